@@ -1,0 +1,74 @@
+# Shared build rules: warnings, sanitizers, and the helpers that turn a folder
+# into a static library or a set of test programs without hand-kept file lists.
+
+set(ZAV_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+if(ZAV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The system keeps LC_NUMERIC at "C" and rounds by truncation where it says so;
+# nothing relies on fast-math.
+add_compile_options(-fno-strict-aliasing)
+
+# zav_library(<name> <folder> [DEPS <targets>...] [SYSTEM_DEPS <targets>...])
+# Every .cpp/.c below <folder> is compiled; every folder that holds a header is
+# on the include path of the library and of everything that links it.
+function(zav_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE locSources CONFIGURE_DEPENDS
+       ${folder}/*.cpp ${folder}/*.c)
+  file(GLOB_RECURSE locHeaders CONFIGURE_DEPENDS ${folder}/*.h)
+  set(locDirs ${folder})
+  foreach(locHeader ${locHeaders})
+    get_filename_component(locDir ${locHeader} DIRECTORY)
+    list(APPEND locDirs ${locDir})
+  endforeach()
+  list(REMOVE_DUPLICATES locDirs)
+  if(locSources)
+    add_library(${name} STATIC ${locSources} ${locHeaders})
+    target_include_directories(${name} PUBLIC ${locDirs})
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZAV_WARNINGS}>)
+    if(ARG_DEPS)
+      target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${locDirs})
+    if(ARG_DEPS)
+      target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    endif()
+  endif()
+endfunction()
+
+# zav_tests(<folder> <libraries>...)
+# Each *_test.cpp below <folder> becomes a program of its own, so that one
+# area's tests build and fail apart from another's. Files below <folder>/support
+# are shared by all of them.
+function(zav_tests folder)
+  set(locLibs ${ARGN})
+  file(GLOB_RECURSE locTests CONFIGURE_DEPENDS ${folder}/*_test.cpp)
+  file(GLOB_RECURSE locSupport CONFIGURE_DEPENDS ${folder}/support/*.cpp)
+  file(RELATIVE_PATH locRel ${ZAV_TEST_ROOT} ${folder})
+  string(REPLACE "/" "_" locPrefix "${locRel}")
+  set(locSupportLib "")
+  if(locSupport)
+    set(locSupportLib test_support_${locPrefix})
+    add_library(${locSupportLib} STATIC ${locSupport})
+    target_link_libraries(${locSupportLib} PUBLIC ${locLibs} zav_test_common GTest::gtest GTest::gmock)
+    target_include_directories(${locSupportLib} PUBLIC ${folder}/support)
+  endif()
+  foreach(locTest ${locTests})
+    get_filename_component(locName ${locTest} NAME_WE)
+    set(locExe ${locName})
+    add_executable(${locExe} ${locTest})
+    target_compile_options(${locExe} PRIVATE ${ZAV_WARNINGS})
+    target_link_libraries(${locExe} PRIVATE ${locSupportLib} ${locLibs} zav_test_common GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${locExe}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "${ZAV_TEST_ENV}")
+  endforeach()
+endfunction()

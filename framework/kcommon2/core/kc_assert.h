@@ -1,0 +1,54 @@
+// The failure discipline of the whole system: every invariant is checked by an
+// assertion site that calls KC_Assert, which reports, shows the fatal-error box
+// and hands over to the crash handler. A failed assertion ends the process.
+#pragma once
+
+// Set when the fatal-error box or the crash report starts; never cleared.
+extern bool KC_ourFatalErrorFlag;
+
+// The failure path of every assertion site. Returns true only if control ever
+// comes back from the crash handover (a debugger continuing past it).
+bool KC_Assert(const char* aFile, int aLine, const char* anExpression, bool* anIgnoreFlag);
+
+// Shows the fatal-error box "Zavrona - Fatal Error" with a printf-style text.
+int KC_ShowFatalError(const char* aFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// Where the fatal-error box goes: the UI layer installs its message box here;
+// without one the text is logged and printed to standard error.
+typedef int (*KC_FatalErrorBoxHook)(const char* aText, const char* aCaption);
+void KC_SetFatalErrorBoxHook(KC_FatalErrorBoxHook aHook);
+
+// Test-only: while a hook is installed, a failed assertion is reported and
+// passed to the hook instead of ending the process, and the site carries on,
+// so that tests can check the behaviour after an ignored assertion.
+typedef void (*KC_AssertTestHook)(const char* aFile, int aLine, const char* anExpression);
+void KC_SetAssertTestHook(KC_AssertTestHook aHook);
+KC_AssertTestHook KC_GetAssertTestHook();
+
+// Executes a breakpoint trap so that an attached debugger stops at the site.
+void KC_DebugBreak();
+
+// The assertion site: the condition first, then the site's own ignore flag.
+// Handler has KC_Assert's signature; the commander AI passes CAI_Assert.
+#define KC_ASSERT_WITH(Handler, anExpression)                                     \
+  do {                                                                            \
+    static bool locAssertIgnoreFlag = false;                                      \
+    if (!(anExpression) && !locAssertIgnoreFlag) {                                \
+      if (Handler(__FILE__, __LINE__, #anExpression, &locAssertIgnoreFlag))       \
+        KC_DebugBreak();                                                          \
+    }                                                                             \
+  } while (0)
+
+#define KC_ASSERT(anExpression) KC_ASSERT_WITH(KC_Assert, anExpression)
+
+// Assertion policies, so that one container template serves the core (which
+// calls KC_Assert) and the commander AI's copies (which call CAI_Assert).
+struct KC_AssertPolicy
+{
+  static bool Fail(const char* aFile, int aLine, const char* anExpression, bool* anIgnoreFlag)
+  {
+    return KC_Assert(aFile, aLine, anExpression, anIgnoreFlag);
+  }
+};
+
+#define KC_ASSERT_POLICY(Policy, anExpression) KC_ASSERT_WITH(Policy::Fail, anExpression)

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up the machine, then builds and runs every test twice: in the normal
+# build and under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+locTop=$(cd "$(dirname "$0")/.." && pwd)
+locRoot=${ZAV_BUILD_ROOT:-$locTop/build}
+"$locTop/scripts/setup.sh"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+locStatus=0
+for locConfig in release asan; do
+  echo "=== $locConfig: build"
+  "$locTop/scripts/build.sh" "$locConfig"
+  echo "=== $locConfig: test"
+  if ! ctest --test-dir "$locRoot/$locConfig" --output-on-failure -j "$(nproc)" --timeout 600; then
+    locStatus=1
+  fi
+done
+exit $locStatus

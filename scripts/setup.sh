@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the benchmarks need.
+# Only what is missing is installed; a machine that has everything is left alone.
+set -euo pipefail
+
+ZAV_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev lzma-dev libfreetype-dev python3 python3-dev libspeex-dev
+)
+
+locMissing=()
+for locPackage in "${ZAV_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$locPackage" 2>/dev/null | grep -q "install ok installed"; then
+    locMissing+=("$locPackage")
+  fi
+done
+
+if [ ${#locMissing[@]} -gt 0 ]; then
+  echo "setup: installing ${locMissing[*]}"
+  locSudo=""
+  if [ "$(id -u)" -ne 0 ]; then locSudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $locSudo apt-get update -q
+  $locSudo apt-get install -y -q --no-install-recommends "${locMissing[@]}"
+fi
+
+if command -v ccache >/dev/null 2>&1; then
+  ccache --max-size=8G >/dev/null 2>&1 || true
+fi

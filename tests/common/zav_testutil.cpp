@@ -1,0 +1,64 @@
+#include "zav_testutil.h"
+
+#include "kc_assert.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace
+{
+  std::mutex locCaughtMutex;
+  std::vector<std::string> locCaught;
+
+  void locRecordAssert(const char* aFile, int aLine, const char* anExpression)
+  {
+    std::lock_guard<std::mutex> locLock(locCaughtMutex);
+    locCaught.push_back(anExpression ? anExpression : "");
+  }
+}
+
+ZavAssertCatcher::ZavAssertCatcher()
+{
+  std::lock_guard<std::mutex> locLock(locCaughtMutex);
+  locCaught.clear();
+  KC_SetAssertTestHook(&locRecordAssert);
+}
+
+ZavAssertCatcher::~ZavAssertCatcher()
+{
+  KC_SetAssertTestHook(nullptr);
+}
+
+int ZavAssertCatcher::Count() const
+{
+  std::lock_guard<std::mutex> locLock(locCaughtMutex);
+  return (int)locCaught.size();
+}
+
+const std::vector<std::string>& ZavAssertCatcher::Expressions() const
+{
+  return locCaught;
+}
+
+ZavTempDir::ZavTempDir()
+{
+  std::string locTemplate = (std::filesystem::temp_directory_path() / "zavtest_XXXXXX").string();
+  std::vector<char> locBuffer(locTemplate.begin(), locTemplate.end());
+  locBuffer.push_back('\0');
+  const char* locMade = mkdtemp(locBuffer.data());
+  if (!locMade)
+    ADD_FAILURE() << "could not create a temporary folder from " << locTemplate;
+  else
+    myPath = locMade;
+}
+
+ZavTempDir::~ZavTempDir()
+{
+  if (!myPath.empty())
+  {
+    std::error_code locError;
+    std::filesystem::remove_all(myPath, locError);
+  }
+}

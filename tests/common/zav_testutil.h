@@ -1,0 +1,32 @@
+// Helpers shared by the unit tests: catching assertions without ending the
+// test program, and temporary folders that clean up after themselves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// While alive, failed assertions are recorded instead of ending the process;
+// the failing site carries on as an ignored assertion would.
+class ZavAssertCatcher
+{
+public:
+  ZavAssertCatcher();
+  ~ZavAssertCatcher();
+  int Count() const;
+  // The expression texts of the caught assertions, oldest first.
+  const std::vector<std::string>& Expressions() const;
+};
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes. Path() ends without a separator.
+class ZavTempDir
+{
+public:
+  ZavTempDir();
+  ~ZavTempDir();
+  const std::string& Path() const { return myPath; }
+  std::string File(const std::string& aName) const { return myPath + "/" + aName; }
+
+private:
+  std::string myPath;
+};
