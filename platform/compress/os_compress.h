@@ -1,0 +1,2 @@
+// Buffer compression: zlib deflate/inflate and checksums, LZMA encode/decode.
+#pragma once
