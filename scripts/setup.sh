@@ -7,6 +7,7 @@ ZAV_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev lzma-dev libfreetype-dev python3 python3-dev libspeex-dev
+  libdw-dev libxml2-utils
   python3-pil imagemagick
 )
 
