@@ -41,6 +41,18 @@ void KC_DebugBreak();
 
 #define KC_ASSERT(anExpression) KC_ASSERT_WITH(KC_Assert, anExpression)
 
+// A site whose reported text differs from the tested code, for records whose
+// components carry other names in their texts (a ground-plane vector's second
+// component is the world z: "aB.z > aA.z").
+#define KC_ASSERT_TEXT(anExpression, aText)                                       \
+  do {                                                                            \
+    static bool locAssertIgnoreFlag = false;                                      \
+    if (!(anExpression) && !locAssertIgnoreFlag) {                                \
+      if (KC_Assert(__FILE__, __LINE__, aText, &locAssertIgnoreFlag))             \
+        KC_DebugBreak();                                                          \
+    }                                                                             \
+  } while (0)
+
 // Assertion policies, so that one container template serves the core (which
 // calls KC_Assert) and the commander AI's copies (which call CAI_Assert).
 struct KC_AssertPolicy
