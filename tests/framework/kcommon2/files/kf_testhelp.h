@@ -1,0 +1,100 @@
+// Small helpers shared by the file-layer tests: whole-file reads and writes
+// through the standard library (independent of KF_File), deterministic test
+// data, and running the independent Python archive tool beside the tests.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kftest
+{
+  inline std::vector<uint8_t> ReadAll(const std::string& aPath)
+  {
+    std::ifstream locIn(aPath, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+  }
+
+  inline bool WriteAll(const std::string& aPath, const std::vector<uint8_t>& someData)
+  {
+    std::ofstream locOut(aPath, std::ios::binary | std::ios::trunc);
+    locOut.write((const char*)someData.data(), (std::streamsize)someData.size());
+    return (bool)locOut;
+  }
+
+  inline bool WriteText(const std::string& aPath, const std::string& aText)
+  {
+    return WriteAll(aPath, std::vector<uint8_t>(aText.begin(), aText.end()));
+  }
+
+  inline std::vector<uint8_t> RandomBytes(size_t aSize, uint32_t aSeed)
+  {
+    std::mt19937 locGen(aSeed);
+    std::vector<uint8_t> locData(aSize);
+    for (auto& locByte : locData)
+      locByte = (uint8_t)(locGen() >> 24);
+    return locData;
+  }
+
+  // Text-like data that packs well but not trivially.
+  inline std::vector<uint8_t> TextBytes(size_t aSize, uint32_t aSeed)
+  {
+    static const char* locWords[] = { "terrain ", "velm ", "texture ", "unit ", "{\r\n", "}\r\n", "0.5 ", "map " };
+    std::mt19937 locGen(aSeed);
+    std::vector<uint8_t> locData;
+    while (locData.size() < aSize)
+    {
+      const char* locWord = locWords[locGen() % 8];
+      while (*locWord && locData.size() < aSize)
+        locData.push_back((uint8_t)*locWord++);
+    }
+    return locData;
+  }
+
+  // The folder of these tests; the tool and the fixtures lie beside this header.
+  inline std::string TestDir()
+  {
+    std::string locHere = __FILE__;
+    size_t locSlash = locHere.find_last_of('/');
+    return locSlash == std::string::npos ? std::string(".") : locHere.substr(0, locSlash);
+  }
+
+  inline std::string ToolPath()
+  {
+    return TestDir() + "/sdf_tool.py";
+  }
+
+  // Runs the Python archive tool with the given arguments; true on exit code 0.
+  inline bool RunTool(const std::string& someArguments)
+  {
+    std::string locCommand = "python3 '" + ToolPath() + "' " + someArguments;
+    return std::system(locCommand.c_str()) == 0;
+  }
+
+  // Runs the tool and returns what it printed.
+  inline std::string RunToolOutput(const std::string& someArguments, bool* anOk = nullptr)
+  {
+    std::string locCommand = "python3 '" + ToolPath() + "' " + someArguments;
+    std::string locOutput;
+    FILE* locPipe = popen(locCommand.c_str(), "r");
+    if (!locPipe)
+    {
+      if (anOk)
+        *anOk = false;
+      return locOutput;
+    }
+    char locBuffer[4096];
+    size_t locRead;
+    while ((locRead = fread(locBuffer, 1, sizeof(locBuffer), locPipe)) > 0)
+      locOutput.append(locBuffer, locRead);
+    int locStatus = pclose(locPipe);
+    if (anOk)
+      *anOk = locStatus == 0;
+    return locOutput;
+  }
+}
