@@ -87,7 +87,9 @@ public:
     {
       // Moving a part of our own text down: it fits, and zero-filling first
       // would destroy it.
-      memmove(myData, aText, size_t(locLength) + 1);
+      int locMove = locLength < S - 1 ? locLength : S - 1;
+      memmove(myData, aText, size_t(locMove));
+      myData[locMove] = 0;
       return *this;
     }
     ClearAndReserve(locLength);
