@@ -28,6 +28,24 @@ KC_AssertTestHook KC_GetAssertTestHook();
 // Executes a breakpoint trap so that an attached debugger stops at the site.
 void KC_DebugBreak();
 
+// The crash handler's part in a failed assertion. It installs both at start-up.
+// The call-stack provider captures the calling thread's call stack into the
+// shared call-stack text and returns it (null when no stack walker exists);
+// KC_Assert reports it as a second error. The crash handover treats the
+// failure as an unhandled fault of the calling thread: it writes the crash
+// report and dump and ends the process. Without a handover, KC_Assert flushes
+// the logs and ends the process with exit code 3.
+typedef const char* (*KC_AssertCallStackProvider)();
+void KC_SetAssertCallStackProvider(KC_AssertCallStackProvider aProvider);
+typedef void (*KC_AssertCrashHandover)();
+void KC_SetAssertCrashHandover(KC_AssertCrashHandover aHandover);
+
+// A function the crash handler calls after writing its report (none unless
+// installed; nothing in this system installs one).
+typedef void (*KC_CrashCallback)();
+void KC_SetCrashCallback(KC_CrashCallback aCallback);
+KC_CrashCallback KC_GetCrashCallback();
+
 // The assertion site: the condition first, then the site's own ignore flag.
 // Handler has KC_Assert's signature; the commander AI passes CAI_Assert.
 #define KC_ASSERT_WITH(Handler, anExpression)                                     \

@@ -31,6 +31,9 @@ public:
   bool operator==(const KC_Vector2f& anOther) const { return x == anOther.x && y == anOther.y; }
   bool operator!=(const KC_Vector2f& anOther) const { return !(*this == anOther); }
 
+  float& operator[](int anIndex) { return (&x)[anIndex]; }
+  const float& operator[](int anIndex) const { return (&x)[anIndex]; }
+
   float Dot(const KC_Vector2f& anOther) const { return x * anOther.x + y * anOther.y; }
   float Length2() const { return x * x + y * y; }
   float Length() const { return (float)std::sqrt((double)x * x + (double)y * y); }
