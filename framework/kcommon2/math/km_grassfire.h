@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kc_assert.h"
+#include "kc_growingarray.h"
 #include "kc_vector3f.h"
 
 #include <new>
@@ -50,9 +51,10 @@ public:
 
   void SetTile(T aValue, int aTile)
   {
+    const int locCount = myResolution * myResolution;
     KC_ASSERT_POLICY(Policy, aTile >= 0);
-    KC_ASSERT_POLICY(Policy, aTile < myResolution*myResolution);
-    if (aTile >= 0 && aTile < myResolution * myResolution)
+    KC_ASSERT_POLICY_TEXT(Policy, aTile < locCount, "aTile < myResolution*myResolution");
+    if ((unsigned)aTile < (unsigned)locCount)
       myTiles[aTile] = aValue;
   }
 
@@ -60,20 +62,22 @@ public:
   {
     const int xPos = TileCoordinate(aPosition.x);
     const int zPos = TileCoordinate(aPosition.z);
+    const int locResolution = myResolution;
     KC_ASSERT_POLICY(Policy, xPos >= 0);
     KC_ASSERT_POLICY(Policy, xPos < myResolution);
     KC_ASSERT_POLICY(Policy, zPos >= 0);
     KC_ASSERT_POLICY(Policy, zPos < myResolution);
-    if (xPos >= 0 && xPos < myResolution && zPos >= 0 && zPos < myResolution)
-      myTiles[xPos + zPos * myResolution] = aValue;
+    if (xPos >= 0 && xPos < locResolution && zPos >= 0 && zPos < locResolution)
+      myTiles[xPos + zPos * locResolution] = aValue;
   }
 
   // After a failed check the answer is the far value.
   T GetTile(int aTile) const
   {
+    const int locCount = myResolution * myResolution;
     KC_ASSERT_POLICY(Policy, aTile >= 0);
-    KC_ASSERT_POLICY(Policy, aTile < myResolution*myResolution);
-    if (aTile < 0 || aTile >= myResolution * myResolution)
+    KC_ASSERT_POLICY_TEXT(Policy, aTile < locCount, "aTile < myResolution*myResolution");
+    if ((unsigned)aTile >= (unsigned)locCount)
       return ourFar;
     return myTiles[aTile];
   }
