@@ -144,6 +144,16 @@ bool OS_GetProcessAffinityMask(uint64_t* aMaskOut)
   return true;
 }
 
+bool OS_GetProcessProcessorCount(int* aCountOut)
+{
+  cpu_set_t locSet;
+  CPU_ZERO(&locSet);
+  if (sched_getaffinity(0, sizeof(locSet), &locSet) != 0)
+    return false;
+  *aCountOut = CPU_COUNT(&locSet);
+  return true;
+}
+
 bool OS_SetProcessAffinityMask(uint64_t aMask)
 {
   cpu_set_t locSet;

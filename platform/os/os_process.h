@@ -25,6 +25,8 @@ std::string OS_GetExecutablePath();
 // The process's processor affinity as a mask of the first 64 processors.
 // False when it cannot be read.
 bool OS_GetProcessAffinityMask(uint64_t* aMaskOut);
+// The number of processors the process may run on; false when it cannot be read.
+bool OS_GetProcessProcessorCount(int* aCountOut);
 // Restricts the process to the processors of aMask (the first 64); false on failure.
 bool OS_SetProcessAffinityMask(uint64_t aMask);
 
