@@ -296,15 +296,15 @@ public:
   {
     if (!aText || aCount <= 0)
       return;
-    if (Overlaps(aText))
-    {
-      KC_Str locCopy(aText, aCount);
-      Append(locCopy.myData, aCount);
-      return;
-    }
     int locAvailable = 0;
     while (locAvailable < aCount && aText[locAvailable])
       ++locAvailable;
+    if (Overlaps(aText))
+    {
+      KC_Str locCopy(aText, locAvailable);
+      Append(locCopy.myData, locAvailable);
+      return;
+    }
     int locOld = GetLength();
     Reserve(locOld + locAvailable);
     int toCopy = GetBufferSize() - locOld - 1;
