@@ -1,0 +1,1040 @@
+#include "kf_sdf.h"
+
+#include "kc_assert.h"
+#include "kc_compression.h"
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kf_diskpath.h"
+#include "os_file.h"
+#include "os_paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+KF_SDF* KF_SDF::ourFirst = nullptr;
+bool KF_SDF::ourSeekDebug = false;
+
+namespace
+{
+  // deflate never packs better than 1032 to 1; a zlib entry claiming more is
+  // refused before its buffer is allocated.
+  const uint64_t locZlibMaxRatio = 1032;
+
+  inline uint32_t locU32(const uint8_t* aBytes)
+  {
+    return (uint32_t)aBytes[0] | ((uint32_t)aBytes[1] << 8) | ((uint32_t)aBytes[2] << 16) | ((uint32_t)aBytes[3] << 24);
+  }
+
+  inline uint16_t locU16(const uint8_t* aBytes)
+  {
+    return (uint16_t)(aBytes[0] | (aBytes[1] << 8));
+  }
+
+  // True when a zero-terminated string starts at anOffset inside the block.
+  bool locIsStringInBlock(const uint8_t* aBlock, uint32_t aSize, uint64_t anOffset)
+  {
+    return anOffset < aSize && memchr(aBlock + anOffset, 0, aSize - (size_t)anOffset) != nullptr;
+  }
+
+  // Unpacks one zlib stream into exactly aSize bytes.
+  bool locInflateExact(const uint8_t* aSource, uint32_t aPackedSize, uint8_t* aDest, uint32_t aSize)
+  {
+    if ((uint64_t)aSize > (uint64_t)aPackedSize * locZlibMaxRatio + 64)
+      return false;
+    static uint8_t locNothing;
+    uint32_t locConsumed = 0;
+    uint32_t locProduced = KC_ZlibDecompress(aSource, aPackedSize, aDest ? aDest : &locNothing, aSize, &locConsumed);
+    return locProduced == aSize && locConsumed > 0;
+  }
+
+  bool locUnpack(int aPacking, const uint8_t* aSource, uint32_t aStoredSize, uint8_t* aDest, uint32_t aSize)
+  {
+    switch (aPacking)
+    {
+    case KF_SDF::PACKING_STORED:
+      if (aStoredSize != aSize)
+        return false;
+      if (aSize)
+        memcpy(aDest, aSource, aSize);
+      return true;
+    case KF_SDF::PACKING_ZLIB:
+      return locInflateExact(aSource, aStoredSize, aDest, aSize);
+    case KF_SDF::PACKING_LZMA:
+    {
+      static uint8_t locNothing;
+      return KC_LzmaDecompress(aSource, aStoredSize, aDest ? aDest : &locNothing, aSize);
+    }
+    default:
+      return false;
+    }
+  }
+
+  // The path with backslashes turned into slashes, cut to the archive limit.
+  KC_String locNormalise(const char* aPath)
+  {
+    KC_String locResult(aPath ? aPath : "");
+    locResult.Replace('\\', '/');
+    if (locResult.GetLength() > KF_SDF::MAX_PATH_LENGTH)
+      locResult = locResult.Left(KF_SDF::MAX_PATH_LENGTH);
+    return locResult;
+  }
+
+  // The seek log: its file, kept for the whole run, and where the previous
+  // logged entry's stored bytes ended.
+  struct locSeekLog
+  {
+    KF_File myFile;
+    KC_String myFolder;
+    bool myTried = false;
+    bool myOpen = false;
+    const KF_SDF* myLastArchive = nullptr;
+    uint64_t myLastEnd = 0;
+    uint64_t myTotal = 0;
+    uint64_t myCounter = 1;
+  };
+
+  locSeekLog& locGetSeekLog()
+  {
+    static locSeekLog ourLog;
+    return ourLog;
+  }
+}
+
+// ---- Static helpers --------------------------------------------------------------
+
+uint32_t KF_SDF::HashName(const char* aPath, KC_String* anOut)
+{
+  KC_String locPath = locNormalise(aPath);
+  KC_String locUpper = locPath;
+  locUpper.MakeUpper();
+  if (anOut)
+    *anOut = locPath;
+  return KC_Adler32Hash(locUpper);
+}
+
+void KF_SDF::SplitDdsSizes(uint32_t aTotalFileSize, uint32_t& aChunk0, uint32_t& aChunk1, uint32_t& aChunk2)
+{
+  KC_ASSERT(aTotalFileSize >= DDS_HEADER_SIZE);
+  const uint32_t locRest = aTotalFileSize >= DDS_HEADER_SIZE ? aTotalFileSize - DDS_HEADER_SIZE : 0;
+  // The single-precision 0.65 times the sizes, taken in double so that the
+  // result does not depend on the compiler's intermediate precision.
+  const double locFactor = (double)0.65f;
+  aChunk0 = (uint32_t)((double)locRest * locFactor);
+  aChunk1 = (uint32_t)((double)(locRest - aChunk0) * locFactor);
+  aChunk2 = locRest - aChunk0 - aChunk1;
+}
+
+uint32_t KF_SDF::GetExtraRecordSize(int aKind)
+{
+  return aKind == EXTRA_KIND_SPLIT_DDS ? (uint32_t)sizeof(KF_SDFDdsRecord) : 0;
+}
+
+void KF_SDF::SetSeekDebug(bool anEnable, const char* aFolder)
+{
+  KF_FileLock locLock;
+  ourSeekDebug = anEnable;
+  if (aFolder)
+    locGetSeekLog().myFolder = aFolder;
+}
+
+// ---- The mounted list ------------------------------------------------------------
+
+KF_SDF* KF_SDF::FindMounted(const char* aNormalisedPath)
+{
+  for (KF_SDF* locArchive = ourFirst; locArchive; locArchive = locArchive->myNext)
+  {
+    if (KC_StrCmpNoCase(locArchive->myPath, aNormalisedPath) == 0)
+      return locArchive;
+  }
+  return nullptr;
+}
+
+bool KF_SDF::IsMounted(const KF_SDF* anArchive)
+{
+  for (KF_SDF* locArchive = ourFirst; locArchive; locArchive = locArchive->myNext)
+  {
+    if (locArchive == anArchive)
+      return true;
+  }
+  return false;
+}
+
+KF_SDF* KF_SDF::Mount(const char* aPath, int aClass)
+{
+  if (!aPath || !*aPath)
+    return nullptr;
+  KF_FileLock locLock;
+  KC_String locPath = locNormalise(aPath);
+  if (KF_SDF* locMounted = FindMounted(locPath))
+  {
+    ++locMounted->myRefCount;
+    return locMounted;
+  }
+  KF_SDF* locArchive = new KF_SDF;
+  locArchive->myNext = ourFirst;
+  if (ourFirst)
+    ourFirst->myPrev = locArchive;
+  ourFirst = locArchive;
+  if (!locArchive->Load(locPath, aClass))
+  {
+    locArchive->Unlink();
+    delete locArchive;
+    return nullptr;
+  }
+  locArchive->myRefCount = 1;
+  return locArchive;
+}
+
+void KF_SDF::Unlink()
+{
+  if (myPrev)
+    myPrev->myNext = myNext;
+  else if (ourFirst == this)
+    ourFirst = myNext;
+  if (myNext)
+    myNext->myPrev = myPrev;
+  myNext = nullptr;
+  myPrev = nullptr;
+}
+
+void KF_SDF::Release()
+{
+  KF_FileLock locLock;
+  if (--myRefCount > 0)
+    return;
+  Close();
+  Unlink();
+  delete this;
+}
+
+bool KF_SDF::Unmount(const char* aPath)
+{
+  KF_FileLock locLock;
+  if (!aPath || !*aPath)
+  {
+    while (ourFirst)
+    {
+      KF_SDF* locArchive = ourFirst;
+      locArchive->Close();
+      locArchive->Unlink();
+      delete locArchive;
+    }
+    return true;
+  }
+  KF_SDF* locArchive = FindMounted(locNormalise(aPath));
+  if (!locArchive)
+    return false;
+  locArchive->Release();
+  return true;
+}
+
+bool KF_SDF::Revalidate()
+{
+  KF_FileLock locLock;
+  bool locAllThere = true;
+  for (KF_SDF* locArchive = ourFirst; locArchive; locArchive = locArchive->myNext)
+  {
+    KC_String locNative;
+    OS_FileHandle locTest = OS_INVALID_FILE_HANDLE;
+    if (KF_DiskPath::Resolve(locArchive->myPath, locNative))
+      locTest = OS_FileOpen(locNative, OS_FILE_OPEN_READ);
+    if (locTest == OS_INVALID_FILE_HANDLE)
+    {
+      locArchive->CloseKeepPath();
+      locAllThere = false;
+      continue;
+    }
+    OS_FileClose(locTest);
+    if (!locArchive->myIsValid)
+      locArchive->Reload();
+  }
+  return locAllThere;
+}
+
+bool KF_SDF::SetDeObfuscate(const char* aPath, bool aFlag, uint8_t aKey)
+{
+  KF_FileLock locLock;
+  for (KF_SDF* locArchive = ourFirst; locArchive; locArchive = locArchive->myNext)
+  {
+    if (aPath && KC_StrCmpNoCase(locArchive->myPath, aPath) == 0)
+    {
+      locArchive->myDeObfuscateFlag = aFlag;
+      locArchive->myDeObfuscateKey = aKey;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool KF_SDF::OpenFile(KF_File* aFile, const char* aPath, int aClass)
+{
+  if (!ourFirst)
+    return false;
+  KC_String locPath;
+  uint32_t locHash = HashName(aPath, &locPath);
+  for (KF_SDF* locArchive = ourFirst; locArchive; locArchive = locArchive->myNext)
+  {
+    if (!locArchive->myIsValid || locArchive->myPriorityClass != aClass)
+      continue;
+    const KF_SDFFileRecord* locRecord = nullptr;
+    if (locArchive->FindEntry(locHash, locPath, &locRecord, aFile))
+    {
+      aFile->myFileSize = locRecord->mySize;
+      aFile->myBufferSize = (aFile->myFlags & KF_File::OPEN_STREAMING) ? 0 : locRecord->mySize;
+      aFile->myTimeStamp = locRecord->myTimeStamp;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* KF_SDF::FindFile(const char* aPath, int aClass, const KF_SDFFileRecord** aRecord)
+{
+  if (!ourFirst)
+    return nullptr;
+  KC_String locPath;
+  uint32_t locHash = HashName(aPath, &locPath);
+  for (KF_SDF* locArchive = ourFirst; locArchive; locArchive = locArchive->myNext)
+  {
+    if (!locArchive->myIsValid || locArchive->myPriorityClass != aClass)
+      continue;
+    const KF_SDFFileRecord* locRecord = nullptr;
+    if (locArchive->FindEntry(locHash, locPath, &locRecord, nullptr))
+    {
+      if (aRecord)
+        *aRecord = locRecord;
+      return locArchive->myPath;
+    }
+  }
+  return nullptr;
+}
+
+bool KF_SDF::GetDirInClass(const char* aPath, int aClass, KF_File::DirList& anOut)
+{
+  bool locFound = false;
+  for (KF_SDF* locArchive = ourFirst; locArchive; locArchive = locArchive->myNext)
+  {
+    if (locArchive->myIsValid && locArchive->myPriorityClass == aClass && locArchive->GetDir(aPath, anOut))
+      locFound = true;
+  }
+  return locFound;
+}
+
+// ---- One archive: loading --------------------------------------------------------
+
+KF_SDF::KF_SDF()
+  : myHeader(0), myDirectoryFilePos(0), myDirectorySize(0), myDirectoryStoredWord(0), myRefCount(0), myNext(nullptr),
+    myPrev(nullptr), myPriorityClass(0), myIsValid(false), myDirectory(nullptr), myExtraInfoTable(nullptr),
+    myExtraInfoSize(0), myExtraFileData(nullptr), myExtraFileDataSize(0), myDeObfuscateFlag(false),
+    myDeObfuscateKey(0), myFileTable(0, 256, false), myDirTable(0, 64, false), mySubDirNames(0, 64, false),
+    myDirFiles(0, 256, false), myArchiveHand(OS_INVALID_FILE_HANDLE), myArchiveFileSize(0)
+{
+}
+
+KF_SDF::~KF_SDF()
+{
+  Close();
+}
+
+void KF_SDF::CloseKeepPath()
+{
+  if (myArchiveHand != OS_INVALID_FILE_HANDLE)
+    OS_FileClose(myArchiveHand);
+  myArchiveHand = OS_INVALID_FILE_HANDLE;
+  myArchiveFileSize = 0;
+  delete[] myDirectory;
+  myDirectory = nullptr;
+  delete[] myExtraInfoTable;
+  myExtraInfoTable = nullptr;
+  myExtraInfoSize = 0;
+  delete[] myExtraFileData;
+  myExtraFileData = nullptr;
+  myExtraFileDataSize = 0;
+  myFileTable.RemoveAll();
+  myDirTable.RemoveAll();
+  mySubDirNames.RemoveAll();
+  myDirFiles.RemoveAll();
+  myHeader = 0;
+  myDirectoryFilePos = 0;
+  myDirectorySize = 0;
+  myDirectoryStoredWord = 0;
+  myIsValid = false;
+}
+
+void KF_SDF::Close()
+{
+  CloseKeepPath();
+  myPath.MakeEmpty();
+}
+
+bool KF_SDF::Reload()
+{
+  KC_String locPath = myPath;
+  return Load(locPath, myPriorityClass);
+}
+
+bool KF_SDF::ReadAt(uint64_t anOffset, void* aBuffer, uint32_t aCount)
+{
+  if (anOffset > myArchiveFileSize || aCount > myArchiveFileSize - anOffset)
+    return false;
+  size_t locRead = 0;
+  return OS_FileReadAt(myArchiveHand, anOffset, aBuffer, aCount, &locRead) && locRead == aCount;
+}
+
+bool KF_SDF::ReadBlock(uint64_t anOffset, uint32_t aStoredWord, uint32_t aSize, uint8_t*& anOut, const char* aWhat)
+{
+  const uint32_t locStored = aStoredWord & 0x3FFFFFFFu;
+  const int locPacking = (int)(aStoredWord >> 30);
+  if (locPacking == PACKING_CUSTOM)
+  {
+    KC_ERROR("Archive %s: the %s has packing 3", myPath.GetString(), aWhat);
+    return false;
+  }
+  if (locPacking == PACKING_STORED && locStored != aSize)
+  {
+    KC_ERROR("Archive %s: the %s is stored with %u bytes for %u", myPath.GetString(), aWhat, locStored, aSize);
+    return false;
+  }
+  if (locPacking == PACKING_ZLIB && (uint64_t)aSize > (uint64_t)locStored * locZlibMaxRatio + 64)
+  {
+    KC_ERROR("Archive %s: the %s claims %u bytes from %u packed", myPath.GetString(), aWhat, aSize, locStored);
+    return false;
+  }
+  if (anOffset > myArchiveFileSize || locStored > myArchiveFileSize - anOffset)
+  {
+    KC_ERROR("Archive %s: the %s lies past the end of the file", myPath.GetString(), aWhat);
+    return false;
+  }
+  uint8_t* locStoredBytes = new (std::nothrow) uint8_t[locStored ? locStored : 1];
+  anOut = new (std::nothrow) uint8_t[aSize ? aSize : 1];
+  bool locOk = locStoredBytes && anOut;
+  if (!locOk)
+    KC_ERROR("Archive %s: no memory for the %s (%u bytes)", myPath.GetString(), aWhat, aSize);
+  else if (!ReadAt(anOffset, locStoredBytes, locStored))
+  {
+    KC_ERROR("Archive %s: could not read the %s", myPath.GetString(), aWhat);
+    locOk = false;
+  }
+  else if (!locUnpack(locPacking, locStoredBytes, locStored, anOut, aSize))
+  {
+    KC_ERROR("Archive %s: the %s does not unpack", myPath.GetString(), aWhat);
+    locOk = false;
+  }
+  delete[] locStoredBytes;
+  if (!locOk)
+  {
+    delete[] anOut;
+    anOut = nullptr;
+  }
+  return locOk;
+}
+
+bool KF_SDF::Load(const char* aPath, int aClass)
+{
+  KC_String locPath = locNormalise(aPath);
+  Close();
+  myPath = locPath;
+  myPriorityClass = (uint8_t)aClass;
+
+  KC_String locNative;
+  OS_FileStat locStat;
+  if (!KF_DiskPath::Resolve(locPath, locNative, &locStat) || locStat.myIsDirectory)
+    return false;
+  myArchiveHand = OS_FileOpen(locNative, OS_FILE_OPEN_READ);
+  if (myArchiveHand == OS_INVALID_FILE_HANDLE || !OS_FileGetStat(myArchiveHand, &locStat))
+  {
+    KC_ERROR("Archive %s: could not open the file", myPath.GetString());
+    CloseKeepPath();
+    return false;
+  }
+  myArchiveFileSize = locStat.mySize;
+
+  uint8_t locHeader[HEADER_SIZE];
+  if (!ReadAt(0, locHeader, HEADER_SIZE))
+  {
+    KC_ERROR("Archive %s: shorter than its header", myPath.GetString());
+    CloseKeepPath();
+    return false;
+  }
+  myHeader = locU32(locHeader);
+  const int locVersion = locHeader[3];
+  if (memcmp(locHeader, "JUX", 3) != 0 && locVersion != 9 && locVersion != 10)
+  {
+    KC_ERROR("Archive %s: not an archive", myPath.GetString());
+    CloseKeepPath();
+    return false;
+  }
+  myDirectoryFilePos = locU32(locHeader + 4);
+
+  uint8_t locDirHeader[8];
+  if (!ReadAt(myDirectoryFilePos, locDirHeader, 8))
+  {
+    KC_ERROR("Archive %s: the directory offset %u lies past the end", myPath.GetString(), myDirectoryFilePos);
+    CloseKeepPath();
+    return false;
+  }
+  myDirectorySize = locU32(locDirHeader);
+  myDirectoryStoredWord = locU32(locDirHeader + 4);
+  const uint64_t locBlockStart = (uint64_t)myDirectoryFilePos + 8;
+  if (!ReadBlock(locBlockStart, myDirectoryStoredWord, myDirectorySize, myDirectory, "directory") || !LinkDirectory())
+  {
+    CloseKeepPath();
+    return false;
+  }
+  if (locVersion >= 10 && !LoadExtraData(locBlockStart + (myDirectoryStoredWord & 0x3FFFFFFFu)))
+  {
+    CloseKeepPath();
+    return false;
+  }
+  myIsValid = true;
+  return true;
+}
+
+bool KF_SDF::LinkDirectory()
+{
+  const uint8_t* locBlock = myDirectory;
+  const uint32_t locSize = myDirectorySize;
+  if (locSize < 8)
+  {
+    KC_ERROR("Archive %s: the directory block is %u bytes", myPath.GetString(), locSize);
+    return false;
+  }
+  const uint32_t locNumFiles = locU32(locBlock);
+  if (4 + (uint64_t)locNumFiles * 8 + 4 > locSize)
+  {
+    KC_ERROR("Archive %s: %u files do not fit the directory block", myPath.GetString(), locNumFiles);
+    return false;
+  }
+  const uint64_t locDirTableStart = 4 + (uint64_t)locNumFiles * 8;
+  const uint32_t locNumDirs = locU32(locBlock + locDirTableStart);
+  if (locDirTableStart + 4 + (uint64_t)locNumDirs * 8 > locSize)
+  {
+    KC_ERROR("Archive %s: %u folders do not fit the directory block", myPath.GetString(), locNumDirs);
+    return false;
+  }
+
+  myFileTable.SetCount((int)locNumFiles);
+  for (uint32_t i = 0; i < locNumFiles; ++i)
+  {
+    KF_SDFFileRecord& locRecord = myFileTable[(int)i];
+    locRecord.myHash = locU32(locBlock + 4 + i * 8);
+    const uint32_t locOffset = locU32(locBlock + 8 + i * 8);
+    if ((locOffset & 3) || (uint64_t)locOffset + 20 > locSize || !locIsStringInBlock(locBlock, locSize, (uint64_t)locOffset + 20))
+    {
+      KC_ERROR("Archive %s: file record %u at %u lies outside the directory block", myPath.GetString(), i, locOffset);
+      return false;
+    }
+    const uint8_t* locFields = locBlock + locOffset;
+    locRecord.myTimeStamp = locU32(locFields);
+    locRecord.mySize = locU32(locFields + 4);
+    locRecord.myStoredWord = locU32(locFields + 8);
+    locRecord.myDataOffset = locU32(locFields + 12);
+    const uint32_t locDirPath = locU32(locFields + 16);
+    if ((locDirPath & 3) || !locIsStringInBlock(locBlock, locSize, locDirPath))
+    {
+      KC_ERROR("Archive %s: the folder path of file record %u lies outside the directory block", myPath.GetString(), i);
+      return false;
+    }
+    locRecord.myBlockOffset = locOffset;
+    locRecord.myName = (const char*)locFields + 20;
+    locRecord.myDirPath = (const char*)locBlock + locDirPath;
+  }
+
+  myDirTable.SetCount((int)locNumDirs);
+  mySubDirNames.RemoveAll();
+  myDirFiles.RemoveAll();
+  for (uint32_t i = 0; i < locNumDirs; ++i)
+  {
+    KF_SDFDirRecord& locDir = myDirTable[(int)i];
+    locDir.myHash = locU32(locBlock + locDirTableStart + 4 + i * 8);
+    const uint32_t locOffset = locU32(locBlock + locDirTableStart + 8 + i * 8);
+    if ((locOffset & 3) || (uint64_t)locOffset + 4 > locSize)
+    {
+      KC_ERROR("Archive %s: folder record %u at %u lies outside the directory block", myPath.GetString(), i, locOffset);
+      return false;
+    }
+    const uint32_t locNumSubDirs = locU32(locBlock + locOffset);
+    const uint64_t locFilesAt = (uint64_t)locOffset + 4 + (uint64_t)locNumSubDirs * 4;
+    if (locFilesAt + 4 > locSize)
+    {
+      KC_ERROR("Archive %s: %u subfolders of folder record %u do not fit", myPath.GetString(), locNumSubDirs, i);
+      return false;
+    }
+    const uint32_t locNumDirFiles = locU32(locBlock + locFilesAt);
+    const uint64_t locPathAt = locFilesAt + 4 + (uint64_t)locNumDirFiles * 4;
+    if (!locIsStringInBlock(locBlock, locSize, locPathAt))
+    {
+      KC_ERROR("Archive %s: %u files of folder record %u do not fit", myPath.GetString(), locNumDirFiles, i);
+      return false;
+    }
+    locDir.myPath = (const char*)locBlock + locPathAt;
+    locDir.myFirstSubDir = mySubDirNames.Count();
+    locDir.myNumSubDirs = (int)locNumSubDirs;
+    for (uint32_t j = 0; j < locNumSubDirs; ++j)
+    {
+      const uint32_t locName = locU32(locBlock + locOffset + 4 + j * 4);
+      if (!locIsStringInBlock(locBlock, locSize, locName))
+      {
+        KC_ERROR("Archive %s: a subfolder name of folder record %u lies outside the block", myPath.GetString(), i);
+        return false;
+      }
+      mySubDirNames.Add((const char*)locBlock + locName);
+    }
+    locDir.myFirstFile = myDirFiles.Count();
+    locDir.myNumFiles = (int)locNumDirFiles;
+    for (uint32_t j = 0; j < locNumDirFiles; ++j)
+    {
+      const uint32_t locFile = locU32(locBlock + locFilesAt + 4 + j * 4);
+      // The file records lie in file-table order, so the record is found by
+      // a halving search on the block offset.
+      int locLow = 0, locHigh = (int)locNumFiles - 1, locIndex = -1;
+      while (locLow <= locHigh)
+      {
+        int locMid = (locLow + locHigh) / 2;
+        uint32_t locAt = myFileTable[locMid].myBlockOffset;
+        if (locAt == locFile)
+        {
+          locIndex = locMid;
+          break;
+        }
+        if (locAt < locFile)
+          locLow = locMid + 1;
+        else
+          locHigh = locMid - 1;
+      }
+      if (locIndex < 0)
+      {
+        for (int k = 0; k < (int)locNumFiles && locIndex < 0; ++k)
+        {
+          if (myFileTable[k].myBlockOffset == locFile)
+            locIndex = k;
+        }
+      }
+      if ((locFile & 3) || locIndex < 0)
+      {
+        KC_ERROR("Archive %s: folder record %u names no file record at %u", myPath.GetString(), i, locFile);
+        return false;
+      }
+      myDirFiles.Add(locIndex);
+    }
+  }
+  return true;
+}
+
+bool KF_SDF::LoadExtraData(uint64_t anOffset)
+{
+  uint8_t locHeader[EXTRA_HEADER_SIZE];
+  if (!ReadAt(anOffset, locHeader, EXTRA_HEADER_SIZE))
+  {
+    KC_ERROR("Archive %s: the extra data header lies past the end", myPath.GetString());
+    return false;
+  }
+  const uint32_t locDataOffset = locU32(locHeader + 4);
+  myExtraFileDataSize = locU32(locHeader + 8);
+  const uint32_t locDataWord = locU32(locHeader + 12);
+  const uint32_t locInfoOffset = locU32(locHeader + 16);
+  myExtraInfoSize = locU32(locHeader + 20);
+  const uint32_t locInfoWord = locU32(locHeader + 24);
+  if ((uint64_t)myExtraInfoSize < (uint64_t)myFileTable.Count() * 8)
+  {
+    KC_ERROR("Archive %s: the extra info of %u bytes does not cover %d files", myPath.GetString(), myExtraInfoSize,
+             myFileTable.Count());
+    return false;
+  }
+  if (!ReadBlock(locDataOffset, locDataWord, myExtraFileDataSize, myExtraFileData, "extra file data") ||
+      !ReadBlock(locInfoOffset, locInfoWord, myExtraInfoSize, myExtraInfoTable, "extra info"))
+    return false;
+  if (myExtraFileDataSize == 0)
+  {
+    delete[] myExtraFileData;
+    myExtraFileData = new uint8_t[4]();
+  }
+  return true;
+}
+
+// ---- Lookup ------------------------------------------------------------------------
+
+bool KF_SDF::FindEntry(uint32_t aHash, const char* aPath, const KF_SDFFileRecord** aRecord, KF_File* aFile)
+{
+  const int locCount = myFileTable.Count();
+  if (locCount == 0 || !aPath)
+    return false;
+  int locLow = 0;
+  int locStep = locCount;
+  while ((locStep /= 2) > 0)
+  {
+    if (myFileTable[locLow + locStep].myHash < aHash)
+      locLow += locStep;
+  }
+  const int locPathLength = (int)strlen(aPath);
+  for (int i = locLow; i < locCount; ++i)
+  {
+    const KF_SDFFileRecord& locRecord = myFileTable[i];
+    if (locRecord.myHash > aHash)
+      return false;
+    if (locRecord.myHash < aHash)
+      continue;
+    const int locDirLength = (int)strlen(locRecord.myDirPath);
+    bool locMatch;
+    if (locDirLength == 0)
+      locMatch = KC_StrCmpNoCase(aPath, locRecord.myName) == 0;
+    else
+      locMatch = locPathLength > locDirLength && KC_StrnCmpNoCase(aPath, locRecord.myDirPath, locDirLength) == 0 &&
+                 aPath[locDirLength] == '/' && KC_StrCmpNoCase(aPath + locDirLength + 1, locRecord.myName) == 0;
+    if (!locMatch)
+      continue;
+    if (ourSeekDebug)
+      LogSeek(locRecord, aPath);
+    if (aRecord)
+      *aRecord = &locRecord;
+    return !aFile || LoadEntry(locRecord, i, aFile);
+  }
+  return false;
+}
+
+bool KF_SDF::GetDir(const char* aPath, KF_File::DirList& anOut) const
+{
+  KC_String locPath;
+  const uint32_t locHash = HashName(aPath, &locPath);
+  for (int i = 0; i < myDirTable.Count(); ++i)
+  {
+    const KF_SDFDirRecord& locDir = myDirTable[i];
+    if (locDir.myHash != locHash || KC_StrCmpNoCase(locDir.myPath, locPath) != 0)
+      continue;
+    for (int j = 0; j < locDir.myNumSubDirs; ++j)
+      anOut.Add(mySubDirNames[locDir.myFirstSubDir + j], 0, 0, true);
+    for (int j = 0; j < locDir.myNumFiles; ++j)
+    {
+      const KF_SDFFileRecord& locFile = myFileTable[myDirFiles[locDir.myFirstFile + j]];
+      anOut.Add(locFile.myName, locFile.mySize, locFile.myTimeStamp, false);
+    }
+    return true;
+  }
+  return false;
+}
+
+void KF_SDF::GetFullPath(const KF_SDFFileRecord& aRecord, KC_String& anOut) const
+{
+  if (aRecord.myDirPath[0])
+  {
+    anOut = aRecord.myDirPath;
+    anOut += "/";
+    anOut += aRecord.myName;
+  }
+  else
+    anOut = aRecord.myName;
+}
+
+bool KF_SDF::GetExtraInfo(int anIndex, KF_SDFExtraInfo& anOut) const
+{
+  if (!myExtraInfoTable || anIndex < 0 || (uint64_t)(anIndex + 1) * 8 > myExtraInfoSize)
+    return false;
+  const uint8_t* locBytes = myExtraInfoTable + anIndex * 8;
+  anOut.myKind = locU16(locBytes);
+  anOut.mySize = locU16(locBytes + 2);
+  anOut.myOffset = locU32(locBytes + 4);
+  return true;
+}
+
+bool KF_SDF::GetDdsRecord(int anIndex, KF_SDFDdsRecord& aRecord, const uint8_t** aHeader) const
+{
+  KF_SDFExtraInfo locInfo;
+  if (!GetExtraInfo(anIndex, locInfo) || locInfo.myKind != EXTRA_KIND_SPLIT_DDS || !myExtraFileData)
+    return false;
+  if ((uint64_t)locInfo.myOffset + sizeof(KF_SDFDdsRecord) > myExtraFileDataSize)
+    return false;
+  const uint8_t* locBytes = myExtraFileData + locInfo.myOffset;
+  aRecord.myOffsetToDdsHeader = locU32(locBytes);
+  aRecord.myZipChunk0Size = locU32(locBytes + 4);
+  aRecord.myZipChunk1Size = locU32(locBytes + 8);
+  if ((uint64_t)aRecord.myOffsetToDdsHeader + DDS_HEADER_SIZE > myExtraFileDataSize)
+    return false;
+  if (aHeader)
+    *aHeader = myExtraFileData + aRecord.myOffsetToDdsHeader;
+  return true;
+}
+
+bool KF_SDF::ReadStored(const KF_SDFFileRecord& aRecord, void* aBuffer)
+{
+  KF_FileLock locLock;
+  if (!ReadAt(aRecord.myDataOffset, aBuffer, aRecord.GetStoredSize()))
+  {
+    KC_ERROR("Archive %s: could not read the entry %s", myPath.GetString(), aRecord.myName);
+    return false;
+  }
+  return true;
+}
+
+// ---- Loading entries ---------------------------------------------------------------
+
+bool KF_SDF::LoadEntry(const KF_SDFFileRecord& aRecord, int anIndex, KF_File* aFile)
+{
+  const int locPacking = (int)aRecord.GetPacking();
+  const uint32_t locStored = aRecord.GetStoredSize();
+  if (locPacking != PACKING_STORED)
+    aFile->myFlags &= ~(uint32_t)KF_File::OPEN_STREAMING;
+
+  if (locPacking == PACKING_CUSTOM)
+    return PrepareSplitDds(aRecord, anIndex, aFile);
+
+  if (locPacking == PACKING_STORED && locStored != aRecord.mySize)
+  {
+    KC_ERROR("Archive %s: %s is stored with %u bytes for %u", myPath.GetString(), aRecord.myName, locStored,
+             aRecord.mySize);
+    return false;
+  }
+  if ((uint64_t)aRecord.myDataOffset + locStored > myArchiveFileSize)
+  {
+    KC_ERROR("Archive %s: %s lies past the end of the file", myPath.GetString(), aRecord.myName);
+    return false;
+  }
+
+  if (locPacking == PACKING_STORED && (aFile->myFlags & KF_File::OPEN_STREAMING))
+  {
+    KC_ASSERT(aFile->myFileHand == OS_INVALID_FILE_HANDLE);
+    // A handle of its own, placed at the entry's data, to stream from.
+    KC_String locNative;
+    KF_DiskPath::Resolve(myPath, locNative);
+    OS_FileHandle locHandle = OS_FileOpen(locNative, OS_FILE_OPEN_READ);
+    if (locHandle != OS_INVALID_FILE_HANDLE && OS_FileSeek(locHandle, aRecord.myDataOffset, OS_FILE_SEEK_SET, nullptr))
+    {
+      aFile->myFileHand = locHandle;
+      return true;
+    }
+    if (locHandle != OS_INVALID_FILE_HANDLE)
+      OS_FileClose(locHandle);
+    aFile->myFlags &= ~(uint32_t)KF_File::OPEN_STREAMING;
+  }
+
+  if (locPacking == PACKING_ZLIB && (uint64_t)aRecord.mySize > (uint64_t)locStored * locZlibMaxRatio + 64)
+  {
+    KC_ERROR("Archive %s: %s claims %u bytes from %u packed", myPath.GetString(), aRecord.myName, aRecord.mySize,
+             locStored);
+    return false;
+  }
+  uint8_t* locContent = aRecord.mySize ? (uint8_t*)malloc(aRecord.mySize) : nullptr;
+  if (aRecord.mySize && !locContent)
+  {
+    KC_ERROR("Archive %s: no memory for %s (%u bytes)", myPath.GetString(), aRecord.myName, aRecord.mySize);
+    return false;
+  }
+  bool locOk;
+  if (locPacking == PACKING_STORED)
+  {
+    locOk = ReadAt(aRecord.myDataOffset, locContent, aRecord.mySize);
+    if (!locOk)
+    {
+      myIsValid = false;
+      KC_ERROR("Archive %s: could not read %s", myPath.GetString(), aRecord.myName);
+    }
+  }
+  else
+  {
+    uint8_t* locPacked = (uint8_t*)malloc(locStored ? locStored : 1);
+    locOk = locPacked && ReadAt(aRecord.myDataOffset, locPacked, locStored);
+    if (!locOk)
+    {
+      if (locPacked)
+        myIsValid = false;
+      KC_ERROR("Archive %s: could not read %s", myPath.GetString(), aRecord.myName);
+    }
+    else if (!locUnpack(locPacking, locPacked, locStored, locContent, aRecord.mySize))
+    {
+      KC_ERROR("Archive %s: %s does not unpack", myPath.GetString(), aRecord.myName);
+      locOk = false;
+    }
+    free(locPacked);
+  }
+  if (!locOk)
+  {
+    free(locContent);
+    return false;
+  }
+  if (myDeObfuscateFlag)
+  {
+    for (uint32_t i = 0; i < aRecord.mySize; ++i)
+      locContent[i] ^= myDeObfuscateKey;
+  }
+  aFile->myMemoryBuffer = locContent;
+  return true;
+}
+
+bool KF_SDF::PrepareSplitDds(const KF_SDFFileRecord& aRecord, int anIndex, KF_File* aFile)
+{
+  KF_SDFDdsRecord locDds;
+  const uint8_t* locHeader = nullptr;
+  if (!GetDdsRecord(anIndex, locDds, &locHeader))
+  {
+    KC_ERROR("Archive %s: %s has packing 3 without a split record", myPath.GetString(), aRecord.myName);
+    return false;
+  }
+  KC_ASSERT(!myDeObfuscateFlag);
+  if (myDeObfuscateFlag)
+  {
+    KC_ERROR("Archive %s: %s is split in an obfuscated archive", myPath.GetString(), aRecord.myName);
+    return false;
+  }
+  const uint32_t locStored = aRecord.GetStoredSize();
+  if (aRecord.mySize < DDS_HEADER_SIZE || (uint64_t)locDds.myZipChunk0Size + locDds.myZipChunk1Size > locStored ||
+      (uint64_t)aRecord.myDataOffset + locStored > myArchiveFileSize)
+  {
+    KC_ERROR("Archive %s: the split record of %s does not fit the entry", myPath.GetString(), aRecord.myName);
+    return false;
+  }
+  aFile->myFlags |= KF_File::SPLIT_DDS_ENTRY;
+  aFile->myFlags &= ~(uint32_t)KF_File::OPEN_STREAMING;
+  aFile->myDdsHeader = new uint8_t[DDS_HEADER_SIZE];
+  memcpy(aFile->myDdsHeader, locHeader, DDS_HEADER_SIZE);
+  aFile->myDdsHeaderSize = DDS_HEADER_SIZE;
+  aFile->myArchive = this;
+  aFile->myArchiveEntry = &aRecord;
+  aFile->myDdsData = nullptr;
+  aFile->myDdsDataStart = 0;
+  aFile->myDdsDataSize = 0;
+  return true;
+}
+
+bool KF_SDF::LoadDdsChunks(KF_File* aFile, uint32_t aCount)
+{
+  KF_FileLock locLock;
+  KF_SDF* locArchive = aFile->myArchive;
+  if (!locArchive || !IsMounted(locArchive) || !locArchive->myIsValid || !aFile->myArchiveEntry)
+  {
+    KC_ERROR("Could not read %s: its archive is no longer mounted", aFile->myFileName.GetString());
+    return false;
+  }
+  return locArchive->LoadChunks(aFile, aCount);
+}
+
+bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
+{
+  const uint64_t locPos = aFile->myFilePos;
+  if (aFile->myDdsData && locPos >= aFile->myDdsDataStart &&
+      locPos + aCount <= (uint64_t)aFile->myDdsDataStart + aFile->myDdsDataSize)
+    return true;
+
+  const KF_SDFFileRecord& locRecord = *aFile->myArchiveEntry;
+  const int locIndex = (int)(&locRecord - &myFileTable[0]);
+  KF_SDFDdsRecord locDds;
+  if (locIndex < 0 || locIndex >= myFileTable.Count() || !GetDdsRecord(locIndex, locDds, nullptr))
+    return false;
+
+  delete[] aFile->myDdsData;
+  aFile->myDdsData = nullptr;
+  aFile->myDdsDataStart = 0;
+  aFile->myDdsDataSize = 0;
+
+  uint32_t locChunks[3];
+  SplitDdsSizes(locRecord.mySize, locChunks[0], locChunks[1], locChunks[2]);
+  const uint32_t locStored = locRecord.GetStoredSize();
+  const uint32_t locPacked[3] = { locDds.myZipChunk0Size, locDds.myZipChunk1Size,
+                                  locStored - locDds.myZipChunk0Size - locDds.myZipChunk1Size };
+  int locFirst = 2;
+  if (KF_File::ourDisableZipDds || locPos < DDS_HEADER_SIZE + (uint64_t)locChunks[0])
+    locFirst = 0;
+  else if (locPos < DDS_HEADER_SIZE + (uint64_t)locChunks[0] + locChunks[1])
+    locFirst = 1;
+
+  uint32_t locStart = DDS_HEADER_SIZE;
+  uint32_t locSkipPacked = 0;
+  for (int i = 0; i < locFirst; ++i)
+  {
+    locStart += locChunks[i];
+    locSkipPacked += locPacked[i];
+  }
+  const uint32_t locDataSize = locRecord.mySize - locStart;
+  const uint32_t locPackedSize = locStored - locSkipPacked;
+  for (int i = locFirst; i < 3; ++i)
+  {
+    if ((uint64_t)locChunks[i] > (uint64_t)locPacked[i] * locZlibMaxRatio + 64)
+    {
+      KC_ERROR("Archive %s: a chunk of %s claims more than its packed size allows", myPath.GetString(), locRecord.myName);
+      return false;
+    }
+  }
+
+  uint8_t* locPackedBytes = new (std::nothrow) uint8_t[locPackedSize ? locPackedSize : 1];
+  uint8_t* locData = new (std::nothrow) uint8_t[locDataSize ? locDataSize : 1];
+  bool locOk = locPackedBytes && locData;
+  if (!locOk)
+    KC_ERROR("Archive %s: no memory for the chunks of %s", myPath.GetString(), locRecord.myName);
+  else if (!ReadAt((uint64_t)locRecord.myDataOffset + locSkipPacked, locPackedBytes, locPackedSize))
+  {
+    myIsValid = false;
+    KC_ERROR("Archive %s: could not read the chunks of %s", myPath.GetString(), locRecord.myName);
+    locOk = false;
+  }
+  else
+  {
+    uint32_t locInPacked = 0, locInData = 0;
+    for (int i = locFirst; i < 3 && locOk; ++i)
+    {
+      locOk = locInflateExact(locPackedBytes + locInPacked, locPacked[i], locData + locInData, locChunks[i]);
+      locInPacked += locPacked[i];
+      locInData += locChunks[i];
+    }
+    if (!locOk)
+      KC_ERROR("Archive %s: a chunk of %s does not unpack", myPath.GetString(), locRecord.myName);
+  }
+  delete[] locPackedBytes;
+  if (!locOk)
+  {
+    delete[] locData;
+    return false;
+  }
+  aFile->myDdsData = locData;
+  aFile->myDdsDataStart = locStart;
+  aFile->myDdsDataSize = locDataSize;
+  return locPos >= locStart && locPos + aCount <= (uint64_t)locStart + locDataSize;
+}
+
+// ---- The seek log ------------------------------------------------------------------
+
+void KF_SDF::LogSeek(const KF_SDFFileRecord& aRecord, const char* aPath)
+{
+  locSeekLog& locLog = locGetSeekLog();
+  if (!locLog.myTried)
+  {
+    locLog.myTried = true;
+    KC_String locFolder = locLog.myFolder;
+    if (locFolder.IsEmpty())
+    {
+      std::string locDocuments;
+      if (OS_GetFolder(OS_FOLDER_USER_DOCUMENTS, locDocuments))
+        locFolder = locDocuments.c_str();
+    }
+    if (!locFolder.IsEmpty())
+    {
+      KC_String locPath = locFolder + "/debug/SDFSeeks.txt";
+      locLog.myOpen = locLog.myFile.Open(locPath, KF_File::OPEN_WRITE);
+    }
+  }
+  if (!locLog.myOpen)
+    return;
+
+  const uint64_t locOffset = aRecord.myDataOffset;
+  char locLine[1024];
+  if (locLog.myLastArchive == this)
+  {
+    const uint64_t locDistance = locOffset > locLog.myLastEnd ? locOffset - locLog.myLastEnd : locLog.myLastEnd - locOffset;
+    locLog.myTotal += locDistance;
+    ++locLog.myCounter;
+    snprintf(locLine, sizeof(locLine),
+             "%9s  seek: %8dk  (tot seek: %8dM)  (avg seek: %8dk)  offset: %8dk  file: %s\r\n", myPath.GetString(),
+             (int)((int64_t)(locOffset >> 10) - (int64_t)(locLog.myLastEnd >> 10)), (int)(locLog.myTotal >> 20),
+             (int)((locLog.myTotal >> 10) / locLog.myCounter), (int)(locOffset >> 10), aPath);
+  }
+  else
+  {
+    locLog.myLastArchive = this;
+    snprintf(locLine, sizeof(locLine),
+             "%9s  seek:        Xk  (tot seek: %8dM)  (avg seek: %8dk)  offset: %8dk  file: %s\r\n",
+             myPath.GetString(), (int)(locLog.myTotal >> 20), (int)((locLog.myTotal >> 10) / locLog.myCounter),
+             (int)(locOffset >> 10), aPath);
+  }
+  locLog.myFile.Write(locLine, (uint32_t)strlen(locLine));
+  locLog.myLastEnd = locOffset + aRecord.GetStoredSize();
+}
