@@ -335,7 +335,7 @@ namespace
     return memchr(aSpec.myFlags, aFlag, size_t(aSpec.myFlagCount)) != nullptr;
   }
 
-  // Builds the narrow printf spec of a numeric conversion (width and
+  // Builds the narrow printf conversion of a number (width and
   // precision already resolved).
   void locNarrowSpec(const WideSpec& aSpec, char* aSpecOut, size_t aSize, const char* aLength)
   {
@@ -414,8 +414,8 @@ namespace
       aSink.PutRepeated(u' ', locPad);
   }
 
-  // Reads one conversion spec after its "%"; returns the character after it,
-  // or null for a spec the formatter does not know.
+  // Reads one conversion after its "%"; returns the character after it,
+  // or null for a conversion the formatter does not know.
   const KC_LocChar* locReadSpec(const KC_LocChar* aFormat, WideSpec& aSpec, va_list* someArgs)
   {
     aSpec.myFlagCount = 0;

@@ -129,3 +129,26 @@ TEST(KC_StaticStringDeathTest, TooSmallEndsTheProgram)
   KC_StaticString<8> locString;
   EXPECT_DEATH(locString = "far too long", "The static string buffer is too small");
 }
+
+namespace
+{
+  struct CountingPolicy
+  {
+    static inline int ourCalls = 0;
+    static bool Fail(const char*, int, const char*, bool*)
+    {
+      ++ourCalls;
+      return false;
+    }
+  };
+}
+
+TEST(KC_StaticString, FailedChecksGoToThePolicyHandler)
+{
+  ZavAssertCatcher locCatcher;
+  KC_StaticString<8, CountingPolicy> locString;
+  locString = "far too long";
+  EXPECT_EQ(CountingPolicy::ourCalls, 1);
+  EXPECT_STREQ(locString, "far too");
+  EXPECT_EQ(locCatcher.Count(), 0);
+}

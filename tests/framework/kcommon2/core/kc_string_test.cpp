@@ -249,3 +249,29 @@ TEST(KC_StringDeathTest, BoundsCheckEndsTheProgram)
   KC_String locString("ab");
   EXPECT_DEATH(locString[7] = 'x', "String boundscheck");
 }
+
+namespace
+{
+  // Stands for the commander AI's handler in its own copies of the templates.
+  struct CountingPolicy
+  {
+    static inline int ourCalls = 0;
+    static inline std::string ourLast;
+    static bool Fail(const char*, int, const char* anExpression, bool*)
+    {
+      ++ourCalls;
+      ourLast = anExpression;
+      return false;
+    }
+  };
+}
+
+TEST(KC_String, FailedChecksGoToThePolicyHandler)
+{
+  ZavAssertCatcher locCatcher;
+  KC_Str<char, 0, CountingPolicy> locString("ab");
+  locString[9] = 'x';
+  EXPECT_EQ(CountingPolicy::ourCalls, 1);
+  EXPECT_EQ(CountingPolicy::ourLast, "(anIndex == 0 || anIndex < GetBufferSize()) && \"String boundscheck\"");
+  EXPECT_EQ(locCatcher.Count(), 0);
+}
