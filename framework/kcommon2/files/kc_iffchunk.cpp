@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kf_file.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -34,13 +35,23 @@ namespace
 // KC_IffData
 
 KC_IffData::KC_IffData(const unsigned char* someData, unsigned int aSize)
-  : myData(someData), mySize(someData ? aSize : 0), myOwnedData(nullptr), myRefCount(1)
+  : myData(someData), mySize(someData ? aSize : 0), myFile(nullptr), myRefCount(1)
 {
+}
+
+KC_IffData::KC_IffData(const char* aPath)
+  : myData(nullptr), mySize(0), myFile(new KF_File()), myRefCount(1)
+{
+  if (myFile->Open(aPath, KF_File::OPEN_READ) && myFile->GetBuffer())
+  {
+    myData = myFile->GetBuffer();
+    mySize = myFile->GetSize();
+  }
 }
 
 KC_IffData::~KC_IffData()
 {
-  free(myOwnedData);
+  delete myFile;
 }
 
 void KC_IffData::Release()
@@ -136,17 +147,14 @@ float KC_IffChunk::ReadFloat()
   return locValue;
 }
 
-void KC_IffChunk::ReadVector3(float& anX, float& aY, float& aZ)
+KC_Vector3f KC_IffChunk::ReadVector3()
 {
   KC_ASSERT(RemainingBytes() >= 12);
   if (!HasBytes(12))
-  {
-    anX = aY = aZ = 0.0f;
-    return;
-  }
-  anX = ReadFloat();
-  aY = ReadFloat();
-  aZ = ReadFloat();
+    return KC_Vector3f(0.0f, 0.0f, 0.0f);
+  const float locX = ReadFloat();
+  const float locY = ReadFloat();
+  return KC_Vector3f(locX, locY, ReadFloat());
 }
 
 const char* KC_IffChunk::ReadString()
@@ -255,6 +263,14 @@ KC_IffChunk OpenIffCommon(KC_IffData* aData)
   return locForm;
 }
 
+KC_IffChunk OpenIffFromFile(const char* aPath)
+{
+  KC_IffChunk locForm = OpenIffCommon(new KC_IffData(aPath));
+  if (locForm.IsEmpty())
+    KC_ERROR("Error while reading %s, see earlier debug message!", aPath ? aPath : "");
+  return locForm;
+}
+
 KC_IffChunk OpenIffFromMemory(const void* someData, unsigned int aSize)
 {
   KC_IffChunk locForm = OpenIffCommon(new KC_IffData((const unsigned char*)someData, aSize));
@@ -341,9 +357,29 @@ bool KC_IffWriteChunk::AppendChunk(const KC_IffWriteChunk& aChunk)
          ((aChunk.myLength & 1) == 0 || Append(&locPad, 1));
 }
 
+unsigned int KC_IffWriteChunk::WriteToFile(KF_File& aFile) const
+{
+  const KC_IffWriteChunk* chunk = this;
+  KC_ASSERT(chunk->myChunkFlag == true);
+  if (!aFile.IsOpen())
+    return 0;
+  unsigned char locHeader[8];
+  locWriteBigU32(locHeader, myId);
+  locWriteBigU32(locHeader + 4, myLength);
+  const unsigned char locPad = 0;
+  if (!aFile.Write(locHeader, 8) || !aFile.Write(myDataPtr, myLength) ||
+      ((myLength & 1) && !aFile.Write(&locPad, 1)))
+  {
+    KC_ERROR("Failed to write IFF chunk %08X to %s", myId, aFile.GetFileName().GetString());
+    return 0;
+  }
+  return GetTotalSize();
+}
+
 unsigned int KC_IffWriteChunk::WriteToBuffer(void* aBuffer, unsigned int aBufferSize) const
 {
-  KC_ASSERT(myChunkFlag == true);
+  const KC_IffWriteChunk* chunk = this;
+  KC_ASSERT(chunk->myChunkFlag == true);
   unsigned int written = GetTotalSize();
   KC_ASSERT(aBufferSize >= written);
   if (!aBuffer || aBufferSize < written)

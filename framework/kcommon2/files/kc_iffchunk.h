@@ -4,6 +4,8 @@
 // The bytes are held once, shared by every chunk cut from them.
 #pragma once
 
+#include "kc_vector3f.h"
+
 class KF_File;
 
 // Builds the big-endian id of a four-character tag: KC_IFF_ID('F','O','R','M').
@@ -33,7 +35,7 @@ public:
 
   const unsigned char* myData;
   unsigned int mySize;
-  unsigned char* myOwnedData;  // the file's image when read from a file
+  KF_File* myFile;  // owns the data when they were read from a file
   unsigned int myRefCount;
 };
 
@@ -61,7 +63,7 @@ public:
   unsigned int ReadU32();
   float ReadFloat();
   // Three floats x, y, z.
-  void ReadVector3(float& anX, float& aY, float& aZ);
+  KC_Vector3f ReadVector3();
   // The zero-terminated string at the position, in place (no copy); the
   // position moves past the terminator and the pad byte of an odd total. A
   // string whose terminator does not lie inside the chunk is refused: null is

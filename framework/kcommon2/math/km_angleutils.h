@@ -15,7 +15,7 @@ public:
   static constexpr float TWO_PIf = 6.28318530717959f;
   static constexpr float HALF_PIf = 1.57079632679490f;
   static constexpr float DEG_TO_RADf = 0.0174532925199433f;
-  static constexpr float RAD_TO_DEGf = 57.2957795130823f;
+  static constexpr float RAD_TO_DEGf = 57.2957763671875f;  // as stored: one step below 180 / pi
 
   // Into [0, 2 pi) by one correction (so only for inputs in [-2 pi, 4 pi)).
   static void CropAngle(float& anAngle);

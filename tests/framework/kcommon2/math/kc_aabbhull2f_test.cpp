@@ -43,9 +43,10 @@ TEST(KC_AABBHull2f, MergesFollowTheBoundaryOfTheUnion)
     {"an L: the new box's right edge continues the old one",
      {locBox(0, 0, 10, 10), locBox(5, 5, 10, 20)},
      {{0, 0}, {10, 0}, {10, 20}, {5, 20}, {5, 10}, {0, 10}}},
+    // (0, 0) lies in the new box: the walk starts from the largest x.
     {"a box sticking out at the bottom left",
      {locBox(0, 0, 10, 10), locBox(-5, -5, 5, 5)},
-     {{-5, -5}, {5, -5}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {-5, 5}}},
+     {{10, 0}, {10, 10}, {0, 10}, {0, 5}, {-5, 5}, {-5, -5}, {5, -5}, {5, 0}}},
   };
   for (const Case& c : locCases)
   {
