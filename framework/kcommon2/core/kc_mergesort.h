@@ -82,6 +82,11 @@ namespace KC_MergeSortDetail
         return;
       if (!aLess(*aMiddle, aMiddle[-1]))
         return;
+      if (locLeftCount == 1 && locRightCount == 1)
+      {
+        std::swap(*aFirst, *aMiddle);
+        return;
+      }
 
       if (locLeftCount <= aBuffer.myCapacity)
       {
