@@ -1,0 +1,359 @@
+#include "kc_tgaloader.h"
+
+#include "kc_debug.h"
+#include "kc_image.h"
+#include "kc_imagestream.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+thread_local int KC_TGALoader::ourLastError = KC_IMAGE_ERROR_NONE;
+
+namespace
+{
+  const unsigned locHeaderSize = 18;
+  const unsigned char locTopDownBit = 0x20;
+  const unsigned char locRightToLeftBit = 0x10;
+
+  // File pixels are blue, green, red (and alpha), 16-bit ones little-endian;
+  // the image wants them reversed.
+  void CopyReversed(unsigned char* aTarget, const unsigned char* aSource, unsigned aCount, int aBytes,
+                    int aTargetStep)
+  {
+    switch (aBytes)
+    {
+    case 1:
+      for (unsigned i = 0; i < aCount; ++i, aTarget += aTargetStep)
+        aTarget[0] = aSource[i];
+      break;
+    case 2:
+      for (unsigned i = 0; i < aCount; ++i, aSource += 2, aTarget += aTargetStep)
+      {
+        aTarget[0] = aSource[1];
+        aTarget[1] = aSource[0];
+      }
+      break;
+    case 3:
+      for (unsigned i = 0; i < aCount; ++i, aSource += 3, aTarget += aTargetStep)
+      {
+        aTarget[0] = aSource[2];
+        aTarget[1] = aSource[1];
+        aTarget[2] = aSource[0];
+      }
+      break;
+    default:
+      for (unsigned i = 0; i < aCount; ++i, aSource += 4, aTarget += aTargetStep)
+      {
+        uint32_t locWord;
+        memcpy(&locWord, aSource, 4);
+        locWord = __builtin_bswap32(locWord);
+        memcpy(aTarget, &locWord, 4);
+      }
+      break;
+    }
+  }
+
+  void FillReversed(unsigned char* aTarget, const unsigned char* aPixel, unsigned aCount, int aBytes, int aTargetStep)
+  {
+    unsigned char locPixel[4];
+    for (int k = 0; k < aBytes; ++k)
+      locPixel[k] = aPixel[aBytes - 1 - k];
+    if (aBytes == 1)
+    {
+      if (aTargetStep == 1)
+        memset(aTarget, locPixel[0], aCount);
+      else
+        for (unsigned i = 0; i < aCount; ++i, aTarget += aTargetStep)
+          aTarget[0] = locPixel[0];
+      return;
+    }
+    for (unsigned i = 0; i < aCount; ++i, aTarget += aTargetStep)
+      memcpy(aTarget, locPixel, (size_t)aBytes);
+  }
+
+  // Reads the stream in large pieces so that run-length packets cost no call
+  // into the file layer each.
+  class ChunkReader
+  {
+  public:
+    explicit ChunkReader(KC_ImageStream& aStream) : myStream(aStream), myBuffer(65536), myPos(0), myFill(0) {}
+
+    // Makes aCount contiguous bytes available; NULL when the file ends first.
+    const unsigned char* Need(unsigned aCount)
+    {
+      if (myFill - myPos < aCount)
+      {
+        memmove(myBuffer.data(), myBuffer.data() + myPos, myFill - myPos);
+        myFill -= myPos;
+        myPos = 0;
+        const unsigned locLeft = myStream.GetSize() - myStream.GetPos();
+        const unsigned locWanted = std::min<unsigned>((unsigned)myBuffer.size() - myFill, locLeft);
+        if (locWanted && myStream.Read(myBuffer.data() + myFill, locWanted))
+          myFill += locWanted;
+        if (myFill < aCount)
+          return nullptr;
+      }
+      const unsigned char* locBytes = myBuffer.data() + myPos;
+      myPos += aCount;
+      return locBytes;
+    }
+
+  private:
+    KC_ImageStream& myStream;
+    std::vector<unsigned char> myBuffer;
+    unsigned myPos;
+    unsigned myFill;
+  };
+
+  // Where file pixels land in the image.
+  struct Placement
+  {
+    unsigned myFileWidth;
+    unsigned myFileHeight;
+    unsigned myFirstColumn;
+    unsigned myFirstRow;
+    unsigned myWidth;
+    unsigned myHeight;
+    bool myBottomUp;
+    bool myRightToLeft;
+    int myBytes;
+
+    // The image byte of file pixel (aColumn, aRow) inside the rectangle.
+    unsigned char* Target(KC_Image& anImage, unsigned aColumn, unsigned aRow) const
+    {
+      const unsigned locRow = aRow - myFirstRow;
+      const unsigned locColumn = aColumn - myFirstColumn;
+      const unsigned locY = myBottomUp ? myHeight - 1 - locRow : locRow;
+      const unsigned locX = myRightToLeft ? myWidth - 1 - locColumn : locColumn;
+      return anImage.GetPixel(locX, locY);
+    }
+    int Step() const { return myRightToLeft ? -myBytes : myBytes; }
+  };
+
+  bool ReadUncompressed(KC_ImageStream& aStream, unsigned aDataStart, const Placement& aPlace, KC_Image& anImage)
+  {
+    const size_t locRowBytes = (size_t)aPlace.myWidth * aPlace.myBytes;
+    std::vector<unsigned char> locRow(locRowBytes > 0 ? locRowBytes : 1);
+    for (unsigned i = 0; i < aPlace.myHeight; ++i)
+    {
+      const uint64_t locOffset =
+        aDataStart + (uint64_t)aPlace.myBytes *
+                       ((uint64_t)aPlace.myFileWidth * (i + aPlace.myFirstRow) + aPlace.myFirstColumn);
+      if (locOffset != aStream.GetPos() && !aStream.Seek((unsigned)locOffset))
+        return false;
+      if (locRowBytes && !aStream.Read(locRow.data(), (unsigned)locRowBytes))
+        return false;
+      if (aPlace.myWidth)
+        CopyReversed(aPlace.Target(anImage, aPlace.myFirstColumn, aPlace.myFirstRow + i), locRow.data(),
+                     aPlace.myWidth, aPlace.myBytes, aPlace.Step());
+    }
+    return true;
+  }
+
+  // Run-length packets: bit 7 set repeats one pixel (header - 127) times,
+  // otherwise (header + 1) literal pixels follow. Packets may cross rows.
+  bool ReadRunLength(KC_ImageStream& aStream, const Placement& aPlace, KC_Image& anImage)
+  {
+    ChunkReader locReader(aStream);
+    const uint64_t locTotal = (uint64_t)aPlace.myFileWidth * aPlace.myFileHeight;
+    const int locBytes = aPlace.myBytes;
+    const unsigned locRectEndRow = aPlace.myFirstRow + aPlace.myHeight;
+    const unsigned locRectEndColumn = aPlace.myFirstColumn + aPlace.myWidth;
+    uint64_t locIndex = 0;
+    while (locIndex < locTotal)
+    {
+      const unsigned char* locHeader = locReader.Need(1);
+      if (!locHeader)
+        return false;
+      const bool locRepeat = (*locHeader & 0x80) != 0;
+      const unsigned locCount = locRepeat ? *locHeader - 127u : *locHeader + 1u;
+      const unsigned char* locPixels = locReader.Need(locRepeat ? (unsigned)locBytes : locCount * locBytes);
+      if (!locPixels)
+        return false;
+      // The covered file pixels, one row piece at a time (pixels past the
+      // picture's end are dropped).
+      unsigned locDone = 0;
+      while (locDone < locCount && locIndex < locTotal)
+      {
+        const unsigned locRow = (unsigned)(locIndex / aPlace.myFileWidth);
+        const unsigned locColumn = (unsigned)(locIndex % aPlace.myFileWidth);
+        const unsigned locPiece = std::min<unsigned>(locCount - locDone, aPlace.myFileWidth - locColumn);
+        if (locRow >= aPlace.myFirstRow && locRow < locRectEndRow)
+        {
+          const unsigned locFrom = std::max(locColumn, aPlace.myFirstColumn);
+          const unsigned locTo = std::min(locColumn + locPiece, locRectEndColumn);
+          if (locFrom < locTo)
+          {
+            unsigned char* locTarget = aPlace.Target(anImage, locFrom, locRow);
+            if (locRepeat)
+              FillReversed(locTarget, locPixels, locTo - locFrom, locBytes, aPlace.Step());
+            else
+              CopyReversed(locTarget, locPixels + (size_t)(locDone + locFrom - locColumn) * locBytes, locTo - locFrom,
+                           locBytes, aPlace.Step());
+          }
+        }
+        locDone += locPiece;
+        locIndex += locPiece;
+      }
+    }
+    return true;
+  }
+}
+
+const char* const* KC_TGALoader::GetExtensions(int* aCount)
+{
+  static const char* const locExtensions[] = {"TGA"};
+  if (aCount)
+    *aCount = 1;
+  return locExtensions;
+}
+
+KC_Image* KC_TGALoader::Load(const char* aPath, int, int, int, int anX0, int anY0, int anX1, int anY1)
+{
+  KC_ImageFileStream locStream;
+  if (!locStream.Open(aPath, true))
+  {
+    ourLastError = KC_IMAGE_ERROR_FILE;
+    return nullptr;
+  }
+  return Decode(locStream, anX0, anY0, anX1, anY1);
+}
+
+KC_Image* KC_TGALoader::Decode(KC_ImageStream& aStream, int anX0, int anY0, int anX1, int anY1)
+{
+  const unsigned locFileSize = aStream.GetSize();
+  unsigned char locHeader[locHeaderSize];
+  if (locFileSize <= 17 || !aStream.Seek(0) || !aStream.Read(locHeader, locHeaderSize))
+  {
+    ourLastError = KC_IMAGE_ERROR_CORRUPT;
+    return nullptr;
+  }
+  const unsigned locIdLength = locHeader[0];
+  const unsigned locMapType = locHeader[1];
+  const unsigned locType = locHeader[2];
+  const unsigned locMapLength = KC_ImageReadU16(locHeader + 5);
+  const unsigned locMapEntryBits = locHeader[7];
+  const unsigned locFileWidth = KC_ImageReadU16(locHeader + 12);
+  const unsigned locFileHeight = KC_ImageReadU16(locHeader + 14);
+  const int locDepth = locHeader[16];
+  const unsigned char locDescriptor = locHeader[17];
+
+  bool locRunLength = false;
+  if (locType == 1 || locType == 3)
+  {
+    if (locDepth != 8)
+    {
+      ourLastError = KC_IMAGE_ERROR_CORRUPT;
+      return nullptr;
+    }
+  }
+  else if (locType == 2)
+  {
+    if (locDepth != 16 && locDepth != 24 && locDepth != 32)
+    {
+      ourLastError = KC_IMAGE_ERROR_CORRUPT;
+      return nullptr;
+    }
+  }
+  else if (locType & 8)
+    locRunLength = true;
+  else
+  {
+    ourLastError = KC_IMAGE_ERROR_UNSUPPORTED;
+    return nullptr;
+  }
+
+  Placement locPlace;
+  locPlace.myFileWidth = locFileWidth;
+  locPlace.myFileHeight = locFileHeight;
+  locPlace.myBottomUp = (locDescriptor & locTopDownBit) == 0;
+  locPlace.myRightToLeft = (locDescriptor & locRightToLeftBit) != 0;
+  locPlace.myBytes = locDepth / 8;
+  if (anX0 >= 0 && anY0 >= 0 && anX1 >= 0 && anY1 >= 0)
+  {
+    locPlace.myWidth = (unsigned)(anX1 > anX0 ? anX1 - anX0 : anX0 - anX1);
+    locPlace.myHeight = (unsigned)(anY1 > anY0 ? anY1 - anY0 : anY0 - anY1);
+    if ((uint64_t)anX0 + locPlace.myWidth > locFileWidth || (uint64_t)anY0 + locPlace.myHeight > locFileHeight)
+    {
+      KC_ERROR("The rectangle (%d, %d)-(%d, %d) lies outside the %ux%u TGA picture", anX0, anY0, anX1, anY1,
+               locFileWidth, locFileHeight);
+      ourLastError = KC_IMAGE_ERROR_ARGUMENTS;
+      return nullptr;
+    }
+    locPlace.myFirstColumn =
+      locPlace.myRightToLeft ? locFileWidth - locPlace.myWidth - (unsigned)anX0 : (unsigned)anX0;
+    locPlace.myFirstRow = locPlace.myBottomUp ? locFileHeight - locPlace.myHeight - (unsigned)anY0 : (unsigned)anY0;
+  }
+  else
+  {
+    locPlace.myWidth = locFileWidth;
+    locPlace.myHeight = locFileHeight;
+    locPlace.myFirstColumn = 0;
+    locPlace.myFirstRow = 0;
+  }
+
+  if ((uint64_t)locPlace.myWidth * locPlace.myHeight > KC_Image::MAX_PIXELS)
+  {
+    ourLastError = KC_IMAGE_ERROR_TOO_LARGE;
+    return nullptr;
+  }
+
+  // The pixels follow the ID text and the colour map, when one is present.
+  uint64_t locDataStart = locHeaderSize + locIdLength;
+  if (locMapType == 1 || locType == 1 || locType == 9)
+    locDataStart += (uint64_t)locMapLength * ((locMapEntryBits + 7) / 8);
+  if (locDataStart > locFileSize)
+  {
+    ourLastError = KC_IMAGE_ERROR_CORRUPT;
+    return nullptr;
+  }
+  // The file must be able to hold what is to be read before any pixel memory
+  // is taken.
+  const uint64_t locBytes = (uint64_t)(locPlace.myBytes > 0 ? locPlace.myBytes : 1);
+  const uint64_t locPixelBytes = locFileSize - locDataStart;
+  if (locRunLength)
+  {
+    const uint64_t locPackets = ((uint64_t)locFileWidth * locFileHeight + 127) / 128;
+    if (locPixelBytes < locPackets * (1 + locBytes))
+    {
+      ourLastError = KC_IMAGE_ERROR_CORRUPT;
+      return nullptr;
+    }
+  }
+  else if (locPlace.myWidth && locPlace.myHeight)
+  {
+    const uint64_t locEnd =
+      locBytes * ((uint64_t)locFileWidth * (locPlace.myFirstRow + locPlace.myHeight - 1) + locPlace.myFirstColumn +
+                  locPlace.myWidth);
+    if (locPixelBytes < locEnd)
+    {
+      ourLastError = KC_IMAGE_ERROR_CORRUPT;
+      return nullptr;
+    }
+  }
+
+  KC_Image* locImage = KC_Image::CreateImage(locDepth, locPlace.myWidth, locPlace.myHeight);
+  if (!locImage)
+  {
+    ourLastError = KC_IMAGE_ERROR_INTERNAL;
+    return nullptr;
+  }
+  if (!aStream.Seek((unsigned)locDataStart))
+  {
+    delete locImage;
+    ourLastError = KC_IMAGE_ERROR_CORRUPT;
+    return nullptr;
+  }
+  const bool locOk = locRunLength ? ReadRunLength(aStream, locPlace, *locImage)
+                                  : ReadUncompressed(aStream, (unsigned)locDataStart, locPlace, *locImage);
+  if (!locOk)
+  {
+    delete locImage;
+    ourLastError = locRunLength ? KC_IMAGE_ERROR_CORRUPT : KC_IMAGE_ERROR_FILE;
+    return nullptr;
+  }
+  ourLastError = KC_IMAGE_ERROR_NONE;
+  return locImage;
+}

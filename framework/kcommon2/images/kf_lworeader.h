@@ -1,0 +1,77 @@
+// The object reader's own pieces, shared by its source files only: a bounded
+// big-endian cursor over the file's bytes and the record helpers. A read past
+// the cursor's end fails it, and every later read of it yields 0 or null, so
+// a chunk's fields are read in sequence and checked once.
+#pragma once
+
+#include "kf_lwoobject.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+constexpr uint32_t KF_LWO_ID(char a, char b, char c, char d)
+{
+  return ((uint32_t)(unsigned char)a << 24) | ((uint32_t)(unsigned char)b << 16) |
+         ((uint32_t)(unsigned char)c << 8) | (uint32_t)(unsigned char)d;
+}
+
+struct KF_LwoCursor
+{
+  const uint8_t* myData;
+  uint32_t myPos;  // absolute offset into the file
+  uint32_t myEnd;  // end of what this cursor may read
+  bool myFailed;
+
+  uint32_t Remaining() const { return myFailed ? 0 : myEnd - myPos; }
+  bool Need(uint32_t aCount);
+  uint32_t U1();
+  uint32_t U2();
+  uint32_t U4();
+  int I2() { return (int16_t)U2(); }
+  float F4();
+  void F4s(float* someValues, int aCount);
+  int VX();
+  // A malloc'd copy of a name; null for an empty name or a failed read.
+  char* S0();
+  // A malloc'd copy of the rest of the cursor's bytes.
+  unsigned char* Rest(int& aSize);
+  void Skip(uint32_t aCount);
+  // The next chunk: its id, and a cursor over its content. The header has a
+  // 4-byte size (aLongSize) or a 2-byte one; odd sizes are followed by a pad
+  // byte. A chunk running past this cursor's end fails it.
+  bool NextChunk(bool aLongSize, uint32_t& anId, KF_LwoCursor& aContent);
+};
+
+template <class T>
+T* KF_LwoAlloc(size_t aCount = 1)
+{
+  return (T*)calloc(aCount ? aCount : 1, sizeof(T));
+}
+
+// Appends to a doubly linked record list.
+template <class T>
+void KF_LwoAppend(T*& aList, T* anItem)
+{
+  if (!aList)
+  {
+    aList = anItem;
+    return;
+  }
+  T* locLast = aList;
+  while (locLast->myNext)
+    locLast = locLast->myNext;
+  locLast->myNext = anItem;
+  anItem->myPrevious = locLast;
+}
+
+KF_LwoSurface* KF_LwoDefaultSurface();
+void KF_LwoFreeSurface(KF_LwoSurface* aSurface);
+void KF_LwoFreeClip(KF_LwoClip* aClip);
+void KF_LwoFreeEnvelope(KF_LwoEnvelope* anEnvelope);
+void KF_LwoFreePlugins(KF_LwoPlugin* aList);
+
+// Chunk readers; null when the chunk is bad.
+KF_LwoSurface* KF_LwoReadSurface(KF_LwoCursor& aChunk);
+KF_LwoSurface* KF_LwoReadOldSurface(KF_LwoCursor& aChunk, KF_LwoObject* anObject);
+KF_LwoClip* KF_LwoReadClip(KF_LwoCursor& aChunk);
+KF_LwoEnvelope* KF_LwoReadEnvelope(KF_LwoCursor& aChunk);
