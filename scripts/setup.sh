@@ -9,6 +9,7 @@ ZAV_PACKAGES=(
   zlib1g-dev lzma-dev libfreetype-dev python3 python3-dev libspeex-dev
   libdw-dev libxml2-utils
   python3-pil imagemagick python3-numpy
+  assimp-utils
 )
 
 locMissing=()
