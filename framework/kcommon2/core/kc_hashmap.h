@@ -1,0 +1,450 @@
+// The framework's associative table: open addressing with linear probing over
+// one flat array of entries, keyed by word-sized values (integers, enumerations,
+// pointers) or by text (the map keeps its own copy). Grows to twice its size
+// plus one when more than half full; may shrink when entries are removed.
+#pragma once
+
+#include "kc_assert.h"
+#include "kc_containerassert.h"
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace KC_HashMapDetail
+{
+  // KC_SuperFastHash with seed 0 over the N bytes of a key, with the length
+  // known at compile time so that the hash of a word key is a few inline
+  // operations. Gives exactly the values of KC_HashBuffer(key, N, 0).
+  template <int N>
+  inline uint32_t HashBytes(const unsigned char* someBytes)
+  {
+    auto locGet16 = [](const unsigned char* aBytes) { return uint32_t(aBytes[0]) | (uint32_t(aBytes[1]) << 8); };
+    uint32_t locHash = 0;
+    const unsigned char* locData = someBytes;
+    for (int locWords = N >> 2; locWords > 0; --locWords)
+    {
+      locHash += locGet16(locData);
+      const uint32_t locTemp = (locGet16(locData + 2) << 11) ^ locHash;
+      locHash = (locHash << 16) ^ locTemp;
+      locData += 4;
+      locHash += locHash >> 11;
+    }
+    if constexpr ((N & 3) == 3)
+    {
+      locHash += locGet16(locData);
+      locHash ^= locHash << 16;
+      locHash ^= uint32_t(int32_t((signed char)locData[2])) << 18;
+      locHash += locHash >> 11;
+    }
+    else if constexpr ((N & 3) == 2)
+    {
+      locHash += locGet16(locData);
+      locHash ^= locHash << 11;
+      locHash += locHash >> 17;
+    }
+    else if constexpr ((N & 3) == 1)
+    {
+      locHash += uint32_t(int32_t((signed char)locData[0]));
+      locHash ^= locHash << 10;
+      locHash += locHash >> 1;
+    }
+    locHash ^= locHash << 3;
+    locHash += locHash >> 5;
+    locHash ^= locHash << 4;
+    locHash += locHash >> 17;
+    locHash ^= locHash << 25;
+    locHash += locHash >> 6;
+    return locHash;
+  }
+
+  // Keys held by value: hashed over their bytes, compared with ==.
+  template <class K>
+  struct ValueKey
+  {
+    typedef K Stored;
+    typedef K Arg;
+    static uint32_t Hash(Arg aKey)
+    {
+      unsigned char locBytes[sizeof(K)];
+      memcpy(locBytes, &aKey, sizeof(K));
+      return HashBytes<(int)sizeof(K)>(locBytes);
+    }
+    static bool Equal(const Stored& aStored, Arg aKey) { return aStored == aKey; }
+    static void Store(Stored& aStored, Arg aKey) { aStored = aKey; }
+    static void Free(Stored&) {}
+    static Arg View(const Stored& aStored) { return aStored; }
+  };
+
+  // Text keys: the map holds a heap copy of the characters; byte-wise compare.
+  struct TextKey
+  {
+    typedef char* Stored;
+    typedef const char* Arg;
+    static uint32_t Hash(Arg aKey) { return KC_HashString(aKey ? aKey : "", 0); }
+    static bool Equal(const Stored& aStored, Arg aKey)
+    {
+      return strcmp(aStored ? aStored : "", aKey ? aKey : "") == 0;
+    }
+    static void Store(Stored& aStored, Arg aKey)
+    {
+      const char* locSource = aKey ? aKey : "";
+      KC_StrDuplicate(&aStored, &locSource);
+    }
+    static void Free(Stored& aStored)
+    {
+      delete[] aStored;
+      aStored = nullptr;
+    }
+    static Arg View(const Stored& aStored) { return aStored; }
+  };
+
+  template <class K>
+  struct KeyTraits : ValueKey<K>
+  {
+    static_assert(std::is_trivially_copyable_v<K>, "hash map keys are words or text");
+  };
+  template <>
+  struct KeyTraits<const char*> : TextKey {};
+  template <>
+  struct KeyTraits<char*> : TextKey {};
+  template <int N, class P>
+  struct KeyTraits<KC_Str<char, N, P>> : TextKey {};
+}
+
+template <class K, class V, class Policy = KC_AssertPolicy>
+class KC_HashMap
+{
+  typedef KC_HashMapDetail::KeyTraits<K> Traits;
+
+public:
+  typedef typename Traits::Arg KeyArg;
+
+  struct Entry
+  {
+    V myValue;
+    typename Traits::Stored myKey;
+    bool myValidFlag;
+
+    Entry() : myValue(), myKey(), myValidFlag(false) {}
+    ~Entry() { Traits::Free(myKey); }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+    KeyArg GetKey() const { return Traits::View(myKey); }
+  };
+
+  explicit KC_HashMap(unsigned int aSize = 3) : myEntries(nullptr), mySize(0), myCount(0)
+  {
+    if (aSize < 3)
+      aSize = 3;
+    myEntries = new (std::nothrow) Entry[aSize];
+    if (myEntries)
+      mySize = aSize;
+    else
+      KC_ERROR("Could not allocate a hash table of %u entries", aSize);
+  }
+
+  KC_HashMap(const KC_HashMap&) = delete;
+  KC_HashMap& operator=(const KC_HashMap&) = delete;
+
+  ~KC_HashMap() { delete[] myEntries; }
+
+  int Count() const { return myCount; }
+  unsigned int GetSize() const { return mySize; }
+
+  // True with the key's slot when present; else false with the free slot
+  // where it would go (the home slot again when the table is full).
+  bool FindIndex(KeyArg aKey, int& aSlotOut) const
+  {
+    if (mySize == 0)
+    {
+      aSlotOut = 0;
+      return false;
+    }
+    const unsigned int locHome = Traits::Hash(aKey) % mySize;
+    unsigned int locSlot = locHome;
+    for (;;)
+    {
+      const Entry& locEntry = myEntries[locSlot];
+      if (!locEntry.myValidFlag)
+      {
+        aSlotOut = (int)locSlot;
+        return false;
+      }
+      if (Traits::Equal(locEntry.myKey, aKey))
+      {
+        aSlotOut = (int)locSlot;
+        return true;
+      }
+      if (++locSlot == mySize)
+        locSlot = 0;
+      if (locSlot == locHome)
+      {
+        aSlotOut = (int)locHome;
+        return false;
+      }
+    }
+  }
+
+  // The value of aKey's entry, inserted (with a zero-initialised value) when
+  // absent; the table grows first when more than half of it is in use.
+  V& operator[](KeyArg aKey)
+  {
+    int locSlot = 0;
+    if (FindIndex(aKey, locSlot))
+      return myEntries[locSlot].myValue;
+    if (mySize / 2 < (unsigned int)myCount)
+    {
+      Rehash(2 * mySize + 1);
+      FindIndex(aKey, locSlot);
+    }
+    if (mySize == 0 || myEntries[locSlot].myValidFlag)
+    {
+      KC_ERROR("The hash table of %u entries is full; the key was not inserted", mySize);
+      return KC_ContainerDetail::OutOfRangeItem<V>();
+    }
+    Entry& locEntry = myEntries[locSlot];
+    locEntry.myValidFlag = true;
+    Traits::Store(locEntry.myKey, aKey);
+    locEntry.myValue = V();
+    ++myCount;
+    return locEntry.myValue;
+  }
+
+  Entry* Find(KeyArg aKey)
+  {
+    int locSlot = 0;
+    return FindIndex(aKey, locSlot) ? &myEntries[locSlot] : nullptr;
+  }
+
+  const Entry* Find(KeyArg aKey) const
+  {
+    int locSlot = 0;
+    return FindIndex(aKey, locSlot) ? &myEntries[locSlot] : nullptr;
+  }
+
+  bool Find(KeyArg aKey, V& aValueOut) const
+  {
+    int locSlot = 0;
+    if (!FindIndex(aKey, locSlot))
+      return false;
+    aValueOut = myEntries[locSlot].myValue;
+    return true;
+  }
+
+  bool Remove(KeyArg aKey, bool aShrinkFlag = false)
+  {
+    int locSlot = 0;
+    if (!FindIndex(aKey, locSlot))
+      return false;
+    RemoveAtIndex(locSlot, aShrinkFlag);
+    return true;
+  }
+
+  // Empties a slot. With aShrinkFlag, a table less than a fifth full is
+  // rehashed to about half its size; otherwise the entries after the slot
+  // move back towards their home slots so that every entry stays findable.
+  void RemoveAtIndex(int anIndex, bool aShrinkFlag = false)
+  {
+    const bool locInRange = anIndex >= 0 && (unsigned int)anIndex < mySize;
+    KC_ASSERT_POLICY_TEXT(Policy, locInRange && myEntries[anIndex].myValidFlag, "myEntries[anIndex].myValidFlag");
+    if (!locInRange || !myEntries[anIndex].myValidFlag)
+      return;
+    --myCount;
+    Traits::Free(myEntries[anIndex].myKey);
+    myEntries[anIndex].myValidFlag = false;
+
+    if (aShrinkFlag && (unsigned int)myCount < mySize / 5)
+    {
+      Rehash((mySize + 1) / 2 - 1);
+      return;
+    }
+    RepairClusterAfter((unsigned int)anIndex);
+  }
+
+  void RemoveAll(bool aShrinkFlag = false)
+  {
+    for (unsigned int i = 0; i < mySize; ++i)
+    {
+      if (myEntries[i].myValidFlag)
+        Traits::Free(myEntries[i].myKey);
+      myEntries[i].myValidFlag = false;
+    }
+    myCount = 0;
+    if (aShrinkFlag && mySize > 6)
+      ReplaceTable(3);
+  }
+
+  // Pointer values: deletes every pointed object, then as RemoveAll.
+  void DeleteAll(bool aShrinkFlag = false)
+  {
+    static_assert(std::is_pointer_v<V>, "DeleteAll needs pointer values");
+    for (unsigned int i = 0; i < mySize; ++i)
+    {
+      Entry& locEntry = myEntries[i];
+      if (!locEntry.myValidFlag)
+        continue;
+      if (locEntry.myValue)
+      {
+        delete locEntry.myValue;
+        locEntry.myValue = nullptr;
+      }
+      Traits::Free(locEntry.myKey);
+    }
+    RemoveAll(aShrinkFlag);
+  }
+
+  // Removes every entry whose value equals aValue; returns how many.
+  int RemoveValue(const V& aValue, bool aShrinkFlag = false)
+  {
+    const V locValue = aValue;  // aValue may live in an entry that goes
+    int locRemoved = 0;
+    unsigned int i = 0;
+    while (i < mySize)
+    {
+      if (myEntries[i].myValidFlag && myEntries[i].myValue == locValue)
+      {
+        RemoveAtIndex((int)i, aShrinkFlag);
+        ++locRemoved;
+        i = 0;
+        continue;
+      }
+      ++i;
+    }
+    return locRemoved;
+  }
+
+  // Moves every entry into a new table of aNewSize entries (at least 3 and
+  // never fewer than the entries held). False when it cannot be allocated.
+  bool Rehash(unsigned int aNewSize)
+  {
+    if (aNewSize < 3)
+      aNewSize = 3;
+    if (aNewSize < (unsigned int)myCount + 1)
+      aNewSize = (unsigned int)myCount + 1;
+    Entry* locNewEntries = new (std::nothrow) Entry[aNewSize];
+    if (!locNewEntries)
+    {
+      KC_ERROR("Could not allocate a hash table of %u entries; keeping %u", aNewSize, mySize);
+      return false;
+    }
+    for (unsigned int i = 0; i < mySize; ++i)
+    {
+      Entry& locOld = myEntries[i];
+      if (!locOld.myValidFlag)
+        continue;
+      unsigned int locSlot = Traits::Hash(Traits::View(locOld.myKey)) % aNewSize;
+      while (locNewEntries[locSlot].myValidFlag)
+      {
+        if (++locSlot == aNewSize)
+          locSlot = 0;
+      }
+      Entry& locNew = locNewEntries[locSlot];
+      locNew.myValue = std::move(locOld.myValue);
+      locNew.myKey = locOld.myKey;
+      locNew.myValidFlag = true;
+      locOld.myKey = typename Traits::Stored();  // the new entry owns the text now
+      locOld.myValidFlag = false;
+    }
+    delete[] myEntries;
+    myEntries = locNewEntries;
+    mySize = aNewSize;
+    return true;
+  }
+
+  // The entry at a slot, valid or not; for iterators.
+  Entry& GetEntryAt(int aSlot) { return myEntries[aSlot]; }
+  const Entry& GetEntryAt(int aSlot) const { return myEntries[aSlot]; }
+
+private:
+  Entry* myEntries;
+  unsigned int mySize;
+  int myCount;
+
+  unsigned int HomeSlot(const Entry& anEntry) const { return Traits::Hash(Traits::View(anEntry.myKey)) % mySize; }
+
+  // After slot anEmptied was cleared: each following entry of the run moves
+  // to the first free slot between its home slot and where it stands.
+  void RepairClusterAfter(unsigned int anEmptied)
+  {
+    unsigned int i = anEmptied;
+    for (;;)
+    {
+      if (++i == mySize)
+        i = 0;
+      if (!myEntries[i].myValidFlag)
+        return;
+      unsigned int locSlot = HomeSlot(myEntries[i]);
+      if (locSlot == i)
+        continue;
+      while (locSlot != i && myEntries[locSlot].myValidFlag)
+      {
+        if (++locSlot == mySize)
+          locSlot = 0;
+      }
+      if (locSlot == i)
+        continue;
+      Entry& locFrom = myEntries[i];
+      Entry& locTo = myEntries[locSlot];
+      Traits::Free(locTo.myKey);
+      locTo.myKey = locFrom.myKey;
+      locFrom.myKey = typename Traits::Stored();
+      locTo.myValue = std::move(locFrom.myValue);
+      locTo.myValidFlag = true;
+      locFrom.myValidFlag = false;
+    }
+  }
+
+  void ReplaceTable(unsigned int aNewSize)
+  {
+    Entry* locNewEntries = new (std::nothrow) Entry[aNewSize];
+    if (!locNewEntries)
+    {
+      KC_ERROR("Could not allocate a hash table of %u entries; keeping %u", aNewSize, mySize);
+      return;
+    }
+    delete[] myEntries;
+    myEntries = locNewEntries;
+    mySize = aNewSize;
+  }
+};
+
+// Walks the valid entries of a map in table order. The map must not gain or
+// lose entries meanwhile.
+template <class K, class V, class Policy = KC_AssertPolicy>
+class KC_HashMapIterator
+{
+public:
+  typedef KC_HashMap<K, V, Policy> Map;
+
+  explicit KC_HashMapIterator(Map& aMap) : myMap(&aMap), mySlot(-1) { Next(); }
+
+  bool IsDone() const { return (unsigned int)mySlot >= myMap->GetSize(); }
+
+  // Moves to the next valid entry; false when the walk is done.
+  bool Next()
+  {
+    if (IsDone() && mySlot >= 0)
+      return false;
+    for (++mySlot; (unsigned int)mySlot < myMap->GetSize(); ++mySlot)
+    {
+      if (myMap->GetEntryAt(mySlot).myValidFlag)
+        return true;
+    }
+    return false;
+  }
+
+  typename Map::Entry& GetEntry() { return myMap->GetEntryAt(mySlot); }
+  typename Map::KeyArg GetKey() { return GetEntry().GetKey(); }
+  V& GetValue() { return GetEntry().myValue; }
+  int GetSlot() const { return mySlot; }
+
+private:
+  Map* myMap;
+  int mySlot;
+};
