@@ -13,6 +13,7 @@
 #include "kc_stringutils.h"
 #include "kc_tgaloader.h"
 #include "kc_tgasaver.h"
+#include "kf_file.h"
 
 #include <cstring>
 #include <memory>
@@ -22,39 +23,18 @@ KC_ImageFactory* KC_ImageFactory::ourInstance = nullptr;
 
 namespace
 {
-  // The text after the last dot of the last path component; empty when that
-  // component has none.
-  const char* GetExtension(const char* aPath)
-  {
-    const char* locEnd = aPath + strlen(aPath);
-    for (const char* locChar = locEnd; locChar > aPath; --locChar)
-    {
-      const char locC = locChar[-1];
-      if (locC == '/' || locC == '\\')
-        break;
-      if (locC == '.')
-        return locChar;
-    }
-    return locEnd;
-  }
-
-  bool SameFileName(const char* anA, const char* aB)
-  {
-    return strlen(anA) == strlen(aB) && KC_StrCmpNoCase(anA, aB) == 0;
-  }
-
   template <class T>
   T* FindByExtension(const KC_GrowingArray<T*>& someObjects, const char* aPath)
   {
     if (!aPath)
       return nullptr;
-    const char* locExtension = GetExtension(aPath);
+    const KC_String locExtension = KF_File::GetExtension(aPath);
     for (int i = 0; i < someObjects.Count(); ++i)
     {
       int locCount = 0;
       const char* const* locExtensions = someObjects[i]->GetExtensions(&locCount);
       for (int k = 0; k < locCount; ++k)
-        if (SameFileName(locExtensions[k], locExtension))
+        if (KF_File::CompareFileNames(locExtensions[k], locExtension.GetString()))
           return someObjects[i];
     }
     return nullptr;
@@ -201,7 +181,7 @@ KC_Image* KC_ImageFactory::Load(const char* aPath, int aBitDepth, int aWidth, in
   KC_IImageLoader* locLoader = FindLoader(aPath);
   if (!locLoader)
   {
-    KC_DEBUG("Unknown extension: '%s' in file '%s'", GetExtension(aPath), aPath);
+    KC_DEBUG("Unknown extension: '%s' in file '%s'", KF_File::GetExtension(aPath).GetString(), aPath);
     myLastError = KC_IMAGE_ERROR_NO_FILTER;
     return nullptr;
   }
@@ -245,7 +225,7 @@ bool KC_ImageFactory::Save(const char* aPath, const KC_Image& anImage, int aBitD
   KC_IImageSaver* locSaver = FindSaver(aPath);
   if (!locSaver)
   {
-    KC_ERROR("No image saver found for type %s in file %s", GetExtension(aPath), aPath);
+    KC_ERROR("No image saver found for type %s in file %s", KF_File::GetExtension(aPath).GetString(), aPath);
     myLastError = KC_IMAGE_ERROR_NO_FILTER;
     return false;
   }

@@ -1,7 +1,10 @@
 #include "kc_imagestream.h"
 
 #include "kc_debug.h"
+#include "kf_diskpath.h"
+#include "kf_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -50,46 +53,48 @@ bool KC_ImageFileStream::Open(const char* aPath, bool aStreamingFlag)
   Close();
   if (!aPath || !*aPath)
     return false;
-  FILE* locFile = fopen(aPath, "rb");
-  if (!locFile)
+  myFile = new (std::nothrow) KF_File();
+  if (!myFile)
     return false;
-  myFile = reinterpret_cast<KF_File*>(locFile);
-  (void)aStreamingFlag;
+  if (!myFile->Open(aPath, KF_File::OPEN_READ | (aStreamingFlag ? KF_File::OPEN_STREAMING : 0)))
+  {
+    Close();
+    return false;
+  }
   return true;
 }
 
 void KC_ImageFileStream::Close()
 {
-  if (myFile)
-    fclose(reinterpret_cast<FILE*>(myFile));
+  delete myFile;
   myFile = nullptr;
 }
 
 unsigned KC_ImageFileStream::GetSize() const
 {
-  if (!myFile)
-    return 0;
-  FILE* locFile = reinterpret_cast<FILE*>(myFile);
-  const long locPos = ftell(locFile);
-  fseek(locFile, 0, SEEK_END);
-  const long locSize = ftell(locFile);
-  fseek(locFile, locPos, SEEK_SET);
-  return (unsigned)locSize;
+  return myFile ? myFile->GetSize() : 0;
 }
 
 unsigned KC_ImageFileStream::GetPos() const
 {
-  return myFile ? (unsigned)ftell(reinterpret_cast<FILE*>(myFile)) : 0;
+  return myFile ? myFile->GetPos() : 0;
 }
 
 bool KC_ImageFileStream::Seek(unsigned aPos)
 {
-  return myFile && aPos <= GetSize() && fseek(reinterpret_cast<FILE*>(myFile), (long)aPos, SEEK_SET) == 0;
+  if (!myFile || aPos > myFile->GetSize() || aPos > 0x7FFFFFFFu)
+    return false;
+  return aPos == myFile->GetPos() || myFile->Seek((int)aPos, 0);
 }
 
 bool KC_ImageFileStream::Read(void* aBuffer, unsigned aCount)
 {
-  return myFile && fread(aBuffer, 1, aCount, reinterpret_cast<FILE*>(myFile)) == aCount;
+  if (!myFile || aCount > myFile->GetSize() - myFile->GetPos())
+    return false;
+  if (aCount == 0)
+    return true;
+  uint32_t locCount = aCount;
+  return myFile->ReadUpTo(aBuffer, &locCount) && locCount == aCount;
 }
 
 //----------------------------------------------------------------------------
@@ -132,8 +137,19 @@ bool KC_ImageFileOutput::Open(const char* aPath)
   Abandon();
   if (!aPath || !*aPath)
     return false;
-  myPath = CopyText(aPath, "");
-  myTempPath = CopyText(aPath, ".writing~");
+  if (!KF_File::CreateDirectoryForFile(aPath))
+  {
+    KC_ERROR("Failed to create directory for file %s", aPath);
+    return false;
+  }
+  // Existing folders are found whatever their letter case; a new file keeps
+  // the name as given.
+  KC_String locTarget;
+  KF_DiskPath::Resolve(aPath, locTarget);
+  if (locTarget.IsEmpty())
+    locTarget = aPath;
+  myPath = CopyText(locTarget.GetString(), "");
+  myTempPath = CopyText(locTarget.GetString(), ".writing~");
   if (!myPath || !myTempPath)
   {
     Abandon();

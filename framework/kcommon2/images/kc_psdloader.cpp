@@ -32,8 +32,8 @@ namespace
   }
 
   // PackBits: a header n of 0..127 copies n + 1 bytes, -127..-1 repeats the
-  // next byte 1 - n times, -128 repeats it 129 times. A packet that would run
-  // past the input or the planes ends the decoding.
+  // next byte 1 - n times, and -128 is a no-op that writers use as padding.
+  // A packet that would run past the input or the planes ends the decoding.
   void UnpackBits(const unsigned char* anInput, size_t anInputSize, unsigned char* anOutput, size_t anOutputSize)
   {
     size_t locIn = 0, locOut = 0;
@@ -49,7 +49,7 @@ namespace
         locIn += locCount;
         locOut += locCount;
       }
-      else
+      else if (locHeader != -128)
       {
         const size_t locCount = 1 - (int)locHeader;
         if (locIn >= anInputSize || locCount > anOutputSize - locOut)

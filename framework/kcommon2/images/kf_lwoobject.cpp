@@ -777,10 +777,17 @@ namespace
         *aFailPos = 12;
       return nullptr;
     }
-    // The chunks end with the FORM, and never beyond the data.
-    KF_LwoCursor locForm{someData, 12, locFormSize - 4 > aSize - 12 ? aSize : 8 + locFormSize, false};
+    // A FORM that claims more than the data is a cut-off file.
     if (locFormSize - 4 > aSize - 12)
-      KC_DEBUG("LightWave FORM size %u exceeds the file's %u bytes", locFormSize, aSize);
+    {
+      KC_ERROR("LightWave FORM of %u bytes in a file of %u bytes", locFormSize, aSize);
+      if (aFailId)
+        *aFailId = locIdForm;
+      if (aFailPos)
+        *aFailPos = (int)aSize;
+      return nullptr;
+    }
+    KF_LwoCursor locForm{someData, 12, 8 + locFormSize, false};
     KF_LwoObject* locObject = locNewObject();
     LoadFailure locFailure{0, 12};
     bool locOk = locObject != nullptr;

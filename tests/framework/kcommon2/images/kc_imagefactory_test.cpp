@@ -1,0 +1,202 @@
+#include "kc_imagefactory.h"
+
+#include "kc_image.h"
+#include "kc_imagebitmap.h"
+#include "kc_imagetestutil.h"
+#include "kc_tgaloader.h"
+#include "kc_tgasaver.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace kcimagetest;
+
+namespace
+{
+  class KC_ImageFactoryTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override { ASSERT_TRUE(KC_ImageFactory::Create()); }
+    void TearDown() override { KC_ImageFactory::Destroy(); }
+    KC_ImageFactory& Factory() { return *KC_ImageFactory::GetInstance(); }
+    ZavTempDir myDir;
+  };
+}
+
+TEST(KC_ImageFactoryLifetime, CreateIsIdempotentAndDestroyClears)
+{
+  EXPECT_EQ(KC_ImageFactory::GetInstance(), nullptr);
+  ASSERT_TRUE(KC_ImageFactory::Create());
+  KC_ImageFactory* locFirst = KC_ImageFactory::GetInstance();
+  ASSERT_NE(locFirst, nullptr);
+  EXPECT_TRUE(KC_ImageFactory::Create());
+  EXPECT_EQ(KC_ImageFactory::GetInstance(), locFirst);
+  KC_ImageFactory::Destroy();
+  EXPECT_EQ(KC_ImageFactory::GetInstance(), nullptr);
+  KC_ImageFactory::Destroy();
+}
+
+TEST_F(KC_ImageFactoryTest, FindsReadersAndWritersByExtension)
+{
+  struct Case
+  {
+    const char* myPath;
+    bool myLoader;
+    bool mySaver;
+  };
+  const Case locCases[] = {
+    {"image.tga", true, true},    {"IMAGE.TGA", true, true},   {"dir.x/image.Tga", true, true},
+    {"image.psd", true, false},   {"a\\b\\h.raw", true, true}, {"h.R32", true, false},
+    {"t.dds", true, true},        {"image.tg", false, false},  {"image", false, false},
+    {"a.tga/readme", false, false}, {"shot.bmp", false, false},
+  };
+  for (const Case& locCase : locCases)
+  {
+    EXPECT_EQ(Factory().FindLoader(locCase.myPath) != nullptr, locCase.myLoader) << locCase.myPath;
+    EXPECT_EQ(Factory().FindSaver(locCase.myPath) != nullptr, locCase.mySaver) << locCase.myPath;
+  }
+  EXPECT_EQ(Factory().Load("image.tg"), nullptr);
+  EXPECT_EQ(Factory().GetLastError(), 8);
+  std::unique_ptr<KC_Image> locImage(MakePattern(24, 2, 2));
+  EXPECT_FALSE(Factory().Save(myDir.File("shot.bmp").c_str(), *locImage));
+  EXPECT_EQ(Factory().GetLastError(), 8);
+  EXPECT_FALSE(FileExists(myDir.File("shot.bmp")));
+}
+
+TEST_F(KC_ImageFactoryTest, ListsExtensionsInRegistrationOrder)
+{
+  EXPECT_EQ(Factory().GetLoaderExtensionCount(), 5);
+  EXPECT_EQ(Factory().GetSaverExtensionCount(), 3);
+  EXPECT_STREQ(Factory().GetLoaderExtension(0), "TGA");
+  EXPECT_STREQ(Factory().GetLoaderExtension(4), "DDS");
+  EXPECT_STREQ(Factory().GetSaverExtension(1), "DDS");
+  {
+    ZavAssertCatcher locCatcher;
+    EXPECT_EQ(Factory().GetLoaderExtension(5), nullptr);
+    EXPECT_EQ(Factory().GetSaverExtension(3), nullptr);
+    EXPECT_EQ(locCatcher.Count(), 2);
+  }
+  char locBuffer[64];
+  ASSERT_TRUE(Factory().GetLoaderFilter(locBuffer, sizeof(locBuffer)));
+  EXPECT_STREQ(locBuffer, "*.TGA;*.PSD;*.RAW;*.R32;*.DDS");
+  ASSERT_TRUE(Factory().GetSaverFilter(locBuffer, sizeof(locBuffer)));
+  EXPECT_STREQ(locBuffer, "*.TGA;*.DDS;*.RAW");
+  EXPECT_FALSE(Factory().GetLoaderFilter(locBuffer, 12));
+  EXPECT_STREQ(locBuffer, "*.TGA;*.PSD");
+}
+
+TEST_F(KC_ImageFactoryTest, ErrorTexts)
+{
+  EXPECT_STREQ(KC_ImageFactory::GetErrorString(0), "No errors in image importer/exporter");
+  EXPECT_STREQ(KC_ImageFactory::GetErrorString(2), "The image file was corrupted");
+  EXPECT_STREQ(KC_ImageFactory::GetErrorString(8), "No filter found for the specified image type");
+  ZavAssertCatcher locCatcher;
+  EXPECT_STREQ(KC_ImageFactory::GetErrorString(7), "INVALID ERROR DESCRIPTION!");
+  EXPECT_EQ(locCatcher.Count(), 0);
+  EXPECT_STREQ(KC_ImageFactory::GetErrorString(9), "INVALID ERROR DESCRIPTION!");
+  EXPECT_STREQ(KC_ImageFactory::GetErrorString(-1), "INVALID ERROR DESCRIPTION!");
+  EXPECT_EQ(locCatcher.Count(), 2);
+}
+
+TEST_F(KC_ImageFactoryTest, LoadConvertsAndScalesAsAsked)
+{
+  std::unique_ptr<KC_Image> locSource(MakePattern(24, 128, 256));
+  const std::string locPath = myDir.File("big.tga");
+  ASSERT_TRUE(Factory().Save(locPath.c_str(), *locSource));
+  EXPECT_EQ(Factory().GetLastError(), 0);
+
+  std::unique_ptr<KC_Image> locImage(Factory().Load(locPath.c_str(), 32, 64, -1));
+  ASSERT_NE(locImage, nullptr);
+  EXPECT_EQ(locImage->GetBitDepth(), 32u);
+  EXPECT_EQ(locImage->GetWidth(), 64u);
+  EXPECT_EQ(locImage->GetHeight(), 256u);
+  // Unfiltered halving takes every second column, starting at column 1.
+  EXPECT_EQ(0, memcmp(locImage->GetPixel(3, 10) + 1, locSource->GetPixel(7, 10), 3));
+
+  std::unique_ptr<KC_Image> locPart(Factory().Load(locPath.c_str(), -1, -1, -1, false, false, 10, 20, 30, 25));
+  ASSERT_NE(locPart, nullptr);
+  std::unique_ptr<KC_Image> locCut(locSource->CreateSubImage(10, 20, 20, 5));
+  EXPECT_TRUE(SamePixels(*locPart, *locCut));
+
+  EXPECT_EQ(Factory().Load(myDir.File("missing.tga").c_str()), nullptr);
+  EXPECT_EQ(Factory().GetLastError(), 1);
+  EXPECT_EQ(Factory().Load(""), nullptr);
+  EXPECT_EQ(Factory().GetLastError(), 1);
+  EXPECT_EQ(Factory().Load(nullptr), nullptr);
+  EXPECT_EQ(Factory().GetLastError(), 1);
+}
+
+TEST_F(KC_ImageFactoryTest, HeaderlessFilesNeedTheirSize)
+{
+  std::unique_ptr<KC_Image> locHeights(MakePattern(16, 5, 3));
+  const std::string locPath = myDir.File("height.raw");
+  ASSERT_TRUE(Factory().Save(locPath.c_str(), *locHeights));
+  EXPECT_EQ(ReadAll(locPath).size(), 30u);
+  EXPECT_EQ(Factory().Load(locPath.c_str()), nullptr);
+  EXPECT_EQ(Factory().GetLastError(), 5);
+  std::unique_ptr<KC_Image> locBack(Factory().Load(locPath.c_str(), 16, 5, 3));
+  ASSERT_NE(locBack, nullptr);
+  EXPECT_TRUE(SamePixels(*locBack, *locHeights));
+}
+
+TEST_F(KC_ImageFactoryTest, SaveLeavesTheCallersImageAlone)
+{
+  std::unique_ptr<KC_Image> locImage(MakePattern(32, 20, 10));
+  std::unique_ptr<KC_Image> locBefore(KC_Image::CreateImage(*locImage));
+  const std::string locPath = myDir.File("sub/dir/small.tga");
+  ASSERT_TRUE(Factory().Save(locPath.c_str(), *locImage, 8, 10, -1, nullptr, true, true));
+  EXPECT_TRUE(SamePixels(*locImage, *locBefore));
+  std::unique_ptr<KC_Image> locSaved(Factory().Load(locPath.c_str()));
+  ASSERT_NE(locSaved, nullptr);
+  EXPECT_EQ(locSaved->GetBitDepth(), 8u);
+  EXPECT_EQ(locSaved->GetWidth(), 10u);
+  EXPECT_EQ(locSaved->GetHeight(), 10u);
+
+  EXPECT_FALSE(Factory().Save(nullptr, *locImage));
+  EXPECT_EQ(Factory().GetLastError(), 1);
+  // A writer's failure reaches the factory's code.
+  ASSERT_TRUE(WriteAll(myDir.File("plain"), {1}));
+  EXPECT_FALSE(Factory().Save(myDir.File("plain/x.tga").c_str(), *locImage));
+  EXPECT_EQ(Factory().GetLastError(), 1);
+  EXPECT_FALSE(Factory().Save(myDir.File("x.tga").c_str(), *locImage, 8, 0, 5));
+  EXPECT_EQ(Factory().GetLastError(), 4);
+}
+
+TEST_F(KC_ImageFactoryTest, BitmapsRoundTrip)
+{
+  std::unique_ptr<KC_Image> locImage(MakePattern(24, 6, 4));
+  const std::string locPath = myDir.File("bitmap.tga");
+  ASSERT_TRUE(Factory().Save(locPath.c_str(), *locImage));
+  std::unique_ptr<KC_ImageBitmap> locBitmap(Factory().LoadBitmap(locPath.c_str()));
+  ASSERT_NE(locBitmap, nullptr);
+  EXPECT_EQ(locBitmap->GetBitsPerPixel(), 24);
+  EXPECT_EQ(locBitmap->GetBits()[0], locImage->GetData()[2]); // blue first
+  const std::string locCopy = myDir.File("copy.tga");
+  ASSERT_TRUE(Factory().SaveBitmap(locCopy.c_str(), locBitmap.get()));
+  std::unique_ptr<KC_Image> locBack(Factory().Load(locCopy.c_str()));
+  EXPECT_TRUE(SamePixels(*locBack, *locImage));
+  EXPECT_FALSE(Factory().SaveBitmap(locCopy.c_str(), nullptr));
+  EXPECT_EQ(Factory().GetLastError(), 1);
+}
+
+TEST_F(KC_ImageFactoryTest, ImageLoadAndSaveGoThroughTheFactory)
+{
+  std::unique_ptr<KC_Image> locImage(MakePattern(8, 3, 3));
+  const std::string locPath = myDir.File("grey.tga");
+  ASSERT_TRUE(locImage->Save(locPath.c_str()));
+  std::unique_ptr<KC_Image> locBack(KC_Image::Load(locPath.c_str(), 24));
+  ASSERT_NE(locBack, nullptr);
+  EXPECT_EQ(locBack->GetBitDepth(), 24u);
+  EXPECT_EQ(locBack->GetPixel(2, 2)[1], locImage->GetPixel(2, 2)[0]);
+}
+
+TEST(KC_ImageFactoryMissing, ImageLoadAssertsWithoutAFactory)
+{
+  ZavAssertCatcher locCatcher;
+  EXPECT_EQ(KC_Image::Load("x.tga"), nullptr);
+  ASSERT_EQ(locCatcher.Count(), 1);
+  EXPECT_NE(locCatcher.Expressions()[0].find("Did you forget KC_ImageFactory::Create()?"), std::string::npos);
+}

@@ -1,0 +1,264 @@
+#include "kf_lwoobject.h"
+
+#include "kc_polygontriangulator.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// The fixtures are written by lwo_writer.py beside this test; the counts and
+// bounds below are the ones `assimp info` reports for them (assimp turns the
+// z axis around: its z range -3 .. 1 is our -1 .. 3) or, for the old format,
+// the ones the writer put in.
+namespace
+{
+  typedef std::vector<unsigned char> Bytes;
+
+  std::string locFixture(const char* aName)
+  {
+    const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
+    return std::string(locRoot ? locRoot : "tests") + "/framework/kcommon2/images/data/" + aName;
+  }
+
+  Bytes locRead(const std::string& aPath)
+  {
+    std::ifstream locFile(aPath, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(locFile), std::istreambuf_iterator<char>());
+  }
+
+  KF_LwoLayer* locLayer(KF_LwoObject* anObject, int anIndex)
+  {
+    KF_LwoLayer* l = anObject->myLayers;
+    while (l && anIndex-- > 0)
+      l = l->myNext;
+    return l;
+  }
+
+  int locTriangles(const KF_LwoLayer* aLayer)
+  {
+    int locCount = 0;
+    for (int i = 0; i < aLayer->myPolygons.myCount; ++i)
+    {
+      const KF_LwoPolygon& p = aLayer->myPolygons.myPolygons[i];
+      std::vector<int> locIndices;
+      for (int v = 0; v < p.myNrOfVertices; ++v)
+        locIndices.push_back(p.myVertices[v].myIndex);
+      KC_PolygonTriangulator locTriangulator;
+      KC_GrowingArray<int> locOutput(16, 16);
+      locTriangulator.Triangulate(aLayer->myPoints.myPoints, sizeof(KF_LwoPoint), locIndices.data(),
+                                  (int)locIndices.size(), locOutput, false);
+      locCount += locOutput.Count() / 3;
+    }
+    return locCount;
+  }
+
+  uint32_t locId(const char* aTag)
+  {
+    return ((uint32_t)(unsigned char)aTag[0] << 24) | ((uint32_t)(unsigned char)aTag[1] << 16) |
+           ((uint32_t)(unsigned char)aTag[2] << 8) | (uint32_t)(unsigned char)aTag[3];
+  }
+}
+
+TEST(KF_LwoObject, TwoLayerObjectLoadsWithTheCountsAndBoundsOfTheCrossCheck)
+{
+  uint32_t locFailId = 0;
+  int locFailPos = -1;
+  KF_LwoObject* o = KF_LoadLwoObject(locFixture("two_layers.lwo").c_str(), &locFailId, &locFailPos);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->myNrOfLayers, 2);
+  EXPECT_EQ(o->myTags.myCount, 2);
+  EXPECT_EQ(o->myNrOfSurfaces, 2);  // assimp: 2 materials
+  struct LayerCase
+  {
+    const char* name;
+    int points, polygons, triangles;
+    float box[6];
+  };
+  const LayerCase locCases[] = {
+    {"cube", 8, 6, 12, {-1, -1, -1, 1, 1, 1}},
+    {"flat", 8, 2, 4, {2, 0, 0, 8, 0, 3}},  // no BBOX chunk: computed from the points
+  };
+  int locAllTriangles = 0;
+  for (int i = 0; i < 2; ++i)
+  {
+    KF_LwoLayer* l = locLayer(o, i);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->myName, locCases[i].name);
+    EXPECT_EQ(l->myPoints.myCount, locCases[i].points);
+    EXPECT_EQ(l->myPolygons.myCount, locCases[i].polygons);
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(l->myBoundingBox[k], locCases[i].box[k]) << locCases[i].name << " " << k;
+    EXPECT_EQ(locTriangles(l), locCases[i].triangles);
+    locAllTriangles += locCases[i].triangles;
+  }
+  EXPECT_EQ(locAllTriangles, 16);  // assimp: 16 faces
+
+  KF_LwoLayer* locCube = locLayer(o, 0);
+  EXPECT_EQ(locLayer(o, 1)->myParent, 0);
+  EXPECT_EQ(locCube->myParent, -1);
+  // Surfaces: "Default" from its SURF chunk, "Stone" made with the defaults.
+  const KF_LwoSurface* locDefault = locCube->myPolygons.myPolygons[0].mySurface;
+  const KF_LwoSurface* locStone = locCube->myPolygons.myPolygons[5].mySurface;
+  ASSERT_TRUE(locDefault && locStone);
+  EXPECT_STREQ(locDefault->myName, "Default");
+  EXPECT_EQ(locDefault->myColour[1], 0.25f);
+  EXPECT_EQ(locDefault->myDiffuse.myValue, 0.75f);
+  EXPECT_EQ(locDefault->myGlossiness.myValue, 0.4f);
+  EXPECT_STREQ(locStone->myName, "Stone");
+  EXPECT_EQ(locStone->myColour[0], 0.78431f);
+  EXPECT_EQ(locStone->myDiffuse.myValue, 1.0f);
+  // Derived data: normals, polygons per point, vertex map references.
+  const KF_LwoPolygon& locBottom = locCube->myPolygons.myPolygons[0];
+  EXPECT_EQ(locBottom.myNormal[2], 1.0f);  // (p1 - p0) x (pLast - p0)
+  EXPECT_EQ(locCube->myPoints.myPoints[0].myNrOfPolygons, 3);
+  EXPECT_EQ(locCube->myNrOfVertexMaps, 1);
+  EXPECT_EQ(locCube->myPoints.myPoints[7].myNrOfVertexMaps, 1);
+  EXPECT_EQ(locCube->myPoints.myPoints[7].myVertexMaps[0].myIndex, 7);
+  // Smoothing angle 1 radian: the cube's 90-degree corners stay sharp.
+  EXPECT_EQ(locBottom.myVertices[0].myNormal[2], 1.0f);
+  KF_FreeLwoObject(o);
+}
+
+TEST(KF_LwoObject, EmptyAndOldFormatObjects)
+{
+  KF_LwoObject* locEmpty = KF_LoadLwoObject(locFixture("empty.lwo").c_str(), nullptr, nullptr);
+  ASSERT_NE(locEmpty, nullptr);
+  EXPECT_EQ(locEmpty->myNrOfLayers, 1);
+  EXPECT_EQ(locEmpty->myLayers->myPoints.myCount, 0);
+  KF_FreeLwoObject(locEmpty);
+
+  KF_LwoObject* o = KF_LoadLwoObject(locFixture("old_format.lwo").c_str(), nullptr, nullptr);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->myNrOfLayers, 1);
+  const KF_LwoLayer* l = o->myLayers;
+  EXPECT_EQ(l->myPoints.myCount, 5);
+  ASSERT_EQ(l->myPolygons.myCount, 3);  // the detail polygon reads as an ordinary one
+  EXPECT_EQ(l->myPolygons.myPolygons[0].myType, locId("FACE"));
+  EXPECT_EQ(l->myPolygons.myPolygons[1].mySurfaceTag, 1);  // surface number -2
+  EXPECT_EQ(l->myPolygons.myPolygons[2].mySurfaceTag, 1);
+  EXPECT_EQ(l->myBoundingBox[5], 3.0f);
+  const KF_LwoSurface* locRed = l->myPolygons.myPolygons[0].mySurface;
+  ASSERT_NE(locRed, nullptr);
+  EXPECT_STREQ(locRed->myName, "Red");
+  EXPECT_EQ(locRed->myColour[0], 1.0f);
+  EXPECT_EQ(locRed->myColour[2], 0.2f);
+  EXPECT_EQ(locRed->mySmoothingAngle, 1.56207f);
+  EXPECT_EQ(locRed->mySidedness, 3);
+  EXPECT_EQ(locRed->myDiffuse.myValue, 0.5f);
+  EXPECT_FLOAT_EQ(locRed->myGlossiness.myValue, 64 * 0.04808987f);
+  ASSERT_NE(locRed->myColourTextures, nullptr);
+  EXPECT_EQ(locRed->myColourTextures->myType, locId("IMAP"));
+  EXPECT_EQ(locRed->myColourTextures->myMapping.mySize[2], 3.0f);
+  ASSERT_EQ(o->myNrOfClips, 1);
+  EXPECT_STREQ(o->myClips->myName, "images/brick.tga");
+  EXPECT_EQ(locRed->myColourTextures->myClip, o->myClips->myIndex);
+  EXPECT_STREQ(l->myPolygons.myPolygons[1].mySurface->myName, "Blue");
+  KF_FreeLwoObject(o);
+}
+
+TEST(KF_LwoObject, BadFilesAreRejectedWithoutReadingOutOfBounds)
+{
+  const Bytes locGood = locRead(locFixture("two_layers.lwo"));
+  ASSERT_GT(locGood.size(), 100u);
+
+  // Every truncation, with the FORM size left as it was: nothing loads beyond
+  // the data (the sanitizer build checks every read).
+  for (size_t n = 0; n < locGood.size(); ++n)
+  {
+    KF_LwoObject* o = KF_LoadLwoObjectFromMemory(locGood.data(), (uint32_t)n, nullptr, nullptr);
+    EXPECT_EQ(o, nullptr) << n;
+    KF_FreeLwoObject(o);
+  }
+
+  // Flipping any byte yields a load or a clean refusal.
+  for (size_t i = 12; i < locGood.size(); ++i)
+  {
+    Bytes locBad = locGood;
+    locBad[i] ^= 0xFF;
+    KF_FreeLwoObject(KF_LoadLwoObjectFromMemory(locBad.data(), (uint32_t)locBad.size(), nullptr, nullptr));
+  }
+
+  // Not an object: fail position 12, the id left alone.
+  Bytes locIlbm = {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'I', 'L', 'B', 'M'};
+  uint32_t locFailId = 77;
+  int locFailPos = -1;
+  EXPECT_EQ(KF_LoadLwoObjectFromMemory(locIlbm.data(), (uint32_t)locIlbm.size(), &locFailId, &locFailPos), nullptr);
+  EXPECT_EQ(locFailPos, 12);
+  EXPECT_EQ(locFailId, 77u);
+  EXPECT_EQ(KF_LoadLwoObject(locFixture("missing.lwo").c_str(), nullptr, nullptr), nullptr);
+
+  // A polygon tag naming the tag count, and a corner naming a missing point.
+  auto locFind = [&](const char* aTag) {
+    for (size_t i = 12; i + 4 <= locGood.size(); ++i)
+      if (memcmp(&locGood[i], aTag, 4) == 0)
+        return i;
+    return (size_t)0;
+  };
+  struct Case
+  {
+    const char* name;
+    size_t offset;  // of the byte pair to set
+    unsigned char high, low;
+    const char* failId;
+  };
+  const size_t locPtag = locFind("PTAG"), locPols = locFind("POLS");
+  ASSERT_TRUE(locPtag && locPols);
+  const Case locCases[] = {
+    {"tag index equal to the tag count", locPtag + 8 + 4 + 2, 0, 2, "TAGS"},
+    {"corner beyond the points", locPols + 8 + 4 + 2, 0, 8, "POLS"},
+  };
+  for (const Case& c : locCases)
+  {
+    Bytes locBad = locGood;
+    locBad[c.offset] = c.high;
+    locBad[c.offset + 1] = c.low;
+    locFailPos = -1;
+    locFailId = 0;
+    EXPECT_EQ(KF_LoadLwoObjectFromMemory(locBad.data(), (uint32_t)locBad.size(), &locFailId, &locFailPos), nullptr)
+      << c.name;
+    EXPECT_GT(locFailPos, 12) << c.name;
+  }
+}
+
+TEST(KF_LwoObject, EnvelopesEvaluateBetweenAndBeyondTheirKeys)
+{
+  KF_LwoKey locKeys[2] = {};
+  locKeys[0].myTime = 0.0f;
+  locKeys[0].myValue = 1.0f;
+  locKeys[0].myShape = locId("LINE");
+  locKeys[1].myTime = 2.0f;
+  locKeys[1].myValue = 3.0f;
+  locKeys[1].myShape = locId("LINE");
+  locKeys[0].myNext = &locKeys[1];
+  locKeys[1].myPrevious = &locKeys[0];
+  KF_LwoEnvelope e = {};
+  e.myKeys = locKeys;
+  e.myNrOfKeys = 2;
+  struct Case
+  {
+    int pre, post;
+    float time, value;
+  };
+  const Case locCases[] = {
+    {0, 0, 1.0f, 2.0f}, {0, 0, -1.0f, 0.0f}, {1, 1, -1.0f, 1.0f}, {1, 1, 5.0f, 3.0f}, {5, 5, 3.0f, 4.0f},
+    {2, 2, 3.0f, 2.0f}, {4, 4, 3.0f, 4.0f}, {3, 3, 3.0f, 2.0f},  {3, 3, 2.5f, 2.5f},
+  };
+  for (const Case& c : locCases)
+  {
+    e.myPreBehaviour = c.pre;
+    e.myPostBehaviour = c.post;
+    EXPECT_NEAR(KF_EvaluateLwoEnvelope(&e, c.time), c.value, 1e-5f) << c.pre << " " << c.time;
+  }
+  locKeys[1].myShape = locId("STEP");
+  EXPECT_EQ(KF_EvaluateLwoEnvelope(&e, 1.5f), 1.0f);
+  locKeys[1].myShape = locId("TCB ");
+  EXPECT_NEAR(KF_EvaluateLwoEnvelope(&e, 1.0f), 2.0f, 1e-5f);  // symmetric span: midpoint
+  EXPECT_EQ(KF_EvaluateLwoEnvelope(nullptr, 1.0f), 0.0f);
+}
