@@ -23,8 +23,10 @@ namespace
 
   std::string locFixture(const char* aName)
   {
-    const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
-    return std::string(locRoot ? locRoot : "tests") + "/framework/kcommon2/images/data/" + aName;
+    // Beside this source file.
+    std::string locPath = __FILE__;
+    locPath.resize(locPath.find_last_of('/') + 1);
+    return locPath + "data/" + aName;
   }
 
   Bytes locRead(const std::string& aPath)
