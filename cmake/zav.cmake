@@ -12,15 +12,21 @@ endif()
 # nothing relies on fast-math.
 add_compile_options(-fno-strict-aliasing)
 
-# zav_library(<name> <folder> [DEPS <targets>...] [SYSTEM_DEPS <targets>...])
-# Every .cpp/.c below <folder> is compiled; every folder that holds a header is
-# on the include path of the library and of everything that links it.
-function(zav_library name folder)
+# zav_library(<name> <folder>... [DEPS <targets>...])
+# Every .cpp/.c below the folders is compiled; every folder that holds a header
+# is on the include path of the library and of everything that links it.
+function(zav_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE locSources CONFIGURE_DEPENDS
-       ${folder}/*.cpp ${folder}/*.c)
-  file(GLOB_RECURSE locHeaders CONFIGURE_DEPENDS ${folder}/*.h)
-  set(locDirs ${folder})
+  set(locSources "")
+  set(locHeaders "")
+  set(locDirs "")
+  foreach(locFolder ${ARG_UNPARSED_ARGUMENTS})
+    file(GLOB_RECURSE locFolderSources CONFIGURE_DEPENDS ${locFolder}/*.cpp ${locFolder}/*.c)
+    file(GLOB_RECURSE locFolderHeaders CONFIGURE_DEPENDS ${locFolder}/*.h)
+    list(APPEND locSources ${locFolderSources})
+    list(APPEND locHeaders ${locFolderHeaders})
+    list(APPEND locDirs ${locFolder})
+  endforeach()
   foreach(locHeader ${locHeaders})
     get_filename_component(locDir ${locHeader} DIRECTORY)
     list(APPEND locDirs ${locDir})
