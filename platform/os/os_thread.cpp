@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cxxabi.h>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
@@ -53,19 +50,7 @@ namespace
 
   int locSuspendSignal = 0;
   int locResumeSignal = 0;
-  int locCaptureSignal = 0;
   std::once_flag locSignalsOnce;
-
-  // One stack capture at a time, guarded by locCaptureMutex. The target claims
-  // the request by swapping its id for the claimed mark; the requester gives up
-  // a request that nobody claimed in time by the same swap.
-  constexpr int locMaxCaptureFrames = 128;
-  constexpr uint32_t locCaptureClaimed = 0xFFFFFFFFu;
-  std::mutex locCaptureMutex;
-  std::atomic<uint32_t> locCaptureTarget{0};
-  void* locCaptureFrames[locMaxCaptureFrames];
-  std::atomic<int> locCaptureCount{0};
-  sem_t locCaptureDoneSem;
 
   uint32_t locGetTid()
   {
@@ -88,7 +73,6 @@ namespace
       sigset_t locWaitMask;
       sigprocmask(SIG_BLOCK, nullptr, &locWaitMask);
       sigdelset(&locWaitMask, locResumeSignal);
-      sigdelset(&locWaitMask, locCaptureSignal);
       sem_post(&locRecord->myStoppedSem);
       while (locRecord->mySuspendCount.load(std::memory_order_acquire) > 0)
         sigsuspend(&locWaitMask);
@@ -100,20 +84,6 @@ namespace
   void locResumeHandler(int, siginfo_t*, void*)
   {
     // Only wakes sigsuspend in the suspend handler.
-  }
-
-  void locCaptureHandler(int, siginfo_t*, void*)
-  {
-    int locSavedErrno = errno;
-    uint32_t locSelf = locGetTid();
-    uint32_t locExpected = locSelf;
-    if (locCaptureTarget.compare_exchange_strong(locExpected, locCaptureClaimed))
-    {
-      int locCount = backtrace(locCaptureFrames, locMaxCaptureFrames);
-      locCaptureCount.store(locCount, std::memory_order_release);
-      sem_post(&locCaptureDoneSem);
-    }
-    errno = locSavedErrno;
   }
 
   void locInstall(int aSignal, void (*aHandler)(int, siginfo_t*, void*), int aBlockedSignal)
@@ -131,16 +101,11 @@ namespace
   void locInstallSignals()
   {
     std::call_once(locSignalsOnce, [] {
-      locSuspendSignal = SIGRTMIN + 4;
-      locResumeSignal = SIGRTMIN + 5;
-      locCaptureSignal = SIGRTMIN + 6;
-      sem_init(&locCaptureDoneSem, 0, 0);
-      // The first backtrace may load the unwinder; do it here, not in a handler.
-      void* locFrames[4];
-      backtrace(locFrames, 4);
+      // SIGRTMIN + 4 is the stack walker's request signal.
+      locSuspendSignal = SIGRTMIN + 8;
+      locResumeSignal = SIGRTMIN + 9;
       locInstall(locSuspendSignal, &locSuspendHandler, locResumeSignal);
       locInstall(locResumeSignal, &locResumeHandler, 0);
-      locInstall(locCaptureSignal, &locCaptureHandler, 0);
       locRegistry = new std::unordered_set<OS_ThreadRecord*>();
     });
   }
@@ -365,81 +330,6 @@ bool OS_GetThreadInfo(uint32_t aThreadId, OS_ThreadInfo* anInfo)
   if (anInfo)
     *anInfo = locInfo;
   return true;
-}
-
-int OS_CaptureThreadStack(uint32_t aThreadId, void** someFrames, int aMaxFrames)
-{
-  if (aThreadId == 0 || aThreadId == OS_GetCurrentThreadId() || !someFrames || aMaxFrames <= 0)
-    return 0;
-  locInstallSignals();
-
-  std::lock_guard<std::mutex> locLock(locCaptureMutex);
-  while (sem_trywait(&locCaptureDoneSem) == 0)
-  {
-  }
-  locCaptureCount.store(0, std::memory_order_relaxed);
-  locCaptureTarget.store(aThreadId, std::memory_order_release);
-  if (syscall(SYS_tgkill, (pid_t)getpid(), (pid_t)aThreadId, locCaptureSignal) != 0)
-  {
-    locCaptureTarget.store(0, std::memory_order_release);
-    return 0;
-  }
-
-  // A thread that has the signal blocked never answers; give up after 2 s.
-  struct timespec locDeadline;
-  clock_gettime(CLOCK_REALTIME, &locDeadline);
-  locDeadline.tv_sec += 2;
-  for (;;)
-  {
-    if (sem_timedwait(&locCaptureDoneSem, &locDeadline) == 0)
-      break;
-    if (errno == EINTR)
-      continue;
-    uint32_t locExpected = aThreadId;
-    if (locCaptureTarget.compare_exchange_strong(locExpected, 0))
-      return 0;
-    // Claimed just now: the answer is on its way.
-    locWaitSem(&locCaptureDoneSem);
-    break;
-  }
-  locCaptureTarget.store(0, std::memory_order_release);
-  int locCount = locCaptureCount.load(std::memory_order_acquire);
-  if (locCount > aMaxFrames)
-    locCount = aMaxFrames;
-  for (int i = 0; i < locCount; ++i)
-    someFrames[i] = locCaptureFrames[i];
-  return locCount;
-}
-
-int OS_FormatStackFrames(void* const* someFrames, int aCount, char* anOut, int anOutSize)
-{
-  if (!anOut || anOutSize <= 0)
-    return 0;
-  int locUsed = 0;
-  anOut[0] = 0;
-  for (int i = 0; i < aCount && locUsed < anOutSize - 1; ++i)
-  {
-    Dl_info locInfo;
-    const char* locName = "?";
-    char* locDemangled = nullptr;
-    unsigned long long locOffset = 0;
-    if (dladdr(someFrames[i], &locInfo) && locInfo.dli_sname)
-    {
-      int locStatus = 0;
-      locDemangled = abi::__cxa_demangle(locInfo.dli_sname, nullptr, nullptr, &locStatus);
-      locName = (locStatus == 0 && locDemangled) ? locDemangled : locInfo.dli_sname;
-      locOffset = (unsigned long long)((const char*)someFrames[i] - (const char*)locInfo.dli_saddr);
-    }
-    int locWritten = snprintf(anOut + locUsed, (size_t)(anOutSize - locUsed), "  0x%016llx %s+0x%llx\n",
-                              (unsigned long long)(uintptr_t)someFrames[i], locName, locOffset);
-    free(locDemangled);
-    if (locWritten < 0)
-      break;
-    locUsed += locWritten;
-    if (locUsed > anOutSize - 1)
-      locUsed = anOutSize - 1;
-  }
-  return locUsed;
 }
 
 int OS_GetNumProcessors()

@@ -1,7 +1,7 @@
 // Operating-system threads behind the core's thread objects: starting detached
 // threads, thread ids, sleeping and yielding, debugger names, suspension through
-// a per-thread signal with a suspend counter of our own, and call-stack capture
-// of another thread. The core's thread table and registry live in the core.
+// a per-thread signal with a suspend counter of our own. A suspended thread
+// still answers the stack walker's requests. The core keeps the thread table.
 #pragma once
 
 #include <atomic>
@@ -62,14 +62,6 @@ struct OS_ThreadInfo
 
 // True when aThreadId is a live thread of this process; fills anInfo.
 bool OS_GetThreadInfo(uint32_t aThreadId, OS_ThreadInfo* anInfo);
-
-// Captures up to aMaxFrames return addresses of another live thread of this
-// process (the thread stops for the capture). Returns the count, 0 on failure
-// or for the calling thread.
-int OS_CaptureThreadStack(uint32_t aThreadId, void** someFrames, int aMaxFrames);
-// Writes the captured frames as text, one line per frame, symbol names where
-// known; cut to anOutSize - 1 characters. Returns the length written.
-int OS_FormatStackFrames(void* const* someFrames, int aCount, char* anOut, int anOutSize);
 
 // Processor facts for the core's thread tools.
 int OS_GetNumProcessors();

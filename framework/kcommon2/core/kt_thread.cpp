@@ -2,8 +2,10 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_memory.h"
 #include "kt_threadingtools.h"
 #include "os_fpu.h"
+#include "os_signals.h"
 #include "os_thread.h"
 
 #include <mutex>
@@ -72,6 +74,10 @@ void KT_Thread::ThreadProc(void* aThread)
 {
   KT_Thread* locThread = static_cast<KT_Thread*>(aThread);
 
+  // Records the top of this thread's stack for the temporary memory.
+  KC_IsOnCurrentThreadStack(nullptr);
+  // Faults on this thread, a stack overflow included, still reach the crash handler.
+  OS_PrepareThreadCrashStack();
   KT_ThreadingTools::SetThreadName("Unnamed KT_Thread");
   OS_FpuSetWorkerThreadMode();
 
@@ -82,6 +88,7 @@ void KT_Thread::ThreadProc(void* aThread)
   if (locRegistered)
     locUnregister(locThread);
   OS_FpuMaskAllExceptions();
+  OS_ReleaseThreadCrashStack();
   KT_ThreadingTools::ReleaseThreadIndex();
   // The last touch of the object: from here on its owner may delete it.
   locThread->myThreadHandle.store(-1, std::memory_order_release);

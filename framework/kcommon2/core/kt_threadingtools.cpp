@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_stackwalker.h"
 #include "os_thread.h"
 
 #include <atomic>
@@ -281,22 +282,24 @@ bool KT_ThreadingTools::PrintThreadCallStack(int anIndex, char* anOut, int anOut
   locOut.Append("   %03d - \"%s\"\n", anIndex, locName);
   locOut.Append("%s", locRule);
 
-  // Threads we started are held still for the capture; the capture itself
-  // stops any other thread for as long as it takes.
+  // Threads we started are held still while the walker reads their stack.
   bool locSuspended = false;
   if (locInfo.myHandle != OS_INVALID_THREAD_HANDLE)
     locSuspended = OS_SuspendThread(locInfo.myHandle) != OS_SUSPEND_FAILED;
-  void* locFrames[64];
-  int locCount = OS_CaptureThreadStack(locThreadId, locFrames, 64);
+  static char locCallStack[KC_StackWalker::OUTPUT_SIZE];
+  locCallStack[0] = 0;
+  bool locCaptured;
+  if (KC_StackWalker* locWalker = KC_GetStackWalker())
+    locCaptured = locWalker->CaptureCallStack(locCallStack, locThreadId);
+  else
+  {
+    KC_StackWalker locTemporary;
+    locCaptured = locTemporary.CaptureCallStack(locCallStack, locThreadId);
+  }
   if (locSuspended)
     OS_ResumeThread(locInfo.myHandle);
-  // Symbol lookup may allocate, so it runs only once the thread goes on again.
-  if (locCount > 0)
-  {
-    char locFramesText[8192];
-    OS_FormatStackFrames(locFrames, locCount, locFramesText, (int)sizeof(locFramesText));
-    locOut.Append("%s", locFramesText);
-  }
+  if (locCaptured)
+    locOut.Append("%s", locCallStack);
   KC_DEBUG("%s", locStackText);
   locCopyOut(locStackText, anOut, anOutSize);
   return true;

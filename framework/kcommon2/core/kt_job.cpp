@@ -1,0 +1,30 @@
+#include "kt_job.h"
+
+#include "kc_assert.h"
+#include "kt_supervisor.h"
+#include "kt_threadingtools.h"
+
+KT_Job::KT_Job(KT_Supervisor* aSupervisor)
+  : mySupervisor(aSupervisor)
+  , myPendingCount(0)
+{
+  KC_ASSERT(mySupervisor);
+}
+
+KT_Job::~KT_Job()
+{
+  WaitForCompletion();
+}
+
+bool KT_Job::AddTask(KT_TaskCallback aCallback, const void* someData, uint32_t aDataSize)
+{
+  if (!mySupervisor)
+    return false;
+  return mySupervisor->AddTask(aCallback, someData, aDataSize, this);
+}
+
+void KT_Job::WaitForCompletion()
+{
+  while (myPendingCount.load(std::memory_order_acquire) != 0)
+    KT_ThreadingTools::Sleep(0);
+}

@@ -1,0 +1,263 @@
+#include "os_sync.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+struct OS_Semaphore
+{
+  std::mutex myMutex;
+  std::condition_variable myCondition;
+  int myCount = 0;
+  int myMaximum = 0;
+};
+
+OS_Semaphore* OS_CreateSemaphore(int anInitialCount, int aMaximumCount)
+{
+  if (aMaximumCount <= 0 || anInitialCount < 0 || anInitialCount > aMaximumCount)
+    return nullptr;
+  OS_Semaphore* locSemaphore = new (std::nothrow) OS_Semaphore;
+  if (!locSemaphore)
+    return nullptr;
+  locSemaphore->myCount = anInitialCount;
+  locSemaphore->myMaximum = aMaximumCount;
+  return locSemaphore;
+}
+
+void OS_DestroySemaphore(OS_Semaphore* aSemaphore)
+{
+  delete aSemaphore;
+}
+
+bool OS_WaitSemaphore(OS_Semaphore* aSemaphore)
+{
+  if (!aSemaphore)
+    return false;
+  std::unique_lock<std::mutex> locLock(aSemaphore->myMutex);
+  aSemaphore->myCondition.wait(locLock, [aSemaphore] { return aSemaphore->myCount > 0; });
+  --aSemaphore->myCount;
+  return true;
+}
+
+bool OS_TryWaitSemaphore(OS_Semaphore* aSemaphore)
+{
+  if (!aSemaphore)
+    return false;
+  std::lock_guard<std::mutex> locLock(aSemaphore->myMutex);
+  if (aSemaphore->myCount <= 0)
+    return false;
+  --aSemaphore->myCount;
+  return true;
+}
+
+bool OS_ReleaseSemaphore(OS_Semaphore* aSemaphore, int aCount)
+{
+  if (!aSemaphore || aCount <= 0)
+    return false;
+  {
+    std::lock_guard<std::mutex> locLock(aSemaphore->myMutex);
+    if (aCount > aSemaphore->myMaximum - aSemaphore->myCount)
+      return false;
+    aSemaphore->myCount += aCount;
+  }
+  if (aCount == 1)
+    aSemaphore->myCondition.notify_one();
+  else
+    aSemaphore->myCondition.notify_all();
+  return true;
+}
+
+// A ring of keys that doubles when full; posting allocates only then. Idle
+// waiters spin a little before they sleep, and a poster wakes a sleeper only
+// when the keys outnumber the waiters already spinning or woken, so that a
+// stream of keys neither wakes every waiter nor costs a sleep per key.
+struct OS_WorkQueue
+{
+  std::mutex myMutex;
+  std::condition_variable myCondition;
+  void** myRing = nullptr;
+  int myCapacity = 0;      // a power of two
+  int myHead = 0;          // next key to take
+  int myCount = 0;
+  int myNumSleeping = 0;   // waiting on the condition
+  int myNumWoken = 0;      // sleepers notified and not yet up
+
+  // Read by spinning waiters without the lock, each on a line of its own so
+  // that spinning does not slow the lock down. myAvailable changes only when
+  // the queue turns empty or non-empty.
+  alignas(64) std::atomic<int> myAvailable{0};
+  alignas(64) std::atomic<int> myNumSpinning{0};
+};
+
+namespace
+{
+  // Spinning rounds before a waiter sleeps, and the pauses between its looks
+  // at the queue: looking less often lets a few keys gather per take.
+  constexpr int locSpinRounds = 64;
+  constexpr int locPausesPerRound = 32;
+
+  void locPause()
+  {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+  }
+
+  bool locGrow(OS_WorkQueue* aQueue)
+  {
+    int locCapacity = aQueue->myCapacity ? aQueue->myCapacity * 2 : 1024;
+    void** locRing = static_cast<void**>(malloc(sizeof(void*) * (size_t)locCapacity));
+    if (!locRing)
+      return false;
+    for (int i = 0; i < aQueue->myCount; ++i)
+      locRing[i] = aQueue->myRing[(aQueue->myHead + i) & (aQueue->myCapacity - 1)];
+    free(aQueue->myRing);
+    aQueue->myRing = locRing;
+    aQueue->myCapacity = locCapacity;
+    aQueue->myHead = 0;
+    return true;
+  }
+
+  // Takes the caller's share of the keys; the caller holds the lock and has
+  // seen at least one key. Never takes a key past a null one.
+  int locTake(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int aShareDivisor)
+  {
+    int locShare = aQueue->myCount / (aShareDivisor > 0 ? aShareDivisor : 1);
+    if (locShare < 1)
+      locShare = 1;
+    if (locShare > aMaxKeys)
+      locShare = aMaxKeys;
+    int locTaken = 0;
+    while (locTaken < locShare)
+    {
+      void* locKey = aQueue->myRing[aQueue->myHead];
+      aQueue->myHead = (aQueue->myHead + 1) & (aQueue->myCapacity - 1);
+      --aQueue->myCount;
+      someKeysOut[locTaken++] = locKey;
+      if (!locKey)
+        break;
+    }
+    if (aQueue->myCount == 0)
+      aQueue->myAvailable.store(0, std::memory_order_release);
+    return locTaken;
+  }
+}
+
+OS_WorkQueue* OS_CreateWorkQueue()
+{
+  OS_WorkQueue* locQueue = new (std::nothrow) OS_WorkQueue;
+  if (!locQueue)
+    return nullptr;
+  if (!locGrow(locQueue))
+  {
+    delete locQueue;
+    return nullptr;
+  }
+  return locQueue;
+}
+
+void OS_DestroyWorkQueue(OS_WorkQueue* aQueue)
+{
+  if (!aQueue)
+    return;
+  free(aQueue->myRing);
+  delete aQueue;
+}
+
+bool OS_PostWorkQueue(OS_WorkQueue* aQueue, void* aKey)
+{
+  if (!aQueue)
+    return false;
+  bool locWake = false;
+  {
+    std::lock_guard<std::mutex> locLock(aQueue->myMutex);
+    if (aQueue->myCount == aQueue->myCapacity && !locGrow(aQueue))
+      return false;
+    aQueue->myRing[(aQueue->myHead + aQueue->myCount) & (aQueue->myCapacity - 1)] = aKey;
+    if (++aQueue->myCount == 1)
+      aQueue->myAvailable.store(1, std::memory_order_release);
+    // Waiters spinning or already woken will take keys; wake a sleeper only
+    // for keys beyond them.
+    int locAwake = aQueue->myNumWoken + aQueue->myNumSpinning.load(std::memory_order_acquire);
+    if (aQueue->myNumSleeping > aQueue->myNumWoken && aQueue->myCount > locAwake)
+    {
+      ++aQueue->myNumWoken;
+      locWake = true;
+    }
+  }
+  if (locWake)
+    aQueue->myCondition.notify_one();
+  return true;
+}
+
+int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int aShareDivisor, bool aBlockFlag)
+{
+  if (!aQueue || !someKeysOut || aMaxKeys <= 0)
+    return 0;
+  if (!aBlockFlag)
+  {
+    if (aQueue->myAvailable.load(std::memory_order_acquire) == 0)
+      return 0;
+    std::lock_guard<std::mutex> locLock(aQueue->myMutex);
+    if (aQueue->myCount == 0)
+      return 0;
+    return locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
+  }
+
+  // Spin first; the count of spinners is raised before the first look, so a
+  // poster that sees it can rely on this waiter looking again under the lock.
+  aQueue->myNumSpinning.fetch_add(1, std::memory_order_acq_rel);
+  for (int i = 0; i < locSpinRounds; ++i)
+  {
+    // A busy lock means others are at the queue: look again later rather
+    // than queue up behind them in the kernel.
+    if (aQueue->myAvailable.load(std::memory_order_acquire) != 0)
+    {
+      std::unique_lock<std::mutex> locLock(aQueue->myMutex, std::try_to_lock);
+      if (locLock.owns_lock() && aQueue->myCount > 0)
+      {
+        aQueue->myNumSpinning.fetch_sub(1, std::memory_order_acq_rel);
+        return locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
+      }
+    }
+    for (int j = 0; j < locPausesPerRound; ++j)
+      locPause();
+  }
+
+  std::unique_lock<std::mutex> locLock(aQueue->myMutex);
+  aQueue->myNumSpinning.fetch_sub(1, std::memory_order_acq_rel);
+  while (aQueue->myCount == 0)
+  {
+    ++aQueue->myNumSleeping;
+    aQueue->myCondition.wait(locLock);
+    --aQueue->myNumSleeping;
+    if (aQueue->myNumWoken > 0)
+      --aQueue->myNumWoken;
+  }
+  return locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
+}
+
+bool OS_WaitWorkQueue(OS_WorkQueue* aQueue, void** aKeyOut)
+{
+  return OS_TakeWorkQueue(aQueue, aKeyOut, 1, 1, true) == 1;
+}
+
+bool OS_TryWaitWorkQueue(OS_WorkQueue* aQueue, void** aKeyOut)
+{
+  return OS_TakeWorkQueue(aQueue, aKeyOut, 1, 1, false) == 1;
+}
+
+int OS_GetWorkQueueCount(OS_WorkQueue* aQueue)
+{
+  if (!aQueue)
+    return 0;
+  std::lock_guard<std::mutex> locLock(aQueue->myMutex);
+  return aQueue->myCount;
+}

@@ -1,0 +1,37 @@
+// Waiting primitives behind the core's semaphores and job supervisor: a
+// counting semaphore with a maximum count, and the blocking queue of pointers
+// that stands in for an I/O completion port (any thread posts, each posted
+// pointer is taken by exactly one waiter, null pointers included).
+#pragma once
+
+struct OS_Semaphore;
+struct OS_WorkQueue;
+
+// Null when the semaphore cannot be made (counts out of range).
+OS_Semaphore* OS_CreateSemaphore(int anInitialCount, int aMaximumCount);
+void OS_DestroySemaphore(OS_Semaphore* aSemaphore);
+// Waits without time-out; false only when the wait failed.
+bool OS_WaitSemaphore(OS_Semaphore* aSemaphore);
+// Takes a count only if one is there.
+bool OS_TryWaitSemaphore(OS_Semaphore* aSemaphore);
+// Adds aCount; false (and nothing added) when that would pass the maximum.
+bool OS_ReleaseSemaphore(OS_Semaphore* aSemaphore, int aCount);
+
+OS_WorkQueue* OS_CreateWorkQueue();
+// Must not be destroyed while a thread waits on it.
+void OS_DestroyWorkQueue(OS_WorkQueue* aQueue);
+// Queues aKey (first in, first out); false only when memory ran out.
+bool OS_PostWorkQueue(OS_WorkQueue* aQueue, void* aKey);
+// Waits without time-out for the next key; false only when the wait failed.
+// A waiter spins briefly before it sleeps, so that keys posted in a stream
+// do not cost a sleep and a wake-up each.
+bool OS_WaitWorkQueue(OS_WorkQueue* aQueue, void** aKeyOut);
+// Takes the next key only if one is there.
+bool OS_TryWaitWorkQueue(OS_WorkQueue* aQueue, void** aKeyOut);
+// Like OS_WaitWorkQueue, but takes up to aMaxKeys keys in one go: the
+// waiter's share of what is queued (the count divided by aShareDivisor, at
+// least 1), never beyond the first null key. Returns the number taken, 0 only
+// when the wait failed. aBlockFlag false returns 0 at once when nothing is queued.
+int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int aShareDivisor, bool aBlockFlag);
+// The number of keys posted and not yet taken.
+int OS_GetWorkQueueCount(OS_WorkQueue* aQueue);

@@ -1,0 +1,239 @@
+#include "kt_supervisor.h"
+
+#include "kt_job.h"
+#include "kt_taskpool.h"
+#include "kt_threadingtools.h"
+#include "os_fpu.h"
+#include "os_thread.h"
+#include "zav_testutil.h"
+
+#include <atomic>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+  std::atomic<uint64_t> locSum{0};
+  std::atomic<int> locCalls{0};
+  std::atomic<int> locNotTruncating{0};
+
+  void AddValue(void* someData)
+  {
+    uint32_t locValue;
+    memcpy(&locValue, someData, sizeof(locValue));
+    locSum.fetch_add(locValue);
+    if (!OS_FpuIsRoundTowardZero())
+      ++locNotTruncating;
+    locCalls.fetch_add(1);
+  }
+
+  // Takes a while, so that the poster really has to wait.
+  void SlowCount(void*)
+  {
+    for (int i = 0; i < 20; ++i)
+      KT_ThreadingTools::Yield();
+    locCalls.fetch_add(1);
+  }
+
+  unsigned char locSeen[48];
+  void CopyOut(void* someData)
+  {
+    memcpy(locSeen, someData, sizeof(locSeen));
+  }
+
+  void ResetCounters()
+  {
+    locSum = 0;
+    locCalls = 0;
+    locNotTruncating = 0;
+  }
+
+  std::string TableNameOf(uint32_t aThreadId)
+  {
+    for (int i = 0; i < THREAD_TOOLS_ABSOLUTE_MAX_NUM_THREADS; ++i)
+    {
+      char locName[128];
+      uint32_t locId = 0;
+      KT_ThreadingTools::GetThreadEntry(i, locName, sizeof(locName), &locId, nullptr, nullptr);
+      if (locId == aThreadId)
+        return locName;
+    }
+    return "<none>";
+  }
+
+  void WaitUntilNamed(KT_WorkerThread* aWorker)
+  {
+    while (aWorker->GetThreadId() == 0 || TableNameOf(aWorker->GetThreadId()) != aWorker->myName)
+      KT_ThreadingTools::Yield();
+  }
+}
+
+TEST(KT_Supervisor, DefaultInstanceRunsAHundredThousandTasks)
+{
+  ResetCounters();
+  KT_Supervisor::CreateDefaultInstance();
+  KT_Supervisor* locSupervisor = KT_Supervisor::GetDefaultInstance();
+  ASSERT_NE(locSupervisor, nullptr);
+  EXPECT_EQ(locSupervisor->GetNumWorkers(), KT_Supervisor::GetDefaultWorkerCount());
+  {
+    KT_Job locJob(locSupervisor);
+    for (uint32_t i = 1; i <= 100000; ++i)
+      ASSERT_TRUE(locJob.AddTask(&AddValue, &i, sizeof(i)));
+    locJob.WaitForCompletion();
+    EXPECT_EQ(locJob.GetPendingCount(), 0);
+  }
+  EXPECT_EQ(locCalls.load(), 100000);
+  EXPECT_EQ(locSum.load(), 100000ull * 100001ull / 2);
+  EXPECT_EQ(locNotTruncating.load(), 0);
+
+  for (int i = 0; i < locSupervisor->GetNumWorkers(); ++i)
+    EXPECT_EQ(std::string(locSupervisor->GetWorker(i)->myName), "Task thread " + std::to_string(i));
+  KT_Supervisor::DestroyDefaultInstance();
+  EXPECT_EQ(KT_Supervisor::GetDefaultInstance(), nullptr);
+  EXPECT_EQ(KT_Thread::GetNumThreads(), 0);
+}
+
+TEST(KT_Supervisor, SecondDefaultInstanceAsserts)
+{
+  KT_Supervisor::CreateDefaultInstance();
+  KT_Supervisor* locFirst = KT_Supervisor::GetDefaultInstance();
+  {
+    ZavAssertCatcher locCatcher;
+    KT_Supervisor::CreateDefaultInstance();
+    ASSERT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "ourDefaultInstance == 0");
+  }
+  EXPECT_EQ(KT_Supervisor::GetDefaultInstance(), locFirst);
+  KT_Supervisor::DestroyDefaultInstance();
+}
+
+TEST(KT_Supervisor, WorkerCountsAndNames)
+{
+  struct Case
+  {
+    const char* myName;
+    int myAsked;
+    int myExpected;
+    const char* myPrefix;
+  };
+  const Case locCases[] = {
+    {"Blend", 3, 3, "Blend "},
+    {"TextureTask", 1, 1, "TextureTask "},
+    {nullptr, 2, 2, "Task thread "},
+    {"Many", 20, KT_SUPERVISOR_MAX_NUM_WORKERS, "Many "},
+    {"Auto", 0, KT_Supervisor::GetDefaultWorkerCount(), "Auto "},
+  };
+  for (const Case& locCase : locCases)
+  {
+    KT_Supervisor* locSupervisor = new KT_Supervisor(locCase.myName, locCase.myAsked);
+    ASSERT_EQ(locSupervisor->GetNumWorkers(), locCase.myExpected) << locCase.myAsked;
+    EXPECT_EQ(locSupervisor->GetWorker(locCase.myExpected), nullptr);
+    for (int i = 0; i < locCase.myExpected; ++i)
+    {
+      KT_WorkerThread* locWorker = locSupervisor->GetWorker(i);
+      EXPECT_EQ(std::string(locWorker->myName), locCase.myPrefix + std::to_string(i));
+      WaitUntilNamed(locWorker);
+    }
+    delete locSupervisor;
+    EXPECT_EQ(KT_Thread::GetNumThreads(), 0) << "every worker ended";
+  }
+}
+
+TEST(KT_Supervisor, ProcessorCountIsCappedAtTheWorkerTable)
+{
+  int locExpected = OS_GetNumProcessors();
+  if (locExpected > KT_SUPERVISOR_MAX_NUM_WORKERS)
+    locExpected = KT_SUPERVISOR_MAX_NUM_WORKERS;
+  EXPECT_EQ(KT_Supervisor::GetDefaultWorkerCount(), locExpected < 1 ? 1 : locExpected);
+}
+
+TEST(KT_Supervisor, DataIsCopiedUpToFortyEightBytes)
+{
+  KT_Supervisor locSupervisor("Copy", 1);
+  unsigned char locData[49];
+  for (int i = 0; i < 49; ++i)
+    locData[i] = (unsigned char)(i + 1);
+  {
+    KT_Job locJob(&locSupervisor);
+    ASSERT_TRUE(locJob.AddTask(&CopyOut, locData, 48));
+    memset(locData, 0, 48);  // the caller's buffer is free at once
+    locJob.WaitForCompletion();
+  }
+  for (int i = 0; i < 48; ++i)
+    ASSERT_EQ(locSeen[i], i + 1) << i;
+
+  KT_Job locJob(&locSupervisor);
+  ZavAssertCatcher locCatcher;
+  int locAllocated = KT_TaskPool::GetNumAllocated();
+  EXPECT_FALSE(locJob.AddTask(&CopyOut, locData, 49));
+  ASSERT_EQ(locCatcher.Count(), 1);
+  EXPECT_EQ(locCatcher.Expressions()[0], "aDataSize <= sizeof(task->myData)");
+  EXPECT_EQ(locJob.GetPendingCount(), 0);
+  EXPECT_EQ(KT_TaskPool::GetNumAllocated(), locAllocated);
+}
+
+TEST(KT_Job, WaitsForEveryTask)
+{
+  ResetCounters();
+  KT_Supervisor locSupervisor("Wait", 4);
+  KT_Job locJob(&locSupervisor);
+  locJob.WaitForCompletion();  // nothing posted: returns at once
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_TRUE(locJob.AddTask(&SlowCount, nullptr, 0));
+  locJob.WaitForCompletion();
+  EXPECT_EQ(locCalls.load(), 1000);
+  EXPECT_EQ(locJob.GetPendingCount(), 0);
+}
+
+TEST(KT_Job, NullSupervisorAssertsAndRefusesTasks)
+{
+  ZavAssertCatcher locCatcher;
+  KT_Job locJob(nullptr);
+  ASSERT_EQ(locCatcher.Count(), 1);
+  EXPECT_EQ(locCatcher.Expressions()[0], "mySupervisor");
+  EXPECT_FALSE(locJob.AddTask(&SlowCount, nullptr, 0));
+}
+
+TEST(KT_Supervisor, TasksQueuedBeforeDestructionStillRun)
+{
+  ResetCounters();
+  KT_Supervisor* locSupervisor = new KT_Supervisor("Drain", 3);
+  for (uint32_t i = 1; i <= 5000; ++i)
+    ASSERT_TRUE(locSupervisor->AddTask(&AddValue, &i, sizeof(i)));
+  delete locSupervisor;
+  EXPECT_EQ(locCalls.load(), 5000);
+  EXPECT_EQ(locSum.load(), 5000ull * 5001ull / 2);
+  EXPECT_EQ(KT_Thread::GetNumThreads(), 0);
+}
+
+TEST(KT_TaskPool, RecordFiveHundredThirteenMakesANewBlock)
+{
+  // The pool is shared by the whole process, so count from what it holds now.
+  std::vector<KT_Task*> locTasks;
+  int locBlocks = KT_TaskPool::GetNumBlocks();
+  int locAllocatedAtGrowth = -1;
+  for (;;)
+  {
+    KT_Task* locTask = KT_TaskPool::Allocate();
+    ASSERT_NE(locTask, nullptr);
+    EXPECT_EQ((uintptr_t)locTask % 64, 0u);
+    locTasks.push_back(locTask);
+    if (KT_TaskPool::GetNumBlocks() != locBlocks)
+    {
+      locAllocatedAtGrowth = KT_TaskPool::GetNumAllocated();
+      break;
+    }
+  }
+  EXPECT_EQ(KT_TaskPool::GetNumBlocks(), locBlocks + 1);
+  EXPECT_EQ(locAllocatedAtGrowth, KT_TASKPOOL_TASKS_PER_BLOCK * locBlocks + 1);
+
+  // The new block's next records come in address order.
+  KT_Task* locNext = KT_TaskPool::Allocate();
+  EXPECT_EQ(locNext, locTasks.back() + 1);
+  locTasks.push_back(locNext);
+  for (KT_Task* locTask : locTasks)
+    KT_TaskPool::Free(locTask);
+  EXPECT_EQ(KT_TaskPool::GetNumAllocated(), locAllocatedAtGrowth - (int)locTasks.size() + 1);
+}
