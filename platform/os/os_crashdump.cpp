@@ -38,7 +38,10 @@ namespace
       const char* locData = (const char*)aData;
       while (myOk && aSize > 0)
       {
-        ssize_t locDone = write(myFd, locData, aSize);
+        // The system call itself, not the C library's wrapper: memory
+        // checkers that watch the wrapper would object to the stack bytes,
+        // which hold their guard zones.
+        ssize_t locDone = (ssize_t)syscall(SYS_write, myFd, locData, aSize);
         if (locDone < 0 && errno == EINTR)
           continue;
         if (locDone <= 0)

@@ -146,12 +146,19 @@ __attribute__((noinline)) int OS_CaptureStack(uint64_t* someAddresses, int aMax,
   void* locFrames[MAX_FRAMES];
   if (aMax <= 0 || aSkip < 0)
     return 0;
-  int locWanted = aMax + aSkip + 1;
-  if (locWanted > MAX_FRAMES)
-    locWanted = MAX_FRAMES;
-  int locFound = backtrace(locFrames, locWanted);
+  // The walk starts at this call's return address: unwinders that add
+  // frames of their own on top (a sanitizer's) are passed over that way.
+  const uint64_t locCaller = (uint64_t)(uintptr_t)__builtin_return_address(0);
+  int locFound = backtrace(locFrames, MAX_FRAMES);
+  int locFirst = 1;
+  for (int i = 0; i < locFound; ++i)
+    if ((uint64_t)(uintptr_t)locFrames[i] == locCaller)
+    {
+      locFirst = i;
+      break;
+    }
   int locCount = 0;
-  for (int i = aSkip + 1; i < locFound && locCount < aMax; ++i)
+  for (int i = locFirst + aSkip; i < locFound && locCount < aMax; ++i)
     someAddresses[locCount++] = (uint64_t)(uintptr_t)locFrames[i];
   return locCount;
 }

@@ -4,6 +4,7 @@
 #include "kc_commandline.h"
 #include "kc_debuglistener.h"
 #include "kc_growingarray.h"
+#include "kc_hashmap.h"
 #include "kc_memory.h"
 #include "kc_stringutils.h"
 #include "kc_xmlerrorlog.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 namespace
 {
@@ -111,7 +111,7 @@ namespace
       }
     }
     const int newIndex = locUsed;
-    KC_ASSERT(newIndex < KC_Debug::MAXLISTENERS);
+    KC_ASSERT_TEXT(newIndex < KC_Debug::MAXLISTENERS, "newIndex < MAXLISTENERS");
     if (newIndex >= KC_Debug::MAXLISTENERS)
       return false;
     aTable.myEntries[newIndex].myListener.store(aListener);
@@ -183,7 +183,7 @@ namespace
   KC_GrowingArray<IntStatistic> locIntStatistics;
   KC_GrowingArray<FloatStatistic> locFloatStatistics;
 
-  std::unordered_map<std::string, int>* locFileOpenCounts = nullptr;
+  KC_HashMap<const char*, int>* locFileOpenCounts = nullptr;
   int64_t locAllOpenBytes = 0;
   int64_t locFirstOpenBytes = 0;
 
@@ -730,11 +730,8 @@ void KC_Debug::FileOpened(const char* aName, int aByteCount, bool aForWritingFla
   for (char& locChar : locPath)
     locChar = locChar == '\\' ? '/' : KC_ToLowerAscii(locChar);
   if (!locFileOpenCounts)
-  {
-    locFileOpenCounts = new std::unordered_map<std::string, int>();
-    locFileOpenCounts->reserve(4711);
-  }
-  int& locCount = (*locFileOpenCounts)[locPath];
+    locFileOpenCounts = new KC_HashMap<const char*, int>(4711);
+  int& locCount = (*locFileOpenCounts)[locPath.c_str()];
   ++locCount;
   const int locBytes = aByteCount < 0 ? 0 : aByteCount;
   char locSize[32];
