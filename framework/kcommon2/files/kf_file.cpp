@@ -76,15 +76,10 @@ namespace
     return locResult;
   }
 
-  // The open statistics of the debug output: name, size, milliseconds, and
-  // whether the file was written or streamed.
-  void locReportOpen(const char* aName, uint32_t aSize, uint32_t aMilliseconds, bool aWrite, bool aStreaming)
+  // The open statistics of the debug output.
+  void locReportOpen(const char* aName, uint32_t aSize, uint32_t aMilliseconds, bool aWrite)
   {
-    (void)aName;
-    (void)aSize;
-    (void)aMilliseconds;
-    (void)aWrite;
-    (void)aStreaming;
+    KC_Debug::FileOpened(aName, aSize > 0x7FFFFFFFu ? 0x7FFFFFFF : (int)aSize, aWrite, (int)aMilliseconds);
   }
 }
 
@@ -241,7 +236,7 @@ bool KF_File::Open(const char* aName, uint32_t aMode)
 
   const double locSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - locStart).count();
   const uint32_t locMilliseconds = locSeconds >= 100000.0 ? 0 : (uint32_t)(locSeconds * 1000.0 + 0.5);
-  locReportOpen(aName, myFileSize, locMilliseconds, (myFlags & OPEN_WRITE) != 0, (myFlags & OPEN_STREAMING) != 0);
+  locReportOpen(aName, myFileSize, locMilliseconds, (myFlags & OPEN_WRITE) != 0);
   return true;
 }
 

@@ -4,15 +4,14 @@
 #include "kc_compression.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "kc_systempaths.h"
 #include "kf_diskpath.h"
 #include "os_file.h"
-#include "os_paths.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
 
 KF_SDF* KF_SDF::ourFirst = nullptr;
 bool KF_SDF::ourSeekDebug = false;
@@ -999,18 +998,17 @@ void KF_SDF::LogSeek(const KF_SDFFileRecord& aRecord, const char* aPath)
   if (!locLog.myTried)
   {
     locLog.myTried = true;
-    KC_String locFolder = locLog.myFolder;
-    if (locFolder.IsEmpty())
+    KC_String locPath;
+    bool locKnown;
+    if (locLog.myFolder.IsEmpty())
+      locKnown = KC_SystemPaths::GetUserDocumentsPath(locPath, "debug/SDFSeeks.txt");
+    else
     {
-      std::string locDocuments;
-      if (OS_GetFolder(OS_FOLDER_USER_DOCUMENTS, locDocuments))
-        locFolder = locDocuments.c_str();
+      locPath = locLog.myFolder + "/debug/SDFSeeks.txt";
+      locKnown = true;
     }
-    if (!locFolder.IsEmpty())
-    {
-      KC_String locPath = locFolder + "/debug/SDFSeeks.txt";
+    if (locKnown)
       locLog.myOpen = locLog.myFile.Open(locPath, KF_File::OPEN_WRITE);
-    }
   }
   if (!locLog.myOpen)
     return;

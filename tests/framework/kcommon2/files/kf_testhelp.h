@@ -3,11 +3,18 @@
 // data, and running the independent Python archive tool beside the tests.
 #pragma once
 
+#include "kc_debug.h"
+#include "kc_debuglistener.h"
+#include "kf_sdf.h"
+#include "zav_testutil.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,4 +104,54 @@ namespace kftest
       *anOk = locStatus == 0;
     return locOutput;
   }
+
+  // Collects the error lines of the debug output while alive.
+  class ErrorCapture : public KC_DebugListener
+  {
+  public:
+    ErrorCapture() { KC_Debug::AddErrorListener(this); }
+    ~ErrorCapture() override { KC_Debug::RemoveErrorListener(this); }
+    void Print(const char* aText) override
+    {
+      std::lock_guard<std::mutex> locLock(myMutex);
+      myLines.push_back(aText ? aText : "");
+    }
+    int Count()
+    {
+      std::lock_guard<std::mutex> locLock(myMutex);
+      return (int)myLines.size();
+    }
+    std::string All()
+    {
+      std::lock_guard<std::mutex> locLock(myMutex);
+      std::string locAll;
+      for (const std::string& locLine : myLines)
+        locAll += locLine + "\n";
+      return locAll;
+    }
+
+  private:
+    std::mutex myMutex;
+    std::vector<std::string> myLines;
+  };
+
+  // Works inside a fresh temporary folder, so that archive paths given as
+  // relative paths name the files the test made; returns to the old folder
+  // and unmounts every archive at the end.
+  class InTempFolder
+  {
+  public:
+    InTempFolder() : myOld(std::filesystem::current_path()) { std::filesystem::current_path(myDir.Path()); }
+    ~InTempFolder()
+    {
+      KF_SDF::Unmount(nullptr);
+      std::filesystem::current_path(myOld);
+    }
+    std::string File(const std::string& aName) const { return myDir.File(aName); }
+    const std::string& Path() const { return myDir.Path(); }
+
+  private:
+    ZavTempDir myDir;
+    std::filesystem::path myOld;
+  };
 }

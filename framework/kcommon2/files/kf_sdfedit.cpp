@@ -1,0 +1,1086 @@
+#include "kf_sdfedit.h"
+
+#include "kc_assert.h"
+#include "kc_compression.h"
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kf_diskpath.h"
+#include "kf_file.h"
+#include "kf_sdf.h"
+#include "os_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+int KF_SDFEdit::ourLastError = 0;
+char KF_SDFEdit::ourLastErrorText[256] = "";
+
+struct KF_SDFEdit::FileStat
+{
+  KC_String myPath;
+  int myNameStart = 0;
+  uint32_t myHash = 0;
+  uint32_t mySize = 0;
+  uint32_t myStoredWord = 0;
+  uint32_t myTimeStamp = 0;
+  int myDirIndex = -1;
+  uint32_t myDataOffset = 0;
+  uint32_t myFileInfoOffset = 0;
+  uint8_t myUpdateFlag = 0;
+
+  const char* GetName() const { return myPath.GetString() + myNameStart; }
+};
+
+struct KF_SDFEdit::ExtraRecord
+{
+  int myKind = KF_SDF::EXTRA_KIND_NONE;
+  uint32_t myExtraSize = 0;
+  KF_SDFDdsRecord myRecord = { 0, 0, 0 };
+  uint8_t myHeader[KF_SDF::DDS_HEADER_SIZE];
+};
+
+namespace
+{
+  // Stored bytes go out in pieces of at most this size.
+  const uint32_t locWritePiece = 1000000;
+  const uint32_t locMaxStoredSize = 0x3FFFFFFFu;
+
+  inline void locPutU32(uint8_t* aTarget, uint32_t aValue)
+  {
+    aTarget[0] = (uint8_t)aValue;
+    aTarget[1] = (uint8_t)(aValue >> 8);
+    aTarget[2] = (uint8_t)(aValue >> 16);
+    aTarget[3] = (uint8_t)(aValue >> 24);
+  }
+
+  inline void locPutU16(uint8_t* aTarget, uint16_t aValue)
+  {
+    aTarget[0] = (uint8_t)aValue;
+    aTarget[1] = (uint8_t)(aValue >> 8);
+  }
+
+  inline uint32_t locRoundUp4(uint32_t aValue)
+  {
+    return (aValue + 3) & ~3u;
+  }
+
+  std::string locLower(const char* aText)
+  {
+    std::string locResult = aText ? aText : "";
+    for (char& locChar : locResult)
+      locChar = KC_ToLowerAscii(locChar);
+    return locResult;
+  }
+
+  KC_String locSlashes(const char* aPath)
+  {
+    KC_String locResult(aPath ? aPath : "");
+    locResult.Replace('\\', '/');
+    return locResult;
+  }
+
+  bool locEndsWith(const std::string& aText, const char* anEnd)
+  {
+    size_t locLength = strlen(anEnd);
+    return aText.size() >= locLength && aText.compare(aText.size() - locLength, locLength, anEnd) == 0;
+  }
+
+  void locReplaceAll(std::string& aText, const char* aFrom, const char* aTo)
+  {
+    const size_t locFromLength = strlen(aFrom), locToLength = strlen(aTo);
+    for (size_t locAt = aText.find(aFrom); locAt != std::string::npos; locAt = aText.find(aFrom, locAt + locToLength))
+      aText.replace(locAt, locFromLength, aTo);
+  }
+}
+
+// ---- Construction and settings ------------------------------------------------------
+
+KF_SDFEdit::KF_SDFEdit()
+  : myFileStats(nullptr), myDirs(0, 64), myPackingRules(8, 8, false), myProgressCallback(nullptr),
+    myDefaultPacking(KF_SDF::PACKING_ZLIB), myDirectoryPacking(KF_SDF::PACKING_ZLIB),
+    myOutput(OS_INVALID_FILE_HANDLE), myRunningOffset(0), myUpdateSDF(nullptr), myFileList(4096, 4096, true),
+    myUpdateFlag(nullptr), myObfuscateFlag(false), myObfuscateKey(0), myVersion(KF_SDF::WRITER_VERSION), myExtraRecords(nullptr), myTotalBytes(0),
+    myDiskBytes(0), myWrittenBytes(0)
+{
+}
+
+KF_SDFEdit::~KF_SDFEdit()
+{
+  KC_ASSERT(!myUpdateSDF);
+  KC_ASSERT(!myUpdateFlag);
+  if (myOutput != OS_INVALID_FILE_HANDLE)
+    OS_FileClose(myOutput);
+  delete[] myFileStats;
+  delete[] myExtraRecords;
+  delete[] myUpdateFlag;
+  myDirs.DeleteAll();
+}
+
+void KF_SDFEdit::SetDefaultPacking(int aPacking)
+{
+  myDefaultPacking = aPacking;
+  myDirectoryPacking = aPacking;
+}
+
+bool KF_SDFEdit::AddPackingRule(const char* anExtension, int aPacking, int aCustomKind)
+{
+  if (!anExtension)
+    return false;
+  for (int i = 0; i < myPackingRules.Count(); ++i)
+  {
+    if (KC_StrnCmpNoCase(myPackingRules[i].myExtension, anExtension, 15) == 0)
+    {
+      SetError(ERROR_RULE_EXISTS);
+      return false;
+    }
+  }
+  PackingRule locRule;
+  memset(&locRule, 0, sizeof(locRule));
+  strncpy(locRule.myExtension, anExtension, sizeof(locRule.myExtension) - 1);
+  locRule.myPacking = aPacking;
+  locRule.myCustomKind = aCustomKind;
+  return myPackingRules.Add(locRule);
+}
+
+void KF_SDFEdit::SetObfuscation(bool aFlag, uint8_t aKey)
+{
+  myObfuscateFlag = aFlag;
+  myObfuscateKey = aKey;
+}
+
+void KF_SDFEdit::SetVersion(int aVersion)
+{
+  KC_ASSERT(aVersion == 9 || aVersion == 10);
+  myVersion = aVersion == 9 ? 9 : KF_SDF::WRITER_VERSION;
+}
+
+bool KF_SDFEdit::SetProgressCallback(ProgressCallback aCallback)
+{
+  if (myProgressCallback)
+  {
+    SetError(ERROR_CALLBACK_SET);
+    return false;
+  }
+  myProgressCallback = aCallback;
+  return true;
+}
+
+// ---- The file list ------------------------------------------------------------------
+
+bool KF_SDFEdit::AddFile(const char* aPath)
+{
+  if (!aPath)
+    return false;
+  KC_String locPath = locSlashes(aPath);
+  if (locPath.GetLength() >= 1 && locPath[0] == '"')
+    locPath = locPath.Mid(1, locPath.GetLength() - 2);
+  return myFileList.Add(locPath);
+}
+
+bool KF_SDFEdit::AddDirectory(const char* aPath)
+{
+  KC_String locFolder = locSlashes(aPath);
+  KF_File::DirList locList;
+  if (!KF_File::GetDir(locFolder, locList))
+  {
+    SetError(ERROR_LIST_DIRECTORY, locFolder);
+    return false;
+  }
+  for (KF_File::DirList::Entry* locEntry = locList.GetFirst(); locEntry; locEntry = locEntry->myNext)
+  {
+    KC_String locPath = locFolder.IsEmpty() ? locEntry->myName : locFolder + "/" + locEntry->myName;
+    if (locEntry->myIsDirectory)
+    {
+      if (!AddDirectory(locPath))
+        return false;
+    }
+    else if (locEntry->myName.GetLength() < 5 || !KC_EndsWithNoCase(locEntry->myName, ".sdf"))
+      myFileList.Add(locPath);
+  }
+  return true;
+}
+
+bool KF_SDFEdit::AddCurrentDirectory()
+{
+  if (myFileList.Count() > 0)
+  {
+    SetError(ERROR_BUSY);
+    return false;
+  }
+  return AddDirectory("");
+}
+
+int KF_SDFEdit::GetPacking(const char* aName, int* aCustomKind)
+{
+  const char* locDot = aName ? strrchr(aName, '.') : nullptr;
+  const char* locExtension = (locDot && locDot != aName) ? locDot + 1 : (aName ? aName : "");
+  if (aCustomKind)
+    *aCustomKind = 0;
+  if (KC_StrCmpNoCase(locExtension, "sdf") == 0)
+  {
+    SetError(ERROR_ARCHIVE_ENTRY, aName);
+    return -1;
+  }
+  for (int i = 0; i < myPackingRules.Count(); ++i)
+  {
+    if (KC_StrCmpNoCase(myPackingRules[i].myExtension, locExtension) == 0)
+    {
+      if (aCustomKind)
+        *aCustomKind = myPackingRules[i].myCustomKind;
+      return myPackingRules[i].myPacking;
+    }
+  }
+  return myDefaultPacking;
+}
+
+// ---- Errors and progress ------------------------------------------------------------
+
+void KF_SDFEdit::SetError(int anError, const char* aText)
+{
+  ourLastError = anError;
+  snprintf(ourLastErrorText, sizeof(ourLastErrorText), "%.255s", aText ? aText : "");
+}
+
+bool KF_SDFEdit::Fail(int anError, const char* aText)
+{
+  SetError(anError, aText);
+  KC_ERROR("SDF writer error %d: %s", anError, ourLastErrorText);
+  return false;
+}
+
+bool KF_SDFEdit::Report(const char* aMessage, uint32_t anIndex, float aFraction, float aStepFlag)
+{
+  if (!myProgressCallback)
+    return true;
+  Progress locProgress;
+  locProgress.myAlwaysOne = 1;
+  const bool locStep = aStepFlag != 0.0f;
+  locProgress.myFraction = locStep ? 1.0f : aFraction;
+  locProgress.myTotalBytes = locStep ? 1 : myTotalBytes;
+  locProgress.myDiskBytes = locStep ? 1 : myDiskBytes;
+  locProgress.myIndex = locStep ? (uint32_t)myFileList.Count() : anIndex;
+  locProgress.myCount = (uint32_t)myFileList.Count();
+  locProgress.myStepFlag = aStepFlag;
+  locProgress.myMessage = aMessage;
+  if (myProgressCallback(locProgress))
+    return true;
+  return Fail(ERROR_CANCELLED);
+}
+
+void KF_SDFEdit::GetFullPath(int anIndex, KC_String& anOut) const
+{
+  anOut = myFileStats[anIndex].myPath;
+}
+
+// ---- Data order -----------------------------------------------------------------------
+
+bool KF_SDFEdit::NaturalLess(const char* aKeyA, const char* aKeyB)
+{
+  for (int i = 0;; ++i)
+  {
+    const unsigned char locA = (unsigned char)aKeyA[i];
+    const unsigned char locB = (unsigned char)aKeyB[i];
+    if (locA == 0)
+      return true;
+    if (locB == 0)
+      return false;
+    if (locA >= '0' && locA <= '9' && locB >= '0' && locB <= '9')
+    {
+      int locRunA = 0, locRunB = 0;
+      while (aKeyA[i + locRunA] >= '0' && aKeyA[i + locRunA] <= '9')
+        ++locRunA;
+      while (aKeyB[i + locRunB] >= '0' && aKeyB[i + locRunB] <= '9')
+        ++locRunB;
+      if (locRunA != locRunB)
+        return locRunA < locRunB;
+    }
+    if (locA != locB)
+      return locA < locB;
+  }
+}
+
+KC_String KF_SDFEdit::MakeOrderKey(const char* aPath)
+{
+  std::string locKey = locLower(aPath);
+  if (locEndsWith(locKey, ".gety"))
+    locKey.insert(0, "0");
+  else if (locEndsWith(locKey, "_rb.zek"))
+    locKey.insert(0, "1");
+  else if (locEndsWith(locKey, ".slot"))
+  {
+    locKey[locKey.size() - 5] = '_';
+    locKey.insert(0, "1");
+  }
+  // Every folder component after the first starts with '~', so that plain
+  // files sort before the folders beside them.
+  const size_t locLastSlash = locKey.rfind('/');
+  if (locLastSlash != std::string::npos)
+  {
+    std::string locMarked;
+    for (size_t i = 0; i < locKey.size(); ++i)
+    {
+      locMarked += locKey[i];
+      if (locKey[i] == '/' && i != 0 && i != locLastSlash)
+        locMarked += '~';
+    }
+    locKey = locMarked;
+  }
+  locReplaceAll(locKey, "/~textures/", "/{textures/");
+  locReplaceAll(locKey, "/~texture/", "/{texture/");
+  if (locEndsWith(locKey, ".sdw"))
+  {
+    const size_t locSlash = locKey.rfind('/');
+    locKey.insert(locSlash == std::string::npos ? 0 : locSlash + 1, "}");
+  }
+  if (locKey.compare(0, 6, "sound/") == 0)
+    locKey.insert(0, "~");
+  return KC_String(locKey.c_str());
+}
+
+bool KF_SDFEdit::ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>& anOrder)
+{
+  const int locCount = myFileList.Count();
+  KC_GrowingArray<KC_String> locKeys(locCount, 16, true);
+  for (int i = 0; i < locCount; ++i)
+    locKeys.Add(MakeOrderKey(myFileStats[i].myPath));
+  anOrder.Reinit(locCount, 16, false);
+  for (int i = 0; i < locCount; ++i)
+    anOrder.Add(i);
+  // Stable: entries with equal keys keep the order of the file table.
+  anOrder.Sort([&locKeys](int anA, int aB) {
+    return strcmp(locKeys[anA], locKeys[aB]) != 0 && NaturalLess(locKeys[anA], locKeys[aB]);
+  });
+
+  if (!anOrderFile || !*anOrderFile)
+    return true;
+  KF_File locFile;
+  if (!locFile.Open(anOrderFile, KF_File::OPEN_READ))
+    return true;
+  if (!Report("file sorting, step 2", 0, 1.0f, 1.0f))
+    return false;
+
+  // Each logged path maps to the path logged after it, unless it had more
+  // than one successor.
+  std::unordered_map<std::string, std::string> locSuccessors;
+  locSuccessors.reserve(30011);
+  std::string locPrevious;
+  bool locHavePrevious = false;
+  KC_String locLine;
+  while (locFile.ReadLine(locLine))
+  {
+    std::string locText = locLower(locLine);
+    for (char& locChar : locText)
+    {
+      if (locChar == '\\')
+        locChar = '/';
+    }
+    if (locText.size() < 92 || locText.compare(81, 9, "millis - ") != 0)
+      continue;
+    std::string locPath = locText.substr(90);
+    if (locHavePrevious)
+    {
+      auto locIt = locSuccessors.find(locPrevious);
+      if (locIt == locSuccessors.end())
+        locSuccessors.emplace(locPrevious, locPath);
+      else if (locIt->second != locPath)
+        locIt->second.clear();
+    }
+    locPrevious = locPath;
+    locHavePrevious = true;
+  }
+
+  std::unordered_map<std::string, int> locByPath;
+  for (int i = locCount - 1; i >= 0; --i)
+    locByPath[locLower(myFileStats[i].myPath)] = i;
+  for (int i = 0; i < anOrder.Count(); ++i)
+  {
+    auto locNext = locSuccessors.find(locLower(myFileStats[anOrder[i]].myPath));
+    if (locNext == locSuccessors.end() || locNext->second.empty())
+      continue;
+    auto locTarget = locByPath.find(locNext->second);
+    if (locTarget == locByPath.end() || locTarget->second == anOrder[i])
+      continue;
+    int locAt = -1;
+    for (int j = 0; j < anOrder.Count(); ++j)
+    {
+      if (anOrder[j] == locTarget->second)
+      {
+        locAt = j;
+        break;
+      }
+    }
+    // Only entries still ahead are pulled forward, so a cycle in the log
+    // cannot move entries back and forth for ever.
+    if (locAt <= i + 1)
+      continue;
+    const int locMoved = anOrder[locAt];
+    for (int j = locAt; j > i + 1; --j)
+      anOrder[j] = anOrder[j - 1];
+    anOrder[i + 1] = locMoved;
+  }
+  return true;
+}
+
+// ---- Writing ---------------------------------------------------------------------------
+
+bool KF_SDFEdit::BuildRecords()
+{
+  const int locCount = myFileList.Count();
+  delete[] myFileStats;
+  myFileStats = new FileStat[locCount];
+  delete[] myExtraRecords;
+  myExtraRecords = nullptr;
+  myDirs.DeleteAll();
+  myTotalBytes = 0;
+  myDiskBytes = 0;
+
+  std::unordered_map<std::string, int> locDirByPath;
+  auto locFindOrAddDir = [this, &locDirByPath](const KC_String& aPath) {
+    std::string locKey = locLower(aPath);
+    auto locIt = locDirByPath.find(locKey);
+    if (locIt != locDirByPath.end())
+      return locIt->second;
+    Dir* locDir = new Dir;
+    locDir->myPath = aPath;
+    locDir->myHash = KF_SDF::HashName(aPath);
+    locDir->myFiles.Init(16, 16, false);
+    locDir->mySubDirs.Init(8, 8, false);
+    locDir->myParent = -1;
+    locDir->myDirectoryOffset = 0;
+    locDir->myNameOffset = 0;
+    myDirs.Add(locDir);
+    locDirByPath.emplace(locKey, myDirs.Count() - 1);
+    return myDirs.Count() - 1;
+  };
+
+  KC_GrowingArray<FileStat*> locStats(locCount, 16, false);
+  for (int i = 0; i < locCount; ++i)
+  {
+    FileStat& locStat = myFileStats[i];
+    locStat.myPath = locSlashes(myFileList[i]);
+    if (locStat.myPath.GetLength() > KF_SDF::MAX_PATH_LENGTH)
+      return Fail(ERROR_MISSING_FILE, locStat.myPath);
+    locStat.myHash = KF_SDF::HashName(locStat.myPath);
+    if (!KF_File::GetFileInfo(locStat.myPath, &locStat.myTimeStamp, &locStat.mySize))
+      return Fail(ERROR_MISSING_FILE, locStat.myPath);
+    if (locStat.mySize == 0)
+      return Fail(ERROR_EMPTY_FILE, locStat.myPath);
+    const int locSlash = locStat.myPath.ReverseFind('/');
+    locStat.myNameStart = locSlash + 1;
+    locStat.myUpdateFlag = myUpdateFlag ? myUpdateFlag[i] : 0;
+    locStat.myDirIndex = locFindOrAddDir(locSlash >= 0 ? locStat.myPath.Left(locSlash) : KC_String());
+    myTotalBytes += locStat.mySize;
+    if (!myUpdateSDF || locStat.myUpdateFlag)
+      myDiskBytes += locStat.mySize;
+    locStats.Add(&locStat);
+  }
+
+  // The file table in hash order.
+  locStats.Sort([](const FileStat* anA, const FileStat* aB) { return anA->myHash < aB->myHash; });
+  FileStat* locSorted = new FileStat[locCount];
+  for (int i = 0; i < locCount; ++i)
+    locSorted[i] = *locStats[i];
+  delete[] myFileStats;
+  myFileStats = locSorted;
+
+  // Every folder gets its parent, up to the root (new folders included).
+  for (int i = 0; i < myDirs.Count(); ++i)
+  {
+    const KC_String locPath = myDirs[i]->myPath;
+    if (locPath.IsEmpty())
+      continue;
+    const int locSlash = locPath.ReverseFind('/');
+    const int locParent = locFindOrAddDir(locSlash >= 0 ? locPath.Left(locSlash) : KC_String());
+    myDirs[i]->myParent = locParent;
+    myDirs[i]->myNameOffset = (uint32_t)(locSlash + 1);
+  }
+
+  // The folder table in hash order, and the old indices remapped.
+  const int locNumDirs = myDirs.Count();
+  KC_GrowingArray<int> locDirOrder(locNumDirs, 16, false);
+  for (int i = 0; i < locNumDirs; ++i)
+    locDirOrder.Add(i);
+  locDirOrder.Sort([this](int anA, int aB) { return myDirs[anA]->myHash < myDirs[aB]->myHash; });
+  KC_GrowingArray<int> locNewIndex;
+  locNewIndex.SetCount(locNumDirs);
+  KC_GrowingArray<Dir*> locDirs(locNumDirs, 64, false);
+  for (int i = 0; i < locNumDirs; ++i)
+  {
+    locNewIndex[locDirOrder[i]] = i;
+    locDirs.Add(myDirs[locDirOrder[i]]);
+  }
+  myDirs.RemoveAll();
+  for (int i = 0; i < locNumDirs; ++i)
+  {
+    myDirs.Add(locDirs[i]);
+    if (myDirs[i]->myParent >= 0)
+      myDirs[i]->myParent = locNewIndex[myDirs[i]->myParent];
+  }
+  for (int i = 0; i < locCount; ++i)
+    myFileStats[i].myDirIndex = locNewIndex[myFileStats[i].myDirIndex];
+
+  // File records, then folder records, as the reader expects them.
+  uint32_t locOffset = 8 + (uint32_t)(locCount + locNumDirs) * 8;
+  for (int i = 0; i < locCount; ++i)
+  {
+    myFileStats[i].myFileInfoOffset = locOffset;
+    locOffset += locRoundUp4(20 + (uint32_t)strlen(myFileStats[i].GetName()) + 1);
+    myDirs[myFileStats[i].myDirIndex]->myFiles.Add(i);
+  }
+  for (int i = 0; i < locNumDirs; ++i)
+  {
+    if (myDirs[i]->myParent >= 0)
+      myDirs[myDirs[i]->myParent]->mySubDirs.Add(i);
+  }
+  for (int i = 0; i < locNumDirs; ++i)
+  {
+    Dir* locDir = myDirs[i];
+    KC_ASSERT((locOffset & 3) == 0);
+    locDir->myDirectoryOffset = locOffset;
+    const uint32_t locListSize = 8 + 4 * (uint32_t)(locDir->myFiles.Count() + locDir->mySubDirs.Count());
+    locDir->myNameOffset += locOffset + locListSize;
+    locOffset += locRoundUp4(locListSize + (uint32_t)locDir->myPath.GetLength() + 1);
+  }
+  myExtraRecords = new ExtraRecord[locCount];
+  return true;
+}
+
+bool KF_SDFEdit::WriteBytes(const void* aData, uint32_t aCount)
+{
+  const uint8_t* locData = (const uint8_t*)aData;
+  while (aCount > 0)
+  {
+    const uint32_t locPiece = aCount < locWritePiece ? aCount : locWritePiece;
+    if (!OS_FileWrite(myOutput, locData, locPiece))
+      return Fail(ERROR_WRITE);
+    locData += locPiece;
+    aCount -= locPiece;
+  }
+  return true;
+}
+
+bool KF_SDFEdit::WriteEntry(int anIndex)
+{
+  FileStat& locStat = myFileStats[anIndex];
+  ExtraRecord& locExtra = myExtraRecords[anIndex];
+  const float locFraction = myTotalBytes ? (float)myWrittenBytes / (float)myTotalBytes : 1.0f;
+  if (!Report(locStat.GetName(), (uint32_t)anIndex, locFraction, 0.0f))
+    return false;
+  int locKind = 0;
+  const int locPacking = GetPacking(locStat.GetName(), &locKind);
+  if (locPacking < 0)
+    return Fail(ERROR_ARCHIVE_ENTRY, locStat.myPath);
+
+  uint8_t* locStored = nullptr;
+  uint32_t locStoredSize = 0;
+  int locStoredPacking = KF_SDF::PACKING_STORED;
+
+  const KF_SDFFileRecord* locOld = nullptr;
+  if (myUpdateSDF && !locStat.myUpdateFlag && !myUpdateSDF->FindEntry(locStat.myHash, locStat.myPath, &locOld, nullptr))
+    locOld = nullptr;
+  // A split entry cannot be taken over into an archive without extra data;
+  // it is read back whole and packed again.
+  if (locOld && locOld->GetPacking() == KF_SDF::PACKING_CUSTOM && myVersion < 10)
+    locOld = nullptr;
+  if (locOld)
+  {
+    // Taken over from the old archive as it is stored there.
+    locStoredSize = locOld->GetStoredSize();
+    locStored = new (std::nothrow) uint8_t[locStoredSize ? locStoredSize : 1];
+    if (!locStored)
+    {
+      char locText[300];
+      snprintf(locText, sizeof(locText), "%.255s: %u bytes", locStat.myPath.GetString(), locStoredSize);
+      return Fail(ERROR_MEMORY, locText);
+    }
+    if (!myUpdateSDF->ReadStored(*locOld, locStored))
+    {
+      delete[] locStored;
+      return Fail(ERROR_OPEN, locStat.myPath);
+    }
+    locStat.myTimeStamp = locOld->myTimeStamp;
+    locStat.mySize = locOld->mySize;
+    locStoredPacking = (int)locOld->GetPacking();
+    const int locOldIndex = (int)(locOld - &myUpdateSDF->GetFileRecord(0));
+    KF_SDFExtraInfo locInfo;
+    const uint8_t* locHeader = nullptr;
+    if (myUpdateSDF->GetVersion() > 9 && myUpdateSDF->GetExtraInfo(locOldIndex, locInfo) &&
+        locInfo.myKind == KF_SDF::EXTRA_KIND_SPLIT_DDS &&
+        myUpdateSDF->GetDdsRecord(locOldIndex, locExtra.myRecord, &locHeader))
+    {
+      locExtra.myKind = KF_SDF::EXTRA_KIND_SPLIT_DDS;
+      locExtra.myExtraSize = KF_SDF::GetExtraRecordSize(locExtra.myKind);
+      memcpy(locExtra.myHeader, locHeader, KF_SDF::DDS_HEADER_SIZE);
+    }
+  }
+  else
+  {
+    KF_File locFile;
+    if (!locFile.Open(locStat.myPath, KF_File::OPEN_READ))
+      return Fail(ERROR_OPEN, locStat.myPath);
+    if (locFile.GetSize() != locStat.mySize)
+      return Fail(ERROR_SIZE_CHANGED, locStat.myPath);
+    const uint32_t locSize = locStat.mySize;
+    const uint8_t* locContent = locFile.GetBuffer();
+    // A copy when the content is changed or when the file has no memory
+    // image (a split texture entry of a mounted archive).
+    uint8_t* locObfuscated = nullptr;
+    if (myObfuscateFlag || !locContent)
+    {
+      locObfuscated = new (std::nothrow) uint8_t[locSize];
+      if (locObfuscated && !locContent && !locFile.Read(locObfuscated, locSize))
+      {
+        delete[] locObfuscated;
+        return Fail(ERROR_OPEN, locStat.myPath);
+      }
+      if (locObfuscated && myObfuscateFlag)
+      {
+        const uint8_t* locSource = locContent ? locContent : locObfuscated;
+        for (uint32_t i = 0; i < locSize; ++i)
+          locObfuscated[i] = locSource[i] ^ myObfuscateKey;
+      }
+      locContent = locObfuscated;
+    }
+    const double locBufferSize = (double)locSize * 1.2 + 60.0;
+    const uint32_t locPackBufSize = locBufferSize >= 4294967295.0 ? 0xFFFFFFFFu : (uint32_t)locBufferSize;
+    locStored = locContent ? new (std::nothrow) uint8_t[locPackBufSize] : nullptr;
+    if (!locStored)
+    {
+      delete[] locObfuscated;
+      char locText[300];
+      snprintf(locText, sizeof(locText), "%.255s: %u bytes", locStat.myPath.GetString(), locPackBufSize);
+      return Fail(ERROR_MEMORY, locText);
+    }
+
+    int locUse = locPacking;
+    if (locUse == KF_SDF::PACKING_CUSTOM && locKind == KF_SDF::EXTRA_KIND_SPLIT_DDS && myObfuscateFlag)
+    {
+      // Split entries cannot be obfuscated (the reader unpacks their chunks
+      // straight from the archive), so such an entry is zlib-packed instead.
+      KC_DEBUG("%s: split packing is not available with obfuscation; packed with zlib", locStat.myPath.GetString());
+      locUse = KF_SDF::PACKING_ZLIB;
+    }
+    if (locUse == KF_SDF::PACKING_CUSTOM && myVersion < 10)
+      locUse = KF_SDF::PACKING_ZLIB;
+    if (locUse == KF_SDF::PACKING_CUSTOM && locKind == KF_SDF::EXTRA_KIND_SPLIT_DDS && locSize < KF_SDF::DDS_HEADER_SIZE)
+      locUse = KF_SDF::PACKING_STORED;
+
+    switch (locUse)
+    {
+    case KF_SDF::PACKING_ZLIB:
+      locStoredSize = KC_ZlibCompress(locContent, locStored, locSize);
+      locStoredPacking = locStoredSize ? KF_SDF::PACKING_ZLIB : KF_SDF::PACKING_STORED;
+      break;
+    case KF_SDF::PACKING_LZMA:
+      locStoredSize = KC_LzmaCompress(locContent, locStored, locSize);
+      locStoredPacking = locStoredSize ? KF_SDF::PACKING_LZMA : KF_SDF::PACKING_STORED;
+      break;
+    case KF_SDF::PACKING_STORED:
+      break;
+    case KF_SDF::PACKING_CUSTOM:
+      if (locKind == KF_SDF::EXTRA_KIND_SPLIT_DDS)
+      {
+        uint32_t locChunks[3];
+        KF_SDF::SplitDdsSizes(locSize, locChunks[0], locChunks[1], locChunks[2]);
+        uint32_t locPacked[3] = { 0, 0, 0 };
+        uint32_t locIn = KF_SDF::DDS_HEADER_SIZE;
+        uint32_t locOut = 0;
+        bool locAllPacked = true;
+        for (int i = 0; i < 3 && locAllPacked; ++i)
+        {
+          locPacked[i] = KC_ZlibCompress(locContent + locIn, locStored + locOut, locChunks[i]);
+          locAllPacked = locPacked[i] != 0;
+          locIn += locChunks[i];
+          locOut += locPacked[i];
+        }
+        if (locAllPacked)
+        {
+          KC_ASSERT(locOut == locPacked[0] + locPacked[1] + locPacked[2]);
+          KC_ASSERT(locOut <= locPackBufSize);
+          locStoredSize = locOut;
+          locStoredPacking = KF_SDF::PACKING_CUSTOM;
+          locExtra.myKind = KF_SDF::EXTRA_KIND_SPLIT_DDS;
+          locExtra.myExtraSize = KF_SDF::GetExtraRecordSize(locExtra.myKind);
+          locExtra.myRecord = { 0, locPacked[0], locPacked[1] };
+          memcpy(locExtra.myHeader, locContent, KF_SDF::DDS_HEADER_SIZE);
+        }
+        break;
+      }
+      [[fallthrough]];
+    default:
+      delete[] locObfuscated;
+      delete[] locStored;
+      return Fail(ERROR_PACKING, locStat.myPath);
+    }
+    if (locStoredPacking == KF_SDF::PACKING_STORED)
+    {
+      memcpy(locStored, locContent, locSize);
+      locStoredSize = locSize;
+    }
+    delete[] locObfuscated;
+  }
+
+  if (locStoredSize > locMaxStoredSize || (uint64_t)myRunningOffset + locStoredSize > 0xFFFFFFFFull)
+  {
+    delete[] locStored;
+    return Fail(ERROR_WRITE, locStat.myPath);
+  }
+  const bool locWritten = WriteBytes(locStored, locStoredSize);
+  delete[] locStored;
+  if (!locWritten)
+    return false;
+  locStat.myDataOffset = myRunningOffset;
+  locStat.myStoredWord = KF_SDF::MakeStoredWord(locStoredSize, locStoredPacking);
+  myRunningOffset += locStoredSize;
+  myWrittenBytes += locStat.mySize;
+  return true;
+}
+
+bool KF_SDFEdit::WriteEntries(const KC_GrowingArray<int>& anOrder)
+{
+  myWrittenBytes = 0;
+  for (int i = 0; i < anOrder.Count(); ++i)
+  {
+    if (!WriteEntry(anOrder[i]))
+      return false;
+  }
+  return true;
+}
+
+bool KF_SDFEdit::PackBlock(const uint8_t* aData, uint32_t aSize, uint8_t*& aStored, uint32_t& aStoredWord)
+{
+  const uint32_t locCapacity = KC_ZlibCompressBound(aSize) > aSize ? KC_ZlibCompressBound(aSize) : aSize;
+  aStored = new (std::nothrow) uint8_t[locCapacity ? locCapacity : 1];
+  if (!aStored)
+  {
+    char locText[64];
+    snprintf(locText, sizeof(locText), "%u bytes", locCapacity);
+    return Fail(ERROR_MEMORY, locText);
+  }
+  uint32_t locSize = 0;
+  int locPacking = KF_SDF::PACKING_STORED;
+  if (myDirectoryPacking == KF_SDF::PACKING_ZLIB)
+    locSize = KC_ZlibCompress(aData, aStored, aSize);
+  else if (myDirectoryPacking == KF_SDF::PACKING_LZMA)
+    locSize = KC_LzmaCompress(aData, aStored, aSize);
+  if (locSize)
+    locPacking = myDirectoryPacking;
+  else
+  {
+    memcpy(aStored, aData, aSize);
+    locSize = aSize;
+  }
+  aStoredWord = KF_SDF::MakeStoredWord(locSize, locPacking);
+  return true;
+}
+
+bool KF_SDFEdit::WriteDirectory()
+{
+  const int locCount = myFileList.Count();
+  const int locNumDirs = myDirs.Count();
+  const Dir* locLast = myDirs[locNumDirs - 1];
+  const uint32_t locBlockSize =
+    locRoundUp4(locLast->myDirectoryOffset + 8 + 4 * (uint32_t)(locLast->myFiles.Count() + locLast->mySubDirs.Count()) +
+                (uint32_t)locLast->myPath.GetLength() + 1);
+  uint8_t* locBlock = new (std::nothrow) uint8_t[locBlockSize]();
+  if (!locBlock)
+  {
+    char locText[64];
+    snprintf(locText, sizeof(locText), "%u bytes", locBlockSize);
+    return Fail(ERROR_MEMORY, locText);
+  }
+  uint8_t* locAt = locBlock;
+  locPutU32(locAt, (uint32_t)locCount);
+  locAt += 4;
+  for (int i = 0; i < locCount; ++i, locAt += 8)
+  {
+    locPutU32(locAt, myFileStats[i].myHash);
+    locPutU32(locAt + 4, myFileStats[i].myFileInfoOffset);
+  }
+  locPutU32(locAt, (uint32_t)locNumDirs);
+  locAt += 4;
+  for (int i = 0; i < locNumDirs; ++i, locAt += 8)
+  {
+    locPutU32(locAt, myDirs[i]->myHash);
+    locPutU32(locAt + 4, myDirs[i]->myDirectoryOffset);
+  }
+  for (int i = 0; i < locCount; ++i)
+  {
+    const FileStat& locStat = myFileStats[i];
+    KC_ASSERT((uint32_t)(locAt - locBlock) == locStat.myFileInfoOffset);
+    const Dir* locDir = myDirs[locStat.myDirIndex];
+    locPutU32(locAt, locStat.myTimeStamp);
+    locPutU32(locAt + 4, locStat.mySize);
+    locPutU32(locAt + 8, locStat.myStoredWord);
+    locPutU32(locAt + 12, locStat.myDataOffset);
+    locPutU32(locAt + 16, locDir->myDirectoryOffset + 8 + 4 * (uint32_t)(locDir->myFiles.Count() + locDir->mySubDirs.Count()));
+    const uint32_t locNameLength = (uint32_t)strlen(locStat.GetName());
+    memcpy(locAt + 20, locStat.GetName(), locNameLength);
+    locAt += locRoundUp4(20 + locNameLength + 1);
+  }
+  for (int i = 0; i < locNumDirs; ++i)
+  {
+    const Dir* locDir = myDirs[i];
+    KC_ASSERT((uint32_t)(locAt - locBlock) == locDir->myDirectoryOffset);
+    locPutU32(locAt, (uint32_t)locDir->mySubDirs.Count());
+    locAt += 4;
+    for (int j = 0; j < locDir->mySubDirs.Count(); ++j, locAt += 4)
+      locPutU32(locAt, myDirs[locDir->mySubDirs[j]]->myNameOffset);
+    locPutU32(locAt, (uint32_t)locDir->myFiles.Count());
+    locAt += 4;
+    for (int j = 0; j < locDir->myFiles.Count(); ++j, locAt += 4)
+      locPutU32(locAt, myFileStats[locDir->myFiles[j]].myFileInfoOffset);
+    const uint32_t locPathLength = (uint32_t)locDir->myPath.GetLength();
+    memcpy(locAt, locDir->myPath.GetString(), locPathLength);
+    locAt += locRoundUp4(locPathLength + 1);
+  }
+  KC_ASSERT((uint32_t)(locAt - locBlock) == locBlockSize);
+
+  uint8_t* locStored = nullptr;
+  uint32_t locStoredWord = 0;
+  bool locOk = PackBlock(locBlock, locBlockSize, locStored, locStoredWord);
+  delete[] locBlock;
+  if (!locOk)
+    return false;
+  const uint32_t locDirectoryOffset = myRunningOffset;
+  uint8_t locHeader[8];
+  locPutU32(locHeader, locBlockSize);
+  locPutU32(locHeader + 4, locStoredWord);
+  const uint32_t locStoredSize = locStoredWord & 0x3FFFFFFFu;
+  locOk = WriteBytes(locHeader, 8) && WriteBytes(locStored, locStoredSize);
+  delete[] locStored;
+  if (!locOk)
+    return false;
+  myRunningOffset += 8 + locStoredSize;
+
+  uint8_t locOffset[4];
+  locPutU32(locOffset, locDirectoryOffset);
+  if (!OS_FileSeek(myOutput, 4, OS_FILE_SEEK_SET, nullptr) || !OS_FileWrite(myOutput, locOffset, 4) ||
+      !OS_FileSeek(myOutput, 0, OS_FILE_SEEK_END, nullptr))
+    return Fail(ERROR_WRITE);
+  return true;
+}
+
+bool KF_SDFEdit::WriteExtraData()
+{
+  const int locCount = myFileList.Count();
+  // Split records with their headers; a header seen before is shared.
+  std::string locData;
+  std::string locInfo(locCount * 8, '\0');
+  for (int i = 0; i < locCount; ++i)
+  {
+    ExtraRecord& locExtra = myExtraRecords[i];
+    if (locExtra.myKind != KF_SDF::EXTRA_KIND_SPLIT_DDS)
+      continue;
+    const uint32_t locRecordOffset = (uint32_t)locData.size();
+    bool locShared = false;
+    for (int j = 0; j < i && !locShared; ++j)
+    {
+      const ExtraRecord& locEarlier = myExtraRecords[j];
+      if (locEarlier.myKind == KF_SDF::EXTRA_KIND_SPLIT_DDS &&
+          memcmp(locEarlier.myHeader, locExtra.myHeader, KF_SDF::DDS_HEADER_SIZE) == 0)
+      {
+        locExtra.myRecord.myOffsetToDdsHeader = locEarlier.myRecord.myOffsetToDdsHeader;
+        locExtra.myExtraSize = KF_SDF::GetExtraRecordSize(locExtra.myKind);
+        locShared = true;
+      }
+    }
+    if (!locShared)
+    {
+      locExtra.myRecord.myOffsetToDdsHeader = locRecordOffset + KF_SDF::GetExtraRecordSize(locExtra.myKind);
+      locExtra.myExtraSize = KF_SDF::GetExtraRecordSize(locExtra.myKind) + KF_SDF::DDS_HEADER_SIZE;
+    }
+    uint8_t locRecord[12];
+    locPutU32(locRecord, locExtra.myRecord.myOffsetToDdsHeader);
+    locPutU32(locRecord + 4, locExtra.myRecord.myZipChunk0Size);
+    locPutU32(locRecord + 8, locExtra.myRecord.myZipChunk1Size);
+    locData.append((const char*)locRecord, sizeof(locRecord));
+    if (!locShared)
+    {
+      KC_ASSERT(locExtra.myRecord.myOffsetToDdsHeader == locData.size());
+      locData.append((const char*)locExtra.myHeader, KF_SDF::DDS_HEADER_SIZE);
+    }
+    uint8_t* locEntry = (uint8_t*)&locInfo[i * 8];
+    locPutU16(locEntry, (uint16_t)locExtra.myKind);
+    locPutU16(locEntry + 2, (uint16_t)locExtra.myExtraSize);
+    locPutU32(locEntry + 4, locRecordOffset);
+  }
+  if (locData.empty())
+    locData.assign(4, '\0');
+
+  uint8_t* locStoredData = nullptr;
+  uint8_t* locStoredInfo = nullptr;
+  uint32_t locDataWord = 0, locInfoWord = 0;
+  if (!PackBlock((const uint8_t*)locData.data(), (uint32_t)locData.size(), locStoredData, locDataWord))
+    return false;
+  if (!PackBlock((const uint8_t*)locInfo.data(), (uint32_t)locInfo.size(), locStoredInfo, locInfoWord))
+  {
+    delete[] locStoredData;
+    return false;
+  }
+  const uint32_t locDataStored = locDataWord & 0x3FFFFFFFu;
+  const uint32_t locInfoStored = locInfoWord & 0x3FFFFFFFu;
+  const uint32_t locDataAt = myRunningOffset + KF_SDF::EXTRA_HEADER_SIZE;
+  uint8_t locHeader[KF_SDF::EXTRA_HEADER_SIZE];
+  locPutU32(locHeader, (uint32_t)locCount);
+  locPutU32(locHeader + 4, locDataAt);
+  locPutU32(locHeader + 8, (uint32_t)locData.size());
+  locPutU32(locHeader + 12, locDataWord);
+  locPutU32(locHeader + 16, locDataAt + locDataStored);
+  locPutU32(locHeader + 20, (uint32_t)locInfo.size());
+  locPutU32(locHeader + 24, locInfoWord);
+  bool locOk = WriteBytes(locHeader, sizeof(locHeader)) && WriteBytes(locStoredData, locDataStored) &&
+               WriteBytes(locStoredInfo, locInfoStored);
+  delete[] locStoredData;
+  delete[] locStoredInfo;
+  if (locOk)
+    myRunningOffset += KF_SDF::EXTRA_HEADER_SIZE + locDataStored + locInfoStored;
+  return locOk;
+}
+
+bool KF_SDFEdit::Write(const char* aPath, const char* anOrderFile)
+{
+  ourLastError = ERROR_NONE;
+  ourLastErrorText[0] = 0;
+  if (myFileList.Count() == 0)
+    return Fail(ERROR_NO_FILES);
+  if (!Report("file structure", 0, 1.0f, 1.0f) || !BuildRecords())
+    return false;
+
+  KF_File::CreateDirectoryForFile(aPath);
+  KC_String locNative;
+  KF_DiskPath::Resolve(aPath, locNative);
+  myOutput = OS_FileOpen(locNative, OS_FILE_CREATE_NEW);
+  if (myOutput == OS_INVALID_FILE_HANDLE)
+    return Fail(ERROR_CREATE, aPath);
+  uint8_t locHeader[KF_SDF::HEADER_SIZE] = { 'J', 'U', 'X', (uint8_t)myVersion, 0, 0, 0, 0 };
+  myRunningOffset = KF_SDF::HEADER_SIZE;
+  bool locOk = WriteBytes(locHeader, sizeof(locHeader));
+
+  KC_GrowingArray<int> locOrder;
+  locOk = locOk && Report("file sorting, step 1", 0, 1.0f, 1.0f) && ComputeDataOrder(anOrderFile, locOrder) &&
+          WriteEntries(locOrder) && Report("", 0, 1.0f, 1.0f) && WriteDirectory() &&
+          (myVersion < 10 || WriteExtraData());
+  if (locOk && !OS_FileSync(myOutput))
+    locOk = Fail(ERROR_WRITE);
+  OS_FileClose(myOutput);
+  myOutput = OS_INVALID_FILE_HANDLE;
+  return locOk;
+}
+
+// ---- Rewriting an archive ------------------------------------------------------------
+
+bool KF_SDFEdit::StartRewrite(const char* aPath, KC_String& aTempPath)
+{
+  if (myUpdateSDF)
+  {
+    SetError(ERROR_BUSY);
+    return false;
+  }
+  KC_String locNative;
+  if (!aPath || !KF_DiskPath::Resolve(aPath, locNative))
+    return Fail(ERROR_OPEN, aPath);
+  const int locSlash = locNative.ReverseFind('/');
+  const KC_String locFolder = locSlash > 0 ? locNative.Left(locSlash) : KC_String(locSlash == 0 ? "/" : ".");
+  char locTemp[4096];
+  OS_FileHandle locHandle = OS_FileCreateUnique(locFolder, "_S_", locTemp, sizeof(locTemp), nullptr);
+  if (locHandle == OS_INVALID_FILE_HANDLE)
+    return Fail(ERROR_OPEN, aPath);
+  OS_FileClose(locHandle);
+  OS_FileRemove(locTemp);
+  if (!OS_FileRename(locNative, locTemp))
+    return Fail(ERROR_OPEN, aPath);
+  myUpdateSDF = KF_SDF::Mount(locTemp, 0);
+  if (!myUpdateSDF)
+  {
+    OS_FileRename(locTemp, locNative);
+    return Fail(ERROR_OPEN, aPath);
+  }
+  aTempPath = locTemp;
+  return true;
+}
+
+bool KF_SDFEdit::FinishRewrite(const char* aPath, const KC_String& aTempPath, bool aWritten)
+{
+  KF_SDF::Unmount(aTempPath);
+  myUpdateSDF = nullptr;
+  delete[] myUpdateFlag;
+  myUpdateFlag = nullptr;
+  if (aWritten)
+  {
+    OS_FileRemove(aTempPath);
+    return true;
+  }
+  const int locError = ourLastError;
+  KC_String locNative;
+  KF_DiskPath::Resolve(aPath, locNative);
+  if (locError != ERROR_CREATE)
+    OS_FileRemove(locNative);
+  OS_FileRename(aTempPath, locNative);
+  return false;
+}
+
+bool KF_SDFEdit::Update(const char* aPath)
+{
+  KC_String locTemp;
+  if (!StartRewrite(aPath, locTemp))
+    return false;
+  myDirectoryPacking = (int)(myUpdateSDF->GetDirectoryStoredWord() >> 30);
+
+  const int locListed = myFileList.Count();
+  std::unordered_set<std::string> locPaths;
+  for (int i = 0; i < locListed; ++i)
+    locPaths.insert(locLower(locSlashes(myFileList[i])));
+  KC_String locFull;
+  for (int i = 0; i < myUpdateSDF->GetNumFiles(); ++i)
+  {
+    myUpdateSDF->GetFullPath(myUpdateSDF->GetFileRecord(i), locFull);
+    if (locPaths.find(locLower(locFull)) == locPaths.end())
+      myFileList.Add(locFull);
+  }
+  myUpdateFlag = new uint8_t[myFileList.Count() + 1];
+  for (int i = 0; i < myFileList.Count(); ++i)
+    myUpdateFlag[i] = i < locListed ? 1 : 0;
+
+  const bool locWritten = Write(aPath);
+  while (myFileList.Count() > locListed)
+    myFileList.RemoveAtIndex(myFileList.Count() - 1);
+  return FinishRewrite(aPath, locTemp, locWritten);
+}
+
+bool KF_SDFEdit::Remove(const char* aPath)
+{
+  KC_String locTemp;
+  if (!StartRewrite(aPath, locTemp))
+    return false;
+  myDirectoryPacking = (int)(myUpdateSDF->GetDirectoryStoredWord() >> 30);
+
+  KC_GrowingArray<KC_String> locRemoved = myFileList;
+  myFileList.Realloc(0);
+  myFileList.Init(4096, 4096, true);
+  KC_String locFull;
+  for (int i = 0; i < myUpdateSDF->GetNumFiles(); ++i)
+  {
+    myUpdateSDF->GetFullPath(myUpdateSDF->GetFileRecord(i), locFull);
+    bool locDropped = false;
+    for (int j = 0; j < locRemoved.Count() && !locDropped; ++j)
+    {
+      const KC_String locGone = locSlashes(locRemoved[j]);
+      const int locLength = locGone.GetLength();
+      locDropped = strcmp(locFull, locGone) == 0 ||
+                   (strncmp(locFull, locGone, (size_t)locLength) == 0 && locFull.GetString()[locLength] == '/');
+    }
+    if (!locDropped)
+      myFileList.Add(locFull);
+  }
+  myUpdateFlag = new uint8_t[myFileList.Count() + 1]();
+
+  const bool locWritten = Write(aPath);
+  myFileList = locRemoved;
+  return FinishRewrite(aPath, locTemp, locWritten);
+}

@@ -1,0 +1,153 @@
+// The builder of archives in the format KF_SDF reads: from a list of files it
+// chooses a packing per entry by extension, lays the entries out in a data
+// order that keeps related files together (optionally following a recorded
+// access order), splits DDS textures into separately packed chunks, and can
+// obfuscate entry data. Update and Remove rewrite an existing archive,
+// copying the entries they keep without repacking them.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_string.h"
+
+#include <cstdint>
+
+class KF_SDF;
+
+class KF_SDFEdit
+{
+public:
+  enum Error
+  {
+    ERROR_NONE = 0,
+    ERROR_CALLBACK_SET = 1,
+    ERROR_RULE_EXISTS = 2,
+    ERROR_ARCHIVE_ENTRY = 3,
+    ERROR_LIST_DIRECTORY = 4,
+    ERROR_BUSY = 5,
+    ERROR_NO_FILES = 6,
+    ERROR_MISSING_FILE = 7,
+    ERROR_EMPTY_FILE = 8,
+    ERROR_CREATE = 9,
+    ERROR_CANCELLED = 10,
+    ERROR_OPEN = 11,
+    ERROR_SIZE_CHANGED = 12,
+    ERROR_MEMORY = 13,
+    ERROR_PACKING = 14,
+    ERROR_WRITE = 15,
+  };
+
+  // What the progress callback is told before each step and each entry.
+  struct Progress
+  {
+    uint32_t myAlwaysOne;
+    float myFraction;        // of the entry bytes written
+    uint32_t myTotalBytes;   // of all entries
+    uint32_t myDiskBytes;    // of the entries taken from disk
+    uint32_t myIndex;
+    uint32_t myCount;
+    float myStepFlag;        // 1 for step messages, 0 for entries
+    const char* myMessage;
+  };
+  // Returning false cancels the write.
+  typedef bool (*ProgressCallback)(const Progress& aProgress);
+
+  struct PackingRule
+  {
+    char myExtension[16];
+    int myPacking;
+    int myCustomKind;
+  };
+
+  // A folder of the archive being written.
+  struct Dir
+  {
+    KC_String myPath;
+    uint32_t myHash;
+    KC_GrowingArray<int> myFiles;
+    KC_GrowingArray<int> mySubDirs;
+    int myParent;
+    uint32_t myDirectoryOffset;
+    uint32_t myNameOffset;
+  };
+
+  KF_SDFEdit();
+  ~KF_SDFEdit();
+  KF_SDFEdit(const KF_SDFEdit&) = delete;
+  KF_SDFEdit& operator=(const KF_SDFEdit&) = delete;
+
+  // Sets the packing of entries without a rule and of the directory blocks.
+  void SetDefaultPacking(int aPacking);
+  bool AddPackingRule(const char* anExtension, int aPacking, int aCustomKind = 0);
+  void SetObfuscation(bool aFlag, uint8_t aKey);
+  // The format version written: 10 (the default, with the extra data that
+  // split entries need) or 9 (without it; split rules then pack with zlib).
+  void SetVersion(int aVersion);
+  bool SetProgressCallback(ProgressCallback aCallback);
+
+  bool AddFile(const char* aPath);
+  // Every file below the folder (archives and disk), archives excepted.
+  bool AddDirectory(const char* aPath);
+  bool AddCurrentDirectory();
+  int GetNumFiles() const { return myFileList.Count(); }
+
+  // Writes a new archive at aPath, which must not exist. anOrderFile, when
+  // given and readable, is a recorded access order the data follows.
+  bool Write(const char* aPath, const char* anOrderFile = nullptr);
+  // Rewrites the archive at aPath with the listed files added or replaced.
+  bool Update(const char* aPath);
+  // Rewrites the archive at aPath without the listed paths and everything
+  // below them.
+  bool Remove(const char* aPath);
+
+  static int GetLastError() { return ourLastError; }
+  static const char* GetLastErrorText() { return ourLastErrorText; }
+
+  // The entry packing for a file name and its custom kind; -1 for an archive.
+  int GetPacking(const char* aName, int* aCustomKind);
+  // The data-order comparison: character by character, numbers by value, a
+  // key that ends first is the smaller (also when both end together).
+  static bool NaturalLess(const char* aKeyA, const char* aKeyB);
+  // The data-order key of an entry's full path.
+  static KC_String MakeOrderKey(const char* aPath);
+
+  static int ourLastError;
+  static char ourLastErrorText[256];
+
+private:
+  struct FileStat;
+  struct ExtraRecord;
+
+  static void SetError(int anError, const char* aText = nullptr);
+  bool Fail(int anError, const char* aText = nullptr);
+  bool Report(const char* aMessage, uint32_t anIndex, float aFraction, float aStepFlag);
+  bool BuildRecords();
+  bool ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>& anOrder);
+  bool WriteEntries(const KC_GrowingArray<int>& anOrder);
+  bool WriteEntry(int anIndex);
+  bool WriteDirectory();
+  bool WriteExtraData();
+  bool WriteBytes(const void* aData, uint32_t aCount);
+  bool PackBlock(const uint8_t* aData, uint32_t aSize, uint8_t*& aStored, uint32_t& aStoredWord);
+  bool StartRewrite(const char* aPath, KC_String& aTempPath);
+  bool FinishRewrite(const char* aPath, const KC_String& aTempPath, bool aWritten);
+  void GetFullPath(int anIndex, KC_String& anOut) const;
+
+  FileStat* myFileStats;
+  KC_GrowingArray<Dir*> myDirs;
+  KC_GrowingArray<PackingRule> myPackingRules;
+  ProgressCallback myProgressCallback;
+  int myDefaultPacking;
+  int myDirectoryPacking;
+  intptr_t myOutput;
+  uint32_t myRunningOffset;
+  KF_SDF* myUpdateSDF;
+  KC_GrowingArray<KC_String> myFileList;
+  uint8_t* myUpdateFlag;
+  bool myObfuscateFlag;
+  uint8_t myObfuscateKey;
+  int myVersion;
+  ExtraRecord* myExtraRecords;
+  uint32_t myTotalBytes;
+  uint32_t myDiskBytes;
+  uint32_t myWrittenBytes;
+};
