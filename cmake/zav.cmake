@@ -69,12 +69,15 @@ function(zav_tests folder)
     get_filename_component(locName ${locTest} NAME_WE)
     set(locExe ${locName})
     add_executable(${locExe} ${locTest})
+    # Every run, discovery included, goes through env(1) with the test
+    # environment, so that no test sees the real user's folders.
+    set_target_properties(${locExe} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${ZAV_TEST_ENV}")
     target_compile_options(${locExe} PRIVATE ${ZAV_WARNINGS})
     target_link_libraries(${locExe} PRIVATE ${locSupportLib} ${locLibs} zav_test_common GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${locExe}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "${ZAV_TEST_ENV}")
+      )
   endforeach()
 endfunction()
