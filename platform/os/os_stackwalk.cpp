@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <elfutils/libdwfl.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/syscall.h>
 #include <ucontext.h>
@@ -21,12 +22,38 @@ namespace
 {
   // ---- Symbol session ------------------------------------------------------
 
-  char* locDebugInfoPath = nullptr;
+  // Separate debug files only from where the system installs them, by build
+  // id. The reader's standard search may ask a debug-information server
+  // over the network, which a crash report must never do.
+  int locFindLocalDebugInfo(Dwfl_Module* aModule, void**, const char*, Dwarf_Addr, const char*, const char*, GElf_Word,
+                            char** aDebugInfoFileName)
+  {
+    const unsigned char* locBits = nullptr;
+    GElf_Addr locAddress = 0;
+    const int locLength = dwfl_module_build_id(aModule, &locBits, &locAddress);
+    if (locLength < 2 || locLength > 64 || !locBits)
+      return -1;
+    char locPath[256];
+    const char* locDigits = "0123456789abcdef";
+    int locAt = snprintf(locPath, sizeof(locPath), "/usr/lib/debug/.build-id/%c%c/", locDigits[locBits[0] >> 4],
+                         locDigits[locBits[0] & 15]);
+    for (int i = 1; i < locLength; ++i)
+    {
+      locPath[locAt++] = locDigits[locBits[i] >> 4];
+      locPath[locAt++] = locDigits[locBits[i] & 15];
+    }
+    snprintf(locPath + locAt, sizeof(locPath) - (size_t)locAt, ".debug");
+    const int locFd = open(locPath, O_RDONLY | O_CLOEXEC);
+    if (locFd >= 0 && aDebugInfoFileName)
+      *aDebugInfoFileName = strdup(locPath);
+    return locFd;
+  }
+
   const Dwfl_Callbacks locCallbacks = {
     dwfl_linux_proc_find_elf,
-    dwfl_standard_find_debuginfo,
+    locFindLocalDebugInfo,
     nullptr,
-    &locDebugInfoPath,
+    nullptr,
   };
 
   // The reader is not thread-safe. Lookups wait a bounded time for it, so

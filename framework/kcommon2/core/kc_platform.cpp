@@ -2,6 +2,8 @@
 
 #include "kc_stringutils.h"
 #include "os_compress.h"
+#include "os_file.h"
+#include "os_paths.h"
 #include "os_process.h"
 #include "os_system.h"
 
@@ -131,10 +133,15 @@ void KC_ExtractDebugSymbols()
   std::vector<uint8_t> locSymbols;
   if (!KC_ReadDebugSymbolTrailer(locProgram.c_str(), locSymbols))
     return;
+  // Written beside the old file first, so that a failed write leaves it whole.
   const KC_String locTarget = KC_GetDebugSymbolFileName(locProgram.c_str());
-  FILE* locFile = fopen(locTarget.GetString(), "wb");
+  const std::string locTemporary = std::string(locTarget.GetString()) + ".tmp";
+  FILE* locFile = fopen(locTemporary.c_str(), "wb");
   if (!locFile)
     return;
-  fwrite(locSymbols.data(), 1, locSymbols.size(), locFile);
-  fclose(locFile);
+  bool locWritten = fwrite(locSymbols.data(), 1, locSymbols.size(), locFile) == locSymbols.size();
+  locWritten = OS_CommitFile(locFile) && locWritten;
+  locWritten = fclose(locFile) == 0 && locWritten;
+  if (!locWritten || !OS_FileRename(locTemporary.c_str(), locTarget.GetString()))
+    OS_FileRemove(locTemporary.c_str());
 }

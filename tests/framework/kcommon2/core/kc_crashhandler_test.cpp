@@ -7,10 +7,12 @@
 #include "kt_threadingtools.h"
 #include "os_crashdump.h"
 #include "os_paths.h"
+#include "os_process.h"
 #include "os_signals.h"
 #include "zav_testutil.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -363,4 +365,47 @@ TEST(KC_CrashHandler, MemoryStatusAndDumpName)
   EXPECT_EQ(std::string(locName), locDir.Path() + "/Zavrona Tools/debug/crashdump.dmp");
   EXPECT_TRUE(std::ifstream(locDir.Path() + "/Zavrona Tools/debug/.").good() ||
               std::system(("test -d '" + locDir.Path() + "/Zavrona Tools/debug'").c_str()) == 0);
+}
+
+TEST(KC_CrashHandler, InstallingExtractsPackedSymbolsUnlessToldNotTo)
+{
+  if (getenv("ZAV_EXTRACT_TEST_CHILD"))
+  {
+    // The copy of this program, started below.
+    KC_InstallCrashHandler();
+    EXPECT_TRUE(OS_AreCrashSignalsInstalled());
+    KC_UninstallCrashHandler();
+    return;
+  }
+  ZavTempDir locDir;
+  const std::string locProgram = locDir.File("zaved.exe");
+  const std::string locSymbols = locDir.File("zaved.pdb");
+  // A copy of this program with symbols packed by Python's zlib behind it.
+  const std::string locMake =
+    "python3 -c \"import zlib,struct,sys,shutil; shutil.copyfile(sys.argv[1], sys.argv[2]); "
+    "d=b'symbols of the program '*100; p=zlib.compress(d,9); "
+    "open(sys.argv[2],'ab').write(p+struct.pack('<II',len(p),len(d))+b'fbdp')\" '" +
+    OS_GetExecutablePath() + "' '" + locProgram + "' && chmod +x '" + locProgram + "'";
+  ASSERT_EQ(std::system(locMake.c_str()), 0);
+  const struct
+  {
+    const char* mySwitch;
+    bool myExtracted;
+  } locCases[] = {{"", true}, {"-NoPdbWrite", false}, {"-FASTLOAD", false}, {"-nopdbwrite", false}};
+  for (const auto& locCase : locCases)
+  {
+    std::remove(locSymbols.c_str());
+    const std::string locRun = "ZAV_EXTRACT_TEST_CHILD=1 '" + locProgram +
+                               "' --gtest_filter=KC_CrashHandler.InstallingExtractsPackedSymbolsUnlessToldNotTo " +
+                               locCase.mySwitch + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(locRun.c_str()), 0) << locCase.mySwitch;
+    EXPECT_EQ(locFileExists(locSymbols), locCase.myExtracted) << locCase.mySwitch;
+    if (locCase.myExtracted)
+    {
+      std::string locExpected;
+      for (int i = 0; i < 100; ++i)
+        locExpected += "symbols of the program ";
+      EXPECT_EQ(locReadFile(locSymbols), locExpected);
+    }
+  }
 }
