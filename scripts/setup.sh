@@ -10,6 +10,7 @@ ZAV_PACKAGES=(
   libdw-dev libxml2-utils
   python3-pil imagemagick python3-numpy
   assimp-utils
+  libsdl2-dev glslang-tools
 )
 
 locMissing=()
