@@ -210,22 +210,25 @@ namespace
     return aText > locStart;
   }
 
-  // The end of the mapping that holds anAddress, from the memory map; 0 when
-  // no readable mapping holds it.
-  uint64_t locMappingEnd(uint64_t anAddress)
+  // The readable bytes at or just above anAddress: the mapping that holds it,
+  // or, when the address lies in an inaccessible page (a stack pointer that
+  // ran into its guard page), the readable mapping that starts within
+  // locStackBytes above it. False when there is none.
+  bool locReadableRange(uint64_t anAddress, uint64_t& aFrom, uint64_t& aTo)
   {
     int locFd = locOpenRead("/proc/self/maps");
     if (locFd < 0)
-      return 0;
+      return false;
     char locLine[512];
     size_t locUsed = 0;
-    uint64_t locEnd = 0;
     bool locSkipping = false;
+    bool locFound = false;
+    bool locHolds = false;
     char locChunk[4096];
     ssize_t locRead;
-    while (locEnd == 0 && (locRead = read(locFd, locChunk, sizeof(locChunk))) > 0)
+    while (!locHolds && (locRead = read(locFd, locChunk, sizeof(locChunk))) > 0)
     {
-      for (ssize_t i = 0; i < locRead && locEnd == 0; ++i)
+      for (ssize_t i = 0; i < locRead && !locHolds; ++i)
       {
         char locChar = locChunk[i];
         if (locChar != '\n')
@@ -238,31 +241,45 @@ namespace
         }
         const char* locText = locLine;
         const char* locTextEnd = locLine + locUsed;
-        uint64_t locFrom = 0, locTo = 0;
-        if (locParseHex(locText, locTextEnd, locFrom) && locText < locTextEnd && *locText == '-' &&
-            locParseHex(++locText, locTextEnd, locTo) && locText + 1 < locTextEnd && locText[1] == 'r' &&
-            anAddress >= locFrom && anAddress < locTo)
-          locEnd = locTo;
+        uint64_t locStart = 0, locEnd = 0;
+        if (locParseHex(locText, locTextEnd, locStart) && locText < locTextEnd && *locText == '-' &&
+            locParseHex(++locText, locTextEnd, locEnd) && locText + 1 < locTextEnd && locText[1] == 'r')
+        {
+          if (anAddress >= locStart && anAddress < locEnd)
+          {
+            aFrom = anAddress;
+            aTo = locEnd;
+            locFound = locHolds = true;
+          }
+          else if (locStart > anAddress && locStart - anAddress <= locStackBytes && (!locFound || locStart < aFrom))
+          {
+            aFrom = locStart;
+            aTo = locEnd;
+            locFound = true;
+          }
+        }
         locUsed = 0;
         locSkipping = false;
       }
     }
     close(locFd);
-    return locEnd;
+    return locFound;
   }
 
   void locWriteStack(DumpWriter& aWriter, uint32_t aThreadId, const ucontext_t* aContext)
   {
-    uint64_t locStackPointer = (uint64_t)aContext->uc_mcontext.gregs[REG_RSP];
-    uint64_t locEnd = locMappingEnd(locStackPointer);
-    uint64_t locSize = locEnd > locStackPointer ? locEnd - locStackPointer : 0;
+    const uint64_t locStackPointer = (uint64_t)aContext->uc_mcontext.gregs[REG_RSP];
+    uint64_t locFrom = locStackPointer;
+    uint64_t locTo = locStackPointer;
+    locReadableRange(locStackPointer, locFrom, locTo);
+    uint64_t locSize = locTo - locFrom;
     if (locSize > locStackBytes)
       locSize = locStackBytes;
     uint64_t locSizeAt = aWriter.BeginRecord("STAK");
     aWriter.U32(aThreadId);
     aWriter.U32(0);
-    aWriter.U64(locStackPointer);
-    aWriter.Bytes((const void*)(uintptr_t)locStackPointer, (size_t)locSize);
+    aWriter.U64(locFrom);
+    aWriter.Bytes((const void*)(uintptr_t)locFrom, (size_t)locSize);
     aWriter.EndRecord(locSizeAt);
   }
 

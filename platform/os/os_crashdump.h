@@ -10,6 +10,8 @@
 //     "THRD"  per thread: u32 id, u32 flags (1 = the failing thread), 16 bytes name
 //     "REGS"  u32 thread id, u32 count, then count x {8 bytes name, u64 value}
 //     "STAK"  u32 thread id, u32 reserved, u64 address of the first byte, the bytes
+//             (at most 64 KB from the stack pointer, or from the first readable
+//             page above it)
 //     "MAPS"  the text of the process's memory map
 #pragma once
 

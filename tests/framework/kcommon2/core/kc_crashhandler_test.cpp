@@ -56,6 +56,17 @@ __attribute__((noinline, no_sanitize("undefined"))) void ZavCrashTestWriteNull(i
   locPointer[aValue & 1] = aValue;
 }
 
+volatile bool ourZavCrashTestStopRecursion = false;
+
+__attribute__((noinline, no_sanitize("address"))) int ZavCrashTestRecurse(int aDepth)
+{
+  volatile char locPad[256];
+  locPad[0] = (char)aDepth;
+  if (ourZavCrashTestStopRecursion)
+    return 0;
+  return ZavCrashTestRecurse(aDepth + 1) + locPad[0];
+}
+
 namespace
 {
   std::string locReadFile(const std::string& aPath)
@@ -190,6 +201,13 @@ namespace
   void locReadNullOnThread() { ZavCrashTestReadNull(0); }
   void locWriteNullOnThread() { ZavCrashTestWriteNull(2); }
 
+  void locOverflowOnThread()
+  {
+    // A thread of its own needs its own stack for the handler to run on.
+    OS_PrepareThreadCrashStack();
+    ZavCrashTestRecurse(0);
+  }
+
   void locFaultAgain()
   {
     // Runs inside the crash handler, after its report.
@@ -239,6 +257,8 @@ namespace
      OS_EXCEPTION_ACCESS_VIOLATION},
     {"WriteNull", &locWriteNullOnThread, SIGSEGV, "Access violation writing to 0x00000000 at 0x",
      "ZavCrashTestWriteNull", OS_EXCEPTION_ACCESS_VIOLATION},
+    {"StackOverflow", &locOverflowOnThread, SIGSEGV, "Stack overflow at 0x", "ZavCrashTestRecurse",
+     OS_EXCEPTION_STACK_OVERFLOW},
   };
 
   void PrintTo(const FaultCase& aCase, std::ostream* anOut)
