@@ -3,12 +3,14 @@
 #include "kc_debug.h"
 #include "kc_fastalloc.h"
 #include "kt_mutex.h"
+#include "os_process.h"
 #include "os_signals.h"
 #include "os_stackwalk.h"
 #include "os_thread.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -72,6 +74,9 @@ bool KC_StackWalker::LoadSymbols()
   OS_LoadSymbols();
   mySymbolsLoadedFlag = true;
   SymbolsReady();
+  const std::string locProgram = OS_GetExecutablePath();
+  if (!locProgram.empty())
+    ModuleLoaded(locProgram.c_str());
   return true;
 }
 

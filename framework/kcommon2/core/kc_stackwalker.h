@@ -51,8 +51,9 @@ public:
   int GetOptions() const { return myOptions; }
 
 protected:
+  // Called once the symbols are loaded, and for the program's own file.
   virtual void SymbolsReady() {}
-  virtual void ModuleLoaded(const char* aModuleName) {}
+  virtual void ModuleLoaded(const char* /*aModuleName*/) {}
   // One line per frame: "file (line): function" or, without line
   // information, "address (module): (filename not available): function".
   virtual void FrameFound(const Frame& aFrame);
