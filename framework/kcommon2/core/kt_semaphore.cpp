@@ -9,7 +9,7 @@
 KT_Semaphore::KT_Semaphore(int anInitialCount, int aMaximumCount)
   : mySemaphore(OS_CreateSemaphore(anInitialCount, aMaximumCount))
 {
-  KC_ASSERT(mySemaphore != NULL);
+  KC_ASSERT_TEXT(mySemaphore != NULL, "mySemaphore != NULL");
 }
 
 KT_Semaphore::~KT_Semaphore()

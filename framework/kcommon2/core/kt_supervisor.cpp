@@ -156,29 +156,28 @@ KT_Supervisor::~KT_Supervisor()
 
 bool KT_Supervisor::AddTask(KT_TaskCallback aCallback, const void* someData, uint32_t aDataSize, KT_Job* aJob)
 {
-  // Named as the assertion text reads.
-  KT_Task* task = KT_TaskPool::Allocate();
-  if (!task)
+  KT_Task* locTask = KT_TaskPool::Allocate();
+  if (!locTask)
     return false;
-  KC_ASSERT(aDataSize <= sizeof(task->myData));
-  if (aDataSize > sizeof(task->myData) || !aCallback || !myCompletionPort)
+  KC_ASSERT_TEXT(aDataSize <= sizeof(locTask->myData), "aDataSize <= sizeof(task->myData)");
+  if (aDataSize > sizeof(locTask->myData) || !aCallback || !myCompletionPort)
   {
-    KT_TaskPool::Free(task);
+    KT_TaskPool::Free(locTask);
     return false;
   }
   if (aJob)
     aJob->myPendingCount.fetch_add(1, std::memory_order_acq_rel);
   if (aDataSize)
-    memcpy(task->myData, someData, aDataSize);
-  task->myCallback = aCallback;
-  task->myJob = aJob;
-  task->mySupervisor = this;
-  if (!OS_PostWorkQueue(myCompletionPort, task))
+    memcpy(locTask->myData, someData, aDataSize);
+  locTask->myCallback = aCallback;
+  locTask->myJob = aJob;
+  locTask->mySupervisor = this;
+  if (!OS_PostWorkQueue(myCompletionPort, locTask))
   {
     KC_ERROR("Could not post a task to the supervisor");
     if (aJob)
       aJob->myPendingCount.fetch_sub(1, std::memory_order_acq_rel);
-    KT_TaskPool::Free(task);
+    KT_TaskPool::Free(locTask);
     return false;
   }
   return true;

@@ -171,8 +171,8 @@ int KT_ThreadingTools::GetThreadIndex()
     return -1;
   locHolder.myAllocating = true;
   locHolder.myIndex = locTakeIndex();
-  int locMyThreadIndex = locHolder.myIndex;
-  KC_ASSERT(locMyThreadIndex >= 0 && locMyThreadIndex < THREAD_TOOLS_ABSOLUTE_MAX_NUM_THREADS);
+  KC_ASSERT_TEXT(locHolder.myIndex >= 0 && locHolder.myIndex < THREAD_TOOLS_ABSOLUTE_MAX_NUM_THREADS,
+                 "locMyThreadIndex >= 0 && locMyThreadIndex < THREAD_TOOLS_ABSOLUTE_MAX_NUM_THREADS");
   if (locHolder.myIndex >= THREAD_TOOLS_ABSOLUTE_MAX_NUM_THREADS)
     locHolder.myIndex = -1;
   locHolder.myAllocating = false;

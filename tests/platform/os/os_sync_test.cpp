@@ -1,0 +1,132 @@
+#include "os_sync.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+TEST(OS_Semaphore, CountsBetweenZeroAndItsMaximum)
+{
+  EXPECT_EQ(OS_CreateSemaphore(2, 1), nullptr);
+  EXPECT_EQ(OS_CreateSemaphore(-1, 1), nullptr);
+  EXPECT_EQ(OS_CreateSemaphore(0, 0), nullptr);
+
+  OS_Semaphore* locSemaphore = OS_CreateSemaphore(1, 2);
+  ASSERT_NE(locSemaphore, nullptr);
+  EXPECT_TRUE(OS_TryWaitSemaphore(locSemaphore));
+  EXPECT_FALSE(OS_TryWaitSemaphore(locSemaphore));
+  EXPECT_TRUE(OS_ReleaseSemaphore(locSemaphore, 2));
+  EXPECT_FALSE(OS_ReleaseSemaphore(locSemaphore, 1)) << "beyond the maximum";
+  EXPECT_TRUE(OS_WaitSemaphore(locSemaphore));
+  EXPECT_TRUE(OS_WaitSemaphore(locSemaphore));
+  EXPECT_FALSE(OS_TryWaitSemaphore(locSemaphore));
+
+  std::thread locWaiter([&] { OS_WaitSemaphore(locSemaphore); });
+  OS_ReleaseSemaphore(locSemaphore, 1);
+  locWaiter.join();
+  OS_DestroySemaphore(locSemaphore);
+}
+
+TEST(OS_WorkQueue, KeysComeOutInOrderNullsIncluded)
+{
+  OS_WorkQueue* locQueue = OS_CreateWorkQueue();
+  ASSERT_NE(locQueue, nullptr);
+  void* locKey = &locKey;
+  EXPECT_FALSE(OS_TryWaitWorkQueue(locQueue, &locKey));
+
+  // More than the first ring holds, so that it grows with keys in it.
+  static int locItems[5000];
+  for (int i = 0; i < 5000; ++i)
+  {
+    ASSERT_TRUE(OS_PostWorkQueue(locQueue, i % 7 == 3 ? nullptr : &locItems[i]));
+    if (i % 3 == 0)
+    {
+      ASSERT_TRUE(OS_WaitWorkQueue(locQueue, &locKey));
+      ASSERT_EQ(locKey, (i / 3) % 7 == 3 ? nullptr : &locItems[i / 3]);
+    }
+  }
+  EXPECT_EQ(OS_GetWorkQueueCount(locQueue), 5000 - 1667);
+  for (int i = 1667; i < 5000; ++i)
+  {
+    ASSERT_TRUE(OS_TryWaitWorkQueue(locQueue, &locKey));
+    ASSERT_EQ(locKey, i % 7 == 3 ? nullptr : &locItems[i]) << i;
+  }
+  EXPECT_EQ(OS_GetWorkQueueCount(locQueue), 0);
+  OS_DestroyWorkQueue(locQueue);
+}
+
+TEST(OS_WorkQueue, TakesAShareAndStopsAtANullKey)
+{
+  OS_WorkQueue* locQueue = OS_CreateWorkQueue();
+  static int locItems[40];
+  for (int i = 0; i < 40; ++i)
+    OS_PostWorkQueue(locQueue, &locItems[i]);
+  OS_PostWorkQueue(locQueue, nullptr);
+  OS_PostWorkQueue(locQueue, nullptr);
+
+  struct Case
+  {
+    int myMax, myDivisor, myExpected;
+    bool myEndsWithNull;
+  };
+  const Case locCases[] = {
+    {16, 4, 10, false},  // 42 queued, a quarter
+    {16, 1, 16, false},  // capped at the batch
+    {16, 100, 1, false}, // at least one
+    {16, 1, 14, true},   // the rest of the items and the first null, not the second
+    {16, 1, 1, true},    // the second null on its own
+  };
+  void* locKeys[16];
+  for (const Case& locCase : locCases)
+  {
+    int locTaken = OS_TakeWorkQueue(locQueue, locKeys, locCase.myMax, locCase.myDivisor, false);
+    ASSERT_EQ(locTaken, locCase.myExpected);
+    EXPECT_EQ(locKeys[locTaken - 1] == nullptr, locCase.myEndsWithNull);
+  }
+  EXPECT_EQ(OS_TakeWorkQueue(locQueue, locKeys, 16, 1, false), 0);
+  OS_DestroyWorkQueue(locQueue);
+}
+
+TEST(OS_WorkQueue, EveryKeyReachesExactlyOneWaiter)
+{
+  OS_WorkQueue* locQueue = OS_CreateWorkQueue();
+  constexpr int locPerPoster = 20000;
+  constexpr int locPosters = 3;
+  constexpr int locWaiters = 4;
+  static std::atomic<int> locTaken[locPosters * locPerPoster];
+  for (std::atomic<int>& locCount : locTaken)
+    locCount = 0;
+
+  std::vector<std::thread> locThreads;
+  for (int w = 0; w < locWaiters; ++w)
+    locThreads.emplace_back([&] {
+      void* locKeys[8];
+      for (;;)
+      {
+        int locCount = OS_TakeWorkQueue(locQueue, locKeys, 8, locWaiters, true);
+        for (int i = 0; i < locCount; ++i)
+        {
+          if (!locKeys[i])
+            return;
+          ++*static_cast<std::atomic<int>*>(locKeys[i]);
+        }
+      }
+    });
+  std::vector<std::thread> locPostersThreads;
+  for (int p = 0; p < locPosters; ++p)
+    locPostersThreads.emplace_back([&, p] {
+      for (int i = 0; i < locPerPoster; ++i)
+        OS_PostWorkQueue(locQueue, &locTaken[p * locPerPoster + i]);
+    });
+  for (std::thread& locThread : locPostersThreads)
+    locThread.join();
+  for (int w = 0; w < locWaiters; ++w)
+    OS_PostWorkQueue(locQueue, nullptr);
+  for (std::thread& locThread : locThreads)
+    locThread.join();
+
+  for (int i = 0; i < locPosters * locPerPoster; ++i)
+    ASSERT_EQ(locTaken[i].load(), 1) << i;
+  EXPECT_EQ(OS_GetWorkQueueCount(locQueue), 0);
+  OS_DestroyWorkQueue(locQueue);
+}
