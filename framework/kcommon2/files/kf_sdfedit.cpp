@@ -3,6 +3,7 @@
 #include "kc_assert.h"
 #include "kc_compression.h"
 #include "kc_debug.h"
+#include "kc_hashmap.h"
 #include "kc_stringutils.h"
 #include "kf_diskpath.h"
 #include "kf_file.h"
@@ -366,29 +367,24 @@ bool KF_SDFEdit::ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>&
 
   // Each logged path maps to the path logged after it, unless it had more
   // than one successor.
-  std::unordered_map<std::string, std::string> locSuccessors;
-  locSuccessors.reserve(30011);
-  std::string locPrevious;
+  KC_HashMap<KC_String, KC_String> locSuccessors(30011);
+  KC_String locPrevious;
   bool locHavePrevious = false;
   KC_String locLine;
   while (locFile.ReadLine(locLine))
   {
-    std::string locText = locLower(locLine);
-    for (char& locChar : locText)
-    {
-      if (locChar == '\\')
-        locChar = '/';
-    }
-    if (locText.size() < 92 || locText.compare(81, 9, "millis - ") != 0)
+    locLine.MakeLower();
+    locLine.Replace('\\', '/');
+    if (locLine.GetLength() < 92 || strncmp(locLine.GetString() + 81, "millis - ", 9) != 0)
       continue;
-    std::string locPath = locText.substr(90);
+    const char* locPath = locLine.GetString() + 90;
     if (locHavePrevious)
     {
-      auto locIt = locSuccessors.find(locPrevious);
-      if (locIt == locSuccessors.end())
-        locSuccessors.emplace(locPrevious, locPath);
-      else if (locIt->second != locPath)
-        locIt->second.clear();
+      auto* locEntry = locSuccessors.Find(locPrevious);
+      if (!locEntry)
+        locSuccessors[locPrevious] = locPath;
+      else if (strcmp(locEntry->myValue, locPath) != 0)
+        locEntry->myValue.MakeEmpty();
     }
     locPrevious = locPath;
     locHavePrevious = true;
@@ -399,10 +395,10 @@ bool KF_SDFEdit::ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>&
     locByPath[locLower(myFileStats[i].myPath)] = i;
   for (int i = 0; i < anOrder.Count(); ++i)
   {
-    auto locNext = locSuccessors.find(locLower(myFileStats[anOrder[i]].myPath));
-    if (locNext == locSuccessors.end() || locNext->second.empty())
+    const auto* locNext = locSuccessors.Find(locLower(myFileStats[anOrder[i]].myPath).c_str());
+    if (!locNext || locNext->myValue.IsEmpty())
       continue;
-    auto locTarget = locByPath.find(locNext->second);
+    auto locTarget = locByPath.find(locNext->myValue.GetString());
     if (locTarget == locByPath.end() || locTarget->second == anOrder[i])
       continue;
     int locAt = -1;

@@ -492,29 +492,35 @@ TEST(KF_SDF, BadArchivesFailWithALoggedError)
   EXPECT_GT(locErrors.Count(), 0);
 }
 
-TEST(KF_SDF, FuzzFindingsStayFixed)
+TEST(KF_SDF, FuzzInputsStayHarmless)
 {
-  // Inputs the fuzz target once found: each must mount and open (or fail)
-  // without touching memory it does not own.
+  // The fuzz target's seeds and the inputs it once found: each must mount
+  // and open (or fail) without touching memory it does not own.
   kftest::InTempFolder locDir;
-  const std::filesystem::path locFindings = std::filesystem::path(kftest::TestDir()) / "../../../fuzz/regressions";
-  if (!std::filesystem::exists(locFindings))
-    GTEST_SKIP() << "no findings kept";
-  int locCount = 0;
-  for (const auto& locInput : std::filesystem::directory_iterator(locFindings))
+  const std::filesystem::path locFuzz = std::filesystem::path(kftest::TestDir()) / "../../../fuzz";
+  int locInputs = 0, locMounted = 0;
+  for (const char* locFolder : { "corpus", "regressions" })
   {
-    ++locCount;
-    std::filesystem::copy_file(locInput.path(), "finding.sdf", std::filesystem::copy_options::overwrite_existing);
-    KF_SDF* locSdf = KF_SDF::Mount("finding.sdf", 1);
-    if (!locSdf)
+    if (!std::filesystem::exists(locFuzz / locFolder))
       continue;
-    for (int i = 0; i < locSdf->GetNumFiles(); ++i)
+    for (const auto& locInput : std::filesystem::directory_iterator(locFuzz / locFolder))
     {
-      KC_String locPath;
-      locSdf->GetFullPath(locSdf->GetFileRecord(i), locPath);
-      locReadThroughFileLayer(locPath);
+      ++locInputs;
+      std::filesystem::copy_file(locInput.path(), "input.sdf", std::filesystem::copy_options::overwrite_existing);
+      KF_SDF* locSdf = KF_SDF::Mount("input.sdf", 1);
+      if (!locSdf)
+        continue;
+      ++locMounted;
+      for (int i = 0; i < locSdf->GetNumFiles(); ++i)
+      {
+        KC_String locPath;
+        locSdf->GetFullPath(locSdf->GetFileRecord(i), locPath);
+        locReadThroughFileLayer(locPath);
+        locReadThroughFileLayer(locPath, KF_File::OPEN_READ | KF_File::OPEN_STREAMING);
+      }
+      KF_SDF::Unmount(nullptr);
     }
-    KF_SDF::Unmount(nullptr);
   }
-  EXPECT_GE(locCount, 0);
+  EXPECT_GE(locInputs, 4);
+  EXPECT_GE(locMounted, 4);  // the seeds are sound archives
 }
