@@ -67,14 +67,18 @@ int KC_ShowFatalError(const char* aFormat, ...)
   vsnprintf(locText, sizeof(locText), aFormat, locArgs);
   va_end(locArgs);
 
-  static const char* const locCaption = "Zavrona - Fatal Error";
+  return KC_ShowMessageBox(locText, "Zavrona - Fatal Error");
+}
+
+int KC_ShowMessageBox(const char* aText, const char* aCaption)
+{
   if (locFatalErrorBoxHook)
-    return locFatalErrorBoxHook(locText, locCaption);
+    return locFatalErrorBoxHook(aText, aCaption);
 
   // Headless: the text goes to standard error; the log already has it.
-  OS_WriteStdErr(locCaption);
+  OS_WriteStdErr(aCaption);
   OS_WriteStdErr(": ");
-  OS_WriteStdErr(locText);
+  OS_WriteStdErr(aText);
   OS_WriteStdErr("\n");
   return 0;
 }

@@ -17,6 +17,9 @@ int KC_ShowFatalError(const char* aFormat, ...) __attribute__((format(printf, 1,
 // without one the text is logged and printed to standard error.
 typedef int (*KC_FatalErrorBoxHook)(const char* aText, const char* aCaption);
 void KC_SetFatalErrorBoxHook(KC_FatalErrorBoxHook aHook);
+// Shows a message box through the installed hook, or writes the caption and
+// the text to standard error when there is none; returns the box's result.
+int KC_ShowMessageBox(const char* aText, const char* aCaption);
 
 // Test-only: while a hook is installed, a failed assertion is reported and
 // passed to the hook instead of ending the process, and the site carries on,

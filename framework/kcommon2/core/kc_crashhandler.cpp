@@ -114,13 +114,6 @@ namespace
     return false;
   }
 
-  void locShowReportBox(const char* aText)
-  {
-    // Headless: the report goes to standard error; the logs already have it.
-    OS_WriteStdErr("BOOOOOOM!: ");
-    OS_WriteStdErr(aText);
-    OS_WriteStdErr("\n");
-  }
 }
 
 void KC_InstallCrashHandler()
@@ -291,7 +284,7 @@ int JuxExceptionFilter(const OS_CrashInfo& anException)
     locAppend(locReport, CRASH_REPORT_SIZE, "\n(text copied to clipboard)");
   else
     locAppend(locReport, CRASH_REPORT_SIZE, "\n(text NOT copied to clipboard)");
-  locShowReportBox(locReport);
+  KC_ShowMessageBox(locReport, "BOOOOOOM!");
 
   if (KC_CrashCallback locCallback = KC_GetCrashCallback())
     locCallback();

@@ -246,14 +246,6 @@ namespace
   }
 
   // The box of SeriousError; headless, the text goes to standard error.
-  void locShowBox(const char* aText, const char* aCaption)
-  {
-    OS_WriteStdErr(aCaption);
-    OS_WriteStdErr(": ");
-    OS_WriteStdErr(aText);
-    OS_WriteStdErr("\n");
-  }
-
   void locFreeStatistics()
   {
     for (int i = 0; i < locIntStatistics.Count(); ++i)
@@ -454,7 +446,7 @@ void KC_Debug::SeriousError(const char* aFormat, ...)
   SendToDebugListeners(locText);
   if (locGameWindow && locShowGameWindow)
     locShowGameWindow(locGameWindow, false);
-  locShowBox(locText, "Serious error!");
+  KC_ShowMessageBox(locText, "Serious error!");
   if (locGameWindow && locShowGameWindow)
     locShowGameWindow(locGameWindow, true);
 }
