@@ -146,7 +146,7 @@ int KF_File::DirList::Count() const
 KF_File::KF_File()
   : myFlags(KFILE_NOT_OPEN), myMemoryBuffer(nullptr), myFileSize(0), myFilePos(0), myTimeStamp(0), myBufferSize(0),
     myFileHand(OS_INVALID_FILE_HANDLE), myContinuedLine(false), myStreamBuffer(nullptr), myStreamBufferPos(0),
-    myStreamBufferFill(0), myArchive(nullptr), myArchiveEntry(nullptr), myDdsHeader(nullptr),
+    myStreamBufferFill(0), myArchive(nullptr), myArchiveEntry(), myDdsHeader(nullptr),
     myDdsHeaderSize(0), myDdsData(nullptr), myDdsDataStart(0), myDdsDataSize(0)
 {
 }
@@ -181,7 +181,7 @@ void KF_File::FreeBuffers()
   myDdsDataStart = 0;
   myDdsDataSize = 0;
   myArchive = nullptr;
-  myArchiveEntry = nullptr;
+  myArchiveEntry = SplitEntry();
 }
 
 // ---- Open and close ---------------------------------------------------------------
@@ -851,6 +851,7 @@ bool KF_File::GetFileInfo(const char* aPath, uint32_t* aTimeStamp, uint32_t* aSi
 {
   if (!aPath || !*aPath)
     return false;
+  KF_FileLock locLock;
   const KF_SDFFileRecord* locRecord = nullptr;
   for (int locClass = 1; locClass >= 0; --locClass)
   {
@@ -894,6 +895,7 @@ bool KF_File::FileExists(const char* aPath)
 bool KF_File::GetDir(const char* aPath, DirList& anOut)
 {
   const char* locPath = aPath ? aPath : "";
+  KF_FileLock locLock;
   bool locFound = KF_SDF::GetDirInClass(locPath, 1, anOut);
 
   KC_String locNative;

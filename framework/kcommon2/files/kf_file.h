@@ -15,7 +15,6 @@
 #include <type_traits>
 
 class KF_SDF;
-struct KF_SDFFileRecord;
 
 class KF_File
 {
@@ -260,8 +259,21 @@ private:
   uint8_t* myStreamBuffer;
   uint32_t myStreamBufferPos;
   uint32_t myStreamBufferFill;
+  // A split DDS entry: its archive, the archive's load generation at open
+  // (a reloaded or replaced archive is not read from), and what the entry's
+  // records said about it.
+  struct SplitEntry
+  {
+    uint32_t myGeneration;
+    uint32_t mySize;
+    uint32_t myStoredSize;
+    uint32_t myDataOffset;
+    uint32_t myZipChunk0Size;
+    uint32_t myZipChunk1Size;
+    const char* myName;
+  };
   KF_SDF* myArchive;
-  const KF_SDFFileRecord* myArchiveEntry;
+  SplitEntry myArchiveEntry;
   uint8_t* myDdsHeader;
   uint32_t myDdsHeaderSize;
   uint8_t* myDdsData;

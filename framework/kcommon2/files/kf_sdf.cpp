@@ -14,6 +14,7 @@
 #include <new>
 
 KF_SDF* KF_SDF::ourFirst = nullptr;
+uint32_t KF_SDF::ourNextGeneration = 1;
 bool KF_SDF::ourSeekDebug = false;
 
 namespace
@@ -329,7 +330,7 @@ KF_SDF::KF_SDF()
     myPrev(nullptr), myPriorityClass(0), myIsValid(false), myDirectory(nullptr), myExtraInfoTable(nullptr),
     myExtraInfoSize(0), myExtraFileData(nullptr), myExtraFileDataSize(0), myDeObfuscateFlag(false),
     myDeObfuscateKey(0), myFileTable(0, 256, false), myDirTable(0, 64, false), mySubDirNames(0, 64, false),
-    myDirFiles(0, 256, false), myArchiveHand(OS_INVALID_FILE_HANDLE), myArchiveFileSize(0)
+    myDirFiles(0, 256, false), myGeneration(0), myArchiveHand(OS_INVALID_FILE_HANDLE), myArchiveFileSize(0)
 {
 }
 
@@ -361,6 +362,7 @@ void KF_SDF::CloseKeepPath()
   myDirectorySize = 0;
   myDirectoryStoredWord = 0;
   myIsValid = false;
+  myGeneration = 0;
 }
 
 void KF_SDF::Close()
@@ -488,6 +490,7 @@ bool KF_SDF::Load(const char* aPath, int aClass)
     CloseKeepPath();
     return false;
   }
+  myGeneration = ourNextGeneration++;
   myIsValid = true;
   return true;
 }
@@ -889,7 +892,13 @@ bool KF_SDF::PrepareSplitDds(const KF_SDFFileRecord& aRecord, int anIndex, KF_Fi
   memcpy(aFile->myDdsHeader, locHeader, DDS_HEADER_SIZE);
   aFile->myDdsHeaderSize = DDS_HEADER_SIZE;
   aFile->myArchive = this;
-  aFile->myArchiveEntry = &aRecord;
+  aFile->myArchiveEntry.myGeneration = myGeneration;
+  aFile->myArchiveEntry.mySize = aRecord.mySize;
+  aFile->myArchiveEntry.myStoredSize = locStored;
+  aFile->myArchiveEntry.myDataOffset = aRecord.myDataOffset;
+  aFile->myArchiveEntry.myZipChunk0Size = locDds.myZipChunk0Size;
+  aFile->myArchiveEntry.myZipChunk1Size = locDds.myZipChunk1Size;
+  aFile->myArchiveEntry.myName = aRecord.myName;
   aFile->myDdsData = nullptr;
   aFile->myDdsDataStart = 0;
   aFile->myDdsDataSize = 0;
@@ -900,7 +909,8 @@ bool KF_SDF::LoadDdsChunks(KF_File* aFile, uint32_t aCount)
 {
   KF_FileLock locLock;
   KF_SDF* locArchive = aFile->myArchive;
-  if (!locArchive || !IsMounted(locArchive) || !locArchive->myIsValid || !aFile->myArchiveEntry)
+  if (!locArchive || !IsMounted(locArchive) || !locArchive->myIsValid ||
+      locArchive->myGeneration != aFile->myArchiveEntry.myGeneration)
   {
     KC_ERROR("Could not read %s: its archive is no longer mounted", aFile->myFileName.GetString());
     return false;
@@ -915,11 +925,7 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
       locPos + aCount <= (uint64_t)aFile->myDdsDataStart + aFile->myDdsDataSize)
     return true;
 
-  const KF_SDFFileRecord& locRecord = *aFile->myArchiveEntry;
-  const int locIndex = (int)(&locRecord - &myFileTable[0]);
-  KF_SDFDdsRecord locDds;
-  if (locIndex < 0 || locIndex >= myFileTable.Count() || !GetDdsRecord(locIndex, locDds, nullptr))
-    return false;
+  const KF_File::SplitEntry& locEntry = aFile->myArchiveEntry;
 
   delete[] aFile->myDdsData;
   aFile->myDdsData = nullptr;
@@ -927,10 +933,10 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
   aFile->myDdsDataSize = 0;
 
   uint32_t locChunks[3];
-  SplitDdsSizes(locRecord.mySize, locChunks[0], locChunks[1], locChunks[2]);
-  const uint32_t locStored = locRecord.GetStoredSize();
-  const uint32_t locPacked[3] = { locDds.myZipChunk0Size, locDds.myZipChunk1Size,
-                                  locStored - locDds.myZipChunk0Size - locDds.myZipChunk1Size };
+  SplitDdsSizes(locEntry.mySize, locChunks[0], locChunks[1], locChunks[2]);
+  const uint32_t locStored = locEntry.myStoredSize;
+  const uint32_t locPacked[3] = { locEntry.myZipChunk0Size, locEntry.myZipChunk1Size,
+                                  locStored - locEntry.myZipChunk0Size - locEntry.myZipChunk1Size };
   int locFirst = 2;
   if (KF_File::ourDisableZipDds || locPos < DDS_HEADER_SIZE + (uint64_t)locChunks[0])
     locFirst = 0;
@@ -944,13 +950,13 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
     locStart += locChunks[i];
     locSkipPacked += locPacked[i];
   }
-  const uint32_t locDataSize = locRecord.mySize - locStart;
+  const uint32_t locDataSize = locEntry.mySize - locStart;
   const uint32_t locPackedSize = locStored - locSkipPacked;
   for (int i = locFirst; i < 3; ++i)
   {
     if ((uint64_t)locChunks[i] > (uint64_t)locPacked[i] * locZlibMaxRatio + 64)
     {
-      KC_ERROR("Archive %s: a chunk of %s claims more than its packed size allows", myPath.GetString(), locRecord.myName);
+      KC_ERROR("Archive %s: a chunk of %s claims more than its packed size allows", myPath.GetString(), locEntry.myName);
       return false;
     }
   }
@@ -959,11 +965,11 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
   uint8_t* locData = new (std::nothrow) uint8_t[locDataSize ? locDataSize : 1];
   bool locOk = locPackedBytes && locData;
   if (!locOk)
-    KC_ERROR("Archive %s: no memory for the chunks of %s", myPath.GetString(), locRecord.myName);
-  else if (!ReadAt((uint64_t)locRecord.myDataOffset + locSkipPacked, locPackedBytes, locPackedSize))
+    KC_ERROR("Archive %s: no memory for the chunks of %s", myPath.GetString(), locEntry.myName);
+  else if (!ReadAt((uint64_t)locEntry.myDataOffset + locSkipPacked, locPackedBytes, locPackedSize))
   {
     myIsValid = false;
-    KC_ERROR("Archive %s: could not read the chunks of %s", myPath.GetString(), locRecord.myName);
+    KC_ERROR("Archive %s: could not read the chunks of %s", myPath.GetString(), locEntry.myName);
     locOk = false;
   }
   else
@@ -976,7 +982,7 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
       locInData += locChunks[i];
     }
     if (!locOk)
-      KC_ERROR("Archive %s: a chunk of %s does not unpack", myPath.GetString(), locRecord.myName);
+      KC_ERROR("Archive %s: a chunk of %s does not unpack", myPath.GetString(), locEntry.myName);
   }
   delete[] locPackedBytes;
   if (!locOk)

@@ -201,8 +201,11 @@ private:
   KC_GrowingArray<KF_SDFDirRecord> myDirTable;
   KC_GrowingArray<const char*> mySubDirNames;
   KC_GrowingArray<int> myDirFiles;
+  // Changes with every load, so that files opened before a reload notice it.
+  uint32_t myGeneration;
   intptr_t myArchiveHand;
   uint64_t myArchiveFileSize;
 
   static KF_SDF* ourFirst;
+  static uint32_t ourNextGeneration;
 };

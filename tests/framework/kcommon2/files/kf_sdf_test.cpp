@@ -289,6 +289,19 @@ TEST(KF_SDF, SplitTexturesUnpackOnlyTheChunksAReadNeeds)
   ASSERT_TRUE(locAll.Seek(1100, 0));
   EXPECT_FALSE(locAll.Read(locBuffer, 4));
   KF_File::ourDisableZipDds = false;
+
+  // An archive that goes away under an open texture is not read from again.
+  ASSERT_TRUE(locWritePython("again.sdf", { { 3, "tex/b.dds", locData, 1 } }));
+  ASSERT_NE(KF_SDF::Mount("again.sdf", 1), nullptr);
+  KF_File locOrphan("tex/b.dds", KF_File::OPEN_READ);
+  ASSERT_TRUE(locOrphan.IsOpen());
+  KF_SDF::Unmount(nullptr);
+  ASSERT_NE(KF_SDF::Mount("again.sdf", 1), nullptr);
+  kftest::ErrorCapture locErrors;
+  ASSERT_TRUE(locOrphan.Seek(1100, 0));
+  EXPECT_FALSE(locOrphan.Read(locBuffer, 4));
+  EXPECT_GT(locErrors.Count(), 0);
+  EXPECT_EQ(locReadThroughFileLayer("tex/b.dds"), locData);
 }
 
 TEST(KF_SDF, RevalidateFollowsTheArchiveFile)
