@@ -1,23 +1,37 @@
 #include "os_sync.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <semaphore.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
+// Sleeping is left to POSIX semaphores: posting one never waits, not even
+// for a waiter that is suspended in the middle of its wait (condition
+// variables can make a signaller wait for such a waiter).
+
 struct OS_Semaphore
 {
-  std::mutex myMutex;
-  std::condition_variable myCondition;
-  int myCount = 0;
+  sem_t mySemaphore;
+  std::atomic<int> myCount{0};   // released and not yet taken, for the maximum
   int myMaximum = 0;
 };
+
+namespace
+{
+  void locWaitSem(sem_t* aSemaphore)
+  {
+    while (sem_wait(aSemaphore) != 0 && errno == EINTR)
+    {
+    }
+  }
+}
 
 OS_Semaphore* OS_CreateSemaphore(int anInitialCount, int aMaximumCount)
 {
@@ -26,6 +40,11 @@ OS_Semaphore* OS_CreateSemaphore(int anInitialCount, int aMaximumCount)
   OS_Semaphore* locSemaphore = new (std::nothrow) OS_Semaphore;
   if (!locSemaphore)
     return nullptr;
+  if (sem_init(&locSemaphore->mySemaphore, 0, (unsigned)anInitialCount) != 0)
+  {
+    delete locSemaphore;
+    return nullptr;
+  }
   locSemaphore->myCount = anInitialCount;
   locSemaphore->myMaximum = aMaximumCount;
   return locSemaphore;
@@ -33,6 +52,9 @@ OS_Semaphore* OS_CreateSemaphore(int anInitialCount, int aMaximumCount)
 
 void OS_DestroySemaphore(OS_Semaphore* aSemaphore)
 {
+  if (!aSemaphore)
+    return;
+  sem_destroy(&aSemaphore->mySemaphore);
   delete aSemaphore;
 }
 
@@ -40,20 +62,16 @@ bool OS_WaitSemaphore(OS_Semaphore* aSemaphore)
 {
   if (!aSemaphore)
     return false;
-  std::unique_lock<std::mutex> locLock(aSemaphore->myMutex);
-  aSemaphore->myCondition.wait(locLock, [aSemaphore] { return aSemaphore->myCount > 0; });
-  --aSemaphore->myCount;
+  locWaitSem(&aSemaphore->mySemaphore);
+  aSemaphore->myCount.fetch_sub(1, std::memory_order_acq_rel);
   return true;
 }
 
 bool OS_TryWaitSemaphore(OS_Semaphore* aSemaphore)
 {
-  if (!aSemaphore)
+  if (!aSemaphore || sem_trywait(&aSemaphore->mySemaphore) != 0)
     return false;
-  std::lock_guard<std::mutex> locLock(aSemaphore->myMutex);
-  if (aSemaphore->myCount <= 0)
-    return false;
-  --aSemaphore->myCount;
+  aSemaphore->myCount.fetch_sub(1, std::memory_order_acq_rel);
   return true;
 }
 
@@ -61,16 +79,14 @@ bool OS_ReleaseSemaphore(OS_Semaphore* aSemaphore, int aCount)
 {
   if (!aSemaphore || aCount <= 0)
     return false;
+  int locCount = aSemaphore->myCount.load(std::memory_order_acquire);
+  do
   {
-    std::lock_guard<std::mutex> locLock(aSemaphore->myMutex);
-    if (aCount > aSemaphore->myMaximum - aSemaphore->myCount)
+    if (aCount > aSemaphore->myMaximum - locCount)
       return false;
-    aSemaphore->myCount += aCount;
-  }
-  if (aCount == 1)
-    aSemaphore->myCondition.notify_one();
-  else
-    aSemaphore->myCondition.notify_all();
+  } while (!aSemaphore->myCount.compare_exchange_weak(locCount, locCount + aCount, std::memory_order_acq_rel));
+  for (int i = 0; i < aCount; ++i)
+    sem_post(&aSemaphore->mySemaphore);
   return true;
 }
 
@@ -81,13 +97,13 @@ bool OS_ReleaseSemaphore(OS_Semaphore* aSemaphore, int aCount)
 struct OS_WorkQueue
 {
   std::mutex myMutex;
-  std::condition_variable myCondition;
+  sem_t myWakeUps;         // one token per sleeper woken
   void** myRing = nullptr;
   int myCapacity = 0;      // a power of two
   int myHead = 0;          // next key to take
   int myCount = 0;
-  int myNumSleeping = 0;   // waiting on the condition
-  int myNumWoken = 0;      // sleepers notified and not yet up
+  int myNumSleeping = 0;   // waiting for a wake-up token
+  int myNumWoken = 0;      // tokens posted and not yet taken
 
   // Read by spinning waiters without the lock, each on a line of its own so
   // that spinning does not slow the lock down. myAvailable changes only when
@@ -155,8 +171,14 @@ OS_WorkQueue* OS_CreateWorkQueue()
   OS_WorkQueue* locQueue = new (std::nothrow) OS_WorkQueue;
   if (!locQueue)
     return nullptr;
+  if (sem_init(&locQueue->myWakeUps, 0, 0) != 0)
+  {
+    delete locQueue;
+    return nullptr;
+  }
   if (!locGrow(locQueue))
   {
+    sem_destroy(&locQueue->myWakeUps);
     delete locQueue;
     return nullptr;
   }
@@ -168,6 +190,7 @@ void OS_DestroyWorkQueue(OS_WorkQueue* aQueue)
   if (!aQueue)
     return;
   free(aQueue->myRing);
+  sem_destroy(&aQueue->myWakeUps);
   delete aQueue;
 }
 
@@ -193,7 +216,7 @@ bool OS_PostWorkQueue(OS_WorkQueue* aQueue, void* aKey)
     }
   }
   if (locWake)
-    aQueue->myCondition.notify_one();
+    sem_post(&aQueue->myWakeUps);
   return true;
 }
 
@@ -236,10 +259,11 @@ int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int
   while (aQueue->myCount == 0)
   {
     ++aQueue->myNumSleeping;
-    aQueue->myCondition.wait(locLock);
+    locLock.unlock();
+    locWaitSem(&aQueue->myWakeUps);
+    locLock.lock();
     --aQueue->myNumSleeping;
-    if (aQueue->myNumWoken > 0)
-      --aQueue->myNumWoken;
+    --aQueue->myNumWoken;
   }
   return locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
 }

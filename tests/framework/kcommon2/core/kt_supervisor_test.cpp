@@ -237,3 +237,23 @@ TEST(KT_TaskPool, RecordFiveHundredThirteenMakesANewBlock)
     KT_TaskPool::Free(locTask);
   EXPECT_EQ(KT_TaskPool::GetNumAllocated(), locAllocatedAtGrowth - (int)locTasks.size() + 1);
 }
+
+TEST(KT_Supervisor, PostingDoesNotWaitForASuspendedWorker)
+{
+  ResetCounters();
+  KT_Supervisor locSupervisor("Suspended", 1);
+  KT_WorkerThread* locWorker = locSupervisor.GetWorker(0);
+  WaitUntilNamed(locWorker);
+  // Idle by now or soon: spinning or asleep on the queue, either way stopped here.
+  ASSERT_EQ(locWorker->Suspend(), 0u);
+  KT_Job locJob(&locSupervisor);
+  for (uint32_t i = 1; i <= 100; ++i)
+    ASSERT_TRUE(locJob.AddTask(&AddValue, &i, sizeof(i)));
+  for (int i = 0; i < 200; ++i)
+    KT_ThreadingTools::Sleep(0);
+  EXPECT_EQ(locCalls.load(), 0) << "a suspended worker runs nothing";
+  EXPECT_EQ(locWorker->Resume(), 1u);
+  locJob.WaitForCompletion();
+  EXPECT_EQ(locCalls.load(), 100);
+  EXPECT_EQ(locSum.load(), 5050u);
+}
