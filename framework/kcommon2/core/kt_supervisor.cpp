@@ -54,7 +54,7 @@ void KT_WorkerThread::Run()
 
   // A worker takes its share of what is queued, at most a settling batch.
   OS_WorkQueue* locPort = mySupervisor->myCompletionPort;
-  int locShareDivisor = mySupervisor->GetNumWorkers();
+  int locShareDivisor = mySupervisor->myNumWorkersAskedFor;
   void* locKeys[locSettleBatch];
   while (!IsStopping())
   {
@@ -104,6 +104,7 @@ void KT_WorkerThread::Run()
 
 KT_Supervisor::KT_Supervisor(const char* aName, int aWorkerCount)
   : myCompletionPort(OS_CreateWorkQueue())
+  , myNumWorkersAskedFor(1)
 {
   for (KT_WorkerThread*& locSlot : myWorkers)
     locSlot = nullptr;
@@ -123,6 +124,7 @@ KT_Supervisor::KT_Supervisor(const char* aName, int aWorkerCount)
     locCount = KT_SUPERVISOR_MAX_NUM_WORKERS;
   }
 
+  myNumWorkersAskedFor = locCount;
   int locListed = 0;
   for (int i = 0; i < locCount; ++i)
   {

@@ -61,6 +61,9 @@ private:
 
   KT_WorkerThread* myWorkers[KT_SUPERVISOR_NUM_WORKER_SLOTS];
   OS_WorkQueue* myCompletionPort;
+  // The workers asked for, fixed before the first starts: each takes about
+  // this share of what is queued.
+  int myNumWorkersAskedFor;
 
   static KT_Supervisor* ourDefaultInstance;
 };
