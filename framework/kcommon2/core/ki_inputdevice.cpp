@@ -1,0 +1,128 @@
+#include "ki_inputdevice.h"
+
+KI_InputAxis::KI_InputAxis()
+  : myName{}, myValue(0.0f), myPosition(0.0f), myScale(1.0f), myCenter(0), mySuppressChange(true)
+{
+}
+
+KI_InputButton::KI_InputButton()
+  : myName{}, myPressedAndReleased(false), myReleasedAndPressed(false), myWasDown(false), myIsDown(false),
+    myIsBlocked(false)
+{
+}
+
+KI_InputDevice::KI_InputDevice(int aType, int aNumAxes, int aNumButtons, int aNumDeviceButtons)
+  : myName{}, myAxes(nullptr), myNumAxes(0), myButtons(nullptr), myNumButtons(0), myNumDeviceButtons(0),
+    myType(aType)
+{
+  if (aNumAxes > 0)
+  {
+    myAxes = new KI_InputAxis[aNumAxes];
+    myNumAxes = uint32_t(aNumAxes);
+  }
+  if (aNumButtons > 0)
+  {
+    myButtons = new KI_InputButton[aNumButtons];
+    myNumButtons = uint32_t(aNumButtons);
+  }
+  if (aNumDeviceButtons > 0)
+    myNumDeviceButtons = uint32_t(aNumDeviceButtons) < myNumButtons ? uint32_t(aNumDeviceButtons) : myNumButtons;
+}
+
+KI_InputDevice::~KI_InputDevice()
+{
+  delete[] myAxes;
+  delete[] myButtons;
+}
+
+bool KI_InputDevice::Activate()
+{
+  for (uint32_t i = 0; i < myNumAxes; ++i)
+    myAxes[i].myValue = 0.0f;
+  for (uint32_t i = 0; i < myNumButtons; ++i)
+  {
+    KI_InputButton& locButton = myButtons[i];
+    locButton.myWasDown = locButton.myIsDown;
+    locButton.myPressedAndReleased = false;
+    locButton.myReleasedAndPressed = false;
+    locButton.myIsDown = false;
+  }
+  return true;
+}
+
+bool KI_InputDevice::Deactivate()
+{
+  return true;
+}
+
+bool KI_InputDevice::Poll()
+{
+  return true;
+}
+
+void KI_InputDevice::BeginFrame()
+{
+  for (uint32_t i = 0; i < myNumAxes; ++i)
+    myAxes[i].myValue = 0.0f;
+  for (uint32_t i = 0; i < myNumButtons; ++i)
+  {
+    KI_InputButton& locButton = myButtons[i];
+    locButton.myWasDown = locButton.myIsDown;
+    locButton.myPressedAndReleased = false;
+    locButton.myReleasedAndPressed = false;
+  }
+}
+
+const KI_InputButton* KI_InputDevice::GetButton(int aButton) const
+{
+  if (aButton < 0 || uint32_t(aButton) >= myNumButtons)
+    return nullptr;
+  const KI_InputButton* locButton = &myButtons[aButton];
+  return locButton->myIsBlocked ? nullptr : locButton;
+}
+
+bool KI_InputDevice::IsDown(int aButton) const
+{
+  const KI_InputButton* locButton = GetButton(aButton);
+  return locButton && locButton->myIsDown;
+}
+
+bool KI_InputDevice::WasPressed(int aButton) const
+{
+  const KI_InputButton* locButton = GetButton(aButton);
+  return locButton && ((locButton->myIsDown && !locButton->myWasDown) || locButton->myPressedAndReleased);
+}
+
+bool KI_InputDevice::WasReleased(int aButton) const
+{
+  const KI_InputButton* locButton = GetButton(aButton);
+  return locButton && ((!locButton->myIsDown && locButton->myWasDown) || locButton->myReleasedAndPressed);
+}
+
+void KI_InputDevice::CopyName(KC_LocChar* aTarget, const char* aName)
+{
+  int i = 0;
+  for (; aName && aName[i] && i < NAME_LENGTH - 1; ++i)
+    aTarget[i] = KC_LocChar(uint8_t(aName[i]));
+  for (; i < NAME_LENGTH; ++i)
+    aTarget[i] = 0;
+}
+
+void KI_InputDevice::CopyName(KC_LocChar* aTarget, const KC_LocChar* aName)
+{
+  int i = 0;
+  for (; aName && aName[i] && i < NAME_LENGTH - 1; ++i)
+    aTarget[i] = aName[i];
+  for (; i < NAME_LENGTH; ++i)
+    aTarget[i] = 0;
+}
+
+void KI_InputDevice::SetName(const char* aName)
+{
+  CopyName(myName, aName);
+}
+
+void KI_InputDevice::SetName(const KC_LocChar* aName)
+{
+  CopyName(myName, aName);
+}
