@@ -1,0 +1,100 @@
+#include "velmcompiler.h"
+
+#include "parsetool.h"
+#include "velminstanceignorer.h"
+#include "velmlog.h"
+#include "velmnamespace.h"
+#include "velmtype.h"
+#include "velmtypemanager.h"
+
+namespace
+{
+  // One instance line: "Type name value" or "Type name" and a block.
+  bool locInstantiate(VelmNameSpace& aNameSpace, ParseTool& aParser, VelmTypeManager& aTypeManager,
+                      VelmInstanceIgnorer* anIgnorer, VelmType* aType, const char* aRest)
+  {
+    KC_String locName, locValue;
+    ParseTool::SplitLine(aRest, locName, locValue);
+    VelmType* locInstance = aType->Instantiate(locName);
+    if (!locInstance)
+    {
+      VelmLog::ParseError(aParser, "Allocation failure of instance '%s' of type '%s'", locName.GetString(),
+                          aType->GetTypeName());
+      return false;
+    }
+    if (!locInstance->Assign(aParser, locValue, aTypeManager, anIgnorer))
+    {
+      delete locInstance;
+      VelmLog::ParseError(aParser, "Failed to init new instance of type '%s'", aType->GetTypeName());
+      return false;
+    }
+    if (!aNameSpace.AddInstance(locInstance))
+    {
+      VelmLog::ParseError(aParser, "Instance name '%s' already defined", locInstance->GetName());
+      delete locInstance;
+      return false;
+    }
+    VelmLog::Log("VelmCompiler::Compile(): Instantiated %s %s", aType->GetTypeName(), locInstance->GetName());
+    return true;
+  }
+}
+
+bool VelmCompiler::Compile(VelmNameSpace& aNameSpace, const char* aFileName, VelmTypeManager* aTypeManager,
+                           VelmInstanceIgnorer* anIgnorer)
+{
+  ParseTool locParser;
+  if (!locParser.Open(aFileName))
+    return false;
+  VelmLog::Log("--------------------------------------");
+  VelmLog::Log("VelmCompiler::Compile(): Compiling %s", aFileName);
+  VelmLog::Log("--------------------------------------");
+
+  VelmTypeManager locLocalManager;
+  VelmTypeManager& locTypes = aTypeManager ? *aTypeManager : locLocalManager;
+  locTypes.Reset();
+
+  KC_String locLine, locWord, locRest;
+  while (locParser.ReadLine(locLine))
+  {
+    ParseTool::SplitLine(locLine, locWord, locRest);
+    if (locWord == "INCLUDE")
+    {
+      if (!locTypes.Compile(locRest))
+      {
+        VelmLog::ParseError(locParser, "Failed to compile '%s'", locRest.GetString());
+        return false;
+      }
+      aNameSpace.AddInclude(locRest);
+      continue;
+    }
+    if (VelmType* locType = locTypes.FindType(locWord))
+    {
+      if (!locInstantiate(aNameSpace, locParser, locTypes, anIgnorer, locType, locRest))
+        return false;
+      continue;
+    }
+    if (locRest.IsEmpty())
+      continue;
+    if (anIgnorer && anIgnorer->OkToIgnoreInstanceOfType(locWord, locRest))
+    {
+      VelmLog::Log("VelmCompiler::Compile(): User indicated that instance '%s' of unknown type '%s' should be ignored",
+                   locRest.GetString(), locWord.GetString());
+      if (!anIgnorer->SkipInstance(locParser))
+      {
+        VelmLog::ParseError(locParser, "Failed to perform user specified ignore of instance '%s' of type '%s'",
+                            locRest.GetString(), locWord.GetString());
+        return false;
+      }
+      continue;
+    }
+    VelmLog::ParseError(locParser, "Unknown type '%s'", locWord.GetString());
+    return false;
+  }
+  if (!aNameSpace.ResolveReferences(locTypes))
+  {
+    VelmLog::ParseError(locParser, "Failed to resolve references");
+    return false;
+  }
+  VelmLog::Log("VelmCompiler::Compile(): '%s' OK\n", aFileName);
+  return true;
+}

@@ -1,0 +1,100 @@
+#include "velmenum.h"
+
+#include "kc_assert.h"
+#include "parsetool.h"
+#include "velmlog.h"
+
+VelmEnum::VelmEnum(const char* aTypeName, const char* aName) : VelmFree(aTypeName, false, aName)
+{
+}
+
+VelmEnum::~VelmEnum()
+{
+}
+
+int VelmEnum::GetValueIndex() const
+{
+  int locIndex = 0;
+  VelmConstIterator<KC_String> locIt(myLegalValues);
+  for (locIt.First(); !locIt.IsDone(); locIt.Next(), ++locIndex)
+  {
+    if (locIt.CurrentItem() == myValue)
+      return locIndex;
+  }
+  return -1;
+}
+
+bool VelmEnum::Construct(VelmTypeManager& aTypeManager, ParseTool& aParser)
+{
+  KC_String locLine;
+  if (!aParser.ReadLine(locLine) || locLine != "{")
+  {
+    VelmLog::ParseError(aParser, "Missing block start in declaration of enumerated type '%s'", GetTypeName());
+    return false;
+  }
+  while (aParser.ReadLine(locLine))
+  {
+    if (locLine == "}")
+      return true;
+    if (!AddLegalValue(locLine))
+    {
+      VelmLog::Log("VelmEnum::Construct(): Failed to add new value '%s' to range of type '%s', was it doubly defined?",
+                   locLine.GetString(), GetTypeName());
+      return false;
+    }
+  }
+  return true;
+}
+
+VelmType* VelmEnum::Clone() const
+{
+  VelmEnum* locCopy = new VelmEnum(GetTypeName(), GetName());
+  locCopy->myValue = myValue;
+  locCopy->myIsFile = myIsFile;
+  locCopy->myLegalValues = myLegalValues;
+  if (locCopy->myValue.IsEmpty() && myLegalValues.Count() > 0)
+    locCopy->myValue = myLegalValues.GetFirst();
+  return locCopy;
+}
+
+bool VelmEnum::Assign(const char* aValue)
+{
+  if (!IsLegalValue(aValue))
+  {
+    VelmLog::Error("VelmEnum::Assign(): Invalid value '%s'", aValue ? aValue : "");
+    return false;
+  }
+  myValue = aValue;
+  return true;
+}
+
+bool VelmEnum::SetDefaultValue(const char* aDefaultValue)
+{
+  KC_ASSERT(!aDefaultValue || !*aDefaultValue);
+  return true;
+}
+
+void VelmEnum::GetLegalValues(VelmTextList& anOut) const
+{
+  anOut = myLegalValues;
+}
+
+bool VelmEnum::IsLegalValue(const char* aValue) const
+{
+  if (!aValue)
+    return false;
+  VelmConstIterator<KC_String> locIt(myLegalValues);
+  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  {
+    if (locIt.CurrentItem() == aValue)
+      return true;
+  }
+  return false;
+}
+
+bool VelmEnum::AddLegalValue(const char* aValue)
+{
+  if (IsLegalValue(aValue))
+    return false;
+  return myLegalValues.Add(KC_String(aValue));
+}

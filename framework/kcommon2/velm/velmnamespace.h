@@ -1,0 +1,78 @@
+// The top-level instances of one Velm document and the type files its text
+// includes. Every live namespace is known to a program-wide registry, which
+// is how a reference finds the namespace that holds it; an index from each
+// top-level instance to its namespace and one from names to instances keep
+// those lookups independent of the document's size.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_hashmap.h"
+#include "kc_string.h"
+#include "velmtype.h"
+
+class VelmNameSpace
+{
+public:
+  VelmNameSpace();
+  ~VelmNameSpace();
+  VelmNameSpace(const VelmNameSpace&) = delete;
+  VelmNameSpace& operator=(const VelmNameSpace&) = delete;
+
+  // Deletes all instances and forgets the includes.
+  void Clear();
+
+  // Appends the instance unless a top-level instance has its name; the
+  // namespace then owns it.
+  bool AddInstance(VelmType* anInstance);
+  // A new instance of a declared type; null when the type is unknown or the
+  // name is taken.
+  VelmType* CreateInstance(VelmTypeManager& aTypeManager, const char* aTypeName, const char* anInstanceName);
+
+  int GetNumInstances() const { return myInstances.Count(); }
+  VelmType* GetInstance(int aPosition, bool aReportFlag);
+  void GetInstances(VelmTypeList& anOut, bool aClearFlag) const;
+  // "top.member.member": the top-level instance by exact name, then its
+  // members. Only a missing top-level instance is reported.
+  VelmType* FindInstance(const char* aDottedName, bool aReportFlag);
+  // The first instance of that name at any depth, depth-first.
+  VelmType* FindByName(const char* aName);
+  bool Contains(const VelmType* anInstance) const;
+  // The dotted path of an instance of this namespace.
+  bool GetFullName(const VelmType* anInstance, KC_String& anOut) const;
+
+  bool ResolveReferences(VelmTypeManager& aTypeManager);
+  // Whether any instance without members, at any depth, is a LOCTEXT.
+  bool HasLocText() const;
+
+  // Lower-cased, each once.
+  void AddInclude(const char* aFileName);
+  void GetIncludes(VelmTextList& anOut, bool aClearFlag) const;
+
+  // Adds what the other namespace has and this one lacks; values already
+  // here are never changed.
+  bool Merge(VelmNameSpace& anOther);
+  bool MergeInstance(VelmType* anInstance, VelmType* anInstanceToMerge);
+  void MergeIncludes(VelmNameSpace& anOther);
+
+  // Writes the document as Velm text; false (the old file kept) when it
+  // cannot be written.
+  bool Save(const char* aFileName);
+
+  // The namespace that holds the instance at any depth, or null.
+  static VelmNameSpace* FindOwner(const VelmType* anInstance);
+  // Called when a top-level instance changes its name.
+  static void InstanceRenamed(VelmType* anInstance, const char* anOldName);
+  // The live namespaces, in the order they were made.
+  static int GetNumNameSpaces();
+
+private:
+  static const VelmType* TopLevelOf(const VelmType* anInstance);
+  bool OwnsTopLevel(const VelmType* anInstance) const;
+  VelmType* FindTopLevel(const char* aName) const;
+  void ForgetInstances();
+
+  VelmTypeList myInstances;
+  KC_GrowingArray<KC_String> myIncludes;
+  // Top-level name to instance.
+  KC_HashMap<const char*, VelmType*> myNameIndex;
+};

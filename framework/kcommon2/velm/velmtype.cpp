@@ -1,0 +1,373 @@
+#include "velmtype.h"
+
+#include "kc_hashmap.h"
+#include "kc_stringutils.h"
+#include "parsetool.h"
+#include "velmclass.h"
+#include "velmenum.h"
+#include "velmfree.h"
+#include "velminstanceignorer.h"
+#include "velmlog.h"
+#include "velmnamespace.h"
+#include "velmscriptclass.h"
+
+#include <cstring>
+
+const char* const VelmType::ourEmptyText = "";
+const char* const VelmType::ourNullText = "NULL";
+const char* const VelmType::ourInvalidDereferenceText = "<INVALID DEREFERENCE>";
+const char* const VelmType::ourEmptyValueText = "<empty>";
+
+namespace
+{
+  typedef KC_HashMap<const char*, VelmType*> locPrototypeMap;
+
+  locPrototypeMap& locPrototypes()
+  {
+    static locPrototypeMap ourMap(7);
+    return ourMap;
+  }
+
+  // The eight prototypes live for the whole run; they are made on the first
+  // question about a kind, so that no static constructor depends on another.
+  void locEnsurePrototypes()
+  {
+    static const bool ourMade = []() {
+      static VelmFree ourNumber("NUMBER", false);
+      static VelmFree ourDecimal("DECIMAL", false);
+      static VelmFree ourText("TEXT", false);
+      static VelmFree ourFile("FILE", true);
+      static VelmEnum ourType("TYPE");
+      static VelmClass ourClass("CLASS");
+      static VelmScriptClass ourScriptClass("SCRIPTCLASS");
+      static VelmFree ourLocText("LOCTEXT", false);
+      VelmType* locAll[] = {&ourNumber, &ourDecimal, &ourText,        &ourFile,
+                            &ourType,   &ourClass,   &ourScriptClass, &ourLocText};
+      for (VelmType* locPrototype : locAll)
+        VelmType::RegisterPrototype(locPrototype);
+      return true;
+    }();
+    (void)ourMade;
+  }
+}
+
+VelmType::VelmType(const char* aTypeName, const char* aName) : myParent(nullptr), myTypeName(aTypeName), myName(aName)
+{
+}
+
+VelmType::~VelmType()
+{
+}
+
+// ---- Base behaviour of the virtual operations ---------------------------------------
+
+const char* VelmType::GetValue() const
+{
+  return ourEmptyText;
+}
+
+VelmType* VelmType::GetMember(int anIndex)
+{
+  return nullptr;
+}
+
+VelmType* VelmType::FindOrCreateMember(VelmTypeManager& aTypeManager, const char* aName)
+{
+  return FindMember(aName);
+}
+
+VelmType* VelmType::FindMember(const char* aName)
+{
+  return nullptr;
+}
+
+const VelmTypeList& VelmType::GetMembers() const
+{
+  return EmptyList();
+}
+
+int VelmType::GetNumMembers() const
+{
+  return 0;
+}
+
+bool VelmType::ReorderMembers(const VelmTextList& someNames)
+{
+  return false;
+}
+
+void VelmType::ClearMembers()
+{
+}
+
+bool VelmType::DeleteMember(VelmType* anInstance)
+{
+  return false;
+}
+
+bool VelmType::DeleteMember(const char* aName)
+{
+  return false;
+}
+
+bool VelmType::DetachMember(VelmType* anInstance)
+{
+  return false;
+}
+
+bool VelmType::HasMember(const VelmType* anInstance) const
+{
+  return false;
+}
+
+bool VelmType::IsLegalType(const char* aTypeName) const
+{
+  return false;
+}
+
+int VelmType::GetValueIndex() const
+{
+  return -1;
+}
+
+bool VelmType::Assign(const char* aValue)
+{
+  return false;
+}
+
+bool VelmType::Assign(ParseTool& aParser, const char* aValue, VelmTypeManager& aTypeManager,
+                      VelmInstanceIgnorer* anIgnorer)
+{
+  if (aValue && *aValue)
+    return AssignValueForm(aParser, aValue);
+  return AssignBlockForm(aParser, aTypeManager, anIgnorer);
+}
+
+bool VelmType::AddMember(VelmType* anInstance)
+{
+  return true;
+}
+
+bool VelmType::ResolveReferences(VelmTypeManager& aTypeManager, VelmNameSpace& aNameSpace)
+{
+  return true;
+}
+
+void VelmType::GetLegalValues(VelmTextList& anOut) const
+{
+}
+
+bool VelmType::Contains(const VelmType* anInstance) const
+{
+  return anInstance == this;
+}
+
+VelmType* VelmType::FindByName(const char* aName)
+{
+  return myName == aName ? this : nullptr;
+}
+
+bool VelmType::GetPath(const char* aPrefix, const VelmType* anInstance, KC_String& anOut) const
+{
+  if (anInstance != this)
+    return false;
+  if (aPrefix && *aPrefix)
+  {
+    anOut = aPrefix;
+    anOut += ".";
+    anOut += myName;
+  }
+  else
+    anOut = myName;
+  return true;
+}
+
+bool VelmType::IsScriptClass() const
+{
+  return false;
+}
+
+// ---- The instance syntax --------------------------------------------------------------
+
+bool VelmType::AssignValueForm(ParseTool& aParser, const char* aValue)
+{
+  KC_String locFirst, locRest;
+  ParseTool::SplitLine(aValue, locFirst, locRest);
+  KC_String locWritten(aValue);
+  if (!locRest.IsEmpty())
+  {
+    // "name value": an unquoted value of several words renames the instance.
+    SetName(locFirst);
+    locWritten = locRest;
+  }
+  const KC_String locValue = StripQuotes(locWritten);
+  if (Assign(locValue.GetString()))
+    return true;
+  VelmLog::ParseError(aParser, "Invalid value '%s' for instance '%s' of type '%s'", locWritten.GetString(),
+                      GetName(), GetTypeName());
+  return false;
+}
+
+bool VelmType::AssignBlockForm(ParseTool& aParser, VelmTypeManager& aTypeManager, VelmInstanceIgnorer* anIgnorer)
+{
+  KC_String locLine;
+  if (!aParser.ReadLine(locLine))
+    return true;  // the end of the file completes the instance
+  if (locLine != "{")
+  {
+    VelmLog::ParseError(aParser, "Missing block start in instantiation of '%s' of class type '%s'", GetName(),
+                        GetTypeName());
+    return false;
+  }
+  KC_String locWord, locRest;
+  while (aParser.ReadLine(locLine))
+  {
+    if (locLine == "}")
+      return true;
+    if (locLine == "{")
+      continue;
+    ParseTool::SplitLine(locLine, locWord, locRest);
+    VelmType* locMember = FindOrCreateMember(aTypeManager, locWord);
+    if (locMember)
+    {
+      if (!locMember->Assign(aParser, locRest, aTypeManager, anIgnorer))
+        return false;
+      continue;
+    }
+    if (anIgnorer && anIgnorer->OkToIgnoreMember(GetTypeName(), GetName(), locWord))
+    {
+      VelmLog::Log("VelmType::Assign(): User indicated that member '%s' of type '%s' should be ignored",
+                   locWord.GetString(), GetTypeName());
+      if (!anIgnorer->SkipInstance(aParser))
+      {
+        VelmLog::ParseError(aParser, "Failed to perform user specified ignore of member '%s' of type '%s'",
+                            locWord.GetString(), GetTypeName());
+        return false;
+      }
+      continue;
+    }
+    VelmLog::ParseError(aParser, "Unknown member '%s' referenced in instantiation of '%s' of class type '%s'",
+                        locWord.GetString(), GetName(), GetTypeName());
+    return false;
+  }
+  return true;
+}
+
+// ---- Non-virtual operations ------------------------------------------------------------
+
+void VelmType::SetName(const char* aName)
+{
+  if (myName == aName)
+    return;
+  const KC_String locOldName(myName);
+  myName = aName;
+  if (!myParent)
+    VelmNameSpace::InstanceRenamed(this, locOldName);
+}
+
+VelmType* VelmType::Instantiate(const char* aName) const
+{
+  VelmType* locCopy = Clone();
+  if (!locCopy)
+    return nullptr;
+  locCopy->myName = aName;
+  return locCopy;
+}
+
+VelmType* VelmType::CreateType(const char* aTypeName, const char* aDefaultValue) const
+{
+  VelmType* locCopy = Clone();
+  if (!locCopy)
+    return nullptr;
+  locCopy->myTypeName = aTypeName;
+  locCopy->myName = "PROTOTYPE";
+  if (!locCopy->SetDefaultValue(aDefaultValue ? aDefaultValue : ourEmptyText))
+  {
+    delete locCopy;
+    return nullptr;
+  }
+  return locCopy;
+}
+
+const char* VelmType::GetMemberValue(const char* aName, bool aSilentFlag)
+{
+  VelmType* locMember = FindMember(aName);
+  if (locMember)
+    return locMember->GetValue();
+  if (aSilentFlag)
+    return ourEmptyText;
+  VelmLog::Error("VelmType::GetMemberValue(): Failed to find member for name '%s'", aName ? aName : "");
+  return ourInvalidDereferenceText;
+}
+
+int VelmType::GetMemberValueInt(const char* aName)
+{
+  return KC_AtoI(GetMemberValue(aName));
+}
+
+float VelmType::GetMemberValueFloat(const char* aName)
+{
+  return (float)KC_AtoF(GetMemberValue(aName));
+}
+
+int VelmType::GetValueInt() const
+{
+  return KC_AtoI(GetValue());
+}
+
+float VelmType::GetValueFloat() const
+{
+  return (float)KC_AtoF(GetValue());
+}
+
+bool VelmType::SetValueInt(int aValue)
+{
+  char locText[80];
+  KC_SFormat(locText, sizeof(locText), "%d", aValue);
+  return Assign(locText);
+}
+
+bool VelmType::SetValueFloat(float aValue)
+{
+  char locText[80];
+  KC_SFormat(locText, sizeof(locText), "%f", (double)aValue);
+  return Assign(locText);
+}
+
+KC_String VelmType::StripQuotes(const char* aText)
+{
+  KC_String locText(aText ? aText : "");
+  const int locLength = locText.GetLength();
+  int locEnd = locLength;
+  int locStart = 0;
+  if (locEnd > 0 && locText[locEnd - 1] == '"')
+    --locEnd;
+  if (locLength >= 2 && locText[0] == '"')
+    locStart = 1;
+  if (locStart >= locEnd)
+    return KC_String();
+  return locText.Mid(locStart, locEnd - locStart);
+}
+
+VelmType* VelmType::FindPrototype(const char* aKindName)
+{
+  locEnsurePrototypes();
+  VelmType* locPrototype = nullptr;
+  if (!aKindName || !locPrototypes().Find(aKindName, locPrototype))
+    return nullptr;
+  return locPrototype;
+}
+
+bool VelmType::RegisterPrototype(VelmType* aPrototype)
+{
+  if (!aPrototype)
+    return false;
+  locPrototypes()[aPrototype->GetTypeName()] = aPrototype;
+  return true;
+}
+
+const VelmTypeList& VelmType::EmptyList()
+{
+  static const VelmTypeList ourEmptyList;
+  return ourEmptyList;
+}
