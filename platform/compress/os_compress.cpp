@@ -153,3 +153,71 @@ bool OS_LzmaDecode(const void* aSource, uint32_t aSourceSize, void* aDest, uint3
   // decoder has not reached yet. Running out of input early is a failure.
   return locStatus != LZMA_STATUS_NEEDS_MORE_INPUT;
 }
+
+uint8_t* OS_LzmaDecodeGrowing(const void* aSource, uint32_t aSourceSize, uint32_t aDestSize)
+{
+  if (!aSource || aSourceSize < LZMA_PROPS_SIZE)
+    return nullptr;
+  const Byte* locSource = (const Byte*)aSource;
+  CLzmaDec locDecoder;
+  LzmaDec_Construct(&locDecoder);
+  if (LzmaDec_AllocateProbs(&locDecoder, locSource, LZMA_PROPS_SIZE, &locLzmaAllocator) != SZ_OK)
+    return nullptr;
+
+  // Start with room for a generous packing ratio and double from there.
+  uint64_t locStart = (uint64_t)aSourceSize * 16;
+  if (locStart < 65536)
+    locStart = 65536;
+  SizeT locCapacity = (SizeT)(locStart < aDestSize ? locStart : aDestSize);
+  Byte* locOut = (Byte*)malloc(locCapacity ? locCapacity : 1);
+  bool locOk = locOut != nullptr;
+  if (locOk)
+  {
+    locDecoder.dic = locOut;
+    locDecoder.dicBufSize = locCapacity;
+    LzmaDec_Init(&locDecoder);
+  }
+  const Byte* locIn = locSource + LZMA_PROPS_SIZE;
+  SizeT locInLeft = aSourceSize - LZMA_PROPS_SIZE;
+  while (locOk && locDecoder.dicPos < aDestSize)
+  {
+    SizeT locInUsed = locInLeft;
+    const SizeT locPosBefore = locDecoder.dicPos;
+    ELzmaStatus locStatus = LZMA_STATUS_NOT_SPECIFIED;
+    if (LzmaDec_DecodeToDic(&locDecoder, locCapacity, locIn, &locInUsed, LZMA_FINISH_ANY, &locStatus) != SZ_OK)
+    {
+      locOk = false;
+      break;
+    }
+    locIn += locInUsed;
+    locInLeft -= locInUsed;
+    if (locDecoder.dicPos == aDestSize)
+      break;
+    if (locDecoder.dicPos < locCapacity)
+    {
+      // The stream ended (or needs input it does not have) short of the size.
+      if (locStatus == LZMA_STATUS_NEEDS_MORE_INPUT || locStatus == LZMA_STATUS_FINISHED_WITH_MARK ||
+          (locInUsed == 0 && locDecoder.dicPos == locPosBefore))
+        locOk = false;
+      continue;
+    }
+    SizeT locGrown = locCapacity * 2 < aDestSize ? locCapacity * 2 : aDestSize;
+    Byte* locBigger = (Byte*)realloc(locOut, locGrown);
+    if (!locBigger)
+    {
+      locOk = false;
+      break;
+    }
+    locOut = locBigger;
+    locCapacity = locGrown;
+    locDecoder.dic = locOut;
+    locDecoder.dicBufSize = locCapacity;
+  }
+  LzmaDec_FreeProbs(&locDecoder, &locLzmaAllocator);
+  if (!locOk)
+  {
+    free(locOut);
+    return nullptr;
+  }
+  return locOut;
+}

@@ -60,3 +60,8 @@ uint32_t OS_LzmaEncode(const void* aSource, uint32_t aSourceSize, void* aDest, u
 // True when the decoder produced all of them without a data error; an end
 // marker after the data is accepted.
 bool OS_LzmaDecode(const void* aSource, uint32_t aSourceSize, void* aDest, uint32_t aDestSize);
+
+// The same into a buffer of its own (from malloc, freed with free) that grows
+// as the output arrives, so that a stream claiming far more than it holds
+// costs only the memory of what it really produces. Null on failure.
+uint8_t* OS_LzmaDecodeGrowing(const void* aSource, uint32_t aSourceSize, uint32_t aDestSize);

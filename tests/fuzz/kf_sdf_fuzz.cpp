@@ -2,6 +2,7 @@
 // file, and every entry it lists is opened and read whole, streamed, and (for
 // split textures) read at scattered positions, so that the directory checks
 // and the entry unpackers see every kind of damage.
+#include "kc_commandline.h"
 #include "kf_file.h"
 #include "kf_sdf.h"
 
@@ -36,10 +37,18 @@ namespace
     for (uint32_t locPos : locPositions)
     {
       uint8_t locBuffer[64];
-      if (locPos <= locSize && locFile.Seek((int)locPos, 0))
+      if (locPos <= locSize && locPos <= 0x7FFFFFFFu && locFile.Seek((int)locPos, 0))
         locFile.Read(locBuffer, sizeof(locBuffer));
     }
   }
+}
+
+// Error reports of bad archives are expected by the thousand: they are
+// silenced, which also spares the call stack each report would record.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  KC_CommandLine::Create("-shhh");
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)

@@ -65,6 +65,11 @@ bool KC_LzmaDecompress(const void* aSource, uint32_t aPackedSize, void* aDest, u
   return OS_LzmaDecode(aSource, aPackedSize, aDest, anUnpackedSize);
 }
 
+uint8_t* KC_LzmaDecompressAlloc(const void* aSource, uint32_t aPackedSize, uint32_t anUnpackedSize)
+{
+  return OS_LzmaDecodeGrowing(aSource, aPackedSize, anUnpackedSize);
+}
+
 void* KC_ZlibAlloc(void* anOpaque, unsigned anItems, unsigned aSize)
 {
   KC_ASSERT((unsigned long long)aSize * anItems <= locZlibBlockSize && "size*items <= 65536");

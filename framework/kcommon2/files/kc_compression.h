@@ -25,6 +25,11 @@ uint32_t KC_LzmaCompress(const void* aSource, void* aDest, uint32_t aSourceSize)
 // Unpacks a properties header plus LZMA data into exactly anUnpackedSize bytes.
 bool KC_LzmaDecompress(const void* aSource, uint32_t aPackedSize, void* aDest, uint32_t anUnpackedSize);
 
+// The same into a new block (malloc, freed with free) that grows with the
+// output, so that a stream claiming more than it holds costs no more memory
+// than what it really produces. Null on failure.
+uint8_t* KC_LzmaDecompressAlloc(const void* aSource, uint32_t aPackedSize, uint32_t anUnpackedSize);
+
 // The allocation functions of every zlib stream: fixed 65,536-byte zeroed
 // blocks, reused through a cache of at most 16 blocks per thread.
 void* KC_ZlibAlloc(void* anOpaque, unsigned anItems, unsigned aSize);

@@ -72,6 +72,22 @@ namespace
     }
   }
 
+  // Unpacks into a new block (malloc, at least one byte); null on failure.
+  // LZMA output goes into a block that grows with what the stream produces,
+  // since its packing ratio gives no bound on the size a bad file may claim.
+  uint8_t* locUnpackAlloc(int aPacking, const uint8_t* aSource, uint32_t aStoredSize, uint32_t aSize)
+  {
+    if (aPacking == KF_SDF::PACKING_LZMA)
+      return KC_LzmaDecompressAlloc(aSource, aStoredSize, aSize);
+    uint8_t* locOut = (uint8_t*)malloc(aSize ? aSize : 1);
+    if (locOut && !locUnpack(aPacking, aSource, aStoredSize, locOut, aSize))
+    {
+      free(locOut);
+      locOut = nullptr;
+    }
+    return locOut;
+  }
+
   // The path with backslashes turned into slashes, cut to the archive limit.
   KC_String locNormalise(const char* aPath)
   {
@@ -345,12 +361,12 @@ void KF_SDF::CloseKeepPath()
     OS_FileClose(myArchiveHand);
   myArchiveHand = OS_INVALID_FILE_HANDLE;
   myArchiveFileSize = 0;
-  delete[] myDirectory;
+  free(myDirectory);
   myDirectory = nullptr;
-  delete[] myExtraInfoTable;
+  free(myExtraInfoTable);
   myExtraInfoTable = nullptr;
   myExtraInfoSize = 0;
-  delete[] myExtraFileData;
+  free(myExtraFileData);
   myExtraFileData = nullptr;
   myExtraFileDataSize = 0;
   myFileTable.RemoveAll();
@@ -409,27 +425,21 @@ bool KF_SDF::ReadBlock(uint64_t anOffset, uint32_t aStoredWord, uint32_t aSize, 
     KC_ERROR("Archive %s: the %s lies past the end of the file", myPath.GetString(), aWhat);
     return false;
   }
-  uint8_t* locStoredBytes = new (std::nothrow) uint8_t[locStored ? locStored : 1];
-  anOut = new (std::nothrow) uint8_t[aSize ? aSize : 1];
-  bool locOk = locStoredBytes && anOut;
+  uint8_t* locStoredBytes = (uint8_t*)malloc(locStored ? locStored : 1);
+  bool locOk = locStoredBytes != nullptr;
   if (!locOk)
-    KC_ERROR("Archive %s: no memory for the %s (%u bytes)", myPath.GetString(), aWhat, aSize);
+    KC_ERROR("Archive %s: no memory for the %s (%u bytes)", myPath.GetString(), aWhat, locStored);
   else if (!ReadAt(anOffset, locStoredBytes, locStored))
   {
     KC_ERROR("Archive %s: could not read the %s", myPath.GetString(), aWhat);
     locOk = false;
   }
-  else if (!locUnpack(locPacking, locStoredBytes, locStored, anOut, aSize))
+  else if (!(anOut = locUnpackAlloc(locPacking, locStoredBytes, locStored, aSize)))
   {
     KC_ERROR("Archive %s: the %s does not unpack", myPath.GetString(), aWhat);
     locOk = false;
   }
-  delete[] locStoredBytes;
-  if (!locOk)
-  {
-    delete[] anOut;
-    anOut = nullptr;
-  }
+  free(locStoredBytes);
   return locOk;
 }
 
@@ -651,8 +661,8 @@ bool KF_SDF::LoadExtraData(uint64_t anOffset)
     return false;
   if (myExtraFileDataSize == 0)
   {
-    delete[] myExtraFileData;
-    myExtraFileData = new uint8_t[4]();
+    free(myExtraFileData);
+    myExtraFileData = (uint8_t*)calloc(1, 4);
   }
   return true;
 }
@@ -817,15 +827,16 @@ bool KF_SDF::LoadEntry(const KF_SDFFileRecord& aRecord, int anIndex, KF_File* aF
              locStored);
     return false;
   }
-  uint8_t* locContent = aRecord.mySize ? (uint8_t*)malloc(aRecord.mySize) : nullptr;
-  if (aRecord.mySize && !locContent)
-  {
-    KC_ERROR("Archive %s: no memory for %s (%u bytes)", myPath.GetString(), aRecord.myName, aRecord.mySize);
-    return false;
-  }
+  uint8_t* locContent = nullptr;
   bool locOk;
   if (locPacking == PACKING_STORED)
   {
+    locContent = aRecord.mySize ? (uint8_t*)malloc(aRecord.mySize) : nullptr;
+    if (aRecord.mySize && !locContent)
+    {
+      KC_ERROR("Archive %s: no memory for %s (%u bytes)", myPath.GetString(), aRecord.myName, aRecord.mySize);
+      return false;
+    }
     locOk = ReadAt(aRecord.myDataOffset, locContent, aRecord.mySize);
     if (!locOk)
     {
@@ -843,7 +854,7 @@ bool KF_SDF::LoadEntry(const KF_SDFFileRecord& aRecord, int anIndex, KF_File* aF
         myIsValid = false;
       KC_ERROR("Archive %s: could not read %s", myPath.GetString(), aRecord.myName);
     }
-    else if (!locUnpack(locPacking, locPacked, locStored, locContent, aRecord.mySize))
+    else if (!(locContent = locUnpackAlloc(locPacking, locPacked, locStored, aRecord.mySize)))
     {
       KC_ERROR("Archive %s: %s does not unpack", myPath.GetString(), aRecord.myName);
       locOk = false;

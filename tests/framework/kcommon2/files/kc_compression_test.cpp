@@ -159,6 +159,26 @@ TEST(KC_Compression, LzmaRejectsBrokenStreams)
   EXPECT_FALSE(KC_LzmaDecompress(locBadProps.data(), locSize, locBack.data(), (uint32_t)locBack.size()));
 }
 
+TEST(KC_Compression, LzmaIntoAGrowingBlockNeedsTheWholeClaimedSize)
+{
+  std::vector<uint8_t> locData = kftest::TextBytes(3000000, 9);
+  std::vector<uint8_t> locPacked(locData.size());
+  uint32_t locSize = KC_LzmaCompress(locData.data(), locPacked.data(), (uint32_t)locData.size());
+  ASSERT_GT(locSize, 0u);
+  uint8_t* locOut = KC_LzmaDecompressAlloc(locPacked.data(), locSize, (uint32_t)locData.size());
+  ASSERT_NE(locOut, nullptr);
+  EXPECT_EQ(0, memcmp(locOut, locData.data(), locData.size()));
+  free(locOut);
+  // A claim beyond what the stream holds, a stream cut short and a shorter
+  // claim (the data simply goes on) behave as the one-call decoder does.
+  EXPECT_EQ(KC_LzmaDecompressAlloc(locPacked.data(), locSize, 0xFFFFFFF0u), nullptr);
+  EXPECT_EQ(KC_LzmaDecompressAlloc(locPacked.data(), locSize / 2, (uint32_t)locData.size()), nullptr);
+  locOut = KC_LzmaDecompressAlloc(locPacked.data(), locSize, 1000);
+  ASSERT_NE(locOut, nullptr);
+  EXPECT_EQ(0, memcmp(locOut, locData.data(), 1000));
+  free(locOut);
+}
+
 TEST(KC_Compression, ZlibBlockCacheStaysBoundedPerThread)
 {
   std::thread locWorker([] {

@@ -464,6 +464,7 @@ TEST(KF_SDF, BadArchivesFailWithALoggedError)
     { "broken LZMA stream", "d/l.txt", [locL](Layout& l) { l.myBytes[locGetU32(l.myBytes, l.FileRecord(locL) + 12) + 5] = 0xFF; } },
     { "stored size differs from the size", "d/s.txt", [locS](Layout& l) { locPutU32(l.myBytes, l.FileRecord(locS) + 4, 401); } },
     { "zlib entry claiming a huge size", "d/z.txt", [locZ](Layout& l) { locPutU32(l.myBytes, l.FileRecord(locZ) + 4, 0xFFFFFFF0); } },
+    { "LZMA entry claiming a huge size", "d/l.txt", [locL](Layout& l) { locPutU32(l.myBytes, l.FileRecord(locL) + 4, 0xFFFFFFF0); } },
     { "split chunk sizes beyond the entry", "d/t.dds", [locT](Layout& l) {
         // The first split record sits at the start of the stored extra data.
         const uint32_t locExtra = locGetU32(l.myBytes, l.myExtraHeader + 4);
