@@ -118,6 +118,7 @@ namespace
   // at the queue: looking less often lets a few keys gather per take.
   constexpr int locSpinRounds = 64;
   constexpr int locPausesPerRound = 32;
+  constexpr int locGatherRounds = 4;
 
   void locPause()
   {
@@ -237,21 +238,25 @@ int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int
   // Spin first; the count of spinners is raised before the first look, so a
   // poster that sees it can rely on this waiter looking again under the lock.
   aQueue->myNumSpinning.fetch_add(1, std::memory_order_acq_rel);
+  int locRoundsSeen = 0;
   for (int i = 0; i < locSpinRounds; ++i)
   {
+    for (int j = 0; j < locPausesPerRound; ++j)
+      locPause();
     // A busy lock means others are at the queue: look again later rather
     // than queue up behind them in the kernel.
     if (aQueue->myAvailable.load(std::memory_order_acquire) != 0)
     {
       std::unique_lock<std::mutex> locLock(aQueue->myMutex, std::try_to_lock);
-      if (locLock.owns_lock() && aQueue->myCount > 0)
+      // A lone waiter lets a stream gather for a few rounds before it takes,
+      // rather than take each key the moment it arrives.
+      bool locGathering = aShareDivisor <= 1 && aQueue->myCount < aMaxKeys && ++locRoundsSeen < locGatherRounds;
+      if (locLock.owns_lock() && aQueue->myCount > 0 && !locGathering)
       {
         aQueue->myNumSpinning.fetch_sub(1, std::memory_order_acq_rel);
         return locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
       }
     }
-    for (int j = 0; j < locPausesPerRound; ++j)
-      locPause();
   }
 
   std::unique_lock<std::mutex> locLock(aQueue->myMutex);

@@ -56,9 +56,16 @@ void KT_WorkerThread::Run()
   OS_WorkQueue* locPort = mySupervisor->myCompletionPort;
   int locShareDivisor = mySupervisor->myNumWorkersAskedFor;
   void* locKeys[locSettleBatch];
+  int locNumKeys = 0;
   while (!IsStopping())
   {
-    int locNumKeys = OS_TakeWorkQueue(locPort, locKeys, locSettleBatch, locShareDivisor, false);
+    // Straight back to the queue only after a full batch (a backlog): a
+    // worker that keeps up pauses first and lets a few tasks gather instead
+    // of taking them one by one from under the poster's hands.
+    if (locNumKeys == locSettleBatch)
+      locNumKeys = OS_TakeWorkQueue(locPort, locKeys, locSettleBatch, locShareDivisor, false);
+    else
+      locNumKeys = 0;
     if (!locNumKeys)
     {
       locSettleJob();
