@@ -416,16 +416,27 @@ protected:
 
   bool AddItem(const T& anItem)
   {
-    if (myUsedNrOfItems == myMaxNrOfItems)
+    const int locCount = myUsedNrOfItems;
+    if (locCount < myMaxNrOfItems) [[likely]]
     {
-      if (IsOwnItem(anItem))
-      {
-        const T locCopy = anItem;
-        return Grow() && Store(locCopy);
-      }
-      if (!Grow())
-        return false;
+      myItemList[locCount] = anItem;
+      myUsedNrOfItems = locCount + 1;
+      return true;
     }
+    return GrowAndAdd(anItem);
+  }
+
+  // The full-array path of Add, kept out of line so that appending stays a
+  // compare and a store.
+  __attribute__((noinline)) bool GrowAndAdd(const T& anItem)
+  {
+    if (IsOwnItem(anItem))
+    {
+      const T locCopy = anItem;
+      return Grow() && Store(locCopy);
+    }
+    if (!Grow())
+      return false;
     return Store(anItem);
   }
 

@@ -9,6 +9,7 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -62,17 +63,69 @@ namespace KC_HashMapDetail
     return locHash;
   }
 
+  // aValue % aDivisor without a division, from the multiplier
+  // DivisorMultiplier(aDivisor): exact for every 32-bit value and divisor.
+  // The home slot of every lookup needs one; a hardware division would be
+  // most of a lookup's time.
+  inline uint64_t DivisorMultiplier(uint32_t aDivisor)
+  {
+    return aDivisor ? UINT64_MAX / aDivisor + 1 : 0;
+  }
+  inline uint32_t FastModulo(uint32_t aValue, uint64_t aMultiplier, uint32_t aDivisor)
+  {
+    const uint64_t locLow = aMultiplier * aValue;
+    return (uint32_t)(((unsigned __int128)locLow * aDivisor) >> 64);
+  }
+
+  // The same hash for keys of four and eight bytes, read as little-endian
+  // words: the halves come out of the word directly instead of byte by byte.
+  inline uint32_t HashStep(uint32_t aHash, uint32_t aWord)
+  {
+    aHash += aWord & 0xFFFFu;
+    const uint32_t locTemp = ((aWord >> 16) << 11) ^ aHash;
+    aHash = (aHash << 16) ^ locTemp;
+    return aHash + (aHash >> 11);
+  }
+  inline uint32_t HashFinish(uint32_t aHash)
+  {
+    aHash ^= aHash << 3;
+    aHash += aHash >> 5;
+    aHash ^= aHash << 4;
+    aHash += aHash >> 17;
+    aHash ^= aHash << 25;
+    aHash += aHash >> 6;
+    return aHash;
+  }
+  inline uint32_t HashWord(uint32_t aWord) { return HashFinish(HashStep(0, aWord)); }
+  inline uint32_t HashWord(uint64_t aWord) { return HashFinish(HashStep(HashStep(0, (uint32_t)aWord), (uint32_t)(aWord >> 32))); }
+
   // Keys held by value: hashed over their bytes, compared with ==.
   template <class K>
   struct ValueKey
   {
+    static constexpr bool ourIsWordKey = true;
     typedef K Stored;
     typedef K Arg;
     static uint32_t Hash(Arg aKey)
     {
-      unsigned char locBytes[sizeof(K)];
-      memcpy(locBytes, &aKey, sizeof(K));
-      return HashBytes<(int)sizeof(K)>(locBytes);
+      if constexpr (std::endian::native == std::endian::little && sizeof(K) == 4)
+      {
+        uint32_t locWord;
+        memcpy(&locWord, &aKey, 4);
+        return HashWord(locWord);
+      }
+      else if constexpr (std::endian::native == std::endian::little && sizeof(K) == 8)
+      {
+        uint64_t locWord;
+        memcpy(&locWord, &aKey, 8);
+        return HashWord(locWord);
+      }
+      else
+      {
+        unsigned char locBytes[sizeof(K)];
+        memcpy(locBytes, &aKey, sizeof(K));
+        return HashBytes<(int)sizeof(K)>(locBytes);
+      }
     }
     static bool Equal(const Stored& aStored, Arg aKey) { return aStored == aKey; }
     static void Store(Stored& aStored, Arg aKey) { aStored = aKey; }
@@ -83,6 +136,7 @@ namespace KC_HashMapDetail
   // Text keys: the map holds a heap copy of the characters; byte-wise compare.
   struct TextKey
   {
+    static constexpr bool ourIsWordKey = false;
     typedef char* Stored;
     typedef const char* Arg;
     static uint32_t Hash(Arg aKey) { return KC_HashString(aKey ? aKey : "", 0); }
@@ -138,13 +192,13 @@ public:
     KeyArg GetKey() const { return Traits::View(myKey); }
   };
 
-  explicit KC_HashMap(unsigned int aSize = 3) : myEntries(nullptr), mySize(0), myCount(0)
+  explicit KC_HashMap(unsigned int aSize = 3) : myEntries(nullptr), mySize(0), myCount(0), mySizeMultiplier(0)
   {
     if (aSize < 3)
       aSize = 3;
     myEntries = new (std::nothrow) Entry[aSize];
     if (myEntries)
-      mySize = aSize;
+      SetSize(aSize);
     else
       KC_ERROR("Could not allocate a hash table of %u entries", aSize);
   }
@@ -161,34 +215,10 @@ public:
   // where it would go (the home slot again when the table is full).
   bool FindIndex(KeyArg aKey, int& aSlotOut) const
   {
-    if (mySize == 0)
-    {
-      aSlotOut = 0;
-      return false;
-    }
-    const unsigned int locHome = Traits::Hash(aKey) % mySize;
-    unsigned int locSlot = locHome;
-    for (;;)
-    {
-      const Entry& locEntry = myEntries[locSlot];
-      if (!locEntry.myValidFlag)
-      {
-        aSlotOut = (int)locSlot;
-        return false;
-      }
-      if (Traits::Equal(locEntry.myKey, aKey))
-      {
-        aSlotOut = (int)locSlot;
-        return true;
-      }
-      if (++locSlot == mySize)
-        locSlot = 0;
-      if (locSlot == locHome)
-      {
-        aSlotOut = (int)locHome;
-        return false;
-      }
-    }
+    unsigned int locSlot = 0;
+    const bool locFound = Probe(aKey, locSlot);
+    aSlotOut = (int)locSlot;
+    return locFound;
   }
 
   // The value of aKey's entry, inserted (with a zero-initialised value) when
@@ -216,24 +246,15 @@ public:
     return locEntry.myValue;
   }
 
-  Entry* Find(KeyArg aKey)
-  {
-    int locSlot = 0;
-    return FindIndex(aKey, locSlot) ? &myEntries[locSlot] : nullptr;
-  }
-
-  const Entry* Find(KeyArg aKey) const
-  {
-    int locSlot = 0;
-    return FindIndex(aKey, locSlot) ? &myEntries[locSlot] : nullptr;
-  }
+  Entry* Find(KeyArg aKey) { return const_cast<Entry*>(FindEntry(aKey)); }
+  const Entry* Find(KeyArg aKey) const { return FindEntry(aKey); }
 
   bool Find(KeyArg aKey, V& aValueOut) const
   {
-    int locSlot = 0;
-    if (!FindIndex(aKey, locSlot))
+    const Entry* locEntry = FindEntry(aKey);
+    if (!locEntry)
       return false;
-    aValueOut = myEntries[locSlot].myValue;
+    aValueOut = locEntry->myValue;
     return true;
   }
 
@@ -338,7 +359,7 @@ public:
       Entry& locOld = myEntries[i];
       if (!locOld.myValidFlag)
         continue;
-      unsigned int locSlot = Traits::Hash(Traits::View(locOld.myKey)) % aNewSize;
+      unsigned int locSlot = Traits::Hash(Traits::View(locOld.myKey)) % aNewSize;  // rare: a plain division
       while (locNewEntries[locSlot].myValidFlag)
       {
         if (++locSlot == aNewSize)
@@ -353,7 +374,7 @@ public:
     }
     delete[] myEntries;
     myEntries = locNewEntries;
-    mySize = aNewSize;
+    SetSize(aNewSize);
     return true;
   }
 
@@ -365,8 +386,70 @@ private:
   Entry* myEntries;
   unsigned int mySize;
   int myCount;
+  uint64_t mySizeMultiplier;  // for the home slot: hash modulo mySize
 
-  unsigned int HomeSlot(const Entry& anEntry) const { return Traits::Hash(Traits::View(anEntry.myKey)) % mySize; }
+  // The probe walk from the key's home slot: true with the key's slot, else
+  // false with the first free slot (the home slot when the table is full).
+  bool Probe(KeyArg aKey, unsigned int& aSlotOut) const
+  {
+    if (mySize == 0)
+    {
+      aSlotOut = 0;
+      return false;
+    }
+    const unsigned int locHome = HomeSlot(Traits::Hash(aKey));
+    unsigned int locSlot = locHome;
+    for (;;)
+    {
+      const Entry& locEntry = myEntries[locSlot];
+      if (!locEntry.myValidFlag)
+      {
+        aSlotOut = locSlot;
+        return false;
+      }
+      if (Traits::Equal(locEntry.myKey, aKey))
+      {
+        aSlotOut = locSlot;
+        return true;
+      }
+      if (++locSlot == mySize)
+        locSlot = 0;
+      if (locSlot == locHome)
+      {
+        aSlotOut = locHome;
+        return false;
+      }
+    }
+  }
+
+  // Lookups that only want the entry: the walk without reporting free slots.
+  const Entry* FindEntry(KeyArg aKey) const
+  {
+    if (mySize == 0)
+      return nullptr;
+    const unsigned int locHome = HomeSlot(Traits::Hash(aKey));
+    const Entry* locEntry = myEntries + locHome;
+    const Entry* const locEnd = myEntries + mySize;
+    do
+    {
+      if (!locEntry->myValidFlag)
+        return nullptr;
+      if (Traits::Equal(locEntry->myKey, aKey))
+        return locEntry;
+      if (++locEntry == locEnd)
+        locEntry = myEntries;
+    } while (locEntry != myEntries + locHome);
+    return nullptr;
+  }
+
+  void SetSize(unsigned int aSize)
+  {
+    mySize = aSize;
+    mySizeMultiplier = KC_HashMapDetail::DivisorMultiplier(aSize);
+  }
+
+  unsigned int HomeSlot(uint32_t aHash) const { return KC_HashMapDetail::FastModulo(aHash, mySizeMultiplier, mySize); }
+  unsigned int HomeSlot(const Entry& anEntry) const { return HomeSlot(Traits::Hash(Traits::View(anEntry.myKey))); }
 
   // After slot anEmptied was cleared: each following entry of the run moves
   // to the first free slot between its home slot and where it stands.
@@ -410,7 +493,7 @@ private:
     }
     delete[] myEntries;
     myEntries = locNewEntries;
-    mySize = aNewSize;
+    SetSize(aNewSize);
   }
 };
 
