@@ -2,15 +2,48 @@
 // then the shut-down in reverse order and a clean exit.
 #include "kc_assert.h"
 #include "kc_commandline.h"
+#include "kc_crashhandler.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
+#include "kc_registry.h"
+#include "kc_staticstring.h"
+#include "kc_string.h"
+#include "kc_systempaths.h"
+#include "kf_file.h"
+#include "kt_supervisor.h"
 
 #include <ctime>
 
 namespace
 {
+  bool ourDebugStarted = false;
+  bool ourSupervisorStarted = false;
+
+  // The debug and error files in the "debug" folder of the editor's documents
+  // folder, named after the computer.
+  bool locStartLogs()
+  {
+    KC_String locComputer;
+    KC_GetComputerNameFromRegistry(locComputer);
+    KC_StaticString<260> locFolder = KC_SystemPaths::GetUserDocumentsPath("debug\\");
+    KC_StaticString<512> locDebugFile("%szaved_%s_debug.txt", locFolder.GetString(), locComputer.GetString());
+    KC_StaticString<512> locErrorFile("%szaved_%s_errors.txt", locFolder.GetString(), locComputer.GetString());
+    KF_File::CreateDirectoryForFile(locDebugFile.GetString());
+    if (!KC_Debug::Init(locDebugFile.GetString(), locErrorFile.GetString(), false, true, false, nullptr))
+    {
+      KC_ShowMessageBox("Could not create debug system.", "Zavrona - Fatal Error");
+      return false;
+    }
+    ourDebugStarted = true;
+    return true;
+  }
+
   bool locStartUp()
   {
+    KC_SystemPaths::Init("ZavEd", "Zavrona Tools");
+    if (!locStartLogs())
+      return false;
+
     // The editor rounds by truncation whenever it runs; every idle pass and
     // frame checks it.
     KC_Misc::SetFloatRoundingTruncate();
@@ -21,13 +54,22 @@ namespace
       KC_ERROR("could not parse the command line");
       return false;
     }
+
+    KT_Supervisor::CreateDefaultInstance();
+    ourSupervisorStarted = true;
+
     KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
+    KC_DEBUG("ZAVEd started");
     return true;
   }
 
   void locShutDown()
   {
     KC_CommandLine::Destroy();
+    if (ourSupervisorStarted)
+      KT_Supervisor::DestroyDefaultInstance();
+    if (ourDebugStarted)
+      KC_Debug::Shutdown();
   }
 }
 
@@ -35,6 +77,7 @@ int main(int argc, char** argv)
 {
   (void)argc;
   (void)argv;
+  KC_InstallCrashHandler();
   bool locStarted = locStartUp();
   locShutDown();
   return locStarted ? 0 : 1;
