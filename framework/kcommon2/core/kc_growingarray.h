@@ -10,6 +10,7 @@
 #include "kc_memory.h"
 #include "kc_mergesort.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -128,8 +129,13 @@ public:
     KC_ASSERT_POLICY(Policy, myItemIncreaseSize > 0);
     if (!someItems || aNumberOfItemsToAdd <= 0 || myItemIncreaseSize == 0)
       return false;
+    // Items taken from this array's own list move with it when it grows.
+    const bool locOwnItems = IsOwnItem(*someItems);
+    const ptrdiff_t locOffset = locOwnItems ? someItems - myItemList : 0;
     if (!ReserveForMore(aNumberOfItemsToAdd))
       return false;
+    if (locOwnItems)
+      someItems = myItemList + locOffset;
     T* locTarget = myItemList + myUsedNrOfItems;
     if (mySafeModeFlag)
     {

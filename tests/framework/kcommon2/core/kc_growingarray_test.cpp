@@ -198,6 +198,7 @@ TEST(KC_GrowingArray, RemovalsAndInsertions)
     {"AddUnique(absent)", [](KC_GrowingArray<int>& a) { a.AddUnique(4); }, {1, 2, 3, 4}},
     {"SetCount(1)", [](KC_GrowingArray<int>& a) { a.SetCount(1); }, {1}},
     {"Add(own item) when full", [](KC_GrowingArray<int>& a) { a.Realloc(3); EXPECT_TRUE(a.Add(a[0])); }, {1, 2, 3, 1}},
+    {"Add(own items) when full", [](KC_GrowingArray<int>& a) { a.Realloc(3); EXPECT_TRUE(a.Add(a.GetBuffer(), 3)); }, {1, 2, 3, 1, 2, 3}},
     {"Insert(own item) when full", [](KC_GrowingArray<int>& a) { a.Realloc(3); EXPECT_TRUE(a.InsertItemAtIndex(0, a[2])); }, {3, 1, 2, 3}},
   };
   for (const Case& locCase : locCases)

@@ -1,5 +1,7 @@
 #include "kc_hashmap.h"
 
+#include "kc_string.h"
+
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +286,20 @@ TEST(KC_HashMap, TextKeysAreCopiedAndCompareByteForByte)
     EXPECT_EQ(locValue, locPair.second);
   }
   EXPECT_TRUE(locProbePathsIntact(locMap));
+}
+
+TEST(KC_HashMap, StringObjectKeysAreTextKeys)
+{
+  KC_HashMap<KC_String, int> locMap(3);
+  KC_String locKey("maps/valley");
+  locMap[locKey] = 3;
+  locMap["maps/coast"] = 4;
+  EXPECT_EQ(locMap.Count(), 2);
+  int locValue = 0;
+  EXPECT_TRUE(locMap.Find("maps/valley", locValue));
+  EXPECT_EQ(locValue, 3);
+  EXPECT_TRUE(locMap.Find(KC_String("maps/coast")));
+  EXPECT_FALSE(locMap.Find("maps/Coast"));
 }
 
 TEST(KC_HashMap, IteratorVisitsEachEntryOnceInTableOrder)
