@@ -73,11 +73,12 @@ namespace
   }
 
   // Unpacks into a new block (malloc, at least one byte); null on failure.
-  // LZMA output goes into a block that grows with what the stream produces,
-  // since its packing ratio gives no bound on the size a bad file may claim.
+  // LZMA output that claims far more than usual goes into a block that grows
+  // with what the stream produces, since LZMA's packing ratio gives no bound
+  // on the size a bad file may claim.
   uint8_t* locUnpackAlloc(int aPacking, const uint8_t* aSource, uint32_t aStoredSize, uint32_t aSize)
   {
-    if (aPacking == KF_SDF::PACKING_LZMA)
+    if (aPacking == KF_SDF::PACKING_LZMA && (uint64_t)aSize > (uint64_t)aStoredSize * 256 + (1u << 20))
       return KC_LzmaDecompressAlloc(aSource, aStoredSize, aSize);
     uint8_t* locOut = (uint8_t*)malloc(aSize ? aSize : 1);
     if (locOut && !locUnpack(aPacking, aSource, aStoredSize, locOut, aSize))
