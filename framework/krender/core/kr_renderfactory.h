@@ -1,0 +1,25 @@
+// Creates the one renderer. The back ends register a creation function per
+// renderer type (0 device-less, 1 Direct3D 9, 2 Direct3D 10); the function
+// constructs the concrete renderer and runs its adapter enumeration with the
+// creation options. The factory then makes it the singleton and prepares the
+// textures and surfaces for the new device.
+#pragma once
+
+#include "kr_rendersettings.h"
+
+class KR_Render;
+
+class KR_RenderFactory
+{
+public:
+  // Null when the renderer cannot be made (the function logs why).
+  typedef KR_Render* (*CreateFunction)(const KR_RenderCreateOptions& someOptions, void* aWindowHandle);
+
+  // Replaces an earlier function of the type; null removes it. False for a
+  // type outside 0 to 2.
+  static bool RegisterBackEnd(int aRenderType, CreateFunction aFunction);
+
+  // False when a renderer exists already, no back end of the type is
+  // registered, or the back end cannot be made.
+  static bool CreateRenderer(const KR_RenderCreateOptions& someOptions, void* aWindowHandle, int aRenderType);
+};

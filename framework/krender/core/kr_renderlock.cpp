@@ -1,0 +1,95 @@
+#include "kr_renderlock.h"
+
+#include "kc_assert.h"
+#include "kt_mutex.h"
+
+namespace
+{
+  // Created on first use, so guards work during static initialisation too.
+  KT_Mutex& locRenderMutex()
+  {
+    static KT_Mutex locInstance;
+    return locInstance;
+  }
+
+  KT_Mutex& locLoadMutex()
+  {
+    static KT_Mutex locInstance;
+    return locInstance;
+  }
+
+  thread_local int locThreadLocalRecursionCount = 0;
+  thread_local int locLoadThreadLocalRecursionCount = 0;
+}
+
+KR_RenderLock::KR_RenderLock()
+{
+  if (locThreadLocalRecursionCount <= 0)
+  {
+    locRenderMutex().Lock();
+    locThreadLocalRecursionCount = 1;
+    KC_ASSERT(locLoadThreadLocalRecursionCount == 0);
+  }
+  else
+  {
+    ++locThreadLocalRecursionCount;
+  }
+}
+
+KR_RenderLock::~KR_RenderLock()
+{
+  if (--locThreadLocalRecursionCount == 0)
+    locRenderMutex().Unlock();
+}
+
+int KR_RenderLock::GetThreadRecursionCount()
+{
+  return locThreadLocalRecursionCount;
+}
+
+KR_RenderTryLock::KR_RenderTryLock() : myLockedFlag(false)
+{
+  if (locThreadLocalRecursionCount > 0)
+  {
+    ++locThreadLocalRecursionCount;
+    myLockedFlag = true;
+    return;
+  }
+  if (!locRenderMutex().TryLock())
+    return;
+  locThreadLocalRecursionCount = 1;
+  myLockedFlag = true;
+  KC_ASSERT(locLoadThreadLocalRecursionCount == 0);
+}
+
+KR_RenderTryLock::~KR_RenderTryLock()
+{
+  if (!myLockedFlag)
+    return;
+  if (--locThreadLocalRecursionCount == 0)
+    locRenderMutex().Unlock();
+}
+
+KR_LoadLock::KR_LoadLock()
+{
+  if (locLoadThreadLocalRecursionCount <= 0)
+  {
+    locLoadMutex().Lock();
+    locLoadThreadLocalRecursionCount = 1;
+  }
+  else
+  {
+    ++locLoadThreadLocalRecursionCount;
+  }
+}
+
+KR_LoadLock::~KR_LoadLock()
+{
+  if (--locLoadThreadLocalRecursionCount == 0)
+    locLoadMutex().Unlock();
+}
+
+int KR_LoadLock::GetThreadRecursionCount()
+{
+  return locLoadThreadLocalRecursionCount;
+}
