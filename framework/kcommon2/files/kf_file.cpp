@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 bool KF_File::ourDisableZipDds = false;
 int KF_File::ourFileMutexState = 0;
@@ -843,6 +844,73 @@ bool KF_File::WriteLine(const char* aText)
 {
   const uint32_t locLength = aText ? (uint32_t)strlen(aText) : 0;
   return Write(aText, locLength) && Write("\r\n", 2);
+}
+
+bool KF_File::WriteShortString(const char* aText)
+{
+  const size_t locLength = aText ? strlen(aText) : 0;
+  const unsigned short locCount = (unsigned short)(locLength & 0xFFFF);
+  return Write(locCount) && Write(aText, locCount);
+}
+
+bool KF_File::ReadShortString(KC_String& anOut)
+{
+  unsigned short locCount = 0;
+  anOut.MakeEmpty();
+  if (!Read(locCount) || locCount > myFileSize - myFilePos)
+    return false;
+  if (locCount == 0)
+    return true;
+  std::vector<char> locText(locCount);
+  if (!Read(locText.data(), locCount))
+    return false;
+  anOut = KC_String(locText.data(), locCount);
+  return true;
+}
+
+bool KF_File::WriteSizedString(const char* aText)
+{
+  const uint32_t locCount = aText ? (uint32_t)strlen(aText) : 0;
+  return Write(locCount) && Write(aText, locCount);
+}
+
+bool KF_File::ReadSizedString(KC_String& anOut)
+{
+  unsigned int locCount = 0;
+  anOut.MakeEmpty();
+  if (!Read(locCount) || locCount > myFileSize - myFilePos || locCount > 0x7FFFFFFEu)
+    return false;
+  if (locCount == 0)
+    return true;
+  std::vector<char> locText(locCount);
+  if (!Read(locText.data(), locCount))
+    return false;
+  anOut = KC_String(locText.data(), (int)locCount);
+  return true;
+}
+
+bool KF_File::WriteLocString(const KC_LocChar* aText)
+{
+  size_t locLength = 0;
+  while (aText && aText[locLength])
+    ++locLength;
+  const unsigned short locCount = (unsigned short)(locLength & 0xFFFF);
+  return Write(locCount) && Write(aText, (uint32_t)locCount * 2);
+}
+
+bool KF_File::ReadLocString(KC_Str<KC_LocChar>& anOut)
+{
+  unsigned short locCount = 0;
+  anOut.MakeEmpty();
+  if (!Read(locCount) || (uint32_t)locCount * 2 > myFileSize - myFilePos)
+    return false;
+  if (locCount == 0)
+    return true;
+  std::vector<KC_LocChar> locText(locCount);
+  if (!Read(locText.data(), (uint32_t)locCount * 2))
+    return false;
+  anOut = KC_Str<KC_LocChar>(locText.data(), locCount);
+  return true;
 }
 
 // ---- Files and folders ------------------------------------------------------------

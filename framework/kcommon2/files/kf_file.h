@@ -169,6 +169,16 @@ public:
   // The text, then CR LF.
   bool WriteLine(const char* aText);
 
+  // Counted strings of the binary formats: a count (u16 for the short and
+  // the wide forms, cut to 16 bits; u32 for the sized form), then the
+  // characters without a terminator. A count beyond the file's end fails.
+  bool WriteShortString(const char* aText);
+  bool ReadShortString(KC_String& anOut);
+  bool WriteSizedString(const char* aText);
+  bool ReadSizedString(KC_String& anOut);
+  bool WriteLocString(const KC_LocChar* aText);
+  bool ReadLocString(KC_Str<KC_LocChar>& anOut);
+
   // ---- Static operations --------------------------------------------------------
 
   // Class-1 archives, then the disk, then class-0 archives. The archive path

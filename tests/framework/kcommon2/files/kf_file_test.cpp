@@ -341,6 +341,45 @@ TEST(KF_File, TypedValuesSwapTheirBytesOnRequest)
   }
 }
 
+TEST(KF_File, CountedStringsCutTheirCountTo16Bits)
+{
+  ZavTempDir locDir;
+  const std::string locLong(70000, 'q');
+  std::u16string locWide(70000, u'w');
+  locWide[0] = u'\u00e4';
+  {
+    KF_File locOut(locDir.File("s.bin").c_str(), KF_File::OPEN_WRITE);
+    ASSERT_TRUE(locOut.WriteShortString("BinTagFormat2"));
+    ASSERT_TRUE(locOut.WriteShortString(locLong.c_str()));
+    ASSERT_TRUE(locOut.WriteSizedString(locLong.c_str()));
+    ASSERT_TRUE(locOut.WriteLocString(locWide.c_str()));
+    ASSERT_TRUE(locOut.WriteShortString(""));
+    ASSERT_TRUE(locOut.Close());
+  }
+  std::vector<uint8_t> locBytes = kftest::ReadAll(locDir.File("s.bin"));
+  ASSERT_EQ(locBytes.size(), 2u + 13 + 2 + 4464 + 4 + 70000 + 2 + 2 * 4464 + 2);
+  EXPECT_EQ(locBytes[0], 13);
+  EXPECT_EQ(locBytes[1], 0);
+
+  KF_File locIn(locDir.File("s.bin").c_str(), KF_File::OPEN_READ);
+  KC_String locText;
+  ASSERT_TRUE(locIn.ReadShortString(locText));
+  EXPECT_STREQ(locText.GetString(), "BinTagFormat2");
+  ASSERT_TRUE(locIn.ReadShortString(locText));
+  EXPECT_EQ(locText.GetLength(), 4464);
+  ASSERT_TRUE(locIn.ReadSizedString(locText));
+  EXPECT_EQ(locText.GetLength(), 70000);
+  KC_Str<KC_LocChar> locWideBack;
+  ASSERT_TRUE(locIn.ReadLocString(locWideBack));
+  EXPECT_EQ(std::u16string(locWideBack.GetString()), locWide.substr(0, 4464));
+  ASSERT_TRUE(locIn.ReadShortString(locText));
+  EXPECT_TRUE(locText.IsEmpty());
+  // A count that runs past the end of the file is refused.
+  ASSERT_TRUE(kftest::WriteAll(locDir.File("bad.bin"), { 0xFF, 0x00, 'a', 'b' }));
+  KF_File locBad(locDir.File("bad.bin").c_str(), KF_File::OPEN_READ);
+  EXPECT_FALSE(locBad.ReadShortString(locText));
+}
+
 TEST(KF_File, PathTextOperations)
 {
   const struct
