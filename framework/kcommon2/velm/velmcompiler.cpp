@@ -67,7 +67,11 @@ bool VelmCompiler::Compile(VelmNameSpace& aNameSpace, const char* aFileName, Vel
       aNameSpace.AddInclude(locRest);
       continue;
     }
-    if (VelmType* locType = locTypes.FindType(locWord))
+    // A declared type, or the reference type of one ("Unit*").
+    VelmType* locType = locTypes.FindType(locWord);
+    if (!locType)
+      locType = locTypes.FindRefType(locWord);
+    if (locType)
     {
       if (!locInstantiate(aNameSpace, locParser, locTypes, anIgnorer, locType, locRest))
         return false;
