@@ -51,28 +51,24 @@ KC_CrashCallback KC_GetCrashCallback();
 
 // The assertion site: the condition first, then the site's own ignore flag.
 // Handler has KC_Assert's signature; the commander AI passes CAI_Assert.
-#define KC_ASSERT_WITH(Handler, anExpression)                                     \
+// Every form stringifies its expression itself, so that macros inside it are
+// reported as written (NULL stays NULL).
+#define KC_ASSERT_SITE(Handler, anExpression, aText)                              \
   do {                                                                            \
     static bool locAssertIgnoreFlag = false;                                      \
     if (!(anExpression) && !locAssertIgnoreFlag) {                                \
-      if (Handler(__FILE__, __LINE__, #anExpression, &locAssertIgnoreFlag))       \
+      if (Handler(__FILE__, __LINE__, aText, &locAssertIgnoreFlag))               \
         KC_DebugBreak();                                                          \
     }                                                                             \
   } while (0)
 
-#define KC_ASSERT(anExpression) KC_ASSERT_WITH(KC_Assert, anExpression)
+#define KC_ASSERT_WITH(Handler, anExpression) KC_ASSERT_SITE(Handler, anExpression, #anExpression)
+#define KC_ASSERT(anExpression) KC_ASSERT_SITE(KC_Assert, anExpression, #anExpression)
 
 // A site whose reported text differs from the tested code, for records whose
 // components carry other names in their texts (a ground-plane vector's second
 // component is the world z: "aB.z > aA.z").
-#define KC_ASSERT_TEXT(anExpression, aText)                                       \
-  do {                                                                            \
-    static bool locAssertIgnoreFlag = false;                                      \
-    if (!(anExpression) && !locAssertIgnoreFlag) {                                \
-      if (KC_Assert(__FILE__, __LINE__, aText, &locAssertIgnoreFlag))             \
-        KC_DebugBreak();                                                          \
-    }                                                                             \
-  } while (0)
+#define KC_ASSERT_TEXT(anExpression, aText) KC_ASSERT_SITE(KC_Assert, anExpression, aText)
 
 // Assertion policies, so that one container template serves the core (which
 // calls KC_Assert) and the commander AI's copies (which call CAI_Assert).
@@ -84,4 +80,5 @@ struct KC_AssertPolicy
   }
 };
 
-#define KC_ASSERT_POLICY(Policy, anExpression) KC_ASSERT_WITH(Policy::Fail, anExpression)
+#define KC_ASSERT_POLICY(Policy, anExpression) KC_ASSERT_SITE(Policy::Fail, anExpression, #anExpression)
+#define KC_ASSERT_POLICY_TEXT(Policy, anExpression, aText) KC_ASSERT_SITE(Policy::Fail, anExpression, aText)

@@ -1,24 +1,11 @@
-// Shared pieces of the container templates: an assertion site that reports
-// its text exactly as written, and the fallbacks that keep a container inside
-// its items after a caught bounds assertion.
+// Shared pieces of the container templates: the fallbacks that keep a
+// container inside its items after a caught bounds assertion.
 #pragma once
 
 #include "kc_assert.h"
 
 #include <climits>
 #include <cstdint>
-
-// An assertion site whose text is given as written: KC_ASSERT_POLICY passes
-// its expression through a further macro, which would spell NULL as the
-// compiler's own constant in the reported text.
-#define KC_ASSERT_POLICY_TEXT(Policy, anExpression, aText)                        \
-  do {                                                                            \
-    static bool locAssertIgnoreFlag = false;                                      \
-    if (!(anExpression) && !locAssertIgnoreFlag) {                                \
-      if (Policy::Fail(__FILE__, __LINE__, aText, &locAssertIgnoreFlag))          \
-        KC_DebugBreak();                                                          \
-    }                                                                             \
-  } while (0)
 
 namespace KC_ContainerDetail
 {
