@@ -148,8 +148,11 @@ KC_Image* KC_DDSLoader::Decode(KC_ImageStream& aStream)
     return Fail(ourLastError, KC_IMAGE_ERROR_CORRUPT);
   }
   const unsigned locFlags = KC_ImageReadU32(locHeader + 8);
-  const unsigned locHeight = KC_ImageReadU32(locHeader + 12);
-  const unsigned locWidth = KC_ImageReadU32(locHeader + 16);
+  unsigned locHeight = KC_ImageReadU32(locHeader + 12);
+  unsigned locWidth = KC_ImageReadU32(locHeader + 16);
+  // A picture without pixels has neither side.
+  if (locWidth == 0 || locHeight == 0)
+    locWidth = locHeight = 0;
   const unsigned locFormatFlags = KC_ImageReadU32(locHeader + 80);
   const unsigned locCaps = KC_ImageReadU32(locHeader + 108);
   const bool locPacked = (locFormatFlags & locFourCC) != 0;

@@ -81,6 +81,9 @@ void KC_Image::FreeData()
 void KC_Image::TakeData(unsigned char* someData, int aBitDepth, unsigned aWidth, unsigned aHeight)
 {
   FreeData();
+  // An image without pixels has neither side, so that no row loop runs long.
+  if (aWidth == 0 || aHeight == 0)
+    aWidth = aHeight = 0;
   myData = someData;
   myWidth = aWidth;
   myHeight = aHeight;

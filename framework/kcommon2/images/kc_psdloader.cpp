@@ -34,7 +34,8 @@ namespace
   // PackBits: a header n of 0..127 copies n + 1 bytes, -127..-1 repeats the
   // next byte 1 - n times, and -128 is a no-op that writers use as padding.
   // A packet that would run past the input or the planes ends the decoding.
-  void UnpackBits(const unsigned char* anInput, size_t anInputSize, unsigned char* anOutput, size_t anOutputSize)
+  // Returns the number of bytes written.
+  size_t UnpackBits(const unsigned char* anInput, size_t anInputSize, unsigned char* anOutput, size_t anOutputSize)
   {
     size_t locIn = 0, locOut = 0;
     while (locIn < anInputSize)
@@ -44,7 +45,7 @@ namespace
       {
         const size_t locCount = (size_t)locHeader + 1;
         if (locCount > anInputSize - locIn || locCount > anOutputSize - locOut)
-          return;
+          return locOut;
         memcpy(anOutput + locOut, anInput + locIn, locCount);
         locIn += locCount;
         locOut += locCount;
@@ -53,11 +54,12 @@ namespace
       {
         const size_t locCount = 1 - (int)locHeader;
         if (locIn >= anInputSize || locCount > anOutputSize - locOut)
-          return;
+          return locOut;
         memset(anOutput + locOut, anInput[locIn++], locCount);
         locOut += locCount;
       }
     }
+    return locOut;
   }
 
   bool Skip(KC_ImageStream& aStream, uint64_t aCount)
@@ -164,7 +166,9 @@ KC_Image* KC_PSDLoader::Decode(KC_ImageStream& aStream)
     uint64_t locTotal = 0;
     for (size_t i = 0; i < locCounts.size(); i += 2)
       locTotal += ReadBig16(&locCounts[i]);
-    if (locTotal > aStream.GetSize() - aStream.GetPos())
+    // Two packed bytes give at most 128 plane bytes: a stream that cannot
+    // fill the planes is refused before they are allocated.
+    if (locTotal > aStream.GetSize() - aStream.GetPos() || locTotal * 64 < locPlanesSize)
     {
       ourLastError = KC_IMAGE_ERROR_CORRUPT;
       return nullptr;
@@ -196,11 +200,13 @@ KC_Image* KC_PSDLoader::Decode(KC_ImageStream& aStream)
       return nullptr;
     }
   }
-  else
+  else if (UnpackBits(locPacked.data(), locPacked.size(), locPlanes, locPlanesSize) != locPlanesSize)
   {
-    // A short packed stream leaves the rest of the planes black, not unset.
-    memset(locPlanes, 0, locPlanesSize);
-    UnpackBits(locPacked.data(), locPacked.size(), locPlanes, locPlanesSize);
+    KC_ERROR("The packed channels of the PSD file end before its %ux%u pixels", locWidth, locHeight);
+    delete locImage;
+    delete[] locPlanes;
+    ourLastError = KC_IMAGE_ERROR_CORRUPT;
+    return nullptr;
   }
 
   // Planes into pixels; four channels end up alpha first.

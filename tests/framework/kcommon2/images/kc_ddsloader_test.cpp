@@ -117,6 +117,11 @@ TEST(KC_DDSLoader, BadFilesAreRejected)
   }
   // Exactly enough blocks, partial ones included, is fine.
   EXPECT_NE(Decode(Dds(6, 5, "DXT5", 64)), nullptr);
+  // No pixels on one side means none at all, however long the other.
+  std::unique_ptr<KC_Image> locEmpty = Decode(Dds(0, 0xFFFFFFFF, "DXT1", 0));
+  ASSERT_NE(locEmpty, nullptr);
+  EXPECT_EQ(locEmpty->GetWidth(), 0u);
+  EXPECT_EQ(locEmpty->GetHeight(), 0u);
   EXPECT_NE(Decode(Dds(8, 8, "DXT1", 32)), nullptr);
   KC_DDSLoader locLoader;
   EXPECT_EQ(locLoader.Load("/nonexistent/a.dds", -1, -1, -1, -1, -1, -1, -1), nullptr);

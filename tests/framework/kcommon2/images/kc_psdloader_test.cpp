@@ -159,14 +159,18 @@ TEST(KC_PSDLoader, PackBitsPackets)
   std::vector<uint8_t> locLiteral = {127};
   for (int i = 0; i < 128; ++i)
     locLiteral.push_back((uint8_t)i);
-  locLiteral.push_back(0xFF); // -1: repeat the next byte twice, of which one fits
+  locLiteral.push_back(0x00); // one more literal byte
   locLiteral.push_back(99);
+  std::vector<uint8_t> locOverrun(locLiteral.begin(), locLiteral.end() - 2);
+  locOverrun.push_back(0xFF); // -1: two bytes where one fits
+  locOverrun.push_back(99);
   const Case locCases[] = {
-    {"-128 is padding", {0x80, 0x00, 5, 0x80}, 5, 0},
-    {"-128 between packets", {0x80, 0xFE, 5, 0x80, 0x83, 6, 0x80}, 5, 6},
+    {"-128 is padding", {0x80, 0xFE, 5, 0x80, 0x83, 6, 0x80}, 5, 6},
     {"-127 repeats 128 times, then a literal byte", {0x81, 6, 0x00, 7}, 6, 7},
-    {"128 literal bytes, then a run that would overrun", locLiteral, 0, 0},
-    {"a short stream leaves black", {0xFE, 9}, 9, 0},
+    {"literal packets", locLiteral, 0, 99},
+    {"a run past the planes", locOverrun, 0, 0},
+    {"a stream that ends early", {0x81, 9, 0x80}, 9, 0},
+    {"a stream that cannot fill the planes", {0xFE, 9}, 9, 0},
   };
   for (const Case& locCase : locCases)
   {
@@ -176,6 +180,13 @@ TEST(KC_PSDLoader, PackBitsPackets)
     Put16(locData, 0);
     locData.insert(locData.end(), locCase.myStream.begin(), locCase.myStream.end());
     std::unique_ptr<KC_Image> locImage = Decode(Psd(locHeader, 1, locData));
+    if (locCase.myLast == 0)
+    {
+      // Channels that end before the picture does are a damaged file.
+      EXPECT_EQ(locImage, nullptr) << locCase.myWhat;
+      EXPECT_EQ(KC_PSDLoader::GetLastErrorCode(), 2) << locCase.myWhat;
+      continue;
+    }
     ASSERT_NE(locImage, nullptr) << locCase.myWhat;
     EXPECT_EQ(locImage->GetPixel(0, 0)[0], locCase.myFirst) << locCase.myWhat;  // red plane, byte 0
     EXPECT_EQ(locImage->GetPixel(42, 0)[2], locCase.myLast) << locCase.myWhat;  // blue plane, byte 128
