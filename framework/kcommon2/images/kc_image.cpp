@@ -13,6 +13,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
   const float locDegToRad = 0.017453292f;
@@ -673,10 +677,80 @@ void KC_Image::Threshold(unsigned char aThreshold)
 
 namespace
 {
-  // One 3 x 3 box pass over the rows [aY0, aY1) and bytes [aByte0, aByte1) of
-  // each row, in place. The neighbourhood clamps at the image edges. Only the
-  // two rows above the current one are kept as copies: the row below is still
-  // unchanged in the image when it is read.
+  // Column sums of three rows, one per byte, and a copy of the middle row.
+  void ColumnSums(const unsigned char* anAbove, const unsigned char* aMiddle, const unsigned char* aBelow,
+                  uint16_t* __restrict someSums, unsigned char* __restrict aCopy, size_t aCount)
+  {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i locZero = _mm_setzero_si128();
+    for (; i + 16 <= aCount; i += 16)
+    {
+      const __m128i locA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(anAbove + i));
+      const __m128i locB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aMiddle + i));
+      const __m128i locC = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aBelow + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(aCopy + i), locB);
+      const __m128i locLow = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(locA, locZero), _mm_unpacklo_epi8(locB, locZero)),
+                                           _mm_unpacklo_epi8(locC, locZero));
+      const __m128i locHigh = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(locA, locZero), _mm_unpackhi_epi8(locB, locZero)),
+                                            _mm_unpackhi_epi8(locC, locZero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(someSums + i), locLow);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(someSums + i + 8), locHigh);
+    }
+#endif
+    for (; i < aCount; ++i)
+    {
+      aCopy[i] = aMiddle[i];
+      someSums[i] = (uint16_t)(anAbove[i] + aMiddle[i] + aBelow[i]);
+    }
+  }
+
+  template <int Mode>
+  inline unsigned char BlurValue(unsigned aSum, unsigned char aCurrent)
+  {
+    unsigned locValue = DivideBy9(aSum);
+    if (Mode == KC_Image::BLUR_LIGHTEN)
+      locValue = std::max<unsigned>(locValue, aCurrent);
+    else if (Mode == KC_Image::BLUR_DARKEN)
+      locValue = std::min<unsigned>(locValue, aCurrent);
+    return (unsigned char)locValue;
+  }
+
+  // Output bytes [aFirst, aLast) of a row whose neighbours one pixel
+  // (aStep bytes) left and right lie inside the sums.
+  template <int Mode>
+  void BlurRow(const uint16_t* someSums, const unsigned char* aCurrent, unsigned char* __restrict anOut, int aStep,
+               int aFirst, int aLast)
+  {
+    int i = aFirst;
+#if defined(__SSE2__)
+    const __m128i locNinth = _mm_set1_epi16(7282); // (sum * 7282) >> 16 is sum / 9 up to 9 x 255
+    for (; i + 16 <= aLast; i += 16)
+    {
+      const __m128i locLow = _mm_add_epi16(
+        _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(someSums + i - aStep)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(someSums + i))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(someSums + i + aStep)));
+      const __m128i locHigh = _mm_add_epi16(
+        _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(someSums + i + 8 - aStep)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(someSums + i + 8))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(someSums + i + 8 + aStep)));
+      __m128i locValue = _mm_packus_epi16(_mm_mulhi_epu16(locLow, locNinth), _mm_mulhi_epu16(locHigh, locNinth));
+      if (Mode == KC_Image::BLUR_LIGHTEN)
+        locValue = _mm_max_epu8(locValue, _mm_loadu_si128(reinterpret_cast<const __m128i*>(aCurrent + i)));
+      else if (Mode == KC_Image::BLUR_DARKEN)
+        locValue = _mm_min_epu8(locValue, _mm_loadu_si128(reinterpret_cast<const __m128i*>(aCurrent + i)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(anOut + i), locValue);
+    }
+#endif
+    for (; i < aLast; ++i)
+      anOut[i] = BlurValue<Mode>((unsigned)someSums[i - aStep] + someSums[i] + someSums[i + aStep], aCurrent[i]);
+  }
+
+  // One 3 x 3 box pass over the rectangle [anX0, anX1) x [aY0, aY1), in
+  // place. The neighbourhood clamps at the image edges. Only the original of
+  // the row above is kept as a copy: the row below is still unchanged in the
+  // image when it is read.
   template <int Mode>
   bool BlurPass(unsigned char* someData, int aWidth, int aHeight, int aChannels, int anX0, int anX1, int aY0,
                 int aY1)
@@ -687,62 +761,48 @@ namespace
     const int locSpanX1 = std::min(anX1 + 1, aWidth);
     const size_t locSpanBytes = (size_t)(locSpanX1 - locSpanX0) * aChannels;
     const size_t locSpanStart = (size_t)locSpanX0 * aChannels;
-    std::vector<unsigned char> locRows;
-    std::vector<uint16_t> locColumnSums;
-    if (!locRows.max_size())
+    unsigned char* locRows = new (std::nothrow) unsigned char[locSpanBytes * 2];
+    uint16_t* locSums = new (std::nothrow) uint16_t[locSpanBytes];
+    if (!locRows || !locSums)
+    {
+      delete[] locRows;
+      delete[] locSums;
       return false;
-    locRows.resize(locSpanBytes * 2);
-    locColumnSums.resize(locSpanBytes);
-    unsigned char* locPrevious = locRows.data();           // source row y - 1
-    unsigned char* locCurrent = locRows.data() + locSpanBytes; // source row y
+    }
+    unsigned char* locPrevious = locRows;               // the original of row y - 1
+    unsigned char* locCurrent = locRows + locSpanBytes; // the original of row y
     const int locC = aChannels;
+    // Bytes of the rectangle relative to the span, and those whose left and
+    // right neighbours both lie in the span.
+    const int locFirst = (anX0 - locSpanX0) * locC;
+    const int locLast = (anX1 - locSpanX0) * locC;
+    const int locSpanEnd = (int)locSpanBytes;
+    const int locInnerFirst = std::min(std::max(locFirst, locC), locLast);
+    const int locInnerLast = std::max(std::min(locLast, locSpanEnd - locC), locInnerFirst);
 
     if (aY0 > 0)
       memcpy(locPrevious, someData + (size_t)(aY0 - 1) * locRowBytes + locSpanStart, locSpanBytes);
     for (int y = aY0; y < aY1; ++y)
     {
-      unsigned char* locRow = someData + (size_t)y * locRowBytes;
-      memcpy(locCurrent, locRow + locSpanStart, locSpanBytes);
-      const unsigned char* locAbove = y > 0 ? locPrevious : locCurrent;
-      const unsigned char* locBelow = y + 1 < aHeight ? locRow + locRowBytes + locSpanStart : locCurrent;
-      uint16_t* locSums = locColumnSums.data();
-      for (size_t i = 0; i < locSpanBytes; ++i)
-        locSums[i] = (uint16_t)(locAbove[i] + locCurrent[i] + locBelow[i]);
-
-      // Bytes of the rectangle relative to the span.
-      const int locFirst = (anX0 - locSpanX0) * locC;
-      const int locLast = (anX1 - locSpanX0) * locC; // exclusive
-      const int locSpanEnd = (int)locSpanBytes;
-      unsigned char* locOut = locRow + locSpanStart;
-      int i = locFirst;
-      // Columns whose left or right neighbour clamps are done one by one.
-      auto locOne = [&](int anIndex) {
+      unsigned char* locRow = someData + (size_t)y * locRowBytes + locSpanStart;
+      const unsigned char* locAbove = y > 0 ? locPrevious : locRow;
+      const unsigned char* locBelow = y + 1 < aHeight ? locRow + locRowBytes : locRow;
+      ColumnSums(locAbove, locRow, locBelow, locSums, locCurrent, locSpanBytes);
+      auto locEdge = [&](int anIndex) {
         const int locLeft = anIndex - locC >= 0 ? anIndex - locC : anIndex;
         const int locRight = anIndex + locC < locSpanEnd ? anIndex + locC : anIndex;
-        unsigned locValue = DivideBy9((unsigned)locSums[locLeft] + locSums[anIndex] + locSums[locRight]);
-        if (Mode == KC_Image::BLUR_LIGHTEN)
-          locValue = std::max<unsigned>(locValue, locCurrent[anIndex]);
-        else if (Mode == KC_Image::BLUR_DARKEN)
-          locValue = std::min<unsigned>(locValue, locCurrent[anIndex]);
-        locOut[anIndex] = (unsigned char)locValue;
+        locRow[anIndex] =
+          BlurValue<Mode>((unsigned)locSums[locLeft] + locSums[anIndex] + locSums[locRight], locCurrent[anIndex]);
       };
-      const int locInnerFirst = std::max(locFirst, locC);
-      const int locInnerLast = std::min(locLast, locSpanEnd - locC);
-      for (; i < locInnerFirst && i < locLast; ++i)
-        locOne(i);
-      for (; i < locInnerLast; ++i)
-      {
-        unsigned locValue = DivideBy9((unsigned)locSums[i - locC] + locSums[i] + locSums[i + locC]);
-        if (Mode == KC_Image::BLUR_LIGHTEN)
-          locValue = std::max<unsigned>(locValue, locCurrent[i]);
-        else if (Mode == KC_Image::BLUR_DARKEN)
-          locValue = std::min<unsigned>(locValue, locCurrent[i]);
-        locOut[i] = (unsigned char)locValue;
-      }
-      for (; i < locLast; ++i)
-        locOne(i);
+      for (int i = locFirst; i < locInnerFirst; ++i)
+        locEdge(i);
+      BlurRow<Mode>(locSums, locCurrent, locRow, locC, locInnerFirst, locInnerLast);
+      for (int i = locInnerLast; i < locLast; ++i)
+        locEdge(i);
       std::swap(locPrevious, locCurrent);
     }
+    delete[] locRows;
+    delete[] locSums;
     return true;
   }
 }

@@ -135,6 +135,26 @@ namespace
   bool ReadUncompressed(KC_ImageStream& aStream, unsigned aDataStart, const Placement& aPlace, KC_Image& anImage)
   {
     const size_t locRowBytes = (size_t)aPlace.myWidth * aPlace.myBytes;
+    if (aPlace.myWidth == aPlace.myFileWidth && locRowBytes > 0)
+    {
+      // Whole rows lie one after the other in the file: read many at a time,
+      // in pieces large enough to go past the file layer's stream buffer.
+      const unsigned locRowsPerPiece = (unsigned)std::max<size_t>(1, (1u << 20) / locRowBytes);
+      std::vector<unsigned char> locPiece(locRowsPerPiece * locRowBytes);
+      const uint64_t locStart = aDataStart + (uint64_t)aPlace.myBytes * aPlace.myFileWidth * aPlace.myFirstRow;
+      if (locStart != aStream.GetPos() && !aStream.Seek((unsigned)locStart))
+        return false;
+      for (unsigned i = 0; i < aPlace.myHeight; i += locRowsPerPiece)
+      {
+        const unsigned locRows = std::min(locRowsPerPiece, aPlace.myHeight - i);
+        if (!aStream.Read(locPiece.data(), (unsigned)(locRows * locRowBytes)))
+          return false;
+        for (unsigned r = 0; r < locRows; ++r)
+          CopyReversed(aPlace.Target(anImage, aPlace.myFirstColumn, aPlace.myFirstRow + i + r),
+                       locPiece.data() + r * locRowBytes, aPlace.myWidth, aPlace.myBytes, aPlace.Step());
+      }
+      return true;
+    }
     std::vector<unsigned char> locRow(locRowBytes > 0 ? locRowBytes : 1);
     for (unsigned i = 0; i < aPlace.myHeight; ++i)
     {
