@@ -292,8 +292,6 @@ bool KC_Image::ConvertBitDepth(int aBitDepth)
       locOut[0] = (unsigned char)((locR + locG + locB) / 3);
       break;
     case 16:
-      if (myBitDepth == 16)
-        break;
       Pack16(locOut, 1, locR >> 3, locG >> 3, locB >> 3);
       break;
     case 24:

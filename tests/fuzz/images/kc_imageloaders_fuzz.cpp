@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the TGA, PSD and DDS readers, whole and (for TGA)
 // as a rectangle taken from the first bytes. Every input must be refused or
 // read without touching memory outside the input or the image.
+#include "kc_commandline.h"
 #include "kc_ddsloader.h"
 #include "kc_image.h"
 #include "kc_imagestream.h"
@@ -26,6 +27,14 @@ namespace
     if (locImage->GetDataSize() > 0)
       locSum = locSum + locData[locImage->GetDataSize() - 1];
   }
+}
+
+// Reports of bad files are expected by the thousand: they are silenced,
+// which also spares the call stack each report would record.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  KC_CommandLine::Create("-shhh");
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* someData, size_t aSize)

@@ -22,8 +22,9 @@ namespace
     if (locImage)
     {
       locImage->Fill(0);
+      // The given bytes fill the first pixels; the rest stays zero.
       if (!someBytes.empty())
-        locImage->SetData(someBytes.data());
+        memcpy(locImage->GetData(), someBytes.data(), std::min(someBytes.size(), (size_t)locImage->GetDataSize()));
     }
     return locImage;
   }
