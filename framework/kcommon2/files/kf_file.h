@@ -1,10 +1,7 @@
-// The one way the system opens files. A read open looks in the mounted
-// archives of priority class 1, then on disk, then in the archives of class 0,
-// so a name means the same whether the file is loose or packed. Apart from
-// streaming reads a file is held whole in memory; a write open edits a memory
-// image that Close puts on disk in place of the old file. Beside the object:
-// path text, folders, merged directory listings, time stamps, temporary names
-// and the log of files that could not be found.
+// The one way the system opens files: a read open looks in the class-1
+// archives, on disk, then in the class-0 archives, and (streaming aside) holds
+// the file whole in memory; a write image replaces the old file at Close.
+// Beside it: path text, folders, merged listings, time stamps, temporary names.
 #pragma once
 
 #include "kc_growingarray.h"

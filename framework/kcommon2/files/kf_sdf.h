@@ -1,8 +1,7 @@
-// The game's data archives: one file holding a folder tree of entries, each
-// stored, zlib-packed, LZMA-packed or, for DDS textures, split so that the
-// small mip levels unpack without the large ones. Mounted archives form one
-// list in two priority classes (1 before the disk, 0 after it) that KF_File
-// consults on every read open. Writing archives is KF_SDFEdit's.
+// The game's data archives: a folder tree of entries stored, zlib- or LZMA-
+// packed, or (DDS textures) split so that small mip levels unpack alone.
+// Mounted archives form one list in two priority classes, 1 before the disk
+// and 0 after it, that KF_File consults on every read open.
 #pragma once
 
 #include "kc_growingarray.h"

@@ -1,9 +1,7 @@
-// The builder of archives in the format KF_SDF reads: from a list of files it
-// chooses a packing per entry by extension, lays the entries out in a data
-// order that keeps related files together (optionally following a recorded
-// access order), splits DDS textures into separately packed chunks, and can
-// obfuscate entry data. Update and Remove rewrite an existing archive,
-// copying the entries they keep without repacking them.
+// The builder of archives in the format KF_SDF reads: packing by extension, a
+// data order that keeps related files together (or follows a recorded access
+// order), split DDS textures and obfuscation. Update and Remove rewrite an
+// archive, copying the entries they keep without repacking them.
 #pragma once
 
 #include "kc_growingarray.h"
