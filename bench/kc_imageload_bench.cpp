@@ -42,7 +42,6 @@ if sys.argv[3] == 'make':
     im = Image.merge('RGBA', (r, g, b, a))
     im.save(os.path.join(folder, 'big.tga'))
     im.save(os.path.join(folder, 'big_rle.tga'), compression='tga_rle')
-    im.save(os.path.join(folder, 'big.png'))
 else:
     for name in sys.argv[4:]:
         best = 1e9

@@ -114,52 +114,50 @@ namespace
   }
 
   // Writes one decoded block into rows of aStride bytes, aColumns x aRows of
-  // its pixels (fewer at the picture's edges).
+  // its pixels (fewer at the picture's edges). The 16 pixels are put
+  // together first, so that each row is one store.
   inline void DecodeInto(const unsigned char* aBlock, int aFormat, unsigned char* aTarget, size_t aStride,
                          unsigned aColumns, unsigned aRows)
   {
     const unsigned char* locColorBlock = aFormat == KC_DXTCodec::FORMAT_DXT1 ? aBlock : aBlock + 8;
     uint32_t locPalette[4];
     ColorPalette(locColorBlock, aFormat != KC_DXTCodec::FORMAT_DXT1, locPalette);
-    uint32_t locIndices = Read32(locColorBlock + 4);
-    if (aFormat == KC_DXTCodec::FORMAT_DXT1)
+    const uint32_t locIndices = Read32(locColorBlock + 4);
+    uint32_t locPixels[16];
+    for (int i = 0; i < 16; ++i)
+      locPixels[i] = locPalette[(locIndices >> (2 * i)) & 3];
+    if (aFormat != KC_DXTCodec::FORMAT_DXT1)
+    {
+      // Alpha is the first byte of each pixel.
+      unsigned char locAlpha[16];
+      if (aFormat == KC_DXTCodec::FORMAT_DXT3)
+      {
+        for (int i = 0; i < 8; ++i)
+        {
+          locAlpha[2 * i] = (unsigned char)((aBlock[i] & 0x0F) * 17);
+          locAlpha[2 * i + 1] = (unsigned char)((aBlock[i] >> 4) * 17);
+        }
+      }
+      else
+      {
+        unsigned char locValues[8];
+        AlphaPalette(aBlock, locValues);
+        const uint64_t locBits = AlphaBits(aBlock);
+        for (int i = 0; i < 16; ++i)
+          locAlpha[i] = locValues[(locBits >> (3 * i)) & 7];
+      }
+      unsigned char* locBytes = reinterpret_cast<unsigned char*>(locPixels);
+      for (int i = 0; i < 16; ++i)
+        locBytes[4 * i] = locAlpha[i];
+    }
+    if (aColumns == 4)
     {
       for (unsigned y = 0; y < aRows; ++y)
-      {
-        unsigned char* locRow = aTarget + y * aStride;
-        const uint32_t locRowIndices = locIndices >> (8 * y);
-        for (unsigned x = 0; x < aColumns; ++x)
-          memcpy(locRow + 4 * x, &locPalette[(locRowIndices >> (2 * x)) & 3], 4);
-      }
+        memcpy(aTarget + y * aStride, locPixels + 4 * y, 16);
       return;
     }
-    unsigned char locAlpha[16];
-    if (aFormat == KC_DXTCodec::FORMAT_DXT3)
-    {
-      for (int i = 0; i < 8; ++i)
-      {
-        locAlpha[2 * i] = (unsigned char)((aBlock[i] & 0x0F) * 17);
-        locAlpha[2 * i + 1] = (unsigned char)((aBlock[i] >> 4) * 17);
-      }
-    }
-    else
-    {
-      unsigned char locValues[8];
-      AlphaPalette(aBlock, locValues);
-      const uint64_t locBits = AlphaBits(aBlock);
-      for (int i = 0; i < 16; ++i)
-        locAlpha[i] = locValues[(locBits >> (3 * i)) & 7];
-    }
     for (unsigned y = 0; y < aRows; ++y)
-    {
-      unsigned char* locRow = aTarget + y * aStride;
-      for (unsigned x = 0; x < aColumns; ++x)
-      {
-        unsigned char* locPixel = locRow + 4 * x;
-        memcpy(locPixel, &locPalette[(locIndices >> (2 * (4 * y + x))) & 3], 4);
-        locPixel[0] = locAlpha[4 * y + x];
-      }
-    }
+      memcpy(aTarget + y * aStride, locPixels + 4 * y, 4 * aColumns);
   }
 
   //--------------------------------------------------------------------------

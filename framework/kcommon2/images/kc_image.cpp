@@ -16,6 +16,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KC_IMAGE_AVX2_ROWS 1
+#endif
 
 namespace
 {
@@ -675,6 +679,16 @@ void KC_Image::Threshold(unsigned char aThreshold)
 
 namespace
 {
+  bool ourWideRowsAllowed = true;
+}
+
+void KC_ImageAllowWideVectors(bool anAllowFlag)
+{
+  ourWideRowsAllowed = anAllowFlag;
+}
+
+namespace
+{
   // Column sums of three rows, one per byte, and a copy of the middle row.
   void ColumnSums(const unsigned char* anAbove, const unsigned char* aMiddle, const unsigned char* aBelow,
                   uint16_t* __restrict someSums, unsigned char* __restrict aCopy, size_t aCount)
@@ -703,6 +717,72 @@ namespace
     }
   }
 
+#if defined(KC_IMAGE_AVX2_ROWS)
+  // The same two row steps 32 bytes at a time, for processors that have them.
+  __attribute__((target("avx2"))) void ColumnSumsWide(const unsigned char* anAbove, const unsigned char* aMiddle,
+                                                      const unsigned char* aBelow, uint16_t* __restrict someSums,
+                                                      unsigned char* __restrict aCopy, size_t aCount)
+  {
+    size_t i = 0;
+    for (; i + 16 <= aCount; i += 16)
+    {
+      const __m128i locB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aMiddle + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(aCopy + i), locB);
+      const __m256i locSum = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anAbove + i))),
+                         _mm256_cvtepu8_epi16(locB)),
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(aBelow + i))));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(someSums + i), locSum);
+    }
+    for (; i < aCount; ++i)
+    {
+      aCopy[i] = aMiddle[i];
+      someSums[i] = (uint16_t)(anAbove[i] + aMiddle[i] + aBelow[i]);
+    }
+  }
+
+  __attribute__((target("avx2"))) inline __m256i SumOfThree(const uint16_t* someSums, int anIndex, int aStep)
+  {
+    return _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(someSums + anIndex - aStep)),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(someSums + anIndex))),
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(someSums + anIndex + aStep)));
+  }
+
+  // Returns the first byte it did not do.
+  template <int Mode>
+  __attribute__((target("avx2"))) int BlurRowWide(const uint16_t* someSums, const unsigned char* aCurrent,
+                                                  unsigned char* __restrict anOut, int aStep, int aFirst, int aLast)
+  {
+    const __m256i locNinth = _mm256_set1_epi16(7282);
+    int i = aFirst;
+    for (; i + 32 <= aLast; i += 32)
+    {
+      const __m256i locLow = _mm256_mulhi_epu16(SumOfThree(someSums, i, aStep), locNinth);
+      const __m256i locHigh = _mm256_mulhi_epu16(SumOfThree(someSums, i + 16, aStep), locNinth);
+      // Packing works per 128-bit lane; the permute puts the bytes in order.
+      __m256i locValue = _mm256_permute4x64_epi64(_mm256_packus_epi16(locLow, locHigh), 0xD8);
+      if (Mode == KC_Image::BLUR_LIGHTEN)
+        locValue = _mm256_max_epu8(locValue, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aCurrent + i)));
+      else if (Mode == KC_Image::BLUR_DARKEN)
+        locValue = _mm256_min_epu8(locValue, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aCurrent + i)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(anOut + i), locValue);
+    }
+    return i;
+  }
+
+  bool HaveWideRows()
+  {
+    static const bool locHave = __builtin_cpu_supports("avx2");
+    return locHave && ourWideRowsAllowed;
+  }
+#else
+  bool HaveWideRows()
+  {
+    return false;
+  }
+#endif
+
   template <int Mode>
   inline unsigned char BlurValue(unsigned aSum, unsigned char aCurrent)
   {
@@ -721,6 +801,10 @@ namespace
                int aFirst, int aLast)
   {
     int i = aFirst;
+#if defined(KC_IMAGE_AVX2_ROWS)
+    if (HaveWideRows())
+      i = BlurRowWide<Mode>(someSums, aCurrent, anOut, aStep, aFirst, aLast);
+#endif
 #if defined(__SSE2__)
     const __m128i locNinth = _mm_set1_epi16(7282); // (sum * 7282) >> 16 is sum / 9 up to 9 x 255
     for (; i + 16 <= aLast; i += 16)
@@ -778,6 +862,8 @@ namespace
     const int locInnerFirst = std::min(std::max(locFirst, locC), locLast);
     const int locInnerLast = std::max(std::min(locLast, locSpanEnd - locC), locInnerFirst);
 
+    const bool locWide = HaveWideRows();
+    (void)locWide;
     if (aY0 > 0)
       memcpy(locPrevious, someData + (size_t)(aY0 - 1) * locRowBytes + locSpanStart, locSpanBytes);
     for (int y = aY0; y < aY1; ++y)
@@ -785,7 +871,12 @@ namespace
       unsigned char* locRow = someData + (size_t)y * locRowBytes + locSpanStart;
       const unsigned char* locAbove = y > 0 ? locPrevious : locRow;
       const unsigned char* locBelow = y + 1 < aHeight ? locRow + locRowBytes : locRow;
-      ColumnSums(locAbove, locRow, locBelow, locSums, locCurrent, locSpanBytes);
+#if defined(KC_IMAGE_AVX2_ROWS)
+      if (locWide)
+        ColumnSumsWide(locAbove, locRow, locBelow, locSums, locCurrent, locSpanBytes);
+      else
+#endif
+        ColumnSums(locAbove, locRow, locBelow, locSums, locCurrent, locSpanBytes);
       auto locEdge = [&](int anIndex) {
         const int locLeft = anIndex - locC >= 0 ? anIndex - locC : anIndex;
         const int locRight = anIndex + locC < locSpanEnd ? anIndex + locC : anIndex;

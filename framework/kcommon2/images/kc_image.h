@@ -180,5 +180,8 @@ private:
 
 // Reverses aCount bytes in place (big-endian fields of file headers).
 void KC_ReverseBytes(void* aBuffer, int aCount);
+// Test-only: with false, the filters keep to the vector width every x86-64
+// processor has, so that tests reach that path on any machine.
+void KC_ImageAllowWideVectors(bool anAllowFlag);
 // Adds or subtracts (aHigh - aLow) until aValue lies in [aLow, aHigh].
 float KC_WrapToRange(float aValue, float aLow, float aHigh);

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 thread_local int KC_TGALoader::ourLastError = KC_IMAGE_ERROR_NONE;
 
 namespace
@@ -44,7 +48,23 @@ namespace
       }
       break;
     default:
-      for (unsigned i = 0; i < aCount; ++i, aSource += 4, aTarget += aTargetStep)
+    {
+      unsigned i = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time: swap the halves of each word, then the bytes
+      // of each half.
+      if (aTargetStep == 4)
+      {
+        for (; i + 4 <= aCount; i += 4, aSource += 16, aTarget += 16)
+        {
+          __m128i locWords = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aSource));
+          locWords = _mm_shufflehi_epi16(_mm_shufflelo_epi16(locWords, 0xB1), 0xB1);
+          locWords = _mm_or_si128(_mm_slli_epi16(locWords, 8), _mm_srli_epi16(locWords, 8));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(aTarget), locWords);
+        }
+      }
+#endif
+      for (; i < aCount; ++i, aSource += 4, aTarget += aTargetStep)
       {
         uint32_t locWord;
         memcpy(&locWord, aSource, 4);
@@ -52,6 +72,7 @@ namespace
         memcpy(aTarget, &locWord, 4);
       }
       break;
+    }
     }
   }
 

@@ -614,10 +614,12 @@ TEST(KC_Image, BlurMatchesTheTwoBufferAlgorithm)
     {32, 37, 23, 0, 0, 37, 23, 1, 0},   {32, 37, 23, 0, 0, 100, 100, 2, 0}, {24, 19, 17, 3, 5, 9, 7, 3, 0},
     {8, 16, 16, 0, 0, 16, 16, 4, 1},    {8, 16, 16, 0, 0, 16, 16, 1, 2},    {16, 9, 9, 1, 1, 7, 7, 1, 0},
     {32, 1, 1, 0, 0, 1, 1, 2, 0},       {24, 1, 9, 0, 2, 1, 5, 1, 1},       {32, 9, 1, 2, 0, 5, 1, 5, 2},
-    {8, 2, 2, 1, 1, 1, 1, 1, 0},        {32, 64, 48, 60, 40, 20, 20, 3, 0},
+    {8, 2, 2, 1, 1, 1, 1, 1, 0},        {32, 64, 48, 60, 40, 20, 20, 3, 0}, {32, 101, 7, 3, 1, 90, 5, 2, 1},
   };
+  for (bool locWide : {true, false})
   for (const Case& locCase : locCases)
   {
+    KC_ImageAllowWideVectors(locWide);
     std::unique_ptr<KC_Image> locImage(MakePattern(locCase.myDepth, locCase.myW, locCase.myH, locCase.myW));
     std::unique_ptr<KC_Image> locExpected(KC_Image::CreateImage(*locImage));
     ReferenceBlur(*locExpected, locCase.myX, locCase.myY, locCase.myRectW, locCase.myRectH, locCase.myPasses,
@@ -625,8 +627,10 @@ TEST(KC_Image, BlurMatchesTheTwoBufferAlgorithm)
     ASSERT_TRUE(locImage->Blur(locCase.myX, locCase.myY, locCase.myRectW, locCase.myRectH, locCase.myPasses,
                                locCase.myMode));
     EXPECT_TRUE(SamePixels(*locImage, *locExpected))
-      << locCase.myDepth << " bits " << locCase.myW << "x" << locCase.myH << " mode " << locCase.myMode;
+      << locCase.myDepth << " bits " << locCase.myW << "x" << locCase.myH << " mode " << locCase.myMode
+      << (locWide ? " wide" : " narrow");
   }
+  KC_ImageAllowWideVectors(true);
   // Nothing happens for no passes or a rectangle outside.
   std::unique_ptr<KC_Image> locImage(MakePattern(24, 5, 5));
   std::unique_ptr<KC_Image> locCopy(KC_Image::CreateImage(*locImage));
