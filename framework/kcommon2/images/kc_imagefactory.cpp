@@ -8,6 +8,7 @@
 #include "kc_imagebitmap.h"
 #include "kc_psdloader.h"
 #include "kc_r32loader.h"
+#include "kc_r32saver.h"
 #include "kc_rawloader.h"
 #include "kc_rawsaver.h"
 #include "kc_stringutils.h"
@@ -138,7 +139,8 @@ bool KC_ImageFactory::Init()
   return AddLoader(new (std::nothrow) KC_TGALoader()) && AddLoader(new (std::nothrow) KC_PSDLoader()) &&
          AddLoader(new (std::nothrow) KC_RAWLoader()) && AddLoader(new (std::nothrow) KC_R32Loader()) &&
          AddLoader(new (std::nothrow) KC_DDSLoader()) && AddSaver(new (std::nothrow) KC_TGASaver()) &&
-         AddSaver(new (std::nothrow) KC_DDSSaver()) && AddSaver(new (std::nothrow) KC_RAWSaver());
+         AddSaver(new (std::nothrow) KC_DDSSaver()) && AddSaver(new (std::nothrow) KC_RAWSaver()) &&
+         AddSaver(new (std::nothrow) KC_R32Saver());
 }
 
 bool KC_ImageFactory::AddLoader(KC_IImageLoader* aLoader)

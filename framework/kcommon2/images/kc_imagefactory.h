@@ -17,7 +17,7 @@ class KC_ImageFactory
 {
 public:
   // True at once when the factory exists; otherwise creates it with the
-  // built-in readers (TGA, PSD, RAW, R32, DDS) and writers (TGA, DDS, RAW).
+  // built-in readers (TGA, PSD, RAW, R32, DDS) and writers (TGA, DDS, RAW, R32).
   static bool Create();
   static void Destroy();
   // NULL before Create.

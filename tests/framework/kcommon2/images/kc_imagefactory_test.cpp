@@ -49,7 +49,7 @@ TEST_F(KC_ImageFactoryTest, FindsReadersAndWritersByExtension)
   };
   const Case locCases[] = {
     {"image.tga", true, true},    {"IMAGE.TGA", true, true},   {"dir.x/image.Tga", true, true},
-    {"image.psd", true, false},   {"a\\b\\h.raw", true, true}, {"h.R32", true, false},
+    {"image.psd", true, false},   {"a\\b\\h.raw", true, true}, {"h.R32", true, true},
     {"t.dds", true, true},        {"image.tg", false, false},  {"image", false, false},
     {"a.tga/readme", false, false}, {"shot.bmp", false, false},
   };
@@ -69,21 +69,21 @@ TEST_F(KC_ImageFactoryTest, FindsReadersAndWritersByExtension)
 TEST_F(KC_ImageFactoryTest, ListsExtensionsInRegistrationOrder)
 {
   EXPECT_EQ(Factory().GetLoaderExtensionCount(), 5);
-  EXPECT_EQ(Factory().GetSaverExtensionCount(), 3);
+  EXPECT_EQ(Factory().GetSaverExtensionCount(), 4);
   EXPECT_STREQ(Factory().GetLoaderExtension(0), "TGA");
   EXPECT_STREQ(Factory().GetLoaderExtension(4), "DDS");
   EXPECT_STREQ(Factory().GetSaverExtension(1), "DDS");
   {
     ZavAssertCatcher locCatcher;
     EXPECT_EQ(Factory().GetLoaderExtension(5), nullptr);
-    EXPECT_EQ(Factory().GetSaverExtension(3), nullptr);
+    EXPECT_EQ(Factory().GetSaverExtension(4), nullptr);
     EXPECT_EQ(locCatcher.Count(), 2);
   }
   char locBuffer[64];
   ASSERT_TRUE(Factory().GetLoaderFilter(locBuffer, sizeof(locBuffer)));
   EXPECT_STREQ(locBuffer, "*.TGA;*.PSD;*.RAW;*.R32;*.DDS");
   ASSERT_TRUE(Factory().GetSaverFilter(locBuffer, sizeof(locBuffer)));
-  EXPECT_STREQ(locBuffer, "*.TGA;*.DDS;*.RAW");
+  EXPECT_STREQ(locBuffer, "*.TGA;*.DDS;*.RAW;*.R32");
   EXPECT_FALSE(Factory().GetLoaderFilter(locBuffer, 12));
   EXPECT_STREQ(locBuffer, "*.TGA;*.PSD");
 }

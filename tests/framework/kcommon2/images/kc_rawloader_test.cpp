@@ -4,6 +4,7 @@
 #include "kc_imagestream.h"
 #include "kc_imagetestutil.h"
 #include "kc_r32loader.h"
+#include "kc_r32saver.h"
 #include "kc_rawsaver.h"
 #include "zav_testutil.h"
 
@@ -79,6 +80,13 @@ TEST(KC_R32Loader, FloatHeightsWithoutConversion)
   memcpy(locBack, locImage->GetData(), sizeof(locBack));
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(locBack[i], locHeights[i]);
+  // And back out: the same bytes.
+  KC_R32Saver locSaver;
+  ASSERT_TRUE(locSaver.Save(locDir.File("copy.r32").c_str(), *locImage, nullptr));
+  EXPECT_EQ(ReadAll(locDir.File("copy.r32")), locBytes);
+  std::unique_ptr<KC_Image> locRgb(MakePattern(24, 3, 2));
+  EXPECT_FALSE(locSaver.Save(locDir.File("rgb.r32").c_str(), *locRgb, nullptr));
+  EXPECT_EQ(locSaver.GetLastError(), 3);
   EXPECT_EQ(locLoader.Load(locDir.File("h.r32").c_str(), -1, -1, 2, -1, -1, -1, -1), nullptr);
   EXPECT_EQ(locLoader.GetLastError(), 5);
   EXPECT_EQ(locLoader.Load(locDir.File("h.r32").c_str(), -1, 4, 2, -1, -1, -1, -1), nullptr);
