@@ -45,6 +45,14 @@ void VelmToZek::ClearLists()
   myNames.RemoveAll();
   myDuplicates.RemoveAll();
   myNamesByHash.clear();
+  myDuplicatesByHash.clear();
+}
+
+void VelmToZek::Append(KC_GrowingArray<Entry>& aList, const char* aName, uint32_t aHash)
+{
+  if (aList.Count() == aList.GetCapacity())
+    aList.Reserve(aList.GetCapacity() * 2);
+  aList.Add(Entry{KC_String(aName), aHash});
 }
 
 // ---- The hash listing ---------------------------------------------------------------
@@ -58,17 +66,27 @@ void VelmToZek::AddHash(const char* aName, uint32_t aHash)
     if (myNames[locIndex].myName == locName)
       return;
   }
-  for (int locIndex : locSameHash)
-    AddDuplicateHash(locName, aHash, myNames[locIndex].myName);
+  // The names already sharing this hash are in the duplicate list once there
+  // are two of them, so only the first pair needs the full test.
+  if (locSameHash.size() == 1)
+    AddDuplicateHash(locName, aHash, myNames[locSameHash[0]].myName);
+  else if (locSameHash.size() > 1)
+  {
+    myDuplicatesByHash[aHash].push_back(myDuplicates.Count());
+    Append(myDuplicates, locName, aHash);
+  }
   locSameHash.push_back(myNames.Count());
-  myNames.Add(Entry{KC_String(locName), aHash});
+  Append(myNames, locName, aHash);
 }
 
 bool VelmToZek::HasDuplicate(const char* aName, uint32_t aHash) const
 {
-  for (int i = 0; i < myDuplicates.Count(); ++i)
+  auto locSameHash = myDuplicatesByHash.find(aHash);
+  if (locSameHash == myDuplicatesByHash.end())
+    return false;
+  for (int locIndex : locSameHash->second)
   {
-    if (myDuplicates[i].myHash == aHash && myDuplicates[i].myName == aName)
+    if (myDuplicates[locIndex].myName == aName)
       return true;
   }
   return false;
@@ -76,10 +94,13 @@ bool VelmToZek::HasDuplicate(const char* aName, uint32_t aHash) const
 
 void VelmToZek::AddDuplicateHash(const char* aName, uint32_t aHash, const char* anOtherName)
 {
-  if (!HasDuplicate(anOtherName, aHash))
-    myDuplicates.Add(Entry{KC_String(anOtherName), aHash});
-  if (!HasDuplicate(aName, aHash))
-    myDuplicates.Add(Entry{KC_String(aName), aHash});
+  for (const char* locName : {anOtherName, aName})
+  {
+    if (HasDuplicate(locName, aHash))
+      continue;
+    myDuplicatesByHash[aHash].push_back(myDuplicates.Count());
+    Append(myDuplicates, locName, aHash);
+  }
 }
 
 bool VelmToZek::WriteHashFile(const char* aFileName)

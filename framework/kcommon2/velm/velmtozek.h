@@ -76,6 +76,9 @@ private:
   void AddDuplicateHash(const char* aName, uint32_t aHash, const char* anOtherName);
   bool HasDuplicate(const char* aName, uint32_t aHash) const;
   void ClearLists();
+  // Appends to a list, doubling its room when full (a fixed step would copy
+  // the whole list again every 128 names).
+  static void Append(KC_GrowingArray<Entry>& aList, const char* aName, uint32_t aHash);
   bool WriteRecord(VelmOutput& anOut, VelmNameSpace& aNameSpace, ZekLocEncoder& anEncoder, const char* aPrefix,
                    VelmType* anInstance, int aDepth);
 
@@ -84,4 +87,5 @@ private:
   // Hash to the positions of the names with that hash, so that adding a
   // name does not walk the whole list.
   std::unordered_map<uint32_t, std::vector<int>> myNamesByHash;
+  std::unordered_map<uint32_t, std::vector<int>> myDuplicatesByHash;
 };
