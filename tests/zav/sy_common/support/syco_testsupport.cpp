@@ -1,0 +1,80 @@
+#include "syco_testsupport.h"
+
+#include "kc_imagefactory.h"
+#include "velmcompiler.h"
+#include "velmnamespace.h"
+#include "velmtozek.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+bool SycoWriteTextFile(const std::string& aPath, const std::string& aText)
+{
+  std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
+  std::ofstream locOut(aPath, std::ios::binary);
+  locOut << aText;
+  return bool(locOut);
+}
+
+bool SycoWriteBinaryFile(const std::string& aPath, const std::vector<unsigned char>& someBytes)
+{
+  std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
+  std::ofstream locOut(aPath, std::ios::binary);
+  locOut.write(reinterpret_cast<const char*>(someBytes.data()), (std::streamsize)someBytes.size());
+  return bool(locOut);
+}
+
+std::vector<unsigned char> SycoReadBinaryFile(const std::string& aPath)
+{
+  std::ifstream locIn(aPath, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+}
+
+bool SycoCompileVelm(const std::string& aVelmPath, const std::string& aZekPath)
+{
+  VelmNameSpace locNameSpace;
+  if (!VelmCompiler::Compile(locNameSpace, aVelmPath.c_str(), nullptr, nullptr))
+    return false;
+  return VelmToZek::GetInstance().Priv_ConvertVelmToZek(locNameSpace, aZekPath.c_str());
+}
+
+std::string SycoMakeZek(const std::string& aFolder, const std::string& aName, const std::string& aVelmText)
+{
+  const std::string locVelm = aFolder + "/" + aName + ".velm";
+  const std::string locZek = aFolder + "/" + aName + ".zek";
+  if (!SycoWriteTextFile(locVelm, aVelmText) || !SycoCompileVelm(locVelm, locZek))
+    return std::string();
+  return locZek;
+}
+
+std::string SycoTestSourceDir()
+{
+  const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
+  return std::string(locRoot ? locRoot : ".") + "/zav/sy_common";
+}
+
+bool SycoRunPython(const std::string& aScript, const std::string& someArguments, std::string* anOutput)
+{
+  const std::string locCommand = "python3 '" + SycoTestSourceDir() + "/" + aScript + "' " + someArguments;
+  FILE* locPipe = popen(locCommand.c_str(), "r");
+  if (!locPipe)
+    return false;
+  std::string locText;
+  char locBuffer[4096];
+  size_t locRead;
+  while ((locRead = fread(locBuffer, 1, sizeof(locBuffer), locPipe)) > 0)
+    locText.append(locBuffer, locRead);
+  const int locStatus = pclose(locPipe);
+  if (anOutput)
+    *anOutput = locText;
+  return locStatus == 0;
+}
+
+void SycoEnsureImageFactory()
+{
+  if (!KC_ImageFactory::GetInstance())
+    KC_ImageFactory::Create();
+}
