@@ -9,6 +9,8 @@
 #include "kc_staticstring.h"
 #include "kc_string.h"
 #include "kc_systempaths.h"
+#include "kc_imagefactory.h"
+#include "kc_thumbnailcache.h"
 #include "kf_file.h"
 #include "kt_supervisor.h"
 
@@ -18,6 +20,8 @@ namespace
 {
   bool ourDebugStarted = false;
   bool ourSupervisorStarted = false;
+  bool ourImagesStarted = false;
+  bool ourThumbnailsStarted = false;
 
   // The debug and error files in the "debug" folder of the editor's documents
   // folder, named after the computer.
@@ -55,6 +59,19 @@ namespace
       return false;
     }
 
+    if (!KC_ImageFactory::Create())
+    {
+      KC_ERROR("could not create the image factory");
+      return false;
+    }
+    ourImagesStarted = true;
+    if (!KC_ThumbnailCache::Init())
+    {
+      KC_ERROR("could not start the thumbnail cache");
+      return false;
+    }
+    ourThumbnailsStarted = true;
+
     KT_Supervisor::CreateDefaultInstance();
     ourSupervisorStarted = true;
 
@@ -66,6 +83,10 @@ namespace
   void locShutDown()
   {
     KC_CommandLine::Destroy();
+    if (ourImagesStarted)
+      KC_ImageFactory::Destroy();
+    if (ourThumbnailsStarted)
+      KC_ThumbnailCache::Shutdown();
     if (ourSupervisorStarted)
       KT_Supervisor::DestroyDefaultInstance();
     if (ourDebugStarted)
