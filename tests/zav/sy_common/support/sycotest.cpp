@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "velmlog.h"
 #include "velmtozek.h"
 
 #include <cstdio>
@@ -52,13 +53,89 @@ namespace sycotest
     return locOutput;
   }
 
+  namespace
+  {
+    // Prints the compiler's errors while alive.
+    class VelmErrorPrinter : public VelmLog::Subscriber
+    {
+    public:
+      VelmErrorPrinter() : myOld(VelmLog::GetErrorLines())
+      {
+        VelmLog::SetErrorLines(true);
+        VelmLog::GetPublisher().Subscribe(VelmLog::EVENT_ERROR, this);
+      }
+      ~VelmErrorPrinter() override
+      {
+        VelmLog::GetPublisher().Unsubscribe(this);
+        VelmLog::SetErrorLines(myOld);
+      }
+      bool Receive(int, KC_String aText) override
+      {
+        fprintf(stderr, "velm: %s\n", aText.GetString());
+        return true;
+      }
+
+    private:
+      bool myOld;
+    };
+  }
+
   bool CompileVelm(const std::string& aFolder, const std::string& aVelmName, const std::string& aZekName)
   {
+    VelmErrorPrinter locPrinter;
     const std::filesystem::path locOld = std::filesystem::current_path();
     std::filesystem::current_path(aFolder);
     const bool locResult = VelmToZek::GetInstance().Priv_ConvertVelmToZek(aVelmName.c_str(), aZekName.c_str());
     std::filesystem::current_path(locOld);
     return locResult;
+  }
+
+  WorkingFolder::WorkingFolder(const std::string& aFolder) : myOld(std::filesystem::current_path().string())
+  {
+    std::filesystem::current_path(aFolder);
+  }
+
+  WorkingFolder::~WorkingFolder()
+  {
+    std::filesystem::current_path(myOld);
+  }
+
+  void CopyTypes(const std::string& aFolder)
+  {
+    for (const auto& locEntry : std::filesystem::directory_iterator(TestRoot() + "/data/types"))
+      WriteFile(aFolder + "/types/" + locEntry.path().filename().string(), ReadFile(locEntry.path().string()));
+  }
+
+  std::string CompileText(const std::string& aFolder, const std::string& aName, const std::string& aText)
+  {
+    WriteFile(aFolder + "/" + aName + ".velm", aText);
+    if (!CompileVelm(aFolder, aName + ".velm", aName + ".zek"))
+      return std::string();
+    return aFolder + "/" + aName + ".zek";
+  }
+
+  std::string MakeGameData(const std::string& aFolder, const std::string& anExtraMembers,
+                           const std::string& aGameModes)
+  {
+    const char* const locNames[][2] = {{"spawners", "SpawnerDefinitions"},
+                                       {"teams", "myTeams"},
+                                       {"scriptevents", "myGlobalScriptEvents"},
+                                       {"unitfeedback", "GenericUnitFeedback"}};
+    for (const auto& locName : locNames)
+      CompileText(aFolder, locName[0],
+                  std::string("INCLUDE types/common.velmtype\nTextList ") + locName[1] + "\n{\n}\n");
+    CompileText(aFolder, "gamemodes",
+                "INCLUDE types/gamedata.velmtype\nGameModeList GameModes\n{\n" + aGameModes + "}\n");
+    return CompileText(aFolder, "gamedata",
+                       "INCLUDE types/gamedata.velmtype\nZavDataRecord ZavData\n{\n"
+                       "\tmyPlayState\n\t{\n"
+                       "\t\tmySpawnerConfigFile spawners.zek\n"
+                       "\t\tmyTeamConfigFile teams.zek\n"
+                       "\t\tmyGameModeFile gamemodes.zek\n"
+                       "\t\tmyGlobalScriptEventsFile scriptevents.zek\n"
+                       "\t\tmyGenericUnitFeedbackFile unitfeedback.zek\n"
+                       "\t}\n" +
+                         anExtraMembers + "}\n");
   }
 
   GameTime::GameTime(float aTime) : myOld(KI_Time::ourCurrentTime)

@@ -21,6 +21,26 @@ namespace sycotest
   // resolved in aFolder) into aZekName; false when it does not compile.
   bool CompileVelm(const std::string& aFolder, const std::string& aVelmName, const std::string& aZekName);
 
+  // Makes aFolder the working folder for the scope.
+  class WorkingFolder
+  {
+  public:
+    explicit WorkingFolder(const std::string& aFolder);
+    ~WorkingFolder();
+
+  private:
+    std::string myOld;
+  };
+
+  // Copies the shared type files (data/types) into aFolder/types.
+  void CopyTypes(const std::string& aFolder);
+  // Compiles aText as aFolder/aName.velm into aName.zek; the ".zek" path.
+  std::string CompileText(const std::string& aFolder, const std::string& aName, const std::string& aText);
+  // A game data document named "gamedata.zek" in aFolder with the five
+  // documents it requires; anExtraMembers go into its ZavData record.
+  std::string MakeGameData(const std::string& aFolder, const std::string& anExtraMembers,
+                           const std::string& aGameModes = "");
+
   // Sets the game clock for a scope.
   class GameTime
   {
