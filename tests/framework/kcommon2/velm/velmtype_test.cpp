@@ -11,6 +11,8 @@
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
+#include <clocale>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -333,4 +335,40 @@ TEST_F(VelmTypeTest, ScriptClassesMakeMembersOfLegalTypes)
   EXPECT_TRUE(locCopy->IsLegalType("Position"));
   VelmNameSpace locSpace;
   EXPECT_TRUE(locOrders->ResolveReferences(myTypes, locSpace));
+}
+
+namespace
+{
+  // Makes a German locale current: the installed one, or one compiled into a
+  // temporary folder from the system's locale sources.
+  bool UseGermanLocale(const ZavTempDir& aFolder)
+  {
+    for (const char* locName : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+    {
+      if (setlocale(LC_ALL, locName))
+        return true;
+    }
+    const std::string locCommand = "localedef -i de_DE -f UTF-8 '" + aFolder.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
+    if (system(locCommand.c_str()) != 0)
+      return false;
+    setenv("LOCPATH", aFolder.Path().c_str(), 1);
+    return setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  }
+}
+
+TEST_F(VelmTypeTest, DecimalsStayInTheCLocaleUnderAGermanLocale)
+{
+  ZavTempDir locFolder;
+  if (!UseGermanLocale(locFolder))
+  {
+    unsetenv("LOCPATH");
+    GTEST_SKIP() << "no German locale on this system";
+  }
+  std::unique_ptr<VelmType> locPosition(New("Position", "p"));
+  EXPECT_FLOAT_EQ(locPosition->GetMemberValueFloat("x"), 1.5f);
+  EXPECT_TRUE(locPosition->FindMember("z")->SetValueFloat(0.25f));
+  EXPECT_STREQ(locPosition->GetMemberValue("z"), "0.250000");
+  EXPECT_FLOAT_EQ(locPosition->FindMember("z")->GetValueFloat(), 0.25f);
+  setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
 }

@@ -445,3 +445,28 @@ TEST(ZekWriter, LocTextsEmptyValuesAndFileValues)
   EXPECT_EQ(locDebug.CountErrors("VelmToZek::Priv_ConvertVelmToZek(): no instances at root level"), 1);
   EXPECT_FALSE(std::filesystem::exists(locDir.File("n.zek")));
 }
+
+TEST_F(ZekTest, DocumentWrittenByTheIndependentWriterLoads)
+{
+  const std::string locSpec =
+    "[{\"type\": \"NUMBER\", \"name\": \"count\", \"value\": \"42\"},"
+    " {\"type\": \"Unit\", \"name\": \"tank\", \"members\": [{\"type\": \"TEXT\", \"name\": \"name\", \"value\": \"Heavy\"},"
+    "  {\"type\": \"Position\", \"name\": \"pos\", \"members\": [{\"type\": \"DECIMAL\", \"name\": \"x\", \"value\": \"1.5\"}]}]},"
+    " {\"type\": \"Unit*\", \"name\": \"leader\", \"ref\": \"tank\"},"
+    " {\"type\": \"Position*\", \"name\": \"where\", \"ref\": \"leader.pos\"},"
+    " {\"type\": \"Unit*\", \"name\": \"nobody\", \"ref\": \"Null\"}]";
+  velmtest::WriteAll(myDir.File("spec.json"), locSpec);
+  int locStatus = 0;
+  const std::string locOutput = velmtest::Run("python3 '" + velmtest::TestDir() + "/zek_reader.py' write '" +
+                                                myDir.File("py.zek") + "' '" + myDir.File("spec.json") + "' 2>&1",
+                                              &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  std::unique_ptr<Zek> locRoot(Zek::Create(myDir.File("py.zek").c_str(), false));
+  ASSERT_TRUE(locRoot);
+  EXPECT_EQ(locRoot->GetNumMembers(), 5);
+  EXPECT_EQ(locRoot->GetMemberValueInt("count"), 42);
+  EXPECT_STREQ(locRoot->GetMemberValue("leader.name"), "Heavy");
+  EXPECT_FLOAT_EQ(locRoot->GetMemberValueFloat("where.x"), 1.5f);
+  EXPECT_EQ(locRoot->GetMember("nobody", 1)->GetValue(), nullptr);
+  EXPECT_TRUE(locRoot->GetMember("tank", 1)->IsType("Unit"));
+}
