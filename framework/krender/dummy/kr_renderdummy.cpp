@@ -1,0 +1,583 @@
+#include "kr_renderdummy.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_misc.h"
+#include "kr_renderfactory.h"
+#include "kr_texture.h"
+
+#include <cstring>
+
+namespace
+{
+  KR_Render* locCreateDummy(const KR_RenderCreateOptions& someOptions, void* aWindowHandle)
+  {
+    KR_RenderSettings locSettings;
+    locSettings.myWindowHandle = aWindowHandle;
+    locSettings.myWidth = 800;
+    locSettings.myHeight = 600;
+    locSettings.myColorDepth = 32;
+    if (!KR_RenderDummy::Create(locSettings))
+      return nullptr;
+    return KR_Render::GetInstance();
+  }
+
+  // Index bytes a non-static index buffer uploads for aPrimitiveCount
+  // primitives of aDrawType.
+  int64_t locIndexBytes(int aDrawType, int aPrimitiveCount)
+  {
+    switch (aDrawType)
+    {
+      case KR_DRAWTYPES_TRIANGLELIST: return int64_t(aPrimitiveCount) * 6;
+      case KR_DRAWTYPES_TRIANGLESTRIP:
+      case KR_DRAWTYPES_TRIANGLEFAN: return int64_t(aPrimitiveCount) * 2 + 4;
+      case KR_DRAWTYPES_LINELIST: return int64_t(aPrimitiveCount) * 4;
+      case KR_DRAWTYPES_LINESTRIP: return int64_t(aPrimitiveCount) * 2 + 2;
+      default: return 0;
+    }
+  }
+
+  // Indices that aPrimitiveCount primitives of aDrawType read.
+  int64_t locIndexCount(int aDrawType, int aPrimitiveCount)
+  {
+    switch (aDrawType)
+    {
+      case KR_DRAWTYPES_TRIANGLELIST: return int64_t(aPrimitiveCount) * 3;
+      case KR_DRAWTYPES_TRIANGLESTRIP:
+      case KR_DRAWTYPES_TRIANGLEFAN: return int64_t(aPrimitiveCount) + 2;
+      case KR_DRAWTYPES_LINELIST: return int64_t(aPrimitiveCount) * 2;
+      case KR_DRAWTYPES_LINESTRIP: return int64_t(aPrimitiveCount) + 1;
+      default: return -1;
+    }
+  }
+
+  // The flag of render-target textures.
+  const uint32_t locRenderTargetFlag = 0x100;
+}
+
+// ---- Buffers -------------------------------------------------------------------------------------
+
+KR_IndexBufferDummy::KR_IndexBufferDummy(KR_Render& aRender, int anIndexCount, int aUsage, int aFormat, int aPool)
+  : KR_IndexBuffer(aRender, anIndexCount, aUsage, aFormat, aPool),
+    myData(nullptr),
+    myIsStaticBufferFlag((aUsage & KR_BUFFERUSAGE_DYNAMIC) == 0)
+{
+}
+
+KR_IndexBufferDummy::~KR_IndexBufferDummy()
+{
+  delete[] myData;
+}
+
+KR_VertexBufferDummy::KR_VertexBufferDummy(KR_Render& aRender, int aVertexCount, int aVertexSize, int aFormat,
+                                           int aUsage, int aPool)
+  : KR_VertexBuffer(aRender, aVertexCount, aVertexSize, aFormat, aUsage, aPool),
+    myData(nullptr),
+    mySize(aVertexCount * aVertexSize),
+    myIsStaticBufferFlag((aUsage & KR_BUFFERUSAGE_DYNAMIC) == 0)
+{
+}
+
+KR_VertexBufferDummy::~KR_VertexBufferDummy()
+{
+  delete[] myData;
+}
+
+// ---- Shaders -------------------------------------------------------------------------------------
+
+KR_DummyVShader::~KR_DummyVShader()
+{
+}
+
+KR_VertexShaderVariant* KR_DummyVShader::CreateVariant(const KR_VertexShaderSetupData& aSetup)
+{
+  return new KR_VertexShaderVariant();
+}
+
+void KR_DummyVShader::ReleaseVariant(KR_VertexShaderVariant* aVariant)
+{
+  delete aVariant;
+}
+
+// ---- Creation ------------------------------------------------------------------------------------
+
+void KR_RenderDummy::Register()
+{
+  KR_RenderFactory::RegisterBackEnd(RENDERTYPE_DEVICELESS, &locCreateDummy);
+}
+
+bool KR_RenderDummy::Create(const KR_RenderSettings& someSettings)
+{
+  if (ourInstance)
+  {
+    KC_ERROR("TECHTEAM: A renderer exists already; the dummy renderer is not created");
+    return false;
+  }
+  KR_RenderDummy* locRender = new KR_RenderDummy();
+  ourInstance = locRender;
+  if (!locRender->Init(someSettings))
+  {
+    KC_ERROR("TECHTEAM: The dummy renderer could not be initialised");
+    Destroy();
+    return false;
+  }
+  return true;
+}
+
+KR_RenderDummy* KR_RenderDummy::Get()
+{
+  return ourRenderType == RENDERTYPE_DEVICELESS ? static_cast<KR_RenderDummy*>(ourInstance) : nullptr;
+}
+
+KR_RenderDummy::KR_RenderDummy()
+  : myTextureMemory(0),
+    myCurrentSurface(nullptr),
+    myCurrentAlpha(0),
+    myLockedTexture(nullptr),
+    myNormalMeshShader(nullptr),
+    myGetYShader(nullptr)
+{
+  ourRenderType = RENDERTYPE_DEVICELESS;
+  ResetStatistics();
+}
+
+KR_RenderDummy::~KR_RenderDummy()
+{
+  // The base releases its shader instances first, while the shader lives.
+  ReleaseInternalResources();
+  Clean();
+  DestroyIndexBuffer(myDynamicIndexBuffer);
+  myDynamicIndexBuffer = nullptr;
+  DestroyVertexBuffer(myDynamicVertexBuffer);
+  myDynamicVertexBuffer = nullptr;
+  while (myFirstIndexBuffer)
+    DestroyIndexBuffer(myFirstIndexBuffer);
+  while (myFirstVertexBuffer)
+    DestroyVertexBuffer(myFirstVertexBuffer);
+  if (myNormalMeshShader)
+    myNormalMeshShader->Release();
+  if (myGetYShader)
+    myGetYShader->Release();
+  delete[] static_cast<uint8_t*>(myLockedTexture);
+}
+
+void KR_RenderDummy::ResetStatistics()
+{
+  myStatistics = KR_DrawStatistics{0, 0, 0, 0, 0, 0};
+}
+
+void KR_RenderDummy::SetupDevice()
+{
+  if (!myNormalMeshShader)
+    myNormalMeshShader = new KR_DummyVShader("NORMAL_MESH");
+  if (!myGetYShader)
+    myGetYShader = new KR_DummyVShader("SYLVAN_GETY");
+  KC_Misc::SetFloatRoundingTruncate();
+}
+
+void KR_RenderDummy::Clean()
+{
+  SetRenderTarget(nullptr, true, 0);
+  ReleaseBuffers();
+}
+
+bool KR_RenderDummy::ReloadChain()
+{
+  if (!KR_VertexShader::RecreateAll())
+    return false;
+  if (!RecreateBuffers())
+    return false;
+  return CallResourceCallbacks();
+}
+
+// ---- Life cycle ----------------------------------------------------------------------------------
+
+bool KR_RenderDummy::Init(const KR_RenderSettings& aSettings)
+{
+  myRenderSettings = aSettings;
+  SetupDevice();
+  if (!KR_Render::Init(myRenderSettings))
+    return false;
+  return ReserveDynamicIndexBuffer(65536) && ReserveDynamicVertexBuffer(524288);
+}
+
+void KR_RenderDummy::Shutdown()
+{
+  Clean();
+}
+
+bool KR_RenderDummy::Update(int aFlags)
+{
+  Clean();
+  SetupDevice();
+  return ReloadChain();
+}
+
+bool KR_RenderDummy::Resize(int aWidth, int aHeight, int anArg3, int anArg4)
+{
+  if (aWidth == myRenderSettings.myWidth && aHeight == myRenderSettings.myHeight)
+    return true;
+  Clean();
+  myRenderSettings.myWidth = aWidth;
+  myRenderSettings.myHeight = aHeight;
+  SetupDevice();
+  return ReloadChain();
+}
+
+void KR_RenderDummy::ReleaseBuffers()
+{
+  KR_IndexBufferDummy* locIndexBuffer = static_cast<KR_IndexBufferDummy*>(myDynamicIndexBuffer);
+  KR_VertexBufferDummy* locVertexBuffer = static_cast<KR_VertexBufferDummy*>(myDynamicVertexBuffer);
+  KC_ASSERT(!locIndexBuffer || !locIndexBuffer->myData);
+  KC_ASSERT(!locVertexBuffer || !locVertexBuffer->myData);
+  for (KR_IndexBuffer* locBuffer = myFirstIndexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
+    KC_ASSERT(!static_cast<KR_IndexBufferDummy*>(locBuffer)->myData);
+  for (KR_VertexBuffer* locBuffer = myFirstVertexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
+    KC_ASSERT(!static_cast<KR_VertexBufferDummy*>(locBuffer)->myData);
+}
+
+bool KR_RenderDummy::RecreateBuffers()
+{
+  for (KR_IndexBuffer* locBuffer = myFirstIndexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
+    if (locBuffer->myReloadCallback && !locBuffer->myReloadCallback(locBuffer, locBuffer->myReloadUserData))
+      return false;
+  for (KR_VertexBuffer* locBuffer = myFirstVertexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
+    if (locBuffer->myReloadCallback && !locBuffer->myReloadCallback(locBuffer, locBuffer->myReloadUserData))
+      return false;
+  return true;
+}
+
+bool KR_RenderDummy::ReadBackBuffer(uint32_t* somePixels, bool aFlag)
+{
+  if (!somePixels)
+    return false;
+  memset(somePixels, 0, size_t(myRenderSettings.myWidth) * size_t(myRenderSettings.myHeight) * 4);
+  return true;
+}
+
+bool KR_RenderDummy::BeginDraw(bool aFlag)
+{
+  if (aFlag)
+    return BeginScene();
+  return true;
+}
+
+void KR_RenderDummy::EndDraw()
+{
+}
+
+bool KR_RenderDummy::BeginScene()
+{
+  KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
+  ++myStatistics.myFrames;
+  ++ourFrameCount;
+  return true;
+}
+
+void KR_RenderDummy::EndScene()
+{
+  KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
+}
+
+// ---- Textures and surfaces -----------------------------------------------------------------------
+
+bool KR_RenderDummy::PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind)
+{
+  if (!aTexture)
+    return false;
+  const int64_t locPixels = int64_t(aTexture->GetAllocatedWidth()) * aTexture->GetAllocatedHeight();
+  myTextureMemory += aLevelCount > 1 ? locPixels * 16 / 3 : locPixels * 4;
+  return true;
+}
+
+bool KR_RenderDummy::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
+{
+  // Nothing is drawn, so there is no special texture to make.
+  return false;
+}
+
+void KR_RenderDummy::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference,
+                                int aPassIndex)
+{
+  myCurrentSurface = anInstance;
+  myCurrentAlpha = int(aColor >> 24);
+}
+
+bool KR_RenderDummy::LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel)
+{
+  KC_ASSERT(!myLockedTexture);
+  if (myLockedTexture || !aTexture || !somePixelsOut)
+    return false;
+  const int locWidth = aTexture->GetAllocatedWidth();
+  const int locHeight = aTexture->GetAllocatedHeight();
+  myLockedTexture = new uint8_t[size_t(locWidth > 0 ? locWidth : 1) * size_t(locHeight > 0 ? locHeight : 1) * 4];
+  *somePixelsOut = myLockedTexture;
+  if (aPitchOut)
+    *aPitchOut = locWidth;
+  return true;
+}
+
+void KR_RenderDummy::UnlockTexture(KR_Texture* aTexture)
+{
+  KC_ASSERT(myLockedTexture);
+  delete[] static_cast<uint8_t*>(myLockedTexture);
+  myLockedTexture = nullptr;
+}
+
+bool KR_RenderDummy::SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int anArg)
+{
+  if (aTarget && !(aTarget->GetFlags() & locRenderTargetFlag))
+    return false;
+  if (aTarget == myRenderTarget)
+    return true;
+  KC_ASSERT(aSetDepthBufferAlsoFlag);
+  myRenderTarget = aTarget;
+  myRenderTargetValue = anArg;
+  return true;
+}
+
+// ---- Buffers -------------------------------------------------------------------------------------
+
+KR_IndexBuffer* KR_RenderDummy::CreateIndexBuffer(int anIndexCount, int aUsage, int aFormat, int aPool)
+{
+  if (anIndexCount < 0)
+    return nullptr;
+  return new KR_IndexBufferDummy(*this, anIndexCount, aUsage, aFormat, aPool);
+}
+
+KR_VertexBuffer* KR_RenderDummy::CreateVertexBuffer(int aVertexCount, int aVertexSize, int aFormat, int aUsage,
+                                                    int aPool)
+{
+  if (aVertexCount < 0 || aVertexSize <= 0 || int64_t(aVertexCount) * aVertexSize > 0x7FFFFFFF)
+    return nullptr;
+  return new KR_VertexBufferDummy(*this, aVertexCount, aVertexSize, aFormat, aUsage, aPool);
+}
+
+void KR_RenderDummy::DestroyIndexBuffer(KR_IndexBuffer* aBuffer)
+{
+  if (!aBuffer)
+    return;
+  KC_ASSERT(!static_cast<KR_IndexBufferDummy*>(aBuffer)->myData);
+  delete aBuffer;
+}
+
+void KR_RenderDummy::DestroyVertexBuffer(KR_VertexBuffer* aBuffer)
+{
+  if (!aBuffer)
+    return;
+  KC_ASSERT(!static_cast<KR_VertexBufferDummy*>(aBuffer)->myData);
+  delete aBuffer;
+}
+
+bool KR_RenderDummy::LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount)
+{
+  KR_IndexBufferDummy* locBuffer = static_cast<KR_IndexBufferDummy*>(aBuffer);
+  if (!locBuffer || !aPointerOut)
+    return false;
+  if (aCount == -1)
+    aCount = locBuffer->myIndexCount - aStart;
+  const bool locInRange = aStart >= 0 && aCount >= 0 && int64_t(aStart) + aCount <= locBuffer->myIndexCount;
+  KC_ASSERT(locInRange && "aStartIndex + aNumIndices <= (int) anIndexBuffer->myLength");
+  KC_ASSERT(!locBuffer->myData);
+  if (!locInRange || locBuffer->myData)
+    return false;
+  locBuffer->myData = new uint8_t[size_t(aCount) * 2 + 1];
+  *aPointerOut = locBuffer->myData;
+  return true;
+}
+
+void KR_RenderDummy::UnlockIndexBuffer(KR_IndexBuffer* aBuffer)
+{
+  // Dynamic buffers are locked and unlocked every frame by the particle
+  // drawing, so the lock ends here whatever the buffer's kind.
+  KR_IndexBufferDummy* locBuffer = static_cast<KR_IndexBufferDummy*>(aBuffer);
+  KC_ASSERT(locBuffer && locBuffer->myData);
+  if (!locBuffer)
+    return;
+  delete[] locBuffer->myData;
+  locBuffer->myData = nullptr;
+}
+
+bool KR_RenderDummy::LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount,
+                                      uint32_t aFlags)
+{
+  KR_VertexBufferDummy* locBuffer = static_cast<KR_VertexBufferDummy*>(aBuffer);
+  if (!locBuffer || !aPointerOut)
+    return false;
+  const int locCapacity = locBuffer->GetCapacity();
+  if (aCount == -1)
+    aCount = locCapacity - aStart;
+  const bool locInRange = aStart >= 0 && aCount >= 0 && int64_t(aStart) + aCount <= locCapacity;
+  KC_ASSERT(locInRange && "aStartVertex + aNumVertices <= (int) (aVertexBuffer->mySize / aVertexBuffer->myVertexSize)");
+  KC_ASSERT(!locBuffer->myData);
+  if (!locInRange || locBuffer->myData)
+    return false;
+  locBuffer->myData = new uint8_t[size_t(aCount) * size_t(locBuffer->myVertexSize) + 1];
+  *aPointerOut = locBuffer->myData;
+  return true;
+}
+
+void KR_RenderDummy::UnlockVertexBuffer(KR_VertexBuffer* aBuffer)
+{
+  KR_VertexBufferDummy* locBuffer = static_cast<KR_VertexBufferDummy*>(aBuffer);
+  KC_ASSERT(locBuffer && locBuffer->myData);
+  if (!locBuffer)
+    return;
+  delete[] locBuffer->myData;
+  locBuffer->myData = nullptr;
+}
+
+bool KR_RenderDummy::FillVertexBuffer(KR_VertexBuffer* aBuffer, const void* someVertices, int aVertexCount,
+                                      int* aStartVertexOut)
+{
+  KR_VertexBufferDummy* locBuffer = static_cast<KR_VertexBufferDummy*>(aBuffer);
+  if (!locBuffer)
+    return false;
+  KC_ASSERT(!locBuffer->myIsStaticBufferFlag);
+  const bool locFits = aVertexCount >= 0 && aVertexCount <= locBuffer->GetCapacity();
+  KC_ASSERT(locFits && "aNumVertices <= aVertexBuffer->mySize / aVertexBuffer->myVertexSize");
+  if (locBuffer->myIsStaticBufferFlag || !locFits)
+    return false;
+  delete[] locBuffer->myData;
+  locBuffer->myData = nullptr;
+  if (aStartVertexOut)
+    *aStartVertexOut = 0;
+  return true;
+}
+
+bool KR_RenderDummy::FillVertexAndIndexBuffer(KR_VertexBuffer* aVertexBuffer, KR_IndexBuffer* anIndexBuffer,
+                                              const void* someVertices, int aVertexCount,
+                                              const uint16_t* someIndices, int anIndexCount, int* aStartVertexOut)
+{
+  KR_IndexBufferDummy* locIndexBuffer = static_cast<KR_IndexBufferDummy*>(anIndexBuffer);
+  if (!locIndexBuffer)
+    return false;
+  KC_ASSERT(!locIndexBuffer->myIsStaticBufferFlag);
+  const bool locFits = anIndexCount >= 0 && anIndexCount <= locIndexBuffer->myIndexCount;
+  KC_ASSERT(locFits && "aNumIndices <= anIndexBuffer->myLength");
+  if (locIndexBuffer->myIsStaticBufferFlag || !locFits)
+    return false;
+  delete[] locIndexBuffer->myData;
+  locIndexBuffer->myData = nullptr;
+  return FillVertexBuffer(aVertexBuffer, someVertices, aVertexCount, aStartVertexOut);
+}
+
+bool KR_RenderDummy::ReserveDynamicIndexBuffer(int anIndexCount)
+{
+  if (anIndexCount < 0)
+    return false;
+  KR_IndexBufferDummy* locBuffer = static_cast<KR_IndexBufferDummy*>(myDynamicIndexBuffer);
+  if (locBuffer)
+  {
+    KC_ASSERT(!locBuffer->myData);
+    if (locBuffer->myIndexCount < anIndexCount)
+      locBuffer->myIndexCount = anIndexCount;
+    return true;
+  }
+  myDynamicIndexBuffer = CreateIndexBuffer(anIndexCount, KR_BUFFERUSAGE_DYNAMIC, 0, 0);
+  return myDynamicIndexBuffer != nullptr;
+}
+
+bool KR_RenderDummy::ReserveDynamicVertexBuffer(int aByteSize)
+{
+  if (aByteSize < 0)
+    return false;
+  KR_VertexBufferDummy* locBuffer = static_cast<KR_VertexBufferDummy*>(myDynamicVertexBuffer);
+  if (locBuffer)
+  {
+    KC_ASSERT(!locBuffer->myData);
+    if (locBuffer->mySize < aByteSize)
+    {
+      locBuffer->mySize = aByteSize;
+      locBuffer->myVertexCount = aByteSize;
+      locBuffer->myVertexSize = 1;
+    }
+    return true;
+  }
+  myDynamicVertexBuffer = CreateVertexBuffer(aByteSize, 1, 0, KR_BUFFERUSAGE_DYNAMIC, 0);
+  return myDynamicVertexBuffer != nullptr;
+}
+
+// ---- Draws ---------------------------------------------------------------------------------------
+
+bool KR_RenderDummy::CheckVertexRange(const KR_VertexBufferList& someBuffers, int aStartVertex, int aVertexCount)
+{
+  bool locValid = someBuffers.myCount >= 0 && someBuffers.myCount <= KR_VertexBufferList::MAX_STREAMS &&
+                  aStartVertex >= 0 && aVertexCount >= 0;
+  for (int i = 0; locValid && i < someBuffers.myCount; ++i)
+  {
+    KR_VertexBufferDummy* locBuffer = static_cast<KR_VertexBufferDummy*>(someBuffers.myBuffers[i]);
+    if (!locBuffer)
+    {
+      locValid = false;
+      break;
+    }
+    // A draw ends any lock of its buffers.
+    delete[] locBuffer->myData;
+    locBuffer->myData = nullptr;
+    if (int64_t(aStartVertex) + aVertexCount > locBuffer->GetCapacity())
+      locValid = false;
+  }
+  KC_ASSERT(locValid && "aStartVertex + aNumVerts <= aVertexBufferList[i]->mySize / aVertexBufferList[i]->myVertexSize");
+  return locValid;
+}
+
+bool KR_RenderDummy::CheckIndexRange(KR_IndexBuffer* anIndexBuffer, int aDrawType, int aStartIndex,
+                                     int aPrimitiveCount)
+{
+  KR_IndexBufferDummy* locBuffer = static_cast<KR_IndexBufferDummy*>(anIndexBuffer);
+  if (locBuffer)
+  {
+    delete[] locBuffer->myData;
+    locBuffer->myData = nullptr;
+  }
+  const bool locTypeValid = aDrawType >= 0 && aDrawType < KR_DRAWTYPES_LINESTRIP;
+  KC_ASSERT(locTypeValid && "aType < KR_DRAWTYPES_LINESTRIP");
+  const int64_t locIndices = locIndexCount(aDrawType, aPrimitiveCount);
+  const bool locInRange = locBuffer && aStartIndex >= 0 && aPrimitiveCount >= 0 && locIndices >= 0 &&
+                          aStartIndex + locIndices <= locBuffer->myIndexCount;
+  KC_ASSERT(locInRange && "aStartIndex + indices of aNumPrimitives <= (int) anIndexBuffer->myLength");
+  return locTypeValid && locInRange;
+}
+
+void KR_RenderDummy::CountDraw(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer, int aDrawType,
+                               int aVertexCount, int aPrimitiveCount, int aTransformed)
+{
+  for (int i = 0; i < someBuffers.myCount; ++i)
+  {
+    KR_VertexBufferDummy* locBuffer = static_cast<KR_VertexBufferDummy*>(someBuffers.myBuffers[i]);
+    if (!locBuffer->myIsStaticBufferFlag)
+      myStatistics.myUploadedBytes += int64_t(locBuffer->myVertexSize) * aVertexCount;
+  }
+  if (anIndexBuffer && !static_cast<KR_IndexBufferDummy*>(anIndexBuffer)->myIsStaticBufferFlag)
+    myStatistics.myUploadedBytes += locIndexBytes(aDrawType, aPrimitiveCount);
+  ++myStatistics.myDrawCalls;
+  myStatistics.myPrimitives += aPrimitiveCount;
+  myStatistics.myVertices += aVertexCount;
+  myStatistics.myTransformedVertices += aTransformed;
+}
+
+void KR_RenderDummy::DrawVertexBuffer(const KR_VertexBufferList& someBuffers, int aDrawType, int aVertexCount)
+{
+  if (!CheckVertexRange(someBuffers, 0, aVertexCount))
+    return;
+  const int locPrimitives = KR_GetPrimitiveCount(aDrawType, aVertexCount, 0);
+  CountDraw(someBuffers, nullptr, aDrawType, aVertexCount, locPrimitives > 0 ? locPrimitives : 0, aVertexCount);
+}
+
+void KR_RenderDummy::DrawIndexedVertexBuffer(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer,
+                                             int aDrawType, int aVertexCount, int aPrimitiveCount, int anArg)
+{
+  DrawIndexedVertexBufferRange(someBuffers, anIndexBuffer, aDrawType, 0, aVertexCount, 0, aPrimitiveCount, anArg);
+}
+
+void KR_RenderDummy::DrawIndexedVertexBufferRange(const KR_VertexBufferList& someBuffers,
+                                                  KR_IndexBuffer* anIndexBuffer, int aDrawType, int aStartVertex,
+                                                  int aVertexCount, int aStartIndex, int aPrimitiveCount, int anArg)
+{
+  const bool locVerticesValid = CheckVertexRange(someBuffers, aStartVertex, aVertexCount);
+  const bool locIndicesValid = CheckIndexRange(anIndexBuffer, aDrawType, aStartIndex, aPrimitiveCount);
+  if (!locVerticesValid || !locIndicesValid)
+    return;
+  CountDraw(someBuffers, anIndexBuffer, aDrawType, aVertexCount, aPrimitiveCount, anArg != 0 ? anArg : aVertexCount);
+}

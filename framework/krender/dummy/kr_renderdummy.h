@@ -1,0 +1,168 @@
+// The renderer of type 0: a complete KR_Render without a graphics device, so
+// that the engine runs headless. Buffers and locked textures are heap memory,
+// draw calls check their arguments and count statistics, and two placeholder
+// vertex shaders answer for the shaders the game code asks for.
+#pragma once
+
+#include "kr_indexbuffer.h"
+#include "kr_render.h"
+#include "kr_vertexbuffer.h"
+#include "kr_vertexshader.h"
+
+#include <cstdint>
+
+// Buffers created with this usage bit are refilled every frame (dynamic);
+// every other buffer is static.
+enum { KR_BUFFERUSAGE_DYNAMIC = 0x200 };
+
+class KR_IndexBufferDummy : public KR_IndexBuffer
+{
+public:
+  KR_IndexBufferDummy(KR_Render& aRender, int anIndexCount, int aUsage, int aFormat, int aPool);
+  ~KR_IndexBufferDummy() override;
+
+  // Heap block that exists only while the buffer is locked or filled.
+  uint8_t* myData;
+  bool myIsStaticBufferFlag;
+};
+
+class KR_VertexBufferDummy : public KR_VertexBuffer
+{
+public:
+  KR_VertexBufferDummy(KR_Render& aRender, int aVertexCount, int aVertexSize, int aFormat, int aUsage, int aPool);
+  ~KR_VertexBufferDummy() override;
+
+  // Capacity in vertices for the current vertex size.
+  int GetCapacity() const { return myVertexSize > 0 ? mySize / myVertexSize : 0; }
+
+  uint8_t* myData;
+  // Capacity in bytes, fixed at creation (the dynamic buffer's vertex size
+  // changes with every fill).
+  int mySize;
+  bool myIsStaticBufferFlag;
+};
+
+// The placeholder shaders "NORMAL_MESH" and "SYLVAN_GETY": every operation
+// succeeds and draws nothing.
+class KR_DummyVShader : public KR_VertexShader
+{
+public:
+  explicit KR_DummyVShader(const char* aName) : KR_VertexShader(aName, 0) {}
+  ~KR_DummyVShader() override;
+
+  KR_VertexShaderVariant* CreateVariant(const KR_VertexShaderSetupData& aSetup) override;
+  void ReleaseVariant(KR_VertexShaderVariant* aVariant) override;
+  void SelectVariant(KR_VertexShaderVariant* aVariant) override {}
+  bool Prepare(const KR_VertexShaderSetupData* aSetup) override { return true; }
+  bool SupportsFeature(int aFeature) override { return false; }
+  void DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistance) override {}
+};
+
+// What the draw calls counted since the last ResetStatistics.
+struct KR_DrawStatistics
+{
+  int64_t myDrawCalls;
+  int64_t myPrimitives;
+  int64_t myVertices;
+  int64_t myTransformedVertices;
+  int64_t myUploadedBytes;
+  int64_t myFrames;
+};
+
+class KR_RenderDummy : public KR_Render
+{
+public:
+  // Registers the creation function of renderer type 0 with the factory.
+  static void Register();
+  // Constructs the renderer as the singleton and runs Init; false when a
+  // renderer exists or Init fails.
+  static bool Create(const KR_RenderSettings& someSettings);
+  static KR_RenderDummy* Get();
+
+  ~KR_RenderDummy() override;
+
+  const KR_DrawStatistics& GetStatistics() const { return myStatistics; }
+  void ResetStatistics();
+  int64_t GetTextureMemory() const { return myTextureMemory; }
+  KR_SurfaceInstance* GetCurrentSurface() const { return myCurrentSurface; }
+  int GetCurrentAlpha() const { return myCurrentAlpha; }
+
+  // ---- KR_Render --------------------------------------------------------------------------
+  void Shutdown() override;
+  void ReleaseBuffers() override;
+  bool RecreateBuffers() override;
+  bool FillVertexBuffer(KR_VertexBuffer* aBuffer, const void* someVertices, int aVertexCount,
+                        int* aStartVertexOut) override;
+  bool FillVertexAndIndexBuffer(KR_VertexBuffer* aVertexBuffer, KR_IndexBuffer* anIndexBuffer,
+                                const void* someVertices, int aVertexCount, const uint16_t* someIndices,
+                                int anIndexCount, int* aStartVertexOut) override;
+  bool Init(const KR_RenderSettings& aSettings) override;
+  bool Update(int aFlags) override;
+  bool Resize(int aWidth, int aHeight, int anArg3, int anArg4) override;
+  bool ReadBackBuffer(uint32_t* somePixels, bool aFlag) override;
+  bool BeginDraw(bool aFlag) override;
+  void EndDraw() override;
+  bool BeginScene() override;
+  void EndScene() override;
+  void Clear(const KR_Rect* aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil) override {}
+  bool PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind) override;
+  void ReleaseTextureData(KR_Texture* aTexture) override {}
+  bool LoadSpecialTexture(KR_Texture* aTexture, const char* aName) override;
+  bool PrepareSurface(KR_Surface* aSurface) override { return true; }
+  void ReleaseSurface(KR_Surface* aSurface) override {}
+  bool PrepareSurfacePass(KR_SurfacePass* aPass) override { return true; }
+  void ReleaseSurfacePass(KR_SurfacePass* aPass) override {}
+  void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override;
+  void SelectTexture(KR_Texture* aTexture, int aStage) override {}
+  bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override;
+  void UnlockTexture(KR_Texture* aTexture) override;
+  void UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels) override {}
+  void ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask) override {}
+  bool SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int anArg) override;
+  KR_IndexBuffer* CreateIndexBuffer(int anIndexCount, int aUsage, int aFormat, int aPool) override;
+  void InitIndexBuffer(KR_IndexBuffer* aBuffer) override {}
+  bool LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount) override;
+  void UnlockIndexBuffer(KR_IndexBuffer* aBuffer) override;
+  KR_VertexBuffer* CreateVertexBuffer(int aVertexCount, int aVertexSize, int aFormat, int aUsage, int aPool) override;
+  void InitVertexBuffer(KR_VertexBuffer* aBuffer) override {}
+  bool LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount,
+                        uint32_t aFlags) override;
+  void UnlockVertexBuffer(KR_VertexBuffer* aBuffer) override;
+  void DrawVertexBuffer(const KR_VertexBufferList& someBuffers, int aDrawType, int aVertexCount) override;
+  void DrawIndexedVertexBuffer(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer, int aDrawType,
+                               int aVertexCount, int aPrimitiveCount, int anArg) override;
+  void DrawIndexedVertexBufferRange(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer,
+                                    int aDrawType, int aStartVertex, int aVertexCount, int aStartIndex,
+                                    int aPrimitiveCount, int anArg) override;
+  bool ReserveDynamicIndexBuffer(int anIndexCount) override;
+  bool ReserveDynamicVertexBuffer(int aByteSize) override;
+  int CreateOcclusionQuery() override { return 0; }
+  void DestroyOcclusionQuery(int anIndex) override {}
+  void BeginOcclusionQuery(int anIndex) override {}
+  void EndOcclusionQuery(int anIndex) override {}
+  int GetOcclusionQueryResult(int anIndex) override { return 0; }
+  bool SaveTexture(KR_Texture* aTexture, const char* aPath, int anArg1, int anArg2) override { return false; }
+
+  // Destroys a buffer made by this renderer (no data may be locked).
+  void DestroyIndexBuffer(KR_IndexBuffer* aBuffer);
+  void DestroyVertexBuffer(KR_VertexBuffer* aBuffer);
+
+private:
+  KR_RenderDummy();
+
+  void SetupDevice();
+  void Clean();
+  bool ReloadChain();
+  bool CheckIndexRange(KR_IndexBuffer* anIndexBuffer, int aDrawType, int aStartIndex, int aPrimitiveCount);
+  bool CheckVertexRange(const KR_VertexBufferList& someBuffers, int aStartVertex, int aVertexCount);
+  void CountDraw(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer, int aDrawType,
+                 int aVertexCount, int aPrimitiveCount, int aTransformed);
+
+  KR_DrawStatistics myStatistics;
+  int64_t myTextureMemory;
+  KR_SurfaceInstance* myCurrentSurface;
+  int myCurrentAlpha;
+  void* myLockedTexture;
+  KR_DummyVShader* myNormalMeshShader;
+  KR_DummyVShader* myGetYShader;
+};

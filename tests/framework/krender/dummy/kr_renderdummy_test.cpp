@@ -1,0 +1,146 @@
+#include "kr_renderdummy.h"
+
+#include "kc_misc.h"
+#include "kr_renderfactory.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+  class RenderDummyTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      KR_RenderDummy::Register();
+      KR_RenderCreateOptions locOptions;
+      ASSERT_TRUE(KR_RenderFactory::CreateRenderer(locOptions, nullptr, 0));
+      myRender = KR_RenderDummy::Get();
+      ASSERT_NE(myRender, nullptr);
+    }
+    void TearDown() override { KR_Render::Destroy(); }
+
+    KR_RenderDummy* myRender = nullptr;
+  };
+}
+
+TEST_F(RenderDummyTest, CreatesAsTypeZeroWithShadersAndDynamicBuffers)
+{
+  EXPECT_EQ(KR_Render::ourRenderType, 0);
+  EXPECT_TRUE(KC_Misc::IsFloatRoundingTruncate());
+  KR_VertexShader* locShaders[] = {KR_VertexShader::GetShader("normal_mesh"), KR_VertexShader::GetShader("SYLVAN_GETY")};
+  for (KR_VertexShader* locShader : locShaders)
+  {
+    ASSERT_NE(locShader, nullptr);
+    locShader->Release();
+  }
+  // A second renderer is refused.
+  KR_RenderCreateOptions locOptions;
+  EXPECT_FALSE(KR_RenderFactory::CreateRenderer(locOptions, nullptr, 0));
+  // The dynamic buffers take a debug line batch.
+  EXPECT_TRUE(myRender->AddDebugLine(KC_Vector3f(0, 0, 0), KC_Vector3f(1, 1, 1), 0xFFFFFFFF, 0xFFFFFFFF));
+  myRender->RenderDebugPrimitives(nullptr);
+  EXPECT_EQ(myRender->GetStatistics().myDrawCalls, 1);
+  EXPECT_EQ(myRender->GetStatistics().myPrimitives, 1);
+  EXPECT_EQ(myRender->GetStatistics().myUploadedBytes, 32);
+}
+
+TEST_F(RenderDummyTest, LocksOfStaticAndDynamicBuffers)
+{
+  KR_IndexBuffer* locStatic = myRender->CreateIndexBuffer(30, 0, 0, 0);
+  KR_IndexBuffer* locDynamic = myRender->CreateIndexBuffer(30, KR_BUFFERUSAGE_DYNAMIC, 0, 0);
+  KR_VertexBuffer* locVertices = myRender->CreateVertexBuffer(10, 32, 0x49, KR_BUFFERUSAGE_DYNAMIC, 0);
+  for (KR_IndexBuffer* locBuffer : {locStatic, locDynamic})
+  {
+    void* locData = nullptr;
+    ASSERT_TRUE(myRender->LockIndexBuffer(locBuffer, &locData, 0, -1));
+    ASSERT_NE(locData, nullptr);
+    static_cast<uint16_t*>(locData)[29] = 7;
+    // Dynamic index buffers are unlocked every frame by the particle drawing.
+    myRender->UnlockIndexBuffer(locBuffer);
+    EXPECT_EQ(static_cast<KR_IndexBufferDummy*>(locBuffer)->myData, nullptr);
+  }
+  {
+    ZavAssertCatcher locCatcher;
+    void* locData = nullptr;
+    EXPECT_FALSE(myRender->LockIndexBuffer(locStatic, &locData, 20, 11));
+    ASSERT_TRUE(myRender->LockVertexBuffer(locVertices, &locData, 2, 8, 0));
+    EXPECT_FALSE(myRender->LockVertexBuffer(locVertices, &locData, 0, 1, 0));
+    EXPECT_EQ(locCatcher.Count(), 2);
+  }
+  // A draw ends the lock of its buffers.
+  KR_VertexBufferList locList = {{locVertices, nullptr, nullptr, nullptr}, 1};
+  myRender->DrawIndexedVertexBuffer(locList, locDynamic, KR_DRAWTYPES_TRIANGLELIST, 10, 10, 0);
+  EXPECT_EQ(static_cast<KR_VertexBufferDummy*>(locVertices)->myData, nullptr);
+  const KR_DrawStatistics& locStats = myRender->GetStatistics();
+  EXPECT_EQ(locStats.myDrawCalls, 1);
+  EXPECT_EQ(locStats.myPrimitives, 10);
+  EXPECT_EQ(locStats.myTransformedVertices, 10);
+  EXPECT_EQ(locStats.myUploadedBytes, 320 + 60);
+  // Filling a static buffer is refused.
+  {
+    ZavAssertCatcher locCatcher;
+    KR_VertexBuffer* locStaticVertices = myRender->CreateVertexBuffer(10, 32, 0x49, 0, 0);
+    EXPECT_FALSE(myRender->FillVertexBuffer(locStaticVertices, nullptr, 5, nullptr));
+    EXPECT_EQ(locCatcher.Count(), 1);
+    myRender->DestroyVertexBuffer(locStaticVertices);
+  }
+  myRender->DestroyIndexBuffer(locStatic);
+  myRender->DestroyIndexBuffer(locDynamic);
+  myRender->DestroyVertexBuffer(locVertices);
+}
+
+TEST_F(RenderDummyTest, DrawArgumentChecksTable)
+{
+  KR_IndexBuffer* locIndices = myRender->CreateIndexBuffer(36, 0, 0, 0);
+  KR_VertexBuffer* locVertices = myRender->CreateVertexBuffer(24, 32, 0x49, 0, 0);
+  KR_VertexBufferList locList = {{locVertices, nullptr, nullptr, nullptr}, 1};
+  struct Case
+  {
+    int myDrawType, myStartVertex, myVertexCount, myStartIndex, myPrimitives;
+    bool myValid;
+  };
+  const Case locCases[] = {
+    {KR_DRAWTYPES_TRIANGLELIST, 0, 24, 0, 12, true},   {KR_DRAWTYPES_TRIANGLELIST, 4, 20, 6, 10, true},
+    {KR_DRAWTYPES_TRIANGLELIST, 4, 21, 0, 1, false},   {KR_DRAWTYPES_TRIANGLELIST, 0, 24, 3, 12, false},
+    {KR_DRAWTYPES_TRIANGLESTRIP, 0, 24, 0, 34, true},  {KR_DRAWTYPES_TRIANGLESTRIP, 0, 24, 0, 35, false},
+    {KR_DRAWTYPES_LINESTRIP, 0, 24, 0, 2, false},      {KR_DRAWTYPES_LINELIST, 0, 24, 0, 18, true},
+  };
+  for (const Case& locCase : locCases)
+  {
+    myRender->ResetStatistics();
+    ZavAssertCatcher locCatcher;
+    myRender->DrawIndexedVertexBufferRange(locList, locIndices, locCase.myDrawType, locCase.myStartVertex,
+                                           locCase.myVertexCount, locCase.myStartIndex, locCase.myPrimitives, 0);
+    EXPECT_EQ(locCatcher.Count() == 0, locCase.myValid) << locCase.myDrawType << " " << locCase.myPrimitives;
+    EXPECT_EQ(myRender->GetStatistics().myDrawCalls, locCase.myValid ? 1 : 0);
+  }
+  // Non-indexed draws count vertices as primitives by type.
+  myRender->ResetStatistics();
+  myRender->DrawVertexBuffer(locList, KR_DRAWTYPES_TRIANGLEFAN, 24);
+  myRender->DrawVertexBuffer(locList, KR_DRAWTYPES_LINELIST, 24);
+  EXPECT_EQ(myRender->GetStatistics().myPrimitives, 22 + 12);
+  EXPECT_EQ(myRender->GetStatistics().myUploadedBytes, 0);
+  myRender->DestroyIndexBuffer(locIndices);
+  myRender->DestroyVertexBuffer(locVertices);
+}
+
+TEST_F(RenderDummyTest, ResizeAndUpdateReloadBuffers)
+{
+  int locReloads = 0;
+  KR_VertexBuffer* locBuffer = myRender->CreateVertexBuffer(4, 16, 0x11, 0, 0);
+  locBuffer->myReloadCallback = [](KR_VertexBuffer*, void* aCount) {
+    ++*static_cast<int*>(aCount);
+    return true;
+  };
+  locBuffer->myReloadUserData = &locReloads;
+  EXPECT_TRUE(myRender->Resize(myRender->GetSettings().myWidth, myRender->GetSettings().myHeight, 0, 0));
+  EXPECT_EQ(locReloads, 0);
+  EXPECT_TRUE(myRender->Resize(1024, 768, 0, 0));
+  EXPECT_EQ(locReloads, 1);
+  EXPECT_EQ(myRender->GetSettings().myWidth, 1024);
+  EXPECT_TRUE(myRender->Update(0));
+  EXPECT_EQ(locReloads, 2);
+  myRender->DestroyVertexBuffer(locBuffer);
+}
