@@ -381,6 +381,9 @@ bool KR_MathUtil::GetBarycentricCoords(const KC_Vector3f& anA, const KC_Vector3f
                                        const KC_Vector3f& aPoint, float& anOutA, float& anOutB, float& anOutC)
 {
   const KC_Plane locPlane(anA, aB, aC);
+  // A degenerate triangle has no plane (a zero or undefined normal).
+  if (!(locPlane.myNormal.Length2() > 0.5f))
+    return false;
   const KC_Plane locAB(anA, aB, anA + locPlane.myNormal);
   const KC_Plane locBC(aB, aC, aB + locPlane.myNormal);
   const KC_Plane locCA(aC, anA, aC + locPlane.myNormal);

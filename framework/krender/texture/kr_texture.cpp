@@ -178,6 +178,7 @@ KR_Texture::~KR_Texture()
     KC_ERROR("Deleting texture that is still in texture streaming! %s", myName.GetString());
     KC_ASSERT(!myMipSwap_IsAsyncLoading);
   }
+  KR_RenderLock locRenderLock;
   {
     KR_LoadLock locLock;
     if (myPrev)
@@ -186,16 +187,17 @@ KR_Texture::~KR_Texture()
       locFirstTexture = myNext;
     if (myNext)
       myNext->myPrev = myPrev;
-    --locNumTextures;
     RemoveFromCache();
   }
-  KR_RenderLock locLock;
   ReleaseDependents();
   ReleaseDeviceData();
   delete[] static_cast<uint8_t*>(myMemoryTextureBuffer);
   myMemoryTextureBuffer = nullptr;
   delete[] static_cast<uint8_t*>(myOwnedArray);
   myOwnedArray = nullptr;
+  // Counted out last, when nothing of the texture is left anywhere.
+  KR_LoadLock locLock;
+  --locNumTextures;
 }
 
 void KR_Texture::AddRef()

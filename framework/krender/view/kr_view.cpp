@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 KR_View* KR_View::ourCurrentView = nullptr;
 int KR_View::ourSortingDumpFrame = -1;
@@ -605,17 +606,90 @@ KR_LightSetup* KR_View::CreateVertexLightSetup(float anX, float aY, float aZ, fl
 
 // ---- Sorting and drawing -------------------------------------------------------------------
 
-void KR_View::SortCacheEntries(KR_CacheEntry** someEntries, int aCount)
+namespace
 {
-  std::sort(someEntries, someEntries + aCount, [](const KR_CacheEntry* anA, const KR_CacheEntry* aB) {
-    return int32_t(anA->mySortKey - aB->mySortKey) < 0;
-  });
+  // A stable three-pass radix sort (11 bits a pass) of entry pointers by a
+  // 32-bit key taken from each entry; equal keys keep their list order.
+  template <class T, class KeyOf>
+  void locRadixSort(T** someEntries, int aCount, KeyOf aKeyOf)
+  {
+    struct Pair
+    {
+      uint32_t myKey;
+      T* myEntry;
+    };
+    thread_local std::vector<Pair> locPairs;
+    thread_local std::vector<Pair> locScratch;
+    locPairs.resize((size_t)aCount);
+    locScratch.resize((size_t)aCount);
+    enum { BITS = 11, BUCKETS = 1 << BITS, PASSES = 3 };
+    uint32_t locCounts[PASSES][BUCKETS] = {};
+    for (int i = 0; i < aCount; ++i)
+    {
+      const uint32_t locKey = aKeyOf(someEntries[i]);
+      locPairs[(size_t)i] = {locKey, someEntries[i]};
+      for (int p = 0; p < PASSES; ++p)
+        ++locCounts[p][(locKey >> (p * BITS)) & (BUCKETS - 1)];
+    }
+    Pair* locFrom = locPairs.data();
+    Pair* locTo = locScratch.data();
+    for (int p = 0; p < PASSES; ++p)
+    {
+      uint32_t locSum = 0;
+      for (uint32_t& locBucket : locCounts[p])
+      {
+        const uint32_t locHere = locBucket;
+        locBucket = locSum;
+        locSum += locHere;
+      }
+      for (int i = 0; i < aCount; ++i)
+      {
+        const Pair& locPair = locFrom[i];
+        locTo[locCounts[p][(locPair.myKey >> (p * BITS)) & (BUCKETS - 1)]++] = locPair;
+      }
+      std::swap(locFrom, locTo);
+    }
+    for (int i = 0; i < aCount; ++i)
+      someEntries[i] = locFrom[i].myEntry;
+  }
+
+  // Short lists are not worth the radix passes.
+  const int locRadixThreshold = 256;
 }
 
+// Keys use at most 31 bits, so ascending unsigned order is the order of the
+// keys' signed differences.
+void KR_View::SortCacheEntries(KR_CacheEntry** someEntries, int aCount)
+{
+  if (aCount < locRadixThreshold)
+  {
+    std::sort(someEntries, someEntries + aCount, [](const KR_CacheEntry* anA, const KR_CacheEntry* aB) {
+      return int32_t(anA->mySortKey - aB->mySortKey) < 0;
+    });
+    return;
+  }
+  locRadixSort(someEntries, aCount, [](const KR_CacheEntry* anEntry) { return anEntry->mySortKey; });
+}
+
+// Descending and stable: ties keep the order in which they were added.
 void KR_View::SortTransparentEntries(KR_TransparentEntry** someEntries, int aCount)
 {
-  KC_MergeSort(someEntries, someEntries + aCount, [](const KR_TransparentEntry* anA, const KR_TransparentEntry* aB) {
-    return anA->mySortKey > aB->mySortKey;
+  if (aCount < locRadixThreshold)
+  {
+    KC_MergeSort(someEntries, someEntries + aCount, [](const KR_TransparentEntry* anA, const KR_TransparentEntry* aB) {
+      return anA->mySortKey > aB->mySortKey;
+    });
+    return;
+  }
+  // The float's bits made to sort as unsigned words, then inverted so that
+  // ascending words are descending keys.
+  locRadixSort(someEntries, aCount, [](const KR_TransparentEntry* anEntry) {
+    uint32_t locBits;
+    memcpy(&locBits, &anEntry->mySortKey, sizeof(locBits));
+    if (anEntry->mySortKey == 0.0f)
+      locBits = 0;  // -0 and +0 are equal keys
+    locBits = (locBits & 0x80000000u) ? ~locBits : (locBits | 0x80000000u);
+    return ~locBits;
   });
 }
 
