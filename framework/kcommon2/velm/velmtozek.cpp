@@ -240,6 +240,7 @@ bool VelmToZek::ConvertVelmToZek(VelmNameSpace& aNameSpace, const char* aFileNam
 
 bool VelmToZek::Priv_ConvertVelmToZek(VelmNameSpace& aNameSpace, const char* aFileName)
 {
+  KT_MutexLock locLock(myMutex);
   KC_DEBUG("VelmToZek::Priv_ConvertVelmToZek(): converting namespace to '%s'...", aFileName);
   ClearLists();
   VelmTypeList locInstances;

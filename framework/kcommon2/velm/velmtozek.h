@@ -7,6 +7,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "kt_mutex.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -82,6 +83,9 @@ private:
   bool WriteRecord(VelmOutput& anOut, VelmNameSpace& aNameSpace, ZekLocEncoder& anEncoder, const char* aPrefix,
                    VelmType* anInstance, int aDepth);
 
+  // Documents are written one at a time (the editor's saves and rebuilds
+  // under the Zek creation lock share the name lists).
+  KT_Mutex myMutex;
   KC_GrowingArray<Entry> myNames;
   KC_GrowingArray<Entry> myDuplicates;
   // Hash to the positions of the names with that hash, so that adding a
