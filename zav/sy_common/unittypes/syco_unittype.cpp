@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+SYCO_DEFINE_PERSISTENT(SYCO_UnitType)
+
 namespace
 {
   const char* const locParasiteTypes[] = {
@@ -120,6 +122,8 @@ SYCO_UnitType::SYCO_UnitType(uint32_t aNameHash, int anOwnerValue, bool aDataFla
   }
   for (ExperienceLevel& locLevel : myExperienceLevels)
     locLevel = ExperienceLevel{0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  AddMemoryMember("myNumLimitedPurcasableLeft", &myNumLimitedPurcasableLeft, sizeof(myNumLimitedPurcasableLeft));
+  LoadMembers();
 }
 
 SYCO_UnitType::~SYCO_UnitType()

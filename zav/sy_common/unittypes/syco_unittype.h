@@ -8,6 +8,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "syco_persistent.h"
 #include "syco_soundinfo.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class ZAVO_CollisionObject_Hierarchy;
 class ZAVO_GlobalUnitValues;
 class ZAVO_SplinePath;
 
-class SYCO_UnitType
+class SYCO_UnitType : public SYCO_Persistent<SYCO_UnitType>
 {
 public:
   enum RoleType
@@ -117,11 +118,9 @@ public:
   };
 
   SYCO_UnitType(uint32_t aNameHash, int anOwnerValue, bool aDataFlag, const ZAVO_GlobalUnitValues* someGlobalValues);
-  virtual ~SYCO_UnitType();
+  ~SYCO_UnitType() override;
   SYCO_UnitType(const SYCO_UnitType&) = delete;
   SYCO_UnitType& operator=(const SYCO_UnitType&) = delete;
-
-  virtual const char* GetPersistentTypeName() const { return "SYCO_UnitType"; }
 
   // Reload, the order slots and the sounds; false at the first failure.
   bool Init(const Zek* aNode, int anIndex);
@@ -275,3 +274,5 @@ private:
   SYCO_SoundInfo mySpawnSound;
   int myPathType;
 };
+
+SYCO_DECLARE_PERSISTENT(SYCO_UnitType)
