@@ -184,6 +184,84 @@ struct Zek::Resolver
   }
 };
 
+// The reading pass: fills the block in the order the sizing pass laid it out.
+struct Zek::Builder
+{
+  Zek* myRoot;
+  Reader& myReader;
+  size_t& myWrite;
+
+  Zek* NewNodes(Zek* aParent, int32_t aCount)
+  {
+    myWrite = locAlign(myWrite);
+    Zek* locNodes = (Zek*)(myRoot->myDataBuf + myWrite);
+    myWrite += (size_t)aCount * sizeof(Zek);
+    for (int32_t i = 0; i < aCount; ++i)
+      InitNode(locNodes + i, aParent);
+    return locNodes;
+  }
+
+  void InitNode(Zek* aNode, Zek* aParent)
+  {
+    Zek* locNode = new (aNode) Zek();
+    locNode->myParent = aParent;
+    locNode->myLocDecoder = myRoot->myLocDecoder;
+    locNode->myTypeHash = 0;
+  }
+
+  bool ReadTopLevel()
+  {
+    for (int32_t i = 0; i < myRoot->myNumMembers; ++i)
+      InitNode(myRoot->myMembers + i, myRoot);
+    for (int32_t i = 0; i < myRoot->myNumMembers; ++i)
+    {
+      if (!ReadRecord(myRoot->myMembers + i))
+      {
+        KC_ERROR("Zek::Init(): failed to create member %d", (int)i);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The sizing pass has checked the structure, so reads cannot run out.
+  bool ReadRecord(Zek* aNode)
+  {
+    int32_t locCount = 0;
+    myReader.ReadU32(aNode->myTypeHash);
+    myReader.ReadU32(aNode->myNameHash);
+    myReader.ReadI32(locCount);
+    aNode->myNumMembers = locCount;
+    if (locCount > 0)
+    {
+      aNode->myMembers = NewNodes(aNode, locCount);
+      for (int32_t i = 0; i < locCount; ++i)
+      {
+        if (!ReadRecord(aNode->myMembers + i))
+        {
+          KC_ERROR("Zek::Init(): failed to create member %d", (int)i);
+          return false;
+        }
+      }
+      return true;
+    }
+    uint32_t locLength = 0;
+    myReader.ReadU32(locLength);
+    char* locText = myRoot->myDataBuf + myWrite;
+    memcpy(locText, myReader.myData + myReader.myPos, locLength);
+    locText[locLength] = 0;
+    myReader.myPos += locLength;
+    myWrite += (size_t)locLength + 1;
+    aNode->myData = locText;
+    if (locCount == COUNT_REFERENCE && locLength == 0)
+    {
+      KC_ERROR("Zek::Init(): encountered reference with empty string value");
+      return false;
+    }
+    return true;
+  }
+};
+
 // ---- Creation -----------------------------------------------------------------------
 
 Zek::Zek()
@@ -195,11 +273,7 @@ Zek::Zek()
 Zek::~Zek()
 {
   KC_ASSERT(IsRoot() && "you should only delete the zek root!");
-  if (myLocDecoder)
-    myLocDecoder->~ZekLocDecoder();
-  myLocDecoder = nullptr;
-  free(myDataBuf);
-  myDataBuf = nullptr;
+  FreeBlock();
 }
 
 bool Zek::IsRoot() const
@@ -255,36 +329,10 @@ bool Zek::Init(const char* aFileName)
     return false;
   }
   Reader locReader{locFile.GetBuffer(), locFile.GetBuffer() ? locFile.GetSize() : 0, 0, aFileName};
-
-  char locVersion[9] = {0};
-  if (locReader.Left() >= 8)
-    memcpy(locVersion, locReader.myData, 8);
-  else if (locReader.Left() > 0)
-    memcpy(locVersion, locReader.myData, locReader.Left());
-  if (locReader.Left() < 8 || strcmp(locVersion, ourVersion) != 0)
-  {
-    KC_ERROR("Zek::Init(): invalid file version '%s' should have been '%s'", locVersion, ourVersion);
-    return false;
-  }
-  locReader.myPos = 8;
   uint32_t locHasLoc = 0;
   int32_t locCount = 0;
-  if (!locReader.ReadU32(locHasLoc) || !locReader.ReadI32(locCount))
-  {
-    KC_ERROR("Zek::Init(): '%s' is truncated (header)", aFileName);
+  if (!ReadHeader(locReader, locHasLoc, locCount))
     return false;
-  }
-  if (locCount <= 0)
-  {
-    KC_ERROR("Zek::Init(): top level instance had no members");
-    return false;
-  }
-  if ((uint32_t)locCount > locReader.Left() / 12)
-  {
-    KC_ERROR("Zek::Init(): '%s' claims %d top-level records with only %u bytes left", aFileName, locCount,
-             locReader.Left());
-    return false;
-  }
 
   // Sizing pass, bounded by the file: the decoder, the root's member nodes,
   // then every record's members or text in file order, then the name.
@@ -315,84 +363,12 @@ bool Zek::Init(const char* aFileName)
   memcpy(myFileName, aFileName, strlen(aFileName) + 1);
 
   size_t locWrite = locRootMembers + (size_t)locCount * sizeof(Zek);
-  struct Builder
-  {
-    Zek* myRoot;
-    Reader& myReader;
-    size_t& myWrite;
-
-    Zek* NewNodes(Zek* aParent, int32_t aCount)
-    {
-      myWrite = locAlign(myWrite);
-      Zek* locNodes = (Zek*)(myRoot->myDataBuf + myWrite);
-      myWrite += (size_t)aCount * sizeof(Zek);
-      for (int32_t i = 0; i < aCount; ++i)
-        InitNode(locNodes + i, aParent);
-      return locNodes;
-    }
-
-    void InitNode(Zek* aNode, Zek* aParent)
-    {
-      Zek* locNode = new (aNode) Zek();
-      locNode->myParent = aParent;
-      locNode->myLocDecoder = myRoot->myLocDecoder;
-      locNode->myTypeHash = 0;
-    }
-
-    // The sizing pass has checked the structure, so reads cannot run out.
-    bool ReadRecord(Zek* aNode)
-    {
-      int32_t locCount = 0;
-      myReader.ReadU32(aNode->myTypeHash);
-      myReader.ReadU32(aNode->myNameHash);
-      myReader.ReadI32(locCount);
-      aNode->myNumMembers = locCount;
-      if (locCount > 0)
-      {
-        aNode->myMembers = NewNodes(aNode, locCount);
-        for (int32_t i = 0; i < locCount; ++i)
-        {
-          if (!ReadRecord(aNode->myMembers + i))
-          {
-            KC_ERROR("Zek::Init(): failed to create member %d", (int)i);
-            return false;
-          }
-        }
-        return true;
-      }
-      uint32_t locLength = 0;
-      myReader.ReadU32(locLength);
-      char* locText = myRoot->myDataBuf + myWrite;
-      memcpy(locText, myReader.myData + myReader.myPos, locLength);
-      locText[locLength] = 0;
-      myReader.myPos += locLength;
-      myWrite += (size_t)locLength + 1;
-      aNode->myData = locText;
-      if (locCount == COUNT_REFERENCE && locLength == 0)
-      {
-        KC_ERROR("Zek::Init(): encountered reference with empty string value");
-        return false;
-      }
-      return true;
-    }
-  };
   Builder locBuilder{this, locReader, locWrite};
-  for (int32_t i = 0; i < locCount; ++i)
-    locBuilder.InitNode(myMembers + i, this);
-  bool locOk = true;
-  for (int32_t i = 0; i < locCount && locOk; ++i)
-  {
-    if (!locBuilder.ReadRecord(myMembers + i))
-    {
-      KC_ERROR("Zek::Init(): failed to create member %d", (int)i);
-      locOk = false;
-    }
-  }
+  bool locOk = locBuilder.ReadTopLevel();
   KC_ASSERT(!locOk || locWrite == locNameOffset);
 
   Resolver locResolver{this, {}, 0};
-  if (locOk)
-    locOk = ResolveAll(locResolver);
+  locOk = locOk && ResolveAll(locResolver);
   if (locOk && myLocDecoder && !myLocDecoder->Load(aFileName))
   {
     KC_ERROR("Zek::Init(): failed to load localization decoder for '%s'", aFileName);
@@ -400,94 +376,116 @@ bool Zek::Init(const char* aFileName)
   }
   if (!locOk)
   {
-    if (myLocDecoder)
-      myLocDecoder->~ZekLocDecoder();
-    myLocDecoder = nullptr;
-    free(myDataBuf);
-    myDataBuf = nullptr;
-    myFileName = nullptr;
-    myNumMembers = COUNT_VALUE;
-    myData = locEmptyText;
+    FreeBlock();
     return false;
   }
   KC_Debug::SetLastOpenedZekFile(aFileName);
   return true;
 }
 
+bool Zek::ReadHeader(Reader& aReader, uint32_t& aHasLoc, int32_t& aCount)
+{
+  char locVersion[9] = {0};
+  if (aReader.Left() > 0)
+    memcpy(locVersion, aReader.myData, aReader.Left() < 8 ? aReader.Left() : 8);
+  if (aReader.Left() < 8 || strcmp(locVersion, ourVersion) != 0)
+  {
+    KC_ERROR("Zek::Init(): invalid file version '%s' should have been '%s'", locVersion, ourVersion);
+    return false;
+  }
+  aReader.myPos = 8;
+  if (!aReader.ReadU32(aHasLoc) || !aReader.ReadI32(aCount))
+  {
+    KC_ERROR("Zek::Init(): '%s' is truncated (header)", aReader.myFileName);
+    return false;
+  }
+  if (aCount <= 0)
+  {
+    KC_ERROR("Zek::Init(): top level instance had no members");
+    return false;
+  }
+  if ((uint32_t)aCount > aReader.Left() / 12)
+  {
+    KC_ERROR("Zek::Init(): '%s' claims %d top-level records with only %u bytes left", aReader.myFileName, aCount,
+             aReader.Left());
+    return false;
+  }
+  return true;
+}
+
+void Zek::FreeBlock()
+{
+  if (myLocDecoder)
+    myLocDecoder->~ZekLocDecoder();
+  myLocDecoder = nullptr;
+  free(myDataBuf);
+  myDataBuf = nullptr;
+  myFileName = nullptr;
+  myNumMembers = COUNT_VALUE;
+  myData = locEmptyText;
+}
+
 // ---- References ---------------------------------------------------------------------
 
-bool Zek::ResolveAll(Resolver& aResolver)
+template <typename F>
+bool Zek::ForEachLeaf(int32_t aTopLevel, F aVisit)
 {
-  for (int32_t i = myNumMembers - 1; i >= 0; --i)
-    aResolver.myTopLevel[myMembers[i].myNameHash] = &myMembers[i];
-
-  // Depth-first over the tree with an explicit stack of member arrays.
+  // Depth-first with an explicit stack of member arrays; the sizing pass has
+  // bounded the depth.
   struct Level
   {
     Zek* myNodes;
     int32_t myCount;
     int32_t myNext;
   };
+  Level locStack[ZEK_MAX_DEPTH + 1];
+  int locDepth = 0;
+  locStack[0] = {&myMembers[aTopLevel], 1, 0};
+  while (locDepth >= 0)
+  {
+    Level& locLevel = locStack[locDepth];
+    if (locLevel.myNext >= locLevel.myCount)
+    {
+      --locDepth;
+      continue;
+    }
+    Zek* locNode = &locLevel.myNodes[locLevel.myNext++];
+    if (locNode->myNumMembers > 0)
+      locStack[++locDepth] = {locNode->myMembers, locNode->myNumMembers, 0};
+    else if (!aVisit(locNode))
+      return false;
+  }
+  return true;
+}
+
+bool Zek::ResolveAll(Resolver& aResolver)
+{
+  for (int32_t i = myNumMembers - 1; i >= 0; --i)
+    aResolver.myTopLevel[myMembers[i].myNameHash] = &myMembers[i];
   for (int32_t locTop = 0; locTop < myNumMembers; ++locTop)
   {
-    Level locStack[ZEK_MAX_DEPTH + 1];
-    int locDepth = 0;
-    locStack[0] = {&myMembers[locTop], 1, 0};
-    while (locDepth >= 0)
+    const bool locResolved =
+      ForEachLeaf(locTop, [&aResolver](Zek* aNode) { return !aNode->IsReference() || aResolver.Resolve(aNode); });
+    if (!locResolved)
     {
-      Level& locLevel = locStack[locDepth];
-      if (locLevel.myNext >= locLevel.myCount)
-      {
-        --locDepth;
-        continue;
-      }
-      Zek* locNode = &locLevel.myNodes[locLevel.myNext++];
-      if (locNode->myNumMembers > 0)
-      {
-        locStack[++locDepth] = {locNode->myMembers, locNode->myNumMembers, 0};
-        continue;
-      }
-      if (locNode->IsReference() && !aResolver.Resolve(locNode))
-      {
-        KC_ERROR("Zek::Init(): failed to resolve references for member %d", (int)locTop);
-        return false;
-      }
+      KC_ERROR("Zek::Init(): failed to resolve references for member %d", (int)locTop);
+      return false;
     }
   }
-
   // A reference may name a reference; every chain must end.
   for (int32_t locTop = 0; locTop < myNumMembers; ++locTop)
   {
-    Level locStack[ZEK_MAX_DEPTH + 1];
-    int locDepth = 0;
-    locStack[0] = {&myMembers[locTop], 1, 0};
-    while (locDepth >= 0)
-    {
-      Level& locLevel = locStack[locDepth];
-      if (locLevel.myNext >= locLevel.myCount)
-      {
-        --locDepth;
-        continue;
-      }
-      Zek* locNode = &locLevel.myNodes[locLevel.myNext++];
-      if (locNode->myNumMembers > 0)
-      {
-        locStack[++locDepth] = {locNode->myMembers, locNode->myNumMembers, 0};
-        continue;
-      }
-      const Zek* locTarget = locNode;
-      int locHops = 0;
-      while (locTarget && locTarget->IsReference() && locHops <= ZEK_MAX_REFERENCE_CHAIN)
-      {
+    const bool locEnds = ForEachLeaf(locTop, [](Zek* aNode) {
+      const Zek* locTarget = aNode;
+      for (int locHops = 0; locTarget && locTarget->IsReference() && locHops <= ZEK_MAX_REFERENCE_CHAIN; ++locHops)
         locTarget = locTarget->myReference;
-        ++locHops;
-      }
-      if (locTarget && locTarget->IsReference())
-      {
-        KC_ERROR("Zek::Init(): the references of member %d form a chain that is circular or longer than %d",
-                 (int)locTop, (int)ZEK_MAX_REFERENCE_CHAIN);
-        return false;
-      }
+      return !locTarget || !locTarget->IsReference();
+    });
+    if (!locEnds)
+    {
+      KC_ERROR("Zek::Init(): the references of member %d form a chain that is circular or longer than %d",
+               (int)locTop, (int)ZEK_MAX_REFERENCE_CHAIN);
+      return false;
     }
   }
   return true;

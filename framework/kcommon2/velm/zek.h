@@ -85,6 +85,7 @@ public:
 private:
   struct Reader;
   struct Resolver;
+  struct Builder;
 
   // The node a query works on: this one, or the end of its reference chain
   // (null for a reference without target).
@@ -94,7 +95,12 @@ private:
   static const Zek* FollowForLookup(const Zek* aNode, Resolver* aResolver);
   const Zek* GetRoot() const;
 
-  bool ReadRecords(Reader& aReader);
+  static bool ReadHeader(Reader& aReader, uint32_t& aHasLoc, int32_t& aCount);
+  void FreeBlock();
+  // Calls aVisit on every record without members below a top-level record,
+  // until it answers false.
+  template <typename F>
+  bool ForEachLeaf(int32_t aTopLevel, F aVisit);
   bool ResolveAll(Resolver& aResolver);
 
   Zek* myParent;
