@@ -13,6 +13,8 @@
 #include "kc_thumbnailcache.h"
 #include "kf_file.h"
 #include "kt_supervisor.h"
+#include "velmlog.h"
+#include "zek.h"
 
 #include <ctime>
 
@@ -22,6 +24,7 @@ namespace
   bool ourSupervisorStarted = false;
   bool ourImagesStarted = false;
   bool ourThumbnailsStarted = false;
+  Zek* ourStartUpSettings = nullptr;
 
   // The debug and error files in the "debug" folder of the editor's documents
   // folder, named after the computer.
@@ -75,6 +78,20 @@ namespace
     KT_Supervisor::CreateDefaultInstance();
     ourSupervisorStarted = true;
 
+    // The data-definition log: positioned errors always, every line only on
+    // request.
+    VelmLog::SetLogLines(KC_CommandLine::IsPresent("velmlog"));
+    VelmLog::SetErrorLines(true);
+
+    // The start-up settings document, rebuilt from its Velm source when that
+    // is newer; a map maker's install may have neither.
+    if (KF_File::FileExists("ui/default_settings.zek") || KF_File::FileExists("ui/default_settings.velm"))
+    {
+      ourStartUpSettings = Zek::Create("ui/default_settings.zek", true);
+      if (!ourStartUpSettings)
+        KC_ERROR("the start-up settings document \"ui/default_settings.zek\" could not be loaded");
+    }
+
     KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
     KC_DEBUG("ZAVEd started");
     return true;
@@ -82,6 +99,8 @@ namespace
 
   void locShutDown()
   {
+    delete ourStartUpSettings;
+    ourStartUpSettings = nullptr;
     KC_CommandLine::Destroy();
     if (ourImagesStarted)
       KC_ImageFactory::Destroy();
