@@ -77,10 +77,13 @@ def main(folder):
     # GetY models: a ramp of two triangles and a pentagon deck (a fan of three
     # triangles), both around their origin; and a two-level deck whose upper
     # triangle comes second in file order.
-    files["ramp.lwo"] = lwo([(-6, 0, -4), (-6, 0, 4), (6, 3, 4), (6, 3, -4)], [(0, 1, 2), (0, 2, 3)])
-    files["deck.lwo"] = lwo([(-5, 1, -5), (-5, 1.5, 5), (2, 2, 7), (6, 1, 0), (2, 0.5, -6)], [(0, 1, 2, 3, 4)])
+    # Every polygon names the one surface, as modelling tools write them.
+    files["ramp.lwo"] = lwo([(-6, 0, -4), (-6, 0, 4), (6, 3, 4), (6, 3, -4)], [(0, 1, 2), (0, 2, 3)],
+                            ["Default"], [(0, 0), (1, 0)])
+    files["deck.lwo"] = lwo([(-5, 1, -5), (-5, 1.5, 5), (2, 2, 7), (6, 1, 0), (2, 0.5, -6)], [(0, 1, 2, 3, 4)],
+                            ["Default"], [(0, 0)])
     files["twolevel.lwo"] = lwo([(-4, 1, -4), (-4, 1, 4), (4, 1, 4), (-4, 5, -4), (-4, 5, 4), (4, 5, 4)],
-                                [(0, 1, 2), (3, 4, 5)])
+                                [(0, 1, 2), (3, 4, 5)], ["Default"], [(0, 0), (1, 0)])
     for file_name, data in files.items():
         with open(os.path.join(folder, file_name), "wb") as out:
             out.write(data)
