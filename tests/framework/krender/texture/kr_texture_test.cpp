@@ -488,3 +488,69 @@ TEST_F(KR_TextureTest, ReferencesAreCountedUntilTheLastRelease)
   locTexture->Release();
   EXPECT_EQ(KR_Texture::GetNumTextures(), 0);
 }
+
+TEST_F(KR_TextureTest, CubeMapsLoadSixFacesUnderOneName)
+{
+  for (const char* locFace : {"PX", "NX", "PY", "NY", "PZ", "NZ"})
+    WriteTexture(std::string("textures/sky_") + locFace + ".tga", 16, 16);
+  KR_Texture* locCube = KR_Texture::GetTexture("textures/sky", 0, KR_TEXTUREFLAG_CUBEMAP, nullptr);
+  ASSERT_NE(locCube, nullptr);
+  EXPECT_STREQ(locCube->GetName(), "TEXTURES/SKY");
+  EXPECT_EQ(locCube->GetCubeFace(), 0);
+  EXPECT_EQ(locCube->GetQualityOverride(), -1);
+  ASSERT_EQ(Render()->myPrepared.size(), 6u);
+  const char* locNames[6] = {"TEXTURES/SKY_PX", "TEXTURES/SKY_NX", "TEXTURES/SKY_PY",
+                             "TEXTURES/SKY_NY", "TEXTURES/SKY_PZ", "TEXTURES/SKY_NZ"};
+  for (size_t i = 0; i < 6; ++i)
+  {
+    EXPECT_EQ(Render()->myPrepared[i].myName, locNames[i]);
+    EXPECT_EQ(Render()->myPrepared[i].myLevels.size(), 1u) << "cube faces have no mipmaps";
+  }
+  EXPECT_EQ(KR_Texture::FindCached("textures/sky"), locCube);
+  EXPECT_EQ(KR_Texture::GetNumTextures(), 1);
+  locCube->Release();
+  // A missing face fails the whole cube.
+  std::filesystem::remove(myDir.File("textures/sky_NZ.tga"));
+  EXPECT_EQ(KR_Texture::GetTexture("textures/sky", 0, KR_TEXTUREFLAG_CUBEMAP, nullptr), nullptr);
+}
+
+TEST_F(KR_TextureTest, LastLodTexturesAndForcedRecreation)
+{
+  WriteTexture("textures/tree.tga", 64, 64);
+  WriteTexture("textures/tree_lastlod.tga", 8, 8);
+  KR_Texture::SetLastLodEnabled(true);
+  KR_Texture* locTree = KR_Texture::GetTexture("textures/tree", 0, 0, nullptr);
+  KR_Texture::SetLastLodEnabled(false);
+  ASSERT_NE(locTree, nullptr);
+  KR_Texture* locLastLod = locTree->GetLastLodTexture();
+  ASSERT_NE(locLastLod, nullptr);
+  EXPECT_STREQ(locLastLod->GetName(), "TEXTURES/TREE_LASTLOD");
+  EXPECT_EQ(locTree->GetRelationFlags(), (uint32_t)KR_Texture::RELATION_HAS_LASTLOD);
+  EXPECT_EQ(locLastLod->GetRelationFlags(), (uint32_t)KR_Texture::RELATION_IS_LASTLOD);
+  EXPECT_TRUE(KR_Texture::IsStreamingAllowedNow());
+
+  // Forced recreation reloads the same object with the new file.
+  WriteTexture("textures/tree.tga", 32, 16);
+  KR_Texture* locAgain = KR_Texture::GetTexture("textures/tree", 0, KR_TEXTUREFLAG_FORCERECREATE, nullptr);
+  ASSERT_EQ(locAgain, locTree);
+  EXPECT_EQ(locTree->GetSourceWidth(), 32);
+  EXPECT_EQ(locTree->GetRefCount(), 2);
+  EXPECT_EQ(locTree->GetLastLodTexture(), nullptr);
+  EXPECT_EQ(KR_Texture::FindCached("textures/tree"), locTree);
+  locAgain->Release();
+  // A forced recreation that fails is logged and asserted.
+  std::filesystem::remove(myDir.File("textures/tree.tga"));
+  {
+    KR_TestLogCapture locLog;
+    ZavAssertCatcher locCatcher;
+    EXPECT_EQ(KR_Texture::GetTextureInternal("textures/tree", nullptr, 0, KR_TEXTUREFLAG_FORCERECREATE, nullptr, -1),
+              nullptr);
+    EXPECT_EQ(locLog.CountErrors("Failed to force recreate texture TEXTURES/TREE"), 1);
+    EXPECT_EQ(locCatcher.Count(), 1);
+    if (locCatcher.Count() == 1)
+      EXPECT_NE(locCatcher.Expressions()[0].find("Failed to force recreate texture"), std::string::npos);
+  }
+  // The failed attempt gave back the reference it took.
+  EXPECT_EQ(locTree->GetRefCount(), 1);
+  locTree->Release();
+}
