@@ -1,0 +1,75 @@
+// The map pings players place for their team (attention, go here, need
+// artillery ...): the per-type rules read from the game data and the record
+// of one placed request.
+#pragma once
+
+#include "kc_string.h"
+
+#include <cstdint>
+
+class ZAVO_Request
+{
+public:
+  enum Type
+  {
+    REQ_SORRY = 0,
+    REQ_THANKYOU,
+    REQ_ATTENTION,
+    REQ_IMGOINGHERE,
+    REQ_ADVANCEHERE,
+    REQ_DEFENDHERE,
+    REQ_CEASEFIRE,
+    REQ_NEEDARTILLERY,
+    REQ_NEEDANTIAIR,
+    REQ_NEEDGROUNDSUPPORT,
+    REQ_NEEDAIRSUPPORT,
+    REQ_NEEDREPAIRS,
+    REQ_TACAID,
+    REQ_WRITETOPOS,
+    NUM_REQUEST_TYPES,
+  };
+
+  // The rules of every type from "myRequests" of the game data; a missing
+  // type is logged and keeps no flags.
+  static bool Init();
+  static bool Init(const class Zek* aRequests);
+  static const char* GetTypeName(int aType);
+  static bool IsPersisting(int aType);
+  static bool CanBePlacedOnAllies(int aType);
+  static bool CanBePlacedOnEnemies(int aType);
+  static bool IsSoloIfPlacedOnAlly(int aType);
+
+  // A request that lives aLifeTime seconds from now.
+  ZAVO_Request(int aType, int aFirstId, int aSecondId, float aLifeTime, int aValue, float anX, float aZ,
+               intptr_t aTarget, const KC_LocChar* aText);
+  // The same with the game data's "myRequestTimeToLive".
+  ZAVO_Request(int aType, int aFirstId, int aSecondId, int aValue, float anX, float aZ, intptr_t aTarget,
+               const KC_LocChar* aText);
+
+  bool IsPersisting() const { return IsPersisting(myType); }
+  bool CanBePlacedOnAllies() const { return CanBePlacedOnAllies(myType); }
+  bool CanBePlacedOnEnemies() const { return CanBePlacedOnEnemies(myType); }
+  bool IsSoloIfPlacedOnAlly() const { return IsSoloIfPlacedOnAlly(myType); }
+
+  int myType;
+  int myFirstId;
+  int mySecondId;
+  float myExpiryTime;
+  int myValue;
+  float myX;
+  float myZ;
+  intptr_t myTarget;
+  KC_Str<KC_LocChar, 0> myText;
+  int myCounter;
+  int myState;
+
+private:
+  struct Rules
+  {
+    bool myIsPersistingFlag;
+    bool myCanBePlacedOnAlliesFlag;
+    bool myCanBePlacedOnEnemiesFlag;
+    bool mySoloIfPlacedOnAllyFlag;
+  };
+  static Rules ourRules[NUM_REQUEST_TYPES];
+};
