@@ -548,7 +548,9 @@ TEST_F(KR_TextureTest, LastLodTexturesAndForcedRecreation)
     EXPECT_EQ(locLog.CountErrors("Failed to force recreate texture TEXTURES/TREE"), 1);
     EXPECT_EQ(locCatcher.Count(), 1);
     if (locCatcher.Count() == 1)
+    {
       EXPECT_NE(locCatcher.Expressions()[0].find("Failed to force recreate texture"), std::string::npos);
+    }
   }
   // The failed attempt gave back the reference it took.
   EXPECT_EQ(locTree->GetRefCount(), 1);
