@@ -1,0 +1,133 @@
+// The meshes of model files: the renderer's mesh extended with what a model
+// file carries (set-up and material words, texture stages, LODs, the source
+// file), reference-counted and found by upper-cased name in a process-wide
+// registry. Reading checks every count, range and index against the record.
+#pragma once
+
+#include "kr_mesh.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class KR_ByteReader;
+class KR_MotionSpline;
+
+// One level of detail: ranges of the mesh's vertex and index arrays.
+struct KR_MeshLod
+{
+  struct AnimFrame
+  {
+    uint32_t myFirstVert;
+    uint32_t myNumVerts;
+    uint32_t myFirstIndex;
+    uint32_t myNumIndices;
+  };
+
+  float myLodDistance;
+  uint32_t myMeshType;
+  uint32_t myNumVerts;
+  uint32_t myFirstVert;
+  uint32_t myNumIndices;
+  uint32_t myFirstIndex;
+  int myCacheMisses;
+  AnimFrame* myAnimMeshes;
+  uint32_t myNumAnimMeshes;
+  float myFramesPerSecond;
+};
+
+enum { KR_MESHTYPE_ANIMATED = 1 };
+
+// Per texture stage values of the material.
+struct KR_MeshStage
+{
+  float myScrollU;
+  float myScrollV;
+  float myRotation;
+  float myPulse[4];
+  uint16_t myPulseWaveform;
+  KR_MotionSpline* mySpline;
+};
+
+class KR_ModelMesh : public KR_Mesh
+{
+public:
+  enum { MAX_STAGES = 8, USED_STAGES = 2, MAX_NAME = 255 };
+  enum
+  {
+    FLAG_NO_LOD_DROP = 0x4,
+    FLAG_RIGID = 0x8,
+    FLAG_RIGID_TESTED = 0x10,
+    FLAG_DETAIL = 0x80,
+    FLAG_WINDOW = 0x100,
+    FLAG_FIRST_LOD_DROPPED = 0x400,
+  };
+
+  // Null when a mesh of the upper-cased name is registered.
+  static KR_ModelMesh* Create(const char* aName);
+  // The registered mesh of that name with one more reference, or null.
+  static KR_ModelMesh* GetMesh(const char* aName);
+  static int GetNumRegistered();
+
+  void AddRef();
+  // Deletes the mesh at the last reference; returns the references left.
+  int Release();
+  int GetRefCount() const { return myRefCount.load(); }
+
+  // Reads one mesh record of a model file of aVersion; with aPrepare the mesh
+  // is prepared too. False (logged, renderer error where the record names
+  // something missing) for a record that does not fit its numbers.
+  bool Read(KR_ByteReader& aReader, int aVersion, bool aPrepare);
+  // Takes a shader variant and enters the registry; false when another mesh
+  // holds the name.
+  bool Prepare();
+
+  bool IsSkinned() const { return mySkinningMode != 0; }
+
+  // Process-wide switches of the 3D layer.
+  static bool ourOneTriangleMeshes;
+  static bool ourDropFirstLod;
+  static uint32_t ourExtraFlags;
+  static std::atomic<int64_t> ourTotalBytes;
+
+  std::string mySourceFile;
+  std::string mySurfaceName;
+  std::string myVertexShaderName;
+  // Set-up words of the shader: skinning, diffuse colour, specular modes and
+  // the rest, carried as the file has them.
+  uint32_t mySkinningMode;
+  uint32_t myDiffuseMode;
+  uint32_t mySetupWord7;
+  uint32_t mySpecularMode;
+  uint32_t mySetupWord9;
+  uint32_t myNumStages;
+  uint32_t myTexGen[MAX_STAGES];
+  uint32_t myFogFlag;
+  uint32_t mySetupFlags;
+  float myGlobalValueA;
+  float myGlobalValueB;
+  uint8_t myColorBytes[4];
+  KR_MeshStage myStages[USED_STAGES];
+  float mySpecularPower;
+  uint32_t mySpecularWord;
+  uint32_t myMeshIndexType;
+  KR_MeshLod* myLods;
+  uint32_t myNumLods;
+  int myFileVersion;
+  bool myGeometryReplaced;
+  bool myIsNormalMapped;
+
+private:
+  explicit KR_ModelMesh(const char* anUpperName);
+  ~KR_ModelMesh();
+
+  bool ReadStages(KR_ByteReader& aReader, int aVersion);
+  bool ReadGeometry(KR_ByteReader& aReader);
+  bool ReadLods(KR_ByteReader& aReader);
+  void ApplyLoadRules();
+  void ReplaceGeometry();
+  void DropFirstLod();
+
+  std::atomic<int> myRefCount;
+  bool myRegistered;
+};

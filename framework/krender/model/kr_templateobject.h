@@ -1,0 +1,227 @@
+// A model loaded from a ".krb" file and shared by every instance that shows
+// it: bones with their animation states, meshes and texture lists, particle
+// references, bone expressions, lights, compound and delayed states and named
+// data blocks. Templates are reference-counted and cached by normalised name.
+#pragma once
+
+#include "kc_matrix44.h"
+#include "kc_vector3f.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KR_ByteReader;
+class KR_ModelMesh;
+class KR_MotionSpline;
+
+// Renderer error codes of model loading.
+enum
+{
+  KR_ERROR_MODEL_NOT_OPENED = 7,
+  KR_ERROR_MODEL_VERSION = 8,
+  KR_ERROR_UNKNOWN_VSHADER = 25,
+  KR_ERROR_BONE_NOT_FOUND = 31,
+  KR_ERROR_MODEL_LOAD_FAILED = 34,
+};
+
+struct KR_BoneState
+{
+  KR_BoneState();
+  ~KR_BoneState();
+  KR_BoneState(const KR_BoneState&) = delete;
+  KR_BoneState& operator=(const KR_BoneState&) = delete;
+
+  uint32_t myTag;
+  int32_t myParentBone;
+  bool myVisible;
+  bool myFlagB;
+  float myParamA;  // blend time in seconds
+  float myParamB;  // advance time in seconds
+  int32_t myNextState;
+  bool myFlagA;    // a request restarts the state while it plays
+  float myParamC;
+  float myParamD;
+  uint32_t myParamE;
+  KR_MotionSpline* mySpline;
+};
+
+struct KR_TextureList
+{
+  uint32_t myKind;
+  float myAnimationScale;
+  std::vector<std::string> myNames;
+};
+
+struct KR_TemplateBone
+{
+  KR_TemplateBone();
+  ~KR_TemplateBone();
+  KR_TemplateBone(const KR_TemplateBone&) = delete;
+  KR_TemplateBone& operator=(const KR_TemplateBone&) = delete;
+
+  std::string myName;
+  float myMaxDistanceSquared;
+  KC_Matrix44 myMatrix;
+  int32_t myBoneGroupId;
+  uint32_t myFlags;
+  float myAuxValues[3];
+  std::vector<KR_BoneState*> myStates;
+  KR_ModelMesh* myMesh;
+  uint32_t myDefaultTexturesValue;
+  std::vector<KR_TextureList> myDefaultTextures;
+  std::string mySurfaceDefinition;
+  bool myHasSurfaceDefinition;
+};
+
+struct KR_ParticleRef
+{
+  std::string myName;
+  uint32_t myStateTag;
+  int32_t myBone;
+  float myOrderOffset;
+};
+
+// A model light: what the file gives, attached to a bone and switched on by
+// a state.
+struct KR_TemplateLight
+{
+  KR_TemplateLight();
+  ~KR_TemplateLight();
+  KR_TemplateLight(const KR_TemplateLight&) = delete;
+  KR_TemplateLight& operator=(const KR_TemplateLight&) = delete;
+
+  int32_t myBone;
+  uint32_t myType;
+  KC_Vector3f myColor;
+  float myFactor;
+  uint32_t myLightWord;
+  KR_MotionSpline* myPositionSpline;
+  KR_MotionSpline* myColorSpline;
+  KR_MotionSpline* myRangeSpline;
+  KC_Vector3f myPosition;
+  KC_Vector3f myDirection;
+  float myRange;
+  float myShapeValueA;
+  float myShapeValueB;
+  float myShapeValueC;
+  float myProjectedValueA;
+  float myProjectedValueB;
+  KC_Vector3f myRotationSpeed;
+  std::string mySurfaceName;
+  std::string myTextureName;
+  std::string myProjectedTextureName;
+  int32_t myStateTag;
+};
+
+struct KR_CompoundStateInfo
+{
+  uint32_t myTag;
+  std::vector<float> myThresholds;
+  float myDuration;
+};
+
+struct KR_DelayedState
+{
+  uint32_t myTag;
+  float myMaxDelay;
+};
+
+struct KR_DataBlock
+{
+  std::string myName;
+  std::vector<uint8_t> myData;
+};
+
+class KR_TemplateObject
+{
+public:
+  enum
+  {
+    LOAD_MESHES = 0x1,
+    LOAD_PARTICLES = 0x2,
+    LOAD_LIGHTS = 0x4,
+    LOAD_TEXTURES = 0x10,
+    LOAD_ALL = -1,
+  };
+  enum
+  {
+    MIN_VERSION = 9,
+    MAX_VERSION = 17,
+    MAX_BONES = 1000000,
+    MAX_COMPOUND_STATES = 64,
+  };
+  enum { FLAG_PROJECTED_LIGHTS = 0x1, FLAG_RIGID_MESHES = 0x2, FLAG_BONE_LODS = 0x10 };
+  enum { BONEFLAG_SAME_GROUP = 0x10 };
+
+  // The cached or newly loaded template with one more reference; null with
+  // a renderer error when it cannot be loaded. Two threads asking for the same
+  // new name load it once: the second waits and shares the first's result.
+  static KR_TemplateObject* GetTemplate(const char* aFileName, int aLoadFlags = LOAD_ALL);
+  // An empty template under the upper-cased name; null when it is taken.
+  static KR_TemplateObject* CreateInMemory(const char* aName);
+  // Upper case, backslashes turned into slashes.
+  static std::string NormaliseName(const char* aFileName);
+  static int GetNumCached();
+
+  void AddRef();
+  int Release();
+  int GetRefCount() const { return myRefCount.load(); }
+
+  // Reads the file myName; false (logged, renderer error set) for a file that
+  // cannot be opened, is too old, or does not fit its own numbers.
+  bool Load(int aLoadFlags);
+
+  int FindBone(const char* aName) const;
+  int FindBoneNoCase(const char* aName) const;
+  KR_ModelMesh* FindMeshByName(const char* aName) const;
+  float GetMaxStateLength(uint32_t aTag) const;
+  const KR_DataBlock* FindDataBlock(const char* aName) const;
+  void SetDataBlock(const char* aName, const void* someData, uint32_t aSize);
+
+  int GetNumBones() const { return int(myBones.size()); }
+  const KR_TemplateBone& GetBone(int anIndex) const { return *myBones[anIndex]; }
+
+  std::string myName;
+  int myVersion;
+  KC_Vector3f myHeaderVector;
+  float myRadius;
+  float myRadiusOverride;
+  std::vector<KR_TemplateBone*> myBones;
+  std::vector<KR_ParticleRef> myParticleRefs;
+  std::vector<std::string> myExpressions;
+  std::vector<KR_TemplateLight*> myLights;
+  std::vector<KR_CompoundStateInfo> myCompoundStateInfos;
+  std::vector<KR_DelayedState> myDelayedStates;
+  std::vector<KR_DataBlock> myDataBlocks;
+  uint32_t myFlags;
+  uint32_t myExtraMeshFlags;
+  bool myHasLitMeshes;
+  int myLoadFlags;
+
+private:
+  explicit KR_TemplateObject(const std::string& aName);
+  ~KR_TemplateObject();
+  KR_TemplateObject(const KR_TemplateObject&) = delete;
+  KR_TemplateObject& operator=(const KR_TemplateObject&) = delete;
+
+  void FreeContents();
+  bool ReadHeader(KR_ByteReader& aReader);
+  bool ReadBones(KR_ByteReader& aReader, uint32_t aCount);
+  bool ReadBone(KR_ByteReader& aReader, KR_TemplateBone& aBone);
+  bool ReadState(KR_ByteReader& aReader, KR_BoneState& aState);
+  bool ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aBone);
+  bool ReadTextureLists(KR_ByteReader& aReader, KR_TemplateBone& aBone);
+  bool ReadParticleRefs(KR_ByteReader& aReader);
+  bool ReadExpressions(KR_ByteReader& aReader);
+  bool ReadLights(KR_ByteReader& aReader);
+  bool ReadLight(KR_ByteReader& aReader, KR_TemplateLight& aLight);
+  bool ReadStateRules(KR_ByteReader& aReader);
+  bool ReadDataBlocks(KR_ByteReader& aReader);
+  bool CheckReferences() const;
+  bool AfterLoadSetups();
+
+  std::atomic<int> myRefCount;
+  uint32_t myBoneCountInFile;
+};
