@@ -692,32 +692,17 @@ void KR_Surface::LoadDefaultTextures()
   }
 }
 
-bool KR_Surface::Parse(KR_Surface& aSurface, KF_File& aFile)
+namespace
 {
-  KR_Surface& s = aSurface;
-  KR_SurfaceLines locLines(0, 256);
-  if (!s.ReadLines(aFile, locLines))
-    return false;
-
-  // Supported defines.
-  const int locSupported = locFindExact(locLines, "SUPPORTEDDEFINES", true);
-  s.mySupportedDefines.RemoveAll();
-  if (locSupported >= 0)
-    locSimpleBlock(locLines, locSupported, s.mySupportedDefines);
-
-  if (!s.Preprocess(locLines))
-  {
-    KR_SETERROR(KR_Error::SURFACE_FORMAT);
-    return false;
-  }
-
-  // Upper case everywhere but the bodies of CODE and DEFINETEXT blocks.
+  // Upper case everywhere but the bodies of CODE and DEFINETEXT blocks,
+  // which keep the case they were written in.
+  void locUpperCaseOutsideBodies(KR_SurfaceLines& someLines)
   {
     bool locPendingBody = false;
     int locBodyDepth = 0;
-    for (int i = 0; i < locLines.Count(); ++i)
+    for (int i = 0; i < someLines.Count(); ++i)
     {
-      KC_String& locLine = locLines[i];
+      KC_String& locLine = someLines[i];
       if (locBodyDepth > 0)
       {
         if (locLine[0] == '{')
@@ -738,88 +723,81 @@ bool KR_Surface::Parse(KR_Surface& aSurface, KF_File& aFile)
     }
   }
 
-  KR_SurfaceLines locDefaultLines(0, 8);
-  const int locDefaultHeader = locFindExact(locLines, "DEFAULTTEXTURES", false);
-  if (locDefaultHeader >= 0)
-    locSimpleBlock(locLines, locDefaultHeader, locDefaultLines);
-  KR_SurfaceLines locSettings(0, 4);
-  const int locSettingsHeader = locFindExact(locLines, "SURFACESETTINGS", false);
-  if (locSettingsHeader >= 0)
-    locSimpleBlock(locLines, locSettingsHeader, locSettings);
-
-  // The configuration: the first whose header names no excluded token.
-  KR_SurfaceLines locConfig(0, 128);
-  int locConfigHeader = -1;
-  for (int i = 0; i < locLines.Count() && locConfigHeader < 0; ++i)
+  // The configuration: the first whose header names no excluded token (the
+  // PERF_ defines of the levels above the machine's). Its lines, braces
+  // included, go to aConfig; the result is its header's index or -1.
+  int locChooseConfiguration(const KR_SurfaceLines& someLines, KR_SurfaceLines& aConfig)
   {
-    if (strncmp(locLines[i], "CONFIG", 6) != 0)
-      continue;
-    bool locExcluded = false;
-    for (int d = 0; d < locGlobalDefines().Count() && !locExcluded; ++d)
+    for (int i = 0; i < someLines.Count(); ++i)
     {
-      const KC_String& locDefine = locGlobalDefines()[d];
-      locExcluded = KC_StartsWith(locDefine, "PERF_") && locDefine.GetLength() <= 31 && locLines[i].Find(locDefine) >= 0;
+      if (strncmp(someLines[i], "CONFIG", 6) != 0)
+        continue;
+      bool locExcluded = false;
+      for (int d = 0; d < locGlobalDefines().Count() && !locExcluded; ++d)
+      {
+        const KC_String& locDefine = locGlobalDefines()[d];
+        locExcluded = KC_StartsWith(locDefine, "PERF_") && locDefine.GetLength() <= 31 && someLines[i].Find(locDefine) >= 0;
+      }
+      const int locEnd = locBlockEnd(someLines, i);
+      if (locExcluded)
+      {
+        i = locEnd;
+        continue;
+      }
+      for (int j = i + 1; j <= locEnd; ++j)
+        aConfig.Add(someLines[j]);
+      return i;
     }
-    const int locEnd = locBlockEnd(locLines, i);
-    if (locExcluded)
-    {
-      i = locEnd;
-      continue;
-    }
-    for (int j = i + 1; j <= locEnd; ++j)
-      locConfig.Add(locLines[j]);
-    locConfigHeader = i;
-  }
-  if (locConfigHeader < 0)
-  {
-    KC_ERROR("Surface %s has no configuration for this machine", s.myName.GetString());
-    KR_SETERROR(6);
-    return false;
+    return -1;
   }
 
-  // Text blocks before the configuration.
-  KC_GrowingArray<locTextBlock> locTexts(0, 4);
-  for (int i = 0; i < locConfigHeader; ++i)
+  // The DEFINETEXT blocks among the lines before the configuration's header.
+  void locCollectTextBlocks(const KR_SurfaceLines& someLines, int aConfigHeader, KC_GrowingArray<locTextBlock>& someTexts)
   {
-    if (strncmp(locLines[i], "DEFINETEXT", 10) != 0)
-      continue;
-    locTextBlock locText;
-    KR_TextScan::Scan(locLines[i].GetString() + 10, "%s", &locText.myName);
-    int locDepth = 1;
-    for (int k = i + 2; k < locConfigHeader - 1; ++k)
+    for (int i = 0; i < aConfigHeader; ++i)
     {
-      if (locLines[k][0] == '{')
-        ++locDepth;
-      else if (locLines[k][0] == '}')
-        --locDepth;
-      if (locDepth <= 0)
-        break;
-      locText.myLines.Add(locLines[k]);
+      if (strncmp(someLines[i], "DEFINETEXT", 10) != 0)
+        continue;
+      locTextBlock locText;
+      KR_TextScan::Scan(someLines[i].GetString() + 10, "%s", &locText.myName);
+      int locDepth = 1;
+      for (int k = i + 2; k < aConfigHeader - 1; ++k)
+      {
+        if (someLines[k][0] == '{')
+          ++locDepth;
+        else if (someLines[k][0] == '}')
+          --locDepth;
+        if (locDepth <= 0)
+          break;
+        locText.myLines.Add(someLines[k]);
+      }
+      someTexts.Add(locText);
     }
-    locTexts.Add(locText);
   }
 
-  // Insertion of the text blocks into the configuration.
+  // Replaces each $INSERTTEXT line of the configuration by the text block it
+  // names (nothing when there is none); inserted text is not scanned again.
+  void locInsertTextBlocks(KR_SurfaceLines& aConfig, const KC_GrowingArray<locTextBlock>& someTexts)
   {
     locCodeTracker locWalk;
-    for (int i = 0; i < locConfig.Count();)
+    for (int i = 0; i < aConfig.Count();)
     {
-      if (!locStartsNoCase(locConfig[i], "$INSERTTEXT"))
+      if (!locStartsNoCase(aConfig[i], "$INSERTTEXT"))
       {
-        locWalk.See(locConfig[i]);
+        locWalk.See(aConfig[i]);
         ++i;
         continue;
       }
-      KC_String locInsertLine(locConfig[i]);
+      KC_String locInsertLine(aConfig[i]);
       locUpperAscii(locInsertLine);
       KC_String locName;
       KR_TextScan::Scan(locInsertLine.GetString() + 11, "%s", &locName);
-      locConfig.RemoveAtIndex(i);
+      aConfig.RemoveAtIndex(i);
       const locTextBlock* locText = nullptr;
-      for (int t = 0; t < locTexts.Count() && !locText; ++t)
+      for (int t = 0; t < someTexts.Count() && !locText; ++t)
       {
-        if (locTexts[t].myName == locName)
-          locText = &locTexts[t];
+        if (someTexts[t].myName == locName)
+          locText = &someTexts[t];
       }
       if (!locText)
         continue;
@@ -831,11 +809,55 @@ bool KR_Surface::Parse(KR_Surface& aSurface, KF_File& aFile)
         locInserted.See(locInsert);
         if (locOutside)
           locUpperAscii(locInsert);
-        locConfig.InsertItemAtIndex(i + k, locInsert);
+        aConfig.InsertItemAtIndex(i + k, locInsert);
       }
       i += locText->myLines.Count();
     }
   }
+}
+
+bool KR_Surface::Parse(KR_Surface& aSurface, KF_File& aFile)
+{
+  KR_Surface& s = aSurface;
+  KR_SurfaceLines locLines(0, 256);
+  if (!s.ReadLines(aFile, locLines))
+    return false;
+
+  // Supported defines.
+  const int locSupported = locFindExact(locLines, "SUPPORTEDDEFINES", true);
+  s.mySupportedDefines.RemoveAll();
+  if (locSupported >= 0)
+    locSimpleBlock(locLines, locSupported, s.mySupportedDefines);
+
+  if (!s.Preprocess(locLines))
+  {
+    KR_SETERROR(KR_Error::SURFACE_FORMAT);
+    return false;
+  }
+
+  locUpperCaseOutsideBodies(locLines);
+
+  KR_SurfaceLines locDefaultLines(0, 8);
+  const int locDefaultHeader = locFindExact(locLines, "DEFAULTTEXTURES", false);
+  if (locDefaultHeader >= 0)
+    locSimpleBlock(locLines, locDefaultHeader, locDefaultLines);
+  KR_SurfaceLines locSettings(0, 4);
+  const int locSettingsHeader = locFindExact(locLines, "SURFACESETTINGS", false);
+  if (locSettingsHeader >= 0)
+    locSimpleBlock(locLines, locSettingsHeader, locSettings);
+
+  KR_SurfaceLines locConfig(0, 128);
+  const int locConfigHeader = locChooseConfiguration(locLines, locConfig);
+  if (locConfigHeader < 0)
+  {
+    KC_ERROR("Surface %s has no configuration for this machine", s.myName.GetString());
+    KR_SETERROR(6);
+    return false;
+  }
+
+  KC_GrowingArray<locTextBlock> locTexts(0, 4);
+  locCollectTextBlocks(locLines, locConfigHeader, locTexts);
+  locInsertTextBlocks(locConfig, locTexts);
 
   int locKinds[MAX_DEFAULT_TEXTURES] = {};
   if (!s.ReadDefaultTextures(locDefaultLines, locKinds))
@@ -1012,6 +1034,147 @@ namespace
     locConstant.myFirstRegister = locRegister;
     aPass.myConstants.Add(locConstant);
   }
+  // One state line of a pass: 1 when it was one (read, or reported), -1 when
+  // it makes the pass unreadable, 0 when it is no state line.
+  int locReadStateLine(const char* aLine, KR_SurfacePass& aPass, const KR_Surface& aSurface)
+  {
+    KC_String locA;
+    KC_String locB;
+    if (KC_StartsWith(aLine, "BLEND") || KC_StartsWith(aLine, "FADEBLEND"))
+    {
+      const bool locFade = KC_StartsWith(aLine, "FADEBLEND");
+      const int locRead = KR_TextScan::Scan(aLine, locFade ? "FADEBLEND = %s %s" : "BLEND = %s %s", &locA, &locB);
+      int& locSource = locFade ? aPass.myFadeSrcBlend : aPass.mySrcBlend;
+      int& locDestination = locFade ? aPass.myFadeDstBlend : aPass.myDstBlend;
+      if (locFade)
+        aPass.myHasFadeBlend = true;
+      if (locRead < 1)
+        return 1;
+      if (KC_StrCmpNoCase(locA, "OFF") == 0)
+      {
+        locSource = KR_SurfacePass::BLEND_ONE;
+        locDestination = KR_SurfacePass::BLEND_ZERO;
+      }
+      else if (KC_StrCmpNoCase(locA, "ADD") == 0)
+      {
+        locSource = KR_SurfacePass::BLEND_ONE;
+        locDestination = KR_SurfacePass::BLEND_ONE;
+      }
+      else if (KC_StrCmpNoCase(locA, "ALPHABLEND") == 0)
+      {
+        locSource = KR_SurfacePass::BLEND_SRCALPHA;
+        locDestination = KR_SurfacePass::BLEND_INVSRCALPHA;
+      }
+      else if (locRead < 2)
+        locReport(aSurface, "a blend needs two factors", aLine);
+      else
+      {
+        int locFirst;
+        int locSecond;
+        if (locReadBlendWord(aSurface, locA, locFirst) && locReadBlendWord(aSurface, locB, locSecond))
+        {
+          locSource = locFirst;
+          locDestination = locSecond;
+        }
+      }
+    }
+    else if (KR_TextScan::Scan(aLine, "ALPHATEST = %s %s", &locA, &locB) >= 1)
+    {
+      if (KC_StrCmpNoCase(locA, "OFF") == 0 || KC_StrCmpNoCase(locA, "ALWAYS") == 0)
+        aPass.myAlphaFunc = 7;
+      else
+      {
+        const int locFunction = locFindWord(locA, locCompareWords, 8);
+        if (locFunction < 0)
+          locReport(aSurface, "unknown compare function", aLine);
+        else
+          aPass.myAlphaFunc = locFunction;
+        if (!locB.IsEmpty())
+          aPass.myAlphaRef = KC_AtoI(locB);
+      }
+    }
+    else if (KR_TextScan::Scan(aLine, "ZWRITE = %s", &locA) == 1)
+    {
+      if (locA == "DEFAULT")
+        aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_DEFAULT;
+      else if (locA == "ON")
+        aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_ON;
+      else if (locA == "OFF")
+        aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_OFF;
+    }
+    else if (KC_StartsWith(aLine, "FOGCOLOR = "))
+    {
+      const char* locRest = aLine + 11;
+      int locRed;
+      int locGreen;
+      int locBlue;
+      if (strcmp(locRest, "DEFAULT") == 0)
+        aPass.myCustomFogColorFlag = false;
+      else
+      {
+        aPass.myCustomFogColorFlag = true;
+        if (KR_TextScan::Scan(locRest, "(%d,%d,%d)", &locRed, &locGreen, &locBlue) == 3)
+          aPass.myFogColor = (uint32_t(locRed) << 16) | (uint32_t(locGreen) << 8) | uint32_t(locBlue);
+        else
+          aPass.myFogColor = uint32_t(strtoul(locRest, nullptr, 16));
+      }
+    }
+    else if (KR_TextScan::Scan(aLine, "TEXTUREREMAP = (%[^)])", &locA) == 1)
+    {
+      KC_GrowingArray<int> locIndices(0, 8);
+      const char* locCursor = locA;
+      for (;;)
+      {
+        locIndices.Add(KC_AtoI(locCursor));
+        const char* locComma = strchr(locCursor, ',');
+        if (!locComma)
+          break;
+        locCursor = locComma + 1;
+      }
+      for (int k = 0; k < locIndices.Count(); ++k)
+      {
+        if (locIndices[k] < 0 || locIndices[k] >= int(aSurface.myNumDefaultTextures))
+        {
+          KC_ERROR("Surface %s: the pass reads texture stage %d, but there are %u default textures: %s",
+                   aSurface.myName.GetString(), locIndices[k], aSurface.myNumDefaultTextures, aLine);
+          return -1;
+        }
+      }
+      aPass.SetTextureIndexRemapList(locIndices.GetBuffer(), locIndices.Count());
+    }
+    else if (locStartsNoCase(aLine, "TEXTUREREMAP"))
+      aPass.SetTextureIndexRemapList(nullptr, 0);
+    else if (KC_StartsWith(aLine, "COLORWRITE = "))
+    {
+      const char* locRest = aLine + 13;
+      int locWrite[4];
+      if (strcmp(locRest, "DEFAULT") == 0)
+        aPass.myColorWriteDefault = true;
+      else if (KR_TextScan::Scan(locRest, "(%d,%d,%d,%d)", &locWrite[0], &locWrite[1], &locWrite[2], &locWrite[3]) == 4)
+      {
+        aPass.myColorWriteDefault = false;
+        for (int k = 0; k < 4; ++k)
+          aPass.myColorWrite[k] = locWrite[k] != 0;
+      }
+    }
+    else if (KC_StartsWith(aLine, "DEPTHBIAS = "))
+    {
+      const char* locRest = aLine + 12;
+      if (strcmp(locRest, "DEFAULT") == 0)
+        aPass.myDepthBiasDefault = true;
+      else if (KR_TextScan::Scan(locRest, "(%[^,],%[^)])", &locA, &locB) == 2)
+      {
+        aPass.myDepthBiasDefault = false;
+        const KC_String locBias = locTrimmed(locA);
+        const KC_String locSlope = locTrimmed(locB);
+        aPass.myDepthBias = locBias == "STANDARD" ? -0.001f : float(KC_AtoF(locBias));
+        aPass.mySlopeScaledDepthBias = locSlope == "STANDARD" ? -2.0f : float(KC_AtoF(locSlope));
+      }
+    }
+    else
+      return 0;
+    return 1;
+  }
 }
 
 bool KR_Surface::ParsePass(const KR_SurfaceLines& someLines, int& anIndex, KR_SurfacePass& aPass,
@@ -1057,141 +1220,18 @@ bool KR_Surface::ParsePass(const KR_SurfaceLines& someLines, int& anIndex, KR_Su
       if (!ParsePass(someLines, i, *locSub, aSurface, someKinds))
         return locFail();
     }
-    else if (KC_StartsWith(locLine, "BLEND") || KC_StartsWith(locLine, "FADEBLEND"))
+    else
     {
-      const bool locFade = KC_StartsWith(locLine, "FADEBLEND");
-      const int locRead = KR_TextScan::Scan(locLine, locFade ? "FADEBLEND = %s %s" : "BLEND = %s %s", &locA, &locB);
-      int& locSource = locFade ? aPass.myFadeSrcBlend : aPass.mySrcBlend;
-      int& locDestination = locFade ? aPass.myFadeDstBlend : aPass.myDstBlend;
-      if (locFade)
-        aPass.myHasFadeBlend = true;
-      if (locRead < 1)
+      const int locState = locReadStateLine(locLine, aPass, aSurface);
+      if (locState < 0)
+        return locFail();
+      if (locState > 0)
         continue;
-      if (KC_StrCmpNoCase(locA, "OFF") == 0)
-      {
-        locSource = KR_SurfacePass::BLEND_ONE;
-        locDestination = KR_SurfacePass::BLEND_ZERO;
-      }
-      else if (KC_StrCmpNoCase(locA, "ADD") == 0)
-      {
-        locSource = KR_SurfacePass::BLEND_ONE;
-        locDestination = KR_SurfacePass::BLEND_ONE;
-      }
-      else if (KC_StrCmpNoCase(locA, "ALPHABLEND") == 0)
-      {
-        locSource = KR_SurfacePass::BLEND_SRCALPHA;
-        locDestination = KR_SurfacePass::BLEND_INVSRCALPHA;
-      }
-      else if (locRead < 2)
-        locReport(aSurface, "a blend needs two factors", locLine);
-      else
-      {
-        int locFirst;
-        int locSecond;
-        if (locReadBlendWord(aSurface, locA, locFirst) && locReadBlendWord(aSurface, locB, locSecond))
-        {
-          locSource = locFirst;
-          locDestination = locSecond;
-        }
-      }
+      if (KC_StartsWith(locLine, "SETCONSTANT["))
+        locReadConstant(locLine, aPass, aSurface);
+      else if (KC_StartsWith(locLine, "CODE"))
+        locReadCode(someLines, i, aPass, aSurface, someKinds);
     }
-    else if (KR_TextScan::Scan(locLine, "ALPHATEST = %s %s", &locA, &locB) >= 1)
-    {
-      if (KC_StrCmpNoCase(locA, "OFF") == 0 || KC_StrCmpNoCase(locA, "ALWAYS") == 0)
-        aPass.myAlphaFunc = 7;
-      else
-      {
-        const int locFunction = locFindWord(locA, locCompareWords, 8);
-        if (locFunction < 0)
-          locReport(aSurface, "unknown compare function", locLine);
-        else
-          aPass.myAlphaFunc = locFunction;
-        if (!locB.IsEmpty())
-          aPass.myAlphaRef = KC_AtoI(locB);
-      }
-    }
-    else if (KR_TextScan::Scan(locLine, "ZWRITE = %s", &locA) == 1)
-    {
-      if (locA == "DEFAULT")
-        aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_DEFAULT;
-      else if (locA == "ON")
-        aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_ON;
-      else if (locA == "OFF")
-        aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_OFF;
-    }
-    else if (KC_StartsWith(locLine, "FOGCOLOR = "))
-    {
-      const char* locRest = locLine + 11;
-      int locRed;
-      int locGreen;
-      int locBlue;
-      if (strcmp(locRest, "DEFAULT") == 0)
-        aPass.myCustomFogColorFlag = false;
-      else
-      {
-        aPass.myCustomFogColorFlag = true;
-        if (KR_TextScan::Scan(locRest, "(%d,%d,%d)", &locRed, &locGreen, &locBlue) == 3)
-          aPass.myFogColor = (uint32_t(locRed) << 16) | (uint32_t(locGreen) << 8) | uint32_t(locBlue);
-        else
-          aPass.myFogColor = uint32_t(strtoul(locRest, nullptr, 16));
-      }
-    }
-    else if (KR_TextScan::Scan(locLine, "TEXTUREREMAP = (%[^)])", &locA) == 1)
-    {
-      KC_GrowingArray<int> locIndices(0, 8);
-      const char* locCursor = locA;
-      for (;;)
-      {
-        locIndices.Add(KC_AtoI(locCursor));
-        const char* locComma = strchr(locCursor, ',');
-        if (!locComma)
-          break;
-        locCursor = locComma + 1;
-      }
-      for (int k = 0; k < locIndices.Count(); ++k)
-      {
-        if (locIndices[k] < 0 || locIndices[k] >= int(aSurface.myNumDefaultTextures))
-        {
-          KC_ERROR("Surface %s: the pass reads texture stage %d, but there are %u default textures: %s",
-                   aSurface.myName.GetString(), locIndices[k], aSurface.myNumDefaultTextures, locLine);
-          return locFail();
-        }
-      }
-      aPass.SetTextureIndexRemapList(locIndices.GetBuffer(), locIndices.Count());
-    }
-    else if (locStartsNoCase(locLine, "TEXTUREREMAP"))
-      aPass.SetTextureIndexRemapList(nullptr, 0);
-    else if (KC_StartsWith(locLine, "COLORWRITE = "))
-    {
-      const char* locRest = locLine + 13;
-      int locWrite[4];
-      if (strcmp(locRest, "DEFAULT") == 0)
-        aPass.myColorWriteDefault = true;
-      else if (KR_TextScan::Scan(locRest, "(%d,%d,%d,%d)", &locWrite[0], &locWrite[1], &locWrite[2], &locWrite[3]) == 4)
-      {
-        aPass.myColorWriteDefault = false;
-        for (int k = 0; k < 4; ++k)
-          aPass.myColorWrite[k] = locWrite[k] != 0;
-      }
-    }
-    else if (KC_StartsWith(locLine, "DEPTHBIAS = "))
-    {
-      const char* locRest = locLine + 12;
-      if (strcmp(locRest, "DEFAULT") == 0)
-        aPass.myDepthBiasDefault = true;
-      else if (KR_TextScan::Scan(locRest, "(%[^,],%[^)])", &locA, &locB) == 2)
-      {
-        aPass.myDepthBiasDefault = false;
-        const KC_String locBias = locTrimmed(locA);
-        const KC_String locSlope = locTrimmed(locB);
-        aPass.myDepthBias = locBias == "STANDARD" ? -0.001f : float(KC_AtoF(locBias));
-        aPass.mySlopeScaledDepthBias = locSlope == "STANDARD" ? -2.0f : float(KC_AtoF(locSlope));
-      }
-    }
-    else if (KC_StartsWith(locLine, "SETCONSTANT["))
-      locReadConstant(locLine, aPass, aSurface);
-    else if (KC_StartsWith(locLine, "CODE"))
-      locReadCode(someLines, i, aPass, aSurface, someKinds);
   }
   anIndex = i < someLines.Count() ? i : someLines.Count() - 1;
 
