@@ -28,7 +28,7 @@ def write_raw(path, hm):
 def water(folder, level):
     c = np.arange(N)[None, :]
     r = np.arange(N)[:, None]
-    t = 8000 + 3000 * np.sin(c / 41.0) * np.cos(r / 29.0)
+    t = 12000 + 3000 * np.sin(c / 41.0) * np.cos(r / 29.0)
     for bc, br, rad in ((100, 120, 30), (250, 30, 12), (60, 300, 8)):
         t -= 9000 * np.exp(-((c - bc) ** 2 + (r - br) ** 2) / (2.0 * rad * rad))
     hm = np.clip(t, 0, 65535).astype(np.uint16)
