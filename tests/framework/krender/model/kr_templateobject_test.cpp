@@ -1,0 +1,303 @@
+#include "kr_templateobject.h"
+
+#include "kr_error.h"
+#include "kr_modelmesh.h"
+#include "kr_motionspline.h"
+#include "kr_renderdummy.h"
+#include "kr_testrender.h"
+#include "kr_vertexformat.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+  std::string locWriterPath()
+  {
+    const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+    return std::string(locSource ? locSource : "tests") + "/framework/krender/model/krb_writer.py";
+  }
+
+  // Writes a fixture with the independent writer; returns its summary.
+  std::string locWriteFixture(const std::string& aPath, int aVersion, const std::string& aDamage = "")
+  {
+    std::string locScript = "import sys\nsys.argv = ['w', '" + aPath + "', '" + std::to_string(aVersion) + "'" +
+                            (aDamage.empty() ? "" : ", '" + aDamage + "'") + "]\n" +
+                            "exec(open('" + locWriterPath() + "').read())\n";
+    return KR_RunPython(locScript);
+  }
+
+  std::string locTagText(uint32_t aTag)
+  {
+    char locText[5] = {char(aTag), char(aTag >> 8), char(aTag >> 16), char(aTag >> 24), 0};
+    return locText;
+  }
+
+  // The loaded template in the writer's summary form.
+  std::string locSummary(const KR_TemplateObject& aTemplate)
+  {
+    std::ostringstream locOut;
+    char locLine[256];
+    snprintf(locLine, sizeof(locLine), "version %d radius %.3f bones %d\n", aTemplate.myVersion,
+             double(aTemplate.myRadius), aTemplate.GetNumBones());
+    locOut << locLine;
+    for (int i = 0; i < aTemplate.GetNumBones(); ++i)
+    {
+      const KR_TemplateBone& locBone = aTemplate.GetBone(i);
+      locOut << "bone " << i << " " << locBone.myName << " group " << locBone.myBoneGroupId << " states "
+             << locBone.myStates.size() << " mesh " << (locBone.myMesh ? (const char*)locBone.myMesh->myName : "-")
+             << " textures " << locBone.myDefaultTextures.size() << "\n";
+    }
+    for (const KR_ParticleRef& locRef : aTemplate.myParticleRefs)
+    {
+      snprintf(locLine, sizeof(locLine), "particle %d %s %s %.1f\n", locRef.myBone, locRef.myName.c_str(),
+               locTagText(locRef.myStateTag).c_str(), double(locRef.myOrderOffset));
+      locOut << locLine;
+    }
+    locOut << "expressions " << aTemplate.myExpressions.size() << "\n";
+    for (const KR_TemplateLight* locLight : aTemplate.myLights)
+    {
+      snprintf(locLine, sizeof(locLine), "light %d type %u range %.3f factor %.3f\n", locLight->myBone,
+               locLight->myType, double(locLight->myRange), double(locLight->myFactor));
+      locOut << locLine;
+    }
+    for (const KR_CompoundStateInfo& locInfo : aTemplate.myCompoundStateInfos)
+    {
+      snprintf(locLine, sizeof(locLine), "compound %s %d %.3f\n", locTagText(locInfo.myTag).c_str(),
+               int(locInfo.myThresholds.size()), double(locInfo.myDuration));
+      locOut << locLine;
+    }
+    for (const KR_DelayedState& locState : aTemplate.myDelayedStates)
+    {
+      snprintf(locLine, sizeof(locLine), "delayed %s %.3f\n", locTagText(locState.myTag).c_str(),
+               double(locState.myMaxDelay));
+      locOut << locLine;
+    }
+    for (const KR_DataBlock& locBlock : aTemplate.myDataBlocks)
+      locOut << "block " << locBlock.myName << " " << locBlock.myData.size() << "\n";
+    return locOut.str();
+  }
+
+  class TemplateObjectTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      KR_Error::ResetForTest();
+      KR_RenderSettings locSettings;
+      ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+    }
+    void TearDown() override
+    {
+      EXPECT_EQ(KR_ModelMesh::GetNumRegistered(), 0);
+      EXPECT_EQ(KR_TemplateObject::GetNumCached(), 0);
+      KR_Render::Destroy();
+    }
+    std::string Path(const std::string& aName) const { return myDir.File(aName); }
+
+    ZavTempDir myDir;
+  };
+}
+
+TEST_F(TemplateObjectTest, EveryVersionLoadsWhatTheWriterPutIn)
+{
+  for (int locVersion = 9; locVersion <= 17; ++locVersion)
+  {
+    SCOPED_TRACE(locVersion);
+    const std::string locPath = Path("model" + std::to_string(locVersion) + ".krb");
+    const std::string locExpected = locWriteFixture(locPath, locVersion);
+    KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+    ASSERT_NE(locTemplate, nullptr) << KR_Error::GetLastError();
+    EXPECT_EQ(locSummary(*locTemplate), locExpected);
+
+    // Fields that exist only from some versions on take their defaults before.
+    const KR_BoneState& locWalk = *locTemplate->GetBone(0).myStates[1];
+    EXPECT_EQ(locWalk.myParamC, locVersion >= 10 ? 2.0f : 1.0f);
+    EXPECT_EQ(locWalk.myParamD, locVersion >= 10 ? 3.0f : 1.0f);
+    EXPECT_EQ(locWalk.myNextState, 0);
+    EXPECT_EQ(locTemplate->GetBone(1).myStates[1]->myNextState, -2);
+    EXPECT_EQ(locTemplate->GetBone(1).myFlags, locVersion >= 11 ? 0x3u : 0u);
+    // The second bone of a group is marked as such after loading.
+    EXPECT_EQ(locTemplate->GetBone(2).myFlags & KR_TemplateObject::BONEFLAG_SAME_GROUP,
+              uint32_t(KR_TemplateObject::BONEFLAG_SAME_GROUP));
+    EXPECT_EQ(locTemplate->GetBone(1).myMesh, locTemplate->GetBone(2).myMesh);
+    EXPECT_EQ(locTemplate->GetBone(0).myHasSurfaceDefinition, locVersion >= 14);
+
+    const KR_ModelMesh& locBox = *locTemplate->GetBone(0).myMesh;
+    EXPECT_EQ(locBox.myNumVerts, 7);
+    EXPECT_EQ(locBox.myNumIndices, 9);
+    ASSERT_EQ(locBox.myNumLods, 2u);
+    EXPECT_EQ(locBox.myLods[1].myFirstVert, 4u);
+    EXPECT_EQ(locBox.myLods[1].myFirstIndex, 6u);
+    EXPECT_FLOAT_EQ(locBox.myLods[1].myLodDistance, 200.0f);
+    EXPECT_EQ(locBox.myFlags & 0x20, locVersion >= 14 ? 0x20u : 0u);
+    EXPECT_FLOAT_EQ(locBox.myGlobalValueB, locVersion >= 15 ? 0.5f : 0.25f);
+    EXPECT_EQ(locBox.mySetupFlags, locVersion >= 12 ? 0x100u : 0u);
+    EXPECT_NE(locBox.myVertexShaderVariant, nullptr);
+    EXPECT_EQ(locTemplate->GetBone(1).myMesh->myVertexSize, KR_VertexFormat::CalcVertexSize(0x84B));
+    EXPECT_EQ(locTemplate->GetBone(1).myMesh->myFlags & KR_ModelMesh::FLAG_RIGID, uint32_t(KR_ModelMesh::FLAG_RIGID));
+
+    // The WALK spline: linear keys at 0, 1 and 2 seconds on channels 0 and 3.
+    float locValues[9] = {};
+    locWalk.mySpline->Evaluate(0.5f, locValues);
+    EXPECT_NEAR(locValues[0], 0.5f, 1e-6);
+    EXPECT_NEAR(locValues[3], 0.25f, 1e-6);
+    locWalk.mySpline->Evaluate(1.5f, locValues);
+    EXPECT_NEAR(locValues[0], 2.0f, 1e-6);
+    EXPECT_FLOAT_EQ(locTemplate->GetMaxStateLength(0x4B4C4157), 2.0f);  // "WALK"
+    EXPECT_EQ(locTemplate->Release(), 0);
+  }
+}
+
+TEST_F(TemplateObjectTest, NamesDifferingInCaseAndSeparatorsShareOneTemplate)
+{
+  const std::string locPath = Path("Shared.krb");
+  locWriteFixture(locPath, 17);
+  KR_TemplateObject* locFirst = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locFirst, nullptr);
+  std::string locOther = locPath;
+  for (char& locChar : locOther)
+    locChar = locChar == '/' ? '\\' : char(tolower((unsigned char)locChar));
+  KR_TemplateObject* locSecond = KR_TemplateObject::GetTemplate(locOther.c_str());
+  EXPECT_EQ(locFirst, locSecond);
+  EXPECT_EQ(locFirst->GetRefCount(), 2);
+  locSecond->Release();
+  locFirst->Release();
+}
+
+TEST_F(TemplateObjectTest, TwoModelsWithOneMeshNameKeepTheirOwnMeshes)
+{
+  locWriteFixture(Path("first.krb"), 17);
+  locWriteFixture(Path("second.krb"), 16);
+  KR_TemplateObject* locFirst = KR_TemplateObject::GetTemplate(Path("first.krb").c_str());
+  KR_TemplateObject* locSecond = KR_TemplateObject::GetTemplate(Path("second.krb").c_str());
+  ASSERT_NE(locFirst, nullptr);
+  ASSERT_NE(locSecond, nullptr);
+  // Both meshes draw the same way, so the second model shares the first's.
+  EXPECT_EQ(locFirst->GetBone(0).myMesh, locSecond->GetBone(0).myMesh);
+  locFirst->Release();
+  locSecond->Release();
+}
+
+TEST_F(TemplateObjectTest, LoadFlagsDiscardSectionsButKeepStateRulesAndBlocks)
+{
+  const std::string locPath = Path("flags.krb");
+  locWriteFixture(locPath, 17);
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str(), KR_TemplateObject::LOAD_MESHES);
+  ASSERT_NE(locTemplate, nullptr);
+  EXPECT_TRUE(locTemplate->myParticleRefs.empty());
+  EXPECT_TRUE(locTemplate->myLights.empty());
+  EXPECT_TRUE(locTemplate->GetBone(0).myDefaultTextures.empty());
+  EXPECT_NE(locTemplate->GetBone(0).myMesh, nullptr);
+  EXPECT_EQ(locTemplate->myCompoundStateInfos.size(), 1u);
+  EXPECT_EQ(locTemplate->myDataBlocks.size(), 2u);
+  locTemplate->Release();
+}
+
+TEST_F(TemplateObjectTest, TooOldVersionFailsWithItsError)
+{
+  const std::string locPath = Path("old.krb");
+  locWriteFixture(locPath, 17);
+  std::fstream locFile(locPath, std::ios::in | std::ios::out | std::ios::binary);
+  locFile.seekp(3);
+  locFile.put(char(8));
+  locFile.close();
+  EXPECT_EQ(KR_TemplateObject::GetTemplate(locPath.c_str()), nullptr);
+  EXPECT_EQ(KR_Error::GetLastError(), int(KR_ERROR_MODEL_VERSION));
+  KR_Error::ResetForTest();
+  EXPECT_EQ(KR_TemplateObject::GetTemplate(Path("missing.krb").c_str()), nullptr);
+  EXPECT_EQ(KR_Error::GetLastError(), int(KR_ERROR_MODEL_NOT_OPENED));
+}
+
+TEST_F(TemplateObjectTest, DamagedFilesFailCleanly)
+{
+  struct Case
+  {
+    const char* myDamage;
+    const char* myMessage;
+  };
+  const Case locCases[] = {
+    {"channels", "has 10 channels"},     {"keys", "keys of"},          {"index", "beyond its 7 vertices"},
+    {"lod", "LOD 1 covers"},             {"boneindex", "uses bone 5"}, {"parent", "parent bone 7"},
+    {"recordsize", "bytes of its"},      {"compound", "64 compound"},  {"bonecount", "more than it has room"},
+  };
+  for (const Case& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myDamage);
+    KR_Error::ResetForTest();
+    const std::string locPath = Path(std::string("bad_") + locCase.myDamage + ".krb");
+    locWriteFixture(locPath, 17, locCase.myDamage);
+    KR_TestLogCapture locLog;
+    EXPECT_EQ(KR_TemplateObject::GetTemplate(locPath.c_str()), nullptr);
+    EXPECT_EQ(KR_Error::GetLastError(), int(KR_ERROR_MODEL_LOAD_FAILED));
+    EXPECT_GE(locLog.CountErrors(locCase.myMessage), 1);
+    EXPECT_EQ(KR_ModelMesh::GetNumRegistered(), 0);
+  }
+}
+
+TEST_F(TemplateObjectTest, EveryTruncationFailsCleanly)
+{
+  const std::string locPath = Path("whole.krb");
+  locWriteFixture(locPath, 17);
+  std::ifstream locIn(locPath, std::ios::binary);
+  const std::string locBytes((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+  ASSERT_GT(locBytes.size(), 100u);
+  for (size_t locLength = 0; locLength < locBytes.size(); locLength += 7)
+  {
+    const std::string locCut = Path("cut" + std::to_string(locLength) + ".krb");
+    {
+      std::ofstream locOut(locCut, std::ios::binary);
+      locOut.write(locBytes.data(), std::streamsize(locLength));
+    }
+    KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locCut.c_str());
+    EXPECT_EQ(locTemplate, nullptr) << locLength;
+    if (locTemplate)
+      locTemplate->Release();
+    std::remove(locCut.c_str());
+  }
+}
+
+TEST_F(TemplateObjectTest, TwoThreadsLoadingOneNewModelShareOneResult)
+{
+  const std::string locPath = Path("race.krb");
+  locWriteFixture(locPath, 17);
+  for (int locRound = 0; locRound < 20; ++locRound)
+  {
+    KR_TemplateObject* locResults[2] = {nullptr, nullptr};
+    std::thread locA([&] { locResults[0] = KR_TemplateObject::GetTemplate(locPath.c_str()); });
+    std::thread locB([&] { locResults[1] = KR_TemplateObject::GetTemplate(locPath.c_str()); });
+    locA.join();
+    locB.join();
+    ASSERT_NE(locResults[0], nullptr);
+    EXPECT_EQ(locResults[0], locResults[1]);
+    locResults[0]->Release();
+    locResults[1]->Release();
+  }
+}
+
+TEST_F(TemplateObjectTest, DataBlocksAndBoneLookup)
+{
+  KR_TemplateObject* locTemplate = KR_TemplateObject::CreateInMemory("made/in/memory");
+  ASSERT_NE(locTemplate, nullptr);
+  EXPECT_EQ(KR_TemplateObject::CreateInMemory("MADE/IN/MEMORY"), nullptr);
+  EXPECT_TRUE(locTemplate->myHasLitMeshes);
+  locTemplate->SetDataBlock("none", nullptr, 0);
+  EXPECT_TRUE(locTemplate->myDataBlocks.empty());
+  locTemplate->SetDataBlock("A", "xy", 2);
+  locTemplate->SetDataBlock("B", "z", 1);
+  locTemplate->SetDataBlock("A", "uvw", 3);
+  ASSERT_NE(locTemplate->FindDataBlock("A"), nullptr);
+  EXPECT_EQ(locTemplate->FindDataBlock("A")->myData.size(), 3u);
+  EXPECT_EQ(locTemplate->FindDataBlock("a"), nullptr);
+  locTemplate->SetDataBlock("A", nullptr, 0);
+  EXPECT_EQ(locTemplate->myDataBlocks.size(), 1u);
+  EXPECT_EQ(locTemplate->FindBone("root"), -1);
+  EXPECT_EQ(KR_Error::GetLastError(), int(KR_ERROR_BONE_NOT_FOUND));
+  locTemplate->Release();
+}
