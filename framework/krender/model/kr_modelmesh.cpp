@@ -4,7 +4,9 @@
 #include "kr_bytereader.h"
 #include "kr_error.h"
 #include "kr_motionspline.h"
+#include "kr_indexbuffer.h"
 #include "kr_render.h"
+#include "kr_vertexbuffer.h"
 #include "kr_vertexformat.h"
 #include "kr_vertexshader.h"
 
@@ -102,6 +104,8 @@ KR_ModelMesh::KR_ModelMesh(const char* anUpperName)
     myFileVersion(0),
     myGeometryReplaced(false),
     myIsNormalMapped(false),
+    myDeviceVertices(nullptr),
+    myDeviceIndices(nullptr),
     myRefCount(1),
     myRegistered(false)
 {
@@ -123,6 +127,7 @@ KR_ModelMesh::~KR_ModelMesh()
     else
       locPending().erase(locName);
   }
+  ReleaseDeviceBuffers();
   for (KR_MeshStage& locStage : myStages)
     delete locStage.mySpline;
   for (uint32_t i = 0; i < myNumLods; ++i)
@@ -487,6 +492,11 @@ bool KR_ModelMesh::Prepare()
       return false;
     }
   }
+  if (!CreateDeviceBuffers())
+  {
+    KC_ERROR("AllocMeshBuffers failed for mesh: %s", (const char*)myName);
+    return false;
+  }
   std::lock_guard<std::mutex> locLock(locRegistryMutex());
   const std::string locName((const char*)myName);
   auto locFound = locRegistry().find(locName);
@@ -499,4 +509,40 @@ bool KR_ModelMesh::Prepare()
   locPending().erase(locName);
   myRegistered = true;
   return true;
+}
+
+bool KR_ModelMesh::CreateDeviceBuffers()
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || myDeviceVertices || myNumVerts <= 0 || myNumIndices <= 0)
+    return true;
+  myDeviceVertices = locRender->CreateVertexBuffer(myNumVerts, myVertexSize, int(myVertexFormat), 0, 0);
+  myDeviceIndices = locRender->CreateIndexBuffer(myNumIndices, 0, 0, 0);
+  void* locData = nullptr;
+  bool locOk = myDeviceVertices && myDeviceIndices;
+  if (locOk && (locOk = locRender->LockVertexBuffer(myDeviceVertices, &locData, 0, myNumVerts, 0)))
+  {
+    memcpy(locData, myVerts, size_t(myNumVerts) * size_t(myVertexSize));
+    locRender->UnlockVertexBuffer(myDeviceVertices);
+  }
+  if (locOk && (locOk = locRender->LockIndexBuffer(myDeviceIndices, &locData, 0, myNumIndices)))
+  {
+    memcpy(locData, myIndices, size_t(myNumIndices) * 2);
+    locRender->UnlockIndexBuffer(myDeviceIndices);
+  }
+  if (!locOk)
+    ReleaseDeviceBuffers();
+  return locOk;
+}
+
+void KR_ModelMesh::ReleaseDeviceBuffers()
+{
+  // Buffers outlive no renderer: one that went first has freed them.
+  if (KR_Render::GetInstance())
+  {
+    delete myDeviceVertices;
+    delete myDeviceIndices;
+  }
+  myDeviceVertices = nullptr;
+  myDeviceIndices = nullptr;
 }

@@ -11,6 +11,8 @@
 #include <string>
 
 class KR_ByteReader;
+class KR_IndexBuffer;
+class KR_VertexBuffer;
 class KR_MotionSpline;
 
 // One level of detail: ranges of the mesh's vertex and index arrays.
@@ -116,6 +118,10 @@ public:
   int myFileVersion;
   bool myGeometryReplaced;
   bool myIsNormalMapped;
+  // Static device copies of the vertices and indices, made by Prepare while
+  // a renderer exists (the renderer frees them when it goes first).
+  KR_VertexBuffer* myDeviceVertices;
+  KR_IndexBuffer* myDeviceIndices;
 
 private:
   explicit KR_ModelMesh(const char* anUpperName);
@@ -127,6 +133,8 @@ private:
   void ApplyLoadRules();
   void ReplaceGeometry();
   void DropFirstLod();
+  bool CreateDeviceBuffers();
+  void ReleaseDeviceBuffers();
 
   std::atomic<int> myRefCount;
   bool myRegistered;

@@ -1,0 +1,65 @@
+// Rotation quaternions in double precision with their matrix conversions and
+// interpolations, and the blend that moves a bone smoothly from one matrix or
+// playing spline to another over a duration (state changes, overrides).
+#pragma once
+
+#include "kc_matrix44.h"
+
+class KR_MotionSpline;
+
+class KR_Quaternion
+{
+public:
+  KR_Quaternion() : x(0), y(0), z(0), w(1) {}
+  KR_Quaternion(double anX, double aY, double aZ, double aW) : x(anX), y(aY), z(aZ), w(aW) {}
+
+  void FromMatrix(const KC_Matrix44& aMatrix);
+  // Rotation rows, zero translation, column 3 (0, 0, 0, 1).
+  void ToMatrix(KC_Matrix44& aMatrix) const;
+  double Dot(const KR_Quaternion& anOther) const { return x * anOther.x + y * anOther.y + z * anOther.z + w * anOther.w; }
+  double LengthSquared() const { return Dot(*this); }
+  // Identity for a zero quaternion.
+  void SafeNormalize();
+
+  static KR_Quaternion Slerp(const KR_Quaternion& aFrom, KR_Quaternion aTo, double aT);
+  static KR_Quaternion Nlerp(const KR_Quaternion& aFrom, KR_Quaternion aTo, double aT);
+
+  double x, y, z, w;
+};
+
+class KR_QuaternionBlend
+{
+public:
+  enum Type { MATRIXA_TO_MATRIXB = 0, SPLINEA_TO_SPLINEB = 1 };
+
+  KR_QuaternionBlend();
+
+  void InitMatrices(const KC_Matrix44& aFrom, const KC_Matrix44& aTo, float aDuration, float aNow);
+  // The splines are not owned; they must outlive the blend.
+  void InitSplines(KR_MotionSpline* aFrom, KR_MotionSpline* aTo, float aFromOffset, float aToOffset, float aDuration,
+                   float aNow);
+  // The blended transform anElapsed seconds after the start; true at the end.
+  bool Evaluate(KC_Matrix44& aMatrix, float anElapsed) const;
+  bool Update(KC_Matrix44& aMatrix, float aNow) const { return Evaluate(aMatrix, aNow - myStartTime); }
+
+  // The rotation rows of heading, pitch and bank (channels 3-5), row 3 from
+  // channels 0-2, no scale.
+  static void MatrixFromChannels(const float* someValues, KC_Matrix44& aMatrix);
+
+  Type myType;
+  float myStartPosition[3];
+  float myPositionDelta[3];
+  float myStartScale[3];
+  float myScaleDelta[3];
+  KR_Quaternion myStartRotation;
+  KR_Quaternion myEndRotation;
+  float myStartTime;
+  float myInvDuration;
+  bool myHasScale;
+  KR_MotionSpline* mySplineA;
+  KR_MotionSpline* mySplineB;
+  float mySplineAOffset;
+  float mySplineBOffset;
+  float mySplineATimeScale;
+  float mySplineBTimeScale;
+};
