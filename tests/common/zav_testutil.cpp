@@ -62,3 +62,4 @@ ZavTempDir::~ZavTempDir()
     std::filesystem::remove_all(myPath, locError);
   }
 }
+
