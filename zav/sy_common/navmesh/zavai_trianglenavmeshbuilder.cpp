@@ -1,0 +1,586 @@
+#include "zavai_trianglenavmeshbuilder.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_image.h"
+#include "ki_time.h"
+#include "syco_map.h"
+#include "zavai_terrainpolygon.h"
+#include "zavo_edge.h"
+#include "zavo_edge_container.h"
+#include "zavo_edgepolygon.h"
+#include "zavo_hull.h"
+#include "zavo_triangle_container.h"
+#include "zavo_triangulator.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+float ZAVAI_TriangleNavMeshBuilder::ourSlopeLimit = (float)(std::tan(35.0 * 3.14159265358979323846 / 180.0) * 3.0);
+
+namespace
+{
+void CopyText(char* aTarget, const char* aSource)
+{
+  std::snprintf(aTarget, 1000, "%s", aSource ? aSource : "");
+}
+
+double NowSeconds()
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+ZAVAI_TriangleNavMeshBuilder::ZAVAI_TriangleNavMeshBuilder(const SYCO_Map& aMap, int aHeightMapSize,
+                                                           const char* aFolder, const char* aMapName)
+{
+  const SYCO_Map::SizeF locWorld = aMap.GetWorldSize();
+  const SYCO_Map::Rect& locPlayfield = aMap.GetPlayfield();
+  myTerrain.myHeights = aMap.GetHeightMap();
+  myTerrain.myInvisibleHeights = aMap.GetInvisibleHeightMap();
+  myTerrain.mySamplesPerRow = aHeightMapSize;
+  myTerrain.myWaterLevel = aMap.GetWaterLevel();
+  myTerrain.myWorldSizeX = locWorld.x;
+  myTerrain.myWorldSizeZ = locWorld.z;
+  myTerrain.myPlayfieldMinX = locPlayfield.x0;
+  myTerrain.myPlayfieldMinZ = locPlayfield.z0;
+  myTerrain.myPlayfieldMaxX = locPlayfield.x1;
+  myTerrain.myPlayfieldMaxZ = locPlayfield.z1;
+  Construct(aFolder, aMapName);
+}
+
+ZAVAI_TriangleNavMeshBuilder::ZAVAI_TriangleNavMeshBuilder(const ZAVAI_NavMeshTerrain& aTerrain, const char* aFolder,
+                                                           const char* aMapName)
+  : myTerrain(aTerrain)
+{
+  Construct(aFolder, aMapName);
+}
+
+void ZAVAI_TriangleNavMeshBuilder::Construct(const char* aFolder, const char* aMapName)
+{
+  myGridSize = myTerrain.mySamplesPerRow - 1;
+  if (myGridSize < 2)
+    myGridSize = 2;
+  myCellWidth = myTerrain.myWorldSizeX / (float)myGridSize;
+  myCellHeight = myTerrain.myWorldSizeZ / (float)myGridSize;
+  CopyText(myFolder, aFolder);
+  CopyText(myMapName, aMapName);
+  myDebugImageFolder[0] = 0;
+  myAreaCount = 0;
+  myWalkableEdgeContainer = new ZAVO_Edge_Container(true, 20);
+  myBlockingEdgeContainer = new ZAVO_Edge_Container(true, 20);
+  myWalkableContainer = new ZAVO_Triangle_Container(myWalkableEdgeContainer, true, 5);
+  myBlockingContainer = new ZAVO_Triangle_Container(myBlockingEdgeContainer, true, 5);
+  const size_t locCells = (size_t)myGridSize * (size_t)myGridSize;
+  myTerrainData = new (std::nothrow) int[locCells]();
+  KC_ASSERT(myTerrainData);
+  myAreaData = new (std::nothrow) int[locCells]();
+  KC_ASSERT(myAreaData);
+  myPolygons.Init(1000, 1000, false);
+  myHulls.Init(1000, 1000, false);
+  myBuildings.Init(1000, 1000, false);
+}
+
+ZAVAI_TriangleNavMeshBuilder::~ZAVAI_TriangleNavMeshBuilder()
+{
+  delete myWalkableContainer;
+  delete myBlockingContainer;
+  delete myWalkableEdgeContainer;
+  delete myBlockingEdgeContainer;
+  delete[] myTerrainData;
+  delete[] myAreaData;
+  for (int i = 0; i < myPolygons.Count(); ++i)
+    delete myPolygons[i];
+  for (int i = 0; i < myHulls.Count(); ++i)
+    delete myHulls[i];
+}
+
+void ZAVAI_TriangleNavMeshBuilder::SetDebugImageFolder(const char* aFolder)
+{
+  CopyText(myDebugImageFolder, aFolder);
+}
+
+// ---- Build --------------------------------------------------------------------------------------
+
+bool ZAVAI_TriangleNavMeshBuilder::Build(int aPathType, const BoxList* someBoxes, const CircleList* someCircles,
+                                         float aMargin, unsigned char* aMask, int aFileIndex)
+{
+  KC_DEBUG("ZAVAI_TriangleNavMeshBuilder: Building mesh...");
+  KC_DEBUG("ZAVAI_TriangleNavMeshBuilder: Grid: %dx%d = %dsquares.", myGridSize, myGridSize, myGridSize * myGridSize);
+  const double locStart = NowSeconds();
+  if (!myTerrainData || !myAreaData)
+    return false;
+  if (!someBoxes)
+  {
+    LoadBuildingData(aMargin);
+    someBoxes = &myBuildings;
+    someCircles = nullptr;
+  }
+  CreatePathMap(aPathType, aMask);
+  CaptureTerrainAreas();
+  GeneratePolygons();
+  CreateNavMeshPolygons();
+  TriangulatePolygons();
+  GenerateTriangleNavMeshes();
+  CutObstacles(aPathType, someBoxes, someCircles);
+  AddBuildings(aPathType, someBoxes, someCircles);
+  CutBlockingMesh();
+  CleanUp();
+  const bool locWritten = WriteMeshes(aFileIndex);
+  KC_DEBUG("Cutting Time : %f", NowSeconds() - locStart);
+  return locWritten;
+}
+
+void ZAVAI_TriangleNavMeshBuilder::CutBlockingMesh()
+{
+  ZAVO_Triangle_Container::PolygonList locBlocking(myBlockingContainer->GetTriangleCount() + 1, 1000, false);
+  for (int i = 0; i < myBlockingContainer->GetTriangleCount(); ++i)
+    locBlocking.Add(myBlockingContainer->GetTriangleAt(i));
+  for (int i = 0; i < locBlocking.Count(); ++i)
+    CutBlockingTriangle(locBlocking[i]);
+  for (int i = 0; i < locBlocking.Count(); ++i)
+    myWalkableContainer->RemoveCovered(locBlocking[i]);
+}
+
+void ZAVAI_TriangleNavMeshBuilder::CleanUp()
+{
+  myBlockingContainer->Optimize();
+  myWalkableContainer->Validate();
+  myWalkableContainer->Validate();
+  myWalkableEdgeContainer->RemoveUnusedEdges();
+  myWalkableContainer->Validate();
+  myWalkableContainer->Optimize();
+  myWalkableEdgeContainer->RemoveUnusedEdges();
+  myBlockingEdgeContainer->RemoveUnusedEdges();
+}
+
+bool ZAVAI_TriangleNavMeshBuilder::WriteMeshes(int aFileIndex)
+{
+  char locPath[2100];
+  std::snprintf(locPath, sizeof(locPath), "%s%s_path%i.p3f", myFolder, myMapName, aFileIndex);
+  bool locResult = myWalkableContainer->Write(locPath);
+  std::snprintf(locPath, sizeof(locPath), "%s%s_path%i.p3b", myFolder, myMapName, aFileIndex);
+  locResult = myBlockingContainer->Write(locPath) && locResult;
+  if (!locResult)
+    KC_ERROR("ZAVAI_TriangleNavMeshBuilder: the navigation meshes of path file %d could not be written to \"%s\"",
+             aFileIndex, myFolder);
+  return locResult;
+}
+
+// ---- Path map -------------------------------------------------------------------------------------
+
+void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* aMask)
+{
+  const int G = myGridSize;
+  const int S = myTerrain.mySamplesPerRow;
+  for (int i = 0; i < G * G; ++i)
+    myTerrainData[i] = CELL_BLOCKED;
+  const uint16_t* locSamples = myTerrain.myInvisibleHeights ? myTerrain.myInvisibleHeights : myTerrain.myHeights;
+  if (!locSamples)
+    return;
+  float* locHeights = new (std::nothrow) float[(size_t)S * (size_t)S];
+  if (!locHeights)
+    return;
+  for (int i = 0; i < S * S; ++i)
+    locHeights[i] = (float)locSamples[i] * 0.001953125f;
+  const float locWater = myTerrain.myWaterLevel - 0.8f;
+  for (int z = 0; z < G; ++z)
+  {
+    for (int x = 0; x < G; ++x)
+    {
+      const float a = locHeights[z * S + x], b = locHeights[z * S + x + 1];
+      const float c = locHeights[(z + 1) * S + x], d = locHeights[(z + 1) * S + x + 1];
+      const float locLow = std::fmin(std::fmin(a, b), std::fmin(c, d));
+      const float locHigh = std::fmax(std::fmax(a, b), std::fmax(c, d));
+      const bool locUnderWater = locWater > locHigh;
+      const bool locSteep = locHigh - locLow >= ourSlopeLimit;
+      int locValue = CELL_BLOCKED;
+      switch (aPathType)
+      {
+        case 1:
+        case 2:
+          locValue = locUnderWater || locSteep ? CELL_BLOCKED : CELL_PASSABLE;
+          break;
+        case 3:
+          locValue = !locUnderWater && locSteep ? CELL_BLOCKED : CELL_PASSABLE;
+          break;
+        case 4:
+          locValue = CELL_PASSABLE;
+          break;
+        case 5:
+          locValue = locUnderWater ? CELL_PASSABLE : CELL_BLOCKED;
+          break;
+        default:
+          locValue = CELL_BLOCKED;
+          break;
+      }
+      myTerrainData[z * G + x] = locValue;
+    }
+  }
+  WriteDebugImage("%spathmap%i.tga", aPathType);
+  delete[] locHeights;
+  CleanPathMap();
+  if (aMask)
+  {
+    for (int i = 0; i < G * G; ++i)
+    {
+      if (myTerrainData[i] == CELL_BLOCKED)
+        aMask[i] = 0;
+      else if (aMask[i] >= 128)
+        myTerrainData[i] = CELL_BLOCKED;
+    }
+  }
+  WriteDebugImage("%spostcleanpathmap%i.tga", aPathType);
+}
+
+void ZAVAI_TriangleNavMeshBuilder::WriteDebugImage(const char* aPattern, int aPathType) const
+{
+  if (!myDebugImageFolder[0])
+    return;
+  const int G = myGridSize;
+  KC_Image* locImage = KC_Image::CreateImage(32, (unsigned)G, (unsigned)G);
+  if (!locImage)
+    return;
+  std::vector<uint32_t> locPixels((size_t)G * G);
+  for (int i = 0; i < G * G; ++i)
+    locPixels[(size_t)i] = myTerrainData[i] == CELL_BLOCKED ? 0xFFFFFFFFu : 0u;
+  delete locImage;
+  locImage = KC_Image::CreateImage(32, (unsigned)G, (unsigned)G, locPixels.data());
+  if (!locImage)
+    return;
+  char locPath[2100];
+  std::snprintf(locPath, sizeof(locPath), aPattern, myDebugImageFolder, aPathType);
+  if (!locImage->Save(locPath))
+    KC_ERROR("ZAVAI_TriangleNavMeshBuilder: debug image \"%s\" could not be written", locPath);
+  delete locImage;
+}
+
+void ZAVAI_TriangleNavMeshBuilder::CleanPathMap()
+{
+  const int G = myGridSize;
+  int* t = myTerrainData;
+  auto at = [&](int x, int z) -> int& { return t[z * G + x]; };
+  // Blocked cells touching only at a corner become a solid block.
+  for (int z = 1; z <= G - 2; ++z)
+  {
+    for (int x = 1; x <= G - 2; ++x)
+    {
+      const int a = CELL_BLOCKED;
+      if (at(x, z) == a && at(x + 1, z + 1) == a && at(x + 1, z) != CELL_BLOCKED && at(x, z + 1) != CELL_BLOCKED)
+      {
+        at(x + 1, z) = a;
+        at(x, z + 1) = a;
+      }
+      else if (at(x, z) != CELL_BLOCKED && at(x + 1, z) == a && at(x, z + 1) == a && at(x + 1, z + 1) != CELL_BLOCKED)
+      {
+        at(x, z) = a;
+        at(x + 1, z + 1) = a;
+      }
+    }
+  }
+  // Lone cells vanish into their surroundings.
+  const int locPasses[2][2] = {{CELL_BLOCKED, CELL_PASSABLE}, {CELL_PASSABLE, CELL_BLOCKED}};
+  for (int p = 0; p < 2; ++p)
+  {
+    const int a = locPasses[p][0];
+    const int b = locPasses[p][1];
+    for (int z = 1; z <= G - 2; ++z)
+    {
+      for (int x = 1; x <= G - 2; ++x)
+      {
+        if (at(x, z) != a)
+          continue;
+        bool locAlone = true;
+        for (int dz = -1; dz <= 1 && locAlone; ++dz)
+          for (int dx = -1; dx <= 1 && locAlone; ++dx)
+            if ((dx || dz) && at(x + dx, z + dz) != b)
+              locAlone = false;
+        if (locAlone)
+          at(x, z) = b;
+      }
+    }
+  }
+}
+
+// ---- Meshes ----------------------------------------------------------------------------------------
+
+void ZAVAI_TriangleNavMeshBuilder::TriangulatePolygons()
+{
+  ZAVO_Triangulator locTriangulator;
+  std::vector<int> locIdentity(MAX_NUM_VERTICES);
+  for (int i = 0; i < MAX_NUM_VERTICES; ++i)
+    locIdentity[(size_t)i] = i;
+  int locIndexCount = 0;
+  for (int n = 1; n <= myAreaCount; ++n)
+  {
+    ZAVAI_TerrainPolygon* locArea = myPolygons[n];
+    KC_ASSERT(myPolygons[n]->myVertices.Count() < MAX_NUM_VERTICES);
+    if (locArea->myVertices.Count() >= MAX_NUM_VERTICES)
+      continue;
+    locTriangulator.Reset();
+    locTriangulator.Triangulate(locArea->myVertices.GetBuffer(), locIdentity.data(), locArea->myVertices.Count(),
+                                locArea->myTriangleIndices);
+    locIndexCount += locArea->myTriangleIndices.Count();
+  }
+  KC_DEBUG("ZAVAI_TriangleNavMeshBuilder: %d polygons triangulated into %d triangles.", myAreaCount, locIndexCount / 3);
+}
+
+void ZAVAI_TriangleNavMeshBuilder::GenerateTriangleNavMeshes()
+{
+  CreateBaseGrid();
+  for (int n = 1; n <= myAreaCount; ++n)
+  {
+    ZAVAI_TerrainPolygon* locArea = myPolygons[n];
+    if (locArea->myTerrainValue == CELL_BLOCKED)
+    {
+      const KC_GrowingArray<int>& locIndices = locArea->myTriangleIndices;
+      for (int t = 0; t + 2 < locIndices.Count(); t += 3)
+      {
+        const KC_Vector3f& a = locArea->myVertices[locIndices[t]];
+        const KC_Vector3f& b = locArea->myVertices[locIndices[t + 1]];
+        const KC_Vector3f& c = locArea->myVertices[locIndices[t + 2]];
+        AddBlockingTriangle(KC_Vector2f(a.x, a.z), KC_Vector2f(b.x, b.z), KC_Vector2f(c.x, c.z));
+      }
+      const ZAVO_Hull* locHull = myHulls[n - 1];
+      for (int h = 0; h < locHull->myInteriorHulls.Count(); ++h)
+        CutPassableHole(*locHull->myInteriorHulls[h]);
+    }
+    KC_DEBUG_EXTRA("Polygon index %i", n);
+  }
+}
+
+void ZAVAI_TriangleNavMeshBuilder::AddBlockingTriangle(const KC_Vector2f& anA, const KC_Vector2f& aB,
+                                                       const KC_Vector2f& aC)
+{
+  ZAVO_Edge* locEdges[3] = {myBlockingEdgeContainer->GetOrCreateEdge(anA, aB),
+                            myBlockingEdgeContainer->GetOrCreateEdge(aB, aC),
+                            myBlockingEdgeContainer->GetOrCreateEdge(aC, anA)};
+  new ZAVO_EdgePolygon(locEdges, myBlockingContainer, true);
+}
+
+void ZAVAI_TriangleNavMeshBuilder::CreateBaseGrid()
+{
+  const float X0 = (float)myTerrain.myPlayfieldMinX * myCellWidth;
+  const float Z0 = (float)myTerrain.myPlayfieldMinZ * myCellHeight;
+  const float dx = (float)(myTerrain.myPlayfieldMaxX - myTerrain.myPlayfieldMinX) * myCellWidth / 32.0f;
+  const float dz = (float)(myTerrain.myPlayfieldMaxZ - myTerrain.myPlayfieldMinZ) * myCellHeight / 32.0f;
+  ZAVO_Edge_Container& e = *myWalkableEdgeContainer;
+  for (int i = 0; i < 32; ++i)
+  {
+    for (int j = 0; j < 32; ++j)
+    {
+      const KC_Vector2f A(X0 + (float)i * dx, Z0 + (float)j * dz);
+      const KC_Vector2f B(X0 + (float)(i + 1) * dx, Z0 + (float)j * dz);
+      const KC_Vector2f C(X0 + (float)(i + 1) * dx, Z0 + (float)(j + 1) * dz);
+      const KC_Vector2f D(X0 + (float)i * dx, Z0 + (float)(j + 1) * dz);
+      ZAVO_Edge* triangleEdges[3] = {e.GetOrCreateEdge(A, B), e.GetOrCreateEdge(C, B), e.GetOrCreateEdge(A, C)};
+      KC_ASSERT(triangleEdges[0] != NULL);
+      KC_ASSERT(triangleEdges[1] != NULL);
+      KC_ASSERT(triangleEdges[2] != NULL);
+      new ZAVO_EdgePolygon(triangleEdges, myWalkableContainer, true);
+      ZAVO_Edge* secondEdges[3] = {e.GetOrCreateEdge(C, A), e.GetOrCreateEdge(C, D), e.GetOrCreateEdge(A, D)};
+      new ZAVO_EdgePolygon(secondEdges, myWalkableContainer, true);
+    }
+  }
+}
+
+void ZAVAI_TriangleNavMeshBuilder::CutWithTemporaryTriangle(ZAVO_Triangle_Container& aContainer, const KC_Vector2f& anA,
+                                                            const KC_Vector2f& aB, const KC_Vector2f& aC,
+                                                            const ZAVO_Hull& aHull)
+{
+  ZAVO_Edge_Container* locEdges = aContainer.GetEdgeContainer();
+  ZAVO_Edge* e[3] = {new ZAVO_Edge(anA, aB, locEdges, false), new ZAVO_Edge(aB, aC, locEdges, false),
+                     new ZAVO_Edge(aC, anA, locEdges, false)};
+  ZAVO_EdgePolygon* locTriangle = new ZAVO_EdgePolygon(e, &aContainer, false);
+  aContainer.CutTriangle(locTriangle, aHull);
+  delete locTriangle;
+  for (int k = 0; k < 3; ++k)
+    delete e[k];
+}
+
+void ZAVAI_TriangleNavMeshBuilder::RemoveAddedInside(ZAVO_Triangle_Container& aContainer, const ZAVO_Hull& aHull)
+{
+  for (int i = aContainer.GetAddedCount() - 1; i >= 0; --i)
+  {
+    if (i >= aContainer.GetAddedCount())
+      continue;
+    ZAVO_EdgeTriangle* locPolygon = aContainer.GetAdded(i);
+    if (aHull.IsInside(locPolygon->GetCentre()))
+    {
+      locPolygon->Detach();
+      delete locPolygon;
+    }
+  }
+}
+
+void ZAVAI_TriangleNavMeshBuilder::RemoveCoveredBy(ZAVO_Triangle_Container& aContainer, const KC_Vector2f& anA,
+                                                   const KC_Vector2f& aB, const KC_Vector2f& aC)
+{
+  ZAVO_Edge_Container* locEdges = aContainer.GetEdgeContainer();
+  ZAVO_Edge* e[3] = {new ZAVO_Edge(anA, aB, locEdges, false), new ZAVO_Edge(aB, aC, locEdges, false),
+                     new ZAVO_Edge(aC, anA, locEdges, false)};
+  ZAVO_EdgePolygon* locTriangle = new ZAVO_EdgePolygon(e, &aContainer, false);
+  aContainer.RemoveCovered(locTriangle);
+  delete locTriangle;
+  for (int k = 0; k < 3; ++k)
+    delete e[k];
+}
+
+void ZAVAI_TriangleNavMeshBuilder::CutPassableHole(const ZAVO_Hull& aHull)
+{
+  myBlockingContainer->ClearAdded();
+  const int locArea = aHull.myAreaNumber;
+  if (locArea < 1 || locArea > myAreaCount)
+    return;
+  const ZAVAI_TerrainPolygon* locPolygon = myPolygons[locArea];
+  const KC_GrowingArray<int>& locIndices = locPolygon->myTriangleIndices;
+  for (int t = 0; t + 2 < locIndices.Count(); t += 3)
+  {
+    const KC_Vector3f& a = locPolygon->myVertices[locIndices[t]];
+    const KC_Vector3f& b = locPolygon->myVertices[locIndices[t + 1]];
+    const KC_Vector3f& c = locPolygon->myVertices[locIndices[t + 2]];
+    CutWithTemporaryTriangle(*myBlockingContainer, KC_Vector2f(a.x, a.z), KC_Vector2f(b.x, b.z),
+                             KC_Vector2f(c.x, c.z), aHull);
+  }
+  RemoveAddedInside(*myBlockingContainer, aHull);
+}
+
+int ZAVAI_TriangleNavMeshBuilder::GetCirclePoints(const ZAVAI_ObstacleCircle& aCircle,
+                                                  KC_GrowingArray<KC_Vector2f>& someOut)
+{
+  someOut.RemoveAll();
+  const int n = (int)(aCircle.myRadius * 6.28f * 0.06666667f);
+  for (int k = 0; k < n; ++k)
+  {
+    const float a = (float)k * (6.28f / (float)n);
+    someOut.Add(KC_Vector2f(aCircle.myCentre.x + aCircle.myRadius * std::sin(a),
+                            aCircle.myCentre.y + aCircle.myRadius * std::cos(a)));
+  }
+  return n > 0 ? n : 0;
+}
+
+void ZAVAI_TriangleNavMeshBuilder::CutObstacles(int aPathType, const BoxList* someBoxes, const CircleList* someCircles)
+{
+  if (aPathType < 0 || aPathType > 5)
+    return;
+  KC_GrowingArray<KC_Vector2f> locPoints(64, 64, false);
+  if (someBoxes)
+  {
+    for (int i = 0; i < someBoxes->Count(); ++i)
+    {
+      const ZAVAI_ObstacleBox& b = (*someBoxes)[i];
+      if (b.myConcerns[aPathType] != 1 || b.myCutting != 1)
+        continue;
+      myBlockingContainer->ClearAdded();
+      ZAVO_Hull locHull;
+      for (int k = 0; k < 4; ++k)
+        locHull.AddPoint(b.myCorners[k]);
+      CutWithTemporaryTriangle(*myBlockingContainer, b.myCorners[0], b.myCorners[1], b.myCorners[2], locHull);
+      CutWithTemporaryTriangle(*myBlockingContainer, b.myCorners[0], b.myCorners[2], b.myCorners[3], locHull);
+      myBlockingContainer->RemoveTrianglesInHull(locHull);
+      RemoveAddedInside(*myBlockingContainer, locHull);
+    }
+  }
+  if (someCircles)
+  {
+    for (int i = 0; i < someCircles->Count(); ++i)
+    {
+      const ZAVAI_ObstacleCircle& c = (*someCircles)[i];
+      if (c.myConcerns[aPathType] != 1 || c.myCutting != 1)
+        continue;
+      const int n = GetCirclePoints(c, locPoints);
+      if (n <= 0)
+        continue;
+      myBlockingContainer->ClearAdded();
+      ZAVO_Hull locHull;
+      for (int k = 0; k < n; ++k)
+        locHull.AddPoint(locPoints[k]);
+      for (int k = 1; k + 1 < n; ++k)
+        CutWithTemporaryTriangle(*myBlockingContainer, locPoints[0], locPoints[k], locPoints[k + 1], locHull);
+      myBlockingContainer->RemoveTrianglesInHull(locHull);
+      RemoveAddedInside(*myBlockingContainer, locHull);
+    }
+  }
+  if (someBoxes)
+  {
+    for (int i = 0; i < someBoxes->Count(); ++i)
+    {
+      const ZAVAI_ObstacleBox& b = (*someBoxes)[i];
+      if (b.myConcerns[aPathType] != 1 || b.myCutting != 1)
+        continue;
+      RemoveCoveredBy(*myBlockingContainer, b.myCorners[0], b.myCorners[1], b.myCorners[2]);
+      RemoveCoveredBy(*myBlockingContainer, b.myCorners[0], b.myCorners[2], b.myCorners[3]);
+    }
+  }
+  if (someCircles)
+  {
+    for (int i = 0; i < someCircles->Count(); ++i)
+    {
+      const ZAVAI_ObstacleCircle& c = (*someCircles)[i];
+      if (c.myConcerns[aPathType] != 1 || c.myCutting != 1)
+        continue;
+      const int n = GetCirclePoints(c, locPoints);
+      for (int k = 1; k + 1 < n; ++k)
+        RemoveCoveredBy(*myBlockingContainer, locPoints[0], locPoints[k], locPoints[k + 1]);
+    }
+  }
+}
+
+void ZAVAI_TriangleNavMeshBuilder::AddBuildings(int aPathType, const BoxList* someBoxes, const CircleList* someCircles)
+{
+  if (aPathType < 0 || aPathType > 5)
+    return;
+  if (someBoxes)
+  {
+    for (int i = 0; i < someBoxes->Count(); ++i)
+    {
+      const ZAVAI_ObstacleBox& b = (*someBoxes)[i];
+      if (b.myConcerns[aPathType] != 1 || b.myCutting != 0)
+        continue;
+      AddBlockingTriangle(b.myCorners[0], b.myCorners[1], b.myCorners[2]);
+      AddBlockingTriangle(b.myCorners[0], b.myCorners[2], b.myCorners[3]);
+    }
+  }
+  if (someCircles)
+  {
+    KC_GrowingArray<KC_Vector2f> locPoints(64, 64, false);
+    for (int i = 0; i < someCircles->Count(); ++i)
+    {
+      const ZAVAI_ObstacleCircle& c = (*someCircles)[i];
+      if (c.myConcerns[aPathType] != 1 || c.myCutting != 0)
+        continue;
+      const int n = GetCirclePoints(c, locPoints);
+      for (int k = 1; k + 1 < n; ++k)
+        AddBlockingTriangle(locPoints[0], locPoints[k], locPoints[k + 1]);
+    }
+  }
+  KC_DEBUG("ZAVAI_TriangleNavMeshBuilder: %d buildings extracted from Infantry-mesh.", someBoxes ? someBoxes->Count() : 0);
+}
+
+void ZAVAI_TriangleNavMeshBuilder::CutBlockingTriangle(ZAVO_EdgeTriangle* aTriangle)
+{
+  KC_Vector2f locPoints[ZAVO_EdgeTriangle::MAX_POINTS];
+  const int n = aTriangle->GetPoints(locPoints);
+  ZAVO_Hull locHull;
+  for (int k = 0; k < n; ++k)
+    locHull.AddPoint(locPoints[k]);
+  myWalkableContainer->ClearAdded();
+  ZAVO_Edge_Container* locEdges = myWalkableEdgeContainer;
+  for (int k = 1; k + 1 < n; ++k)
+  {
+    ZAVO_Edge* e[3] = {new ZAVO_Edge(locPoints[0], locPoints[k], locEdges, false),
+                       new ZAVO_Edge(locPoints[k], locPoints[k + 1], locEdges, false),
+                       new ZAVO_Edge(locPoints[k + 1], locPoints[0], locEdges, false)};
+    ZAVO_EdgePolygon* locFan = new ZAVO_EdgePolygon(e, myWalkableContainer, false);
+    if (!locFan->IsFlat())
+      myWalkableContainer->CutTriangle(locFan, locHull);
+    delete locFan;
+    for (int s = 0; s < 3; ++s)
+      delete e[s];
+  }
+  RemoveAddedInside(*myWalkableContainer, locHull);
+}

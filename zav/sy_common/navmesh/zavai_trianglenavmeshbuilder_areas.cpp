@@ -1,0 +1,380 @@
+// The builder's terrain areas: flood fill of equal cells, chaining of the
+// border midpoints into one outline per area, simplification, and the hulls
+// of the walkable areas that lie inside blocked ones.
+#include "zavai_trianglenavmeshbuilder.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "zavai_terrainpolygon.h"
+#include "zavo_hull.h"
+
+#include <vector>
+
+namespace
+{
+double OrientXZ(const KC_Vector3f& anA, const KC_Vector3f& aB, const KC_Vector3f& aC)
+{
+  return ((double)aB.z - anA.z) * ((double)aC.x - anA.x) - ((double)aC.z - anA.z) * ((double)aB.x - anA.x);
+}
+}  // namespace
+
+void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
+{
+  const int G = myGridSize;
+  if (myPolygons.Count() == 0)
+    myPolygons.Add(new ZAVAI_TerrainPolygon());
+  for (int z = 0; z <= G - 2; ++z)
+  {
+    for (int x = 0; x <= G - 2; ++x)
+    {
+      if (myAreaData[z * G + x] != 0)
+        continue;
+      const int locArea = myAreaCount + 1;
+      ZAVAI_TerrainPolygon* locPolygon = new ZAVAI_TerrainPolygon();
+      locPolygon->myTerrainValue = myTerrainData[z * G + x];
+      myPolygons.Add(locPolygon);
+      myHulls.Add(new ZAVO_Hull());
+      myAreaCount = locArea;
+      FloodFillArea(x, z, locArea);
+    }
+  }
+  KC_DEBUG("ZAVAI_TriangleNavMeshBuilder: %d areas.", myAreaCount);
+  for (int n = 1; n <= myAreaCount; ++n)
+  {
+    if (myPolygons[n]->myTerrainValue != CELL_PASSABLE)
+      continue;
+    for (int m = 1; m <= myAreaCount; ++m)
+    {
+      if (m == n || myPolygons[m]->myTerrainValue == CELL_PASSABLE)
+        continue;
+      if (myHulls[m - 1]->myInteriorHulls.Find(myHulls[n - 1]) >= 0)
+        RemoveSharedBorderPoints(m, n);
+    }
+  }
+  for (int i = 0; i < myHulls.Count(); ++i)
+    myHulls[i]->myInteriorHulls.RemoveAll();
+}
+
+void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int anArea)
+{
+  const int G = myGridSize;
+  ZAVAI_TerrainPolygon& p = *myPolygons[anArea];
+  KC_GrowingArray<int> locStack(1000, 1000, false);
+  locStack.Add(aStartZ * G + aStartX);
+  const int v = myTerrainData[aStartZ * G + aStartX];
+  bool locEnclosed = true;
+  int locSurrounding = 0;
+  const float w = myCellWidth;
+  const float h = myCellHeight;
+  while (locStack.Count() > 0)
+  {
+    const int c = locStack.GetLast();
+    locStack.RemoveAtIndex(locStack.Count() - 1);
+    const int x = c % G;
+    const int z = c / G;
+    myAreaData[c] = anArea;
+    p.myCells.Add(ZAVAI_CellCoordinate{x, z});
+    static const int locOffsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (int k = 0; k < 4; ++k)
+    {
+      const int nx = x + locOffsets[k][0];
+      const int nz = z + locOffsets[k][1];
+      const bool locInRegion = nx >= 0 && nz >= 0 && nx <= G - 2 && nz <= G - 2;
+      const int locNeighbour = nz * G + nx;
+      if (locInRegion && myAreaData[locNeighbour] == 0 && myTerrainData[locNeighbour] == v)
+      {
+        locStack.Add(locNeighbour);
+        continue;
+      }
+      if (locInRegion && myAreaData[locNeighbour] == anArea)
+        continue;
+      if (!locInRegion)
+      {
+        locEnclosed = false;
+      }
+      else
+      {
+        const int n = myAreaData[locNeighbour];
+        if (locSurrounding == 0)
+          locSurrounding = n;
+        else if (locSurrounding != n)
+          locEnclosed = false;
+      }
+      KC_Vector2f locMid;
+      switch (k)
+      {
+        case 0:
+          locMid.Set((float)x * w, ((float)z + 0.5f) * h);
+          break;
+        case 1:
+          locMid.Set((float)(x + 1) * w, ((float)z + 0.5f) * h);
+          break;
+        case 2:
+          locMid.Set(((float)x + 0.5f) * w, (float)z * h);
+          break;
+        default:
+          locMid.Set(((float)x + 0.5f) * w, (float)(z + 1) * h);
+          break;
+      }
+      p.myBorderPoints.Add(locMid);
+      p.myOutsideCells.Add(ZAVAI_CellCoordinate{nx, nz});
+    }
+  }
+  if (locEnclosed && locSurrounding != 0)
+    myHulls[locSurrounding - 1]->myInteriorHulls.Add(myHulls[anArea - 1]);
+}
+
+void ZAVAI_TriangleNavMeshBuilder::RemoveSharedBorderPoints(int aBlocked, int aWalkable)
+{
+  KC_DEBUG_EXTRA("Prepare tokilling poins");
+  ZAVAI_TerrainPolygon& m = *myPolygons[aBlocked];
+  const int G = myGridSize;
+  // A cell belongs to the walkable area exactly when it carries its number.
+  int locTarget = 0;
+  for (int k = 0; k < m.myBorderPoints.Count(); ++k)
+  {
+    const ZAVAI_CellCoordinate& c = m.myOutsideCells[k];
+    const bool locShared = c.x >= 0 && c.z >= 0 && c.x < G && c.z < G && myAreaData[c.z * G + c.x] == aWalkable;
+    if (locShared)
+    {
+      KC_DEBUG_EXTRA("Cleared a Point %i %i", aBlocked, k);
+      continue;
+    }
+    m.myBorderPoints[locTarget] = m.myBorderPoints[k];
+    m.myOutsideCells[locTarget] = m.myOutsideCells[k];
+    ++locTarget;
+  }
+  m.myBorderPoints.SetCount(locTarget);
+  m.myOutsideCells.SetCount(locTarget);
+}
+
+void ZAVAI_TriangleNavMeshBuilder::GeneratePolygons()
+{
+  for (int n = 1; n <= myAreaCount; ++n)
+    GeneratePolygon(*myPolygons[n]);
+  KC_DEBUG("ZAVAI_TriangleNavMeshBuilder: %d polygons created.", myAreaCount);
+}
+
+bool ZAVAI_TriangleNavMeshBuilder::IsBorderSegment(const KC_Vector2f& aPoint, const KC_Vector2f& aDirection) const
+{
+  const int G = myGridSize;
+  const KC_Vector2f m = aPoint + aDirection * 0.5f;
+  const float locProbes[2][2] = {{m.x - 0.01f * aDirection.y, m.y + 0.01f * aDirection.x},
+                                 {m.x + 0.01f * aDirection.y, m.y - 0.01f * aDirection.x}};
+  int locValues[2];
+  for (int k = 0; k < 2; ++k)
+  {
+    const int cx = (int)(locProbes[k][0] * (1.0f / myCellWidth));
+    const int cz = (int)(locProbes[k][1] * (1.0f / myCellHeight));
+    if (cx < 0 || cz < 0 || cx > G - 1 || cz > G - 1)
+      return true;
+    locValues[k] = myTerrainData[cz * G + cx];
+  }
+  return locValues[0] != locValues[1];
+}
+
+void ZAVAI_TriangleNavMeshBuilder::GeneratePolygon(ZAVAI_TerrainPolygon& aPolygon)
+{
+  const float w = myCellWidth;
+  const float h = myCellHeight;
+  const float step = (w > h ? w : h) + 0.0001f;
+  const float limit = step * step;
+  KC_ASSERT(aPolygon.myBorderPoints.Count() != 0);
+  aPolygon.myVertices.RemoveAll();
+  KC_GrowingArray<KC_Vector2f>& bp = aPolygon.myBorderPoints;
+  KC_GrowingArray<KC_Vector3f>& v = aPolygon.myVertices;
+  if (bp.Count() == 0)
+    return;
+  int k = 0;
+  // Every step takes one border point; the walk cannot take more steps than
+  // there are points plus the ones it puts back.
+  long locGuard = 4L * bp.Count() + 16;
+  while (bp.Count() > 0 && locGuard-- > 0)
+  {
+    const KC_Vector2f P = bp[k];
+    v.Add(KC_Vector3f(P.x, 0.0f, P.y));
+    bp.RemoveAtIndex(k);
+    if (v.Count() == 3)
+      bp.Add(KC_Vector2f(v[0].x, v[0].z));
+    if (bp.Count() == 0)
+      break;
+    const KC_Vector3f cur = v.GetLast();
+    const bool locTwo = v.Count() >= 2;
+    const KC_Vector3f prev = locTwo ? v[v.Count() - 2] : cur;
+    const KC_Vector2f L(cur.x - prev.x, cur.z - prev.z);
+    const KC_Vector2f locCur(cur.x, cur.z);
+    auto locDistance = [&](int i) { return (bp[i] - locCur).Length2(); };
+    auto locTurn = [&](int i) {
+      return locTwo ? OrientXZ(prev, cur, KC_Vector3f(bp[i].x, 0.0f, bp[i].y)) : 0.0;
+    };
+    auto locStraight = [&](int i) { return (double)(bp[i] - locCur).Dot(L); };
+
+    int best = 0;
+    float bestDistance = locDistance(0);
+    bool u = IsBorderSegment(locCur, bp[0] - locCur);
+    double V = locTurn(0);
+    double W = locStraight(0);
+    for (int i = 1; i < bp.Count(); ++i)
+    {
+      const float d = locDistance(i);
+      if (d < bestDistance)
+      {
+        best = i;
+        bestDistance = d;
+        u = IsBorderSegment(locCur, bp[i] - locCur);
+        V = locTurn(i);
+        W = locStraight(i);
+        continue;
+      }
+      if (!(d == bestDistance && bestDistance <= limit && locTwo))
+        continue;
+      const double S = locTurn(i);
+      const bool U = IsBorderSegment(locCur, bp[i] - locCur);
+      const double X = locStraight(i);
+      // 0: keep the best, 1: take the candidate, 2: the last rule.
+      int locDecision;
+      if (S != 0.0 && U)
+        locDecision = 1;
+      else if (U && !u)
+        locDecision = (W == 0.0 && V > 0.0) ? 2 : 1;
+      else
+        locDecision = (V == 0.0 && u) ? 0 : 2;
+      if (locDecision == 2)
+      {
+        if (S == 0.0 && X > W)
+          locDecision = 1;
+        else if (X <= W)
+          locDecision = 0;
+        else if (W == 0.0 && V > 0.0)
+          locDecision = 0;
+        else if (U && !u)
+          locDecision = 0;
+        else
+          locDecision = 1;
+      }
+      if (locDecision == 1)
+      {
+        best = i;
+        bestDistance = d;
+        u = U;
+        V = S;
+        W = X;
+      }
+    }
+    k = best;
+    if (bestDistance > limit && v.Count() >= 2)
+    {
+      v.RemoveAtIndex(v.Count() - 1);
+      const KC_Vector3f locBack = v.GetLast();
+      bp.Add(KC_Vector2f(locBack.x, locBack.z));
+      v.RemoveAtIndex(v.Count() - 1);
+      k = bp.Count() - 1;
+    }
+    if (bp[k].x == v[0].x && bp[k].y == v[0].z && v.Count() > 0)
+      break;
+  }
+  SimplifyPolygon(v);
+}
+
+void ZAVAI_TriangleNavMeshBuilder::SimplifyPolygon(KC_GrowingArray<KC_Vector3f>& someVertices)
+{
+  KC_GrowingArray<KC_Vector3f>& v = someVertices;
+  for (int i = v.Count() - 1; i >= 0 && v.Count() >= 3; --i)
+  {
+    const int n = v.Count();
+    if (i >= n)
+      continue;
+    if (OrientXZ(v[(i - 1 + n) % n], v[i], v[(i + 1) % n]) == 0.0)
+      v.RemoveAtIndex(i);
+  }
+  for (int i = v.Count() - 1; i >= 0 && v.Count() >= 5; --i)
+  {
+    const int n = v.Count();
+    if (i >= n)
+      continue;
+    const KC_Vector3f& prev = v[(i - 1 + n) % n];
+    const KC_Vector3f& next = v[(i + 1) % n];
+    const KC_Vector3f& prev2 = v[(i - 2 + n) % n];
+    const KC_Vector3f& next2 = v[(i + 2) % n];
+    const float d1x = next.x - prev.x, d1z = next.z - prev.z;
+    const float d2x = next2.x - prev2.x, d2z = next2.z - prev2.z;
+    const float cx = v[i].x - prev.x, cz = v[i].z - prev.z;
+    if (d1x == d1z && (d2x == d2z || cx * d1z > cz * d1x))
+      v.RemoveAtIndex(i);
+  }
+}
+
+void ZAVAI_TriangleNavMeshBuilder::CreateNavMeshPolygons()
+{
+  for (int n = 1; n <= myAreaCount; ++n)
+  {
+    ZAVO_Hull& locHull = *myHulls[n - 1];
+    locHull.ClearPoints();
+    const KC_GrowingArray<KC_Vector3f>& v = myPolygons[n]->myVertices;
+    for (int i = 0; i < v.Count(); ++i)
+      locHull.AddPoint(KC_Vector2f(v[i].x, v[i].z));
+    locHull.myAreaNumber = n;
+  }
+  for (int n = 1; n <= myAreaCount; ++n)
+  {
+    if (myPolygons[n]->myTerrainValue != CELL_BLOCKED)
+      continue;
+    ZAVO_Hull& locOuter = *myHulls[n - 1];
+    for (int m = 1; m <= myAreaCount; ++m)
+    {
+      if (m == n || myPolygons[m]->myTerrainValue == CELL_BLOCKED || myHulls[m - 1]->GetPointCount() == 0)
+        continue;
+      if (locOuter.ContainsHull(*myHulls[m - 1]))
+        locOuter.myInteriorHulls.Add(myHulls[m - 1]);
+    }
+    KC_GrowingArray<ZAVO_Hull*>& locList = locOuter.myInteriorHulls;
+    bool locRemoved = true;
+    while (locRemoved)
+    {
+      locRemoved = false;
+      for (int a = 0; a < locList.Count() && !locRemoved; ++a)
+      {
+        for (int b = 0; b < locList.Count() && !locRemoved; ++b)
+        {
+          if (a != b && locList[a]->ContainsHull(*locList[b]))
+          {
+            locList.RemoveCyclicAtIndex(b);
+            locRemoved = true;
+          }
+        }
+      }
+    }
+    if (locList.Count() > 0)
+      KC_DEBUG("Hull %i has %i interior Hulls", n, locList.Count());
+  }
+}
+
+bool ZAVAI_TriangleNavMeshBuilder::IsAreaInsideArea(int anInner, int anOuter) const
+{
+  const int locSize = myGridSize + 1;
+  std::vector<int> locRowMin((size_t)locSize, 9000), locRowMax((size_t)locSize, -9000);
+  std::vector<int> locColumnMin((size_t)locSize, 9000), locColumnMax((size_t)locSize, -9000);
+  const KC_GrowingArray<ZAVAI_CellCoordinate>& locOuter = myPolygons[anOuter]->myCells;
+  for (int i = 0; i < locOuter.Count(); ++i)
+  {
+    const ZAVAI_CellCoordinate& c = locOuter[i];
+    if (c.x < 0 || c.z < 0 || c.x >= locSize || c.z >= locSize)
+      continue;
+    locRowMin[(size_t)c.z] = std::min(locRowMin[(size_t)c.z], c.x);
+    locRowMax[(size_t)c.z] = std::max(locRowMax[(size_t)c.z], c.x);
+    locColumnMin[(size_t)c.x] = std::min(locColumnMin[(size_t)c.x], c.z);
+    locColumnMax[(size_t)c.x] = std::max(locColumnMax[(size_t)c.x], c.z);
+  }
+  const KC_GrowingArray<ZAVAI_CellCoordinate>& locInner = myPolygons[anInner]->myCells;
+  for (int i = 0; i < locInner.Count(); ++i)
+  {
+    const ZAVAI_CellCoordinate& c = locInner[i];
+    if (c.x < 0 || c.z < 0 || c.x >= locSize || c.z >= locSize)
+      return false;
+    if (c.x < locRowMin[(size_t)c.z] || c.x > locRowMax[(size_t)c.z] || c.z < locColumnMin[(size_t)c.x] ||
+        c.z > locColumnMax[(size_t)c.x])
+      return false;
+  }
+  KC_DEBUG("Found inside area");
+  return true;
+}

@@ -1,0 +1,367 @@
+#include "zavo_edge.h"
+
+#include "kc_assert.h"
+#include "km_intersection.h"
+#include "zavo_edge_container.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_navgeometry.h"
+#include "zavo_navpool.h"
+
+namespace
+{
+typedef ZAVO_NavPool<sizeof(ZAVO_Edge), 40000> EdgePool;
+
+float PointDistance(const KC_Vector2f& anA, const KC_Vector2f& aB)
+{
+  return (float)ZAVO_NavGeometry::Distance(anA, aB);
+}
+}  // namespace
+
+void* ZAVO_Edge::operator new(size_t aSize)
+{
+  void* locMemory = EdgePool::Allocate(aSize);
+  if (!locMemory)
+    throw std::bad_alloc();
+  return locMemory;
+}
+
+void ZAVO_Edge::operator delete(void* anEdge)
+{
+  EdgePool::Free(anEdge);
+}
+
+int ZAVO_Edge::GetLiveCount()
+{
+  return EdgePool::GetLiveCount();
+}
+
+ZAVO_Edge::ZAVO_Edge(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond, ZAVO_Edge_Container* aContainer,
+                     bool aRegisterFlag)
+  : myContainer(aContainer),
+    myDirection(aSecond - aFirst),
+    myCutMark(false),
+    myChangedMark(false),
+    myNode(nullptr),
+    myListSlot(-1),
+    mySerial(0),
+    myNodeSlot(-1),
+    myNewRefs(0),
+    myOrphanRefs(0)
+{
+  myPoints[0] = aFirst;
+  myPoints[1] = aSecond;
+  myPolygons[0] = nullptr;
+  myPolygons[1] = nullptr;
+  if (aRegisterFlag && myContainer)
+    myContainer->AddEdge(this);
+}
+
+ZAVO_Edge::ZAVO_Edge(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond, const KC_Vector2f& aDirection,
+                     ZAVO_Edge_Container* aContainer)
+  : myContainer(aContainer),
+    myDirection(aDirection),
+    myCutMark(false),
+    myChangedMark(false),
+    myNode(nullptr),
+    myListSlot(-1),
+    mySerial(0),
+    myNodeSlot(-1),
+    myNewRefs(0),
+    myOrphanRefs(0)
+{
+  myPoints[0] = aFirst;
+  myPoints[1] = aSecond;
+  myPolygons[0] = nullptr;
+  myPolygons[1] = nullptr;
+  if (myContainer)
+    myContainer->AddEdge(this);
+}
+
+ZAVO_Edge::~ZAVO_Edge()
+{
+  if (myContainer)
+    myContainer->RemoveEdge(this);
+}
+
+void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
+{
+  KC_ASSERT(aPolygon != myPolygons[0]);
+  KC_ASSERT(aPolygon != myPolygons[1]);
+  if (aPolygon == myPolygons[0] || aPolygon == myPolygons[1])
+    return;
+  if (!myPolygons[0])
+    myPolygons[0] = aPolygon;
+  else if (!myPolygons[1])
+    myPolygons[1] = aPolygon;
+  else
+    KC_ASSERT(0);
+}
+
+bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
+{
+  if (!aPolygon)
+    return false;
+  if (myPolygons[0] == aPolygon)
+    myPolygons[0] = nullptr;
+  else if (myPolygons[1] == aPolygon)
+    myPolygons[1] = nullptr;
+  else
+    return false;
+  if (!myPolygons[0] && !myPolygons[1] && myContainer)
+    myContainer->AddOrphan(this);
+  return true;
+}
+
+void ZAVO_Edge::Orphan()
+{
+  myPolygons[0] = nullptr;
+  myPolygons[1] = nullptr;
+  if (myContainer)
+    myContainer->AddOrphan(this);
+}
+
+ZAVO_EdgeTriangle* ZAVO_Edge::GetOtherPolygon(const ZAVO_EdgeTriangle* aPolygon) const
+{
+  KC_ASSERT((myPolygons[0] == aPolygon) || (myPolygons[1] == aPolygon));
+  if (myPolygons[0] == aPolygon)
+    return myPolygons[1];
+  if (myPolygons[1] == aPolygon)
+    return myPolygons[0];
+  return nullptr;
+}
+
+const KC_Vector2f& ZAVO_Edge::GetMyUnConnectedPoint(const ZAVO_Edge* anEdge) const
+{
+  KC_ASSERT(IsConnected(anEdge));
+  if (anEdge && anEdge->IsPartOf(myPoints[0]))
+    return myPoints[1];
+  return myPoints[0];
+}
+
+const KC_Vector2f& ZAVO_Edge::GetSharedEndPoint(const ZAVO_Edge* anEdge) const
+{
+  KC_ASSERT(IsConnected(anEdge));
+  KC_ASSERT(IsCopy(anEdge->GetFirstEndPoint(), anEdge->GetSecondEndPoint()) == false);
+  if (anEdge && anEdge->IsPartOf(myPoints[0]))
+    return myPoints[0];
+  return myPoints[1];
+}
+
+float ZAVO_Edge::CopyDistance(const KC_Vector2f& anA, const KC_Vector2f& aB) const
+{
+  const float locCrossed = PointDistance(anA, myPoints[1]) + PointDistance(aB, myPoints[0]);
+  const float locStraight = PointDistance(anA, myPoints[0]) + PointDistance(aB, myPoints[1]);
+  return locCrossed < locStraight ? locCrossed : locStraight;
+}
+
+bool ZAVO_Edge::Validate() const
+{
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i] && !myPolygons[i]->HasEdge(this))
+      return false;
+  }
+  return true;
+}
+
+bool ZAVO_Edge::ArePolygonsValid() const
+{
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i] && !myPolygons[i]->Validate())
+      return false;
+  }
+  return true;
+}
+
+bool ZAVO_Edge::CrossesSegment(const KC_Vector2f& anA, const KC_Vector2f& aB) const
+{
+  return ZAVO_NavGeometry::SegmentsCross(myPoints[0], myPoints[1], anA, aB);
+}
+
+bool ZAVO_Edge::Intersect(const KC_Vector2f& anA, const KC_Vector2f& aB, KC_Vector2f& anOut) const
+{
+  return KM_Intersection::LineVsLine(myPoints[0], myPoints[1], anA, aB, anOut);
+}
+
+ZAVO_Edge* ZAVO_Edge::FindBestConnected(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const ZAVO_Edge* anOther) const
+{
+  ZAVO_Edge* locBest = nullptr;
+  float locBestDistance = -1.0f;
+  for (int i = 0; i < someEdges.Count(); ++i)
+  {
+    ZAVO_Edge* locEdge = someEdges[i];
+    if (!locEdge || locEdge == this || !IsConnected(locEdge) || IsCopyOf(locEdge))
+      continue;
+    const KC_Vector2f locJoint = GetSharedEndPoint(locEdge);
+    if (anOther && IsConnected(anOther) && !IsCopyOf(anOther) && locJoint == GetSharedEndPoint(anOther))
+      continue;
+    const KC_Vector2f locFar = locEdge->GetMyUnConnectedPoint(this);
+    const KC_Vector2f locMine = GetMyUnConnectedPoint(locEdge);
+    const float locDistance = (locFar - locMine).Length2();
+    if (locDistance > locBestDistance)
+    {
+      locBestDistance = locDistance;
+      locBest = locEdge;
+    }
+  }
+  return locBest;
+}
+
+void ZAVO_Edge::SetPoints(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond)
+{
+  myPoints[0] = aFirst;
+  myPoints[1] = aSecond;
+  if (myContainer)
+    myContainer->Reindex(this);
+}
+
+void ZAVO_Edge::SwapPoints()
+{
+  const KC_Vector2f locFirst = myPoints[0];
+  myPoints[0] = myPoints[1];
+  myPoints[1] = locFirst;
+}
+
+ZAVO_Edge* ZAVO_Edge::SplitAtLine(const KC_Vector2f& anA, const KC_Vector2f& aB, bool aTolerantFlag)
+{
+  KC_ASSERT(Validate());
+  KC_Vector2f locCross;
+  if (!ZAVO_NavGeometry::SegmentIntersection(myPoints[0], myPoints[1], anA, aB, locCross, aTolerantFlag))
+    return nullptr;
+  if (locCross == myPoints[0] || locCross == myPoints[1])
+    return nullptr;
+  for (int i = 0; i < 2; ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myPolygons[i];
+    if (locPolygon)
+    {
+      locPolygon->SortEdges(0);
+      locPolygon->MergeCollinearEdges();
+    }
+  }
+  if (PointDistance(myPoints[0], locCross) < 0.01f)
+  {
+    SwapPoints();
+    return nullptr;
+  }
+  if (PointDistance(myPoints[1], locCross) < 0.01f)
+    return nullptr;
+  ZAVO_Edge* locNew = new ZAVO_Edge(locCross, myPoints[1], myDirection, myContainer);
+  if (myCutMark)
+  {
+    locNew->myCutMark = true;
+    locNew->myChangedMark = true;
+  }
+  myPoints[1] = locCross;
+  for (int i = 0; i < 2; ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myPolygons[i];
+    if (!locPolygon)
+      continue;
+    KC_ASSERT(locPolygon->HasEdge(this));
+    locPolygon->InsertEdgeAfter(this, locNew);
+  }
+  return locNew;
+}
+
+bool ZAVO_Edge::SplitByLine(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aDirection)
+{
+  KC_ASSERT(Validate());
+  if (aDirection == myDirection)
+    return false;
+  // An edge that no polygon uses any more is waiting to be destroyed; a part
+  // split off it would belong to nobody.
+  if (GetPolygonCount() == 0)
+    return false;
+  KC_Vector2f locCross;
+  if (!ZAVO_NavGeometry::LineSegmentIntersection(anA, aB, myPoints[0], myPoints[1], locCross))
+    return false;
+  for (int i = 0; i < 2; ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myPolygons[i];
+    if (locPolygon)
+    {
+      locPolygon->SortEdges(0);
+      locPolygon->MergeCollinearEdges();
+    }
+  }
+  ZAVO_Edge* locNew = nullptr;
+  if (PointDistance(myPoints[0], locCross) < 0.001f)
+  {
+    SwapPoints();
+  }
+  else if (PointDistance(myPoints[1], locCross) < 0.001f)
+  {
+  }
+  else
+  {
+    locNew = new ZAVO_Edge(locCross, myPoints[1], myDirection, myContainer);
+    if (myCutMark)
+    {
+      locNew->myCutMark = true;
+      locNew->myChangedMark = true;
+    }
+    myPoints[1] = locCross;
+  }
+  // The sides as they were before the split: a polygon that splits itself
+  // leaves its place to new polygons, which must not hear of this crossing.
+  ZAVO_EdgeTriangle* locSides[2] = {myPolygons[0], myPolygons[1]};
+  for (int i = 0; i < 2; ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = locSides[i];
+    if (!locPolygon || !Contains(locPolygon))
+      continue;
+    KC_ASSERT(locPolygon->HasEdge(this));
+    locPolygon->SplitAtEdge(this, locNew, aDirection);
+  }
+  for (int i = 0; i < 2; ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myPolygons[i];
+    if (locPolygon)
+      locPolygon->MergeCollinearEdges();
+  }
+  return true;
+}
+
+bool ZAVO_Edge::MergeWith(ZAVO_Edge* anOther)
+{
+  if (!anOther || anOther == this)
+    return false;
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i])
+      myPolygons[i]->SortEdges(0);
+  }
+  if (!(myDirection == anOther->myDirection))
+    return false;
+  const bool locSameSides = (myPolygons[0] == anOther->myPolygons[0] && myPolygons[1] == anOther->myPolygons[1]) ||
+                            (myPolygons[0] == anOther->myPolygons[1] && myPolygons[1] == anOther->myPolygons[0]);
+  if (!locSameSides)
+    return false;
+  if (!IsConnected(anOther) || IsCopyOf(anOther))
+    return false;
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i] && myPolygons[i]->GetEdgeCount() <= 3)
+      return false;
+  }
+  const KC_Vector2f locFar = anOther->GetMyUnConnectedPoint(this);
+  const KC_Vector2f locMine = GetMyUnConnectedPoint(anOther);
+  SetPoints(locFar, locMine);
+  ZAVO_EdgeTriangle* locSides[2] = {myPolygons[0], myPolygons[1]};
+  for (int i = 0; i < 2; ++i)
+  {
+    if (locSides[i])
+      locSides[i]->RemoveEdge(anOther);
+  }
+  anOther->myPolygons[0] = nullptr;
+  anOther->myPolygons[1] = nullptr;
+  for (int i = 0; i < 2; ++i)
+  {
+    if (locSides[i] && Contains(locSides[i]))
+      locSides[i]->MergeCollinearEdges();
+  }
+  delete anOther;
+  return true;
+}

@@ -1,0 +1,441 @@
+#include "zavo_edge_container.h"
+
+#include "kc_assert.h"
+#include "zavo_edge.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_navgeometry.h"
+
+#include <cmath>
+
+// ---- Edge quadtree -------------------------------------------------------------------
+
+ZAVO_EdgeQuadTreeNode::ZAVO_EdgeQuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f& aMax, int aLeafCapacity,
+                                             bool aRootFlag)
+  : myIsLeaf(!aRootFlag), myLeafCapacity(aLeafCapacity)
+{
+  for (int i = 0; i < 4; ++i)
+    myChildren[i] = nullptr;
+  myEdges.Init(0, 8, false);
+  myCentre = (aMin + aMax) * 0.5f;
+  myRadius = (aMax - myCentre).Length();
+  const KC_Vector2f locMargin = (aMax - aMin) * 0.01f;
+  myMin = aMin - locMargin;
+  myMax = aMax + locMargin;
+  if (aRootFlag)
+    MakeChildren();
+}
+
+ZAVO_EdgeQuadTreeNode::~ZAVO_EdgeQuadTreeNode()
+{
+  for (int i = 0; i < 4; ++i)
+    delete myChildren[i];
+}
+
+bool ZAVO_EdgeQuadTreeNode::MakeChildren()
+{
+  const KC_Vector2f e = (myMax - myMin) * 0.01f;
+  const KC_Vector2f& c = myCentre;
+  const KC_Vector2f locMins[4] = {myMin, KC_Vector2f(c.x - e.x, myMin.y), KC_Vector2f(myMin.x, c.y - e.y), c - e};
+  const KC_Vector2f locMaxs[4] = {c + e, KC_Vector2f(myMax.x, c.y + e.y), KC_Vector2f(c.x + e.x, myMax.y), myMax};
+  for (int i = 0; i < 4; ++i)
+    myChildren[i] = new ZAVO_EdgeQuadTreeNode(locMins[i], locMaxs[i], myLeafCapacity, false);
+  myIsLeaf = false;
+  return true;
+}
+
+bool ZAVO_EdgeQuadTreeNode::Insert(ZAVO_Edge* anEdge)
+{
+  if (!Holds(anEdge->myPoints[0]) || !Holds(anEdge->myPoints[1]))
+    return false;
+  if (!myIsLeaf)
+  {
+    for (int i = 0; i < 4; ++i)
+    {
+      if (myChildren[i] && myChildren[i]->Insert(anEdge))
+        return true;
+    }
+  }
+  anEdge->myNode = this;
+  anEdge->myNodeSlot = myEdges.Count();
+  myEdges.Add(anEdge);
+  if (myIsLeaf && myEdges.Count() > myLeafCapacity)
+  {
+    const KC_Vector2f locDiagonal = myMax - myMin;
+    if (locDiagonal.Length2() <= 1.0f)
+    {
+      myLeafCapacity = 200000;
+      return true;
+    }
+    MakeChildren();
+    KC_GrowingArray<ZAVO_Edge*> locEdges(myEdges.Count(), 8, false);
+    for (int i = 0; i < myEdges.Count(); ++i)
+      locEdges.Add(myEdges[i]);
+    myEdges.RemoveAll();
+    for (int i = 0; i < locEdges.Count(); ++i)
+    {
+      locEdges[i]->myNode = nullptr;
+      locEdges[i]->myNodeSlot = -1;
+      Insert(locEdges[i]);
+    }
+  }
+  return true;
+}
+
+void ZAVO_EdgeQuadTreeNode::Remove(ZAVO_Edge* anEdge)
+{
+  const int locSlot = anEdge->myNodeSlot;
+  KC_ASSERT(locSlot >= 0 && locSlot < myEdges.Count() && myEdges[locSlot] == anEdge);
+  if (locSlot < 0 || locSlot >= myEdges.Count() || myEdges[locSlot] != anEdge)
+    return;
+  const int locLast = myEdges.Count() - 1;
+  if (locSlot != locLast)
+  {
+    myEdges[locSlot] = myEdges[locLast];
+    myEdges[locSlot]->myNodeSlot = locSlot;
+  }
+  myEdges.RemoveAtIndex(locLast);
+  anEdge->myNode = nullptr;
+  anEdge->myNodeSlot = -1;
+}
+
+bool ZAVO_EdgeQuadTreeNode::SegmentCrossesBox(const KC_Vector2f& anA, const KC_Vector2f& aB) const
+{
+  const KC_Vector2f locCorners[4] = {myMin, KC_Vector2f(myMax.x, myMin.y), myMax, KC_Vector2f(myMin.x, myMax.y)};
+  const double locDx = (double)aB.x - anA.x;
+  const double locDz = (double)aB.y - anA.y;
+  for (int k = 0; k < 4; ++k)
+  {
+    const KC_Vector2f& c = locCorners[k];
+    const KC_Vector2f& d = locCorners[(k + 1) % 4];
+    const double locEx = (double)d.x - c.x;
+    const double locEz = (double)d.y - c.y;
+    const double locDen = locDx * locEz - locDz * locEx;
+    if (locDen == 0.0)
+      continue;
+    const double locCx = (double)c.x - anA.x;
+    const double locCz = (double)c.y - anA.y;
+    const double t = (locCx * locEz - locCz * locEx) / locDen;
+    const double u = (locCx * locDz - locCz * locDx) / locDen;
+    if (t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0)
+      return true;
+  }
+  return false;
+}
+
+bool ZAVO_EdgeQuadTreeNode::IntersectsAnyEdge(const KC_Vector2f& anA, const KC_Vector2f& aB) const
+{
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    if (myEdges[i]->CrossesSegment(anA, aB))
+      return true;
+  }
+  if (myIsLeaf)
+    return false;
+  for (int i = 0; i < 4; ++i)
+  {
+    const ZAVO_EdgeQuadTreeNode* locChild = myChildren[i];
+    if (!locChild)
+      continue;
+    if (locChild->Holds(anA) || locChild->Holds(aB) || locChild->SegmentCrossesBox(anA, aB))
+    {
+      if (locChild->IntersectsAnyEdge(anA, aB))
+        return true;
+    }
+  }
+  return false;
+}
+
+void ZAVO_EdgeQuadTreeNode::CollectAtPoint(const KC_Vector2f& aPoint, KC_GrowingArray<ZAVO_Edge*>& someOut) const
+{
+  for (int i = 0; i < myEdges.Count(); ++i)
+    someOut.Add(myEdges[i]);
+  if (myIsLeaf)
+    return;
+  for (int i = 0; i < 4; ++i)
+  {
+    if (myChildren[i] && myChildren[i]->Holds(aPoint))
+      myChildren[i]->CollectAtPoint(aPoint, someOut);
+  }
+}
+
+void ZAVO_EdgeQuadTreeNode::ShrinkToFit()
+{
+  myEdges.Realloc(myEdges.Count());
+  for (int i = 0; i < 4; ++i)
+  {
+    if (myChildren[i])
+      myChildren[i]->ShrinkToFit();
+  }
+}
+
+// ---- Edge container ----------------------------------------------------------------------
+
+ZAVO_Edge_Container::ZAVO_Edge_Container(bool aReserveFlag, int aLeafCapacity)
+  : myHoleCount(0), myNextSerial(1), myQuadTree(nullptr), myDestroying(false)
+{
+  if (aReserveFlag)
+  {
+    myEdges.Init(15000, 50000, false);
+    myNewEdges.Init(2000, 2000, false);
+    myOrphanEdges.Init(2000, 2000, false);
+  }
+  else
+  {
+    myEdges.Init(0, 500, false);
+    myNewEdges.Init(0, 100, false);
+    myOrphanEdges.Init(0, 100, false);
+  }
+  myUnindexedEdges.Init(0, 64, false);
+  myQuadTree = new ZAVO_EdgeQuadTreeNode(KC_Vector2f(0.0f, 0.0f), KC_Vector2f(4000.0f, 4000.0f),
+                                         aLeafCapacity > 0 ? aLeafCapacity : 20, true);
+}
+
+ZAVO_Edge_Container::~ZAVO_Edge_Container()
+{
+  myDestroying = true;
+  for (int i = myEdges.Count() - 1; i >= 0; --i)
+  {
+    ZAVO_Edge* locEdge = myEdges[i];
+    if (locEdge)
+    {
+      locEdge->myNode = nullptr;
+      delete locEdge;
+    }
+  }
+  delete myQuadTree;
+}
+
+void ZAVO_Edge_Container::Compact()
+{
+  if (myHoleCount == 0)
+    return;
+  int locTarget = 0;
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    ZAVO_Edge* locEdge = myEdges[i];
+    if (!locEdge)
+      continue;
+    locEdge->myListSlot = locTarget;
+    myEdges[locTarget++] = locEdge;
+  }
+  myEdges.SetCount(locTarget);
+  myHoleCount = 0;
+}
+
+int ZAVO_Edge_Container::GetEdgeCount()
+{
+  Compact();
+  return myEdges.Count();
+}
+
+ZAVO_Edge* ZAVO_Edge_Container::GetEdge(int anIndex)
+{
+  Compact();
+  return myEdges[anIndex];
+}
+
+ZAVO_Edge* ZAVO_Edge_Container::FindEdge(const KC_Vector2f& anA, const KC_Vector2f& aB) const
+{
+  ZAVO_Edge* locBest = nullptr;
+  KC_GrowingArray<ZAVO_Edge*> locCandidates(64, 64, false);
+  if (myQuadTree->Holds(anA))
+    myQuadTree->CollectAtPoint(anA, locCandidates);
+  for (int i = 0; i < myUnindexedEdges.Count(); ++i)
+    locCandidates.Add(myUnindexedEdges[i]);
+  for (int i = 0; i < locCandidates.Count(); ++i)
+  {
+    ZAVO_Edge* locEdge = locCandidates[i];
+    if (locEdge->IsCopy(anA, aB) && (!locBest || locEdge->mySerial < locBest->mySerial))
+      locBest = locEdge;
+  }
+  return locBest;
+}
+
+ZAVO_Edge* ZAVO_Edge_Container::GetOrCreateEdge(const KC_Vector2f& anA, const KC_Vector2f& aB)
+{
+  ZAVO_Edge* temp = FindEdge(anA, aB);
+  if (!temp || temp->GetPolygonCount() >= 2)
+    temp = new ZAVO_Edge(anA, aB, this, true);
+  KC_ASSERT(temp->GetPolygonCount() < 2);
+  return temp;
+}
+
+void ZAVO_Edge_Container::AddEdge(ZAVO_Edge* anEdge)
+{
+  anEdge->mySerial = myNextSerial++;
+  anEdge->myListSlot = myEdges.Count();
+  myEdges.Add(anEdge);
+  ++anEdge->myNewRefs;
+  myNewEdges.Add(anEdge);
+  if (!myQuadTree->Insert(anEdge))
+  {
+    anEdge->myNode = nullptr;
+    myUnindexedEdges.Add(anEdge);
+  }
+}
+
+void ZAVO_Edge_Container::RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO_Edge* anEdge)
+{
+  int locTarget = 0;
+  for (int i = 0; i < aList.Count(); ++i)
+  {
+    if (aList[i] != anEdge)
+      aList[locTarget++] = aList[i];
+  }
+  aList.SetCount(locTarget);
+}
+
+void ZAVO_Edge_Container::RemoveEdge(ZAVO_Edge* anEdge)
+{
+  if (myDestroying)
+    return;
+  const bool locWasListed = anEdge->myListSlot >= 0;
+  if (anEdge->myListSlot >= 0 && anEdge->myListSlot < myEdges.Count() && myEdges[anEdge->myListSlot] == anEdge)
+  {
+    myEdges[anEdge->myListSlot] = nullptr;
+    ++myHoleCount;
+    // Holes at the end go at once.
+    while (myEdges.Count() > 0 && !myEdges.GetLast())
+    {
+      myEdges.SetCount(myEdges.Count() - 1);
+      --myHoleCount;
+    }
+  }
+  anEdge->myListSlot = -1;
+  if (anEdge->myNewRefs > 0)
+  {
+    RemoveAllFrom(myNewEdges, anEdge);
+    anEdge->myNewRefs = 0;
+  }
+  if (anEdge->myOrphanRefs > 0)
+  {
+    RemoveAllFrom(myOrphanEdges, anEdge);
+    anEdge->myOrphanRefs = 0;
+  }
+  if (anEdge->myNode)
+    anEdge->myNode->Remove(anEdge);
+  else if (locWasListed)
+    myUnindexedEdges.RemoveCyclic(anEdge);
+}
+
+void ZAVO_Edge_Container::Reindex(ZAVO_Edge* anEdge)
+{
+  // Temporary edges are in no list and no node.
+  if (anEdge->myListSlot < 0)
+    return;
+  ZAVO_EdgeQuadTreeNode* locNode = anEdge->myNode;
+  if (locNode && locNode->Holds(anEdge->myPoints[0]) && locNode->Holds(anEdge->myPoints[1]))
+    return;
+  if (locNode)
+    locNode->Remove(anEdge);
+  else
+    myUnindexedEdges.RemoveCyclic(anEdge);
+  if (!myQuadTree->Insert(anEdge))
+  {
+    anEdge->myNode = nullptr;
+    myUnindexedEdges.Add(anEdge);
+  }
+}
+
+int ZAVO_Edge_Container::RemoveUnusedEdges()
+{
+  Compact();
+  int locRemoved = 0;
+  for (int i = myEdges.Count() - 1; i >= 0; --i)
+  {
+    ZAVO_Edge* locEdge = myEdges[i];
+    if (!locEdge || locEdge->GetPolygonCount() != 0)
+      continue;
+    KC_ASSERT(locEdge->myPolygons[0] == 0);
+    KC_ASSERT(locEdge->myPolygons[1] == 0);
+    delete locEdge;
+    ++locRemoved;
+  }
+  Compact();
+  return locRemoved;
+}
+
+int ZAVO_Edge_Container::IndexOf(const ZAVO_Edge* anEdge)
+{
+  KC_ASSERT(anEdge != NULL);
+  if (!anEdge)
+    return -1;
+  Compact();
+  if (anEdge->myListSlot >= 0 && anEdge->myListSlot < myEdges.Count() && myEdges[anEdge->myListSlot] == anEdge)
+    return anEdge->myListSlot;
+  KC_ASSERT(0);
+  return -1;
+}
+
+bool ZAVO_Edge_Container::IntersectsAnyEdge(const KC_Vector2f& anA, const KC_Vector2f& aB) const
+{
+  if (myQuadTree->IntersectsAnyEdge(anA, aB))
+    return true;
+  for (int i = 0; i < myUnindexedEdges.Count(); ++i)
+  {
+    if (myUnindexedEdges[i]->CrossesSegment(anA, aB))
+      return true;
+  }
+  return false;
+}
+
+void ZAVO_Edge_Container::ClearNewEdges()
+{
+  for (int i = 0; i < myNewEdges.Count(); ++i)
+    myNewEdges[i]->myNewRefs = 0;
+  myNewEdges.RemoveAll();
+}
+
+void ZAVO_Edge_Container::AddOrphan(ZAVO_Edge* anEdge)
+{
+  ++anEdge->myOrphanRefs;
+  myOrphanEdges.Add(anEdge);
+}
+
+void ZAVO_Edge_Container::ClearOrphans()
+{
+  for (int i = 0; i < myOrphanEdges.Count(); ++i)
+    myOrphanEdges[i]->myOrphanRefs = 0;
+  myOrphanEdges.RemoveAll();
+}
+
+void ZAVO_Edge_Container::DestroyOrphans()
+{
+  // Destroying an edge takes every copy of it out of the list, so walk from
+  // the end and re-check the bound.
+  for (int i = myOrphanEdges.Count() - 1; i >= 0; --i)
+  {
+    if (i >= myOrphanEdges.Count())
+    {
+      i = myOrphanEdges.Count();
+      continue;
+    }
+    ZAVO_Edge* locEdge = myOrphanEdges[i];
+    if (locEdge->GetPolygonCount() == 0)
+      delete locEdge;
+  }
+  ClearOrphans();
+}
+
+void ZAVO_Edge_Container::DestroyAllEdges()
+{
+  Compact();
+  for (int i = myEdges.Count() - 1; i >= 0; --i)
+  {
+    ZAVO_Edge* locEdge = myEdges[i];
+    locEdge->myPolygons[0] = nullptr;
+    locEdge->myPolygons[1] = nullptr;
+    delete locEdge;
+  }
+  Compact();
+  myEdges.SetCount(0);
+  ClearNewEdges();
+  ClearOrphans();
+}
+
+void ZAVO_Edge_Container::ReserveForLoading(int anEdgeCount)
+{
+  myEdges.Reinit(anEdgeCount + 500, 500, false);
+  myNewEdges.Reinit(500, 100, false);
+  myOrphanEdges.Reinit(500, 100, false);
+}

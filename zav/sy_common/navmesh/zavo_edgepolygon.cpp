@@ -1,0 +1,352 @@
+#include "zavo_edgepolygon.h"
+
+#include "kc_assert.h"
+#include "zavo_edge.h"
+#include "zavo_edge_container.h"
+#include "zavo_navpool.h"
+#include "zavo_triangle_container.h"
+
+namespace
+{
+typedef ZAVO_NavPool<sizeof(ZAVO_EdgePolygon), 10000> PolygonPool;
+
+ZAVO_Edge* FindEdgeBetween(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_Vector2f& anA,
+                           const KC_Vector2f& aB)
+{
+  for (int i = 0; i < someEdges.Count(); ++i)
+  {
+    if (someEdges[i]->IsCopy(anA, aB))
+      return someEdges[i];
+  }
+  return nullptr;
+}
+}  // namespace
+
+void* ZAVO_EdgePolygon::operator new(size_t aSize)
+{
+  void* locMemory = PolygonPool::Allocate(aSize);
+  if (!locMemory)
+    throw std::bad_alloc();
+  return locMemory;
+}
+
+void ZAVO_EdgePolygon::operator delete(void* aPolygon)
+{
+  PolygonPool::Free(aPolygon);
+}
+
+int ZAVO_EdgePolygon::GetLiveCount()
+{
+  return PolygonPool::GetLiveCount();
+}
+
+ZAVO_EdgePolygon::ZAVO_EdgePolygon(ZAVO_Edge** someEdges, int aNrOfEdges, ZAVO_Triangle_Container* aContainer,
+                                   bool aRegisterFlag)
+  : ZAVO_EdgeTriangle(someEdges, aNrOfEdges, aContainer, aRegisterFlag),
+    mySecondCut(false),
+    myFirstCutBare(false),
+    myLastToSplit(nullptr),
+    myLastNewEdge(nullptr),
+    myLastCutPosition(0.0f, 0.0f),
+    myFirstCutDirection(0.0f, 0.0f)
+{
+}
+
+ZAVO_EdgePolygon::ZAVO_EdgePolygon(ZAVO_Edge* someEdges[3], ZAVO_Triangle_Container* aContainer,
+                                   bool aRegisterFlag)
+  : ZAVO_EdgeTriangle(someEdges, aContainer, aRegisterFlag),
+    mySecondCut(false),
+    myFirstCutBare(false),
+    myLastToSplit(nullptr),
+    myLastNewEdge(nullptr),
+    myLastCutPosition(0.0f, 0.0f),
+    myFirstCutDirection(0.0f, 0.0f)
+{
+}
+
+ZAVO_EdgePolygon::~ZAVO_EdgePolygon()
+{
+}
+
+bool ZAVO_EdgePolygon::Check()
+{
+  KC_ASSERT(mySecondCut == false);
+  return true;
+}
+
+void ZAVO_EdgePolygon::ClearCutState()
+{
+  ResetCutFlags();
+  myLastToSplit = nullptr;
+  myLastNewEdge = nullptr;
+}
+
+void ZAVO_EdgePolygon::Triangulate()
+{
+  SortEdges(0);
+  KC_Vector2f locPoints[MAX_POINTS];
+  const int n = GetPoints(locPoints);
+  KC_GrowingArray<ZAVO_Edge*> locOwn(myEdges.Count(), 4, false);
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    locOwn.Add(myEdges[i]);
+    myEdges[i]->RemovePolygon(this);
+  }
+  myEdges.RemoveAll();
+  ZAVO_Triangle_Container* locContainer = myContainer;
+  ZAVO_Edge_Container* locEdgeContainer = locContainer ? locContainer->GetEdgeContainer() : nullptr;
+  for (int k = 1; k + 1 < n; ++k)
+  {
+    const KC_Vector2f locCorners[3] = {locPoints[0], locPoints[k], locPoints[k + 1]};
+    ZAVO_Edge* locEdges[3];
+    for (int s = 0; s < 3; ++s)
+    {
+      const KC_Vector2f& a = locCorners[s];
+      const KC_Vector2f& b = locCorners[(s + 1) % 3];
+      locEdges[s] = FindEdgeBetween(locOwn, a, b);
+      if (!locEdges[s])
+      {
+        locEdges[s] = new ZAVO_Edge(a, b, locEdgeContainer, true);
+        locOwn.Add(locEdges[s]);
+      }
+    }
+    new ZAVO_EdgeTriangle(locEdges, locContainer, true);
+  }
+  delete this;
+}
+
+void ZAVO_EdgePolygon::MergeCollinearEdges()
+{
+  bool locChanged = false;
+  bool locFound = true;
+  while (locFound && myEdges.Count() >= 5)
+  {
+    locFound = false;
+    const int n = myEdges.Count();
+    for (int i = 0; i < n; ++i)
+    {
+      ZAVO_Edge* e = myEdges[i];
+      ZAVO_Edge* f = myEdges[(i + 1) % n];
+      if (!e->IsCopyOf(f))
+        continue;
+      e->RemovePolygon(this);
+      f->RemovePolygon(this);
+      ZAVO_EdgeTriangle* a = e->GetPolygon();
+      ZAVO_EdgeTriangle* b = f->GetPolygon();
+      if (a && b && a != b)
+      {
+        e->AddPolygon(b);
+        b->ReplaceEdge(f, e);
+        f->Orphan();
+      }
+      myEdges.RemoveItem(e);
+      myEdges.RemoveItem(f);
+      if (mySecondCut && e->IsPartOf(myLastCutPosition) && f->IsPartOf(myLastCutPosition))
+        ResetCutFlags();
+      locFound = true;
+      locChanged = true;
+      break;
+    }
+  }
+  if (locChanged)
+    SortEdges(0);
+}
+
+bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection)
+{
+  // Outside the running cut the polygon only takes over the split-off part.
+  if (!myCutMark)
+  {
+    if (aNewEdge)
+    {
+      InsertSplitEdge(anEdge, aNewEdge);
+      aNewEdge->AddPolygon(this);
+      KC_ASSERT(mySecondCut == false);
+      SortEdges(1);
+    }
+    return true;
+  }
+  if (myContainer)
+    myContainer->AddTouched(this);
+  const KC_Vector2f locCross = anEdge->GetSecondEndPoint();
+  if (!mySecondCut)
+  {
+    myLastToSplit = anEdge;
+    myLastNewEdge = aNewEdge;
+    myFirstCutDirection = aDirection;
+    myLastCutPosition = locCross;
+    mySecondCut = true;
+    if (aNewEdge)
+    {
+      InsertSplitEdge(anEdge, aNewEdge);
+      aNewEdge->AddPolygon(this);
+      SortEdges(1);
+      myFirstCutBare = false;
+    }
+    else
+    {
+      myFirstCutBare = true;
+    }
+    return true;
+  }
+  if (!aNewEdge)
+  {
+    if (myLastCutPosition == locCross)
+      return true;
+    if (FindEdgeBetween(myEdges, myLastCutPosition, locCross) || anEdge->IsPartOf(myLastCutPosition))
+    {
+      ClearCutState();
+      return true;
+    }
+    if (myFirstCutBare && myEdges.Count() < 4)
+    {
+      ClearCutState();
+      return true;
+    }
+  }
+  else if (aNewEdge->IsCopy(locCross, myLastCutPosition) || anEdge->IsPartOf(myLastCutPosition))
+  {
+    // The cut runs along one of the two parts: nothing to split.
+    InsertSplitEdge(anEdge, aNewEdge);
+    aNewEdge->AddPolygon(this);
+    SortEdges(1);
+    ClearCutState();
+    return true;
+  }
+  return SplitInTwo(anEdge, aNewEdge, aDirection);
+}
+
+bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection)
+{
+  if (aNewEdge)
+    InsertSplitEdge(anEdge, aNewEdge);
+  const int n = myEdges.Count();
+  if (n > MAX_EDGES)
+  {
+    ClearCutState();
+    return true;
+  }
+  ZAVO_Edge* locWork[MAX_EDGES];
+  for (int i = 0; i < n; ++i)
+    locWork[i] = myEdges[i];
+  if (aNewEdge)
+    myEdges.RemoveItem(aNewEdge);
+
+  int i = -1;
+  for (int k = 0; k < n && i < 0; ++k)
+  {
+    if (locWork[k] == anEdge)
+      i = k;
+  }
+  if (i < 0)
+  {
+    ClearCutState();
+    return true;
+  }
+  const KC_Vector2f locStart = anEdge->GetFirstEndPoint();
+  const KC_Vector2f locCross = anEdge->GetSecondEndPoint();
+  ZAVO_Edge* locNext = locWork[(i + 1) % n];
+  int locStep = -1;
+  if ((!locNext->IsCopyOf(anEdge) && locNext->IsPartOf(locStart)) ||
+      (locNext->IsCopyOf(anEdge) && locNext->IsConnected(locWork[(i + 2) % n]) &&
+       locNext->GetMyUnConnectedPoint(locWork[(i + 2) % n]) == locStart))
+    locStep = 1;
+
+  ZAVO_Edge* locFirst[MAX_EDGES + 1];
+  ZAVO_Edge* locSecond[MAX_EDGES + 1];
+  int locFirstCount = 0;
+  int locSecondCount = 0;
+  locFirst[locFirstCount++] = anEdge;
+  int locIndex = i;
+  for (int k = 1; k < n; ++k)
+  {
+    locIndex = (locIndex + locStep + n) % n;
+    ZAVO_Edge* locEdge = locWork[locIndex];
+    KC_ASSERT(locEdge->IsConnected(locFirst[locFirstCount - 1]) == true);
+    locFirst[locFirstCount++] = locEdge;
+    if (locEdge->IsPartOf(myLastCutPosition))
+      break;
+  }
+  for (int k = 1; k < n; ++k)
+  {
+    locIndex = (locIndex + locStep + n) % n;
+    ZAVO_Edge* locEdge = locWork[locIndex];
+    if (locEdge == anEdge)
+      break;
+    locSecond[locSecondCount++] = locEdge;
+  }
+
+  if (!aNewEdge && (locFirstCount <= 1 || locSecondCount <= 1))
+  {
+    ClearCutState();
+    return true;
+  }
+  if (locSecondCount == 0)
+  {
+    // The walk never met the first crossing again: nothing to split along.
+    if (aNewEdge)
+    {
+      InsertSplitEdge(anEdge, aNewEdge);
+      aNewEdge->AddPolygon(this);
+    }
+    SortEdges(0);
+    ClearCutState();
+    return true;
+  }
+
+  ZAVO_Edge_Container* locEdgeContainer = anEdge->GetContainer();
+  ZAVO_Edge* locMiddle = aDirection == myFirstCutDirection
+                           ? new ZAVO_Edge(locCross, myLastCutPosition, aDirection, locEdgeContainer)
+                           : new ZAVO_Edge(locCross, myLastCutPosition, locEdgeContainer, true);
+  KC_ASSERT(locFirst[0]->IsConnected(locMiddle));
+  KC_ASSERT(locSecond[0]->IsConnected(locMiddle));
+  KC_ASSERT(locFirst[locFirstCount - 1]->IsConnected(locMiddle));
+  KC_ASSERT(locSecond[locSecondCount - 1]->IsConnected(locMiddle));
+  locFirst[locFirstCount++] = locMiddle;
+  locSecond[locSecondCount++] = locMiddle;
+  KC_ASSERT(locFirstCount >= 3);
+  KC_ASSERT(locSecondCount >= 3);
+
+  if (locFirstCount < 3 || locSecondCount < 3 || IsDegenerateEdgeList(locFirst, locFirstCount) ||
+      IsDegenerateEdgeList(locSecond, locSecondCount))
+  {
+    delete locMiddle;
+    if (!aNewEdge)
+    {
+      if (!myFirstCutBare)
+        SortEdges(0);
+      ClearCutState();
+      return true;
+    }
+    InsertSplitEdge(anEdge, aNewEdge);
+    aNewEdge->AddPolygon(this);
+    SortEdges(0);
+    ClearCutState();
+    return false;
+  }
+
+  ClearCutState();
+  ZAVO_Triangle_Container* locContainer = myContainer;
+  const bool locCutMark = myCutMark;
+  for (int k = 0; k < myEdges.Count(); ++k)
+    myEdges[k]->RemovePolygon(this);
+  myEdges.RemoveAll();
+  delete this;
+  ZAVO_EdgePolygon* locParts[2] = {new ZAVO_EdgePolygon(locFirst, locFirstCount, locContainer, true),
+                                   new ZAVO_EdgePolygon(locSecond, locSecondCount, locContainer, true)};
+  for (int k = 0; k < 2; ++k)
+  {
+    if (locCutMark)
+    {
+      locParts[k]->myCutMark = true;
+      locParts[k]->myChangedMark = true;
+    }
+    locParts[k]->MergeCollinearEdges();
+  }
+  if (locCutMark)
+  {
+    locMiddle->myCutMark = true;
+    locMiddle->myChangedMark = true;
+  }
+  return true;
+}

@@ -1,0 +1,770 @@
+#include "zavo_edgetriangle.h"
+
+#include "kc_assert.h"
+#include "zavo_edge.h"
+#include "zavo_edge_container.h"
+#include "zavo_navgeometry.h"
+#include "zavo_navpool.h"
+#include "zavo_triangle_container.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+typedef ZAVO_NavPool<sizeof(ZAVO_EdgeTriangle), 10000> TrianglePool;
+
+// The all-ones bit pattern a new polygon's centre starts with (a NaN).
+float UnsetCoordinate()
+{
+  uint32_t locBits = 0xFFFFFFFFu;
+  float locValue;
+  std::memcpy(&locValue, &locBits, sizeof(locValue));
+  return locValue;
+}
+}  // namespace
+
+void* ZAVO_EdgeTriangle::operator new(size_t aSize)
+{
+  void* locMemory = TrianglePool::Allocate(aSize);
+  if (!locMemory)
+    throw std::bad_alloc();
+  return locMemory;
+}
+
+void ZAVO_EdgeTriangle::operator delete(void* aPolygon)
+{
+  TrianglePool::Free(aPolygon);
+}
+
+int ZAVO_EdgeTriangle::GetLiveCount()
+{
+  return TrianglePool::GetLiveCount();
+}
+
+ZAVO_EdgeTriangle::ZAVO_EdgeTriangle(ZAVO_Edge** someEdges, int aNrOfEdges, ZAVO_Triangle_Container* aContainer,
+                                     bool aRegisterFlag)
+{
+  KC_ASSERT(aNrOfEdges <= 1024);
+  Construct(someEdges, aNrOfEdges > MAX_EDGES ? MAX_EDGES : aNrOfEdges, aContainer, aRegisterFlag);
+}
+
+ZAVO_EdgeTriangle::ZAVO_EdgeTriangle(ZAVO_Edge* someEdges[3], ZAVO_Triangle_Container* aContainer,
+                                     bool aRegisterFlag)
+{
+  Construct(someEdges, 3, aContainer, aRegisterFlag);
+}
+
+void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, ZAVO_Triangle_Container* aContainer,
+                                  bool aRegisterFlag)
+{
+  myCentre.Set(UnsetCoordinate(), UnsetCoordinate());
+  myRadius = 0.0f;
+  myContainer = aContainer;
+  mySearchParent = nullptr;
+  myQuadTreeNode = nullptr;
+  mySearchCost = 0.0f;
+  mySearchFlags = 0;
+  myCutMark = false;
+  myChangedMark = false;
+  myActiveFlag = true;
+  myListSlot = -1;
+  myTouchedRefs = 0;
+  myAddedRefs = 0;
+  myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
+  for (int i = 0; i < aNrOfEdges; ++i)
+  {
+    if (!someEdges[i])
+      continue;
+    myEdges.Add(someEdges[i]);
+    someEdges[i]->AddPolygon(this);
+  }
+  if (myEdges.Count() > 0)
+    SortEdges(0);
+  if (aRegisterFlag && myContainer)
+    myContainer->AddTriangle(this);
+}
+
+ZAVO_EdgeTriangle::~ZAVO_EdgeTriangle()
+{
+  if (myContainer)
+    myContainer->RemoveTriangle(this);
+  if (myQuadTreeNode)
+    myQuadTreeNode->Remove(this);
+  for (int i = 0; i < myEdges.Count(); ++i)
+    myEdges[i]->RemovePolygon(this);
+}
+
+// ---- Checks -----------------------------------------------------------------------
+
+bool ZAVO_EdgeTriangle::Validate()
+{
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    if (!myEdges[i]->Validate() || !myEdges[i]->Contains(this))
+    {
+      KC_ASSERT(0);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ZAVO_EdgeTriangle::ValidatePolygonIntegrity()
+{
+  const int n = myEdges.Count();
+  if (n > 3)
+    return true;
+  if (n < 3)
+    return false;
+  KC_ASSERT(myEdges[1]->IsConnected(myEdges[0]));
+  KC_ASSERT(myEdges[1]->IsConnected(myEdges[2]));
+  KC_ASSERT(myEdges[2]->IsConnected(myEdges[0]));
+  KC_ASSERT(myEdges[0]->Contains(this));
+  KC_ASSERT(myEdges[1]->Contains(this));
+  KC_ASSERT(myEdges[2]->Contains(this));
+  for (int i = 0; i < 3; ++i)
+  {
+    const ZAVO_Edge* locPrevious = myEdges[(i + 2) % 3];
+    const ZAVO_Edge* locEdge = myEdges[i];
+    const ZAVO_Edge* locNext = myEdges[(i + 1) % 3];
+    if (!locEdge->IsConnected(locPrevious))
+      return false;
+    if (!locNext->IsPartOf(locEdge->GetMyUnConnectedPoint(locPrevious)))
+      return false;
+  }
+  return true;
+}
+
+// ---- Edge list ----------------------------------------------------------------------
+
+void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
+{
+  (void)aReinsertFlag;
+  const int n = myEdges.Count();
+  if (n > 1)
+  {
+    ZAVO_Edge* locWork[MAX_EDGES];
+    const int locCount = n > MAX_EDGES ? MAX_EDGES : n;
+    for (int i = 0; i < locCount; ++i)
+      locWork[i] = myEdges[i];
+    int locRemaining = locCount;
+    myEdges.RemoveAll();
+    myEdges.Add(locWork[0]);
+    for (int i = 1; i < locRemaining; ++i)
+      locWork[i - 1] = locWork[i];
+    --locRemaining;
+    while (locRemaining > 0)
+    {
+      const ZAVO_Edge* locLast = myEdges.GetLast();
+      int locFound = -1;
+      for (int i = 0; i < locRemaining; ++i)
+      {
+        if (locWork[i]->IsConnected(locLast))
+        {
+          locFound = i;
+          break;
+        }
+      }
+      const bool found = locFound >= 0;
+      KC_ASSERT(found);
+      if (!found)
+        break;
+      myEdges.Add(locWork[locFound]);
+      for (int i = locFound + 1; i < locRemaining; ++i)
+        locWork[i - 1] = locWork[i];
+      --locRemaining;
+    }
+  }
+  ComputeRadius();
+  if (myContainer && myQuadTreeNode)
+    myContainer->ReinsertInQuadTree(this);
+}
+
+void ZAVO_EdgeTriangle::ComputeCentre()
+{
+  const int n = myEdges.Count();
+  if (n == 0)
+    return;
+  double locX = 0.0;
+  double locZ = 0.0;
+  for (int i = 0; i < n; ++i)
+  {
+    locX += (double)myEdges[i]->myPoints[0].x + (double)myEdges[i]->myPoints[1].x;
+    locZ += (double)myEdges[i]->myPoints[0].y + (double)myEdges[i]->myPoints[1].y;
+  }
+  myCentre.Set((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
+}
+
+// The radius is the distance from the centre to the farthest outline point,
+// so that the circle the quadtree files the polygon by holds all of it.
+void ZAVO_EdgeTriangle::ComputeRadius()
+{
+  ComputeCentre();
+  const int n = myEdges.Count();
+  if (n == 0)
+  {
+    myRadius = 0.0f;
+    return;
+  }
+  double locBest = 0.0;
+  for (int i = 0; i < n; ++i)
+  {
+    for (int k = 0; k < 2; ++k)
+    {
+      const double locX = (double)myEdges[i]->myPoints[k].x - myCentre.x;
+      const double locZ = (double)myEdges[i]->myPoints[k].y - myCentre.y;
+      const double locDistance = locX * locX + locZ * locZ;
+      if (locDistance > locBest)
+        locBest = locDistance;
+    }
+  }
+  // A hair more than the exact distance, so rounding never lets a corner out.
+  myRadius = (float)(std::sqrt(locBest) * (1.0 + 1e-6) + 1e-5);
+}
+
+bool ZAVO_EdgeTriangle::RemoveEdge(ZAVO_Edge* anEdge)
+{
+  KC_ASSERT(myEdges.Count() > 3);
+  const int locIndex = myEdges.Find(anEdge);
+  if (locIndex < 0)
+    return false;
+  myEdges.RemoveAtIndex(locIndex);
+  SortEdges(0);
+  return true;
+}
+
+void ZAVO_EdgeTriangle::ReplaceEdge(ZAVO_Edge* anOld, ZAVO_Edge* aNew)
+{
+  const int locIndex = myEdges.Find(anOld);
+  if (locIndex < 0)
+    return;
+  myEdges[locIndex] = aNew;
+}
+
+bool ZAVO_EdgeTriangle::InsertEdgeAfter(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
+{
+  if (!aNewEdge)
+    return true;
+  const int n = myEdges.Count();
+  const int i = myEdges.Find(anEdge);
+  if (i < 0)
+    return false;
+  if (myEdges[(i + 1) % n]->IsConnected(anEdge))
+    myEdges.InsertItemAtIndex(i, aNewEdge);
+  else if (i == n - 1)
+    myEdges.Add(aNewEdge);
+  else
+    myEdges.InsertItemAtIndex(i + 1, aNewEdge);
+  aNewEdge->AddPolygon(this);
+  SortEdges(0);
+  Validate();
+  return true;
+}
+
+void ZAVO_EdgeTriangle::InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge)
+{
+  const int n = myEdges.Count();
+  const int locIndex = myEdges.Find(anEdge);
+  if (locIndex < 0 || !aSplitEdge)
+    return;
+  const KC_Vector2f& locFar = aSplitEdge->GetSecondEndPoint();
+  ZAVO_Edge* locNext = myEdges[(locIndex + 1) % n];
+  ZAVO_Edge* locPrevious = myEdges[(locIndex - 1 + n) % n];
+  if (locNext != anEdge && locNext->IsPartOf(locFar))
+    myEdges.InsertItemAtIndex(locIndex + 1, aSplitEdge);
+  else if (locPrevious != anEdge && locPrevious->IsPartOf(locFar))
+    myEdges.InsertItemAtIndex(locIndex, aSplitEdge);
+  else
+  {
+    KC_ASSERT((myEdges[(locIndex + 1) % myEdges.Count()]->IsPartOf(aSplitEdge->GetFirstEndPoint())) &&
+              (myEdges[(locIndex - 1 + myEdges.Count()) % myEdges.Count()]->IsPartOf(anEdge->GetSecondEndPoint())));
+    myEdges.InsertItemAtIndex(locIndex + 1, aSplitEdge);
+  }
+}
+
+void ZAVO_EdgeTriangle::Detach()
+{
+  for (int i = myEdges.Count() - 1; i >= 0; --i)
+  {
+    ZAVO_Edge* locEdge = myEdges[i];
+    locEdge->RemovePolygon(this);
+    if (locEdge->GetPolygonCount() == 0)
+    {
+      myEdges.RemoveAtIndex(i);
+      delete locEdge;
+    }
+  }
+}
+
+void ZAVO_EdgeTriangle::Deactivate()
+{
+  myActiveFlag = false;
+  if (myContainer)
+    myContainer->AddDeactivated(this);
+}
+
+bool ZAVO_EdgeTriangle::HasSameEdgesAs(const ZAVO_EdgeTriangle* aPolygon) const
+{
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    bool locFound = false;
+    for (int j = 0; j < aPolygon->myEdges.Count() && !locFound; ++j)
+      locFound = myEdges[i]->IsCopyOf(aPolygon->myEdges[j]);
+    if (!locFound)
+      return false;
+  }
+  return true;
+}
+
+void ZAVO_EdgeTriangle::AddEdgesTo(KC_GrowingArray<ZAVO_Edge*>& someEdges) const
+{
+  for (int i = 0; i < myEdges.Count(); ++i)
+    someEdges.AddUnique(myEdges[i]);
+}
+
+// ---- Outline ----------------------------------------------------------------------------
+
+int ZAVO_EdgeTriangle::GetChainPoints(ZAVO_Edge* const* someEdges, int n, KC_Vector2f* someOutPoints)
+{
+  if (n <= 0)
+    return 0;
+  if (n == 1)
+  {
+    someOutPoints[0] = someEdges[0]->myPoints[0];
+    return 1;
+  }
+  const ZAVO_Edge* locFirst = someEdges[0];
+  const ZAVO_Edge* locSecond = someEdges[1];
+  if (locSecond->IsPartOf(locFirst->myPoints[1]))
+  {
+    someOutPoints[0] = locFirst->myPoints[0];
+    someOutPoints[1] = locFirst->myPoints[1];
+  }
+  else
+  {
+    someOutPoints[0] = locFirst->myPoints[1];
+    someOutPoints[1] = locFirst->myPoints[0];
+  }
+  int count = 2;
+  for (int i = 1; i < n - 1; ++i)
+  {
+    KC_ASSERT(someEdges[i]->IsConnected(someEdges[i - 1]));
+    KC_ASSERT(count < MAX_POINTS);
+    if (count >= MAX_POINTS)
+      break;
+    // The far end is the one that is not the point reached so far.
+    const KC_Vector2f& locReached = someOutPoints[count - 1];
+    someOutPoints[count++] =
+      someEdges[i]->myPoints[0] == locReached ? someEdges[i]->myPoints[1] : someEdges[i]->myPoints[0];
+  }
+  return count;
+}
+
+int ZAVO_EdgeTriangle::GetPoints(KC_Vector2f* someOutPoints) const
+{
+  if (myEdges.Count() == 3)
+  {
+    GetTriangleVertices(someOutPoints);
+    return 3;
+  }
+  return GetChainPoints(myEdges.GetBuffer(), myEdges.Count(), someOutPoints);
+}
+
+void ZAVO_EdgeTriangle::GetTriangleVertices(KC_Vector2f someOutPoints[3]) const
+{
+  const ZAVO_Edge* locFirst = myEdges[0];
+  const ZAVO_Edge* locSecond = myEdges[1];
+  someOutPoints[0] = locFirst->myPoints[0];
+  someOutPoints[1] = locFirst->myPoints[1];
+  someOutPoints[2] = locFirst->IsPartOf(locSecond->myPoints[0]) ? locSecond->myPoints[1] : locSecond->myPoints[0];
+}
+
+double ZAVO_EdgeTriangle::GetSignedArea2() const
+{
+  KC_Vector2f locPoints[MAX_POINTS];
+  const int n = GetPoints(locPoints);
+  double locArea = 0.0;
+  for (int i = 0; i < n; ++i)
+  {
+    const KC_Vector2f& a = locPoints[i];
+    const KC_Vector2f& b = locPoints[(i + 1) % n];
+    locArea += (double)a.x * b.y - (double)b.x * a.y;
+  }
+  return locArea;
+}
+
+bool ZAVO_EdgeTriangle::AreCollinear(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC)
+{
+  if (anA == aB || aB == aC || anA == aC)
+    return true;
+  return ZAVO_NavGeometry::Orient(anA, aB, aC) == 0.0;
+}
+
+bool ZAVO_EdgeTriangle::IsFlat() const
+{
+  KC_Vector2f locPoints[MAX_POINTS];
+  const int n = GetPoints(locPoints);
+  for (int i = 1; i < n - 1; ++i)
+  {
+    if (!AreCollinear(locPoints[0], locPoints[i], locPoints[i + 1]))
+      return false;
+  }
+  return true;
+}
+
+// ---- Containment and crossing ----------------------------------------------------------------
+
+bool ZAVO_EdgeTriangle::ContainsTriangle(const KC_Vector2f somePoints[3])
+{
+  KC_ASSERT(myEdges.Count() == 3);
+  KC_Vector2f locVertices[3];
+  GetTriangleVertices(locVertices);
+  return ZAVO_NavGeometry::TriangleInTriangleXZ(somePoints[0], somePoints[1], somePoints[2], locVertices[0],
+                                                locVertices[1], locVertices[2]);
+}
+
+bool ZAVO_EdgeTriangle::ContainsEndPointOf(const ZAVO_Edge* anEdge)
+{
+  return ContainsPoint(anEdge->myPoints[0]) || ContainsPoint(anEdge->myPoints[1]);
+}
+
+// Points on the outline count as inside. Larger polygons count the crossings
+// of an upward ray with a half-open rule per edge (a ray through a corner
+// crosses once), after an exact test for points on an edge.
+bool ZAVO_EdgeTriangle::ContainsPoint(const KC_Vector2f& aPoint)
+{
+  if (myEdges.Count() == 3)
+  {
+    KC_Vector2f locVertices[3];
+    GetTriangleVertices(locVertices);
+    return ZAVO_NavGeometry::PointInTriangleXZ(aPoint, locVertices[0], locVertices[1], locVertices[2]);
+  }
+  if (myEdges.Count() < 3)
+    return false;
+  int locCrossings = 0;
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    const KC_Vector2f& a = myEdges[i]->myPoints[0];
+    const KC_Vector2f& b = myEdges[i]->myPoints[1];
+    const double locOrient = ZAVO_NavGeometry::Orient(a, b, aPoint);
+    if (locOrient == 0.0 && aPoint.x >= ZAVO_NavGeometry::NavMin(a.x, b.x) &&
+        aPoint.x <= ZAVO_NavGeometry::NavMax(a.x, b.x) && aPoint.y >= ZAVO_NavGeometry::NavMin(a.y, b.y) &&
+        aPoint.y <= ZAVO_NavGeometry::NavMax(a.y, b.y))
+      return true;
+    if ((a.x <= aPoint.x) == (b.x <= aPoint.x))
+      continue;
+    const double locT = ((double)aPoint.x - a.x) / ((double)b.x - a.x);
+    const double locZ = (double)a.y + locT * ((double)b.y - a.y);
+    if (locZ >= aPoint.y)
+      ++locCrossings;
+  }
+  return (locCrossings & 1) != 0;
+}
+
+bool ZAVO_EdgeTriangle::Covers(ZAVO_EdgeTriangle* aPolygon)
+{
+  KC_Vector2f locPoints[MAX_POINTS];
+  const int n = aPolygon->GetPoints(locPoints);
+  for (int i = 0; i < n; ++i)
+  {
+    if (!ContainsPoint(locPoints[i]))
+      return false;
+  }
+  return true;
+}
+
+bool ZAVO_EdgeTriangle::OverlapsTriangle(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC)
+{
+  KC_ASSERT(myEdges.Count() == 3);
+  KC_Vector2f locVertices[3];
+  GetTriangleVertices(locVertices);
+  return ZAVO_NavGeometry::TrianglesCross(anA, aB, aC, locVertices[0], locVertices[1], locVertices[2]);
+}
+
+bool ZAVO_EdgeTriangle::CrossesAnyEdge(const ZAVO_EdgeTriangle* aPolygon)
+{
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    for (int j = 0; j < aPolygon->myEdges.Count(); ++j)
+    {
+      if (myEdges[i]->CrossesSegment(aPolygon->myEdges[j]->myPoints[0], aPolygon->myEdges[j]->myPoints[1]))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool ZAVO_EdgeTriangle::CrossesEdge(const ZAVO_Edge* anEdge)
+{
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    if (myEdges[i]->CrossesSegment(anEdge->myPoints[0], anEdge->myPoints[1]))
+      return true;
+  }
+  return false;
+}
+
+bool ZAVO_EdgeTriangle::CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const
+{
+  const KC_Vector2f locCorners[4] = {aMin, KC_Vector2f(aMax.x, aMin.y), aMax, KC_Vector2f(aMin.x, aMax.y)};
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    for (int k = 0; k < 4; ++k)
+    {
+      if (ZAVO_NavGeometry::SegmentsCross(myEdges[i]->myPoints[0], myEdges[i]->myPoints[1], locCorners[k],
+                                          locCorners[(k + 1) % 4]))
+        return true;
+    }
+  }
+  return false;
+}
+
+// ---- Static edge-list tests -----------------------------------------------------------------------
+
+bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges)
+{
+  struct Record
+  {
+    KC_Vector2f myDirection;
+    KC_Vector2f myPoints[2];
+    bool myUsed;
+    bool IsPartOf(const KC_Vector2f& aPoint) const { return myPoints[0] == aPoint || myPoints[1] == aPoint; }
+  };
+  const int n = someEdges.Count();
+  if (n < 3 || n > MAX_EDGES)
+    return n >= 3;
+  Record locRecords[MAX_EDGES];
+  for (int i = 0; i < n; ++i)
+  {
+    locRecords[i].myDirection = someEdges[i]->myDirection;
+    locRecords[i].myPoints[0] = someEdges[i]->myPoints[0];
+    locRecords[i].myPoints[1] = someEdges[i]->myPoints[1];
+    locRecords[i].myUsed = true;
+  }
+  // Parts of one line that meet are joined, so that their rounding cannot
+  // look like a bend.
+  bool locJoined = true;
+  while (locJoined)
+  {
+    locJoined = false;
+    for (int i = 0; i < n && !locJoined; ++i)
+    {
+      if (!locRecords[i].myUsed)
+        continue;
+      for (int j = 0; j < n && !locJoined; ++j)
+      {
+        if (j == i || !locRecords[j].myUsed || !(locRecords[i].myDirection == locRecords[j].myDirection))
+          continue;
+        Record& a = locRecords[i];
+        Record& b = locRecords[j];
+        // b absorbs a when they share exactly one end point.
+        int locShared = -1;
+        for (int k = 0; k < 2; ++k)
+        {
+          if (b.IsPartOf(a.myPoints[k]))
+            locShared = locShared == -1 ? k : -2;
+        }
+        if (locShared < 0)
+          continue;
+        const KC_Vector2f locFarA = a.myPoints[1 - locShared];
+        const KC_Vector2f locJoint = a.myPoints[locShared];
+        const KC_Vector2f locFarB = b.myPoints[0] == locJoint ? b.myPoints[1] : b.myPoints[0];
+        b.myPoints[0] = locFarA;
+        b.myPoints[1] = locFarB;
+        a.myUsed = false;
+        locJoined = true;
+      }
+    }
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    const Record& r = locRecords[i];
+    if (!r.myUsed)
+      continue;
+    const double locNormalX = r.myDirection.y;
+    const double locNormalZ = -(double)r.myDirection.x;
+    double locLast = 0.0;
+    for (int j = 0; j < n; ++j)
+    {
+      if (j == i || !locRecords[j].myUsed)
+        continue;
+      for (int k = 0; k < 2; ++k)
+      {
+        const KC_Vector2f& p = locRecords[j].myPoints[k];
+        if (r.IsPartOf(p))
+          continue;
+        const double locSide = ((double)p.x - r.myPoints[0].x) * locNormalX + ((double)p.y - r.myPoints[0].y) * locNormalZ;
+        if ((locSide > 0.0 && locLast < 0.0) || (locSide < 0.0 && locLast > 0.0))
+          return false;
+        if (locSide != 0.0)
+          locLast = locSide;
+      }
+    }
+  }
+  return true;
+}
+
+bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges)
+{
+  if (aNrOfEdges < 3)
+    return true;
+  if (aNrOfEdges > MAX_EDGES)
+    return false;
+  ZAVO_Edge* locEdges[MAX_EDGES];
+  int n = aNrOfEdges;
+  for (int i = 0; i < n; ++i)
+    locEdges[i] = someEdges[i];
+  bool locRemoved = true;
+  while (locRemoved && n > 4)
+  {
+    locRemoved = false;
+    for (int i = 0; i < n && n > 4; ++i)
+    {
+      const int j = (i + 1) % n;
+      if (locEdges[i]->IsCopyOf(locEdges[j]))
+      {
+        const int locFirst = i < j ? i : j;
+        const int locSecond = i < j ? j : i;
+        for (int k = locSecond + 1; k < n; ++k)
+          locEdges[k - 1] = locEdges[k];
+        --n;
+        for (int k = locFirst + 1; k < n; ++k)
+          locEdges[k - 1] = locEdges[k];
+        --n;
+        locRemoved = true;
+        break;
+      }
+    }
+  }
+  bool locSameDirection = true;
+  for (int i = 1; i < n; ++i)
+  {
+    if (!(locEdges[i]->myDirection == locEdges[0]->myDirection))
+      locSameDirection = false;
+  }
+  if (locSameDirection)
+    return true;
+  KC_Vector2f locPoints[MAX_POINTS];
+  const int locCount = GetChainPoints(locEdges, n, locPoints);
+  for (int i = 2; i < locCount; ++i)
+  {
+    if (!AreCollinear(locPoints[0], locPoints[1], locPoints[i]))
+      return false;
+  }
+  return true;
+}
+
+// ---- Cutting ----------------------------------------------------------------------------------------
+
+void ZAVO_EdgeTriangle::Triangulate()
+{
+  if (myContainer)
+    myContainer->AddTouched(this);
+}
+
+bool ZAVO_EdgeTriangle::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection)
+{
+  (void)aDirection;
+  return SplitTriangleAtEdge(anEdge, aNewEdge);
+}
+
+bool ZAVO_EdgeTriangle::SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
+{
+  if (!aNewEdge)
+    return true;
+  ZAVO_Edge* locOthers[2];
+  int locOtherCount = 0;
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    if (myEdges[i] != anEdge && locOtherCount < 2)
+      locOthers[locOtherCount++] = myEdges[i];
+  }
+  KC_ASSERT(locOtherCount == 2);
+  if (locOtherCount != 2 || !locOthers[0]->IsConnected(locOthers[1]) || locOthers[0]->IsCopyOf(locOthers[1]))
+    return false;
+  const KC_Vector2f locOpposite = locOthers[0]->GetSharedEndPoint(locOthers[1]);
+  const KC_Vector2f locSplit = anEdge->GetSecondEndPoint();
+  // Which piece of the split edge touches which of the other two edges.
+  const KC_Vector2f locFar0 = locOthers[0]->GetMyUnConnectedPoint(locOthers[1]);
+  const KC_Vector2f locFar1 = locOthers[1]->GetMyUnConnectedPoint(locOthers[0]);
+  ZAVO_Edge* locPieces[2];
+  if (anEdge->IsPartOf(locFar0))
+  {
+    locPieces[0] = anEdge;
+    locPieces[1] = aNewEdge;
+  }
+  else
+  {
+    KC_ASSERT(aNewEdge->IsPartOf(locFar0));
+    locPieces[0] = aNewEdge;
+    locPieces[1] = anEdge;
+  }
+  KC_ASSERT(locPieces[1]->IsPartOf(locFar1));
+  ZAVO_Triangle_Container* locContainer = myContainer;
+  const bool locCutMark = myCutMark;
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    const bool test = myEdges[i]->RemovePolygon(this);
+    KC_ASSERT(test);
+  }
+  myEdges.RemoveAll();
+  ZAVO_Edge_Container* locEdges = anEdge->GetContainer();
+  delete this;
+  ZAVO_Edge* locMiddle = new ZAVO_Edge(locSplit, locOpposite, locEdges, true);
+  for (int k = 0; k < 2; ++k)
+  {
+    ZAVO_Edge* locTriple[3] = {locOthers[k], locPieces[k], locMiddle};
+    KC_ASSERT(locTriple[0]->IsConnected(locTriple[1]));
+    KC_ASSERT(locTriple[0]->IsConnected(locTriple[2]));
+    KC_ASSERT(locTriple[1]->IsConnected(locTriple[2]));
+    ZAVO_EdgeTriangle* locNew = new ZAVO_EdgeTriangle(locTriple, locContainer, true);
+    if (locCutMark)
+    {
+      locNew->myCutMark = true;
+      locNew->myChangedMark = true;
+    }
+  }
+  if (locCutMark)
+  {
+    locMiddle->myCutMark = true;
+    locMiddle->myChangedMark = true;
+  }
+  return true;
+}
+
+void ZAVO_EdgeTriangle::MergeCollinearEdges()
+{
+  bool locChanged = false;
+  bool locFound = true;
+  while (locFound && myEdges.Count() >= 5)
+  {
+    locFound = false;
+    const int n = myEdges.Count();
+    for (int i = 0; i < n; ++i)
+    {
+      const int j = (i + 1) % n;
+      ZAVO_Edge* e = myEdges[i];
+      ZAVO_Edge* f = myEdges[j];
+      if (!e->IsCopyOf(f))
+        continue;
+      e->RemovePolygon(this);
+      f->RemovePolygon(this);
+      ZAVO_EdgeTriangle* a = e->GetPolygon();
+      ZAVO_EdgeTriangle* b = f->GetPolygon();
+      if (a && b && a != b)
+      {
+        e->AddPolygon(b);
+        b->ReplaceEdge(f, e);
+        f->Orphan();
+      }
+      myEdges.RemoveItem(e);
+      myEdges.RemoveItem(f);
+      locFound = true;
+      locChanged = true;
+      break;
+    }
+  }
+  if (locChanged)
+    SortEdges(0);
+}

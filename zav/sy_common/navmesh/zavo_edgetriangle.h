@@ -1,0 +1,121 @@
+// One convex polygon of a navigation mesh, bounded by an ordered closed chain
+// of shared edges: the triangles of the triangulator and of splits, and the
+// larger polygons that merging makes of them. The path search keeps its
+// per-polygon state here; the container finds polygons through its quadtree.
+// Cutting through polygons is the business of the polygon subclass.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_vector2f.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ZAVO_Edge;
+class ZAVO_QuadTreeNode;
+class ZAVO_Triangle_Container;
+
+class ZAVO_EdgeTriangle
+{
+public:
+  // The most edges a polygon can have, and the most outline points the
+  // outline work keeps (the file reader's limit lies below both).
+  static constexpr int MAX_EDGES = 1024;
+  static constexpr int MAX_POINTS = 1024;
+
+  enum
+  {
+    SEARCH_START = 1,
+    SEARCH_REACHED = 2,
+    SEARCH_CLOSED = 4,
+  };
+
+  ZAVO_EdgeTriangle(ZAVO_Edge** someEdges, int aNrOfEdges, ZAVO_Triangle_Container* aContainer, bool aRegisterFlag);
+  // The triangle form: at most three edges.
+  ZAVO_EdgeTriangle(ZAVO_Edge* someEdges[3], ZAVO_Triangle_Container* aContainer, bool aRegisterFlag);
+  virtual ~ZAVO_EdgeTriangle();
+  ZAVO_EdgeTriangle(const ZAVO_EdgeTriangle&) = delete;
+  ZAVO_EdgeTriangle& operator=(const ZAVO_EdgeTriangle&) = delete;
+
+  static void* operator new(size_t aSize);
+  static void operator delete(void* aPolygon);
+  static int GetLiveCount();
+
+  virtual void ResetCutFlags() {}
+  virtual bool Check() { return true; }
+  virtual bool Validate();
+  virtual void Triangulate();
+  virtual bool RemoveEdge(ZAVO_Edge* anEdge);
+  virtual void ReplaceEdge(ZAVO_Edge* anOld, ZAVO_Edge* aNew);
+  virtual bool SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection);
+  virtual bool InsertEdgeAfter(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
+  virtual bool Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolygons, int anEdgeIndex);
+  virtual bool ContainsTriangle(const KC_Vector2f somePoints[3]);
+  virtual bool ContainsEndPointOf(const ZAVO_Edge* anEdge);
+  virtual bool Covers(ZAVO_EdgeTriangle* aPolygon);
+  virtual bool ContainsPoint(const KC_Vector2f& aPoint);
+  virtual bool OverlapsTriangle(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC);
+  virtual bool CrossesAnyEdge(const ZAVO_EdgeTriangle* aPolygon);
+  virtual bool CrossesEdge(const ZAVO_Edge* anEdge);
+  virtual const KC_Vector2f& GetCentre() const { return myCentre; }
+  virtual void ComputeCentre();
+  // Writes the outline points in edge order; returns their number.
+  virtual int GetPoints(KC_Vector2f* someOutPoints) const;
+  virtual void GetTriangleVertices(KC_Vector2f someOutPoints[3]) const;
+  virtual void MergeCollinearEdges();
+  virtual bool ValidatePolygonIntegrity();
+  virtual bool RemoveIfDegenerate();
+
+  // Orders the edges into a closed chain, recomputes radius and centre and
+  // re-files the polygon in its container's quadtree.
+  void SortEdges(int aReinsertFlag);
+  void ComputeRadius();
+  // Leaves every edge; edges left without a polygon are destroyed.
+  void Detach();
+  void Deactivate();
+  bool HasEdge(const ZAVO_Edge* anEdge) const { return myEdges.Find(const_cast<ZAVO_Edge*>(anEdge)) >= 0; }
+  bool HasSameEdgesAs(const ZAVO_EdgeTriangle* aPolygon) const;
+  void AddEdgesTo(KC_GrowingArray<ZAVO_Edge*>& someEdges) const;
+  float GetRadius() const { return myRadius; }
+  bool CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const;
+  bool IsFlat() const;
+  void InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge);
+  int GetEdgeCount() const { return myEdges.Count(); }
+  ZAVO_Edge* GetEdge(int anIndex) const { return myEdges[anIndex]; }
+  ZAVO_Triangle_Container* GetContainer() const { return myContainer; }
+  void SetContainer(ZAVO_Triangle_Container* aContainer) { myContainer = aContainer; }
+  bool IsActive() const { return myActiveFlag; }
+  // Twice the signed area of the outline (positive counter-clockwise in x, z).
+  double GetSignedArea2() const;
+
+  static bool IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges);
+  static bool IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges);
+  static bool AreCollinear(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC);
+  // The outline points of an edge chain as GetPoints builds them.
+  static int GetChainPoints(ZAVO_Edge* const* someEdges, int aNrOfEdges, KC_Vector2f* someOutPoints);
+
+  KC_GrowingArray<ZAVO_Edge*> myEdges;
+  KC_Vector2f myCentre;
+  float myRadius;
+  ZAVO_Triangle_Container* myContainer;
+  ZAVO_EdgeTriangle* mySearchParent;
+  ZAVO_QuadTreeNode* myQuadTreeNode;
+  float mySearchCost;
+  uint8_t mySearchFlags;
+  bool myCutMark;
+  bool myChangedMark;
+  bool myActiveFlag;
+
+  // Book-keeping of the container: the slot in its polygon list (-1 when not
+  // listed) and how often the polygon is listed among the touched and the
+  // added polygons.
+  int myListSlot;
+  int myTouchedRefs;
+  int myAddedRefs;
+
+protected:
+  void Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, ZAVO_Triangle_Container* aContainer,
+                 bool aRegisterFlag);
+  // A triangle split along the line from the split point to its opposite corner.
+  bool SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
+};

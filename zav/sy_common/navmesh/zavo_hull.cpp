@@ -1,0 +1,199 @@
+#include "zavo_hull.h"
+
+#include "zavo_edge.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_navgeometry.h"
+
+ZAVO_Hull::ZAVO_Hull() : myAreaNumber(-1), myBoundsValid(false)
+{
+  myPoints.Init(400, 200, false);
+  myInteriorHulls.Init(100, 100, false);
+}
+
+ZAVO_Hull::ZAVO_Hull(const ZAVO_Hull& anOther)
+  : myInteriorHulls(anOther.myInteriorHulls),
+    myAreaNumber(anOther.myAreaNumber),
+    myPoints(anOther.myPoints),
+    myBoundsValid(false)
+{
+}
+
+ZAVO_Hull& ZAVO_Hull::operator=(const ZAVO_Hull& anOther)
+{
+  if (this != &anOther)
+  {
+    myPoints = anOther.myPoints;
+    myInteriorHulls = anOther.myInteriorHulls;
+    myAreaNumber = anOther.myAreaNumber;
+    myBoundsValid = false;
+  }
+  return *this;
+}
+
+ZAVO_Hull::~ZAVO_Hull()
+{
+}
+
+void ZAVO_Hull::AddPoint(const KC_Vector2f& aPoint)
+{
+  myPoints.Add(aPoint);
+  myBoundsValid = false;
+}
+
+void ZAVO_Hull::AddPointUnique(const KC_Vector2f& aPoint)
+{
+  if (myPoints.Find(aPoint) < 0)
+    AddPoint(aPoint);
+}
+
+void ZAVO_Hull::ClearPoints()
+{
+  myPoints.RemoveAll();
+  myBoundsValid = false;
+}
+
+void ZAVO_Hull::UpdateBounds() const
+{
+  if (myBoundsValid)
+    return;
+  myBoundsMin.Set(0.0f, 0.0f);
+  myBoundsMax.Set(0.0f, 0.0f);
+  for (int i = 0; i < myPoints.Count(); ++i)
+  {
+    const KC_Vector2f& p = myPoints[i];
+    if (i == 0)
+    {
+      myBoundsMin = p;
+      myBoundsMax = p;
+      continue;
+    }
+    myBoundsMin.Set(ZAVO_NavGeometry::NavMin(myBoundsMin.x, p.x), ZAVO_NavGeometry::NavMin(myBoundsMin.y, p.y));
+    myBoundsMax.Set(ZAVO_NavGeometry::NavMax(myBoundsMax.x, p.x), ZAVO_NavGeometry::NavMax(myBoundsMax.y, p.y));
+  }
+  myBoundsValid = true;
+}
+
+bool ZAVO_Hull::IsHullSegment(const KC_Vector2f& anA, const KC_Vector2f& aB) const
+{
+  const int n = myPoints.Count();
+  for (int i = 0; i < n; ++i)
+  {
+    if (myPoints[i] == anA)
+      return myPoints[(i - 1 + n) % n] == aB || myPoints[(i + 1) % n] == aB;
+  }
+  return false;
+}
+
+bool ZAVO_Hull::IsInside(const KC_Vector2f& aPoint) const
+{
+  const int n = myPoints.Count();
+  if (n < 3)
+    return false;
+  // Outside the outline's box every ray leaves the outline an even number of
+  // times.
+  UpdateBounds();
+  if (aPoint.x < myBoundsMin.x || aPoint.x > myBoundsMax.x || aPoint.y < myBoundsMin.y || aPoint.y > myBoundsMax.y)
+    return false;
+  static const float locRays[5][2] = {
+    {1.0f, 1000000.0f}, {2.0f, -1000000.0f}, {1000000.0f, 3.0f}, {-1000000.0f, 4.0f}, {-1000000.0f, -1000000.0f}};
+  int locInsideVotes = 0;
+  for (int r = 0; r < 5; ++r)
+  {
+    const KC_Vector2f locEnd(aPoint.x + locRays[r][0], aPoint.y + locRays[r][1]);
+    int locCount = 0;
+    bool locHasLast = false;
+    KC_Vector2f locLast(0.0f, 0.0f);
+    for (int k = 0; k < n; ++k)
+    {
+      KC_Vector2f locCross;
+      if (ZAVO_NavGeometry::SegmentIntersection(aPoint, locEnd, myPoints[k], myPoints[(k + 1) % n], locCross, false))
+      {
+        if (!(locHasLast && locCross == locLast))
+          ++locCount;
+        locHasLast = true;
+        locLast = locCross;
+      }
+      else
+      {
+        locHasLast = false;
+      }
+    }
+    if (locCount & 1)
+      ++locInsideVotes;
+  }
+  return locInsideVotes >= 3;
+}
+
+bool ZAVO_Hull::ContainsHull(const ZAVO_Hull& anOther) const
+{
+  for (int i = 0; i < anOther.myPoints.Count(); ++i)
+  {
+    if (!IsInside(anOther.myPoints[i]))
+      return false;
+  }
+  return true;
+}
+
+bool ZAVO_Hull::ContainsPolygonPoints(const ZAVO_EdgeTriangle* aPolygon) const
+{
+  KC_Vector2f locPoints[ZAVO_EdgeTriangle::MAX_POINTS];
+  const int n = aPolygon->GetPoints(locPoints);
+  for (int i = 0; i < n; ++i)
+  {
+    if (!IsInside(locPoints[i]))
+      return false;
+  }
+  return true;
+}
+
+bool ZAVO_Hull::CrossesPolygon(const ZAVO_EdgeTriangle* aPolygon) const
+{
+  for (int j = 0; j < aPolygon->GetEdgeCount(); ++j)
+  {
+    const ZAVO_Edge* locEdge = aPolygon->GetEdge(j);
+    if (CrossesSegment(locEdge->myPoints[0], locEdge->myPoints[1]))
+      return true;
+  }
+  return false;
+}
+
+bool ZAVO_Hull::CrossesSegment(const KC_Vector2f& anA, const KC_Vector2f& aB) const
+{
+  const int n = myPoints.Count();
+  if (n < 2)
+    return false;
+  UpdateBounds();
+  if (ZAVO_NavGeometry::NavMax(anA.x, aB.x) < myBoundsMin.x || ZAVO_NavGeometry::NavMin(anA.x, aB.x) > myBoundsMax.x ||
+      ZAVO_NavGeometry::NavMax(anA.y, aB.y) < myBoundsMin.y || ZAVO_NavGeometry::NavMin(anA.y, aB.y) > myBoundsMax.y)
+    return false;
+  for (int k = 0; k < n; ++k)
+  {
+    if (ZAVO_NavGeometry::SegmentsCross(myPoints[k], myPoints[(k + 1) % n], anA, aB))
+      return true;
+  }
+  return false;
+}
+
+KC_Vector2f ZAVO_Hull::GetCentre() const
+{
+  const int n = myPoints.Count();
+  if (n == 0)
+    return KC_Vector2f(0.0f, 0.0f);
+  double locX = 0.0;
+  double locZ = 0.0;
+  for (int i = 0; i < n; ++i)
+  {
+    locX += myPoints[i].x;
+    locZ += myPoints[i].y;
+  }
+  return KC_Vector2f((float)(locX / n), (float)(locZ / n));
+}
+
+ZAVO_AddHull::ZAVO_AddHull()
+{
+  myEdges.Init(30, 30, true);
+}
+
+ZAVO_AddHull::~ZAVO_AddHull()
+{
+}

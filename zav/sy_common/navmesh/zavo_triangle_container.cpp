@@ -1,0 +1,811 @@
+#include "zavo_triangle_container.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kf_file.h"
+#include "zavo_edge.h"
+#include "zavo_edge_container.h"
+#include "zavo_edgepolygon.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_hull.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+// ---- Polygon quadtree ---------------------------------------------------------------------
+
+ZAVO_QuadTreeNode::ZAVO_QuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f& aMax, int aLeafCapacity)
+  : myIsLeaf(true), myLeafCapacity(aLeafCapacity)
+{
+  for (int i = 0; i < 4; ++i)
+    myChildren[i] = nullptr;
+  myItems.Init(0, 8, false);
+  myCentre = aMin + (aMax - aMin) * 0.5f;
+  const KC_Vector2f e = (aMax - aMin) * 0.01f;
+  myMin = aMin - e;
+  myMax = aMax + e;
+}
+
+ZAVO_QuadTreeNode::~ZAVO_QuadTreeNode()
+{
+  for (int i = 0; i < myItems.Count(); ++i)
+  {
+    if (myItems[i]->myQuadTreeNode == this)
+      myItems[i]->myQuadTreeNode = nullptr;
+  }
+  for (int i = 0; i < 4; ++i)
+    delete myChildren[i];
+}
+
+bool ZAVO_QuadTreeNode::MakeChildren(bool aRootFlag)
+{
+  // The root's first children use 1% of the size it was asked for, a split
+  // leaf 1% of its stored (enlarged) box.
+  const KC_Vector2f locStoredSize = myMax - myMin;
+  const KC_Vector2f e = aRootFlag ? locStoredSize * (0.01f / 1.02f) : locStoredSize * 0.01f;
+  const KC_Vector2f& c = myCentre;
+  const KC_Vector2f locMins[4] = {myMin, KC_Vector2f(c.x - e.x, myMin.y), KC_Vector2f(myMin.x, c.y - e.y), c - e};
+  const KC_Vector2f locMaxs[4] = {c + e, KC_Vector2f(myMax.x, c.y + e.y), KC_Vector2f(c.x + e.x, myMax.y), myMax};
+  for (int i = 0; i < 4; ++i)
+  {
+    myChildren[i] = new ZAVO_QuadTreeNode(locMins[i], locMaxs[i], myLeafCapacity);
+    if (!myChildren[i])
+      return false;
+  }
+  myIsLeaf = false;
+  return true;
+}
+
+bool ZAVO_QuadTreeNode::Insert(ZAVO_EdgeTriangle* aPolygon)
+{
+  const KC_Vector2f& p = aPolygon->myCentre;
+  const float r = aPolygon->myRadius;
+  if (p.x < myMin.x || p.y < myMin.y || p.y > myMax.y || p.x > myMax.x)
+    return false;
+  if (!(myMin.x < p.x - r && p.x + r < myMax.x && myMin.y < p.y - r && p.y + r < myMax.y))
+    return false;
+  if (!myIsLeaf)
+  {
+    for (int i = 0; i < 4; ++i)
+    {
+      if (myChildren[i]->Insert(aPolygon))
+        return true;
+    }
+  }
+  myItems.Add(aPolygon);
+  aPolygon->myQuadTreeNode = this;
+  if (myIsLeaf && myItems.Count() > myLeafCapacity)
+  {
+    if (!MakeChildren(false))
+      return false;
+    KC_GrowingArray<ZAVO_EdgeTriangle*> locItems(myItems.Count(), 8, false);
+    for (int i = 0; i < myItems.Count(); ++i)
+      locItems.Add(myItems[i]);
+    myItems.RemoveAll();
+    for (int i = 0; i < locItems.Count(); ++i)
+    {
+      locItems[i]->myQuadTreeNode = nullptr;
+      Insert(locItems[i]);
+    }
+  }
+  return true;
+}
+
+void ZAVO_QuadTreeNode::Remove(ZAVO_EdgeTriangle* aPolygon)
+{
+  myItems.RemoveItem(aPolygon);
+  if (aPolygon->myQuadTreeNode == this)
+    aPolygon->myQuadTreeNode = nullptr;
+}
+
+ZAVO_EdgeTriangle* ZAVO_QuadTreeNode::Find(const KC_Vector2f& aPoint) const
+{
+  for (int i = 0; i < myItems.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locItem = myItems[i];
+    if (locItem->myActiveFlag && locItem->ContainsPoint(aPoint))
+      return locItem;
+  }
+  if (myIsLeaf)
+    return nullptr;
+  for (int i = 0; i < 4; ++i)
+  {
+    if (myChildren[i]->Holds(aPoint))
+    {
+      ZAVO_EdgeTriangle* locFound = myChildren[i]->Find(aPoint);
+      if (locFound)
+        return locFound;
+    }
+  }
+  return nullptr;
+}
+
+bool ZAVO_QuadTreeNode::ChildPasses(const ZAVO_QuadTreeNode* aChild, ZAVO_EdgeTriangle* aPolygon) const
+{
+  return aChild->Holds(aPolygon->myCentre) || aPolygon->ContainsPoint(aChild->myCentre) ||
+         aPolygon->CrossesBox(aChild->myMin, aChild->myMax);
+}
+
+void ZAVO_QuadTreeNode::CollectOverlapping(ZAVO_EdgeTriangle* aPolygon,
+                                           KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const
+{
+  for (int i = 0; i < myItems.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locItem = myItems[i];
+    if (locItem == aPolygon)
+      continue;
+    if (locItem->CrossesAnyEdge(aPolygon) || locItem->ContainsPoint(aPolygon->myCentre) || aPolygon->Covers(locItem))
+      someOut.AddUnique(locItem);
+  }
+  if (myIsLeaf)
+    return;
+  for (int i = 0; i < 4; ++i)
+  {
+    if (ChildPasses(myChildren[i], aPolygon))
+      myChildren[i]->CollectOverlapping(aPolygon, someOut);
+  }
+}
+
+void ZAVO_QuadTreeNode::CollectCovered(ZAVO_EdgeTriangle* aPolygon, KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const
+{
+  for (int i = myItems.Count() - 1; i >= 0; --i)
+  {
+    ZAVO_EdgeTriangle* locItem = myItems[i];
+    if (locItem != aPolygon && aPolygon->ContainsPoint(locItem->myCentre))
+      someOut.Add(locItem);
+  }
+  if (myIsLeaf)
+    return;
+  for (int i = 0; i < 4; ++i)
+  {
+    if (ChildPasses(myChildren[i], aPolygon))
+      myChildren[i]->CollectCovered(aPolygon, someOut);
+  }
+}
+
+void ZAVO_QuadTreeNode::CollectInCircle(float aRadius, const KC_Vector2f& aCentre,
+                                        KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const
+{
+  const float locRadius2 = aRadius * aRadius;
+  for (int i = 0; i < myItems.Count(); ++i)
+  {
+    if ((myItems[i]->myCentre - aCentre).Length2() <= locRadius2)
+      someOut.Add(myItems[i]);
+  }
+  if (myIsLeaf)
+    return;
+  for (int i = 0; i < 4; ++i)
+  {
+    const ZAVO_QuadTreeNode* c = myChildren[i];
+    if (!(aCentre.x < c->myMin.x - aRadius) && !(aCentre.y < c->myMin.y - aRadius) &&
+        !(aCentre.y > c->myMax.y + aRadius) && !(aCentre.x > c->myMax.x + aRadius))
+      c->CollectInCircle(aRadius, aCentre, someOut);
+  }
+}
+
+void ZAVO_QuadTreeNode::ShrinkToFit()
+{
+  myItems.Realloc(myItems.Count());
+  for (int i = 0; i < 4; ++i)
+  {
+    if (myChildren[i])
+      myChildren[i]->ShrinkToFit();
+  }
+}
+
+// ---- Container -----------------------------------------------------------------------------------
+
+ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
+                                                 int aLeafCapacity)
+  : myHoleCount(0), myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myIsDestroying(false), myIsLoading(false)
+{
+  myLastOptimizeCounts = OptimizeCounts{0, 0, 0, 0};
+  if (aPreallocateFlag)
+  {
+    myTriangles.Init(5000, 20000, false);
+    myTouchedTriangles.Init(5000, 1000, false);
+    myAddedTriangles.Init(5000, 1000, false);
+    myDeactivatedTriangles.Init(5000, 1000, false);
+  }
+  else
+  {
+    myTriangles.Init(0, 500, false);
+    myTouchedTriangles.Init(0, 100, false);
+    myAddedTriangles.Init(0, 100, false);
+    myDeactivatedTriangles.Init(0, 100, false);
+  }
+  myQuadTree = new ZAVO_QuadTreeNode(KC_Vector2f(-1000.0f, -1000.0f), KC_Vector2f(3000.0f, 3000.0f),
+                                     aLeafCapacity > 0 ? aLeafCapacity : 5);
+  myQuadTree->MakeChildren(true);
+}
+
+ZAVO_Triangle_Container::~ZAVO_Triangle_Container()
+{
+  myIsDestroying = true;
+  for (int i = myTriangles.Count() - 1; i >= 0; --i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[i];
+    if (locPolygon)
+      delete locPolygon;
+  }
+  delete myQuadTree;
+}
+
+void ZAVO_Triangle_Container::DeleteAllTriangles()
+{
+  Compact();
+  for (int i = myTriangles.Count() - 1; i >= 0; --i)
+  {
+    if (i < myTriangles.Count() && myTriangles[i])
+      delete myTriangles[i];
+  }
+  Compact();
+  ClearTouched();
+  ClearAdded();
+  for (int i = 0; i < myDeactivatedTriangles.Count(); ++i)
+    myDeactivatedTriangles[i]->myActiveFlag = true;
+  myDeactivatedTriangles.RemoveAll();
+}
+
+void ZAVO_Triangle_Container::Compact()
+{
+  if (myHoleCount == 0)
+    return;
+  int locTarget = 0;
+  for (int i = 0; i < myTriangles.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[i];
+    if (!locPolygon)
+      continue;
+    locPolygon->myListSlot = locTarget;
+    myTriangles[locTarget++] = locPolygon;
+  }
+  myTriangles.SetCount(locTarget);
+  myHoleCount = 0;
+}
+
+int ZAVO_Triangle_Container::GetTriangleCount()
+{
+  Compact();
+  return myTriangles.Count();
+}
+
+ZAVO_EdgeTriangle* ZAVO_Triangle_Container::GetTriangleAt(int anIndex)
+{
+  Compact();
+  return myTriangles[anIndex];
+}
+
+void ZAVO_Triangle_Container::AddTriangle(ZAVO_EdgeTriangle* aPolygon)
+{
+  if (!myQuadTree->Insert(aPolygon))
+    aPolygon->myQuadTreeNode = nullptr;
+  aPolygon->myListSlot = myTriangles.Count();
+  myTriangles.Add(aPolygon);
+  if (!myIsLoading)
+  {
+    AddTouched(aPolygon);
+    ++aPolygon->myAddedRefs;
+    myAddedTriangles.Add(aPolygon);
+  }
+}
+
+void ZAVO_Triangle_Container::RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon)
+{
+  int locTarget = 0;
+  for (int i = 0; i < aList.Count(); ++i)
+  {
+    if (aList[i] != aPolygon)
+      aList[locTarget++] = aList[i];
+  }
+  aList.SetCount(locTarget);
+}
+
+// Every listing of the polygon goes, so that no list keeps a pointer to a
+// deleted polygon (a polygon can be touched more than once per cut).
+void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
+{
+  if (myIsDestroying)
+    return;
+  const int locSlot = aPolygon->myListSlot;
+  if (locSlot >= 0 && locSlot < myTriangles.Count() && myTriangles[locSlot] == aPolygon)
+  {
+    myTriangles[locSlot] = nullptr;
+    ++myHoleCount;
+    while (myTriangles.Count() > 0 && !myTriangles.GetLast())
+    {
+      myTriangles.SetCount(myTriangles.Count() - 1);
+      --myHoleCount;
+    }
+  }
+  aPolygon->myListSlot = -1;
+  if (aPolygon->myTouchedRefs > 0)
+  {
+    RemoveAllFrom(myTouchedTriangles, aPolygon);
+    aPolygon->myTouchedRefs = 0;
+  }
+  if (aPolygon->myAddedRefs > 0)
+  {
+    RemoveAllFrom(myAddedTriangles, aPolygon);
+    aPolygon->myAddedRefs = 0;
+  }
+  if (!aPolygon->myActiveFlag)
+    RemoveAllFrom(myDeactivatedTriangles, aPolygon);
+}
+
+void ZAVO_Triangle_Container::ReinsertInQuadTree(ZAVO_EdgeTriangle* aPolygon)
+{
+  if (aPolygon->myQuadTreeNode)
+    aPolygon->myQuadTreeNode->Remove(aPolygon);
+  if (!myQuadTree->Insert(aPolygon))
+    aPolygon->myQuadTreeNode = nullptr;
+}
+
+void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
+{
+  ++aPolygon->myTouchedRefs;
+  myTouchedTriangles.Add(aPolygon);
+}
+
+void ZAVO_Triangle_Container::ClearTouched()
+{
+  for (int i = 0; i < myTouchedTriangles.Count(); ++i)
+    myTouchedTriangles[i]->myTouchedRefs = 0;
+  myTouchedTriangles.RemoveAll();
+}
+
+void ZAVO_Triangle_Container::ClearAdded()
+{
+  for (int i = 0; i < myAddedTriangles.Count(); ++i)
+    myAddedTriangles[i]->myAddedRefs = 0;
+  myAddedTriangles.RemoveAll();
+}
+
+void ZAVO_Triangle_Container::AddDeactivated(ZAVO_EdgeTriangle* aPolygon)
+{
+  myDeactivatedTriangles.Add(aPolygon);
+}
+
+// ---- Queries ---------------------------------------------------------------------------------------
+
+ZAVO_EdgeTriangle* ZAVO_Triangle_Container::GetTriangle(const KC_Vector2f& aPoint) const
+{
+  return myQuadTree->Find(aPoint);
+}
+
+ZAVO_EdgeTriangle* ZAVO_Triangle_Container::GetClosestTriangle(const KC_Vector2f& aPoint)
+{
+  Compact();
+  ZAVO_EdgeTriangle* locBest = nullptr;
+  float locBestDistance = 1e20f;
+  for (int i = 0; i < myTriangles.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[i];
+    if (!locPolygon->myActiveFlag)
+      continue;
+    const float locDistance = (locPolygon->myCentre - aPoint).Length2();
+    if (locDistance < locBestDistance)
+    {
+      locBestDistance = locDistance;
+      locBest = locPolygon;
+    }
+  }
+  return locBest;
+}
+
+void ZAVO_Triangle_Container::CollectOverlapping(ZAVO_EdgeTriangle* aPolygon, PolygonList& someOut) const
+{
+  myQuadTree->CollectOverlapping(aPolygon, someOut);
+}
+
+bool ZAVO_Triangle_Container::HasDuplicate(ZAVO_EdgeTriangle* aPolygon)
+{
+  Compact();
+  for (int i = 0; i < myTriangles.Count(); ++i)
+  {
+    if (myTriangles[i] != aPolygon && myTriangles[i]->HasSameEdgesAs(aPolygon))
+      return true;
+  }
+  return false;
+}
+
+bool ZAVO_Triangle_Container::OverlapsAny(const PolygonList& someList, ZAVO_EdgeTriangle* aPolygon)
+{
+  for (int i = 0; i < someList.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locOther = someList[i];
+    if (locOther != aPolygon && (locOther->Covers(aPolygon) || aPolygon->Covers(locOther)))
+      return true;
+  }
+  return false;
+}
+
+void ZAVO_Triangle_Container::FilterByHull(const PolygonList& someList, const ZAVO_Hull& aHull, PolygonList& someOut)
+{
+  const KC_Vector2f locCentre = aHull.GetCentre();
+  for (int i = 0; i < someList.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = someList[i];
+    if (aHull.CrossesPolygon(locPolygon) || locPolygon->ContainsPoint(locCentre) ||
+        aHull.IsInside(locPolygon->GetCentre()))
+      someOut.Add(locPolygon);
+  }
+}
+
+bool ZAVO_Triangle_Container::AnyPolygonHasEdge(const PolygonList& someList, const ZAVO_Edge* anEdge)
+{
+  for (int i = 0; i < someList.Count(); ++i)
+  {
+    if (someList[i]->HasEdge(anEdge))
+      return true;
+  }
+  return false;
+}
+
+// ---- Removal and activation --------------------------------------------------------------------------
+
+void ZAVO_Triangle_Container::RemoveCovered(ZAVO_EdgeTriangle* aTriangle)
+{
+  PolygonList locCovered(64, 64, false);
+  myQuadTree->CollectCovered(aTriangle, locCovered);
+  for (int i = 0; i < locCovered.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = locCovered[i];
+    locPolygon->Detach();
+    delete locPolygon;
+  }
+}
+
+void ZAVO_Triangle_Container::RemoveTrianglesInHull(const ZAVO_Hull& aHull)
+{
+  for (int i = myTriangles.Count() - 1; i >= 0; --i)
+  {
+    if (i >= myTriangles.Count())
+      continue;
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[i];
+    if (locPolygon && aHull.IsInside(locPolygon->myCentre))
+    {
+      locPolygon->Detach();
+      delete locPolygon;
+    }
+  }
+}
+
+void ZAVO_Triangle_Container::DeactivateInCircle(float aRadius, float anX, float aZ)
+{
+  PolygonList locFound(64, 64, false);
+  myQuadTree->CollectInCircle(aRadius, KC_Vector2f(anX, aZ), locFound);
+  for (int i = 0; i < locFound.Count(); ++i)
+    locFound[i]->Deactivate();
+}
+
+void ZAVO_Triangle_Container::ReactivateAll()
+{
+  for (int i = 0; i < myDeactivatedTriangles.Count(); ++i)
+    myDeactivatedTriangles[i]->myActiveFlag = true;
+  myDeactivatedTriangles.RemoveAll();
+}
+
+// ---- Checks ------------------------------------------------------------------------------------------
+
+bool ZAVO_Triangle_Container::Validate()
+{
+  Compact();
+  bool locResult = true;
+  for (int i = 0; i < myTriangles.Count(); ++i)
+  {
+    const bool locValid = myTriangles[i]->Validate();
+    KC_ASSERT(locValid && "myTriangles[i]->Validate()");
+    locResult = locResult && locValid;
+  }
+  for (int i = 0; i < myTriangles.Count(); ++i)
+  {
+    const bool locValid = myTriangles[i]->ValidatePolygonIntegrity();
+    KC_ASSERT(locValid && "myTriangles[i]->ValidatePolygonIntegrity()");
+    locResult = locResult && locValid;
+  }
+  return locResult;
+}
+
+bool ZAVO_Triangle_Container::Check()
+{
+  Compact();
+  bool locResult = true;
+  for (int i = 0; i < myTriangles.Count(); ++i)
+  {
+    const bool locChecked = myTriangles[i]->Check();
+    KC_ASSERT(locChecked && "myTriangles[i]->Check()==true");
+    locResult = locResult && locChecked;
+  }
+  return locResult;
+}
+
+// ---- Files ---------------------------------------------------------------------------------------------
+
+namespace
+{
+void PutU32(std::vector<unsigned char>& aBuffer, uint32_t aValue)
+{
+  for (int i = 0; i < 4; ++i)
+    aBuffer.push_back((unsigned char)(aValue >> (8 * i)));
+}
+
+void PutF32(std::vector<unsigned char>& aBuffer, float aValue)
+{
+  uint32_t locBits;
+  std::memcpy(&locBits, &aValue, sizeof(locBits));
+  PutU32(aBuffer, locBits);
+}
+
+uint32_t GetU32(const unsigned char* someBytes)
+{
+  return (uint32_t)someBytes[0] | ((uint32_t)someBytes[1] << 8) | ((uint32_t)someBytes[2] << 16) |
+         ((uint32_t)someBytes[3] << 24);
+}
+
+float GetF32(const unsigned char* someBytes)
+{
+  const uint32_t locBits = GetU32(someBytes);
+  float locValue;
+  std::memcpy(&locValue, &locBits, sizeof(locValue));
+  return locValue;
+}
+
+// The most edges a stored polygon may list.
+const int MAX_FILE_POLYGON_EDGES = 900;
+}  // namespace
+
+bool ZAVO_Triangle_Container::Write(const char* aPath)
+{
+  const int locEdgeCount = myEdgeContainer->GetEdgeCount();
+  const int locPolygonCount = GetTriangleCount();
+  std::vector<unsigned char> locBuffer;
+  locBuffer.reserve(8 + (size_t)locEdgeCount * 24 + (size_t)locPolygonCount * 20);
+  PutU32(locBuffer, (uint32_t)locEdgeCount);
+  PutU32(locBuffer, (uint32_t)locPolygonCount);
+  for (int i = 0; i < locEdgeCount; ++i)
+  {
+    const ZAVO_Edge* locEdge = myEdgeContainer->GetEdge(i);
+    PutF32(locBuffer, locEdge->myPoints[0].x);
+    PutF32(locBuffer, locEdge->myPoints[0].y);
+    PutF32(locBuffer, locEdge->myPoints[1].x);
+    PutF32(locBuffer, locEdge->myPoints[1].y);
+    PutF32(locBuffer, locEdge->myDirection.x);
+    PutF32(locBuffer, locEdge->myDirection.y);
+  }
+  for (int i = 0; i < locPolygonCount; ++i)
+  {
+    const ZAVO_EdgeTriangle* locPolygon = myTriangles[i];
+    const int n = locPolygon->GetEdgeCount();
+    locBuffer.push_back((unsigned char)(n & 0xFF));
+    locBuffer.push_back((unsigned char)((n >> 8) & 0xFF));
+    for (int j = 0; j < n; ++j)
+    {
+      const int locIndex = myEdgeContainer->IndexOf(locPolygon->GetEdge(j));
+      if (locIndex < 0)
+      {
+        KC_ERROR("Navigation mesh \"%s\" not written: polygon %d uses an edge outside the mesh", aPath, i);
+        return false;
+      }
+      PutU32(locBuffer, (uint32_t)locIndex);
+    }
+  }
+  KF_File locFile;
+  if (!locFile.Open(aPath, KF_File::OPEN_WRITE))
+  {
+    KC_ERROR("Navigation mesh \"%s\" could not be opened for writing", aPath);
+    return false;
+  }
+  if (!locFile.Write(locBuffer.data(), (uint32_t)locBuffer.size()))
+  {
+    KC_ERROR("Navigation mesh \"%s\" could not be written (%u bytes)", aPath, (unsigned)locBuffer.size());
+    locFile.Close();
+    return false;
+  }
+  if (!locFile.Close())
+  {
+    KC_ERROR("Navigation mesh \"%s\" could not be saved to disk", aPath);
+    return false;
+  }
+  return true;
+}
+
+bool ZAVO_Triangle_Container::Read(const char* aPath)
+{
+  KF_File locFile;
+  if (!locFile.Open(aPath, KF_File::OPEN_READ))
+  {
+    KC_ERROR("Navigation mesh \"%s\" could not be opened", aPath);
+    return false;
+  }
+  const bool locResult = ReadFromMemory(locFile.GetBuffer(), locFile.GetSize(), aPath);
+  locFile.Close();
+  return locResult;
+}
+
+bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size_t aSize, const char* aName)
+{
+  // The whole file is checked before the mesh is touched.
+  if (!someData || aSize < 8)
+  {
+    KC_ERROR("Navigation mesh \"%s\" is invalid: %u bytes cannot hold its counts", aName, (unsigned)aSize);
+    return false;
+  }
+  const uint32_t locEdgeCount = GetU32(someData);
+  const uint32_t locPolygonCount = GetU32(someData + 4);
+  size_t locPos = 8;
+  if ((uint64_t)locEdgeCount * 24 > aSize - locPos)
+  {
+    KC_ERROR("Navigation mesh \"%s\" is invalid: %u edges need more than the %u bytes of the file", aName,
+             (unsigned)locEdgeCount, (unsigned)aSize);
+    return false;
+  }
+  const size_t locEdgeBytes = (size_t)locEdgeCount * 24;
+  for (uint32_t i = 0; i < locEdgeCount; ++i)
+  {
+    for (int k = 0; k < 6; ++k)
+    {
+      if (!std::isfinite(GetF32(someData + locPos + (size_t)i * 24 + (size_t)k * 4)))
+      {
+        KC_ERROR("Navigation mesh \"%s\" is invalid: edge %u holds a value that is not a number", aName, (unsigned)i);
+        return false;
+      }
+    }
+  }
+  locPos += locEdgeBytes;
+  // A polygon takes at least 2 + 3 * 4 bytes.
+  if ((uint64_t)locPolygonCount * 14 > aSize - locPos)
+  {
+    KC_ERROR("Navigation mesh \"%s\" is invalid: %u polygons need more than the %u bytes of the file", aName,
+             (unsigned)locPolygonCount, (unsigned)aSize);
+    return false;
+  }
+  std::vector<uint32_t> locIndices;
+  std::vector<uint32_t> locStarts;
+  std::vector<uint8_t> locUses(locEdgeCount, 0);
+  locIndices.reserve((size_t)locPolygonCount * 4);
+  locStarts.reserve((size_t)locPolygonCount + 1);
+  auto locPoint = [&](uint32_t anEdge, int anEnd) {
+    const unsigned char* p = someData + 8 + (size_t)anEdge * 24 + (size_t)anEnd * 8;
+    return KC_Vector2f(GetF32(p), GetF32(p + 4));
+  };
+  for (uint32_t i = 0; i < locPolygonCount; ++i)
+  {
+    if (aSize - locPos < 2)
+    {
+      KC_ERROR("Navigation mesh \"%s\" is invalid: the file ends in polygon %u of %u", aName, (unsigned)i,
+               (unsigned)locPolygonCount);
+      return false;
+    }
+    const int n = (int16_t)((uint16_t)someData[locPos] | ((uint16_t)someData[locPos + 1] << 8));
+    locPos += 2;
+    if (n < 3 || n > MAX_FILE_POLYGON_EDGES)
+    {
+      KC_ERROR("Navigation mesh \"%s\" is invalid: polygon %u has %d edges (3 to %d allowed)", aName, (unsigned)i, n,
+               MAX_FILE_POLYGON_EDGES);
+      return false;
+    }
+    if ((uint64_t)n * 4 > aSize - locPos)
+    {
+      KC_ERROR("Navigation mesh \"%s\" is invalid: the file ends in polygon %u of %u", aName, (unsigned)i,
+               (unsigned)locPolygonCount);
+      return false;
+    }
+    locStarts.push_back((uint32_t)locIndices.size());
+    for (int j = 0; j < n; ++j)
+    {
+      const uint32_t locIndex = GetU32(someData + locPos + (size_t)j * 4);
+      if (locIndex >= locEdgeCount)
+      {
+        KC_ERROR("Navigation mesh \"%s\" is invalid: polygon %u names edge %u of %u", aName, (unsigned)i,
+                 (unsigned)locIndex, (unsigned)locEdgeCount);
+        return false;
+      }
+      for (int k = (int)locStarts.back(); k < (int)locIndices.size(); ++k)
+      {
+        if (locIndices[(size_t)k] == locIndex)
+        {
+          KC_ERROR("Navigation mesh \"%s\" is invalid: polygon %u names edge %u twice", aName, (unsigned)i,
+                   (unsigned)locIndex);
+          return false;
+        }
+      }
+      if (++locUses[locIndex] > 2)
+      {
+        KC_ERROR("Navigation mesh \"%s\" is invalid: edge %u borders more than two polygons", aName,
+                 (unsigned)locIndex);
+        return false;
+      }
+      locIndices.push_back(locIndex);
+    }
+    locPos += (size_t)n * 4;
+    // The edges must chain into a closed outline in the order they are
+    // sorted into when the polygon is built.
+    {
+      const uint32_t* e = &locIndices[locStarts.back()];
+      std::vector<uint32_t> locWork(e + 1, e + n);
+      KC_Vector2f locA = locPoint(e[0], 0);
+      KC_Vector2f locB = locPoint(e[0], 1);
+      KC_Vector2f locFirstA = locA;
+      KC_Vector2f locFirstB = locB;
+      uint32_t locLast = e[0];
+      while (!locWork.empty())
+      {
+        size_t locFound = locWork.size();
+        for (size_t k = 0; k < locWork.size() && locFound == locWork.size(); ++k)
+        {
+          const KC_Vector2f c = locPoint(locWork[k], 0);
+          const KC_Vector2f d = locPoint(locWork[k], 1);
+          if (c == locA || c == locB || d == locA || d == locB)
+            locFound = k;
+        }
+        if (locFound == locWork.size())
+        {
+          KC_ERROR("Navigation mesh \"%s\" is invalid: the edges of polygon %u do not form one outline", aName,
+                   (unsigned)i);
+          return false;
+        }
+        locLast = locWork[locFound];
+        locA = locPoint(locLast, 0);
+        locB = locPoint(locLast, 1);
+        locWork.erase(locWork.begin() + (long)locFound);
+      }
+      if (!(locA == locFirstA || locA == locFirstB || locB == locFirstA || locB == locFirstB))
+      {
+        KC_ERROR("Navigation mesh \"%s\" is invalid: the outline of polygon %u is not closed", aName, (unsigned)i);
+        return false;
+      }
+    }
+  }
+  if (locPos != aSize)
+  {
+    KC_ERROR("Navigation mesh \"%s\" is invalid: %u bytes follow the last polygon", aName,
+             (unsigned)(aSize - locPos));
+    return false;
+  }
+  locStarts.push_back((uint32_t)locIndices.size());
+
+  myIsLoading = true;
+  ClearTouched();
+  ClearAdded();
+  Compact();
+  for (int i = myTriangles.Count() - 1; i >= 0; --i)
+  {
+    if (i < myTriangles.Count() && myTriangles[i])
+      delete myTriangles[i];
+  }
+  Compact();
+  myTriangles.SetCount(0);
+  for (int i = 0; i < myDeactivatedTriangles.Count(); ++i)
+    myDeactivatedTriangles[i]->myActiveFlag = true;
+  myDeactivatedTriangles.RemoveAll();
+  myEdgeContainer->DestroyAllEdges();
+
+  myTriangles.Reinit((int)locPolygonCount + 500, 500, false);
+  myTouchedTriangles.Reinit(500, 100, false);
+  myAddedTriangles.Reinit(500, 100, false);
+  myDeactivatedTriangles.Reinit(500, 100, false);
+  myEdgeContainer->ReserveForLoading((int)locEdgeCount);
+
+  std::vector<ZAVO_Edge*> locEdges(locEdgeCount, nullptr);
+  for (uint32_t i = 0; i < locEdgeCount; ++i)
+  {
+    const unsigned char* p = someData + 8 + (size_t)i * 24;
+    locEdges[i] = new ZAVO_Edge(KC_Vector2f(GetF32(p), GetF32(p + 4)), KC_Vector2f(GetF32(p + 8), GetF32(p + 12)),
+                                KC_Vector2f(GetF32(p + 16), GetF32(p + 20)), myEdgeContainer);
+  }
+  myEdgeContainer->ClearNewEdges();
+  ZAVO_Edge* locPolygonEdges[MAX_FILE_POLYGON_EDGES];
+  for (uint32_t i = 0; i < locPolygonCount; ++i)
+  {
+    const int n = (int)(locStarts[i + 1] - locStarts[i]);
+    for (int j = 0; j < n; ++j)
+      locPolygonEdges[j] = locEdges[locIndices[locStarts[i] + (size_t)j]];
+    new ZAVO_EdgePolygon(locPolygonEdges, n, this, true);
+  }
+  myIsLoading = false;
+  ClearTouched();
+  myEdgeContainer->ClearOrphans();
+  return true;
+}

@@ -1,0 +1,152 @@
+// One navigation mesh: convex polygons sharing the edges of an edge
+// container. It finds the polygon under a point through a loose quadtree,
+// keeps the lists that cutting and merging work on, checks its consistency,
+// cuts and merges areas, optimises itself, and reads and writes the mesh
+// files (".p3f" walkable, ".p3b" blocking; one layout for both).
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_vector2f.h"
+
+class ZAVO_Edge;
+class ZAVO_Edge_Container;
+class ZAVO_EdgeTriangle;
+class ZAVO_Hull;
+
+// One node of the polygon quadtree: a polygon sits in the deepest node whose
+// box holds its whole bounding circle.
+class ZAVO_QuadTreeNode
+{
+public:
+  // The stored box is the requested one enlarged by 1% of its size.
+  ZAVO_QuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f& aMax, int aLeafCapacity);
+  ~ZAVO_QuadTreeNode();
+  ZAVO_QuadTreeNode(const ZAVO_QuadTreeNode&) = delete;
+  ZAVO_QuadTreeNode& operator=(const ZAVO_QuadTreeNode&) = delete;
+
+  bool MakeChildren(bool aRootFlag);
+  bool Insert(ZAVO_EdgeTriangle* aPolygon);
+  void Remove(ZAVO_EdgeTriangle* aPolygon);
+  ZAVO_EdgeTriangle* Find(const KC_Vector2f& aPoint) const;
+  void CollectOverlapping(ZAVO_EdgeTriangle* aPolygon, KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const;
+  void CollectCovered(ZAVO_EdgeTriangle* aPolygon, KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const;
+  void CollectInCircle(float aRadius, const KC_Vector2f& aCentre, KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const;
+  bool Holds(const KC_Vector2f& aPoint) const
+  {
+    return aPoint.x >= myMin.x && aPoint.x <= myMax.x && aPoint.y >= myMin.y && aPoint.y <= myMax.y;
+  }
+  void ShrinkToFit();
+
+  ZAVO_QuadTreeNode* myChildren[4];
+  bool myIsLeaf;
+  KC_GrowingArray<ZAVO_EdgeTriangle*> myItems;
+  KC_Vector2f myMin;
+  KC_Vector2f myMax;
+  KC_Vector2f myCentre;
+  int myLeafCapacity;
+
+private:
+  bool ChildPasses(const ZAVO_QuadTreeNode* aChild, ZAVO_EdgeTriangle* aPolygon) const;
+};
+
+class ZAVO_Triangle_Container
+{
+public:
+  typedef KC_GrowingArray<ZAVO_EdgeTriangle*> PolygonList;
+  typedef KC_GrowingArray<ZAVO_Edge*> EdgeList;
+
+  ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag, int aLeafCapacity);
+  ~ZAVO_Triangle_Container();
+  ZAVO_Triangle_Container(const ZAVO_Triangle_Container&) = delete;
+  ZAVO_Triangle_Container& operator=(const ZAVO_Triangle_Container&) = delete;
+
+  // Registration, called by the polygons themselves.
+  void AddTriangle(ZAVO_EdgeTriangle* aPolygon);
+  void RemoveTriangle(ZAVO_EdgeTriangle* aPolygon);
+  // Files a polygon whose outline changed again from the root.
+  void ReinsertInQuadTree(ZAVO_EdgeTriangle* aPolygon);
+
+  // ---- Queries ----------------------------------------------------------------
+  ZAVO_EdgeTriangle* GetTriangle(const KC_Vector2f& aPoint) const;
+  ZAVO_EdgeTriangle* GetClosestTriangle(const KC_Vector2f& aPoint);
+  void CollectOverlapping(ZAVO_EdgeTriangle* aPolygon, PolygonList& someOut) const;
+  bool HasDuplicate(ZAVO_EdgeTriangle* aPolygon);
+  static bool OverlapsAny(const PolygonList& someList, ZAVO_EdgeTriangle* aPolygon);
+  static void FilterByHull(const PolygonList& someList, const ZAVO_Hull& aHull, PolygonList& someOut);
+  static bool AnyPolygonHasEdge(const PolygonList& someList, const ZAVO_Edge* anEdge);
+
+  // ---- Removal and activation -----------------------------------------------------
+  void RemoveCovered(ZAVO_EdgeTriangle* aTriangle);
+  void RemoveTrianglesInHull(const ZAVO_Hull& aHull);
+  void DeactivateInCircle(float aRadius, float anX, float aZ);
+  void ReactivateAll();
+
+  // ---- Checks ---------------------------------------------------------------------
+  bool Validate();
+  bool Check();
+
+  // ---- Cutting, merging, optimisation ------------------------------------------------
+  void CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZAVO_Hull& aHull);
+  void SplitEdges(EdgeList& someEdges, ZAVO_EdgeTriangle* aTriangle, const ZAVO_Hull& aHull);
+  // Merges unregistered new triangles (a fan over aHull) into the mesh; false
+  // when the area overlaps too many mesh polygons and nothing was changed
+  // (the triangles are then deleted).
+  bool Add(PolygonList& someNewTriangles, const ZAVO_Hull& aHull);
+  void StitchBoundaryEdges(EdgeList& someOldEdges, EdgeList& someNewEdges);
+  void Optimize();
+
+  // ---- Files ------------------------------------------------------------------------
+  // False, with the reason logged, when the file cannot be written whole.
+  bool Write(const char* aPath);
+  // Replaces the mesh by the file's; a file that cannot be opened or breaks
+  // the format's limits is refused with a logged error and the mesh is kept.
+  bool Read(const char* aPath);
+  // The same on a file image in memory.
+  bool ReadFromMemory(const unsigned char* someData, size_t aSize, const char* aName);
+
+  // ---- Lists --------------------------------------------------------------------------
+  int GetTriangleCount();
+  ZAVO_EdgeTriangle* GetTriangleAt(int anIndex);
+  int GetTouchedCount() const { return myTouchedTriangles.Count(); }
+  ZAVO_EdgeTriangle* GetTouched(int anIndex) const { return myTouchedTriangles[anIndex]; }
+  void AddTouched(ZAVO_EdgeTriangle* aPolygon);
+  void ClearTouched();
+  int GetAddedCount() const { return myAddedTriangles.Count(); }
+  ZAVO_EdgeTriangle* GetAdded(int anIndex) const { return myAddedTriangles[anIndex]; }
+  void ClearAdded();
+  int GetDeactivatedCount() const { return myDeactivatedTriangles.Count(); }
+  void AddDeactivated(ZAVO_EdgeTriangle* aPolygon);
+  ZAVO_Edge_Container* GetEdgeContainer() const { return myEdgeContainer; }
+  const ZAVO_QuadTreeNode* GetQuadTree() const { return myQuadTree; }
+  bool IsLoading() const { return myIsLoading; }
+  bool IsDestroying() const { return myIsDestroying; }
+  // Every polygon, then the whole mesh; used by the tests and debug checks.
+  void DeleteAllTriangles();
+
+  // The counts the last Optimize logged.
+  struct OptimizeCounts
+  {
+    int myTriple;
+    int myPair;
+    int mySingle;
+    int myEdgesRemoved;
+  };
+  const OptimizeCounts& GetLastOptimizeCounts() const { return myLastOptimizeCounts; }
+
+private:
+  void Compact();
+  static void RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon);
+  int MergePass(int aNeighbourCount);
+  int EdgePass();
+
+  PolygonList myTriangles;
+  int myHoleCount;
+  PolygonList myTouchedTriangles;
+  PolygonList myAddedTriangles;
+  PolygonList myDeactivatedTriangles;
+  ZAVO_Edge_Container* myEdgeContainer;
+  ZAVO_QuadTreeNode* myQuadTree;
+  bool myIsDestroying;
+  bool myIsLoading;
+  OptimizeCounts myLastOptimizeCounts;
+};

@@ -1,0 +1,348 @@
+// Mesh optimisation: degenerate pieces go, neighbouring polygons join into
+// larger convex polygons and consecutive parts of one line become one edge.
+// The scratch lists of Merge are static: one optimisation runs at a time.
+#include "zavo_triangle_container.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "zavo_edge.h"
+#include "zavo_edge_container.h"
+#include "zavo_edgetriangle.h"
+
+namespace
+{
+// The most edges a merged polygon may have.
+const int MAX_MERGED_EDGES = 500;
+
+struct MergeScratch
+{
+  MergeScratch()
+  {
+    myWork.Init(MAX_MERGED_EDGES, 64, false);
+    myRemoved.Init(64, 64, false);
+    myNext.Init(MAX_MERGED_EDGES, 64, false);
+  }
+  KC_GrowingArray<ZAVO_Edge*> myWork;
+  KC_GrowingArray<ZAVO_Edge*> myRemoved;
+  KC_GrowingArray<ZAVO_Edge*> myNext;
+  bool myShared[ZAVO_EdgeTriangle::MAX_EDGES];
+  bool myOtherShared[ZAVO_EdgeTriangle::MAX_EDGES];
+};
+
+MergeScratch& GetMergeScratch()
+{
+  static MergeScratch ourScratch;
+  return ourScratch;
+}
+
+// The start of the one run of set flags in a cyclic list; -1 when the set
+// flags are not one unbroken run (or none or all are set).
+int FindSingleRun(const bool* someFlags, int aCount)
+{
+  int locStart = -1;
+  int locRuns = 0;
+  for (int i = 0; i < aCount; ++i)
+  {
+    if (someFlags[i] && !someFlags[(i - 1 + aCount) % aCount])
+    {
+      ++locRuns;
+      locStart = i;
+    }
+  }
+  return locRuns == 1 ? locStart : -1;
+}
+}  // namespace
+
+bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolygons, int anEdgeIndex)
+{
+  KC_ASSERT(aNrOfPolygons <= 3);
+  if (aNrOfPolygons > 3)
+    aNrOfPolygons = 3;
+  MergeScratch& s = GetMergeScratch();
+  const int n = myEdges.Count();
+  if (n == 0 || n > MAX_MERGED_EDGES)
+    return false;
+  s.myWork.RemoveAll();
+  for (int i = 0; i < n; ++i)
+    s.myWork.Add(myEdges[i]);
+  s.myRemoved.RemoveAll();
+  ZAVO_EdgeTriangle* locUsed[3];
+  int locUsedCount = 0;
+  for (int k = 0; k < aNrOfPolygons; ++k)
+  {
+    ZAVO_EdgeTriangle* b = someNeighbours[k];
+    if (!b || b == this)
+      continue;
+    bool locAlready = false;
+    for (int u = 0; u < locUsedCount; ++u)
+      locAlready = locAlready || locUsed[u] == b;
+    if (locAlready)
+      continue;
+    const int a = (anEdgeIndex + k) % n;
+    const int edgesStartIndex = s.myWork.Find(myEdges[a]);
+    KC_ASSERT(edgesStartIndex != -1);
+    const int tempStartIndex = b->myEdges.Find(myEdges[a]);
+    KC_ASSERT(tempStartIndex != -1);
+    if (edgesStartIndex < 0 || tempStartIndex < 0)
+      return false;
+    const int m = s.myWork.Count();
+    const int q = b->myEdges.Count();
+    if (m > MAX_EDGES || q > MAX_EDGES)
+      return false;
+    int locSharedCount = 0;
+    for (int w = 0; w < m; ++w)
+    {
+      s.myShared[w] = b->HasEdge(s.myWork[w]);
+      locSharedCount += s.myShared[w] ? 1 : 0;
+    }
+    if (locSharedCount == m)
+      return false;
+    const int locRun = FindSingleRun(s.myShared, m);
+    if (locRun < 0)
+      return false;
+    for (int j = 0; j < q; ++j)
+      s.myOtherShared[j] = s.myWork.Find(b->myEdges[j]) >= 0;
+    const int locOtherRun = FindSingleRun(s.myOtherShared, q);
+    if (locOtherRun < 0 || locSharedCount == q)
+      return false;
+    // The work list without the shared run, starting after it and ending
+    // before it; then the neighbour's other edges bridge the gap.
+    s.myNext.RemoveAll();
+    for (int j = 0; j < m - locSharedCount; ++j)
+      s.myNext.Add(s.myWork[(locRun + locSharedCount + j) % m]);
+    ZAVO_Edge* locBeforeRun = s.myNext.GetLast();
+    ZAVO_Edge* locAfterRun = s.myNext[0];
+    const int locOtherCount = q - locSharedCount;
+    ZAVO_Edge* locOtherFirst = b->myEdges[(locOtherRun + locSharedCount) % q];
+    ZAVO_Edge* locOtherLast = b->myEdges[(locOtherRun + q - 1) % q];
+    const bool locForward = locOtherFirst->IsConnected(locBeforeRun) && locOtherLast->IsConnected(locAfterRun);
+    const bool locBackward = locOtherLast->IsConnected(locBeforeRun) && locOtherFirst->IsConnected(locAfterRun);
+    if (!locForward && !locBackward)
+      return false;
+    for (int j = 0; j < locOtherCount; ++j)
+    {
+      const int locOffset = locForward ? j : locOtherCount - 1 - j;
+      s.myNext.Add(b->myEdges[(locOtherRun + locSharedCount + locOffset) % q]);
+    }
+    if (s.myNext.Count() >= MAX_MERGED_EDGES)
+      return false;
+    for (int j = 0; j < locSharedCount; ++j)
+      s.myRemoved.Add(s.myWork[(locRun + j) % m]);
+    s.myWork.RemoveAll();
+    for (int j = 0; j < s.myNext.Count(); ++j)
+      s.myWork.Add(s.myNext[j]);
+    locUsed[locUsedCount++] = b;
+  }
+  if (locUsedCount == 0 || !IsConvexEdgeList(s.myWork))
+    return false;
+
+  for (int u = 0; u < locUsedCount; ++u)
+    delete locUsed[u];
+  myEdges.RemoveAll();
+  for (int i = 0; i < s.myWork.Count(); ++i)
+  {
+    ZAVO_Edge* locEdge = s.myWork[i];
+    myEdges.Add(locEdge);
+    if (!locEdge->Contains(this))
+      locEdge->AddPolygon(this);
+  }
+  SortEdges(0);
+  for (int i = 0; i < s.myRemoved.Count(); ++i)
+  {
+    ZAVO_Edge* locEdge = s.myRemoved[i];
+    locEdge->RemovePolygon(this);
+    KC_ASSERT(locEdge->GetPolygon() == NULL);
+    if (locEdge->GetPolygon() == NULL)
+      delete locEdge;
+  }
+  MergeCollinearEdges();
+  RemoveIfDegenerate();
+  return true;
+}
+
+bool ZAVO_EdgeTriangle::RemoveIfDegenerate()
+{
+  const int n = myEdges.Count();
+  if (n > 4)
+    return false;
+  if (n == 4)
+  {
+    int locPairs = 0;
+    for (int i = 0; i < n; ++i)
+    {
+      if (myEdges[i]->IsCopyOf(myEdges[(i + 1) % n]))
+      {
+        ++locPairs;
+        ++i;
+      }
+    }
+    if (locPairs < 2)
+      return false;
+    bool locFound = true;
+    while (locFound && myEdges.Count() >= 2)
+    {
+      locFound = false;
+      const int c = myEdges.Count();
+      for (int i = 0; i < c; ++i)
+      {
+        ZAVO_Edge* r = myEdges[i];
+        ZAVO_Edge* t = myEdges[(i + 1) % c];
+        if (r == t || !r->IsCopyOf(t))
+          continue;
+        r->RemovePolygon(this);
+        t->RemovePolygon(this);
+        ZAVO_EdgeTriangle* locR = r->GetPolygon();
+        ZAVO_EdgeTriangle* locT = t->GetPolygon();
+        if (locR && locT && locR != locT)
+        {
+          r->AddPolygon(locT);
+          locT->ReplaceEdge(t, r);
+          t->Orphan();
+        }
+        myEdges.RemoveItem(r);
+        myEdges.RemoveItem(t);
+        locFound = true;
+        break;
+      }
+    }
+    KC_ASSERT(myEdges.Count() == 0);
+    delete this;
+    return true;
+  }
+  KC_ASSERT(this->Validate());
+  int locZero = -1;
+  for (int i = 0; i < n && locZero < 0; ++i)
+  {
+    KC_ASSERT(myEdges[i]->Validate());
+    if (myEdges[i]->myPoints[0] == myEdges[i]->myPoints[1])
+      locZero = i;
+  }
+  if (locZero < 0)
+    return false;
+  ZAVO_Edge* locZeroEdge = myEdges[locZero];
+  const bool test = locZeroEdge->RemovePolygon(this);
+  KC_ASSERT(test);
+  ZAVO_EdgeTriangle* otherPolygon = locZeroEdge->GetPolygon();
+  if (otherPolygon)
+    KC_ASSERT(otherPolygon->Validate());
+  if (n == 3)
+  {
+    ZAVO_Edge* toMerge[2] = {myEdges[(locZero + 1) % n], myEdges[(locZero - 1 + n) % n]};
+    KC_ASSERT(toMerge[0]->IsCopy(toMerge[1]->GetFirstEndPoint(), toMerge[1]->GetSecondEndPoint()));
+    ZAVO_Edge* r = toMerge[0];
+    ZAVO_Edge* t = toMerge[1];
+    ZAVO_EdgeTriangle* locOther = t->GetOtherPolygon(this);
+    if (locOther && r->IsCopyOf(t) && !r->Contains(locOther))
+    {
+      const bool locRemoved = r->RemovePolygon(this);
+      KC_ASSERT(locRemoved);
+      r->AddPolygon(locOther);
+      t->Orphan();
+      locOther->ReplaceEdge(t, r);
+      locOther->SortEdges(0);
+    }
+  }
+  myEdges.RemoveItem(locZeroEdge);
+  delete this;
+  return true;
+}
+
+int ZAVO_Triangle_Container::MergePass(int aNeighbourCount)
+{
+  int locJoined = 0;
+  for (int k = GetTriangleCount() - 1; k >= 0; --k)
+  {
+    const int locCount = GetTriangleCount();
+    if (k >= locCount)
+      k = locCount - 1;
+    if (k < 0)
+      break;
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[k];
+    for (int i = 0; i < locPolygon->GetEdgeCount(); ++i)
+    {
+      const int n = locPolygon->GetEdgeCount();
+      ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
+      for (int j = 0; j < aNeighbourCount; ++j)
+        locNeighbours[j] = locPolygon->GetEdge((i + j) % n)->GetOtherPolygon(locPolygon);
+      if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
+        locNeighbours[1] = nullptr;
+      if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
+        locNeighbours[2] = nullptr;
+      if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
+        continue;
+      if (locPolygon->Merge(locNeighbours, aNeighbourCount, i))
+      {
+        ++locJoined;
+        const int locNewCount = GetTriangleCount();
+        if (k > locNewCount)
+          k = locNewCount;
+        break;
+      }
+    }
+  }
+  return locJoined;
+}
+
+int ZAVO_Triangle_Container::EdgePass()
+{
+  int locRemoved = 0;
+  for (int k = GetTriangleCount() - 1; k >= 0; --k)
+  {
+    if (k >= GetTriangleCount())
+      continue;
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[k];
+    for (int j = locPolygon->GetEdgeCount() - 1; j >= 0; --j)
+    {
+      const int n = locPolygon->GetEdgeCount();
+      if (j >= n)
+        continue;
+      if (locPolygon->GetEdge(j)->MergeWith(locPolygon->GetEdge((j + 1) % n)))
+      {
+        ++locRemoved;
+        j = locPolygon->GetEdgeCount();
+      }
+    }
+  }
+  return locRemoved;
+}
+
+void ZAVO_Triangle_Container::Optimize()
+{
+  for (int k = GetTriangleCount() - 1; k >= 0; --k)
+  {
+    if (k < GetTriangleCount())
+      myTriangles[k]->MergeCollinearEdges();
+  }
+  for (int k = GetTriangleCount() - 1; k >= 0; --k)
+  {
+    if (k < GetTriangleCount())
+      myTriangles[k]->RemoveIfDegenerate();
+  }
+  OptimizeCounts locCounts{0, 0, 0, 0};
+  bool locChanged = true;
+  while (locChanged)
+  {
+    locChanged = false;
+    for (int locJoined = MergePass(3); locJoined > 0; locJoined = MergePass(3))
+    {
+      locCounts.myTriple += locJoined;
+      locChanged = true;
+    }
+    for (int locJoined = MergePass(2); locJoined > 0; locJoined = MergePass(2))
+    {
+      locCounts.myPair += locJoined;
+      locChanged = true;
+    }
+    for (int locJoined = MergePass(1); locJoined > 0; locJoined = MergePass(1))
+    {
+      locCounts.mySingle += locJoined;
+      locChanged = true;
+    }
+    locCounts.myEdgesRemoved += EdgePass();
+  }
+  myLastOptimizeCounts = locCounts;
+  KC_DEBUG("Tri optimisations : %i", locCounts.myTriple);
+  KC_DEBUG("Sec optimisations : %i", locCounts.myPair);
+  KC_DEBUG("Single optimisations : %i", locCounts.mySingle);
+  KC_DEBUG("Edges Removed : %i", locCounts.myEdgesRemoved);
+}
