@@ -2,7 +2,7 @@
 from the C++ reader, and prints a summary of what it put in, line by line, in
 the form the reader's test prints for what it loaded.
 
-Usage: krb_writer.py <out.krb> <version> [damage]
+Usage: krb_writer.py <out.krb> <version> [damage], or krb_writer.py <out.krb> anim
 """
 import struct
 import sys
@@ -249,5 +249,43 @@ def main(argv):
     print('\n'.join(summary))
 
 
+
+
+# ---- The animated fixture: a body bone with three states and a head bone on it ----
+
+ANIM_SPLINES = {
+    ('body', 'STND'): Spline(2.0, [[0.0, 1.0, 0.0], 0.0, 0.0, [0.0, 0.5, 0.0], 0.0, 0.0], times=[0.0, 0.5, 1.0]),
+    ('body', 'JUMP'): Spline(1.0, [[0.0, 2.0], [0.0, 1.0], 0.0, 0.0, [0.0, 0.3], 0.0], times=[0.0, 1.0], looping=0),
+    ('body', 'rUNA'): Spline(1.0, [[0.0, 1.0, 0.0, 2.0], 0.0, 0.0, [0.0, 0.2, 0.4, 0.0], 0.0, 0.0],
+                             times=[0.0, 0.3, 0.7, 1.0], span=0, tangents=3),
+    ('head', 'STND'): Spline(1.0, [0.0, 1.0, 0.0, 0.0, 0.0, 0.0]),
+    ('head', 'JUMP'): Spline(1.0, [0.0, 1.0, 0.0, 0.0, 0.0, [0.0, 0.8]], times=[0.0, 1.0], looping=0),
+}
+# (tag, parent, blend time, advance time, next state) per bone, in state order.
+ANIM_STATES = {
+    'body': [('STND', -1, 0.5, -1.0, -1), ('JUMP', -1, 0.5, 1.0, 0), ('rUNA', -1, 0.25, -1.0, -1)],
+    'head': [('STND', 0, 0.5, -1.0, -1), ('JUMP', 0, 0.5, 1.0, 0)],
+}
+
+
+def build_anim(version=17):
+    out = b'KRB' + bytes([version]) + f32(3.0) + f32(0) + f32(0) + f32(0) + u32(2)
+    box_verts = [box_vertex(x, y, 0) for x, y in [(0, 0), (1, 0), (1, 1), (0, 1)]]
+    box = mesh_record(version, 0x49, box_verts, [0, 1, 2, 0, 2, 3], [(4, 0, 6, 0, 100.0)])
+    for name in ('body', 'head'):
+        states = [state(version, t, parent, ANIM_SPLINES[(name, t)], next_state=nxt, blend=blend, advance=adv)
+                  for t, parent, blend, adv, nxt in ANIM_STATES[name]]
+        mesh = u32(1) + cstr('AnimBox') + u32(len(box)) + box if name == 'body' else b''
+        out += bone(version, name, -1, states, mesh)
+    out += u32(0) + u32(0) + u32(0)  # particle references, expressions, lights
+    out += u32(1) + u32(tag('RUNA')) + u32(2) + f32(0.0) + f32(0.5) + f32(-1.0) + u32(0)
+    out += u32(4) + u32(0) + u32(0)  # no data blocks, no template flags
+    return out
+
+
 if __name__ == '__main__':
-    main(sys.argv[1:])
+    if len(sys.argv) > 2 and sys.argv[2] == 'anim':
+        with open(sys.argv[1], 'wb') as f:
+            f.write(build_anim())
+    else:
+        main(sys.argv[1:])
