@@ -192,7 +192,7 @@ def make(folder, seed):
             e = np.array(seg[3:], dtype=np.float64)
             s32, e32 = s.astype(np.float32).astype(np.float64), e.astype(np.float32).astype(np.float64)
             h = terrain_hit(hm, s32, e32)
-            out.write("%.9g %.9g %.9g %.9g %.9g %.9g " % tuple(s32) + "%.9g %.9g %.9g" % tuple(e32))
+            out.write("%.9g %.9g %.9g " % tuple(s32) + "%.9g %.9g %.9g" % tuple(e32))
             out.write(" 1 %.9g %.9g %.9g\n" % tuple(h) if h is not None else " 0 0 0 0\n")
 
 

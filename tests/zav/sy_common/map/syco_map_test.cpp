@@ -39,17 +39,21 @@ namespace
     return locRows;
   }
 
-  // One map loaded from the reference terrain, shared by the query tests.
+  // One map loaded from the reference terrain, made by the first test that
+  // needs it and shared by the others (a failure to make it fails each test).
   class SycoMapQueryTest : public ::testing::Test
   {
   protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
       SycoEnsureImageFactory();
-      ourDir = new ZavTempDir();
-      ASSERT_TRUE(SycoRunPython("map/map_reference.py", "make " + ourDir->Path() + " 5"));
-      ourMap = new SYCO_Map();
-      ASSERT_TRUE(ourMap->LoadHeightMap((ourDir->Path() + "/HeightMap.raw").c_str()));
+      if (!ourMap)
+      {
+        ourDir = new ZavTempDir();
+        ASSERT_TRUE(SycoRunPython("map/map_reference.py", "make " + ourDir->Path() + " 5"));
+        ourMap = new SYCO_Map();
+        ASSERT_TRUE(ourMap->LoadHeightMap((ourDir->Path() + "/HeightMap.raw").c_str()));
+      }
     }
     static void TearDownTestSuite()
     {
