@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -63,3 +64,17 @@ ZavTempDir::~ZavTempDir()
   }
 }
 
+
+bool ZavUseGermanLocale(const ZavTempDir& aFolder)
+{
+  for (const char* locName : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+  {
+    if (setlocale(LC_ALL, locName))
+      return true;
+  }
+  const std::string locCommand = "localedef -i de_DE -f UTF-8 '" + aFolder.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
+  if (system(locCommand.c_str()) != 0)
+    return false;
+  setenv("LOCPATH", aFolder.Path().c_str(), 1);
+  return setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}

@@ -30,3 +30,8 @@ public:
 private:
   std::string myPath;
 };
+
+// Makes a German locale current (decimal comma): an installed one, or one
+// compiled into aFolder from the system's locale sources. False when neither
+// works; the caller then skips its test.
+bool ZavUseGermanLocale(const ZavTempDir& aFolder);

@@ -320,30 +320,10 @@ TEST(KC_FloatToString, FormatsWithADecimalPointUnderTruncation)
   EXPECT_FLOAT_EQ(float(KC_AtoF("0.7")), 0.7f);
 }
 
-namespace
-{
-  // Makes a German locale current: the installed one, or one compiled into a
-  // temporary folder from the system's locale sources. False when neither works.
-  bool locUseGermanLocale(const ZavTempDir& aFolder)
-  {
-    for (const char* locName : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-    {
-      if (setlocale(LC_ALL, locName))
-        return true;
-    }
-    std::string locCommand = "localedef -i de_DE -f UTF-8 '" + aFolder.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
-    if (system(locCommand.c_str()) != 0)
-      return false;
-    setenv("LOCPATH", aFolder.Path().c_str(), 1);
-    bool locSet = setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    return locSet;
-  }
-}
-
 TEST(KC_StringFormatting, NumbersStayInTheCLocaleUnderAGermanLocale)
 {
   ZavTempDir locFolder;
-  if (!locUseGermanLocale(locFolder))
+  if (!ZavUseGermanLocale(locFolder))
   {
     unsetenv("LOCPATH");
     GTEST_SKIP() << "no German locale on this system";

@@ -157,29 +157,10 @@ TEST(KR_ConsoleTest, VariablesReadAndWriteTheirTextForms)
   EXPECT_EQ(locHidden, 5);
 }
 
-namespace
-{
-  // Makes a German locale current: an installed one, or one compiled into a
-  // temporary folder from the system's locale sources.
-  bool locUseGermanLocale(const ZavTempDir& aFolder)
-  {
-    for (const char* locName : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-    {
-      if (setlocale(LC_ALL, locName))
-        return true;
-    }
-    const std::string locCommand = "localedef -i de_DE -f UTF-8 '" + aFolder.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
-    if (system(locCommand.c_str()) != 0)
-      return false;
-    setenv("LOCPATH", aFolder.Path().c_str(), 1);
-    return setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-  }
-}
-
 TEST(KR_ConsoleTest, NumbersAreWrittenAndReadInTheCLocale)
 {
   ZavTempDir locFolder;
-  if (!locUseGermanLocale(locFolder))
+  if (!ZavUseGermanLocale(locFolder))
   {
     unsetenv("LOCPATH");
     GTEST_SKIP() << "no German locale on this system";
