@@ -177,7 +177,8 @@ bool SYCO_Map::Init(SYCO_MissionInfo& aMissionInfo)
     return false;
 
   const char* locInvisibleFile = aMissionInfo.GetInvisibleHeightmapFile();
-  const bool locInvisibleFromFile = locInvisibleFile != nullptr;
+  // A member without a file name names no invisible map.
+  const bool locInvisibleFromFile = locInvisibleFile != nullptr && locInvisibleFile[0] != 0;
   if (locInvisibleFromFile)
   {
     if (!LoadInvisibleHeightMap(locInvisibleFile))

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Independent numpy references of the map's ground queries.
 
+terrain <folder> <seed>
+    Writes only HeightMap.raw.
 make <folder> <seed>
     Writes HeightMap.raw (513 x 513 little-endian u16, each file row mirrored:
     map sample (c, r) is file sample (512 - c, r)), a table of query points
@@ -261,7 +263,9 @@ def gety(folder, model, px, py, pz, heading):
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "make":
+    if sys.argv[1] == "terrain":
+        write_raw(sys.argv[2] + "/HeightMap.raw", make_terrain(int(sys.argv[3])))
+    elif sys.argv[1] == "make":
         make(sys.argv[2], int(sys.argv[3]))
     elif sys.argv[1] == "gety":
         gety(sys.argv[2], sys.argv[3], *map(float, sys.argv[4:8]))

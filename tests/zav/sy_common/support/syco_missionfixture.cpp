@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -331,6 +332,8 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
   myFolder = aFolder;
   const std::string d = aFolder + "/data";
   const std::string m = aFolder + "/maps/testmap";
+  std::filesystem::create_directories(d);
+  std::filesystem::create_directories(m);
   const std::string locPlayState = std::string("CLASS PlayState\n{\n") +
                                    (someOptions.myWithFeedback ? "PlayerState myPlayer\n" : "") +
                                    "TEXT mySpawnerConfigFile\nTEXT myTeamConfigFile\nTEXT myGameModeFile\n"
@@ -434,7 +437,7 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
   r = r && Make(d, "support", locSupportTypesFile, locDatabase);
 
   // ---- The map folder ------------------------------------------------------------------------
-  r = r && SycoRunPython("map/map_reference.py", "make " + m + " 5");
+  r = r && SycoRunPython("map/map_reference.py", "terrain " + m + " 5");
   r = r && SycoRunPython("lwo_fixture.py", m);
   r = r && Make(m, "ai", locMapTypesFile, "AITrees myTrees\n{\n\tmyTree\n\t{\n\t\tmyChilds\n\t\t{\n\t\t\tUNITS\n\t\t\t{\n"
                                           "\t\t\t\tmyManagedAgentType INFANTRY_ROLE\n\t\t\t}\n\t\t}\n\t}\n}\n");

@@ -11,9 +11,19 @@
 #include <fstream>
 #include <sstream>
 
+namespace
+{
+  void MakeFolderOf(const std::string& aPath)
+  {
+    const std::filesystem::path locFolder = std::filesystem::path(aPath).parent_path();
+    if (!locFolder.empty())
+      std::filesystem::create_directories(locFolder);
+  }
+}
+
 bool SycoWriteTextFile(const std::string& aPath, const std::string& aText)
 {
-  std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
+  MakeFolderOf(aPath);
   std::ofstream locOut(aPath, std::ios::binary);
   locOut << aText;
   return bool(locOut);
@@ -21,7 +31,7 @@ bool SycoWriteTextFile(const std::string& aPath, const std::string& aText)
 
 bool SycoWriteBinaryFile(const std::string& aPath, const std::vector<unsigned char>& someBytes)
 {
-  std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
+  MakeFolderOf(aPath);
   std::ofstream locOut(aPath, std::ios::binary);
   locOut.write(reinterpret_cast<const char*>(someBytes.data()), (std::streamsize)someBytes.size());
   return bool(locOut);
