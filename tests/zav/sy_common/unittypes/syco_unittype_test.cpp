@@ -5,6 +5,8 @@
 #include "syco_directory.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
+#include "zavo_collisionobject.h"
+#include "zavo_deployabletype.h"
 #include "zavo_globalunitvalues.h"
 #include "zek.h"
 
@@ -449,4 +451,30 @@ TEST_F(UnitTypeSetTest, BadDocumentsAreRefused)
     SYCO_UnitTypeSet locSet(nullptr, 0, myValues);
     EXPECT_FALSE(locSet.InitFromFile("cut.zek")) << locLength;
   }
+}
+
+TEST_F(UnitTypeSetTest, DeployablesFromSupportAbilities)
+{
+  const std::string locAbilities =
+    "\t\t\tSpecialAbility special\n\t\t\t{\n\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n"
+    "\t\t\t\t\tSupportAbility mine\n\t\t\t\t\t{\n\t\t\t\t\t\tmyDeployable\n\t\t\t\t\t\t{\n"
+    "\t\t\t\t\t\t\tmyHealth 35\n\t\t\t\t\t\t\tmyRadius 1.5\n\t\t\t\t\t\t\tmyModelFile mine.krb\n"
+    "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t\tOtherAbility dash\n"
+    "\t\t\t\t\tSupportAbility sandbag\n\t\t\t\t}\n\t\t\t}\n";
+  SYCO_UnitTypeSet* locSet =
+    Load(Document({Type("sapper", "\t\tmyTeam US\n", "\t\t\tInfantryMover move\n" + locAbilities),
+                   Type("plain", "\t\tmyTeam US\n", "\t\t\tInfantryMover move\n")}));
+  ASSERT_NE(locSet, nullptr);
+  ZAVO_DeployableTypeList locList;
+  EXPECT_TRUE(locList.Build(*locSet));
+  ASSERT_EQ(locList.GetCount(), 2);
+  const ZAVO_DeployableType* locMine = locList.GetType(0);
+  EXPECT_EQ(locMine->GetId(), 0u);
+  EXPECT_FLOAT_EQ(locMine->GetHealth(), 35.0f);
+  EXPECT_STREQ(locMine->GetModelFile(), "mine.krb");
+  EXPECT_FLOAT_EQ(locMine->GetCollisionObject()->GetRadius(), 1.5f);
+  EXPECT_EQ(locList.GetType(1)->GetId(), 1u);
+  EXPECT_TRUE(locList.Build(*locSet));
+  EXPECT_EQ(locList.GetCount(), 2);
+  delete locSet;
 }
