@@ -2,7 +2,7 @@
 from the C++ reader, and prints a summary of what it put in, line by line, in
 the form the reader's test prints for what it loaded.
 
-Usage: krb_writer.py <out.krb> <version> [damage], or krb_writer.py <out.krb> anim
+Usage: krb_writer.py <out.krb> <version> [damage], or krb_writer.py <out.krb> anim|rigid2
 """
 import struct
 import sys
@@ -283,9 +283,28 @@ def build_anim(version=17):
     return out
 
 
+def build_rigid2(version=17):
+    """Two rigid bones: a quad of 4 points and 2 triangles, and a fan of 6
+    points and 4 triangles on a bone moved by 5 along x."""
+    out = b'KRB' + bytes([version]) + f32(3.0) + f32(0) + f32(0) + f32(0) + u32(2)
+    quad = mesh_record(version, 0x49, [box_vertex(x, y, 0) for x, y in [(0, 0), (1, 0), (1, 1), (0, 1)]],
+                       [0, 1, 2, 0, 2, 3], [(4, 0, 6, 0, 100.0)])
+    fan_pts = [(0, 0), (1, 0), (2, 1), (1, 2), (0, 2), (-1, 1)]
+    fan = mesh_record(version, 0x49, [box_vertex(x, y, 1) for x, y in fan_pts],
+                      [0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5], [(6, 0, 12, 0, 100.0)])
+    moved = Spline(1.0, [5.0, 0.0, 0.0, 0.0, 0.0, 0.0])
+    for name, mesh_name, rec, sp in (('quad', 'Quad', quad, constant_spline()), ('fan', 'Fan', fan, moved)):
+        st = [state(version, 'STND', -1, sp)]
+        out += bone(version, name, -1, st, u32(1) + cstr(mesh_name) + u32(len(rec)) + rec)
+    out += u32(0) + u32(0) + u32(0)
+    out += u32(0) + u32(0)  # no compound or delayed states
+    out += u32(4) + u32(0) + u32(0)
+    return out
+
+
 if __name__ == '__main__':
-    if len(sys.argv) > 2 and sys.argv[2] == 'anim':
+    if len(sys.argv) > 2 and sys.argv[2] in ('anim', 'rigid2'):
         with open(sys.argv[1], 'wb') as f:
-            f.write(build_anim())
+            f.write(build_anim() if sys.argv[2] == 'anim' else build_rigid2())
     else:
         main(sys.argv[1:])
