@@ -8,7 +8,7 @@ ZAV_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev lzma-dev libfreetype-dev python3 python3-dev libspeex-dev
   libdw-dev libxml2-utils
-  python3-pil imagemagick python3-numpy python3-scipy
+  python3-pil imagemagick python3-numpy python3-scipy python3-shapely
   assimp-utils
   libsdl2-dev glslang-tools
 )
