@@ -1,0 +1,470 @@
+// Persistence: keys, members, dynamic members, pointers linked whatever the
+// creation order, times relative to the game clock, and damaged streams.
+#include "syco_persistencemanager.h"
+
+#include "kf_file.h"
+#include "ki_time.h"
+#include "kc_stringutils.h"
+#include "syco_persistencestream.h"
+#include "syco_persistent.h"
+#include "syco_persistentmember.h"
+#include "syco_testsupport.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TestSquad;
+
+class TestUnit : public SYCO_Persistent<TestUnit>
+{
+public:
+  explicit TestUnit(uint32_t aKey = 0)
+    : SYCO_Persistent<TestUnit>(aKey), myHealth(100), myTarget(nullptr), mySquad(nullptr), myTimer(-1.0f)
+  {
+    AddMemoryMember("myHealth", &myHealth, sizeof(myHealth));
+    AddStringMember("myName", myName);
+    AddLocStringMember("myTitle", myTitle);
+    AddPointerMember("myTarget", myTarget);
+    AddPointerMember("mySquad", mySquad);
+    AddTimeMember("myTimer", myTimer);
+    LoadMembers();
+  }
+  int32_t myHealth;
+  KC_String myName;
+  KC_Str<KC_LocChar, 0> myTitle;
+  TestUnit* myTarget;
+  TestSquad* mySquad;
+  float myTimer;
+};
+SYCO_DEFINE_PERSISTENT(TestUnit)
+
+// A squad describes its orders as dynamic members.
+class TestSquad : public SYCO_Persistent<TestSquad>
+{
+public:
+  explicit TestSquad(uint32_t aKey = 0) : SYCO_Persistent<TestSquad>(aKey), myLeader(nullptr)
+  {
+    AddPointerMember("myLeader", myLeader);
+    LoadMembers();
+  }
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override
+  {
+    for (size_t i = 0; i < myOrders.size(); ++i)
+    {
+      SYCO_PersistentDynamicMember* dm = aLump.PersistDynamicMember("TestSquad::order", (uint32_t)i + 1);
+      if (!dm)
+        return false;
+      dm->AddParameter("text", myOrders[i].c_str());
+      dm->AddParameter("index", (int)i);
+      dm->AddParameter("weight", 1.5f);
+      dm->AddParameter("off", 0);
+      dm->AddLocStringParameter("label", u"Ordre \u00e9");
+    }
+    return true;
+  }
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override
+  {
+    if (aMember.myTypeName != "TestSquad::order")
+      return false;
+    myOrders.push_back(aMember.GetParameterValueString("text"));
+    myWeights.push_back(aMember.GetParameterValueFloat("weight"));
+    myWeightTexts.push_back(aMember.GetParameterValueString("weight"));
+    myIndices.push_back(aMember.GetParameterValueInt("index"));
+    myFlags.push_back(aMember.GetParameterValueBool("weight"));
+    myOffFlags.push_back(aMember.GetParameterValueBool("off"));
+    myLabels.push_back(KC_StrCmpW(aMember.GetParameterValueLocString("label"), u"Ordre \u00e9") == 0);
+    return true;
+  }
+  TestUnit* myLeader;
+  std::vector<std::string> myOrders, myWeightTexts;
+  std::vector<float> myWeights;
+  std::vector<int> myIndices;
+  std::vector<bool> myFlags, myOffFlags, myLabels;
+};
+SYCO_DEFINE_PERSISTENT(TestSquad)
+
+// A class that is never saved in these tests.
+class TestOther : public SYCO_Persistent<TestOther>
+{
+public:
+  explicit TestOther(uint32_t aKey = 0) : SYCO_Persistent<TestOther>(aKey), myValue(5)
+  {
+    AddMemoryMember("myValue", &myValue, sizeof(myValue));
+    myLoadResult = LoadMembers();
+  }
+  int myValue;
+  bool myLoadResult;
+};
+SYCO_DEFINE_PERSISTENT(TestOther)
+
+namespace
+{
+  class SycoPersistenceTest : public ::testing::Test
+  {
+  protected:
+    void TearDown() override
+    {
+      if (SYCO_PersistenceManager::IsLoading())
+        SYCO_PersistenceManager::FinishLoad();
+      SYCO_PersistentInstanceManager<TestUnit>::ourInstance.DeleteAllInstances();
+      SYCO_PersistentInstanceManager<TestSquad>::ourInstance.DeleteAllInstances();
+      SYCO_PersistentInstanceManager<TestOther>::ourInstance.DeleteAllInstances();
+      KI_Time::ourCurrentTime = 0.0f;
+    }
+    bool Save(const std::string& aName)
+    {
+      KF_File locFile;
+      if (!locFile.Open(myDir.File(aName).c_str(), KF_File::OPEN_WRITE))
+        return false;
+      const bool locResult = SYCO_PersistenceManager::Save(aName.c_str(), locFile);
+      return locFile.Close() && locResult;
+    }
+    bool StartLoad(const std::string& aName)
+    {
+      KF_File locFile;
+      if (!locFile.Open(myDir.File(aName).c_str(), KF_File::OPEN_READ))
+        return false;
+      return SYCO_PersistenceManager::StartLoad(aName.c_str(), locFile);
+    }
+    ZavTempDir myDir;
+  };
+
+  // Two units and a squad that point at each other.
+  struct Scene
+  {
+    TestSquad* mySquad;
+    TestUnit* myFirst;
+    TestUnit* mySecond;
+  };
+
+  Scene MakeScene()
+  {
+    Scene s;
+    s.mySquad = new TestSquad();
+    s.myFirst = new TestUnit();
+    s.mySecond = new TestUnit();
+    s.myFirst->myHealth = 73;
+    s.myFirst->myName = "first";
+    s.myFirst->myTitle = u"Sergent \u00e0 pied";
+    s.myFirst->myTarget = s.mySecond;
+    s.myFirst->mySquad = s.mySquad;
+    s.mySecond->myTarget = s.myFirst;
+    s.mySecond->myHealth = -4;
+    s.mySquad->myLeader = s.myFirst;
+    s.mySquad->myOrders = {"hold", "advance"};
+    return s;
+  }
+}
+
+TEST_F(SycoPersistenceTest, KeysAreOneMoreThanTheLargest)
+{
+  std::unique_ptr<TestUnit> a(new TestUnit());
+  EXPECT_EQ(a->GetKey(), 1u);
+  std::unique_ptr<TestUnit> b(new TestUnit(5));
+  std::unique_ptr<TestUnit> c(new TestUnit(3));
+  std::unique_ptr<TestUnit> d(new TestUnit());
+  EXPECT_EQ(d->GetKey(), 6u);
+  d.reset();
+  std::unique_ptr<TestUnit> e(new TestUnit());
+  EXPECT_EQ(e->GetKey(), 6u);
+  EXPECT_EQ(SYCO_PersistentInstanceManager<TestUnit>::ourInstance.GetInstanceCount(), 4);
+  // Keys are counted per class.
+  std::unique_ptr<TestSquad> s(new TestSquad());
+  EXPECT_EQ(s->GetKey(), 1u);
+  // A requested key in use is reported; both objects keep it.
+  ZavAssertCatcher locCatcher;
+  std::unique_ptr<TestUnit> f(new TestUnit(5));
+  EXPECT_EQ(locCatcher.Count(), 1);
+  EXPECT_EQ(f->GetKey(), 5u);
+  EXPECT_EQ(SYCO_PersistenceManager::FindInstance("TestUnit", 3), c.get());
+  EXPECT_EQ(SYCO_PersistenceManager::FindInstance("TestSquad", 3), nullptr);
+  EXPECT_EQ(SYCO_PersistenceManager::FindInstance("testunit", 3), nullptr);
+  const char* locType = nullptr;
+  uint32_t locKey = 0;
+  EXPECT_TRUE(SYCO_PersistenceManager::FindObjectForCurrentPointer(s.get(), locType, locKey));
+  EXPECT_STREQ(locType, "TestSquad");
+  EXPECT_EQ(locKey, 1u);
+  EXPECT_STREQ(s->GetTypeName(), "TestSquad");
+}
+
+TEST_F(SycoPersistenceTest, ObjectsComeBackWithKeysValuesAndPointersInAnyOrder)
+{
+  KI_Time::ourCurrentTime = 100.0f;
+  Scene s = MakeScene();
+  s.myFirst->myTimer = 110.0f;  // 10 s in the future
+  s.mySecond->myTimer = 95.0f;  // 5 s in the past
+  ASSERT_TRUE(Save("scene.sav"));
+  delete s.mySquad;
+  delete s.myFirst;
+  delete s.mySecond;
+
+  // Three creation orders; each object is re-created with its saved key.
+  for (int locOrder = 0; locOrder < 3; ++locOrder)
+  {
+    KI_Time::ourCurrentTime = 500.0f;
+    ASSERT_TRUE(StartLoad("scene.sav"));
+    EXPECT_TRUE(SYCO_PersistenceManager::IsLoading());
+    TestSquad* locSquad = nullptr;
+    TestUnit* locFirst = nullptr;
+    TestUnit* locSecond = nullptr;
+    if (locOrder == 0)
+    {
+      locSquad = new TestSquad(1);
+      locFirst = new TestUnit(1);
+      locSecond = new TestUnit(2);
+    }
+    else if (locOrder == 1)
+    {
+      locSecond = new TestUnit(2);
+      locFirst = new TestUnit(1);
+      locSquad = new TestSquad(1);
+    }
+    else
+    {
+      locFirst = new TestUnit(1);
+      locSquad = new TestSquad(1);
+      locSecond = new TestUnit(2);
+    }
+    ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+    EXPECT_FALSE(SYCO_PersistenceManager::IsLoading());
+    EXPECT_EQ(locFirst->myTarget, locSecond) << locOrder;
+    EXPECT_EQ(locSecond->myTarget, locFirst) << locOrder;
+    EXPECT_EQ(locFirst->mySquad, locSquad) << locOrder;
+    EXPECT_EQ(locSecond->mySquad, nullptr) << locOrder;
+    EXPECT_EQ(locSquad->myLeader, locFirst) << locOrder;
+    EXPECT_EQ(locFirst->myHealth, 73);
+    EXPECT_EQ(locSecond->myHealth, -4);
+    EXPECT_STREQ(locFirst->myName, "first");
+    EXPECT_EQ(KC_StrCmpW(locFirst->myTitle, u"Sergent \u00e0 pied"), 0);
+    EXPECT_FLOAT_EQ(locFirst->myTimer, 510.0f);
+    EXPECT_FLOAT_EQ(locSecond->myTimer, -5.0f);
+    ASSERT_EQ(locSquad->myOrders.size(), 2u);
+    EXPECT_EQ(locSquad->myOrders[1], "advance");
+    EXPECT_EQ(locSquad->myIndices[1], 1);
+    EXPECT_EQ(locSquad->myWeightTexts[0], "1.500000");
+    EXPECT_FLOAT_EQ(locSquad->myWeights[0], 1.5f);
+    EXPECT_TRUE(locSquad->myFlags[0]);
+    EXPECT_FALSE(locSquad->myOffFlags[0]);
+    EXPECT_TRUE(locSquad->myLabels[1]);
+    delete locSquad;
+    delete locFirst;
+    delete locSecond;
+  }
+}
+
+TEST_F(SycoPersistenceTest, TheStreamLayoutAndRegistrationOrder)
+{
+  Scene s = MakeScene();
+  ASSERT_TRUE(Save("layout.sav"));
+  KF_File locFile;
+  ASSERT_TRUE(locFile.Open(myDir.File("layout.sav").c_str(), KF_File::OPEN_READ));
+  std::unique_ptr<SYCO_PersistenceDirectoryRead> locRead(SYCO_PersistenceDirectoryRead::Create(locFile));
+  ASSERT_TRUE(locRead);
+  // TestOther has no instance and writes no database block.
+  ASSERT_EQ(locRead->myDatabases.Count(), 2);
+  EXPECT_STREQ(locRead->myDatabases[0]->myName, "TestUnit");
+  EXPECT_STREQ(locRead->myDatabases[1]->myName, "TestSquad");
+  const SYCO_PersistenceDatabaseReadLump* l = locRead->FindDatabase("TestUnit")->FindLump(1);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->myPointerMembers.Count(), 2);
+  const SYCO_PersistenceDatabaseReadLump::PointerMember* p = l->FindPointerMember("myTarget");
+  ASSERT_TRUE(p);
+  EXPECT_STREQ(p->myClassName, "TestUnit");
+  EXPECT_EQ(p->myKey, 2u);
+  const SYCO_PersistenceDatabaseReadLump::MemoryMember* m = l->FindMemoryMember("myHealth");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->mySize, 4u);
+  // A null pointer saves an empty class name and key 0.
+  const SYCO_PersistenceDatabaseReadLump* l2 = locRead->FindDatabase("TestUnit")->FindLump(2);
+  EXPECT_TRUE(l2->FindPointerMember("mySquad")->myClassName.IsEmpty());
+  EXPECT_EQ(l2->FindPointerMember("mySquad")->myKey, 0u);
+  EXPECT_EQ(locRead->FindDatabase("TestSquad")->FindLump(1)->myDynamicMembers.Count(), 2);
+  EXPECT_EQ(locFile.GetPos(), locFile.GetSize());
+  delete s.mySquad;
+  delete s.myFirst;
+  delete s.mySecond;
+}
+
+TEST_F(SycoPersistenceTest, MissingLumpsDatabasesAndSizesKeepConstructedValues)
+{
+  Scene s = MakeScene();
+  ASSERT_TRUE(Save("partial.sav"));
+  delete s.mySquad;
+  delete s.myFirst;
+  delete s.mySecond;
+  // Not loading: nothing changes.
+  std::unique_ptr<TestOther> locIdle(new TestOther());
+  EXPECT_TRUE(locIdle->myLoadResult);
+  locIdle.reset();
+
+  ASSERT_TRUE(StartLoad("partial.sav"));
+  std::unique_ptr<TestUnit> locNew(new TestUnit(9));
+  EXPECT_EQ(locNew->myHealth, 100);
+  EXPECT_TRUE(locNew->myName.IsEmpty());
+  {
+    // A class the save does not hold, with members: an assertion.
+    ZavAssertCatcher locCatcher;
+    std::unique_ptr<TestOther> locOther(new TestOther());
+    EXPECT_TRUE(locOther->myLoadResult);
+    EXPECT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locOther->myValue, 5);
+  }
+  EXPECT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  // FinishLoad without a load.
+  EXPECT_TRUE(SYCO_PersistenceManager::FinishLoad());
+}
+
+TEST_F(SycoPersistenceTest, AMemoryRecordOfAnotherSizeIsIgnored)
+{
+  // Written by hand: TestUnit 1 with an 8-byte "myHealth".
+  {
+    int64_t locWide = 0x1122334455667788LL;
+    SYCO_PersistentMemoryMember locMember("myHealth", &locWide, sizeof(locWide));
+    SYCO_PersistenceDirectoryWrite locWrite;
+    SYCO_PersistenceDatabaseWrite* locDatabase = locWrite.CreateDatabase("TestUnit");
+    ASSERT_TRUE(locDatabase);
+    EXPECT_EQ(locWrite.CreateDatabase("TestUnit"), nullptr);
+    ASSERT_TRUE(locDatabase->GetLump(1)->AddMember(&locMember));
+    KF_File locFile(myDir.File("wide.sav").c_str(), KF_File::OPEN_WRITE);
+    ASSERT_TRUE(locWrite.Persist(locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  ASSERT_TRUE(StartLoad("wide.sav"));
+  std::unique_ptr<TestUnit> u(new TestUnit(1));
+  EXPECT_EQ(u->myHealth, 100);
+  EXPECT_TRUE(SYCO_PersistenceManager::FinishLoad());
+}
+
+TEST_F(SycoPersistenceTest, PointersWithoutTargets)
+{
+  // A pointer to no persistent object fails the validation; the save goes
+  // on, and the record that never had a target asserts when written.
+  int locNotPersistent = 0;
+  std::unique_ptr<TestUnit> u(new TestUnit());
+  u->myTarget = reinterpret_cast<TestUnit*>(&locNotPersistent);
+  {
+    ZavAssertCatcher locCatcher;
+    EXPECT_TRUE(Save("dangling.sav"));
+    ASSERT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "myPointedAtTypeName[0] && myPointedAtInstance");
+  }
+  u->myTarget = nullptr;
+  u.reset();
+
+  // A saved pointer whose target is never re-created fails FinishLoad and
+  // leaves the pointer as it was.
+  Scene s = MakeScene();
+  ASSERT_TRUE(Save("orphan.sav"));
+  delete s.mySquad;
+  delete s.myFirst;
+  delete s.mySecond;
+  ASSERT_TRUE(StartLoad("orphan.sav"));
+  std::unique_ptr<TestUnit> locFirst(new TestUnit(1));
+  EXPECT_FALSE(SYCO_PersistenceManager::FinishLoad());
+  EXPECT_EQ(locFirst->myTarget, nullptr);
+}
+
+TEST_F(SycoPersistenceTest, DuplicateDynamicMembersAndUnknownParameters)
+{
+  SYCO_PersistenceDatabaseWriteLump locLump(1);
+  ASSERT_TRUE(locLump.PersistDynamicMember("X", 1));
+  ZavAssertCatcher locCatcher;
+  EXPECT_EQ(locLump.PersistDynamicMember("X", 1), nullptr);
+  EXPECT_EQ(locLump.myDynamicMembers.Count(), 1);
+  EXPECT_TRUE(locLump.PersistDynamicMember("X", 2));
+  SYCO_PersistentDynamicMember dm("Y", 1);
+  dm.AddParameter("a", 1.5f);
+  EXPECT_EQ(dm.GetParameterValueString("missing"), nullptr);
+  EXPECT_EQ(dm.GetParameterValueInt("missing"), 0);
+  EXPECT_EQ(dm.GetParameterValueLocString("missing"), nullptr);
+  EXPECT_EQ(dm.GetParameterValueInt("a"), 1);
+  EXPECT_EQ(dm.GetPointer("none"), nullptr);
+  EXPECT_GE(locCatcher.Count(), 4);
+}
+
+TEST_F(SycoPersistenceTest, LongWideStringsKeepTheirLow16BitsOfLength)
+{
+  KC_Str<KC_LocChar, 0> locLong(70000, u'w');
+  {
+    KF_File locFile(myDir.File("wide.bin").c_str(), KF_File::OPEN_WRITE);
+    ASSERT_TRUE(SYCO_WriteLocString(locFile, locLong));
+    ASSERT_TRUE(SYCO_WriteShortString(locFile, std::string(65540, 'n').c_str()));
+    ASSERT_TRUE(SYCO_WriteSizedString(locFile, "sized"));
+    ASSERT_TRUE(locFile.Close());
+  }
+  KF_File locFile(myDir.File("wide.bin").c_str(), KF_File::OPEN_READ);
+  ASSERT_EQ(locFile.GetSize(), 2u + 2u * 4464u + 2u + 4u + 4u + 5u);
+  KC_Str<KC_LocChar, 0> locBack;
+  ASSERT_TRUE(SYCO_ReadLocString(locFile, locBack));
+  EXPECT_EQ(locBack.GetLength(), 4464);
+  KC_String locShort, locSized;
+  ASSERT_TRUE(SYCO_ReadShortString(locFile, locShort));
+  EXPECT_EQ(locShort.GetLength(), 4);
+  ASSERT_TRUE(SYCO_ReadSizedString(locFile, locSized));
+  EXPECT_STREQ(locSized, "sized");
+  EXPECT_FALSE(SYCO_ReadSizedString(locFile, locSized));
+}
+
+TEST_F(SycoPersistenceTest, DamagedStreamsAreRejected)
+{
+  Scene s = MakeScene();
+  ASSERT_TRUE(Save("good.sav"));
+  delete s.mySquad;
+  delete s.myFirst;
+  delete s.mySecond;
+  const std::vector<unsigned char> locGood = SycoReadBinaryFile(myDir.File("good.sav"));
+  ASSERT_GT(locGood.size(), 100u);
+  // Every truncation fails the load; the manager stays idle.
+  for (size_t n = 0; n < locGood.size(); ++n)
+  {
+    ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("cut.sav"),
+                                    std::vector<unsigned char>(locGood.begin(), locGood.begin() + (long)n)));
+    EXPECT_FALSE(StartLoad("cut.sav")) << n;
+    ASSERT_FALSE(SYCO_PersistenceManager::IsLoading());
+  }
+  // A member kind of 5 fails the whole load.
+  std::vector<unsigned char> locKind = locGood;
+  // directory count, name length + "TestUnit", lump count, key, member count
+  const size_t locFirstKind = 4 + 4 + 8 + 4 + 4 + 4;
+  ASSERT_EQ(locKind[locFirstKind], 1);  // the first member is a memory record
+  locKind[locFirstKind] = 5;
+  ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("kind.sav"), locKind));
+  EXPECT_FALSE(StartLoad("kind.sav"));
+  // Counts far beyond the stream.
+  std::vector<unsigned char> locCount = locGood;
+  locCount[0] = 0xFF;
+  locCount[3] = 0x7F;
+  ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("count.sav"), locCount));
+  EXPECT_FALSE(StartLoad("count.sav"));
+  // Any single flipped byte loads or is refused, never more.
+  for (size_t i = 0; i < locGood.size(); ++i)
+  {
+    std::vector<unsigned char> locFlipped = locGood;
+    locFlipped[i] ^= 0xA5;
+    ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("flip.sav"), locFlipped));
+    if (StartLoad("flip.sav"))
+      SYCO_PersistenceManager::FinishLoad();
+  }
+  EXPECT_FALSE(SYCO_PersistenceManager::IsLoading());
+}
+
+TEST(SycoPersistenceDatabases, DuplicateAndUnknownDatabases)
+{
+  SYCO_PersistenceManager::Database locDatabase("TestLocal");
+  const int locBefore = SYCO_PersistenceManager::GetInstance()->GetNumDatabases();
+  SYCO_PersistenceManager::AddDatabase(&locDatabase);
+  ZavAssertCatcher locCatcher;
+  SYCO_PersistenceManager::AddDatabase(&locDatabase);
+  EXPECT_EQ(locCatcher.Count(), 1);
+  EXPECT_EQ(SYCO_PersistenceManager::GetInstance()->GetNumDatabases(), locBefore + 2);
+  SYCO_PersistenceManager::RemoveDatabase(&locDatabase);
+  SYCO_PersistenceManager::RemoveDatabase(&locDatabase);
+  EXPECT_EQ(SYCO_PersistenceManager::GetInstance()->GetNumDatabases(), locBefore);
+  SYCO_PersistenceManager::RemoveDatabase(&locDatabase);
+  EXPECT_EQ(locCatcher.Count(), 2);
+}
