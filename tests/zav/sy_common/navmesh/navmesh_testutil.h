@@ -10,14 +10,89 @@
 #include "zavo_hull.h"
 #include "zavo_triangle_container.h"
 
+#include "kc_debug.h"
+#include "kc_debuglistener.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace navtest
 {
+// The debug system's debug lines and error messages while alive.
+class LogCapture
+{
+public:
+  LogCapture()
+  {
+    myErrors.SetCompact(true);
+    KC_Debug::AddDebugListener(&myDebug);
+    KC_Debug::AddErrorListener(&myErrors);
+  }
+  ~LogCapture()
+  {
+    KC_Debug::RemoveDebugListener(&myDebug);
+    KC_Debug::RemoveErrorListener(&myErrors);
+  }
+  int CountDebug(const std::string& aPart) const { return Count(myDebug.myLines, aPart); }
+  int CountErrors(const std::string& aPart) const { return Count(myErrors.myLines, aPart); }
+  const std::vector<std::string>& Errors() const { return myErrors.myLines; }
+
+private:
+  struct Listener : public KC_DebugListener
+  {
+    void Print(const char* aText) override { myLines.push_back(aText); }
+    std::vector<std::string> myLines;
+  };
+  static int Count(const std::vector<std::string>& someLines, const std::string& aPart)
+  {
+    int locCount = 0;
+    for (const std::string& locLine : someLines)
+      locCount += locLine.find(aPart) != std::string::npos ? 1 : 0;
+    return locCount;
+  }
+  Listener myDebug;
+  Listener myErrors;
+};
+
+inline std::string ReadAll(const std::string& aPath)
+{
+  std::ifstream locIn(aPath, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& aPath, const std::string& aText)
+{
+  std::ofstream locOut(aPath, std::ios::binary | std::ios::trunc);
+  locOut << aText;
+}
+
+// The independent reader beside these tests.
+inline std::string CheckerScript()
+{
+  const char* locSource = std::getenv("ZAV_TEST_SOURCE_DIR");
+  return std::string(locSource ? locSource : ".") + "/zav/sy_common/navmesh/navmesh_check.py";
+}
+
+// Runs the checker on a file pair; returns its JSON report ("" when it did
+// not run).
+inline std::string RunChecker(const std::string& aWalkable, const std::string& aBlocking, float x0, float z0, float x1,
+                              float z1, const std::string& anOutput)
+{
+  char locCommand[4096];
+  std::snprintf(locCommand, sizeof(locCommand), "python3 '%s' check '%s' '%s' %.6f %.6f %.6f %.6f > '%s'",
+                CheckerScript().c_str(), aWalkable.c_str(), aBlocking.c_str(), x0, z0, x1, z1, anOutput.c_str());
+  if (std::system(locCommand) != 0)
+    return "";
+  return ReadAll(anOutput);
+}
+
 struct Mesh
 {
   Mesh() : myEdges(true, 20), myPolygons(&myEdges, true, 5) {}
