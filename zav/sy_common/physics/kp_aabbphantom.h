@@ -1,4 +1,5 @@
-// A box-shaped trigger volume handle; the box itself is set through KP_World.
+// A box-shaped trigger volume handle of the physics object interface; the
+// box itself is set through KP_World, which tells what enters it.
 #pragma once
 
 #include <cstdint>

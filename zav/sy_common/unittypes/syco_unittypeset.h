@@ -1,10 +1,8 @@
-// All unit types of a mission, keyed by the Adler-32 hash of their entry
-// names, with look-ups by hash, name and index, the filtered lists of the
-// purchase menus, reloading at run time and copies of a type under a new
-// name. The set owns its types and every document they were read from: a
-// reloaded document replaces the current one, but the documents before it
-// stay loaded until the set goes, so that no type ever points into freed
-// data.
+// All unit types of a mission keyed by the Adler-32 hash of their names, with
+// look-ups, the purchase menus' filtered lists, reloading and copies under new
+// names. The set owns its types and every document they were read from: the
+// documents a reload replaces stay loaded until the set goes, so that no type
+// ever points into freed data.
 #pragma once
 
 #include "kc_growingarray.h"
