@@ -71,6 +71,13 @@ namespace
     KC_ERROR("Motion file '%s' is not a valid motion: %s", aPath, aWhat);
     return false;
   }
+
+  // The duration answer of a refused file.
+  float locBad(const char* aPath, const char* aWhat)
+  {
+    locFail(aPath, aWhat);
+    return -1.0f;
+  }
 }
 
 ZAVO_SplinePath::ZAVO_SplinePath()
@@ -177,6 +184,105 @@ void ZAVO_SplinePath::SetDuration(float aSeconds)
   myTimeScale = aSeconds > 0.0f ? 1.0f / aSeconds : 1.0f;
 }
 
+bool ZAVO_SplinePath::ReadChannel(KF_File& aFile, const char* aPath, int aChannel,
+                                  std::vector<LoadRecord>& someRecords)
+{
+  const int c = aChannel;
+  KC_String locLine;
+  int locNumber = -1;
+  if (!aFile.ReadLine(locLine))
+    return locFail(aPath, "file ends before a channel");
+  const std::vector<KC_String> locChannel = locWords(locLine.GetString());
+  if (locChannel.size() != 2 || strcmp(locChannel[0].GetString(), "Channel") != 0 ||
+      !locParseInt(locChannel[1].GetString(), locNumber) || locNumber != c)
+    return locFail(aPath, "bad Channel line");
+  if (!aFile.ReadLine(locLine) || KC_StrCmpNoCase(locLine.GetString(), "{ Envelope") != 0)
+    return locFail(aPath, "no envelope");
+  int locNumKeys = 0;
+  if (!aFile.ReadLine(locLine) || !locParseInt(locLine.GetString(), locNumKeys) || locNumKeys < 1 ||
+      locNumKeys > MAX_KEYS)
+    return locFail(aPath, "bad key count");
+
+  std::vector<LoadRecord> locKeys((size_t)locNumKeys);
+  for (int k = 0; k < locNumKeys; ++k)
+  {
+    if (!aFile.ReadLine(locLine))
+      return locFail(aPath, "file ends inside an envelope");
+    const std::vector<KC_String> locKey = locWords(locLine.GetString());
+    if (locKey.size() != 9 || strcmp(locKey[0].GetString(), "Key") != 0)
+      return locFail(aPath, "a key line needs eight numbers");
+    int locSpan = 0;
+    if (!locParseInt(locKey[3].GetString(), locSpan) || locSpan < SPAN_TCB || locSpan > SPAN_STEPPED)
+      return locFail(aPath, "unsupported span type");
+    if (KC_AtoF(locKey[5].GetString()) != 0.0)
+      return locFail(aPath, "second span parameter is not 0");
+    LoadRecord& locRecord = locKeys[(size_t)k];
+    memset(&locRecord, 0, sizeof(locRecord));
+    locRecord.myValues[c] = (float)KC_AtoF(locKey[1].GetString());
+    float locTime = (float)KC_AtoF(locKey[2].GetString());
+    locRecord.myTime = locTime < 0.0f ? 0.0f : locTime;
+    locRecord.mySpanType = locSpan;
+    locRecord.mySecondValues[c] = (float)KC_AtoF(locKey[7].GetString());
+    if (!std::isfinite(locRecord.myTime) || !std::isfinite(locRecord.myValues[c]) ||
+        !std::isfinite(locRecord.mySecondValues[c]))
+      return locFail(aPath, "a key holds a number out of range");
+    if (k > 0)
+    {
+      const float locPrevious = locKeys[(size_t)k - 1].myTime;
+      if (locPrevious > 0.0f && locPrevious >= locRecord.myTime)
+        return locFail(aPath, "key times do not increase");
+    }
+  }
+
+  if (c == 0)
+    someRecords = locKeys;
+  else if (locNumKeys > 1)
+  {
+    if (someRecords.size() > 1 && someRecords.size() != (size_t)locNumKeys)
+      return locFail(aPath, "channels have different key counts");
+    if (someRecords.size() == 1)
+    {
+      const LoadRecord locSingle = someRecords[0];
+      someRecords.assign((size_t)locNumKeys, locSingle);
+      for (int k = 0; k < locNumKeys; ++k)
+      {
+        someRecords[(size_t)k].myTime = locKeys[(size_t)k].myTime;
+        someRecords[(size_t)k].mySpanType = locKeys[(size_t)k].mySpanType;
+      }
+    }
+    else
+    {
+      for (int k = 0; k < locNumKeys; ++k)
+      {
+        if (someRecords[(size_t)k].myTime != locKeys[(size_t)k].myTime ||
+            someRecords[(size_t)k].mySpanType != locKeys[(size_t)k].mySpanType)
+          return locFail(aPath, "channels disagree on key times or span types");
+      }
+    }
+    for (int k = 0; k < locNumKeys; ++k)
+    {
+      someRecords[(size_t)k].myValues[c] = locKeys[(size_t)k].myValues[c];
+      someRecords[(size_t)k].mySecondValues[c] = locKeys[(size_t)k].mySecondValues[c];
+    }
+  }
+  else
+  {
+    for (LoadRecord& locRecord : someRecords)
+    {
+      locRecord.myValues[c] = locKeys[0].myValues[c];
+      locRecord.mySecondValues[c] = locKeys[0].mySecondValues[c];
+    }
+  }
+
+  if (!aFile.ReadLine(locLine) || !KC_StartsWith(locLine.GetString(), "Behaviors "))
+    return locFail(aPath, "no Behaviors line");
+  if (locLine.GetLength() > 12 && locLine[12] == '2')
+    myLoopingFlag = 1;
+  if (!aFile.ReadLine(locLine) || strcmp(locLine.GetString(), "}") != 0)
+    return locFail(aPath, "envelope not closed");
+  return true;
+}
+
 float ZAVO_SplinePath::LoadFromFile(const char* aPath)
 {
   Free();
@@ -190,124 +296,35 @@ float ZAVO_SplinePath::LoadFromFile(const char* aPath)
 
   KC_String locLine;
   if (!locFile.ReadLine(locLine))
-    return locFail(locPath, "empty file"), -1.0f;
+    return locBad(locPath, "empty file");
   std::vector<KC_String> locHeader = locWords(locLine.GetString());
   if (locHeader.empty() || KC_StrCmpNoCase(locHeader[0].GetString(), "LWMO") != 0)
-    return locFail(locPath, "no LWMO header"), -1.0f;
+    return locBad(locPath, "no LWMO header");
   if (locHeader.size() < 2)
   {
     if (!locFile.ReadLine(locLine))
-      return locFail(locPath, "no version"), -1.0f;
+      return locBad(locPath, "no version");
     locHeader = locWords(locLine.GetString());
     locHeader.insert(locHeader.begin(), KC_String("LWMO"));
   }
   int locVersion = 0;
   if (locHeader.size() < 2 || !locParseInt(locHeader[1].GetString(), locVersion) || locVersion != 3)
-    return locFail(locPath, "version is not 3"), -1.0f;
+    return locBad(locPath, "version is not 3");
 
   if (!locFile.ReadLine(locLine) || !KC_StartsWith(locLine.GetString(), "NumChannels "))
-    return locFail(locPath, "no NumChannels line"), -1.0f;
+    return locBad(locPath, "no NumChannels line");
   int locNumChannels = 0;
   const std::vector<KC_String> locChannelWords = locWords(locLine.GetString());
   if (locChannelWords.size() != 2 || !locParseInt(locChannelWords[1].GetString(), locNumChannels) ||
       locNumChannels < 1 || locNumChannels > MAX_CHANNELS)
-    return locFail(locPath, "the channel count must lie in 1 to 9"), -1.0f;
+    return locBad(locPath, "the channel count must lie in 1 to 9");
   myLoopingFlag = 0;
 
   std::vector<LoadRecord> locRecords;
   for (int c = 0; c < locNumChannels; ++c)
   {
-    int locNumber = -1;
-    if (!locFile.ReadLine(locLine))
-      return locFail(locPath, "file ends before a channel"), -1.0f;
-    const std::vector<KC_String> locChannel = locWords(locLine.GetString());
-    if (locChannel.size() != 2 || strcmp(locChannel[0].GetString(), "Channel") != 0 ||
-        !locParseInt(locChannel[1].GetString(), locNumber) || locNumber != c)
-      return locFail(locPath, "bad Channel line"), -1.0f;
-    if (!locFile.ReadLine(locLine) || KC_StrCmpNoCase(locLine.GetString(), "{ Envelope") != 0)
-      return locFail(locPath, "no envelope"), -1.0f;
-    int locNumKeys = 0;
-    if (!locFile.ReadLine(locLine) || !locParseInt(locLine.GetString(), locNumKeys) || locNumKeys < 1 ||
-        locNumKeys > MAX_KEYS)
-      return locFail(locPath, "bad key count"), -1.0f;
-
-    std::vector<LoadRecord> locKeys((size_t)locNumKeys);
-    for (int k = 0; k < locNumKeys; ++k)
-    {
-      if (!locFile.ReadLine(locLine))
-        return locFail(locPath, "file ends inside an envelope"), -1.0f;
-      const std::vector<KC_String> locKey = locWords(locLine.GetString());
-      if (locKey.size() != 9 || strcmp(locKey[0].GetString(), "Key") != 0)
-        return locFail(locPath, "a key line needs eight numbers"), -1.0f;
-      int locSpan = 0;
-      if (!locParseInt(locKey[3].GetString(), locSpan) || locSpan < SPAN_TCB || locSpan > SPAN_STEPPED)
-        return locFail(locPath, "unsupported span type"), -1.0f;
-      if (KC_AtoF(locKey[5].GetString()) != 0.0)
-        return locFail(locPath, "second span parameter is not 0"), -1.0f;
-      LoadRecord& locRecord = locKeys[(size_t)k];
-      memset(&locRecord, 0, sizeof(locRecord));
-      locRecord.myValues[c] = (float)KC_AtoF(locKey[1].GetString());
-      float locTime = (float)KC_AtoF(locKey[2].GetString());
-      locRecord.myTime = locTime < 0.0f ? 0.0f : locTime;
-      locRecord.mySpanType = locSpan;
-      locRecord.mySecondValues[c] = (float)KC_AtoF(locKey[7].GetString());
-      if (!std::isfinite(locRecord.myTime) || !std::isfinite(locRecord.myValues[c]) ||
-          !std::isfinite(locRecord.mySecondValues[c]))
-        return locFail(locPath, "a key holds a number out of range"), -1.0f;
-      if (k > 0)
-      {
-        const float locPrevious = locKeys[(size_t)k - 1].myTime;
-        if (locPrevious > 0.0f && locPrevious >= locRecord.myTime)
-          return locFail(locPath, "key times do not increase"), -1.0f;
-      }
-    }
-
-    if (c == 0)
-      locRecords = locKeys;
-    else if (locNumKeys > 1)
-    {
-      if (locRecords.size() > 1 && locRecords.size() != (size_t)locNumKeys)
-        return locFail(locPath, "channels have different key counts"), -1.0f;
-      if (locRecords.size() == 1)
-      {
-        const LoadRecord locSingle = locRecords[0];
-        locRecords.assign((size_t)locNumKeys, locSingle);
-        for (int k = 0; k < locNumKeys; ++k)
-        {
-          locRecords[(size_t)k].myTime = locKeys[(size_t)k].myTime;
-          locRecords[(size_t)k].mySpanType = locKeys[(size_t)k].mySpanType;
-        }
-      }
-      else
-      {
-        for (int k = 0; k < locNumKeys; ++k)
-        {
-          if (locRecords[(size_t)k].myTime != locKeys[(size_t)k].myTime ||
-              locRecords[(size_t)k].mySpanType != locKeys[(size_t)k].mySpanType)
-            return locFail(locPath, "channels disagree on key times or span types"), -1.0f;
-        }
-      }
-      for (int k = 0; k < locNumKeys; ++k)
-      {
-        locRecords[(size_t)k].myValues[c] = locKeys[(size_t)k].myValues[c];
-        locRecords[(size_t)k].mySecondValues[c] = locKeys[(size_t)k].mySecondValues[c];
-      }
-    }
-    else
-    {
-      for (LoadRecord& locRecord : locRecords)
-      {
-        locRecord.myValues[c] = locKeys[0].myValues[c];
-        locRecord.mySecondValues[c] = locKeys[0].mySecondValues[c];
-      }
-    }
-
-    if (!locFile.ReadLine(locLine) || !KC_StartsWith(locLine.GetString(), "Behaviors "))
-      return locFail(locPath, "no Behaviors line"), -1.0f;
-    if (locLine.GetLength() > 12 && locLine[12] == '2')
-      myLoopingFlag = 1;
-    if (!locFile.ReadLine(locLine) || strcmp(locLine.GetString(), "}") != 0)
-      return locFail(locPath, "envelope not closed"), -1.0f;
+    if (!ReadChannel(locFile, locPath, c, locRecords))
+      return -1.0f;
   }
 
   if (locRecords.size() < 2)

@@ -8,6 +8,10 @@
 #include "kc_matrix44.h"
 #include "kc_vector3f.h"
 
+#include <vector>
+
+class KF_File;
+
 class ZAVO_SplinePath
 {
 public:
@@ -72,6 +76,9 @@ private:
   struct LoadRecord;
 
   static bool MakeKey(const char* aPath, char* anOut);
+  // One channel's envelope into the load records; false (logged) when it
+  // breaks the format.
+  bool ReadChannel(KF_File& aFile, const char* aPath, int aChannel, std::vector<LoadRecord>& someRecords);
   bool Build(const LoadRecord* someRecords, int aCount);
   void Free();
   int GetSpanType(const float* aKey) const;

@@ -293,7 +293,9 @@ TEST_F(UnitTypeSetTest, TypesComeOutAsTheDataSays)
   EXPECT_FLOAT_EQ(locTank->GetDevianceMultiplier(5), 1.0f);
   // Sounds from the shooter and the engine, empty texts skipped.
   std::vector<uint32_t> locSounds(locTank->GetSounds().begin(), locTank->GetSounds().end());
-  EXPECT_EQ(locSounds, (std::vector<uint32_t>{KC_Adler32Hash("bang"), KC_Adler32Hash("boom"), KC_Adler32Hash("vroom")}));
+  const std::vector<uint32_t> locExpectedSounds = {KC_Adler32Hash("bang"), KC_Adler32Hash("boom"),
+                                                   KC_Adler32Hash("vroom")};
+  EXPECT_EQ(locSounds, locExpectedSounds);
   // Selection, default state, immunity.
   EXPECT_TRUE(locTank->IsSelectable());
   const SYCO_UnitType* locTruck = locSet->GetUnitType("truck");
