@@ -3,6 +3,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_image.h"
+#include "kc_imagefactory.h"
 #include "ki_time.h"
 #include "syco_map.h"
 #include "zavai_terrainpolygon.h"
@@ -13,7 +14,6 @@
 #include "zavo_triangle_container.h"
 #include "zavo_triangulator.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,9 +29,12 @@ void CopyText(char* aTarget, const char* aSource)
   std::snprintf(aTarget, 1000, "%s", aSource ? aSource : "");
 }
 
-double NowSeconds()
+double SecondsSince(uint64_t aStart)
 {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  uint64_t locNow = 0;
+  KI_Time::GetTicks(&locNow);
+  const uint64_t locElapsed = locNow - aStart;
+  return KI_Time::TicksToSeconds(&locElapsed);
 }
 }  // namespace
 
@@ -111,7 +114,8 @@ bool ZAVAI_TriangleNavMeshBuilder::Build(int aPathType, const BoxList* someBoxes
 {
   KC_DEBUG("ZAVAI_TriangleNavMeshBuilder: Building mesh...");
   KC_DEBUG("ZAVAI_TriangleNavMeshBuilder: Grid: %dx%d = %dsquares.", myGridSize, myGridSize, myGridSize * myGridSize);
-  const double locStart = NowSeconds();
+  uint64_t locStart = 0;
+  KI_Time::GetTicks(&locStart);
   if (!myTerrainData || !myAreaData)
     return false;
   if (!someBoxes)
@@ -131,7 +135,7 @@ bool ZAVAI_TriangleNavMeshBuilder::Build(int aPathType, const BoxList* someBoxes
   CutBlockingMesh();
   CleanUp();
   const bool locWritten = WriteMeshes(aFileIndex);
-  KC_DEBUG("Cutting Time : %f", NowSeconds() - locStart);
+  KC_DEBUG("Cutting Time : %f", SecondsSince(locStart));
   return locWritten;
 }
 
@@ -239,7 +243,7 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
 
 void ZAVAI_TriangleNavMeshBuilder::WriteDebugImage(const char* aPattern, int aPathType) const
 {
-  if (!myDebugImageFolder[0])
+  if (!myDebugImageFolder[0] || !KC_ImageFactory::GetInstance())
     return;
   const int G = myGridSize;
   KC_Image* locImage = KC_Image::CreateImage(32, (unsigned)G, (unsigned)G);

@@ -91,6 +91,7 @@ public:
   bool LoadBuildingData(float aMargin);
 
   const int* GetTerrainData() const { return myTerrainData; }
+  int* GetTerrainDataForEditing() { return myTerrainData; }
   int GetGridSize() const { return myGridSize; }
   ZAVO_Triangle_Container* GetBlockingContainer() const { return myBlockingContainer; }
   ZAVO_Triangle_Container* GetWalkableContainer() const { return myWalkableContainer; }

@@ -19,10 +19,18 @@ import json
 import math
 import struct
 import sys
+import warnings
 
 from shapely.geometry import Point, Polygon, box
 from shapely.ops import unary_union
 from shapely.strtree import STRtree
+
+warnings.filterwarnings("ignore")
+
+# Coordinates are single-precision floats: points computed on a line lie up
+# to a few units of the last place (about 1e-4 world units on a map) beside
+# it. Flaws thinner than this are rounding, not faults.
+TOLERANCE = 1e-3
 
 
 class MeshError(Exception):
@@ -143,9 +151,11 @@ def check(walkable_path, blocking_path, playfield):
             continue
         if shape.area <= 1e-9:
             problems.append("walkable polygon %d has no area (%g)" % (p, shape.area))
-        if shape.convex_hull.area - shape.area > 1e-6 * max(1.0, shape.area):
-            problems.append("walkable polygon %d is not convex (hull %.9g, area %.9g)"
-                            % (p, shape.convex_hull.area, shape.area))
+        # Convex: the outline never strays from its convex hull.
+        hull_outline = shape.convex_hull.exterior
+        depth = max(hull_outline.distance(Point(v)) for v in shape.exterior.coords)
+        if depth > TOLERANCE:
+            problems.append("walkable polygon %d is not convex (%g inside its hull)" % (p, depth))
     # Walkable polygons do not overlap one another.
     geometries = [shape for _, shape, _ in walk_shapes]
     tree = STRtree(geometries)
@@ -172,14 +182,15 @@ def check(walkable_path, blocking_path, playfield):
         if blocking.contains(Point(c)):
             problems.append("walkable polygon %d has its centre (%g, %g) inside the blocking mesh" % (p, c[0], c[1]))
     field = box(*playfield)
-    uncovered = field.difference(unary_union([walkable, blocking])).area
-    report["uncovered"] = uncovered
-    if uncovered > 1e-2:
-        problems.append("walkable and blocking leave %g of the playfield uncovered" % uncovered)
-    both = walkable.intersection(blocking).area
-    report["walkable_in_blocking"] = both
-    if both > 1e-2:
-        problems.append("walkable and blocking overlap by %g" % both)
+    # Gaps and overlaps may only be slivers thinner than the tolerance.
+    uncovered = field.difference(unary_union([walkable, blocking]))
+    report["uncovered"] = uncovered.area
+    if uncovered.buffer(-TOLERANCE).area > 0.0:
+        problems.append("walkable and blocking leave %g of the playfield uncovered" % uncovered.area)
+    both = walkable.intersection(blocking)
+    report["walkable_in_blocking"] = both.area
+    if both.buffer(-TOLERANCE).area > 0.0:
+        problems.append("walkable and blocking overlap by %g" % both.area)
     return report
 
 

@@ -1,0 +1,164 @@
+#include "zavai_astar.h"
+
+#include "kc_assert.h"
+#include "zavai_path.h"
+#include "zavo_edge.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_navgeometry.h"
+
+ZAVAI_AStar* ZAVAI_AStar::ourInstance = nullptr;
+
+ZAVAI_AStar* ZAVAI_AStar::CreateInstance()
+{
+  KC_ASSERT(ourInstance == 0);
+  if (ourInstance)
+  {
+    ++ourInstance->myReferenceCount;
+    return ourInstance;
+  }
+  ZAVAI_AStar* locSearch = new ZAVAI_AStar();
+  if (!locSearch->myOpenList.Init(1000, 1000, true) || !locSearch->myTouchedList.Init(1000, 1000, false))
+  {
+    delete locSearch;
+    return nullptr;
+  }
+  ourInstance = locSearch;
+  ++ourInstance->myReferenceCount;
+  return ourInstance;
+}
+
+void ZAVAI_AStar::ReleaseInstance()
+{
+  if (!ourInstance)
+    return;
+  if (--ourInstance->myReferenceCount <= 0)
+  {
+    delete ourInstance;
+    ourInstance = nullptr;
+  }
+}
+
+ZAVAI_AStar::ZAVAI_AStar() : myBestPolygon(nullptr), myBestG(0.0f), myBestH(0.0f), myReferenceCount(0)
+{
+}
+
+ZAVAI_AStar::~ZAVAI_AStar()
+{
+}
+
+int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle_Container* aContainer,
+                          ZAVO_EdgeTriangle* aStart, ZAVAI_Path& aPath)
+{
+  (void)aContainer;
+  if (!aStart)
+    return RESULT_NONE;
+  aStart->mySearchFlags = ZAVO_EdgeTriangle::SEARCH_START | ZAVO_EdgeTriangle::SEARCH_REACHED;
+  myTouchedList.Add(aStart);
+  const float locH = aDefinition.Heuristic(aStart);
+  Insert(OpenEntry{aStart, 0.0f, locH});
+  myBestPolygon = aStart;
+  myBestG = 0.0f;
+  myBestH = locH;
+  const int locResult = Search(aDefinition, aPath);
+  Reset();
+  return locResult;
+}
+
+int ZAVAI_AStar::Search(const ZAVAI_AStarSearchDef& aDefinition, ZAVAI_Path& aPath)
+{
+  while (myOpenList.Count() > 0)
+  {
+    const OpenEntry locEntry = myOpenList.GetLast();
+    myOpenList.RemoveAtIndex(myOpenList.Count() - 1);
+    ZAVO_EdgeTriangle* p = locEntry.myPolygon;
+    if (p->mySearchFlags & ZAVO_EdgeTriangle::SEARCH_CLOSED)
+      continue;
+    if (aDefinition.IsGoal(p))
+    {
+      BuildPath(p, aPath);
+      return RESULT_FOUND;
+    }
+    p->mySearchFlags |= ZAVO_EdgeTriangle::SEARCH_CLOSED;
+    for (int i = 0; i < p->GetEdgeCount(); ++i)
+    {
+      ZAVO_EdgeTriangle* n = p->GetEdge(i)->GetOtherPolygon(p);
+      if (n && n->IsActive())
+        Expand(aDefinition, locEntry, n);
+    }
+  }
+  if (myBestPolygon->mySearchFlags & ZAVO_EdgeTriangle::SEARCH_START)
+    return RESULT_NONE;
+  BuildPath(myBestPolygon, aPath);
+  return RESULT_PARTIAL;
+}
+
+void ZAVAI_AStar::Expand(const ZAVAI_AStarSearchDef& aDefinition, const OpenEntry& anEntry,
+                         ZAVO_EdgeTriangle* aNeighbour)
+{
+  if (aNeighbour->mySearchFlags & ZAVO_EdgeTriangle::SEARCH_CLOSED)
+    return;
+  const float g = (float)((double)anEntry.myG +
+                          ZAVO_NavGeometry::Distance(aNeighbour->GetCentre(), anEntry.myPolygon->GetCentre()));
+  const float h = aDefinition.Heuristic(aNeighbour);
+  const float f = h + g;
+  if ((aNeighbour->mySearchFlags & ZAVO_EdgeTriangle::SEARCH_REACHED) && f > aNeighbour->mySearchCost)
+    return;
+  aNeighbour->mySearchFlags |= ZAVO_EdgeTriangle::SEARCH_REACHED;
+  aNeighbour->mySearchCost = f;
+  aNeighbour->mySearchParent = anEntry.myPolygon;
+  if (h < myBestH)
+  {
+    myBestPolygon = aNeighbour;
+    myBestG = g;
+    myBestH = h;
+  }
+  myTouchedList.Add(aNeighbour);
+  Insert(OpenEntry{aNeighbour, g, f});
+}
+
+void ZAVAI_AStar::Insert(const OpenEntry& anEntry)
+{
+  int locLow = 0;
+  int locHigh = myOpenList.Count() - 1;
+  while (locLow <= locHigh)
+  {
+    const int locMiddle = (locLow + locHigh + 1) / 2;
+    if (myOpenList[locMiddle].myF >= anEntry.myF)
+      locLow = locMiddle + 1;
+    else
+      locHigh = locMiddle - 1;
+  }
+  myOpenList.InsertItemAtIndex(locLow, anEntry);
+}
+
+void ZAVAI_AStar::BuildPath(ZAVO_EdgeTriangle* aPolygon, ZAVAI_Path& aPath)
+{
+  ZAVO_EdgeTriangle* p = aPolygon;
+  while (!(p->mySearchFlags & ZAVO_EdgeTriangle::SEARCH_START))
+  {
+    ZAVO_Edge* edge = nullptr;
+    for (int i = 0; i < p->GetEdgeCount() && !edge; ++i)
+    {
+      if (p->GetEdge(i)->Contains(p->mySearchParent))
+        edge = p->GetEdge(i);
+    }
+    KC_ASSERT(edge != NULL);
+    if (!edge)
+      return;
+    aPath.AddWaypoint(edge->GetMidPoint());
+    p = p->mySearchParent;
+  }
+  aPath.AddWaypoint(p->GetCentre());
+}
+
+void ZAVAI_AStar::Reset()
+{
+  for (int i = 0; i < myTouchedList.Count(); ++i)
+  {
+    myTouchedList[i]->mySearchFlags = 0;
+    myTouchedList[i]->mySearchParent = nullptr;
+  }
+  myTouchedList.RemoveAll();
+  myOpenList.RemoveAll();
+  myBestPolygon = nullptr;
+}

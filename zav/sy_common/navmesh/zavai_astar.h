@@ -1,0 +1,74 @@
+// A* search across the polygons of a walkable navigation mesh: the nodes are
+// polygons, the neighbours are the polygons across their edges, and the cost
+// is the distance between centres. The goal test and the heuristic come from
+// a search definition; the result is written into a waypoint path. The search
+// keeps its per-polygon state in the polygons, so one search runs at a time.
+#pragma once
+
+#include "kc_growingarray.h"
+
+class ZAVAI_Path;
+class ZAVO_EdgeTriangle;
+class ZAVO_Triangle_Container;
+
+class ZAVAI_AStarSearchDef
+{
+public:
+  virtual ~ZAVAI_AStarSearchDef() {}
+  virtual bool IsGoal(const ZAVO_EdgeTriangle* aPolygon) const = 0;
+  virtual float Heuristic(const ZAVO_EdgeTriangle* aPolygon) const = 0;
+  // Not used by the search.
+  virtual bool IsValid(const ZAVO_EdgeTriangle* aPolygon) const = 0;
+};
+
+class ZAVAI_AStar
+{
+public:
+  enum
+  {
+    RESULT_FOUND = 0,
+    RESULT_PARTIAL = 1,
+    RESULT_NONE = 2,
+  };
+
+  struct OpenEntry
+  {
+    ZAVO_EdgeTriangle* myPolygon;
+    float myG;
+    float myF;
+  };
+
+  // The shared instance, counted by its users; null when its lists cannot be
+  // reserved.
+  static ZAVAI_AStar* CreateInstance();
+  static void ReleaseInstance();
+  static ZAVAI_AStar* GetInstance() { return ourInstance; }
+
+  // 0: the goal was reached and the path filled (goal side first); 1: the
+  // path leads to the reached polygon nearest the goal; 2: nothing but the
+  // start was reached and the path is untouched.
+  int FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle_Container* aContainer,
+               ZAVO_EdgeTriangle* aStart, ZAVAI_Path& aPath);
+
+private:
+  ZAVAI_AStar();
+  ~ZAVAI_AStar();
+  ZAVAI_AStar(const ZAVAI_AStar&) = delete;
+  ZAVAI_AStar& operator=(const ZAVAI_AStar&) = delete;
+
+  int Search(const ZAVAI_AStarSearchDef& aDefinition, ZAVAI_Path& aPath);
+  void Expand(const ZAVAI_AStarSearchDef& aDefinition, const OpenEntry& anEntry, ZAVO_EdgeTriangle* aNeighbour);
+  void Insert(const OpenEntry& anEntry);
+  void BuildPath(ZAVO_EdgeTriangle* aPolygon, ZAVAI_Path& aPath);
+  void Reset();
+
+  // Kept in descending f and popped from the end; equal f pops the latest.
+  KC_GrowingArray<OpenEntry> myOpenList;
+  KC_GrowingArray<ZAVO_EdgeTriangle*> myTouchedList;
+  ZAVO_EdgeTriangle* myBestPolygon;
+  float myBestG;
+  float myBestH;
+  int myReferenceCount;
+
+  static ZAVAI_AStar* ourInstance;
+};
