@@ -204,35 +204,7 @@ bool SYCO_UnitType::Reload(const Zek* aNode, int anIndex)
   if (!aNode)
     return false;
   mySourceNode = aNode;
-  myTeam = ZAVO_Teams::GetFactionId(aNode->GetMemberValue("myTeam", 2));
-  myType = GetTypeFromName(aNode->GetMemberValue("myType", 2));
-  myRoleType = GetRoleTypeFromName(aNode->GetMemberValue("myRoleType", 2));
-  myUnitCategory = GetUnitCategoryFromName(aNode->GetMemberValue("myUnitCategory", 2));
-  myCombinedType = GetCombinedTypeFromName(aNode->GetMemberValue("myCombinedType", 2));
-  myRadius = aNode->GetMemberValueFloat("myRadius", 2);
-  myRadius2 = myRadius * myRadius;
-  mySelectionRadius = aNode->GetMemberValueFloat("mySelectionRadius", 2);
-  if (mySelectionRadius <= 0.0f)
-    mySelectionRadius = myRadius;
-  myWaterTrailWidth = aNode->GetMemberValueFloat("myRep.myWaterTrailWidth", 2);
-
-  float locMultiplier = myGlobalValues ? myGlobalValues->GetUnitHealthMultiplier() : 1.0f;
-  if (myTeam == ZAVO_Teams::GetFactionId("USSR"))
-  {
-    const Zek* locZavData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
-    if (locZavData)
-      locMultiplier *= locZavData->GetMemberValueFloat("mySPHealthModifier");
-  }
-  myHealth = (int)(aNode->GetMemberValueFloat("myHealth", 2) * locMultiplier);
-
-  myMaintenance = aNode->GetMemberValueInt("myMaintenance", 2);
-  myPresence = aNode->GetMemberValueInt("myPresence", 2);
-  myCost = aNode->GetMemberValueInt("myCost", 2);
-  myScore = aNode->GetMemberValueInt("myScore", 2);
-  if (myScore == 0)
-    myScore = myCost;
-  myUnitFeedbackType = locHashOf(aNode, "myUnitFeedbackType");
-
+  ReadNumbers(aNode);
   if (!ReadRoleData(aNode))
     return false;
 
@@ -286,6 +258,38 @@ bool SYCO_UnitType::Reload(const Zek* aNode, int anIndex)
 
   myIndex = anIndex;
   return ReadSpawnModel(aNode);
+}
+
+void SYCO_UnitType::ReadNumbers(const Zek* aNode)
+{
+  myTeam = ZAVO_Teams::GetFactionId(aNode->GetMemberValue("myTeam", 2));
+  myType = GetTypeFromName(aNode->GetMemberValue("myType", 2));
+  myRoleType = GetRoleTypeFromName(aNode->GetMemberValue("myRoleType", 2));
+  myUnitCategory = GetUnitCategoryFromName(aNode->GetMemberValue("myUnitCategory", 2));
+  myCombinedType = GetCombinedTypeFromName(aNode->GetMemberValue("myCombinedType", 2));
+  myRadius = aNode->GetMemberValueFloat("myRadius", 2);
+  myRadius2 = myRadius * myRadius;
+  mySelectionRadius = aNode->GetMemberValueFloat("mySelectionRadius", 2);
+  if (mySelectionRadius <= 0.0f)
+    mySelectionRadius = myRadius;
+  myWaterTrailWidth = aNode->GetMemberValueFloat("myRep.myWaterTrailWidth", 2);
+
+  float locMultiplier = myGlobalValues ? myGlobalValues->GetUnitHealthMultiplier() : 1.0f;
+  if (myTeam == ZAVO_Teams::GetFactionId("USSR"))
+  {
+    const Zek* locZavData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+    if (locZavData)
+      locMultiplier *= locZavData->GetMemberValueFloat("mySPHealthModifier");
+  }
+  myHealth = (int)(aNode->GetMemberValueFloat("myHealth", 2) * locMultiplier);
+
+  myMaintenance = aNode->GetMemberValueInt("myMaintenance", 2);
+  myPresence = aNode->GetMemberValueInt("myPresence", 2);
+  myCost = aNode->GetMemberValueInt("myCost", 2);
+  myScore = aNode->GetMemberValueInt("myScore", 2);
+  if (myScore == 0)
+    myScore = myCost;
+  myUnitFeedbackType = locHashOf(aNode, "myUnitFeedbackType");
 }
 
 bool SYCO_UnitType::ReadRoleData(const Zek* aNode)

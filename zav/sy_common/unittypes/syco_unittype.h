@@ -212,6 +212,8 @@ public:
   const SYCO_SoundInfo& GetSpawnSound() const { return mySpawnSound; }
 
 private:
+  // Team, classification, sizes, health, costs and score.
+  void ReadNumbers(const Zek* aNode);
   bool ReadRoleData(const Zek* aNode);
   bool ReadExperienceLevels(const Zek* aNode);
   void ReadParasitePass();
