@@ -171,6 +171,11 @@ TEST_F(MissionTest, MissingTypesAndSlotFilesFail)
   EXPECT_EQ(locLog.CountErrors("ZAVO_PropTypeSet::Init(): failed to find prop type data 'castle'"), 1);
   EXPECT_EQ(ZAVO_BuildingTypeSet::Create(locBroken.get()), nullptr);
   EXPECT_EQ(locLog.CountErrors("Failed to find building type data 'castle'"), 1);
+  ZavAssertCatcher locCatcher;
+  SYCO_SlotManager locSlots;
+  EXPECT_FALSE(locSlots.Init(locBroken.get()));
+  EXPECT_EQ(locCatcher.Count(), 1);
+  EXPECT_EQ(locLog.CountErrors("SYCO_SlotManager::Init(): failed to find building type data 'castle'"), 1);
 }
 
 TEST_F(MissionTest, UnitTypeSetFromTheMissionsFile)
