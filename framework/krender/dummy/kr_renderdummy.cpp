@@ -3,6 +3,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
+#include "kr_expvariabletable.h"
 #include "kr_renderfactory.h"
 #include "kr_texture.h"
 
@@ -115,6 +116,7 @@ bool KR_RenderDummy::Create(const KR_RenderSettings& someSettings)
   }
   KR_RenderDummy* locRender = new KR_RenderDummy();
   ourInstance = locRender;
+  KR_ExpVariableTable::Create();
   if (!locRender->Init(someSettings))
   {
     KC_ERROR("TECHTEAM: The dummy renderer could not be initialised");
@@ -159,6 +161,7 @@ KR_RenderDummy::~KR_RenderDummy()
   if (myGetYShader)
     myGetYShader->Release();
   delete[] static_cast<uint8_t*>(myLockedTexture);
+  KR_ExpVariableTable::Destroy();
 }
 
 void KR_RenderDummy::ResetStatistics()

@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "ki_time.h"
+#include "kr_expvariabletable.h"
 #include "kr_indexbuffer.h"
 #include "kr_modelmesh.h"
 #include "kr_motionspline.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -76,6 +78,8 @@ KR_ModelInstance::~KR_ModelInstance()
 {
   for (Bone& locBone : myBones)
     delete locBone.myBlend;
+  for (KR_ExpFunc* locExpression : myExpressions)
+    delete locExpression;
   if (myTemplate)
     myTemplate->Release();
 }
@@ -108,6 +112,14 @@ bool KR_ModelInstance::SetTemplate(KR_TemplateObject* aTemplate)
   myCompoundTimes.assign(aTemplate->myCompoundStateInfos.size(), CompoundTime{-1.0f, -1.0f});
   myCompoundCache.assign(aTemplate->myCompoundStateInfos.size(), CompoundCache{-1, 0});
   myRadius = aTemplate->myRadius;
+  for (const std::string& locText : aTemplate->myExpressions)
+  {
+    char locBuffer[1024];
+    snprintf(locBuffer, sizeof(locBuffer), "%s", locText.c_str());
+    KR_ExpFunc* locRoot = nullptr;
+    KR_ExpVariableTable::Parse(locBuffer, &locRoot);
+    myExpressions.push_back(locRoot);
+  }
   SetState(0, -1, false, true);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class KR_ExpFunc;
 class KR_QuaternionBlend;
 class KR_TemplateObject;
 class KR_ModelMesh;
@@ -54,6 +55,9 @@ public:
   static float (*ourRandom)();
 
   KC_Matrix44 myMatrix;
+  // One compiled tree per expression text of the template; null for a text
+  // that was rejected.
+  std::vector<KR_ExpFunc*> myExpressions;
   uint32_t myId;
   uint32_t myColor;
 

@@ -198,7 +198,7 @@ def build(version, damage=None):
     summary.append('particle 0 fx/spark WALK 0.1')
     summary.append('particle -1 fx/dust STND 0.0')
 
-    exprs = ['ST0 = 1', 'ST1 = ST0 + 2']
+    exprs = ['ST0(1)', 'ST1(ADD(ST0,2))']
     out += u32(len(exprs)) + u32(0) + b''.join(cstr(e) for e in exprs)
     summary.append('expressions 2')
 
