@@ -5,6 +5,7 @@
 #include "kc_misc.h"
 #include "kr_expvariabletable.h"
 #include "kr_renderfactory.h"
+#include "kf_file.h"
 #include "kr_texture.h"
 
 #include <cstring>
@@ -293,10 +294,87 @@ bool KR_RenderDummy::PrepareTexture(KR_Texture* aTexture, void* const* someLevel
   return true;
 }
 
+bool KR_RenderDummy::ReadDdsHeader(const uint8_t* someBytes, uint32_t aSize, int aQuality, uint32_t aTextureFlags,
+                                   KR_DdsHeaderInfo& anInfo)
+{
+  if (!someBytes || aSize < 128 || memcmp(someBytes, "DDS ", 4) != 0)
+    return false;
+  auto locWord = [someBytes](int anOffset) {
+    const uint8_t* p = someBytes + 4 + anOffset;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  };
+  const uint32_t locFlags = locWord(4);
+  const int locHeight = int(locWord(8));
+  const int locWidth = int(locWord(12));
+  const uint32_t locMipCount = locWord(24);
+  const uint32_t locFormatFlags = locWord(76);
+  const uint32_t locFourCC = locWord(80);
+  const uint32_t locCaps = locWord(104);
+  if ((locFlags & 0x1007) != 0x1007)
+    return false;
+  int locCode = 0;
+  if (locFormatFlags & 0x4)
+  {
+    if (locFourCC == 0x31545844)  // "DXT1"
+      locCode = 1;
+    else if (locFourCC == 0x33545844)
+      locCode = 3;
+    else if (locFourCC == 0x35545844)
+      locCode = 5;
+    else
+      return false;
+  }
+  else if (!(locFormatFlags & 0x80000) && !(locFormatFlags & 0x40))
+    return false;
+  const bool locMipmapped = (locFlags & 0x20000) != 0;
+  if ((locCaps & (locMipmapped ? 0x401008u : 0x1000u)) != (locMipmapped ? 0x401008u : 0x1000u))
+    return false;
+  auto locHalvesToFour = [](int aValue) {
+    if (aValue < 4)
+      return false;
+    while (aValue > 4 && (aValue & 1) == 0)
+      aValue >>= 1;
+    return aValue == 4;
+  };
+  if (!locHalvesToFour(locWidth) || !locHalvesToFour(locHeight))
+    return false;
+  const int locLevels = locMipmapped ? int(locMipCount > 0 && locMipCount < 32 ? locMipCount : 1) : 1;
+  const bool locKeepAll = (aTextureFlags & (0x80 | 0x2400)) != 0;
+  anInfo = KR_DdsHeaderInfo{locWidth, locHeight, locCode, 0, 0, 0};
+  int locLevelWidth = locWidth, locLevelHeight = locHeight;
+  for (int i = 0; i < locLevels; ++i)
+  {
+    if (i >= aQuality || i == locLevels - 1 || locKeepAll)
+    {
+      if (anInfo.myLoadedLevels == 0)
+        anInfo.myWidth = locLevelWidth, anInfo.myHeight = locLevelHeight;
+      ++anInfo.myLoadedLevels;
+    }
+    const int locMinimum = locCode != 0 ? 4 : 1;
+    locLevelWidth = locLevelWidth / 2 < locMinimum ? locMinimum : locLevelWidth / 2;
+    locLevelHeight = locLevelHeight / 2 < locMinimum ? locMinimum : locLevelHeight / 2;
+  }
+  return true;
+}
+
 bool KR_RenderDummy::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
 {
-  // Nothing is drawn, so there is no special texture to make.
-  return false;
+  // Only the header is read: nothing is drawn, but the sizes count.
+  if (!aTexture || !aName || (aTexture->GetFlags() & 0x8))
+    return false;
+  KC_String locPath;
+  locPath.Format("%s.dds", aName);
+  KF_File locFile;
+  uint8_t locHeader[128];
+  if (!locFile.Open(locPath, KF_File::OPEN_READ) || locFile.GetSize() < sizeof(locHeader) ||
+      !locFile.Read(locHeader, sizeof(locHeader)))
+    return false;
+  KR_DdsHeaderInfo locInfo;
+  if (!ReadDdsHeader(locHeader, sizeof(locHeader), myRenderSettings.myTextureQuality, aTexture->GetFlags(), locInfo))
+    return false;
+  aTexture->SetSourceSize(locInfo.mySourceWidth, locInfo.mySourceHeight);
+  aTexture->SetAllocatedSize(locInfo.myWidth, locInfo.myHeight);
+  return PrepareTexture(aTexture, nullptr, locInfo.myLoadedLevels, locInfo.myFormatCode);
 }
 
 void KR_RenderDummy::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference,

@@ -69,9 +69,27 @@ struct KR_DrawStatistics
   int64_t myFrames;
 };
 
+// What the header of a ".dds" file says about the levels a texture loads.
+struct KR_DdsHeaderInfo
+{
+  int mySourceWidth;
+  int mySourceHeight;
+  int myFormatCode;  // 0 uncompressed, 1 DXT1, 3 DXT3, 5 DXT5
+  int myLoadedLevels;
+  int myWidth;       // size of the first loaded level
+  int myHeight;
+};
+
 class KR_RenderDummy : public KR_Render
 {
 public:
+  // Reads the 128 header bytes of a DDS file; false for a header that is not
+  // "DDS ", lacks the size and format flags, has an unknown pixel format or
+  // a size that does not halve down to 4. aQuality levels are skipped unless
+  // aTextureFlags keep every level.
+  static bool ReadDdsHeader(const uint8_t* someBytes, uint32_t aSize, int aQuality, uint32_t aTextureFlags,
+                            KR_DdsHeaderInfo& anInfo);
+
   // Registers the creation function of renderer type 0 with the factory.
   static void Register();
   // Constructs the renderer as the singleton and runs Init; false when a

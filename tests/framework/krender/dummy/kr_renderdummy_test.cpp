@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace
 {
   class RenderDummyTest : public ::testing::Test
@@ -143,4 +146,70 @@ TEST_F(RenderDummyTest, ResizeAndUpdateReloadBuffers)
   EXPECT_TRUE(myRender->Update(0));
   EXPECT_EQ(locReloads, 2);
   myRender->DestroyVertexBuffer(locBuffer);
+}
+
+namespace
+{
+  std::vector<uint8_t> locDdsHeader(int aWidth, int aHeight, const char* aFourCC, int aMips)
+  {
+    std::vector<uint8_t> locBytes(128, 0);
+    auto locPut = [&](int anOffset, uint32_t aValue) { memcpy(locBytes.data() + 4 + anOffset, &aValue, 4); };
+    memcpy(locBytes.data(), "DDS ", 4);
+    locPut(0, 124);
+    locPut(4, 0x1007 | (aMips > 1 ? 0x20000 : 0));
+    locPut(8, uint32_t(aHeight));
+    locPut(12, uint32_t(aWidth));
+    locPut(24, uint32_t(aMips));
+    locPut(72, 32);
+    if (aFourCC)
+    {
+      locPut(76, 0x4);
+      memcpy(locBytes.data() + 4 + 80, aFourCC, 4);
+    }
+    else
+      locPut(76, 0x40);
+    locPut(104, aMips > 1 ? 0x401008 : 0x1000);
+    return locBytes;
+  }
+}
+
+TEST(RenderDummyDds, HeaderTable)
+{
+  struct Case
+  {
+    int myWidth, myHeight;
+    const char* myFourCC;
+    int myMips, myQuality;
+    bool myValid;
+    int myLevels, myLoadedWidth, myLoadedHeight, myCode;
+  };
+  const Case locCases[] = {
+    {16, 8, "DXT5", 5, 1, true, 4, 8, 4, 5},
+    {16, 8, "DXT5", 5, 0, true, 5, 16, 8, 5},
+    {12, 12, "DXT1", 1, 0, false, 0, 0, 0, 0},
+    {64, 32, nullptr, 1, 2, true, 1, 64, 32, 0},
+    {64, 64, "DXT2", 1, 0, false, 0, 0, 0, 0},
+    {2, 2, nullptr, 1, 0, false, 0, 0, 0, 0},
+  };
+  for (const Case& locCase : locCases)
+  {
+    const std::vector<uint8_t> locHeader = locDdsHeader(locCase.myWidth, locCase.myHeight, locCase.myFourCC, locCase.myMips);
+    KR_DdsHeaderInfo locInfo{};
+    EXPECT_EQ(KR_RenderDummy::ReadDdsHeader(locHeader.data(), uint32_t(locHeader.size()), locCase.myQuality, 0, locInfo),
+              locCase.myValid) << locCase.myWidth << "x" << locCase.myHeight;
+    if (!locCase.myValid)
+      continue;
+    EXPECT_EQ(locInfo.myLoadedLevels, locCase.myLevels);
+    EXPECT_EQ(locInfo.myWidth, locCase.myLoadedWidth);
+    EXPECT_EQ(locInfo.myHeight, locCase.myLoadedHeight);
+    EXPECT_EQ(locInfo.myFormatCode, locCase.myCode);
+  }
+  // Textures that keep every level ignore the quality setting.
+  const std::vector<uint8_t> locHeader = locDdsHeader(16, 8, "DXT5", 5);
+  KR_DdsHeaderInfo locInfo{};
+  ASSERT_TRUE(KR_RenderDummy::ReadDdsHeader(locHeader.data(), 128, 3, 0x80, locInfo));
+  EXPECT_EQ(locInfo.myLoadedLevels, 5);
+  std::vector<uint8_t> locNotDds = locHeader;
+  locNotDds[0] = 'X';
+  EXPECT_FALSE(KR_RenderDummy::ReadDdsHeader(locNotDds.data(), 128, 0, 0, locInfo));
 }
