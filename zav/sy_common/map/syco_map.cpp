@@ -6,6 +6,7 @@
 #include "kc_imagefactory.h"
 #include "kc_string.h"
 #include "kf_file.h"
+#include "kr_math.h"
 #include "syco_grid.h"
 #include "syco_missioninfo.h"
 #include "syco_zekreaders.h"
@@ -15,10 +16,6 @@
 #include <cstring>
 #include <new>
 
-#if __has_include("kr_math.h")
-#include "kr_math.h"
-#define SYCO_HAVE_KR_MATH 1
-#endif
 
 SYCO_Map* SYCO_Map::ourInstance = nullptr;
 
@@ -32,19 +29,7 @@ namespace
   KC_Vector3f DirectionFromAngles(float aHeadingDegrees, float aPitchDegrees)
   {
     KC_Vector3f locDirection;
-#ifdef SYCO_HAVE_KR_MATH
     KR_MathUtil::GetDirectionFromAngles(locDirection, aHeadingDegrees, aPitchDegrees);
-#else
-    float locHeading = aHeadingDegrees + 180.0f;
-    while (locHeading > 360.0f)
-      locHeading -= 360.0f;
-    while (locHeading < 0.0f)
-      locHeading += 360.0f;
-    const float h = locHeading * 0.017453292f;
-    const float p = aPitchDegrees * 0.017453292f;
-    locDirection.Set(-sinf(h) * cosf(p), -sinf(p), -cosf(h) * cosf(p));
-    locDirection.NormalizeSafe();
-#endif
     return locDirection;
   }
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -242,6 +243,31 @@ TEST(SycoMapFiles, RefusedFiles)
   EXPECT_FALSE(locMap.IntersectGround(KC_Vector3f(10, 10, 10), KC_Vector3f(10, -10, 10), locHit, false));
 }
 
+TEST(SycoMapFiles, DebugDumpOfTheHighBytes)
+{
+  SycoEnsureImageFactory();
+  ZavTempDir locDir;
+  std::vector<unsigned char> locRaw(513 * 513 * 2, 0);
+  locRaw[(513 * 7 + 512 - 3) * 2 + 1] = 0x9A;  // map sample (3, 7)
+  ASSERT_TRUE(SycoWriteBinaryFile(locDir.File("dump.raw"), locRaw));
+  SYCO_Map locMap;
+  ASSERT_TRUE(locMap.LoadHeightMap(locDir.File("dump.raw").c_str()));
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  EXPECT_TRUE(locMap.DebugWriteHeightMap("ds.tga", false));
+  EXPECT_TRUE(std::filesystem::exists("server.txt"));
+  // Compared with itself, nothing differs.
+  EXPECT_TRUE(locMap.DebugWriteHeightMap("again.tga", true));
+  std::unique_ptr<KC_Image> locDiff(KC_Image::Load("diff.tga", 8));
+  std::unique_ptr<KC_Image> locDump(KC_Image::Load("ds.tga", 8));
+  std::filesystem::current_path(locOld);
+  ASSERT_TRUE(locDiff);
+  ASSERT_TRUE(locDump);
+  EXPECT_EQ(locDump->GetData()[7 * 513 + 3], 0x9A);
+  for (int i = 0; i < 513 * 513; i += 37)
+    EXPECT_EQ(locDiff->GetData()[i], 0);
+}
+
 // ---- GetY objects ----------------------------------------------------------------
 
 namespace
@@ -366,6 +392,16 @@ TEST_F(SycoGetYTest, MapRegistryAndObjectHeights)
     ZavAssertCatcher locCatcher;
     locMap.RemoveGetYObject(locRamp);
     EXPECT_EQ(locCatcher.Count(), 1);
+  }
+  // An object reaching outside the grid's range is an assertion of the grid.
+  {
+    std::unique_ptr<ZAVO_GetYObject> locOutside(
+      ZAVO_GetYObject::Create(myDir.File("ramp.lwo").c_str(), KC_Vector3f(-1070, 20, 300), KC_Vector3f(0, 0, 0)));
+    ASSERT_TRUE(locOutside);
+    ZavAssertCatcher locCatcher;
+    ASSERT_TRUE(locMap.AddGetYObject(locOutside.get()));
+    EXPECT_EQ(locCatcher.Count(), 1);
+    locMap.RemoveGetYObject(locOutside.get());
   }
   // Removing by an unknown key does nothing; the map destroys what stays.
   locMap.RemoveGetYObjectByKey(12345);

@@ -364,6 +364,23 @@ TEST_F(SycoMissionTest, TheMapOfTheMission)
   EXPECT_EQ(SYCO_Map::GetInstance(), nullptr);
 }
 
+TEST_F(SycoMissionTest, ARigidImageOfAnotherSizeIsIgnored)
+{
+  std::unique_ptr<KC_Image> locRigid(KC_Image::CreateImage(8, 512, 512));
+  ASSERT_TRUE(locRigid);
+  locRigid->Fill(200);
+  ASSERT_TRUE(locRigid->Save((myDir.Path() + "/maps/testmap/rigid.tga").c_str()));
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(myFixture.myMission.c_str()));
+  SYCO_Map* locMap = SYCO_Map::Create(locMission);
+  ASSERT_TRUE(locMap);
+  ASSERT_EQ(locMap->GetRigidMapSize().x, 256);
+  for (int i = 0; i < 256 * 256; i += 53)
+    EXPECT_EQ(locMap->GetRigidMap()[i], 0);
+  SYCO_Map::Release();
+}
+
 TEST(SycoMissionMissingType, AMissingPropTypeFailsTheMap)
 {
   SycoEnsureImageFactory();

@@ -1,6 +1,8 @@
 // The faction table and the teams object.
 #include "zavo_teams.h"
 
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
 #include "syco_testsupport.h"
 #include "zav_testutil.h"
 #include "zek.h"
@@ -97,4 +99,21 @@ TeamList myTeams
   EXPECT_EQ(d0->myUnitBits.GetNumIndices(), 512u);
   EXPECT_STREQ(t.GetDescription(1)->myWinScreenBackground, "win.tga");
   EXPECT_EQ(t.GetDescription(2), nullptr);
+}
+
+TEST(ZavoTeams, CreateReadsTheGameDataTeams)
+{
+  ZavTempDir locDir;
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(locDir.Path()));
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  std::unique_ptr<ZAVO_Teams> locTeams(ZAVO_Teams::Create());
+  ASSERT_TRUE(locTeams);
+  EXPECT_EQ(locTeams->GetNumDescriptions(), 2);
+  EXPECT_STREQ(locTeams->GetDescription(1)->myIconPrefab, "red.tga");
+  SYCO_Directory::Destroy();
+  // Without game data the teams object has no descriptions.
+  std::unique_ptr<ZAVO_Teams> locBare(ZAVO_Teams::Create());
+  ASSERT_TRUE(locBare);
+  EXPECT_EQ(locBare->GetNumDescriptions(), 0);
 }
