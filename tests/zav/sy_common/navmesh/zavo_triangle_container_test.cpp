@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 using navtest::CheckMesh;
 using navtest::Join;
@@ -87,4 +91,263 @@ TEST(ZAVO_Triangle_Container, RandomCutsKeepTheMeshSound)
   EXPECT_EQ(Join(CheckMesh(m.myPolygons)), "");
   EXPECT_NEAR(navtest::TotalArea(m.myPolygons), locExpected, 0.1);
   EXPECT_LT(m.myPolygons.GetTriangleCount(), 2048);
+}
+
+// ---- Files ---------------------------------------------------------------------------------------------
+
+namespace
+{
+// A mesh file image made by hand: edges as (x0, z0, x1, z1) with the stored
+// direction second minus first unless given, polygons as edge index lists.
+struct FileImage
+{
+  std::string myBytes;
+  void U32(uint32_t v)
+  {
+    for (int i = 0; i < 4; ++i)
+      myBytes.push_back((char)((v >> (8 * i)) & 0xFF));
+  }
+  void U16(uint16_t v)
+  {
+    myBytes.push_back((char)(v & 0xFF));
+    myBytes.push_back((char)(v >> 8));
+  }
+  void F32(float f)
+  {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    U32(b);
+  }
+};
+
+std::string MakeFile(const std::vector<std::array<float, 4>>& someEdges,
+                     const std::vector<std::vector<uint32_t>>& somePolygons)
+{
+  FileImage f;
+  f.U32((uint32_t)someEdges.size());
+  f.U32((uint32_t)somePolygons.size());
+  for (const auto& e : someEdges)
+  {
+    for (float v : e)
+      f.F32(v);
+    f.F32(e[2] - e[0]);
+    f.F32(e[3] - e[1]);
+  }
+  for (const auto& p : somePolygons)
+  {
+    f.U16((uint16_t)p.size());
+    for (uint32_t i : p)
+      f.U32(i);
+  }
+  return f.myBytes;
+}
+
+// A regular polygon of n sides as a mesh file.
+std::string MakeRegularPolygonFile(int n)
+{
+  std::vector<std::array<float, 4>> locEdges;
+  std::vector<uint32_t> locPolygon;
+  std::vector<KC_Vector2f> locPoints;
+  for (int i = 0; i < n; ++i)
+  {
+    const double a = 2.0 * 3.14159265358979 * i / n;
+    locPoints.push_back(KC_Vector2f((float)(500.0 + 400.0 * std::cos(a)), (float)(500.0 + 400.0 * std::sin(a))));
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    const KC_Vector2f& a = locPoints[(size_t)i];
+    const KC_Vector2f& b = locPoints[(size_t)((i + 1) % n)];
+    locEdges.push_back({a.x, a.y, b.x, b.y});
+    locPolygon.push_back((uint32_t)i);
+  }
+  return MakeFile(locEdges, {locPolygon});
+}
+}  // namespace
+
+TEST(ZAVO_Triangle_Container, WriteReadWriteGivesTheSameBytes)
+{
+  ZavTempDir locDir;
+  Mesh m;
+  navtest::AddGrid(m, 0.0f, 0.0f, 1536.0f, 32);
+  navtest::CutOut(m, {40.0f, 40.0f}, {200.0f, 60.0f}, {90.0f, 300.0f});
+  navtest::CutOut(m, {700.0f, 700.0f}, {760.0f, 720.0f}, {710.0f, 790.0f});
+  m.myPolygons.Optimize();
+  // Some polygons inactive: they are written and come back active.
+  m.myPolygons.DeactivateInCircle(600.0f, 1000.0f, 1000.0f);
+  ASSERT_GT(m.myPolygons.GetDeactivatedCount(), 0);
+  ASSERT_TRUE(m.myPolygons.Write(locDir.File("a.p3f").c_str()));
+  // Split edges keep the direction of the line they were first made on.
+  int locSplit = 0;
+  for (int i = 0; i < m.myEdges.GetEdgeCount(); ++i)
+  {
+    const ZAVO_Edge* e = m.myEdges.GetEdge(i);
+    if (!(e->myDirection == e->myPoints[1] - e->myPoints[0]))
+      ++locSplit;
+  }
+  EXPECT_GT(locSplit, 0);
+
+  Mesh r;
+  navtest::AddGrid(r, 0.0f, 0.0f, 100.0f, 4);  // replaced completely
+  ASSERT_TRUE(r.myPolygons.Read(locDir.File("a.p3f").c_str()));
+  EXPECT_EQ(r.myPolygons.GetTriangleCount(), m.myPolygons.GetTriangleCount());
+  EXPECT_EQ(r.myEdges.GetEdgeCount(), m.myEdges.GetEdgeCount());
+  for (int i = 0; i < r.myPolygons.GetTriangleCount(); ++i)
+    EXPECT_TRUE(r.myPolygons.GetTriangleAt(i)->IsActive());
+  ASSERT_TRUE(r.myPolygons.Write(locDir.File("b.p3f").c_str()));
+  EXPECT_EQ(navtest::ReadAll(locDir.File("a.p3f")), navtest::ReadAll(locDir.File("b.p3f")));
+  EXPECT_EQ(Join(CheckMesh(r.myPolygons)), "");
+  EXPECT_NE(r.myPolygons.GetTriangle(KC_Vector2f(1000.0f, 1000.0f)), nullptr);
+}
+
+TEST(ZAVO_Triangle_Container, DamagedFilesAreRefusedAndTheMeshIsKept)
+{
+  ZavTempDir locDir;
+  const std::string locGood = MakeFile({{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}},
+                                       {{0, 1, 2}, {3, 4, 1}});
+  const std::string locSquare =
+    MakeFile({{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}}, {{0, 1, 2, 3}, {0, 1, 2, 3}});
+  struct Case
+  {
+    const char* myName;
+    std::string myBytes;
+    const char* myError;
+  };
+  std::string locLong = locGood;
+  locLong.push_back(0);
+  std::string locBadNaN = locGood;
+  const float locNaN = std::nanf("");
+  std::memcpy(&locBadNaN[8], &locNaN, 4);
+  const std::vector<Case> locCases = {
+    {"empty", "", "cannot hold its counts"},
+    {"counts only, edges missing", locGood.substr(0, 20), "need more than"},
+    {"truncated in the polygons", locSquare.substr(0, locSquare.size() - 3), "the file ends in polygon"},
+    {"bytes after the last polygon", locLong, "follow the last polygon"},
+    {"edge index out of range", MakeFile({{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {{0, 1, 3}}), "names edge 3 of 3"},
+    {"too few edges", MakeFile({{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}}, {{0, 1}, {0, 1, 2, 3}}),
+     "has 2 edges"},
+    {"an edge twice", MakeFile({{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {{0, 1, 1}}), "names edge 1 twice"},
+    {"edge of three polygons",
+     MakeFile({{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}), "more than two"},
+    {"open outline", MakeFile({{0, 0, 10, 0}, {10, 0, 20, 0}, {50, 50, 60, 60}}, {{0, 1, 2}}), "do not form one outline"},
+    {"not a number", locBadNaN, "not a number"},
+    {"polygon past the edge limit", MakeRegularPolygonFile(901), "has 901 edges"},
+    {"huge counts", std::string("\xff\xff\xff\x0f\xff\xff\xff\x0f", 8), "need more than"},
+  };
+  for (const Case& c : locCases)
+  {
+    Mesh m;
+    navtest::AddGrid(m, 0.0f, 0.0f, 100.0f, 2);
+    navtest::WriteAll(locDir.File("bad.p3f"), c.myBytes);
+    navtest::LogCapture locLog;
+    EXPECT_FALSE(m.myPolygons.Read(locDir.File("bad.p3f").c_str())) << c.myName;
+    EXPECT_EQ(locLog.CountErrors(c.myError), 1) << c.myName << ": " << (locLog.Errors().empty() ? "" : locLog.Errors()[0]);
+    EXPECT_EQ(m.myPolygons.GetTriangleCount(), 8) << c.myName;
+    EXPECT_EQ(Join(CheckMesh(m.myPolygons)), "") << c.myName;
+  }
+  // The good file and a polygon of exactly 900 edges are read.
+  Mesh m;
+  navtest::WriteAll(locDir.File("good.p3f"), locGood);
+  EXPECT_TRUE(m.myPolygons.Read(locDir.File("good.p3f").c_str()));
+  EXPECT_EQ(m.myPolygons.GetTriangleCount(), 2);
+  navtest::WriteAll(locDir.File("900.p3f"), MakeRegularPolygonFile(900));
+  ASSERT_TRUE(m.myPolygons.Read(locDir.File("900.p3f").c_str()));
+  ASSERT_EQ(m.myPolygons.GetTriangleCount(), 1);
+  EXPECT_EQ(m.myPolygons.GetTriangleAt(0)->GetEdgeCount(), 900);
+  EXPECT_NE(m.myPolygons.GetTriangle(KC_Vector2f(500.0f, 500.0f)), nullptr);
+  ASSERT_TRUE(m.myPolygons.Write(locDir.File("900b.p3f").c_str()));
+  EXPECT_EQ(navtest::ReadAll(locDir.File("900.p3f")), navtest::ReadAll(locDir.File("900b.p3f")));
+  // A file that cannot be opened leaves the mesh as it was.
+  navtest::LogCapture locLog;
+  EXPECT_FALSE(m.myPolygons.Read(locDir.File("missing.p3f").c_str()));
+  EXPECT_EQ(m.myPolygons.GetTriangleCount(), 1);
+}
+
+TEST(ZAVO_Triangle_Container, TheIndependentCheckerFindsFaults)
+{
+  ZavTempDir locDir;
+  // Blocking: nothing. Walkable: two triangles over a 10 x 10 field ...
+  const std::string locEmpty = MakeFile({}, {});
+  navtest::WriteAll(locDir.File("empty.p3b"), locEmpty);
+  struct Case
+  {
+    const char* myName;
+    std::string myWalkable;
+    const char* myProblem;
+  };
+  const std::vector<Case> locCases = {
+    {"sound", MakeFile({{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}},
+                       {{0, 1, 2}, {3, 4, 1}}), nullptr},
+    {"gap", MakeFile({{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {{0, 1, 2}}), "uncovered"},
+    {"overlap", MakeFile({{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}, {0, 0, 10, 10}, {10, 10, 0, 0}},
+                         {{0, 1, 2, 3}, {0, 1, 5}}), "overlap"},
+    {"concave", MakeFile({{0, 0, 10, 0}, {10, 0, 5, 5}, {5, 5, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}},
+                         {{0, 1, 2, 3, 4}}), "not convex"},
+  };
+  for (const Case& c : locCases)
+  {
+    navtest::WriteAll(locDir.File("w.p3f"), c.myWalkable);
+    const std::string locReport = navtest::RunChecker(locDir.File("w.p3f"), locDir.File("empty.p3b"), 0.0f, 0.0f,
+                                                      10.0f, 10.0f, locDir.File("report.json"));
+    ASSERT_NE(locReport, "") << c.myName;
+    if (!c.myProblem)
+      EXPECT_NE(locReport.find("\"problems\": []"), std::string::npos) << c.myName << ": " << locReport;
+    else
+      EXPECT_NE(locReport.find(c.myProblem), std::string::npos) << c.myName << ": " << locReport;
+  }
+}
+
+// ---- Lookup ------------------------------------------------------------------------------------------------
+
+TEST(ZAVO_Triangle_Container, LookupOnSharedEdgesAndClosestPolygons)
+{
+  Mesh m;
+  // Two triangles sharing the diagonal of a square.
+  ZAVO_EdgePolygon* a = navtest::AddTriangle(m, {100, 100}, {200, 100}, {200, 200});
+  ZAVO_EdgePolygon* b = navtest::AddTriangle(m, {100, 100}, {200, 200}, {100, 200});
+  EXPECT_EQ(m.myEdges.GetEdgeCount(), 5);
+  EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(180, 120)), a);
+  EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(120, 180)), b);
+  // On the shared edge and at a shared corner both contain the point; the
+  // answer is one of them, and the same each time.
+  ZAVO_EdgeTriangle* locOnEdge = m.myPolygons.GetTriangle(KC_Vector2f(150, 150));
+  EXPECT_TRUE(locOnEdge == a || locOnEdge == b);
+  EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(150, 150)), locOnEdge);
+  EXPECT_NE(m.myPolygons.GetTriangle(KC_Vector2f(100, 100)), nullptr);
+  EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(99.9f, 150)), nullptr);
+  // Equally near centres: the earlier polygon wins.
+  const KC_Vector2f locMiddle = (a->GetCentre() + b->GetCentre()) * 0.5f;
+  EXPECT_EQ(m.myPolygons.GetClosestTriangle(locMiddle), a);
+  // Inactive polygons are skipped by both lookups until reactivated.
+  m.myPolygons.DeactivateInCircle(1000.0f, 150.0f, 150.0f);
+  EXPECT_EQ(m.myPolygons.GetDeactivatedCount(), 2);
+  EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(180, 120)), nullptr);
+  EXPECT_EQ(m.myPolygons.GetClosestTriangle(locMiddle), nullptr);
+  m.myPolygons.ReactivateAll();
+  EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(180, 120)), a);
+  // A polygon deleted while switched off is not touched by the reactivation.
+  m.myPolygons.DeactivateInCircle(1000.0f, 150.0f, 150.0f);
+  delete b;
+  EXPECT_EQ(m.myPolygons.GetDeactivatedCount(), 1);
+  m.myPolygons.ReactivateAll();
+  EXPECT_TRUE(a->IsActive());
+}
+
+TEST(ZAVO_Triangle_Container, QuadtreeFindsPolygonsAcrossChildBoundaries)
+{
+  // Many small triangles make the quadtree split; triangles straddling the
+  // split lines stay at the parents and are still found.
+  Mesh m;
+  navtest::AddGrid(m, 0.0f, 0.0f, 2000.0f, 20);
+  std::mt19937 locRandom(7);
+  std::uniform_real_distribution<float> locCoordinate(0.5f, 1999.5f);
+  for (int i = 0; i < 2000; ++i)
+  {
+    const KC_Vector2f p(locCoordinate(locRandom), locCoordinate(locRandom));
+    ZAVO_EdgeTriangle* t = m.myPolygons.GetTriangle(p);
+    ASSERT_NE(t, nullptr) << p.x << " " << p.y;
+    EXPECT_TRUE(t->ContainsPoint(p));
+  }
+  // Points off the mesh find nothing.
+  EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(-5.0f, 10.0f)), nullptr);
+  EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(2500.0f, 10.0f)), nullptr);
 }

@@ -1,0 +1,209 @@
+#include "zavo_navmeshmanager.h"
+
+#include "kc_image.h"
+#include "kc_imagefactory.h"
+#include "navmesh_maps.h"
+#include "navmesh_testutil.h"
+#include "zavai_path.h"
+#include "zavo_hull.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+
+namespace
+{
+// A map folder "maps/test/" below a fresh working folder, as the game has it.
+class NavMeshManagerTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    myOldFolder = std::filesystem::current_path();
+    std::filesystem::current_path(myDir.Path());
+    std::filesystem::create_directories("maps/test");
+  }
+  void TearDown() override
+  {
+    ZAVO_NavMeshManager::Destroy();
+    std::filesystem::current_path(myOldFolder);
+  }
+  // Builds path files 1 and 2 of a flat map with a few buildings.
+  void BuildMeshes(const std::vector<ZAVAI_ObstacleBox>& someBoxes)
+  {
+    navtest::TestMap locMap(513);
+    ZAVAI_TriangleNavMeshBuilder::BoxList locBoxes(16, 16, false);
+    for (const ZAVAI_ObstacleBox& b : someBoxes)
+      locBoxes.Add(b);
+    for (int i = 1; i <= 2; ++i)
+    {
+      ZAVAI_TriangleNavMeshBuilder b(locMap.Terrain(), "maps/test/", "test");
+      ASSERT_TRUE(b.Build(1, &locBoxes, nullptr, 0.0f, nullptr, i));
+    }
+  }
+  std::string Check(int aPathType)
+  {
+    ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance();
+    EXPECT_TRUE(m->GetWalkableMesh(aPathType)->Write("check.p3f"));
+    EXPECT_TRUE(m->GetBlockingMesh(aPathType)->Write("check.p3b"));
+    return navtest::RunChecker(myDir.File("check.p3f"), myDir.File("check.p3b"), 0.0f, 0.0f, 1536.0f, 1536.0f,
+                               myDir.File("report.json"));
+  }
+
+  ZavTempDir myDir;
+  std::filesystem::path myOldFolder;
+};
+
+ZAVO_Hull Rectangle(float x0, float z0, float x1, float z1)
+{
+  return navtest::MakeHull({{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}});
+}
+}  // namespace
+
+TEST_F(NavMeshManagerTest, AFolderWithoutMeshesGivesNoMeshesAndAnOpenForest)
+{
+  ASSERT_NE(ZAVO_NavMeshManager::Create("maps/test/"), nullptr);
+  ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance();
+  EXPECT_EQ(m->GetNumPathTypes(), 0);
+  EXPECT_EQ(m->GetForestMapSize(), 512);
+  EXPECT_FALSE(m->IsInForest(KC_Vector3f(100, 0, 100)));
+}
+
+TEST_F(NavMeshManagerTest, LoadsTheWrittenMeshesAndFindsPathsAroundBuildings)
+{
+  BuildMeshes({navtest::MakeBox(768.0f, 768.0f, 40.0f, 40.0f, 0.0f)});
+  ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::Create("maps/test/");
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->GetNumPathTypes(), 2);
+  m->SetPlayfield(0, 0, 512, 512);
+  EXPECT_FALSE(m->IsPassable(KC_Vector2f(768, 768), 0));
+  EXPECT_TRUE(m->IsPassable(KC_Vector2f(700, 768), 0));
+  EXPECT_TRUE(m->IsLineFree(KC_Vector2f(100, 100), KC_Vector2f(200, 300), 0));
+  EXPECT_FALSE(m->IsLineFree(KC_Vector2f(700, 768), KC_Vector2f(840, 768), 0));
+  // Straight when free: the goal and the start.
+  ZAVAI_Path* p = m->FindPath(KC_Vector2f(100, 100), KC_Vector2f(200, 300), 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetNumWaypoints(), 2);
+  EXPECT_EQ(p->GetWaypoint(0), KC_Vector2f(100, 100));
+  delete p;
+  // Around the building: no leg of the path crosses it.
+  p = m->FindPath(KC_Vector2f(700, 768), KC_Vector2f(840, 770), 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(m->GetLastSearchResult(), 0);
+  EXPECT_GT(p->GetNumWaypoints(), 2);
+  const ZAVO_Hull locBuilding = Rectangle(728.0f, 728.0f, 808.0f, 808.0f);
+  for (int i = 0; i + 1 < p->GetNumWaypoints(); ++i)
+    EXPECT_FALSE(locBuilding.CrossesSegment(p->GetWaypoint(i), p->GetWaypoint(i + 1))) << i;
+  delete p;
+  // The goal on the playfield's border is taken; beyond it, refused.
+  p = m->FindPath(KC_Vector2f(700, 768), KC_Vector2f(1536.0f, 770.0f), 0);
+  EXPECT_NE(p, nullptr);
+  delete p;
+  EXPECT_EQ(m->FindPath(KC_Vector2f(700, 768), KC_Vector2f(1536.1f, 770.0f), 0), nullptr);
+  // A goal inside the building has no path.
+  EXPECT_EQ(m->FindPath(KC_Vector2f(700, 768), KC_Vector2f(768.0f, 768.0f), 0), nullptr);
+}
+
+TEST_F(NavMeshManagerTest, CutBlocksThePathsThroughABuildingAndAddOpensThemAgain)
+{
+  BuildMeshes({navtest::MakeBox(300.0f, 300.0f, 20.0f, 20.0f, 0.4f)});
+  ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::Create("maps/test/");
+  ASSERT_NE(m, nullptr);
+  m->SetPlayfield(0, 0, 512, 512);
+  const KC_Vector2f locFrom(768, 500), locTo(768, 1000);
+  ZAVAI_Path* p = m->FindPath(locFrom, locTo, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetNumWaypoints(), 2);
+  delete p;
+
+  // A wall across the whole map: no way from one side to the other.
+  const ZAVO_Hull locWall = Rectangle(0.0f, 740.0f, 1536.0f, 760.0f);
+  navtest::LogCapture locLog;
+  EXPECT_TRUE(m->Cut(locWall, 0));
+  EXPECT_EQ(locLog.CountDebug("Cut took"), 1);
+  EXPECT_FALSE(m->IsPassable(KC_Vector2f(768, 750), 0));
+  EXPECT_FALSE(m->IsLineFree(locFrom, locTo, 0));
+  EXPECT_EQ(m->FindPath(locFrom, locTo, 0), nullptr);
+  EXPECT_NE(m->GetLastSearchResult(), 0);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(*m->GetWalkableMesh(0))), "");
+  std::string locReport = Check(0);
+  EXPECT_NE(locReport.find("\"problems\": []"), std::string::npos) << locReport;
+  // The other path type is untouched.
+  p = m->FindPath(locFrom, locTo, 1);
+  EXPECT_NE(p, nullptr);
+  delete p;
+
+  // Taking the wall away opens the way again.
+  EXPECT_TRUE(m->Add(locWall, 0));
+  EXPECT_EQ(locLog.CountDebug("Addt took"), 1);
+  EXPECT_TRUE(m->IsPassable(KC_Vector2f(768, 750), 0));
+  EXPECT_TRUE(m->IsLineFree(locFrom, locTo, 0));
+  p = m->FindPath(locFrom, locTo, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetNumWaypoints(), 2);
+  delete p;
+  EXPECT_NE(m->GetWalkableMesh(0)->GetTriangle(KC_Vector2f(768, 750)), nullptr);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(*m->GetWalkableMesh(0))), "");
+  locReport = Check(0);
+  EXPECT_NE(locReport.find("\"problems\": []"), std::string::npos) << locReport;
+
+  // A building cut into open ground: paths go around it, and come straight
+  // again once it is gone.
+  const ZAVO_Hull locHouse = Rectangle(740.0f, 700.0f, 800.0f, 760.0f);
+  EXPECT_TRUE(m->Cut(locHouse, 0));
+  p = m->FindPath(locFrom, locTo, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_GT(p->GetNumWaypoints(), 2);
+  for (int i = 0; i + 1 < p->GetNumWaypoints(); ++i)
+    EXPECT_FALSE(locHouse.CrossesSegment(p->GetWaypoint(i), p->GetWaypoint(i + 1))) << i;
+  delete p;
+  EXPECT_TRUE(m->Add(locHouse, 0));
+  p = m->FindPath(locFrom, locTo, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetNumWaypoints(), 2);
+  delete p;
+  locReport = Check(0);
+  EXPECT_NE(locReport.find("\"problems\": []"), std::string::npos) << locReport;
+}
+
+TEST_F(NavMeshManagerTest, ForestQueriesReadTheForestMap)
+{
+  ASSERT_TRUE(KC_ImageFactory::Create());
+  {
+    std::vector<uint8_t> locForest(512 * 512, 0);
+    auto at = [&](int x, int z) -> uint8_t& { return locForest[(size_t)z * 512 + x]; };
+    at(0, 0) = 200;
+    for (int x = 20; x < 30; ++x)
+      at(x, 10) = 255;  // a dense belt across row 10
+    at(50, 50) = 100;
+    at(52, 50) = 100;  // only beside (50 + 2, 50): straight, not diagonal
+    KC_Image* locImage = KC_Image::CreateImage(8, 512, 512, locForest.data());
+    ASSERT_NE(locImage, nullptr);
+    ASSERT_TRUE(locImage->Save("maps/test/forestmap.tga"));
+    delete locImage;
+  }
+  ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::Create("maps/test/");
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->IsInForest(KC_Vector3f(1, 0, 1)));
+  EXPECT_TRUE(m->IsInForest(KC_Vector3f(-0.1f, 0, 1)));   // truncation toward zero: cell 0
+  EXPECT_FALSE(m->IsInForest(KC_Vector3f(-3.1f, 0, 1)));  // cell -1
+  EXPECT_TRUE(m->IsSampleInForest(0));
+  EXPECT_FALSE(m->IsSampleInForest(-1));
+  EXPECT_TRUE(m->IsSampleInForest(10 * 513 + 25));
+  EXPECT_EQ(m->GetDistanceToForest(KC_Vector3f(1, 0, 1)), 0);
+  EXPECT_EQ(m->GetDistanceToForest(KC_Vector3f(51 * 3 + 1, 0, 50 * 3 + 1)), INT_MAX);
+  EXPECT_EQ(m->GetDistanceToForest(KC_Vector3f(24 * 3 + 1, 0, 12 * 3 + 1)), 3);
+  EXPECT_TRUE(m->IsNextToOpenGround(KC_Vector3f(25 * 3 + 1, 0, 10 * 3 + 1)));
+  // Open ground, the belt, open ground again: blocked; starting in it is not.
+  EXPECT_TRUE(m->ForestBlocksLine(KC_Vector3f(25 * 3 + 1, 0, 5 * 3 + 1), KC_Vector3f(25 * 3 + 1, 0, 15 * 3 + 1)));
+  EXPECT_FALSE(m->ForestBlocksLine(KC_Vector3f(25 * 3 + 1, 0, 10 * 3 + 1), KC_Vector3f(25 * 3 + 1, 0, 15 * 3 + 1)));
+  EXPECT_FALSE(m->ForestBlocksLine(KC_Vector3f(40 * 3 + 1, 0, 5 * 3 + 1), KC_Vector3f(40 * 3 + 1, 0, 15 * 3 + 1)));
+  // Clearing keeps the dense cells' neighbours at 64 and clears the rest.
+  m->ClearForest(50 * 3 + 1.5f, 50 * 3 + 1.5f, 9.0f);
+  EXPECT_EQ(m->GetForestMap()[50 * 512 + 50], 0);
+  EXPECT_EQ(m->GetForestMap()[10 * 512 + 25], 255);
+  ZAVO_NavMeshManager::Destroy();
+  KC_ImageFactory::Destroy();
+}
