@@ -546,3 +546,56 @@ void KR_ModelMesh::ReleaseDeviceBuffers()
   myDeviceVertices = nullptr;
   myDeviceIndices = nullptr;
 }
+
+void KR_ModelMesh::CopySetupFrom(const KR_ModelMesh& aSource)
+{
+  mySourceFile = aSource.mySourceFile;
+  mySurfaceName = aSource.mySurfaceName;
+  myVertexShaderName = aSource.myVertexShaderName;
+  if (aSource.myVertexShader)
+    aSource.myVertexShader->AddRef();
+  if (myVertexShader)
+    myVertexShader->Release();
+  myVertexShader = aSource.myVertexShader;
+  mySkinningMode = aSource.mySkinningMode;
+  myDiffuseMode = aSource.myDiffuseMode;
+  mySetupWord7 = aSource.mySetupWord7;
+  mySpecularMode = aSource.mySpecularMode;
+  mySetupWord9 = aSource.mySetupWord9;
+  myNumStages = aSource.myNumStages;
+  memcpy(myTexGen, aSource.myTexGen, sizeof(myTexGen));
+  myFogFlag = aSource.myFogFlag;
+  mySetupFlags = aSource.mySetupFlags;
+  myGlobalValueA = aSource.myGlobalValueA;
+  myGlobalValueB = aSource.myGlobalValueB;
+  memcpy(myColorBytes, aSource.myColorBytes, sizeof(myColorBytes));
+  mySpecularPower = aSource.mySpecularPower;
+  mySpecularWord = aSource.mySpecularWord;
+  myFlags = aSource.myFlags & ~uint32_t(FLAG_RIGID | FLAG_RIGID_TESTED);
+  myRadius = aSource.myRadius;
+  myVertexFormat = aSource.myVertexFormat;
+  myVertexSize = aSource.myVertexSize;
+  myMeshIndexType = aSource.myMeshIndexType;
+  myFileVersion = aSource.myFileVersion;
+}
+
+void KR_ModelMesh::SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndices, int aNumIndices,
+                               KR_MeshLod* someLods, uint32_t aNumLods)
+{
+  delete[] myVerts;
+  delete[] myIndices;
+  for (uint32_t i = 0; i < myNumLods; ++i)
+    delete[] myLods[i].myAnimMeshes;
+  delete[] myLods;
+  myVerts = someVerts;
+  myNumVerts = aNumVerts;
+  myIndices = someIndices;
+  myNumIndices = aNumIndices;
+  myLods = someLods;
+  myNumLods = aNumLods;
+  myBatches.RemoveAll();
+  for (uint32_t i = 0; i < myNumLods; ++i)
+    myBatches.Add(KR_MeshBatch{int(myLods[i].myNumVerts), int(myLods[i].myFirstVert), int(myLods[i].myNumIndices),
+                               int(myLods[i].myFirstIndex)});
+  ourTotalBytes += int64_t(myNumVerts) * myVertexSize + int64_t(myNumIndices) * 2;
+}

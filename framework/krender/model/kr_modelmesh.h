@@ -85,6 +85,12 @@ public:
   bool Prepare();
 
   bool IsSkinned() const { return mySkinningMode != 0; }
+  // Takes over what draws aSource (shader, surface, set-up and material
+  // words, radius, format, index type), not its geometry.
+  void CopySetupFrom(const KR_ModelMesh& aSource);
+  // Owns the given arrays from now on (new[] of uint8_t and uint16_t).
+  void SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndices, int aNumIndices, KR_MeshLod* someLods,
+                   uint32_t aNumLods);
 
   // Process-wide switches of the 3D layer.
   static bool ourOneTriangleMeshes;

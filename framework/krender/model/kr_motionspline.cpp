@@ -114,6 +114,36 @@ void KR_MotionSpline::Clone(const KR_MotionSpline& aSource)
   ourTotalBytes += 36 + int64_t(locKeyFloats) * 4;
 }
 
+void KR_MotionSpline::BuildLinear(const float* someData, unsigned aCount, unsigned aStride)
+{
+  Clear();
+  if (!someData || aCount < 2 || aStride < 2 || aStride - 1 > MAX_CHANNELS)
+  {
+    SetConstant(1.0f);
+    return;
+  }
+  const float locLast = someData[size_t(aCount - 1) * aStride];
+  myTimeScaleValue = locLast > 0.0f ? 1.0f / locLast : 1.0f;
+  myNumChannels = aStride - 1;
+  myAnimatedChannels = uint16_t((1u << myNumChannels) - 1);
+  myNumTangents = 0;
+  myKeySizeInFloats = aStride + 1;
+  myNumKeys = aCount;
+  myKeys = new float[size_t(aCount) * myKeySizeInFloats];
+  for (unsigned k = 0; k < aCount; ++k)
+  {
+    float* locKey = myKeys + size_t(k) * myKeySizeInFloats;
+    const float* locRow = someData + size_t(k) * aStride;
+    locKey[0] = locRow[0] * myTimeScaleValue;
+    locSetSpanType(locKey, SPAN_LINEAR);
+    for (unsigned c = 1; c < aStride; ++c)
+      locKey[c + 1] = locRow[c];
+  }
+  myKeys[0] = 0.0f;
+  myKeys[size_t(aCount - 1) * myKeySizeInFloats] = 1.0f;
+  ourTotalBytes += 36 + int64_t(aCount) * myKeySizeInFloats * 4;
+}
+
 bool KR_MotionSpline::Read(KR_ByteReader& aFile)
 {
   Clear();

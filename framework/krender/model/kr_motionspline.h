@@ -28,6 +28,9 @@ public:
   float GetLength() const;
   // Makes this a copy of aSource.
   void Clone(const KR_MotionSpline& aSource);
+  // Linear keys from aCount rows of aStride floats: time in seconds, then
+  // aStride - 1 channel values.
+  void BuildLinear(const float* someData, unsigned aCount, unsigned aStride);
 
   // Reads one spline record; false (with a logged error naming the file) when
   // a count is out of range, the keys do not fit in the file, or a key time or

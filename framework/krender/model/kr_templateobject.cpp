@@ -2,11 +2,13 @@
 
 #include "kc_debug.h"
 #include "kf_file.h"
+#include "kr_bonegroupsplitter.h"
 #include "kr_bytereader.h"
 #include "kr_error.h"
 #include "kr_modelmesh.h"
 #include "kr_motionspline.h"
 #include "kr_vertexformat.h"
+#include "kr_vertexshader.h"
 
 #include <cctype>
 #include <cmath>
@@ -839,6 +841,11 @@ bool KR_TemplateObject::AfterLoadSetups()
     myBones[locBone]->mySurfaceDefinition.assign(locBlock.myData.begin(), locBlock.myData.end());
     myBones[locBone]->myHasSurfaceDefinition = true;
   }
+  if (!CheckForBoneGroupSplits())
+  {
+    KC_ERROR("TECHTEAM: CheckForBoneGroupSplits() failed for KRB: %s", myName.c_str());
+    return false;
+  }
   for (size_t i = 0; i < myBones.size(); ++i)
   {
     KR_TemplateBone& locBone = *myBones[i];
@@ -849,6 +856,40 @@ bool KR_TemplateObject::AfterLoadSetups()
       locBone.myFlags &= ~uint32_t(BONEFLAG_SAME_GROUP);
   }
   return true;
+}
+
+bool KR_TemplateObject::CheckForBoneGroupSplits()
+{
+  // One group per pass; a split adds groups that fit, so the passes end.
+  for (int locPass = 0; locPass < 1000; ++locPass)
+  {
+    const int locGroups = KR_BoneGroupSplitter::GetNextGroupId(*this);
+    bool locSplit = false;
+    for (int g = 0; g < locGroups && !locSplit; ++g)
+    {
+      int locCount = 0;
+      KR_ModelMesh* locMesh = nullptr;
+      for (const KR_TemplateBone* locBone : myBones)
+        if (locBone->myBoneGroupId == g)
+        {
+          ++locCount;
+          if (locBone->myMesh)
+            locMesh = locBone->myMesh;
+        }
+      if (!locMesh || !locMesh->myVertexShader || locMesh->myGeometryReplaced)
+        continue;
+      const int locBudget = locMesh->myVertexShader->GetMaxBones();
+      if (locCount <= locBudget)
+        continue;
+      KR_BoneGroupSplitter locSplitter;
+      if (!locSplitter.Split(*this, g, locBudget))
+        return false;
+      locSplit = true;
+    }
+    if (!locSplit)
+      return true;
+  }
+  return false;
 }
 
 // ---- Queries -------------------------------------------------------------------------------------

@@ -221,6 +221,8 @@ private:
   bool ReadDataBlocks(KR_ByteReader& aReader);
   bool CheckReferences() const;
   bool AfterLoadSetups();
+  // Splits skinned meshes whose groups need more bones than their shader holds.
+  bool CheckForBoneGroupSplits();
 
   std::atomic<int> myRefCount;
   uint32_t myBoneCountInFile;

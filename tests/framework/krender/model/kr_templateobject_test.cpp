@@ -301,3 +301,53 @@ TEST_F(TemplateObjectTest, DataBlocksAndBoneLookup)
   EXPECT_EQ(KR_Error::GetLastError(), int(KR_ERROR_BONE_NOT_FOUND));
   locTemplate->Release();
 }
+
+namespace
+{
+  // A shader that holds two bone matrices per mesh.
+  class SmallBudgetShader : public KR_DummyVShader
+  {
+  public:
+    SmallBudgetShader() : KR_DummyVShader("SMALL_BUDGET") {}
+    int GetMaxBones() override { return 2; }
+  };
+}
+
+TEST_F(TemplateObjectTest, GroupsAboveTheShaderBudgetAreSplit)
+{
+  SmallBudgetShader* locShader = new SmallBudgetShader();
+  const std::string locPath = Path("split.krb");
+  KR_RunPython("import sys\nsys.argv = ['w', '" + locPath + "', 'split']\nexec(open('" + locWriterPath() +
+               "').read())\n");
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  ASSERT_EQ(locTemplate->GetNumBones(), 4 + 4);
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(locTemplate->GetBone(i).myMesh, nullptr);
+    EXPECT_EQ(locTemplate->GetBone(i).myBoneGroupId, -1);
+  }
+  // The upper limb (higher y) is taken first.
+  const char* locNames[] = {"b0_0", "b1_0", "b2_1", "b3_1"};
+  const int locTriangles[] = {2, 2, 1, 1};
+  for (int i = 0; i < 4; ++i)
+  {
+    const KR_TemplateBone& locBone = locTemplate->GetBone(4 + i);
+    EXPECT_EQ(locBone.myName, locNames[i]);
+    EXPECT_EQ(locBone.myBoneGroupId, 1 + i / 2);
+    EXPECT_EQ(locBone.myStates[0]->myParentBone, i);
+    ASSERT_NE(locBone.myMesh, nullptr);
+    EXPECT_EQ(locBone.myMesh->myNumIndices, 3 * locTriangles[i]);
+    for (int v = 0; v < locBone.myMesh->myNumVerts; ++v)
+    {
+      const uint8_t* locIndices = locBone.myMesh->myVerts + size_t(v) * locBone.myMesh->myVertexSize + 16;
+      EXPECT_LT(locIndices[0], 2);
+      EXPECT_LT(locIndices[1], 2);
+    }
+  }
+  EXPECT_STREQ((const char*)locTemplate->GetBone(4).myMesh->myName, "LIMBS_0");
+  EXPECT_STREQ((const char*)locTemplate->GetBone(6).myMesh->myName, "LIMBS_1");
+  EXPECT_EQ(locTemplate->GetBone(6).myMesh->myNumVerts, 3);
+  locTemplate->Release();
+  locShader->Release();
+}

@@ -2,7 +2,7 @@
 from the C++ reader, and prints a summary of what it put in, line by line, in
 the form the reader's test prints for what it loaded.
 
-Usage: krb_writer.py <out.krb> <version> [damage], or krb_writer.py <out.krb> anim|rigid2
+Usage: krb_writer.py <out.krb> <version> [damage], or krb_writer.py <out.krb> anim|rigid2|split
 """
 import struct
 import sys
@@ -302,9 +302,30 @@ def build_rigid2(version=17):
     return out
 
 
+def build_split(version=17):
+    """One skinned group of four bones drawn by a shader that holds two: an
+    upper limb on bones 0 and 1 (two triangles) and a lower limb on bones 2
+    and 3 (one triangle)."""
+    fmt = 0x1 | 0x2 | 0x8 | 0x40 | 0x800
+
+    def vert(x, y, b0, b1):
+        return f32(x) + f32(y) + f32(0) + f32(0.5) + bytes([b0, b1, 0, 0]) + f32(0) + f32(0) + f32(1) + f32(0) + f32(0)
+    verts = [vert(0, 10, 0, 1), vert(1, 10, 0, 1), vert(1, 11, 0, 1), vert(0, 11, 0, 1),
+             vert(0, -10, 2, 3), vert(1, -10, 2, 3), vert(1, -11, 2, 3)]
+    rec = mesh_record(version, fmt, verts, [0, 1, 2, 0, 2, 3, 4, 5, 6], [(7, 0, 9, 0, 100.0)], skinning=1)
+    rec = rec.replace(cstr('NORMAL_MESH'), cstr('SMALL_BUDGET'), 1)
+    out = b'KRB' + bytes([version]) + f32(3.0) + f32(0) + f32(0) + f32(0) + u32(4)
+    for i in range(4):
+        mesh = u32(1) + cstr('Limbs') + u32(len(rec)) + rec if i == 0 else u32(2) + cstr('Limbs')
+        out += bone(version, 'b%d' % i, 0, [state(version, 'STND', -1, constant_spline())], mesh)
+    out += u32(0) + u32(0) + u32(0) + u32(0) + u32(0) + u32(4) + u32(0) + u32(0)
+    return out
+
+
 if __name__ == '__main__':
-    if len(sys.argv) > 2 and sys.argv[2] in ('anim', 'rigid2'):
+    builders = {'anim': build_anim, 'rigid2': build_rigid2, 'split': build_split}
+    if len(sys.argv) > 2 and sys.argv[2] in builders:
         with open(sys.argv[1], 'wb') as f:
-            f.write(build_anim() if sys.argv[2] == 'anim' else build_rigid2())
+            f.write(builders[sys.argv[2]]())
     else:
         main(sys.argv[1:])
