@@ -128,8 +128,57 @@ KR_TemplateLight::KR_TemplateLight()
     myProjectedValueA(1.0f),
     myProjectedValueB(1.0f),
     myRotationSpeed(0, 0, 0),
+    myProjectionMatrix{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
     myStateTag(0)
 {
+}
+
+namespace
+{
+  void locProjection(float h, float p, float b, float aMatrix[3][3])
+  {
+    const float sh = sinf(h), ch = cosf(h), sp = sinf(p), cp = cosf(p), sb = sinf(b), cb = cosf(b);
+    const float locRows[3][3] = {{sp * sh * sb + cb * ch, cp * sb, sp * ch * sb - cb * sh},
+                                 {sp * cb * sh - ch * sb, cp * cb, sp * cb * ch + sh * sb},
+                                 {cp * sh, -sp, cp * ch}};
+    memcpy(aMatrix, locRows, sizeof(locRows));
+  }
+}
+
+void KR_TemplateLight::Update(float aTime)
+{
+  float locValues[KR_MotionSpline::MAX_CHANNELS] = {};
+  if (myPositionSpline)
+  {
+    myPositionSpline->Evaluate(aTime, locValues);
+    myPosition = KC_Vector3f(locValues[0], locValues[1], locValues[2]);
+    if (myPositionSpline->GetNumChannels() > 4)
+    {
+      const float h = locValues[3], p = locValues[4];
+      myDirection = KC_Vector3f(cosf(p) * sinf(h), -sinf(p), cosf(p) * cosf(h));
+      if (myType == 4)
+        locProjection(h, p, myPositionSpline->GetNumChannels() > 5 ? locValues[5] : 0.0f, myProjectionMatrix);
+    }
+  }
+  else if (myType == 4)
+    locProjection(myRotationSpeed.x * aTime, myRotationSpeed.y * aTime, myRotationSpeed.z * aTime, myProjectionMatrix);
+  if (myColorSpline)
+  {
+    myColorSpline->Evaluate(aTime, locValues);
+    myColor = KC_Vector3f(locValues[0], locValues[1], locValues[2]);
+  }
+  if (myRangeSpline)
+  {
+    myRangeSpline->Evaluate(aTime, locValues);
+    myRange = locValues[0];
+  }
+}
+
+bool KR_TemplateLight::IsVisible() const
+{
+  if (myColor.x < 0.002f && myColor.y < 0.002f && myColor.z < 0.002f)
+    return false;
+  return myType == 0 || myRange >= 0.1f;
 }
 
 KR_TemplateLight::~KR_TemplateLight()

@@ -92,6 +92,13 @@ struct KR_TemplateLight
   KR_TemplateLight(const KR_TemplateLight&) = delete;
   KR_TemplateLight& operator=(const KR_TemplateLight&) = delete;
 
+  // Animates position, direction, projection, colour and range along the
+  // splines at aTime seconds.
+  void Update(float aTime);
+  // False when every colour component is below 0.002, or for a light that
+  // is not directional when its range is below 0.1.
+  bool IsVisible() const;
+
   int32_t myBone;
   uint32_t myType;
   KC_Vector3f myColor;
@@ -109,6 +116,7 @@ struct KR_TemplateLight
   float myProjectedValueA;
   float myProjectedValueB;
   KC_Vector3f myRotationSpeed;
+  float myProjectionMatrix[3][3];
   std::string mySurfaceName;
   std::string myTextureName;
   std::string myProjectedTextureName;
