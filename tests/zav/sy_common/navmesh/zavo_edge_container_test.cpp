@@ -1,0 +1,87 @@
+#include "zavo_edge_container.h"
+
+#include "navmesh_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+TEST(ZAVO_Edge_Container, EdgesAreFoundByTheirEndPointsAndShared)
+{
+  navtest::Mesh m;
+  ZAVO_Edge* e = m.myEdges.GetOrCreateEdge(KC_Vector2f(1, 2), KC_Vector2f(3, 4));
+  EXPECT_EQ(m.myEdges.FindEdge(KC_Vector2f(3, 4), KC_Vector2f(1, 2)), e);
+  EXPECT_EQ(m.myEdges.GetOrCreateEdge(KC_Vector2f(3, 4), KC_Vector2f(1, 2)), e);
+  EXPECT_EQ(m.myEdges.FindEdge(KC_Vector2f(3, 4), KC_Vector2f(1, 2.0001f)), nullptr);
+  // Two triangles on the edge: a third asks and gets a second edge.
+  navtest::AddTriangle(m, {1, 2}, {3, 4}, {0, 5});
+  navtest::AddTriangle(m, {1, 2}, {3, 4}, {5, 0});
+  EXPECT_EQ(e->GetPolygonCount(), 2);
+  ZAVO_Edge* f = m.myEdges.GetOrCreateEdge(KC_Vector2f(1, 2), KC_Vector2f(3, 4));
+  EXPECT_NE(f, e);
+  EXPECT_EQ(f->GetPolygonCount(), 0);
+  EXPECT_EQ(m.myEdges.FindEdge(KC_Vector2f(1, 2), KC_Vector2f(3, 4)), e);  // the first in list order
+  EXPECT_EQ(m.myEdges.IndexOf(e), 0);
+  EXPECT_EQ(m.myEdges.IndexOf(f), m.myEdges.GetEdgeCount() - 1);
+  // Unused edges go; the list keeps its order.
+  const int locCount = m.myEdges.GetEdgeCount();
+  EXPECT_EQ(m.myEdges.RemoveUnusedEdges(), 1);
+  EXPECT_EQ(m.myEdges.GetEdgeCount(), locCount - 1);
+  EXPECT_EQ(m.myEdges.GetEdge(0), e);
+}
+
+TEST(ZAVO_Edge_Container, QuadtreeAnswersLikeABruteForceSearch)
+{
+  navtest::Mesh m;
+  std::mt19937 locRandom(3);
+  std::uniform_real_distribution<float> locCoordinate(-100.0f, 4100.0f);
+  std::uniform_real_distribution<float> locStep(-60.0f, 60.0f);
+  std::vector<ZAVO_Edge*> locEdges;
+  for (int i = 0; i < 3000; ++i)
+  {
+    const KC_Vector2f a(locCoordinate(locRandom), locCoordinate(locRandom));
+    const KC_Vector2f b(a.x + locStep(locRandom), a.y + locStep(locRandom));
+    locEdges.push_back(new ZAVO_Edge(a, b, &m.myEdges, true));
+  }
+  // Many tiny edges in one spot: the leaves there stop splitting.
+  for (int i = 0; i < 100; ++i)
+    locEdges.push_back(new ZAVO_Edge(KC_Vector2f(500.0f + i * 0.001f, 500.0f), KC_Vector2f(500.0f + i * 0.001f, 500.01f),
+                                     &m.myEdges, true));
+  for (int q = 0; q < 2000; ++q)
+  {
+    const KC_Vector2f a(locCoordinate(locRandom), locCoordinate(locRandom));
+    const KC_Vector2f b(a.x + 3.0f * locStep(locRandom), a.y + 3.0f * locStep(locRandom));
+    bool locBrute = false;
+    for (const ZAVO_Edge* e : locEdges)
+      locBrute = locBrute || e->CrossesSegment(a, b);
+    ASSERT_EQ(m.myEdges.IntersectsAnyEdge(a, b), locBrute) << q;
+  }
+  EXPECT_TRUE(m.myEdges.IntersectsAnyEdge(KC_Vector2f(499.0f, 500.005f), KC_Vector2f(501.0f, 500.005f)));
+  for (ZAVO_Edge* e : locEdges)
+    EXPECT_EQ(m.myEdges.FindEdge(e->myPoints[0], e->myPoints[1]) != nullptr, true);
+}
+
+TEST(ZAVO_Edge, SplitsNearAnEndReverseInsteadOfMakingSlivers)
+{
+  navtest::Mesh m;
+  navtest::AddTriangle(m, {0, 0}, {10, 0}, {0, 10});
+  ZAVO_Edge* e = m.myEdges.FindEdge(KC_Vector2f(0, 0), KC_Vector2f(10, 0));
+  ASSERT_NE(e, nullptr);
+  const KC_Vector2f locFirst = e->myPoints[0];
+  // A crossing 0.005 from the first end point.
+  const KC_Vector2f x0 = locFirst.x == 0.0f ? KC_Vector2f(0.005f, -1) : KC_Vector2f(9.995f, -1);
+  const KC_Vector2f x1(x0.x, 1);
+  EXPECT_EQ(e->SplitAtLine(x0, x1, false), nullptr);
+  EXPECT_EQ(e->myPoints[1], locFirst);  // reversed
+  const int locEdges = m.myEdges.GetEdgeCount();
+  // A crossing 0.0005 from an end by line: no new edge either.
+  const KC_Vector2f locNearEnd = e->myPoints[1].x == 0.0f ? KC_Vector2f(0.0005f, 0) : KC_Vector2f(9.9995f, 0);
+  e->SplitByLine(KC_Vector2f(locNearEnd.x, -5), KC_Vector2f(locNearEnd.x, 5), KC_Vector2f(0, 10));
+  EXPECT_EQ(m.myEdges.GetEdgeCount(), locEdges);
+  // A real split keeps the stored direction on both parts.
+  ZAVO_Edge* locPart = e->SplitAtLine(KC_Vector2f(4, -1), KC_Vector2f(4, 1), false);
+  ASSERT_NE(locPart, nullptr);
+  EXPECT_EQ(locPart->myDirection, e->myDirection);
+  EXPECT_EQ(e->GetPolygon()->GetEdgeCount(), 4);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
+}

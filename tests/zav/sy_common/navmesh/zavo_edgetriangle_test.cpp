@@ -1,0 +1,179 @@
+#include "zavo_edgetriangle.h"
+
+#include "navmesh_testutil.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+ZAVO_EdgePolygon* AddPolygon(navtest::Mesh& m, const std::vector<KC_Vector2f>& somePoints)
+{
+  std::vector<ZAVO_Edge*> e;
+  for (size_t i = 0; i < somePoints.size(); ++i)
+    e.push_back(m.myEdges.GetOrCreateEdge(somePoints[i], somePoints[(i + 1) % somePoints.size()]));
+  return new ZAVO_EdgePolygon(e.data(), (int)e.size(), &m.myPolygons, true);
+}
+}  // namespace
+
+TEST(ZAVO_EdgeTriangle, SortEdgesMakesAClosedChainAndReportsGaps)
+{
+  navtest::Mesh m;
+  ZAVO_Edge* e[4] = {new ZAVO_Edge({0, 0}, {1, 0}, &m.myEdges, true), new ZAVO_Edge({1, 1}, {0, 1}, &m.myEdges, true),
+                     new ZAVO_Edge({1, 0}, {1, 1}, &m.myEdges, true), new ZAVO_Edge({0, 1}, {0, 0}, &m.myEdges, true)};
+  ZAVO_EdgePolygon* p = new ZAVO_EdgePolygon(e, 4, &m.myPolygons, true);
+  EXPECT_EQ(p->GetEdge(0), e[0]);
+  EXPECT_EQ(p->GetEdge(1), e[2]);
+  EXPECT_EQ(p->GetEdge(2), e[1]);
+  EXPECT_EQ(p->GetEdge(3), e[3]);
+  EXPECT_EQ(p->GetCentre(), KC_Vector2f(0.5f, 0.5f));
+  EXPECT_TRUE(p->ContainsPoint(KC_Vector2f(0.5f, 0.5f)));
+  EXPECT_TRUE(p->ContainsPoint(KC_Vector2f(1.0f, 0.5f)));  // on the outline
+  // Below a corner of a larger polygon (a ray through a vertex).
+  ZAVO_EdgePolygon* h = AddPolygon(m, {{10, 0}, {14, 2}, {12, 6}, {8, 6}, {6, 2}});
+  EXPECT_TRUE(h->ContainsPoint(KC_Vector2f(12, 3)));
+  EXPECT_TRUE(h->ContainsPoint(KC_Vector2f(10, 1)));
+  EXPECT_FALSE(h->ContainsPoint(KC_Vector2f(10, 7)));
+  {
+    ZavAssertCatcher locCatcher;
+    ZAVO_Edge* g[3] = {new ZAVO_Edge({50, 0}, {51, 0}, &m.myEdges, true), new ZAVO_Edge({51, 0}, {51, 1}, &m.myEdges, true),
+                       new ZAVO_Edge({60, 60}, {61, 61}, &m.myEdges, true)};
+    ZAVO_EdgePolygon* q = new ZAVO_EdgePolygon(g, 3, &m.myPolygons, false);
+    EXPECT_GE(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "found");
+    EXPECT_EQ(q->GetEdgeCount(), 2);
+    delete q;
+  }
+}
+
+TEST(ZAVO_EdgeTriangle, MergingJoinsConvexNeighboursOnly)
+{
+  struct Case
+  {
+    const char* myName;
+    std::vector<std::vector<KC_Vector2f>> myPolygons;
+    int myAfter;
+  };
+  const Case locCases[] = {
+    {"convex quadrilateral", {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {10, 10}, {0, 10}}}, 1},
+    {"concave quadrilateral", {{{0, 0}, {10, 0}, {3, 3}}, {{0, 0}, {3, 3}, {0, 10}}}, 2},
+    // A ring of four pieces around a hole: pieces meeting along two runs
+    // are never joined into one.
+    {"around a hole",
+     {{{0, 0}, {30, 0}, {20, 10}, {10, 10}},
+      {{30, 0}, {30, 30}, {20, 20}, {20, 10}},
+      {{30, 30}, {0, 30}, {10, 20}, {20, 20}},
+      {{0, 30}, {0, 0}, {10, 10}, {10, 20}}},
+     4},
+  };
+  for (const Case& c : locCases)
+  {
+    navtest::Mesh m;
+    double locArea = 0.0;
+    for (const auto& p : c.myPolygons)
+      locArea += navtest::PolygonArea(AddPolygon(m, p));
+    m.myPolygons.Optimize();
+    EXPECT_EQ(m.myPolygons.GetTriangleCount(), c.myAfter) << c.myName;
+    EXPECT_NEAR(navtest::TotalArea(m.myPolygons), locArea, 1e-6) << c.myName;
+    EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "") << c.myName;
+    // A second run finds nothing more to do.
+    m.myPolygons.Optimize();
+    const ZAVO_Triangle_Container::OptimizeCounts& k = m.myPolygons.GetLastOptimizeCounts();
+    EXPECT_EQ(k.myTriple + k.myPair + k.mySingle + k.myEdgesRemoved, 0) << c.myName;
+  }
+}
+
+TEST(ZAVO_EdgeTriangle, PartsOfOneLineBecomeOneEdgeBetweenTheSamePolygons)
+{
+  navtest::Mesh m;
+  // A square whose bottom edge is split in two; above it one polygon.
+  ZAVO_EdgePolygon* p = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  ZAVO_Edge* locBottom = m.myEdges.FindEdge(KC_Vector2f(0, 0), KC_Vector2f(10, 0));
+  ASSERT_NE(locBottom->SplitAtLine(KC_Vector2f(4, -1), KC_Vector2f(4, 1), false), nullptr);
+  ASSERT_EQ(p->GetEdgeCount(), 5);
+  m.myPolygons.Optimize();
+  EXPECT_EQ(p->GetEdgeCount(), 4);
+  EXPECT_EQ(m.myPolygons.GetLastOptimizeCounts().myEdgesRemoved, 1);
+  // With a different polygon below each part the two parts stay.
+  navtest::Mesh n;
+  ZAVO_EdgePolygon* q = AddPolygon(n, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  ZAVO_Edge* locShared = n.myEdges.FindEdge(KC_Vector2f(0, 0), KC_Vector2f(10, 0));
+  ZAVO_Edge* locPart = locShared->SplitAtLine(KC_Vector2f(4, -1), KC_Vector2f(4, 1), false);
+  ASSERT_NE(locPart, nullptr);
+  AddPolygon(n, {locShared->myPoints[0], locShared->myPoints[1], KC_Vector2f(2, -10)});
+  AddPolygon(n, {locPart->myPoints[0], locPart->myPoints[1], KC_Vector2f(8, -10)});
+  n.myPolygons.Optimize();
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(n.myPolygons)), "");
+  EXPECT_NE(n.myEdges.FindEdge(locShared->myPoints[0], locShared->myPoints[1]), nullptr);
+  (void)q;
+}
+
+TEST(ZAVO_EdgeTriangle, DegeneratePiecesGoAndSpikesAreRemoved)
+{
+  // A triangle with a zero-length edge between two triangles: it goes, and
+  // its two coincident edges become one shared edge.
+  navtest::Mesh m;
+  ZAVO_EdgePolygon* a = AddPolygon(m, {{0, 0}, {10, 0}, {5, -5}});
+  ZAVO_EdgePolygon* b = AddPolygon(m, {{10, 0}, {0, 0}, {5, 5}});
+  ZAVO_Edge* r = m.myEdges.FindEdge(KC_Vector2f(0, 0), KC_Vector2f(10, 0));
+  // r is shared by a and b; make a sliver with a zero-length edge between them.
+  ZAVO_Edge* s = new ZAVO_Edge(KC_Vector2f(10, 0), KC_Vector2f(0, 0), &m.myEdges, true);
+  ZAVO_Edge* z = new ZAVO_Edge(KC_Vector2f(0, 0), KC_Vector2f(0, 0), &m.myEdges, true);
+  r->RemovePolygon(b);
+  b->ReplaceEdge(r, s);
+  s->AddPolygon(b);
+  ZAVO_Edge* locSliver[3] = {r, z, s};
+  new ZAVO_EdgePolygon(locSliver, &m.myPolygons, true);
+  ASSERT_EQ(m.myPolygons.GetTriangleCount(), 3);
+  m.myPolygons.Optimize();
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
+  EXPECT_NEAR(navtest::TotalArea(m.myPolygons), 50.0, 1e-9);
+  (void)a;
+
+  // A polygon of five edges with two consecutive copies (a spike) loses both.
+  navtest::Mesh n;
+  ZAVO_Edge* e[6] = {new ZAVO_Edge({0, 0}, {10, 0}, &n.myEdges, true), new ZAVO_Edge({10, 0}, {10, 10}, &n.myEdges, true),
+                     new ZAVO_Edge({10, 10}, {5, 15}, &n.myEdges, true), new ZAVO_Edge({5, 15}, {10, 10}, &n.myEdges, true),
+                     new ZAVO_Edge({10, 10}, {0, 10}, &n.myEdges, true), new ZAVO_Edge({0, 10}, {0, 0}, &n.myEdges, true)};
+  ZAVO_Edge* locOrder[6] = {e[0], e[1], e[2], e[3], e[4], e[5]};
+  ZAVO_EdgePolygon* p = new ZAVO_EdgePolygon(locOrder, 6, &n.myPolygons, true);
+  p->MergeCollinearEdges();
+  EXPECT_EQ(p->GetEdgeCount(), 4);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(n.myPolygons)), "");
+}
+
+TEST(ZAVO_EdgePolygon, CutsSplitCutPolygonsAndOthersOnlyTakeTheParts)
+{
+  // Two squares side by side; only the left one is in the cut. A vertical
+  // line through the left square splits it; the right square only takes the
+  // split-off parts of edges it shares (none here), and a line through both
+  // splits only the marked one.
+  navtest::Mesh m;
+  ZAVO_EdgePolygon* l = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  ZAVO_EdgePolygon* r = AddPolygon(m, {{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+  l->myCutMark = true;
+  // A horizontal line z = 5 through both squares.
+  KC_GrowingArray<ZAVO_Edge*> locEdges(16, 16, false);
+  l->AddEdgesTo(locEdges);
+  r->AddEdgesTo(locEdges);
+  for (int i = 0; i < locEdges.Count(); ++i)
+    locEdges[i]->SplitByLine(KC_Vector2f(-5, 5), KC_Vector2f(25, 5), KC_Vector2f(30, 0));
+  EXPECT_EQ(m.myPolygons.GetTriangleCount(), 3);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
+  EXPECT_NEAR(navtest::TotalArea(m.myPolygons), 200.0, 1e-9);
+  // The right square kept one polygon with the parts of its split edges.
+  EXPECT_EQ(r->GetEdgeCount(), 6);
+  // A second crossing at the same point as the first splits nothing.
+  navtest::Mesh n;
+  ZAVO_EdgePolygon* t = AddPolygon(n, {{0, 0}, {10, 0}, {0, 10}});
+  t->myCutMark = true;
+  KC_GrowingArray<ZAVO_Edge*> locTriangleEdges(4, 4, false);
+  t->AddEdgesTo(locTriangleEdges);
+  for (int i = 0; i < locTriangleEdges.Count(); ++i)
+    locTriangleEdges[i]->SplitByLine(KC_Vector2f(0, -5), KC_Vector2f(0, 15), KC_Vector2f(0, 20));  // along a side
+  EXPECT_EQ(n.myPolygons.GetTriangleCount(), 1);
+  for (int i = 0; i < locTriangleEdges.Count(); ++i)
+    locTriangleEdges[i]->SplitByLine(KC_Vector2f(-5, -5), KC_Vector2f(15, 15), KC_Vector2f(20, 20));  // through a corner
+  EXPECT_EQ(n.myPolygons.GetTriangleCount(), 2);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(n.myPolygons)), "");
+}
