@@ -185,3 +185,42 @@ TEST_F(ModelInstanceTest, HeadlessFrameLoopDrawsAThousandObjects)
   printf("headless frame loop: %lld draw calls, %lld primitives in %lld frames\n", (long long)locStats.myDrawCalls,
          (long long)locStats.myPrimitives, (long long)locStats.myFrames);
 }
+
+namespace
+{
+  float ourNextRandom = 0.0f;
+  float locTableRandom()
+  {
+    return ourNextRandom;
+  }
+}
+
+TEST_F(ModelInstanceTest, CompoundVariantsAndRepeatedStates)
+{
+  KR_ModelInstance::ourRandom = &locTableRandom;
+  struct Case
+  {
+    float myRandom;
+    bool myFound;
+    const char* myBodyState;
+  };
+  // Thresholds 0 and 0.5: variant 1 (rUNA) from 0.5 on; variant 0 (RUNA)
+  // has no state on any bone.
+  const Case locCases[] = {{0.3f, false, "STND"}, {0.5f, true, "rUNA"}, {0.9f, true, "rUNA"}};
+  for (const Case& locCase : locCases)
+  {
+    std::unique_ptr<KR_ModelInstance> locObject(KR_ModelInstance::Create(myPath.c_str()));
+    ASSERT_NE(locObject, nullptr);
+    KI_Time::ourCurrentTime = 1.0f;
+    ourNextRandom = locCase.myRandom;
+    EXPECT_EQ(locObject->SetState(locTag("RUNA")), locCase.myFound) << locCase.myRandom;
+    EXPECT_EQ(locObject->GetCurrentStateTag(0), locTag(locCase.myBodyState));
+  }
+  // Asking for the state a bone plays leaves it alone: no new blend.
+  std::unique_ptr<KR_ModelInstance> locObject(KR_ModelInstance::Create(myPath.c_str()));
+  KI_Time::ourCurrentTime = 2.0f;
+  EXPECT_TRUE(locObject->SetState(locTag("STND")));
+  EXPECT_FALSE(locObject->IsBlending(0));
+  EXPECT_FALSE(locObject->SetState(locTag("NONE")));
+  EXPECT_EQ(locObject->FindChild("nobody"), -1);
+}
