@@ -44,47 +44,39 @@ void SYCO_Map::BuildDistanceToWaterMap()
     }
   }
 
-  // One in-place relaxation step: a land cell becomes 1 + the smallest value
-  // of itself and its neighbours.
-  auto locRelax = [&](int c, int r) {
-    uint8_t& locCell = m[r * w + c];
-    if (locCell == 0)
-      return;
-    uint8_t locMin = locCell;
-    for (int dr = -1; dr <= 1; ++dr)
-    {
-      const int rr = r + dr;
-      if (rr < 0 || rr >= h)
-        continue;
-      for (int dc = -1; dc <= 1; ++dc)
-      {
-        const int cc = c + dc;
-        if (cc < 0 || cc >= w)
-          continue;
-        if (m[rr * w + cc] < locMin)
-          locMin = m[rr * w + cc];
-      }
-    }
-    locCell = (uint8_t)(locMin + 1);
-  };
-  for (int locPass = 0; locPass < 100; ++locPass)
-  {
+  // Every land cell ends at 1 + the smallest value among itself and its
+  // eight neighbours, repeated 100 times: that is the chessboard distance to
+  // the nearest water cell held at 101. Two sweeps of the distance
+  // transform give the same values in one pass over the cells each way.
+  const int locFar = 255;
+  for (int i = 0; i < w * h; ++i)
+    m[i] = m[i] ? (uint8_t)locFar : 0;
+  auto locAt = [&](int c, int r) { return (c < 0 || c >= w || r < 0 || r >= h) ? locFar : (int)m[r * w + c]; };
+  for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c)
     {
-      locRelax(c, 0);
-      if (h > 1)
-        locRelax(c, h - 1);
+      int v = m[r * w + c];
+      if (v == 0)
+        continue;
+      const int locNeighbours[4] = {locAt(c - 1, r), locAt(c - 1, r - 1), locAt(c, r - 1), locAt(c + 1, r - 1)};
+      for (int n : locNeighbours)
+        v = n + 1 < v ? n + 1 : v;
+      m[r * w + c] = (uint8_t)(v > locFar ? locFar : v);
     }
-    for (int r = 1; r < h - 1; ++r)
+  for (int r = h - 1; r >= 0; --r)
+    for (int c = w - 1; c >= 0; --c)
     {
-      locRelax(0, r);
-      if (w > 1)
-        locRelax(w - 1, r);
+      int v = m[r * w + c];
+      if (v == 0)
+        continue;
+      const int locNeighbours[4] = {locAt(c + 1, r), locAt(c + 1, r + 1), locAt(c, r + 1), locAt(c - 1, r + 1)};
+      for (int n : locNeighbours)
+        v = n + 1 < v ? n + 1 : v;
+      m[r * w + c] = (uint8_t)(v > locFar ? locFar : v);
     }
-    for (int r = 1; r < h - 1; ++r)
-      for (int c = 1; c < w - 1; ++c)
-        locRelax(c, r);
-  }
+  for (int i = 0; i < w * h; ++i)
+    if (m[i] > 101)
+      m[i] = 101;
 }
 
 float SYCO_Map::GetDistanceToWater(float anX, float aZ) const
