@@ -6,6 +6,7 @@
 #include "kr_expvariabletable.h"
 #include "kr_renderfactory.h"
 #include "kf_file.h"
+#include "kr_surface.h"
 #include "kr_texture.h"
 
 #include <cstring>
@@ -375,6 +376,11 @@ bool KR_RenderDummy::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
   aTexture->SetSourceSize(locInfo.mySourceWidth, locInfo.mySourceHeight);
   aTexture->SetAllocatedSize(locInfo.myWidth, locInfo.myHeight);
   return PrepareTexture(aTexture, nullptr, locInfo.myLoadedLevels, locInfo.myFormatCode);
+}
+
+bool KR_RenderDummy::PrepareSurface(KR_Surface* aSurface)
+{
+  return aSurface && KR_Surface::ReadSurfaceFile(*aSurface);
 }
 
 void KR_RenderDummy::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference,

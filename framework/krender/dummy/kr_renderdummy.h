@@ -126,7 +126,8 @@ public:
   bool PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind) override;
   void ReleaseTextureData(KR_Texture* aTexture) override {}
   bool LoadSpecialTexture(KR_Texture* aTexture, const char* aName) override;
-  bool PrepareSurface(KR_Surface* aSurface) override { return true; }
+  // Reads the surface file for its data (passes, textures, sort flag).
+  bool PrepareSurface(KR_Surface* aSurface) override;
   void ReleaseSurface(KR_Surface* aSurface) override {}
   bool PrepareSurfacePass(KR_SurfacePass* aPass) override { return true; }
   void ReleaseSurfacePass(KR_SurfacePass* aPass) override {}
