@@ -10,8 +10,10 @@
 #include "kc_vector3f.h"
 
 #include <cstdint>
+#include <functional>
 
 class SYCO_Map;
+class Zek;
 class ZAVAI_TerrainPolygon;
 class ZAVO_Edge_Container;
 class ZAVO_EdgeTriangle;
@@ -89,6 +91,12 @@ public:
   // Reads the buildings of the folder's "export.zek"; false when the mission
   // cannot be loaded.
   bool LoadBuildingData(float aMargin);
+  // The part of LoadBuildingData that reads one instance list ("myType",
+  // "myPosition", "myDirection" per instance) with a lookup of prop types by
+  // name; appends to the building list and returns how many instances were
+  // skipped for bad data.
+  int LoadBuildingInstances(const Zek* anInstanceList, const std::function<const Zek*(const char*)>& aTypeLookup,
+                            float aMargin);
 
   const int* GetTerrainData() const { return myTerrainData; }
   int* GetTerrainDataForEditing() { return myTerrainData; }

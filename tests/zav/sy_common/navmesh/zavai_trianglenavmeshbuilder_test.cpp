@@ -4,6 +4,7 @@
 #include "navmesh_testutil.h"
 #include "zavai_terrainpolygon.h"
 #include "zavo_hull.h"
+#include "zek.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -405,4 +406,192 @@ TEST(ZAVAI_TriangleNavMeshBuilder, CuttingBoxesOpenTheBlockingMeshAndOthersAreIg
   const std::string locReport = navtest::RunChecker(locDir.File("map_path1.p3f"), locDir.File("map_path1.p3b"), 0.0f,
                                                     0.0f, 384.0f, 384.0f, locDir.File("report.json"));
   EXPECT_NE(locReport.find("\"problems\": []"), std::string::npos) << locReport;
+}
+
+// ---- The building loader ----------------------------------------------------------------------------------
+
+namespace
+{
+const char* const locMissionTypes = R"(CLASS Vector3
+{
+	DECIMAL myX 0
+	DECIMAL myY 0
+	DECIMAL myZ 0
+}
+CLASS Direction
+{
+	DECIMAL x 0
+	DECIMAL z 1
+}
+SCRIPTCLASS BlockingList
+{
+	NUMBER
+}
+CLASS Element
+{
+	NUMBER myType 0
+	Vector3 myRotHPB
+	Vector3 myPos
+	Vector3 myExtents
+	NUMBER myPathingHullFlag 0
+	NUMBER myIsCutting 0
+	BlockingList myIsBlocking
+}
+SCRIPTCLASS ElementList
+{
+	Element
+}
+CLASS Body
+{
+	TEXT myName
+	NUMBER myHasPathing 0
+	NUMBER myIsDynamic 0
+	Vector3 myRootPosition
+	ElementList myElements
+}
+SCRIPTCLASS BodyList
+{
+	Body
+}
+CLASS PropType
+{
+	TEXT myPhysModel
+}
+CLASS PropTypes
+{
+	PropType House
+	PropType Tree
+	PropType Ghost
+}
+CLASS Instance
+{
+	TEXT myType
+	Vector3 myPosition
+	Direction myDirection
+}
+SCRIPTCLASS InstanceList
+{
+	Instance
+}
+)";
+}  // namespace
+
+TEST(ZAVAI_TriangleNavMeshBuilder, BuildingInstancesBecomeObstacleRectangles)
+{
+  ZavTempDir locDir;
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  navtest::WriteAll("mission.velmtype", locMissionTypes);
+  navtest::WriteAll("house.velm", R"(INCLUDE mission.velmtype
+BodyList myRigidBodies
+{
+	Body Body(0)
+	{
+		myName "house"
+		myHasPathing 1
+		myElements
+		{
+			Element Element(0)
+			{
+				myExtents
+				{
+					myX 4
+					myY 3
+					myZ 2
+				}
+				myPathingHullFlag 1
+			}
+		}
+	}
+}
+)");
+  navtest::WriteAll("mission.velm", R"(INCLUDE mission.velmtype
+PropTypes myPropTypes
+{
+	House
+	{
+		myPhysModel "house.zek"
+	}
+	Tree
+	{
+		myPhysModel ""
+	}
+	Ghost
+	{
+		myPhysModel "missing.zek"
+	}
+}
+InstanceList myPropInstances
+{
+	Instance Instance(0)
+	{
+		myType House
+		myPosition
+		{
+			myX 100
+			myZ 200
+		}
+	}
+	Instance Instance(1)
+	{
+		myType House
+		myPosition
+		{
+			myX 300
+			myZ 300
+		}
+		myDirection
+		{
+			x 1
+			z 0
+		}
+	}
+	Instance Instance(2)
+	{
+		myType Tree
+	}
+	Instance Instance(3)
+	{
+		myType Ghost
+	}
+	Instance Instance(4)
+	{
+		myType Shed
+	}
+}
+)");
+  std::unique_ptr<Zek> locHouse(Zek::Create("house.zek", true));
+  std::unique_ptr<Zek> locMission(Zek::Create("mission.zek", true));
+  ASSERT_TRUE(locHouse);
+  ASSERT_TRUE(locMission);
+  const Zek* locTypes = locMission->GetMember("myPropTypes");
+  ASSERT_NE(locTypes, nullptr);
+  TestMap locMap(33);
+  ZAVAI_TriangleNavMeshBuilder b(locMap.Terrain(), "", "map");
+  navtest::LogCapture locLog;
+  const int locSkipped = b.LoadBuildingInstances(
+    locMission->GetMember("myPropInstances"), [&](const char* aName) { return locTypes->GetMember(aName, 2); }, 2.0f);
+  std::filesystem::current_path(locOld);
+  // The missing model and the unknown type are reported and skipped.
+  EXPECT_EQ(locSkipped, 2);
+  EXPECT_EQ(locLog.CountErrors("the physics model 'missing.zek' of building type 'Ghost' could not be loaded"), 1);
+  EXPECT_EQ(locLog.CountErrors("failed to find building type data 'Shed'"), 1);
+  ASSERT_EQ(b.GetBuildings().Count(), 2);
+  // Half extents grow by half the margin; corners (+,+), (-,+), (-,-), (+,-)
+  // of the position minus the rotated offsets.
+  const KC_Vector2f locFirst[4] = {{95, 197}, {105, 197}, {105, 203}, {95, 203}};
+  for (int k = 0; k < 4; ++k)
+  {
+    EXPECT_NEAR(b.GetBuildings()[0].myCorners[k].x, locFirst[k].x, 1e-4f) << k;
+    EXPECT_NEAR(b.GetBuildings()[0].myCorners[k].y, locFirst[k].y, 1e-4f) << k;
+  }
+  // Turned by a quarter: x' = z, z' = -x.
+  const KC_Vector2f locTurned[4] = {{297, 305}, {297, 295}, {303, 295}, {303, 305}};
+  for (int k = 0; k < 4; ++k)
+  {
+    EXPECT_NEAR(b.GetBuildings()[1].myCorners[k].x, locTurned[k].x, 1e-4f) << k;
+    EXPECT_NEAR(b.GetBuildings()[1].myCorners[k].y, locTurned[k].y, 1e-4f) << k;
+  }
+  EXPECT_EQ(b.GetBuildings()[0].myCutting, 0);
+  EXPECT_EQ(b.GetBuildings()[0].myConcerns[3], 1);
 }
