@@ -161,6 +161,12 @@ bool SYCO_Grid::RotatedRep::Init(const char* aPath)
         locChunk.ReadFloat(p.x);
         locChunk.ReadFloat(p.y);
         locChunk.ReadFloat(p.z);
+        // A coordinate that is not a number would become a grid index.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        {
+          KC_ERROR("footprint object has a point with a coordinate that is not a finite number");
+          return false;
+        }
         if (locPoints.Count() == 0)
           locMin = locMax = p;
         for (int k = 0; k < 3; ++k)

@@ -215,6 +215,7 @@ TEST(SYCO_Grid, DamagedFilesAreRefused)
     {"not a form", "LIST" + locGood.substr(4)},
     {"not an object", locGood.substr(0, 8) + "LWOB" + locGood.substr(12)},
     {"point chunk longer than the file", locPatched("PNTS", 4, std::string("\x7F\xFF\xFF\xF0", 4))},
+    {"a coordinate that is not a number", locPatched("PNTS", 8, std::string("\x7F\xC0\x00\x00", 4))},
     {"polygon names a missing point", locPatched("FACE", 6, std::string("\x7F\x00", 2))},
     {"a triangle", locPatched("FACE", 4, std::string("\x00\x03", 2))},
     {"tag of a missing polygon", locPatched("SURF", 4, std::string("\x40\x00", 2))},
