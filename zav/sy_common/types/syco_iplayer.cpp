@@ -221,3 +221,111 @@ bool SYCO_IPlayer::RemoveUnlockedUnit(uint32_t aUnitTypeId)
     myMissionInfo->RemoveAllowedUnit(this, aUnitTypeId);
   return true;
 }
+
+// Operations whose default accepts the call and does nothing more.
+
+bool SYCO_IPlayer::Unnamed62(int, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::Unnamed68(int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::Unnamed143(int, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::Unnamed159(int, int, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::Unnamed160(int, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::Unnamed193()
+{
+  return true;
+}
+
+void SYCO_IPlayer::ShutdownImminentWarning(int)
+{
+}
+
+bool SYCO_IPlayer::Unnamed231()
+{
+  return false;
+}
+
+void SYCO_IPlayer::SetCoreSystemState(int, int)
+{
+}
+
+void SYCO_IPlayer::Unnamed237(int)
+{
+}
+
+void SYCO_IPlayer::EnableSpawner(int)
+{
+}
+
+bool SYCO_IPlayer::AddScriptEvent(int, int)
+{
+  return true;
+}
+
+void SYCO_IPlayer::Unnamed242(int)
+{
+}
+
+void SYCO_IPlayer::Unnamed243()
+{
+}
+
+bool SYCO_IPlayer::SetShooterNumRounds(int, int, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::SetShooterAmmoType(int, int, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::SaveClientStateForUnit(int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::RestoreClientStateForUnit(int, int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::BotModeChanged(int)
+{
+  return true;
+}
+
+bool SYCO_IPlayer::Unnamed254(int, int)
+{
+  return true;
+}
+
+void SYCO_IPlayer::Unnamed255(int)
+{
+}
+
+void SYCO_IPlayer::Unnamed256(int)
+{
+}
+
+void SYCO_IPlayer::Unnamed257(int)
+{
+}

@@ -10,6 +10,7 @@
 #include "syco_iplayer.h"
 #include "syco_map.h"
 #include "syco_missionfixture.h"
+#include "syco_testplayer.h"
 #include "syco_testsupport.h"
 #include "zav_testutil.h"
 #include "zavo_rolemanager.h"
@@ -188,8 +189,8 @@ TEST_F(SycoMissionTest, DisallowedUnitsNeedUnlocking)
   SYCO_MissionStats locStats;
   SYCO_MissionInfo locMission(&locStats);
   ASSERT_TRUE(locMission.Init(myFixture.myMission.c_str()));
-  SYCO_IPlayer locPlayer(&locMission, 4, nullptr);
-  SYCO_IPlayer locObserver(&locMission, 255, nullptr);
+  SYCO_TestPlayer locPlayer(&locMission, 4, nullptr);
+  SYCO_TestPlayer locObserver(&locMission, 255, nullptr);
   const uint32_t x = KC_Adler32Hash("TANK_X"), y = KC_Adler32Hash("TANK_Y");
   EXPECT_FALSE(locMission.IsUnitAllowed(&locPlayer, x));
   EXPECT_TRUE(locMission.IsUnitAllowed(&locPlayer, y));

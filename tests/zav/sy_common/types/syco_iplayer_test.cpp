@@ -2,6 +2,7 @@
 #include "syco_iplayer.h"
 
 #include "syco_missioninfo.h"
+#include "syco_testplayer.h"
 #include "zavo_teams.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace
     SYCO_MissionStats myStats;
     SYCO_MissionInfo myMission;
     ZAVO_Teams myTeams;
-    SYCO_IPlayer myPlayer;
+    SYCO_TestPlayer myPlayer;
   };
 }
 
@@ -27,9 +28,9 @@ TEST(SycoIPlayer, SlotsAddressTheirRecords)
 {
   SYCO_MissionStats locStats;
   SYCO_MissionInfo locMission(&locStats);
-  SYCO_IPlayer locObserver(&locMission, 255, nullptr);
+  SYCO_TestPlayer locObserver(&locMission, 255, nullptr);
   EXPECT_EQ(locObserver.GetPlayerInfo(), locMission.GetPlayerInfo(255));
-  SYCO_IPlayer locSeven(&locMission, 7, nullptr);
+  SYCO_TestPlayer locSeven(&locMission, 7, nullptr);
   EXPECT_EQ(locSeven.GetPlayerInfo(), locMission.GetPlayerInfo(7));
   locSeven.SetSpectatorViewMode(2);
   EXPECT_EQ(locMission.GetPlayerInfo(7)->GetSpectatorViewMode(), 2);
@@ -79,4 +80,42 @@ TEST(SycoIPlayer, HonorsAreCappedAndNeverNegative)
   f.myPlayer.SetTACap(10.0f);
   f.myPlayer.ChangeHonors(20.0f);
   EXPECT_FLOAT_EQ(f.myPlayer.GetTAPoints(), 10.0f);
+}
+
+TEST(SycoIPlayer, CommonDefaultsAnswerAndLeaveThePointsAlone)
+{
+  Fixture locFixture;
+  SYCO_IPlayer& locPlayer = locFixture.myPlayer;
+  ASSERT_TRUE(locPlayer.SetAP(40, 10, 7.0f));
+  const int locMaxAP = locPlayer.GetMaxAP();
+  const unsigned locCurrent = locPlayer.GetCurrentAP();
+
+  const struct
+  {
+    const char* myName;
+    bool myResult;
+    bool myExpected;
+  } locCases[] = {
+    {"Unnamed62", locPlayer.Unnamed62(1, 2), true},
+    {"Unnamed68", locPlayer.Unnamed68(1), true},
+    {"Unnamed159", locPlayer.Unnamed159(1, 2, 3), true},
+    {"Unnamed193", locPlayer.Unnamed193(), true},
+    {"Unnamed231", locPlayer.Unnamed231(), false},
+    {"AddScriptEvent", locPlayer.AddScriptEvent(1, 2), true},
+    {"SetShooterNumRounds", locPlayer.SetShooterNumRounds(1, 2, 3), true},
+    {"SetShooterAmmoType", locPlayer.SetShooterAmmoType(1, 2, 3), true},
+    {"SaveClientStateForUnit", locPlayer.SaveClientStateForUnit(1), true},
+    {"RestoreClientStateForUnit", locPlayer.RestoreClientStateForUnit(1, 2), true},
+    {"BotModeChanged", locPlayer.BotModeChanged(1), true},
+  };
+  for (const auto& locCase : locCases)
+    EXPECT_EQ(locCase.myResult, locCase.myExpected) << locCase.myName;
+
+  locPlayer.ShutdownImminentWarning(1);
+  locPlayer.SetCoreSystemState(1, 2);
+  locPlayer.EnableSpawner(1);
+  locPlayer.Unnamed243();
+  EXPECT_EQ(locPlayer.GetMaxAP(), locMaxAP);
+  EXPECT_EQ(locPlayer.GetCurrentAP(), locCurrent);
+  EXPECT_FLOAT_EQ(locPlayer.GetTAPoints(), 7.0f);
 }
