@@ -567,7 +567,8 @@ void ZAVAI_TriangleNavMeshBuilder::AddBuildings(int aPathType, const BoxList* so
 
 void ZAVAI_TriangleNavMeshBuilder::CutBlockingTriangle(ZAVO_EdgeTriangle* aTriangle)
 {
-  KC_Vector2f locPoints[ZAVO_EdgeTriangle::MAX_POINTS];
+  ZAVO_OutlineBuffer locBuffer;
+  KC_Vector2f* locPoints = locBuffer.Get();
   const int n = aTriangle->GetPoints(locPoints);
   ZAVO_Hull locHull;
   for (int k = 0; k < n; ++k)

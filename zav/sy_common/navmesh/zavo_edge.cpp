@@ -46,7 +46,8 @@ ZAVO_Edge::ZAVO_Edge(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond, ZAVO
     mySerial(0),
     myNodeSlot(-1),
     myNewRefs(0),
-    myOrphanRefs(0)
+    myOrphanRefs(0),
+    myMergeMarks{0, 0}
 {
   myPoints[0] = aFirst;
   myPoints[1] = aSecond;
@@ -67,7 +68,8 @@ ZAVO_Edge::ZAVO_Edge(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond, cons
     mySerial(0),
     myNodeSlot(-1),
     myNewRefs(0),
-    myOrphanRefs(0)
+    myOrphanRefs(0),
+    myMergeMarks{0, 0}
 {
   myPoints[0] = aFirst;
   myPoints[1] = aSecond;

@@ -84,7 +84,8 @@ void ZAVO_EdgePolygon::ClearCutState()
 void ZAVO_EdgePolygon::Triangulate()
 {
   SortEdges(0);
-  KC_Vector2f locPoints[MAX_POINTS];
+  ZAVO_OutlineBuffer locBuffer;
+  KC_Vector2f* locPoints = locBuffer.Get();
   const int n = GetPoints(locPoints);
   KC_GrowingArray<ZAVO_Edge*> locOwn(myEdges.Count(), 4, false);
   for (int i = 0; i < myEdges.Count(); ++i)

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -23,6 +25,29 @@ float UnsetCoordinate()
   return locValue;
 }
 }  // namespace
+
+namespace
+{
+struct OutlinePool
+{
+  std::vector<std::unique_ptr<KC_Vector2f[]>> myBuffers;
+  size_t myDepth = 0;
+};
+thread_local OutlinePool ourOutlinePool;
+}  // namespace
+
+ZAVO_OutlineBuffer::ZAVO_OutlineBuffer()
+{
+  OutlinePool& p = ourOutlinePool;
+  if (p.myDepth == p.myBuffers.size())
+    p.myBuffers.emplace_back(new KC_Vector2f[ZAVO_EdgeTriangle::MAX_POINTS]);
+  myPoints = p.myBuffers[p.myDepth++].get();
+}
+
+ZAVO_OutlineBuffer::~ZAVO_OutlineBuffer()
+{
+  --ourOutlinePool.myDepth;
+}
 
 void* ZAVO_EdgeTriangle::operator new(size_t aSize)
 {
@@ -382,7 +407,8 @@ void ZAVO_EdgeTriangle::GetTriangleVertices(KC_Vector2f someOutPoints[3]) const
 
 double ZAVO_EdgeTriangle::GetSignedArea2() const
 {
-  KC_Vector2f locPoints[MAX_POINTS];
+  ZAVO_OutlineBuffer locBuffer;
+  KC_Vector2f* locPoints = locBuffer.Get();
   const int n = GetPoints(locPoints);
   double locArea = 0.0;
   for (int i = 0; i < n; ++i)
@@ -403,7 +429,8 @@ bool ZAVO_EdgeTriangle::AreCollinear(const KC_Vector2f& anA, const KC_Vector2f& 
 
 bool ZAVO_EdgeTriangle::IsFlat() const
 {
-  KC_Vector2f locPoints[MAX_POINTS];
+  ZAVO_OutlineBuffer locBuffer;
+  KC_Vector2f* locPoints = locBuffer.Get();
   const int n = GetPoints(locPoints);
   for (int i = 1; i < n - 1; ++i)
   {
@@ -464,7 +491,8 @@ bool ZAVO_EdgeTriangle::ContainsPoint(const KC_Vector2f& aPoint)
 
 bool ZAVO_EdgeTriangle::Covers(ZAVO_EdgeTriangle* aPolygon)
 {
-  KC_Vector2f locPoints[MAX_POINTS];
+  ZAVO_OutlineBuffer locBuffer;
+  KC_Vector2f* locPoints = locBuffer.Get();
   const int n = aPolygon->GetPoints(locPoints);
   for (int i = 0; i < n; ++i)
   {
@@ -522,43 +550,34 @@ bool ZAVO_EdgeTriangle::CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& a
 
 // ---- Static edge-list tests -----------------------------------------------------------------------
 
-bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges)
+namespace
 {
-  struct Record
-  {
-    KC_Vector2f myDirection;
-    KC_Vector2f myPoints[2];
-    bool myUsed;
-    bool IsPartOf(const KC_Vector2f& aPoint) const { return myPoints[0] == aPoint || myPoints[1] == aPoint; }
-  };
-  const int n = someEdges.Count();
-  if (n < 3 || n > MAX_EDGES)
-    return n >= 3;
-  Record locRecords[MAX_EDGES];
-  for (int i = 0; i < n; ++i)
-  {
-    locRecords[i].myDirection = someEdges[i]->myDirection;
-    locRecords[i].myPoints[0] = someEdges[i]->myPoints[0];
-    locRecords[i].myPoints[1] = someEdges[i]->myPoints[1];
-    locRecords[i].myUsed = true;
-  }
-  // Parts of one line that meet are joined, so that their rounding cannot
-  // look like a bend.
+struct ConvexRecord
+{
+  KC_Vector2f myDirection;
+  KC_Vector2f myPoints[2];
+  bool myUsed;
+  bool IsPartOf(const KC_Vector2f& aPoint) const { return myPoints[0] == aPoint || myPoints[1] == aPoint; }
+};
+
+// Joins records of one direction that share an end point (the second
+// absorbs the first), repeatedly, for lists in any order.
+void JoinRecordsAnyOrder(ConvexRecord* someRecords, int n)
+{
   bool locJoined = true;
   while (locJoined)
   {
     locJoined = false;
     for (int i = 0; i < n && !locJoined; ++i)
     {
-      if (!locRecords[i].myUsed)
+      if (!someRecords[i].myUsed)
         continue;
       for (int j = 0; j < n && !locJoined; ++j)
       {
-        if (j == i || !locRecords[j].myUsed || !(locRecords[i].myDirection == locRecords[j].myDirection))
+        if (j == i || !someRecords[j].myUsed || !(someRecords[i].myDirection == someRecords[j].myDirection))
           continue;
-        Record& a = locRecords[i];
-        Record& b = locRecords[j];
-        // b absorbs a when they share exactly one end point.
+        ConvexRecord& a = someRecords[i];
+        ConvexRecord& b = someRecords[j];
         int locShared = -1;
         for (int k = 0; k < 2; ++k)
         {
@@ -577,15 +596,115 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
       }
     }
   }
-  for (int i = 0; i < n; ++i)
+}
+}  // namespace
+
+bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges)
+{
+  const int n = someEdges.Count();
+  if (n < 3 || n > MAX_EDGES)
+    return n >= 3;
+  static thread_local std::vector<ConvexRecord> ourRecords(MAX_EDGES);
+  ConvexRecord* locRecords = ourRecords.data();
+  // Parts of one line that meet are joined, so that their rounding cannot
+  // look like a bend. In a closed chain (the usual case) the parts that meet
+  // are neighbours, and one walk around the chain joins them.
+  ZAVO_OutlineBuffer locBuffer;
+  KC_Vector2f* locPoints = locBuffer.Get();
+  const int locPointCount = GetChainPoints(someEdges.GetBuffer(), n, locPoints);
+  bool locChain = locPointCount == n;
+  for (int i = 0; i < n && locChain; ++i)
+    locChain = someEdges[i]->IsCopy(locPoints[i], locPoints[(i + 1) % n]) && locPoints[i] != locPoints[(i + 1) % n];
+  int locCount = 0;
+  if (locChain)
   {
-    const Record& r = locRecords[i];
+    // Start the walk at a change of direction so that no run wraps around.
+    int locStart = 0;
+    while (locStart < n && someEdges[locStart]->myDirection == someEdges[(locStart - 1 + n) % n]->myDirection)
+      ++locStart;
+    if (locStart == n)
+      return true;  // all parts of one line: nothing bends
+    for (int k = 0; k < n; ++k)
+    {
+      const int i = (locStart + k) % n;
+      const ZAVO_Edge* e = someEdges[i];
+      if (locCount > 0 && locRecords[locCount - 1].myDirection == e->myDirection)
+      {
+        locRecords[locCount - 1].myPoints[1] = locPoints[(i + 1) % n];
+        continue;
+      }
+      ConvexRecord& r = locRecords[locCount++];
+      r.myDirection = e->myDirection;
+      r.myPoints[0] = locPoints[i];
+      r.myPoints[1] = locPoints[(i + 1) % n];
+      r.myUsed = true;
+    }
+  }
+  else
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      locRecords[i].myDirection = someEdges[i]->myDirection;
+      locRecords[i].myPoints[0] = someEdges[i]->myPoints[0];
+      locRecords[i].myPoints[1] = someEdges[i]->myPoints[1];
+      locRecords[i].myUsed = true;
+    }
+    locCount = n;
+    JoinRecordsAnyOrder(locRecords, n);
+  }
+  if (locChain)
+  {
+    // Along a closed chain all other points lie on one side of every line
+    // exactly when every turn goes the same way and the chain turns once.
+    if (locCount < 3)
+      return true;
+    int locSign = 0;
+    // Turning once around: the walking direction's x and z components each
+    // change sign at most twice.
+    int locFlipsX = 0, locFlipsZ = 0, locLastX = 0, locLastZ = 0;
+    for (int i = 0; i < locCount; ++i)
+    {
+      const ConvexRecord& r = locRecords[i];
+      const ConvexRecord& t = locRecords[(i + 1) % locCount];
+      const KC_Vector2f& p = t.myPoints[1];
+      const double ax = (double)r.myPoints[1].x - r.myPoints[0].x, az = (double)r.myPoints[1].y - r.myPoints[0].y;
+      // The line's normal comes from its stored direction, which may point
+      // against the walk.
+      const double locAlong = ax * (double)r.myDirection.x + az * (double)r.myDirection.y;
+      const double locSide =
+        (((double)p.x - r.myPoints[0].x) * (double)r.myDirection.y - ((double)p.y - r.myPoints[0].y) * (double)r.myDirection.x) *
+        (locAlong < 0.0 ? -1.0 : 1.0);
+      const int s = locSide > 0.0 ? 1 : (locSide < 0.0 ? -1 : 0);
+      if (s != 0)
+      {
+        if (locSign != 0 && s != locSign)
+          return false;
+        locSign = s;
+      }
+      const int sx = ax > 0.0 ? 1 : (ax < 0.0 ? -1 : 0);
+      const int sz = az > 0.0 ? 1 : (az < 0.0 ? -1 : 0);
+      if (sx != 0)
+      {
+        locFlipsX += (locLastX != 0 && sx != locLastX) ? 1 : 0;
+        locLastX = sx;
+      }
+      if (sz != 0)
+      {
+        locFlipsZ += (locLastZ != 0 && sz != locLastZ) ? 1 : 0;
+        locLastZ = sz;
+      }
+    }
+    return locFlipsX <= 2 && locFlipsZ <= 2;
+  }
+  for (int i = 0; i < locCount; ++i)
+  {
+    const ConvexRecord& r = locRecords[i];
     if (!r.myUsed)
       continue;
     const double locNormalX = r.myDirection.y;
     const double locNormalZ = -(double)r.myDirection.x;
     double locLast = 0.0;
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < locCount; ++j)
     {
       if (j == i || !locRecords[j].myUsed)
         continue;
@@ -645,7 +764,8 @@ bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aN
   }
   if (locSameDirection)
     return true;
-  KC_Vector2f locPoints[MAX_POINTS];
+  ZAVO_OutlineBuffer locBuffer;
+  KC_Vector2f* locPoints = locBuffer.Get();
   const int locCount = GetChainPoints(locEdges, n, locPoints);
   for (int i = 2; i < locCount; ++i)
   {

@@ -15,6 +15,22 @@ class ZAVO_Edge;
 class ZAVO_QuadTreeNode;
 class ZAVO_Triangle_Container;
 
+// An outline buffer of ZAVO_EdgeTriangle::MAX_POINTS points, lent by a
+// per-thread pool so that outline work neither allocates nor initialises a
+// thousand points per call. Buffers nest: each object takes the next one.
+class ZAVO_OutlineBuffer
+{
+public:
+  ZAVO_OutlineBuffer();
+  ~ZAVO_OutlineBuffer();
+  ZAVO_OutlineBuffer(const ZAVO_OutlineBuffer&) = delete;
+  ZAVO_OutlineBuffer& operator=(const ZAVO_OutlineBuffer&) = delete;
+  KC_Vector2f* Get() const { return myPoints; }
+
+private:
+  KC_Vector2f* myPoints;
+};
+
 class ZAVO_EdgeTriangle
 {
 public:

@@ -136,7 +136,8 @@ bool ZAVO_Hull::ContainsHull(const ZAVO_Hull& anOther) const
 
 bool ZAVO_Hull::ContainsPolygonPoints(const ZAVO_EdgeTriangle* aPolygon) const
 {
-  KC_Vector2f locPoints[ZAVO_EdgeTriangle::MAX_POINTS];
+  ZAVO_OutlineBuffer locBuffer;
+  KC_Vector2f* locPoints = locBuffer.Get();
   const int n = aPolygon->GetPoints(locPoints);
   for (int i = 0; i < n; ++i)
   {

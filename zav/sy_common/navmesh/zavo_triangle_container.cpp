@@ -135,6 +135,10 @@ void ZAVO_QuadTreeNode::CollectOverlapping(ZAVO_EdgeTriangle* aPolygon,
     ZAVO_EdgeTriangle* locItem = myItems[i];
     if (locItem == aPolygon)
       continue;
+    // The bounding circles hold the polygons: apart, they cannot overlap.
+    const float locReach = locItem->myRadius + aPolygon->myRadius;
+    if ((locItem->myCentre - aPolygon->myCentre).Length2() > locReach * locReach * 1.0001f + 1e-6f)
+      continue;
     if (locItem->CrossesAnyEdge(aPolygon) || locItem->ContainsPoint(aPolygon->myCentre) || aPolygon->Covers(locItem))
       someOut.AddUnique(locItem);
   }

@@ -557,7 +557,8 @@ bool ZAVO_Triangle_Container::Add(PolygonList& someNewTriangles, const ZAVO_Hull
     const int n = locPolygon->GetEdgeCount();
     if (n <= 3)
       continue;
-    KC_Vector2f locPoints[ZAVO_EdgeTriangle::MAX_POINTS];
+    ZAVO_OutlineBuffer locBuffer;
+    KC_Vector2f* locPoints = locBuffer.Get();
     locPolygon->GetPoints(locPoints);
     bool locUsed[ZAVO_EdgeTriangle::MAX_POINTS] = {};
     for (int v = 0; v < n; ++v)

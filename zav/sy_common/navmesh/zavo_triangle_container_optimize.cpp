@@ -35,6 +35,15 @@ MergeScratch& GetMergeScratch()
   return ourScratch;
 }
 
+// A fresh stamp for one of the two merge marks of the edges.
+uint32_t NextStamp()
+{
+  static uint32_t ourStamp = 0;
+  if (++ourStamp == 0)
+    ++ourStamp;
+  return ourStamp;
+}
+
 // The start of the one run of set flags in a cyclic list; -1 when the set
 // flags are not one unbroken run (or none or all are set).
 int FindSingleRun(const bool* someFlags, int aCount)
@@ -89,10 +98,17 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     const int q = b->myEdges.Count();
     if (m > MAX_EDGES || q > MAX_EDGES)
       return false;
+    // Edges of the neighbour and of the work list carry a mark of their own.
+    const uint32_t locInNeighbour = NextStamp();
+    const uint32_t locInWork = NextStamp();
+    for (int j = 0; j < q; ++j)
+      b->myEdges[j]->myMergeMarks[0] = locInNeighbour;
+    for (int w = 0; w < m; ++w)
+      s.myWork[w]->myMergeMarks[1] = locInWork;
     int locSharedCount = 0;
     for (int w = 0; w < m; ++w)
     {
-      s.myShared[w] = b->HasEdge(s.myWork[w]);
+      s.myShared[w] = s.myWork[w]->myMergeMarks[0] == locInNeighbour;
       locSharedCount += s.myShared[w] ? 1 : 0;
     }
     if (locSharedCount == m)
@@ -101,7 +117,7 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     if (locRun < 0)
       return false;
     for (int j = 0; j < q; ++j)
-      s.myOtherShared[j] = s.myWork.Find(b->myEdges[j]) >= 0;
+      s.myOtherShared[j] = b->myEdges[j]->myMergeMarks[1] == locInWork;
     const int locOtherRun = FindSingleRun(s.myOtherShared, q);
     if (locOtherRun < 0 || locSharedCount == q)
       return false;
@@ -209,16 +225,18 @@ bool ZAVO_EdgeTriangle::RemoveIfDegenerate()
     delete this;
     return true;
   }
-  KC_ASSERT(this->Validate());
   int locZero = -1;
   for (int i = 0; i < n && locZero < 0; ++i)
   {
-    KC_ASSERT(myEdges[i]->Validate());
     if (myEdges[i]->myPoints[0] == myEdges[i]->myPoints[1])
       locZero = i;
   }
   if (locZero < 0)
     return false;
+  // The consistency checks are only worth their cost for a piece that goes.
+  KC_ASSERT(this->Validate());
+  for (int i = 0; i < n; ++i)
+    KC_ASSERT(myEdges[i]->Validate());
   ZAVO_Edge* locZeroEdge = myEdges[locZero];
   const bool test = locZeroEdge->RemovePolygon(this);
   KC_ASSERT(test);

@@ -1,0 +1,155 @@
+// Navigation meshes: the build of one path type for a 513 x 513 map with a
+// lake and 200 buildings (what each of the five builds of a map compile
+// costs), and 10,000 path queries on the result through the manager and
+// through the search alone.
+#include "../tests/zav/sy_common/navmesh/navmesh_maps.h"
+#include "zavai_astar.h"
+#include "zavai_navmeshsearchdef.h"
+#include "zavai_path.h"
+#include "zavai_trianglenavmeshbuilder.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_triangle_container.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Scene
+{
+  Scene() : myMap(513)
+  {
+    myMap.AddHills(8, 25.0f, 20.0f, 11);
+    myMap.AddLake(300.0f, 200.0f, 70.0f, 8.0f);
+    myBoxes.Init(256, 256, false);
+    for (const ZAVAI_ObstacleBox& b : navtest::MakeBuildings(myMap, 200, 3))
+      myBoxes.Add(b);
+    char locTemplate[] = "/tmp/zavnavbenchXXXXXX";
+    myFolder = mkdtemp(locTemplate);
+  }
+  ~Scene() { std::filesystem::remove_all(myFolder); }
+  navtest::TestMap myMap;
+  ZAVAI_TriangleNavMeshBuilder::BoxList myBoxes;
+  std::string myFolder;
+};
+
+Scene& GetScene()
+{
+  static Scene ourScene;
+  return ourScene;
+}
+
+void BM_BuildLakeAnd200Buildings(benchmark::State& aState)
+{
+  Scene& s = GetScene();
+  const std::string locFolder = s.myFolder + "/";
+  int locWalkable = 0, locBlocking = 0;
+  for (auto _ : aState)
+  {
+    ZAVAI_TriangleNavMeshBuilder b(s.myMap.Terrain(), locFolder.c_str(), "bench");
+    if (!b.Build(1, &s.myBoxes, nullptr, 0.0f, nullptr, 1))
+      aState.SkipWithError("the meshes could not be written");
+    locWalkable = b.GetWalkableContainer()->GetTriangleCount();
+    locBlocking = b.GetBlockingContainer()->GetTriangleCount();
+  }
+  aState.counters["walkable"] = locWalkable;
+  aState.counters["blocking"] = locBlocking;
+}
+BENCHMARK(BM_BuildLakeAnd200Buildings)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The built map loaded by the manager, and 10,000 trips between walkable points.
+struct Queries
+{
+  Queries()
+  {
+    Scene& s = GetScene();
+    myOldFolder = std::filesystem::current_path();
+    std::filesystem::current_path(s.myFolder);
+    std::filesystem::create_directories("maps/bench");
+    {
+      ZAVAI_TriangleNavMeshBuilder b(s.myMap.Terrain(), "maps/bench/", "bench");
+      b.Build(1, &s.myBoxes, nullptr, 0.0f, nullptr, 1);
+    }
+    myManager = ZAVO_NavMeshManager::Create("maps/bench/");
+    myManager->SetPlayfield(0, 0, 512, 512);
+    unsigned r = 12345;
+    auto locNext = [&]() {
+      r = r * 1103515245u + 12345u;
+      return 2.0f + (float)((r >> 8) & 0xFFFF) / 65535.0f * 1532.0f;
+    };
+    ZAVO_Triangle_Container* locMesh = myManager->GetWalkableMesh(0);
+    while (myTrips.size() < 10000)
+    {
+      const KC_Vector2f a(locNext(), locNext()), b(locNext(), locNext());
+      ZAVO_EdgeTriangle* pa = locMesh->GetTriangle(a);
+      ZAVO_EdgeTriangle* pb = locMesh->GetTriangle(b);
+      if (pa && pb)
+      {
+        myTrips.push_back({a, b});
+        myPolygons.push_back({pa, pb});
+      }
+    }
+  }
+  ~Queries()
+  {
+    ZAVO_NavMeshManager::Destroy();
+    std::filesystem::current_path(myOldFolder);
+  }
+  ZAVO_NavMeshManager* myManager;
+  std::vector<std::pair<KC_Vector2f, KC_Vector2f>> myTrips;
+  std::vector<std::pair<ZAVO_EdgeTriangle*, ZAVO_EdgeTriangle*>> myPolygons;
+  std::filesystem::path myOldFolder;
+};
+
+Queries& GetQueries()
+{
+  static Queries ourQueries;
+  return ourQueries;
+}
+
+void BM_10000PathQueries(benchmark::State& aState)
+{
+  Queries& q = GetQueries();
+  int locFound = 0;
+  for (auto _ : aState)
+  {
+    locFound = 0;
+    for (const auto& t : q.myTrips)
+    {
+      ZAVAI_Path* p = q.myManager->FindPath(t.first, t.second, 0);
+      locFound += p ? 1 : 0;
+      delete p;
+    }
+  }
+  aState.counters["found"] = locFound;
+  aState.counters["polygons"] = q.myManager->GetWalkableMesh(0)->GetTriangleCount();
+}
+BENCHMARK(BM_10000PathQueries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The search alone, for every trip (no straight-line shortcut).
+void BM_10000SearchesOnly(benchmark::State& aState)
+{
+  Queries& q = GetQueries();
+  ZAVAI_AStar* locSearch = ZAVAI_AStar::CreateInstance();
+  ZAVO_Triangle_Container* locMesh = q.myManager->GetWalkableMesh(0);
+  int locReached = 0;
+  for (auto _ : aState)
+  {
+    locReached = 0;
+    for (size_t i = 0; i < q.myTrips.size(); ++i)
+    {
+      ZAVAI_Path p(0, 0);
+      const ZAVAI_NavMeshSearchDef d(q.myTrips[i].second, q.myPolygons[i].second);
+      locReached += locSearch->FindPath(d, locMesh, q.myPolygons[i].first, p) == 0 ? 1 : 0;
+    }
+  }
+  ZAVAI_AStar::ReleaseInstance();
+  aState.counters["reached"] = locReached;
+}
+BENCHMARK(BM_10000SearchesOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}  // namespace
