@@ -71,6 +71,18 @@ TEST_F(NavMeshManagerTest, AFolderWithoutMeshesGivesNoMeshesAndAnOpenForest)
   EXPECT_FALSE(m->IsInForest(KC_Vector3f(100, 0, 100)));
 }
 
+TEST_F(NavMeshManagerTest, ADamagedMeshFileFailsTheLoad)
+{
+  BuildMeshes({});
+  const std::string locGood = navtest::ReadAll("maps/test/test_path2.p3b");
+  navtest::WriteAll("maps/test/test_path2.p3b", locGood.substr(0, locGood.size() - 5));
+  navtest::LogCapture locLog;
+  EXPECT_EQ(ZAVO_NavMeshManager::Create("maps/test/"), nullptr);
+  EXPECT_EQ(ZAVO_NavMeshManager::GetInstance(), nullptr);
+  EXPECT_EQ(locLog.CountErrors("is invalid"), 1);
+  EXPECT_EQ(locLog.CountErrors("could not be loaded"), 1);
+}
+
 TEST_F(NavMeshManagerTest, LoadsTheWrittenMeshesAndFindsPathsAroundBuildings)
 {
   BuildMeshes({navtest::MakeBox(768.0f, 768.0f, 40.0f, 40.0f, 0.0f)});
