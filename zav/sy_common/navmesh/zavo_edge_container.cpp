@@ -158,6 +158,27 @@ void ZAVO_EdgeQuadTreeNode::CollectAtPoint(const KC_Vector2f& aPoint, KC_Growing
   }
 }
 
+void ZAVO_EdgeQuadTreeNode::CollectInBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax,
+                                         KC_GrowingArray<ZAVO_Edge*>& someOut) const
+{
+  auto locInBox = [&](const KC_Vector2f& p) {
+    return p.x >= aMin.x && p.x <= aMax.x && p.y >= aMin.y && p.y <= aMax.y;
+  };
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    if (locInBox(myEdges[i]->myPoints[0]) || locInBox(myEdges[i]->myPoints[1]))
+      someOut.Add(myEdges[i]);
+  }
+  if (myIsLeaf)
+    return;
+  for (int i = 0; i < 4; ++i)
+  {
+    const ZAVO_EdgeQuadTreeNode* c = myChildren[i];
+    if (c && !(c->myMax.x < aMin.x || c->myMin.x > aMax.x || c->myMax.y < aMin.y || c->myMin.y > aMax.y))
+      c->CollectInBox(aMin, aMax, someOut);
+  }
+}
+
 void ZAVO_EdgeQuadTreeNode::ShrinkToFit()
 {
   myEdges.Realloc(myEdges.Count());
@@ -377,6 +398,25 @@ bool ZAVO_Edge_Container::IntersectsAnyEdge(const KC_Vector2f& anA, const KC_Vec
       return true;
   }
   return false;
+}
+
+void ZAVO_Edge_Container::CollectEdgesInBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax,
+                                            KC_GrowingArray<ZAVO_Edge*>& someOut) const
+{
+  myQuadTree->CollectInBox(aMin, aMax, someOut);
+  for (int i = 0; i < myUnindexedEdges.Count(); ++i)
+  {
+    const ZAVO_Edge* e = myUnindexedEdges[i];
+    for (int k = 0; k < 2; ++k)
+    {
+      const KC_Vector2f& p = e->myPoints[k];
+      if (p.x >= aMin.x && p.x <= aMax.x && p.y >= aMin.y && p.y <= aMax.y)
+      {
+        someOut.Add(myUnindexedEdges[i]);
+        break;
+      }
+    }
+  }
 }
 
 void ZAVO_Edge_Container::ClearNewEdges()

@@ -26,6 +26,8 @@ public:
   bool IntersectsAnyEdge(const KC_Vector2f& anA, const KC_Vector2f& aB) const;
   // Every edge listed at a node whose box holds the point.
   void CollectAtPoint(const KC_Vector2f& aPoint, KC_GrowingArray<ZAVO_Edge*>& someOut) const;
+  // Every edge with an end point in the box (bounds inclusive).
+  void CollectInBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax, KC_GrowingArray<ZAVO_Edge*>& someOut) const;
   bool Holds(const KC_Vector2f& aPoint) const
   {
     return aPoint.x >= myMin.x && aPoint.x <= myMax.x && aPoint.y >= myMin.y && aPoint.y <= myMax.y;
@@ -66,6 +68,8 @@ public:
   int RemoveUnusedEdges();
   int IndexOf(const ZAVO_Edge* anEdge);
   bool IntersectsAnyEdge(const KC_Vector2f& anA, const KC_Vector2f& aB) const;
+  // Every edge with an end point in the box.
+  void CollectEdgesInBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax, KC_GrowingArray<ZAVO_Edge*>& someOut) const;
   // Files an edge whose end points moved again in the quadtree.
   void Reindex(ZAVO_Edge* anEdge);
   // Destroys every edge and empties all lists (the mesh reader starts so).

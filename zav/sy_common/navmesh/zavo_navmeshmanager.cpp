@@ -504,8 +504,12 @@ bool ZAVO_NavMeshManager::Cut(const ZAVO_Hull& aHull, int aPathType)
     ZAVO_EdgePolygon* locTriangle = new ZAVO_EdgePolygon(e, locBlocking, true);
     locFan.Add(locTriangle);
     locWalkable->CutTriangle(locTriangle, aHull);
-    locWalkable->RemoveCovered(locTriangle);
   }
+  // Only once every side of the hull runs along mesh edges does each piece
+  // lie wholly inside or outside it; a piece covered by one fan triangle may
+  // reach past the sides the later ones cut.
+  for (int i = 0; i < locFan.Count(); ++i)
+    locWalkable->RemoveCovered(locFan[i]);
   for (int i = locWalkable->GetAddedCount() - 1; i >= 0; --i)
   {
     if (i >= locWalkable->GetAddedCount())

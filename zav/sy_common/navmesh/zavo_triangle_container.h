@@ -88,10 +88,13 @@ public:
   // ---- Cutting, merging, optimisation ------------------------------------------------
   void CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZAVO_Hull& aHull);
   void SplitEdges(EdgeList& someEdges, ZAVO_EdgeTriangle* aTriangle, const ZAVO_Hull& aHull);
-  // Merges unregistered new triangles (a fan over aHull) into the mesh; false
-  // when the area overlaps too many mesh polygons and nothing was changed
-  // (the triangles are then deleted).
+  // Makes the area of aHull part of the mesh: someNewTriangles are the fan
+  // over the hull, unregistered, and are used up (the list comes back empty).
+  // False, with nothing changed, when the area overlaps 100 or more mesh
+  // polygons; an area the mesh already covers changes nothing.
   bool Add(PolygonList& someNewTriangles, const ZAVO_Hull& aHull);
+  // Joins new boundary edges to old ones they nearly match (within 0.1),
+  // snapping their end points; pieces folded flat by the snapping go.
   void StitchBoundaryEdges(EdgeList& someOldEdges, EdgeList& someNewEdges);
   void Optimize();
 

@@ -1,5 +1,5 @@
 // Cutting a triangle's outline into a mesh and merging a new walkable area
-// into it. The scratch lists of Add are static: one Add runs at a time.
+// into it. The scratch list of Add is static: one Add runs at a time.
 #include "zavo_triangle_container.h"
 
 #include "kc_assert.h"
@@ -11,93 +11,21 @@
 #include "zavo_hull.h"
 #include "zavo_navgeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
-// The most mesh polygons an added area may overlap, and the most chains of
-// boundary edges it is cut along.
+// The most mesh polygons an added area may overlap.
 const int MAX_INTERSECTED = 100;
-const int MAX_CUTTING_HULLS = 25;
-
-// Two edge directions lie on one line when their slopes agree to ten decimal
-// places and the second edge's point lies on the first edge's line.
-bool HaveSameSlope(const KC_Vector2f& aP, const KC_Vector2f& aQ)
-{
-  if (aP.y != 0.0f)
-  {
-    if (aQ.y == 0.0f)
-      return false;
-    return std::floor((double)aP.x / aP.y * 1e10) == std::floor((double)aQ.x / aQ.y * 1e10);
-  }
-  if (aP.x != 0.0f)
-  {
-    if (aQ.x == 0.0f)
-      return false;
-    return std::floor((double)aP.y / aP.x * 1e10) == std::floor((double)aQ.y / aQ.x * 1e10);
-  }
-  return false;
-}
-
-bool AreOnOneLine(const ZAVO_Edge* aP, const ZAVO_Edge* aQ)
-{
-  if (!HaveSameSlope(aP->myDirection, aQ->myDirection))
-    return false;
-  const double locLength = std::sqrt((double)aP->myDirection.Length2());
-  if (locLength == 0.0)
-    return false;
-  for (int k = 0; k < 2; ++k)
-  {
-    const double locDistance = std::fabs(ZAVO_NavGeometry::Orient(aP->myPoints[0], aP->myPoints[1], aQ->myPoints[k]));
-    const double locEdgeLength = ZAVO_NavGeometry::Distance(aP->myPoints[0], aP->myPoints[1]);
-    if (locEdgeLength > 0.0 && locDistance / locEdgeLength > 0.01)
-      return false;
-  }
-  return true;
-}
-
-struct Diagonal
-{
-  KC_Vector2f myFirst;
-  KC_Vector2f mySecond;
-  KC_Vector2f myDirection;
-};
 
 // The static scratch of Add.
 struct AddScratch
 {
-  AddScratch()
-  {
-    myIntersected.Init(128, 64, false);
-    for (int i = 0; i < MAX_INTERSECTED; ++i)
-      myBoundaryLists[i].Init(20, 10, false);
-    myMeshEdges.Init(512, 256, false);
-    myBoundaryEdges.Init(256, 256, false);
-    myChainPool.Init(256, 256, false);
-    myInnerEdges.Init(256, 256, false);
-    myDiagonals.Init(64, 64, false);
-    myNewEdges.Init(512, 256, false);
-  }
-  void Empty()
-  {
-    myIntersected.RemoveAll();
-    for (int i = 0; i < MAX_INTERSECTED; ++i)
-      myBoundaryLists[i].RemoveAll();
-    myMeshEdges.RemoveAll();
-    myBoundaryEdges.RemoveAll();
-    myChainPool.RemoveAll();
-    myInnerEdges.RemoveAll();
-    myDiagonals.RemoveAll();
-    myNewEdges.RemoveAll();
-  }
+  AddScratch() { myIntersected.Init(128, 64, false); }
+  void Empty() { myIntersected.RemoveAll(); }
   KC_GrowingArray<ZAVO_EdgeTriangle*> myIntersected;
-  KC_GrowingArray<ZAVO_Edge*> myBoundaryLists[MAX_INTERSECTED];
-  KC_GrowingArray<ZAVO_Edge*> myMeshEdges;
-  KC_GrowingArray<ZAVO_Edge*> myBoundaryEdges;
-  KC_GrowingArray<ZAVO_Edge*> myChainPool;
-  KC_GrowingArray<ZAVO_Edge*> myInnerEdges;
-  KC_GrowingArray<Diagonal> myDiagonals;
-  KC_GrowingArray<ZAVO_Edge*> myNewEdges;
 };
 
 AddScratch& GetAddScratch()
@@ -342,343 +270,212 @@ void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeLi
       break;
     }
   }
+  // Snapping can fold a small new piece onto a point or a line: such pieces
+  // go, and their neighbours share the edges that remain.
   for (int i = 0; i < locMoved.Count(); ++i)
-    locMoved[i]->SortEdges(0);
+  {
+    ZAVO_EdgeTriangle* locPolygon = locMoved[i];
+    locPolygon->SortEdges(0);
+    if (locPolygon->RemoveIfDegenerate())
+      continue;
+    if (locPolygon->IsFlat())
+    {
+      locPolygon->Detach();
+      delete locPolygon;
+    }
+  }
 }
 
+namespace
+{
+// How far a mesh vertex may lie beside a side of the added outline and still
+// be taken as lying on it (points computed on a line sit a few units of the
+// last place beside it).
+const double ON_SIDE = 1e-3;
+
+// The parameter of p along a-b and its distance from the segment.
+bool ProjectOnSide(const KC_Vector2f& a, const KC_Vector2f& b, const KC_Vector2f& p, double& anOutT, double& anOutDistance)
+{
+  const double dx = (double)b.x - a.x, dz = (double)b.y - a.y;
+  const double locLength2 = dx * dx + dz * dz;
+  if (locLength2 == 0.0)
+    return false;
+  anOutT = (((double)p.x - a.x) * dx + ((double)p.y - a.y) * dz) / locLength2;
+  const double locX = a.x + anOutT * dx - p.x, locZ = a.y + anOutT * dz - p.y;
+  anOutDistance = std::sqrt(locX * locX + locZ * locZ);
+  return true;
+}
+}  // namespace
+
+// The area is cut into the mesh like an obstacle, what lies inside goes, and
+// the outline is filled with the fan again, its sides split at the vertices
+// the cut left on them so that the new polygons share the old boundary edges.
 bool ZAVO_Triangle_Container::Add(PolygonList& someNewTriangles, const ZAVO_Hull& aHull)
 {
   AddScratch& s = GetAddScratch();
   s.Empty();
-  ZAVO_AddHull* locHulls = new ZAVO_AddHull[MAX_CUTTING_HULLS];
-  int cuttingHullsCount = 0;
   ClearTouched();
-  ZAVO_Triangle_Container* locTemporary = new ZAVO_Triangle_Container(myEdgeContainer, true, 5);
-
-  // Step 2: what the mesh covers already is dropped.
-  for (int n = someNewTriangles.Count() - 1; n >= 0; --n)
+  const int n = aHull.GetPointCount();
+  // An area the mesh covers already changes nothing. Otherwise the whole
+  // outline is cut in and filled: filling only the uncovered part would
+  // leave pieces that straddle the sides of the covered part.
+  bool locAllCovered = true;
+  for (int t = someNewTriangles.Count() - 1; t >= 0; --t)
   {
-    ZAVO_EdgeTriangle* locNew = someNewTriangles[n];
+    ZAVO_EdgeTriangle* locNew = someNewTriangles[t];
     CollectOverlapping(locNew, s.myIntersected);
     bool locCovered = false;
     for (int i = 0; i < s.myIntersected.Count() && !locCovered; ++i)
       locCovered = s.myIntersected[i]->Covers(locNew);
-    if (locCovered)
-    {
-      locNew->Detach();
-      delete locNew;
-      someNewTriangles.RemoveCyclicAtIndex(n);
-    }
+    locAllCovered = locAllCovered && locCovered;
+  }
+  if (locAllCovered)
+  {
+    DeleteTriangles(someNewTriangles);
+    return true;
   }
   if (s.myIntersected.Count() >= MAX_INTERSECTED)
   {
     KC_ERROR("A new walkable area overlaps %d mesh polygons (at most %d); the mesh is left unchanged",
              s.myIntersected.Count(), MAX_INTERSECTED - 1);
     DeleteTriangles(someNewTriangles);
-    delete locTemporary;
-    delete[] locHulls;
     return false;
   }
-
-  // Steps 4 to 6: the mesh edges around the new area.
-  for (int i = 0; i < s.myIntersected.Count(); ++i)
-    s.myIntersected[i]->AddEdgesTo(s.myMeshEdges);
-  for (int m = 0; m < s.myMeshEdges.Count(); ++m)
+  if (someNewTriangles.Count() == 0 || n < 3)
   {
-    ZAVO_Edge* e = s.myMeshEdges[m];
-    bool locTouched = false;
-    for (int n = someNewTriangles.Count() - 1; n >= 0 && !locTouched; --n)
-      locTouched = someNewTriangles[n]->ContainsEndPointOf(e) || someNewTriangles[n]->CrossesEdge(e);
-    if (!locTouched)
+    DeleteTriangles(someNewTriangles);
+    return true;
+  }
+
+  // The outline runs along mesh edges; then the inside is emptied.
+  ClearAdded();
+  for (int t = 0; t < someNewTriangles.Count(); ++t)
+    CutTriangle(someNewTriangles[t], aHull);
+  for (int t = 0; t < someNewTriangles.Count(); ++t)
+    RemoveCovered(someNewTriangles[t]);
+  for (int i = GetAddedCount() - 1; i >= 0; --i)
+  {
+    if (i >= GetAddedCount())
       continue;
-    if (e->GetPolygonCount() == 1)
+    ZAVO_EdgeTriangle* locPiece = GetAdded(i);
+    if (aHull.IsInside(locPiece->GetCentre()))
     {
-      s.myBoundaryEdges.Add(e);
-      s.myChainPool.Add(e);
+      locPiece->Detach();
+      delete locPiece;
+    }
+  }
+  // The vertices the mesh has on or beside the outline, from the edges around it.
+  KC_Vector2f locMin = aHull.GetPoint(0), locMax = aHull.GetPoint(0);
+  for (int c = 1; c < n; ++c)
+  {
+    const KC_Vector2f& p = aHull.GetPoint(c);
+    locMin.Set(ZAVO_NavGeometry::NavMin(locMin.x, p.x), ZAVO_NavGeometry::NavMin(locMin.y, p.y));
+    locMax.Set(ZAVO_NavGeometry::NavMax(locMax.x, p.x), ZAVO_NavGeometry::NavMax(locMax.y, p.y));
+  }
+  const KC_Vector2f locMargin(0.01f, 0.01f);
+  KC_GrowingArray<ZAVO_Edge*> locNearby(64, 64, false);
+  myEdgeContainer->CollectEdgesInBox(locMin - locMargin, locMax + locMargin, locNearby);
+  KC_GrowingArray<KC_Vector2f> locVertices(64, 64, false);
+  for (int i = 0; i < locNearby.Count(); ++i)
+  {
+    const ZAVO_Edge* e = locNearby[i];
+    if (e->GetPolygonCount() == 0 || e->GetPolygon()->GetContainer() != this)
       continue;
-    }
-    for (int k = 0; k < s.myMeshEdges.Count(); ++k)
-    {
-      const ZAVO_Edge* f = s.myMeshEdges[k];
-      if (f != e && f->GetPolygonCount() == 1 && f->IsConnected(e))
-      {
-        s.myInnerEdges.Add(e);
-        break;
-      }
-    }
+    for (int k = 0; k < 2; ++k)
+      locVertices.AddUnique(e->myPoints[k]);
   }
-  for (int i = 0; i < s.myIntersected.Count(); ++i)
-  {
-    KC_ASSERT(i < 100);
-    for (int b = 0; b < s.myBoundaryEdges.Count(); ++b)
-    {
-      if (s.myIntersected[i]->HasEdge(s.myBoundaryEdges[b]))
-        s.myBoundaryLists[i].Add(s.myBoundaryEdges[b]);
-    }
-  }
+  DeleteTriangles(someNewTriangles);
 
-  // Step 7: chains of boundary edges become cutting hulls.
-  while (s.myBoundaryEdges.Count() > 0 && s.myChainPool.Count() > 0)
+  // Corners that the mesh already has a vertex beside take that vertex.
+  KC_GrowingArray<KC_Vector2f> locCorners(n, 16, false);
+  for (int c = 0; c < n; ++c)
   {
-    if (cuttingHullsCount >= MAX_CUTTING_HULLS)
+    KC_Vector2f locCorner = aHull.GetPoint(c);
+    double locBest = ON_SIDE;
+    for (int v = 0; v < locVertices.Count(); ++v)
     {
-      KC_ASSERT(cuttingHullsCount < 25);
-      break;
-    }
-    ZAVO_AddHull& locHull = locHulls[cuttingHullsCount];
-    ZAVO_Edge* locSeed = s.myChainPool[0];
-    // The points are kept as one chain: forward points at the end, backward
-    // points at the front, so that neighbours on the chain are neighbours in
-    // the hull.
-    KC_GrowingArray<KC_Vector2f> locChain(64, 64, false);
-    locChain.Add(locSeed->myPoints[0]);
-    locChain.Add(locSeed->myPoints[1]);
-    locHull.myEdges.Add(locSeed);
-    for (int locPass = 0; locPass < 2; ++locPass)
-    {
-      if (locPass == 1)
+      const double d = ZAVO_NavGeometry::Distance(locVertices[v], aHull.GetPoint(c));
+      if (d <= locBest)
       {
-        if (s.myChainPool.Count() == 0)
-          break;
-        s.myChainPool[0] = locSeed;
-      }
-      bool locFound = true;
-      while (locFound)
-      {
-        locFound = false;
-        ZAVO_Edge* locCurrent = s.myChainPool[0];
-        for (int p = 1; p < s.myChainPool.Count(); ++p)
-        {
-          ZAVO_Edge* locNext = s.myChainPool[p];
-          if (!locNext->IsConnected(locCurrent))
-            continue;
-          const KC_Vector2f locFar =
-            locCurrent->IsPartOf(locNext->myPoints[0]) ? locNext->myPoints[1] : locNext->myPoints[0];
-          if (locChain.Find(locFar) < 0)
-          {
-            if (locPass == 0)
-              locChain.Add(locFar);
-            else
-              locChain.InsertItemAtIndex(0, locFar);
-          }
-          locHull.myEdges.Add(locNext);
-          s.myChainPool[0] = locNext;
-          s.myChainPool.RemoveCyclicAtIndex(p);
-          locFound = true;
-          break;
-        }
+        locBest = d;
+        locCorner = locVertices[v];
       }
     }
-    if (s.myChainPool.Count() > 0)
-      s.myChainPool.RemoveAtIndex(0);
-    for (int i = 0; i < locChain.Count(); ++i)
-      locHull.AddPoint(locChain[i]);
-    // Boundary edges along one line cut along one line.
-    for (int q = locHull.myEdges.Count() - 1; q >= 0; --q)
-    {
-      for (int p = q - 1; p >= 0; --p)
-      {
-        ZAVO_Edge* locP = locHull.myEdges[p];
-        ZAVO_Edge* locQ = locHull.myEdges[q];
-        if (!AreOnOneLine(locP, locQ))
-          continue;
-        ZAVO_Edge* locShorter = locP->myDirection.Length2() < locQ->myDirection.Length2() ? locP : locQ;
-        ZAVO_Edge* locLonger = locShorter == locP ? locQ : locP;
-        for (int i = 0; i < s.myIntersected.Count(); ++i)
-        {
-          KC_GrowingArray<ZAVO_Edge*>& locList = s.myBoundaryLists[i];
-          const int locIndex = locList.Find(locShorter);
-          if (locIndex < 0)
-            continue;
-          if (locList.Find(locLonger) >= 0)
-            locList.RemoveAtIndex(locIndex);
-          else
-            locList[locIndex] = locLonger;
-        }
-      }
-    }
-    ++cuttingHullsCount;
+    locCorners.Add(locCorner);
   }
-
-  // Step 8: the new triangles are cut in a container of their own.
-  for (int n = 0; n < someNewTriangles.Count(); ++n)
+  // Each side with the mesh vertices on it, in order from its first corner.
+  std::vector<std::vector<KC_Vector2f>> locSides((size_t)n);
+  for (int c = 0; c < n; ++c)
   {
-    someNewTriangles[n]->SetContainer(locTemporary);
-    locTemporary->AddTriangle(someNewTriangles[n]);
-  }
-
-  // Step 9: cut along the mesh boundary; pieces the mesh covers go.
-  if (s.myBoundaryEdges.Count() > 0)
-  {
-    KC_ASSERT((s.myIntersected.Count() == 0) || (cuttingHullsCount > 0));
-    for (int k = 0; k < cuttingHullsCount; ++k)
+    const KC_Vector2f& a = locCorners[c];
+    const KC_Vector2f& b = locCorners[(c + 1) % n];
+    std::vector<std::pair<double, KC_Vector2f>> locOn;
+    for (int v = 0; v < locVertices.Count(); ++v)
     {
-      ZAVO_AddHull& locHull = locHulls[k];
-      for (int i = 0; i < s.myIntersected.Count(); ++i)
-      {
-        ZAVO_EdgeTriangle* locPolygon = s.myIntersected[i];
-        locHull.myEdges.RemoveAll();
-        bool locOnHull = false;
-        for (int j = 0; j < locPolygon->GetEdgeCount() && !locOnHull; ++j)
-        {
-          const ZAVO_Edge* locEdge = locPolygon->GetEdge(j);
-          locOnHull = locHull.IsHullSegment(locEdge->myPoints[0], locEdge->myPoints[1]);
-        }
-        if (locOnHull)
-        {
-          KC_ASSERT(i < 100);
-          for (int b = 0; b < s.myBoundaryLists[i].Count(); ++b)
-            locHull.myEdges.Add(s.myBoundaryLists[i][b]);
-        }
-        locTemporary->CutTriangle(locPolygon, locHull);
-      }
-      for (int a = locTemporary->GetAddedCount() - 1; a >= 0; --a)
-      {
-        if (a >= locTemporary->GetAddedCount())
-          continue;
-        ZAVO_EdgeTriangle* locPiece = locTemporary->GetAdded(a);
-        for (int i = 0; i < s.myIntersected.Count(); ++i)
-        {
-          if (s.myIntersected[i]->ContainsPoint(locPiece->GetCentre()))
-          {
-            locPiece->Detach();
-            delete locPiece;
-            break;
-          }
-        }
-      }
-    }
-  }
-
-  // Step 10: lines across the larger intersected polygons.
-  for (int i = 0; i < s.myIntersected.Count(); ++i)
-  {
-    ZAVO_EdgeTriangle* locPolygon = s.myIntersected[i];
-    const int n = locPolygon->GetEdgeCount();
-    if (n <= 3)
-      continue;
-    ZAVO_OutlineBuffer locBuffer;
-    KC_Vector2f* locPoints = locBuffer.Get();
-    locPolygon->GetPoints(locPoints);
-    bool locUsed[ZAVO_EdgeTriangle::MAX_POINTS] = {};
-    for (int v = 0; v < n; ++v)
-    {
-      if (locUsed[v])
+      const KC_Vector2f& p = locVertices[v];
+      if (p == a || p == b)
         continue;
-      for (int j = 1; j < n; ++j)
-      {
-        const int w = (v + j) % n;
-        const bool locDiffer = !(locPolygon->GetEdge(v)->myDirection == locPolygon->GetEdge(w)->myDirection);
-        const bool locDifferEnds = !(locPolygon->GetEdge((w + 1) % n)->myDirection ==
-                                     locPolygon->GetEdge((v - 1 + n) % n)->myDirection);
-        if (locDiffer && locDifferEnds)
-        {
-          const int locEnd = (w + 1) % n;
-          Diagonal locDiagonal;
-          locDiagonal.myFirst = locPoints[v];
-          locDiagonal.mySecond = locPoints[locEnd];
-          locDiagonal.myDirection = locPoints[locEnd] - locPoints[v];
-          s.myDiagonals.Add(locDiagonal);
-          locUsed[v] = true;
-          locUsed[locEnd] = true;
-          break;
-        }
-      }
-    }
-  }
-
-  // Step 11: the old boundary is split where the new outline meets it.
-  const int locHullCount = aHull.GetPointCount();
-  for (int b = 0; b < s.myBoundaryEdges.Count(); ++b)
-  {
-    ZAVO_Edge* locEdge = s.myBoundaryEdges[b];
-    if (locEdge->GetPolygonCount() != 1)
-      continue;
-    for (int i = 0; i < locHullCount; ++i)
-    {
-      ZAVO_Edge* locPart = locEdge->SplitAtLine(aHull.GetPoint(i), aHull.GetPoint((i + 1) % locHullCount), false);
-      if (locPart)
-        s.myBoundaryEdges.Add(locPart);
-    }
-    for (int i = 0; i + 1 < locHullCount; ++i)
-    {
-      ZAVO_Edge* locPart = locEdge->SplitAtLine(aHull.GetPoint(0), aHull.GetPoint(i + 1), false);
-      if (locPart)
-        s.myBoundaryEdges.Add(locPart);
-    }
-  }
-
-  // Step 12: the new area moves into this mesh.
-  for (int t = 0; t < locTemporary->GetTriangleCount(); ++t)
-  {
-    ZAVO_EdgeTriangle* locPolygon = locTemporary->GetTriangleAt(t);
-    if (locPolygon->myQuadTreeNode)
-      locPolygon->myQuadTreeNode->Remove(locPolygon);
-    locPolygon->myTouchedRefs = 0;
-    locPolygon->myAddedRefs = 0;
-    locPolygon->SetContainer(this);
-    locPolygon->AddEdgesTo(s.myNewEdges);
-    AddTriangle(locPolygon);
-  }
-
-  // Steps 13 and 14: the new boundary is split where old edges end on it.
-  for (int e = 0; e < s.myNewEdges.Count(); ++e)
-  {
-    ZAVO_Edge* locEdge = s.myNewEdges[e];
-    if (locEdge->GetPolygonCount() != 1)
-      continue;
-    for (int i = 0; i < s.myInnerEdges.Count(); ++i)
-    {
-      ZAVO_Edge* locPart =
-        locEdge->SplitAtLine(s.myInnerEdges[i]->myPoints[0], s.myInnerEdges[i]->myPoints[1], true);
-      if (locPart)
-        s.myNewEdges.Add(locPart);
-    }
-  }
-  for (int e = 0; e < s.myNewEdges.Count(); ++e)
-  {
-    ZAVO_Edge* locEdge = s.myNewEdges[e];
-    if (locEdge->GetPolygonCount() != 1)
-      continue;
-    for (int d = 0; d < s.myDiagonals.Count(); ++d)
-    {
-      const Diagonal& locDiagonal = s.myDiagonals[d];
-      if (HaveSameSlope(locEdge->myDirection, locDiagonal.myDirection))
+      double t, d;
+      if (!ProjectOnSide(a, b, p, t, d) || d > ON_SIDE || t <= 0.0 || t >= 1.0)
         continue;
-      ZAVO_Edge* locPart = locEdge->SplitAtLine(locDiagonal.myFirst, locDiagonal.mySecond, false);
-      if (!locPart)
+      if (ZAVO_NavGeometry::Distance(p, a) <= ON_SIDE || ZAVO_NavGeometry::Distance(p, b) <= ON_SIDE)
         continue;
-      if (locPart->myDirection == locEdge->myDirection && locPart->IsCopyOf(locEdge))
-      {
-        KC_DEBUG("Split problem detected. Info:");
-        KC_DEBUG("    First Point:  %f, %f", locDiagonal.myFirst.x, locDiagonal.myFirst.y);
-        KC_DEBUG("    Second Point: %f, %f", locDiagonal.mySecond.x, locDiagonal.mySecond.y);
-        KC_DEBUG("    Edge Normal:  %f, %f", locPart->myDirection.x, locPart->myDirection.y);
-        KC_DEBUG("    Edge Point0:  %f, %f", locPart->myPoints[0].x, locPart->myPoints[0].y);
-        KC_DEBUG("    Edge Point1:  %f, %f", locPart->myPoints[1].x, locPart->myPoints[1].y);
-        for (int p = 0; p < 2; ++p)
-        {
-          if (locPart->myPolygons[p])
-          {
-            locPart->myPolygons[p]->myEdges.RemoveItem(locPart);
-            locPart->myPolygons[p] = nullptr;
-          }
-        }
-        delete locPart;
-        continue;
-      }
-      s.myNewEdges.Add(locPart);
+      locOn.push_back({t, p});
+    }
+    std::sort(locOn.begin(), locOn.end(),
+              [](const std::pair<double, KC_Vector2f>& x, const std::pair<double, KC_Vector2f>& y) { return x.first < y.first; });
+    std::vector<KC_Vector2f>& locSide = locSides[(size_t)c];
+    locSide.push_back(a);
+    for (const auto& o : locOn)
+    {
+      if (!(o.second == locSide.back()))
+        locSide.push_back(o.second);
     }
   }
-
-  // Step 15 and 16.
-  StitchBoundaryEdges(s.myBoundaryEdges, s.myNewEdges);
-  locTemporary->myTriangles.RemoveAll();
-  locTemporary->myHoleCount = 0;
-  locTemporary->myTouchedTriangles.RemoveAll();
-  locTemporary->myAddedTriangles.RemoveAll();
-  delete locTemporary;
-  delete[] locHulls;
+  // The fan (p0, pk, pk+1) again; edges between equal end points are shared.
+  for (int k = 1; k + 1 < n; ++k)
+  {
+    std::vector<KC_Vector2f> locOutline;
+    auto locAppendSide = [&](int aSide, bool aForwardFlag) {
+      const std::vector<KC_Vector2f>& locSide = locSides[(size_t)aSide];
+      if (aForwardFlag)
+        locOutline.insert(locOutline.end(), locSide.begin(), locSide.end());
+      else
+        locOutline.insert(locOutline.end(), locSide.rbegin(), locSide.rend());
+    };
+    // From p0 to pk: the side (0, 1) for the first triangle, else a diagonal.
+    if (k == 1)
+      locAppendSide(0, true);
+    else
+      locOutline.push_back(locCorners[0]);
+    locAppendSide(k, true);
+    // From pk+1 back to p0: the side (n - 1, 0) for the last triangle.
+    if (k + 1 == n - 1)
+      locAppendSide(n - 1, true);
+    else
+      locOutline.push_back(locCorners[k + 1]);
+    // Drop repeats, also across the closing point.
+    std::vector<KC_Vector2f> locPoints;
+    for (const KC_Vector2f& p : locOutline)
+    {
+      if (locPoints.empty() || !(locPoints.back() == p))
+        locPoints.push_back(p);
+    }
+    while (locPoints.size() > 1 && locPoints.back() == locPoints.front())
+      locPoints.pop_back();
+    const int m = (int)locPoints.size();
+    if (m < 3 || m > ZAVO_EdgeTriangle::MAX_EDGES)
+      continue;
+    std::vector<ZAVO_Edge*> locEdges((size_t)m);
+    for (int j = 0; j < m; ++j)
+      locEdges[(size_t)j] = myEdgeContainer->GetOrCreateEdge(locPoints[(size_t)j], locPoints[(size_t)((j + 1) % m)]);
+    ZAVO_EdgePolygon* locPolygon = new ZAVO_EdgePolygon(locEdges.data(), m, this, true);
+    if (locPolygon->IsFlat())
+    {
+      locPolygon->Detach();
+      delete locPolygon;
+    }
+  }
   myEdgeContainer->DestroyOrphans();
   return true;
 }

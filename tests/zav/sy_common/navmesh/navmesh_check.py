@@ -166,11 +166,11 @@ def check(walkable_path, blocking_path, playfield):
             j = index_of[id(other)]
             if j <= k:
                 continue
-            area = g.intersection(other).area
-            if area > 1e-4:
+            common = g.intersection(other)
+            if common.area > 0.0 and common.buffer(-TOLERANCE).area > 0.0:
                 problems.append("walkable polygons %d and %d overlap by %g"
-                                % (walk_shapes[k][0], walk_shapes[j][0], area))
-            overlap_total += area
+                                % (walk_shapes[k][0], walk_shapes[j][0], common.area))
+            overlap_total += common.area
     report["walkable"]["overlap"] = overlap_total
 
     block_edges, block_polygons, block_shapes = meshes["blocking"]

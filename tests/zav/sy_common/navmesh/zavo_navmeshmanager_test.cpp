@@ -219,3 +219,81 @@ TEST_F(NavMeshManagerTest, ForestQueriesReadTheForestMap)
   ZAVO_NavMeshManager::Destroy();
   KC_ImageFactory::Destroy();
 }
+
+TEST_F(NavMeshManagerTest, ABridgeAddedAcrossALakeJoinsTheShores)
+{
+  navtest::TestMap locMap(513);
+  locMap.AddLake(256.0f, 256.0f, 60.0f, 10.0f);
+  {
+    ZAVAI_TriangleNavMeshBuilder::BoxList locNone(1, 1, false);
+    ZAVAI_TriangleNavMeshBuilder b(locMap.Terrain(), "maps/test/", "test");
+    ASSERT_TRUE(b.Build(1, &locNone, nullptr, 0.0f, nullptr, 1));
+  }
+  ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::Create("maps/test/");
+  ASSERT_NE(m, nullptr);
+  m->SetPlayfield(0, 0, 512, 512);
+  EXPECT_FALSE(m->IsPassable(KC_Vector2f(768, 768), 0));
+  // A bridge from shore to shore, reaching into the walkable ground.
+  const ZAVO_Hull locBridge = Rectangle(520.0f, 760.0f, 1016.0f, 776.0f);
+  EXPECT_TRUE(m->Add(locBridge, 0));
+  EXPECT_TRUE(m->IsPassable(KC_Vector2f(768, 768), 0));
+  EXPECT_NE(m->GetWalkableMesh(0)->GetTriangle(KC_Vector2f(768, 768)), nullptr);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(*m->GetWalkableMesh(0))), "");
+  const std::string locReport = Check(0);
+  EXPECT_NE(locReport.find("\"problems\": []"), std::string::npos) << locReport;
+  // Across the bridge the search finds a way along it.
+  ZAVAI_Path* p = m->FindPath(KC_Vector2f(530, 768), KC_Vector2f(1000, 768), 0);
+  EXPECT_NE(p, nullptr);
+  delete p;
+}
+
+TEST_F(NavMeshManagerTest, ObstaclesComeAndGoOnABusyMap)
+{
+  navtest::TestMap locMap(513);
+  locMap.AddHills(8, 25.0f, 20.0f, 11);
+  locMap.AddLake(300.0f, 200.0f, 70.0f, 8.0f);
+  {
+    ZAVAI_TriangleNavMeshBuilder::BoxList locBoxes(256, 256, false);
+    for (const ZAVAI_ObstacleBox& b : navtest::MakeBuildings(locMap, 200, 3))
+      locBoxes.Add(b);
+    ZAVAI_TriangleNavMeshBuilder b(locMap.Terrain(), "maps/test/", "test");
+    ASSERT_TRUE(b.Build(1, &locBoxes, nullptr, 0.0f, nullptr, 1));
+  }
+  // Random boxes, some overlapping each other, buildings or the lake; every
+  // other one is taken away again, so some reopenings overlap walkable ground.
+  for (unsigned locSeed : {77u, 8u})
+  {
+    ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::Create("maps/test/");
+    ASSERT_NE(m, nullptr);
+    m->SetPlayfield(0, 0, 512, 512);
+    unsigned s = locSeed;
+    auto locNext = [&]() {
+      s = s * 1103515245u + 12345u;
+      return (float)((s >> 8) & 0xFFFF) / 65535.0f;
+    };
+    std::vector<ZAVO_Hull> locPlaced;
+    for (int k = 0; k < 40; ++k)
+    {
+      const ZAVAI_ObstacleBox b = navtest::MakeBox(100.0f + locNext() * 1336.0f, 100.0f + locNext() * 1336.0f,
+                                                   5.0f + locNext() * 20.0f, 5.0f + locNext() * 20.0f, locNext() * 6.28f);
+      locPlaced.push_back(navtest::MakeHull({b.myCorners[0], b.myCorners[1], b.myCorners[2], b.myCorners[3]}));
+      ASSERT_TRUE(m->Cut(locPlaced.back(), 0));
+      ASSERT_EQ(navtest::Join(navtest::CheckMesh(*m->GetWalkableMesh(0))), "") << "cut " << k;
+      const KC_Vector2f locCentre = locPlaced.back().GetCentre();
+      EXPECT_FALSE(m->IsPassable(locCentre, 0)) << k;
+      EXPECT_EQ(m->GetWalkableMesh(0)->GetTriangle(locCentre), nullptr) << k;
+    }
+    std::string locReport = Check(0);
+    EXPECT_NE(locReport.find("\"problems\": []"), std::string::npos) << locSeed << ": " << locReport.substr(0, 2000);
+    for (size_t k = 0; k < locPlaced.size(); k += 2)
+    {
+      ASSERT_TRUE(m->Add(locPlaced[k], 0));
+      ASSERT_EQ(navtest::Join(navtest::CheckMesh(*m->GetWalkableMesh(0))), "") << "add " << k;
+      EXPECT_TRUE(m->IsPassable(locPlaced[k].GetCentre(), 0)) << k;
+      EXPECT_NE(m->GetWalkableMesh(0)->GetTriangle(locPlaced[k].GetCentre()), nullptr) << k;
+    }
+    locReport = Check(0);
+    EXPECT_NE(locReport.find("\"problems\": []"), std::string::npos) << locSeed << ": " << locReport.substr(0, 2000);
+    ZAVO_NavMeshManager::Destroy();
+  }
+}

@@ -351,3 +351,132 @@ TEST(ZAVO_Triangle_Container, QuadtreeFindsPolygonsAcrossChildBoundaries)
   EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(-5.0f, 10.0f)), nullptr);
   EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(2500.0f, 10.0f)), nullptr);
 }
+
+// ---- Adding areas --------------------------------------------------------------------------------------
+
+namespace
+{
+// The fan over a convex outline, unregistered, with edges in the mesh's
+// edge container, as the manager hands it to Add.
+ZAVO_Triangle_Container::PolygonList MakeFan(Mesh& m, const std::vector<KC_Vector2f>& someHull)
+{
+  ZAVO_Triangle_Container::PolygonList locFan(8, 8, false);
+  for (size_t c = 1; c + 1 < someHull.size(); ++c)
+  {
+    ZAVO_Edge* e[3] = {new ZAVO_Edge(someHull[0], someHull[c], &m.myEdges, true),
+                       new ZAVO_Edge(someHull[c], someHull[c + 1], &m.myEdges, true),
+                       new ZAVO_Edge(someHull[c + 1], someHull[0], &m.myEdges, true)};
+    locFan.Add(new ZAVO_EdgePolygon(e, &m.myPolygons, false));
+  }
+  return locFan;
+}
+}  // namespace
+
+namespace
+{
+// The area of a convex polygon clipped to the half plane a.x + b.z <= c.
+double ClippedArea(const std::vector<KC_Vector2f>& somePoints, double a, double b, double c)
+{
+  std::vector<std::pair<double, double>> locOut;
+  const size_t n = somePoints.size();
+  for (size_t i = 0; i < n; ++i)
+  {
+    const KC_Vector2f& p = somePoints[i];
+    const KC_Vector2f& q = somePoints[(i + 1) % n];
+    const double fp = a * p.x + b * p.y - c, fq = a * q.x + b * q.y - c;
+    if (fp <= 0.0)
+      locOut.push_back({p.x, p.y});
+    if ((fp < 0.0) != (fq < 0.0) && fp != fq)
+    {
+      const double t = fp / (fp - fq);
+      locOut.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+    }
+  }
+  double locArea = 0.0;
+  for (size_t i = 0; i < locOut.size(); ++i)
+  {
+    const auto& p = locOut[i];
+    const auto& q = locOut[(i + 1) % locOut.size()];
+    locArea += p.first * q.second - q.first * p.second;
+  }
+  return std::fabs(locArea) * 0.5;
+}
+}  // namespace
+
+TEST(ZAVO_Triangle_Container, AddFillsHolesAndSharesTheirEdges)
+{
+  struct Case
+  {
+    const char* myName;
+    std::vector<KC_Vector2f> myHull;
+    double myHoleLeft;  // of the hole outside the area, as (x <= a) and (x >= b)
+    double myHoleRight;
+  };
+  const std::vector<KC_Vector2f> locHole = {{300, 300}, {420, 310}, {410, 420}, {310, 400}};
+  const Case locCases[] = {
+    {"the hole itself", {{300, 300}, {420, 310}, {410, 420}, {310, 400}}, 0.0, 0.0},
+    {"over the hole and its rim", {{280, 280}, {440, 290}, {430, 440}, {290, 420}}, 0.0, 0.0},
+    {"across the hole", {{350, 200}, {380, 200}, {380, 500}, {350, 500}}, ClippedArea(locHole, 1, 0, 350),
+     ClippedArea(locHole, -1, 0, -380)},
+  };
+  for (const Case& c : locCases)
+  {
+    Mesh m;
+    navtest::AddGrid(m, 0.0f, 0.0f, 768.0f, 16);
+    navtest::CutOut(m, {300, 300}, {420, 310}, {410, 420});
+    navtest::CutOut(m, {300, 300}, {410, 420}, {310, 400});
+    const double locBefore = navtest::TotalArea(m.myPolygons);
+    ASSERT_LT(locBefore, 768.0 * 768.0 - 1000.0);
+    ZAVO_Triangle_Container::PolygonList locFan = MakeFan(m, c.myHull);
+    const ZAVO_Hull locHull = navtest::MakeHull(c.myHull);
+    EXPECT_TRUE(m.myPolygons.Add(locFan, locHull)) << c.myName;
+    EXPECT_EQ(Join(CheckMesh(m.myPolygons)), "") << c.myName;
+    EXPECT_NEAR(navtest::TotalArea(m.myPolygons), 768.0 * 768.0 - c.myHoleLeft - c.myHoleRight, 0.05) << c.myName;
+    EXPECT_NE(m.myPolygons.GetTriangle(KC_Vector2f(360, 360)), nullptr) << c.myName;
+    // The new polygons are joined to each other and to the old ones: every
+    // edge inside the added area has two sides.
+    for (int i = 0; i < m.myEdges.GetEdgeCount(); ++i)
+    {
+      const ZAVO_Edge* e = m.myEdges.GetEdge(i);
+      const KC_Vector2f locMiddle = e->GetMidPoint();
+      if (e->GetPolygonCount() > 0 && locHull.IsInside(locMiddle) && !locHull.CrossesSegment(locMiddle - KC_Vector2f(0.01f, 0.01f), locMiddle + KC_Vector2f(0.01f, 0.01f)) &&
+          !locHull.CrossesSegment(locMiddle - KC_Vector2f(0.01f, -0.01f), locMiddle + KC_Vector2f(0.01f, -0.01f)))
+      {
+        EXPECT_EQ(e->GetPolygonCount(), 2) << c.myName << " " << locMiddle.x << " " << locMiddle.y;
+      }
+    }
+  }
+}
+
+TEST(ZAVO_Triangle_Container, AddOfCoveredOrTooLargeAreasChangesNothing)
+{
+  {
+    // Inside one polygon: nothing changes and the triangle goes.
+    Mesh m;
+    navtest::AddGrid(m, 0.0f, 0.0f, 768.0f, 4);
+    m.myPolygons.Optimize();
+    ASSERT_EQ(m.myPolygons.GetTriangleCount(), 1);
+    const int locEdges = m.myEdges.GetEdgeCount();
+    const std::vector<KC_Vector2f> locHull = {{100, 100}, {200, 100}, {150, 180}};
+    ZAVO_Triangle_Container::PolygonList locFan = MakeFan(m, locHull);
+    EXPECT_TRUE(m.myPolygons.Add(locFan, navtest::MakeHull(locHull)));
+    EXPECT_EQ(m.myPolygons.GetTriangleCount(), 1);
+    EXPECT_EQ(m.myEdges.GetEdgeCount(), locEdges);
+  }
+  {
+    // Over a hundred polygons: refused, the mesh stays as it was.
+    Mesh m;
+    navtest::AddGrid(m, 0.0f, 0.0f, 768.0f, 16);
+    navtest::CutOut(m, {10, 10}, {700, 20}, {20, 700});
+    const int locCount = m.myPolygons.GetTriangleCount();
+    const double locArea = navtest::TotalArea(m.myPolygons);
+    const std::vector<KC_Vector2f> locHull = {{5, 5}, {760, 5}, {760, 760}, {5, 760}};
+    ZAVO_Triangle_Container::PolygonList locFan = MakeFan(m, locHull);
+    navtest::LogCapture locLog;
+    EXPECT_FALSE(m.myPolygons.Add(locFan, navtest::MakeHull(locHull)));
+    EXPECT_EQ(locLog.CountErrors("the mesh is left unchanged"), 1);
+    EXPECT_EQ(m.myPolygons.GetTriangleCount(), locCount);
+    EXPECT_NEAR(navtest::TotalArea(m.myPolygons), locArea, 1e-6);
+    EXPECT_EQ(locFan.Count(), 0);
+  }
+}
