@@ -4,7 +4,7 @@
 #include "ki_time.h"
 #include "kr_error.h"
 #include "kr_modelinstance.h"
-#include "kr_modelmesh.h"
+#include "kr_mesh.h"
 #include "kr_renderdummy.h"
 #include "kr_templateobject.h"
 

@@ -671,7 +671,7 @@ bool KR_MathUtil::LineVsSkinnedTriangleList(const KC_Vector3f& aStart, const KC_
                                             const KC_Matrix44* someBones, int aNumBones, bool aStopAtFirstFlag,
                                             KC_Vector3f& aPointOut, KC_Vector3f& aNormalOut)
 {
-  const int locIndexOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_BLENDINDICES, aFormat);
+  const int locIndexOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_BONEINDICES, aFormat);
   if (KR_Vertex::GetNumWeights(aFormat) > 0 || locIndexOffset < 0)
   {
     // Only one bone per vertex is supported.

@@ -54,17 +54,17 @@ namespace
   {
     explicit locLayout(uint32_t aFormat)
       : myFormat(aFormat),
-        mySize(KR_Vertex::GetVertexSize(aFormat)),
-        myPositionFloats(!KR_Vertex::HasPosition(aFormat) ? 0 : ((aFormat & KR_VERTEXFLAG_XYZW) ? 4 : 3)),
+        mySize(KR_Vertex::CalcVertexSize(aFormat)),
+        myPositionFloats(!KR_Vertex::HasPosition(aFormat) ? 0 : ((aFormat & KR_VERTEXFLAG_XYZ) ? 3 : 4)),
         myNumWeights(KR_Vertex::GetNumWeights(aFormat)),
         myNumUVs(KR_Vertex::GetNumUVs(aFormat)),
         myWeights(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, aFormat)),
-        myBlendIndices(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_BLENDINDICES, aFormat)),
+        myBlendIndices(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_BONEINDICES, aFormat)),
         myNormal(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_NORMAL, aFormat)),
         myDiffuse(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, aFormat)),
-        mySpecular(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_SPECULAR, aFormat)),
+        mySpecular(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_TANGENT, aFormat)),
         myUVs(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV1, aFormat)),
-        myExtra(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_EXTRA, aFormat))
+        myExtra(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_SPECULAR, aFormat))
     {
     }
 
@@ -320,7 +320,7 @@ bool KR_MathUtil::GenerateTangents(KR_Mesh& aMesh)
     locTotalIndices += 3 * locBatch->myTriangles.Count();
   }
 
-  const locLayout locNew(locFormat | KR_VERTEXFLAG_SPECULAR);
+  const locLayout locNew(locFormat | KR_VERTEXFLAG_TANGENT);
   uint8_t* locVertices = new (std::nothrow) uint8_t[(size_t)locNew.mySize * (size_t)(locTotalVertices > 0 ? locTotalVertices : 1)];
   uint16_t* locIndices = new (std::nothrow) uint16_t[(size_t)(locTotalIndices > 0 ? locTotalIndices : 1)];
   if (!locVertices || !locIndices)

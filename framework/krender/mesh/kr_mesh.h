@@ -1,16 +1,23 @@
-// The renderer's mesh as the front end's drawing, picking and tangent code see
-// it: CPU vertex and 16-bit index arrays in batches, the vertex format, the
-// shader variant and surfaces it draws with, and the bone palettes of skinned
-// parts. Loading meshes from model files is the model code's work.
+// The drawable geometry of one model bone: vertex and 16-bit index arrays in
+// one vertex format, LODs that are ranges of them, the set-up and material
+// words the shader draws with, and the bone palettes of skinned parts. Meshes
+// of model files are reference-counted and found by upper-cased name in a
+// process-wide registry; reading checks every count, range and index.
 #pragma once
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
+class KR_ByteReader;
+class KR_IndexBuffer;
 class KR_SurfaceInstance;
+class KR_VertexBuffer;
 class KR_VertexShader;
+class KR_SplinePath;
 struct KR_VertexShaderVariant;
 
 // One draw range of a mesh; indices are relative to the whole vertex array.
@@ -30,32 +37,111 @@ struct KR_MeshBonePalette
   const int16_t* myBoneIndices;
 };
 
+// One level of detail: ranges of the mesh's vertex and index arrays.
+struct KR_MeshLod
+{
+  struct AnimFrame
+  {
+    uint32_t myFirstVert;
+    uint32_t myNumVerts;
+    uint32_t myFirstIndex;
+    uint32_t myNumIndices;
+  };
+
+  float myLodDistance;
+  uint32_t myMeshType;
+  uint32_t myNumVerts;
+  uint32_t myFirstVert;
+  uint32_t myNumIndices;
+  uint32_t myFirstIndex;
+  int myCacheMisses;
+  AnimFrame* myAnimMeshes;
+  uint32_t myNumAnimMeshes;
+  float myFramesPerSecond;
+};
+
+enum { KR_MESHTYPE_ANIMATED = 1 };
+
+// Per texture stage values of the material.
+struct KR_MeshStage
+{
+  float myScrollU;
+  float myScrollV;
+  float myRotation;
+  float myPulse[4];
+  uint16_t myPulseWaveform;
+  KR_SplinePath* mySpline;
+};
+
 class KR_Mesh
 {
 public:
-  KR_Mesh();
-  // Frees the vertex and index arrays (array delete).
-  ~KR_Mesh();
+  enum { MAX_STAGES = 8, USED_STAGES = 2, MAX_NAME = 255 };
+  enum
+  {
+    FLAG_NO_LOD_DROP = 0x4,
+    FLAG_RIGID = 0x8,
+    FLAG_RIGID_TESTED = 0x10,
+    FLAG_DETAIL = 0x80,
+    FLAG_WINDOW = 0x100,
+    FLAG_FIRST_LOD_DROPPED = 0x400,
+  };
 
+  // An unnamed mesh outside the registry, owned by whoever made it (tools
+  // and tests that build geometry by hand).
+  KR_Mesh();
+  ~KR_Mesh();
   KR_Mesh(const KR_Mesh&) = delete;
   KR_Mesh& operator=(const KR_Mesh&) = delete;
 
-  // The vertex data; null when the mesh has none in memory. Reading it back
-  // from the model file is the model code's (asserting "myFilePos > 0").
+  // Null when a mesh of the upper-cased name is registered or being read.
+  static KR_Mesh* Create(const char* aName);
+  // The registered mesh of that name with one more reference, or null.
+  static KR_Mesh* GetMesh(const char* aName);
+  static int GetNumRegistered();
+
+  void AddRef();
+  // Deletes the mesh at the last reference; returns the references left.
+  int Release();
+  int GetRefCount() const { return myRefCount.load(); }
+
+  // Reads one mesh record of a model file of aVersion; with aPrepare the mesh
+  // is prepared too. False (logged, renderer error where the record names
+  // something missing) for a record that does not fit its numbers.
+  bool Read(KR_ByteReader& aReader, int aVersion, bool aPrepare);
+  // Takes a shader variant and enters the registry; false when another mesh
+  // holds the name.
+  bool Prepare();
+
+  bool IsSkinned() const { return mySkinningMode != 0; }
+  // Takes over what draws aSource (shader, surface, set-up and material
+  // words, radius, format, index type), not its geometry.
+  void CopySetupFrom(const KR_Mesh& aSource);
+  // Owns the given arrays from now on (new[] of uint8_t and uint16_t).
+  void SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndices, int aNumIndices, KR_MeshLod* someLods,
+                   uint32_t aNumLods);
+
+  // Process-wide switches of the 3D layer.
+  static bool ourOneTriangleMeshes;
+  static bool ourDropFirstLod;
+  static uint32_t ourExtraFlags;
+  static std::atomic<int64_t> ourTotalBytes;
+
+  // The vertex data; null when the mesh has none in memory.
   uint8_t* GetVertices();
 
+  KC_String myName;
   uint32_t myVertexFormat;
   uint8_t* myVerts;
   int myNumVerts;
   int myVertexSize;
   uint16_t* myIndices;
   int myNumIndices;
+  // One batch per LOD, as the drawing code walks them.
   KC_GrowingArray<KR_MeshBatch> myBatches;
   float myRadius;
-  KC_String myName;
   uint32_t myFlags;
   int myFilePos;
-
   KR_VertexShader* myVertexShader;
   KR_VertexShaderVariant* myVertexShaderVariant;
   KR_SurfaceInstance* mySurface;
@@ -63,4 +149,52 @@ public:
   KR_SurfaceInstance* myLightPassSurface;
   KR_MeshBonePalette* myBonePalettes;
   int myNumBonePalettes;
+
+  std::string mySourceFile;
+  std::string mySurfaceName;
+  std::string myVertexShaderName;
+  // Set-up words of the shader: skinning, diffuse colour, specular modes and
+  // the rest, carried as the file has them.
+  uint32_t mySkinningMode;
+  uint32_t myDiffuseMode;
+  uint32_t mySetupWord7;
+  uint32_t mySpecularMode;
+  uint32_t mySetupWord9;
+  uint32_t myNumStages;
+  uint32_t myTexGen[MAX_STAGES];
+  uint32_t myFogFlag;
+  uint32_t mySetupFlags;
+  float myGlobalValueA;
+  float myGlobalValueB;
+  uint8_t myColorBytes[4];
+  KR_MeshStage myStages[USED_STAGES];
+  float mySpecularPower;
+  uint32_t mySpecularWord;
+  uint32_t myMeshIndexType;
+  KR_MeshLod* myLods;
+  uint32_t myNumLods;
+  int myFileVersion;
+  bool myGeometryReplaced;
+  bool myIsNormalMapped;
+  // Static device copies of the vertices and indices, made by Prepare while
+  // a renderer exists (the renderer frees them when it goes first).
+  KR_VertexBuffer* myDeviceVertices;
+  KR_IndexBuffer* myDeviceIndices;
+
+private:
+  explicit KR_Mesh(const char* anUpperName);
+
+  bool ReadStages(KR_ByteReader& aReader, int aVersion);
+  bool ReadGeometry(KR_ByteReader& aReader);
+  bool ReadLods(KR_ByteReader& aReader);
+  void ApplyLoadRules();
+  void ReplaceGeometry();
+  void DropFirstLod();
+  bool CreateDeviceBuffers();
+  void ReleaseDeviceBuffers();
+
+  std::atomic<int> myRefCount;
+  bool myRegistered;
+  // Made by Create: the name is held in the registry's pending list.
+  bool myNamed;
 };

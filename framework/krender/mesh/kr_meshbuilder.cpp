@@ -1,7 +1,7 @@
 #include "kr_meshbuilder.h"
 
 #include "kc_assert.h"
-#include "kr_vertexformat.h"
+#include "kr_vertex.h"
 
 #include <cstring>
 
@@ -20,8 +20,8 @@ KR_MeshBuilder::~KR_MeshBuilder()
 
 void KR_MeshBuilder::IgnoreMember(uint32_t aMember, uint32_t aVertexFormat)
 {
-  const int locOffset = KR_VertexFormat::GetOffsetOfMember(aMember, aVertexFormat);
-  const int locSize = KR_VertexFormat::GetSizeOfMember(aMember, aVertexFormat);
+  const int locOffset = KR_Vertex::GetOffsetOfMember(aMember, aVertexFormat);
+  const int locSize = KR_Vertex::GetSizeOfMember(aMember, aVertexFormat);
   if (locOffset < 0)
     return;
   for (int i = locOffset; i < locOffset + locSize && i < myVertexSize; ++i)

@@ -1,48 +1,437 @@
 #include "kr_splinepath.h"
 
-KR_SplinePath::KR_SplinePath() : myKeys(0, 8, false)
-{
-}
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_matrix44.h"
+#include "kr_bytereader.h"
 
-void KR_SplinePath::Clone(const KR_SplinePath& anOther)
-{
-  if (this != &anOther)
-    myKeys = anOther.myKeys;
-}
+#include <cmath>
+#include <cstring>
 
-bool KR_SplinePath::AddKey(float aTime, const float someValues[NUM_VALUES])
-{
-  if (myKeys.Count() > 0 && aTime < myKeys.GetLast().myTime)
-    return false;
-  Key locKey;
-  locKey.myTime = aTime;
-  for (int i = 0; i < NUM_VALUES; ++i)
-    locKey.myValues[i] = someValues[i];
-  return myKeys.Add(locKey);
-}
+int64_t KR_SplinePath::ourTotalBytes = 0;
 
-bool KR_SplinePath::Evaluate(float aTime, float someValuesOut[NUM_VALUES]) const
+namespace
 {
-  const int locCount = myKeys.Count();
-  if (locCount == 0)
-    return false;
-  const Key* locFrom = &myKeys[0];
-  const Key* locTo = locFrom;
-  if (aTime >= myKeys[locCount - 1].myTime)
+  // The span type stored in a key's second float slot.
+  int locSpanType(const float* aKey)
   {
-    locFrom = locTo = &myKeys[locCount - 1];
+    int32_t locType;
+    memcpy(&locType, aKey + 1, 4);
+    return locType;
   }
-  else if (aTime > locFrom->myTime)
+
+  void locSetSpanType(float* aKey, int32_t aType)
   {
-    int locNext = 1;
-    while (myKeys[locNext].myTime <= aTime)
-      ++locNext;
-    locFrom = &myKeys[locNext - 1];
-    locTo = &myKeys[locNext];
+    memcpy(aKey + 1, &aType, 4);
   }
-  const float locSpan = locTo->myTime - locFrom->myTime;
-  const float locT = locSpan > 0.0f ? (aTime - locFrom->myTime) / locSpan : 0.0f;
-  for (int i = 0; i < NUM_VALUES; ++i)
-    someValuesOut[i] = locFrom->myValues[i] + (locTo->myValues[i] - locFrom->myValues[i]) * locT;
+
+  int locBitCount(uint32_t aMask, uint32_t aChannels)
+  {
+    int locCount = 0;
+    for (uint32_t i = 0; i < aChannels; ++i)
+      locCount += (aMask >> i) & 1;
+    return locCount;
+  }
+}
+
+KR_SplinePath::KR_SplinePath()
+  : myTimeScaleValue(1.0f),
+    myKeySizeInFloats(0),
+    myNumChannels(0),
+    myAnimatedChannels(0),
+    myNumTangents(0),
+    myConstantValues(nullptr),
+    myKeys(nullptr),
+    myNumKeys(0),
+    myIsLooping(1),
+    myFirstPointTime(0.0f)
+{
+}
+
+KR_SplinePath::~KR_SplinePath()
+{
+  Clear();
+}
+
+void KR_SplinePath::Clear()
+{
+  delete[] myKeys;
+  delete[] myConstantValues;
+  myKeys = nullptr;
+  myConstantValues = nullptr;
+}
+
+void KR_SplinePath::SetConstant(float aLength)
+{
+  Clear();
+  myTimeScaleValue = aLength > 0.0f ? aLength : 1.0f;
+  myIsLooping = 0;
+  myNumChannels = 6;
+  myAnimatedChannels = 0;
+  myNumKeys = 1;
+  myKeySizeInFloats = 0;
+  myNumTangents = 0;
+  myConstantValues = new float[6]();
+}
+
+void KR_SplinePath::SetLength(float aSeconds)
+{
+  myTimeScaleValue = aSeconds > 0.0f ? 1.0f / aSeconds : 1.0f;
+}
+
+float KR_SplinePath::GetLength() const
+{
+  KC_ASSERT(fabsf(myTimeScaleValue) > 0.00000001f);
+  return fabsf(myTimeScaleValue) > 0.00000001f ? 1.0f / myTimeScaleValue : 0.0f;
+}
+
+void KR_SplinePath::Clone(const KR_SplinePath& aSource)
+{
+  if (this == &aSource)
+    return;
+  Clear();
+  myTimeScaleValue = aSource.myTimeScaleValue;
+  myKeySizeInFloats = aSource.myKeySizeInFloats;
+  myNumChannels = aSource.myNumChannels;
+  myAnimatedChannels = aSource.myAnimatedChannels;
+  myNumTangents = aSource.myNumTangents;
+  myNumKeys = aSource.myNumKeys;
+  myIsLooping = aSource.myIsLooping;
+  myFirstPointTime = aSource.myFirstPointTime;
+  const int locConstants = int(myNumChannels) - locBitCount(myAnimatedChannels, myNumChannels);
+  if (aSource.myConstantValues && locConstants > 0)
+  {
+    myConstantValues = new float[locConstants];
+    memcpy(myConstantValues, aSource.myConstantValues, size_t(locConstants) * 4);
+  }
+  size_t locKeyFloats = 0;
+  if (aSource.myKeys)
+  {
+    locKeyFloats = size_t(myNumKeys) * myKeySizeInFloats;
+    myKeys = new float[locKeyFloats];
+    memcpy(myKeys, aSource.myKeys, locKeyFloats * 4);
+  }
+  ourTotalBytes += 36 + int64_t(locKeyFloats) * 4;
+}
+
+void KR_SplinePath::BuildLinear(const float* someData, unsigned aCount, unsigned aStride)
+{
+  Clear();
+  if (!someData || aCount < 2 || aStride < 2 || aStride - 1 > MAX_CHANNELS)
+  {
+    SetConstant(1.0f);
+    return;
+  }
+  const float locLast = someData[size_t(aCount - 1) * aStride];
+  myTimeScaleValue = locLast > 0.0f ? 1.0f / locLast : 1.0f;
+  myNumChannels = aStride - 1;
+  myAnimatedChannels = uint16_t((1u << myNumChannels) - 1);
+  myNumTangents = 0;
+  myKeySizeInFloats = aStride + 1;
+  myNumKeys = aCount;
+  myKeys = new float[size_t(aCount) * myKeySizeInFloats];
+  for (unsigned k = 0; k < aCount; ++k)
+  {
+    float* locKey = myKeys + size_t(k) * myKeySizeInFloats;
+    const float* locRow = someData + size_t(k) * aStride;
+    locKey[0] = locRow[0] * myTimeScaleValue;
+    locSetSpanType(locKey, SPAN_LINEAR);
+    for (unsigned c = 1; c < aStride; ++c)
+      locKey[c + 1] = locRow[c];
+  }
+  myKeys[0] = 0.0f;
+  myKeys[size_t(aCount - 1) * myKeySizeInFloats] = 1.0f;
+  ourTotalBytes += 36 + int64_t(aCount) * myKeySizeInFloats * 4;
+}
+
+bool KR_SplinePath::Read(KR_ByteReader& aFile)
+{
+  Clear();
+  uint32_t locLooping = 0, locMask = 0, locTangents = 0;
+  if (!aFile.ReadF32(myTimeScaleValue) || !aFile.ReadU32(locLooping) || !aFile.ReadU32(myNumChannels) ||
+      !aFile.ReadU32(locMask) || !aFile.ReadU32(locTangents) || !aFile.ReadU32(myNumKeys))
+  {
+    KC_ERROR("Spline record cut short in %s", aFile.GetSourceName());
+    return false;
+  }
+  myIsLooping = locLooping != 0;
+  myAnimatedChannels = uint16_t(locMask & 0xFFFF);
+  myNumTangents = uint16_t(locTangents & 0xFFFF);
+  if (myNumChannels > MAX_CHANNELS || myNumTangents > MAX_TANGENTS || !std::isfinite(myTimeScaleValue) ||
+      fabsf(myTimeScaleValue) <= 0.00000001f)
+  {
+    KC_ERROR("Spline record in %s has %u channels, %u tangents and time scale %g (at most %d channels and %d tangents)",
+             aFile.GetSourceName(), myNumChannels, unsigned(myNumTangents), double(myTimeScaleValue),
+             int(MAX_CHANNELS), int(MAX_TANGENTS));
+    myNumChannels = 0;
+    return false;
+  }
+  const int locAnimated = locBitCount(myAnimatedChannels, myNumChannels);
+  const int locConstants = int(myNumChannels) - locAnimated;
+  // Only the mask bits of existing channels count.
+  myAnimatedChannels &= uint16_t((1u << myNumChannels) - 1);
+  if (locAnimated > 0)
+  {
+    myKeySizeInFloats = 2 + uint32_t(locAnimated) * (1 + myNumTangents);
+    const uint64_t locBytes = uint64_t(myNumKeys) * myKeySizeInFloats * 4;
+    const uint64_t locLeft = aFile.GetLeft();
+    if (myNumKeys < 2 || locBytes > locLeft)
+    {
+      KC_ERROR("Spline record in %s has %u keys of %u floats; %u bytes are left", aFile.GetSourceName(),
+               myNumKeys, myKeySizeInFloats, unsigned(locLeft));
+      myNumKeys = 0;
+      return false;
+    }
+    myKeys = new float[size_t(myNumKeys) * myKeySizeInFloats];
+    if (!aFile.ReadBytes(myKeys, uint32_t(locBytes)))
+    {
+      KC_ERROR("Spline keys cut short in %s", aFile.GetSourceName());
+      return false;
+    }
+    float locPrevious = -1e30f;
+    for (uint32_t k = 0; k < myNumKeys; ++k)
+    {
+      float* locKey = myKeys + size_t(k) * myKeySizeInFloats;
+      if (k == myNumKeys - 1)
+        locKey[0] = 1.0f;
+      const int locType = locSpanType(locKey);
+      if (!std::isfinite(locKey[0]) || locKey[0] < locPrevious || locType < SPAN_TCB || locType > SPAN_BEZIER2D)
+      {
+        KC_ERROR("Spline key %u in %s has time %g and span type %d (times must rise, types are 0 to 5)", k,
+                 aFile.GetSourceName(), double(locKey[0]), locType);
+        return false;
+      }
+      if (locType == SPAN_BEZIER2D && myNumTangents < 4)
+      {
+        KC_ERROR("Spline key %u in %s is a 2D Bezier key with %u parameters (4 needed)", k,
+                 aFile.GetSourceName(), unsigned(myNumTangents));
+        return false;
+      }
+      // One parameter is too few for TCB, Hermite and Bezier keys.
+      if (myNumTangents < 2 && locType <= SPAN_BEZIER)
+        locSetSpanType(locKey, SPAN_LINEAR);
+      else if (locType == SPAN_TCB && myNumTangents < 3)
+        locSetSpanType(locKey, SPAN_LINEAR);
+      locPrevious = locKey[0];
+    }
+  }
+  else
+  {
+    myKeySizeInFloats = 0;
+    if (myNumKeys != 1 || myNumTangents != 0)
+    {
+      KC_ERROR("Constant spline in %s has %u keys and %u tangents (1 and 0 expected)", aFile.GetSourceName(),
+               myNumKeys, unsigned(myNumTangents));
+      return false;
+    }
+  }
+  if (locConstants > 0)
+  {
+    myConstantValues = new float[locConstants];
+    if (!aFile.ReadBytes(myConstantValues, uint32_t(locConstants) * 4))
+    {
+      KC_ERROR("Spline constants cut short in %s", aFile.GetSourceName());
+      return false;
+    }
+  }
+  ourTotalBytes += 36 + int64_t(myNumKeys) * myKeySizeInFloats * 4 * (myKeys ? 1 : 0);
   return true;
+}
+
+float KR_SplinePath::GetKeyTime(int anIndex) const
+{
+  if (!myKeys || anIndex < 0 || uint32_t(anIndex) >= myNumKeys)
+    return -1.0f;
+  return myKeys[size_t(anIndex) * myKeySizeInFloats] / myTimeScaleValue;
+}
+
+// aSlot is the float index of a channel's value inside a key.
+float KR_SplinePath::OutTangent(const float* aKeyK, const float* aKeyP, const float* aKeyNext, int aSlot) const
+{
+  const float locT0 = aKeyK[0];
+  const float locT1 = aKeyNext[0];
+  const float locV0 = aKeyK[aSlot];
+  const float locV1 = aKeyNext[aSlot];
+  const float locR = aKeyP && (locT1 - aKeyP[0]) != 0.0f ? (locT1 - locT0) / (locT1 - aKeyP[0]) : 1.0f;
+  switch (locSpanType(aKeyK))
+  {
+    case SPAN_TCB:
+    {
+      const float locT = aKeyK[aSlot + 1], locC = aKeyK[aSlot + 2], locB = aKeyK[aSlot + 3];
+      const float locA = (1 - locT) * (1 + locC) * (1 + locB);
+      const float locBB = (1 - locT) * (1 - locC) * (1 - locB);
+      return aKeyP ? locR * (locA * (locV0 - aKeyP[aSlot]) + locBB * (locV1 - locV0)) : locBB * (locV1 - locV0);
+    }
+    case SPAN_HERMITE:
+    case SPAN_BEZIER: return aKeyK[aSlot + 2] * (aKeyP ? locR : 1.0f);
+    case SPAN_LINEAR: return aKeyP ? locR * ((locV0 - aKeyP[aSlot]) + (locV1 - locV0)) : locV1 - locV0;
+    case SPAN_BEZIER2D:
+    {
+      const float locTime = aKeyK[aSlot + 3], locValue = aKeyK[aSlot + 4];
+      return fabsf(locTime) > 0.00001f ? (locT1 - locT0) * locValue / locTime : (locT1 - locT0) * locValue * 100000.0f;
+    }
+    default: return 0.0f;
+  }
+}
+
+float KR_SplinePath::InTangent(const float* aKeyK1, const float* aKeyK, const float* aKeyQ, int aSlot) const
+{
+  const float locT0 = aKeyK[0];
+  const float locT1 = aKeyK1[0];
+  const float locV0 = aKeyK[aSlot];
+  const float locV1 = aKeyK1[aSlot];
+  const float locR = aKeyQ && (aKeyQ[0] - locT0) != 0.0f ? (locT1 - locT0) / (aKeyQ[0] - locT0) : 1.0f;
+  switch (locSpanType(aKeyK1))
+  {
+    case SPAN_TCB:
+    {
+      const float locT = aKeyK1[aSlot + 1], locC = aKeyK1[aSlot + 2], locB = aKeyK1[aSlot + 3];
+      const float locA = (1 - locT) * (1 - locC) * (1 + locB);
+      const float locBB = (1 - locT) * (1 + locC) * (1 - locB);
+      return aKeyQ ? locR * (locBB * (aKeyQ[aSlot] - locV1) + locA * (locV1 - locV0)) : locA * (locV1 - locV0);
+    }
+    case SPAN_HERMITE:
+    case SPAN_BEZIER: return aKeyK1[aSlot + 1] * (aKeyQ ? locR : 1.0f);
+    case SPAN_LINEAR: return aKeyQ ? locR * ((aKeyQ[aSlot] - locV1) + (locV1 - locV0)) : locV1 - locV0;
+    case SPAN_BEZIER2D:
+    {
+      const float locTime = aKeyK1[aSlot + 1], locValue = aKeyK1[aSlot + 2];
+      return fabsf(locTime) > 0.00001f ? (locT1 - locT0) * locValue / locTime : (locT1 - locT0) * locValue * 100000.0f;
+    }
+    default: return 0.0f;
+  }
+}
+
+float KR_SplinePath::EvaluateBezier2D(const float* aKey0, const float* aKey1, int aSlot, float aTime) const
+{
+  const float locT0 = aKey0[0], locT1 = aKey1[0];
+  const bool locFrom2D = locSpanType(aKey0) == SPAN_BEZIER2D;
+  const float locX0 = locT0;
+  const float locX1 = locFrom2D ? locT0 + aKey0[aSlot + 3] * myTimeScaleValue : locT0 + (locT1 - locT0) * 0.33333334f;
+  const float locX2 = locT1 + aKey1[aSlot + 1] * myTimeScaleValue;
+  const float locX3 = locT1;
+  auto locCubic = [](float a, float b, float c, float d, float u) {
+    const float locV = 1.0f - u;
+    return locV * locV * locV * a + 3 * locV * locV * u * b + 3 * locV * u * u * c + u * u * u * d;
+  };
+  float locLow = 0.0f, locHigh = 1.0f, locU = 0.5f;
+  for (int i = 0; i < 64; ++i)
+  {
+    locU = 0.5f * (locLow + locHigh);
+    const float locX = locCubic(locX0, locX1, locX2, locX3, locU);
+    if (fabsf(aTime - locX) <= 0.00001f || locHigh - locLow <= 0.0001f)
+      break;
+    if (locX > aTime)
+      locHigh = locU;
+    else
+      locLow = locU;
+  }
+  const float locV0 = aKey0[aSlot], locV1 = aKey1[aSlot];
+  const float locY1 = locFrom2D ? locV0 + aKey0[aSlot + 4] : locV0 + aKey0[aSlot + 2] * 0.33333334f;
+  const float locY2 = locV1 + aKey1[aSlot + 2];
+  return locCubic(locV0, locY1, locY2, locV1, locU);
+}
+
+void KR_SplinePath::Evaluate(float aTime, float* someValuesOut) const
+{
+  float locAnimated[MAX_CHANNELS] = {};
+  if (myKeys && myNumKeys >= 2)
+  {
+    float locT = aTime * myTimeScaleValue;
+    const float* locFirst = myKeys;
+    const float* locLast = myKeys + size_t(myNumKeys - 1) * myKeySizeInFloats;
+    const float* locFixed = nullptr;
+    if (locT >= 1.0f)
+    {
+      if (!myIsLooping)
+        locFixed = locLast;
+      else
+        locT -= floorf(locT);
+    }
+    if (!locFixed && locT < locFirst[0])
+      locFixed = locFirst;
+    if (!locFixed && locT >= 1.0f)
+      locFixed = locLast;
+    if (locFixed)
+    {
+      for (int c = 0, a = 0; c < int(myNumChannels); ++c)
+        if (myAnimatedChannels & (1u << c))
+          locAnimated[a] = locFixed[2 + a * (1 + myNumTangents)], ++a;
+    }
+    else
+    {
+      uint32_t locK = 0;
+      uint32_t locN = myNumKeys;
+      while (locN > 4)
+      {
+        locN /= 2;
+        if (locK + locN + 1 < myNumKeys && locT >= myKeys[size_t(locK + locN + 1) * myKeySizeInFloats])
+          locK += locN;
+      }
+      while (locK + 2 < myNumKeys && locT >= myKeys[size_t(locK + 1) * myKeySizeInFloats])
+        ++locK;
+      const float* locKey0 = myKeys + size_t(locK) * myKeySizeInFloats;
+      const float* locKey1 = locKey0 + myKeySizeInFloats;
+      const float* locKeyP = locK > 0 ? locKey0 - myKeySizeInFloats : nullptr;
+      const float* locKeyQ = locK + 2 < myNumKeys ? locKey1 + myKeySizeInFloats : nullptr;
+      const float locSpan = locKey1[0] - locKey0[0];
+      const float locS = locSpan > 0.0f ? (locT - locKey0[0]) / locSpan : 0.0f;
+      const int locType = locSpanType(locKey1);
+      const int locCount = locBitCount(myAnimatedChannels, myNumChannels);
+      for (int a = 0; a < locCount; ++a)
+      {
+        const int locSlot = 2 + a * (1 + myNumTangents);
+        const float locV0 = locKey0[locSlot], locV1 = locKey1[locSlot];
+        float locValue = locV0;
+        switch (locType)
+        {
+          case SPAN_TCB:
+          case SPAN_HERMITE:
+          case SPAN_BEZIER:
+          {
+            const float locH2 = 3 * locS * locS - 2 * locS * locS * locS;
+            const float locH1 = 1 - locH2;
+            const float locH4 = locS * locS * locS - locS * locS;
+            const float locH3 = locH4 - locS * locS + locS;
+            locValue = locH1 * locV0 + locH2 * locV1 + locH3 * OutTangent(locKey0, locKeyP, locKey1, locSlot) +
+                       locH4 * InTangent(locKey1, locKey0, locKeyQ, locSlot);
+            break;
+          }
+          case SPAN_LINEAR: locValue = locV0 + locS * (locV1 - locV0); break;
+          case SPAN_STEPPED: locValue = locV0; break;
+          case SPAN_BEZIER2D: locValue = EvaluateBezier2D(locKey0, locKey1, locSlot, locT); break;
+          default: KC_ASSERT(0); break;
+        }
+        locAnimated[a] = locValue;
+      }
+    }
+  }
+  for (int c = 0, a = 0, k = 0; c < int(myNumChannels); ++c)
+  {
+    if (myKeys && (myAnimatedChannels & (1u << c)))
+      someValuesOut[c] = locAnimated[a++];
+    else
+      someValuesOut[c] = myConstantValues ? myConstantValues[k++] : 0.0f;
+  }
+}
+
+void KR_SplinePath::EvaluateMatrix(float aTime, KC_Matrix44& aMatrix) const
+{
+  float locValues[MAX_CHANNELS] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
+  Evaluate(aTime, locValues);
+  const float locCH = cosf(locValues[3]), locSH = sinf(locValues[3]);
+  const float locCP = cosf(locValues[4]), locSP = sinf(locValues[4]);
+  const float locCB = cosf(locValues[5]), locSB = sinf(locValues[5]);
+  float locScale[3] = {1, 1, 1};
+  if (myNumChannels == 9)
+    locScale[0] = locValues[6], locScale[1] = locValues[7], locScale[2] = locValues[8];
+  const float locRows[3][3] = {{locSP * locSH * locSB + locCB * locCH, locCP * locSB, locSP * locCH * locSB - locCB * locSH},
+                               {locSP * locCB * locSH - locCH * locSB, locCP * locCB, locSP * locCB * locCH + locSH * locSB},
+                               {locCP * locSH, -locSP, locCP * locCH}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      aMatrix.myM[r][c] = locRows[r][c] * locScale[r];
+  aMatrix.myM[3][0] = locValues[0];
+  aMatrix.myM[3][1] = locValues[1];
+  aMatrix.myM[3][2] = locValues[2];
 }

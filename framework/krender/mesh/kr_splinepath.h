@@ -1,32 +1,70 @@
-// A keyed path of nine-float values (a texture stage's UV transform) over
-// time. The texture-stage animation evaluates it; camera paths build on the
-// same keys. Between keys the value is interpolated linearly; before the first
-// and after the last key it holds.
+// The animation curve of model bones, bone states and lights: up to nine float
+// channels keyed over normalised time, each span interpolated by the type of
+// the key that ends it (TCB, Hermite, Bezier, linear, stepped, 2D Bezier).
+// Reading checks every count against the file, so a bad record fails cleanly.
 #pragma once
 
-#include "kc_growingarray.h"
+#include <cstdint>
+
+class KC_Matrix44;
+class KR_ByteReader;
 
 class KR_SplinePath
 {
 public:
-  enum { NUM_VALUES = 9 };
+  enum { MAX_CHANNELS = 9, MAX_TANGENTS = 4 };
+  enum SpanType { SPAN_TCB = 0, SPAN_HERMITE = 1, SPAN_BEZIER = 2, SPAN_LINEAR = 3, SPAN_STEPPED = 4, SPAN_BEZIER2D = 5 };
 
   KR_SplinePath();
+  ~KR_SplinePath();
+  KR_SplinePath(const KR_SplinePath&) = delete;
+  KR_SplinePath& operator=(const KR_SplinePath&) = delete;
 
-  // Replaces this path's keys by copies of anOther's.
-  void Clone(const KR_SplinePath& anOther);
-  // Keys must come in rising time; false when one does not or the list
-  // cannot grow.
-  bool AddKey(float aTime, const float someValues[NUM_VALUES]);
-  int GetNumKeys() const { return myKeys.Count(); }
-  // False, leaving the output alone, for a path without keys.
-  bool Evaluate(float aTime, float someValuesOut[NUM_VALUES]) const;
+  void Clear();
+  // A constant six-channel spline of zeros, aLength seconds long (1 when not
+  // above 0), not looping.
+  void SetConstant(float aLength);
+  void SetLength(float aSeconds);
+  float GetLength() const;
+  // Makes this a copy of aSource.
+  void Clone(const KR_SplinePath& aSource);
+  // Linear keys from aCount rows of aStride floats: time in seconds, then
+  // aStride - 1 channel values.
+  void BuildLinear(const float* someData, unsigned aCount, unsigned aStride);
+
+  // Reads one spline record; false (with a logged error naming the file) when
+  // a count is out of range, the keys do not fit in the file, or a key time or
+  // span type is invalid.
+  bool Read(KR_ByteReader& aFile);
+
+  // Writes GetNumChannels() values for aTime in seconds.
+  void Evaluate(float aTime, float* someValuesOut) const;
+  // Rows 0-2 from heading, pitch and bank (channels 3-5), scaled by channels
+  // 6-8 when there are nine; row 3 the position. Column 3 is left alone.
+  void EvaluateMatrix(float aTime, KC_Matrix44& aMatrix) const;
+
+  float GetKeyTime(int anIndex) const;
+  int GetNumKeys() const { return int(myNumKeys); }
+  int GetNumChannels() const { return int(myNumChannels); }
+  bool IsLooping() const { return myIsLooping != 0; }
+  uint32_t GetAnimatedChannels() const { return myAnimatedChannels; }
+
+  // Process-wide count of spline bytes read or cloned.
+  static int64_t ourTotalBytes;
+
+  float myTimeScaleValue;
+  uint32_t myKeySizeInFloats;
+  uint32_t myNumChannels;
+  uint16_t myAnimatedChannels;
+  uint16_t myNumTangents;
+  float* myConstantValues;
+  float* myKeys;
+  uint32_t myNumKeys;
+  uint8_t myIsLooping;
+  float myFirstPointTime;
 
 private:
-  struct Key
-  {
-    float myTime;
-    float myValues[NUM_VALUES];
-  };
-  KC_GrowingArray<Key> myKeys;
+  float OutTangent(const float* aKeyK, const float* aKeyP, const float* aKeyNext, int aSlot) const;
+  float InTangent(const float* aKeyK1, const float* aKeyK, const float* aKeyQ, int aSlot) const;
+  float EvaluateBezier2D(const float* aKey0, const float* aKey1, int aSlot, float aTime) const;
 };

@@ -1,78 +1,94 @@
 #include "kr_vertex.h"
 
+#include "kc_assert.h"
+
 namespace
 {
-  // Bytes of each element of aFormat in layout order; the last entry sums
-  // them. Texture coordinates are one element per set.
   int locPositionSize(uint32_t aFormat)
   {
-    if (!KR_Vertex::HasPosition(aFormat))
-      return 0;
-    return (aFormat & KR_VERTEXFLAG_XYZW) ? 16 : 12;
+    return (aFormat & KR_VERTEXFLAG_XYZ) ? 12 : (aFormat & KR_VERTEXFLAG_XYZRHW) ? 16 : 0;
   }
+}
 
-  // The offset just after all elements that come before aMember.
-  int locOffsetBefore(uint32_t aMember, uint32_t aFormat)
-  {
-    int locOffset = 0;
-    if (aMember == KR_VERTEXFLAG_XYZ || aMember == KR_VERTEXFLAG_XYZW)
-      return locOffset;
-    locOffset += locPositionSize(aFormat);
-    if (aMember == KR_VERTEXFLAG_WEIGHT1)
-      return locOffset;
-    locOffset += 4 * KR_Vertex::GetNumWeights(aFormat);
-    if (aMember == KR_VERTEXFLAG_BLENDINDICES)
-      return locOffset;
-    locOffset += (aFormat & KR_VERTEXFLAG_BLENDINDICES) ? 4 : 0;
-    if (aMember == KR_VERTEXFLAG_NORMAL)
-      return locOffset;
-    locOffset += (aFormat & KR_VERTEXFLAG_NORMAL) ? 12 : 0;
-    if (aMember == KR_VERTEXFLAG_DIFFUSE)
-      return locOffset;
-    locOffset += (aFormat & KR_VERTEXFLAG_DIFFUSE) ? 4 : 0;
-    if (aMember == KR_VERTEXFLAG_SPECULAR)
-      return locOffset;
-    locOffset += (aFormat & KR_VERTEXFLAG_SPECULAR) ? 4 : 0;
-    if (aMember == KR_VERTEXFLAG_UV1)
-      return locOffset;
-    locOffset += 8 * KR_Vertex::GetNumUVs(aFormat);
-    if (aMember == KR_VERTEXFLAG_EXTRA)
-      return locOffset;
-    locOffset += (aFormat & KR_VERTEXFLAG_EXTRA) ? 4 : 0;
-    return locOffset;
-  }
+int KR_Vertex::CalcVertexSize(uint32_t aFormat)
+{
+  int locSize = locPositionSize(aFormat);
+  locSize += (aFormat & KR_VERTEXFLAG_NORMAL) ? 12 : 0;
+  locSize += 4 * (((aFormat & KR_VERTEXFLAG_DIFFUSE) ? 1 : 0) + ((aFormat & KR_VERTEXFLAG_TANGENT) ? 1 : 0) +
+                  GetNumUVs(aFormat) * GetNumUVDimensions(aFormat));
+  const int locWeights = GetNumWeights(aFormat);
+  locSize += locWeights > 0 ? locWeights * 4 + 4 : ((aFormat & KR_VERTEXFLAG_BONEINDICES) ? 4 : 0);
+  locSize += (aFormat & KR_VERTEXFLAG_SPECULAR) ? 4 : 0;
+  return locSize;
 }
 
 int KR_Vertex::GetOffsetOfMember(uint32_t aMember, uint32_t aFormat)
 {
-  switch (aMember)
+  const bool locIsUV = aMember >= KR_VERTEXFLAG_UV1 && aMember <= KR_VERTEXFLAG_UVMASK && (aMember & ~KR_VERTEXFLAG_UVMASK) == 0;
+  const bool locIsWeight = aMember >= KR_VERTEXFLAG_WEIGHT1 && aMember <= KR_VERTEXFLAG_WEIGHT3 && (aMember & ~KR_VERTEXFLAG_WEIGHTMASK) == 0;
+  const bool locIsPlain = aMember == KR_VERTEXFLAG_XYZ || aMember == KR_VERTEXFLAG_NORMAL || aMember == KR_VERTEXFLAG_DIFFUSE || aMember == KR_VERTEXFLAG_TANGENT ||
+                          aMember == KR_VERTEXFLAG_XYZRHW || aMember == KR_VERTEXFLAG_BONEINDICES || aMember == KR_VERTEXFLAG_SPECULAR;
+  if (!locIsUV && !locIsWeight && !locIsPlain)
   {
-    case KR_VERTEXFLAG_XYZ:
-    case KR_VERTEXFLAG_XYZW:
-      return HasPosition(aFormat) ? 0 : -1;
-    case KR_VERTEXFLAG_WEIGHT1:
-      return GetNumWeights(aFormat) > 0 ? locOffsetBefore(aMember, aFormat) : -1;
-    case KR_VERTEXFLAG_UV1:
-      return GetNumUVs(aFormat) > 0 ? locOffsetBefore(aMember, aFormat) : -1;
-    case KR_VERTEXFLAG_BLENDINDICES:
-    case KR_VERTEXFLAG_NORMAL:
-    case KR_VERTEXFLAG_DIFFUSE:
-    case KR_VERTEXFLAG_SPECULAR:
-    case KR_VERTEXFLAG_EXTRA:
-      return (aFormat & aMember) ? locOffsetBefore(aMember, aFormat) : -1;
-    default:
-      return -1;
-  }
-}
-
-int KR_Vertex::GetOffsetOfUV(int aSet, uint32_t aFormat)
-{
-  if (aSet < 0 || aSet >= GetNumUVs(aFormat))
+    KC_ASSERT(0);
     return -1;
-  return locOffsetBefore(KR_VERTEXFLAG_UV1, aFormat) + 8 * aSet;
+  }
+  if (locIsUV && aMember > (aFormat & KR_VERTEXFLAG_UVMASK))
+    return -1;
+  if (locIsWeight && aMember > (aFormat & KR_VERTEXFLAG_WEIGHTMASK))
+    return -1;
+  if (locIsPlain && !(aFormat & aMember))
+    return -1;
+  if (aMember == KR_VERTEXFLAG_XYZ || aMember == KR_VERTEXFLAG_XYZRHW)
+    return 0;
+  const int locPosition = locPositionSize(aFormat);
+  if (locIsWeight)
+    return locPosition + 4 * int((aMember >> 1) - 1);
+  int locOffset = locPosition + GetNumWeights(aFormat) * 4;
+  if (aMember == KR_VERTEXFLAG_BONEINDICES)
+    return locOffset;
+  if (GetNumWeights(aFormat) > 0 || (aFormat & KR_VERTEXFLAG_BONEINDICES))
+    locOffset += 4;
+  if (aMember == KR_VERTEXFLAG_NORMAL)
+    return locOffset;
+  locOffset += (aFormat & KR_VERTEXFLAG_NORMAL) ? 12 : 0;
+  if (aMember == KR_VERTEXFLAG_DIFFUSE)
+    return locOffset;
+  locOffset += (aFormat & KR_VERTEXFLAG_DIFFUSE) ? 4 : 0;
+  if (aMember == KR_VERTEXFLAG_TANGENT)
+    return locOffset;
+  locOffset += (aFormat & KR_VERTEXFLAG_TANGENT) ? 4 : 0;
+  const int locUVSize = GetNumUVDimensions(aFormat) * 4;
+  if (locIsUV)
+    return locOffset + int((aMember >> 6) - 1) * locUVSize;
+  return locOffset + GetNumUVs(aFormat) * locUVSize;
 }
 
-int KR_Vertex::GetVertexSize(uint32_t aFormat)
+int KR_Vertex::GetSizeOfMember(uint32_t aMember, uint32_t aFormat)
 {
-  return locOffsetBefore(0, aFormat);
+  if (aMember == KR_VERTEXFLAG_XYZ || aMember == KR_VERTEXFLAG_NORMAL)
+    return 12;
+  if (aMember == KR_VERTEXFLAG_XYZRHW)
+    return 16;
+  if (aMember == KR_VERTEXFLAG_WEIGHT1 || aMember == KR_VERTEXFLAG_WEIGHT2 || aMember == KR_VERTEXFLAG_WEIGHT3 || aMember == KR_VERTEXFLAG_DIFFUSE || aMember == KR_VERTEXFLAG_TANGENT ||
+      aMember == KR_VERTEXFLAG_BONEINDICES || aMember == KR_VERTEXFLAG_SPECULAR)
+    return 4;
+  if (aMember >= KR_VERTEXFLAG_UV1 && aMember <= KR_VERTEXFLAG_UVMASK && (aMember & ~KR_VERTEXFLAG_UVMASK) == 0 && aMember <= KR_VERTEXFLAG_UV8)
+    return GetNumUVDimensions(aFormat) * 4;
+  return 0;
+}
+
+void KR_Vertex::SwapEndian(void* aVertex, uint32_t aFormat)
+{
+  uint8_t* locBytes = static_cast<uint8_t*>(aVertex);
+  const int locWords = CalcVertexSize(aFormat) / 4;
+  for (int i = 0; i < locWords; ++i)
+  {
+    uint8_t* locWord = locBytes + i * 4;
+    uint8_t locA = locWord[0], locB = locWord[1];
+    locWord[0] = locWord[3];
+    locWord[1] = locWord[2];
+    locWord[2] = locB;
+    locWord[3] = locA;
+  }
 }

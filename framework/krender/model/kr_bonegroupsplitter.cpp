@@ -1,10 +1,10 @@
 #include "kr_bonegroupsplitter.h"
 
 #include "kc_debug.h"
-#include "kr_modelmesh.h"
-#include "kr_motionspline.h"
+#include "kr_mesh.h"
+#include "kr_splinepath.h"
 #include "kr_templateobject.h"
-#include "kr_vertexformat.h"
+#include "kr_vertex.h"
 
 #include <cstring>
 
@@ -39,9 +39,9 @@ bool KR_BoneGroupSplitter::Split(KR_TemplateObject& aTemplate, int aGroupId, int
     return false;
   }
   const uint32_t locFormat = myMesh->myVertexFormat;
-  const int locWeights = KR_VertexFormat::GetNumWeights(locFormat);
-  const int locWeightOffset = KR_VertexFormat::GetOffsetOfMember(KR_VertexFormat::WEIGHT1, locFormat);
-  const int locIndexOffset = KR_VertexFormat::GetOffsetOfMember(KR_VertexFormat::BONEINDICES, locFormat);
+  const int locWeights = KR_Vertex::GetNumWeights(locFormat);
+  const int locWeightOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, locFormat);
+  const int locIndexOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_BONEINDICES, locFormat);
   if (locWeights == 0 || locIndexOffset < 0 || locWeightOffset < 0)
   {
     KC_ERROR("TECHTEAM: bone group %d of %s has a mesh without weights or bone indices", aGroupId,
@@ -202,14 +202,14 @@ bool KR_BoneGroupSplitter::BuildPass(int aPass)
   }
   // The new mesh under a free name.
   std::string locName = std::string((const char*)myMesh->myName) + "_" + std::to_string(aPass);
-  KR_ModelMesh* locMesh = nullptr;
+  KR_Mesh* locMesh = nullptr;
   for (int locTry = 0; locTry < 64 && !locMesh; ++locTry, locName += "_")
-    locMesh = KR_ModelMesh::Create(locName.c_str());
+    locMesh = KR_Mesh::Create(locName.c_str());
   if (!locMesh)
     return false;
   locMesh->CopySetupFrom(*myMesh);
   const size_t locVertexSize = size_t(myMesh->myVertexSize);
-  const int locIndexOffset = KR_VertexFormat::GetOffsetOfMember(KR_VertexFormat::BONEINDICES, myMesh->myVertexFormat);
+  const int locIndexOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_BONEINDICES, myMesh->myVertexFormat);
   std::vector<uint8_t> locVerts;
   std::vector<uint16_t> locIndices;
   KR_MeshLod* locLods = new KR_MeshLod[myMesh->myNumLods + 1]();

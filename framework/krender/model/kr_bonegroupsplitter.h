@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class KR_ModelMesh;
+class KR_Mesh;
 class KR_TemplateObject;
 
 class KR_BoneGroupSplitter
@@ -46,7 +46,7 @@ private:
   bool BuildPass(int aPass);
 
   KR_TemplateObject* myTemplate = nullptr;
-  KR_ModelMesh* myMesh = nullptr;
+  KR_Mesh* myMesh = nullptr;
   std::vector<Bone> myBones;
   std::vector<Triangle> myTriangles;
   std::vector<Vertex> myVertices;

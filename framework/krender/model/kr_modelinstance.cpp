@@ -4,8 +4,8 @@
 #include "ki_time.h"
 #include "kr_expvariabletable.h"
 #include "kr_indexbuffer.h"
-#include "kr_modelmesh.h"
-#include "kr_motionspline.h"
+#include "kr_mesh.h"
+#include "kr_splinepath.h"
 #include "kr_quaternion.h"
 #include "kr_render.h"
 #include "kr_templateobject.h"
@@ -430,7 +430,7 @@ int KR_ModelInstance::Render(int aFlags)
   for (int i = 0; i < myTemplate->GetNumBones(); ++i)
   {
     const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-    KR_ModelMesh* locMesh = locSource.myMesh;
+    KR_Mesh* locMesh = locSource.myMesh;
     // A skinned group draws once, with its first bone.
     if (!locMesh || !myParts[i].myVisibleFlag || (locSource.myFlags & KR_TemplateObject::BONEFLAG_SAME_GROUP))
       continue;

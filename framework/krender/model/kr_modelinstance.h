@@ -13,7 +13,7 @@
 class KR_ExpFunc;
 class KR_QuaternionBlend;
 class KR_TemplateObject;
-class KR_ModelMesh;
+class KR_Mesh;
 
 class KR_ModelInstance : public KR_MainObject
 {

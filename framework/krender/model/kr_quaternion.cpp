@@ -1,7 +1,7 @@
 #include "kr_quaternion.h"
 
 #include "kc_assert.h"
-#include "kr_motionspline.h"
+#include "kr_splinepath.h"
 
 #include <cmath>
 #include <cstring>
@@ -191,7 +191,7 @@ void KR_QuaternionBlend::InitMatrices(const KC_Matrix44& aFrom, const KC_Matrix4
   myEndRotation.FromMatrix(locTo);
 }
 
-void KR_QuaternionBlend::InitSplines(KR_MotionSpline* aFrom, KR_MotionSpline* aTo, float aFromOffset, float aToOffset,
+void KR_QuaternionBlend::InitSplines(KR_SplinePath* aFrom, KR_SplinePath* aTo, float aFromOffset, float aToOffset,
                                      float aDuration, float aNow)
 {
   myType = SPLINEA_TO_SPLINEB;
@@ -204,7 +204,7 @@ void KR_QuaternionBlend::InitSplines(KR_MotionSpline* aFrom, KR_MotionSpline* aT
   mySplineATimeScale = aFrom->myTimeScaleValue;
   mySplineBTimeScale = aTo->myTimeScaleValue;
   myHasScale = false;
-  for (KR_MotionSpline* locSpline : {aFrom, aTo})
+  for (KR_SplinePath* locSpline : {aFrom, aTo})
   {
     if (locSpline->GetNumChannels() < 9)
       continue;

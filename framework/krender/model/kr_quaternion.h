@@ -5,7 +5,7 @@
 
 #include "kc_matrix44.h"
 
-class KR_MotionSpline;
+class KR_SplinePath;
 
 class KR_Quaternion
 {
@@ -36,7 +36,7 @@ public:
 
   void InitMatrices(const KC_Matrix44& aFrom, const KC_Matrix44& aTo, float aDuration, float aNow);
   // The splines are not owned; they must outlive the blend.
-  void InitSplines(KR_MotionSpline* aFrom, KR_MotionSpline* aTo, float aFromOffset, float aToOffset, float aDuration,
+  void InitSplines(KR_SplinePath* aFrom, KR_SplinePath* aTo, float aFromOffset, float aToOffset, float aDuration,
                    float aNow);
   // The blended transform anElapsed seconds after the start; true at the end.
   bool Evaluate(KC_Matrix44& aMatrix, float anElapsed) const;
@@ -56,8 +56,8 @@ public:
   float myStartTime;
   float myInvDuration;
   bool myHasScale;
-  KR_MotionSpline* mySplineA;
-  KR_MotionSpline* mySplineB;
+  KR_SplinePath* mySplineA;
+  KR_SplinePath* mySplineB;
   float mySplineAOffset;
   float mySplineBOffset;
   float mySplineATimeScale;

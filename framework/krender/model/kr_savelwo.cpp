@@ -4,8 +4,8 @@
 #include "kc_matrix44.h"
 #include "kf_file.h"
 #include "kr_modelinstance.h"
-#include "kr_modelmesh.h"
-#include "kr_motionspline.h"
+#include "kr_mesh.h"
+#include "kr_splinepath.h"
 #include "kr_templateobject.h"
 
 #include <cstring>
@@ -71,7 +71,7 @@ namespace
     std::vector<uint8_t> myBytes;
   };
 
-  void locWriteLayer(LwoBytes& aForm, const KR_ModelMesh& aMesh, const KC_Matrix44& aTransform, int aLayer)
+  void locWriteLayer(LwoBytes& aForm, const KR_Mesh& aMesh, const KC_Matrix44& aTransform, int aLayer)
   {
     const KR_MeshLod* locLod = aMesh.myNumLods > 0 ? &aMesh.myLods[0] : nullptr;
     const uint32_t locFirst = locLod ? locLod->myFirstVert : 0;
@@ -170,7 +170,7 @@ bool KR_SaveAsLwo(const KR_ModelInstance* anObject, const KC_Matrix44& aTransfor
       KC_DEBUG("Found skinned bone in mesh %s, won't write ok..", locTemplate->myName.c_str());
       continue;
     }
-    const KR_ModelMesh* locMesh = locBone.myMesh;
+    const KR_Mesh* locMesh = locBone.myMesh;
     if (!locMesh || locBone.myStates.empty() || locMesh->myNumLods == 0 || locMesh->myLods[0].myNumVerts < 4)
       continue;
     if (!locBone.myStates[size_t(anObject->GetCurrentStateIndex(i))]->myVisible)
@@ -186,7 +186,7 @@ bool KR_SaveAsLwo(const KR_ModelInstance* anObject, const KC_Matrix44& aTransfor
   return true;
 }
 
-bool KR_SaveMeshAsLwo(const KR_ModelMesh* aMesh, const KC_Matrix44& aTransform, const char* aFileName)
+bool KR_SaveMeshAsLwo(const KR_Mesh* aMesh, const KC_Matrix44& aTransform, const char* aFileName)
 {
   if (!aMesh)
     return false;

@@ -5,9 +5,9 @@
 #include "kr_bonegroupsplitter.h"
 #include "kr_bytereader.h"
 #include "kr_error.h"
-#include "kr_modelmesh.h"
-#include "kr_motionspline.h"
-#include "kr_vertexformat.h"
+#include "kr_mesh.h"
+#include "kr_splinepath.h"
+#include "kr_vertex.h"
 #include "kr_vertexshader.h"
 
 #include <cctype>
@@ -80,7 +80,7 @@ KR_BoneState::KR_BoneState()
     myParamC(1.0f),
     myParamD(1.0f),
     myParamE(0),
-    mySpline(new KR_MotionSpline())
+    mySpline(new KR_SplinePath())
 {
   mySpline->SetConstant(1.0f);
 }
@@ -110,82 +110,9 @@ KR_TemplateBone::~KR_TemplateBone()
     myMesh->Release();
 }
 
-KR_TemplateLight::KR_TemplateLight()
-  : myBone(-1),
-    myType(0),
-    myColor(0, 0, 0),
-    myFactor(0),
-    myLightWord(0),
-    myPositionSpline(nullptr),
-    myColorSpline(nullptr),
-    myRangeSpline(nullptr),
-    myPosition(0, 0, 0),
-    myDirection(0, 0, 1),
-    myRange(0),
-    myShapeValueA(-1.0f),
-    myShapeValueB(-1.0f),
-    myShapeValueC(0.1f),
-    myProjectedValueA(1.0f),
-    myProjectedValueB(1.0f),
-    myRotationSpeed(0, 0, 0),
-    myProjectionMatrix{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-    myStateTag(0)
+KR_TemplateLight::KR_TemplateLight() : myBone(-1), myStateTag(0), myLightWord(0)
 {
-}
-
-namespace
-{
-  void locProjection(float h, float p, float b, float aMatrix[3][3])
-  {
-    const float sh = sinf(h), ch = cosf(h), sp = sinf(p), cp = cosf(p), sb = sinf(b), cb = cosf(b);
-    const float locRows[3][3] = {{sp * sh * sb + cb * ch, cp * sb, sp * ch * sb - cb * sh},
-                                 {sp * cb * sh - ch * sb, cp * cb, sp * cb * ch + sh * sb},
-                                 {cp * sh, -sp, cp * ch}};
-    memcpy(aMatrix, locRows, sizeof(locRows));
-  }
-}
-
-void KR_TemplateLight::Update(float aTime)
-{
-  float locValues[KR_MotionSpline::MAX_CHANNELS] = {};
-  if (myPositionSpline)
-  {
-    myPositionSpline->Evaluate(aTime, locValues);
-    myPosition = KC_Vector3f(locValues[0], locValues[1], locValues[2]);
-    if (myPositionSpline->GetNumChannels() > 4)
-    {
-      const float h = locValues[3], p = locValues[4];
-      myDirection = KC_Vector3f(cosf(p) * sinf(h), -sinf(p), cosf(p) * cosf(h));
-      if (myType == 4)
-        locProjection(h, p, myPositionSpline->GetNumChannels() > 5 ? locValues[5] : 0.0f, myProjectionMatrix);
-    }
-  }
-  else if (myType == 4)
-    locProjection(myRotationSpeed.x * aTime, myRotationSpeed.y * aTime, myRotationSpeed.z * aTime, myProjectionMatrix);
-  if (myColorSpline)
-  {
-    myColorSpline->Evaluate(aTime, locValues);
-    myColor = KC_Vector3f(locValues[0], locValues[1], locValues[2]);
-  }
-  if (myRangeSpline)
-  {
-    myRangeSpline->Evaluate(aTime, locValues);
-    myRange = locValues[0];
-  }
-}
-
-bool KR_TemplateLight::IsVisible() const
-{
-  if (myColor.x < 0.002f && myColor.y < 0.002f && myColor.z < 0.002f)
-    return false;
-  return myType == 0 || myRange >= 0.1f;
-}
-
-KR_TemplateLight::~KR_TemplateLight()
-{
-  delete myPositionSpline;
-  delete myColorSpline;
-  delete myRangeSpline;
+  myMode = 2;
 }
 
 // ---- Cache ---------------------------------------------------------------------------------------
@@ -315,7 +242,7 @@ int KR_TemplateObject::Release()
 bool KR_TemplateObject::Load(int aLoadFlags)
 {
   FreeContents();
-  myExtraMeshFlags = KR_ModelMesh::ourExtraFlags;
+  myExtraMeshFlags = KR_Mesh::ourExtraFlags;
   std::vector<uint8_t> locBytes;
   {
     KF_File locFile;
@@ -461,10 +388,10 @@ bool KR_TemplateObject::ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aB
   const std::string locComposed = locMeshName + "_" + myName;
   if (locKind == 2)
   {
-    KR_ModelMesh* locMesh = KR_ModelMesh::GetMesh(locMeshName.c_str());
+    KR_Mesh* locMesh = KR_Mesh::GetMesh(locMeshName.c_str());
     if (locMesh && locMesh->mySourceFile != myName)
     {
-      if (KR_ModelMesh* locOwn = KR_ModelMesh::GetMesh(locComposed.c_str()))
+      if (KR_Mesh* locOwn = KR_Mesh::GetMesh(locComposed.c_str()))
       {
         locMesh->Release();
         locMesh = locOwn;
@@ -489,7 +416,7 @@ bool KR_TemplateObject::ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aB
   // The record is read from a reader that ends with it, so that it can never
   // read into the next bone.
   KR_ByteReader locRecord(aReader.GetCurrent(), locSize, myName.c_str());
-  auto locReadInto = [&](KR_ModelMesh* aMesh) {
+  auto locReadInto = [&](KR_Mesh* aMesh) {
     aMesh->mySourceFile = myName;
     if (!aMesh->Read(locRecord, myVersion, true))
       return false;
@@ -503,12 +430,12 @@ bool KR_TemplateObject::ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aB
   };
   if (!(myLoadFlags & LOAD_MESHES))
     return aReader.Seek(locEnd);
-  if (KR_ModelMesh* locNew = KR_ModelMesh::Create(locMeshName.c_str()))
+  if (KR_Mesh* locNew = KR_Mesh::Create(locMeshName.c_str()))
   {
     aBone.myMesh = locNew;
     return locReadInto(locNew) && aReader.Seek(locEnd);
   }
-  KR_ModelMesh* locExisting = KR_ModelMesh::GetMesh(locMeshName.c_str());
+  KR_Mesh* locExisting = KR_Mesh::GetMesh(locMeshName.c_str());
   if (!locExisting)
   {
     KC_ERROR("Model file %s: mesh %s is being made by another model right now", myName.c_str(), locMeshName.c_str());
@@ -521,7 +448,7 @@ bool KR_TemplateObject::ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aB
   }
   // The name belongs to another model: this model's mesh takes a composed
   // name unless the two agree in what draws them.
-  if (KR_ModelMesh* locNew = KR_ModelMesh::Create(locComposed.c_str()))
+  if (KR_Mesh* locNew = KR_Mesh::Create(locComposed.c_str()))
   {
     if (!locReadInto(locNew))
     {
@@ -546,7 +473,7 @@ bool KR_TemplateObject::ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aB
     return aReader.Seek(locEnd);
   }
   locExisting->Release();
-  aBone.myMesh = KR_ModelMesh::GetMesh(locComposed.c_str());
+  aBone.myMesh = KR_Mesh::GetMesh(locComposed.c_str());
   return aBone.myMesh != nullptr && aReader.Seek(locEnd);
 }
 
@@ -668,14 +595,16 @@ bool KR_TemplateObject::ReadLights(KR_ByteReader& aReader)
 
 bool KR_TemplateObject::ReadLight(KR_ByteReader& aReader, KR_TemplateLight& aLight)
 {
-  if (!aReader.ReadI32(aLight.myBone) || !aReader.ReadU32(aLight.myType) || !aReader.ReadF32(aLight.myColor.x) ||
+  uint32_t locType = 0;
+  if (!aReader.ReadI32(aLight.myBone) || !aReader.ReadU32(locType) || !aReader.ReadF32(aLight.myColor.x) ||
       !aReader.ReadF32(aLight.myColor.y) || !aReader.ReadF32(aLight.myColor.z))
     return false;
-  if (aLight.myType == 2 || aLight.myType > 4)
+  if (locType == 2 || locType > 4)
   {
-    KC_ERROR("Model file %s: light type %u is not supported", myName.c_str(), aLight.myType);
+    KC_ERROR("Model file %s: light type %u is not supported", myName.c_str(), locType);
     return false;
   }
+  aLight.myType = int(locType);
   if (myVersion >= 16)
   {
     if (!aReader.ReadF32(aLight.myFactor) || !aReader.ReadU32(aLight.myLightWord))
@@ -683,15 +612,15 @@ bool KR_TemplateObject::ReadLight(KR_ByteReader& aReader, KR_TemplateLight& aLig
     if (!std::isfinite(aLight.myFactor) || aLight.myFactor > 10.0f || aLight.myFactor < 0.0f)
       aLight.myFactor = 0.0f;
   }
-  KR_MotionSpline** locSplines[3] = {&aLight.myPositionSpline, &aLight.myColorSpline, &aLight.myRangeSpline};
-  for (KR_MotionSpline** locSpline : locSplines)
+  KR_SplinePath** locSplines[3] = {&aLight.myPositionSpline, &aLight.myColorSpline, &aLight.myRangeSpline};
+  for (KR_SplinePath** locSpline : locSplines)
   {
     uint32_t locFlag = 0;
     if (!aReader.ReadU32(locFlag) || locFlag > 1)
       return false;
     if (locFlag)
     {
-      *locSpline = new KR_MotionSpline();
+      *locSpline = new KR_SplinePath();
       if (!(*locSpline)->Read(aReader))
         return false;
     }
@@ -848,12 +777,12 @@ bool KR_TemplateObject::CheckReferences() const
     const int locGroupSize = locGroup == -1 ? 1 : locEnd - b;
     for (int i = b; i < locEnd; ++i)
     {
-      const KR_ModelMesh* locMesh = myBones[i]->myMesh;
-      if (!locMesh || !locMesh->myVerts || !(locMesh->myVertexFormat & KR_VertexFormat::BONEINDICES))
+      const KR_Mesh* locMesh = myBones[i]->myMesh;
+      if (!locMesh || !locMesh->myVerts || !(locMesh->myVertexFormat & KR_VERTEXFLAG_BONEINDICES))
         continue;
-      const int locOffset = KR_VertexFormat::GetOffsetOfMember(KR_VertexFormat::BONEINDICES, locMesh->myVertexFormat);
-      const int locUsed = KR_VertexFormat::GetNumWeights(locMesh->myVertexFormat) > 0
-                            ? KR_VertexFormat::GetNumWeights(locMesh->myVertexFormat) + 1
+      const int locOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_BONEINDICES, locMesh->myVertexFormat);
+      const int locUsed = KR_Vertex::GetNumWeights(locMesh->myVertexFormat) > 0
+                            ? KR_Vertex::GetNumWeights(locMesh->myVertexFormat) + 1
                             : 1;
       for (int v = 0; v < locMesh->myNumVerts; ++v)
       {
@@ -917,7 +846,7 @@ bool KR_TemplateObject::CheckForBoneGroupSplits()
     for (int g = 0; g < locGroups && !locSplit; ++g)
     {
       int locCount = 0;
-      KR_ModelMesh* locMesh = nullptr;
+      KR_Mesh* locMesh = nullptr;
       for (const KR_TemplateBone* locBone : myBones)
         if (locBone->myBoneGroupId == g)
         {
@@ -961,7 +890,7 @@ int KR_TemplateObject::FindBoneNoCase(const char* aName) const
   return -1;
 }
 
-KR_ModelMesh* KR_TemplateObject::FindMeshByName(const char* aName) const
+KR_Mesh* KR_TemplateObject::FindMeshByName(const char* aName) const
 {
   for (const KR_TemplateBone* locBone : myBones)
     if (locBone->myMesh && aName && locEqualNoCase((const char*)locBone->myMesh->myName, aName))

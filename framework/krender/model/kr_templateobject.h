@@ -6,6 +6,7 @@
 
 #include "kc_matrix44.h"
 #include "kc_vector3f.h"
+#include "kr_light.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,8 +14,8 @@
 #include <vector>
 
 class KR_ByteReader;
-class KR_ModelMesh;
-class KR_MotionSpline;
+class KR_Mesh;
+class KR_SplinePath;
 
 // Renderer error codes of model loading.
 enum
@@ -44,7 +45,7 @@ struct KR_BoneState
   float myParamC;
   float myParamD;
   uint32_t myParamE;
-  KR_MotionSpline* mySpline;
+  KR_SplinePath* mySpline;
 };
 
 struct KR_TextureList
@@ -68,7 +69,7 @@ struct KR_TemplateBone
   uint32_t myFlags;
   float myAuxValues[3];
   std::vector<KR_BoneState*> myStates;
-  KR_ModelMesh* myMesh;
+  KR_Mesh* myMesh;
   uint32_t myDefaultTexturesValue;
   std::vector<KR_TextureList> myDefaultTextures;
   std::string mySurfaceDefinition;
@@ -83,44 +84,19 @@ struct KR_ParticleRef
   float myOrderOffset;
 };
 
-// A model light: what the file gives, attached to a bone and switched on by
-// a state.
-struct KR_TemplateLight
+// A model light: the light as the file gives it, the bone it is attached to
+// (-1 the object), the state that switches it on, and the words and names the
+// file carries with it.
+struct KR_TemplateLight : public KR_Light
 {
   KR_TemplateLight();
-  ~KR_TemplateLight();
-  KR_TemplateLight(const KR_TemplateLight&) = delete;
-  KR_TemplateLight& operator=(const KR_TemplateLight&) = delete;
-
-  // Animates position, direction, projection, colour and range along the
-  // splines at aTime seconds.
-  void Update(float aTime);
-  // False when every colour component is below 0.002, or for a light that
-  // is not directional when its range is below 0.1.
-  bool IsVisible() const;
 
   int32_t myBone;
-  uint32_t myType;
-  KC_Vector3f myColor;
-  float myFactor;
+  int32_t myStateTag;
   uint32_t myLightWord;
-  KR_MotionSpline* myPositionSpline;
-  KR_MotionSpline* myColorSpline;
-  KR_MotionSpline* myRangeSpline;
-  KC_Vector3f myPosition;
-  KC_Vector3f myDirection;
-  float myRange;
-  float myShapeValueA;
-  float myShapeValueB;
-  float myShapeValueC;
-  float myProjectedValueA;
-  float myProjectedValueB;
-  KC_Vector3f myRotationSpeed;
-  float myProjectionMatrix[3][3];
   std::string mySurfaceName;
   std::string myTextureName;
   std::string myProjectedTextureName;
-  int32_t myStateTag;
 };
 
 struct KR_CompoundStateInfo
@@ -183,7 +159,7 @@ public:
 
   int FindBone(const char* aName) const;
   int FindBoneNoCase(const char* aName) const;
-  KR_ModelMesh* FindMeshByName(const char* aName) const;
+  KR_Mesh* FindMeshByName(const char* aName) const;
   float GetMaxStateLength(uint32_t aTag) const;
   const KR_DataBlock* FindDataBlock(const char* aName) const;
   void SetDataBlock(const char* aName, const void* someData, uint32_t aSize);

@@ -407,33 +407,33 @@ void KR_View::SwapTransparentLists()
 
 bool KR_View::AddLight(KR_Light* aLight)
 {
-  if (!aLight || !aLight->IsOn())
+  if (!aLight || !aLight->IsVisible())
     return true;
   KT_MutexLock locLock(locLightMutex());
   const KC_Vector4f locClip = locTransform(aLight->myPosition, myCullingViewProjection);
-  const bool locInside = !myCamera.IsSphereOutside(locClip, aLight->myRadius);
+  const bool locInside = !myCamera.IsSphereOutside(locClip, aLight->myRange);
   if (aLight->myType == KR_LIGHTTYPE_DIRECTIONAL)
     myVisibleLights.Add(aLight);
   else if ((aLight->myType == KR_LIGHTTYPE_POINT || aLight->myType == KR_LIGHTTYPE_PROJECTED) && locInside)
     myVisibleLights.Add(aLight);
 
   KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
-  if (!aLight->myHaloSurface || !locHooks.myGetFirstTexture)
+  if (!aLight->mySurfaceInstance || !locHooks.myGetFirstTexture)
     return true;
-  KR_Texture* locHaloTexture = locHooks.myGetFirstTexture(aLight->myHaloSurface);
+  KR_Texture* locHaloTexture = locHooks.myGetFirstTexture(aLight->mySurfaceInstance);
   if (!locHaloTexture)
     return true;
   const int locType = aLight->myType;
   if (!locInside || (locType != 1 && locType != 3 && locType != 4))
     return true;
-  if (aLight->myHaloFlags & KR_Light::HALOFLAG_TRANSPARENT)
+  if (aLight->myLightFlags & KR_Light::LIGHTFLAG_TRANSPARENT)
   {
     myTransparentHaloLights.Add(aLight);
     return true;
   }
   for (int i = 0; i < myHaloLights.Count(); ++i)
   {
-    if (locHooks.myGetFirstTexture(myHaloLights[i]->myHaloSurface) == locHaloTexture)
+    if (locHooks.myGetFirstTexture(myHaloLights[i]->mySurfaceInstance) == locHaloTexture)
     {
       myHaloLights.InsertItemAtIndex(i, aLight);
       return true;
@@ -528,13 +528,13 @@ KR_LightSetup* KR_View::CreateLightSetup(float anX, float aY, float aZ, float aR
       KC_ASSERT(0);
       continue;
     }
-    if (locNumDir >= 2 || locLight->myRadius < ourMinLightRadius)
+    if (locNumDir >= 2 || locLight->myRange < ourMinLightRadius)
       continue;
     const float locDistance2 = (locLight->myPosition - locCenter).Length2();
-    const float locReach = locLight->myRadius + aRadius;
+    const float locReach = locLight->myRange + aRadius;
     if (!(locReach * locReach > locDistance2))
       continue;
-    const float locScore = locDistance2 - locLight->myRadius * locLight->myRadius;
+    const float locScore = locDistance2 - locLight->myRange * locLight->myRange;
     if (locNumActive < locSlots)
     {
       locSetup.myLights[locNumActive] = locLight;
@@ -585,8 +585,8 @@ KR_LightSetup* KR_View::CreateVertexLightSetup(float anX, float aY, float aZ, fl
       else if (locLight->myType == KR_LIGHTTYPE_POINT)
       {
         const float locDistance = (locLight->myPosition - locCenter).Length();
-        if (locDistance < locLight->myRadius)
-          locWeight = 204.0f - 204.0f * locDistance / locLight->myRadius;
+        if (locDistance < locLight->myRange)
+          locWeight = 204.0f - 204.0f * locDistance / locLight->myRange;
       }
       locChannels[0] += locLight->myColor.x * locWeight;
       locChannels[1] += locLight->myColor.y * locWeight;
@@ -989,20 +989,20 @@ void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
   for (int locIndex = 0; locIndex < someLights.Count(); ++locIndex)
   {
     KR_Light* locLight = someLights[locIndex];
-    KC_ASSERT_TEXT(locLight->myHaloSurface, "li->myHaloSurface");
-    if (!locLight->myHaloSurface)
+    KC_ASSERT_TEXT(locLight->mySurfaceInstance, "li->mySurfaceInstance");
+    if (!locLight->mySurfaceInstance)
       continue;
     // 1. Facing.
-    const float locFacing = -locForward.Dot(locLight->myHaloDirection);
-    if (locFacing < locLight->myHaloThreshold1)
+    const float locFacing = -locForward.Dot(locLight->myDirection);
+    if (locFacing < locLight->myShapeValueA)
       continue;
     // 2. Visibility.
     if (myCamera.IsSphereOutside(locTransform(locLight->myPosition, myCullingViewProjection),
-                                 locLight->myRadius / 8.0f))
+                                 locLight->myRange / 8.0f))
       continue;
     // 3. Brightness.
-    const float locT1 = locLight->myHaloThreshold1;
-    const float locT2 = locLight->myHaloThreshold2;
+    const float locT1 = locLight->myShapeValueA;
+    const float locT2 = locLight->myShapeValueB;
     float locBrightness = 255.0f;
     if (locFacing < locT2)
       locBrightness = 255.0f - (locFacing - locT2) / (locT1 - locT2) * 255.0f;
@@ -1015,7 +1015,7 @@ void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
     // 4. Placement: towards the camera by the halo offset.
     const KC_Vector3f locToCamera = locCameraPosition - locLight->myPosition;
     const float locK = -locForward.Dot(locToCamera) + 1.0f;
-    const float locOffset = locLight->myHaloOffset;
+    const float locOffset = locLight->myShapeValueC;
     const float locLength4 = std::sqrt(locToCamera.Length2() + 1.0f);
     const KC_Vector3f locMoveDirection = locToCamera * (1.0f / locLength4);
     KC_Vector3f locPosition = locLight->myPosition;
@@ -1032,18 +1032,18 @@ void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
     }
     const KC_Vector3f locViewPosition = myViewMatrix.TransformPoint(locPosition);
     // 5. Batches by surface.
-    if (locLight->myHaloSurface != locBatchSurface)
+    if (locLight->mySurfaceInstance != locBatchSurface)
     {
       locDrawBatch();
-      locBatchSurface = locLight->myHaloSurface;
+      locBatchSurface = locLight->mySurfaceInstance;
       int locPass = -1;
-      const bool locFeather = locRender->GetSettings().myZFeather && locLight->myRadius > 2.0f;
+      const bool locFeather = locRender->GetSettings().myZFeather && locLight->myRange > 2.0f;
       if ((locParticles && locParticles->WantsZFeatherPass()) || locFeather)
       {
         locPass = locHooks.myFindPass ? locHooks.myFindPass(locBatchSurface, "ZFeatherPass") : -1;
         if (locFeather)
         {
-          const float locRadius = locLight->myRadius < 20.0f ? locLight->myRadius : 20.0f;
+          const float locRadius = locLight->myRange < 20.0f ? locLight->myRange : 20.0f;
           locRender->SetPixelShaderParam(4, 4.0f / locRadius * (locParticles ? locParticles->GetZFeatherFactor() : 1.0f),
                                          0.0f, 0.0f, 0.0f);
         }
@@ -1054,7 +1054,7 @@ void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
       locRender->ReserveDynamicIndexBuffer(locRest * 6);
     }
     // 6. The quad.
-    const float locHalf = locLight->myRadius / 16.0f;
+    const float locHalf = locLight->myRange / 16.0f;
     const uint32_t locColor =
       uint32_t(locAlpha) << 24 | uint32_t(locChannels[0]) << 16 | uint32_t(locChannels[1]) << 8 | uint32_t(locChannels[2]);
     const uint16_t locFirst = (uint16_t)locVertices.Count();

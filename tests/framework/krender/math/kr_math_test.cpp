@@ -452,7 +452,7 @@ TEST(KR_MathUtilTest, SkinnedPartsArePickedWithTheirBoneMatrices)
 {
   // Two skinned parts of one mesh; each vertex follows bone 0 or 1 of the run.
   std::unique_ptr<KR_Mesh> locMesh(new KR_Mesh());
-  locMesh->myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_BLENDINDICES;
+  locMesh->myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_BONEINDICES;
   locMesh->myVertexSize = 16;
   struct Vertex
   {

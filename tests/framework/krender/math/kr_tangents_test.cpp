@@ -84,7 +84,7 @@ namespace
       std::unique_ptr<KR_Mesh> locMesh(new KR_Mesh());
       locMesh->myName = "road";
       locMesh->myVertexFormat = aFormat;
-      locMesh->myVertexSize = KR_Vertex::GetVertexSize(aFormat);
+      locMesh->myVertexSize = KR_Vertex::CalcVertexSize(aFormat);
       locMesh->myNumVerts = (int)myVertices.size();
       locMesh->myVerts = new uint8_t[myVertices.size() * sizeof(InVertex)];
       memcpy(locMesh->myVerts, myVertices.data(), myVertices.size() * sizeof(InVertex));
@@ -119,19 +119,19 @@ TEST(KR_TangentsTest, VertexLayoutOffsets)
     {0x450, 28, KR_VERTEXFLAG_UV1, 20},
     {0x51, 24, KR_VERTEXFLAG_UV1, 16},
     {locFormat, 36, KR_VERTEXFLAG_NORMAL, 12},
-    {locFormat | KR_VERTEXFLAG_SPECULAR, 40, KR_VERTEXFLAG_SPECULAR, 28},
-    {KR_VERTEXFLAG_XYZ | 0x4 | KR_VERTEXFLAG_BLENDINDICES | KR_VERTEXFLAG_NORMAL, 36, KR_VERTEXFLAG_NORMAL, 24},
-    {KR_VERTEXFLAG_XYZ | 0x80 | KR_VERTEXFLAG_EXTRA, 32, KR_VERTEXFLAG_EXTRA, 28},
+    {locFormat | KR_VERTEXFLAG_TANGENT, 40, KR_VERTEXFLAG_TANGENT, 28},
+    {KR_VERTEXFLAG_XYZ | 0x4 | KR_VERTEXFLAG_BONEINDICES | KR_VERTEXFLAG_NORMAL, 36, KR_VERTEXFLAG_NORMAL, 24},
+    {KR_VERTEXFLAG_XYZ | 0x80 | KR_VERTEXFLAG_SPECULAR, 32, KR_VERTEXFLAG_SPECULAR, 28},
     {KR_VERTEXFLAG_XYZ, 12, KR_VERTEXFLAG_NORMAL, -1},
   };
   for (const Case& locCase : locCases)
   {
-    EXPECT_EQ(KR_Vertex::GetVertexSize(locCase.myFormat), locCase.mySize) << std::hex << locCase.myFormat;
+    EXPECT_EQ(KR_Vertex::CalcVertexSize(locCase.myFormat), locCase.mySize) << std::hex << locCase.myFormat;
     EXPECT_EQ(KR_Vertex::GetOffsetOfMember(locCase.myMember, locCase.myFormat), locCase.myOffset)
       << std::hex << locCase.myFormat;
   }
   EXPECT_EQ(KR_Vertex::GetNumUVs(0x80), 2);
-  EXPECT_EQ(KR_Vertex::GetOffsetOfUV(1, KR_VERTEXFLAG_XYZ | 0x80), 20);
+  EXPECT_EQ(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV2, KR_VERTEXFLAG_XYZ | 0x80), 20);
 }
 
 TEST(KR_TangentsTest, FlatQuadKeepsItsVerticesAndOneRegularFrame)
@@ -142,7 +142,7 @@ TEST(KR_TangentsTest, FlatQuadKeepsItsVerticesAndOneRegularFrame)
   std::unique_ptr<KR_Mesh> locMesh = locBuilder.Build();
   ASSERT_TRUE(KR_MathUtil::GenerateTangents(*locMesh));
   EXPECT_EQ(locMesh->myNumVerts, 4);
-  EXPECT_EQ(locMesh->myVertexFormat, locFormat | KR_VERTEXFLAG_SPECULAR);
+  EXPECT_EQ(locMesh->myVertexFormat, locFormat | KR_VERTEXFLAG_TANGENT);
   EXPECT_EQ(locMesh->myVertexSize, 40);
   for (int i = 0; i < 4; ++i)
   {

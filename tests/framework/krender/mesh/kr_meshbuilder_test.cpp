@@ -1,7 +1,7 @@
 #include "kr_meshbuilder.h"
 
 #include "kr_atlas.h"
-#include "kr_vertexformat.h"
+#include "kr_vertex.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(MeshBuilder, WeldsSharedCornersAndHonoursTheMask)
   // With the texture coordinates ignored, vertices differing only there weld;
   // the first one's bytes are kept.
   locBuilder.Clear();
-  locBuilder.IgnoreMember(KR_VertexFormat::UV1, KR_VertexFormat::STANDARD);
+  locBuilder.IgnoreMember(KR_VERTEXFLAG_UV1, KR_VERTEXFLAG_STANDARD);
   const Vertex locFirst = locVertex(5, 5, 0.25f), locSecond = locVertex(5, 5, 0.75f);
   EXPECT_EQ(locBuilder.AddVertex(&locFirst), 0);
   EXPECT_EQ(locBuilder.AddVertex(&locSecond), 0);

@@ -1,7 +1,7 @@
 #include "kr_modelinstance.h"
 
 #include "ki_time.h"
-#include "kr_modelmesh.h"
+#include "kr_mesh.h"
 #include "kr_quaternion.h"
 #include "kr_renderdummy.h"
 #include "kr_templateobject.h"

@@ -1,11 +1,11 @@
 #include "kr_templateobject.h"
 
 #include "kr_error.h"
-#include "kr_modelmesh.h"
-#include "kr_motionspline.h"
+#include "kr_mesh.h"
+#include "kr_splinepath.h"
 #include "kr_renderdummy.h"
 #include "kr_testrender.h"
-#include "kr_vertexformat.h"
+#include "kr_vertex.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ namespace
     locOut << "expressions " << aTemplate.myExpressions.size() << "\n";
     for (const KR_TemplateLight* locLight : aTemplate.myLights)
     {
-      snprintf(locLine, sizeof(locLine), "light %d type %u range %.3f factor %.3f\n", locLight->myBone,
+      snprintf(locLine, sizeof(locLine), "light %d type %d range %.3f factor %.3f\n", locLight->myBone,
                locLight->myType, double(locLight->myRange), double(locLight->myFactor));
       locOut << locLine;
     }
@@ -96,7 +96,7 @@ namespace
     }
     void TearDown() override
     {
-      EXPECT_EQ(KR_ModelMesh::GetNumRegistered(), 0);
+      EXPECT_EQ(KR_Mesh::GetNumRegistered(), 0);
       EXPECT_EQ(KR_TemplateObject::GetNumCached(), 0);
       KR_Render::Destroy();
     }
@@ -130,7 +130,7 @@ TEST_F(TemplateObjectTest, EveryVersionLoadsWhatTheWriterPutIn)
     EXPECT_EQ(locTemplate->GetBone(1).myMesh, locTemplate->GetBone(2).myMesh);
     EXPECT_EQ(locTemplate->GetBone(0).myHasSurfaceDefinition, locVersion >= 14);
 
-    const KR_ModelMesh& locBox = *locTemplate->GetBone(0).myMesh;
+    const KR_Mesh& locBox = *locTemplate->GetBone(0).myMesh;
     EXPECT_EQ(locBox.myNumVerts, 7);
     EXPECT_EQ(locBox.myNumIndices, 9);
     ASSERT_EQ(locBox.myNumLods, 2u);
@@ -141,8 +141,8 @@ TEST_F(TemplateObjectTest, EveryVersionLoadsWhatTheWriterPutIn)
     EXPECT_FLOAT_EQ(locBox.myGlobalValueB, locVersion >= 15 ? 0.5f : 0.25f);
     EXPECT_EQ(locBox.mySetupFlags, locVersion >= 12 ? 0x100u : 0u);
     EXPECT_NE(locBox.myVertexShaderVariant, nullptr);
-    EXPECT_EQ(locTemplate->GetBone(1).myMesh->myVertexSize, KR_VertexFormat::CalcVertexSize(0x84B));
-    EXPECT_EQ(locTemplate->GetBone(1).myMesh->myFlags & KR_ModelMesh::FLAG_RIGID, uint32_t(KR_ModelMesh::FLAG_RIGID));
+    EXPECT_EQ(locTemplate->GetBone(1).myMesh->myVertexSize, KR_Vertex::CalcVertexSize(0x84B));
+    EXPECT_EQ(locTemplate->GetBone(1).myMesh->myFlags & KR_Mesh::FLAG_RIGID, uint32_t(KR_Mesh::FLAG_RIGID));
 
     // The WALK spline: linear keys at 0, 1 and 2 seconds on channels 0 and 3.
     float locValues[9] = {};
@@ -238,7 +238,7 @@ TEST_F(TemplateObjectTest, DamagedFilesFailCleanly)
     EXPECT_EQ(KR_TemplateObject::GetTemplate(locPath.c_str()), nullptr);
     EXPECT_EQ(KR_Error::GetLastError(), int(KR_ERROR_MODEL_LOAD_FAILED));
     EXPECT_GE(locLog.CountErrors(locCase.myMessage), 1);
-    EXPECT_EQ(KR_ModelMesh::GetNumRegistered(), 0);
+    EXPECT_EQ(KR_Mesh::GetNumRegistered(), 0);
   }
 }
 

@@ -144,11 +144,8 @@ TEST(KR_MeshMaterialSetupTest, StageTransformsScrollRotatePulseOrFollowThePath)
 
   // A path replaces the animation, and copies get their own path.
   KR_SplinePath* locPath = new KR_SplinePath();
-  const float locKey0[9] = {0, 0, 0, 0, 0, 0, 1, 0, 1};
-  const float locKey1[9] = {4, 2, 0, 0, 0, 0, 3, 0, 3};
-  ASSERT_TRUE(locPath->AddKey(0.0f, locKey0));
-  ASSERT_TRUE(locPath->AddKey(2.0f, locKey1));
-  EXPECT_FALSE(locPath->AddKey(1.0f, locKey0));
+  const float locKeys[20] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 2, 4, 2, 0, 0, 0, 0, 3, 0, 3};
+  locPath->BuildLinear(locKeys, 2, 10);
   locSetup.mySplines[1] = locPath;
   locSetup.myMatrices[3] = new KC_Matrix44(KC_Matrix44::Identity());
   KR_MeshMaterialSetup locCopy;

@@ -44,6 +44,7 @@ namespace
       KR_Mesh* locMesh = myMeshes.back().get();
       locMesh->myName = aName;
       locMesh->myVertexShader = Shader();
+      Shader()->AddRef();
       locMesh->mySurface = reinterpret_cast<KR_SurfaceInstance*>(locMesh);
       return locMesh;
     }
@@ -69,8 +70,9 @@ namespace
       myLights.push_back(std::make_unique<KR_Light>());
       KR_Light* locLight = myLights.back().get();
       locLight->myType = KR_LIGHTTYPE_POINT;
+      locLight->myColor.Set(1.0f, 1.0f, 1.0f);
       locLight->myPosition.Set(anX, aY, aZ);
-      locLight->myRadius = aRadius;
+      locLight->myRange = aRadius;
       myLightPointers.push_back(locLight);
       myScene.myLights = myLightPointers.data();
       myScene.myNumLights = (int)myLightPointers.size();
@@ -218,6 +220,7 @@ TEST_F(KR_ViewTest, DirectionalLightsComeFirstAndFillTheSlots)
   myLights.push_back(std::make_unique<KR_Light>());
   KR_Light* locSun = myLights.back().get();
   locSun->myType = KR_LIGHTTYPE_DIRECTIONAL;
+  locSun->myColor.Set(1.0f, 1.0f, 1.0f);
   myLightPointers.push_back(locSun);
   AddPointLight(0.0f, 0.0f, 10.0f, 5.0f);
   myView->BeginFrame(false, 0);
@@ -389,15 +392,15 @@ TEST_F(KR_ViewTest, HalosFaceTheCameraAndBatchBySurface)
   KR_SurfaceInstance* locSurface = KR_TestMakeInstance("halosurface", locHaloTexture);
   KR_Light* locLight = AddPointLight(0.0f, 0.0f, 20.0f, 16.0f);
   locLight->myColor.Set(1.0f, 0.5f, 0.0f);
-  locLight->myHaloSurface = locSurface;
-  locLight->myHaloDirection.Set(0.0f, 0.0f, -1.0f);
-  locLight->myHaloThreshold1 = 0.2f;
-  locLight->myHaloThreshold2 = 0.9f;
-  locLight->myHaloOffset = 1.0f;
+  locLight->mySurfaceInstance = locSurface;
+  locLight->myDirection.Set(0.0f, 0.0f, -1.0f);
+  locLight->myShapeValueA = 0.2f;
+  locLight->myShapeValueB = 0.9f;
+  locLight->myShapeValueC = 1.0f;
   KR_Light* locAway = AddPointLight(2.0f, 0.0f, 20.0f, 16.0f);
-  locAway->myHaloSurface = locSurface;
-  locAway->myHaloDirection.Set(0.0f, 0.0f, 1.0f);
-  locAway->myHaloThreshold1 = 0.2f;
+  locAway->mySurfaceInstance = locSurface;
+  locAway->myDirection.Set(0.0f, 0.0f, 1.0f);
+  locAway->myShapeValueA = 0.2f;
   // Drawing runs under the caller's render lock.
   KR_RenderLock locLock;
   myView->BeginFrame(false, 0);

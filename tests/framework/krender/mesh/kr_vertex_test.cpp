@@ -1,7 +1,7 @@
-#include "kr_vertexformat.h"
+#include "kr_vertex.h"
 
 #include "kr_bytereader.h"
-#include "kr_motionspline.h"
+#include "kr_splinepath.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,8 @@
 #include <cstring>
 #include <vector>
 
-typedef KR_VertexFormat VF;
 
-TEST(VertexFormat, SizesAndOffsetsTable)
+TEST(Vertex, SizesAndOffsetsTable)
 {
   struct Case
   {
@@ -21,35 +20,35 @@ TEST(VertexFormat, SizesAndOffsetsTable)
     int myOffset;
   };
   const Case locCases[] = {
-    {VF::STANDARD, VF::XYZ, 32, 0},
-    {VF::STANDARD, VF::NORMAL, 32, 12},
-    {VF::STANDARD, VF::UV1, 32, 24},
-    {VF::STANDARD, VF::DIFFUSE, 32, -1},
+    {KR_VERTEXFLAG_STANDARD, KR_VERTEXFLAG_XYZ, 32, 0},
+    {KR_VERTEXFLAG_STANDARD, KR_VERTEXFLAG_NORMAL, 32, 12},
+    {KR_VERTEXFLAG_STANDARD, KR_VERTEXFLAG_UV1, 32, 24},
+    {KR_VERTEXFLAG_STANDARD, KR_VERTEXFLAG_DIFFUSE, 32, -1},
     // Two weights without the index bit still reserve the index word.
-    {VF::XYZ | VF::WEIGHT2 | VF::NORMAL, VF::BONEINDICES, 36, -1},
-    {VF::XYZ | VF::WEIGHT2 | VF::NORMAL, VF::WEIGHT2, 36, 16},
-    {VF::XYZ | VF::WEIGHT2 | VF::NORMAL, VF::NORMAL, 36, 24},
-    {VF::XYZ | VF::WEIGHT2 | VF::BONEINDICES | VF::NORMAL, VF::BONEINDICES, 36, 20},
-    {VF::XYZ | VF::UV2, VF::UV2 | VF::UV1, 28, -1},  // UV3 of two sets
-    {VF::XYZ | VF::UV2, VF::UV2, 28, 20},
-    {VF::XYZ | VF::UV2 | VF::UVS_4D, VF::UV2, 44, 28},
-    {VF::XYZRHW | VF::DIFFUSE | VF::UV1, VF::DIFFUSE, 28, 16},
-    {VF::XYZRHW | VF::DIFFUSE | VF::UV1, VF::UV1, 28, 20},
-    {VF::XYZ | VF::XYZRHW | VF::NORMAL, VF::NORMAL, 24, 12},
-    {VF::XYZ | VF::DIFFUSE | VF::TANGENT | VF::UV1 | VF::UVS_3D, VF::TANGENT, 32, 16},
-    {VF::XYZ | VF::UV1 | VF::SPECULAR, VF::SPECULAR, 24, 20},
-    {VF::BONEINDICES, VF::BONEINDICES, 4, 0},
+    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_WEIGHT2 | KR_VERTEXFLAG_NORMAL, KR_VERTEXFLAG_BONEINDICES, 36, -1},
+    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_WEIGHT2 | KR_VERTEXFLAG_NORMAL, KR_VERTEXFLAG_WEIGHT2, 36, 16},
+    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_WEIGHT2 | KR_VERTEXFLAG_NORMAL, KR_VERTEXFLAG_NORMAL, 36, 24},
+    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_WEIGHT2 | KR_VERTEXFLAG_BONEINDICES | KR_VERTEXFLAG_NORMAL, KR_VERTEXFLAG_BONEINDICES, 36, 20},
+    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_UV2, KR_VERTEXFLAG_UV2 | KR_VERTEXFLAG_UV1, 28, -1},  // UV3 of two sets
+    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_UV2, KR_VERTEXFLAG_UV2, 28, 20},
+    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_UV2 | KR_VERTEXFLAG_4D_UVS, KR_VERTEXFLAG_UV2, 44, 28},
+    {KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1, KR_VERTEXFLAG_DIFFUSE, 28, 16},
+    {KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1, KR_VERTEXFLAG_UV1, 28, 20},
+    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_NORMAL, KR_VERTEXFLAG_NORMAL, 24, 12},
+    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_TANGENT | KR_VERTEXFLAG_UV1 | KR_VERTEXFLAG_3D_UVS, KR_VERTEXFLAG_TANGENT, 32, 16},
+    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_UV1 | KR_VERTEXFLAG_SPECULAR, KR_VERTEXFLAG_SPECULAR, 24, 20},
+    {KR_VERTEXFLAG_BONEINDICES, KR_VERTEXFLAG_BONEINDICES, 4, 0},
   };
   for (const Case& locCase : locCases)
   {
     SCOPED_TRACE(testing::Message() << std::hex << locCase.myFormat << " " << locCase.myMember);
-    EXPECT_EQ(VF::CalcVertexSize(locCase.myFormat), locCase.mySize);
-    EXPECT_EQ(VF::GetOffsetOfMember(locCase.myMember, locCase.myFormat), locCase.myOffset);
+    EXPECT_EQ(KR_Vertex::CalcVertexSize(locCase.myFormat), locCase.mySize);
+    EXPECT_EQ(KR_Vertex::GetOffsetOfMember(locCase.myMember, locCase.myFormat), locCase.myOffset);
   }
-  EXPECT_EQ(VF::GetSizeOfMember(VF::UV1, VF::UVS_3D), 12);
-  EXPECT_EQ(VF::GetSizeOfMember(VF::UVS_3D, 0), 0);
+  EXPECT_EQ(KR_Vertex::GetSizeOfMember(KR_VERTEXFLAG_UV1, KR_VERTEXFLAG_3D_UVS), 12);
+  EXPECT_EQ(KR_Vertex::GetSizeOfMember(KR_VERTEXFLAG_3D_UVS, 0), 0);
   ZavAssertCatcher locCatcher;
-  EXPECT_EQ(VF::GetOffsetOfMember(VF::XYZ | VF::NORMAL, VF::STANDARD), -1);
+  EXPECT_EQ(KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_NORMAL, KR_VERTEXFLAG_STANDARD), -1);
   EXPECT_EQ(locCatcher.Count(), 1);
 }
 
@@ -81,7 +80,7 @@ namespace
   }
 }
 
-TEST(MotionSpline, EvaluationTable)
+TEST(SplinePath, EvaluationTable)
 {
   Record locLinear = locSpline(2.0f, false, {{0.0f, 0.0f, 10.0f}, {0.5f, 1.0f, 20.0f}, {1.0f, 3.0f, 0.0f}}, 3);
   Record locLooping = locSpline(2.0f, true, {{0.0f, 0.0f, 10.0f}, {0.5f, 1.0f, 20.0f}, {1.0f, 3.0f, 0.0f}}, 3);
@@ -100,27 +99,27 @@ TEST(MotionSpline, EvaluationTable)
   for (const Case& locCase : locCases)
   {
     KR_ByteReader locReader(locCase.myRecord->myBytes.data(), uint32_t(locCase.myRecord->myBytes.size()), "test");
-    KR_MotionSpline locSpline;
+    KR_SplinePath locSpline;
     ASSERT_TRUE(locSpline.Read(locReader));
     float locValues[9] = {};
     locSpline.Evaluate(locCase.myTime, locValues);
     EXPECT_NEAR(locValues[0], locCase.myExpected0, 1e-6) << locCase.myTime;
   }
   KR_ByteReader locReader(locLinear.myBytes.data(), uint32_t(locLinear.myBytes.size()), "test");
-  KR_MotionSpline locSpline;
+  KR_SplinePath locSpline;
   ASSERT_TRUE(locSpline.Read(locReader));
   EXPECT_FLOAT_EQ(locSpline.GetLength(), 2.0f);
   EXPECT_FLOAT_EQ(locSpline.GetKeyTime(1), 1.0f);
   EXPECT_EQ(locSpline.GetKeyTime(-1), -1.0f);
   EXPECT_EQ(locSpline.GetKeyTime(3), -1.0f);
-  KR_MotionSpline locCopy;
+  KR_SplinePath locCopy;
   locCopy.Clone(locSpline);
   float locValues[9] = {};
   locCopy.Evaluate(0.5f, locValues);
   EXPECT_NEAR(locValues[1], 15.0f, 1e-5);
 }
 
-TEST(MotionSpline, BadRecordsFailWithoutReadingPastTheEnd)
+TEST(SplinePath, BadRecordsFailWithoutReadingPastTheEnd)
 {
   struct Case
   {
@@ -143,7 +142,7 @@ TEST(MotionSpline, BadRecordsFailWithoutReadingPastTheEnd)
   for (Case& locCase : locCases)
   {
     KR_ByteReader locReader(locCase.myRecord.myBytes.data(), uint32_t(locCase.myRecord.myBytes.size()), "test");
-    KR_MotionSpline locSpline;
+    KR_SplinePath locSpline;
     EXPECT_FALSE(locSpline.Read(locReader)) << locCase.myName;
     EXPECT_LE(locReader.GetPos(), locReader.GetSize());
   }
