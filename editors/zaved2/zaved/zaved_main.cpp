@@ -12,10 +12,14 @@
 #include "kc_imagefactory.h"
 #include "kc_thumbnailcache.h"
 #include "kf_file.h"
+#include "kf_sdf.h"
 #include "kt_supervisor.h"
 #include "velmlog.h"
 #include "zek.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace
@@ -45,11 +49,98 @@ namespace
     return true;
   }
 
+  // One meaningful line of the editor's configuration file: at most 254
+  // characters, blanks and tabs trimmed, empty lines and "#" comments passed
+  // over. False at the end of the file.
+  bool locReadConfigLine(KF_File& aFile, char* aLine, int aSize)
+  {
+    char locRaw[256];
+    while (aFile.ReadRawLine(locRaw, sizeof(locRaw)))
+    {
+      locRaw[254] = 0;
+      char* locStart = locRaw;
+      while (*locStart == ' ' || *locStart == '\t')
+        ++locStart;
+      size_t locLength = strlen(locStart);
+      while (locLength > 0 && (locStart[locLength - 1] == ' ' || locStart[locLength - 1] == '\t' ||
+                               locStart[locLength - 1] == '\r' || locStart[locLength - 1] == '\n'))
+        --locLength;
+      locStart[locLength] = 0;
+      if (locLength == 0 || locStart[0] == '#')
+        continue;
+      snprintf(aLine, (size_t)aSize, "%s", locStart);
+      return true;
+    }
+    return false;
+  }
+
+  bool locFileIsThere(const char* aName)
+  {
+    FILE* locFile = fopen(aName, "rb");
+    if (!locFile)
+      return false;
+    fclose(locFile);
+    return true;
+  }
+
+  // Mounts the game's archives "zav<n>.sdf" and "zavloc<n>.sdf" from the
+  // working folder, or from the game's install folder when the editor's
+  // configuration says "override_retail: 0". Numbers are probed until 30 in
+  // a row have neither file.
+  void locMountGameArchives()
+  {
+    int locOverrideRetail = 1;
+    KF_File locConfig;
+    if (locConfig.Open("editordata/zaved/zavedconfig.ini", KF_File::OPEN_READ))
+    {
+      char locLine[256];
+      while (locReadConfigLine(locConfig, locLine, sizeof(locLine)))
+      {
+        for (char* c = locLine; *c; ++c)
+          *c = (char)tolower((unsigned char)*c);
+        int locValue = 0;
+        if (sscanf(locLine, "override_retail: %d", &locValue) == 1)
+          locOverrideRetail = locValue;
+      }
+      locConfig.Close();
+    }
+    else
+    {
+      KC_ERROR("CZAVEdApp::MountGameRetailSDFs: Could not open zaved configuration file: zavedconfig.ini. "
+               "Reverting to game retail folder for mount.");
+    }
+
+    KC_String locInstallPath;
+    KC_Registry locRegistry;
+    if (locRegistry.SetPath("SOFTWARE\\Korvane AB\\Zavrona", false))
+      locInstallPath = locRegistry.GetString("InstallPath", "");
+    const char* locPrefix = locOverrideRetail >= 1 ? "" : locInstallPath.GetString();
+
+    int locBudget = 30;
+    for (int n = 1; locBudget > 0; ++n)
+    {
+      KC_StaticString<512> locGame("%szav%i.sdf", locPrefix, n);
+      KC_StaticString<512> locLocal("%szavloc%i.sdf", locPrefix, n);
+      bool locFound = false;
+      for (const char* locName : {locGame.GetString(), locLocal.GetString()})
+      {
+        if (!locFileIsThere(locName))
+          continue;
+        locFound = true;
+        if (!KF_SDF::Mount(locName, 0))
+          KC_ERROR("could not mount the archive %s", locName);
+      }
+      locBudget = locFound ? 30 : locBudget - 1;
+    }
+  }
+
   bool locStartUp()
   {
     KC_SystemPaths::Init("ZavEd", "Zavrona Tools");
     if (!locStartLogs())
       return false;
+    // After the logs, so that a missing configuration file is on record.
+    locMountGameArchives();
 
     // The editor rounds by truncation whenever it runs; every idle pass and
     // frame checks it.
@@ -88,7 +179,9 @@ namespace
     if (KF_File::FileExists("ui/default_settings.zek") || KF_File::FileExists("ui/default_settings.velm"))
     {
       ourStartUpSettings = Zek::Create("ui/default_settings.zek", true);
-      if (!ourStartUpSettings)
+      if (ourStartUpSettings)
+        KC_DEBUG("loaded the start-up settings document \"ui/default_settings.zek\"");
+      else
         KC_ERROR("the start-up settings document \"ui/default_settings.zek\" could not be loaded");
     }
 
@@ -101,6 +194,7 @@ namespace
   {
     delete ourStartUpSettings;
     ourStartUpSettings = nullptr;
+    KF_SDF::Unmount();
     KC_CommandLine::Destroy();
     if (ourImagesStarted)
       KC_ImageFactory::Destroy();
