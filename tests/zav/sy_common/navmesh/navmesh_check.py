@@ -21,9 +21,10 @@ import struct
 import sys
 import warnings
 
-from shapely.geometry import Point, Polygon, box
+from shapely.geometry import MultiPolygon, Point, Polygon, box
 from shapely.ops import unary_union
 from shapely.strtree import STRtree
+from shapely.validation import make_valid
 
 warnings.filterwarnings("ignore")
 
@@ -99,6 +100,18 @@ def outline(edges, indices):
     return points[:-1]
 
 
+def areal_part(shape):
+    """The area a polygon that crosses itself encloses: all its lobes, the
+    lines and points of the repair dropped."""
+    if shape.is_valid:
+        return shape
+    repaired = make_valid(shape)
+    if isinstance(repaired, (Polygon, MultiPolygon)):
+        return repaired
+    parts = [g for g in getattr(repaired, "geoms", []) if isinstance(g, (Polygon, MultiPolygon))]
+    return unary_union(parts) if parts else Polygon()
+
+
 def centre(edges, indices):
     sx = 0.0
     sz = 0.0
@@ -145,9 +158,15 @@ def check(walkable_path, blocking_path, playfield):
                         "area": sum(s.area for _, s, _ in shapes)}
 
     walk_edges, walk_polygons, walk_shapes = meshes["walkable"]
+    slivers = 0
     for p, shape, indices in walk_shapes:
         if not shape.is_valid:
-            problems.append("walkable polygon %d is not a simple polygon" % p)
+            # A needle whose points lie on one line to within the rounding
+            # may cross itself by that much; anything thicker is a fault.
+            if areal_part(shape).buffer(-TOLERANCE).area > 0.0:
+                problems.append("walkable polygon %d is not a simple polygon" % p)
+            else:
+                slivers += 1
             continue
         if shape.area <= 1e-9:
             problems.append("walkable polygon %d has no area (%g)" % (p, shape.area))
@@ -156,8 +175,9 @@ def check(walkable_path, blocking_path, playfield):
         depth = max(hull_outline.distance(Point(v)) for v in shape.exterior.coords)
         if depth > TOLERANCE:
             problems.append("walkable polygon %d is not convex (%g inside its hull)" % (p, depth))
-    # Walkable polygons do not overlap one another.
-    geometries = [shape for _, shape, _ in walk_shapes]
+    # Walkable polygons do not overlap one another (polygons that are not
+    # simple were reported above and are measured by their valid part).
+    geometries = [areal_part(shape) for _, shape, _ in walk_shapes]
     tree = STRtree(geometries)
     index_of = {id(g): k for k, g in enumerate(geometries)}
     overlap_total = 0.0
@@ -172,9 +192,10 @@ def check(walkable_path, blocking_path, playfield):
                                 % (walk_shapes[k][0], walk_shapes[j][0], common.area))
             overlap_total += common.area
     report["walkable"]["overlap"] = overlap_total
+    report["walkable"]["slivers"] = slivers
 
     block_edges, block_polygons, block_shapes = meshes["blocking"]
-    blocking = unary_union([s.buffer(0) for _, s, _ in block_shapes]) if block_shapes else Polygon()
+    blocking = unary_union([areal_part(s) for _, s, _ in block_shapes]) if block_shapes else Polygon()
     walkable = unary_union(geometries) if geometries else Polygon()
     # No walkable centre lies inside a blocking polygon.
     for p, shape, indices in walk_shapes:

@@ -282,6 +282,14 @@ TEST(ZAVO_Triangle_Container, TheIndependentCheckerFindsFaults)
                          {{0, 1, 2, 3}, {0, 1, 5}}), "overlap"},
     {"concave", MakeFile({{0, 0, 10, 0}, {10, 0, 5, 5}, {5, 5, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}},
                          {{0, 1, 2, 3, 4}}), "not convex"},
+    // A square whose outline crosses itself in the middle: two full lobes.
+    {"crossed outline", MakeFile({{0, 0, 10, 10}, {10, 10, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}}, {{0, 1, 2, 3}}),
+     "not a simple polygon"},
+    // A needle along the field's side that crosses itself by a hundred
+    // thousandth of a unit is rounding, not a fault.
+    {"crossed needle", MakeFile({{0, 0, 10, 0}, {10, 0, 0, 10}, {0, 10, 0, 0}, {10, 0, 10, 10}, {10, 10, 0, 10},
+                                 {0, 0, 10, 0}, {10, 0, 4, 1e-5f}, {4, 1e-5f, 6, -1e-5f}, {6, -1e-5f, 0, 0}},
+                                {{0, 1, 2}, {3, 4, 1}, {5, 6, 7, 8}}), nullptr},
   };
   for (const Case& c : locCases)
   {
