@@ -70,6 +70,10 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   {
     const int c = locStack.GetLast();
     locStack.RemoveAtIndex(locStack.Count() - 1);
+    // A cell pushed by several neighbours is taken once: its cell entry and
+    // border points would otherwise be listed again.
+    if (myAreaData[c] == anArea)
+      continue;
     const int x = c % G;
     const int z = c / G;
     myAreaData[c] = anArea;

@@ -275,14 +275,15 @@ TEST(ZAVAI_TriangleNavMeshBuilder, TerrainAreasAndTheirOutlines)
     std::function<void(int*, int)> myPaint;
     int myAreas;
     int myFirstOutline;  // vertices of area 1
+    int myIslandCells;   // cells of the blocked island, each side a border point
   };
   const Case locCases[] = {
-    {"one value", [](int*, int) {}, 1, 8},
+    {"one value", [](int*, int) {}, 1, 8, 0},
     {"blocked island", [](int* t, int G) {
        for (int z = 5; z <= 8; ++z)
          for (int x = 6; x <= 9; ++x)
            t[z * G + x] = 2;
-     }, 2, 8},
+     }, 2, 8, 16},
   };
   for (const Case& c : locCases)
   {
@@ -297,6 +298,16 @@ TEST(ZAVAI_TriangleNavMeshBuilder, TerrainAreasAndTheirOutlines)
     b.CreateNavMeshPolygons();
     EXPECT_EQ(b.GetAreaCount(), c.myAreas) << c.myName;
     EXPECT_EQ(b.GetArea(1)->myVertices.Count(), c.myFirstOutline) << c.myName;
+    // Every cell of the flood region is listed once, in one area, and every
+    // border side gives one point: the region's rim and the island's sides.
+    const int locRegion = (G - 1) * (G - 1);
+    EXPECT_EQ(b.GetArea(1)->myCells.Count(), locRegion - c.myIslandCells) << c.myName;
+    if (c.myAreas == 2)
+    {
+      EXPECT_EQ(b.GetArea(2)->myCells.Count(), c.myIslandCells) << c.myName;
+      EXPECT_EQ(b.GetArea(2)->myOutsideCells.Count(), 16) << c.myName;
+    }
+    EXPECT_EQ(b.GetArea(1)->myOutsideCells.Count(), 4 * (G - 1) + (c.myAreas == 2 ? 16 : 0)) << c.myName;
     // The outline of the whole flood region runs through the side midpoints
     // next to each corner of cells 0 .. G - 2.
     const float w = 3.0f, e = (float)(G - 1) * w;
