@@ -678,10 +678,11 @@ bool KF_File::ReadWord(char* aBuffer, int aSize)
 bool KF_File::ReadString(char* aBuffer, int aSize)
 {
   KC_ASSERT(myFlags != KFILE_NOT_OPEN);
-  KC_ASSERT(myFilePos < myFileSize);
   if (!aBuffer || aSize < 1)
     return false;
   aBuffer[0] = 0;
+  // A string asked for at the end of the data is a short file, not misuse:
+  // the reader of outside data gets false and decides.
   if (myFilePos >= myFileSize)
     return false;
   int locLength = 0;

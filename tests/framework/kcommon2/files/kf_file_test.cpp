@@ -285,6 +285,14 @@ TEST(KF_File, WideLinesAndZeroTerminatedStrings)
   KC_String locRest;
   ASSERT_TRUE(locFile.ReadString(locRest));
   EXPECT_EQ(locText(locRest), "two");
+
+  // At the end a string read fails by its result and leaves empty text.
+  ZavAssertCatcher locCatcher;
+  EXPECT_FALSE(locFile.ReadString(locText8, sizeof(locText8)));
+  EXPECT_STREQ(locText8, "");
+  EXPECT_FALSE(locFile.ReadString(locRest));
+  EXPECT_EQ(locText(locRest), "");
+  EXPECT_EQ(locCatcher.Count(), 0);
 }
 
 TEST(KF_File, TypedValuesSwapTheirBytesOnRequest)
