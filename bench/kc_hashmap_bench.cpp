@@ -56,8 +56,14 @@ namespace
     size_t i = 0;
     for (auto _ : aState)
     {
+      // As the map's Find above: look the key up and copy its value out.
+      int locValue = 0;
       auto locIt = locMap.find(locProbe[i]);
-      benchmark::DoNotOptimize(locIt);
+      const bool locFound = locIt != locMap.end();
+      if (locFound)
+        locValue = locIt->second;
+      benchmark::DoNotOptimize(locFound);
+      benchmark::DoNotOptimize(locValue);
       if (++i == locProbe.size())
         i = 0;
     }
