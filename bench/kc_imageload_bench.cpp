@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -120,8 +122,13 @@ else:
   void BM_LoadTgaRunLength(benchmark::State& aState) { LoadFile(aState, "big_rle.tga"); }
   void BM_LoadDdsDxt1(benchmark::State& aState) { LoadFile(aState, "big_dxt1.dds"); }
   void BM_LoadDdsDxt5(benchmark::State& aState) { LoadFile(aState, "big_dxt5.dds"); }
-  BENCHMARK(BM_LoadTga)->Unit(benchmark::kMillisecond);
-  BENCHMARK(BM_LoadTgaRunLength)->Unit(benchmark::kMillisecond);
-  BENCHMARK(BM_LoadDdsDxt1)->Unit(benchmark::kMillisecond);
-  BENCHMARK(BM_LoadDdsDxt5)->Unit(benchmark::kMillisecond);
+  // Pillow's figure is its best of five runs; "_min" is ours, counted alike.
+  double Fastest(const std::vector<double>& someTimes)
+  {
+    return someTimes.empty() ? 0.0 : *std::min_element(someTimes.begin(), someTimes.end());
+  }
+  BENCHMARK(BM_LoadTga)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+  BENCHMARK(BM_LoadTgaRunLength)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+  BENCHMARK(BM_LoadDdsDxt1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+  BENCHMARK(BM_LoadDdsDxt5)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 }

@@ -160,6 +160,63 @@ namespace
       memcpy(aTarget + y * aStride, locPixels + 4 * y, 4 * aColumns);
   }
 
+  // A band of four pixel rows of whole blocks, the format fixed at compile
+  // time: the palettes and indices of up to 256 blocks first, then each
+  // pixel row from left to right, so that the picture is written in one
+  // sequential pass instead of four interleaved ones.
+  template <int FORMAT>
+  void DecodeWholeBlocks(const unsigned char* someBlocks, unsigned aCount, unsigned char* aTarget, size_t aStride)
+  {
+    const unsigned locBlockBytes = FORMAT == KC_DXTCodec::FORMAT_DXT1 ? 8 : 16;
+    const unsigned locChunk = 256;
+    uint32_t locPixels[locChunk][16];
+    for (unsigned locFirst = 0; locFirst < aCount; locFirst += locChunk)
+    {
+      const unsigned locCount = std::min(locChunk, aCount - locFirst);
+      for (unsigned b = 0; b < locCount; ++b)
+      {
+        const unsigned char* locBlock = someBlocks + (size_t)(locFirst + b) * locBlockBytes;
+        const unsigned char* locColorBlock = FORMAT == KC_DXTCodec::FORMAT_DXT1 ? locBlock : locBlock + 8;
+        uint32_t locPalette[4];
+        ColorPalette(locColorBlock, FORMAT != KC_DXTCodec::FORMAT_DXT1, locPalette);
+        const uint32_t locIndices = Read32(locColorBlock + 4);
+        uint32_t* locOut = locPixels[b];
+        for (int i = 0; i < 16; ++i)
+          locOut[i] = locPalette[(locIndices >> (2 * i)) & 3];
+        if (FORMAT != KC_DXTCodec::FORMAT_DXT1)
+        {
+          unsigned char locAlpha[16];
+          if (FORMAT == KC_DXTCodec::FORMAT_DXT3)
+          {
+            for (int i = 0; i < 8; ++i)
+            {
+              locAlpha[2 * i] = (unsigned char)((locBlock[i] & 0x0F) * 17);
+              locAlpha[2 * i + 1] = (unsigned char)((locBlock[i] >> 4) * 17);
+            }
+          }
+          else
+          {
+            unsigned char locValues[8];
+            AlphaPalette(locBlock, locValues);
+            const uint64_t locBits = AlphaBits(locBlock);
+            for (int i = 0; i < 16; ++i)
+              locAlpha[i] = locValues[(locBits >> (3 * i)) & 7];
+          }
+          // Alpha is the first byte of each pixel.
+          unsigned char* locBytes = reinterpret_cast<unsigned char*>(locOut);
+          for (int i = 0; i < 16; ++i)
+            locBytes[4 * i] = locAlpha[i];
+        }
+      }
+      for (unsigned y = 0; y < 4; ++y)
+      {
+        unsigned char* locRow = aTarget + (size_t)y * aStride + (size_t)16 * locFirst;
+        for (unsigned b = 0; b < locCount; ++b)
+          memcpy(locRow + (size_t)16 * b, locPixels[b] + 4 * y, 16);
+      }
+    }
+  }
+
   //--------------------------------------------------------------------------
   // Encoding
 
@@ -428,7 +485,26 @@ void KC_DXTCodec::DecodeRows(const unsigned char* someBlocks, int aFormat, unsig
   {
     const unsigned locRows = std::min(4u, aRows - 4 * by);
     unsigned char* locRowStart = aTarget + (size_t)4 * by * locStride;
-    for (unsigned bx = 0; bx < locBlocksX; ++bx, locBlock += locBlockBytes)
+    unsigned bx = 0;
+    if (locRows == 4)
+    {
+      const unsigned locWhole = aWidth / 4;
+      switch (aFormat)
+      {
+      case FORMAT_DXT1:
+        DecodeWholeBlocks<FORMAT_DXT1>(locBlock, locWhole, locRowStart, locStride);
+        break;
+      case FORMAT_DXT3:
+        DecodeWholeBlocks<FORMAT_DXT3>(locBlock, locWhole, locRowStart, locStride);
+        break;
+      default:
+        DecodeWholeBlocks<FORMAT_DXT5>(locBlock, locWhole, locRowStart, locStride);
+        break;
+      }
+      bx = locWhole;
+      locBlock += (size_t)locWhole * locBlockBytes;
+    }
+    for (; bx < locBlocksX; ++bx, locBlock += locBlockBytes)
       DecodeInto(locBlock, aFormat, locRowStart + (size_t)16 * bx, locStride, std::min(4u, aWidth - 4 * bx),
                  locRows);
   }

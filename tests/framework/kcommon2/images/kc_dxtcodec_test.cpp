@@ -243,3 +243,43 @@ TEST(KC_DXTCodec, HeaderForBlockBuffers)
   EXPECT_EQ(locU32(80), 5u);
   EXPECT_EQ(0, memcmp(locHeader + 84, "DXT5", 4));
 }
+
+TEST(KC_DXTCodec, WholePicturesDecodeAsTheirBlocks)
+{
+  // Widths past the decoder's batch of 256 blocks and sides that are not
+  // multiples of four: every pixel is the one its block decodes to alone.
+  const unsigned locSizes[][2] = {{1032, 8}, {1030, 9}, {4, 4}, {5, 3}, {2052, 5}};
+  uint32_t locSeed = 12345;
+  for (int locFormat : {KC_DXTCodec::FORMAT_DXT1, KC_DXTCodec::FORMAT_DXT3, KC_DXTCodec::FORMAT_DXT5})
+  {
+    for (const auto& locSize : locSizes)
+    {
+      SCOPED_TRACE(std::to_string(locFormat) + ": " + std::to_string(locSize[0]) + "x" + std::to_string(locSize[1]));
+      const unsigned locWidth = locSize[0], locHeight = locSize[1];
+      std::vector<uint8_t> locBlocks(KC_DXTCodec::GetImageBytes(locWidth, locHeight, locFormat));
+      for (uint8_t& locByte : locBlocks)
+      {
+        locSeed = locSeed * 214013 + 2531011;
+        locByte = (uint8_t)(locSeed >> 16);
+      }
+      std::vector<uint8_t> locPicture((size_t)locWidth * locHeight * 4, 0xCD);
+      KC_DXTCodec::DecodeRows(locBlocks.data(), locFormat, locPicture.data(), locWidth, locHeight);
+      const unsigned locBlocksX = (locWidth + 3) / 4;
+      const unsigned locBlockBytes = KC_DXTCodec::GetBlockBytes(locFormat);
+      bool locSame = true;
+      for (unsigned y = 0; y < locHeight && locSame; ++y)
+      {
+        for (unsigned x = 0; x < locWidth && locSame; ++x)
+        {
+          const std::array<uint8_t, 64> locBlock =
+            Decode(std::vector<uint8_t>(locBlocks.begin() + (size_t)((y / 4) * locBlocksX + x / 4) * locBlockBytes,
+                                        locBlocks.begin() + (size_t)((y / 4) * locBlocksX + x / 4 + 1) * locBlockBytes),
+                   locFormat);
+          const uint8_t* locExpected = locBlock.data() + 4 * (4 * (y % 4) + x % 4);
+          locSame = std::equal(locExpected, locExpected + 4, locPicture.data() + 4 * ((size_t)y * locWidth + x));
+          EXPECT_TRUE(locSame) << x << "," << y;
+        }
+      }
+    }
+  }
+}
