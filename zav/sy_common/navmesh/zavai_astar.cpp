@@ -6,6 +6,20 @@
 #include "zavo_edgetriangle.h"
 #include "zavo_navgeometry.h"
 
+#include <algorithm>
+
+namespace
+{
+// Heap order: true when a is taken after b.
+struct TakenAfter
+{
+  bool operator()(const ZAVAI_AStar::OpenEntry& a, const ZAVAI_AStar::OpenEntry& b) const
+  {
+    return a.myF > b.myF || (a.myF == b.myF && a.mySequence < b.mySequence);
+  }
+};
+}  // namespace
+
 ZAVAI_AStar* ZAVAI_AStar::ourInstance = nullptr;
 
 ZAVAI_AStar* ZAVAI_AStar::CreateInstance()
@@ -17,7 +31,8 @@ ZAVAI_AStar* ZAVAI_AStar::CreateInstance()
     return ourInstance;
   }
   ZAVAI_AStar* locSearch = new ZAVAI_AStar();
-  if (!locSearch->myOpenList.Init(1000, 1000, true) || !locSearch->myTouchedList.Init(1000, 1000, false))
+  locSearch->myOpenList.reserve(1000);
+  if (!locSearch->myTouchedList.Init(1000, 1000, false))
   {
     delete locSearch;
     return nullptr;
@@ -38,7 +53,8 @@ void ZAVAI_AStar::ReleaseInstance()
   }
 }
 
-ZAVAI_AStar::ZAVAI_AStar() : myBestPolygon(nullptr), myBestG(0.0f), myBestH(0.0f), myReferenceCount(0)
+ZAVAI_AStar::ZAVAI_AStar()
+  : mySequence(0), myBestPolygon(nullptr), myBestG(0.0f), myBestH(0.0f), myReferenceCount(0)
 {
 }
 
@@ -55,7 +71,7 @@ int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle
   aStart->mySearchFlags = ZAVO_EdgeTriangle::SEARCH_START | ZAVO_EdgeTriangle::SEARCH_REACHED;
   myTouchedList.Add(aStart);
   const float locH = aDefinition.Heuristic(aStart);
-  Insert(OpenEntry{aStart, 0.0f, locH});
+  Insert(OpenEntry{aStart, 0.0f, locH, 0});
   myBestPolygon = aStart;
   myBestG = 0.0f;
   myBestH = locH;
@@ -66,10 +82,11 @@ int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle
 
 int ZAVAI_AStar::Search(const ZAVAI_AStarSearchDef& aDefinition, ZAVAI_Path& aPath)
 {
-  while (myOpenList.Count() > 0)
+  while (!myOpenList.empty())
   {
-    const OpenEntry locEntry = myOpenList.GetLast();
-    myOpenList.RemoveAtIndex(myOpenList.Count() - 1);
+    std::pop_heap(myOpenList.begin(), myOpenList.end(), TakenAfter());
+    const OpenEntry locEntry = myOpenList.back();
+    myOpenList.pop_back();
     ZAVO_EdgeTriangle* p = locEntry.myPolygon;
     if (p->mySearchFlags & ZAVO_EdgeTriangle::SEARCH_CLOSED)
       continue;
@@ -79,9 +96,12 @@ int ZAVAI_AStar::Search(const ZAVAI_AStarSearchDef& aDefinition, ZAVAI_Path& aPa
       return RESULT_FOUND;
     }
     p->mySearchFlags |= ZAVO_EdgeTriangle::SEARCH_CLOSED;
-    for (int i = 0; i < p->GetEdgeCount(); ++i)
+    const int locEdgeCount = p->GetEdgeCount();
+    for (int i = 0; i < locEdgeCount; ++i)
     {
-      ZAVO_EdgeTriangle* n = p->GetEdge(i)->GetOtherPolygon(p);
+      // The polygon across the edge (the edge is one of p's own).
+      const ZAVO_Edge* e = p->GetEdge(i);
+      ZAVO_EdgeTriangle* n = e->myPolygons[0] == p ? e->myPolygons[1] : e->myPolygons[0];
       if (n && n->IsActive())
         Expand(aDefinition, locEntry, n);
     }
@@ -113,22 +133,14 @@ void ZAVAI_AStar::Expand(const ZAVAI_AStarSearchDef& aDefinition, const OpenEntr
     myBestH = h;
   }
   myTouchedList.Add(aNeighbour);
-  Insert(OpenEntry{aNeighbour, g, f});
+  Insert(OpenEntry{aNeighbour, g, f, 0});
 }
 
 void ZAVAI_AStar::Insert(const OpenEntry& anEntry)
 {
-  int locLow = 0;
-  int locHigh = myOpenList.Count() - 1;
-  while (locLow <= locHigh)
-  {
-    const int locMiddle = (locLow + locHigh + 1) / 2;
-    if (myOpenList[locMiddle].myF >= anEntry.myF)
-      locLow = locMiddle + 1;
-    else
-      locHigh = locMiddle - 1;
-  }
-  myOpenList.InsertItemAtIndex(locLow, anEntry);
+  myOpenList.push_back(anEntry);
+  myOpenList.back().mySequence = ++mySequence;
+  std::push_heap(myOpenList.begin(), myOpenList.end(), TakenAfter());
 }
 
 void ZAVAI_AStar::BuildPath(ZAVO_EdgeTriangle* aPolygon, ZAVAI_Path& aPath)
@@ -159,6 +171,7 @@ void ZAVAI_AStar::Reset()
     myTouchedList[i]->mySearchParent = nullptr;
   }
   myTouchedList.RemoveAll();
-  myOpenList.RemoveAll();
+  myOpenList.clear();
+  mySequence = 0;
   myBestPolygon = nullptr;
 }

@@ -7,6 +7,8 @@
 
 #include "kc_growingarray.h"
 
+#include <vector>
+
 class ZAVAI_Path;
 class ZAVO_EdgeTriangle;
 class ZAVO_Triangle_Container;
@@ -36,6 +38,9 @@ public:
     ZAVO_EdgeTriangle* myPolygon;
     float myG;
     float myF;
+    // Insertion order: of two entries with equal f the later one is taken
+    // first.
+    unsigned mySequence;
   };
 
   // The shared instance, counted by its users; null when its lists cannot be
@@ -62,8 +67,11 @@ private:
   void BuildPath(ZAVO_EdgeTriangle* aPolygon, ZAVAI_Path& aPath);
   void Reset();
 
-  // Kept in descending f and popped from the end; equal f pops the latest.
-  KC_GrowingArray<OpenEntry> myOpenList;
+  // A binary heap whose top is the entry of smallest f, of equal f the one
+  // inserted last: the order of a list kept in descending f, inserted behind
+  // its equals and popped from the end.
+  std::vector<OpenEntry> myOpenList;
+  unsigned mySequence;
   KC_GrowingArray<ZAVO_EdgeTriangle*> myTouchedList;
   ZAVO_EdgeTriangle* myBestPolygon;
   float myBestG;

@@ -263,8 +263,3 @@ KC_Vector2f ZAVO_NavGeometry::Lerp(const KC_Vector2f& anA, const KC_Vector2f& aB
   return aT <= 0.5 ? FromStart(anA, aB, aT) : FromEnd(anA, aB, 1.0 - aT);
 }
 
-double ZAVO_NavGeometry::Distance(const KC_Vector2f& anA, const KC_Vector2f& aB)
-{
-  const Vec2d d = Sub(aB, anA);
-  return std::sqrt(d.x * d.x + d.z * d.z);
-}

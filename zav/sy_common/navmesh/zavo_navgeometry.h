@@ -8,6 +8,8 @@
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
 
+#include <cmath>
+
 class ZAVO_NavGeometry
 {
 public:
@@ -55,5 +57,9 @@ public:
   // The point on the line through two points at parameter t, taken from the
   // nearer end so that the rounding stays small.
   static KC_Vector2f Lerp(const KC_Vector2f& anA, const KC_Vector2f& aB, double aT);
-  static double Distance(const KC_Vector2f& anA, const KC_Vector2f& aB);
+  static double Distance(const KC_Vector2f& anA, const KC_Vector2f& aB)
+  {
+    const double dx = (double)aB.x - (double)anA.x, dz = (double)aB.y - (double)anA.y;
+    return std::sqrt(dx * dx + dz * dz);
+  }
 };
