@@ -326,6 +326,7 @@ bool KR_Surface::LoadListIntoStage(KR_SurfaceInstance& anInstance, int aStage, c
       KR_Texture::GetTextureWithSuffixes(locName, nullptr, locDefault.mySpecialCode, locFlags, nullptr, -1);
     if (!locTexture)
       return false;
+    locTexture->SetKind(aList.myKind);
     locTarget.myTextures[j] = locTexture;
     if (locRandom.myIsRandom && ourRandomTexturePreloadFlag && ourRandomTexturePreloadList)
     {

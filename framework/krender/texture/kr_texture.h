@@ -112,6 +112,8 @@ public:
   // ---- State read by the back ends ---------------------------------------------------
   uint32_t GetFlags() const { return myFlags; }
   int GetKind() const { return myKind; }
+  // A surface instance hands its list's kind to the textures it loads.
+  void SetKind(int aKind) { myKind = aKind; }
   int GetUniqueId() const { return myUniqueId; }
   int GetAllocatedWidth() const { return myAllocatedWidth; }
   int GetAllocatedHeight() const { return myAllocatedHeight; }

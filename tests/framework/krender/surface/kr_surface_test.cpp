@@ -86,8 +86,10 @@ TEST_F(KR_SurfaceCacheTest, InstancesTakeTheCallersListsOrTheDefaults)
   const int locDefaultRefs = locDefault1->GetRefCount();
 
   KR_SurfaceTextureList locMine = locList({"surfaces/test/mine"});
+  locMine.myKind = 1;
   KR_SurfaceInstance* locInstance = locSurface->GetInstance(1, &locMine, nullptr);
   ASSERT_NE(locInstance, nullptr);
+  EXPECT_EQ(locInstance->myTextureList[0].myTextures[0]->GetKind(), 1) << "the list's kind goes to its textures";
   EXPECT_EQ(locSurface->GetRefCount(), 2) << "the instance holds a reference";
   ASSERT_EQ(locInstance->GetNumLists(), 2);
   EXPECT_EQ(locTextureName(*locInstance, 0), "SURFACES/TEST/MINE");
