@@ -2,8 +2,9 @@
 """Writes the LightWave (LWO2) fixtures of the game-common tests.
 
 Built from the published LWO2 layout: an IFF "FORM" of type LWO2 holding
-chunks with 4-byte big-endian sizes; PNTS (x, y, z floats), TAGS (names,
-NUL-terminated and padded to even length), POLS of type FACE (a 16-bit
+chunks with 4-byte big-endian sizes; LAYR (layer number, flags, pivot and
+name; the GetY models have one, so that other readers take them too), PNTS
+(x, y, z floats), TAGS (names, NUL-terminated and padded to even length), POLS of type FACE (a 16-bit
 corner count, then 2-byte point indices) and PTAG of type SURF (polygon and
 tag index pairs). Usage: lwo_fixture.py <folder>.
 """
@@ -21,10 +22,12 @@ def chunk(tag, body):
     return tag + struct.pack(">I", len(body)) + body + (b"\0" if len(body) & 1 else b"")
 
 
-def lwo(points, polygons, tags=(), ptags=(), extra=b""):
+def lwo(points, polygons, tags=(), ptags=(), extra=b"", layer=False):
     body = b"LWO2"
     if tags:
         body += chunk(b"TAGS", b"".join(name(t) for t in tags))
+    if layer:
+        body += chunk(b"LAYR", struct.pack(">HH3f", 0, 0, 0.0, 0.0, 0.0) + name(""))
     body += chunk(b"PNTS", b"".join(struct.pack(">3f", *p) for p in points))
     pols = b"FACE"
     for poly in polygons:
@@ -79,11 +82,11 @@ def main(folder):
     # triangle comes second in file order.
     # Every polygon names the one surface, as modelling tools write them.
     files["ramp.lwo"] = lwo([(-6, 0, -4), (-6, 0, 4), (6, 3, 4), (6, 3, -4)], [(0, 1, 2), (0, 2, 3)],
-                            ["Default"], [(0, 0), (1, 0)])
+                            ["Default"], [(0, 0), (1, 0)], layer=True)
     files["deck.lwo"] = lwo([(-5, 1, -5), (-5, 1.5, 5), (2, 2, 7), (6, 1, 0), (2, 0.5, -6)], [(0, 1, 2, 3, 4)],
-                            ["Default"], [(0, 0)])
+                            ["Default"], [(0, 0)], layer=True)
     files["twolevel.lwo"] = lwo([(-4, 1, -4), (-4, 1, 4), (4, 1, 4), (-4, 5, -4), (-4, 5, 4), (4, 5, 4)],
-                                [(0, 1, 2), (3, 4, 5)], ["Default"], [(0, 0), (1, 0)])
+                                [(0, 1, 2), (3, 4, 5)], ["Default"], [(0, 0), (1, 0)], layer=True)
     for file_name, data in files.items():
         with open(os.path.join(folder, file_name), "wb") as out:
             out.write(data)

@@ -16,8 +16,13 @@ make <folder> <seed>
 gety <folder> <model.lwo> <px> <py> <pz> <heading>
     Reads the LWO2 model (PNTS and POLS only), places it and writes
     gety_heights.txt (x z found height) and gety_segments.txt (segment, hit).
+    When assimp is installed the model is also read by it (exported to OBJ);
+    its polygons must be the same, and its coordinates are the ones used.
 """
+import os
+import shutil
 import struct
+import subprocess
 import sys
 
 import numpy as np
@@ -217,8 +222,60 @@ def read_lwo(path):
     return np.array(points, dtype=np.float64), polys
 
 
+def read_with_assimp(folder, model):
+    """The model's polygons as read by assimp, as lists of (x, y, z) corners.
+
+    assimp turns LightWave's left-handed axes into right-handed ones: z is
+    negated and every polygon's winding reversed; both are undone here."""
+    obj = os.path.join(folder, "assimp_crossread.obj")
+    subprocess.run(["assimp", "export", model, obj, "-fobj"], check=True, stdout=subprocess.DEVNULL)
+    verts, polys = [], []
+    for line in open(obj):
+        words = line.split()
+        if words and words[0] == "v":
+            x, y, z = map(float, words[1:4])
+            verts.append((x, y, -z))
+        elif words and words[0] == "f":
+            polys.append([verts[int(w.split("/")[0]) - 1] for w in reversed(words[1:])])
+    return polys
+
+
+def assimp_points(folder, model, pts, polys):
+    """pts with assimp's coordinates, after checking that assimp reads every
+    polygon of the model with the same corners in the same cyclic order."""
+    theirs = read_with_assimp(folder, model)
+    if len(theirs) != len(polys):
+        sys.exit("assimp reads %d polygons, the reference %d" % (len(theirs), len(polys)))
+    result = pts.copy()
+    unused = list(range(len(theirs)))
+    for poly in polys:
+        ours = [tuple(pts[i]) for i in poly]
+        match = None
+        for k in unused:
+            other = theirs[k]
+            if len(other) != len(ours):
+                continue
+            for shift in range(len(other)):
+                rotated = other[shift:] + other[:shift]
+                if all(np.allclose(a, b, atol=1e-6) for a, b in zip(ours, rotated)):
+                    match = (k, rotated)
+                    break
+            if match:
+                break
+        if not match:
+            sys.exit("assimp does not read the polygon %s" % (ours,))
+        unused.remove(match[0])
+        for i, corner in zip(poly, match[1]):
+            result[i] = corner
+    return result
+
+
 def gety(folder, model, px, py, pz, heading):
     pts, polys = read_lwo(model)
+    if shutil.which("assimp"):
+        pts = assimp_points(folder, model, pts, polys)
+    else:
+        print("assimp is not installed; the model was not cross-read", file=sys.stderr)
     tris = [(p[0], p[j - 1], p[j]) for p in polys for j in range(2, len(p))]
     c, s = np.cos(heading), np.sin(heading)
     R = np.array([[c, 0, -s], [0, 1, 0], [s, 0, c]])
