@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -38,24 +40,58 @@ TEST(KM_Grassfire, DistanceMapsOfTheWorkedExamples)
   };
   const Case locCases[] = {
     {"one source at (1, 1)", 4, {5},
-     {2, 1, 2, F,
-      1, 0, 1, F,
-      2, 1, 2, F,
-      F, F, F, F}},
-    // A source in the first row or column reaches its neighbours only
-    // through the backward pass.
+     {2, 1, 2, 3,
+      1, 0, 1, 2,
+      2, 1, 2, 3,
+      3, 2, 3, 4}},
+    // Sources in the outer rows and columns spread along them too.
     {"sources at (0, 0) and (3, 3)", 5, {0, 18},
-     {0, 5, 4, 3, F,
-      5, 4, 3, 2, F,
-      4, 3, 2, 1, F,
-      3, 2, 1, 0, F,
-      F, F, F, F, F}},
+     {0, 1, 2, 3, 4,
+      1, 2, 3, 2, 3,
+      2, 3, 2, 1, 2,
+      3, 2, 1, 0, 1,
+      4, 3, 2, 1, 2}},
+    {"sources at (2, 0) and (0, 2)", 3, {2, 6},
+     {2, 1, 0,
+      1, 2, 1,
+      0, 1, 2}},
+    {"source in the last column", 4, {7},
+     {4, 3, 2, 1,
+      3, 2, 1, 0,
+      4, 3, 2, 1,
+      5, 4, 3, 2}},
+    {"a single tile", 1, {0}, {0}},
     {"no source", 3, {}, {F, F, F, F, F, F, F, F, F}},
   };
   for (const Case& c : locCases)
   {
     EXPECT_EQ(locRun<uint16_t>(c.resolution, c.sources), c.expected) << c.name;
     EXPECT_EQ(locRun<int32_t>(c.resolution, c.sources), c.expected) << c.name;
+  }
+}
+
+TEST(KM_Grassfire, EveryTileGetsTheDistanceOfABruteForceSearch)
+{
+  uint32_t locSeed = 12345;
+  const auto locNext = [&locSeed](int aRange) {
+    locSeed = locSeed * 1664525u + 1013904223u;
+    return int((locSeed >> 8) % uint32_t(aRange));
+  };
+  for (int locRound = 0; locRound < 40; ++locRound)
+  {
+    const int n = 1 + locNext(12);
+    std::vector<int> locSources;
+    for (int i = locNext(4); i > 0; --i)
+      locSources.push_back(locNext(n * n));
+    std::vector<int> locExpected(n * n, F);
+    for (int locTile = 0; locTile < n * n; ++locTile)
+      for (int locSource : locSources)
+      {
+        const int d = std::abs(locTile % n - locSource % n) + std::abs(locTile / n - locSource / n);
+        locExpected[locTile] = std::min(locExpected[locTile], d);
+      }
+    EXPECT_EQ(locRun<uint16_t>(n, locSources), locExpected) << "round " << locRound;
+    EXPECT_EQ(locRun<int32_t>(n, locSources), locExpected) << "round " << locRound;
   }
 }
 
