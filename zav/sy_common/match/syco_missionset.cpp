@@ -132,8 +132,8 @@ bool SYCO_MissionSet::LoadFromZekFile(const char* aPath)
 
 bool SYCO_MissionSet::ReadFromFile(KF_File& aFile)
 {
-  myMissions.RemoveAll();
-  myBag.RemoveAll();
+  // The set's own references go with the old lists.
+  ReleaseAll();
   uint32_t locCount = 0;
   if (!aFile.Read(locCount))
     return false;

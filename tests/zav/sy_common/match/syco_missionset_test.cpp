@@ -150,10 +150,13 @@ TEST(SYCO_MissionSet, BinaryListFiles)
   EXPECT_EQ(sycotest::ReadFile(locPath), std::string("\x02\x00\x00\x00\x01\x00" "a\x01\x00" "b", 10));
   {
     SYCO_MissionSet locSet;
+    locSet.AddMission("z");
     KF_File locFile;
     ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
     EXPECT_TRUE(locSet.ReadFromFile(locFile));
     EXPECT_EQ(locSet.GetNumMissions(), 2);
+    EXPECT_EQ(locSet.FindMission("z"), nullptr);
+    EXPECT_EQ(locInstalled.myRegistry.myEntries.count("z"), 0u) << "the replaced entry was released";
   }
   // A count beyond the names held, a name that runs past the end, a name
   // the registry does not know.
