@@ -156,6 +156,29 @@ TEST_F(MissionTest, PropAndBuildingSetsReadTheMapsTypesOnce)
   EXPECT_EQ(locSlots.GetSlot(0)->GetRotation(0)->mySlotCount, 1);
 }
 
+TEST_F(MissionTest, AFirstTypeWithoutItsTemplateGetsTheDefaults)
+{
+  const std::string locHut = "\tBuildingPropType hut\n\t{\n\t\tmySlotFile house.lws\n\t\tmyHealth 80\n"
+                             "\t\tmyTemplate straw\n\t}\n";
+  std::unique_ptr<SYCO_MissionInfo> locMission = Mission(locTypes + locHut, "rock fence hut house", "", "");
+  sycotest::LogCapture locLog;
+  std::unique_ptr<ZAVO_PropTypeSet> locProps(ZAVO_PropTypeSet::Create(locMission.get()));
+  ASSERT_NE(locProps, nullptr);
+  EXPECT_EQ(locLog.CountErrors("ERROR : No template named (granite) found for prop"), 1);
+  ASSERT_NE(locProps->GetPropType("rock"), nullptr);
+  EXPECT_EQ(locProps->GetPropType("rock")->GetHealth(), 0);
+  EXPECT_EQ(locProps->GetPropType("rock")->GetArmor(), 0);
+  EXPECT_EQ(locProps->GetPropType("fence")->GetHealth(), 200);
+
+  std::unique_ptr<ZAVO_BuildingTypeSet> locBuildings(ZAVO_BuildingTypeSet::Create(locMission.get()));
+  ASSERT_NE(locBuildings, nullptr);
+  EXPECT_EQ(locLog.CountErrors("ERROR : No building template found for type : hut"), 1);
+  ASSERT_NE(locBuildings->GetBuildingType("hut"), nullptr);
+  EXPECT_EQ(locBuildings->GetBuildingType("hut")->GetHealth(), 0);
+  EXPECT_EQ(locBuildings->GetBuildingType("hut")->GetArmor(), 0);
+  EXPECT_EQ(locBuildings->GetBuildingType("house")->GetHealth(), 200);
+}
+
 TEST_F(MissionTest, MissingTypesAndSlotFilesFail)
 {
   std::unique_ptr<SYCO_MissionInfo> locMission =
