@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -125,6 +127,56 @@ TEST(KF_LwoObject, TwoLayerObjectLoadsWithTheCountsAndBoundsOfTheCrossCheck)
   EXPECT_EQ(locCube->myPoints.myPoints[7].myVertexMaps[0].myIndex, 7);
   // Smoothing angle 1 radian: the cube's 90-degree corners stay sharp.
   EXPECT_EQ(locBottom.myVertices[0].myNormal[2], 1.0f);
+  KF_FreeLwoObject(o);
+}
+
+TEST(KF_LwoObject, AssimpReadsTheSameCountsAndBounds)
+{
+  // The LWO2 fixture as assimp's own reader sees it, read at test time.
+  // (Debian's assimp refuses every LWOB file, so the old format is checked
+  // against the writer's figures above only.)
+  if (std::system("command -v assimp > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "assimp is not installed (scripts/setup.sh)";
+  ZavTempDir locDir;
+  const std::string locOut = locDir.File("info.txt");
+  ASSERT_EQ(std::system(("assimp info '" + locFixture("two_layers.lwo") + "' > '" + locOut + "' 2>&1").c_str()), 0);
+  std::ifstream locInfo(locOut);
+  int locFaces = -1, locMaterials = -1;
+  float locMin[3] = {0, 0, 0}, locMax[3] = {0, 0, 0};
+  bool locHaveMin = false, locHaveMax = false;
+  for (std::string locLine; std::getline(locInfo, locLine);)
+  {
+    sscanf(locLine.c_str(), "Faces: %d", &locFaces);
+    sscanf(locLine.c_str(), "Materials: %d", &locMaterials);
+    if (sscanf(locLine.c_str(), "Minimum point (%f %f %f)", &locMin[0], &locMin[1], &locMin[2]) == 3)
+      locHaveMin = true;
+    if (sscanf(locLine.c_str(), "Maximum point (%f %f %f)", &locMax[0], &locMax[1], &locMax[2]) == 3)
+      locHaveMax = true;
+  }
+  ASSERT_TRUE(locHaveMin && locHaveMax && locFaces >= 0 && locMaterials >= 0);
+
+  KF_LwoObject* o = KF_LoadLwoObject(locFixture("two_layers.lwo").c_str(), nullptr, nullptr);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->myNrOfSurfaces, locMaterials);
+  int locTriangleCount = 0;
+  float locBox[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+  for (const KF_LwoLayer* l = o->myLayers; l; l = l->myNext)
+  {
+    locTriangleCount += locTriangles(l);
+    for (int k = 0; k < 3; ++k)
+    {
+      locBox[k] = std::min(locBox[k], l->myBoundingBox[k]);
+      locBox[3 + k] = std::max(locBox[3 + k], l->myBoundingBox[3 + k]);
+    }
+  }
+  EXPECT_EQ(locTriangleCount, locFaces);
+  // assimp turns the z axis around.
+  EXPECT_EQ(locBox[0], locMin[0]);
+  EXPECT_EQ(locBox[1], locMin[1]);
+  EXPECT_EQ(locBox[2], -locMax[2]);
+  EXPECT_EQ(locBox[3], locMax[0]);
+  EXPECT_EQ(locBox[4], locMax[1]);
+  EXPECT_EQ(locBox[5], -locMin[2]);
   KF_FreeLwoObject(o);
 }
 
