@@ -7,6 +7,8 @@
 #include "kr_renderfactory.h"
 #include "kf_file.h"
 #include "kr_surface.h"
+#include "kr_renderlock.h"
+#include "kr_surfacefilev1.h"
 #include "kr_texture.h"
 
 #include <cstring>
@@ -380,7 +382,17 @@ bool KR_RenderDummy::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
 
 bool KR_RenderDummy::PrepareSurface(KR_Surface* aSurface)
 {
-  return aSurface && KR_Surface::ReadSurfaceFile(*aSurface);
+  if (!aSurface)
+    return false;
+  // Version 1 files and the built-in surfaces are this renderer's own
+  // syntax; later versions go to the shared reader so that headless runs
+  // of current data still see their passes and textures.
+  if (KR_SurfaceFileV1::IsVersionOne(*aSurface))
+  {
+    KR_RenderLock locLock;
+    return KR_SurfaceFileV1::Read(*aSurface);
+  }
+  return KR_Surface::ReadSurfaceFile(*aSurface);
 }
 
 void KR_RenderDummy::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference,

@@ -1,0 +1,197 @@
+#include "kr_surfacefilev1.h"
+
+#include "kr_error.h"
+#include "kr_renderdummy.h"
+#include "kr_surface.h"
+#include "kr_testrender.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace
+{
+  // A valid file; the tests damage one line at a time.
+  const char* const locGoodFile =
+    "VERSION 1\n"
+    "// a comment line\n"
+    "NUM_DEFAULT_TEXTURES 3\n"
+    "TEXTURE textures/rock\n"
+    "TEXTURE 2 textures/water1 textures/water2 0.5\n"
+    "BUMPMAP textures/rock_bump\n"
+    "NUM_CONFIGS 1\n"
+    "CONFIG high\n"
+    "CONFIG_FLAGS sort fade\n"
+    "NUM_PASSES 1\n"
+    "FRAMEBUFFERBLENDING ONE ZERO\n"
+    "ALPHATEST GREATER 128\n"
+    "ZWRITE OFF\n"
+    "FOGCOLOR FF8000\n"
+    "NUM_REMAP_ENTRIES 3\n"
+    "0\n"
+    "1\n"
+    "16\n"
+    "NUM_INSTRUCTIONS 2\n"
+    "mul_x2_clamp temp0.rgb texture0.rgb vertex0.rgb\n"
+    "mov_clamp temp0.a vertex0.a\n"
+    "NUM_PASSES 1\n"
+    "FRAMEBUFFERBLENDING OFF\n"
+    "ALPHATEST OFF\n"
+    "ZWRITE DEFAULT\n"
+    "FOGCOLOR DEFAULT\n"
+    "NUM_REMAP_ENTRIES 1\n"
+    "2 DOT3TEX\n"
+    "NUM_INSTRUCTIONS 1\n"
+    "MOV_CLAMP TEMP1.RGBA CONSTANT.RGBA\n";
+
+  class SurfaceFileV1Test : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      KR_Error::ResetForTest();
+      KR_RenderSettings locSettings;
+      ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+    }
+    void TearDown() override
+    {
+      EXPECT_EQ(KR_Surface::GetNumLoaded(), 0);
+      KR_Render::Destroy();
+    }
+    std::string Write(const std::string& aName, const std::string& aText)
+    {
+      // The system's line reader ends lines at CR LF.
+      std::string locText;
+      for (char locChar : aText)
+        locText += locChar == '\n' ? std::string("\r\n") : std::string(1, locChar);
+      const std::string locPath = myDir.File(aName);
+      std::ofstream(locPath, std::ios::binary) << locText;
+      return locPath;
+    }
+    static std::string Replace(std::string aText, const std::string& aFrom, const std::string& aTo)
+    {
+      const size_t locAt = aText.find(aFrom);
+      EXPECT_NE(locAt, std::string::npos) << aFrom;
+      return locAt == std::string::npos ? aText : aText.replace(locAt, aFrom.size(), aTo);
+    }
+
+    ZavTempDir myDir;
+  };
+}
+
+TEST_F(SurfaceFileV1Test, PassesDefaultTexturesAndTheirLists)
+{
+  KR_Surface* locSurface = KR_Surface::GetSurface(Write("good.sur", locGoodFile).c_str(), nullptr);
+  ASSERT_NE(locSurface, nullptr);
+  EXPECT_TRUE(locSurface->mySortFlag);
+  ASSERT_NE(locSurface->myNormalPass, nullptr);
+  ASSERT_NE(locSurface->myFadePass, nullptr);
+  EXPECT_NE(locSurface->myNormalPass, locSurface->myFadePass);
+  const KR_SurfacePass& locNormal = *locSurface->myNormalPass;
+  EXPECT_TRUE(locNormal.myAlphaTestFlag);
+  EXPECT_EQ(locNormal.myAlphaRef, 128);
+  EXPECT_EQ(locNormal.myDepthWrite, int(KR_SurfacePass::DEPTHWRITE_OFF));
+  EXPECT_TRUE(locNormal.myCustomFogColorFlag);
+  EXPECT_EQ(locNormal.myFogColor, 0xFF8000u);
+  // Entries of 16 and above are not counted.
+  EXPECT_EQ(locNormal.myNumTextureIndexRemaps, 2);
+  const KR_SurfacePass& locFade = *locSurface->myFadePass;
+  EXPECT_FALSE(locFade.myAlphaTestFlag);
+  EXPECT_EQ(locFade.myDepthWrite, int(KR_SurfacePass::DEPTHWRITE_DEFAULT));
+  EXPECT_FALSE(locFade.myCustomFogColorFlag);
+  EXPECT_EQ(locFade.myNumTextureIndexRemaps, 1);
+
+  ASSERT_EQ(locSurface->myNumDefaultTextures, 3u);
+  EXPECT_EQ(locSurface->myNumMaxUsedTextures, 3u);
+  const KR_SurfaceTextureList& locSingle = locSurface->myDefaultTextures[0].myList;
+  ASSERT_EQ(locSingle.myNumTextures, 1);
+  EXPECT_STREQ(locSingle.myTextureNames[0], "textures/rock");
+  const KR_SurfaceTextureList& locSequence = locSurface->myDefaultTextures[1].myList;
+  ASSERT_EQ(locSequence.myNumTextures, 2);
+  EXPECT_STREQ(locSequence.myTextureNames[1], "textures/water2");
+  EXPECT_FLOAT_EQ(locSequence.myAnimationRate, 0.5f);
+  // Only the textures the normal pass remaps get their lists.
+  EXPECT_EQ(locSurface->myDefaultTextures[2].myList.myNumTextures, 0);
+  EXPECT_EQ(locSurface->myDefaultTextures[2].myList.myKind, int(KR_Surface::KR_TEXTUREKIND_BUMPMAP));
+  ASSERT_EQ(locSurface->myDefaultInstance.GetNumLists(), 3);
+  EXPECT_EQ(locSurface->myDefaultInstance.myTextureList[1].myNumTextures, 2u);
+  locSurface->Release();
+}
+
+TEST_F(SurfaceFileV1Test, WithoutConfigurationsOnlyTheDefaultTexturesAreRead)
+{
+  const std::string locText = std::string(locGoodFile).substr(0, std::string(locGoodFile).find("NUM_CONFIGS")) +
+                              "NUM_CONFIGS 0\n";
+  KR_Surface* locSurface = KR_Surface::GetSurface(Write("noconfig.sur", locText).c_str(), nullptr);
+  ASSERT_NE(locSurface, nullptr);
+  EXPECT_EQ(locSurface->myNormalPass, nullptr);
+  EXPECT_EQ(locSurface->myNumDefaultTextures, 3u);
+  EXPECT_FALSE(locSurface->mySortFlag);
+  locSurface->Release();
+}
+
+TEST_F(SurfaceFileV1Test, BuiltInSurfacesNeedNoFile)
+{
+  KR_Surface* locSolid = KR_Surface::GetSurface("INTERNAL_SOLID", nullptr);
+  KR_Surface* locAlpha = KR_Surface::GetSurface("internal_alpha", nullptr);
+  ASSERT_NE(locSolid, nullptr);
+  ASSERT_NE(locAlpha, nullptr);
+  EXPECT_NE(locSolid->myNormalPass, locSolid->myFadePass);
+  EXPECT_EQ(locAlpha->myNormalPass, locAlpha->myFadePass);
+  for (KR_Surface* locSurface : {locSolid, locAlpha})
+  {
+    ASSERT_EQ(locSurface->myNumDefaultTextures, 1u);
+    EXPECT_EQ(locSurface->myDefaultTextures[0].myList.myNumTextures, 0);
+    EXPECT_EQ(locSurface->myDefaultInstance.GetNumLists(), 1);
+    locSurface->Release();
+  }
+}
+
+TEST_F(SurfaceFileV1Test, SyntaxErrorsAndBrokenCombinersFailWithTheirError)
+{
+  struct Case
+  {
+    const char* myFrom;
+    const char* myTo;
+    int myError;
+  };
+  const Case locCases[] = {
+    {"VERSION 1", "VERSION 3", KR_Error::SURFACE_FORMAT},
+    {"FRAMEBUFFERBLENDING OFF", "FRAMEBUFFERBLENDING ADD", KR_Error::SURFACE_FORMAT},
+    {"ZWRITE OFF", "ZWRITE MAYBE", KR_Error::SURFACE_FORMAT},
+    {"ALPHATEST GREATER 128", "ALPHATEST NEVER", KR_Error::SURFACE_FORMAT},
+    {"NUM_PASSES 1\nFRAMEBUFFERBLENDING ONE", "NUM_PASSES 2\nFRAMEBUFFERBLENDING ONE", KR_Error::SURFACE_FORMAT},
+    {"TEXTURE textures/rock", "CUBEMAP textures/rock", KR_Error::SURFACE_FORMAT},
+    {"0\n1\n16\n", "16\n0\n1\n", KR_Error::SURFACE_FORMAT},                 // special entry first
+    {"NUM_REMAP_ENTRIES 1\n2", "NUM_REMAP_ENTRIES 1\n7", KR_Error::SURFACE_FORMAT}, // no such texture
+    {"mul_x2_clamp", "add_x2_clamp", KR_Error::SURFACE_FORMAT},            // modifier on an add
+    {"mul_x2_clamp", "mul_x2", KR_Error::SURFACE_FORMAT},                  // no _CLAMP
+    {"mul_x2_clamp", "cnd_clamp", KR_Error::SURFACE_FORMAT},
+    {"mul_x2_clamp", "pow_clamp", KR_Error::SURFACE_FORMAT},
+    {"vertex0.rgb\n", "fog.rgb\n", KR_Error::SURFACE_FORMAT},             // unknown register
+    {"vertex0.rgb\n", "vertex0.b\n", KR_Error::SURFACE_FORMAT},
+    {"texture0.rgb", "texture1.rgb", KR_Error::SURFACE_FORMAT},           // not the stage's texture
+    {"mov_clamp temp0.a vertex0.a", "mov_clamp temp0.a vertex0.rgb", KR_Error::SURFACE_FORMAT},
+    {"MOV_CLAMP TEMP1.RGBA CONSTANT.RGBA", "MOV_CLAMP TEMP1.RGB CONSTANT.RGBA", KR_Error::SURFACE_FORMAT},
+    {"mul_x2_clamp temp0.rgb", "mul_x2_clamp temp2.rgb", KR_Error::SURFACE_FORMAT},
+    {"NUM_INSTRUCTIONS 1\n", "NUM_INSTRUCTIONS 2\n", KR_Error::SURFACE_FORMAT}, // the file ends
+    {"TEXTURE 2 textures/water1 textures/water2 0.5", "TEXTURE 3 textures/water1 textures/water2 0.5",
+     KR_Error::SURFACE_FORMAT},
+  };
+  for (const Case& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myTo);
+    KR_Error::ResetForTest();
+    KR_TestLogCapture locLog;
+    const std::string locPath = Write("bad.sur", Replace(locGoodFile, locCase.myFrom, locCase.myTo));
+    EXPECT_EQ(KR_Surface::GetSurface(locPath.c_str(), nullptr), nullptr);
+    EXPECT_EQ(KR_Error::GetLastError(), locCase.myError);
+    EXPECT_GE(int(locLog.Errors().size()), 1);
+  }
+  KR_Error::ResetForTest();
+  EXPECT_EQ(KR_Surface::GetSurface(myDir.File("missing.sur").c_str(), nullptr), nullptr);
+  EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::FILE_NOT_READ));
+}
