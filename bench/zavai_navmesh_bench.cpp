@@ -2,7 +2,7 @@
 // lake and 200 buildings (what each of the five builds of a map compile
 // costs), and 10,000 path queries on the result through the manager and
 // through the search alone.
-#include "../tests/zav/sy_common/navmesh/navmesh_maps.h"
+#include "zavai_navmesh_scene.h"
 #include "zavai_astar.h"
 #include "zavai_navmeshsearchdef.h"
 #include "zavai_path.h"
@@ -20,29 +20,10 @@
 
 namespace
 {
-struct Scene
-{
-  Scene() : myMap(513)
-  {
-    myMap.AddHills(8, 25.0f, 20.0f, 11);
-    myMap.AddLake(300.0f, 200.0f, 70.0f, 8.0f);
-    myBoxes.Init(256, 256, false);
-    for (const ZAVAI_ObstacleBox& b : navtest::MakeBuildings(myMap, 200, 3))
-      myBoxes.Add(b);
-    char locTemplate[] = "/tmp/zavnavbenchXXXXXX";
-    myFolder = mkdtemp(locTemplate);
-  }
-  ~Scene() { std::filesystem::remove_all(myFolder); }
-  navtest::TestMap myMap;
-  ZAVAI_TriangleNavMeshBuilder::BoxList myBoxes;
-  std::string myFolder;
-};
-
-Scene& GetScene()
-{
-  static Scene ourScene;
-  return ourScene;
-}
+using navbench::GetQueries;
+using navbench::GetScene;
+using navbench::Queries;
+using navbench::Scene;
 
 void BM_BuildLakeAnd200Buildings(benchmark::State& aState)
 {
@@ -61,56 +42,6 @@ void BM_BuildLakeAnd200Buildings(benchmark::State& aState)
   aState.counters["blocking"] = locBlocking;
 }
 BENCHMARK(BM_BuildLakeAnd200Buildings)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// The built map loaded by the manager, and 10,000 trips between walkable points.
-struct Queries
-{
-  Queries()
-  {
-    Scene& s = GetScene();
-    myOldFolder = std::filesystem::current_path();
-    std::filesystem::current_path(s.myFolder);
-    std::filesystem::create_directories("maps/bench");
-    {
-      ZAVAI_TriangleNavMeshBuilder b(s.myMap.Terrain(), "maps/bench/", "bench");
-      b.Build(1, &s.myBoxes, nullptr, 0.0f, nullptr, 1);
-    }
-    myManager = ZAVO_NavMeshManager::Create("maps/bench/");
-    myManager->SetPlayfield(0, 0, 512, 512);
-    unsigned r = 12345;
-    auto locNext = [&]() {
-      r = r * 1103515245u + 12345u;
-      return 2.0f + (float)((r >> 8) & 0xFFFF) / 65535.0f * 1532.0f;
-    };
-    ZAVO_Triangle_Container* locMesh = myManager->GetWalkableMesh(0);
-    while (myTrips.size() < 10000)
-    {
-      const KC_Vector2f a(locNext(), locNext()), b(locNext(), locNext());
-      ZAVO_EdgeTriangle* pa = locMesh->GetTriangle(a);
-      ZAVO_EdgeTriangle* pb = locMesh->GetTriangle(b);
-      if (pa && pb)
-      {
-        myTrips.push_back({a, b});
-        myPolygons.push_back({pa, pb});
-      }
-    }
-  }
-  ~Queries()
-  {
-    ZAVO_NavMeshManager::Destroy();
-    std::filesystem::current_path(myOldFolder);
-  }
-  ZAVO_NavMeshManager* myManager;
-  std::vector<std::pair<KC_Vector2f, KC_Vector2f>> myTrips;
-  std::vector<std::pair<ZAVO_EdgeTriangle*, ZAVO_EdgeTriangle*>> myPolygons;
-  std::filesystem::path myOldFolder;
-};
-
-Queries& GetQueries()
-{
-  static Queries ourQueries;
-  return ourQueries;
-}
 
 void BM_10000PathQueries(benchmark::State& aState)
 {
