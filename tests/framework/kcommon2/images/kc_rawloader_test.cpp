@@ -92,3 +92,53 @@ TEST(KC_R32Loader, FloatHeightsWithoutConversion)
   EXPECT_EQ(locLoader.Load(locDir.File("h.r32").c_str(), -1, 4, 2, -1, -1, -1, -1), nullptr);
   EXPECT_EQ(locLoader.GetLastError(), 2);
 }
+
+TEST(KC_RAWSaver, PillowAndNumpyReadTheBuffers)
+{
+  if (!HavePillow())
+    GTEST_SKIP() << "Pillow is not installed (scripts/setup.sh)";
+  ZavTempDir locDir;
+  // Headerless files: the reader is told the size and the layout (grey,
+  // red-green-blue, alpha-red-green-blue, or 32-bit floats).
+  const char* locScript = "import sys\n"
+                          "import numpy\n"
+                          "from PIL import Image\n"
+                          "path, mode, raw, w, h, out = sys.argv[1:7]\n"
+                          "data = open(path, 'rb').read()\n"
+                          "if mode == 'F':\n"
+                          "    a = numpy.frombuffer(data, dtype='<f4').reshape(int(h), int(w))\n"
+                          "    open(out, 'w').write(' '.join(repr(float(v)) for v in a.flat))\n"
+                          "else:\n"
+                          "    im = Image.frombytes(mode, (int(w), int(h)), data, 'raw', raw)\n"
+                          "    open(out, 'wb').write(im.convert('RGBA').tobytes())\n";
+  struct Case
+  {
+    int myDepth;
+    const char* myMode;
+    const char* myRawMode;
+  };
+  const Case locCases[] = {{8, "L", "L"}, {24, "RGB", "RGB"}, {32, "RGBA", "ARGB"}};
+  for (const Case& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myDepth);
+    std::unique_ptr<KC_Image> locImage(MakePattern(locCase.myDepth, 13, 7, 5));
+    const std::string locPath = locDir.File("p" + std::to_string(locCase.myDepth) + ".raw");
+    KC_RAWSaver locSaver;
+    ASSERT_TRUE(locSaver.Save(locPath.c_str(), *locImage, nullptr));
+    ASSERT_EQ(RunPython(locDir.Path(), locScript,
+                        locPath + " " + locCase.myMode + " " + locCase.myRawMode + " 13 7 " + locPath + ".rgba"),
+              0);
+    EXPECT_EQ(ReadAll(locPath + ".rgba"), ToRgba(*locImage));
+  }
+
+  // R32: the floats numpy reads are the heights we wrote.
+  const float locHeights[6] = {0.0f, 0.5f, -2.25f, 1000.0f, 3.0e-5f, 1.0f};
+  std::unique_ptr<KC_Image> locFloats(KC_Image::CreateImage(32, 3, 2));
+  ASSERT_NE(locFloats, nullptr);
+  memcpy(locFloats->GetData(), locHeights, sizeof(locHeights));
+  KC_R32Saver locR32;
+  ASSERT_TRUE(locR32.Save(locDir.File("h.r32").c_str(), *locFloats, nullptr));
+  ASSERT_EQ(RunPython(locDir.Path(), locScript, locDir.File("h.r32") + " F F 3 2 " + locDir.File("h.txt")), 0);
+  const std::vector<uint8_t> locText = ReadAll(locDir.File("h.txt"));
+  EXPECT_EQ(std::string(locText.begin(), locText.end()), "0.0 0.5 -2.25 1000.0 2.9999999242136255e-05 1.0");
+}
