@@ -3,7 +3,7 @@
 // instances up to date per frame on the device-less renderer.
 #include "ki_time.h"
 #include "kr_error.h"
-#include "kr_modelinstance.h"
+#include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_renderdummy.h"
 #include "kr_templateobject.h"
@@ -173,10 +173,10 @@ static void BM_UpdateAnimatedInstances(benchmark::State& aState)
   const int locCount = int(aState.range(0));
   KI_Time::ourCurrentTime = 0.0f;
   KI_Time::ourElapsedTime = 1.0f / 60.0f;
-  std::vector<std::unique_ptr<KR_ModelInstance>> locObjects;
+  std::vector<std::unique_ptr<KR_MainObject>> locObjects;
   for (int i = 0; i < locCount; ++i)
   {
-    locObjects.emplace_back(KR_ModelInstance::Create(locPath.c_str()));
+    locObjects.emplace_back(KR_MainObject::Create(locPath.c_str()));
     if (!locObjects.back())
     {
       aState.SkipWithError("the model did not load");

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -715,43 +716,44 @@ bool KR_MathUtil::LineVsMainObject(KR_MainObject& anObject, const KC_Vector3f& a
                                    bool aStopAtFirstFlag, KC_Vector3f& aPositionOut, KC_Vector3f& aNormalOut)
 {
   const KC_Vector3f locEnd = aStart + aDelta;
-  if (anObject.GetRadius(true) < DistancePointToSegment(aStart, locEnd, anObject.myCenter))
+  if (anObject.GetRadius(true) < DistancePointToSegment(aStart, locEnd, anObject.GetPosition()))
     return false;
   anObject.Update(1);
   const uint32_t locIgnore = locPickIgnoreFlags.load();
-  const int locNumParts = anObject.myParts.Count();
-  const int locNumBones = anObject.myBoneMatrices.Count();
+  const int locNumParts = anObject.GetNumBones();
   float locBest = 1e15f;
   bool locAnyHit = false;
+  std::vector<KC_Matrix44> locRun;
   for (int b = 0; b < locNumParts; ++b)
   {
-    const KR_MainObjectPart* tbon = &anObject.myParts[b];
-    KR_Mesh* locMesh = tbon->myMesh;
+    KR_Mesh* locMesh = anObject.GetChildMesh(b);
+    const int locGroup = anObject.GetChildBoneGroupId(b);
     if (!locMesh || !locMesh->myVerts || !locMesh->myIndices || locMesh->myNumIndices < 3 ||
-        (locMesh->myFlags & locIgnore) || !tbon->myVisibleFlag || b >= locNumBones)
+        (locMesh->myFlags & locIgnore) || !anObject.IsChildVisible(b))
       continue;
-    KC_ASSERT_TEXT(tbon->myBoneGroupId < 0 ||
-                     ((b > 0 && tbon->myBoneGroupId == anObject.myParts[b - 1].myBoneGroupId) ||
-                      (b < locNumParts - 1 && tbon->myBoneGroupId == anObject.myParts[b + 1].myBoneGroupId)),
+    KC_ASSERT_TEXT(locGroup < 0 || ((b > 0 && locGroup == anObject.GetChildBoneGroupId(b - 1)) ||
+                                    (b < locNumParts - 1 && locGroup == anObject.GetChildBoneGroupId(b + 1))),
                    "tbon->myBoneGroupId<0 || ((b>0 && tbon->myBoneGroupId == tbon[-1].myBoneGroupId) || "
                    "(b<tobj->myNumBones - 1 && tbon->myBoneGroupId == tbon[1].myBoneGroupId))");
     KC_Vector3f locHit, locNormal;
     bool locHitFlag = false;
-    if (tbon->myBoneGroupId >= 0)
+    if (locGroup >= 0)
     {
-      if (b < locNumParts - 1 && anObject.myParts[b + 1].myBoneGroupId == tbon->myBoneGroupId)
+      if (b < locNumParts - 1 && anObject.GetChildBoneGroupId(b + 1) == locGroup)
         continue;
       int locFirst = b;
-      while (locFirst > 0 && anObject.myParts[locFirst - 1].myBoneGroupId == tbon->myBoneGroupId)
+      while (locFirst > 0 && anObject.GetChildBoneGroupId(locFirst - 1) == locGroup)
         --locFirst;
+      locRun.clear();
+      for (int i = locFirst; i <= b; ++i)
+        locRun.push_back(anObject.GetBoneMatrix(i));
       locHitFlag = LineVsSkinnedTriangleList(aStart, locEnd, locMesh->myVerts, locMesh->myVertexSize,
                                              locMesh->myVertexFormat, locMesh->myIndices, locMesh->myNumIndices,
-                                             &anObject.myBoneMatrices[locFirst], b - locFirst + 1, aStopAtFirstFlag,
-                                             locHit, locNormal);
+                                             locRun.data(), b - locFirst + 1, aStopAtFirstFlag, locHit, locNormal);
     }
     else
     {
-      const KC_Matrix44& locWorld = anObject.myBoneMatrices[b];
+      const KC_Matrix44& locWorld = anObject.GetBoneMatrix(b);
       if (DistancePointToSegment(aStart, locEnd, locWorld.GetTranslation()) > locMesh->myRadius)
         continue;
       locHitFlag = LineVsTriangleList(aStart, locEnd, locMesh->myVerts, locMesh->myVertexSize, locMesh->myIndices,
@@ -775,13 +777,12 @@ bool KR_MathUtil::LineVsMainObject(KR_MainObject& anObject, const KC_Vector3f& a
 
 bool KR_MathUtil::OffsetMeshVerts(KR_MainObject& anObject, const KC_Vector3f& anOffset)
 {
-  for (int b = 0; b < anObject.myParts.Count(); ++b)
+  for (int b = 0; b < anObject.GetNumBones(); ++b)
   {
-    const KR_MainObjectPart& locPart = anObject.myParts[b];
-    KR_Mesh* locMesh = locPart.myMesh;
+    KR_Mesh* locMesh = anObject.GetChildMesh(b);
     if (!locMesh)
       continue;
-    if (locPart.myBoneGroupId >= 0)
+    if (anObject.GetChildBoneGroupId(b) >= 0)
     {
       KC_Debug::InternalPosTracer(2, __FILE__, "KR_MathUtil::OffsetMeshVerts", __LINE__)(
         "TECHTEAM: OffsetMeshVerts in skinned mesh, will not offset.");
@@ -812,6 +813,6 @@ bool KR_MathUtil::OffsetMeshVerts(KR_MainObject& anObject, const KC_Vector3f& an
       memcpy(locVertex, locPosition, sizeof(locPosition));
     }
   }
-  anObject.myCenter += anOffset;
+  anObject.myMatrix.SetTranslation(anObject.GetPosition() + anOffset);
   return true;
 }

@@ -3,7 +3,7 @@
 #include "kc_debug.h"
 #include "kc_matrix44.h"
 #include "kf_file.h"
-#include "kr_modelinstance.h"
+#include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_splinepath.h"
 #include "kr_templateobject.h"
@@ -152,7 +152,7 @@ namespace
   }
 }
 
-bool KR_SaveAsLwo(const KR_ModelInstance* anObject, const KC_Matrix44& aTransform, const char* aFileName,
+bool KR_SaveAsLwo(const KR_MainObject* anObject, const KC_Matrix44& aTransform, const char* aFileName,
                   int* aLayerCount)
 {
   if (aLayerCount)

@@ -3,6 +3,7 @@
 #include "kc_misc.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
+#include "kr_templateobject.h"
 #include "kr_testrender.h"
 #include "kr_vertex.h"
 #include "kr_view.h"
@@ -403,6 +404,38 @@ namespace
     locMesh->myFlags = aFlags;
     return locMesh;
   }
+
+  struct PickPart
+  {
+    KR_Mesh* myMesh;
+    int myBoneGroupId;
+    float myHeight;
+  };
+
+  // A main object over a template made in memory: one bone per part, each at
+  // its height by a position override.
+  std::unique_ptr<KR_MainObject> locPickObject(const char* aName, std::initializer_list<PickPart> someParts,
+                                               float aRadius)
+  {
+    KR_TemplateObject* locTemplate = KR_TemplateObject::CreateInMemory(aName);
+    locTemplate->myRadius = aRadius;
+    for (const PickPart& locPart : someParts)
+    {
+      KR_TemplateBone* locBone = new KR_TemplateBone();
+      locBone->myName = "part" + std::to_string(locTemplate->myBones.size());
+      locBone->myBoneGroupId = locPart.myBoneGroupId;
+      locBone->myMesh = locPart.myMesh;
+      locPart.myMesh->AddRef();
+      locBone->myStates.push_back(new KR_BoneState());
+      locTemplate->myBones.push_back(locBone);
+    }
+    std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
+    locTemplate->Release();
+    int b = 0;
+    for (const PickPart& locPart : someParts)
+      locObject->SetChildPositionOverride(KC_Vector3f(0, locPart.myHeight, 0), b++);
+    return locObject;
+  }
 }
 
 TEST(KR_MathUtilTest, PickingFindsTheNearestVisiblePart)
@@ -410,19 +443,10 @@ TEST(KR_MathUtilTest, PickingFindsTheNearestVisiblePart)
   std::unique_ptr<KR_Mesh> locLow = locQuadMesh(0);
   std::unique_ptr<KR_Mesh> locHigh = locQuadMesh(0);
   std::unique_ptr<KR_Mesh> locIgnored = locQuadMesh(4);
-  KR_MainObject locObject;
-  locObject.myCenter.Set(0, 0, 0);
-  locObject.myRadius = 10.0f;
-  for (KR_Mesh* locMesh : {locLow.get(), locHigh.get(), locIgnored.get()})
-    locObject.myParts.Add(KR_MainObjectPart{locMesh, -1, true});
-  KC_Matrix44 locAt0 = KC_Matrix44::Identity();
-  KC_Matrix44 locAt2 = KC_Matrix44::Identity();
-  locAt2(3, 1) = 2.0f;
-  KC_Matrix44 locAt4 = KC_Matrix44::Identity();
-  locAt4(3, 1) = 4.0f;
-  locObject.myBoneMatrices.Add(locAt0);
-  locObject.myBoneMatrices.Add(locAt2);
-  locObject.myBoneMatrices.Add(locAt4);
+  std::unique_ptr<KR_MainObject> locHolder =
+    locPickObject("pick_nearest", {{locLow.get(), -1, 0.0f}, {locHigh.get(), -1, 2.0f}, {locIgnored.get(), -1, 4.0f}},
+                  10.0f);
+  KR_MainObject& locObject = *locHolder;
   KR_MathUtil::SetPickIgnoreFlags(4);
 
   KC_Vector3f locPosition, locNormal;
@@ -438,7 +462,7 @@ TEST(KR_MathUtilTest, PickingFindsTheNearestVisiblePart)
   EXPECT_FALSE(KR_MathUtil::LineVsMainObject(locObject, KC_Vector3f(0.2f, 5, 0.3f), KC_Vector3f(0, -2.5f, 0), false,
                                              locPosition, locNormal));
   // Hidden parts are skipped.
-  locObject.myParts[1].myVisibleFlag = false;
+  locObject.GetTemplate()->myBones[1]->myStates[0]->myVisible = false;
   ASSERT_TRUE(KR_MathUtil::LineVsMainObject(locObject, KC_Vector3f(0.2f, 5, 0.3f), KC_Vector3f(0, -10, 0), false,
                                             locPosition, locNormal));
   EXPECT_NEAR(locPosition.y, 0.0f, 1e-5f);
@@ -466,15 +490,9 @@ TEST(KR_MathUtilTest, SkinnedPartsArePickedWithTheirBoneMatrices)
   locMesh->myNumVerts = 4;
   locMesh->myIndices = new uint16_t[6]{0, 2, 1, 0, 3, 2};
   locMesh->myNumIndices = 6;
-  KR_MainObject locObject;
-  locObject.myRadius = 20.0f;
-  locObject.myParts.Add(KR_MainObjectPart{locMesh.get(), 3, true});
-  locObject.myParts.Add(KR_MainObjectPart{locMesh.get(), 3, true});
-  KC_Matrix44 locBone0 = KC_Matrix44::Identity();
-  KC_Matrix44 locBone1 = KC_Matrix44::Identity();
-  locBone1(3, 1) = 3.0f;
-  locObject.myBoneMatrices.Add(locBone0);
-  locObject.myBoneMatrices.Add(locBone1);
+  std::unique_ptr<KR_MainObject> locHolder =
+    locPickObject("pick_skinned", {{locMesh.get(), 3, 0.0f}, {locMesh.get(), 3, 3.0f}}, 20.0f);
+  KR_MainObject& locObject = *locHolder;
   KC_Vector3f locPosition, locNormal;
   ASSERT_TRUE(KR_MathUtil::LineVsMainObject(locObject, KC_Vector3f(0.1f, 10, 0.1f), KC_Vector3f(0, -20, 0), true,
                                             locPosition, locNormal));
@@ -488,12 +506,11 @@ TEST(KR_MathUtilTest, OffsetMeshVertsMovesRigidPartsOnly)
   std::unique_ptr<KR_Mesh> locEmpty(new KR_Mesh());
   locEmpty->myVertexFormat = KR_VERTEXFLAG_XYZ;
   locEmpty->myName = "empty";
-  KR_MainObject locObject;
-  locObject.myCenter.Set(1, 1, 1);
-  locObject.myParts.Add(KR_MainObjectPart{locRigid.get(), -1, true});
-  locObject.myParts.Add(KR_MainObjectPart{locSkinned.get(), 0, true});
-  locObject.myParts.Add(KR_MainObjectPart{locSkinned.get(), 0, true});
-  locObject.myParts.Add(KR_MainObjectPart{locEmpty.get(), -1, true});
+  std::unique_ptr<KR_MainObject> locHolder = locPickObject(
+    "pick_offset", {{locRigid.get(), -1, 0.0f}, {locSkinned.get(), 0, 0.0f}, {locSkinned.get(), 0, 0.0f}, {locEmpty.get(), -1, 0.0f}},
+    1.0f);
+  KR_MainObject& locObject = *locHolder;
+  locObject.myMatrix.SetTranslation(KC_Vector3f(1, 1, 1));
   KR_TestLogCapture locLog;
   ZavAssertCatcher locCatcher;
   EXPECT_TRUE(KR_MathUtil::OffsetMeshVerts(locObject, KC_Vector3f(0, 2, 0)));
@@ -502,7 +519,7 @@ TEST(KR_MathUtilTest, OffsetMeshVertsMovesRigidPartsOnly)
   EXPECT_EQ(locFirst[1], 2.0f);
   memcpy(locFirst, locSkinned->myVerts, sizeof(locFirst));
   EXPECT_EQ(locFirst[1], 0.0f);
-  EXPECT_EQ(locObject.myCenter, KC_Vector3f(1, 3, 1));
+  EXPECT_EQ(locObject.GetPosition(), KC_Vector3f(1, 3, 1));
   EXPECT_EQ(locLog.CountErrors("TECHTEAM: OffsetMeshVerts in skinned mesh, will not offset."), 2);
   EXPECT_EQ(locLog.CountErrors("TECHTEAM: OffsetMeshVerts called and myVerts==NULL. Mesh: empty"), 1);
   EXPECT_EQ(locCatcher.Count(), 1);

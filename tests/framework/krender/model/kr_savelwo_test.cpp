@@ -1,7 +1,7 @@
 #include "kr_savelwo.h"
 
 #include "ki_time.h"
-#include "kr_modelinstance.h"
+#include "kr_mainobject.h"
 #include "kr_renderdummy.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
@@ -56,7 +56,7 @@ TEST(SaveLwo, TwoRigidBonesWriteTwoLayersThatAnOutsideReaderReads)
                "krb_writer.py').read())\n");
   KI_Time::ourCurrentTime = 0.0f;
   {
-    std::unique_ptr<KR_ModelInstance> locObject(KR_ModelInstance::Create(locModel.c_str()));
+    std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locModel.c_str()));
     ASSERT_NE(locObject, nullptr);
     locObject->Update(0);
     const std::string locOut = locDir.File("rigid2.lwo");

@@ -1,4 +1,4 @@
-#include "kr_modelinstance.h"
+#include "kr_mainobject.h"
 
 #include "ki_time.h"
 #include "kr_mesh.h"
@@ -6,6 +6,7 @@
 #include "kr_renderdummy.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
+#include "kr_view.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ namespace
     return 0.7f;
   }
 
-  class ModelInstanceTest : public ::testing::Test
+  class MainObjectTest : public ::testing::Test
   {
   protected:
     void SetUp() override
@@ -45,12 +46,12 @@ namespace
                    "krb_writer.py').read())\n");
       KI_Time::ourCurrentTime = 0.0f;
       KI_Time::ourElapsedTime = 0.125f;
-      mySavedRandom = KR_ModelInstance::ourRandom;
-      KR_ModelInstance::ourRandom = &locFixedRandom;
+      mySavedRandom = KR_MainObject::ourRandom;
+      KR_MainObject::ourRandom = &locFixedRandom;
     }
     void TearDown() override
     {
-      KR_ModelInstance::ourRandom = mySavedRandom;
+      KR_MainObject::ourRandom = mySavedRandom;
       EXPECT_EQ(KR_TemplateObject::GetNumCached(), 0);
       KR_Render::Destroy();
     }
@@ -97,18 +98,19 @@ TEST(Quaternion, MatrixConversionsAndInterpolation)
   EXPECT_FLOAT_EQ(locResult(3, 0), 4.0f);
 }
 
-TEST_F(ModelInstanceTest, BoneMatricesFollowTheReferenceThroughBlendAdvanceAndCompound)
+TEST_F(MainObjectTest, BoneMatricesFollowTheReferenceThroughBlendAdvanceAndCompound)
 {
-  std::unique_ptr<KR_ModelInstance> locObject(KR_ModelInstance::Create(myPath.c_str()));
+  std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(myPath.c_str()));
   ASSERT_NE(locObject, nullptr);
   locObject->myMatrix(3, 0) = 10.0f;
   locObject->myMatrix(3, 2) = 5.0f;
   ASSERT_EQ(locObject->FindChild("HEAD"), 1);
-  std::istringstream locReference(KR_RunPython("__file__ = '" + locTestDir() + "kr_modelinstance_reference.py'\nexec(open(__file__).read())\n"));
+  std::istringstream locReference(KR_RunPython("__file__ = '" + locTestDir() + "kr_mainobject_reference.py'\nexec(open(__file__).read())\n"));
   int locCompared = 0;
   for (int k = 0; k <= 40; ++k)
   {
     KI_Time::ourCurrentTime = float(k) * 0.125f;
+    ++KR_Render::ourFrameCount;
     if (k == 8)
     {
       EXPECT_TRUE(locObject->SetState(locTag("JUMP")));
@@ -151,39 +153,53 @@ TEST_F(ModelInstanceTest, BoneMatricesFollowTheReferenceThroughBlendAdvanceAndCo
   EXPECT_EQ(locCompared, 41 * 2 * 12);
 }
 
-TEST_F(ModelInstanceTest, HeadlessFrameLoopDrawsAThousandObjects)
+TEST_F(MainObjectTest, HeadlessFrameLoopDrawsAThousandObjects)
 {
-  std::vector<std::unique_ptr<KR_ModelInstance>> locObjects;
+  std::vector<std::unique_ptr<KR_MainObject>> locObjects;
   for (int i = 0; i < 1000; ++i)
   {
-    locObjects.emplace_back(KR_ModelInstance::Create(myPath.c_str()));
+    locObjects.emplace_back(KR_MainObject::Create(myPath.c_str()));
     ASSERT_NE(locObjects.back(), nullptr);
-    locObjects.back()->myMatrix(3, 0) = float(i);
+    locObjects.back()->myMatrix(3, 0) = float(i % 40) * 4.0f;
+    locObjects.back()->myMatrix(3, 2) = float(i / 40) * 4.0f;
   }
   KR_RenderDummy* locRender = KR_RenderDummy::Get();
+  KR_View locView(nullptr);
+  locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(80.0f, 20.0f, -30.0f));
+  locView.MakeCurrent();
   locRender->ResetStatistics();
+  KR_MainObject::ourMeshCounter = 0;
   const int locFrames = 5;
+  int64_t locSubmitted = 0;
   for (int f = 0; f < locFrames; ++f)
   {
     KI_Time::ourCurrentTime = float(f) * 0.125f;
     ASSERT_TRUE(locRender->BeginDraw(true));
-    int locDrawn = 0;
+    locView.BeginFrame(true, 0);
     for (auto& locObject : locObjects)
     {
       locObject->Update(0);
-      locDrawn += locObject->Render(1);
+      locSubmitted += locObject->Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_UNLIT);
     }
-    EXPECT_EQ(locDrawn, 1000);
+    int locCached = 0, locTransparent = 0;
+    locView.GetListCounts(&locCached, &locTransparent);
+    EXPECT_EQ(locCached, 1000);
+    EXPECT_EQ(locTransparent, 0);
+    locView.SortAndDrawCacheObjects(0xFFFFFFFFu, false);
+    locView.EndFrame(true);
+    locView.ClearLists(true, true);
     locRender->EndScene();
     locRender->EndDraw();
   }
+  KR_View::ourCurrentView = nullptr;
+  EXPECT_EQ(locSubmitted, 1000 * locFrames);
+  EXPECT_EQ(KR_MainObject::ourMeshCounter, 1000 * locFrames);
   const KR_DrawStatistics& locStats = locRender->GetStatistics();
   EXPECT_EQ(locStats.myFrames, locFrames);
-  EXPECT_EQ(locStats.myDrawCalls, 1000 * locFrames);
-  EXPECT_EQ(locStats.myPrimitives, 2 * 1000 * locFrames);
-  EXPECT_EQ(locStats.myUploadedBytes, 0);  // static mesh buffers upload nothing per draw
-  printf("headless frame loop: %lld draw calls, %lld primitives in %lld frames\n", (long long)locStats.myDrawCalls,
-         (long long)locStats.myPrimitives, (long long)locStats.myFrames);
+  printf("headless frame loop: %lld meshes submitted, %lld draw calls, %lld primitives in %lld frames; %d updates "
+         "skipped by distance\n",
+         (long long)locSubmitted, (long long)locStats.myDrawCalls, (long long)locStats.myPrimitives,
+         (long long)locStats.myFrames, KR_MainObject::ourSkippedUpdates);
 }
 
 namespace
@@ -195,9 +211,9 @@ namespace
   }
 }
 
-TEST_F(ModelInstanceTest, CompoundVariantsAndRepeatedStates)
+TEST_F(MainObjectTest, CompoundVariantsAndRepeatedStates)
 {
-  KR_ModelInstance::ourRandom = &locTableRandom;
+  KR_MainObject::ourRandom = &locTableRandom;
   struct Case
   {
     float myRandom;
@@ -209,7 +225,7 @@ TEST_F(ModelInstanceTest, CompoundVariantsAndRepeatedStates)
   const Case locCases[] = {{0.3f, false, "STND"}, {0.5f, true, "rUNA"}, {0.9f, true, "rUNA"}};
   for (const Case& locCase : locCases)
   {
-    std::unique_ptr<KR_ModelInstance> locObject(KR_ModelInstance::Create(myPath.c_str()));
+    std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(myPath.c_str()));
     ASSERT_NE(locObject, nullptr);
     KI_Time::ourCurrentTime = 1.0f;
     ourNextRandom = locCase.myRandom;
@@ -217,7 +233,7 @@ TEST_F(ModelInstanceTest, CompoundVariantsAndRepeatedStates)
     EXPECT_EQ(locObject->GetCurrentStateTag(0), locTag(locCase.myBodyState));
   }
   // Asking for the state a bone plays leaves it alone: no new blend.
-  std::unique_ptr<KR_ModelInstance> locObject(KR_ModelInstance::Create(myPath.c_str()));
+  std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(myPath.c_str()));
   KI_Time::ourCurrentTime = 2.0f;
   EXPECT_TRUE(locObject->SetState(locTag("STND")));
   EXPECT_FALSE(locObject->IsBlending(0));

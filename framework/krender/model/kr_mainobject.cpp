@@ -1,0 +1,1804 @@
+#include "kr_mainobject.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_misc.h"
+#include "ki_time.h"
+#include "kr_error.h"
+#include "kr_expvariabletable.h"
+#include "kr_light.h"
+#include "kr_mesh.h"
+#include "kr_quaternion.h"
+#include "kr_render.h"
+#include "kr_splinepath.h"
+#include "kr_templateobject.h"
+#include "kr_vertexshader.h"
+#include "kr_view.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+  std::atomic<uint32_t> locNextId{1};
+
+  // The bone flags that make a bone worth evaluating.
+  const uint8_t locBoneWorkMask = 0x1b;
+  const int locReducedRatePeriod = 12;
+  const int locIdleThreshold = 5;
+
+  float locDefaultRandom()
+  {
+    static thread_local uint32_t ourSeed = 12345;
+    ourSeed = ourSeed * 214013u + 2531011u;
+    return float((ourSeed >> 16) & 0x7FFF) / 32767.0f;
+  }
+
+  uint32_t locUpperTag(uint32_t aTag)
+  {
+    uint32_t locResult = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+      uint32_t locChar = (aTag >> (8 * i)) & 0xFF;
+      if (locChar > 96)
+        locChar -= 32;
+      locResult |= locChar << (8 * i);
+    }
+    return locResult;
+  }
+
+  // The variant v of a compound tag: letter k lower-cased when bit k of v is set.
+  uint32_t locVariantTag(uint32_t aTag, int aVariant)
+  {
+    uint32_t locResult = aTag;
+    for (int k = 0; k < 4; ++k)
+      if (aVariant & (1 << k))
+        locResult += 32u << (8 * k);
+    return locResult;
+  }
+
+  int locPickVariant(const KR_CompoundStateInfo& anInfo, float r)
+  {
+    int locVariant = 0;
+    for (size_t v = 0; v < anInfo.myThresholds.size(); ++v)
+      if (anInfo.myThresholds[v] <= r)
+        locVariant = int(v);
+    return locVariant;
+  }
+
+  float locDistanceSquared(const KC_Vector3f& a, const KC_Vector3f& b)
+  {
+    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return x * x + y * y + z * z;
+  }
+
+  KC_Vector3f locRow(const KC_Matrix44& aMatrix, int aRow)
+  {
+    return KC_Vector3f(aMatrix(aRow, 0), aMatrix(aRow, 1), aMatrix(aRow, 2));
+  }
+
+  void locSetRow(KC_Matrix44& aMatrix, int aRow, const KC_Vector3f& aValue)
+  {
+    aMatrix(aRow, 0) = aValue.x;
+    aMatrix(aRow, 1) = aValue.y;
+    aMatrix(aRow, 2) = aValue.z;
+  }
+
+  KC_Vector3f locCross(const KC_Vector3f& a, const KC_Vector3f& b)
+  {
+    return KC_Vector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+  }
+
+  KC_Matrix44 locScaledRows(const KC_Matrix44& aMatrix, const KC_Vector3f& aScale)
+  {
+    KC_Matrix44 locResult = aMatrix;
+    for (int c = 0; c < 4; ++c)
+    {
+      locResult(0, c) *= aScale.x;
+      locResult(1, c) *= aScale.y;
+      locResult(2, c) *= aScale.z;
+    }
+    return locResult;
+  }
+
+  // Reads the quoted value after aKey in aText; false when the key is missing.
+  bool locQuotedValue(const char* aText, const char* aKey, KC_String& anOut)
+  {
+    const char* locFound = strstr(aText, aKey);
+    if (!locFound)
+      return false;
+    locFound += strlen(aKey);
+    if (*locFound != '"')
+      return false;
+    ++locFound;
+    const char* locEnd = strchr(locFound, '"');
+    const size_t locLength = locEnd ? size_t(locEnd - locFound) : strlen(locFound);
+    anOut = KC_String(std::string(locFound, locLength).c_str());
+    return true;
+  }
+
+  void locScanVector(const char* aText, const char* aKey, KC_Vector3f& anOut)
+  {
+    const char* locFound = strstr(aText, aKey);
+    if (!locFound)
+      return;
+    float x = anOut.x, y = anOut.y, z = anOut.z;
+    if (sscanf(locFound + strlen(aKey), "%f;%f;%f", &x, &y, &z) == 3)
+      anOut = KC_Vector3f(x, y, z);
+  }
+}
+
+// An instance copy of a template light: what the view lights objects with,
+// since when it is on (-1 off) and the bone it follows.
+struct KR_MainObject::InstanceLight
+{
+  KR_Light myLight;
+  KR_TemplateLight* mySource;
+  float myStartTime;
+  int myBone;
+};
+
+float (*KR_MainObject::ourGetYForBones)(const KC_Vector3f&, int) = nullptr;
+float (*KR_MainObject::ourGetYAndNormalForBones)(const KC_Vector3f&, KC_Vector3f*, int) = nullptr;
+float (*KR_MainObject::ourRandom)() = &locDefaultRandom;
+float KR_MainObject::ourUpdateLodBase = 40.0f;
+float KR_MainObject::ourUpdateLodScale = 16.0f;
+float KR_MainObject::ourPerMeshCullingRadius = 500.0f;
+bool KR_MainObject::ourUpdateLodEnabled = true;
+bool KR_MainObject::ourForceUpdate = false;
+float KR_MainObject::ourFarRatio = 64.0f;
+float KR_MainObject::ourDepthBias = 0.0f;
+int KR_MainObject::ourSkippedUpdates = 0;
+int KR_MainObject::ourMeshCounter = 0;
+int KR_MainObject::ourLightCounter = 0;
+
+KR_MainObject::ChildObjectSetup::ChildObjectSetup()
+  : myRelativePosition(0, 0, 0), myRelativeHPB(0, 0, 0), myScale(1, 1, 1), myFlags(0), myActivateDelay(0.0f)
+{
+}
+
+// ---- Construction and binding -------------------------------------------------------------------
+
+KR_MainObject* KR_MainObject::Create(const char* aFileName, int aLoadFlags)
+{
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(aFileName, aLoadFlags);
+  if (!locTemplate)
+    return nullptr;
+  KR_MainObject* locObject = new KR_MainObject();
+  const bool locBound = locObject->SetTemplate(locTemplate);
+  locTemplate->Release();
+  if (!locBound)
+  {
+    delete locObject;
+    return nullptr;
+  }
+  return locObject;
+}
+
+KR_MainObject::KR_MainObject()
+  : myMatrix(KC_Matrix44::Identity()),
+    myId(locNextId++),
+    myUpdateCountdown(int(myId % 10)),
+    myLastUpdateFrame(KR_Render::ourFrameCount - 1),
+    myColor(0xFF000000),
+    myLightMask(-1),
+    myImmediateDraw(0),
+    myImmediateKeepStates(0),
+    myNoFade(0),
+    myNumBonesAtBind(0),
+    myFlags(FLAG_GETY_ENABLED),
+    myRadius(0.0f),
+    myRenderCount(1),
+    myParticleCount(1),
+    myUpdateCounter(0),
+    myTemplate(nullptr)
+{
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      myPrevMatrix(r, c) = 0.0f;
+}
+
+KR_MainObject::KR_MainObject(KR_TemplateObject* aTemplate) : KR_MainObject()
+{
+  SetTemplate(aTemplate);
+}
+
+KR_MainObject::~KR_MainObject()
+{
+  for (ChildObject* locChild : myChildObjects)
+  {
+    delete locChild->myObject;
+    delete locChild;
+  }
+  myChildObjects.clear();
+  Unbind();
+}
+
+void KR_MainObject::Unbind()
+{
+  for (Bone& locBone : myBones)
+  {
+    if (locBone.myMesh)
+      locBone.myMesh->Release();
+    delete locBone.myBlend;
+    delete locBone.myOverrideOrientation;
+    delete locBone.myOverridePosition;
+    delete locBone.myGetY;
+  }
+  myBones.clear();
+  for (KR_ExpFunc* locExpression : myExpressions)
+    delete locExpression;
+  myExpressions.clear();
+  for (InstanceLight* locLight : myLights)
+  {
+    // Shared with the template's light.
+    locLight->myLight.mySurfaceInstance = nullptr;
+    locLight->myLight.myProjectedTexture = nullptr;
+    delete locLight;
+  }
+  myLights.clear();
+  myCompoundTimes.clear();
+  myCompoundCache.clear();
+  myBoneFlags.clear();
+  myBoneIdle.clear();
+  myBoneVisParent.clear();
+  myFlags &= ~FLAG_BONEFLAGS_VALID;
+  if (myTemplate)
+    myTemplate->Release();
+  myTemplate = nullptr;
+}
+
+void KR_MainObject::BindBone(int anIndex)
+{
+  Bone& locBone = myBones[size_t(anIndex)];
+  const KR_TemplateBone& locSource = myTemplate->GetBone(anIndex);
+  locBone.myMatrix = KC_Matrix44::Identity();
+  locBone.mySpeeds.clear();
+  for (const KR_BoneState* locState : locSource.myStates)
+    locBone.mySpeeds.push_back(locState->mySpline ? locState->mySpline->myTimeScaleValue : 1.0f);
+  locBone.myBlend = nullptr;
+  locBone.myOverrideOrientation = nullptr;
+  locBone.myOverridePosition = nullptr;
+  locBone.myStateStartTime = KI_Time::ourCurrentTime;
+  locBone.myMesh = locSource.myMesh;
+  if (locBone.myMesh)
+    locBone.myMesh->AddRef();
+  locBone.myCurStateIndex = 0;
+  locBone.mySavedStateIndex = 0;
+  locBone.mySavedStateTime = 0.0f;
+  locBone.myColor = 0xFFFFFFFF;
+  locBone.myGetY = nullptr;
+  locBone.myCompoundIndex = -1;
+  locBone.myHasOwnColor = false;
+  // Sort key: shader kind, vertex format and material bytes group equal
+  // draws; meshes without buffers sort first.
+  locBone.mySortKey = 0;
+  const KR_Mesh* locMesh = locBone.myMesh;
+  if (locMesh && locMesh->myDeviceVertices && locMesh->myDeviceIndices)
+  {
+    const uint32_t locKind = locMesh->myVertexShader ? uint32_t(locMesh->myVertexShader->GetKind()) & 0x7 : 0;
+    locBone.mySortKey =
+      int((locKind << 28) | ((locMesh->myVertexFormat & 0xFF) << 20) | ((locMesh->myDiffuseMode & 0xFF) << 8));
+  }
+  if (locSource.myFlags & BONEGETY_ANY)
+  {
+    locBone.myGetY = new GetYRecord();
+    locBone.myGetY->myGroundY = 0.0f;
+    locBone.myGetY->myNormal = KC_Vector3f(0, 0, 0);
+    myFlags |= FLAG_HAS_GETY_BONES;
+  }
+}
+
+bool KR_MainObject::SetTemplate(KR_TemplateObject* aTemplate)
+{
+  KC_ASSERT(myTemplate == 0);
+  KC_ASSERT(myBones.empty());
+  if (myTemplate || !aTemplate)
+    return false;
+  aTemplate->AddRef();
+  myTemplate = aTemplate;
+  myBones.resize(size_t(aTemplate->GetNumBones()));
+  for (int i = 0; i < aTemplate->GetNumBones(); ++i)
+    BindBone(i);
+  for (int i = 0; i < aTemplate->GetNumBones(); ++i)
+  {
+    KR_TemplateBone& locSource = *aTemplate->myBones[size_t(i)];
+    if ((locSource.myFlags & BONEGETY_FADE) && fabsf(locSource.myAuxValues[2]) < 0.01f)
+    {
+      locSource.myAuxValues[2] = 0.01f;
+      KC_Debug::InternalPosTracer(1, __FILE__, "KR_MainObject::SetTemplate", __LINE__)(
+        "ARTTEAM: KRB \"%s\" bone: \"%s\" has GetY: Fade out at limit but Constraint down is 0.0. Remove fade out "
+        "check!",
+        aTemplate->myName.c_str(), locSource.myName.c_str());
+    }
+  }
+  for (const std::string& locText : aTemplate->myExpressions)
+  {
+    char locBuffer[1024];
+    snprintf(locBuffer, sizeof(locBuffer), "%s", locText.c_str());
+    KR_ExpFunc* locRoot = nullptr;
+    KR_ExpVariableTable::Parse(locBuffer, &locRoot);
+    myExpressions.push_back(locRoot);
+  }
+  for (KR_TemplateLight* locSource : aTemplate->myLights)
+  {
+    // The copy shares the template light's surface instance and projected
+    // texture; the template keeps and animates the splines.
+    InstanceLight* locLight = new InstanceLight();
+    locLight->mySource = locSource;
+    locLight->myStartTime = -1.0f;
+    locLight->myBone = locSource->myBone;
+    KR_Light& locCopy = locLight->myLight;
+    locCopy.myPosition = locSource->myPosition;
+    locCopy.myDirection = locSource->myDirection;
+    locCopy.myType = locSource->myType;
+    locCopy.myColor = locSource->myColor;
+    locCopy.myRange = locSource->myRange;
+    locCopy.mySurfaceInstance = locSource->mySurfaceInstance;
+    locCopy.myShapeValueA = locSource->myShapeValueA;
+    locCopy.myShapeValueB = locSource->myShapeValueB;
+    locCopy.myShapeValueC = locSource->myShapeValueC;
+    locCopy.myMode = locSource->myMode;
+    locCopy.myProjectedTexture = locSource->myProjectedTexture;
+    locCopy.myProjectedValueA = locSource->myProjectedValueA;
+    locCopy.myProjectedValueB = locSource->myProjectedValueB;
+    locCopy.myRotationSpeed = locSource->myRotationSpeed;
+    memcpy(locCopy.myProjectionMatrix, locSource->myProjectionMatrix, sizeof(locCopy.myProjectionMatrix));
+    locCopy.myFactor = locSource->myFactor;
+    locCopy.myLightFlags = locSource->myLightFlags;
+    locCopy.myLightMask = locSource->myLightMask;
+    myLights.push_back(locLight);
+  }
+  myCompoundTimes.assign(aTemplate->myCompoundStateInfos.size(), CompoundTime{-1.0f, -1.0f});
+  myCompoundCache.assign(aTemplate->myCompoundStateInfos.size(), CompoundCache{-1, 0, 0});
+  myRadius = aTemplate->myRadius;
+  myNumBonesAtBind = uint16_t(aTemplate->GetNumBones());
+  ReadChildObjectBlocks();
+  myFlags |= FLAG_RADIUS_STALE;
+  SetState(0, -1, false, true);
+  return true;
+}
+
+void KR_MainObject::ReadChildObjectBlocks()
+{
+  for (const KR_DataBlock& locBlock : myTemplate->myDataBlocks)
+  {
+    if (strncmp(locBlock.myName.c_str(), "ChildObject", 11) != 0)
+      continue;
+    const std::string locText(locBlock.myData.begin(), locBlock.myData.end());
+    const char* locChars = locText.c_str();
+    KC_String locFile;
+    const bool locHasFile = locQuotedValue(locChars, "file=", locFile);
+    KC_ASSERT_TEXT(locHasFile, "fileStr");
+    if (!locHasFile)
+      continue;
+    ChildObjectSetup locSetup;
+    locQuotedValue(locChars, "name=", locSetup.myName);
+    locQuotedValue(locChars, "parentBone=", locSetup.myParentBone);
+    locQuotedValue(locChars, "activateState=", locSetup.myActivateState);
+    locScanVector(locChars, "relativePos=", locSetup.myRelativePosition);
+    locScanVector(locChars, "relativeHPB=", locSetup.myRelativeHPB);
+    locScanVector(locChars, "scale=", locSetup.myScale);
+    if (const char* locDelay = strstr(locChars, "activateDelay="))
+      sscanf(locDelay + 14, "%f", &locSetup.myActivateDelay);
+    ChildObject_Add(locFile.GetString(), locSetup, -1);
+  }
+}
+
+// ---- Bones --------------------------------------------------------------------------------------
+
+int KR_MainObject::FindChild(const char* aName) const
+{
+  return myTemplate && aName ? myTemplate->FindBoneNoCase(aName) : -1;
+}
+
+bool KR_MainObject::GetChildMatrix(int aChildId, KC_Matrix44* anOutMatrix) const
+{
+  KC_ASSERT(myTemplate);
+  KC_ASSERT(aChildId >= 0 && aChildId < (int)myTemplate->GetNumBones());
+  KC_ASSERT(anOutMatrix);
+  if (!myTemplate || aChildId < 0 || aChildId >= GetNumBones() || !anOutMatrix)
+    return false;
+  *anOutMatrix = myBones[size_t(aChildId)].myMatrix;
+  return true;
+}
+
+KR_Mesh* KR_MainObject::GetChildMesh(int aChildId) const
+{
+  return aChildId >= 0 && aChildId < GetNumBones() ? myBones[size_t(aChildId)].myMesh : nullptr;
+}
+
+int KR_MainObject::GetChildBoneGroupId(int aChildId) const
+{
+  return aChildId >= 0 && aChildId < GetNumBones() ? myTemplate->GetBone(aChildId).myBoneGroupId : -1;
+}
+
+bool KR_MainObject::IsChildVisible(int aChildId) const
+{
+  if (aChildId < 0 || aChildId >= GetNumBones())
+    return false;
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aChildId);
+  return !locSource.myStates.empty() && locSource.myStates[size_t(myBones[size_t(aChildId)].myCurStateIndex)]->myVisible;
+}
+
+bool KR_MainObject::IsChildSkinned(unsigned aChildId) const
+{
+  if (!myTemplate || aChildId >= unsigned(GetNumBones()))
+    return false;
+  if (myTemplate->GetBone(int(aChildId)).myBoneGroupId != -1)
+    return true;
+  for (int i = int(aChildId) + 1; i < GetNumBones(); ++i)
+  {
+    const KR_TemplateBone& locBone = myTemplate->GetBone(i);
+    if (!locBone.myStates.empty() && locBone.myStates[0]->myParentBone == int(aChildId) && locBone.myBoneGroupId != -1)
+      return true;
+  }
+  return false;
+}
+
+void KR_MainObject::GetChildStatePosition(KC_Vector3f* anOut, int aChildId, float aTime) const
+{
+  if (!anOut || !myTemplate || aChildId < 0 || aChildId >= GetNumBones())
+    return;
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aChildId);
+  float locValues[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
+  if (!locSource.myStates.empty())
+    locSource.myStates[size_t(myBones[size_t(aChildId)].myCurStateIndex)]->mySpline->Evaluate(aTime, locValues);
+  *anOut = KC_Vector3f(locValues[0], locValues[1], locValues[2]);
+}
+
+bool KR_MainObject::GetChildMatrixInState(int aChildId, KC_Matrix44* anOutMatrix, float aTime,
+                                          const int* aStateId) const
+{
+  if (!myTemplate || aChildId < 0 || aChildId >= GetNumBones() || !anOutMatrix)
+    return false;
+  bool locAny = aStateId == nullptr;
+  std::vector<KC_Matrix44> locMatrices(size_t(GetNumBones()), KC_Matrix44::Identity());
+  for (int i = 0; i <= aChildId; ++i)
+  {
+    const KR_TemplateBone& locSource = myTemplate->GetBone(i);
+    if (locSource.myStates.empty())
+      continue;
+    const KR_BoneState* locState = locSource.myStates[0];
+    if (aStateId)
+      for (const KR_BoneState* locCandidate : locSource.myStates)
+        if (locCandidate->myTag == uint32_t(*aStateId))
+        {
+          locState = locCandidate;
+          locAny = true;
+          break;
+        }
+    KC_Matrix44 locLocal = KC_Matrix44::Identity();
+    locState->mySpline->EvaluateMatrix(aTime, locLocal);
+    const int locParent = locState->myParentBone;
+    locMatrices[size_t(i)] = locParent >= 0 && locParent < i ? locLocal * locMatrices[size_t(locParent)] : locLocal;
+  }
+  *anOutMatrix = locMatrices[size_t(aChildId)];
+  return locAny;
+}
+
+uint32_t KR_MainObject::GetCurrentStateTag(int aBone) const
+{
+  const KR_TemplateBone& locBone = myTemplate->GetBone(aBone);
+  if (locBone.myStates.empty())
+    return 0;
+  return locBone.myStates[size_t(myBones[size_t(aBone)].myCurStateIndex)]->myTag;
+}
+
+const KC_Matrix44& KR_MainObject::GetParentMatrix(int aParentBone, int aBone, const KC_Matrix44& anObjectParent) const
+{
+  // Parents come before their children; anything else follows the object.
+  return aParentBone >= 0 && aParentBone < aBone ? myBones[size_t(aParentBone)].myMatrix : anObjectParent;
+}
+
+// ---- Overrides ----------------------------------------------------------------------------------
+
+bool KR_MainObject::SetChildPositionOverride(const KC_Vector3f& aPosition, int aChildId)
+{
+  KC_ASSERT(aChildId < myTemplate->GetNumBones());
+  if (aChildId < 0 || aChildId >= GetNumBones())
+    return false;
+  Bone& locBone = myBones[size_t(aChildId)];
+  if (!locBone.myOverridePosition)
+    locBone.myOverridePosition = new KC_Vector3f();
+  *locBone.myOverridePosition = aPosition;
+  return true;
+}
+
+bool KR_MainObject::GetChildPositionOverride(int aChildId, KC_Vector3f* anOut) const
+{
+  KC_ASSERT(aChildId < myTemplate->GetNumBones());
+  if (aChildId < 0 || aChildId >= GetNumBones() || !anOut)
+    return false;
+  const Bone& locBone = myBones[size_t(aChildId)];
+  *anOut = locBone.myOverridePosition ? *locBone.myOverridePosition : KC_Vector3f(0, 0, 0);
+  return true;
+}
+
+void KR_MainObject::ClearChildPositionOverride(int aChildId)
+{
+  KC_ASSERT(aChildId < myTemplate->GetNumBones());
+  if (aChildId < 0 || aChildId >= GetNumBones())
+    return;
+  delete myBones[size_t(aChildId)].myOverridePosition;
+  myBones[size_t(aChildId)].myOverridePosition = nullptr;
+}
+
+bool KR_MainObject::SetChildOrientationOverride(const KC_Matrix33& anOrientation, int aChildId, float aBlendTime)
+{
+  KC_ASSERT(aChildId < myTemplate->GetNumBones());
+  if (aChildId < 0 || aChildId >= GetNumBones())
+    return false;
+  const bool orientationIsSane = KC_Misc::SanityCheck(anOrientation);
+  KC_ASSERT(orientationIsSane);
+  Bone& locBone = myBones[size_t(aChildId)];
+  const float locNow = KI_Time::ourCurrentTime;
+  if (aBlendTime > 0.0f)
+  {
+    // The blend starts from the pose the bone shows now.
+    KC_Matrix44 locFrom = KC_Matrix44::Identity();
+    if (locBone.myBlend)
+      locBone.myBlend->Update(locFrom, locNow);
+    else
+    {
+      const KR_TemplateBone& locSource = myTemplate->GetBone(aChildId);
+      if (!locSource.myStates.empty())
+      {
+        KR_SplinePath* locSpline = locSource.myStates[size_t(locBone.myCurStateIndex)]->mySpline;
+        locSpline->myTimeScaleValue = locBone.mySpeeds[size_t(locBone.myCurStateIndex)];
+        locSpline->EvaluateMatrix(locNow - locBone.myStateStartTime, locFrom);
+      }
+      if (locBone.myOverrideOrientation)
+        locFrom.SetMatrix33(*locBone.myOverrideOrientation);
+    }
+    KC_Matrix44 locTo(anOrientation, locBone.myOverridePosition ? *locBone.myOverridePosition : locFrom.GetTranslation());
+    if (!locBone.myBlend)
+      locBone.myBlend = new KR_QuaternionBlend();
+    locBone.myBlend->InitMatrices(locFrom, locTo, aBlendTime, locNow);
+  }
+  else
+  {
+    delete locBone.myBlend;
+    locBone.myBlend = nullptr;
+  }
+  if (!locBone.myOverrideOrientation)
+    locBone.myOverrideOrientation = new KC_Matrix33();
+  *locBone.myOverrideOrientation = anOrientation;
+  KC_ASSERT(KC_Misc::SanityCheck(*locBone.myOverrideOrientation));
+  return true;
+}
+
+bool KR_MainObject::GetChildOrientationOverride(int aChildId, KC_Matrix33* anOut) const
+{
+  KC_ASSERT(aChildId < myTemplate->GetNumBones());
+  if (aChildId < 0 || aChildId >= GetNumBones() || !anOut)
+    return false;
+  const Bone& locBone = myBones[size_t(aChildId)];
+  *anOut = locBone.myOverrideOrientation ? *locBone.myOverrideOrientation : KC_Matrix33::Identity();
+  return true;
+}
+
+void KR_MainObject::ClearChildOrientationOverride(int aChildId)
+{
+  KC_ASSERT(aChildId < myTemplate->GetNumBones());
+  if (aChildId < 0 || aChildId >= GetNumBones())
+    return;
+  delete myBones[size_t(aChildId)].myOverrideOrientation;
+  myBones[size_t(aChildId)].myOverrideOrientation = nullptr;
+}
+
+// ---- States -------------------------------------------------------------------------------------
+
+int KR_MainObject::PickCompound(uint32_t aStateId, uint32_t& aPlayedOut, int& aVariantOut, float aNow)
+{
+  aPlayedOut = aStateId;
+  aVariantOut = 0;
+  const std::vector<KR_CompoundStateInfo>& locInfos = myTemplate->myCompoundStateInfos;
+  for (size_t c = 0; c < locInfos.size(); ++c)
+  {
+    if (locInfos[c].myTag != aStateId)
+      continue;
+    aVariantOut = locPickVariant(locInfos[c], ourRandom());
+    aPlayedOut = locVariantTag(aStateId, aVariantOut);
+    myCompoundTimes[c].myStartTime = aNow;
+    myCompoundTimes[c].myDuration = fabsf(locInfos[c].myDuration + 2.0f) < 0.01f
+                                      ? myTemplate->GetMaxStateLength(aPlayedOut)
+                                      : locInfos[c].myDuration;
+    return int(c);
+  }
+  return -1;
+}
+
+void KR_MainObject::StartBlend(Bone& aBone, int aFromIndex, int aToIndex, int aBoneIndex, float aFromTime,
+                               float aToTime, float aNow)
+{
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aBoneIndex);
+  KR_BoneState* locFrom = locSource.myStates[size_t(aFromIndex)];
+  KR_BoneState* locTo = locSource.myStates[size_t(aToIndex)];
+  locFrom->mySpline->myTimeScaleValue = aBone.mySpeeds[size_t(aFromIndex)];
+  locTo->mySpline->myTimeScaleValue = aBone.mySpeeds[size_t(aToIndex)];
+  if (!aBone.myBlend)
+    aBone.myBlend = new KR_QuaternionBlend();
+  aBone.myBlend->InitSplines(locFrom->mySpline, locTo->mySpline, aFromTime, aToTime, locTo->myParamA, aNow);
+}
+
+bool KR_MainObject::SetState(uint32_t aStateId, int aChildId, bool anOnlyOwnCompound, bool aStartEffects)
+{
+  if (!myTemplate)
+    return false;
+  for (const KR_DelayedState& locDelayed : myTemplate->myDelayedStates)
+    if (locDelayed.myTag == aStateId)
+      return SetStateAtTime(aStateId, ourRandom() * locDelayed.myMaxDelay, aChildId, anOnlyOwnCompound, true);
+  return SetStateInternal(aStateId, 0.0f, false, aChildId, anOnlyOwnCompound, aStartEffects);
+}
+
+bool KR_MainObject::SetStateAtTime(uint32_t aStateId, float aTime, int aChildId, bool anOnlyOwnCompound,
+                                   bool aStartEffects)
+{
+  if (!myTemplate)
+    return false;
+  return SetStateInternal(aStateId, aTime, true, aChildId, anOnlyOwnCompound, aStartEffects);
+}
+
+bool KR_MainObject::SetStateInternal(uint32_t aStateId, float aTime, bool anAtTime, int aChildId,
+                                     bool anOnlyOwnCompound, bool aStartEffects)
+{
+  const float locNow = KI_Time::ourCurrentTime;
+  uint32_t locPlayed = aStateId;
+  int locVariant = 0;
+  const int locCompound = aStateId != 0 ? PickCompound(aStateId, locPlayed, locVariant, locNow) : -1;
+  bool locFound = false;
+  KC_ASSERT(aChildId < myTemplate->GetNumBones());
+  if (aChildId >= GetNumBones())
+    return false;
+  const int locFirst = aChildId < 0 ? 0 : aChildId;
+  const int locLast = aChildId < 0 ? GetNumBones() : aChildId + 1;
+  for (int i = locFirst; i < locLast; ++i)
+  {
+    const KR_TemplateBone& locSource = myTemplate->GetBone(i);
+    Bone& locBone = myBones[size_t(i)];
+    if (locSource.myStates.empty())
+      continue;
+    if (anOnlyOwnCompound && locBone.myCompoundIndex != -1 && locBone.myCompoundIndex != locCompound)
+      continue;
+    int j = 0;
+    if (aStateId != 0)
+    {
+      j = -1;
+      for (size_t s = 0; s < locSource.myStates.size() && j < 0; ++s)
+      {
+        const KR_BoneState& locState = *locSource.myStates[s];
+        if (locState.myTag == locPlayed ||
+            (locCompound >= 0 && locState.myTag == aStateId && int(locState.myParamE) < locVariant))
+          j = int(s);
+      }
+      if (j < 0)
+        continue;
+    }
+    locFound = true;
+    const KR_BoneState& locCurrent = *locSource.myStates[size_t(locBone.myCurStateIndex)];
+    const KR_BoneState& locNew = *locSource.myStates[size_t(j)];
+    const float locPlayedTime = locNow - locBone.myStateStartTime;
+    if (locCurrent.myFlagB && locBone.mySavedStateIndex != locBone.myCurStateIndex)
+    {
+      locBone.mySavedStateIndex = locBone.myCurStateIndex;
+      locBone.mySavedStateTime = locPlayedTime;
+    }
+    float locOffset = 0.0f;
+    if (anAtTime)
+      locOffset = aTime;
+    else
+    {
+      if (aStateId != 0 && locCurrent.mySpline->IsLooping() && locNew.mySpline->IsLooping() && !locNew.myFlagA &&
+          !anOnlyOwnCompound)
+      {
+        const float f = locPlayedTime - floorf(locPlayedTime);
+        locOffset = (f / locBone.mySpeeds[size_t(j)]) * locBone.mySpeeds[size_t(locBone.myCurStateIndex)];
+      }
+      if (j == locBone.myCurStateIndex && !locNew.myFlagA)
+        continue;
+    }
+    if (aStateId == 0 && !anAtTime)
+    {
+      KC_Matrix44 locLocal = KC_Matrix44::Identity();
+      locNew.mySpline->EvaluateMatrix(0.0f, locLocal);
+      locBone.myMatrix = locLocal * GetParentMatrix(locNew.myParentBone, i, myMatrix);
+    }
+    if (!locBone.myOverrideOrientation && aStateId != 0 && locNew.myParentBone == locCurrent.myParentBone &&
+        locNew.myParamA > KI_Time::ourElapsedTime && locNew.myVisible)
+      StartBlend(locBone, locBone.myCurStateIndex, j, i, locPlayedTime, locOffset, locNow);
+    else
+    {
+      delete locBone.myBlend;
+      locBone.myBlend = nullptr;
+    }
+    locBone.myStateStartTime = locNow - locOffset;
+    KC_ASSERT_TEXT(j < int(locSource.myStates.size()), "j < tbon->myNumStates");
+    locBone.myCurStateIndex = j;
+    myFlags &= ~FLAG_BONEFLAGS_VALID;
+    if (locBone.myCompoundIndex >= 0 && locNew.myNextState == -2 &&
+        myCompoundTimes[size_t(locBone.myCompoundIndex)].myStartTime > 0.0f)
+    {
+      CompoundTime& locTime = myCompoundTimes[size_t(locBone.myCompoundIndex)];
+      const float locLater = locNow + 1.1f * locNew.mySpline->GetLength();
+      locTime.myStartTime = locTime.myStartTime > locLater ? locTime.myStartTime : locLater;
+    }
+    locBone.myCompoundIndex = locCompound;
+    ApplyEffects(i, aStartEffects);
+  }
+  if (!anOnlyOwnCompound)
+    SetChildObjectStates(locPlayed, aTime, anAtTime, aChildId);
+  return locFound;
+}
+
+void KR_MainObject::SetChildObjectStates(uint32_t aPlayedId, float aTime, bool anAtTime, int aChildId)
+{
+  const uint32_t locUpper = locUpperTag(aPlayedId);
+  const char locUpperText[5] = {char(locUpper & 0xFF), char((locUpper >> 8) & 0xFF), char((locUpper >> 16) & 0xFF),
+                                char(locUpper >> 24), 0};
+  for (ChildObject* locChild : myChildObjects)
+  {
+    if (aChildId != -1 && locChild->myParentBoneIndex != aChildId)
+      continue;
+    if (locChild->myChildFlags & (CHILD_ACTIVE | CHILD_WAITING))
+    {
+      if (anAtTime)
+        locChild->myObject->SetStateAtTime(aPlayedId, aTime, -1, false, true);
+      else
+        locChild->myObject->SetState(aPlayedId, -1, false, true);
+    }
+    else if (locChild->mySetup.myActivateState.GetLength() > 0 &&
+             strcmp(locChild->mySetup.myActivateState.GetString(), locUpperText) == 0)
+    {
+      if (locChild->mySetup.myActivateDelay > 0.0f)
+      {
+        locChild->myChildFlags |= CHILD_WAITING;
+        locChild->myActivateTime = KI_Time::ourCurrentTime + locChild->mySetup.myActivateDelay;
+      }
+      else
+        locChild->myChildFlags |= CHILD_ACTIVE;
+      locChild->myObject->SetStateAtTime(anAtTime ? aPlayedId : locUpper, 0.0f, -1, false, true);
+    }
+  }
+}
+
+void KR_MainObject::ApplyEffects(int aBone, bool aStartEffects)
+{
+  (void)aStartEffects;  // emitters are started by the particle layer
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
+  if (locSource.myStates.empty())
+    return;
+  const KR_BoneState& locState = *locSource.myStates[size_t(myBones[size_t(aBone)].myCurStateIndex)];
+  for (InstanceLight* locLight : myLights)
+  {
+    if (locLight->myBone != aBone)
+      continue;
+    const bool locWasOn = locLight->myStartTime >= 0.0f;
+    if (uint32_t(locLight->mySource->myStateTag) == locState.myTag && locState.myVisible)
+    {
+      locLight->myStartTime = KI_Time::ourCurrentTime;
+      myFlags |= FLAG_RADIUS_STALE;
+    }
+    else
+    {
+      locLight->myStartTime = -1.0f;
+      if (locWasOn)
+        myFlags |= FLAG_RADIUS_STALE;
+    }
+  }
+}
+
+void KR_MainObject::RefreshEffects(int aChildId)
+{
+  if (!myTemplate)
+    return;
+  const int startIndex = aChildId < 0 ? 0 : aChildId;
+  KC_ASSERT(startIndex < myTemplate->GetNumBones());
+  const int locLast = aChildId < 0 ? GetNumBones() : aChildId + 1;
+  for (int i = startIndex; i < locLast && i < GetNumBones(); ++i)
+    ApplyEffects(i, true);
+}
+
+void KR_MainObject::SetStateOnParents(int aChildId, uint32_t aStateId, float aTime)
+{
+  if (!myTemplate || aChildId < 0 || aChildId >= GetNumBones())
+    return;
+  int locBone = aChildId;
+  // Parents have lower indices, so the walk ends.
+  for (int locSteps = 0; locSteps < GetNumBones(); ++locSteps)
+  {
+    const KR_TemplateBone& locSource = myTemplate->GetBone(locBone);
+    if (locSource.myStates.empty())
+      return;
+    const int locParent = locSource.myStates[size_t(myBones[size_t(locBone)].myCurStateIndex)]->myParentBone;
+    if (locParent < 0 || locParent >= locBone)
+      return;
+    SetStateAtTime(aStateId, aTime, locParent, false, true);
+    locBone = locParent;
+  }
+}
+
+void KR_MainObject::SetStateLength(uint32_t aStateId, float aLength, int aChildId)
+{
+  if (!myTemplate || aChildId >= GetNumBones())
+    return;
+  const int locFirst = aChildId < 0 ? 0 : aChildId;
+  const int locLast = aChildId < 0 ? GetNumBones() : aChildId + 1;
+  for (int i = locFirst; i < locLast; ++i)
+  {
+    const KR_TemplateBone& locSource = myTemplate->GetBone(i);
+    for (size_t s = 0; s < locSource.myStates.size(); ++s)
+      if (aStateId == 0 || locSource.myStates[s]->myTag == aStateId)
+      {
+        myBones[size_t(i)].mySpeeds[s] = 1.0f / aLength;
+        break;
+      }
+  }
+}
+
+float KR_MainObject::GetStateLength(uint32_t aStateId, int aChildId) const
+{
+  if (!myTemplate || GetNumBones() == 0 || aChildId >= GetNumBones())
+    return -1.0f;
+  const int locFirst = aChildId < 0 ? 0 : aChildId;
+  const int locLast = aChildId < 0 ? GetNumBones() : aChildId + 1;
+  bool locAny = false;
+  float locSmallest = 0.0f;
+  for (int i = locFirst; i < locLast; ++i)
+  {
+    const KR_TemplateBone& locSource = myTemplate->GetBone(i);
+    for (size_t s = 0; s < locSource.myStates.size(); ++s)
+      if (aStateId == 0 || locSource.myStates[s]->myTag == aStateId)
+      {
+        const float locSpeed = myBones[size_t(i)].mySpeeds[s];
+        if (!locAny || locSpeed < locSmallest)
+          locSmallest = locSpeed;
+        locAny = true;
+        break;
+      }
+  }
+  return locAny ? 1.0f / locSmallest : -1.0f;
+}
+
+int KR_MainObject::GetNextStateIndex(int aBone, int aFrom)
+{
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
+  Bone& locBone = myBones[size_t(aBone)];
+  int locNext = locSource.myStates[size_t(aFrom)]->myNextState;
+  if (locNext == -2)
+    locNext = locBone.mySavedStateIndex;
+  if (locNext < 0 || size_t(locNext) >= locSource.myStates.size())
+    return aFrom;
+  const uint32_t locUpper = locUpperTag(locSource.myStates[size_t(locNext)]->myTag);
+  const std::vector<KR_CompoundStateInfo>& locInfos = myTemplate->myCompoundStateInfos;
+  for (size_t c = 0; c < locInfos.size(); ++c)
+  {
+    if (locInfos[c].myTag != locUpper)
+      continue;
+    uint32_t locTaken = 0;
+    if (myCompoundCache[c].myFrame == KR_Render::ourFrameCount && myCompoundCache[c].myObjectId == myId)
+      locTaken = myCompoundCache[c].myTag;
+    else
+    {
+      for (int b = 0; b < GetNumBones() && !locTaken; ++b)
+      {
+        const uint32_t locTag = GetCurrentStateTag(b);
+        if (b != aBone && locTag != 0 && locUpperTag(locTag) == locUpper)
+          locTaken = locTag;
+      }
+      if (!locTaken)
+        locTaken = locVariantTag(locUpper, locPickVariant(locInfos[c], ourRandom()));
+    }
+    myCompoundCache[c] = CompoundCache{KR_Render::ourFrameCount, myId, locTaken};
+    locBone.myCompoundIndex = int(c);
+    for (size_t s = 0; s < locSource.myStates.size(); ++s)
+      if (locSource.myStates[s]->myTag == locTaken)
+        return int(s);
+    return locNext;
+  }
+  return locNext;
+}
+
+// ---- Colour and visibility ----------------------------------------------------------------------
+
+void KR_MainObject::SetAlpha(unsigned anAlpha, int aChildId)
+{
+  if (aChildId == -1)
+  {
+    myColor = (myColor & 0x00FFFFFF) | ((anAlpha & 0xFF) << 24);
+    for (ChildObject* locChild : myChildObjects)
+      locChild->myObject->SetAlpha(anAlpha, -1);
+    return;
+  }
+  KC_ASSERT(aChildId >= 0 && aChildId < (int)myTemplate->GetNumBones());
+  if (aChildId < 0 || aChildId >= GetNumBones())
+    return;
+  Bone& locBone = myBones[size_t(aChildId)];
+  locBone.myColor = (locBone.myColor & 0x00FFFFFF) | ((anAlpha & 0xFF) << 24);
+}
+
+void KR_MainObject::SetColor(unsigned anRGB, int aChildId)
+{
+  if (aChildId == -1)
+  {
+    myColor = (myColor & 0xFF000000) | (anRGB & 0x00FFFFFF);
+    for (ChildObject* locChild : myChildObjects)
+      locChild->myObject->SetColor(anRGB, -1);
+    return;
+  }
+  KC_ASSERT(aChildId >= 0 && aChildId < (int)myTemplate->GetNumBones());
+  if (aChildId < 0 || aChildId >= GetNumBones())
+    return;
+  Bone& locBone = myBones[size_t(aChildId)];
+  locBone.myColor = (locBone.myColor & 0xFF000000) | (anRGB & 0x00FFFFFF);
+  locBone.myHasOwnColor = true;
+}
+
+void KR_MainObject::Freeze()
+{
+  myFlags |= FLAG_FROZEN;
+  for (ChildObject* locChild : myChildObjects)
+    if (locChild->myChildFlags & CHILD_ACTIVE)
+      locChild->myObject->Freeze();
+}
+
+void KR_MainObject::Unfreeze()
+{
+  myFlags &= ~FLAG_FROZEN;
+  for (ChildObject* locChild : myChildObjects)
+    if (locChild->myChildFlags & CHILD_ACTIVE)
+      locChild->myObject->Unfreeze();
+}
+
+// ---- Child objects ------------------------------------------------------------------------------
+
+bool KR_MainObject::ChildObject_Add(const char* aFileName, const ChildObjectSetup& aSetupData, int aFlags)
+{
+  if (myChildObjects.empty())
+    myChildObjects.reserve(1);
+  KC_ASSERT(ChildObject_Get(aSetupData.myName.GetString()) == NULL);
+  ChildObject* locChild = new ChildObject();
+  locChild->mySetup = aSetupData;
+  locChild->myScale = aSetupData.myScale;
+  locChild->myObject = nullptr;
+  locChild->myChildFlags = 0;
+  locChild->myParentBoneIndex = -1;
+  locChild->myRelativeMatrix = KC_Matrix44::Identity();
+  locChild->myActivateTime = 0.0f;
+  if (aSetupData.myParentBone.GetLength() > 0 && myTemplate)
+    locChild->myParentBoneIndex = myTemplate->FindBone(aSetupData.myParentBone.GetString());
+  locChild->myObject = Create(aFileName, aFlags);
+  if (!locChild->myObject)
+  {
+    KR_SETERROR(KR_ERROR_CHILD_OBJECT_NOT_LOADED);
+    KC_ERROR("file: %s", aFileName ? aFileName : "");
+    delete locChild;
+    return false;
+  }
+  locChild->myChildFlags = aSetupData.myFlags;
+  if (aSetupData.myActivateState.GetLength() == 0)
+  {
+    if (aSetupData.myActivateDelay > 0.0f)
+    {
+      locChild->myChildFlags |= CHILD_WAITING;
+      locChild->myActivateTime = KI_Time::ourCurrentTime + aSetupData.myActivateDelay;
+    }
+    else
+      locChild->myChildFlags |= CHILD_ACTIVE;
+    locChild->myObject->SetState(0, -1, false, true);
+  }
+  const KC_Vector3f& p = aSetupData.myRelativePosition;
+  const KC_Vector3f& hpb = aSetupData.myRelativeHPB;
+  if (p.x != 0.0f || p.y != 0.0f || p.z != 0.0f || hpb.x != 0.0f || hpb.y != 0.0f || hpb.z != 0.0f)
+  {
+    locChild->myChildFlags |= CHILD_RELATIVE;
+    const float ch = cosf(hpb.x), sh = sinf(hpb.x), cp = cosf(hpb.y), sp = sinf(hpb.y), cb = cosf(hpb.z),
+                sb = sinf(hpb.z);
+    KC_Matrix44& m = locChild->myRelativeMatrix;
+    locSetRow(m, 0, KC_Vector3f(sp * sh * sb + cb * ch, cp * sb, sp * ch * sb - cb * sh));
+    locSetRow(m, 1, KC_Vector3f(sp * sh * cb - sb * ch, cp * cb, sp * ch * cb + sb * sh));
+    locSetRow(m, 2, KC_Vector3f(cp * sh, -sp, cp * ch));
+    locSetRow(m, 3, p);
+  }
+  myChildObjects.push_back(locChild);
+  myFlags &= ~FLAG_BONEFLAGS_VALID;
+  return true;
+}
+
+KR_MainObject::ChildObject* KR_MainObject::ChildObject_Get(const char* aName)
+{
+  if (!aName)
+    return nullptr;
+  for (ChildObject* locChild : myChildObjects)
+    if (strcmp(locChild->mySetup.myName.GetString(), aName) == 0)
+      return locChild;
+  return nullptr;
+}
+
+bool KR_MainObject::ChildObject_Remove(const char* aName)
+{
+  for (size_t i = 0; i < myChildObjects.size(); ++i)
+    if (aName && strcmp(myChildObjects[i]->mySetup.myName.GetString(), aName) == 0)
+    {
+      delete myChildObjects[i]->myObject;
+      delete myChildObjects[i];
+      myChildObjects.erase(myChildObjects.begin() + long(i));
+      myFlags &= ~FLAG_BONEFLAGS_VALID;
+      return true;
+    }
+  return false;
+}
+
+// ---- Poses --------------------------------------------------------------------------------------
+
+KR_MainObject::Pose* KR_MainObject::GetPose() const
+{
+  Pose* locPose = new Pose();
+  if (!myTemplate)
+    return locPose;
+  locPose->myTemplateName = KC_String(myTemplate->myName.c_str());
+  const float locNow = KI_Time::ourCurrentTime;
+  for (int i = 0; i < GetNumBones(); ++i)
+  {
+    const Bone& locBone = myBones[size_t(i)];
+    PoseBone locEntry;
+    locEntry.myName = KC_String(myTemplate->GetBone(i).myName.c_str());
+    locEntry.myStateId = locUpperTag(GetCurrentStateTag(i));
+    locEntry.myTime = locNow - locBone.myStateStartTime;
+    locEntry.myHasPosition = locBone.myOverridePosition != nullptr;
+    locEntry.myPosition = locBone.myOverridePosition ? *locBone.myOverridePosition : KC_Vector3f(0, 0, 0);
+    locEntry.myHasOrientation = locBone.myOverrideOrientation != nullptr;
+    locEntry.myOrientation = locBone.myOverrideOrientation ? *locBone.myOverrideOrientation : KC_Matrix33::Identity();
+    locPose->myBones.push_back(locEntry);
+  }
+  return locPose;
+}
+
+void KR_MainObject::DeletePose(Pose* aPose)
+{
+  delete aPose;
+}
+
+bool KR_MainObject::ApplyPose(const Pose& aPose)
+{
+  if (!myTemplate)
+    return false;
+  bool locAny = false;
+  for (size_t e = 0; e < aPose.myBones.size(); ++e)
+  {
+    const PoseBone& locEntry = aPose.myBones[e];
+    const int locBone = myTemplate->FindBone(locEntry.myName.GetString());
+    if (locBone < 0)
+      continue;
+    ClearChildPositionOverride(locBone);
+    ClearChildOrientationOverride(locBone);
+    SetStateAtTime(locEntry.myStateId, locEntry.myTime, locBone, false, true);
+    if (locEntry.myHasPosition)
+      SetChildPositionOverride(locEntry.myPosition, locBone);
+    if (locEntry.myHasOrientation)
+      SetChildOrientationOverride(locEntry.myOrientation, locBone, 0.0f);
+    if (e == 0 && locBone > 0)
+      SetStateOnParents(locBone, locEntry.myStateId, locEntry.myTime);
+    locAny = true;
+  }
+  if (locAny)
+    CalcBoneFlags();
+  return true;
+}
+
+// ---- Update -------------------------------------------------------------------------------------
+
+int KR_MainObject::Update(int aFlags)
+{
+  if ((myColor >> 24) == 0)
+    return 0;
+  return UpdateWithParent(myMatrix, aFlags);
+}
+
+int KR_MainObject::UpdateScaled(const KC_Vector3f& aScale, int aFlags)
+{
+  if ((myColor >> 24) == 0)
+    return -1;
+  return UpdateWithParent(locScaledRows(myMatrix, aScale), aFlags);
+}
+
+bool KR_MainObject::UpdateLevelOfDetail()
+{
+  const KR_View* locView = KR_View::ourCurrentView;
+  if (!ourUpdateLodEnabled || !locView || ourForceUpdate)
+    return true;
+  int n = 0;
+  if (!(myFlags & FLAG_FULL_RATE))
+  {
+    const float d = sqrtf(locDistanceSquared(GetPosition(), locRow(locView->myCamera.myMatrix, 3)));
+    float m = 0.0f;
+    for (int r : {0, 2, 3})
+      for (int c = 0; c < 3; ++c)
+      {
+        const float locDelta = myMatrix(r, c) - myPrevMatrix(r, c);
+        m += locDelta * locDelta;
+      }
+    const float r = myRadius;
+    float s = 0.0f;
+    if (m >= 0.001f)
+      s = (sqrtf(m) + 1.0f) * r * ourUpdateLodScale + r;
+    else if (myFlags & (FLAG_ANIMATED | FLAG_OVERRIDDEN))
+      s = r + r * ourUpdateLodScale;
+    n = int(d / (s + ourUpdateLodBase));
+    if (myRenderCount == 0)
+      n *= 2;
+    if (n > 15)
+      n = 15;
+  }
+  myUpdateCountdown = n < myUpdateCountdown ? n : myUpdateCountdown - 1;
+  if (myUpdateCountdown >= 1)
+  {
+    ++ourSkippedUpdates;
+    return false;
+  }
+  myUpdateCountdown = n;
+  return true;
+}
+
+void KR_MainObject::UpdateCompoundTimes(float aNow)
+{
+  const std::vector<KR_CompoundStateInfo>& locInfos = myTemplate->myCompoundStateInfos;
+  for (size_t c = 0; c < locInfos.size(); ++c)
+  {
+    bool locPlayed = false;
+    for (const Bone& locBone : myBones)
+      locPlayed = locPlayed || locBone.myCompoundIndex == int(c);
+    CompoundTime& locTime = myCompoundTimes[c];
+    if (!locPlayed || fabsf(locTime.myDuration + 1.0f) < 0.01f)
+      locTime.myStartTime = -1.0f;
+    if (locTime.myStartTime != -1.0f && aNow - locTime.myStartTime > locTime.myDuration)
+      SetState(locInfos[c].myTag, -1, true, true);
+  }
+}
+
+int KR_MainObject::UpdateWithParent(const KC_Matrix44& aParent, int aFlags)
+{
+  if (!myTemplate)
+    return 0;
+  const int locFrame = KR_Render::ourFrameCount;
+  if (myFlags & FLAG_FROZEN)
+    myLastUpdateFrame = locFrame;
+  if (myLastUpdateFrame != locFrame || ourForceUpdate)
+  {
+    if (myNumBonesAtBind != myTemplate->GetNumBones())
+    {
+      // The template was reloaded: bind it again.
+      KR_TemplateObject* locTemplate = myTemplate;
+      locTemplate->AddRef();
+      Unbind();
+      SetTemplate(locTemplate);
+      locTemplate->Release();
+      if (!myTemplate)
+        return 0;
+    }
+    if (!(myFlags & FLAG_BONEFLAGS_VALID))
+      CalcBoneFlags();
+    const bool locUpdateBones = UpdateLevelOfDetail();
+    myRenderCount = 0;
+    myParticleCount = 0;
+    myLastUpdateFrame = locFrame;
+    if (locUpdateBones)
+    {
+      const float locNow = KI_Time::ourCurrentTime;
+      const float locFrameTime = KI_Time::ourElapsedTime;
+      myFlags &= ~(FLAG_ANIMATED | FLAG_OVERRIDDEN);
+      bool locMoved = false;
+      if ((myFlags & FLAG_GETY_ENABLED) && (myFlags & FLAG_HAS_GETY_BONES) && ourGetYForBones)
+      {
+        locMoved = (myFlags & FLAG_GETY_ALWAYS) != 0;
+        for (int r = 0; r < 4 && !locMoved; ++r)
+          for (int c = 0; c < 3 && !locMoved; ++c)
+            locMoved = myMatrix(r, c) != myPrevMatrix(r, c);
+      }
+      const KC_Vector3f locOldPosition = locRow(myPrevMatrix, 3);
+      myPrevMatrix = myMatrix;
+      UpdateCompoundTimes(locNow);
+      const bool locReduced =
+        ((myUpdateCounter - myId) % uint32_t(locReducedRatePeriod)) != 0 && !ourForceUpdate;
+      ++myUpdateCounter;
+      const bool locFlagsValid = (myFlags & FLAG_BONEFLAGS_VALID) != 0;
+      for (int i = 0; i < GetNumBones(); ++i)
+      {
+        if (locFlagsValid && !(myBoneFlags[size_t(i)] & locBoneWorkMask))
+          continue;
+        UpdateBone(i, aParent, locNow, locFrameTime, locMoved, locOldPosition, locReduced);
+      }
+    }
+  }
+  UpdateChildObjects(aParent);
+  if (aFlags & 1)
+    UpdateLights(aParent);
+  if (myFlags & FLAG_RADIUS_STALE)
+  {
+    CalcRadius();
+    myFlags &= ~FLAG_RADIUS_STALE;
+  }
+  return 1;
+}
+
+void KR_MainObject::AdvanceState(int aBone, float aNow, float aFrameTime)
+{
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
+  Bone& locBone = myBones[size_t(aBone)];
+  const int locOld = locBone.myCurStateIndex;
+  const KR_BoneState& locState = *locSource.myStates[size_t(locOld)];
+  const int g = GetNextStateIndex(aBone, locOld);
+  const KR_BoneState& locNew = *locSource.myStates[size_t(g)];
+  if (locBone.myCompoundIndex >= 0 &&
+      fabsf(myTemplate->myCompoundStateInfos[size_t(locBone.myCompoundIndex)].myDuration + 2.0f) < 0.01f)
+  {
+    myCompoundTimes[size_t(locBone.myCompoundIndex)].myStartTime = aNow;
+    myCompoundTimes[size_t(locBone.myCompoundIndex)].myDuration = myTemplate->GetMaxStateLength(locNew.myTag);
+  }
+  if (!myBoneIdle.empty())
+    myBoneIdle[size_t(aBone)] = 0;
+  float locOffset = 0.0f;
+  const float locPlayedTime = aNow - locBone.myStateStartTime;
+  if (!locBone.myOverrideOrientation)
+  {
+    if (locState.myNextState == -2 && locNew.mySpline->IsLooping() && !locNew.myFlagA)
+      locOffset = aNow + locBone.mySavedStateTime - locBone.myStateStartTime;
+    if (locState.myParentBone == locNew.myParentBone && locNew.myParamA > aFrameTime && locNew.myVisible)
+      StartBlend(locBone, locOld, g, aBone, locPlayedTime, locOffset, aNow);
+    else
+    {
+      delete locBone.myBlend;
+      locBone.myBlend = nullptr;
+    }
+  }
+  if (locState.myFlagB && locBone.mySavedStateIndex != locOld)
+  {
+    locBone.mySavedStateIndex = locOld;
+    locBone.mySavedStateTime = locPlayedTime;
+  }
+  KC_ASSERT_TEXT(g < int(locSource.myStates.size()), "j < tbon->myNumStates");
+  locBone.myCurStateIndex = g;
+  myFlags &= ~FLAG_BONEFLAGS_VALID;
+  locBone.myStateStartTime = aNow - locOffset;
+  ApplyEffects(aBone, true);
+}
+
+void KR_MainObject::UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow, float aFrameTime, bool aMoved,
+                               const KC_Vector3f& anOldPosition, bool aReduced)
+{
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
+  Bone& locBone = myBones[size_t(aBone)];
+  if (locSource.myStates.empty())
+    return;
+  const uint8_t locBoneFlags = myBoneFlags.empty() ? 0 : myBoneFlags[size_t(aBone)];
+  // Bones no drawn level of detail needed lately only follow the object.
+  if (aReduced && !myBoneIdle.empty() && !(myFlags & (FLAG_OVERRIDDEN | FLAG_BONEFLAGS_VALID)) &&
+      myBoneIdle[size_t(aBone)] > locIdleThreshold)
+  {
+    if (locSource.myFlags & BONEGETY_FOLLOW_ONLY)
+    {
+      const KC_Vector3f locDelta = GetPosition() - anOldPosition;
+      locSetRow(locBone.myMatrix, 3, locRow(locBone.myMatrix, 3) + locDelta);
+    }
+    return;
+  }
+  const KR_BoneState* locState = locSource.myStates[size_t(locBone.myCurStateIndex)];
+  if (locState->myNextState != -1 && aNow - locBone.myStateStartTime > locState->myParamB)
+  {
+    AdvanceState(aBone, aNow, aFrameTime);
+    locState = locSource.myStates[size_t(locBone.myCurStateIndex)];
+  }
+  if (!locState->myVisible && !(locBoneFlags & BONE_NEEDED))
+    return;
+  KC_Matrix44 locLocal = KC_Matrix44::Identity();
+  if (locBone.myBlend)
+  {
+    if (locBone.myBlend->Update(locLocal, aNow))
+    {
+      delete locBone.myBlend;
+      locBone.myBlend = nullptr;
+    }
+  }
+  else
+  {
+    locState->mySpline->myTimeScaleValue = locBone.mySpeeds[size_t(locBone.myCurStateIndex)];
+    locState->mySpline->EvaluateMatrix(aNow - locBone.myStateStartTime, locLocal);
+  }
+  if (locState->mySpline->GetAnimatedChannels() != 0)
+    myFlags |= FLAG_ANIMATED;
+  locBone.myMatrix = locLocal * GetParentMatrix(locState->myParentBone, aBone, aParent);
+  if (locBone.myOverrideOrientation)
+  {
+    for (int r = 0; r < 3; ++r)
+      locSetRow(locBone.myMatrix, r, (*locBone.myOverrideOrientation)[r]);
+    myFlags |= FLAG_OVERRIDDEN;
+  }
+  if (locBone.myOverridePosition)
+  {
+    locSetRow(locBone.myMatrix, 3, *locBone.myOverridePosition);
+    myFlags |= FLAG_OVERRIDDEN;
+  }
+  if ((myFlags & FLAG_GETY_ENABLED) && locBone.myGetY && ourGetYForBones && !locBone.myOverridePosition)
+    FollowGround(aBone, aMoved);
+}
+
+void KR_MainObject::FollowGround(int aBone, bool aMoved)
+{
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
+  Bone& locBone = myBones[size_t(aBone)];
+  const uint32_t locFlags = locSource.myFlags;
+  const float y = locBone.myMatrix(3, 1);
+  if (aMoved || (locFlags & BONEGETY_EVERY_UPDATE))
+  {
+    KC_ASSERT(ourGetYForBones != NULL && ourGetYAndNormalForBones != NULL);
+    const int locQueryFlags = int((locFlags >> 5) & 0x7FFFF01);
+    const KC_Vector3f locPosition = locRow(locBone.myMatrix, 3);
+    if ((locFlags & BONEGETY_ALIGN) && ourGetYAndNormalForBones)
+      locBone.myGetY->myGroundY = ourGetYAndNormalForBones(locPosition, &locBone.myGetY->myNormal, locQueryFlags);
+    else
+      locBone.myGetY->myGroundY = ourGetYForBones(locPosition, locQueryFlags);
+  }
+  const float locGround = locBone.myGetY->myGroundY;
+  const float locOffset = locSource.myAuxValues[0];
+  const float locUp = locSource.myAuxValues[1];
+  const float locDown = locSource.myAuxValues[2];
+  if (locFlags & BONEGETY_FADE)
+  {
+    const float e = fabsf(locGround - y);
+    unsigned locAlpha = 255;
+    if (e > locDown / 2.0f)
+    {
+      const int locValue = 2 * int(255.0f * (1.0f - e / locDown));
+      locAlpha = locValue < 0 ? 0u : unsigned(locValue > 255 ? 255 : locValue);
+    }
+    SetAlpha(locAlpha, aBone);
+  }
+  float h = locGround > y - locDown ? locGround : y - locDown;
+  h = h < y + locUp ? h : y + locUp;
+  if (locFlags & BONEGETY_ON_GROUND)
+    locBone.myMatrix(3, 1) = h + locOffset;
+  if (locFlags & BONEGETY_ALIGN)
+  {
+    const KC_Vector3f locUpAxis = locBone.myGetY->myNormal;
+    locSetRow(locBone.myMatrix, 1, locUpAxis);
+    const KC_Vector3f locRow0 = locCross(locUpAxis, locRow(locBone.myMatrix, 2));
+    locSetRow(locBone.myMatrix, 0, locRow0);
+    locSetRow(locBone.myMatrix, 2, locCross(locRow0, locUpAxis));
+  }
+}
+
+void KR_MainObject::UpdateChildObjects(const KC_Matrix44& aParent)
+{
+  const float locNow = KI_Time::ourCurrentTime;
+  for (ChildObject* locChild : myChildObjects)
+  {
+    if ((locChild->myChildFlags & CHILD_WAITING) && locNow >= locChild->myActivateTime)
+    {
+      locChild->myChildFlags &= ~CHILD_WAITING;
+      locChild->myChildFlags |= CHILD_ACTIVE;
+      myFlags &= ~FLAG_BONEFLAGS_VALID;
+    }
+    if (!(locChild->myChildFlags & CHILD_ACTIVE))
+      continue;
+    const int locBone = locChild->myParentBoneIndex;
+    const bool locOnBone = locBone >= 0 && locBone < GetNumBones();
+    const KC_Matrix44& locParent = locOnBone ? myBones[size_t(locBone)].myMatrix : aParent;
+    KR_MainObject* locObject = locChild->myObject;
+    locObject->myMatrix =
+      (locChild->myChildFlags & CHILD_RELATIVE) ? locChild->myRelativeMatrix * locParent : locParent;
+    const KC_Vector3f& s = locChild->myScale;
+    if (s.x == 1.0f && s.y == 1.0f && s.z == 1.0f)
+      locObject->Update(0);
+    else
+      locObject->UpdateScaled(s, 0);
+    if (locOnBone && (myBones[size_t(locBone)].myColor >> 24) != 255)
+      locObject->SetAlpha(myBones[size_t(locBone)].myColor >> 24, -1);
+  }
+}
+
+// ---- Bone flags, radius, lights -----------------------------------------------------------------
+
+void KR_MainObject::CalcBoneFlags()
+{
+  if (!myTemplate)
+    return;
+  const int locCount = GetNumBones();
+  myBoneFlags.assign(size_t(locCount), 0);
+  if (myTemplate->myFlags & KR_TemplateObject::FLAG_BONE_LODS)
+  {
+    myBoneIdle.assign(size_t(locCount), 0);
+    myBoneVisParent.assign(size_t(locCount), -1);
+    for (int i = 0; i < locCount; ++i)
+    {
+      const KR_TemplateBone& locSource = myTemplate->GetBone(i);
+      if (!locSource.myStates.empty())
+        myBoneVisParent[size_t(i)] =
+          int16_t(locSource.myStates[size_t(myBones[size_t(i)].myCurStateIndex)]->myParentBone);
+    }
+  }
+  else
+  {
+    myBoneIdle.clear();
+    myBoneVisParent.clear();
+  }
+  for (const InstanceLight* locLight : myLights)
+    if (locLight->myStartTime >= 0.0f && locLight->mySource->IsVisible() && locLight->myBone >= 0 &&
+        locLight->myBone < locCount)
+      myBoneFlags[size_t(locLight->myBone)] |= BONE_HAS_EFFECTS;
+  for (int i = 0; i < locCount; ++i)
+  {
+    const KR_TemplateBone& locSource = myTemplate->GetBone(i);
+    if (locSource.myStates.empty())
+      continue;
+    const KR_BoneState& locState = *locSource.myStates[size_t(myBones[size_t(i)].myCurStateIndex)];
+    uint8_t& locFlags = myBoneFlags[size_t(i)];
+    if (locState.myVisible)
+      locFlags |= BONE_VISIBLE;
+    if (locState.myNextState != -1)
+      locFlags |= BONE_ADVANCES;
+    const KR_Mesh* locMesh = myBones[size_t(i)].myMesh;
+    const int locGroup = locSource.myBoneGroupId;
+    const bool locRunEnd = locGroup == -1 || i == 0 || myTemplate->GetBone(i - 1).myBoneGroupId != locGroup ||
+                           i == locCount - 1 || myTemplate->GetBone(i + 1).myBoneGroupId != locGroup;
+    if (locMesh && locMesh->myDeviceVertices && locMesh->myDeviceIndices && locState.myVisible && locRunEnd)
+      locFlags |= BONE_IN_RADIUS;
+    if (myTemplate->myFlags & KR_TemplateObject::FLAG_RIGID_MESHES)
+    {
+      if (myFlags & FLAG_RIGID_MESHES)
+      {
+        if (locGroup != -1)
+          locFlags &= ~BONE_VISIBLE;
+      }
+      else if (locSource.myFlags & BONEFLAG_RIGID_MESH)
+        locFlags &= ~BONE_VISIBLE;
+    }
+  }
+  for (const ChildObject* locChild : myChildObjects)
+    if ((locChild->myChildFlags & CHILD_ACTIVE) && locChild->myParentBoneIndex >= 0 &&
+        locChild->myParentBoneIndex < locCount)
+      myBoneFlags[size_t(locChild->myParentBoneIndex)] |= BONE_NEEDED;
+  for (int i = locCount - 1; i >= 0; --i)
+  {
+    const KR_TemplateBone& locSource = myTemplate->GetBone(i);
+    if (locSource.myStates.empty())
+      continue;
+    const int locParent = locSource.myStates[size_t(myBones[size_t(i)].myCurStateIndex)]->myParentBone;
+    if (locParent < 0 || locParent >= i)
+      continue;
+    if (myBoneFlags[size_t(i)] & locBoneWorkMask)
+      myBoneFlags[size_t(locParent)] |= BONE_NEEDED;
+    if (myBoneFlags[size_t(i)] & BONE_HAS_EFFECTS)
+      myBoneFlags[size_t(locParent)] |= BONE_HAS_EFFECTS;
+  }
+  myFlags |= FLAG_BONEFLAGS_VALID;
+}
+
+float KR_MainObject::GetEffectsReach(bool anOnlyVisible) const
+{
+  float c = 0.0f;
+  const KC_Vector3f locPosition = GetPosition();
+  for (const InstanceLight* locLight : myLights)
+  {
+    if (locLight->myStartTime < 0.0f || locLight->myLight.myType == KR_LIGHTTYPE_DIRECTIONAL)
+      continue;
+    if (anOnlyVisible && !locLight->mySource->IsVisible())
+      continue;
+    const float locReach =
+      sqrtf(locDistanceSquared(locPosition, locLight->myLight.myPosition)) + locLight->myLight.myRange;
+    c = locReach > c ? locReach : c;
+  }
+  return c;
+}
+
+void KR_MainObject::CalcRadius()
+{
+  if (!myTemplate)
+    return;
+  if (!(myFlags & FLAG_BONEFLAGS_VALID))
+    CalcBoneFlags();
+  const KC_Vector3f locPosition = GetPosition();
+  float b = 0.0f;
+  for (int i = 0; i < GetNumBones(); ++i)
+  {
+    if (!(myBoneFlags[size_t(i)] & BONE_IN_RADIUS))
+      continue;
+    const float locReach = sqrtf(locDistanceSquared(locPosition, locRow(myBones[size_t(i)].myMatrix, 3))) +
+                           myBones[size_t(i)].myMesh->myRadius;
+    b = locReach > b ? locReach : b;
+  }
+  const float c = GetEffectsReach(false);
+  if (myTemplate->myRadius > 10.0f * b)
+    myFlags |= FLAG_TEMPLATE_RADIUS_LARGE;
+  else
+    myFlags &= ~FLAG_TEMPLATE_RADIUS_LARGE;
+  myRadius = myTemplate->myRadius > b ? myTemplate->myRadius : b;
+  if (c > 2.0f * b)
+    myFlags |= FLAG_EFFECTS_REACH_FAR;
+  else
+  {
+    myFlags &= ~FLAG_EFFECTS_REACH_FAR;
+    myRadius = c > myRadius ? c : myRadius;
+  }
+}
+
+KC_Vector3f KR_MainObject::GetCentre() const
+{
+  const KC_Vector3f h = myTemplate ? myTemplate->myHeaderVector : KC_Vector3f(0, 0, 0);
+  return GetPosition() + locRow(myMatrix, 0) * h.x + locRow(myMatrix, 1) * h.y + locRow(myMatrix, 2) * h.z;
+}
+
+float KR_MainObject::GetRadius(bool anIncludeEffects) const
+{
+  float r = myRadius;
+  if (!myTemplate)
+    return r;
+  if ((myFlags & FLAG_TEMPLATE_RADIUS_LARGE) && (myFlags & FLAG_BONEFLAGS_VALID))
+  {
+    const KC_Vector3f locCentre = GetCentre();
+    float locLargest = 0.0f;
+    for (int i = 0; i < GetNumBones(); ++i)
+      if (myBoneFlags[size_t(i)] & BONE_IN_RADIUS)
+      {
+        const float locReach = sqrtf(locDistanceSquared(locCentre, locRow(myBones[size_t(i)].myMatrix, 3))) +
+                               myBones[size_t(i)].myMesh->myRadius;
+        locLargest = locReach > locLargest ? locReach : locLargest;
+      }
+    locLargest = locLargest > 1.0f ? locLargest : 1.0f;
+    r = r < locLargest ? r : locLargest;
+  }
+  if ((myFlags & FLAG_EFFECTS_REACH_FAR) && anIncludeEffects)
+  {
+    const float c = GetEffectsReach(true);
+    r = c > r ? c : r;
+  }
+  return r;
+}
+
+bool KR_MainObject::IsInView(bool anIncludeChildObjects) const
+{
+  const KR_View* locView = KR_View::ourCurrentView;
+  if (!locView)
+    return true;
+  const KC_Vector3f locCentre = GetCentre();
+  const KC_Vector4f locClip =
+    locView->myCullingViewProjection.Transform(KC_Vector4f(locCentre.x, locCentre.y, locCentre.z, 1.0f));
+  if (!locView->GetCullingCamera()->IsSphereOutside(locClip, GetRadius(true)))
+    return true;
+  if (anIncludeChildObjects)
+    for (const ChildObject* locChild : myChildObjects)
+      if ((locChild->myChildFlags & CHILD_ACTIVE) && locChild->myObject->IsInView(true))
+        return true;
+  return false;
+}
+
+void KR_MainObject::UpdateLights(const KC_Matrix44& aParent)
+{
+  KR_View* locView = KR_View::ourCurrentView;
+  if (!locView || !myTemplate)
+    return;
+  const float locNow = KI_Time::ourCurrentTime;
+  for (InstanceLight* locLight : myLights)
+  {
+    if (locLight->myStartTime < 0.0f)
+      continue;
+    KR_TemplateLight* locSource = locLight->mySource;
+    locSource->Update(locNow - locLight->myStartTime);
+    locLight->myLight.myColor = locSource->myColor;
+    locLight->myLight.myRange = locSource->myRange;
+    if (locSource->myRangeSpline)
+      myFlags |= FLAG_RADIUS_STALE;
+    const bool locOnBone = locLight->myBone >= 0 && locLight->myBone < GetNumBones();
+    const KC_Matrix44& locFrame = locOnBone ? myBones[size_t(locLight->myBone)].myMatrix : aParent;
+    locLight->myLight.myPosition = locFrame.TransformPoint(locSource->myPosition);
+    KC_Vector3f locDirection = locFrame.TransformVector(locSource->myDirection);
+    if (locSource->myType == 3)
+    {
+      const float locLength = sqrtf(locDirection.Dot(locDirection));
+      if (locLength > 0.0f)
+        locDirection = locDirection * (1.0f / locLength);
+    }
+    locLight->myLight.myDirection = locDirection;
+    locView->AddLight(&locLight->myLight);
+    ++ourLightCounter;
+  }
+}
+
+const KR_Light& KR_MainObject::GetLight(int anIndex) const
+{
+  return myLights[size_t(anIndex)]->myLight;
+}
+
+bool KR_MainObject::IsLightOn(int anIndex) const
+{
+  return myLights[size_t(anIndex)]->myStartTime >= 0.0f;
+}
+
+// ---- Render -------------------------------------------------------------------------------------
+
+int KR_MainObject::Render(int aFlags)
+{
+  if ((myColor >> 24) == 0)
+    return -1;
+  KC_ASSERT(myLastUpdateFrame == KR_Render::ourFrameCount);
+  if (!myTemplate)
+    return 0;
+  KR_View* locView = KR_View::ourCurrentView;
+  KR_LightSetup* locLights = nullptr;
+  if (myTemplate->myHasLitMeshes && locView)
+  {
+    const KC_Vector3f p = GetPosition();
+    locLights = locView->CreateLightSetup(p.x, p.y, p.z, GetRadius(false), uint32_t(myLightMask),
+                                          (myTemplate->myFlags & KR_TemplateObject::FLAG_PROJECTED_LIGHTS) != 0);
+  }
+  if (!(myFlags & FLAG_BONEFLAGS_VALID))
+    CalcBoneFlags();
+  // Run matrices must stay where they are until the view has drawn them.
+  myRenderMatrices.clear();
+  myRenderMatrices.reserve(size_t(GetNumBones()));
+  int locSubmitted = 0;
+  int locRunStart = -1;
+  for (int i = 0; i < GetNumBones(); ++i)
+  {
+    if (!myBoneIdle.empty() && myBoneIdle[size_t(i)] < 255)
+      ++myBoneIdle[size_t(i)];
+    const uint8_t locFlags = myBoneFlags[size_t(i)];
+    if ((locFlags & (BONE_VISIBLE | BONE_IN_RADIUS)) != (BONE_VISIBLE | BONE_IN_RADIUS))
+      continue;
+    const int locGroup = myTemplate->GetBone(i).myBoneGroupId;
+    const bool locSameAsNext = locGroup != -1 && i + 1 < GetNumBones() && myTemplate->GetBone(i + 1).myBoneGroupId == locGroup;
+    const bool locSameAsPrevious = locGroup != -1 && i > 0 && myTemplate->GetBone(i - 1).myBoneGroupId == locGroup;
+    if (locSameAsNext)
+    {
+      if (!locSameAsPrevious)
+        locRunStart = i;
+      continue;
+    }
+    const int locFirst = locGroup == -1 ? i : (locSameAsPrevious && locRunStart >= 0 ? locRunStart : i);
+    locRunStart = -1;
+    locSubmitted += RenderBone(locFirst, i, aFlags, locView, locLights);
+  }
+  for (int i = int(myBoneVisParent.size()) - 1; i >= 0; --i)
+  {
+    const int locParent = myBoneVisParent[size_t(i)];
+    if (myBoneIdle[size_t(i)] == 0 && locParent >= 0 && locParent < GetNumBones())
+      myBoneIdle[size_t(locParent)] = 0;
+  }
+  for (ChildObject* locChild : myChildObjects)
+    if (locChild->myChildFlags & CHILD_ACTIVE)
+    {
+      locChild->myObject->myLightMask = myLightMask;
+      const int locChildCount = locChild->myObject->Render(aFlags);
+      locSubmitted += locChildCount > 0 ? locChildCount : 0;
+    }
+  return locSubmitted;
+}
+
+int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights)
+{
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aLast);
+  Bone& locBone = myBones[size_t(aLast)];
+  KR_Mesh* locMesh = locBone.myMesh;
+  const bool locRigid = locSource.myBoneGroupId == -1;
+  const int locRunLength = locRigid ? 0 : aLast - aFirst + 1;
+  const KC_Vector3f locPosition = locRow(locBone.myMatrix, 3);
+  float dist2 = 0.0f;
+  if (aView)
+    dist2 = locDistanceSquared(locPosition, locRow(aView->myCamera.myMatrix, 3)) * aView->myLodScale2;
+  if (!myNoFade && dist2 >= locSource.myMaxDistanceSquared)
+    return 0;
+  if (locRigid && aView && myRadius > ourPerMeshCullingRadius)
+  {
+    const KC_Vector4f locClip =
+      aView->myCullingViewProjection.Transform(KC_Vector4f(locPosition.x, locPosition.y, locPosition.z, 1.0f));
+    if (aView->GetCullingCamera()->IsSphereOutside(locClip, locMesh->myRadius))
+      return 0;
+  }
+  const uint32_t locRGB = (locBone.myHasOwnColor ? locBone.myColor : myColor) & 0x00FFFFFF;
+  float locAlpha = float((myColor >> 24) * (locBone.myColor >> 24) / 255);
+  if (!myNoFade && dist2 > 0.4f * locSource.myMaxDistanceSquared)
+    locAlpha = (1.0f - dist2 / locSource.myMaxDistanceSquared) * 1.6666666f * locAlpha;
+  const unsigned locAlphaByte = locAlpha <= 0.0f ? 0u : (locAlpha >= 255.0f ? 255u : unsigned(locAlpha));
+  const bool locTranslucent = locAlphaByte < 255 || locBone.mySortKey < 0;
+  if (locTranslucent)
+  {
+    if (!(aFlags & RENDER_TRANSLUCENT) || (locMesh->myFlags & MESHFLAG_NO_TRANSLUCENT))
+      return 0;
+  }
+  else if (!(aFlags & RENDER_OPAQUE) || (locMesh->myDiffuseMode == 0 && !(aFlags & RENDER_UNLIT)))
+    return 0;
+  if (locAlphaByte == 0)
+    return 0;
+  ++ourMeshCounter;
+  ++myRenderCount;
+  int locLod = 0;
+  const int locNumLods = int(locMesh->myNumLods);
+  if (!myNoFade && locNumLods > 0)
+  {
+    const float locLastLimit = locMesh->myLods[locNumLods - 1].myLodDistance;
+    if (dist2 >= locLastLimit * locLastLimit)
+      locLod = locNumLods - 1;
+    else
+      for (int l = 0; l < locNumLods; ++l)
+        if (locMesh->myLods[l].myLodDistance * locMesh->myLods[l].myLodDistance >= dist2)
+        {
+          locLod = l;
+          break;
+        }
+  }
+  if (!myBoneIdle.empty())
+    for (int b = aFirst; b <= aLast; ++b)
+      myBoneIdle[size_t(b)] = 0;
+  const KC_Matrix44* locMatrices = &locBone.myMatrix;
+  if (!locRigid)
+  {
+    // Skinned runs draw with each bone's base transform in front.
+    const size_t locStart = myRenderMatrices.size();
+    for (int b = aFirst; b <= aLast; ++b)
+      myRenderMatrices.push_back(myTemplate->GetBone(b).myMatrix * myBones[size_t(b)].myMatrix);
+    locMatrices = &myRenderMatrices[locStart];
+  }
+  const float locRadius = GetRadius(false);
+  const bool locFar = locRadius > 0.0f && dist2 / (locRadius * locRadius) > ourFarRatio;
+  const bool locLastLod = locNumLods > 0 && locLod == locNumLods - 1 && !(locMesh->myFlags & MESHFLAG_NO_LOD_SWAP);
+  const uint8_t locFlagWord =
+    uint8_t((locFar ? 2 : 0) | (locLastLod ? 4 : 0) | (locMesh->myDiffuseMode == 0 ? 8 : 0));
+  const int locLightCount = aLights ? aLights->myNumLights : 0;
+  if (myImmediateDraw || !aView)
+  {
+    KR_VertexShader* locShader = locMesh->myVertexShader;
+    if (!locShader)
+      return 0;
+    locShader->SelectVariant(locMesh->myVertexShaderVariant);
+    KR_VertexShader::ourNumBones = locRunLength;
+    for (int b = 0; b < locRunLength && b < KR_VertexShader::MAX_BONE_MATRICES; ++b)
+      KR_VertexShader::ourBoneMatrices[b] = aView ? locMatrices[b] * aView->myViewMatrix : locMatrices[b];
+    KR_VertexShader::ourCurrentObject = locMatrices;
+    KR_VertexShader::ourCurrentLightSetup = aLights;
+    KR_Render* locRender = KR_Render::GetInstance();
+    if (locRender)
+      locRender->SetSurface(locMesh->mySurface, locRGB | (locAlphaByte << 24), -1.0f, -1);
+    locShader->Prepare(nullptr);
+    locShader->DrawMesh(locMesh, locLod, dist2);
+    KR_VertexShader::ourNumBones = 0;
+    return 1;
+  }
+  if (locTranslucent)
+  {
+    float locSort = sqrtf(dist2) + 10.0f;
+    if (locMesh->myFlags & MESHFLAG_DETAIL)
+      locSort += 0.07f;
+    else if (locMesh->myFlags & MESHFLAG_WINDOW)
+      locSort += 0.04f;
+    KR_TransparentEntry locEntry = {};
+    locEntry.mySortKey = locSort * locSort;
+    locEntry.myDepthRangeFactor = ourDepthBias;
+    locEntry.myMesh = locMesh;
+    locEntry.myObject = this;
+    locEntry.myMatrices = locMatrices;
+    locEntry.myObjectName = myTemplate->myName.c_str();
+    locEntry.myNumBoneMatrices = locRunLength;
+    locEntry.myLightSetup = aLights;
+    locEntry.myColor = locRGB | (locAlphaByte << 24);
+    locEntry.myFlags = locFlagWord;
+    locEntry.myLodSelector = locLod;
+    aView->AddTransparentEntry(locEntry);
+    return 1;
+  }
+  KR_CacheEntry locEntry = {};
+  locEntry.mySortKey = (uint32_t(5 - locLightCount) << 17) | uint32_t(locBone.mySortKey) |
+                       ((locLastLod || locFar) ? 1u : 0u);
+  locEntry.myMesh = locMesh;
+  locEntry.myMatrices = locMatrices;
+  locEntry.myObjectName = myTemplate->myName.c_str();
+  locEntry.myLodSelector = locLod;
+  locEntry.myDepthRangeFactor = ourDepthBias;
+  locEntry.myNumBoneMatrices = locRunLength;
+  locEntry.myColor = locRGB | 0xFF000000u;
+  locEntry.myLightSetup = aLights;
+  locEntry.myFlags = locFlagWord;
+  aView->AddCacheObject(locEntry);
+  return 1;
+}
