@@ -124,6 +124,8 @@ KR_Mesh::KR_Mesh(const char* anUpperName)
     myNumLods(0),
     myFileVersion(0),
     myGeometryReplaced(false),
+    myBoneLodNumBones(0),
+    myBoneLodBonesUsedLookup(nullptr),
     myIsNormalMapped(false),
     myDeviceVertices(nullptr),
     myDeviceIndices(nullptr),
@@ -149,6 +151,7 @@ KR_Mesh::~KR_Mesh()
       locPending().erase(locName);
   }
   ReleaseDeviceBuffers();
+  FreeBoneLodTable();
   for (KR_MeshStage& locStage : myStages)
     delete locStage.mySpline;
   for (uint32_t i = 0; i < myNumLods; ++i)
@@ -172,6 +175,42 @@ KR_Mesh::~KR_Mesh()
 uint8_t* KR_Mesh::GetVertices()
 {
   return myVerts;
+}
+
+int KR_Mesh::GetMaxBoneLodBones() const
+{
+  if (!myBoneLodBonesUsedLookup)
+    return -1;
+  int locMax = 0;
+  for (uint32_t l = 0; l < myNumLods; ++l)
+  {
+    int locUsed = 0;
+    for (int b = 0; b < myBoneLodNumBones; ++b)
+      locUsed += myBoneLodBonesUsedLookup[l][b] ? 1 : 0;
+    locMax = locUsed > locMax ? locUsed : locMax;
+  }
+  return locMax;
+}
+
+void KR_Mesh::FreeBoneLodTable()
+{
+  if (myBoneLodBonesUsedLookup)
+  {
+    for (uint32_t l = 0; l < myNumLods; ++l)
+      delete[] myBoneLodBonesUsedLookup[l];
+    delete[] myBoneLodBonesUsedLookup;
+  }
+  myBoneLodBonesUsedLookup = nullptr;
+  myBoneLodNumBones = 0;
+}
+
+void KR_Mesh::CreateBoneLodTable(int aNumBones)
+{
+  FreeBoneLodTable();
+  myBoneLodNumBones = aNumBones;
+  myBoneLodBonesUsedLookup = new uint8_t*[myNumLods + 1];
+  for (uint32_t l = 0; l < myNumLods; ++l)
+    myBoneLodBonesUsedLookup[l] = new uint8_t[size_t(aNumBones) + 1]();
 }
 
 void KR_Mesh::AddRef()
@@ -345,6 +384,7 @@ bool KR_Mesh::ReadLods(KR_ByteReader& aReader)
   // A LOD record has at least 24 bytes.
   if (!aReader.ReadU32(locCount) || !aReader.HasRoomFor(locCount, 24))
     return false;
+  FreeBoneLodTable();
   delete[] myLods;
   myLods = new KR_MeshLod[locCount + 1]();
   myNumLods = locCount;
@@ -479,6 +519,7 @@ void KR_Mesh::DropFirstLod()
     myLods[i - 1].myFirstVert -= locDroppedVerts;
     myLods[i - 1].myFirstIndex -= locDroppedIndices;
   }
+  FreeBoneLodTable();
   --myNumLods;
   myBatches.RemoveAll();
   for (uint32_t i = 0; i < myNumLods; ++i)
@@ -612,6 +653,7 @@ void KR_Mesh::CopySetupFrom(const KR_Mesh& aSource)
 void KR_Mesh::SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndices, int aNumIndices,
                                KR_MeshLod* someLods, uint32_t aNumLods)
 {
+  FreeBoneLodTable();
   delete[] myVerts;
   delete[] myIndices;
   for (uint32_t i = 0; i < myNumLods; ++i)

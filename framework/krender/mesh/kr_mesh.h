@@ -114,6 +114,11 @@ public:
   bool Prepare();
 
   bool IsSkinned() const { return mySkinningMode != 0; }
+  // -1 without a bone-LOD table, else the most bones any LOD uses.
+  int GetMaxBoneLodBones() const;
+  void FreeBoneLodTable();
+  // A table of aNumBones bones for every LOD, all unused.
+  void CreateBoneLodTable(int aNumBones);
   // Takes over what draws aSource (shader, surface, set-up and material
   // words, radius, format, index type), not its geometry.
   void CopySetupFrom(const KR_Mesh& aSource);
@@ -175,6 +180,10 @@ public:
   uint32_t myNumLods;
   int myFileVersion;
   bool myGeometryReplaced;
+  // Bone-LOD table: per LOD one byte per bone of the mesh's bone list, 1
+  // when that LOD draws the bone; null without a table.
+  int myBoneLodNumBones;
+  uint8_t** myBoneLodBonesUsedLookup;
   bool myIsNormalMapped;
   // Static device copies of the vertices and indices, made by Prepare while
   // a renderer exists (the renderer frees them when it goes first).

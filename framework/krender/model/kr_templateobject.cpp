@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -819,6 +820,11 @@ bool KR_TemplateObject::AfterLoadSetups()
     myBones[locBone]->mySurfaceDefinition.assign(locBlock.myData.begin(), locBlock.myData.end());
     myBones[locBone]->myHasSurfaceDefinition = true;
   }
+  if ((myFlags & FLAG_BONE_LODS) && !SetupBoneLodMeshes())
+  {
+    KC_ERROR("TECHTEAM: SetupBoneLodMeshes() failed for KRB: %s", myName.c_str());
+    return false;
+  }
   if (!CheckForBoneGroupSplits())
   {
     KC_ERROR("TECHTEAM: CheckForBoneGroupSplits() failed for KRB: %s", myName.c_str());
@@ -833,6 +839,62 @@ bool KR_TemplateObject::AfterLoadSetups()
     else
       locBone.myFlags &= ~uint32_t(BONEFLAG_SAME_GROUP);
   }
+  return true;
+}
+
+bool KR_TemplateObject::SetupBoneLodMeshes()
+{
+  for (const KR_DataBlock& locBlock : myDataBlocks)
+    if (locBlock.myName.compare(0, 11, "BONELODMESH") == 0 && !SetupBoneLodMesh(locBlock))
+      return false;
+  return true;
+}
+
+bool KR_TemplateObject::SetupBoneLodMesh(const KR_DataBlock& aBlock)
+{
+  const std::string locMeshName = aBlock.myName.size() > 12 ? aBlock.myName.substr(12) : std::string();
+  KR_Mesh* locMesh = FindMeshByName(locMeshName.c_str());
+  if (!locMesh)
+  {
+    KR_SETERROR(KR_ERROR_BONELOD_MESH);
+    KR_Error::SetInfo("KRB: %s, MESHNAME: %s", myName.c_str(), locMeshName.c_str());
+    KC_ERROR("Model file %s: the bone-LOD table %s names no mesh of the model", myName.c_str(),
+             aBlock.myName.c_str());
+    return false;
+  }
+  // The text ends at its zero or at the end of the block.
+  const char* locBytes = reinterpret_cast<const char*>(aBlock.myData.data());
+  const std::string locText(locBytes, strnlen(locBytes, aBlock.myData.size()));
+  std::istringstream locTokens(locText);
+  std::string locVer, locLodsWord, locBonesWord;
+  long locVersion = 0, locLods = 0, locBones = 0;
+  locTokens >> locVer >> locVersion >> locLodsWord >> locLods >> locBonesWord >> locBones;
+  const bool locDropped = (locMesh->myFlags & KR_Mesh::FLAG_FIRST_LOD_DROPPED) != 0;
+  const long locExpectedLods = long(locMesh->myNumLods) + (locDropped ? 1 : 0);
+  if (locTokens.fail() || locVer != "ver" || locVersion != 1 || locLodsWord != "numLods" ||
+      locBonesWord != "numBones" || locBones <= 0 || locBones > 256 || locLods != locExpectedLods)
+  {
+    KC_ERROR("Model file %s: the bone-LOD table of mesh %s is malformed or has %ld LODs for the mesh's %ld",
+             myName.c_str(), locMeshName.c_str(), locLods, locExpectedLods);
+    return false;
+  }
+  std::vector<uint32_t> locMasks;
+  for (long b = 0; b < locBones; ++b)
+  {
+    unsigned long locMask = 0;
+    if (!(locTokens >> locMask) || locMask > 0xFFFFFFFFul)
+    {
+      KC_ERROR("Model file %s: the bone-LOD table of mesh %s has fewer than %ld bone masks", myName.c_str(),
+               locMeshName.c_str(), locBones);
+      return false;
+    }
+    locMasks.push_back(uint32_t(locMask));
+  }
+  const uint32_t locBegin = locDropped ? 1 : 0;
+  locMesh->CreateBoneLodTable(int(locBones));
+  for (uint32_t l = 0; l < locMesh->myNumLods; ++l)
+    for (long b = 0; b < locBones; ++b)
+      locMesh->myBoneLodBonesUsedLookup[l][b] = l + locBegin < 32 ? uint8_t((locMasks[size_t(b)] >> (l + locBegin)) & 1) : 0;
   return true;
 }
 
@@ -857,6 +919,9 @@ bool KR_TemplateObject::CheckForBoneGroupSplits()
       if (!locMesh || !locMesh->myVertexShader || locMesh->myGeometryReplaced)
         continue;
       const int locBudget = locMesh->myVertexShader->GetMaxBones();
+      const int locLodBones = locMesh->GetMaxBoneLodBones();
+      if (locLodBones >= 0 && locLodBones < locCount)
+        locCount = locLodBones;
       if (locCount <= locBudget)
         continue;
       KR_BoneGroupSplitter locSplitter;

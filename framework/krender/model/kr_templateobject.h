@@ -24,6 +24,7 @@ enum
   KR_ERROR_MODEL_VERSION = 8,
   KR_ERROR_UNKNOWN_VSHADER = 25,
   KR_ERROR_BONE_NOT_FOUND = 31,
+  KR_ERROR_BONELOD_MESH = 33,
   KR_ERROR_MODEL_LOAD_FAILED = 34,
 };
 
@@ -207,6 +208,8 @@ private:
   bool AfterLoadSetups();
   // Splits skinned meshes whose groups need more bones than their shader holds.
   bool CheckForBoneGroupSplits();
+  bool SetupBoneLodMeshes();
+  bool SetupBoneLodMesh(const KR_DataBlock& aBlock);
 
   std::atomic<int> myRefCount;
   uint32_t myBoneCountInFile;

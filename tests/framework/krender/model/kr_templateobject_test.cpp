@@ -282,6 +282,41 @@ TEST_F(TemplateObjectTest, TwoThreadsLoadingOneNewModelShareOneResult)
   }
 }
 
+TEST_F(TemplateObjectTest, BoneLodTablesMarkTheBonesEachLodDraws)
+{
+  const std::string locPath = Path("bonelod.krb");
+  locWriteFixture(locPath, 17, "bonelod");
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  KR_Mesh* locArm = locTemplate->FindMeshByName("arm");
+  ASSERT_NE(locArm, nullptr);
+  ASSERT_EQ(locArm->myBoneLodNumBones, 2);
+  ASSERT_NE(locArm->myBoneLodBonesUsedLookup, nullptr);
+  EXPECT_EQ(locArm->myBoneLodBonesUsedLookup[0][0], 1);
+  EXPECT_EQ(locArm->myBoneLodBonesUsedLookup[0][1], 0);
+  EXPECT_EQ(locArm->GetMaxBoneLodBones(), 1);
+  EXPECT_EQ(locTemplate->FindMeshByName("box")->GetMaxBoneLodBones(), -1);
+  locTemplate->Release();
+
+  struct Case
+  {
+    const char* myDamage;
+    int myError;
+  };
+  const Case locCases[] = {{"bonelodmissing", KR_ERROR_BONELOD_MESH}, {"bonelodlods", KR_ERROR_MODEL_LOAD_FAILED}};
+  for (const Case& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myDamage);
+    KR_Error::ResetForTest();
+    const std::string locBad = Path(std::string(locCase.myDamage) + ".krb");
+    locWriteFixture(locBad, 17, locCase.myDamage);
+    KR_TestLogCapture locLog;
+    EXPECT_EQ(KR_TemplateObject::GetTemplate(locBad.c_str()), nullptr);
+    EXPECT_EQ(KR_Error::GetLastError(), locCase.myError);
+    EXPECT_GE(locLog.CountErrors("SetupBoneLodMeshes() failed"), 1);
+  }
+}
+
 TEST_F(TemplateObjectTest, DataBlocksAndBoneLookup)
 {
   KR_TemplateObject* locTemplate = KR_TemplateObject::CreateInMemory("made/in/memory");

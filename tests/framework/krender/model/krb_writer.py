@@ -230,11 +230,16 @@ def build(version, damage=None):
 
     if version >= 14:
         blocks = [('SURDEF_root', b'PASS 1'), ('INFO', bytes(range(10)))]
+        # Bone-LOD table of the arm: bone 0 drawn by LOD 0, bone 1 by none.
+        if damage in ('bonelod', 'bonelodmissing', 'bonelodlods'):
+            mesh = 'Arm' if damage != 'bonelodmissing' else 'Leg'
+            lods = 1 if damage != 'bonelodlods' else 3
+            blocks.append(('BONELODMESH_' + mesh, b'ver 1 numLods %d numBones 2 1 0\0' % lods))
         body = u32(len(blocks))
         for name, data in blocks:
             body += cstr(name) + u32(len(data)) + data
         out += u32(len(body)) + body
-        out += u32(0)
+        out += u32(0x10 if damage and damage.startswith('bonelod') else 0)
         for name, data in blocks:
             summary.append('block %s %d' % (name, len(data)))
     return out, summary
