@@ -25,23 +25,6 @@ using navbench::GetScene;
 using navbench::Queries;
 using navbench::Scene;
 
-void BM_BuildLakeAnd200Buildings(benchmark::State& aState)
-{
-  Scene& s = GetScene();
-  const std::string locFolder = s.myFolder + "/";
-  int locWalkable = 0, locBlocking = 0;
-  for (auto _ : aState)
-  {
-    ZAVAI_TriangleNavMeshBuilder b(s.myMap.Terrain(), locFolder.c_str(), "bench");
-    if (!b.Build(1, &s.myBoxes, nullptr, 0.0f, nullptr, 1))
-      aState.SkipWithError("the meshes could not be written");
-    locWalkable = b.GetWalkableContainer()->GetTriangleCount();
-    locBlocking = b.GetBlockingContainer()->GetTriangleCount();
-  }
-  aState.counters["walkable"] = locWalkable;
-  aState.counters["blocking"] = locBlocking;
-}
-BENCHMARK(BM_BuildLakeAnd200Buildings)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_10000PathQueries(benchmark::State& aState)
 {
@@ -83,4 +66,23 @@ void BM_10000SearchesOnly(benchmark::State& aState)
   aState.counters["reached"] = locReached;
 }
 BENCHMARK(BM_10000SearchesOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Last, so that the queries above run on meshes loaded before any build.
+void BM_BuildLakeAnd200Buildings(benchmark::State& aState)
+{
+  Scene& s = GetScene();
+  const std::string locFolder = s.myFolder + "/";
+  int locWalkable = 0, locBlocking = 0;
+  for (auto _ : aState)
+  {
+    ZAVAI_TriangleNavMeshBuilder b(s.myMap.Terrain(), locFolder.c_str(), "bench");
+    if (!b.Build(1, &s.myBoxes, nullptr, 0.0f, nullptr, 1))
+      aState.SkipWithError("the meshes could not be written");
+    locWalkable = b.GetWalkableContainer()->GetTriangleCount();
+    locBlocking = b.GetBlockingContainer()->GetTriangleCount();
+  }
+  aState.counters["walkable"] = locWalkable;
+  aState.counters["blocking"] = locBlocking;
+}
+BENCHMARK(BM_BuildLakeAnd200Buildings)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 }  // namespace

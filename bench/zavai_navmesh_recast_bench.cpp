@@ -233,11 +233,14 @@ void BM_RecastBuildLakeAnd200Buildings(benchmark::State& aState)
 }
 BENCHMARK(BM_RecastBuildLakeAnd200Buildings)->Arg(30)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The same 10,000 trips on the Detour mesh: the start and goal polygons
-// found beforehand (as the search-only figure of our own mesh does), timed
-// are findPath and findStraightPath.
+// The same 10,000 trips on the Detour mesh. First argument: the cell size
+// as above. Second: 0 times findPath and findStraightPath with the start and
+// goal polygons found beforehand (as the search-only figure of our mesh
+// does); 1 also times the two findNearestPoly lookups (as the manager's
+// FindPath looks up its polygons).
 void BM_Detour10000PathQueries(benchmark::State& aState)
 {
+  const bool locLookUp = aState.range(1) != 0;
   const navbench::Scene& s = navbench::GetScene();
   navbench::Queries& q = navbench::GetQueries();
   DetourMesh m;
@@ -284,8 +287,16 @@ void BM_Detour10000PathQueries(benchmark::State& aState)
   for (auto _ : aState)
   {
     locComplete = 0;
-    for (const Trip& t : locTrips)
+    for (const Trip& c : locTrips)
     {
+      Trip t = c;
+      if (locLookUp)
+      {
+        const float locFrom[3] = {c.myFrom[0], c.myFrom[1], c.myFrom[2]};
+        const float locTo[3] = {c.myTo[0], c.myTo[1], c.myTo[2]};
+        m.myQuery->findNearestPoly(locFrom, locExtents, &locFilter, &t.myStart, t.myFrom);
+        m.myQuery->findNearestPoly(locTo, locExtents, &locFilter, &t.myGoal, t.myTo);
+      }
       int locCount = 0;
       const dtStatus locStatus =
         m.myQuery->findPath(t.myStart, t.myGoal, t.myFrom, t.myTo, &locFilter, locPath.data(), &locCount, kMaxPath);
@@ -305,5 +316,5 @@ void BM_Detour10000PathQueries(benchmark::State& aState)
   aState.counters["complete"] = locComplete;
   aState.counters["polygons"] = m.myPolygons;
 }
-BENCHMARK(BM_Detour10000PathQueries)->Arg(30)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Detour10000PathQueries)->Args({30, 0})->Args({30, 1})->Args({10, 0})->Args({10, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace

@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace navbench
 {
 struct Scene
@@ -50,6 +53,19 @@ struct Queries
     myOldFolder = std::filesystem::current_path();
     std::filesystem::current_path(s.myFolder);
     std::filesystem::create_directories("maps/bench");
+    // The meshes are compiled in a child process and loaded here, as the
+    // game loads what the editor compiled: the queries then run on a mesh
+    // read into fresh memory, not into the pools a build has churned.
+    const pid_t locChild = fork();
+    if (locChild == 0)
+    {
+      ZAVAI_TriangleNavMeshBuilder b(s.myMap.Terrain(), "maps/bench/", "bench");
+      _exit(b.Build(1, &s.myBoxes, nullptr, 0.0f, nullptr, 1) ? 0 : 1);
+    }
+    int locStatus = 1;
+    if (locChild > 0)
+      waitpid(locChild, &locStatus, 0);
+    if (locChild < 0 || locStatus != 0)
     {
       ZAVAI_TriangleNavMeshBuilder b(s.myMap.Terrain(), "maps/bench/", "bench");
       b.Build(1, &s.myBoxes, nullptr, 0.0f, nullptr, 1);
