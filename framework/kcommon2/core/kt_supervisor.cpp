@@ -209,7 +209,12 @@ KT_WorkerThread* KT_Supervisor::GetWorker(int anIndex) const
 
 int KT_Supervisor::GetDefaultWorkerCount()
 {
-  int locCount = OS_GetNumProcessors();
+  return GetWorkerCountForProcessors(OS_GetNumProcessors());
+}
+
+int KT_Supervisor::GetWorkerCountForProcessors(int aProcessorCount)
+{
+  int locCount = aProcessorCount;
   if (locCount < 1)
     locCount = 1;
   if (locCount > KT_SUPERVISOR_MAX_NUM_WORKERS)

@@ -49,8 +49,10 @@ public:
   int GetNumWorkers() const;
   KT_WorkerThread* GetWorker(int anIndex) const;
 
-  // The worker count that a count of 0 stands for.
+  // The worker count that a count of 0 stands for: one per processor of
+  // GetWorkerCountForProcessors, which keeps it within the worker table.
   static int GetDefaultWorkerCount();
+  static int GetWorkerCountForProcessors(int aProcessorCount);
 
   static void CreateDefaultInstance();
   static KT_Supervisor* GetDefaultInstance() { return ourDefaultInstance; }

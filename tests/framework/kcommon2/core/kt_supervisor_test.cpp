@@ -147,6 +147,17 @@ TEST(KT_Supervisor, ProcessorCountIsCappedAtTheWorkerTable)
   if (locExpected > KT_SUPERVISOR_MAX_NUM_WORKERS)
     locExpected = KT_SUPERVISOR_MAX_NUM_WORKERS;
   EXPECT_EQ(KT_Supervisor::GetDefaultWorkerCount(), locExpected < 1 ? 1 : locExpected);
+  // Machines with more processors than the table holds get a full table.
+  const struct
+  {
+    int myProcessors;
+    int myWorkers;
+  } locCases[] = {{0, 1}, {1, 1}, {8, 8}, {KT_SUPERVISOR_MAX_NUM_WORKERS, KT_SUPERVISOR_MAX_NUM_WORKERS},
+                  {KT_SUPERVISOR_MAX_NUM_WORKERS + 1, KT_SUPERVISOR_MAX_NUM_WORKERS},
+                  {256, KT_SUPERVISOR_MAX_NUM_WORKERS}};
+  for (const auto& locCase : locCases)
+    EXPECT_EQ(KT_Supervisor::GetWorkerCountForProcessors(locCase.myProcessors), locCase.myWorkers) << locCase.myProcessors;
+  EXPECT_EQ(KT_SUPERVISOR_MAX_NUM_WORKERS, 15);
 }
 
 TEST(KT_Supervisor, DataIsCopiedUpToFortyEightBytes)
