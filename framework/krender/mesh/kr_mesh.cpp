@@ -6,6 +6,7 @@
 #include "kr_splinepath.h"
 #include "kr_indexbuffer.h"
 #include "kr_render.h"
+#include "kr_surface.h"
 #include "kr_vertexbuffer.h"
 #include "kr_vertex.h"
 #include "kr_vertexshader.h"
@@ -126,6 +127,7 @@ KR_Mesh::KR_Mesh(const char* anUpperName)
     myGeometryReplaced(false),
     myBoneLodNumBones(0),
     myBoneLodBonesUsedLookup(nullptr),
+    myOwnsSurface(false),
     myIsNormalMapped(false),
     myDeviceVertices(nullptr),
     myDeviceIndices(nullptr),
@@ -152,6 +154,7 @@ KR_Mesh::~KR_Mesh()
   }
   ReleaseDeviceBuffers();
   FreeBoneLodTable();
+  ReleaseSurface();
   for (KR_MeshStage& locStage : myStages)
     delete locStage.mySpline;
   for (uint32_t i = 0; i < myNumLods; ++i)
@@ -239,6 +242,8 @@ bool KR_Mesh::Read(KR_ByteReader& aReader, int aVersion, bool aPrepare)
     KC_ERROR("Mesh %s in %s: surface or shader name cut short or too long", (const char*)myName, locFile);
     return false;
   }
+  if (!LoadSurface())
+    return false;
   KR_VertexShader* locShader = KR_VertexShader::GetShader(myVertexShaderName.c_str());
   if (!locShader)
   {
@@ -287,6 +292,36 @@ bool KR_Mesh::Read(KR_ByteReader& aReader, int aVersion, bool aPrepare)
   }
   ApplyLoadRules();
   return aPrepare ? Prepare() : true;
+}
+
+bool KR_Mesh::LoadSurface()
+{
+  ReleaseSurface();
+  if (mySurfaceName.empty())
+    return true;
+  KR_Surface* locSurface = KR_Surface::GetSurface(mySurfaceName.c_str(), nullptr);
+  if (!locSurface)
+  {
+    KC_ERROR("Mesh %s cannot load its surface %s", (const char*)myName, mySurfaceName.c_str());
+    return false;
+  }
+  mySurface = locSurface->GetInstance(0, nullptr, nullptr);
+  locSurface->Release();
+  if (!mySurface)
+  {
+    KC_ERROR("Mesh %s cannot make an instance of its surface %s", (const char*)myName, mySurfaceName.c_str());
+    return false;
+  }
+  myOwnsSurface = true;
+  return true;
+}
+
+void KR_Mesh::ReleaseSurface()
+{
+  if (myOwnsSurface)
+    delete mySurface;
+  mySurface = nullptr;
+  myOwnsSurface = false;
 }
 
 bool KR_Mesh::ReadStages(KR_ByteReader& aReader, int aVersion)
@@ -622,6 +657,12 @@ void KR_Mesh::CopySetupFrom(const KR_Mesh& aSource)
 {
   mySourceFile = aSource.mySourceFile;
   mySurfaceName = aSource.mySurfaceName;
+  ReleaseSurface();
+  if (aSource.myOwnsSurface && aSource.mySurface && aSource.mySurface->mySurface)
+  {
+    mySurface = aSource.mySurface->mySurface->GetInstance(0, nullptr, nullptr);
+    myOwnsSurface = mySurface != nullptr;
+  }
   myVertexShaderName = aSource.myVertexShaderName;
   if (aSource.myVertexShader)
     aSource.myVertexShader->AddRef();

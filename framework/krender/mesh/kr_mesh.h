@@ -184,6 +184,8 @@ public:
   // when that LOD draws the bone; null without a table.
   int myBoneLodNumBones;
   uint8_t** myBoneLodBonesUsedLookup;
+  // mySurface was made from mySurfaceName by this mesh and is deleted with it.
+  bool myOwnsSurface;
   bool myIsNormalMapped;
   // Static device copies of the vertices and indices, made by Prepare while
   // a renderer exists (the renderer frees them when it goes first).
@@ -193,6 +195,10 @@ public:
 private:
   explicit KR_Mesh(const char* anUpperName);
 
+  // The instance of the named surface with its default textures; false
+  // (the surface reader's error set) when it cannot be loaded.
+  bool LoadSurface();
+  void ReleaseSurface();
   bool ReadStages(KR_ByteReader& aReader, int aVersion);
   bool ReadGeometry(KR_ByteReader& aReader);
   bool ReadLods(KR_ByteReader& aReader);

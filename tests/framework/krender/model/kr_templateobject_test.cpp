@@ -3,6 +3,7 @@
 #include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_splinepath.h"
+#include "kr_surface.h"
 #include "kr_renderdummy.h"
 #include "kr_testrender.h"
 #include "kr_vertex.h"
@@ -315,6 +316,35 @@ TEST_F(TemplateObjectTest, BoneLodTablesMarkTheBonesEachLodDraws)
     EXPECT_EQ(KR_Error::GetLastError(), locCase.myError);
     EXPECT_GE(locLog.CountErrors("SetupBoneLodMeshes() failed"), 1);
   }
+}
+
+TEST_F(TemplateObjectTest, MeshesDrawWithTheSurfaceTheyName)
+{
+  const std::string locSurfacePath = Path("box.sur");
+  std::ofstream(locSurfacePath, std::ios::binary)
+    << "VERSION 1\r\nNUM_DEFAULT_TEXTURES 1\r\nTEXTURE tex/box\r\nNUM_CONFIGS 1\r\nCONFIG a\r\n"
+       "CONFIG_FLAGS SORT\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
+       "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
+       "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n";
+  const std::string locPath = Path("surfaced.krb");
+  locWriteFixture(locPath, 17, "surface=" + locSurfacePath);
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  const KR_Mesh* locBox = locTemplate->FindMeshByName("box");
+  ASSERT_NE(locBox, nullptr);
+  ASSERT_NE(locBox->mySurface, nullptr);
+  ASSERT_NE(locBox->mySurface->mySurface, nullptr);
+  EXPECT_TRUE(locBox->mySurface->mySurface->mySortFlag);
+  EXPECT_EQ(locBox->mySurface->GetNumLists(), 1);
+  EXPECT_EQ(locTemplate->FindMeshByName("arm")->mySurface, nullptr);
+  locTemplate->Release();
+  EXPECT_EQ(KR_Surface::GetNumLoaded(), 0);
+
+  KR_Error::ResetForTest();
+  const std::string locMissing = Path("unsurfaced.krb");
+  locWriteFixture(locMissing, 17, "surface=" + Path("missing.sur"));
+  EXPECT_EQ(KR_TemplateObject::GetTemplate(locMissing.c_str()), nullptr);
+  EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::FILE_NOT_READ));
 }
 
 TEST_F(TemplateObjectTest, DataBlocksAndBoneLookup)

@@ -96,9 +96,9 @@ def vertex_size(fmt):
     return size
 
 
-def mesh_record(version, fmt, verts, indices, lods, skinning=0, damage=None):
+def mesh_record(version, fmt, verts, indices, lods, skinning=0, damage=None, surface=''):
     """verts: list of bytes (one per vertex); lods: list of (nv, fv, ni, fi, dist)."""
-    out = cstr('') + cstr('NORMAL_MESH')
+    out = cstr(surface) + cstr('NORMAL_MESH')
     out += u32(skinning) + u32(0) + u32(0) + u32(0) + u32(0) + u32(1)  # one texture stage
     out += u32(0)  # texgen of stage 0
     out += u32(0)  # fog
@@ -165,8 +165,10 @@ def build(version, damage=None):
     box_verts = [box_vertex(x, y, 0) for x, y in [(0, 0), (1, 0), (1, 1), (0, 1)]] + \
                 [box_vertex(x, y, 0) for x, y in [(0, 0), (1, 0), (1, 1)]]
     box_idx = [0, 1, 2, 0, 2, 3, 4, 5, 6]
+    # "surface=NAME" names a surface file for the box mesh.
+    surface = damage[len('surface='):] if damage and damage.startswith('surface=') else ''
     box = mesh_record(version, 0x49, box_verts, box_idx, [(4, 0, 6, 0, 50.0), (3, 4, 3, 6, 200.0)],
-                      damage=damage if damage in ('index', 'lod') else None)
+                      damage=damage if damage in ('index', 'lod') else None, surface=surface)
     size = len(box) + (1 if damage == 'recordsize' else 0)
     box_mesh = u32(1) + cstr('Box') + u32(size) + box
     if damage == 'recordsize':
