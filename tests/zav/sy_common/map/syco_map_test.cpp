@@ -5,6 +5,7 @@
 
 #include "kc_image.h"
 #include "syco_testsupport.h"
+#include "sycotest.h"
 #include "zav_testutil.h"
 #include "zavo_getyobject.h"
 
@@ -241,6 +242,28 @@ TEST(SycoMapFiles, RefusedFiles)
   EXPECT_EQ(locMap.GetY(10.0f, 10.0f, true, true), 0.0f);
   KC_Vector3f locHit;
   EXPECT_FALSE(locMap.IntersectGround(KC_Vector3f(10, 10, 10), KC_Vector3f(10, -10, 10), locHit, false));
+}
+
+TEST(SycoMapFiles, AnInvisibleMapOfAnotherSizeIsRefused)
+{
+  SycoEnsureImageFactory();
+  ZavTempDir locDir;
+  ASSERT_TRUE(SycoWriteBinaryFile(locDir.File("visible.raw"), std::vector<unsigned char>(513 * 513 * 2, 0)));
+  std::unique_ptr<KC_Image> locTga(KC_Image::CreateImage(8, 65, 80));
+  ASSERT_TRUE(locTga);
+  locTga->Fill(9);
+  ASSERT_TRUE(locTga->Save(locDir.File("small.tga").c_str()));
+  SYCO_Map locMap;
+  ASSERT_TRUE(locMap.LoadHeightMap(locDir.File("visible.raw").c_str()));
+  sycotest::LogCapture locLog;
+  EXPECT_FALSE(locMap.LoadInvisibleHeightMap(locDir.File("small.tga").c_str()));
+  EXPECT_EQ(locLog.CountErrors("is 65x80, the visible height map 513x513"), 1);
+  // The visible map and its sizes stay; invisible queries read the visible map.
+  EXPECT_EQ(locMap.GetHeightMapSize().x, 513);
+  EXPECT_EQ(locMap.GetHeightMapSize().z, 513);
+  EXPECT_FLOAT_EQ(locMap.GetWorldSize().x, 1536.0f);
+  EXPECT_EQ(locMap.GetCollisionHeightMap(), locMap.GetHeightMap());
+  EXPECT_EQ(locMap.GetInvisibleY(1500.0f, 1500.0f, false, false), 0.0f);
 }
 
 TEST(SycoMapFiles, DebugDumpOfTheHighBytes)
