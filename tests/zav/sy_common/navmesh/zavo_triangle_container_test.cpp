@@ -256,6 +256,24 @@ TEST(ZAVO_Triangle_Container, DamagedFilesAreRefusedAndTheMeshIsKept)
   EXPECT_NE(m.myPolygons.GetTriangle(KC_Vector2f(500.0f, 500.0f)), nullptr);
   ASSERT_TRUE(m.myPolygons.Write(locDir.File("900b.p3f").c_str()));
   EXPECT_EQ(navtest::ReadAll(locDir.File("900.p3f")), navtest::ReadAll(locDir.File("900b.p3f")));
+  {
+    // The outline work takes all 900 points: the bounding radius reaches the
+    // whole circle, and a cut inside and along its rim leaves a sound mesh.
+    ZavAssertCatcher locAsserts;
+    Mesh c;
+    navtest::WriteAll(locDir.File("900c.p3f"), MakeRegularPolygonFile(900));
+    ASSERT_TRUE(c.myPolygons.Read(locDir.File("900c.p3f").c_str()));
+    EXPECT_NEAR(c.myPolygons.GetTriangleAt(0)->GetRadius(), 400.0, 0.01);
+    const double locBefore = navtest::TotalArea(c.myPolygons);
+    navtest::CutOut(c, {450.0f, 450.0f}, {550.0f, 460.0f}, {500.0f, 560.0f});
+    navtest::CutOut(c, {850.0f, 480.0f}, {950.0f, 500.0f}, {850.0f, 520.0f});
+    EXPECT_EQ(Join(CheckMesh(c.myPolygons)), "");
+    // The second triangle reaches past the rim; only the 1,500 inside it go.
+    EXPECT_NEAR(navtest::TotalArea(c.myPolygons), locBefore - 5250.0 - 1500.0, 25.0);
+    EXPECT_EQ(c.myPolygons.GetTriangle(KC_Vector2f(500.0f, 490.0f)), nullptr);
+    EXPECT_NE(c.myPolygons.GetTriangle(KC_Vector2f(300.0f, 500.0f)), nullptr);
+    EXPECT_EQ(locAsserts.Count(), 0) << (locAsserts.Count() ? locAsserts.Expressions()[0] : "");
+  }
   // A file that cannot be opened leaves the mesh as it was.
   navtest::LogCapture locLog;
   EXPECT_FALSE(m.myPolygons.Read(locDir.File("missing.p3f").c_str()));
