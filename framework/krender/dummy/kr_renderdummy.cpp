@@ -4,6 +4,7 @@
 #include "kc_debug.h"
 #include "kc_misc.h"
 #include "kr_expvariabletable.h"
+#include "kr_mesh.h"
 #include "kr_renderfactory.h"
 #include "kf_file.h"
 #include "kr_surface.h"
@@ -127,6 +128,9 @@ bool KR_RenderDummy::Create(const KR_RenderSettings& someSettings)
     Destroy();
     return false;
   }
+  // Meshes read before this renderer existed get their buffers now.
+  KR_Mesh::ReleaseAll();
+  KR_Mesh::ReloadAll();
   return true;
 }
 

@@ -15,6 +15,10 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 bool KR_Mesh::ourOneTriangleMeshes = false;
 bool KR_Mesh::ourDropFirstLod = false;
@@ -43,6 +47,13 @@ namespace
     return ourMap;
   }
 
+  // Every mesh made by Create, prepared or not, for ReloadAll and ReleaseAll.
+  std::unordered_set<KR_Mesh*>& locAllMeshes()
+  {
+    static std::unordered_set<KR_Mesh*> ourSet;
+    return ourSet;
+  }
+
   std::string locUpper(const char* aName)
   {
     std::string locName(aName ? aName : "");
@@ -63,7 +74,9 @@ KR_Mesh* KR_Mesh::Create(const char* aName)
   if (locRegistry().count(locName) || locPending().count(locName))
     return nullptr;
   locPending()[locName] = 1;
-  return new KR_Mesh(locName.c_str());
+  KR_Mesh* locMesh = new KR_Mesh(locName.c_str());
+  locAllMeshes().insert(locMesh);
+  return locMesh;
 }
 
 KR_Mesh* KR_Mesh::GetMesh(const char* aName)
@@ -128,6 +141,7 @@ KR_Mesh::KR_Mesh(const char* anUpperName)
     myBoneLodNumBones(0),
     myBoneLodBonesUsedLookup(nullptr),
     myOwnsSurface(false),
+    myFaceNormals(nullptr),
     myIsNormalMapped(false),
     myDeviceVertices(nullptr),
     myDeviceIndices(nullptr),
@@ -151,10 +165,12 @@ KR_Mesh::~KR_Mesh()
     }
     else if (myNamed)
       locPending().erase(locName);
+    locAllMeshes().erase(this);
   }
   ReleaseDeviceBuffers();
   FreeBoneLodTable();
   ReleaseSurface();
+  delete[] myFaceNormals;
   for (KR_MeshStage& locStage : myStages)
     delete locStage.mySpline;
   for (uint32_t i = 0; i < myNumLods; ++i)
@@ -711,4 +727,308 @@ void KR_Mesh::SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndic
     myBatches.Add(KR_MeshBatch{int(myLods[i].myNumVerts), int(myLods[i].myFirstVert), int(myLods[i].myNumIndices),
                                int(myLods[i].myFirstIndex)});
   ourTotalBytes += int64_t(myNumVerts) * myVertexSize + int64_t(myNumIndices) * 2;
+}
+
+// ---- Device resets -------------------------------------------------------------------------------
+
+bool KR_Mesh::ReloadAll()
+{
+  std::vector<KR_Mesh*> locMeshes;
+  {
+    std::lock_guard<std::mutex> locLock(locRegistryMutex());
+    locMeshes.assign(locAllMeshes().begin(), locAllMeshes().end());
+  }
+  for (KR_Mesh* locMesh : locMeshes)
+  {
+    // Meshes still being read are prepared by their reader.
+    if (!locMesh->myRegistered)
+      continue;
+    if (!locMesh->Prepare())
+    {
+      KC_ERROR("KR_Mesh::ReloadAll: ReloadAll failed! (mesh %s)", (const char*)locMesh->myName);
+      return false;
+    }
+  }
+  return true;
+}
+
+void KR_Mesh::ReleaseAll()
+{
+  std::lock_guard<std::mutex> locLock(locRegistryMutex());
+  for (KR_Mesh* locMesh : locAllMeshes())
+  {
+    if (locMesh->myVertexShader && locMesh->myVertexShaderVariant)
+      locMesh->myVertexShader->ReleaseVariant(locMesh->myVertexShaderVariant);
+    locMesh->myVertexShaderVariant = nullptr;
+    locMesh->ReleaseDeviceBuffers();
+  }
+}
+
+// ---- Geometry queries ----------------------------------------------------------------------------
+
+void KR_Mesh::GetVertexPosition(int anIndex, KC_Vector3f& anOut) const
+{
+  anOut.Set(0.0f, 0.0f, 0.0f);
+  if (!myVerts || anIndex < 0 || anIndex >= myNumVerts || !KR_Vertex::HasPosition(myVertexFormat))
+    return;
+  float locPosition[3];
+  memcpy(locPosition, myVerts + size_t(anIndex) * size_t(myVertexSize), sizeof(locPosition));
+  anOut.Set(locPosition[0], locPosition[1], locPosition[2]);
+}
+
+float KR_Mesh::GetBoundingRadius() const
+{
+  if (myGeometryReplaced)
+    return 0.1f;
+  if (myNumVerts <= 0 || !myVerts)
+    return 0.0f;
+  KC_Vector3f locMin, locMax, locPosition;
+  GetVertexPosition(0, locMin);
+  locMax = locMin;
+  for (int i = 1; i < myNumVerts; ++i)
+  {
+    GetVertexPosition(i, locPosition);
+    for (int c = 0; c < 3; ++c)
+    {
+      locMin[c] = std::min(locMin[c], locPosition[c]);
+      locMax[c] = std::max(locMax[c], locPosition[c]);
+    }
+  }
+  return (locMax - locMin).Length() * 0.5f;
+}
+
+bool KR_Mesh::AreAllWeightsOne() const
+{
+  if (mySkinningMode != 1 || !myVerts || KR_Vertex::GetNumWeights(myVertexFormat) == 0)
+    return false;
+  const int locOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, myVertexFormat);
+  for (int i = 0; i < myNumVerts; ++i)
+  {
+    float locWeight;
+    memcpy(&locWeight, myVerts + size_t(i) * size_t(myVertexSize) + size_t(locOffset), 4);
+    if (!(locWeight >= 0.9f))
+      return false;
+  }
+  return true;
+}
+
+void KR_Mesh::ComputeFaceNormals()
+{
+  delete[] myFaceNormals;
+  myFaceNormals = nullptr;
+  if (myMeshIndexType != 0 || !myIndices || myNumIndices < 3)
+    return;
+  const int locTriangles = myNumIndices / 3;
+  myFaceNormals = new float[size_t(locTriangles) * 3];
+  for (int t = 0; t < locTriangles; ++t)
+  {
+    KC_Vector3f locP[3];
+    for (int c = 0; c < 3; ++c)
+      GetVertexPosition(myIndices[t * 3 + c], locP[c]);
+    KC_Vector3f locNormal = (locP[2] - locP[1]).Cross(locP[1] - locP[0]);
+    if (locNormal.Length() > 0.0f)
+      locNormal.Normalize();
+    myFaceNormals[t * 3 + 0] = locNormal.x;
+    myFaceNormals[t * 3 + 1] = locNormal.y;
+    myFaceNormals[t * 3 + 2] = locNormal.z;
+  }
+}
+
+// ---- Sorting -------------------------------------------------------------------------------------
+
+void KR_Mesh::SortTriangles(int aLod, int aMode, const KC_Vector3f* aPoint)
+{
+  if (aLod < 0 || uint32_t(aLod) >= myNumLods || myMeshIndexType != 0 || (aMode != 0 && aMode != 1))
+    return;
+  const KR_MeshLod& locLod = myLods[aLod];
+  if (locLod.myMeshType == KR_MESHTYPE_ANIMATED && locLod.myAnimMeshes)
+    for (uint32_t f = 0; f < locLod.myNumAnimMeshes; ++f)
+      SortRange(locLod.myAnimMeshes[f].myFirstIndex, locLod.myAnimMeshes[f].myNumIndices, aMode, aPoint, nullptr);
+  else
+    SortRange(locLod.myFirstIndex, locLod.myNumIndices, aMode, aPoint, nullptr);
+}
+
+void KR_Mesh::SortTriangles(int aLod, const KC_Vector3f& aDirection, const KC_Vector3f* aPoint)
+{
+  if (aLod < 0 || uint32_t(aLod) >= myNumLods || myMeshIndexType != 0 || aDirection.Length() <= 0.0f)
+    return;
+  KC_Vector3f locDirection = aDirection;
+  locDirection.Normalize();
+  const KC_Vector3f locPoint = aPoint ? *aPoint : locDirection * (-2.0f * myRadius);
+  const KR_MeshLod& locLod = myLods[aLod];
+  if (locLod.myMeshType == KR_MESHTYPE_ANIMATED && locLod.myAnimMeshes)
+    for (uint32_t f = 0; f < locLod.myNumAnimMeshes; ++f)
+      SortRange(locLod.myAnimMeshes[f].myFirstIndex, locLod.myAnimMeshes[f].myNumIndices, -1, &locPoint,
+                &locDirection);
+  else
+    SortRange(locLod.myFirstIndex, locLod.myNumIndices, -1, &locPoint, &locDirection);
+}
+
+void KR_Mesh::SortRange(uint32_t aFirstIndex, uint32_t aNumIndices, int aMode, const KC_Vector3f* aPoint,
+                        const KC_Vector3f* aDirection)
+{
+  if (!myIndices || !myVerts || uint64_t(aFirstIndex) + aNumIndices > uint64_t(myNumIndices))
+    return;
+  struct Triangle
+  {
+    uint16_t myCorners[3];
+    float myKey;
+    bool myGroup;
+  };
+  std::vector<Triangle> locAll(aNumIndices / 3);
+  for (size_t t = 0; t < locAll.size(); ++t)
+    for (int c = 0; c < 3; ++c)
+      locAll[t].myCorners[c] = myIndices[aFirstIndex + t * 3 + size_t(c)];
+  auto locCorner = [&](const Triangle& aTriangle, int aCorner) {
+    KC_Vector3f locPosition;
+    GetVertexPosition(aTriangle.myCorners[aCorner], locPosition);
+    return locPosition;
+  };
+  auto locCentroid = [&](const Triangle& aTriangle) {
+    return (locCorner(aTriangle, 0) + locCorner(aTriangle, 1) + locCorner(aTriangle, 2)) * (1.0f / 3.0f);
+  };
+  if (aDirection)
+  {
+    for (Triangle& locTriangle : locAll)
+      locTriangle.myKey = (locCentroid(locTriangle) - *aPoint).Dot(*aDirection);
+    std::stable_sort(locAll.begin(), locAll.end(),
+                     [](const Triangle& anA, const Triangle& aB) { return anA.myKey > aB.myKey; });
+  }
+  else
+  {
+    // Mode 1: opaque triangles keep their place in front, only the
+    // translucent ones (a corner alpha below 0xFF) are sorted.
+    size_t locSortFrom = 0;
+    if (aMode == 1)
+    {
+      const int locDiffuse = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, myVertexFormat);
+      if (locDiffuse < 0)
+        return;
+      auto locTranslucent = [&](const Triangle& aTriangle) {
+        for (uint16_t locIndex : aTriangle.myCorners)
+          if (myVerts[size_t(locIndex) * size_t(myVertexSize) + size_t(locDiffuse) + 3] < 0xFF)
+            return true;
+        return false;
+      };
+      auto locSplit = std::stable_partition(locAll.begin(), locAll.end(),
+                                            [&](const Triangle& aTriangle) { return !locTranslucent(aTriangle); });
+      locSortFrom = size_t(locSplit - locAll.begin());
+    }
+    KC_Vector3f locCentre(0.0f, 0.0f, 0.0f);
+    if (aPoint)
+      locCentre = *aPoint;
+    else if (!locAll.empty())
+    {
+      for (const Triangle& locTriangle : locAll)
+        for (int c = 0; c < 3; ++c)
+          locCentre += locCorner(locTriangle, c);
+      locCentre *= 1.0f / float(locAll.size() * 3);
+    }
+    for (size_t t = locSortFrom; t < locAll.size(); ++t)
+    {
+      Triangle& locTriangle = locAll[t];
+      const KC_Vector3f locP0 = locCorner(locTriangle, 0), locP1 = locCorner(locTriangle, 1),
+                        locP2 = locCorner(locTriangle, 2);
+      const KC_Vector3f locMiddle = locCentroid(locTriangle);
+      locTriangle.myKey = (locMiddle - locCentre).Length2();
+      locTriangle.myGroup = (locP1 - locP0).Cross(locP2 - locP1).Dot(locMiddle - locCentre) <= 0.0f;
+    }
+    std::stable_sort(locAll.begin() + std::ptrdiff_t(locSortFrom), locAll.end(),
+                     [](const Triangle& anA, const Triangle& aB) {
+                       if (anA.myGroup != aB.myGroup)
+                         return anA.myGroup;
+                       return anA.myGroup ? anA.myKey > aB.myKey : anA.myKey < aB.myKey;
+                     });
+  }
+  for (size_t t = 0; t < locAll.size(); ++t)
+    for (int c = 0; c < 3; ++c)
+      myIndices[aFirstIndex + t * 3 + size_t(c)] = locAll[t].myCorners[c];
+}
+
+// ---- Vertex members ------------------------------------------------------------------------------
+
+void KR_Mesh::AddVertexMember(uint32_t aMember, const void* aValue)
+{
+  KC_ASSERT(myVerts && "myVerts");
+  if (!myVerts || !aValue)
+    return;
+  uint32_t locFormat = myVertexFormat;
+  const bool locIsUV = aMember >= KR_VERTEXFLAG_UV1 && aMember <= KR_VERTEXFLAG_UV8 && (aMember & ~KR_VERTEXFLAG_UVMASK) == 0;
+  const bool locIsWeight = aMember >= KR_VERTEXFLAG_WEIGHT1 && aMember <= KR_VERTEXFLAG_WEIGHT3 &&
+                           (aMember & ~KR_VERTEXFLAG_WEIGHTMASK) == 0;
+  if (KR_Vertex::GetOffsetOfMember(aMember, myVertexFormat) >= 0)
+    return;
+  if (locIsUV)
+  {
+    const bool locNext = int(aMember >> 6) == KR_Vertex::GetNumUVs(myVertexFormat) + 1;
+    KC_ASSERT(locNext && "newNumUVs == (KR_Vertex::GetNumUVs(aVertexFormat) + 1)");
+    if (!locNext)
+      return;
+    locFormat = (locFormat & ~uint32_t(KR_VERTEXFLAG_UVMASK)) | aMember;
+  }
+  else if (locIsWeight)
+  {
+    const bool locNext = int(aMember >> 1) == KR_Vertex::GetNumWeights(myVertexFormat) + 1;
+    KC_ASSERT(locNext && "newNumWegits == (KR_Vertex::GetNumWeights(aVertexFormat) + 1)");
+    if (!locNext)
+      return;
+    locFormat = (locFormat & ~uint32_t(KR_VERTEXFLAG_WEIGHTMASK)) | aMember;
+  }
+  else
+    locFormat |= aMember;
+  const int locOffset = KR_Vertex::GetOffsetOfMember(aMember, locFormat);
+  const int locNewSize = KR_Vertex::CalcVertexSize(locFormat);
+  const int locAdded = locNewSize - myVertexSize;
+  if (locOffset < 0 || locAdded <= 0)
+    return;
+  const int locValueSize = KR_Vertex::GetSizeOfMember(aMember, locFormat);
+  uint8_t* locNew = new uint8_t[size_t(myNumVerts) * size_t(locNewSize) + 1]();
+  for (int i = 0; i < myNumVerts; ++i)
+  {
+    const uint8_t* locFrom = myVerts + size_t(i) * size_t(myVertexSize);
+    uint8_t* locTo = locNew + size_t(i) * size_t(locNewSize);
+    memcpy(locTo, locFrom, size_t(locOffset));
+    // A first weight also brings the bone-index word, which starts at zero.
+    memcpy(locTo + locOffset, aValue, size_t(std::min(locValueSize, locAdded)));
+    memcpy(locTo + locOffset + locAdded, locFrom + locOffset, size_t(myVertexSize - locOffset));
+  }
+  ourTotalBytes += int64_t(myNumVerts) * locAdded;
+  delete[] myVerts;
+  myVerts = locNew;
+  myVertexFormat = locFormat;
+  myVertexSize = locNewSize;
+}
+
+void KR_Mesh::RemoveVertexMember(uint32_t aMember)
+{
+  const bool locPlain = aMember == KR_VERTEXFLAG_XYZ || aMember == KR_VERTEXFLAG_NORMAL ||
+                        aMember == KR_VERTEXFLAG_DIFFUSE || aMember == KR_VERTEXFLAG_TANGENT ||
+                        aMember == KR_VERTEXFLAG_XYZRHW || aMember == KR_VERTEXFLAG_BONEINDICES ||
+                        aMember == KR_VERTEXFLAG_SPECULAR;
+  KC_ASSERT(locPlain && "only plain members can be removed");
+  const int locOffset = locPlain ? KR_Vertex::GetOffsetOfMember(aMember, myVertexFormat) : -1;
+  if (!myVerts || locOffset < 0)
+    return;
+  const uint32_t locFormat = myVertexFormat & ~aMember;
+  const int locNewSize = KR_Vertex::CalcVertexSize(locFormat);
+  const int locRemoved = myVertexSize - locNewSize;
+  if (locRemoved <= 0)
+  {
+    // The bone-index word of a skinned vertex stays reserved.
+    myVertexFormat = locFormat;
+    return;
+  }
+  uint8_t* locNew = new uint8_t[size_t(myNumVerts) * size_t(locNewSize) + 1];
+  for (int i = 0; i < myNumVerts; ++i)
+  {
+    const uint8_t* locFrom = myVerts + size_t(i) * size_t(myVertexSize);
+    uint8_t* locTo = locNew + size_t(i) * size_t(locNewSize);
+    memcpy(locTo, locFrom, size_t(locOffset));
+    memcpy(locTo + locOffset, locFrom + locOffset + locRemoved, size_t(locNewSize - locOffset));
+  }
+  ourTotalBytes -= int64_t(myNumVerts) * locRemoved;
+  delete[] myVerts;
+  myVerts = locNew;
+  myVertexFormat = locFormat;
+  myVertexSize = locNewSize;
 }

@@ -7,6 +7,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "kc_vector3f.h"
 
 #include <atomic>
 #include <cstdint>
@@ -114,6 +115,37 @@ public:
   bool Prepare();
 
   bool IsSkinned() const { return mySkinningMode != 0; }
+  // Prepares every mesh made by Create again (after a device reset); false
+  // at the first failure. ReleaseAll drops every mesh's shader variant and
+  // device buffers (before a reset or when the renderer goes).
+  static bool ReloadAll();
+  static void ReleaseAll();
+
+  // The position of vertex anIndex: the first three floats of the vertex.
+  void GetVertexPosition(int anIndex, KC_Vector3f& anOut) const;
+  // Half the diagonal of the box around all vertex positions; 0.1 when the
+  // geometry was replaced.
+  float GetBoundingRadius() const;
+  // Skinning mode 1, vertices present and every first weight at least 0.9.
+  bool AreAllWeightsOne() const;
+  // One normal per triangle of a triangle list, (p2 - p1) x (p1 - p0),
+  // normalised when not zero.
+  void ComputeFaceNormals();
+  // Sorts the triangles of one LOD (each frame of an animated LOD by
+  // itself). aMode 0 sorts all triangles around aPoint (or the average of
+  // the indexed positions); aMode 1 first moves the triangles with a
+  // translucent corner to the end and sorts only those. Back-facing
+  // triangles come first, far to near, then the others near to far.
+  void SortTriangles(int aLod, int aMode, const KC_Vector3f* aPoint);
+  // Sorts along a direction: largest signed distance from the plane through
+  // aPoint (default: the direction times -2 x radius) first.
+  void SortTriangles(int aLod, const KC_Vector3f& aDirection, const KC_Vector3f* aPoint);
+  // Adds a member to every vertex with the bytes of aValue (UV and weight
+  // members only as the next set or weight); an existing member changes
+  // nothing. RemoveVertexMember drops a plain member from every vertex.
+  void AddVertexMember(uint32_t aMember, const void* aValue);
+  void RemoveVertexMember(uint32_t aMember);
+
   // -1 without a bone-LOD table, else the most bones any LOD uses.
   int GetMaxBoneLodBones() const;
   void FreeBoneLodTable();
@@ -186,6 +218,8 @@ public:
   uint8_t** myBoneLodBonesUsedLookup;
   // mySurface was made from mySurfaceName by this mesh and is deleted with it.
   bool myOwnsSurface;
+  // One normal per triangle, or null.
+  float* myFaceNormals;
   bool myIsNormalMapped;
   // Static device copies of the vertices and indices, made by Prepare while
   // a renderer exists (the renderer frees them when it goes first).
@@ -199,6 +233,8 @@ private:
   // (the surface reader's error set) when it cannot be loaded.
   bool LoadSurface();
   void ReleaseSurface();
+  void SortRange(uint32_t aFirstIndex, uint32_t aNumIndices, int aMode, const KC_Vector3f* aPoint,
+                 const KC_Vector3f* aDirection);
   bool ReadStages(KR_ByteReader& aReader, int aVersion);
   bool ReadGeometry(KR_ByteReader& aReader);
   bool ReadLods(KR_ByteReader& aReader);
