@@ -7,11 +7,61 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 int64_t KR_SplinePath::ourTotalBytes = 0;
+bool KR_SplinePath::ourShareKeys = true;
 
 namespace
 {
+  struct locSharedKeys
+  {
+    int myRefCount;
+    uint32_t myNumFloats;
+    float* myData;
+  };
+
+  // Shared key blocks by content hash, and each block's hash by address.
+  struct locKeyRegistry
+  {
+    std::mutex myMutex;
+    std::unordered_map<uint32_t, std::vector<locSharedKeys>> myByHash;
+    std::unordered_map<const float*, uint32_t> myByAddress;
+  };
+
+  locKeyRegistry& locRegistry()
+  {
+    static locKeyRegistry ourRegistry;
+    return ourRegistry;
+  }
+
+  uint32_t locHashBlock(const float* aBlock, uint32_t aNumFloats)
+  {
+    const signed char* locBytes = reinterpret_cast<const signed char*>(aBlock);
+    uint32_t locHash = 0;
+    for (size_t i = 0; i < size_t(aNumFloats) * 4; ++i)
+      locHash = (locHash ^ uint32_t(int32_t(locBytes[i]))) * 214013u + 2531011u;
+    return locHash;
+  }
+
+  // The entry of a registered block, or null.
+  locSharedKeys* locFindShared(locKeyRegistry& aRegistry, const float* aBlock, std::vector<locSharedKeys>** aList)
+  {
+    auto locAddress = aRegistry.myByAddress.find(aBlock);
+    if (locAddress == aRegistry.myByAddress.end())
+      return nullptr;
+    std::vector<locSharedKeys>& locList = aRegistry.myByHash[locAddress->second];
+    for (locSharedKeys& locEntry : locList)
+      if (locEntry.myData == aBlock)
+      {
+        *aList = &locList;
+        return &locEntry;
+      }
+    return nullptr;
+  }
+
   // The span type stored in a key's second float slot.
   int locSpanType(const float* aKey)
   {
@@ -43,6 +93,7 @@ KR_SplinePath::KR_SplinePath()
     myConstantValues(nullptr),
     myKeys(nullptr),
     myNumKeys(0),
+    myFlags(0),
     myIsLooping(1),
     myFirstPointTime(0.0f)
 {
@@ -55,7 +106,11 @@ KR_SplinePath::~KR_SplinePath()
 
 void KR_SplinePath::Clear()
 {
-  delete[] myKeys;
+  if (myFlags & FLAG_SHARED_KEYS)
+    ReleaseSharedKeys(myKeys);
+  else
+    delete[] myKeys;
+  myFlags &= uint8_t(~FLAG_SHARED_KEYS);
   delete[] myConstantValues;
   myKeys = nullptr;
   myConstantValues = nullptr;
@@ -105,7 +160,20 @@ void KR_SplinePath::Clone(const KR_SplinePath& aSource)
     memcpy(myConstantValues, aSource.myConstantValues, size_t(locConstants) * 4);
   }
   size_t locKeyFloats = 0;
-  if (aSource.myKeys)
+  if (aSource.myKeys && (aSource.myFlags & FLAG_SHARED_KEYS) && ourShareKeys)
+  {
+    if (AddRefSharedKeys(aSource.myKeys))
+    {
+      myKeys = aSource.myKeys;
+      myFlags |= FLAG_SHARED_KEYS;
+    }
+    else
+    {
+      KC_ERROR("SERIOUS ERROR IN KR_SplinePath::Clone() (couldn't ref count shared key data)");
+      myNumKeys = 0;
+    }
+  }
+  else if (aSource.myKeys)
   {
     locKeyFloats = size_t(myNumKeys) * myKeySizeInFloats;
     myKeys = new float[locKeyFloats];
@@ -234,8 +302,66 @@ bool KR_SplinePath::Read(KR_ByteReader& aFile)
       return false;
     }
   }
-  ourTotalBytes += 36 + int64_t(myNumKeys) * myKeySizeInFloats * 4 * (myKeys ? 1 : 0);
+  const uint32_t locKeyFloats = myKeys ? myNumKeys * myKeySizeInFloats : 0;
+  bool locReused = false;
+  if (ourShareKeys && locKeyFloats > 31)
+  {
+    myKeys = ShareKeys(myKeys, locKeyFloats, locReused);
+    myFlags |= FLAG_SHARED_KEYS;
+  }
+  ourTotalBytes += 36 + (locReused ? 0 : int64_t(locKeyFloats) * 4);
   return true;
+}
+
+float* KR_SplinePath::ShareKeys(float* aBlock, uint32_t aNumFloats, bool& aReused)
+{
+  locKeyRegistry& locTheRegistry = locRegistry();
+  const uint32_t locHash = locHashBlock(aBlock, aNumFloats);
+  std::lock_guard<std::mutex> locLock(locTheRegistry.myMutex);
+  std::vector<locSharedKeys>& locList = locTheRegistry.myByHash[locHash];
+  for (locSharedKeys& locEntry : locList)
+    if (locEntry.myNumFloats == aNumFloats && memcmp(locEntry.myData, aBlock, size_t(aNumFloats) * 4) == 0)
+    {
+      ++locEntry.myRefCount;
+      delete[] aBlock;
+      aReused = true;
+      return locEntry.myData;
+    }
+  locList.push_back(locSharedKeys{1, aNumFloats, aBlock});
+  locTheRegistry.myByAddress[aBlock] = locHash;
+  aReused = false;
+  return aBlock;
+}
+
+bool KR_SplinePath::AddRefSharedKeys(const float* aBlock)
+{
+  locKeyRegistry& locTheRegistry = locRegistry();
+  std::lock_guard<std::mutex> locLock(locTheRegistry.myMutex);
+  std::vector<locSharedKeys>* locList = nullptr;
+  locSharedKeys* locEntry = locFindShared(locTheRegistry, aBlock, &locList);
+  KC_ASSERT(locEntry && "0");
+  if (!locEntry)
+    return false;
+  ++locEntry->myRefCount;
+  return true;
+}
+
+void KR_SplinePath::ReleaseSharedKeys(const float* aBlock)
+{
+  locKeyRegistry& locTheRegistry = locRegistry();
+  std::lock_guard<std::mutex> locLock(locTheRegistry.myMutex);
+  std::vector<locSharedKeys>* locList = nullptr;
+  locSharedKeys* locEntry = locFindShared(locTheRegistry, aBlock, &locList);
+  KC_ASSERT(locEntry && "0");
+  if (!locEntry || --locEntry->myRefCount > 0)
+    return;
+  const uint32_t locHash = locTheRegistry.myByAddress[aBlock];
+  delete[] locEntry->myData;
+  *locEntry = locList->back();
+  locList->pop_back();
+  locTheRegistry.myByAddress.erase(aBlock);
+  if (locList->empty())
+    locTheRegistry.myByHash.erase(locHash);
 }
 
 float KR_SplinePath::GetKeyTime(int anIndex) const

@@ -51,6 +51,10 @@ public:
 
   // Process-wide count of spline bytes read or cloned.
   static int64_t ourTotalBytes;
+  // Identical key blocks of 32 floats or more are kept once (cleared by
+  // the "nosplinememopt" option).
+  static bool ourShareKeys;
+  enum { FLAG_SHARED_KEYS = 0x1 };
 
   float myTimeScaleValue;
   uint32_t myKeySizeInFloats;
@@ -60,10 +64,18 @@ public:
   float* myConstantValues;
   float* myKeys;
   uint32_t myNumKeys;
+  // FLAG_SHARED_KEYS: myKeys belongs to the shared-key registry.
+  uint8_t myFlags;
   uint8_t myIsLooping;
   float myFirstPointTime;
 
 private:
+  // The registry's block with the same content as aBlock (which is then
+  // freed), or aBlock itself, now registered.
+  static float* ShareKeys(float* aBlock, uint32_t aNumFloats, bool& aReused);
+  static bool AddRefSharedKeys(const float* aBlock);
+  static void ReleaseSharedKeys(const float* aBlock);
+
   float OutTangent(const float* aKeyK, const float* aKeyP, const float* aKeyNext, int aSlot) const;
   float InTangent(const float* aKeyK1, const float* aKeyK, const float* aKeyQ, int aSlot) const;
   float EvaluateBezier2D(const float* aKey0, const float* aKey1, int aSlot, float aTime) const;
