@@ -254,7 +254,9 @@ char* KR_ExpVariableTable::ParseNode(char* aText, KR_ExpFunc** anOutRoot, int aD
   if (!locNode && toupper((unsigned char)locStart[0]) == 'S' && toupper((unsigned char)locStart[1]) == 'T' &&
       isdigit((unsigned char)locStart[2]))
   {
-    const int locRegister = atoi(locStart + 2);
+    // Read as a long so that a huge number cannot overflow on its way to the
+    // range check.
+    const long locRegister = strtol(locStart + 2, nullptr, 10);
     if (locRegister < 0 || locRegister >= NUM_REGISTERS)
     {
       KC_ERROR("Bone expression names register %s; registers are ST0 to ST99", locStart);

@@ -315,13 +315,23 @@ bool KR_MainObject::SetTemplate(KR_TemplateObject* aTemplate)
         aTemplate->myName.c_str(), locSource.myName.c_str());
     }
   }
+  // A text the language rejects (an unknown name, a register above 99, a
+  // broken argument list) makes the model unusable: binding fails.
   for (const std::string& locText : aTemplate->myExpressions)
   {
     char locBuffer[1024];
     snprintf(locBuffer, sizeof(locBuffer), "%s", locText.c_str());
     KR_ExpFunc* locRoot = nullptr;
-    KR_ExpVariableTable::Parse(locBuffer, &locRoot);
+    const bool locParsed = KR_ExpVariableTable::Parse(locBuffer, &locRoot) != nullptr;
     myExpressions.push_back(locRoot);
+    if (!locParsed && KR_ExpVariableTable::GetInstance())
+    {
+      KR_Error::SetInfo("model %s: bone expression \"%s\" is not valid", aTemplate->myName.c_str(), locText.c_str());
+      KR_SETERROR(KR_ERROR_MODEL_LOAD_FAILED);
+      KC_ERROR("Model %s: bone expression \"%s\" is not valid", aTemplate->myName.c_str(), locText.c_str());
+      Unbind();
+      return false;
+    }
   }
   for (KR_TemplateLight* locSource : aTemplate->myLights)
   {
@@ -774,7 +784,8 @@ void KR_MainObject::ApplyEffects(int aBone, bool aStartEffects)
   const KR_BoneState& locState = *locSource.myStates[size_t(myBones[size_t(aBone)].myCurStateIndex)];
   for (InstanceLight* locLight : myLights)
   {
-    if (locLight->myBone != aBone)
+    // Lights on the object follow the state of the first bone.
+    if (locLight->myBone != aBone && !(locLight->myBone < 0 && aBone == 0))
       continue;
     const bool locWasOn = locLight->myStartTime >= 0.0f;
     if (uint32_t(locLight->mySource->myStateTag) == locState.myTag && locState.myVisible)
@@ -970,7 +981,17 @@ bool KR_MainObject::ChildObject_Add(const char* aFileName, const ChildObjectSetu
   locChild->myActivateTime = 0.0f;
   if (aSetupData.myParentBone.GetLength() > 0 && myTemplate)
     locChild->myParentBoneIndex = myTemplate->FindBone(aSetupData.myParentBone.GetString());
-  locChild->myObject = Create(aFileName, aFlags);
+  // A model whose child objects name the model itself, directly or through
+  // others, would attach copies without end.
+  static thread_local int ourChildDepth = 0;
+  if (ourChildDepth < MAX_CHILD_DEPTH)
+  {
+    ++ourChildDepth;
+    locChild->myObject = Create(aFileName, aFlags);
+    --ourChildDepth;
+  }
+  else
+    KC_ERROR("Child objects nest deeper than %d models at %s", int(MAX_CHILD_DEPTH), aFileName ? aFileName : "");
   if (!locChild->myObject)
   {
     KR_SETERROR(KR_ERROR_CHILD_OBJECT_NOT_LOADED);

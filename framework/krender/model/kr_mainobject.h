@@ -78,6 +78,8 @@ public:
   };
   // Child-object flag bits.
   enum { CHILD_ACTIVE = 1, CHILD_WAITING = 2, CHILD_RELATIVE = 4 };
+  // Child objects of child objects nest at most this deep.
+  enum { MAX_CHILD_DEPTH = 8 };
 
   struct ChildObjectSetup
   {

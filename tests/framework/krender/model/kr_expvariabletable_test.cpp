@@ -85,6 +85,7 @@ TEST_F(ExpressionTest, RejectedTexts)
   const char* locBad[] = {
     "ST100",         // registers end at 99
     "ST0(ST250)",    // also inside a call
+    "ST4294967296",  // a number too large for an int is not register 0
     "NOSUCHNAME",    // unknown variable
     "SIN (0)",       // the blank becomes part of the name
     "OBJECT.X",      // reserved

@@ -1,6 +1,7 @@
 #include "kr_mainobject.h"
 
 #include "ki_time.h"
+#include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_quaternion.h"
 #include "kr_renderdummy.h"
@@ -239,4 +240,351 @@ TEST_F(MainObjectTest, CompoundVariantsAndRepeatedStates)
   EXPECT_FALSE(locObject->IsBlending(0));
   EXPECT_FALSE(locObject->SetState(locTag("NONE")));
   EXPECT_EQ(locObject->FindChild("nobody"), -1);
+}
+
+namespace
+{
+  // Writes a fixture of krb_writer.py: a builder name ("anim", "rigid2") or a
+  // file version of the full model, then runs aPatch on its bytes.
+  void locWriteFixture(const std::string& aPath, const std::string& aWhat, const std::string& aPatch = "")
+  {
+    KR_RunPython("import sys\nsys.argv = ['w', '" + aPath + "', '" + aWhat + "']\nexec(open('" + locTestDir() +
+                 "krb_writer.py').read())\n" +
+                 (aPatch.empty() ? std::string()
+                                 : "data = open('" + aPath + "', 'rb').read()\n" + aPatch + "\nopen('" + aPath +
+                                     "', 'wb').write(data)\n"));
+  }
+
+  KC_Vector3f locPosition(const KC_Matrix44& aMatrix)
+  {
+    return KC_Vector3f(aMatrix(3, 0), aMatrix(3, 1), aMatrix(3, 2));
+  }
+}
+
+TEST_F(MainObjectTest, AnExpressionNamingARegisterAbove99FailsTheModel)
+{
+  // Same length in place of 'ST1(ADD(ST0,2))', so the file stays well formed.
+  const std::string locBad = myDir.File("register.krb");
+  locWriteFixture(locBad, "17", "assert data.count(b'ST1(ADD(ST0,2))') == 1\n"
+                                "data = data.replace(b'ST1(ADD(ST0,2))', b'ST100(ADD(0,2))')");
+  EXPECT_EQ(KR_MainObject::Create(locBad.c_str()), nullptr);
+  EXPECT_EQ(KR_Error::GetLastError(), KR_ERROR_MODEL_LOAD_FAILED);
+  const std::string locGood = myDir.File("full.krb");
+  locWriteFixture(locGood, "17");
+  std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locGood.c_str()));
+  ASSERT_NE(locObject, nullptr);
+  ASSERT_EQ(locObject->myExpressions.size(), 2u);
+  EXPECT_NE(locObject->myExpressions[0], nullptr);
+  EXPECT_NE(locObject->myExpressions[1], nullptr);
+}
+
+TEST_F(MainObjectTest, OverridesReplaceTheBonePlacementUntilCleared)
+{
+  std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(myPath.c_str()));
+  ASSERT_NE(locObject, nullptr);
+  KC_Vector3f locOut(9, 9, 9);
+  EXPECT_TRUE(locObject->GetChildPositionOverride(1, &locOut));
+  EXPECT_EQ(locOut, KC_Vector3f(0, 0, 0));
+  KC_Matrix33 locTurn(KC_Vector3f(0, 0, -1), KC_Vector3f(0, 1, 0), KC_Vector3f(1, 0, 0));
+  EXPECT_TRUE(locObject->SetChildPositionOverride(KC_Vector3f(1, 2, 3), 1));
+  EXPECT_TRUE(locObject->SetChildOrientationOverride(locTurn, 1, 0.0f));
+  EXPECT_FALSE(locObject->IsBlending(1));
+  KI_Time::ourCurrentTime = 0.5f;
+  ++KR_Render::ourFrameCount;
+  locObject->Update(0);
+  const KC_Matrix44& locBone = locObject->GetBoneMatrix(1);
+  EXPECT_EQ(locPosition(locBone), KC_Vector3f(1, 2, 3));
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(locBone(r, c), locTurn(r, c));
+  EXPECT_TRUE(locObject->myFlags & KR_MainObject::FLAG_OVERRIDDEN);
+  KC_Matrix33 locBack;
+  EXPECT_TRUE(locObject->GetChildOrientationOverride(1, &locBack));
+  EXPECT_EQ(locBack[0], locTurn[0]);
+  // Cleared, the head sits one unit above the body again.
+  locObject->ClearChildPositionOverride(1);
+  locObject->ClearChildOrientationOverride(1);
+  ++KR_Render::ourFrameCount;
+  locObject->Update(0);
+  const KC_Vector3f locHead = locPosition(locObject->GetBoneMatrix(1));
+  const KC_Vector3f locBody = locPosition(locObject->GetBoneMatrix(0));
+  EXPECT_NEAR(locHead.y - locBody.y, 1.0f, 1e-5f);
+  EXPECT_FALSE(locObject->myFlags & KR_MainObject::FLAG_OVERRIDDEN);
+  // An orientation with a blend time starts a blend from the current pose.
+  EXPECT_TRUE(locObject->SetChildOrientationOverride(locTurn, 0, 0.5f));
+  EXPECT_TRUE(locObject->IsBlending(0));
+}
+
+TEST_F(MainObjectTest, UpdatesRunOncePerFrameAndNotWhileInvisible)
+{
+  std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(myPath.c_str()));
+  ASSERT_NE(locObject, nullptr);
+  ++KR_Render::ourFrameCount;
+  KI_Time::ourCurrentTime = 0.25f;
+  EXPECT_EQ(locObject->Update(0), 1);
+  const KC_Matrix44 locFirst = locObject->GetBoneMatrix(0);
+  // Later in the same frame the bones stay as they are.
+  KI_Time::ourCurrentTime = 0.4f;
+  locObject->Update(0);
+  EXPECT_EQ(locObject->GetBoneMatrix(0), locFirst);
+  ++KR_Render::ourFrameCount;
+  locObject->Update(0);
+  EXPECT_NE(locObject->GetBoneMatrix(0), locFirst);
+  // Frozen: bone updates are skipped.
+  locObject->Freeze();
+  const KC_Matrix44 locFrozen = locObject->GetBoneMatrix(0);
+  ++KR_Render::ourFrameCount;
+  KI_Time::ourCurrentTime = 0.6f;
+  locObject->Update(0);
+  EXPECT_EQ(locObject->GetBoneMatrix(0), locFrozen);
+  locObject->Unfreeze();
+  // Invisible: neither updates nor renders.
+  locObject->SetAlpha(0, -1);
+  ++KR_Render::ourFrameCount;
+  KI_Time::ourCurrentTime = 0.8f;
+  EXPECT_EQ(locObject->Update(0), 0);
+  EXPECT_EQ(locObject->GetBoneMatrix(0), locFrozen);
+  EXPECT_EQ(locObject->Render(KR_MainObject::RENDER_OPAQUE), -1);
+  locObject->SetAlpha(255, -1);
+  // Rendering without this frame's update fails its check.
+  ZavAssertCatcher locCatcher;
+  locObject->Render(KR_MainObject::RENDER_OPAQUE);
+  ASSERT_EQ(locCatcher.Count(), 1);
+  EXPECT_EQ(locCatcher.Expressions()[0], "myLastUpdateFrame == KR_Render::ourFrameCount");
+}
+
+TEST_F(MainObjectTest, StillObjectsFarFromTheCameraUpdateEveryNthFrame)
+{
+  const std::string locPath = myDir.File("rigid2.krb");
+  locWriteFixture(locPath, "rigid2");
+  struct Case
+  {
+    float myDistance;
+    int myPeriod;
+  };
+  // n = distance / (0 + 40): 200 gives 5; 2000 is capped at 15.
+  const Case locCases[] = {{200.0f, 5}, {2000.0f, 15}, {20.0f, 1}};
+  for (const Case& locCase : locCases)
+  {
+    std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locPath.c_str()));
+    ASSERT_NE(locObject, nullptr);
+    KR_View locView(nullptr);
+    locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(0, 0, -locCase.myDistance));
+    locView.MakeCurrent();
+    std::vector<int> locUpdated;
+    for (int f = 0; f < 60; ++f)
+    {
+      ++KR_Render::ourFrameCount;
+      locView.BeginFrame(true, 0);
+      const int locSkipped = KR_MainObject::ourSkippedUpdates;
+      locObject->Update(0);
+      if (KR_MainObject::ourSkippedUpdates == locSkipped)
+        locUpdated.push_back(f);
+      locObject->Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_UNLIT);
+      locView.EndFrame(false);
+      locView.ClearLists(true, true);
+    }
+    KR_View::ourCurrentView = nullptr;
+    ASSERT_GE(locUpdated.size(), 3u) << locCase.myDistance;
+    // After the first update the object updates every n-th frame.
+    for (size_t i = 2; i < locUpdated.size(); ++i)
+      EXPECT_EQ(locUpdated[i] - locUpdated[i - 1], locCase.myPeriod) << locCase.myDistance;
+  }
+}
+
+namespace
+{
+  float ourGround = 0.0f;
+  float locGround(const KC_Vector3f&, int)
+  {
+    return ourGround;
+  }
+  float locGroundAndNormal(const KC_Vector3f&, KC_Vector3f* aNormal, int)
+  {
+    *aNormal = KC_Vector3f(0, 1, 0);
+    return ourGround;
+  }
+}
+
+TEST_F(MainObjectTest, GroundFollowingPutsBonesOnTheGroundAndFadesThemAtTheLimit)
+{
+  const std::string locPath = myDir.File("full.krb");
+  locWriteFixture(locPath, "17");
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  // Bone "upper": on the ground, aligned, faded towards a limit of 4 below.
+  KR_TemplateBone& locUpper = *locTemplate->myBones[1];
+  locUpper.myFlags = 0x1 | 0x40;
+  locUpper.myAuxValues[0] = 0.5f;   // offset above the ground
+  locUpper.myAuxValues[1] = 1.0f;   // constraint up
+  locUpper.myAuxValues[2] = 4.0f;   // constraint down
+  std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
+  locTemplate->Release();
+  KR_MainObject::ourGetYForBones = &locGround;
+  KR_MainObject::ourGetYAndNormalForBones = &locGroundAndNormal;
+  struct Case
+  {
+    float myGround;
+    unsigned myAlpha;
+    float myHeight;
+  };
+  // The bone stands at height 0: the ground 3 below fades it to 2 x 63; 5
+  // below hides it and the bone stops at the limit; 0.5 above lifts it; 3
+  // above fades it again and the bone stops 1 up.
+  const Case locCases[] = {{-3.0f, 126, -2.5f}, {-5.0f, 0, -3.5f}, {0.5f, 255, 1.0f}, {3.0f, 126, 1.5f}};
+  for (const Case& locCase : locCases)
+  {
+    ourGround = locCase.myGround;
+    locObject->myMatrix(3, 0) += 1.0f;  // moved: the ground is asked again
+    ++KR_Render::ourFrameCount;
+    locObject->Update(0);
+    EXPECT_EQ(locObject->GetChildColor(1) >> 24, locCase.myAlpha) << locCase.myGround;
+    EXPECT_NEAR(locObject->GetBoneMatrix(1)(3, 1), locCase.myHeight, 1e-5f) << locCase.myGround;
+  }
+  KR_MainObject::ourGetYForBones = nullptr;
+  KR_MainObject::ourGetYAndNormalForBones = nullptr;
+}
+
+TEST_F(MainObjectTest, ChildObjectsAttachFromDataBlocksAndFollowTheirBones)
+{
+  const std::string locChildPath = myDir.File("rigid2.krb");
+  locWriteFixture(locChildPath, "rigid2");
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(myPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  const std::string locHat = "scale=2;2;2 parentBone=\"head\" name=\"hat\" file=\"" + locChildPath +
+                             "\" relativePos=0;1;0";
+  const std::string locLate = "file=\"" + locChildPath + "\" name=\"late\" activateState=\"JUMP\" activateDelay=0.5";
+  const std::string locNoFile = "name=\"lost\"";
+  locTemplate->SetDataBlock("ChildObjectHat", locHat.c_str(), uint32_t(locHat.size()));
+  locTemplate->SetDataBlock("ChildObjectLate", locLate.c_str(), uint32_t(locLate.size()));
+  locTemplate->SetDataBlock("ChildObjectLost", locNoFile.c_str(), uint32_t(locNoFile.size()));
+  std::unique_ptr<KR_MainObject> locObject;
+  {
+    ZavAssertCatcher locCatcher;
+    locObject.reset(new KR_MainObject(locTemplate));
+    ASSERT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "fileStr");
+  }
+  locTemplate->Release();
+  ASSERT_EQ(locObject->GetNumChildObjects(), 2);
+  KR_MainObject::ChildObject* locHatChild = locObject->ChildObject_Get("hat");
+  KR_MainObject::ChildObject* locLateChild = locObject->ChildObject_Get("late");
+  ASSERT_NE(locHatChild, nullptr);
+  ASSERT_NE(locLateChild, nullptr);
+  EXPECT_EQ(locObject->ChildObject_Get("lost"), nullptr);
+  EXPECT_EQ(locHatChild->myParentBoneIndex, 1);
+  EXPECT_EQ(locHatChild->myChildFlags, KR_MainObject::CHILD_ACTIVE | KR_MainObject::CHILD_RELATIVE);
+  EXPECT_EQ(locLateChild->myChildFlags, 0);
+  locObject->myMatrix(3, 0) = 10.0f;
+  KI_Time::ourCurrentTime = 0.25f;
+  ++KR_Render::ourFrameCount;
+  locObject->Update(0);
+  // The hat sits one unit above the head; its bones get the scaled matrix.
+  const KC_Vector3f locHead = locPosition(locObject->GetBoneMatrix(1));
+  const KC_Vector3f locHatPosition = locPosition(locHatChild->myObject->myMatrix);
+  EXPECT_NEAR(locHatPosition.x, locHead.x + locObject->GetBoneMatrix(1)(1, 0), 1e-5f);
+  EXPECT_NEAR(locHatPosition.y, locHead.y + locObject->GetBoneMatrix(1)(1, 1), 1e-5f);
+  EXPECT_NEAR(locHatChild->myObject->GetBoneMatrix(0)(0, 0), 2.0f * locHatChild->myObject->myMatrix(0, 0), 1e-5f);
+  // The activation state wakes the late child after its delay.
+  EXPECT_TRUE(locObject->SetState(locTag("JUMP")));
+  EXPECT_EQ(locLateChild->myChildFlags, KR_MainObject::CHILD_WAITING);
+  KI_Time::ourCurrentTime = 0.5f;
+  ++KR_Render::ourFrameCount;
+  locObject->Update(0);
+  EXPECT_EQ(locLateChild->myChildFlags, KR_MainObject::CHILD_WAITING);
+  KI_Time::ourCurrentTime = 0.8f;
+  ++KR_Render::ourFrameCount;
+  locObject->Update(0);
+  EXPECT_EQ(locLateChild->myChildFlags, KR_MainObject::CHILD_ACTIVE);
+  // Alpha 0 hides the object and its child objects.
+  locObject->SetAlpha(0, -1);
+  EXPECT_EQ(locHatChild->myObject->myColor >> 24, 0u);
+  EXPECT_EQ(locLateChild->myObject->myColor >> 24, 0u);
+  locObject->SetAlpha(255, -1);
+  EXPECT_TRUE(locObject->ChildObject_Remove("hat"));
+  EXPECT_FALSE(locObject->ChildObject_Remove("hat"));
+  EXPECT_EQ(locObject->GetNumChildObjects(), 1);
+}
+
+TEST_F(MainObjectTest, AChildObjectNamingItsOwnModelStopsAtTheNestingLimit)
+{
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(myPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  const std::string locSelf = "file=\"" + myPath + "\" name=\"self\"";
+  locTemplate->SetDataBlock("ChildObjectSelf", locSelf.c_str(), uint32_t(locSelf.size()));
+  std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
+  locTemplate->Release();
+  int locDepth = 0;
+  for (KR_MainObject* locAt = locObject.get(); locAt->GetNumChildObjects() > 0;
+       locAt = locAt->GetChildObject(0)->myObject)
+    ++locDepth;
+  EXPECT_EQ(locDepth, KR_MainObject::MAX_CHILD_DEPTH);
+  EXPECT_EQ(KR_Error::GetLastError(), KR_ERROR_CHILD_OBJECT_NOT_LOADED);
+}
+
+TEST_F(MainObjectTest, PosesCarryStatesTimesAndOverridesToAnotherObject)
+{
+  std::unique_ptr<KR_MainObject> locSource(KR_MainObject::Create(myPath.c_str()));
+  std::unique_ptr<KR_MainObject> locTarget(KR_MainObject::Create(myPath.c_str()));
+  ASSERT_NE(locSource, nullptr);
+  ASSERT_NE(locTarget, nullptr);
+  KI_Time::ourCurrentTime = 1.0f;
+  EXPECT_TRUE(locSource->SetState(locTag("JUMP")));
+  locSource->SetChildPositionOverride(KC_Vector3f(4, 5, 6), 1);
+  KI_Time::ourCurrentTime = 1.25f;
+  KR_MainObject::Pose* locPose = locSource->GetPose();
+  ASSERT_EQ(locPose->myBones.size(), 2u);
+  EXPECT_EQ(locPose->myBones[0].myStateId, locTag("JUMP"));
+  EXPECT_NEAR(locPose->myBones[0].myTime, 0.25f, 1e-6f);
+  EXPECT_TRUE(locPose->myBones[1].myHasPosition);
+  EXPECT_TRUE(locTarget->ApplyPose(*locPose));
+  KR_MainObject::DeletePose(locPose);
+  EXPECT_EQ(locTarget->GetCurrentStateTag(0), locTag("JUMP"));
+  KC_Vector3f locOverride;
+  locTarget->GetChildPositionOverride(1, &locOverride);
+  EXPECT_EQ(locOverride, KC_Vector3f(4, 5, 6));
+  // Both objects blend into JUMP; by 1.9 s the blends are over and the
+  // poses agree.
+  KI_Time::ourCurrentTime = 1.9f;
+  ++KR_Render::ourFrameCount;
+  locSource->Update(0);
+  locTarget->Update(0);
+  for (int b = 0; b < 2; ++b)
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(locTarget->GetBoneMatrix(b)(r, c), locSource->GetBoneMatrix(b)(r, c), 1e-5f);
+}
+
+TEST_F(MainObjectTest, LightsSwitchWithTheirStatesAndFollowTheirBones)
+{
+  const std::string locPath = myDir.File("full.krb");
+  locWriteFixture(locPath, "17");
+  std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locPath.c_str()));
+  ASSERT_NE(locObject, nullptr);
+  ASSERT_EQ(locObject->GetNumLights(), 2);
+  // Lights start off. The point light on bone 0 shines in WALK, the spot
+  // light on the object in the first bone's STND.
+  EXPECT_FALSE(locObject->IsLightOn(0));
+  EXPECT_FALSE(locObject->IsLightOn(1));
+  KI_Time::ourCurrentTime = 2.0f;
+  EXPECT_TRUE(locObject->SetState(locTag("WALK"), 0));
+  EXPECT_TRUE(locObject->IsLightOn(0));
+  EXPECT_FALSE(locObject->IsLightOn(1));
+  KR_View locView(nullptr);
+  locView.MakeCurrent();
+  locView.BeginFrame(true, 0);
+  locObject->myMatrix.SetTranslation(KC_Vector3f(100, 0, 0));
+  locObject->myFlags |= KR_MainObject::FLAG_FULL_RATE;
+  // WALK advances to STND at once: the point light goes off, the spot light
+  // comes on where the object stands.
+  ++KR_Render::ourFrameCount;
+  const int locAdded = KR_MainObject::ourLightCounter;
+  locObject->Update(1);
+  EXPECT_EQ(locObject->GetCurrentStateTag(0), locTag("STND"));
+  EXPECT_FALSE(locObject->IsLightOn(0));
+  EXPECT_TRUE(locObject->IsLightOn(1));
+  EXPECT_EQ(KR_MainObject::ourLightCounter - locAdded, 1);
+  EXPECT_NEAR(locObject->GetLight(1).myPosition.x, 100.0f, 1e-4f);
+  locView.EndFrame(false);
+  KR_View::ourCurrentView = nullptr;
 }
