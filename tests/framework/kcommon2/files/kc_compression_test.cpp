@@ -161,7 +161,14 @@ TEST(KC_Compression, LzmaRejectsBrokenStreams)
 
 TEST(KC_Compression, LzmaIntoAGrowingBlockNeedsTheWholeClaimedSize)
 {
-  std::vector<uint8_t> locData = kftest::TextBytes(3000000, 9);
+  // 3 MB of one repeated 4 KB text: it packs far beyond the decoder's first
+  // guess of the unpacked size, so the block grows several times, and the
+  // encoder gets through it quickly even in the sanitized build.
+  const std::vector<uint8_t> locPiece = kftest::TextBytes(4096, 9);
+  std::vector<uint8_t> locData;
+  while (locData.size() < 3000000)
+    locData.insert(locData.end(), locPiece.begin(), locPiece.end());
+  locData.resize(3000000);
   std::vector<uint8_t> locPacked(locData.size());
   uint32_t locSize = KC_LzmaCompress(locData.data(), locPacked.data(), (uint32_t)locData.size());
   ASSERT_GT(locSize, 0u);
