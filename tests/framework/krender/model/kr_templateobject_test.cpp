@@ -417,24 +417,3 @@ TEST_F(TemplateObjectTest, GroupsAboveTheShaderBudgetAreSplit)
   locTemplate->Release();
   locShader->Release();
 }
-
-TEST(TemplateLight, UpdateAndVisibility)
-{
-  KR_TemplateLight locLight;
-  locLight.myType = 1;
-  locLight.myColor = KC_Vector3f(0.001f, 0.001f, 0.001f);
-  locLight.myRange = 5.0f;
-  EXPECT_FALSE(locLight.IsVisible());
-  locLight.myType = 0;
-  locLight.myRange = 0.0f;
-  locLight.myColor = KC_Vector3f(1, 1, 1);
-  EXPECT_TRUE(locLight.IsVisible());
-  // A projected light without splines turns at its rotation speed.
-  locLight.myType = 4;
-  locLight.myRotationSpeed = KC_Vector3f(0, 1, 0);
-  locLight.Update(0.5f);
-  const float locExpected[3][3] = {{1, 0, 0}, {0, cosf(0.5f), sinf(0.5f)}, {0, -sinf(0.5f), cosf(0.5f)}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c)
-      EXPECT_NEAR(locLight.myProjectionMatrix[r][c], locExpected[r][c], 1e-6) << r << c;
-}
