@@ -7,6 +7,7 @@
 #include "kr_mesh.h"
 #include "kr_renderdummy.h"
 #include "kr_templateobject.h"
+#include "kr_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -188,6 +189,7 @@ static void BM_UpdateAnimatedInstances(benchmark::State& aState)
   for (auto locIteration : aState)
   {
     KI_Time::ourCurrentTime = float(++locFrame) / 60.0f;
+    ++KR_Render::ourFrameCount;
     for (auto& locObject : locObjects)
       locObject->Update(0);
     benchmark::ClobberMemory();
@@ -198,3 +200,60 @@ static void BM_UpdateAnimatedInstances(benchmark::State& aState)
   std::remove(locPath.c_str());
 }
 BENCHMARK(BM_UpdateAnimatedInstances)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same objects on a 100 x 100 grid 10 units apart, seen from a camera
+// above the middle: the update level of detail spreads distant objects over
+// frames, and every object submits its meshes to the view.
+static void BM_UpdateAndRenderInView(benchmark::State& aState)
+{
+  DummyRenderer locRenderer;
+  Writer locWriter;
+  locWriter.Model(8, 24, 32, "VIEWMESH");
+  const std::string locPath = locTempPath("view.krb");
+  if (!locWriter.Save(locPath))
+  {
+    aState.SkipWithError("cannot write the model file");
+    return;
+  }
+  const int locCount = int(aState.range(0));
+  KI_Time::ourCurrentTime = 0.0f;
+  KI_Time::ourElapsedTime = 1.0f / 60.0f;
+  std::vector<std::unique_ptr<KR_MainObject>> locObjects;
+  for (int i = 0; i < locCount; ++i)
+  {
+    locObjects.emplace_back(KR_MainObject::Create(locPath.c_str()));
+    if (!locObjects.back())
+    {
+      aState.SkipWithError("the model did not load");
+      return;
+    }
+    locObjects.back()->myMatrix.SetTranslation(KC_Vector3f(float(i % 100) * 10.0f, 0.0f, float(i / 100) * 10.0f));
+  }
+  KR_View locView(nullptr);
+  locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(500.0f, 50.0f, 500.0f));
+  locView.MakeCurrent();
+  int locFrame = 0;
+  const int locSkippedBefore = KR_MainObject::ourSkippedUpdates;
+  int64_t locSubmitted = 0;
+  for (auto locIteration : aState)
+  {
+    KI_Time::ourCurrentTime = float(++locFrame) / 60.0f;
+    ++KR_Render::ourFrameCount;
+    locView.BeginFrame(true, 0);
+    for (auto& locObject : locObjects)
+    {
+      locObject->Update(0);
+      locSubmitted += locObject->Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_UNLIT);
+    }
+    locView.EndFrame(false);
+    locView.ClearLists(true, true);
+    benchmark::ClobberMemory();
+  }
+  KR_View::ourCurrentView = nullptr;
+  const double locFrames = double(aState.iterations());
+  aState.counters["skipped_per_frame"] = double(KR_MainObject::ourSkippedUpdates - locSkippedBefore) / locFrames;
+  aState.counters["meshes_per_frame"] = double(locSubmitted) / locFrames;
+  locObjects.clear();
+  std::remove(locPath.c_str());
+}
+BENCHMARK(BM_UpdateAndRenderInView)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include "kr_mesh.h"
 #include "kr_quaternion.h"
 #include "kr_render.h"
+#include "kr_renderstates.h"
 #include "kr_splinepath.h"
 #include "kr_templateobject.h"
 #include "kr_vertexshader.h"
@@ -1648,11 +1649,20 @@ int KR_MainObject::Render(int aFlags)
     return 0;
   KR_View* locView = KR_View::ourCurrentView;
   KR_LightSetup* locLights = nullptr;
+  const float locRadius = GetRadius(false);
   if (myTemplate->myHasLitMeshes && locView)
   {
     const KC_Vector3f p = GetPosition();
-    locLights = locView->CreateLightSetup(p.x, p.y, p.z, GetRadius(false), uint32_t(myLightMask),
+    locLights = locView->CreateLightSetup(p.x, p.y, p.z, locRadius, uint32_t(myLightMask),
                                           (myTemplate->myFlags & KR_TemplateObject::FLAG_PROJECTED_LIGHTS) != 0);
+  }
+  if (myImmediateDraw && !myImmediateKeepStates)
+  {
+    // Immediate draws start from the default states, all groups but depth
+    // and colour writes.
+    KR_Render* locRender = KR_Render::GetInstance();
+    if (locRender)
+      locRender->ApplyRenderStates(KR_RenderStates(), uint32_t(-21));
   }
   if (!(myFlags & FLAG_BONEFLAGS_VALID))
     CalcBoneFlags();
@@ -1679,7 +1689,7 @@ int KR_MainObject::Render(int aFlags)
     }
     const int locFirst = locGroup == -1 ? i : (locSameAsPrevious && locRunStart >= 0 ? locRunStart : i);
     locRunStart = -1;
-    locSubmitted += RenderBone(locFirst, i, aFlags, locView, locLights);
+    locSubmitted += RenderBone(locFirst, i, aFlags, locView, locLights, locRadius);
   }
   for (int i = int(myBoneVisParent.size()) - 1; i >= 0; --i)
   {
@@ -1697,7 +1707,8 @@ int KR_MainObject::Render(int aFlags)
   return locSubmitted;
 }
 
-int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights)
+int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights,
+                              float aRadius)
 {
   const KR_TemplateBone& locSource = myTemplate->GetBone(aLast);
   Bone& locBone = myBones[size_t(aLast)];
@@ -1761,8 +1772,7 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
       myRenderMatrices.push_back(myTemplate->GetBone(b).myMatrix * myBones[size_t(b)].myMatrix);
     locMatrices = &myRenderMatrices[locStart];
   }
-  const float locRadius = GetRadius(false);
-  const bool locFar = locRadius > 0.0f && dist2 / (locRadius * locRadius) > ourFarRatio;
+  const bool locFar = aRadius > 0.0f && dist2 / (aRadius * aRadius) > ourFarRatio;
   const bool locLastLod = locNumLods > 0 && locLod == locNumLods - 1 && !(locMesh->myFlags & MESHFLAG_NO_LOD_SWAP);
   const uint8_t locFlagWord =
     uint8_t((locFar ? 2 : 0) | (locLastLod ? 4 : 0) | (locMesh->myDiffuseMode == 0 ? 8 : 0));

@@ -318,7 +318,7 @@ private:
   float GetEffectsReach(bool anOnlyVisible) const;
   KC_Vector3f GetCentre() const;
   const KC_Matrix44& GetParentMatrix(int aParentBone, int aBone, const KC_Matrix44& anObjectParent) const;
-  int RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights);
+  int RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights, float aRadius);
 
   KR_TemplateObject* myTemplate;
   std::vector<Bone> myBones;
