@@ -707,6 +707,36 @@ void KR_Mesh::CopySetupFrom(const KR_Mesh& aSource)
   myFileVersion = aSource.myFileVersion;
 }
 
+bool KR_Mesh::CopyFrom(const KR_Mesh& aSource)
+{
+  for (uint32_t l = 0; l < aSource.myNumLods; ++l)
+    if (aSource.myLods[l].myNumAnimMeshes != 0)
+    {
+      KC_ERROR("Mesh %s cannot be copied: LOD %u has animation frames", (const char*)aSource.myName, l);
+      return false;
+    }
+  CopySetupFrom(aSource);
+  myFlags = aSource.myFlags;
+  myGeometryReplaced = aSource.myGeometryReplaced;
+  uint8_t* locVerts = new uint8_t[size_t(aSource.myNumVerts) * size_t(aSource.myVertexSize) + 1];
+  if (aSource.myVerts)
+    memcpy(locVerts, aSource.myVerts, size_t(aSource.myNumVerts) * size_t(aSource.myVertexSize));
+  uint16_t* locIndices = new uint16_t[size_t(aSource.myNumIndices) + 1];
+  if (aSource.myIndices)
+    memcpy(locIndices, aSource.myIndices, size_t(aSource.myNumIndices) * 2);
+  KR_MeshLod* locLods = new KR_MeshLod[aSource.myNumLods + 1]();
+  for (uint32_t l = 0; l < aSource.myNumLods; ++l)
+    locLods[l] = aSource.myLods[l];
+  SetGeometry(locVerts, aSource.myNumVerts, locIndices, aSource.myNumIndices, locLods, aSource.myNumLods);
+  if (aSource.myBoneLodBonesUsedLookup)
+  {
+    CreateBoneLodTable(aSource.myBoneLodNumBones);
+    for (uint32_t l = 0; l < myNumLods; ++l)
+      memcpy(myBoneLodBonesUsedLookup[l], aSource.myBoneLodBonesUsedLookup[l], size_t(myBoneLodNumBones));
+  }
+  return true;
+}
+
 void KR_Mesh::SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndices, int aNumIndices,
                                KR_MeshLod* someLods, uint32_t aNumLods)
 {

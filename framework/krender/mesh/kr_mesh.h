@@ -154,6 +154,9 @@ public:
   // Takes over what draws aSource (shader, surface, set-up and material
   // words, radius, format, index type), not its geometry.
   void CopySetupFrom(const KR_Mesh& aSource);
+  // A deep copy of aSource's set-up, geometry, LODs and bone-LOD table
+  // (LODs with animation frames are not copied: false).
+  bool CopyFrom(const KR_Mesh& aSource);
   // Owns the given arrays from now on (new[] of uint8_t and uint16_t).
   void SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndices, int aNumIndices, KR_MeshLod* someLods,
                    uint32_t aNumLods);

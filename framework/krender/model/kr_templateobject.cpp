@@ -7,6 +7,8 @@
 #include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_splinepath.h"
+#include "kr_surfaceinstance.h"
+#include "kr_texture.h"
 #include "kr_vertex.h"
 #include "kr_vertexshader.h"
 
@@ -18,6 +20,7 @@
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
+#include <strings.h>
 
 namespace
 {
@@ -181,6 +184,7 @@ KR_TemplateObject* KR_TemplateObject::CreateInMemory(const char* aName)
     return nullptr;
   KR_TemplateObject* locTemplate = new KR_TemplateObject(locName);
   locTemplate->myHasLitMeshes = true;
+  locTemplate->myMadeInMemory = true;
   locCache().myTemplates[locName] = locTemplate;
   return locTemplate;
 }
@@ -195,6 +199,7 @@ KR_TemplateObject::KR_TemplateObject(const std::string& aName)
     myExtraMeshFlags(0),
     myHasLitMeshes(false),
     myLoadFlags(-1),
+    myMadeInMemory(false),
     myRefCount(1),
     myBoneCountInFile(0)
 {
@@ -935,7 +940,216 @@ bool KR_TemplateObject::CheckForBoneGroupSplits()
   return false;
 }
 
+// ---- Reloading, renaming and rigid meshes --------------------------------------------------------
+
+bool KR_TemplateObject::ReloadAll()
+{
+  std::vector<KR_TemplateObject*> locTemplates;
+  {
+    std::lock_guard<std::mutex> locLock(locCache().myMutex);
+    for (const auto& locEntry : locCache().myTemplates)
+      if (!locEntry.second->myMadeInMemory)
+        locTemplates.push_back(locEntry.second);
+  }
+  // Everything is freed first so that the meshes' names are free again.
+  for (KR_TemplateObject* locTemplate : locTemplates)
+    locTemplate->FreeContents();
+  const uint32_t locExtraFlags = KR_Mesh::ourExtraFlags;
+  bool locOk = true;
+  for (KR_TemplateObject* locTemplate : locTemplates)
+  {
+    KR_Mesh::ourExtraFlags = locTemplate->myExtraMeshFlags;
+    locOk = locTemplate->Load(locTemplate->myLoadFlags);
+    if (!locOk)
+    {
+      KC_ERROR("KR_TemplateObject::ReloadAll: %s cannot be read again", locTemplate->myName.c_str());
+      break;
+    }
+  }
+  KR_Mesh::ourExtraFlags = locExtraFlags;
+  return locOk;
+}
+
+void KR_TemplateObject::Rename(const char* aNewName)
+{
+  const std::string locNewName(aNewName ? aNewName : "");
+  std::lock_guard<std::mutex> locLock(locCache().myMutex);
+  auto locFound = locCache().myTemplates.find(myName);
+  if (locFound != locCache().myTemplates.end() && locFound->second == this)
+    locCache().myTemplates.erase(locFound);
+  myName = locNewName;
+  locCache().myTemplates[myName] = this;
+}
+
+namespace
+{
+  // A bone that owns copies of everything aSource owns; the mesh gets one
+  // more reference.
+  KR_TemplateBone* locCopyBone(const KR_TemplateBone& aSource)
+  {
+    KR_TemplateBone* locBone = new KR_TemplateBone();
+    locBone->myName = aSource.myName;
+    locBone->myMaxDistanceSquared = aSource.myMaxDistanceSquared;
+    locBone->myMatrix = aSource.myMatrix;
+    locBone->myBoneGroupId = aSource.myBoneGroupId;
+    locBone->myFlags = aSource.myFlags;
+    memcpy(locBone->myAuxValues, aSource.myAuxValues, sizeof(locBone->myAuxValues));
+    locBone->myDefaultTexturesValue = aSource.myDefaultTexturesValue;
+    locBone->myDefaultTextures = aSource.myDefaultTextures;
+    locBone->mySurfaceDefinition = aSource.mySurfaceDefinition;
+    locBone->myHasSurfaceDefinition = aSource.myHasSurfaceDefinition;
+    for (const KR_BoneState* locState : aSource.myStates)
+    {
+      KR_BoneState* locCopy = new KR_BoneState();
+      KR_SplinePath* locSpline = locCopy->mySpline;
+      locCopy->myTag = locState->myTag;
+      locCopy->myParentBone = locState->myParentBone;
+      locCopy->myVisible = locState->myVisible;
+      locCopy->myFlagB = locState->myFlagB;
+      locCopy->myParamA = locState->myParamA;
+      locCopy->myParamB = locState->myParamB;
+      locCopy->myNextState = locState->myNextState;
+      locCopy->myFlagA = locState->myFlagA;
+      locCopy->myParamC = locState->myParamC;
+      locCopy->myParamD = locState->myParamD;
+      locCopy->myParamE = locState->myParamE;
+      if (locState->mySpline)
+        locSpline->Clone(*locState->mySpline);
+      locBone->myStates.push_back(locCopy);
+    }
+    if (aSource.myMesh)
+      aSource.myMesh->AddRef();
+    locBone->myMesh = aSource.myMesh;
+    return locBone;
+  }
+}
+
+bool KR_TemplateObject::CreateRigidMeshes()
+{
+  if (myFlags & FLAG_RIGID_MESHES)
+    return true;
+  std::vector<KR_TemplateBone*> locNewBones;
+  auto locFail = [&]() {
+    for (KR_TemplateBone* locBone : locNewBones)
+      delete locBone;
+    return false;
+  };
+  const size_t locCount = myBones.size();
+  for (size_t locFirst = 0; locFirst < locCount;)
+  {
+    const int32_t locGroup = myBones[locFirst]->myBoneGroupId;
+    size_t locLast = locFirst;
+    while (locLast + 1 < locCount && myBones[locLast + 1]->myBoneGroupId == locGroup)
+      ++locLast;
+    const size_t locRunFirst = locFirst;
+    locFirst = locLast + 1;
+    if (locGroup < 0)
+      continue;
+    KR_Mesh* locGroupMesh = nullptr;
+    for (size_t i = locRunFirst; i <= locLast; ++i)
+      if (myBones[i]->myMesh)
+        locGroupMesh = myBones[i]->myMesh;
+    KR_TemplateBone* locBone = locCopyBone(*myBones[locRunFirst]);
+    locNewBones.push_back(locBone);
+    for (KR_BoneState* locState : locBone->myStates)
+    {
+      locState->mySpline->SetConstant(1.0f);
+      locState->myParentBone = -1;
+    }
+    char locName[600];
+    snprintf(locName, sizeof(locName), "%s_restpose_%d_%d", myBones[locRunFirst]->myName.c_str(), int(locRunFirst),
+             int(locLast));
+    locBone->myName = locName;
+    locBone->myBoneGroupId = -1;
+    locBone->myFlags |= BONEFLAG_RIGID_MESH;
+    if (locBone->myMesh)
+    {
+      locBone->myMesh->Release();
+      locBone->myMesh = nullptr;
+    }
+    if (!locGroupMesh)
+      continue;
+    std::string locMeshName = std::string((const char*)locGroupMesh->myName) + "_restpose";
+    KR_Mesh* locMesh = nullptr;
+    for (int locTry = 0; locTry < 10 && !locMesh; ++locTry, locMeshName += "_")
+      locMesh = KR_Mesh::Create(locMeshName.c_str());
+    if (!locMesh)
+    {
+      KC_ERROR("Model file %s: no free name for the rest-pose copy of mesh %s", myName.c_str(),
+               (const char*)locGroupMesh->myName);
+      return locFail();
+    }
+    locBone->myMesh = locMesh;
+    if (!locMesh->CopyFrom(*locGroupMesh))
+      return locFail();
+    locMesh->mySkinningMode = 0;
+    if (!locMesh->Prepare())
+      return locFail();
+  }
+  if (locNewBones.empty())
+  {
+    KC_ERROR("Model file %s has no bone groups to make rigid meshes of", myName.c_str());
+    return false;
+  }
+  myBones.insert(myBones.end(), locNewBones.begin(), locNewBones.end());
+  myFlags |= FLAG_RIGID_MESHES;
+  return true;
+}
+
 // ---- Queries -------------------------------------------------------------------------------------
+
+bool KR_TemplateObject::HasMeshFlagsFrom0x80() const
+{
+  for (const KR_TemplateBone* locBone : myBones)
+    if (locBone->myMesh && locBone->myMesh->myFlags > 0x7F)
+      return true;
+  return false;
+}
+
+bool KR_TemplateObject::UsesTexture(const KR_Texture* aTexture) const
+{
+  if (!aTexture)
+    return false;
+  for (const KR_TemplateBone* locBone : myBones)
+    for (const KR_TextureList& locList : locBone->myDefaultTextures)
+      if (!locList.myNames.empty() && locEqualNoCase(locList.myNames[0].c_str(), aTexture->GetName()))
+        return true;
+  for (const KR_TemplateLight* locLight : myLights)
+  {
+    if (locLight->myProjectedTexture == aTexture)
+      return true;
+    const KR_SurfaceInstance* locInstance = locLight->mySurfaceInstance;
+    for (int s = 0; locInstance && s < locInstance->GetNumLists(); ++s)
+      for (uint32_t t = 0; t < locInstance->myTextureList[s].myNumTextures; ++t)
+        if (locInstance->myTextureList[s].myTextures[t] == aTexture)
+          return true;
+  }
+  return false;
+}
+
+void KR_TemplateObject::CollectDataBlocks(const char* aPrefix, std::vector<const KR_DataBlock*>& someBlocks) const
+{
+  const size_t locLength = aPrefix ? strlen(aPrefix) : 0;
+  for (const KR_DataBlock& locBlock : myDataBlocks)
+    if (locBlock.myName.compare(0, locLength, aPrefix ? aPrefix : "") == 0)
+      someBlocks.push_back(&locBlock);
+}
+
+void KR_TemplateObject::RemoveDataBlocksWithPrefix(const char* aPrefix)
+{
+  const size_t locLength = aPrefix ? strlen(aPrefix) : 0;
+  for (size_t i = 0; i < myDataBlocks.size();)
+  {
+    if (myDataBlocks[i].myName.size() >= locLength &&
+        strncasecmp(myDataBlocks[i].myName.c_str(), aPrefix ? aPrefix : "", locLength) == 0)
+    {
+      myDataBlocks[i] = std::move(myDataBlocks.back());
+      myDataBlocks.pop_back();
+    }
+    else
+      ++i;
+  }
+}
 
 int KR_TemplateObject::FindBone(const char* aName) const
 {

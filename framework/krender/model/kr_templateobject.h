@@ -15,6 +15,7 @@
 
 class KR_ByteReader;
 class KR_Mesh;
+class KR_Texture;
 class KR_SplinePath;
 
 // Renderer error codes of model loading.
@@ -138,7 +139,7 @@ public:
     MAX_COMPOUND_STATES = 64,
   };
   enum { FLAG_PROJECTED_LIGHTS = 0x1, FLAG_RIGID_MESHES = 0x2, FLAG_BONE_LODS = 0x10 };
-  enum { BONEFLAG_SAME_GROUP = 0x10 };
+  enum { BONEFLAG_RIGID_MESH = 0x8, BONEFLAG_SAME_GROUP = 0x10 };
 
   // The cached or newly loaded template with one more reference; null with
   // a renderer error when it cannot be loaded. Two threads asking for the same
@@ -157,6 +158,22 @@ public:
   // Reads the file myName; false (logged, renderer error set) for a file that
   // cannot be opened, is too old, or does not fit its own numbers.
   bool Load(int aLoadFlags);
+
+  // Re-reads every template loaded from a file (after a device reset);
+  // false at the first failure.
+  static bool ReloadAll();
+  // Moves the template to another cache key (stored as given).
+  void Rename(const char* aNewName);
+  // Once: for every run of bones of one group, a rigid bone with a rigid
+  // copy of the group's mesh in its rest pose, appended after all bones.
+  // False (nothing added) for a model without groups.
+  bool CreateRigidMeshes();
+  bool HasMeshFlagsFrom0x80() const;
+  // Whether a bone texture list, a light's surface or its projected
+  // texture uses aTexture.
+  bool UsesTexture(const KR_Texture* aTexture) const;
+  void CollectDataBlocks(const char* aPrefix, std::vector<const KR_DataBlock*>& someBlocks) const;
+  void RemoveDataBlocksWithPrefix(const char* aPrefix);
 
   int FindBone(const char* aName) const;
   int FindBoneNoCase(const char* aName) const;
@@ -184,6 +201,8 @@ public:
   uint32_t myExtraMeshFlags;
   bool myHasLitMeshes;
   int myLoadFlags;
+  // Made by CreateInMemory: there is no file to read again.
+  bool myMadeInMemory;
 
 private:
   explicit KR_TemplateObject(const std::string& aName);

@@ -347,6 +347,67 @@ TEST_F(TemplateObjectTest, MeshesDrawWithTheSurfaceTheyName)
   EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::FILE_NOT_READ));
 }
 
+TEST_F(TemplateObjectTest, RigidMeshesRenamesReloadsAndBlockLists)
+{
+  const std::string locPath = Path("rigid.krb");
+  locWriteFixture(locPath, 17);
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  ASSERT_EQ(locTemplate->GetNumBones(), 3);
+  ASSERT_TRUE(locTemplate->CreateRigidMeshes());
+  ASSERT_EQ(locTemplate->GetNumBones(), 4);
+  const KR_TemplateBone& locRigid = locTemplate->GetBone(3);
+  EXPECT_EQ(locRigid.myName, "upper_restpose_1_2");
+  EXPECT_EQ(locRigid.myBoneGroupId, -1);
+  EXPECT_NE(locRigid.myFlags & KR_TemplateObject::BONEFLAG_RIGID_MESH, 0u);
+  ASSERT_NE(locRigid.myMesh, nullptr);
+  EXPECT_STREQ((const char*)locRigid.myMesh->myName, "ARM_RESTPOSE");
+  EXPECT_EQ(locRigid.myMesh->mySkinningMode, 0u);
+  EXPECT_EQ(locRigid.myMesh->myNumVerts, locTemplate->FindMeshByName("arm")->myNumVerts);
+  EXPECT_NE(locRigid.myMesh->myVerts, locTemplate->FindMeshByName("arm")->myVerts);
+  ASSERT_EQ(locRigid.myStates.size(), 2u);
+  for (const KR_BoneState* locState : locRigid.myStates)
+  {
+    EXPECT_EQ(locState->myParentBone, -1);
+    EXPECT_EQ(locState->mySpline->GetAnimatedChannels(), 0u);
+  }
+  // The source bone keeps its animation.
+  EXPECT_NE(locTemplate->GetBone(1).myStates[1]->mySpline->GetAnimatedChannels(), 0u);
+  EXPECT_TRUE(locTemplate->CreateRigidMeshes());
+  EXPECT_EQ(locTemplate->GetNumBones(), 4);
+
+  EXPECT_FALSE(locTemplate->HasMeshFlagsFrom0x80());
+  std::vector<const KR_DataBlock*> locBlocks;
+  locTemplate->CollectDataBlocks("SURDEF_", locBlocks);
+  ASSERT_EQ(locBlocks.size(), 1u);
+  EXPECT_EQ(locBlocks[0]->myName, "SURDEF_root");
+  locTemplate->RemoveDataBlocksWithPrefix("surdef_");
+  ASSERT_EQ(locTemplate->myDataBlocks.size(), 1u);
+  EXPECT_EQ(locTemplate->myDataBlocks[0].myName, "INFO");
+
+  // A reload reads the file again: the rest-pose bone and the removed
+  // block are gone, the blocks of the file are back.
+  ASSERT_TRUE(KR_TemplateObject::ReloadAll());
+  EXPECT_EQ(locTemplate->GetNumBones(), 3);
+  EXPECT_EQ(locTemplate->myDataBlocks.size(), 2u);
+  EXPECT_EQ(KR_Mesh::GetMesh("ARM_RESTPOSE"), nullptr);
+
+  // The new name is stored as given; lookups normalise theirs.
+  locTemplate->Rename("RENAMED/MODEL");
+  KR_TemplateObject* locAgain = KR_TemplateObject::GetTemplate("renamed\\model");
+  EXPECT_EQ(locAgain, locTemplate);
+  if (locAgain)
+    locAgain->Release();
+  locTemplate->Release();
+
+  KR_TemplateObject* locEmpty = KR_TemplateObject::CreateInMemory("no/groups");
+  ASSERT_NE(locEmpty, nullptr);
+  KR_TestLogCapture locLog;
+  EXPECT_FALSE(locEmpty->CreateRigidMeshes());
+  EXPECT_EQ(locEmpty->GetNumBones(), 0);
+  locEmpty->Release();
+}
+
 TEST_F(TemplateObjectTest, DataBlocksAndBoneLookup)
 {
   KR_TemplateObject* locTemplate = KR_TemplateObject::CreateInMemory("made/in/memory");
