@@ -118,7 +118,7 @@ void ZAVAI_AStar::Expand(const ZAVAI_AStarSearchDef& aDefinition, const OpenEntr
   if (aNeighbour->mySearchFlags & ZAVO_EdgeTriangle::SEARCH_CLOSED)
     return;
   const float g = (float)((double)anEntry.myG +
-                          ZAVO_NavGeometry::Distance(aNeighbour->GetCentre(), anEntry.myPolygon->GetCentre()));
+                          ZAVO_NavGeometry::Distance(aNeighbour->myCentre, anEntry.myPolygon->myCentre));
   const float h = aDefinition.Heuristic(aNeighbour);
   const float f = h + g;
   if ((aNeighbour->mySearchFlags & ZAVO_EdgeTriangle::SEARCH_REACHED) && f > aNeighbour->mySearchCost)

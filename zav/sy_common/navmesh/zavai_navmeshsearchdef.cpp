@@ -5,5 +5,5 @@
 
 float ZAVAI_NavMeshSearchDef::Heuristic(const ZAVO_EdgeTriangle* aPolygon) const
 {
-  return (float)ZAVO_NavGeometry::Distance(aPolygon->GetCentre(), myGoalPoint);
+  return (float)ZAVO_NavGeometry::Distance(aPolygon->myCentre, myGoalPoint);
 }
