@@ -228,6 +228,7 @@ TEST_F(TemplateObjectTest, DamagedFilesFailCleanly)
     {"channels", "has 10 channels"},     {"keys", "keys of"},          {"index", "beyond its 7 vertices"},
     {"lod", "LOD 1 covers"},             {"boneindex", "uses bone 5"}, {"parent", "parent bone 7"},
     {"recordsize", "bytes of its"},      {"compound", "64 compound"},  {"bonecount", "more than it has room"},
+    {"particlebone", "fx/dust is attached to bone 9"}, {"lightbone", "a light is attached to bone 9"},
   };
   for (const Case& locCase : locCases)
   {

@@ -192,7 +192,7 @@ def build(version, damage=None):
     summary.append('bone 2 lower group 0 states 1 mesh ARM textures 0')
 
     # Particle references: two on bone 0 in WALK, one on the object.
-    refs = [(0, 'fx/smoke', 'WALK'), (0, 'fx/spark', 'WALK'), (-1, 'fx/dust', 'STND')]
+    refs = [(0, 'fx/smoke', 'WALK'), (0, 'fx/spark', 'WALK'), (-1 if damage != 'particlebone' else 9, 'fx/dust', 'STND')]
     out += u32(len(refs))
     for b, name, st_tag in refs:
         out += i32(b) + cstr(name) + u32(tag(st_tag))
@@ -206,7 +206,7 @@ def build(version, damage=None):
 
     # Lights: a point light on bone 0 and a spot light on the object.
     out += u32(2)
-    light = i32(0) + u32(1) + f32(1) + f32(0.5) + f32(0.25)
+    light = i32(0 if damage != 'lightbone' else 9) + u32(1) + f32(1) + f32(0.5) + f32(0.25)
     if version >= 16:
         light += f32(12.0) + u32(9)  # the value is clamped: above 10 becomes 0
     light += u32(0) + u32(1) + walk.pack() + u32(0)
