@@ -105,6 +105,21 @@ void KR_DummyVShader::ReleaseVariant(KR_VertexShaderVariant* aVariant)
   delete aVariant;
 }
 
+void KR_DummyVShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistance)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || !aMesh || !aMesh->myDeviceVertices || !aMesh->myDeviceIndices || aMesh->myNumLods == 0 ||
+      !aMesh->myLods)
+    return;
+  const int locLast = int(aMesh->myNumLods) - 1;
+  const KR_MeshLod& locLod = aMesh->myLods[aLodSelector < 0 ? 0 : (aLodSelector > locLast ? locLast : aLodSelector)];
+  KR_VertexBufferList locList = {{aMesh->myDeviceVertices, nullptr, nullptr, nullptr}, 1};
+  locRender->DrawIndexedVertexBufferRange(locList, aMesh->myDeviceIndices, int(aMesh->myMeshIndexType),
+                                          int(locLod.myFirstVert), int(locLod.myNumVerts), int(locLod.myFirstIndex),
+                                          KR_GetPrimitiveCount(int(aMesh->myMeshIndexType), int(locLod.myNumIndices), 0),
+                                          locLod.myCacheMisses);
+}
+
 // ---- Creation ------------------------------------------------------------------------------------
 
 void KR_RenderDummy::Register()

@@ -55,7 +55,9 @@ public:
   void SelectVariant(KR_VertexShaderVariant* aVariant) override {}
   bool Prepare(const KR_VertexShaderSetupData* aSetup) override { return true; }
   bool SupportsFeature(int aFeature) override { return false; }
-  void DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistance) override {}
+  // Draws nothing, but makes the renderer's indexed draw of the chosen level
+  // of detail, so that a headless frame counts what a device would draw.
+  void DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistance) override;
 };
 
 // What the draw calls counted since the last ResetStatistics.

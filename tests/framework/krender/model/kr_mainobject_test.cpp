@@ -195,8 +195,12 @@ TEST_F(MainObjectTest, HeadlessFrameLoopDrawsAThousandObjects)
   KR_View::ourCurrentView = nullptr;
   EXPECT_EQ(locSubmitted, 1000 * locFrames);
   EXPECT_EQ(KR_MainObject::ourMeshCounter, 1000 * locFrames);
+  // Each body mesh is one indexed draw of two triangles from static buffers.
   const KR_DrawStatistics& locStats = locRender->GetStatistics();
   EXPECT_EQ(locStats.myFrames, locFrames);
+  EXPECT_EQ(locStats.myDrawCalls, 1000 * locFrames);
+  EXPECT_EQ(locStats.myPrimitives, 2 * 1000 * locFrames);
+  EXPECT_EQ(locStats.myUploadedBytes, 0);
   printf("headless frame loop: %lld meshes submitted, %lld draw calls, %lld primitives in %lld frames; %d updates "
          "skipped by distance\n",
          (long long)locSubmitted, (long long)locStats.myDrawCalls, (long long)locStats.myPrimitives,
