@@ -221,7 +221,7 @@ void KR_View::MakeCurrent()
 void KR_View::BeginFrame(bool aClearFlag, uint32_t aClearColor)
 {
   if (myScene)
-    ++myScene->mySceneInUsageCounter;
+    ++myScene->myUseCount;
 
   // The inverse of the rigid camera matrix.
   const KC_Matrix44& locCamera = myCamera.myMatrix;
@@ -315,8 +315,8 @@ void KR_View::EndFrame(bool aDrawFlag)
   }
   if (myScene)
   {
-    --myScene->mySceneInUsageCounter;
-    KC_ASSERT(myScene->mySceneInUsageCounter >= 0);
+    --myScene->myUseCount;
+    KC_ASSERT(myScene->myUseCount >= 0);
   }
 }
 

@@ -73,9 +73,7 @@ namespace
       locLight->myColor.Set(1.0f, 1.0f, 1.0f);
       locLight->myPosition.Set(anX, aY, aZ);
       locLight->myRange = aRadius;
-      myLightPointers.push_back(locLight);
-      myScene.myLights = myLightPointers.data();
-      myScene.myNumLights = (int)myLightPointers.size();
+      EXPECT_TRUE(myScene.AddLight(locLight));
       return locLight;
     }
 
@@ -84,7 +82,6 @@ namespace
     std::unique_ptr<KR_View> myView;
     std::vector<std::unique_ptr<KR_Mesh>> myMeshes;
     std::vector<std::unique_ptr<KR_Light>> myLights;
-    std::vector<KR_Light*> myLightPointers;
     KC_Matrix44 myIdentity = KC_Matrix44::Identity();
   };
 }
@@ -107,7 +104,7 @@ TEST_F(KR_ViewTest, CacheObjectsAreDrawnInKeyOrder)
   EXPECT_EQ(Render()->myAppliedMasks.back(), 0xFFFFFFABu);
   EXPECT_EQ(KR_VertexShader::ourCurrentTransform, &myView->myViewMatrix);
   myView->EndFrame(false);
-  EXPECT_EQ(myScene.mySceneInUsageCounter, 0);
+  EXPECT_EQ(myScene.myUseCount, 0);
 }
 
 TEST_F(KR_ViewTest, SortOrdersAgainstTheStandardSorts)
@@ -221,7 +218,7 @@ TEST_F(KR_ViewTest, DirectionalLightsComeFirstAndFillTheSlots)
   KR_Light* locSun = myLights.back().get();
   locSun->myType = KR_LIGHTTYPE_DIRECTIONAL;
   locSun->myColor.Set(1.0f, 1.0f, 1.0f);
-  myLightPointers.push_back(locSun);
+  EXPECT_TRUE(myScene.AddLight(locSun));
   AddPointLight(0.0f, 0.0f, 10.0f, 5.0f);
   myView->BeginFrame(false, 0);
   KR_LightSetup* locSetup = myView->CreateLightSetup(0.0f, 0.0f, 10.0f, 1.0f, 0xFFFFFFFF, false);
