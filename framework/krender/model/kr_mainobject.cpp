@@ -965,6 +965,22 @@ void KR_MainObject::Unfreeze()
       locChild->myObject->Unfreeze();
 }
 
+bool KR_MainObject::SetRigidMeshes(bool anOn)
+{
+  if (!myTemplate)
+    return false;
+  const bool locAvailable = (myTemplate->myFlags & KR_TemplateObject::FLAG_RIGID_MESHES) != 0;
+  if (anOn && locAvailable)
+    myFlags |= FLAG_RIGID_MESHES;
+  else if (!anOn)
+    myFlags &= ~FLAG_RIGID_MESHES;
+  myFlags &= ~FLAG_BONEFLAGS_VALID;
+  // Not this frame, so that the update below runs.
+  myLastUpdateFrame = KR_Render::ourFrameCount - 1;
+  Update(0);
+  return !anOn || locAvailable;
+}
+
 // ---- Child objects ------------------------------------------------------------------------------
 
 bool KR_MainObject::ChildObject_Add(const char* aFileName, const ChildObjectSetup& aSetupData, int aFlags)
@@ -1235,7 +1251,7 @@ int KR_MainObject::UpdateWithParent(const KC_Matrix44& aParent, int aFlags)
       }
     }
   }
-  UpdateChildObjects(aParent);
+  UpdateChildObjects(aParent, aFlags);
   if (aFlags & 1)
     UpdateLights(aParent);
   if (myFlags & FLAG_RADIUS_STALE)
@@ -1297,7 +1313,7 @@ void KR_MainObject::UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow
     return;
   const uint8_t locBoneFlags = myBoneFlags.empty() ? 0 : myBoneFlags[size_t(aBone)];
   // Bones no drawn level of detail needed lately only follow the object.
-  if (aReduced && !myBoneIdle.empty() && !(myFlags & (FLAG_OVERRIDDEN | FLAG_BONEFLAGS_VALID)) &&
+  if (aReduced && !myBoneIdle.empty() && !(locBoneFlags & (BONE_ADVANCES | BONE_HAS_EFFECTS)) &&
       myBoneIdle[size_t(aBone)] > locIdleThreshold)
   {
     if (locSource.myFlags & BONEGETY_FOLLOW_ONLY)
@@ -1392,7 +1408,7 @@ void KR_MainObject::FollowGround(int aBone, bool aMoved)
   }
 }
 
-void KR_MainObject::UpdateChildObjects(const KC_Matrix44& aParent)
+void KR_MainObject::UpdateChildObjects(const KC_Matrix44& aParent, int aFlags)
 {
   const float locNow = KI_Time::ourCurrentTime;
   for (ChildObject* locChild : myChildObjects)
@@ -1413,9 +1429,9 @@ void KR_MainObject::UpdateChildObjects(const KC_Matrix44& aParent)
       (locChild->myChildFlags & CHILD_RELATIVE) ? locChild->myRelativeMatrix * locParent : locParent;
     const KC_Vector3f& s = locChild->myScale;
     if (s.x == 1.0f && s.y == 1.0f && s.z == 1.0f)
-      locObject->Update(0);
+      locObject->Update(aFlags);
     else
-      locObject->UpdateScaled(s, 0);
+      locObject->UpdateScaled(s, aFlags);
     if (locOnBone && (myBones[size_t(locBone)].myColor >> 24) != 255)
       locObject->SetAlpha(myBones[size_t(locBone)].myColor >> 24, -1);
   }
@@ -1623,6 +1639,15 @@ void KR_MainObject::UpdateLights(const KC_Matrix44& aParent)
         locDirection = locDirection * (1.0f / locLength);
     }
     locLight->myLight.myDirection = locDirection;
+    if (locSource->myType == KR_LIGHTTYPE_PROJECTED)
+    {
+      // The projection turns with what carries the light.
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+          locLight->myLight.myProjectionMatrix[r][c] = locSource->myProjectionMatrix[r][0] * locFrame(0, c) +
+                                                       locSource->myProjectionMatrix[r][1] * locFrame(1, c) +
+                                                       locSource->myProjectionMatrix[r][2] * locFrame(2, c);
+    }
     locView->AddLight(&locLight->myLight);
     ++ourLightCounter;
   }

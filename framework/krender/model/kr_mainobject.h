@@ -201,6 +201,9 @@ public:
   void SetColor(unsigned anRGB, int aChildId = -1);
   void Freeze();
   void Unfreeze();
+  // Draws the template's rigid alternatives of its skinned meshes in their
+  // place; false when the template has none.
+  bool SetRigidMeshes(bool anOn);
 
   // ---- Child objects ---------------------------------------------------------------------------
   bool ChildObject_Add(const char* aFileName, const ChildObjectSetup& aSetupData, int aFlags);
@@ -313,7 +316,7 @@ private:
   void UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow, float aFrameTime, bool aMoved,
                   const KC_Vector3f& anOldPosition, bool aReduced);
   void FollowGround(int aBone, bool aMoved);
-  void UpdateChildObjects(const KC_Matrix44& aParent);
+  void UpdateChildObjects(const KC_Matrix44& aParent, int aFlags);
   void ReadChildObjectBlocks();
   float GetEffectsReach(bool anOnlyVisible) const;
   KC_Vector3f GetCentre() const;

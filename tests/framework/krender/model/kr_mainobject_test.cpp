@@ -244,6 +244,13 @@ TEST_F(MainObjectTest, CompoundVariantsAndRepeatedStates)
   EXPECT_FALSE(locObject->IsBlending(0));
   EXPECT_FALSE(locObject->SetState(locTag("NONE")));
   EXPECT_EQ(locObject->FindChild("nobody"), -1);
+  EXPECT_EQ(locObject->FindChild("hEaD"), 1);
+  EXPECT_EQ(locObject->GetStateLength(locTag("NONE")), -1.0f);
+  locObject->SetStateLength(locTag("JUMP"), 4.0f);
+  EXPECT_FLOAT_EQ(locObject->GetStateLength(locTag("JUMP")), 4.0f);
+  // The model has no rigid alternatives.
+  EXPECT_FALSE(locObject->SetRigidMeshes(true));
+  EXPECT_TRUE(locObject->SetRigidMeshes(false));
 }
 
 namespace
