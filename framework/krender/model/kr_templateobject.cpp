@@ -7,6 +7,7 @@
 #include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_splinepath.h"
+#include "kr_surface.h"
 #include "kr_surfaceinstance.h"
 #include "kr_texture.h"
 #include "kr_vertex.h"
@@ -591,10 +592,40 @@ bool KR_TemplateObject::ReadLights(KR_ByteReader& aReader)
       delete locLight;
       return false;
     }
+    if (locKeep && !LoadLightResources(*locLight))
+    {
+      delete locLight;
+      return false;
+    }
     if (locKeep)
       myLights.push_back(locLight);
     else
       delete locLight;
+  }
+  return true;
+}
+
+bool KR_TemplateObject::LoadLightResources(KR_TemplateLight& aLight)
+{
+  if (!aLight.mySurfaceName.empty())
+  {
+    const char* locSurface = aLight.mySurfaceName.c_str();
+    KR_SurfaceInstance* locInstance =
+      aLight.myTextureName.empty() ? KR_Surface::GetInstanceByName(locSurface, 0, nullptr)
+                                   : KR_Surface::GetInstanceWithTexture(locSurface, aLight.myTextureName.c_str());
+    if (!locInstance)
+    {
+      KC_ERROR("Model file %s: the surface %s of a light cannot be loaded", myName.c_str(), locSurface);
+      return false;
+    }
+    aLight.SetSurfaceInstance(locInstance);
+  }
+  if (aLight.myType == KR_LIGHTTYPE_PROJECTED && !aLight.myProjectedTextureName.empty() &&
+      !aLight.SetProjectedTexture(aLight.myProjectedTextureName.c_str(), 0))
+  {
+    KC_ERROR("Model file %s: the projected texture %s of a light cannot be loaded", myName.c_str(),
+             aLight.myProjectedTextureName.c_str());
+    return false;
   }
   return true;
 }

@@ -221,6 +221,9 @@ private:
   bool ReadExpressions(KR_ByteReader& aReader);
   bool ReadLights(KR_ByteReader& aReader);
   bool ReadLight(KR_ByteReader& aReader, KR_TemplateLight& aLight);
+  // The light's surface instance and projected texture; false (the
+  // loader's error set) when one cannot be loaded.
+  bool LoadLightResources(KR_TemplateLight& aLight);
   bool ReadStateRules(KR_ByteReader& aReader);
   bool ReadDataBlocks(KR_ByteReader& aReader);
   bool CheckReferences() const;

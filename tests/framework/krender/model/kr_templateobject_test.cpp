@@ -1,5 +1,6 @@
 #include "kr_templateobject.h"
 
+#include "kc_imagefactory.h"
 #include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_splinepath.h"
@@ -319,7 +320,7 @@ TEST_F(TemplateObjectTest, BoneLodTablesMarkTheBonesEachLodDraws)
   }
 }
 
-TEST_F(TemplateObjectTest, MeshesDrawWithTheSurfaceTheyName)
+TEST_F(TemplateObjectTest, MeshesAndLightsDrawWithTheSurfacesTheyName)
 {
   const std::string locSurfacePath = Path("box.sur");
   std::ofstream(locSurfacePath, std::ios::binary)
@@ -341,9 +342,37 @@ TEST_F(TemplateObjectTest, MeshesDrawWithTheSurfaceTheyName)
   locTemplate->Release();
   EXPECT_EQ(KR_Surface::GetNumLoaded(), 0);
 
+  // A light's surface with the texture the file names for it: a 4 x 4
+  // uncompressed 32-bit TGA.
+  {
+    std::ofstream locTga(Path("spot.tga"), std::ios::binary);
+    const unsigned char locHeader[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 32, 8};
+    locTga.write(reinterpret_cast<const char*>(locHeader), sizeof(locHeader));
+    locTga << std::string(64, char(0x7F));
+  }
+  ASSERT_TRUE(KC_ImageFactory::Create());
+  const std::string locLit = Path("litsurface.krb");
+  locWriteFixture(locLit, 17, "lightsurface=" + locSurfacePath + "," + Path("spot"));
+  locTemplate = KR_TemplateObject::GetTemplate(locLit.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  ASSERT_EQ(locTemplate->myLights.size(), 2u);
+  const KR_SurfaceInstance* locLightSurface = locTemplate->myLights[1]->mySurfaceInstance;
+  ASSERT_NE(locLightSurface, nullptr);
+  EXPECT_EQ(locTemplate->myLights[0]->mySurfaceInstance, nullptr);
+  ASSERT_GE(locLightSurface->GetNumLists(), 1);
+  ASSERT_EQ(locLightSurface->myTextureList[0].myNumTextures, 1u);
+  EXPECT_TRUE(locTemplate->UsesTexture(locLightSurface->myTextureList[0].myTextures[0]));
+  locTemplate->Release();
+  KC_ImageFactory::Destroy();
+  EXPECT_EQ(KR_Surface::GetNumLoaded(), 0);
+
   KR_Error::ResetForTest();
   const std::string locMissing = Path("unsurfaced.krb");
   locWriteFixture(locMissing, 17, "surface=" + Path("missing.sur"));
+  EXPECT_EQ(KR_TemplateObject::GetTemplate(locMissing.c_str()), nullptr);
+  EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::FILE_NOT_READ));
+  KR_Error::ResetForTest();
+  locWriteFixture(locMissing, 17, "lightsurface=" + Path("missing.sur") + "," + Path("spot"));
   EXPECT_EQ(KR_TemplateObject::GetTemplate(locMissing.c_str()), nullptr);
   EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::FILE_NOT_READ));
 }

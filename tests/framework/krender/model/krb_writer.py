@@ -218,7 +218,11 @@ def build(version, damage=None):
         spot += f32(2.0) + u32(0)
     spot += u32(0) + u32(0) + u32(0)
     spot += f32(0) + f32(0) + f32(5) + f32(0) + f32(0) + f32(-1) + f32(10.0) + f32(0.5) + f32(0.8) + f32(0.2)
-    spot += cstr('surfaces/spot.sur') + cstr('tex/spot') + i32(tag('STND'))
+    # "lightsurface=SURFACE,TEXTURE" gives the spot light a surface and its texture.
+    light_surface, light_texture = '', ''
+    if damage and damage.startswith('lightsurface='):
+        light_surface, light_texture = damage[len('lightsurface='):].split(',')
+    spot += cstr(light_surface) + (cstr(light_texture) if light_surface else b'') + i32(tag('STND'))
     out += spot
     summary.append('light 0 type 1 range 4.000 factor %.3f' % (0.0))
     summary.append('light -1 type 3 range 10.000 factor %.3f' % (2.0 if version >= 16 else 0.0))
