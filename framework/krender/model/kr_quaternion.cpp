@@ -275,3 +275,42 @@ bool KR_QuaternionBlend::Evaluate(KC_Matrix44& aMatrix, float anElapsed) const
     }
   return f >= 1.0f;
 }
+
+double KR_Quaternion::Length() const
+{
+  return sqrt(LengthSquared());
+}
+
+void KR_Quaternion::Normalize()
+{
+  Scale(1.0 / Length());
+}
+
+void KR_Quaternion::FromAngles(float anA1, float anA2, float anA3)
+{
+  const double s1 = sin(double(anA1)), c1 = cos(double(anA1));
+  const double s2 = sin(double(anA2)), c2 = cos(double(anA2));
+  const double s3 = sin(double(anA3)), c3 = cos(double(anA3));
+  x = c1 * s2 * c3 + s1 * c2 * s3;
+  y = s1 * c2 * c3 - c1 * s2 * s3;
+  z = c1 * c2 * s3 - s1 * s2 * c3;
+  w = s1 * s2 * s3 + c1 * c2 * c3;
+}
+
+void KR_QuaternionBlend::ApplyScale(KC_Matrix44& aMatrix, float aFraction) const
+{
+  KC_ASSERT(myType == MATRIXA_TO_MATRIXB && "myType == MATRIXA_TO_MATRIXB");
+  if (myType != MATRIXA_TO_MATRIXB)
+    return;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      aMatrix(r, c) *= myStartScale[r] + myScaleDelta[r] * aFraction;
+}
+
+KR_QuaternionBlend KR_QuaternionBlend::CloneWithSplines(KR_SplinePath* aFrom, KR_SplinePath* aTo) const
+{
+  KR_QuaternionBlend locCopy = *this;
+  locCopy.mySplineA = aFrom;
+  locCopy.mySplineB = aTo;
+  return locCopy;
+}

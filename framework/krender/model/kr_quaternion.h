@@ -18,8 +18,16 @@ public:
   void ToMatrix(KC_Matrix44& aMatrix) const;
   double Dot(const KR_Quaternion& anOther) const { return x * anOther.x + y * anOther.y + z * anOther.z + w * anOther.w; }
   double LengthSquared() const { return Dot(*this); }
-  // Identity for a zero quaternion.
+  double Length() const;
+  // Divides by the length; SafeNormalize gives the identity for a zero
+  // quaternion instead.
+  void Normalize();
   void SafeNormalize();
+  void Add(const KR_Quaternion& anOther) { x += anOther.x, y += anOther.y, z += anOther.z, w += anOther.w; }
+  void Scale(double aFactor) { x *= aFactor, y *= aFactor, z *= aFactor, w *= aFactor; }
+  void Negate() { Scale(-1.0); }
+  // From three angles, which enter the sines and cosines unhalved.
+  void FromAngles(float anA1, float anA2, float anA3);
 
   static KR_Quaternion Slerp(const KR_Quaternion& aFrom, KR_Quaternion aTo, double aT);
   static KR_Quaternion Nlerp(const KR_Quaternion& aFrom, KR_Quaternion aTo, double aT);
@@ -41,6 +49,12 @@ public:
   // The blended transform anElapsed seconds after the start; true at the end.
   bool Evaluate(KC_Matrix44& aMatrix, float anElapsed) const;
   bool Update(KC_Matrix44& aMatrix, float aNow) const { return Evaluate(aMatrix, aNow - myStartTime); }
+
+  // Matrix blends only: rows 0-2 scaled by the blended row lengths.
+  void ApplyScale(KC_Matrix44& aMatrix, float aFraction) const;
+  void GetSplines(KR_SplinePath*& aFrom, KR_SplinePath*& aTo) const { aFrom = mySplineA, aTo = mySplineB; }
+  // A copy of this blend that follows two other splines.
+  KR_QuaternionBlend CloneWithSplines(KR_SplinePath* aFrom, KR_SplinePath* aTo) const;
 
   // The rotation rows of heading, pitch and bank (channels 3-5), row 3 from
   // channels 0-2, no scale.

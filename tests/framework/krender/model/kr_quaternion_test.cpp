@@ -1,0 +1,55 @@
+#include "kr_quaternion.h"
+
+#include "kr_splinepath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(QuaternionParts, AnglesArithmeticAndNormalising)
+{
+  KR_Quaternion locQ;
+  locQ.FromAngles(0.5f, 0.0f, 0.0f);
+  EXPECT_NEAR(locQ.y, sin(0.5), 1e-7);
+  EXPECT_NEAR(locQ.w, cos(0.5), 1e-7);
+  EXPECT_NEAR(locQ.x, 0.0, 1e-12);
+  locQ.FromAngles(0.3f, -0.7f, 1.1f);
+  EXPECT_NEAR(locQ.Length(), 1.0, 1e-7);
+
+  KR_Quaternion locA(1, 2, 2, 0);
+  locA.Normalize();
+  EXPECT_DOUBLE_EQ(locA.z, 2.0 / 3.0);
+  locA.Add(KR_Quaternion(1, 0, 0, 0));
+  locA.Scale(3.0);
+  locA.Negate();
+  EXPECT_DOUBLE_EQ(locA.x, -4.0);
+  KR_Quaternion locZero(0, 0, 0, 0);
+  locZero.SafeNormalize();
+  EXPECT_DOUBLE_EQ(locZero.w, 1.0);
+}
+
+TEST(QuaternionParts, ScaleOfMatrixBlendsAndCopiesOnOtherSplines)
+{
+  KC_Matrix44 locFrom = KC_Matrix44::Identity(), locTo = KC_Matrix44::Identity();
+  for (int c = 0; c < 3; ++c)
+    locTo(0, c) *= 3.0f;
+  KR_QuaternionBlend locBlend;
+  locBlend.InitMatrices(locFrom, locTo, 2.0f, 0.0f);
+  KC_Matrix44 locMatrix = KC_Matrix44::Identity();
+  locBlend.ApplyScale(locMatrix, 0.5f);
+  EXPECT_FLOAT_EQ(locMatrix(0, 0), 2.0f);
+  EXPECT_FLOAT_EQ(locMatrix(1, 1), 1.0f);
+
+  KR_SplinePath locA, locB, locC, locD;
+  locA.SetConstant(1.0f);
+  locB.SetConstant(2.0f);
+  KR_QuaternionBlend locSplineBlend;
+  locSplineBlend.InitSplines(&locA, &locB, 0.25f, 0.5f, 1.0f, 3.0f);
+  const KR_QuaternionBlend locCopy = locSplineBlend.CloneWithSplines(&locC, &locD);
+  KR_SplinePath *locFirst = nullptr, *locSecond = nullptr;
+  locCopy.GetSplines(locFirst, locSecond);
+  EXPECT_EQ(locFirst, &locC);
+  EXPECT_EQ(locSecond, &locD);
+  EXPECT_FLOAT_EQ(locCopy.mySplineBOffset, 0.5f);
+  EXPECT_FLOAT_EQ(locCopy.myStartTime, locSplineBlend.myStartTime);
+}
