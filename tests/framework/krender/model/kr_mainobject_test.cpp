@@ -599,3 +599,81 @@ TEST_F(MainObjectTest, LightsSwitchWithTheirStatesAndFollowTheirBones)
   locView.EndFrame(false);
   KR_View::ourCurrentView = nullptr;
 }
+
+TEST_F(MainObjectTest, RenderHandsTheViewOpaqueRunsAndFadedTranslucentMeshes)
+{
+  const std::string locPath = myDir.File("full.krb");
+  locWriteFixture(locPath, "17");
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  // The second bone of the skinned arm has a base transform of its own.
+  locTemplate->myBones[2]->myMatrix.SetTranslation(KC_Vector3f(0, 0, 7));
+  // The fixture's meshes carry flag 0x20, which keeps them out of the
+  // translucent list; the box loses it.
+  ASSERT_TRUE(locTemplate->myBones[0]->myMesh->myFlags & KR_MainObject::MESHFLAG_NO_TRANSLUCENT);
+  locTemplate->myBones[0]->myMesh->myFlags &= ~uint32_t(KR_MainObject::MESHFLAG_NO_TRANSLUCENT);
+  std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
+  locTemplate->Release();
+  locObject->myFlags |= KR_MainObject::FLAG_FULL_RATE;
+  const int locAll = KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_TRANSLUCENT | KR_MainObject::RENDER_UNLIT;
+  struct Case
+  {
+    float myDistance;
+    bool myNoFade;
+    int myOpaque;
+    int myTranslucent;
+    int myBoxLod;
+    unsigned myAlpha;
+  };
+  // Bone meshes are seen up to 1000 units; past 0.4 of that squared they
+  // fade: at 800, (1 - 0.64) x 1.6666 x 255 = 153, and only the box may be
+  // drawn translucent. The box has LODs up to 50 and 200 units.
+  const Case locCases[] = {{30.0f, false, 2, 0, 0, 255},   {100.0f, false, 2, 0, 1, 255},
+                           {800.0f, false, 0, 1, 1, 152},  {1100.0f, false, 0, 0, -1, 0},
+                           {1100.0f, true, 2, 0, 0, 255}};
+  for (const Case& locCase : locCases)
+  {
+    KR_View locView(nullptr);
+    locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(0, 0, -locCase.myDistance));
+    locView.MakeCurrent();
+    locView.BeginFrame(true, 0);
+    locObject->myNoFade = locCase.myNoFade ? 1 : 0;
+    ++KR_Render::ourFrameCount;
+    locObject->Update(0);
+    EXPECT_EQ(locObject->Render(locAll), locCase.myOpaque + locCase.myTranslucent) << locCase.myDistance;
+    int locCached = 0, locTransparent = 0;
+    locView.GetListCounts(&locCached, &locTransparent);
+    ASSERT_EQ(locCached, locCase.myOpaque) << locCase.myDistance;
+    ASSERT_EQ(locTransparent, locCase.myTranslucent) << locCase.myDistance;
+    for (int i = 0; i < locCached; ++i)
+    {
+      const KR_CacheEntry& locEntry = locView.GetCacheEntries()[i];
+      EXPECT_EQ(locEntry.myColor >> 24, 255u);
+      if (locEntry.myNumBoneMatrices == 0)
+      {
+        EXPECT_EQ(locEntry.myMatrices, &locObject->GetBoneMatrix(0));
+        EXPECT_EQ(locEntry.myLodSelector, locCase.myBoxLod) << locCase.myDistance;
+        continue;
+      }
+      // The arm: one draw for the run of two bones, each matrix its base
+      // transform times its world matrix.
+      ASSERT_EQ(locEntry.myNumBoneMatrices, 2);
+      for (int b = 0; b < 2; ++b)
+        EXPECT_EQ(locEntry.myMatrices[b], locTemplate->GetBone(1 + b).myMatrix * locObject->GetBoneMatrix(1 + b));
+      EXPECT_NEAR(locEntry.myMatrices[1](3, 2), 7.0f, 1e-5f);
+    }
+    for (int i = 0; i < locTransparent; ++i)
+    {
+      const KR_TransparentEntry& locEntry = locView.GetTransparentEntries()[i];
+      EXPECT_NEAR(locEntry.myColor >> 24, locCase.myAlpha, 1.0) << locCase.myDistance;
+      EXPECT_NEAR(locEntry.mySortKey, (locCase.myDistance + 10.0f) * (locCase.myDistance + 10.0f), 1.0f);
+      EXPECT_EQ(locEntry.myObject, locObject.get());
+    }
+    // Opaque meshes only: the faded ones are left out.
+    locView.ClearLists(true, true);
+    EXPECT_EQ(locObject->Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_UNLIT), locCase.myOpaque);
+    locView.EndFrame(false);
+    locView.ClearLists(true, true);
+    KR_View::ourCurrentView = nullptr;
+  }
+}
