@@ -142,6 +142,8 @@ KR_Mesh::KR_Mesh(const char* anUpperName)
     myBoneLodBonesUsedLookup(nullptr),
     myOwnsSurface(false),
     myFaceNormals(nullptr),
+    myOutputUsages{},
+    mySetupFlags2(0),
     myIsNormalMapped(false),
     myDeviceVertices(nullptr),
     myDeviceIndices(nullptr),
@@ -586,22 +588,7 @@ bool KR_Mesh::Prepare()
   myIsNormalMapped = strstr(myVertexShaderName.c_str(), "NORMAL_MAP") != nullptr;
   if (!myVertexShader)
     return false;
-  if (!(myFlags & FLAG_RIGID_TESTED))
-  {
-    bool locRigid = mySkinningMode == 1 && myVerts && KR_Vertex::GetNumWeights(myVertexFormat) > 0;
-    const int locOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, myVertexFormat);
-    for (int i = 0; locRigid && i < myNumVerts; ++i)
-    {
-      float locWeight;
-      memcpy(&locWeight, myVerts + size_t(i) * myVertexSize + locOffset, 4);
-      locRigid = locWeight >= 0.9f;
-    }
-    if (locRigid)
-      myFlags |= FLAG_RIGID;
-    myFlags |= FLAG_RIGID_TESTED;
-  }
-  if (mySpecularPower <= 0.0f && mySpecularMode != 0)
-    mySpecularPower = 16.0f;
+  ApplySetupRules();
   if (!myVertexShaderVariant)
   {
     KR_VertexShaderSetupData locSetup;
@@ -631,6 +618,63 @@ bool KR_Mesh::Prepare()
   locPending().erase(locName);
   myRegistered = true;
   return true;
+}
+
+void KR_Mesh::ApplySetupRules()
+{
+  // Texture stages whose coordinates move are marked for the shader.
+  mySetupFlags2 = 0;
+  for (uint32_t i = 0; i < myNumStages && i < USED_STAGES; ++i)
+  {
+    const KR_MeshStage& locStage = myStages[i];
+    bool locAnimated = locStage.mySpline || locStage.myScrollU != 0.0f || locStage.myScrollV != 0.0f ||
+                       locStage.myRotation != 0.0f;
+    for (float locPulse : locStage.myPulse)
+      locAnimated = locAnimated || locPulse > 0.0f;
+    if (locAnimated)
+    {
+      myTexGen[i] |= 0x10000;
+      mySetupFlags2 |= SETUP2_ANIMATED_STAGE;
+    }
+    else
+      myTexGen[i] &= ~0x10000u;
+  }
+  const KR_Surface* locSurface = mySurface ? mySurface->mySurface : nullptr;
+  if (locSurface)
+  {
+    for (int i = 0; i < NUM_OUTPUT_USAGES; ++i)
+    {
+      myOutputUsages[i] = locSurface->myVertexShaderInputs[i];
+      if (myOutputUsages[i] == 27)
+        mySetupFlags2 |= SETUP2_BONE_COLOR;
+    }
+    mySetupFlags = (mySetupFlags & 0xFFFF6461u) | locSurface->myVertexShaderFlags;
+  }
+  mySetupFlags |= 0x20;
+  if (!(myFlags & FLAG_RIGID_TESTED))
+  {
+    if (AreAllWeightsOne())
+      myFlags |= FLAG_RIGID;
+    myFlags |= FLAG_RIGID_TESTED;
+  }
+  const KR_Render* locRender = KR_Render::GetInstance();
+  const int locPerf = locRender ? locRender->GetSettings().myMeshPerfSetting : 0;
+  if ((locPerf == 0 || (myFlags & FLAG_RIGID)) && !(myFlags & FLAG_NO_LOD_DROP) && mySkinningMode != 2)
+    mySetupFlags |= 0x40;
+  mySetupFlags = myRadius < 25.0f ? (mySetupFlags | 0x10000u) : (mySetupFlags & ~0x10000u);
+  if (myRadius > 160.0f && (mySkinningMode == 1 || mySkinningMode == 2))
+    mySetupFlags |= 0x4000;
+  if (mySpecularPower <= 0.0f)
+    mySpecularPower = 16.0f;
+  if (!(myVertexFormat & KR_VERTEXFLAG_DIFFUSE))
+  {
+    if (myDiffuseMode == 3)
+      myDiffuseMode = 1;
+    if (mySpecularMode == 3)
+      mySpecularMode = 1;
+  }
+  if (!(KR_VertexShader::GetShaderVersion() >= 0x200 && locPerf != 0))
+    mySetupFlags &= ~0x20000u;
 }
 
 bool KR_Mesh::CreateDeviceBuffers()

@@ -223,6 +223,13 @@ public:
   bool myOwnsSurface;
   // One normal per triangle, or null.
   float* myFaceNormals;
+  // The surface's vertex-shader output usages, copied when preparing.
+  enum { NUM_OUTPUT_USAGES = 10 };
+  int myOutputUsages[NUM_OUTPUT_USAGES];
+  // SETUP2_ANIMATED_STAGE: a texture stage moves its coordinates;
+  // SETUP2_BONE_COLOR: a surface output is the bone colour.
+  enum { SETUP2_ANIMATED_STAGE = 0x1, SETUP2_BONE_COLOR = 0x2 };
+  uint32_t mySetupFlags2;
   bool myIsNormalMapped;
   // Static device copies of the vertices and indices, made by Prepare while
   // a renderer exists (the renderer frees them when it goes first).
@@ -236,6 +243,8 @@ private:
   // (the surface reader's error set) when it cannot be loaded.
   bool LoadSurface();
   void ReleaseSurface();
+  // The set-up and material words as preparing leaves them.
+  void ApplySetupRules();
   void SortRange(uint32_t aFirstIndex, uint32_t aNumIndices, int aMode, const KC_Vector3f* aPoint,
                  const KC_Vector3f* aDirection);
   bool ReadStages(KR_ByteReader& aReader, int aVersion);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -180,5 +181,56 @@ TEST(Mesh, ReloadAllPreparesRegisteredMeshesAgain)
   EXPECT_EQ(KR_Mesh::GetMesh("RELOAD_ME"), locMesh);
   locMesh->Release();
   locMesh->Release();
+  KR_Render::Destroy();
+}
+
+TEST(Mesh, PreparingSetsTheSetupWordsFromRadiusSkinningAndStages)
+{
+  KR_RenderSettings locSettings;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  struct Case
+  {
+    float myRadius;
+    uint32_t mySkinning;
+    uint32_t myMeshFlags;
+    float myScrollU;
+    uint32_t mySet;
+    uint32_t myClear;
+  };
+  const Case locCases[] = {
+    {10.0f, 0, 0, 0.0f, 0x10000 | 0x20, 0x4000 | 0x40},  // the renderer's mesh setting is not 0
+    {200.0f, 0, 0, 0.0f, 0x20, 0x10000 | 0x4000},
+    {200.0f, 1, 0, 0.0f, 0x4000, 0x10000},
+    {50.0f, 1, KR_Mesh::FLAG_RIGID | KR_Mesh::FLAG_RIGID_TESTED, 0.5f, 0x40, 0x10000},
+    {50.0f, 1, KR_Mesh::FLAG_RIGID | KR_Mesh::FLAG_RIGID_TESTED | KR_Mesh::FLAG_NO_LOD_DROP, 0.0f, 0, 0x40},
+  };
+  int locNumber = 0;
+  for (const Case& locCase : locCases)
+  {
+    SCOPED_TRACE(locNumber);
+    KR_Mesh* locMesh = KR_Mesh::Create(("setup" + std::to_string(locNumber++)).c_str());
+    ASSERT_NE(locMesh, nullptr);
+    Builder locBuilder;
+    locFacingTriangle(locBuilder, 2.0f, true);
+    locBuilder.Fill(*locMesh);
+    locMesh->myRadius = locCase.myRadius;
+    locMesh->mySkinningMode = locCase.mySkinning;
+    locMesh->myFlags = locCase.myMeshFlags;
+    locMesh->myNumStages = 1;
+    locMesh->myStages[0].myScrollU = locCase.myScrollU;
+    locMesh->mySetupFlags = 0x20000;
+    locMesh->myDiffuseMode = 3;
+    locMesh->myVertexShader = KR_VertexShader::GetShader("NORMAL_MESH");
+    ASSERT_TRUE(locMesh->Prepare());
+    EXPECT_EQ(locMesh->mySetupFlags & locCase.mySet, locCase.mySet);
+    EXPECT_EQ(locMesh->mySetupFlags & locCase.myClear, 0u);
+    // Below shader version 2.0 the flag 0x20000 goes.
+    EXPECT_EQ(locMesh->mySetupFlags & 0x20000u, 0u);
+    EXPECT_EQ((locMesh->myTexGen[0] & 0x10000u) != 0, locCase.myScrollU != 0.0f);
+    EXPECT_EQ(locMesh->mySetupFlags2, locCase.myScrollU != 0.0f ? uint32_t(KR_Mesh::SETUP2_ANIMATED_STAGE) : 0u);
+    EXPECT_FLOAT_EQ(locMesh->mySpecularPower, 16.0f);
+    EXPECT_EQ(locMesh->myDiffuseMode, 3u);  // the format has a diffuse colour
+    locMesh->Release();
+  }
   KR_Render::Destroy();
 }

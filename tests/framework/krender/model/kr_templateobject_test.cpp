@@ -141,7 +141,8 @@ TEST_F(TemplateObjectTest, EveryVersionLoadsWhatTheWriterPutIn)
     EXPECT_FLOAT_EQ(locBox.myLods[1].myLodDistance, 200.0f);
     EXPECT_EQ(locBox.myFlags & 0x20, locVersion >= 14 ? 0x20u : 0u);
     EXPECT_FLOAT_EQ(locBox.myGlobalValueB, locVersion >= 15 ? 0.5f : 0.25f);
-    EXPECT_EQ(locBox.mySetupFlags, locVersion >= 12 ? 0x100u : 0u);
+    // The file's set-up word, and what preparing adds for a small mesh.
+    EXPECT_EQ(locBox.mySetupFlags, (locVersion >= 12 ? 0x100u : 0u) | 0x20u | 0x10000u);
     EXPECT_NE(locBox.myVertexShaderVariant, nullptr);
     EXPECT_EQ(locTemplate->GetBone(1).myMesh->myVertexSize, KR_Vertex::CalcVertexSize(0x84B));
     EXPECT_EQ(locTemplate->GetBone(1).myMesh->myFlags & KR_Mesh::FLAG_RIGID, uint32_t(KR_Mesh::FLAG_RIGID));
