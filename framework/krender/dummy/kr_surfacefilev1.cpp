@@ -6,6 +6,7 @@
 #include "kr_surface.h"
 #include "kr_texture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -448,7 +449,10 @@ namespace
       mySurface.myAnimationLoops = new uint8_t[locCount];
       mySurface.myUseDefaultOnThisLevel = new uint8_t[locCount];
       mySurface.myDefaultInstance.ResetLists(int(locCount));
-      const int locListed = mySurface.myNormalPass ? mySurface.myNormalPass->myNumTextureIndexRemaps : 0;
+      // Every texture a pass samples gets its list, so that instances can
+      // take them all from the defaults.
+      int locListed = mySurface.myNormalPass ? mySurface.myNormalPass->myNumTextureIndexRemaps : 0;
+      locListed = std::max(locListed, int(mySurface.myNumMaxUsedTextures));
       for (uint32_t i = 0; i < locCount; ++i)
       {
         KR_Surface::DefaultTexture& locRecord = mySurface.myDefaultTextures[i];
@@ -500,7 +504,8 @@ namespace
     aSurface.myAnimationLoops = new uint8_t[1]{1};
     aSurface.myUseDefaultOnThisLevel = new uint8_t[1]{0};
     aSurface.myDefaultInstance.ResetLists(1);
-    aSurface.myDefaultInstance.SetListSize(0, 0, 1.0f);
+    // One slot without a texture: instances copy its empty entry.
+    aSurface.myDefaultInstance.SetListSize(0, 1, 1.0f);
     aSurface.myNormalPass = new KR_SurfacePass();
     aSurface.myFadePass = aSurface.myName == "INTERNAL_ALPHA" ? aSurface.myNormalPass : new KR_SurfacePass();
     locCountUsedTextures(aSurface);
@@ -563,12 +568,17 @@ bool KR_SurfaceFileV1::Read(KR_Surface& aSurface)
   bool locOk = locParse.Take("VERSION", locVersion);
   if (!locOk || locParse.myLines[0].size() <= 8 || atoi(locParse.myLines[0].c_str() + 8) != 1)
     locOk = locParse.Fail("VERSION 1 expected");
-  locOk = locOk && locParse.ReadDefaultTextures() && locParse.ReadConfiguration() && locParse.BuildDefaultTextures();
+  locOk = locOk && locParse.ReadDefaultTextures() && locParse.ReadConfiguration();
+  if (locOk)
+  {
+    aSurface.myNumDefaultTextures = uint32_t(locParse.myKinds.size());
+    locCountUsedTextures(aSurface);
+    locOk = locParse.BuildDefaultTextures();
+  }
   if (!locOk)
   {
     aSurface.Clear();
     return false;
   }
-  locCountUsedTextures(aSurface);
   return true;
 }

@@ -113,11 +113,16 @@ TEST_F(SurfaceFileV1Test, PassesDefaultTexturesAndTheirLists)
   ASSERT_EQ(locSequence.myNumTextures, 2);
   EXPECT_STREQ(locSequence.myTextureNames[1], "textures/water2");
   EXPECT_FLOAT_EQ(locSequence.myAnimationRate, 0.5f);
-  // Only the textures the normal pass remaps get their lists.
-  EXPECT_EQ(locSurface->myDefaultTextures[2].myList.myNumTextures, 0);
+  // The fade pass's texture gets its list as well.
+  EXPECT_EQ(locSurface->myDefaultTextures[2].myList.myNumTextures, 1);
   EXPECT_EQ(locSurface->myDefaultTextures[2].myList.myKind, int(KR_Surface::KR_TEXTUREKIND_BUMPMAP));
   ASSERT_EQ(locSurface->myDefaultInstance.GetNumLists(), 3);
   EXPECT_EQ(locSurface->myDefaultInstance.myTextureList[1].myNumTextures, 2u);
+  // Instances take every used texture from the defaults.
+  KR_SurfaceInstance* locInstance = locSurface->GetInstance(0, nullptr, nullptr);
+  ASSERT_NE(locInstance, nullptr);
+  EXPECT_EQ(locInstance->GetNumLists(), 3);
+  delete locInstance;
   locSurface->Release();
 }
 
@@ -146,6 +151,10 @@ TEST_F(SurfaceFileV1Test, BuiltInSurfacesNeedNoFile)
     ASSERT_EQ(locSurface->myNumDefaultTextures, 1u);
     EXPECT_EQ(locSurface->myDefaultTextures[0].myList.myNumTextures, 0);
     EXPECT_EQ(locSurface->myDefaultInstance.GetNumLists(), 1);
+    KR_SurfaceInstance* locInstance = locSurface->GetInstance(0, nullptr, nullptr);
+    ASSERT_NE(locInstance, nullptr);
+    EXPECT_EQ(locInstance->GetFirstTexture(0), nullptr);
+    delete locInstance;
     locSurface->Release();
   }
 }
