@@ -295,6 +295,11 @@ void KR_MainObject::BindBone(int anIndex)
 
 bool KR_MainObject::SetTemplate(KR_TemplateObject* aTemplate)
 {
+  return Bind(aTemplate, true);
+}
+
+bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
+{
   KC_ASSERT(myTemplate == 0);
   KC_ASSERT(myBones.empty());
   if (myTemplate || !aTemplate)
@@ -367,7 +372,9 @@ bool KR_MainObject::SetTemplate(KR_TemplateObject* aTemplate)
   myCompoundCache.assign(aTemplate->myCompoundStateInfos.size(), CompoundCache{-1, 0, 0});
   myRadius = aTemplate->myRadius;
   myNumBonesAtBind = uint16_t(aTemplate->GetNumBones());
-  ReadChildObjectBlocks();
+  // A rebind keeps the child objects it has.
+  if (aReadChildObjects)
+    ReadChildObjectBlocks();
   myFlags |= FLAG_RADIUS_STALE;
   SetState(0, -1, false, true);
   return true;
@@ -969,7 +976,10 @@ bool KR_MainObject::SetRigidMeshes(bool anOn)
 {
   if (!myTemplate)
     return false;
-  const bool locAvailable = (myTemplate->myFlags & KR_TemplateObject::FLAG_RIGID_MESHES) != 0;
+  // Building the alternatives adds bones to the template; the update below
+  // binds it again.
+  const bool locAvailable = anOn && myTemplate->CreateRigidMeshes() &&
+                            (myTemplate->myFlags & KR_TemplateObject::FLAG_RIGID_MESHES) != 0;
   if (anOn && locAvailable)
     myFlags |= FLAG_RIGID_MESHES;
   else if (!anOn)
@@ -1212,7 +1222,7 @@ int KR_MainObject::UpdateWithParent(const KC_Matrix44& aParent, int aFlags)
       KR_TemplateObject* locTemplate = myTemplate;
       locTemplate->AddRef();
       Unbind();
-      SetTemplate(locTemplate);
+      Bind(locTemplate, false);
       locTemplate->Release();
       if (!myTemplate)
         return 0;
@@ -1786,8 +1796,15 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
         }
   }
   if (!myBoneIdle.empty())
+  {
+    // The bones of the run the chosen LOD draws (all without a table).
+    const uint8_t* locUsed = locMesh->myBoneLodBonesUsedLookup && locLod < locNumLods
+                               ? locMesh->myBoneLodBonesUsedLookup[locLod]
+                               : nullptr;
     for (int b = aFirst; b <= aLast; ++b)
-      myBoneIdle[size_t(b)] = 0;
+      if (!locUsed || (b - aFirst < locMesh->myBoneLodNumBones && locUsed[b - aFirst]))
+        myBoneIdle[size_t(b)] = 0;
+  }
   const KC_Matrix44* locMatrices = &locBone.myMatrix;
   if (!locRigid)
   {

@@ -299,6 +299,7 @@ private:
     uint32_t myTag;
   };
 
+  bool Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects);
   void Unbind();
   void BindBone(int anIndex);
   int PickCompound(uint32_t aStateId, uint32_t& aPlayedOut, int& aVariantOut, float aNow);

@@ -677,3 +677,42 @@ TEST_F(MainObjectTest, RenderHandsTheViewOpaqueRunsAndFadedTranslucentMeshes)
     KR_View::ourCurrentView = nullptr;
   }
 }
+
+TEST_F(MainObjectTest, RigidMeshesTakeThePlaceOfTheSkinnedRunOnRequest)
+{
+  const std::string locPath = myDir.File("full.krb");
+  locWriteFixture(locPath, "17");
+  std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locPath.c_str()));
+  ASSERT_NE(locObject, nullptr);
+  ASSERT_EQ(locObject->GetNumBones(), 3);
+  locObject->myFlags |= KR_MainObject::FLAG_FULL_RATE;
+  const int locFlags = KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_UNLIT;
+  struct Case
+  {
+    bool myRigid;
+    int myBones;
+    int myRunEntries;
+  };
+  // The arm's run of two bones gets one rigid copy after the three bones.
+  const Case locCases[] = {{false, 3, 1}, {true, 4, 0}, {false, 4, 1}};
+  for (const Case& locCase : locCases)
+  {
+    KR_View locView(nullptr);
+    locView.MakeCurrent();
+    locView.BeginFrame(true, 0);
+    ++KR_Render::ourFrameCount;
+    EXPECT_TRUE(locObject->SetRigidMeshes(locCase.myRigid));
+    EXPECT_EQ(locObject->GetNumBones(), locCase.myBones);
+    locObject->Render(locFlags);
+    int locCached = 0, locTransparent = 0;
+    locView.GetListCounts(&locCached, &locTransparent);
+    EXPECT_EQ(locCached, 2) << locCase.myRigid;
+    int locRuns = 0;
+    for (int i = 0; i < locCached; ++i)
+      locRuns += locView.GetCacheEntries()[i].myNumBoneMatrices > 0 ? 1 : 0;
+    EXPECT_EQ(locRuns, locCase.myRunEntries) << locCase.myRigid;
+    locView.EndFrame(false);
+    locView.ClearLists(true, true);
+    KR_View::ourCurrentView = nullptr;
+  }
+}
