@@ -14,6 +14,7 @@
 #include "zeklocencoder.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -23,6 +24,28 @@ namespace
     KC_String locName(aFileName, aPosition);
     locName += anExtension;
     return locName;
+  }
+
+  // The key of a (hash, name) pair in the indexes of listed names.
+  size_t ListedKey(const char* aName, uint32_t aHash)
+  {
+    return std::hash<std::string_view>()(std::string_view(aName)) * 31u + aHash;
+  }
+
+  // True when someList already holds aName with aHash; otherwise notes
+  // anIndex as its position.
+  template <class List>
+  bool FindOrNote(std::unordered_map<size_t, std::vector<int>>& anIndex, const List& someList, const char* aName,
+                  uint32_t aHash, int aPosition)
+  {
+    std::vector<int>& locSame = anIndex[ListedKey(aName, aHash)];
+    for (int i : locSame)
+    {
+      if (someList[i].myHash == aHash && someList[i].myName == aName)
+        return true;
+    }
+    locSame.push_back(aPosition);
+    return false;
   }
 }
 
@@ -45,7 +68,8 @@ void VelmToZek::ClearLists()
   myNames.RemoveAll();
   myDuplicates.RemoveAll();
   myNamesByHash.clear();
-  myDuplicatesByHash.clear();
+  myListedNames.clear();
+  myListedDuplicates.clear();
 }
 
 void VelmToZek::Append(KC_GrowingArray<Entry>& aList, const char* aName, uint32_t aHash)
@@ -60,45 +84,28 @@ void VelmToZek::Append(KC_GrowingArray<Entry>& aList, const char* aName, uint32_
 void VelmToZek::AddHash(const char* aName, uint32_t aHash)
 {
   const char* locName = aName ? aName : "";
+  if (FindOrNote(myListedNames, myNames, locName, aHash, myNames.Count()))
+    return;
   std::vector<int>& locSameHash = myNamesByHash[aHash];
-  for (int locIndex : locSameHash)
-  {
-    if (myNames[locIndex].myName == locName)
-      return;
-  }
   // The names already sharing this hash are in the duplicate list once there
   // are two of them, so only the first pair needs the full test.
   if (locSameHash.size() == 1)
     AddDuplicateHash(locName, aHash, myNames[locSameHash[0]].myName);
   else if (locSameHash.size() > 1)
   {
-    myDuplicatesByHash[aHash].push_back(myDuplicates.Count());
+    FindOrNote(myListedDuplicates, myDuplicates, locName, aHash, myDuplicates.Count());
     Append(myDuplicates, locName, aHash);
   }
   locSameHash.push_back(myNames.Count());
   Append(myNames, locName, aHash);
 }
 
-bool VelmToZek::HasDuplicate(const char* aName, uint32_t aHash) const
-{
-  auto locSameHash = myDuplicatesByHash.find(aHash);
-  if (locSameHash == myDuplicatesByHash.end())
-    return false;
-  for (int locIndex : locSameHash->second)
-  {
-    if (myDuplicates[locIndex].myName == aName)
-      return true;
-  }
-  return false;
-}
-
 void VelmToZek::AddDuplicateHash(const char* aName, uint32_t aHash, const char* anOtherName)
 {
   for (const char* locName : {anOtherName, aName})
   {
-    if (HasDuplicate(locName, aHash))
+    if (FindOrNote(myListedDuplicates, myDuplicates, locName, aHash, myDuplicates.Count()))
       continue;
-    myDuplicatesByHash[aHash].push_back(myDuplicates.Count());
     Append(myDuplicates, locName, aHash);
   }
 }

@@ -75,7 +75,6 @@ private:
   VelmToZek& operator=(const VelmToZek&) = delete;
 
   void AddDuplicateHash(const char* aName, uint32_t aHash, const char* anOtherName);
-  bool HasDuplicate(const char* aName, uint32_t aHash) const;
   void ClearLists();
   // Appends to a list, doubling its room when full (a fixed step would copy
   // the whole list again every 128 names).
@@ -91,5 +90,11 @@ private:
   // Hash to the positions of the names with that hash, so that adding a
   // name does not walk the whole list.
   std::unordered_map<uint32_t, std::vector<int>> myNamesByHash;
-  std::unordered_map<uint32_t, std::vector<int>> myDuplicatesByHash;
+  // Every (hash, name) pair listed so far, and those in the duplicate list:
+  // short names of one pattern share few Adler-32 sums, so the names of one
+  // hash are many and must not be compared one by one.
+  // Both are keyed by a hash of the text and the sum, and hold positions in
+  // myNames and myDuplicates.
+  std::unordered_map<size_t, std::vector<int>> myListedNames;
+  std::unordered_map<size_t, std::vector<int>> myListedDuplicates;
 };
