@@ -716,3 +716,44 @@ TEST_F(MainObjectTest, RigidMeshesTakeThePlaceOfTheSkinnedRunOnRequest)
     KR_View::ourCurrentView = nullptr;
   }
 }
+
+TEST_F(MainObjectTest, ObjectsAreInViewWhenTheirSphereOrAChildObjectIs)
+{
+  const std::string locChildPath = myDir.File("rigid2.krb");
+  locWriteFixture(locChildPath, "rigid2");
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(myPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  // A child object 150 units ahead of its parent.
+  const std::string locAhead = "file=\"" + locChildPath + "\" name=\"ahead\" relativePos=0;0;150";
+  locTemplate->SetDataBlock("ChildObjectAhead", locAhead.c_str(), uint32_t(locAhead.size()));
+  std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
+  locTemplate->Release();
+  KR_View locView(nullptr);
+  locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(0, 0, -50));
+  locView.myCamera.UpdateProjection(4.0f / 3.0f);
+  locView.MakeCurrent();
+  locView.BeginFrame(true, 0);
+  locObject->myFlags |= KR_MainObject::FLAG_FULL_RATE;
+  struct Case
+  {
+    KC_Vector3f myPosition;
+    bool myInView;
+    bool myWithChildObjects;
+  };
+  // The camera at z -50 looks along +z with a 90 degree field of view.
+  const Case locCases[] = {{KC_Vector3f(0, 0, 0), true, true},
+                           {KC_Vector3f(0, 0, -100), false, true},  // behind; the child is ahead at z 50
+                           {KC_Vector3f(500, 0, 0), false, false},  // far to the side, the child too
+                           {KC_Vector3f(0, 0, -300), false, false}};  // the child behind the camera as well
+  for (const Case& locCase : locCases)
+  {
+    locObject->myMatrix.SetTranslation(locCase.myPosition);
+    ++KR_Render::ourFrameCount;
+    locObject->Update(0);
+    EXPECT_GE(locObject->GetRadius(true), 3.0f);
+    EXPECT_EQ(locObject->IsInView(false), locCase.myInView) << locCase.myPosition.z;
+    EXPECT_EQ(locObject->IsInView(true), locCase.myWithChildObjects) << locCase.myPosition.z;
+  }
+  locView.EndFrame(false);
+  KR_View::ourCurrentView = nullptr;
+}
