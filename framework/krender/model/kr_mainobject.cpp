@@ -1252,10 +1252,11 @@ int KR_MainObject::UpdateWithParent(const KC_Matrix44& aParent, int aFlags)
       const bool locReduced =
         ((myUpdateCounter - myId) % uint32_t(locReducedRatePeriod)) != 0 && !ourForceUpdate;
       ++myUpdateCounter;
-      const bool locFlagsValid = (myFlags & FLAG_BONEFLAGS_VALID) != 0;
       for (int i = 0; i < GetNumBones(); ++i)
       {
-        if (locFlagsValid && !(myBoneFlags[size_t(i)] & locBoneWorkMask))
+        // A state change earlier in this loop makes the flags stale: from
+        // then on every bone is evaluated.
+        if ((myFlags & FLAG_BONEFLAGS_VALID) && !(myBoneFlags[size_t(i)] & locBoneWorkMask))
           continue;
         UpdateBone(i, aParent, locNow, locFrameTime, locMoved, locOldPosition, locReduced);
       }
