@@ -5,6 +5,7 @@
 #include "kr_error.h"
 #include "kr_splinepath.h"
 #include "kr_indexbuffer.h"
+#include "kr_meshbuffergroup.h"
 #include "kr_render.h"
 #include "kr_surface.h"
 #include "kr_vertexbuffer.h"
@@ -142,6 +143,10 @@ KR_Mesh::KR_Mesh(const char* anUpperName)
     myBoneLodBonesUsedLookup(nullptr),
     myOwnsSurface(false),
     myFaceNormals(nullptr),
+    myMeshBuffer(nullptr),
+    myVertexBufferStartVertex(0),
+    myIndexBufferStartIndex(0),
+    myVertexBufferVertexSize(0),
     myOutputUsages{},
     mySetupFlags2(0),
     myIsNormalMapped(false),
@@ -170,6 +175,8 @@ KR_Mesh::~KR_Mesh()
     locAllMeshes().erase(this);
   }
   ReleaseDeviceBuffers();
+  if (myMeshBuffer)
+    myMeshBuffer->RemoveMesh(this);
   FreeBoneLodTable();
   ReleaseSurface();
   delete[] myFaceNormals;
@@ -835,6 +842,8 @@ void KR_Mesh::ReleaseAll()
       locMesh->myVertexShader->ReleaseVariant(locMesh->myVertexShaderVariant);
     locMesh->myVertexShaderVariant = nullptr;
     locMesh->ReleaseDeviceBuffers();
+    if (locMesh->myMeshBuffer)
+      locMesh->myMeshBuffer->RemoveMesh(locMesh);
   }
 }
 

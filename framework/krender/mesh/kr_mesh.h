@@ -15,6 +15,7 @@
 
 class KR_ByteReader;
 class KR_IndexBuffer;
+class KR_MeshBufferGroup;
 class KR_SurfaceInstance;
 class KR_VertexBuffer;
 class KR_VertexShader;
@@ -223,6 +224,12 @@ public:
   bool myOwnsSurface;
   // One normal per triangle, or null.
   float* myFaceNormals;
+  // The shared buffers the shader placed the mesh in, or null; where its
+  // vertices and indices start there, and the size of one vertex there.
+  KR_MeshBufferGroup* myMeshBuffer;
+  int myVertexBufferStartVertex;
+  int myIndexBufferStartIndex;
+  int myVertexBufferVertexSize;
   // The surface's vertex-shader output usages, copied when preparing.
   enum { NUM_OUTPUT_USAGES = 10 };
   int myOutputUsages[NUM_OUTPUT_USAGES];

@@ -1,5 +1,6 @@
 #include "kr_mesh.h"
 
+#include "kr_meshbuffergroup.h"
 #include "kr_renderdummy.h"
 #include "kr_vertex.h"
 
@@ -233,4 +234,34 @@ TEST(Mesh, PreparingSetsTheSetupWordsFromRadiusSkinningAndStages)
     locMesh->Release();
   }
   KR_Render::Destroy();
+}
+
+TEST(MeshBufferGroup, MeshesFollowEachOtherAtMultiplesOfTheirVertexSize)
+{
+  KR_Mesh locA, locB, locC;
+  locA.myNumVerts = 3, locA.myNumIndices = 6, locA.myVertexBufferVertexSize = 32;
+  locB.myNumVerts = 5, locB.myNumIndices = 9, locB.myVertexBufferVertexSize = 36;
+  locC.myNumVerts = 2, locC.myNumIndices = 3, locC.myVertexBufferVertexSize = 32;
+  KR_MeshBufferGroup locGroup;
+  locGroup.AddMesh(&locA);
+  locGroup.AddMesh(&locB);
+  locGroup.AddMesh(&locC);
+  EXPECT_EQ(locB.myMeshBuffer, &locGroup);
+  EXPECT_EQ(locB.myIndexBufferStartIndex, 6);
+  // 96 bytes rounded up to 108: vertex 3 of size 36.
+  EXPECT_EQ(locB.myVertexBufferStartVertex, 3);
+  // 108 + 180 = 288 bytes: vertex 9 of size 32.
+  EXPECT_EQ(locC.myVertexBufferStartVertex, 9);
+  EXPECT_EQ(locC.myIndexBufferStartIndex, 15);
+  EXPECT_EQ(locGroup.myTotalVertexBufferSize, 288 + 64);
+  EXPECT_EQ(locGroup.myTotalIndexCount, 18);
+  // The last mesh moves into the removed one's place.
+  locGroup.RemoveMesh(&locA);
+  EXPECT_EQ(locA.myMeshBuffer, nullptr);
+  ASSERT_EQ(locGroup.myMeshes.Count(), 2);
+  EXPECT_EQ(locGroup.myMeshes[0], &locC);
+  EXPECT_EQ(locC.myVertexBufferStartVertex, 0);
+  EXPECT_EQ(locB.myVertexBufferStartVertex, 2);  // 64 bytes rounded up to 72
+  locGroup.RemoveMesh(&locC);
+  locGroup.RemoveMesh(&locB);
 }
