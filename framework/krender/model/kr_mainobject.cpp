@@ -12,7 +12,11 @@
 #include "kr_render.h"
 #include "kr_renderstates.h"
 #include "kr_splinepath.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_surfacetexturelist.h"
 #include "kr_templateobject.h"
+#include "kr_texture.h"
 #include "kr_vertexshader.h"
 #include "kr_view.h"
 
@@ -224,6 +228,7 @@ void KR_MainObject::Unbind()
   {
     if (locBone.myMesh)
       locBone.myMesh->Release();
+    delete locBone.mySurface;
     delete locBone.myBlend;
     delete locBone.myOverrideOrientation;
     delete locBone.myOverridePosition;
@@ -252,10 +257,11 @@ void KR_MainObject::Unbind()
   myTemplate = nullptr;
 }
 
-void KR_MainObject::BindBone(int anIndex)
+bool KR_MainObject::BindBone(int anIndex)
 {
   Bone& locBone = myBones[size_t(anIndex)];
   const KR_TemplateBone& locSource = myTemplate->GetBone(anIndex);
+  locBone.mySurface = nullptr;
   locBone.myMatrix = KC_Matrix44::Identity();
   locBone.mySpeeds.clear();
   for (const KR_BoneState* locState : locSource.myStates)
@@ -291,6 +297,35 @@ void KR_MainObject::BindBone(int anIndex)
     locBone.myGetY->myNormal = KC_Vector3f(0, 0, 0);
     myFlags |= FLAG_HAS_GETY_BONES;
   }
+  // The bone's own surface instance with its default textures; the inner
+  // bones of a skin group draw with the group's first.
+  KR_Surface* locSurface = locMesh && locMesh->mySurface ? locMesh->mySurface->mySurface : nullptr;
+  if (locSurface && !(locSource.myBoneGroupId != -1 && (locSource.myFlags & KR_TemplateObject::BONEFLAG_SAME_GROUP)))
+  {
+    std::vector<KR_SurfaceTextureList> locLists(locSource.myDefaultTextures.size());
+    for (size_t k = 0; k < locLists.size(); ++k)
+    {
+      const KR_TextureList& locDefault = locSource.myDefaultTextures[k];
+      std::vector<const char*> locNames;
+      for (const std::string& locName : locDefault.myNames)
+        locNames.push_back(locName.c_str());
+      locLists[k].myKind = int(locDefault.myKind);
+      locLists[k].SetTextureNames(locNames.data(), int(locNames.size()));
+      locLists[k].myAnimationRate = locDefault.myAnimationScale;
+    }
+    locBone.mySurface = locSurface->GetInstance(int(locLists.size()), locLists.empty() ? nullptr : locLists.data(),
+                                                nullptr);
+    if (!locBone.mySurface)
+    {
+      KR_Error::SetInfo("model %s bone %s: surface %s", myTemplate->myName.c_str(), locSource.myName.c_str(),
+                        locSurface->myName.GetString());
+      KR_SETERROR(KR_ERROR_MODEL_LOAD_FAILED);
+      KC_ERROR("Model %s: bone %s cannot make an instance of its surface %s", myTemplate->myName.c_str(),
+               locSource.myName.c_str(), locSurface->myName.GetString());
+      return false;
+    }
+  }
+  return true;
 }
 
 bool KR_MainObject::SetTemplate(KR_TemplateObject* aTemplate)
@@ -307,8 +342,14 @@ bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
   aTemplate->AddRef();
   myTemplate = aTemplate;
   myBones.resize(size_t(aTemplate->GetNumBones()));
+  bool locBound = true;
   for (int i = 0; i < aTemplate->GetNumBones(); ++i)
-    BindBone(i);
+    locBound = BindBone(i) && locBound;
+  if (!locBound)
+  {
+    Unbind();
+    return false;
+  }
   for (int i = 0; i < aTemplate->GetNumBones(); ++i)
   {
     KR_TemplateBone& locSource = *aTemplate->myBones[size_t(i)];
@@ -989,6 +1030,42 @@ bool KR_MainObject::SetRigidMeshes(bool anOn)
   myLastUpdateFrame = KR_Render::ourFrameCount - 1;
   Update(0);
   return !anOn || locAvailable;
+}
+
+void KR_MainObject::SetTexture(int aSlot, const char* aTextureName)
+{
+  KR_Texture* locTexture = aTextureName ? KR_Texture::GetTexture(aTextureName, 0, 0, nullptr) : nullptr;
+  for (Bone& locBone : myBones)
+    if (locBone.mySurface)
+      locBone.mySurface->SetTexture(aSlot, locTexture);
+  if (locTexture)
+    locTexture->Release();
+}
+
+void KR_MainObject::ReloadSurface(const char* aSurfaceName, int aTextureList, void* aTextureData,
+                                  const char* aChildName)
+{
+  if (!myTemplate || !aSurfaceName)
+    return;
+  for (int i = 0; i < GetNumBones(); ++i)
+  {
+    Bone& locBone = myBones[size_t(i)];
+    if (!locBone.mySurface || !locBone.mySurface->mySurface ||
+        strcasecmp(locBone.mySurface->mySurface->myName.GetString(), aSurfaceName) != 0)
+      continue;
+    if (aChildName && strcmp(myTemplate->GetBone(i).myName.c_str(), aChildName) != 0)
+      continue;
+    KR_SurfaceInstance* locNew = KR_Surface::GetInstanceByName(
+      aSurfaceName, aTextureList, static_cast<const KR_SurfaceTextureList*>(aTextureData));
+    if (!locNew)
+    {
+      KC_ERROR("Model %s: surface %s cannot be made again for bone %s", myTemplate->myName.c_str(), aSurfaceName,
+               myTemplate->GetBone(i).myName.c_str());
+      continue;
+    }
+    delete locBone.mySurface;
+    locBone.mySurface = locNew;
+  }
 }
 
 // ---- Child objects ------------------------------------------------------------------------------
@@ -1833,7 +1910,8 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
     KR_VertexShader::ourCurrentLightSetup = aLights;
     KR_Render* locRender = KR_Render::GetInstance();
     if (locRender)
-      locRender->SetSurface(locMesh->mySurface, locRGB | (locAlphaByte << 24), -1.0f, -1);
+      locRender->SetSurface(myBones[size_t(aFirst)].mySurface ? myBones[size_t(aFirst)].mySurface : locMesh->mySurface,
+                            locRGB | (locAlphaByte << 24), -1.0f, -1);
     locShader->Prepare(nullptr);
     locShader->DrawMesh(locMesh, locLod, dist2);
     KR_VertexShader::ourNumBones = 0;

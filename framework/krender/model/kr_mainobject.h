@@ -18,6 +18,7 @@ class KR_ExpFunc;
 class KR_Light;
 class KR_Mesh;
 class KR_QuaternionBlend;
+class KR_SurfaceInstance;
 class KR_TemplateObject;
 class KR_View;
 struct KR_LightSetup;
@@ -204,6 +205,12 @@ public:
   // Draws the template's rigid alternatives of its skinned meshes in their
   // place; false when the template has none.
   bool SetRigidMeshes(bool anOn);
+  // The texture into slot aSlot of every bone's surface instance.
+  void SetTexture(int aSlot, const char* aTextureName);
+  // A new instance of that surface (name compared ignoring case) for every
+  // bone that uses it, or only the bone named aChildName.
+  void ReloadSurface(const char* aSurfaceName, int aTextureList, void* aTextureData, const char* aChildName);
+  KR_SurfaceInstance* GetChildSurface(int aChildId) const { return myBones[size_t(aChildId)].mySurface; }
 
   // ---- Child objects ---------------------------------------------------------------------------
   bool ChildObject_Add(const char* aFileName, const ChildObjectSetup& aSetupData, int aFlags);
@@ -277,6 +284,7 @@ private:
     KC_Vector3f* myOverridePosition;
     float myStateStartTime;
     KR_Mesh* myMesh;
+    KR_SurfaceInstance* mySurface;   // owned
     int mySortKey;
     int myCurStateIndex;
     int mySavedStateIndex;
@@ -301,7 +309,7 @@ private:
 
   bool Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects);
   void Unbind();
-  void BindBone(int anIndex);
+  bool BindBone(int anIndex);
   int PickCompound(uint32_t aStateId, uint32_t& aPlayedOut, int& aVariantOut, float aNow);
   bool SetStateInternal(uint32_t aStateId, float aTime, bool anAtTime, int aChildId, bool anOnlyOwnCompound,
                         bool aStartEffects);

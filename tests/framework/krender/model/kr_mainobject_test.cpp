@@ -5,6 +5,8 @@
 #include "kr_mesh.h"
 #include "kr_quaternion.h"
 #include "kr_renderdummy.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
 #include "kr_view.h"
@@ -756,4 +758,44 @@ TEST_F(MainObjectTest, ObjectsAreInViewWhenTheirSphereOrAChildObjectIs)
   }
   locView.EndFrame(false);
   KR_View::ourCurrentView = nullptr;
+}
+
+TEST_F(MainObjectTest, BonesGetSurfaceInstancesOfTheirOwnAndFailTheBindWithout)
+{
+  const std::string locPath = myDir.File("full.krb");
+  locWriteFixture(locPath, "17");
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  // The box draws with the built-in solid surface.
+  KR_Mesh* locBox = locTemplate->myBones[0]->myMesh;
+  KR_Surface* locSurface = KR_Surface::GetSurface("INTERNAL_SOLID", nullptr);
+  ASSERT_NE(locSurface, nullptr);
+  locBox->mySurface = locSurface->GetInstance(0, nullptr, nullptr);
+  locBox->myOwnsSurface = true;
+  locSurface->Release();
+  ASSERT_NE(locBox->mySurface, nullptr);
+  // Its default textures name files that do not exist.
+  {
+    KR_MainObject locObject(locTemplate);
+    EXPECT_EQ(locObject.GetTemplate(), nullptr);
+    EXPECT_EQ(locObject.GetNumBones(), 0);
+    EXPECT_EQ(KR_Error::GetLastError(), KR_ERROR_MODEL_LOAD_FAILED);
+  }
+  locTemplate->myBones[0]->myDefaultTextures.clear();
+  {
+    KR_MainObject locObject(locTemplate);
+    ASSERT_NE(locObject.GetTemplate(), nullptr);
+    ASSERT_NE(locObject.GetChildSurface(0), nullptr);
+    EXPECT_NE(locObject.GetChildSurface(0), locBox->mySurface);
+    EXPECT_EQ(locObject.GetChildSurface(1), nullptr);  // the arm has no surface
+    // A reload for another bone leaves this one alone; one for every bone
+    // replaces its instance.
+    KR_SurfaceInstance* locBefore = locObject.GetChildSurface(0);
+    locObject.ReloadSurface("internal_solid", 0, nullptr, "nobody");
+    EXPECT_EQ(locObject.GetChildSurface(0), locBefore);
+    locObject.ReloadSurface("internal_solid", 0, nullptr, nullptr);
+    EXPECT_NE(locObject.GetChildSurface(0), nullptr);
+    EXPECT_NE(locObject.GetChildSurface(0), locBefore);
+  }
+  locTemplate->Release();
 }
