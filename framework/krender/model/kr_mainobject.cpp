@@ -134,6 +134,50 @@ namespace
     if (sscanf(locFound + strlen(aKey), "%f;%f;%f", &x, &y, &z) == 3)
       anOut = KC_Vector3f(x, y, z);
   }
+
+  // LOD 0 without LODs; the last one at or past its distance; else the first
+  // whose distance reaches aDistanceSquared.
+  int locChooseLod(const KR_Mesh& aMesh, float aDistanceSquared)
+  {
+    const int locNumLods = int(aMesh.myNumLods);
+    if (locNumLods <= 0 || !aMesh.myLods)
+      return 0;
+    const float locLastLimit = aMesh.myLods[locNumLods - 1].myLodDistance;
+    if (aDistanceSquared >= locLastLimit * locLastLimit)
+      return locNumLods - 1;
+    for (int l = 0; l < locNumLods; ++l)
+      if (aMesh.myLods[l].myLodDistance * aMesh.myLods[l].myLodDistance >= aDistanceSquared)
+        return l;
+    return 0;
+  }
+
+  // Draws a mesh at once through its vertex shader: rigid with its world
+  // matrix, or a run with one matrix per bone.
+  bool locDrawNow(KR_Mesh& aMesh, const KC_Matrix44* someMatrices, int aRunLength, KR_SurfaceInstance* aSurface,
+                  uint32_t aColor, KR_LightSetup* aLights, int aLod, float aDistanceSquared, const KR_View* aView)
+  {
+    KR_VertexShader* locShader = aMesh.myVertexShader;
+    if (!locShader)
+      return false;
+    if (aRunLength > KR_VertexShader::MAX_BONE_MATRICES)
+    {
+      KC_ERROR("TOO MANY BONES! (Mesh: %s)", aMesh.myName.GetString());
+      return false;
+    }
+    locShader->SelectVariant(aMesh.myVertexShaderVariant);
+    KR_VertexShader::ourNumBones = aRunLength;
+    for (int b = 0; b < aRunLength; ++b)
+      KR_VertexShader::ourBoneMatrices[b] = aView ? someMatrices[b] * aView->myViewMatrix : someMatrices[b];
+    KR_VertexShader::ourCurrentObject = someMatrices;
+    KR_VertexShader::ourCurrentLightSetup = aLights;
+    KR_Render* locRender = KR_Render::GetInstance();
+    if (locRender)
+      locRender->SetSurface(aSurface, aColor, -1.0f, -1);
+    locShader->Prepare(nullptr);
+    locShader->DrawMesh(&aMesh, aLod, aDistanceSquared);
+    KR_VertexShader::ourNumBones = 0;
+    return true;
+  }
 }
 
 // An instance copy of a template light: what the view lights objects with,
@@ -362,9 +406,29 @@ bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
         aTemplate->myName.c_str(), locSource.myName.c_str());
     }
   }
+  if (!CompileExpressions())
+  {
+    Unbind();
+    return false;
+  }
+  CopyLights();
+  myCompoundTimes.assign(aTemplate->myCompoundStateInfos.size(), CompoundTime{-1.0f, -1.0f});
+  myCompoundCache.assign(aTemplate->myCompoundStateInfos.size(), CompoundCache{-1, 0, 0});
+  myRadius = aTemplate->myRadius;
+  myNumBonesAtBind = uint16_t(aTemplate->GetNumBones());
+  // A rebind keeps the child objects it has.
+  if (aReadChildObjects)
+    ReadChildObjectBlocks();
+  myFlags |= FLAG_RADIUS_STALE;
+  SetState(0, -1, false, true);
+  return true;
+}
+
+bool KR_MainObject::CompileExpressions()
+{
   // A text the language rejects (an unknown name, a register above 99, a
   // broken argument list) makes the model unusable: binding fails.
-  for (const std::string& locText : aTemplate->myExpressions)
+  for (const std::string& locText : myTemplate->myExpressions)
   {
     char locBuffer[1024];
     snprintf(locBuffer, sizeof(locBuffer), "%s", locText.c_str());
@@ -373,14 +437,18 @@ bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
     myExpressions.push_back(locRoot);
     if (!locParsed && KR_ExpVariableTable::GetInstance())
     {
-      KR_Error::SetInfo("model %s: bone expression \"%s\" is not valid", aTemplate->myName.c_str(), locText.c_str());
+      KR_Error::SetInfo("model %s: bone expression \"%s\" is not valid", myTemplate->myName.c_str(), locText.c_str());
       KR_SETERROR(KR_ERROR_MODEL_LOAD_FAILED);
-      KC_ERROR("Model %s: bone expression \"%s\" is not valid", aTemplate->myName.c_str(), locText.c_str());
-      Unbind();
+      KC_ERROR("Model %s: bone expression \"%s\" is not valid", myTemplate->myName.c_str(), locText.c_str());
       return false;
     }
   }
-  for (KR_TemplateLight* locSource : aTemplate->myLights)
+  return true;
+}
+
+void KR_MainObject::CopyLights()
+{
+  for (KR_TemplateLight* locSource : myTemplate->myLights)
   {
     // The copy shares the template light's surface instance and projected
     // texture; the template keeps and animates the splines.
@@ -409,16 +477,6 @@ bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
     locCopy.myLightMask = locSource->myLightMask;
     myLights.push_back(locLight);
   }
-  myCompoundTimes.assign(aTemplate->myCompoundStateInfos.size(), CompoundTime{-1.0f, -1.0f});
-  myCompoundCache.assign(aTemplate->myCompoundStateInfos.size(), CompoundCache{-1, 0, 0});
-  myRadius = aTemplate->myRadius;
-  myNumBonesAtBind = uint16_t(aTemplate->GetNumBones());
-  // A rebind keeps the child objects it has.
-  if (aReadChildObjects)
-    ReadChildObjectBlocks();
-  myFlags |= FLAG_RADIUS_STALE;
-  SetState(0, -1, false, true);
-  return true;
 }
 
 void KR_MainObject::ReadChildObjectBlocks()
@@ -1858,21 +1916,8 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
     return 0;
   ++ourMeshCounter;
   ++myRenderCount;
-  int locLod = 0;
   const int locNumLods = int(locMesh->myNumLods);
-  if (!myNoFade && locNumLods > 0)
-  {
-    const float locLastLimit = locMesh->myLods[locNumLods - 1].myLodDistance;
-    if (dist2 >= locLastLimit * locLastLimit)
-      locLod = locNumLods - 1;
-    else
-      for (int l = 0; l < locNumLods; ++l)
-        if (locMesh->myLods[l].myLodDistance * locMesh->myLods[l].myLodDistance >= dist2)
-        {
-          locLod = l;
-          break;
-        }
-  }
+  const int locLod = myNoFade ? 0 : locChooseLod(*locMesh, dist2);
   if (!myBoneIdle.empty())
   {
     // The bones of the run the chosen LOD draws (all without a table).
@@ -1899,23 +1944,12 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
   const int locLightCount = aLights ? aLights->myNumLights : 0;
   if (myImmediateDraw || !aView)
   {
-    KR_VertexShader* locShader = locMesh->myVertexShader;
-    if (!locShader)
-      return 0;
-    locShader->SelectVariant(locMesh->myVertexShaderVariant);
-    KR_VertexShader::ourNumBones = locRunLength;
-    for (int b = 0; b < locRunLength && b < KR_VertexShader::MAX_BONE_MATRICES; ++b)
-      KR_VertexShader::ourBoneMatrices[b] = aView ? locMatrices[b] * aView->myViewMatrix : locMatrices[b];
-    KR_VertexShader::ourCurrentObject = locMatrices;
-    KR_VertexShader::ourCurrentLightSetup = aLights;
-    KR_Render* locRender = KR_Render::GetInstance();
-    if (locRender)
-      locRender->SetSurface(myBones[size_t(aFirst)].mySurface ? myBones[size_t(aFirst)].mySurface : locMesh->mySurface,
-                            locRGB | (locAlphaByte << 24), -1.0f, -1);
-    locShader->Prepare(nullptr);
-    locShader->DrawMesh(locMesh, locLod, dist2);
-    KR_VertexShader::ourNumBones = 0;
-    return 1;
+    KR_SurfaceInstance* locSurface = myBones[size_t(aFirst)].mySurface ? myBones[size_t(aFirst)].mySurface
+                                                                          : locMesh->mySurface;
+    return locDrawNow(*locMesh, locMatrices, locRunLength, locSurface, locRGB | (locAlphaByte << 24), aLights, locLod,
+                      dist2, aView)
+             ? 1
+             : 0;
   }
   if (locTranslucent)
   {

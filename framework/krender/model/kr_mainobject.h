@@ -308,6 +308,10 @@ private:
   };
 
   bool Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects);
+  // One tree per expression text; false (renderer error set) for a text the
+  // language rejects.
+  bool CompileExpressions();
+  void CopyLights();
   void Unbind();
   bool BindBone(int anIndex);
   int PickCompound(uint32_t aStateId, uint32_t& aPlayedOut, int& aVariantOut, float aNow);

@@ -799,3 +799,25 @@ TEST_F(MainObjectTest, BonesGetSurfaceInstancesOfTheirOwnAndFailTheBindWithout)
   }
   locTemplate->Release();
 }
+
+TEST_F(MainObjectTest, ImmediateDrawsGoStraightToTheShaderInsteadOfTheView)
+{
+  std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(myPath.c_str()));
+  ASSERT_NE(locObject, nullptr);
+  KR_RenderDummy* locRender = KR_RenderDummy::Get();
+  KR_View locView(nullptr);
+  locView.MakeCurrent();
+  locView.BeginFrame(true, 0);
+  locObject->myImmediateDraw = 1;
+  ++KR_Render::ourFrameCount;
+  locObject->Update(0);
+  locRender->ResetStatistics();
+  EXPECT_EQ(locObject->Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_UNLIT), 1);
+  int locCached = 0, locTransparent = 0;
+  locView.GetListCounts(&locCached, &locTransparent);
+  EXPECT_EQ(locCached + locTransparent, 0);
+  EXPECT_EQ(locRender->GetStatistics().myDrawCalls, 1);
+  EXPECT_EQ(locRender->GetStatistics().myPrimitives, 2);
+  locView.EndFrame(false);
+  KR_View::ourCurrentView = nullptr;
+}
