@@ -1,9 +1,7 @@
-// One placed instance of a model template: its world matrix, one world matrix
-// per bone, the state each bone plays and since when, blends between states,
-// compound states with their picked variants, bone overrides, colours, the
-// instance copies of the template's lights and the objects attached to bones.
-// The template owns what all instances share; the views draw what Render
-// hands them.
+// One placed instance of a model template: what differs per instance (world
+// and bone matrices, bone states, blends, compound picks, overrides, colours,
+// instance lights, attached objects) and the per-frame update and render. The
+// template owns what instances share; the views draw what Render hands them.
 #pragma once
 
 #include "kc_matrix33.h"
