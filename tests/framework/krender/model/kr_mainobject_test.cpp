@@ -821,3 +821,40 @@ TEST_F(MainObjectTest, ImmediateDrawsGoStraightToTheShaderInsteadOfTheView)
   locView.EndFrame(false);
   KR_View::ourCurrentView = nullptr;
 }
+
+TEST_F(MainObjectTest, MatricesInAStateAgreeWithTheUpdateAndSkinningFollowsParents)
+{
+  std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(myPath.c_str()));
+  ASSERT_NE(locObject, nullptr);
+  KI_Time::ourCurrentTime = 0.5f;
+  ++KR_Render::ourFrameCount;
+  locObject->Update(0);
+  const int locStand = int(locTag("STND"));
+  const int locNone = int(locTag("NONE"));
+  KC_Matrix44 locInState;
+  for (int b = 0; b < 2; ++b)
+  {
+    EXPECT_TRUE(locObject->GetChildMatrixInState(b, &locInState, 0.5f, &locStand));
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(locInState(r, c), locObject->GetBoneMatrix(b)(r, c), 1e-5f) << b;
+  }
+  // No bone has NONE: every bone uses its first state, and the answer is false.
+  KC_Matrix44 locFirst;
+  EXPECT_FALSE(locObject->GetChildMatrixInState(1, &locFirst, 0.5f, &locNone));
+  EXPECT_EQ(locFirst, locInState);
+  EXPECT_FALSE(locObject->GetChildMatrixInState(2, &locFirst, 0.5f, nullptr));
+  KC_Vector3f locHead;
+  locObject->GetChildStatePosition(&locHead, 1, 0.5f);
+  EXPECT_EQ(locHead, KC_Vector3f(0, 1, 0));
+  EXPECT_FALSE(locObject->IsChildSkinned(0));
+  EXPECT_FALSE(locObject->IsChildSkinned(7));
+  // In the full model the root carries the skinned arm; the arm bones are skinned.
+  const std::string locPath = myDir.File("full.krb");
+  locWriteFixture(locPath, "17");
+  std::unique_ptr<KR_MainObject> locFull(KR_MainObject::Create(locPath.c_str()));
+  ASSERT_NE(locFull, nullptr);
+  for (unsigned b = 0; b < 3; ++b)
+    EXPECT_TRUE(locFull->IsChildSkinned(b)) << b;
+  EXPECT_FALSE(locFull->IsChildSkinned(3));
+}
