@@ -13,6 +13,7 @@
 #include "kr_vertex.h"
 #include "kr_vertexshader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <condition_variable>
@@ -348,6 +349,13 @@ bool KR_TemplateObject::ReadBone(KR_ByteReader& aReader, KR_TemplateBone& aBone)
         return false;
   if (!aReader.ReadI32(aBone.myBoneGroupId))
     return false;
+  // New groups made by splitting take the ids after the largest.
+  if (aBone.myBoneGroupId < -1 || aBone.myBoneGroupId > MAX_BONES)
+  {
+    KC_ERROR("Model file %s: bone %s has the group id %d (-1 to %d)", myName.c_str(), aBone.myName.c_str(),
+             aBone.myBoneGroupId, int(MAX_BONES));
+    return false;
+  }
   if (myVersion >= 11 && (!aReader.ReadU32(aBone.myFlags) || !aReader.ReadF32(aBone.myAuxValues[0]) ||
                           !aReader.ReadF32(aBone.myAuxValues[1]) || !aReader.ReadF32(aBone.myAuxValues[2])))
     return false;
@@ -939,10 +947,17 @@ bool KR_TemplateObject::CheckForBoneGroupSplits()
   // One group per pass; a split adds groups that fit, so the passes end.
   for (int locPass = 0; locPass < 1000; ++locPass)
   {
-    const int locGroups = KR_BoneGroupSplitter::GetNextGroupId(*this);
+    // The group ids in use, in id order (a file may use any ids).
+    std::vector<int32_t> locGroups;
+    for (const KR_TemplateBone* locBone : myBones)
+      if (locBone->myBoneGroupId >= 0)
+        locGroups.push_back(locBone->myBoneGroupId);
+    std::sort(locGroups.begin(), locGroups.end());
+    locGroups.erase(std::unique(locGroups.begin(), locGroups.end()), locGroups.end());
     bool locSplit = false;
-    for (int g = 0; g < locGroups && !locSplit; ++g)
+    for (size_t locIndex = 0; locIndex < locGroups.size() && !locSplit; ++locIndex)
     {
+      const int32_t g = locGroups[locIndex];
       int locCount = 0;
       KR_Mesh* locMesh = nullptr;
       for (const KR_TemplateBone* locBone : myBones)

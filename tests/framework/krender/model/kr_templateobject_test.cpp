@@ -231,6 +231,7 @@ TEST_F(TemplateObjectTest, DamagedFilesFailCleanly)
     {"lod", "LOD 1 covers"},             {"boneindex", "uses bone 5"}, {"parent", "parent bone 7"},
     {"recordsize", "bytes of its"},      {"compound", "64 compound"},  {"bonecount", "more than it has room"},
     {"particlebone", "fx/dust is attached to bone 9"}, {"lightbone", "a light is attached to bone 9"},
+    {"groupid", "has the group id 2147483647"},
   };
   for (const Case& locCase : locCases)
   {

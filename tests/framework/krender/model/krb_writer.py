@@ -186,7 +186,7 @@ def build(version, damage=None):
     arm = mesh_record(version, arm_fmt, arm_verts, [0, 1, 2, 1, 3, 2], [(4, 0, 6, 0, 1000.0)], skinning=1)
     arm_mesh = u32(1) + cstr('Arm') + u32(len(arm)) + arm
     st = [state(version, 'STND', 0, constant_spline()), state(version, 'WALK', 0, walk, next_state=-2)]
-    out += bone(version, 'upper', 0, st, arm_mesh, flags=0x3)
+    out += bone(version, 'upper', 0 if damage != 'groupid' else 0x7FFFFFFF, st, arm_mesh, flags=0x3)
     out += bone(version, 'lower', 0, [state(version, 'STND', 1, constant_spline())], u32(2) + cstr('Arm'))
     summary.append('bone 1 upper group 0 states 2 mesh ARM textures 0')
     summary.append('bone 2 lower group 0 states 1 mesh ARM textures 0')
