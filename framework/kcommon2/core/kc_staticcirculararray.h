@@ -3,72 +3,22 @@
 #pragma once
 
 #include "kc_assert.h"
-#include "kc_containerassert.h"
+#include "kc_circulararraybase.h"
 
 template <class T, int N, class Policy = KC_AssertPolicy>
-class KC_StaticCircularArray
+class KC_StaticCircularArray : public KC_CircularArrayBase<KC_StaticCircularArray<T, N, Policy>, T, Policy>
 {
   static_assert(N > 0, "a ring buffer needs at least one slot");
+  friend class KC_CircularArrayBase<KC_StaticCircularArray<T, N, Policy>, T, Policy>;
 
 public:
-  KC_StaticCircularArray() : myCount(0), myEnd(0), myStart(0) {}
+  KC_StaticCircularArray() {}
 
-  int Count() const { return myCount; }
   static constexpr int GetCapacity() { return N; }
 
-  // Item anIndex counted from the oldest.
-  T& operator[](unsigned int anIndex)
-  {
-    KC_ASSERT_POLICY(Policy, anIndex < (unsigned int)Count());
-    if (anIndex >= (unsigned int)myCount)
-      return KC_ContainerDetail::OutOfRangeItem<T>();
-    unsigned int locSlot = (unsigned int)myStart + anIndex;
-    if (locSlot >= (unsigned int)N)
-      locSlot -= (unsigned int)N;
-    return myNodes[locSlot];
-  }
-
-  // Appends; when full the oldest item is dropped.
-  void Add(const T& anItem)
-  {
-    if (myCount == N && myStart == myEnd)
-      myStart = Following(myStart);
-    else
-      ++myCount;
-    myNodes[myEnd] = anItem;
-    myEnd = Following(myEnd);
-  }
-
-  bool RemoveFirst()
-  {
-    if (myCount <= 0)
-      return false;
-    --myCount;
-    myStart = Following(myStart);
-    return true;
-  }
-
-  bool RemoveLast()
-  {
-    if (myCount <= 0)
-      return false;
-    --myCount;
-    myEnd = myEnd == 0 ? N - 1 : myEnd - 1;
-    return true;
-  }
-
-  void RemoveAll()
-  {
-    myCount = 0;
-    myEnd = 0;
-    myStart = 0;
-  }
-
 private:
-  T myNodes[N];
-  int myCount;
-  int myEnd;    // where the next item goes
-  int myStart;  // the oldest item
+  static constexpr const char* ourIndexCheckText = "anIndex < (unsigned int)Count()";
+  T* Slots() { return myNodes; }
 
-  static int Following(int aSlot) { return aSlot + 1 >= N ? 0 : aSlot + 1; }
+  T myNodes[N];
 };
