@@ -20,29 +20,13 @@ public:
   // divides the extent by n - 1, so a position at the maximum corner falls
   // into cell n - 1.
   KM_Grid(const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum, int aNrOfSubdivisions)
-    : myCells(nullptr), myMinimum(aMinimum), myNrOfSubdivisions(aNrOfSubdivisions > 0 ? aNrOfSubdivisions : 0)
+    : myCells(aNrOfSubdivisions),
+      myMinimum(aMinimum),
+      myCellSize(KM_GridCellSize(aMinimum, aMaximum, myCells.GetNrOfSubdivisions() - 1)),
+      myNrOfSubdivisions(myCells.GetNrOfSubdivisions())
   {
     myExtraList.Init(10, 10, true);
-    const int n = myNrOfSubdivisions;
-    const float locSteps = n > 1 ? 1.0f / (float)(n - 1) : 1.0f;
-    myCellSize.Set((aMaximum.x - aMinimum.x) * locSteps, (aMaximum.y - aMinimum.y) * locSteps);
     myInverseCellSize.Set(1.0f / myCellSize.x, 1.0f / myCellSize.y);
-    if (n == 0)
-      return;
-    myCells = new CellArray*[n];
-    for (int x = 0; x < n; ++x)
-    {
-      myCells[x] = new CellArray[n];
-      for (int z = 0; z < n; ++z)
-        myCells[x][z].Init(5, 2, true);
-    }
-  }
-
-  ~KM_Grid()
-  {
-    for (int x = 0; x < myNrOfSubdivisions; ++x)
-      delete[] myCells[x];
-    delete[] myCells;
   }
 
   KM_Grid(const KM_Grid&) = delete;
@@ -63,14 +47,14 @@ public:
     if (!IsInside(gridPos))
       return false;
     Access::SetCell(aObject, gridPos);
-    return myCells[gridPos.x][gridPos.z].Add(aObject);
+    return myCells.Get(gridPos.x, gridPos.z).Add(aObject);
   }
 
   // Takes the object out of the cell stored in it.
   bool Remove(const T& aObject)
   {
     const KM_GridCell locCell = Access::GetCell(aObject);
-    const bool locRemoved = IsInside(locCell) && myCells[locCell.x][locCell.z].RemoveCyclic(aObject);
+    const bool locRemoved = IsInside(locCell) && myCells.Get(locCell.x, locCell.z).RemoveCyclic(aObject);
     if (!locRemoved)
       KC_ASSERT_POLICY(Policy, 0);
     return locRemoved;
@@ -99,9 +83,9 @@ public:
     if (newGridPos == oldGridPos || !IsInside(newGridPos))
       return;
     Access::SetCell(aObject, newGridPos);
-    if (!IsInside(oldGridPos) || !myCells[oldGridPos.x][oldGridPos.z].RemoveCyclic(aObject))
+    if (!IsInside(oldGridPos) || !myCells.Get(oldGridPos.x, oldGridPos.z).RemoveCyclic(aObject))
       KC_ASSERT_POLICY(Policy, 0);
-    myCells[newGridPos.x][newGridPos.z].Add(aObject);
+    myCells.Get(newGridPos.x, newGridPos.z).Add(aObject);
   }
 
   // Pointer items: deletes every object of every cell and of the extra list.
@@ -109,7 +93,7 @@ public:
   {
     for (int x = 0; x < myNrOfSubdivisions; ++x)
       for (int z = 0; z < myNrOfSubdivisions; ++z)
-        myCells[x][z].DeleteAll();
+        myCells.Get(x, z).DeleteAll();
     myExtraList.DeleteAll();
   }
 
@@ -175,7 +159,7 @@ public:
       const int locZHi = Clamp((long long)(locRowA < locRowB ? locRowB : locRowA) + aMargin);
       for (int z = locZLo; z <= locZHi; ++z)
       {
-        const CellArray& locCell = myCells[i][z];
+        const CellArray& locCell = myCells.Get(i, z);
         for (int k = 0; k < locCell.Count(); ++k)
           aResult.Add(locCell[k]);
       }
@@ -184,16 +168,13 @@ public:
 
   // Objects the owner keeps outside the cells; every query reports them.
   CellArray& GetExtraList() { return myExtraList; }
-  const CellArray& GetCell(int anX, int aZ) const { return myCells[anX][aZ]; }
+  const CellArray& GetCell(int anX, int aZ) const { return myCells.Get(anX, aZ); }
   int GetNrOfSubdivisions() const { return myNrOfSubdivisions; }
   const KC_Vector2f& GetMinimum() const { return myMinimum; }
   const KC_Vector2f& GetCellSize() const { return myCellSize; }
 
 private:
-  bool IsInside(const KM_GridCell& aCell) const
-  {
-    return aCell.x >= 0 && aCell.x < myNrOfSubdivisions && aCell.z >= 0 && aCell.z < myNrOfSubdivisions;
-  }
+  bool IsInside(const KM_GridCell& aCell) const { return myCells.IsInside(aCell); }
 
   int Clamp(long long aValue) const
   {
@@ -217,7 +198,7 @@ private:
     const long long locZ1 = locCz + aKz > myNrOfSubdivisions - 1 ? myNrOfSubdivisions - 1 : locCz + aKz;
     for (long long x = locX0; x <= locX1; ++x)
       for (long long z = locZ0; z <= locZ1; ++z)
-        aVisit(myCells[x][z]);
+        aVisit(myCells.Get((int)x, (int)z));
   }
 
   // Ground-plane distance between the radii (an inner radius below 0 takes
@@ -243,9 +224,9 @@ private:
   }
 
   CellArray myExtraList;
-  CellArray** myCells;
+  KM_GridCells<CellArray> myCells;
   KC_Vector2f myMinimum;
   KC_Vector2f myCellSize;
   KC_Vector2f myInverseCellSize;
-  int myNrOfSubdivisions;
+  const int myNrOfSubdivisions;  // the cell table's, kept at hand
 };

@@ -1,6 +1,6 @@
 // What the spatial grids need from their elements, and the pieces the grids
-// share: the cell pair, the float-to-cell conversion and the 4-connected cell
-// walk. An element type either offers the default members named below or the
+// share: the cell pair, the n x n cell table, the cell size, the
+// float-to-cell conversion and the 4-connected cell walk. An element type either offers the default members named below or the
 // grid is given an access struct of the owner's own (for instance when one
 // object is listed in two grids and keeps a cell pair for each).
 #pragma once
@@ -68,6 +68,87 @@ struct KM_GridElementAccess
     anObject->myGridLastX = aLast.x;
     anObject->myGridLastZ = aLast.z;
   }
+};
+
+// The size of one cell when the extent from aMinimum to aMaximum is cut into
+// aSteps equal steps (a whole extent for fewer than one step).
+inline KC_Vector2f KM_GridCellSize(const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum, int aSteps)
+{
+  const float locSteps = aSteps > 0 ? 1.0f / (float)aSteps : 1.0f;
+  KC_Vector2f locSize;
+  locSize.Set((aMaximum.x - aMinimum.x) * locSteps, (aMaximum.y - aMinimum.y) * locSteps);
+  return locSize;
+}
+
+// The n x n cell arrays of a grid, column by column: owns them, tells which
+// cells are inside and visits a cell rectangle clipped to the grid. A
+// subdivision count below 1 makes a grid without cells.
+template <class CellArray>
+class KM_GridCells
+{
+public:
+  explicit KM_GridCells(int aNrOfSubdivisions)
+    : myCells(nullptr), myNrOfSubdivisions(aNrOfSubdivisions > 0 ? aNrOfSubdivisions : 0)
+  {
+    const int n = myNrOfSubdivisions;
+    if (n == 0)
+      return;
+    myCells = new CellArray*[n];
+    for (int x = 0; x < n; ++x)
+    {
+      myCells[x] = new CellArray[n];
+      for (int z = 0; z < n; ++z)
+        myCells[x][z].Init(5, 2, true);
+    }
+  }
+
+  ~KM_GridCells()
+  {
+    for (int x = 0; x < myNrOfSubdivisions; ++x)
+      delete[] myCells[x];
+    delete[] myCells;
+  }
+
+  KM_GridCells(const KM_GridCells&) = delete;
+  KM_GridCells& operator=(const KM_GridCells&) = delete;
+
+  int GetNrOfSubdivisions() const { return myNrOfSubdivisions; }
+  CellArray& Get(int anX, int aZ) { return myCells[anX][aZ]; }
+  const CellArray& Get(int anX, int aZ) const { return myCells[anX][aZ]; }
+
+  bool IsInside(const KM_GridCell& aCell) const
+  {
+    return aCell.x >= 0 && aCell.x < myNrOfSubdivisions && aCell.z >= 0 && aCell.z < myNrOfSubdivisions;
+  }
+
+  // A rectangle held inside the cells: its first cell raised to 0, its last
+  // lowered to n - 1.
+  void ClipToGrid(KM_GridCell& aFirst, KM_GridCell& aLast) const
+  {
+    if (aFirst.x < 0)
+      aFirst.x = 0;
+    if (aFirst.z < 0)
+      aFirst.z = 0;
+    if (aLast.x > myNrOfSubdivisions - 1)
+      aLast.x = myNrOfSubdivisions - 1;
+    if (aLast.z > myNrOfSubdivisions - 1)
+      aLast.z = myNrOfSubdivisions - 1;
+  }
+
+  // aVisit(cell) for every cell of the rectangle that lies inside the grid,
+  // column by column.
+  template <class Visitor>
+  void VisitRect(KM_GridCell aFirst, KM_GridCell aLast, Visitor&& aVisit)
+  {
+    ClipToGrid(aFirst, aLast);
+    for (int x = aFirst.x; x <= aLast.x; ++x)
+      for (int z = aFirst.z; z <= aLast.z; ++z)
+        aVisit(myCells[x][z]);
+  }
+
+private:
+  CellArray** myCells;
+  int myNrOfSubdivisions;
 };
 
 // Float to cell index by conversion toward zero. Values far outside any grid

@@ -176,6 +176,20 @@ namespace
                    (o.myB0 >= o.myA0 && o.myB0 <= o.myA1) || (o.myB1 >= o.myA0 && o.myB1 <= o.myA1);
     return locMeet;
   }
+
+  // Distance of aPoint from the line through aLinePoint along aDirection, by
+  // Pythagoras from the projection; a zero direction has no line and no
+  // distance (it would divide 0 by 0).
+  template <class Vector, class Scalar>
+  Scalar locDistanceToLine(const Vector& aLinePoint, const Vector& aDirection, const Vector& aPoint)
+  {
+    Vector locV = aPoint - aLinePoint;
+    Scalar locVDotD = locV.Dot(aDirection);
+    Scalar locD2 = aDirection.Length2();
+    if (locD2 == Scalar(0))
+      return Scalar(0);
+    return std::sqrt(std::max(Scalar(0), locV.Length2() - locVDotD * locVDotD / locD2));
+  }
 }
 
 bool KM_Intersection::LineVsLine(const KC_Vector2f& aStart1, const KC_Vector2f& anEnd1, const KC_Vector2f& aStart2,
@@ -424,34 +438,18 @@ bool KM_Intersection::LineTouchesSphere(const KC_Vector3f& aStart, const KC_Vect
 
 float KM_Intersection::DistancePointToLine(KC_Vector2f aLinePoint, KC_Vector2f aDirection, KC_Vector2f aPoint)
 {
-  KC_Vector2f locV = aPoint - aLinePoint;
-  float locVDotD = locV.Dot(aDirection);
-  float locD2 = aDirection.Length2();
-  if (locD2 == 0.0f)
-    return 0.0f;
-  return std::sqrt(std::max(0.0f, locV.Length2() - locVDotD * locVDotD / locD2));
+  return locDistanceToLine<KC_Vector2f, float>(aLinePoint, aDirection, aPoint);
 }
 
 float KM_Intersection::DistancePointToLine(const KC_Vector3f& aLinePoint, const KC_Vector3f& aDirection,
                                            const KC_Vector3f& aPoint)
 {
-  KC_Vector3f locV = aPoint - aLinePoint;
-  float locVDotD = locV.Dot(aDirection);
-  float locD2 = aDirection.Length2();
-  // A zero direction would divide 0 by 0; it has no line, so no distance.
-  if (locD2 == 0.0f)
-    return 0.0f;
-  return std::sqrt(std::max(0.0f, locV.Length2() - locVDotD * locVDotD / locD2));
+  return locDistanceToLine<KC_Vector3f, float>(aLinePoint, aDirection, aPoint);
 }
 
 double KM_Intersection::DistancePointToLine(KC_Vector2d aLinePoint, KC_Vector2d aDirection, KC_Vector2d aPoint)
 {
-  KC_Vector2d locV = aPoint - aLinePoint;
-  double locVDotD = locV.Dot(aDirection);
-  double locD2 = aDirection.Length2();
-  if (locD2 == 0.0)
-    return 0.0;
-  return std::sqrt(std::max(0.0, locV.Length2() - locVDotD * locVDotD / locD2));
+  return locDistanceToLine<KC_Vector2d, double>(aLinePoint, aDirection, aPoint);
 }
 
 float KM_Intersection::SignedDistancePointToLine(KC_Vector2f aLinePoint, KC_Vector2f aDirection, KC_Vector2f aPoint)

@@ -15,28 +15,12 @@ public:
   typedef KC_GrowingArray<T, Policy> CellArray;
 
   KM_NonExclusivePGrid(const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum, int aNrOfSubdivisions)
-    : myCells(nullptr), myMinimum(aMinimum), myNrOfSubdivisions(aNrOfSubdivisions > 0 ? aNrOfSubdivisions : 0)
+    : myCells(aNrOfSubdivisions),
+      myMinimum(aMinimum),
+      myCellSize(KM_GridCellSize(aMinimum, aMaximum, myCells.GetNrOfSubdivisions() - 1)),
+      myNrOfSubdivisions(myCells.GetNrOfSubdivisions())
   {
     myExtraList.Init(10, 10, true);
-    const int n = myNrOfSubdivisions;
-    const float locSteps = n > 1 ? 1.0f / (float)(n - 1) : 1.0f;
-    myCellSize.Set((aMaximum.x - aMinimum.x) * locSteps, (aMaximum.y - aMinimum.y) * locSteps);
-    if (n == 0)
-      return;
-    myCells = new CellArray*[n];
-    for (int x = 0; x < n; ++x)
-    {
-      myCells[x] = new CellArray[n];
-      for (int z = 0; z < n; ++z)
-        myCells[x][z].Init(5, 2, true);
-    }
-  }
-
-  ~KM_NonExclusivePGrid()
-  {
-    for (int x = 0; x < myNrOfSubdivisions; ++x)
-      delete[] myCells[x];
-    delete[] myCells;
   }
 
   KM_NonExclusivePGrid(const KM_NonExclusivePGrid&) = delete;
@@ -108,11 +92,10 @@ public:
       return;
     KM_GridCell locFirst, locLast;
     Access::GetCellRect(aObject, locFirst, locLast);
-    ClipToGrid(locFirst, locLast);
-    for (int x = locFirst.x; x <= locLast.x; ++x)
-      for (int z = locFirst.z; z <= locLast.z; ++z)
-        if (!myCells[x][z].RemoveCyclic(aObject))
-          KC_ASSERT_POLICY(Policy, 0);
+    myCells.VisitRect(locFirst, locLast, [&](CellArray& aCell) {
+      if (!aCell.RemoveCyclic(aObject))
+        KC_ASSERT_POLICY(Policy, 0);
+    });
   }
 
   // Relists the object when its rectangle changed.
@@ -127,10 +110,7 @@ public:
     if (locFirst == locOldFirst && locLast == locOldLast)
       return;
     Access::SetCellRect(aObject, locFirst, locLast);
-    ClipToGrid(locOldFirst, locOldLast);
-    for (int x = locOldFirst.x; x <= locOldLast.x; ++x)
-      for (int z = locOldFirst.z; z <= locOldLast.z; ++z)
-        myCells[x][z].RemoveCyclic(aObject);
+    myCells.VisitRect(locOldFirst, locOldLast, [&](CellArray& aCell) { aCell.RemoveCyclic(aObject); });
     AddToCells(aObject, locFirst, locLast);
   }
 
@@ -158,9 +138,9 @@ public:
   // Every object of one cell that is not skipped; nothing outside the grid.
   void GetObjectsInCell(const KM_GridCell& aCell, CellArray& aResult) const
   {
-    if (aCell.x < 0 || aCell.x >= myNrOfSubdivisions || aCell.z < 0 || aCell.z >= myNrOfSubdivisions)
+    if (!myCells.IsInside(aCell))
       return;
-    const CellArray& locCell = myCells[aCell.x][aCell.z];
+    const CellArray& locCell = myCells.Get(aCell.x, aCell.z);
     for (int i = 0; i < locCell.Count(); ++i)
       if (!Access::IsSkipped(locCell[i]))
         aResult.AddUnique(locCell[i]);
@@ -182,7 +162,7 @@ public:
 
   // Objects the owner keeps outside the cells; every query reports them.
   CellArray& GetExtraList() { return myExtraList; }
-  const CellArray& GetCell(int anX, int aZ) const { return myCells[anX][aZ]; }
+  const CellArray& GetCell(int anX, int aZ) const { return myCells.Get(anX, aZ); }
   int GetNrOfSubdivisions() const { return myNrOfSubdivisions; }
   const KC_Vector2f& GetCellSize() const { return myCellSize; }
 
@@ -197,26 +177,10 @@ private:
   }
 
   // A stored rectangle is the grid's own, but is read back from the object:
-  // it never reaches outside the cells.
-  void ClipToGrid(KM_GridCell& aFirst, KM_GridCell& aLast) const
-  {
-    if (aFirst.x < 0)
-      aFirst.x = 0;
-    if (aFirst.z < 0)
-      aFirst.z = 0;
-    if (aLast.x > myNrOfSubdivisions - 1)
-      aLast.x = myNrOfSubdivisions - 1;
-    if (aLast.z > myNrOfSubdivisions - 1)
-      aLast.z = myNrOfSubdivisions - 1;
-  }
-
+  // the cell visits clip it, so it never reaches outside the cells.
   void AddToCells(const T& aObject, const KM_GridCell& aFirst, const KM_GridCell& aLast)
   {
-    KM_GridCell locFirst = aFirst, locLast = aLast;
-    ClipToGrid(locFirst, locLast);
-    for (int x = locFirst.x; x <= locLast.x; ++x)
-      for (int z = locFirst.z; z <= locLast.z; ++z)
-        myCells[x][z].Add(aObject);
+    myCells.VisitRect(aFirst, aLast, [&](CellArray& aCell) { aCell.Add(aObject); });
   }
 
   void AddExtraList(CellArray& aResult) const
@@ -235,7 +199,7 @@ private:
     for (int x = locFirst.x; x <= locLast.x; ++x)
       for (int z = locFirst.z; z <= locLast.z; ++z)
       {
-        const CellArray& locCell = myCells[x][z];
+        const CellArray& locCell = myCells.Get(x, z);
         for (int i = 0; i < locCell.Count(); ++i)
         {
           const T& locObject = locCell[i];
@@ -247,8 +211,8 @@ private:
   }
 
   CellArray myExtraList;
-  CellArray** myCells;
+  KM_GridCells<CellArray> myCells;
   KC_Vector2f myMinimum;
   KC_Vector2f myCellSize;
-  int myNrOfSubdivisions;
+  const int myNrOfSubdivisions;  // the cell table's, kept at hand
 };

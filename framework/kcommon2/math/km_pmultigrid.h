@@ -15,28 +15,12 @@ public:
   typedef KC_GrowingArray<T, Policy> CellArray;
 
   KM_PmultiGrid(const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum, int aNrOfSubdivisions)
-    : myCells(nullptr), myMinimum(aMinimum), myNrOfSubdivisions(aNrOfSubdivisions > 0 ? aNrOfSubdivisions : 0)
+    : myCells(aNrOfSubdivisions),
+      myMinimum(aMinimum),
+      myCellSize(KM_GridCellSize(aMinimum, aMaximum, myCells.GetNrOfSubdivisions())),
+      myNrOfSubdivisions(myCells.GetNrOfSubdivisions())
   {
-    const int n = myNrOfSubdivisions;
-    const float locSteps = n > 0 ? 1.0f / (float)n : 1.0f;
-    myCellSize.Set((aMaximum.x - aMinimum.x) * locSteps, (aMaximum.y - aMinimum.y) * locSteps);
     myInverseCellSize.Set(1.0f / myCellSize.x, 1.0f / myCellSize.y);
-    if (n == 0)
-      return;
-    myCells = new CellArray*[n];
-    for (int x = 0; x < n; ++x)
-    {
-      myCells[x] = new CellArray[n];
-      for (int z = 0; z < n; ++z)
-        myCells[x][z].Init(5, 2, true);
-    }
-  }
-
-  ~KM_PmultiGrid()
-  {
-    for (int x = 0; x < myNrOfSubdivisions; ++x)
-      delete[] myCells[x];
-    delete[] myCells;
   }
 
   KM_PmultiGrid(const KM_PmultiGrid&) = delete;
@@ -62,16 +46,14 @@ public:
     KC_ASSERT_POLICY(Policy, gridPos.y >= 0);
     KC_ASSERT_POLICY(Policy, gridPos.w < myNrOfSubdivisions);
     KM_GridCell locFirst{gridPos.x, gridPos.y}, locLast{gridPos.z, gridPos.w};
-    ClipToGrid(locFirst, locLast);
+    myCells.ClipToGrid(locFirst, locLast);
     if (locFirst.x > locLast.x || locFirst.z > locLast.z)
     {
       locFirst = KM_GridCell{0, 0};
       locLast = KM_GridCell{-1, -1};
     }
     Access::SetCellRect(aObject, locFirst, locLast);
-    for (int x = locFirst.x; x <= locLast.x; ++x)
-      for (int z = locFirst.z; z <= locLast.z; ++z)
-        myCells[x][z].Add(aObject);
+    myCells.VisitRect(locFirst, locLast, [&](CellArray& aCell) { aCell.Add(aObject); });
   }
 
   // Takes the object out of every cell of the rectangle stored in it.
@@ -79,11 +61,10 @@ public:
   {
     KM_GridCell locFirst, locLast;
     Access::GetCellRect(aObject, locFirst, locLast);
-    ClipToGrid(locFirst, locLast);
-    for (int x = locFirst.x; x <= locLast.x; ++x)
-      for (int z = locFirst.z; z <= locLast.z; ++z)
-        if (!myCells[x][z].RemoveCyclic(aObject))
-          KC_ASSERT_POLICY(Policy, 0);
+    myCells.VisitRect(locFirst, locLast, [&](CellArray& aCell) {
+      if (!aCell.RemoveCyclic(aObject))
+        KC_ASSERT_POLICY(Policy, 0);
+    });
   }
 
   // The cell of a position; aCell is left as it was outside the grid.
@@ -91,10 +72,8 @@ public:
   {
     const int x = KM_GridTruncate((aPosition.x - myMinimum.x) * myInverseCellSize.x);
     const int z = KM_GridTruncate((aPosition.z - myMinimum.y) * myInverseCellSize.y);
-    if (x < 0 || z < 0)
-      return;
-    if (x < myNrOfSubdivisions && z < myNrOfSubdivisions)
-      aCell = &myCells[x][z];
+    if (myCells.IsInside(KM_GridCell{x, z}))
+      aCell = &myCells.Get(x, z);
   }
 
   // The objects of the 4-connected cell walk from the cell of aFrom to that
@@ -105,34 +84,22 @@ public:
                      KM_GridTruncate((aFrom.z - myMinimum.y) * myInverseCellSize.y),
                      KM_GridTruncate((aTo.x - myMinimum.x) * myInverseCellSize.x),
                      KM_GridTruncate((aTo.z - myMinimum.y) * myInverseCellSize.y), [&](int anX, int aZ) {
-                       if (anX < 0 || anX >= myNrOfSubdivisions || aZ < 0 || aZ >= myNrOfSubdivisions)
+                       if (!myCells.IsInside(KM_GridCell{anX, aZ}))
                          return;
-                       const CellArray& locCell = myCells[anX][aZ];
+                       const CellArray& locCell = myCells.Get(anX, aZ);
                        for (int i = 0; i < locCell.Count(); ++i)
                          aResult.AddUnique(locCell[i]);
                      });
   }
 
-  const CellArray& GetCellAt(int anX, int aZ) const { return myCells[anX][aZ]; }
+  const CellArray& GetCellAt(int anX, int aZ) const { return myCells.Get(anX, aZ); }
   int GetNrOfSubdivisions() const { return myNrOfSubdivisions; }
   const KC_Vector2f& GetCellSize() const { return myCellSize; }
 
 private:
-  void ClipToGrid(KM_GridCell& aFirst, KM_GridCell& aLast) const
-  {
-    if (aFirst.x < 0)
-      aFirst.x = 0;
-    if (aFirst.z < 0)
-      aFirst.z = 0;
-    if (aLast.x > myNrOfSubdivisions - 1)
-      aLast.x = myNrOfSubdivisions - 1;
-    if (aLast.z > myNrOfSubdivisions - 1)
-      aLast.z = myNrOfSubdivisions - 1;
-  }
-
-  CellArray** myCells;
+  KM_GridCells<CellArray> myCells;
   KC_Vector2f myMinimum;
   KC_Vector2f myCellSize;
   KC_Vector2f myInverseCellSize;
-  int myNrOfSubdivisions;
+  const int myNrOfSubdivisions;  // the cell table's, kept at hand
 };
