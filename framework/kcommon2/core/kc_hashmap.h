@@ -24,43 +24,12 @@ namespace KC_HashMapDetail
   template <int N>
   inline uint32_t HashBytes(const unsigned char* someBytes)
   {
-    auto locGet16 = [](const unsigned char* aBytes) { return uint32_t(aBytes[0]) | (uint32_t(aBytes[1]) << 8); };
+    using namespace KC_SuperFastHashDetail;
     uint32_t locHash = 0;
     const unsigned char* locData = someBytes;
-    for (int locWords = N >> 2; locWords > 0; --locWords)
-    {
-      locHash += locGet16(locData);
-      const uint32_t locTemp = (locGet16(locData + 2) << 11) ^ locHash;
-      locHash = (locHash << 16) ^ locTemp;
-      locData += 4;
-      locHash += locHash >> 11;
-    }
-    if constexpr ((N & 3) == 3)
-    {
-      locHash += locGet16(locData);
-      locHash ^= locHash << 16;
-      locHash ^= uint32_t(int32_t((signed char)locData[2])) << 18;
-      locHash += locHash >> 11;
-    }
-    else if constexpr ((N & 3) == 2)
-    {
-      locHash += locGet16(locData);
-      locHash ^= locHash << 11;
-      locHash += locHash >> 17;
-    }
-    else if constexpr ((N & 3) == 1)
-    {
-      locHash += uint32_t(int32_t((signed char)locData[0]));
-      locHash ^= locHash << 10;
-      locHash += locHash >> 1;
-    }
-    locHash ^= locHash << 3;
-    locHash += locHash >> 5;
-    locHash ^= locHash << 4;
-    locHash += locHash >> 17;
-    locHash ^= locHash << 25;
-    locHash += locHash >> 6;
-    return locHash;
+    for (int locWords = N >> 2; locWords > 0; --locWords, locData += 4)
+      locHash = Word(locHash, Get16(locData), Get16(locData + 2));
+    return Finish(Tail(locHash, locData, N & 3));
   }
 
   // aValue % aDivisor without a division, from the multiplier
@@ -81,21 +50,9 @@ namespace KC_HashMapDetail
   // words: the halves come out of the word directly instead of byte by byte.
   inline uint32_t HashStep(uint32_t aHash, uint32_t aWord)
   {
-    aHash += aWord & 0xFFFFu;
-    const uint32_t locTemp = ((aWord >> 16) << 11) ^ aHash;
-    aHash = (aHash << 16) ^ locTemp;
-    return aHash + (aHash >> 11);
+    return KC_SuperFastHashDetail::Word(aHash, aWord & 0xFFFFu, aWord >> 16);
   }
-  inline uint32_t HashFinish(uint32_t aHash)
-  {
-    aHash ^= aHash << 3;
-    aHash += aHash >> 5;
-    aHash ^= aHash << 4;
-    aHash += aHash >> 17;
-    aHash ^= aHash << 25;
-    aHash += aHash >> 6;
-    return aHash;
-  }
+  inline uint32_t HashFinish(uint32_t aHash) { return KC_SuperFastHashDetail::Finish(aHash); }
   inline uint32_t HashWord(uint32_t aWord) { return HashFinish(HashStep(0, aWord)); }
   inline uint32_t HashWord(uint64_t aWord) { return HashFinish(HashStep(HashStep(0, (uint32_t)aWord), (uint32_t)(aWord >> 32))); }
 

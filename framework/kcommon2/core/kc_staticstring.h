@@ -6,30 +6,166 @@
 #pragma once
 
 #include "kc_assert.h"
+#include "kc_string.h"
 #include "kc_stringutils.h"
 
 #include <cstdarg>
 #include <cstring>
 #include <functional>
 
-template <int S, typename Policy = KC_AssertPolicy>
-class KC_StaticString
+// What both widths share: the S characters in place, their room checks, the
+// copying and appending of a text of the same width and the formatting.
+template <typename Char, int S, typename Policy>
+class KC_StaticStringBase
 {
   static_assert(S >= 2, "a static string holds at least one character");
 
 public:
-  KC_StaticString() { myData[0] = 0; }
-  ~KC_StaticString() { myData[0] = 0; }
-  KC_StaticString(const char* aText)
+  static constexpr int GetBufferSize() { return S; }
+
+  // An aLength of S or more fails the static-size assertion and is cut to
+  // S-1; then characters 0 to aLength are zero-filled.
+  void ClearAndReserve(int aLength)
   {
-    myData[0] = 0;
-    *this = aText;
+    if (aLength < 0)
+      aLength = 0;
+    if (aLength >= S)
+    {
+      TooSmall();
+      aLength = S - 1;
+    }
+    memset(myData, 0, (size_t(aLength) + 1) * sizeof(Char));
   }
-  KC_StaticString(const KC_StaticString& anOther)
+
+  void SetLength(int aLength)
   {
-    myData[0] = 0;
-    *this = anOther.myData;
+    if (aLength < 0)
+      aLength = 0;
+    if (aLength > S - 1)
+    {
+      TooSmall();
+      aLength = S - 1;
+    }
+    myData[aLength] = 0;
   }
+
+  // printf-style formatting (C locale; the wide form as KC_VFormatWide); a
+  // result of S or more characters fails the static-size assertion and is
+  // cut to S-1.
+  void FormatV(const Char* aFormat, va_list someArgs)
+  {
+    va_list locMeasure;
+    va_copy(locMeasure, someArgs);
+    int stringLen = FormatInto(nullptr, 0, aFormat, locMeasure);
+    va_end(locMeasure);
+    if (stringLen < 0)
+    {
+      myData[0] = 0;
+      return;
+    }
+    if (stringLen >= S)
+    {
+      TooSmall();
+      FormatInto(myData, S, aFormat, someArgs);
+      return;
+    }
+    int b = FormatInto(myData, S, aFormat, someArgs);
+    KC_ASSERT_POLICY(Policy, b == stringLen);
+  }
+
+  operator Char*() { return myData; }
+  operator const Char*() const { return myData; }
+  const Char* GetString() const { return myData; }
+  int GetLength() const { return TextLength(myData); }
+  bool IsEmpty() const { return myData[0] == 0; }
+  void MakeEmpty() { myData[0] = 0; }
+
+protected:
+  KC_StaticStringBase() { myData[0] = 0; }
+  ~KC_StaticStringBase() { myData[0] = 0; }
+  KC_StaticStringBase(const KC_StaticStringBase&) = delete;
+  KC_StaticStringBase& operator=(const KC_StaticStringBase&) = delete;
+
+  static void TooSmall() { KC_ASSERT_POLICY(Policy, 0 && "The static string buffer is too small"); }
+
+  static int TextLength(const char* aText) { return aText ? int(strlen(aText)) : 0; }
+  static int TextLength(const KC_LocChar* aText) { return KC_Strlen(aText); }
+
+  bool Overlaps(const Char* aText) const
+  {
+    return std::less_equal<const Char*>()(myData, aText) && std::less<const Char*>()(aText, myData + S);
+  }
+
+  // Same pointer: nothing; null or empty: empty; else the text, cut to S-1
+  // characters after the static-size assertion.
+  void AssignText(const Char* aText)
+  {
+    if (aText == myData)
+      return;
+    int locLength = TextLength(aText);
+    if (locLength == 0)
+    {
+      myData[0] = 0;
+      return;
+    }
+    if (Overlaps(aText))
+    {
+      // Moving a part of our own text down: it fits, and zero-filling first
+      // would destroy it.
+      int locMove = locLength < S - 1 ? locLength : S - 1;
+      memmove(myData, aText, size_t(locMove) * sizeof(Char));
+      myData[locMove] = 0;
+      return;
+    }
+    ClearAndReserve(locLength);
+    int locCopy = locLength < S - 1 ? locLength : S - 1;
+    memcpy(myData, aText, size_t(locCopy) * sizeof(Char));
+    myData[locCopy] = 0;
+  }
+
+  // Appends aText; a result of S or more characters fails the static-size
+  // assertion and is cut to S-1.
+  void AppendText(const Char* aText)
+  {
+    int locOld = GetLength();
+    int locAdd = TextLength(aText);
+    if (locAdd == 0)
+      return;
+    SetLength(locOld + locAdd);
+    int locCopy = locAdd < S - 1 - locOld ? locAdd : S - 1 - locOld;
+    memmove(myData + locOld, aText, size_t(locCopy) * sizeof(Char));
+    myData[locOld + locCopy] = 0;
+  }
+
+  Char myData[S];
+
+private:
+  static int FormatInto(char* aBuffer, int aSize, const char* aFormat, va_list someArgs)
+  {
+    return KC_VFormat(aBuffer, aSize, aFormat, someArgs);
+  }
+  static int FormatInto(KC_LocChar* aBuffer, int aSize, const KC_LocChar* aFormat, va_list someArgs)
+  {
+    return KC_VFormatWide(aBuffer, aSize, aFormat, someArgs);
+  }
+};
+
+template <int S, typename Policy = KC_AssertPolicy>
+class KC_StaticString : public KC_StaticStringBase<char, S, Policy>
+{
+  typedef KC_StaticStringBase<char, S, Policy> Base;
+  using Base::myData;
+  using Base::Overlaps;
+  using Base::TooSmall;
+
+public:
+  using Base::ClearAndReserve;
+  using Base::GetLength;
+  using Base::SetLength;
+
+  KC_StaticString() {}
+  KC_StaticString(const char* aText) { *this = aText; }
+  KC_StaticString(const KC_StaticString& anOther) { *this = anOther.myData; }
   // The formatting constructor: formats into the S bytes, cutting silently
   // at S-1 characters (no assertion). Needs at least one argument; a lone
   // text is the assignment constructor above.
@@ -37,7 +173,6 @@ public:
     requires(sizeof...(Args) > 0)
   KC_StaticString(const char* aFormat, Args... someArgs)
   {
-    myData[0] = 0;
     if (KC_SFormat(myData, S, aFormat, someArgs...) < 0)
       myData[0] = 0;
   }
@@ -75,76 +210,21 @@ public:
   // characters after the static-size assertion.
   KC_StaticString& operator=(const char* aText)
   {
-    if (aText == myData)
-      return *this;
-    if (!aText || !aText[0])
-    {
-      myData[0] = 0;
-      return *this;
-    }
-    int locLength = int(strlen(aText));
-    if (Overlaps(aText))
-    {
-      // Moving a part of our own text down: it fits, and zero-filling first
-      // would destroy it.
-      int locMove = locLength < S - 1 ? locLength : S - 1;
-      memmove(myData, aText, size_t(locMove));
-      myData[locMove] = 0;
-      return *this;
-    }
-    ClearAndReserve(locLength);
-    int locCopy = locLength < S - 1 ? locLength : S - 1;
-    memcpy(myData, aText, size_t(locCopy));
-    myData[locCopy] = 0;
+    this->AssignText(aText);
     return *this;
   }
   void Set(const char* aText) { *this = aText; }
 
   // ---- Capacity ---------------------------------------------------------------------------
 
-  static constexpr int GetBufferSize() { return S; }
-
-  // An aLength of S or more fails the static-size assertion and is cut to
-  // S-1; then characters 0 to aLength are zero-filled.
-  void ClearAndReserve(int aLength)
-  {
-    if (aLength < 0)
-      aLength = 0;
-    if (aLength >= S)
-    {
-      TooSmall();
-      aLength = S - 1;
-    }
-    memset(myData, 0, size_t(aLength) + 1);
-  }
-
   // Only tests the room.
   void Reserve(int aLength) const { KC_ASSERT_POLICY(Policy, aLength < S); }
-
-  void SetLength(int aLength)
-  {
-    if (aLength < 0)
-      aLength = 0;
-    if (aLength > S - 1)
-    {
-      TooSmall();
-      aLength = S - 1;
-    }
-    myData[aLength] = 0;
-  }
 
   // ---- Appending and inserting -------------------------------------------------------------
 
   KC_StaticString& operator+=(const char* aText)
   {
-    int locOld = GetLength();
-    int locAdd = aText ? int(strlen(aText)) : 0;
-    if (locOld + locAdd <= 0 || locAdd == 0)
-      return *this;
-    SetLength(locOld + locAdd);
-    int locCopy = locAdd < S - 1 - locOld ? locAdd : S - 1 - locOld;
-    memmove(myData + locOld, aText, size_t(locCopy));
-    myData[locOld + locCopy] = 0;
+    this->AppendText(aText);
     return *this;
   }
   KC_StaticString& operator+=(char aChar)
@@ -207,38 +287,11 @@ public:
   {
     va_list locArgs;
     va_start(locArgs, aFormat);
-    FormatV(aFormat, locArgs);
+    this->FormatV(aFormat, locArgs);
     va_end(locArgs);
-  }
-  void FormatV(const char* aFormat, va_list someArgs)
-  {
-    va_list locMeasure;
-    va_copy(locMeasure, someArgs);
-    int stringLen = KC_VFormat(nullptr, 0, aFormat, locMeasure);
-    va_end(locMeasure);
-    if (stringLen < 0)
-    {
-      myData[0] = 0;
-      return;
-    }
-    if (stringLen >= S)
-    {
-      TooSmall();
-      KC_VFormat(myData, S, aFormat, someArgs);
-      return;
-    }
-    int b = KC_VFormat(myData, S, aFormat, someArgs);
-    KC_ASSERT_POLICY(Policy, b == stringLen);
   }
 
   // ---- Queries and edits ------------------------------------------------------------------------
-
-  operator char*() { return myData; }
-  operator const char*() const { return myData; }
-  const char* GetString() const { return myData; }
-  int GetLength() const { return int(strlen(myData)); }
-  bool IsEmpty() const { return myData[0] == 0; }
-  void MakeEmpty() { myData[0] = 0; }
 
   bool operator==(const char* aText) const { return strcmp(myData, aText ? aText : "") == 0; }
   bool operator==(const KC_StaticString& anOther) const { return strcmp(myData, anOther.myData) == 0; }
@@ -272,21 +325,7 @@ public:
   }
 
   // Replaces every byte aFrom by aTo; returns the count.
-  int Replace(char aFrom, char aTo)
-  {
-    if (aFrom == 0)
-      return 0;
-    int locCount = 0;
-    for (char* locChar = myData; *locChar; ++locChar)
-    {
-      if (*locChar == aFrom)
-      {
-        *locChar = aTo;
-        ++locCount;
-      }
-    }
-    return locCount;
-  }
+  int Replace(char aFrom, char aTo) { return KC_StrDetail::ReplaceChar(myData, aFrom, aTo); }
 
   // Replaces every non-overlapping occurrence of aSearch by aReplacement and
   // returns the count; a result of S or more characters fails the static-size
@@ -334,15 +373,13 @@ public:
   // ASCII case mapping in place.
   KC_StaticString& MakeLower()
   {
-    for (char* locChar = myData; *locChar; ++locChar)
-      *locChar = KC_ToLowerAscii(*locChar);
+    KC_StrDetail::LowerAscii(myData);
     return *this;
   }
   KC_StaticString& ToLower() { return MakeLower(); }
   KC_StaticString& MakeUpper()
   {
-    for (char* locChar = myData; *locChar; ++locChar)
-      *locChar = KC_ToUpperAscii(*locChar);
+    KC_StrDetail::UpperAscii(myData);
     return *this;
   }
 
@@ -350,28 +387,16 @@ public:
   // (control characters, the space and bytes 128 to 255).
   KC_StaticString& TrimLeft()
   {
-    int locFirst = 0;
-    while (IsBlank(myData[locFirst]))
-      ++locFirst;
-    if (locFirst > 0)
-      memmove(myData, myData + locFirst, strlen(myData + locFirst) + 1);
+    KC_StrDetail::TrimLeftBlanks(myData);
     return *this;
   }
   KC_StaticString& TrimRight()
   {
-    for (int i = GetLength() - 1; i >= 0 && IsBlank(myData[i]); --i)
-      myData[i] = 0;
+    KC_StrDetail::TrimRightBlanks(myData, GetLength());
     return *this;
   }
 
 private:
-  static void TooSmall() { KC_ASSERT_POLICY(Policy, 0 && "The static string buffer is too small"); }
-  static bool IsBlank(char aChar) { return aChar != 0 && (signed char)aChar <= 32; }
-
-  bool Overlaps(const char* aText) const
-  {
-    return std::less_equal<const char*>()(myData, aText) && std::less<const char*>()(aText, myData + S);
-  }
 
   // Copies up to aCount characters to aTo, stopping at S-1; returns the new end.
   int Put(int aTo, const char* aText, int aCount)
@@ -386,55 +411,25 @@ private:
     }
     return aTo;
   }
-
-  char myData[S];
 };
 
 // The wide form, in KC_LocChar.
 template <int S, typename Policy = KC_AssertPolicy>
-class KC_StaticLocString
+class KC_StaticLocString : public KC_StaticStringBase<KC_LocChar, S, Policy>
 {
-  static_assert(S >= 2, "a static string holds at least one character");
+  typedef KC_StaticStringBase<KC_LocChar, S, Policy> Base;
+  using Base::myData;
 
 public:
-  KC_StaticLocString() { myData[0] = 0; }
-  ~KC_StaticLocString() { myData[0] = 0; }
-  KC_StaticLocString(const KC_LocChar* aText)
-  {
-    myData[0] = 0;
-    *this = aText;
-  }
-  KC_StaticLocString(const char* aText)
-  {
-    myData[0] = 0;
-    *this = aText;
-  }
-  KC_StaticLocString(const KC_StaticLocString& anOther)
-  {
-    myData[0] = 0;
-    *this = anOther.myData;
-  }
+  KC_StaticLocString() {}
+  KC_StaticLocString(const KC_LocChar* aText) { *this = aText; }
+  KC_StaticLocString(const char* aText) { *this = aText; }
+  KC_StaticLocString(const KC_StaticLocString& anOther) { *this = anOther.myData; }
 
   KC_StaticLocString& operator=(const KC_StaticLocString& anOther) { return *this = anOther.myData; }
   KC_StaticLocString& operator=(const KC_LocChar* aText)
   {
-    if (aText == myData)
-      return *this;
-    int locLength = KC_Strlen(aText);
-    if (locLength == 0)
-    {
-      myData[0] = 0;
-      return *this;
-    }
-    if (std::less_equal<const KC_LocChar*>()(myData, aText) && std::less<const KC_LocChar*>()(aText, myData + S))
-    {
-      memmove(myData, aText, (size_t(locLength) + 1) * sizeof(KC_LocChar));
-      return *this;
-    }
-    ClearAndReserve(locLength);
-    int locCopy = locLength < S - 1 ? locLength : S - 1;
-    memcpy(myData, aText, size_t(locCopy) * sizeof(KC_LocChar));
-    myData[locCopy] = 0;
+    this->AssignText(aText);
     return *this;
   }
   // Widens each byte with its sign (bytes 128 to 255 become 0xFF80 to 0xFFFF).
@@ -446,7 +441,7 @@ public:
       myData[0] = 0;
       return *this;
     }
-    ClearAndReserve(locLength);
+    this->ClearAndReserve(locLength);
     int locCopy = locLength < S - 1 ? locLength : S - 1;
     for (int i = 0; i < locCopy; ++i)
       myData[i] = KC_LocChar(uint16_t(int16_t((signed char)aText[i])));
@@ -454,42 +449,9 @@ public:
     return *this;
   }
 
-  static constexpr int GetBufferSize() { return S; }
-
-  void ClearAndReserve(int aLength)
-  {
-    if (aLength < 0)
-      aLength = 0;
-    if (aLength >= S)
-    {
-      TooSmall();
-      aLength = S - 1;
-    }
-    memset(myData, 0, (size_t(aLength) + 1) * sizeof(KC_LocChar));
-  }
-
-  void SetLength(int aLength)
-  {
-    if (aLength < 0)
-      aLength = 0;
-    if (aLength > S - 1)
-    {
-      TooSmall();
-      aLength = S - 1;
-    }
-    myData[aLength] = 0;
-  }
-
   KC_StaticLocString& operator+=(const KC_LocChar* aText)
   {
-    int locOld = GetLength();
-    int locAdd = KC_Strlen(aText);
-    if (locAdd == 0)
-      return *this;
-    SetLength(locOld + locAdd);
-    int locCopy = locAdd < S - 1 - locOld ? locAdd : S - 1 - locOld;
-    memmove(myData + locOld, aText, size_t(locCopy) * sizeof(KC_LocChar));
-    myData[locOld + locCopy] = 0;
+    this->AppendText(aText);
     return *this;
   }
 
@@ -499,41 +461,10 @@ public:
   {
     va_list locArgs;
     va_start(locArgs, aFormat);
-    FormatV(aFormat, locArgs);
+    this->FormatV(aFormat, locArgs);
     va_end(locArgs);
   }
-  void FormatV(const KC_LocChar* aFormat, va_list someArgs)
-  {
-    va_list locMeasure;
-    va_copy(locMeasure, someArgs);
-    int stringLen = KC_VFormatWide(nullptr, 0, aFormat, locMeasure);
-    va_end(locMeasure);
-    if (stringLen < 0)
-    {
-      myData[0] = 0;
-      return;
-    }
-    if (stringLen >= S)
-    {
-      TooSmall();
-      KC_VFormatWide(myData, S, aFormat, someArgs);
-      return;
-    }
-    int b = KC_VFormatWide(myData, S, aFormat, someArgs);
-    KC_ASSERT_POLICY(Policy, b == stringLen);
-  }
 
-  operator KC_LocChar*() { return myData; }
-  operator const KC_LocChar*() const { return myData; }
-  const KC_LocChar* GetString() const { return myData; }
-  int GetLength() const { return KC_Strlen(myData); }
-  bool IsEmpty() const { return myData[0] == 0; }
-  void MakeEmpty() { myData[0] = 0; }
   bool operator==(const KC_LocChar* aText) const { return KC_StrCmpW(myData, aText) == 0; }
   bool operator==(const KC_StaticLocString& anOther) const { return KC_StrCmpW(myData, anOther.myData) == 0; }
-
-private:
-  static void TooSmall() { KC_ASSERT_POLICY(Policy, 0 && "The static string buffer is too small"); }
-
-  KC_LocChar myData[S];
 };

@@ -23,15 +23,9 @@ alignas(8) inline const int32_t KC_ourEmptyStringBlock[2] = {0, 0};
 
 namespace KC_StrDetail
 {
-  template <typename T>
-  inline int Length(const T* aText)
+  inline int Length(const KC_LocChar* aText)
   {
-    if (!aText)
-      return 0;
-    const T* locEnd = aText;
-    while (*locEnd)
-      ++locEnd;
-    return int(locEnd - aText);
+    return KC_Strlen(aText);
   }
   inline int Length(const char* aText)
   {
@@ -76,6 +70,54 @@ namespace KC_StrDetail
   inline bool IsBlank(char aChar)
   {
     return aChar != 0 && (signed char)aChar <= 32;
+  }
+
+  // The in-place edits both the dynamic and the fixed-size strings make.
+
+  // Replaces every aFrom by aTo; returns the number replaced (0 for a
+  // terminator as aFrom).
+  template <typename T>
+  inline int ReplaceChar(T* aText, T aFrom, T aTo)
+  {
+    if (aFrom == 0)
+      return 0;
+    int locCount = 0;
+    for (T* locChar = aText; *locChar; ++locChar)
+    {
+      if (*locChar == aFrom)
+      {
+        *locChar = aTo;
+        ++locCount;
+      }
+    }
+    return locCount;
+  }
+
+  inline void LowerAscii(char* aText)
+  {
+    for (char* locChar = aText; *locChar; ++locChar)
+      *locChar = KC_ToLowerAscii(*locChar);
+  }
+  inline void UpperAscii(char* aText)
+  {
+    for (char* locChar = aText; *locChar; ++locChar)
+      *locChar = KC_ToUpperAscii(*locChar);
+  }
+
+  // Moves the text down over its leading blanks.
+  inline void TrimLeftBlanks(char* aText)
+  {
+    int locFirst = 0;
+    while (IsBlank(aText[locFirst]))
+      ++locFirst;
+    if (locFirst > 0)
+      memmove(aText, aText + locFirst, strlen(aText + locFirst) + 1);
+  }
+  // Overwrites the trailing blanks of the aLength characters with terminators.
+  inline void TrimRightBlanks(char* aText, int aLength)
+  {
+    for (int i = aLength - 1; i >= 0 && IsBlank(aText[i]); --i)
+      aText[i] = 0;
   }
 
   template <typename T>
@@ -488,18 +530,9 @@ public:
   // Replaces every aFrom by aTo in place; returns the number replaced.
   int Replace(T aFrom, T aTo)
   {
-    if (aFrom == 0 || IsShared())
+    if (IsShared())
       return 0;
-    int locCount = 0;
-    for (T* locChar = myData; *locChar; ++locChar)
-    {
-      if (*locChar == aFrom)
-      {
-        *locChar = aTo;
-        ++locCount;
-      }
-    }
-    return locCount;
+    return KC_StrDetail::ReplaceChar(myData, aFrom, aTo);
   }
 
   // Replaces every non-overlapping occurrence of aSearch (left to right) by
@@ -548,10 +581,7 @@ public:
   KC_Str& MakeLower()
   {
     if constexpr (ourIsNarrow)
-    {
-      for (T* locChar = myData; *locChar; ++locChar)
-        *locChar = KC_ToLowerAscii(*locChar);
-    }
+      KC_StrDetail::LowerAscii(myData);
     else if (!IsShared())
       KC_StrToLowerWide(myData, GetLength());
     return *this;
@@ -559,10 +589,7 @@ public:
   KC_Str& MakeUpper()
   {
     if constexpr (ourIsNarrow)
-    {
-      for (T* locChar = myData; *locChar; ++locChar)
-        *locChar = KC_ToUpperAscii(*locChar);
-    }
+      KC_StrDetail::UpperAscii(myData);
     else if (!IsShared())
       KC_StrToUpperWide(myData, GetLength());
     return *this;
@@ -572,22 +599,15 @@ public:
   // characters, the space and bytes 128 to 255), moving the rest down.
   KC_Str& TrimLeft() requires(ourIsNarrow)
   {
-    if (IsShared())
-      return *this;
-    int locFirst = 0;
-    while (KC_StrDetail::IsBlank(myData[locFirst]))
-      ++locFirst;
-    if (locFirst > 0)
-      memmove(myData, myData + locFirst, strlen(myData + locFirst) + 1);
+    if (!IsShared())
+      KC_StrDetail::TrimLeftBlanks(myData);
     return *this;
   }
   // Overwrites trailing blanks with terminators.
   KC_Str& TrimRight() requires(ourIsNarrow)
   {
-    if (IsShared())
-      return *this;
-    for (int i = GetLength() - 1; i >= 0 && KC_StrDetail::IsBlank(myData[i]); --i)
-      myData[i] = 0;
+    if (!IsShared())
+      KC_StrDetail::TrimRightBlanks(myData, GetLength());
     return *this;
   }
 

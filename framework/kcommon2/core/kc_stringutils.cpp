@@ -105,35 +105,45 @@ int KC_StrFind(const char* aText, const char* aPart)
   return locFound ? int(locFound - aText) : -1;
 }
 
+namespace
+{
+  // The last strlen(anEnd) characters of aText, or null when anEnd is the
+  // longer text.
+  const char* locTailAsLong(const char* aText, const char* anEnd)
+  {
+    size_t locTextLength = strlen(aText);
+    size_t locEndLength = strlen(anEnd);
+    if (locEndLength > locTextLength)
+      return nullptr;
+    return aText + locTextLength - locEndLength;
+  }
+
+  bool locBothNonEmpty(const char* aText, const char* anEnd)
+  {
+    return aText && anEnd && aText[0] && anEnd[0];
+  }
+}
+
 bool KC_EndsWith(const char* aText, const char* anEnd)
 {
-  if (!aText || !anEnd || !aText[0] || !anEnd[0])
+  if (!locBothNonEmpty(aText, anEnd))
     return false;
-  size_t locTextLength = strlen(aText);
-  size_t locEndLength = strlen(anEnd);
-  if (locEndLength > locTextLength)
-    return false;
-  return strcmp(aText + locTextLength - locEndLength, anEnd) == 0;
+  const char* locTail = locTailAsLong(aText, anEnd);
+  return locTail && strcmp(locTail, anEnd) == 0;
 }
 
 bool KC_EndsWithNoCase(const char* aText, const char* anEnd)
 {
-  if (!aText || !anEnd || !aText[0] || !anEnd[0])
+  if (!locBothNonEmpty(aText, anEnd))
     return false;
-  size_t locTextLength = strlen(aText);
-  size_t locEndLength = strlen(anEnd);
-  if (locEndLength > locTextLength)
-    return false;
-  return KC_StrCmpNoCase(aText + locTextLength - locEndLength, anEnd) == 0;
+  const char* locTail = locTailAsLong(aText, anEnd);
+  return locTail && KC_StrCmpNoCase(locTail, anEnd) == 0;
 }
 
 bool KC_StrEndsWith(const char* aText, const char* anEnd)
 {
-  size_t locTextLength = strlen(aText);
-  size_t locEndLength = strlen(anEnd);
-  if (locEndLength > locTextLength)
-    return false;
-  return strcmp(aText + locTextLength - locEndLength, anEnd) == 0;
+  const char* locTail = locTailAsLong(aText, anEnd);
+  return locTail && strcmp(locTail, anEnd) == 0;
 }
 
 bool KC_StartsWith(const char* aText, const char* aStart)
@@ -690,46 +700,12 @@ uint32_t KC_SuperFastHash(const void* aData, int aLength, uint32_t aSeed)
 {
   if (!aData || aLength <= 0)
     return 0;
+  using namespace KC_SuperFastHashDetail;
   const unsigned char* locData = static_cast<const unsigned char*>(aData);
-  auto locGet16 = [](const unsigned char* aBytes) { return uint32_t(aBytes[0]) | (uint32_t(aBytes[1]) << 8); };
   uint32_t locHash = aSeed;
-  int locRemainder = aLength & 3;
-  for (int locWords = aLength >> 2; locWords > 0; --locWords)
-  {
-    locHash += locGet16(locData);
-    uint32_t locTemp = (locGet16(locData + 2) << 11) ^ locHash;
-    locHash = (locHash << 16) ^ locTemp;
-    locData += 4;
-    locHash += locHash >> 11;
-  }
-  switch (locRemainder)
-  {
-  case 3:
-    locHash += locGet16(locData);
-    locHash ^= locHash << 16;
-    locHash ^= uint32_t(int32_t((signed char)locData[2])) << 18;
-    locHash += locHash >> 11;
-    break;
-  case 2:
-    locHash += locGet16(locData);
-    locHash ^= locHash << 11;
-    locHash += locHash >> 17;
-    break;
-  case 1:
-    locHash += uint32_t(int32_t((signed char)locData[0]));
-    locHash ^= locHash << 10;
-    locHash += locHash >> 1;
-    break;
-  default:
-    break;
-  }
-  locHash ^= locHash << 3;
-  locHash += locHash >> 5;
-  locHash ^= locHash << 4;
-  locHash += locHash >> 17;
-  locHash ^= locHash << 25;
-  locHash += locHash >> 6;
-  return locHash;
+  for (int locWords = aLength >> 2; locWords > 0; --locWords, locData += 4)
+    locHash = Word(locHash, Get16(locData), Get16(locData + 2));
+  return Finish(Tail(locHash, locData, aLength & 3));
 }
 
 uint32_t KC_HashString(const char* aText, uint32_t aSeed)

@@ -119,6 +119,64 @@ uint32_t KC_Adler32HashWide(const KC_LocChar* aText);
 // SuperFastHash started from aSeed instead of the length; 0 for a null buffer
 // or a length of 0 or less.
 uint32_t KC_SuperFastHash(const void* aData, int aLength, uint32_t aSeed);
+
+// The steps of KC_SuperFastHash, for hashes of keys whose length is known at
+// compile time: bytes are read as little-endian 16-bit halves.
+namespace KC_SuperFastHashDetail
+{
+  inline uint32_t Get16(const unsigned char* someBytes)
+  {
+    return uint32_t(someBytes[0]) | (uint32_t(someBytes[1]) << 8);
+  }
+
+  // One 4-byte word, given as its low and high half.
+  inline uint32_t Word(uint32_t aHash, uint32_t aLow, uint32_t aHigh)
+  {
+    aHash += aLow;
+    const uint32_t locTemp = (aHigh << 11) ^ aHash;
+    aHash = (aHash << 16) ^ locTemp;
+    return aHash + (aHash >> 11);
+  }
+
+  // The last aCount (0 to 3) bytes; the odd byte counts with its sign.
+  inline uint32_t Tail(uint32_t aHash, const unsigned char* someBytes, int aCount)
+  {
+    switch (aCount)
+    {
+    case 3:
+      aHash += Get16(someBytes);
+      aHash ^= aHash << 16;
+      aHash ^= uint32_t(int32_t((signed char)someBytes[2])) << 18;
+      aHash += aHash >> 11;
+      break;
+    case 2:
+      aHash += Get16(someBytes);
+      aHash ^= aHash << 11;
+      aHash += aHash >> 17;
+      break;
+    case 1:
+      aHash += uint32_t(int32_t((signed char)someBytes[0]));
+      aHash ^= aHash << 10;
+      aHash += aHash >> 1;
+      break;
+    default:
+      break;
+    }
+    return aHash;
+  }
+
+  // The final avalanche.
+  inline uint32_t Finish(uint32_t aHash)
+  {
+    aHash ^= aHash << 3;
+    aHash += aHash >> 5;
+    aHash ^= aHash << 4;
+    aHash += aHash >> 17;
+    aHash ^= aHash << 25;
+    aHash += aHash >> 6;
+    return aHash;
+  }
+}
 inline uint32_t KC_HashBuffer(const void* aData, int aLength, uint32_t aSeed)
 {
   return KC_SuperFastHash(aData, aLength, aSeed);

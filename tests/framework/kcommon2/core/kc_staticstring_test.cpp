@@ -123,6 +123,49 @@ TEST(KC_StaticLocString, WidensAndCuts)
   EXPECT_TRUE(locFormatted == u"count=3");
 }
 
+// The wide form shares the room checks, copying, appending and formatting
+// with the narrow one: the same cases must cut the same way.
+TEST(KC_StaticLocString, TooLongTextAssertsThenIsCut)
+{
+  const std::u16string locWideForty(locForty.begin(), locForty.end());
+  struct
+  {
+    const char* myWhat;
+    void (*myAction)(KC_StaticLocString<32>&, const std::u16string&);
+  } const locCases[] = {
+    {"assignment", [](KC_StaticLocString<32>& aString, const std::u16string& aText) { aString = aText.c_str(); }},
+    {"append", [](KC_StaticLocString<32>& aString, const std::u16string& aText) { aString = u"0123456789"; aString += aText.c_str() + 10; }},
+    {"format", [](KC_StaticLocString<32>& aString, const std::u16string& aText) { aString.Format(u"%s", aText.c_str()); }},
+    {"set length", [](KC_StaticLocString<32>& aString, const std::u16string& aText) { aString = aText.substr(0, 31).c_str(); aString.SetLength(40); }},
+  };
+  for (const auto& locCase : locCases)
+  {
+    ZavAssertCatcher locCatcher;
+    KC_StaticLocString<32> locString;
+    locCase.myAction(locString, locWideForty);
+    ASSERT_EQ(locCatcher.Count(), 1) << locCase.myWhat;
+    EXPECT_EQ(locCatcher.Expressions()[0], locTooSmall) << locCase.myWhat;
+    EXPECT_EQ(locString.GetLength(), 31) << locCase.myWhat;
+    EXPECT_TRUE(locString == locWideForty.substr(0, 31).c_str()) << locCase.myWhat;
+  }
+}
+
+TEST(KC_StaticString, AssigningAPartOfItselfMovesItDown)
+{
+  ZavAssertCatcher locCatcher;
+  KC_StaticString<16> locNarrow("units/tank");
+  locNarrow = locNarrow.GetString() + 6;
+  EXPECT_STREQ(locNarrow, "tank");
+  locNarrow += locNarrow.GetString();
+  EXPECT_STREQ(locNarrow, "tanktank");
+  KC_StaticLocString<16> locWide(u"units/tank");
+  locWide = locWide.GetString() + 6;
+  EXPECT_TRUE(locWide == u"tank");
+  locWide += locWide.GetString();
+  EXPECT_TRUE(locWide == u"tanktank");
+  EXPECT_EQ(locCatcher.Count(), 0);
+}
+
 TEST(KC_StaticStringDeathTest, TooSmallEndsTheProgram)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
