@@ -69,6 +69,22 @@ namespace
     ListenerTable& myTable;
   };
 
+  // The entry's listener while it is active, else null.
+  KC_DebugListener* locActiveListener(const ListenerEntry& anEntry)
+  {
+    return anEntry.myActiveFlag.load() ? anEntry.myListener.load() : nullptr;
+  }
+
+  // Empties the entry; returns the listener it held while active, else null.
+  KC_DebugListener* locDetach(ListenerEntry& anEntry)
+  {
+    KC_DebugListener* locListener = anEntry.myListener.load();
+    const bool locActive = anEntry.myActiveFlag.load();
+    anEntry.myActiveFlag.store(false);
+    anEntry.myListener.store(nullptr);
+    return locActive ? locListener : nullptr;
+  }
+
   void locWaitUntilUnused(ListenerTable& aTable)
   {
     while (aTable.myInUseCount.load() != 0)
@@ -81,10 +97,7 @@ namespace
     const int locUsed = aTable.myUsedCount.load();
     for (int i = 0; i < locUsed; ++i)
     {
-      ListenerEntry& locEntry = aTable.myEntries[i];
-      if (!locEntry.myActiveFlag.load())
-        continue;
-      KC_DebugListener* locListener = locEntry.myListener.load();
+      KC_DebugListener* locListener = locActiveListener(aTable.myEntries[i]);
       if (!locListener)
         continue;
       if ((aCompactMode == 1 && !locListener->IsCompact()) || (aCompactMode == 2 && locListener->IsCompact()))
@@ -141,6 +154,12 @@ namespace
     return found;
   }
 
+  // One listener for the debug and the error messages.
+  bool locAddToBothTables(KC_DebugListener* aListener)
+  {
+    return locAddListener(locDebugTable, aListener) && locAddListener(locErrorTable, aListener);
+  }
+
   // ---- Process-wide state ------------------------------------------------------
 
   std::atomic<bool> ourAmInitedFlag{false};
@@ -161,23 +180,27 @@ namespace
   KC_FileDebugListener* locFileOpenListener = nullptr;
   FILE* locAltFiles[KC_Debug::NUM_ALTDBGS];
 
-  struct IntStatistic
+  template <class Value>
+  struct Statistic
   {
     char* myName;
     int32_t myCount;
-    int32_t myTotal;
-    int32_t myMaximum;
-    int32_t myMinimum;
+    Value myTotal;
+    Value myMaximum;
+    Value myMinimum;
   };
+  typedef Statistic<int32_t> IntStatistic;
+  typedef Statistic<float> FloatStatistic;
 
-  struct FloatStatistic
+  // Whole-number totals wrap around as 32-bit counters.
+  void locAccumulate(int32_t& aTotal, int32_t aValue)
   {
-    char* myName;
-    int32_t myCount;
-    float myTotal;
-    float myMaximum;
-    float myMinimum;
-  };
+    aTotal = (int32_t)((uint32_t)aTotal + (uint32_t)aValue);
+  }
+  void locAccumulate(float& aTotal, float aValue)
+  {
+    aTotal += aValue;
+  }
 
   char* locStatisticsFileName = nullptr;
   KC_GrowingArray<IntStatistic> locIntStatistics;
@@ -245,15 +268,20 @@ namespace
     return locState == 2;
   }
 
+  template <class Value>
+  void locFreeStatistics(KC_GrowingArray<Statistic<Value>>& someStatistics)
+  {
+    for (int i = 0; i < someStatistics.Count(); ++i)
+      delete[] someStatistics[i].myName;
+    someStatistics.RemoveAll();
+  }
+
   // The box of SeriousError; headless, the text goes to standard error.
+
   void locFreeStatistics()
   {
-    for (int i = 0; i < locIntStatistics.Count(); ++i)
-      delete[] locIntStatistics[i].myName;
-    for (int i = 0; i < locFloatStatistics.Count(); ++i)
-      delete[] locFloatStatistics[i].myName;
-    locIntStatistics.RemoveAll();
-    locFloatStatistics.RemoveAll();
+    locFreeStatistics(locIntStatistics);
+    locFreeStatistics(locFloatStatistics);
   }
 
   void locWriteStatistics()
@@ -286,6 +314,32 @@ namespace
     char* locCopy = new char[locLength + 1];
     memcpy(locCopy, aText, locLength + 1);
     return locCopy;
+  }
+
+  // Counts aValue into the statistic called aName, making it on first use;
+  // nothing while no statistics file was given.
+  template <class Value>
+  void locAddStatistic(KC_GrowingArray<Statistic<Value>>& someStatistics, const char* aName, Value aValue)
+  {
+    if (!locStatisticsFileName || !aName)
+      return;
+    KT_MutexLock locLock(locStatisticsMutex());
+    for (int i = 0; i < someStatistics.Count(); ++i)
+    {
+      Statistic<Value>& locStat = someStatistics[i];
+      if (strcmp(locStat.myName, aName) != 0)
+        continue;
+      locAccumulate(locStat.myTotal, aValue);
+      ++locStat.myCount;
+      if (aValue > locStat.myMaximum)
+        locStat.myMaximum = aValue;
+      if (aValue < locStat.myMinimum)
+        locStat.myMinimum = aValue;
+      return;
+    }
+    Statistic<Value> locNew = {locDuplicate(aName), 1, aValue, aValue, aValue};
+    if (!someStatistics.Add(locNew))
+      delete[] locNew.myName;
   }
 }
 
@@ -395,8 +449,7 @@ void KC_Debug::ErrorOutput(const char* aMessage, const char* aPrefix)
   const int locUsed = locErrorTable.myUsedCount.load();
   for (int i = 0; i < locUsed; ++i)
   {
-    ListenerEntry& locEntry = locErrorTable.myEntries[i];
-    KC_DebugListener* locListener = locEntry.myActiveFlag.load() ? locEntry.myListener.load() : nullptr;
+    KC_DebugListener* locListener = locActiveListener(locErrorTable.myEntries[i]);
     if (!locListener)
       continue;
     if (locListener->IsCompact())
@@ -516,8 +569,7 @@ void KC_Debug::FlushAll()
     const int locUsed = locTable->myUsedCount.load();
     for (int i = 0; i < locUsed; ++i)
     {
-      ListenerEntry& locEntry = locTable->myEntries[i];
-      KC_DebugListener* locListener = locEntry.myActiveFlag.load() ? locEntry.myListener.load() : nullptr;
+      KC_DebugListener* locListener = locActiveListener(locTable->myEntries[i]);
       if (locListener)
         locListener->Flush();
     }
@@ -570,26 +622,17 @@ bool KC_Debug::Init(const char* aDebugFile, const char* anErrorFile, bool aStder
   for (FILE*& locFile : locAltFiles)
     locFile = nullptr;
 
-  if (aDebuggerSwitch)
-  {
-    KC_DebugListener* locListener = new KC_MsDevOutputDebugListener();
-    if (!AddDebugListener(locListener) || !AddErrorListener(locListener))
-      return false;
-  }
+  if (aDebuggerSwitch && !locAddToBothTables(new KC_MsDevOutputDebugListener()))
+    return false;
   locCopyName(locDebugFileName, sizeof(locDebugFileName), nullptr);
   if (aDebugFile && aDebugFile[0])
   {
     locCopyName(locDebugFileName, sizeof(locDebugFileName), aDebugFile);
-    KC_DebugListener* locListener = new KC_FileDebugListener(aDebugFile, anAppendFlag, true);
-    if (!AddDebugListener(locListener) || !AddErrorListener(locListener))
+    if (!locAddToBothTables(new KC_FileDebugListener(aDebugFile, anAppendFlag, true)))
       return false;
   }
-  if (aStderrSwitch)
-  {
-    KC_DebugListener* locListener = new KC_StderrDebugListener();
-    if (!AddDebugListener(locListener) || !AddErrorListener(locListener))
-      return false;
-  }
+  if (aStderrSwitch && !locAddToBothTables(new KC_StderrDebugListener()))
+    return false;
   locCopyName(locErrorFileName, sizeof(locErrorFileName), nullptr);
   if (anErrorFile && anErrorFile[0])
   {
@@ -620,38 +663,25 @@ void KC_Debug::Shutdown()
     locWaitUntilUnused(locErrorTable);
     const int locDebugUsed = locDebugTable.myUsedCount.load();
     const int locErrorUsed = locErrorTable.myUsedCount.load();
+    auto locDestroy = [](KC_DebugListener* aListener) {
+      aListener->Close();
+      delete aListener;
+    };
     for (int i = 0; i < locDebugUsed; ++i)
     {
-      ListenerEntry& locEntry = locDebugTable.myEntries[i];
-      KC_DebugListener* locListener = locEntry.myListener.load();
-      bool locActive = locEntry.myActiveFlag.load();
-      locEntry.myActiveFlag.store(false);
-      locEntry.myListener.store(nullptr);
-      if (!locActive || !locListener)
+      KC_DebugListener* locListener = locDetach(locDebugTable.myEntries[i]);
+      if (!locListener)
         continue;
       // A listener in both tables is deleted once.
       for (int k = 0; k < locErrorUsed; ++k)
         if (locErrorTable.myEntries[k].myListener.load() == locListener)
-        {
-          locErrorTable.myEntries[k].myActiveFlag.store(false);
-          locErrorTable.myEntries[k].myListener.store(nullptr);
-        }
-      locListener->Close();
-      delete locListener;
+          locDetach(locErrorTable.myEntries[k]);
+      locDestroy(locListener);
     }
     locDebugTable.myUsedCount.store(0);
     for (int i = 0; i < locErrorUsed; ++i)
-    {
-      ListenerEntry& locEntry = locErrorTable.myEntries[i];
-      KC_DebugListener* locListener = locEntry.myListener.load();
-      bool locActive = locEntry.myActiveFlag.load();
-      locEntry.myActiveFlag.store(false);
-      locEntry.myListener.store(nullptr);
-      if (!locActive || !locListener)
-        continue;
-      locListener->Close();
-      delete locListener;
-    }
+      if (KC_DebugListener* locListener = locDetach(locErrorTable.myEntries[i]))
+        locDestroy(locListener);
     locErrorTable.myUsedCount.store(0);
   }
 
@@ -769,48 +799,12 @@ bool KC_Debug::SetThreadFileLogSuppressed(bool anOnFlag)
 
 void KC_Debug::AddStatistic(const char* aName, int aValue)
 {
-  if (!locStatisticsFileName || !aName)
-    return;
-  KT_MutexLock locLock(locStatisticsMutex());
-  for (int i = 0; i < locIntStatistics.Count(); ++i)
-  {
-    IntStatistic& locStat = locIntStatistics[i];
-    if (strcmp(locStat.myName, aName) != 0)
-      continue;
-    locStat.myTotal = (int32_t)((uint32_t)locStat.myTotal + (uint32_t)aValue);
-    ++locStat.myCount;
-    if (aValue > locStat.myMaximum)
-      locStat.myMaximum = aValue;
-    if (aValue < locStat.myMinimum)
-      locStat.myMinimum = aValue;
-    return;
-  }
-  IntStatistic locNew = {locDuplicate(aName), 1, aValue, aValue, aValue};
-  if (!locIntStatistics.Add(locNew))
-    delete[] locNew.myName;
+  locAddStatistic<int32_t>(locIntStatistics, aName, aValue);
 }
 
 void KC_Debug::AddStatisticFloat(const char* aName, float aValue)
 {
-  if (!locStatisticsFileName || !aName)
-    return;
-  KT_MutexLock locLock(locStatisticsMutex());
-  for (int i = 0; i < locFloatStatistics.Count(); ++i)
-  {
-    FloatStatistic& locStat = locFloatStatistics[i];
-    if (strcmp(locStat.myName, aName) != 0)
-      continue;
-    locStat.myTotal += aValue;
-    ++locStat.myCount;
-    if (aValue > locStat.myMaximum)
-      locStat.myMaximum = aValue;
-    if (aValue < locStat.myMinimum)
-      locStat.myMinimum = aValue;
-    return;
-  }
-  FloatStatistic locNew = {locDuplicate(aName), 1, aValue, aValue, aValue};
-  if (!locFloatStatistics.Add(locNew))
-    delete[] locNew.myName;
+  locAddStatistic<float>(locFloatStatistics, aName, aValue);
 }
 
 // ---- Machine description -----------------------------------------------------

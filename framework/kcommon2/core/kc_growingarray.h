@@ -62,14 +62,7 @@ public:
     if (myItemList)
       return false;
     SetStep(anItemIncreaseSize, aSafeModeFlag);
-    if (aNrOfItems <= 0)
-    {
-      myMaxNrOfItems = 0;
-      return true;
-    }
-    myItemList = AllocateList(aNrOfItems, 0);
-    myMaxNrOfItems = myItemList ? aNrOfItems : 0;
-    return myItemList != nullptr;
+    return AllocateFirstList(aNrOfItems);
   }
 
   // Like Init, for an array that may already hold items: they are kept.
@@ -81,14 +74,7 @@ public:
       Realloc(aNrOfItems > myUsedNrOfItems ? aNrOfItems : myUsedNrOfItems);
       return true;
     }
-    if (aNrOfItems <= 0)
-    {
-      myMaxNrOfItems = 0;
-      return true;
-    }
-    myItemList = AllocateList(aNrOfItems, 0);
-    myMaxNrOfItems = myItemList ? aNrOfItems : 0;
-    return myItemList != nullptr;
+    return AllocateFirstList(aNrOfItems);
   }
 
   int Count() const { return myUsedNrOfItems; }
@@ -389,6 +375,20 @@ protected:
   {
     myItemIncreaseSize = anItemIncreaseSize > 0 ? (unsigned)anItemIncreaseSize & 0x7FFFFFFFu : 0u;
     mySafeModeFlag = aSafeModeFlag ? 1u : 0u;
+  }
+
+  // The first list of an array that has none: aNrOfItems slots, nothing for
+  // 0 or less. False when the allocation fails.
+  bool AllocateFirstList(int aNrOfItems)
+  {
+    if (aNrOfItems <= 0)
+    {
+      myMaxNrOfItems = 0;
+      return true;
+    }
+    myItemList = AllocateList(aNrOfItems, 0);
+    myMaxNrOfItems = myItemList ? aNrOfItems : 0;
+    return myItemList != nullptr;
   }
 
   int FindFrom(const T& anItem, int aStart) const

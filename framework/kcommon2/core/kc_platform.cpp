@@ -52,22 +52,27 @@ bool KC_CopyTextToClipboard(const char* aText)
   return locHook(locText.c_str());
 }
 
+namespace
+{
+  // A name the system gives, cut like every name; empty when it gives none.
+  void locGetSystemName(bool (*aQuery)(std::string&), KC_String& anOut)
+  {
+    std::string locName;
+    if (aQuery(locName))
+      locSetCut(anOut, locName);
+    else
+      anOut.MakeEmpty();
+  }
+}
+
 void KC_GetUserName(KC_String& anOut)
 {
-  std::string locName;
-  if (OS_GetUserName(locName))
-    locSetCut(anOut, locName);
-  else
-    anOut.MakeEmpty();
+  locGetSystemName(OS_GetUserName, anOut);
 }
 
 void KC_GetComputerName(KC_String& anOut)
 {
-  std::string locName;
-  if (OS_GetComputerName(locName))
-    locSetCut(anOut, locName);
-  else
-    anOut.MakeEmpty();
+  locGetSystemName(OS_GetComputerName, anOut);
 }
 
 bool KC_IsVistaOrLater()

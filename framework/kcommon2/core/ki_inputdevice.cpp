@@ -35,18 +35,12 @@ KI_InputDevice::~KI_InputDevice()
   delete[] myButtons;
 }
 
+// A frame begins, and every button starts released.
 bool KI_InputDevice::Activate()
 {
-  for (uint32_t i = 0; i < myNumAxes; ++i)
-    myAxes[i].myValue = 0.0f;
+  BeginFrame();
   for (uint32_t i = 0; i < myNumButtons; ++i)
-  {
-    KI_InputButton& locButton = myButtons[i];
-    locButton.myWasDown = locButton.myIsDown;
-    locButton.myPressedAndReleased = false;
-    locButton.myReleasedAndPressed = false;
-    locButton.myIsDown = false;
-  }
+    myButtons[i].myIsDown = false;
   return true;
 }
 
