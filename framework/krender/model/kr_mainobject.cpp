@@ -7,6 +7,7 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_light.h"
+#include "kr_math.h"
 #include "kr_mesh.h"
 #include "kr_quaternion.h"
 #include "kr_render.h"
@@ -34,13 +35,6 @@ namespace
   const uint8_t locBoneWorkMask = 0x1b;
   const int locReducedRatePeriod = 12;
   const int locIdleThreshold = 5;
-
-  float locDefaultRandom()
-  {
-    static thread_local uint32_t ourSeed = 12345;
-    ourSeed = ourSeed * 214013u + 2531011u;
-    return float((ourSeed >> 16) & 0x7FFF) / 32767.0f;
-  }
 
   uint32_t locUpperTag(uint32_t aTag)
   {
@@ -192,7 +186,7 @@ struct KR_MainObject::InstanceLight
 
 float (*KR_MainObject::ourGetYForBones)(const KC_Vector3f&, int) = nullptr;
 float (*KR_MainObject::ourGetYAndNormalForBones)(const KC_Vector3f&, KC_Vector3f*, int) = nullptr;
-float (*KR_MainObject::ourRandom)() = &locDefaultRandom;
+float (*KR_MainObject::ourRandom)() = &KR_MathUtil::Random;
 float KR_MainObject::ourUpdateLodBase = 40.0f;
 float KR_MainObject::ourUpdateLodScale = 16.0f;
 float KR_MainObject::ourPerMeshCullingRadius = 500.0f;
