@@ -858,3 +858,23 @@ TEST_F(MainObjectTest, MatricesInAStateAgreeWithTheUpdateAndSkinningFollowsParen
     EXPECT_TRUE(locFull->IsChildSkinned(b)) << b;
   EXPECT_FALSE(locFull->IsChildSkinned(3));
 }
+
+TEST_F(MainObjectTest, AnInvisibleBoneThatNothingNeedsKeepsItsLastMatrix)
+{
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(myPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  for (KR_BoneState* locState : locTemplate->myBones[1]->myStates)
+    locState->myVisible = false;
+  std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
+  locTemplate->Release();
+  locObject->myMatrix.SetTranslation(KC_Vector3f(5, 0, 0));
+  for (int f = 1; f <= 3; ++f)
+  {
+    KI_Time::ourCurrentTime = 0.25f * float(f);
+    ++KR_Render::ourFrameCount;
+    locObject->Update(0);
+  }
+  EXPECT_EQ(locObject->GetBoneMatrix(1), KC_Matrix44::Identity());
+  EXPECT_GT(locObject->GetBoneMatrix(0)(3, 0), 5.5f);  // the body moves on its spline
+  EXPECT_EQ(locObject->GetBoneFlags(1) & KR_MainObject::BONE_VISIBLE, 0);
+}
