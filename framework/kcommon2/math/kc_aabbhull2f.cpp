@@ -208,20 +208,26 @@ bool KC_AABBHull2f::IsInsideOrOnBox(float anX, float aZ) const
   return false;
 }
 
+namespace
+{
+  // True when aBox overlaps one of someBoxes (tested from the last).
+  bool locAnyOverlaps(const KC_GrowingArray<KC_AABB2f>& someBoxes, const KC_AABB2f& aBox)
+  {
+    for (int i = someBoxes.Count() - 1; i >= 0; --i)
+      if (someBoxes[i].Overlaps(aBox))
+        return true;
+    return false;
+  }
+}
+
 bool KC_AABBHull2f::OverlapsBox(const KC_AABB2f& aBox) const
 {
-  for (int i = myBoxes.Count() - 1; i >= 0; --i)
-    if (myBoxes[i].Overlaps(aBox))
-      return true;
-  return false;
+  return locAnyOverlaps(myBoxes, aBox);
 }
 
 bool KC_AABBHull2f::OverlapsPendingBox(const KC_AABB2f& aBox) const
 {
-  for (int i = myPendingBoxes.Count() - 1; i >= 0; --i)
-    if (myPendingBoxes[i].Overlaps(aBox))
-      return true;
-  return false;
+  return locAnyOverlaps(myPendingBoxes, aBox);
 }
 
 bool KC_AABBHull2f::IntersectSegment(const KC_Vector2f& aFrom, const KC_Vector2f& aTo, KC_Vector2f& anOutPoint,
