@@ -396,6 +396,21 @@ bool KR_RenderDummy::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
     return false;
   aTexture->SetSourceSize(locInfo.mySourceWidth, locInfo.mySourceHeight);
   aTexture->SetAllocatedSize(locInfo.myWidth, locInfo.myHeight);
+  // Uncompressed and DXT1 files hold no alpha worth blending; DXT3 and DXT5
+  // files do.
+  switch (locInfo.myFormatCode)
+  {
+    case 0:
+      aTexture->SetAlphaMode(0);
+      break;
+    case 1:
+      if (aTexture->GetAlphaMode() == 1)
+        aTexture->SetAlphaMode(0);
+      break;
+    default:
+      aTexture->SetAlphaMode(1);
+      break;
+  }
   return PrepareTexture(aTexture, nullptr, locInfo.myLoadedLevels, locInfo.myFormatCode);
 }
 

@@ -156,6 +156,7 @@ KR_Texture::KR_Texture()
     myRefCount(1),
     myValueAfterRefCount(0),
     myKind(KIND_DEFAULT),
+    myAlphaMode(0),
     myExtra(0)
 {
   KR_LoadLock locLock;

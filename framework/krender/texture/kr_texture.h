@@ -114,6 +114,10 @@ public:
   int GetKind() const { return myKind; }
   // A surface instance hands its list's kind to the textures it loads.
   void SetKind(int aKind) { myKind = aKind; }
+  // 1 when the texels carry alpha the surfaces blend or test with, else 0;
+  // a back end that loads compressed files sets it from their format.
+  int GetAlphaMode() const { return myAlphaMode; }
+  void SetAlphaMode(int anAlphaMode) { myAlphaMode = anAlphaMode; }
   int GetUniqueId() const { return myUniqueId; }
   int GetAllocatedWidth() const { return myAllocatedWidth; }
   int GetAllocatedHeight() const { return myAllocatedHeight; }
@@ -218,5 +222,6 @@ private:
   std::atomic<int> myRefCount;
   int myValueAfterRefCount;
   int myKind;
+  int myAlphaMode;
   int myExtra;
 };

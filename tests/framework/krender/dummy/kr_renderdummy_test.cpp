@@ -2,10 +2,12 @@
 
 #include "kc_misc.h"
 #include "kr_renderfactory.h"
+#include "kr_texture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -212,4 +214,51 @@ TEST(RenderDummyDds, HeaderTable)
   std::vector<uint8_t> locNotDds = locHeader;
   locNotDds[0] = 'X';
   EXPECT_FALSE(KR_RenderDummy::ReadDdsHeader(locNotDds.data(), 128, 0, 0, locInfo));
+}
+
+TEST_F(RenderDummyTest, CompressedFilesGiveTheTextureItsSizeAndAlphaMode)
+{
+  ZavTempDir locDir;
+  struct Case
+  {
+    const char* myFourCC;
+    int myAlphaBefore;
+    int myAlphaAfter;
+  };
+  const Case locCases[] = {
+    {nullptr, 1, 0},  // uncompressed: no alpha
+    {"DXT1", 1, 0},   // one-bit alpha is not blended
+    {"DXT1", 0, 0},
+    {"DXT3", 0, 1},
+    {"DXT5", 0, 1},
+  };
+  std::vector<uint32_t> locPixels(16 * 16, 0xFF808080u);
+  KR_TexturePixelData locRecord = {16, 16, 32, locPixels.data(), 0};
+  KR_Texture* locTexture = KR_Texture::GetTexture("memory", 0, KR_TEXTUREFLAG_FROMMEMORY, &locRecord);
+  ASSERT_NE(locTexture, nullptr);
+  for (const Case& locCase : locCases)
+  {
+    const std::vector<uint8_t> locHeader = locDdsHeader(16, 8, locCase.myFourCC, 5);
+    std::FILE* locFile = std::fopen(locDir.File("special.dds").c_str(), "wb");
+    ASSERT_NE(locFile, nullptr);
+    std::fwrite(locHeader.data(), 1, locHeader.size(), locFile);
+    std::fclose(locFile);
+    locTexture->SetAlphaMode(locCase.myAlphaBefore);
+    ASSERT_TRUE(myRender->LoadSpecialTexture(locTexture, locDir.File("special").c_str()))
+      << (locCase.myFourCC ? locCase.myFourCC : "uncompressed");
+    EXPECT_EQ(locTexture->GetAlphaMode(), locCase.myAlphaAfter) << (locCase.myFourCC ? locCase.myFourCC : "uncompressed");
+    EXPECT_EQ(locTexture->GetAllocatedWidth(), 16);
+    EXPECT_EQ(locTexture->GetAllocatedHeight(), 8);
+  }
+  // A header of a size that does not halve down to 4 leaves the texture alone.
+  const std::vector<uint8_t> locOdd = locDdsHeader(12, 12, "DXT5", 1);
+  std::FILE* locFile = std::fopen(locDir.File("odd.dds").c_str(), "wb");
+  ASSERT_NE(locFile, nullptr);
+  std::fwrite(locOdd.data(), 1, locOdd.size(), locFile);
+  std::fclose(locFile);
+  locTexture->SetAlphaMode(0);
+  EXPECT_FALSE(myRender->LoadSpecialTexture(locTexture, locDir.File("odd").c_str()));
+  EXPECT_EQ(locTexture->GetAlphaMode(), 0);
+  EXPECT_FALSE(myRender->LoadSpecialTexture(locTexture, locDir.File("missing").c_str()));
+  locTexture->Release();
 }
