@@ -638,9 +638,9 @@ void KR_Render::DrawDynamicIndexedVertexBuffer(int aDrawType, int aVertexCount, 
 
 bool KR_Render::ReserveDynamicBuffersForMesh(const KR_Mesh& aMesh)
 {
-  if (!ReserveDynamicIndexBuffer(aMesh.myNumIndices))
+  if (!ReserveDynamicIndexBuffer(aMesh.myNumTotalIndices))
     return false;
-  const int locVertices = aMesh.myNumVerts < 65535 ? aMesh.myNumVerts : 65535;
+  const int locVertices = aMesh.myNumTotalVerts < 65535 ? aMesh.myNumTotalVerts : 65535;
   return ReserveDynamicVertexBuffer(locVertices * aMesh.myVertexSize);
 }
 

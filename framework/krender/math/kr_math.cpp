@@ -728,7 +728,7 @@ bool KR_MathUtil::LineVsMainObject(KR_MainObject& anObject, const KC_Vector3f& a
   {
     KR_Mesh* locMesh = anObject.GetChildMesh(b);
     const int locGroup = anObject.GetChildBoneGroupId(b);
-    if (!locMesh || !locMesh->myVerts || !locMesh->myIndices || locMesh->myNumIndices < 3 ||
+    if (!locMesh || !locMesh->myVerts || !locMesh->myIndices || locMesh->myNumTotalIndices < 3 ||
         (locMesh->myFlags & locIgnore) || !anObject.IsChildVisible(b))
       continue;
     KC_ASSERT_TEXT(locGroup < 0 || ((b > 0 && locGroup == anObject.GetChildBoneGroupId(b - 1)) ||
@@ -748,7 +748,7 @@ bool KR_MathUtil::LineVsMainObject(KR_MainObject& anObject, const KC_Vector3f& a
       for (int i = locFirst; i <= b; ++i)
         locRun.push_back(anObject.GetBoneMatrix(i));
       locHitFlag = LineVsSkinnedTriangleList(aStart, locEnd, locMesh->myVerts, locMesh->myVertexSize,
-                                             locMesh->myVertexFormat, locMesh->myIndices, locMesh->myNumIndices,
+                                             locMesh->myVertexFormat, locMesh->myIndices, locMesh->myNumTotalIndices,
                                              locRun.data(), b - locFirst + 1, aStopAtFirstFlag, locHit, locNormal);
     }
     else
@@ -757,7 +757,7 @@ bool KR_MathUtil::LineVsMainObject(KR_MainObject& anObject, const KC_Vector3f& a
       if (DistancePointToSegment(aStart, locEnd, locWorld.GetTranslation()) > locMesh->myRadius)
         continue;
       locHitFlag = LineVsTriangleList(aStart, locEnd, locMesh->myVerts, locMesh->myVertexSize, locMesh->myIndices,
-                                      locMesh->myNumIndices, &locWorld, aStopAtFirstFlag, locHit, locNormal);
+                                      locMesh->myNumTotalIndices, &locWorld, aStopAtFirstFlag, locHit, locNormal);
     }
     if (!locHitFlag)
       continue;
@@ -802,7 +802,7 @@ bool KR_MathUtil::OffsetMeshVerts(KR_MainObject& anObject, const KC_Vector3f& an
         "TECHTEAM: OffsetMeshVerts called and myVerts==NULL. Mesh: %s", locMesh->myName.GetString());
       continue;
     }
-    for (int i = 0; i < locMesh->myNumVerts; ++i)
+    for (int i = 0; i < locMesh->myNumTotalVerts; ++i)
     {
       float locPosition[3];
       uint8_t* locVertex = locVertices + (size_t)locMesh->myVertexSize * (size_t)i;

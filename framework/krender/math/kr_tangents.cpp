@@ -157,8 +157,8 @@ namespace
   bool locBuildBatch(const KR_Mesh& aMesh, const KR_MeshBatch& aBatch, const locLayout& aLayout, locBatchWork& aWork)
   {
     if (aBatch.myFirstVertex < 0 || aBatch.myVertexCount < 0 || aBatch.myIndexOffset < 0 || aBatch.myIndexCount < 0 ||
-        aBatch.myFirstVertex + aBatch.myVertexCount > aMesh.myNumVerts ||
-        aBatch.myIndexOffset + aBatch.myIndexCount > aMesh.myNumIndices)
+        aBatch.myFirstVertex + aBatch.myVertexCount > aMesh.myNumTotalVerts ||
+        aBatch.myIndexOffset + aBatch.myIndexCount > aMesh.myNumTotalIndices)
     {
       KC_ERROR("TECHTEAM: GenerateTangents: a batch of mesh %s lies outside its arrays", aMesh.myName.GetString());
       return false;
@@ -285,7 +285,7 @@ bool KR_MathUtil::GenerateTangents(KR_Mesh& aMesh)
       !KR_Vertex::HasPosition(locFormat))
     return false;
   const locLayout locOld(locFormat);
-  if (aMesh.myVertexSize != locOld.mySize || (aMesh.myNumIndices > 0 && !aMesh.myIndices))
+  if (aMesh.myVertexSize != locOld.mySize || (aMesh.myNumTotalIndices > 0 && !aMesh.myIndices))
   {
     KC_ERROR("TECHTEAM: GenerateTangents: mesh %s does not match its vertex format", aMesh.myName.GetString());
     return false;
@@ -362,8 +362,8 @@ bool KR_MathUtil::GenerateTangents(KR_Mesh& aMesh)
   delete[] aMesh.myIndices;
   aMesh.myVerts = locVertices;
   aMesh.myIndices = locIndices;
-  aMesh.myNumVerts = locTotalVertices;
-  aMesh.myNumIndices = locTotalIndices;
+  aMesh.myNumTotalVerts = locTotalVertices;
+  aMesh.myNumTotalIndices = locTotalIndices;
   aMesh.myVertexFormat = locNew.myFormat;
   aMesh.myVertexSize = locNew.mySize;
   return true;
@@ -378,7 +378,7 @@ bool KR_MathUtil::EncodeVertexDirections(KR_Mesh& aMesh, const KC_Vector3f* aDir
   const locLayout locMeshLayout(locFormat);
   if (aMesh.myVertexSize != locMeshLayout.mySize)
     return false;
-  const int locCount = aMesh.myNumVerts;
+  const int locCount = aMesh.myNumTotalVerts;
   auto locVertexPosition = [&](int anIndex) {
     float locP[3];
     memcpy(locP, aMesh.myVerts + (size_t)locMeshLayout.mySize * (size_t)anIndex, sizeof(locP));
@@ -391,7 +391,7 @@ bool KR_MathUtil::EncodeVertexDirections(KR_Mesh& aMesh, const KC_Vector3f* aDir
   locVertexSums.SetCount(locCount);
   for (int i = 0; i < locCount; ++i)
     locVertexSums[i].Set(0.0f, 0.0f, 0.0f);
-  for (int t = 0; t + 2 < aMesh.myNumIndices; t += 3)
+  for (int t = 0; t + 2 < aMesh.myNumTotalIndices; t += 3)
   {
     const int locA = aMesh.myIndices[t], locB = aMesh.myIndices[t + 1], locC = aMesh.myIndices[t + 2];
     if (locA >= locCount || locB >= locCount || locC >= locCount)

@@ -105,16 +105,16 @@ KR_Mesh::KR_Mesh() : KR_Mesh("")
 KR_Mesh::KR_Mesh(const char* anUpperName)
   : myVertexFormat(KR_VERTEXFLAG_STANDARD),
     myVerts(nullptr),
-    myNumVerts(0),
+    myNumTotalVerts(0),
     myVertexSize(0),
     myIndices(nullptr),
-    myNumIndices(0),
+    myNumTotalIndices(0),
     myBatches(0, 4, false),
     myRadius(0.0f),
     myFlags(0),
     myFilePos(0),
     myVertexShader(nullptr),
-    myVertexShaderVariant(nullptr),
+    myCompiledVertexShader(nullptr),
     mySurface(nullptr),
     myLightPassSurface(nullptr),
     myBonePalettes(nullptr),
@@ -187,13 +187,13 @@ KR_Mesh::~KR_Mesh()
   delete[] myLods;
   if (myVertexShader)
   {
-    if (myVertexShaderVariant)
-      myVertexShader->ReleaseVariant(myVertexShaderVariant);
+    if (myCompiledVertexShader)
+      myVertexShader->ReleaseVariant(myCompiledVertexShader);
     myVertexShader->Release();
   }
   // Meshes made by hand were never counted.
   if (myNamed)
-    ourTotalBytes -= int64_t(myNumVerts) * myVertexSize + int64_t(myNumIndices) * 2;
+    ourTotalBytes -= int64_t(myNumTotalVerts) * myVertexSize + int64_t(myNumTotalIndices) * 2;
   if (ourTotalBytes < 0)
     ourTotalBytes = 0;
   delete[] myVerts;
@@ -410,7 +410,7 @@ bool KR_Mesh::ReadGeometry(KR_ByteReader& aReader)
   myVerts = new uint8_t[size_t(locVertexCount) * locVertexSize + 1];
   myVertexFormat = locFormat;
   myVertexSize = locVertexSize;
-  myNumVerts = int(locVertexCount);
+  myNumTotalVerts = int(locVertexCount);
   if (!aReader.ReadBytes(myVerts, locVertexCount * uint32_t(locVertexSize)))
     return false;
   if (!aReader.ReadU32(myMeshIndexType) || !aReader.ReadU32(locIndexCount))
@@ -423,7 +423,7 @@ bool KR_Mesh::ReadGeometry(KR_ByteReader& aReader)
   }
   delete[] myIndices;
   myIndices = new uint16_t[size_t(locIndexCount) + 1];
-  myNumIndices = int(locIndexCount);
+  myNumTotalIndices = int(locIndexCount);
   for (uint32_t i = 0; i < locIndexCount; ++i)
   {
     if (!aReader.ReadU16(myIndices[i]))
@@ -448,7 +448,7 @@ bool KR_Mesh::ReadLods(KR_ByteReader& aReader)
   delete[] myLods;
   myLods = new KR_MeshLod[locCount + 1]();
   myNumLods = locCount;
-  const uint32_t locVerts = uint32_t(myNumVerts), locIndices = uint32_t(myNumIndices);
+  const uint32_t locVerts = uint32_t(myNumTotalVerts), locIndices = uint32_t(myNumTotalIndices);
   auto locRangeOk = [&](uint32_t aFirstVert, uint32_t aNumVerts, uint32_t aFirstIndex, uint32_t aNumIndices) {
     return uint64_t(aFirstVert) + aNumVerts <= locVerts && uint64_t(aFirstIndex) + aNumIndices <= locIndices;
   };
@@ -509,7 +509,7 @@ void KR_Mesh::ApplyLoadRules()
   const bool locExempt = (myFlags & FLAG_NO_LOD_DROP) != 0;
   const bool locExcluded = !locExempt && (((myFlags & FLAG_WINDOW) && !locWindowsOn) ||
                                           ((myFlags & FLAG_DETAIL) && !locDetailsOn));
-  if ((ourOneTriangleMeshes || locExcluded) && myNumLods > 0 && myNumVerts > 0)
+  if ((ourOneTriangleMeshes || locExcluded) && myNumLods > 0 && myNumTotalVerts > 0)
   {
     ReplaceGeometry();
     myGeometryReplaced = !ourOneTriangleMeshes;
@@ -522,7 +522,7 @@ void KR_Mesh::ApplyLoadRules()
     if (!locAnimated)
       DropFirstLod();
   }
-  ourTotalBytes += int64_t(myNumVerts) * myVertexSize + int64_t(myNumIndices) * 2;
+  ourTotalBytes += int64_t(myNumTotalVerts) * myVertexSize + int64_t(myNumTotalIndices) * 2;
 }
 
 void KR_Mesh::ReplaceGeometry()
@@ -536,8 +536,8 @@ void KR_Mesh::ReplaceGeometry()
   delete[] myIndices;
   myVerts = locVerts;
   myIndices = locIndices;
-  myNumVerts = int(locCount);
-  myNumIndices = int(locCount);
+  myNumTotalVerts = int(locCount);
+  myNumTotalIndices = int(locCount);
   myBatches.RemoveAll();
   for (uint32_t i = 0; i < myNumLods; ++i)
   {
@@ -556,10 +556,10 @@ void KR_Mesh::DropFirstLod()
 {
   const uint32_t locDroppedVerts = myLods[1].myFirstVert;
   const uint32_t locDroppedIndices = myLods[1].myFirstIndex;
-  const uint32_t locVerts = uint32_t(myNumVerts) - locDroppedVerts;
-  const uint32_t locIndices = uint32_t(myNumIndices) - locDroppedIndices;
+  const uint32_t locVerts = uint32_t(myNumTotalVerts) - locDroppedVerts;
+  const uint32_t locIndices = uint32_t(myNumTotalIndices) - locDroppedIndices;
   // Later LODs must index only their own vertices for the shift to be sound.
-  for (uint32_t i = locDroppedIndices; i < uint32_t(myNumIndices); ++i)
+  for (uint32_t i = locDroppedIndices; i < uint32_t(myNumTotalIndices); ++i)
     if (myIndices[i] < locDroppedVerts)
       return;
   uint8_t* locNewVerts = new uint8_t[size_t(locVerts) * myVertexSize + 1];
@@ -571,8 +571,8 @@ void KR_Mesh::DropFirstLod()
   delete[] myIndices;
   myVerts = locNewVerts;
   myIndices = locNewIndices;
-  myNumVerts = int(locVerts);
-  myNumIndices = int(locIndices);
+  myNumTotalVerts = int(locVerts);
+  myNumTotalIndices = int(locIndices);
   for (uint32_t i = 1; i < myNumLods; ++i)
   {
     myLods[i - 1] = myLods[i];
@@ -596,13 +596,13 @@ bool KR_Mesh::Prepare()
   if (!myVertexShader)
     return false;
   ApplySetupRules();
-  if (!myVertexShaderVariant)
+  if (!myCompiledVertexShader)
   {
     KR_VertexShaderSetupData locSetup;
     locSetup.Reset();
     locSetup.myVertexFormat = myVertexFormat;
-    myVertexShaderVariant = myVertexShader->CreateVariant(locSetup);
-    if (!myVertexShaderVariant)
+    myCompiledVertexShader = myVertexShader->CreateVariant(locSetup);
+    if (!myCompiledVertexShader)
     {
       KC_ERROR("TECHTEAM: Couldn't create vshader for mesh: %s", (const char*)myName);
       return false;
@@ -687,20 +687,20 @@ void KR_Mesh::ApplySetupRules()
 bool KR_Mesh::CreateDeviceBuffers()
 {
   KR_Render* locRender = KR_Render::GetInstance();
-  if (!locRender || myDeviceVertices || myNumVerts <= 0 || myNumIndices <= 0)
+  if (!locRender || myDeviceVertices || myNumTotalVerts <= 0 || myNumTotalIndices <= 0)
     return true;
-  myDeviceVertices = locRender->CreateVertexBuffer(myNumVerts, myVertexSize, int(myVertexFormat), 0, 0);
-  myDeviceIndices = locRender->CreateIndexBuffer(myNumIndices, 0, 0, 0);
+  myDeviceVertices = locRender->CreateVertexBuffer(myNumTotalVerts, myVertexSize, int(myVertexFormat), 0, 0);
+  myDeviceIndices = locRender->CreateIndexBuffer(myNumTotalIndices, 0, 0, 0);
   void* locData = nullptr;
   bool locOk = myDeviceVertices && myDeviceIndices;
-  if (locOk && (locOk = locRender->LockVertexBuffer(myDeviceVertices, &locData, 0, myNumVerts, 0)))
+  if (locOk && (locOk = locRender->LockVertexBuffer(myDeviceVertices, &locData, 0, myNumTotalVerts, 0)))
   {
-    memcpy(locData, myVerts, size_t(myNumVerts) * size_t(myVertexSize));
+    memcpy(locData, myVerts, size_t(myNumTotalVerts) * size_t(myVertexSize));
     locRender->UnlockVertexBuffer(myDeviceVertices);
   }
-  if (locOk && (locOk = locRender->LockIndexBuffer(myDeviceIndices, &locData, 0, myNumIndices)))
+  if (locOk && (locOk = locRender->LockIndexBuffer(myDeviceIndices, &locData, 0, myNumTotalIndices)))
   {
-    memcpy(locData, myIndices, size_t(myNumIndices) * 2);
+    memcpy(locData, myIndices, size_t(myNumTotalIndices) * 2);
     locRender->UnlockIndexBuffer(myDeviceIndices);
   }
   if (!locOk)
@@ -769,16 +769,16 @@ bool KR_Mesh::CopyFrom(const KR_Mesh& aSource)
   CopySetupFrom(aSource);
   myFlags = aSource.myFlags;
   myGeometryReplaced = aSource.myGeometryReplaced;
-  uint8_t* locVerts = new uint8_t[size_t(aSource.myNumVerts) * size_t(aSource.myVertexSize) + 1];
+  uint8_t* locVerts = new uint8_t[size_t(aSource.myNumTotalVerts) * size_t(aSource.myVertexSize) + 1];
   if (aSource.myVerts)
-    memcpy(locVerts, aSource.myVerts, size_t(aSource.myNumVerts) * size_t(aSource.myVertexSize));
-  uint16_t* locIndices = new uint16_t[size_t(aSource.myNumIndices) + 1];
+    memcpy(locVerts, aSource.myVerts, size_t(aSource.myNumTotalVerts) * size_t(aSource.myVertexSize));
+  uint16_t* locIndices = new uint16_t[size_t(aSource.myNumTotalIndices) + 1];
   if (aSource.myIndices)
-    memcpy(locIndices, aSource.myIndices, size_t(aSource.myNumIndices) * 2);
+    memcpy(locIndices, aSource.myIndices, size_t(aSource.myNumTotalIndices) * 2);
   KR_MeshLod* locLods = new KR_MeshLod[aSource.myNumLods + 1]();
   for (uint32_t l = 0; l < aSource.myNumLods; ++l)
     locLods[l] = aSource.myLods[l];
-  SetGeometry(locVerts, aSource.myNumVerts, locIndices, aSource.myNumIndices, locLods, aSource.myNumLods);
+  SetGeometry(locVerts, aSource.myNumTotalVerts, locIndices, aSource.myNumTotalIndices, locLods, aSource.myNumLods);
   if (aSource.myBoneLodBonesUsedLookup)
   {
     CreateBoneLodTable(aSource.myBoneLodNumBones);
@@ -798,16 +798,16 @@ void KR_Mesh::SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndic
     delete[] myLods[i].myAnimMeshes;
   delete[] myLods;
   myVerts = someVerts;
-  myNumVerts = aNumVerts;
+  myNumTotalVerts = aNumVerts;
   myIndices = someIndices;
-  myNumIndices = aNumIndices;
+  myNumTotalIndices = aNumIndices;
   myLods = someLods;
   myNumLods = aNumLods;
   myBatches.RemoveAll();
   for (uint32_t i = 0; i < myNumLods; ++i)
     myBatches.Add(KR_MeshBatch{int(myLods[i].myNumVerts), int(myLods[i].myFirstVert), int(myLods[i].myNumIndices),
                                int(myLods[i].myFirstIndex)});
-  ourTotalBytes += int64_t(myNumVerts) * myVertexSize + int64_t(myNumIndices) * 2;
+  ourTotalBytes += int64_t(myNumTotalVerts) * myVertexSize + int64_t(myNumTotalIndices) * 2;
 }
 
 // ---- Device resets -------------------------------------------------------------------------------
@@ -838,9 +838,9 @@ void KR_Mesh::ReleaseAll()
   std::lock_guard<std::mutex> locLock(locRegistryMutex());
   for (KR_Mesh* locMesh : locAllMeshes())
   {
-    if (locMesh->myVertexShader && locMesh->myVertexShaderVariant)
-      locMesh->myVertexShader->ReleaseVariant(locMesh->myVertexShaderVariant);
-    locMesh->myVertexShaderVariant = nullptr;
+    if (locMesh->myVertexShader && locMesh->myCompiledVertexShader)
+      locMesh->myVertexShader->ReleaseVariant(locMesh->myCompiledVertexShader);
+    locMesh->myCompiledVertexShader = nullptr;
     locMesh->ReleaseDeviceBuffers();
     if (locMesh->myMeshBuffer)
       locMesh->myMeshBuffer->RemoveMesh(locMesh);
@@ -852,7 +852,7 @@ void KR_Mesh::ReleaseAll()
 void KR_Mesh::GetVertexPosition(int anIndex, KC_Vector3f& anOut) const
 {
   anOut.Set(0.0f, 0.0f, 0.0f);
-  if (!myVerts || anIndex < 0 || anIndex >= myNumVerts || !KR_Vertex::HasPosition(myVertexFormat))
+  if (!myVerts || anIndex < 0 || anIndex >= myNumTotalVerts || !KR_Vertex::HasPosition(myVertexFormat))
     return;
   float locPosition[3];
   memcpy(locPosition, myVerts + size_t(anIndex) * size_t(myVertexSize), sizeof(locPosition));
@@ -863,12 +863,12 @@ float KR_Mesh::GetBoundingRadius() const
 {
   if (myGeometryReplaced)
     return 0.1f;
-  if (myNumVerts <= 0 || !myVerts)
+  if (myNumTotalVerts <= 0 || !myVerts)
     return 0.0f;
   KC_Vector3f locMin, locMax, locPosition;
   GetVertexPosition(0, locMin);
   locMax = locMin;
-  for (int i = 1; i < myNumVerts; ++i)
+  for (int i = 1; i < myNumTotalVerts; ++i)
   {
     GetVertexPosition(i, locPosition);
     for (int c = 0; c < 3; ++c)
@@ -885,7 +885,7 @@ bool KR_Mesh::AreAllWeightsOne() const
   if (mySkinningMode != 1 || !myVerts || KR_Vertex::GetNumWeights(myVertexFormat) == 0)
     return false;
   const int locOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, myVertexFormat);
-  for (int i = 0; i < myNumVerts; ++i)
+  for (int i = 0; i < myNumTotalVerts; ++i)
   {
     float locWeight;
     memcpy(&locWeight, myVerts + size_t(i) * size_t(myVertexSize) + size_t(locOffset), 4);
@@ -899,9 +899,9 @@ void KR_Mesh::ComputeFaceNormals()
 {
   delete[] myFaceNormals;
   myFaceNormals = nullptr;
-  if (myMeshIndexType != 0 || !myIndices || myNumIndices < 3)
+  if (myMeshIndexType != 0 || !myIndices || myNumTotalIndices < 3)
     return;
-  const int locTriangles = myNumIndices / 3;
+  const int locTriangles = myNumTotalIndices / 3;
   myFaceNormals = new float[size_t(locTriangles) * 3];
   for (int t = 0; t < locTriangles; ++t)
   {
@@ -950,7 +950,7 @@ void KR_Mesh::SortTriangles(int aLod, const KC_Vector3f& aDirection, const KC_Ve
 void KR_Mesh::SortRange(uint32_t aFirstIndex, uint32_t aNumIndices, int aMode, const KC_Vector3f* aPoint,
                         const KC_Vector3f* aDirection)
 {
-  if (!myIndices || !myVerts || uint64_t(aFirstIndex) + aNumIndices > uint64_t(myNumIndices))
+  if (!myIndices || !myVerts || uint64_t(aFirstIndex) + aNumIndices > uint64_t(myNumTotalIndices))
     return;
   struct Triangle
   {
@@ -1065,8 +1065,8 @@ void KR_Mesh::AddVertexMember(uint32_t aMember, const void* aValue)
   if (locOffset < 0 || locAdded <= 0)
     return;
   const int locValueSize = KR_Vertex::GetSizeOfMember(aMember, locFormat);
-  uint8_t* locNew = new uint8_t[size_t(myNumVerts) * size_t(locNewSize) + 1]();
-  for (int i = 0; i < myNumVerts; ++i)
+  uint8_t* locNew = new uint8_t[size_t(myNumTotalVerts) * size_t(locNewSize) + 1]();
+  for (int i = 0; i < myNumTotalVerts; ++i)
   {
     const uint8_t* locFrom = myVerts + size_t(i) * size_t(myVertexSize);
     uint8_t* locTo = locNew + size_t(i) * size_t(locNewSize);
@@ -1075,7 +1075,7 @@ void KR_Mesh::AddVertexMember(uint32_t aMember, const void* aValue)
     memcpy(locTo + locOffset, aValue, size_t(std::min(locValueSize, locAdded)));
     memcpy(locTo + locOffset + locAdded, locFrom + locOffset, size_t(myVertexSize - locOffset));
   }
-  ourTotalBytes += int64_t(myNumVerts) * locAdded;
+  ourTotalBytes += int64_t(myNumTotalVerts) * locAdded;
   delete[] myVerts;
   myVerts = locNew;
   myVertexFormat = locFormat;
@@ -1101,15 +1101,15 @@ void KR_Mesh::RemoveVertexMember(uint32_t aMember)
     myVertexFormat = locFormat;
     return;
   }
-  uint8_t* locNew = new uint8_t[size_t(myNumVerts) * size_t(locNewSize) + 1];
-  for (int i = 0; i < myNumVerts; ++i)
+  uint8_t* locNew = new uint8_t[size_t(myNumTotalVerts) * size_t(locNewSize) + 1];
+  for (int i = 0; i < myNumTotalVerts; ++i)
   {
     const uint8_t* locFrom = myVerts + size_t(i) * size_t(myVertexSize);
     uint8_t* locTo = locNew + size_t(i) * size_t(locNewSize);
     memcpy(locTo, locFrom, size_t(locOffset));
     memcpy(locTo + locOffset, locFrom + locOffset + locRemoved, size_t(locNewSize - locOffset));
   }
-  ourTotalBytes -= int64_t(myNumVerts) * locRemoved;
+  ourTotalBytes -= int64_t(myNumTotalVerts) * locRemoved;
   delete[] myVerts;
   myVerts = locNew;
   myVertexFormat = locFormat;

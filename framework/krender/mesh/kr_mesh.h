@@ -174,17 +174,17 @@ public:
   KC_String myName;
   uint32_t myVertexFormat;
   uint8_t* myVerts;
-  int myNumVerts;
+  int myNumTotalVerts;
   int myVertexSize;
   uint16_t* myIndices;
-  int myNumIndices;
+  int myNumTotalIndices;
   // One batch per LOD, as the drawing code walks them.
   KC_GrowingArray<KR_MeshBatch> myBatches;
   float myRadius;
   uint32_t myFlags;
   int myFilePos;
   KR_VertexShader* myVertexShader;
-  KR_VertexShaderVariant* myVertexShaderVariant;
+  KR_VertexShaderVariant* myCompiledVertexShader;
   KR_SurfaceInstance* mySurface;
   // Drawn in the per-light passes; null when the mesh has none.
   KR_SurfaceInstance* myLightPassSurface;

@@ -57,15 +57,15 @@ void KR_MeshBufferGroup::CalculateLayout()
     KR_Mesh* locMesh = myMeshes[i];
     locMesh->myMeshBuffer = this;
     locMesh->myIndexBufferStartIndex = myTotalIndexCount;
-    myTotalIndexCount += locMesh->myNumIndices;
+    myTotalIndexCount += locMesh->myNumTotalIndices;
     const int locSize = locMesh->myVertexBufferVertexSize;
     KC_ASSERT(locSize > 0 && "mesh->myVertexBufferVertexSize > 0");
     if (locSize <= 0)
       continue;
     myTotalVertexBufferSize = (myTotalVertexBufferSize + locSize - 1) / locSize * locSize;
     locMesh->myVertexBufferStartVertex = myTotalVertexBufferSize / locSize;
-    myTotalVertexBufferSize += locSize * locMesh->myNumVerts;
-    KC_ASSERT((locMesh->myVertexBufferStartVertex + locMesh->myNumVerts) < 65535 &&
+    myTotalVertexBufferSize += locSize * locMesh->myNumTotalVerts;
+    KC_ASSERT((locMesh->myVertexBufferStartVertex + locMesh->myNumTotalVerts) < 65535 &&
               "(mesh->myVertexBufferStartVertex + mesh->myNumTotalVerts) < 65535");
   }
 }

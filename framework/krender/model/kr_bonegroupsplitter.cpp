@@ -51,8 +51,8 @@ bool KR_BoneGroupSplitter::Split(KR_TemplateObject& aTemplate, int aGroupId, int
   myNumInfluences = locWeights + 1;
   const int locGroupSize = int(myBones.size());
   // Vertices in LOD order, which is the mesh's vertex order.
-  myVertices.resize(size_t(myMesh->myNumVerts));
-  for (int v = 0; v < myMesh->myNumVerts; ++v)
+  myVertices.resize(size_t(myMesh->myNumTotalVerts));
+  for (int v = 0; v < myMesh->myNumTotalVerts; ++v)
   {
     Vertex& locVertex = myVertices[size_t(v)];
     const uint8_t* locSource = myMesh->myVerts + size_t(v) * size_t(myMesh->myVertexSize);

@@ -158,7 +158,7 @@ namespace
       KC_ERROR("TOO MANY BONES! (Mesh: %s)", aMesh.myName.GetString());
       return false;
     }
-    locShader->SelectVariant(aMesh.myVertexShaderVariant);
+    locShader->SelectVariant(aMesh.myCompiledVertexShader);
     KR_VertexShader::ourNumBones = aRunLength;
     for (int b = 0; b < aRunLength; ++b)
       KR_VertexShader::ourBoneMatrices[b] = aView ? someMatrices[b] * aView->myViewMatrix : someMatrices[b];

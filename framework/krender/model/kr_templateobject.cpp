@@ -829,7 +829,7 @@ bool KR_TemplateObject::CheckReferences() const
       const int locUsed = KR_Vertex::GetNumWeights(locMesh->myVertexFormat) > 0
                             ? KR_Vertex::GetNumWeights(locMesh->myVertexFormat) + 1
                             : 1;
-      for (int v = 0; v < locMesh->myNumVerts; ++v)
+      for (int v = 0; v < locMesh->myNumTotalVerts; ++v)
       {
         const uint8_t* locIndices = locMesh->myVerts + size_t(v) * locMesh->myVertexSize + locOffset;
         for (int k = 0; k < locUsed && k < 4; ++k)

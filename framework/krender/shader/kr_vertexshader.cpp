@@ -102,8 +102,8 @@ int KR_VertexShader::GetMaxBones()
 
 void KR_VertexShader::GetVertexPosition(const KR_Mesh& aMesh, int anIndex, KC_Vector3f& aPositionOut)
 {
-  KC_ASSERT(aMesh.myVerts && anIndex >= 0 && anIndex < aMesh.myNumVerts);
-  if (!aMesh.myVerts || anIndex < 0 || anIndex >= aMesh.myNumVerts)
+  KC_ASSERT(aMesh.myVerts && anIndex >= 0 && anIndex < aMesh.myNumTotalVerts);
+  if (!aMesh.myVerts || anIndex < 0 || anIndex >= aMesh.myNumTotalVerts)
     return;
   float locPosition[3];
   memcpy(locPosition, aMesh.myVerts + (size_t)aMesh.myVertexSize * (size_t)anIndex, sizeof(locPosition));

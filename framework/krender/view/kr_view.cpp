@@ -787,10 +787,10 @@ bool KR_View::DrawMeshEntry(KR_Mesh* aMesh, const KC_Matrix44* someMatrices, int
     myRunNearFarChanged = true;
     myRunDepthRange = aDepthRange;
   }
-  if (aMesh->myVertexShaderVariant != myRunVariant)
+  if (aMesh->myCompiledVertexShader != myRunVariant)
   {
-    locShader->SelectVariant(aMesh->myVertexShaderVariant);
-    myRunVariant = aMesh->myVertexShaderVariant;
+    locShader->SelectVariant(aMesh->myCompiledVertexShader);
+    myRunVariant = aMesh->myCompiledVertexShader;
   }
   KR_VertexShader::ourCurrentObject = someMatrices;
   if (aNumBones > 0 && someMatrices)

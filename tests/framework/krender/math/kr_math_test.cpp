@@ -397,9 +397,9 @@ namespace
     const float locPositions[4][3] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
     locMesh->myVerts = new uint8_t[sizeof(locPositions)];
     memcpy(locMesh->myVerts, locPositions, sizeof(locPositions));
-    locMesh->myNumVerts = 4;
+    locMesh->myNumTotalVerts = 4;
     locMesh->myIndices = new uint16_t[6]{0, 2, 1, 0, 3, 2};
-    locMesh->myNumIndices = 6;
+    locMesh->myNumTotalIndices = 6;
     locMesh->myRadius = 1.5f;
     locMesh->myFlags = aFlags;
     return locMesh;
@@ -487,9 +487,9 @@ TEST(KR_MathUtilTest, SkinnedPartsArePickedWithTheirBoneMatrices)
                                  {{-1, 0, 1}, {1, 0, 0, 0}}};
   locMesh->myVerts = new uint8_t[sizeof(locVertices)];
   memcpy(locMesh->myVerts, locVertices, sizeof(locVertices));
-  locMesh->myNumVerts = 4;
+  locMesh->myNumTotalVerts = 4;
   locMesh->myIndices = new uint16_t[6]{0, 2, 1, 0, 3, 2};
-  locMesh->myNumIndices = 6;
+  locMesh->myNumTotalIndices = 6;
   std::unique_ptr<KR_MainObject> locHolder =
     locPickObject("pick_skinned", {{locMesh.get(), 3, 0.0f}, {locMesh.get(), 3, 3.0f}}, 20.0f);
   KR_MainObject& locObject = *locHolder;

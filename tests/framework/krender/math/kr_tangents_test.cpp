@@ -85,10 +85,10 @@ namespace
       locMesh->myName = "road";
       locMesh->myVertexFormat = aFormat;
       locMesh->myVertexSize = KR_Vertex::CalcVertexSize(aFormat);
-      locMesh->myNumVerts = (int)myVertices.size();
+      locMesh->myNumTotalVerts = (int)myVertices.size();
       locMesh->myVerts = new uint8_t[myVertices.size() * sizeof(InVertex)];
       memcpy(locMesh->myVerts, myVertices.data(), myVertices.size() * sizeof(InVertex));
-      locMesh->myNumIndices = (int)myIndices.size();
+      locMesh->myNumTotalIndices = (int)myIndices.size();
       locMesh->myIndices = new uint16_t[myIndices.size()];
       memcpy(locMesh->myIndices, myIndices.data(), myIndices.size() * 2);
       for (const KR_MeshBatch& locBatch : myBatches)
@@ -141,7 +141,7 @@ TEST(KR_TangentsTest, FlatQuadKeepsItsVerticesAndOneRegularFrame)
   locBuilder.EndBatch(0, 0);
   std::unique_ptr<KR_Mesh> locMesh = locBuilder.Build();
   ASSERT_TRUE(KR_MathUtil::GenerateTangents(*locMesh));
-  EXPECT_EQ(locMesh->myNumVerts, 4);
+  EXPECT_EQ(locMesh->myNumTotalVerts, 4);
   EXPECT_EQ(locMesh->myVertexFormat, locFormat | KR_VERTEXFLAG_TANGENT);
   EXPECT_EQ(locMesh->myVertexSize, 40);
   for (int i = 0; i < 4; ++i)
@@ -164,8 +164,8 @@ TEST(KR_TangentsTest, MirroredTextureCoordinatesSplitTheSharedEdge)
   std::unique_ptr<KR_Mesh> locMesh = locBuilder.Build();
   ASSERT_TRUE(KR_MathUtil::GenerateTangents(*locMesh));
   // Both ends of the shared edge are duplicated for the second triangle.
-  ASSERT_EQ(locMesh->myNumVerts, 6);
-  ASSERT_EQ(locMesh->myNumIndices, 6);
+  ASSERT_EQ(locMesh->myNumTotalVerts, 6);
+  ASSERT_EQ(locMesh->myNumTotalIndices, 6);
   const uint16_t* locIndices = locMesh->myIndices;
   EXPECT_EQ(locIndices[0], 0);
   EXPECT_EQ(locIndices[1], 1);
@@ -201,7 +201,7 @@ TEST(KR_TangentsTest, BatchesAreRebuiltWithRunningOffsets)
   EXPECT_EQ(locSecond.myVertexCount, 6);
   EXPECT_EQ(locSecond.myIndexOffset, 6);
   EXPECT_EQ(locSecond.myIndexCount, 6);
-  EXPECT_EQ(locMesh->myNumVerts, 10);
+  EXPECT_EQ(locMesh->myNumTotalVerts, 10);
   for (int i = 6; i < 12; ++i)
   {
     EXPECT_GE(locMesh->myIndices[i], 4);
@@ -244,7 +244,7 @@ TEST(KR_TangentsTest, BatchThatWouldPassSixteenBitIndicesIsRefused)
   EXPECT_EQ(locLog.CountErrors("would pass 65535 vertices"), 1);
   EXPECT_EQ(locMesh->myVerts, locVertices);
   EXPECT_EQ(locMesh->myIndices, locIndices);
-  EXPECT_EQ(locMesh->myNumVerts, 48000);
+  EXPECT_EQ(locMesh->myNumTotalVerts, 48000);
   EXPECT_EQ(locMesh->myVertexFormat, locFormat);
   EXPECT_EQ(locMesh->myBatches[0].myVertexCount, 48000);
 
@@ -258,7 +258,7 @@ TEST(KR_TangentsTest, BatchThatWouldPassSixteenBitIndicesIsRefused)
   locTwo.EndBatch(24000, 36000);
   std::unique_ptr<KR_Mesh> locTwoMesh = locTwo.Build();
   EXPECT_FALSE(KR_MathUtil::GenerateTangents(*locTwoMesh));
-  EXPECT_EQ(locTwoMesh->myNumVerts, 48000);
+  EXPECT_EQ(locTwoMesh->myNumTotalVerts, 48000);
 }
 
 TEST(KR_TangentsTest, IndicesOutsideTheirBatchAreRefused)

@@ -99,7 +99,7 @@ TEST(Mesh, SortsTrianglesAroundAPointAndAlongADirection)
   for (int t = 0; t < 4; ++t)
     EXPECT_FLOAT_EQ(locFirstZ(locMesh, t), locAlong[t]) << t;
   // Sorting never loses a triangle's corners.
-  std::vector<uint16_t> locSorted(locMesh.myIndices, locMesh.myIndices + locMesh.myNumIndices);
+  std::vector<uint16_t> locSorted(locMesh.myIndices, locMesh.myIndices + locMesh.myNumTotalIndices);
   std::sort(locSorted.begin(), locSorted.end());
   for (int i = 0; i < 12; ++i)
     EXPECT_EQ(locSorted[size_t(i)], i);
@@ -171,13 +171,13 @@ TEST(Mesh, ReloadAllPreparesRegisteredMeshesAgain)
   locMesh->myVertexShader = KR_VertexShader::GetShader("NORMAL_MESH");
   ASSERT_NE(locMesh->myVertexShader, nullptr);
   ASSERT_TRUE(locMesh->Prepare());
-  EXPECT_NE(locMesh->myVertexShaderVariant, nullptr);
+  EXPECT_NE(locMesh->myCompiledVertexShader, nullptr);
   EXPECT_NE(locMesh->myDeviceVertices, nullptr);
   KR_Mesh::ReleaseAll();
-  EXPECT_EQ(locMesh->myVertexShaderVariant, nullptr);
+  EXPECT_EQ(locMesh->myCompiledVertexShader, nullptr);
   EXPECT_EQ(locMesh->myDeviceVertices, nullptr);
   EXPECT_TRUE(KR_Mesh::ReloadAll());
-  EXPECT_NE(locMesh->myVertexShaderVariant, nullptr);
+  EXPECT_NE(locMesh->myCompiledVertexShader, nullptr);
   EXPECT_NE(locMesh->myDeviceVertices, nullptr);
   EXPECT_EQ(KR_Mesh::GetMesh("RELOAD_ME"), locMesh);
   locMesh->Release();
@@ -239,9 +239,9 @@ TEST(Mesh, PreparingSetsTheSetupWordsFromRadiusSkinningAndStages)
 TEST(MeshBufferGroup, MeshesFollowEachOtherAtMultiplesOfTheirVertexSize)
 {
   KR_Mesh locA, locB, locC;
-  locA.myNumVerts = 3, locA.myNumIndices = 6, locA.myVertexBufferVertexSize = 32;
-  locB.myNumVerts = 5, locB.myNumIndices = 9, locB.myVertexBufferVertexSize = 36;
-  locC.myNumVerts = 2, locC.myNumIndices = 3, locC.myVertexBufferVertexSize = 32;
+  locA.myNumTotalVerts = 3, locA.myNumTotalIndices = 6, locA.myVertexBufferVertexSize = 32;
+  locB.myNumTotalVerts = 5, locB.myNumTotalIndices = 9, locB.myVertexBufferVertexSize = 36;
+  locC.myNumTotalVerts = 2, locC.myNumTotalIndices = 3, locC.myVertexBufferVertexSize = 32;
   KR_MeshBufferGroup locGroup;
   locGroup.AddMesh(&locA);
   locGroup.AddMesh(&locB);

@@ -133,8 +133,8 @@ TEST_F(TemplateObjectTest, EveryVersionLoadsWhatTheWriterPutIn)
     EXPECT_EQ(locTemplate->GetBone(0).myHasSurfaceDefinition, locVersion >= 14);
 
     const KR_Mesh& locBox = *locTemplate->GetBone(0).myMesh;
-    EXPECT_EQ(locBox.myNumVerts, 7);
-    EXPECT_EQ(locBox.myNumIndices, 9);
+    EXPECT_EQ(locBox.myNumTotalVerts, 7);
+    EXPECT_EQ(locBox.myNumTotalIndices, 9);
     ASSERT_EQ(locBox.myNumLods, 2u);
     EXPECT_EQ(locBox.myLods[1].myFirstVert, 4u);
     EXPECT_EQ(locBox.myLods[1].myFirstIndex, 6u);
@@ -143,7 +143,7 @@ TEST_F(TemplateObjectTest, EveryVersionLoadsWhatTheWriterPutIn)
     EXPECT_FLOAT_EQ(locBox.myGlobalValueB, locVersion >= 15 ? 0.5f : 0.25f);
     // The file's set-up word, and what preparing adds for a small mesh.
     EXPECT_EQ(locBox.mySetupFlags, (locVersion >= 12 ? 0x100u : 0u) | 0x20u | 0x10000u);
-    EXPECT_NE(locBox.myVertexShaderVariant, nullptr);
+    EXPECT_NE(locBox.myCompiledVertexShader, nullptr);
     EXPECT_EQ(locTemplate->GetBone(1).myMesh->myVertexSize, KR_Vertex::CalcVertexSize(0x84B));
     EXPECT_EQ(locTemplate->GetBone(1).myMesh->myFlags & KR_Mesh::FLAG_RIGID, uint32_t(KR_Mesh::FLAG_RIGID));
 
@@ -395,7 +395,7 @@ TEST_F(TemplateObjectTest, RigidMeshesRenamesReloadsAndBlockLists)
   ASSERT_NE(locRigid.myMesh, nullptr);
   EXPECT_STREQ((const char*)locRigid.myMesh->myName, "ARM_RESTPOSE");
   EXPECT_EQ(locRigid.myMesh->mySkinningMode, 0u);
-  EXPECT_EQ(locRigid.myMesh->myNumVerts, locTemplate->FindMeshByName("arm")->myNumVerts);
+  EXPECT_EQ(locRigid.myMesh->myNumTotalVerts, locTemplate->FindMeshByName("arm")->myNumTotalVerts);
   EXPECT_NE(locRigid.myMesh->myVerts, locTemplate->FindMeshByName("arm")->myVerts);
   ASSERT_EQ(locRigid.myStates.size(), 2u);
   for (const KR_BoneState* locState : locRigid.myStates)
@@ -496,8 +496,8 @@ TEST_F(TemplateObjectTest, GroupsAboveTheShaderBudgetAreSplit)
     EXPECT_EQ(locBone.myBoneGroupId, 1 + i / 2);
     EXPECT_EQ(locBone.myStates[0]->myParentBone, i);
     ASSERT_NE(locBone.myMesh, nullptr);
-    EXPECT_EQ(locBone.myMesh->myNumIndices, 3 * locTriangles[i]);
-    for (int v = 0; v < locBone.myMesh->myNumVerts; ++v)
+    EXPECT_EQ(locBone.myMesh->myNumTotalIndices, 3 * locTriangles[i]);
+    for (int v = 0; v < locBone.myMesh->myNumTotalVerts; ++v)
     {
       const uint8_t* locIndices = locBone.myMesh->myVerts + size_t(v) * locBone.myMesh->myVertexSize + 16;
       EXPECT_LT(locIndices[0], 2);
@@ -506,7 +506,7 @@ TEST_F(TemplateObjectTest, GroupsAboveTheShaderBudgetAreSplit)
   }
   EXPECT_STREQ((const char*)locTemplate->GetBone(4).myMesh->myName, "LIMBS_0");
   EXPECT_STREQ((const char*)locTemplate->GetBone(6).myMesh->myName, "LIMBS_1");
-  EXPECT_EQ(locTemplate->GetBone(6).myMesh->myNumVerts, 3);
+  EXPECT_EQ(locTemplate->GetBone(6).myMesh->myNumTotalVerts, 3);
   locTemplate->Release();
   locShader->Release();
 }

@@ -72,7 +72,7 @@ TEST(KR_VertexShaderTest, SetupDataVariantsAndVertexPositions)
   const float locVertices[2][4] = {{1, 2, 3, 9}, {4, 5, 6, 9}};
   locMesh.myVerts = new uint8_t[sizeof(locVertices)];
   memcpy(locMesh.myVerts, locVertices, sizeof(locVertices));
-  locMesh.myNumVerts = 2;
+  locMesh.myNumTotalVerts = 2;
   locMesh.myVertexSize = 16;
   KC_Vector3f locPosition;
   locShader->GetVertexPosition(locMesh, 1, locPosition);
