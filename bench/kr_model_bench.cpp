@@ -126,6 +126,38 @@ namespace
     }
     ~DummyRenderer() { KR_Render::Destroy(); }
   };
+
+  // Writes a model (Writer::Model's arguments) to aPath and fills someObjects
+  // with aState.range(0) instances of it, each placed by aPlace(object, index);
+  // the clock starts at 0 with 60 frames a second. False, with the benchmark
+  // told why, when the file or an instance cannot be made.
+  template <typename Place>
+  bool locMakeObjects(benchmark::State& aState, const std::string& aPath, int aBones, int aMeshVertices, int aKeys,
+                      const std::string& aMeshPrefix, std::vector<std::unique_ptr<KR_MainObject>>& someObjects,
+                      Place aPlace)
+  {
+    Writer locWriter;
+    locWriter.Model(aBones, aMeshVertices, aKeys, aMeshPrefix);
+    if (!locWriter.Save(aPath))
+    {
+      aState.SkipWithError("cannot write the model file");
+      return false;
+    }
+    const int locCount = int(aState.range(0));
+    KI_Time::ourCurrentTime = 0.0f;
+    KI_Time::ourElapsedTime = 1.0f / 60.0f;
+    for (int i = 0; i < locCount; ++i)
+    {
+      someObjects.emplace_back(KR_MainObject::Create(aPath.c_str()));
+      if (!someObjects.back())
+      {
+        aState.SkipWithError("the model did not load");
+        return false;
+      }
+      aPlace(*someObjects.back(), i);
+    }
+    return true;
+  }
 }
 
 static void BM_LoadLargeKrb(benchmark::State& aState)
@@ -163,28 +195,12 @@ BENCHMARK(BM_LoadLargeKrb)->Unit(benchmark::kMillisecond);
 static void BM_UpdateAnimatedInstances(benchmark::State& aState)
 {
   DummyRenderer locRenderer;
-  Writer locWriter;
-  locWriter.Model(8, 0, 32, "UNUSED");
   const std::string locPath = locTempPath("anim.krb");
-  if (!locWriter.Save(locPath))
-  {
-    aState.SkipWithError("cannot write the model file");
-    return;
-  }
   const int locCount = int(aState.range(0));
-  KI_Time::ourCurrentTime = 0.0f;
-  KI_Time::ourElapsedTime = 1.0f / 60.0f;
   std::vector<std::unique_ptr<KR_MainObject>> locObjects;
-  for (int i = 0; i < locCount; ++i)
-  {
-    locObjects.emplace_back(KR_MainObject::Create(locPath.c_str()));
-    if (!locObjects.back())
-    {
-      aState.SkipWithError("the model did not load");
-      return;
-    }
-    locObjects.back()->myMatrix(3, 0) = float(i);
-  }
+  if (!locMakeObjects(aState, locPath, 8, 0, 32, "UNUSED", locObjects,
+                      [](KR_MainObject& anObject, int anIndex) { anObject.myMatrix(3, 0) = float(anIndex); }))
+    return;
   int locFrame = 0;
   for (auto locIteration : aState)
   {
@@ -207,28 +223,12 @@ BENCHMARK(BM_UpdateAnimatedInstances)->Arg(10000)->Unit(benchmark::kMillisecond)
 static void BM_UpdateAndRenderInView(benchmark::State& aState)
 {
   DummyRenderer locRenderer;
-  Writer locWriter;
-  locWriter.Model(8, 24, 32, "VIEWMESH");
   const std::string locPath = locTempPath("view.krb");
-  if (!locWriter.Save(locPath))
-  {
-    aState.SkipWithError("cannot write the model file");
-    return;
-  }
-  const int locCount = int(aState.range(0));
-  KI_Time::ourCurrentTime = 0.0f;
-  KI_Time::ourElapsedTime = 1.0f / 60.0f;
   std::vector<std::unique_ptr<KR_MainObject>> locObjects;
-  for (int i = 0; i < locCount; ++i)
-  {
-    locObjects.emplace_back(KR_MainObject::Create(locPath.c_str()));
-    if (!locObjects.back())
-    {
-      aState.SkipWithError("the model did not load");
-      return;
-    }
-    locObjects.back()->myMatrix.SetTranslation(KC_Vector3f(float(i % 100) * 10.0f, 0.0f, float(i / 100) * 10.0f));
-  }
+  if (!locMakeObjects(aState, locPath, 8, 24, 32, "VIEWMESH", locObjects, [](KR_MainObject& anObject, int anIndex) {
+        anObject.myMatrix.SetTranslation(KC_Vector3f(float(anIndex % 100) * 10.0f, 0.0f, float(anIndex / 100) * 10.0f));
+      }))
+    return;
   KR_View locView(nullptr);
   locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(500.0f, 50.0f, 500.0f));
   locView.MakeCurrent();

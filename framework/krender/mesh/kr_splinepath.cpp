@@ -62,6 +62,23 @@ namespace
     return nullptr;
   }
 
+  // Runs anAction(registry, entry, list) on the entry of a registered block
+  // with the registry locked; a block the registry does not hold is a fault
+  // and leaves anAction unrun.
+  template <typename Action>
+  bool locWithShared(const float* aBlock, Action anAction)
+  {
+    locKeyRegistry& locTheRegistry = locRegistry();
+    std::lock_guard<std::mutex> locLock(locTheRegistry.myMutex);
+    std::vector<locSharedKeys>* locList = nullptr;
+    locSharedKeys* locEntry = locFindShared(locTheRegistry, aBlock, &locList);
+    KC_ASSERT(locEntry && "0");
+    if (!locEntry)
+      return false;
+    anAction(locTheRegistry, *locEntry, *locList);
+    return true;
+  }
+
   // The span type stored in a key's second float slot.
   int locSpanType(const float* aKey)
   {
@@ -335,33 +352,24 @@ float* KR_SplinePath::ShareKeys(float* aBlock, uint32_t aNumFloats, bool& aReuse
 
 bool KR_SplinePath::AddRefSharedKeys(const float* aBlock)
 {
-  locKeyRegistry& locTheRegistry = locRegistry();
-  std::lock_guard<std::mutex> locLock(locTheRegistry.myMutex);
-  std::vector<locSharedKeys>* locList = nullptr;
-  locSharedKeys* locEntry = locFindShared(locTheRegistry, aBlock, &locList);
-  KC_ASSERT(locEntry && "0");
-  if (!locEntry)
-    return false;
-  ++locEntry->myRefCount;
-  return true;
+  return locWithShared(aBlock, [](locKeyRegistry&, locSharedKeys& anEntry, std::vector<locSharedKeys>&) {
+    ++anEntry.myRefCount;
+  });
 }
 
 void KR_SplinePath::ReleaseSharedKeys(const float* aBlock)
 {
-  locKeyRegistry& locTheRegistry = locRegistry();
-  std::lock_guard<std::mutex> locLock(locTheRegistry.myMutex);
-  std::vector<locSharedKeys>* locList = nullptr;
-  locSharedKeys* locEntry = locFindShared(locTheRegistry, aBlock, &locList);
-  KC_ASSERT(locEntry && "0");
-  if (!locEntry || --locEntry->myRefCount > 0)
-    return;
-  const uint32_t locHash = locTheRegistry.myByAddress[aBlock];
-  delete[] locEntry->myData;
-  *locEntry = locList->back();
-  locList->pop_back();
-  locTheRegistry.myByAddress.erase(aBlock);
-  if (locList->empty())
-    locTheRegistry.myByHash.erase(locHash);
+  locWithShared(aBlock, [aBlock](locKeyRegistry& aRegistry, locSharedKeys& anEntry, std::vector<locSharedKeys>& aList) {
+    if (--anEntry.myRefCount > 0)
+      return;
+    const uint32_t locHash = aRegistry.myByAddress[aBlock];
+    delete[] anEntry.myData;
+    anEntry = aList.back();
+    aList.pop_back();
+    aRegistry.myByAddress.erase(aBlock);
+    if (aList.empty())
+      aRegistry.myByHash.erase(locHash);
+  });
 }
 
 float KR_SplinePath::GetKeyTime(int anIndex) const

@@ -252,29 +252,13 @@ bool KR_BoneGroupSplitter::BuildPass(int aPass)
     const int locTemplateIndex = myBones[size_t(locSourceIndex)].myBoneIndex;
     const KR_TemplateBone& locSource = *myTemplate->myBones[size_t(locTemplateIndex)];
     KR_TemplateBone* locBone = new KR_TemplateBone();
+    locBone->CopySettings(locSource);
     locBone->myName = locSource.myName + "_" + std::to_string(aPass);
-    locBone->myMaxDistanceSquared = locSource.myMaxDistanceSquared;
-    locBone->myMatrix = locSource.myMatrix;
     locBone->myBoneGroupId = locGroup;
-    locBone->myFlags = locSource.myFlags;
-    memcpy(locBone->myAuxValues, locSource.myAuxValues, sizeof(locBone->myAuxValues));
-    locBone->myDefaultTexturesValue = locSource.myDefaultTexturesValue;
-    locBone->myDefaultTextures = locSource.myDefaultTextures;
-    locBone->mySurfaceDefinition = locSource.mySurfaceDefinition;
-    locBone->myHasSurfaceDefinition = locSource.myHasSurfaceDefinition;
     for (const KR_BoneState* locState : locSource.myStates)
     {
       KR_BoneState* locCopy = new KR_BoneState();
-      locCopy->myTag = locState->myTag;
-      locCopy->myVisible = locState->myVisible;
-      locCopy->myFlagB = locState->myFlagB;
-      locCopy->myParamA = locState->myParamA;
-      locCopy->myParamB = locState->myParamB;
-      locCopy->myNextState = locState->myNextState;
-      locCopy->myFlagA = locState->myFlagA;
-      locCopy->myParamC = locState->myParamC;
-      locCopy->myParamD = locState->myParamD;
-      locCopy->myParamE = locState->myParamE;
+      locCopy->CopySettings(*locState);
       locCopy->myParentBone = locTemplateIndex;
       locCopy->mySpline->BuildLinear(&locKeys[0][0], 2, 7);
       locBone->myStates.push_back(locCopy);

@@ -96,6 +96,21 @@ KR_BoneState::~KR_BoneState()
   delete mySpline;
 }
 
+void KR_BoneState::CopySettings(const KR_BoneState& aSource)
+{
+  myTag = aSource.myTag;
+  myParentBone = aSource.myParentBone;
+  myVisible = aSource.myVisible;
+  myFlagB = aSource.myFlagB;
+  myParamA = aSource.myParamA;
+  myParamB = aSource.myParamB;
+  myNextState = aSource.myNextState;
+  myFlagA = aSource.myFlagA;
+  myParamC = aSource.myParamC;
+  myParamD = aSource.myParamD;
+  myParamE = aSource.myParamE;
+}
+
 KR_TemplateBone::KR_TemplateBone()
   : myMaxDistanceSquared(1e15f),
     myBoneGroupId(-1),
@@ -114,6 +129,20 @@ KR_TemplateBone::~KR_TemplateBone()
     delete locState;
   if (myMesh)
     myMesh->Release();
+}
+
+void KR_TemplateBone::CopySettings(const KR_TemplateBone& aSource)
+{
+  myName = aSource.myName;
+  myMaxDistanceSquared = aSource.myMaxDistanceSquared;
+  myMatrix = aSource.myMatrix;
+  myBoneGroupId = aSource.myBoneGroupId;
+  myFlags = aSource.myFlags;
+  memcpy(myAuxValues, aSource.myAuxValues, sizeof(myAuxValues));
+  myDefaultTexturesValue = aSource.myDefaultTexturesValue;
+  myDefaultTextures = aSource.myDefaultTextures;
+  mySurfaceDefinition = aSource.mySurfaceDefinition;
+  myHasSurfaceDefinition = aSource.myHasSurfaceDefinition;
 }
 
 KR_TemplateLight::KR_TemplateLight() : myBone(-1), myStateTag(0), myLightWord(0)
@@ -1034,33 +1063,13 @@ namespace
   KR_TemplateBone* locCopyBone(const KR_TemplateBone& aSource)
   {
     KR_TemplateBone* locBone = new KR_TemplateBone();
-    locBone->myName = aSource.myName;
-    locBone->myMaxDistanceSquared = aSource.myMaxDistanceSquared;
-    locBone->myMatrix = aSource.myMatrix;
-    locBone->myBoneGroupId = aSource.myBoneGroupId;
-    locBone->myFlags = aSource.myFlags;
-    memcpy(locBone->myAuxValues, aSource.myAuxValues, sizeof(locBone->myAuxValues));
-    locBone->myDefaultTexturesValue = aSource.myDefaultTexturesValue;
-    locBone->myDefaultTextures = aSource.myDefaultTextures;
-    locBone->mySurfaceDefinition = aSource.mySurfaceDefinition;
-    locBone->myHasSurfaceDefinition = aSource.myHasSurfaceDefinition;
+    locBone->CopySettings(aSource);
     for (const KR_BoneState* locState : aSource.myStates)
     {
       KR_BoneState* locCopy = new KR_BoneState();
-      KR_SplinePath* locSpline = locCopy->mySpline;
-      locCopy->myTag = locState->myTag;
-      locCopy->myParentBone = locState->myParentBone;
-      locCopy->myVisible = locState->myVisible;
-      locCopy->myFlagB = locState->myFlagB;
-      locCopy->myParamA = locState->myParamA;
-      locCopy->myParamB = locState->myParamB;
-      locCopy->myNextState = locState->myNextState;
-      locCopy->myFlagA = locState->myFlagA;
-      locCopy->myParamC = locState->myParamC;
-      locCopy->myParamD = locState->myParamD;
-      locCopy->myParamE = locState->myParamE;
+      locCopy->CopySettings(*locState);
       if (locState->mySpline)
-        locSpline->Clone(*locState->mySpline);
+        locCopy->mySpline->Clone(*locState->mySpline);
       locBone->myStates.push_back(locCopy);
     }
     if (aSource.myMesh)

@@ -35,6 +35,8 @@ struct KR_BoneState
   ~KR_BoneState();
   KR_BoneState(const KR_BoneState&) = delete;
   KR_BoneState& operator=(const KR_BoneState&) = delete;
+  // Takes over every setting of aSource but its spline.
+  void CopySettings(const KR_BoneState& aSource);
 
   uint32_t myTag;
   int32_t myParentBone;
@@ -63,6 +65,8 @@ struct KR_TemplateBone
   ~KR_TemplateBone();
   KR_TemplateBone(const KR_TemplateBone&) = delete;
   KR_TemplateBone& operator=(const KR_TemplateBone&) = delete;
+  // Takes over every setting of aSource but its states and its mesh.
+  void CopySettings(const KR_TemplateBone& aSource);
 
   std::string myName;
   float myMaxDistanceSquared;

@@ -26,6 +26,25 @@ namespace
     return std::string(locSource ? locSource : "tests") + "/framework/krender/model/";
   }
 
+  // Writes a fixture of krb_writer.py: a builder name ("anim", "rigid2") or a
+  // file version of the full model, then runs aPatch on its bytes.
+  void locWriteFixture(const std::string& aPath, const std::string& aWhat, const std::string& aPatch = "")
+  {
+    KR_RunPython("import sys\nsys.argv = ['w', '" + aPath + "', '" + aWhat + "']\nexec(open('" + locTestDir() +
+                 "krb_writer.py').read())\n" +
+                 (aPatch.empty() ? std::string()
+                                 : "data = open('" + aPath + "', 'rb').read()\n" + aPatch + "\nopen('" + aPath +
+                                     "', 'wb').write(data)\n"));
+  }
+
+  // The full model of the newest file version as "full.krb" in aDir; its path.
+  std::string locWriteFullModel(const ZavTempDir& aDir)
+  {
+    const std::string locPath = aDir.File("full.krb");
+    locWriteFixture(locPath, "17");
+    return locPath;
+  }
+
   uint32_t locTag(const char* aText)
   {
     return uint32_t(uint8_t(aText[0])) | uint32_t(uint8_t(aText[1])) << 8 | uint32_t(uint8_t(aText[2])) << 16 |
@@ -45,8 +64,7 @@ namespace
       KR_RenderSettings locSettings;
       ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
       myPath = myDir.File("anim.krb");
-      KR_RunPython("import sys\nsys.argv = ['w', '" + myPath + "', 'anim']\nexec(open('" + locTestDir() +
-                   "krb_writer.py').read())\n");
+      locWriteFixture(myPath, "anim");
       KI_Time::ourCurrentTime = 0.0f;
       KI_Time::ourElapsedTime = 0.125f;
       mySavedRandom = KR_MainObject::ourRandom;
@@ -257,17 +275,6 @@ TEST_F(MainObjectTest, CompoundVariantsAndRepeatedStates)
 
 namespace
 {
-  // Writes a fixture of krb_writer.py: a builder name ("anim", "rigid2") or a
-  // file version of the full model, then runs aPatch on its bytes.
-  void locWriteFixture(const std::string& aPath, const std::string& aWhat, const std::string& aPatch = "")
-  {
-    KR_RunPython("import sys\nsys.argv = ['w', '" + aPath + "', '" + aWhat + "']\nexec(open('" + locTestDir() +
-                 "krb_writer.py').read())\n" +
-                 (aPatch.empty() ? std::string()
-                                 : "data = open('" + aPath + "', 'rb').read()\n" + aPatch + "\nopen('" + aPath +
-                                     "', 'wb').write(data)\n"));
-  }
-
   KC_Vector3f locPosition(const KC_Matrix44& aMatrix)
   {
     return KC_Vector3f(aMatrix(3, 0), aMatrix(3, 1), aMatrix(3, 2));
@@ -282,8 +289,7 @@ TEST_F(MainObjectTest, AnExpressionNamingARegisterAbove99FailsTheModel)
                                 "data = data.replace(b'ST1(ADD(ST0,2))', b'ST100(ADD(0,2))')");
   EXPECT_EQ(KR_MainObject::Create(locBad.c_str()), nullptr);
   EXPECT_EQ(KR_Error::GetLastError(), KR_ERROR_MODEL_LOAD_FAILED);
-  const std::string locGood = myDir.File("full.krb");
-  locWriteFixture(locGood, "17");
+  const std::string locGood = locWriteFullModel(myDir);
   std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locGood.c_str()));
   ASSERT_NE(locObject, nullptr);
   ASSERT_EQ(locObject->myExpressions.size(), 2u);
@@ -421,8 +427,7 @@ namespace
 
 TEST_F(MainObjectTest, GroundFollowingPutsBonesOnTheGroundAndFadesThemAtTheLimit)
 {
-  const std::string locPath = myDir.File("full.krb");
-  locWriteFixture(locPath, "17");
+  const std::string locPath = locWriteFullModel(myDir);
   KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
   ASSERT_NE(locTemplate, nullptr);
   // Bone "upper": on the ground, aligned, faded towards a limit of 4 below.
@@ -570,8 +575,7 @@ TEST_F(MainObjectTest, PosesCarryStatesTimesAndOverridesToAnotherObject)
 
 TEST_F(MainObjectTest, LightsSwitchWithTheirStatesAndFollowTheirBones)
 {
-  const std::string locPath = myDir.File("full.krb");
-  locWriteFixture(locPath, "17");
+  const std::string locPath = locWriteFullModel(myDir);
   std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locPath.c_str()));
   ASSERT_NE(locObject, nullptr);
   ASSERT_EQ(locObject->GetNumLights(), 2);
@@ -604,8 +608,7 @@ TEST_F(MainObjectTest, LightsSwitchWithTheirStatesAndFollowTheirBones)
 
 TEST_F(MainObjectTest, RenderHandsTheViewOpaqueRunsAndFadedTranslucentMeshes)
 {
-  const std::string locPath = myDir.File("full.krb");
-  locWriteFixture(locPath, "17");
+  const std::string locPath = locWriteFullModel(myDir);
   KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
   ASSERT_NE(locTemplate, nullptr);
   // The second bone of the skinned arm has a base transform of its own.
@@ -682,8 +685,7 @@ TEST_F(MainObjectTest, RenderHandsTheViewOpaqueRunsAndFadedTranslucentMeshes)
 
 TEST_F(MainObjectTest, RigidMeshesTakeThePlaceOfTheSkinnedRunOnRequest)
 {
-  const std::string locPath = myDir.File("full.krb");
-  locWriteFixture(locPath, "17");
+  const std::string locPath = locWriteFullModel(myDir);
   std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locPath.c_str()));
   ASSERT_NE(locObject, nullptr);
   ASSERT_EQ(locObject->GetNumBones(), 3);
@@ -762,8 +764,7 @@ TEST_F(MainObjectTest, ObjectsAreInViewWhenTheirSphereOrAChildObjectIs)
 
 TEST_F(MainObjectTest, BonesGetSurfaceInstancesOfTheirOwnAndFailTheBindWithout)
 {
-  const std::string locPath = myDir.File("full.krb");
-  locWriteFixture(locPath, "17");
+  const std::string locPath = locWriteFullModel(myDir);
   KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
   ASSERT_NE(locTemplate, nullptr);
   // The box draws with the built-in solid surface.
@@ -850,8 +851,7 @@ TEST_F(MainObjectTest, MatricesInAStateAgreeWithTheUpdateAndSkinningFollowsParen
   EXPECT_FALSE(locObject->IsChildSkinned(0));
   EXPECT_FALSE(locObject->IsChildSkinned(7));
   // In the full model the root carries the skinned arm; the arm bones are skinned.
-  const std::string locPath = myDir.File("full.krb");
-  locWriteFixture(locPath, "17");
+  const std::string locPath = locWriteFullModel(myDir);
   std::unique_ptr<KR_MainObject> locFull(KR_MainObject::Create(locPath.c_str()));
   ASSERT_NE(locFull, nullptr);
   for (unsigned b = 0; b < 3; ++b)
