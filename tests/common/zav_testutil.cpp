@@ -3,9 +3,12 @@
 #include "kc_assert.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
 
 namespace
@@ -77,4 +80,30 @@ bool ZavUseGermanLocale(const ZavTempDir& aFolder)
     return false;
   setenv("LOCPATH", aFolder.Path().c_str(), 1);
   return setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
+std::string ZavReadFile(const std::string& aPath)
+{
+  std::ifstream locIn(aPath, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+}
+
+std::string ZavRunCommand(const std::string& aCommand, int* aStatus)
+{
+  std::string locOutput;
+  FILE* locPipe = popen(aCommand.c_str(), "r");
+  if (!locPipe)
+  {
+    if (aStatus)
+      *aStatus = -1;
+    return locOutput;
+  }
+  char locBuffer[4096];
+  size_t locRead;
+  while ((locRead = fread(locBuffer, 1, sizeof(locBuffer), locPipe)) > 0)
+    locOutput.append(locBuffer, locRead);
+  const int locStatus = pclose(locPipe);
+  if (aStatus)
+    *aStatus = locStatus;
+  return locOutput;
 }

@@ -1,5 +1,6 @@
 // Helpers shared by the unit tests: catching assertions without ending the
-// test program, and temporary folders that clean up after themselves.
+// test program, temporary folders that clean up after themselves, reading a
+// whole file and running a command.
 #pragma once
 
 #include <string>
@@ -35,3 +36,10 @@ private:
 // compiled into aFolder from the system's locale sources. False when neither
 // works; the caller then skips its test.
 bool ZavUseGermanLocale(const ZavTempDir& aFolder);
+
+// The whole content of a file ("" when it cannot be read).
+std::string ZavReadFile(const std::string& aPath);
+
+// Runs a shell command; returns what it printed, and its exit status (as
+// pclose gives it, -1 when it did not start) in *aStatus.
+std::string ZavRunCommand(const std::string& aCommand, int* aStatus = nullptr);

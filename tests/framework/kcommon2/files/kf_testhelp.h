@@ -86,20 +86,8 @@ namespace kftest
   // Runs the tool and returns what it printed.
   inline std::string RunToolOutput(const std::string& someArguments, bool* anOk = nullptr)
   {
-    std::string locCommand = "python3 '" + ToolPath() + "' " + someArguments;
-    std::string locOutput;
-    FILE* locPipe = popen(locCommand.c_str(), "r");
-    if (!locPipe)
-    {
-      if (anOk)
-        *anOk = false;
-      return locOutput;
-    }
-    char locBuffer[4096];
-    size_t locRead;
-    while ((locRead = fread(locBuffer, 1, sizeof(locBuffer), locPipe)) > 0)
-      locOutput.append(locBuffer, locRead);
-    int locStatus = pclose(locPipe);
+    int locStatus = -1;
+    const std::string locOutput = ZavRunCommand("python3 '" + ToolPath() + "' " + someArguments, &locStatus);
     if (anOk)
       *anOk = locStatus == 0;
     return locOutput;

@@ -6,6 +6,8 @@
 #include "kc_debug.h"
 #include "kc_debuglistener.h"
 #include "velmlog.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,47 +69,9 @@ namespace velmtest
   };
 
   // The debug system's debug lines and error messages while alive.
-  class DebugCapture
-  {
-  public:
-    DebugCapture()
-    {
-      myErrors.SetCompact(true);
-      KC_Debug::AddDebugListener(&myDebug);
-      KC_Debug::AddErrorListener(&myErrors);
-    }
-    ~DebugCapture()
-    {
-      KC_Debug::RemoveDebugListener(&myDebug);
-      KC_Debug::RemoveErrorListener(&myErrors);
-    }
-    int CountDebug(const std::string& aPart) const { return Count(myDebug.myLines, aPart); }
-    int CountErrors(const std::string& aPart) const { return Count(myErrors.myLines, aPart); }
-    const std::vector<std::string>& Debug() const { return myDebug.myLines; }
-    const std::vector<std::string>& Errors() const { return myErrors.myLines; }
+  using DebugCapture = ZavDebugCapture;
 
-  private:
-    struct Listener : public KC_DebugListener
-    {
-      void Print(const char* aText) override { myLines.push_back(aText); }
-      std::vector<std::string> myLines;
-    };
-    static int Count(const std::vector<std::string>& someLines, const std::string& aPart)
-    {
-      int locCount = 0;
-      for (const std::string& locLine : someLines)
-        locCount += locLine.find(aPart) != std::string::npos ? 1 : 0;
-      return locCount;
-    }
-    Listener myDebug;
-    Listener myErrors;
-  };
-
-  inline std::string ReadAll(const std::string& aPath)
-  {
-    std::ifstream locIn(aPath, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
-  }
+  inline std::string ReadAll(const std::string& aPath) { return ZavReadFile(aPath); }
 
   inline void WriteAll(const std::string& aPath, const std::string& aText)
   {
@@ -157,23 +121,5 @@ namespace velmtest
   };
 
   // Runs a command; returns what it printed, and its exit status in *aStatus.
-  inline std::string Run(const std::string& aCommand, int* aStatus = nullptr)
-  {
-    std::string locOutput;
-    FILE* locPipe = popen(aCommand.c_str(), "r");
-    if (!locPipe)
-    {
-      if (aStatus)
-        *aStatus = -1;
-      return locOutput;
-    }
-    char locBuffer[4096];
-    size_t locRead;
-    while ((locRead = fread(locBuffer, 1, sizeof(locBuffer), locPipe)) > 0)
-      locOutput.append(locBuffer, locRead);
-    const int locStatus = pclose(locPipe);
-    if (aStatus)
-      *aStatus = locStatus;
-    return locOutput;
-  }
+  inline std::string Run(const std::string& aCommand, int* aStatus = nullptr) { return ZavRunCommand(aCommand, aStatus); }
 }

@@ -23,19 +23,6 @@ namespace
     return std::string(locSource ? locSource : "tests") + "/framework/krender/model/";
   }
 
-  std::string locRun(const std::string& aCommand)
-  {
-    std::string locText;
-    FILE* locPipe = popen(aCommand.c_str(), "r");
-    if (!locPipe)
-      return locText;
-    char locBuffer[512];
-    while (fgets(locBuffer, sizeof(locBuffer), locPipe))
-      locText += locBuffer;
-    pclose(locPipe);
-    return locText;
-  }
-
   // The first number after aLabel in the text, or -1.
   long locNumberAfter(const std::string& aText, const std::string& aLabel)
   {
@@ -73,7 +60,7 @@ TEST(SaveLwo, TwoRigidBonesWriteTwoLayersThatAnOutsideReaderReads)
                                    uint32_t(uint8_t(locBytes[6])) << 8 | uint32_t(uint8_t(locBytes[7]));
     EXPECT_EQ(locFormLength + 8, locBytes.size());
 
-    const std::string locInfo = locRun("assimp info '" + locOut + "' 2>&1");
+    const std::string locInfo = ZavRunCommand("assimp info '" + locOut + "' 2>&1");
     EXPECT_EQ(locNumberAfter(locInfo, "Vertices:"), 4 + 6) << locInfo;
     EXPECT_EQ(locNumberAfter(locInfo, "Faces:"), 2 + 4) << locInfo;
 
@@ -81,7 +68,7 @@ TEST(SaveLwo, TwoRigidBonesWriteTwoLayersThatAnOutsideReaderReads)
     const std::string locSingle = locDir.File("single.lwo");
     EXPECT_TRUE(KR_SaveMeshAsLwo(locObject->GetTemplate()->GetBone(1).myMesh, KC_Matrix44::Identity(),
                                  locSingle.c_str()));
-    const std::string locSingleInfo = locRun("assimp info '" + locSingle + "' 2>&1");
+    const std::string locSingleInfo = ZavRunCommand("assimp info '" + locSingle + "' 2>&1");
     EXPECT_EQ(locNumberAfter(locSingleInfo, "Faces:"), 4) << locSingleInfo;
     // Under a file no folder can be made.
     EXPECT_FALSE(KR_SaveAsLwo(locObject.get(), KC_Matrix44::Identity(), (locModel + "/x.lwo").c_str(), &locLayers));

@@ -7,6 +7,7 @@
 
 #include "kr_render.h"
 #include "kr_vertexshader.h"
+#include "zav_debugcapture.h"
 
 #include <cstdint>
 #include <map>
@@ -213,18 +214,4 @@ std::vector<double> KR_ParseNumbers(const std::string& aText);
 bool KR_WriteTga(const std::string& aPath, int aWidth, int aHeight, int aBitDepth, const std::vector<uint32_t>& somePixels);
 
 // Collects the error lines (compact) and debug lines while alive.
-class KR_TestLogCapture
-{
-public:
-  KR_TestLogCapture();
-  ~KR_TestLogCapture();
-  std::vector<std::string> Errors() const;
-  std::vector<std::string> Debug() const;
-  // How many error lines contain aText.
-  int CountErrors(const std::string& aText) const;
-
-private:
-  struct Listener;
-  Listener* myErrors;
-  Listener* myDebug;
-};
+using KR_TestLogCapture = ZavDebugCapture;

@@ -10,8 +10,8 @@
 #include "zavo_hull.h"
 #include "zavo_triangle_container.h"
 
-#include "kc_debug.h"
-#include "kc_debuglistener.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -26,46 +26,9 @@
 namespace navtest
 {
 // The debug system's debug lines and error messages while alive.
-class LogCapture
-{
-public:
-  LogCapture()
-  {
-    myErrors.SetCompact(true);
-    KC_Debug::AddDebugListener(&myDebug);
-    KC_Debug::AddErrorListener(&myErrors);
-  }
-  ~LogCapture()
-  {
-    KC_Debug::RemoveDebugListener(&myDebug);
-    KC_Debug::RemoveErrorListener(&myErrors);
-  }
-  int CountDebug(const std::string& aPart) const { return Count(myDebug.myLines, aPart); }
-  int CountErrors(const std::string& aPart) const { return Count(myErrors.myLines, aPart); }
-  const std::vector<std::string>& Errors() const { return myErrors.myLines; }
+using LogCapture = ZavDebugCapture;
 
-private:
-  struct Listener : public KC_DebugListener
-  {
-    void Print(const char* aText) override { myLines.push_back(aText); }
-    std::vector<std::string> myLines;
-  };
-  static int Count(const std::vector<std::string>& someLines, const std::string& aPart)
-  {
-    int locCount = 0;
-    for (const std::string& locLine : someLines)
-      locCount += locLine.find(aPart) != std::string::npos ? 1 : 0;
-    return locCount;
-  }
-  Listener myDebug;
-  Listener myErrors;
-};
-
-inline std::string ReadAll(const std::string& aPath)
-{
-  std::ifstream locIn(aPath, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
-}
+inline std::string ReadAll(const std::string& aPath) { return ZavReadFile(aPath); }
 
 inline void WriteAll(const std::string& aPath, const std::string& aText)
 {

@@ -25,20 +25,6 @@ namespace
     locOut << aText;
   }
 
-  std::string RunCommand(const std::string& aCommand)
-  {
-    std::string locOutput;
-    FILE* locPipe = popen(aCommand.c_str(), "r");
-    if (!locPipe)
-      return locOutput;
-    char locBuffer[4096];
-    size_t locRead;
-    while ((locRead = fread(locBuffer, 1, sizeof(locBuffer), locPipe)) > 0)
-      locOutput.append(locBuffer, locRead);
-    pclose(locPipe);
-    return locOutput;
-  }
-
   struct Key
   {
     float myValue;
@@ -101,7 +87,7 @@ TEST(ZAVO_SplinePath, MatchesAnIndependentEvaluation)
   std::string locCommand = "python3 " + TestDir() + "/lwmo_eval.py " + locPath;
   for (float locTime : locTimes)
     locCommand += " " + std::to_string(locTime);
-  std::istringstream locExpected(RunCommand(locCommand));
+  std::istringstream locExpected(ZavRunCommand(locCommand));
   for (float locTime : locTimes)
   {
     SCOPED_TRACE(locTime);

@@ -4,6 +4,7 @@
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtozek.h"
+#include "zav_testutil.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,15 +70,8 @@ std::string SycoTestSourceDir()
 bool SycoRunPython(const std::string& aScript, const std::string& someArguments, std::string* anOutput)
 {
   const std::string locCommand = "python3 '" + SycoTestSourceDir() + "/" + aScript + "' " + someArguments;
-  FILE* locPipe = popen(locCommand.c_str(), "r");
-  if (!locPipe)
-    return false;
-  std::string locText;
-  char locBuffer[4096];
-  size_t locRead;
-  while ((locRead = fread(locBuffer, 1, sizeof(locBuffer), locPipe)) > 0)
-    locText.append(locBuffer, locRead);
-  const int locStatus = pclose(locPipe);
+  int locStatus = -1;
+  const std::string locText = ZavRunCommand(locCommand, &locStatus);
   if (anOutput)
     *anOutput = locText;
   return locStatus == 0;

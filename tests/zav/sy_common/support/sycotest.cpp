@@ -4,6 +4,7 @@
 #include "ki_time.h"
 #include "velmlog.h"
 #include "velmtozek.h"
+#include "zav_testutil.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,28 +30,12 @@ namespace sycotest
 
   std::string ReadFile(const std::string& aPath)
   {
-    std::ifstream locIn(aPath, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+    return ZavReadFile(aPath);
   }
 
   std::string Run(const std::string& aCommand, int* aStatus)
   {
-    std::string locOutput;
-    FILE* locPipe = popen(aCommand.c_str(), "r");
-    if (!locPipe)
-    {
-      if (aStatus)
-        *aStatus = -1;
-      return locOutput;
-    }
-    char locBuffer[4096];
-    size_t locRead;
-    while ((locRead = fread(locBuffer, 1, sizeof(locBuffer), locPipe)) > 0)
-      locOutput.append(locBuffer, locRead);
-    const int locStatus = pclose(locPipe);
-    if (aStatus)
-      *aStatus = locStatus;
-    return locOutput;
+    return ZavRunCommand(aCommand, aStatus);
   }
 
   namespace
