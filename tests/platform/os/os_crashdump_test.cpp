@@ -2,6 +2,7 @@
 
 #include "os_signals.h"
 #include "os_thread.h"
+#include "zav_testutil.h"
 
 #include <cstdio>
 #include <fstream>
@@ -17,13 +18,6 @@ namespace
     return testing::TempDir() + "os_crashdump_test_" + aName;
   }
 
-  std::string locReadFile(const std::string& aPath)
-  {
-    std::ifstream locFile(aPath, std::ios::binary);
-    std::stringstream locText;
-    locText << locFile.rdbuf();
-    return locText.str();
-  }
 
   void locWriteFile(const std::string& aPath, const std::string& aBytes)
   {
@@ -73,7 +67,7 @@ TEST(OS_CrashDump, DamagedDumpsAreRejected)
   OS_CrashInfo locCrash = {};
   locCrash.myThreadId = OS_GetCurrentThreadId();
   ASSERT_TRUE(OS_WriteCrashDump(locPath.c_str(), locCrash));
-  const std::string locGood = locReadFile(locPath);
+  const std::string locGood = ZavReadFile(locPath);
   ASSERT_GT(locGood.size(), 60u);
 
   std::string locBadMagic = locGood;

@@ -1,4 +1,5 @@
 #include "os_registrystore.h"
+#include "zav_testutil.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,14 +11,6 @@
 
 namespace
 {
-  std::string locReadFile(const std::string& aPath)
-  {
-    std::ifstream locFile(aPath, std::ios::binary);
-    std::stringstream locText;
-    locText << locFile.rdbuf();
-    return locText.str();
-  }
-
   class OS_RegistryStoreTest : public testing::Test
   {
   protected:
@@ -76,7 +69,7 @@ TEST_F(OS_RegistryStoreTest, OddNamesAndBytesSurviveTheTextForm)
   ASSERT_TRUE(OS_RegistryStore::EnumSubKey(locRoot, "SOFTWARE", 0, locSubKey));
   EXPECT_EQ(locSubKey, "Odd [key] 100%");
   // Readable by people: strings appear as quoted text.
-  EXPECT_NE(locReadFile(OS_RegistryStore::GetFilePath(locRoot)).find("\"plain\"=1:\"text\"\n"), std::string::npos);
+  EXPECT_NE(ZavReadFile(OS_RegistryStore::GetFilePath(locRoot)).find("\"plain\"=1:\"text\"\n"), std::string::npos);
 }
 
 TEST_F(OS_RegistryStoreTest, ChangesByAnotherWriterAreReadBeforeUse)
@@ -107,14 +100,14 @@ TEST_F(OS_RegistryStoreTest, FailedWriteKeepsTheOldFile)
   const uint32_t locOne = 1;
   ASSERT_TRUE(OS_RegistryStore::SetValue(locRoot, "SOFTWARE\\Korvane\\ZAVEd", "A", OS_REGISTRY_BINARY, &locOne, 4));
   const std::string locPath = OS_RegistryStore::GetFilePath(locRoot);
-  const std::string locBefore = locReadFile(locPath);
+  const std::string locBefore = ZavReadFile(locPath);
   // Something that is no file stands where the temporary file goes.
   const std::string locTemporary = locPath + ".tmp" + std::to_string((long)getpid());
   ASSERT_EQ(std::system(("mkdir -p '" + locTemporary + "/x'").c_str()), 0);
   const uint32_t locTwo = 2;
   EXPECT_FALSE(OS_RegistryStore::SetValue(locRoot, "SOFTWARE\\Korvane\\ZAVEd", "A", OS_REGISTRY_BINARY, &locTwo, 4));
   EXPECT_NE(OS_RegistryStore::TakeProblem().find("cannot write the registry file"), std::string::npos);
-  EXPECT_EQ(locReadFile(locPath), locBefore);
+  EXPECT_EQ(ZavReadFile(locPath), locBefore);
   OS_RegistryValue locValue;
   ASSERT_TRUE(OS_RegistryStore::GetValue(locRoot, "SOFTWARE\\Korvane\\ZAVEd", "A", locValue));
   EXPECT_EQ(locValue.myData[0], 1);

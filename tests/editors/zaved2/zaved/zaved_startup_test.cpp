@@ -14,14 +14,6 @@
 
 namespace
 {
-  std::string ReadAll(const std::string& aPath)
-  {
-    std::ifstream locIn(aPath, std::ios::binary);
-    std::ostringstream locText;
-    locText << locIn.rdbuf();
-    return locText.str();
-  }
-
   void WriteAll(const std::string& aPath, const std::string& someBytes)
   {
     std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
@@ -54,9 +46,9 @@ namespace
     {
       const std::string locName = locEntry.path().filename().string();
       if (locName.size() > 10 && locName.rfind("_debug.txt") == locName.size() - 10)
-        locRun.myDebug += ReadAll(locEntry.path().string());
+        locRun.myDebug += ZavReadFile(locEntry.path().string());
       if (locName.size() > 11 && locName.rfind("_errors.txt") == locName.size() - 11)
-        locRun.myErrors += ReadAll(locEntry.path().string());
+        locRun.myErrors += ZavReadFile(locEntry.path().string());
     }
     return locRun;
   }
@@ -78,7 +70,7 @@ TEST(ZavedStartUp, SettingsDocumentFromDiskOrArchive)
   const std::string locBare = locDir.File("bare");
   std::filesystem::create_directories(locBare);
   EditorRun locRun = StartEditor(locBare);
-  EXPECT_EQ(locRun.myExitCode, 0) << ReadAll(locBare + "/zaved.out");
+  EXPECT_EQ(locRun.myExitCode, 0) << ZavReadFile(locBare + "/zaved.out");
   EXPECT_FALSE(Has(locRun.myDebug, locLoaded));
   EXPECT_FALSE(Has(locRun.myErrors, locFailed));
   EXPECT_TRUE(Has(locRun.myErrors, "Could not open zaved configuration file: zavedconfig.ini")) << locRun.myErrors;
@@ -90,7 +82,7 @@ TEST(ZavedStartUp, SettingsDocumentFromDiskOrArchive)
   EXPECT_EQ(locRun.myExitCode, 0);
   EXPECT_TRUE(Has(locRun.myDebug, locLoaded)) << locRun.myDebug;
   EXPECT_FALSE(Has(locRun.myErrors, locFailed)) << locRun.myErrors;
-  const std::string locGood = ReadAll(locSource + "/ui/default_settings.zek");
+  const std::string locGood = ZavReadFile(locSource + "/ui/default_settings.zek");
   ASSERT_GT(locGood.size(), 16u);
 
   // The compiled document on disk.

@@ -11,13 +11,6 @@
 
 namespace
 {
-  std::string locReadFile(const std::string& aPath)
-  {
-    std::ifstream locFile(aPath, std::ios::binary);
-    std::stringstream locText;
-    locText << locFile.rdbuf();
-    return locText.str();
-  }
 }
 
 TEST(KC_AssertLog, WithoutANameNothingIsWritten)
@@ -52,12 +45,12 @@ TEST(KC_AssertLog, FirstWriteReplacesTheFileLaterWritesAppend)
   KC_SetAssertLogHeader("Zavrona asserts\n");
   KC_AppendToAssertLog("first\n");
 
-  const std::string locFirst = locReadFile(locPath);
+  const std::string locFirst = ZavReadFile(locPath);
   const std::regex locExpected("Zavrona asserts\n[^\n]+ at [0-9]{2}:[0-9]{2}:[0-9]{2} on [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}\\.\nfirst\n");
   EXPECT_TRUE(std::regex_match(locFirst, locExpected)) << locFirst;
 
   KC_AppendToAssertLog("second\n");
   KC_AppendToAssertLog("third\n");
-  EXPECT_EQ(locReadFile(locPath), locFirst + "second\nthird\n");
+  EXPECT_EQ(ZavReadFile(locPath), locFirst + "second\nthird\n");
   KC_SetAssertLogFile("");
 }

@@ -69,14 +69,6 @@ __attribute__((noinline, no_sanitize("address"))) int ZavCrashTestRecurse(int aD
 
 namespace
 {
-  std::string locReadFile(const std::string& aPath)
-  {
-    std::ifstream locFile(aPath, std::ios::binary);
-    std::stringstream locText;
-    locText << locFile.rdbuf();
-    return locText.str();
-  }
-
   bool locFileExists(const std::string& aPath)
   {
     std::ifstream locFile(aPath);
@@ -156,7 +148,7 @@ namespace
   void locCheckCrashFiles(const CrashFolder& aFolder, const std::string& aFailure, const std::string& aFunction,
                           uint32_t aCode)
   {
-    const std::string locErrors = locReadFile(aFolder.Logs() + "zaved_TESTHOST_errors.txt");
+    const std::string locErrors = ZavReadFile(aFolder.Logs() + "zaved_TESTHOST_errors.txt");
     const size_t locFailureAt = locErrors.find(aFailure);
     ASSERT_NE(locFailureAt, std::string::npos) << locErrors;
     const size_t locFunctionAt = locErrors.find(aFunction, locFailureAt);
@@ -168,11 +160,11 @@ namespace
     EXPECT_NE(locErrors.find("Minidump: " + aFolder.Logs() + "crashdump.dmp"), std::string::npos) << locErrors;
 
     // The copy is taken after the report; the thread list follows it.
-    const std::string locCopy = locReadFile(aFolder.Logs() + "CRASHLOG_zaved_TESTHOST_debug.txt");
+    const std::string locCopy = ZavReadFile(aFolder.Logs() + "CRASHLOG_zaved_TESTHOST_debug.txt");
     EXPECT_NE(locCopy.find("BOOOOOOM!"), std::string::npos);
-    EXPECT_EQ(locReadFile(aFolder.Logs() + "zaved_TESTHOST_debug.txt").compare(0, locCopy.size(), locCopy), 0);
+    EXPECT_EQ(ZavReadFile(aFolder.Logs() + "zaved_TESTHOST_debug.txt").compare(0, locCopy.size(), locCopy), 0);
     EXPECT_TRUE(locFileExists(aFolder.Logs() + "CRASHLOG_zaved_TESTHOST_errors.txt"));
-    const std::string locDebug = locReadFile(aFolder.Logs() + "zaved_TESTHOST_debug.txt");
+    const std::string locDebug = ZavReadFile(aFolder.Logs() + "zaved_TESTHOST_debug.txt");
     EXPECT_NE(locDebug.find("] Unhandled exception!\n"), std::string::npos);
 
     OS_CrashDumpContents locDump;
@@ -226,7 +218,7 @@ TEST(KC_CrashHandlerDeathTest, FailedAssertionOnAThreadWritesReportCopiesAndDump
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   CrashFolder locFolder;
   EXPECT_EXIT(locCrashInChild(locFolder.Path(), &locAssertOnThread), testing::ExitedWithCode(3), "BOOOOOOM!");
-  const std::string locErrors = locReadFile(locFolder.Logs() + "zaved_TESTHOST_errors.txt");
+  const std::string locErrors = ZavReadFile(locFolder.Logs() + "zaved_TESTHOST_errors.txt");
   // The assertion itself, then its call stack as an error of its own.
   EXPECT_NE(locErrors.find("kc_crashhandler_test.cpp("), std::string::npos) << locErrors;
   locCheckCrashFiles(locFolder, "Assert failed (aValue == 42 && \"the answer\")", "ZavCrashTestFailAssertion",
@@ -289,7 +281,7 @@ TEST(KC_CrashHandlerDeathTest, FaultInsideTheHandlerDoesNotEnterItAgain)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   CrashFolder locFolder;
   EXPECT_EXIT(locCrashInChild(locFolder.Path(), &locFailTwiceOnThread), locKilledOrFailed, "BOOOOOOM!");
-  const std::string locErrors = locReadFile(locFolder.Logs() + "zaved_TESTHOST_errors.txt");
+  const std::string locErrors = ZavReadFile(locFolder.Logs() + "zaved_TESTHOST_errors.txt");
   EXPECT_NE(locErrors.find("Access violation reading from"), std::string::npos) << locErrors;
   EXPECT_EQ(locErrors.find("writing to"), std::string::npos) << locErrors;
   EXPECT_EQ(locErrors.find("BOOOOOOM!"), locErrors.rfind("BOOOOOOM!"));
@@ -425,7 +417,7 @@ TEST(KC_CrashHandler, InstallingExtractsPackedSymbolsUnlessToldNotTo)
       std::string locExpected;
       for (int i = 0; i < 100; ++i)
         locExpected += "symbols of the program ";
-      EXPECT_EQ(locReadFile(locSymbols), locExpected);
+      EXPECT_EQ(ZavReadFile(locSymbols), locExpected);
     }
   }
 }

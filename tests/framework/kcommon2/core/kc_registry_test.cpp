@@ -15,14 +15,6 @@
 
 namespace
 {
-  std::string locReadFile(const std::string& aPath)
-  {
-    std::ifstream locFile(aPath, std::ios::binary);
-    std::stringstream locText;
-    locText << locFile.rdbuf();
-    return locText.str();
-  }
-
   const char* const locOptionsKey = "SOFTWARE\\Korvane\\ZAVEd\\Options";
 
   class KC_RegistryTest : public testing::Test
@@ -81,7 +73,7 @@ TEST(KC_RegistryRestartTest, ValuesOfEveryTypeSurviveARestart)
   EXPECT_EQ(locRegistry.GetValueCount(), 5);
 
   // The key paths are kept as they are, in the current user's file.
-  const std::string locText = locReadFile(OS_RegistryStore::GetFilePath(OS_REGISTRY_CURRENT_USER));
+  const std::string locText = ZavReadFile(OS_RegistryStore::GetFilePath(OS_REGISTRY_CURRENT_USER));
   EXPECT_NE(locText.find("\n[SOFTWARE\\Korvane\\ZAVEd\\Options]\n"), std::string::npos) << locText;
   EXPECT_NE(locText.find("\n[SOFTWARE\\Korvane]\n"), std::string::npos);
   EXPECT_NE(locText.find("\"GridSize\"=3:hex:c01dfeff\n"), std::string::npos) << locText;
@@ -255,7 +247,7 @@ TEST_F(KC_RegistryTest, MalformedStoreLinesAreReportedAndTheFileKeptAside)
   EXPECT_STREQ(locRegistry.GetString("Kept", ""), "yes");
   EXPECT_FALSE(locRegistry.ValueExists("Broken"));
   EXPECT_NE(locErrors.myText.find("2 malformed line(s), the first at line 3"), std::string::npos) << locErrors.myText;
-  EXPECT_EQ(locReadFile(locPath + ".bad"), locBroken);
+  EXPECT_EQ(ZavReadFile(locPath + ".bad"), locBroken);
 
   // The good values survive the next write.
   ASSERT_TRUE(locRegistry.SetString("New", "value"));
