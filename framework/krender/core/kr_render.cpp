@@ -8,6 +8,7 @@
 #include "kc_systempaths.h"
 #include "kf_file.h"
 #include "kr_camera.h"
+#include "kr_expvariabletable.h"
 #include "kr_mesh.h"
 #include "kr_particlerender.h"
 #include "kr_renderlock.h"
@@ -44,6 +45,7 @@ KR_Render::KR_Render()
   : mySwapInOutCandidateTextures(0, 256, false),
     myRenderTarget(nullptr),
     myRenderTargetValue(0),
+    myAdapterList(0, 1),
     myFirstIndexBuffer(nullptr),
     myFirstVertexBuffer(nullptr),
     myDynamicIndexBuffer(nullptr),
@@ -81,15 +83,18 @@ KR_Render::~KR_Render()
 
 void KR_Render::Destroy()
 {
-  KR_Render* locRender = ourInstance;
-  if (!locRender)
-    return;
-  // No texture job may run while the renderer goes.
-  delete locRender->myTextureSupervisor;
-  locRender->myTextureSupervisor = nullptr;
-  locRender->Shutdown();
-  delete locRender;
-  ourInstance = nullptr;
+  if (KR_Render* locRender = ourInstance)
+  {
+    // No texture job may run while the renderer goes.
+    delete locRender->myTextureSupervisor;
+    locRender->myTextureSupervisor = nullptr;
+    locRender->Shutdown();
+    delete locRender;
+    ourInstance = nullptr;
+  }
+  // A back end whose creation failed before it became the singleton may
+  // have made the tables already.
+  KR_ExpVariableTable::Destroy();
 }
 
 void KR_Render::ReleaseInternalInstances()
@@ -249,16 +254,18 @@ void KR_Render::RemoveResourceCallback(ResourceCallback aFunction, void* aUserDa
   }
 }
 
-bool KR_Render::CallResourceCallbacks()
+bool KR_Render::CallResourceCallbacks(bool aReloadFlag)
 {
   KR_RenderLock locLock;
-  bool locResult = true;
   for (int i = 0; i < myResourceCallbacks.Count(); ++i)
   {
-    if (!myResourceCallbacks[i].myFunction(myResourceCallbacks[i].myUserData))
-      locResult = false;
+    if (!myResourceCallbacks[i].myFunction(aReloadFlag, myResourceCallbacks[i].myUserData) && aReloadFlag)
+    {
+      KC_DEBUG("myResourceCallbacks[%d].myFunction failed", i);
+      return false;
+    }
   }
-  return locResult;
+  return true;
 }
 
 void KR_Render::SetTemplateObjectReloader(bool (*aFunction)())

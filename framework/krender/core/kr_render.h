@@ -8,6 +8,7 @@
 #include "kc_growingarray.h"
 #include "kc_string.h"
 #include "kc_vector3f.h"
+#include "kr_adapterlist.h"
 #include "kr_rendersettings.h"
 #include "kr_rendertypes.h"
 
@@ -38,13 +39,15 @@ public:
     RENDERTYPE_D3D10 = 2,
   };
 
-  // A function the back end calls after a device reset.
-  typedef bool (*ResourceCallback)(void* aUserData);
+  // A function the back end calls with false before the device objects go
+  // away and with true after they were recreated.
+  typedef bool (*ResourceCallback)(bool aReloadFlag, void* aUserData);
 
   // Null when no renderer exists.
   static KR_Render* GetInstance() { return ourInstance; }
   // Stops and deletes the texture worker first, then Shutdown, the
-  // destructor, and clears the singleton.
+  // destructor, and clears the singleton; the bone-expression tables are
+  // freed whether or not a renderer existed.
   static void Destroy();
 
   // ---- Virtual operations, in their fixed order ------------------------------------------
@@ -169,6 +172,8 @@ public:
   // ---- Services of the base ------------------------------------------------------------
   const KR_RenderSettings& GetSettings() const { return myRenderSettings; }
   const KR_RenderCaps& GetCaps() const { return myCaps; }
+  // What the back end's enumeration found.
+  const KR_AdapterList& GetAdapterList() const { return myAdapterList; }
   KR_Texture* GetRenderTarget() const { return myRenderTarget; }
 
   // The configured ratio without a renderer and for fullscreen (unless it is
@@ -187,9 +192,10 @@ public:
 
   void AddResourceCallback(ResourceCallback aFunction, void* aUserData);
   void RemoveResourceCallback(ResourceCallback aFunction, void* aUserData);
-  // Calls every registered function (back ends do it after a device reset);
-  // false when one of them failed.
-  bool CallResourceCallbacks();
+  // Calls the registered functions in list order. With the reload flag the
+  // first one that fails stops the sequence (logged by its index) and the
+  // result is false; without it every function runs and the result is true.
+  bool CallResourceCallbacks(bool aReloadFlag);
 
   enum { RELOAD_SURFACES_AND_TEXTURES = 1, RELOAD_TEMPLATE_OBJECTS = 2 };
   // Flag 1: surfaces, then textures; flag 2: then the template objects
@@ -281,6 +287,7 @@ protected:
   KR_Texture* myRenderTarget;
   int myRenderTargetValue;
   KR_RenderCaps myCaps;
+  KR_AdapterList myAdapterList;
   KR_IndexBuffer* myFirstIndexBuffer;
   KR_VertexBuffer* myFirstVertexBuffer;
   KR_IndexBuffer* myDynamicIndexBuffer;

@@ -11,6 +11,7 @@
 #include "kr_renderlock.h"
 #include "kr_surfacefilev1.h"
 #include "kr_texture.h"
+#include "kr_vertexshader.h"
 
 #include <cstring>
 
@@ -59,6 +60,12 @@ namespace
 
   // The flag of render-target textures.
   const uint32_t locRenderTargetFlag = 0x100;
+
+  // What a texture holds of this renderer: the bytes its levels would take.
+  struct locTextureData
+  {
+    int64_t myBytes;
+  };
 }
 
 // ---- Buffers -------------------------------------------------------------------------------------
@@ -143,9 +150,19 @@ bool KR_RenderDummy::Create(const KR_RenderSettings& someSettings)
     Destroy();
     return false;
   }
-  // Meshes read before this renderer existed get their buffers now.
+  locRender->SetupAdapterList();
+  // Meshes, textures and surfaces made before this renderer existed get
+  // its data now. A resource that cannot be read again is reported and the
+  // renderer stays usable.
+  KR_RenderLock locLock;
   KR_Mesh::ReleaseAll();
-  KR_Mesh::ReloadAll();
+  if (!KR_Mesh::ReloadAll())
+    KC_ERROR("TECHTEAM: The dummy renderer could not prepare every mesh");
+  KR_Texture::ReleaseAllDeviceData();
+  if (!KR_Texture::ReloadAll())
+    KC_ERROR("TECHTEAM: The dummy renderer could not load every texture again");
+  if (!KR_Surface::ReloadAll())
+    KC_ERROR("TECHTEAM: The dummy renderer could not read every surface again");
   return true;
 }
 
@@ -159,6 +176,8 @@ KR_RenderDummy::KR_RenderDummy()
     myCurrentSurface(nullptr),
     myCurrentAlpha(0),
     myLockedTexture(nullptr),
+    myStageTextures{},
+    myAppliedGroups(0),
     myNormalMeshShader(nullptr),
     myGetYShader(nullptr)
 {
@@ -189,7 +208,19 @@ KR_RenderDummy::~KR_RenderDummy()
 
 void KR_RenderDummy::ResetStatistics()
 {
-  myStatistics = KR_DrawStatistics{0, 0, 0, 0, 0, 0};
+  myStatistics = KR_DrawStatistics{0, 0, 0, 0, 0, 0, 0};
+}
+
+void KR_RenderDummy::SetupAdapterList()
+{
+  myAdapterList.RemoveAll();
+  KR_AdapterInfo locAdapter;
+  locAdapter.myDescription = "DUMMY";
+  KR_DisplayDevice locDevice;
+  locDevice.myName = "DUMMY";
+  locDevice.myModes.Add(KR_DisplayMode{800, 600, 32});
+  locAdapter.myDisplayDevices.Add(locDevice);
+  myAdapterList.Add(locAdapter);
 }
 
 void KR_RenderDummy::SetupDevice()
@@ -201,19 +232,43 @@ void KR_RenderDummy::SetupDevice()
   KC_Misc::SetFloatRoundingTruncate();
 }
 
+// The same with or without a full clean: nothing of a window to destroy.
 void KR_RenderDummy::Clean()
 {
+  KR_RenderLock locLock;
+  CallResourceCallbacks(false);
   SetRenderTarget(nullptr, true, 0);
+  KR_Mesh::ReleaseAll();
+  KR_VertexShader::ReleaseAll();
+  KR_Texture::ReleaseAllDeviceData();
+  KR_Surface::ReleaseAllRenderData();
   ReleaseBuffers();
 }
 
 bool KR_RenderDummy::ReloadChain()
 {
-  if (!KR_VertexShader::RecreateAll())
-    return false;
-  if (!RecreateBuffers())
-    return false;
-  return CallResourceCallbacks();
+  struct Step
+  {
+    const char* myName;
+    bool (*myReload)(KR_RenderDummy& aRender);
+  };
+  static const Step locSteps[] = {
+    {"vertex shaders", [](KR_RenderDummy&) { return KR_VertexShader::RecreateAll(); }},
+    {"buffers", [](KR_RenderDummy& aRender) { return aRender.RecreateBuffers(); }},
+    {"textures", [](KR_RenderDummy&) { return KR_Texture::ReloadAll(); }},
+    {"surfaces", [](KR_RenderDummy&) { return KR_Surface::ReloadAll(); }},
+    {"meshes", [](KR_RenderDummy&) { return KR_Mesh::ReloadAll(); }},
+    {"resource callbacks", [](KR_RenderDummy& aRender) { return aRender.CallResourceCallbacks(true); }},
+  };
+  for (const Step& locStep : locSteps)
+  {
+    if (!locStep.myReload(*this))
+    {
+      KC_ERROR("TECHTEAM: The dummy renderer could not reload its %s", locStep.myName);
+      return false;
+    }
+  }
+  return true;
 }
 
 // ---- Life cycle ----------------------------------------------------------------------------------
@@ -234,16 +289,24 @@ void KR_RenderDummy::Shutdown()
 
 bool KR_RenderDummy::Update(int aFlags)
 {
+  KR_RenderLock locLock;
   Clean();
   SetupDevice();
   return ReloadChain();
 }
 
-bool KR_RenderDummy::Resize(int aWidth, int aHeight, int anArg3, int anArg4)
+bool KR_RenderDummy::Resize(int aWidth, int aHeight, int anX, int aY)
 {
+  KR_RenderLock locLock;
   if (aWidth == myRenderSettings.myWidth && aHeight == myRenderSettings.myHeight)
+  {
+    myRenderSettings.myWindowX = anX;
+    myRenderSettings.myWindowY = aY;
     return true;
+  }
   Clean();
+  myRenderSettings.myWindowX = anX;
+  myRenderSettings.myWindowY = aY;
   myRenderSettings.myWidth = aWidth;
   myRenderSettings.myHeight = aHeight;
   SetupDevice();
@@ -303,17 +366,124 @@ bool KR_RenderDummy::BeginScene()
 void KR_RenderDummy::EndScene()
 {
   KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
+  // Nothing is presented; the frame still ends with the streaming step.
+  KR_Texture::StreamingUpdate();
 }
 
 // ---- Textures and surfaces -----------------------------------------------------------------------
 
 bool KR_RenderDummy::PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind)
 {
+  KR_RenderLock locLock;
   if (!aTexture)
     return false;
+  // A texture prepared again replaces its earlier data.
+  ReleaseTextureData(aTexture);
   const int64_t locPixels = int64_t(aTexture->GetAllocatedWidth()) * aTexture->GetAllocatedHeight();
-  myTextureMemory += aLevelCount > 1 ? locPixels * 16 / 3 : locPixels * 4;
+  const int64_t locBytes = aLevelCount > 1 ? locPixels * 16 / 3 : locPixels * 4;
+  aTexture->myRenderSpecificData = new locTextureData{locBytes};
+  myTextureMemory += locBytes;
   return true;
+}
+
+void KR_RenderDummy::ReleaseTextureData(KR_Texture* aTexture)
+{
+  KR_RenderLock locLock;
+  if (!aTexture)
+    return;
+  for (KR_Texture*& locBound : myStageTextures)
+  {
+    if (locBound == aTexture)
+      locBound = nullptr;
+  }
+  locTextureData* locData = static_cast<locTextureData*>(aTexture->myRenderSpecificData);
+  if (!locData)
+    return;
+  myTextureMemory -= locData->myBytes;
+  delete locData;
+  aTexture->myRenderSpecificData = nullptr;
+}
+
+void KR_RenderDummy::SelectTexture(KR_Texture* aTexture, int aStage)
+{
+  KR_RenderLock locLock;
+  KC_ASSERT(aStage >= 0 && aStage < NUM_TEXTURE_STAGES);
+  if (aStage < 0 || aStage >= NUM_TEXTURE_STAGES)
+    return;
+  // Every bind counts as a use, so that a texture drawn each frame is not
+  // streamed out while it stays bound.
+  myStageTextures[aStage] = aTexture ? aTexture->GetTextureToBind() : nullptr;
+}
+
+KR_Texture* KR_RenderDummy::GetStageTexture(int aStage) const
+{
+  return aStage >= 0 && aStage < NUM_TEXTURE_STAGES ? myStageTextures[aStage] : nullptr;
+}
+
+void KR_RenderDummy::UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels)
+{
+  KR_RenderLock locLock;
+  if (!aTexture || !aTexture->myRenderSpecificData)
+  {
+    KC_ERROR("Texture %s has no data of the renderer to update", aTexture ? aTexture->GetName() : "(none)");
+    return;
+  }
+  // The whole texture goes up as 32-bit texels, as a device would take it.
+  ++myStatistics.myTextureUpdates;
+  myStatistics.myUploadedBytes += int64_t(aTexture->GetAllocatedWidth()) * aTexture->GetAllocatedHeight() * 4;
+}
+
+void KR_RenderDummy::ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask)
+{
+  KR_RenderLock locLock;
+  KR_RenderStates& locTo = myAppliedStates;
+  if (aMask & KR_RenderStates::GROUP_CULL)
+    locTo.myCullMode = someStates.myCullMode;
+  if (aMask & KR_RenderStates::GROUP_DEPTH)
+  {
+    locTo.myDepthTest = someStates.myDepthTest;
+    locTo.myDepthFunction = someStates.myDepthFunction;
+    locTo.myDepthWrite = someStates.myDepthWrite;
+    locTo.myDepthBias = someStates.myDepthBias;
+    locTo.mySlopeScaledDepthBias = someStates.mySlopeScaledDepthBias;
+  }
+  if (aMask & KR_RenderStates::GROUP_STENCIL)
+  {
+    locTo.myStencilEnable = someStates.myStencilEnable;
+    locTo.myTwoSidedStencil = someStates.myTwoSidedStencil;
+    locTo.myStencilFunction = someStates.myStencilFunction;
+    locTo.myStencilReference = someStates.myStencilReference;
+    locTo.myStencilReadMask = someStates.myStencilReadMask;
+    locTo.myStencilWriteMask = someStates.myStencilWriteMask;
+    locTo.myStencilPass = someStates.myStencilPass;
+    locTo.myStencilFail = someStates.myStencilFail;
+    locTo.myStencilDepthFail = someStates.myStencilDepthFail;
+    locTo.myCCWStencilFunction = someStates.myCCWStencilFunction;
+    locTo.myCCWStencilPass = someStates.myCCWStencilPass;
+    locTo.myCCWStencilFail = someStates.myCCWStencilFail;
+    locTo.myCCWStencilDepthFail = someStates.myCCWStencilDepthFail;
+  }
+  if (aMask & KR_RenderStates::GROUP_COLORWRITE)
+    locTo.myColorWriteMask = someStates.myColorWriteMask;
+  if (aMask & KR_RenderStates::GROUP_SAMPLERS)
+  {
+    for (int i = 0; i < KR_RenderStates::NUM_SAMPLERS; ++i)
+      locTo.mySamplerAddressing[i] = someStates.mySamplerAddressing[i];
+    locTo.myFilterMethod = someStates.myFilterMethod;
+    locTo.myMipLodBias = someStates.myMipLodBias;
+  }
+  if (aMask & KR_RenderStates::GROUP_BLEND)
+  {
+    locTo.myBlending = someStates.myBlending;
+    locTo.mySourceBlend = someStates.mySourceBlend;
+    locTo.myDestinationBlend = someStates.myDestinationBlend;
+    locTo.myD3D10SourceBlend = someStates.myD3D10SourceBlend;
+    locTo.myD3D10DestinationBlend = someStates.myD3D10DestinationBlend;
+    locTo.myUseD3D10BlendFlag = someStates.myUseD3D10BlendFlag;
+  }
+  myAppliedGroups |= aMask & (KR_RenderStates::GROUP_CULL | KR_RenderStates::GROUP_DEPTH |
+                              KR_RenderStates::GROUP_STENCIL | KR_RenderStates::GROUP_COLORWRITE |
+                              KR_RenderStates::GROUP_SAMPLERS | KR_RenderStates::GROUP_BLEND);
 }
 
 bool KR_RenderDummy::ReadDdsHeader(const uint8_t* someBytes, uint32_t aSize, int aQuality, uint32_t aTextureFlags,
@@ -418,15 +588,35 @@ bool KR_RenderDummy::PrepareSurface(KR_Surface* aSurface)
 {
   if (!aSurface)
     return false;
-  // Version 1 files and the built-in surfaces are this renderer's own
-  // syntax; later versions go to the shared reader so that headless runs
-  // of current data still see their passes and textures.
-  if (KR_SurfaceFileV1::IsVersionOne(*aSurface))
-  {
-    KR_RenderLock locLock;
-    return KR_SurfaceFileV1::Read(*aSurface);
-  }
-  return KR_Surface::ReadSurfaceFile(*aSurface);
+  KR_RenderLock locLock;
+  return KR_SurfaceFileV1::Read(*aSurface);
+}
+
+void KR_RenderDummy::ReleaseSurface(KR_Surface* aSurface)
+{
+  KR_RenderLock locLock;
+  if (!aSurface)
+    return;
+  KC_ASSERT(!aSurface->myNormalPass || !aSurface->myNormalPass->myRenderSpecificData);
+  KC_ASSERT(!aSurface->myFadePass || !aSurface->myFadePass->myRenderSpecificData);
+  ReleaseSurfacePass(aSurface->myNormalPass);
+  if (aSurface->myFadePass != aSurface->myNormalPass)
+    ReleaseSurfacePass(aSurface->myFadePass);
+  for (int i = 0; i < aSurface->myCustomPasses.Count(); ++i)
+    ReleaseSurfacePass(aSurface->myCustomPasses[i]);
+}
+
+bool KR_RenderDummy::PrepareSurfacePass(KR_SurfacePass* aPass)
+{
+  if (!aPass)
+    return false;
+  aPass->myAlphaTestFlag = aPass->myAlphaFunc != KR_COMPAREMODE_ALWAYS;
+  return true;
+}
+
+void KR_RenderDummy::ReleaseSurfacePass(KR_SurfacePass* aPass)
+{
+  // Nothing was built for the pass.
 }
 
 void KR_RenderDummy::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference,

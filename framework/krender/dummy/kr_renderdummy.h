@@ -6,6 +6,7 @@
 
 #include "kr_indexbuffer.h"
 #include "kr_render.h"
+#include "kr_renderstates.h"
 #include "kr_vertexbuffer.h"
 #include "kr_vertexshader.h"
 
@@ -69,6 +70,7 @@ struct KR_DrawStatistics
   int64_t myTransformedVertices;
   int64_t myUploadedBytes;
   int64_t myFrames;
+  int64_t myTextureUpdates;
 };
 
 // What the header of a ".dds" file says about the levels a texture loads.
@@ -94,8 +96,9 @@ public:
 
   // Registers the creation function of renderer type 0 with the factory.
   static void Register();
-  // Constructs the renderer as the singleton and runs Init; false when a
-  // renderer exists or Init fails.
+  // Constructs the renderer as the singleton, runs Init, lists the "DUMMY"
+  // adapter, and gives the meshes, textures and surfaces that exist their
+  // data; false when a renderer exists or Init fails.
   static bool Create(const KR_RenderSettings& someSettings);
   static KR_RenderDummy* Get();
 
@@ -106,6 +109,14 @@ public:
   int64_t GetTextureMemory() const { return myTextureMemory; }
   KR_SurfaceInstance* GetCurrentSurface() const { return myCurrentSurface; }
   int GetCurrentAlpha() const { return myCurrentAlpha; }
+  enum { NUM_TEXTURE_STAGES = 16 };
+  // The texture SelectTexture bound at the stage (a streamed-out texture's
+  // low-resolution copy), or null.
+  KR_Texture* GetStageTexture(int aStage) const;
+  // The states ApplyRenderStates last set in each group, and the groups set
+  // so far.
+  const KR_RenderStates& GetAppliedStates() const { return myAppliedStates; }
+  uint32_t GetAppliedGroups() const { return myAppliedGroups; }
 
   // ---- KR_Render --------------------------------------------------------------------------
   void Shutdown() override;
@@ -117,8 +128,13 @@ public:
                                 const void* someVertices, int aVertexCount, const uint16_t* someIndices,
                                 int anIndexCount, int* aStartVertexOut) override;
   bool Init(const KR_RenderSettings& aSettings) override;
+  // Clean, set-up and the reload chain: vertex shaders, buffers, textures,
+  // surfaces, meshes and the resource callbacks; false at the first step
+  // that fails.
   bool Update(int aFlags) override;
-  bool Resize(int aWidth, int aHeight, int anArg3, int anArg4) override;
+  // The same size only stores the new position (anX, aY); another size
+  // cleans and reloads as Update does.
+  bool Resize(int aWidth, int aHeight, int anX, int aY) override;
   bool ReadBackBuffer(uint32_t* somePixels, bool aFlag) override;
   bool BeginDraw(bool aFlag) override;
   void EndDraw() override;
@@ -126,19 +142,28 @@ public:
   void EndScene() override;
   void Clear(const KR_Rect* aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil) override {}
   bool PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind) override;
-  void ReleaseTextureData(KR_Texture* aTexture) override {}
+  // Frees what PrepareTexture made and unbinds the texture.
+  void ReleaseTextureData(KR_Texture* aTexture) override;
   bool LoadSpecialTexture(KR_Texture* aTexture, const char* aName) override;
-  // Reads the surface file for its data (passes, textures, sort flag).
+  // Reads a version 1 surface file for its data (passes, textures, sort
+  // flag); files of the later syntax are refused.
   bool PrepareSurface(KR_Surface* aSurface) override;
-  void ReleaseSurface(KR_Surface* aSurface) override {}
-  bool PrepareSurfacePass(KR_SurfacePass* aPass) override { return true; }
-  void ReleaseSurfacePass(KR_SurfacePass* aPass) override {}
+  // The passes hold no data of this renderer.
+  void ReleaseSurface(KR_Surface* aSurface) override;
+  // Nothing to build without a device: only the pass's alpha-test flag
+  // follows its alpha function.
+  bool PrepareSurfacePass(KR_SurfacePass* aPass) override;
+  void ReleaseSurfacePass(KR_SurfacePass* aPass) override;
   void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override;
-  void SelectTexture(KR_Texture* aTexture, int aStage) override {}
+  // Stamps the texture's last use and binds it, or its low-resolution copy
+  // while it is streamed out.
+  void SelectTexture(KR_Texture* aTexture, int aStage) override;
   bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override;
   void UnlockTexture(KR_Texture* aTexture) override;
-  void UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels) override {}
-  void ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask) override {}
+  // Counts the upload of a memory texture's pixels.
+  void UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels) override;
+  // Keeps the groups of someStates that aMask selects.
+  void ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask) override;
   bool SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int anArg) override;
   KR_IndexBuffer* CreateIndexBuffer(int anIndexCount, int aUsage, int aFormat, int aPool) override;
   void InitIndexBuffer(KR_IndexBuffer* aBuffer) override {}
@@ -172,6 +197,7 @@ private:
   KR_RenderDummy();
 
   void SetupDevice();
+  void SetupAdapterList();
   void Clean();
   bool ReloadChain();
   bool CheckIndexRange(KR_IndexBuffer* anIndexBuffer, int aDrawType, int aStartIndex, int aPrimitiveCount);
@@ -184,6 +210,9 @@ private:
   KR_SurfaceInstance* myCurrentSurface;
   int myCurrentAlpha;
   void* myLockedTexture;
+  KR_Texture* myStageTextures[NUM_TEXTURE_STAGES];
+  KR_RenderStates myAppliedStates;
+  uint32_t myAppliedGroups;
   KR_DummyVShader* myNormalMeshShader;
   KR_DummyVShader* myGetYShader;
 };

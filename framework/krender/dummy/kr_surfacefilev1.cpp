@@ -18,7 +18,6 @@ namespace
 {
   const int locMaxLine = 255;
   const int locMaxTextureLine = 1023;
-  const int locFirstSpecialRemap = 16;
 
   bool locIsBuiltIn(const KR_Surface& aSurface)
   {
@@ -206,13 +205,15 @@ namespace
       return true;
     }
 
+    // Each entry keeps its kind; those of 16 and above follow the others and
+    // stay out of the pass's remap count.
     bool ReadRemaps(KR_SurfacePass& aPass)
     {
       int locCount = 0;
       if (!TakeCount("NUM_REMAP_ENTRIES", 64, locCount))
         return Fail("NUM_REMAP_ENTRIES with a count of 0 to 64 expected");
-      std::vector<int> locIndices;
-      bool locSpecialSeen = false;
+      std::vector<int> locIndices, locKinds;
+      int locCounted = 0;
       for (int j = 0; j < locCount; ++j)
       {
         if (myLine >= myLines.size())
@@ -222,19 +223,20 @@ namespace
         if (locWordList.empty() || locWordList.size() > 2 || !locParseInt(locWordList[0], locIndex) || locIndex < 0 ||
             (locWordList.size() == 2 && locWordList[1] != "DOT3CALC" && locWordList[1] != "DOT3TEX"))
           return Fail("a remap entry is a texture index, optionally with DOT3CALC or DOT3TEX");
-        if (locIndex >= locFirstSpecialRemap)
-          locSpecialSeen = true;
-        else if (locSpecialSeen)
+        const bool locSpecial = locIndex >= KR_SurfacePass::FIRST_SPECIAL_REMAP;
+        if (!locSpecial && locCounted < int(locIndices.size()))
           return Fail("remap entries of 16 and above must follow the smaller ones");
-        else
-        {
-          if (locIndex >= int(myKinds.size()))
-            return Fail("a remap entry names a default texture the surface does not have");
-          locIndices.push_back(locIndex);
-        }
+        if (!locSpecial && locIndex >= int(myKinds.size()))
+          return Fail("a remap entry names a default texture the surface does not have");
+        int locKind = locSpecial ? KR_SurfacePass::REMAPKIND_SPECIAL : KR_SurfacePass::REMAPKIND_TEXTURE;
+        if (locWordList.size() == 2)
+          locKind = locWordList[1] == "DOT3CALC" ? KR_SurfacePass::REMAPKIND_DOT3CALC : KR_SurfacePass::REMAPKIND_DOT3TEX;
+        locIndices.push_back(locIndex);
+        locKinds.push_back(locKind);
+        locCounted += locSpecial ? 0 : 1;
         ++myLine;
       }
-      aPass.SetTextureIndexRemapList(locIndices.empty() ? nullptr : locIndices.data(), int(locIndices.size()));
+      aPass.SetTextureIndexRemapEntries(locIndices.data(), locKinds.data(), int(locIndices.size()), locCounted);
       return true;
     }
 
@@ -508,6 +510,7 @@ namespace
     aSurface.myDefaultInstance.SetListSize(0, 1, 1.0f);
     aSurface.myNormalPass = new KR_SurfacePass();
     aSurface.myFadePass = aSurface.myName == "INTERNAL_ALPHA" ? aSurface.myNormalPass : new KR_SurfacePass();
+    aSurface.myUsesConstants = true;
     locCountUsedTextures(aSurface);
     return true;
   }
@@ -527,18 +530,6 @@ namespace
   }
 }
 
-bool KR_SurfaceFileV1::IsVersionOne(const KR_Surface& aSurface)
-{
-  if (locIsBuiltIn(aSurface))
-    return true;
-  KF_File locFile;
-  char locLine[locMaxLine + 1];
-  if (!KF_File::FileExists(aSurface.myName) || !locFile.Open(aSurface.myName, KF_File::OPEN_READ) ||
-      !locFile.ReadLine(locLine, sizeof(locLine)))
-    return false;
-  return locStartsNoCase(locLine, "VERSION") && strlen(locLine) > 8 && atoi(locLine + 8) == 1;
-}
-
 bool KR_SurfaceFileV1::Read(KR_Surface& aSurface)
 {
   aSurface.Clear();
@@ -552,6 +543,14 @@ bool KR_SurfaceFileV1::Read(KR_Surface& aSurface)
     KR_Error::SetInfo("%s", aSurface.myName.GetString());
     return false;
   }
+  // The version comes first, so that a file of the later syntax is refused
+  // as such.
+  const bool locVersionOne = !locParse.myLines.empty() && locParse.myLines[0].size() > 8 &&
+                             locStartsNoCase(locParse.myLines[0], "VERSION") &&
+                             atoi(locParse.myLines[0].c_str() + 8) == 1;
+  if (!locVersionOne)
+    return locParse.Fail("VERSION 1 expected; this renderer reads no other surface syntax");
+  ++locParse.myLine;
   for (size_t i = 0; i < locParse.myLines.size(); ++i)
   {
     const std::string& locLine = locParse.myLines[i];
@@ -560,15 +559,10 @@ bool KR_SurfaceFileV1::Read(KR_Surface& aSurface)
     if (int(locLine.size()) > (locTextureLine ? locMaxTextureLine : locMaxLine))
     {
       locParse.myLine = i;
-      aSurface.Clear();
       return locParse.Fail("the line is too long");
     }
   }
-  std::string locVersion;
-  bool locOk = locParse.Take("VERSION", locVersion);
-  if (!locOk || locParse.myLines[0].size() <= 8 || atoi(locParse.myLines[0].c_str() + 8) != 1)
-    locOk = locParse.Fail("VERSION 1 expected");
-  locOk = locOk && locParse.ReadDefaultTextures() && locParse.ReadConfiguration();
+  bool locOk = locParse.ReadDefaultTextures() && locParse.ReadConfiguration();
   if (locOk)
   {
     aSurface.myNumDefaultTextures = uint32_t(locParse.myKinds.size());
@@ -580,5 +574,6 @@ bool KR_SurfaceFileV1::Read(KR_Surface& aSurface)
     aSurface.Clear();
     return false;
   }
+  aSurface.myUsesConstants = locParse.myUsesConstants;
   return true;
 }

@@ -79,6 +79,7 @@ KR_Surface::KR_Surface()
   : myRefCount(1), myPrevious(nullptr), myNext(nullptr), mySerialNumber(locSerialCounter.fetch_add(1)),
     myNormalPass(nullptr), myFadePass(nullptr), myCustomPasses(0, 4), myAmbienceAndFirstLightPass(-1),
     myAmbiencePass(-1), mySortFlag(false), mySupportsProjectedLightsFlag(false), myUsesRandomTexturesFlag(false),
+    myUsesConstants(false),
     myDefaultInstance(nullptr, 0), myNumDefaultTextures(0), myNumMaxUsedTextures(0), myDefaultTextures(nullptr),
     myWrapMasks(nullptr), myAnimationLoops(nullptr), myUseDefaultOnThisLevel(nullptr), myBackEndFlag(0),
     myVertexShaderInputs{}, myVertexShaderFlags(0), myVertexShaderName{}, myNumSurfaceConstants(1),
@@ -117,6 +118,7 @@ void KR_Surface::Clear()
   mySortFlag = false;
   mySupportsProjectedLightsFlag = false;
   myUsesRandomTexturesFlag = false;
+  myUsesConstants = false;
   for (int& locInput : myVertexShaderInputs)
     locInput = 0;
   mySupportedDefines.RemoveAll();

@@ -160,6 +160,8 @@ public:
   bool mySortFlag;
   bool mySupportsProjectedLightsFlag;
   bool myUsesRandomTexturesFlag;
+  // A fixed-function combiner of the surface reads the constant register.
+  bool myUsesConstants;
   KR_SurfaceInstance myDefaultInstance;
   uint32_t myNumDefaultTextures;
   uint32_t myNumMaxUsedTextures;

@@ -42,6 +42,18 @@ public:
     BLEND_SRCALPHASAT = 11,
   };
 
+  // What a remap entry of a fixed-function (version 1) pass feeds its stage.
+  enum RemapKind
+  {
+    REMAPKIND_TEXTURE = 0,
+    REMAPKIND_DOT3TEX = 1,
+    REMAPKIND_SPECIAL = 2,  // an entry of 16 or more
+    REMAPKIND_DOT3CALC = 3,
+  };
+  // Fixed-function entries of 16 and above name special stages, not default
+  // textures; they follow the others in the list and stay out of its count.
+  enum { FIRST_SPECIAL_REMAP = 16 };
+
   KR_SurfacePass();
   ~KR_SurfacePass();
   KR_SurfacePass(const KR_SurfacePass&) = delete;
@@ -52,6 +64,10 @@ public:
   // Replaces the remap list; a list of 0 entries still counts as a list (the
   // pass then declares no samplers).
   void SetTextureIndexRemapList(const int* someIndices, int aCount);
+  // The fixed-function form: anEntryCount entries with their kinds, of which
+  // the first aCountedEntries form the remap count.
+  void SetTextureIndexRemapEntries(const int* someIndices, const int* someKinds, int anEntryCount,
+                                   int aCountedEntries);
   bool HasTextureIndexRemapList() const { return myTextureIndexRemapList != nullptr; }
   // The default-texture stage sampler aSampler reads.
   int GetSampledStage(int aSampler) const;
@@ -67,6 +83,10 @@ public:
   uint32_t myFogColor;  // 0x00RRGGBB
   int* myTextureIndexRemapList;
   int myNumTextureIndexRemaps;
+  // Fixed-function passes only: every entry of the list, counted or not,
+  // and their kinds (REMAPKIND_*, null for other passes).
+  int myNumTextureIndexRemapEntries;
+  int* myTextureIndexRemapKinds;
   int mySrcBlend;
   int myDstBlend;
   int myFadeSrcBlend;

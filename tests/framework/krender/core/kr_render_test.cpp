@@ -5,6 +5,7 @@
 #include "kc_systempaths.h"
 #include "kf_file.h"
 #include "kr_error.h"
+#include "kr_expvariabletable.h"
 #include "kr_renderfactory.h"
 #include "kr_renderlock.h"
 #include "kr_testrender.h"
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace
@@ -136,6 +138,24 @@ TEST(KR_RenderTest, FactoryMakesOneRendererAndDestroyClearsIt)
   EXPECT_EQ(KR_Render::GetInstance(), nullptr);
   KR_RenderCreateOptions locOptions;
   EXPECT_FALSE(KR_RenderFactory::CreateRenderer(locOptions, nullptr, 2));
+}
+
+TEST(KR_RenderTest, DestroyFreesTheExpressionTablesInEveryCase)
+{
+  // With a renderer and without one (a back end that made the tables and
+  // then failed before it became the singleton).
+  for (const bool locWithRenderer : {true, false})
+  {
+    SCOPED_TRACE(locWithRenderer ? "with a renderer" : "without a renderer");
+    std::unique_ptr<KR_TestEnvironment> locEnvironment;
+    if (locWithRenderer)
+      locEnvironment = std::make_unique<KR_TestEnvironment>();
+    ASSERT_TRUE(KR_ExpVariableTable::Create());
+    ASSERT_NE(KR_ExpVariableTable::GetInstance(), nullptr);
+    KR_Render::Destroy();
+    EXPECT_EQ(KR_Render::GetInstance(), nullptr);
+    EXPECT_EQ(KR_ExpVariableTable::GetInstance(), nullptr);
+  }
 }
 
 TEST(KR_RenderTest, InitFailsWithoutTheDefaultShader)
@@ -441,23 +461,29 @@ TEST(KR_RenderTest, ResourceCallbacksAreRemovedByPair)
 {
   KR_TestEnvironment locEnvironment;
   KR_Render* locRender = locEnvironment.Render();
+  // Each call is noted as user data, negated for a release.
   static std::vector<intptr_t> locCalls;
   locCalls.clear();
-  auto locCallback = [](void* aUserData) {
-    locCalls.push_back((intptr_t)aUserData);
-    return (intptr_t)aUserData != 3;
+  auto locCallback = [](bool aReloadFlag, void* aUserData) {
+    locCalls.push_back(aReloadFlag ? (intptr_t)aUserData : -(intptr_t)aUserData);
+    return (intptr_t)aUserData != 2;
   };
   locRender->AddResourceCallback(locCallback, (void*)1);
   locRender->AddResourceCallback(locCallback, (void*)2);
   locRender->AddResourceCallback(locCallback, (void*)3);
-  EXPECT_FALSE(locRender->CallResourceCallbacks());
-  EXPECT_EQ(locCalls, (std::vector<intptr_t>{1, 2, 3}));
+  // A release runs every function whatever they answer.
+  EXPECT_TRUE(locRender->CallResourceCallbacks(false));
+  EXPECT_EQ(locCalls, (std::vector<intptr_t>{-1, -2, -3}));
+  // A reload stops at the first failure.
+  locCalls.clear();
+  EXPECT_FALSE(locRender->CallResourceCallbacks(true));
+  EXPECT_EQ(locCalls, (std::vector<intptr_t>{1, 2}));
   locRender->RemoveResourceCallback(locCallback, (void*)1);
   locRender->RemoveResourceCallback(locCallback, (void*)9);
+  locRender->RemoveResourceCallback(locCallback, (void*)2);
   locCalls.clear();
-  locRender->RemoveResourceCallback(locCallback, (void*)3);
-  EXPECT_TRUE(locRender->CallResourceCallbacks());
-  EXPECT_EQ(locCalls, (std::vector<intptr_t>{2}));
+  EXPECT_TRUE(locRender->CallResourceCallbacks(true));
+  EXPECT_EQ(locCalls, (std::vector<intptr_t>{3}));
 }
 
 // ---- Error record ------------------------------------------------------------------------------
