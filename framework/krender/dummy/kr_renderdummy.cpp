@@ -178,6 +178,7 @@ KR_RenderDummy::KR_RenderDummy()
     myLockedTexture(nullptr),
     myStageTextures{},
     myAppliedGroups(0),
+    myDrawBeganScene(false),
     myNormalMeshShader(nullptr),
     myGetYShader(nullptr)
 {
@@ -346,13 +347,18 @@ bool KR_RenderDummy::ReadBackBuffer(uint32_t* somePixels, bool aFlag)
 
 bool KR_RenderDummy::BeginDraw(bool aFlag)
 {
+  myDrawBeganScene = aFlag;
   if (aFlag)
     return BeginScene();
   return true;
 }
 
+// Ends the scene that BeginDraw began.
 void KR_RenderDummy::EndDraw()
 {
+  if (myDrawBeganScene)
+    EndScene();
+  myDrawBeganScene = false;
 }
 
 bool KR_RenderDummy::BeginScene()
@@ -566,6 +572,7 @@ bool KR_RenderDummy::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
     return false;
   aTexture->SetSourceSize(locInfo.mySourceWidth, locInfo.mySourceHeight);
   aTexture->SetAllocatedSize(locInfo.myWidth, locInfo.myHeight);
+  aTexture->MarkStreamedIfEligible();
   // Uncompressed and DXT1 files hold no alpha worth blending; DXT3 and DXT5
   // files do.
   switch (locInfo.myFormatCode)

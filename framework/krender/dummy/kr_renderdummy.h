@@ -213,6 +213,7 @@ private:
   KR_Texture* myStageTextures[NUM_TEXTURE_STAGES];
   KR_RenderStates myAppliedStates;
   uint32_t myAppliedGroups;
+  bool myDrawBeganScene;
   KR_DummyVShader* myNormalMeshShader;
   KR_DummyVShader* myGetYShader;
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -103,6 +104,10 @@ TEST_F(SurfaceFileV1Test, PassesDefaultTexturesAndTheirLists)
   EXPECT_EQ(locFade.myDepthWrite, int(KR_SurfacePass::DEPTHWRITE_DEFAULT));
   EXPECT_FALSE(locFade.myCustomFogColorFlag);
   EXPECT_EQ(locFade.myNumTextureIndexRemaps, 1);
+  ASSERT_NE(locFade.myTextureIndexRemapKinds, nullptr);
+  EXPECT_EQ(locFade.myTextureIndexRemapKinds[0], int(KR_SurfacePass::REMAPKIND_DOT3TEX));
+  // The fade pass's combiner reads the constant register.
+  EXPECT_TRUE(locSurface->myUsesConstants);
 
   ASSERT_EQ(locSurface->myNumDefaultTextures, 3u);
   EXPECT_EQ(locSurface->myNumMaxUsedTextures, 3u);
@@ -124,6 +129,74 @@ TEST_F(SurfaceFileV1Test, PassesDefaultTexturesAndTheirLists)
   EXPECT_EQ(locInstance->GetNumLists(), 3);
   delete locInstance;
   locSurface->Release();
+}
+
+TEST_F(SurfaceFileV1Test, RemapEntriesKeepTheirKindsAndTheSpecialOnesStayInTheList)
+{
+  struct Case
+  {
+    const char* myEntries;  // the normal pass's remap lines
+    int myCount;            // the pass's remap count
+    std::vector<int> myIndices;
+    std::vector<int> myKinds;
+  };
+  const Case locCases[] = {
+    // 0, 1, 16: a remap count of 2; the 16 stays in the list as a special entry.
+    {"NUM_REMAP_ENTRIES 3\n0\n1\n16\n", 2, {0, 1, 16}, {0, 0, 2}},
+    // DOT3CALC gives kind 3, DOT3TEX kind 1.
+    {"NUM_REMAP_ENTRIES 2\n0 DOT3CALC\n1 dot3tex\n", 2, {0, 1}, {3, 1}},
+    // Every entry of 16 and above is special and uncounted.
+    {"NUM_REMAP_ENTRIES 3\n1\n16\n23\n", 1, {1, 16, 23}, {0, 2, 2}},
+    {"NUM_REMAP_ENTRIES 1\n0\n", 1, {0}, {0}},
+  };
+  for (const Case& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myEntries);
+    const std::string locText = Replace(locGoodFile, "NUM_REMAP_ENTRIES 3\n0\n1\n16\n", locCase.myEntries);
+    KR_Surface* locSurface = KR_Surface::GetSurface(Write("remap.sur", locText).c_str(), nullptr);
+    ASSERT_NE(locSurface, nullptr);
+    const KR_SurfacePass& locPass = *locSurface->myNormalPass;
+    EXPECT_EQ(locPass.myNumTextureIndexRemaps, locCase.myCount);
+    ASSERT_EQ(locPass.myNumTextureIndexRemapEntries, int(locCase.myIndices.size()));
+    ASSERT_NE(locPass.myTextureIndexRemapKinds, nullptr);
+    for (size_t i = 0; i < locCase.myIndices.size(); ++i)
+    {
+      EXPECT_EQ(locPass.myTextureIndexRemapList[i], locCase.myIndices[i]) << i;
+      EXPECT_EQ(locPass.myTextureIndexRemapKinds[i], locCase.myKinds[i]) << i;
+    }
+    // Special entries do not count as used textures.
+    EXPECT_EQ(locSurface->myNumMaxUsedTextures, 3u);
+    locSurface->Release();
+  }
+}
+
+TEST_F(SurfaceFileV1Test, TheConstantFlagIsKeptOnTheSurface)
+{
+  const std::string locText = Replace(locGoodFile, "MOV_CLAMP TEMP1.RGBA CONSTANT.RGBA", "MOV_CLAMP TEMP1.RGBA VERTEX1.RGBA");
+  KR_Surface* locSurface = KR_Surface::GetSurface(Write("noconstant.sur", locText).c_str(), nullptr);
+  ASSERT_NE(locSurface, nullptr);
+  EXPECT_FALSE(locSurface->myUsesConstants);
+  locSurface->Release();
+  // A complemented constant counts as well.
+  const std::string locComplement = Replace(locGoodFile, "CONSTANT.RGBA", "1-CONSTANT.RGBA");
+  locSurface = KR_Surface::GetSurface(Write("complement.sur", locComplement).c_str(), nullptr);
+  ASSERT_NE(locSurface, nullptr);
+  EXPECT_TRUE(locSurface->myUsesConstants);
+  locSurface->Release();
+}
+
+TEST_F(SurfaceFileV1Test, FilesOfTheLaterSyntaxAreRefused)
+{
+  // A well-formed version 2 file: the device back ends read it, this
+  // renderer does not.
+  const char* const locVersionTwo =
+    "VERSION 2\n"
+    "DEFAULTTEXTURES\n{\nTEXTURE textures/rock\n}\n"
+    "CONFIG c\n{\nNORMALPASS\n{\nZWRITE = ON\nCODE\n{\nps_2_0\n}\n}\n}\n";
+  KR_TestLogCapture locLog;
+  EXPECT_EQ(KR_Surface::GetSurface(Write("later.sur", locVersionTwo).c_str(), nullptr), nullptr);
+  EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::SURFACE_FORMAT));
+  EXPECT_EQ(locLog.CountErrors("VERSION 1 expected"), 1);
 }
 
 TEST_F(SurfaceFileV1Test, WithoutConfigurationsOnlyTheDefaultTexturesAreRead)
@@ -148,6 +221,7 @@ TEST_F(SurfaceFileV1Test, BuiltInSurfacesNeedNoFile)
   EXPECT_EQ(locAlpha->myNormalPass, locAlpha->myFadePass);
   for (KR_Surface* locSurface : {locSolid, locAlpha})
   {
+    EXPECT_TRUE(locSurface->myUsesConstants);
     ASSERT_EQ(locSurface->myNumDefaultTextures, 1u);
     EXPECT_EQ(locSurface->myDefaultTextures[0].myList.myNumTextures, 0);
     EXPECT_EQ(locSurface->myDefaultInstance.GetNumLists(), 1);
