@@ -345,6 +345,19 @@ bool KR_RenderDummy::ReadBackBuffer(uint32_t* somePixels, bool aFlag)
   return true;
 }
 
+bool KR_RenderDummy::SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aReadFlag)
+{
+  if (!aSkipFlag)
+    return KR_Render::SaveScreenshot(aFileName, aSkipFlag, aReadFlag);
+  if (!aFileName || !KF_File::CreateDirectoryForFile(aFileName))
+  {
+    KC_ERROR("Failed to save screenshot %s. Reason: %s", aFileName ? aFileName : "(none)",
+             "its folder could not be made");
+    return false;
+  }
+  return true;
+}
+
 bool KR_RenderDummy::BeginDraw(bool aFlag)
 {
   myDrawBeganScene = aFlag;

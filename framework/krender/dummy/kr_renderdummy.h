@@ -136,6 +136,9 @@ public:
   // cleans and reloads as Update does.
   bool Resize(int aWidth, int aHeight, int anX, int aY) override;
   bool ReadBackBuffer(uint32_t* somePixels, bool aFlag) override;
+  // With aSkipFlag only the folders of the path are made; otherwise the
+  // base's screenshot of the (black) back buffer.
+  bool SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aReadFlag) override;
   bool BeginDraw(bool aFlag) override;
   void EndDraw() override;
   bool BeginScene() override;

@@ -2,6 +2,7 @@
 
 #include "kc_imagefactory.h"
 #include "kc_misc.h"
+#include "kf_file.h"
 #include "kr_frameclock.h"
 #include "kr_mesh.h"
 #include "kr_renderfactory.h"
@@ -175,6 +176,20 @@ TEST_F(RenderDummyTest, ResizeAndUpdateReloadBuffers)
   EXPECT_TRUE(myRender->Update(0));
   EXPECT_EQ(locReloads, 2);
   myRender->DestroyVertexBuffer(locBuffer);
+}
+
+TEST_F(RenderDummyTest, AScreenshotWithThePathFlagOnlyMakesItsFolders)
+{
+  ZavTempDir locDir;
+  const std::string locShot = locDir.File("shots/day one/shot.tga");
+  EXPECT_TRUE(myRender->SaveScreenshot(locShot.c_str(), true, false));
+  EXPECT_TRUE(KF_File::IsDirectory(locDir.File("shots/day one").c_str()));
+  EXPECT_FALSE(KF_File::FileExists(locShot.c_str()));
+  // Without the flag the black back buffer is saved as an image.
+  ASSERT_TRUE(KC_ImageFactory::Create());
+  EXPECT_TRUE(myRender->SaveScreenshot(locShot.c_str(), false, false));
+  EXPECT_TRUE(KF_File::FileExists(locShot.c_str()));
+  KC_ImageFactory::Destroy();
 }
 
 namespace
