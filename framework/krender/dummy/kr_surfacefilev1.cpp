@@ -1,77 +1,84 @@
 #include "kr_surfacefilev1.h"
 
 #include "kc_debug.h"
+#include "kc_growingarray.h"
+#include "kc_string.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "kr_error.h"
 #include "kr_surface.h"
 #include "kr_texture.h"
+#include "kr_textscan.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace
 {
   const int locMaxLine = 255;
   const int locMaxTextureLine = 1023;
 
+  typedef KC_GrowingArray<KC_String> locTextList;
+
   bool locIsBuiltIn(const KR_Surface& aSurface)
   {
     return aSurface.myName == "INTERNAL_SOLID" || aSurface.myName == "INTERNAL_ALPHA";
   }
 
-  std::string locUpper(std::string aText)
+  KC_String locUpper(const KC_String& aText)
   {
-    for (char& locChar : aText)
-      locChar = char(toupper((unsigned char)locChar));
-    return aText;
+    KC_String locResult = aText;
+    locResult.MakeUpper();
+    return locResult;
   }
 
-  bool locStartsNoCase(const std::string& aLine, const char* aPrefix)
+  bool locStartsNoCase(const KC_String& aLine, const char* aPrefix)
   {
-    const size_t locLength = strlen(aPrefix);
-    return aLine.size() >= locLength && strncasecmp(aLine.c_str(), aPrefix, locLength) == 0;
+    const int locLength = int(strlen(aPrefix));
+    return aLine.GetLength() >= locLength && KC_StrnCmpNoCase(aLine, aPrefix, locLength) == 0;
   }
 
-  std::string locTrim(const std::string& aText)
+  bool locStartsWith(const KC_String& aText, const char* aPrefix)
   {
-    size_t locFirst = 0, locLast = aText.size();
+    return KC_StartsWith(aText, aPrefix);
+  }
+
+  KC_String locTrim(const KC_String& aText)
+  {
+    int locFirst = 0, locLast = aText.GetLength();
     while (locFirst < locLast && (unsigned char)aText[locFirst] <= ' ')
       ++locFirst;
     while (locLast > locFirst && (unsigned char)aText[locLast - 1] <= ' ')
       --locLast;
-    return aText.substr(locFirst, locLast - locFirst);
+    return aText.Mid(locFirst, locLast - locFirst);
   }
 
-  std::vector<std::string> locWords(const std::string& aText)
+  locTextList locWords(const KC_String& aText)
   {
-    std::vector<std::string> locResult;
-    size_t i = 0;
-    while (i < aText.size())
+    locTextList locResult(0, 8);
+    const int locLength = aText.GetLength();
+    int i = 0;
+    while (i < locLength)
     {
-      while (i < aText.size() && (unsigned char)aText[i] <= ' ')
+      while (i < locLength && (unsigned char)aText[i] <= ' ')
         ++i;
-      const size_t locStart = i;
-      while (i < aText.size() && (unsigned char)aText[i] > ' ')
+      const int locStart = i;
+      while (i < locLength && (unsigned char)aText[i] > ' ')
         ++i;
       if (i > locStart)
-        locResult.push_back(aText.substr(locStart, i - locStart));
+        locResult.Add(aText.Mid(locStart, i - locStart));
     }
     return locResult;
   }
 
   // A whole decimal integer (with optional sign), nothing after it.
-  bool locParseInt(const std::string& aText, int& aValue)
+  bool locParseInt(const KC_String& aText, int& aValue)
   {
-    const std::string locText = locTrim(aText);
-    if (locText.empty())
+    const KC_String locText = locTrim(aText);
+    if (locText.IsEmpty())
       return false;
     char* locEnd = nullptr;
-    const long locValue = strtol(locText.c_str(), &locEnd, 10);
+    const long locValue = strtol(locText, &locEnd, 10);
     if (*locEnd != 0 || locValue < -1000000 || locValue > 1000000)
       return false;
     aValue = int(locValue);
@@ -81,18 +88,20 @@ namespace
   struct locParser
   {
     KR_Surface& mySurface;
-    std::vector<std::string> myLines;
-    size_t myLine = 0;
-    std::vector<int> myKinds;
-    std::vector<std::string> mySpecs;
+    locTextList myLines;
+    int myLine = 0;
+    KC_GrowingArray<int> myKinds;
+    locTextList mySpecs;
     bool myUsesConstants = false;
 
-    explicit locParser(KR_Surface& aSurface) : mySurface(aSurface) {}
+    explicit locParser(KR_Surface& aSurface) : mySurface(aSurface), myLines(0, 64), myKinds(0, 8), mySpecs(0, 8) {}
+
+    int NumKinds() const { return myKinds.Count(); }
 
     bool Fail(const char* aWhat)
     {
       KC_ERROR("Surface %s at \"%s\": %s", mySurface.myName.GetString(),
-               myLine < myLines.size() ? myLines[myLine].c_str() : "the end", aWhat);
+               myLine < myLines.Count() ? myLines[myLine].GetString() : "the end", aWhat);
       KR_SETERROR(KR_Error::SURFACE_FORMAT);
       KR_Error::SetInfo("%s", mySurface.myName.GetString());
       return false;
@@ -100,18 +109,18 @@ namespace
 
     // The text after aKeyword on the current line, which must start with it;
     // the line is consumed.
-    bool Take(const char* aKeyword, std::string& aRest)
+    bool Take(const char* aKeyword, KC_String& aRest)
     {
-      if (myLine >= myLines.size() || !locStartsNoCase(myLines[myLine], aKeyword))
+      if (myLine >= myLines.Count() || !locStartsNoCase(myLines[myLine], aKeyword))
         return false;
-      aRest = locTrim(myLines[myLine].substr(strlen(aKeyword)));
+      aRest = locTrim(myLines[myLine].Mid(int(strlen(aKeyword))));
       ++myLine;
       return true;
     }
 
     bool TakeCount(const char* aKeyword, int aMax, int& aCount)
     {
-      std::string locRest;
+      KC_String locRest;
       if (!Take(aKeyword, locRest) || !locParseInt(locRest, aCount) || aCount < 0 || aCount > aMax)
         return false;
       return true;
@@ -124,9 +133,9 @@ namespace
         return Fail("NUM_DEFAULT_TEXTURES with a count of 0 to 32 expected");
       for (int i = 0; i < locCount; ++i)
       {
-        if (myLine >= myLines.size())
+        if (myLine >= myLines.Count())
           return Fail("the file ends inside the default textures");
-        const std::string& locLine = myLines[myLine];
+        const KC_String& locLine = myLines[myLine];
         int locKind = -1;
         if (locStartsNoCase(locLine, "TEXTURE"))
           locKind = KR_Surface::KR_TEXTUREKIND_TEXTURE;
@@ -136,10 +145,10 @@ namespace
           return Fail("cube maps are not supported in version 1 surfaces");
         else
           return Fail("TEXTURE or BUMPMAP expected");
-        if (locLine.size() <= 8)
+        if (locLine.GetLength() <= 8)
           return Fail("a default texture without a name");
-        myKinds.push_back(locKind);
-        mySpecs.push_back(locTrim(locLine.substr(8)));
+        myKinds.Add(locKind);
+        mySpecs.Add(locTrim(locLine.Mid(8)));
         ++myLine;
       }
       return true;
@@ -147,21 +156,21 @@ namespace
 
     bool ReadBlending()
     {
-      std::string locRest;
+      KC_String locRest;
       if (!Take("FRAMEBUFFERBLENDING", locRest))
         return Fail("FRAMEBUFFERBLENDING expected");
-      const std::vector<std::string> locWordList = locWords(locRest);
-      if (locWordList.size() == 2 || (locWordList.size() == 1 && locUpper(locWordList[0]) == "OFF"))
+      const locTextList locWordList = locWords(locRest);
+      if (locWordList.Count() == 2 || (locWordList.Count() == 1 && locUpper(locWordList[0]) == "OFF"))
         return true;
       return Fail("FRAMEBUFFERBLENDING needs a source and a destination, or OFF");
     }
 
     bool ReadAlphaTest(KR_SurfacePass& aPass)
     {
-      std::string locRest;
+      KC_String locRest;
       if (!Take("ALPHATEST", locRest))
         return Fail("ALPHATEST expected");
-      const std::string locValue = locUpper(locRest);
+      const KC_String locValue = locUpper(locRest);
       if (locValue == "OFF" || locValue == "ALWAYS")
       {
         aPass.myAlphaTestFlag = false;
@@ -169,9 +178,9 @@ namespace
       }
       if (locValue == "NEVER")
         return Fail("the alpha test NEVER is not supported");
-      char locCompare[64];
+      KC_String locCompare;
       int locReference = 0;
-      if (sscanf(locRest.c_str(), "%63s %d", locCompare, &locReference) != 2)
+      if (KR_TextScan::Scan(locRest, "%s %d", &locCompare, &locReference) != 2)
         return Fail("ALPHATEST needs a comparison and a reference value");
       aPass.myAlphaTestFlag = true;
       aPass.myAlphaRef = locReference;
@@ -180,10 +189,10 @@ namespace
 
     bool ReadDepthAndFog(KR_SurfacePass& aPass)
     {
-      std::string locRest;
+      KC_String locRest;
       if (!Take("ZWRITE", locRest))
         return Fail("ZWRITE expected");
-      const std::string locDepth = locUpper(locRest);
+      const KC_String locDepth = locUpper(locRest);
       if (locDepth == "DEFAULT")
         aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_DEFAULT;
       else if (locDepth == "ON")
@@ -197,8 +206,8 @@ namespace
       if (locUpper(locRest) == "DEFAULT")
         return true;
       char* locEnd = nullptr;
-      const unsigned long locColor = strtoul(locRest.c_str(), &locEnd, 16);
-      if (locRest.empty() || *locEnd != 0)
+      const unsigned long locColor = strtoul(locRest, &locEnd, 16);
+      if (locRest.IsEmpty() || *locEnd != 0)
         return Fail("FOGCOLOR must be DEFAULT or a hexadecimal colour");
       aPass.myCustomFogColorFlag = true;
       aPass.myFogColor = uint32_t(locColor);
@@ -212,51 +221,53 @@ namespace
       int locCount = 0;
       if (!TakeCount("NUM_REMAP_ENTRIES", 64, locCount))
         return Fail("NUM_REMAP_ENTRIES with a count of 0 to 64 expected");
-      std::vector<int> locIndices, locKinds;
+      KC_GrowingArray<int> locIndices(0, 8), locKinds(0, 8);
       int locCounted = 0;
       for (int j = 0; j < locCount; ++j)
       {
-        if (myLine >= myLines.size())
+        if (myLine >= myLines.Count())
           return Fail("the file ends inside a remap list");
-        const std::vector<std::string> locWordList = locWords(locUpper(myLines[myLine]));
+        const locTextList locWordList = locWords(locUpper(myLines[myLine]));
         int locIndex = 0;
-        if (locWordList.empty() || locWordList.size() > 2 || !locParseInt(locWordList[0], locIndex) || locIndex < 0 ||
-            (locWordList.size() == 2 && locWordList[1] != "DOT3CALC" && locWordList[1] != "DOT3TEX"))
+        if (locWordList.Count() == 0 || locWordList.Count() > 2 || !locParseInt(locWordList[0], locIndex) ||
+            locIndex < 0 ||
+            (locWordList.Count() == 2 && !(locWordList[1] == "DOT3CALC") && !(locWordList[1] == "DOT3TEX")))
           return Fail("a remap entry is a texture index, optionally with DOT3CALC or DOT3TEX");
         const bool locSpecial = locIndex >= KR_SurfacePass::FIRST_SPECIAL_REMAP;
-        if (!locSpecial && locCounted < int(locIndices.size()))
+        if (!locSpecial && locCounted < locIndices.Count())
           return Fail("remap entries of 16 and above must follow the smaller ones");
-        if (!locSpecial && locIndex >= int(myKinds.size()))
+        if (!locSpecial && locIndex >= NumKinds())
           return Fail("a remap entry names a default texture the surface does not have");
         int locKind = locSpecial ? KR_SurfacePass::REMAPKIND_SPECIAL : KR_SurfacePass::REMAPKIND_TEXTURE;
-        if (locWordList.size() == 2)
+        if (locWordList.Count() == 2)
           locKind = locWordList[1] == "DOT3CALC" ? KR_SurfacePass::REMAPKIND_DOT3CALC : KR_SurfacePass::REMAPKIND_DOT3TEX;
-        locIndices.push_back(locIndex);
-        locKinds.push_back(locKind);
+        locIndices.Add(locIndex);
+        locKinds.Add(locKind);
         locCounted += locSpecial ? 0 : 1;
         ++myLine;
       }
-      aPass.SetTextureIndexRemapEntries(locIndices.data(), locKinds.data(), int(locIndices.size()), locCounted);
+      aPass.SetTextureIndexRemapEntries(locIndices.GetBuffer(), locKinds.GetBuffer(), locIndices.Count(), locCounted);
       return true;
     }
 
     // One source of an instruction; aTexture is the texture digit or -1.
-    bool ReadSource(const std::string& aSource, bool& aIsRgba, bool& aIsRgb, int& aTexture)
+    bool ReadSource(const KC_String& aSource, bool& aIsRgba, bool& aIsRgb, int& aTexture)
     {
-      std::string locText = aSource;
-      if (locText.compare(0, 2, "1-") == 0)
-        locText = locText.substr(2);
-      const size_t locDot = locText.find('.');
-      if (locDot == std::string::npos)
+      KC_String locText = aSource;
+      if (locStartsWith(locText, "1-"))
+        locText = locText.Mid(2);
+      const int locDot = locText.FindChar('.');
+      if (locDot < 0)
         return Fail("a source needs a component");
-      const std::string locRegister = locText.substr(0, locDot), locComponent = locText.substr(locDot + 1);
+      const KC_String locRegister = locText.Left(locDot), locComponent = locText.Mid(locDot + 1);
       aTexture = -1;
-      if (locRegister.compare(0, 4, "TEMP") == 0 || locRegister.compare(0, 6, "VERTEX") == 0)
+      if (locStartsWith(locRegister, "TEMP") || locStartsWith(locRegister, "VERTEX"))
       {
       }
-      else if (locRegister.compare(0, 8, "CONSTANT") == 0)
+      else if (locStartsWith(locRegister, "CONSTANT"))
         myUsesConstants = true;
-      else if (locRegister.compare(0, 7, "TEXTURE") == 0 && locRegister.size() == 8 && isdigit((unsigned char)locRegister[7]))
+      else if (locStartsWith(locRegister, "TEXTURE") && locRegister.GetLength() == 8 && locRegister[7] >= '0' &&
+               locRegister[7] <= '9')
         aTexture = locRegister[7] - '0';
       else
         return Fail("an unknown source register");
@@ -264,7 +275,7 @@ namespace
       aIsRgb = locComponent == "RGB";
       if (locComponent == "B")
         return Fail("the source component .B is not supported");
-      if (!aIsRgba && !aIsRgb && locComponent != "A")
+      if (!aIsRgba && !aIsRgb && !(locComponent == "A"))
         return Fail("an unknown source component");
       return true;
     }
@@ -273,25 +284,26 @@ namespace
     {
       const int locDefault =
         aTexture < aPass.myNumTextureIndexRemaps ? aPass.myTextureIndexRemapList[aTexture] : aTexture;
-      return locDefault >= 0 && locDefault < int(myKinds.size()) && myKinds[size_t(locDefault)] == KR_Surface::KR_TEXTUREKIND_BUMPMAP;
+      return locDefault >= 0 && locDefault < NumKinds() && myKinds[locDefault] == KR_Surface::KR_TEXTUREKIND_BUMPMAP;
     }
 
     bool ReadInstruction(const KR_SurfacePass& aPass, int& aColorStage, int& anAlphaStage)
     {
-      std::vector<std::string> locWordList = locWords(locUpper(myLines[myLine]));
-      locWordList.resize(5 > locWordList.size() ? 5 : locWordList.size());
-      std::string locOperation = locWordList[0];
-      const std::string locClamp = "_CLAMP";
-      if (locOperation.size() <= locClamp.size() ||
-          locOperation.compare(locOperation.size() - locClamp.size(), locClamp.size(), locClamp) != 0)
+      locTextList locWordList = locWords(locUpper(myLines[myLine]));
+      while (locWordList.Count() < 5)
+        locWordList.Add(KC_String());
+      KC_String locOperation = locWordList[0];
+      const char* const locClamp = "_CLAMP";
+      const int locClampLength = int(strlen(locClamp));
+      if (locOperation.GetLength() <= locClampLength || !KC_EndsWith(locOperation, locClamp))
         return Fail("an operation must end in _CLAMP");
-      locOperation.resize(locOperation.size() - locClamp.size());
-      std::string locModifier;
-      const size_t locUnderscore = locOperation.find('_');
-      if (locUnderscore != std::string::npos)
+      locOperation = locOperation.Left(locOperation.GetLength() - locClampLength);
+      KC_String locModifier;
+      const int locUnderscore = locOperation.FindChar('_');
+      if (locUnderscore >= 0)
       {
-        locModifier = locOperation.substr(locUnderscore + 1);
-        locOperation.resize(locUnderscore);
+        locModifier = locOperation.Mid(locUnderscore + 1);
+        locOperation = locOperation.Left(locUnderscore);
       }
       struct Operation
       {
@@ -309,18 +321,18 @@ namespace
       if (locSources < 0)
         return Fail("an unknown operation");
       const bool locModifierOk =
-        locModifier.empty() || (locOperation == "MUL" && (locModifier == "X2" || locModifier == "X4"));
+        locModifier.IsEmpty() || (locOperation == "MUL" && (locModifier == "X2" || locModifier == "X4"));
       if (!locModifierOk)
         return Fail("a modifier this operation does not take");
-      const std::string& locDestination = locWordList[1];
-      const size_t locDot = locDestination.find('.');
-      const std::string locTemp = locDestination.substr(0, locDot);
-      const std::string locComponent = locDot == std::string::npos ? "" : locDestination.substr(locDot + 1);
-      if ((locTemp != "TEMP0" && locTemp != "TEMP1") ||
-          (locComponent != "RGBA" && locComponent != "RGB" && locComponent != "A"))
+      const KC_String locDestination = locWordList[1];
+      const int locDot = locDestination.FindChar('.');
+      const KC_String locTemp = locDot < 0 ? locDestination : locDestination.Left(locDot);
+      const KC_String locComponent = locDot < 0 ? KC_String() : locDestination.Mid(locDot + 1);
+      if (!(locTemp == "TEMP0" || locTemp == "TEMP1") ||
+          !(locComponent == "RGBA" || locComponent == "RGB" || locComponent == "A"))
         return Fail("the destination is TEMP0 or TEMP1 with .RGBA, .RGB or .A");
-      const bool locWritesColor = locComponent != "A";
-      const bool locWritesAlpha = locComponent != "RGB";
+      const bool locWritesColor = !(locComponent == "A");
+      const bool locWritesAlpha = !(locComponent == "RGB");
       if (locComponent == "RGBA" && aColorStage != anAlphaStage)
         return Fail("an .RGBA destination needs the colour and alpha stages in step");
       bool locExtraBumpStage = false;
@@ -328,9 +340,9 @@ namespace
       {
         bool locRgba = false, locRgb = false;
         int locTexture = -1;
-        if (!ReadSource(locWordList[size_t(2 + s)], locRgba, locRgb, locTexture))
+        if (!ReadSource(locWordList[2 + s], locRgba, locRgb, locTexture))
           return false;
-        if (locRgba && locComponent != "RGBA")
+        if (locRgba && !(locComponent == "RGBA"))
           return Fail("an .RGBA source needs an .RGBA destination");
         if (locRgb && locWritesAlpha)
           return Fail("an .RGB source cannot feed an alpha destination");
@@ -372,7 +384,7 @@ namespace
       int locColorStage = 0, locAlphaStage = 0;
       for (int i = 0; i < locCount; ++i)
       {
-        if (myLine >= myLines.size())
+        if (myLine >= myLines.Count())
           return Fail("the file ends inside the instructions");
         if (!ReadInstruction(aPass, locColorStage, locAlphaStage))
           return false;
@@ -384,7 +396,7 @@ namespace
     bool ReadConfiguration()
     {
       int locCount = 0;
-      std::string locRest;
+      KC_String locRest;
       if (!Take("NUM_CONFIGS", locRest) || !locParseInt(locRest, locCount))
         return Fail("NUM_CONFIGS expected");
       if (locCount < 1)
@@ -394,11 +406,12 @@ namespace
       if (!Take("CONFIG_FLAGS", locRest))
         return Fail("CONFIG_FLAGS expected");
       bool locFade = false;
-      for (const std::string& locWord : locWords(locUpper(locRest)))
+      const locTextList locFlags = locWords(locUpper(locRest));
+      for (int i = 0; i < locFlags.Count(); ++i)
       {
-        if (locWord == "SORT")
+        if (locFlags[i] == "SORT")
           mySurface.mySortFlag = true;
-        else if (locWord == "FADE")
+        else if (locFlags[i] == "FADE")
           locFade = true;
       }
       mySurface.myNormalPass = new KR_SurfacePass();
@@ -415,34 +428,34 @@ namespace
     }
 
     // A spec with a blank is "count name ... scale"; without, one name.
-    bool ParseSpec(const std::string& aSpec, std::vector<std::string>& someNames, float& aScale)
+    // The scale is read in the C locale, whatever the process locale.
+    bool ParseSpec(const KC_String& aSpec, locTextList& someNames, float& aScale)
     {
       aScale = 1.0f;
-      if (aSpec.find(' ') == std::string::npos)
+      if (aSpec.FindChar(' ') < 0)
       {
-        someNames.push_back(aSpec);
+        someNames.Add(aSpec);
         return true;
       }
-      const std::vector<std::string> locWordList = locWords(aSpec);
+      const locTextList locWordList = locWords(aSpec);
       int locCount = 0;
-      if (!locParseInt(locWordList[0], locCount) || locCount < 1 || size_t(locCount) + 2 != locWordList.size())
+      if (!locParseInt(locWordList[0], locCount) || locCount < 1 || locCount + 2 != locWordList.Count())
         return Fail("a texture sequence is a count, that many names and an animation scale");
       for (int i = 0; i < locCount; ++i)
       {
-        if (locWordList[size_t(1 + i)].size() > size_t(locMaxLine))
+        if (locWordList[1 + i].GetLength() > locMaxLine)
           return Fail("a texture name longer than 255 characters");
-        someNames.push_back(locWordList[size_t(1 + i)]);
+        someNames.Add(locWordList[1 + i]);
       }
-      char* locEnd = nullptr;
-      aScale = strtof(locWordList.back().c_str(), &locEnd);
-      if (*locEnd != 0)
+      const KC_String& locScale = locWordList[locWordList.Count() - 1];
+      if (KR_TextScan::ReadFloat(locScale, aScale) != locScale.GetLength())
         return Fail("the animation scale of a texture sequence is not a number");
       return true;
     }
 
     bool BuildDefaultTextures()
     {
-      const uint32_t locCount = uint32_t(myKinds.size());
+      const uint32_t locCount = uint32_t(NumKinds());
       mySurface.myNumDefaultTextures = locCount;
       if (locCount == 0)
         return true;
@@ -454,7 +467,8 @@ namespace
       // Every texture a pass samples gets its list, so that instances can
       // take them all from the defaults.
       int locListed = mySurface.myNormalPass ? mySurface.myNormalPass->myNumTextureIndexRemaps : 0;
-      locListed = std::max(locListed, int(mySurface.myNumMaxUsedTextures));
+      if (locListed < int(mySurface.myNumMaxUsedTextures))
+        locListed = int(mySurface.myNumMaxUsedTextures);
       for (uint32_t i = 0; i < locCount; ++i)
       {
         KR_Surface::DefaultTexture& locRecord = mySurface.myDefaultTextures[i];
@@ -468,17 +482,17 @@ namespace
           mySurface.myDefaultInstance.SetListSize(int(i), 0, 1.0f);
           continue;
         }
-        std::vector<std::string> locNames;
+        locTextList locNames(0, 4);
         float locScale = 1.0f;
-        if (!ParseSpec(mySpecs[i], locNames, locScale))
+        if (!ParseSpec(mySpecs[int(i)], locNames, locScale))
           return false;
-        std::vector<const char*> locPointers;
-        for (const std::string& locName : locNames)
-          locPointers.push_back(locName.c_str());
-        locRecord.myList.SetTextureNames(locPointers.data(), int(locPointers.size()));
+        KC_GrowingArray<const char*> locPointers(locNames.Count(), 4, false);
+        for (int j = 0; j < locNames.Count(); ++j)
+          locPointers.Add(locNames[j].GetString());
+        locRecord.myList.SetTextureNames(locPointers.GetBuffer(), locPointers.Count());
         locRecord.myList.myAnimationRate = locScale;
-        mySurface.myDefaultInstance.SetListSize(int(i), int(locNames.size()), locScale);
-        for (size_t j = 0; j < locNames.size(); ++j)
+        mySurface.myDefaultInstance.SetListSize(int(i), locNames.Count(), locScale);
+        for (int j = 0; j < locNames.Count(); ++j)
           // A texture that does not load leaves a null entry.
           mySurface.myDefaultInstance.myTextureList[i].myTextures[j] =
             KR_Texture::GetTexture(locRecord.myList.myTextureNames[j], 0, 0x1u, nullptr);
@@ -517,7 +531,7 @@ namespace
 
   // The file's lines as the system's line reader gives them; false when it
   // cannot be opened.
-  bool locReadLines(const KR_Surface& aSurface, std::vector<std::string>& someLines)
+  bool locReadLines(const KR_Surface& aSurface, locTextList& someLines)
   {
     KF_File locFile;
     if (!KF_File::FileExists(aSurface.myName) || !locFile.Open(aSurface.myName, KF_File::OPEN_READ))
@@ -525,7 +539,7 @@ namespace
     char locLine[locMaxTextureLine + 2];
     while (locFile.ReadLine(locLine, sizeof(locLine)))
       if (locLine[0])
-        someLines.push_back(locLine);
+        someLines.Add(KC_String(locLine));
     return true;
   }
 }
@@ -545,18 +559,18 @@ bool KR_SurfaceFileV1::Read(KR_Surface& aSurface)
   }
   // The version comes first, so that a file of the later syntax is refused
   // as such.
-  const bool locVersionOne = !locParse.myLines.empty() && locParse.myLines[0].size() > 8 &&
+  const bool locVersionOne = locParse.myLines.Count() > 0 && locParse.myLines[0].GetLength() > 8 &&
                              locStartsNoCase(locParse.myLines[0], "VERSION") &&
-                             atoi(locParse.myLines[0].c_str() + 8) == 1;
+                             KC_AtoI(locParse.myLines[0].GetString() + 8) == 1;
   if (!locVersionOne)
     return locParse.Fail("VERSION 1 expected; this renderer reads no other surface syntax");
   ++locParse.myLine;
-  for (size_t i = 0; i < locParse.myLines.size(); ++i)
+  for (int i = 0; i < locParse.myLines.Count(); ++i)
   {
-    const std::string& locLine = locParse.myLines[i];
+    const KC_String& locLine = locParse.myLines[i];
     const bool locTextureLine = locStartsNoCase(locLine, "TEXTURE") || locStartsNoCase(locLine, "BUMPMAP") ||
                                 locStartsNoCase(locLine, "CUBEMAP");
-    if (int(locLine.size()) > (locTextureLine ? locMaxTextureLine : locMaxLine))
+    if (locLine.GetLength() > (locTextureLine ? locMaxTextureLine : locMaxLine))
     {
       locParse.myLine = i;
       return locParse.Fail("the line is too long");
@@ -565,7 +579,7 @@ bool KR_SurfaceFileV1::Read(KR_Surface& aSurface)
   bool locOk = locParse.ReadDefaultTextures() && locParse.ReadConfiguration();
   if (locOk)
   {
-    aSurface.myNumDefaultTextures = uint32_t(locParse.myKinds.size());
+    aSurface.myNumDefaultTextures = uint32_t(locParse.NumKinds());
     locCountUsedTextures(aSurface);
     locOk = locParse.BuildDefaultTextures();
   }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -197,6 +200,25 @@ TEST_F(SurfaceFileV1Test, FilesOfTheLaterSyntaxAreRefused)
   EXPECT_EQ(KR_Surface::GetSurface(Write("later.sur", locVersionTwo).c_str(), nullptr), nullptr);
   EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::SURFACE_FORMAT));
   EXPECT_EQ(locLog.CountErrors("VERSION 1 expected"), 1);
+}
+
+TEST_F(SurfaceFileV1Test, TheSequenceScaleIsReadInTheCLocale)
+{
+  ZavTempDir locFolder;
+  if (!ZavUseGermanLocale(locFolder))
+  {
+    unsetenv("LOCPATH");
+    GTEST_SKIP() << "no German locale on this system";
+  }
+  char locSystem[32];
+  snprintf(locSystem, sizeof(locSystem), "%.1f", 0.5);
+  EXPECT_STREQ(locSystem, "0,5") << "the German locale is not in effect";
+  KR_Surface* locSurface = KR_Surface::GetSurface(Write("german.sur", locGoodFile).c_str(), nullptr);
+  setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  ASSERT_NE(locSurface, nullptr);
+  EXPECT_FLOAT_EQ(locSurface->myDefaultTextures[1].myList.myAnimationRate, 0.5f);
+  locSurface->Release();
 }
 
 TEST_F(SurfaceFileV1Test, WithoutConfigurationsOnlyTheDefaultTexturesAreRead)
