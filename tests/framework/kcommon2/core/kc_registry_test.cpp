@@ -257,6 +257,40 @@ TEST_F(KC_RegistryTest, MalformedStoreLinesAreReportedAndTheFileKeptAside)
   KC_Debug::RemoveErrorListener(&locErrors);
 }
 
+TEST_F(KC_RegistryTest, ValuesWithoutBytesReadAsEmpty)
+{
+  // A store file may hold values of no bytes at all; they read as empty
+  // strings or as missing numbers, never as a copy from nowhere.
+  const std::string locPath = OS_RegistryStore::GetFilePath(OS_REGISTRY_LOCAL_MACHINE);
+  {
+    std::ofstream locFile(locPath, std::ios::binary);
+    locFile << "[SOFTWARE\\Empty]\n\"Count\"=4:hex:\n\"Flag\"=3:hex:\n\"Name\"=1:hex:\n\"Wide\"=3:hex:\n";
+  }
+  KC_Registry locRegistry;
+  ASSERT_TRUE(locRegistry.SetPath("SOFTWARE\\Empty", false));
+  EXPECT_TRUE(locRegistry.ValueExists("Count"));
+  EXPECT_EQ(locRegistry.GetValueSize("Count"), 0);
+  EXPECT_EQ(locRegistry.GetValueType("Count"), 4);
+  EXPECT_EQ(locRegistry.GetInt("Count", 17), 17);
+  EXPECT_EQ(locRegistry.GetBool("Flag", true), true);
+  EXPECT_EQ(locRegistry.GetDouble("Wide", 2.5), 2.5);
+  EXPECT_STREQ(locRegistry.GetString("Name", "default"), "");
+  EXPECT_STREQ(locRegistry.GetString("Count", "default"), "default");
+  KC_String locName;
+  KC_String locText("stale");
+  bool locFoundName = false;
+  for (int i = 0; i < locRegistry.GetValueCount(); ++i)
+  {
+    if (locRegistry.EnumValue(i, locName, locText))
+    {
+      EXPECT_STREQ(locName, "Name");
+      EXPECT_STREQ(locText, "");
+      locFoundName = true;
+    }
+  }
+  EXPECT_TRUE(locFoundName);
+}
+
 TEST_F(KC_RegistryTest, ComputerNameComesFromTheRegistryOrTheHost)
 {
   KC_String locHost;
