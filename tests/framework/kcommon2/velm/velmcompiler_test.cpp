@@ -227,6 +227,46 @@ TEST_F(VelmCompilerTest, FailedCompileKeepsWhatWasRead)
   EXPECT_EQ(locSpace.GetNumInstances(), 2);
 }
 
+TEST_F(VelmCompilerTest, DocumentsCutInsideABlockFailNamingTheOpenInstance)
+{
+  // A cut file has lost what followed the cut: the compile fails, naming the
+  // innermost open instance, the line the file ended at and the block's start.
+  const std::string locHead = "INCLUDE types/units.velmtype\nNUMBER before 7\n";
+  struct
+  {
+    const char* myName;
+    std::string myDocument;
+    const char* myError;
+  } const locCases[] = {
+    {"inside a class", locHead + "Unit u\n{\n\tmyCost 5\n",
+     "(cut.velm, line 4) Unterminated block of instance 'u' of class type 'Unit': the file ends before the '}' of "
+     "the block opened at line 3"},
+    {"inside a member", locHead + "Unit u\n{\n\tmyWeapon\n\t{\n\t\tmyRounds 3\n",
+     "(cut.velm, line 6) Unterminated block of instance 'myWeapon' of class type 'Weapon': the file ends before the "
+     "'}' of the block opened at line 5"},
+    {"inside a script class", locHead + "Squad s\n{\n\tmyOrders\n\t{\n\t\tNUMBER first 1\n",
+     "(cut.velm, line 6) Unterminated block of instance 'myOrders' of class type 'Orders'"},
+    {"right after the block start", locHead + "Unit u\n{\n",
+     "(cut.velm, line 3) Unterminated block of instance 'u' of class type 'Unit'"},
+  };
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myName);
+    velmtest::LogCapture locLog;
+    VelmNameSpace locSpace;
+    EXPECT_FALSE(Compile("cut.velm", locCase.myDocument, locSpace));
+    EXPECT_EQ(locLog.Count(std::string("ERROR: ") + locCase.myError), 1) << ::testing::PrintToString(locLog.Errors());
+    EXPECT_EQ(locLog.Count("Unterminated block"), 1);
+    // What was complete before the cut stays for the caller to look at.
+    EXPECT_EQ(locSpace.GetNumInstances(), 1);
+    EXPECT_TRUE(locSpace.FindInstance("before", false));
+  }
+  // The same documents with their blocks closed compile.
+  VelmNameSpace locSpace;
+  EXPECT_TRUE(Compile("whole.velm", locHead + "Unit u\n{\n\tmyWeapon\n\t{\n\t\tmyRounds 3\n\t}\n}\n", locSpace));
+  EXPECT_STREQ(locSpace.FindInstance("u.myWeapon.myRounds", true)->GetValue(), "3");
+}
+
 TEST_F(VelmCompilerTest, TypeFilesCompileOncePerManagerAndCompilesReset)
 {
   velmtest::WorkingFolder locFolder(myDir.Path());
