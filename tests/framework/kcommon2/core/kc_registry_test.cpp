@@ -4,9 +4,12 @@
 #include "kc_debuglistener.h"
 #include "kc_platform.h"
 #include "os_registrystore.h"
+#include "zav_damagedinput.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -305,4 +308,59 @@ TEST_F(KC_RegistryTest, ComputerNameComesFromTheRegistryOrTheHost)
   ASSERT_TRUE(locRegistry.SetString("ComputerName", "MAPSTATION"));
   KC_GetComputerNameFromRegistry(locName);
   EXPECT_STREQ(locName, "MAPSTATION");
+}
+
+TEST_F(KC_RegistryTest, DamagedStoreFilesAreReadOrReportedLineByLine)
+{
+  // Each refused file is kept aside and flushed to disk; in memory-backed
+  // folders, where they exist, the thousands of them take no time.
+  char locShared[] = "/dev/shm/zavregistry_XXXXXX";
+  const bool locInMemory = mkdtemp(locShared) != nullptr;
+  if (locInMemory)
+    OS_RegistryStore::SetFolder(locShared);
+  const std::string locPath = OS_RegistryStore::GetFilePath(OS_REGISTRY_LOCAL_MACHINE);
+  const std::string locGood = "; Registry values\n[SOFTWARE\\Korvane AB\\ZAVEd]\n\"HardwareCheckVersion\"=3:hex:07000000\n"
+                              "\"Name\"=1:\"Zav \\\"ed\\\"\"\n\"Speed\"=3:hex:9a9999999999b93f\n\"Empty\"=4:hex:\n"
+                              "[SOFTWARE\\Korvane AB\\Zavrona]\n\"InstallPath\"=1:\"C:\\\\Games\\\\Zav\"\n";
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGood, 256, 1000, [&](const std::string& aBad, const std::string& aWhat) {
+    ++locTally.myTried;
+    {
+      std::ofstream locFile(locPath, std::ios::binary | std::ios::trunc);
+      locFile << aBad;
+    }
+    OS_RegistryStore::Forget();
+    ZavDebugCapture locLog;
+    KC_Registry locRegistry;
+    for (const char* locKey : {"SOFTWARE\\Korvane AB\\ZAVEd", "SOFTWARE\\Korvane AB\\Zavrona", "SOFTWARE"})
+    {
+      if (!locRegistry.SetPath(locKey, false))
+        continue;
+      KC_String locName, locText;
+      for (int i = 0; i < locRegistry.GetValueCount(); ++i)
+        locRegistry.EnumValue(i, locName, locText);
+      for (int i = 0; i < locRegistry.GetSubKeyCount(); ++i)
+        locRegistry.EnumSubKey(i, locName);
+      for (const char* locValue : {"HardwareCheckVersion", "Name", "Speed", "Empty", "InstallPath"})
+      {
+        locRegistry.GetString(locValue, "");
+        locRegistry.GetInt(locValue, 0);
+        locRegistry.GetDouble(locValue, 0.0);
+        locRegistry.GetValueSize(locValue);
+      }
+    }
+    if (locLog.Errors().empty())
+      ++locTally.myAccepted;
+    else
+      ++locTally.myRefused;
+    (void)aWhat;
+  });
+  locTally.Print("registry store (files with a malformed line count as refused)");
+  if (locInMemory)
+  {
+    OS_RegistryStore::SetFolder(myDir.Path().c_str());
+    std::filesystem::remove_all(locShared);
+  }
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
 }

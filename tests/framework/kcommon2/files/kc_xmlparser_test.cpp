@@ -1,6 +1,7 @@
 #include "kc_xmlparser.h"
 
 #include "kf_testhelp.h"
+#include "zav_damagedinput.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -298,4 +299,32 @@ TEST(KC_XmlParser, CutOffFilesKeepWhatWasReadAndSayWhere)
   ASSERT_TRUE(locParse(locMismatch, "<root>\n<a><x/>\n</b><c/></root>"));
   EXPECT_EQ(locLog.CountErrors("malformed markup at line 3 inside the element 'a'"), 1)
     << ::testing::PrintToString(locLog.Errors());
+}
+
+TEST(KC_XmlParser, DamagedDocumentsAreReadOrRefusedWithAnError)
+{
+  const std::string locGood =
+    "<?xml version=\"1.0\"?>\n<!-- console macros -->\n<macros version=\"2\" owner='me'>\n"
+    "  <macro name=\"first\" key=\"F1\">bind x</macro>\n  <macro name=\"second\" key=\"F2\"/>\n"
+    "  <group id=\"g\">\n    <item v=\"1 2 3\">4 5 6\n</item>\n    <deep><deeper a=\"1\"/></deep>\n  </group>\n"
+    "</macros>\n";
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGood, 256, 3000, [&locTally](const std::string& aBad, const std::string& aWhat) {
+    ++locTally.myTried;
+    ZavDebugCapture locLog;
+    KC_XmlParser locParser;
+    if (!locParse(locParser, aBad))
+    {
+      ++locTally.myRefused;
+      EXPECT_EQ(locParser.GetRoot(), nullptr) << aWhat;
+      EXPECT_FALSE(locLog.Errors().empty()) << aWhat;
+      return;
+    }
+    ++locTally.myAccepted;
+    std::string locTree;
+    locDump(locParser.GetRoot(), 0, locTree);
+  });
+  locTally.Print("XML reader");
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
 }

@@ -1,6 +1,8 @@
 #include "kf_lwoobject.h"
 
 #include "kc_polygontriangulator.h"
+#include "zav_damagedinput.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -568,4 +570,64 @@ TEST(KF_LwoObject, BlocksFollowTheirOrdinalsAndOldSurfacesTheirReadingOrder)
   EXPECT_STREQ(o->myClips->myNext->myName, "two.tga");
   EXPECT_EQ(s->myColourTextures->myClip, o->myClips->myIndex);
   KF_FreeLwoObject(o);
+}
+
+TEST(KF_LwoObject, DamagedObjectsAreReadOrRefusedWithAnError)
+{
+  // Beside the two fixtures, an object with envelopes, a clip, texture
+  // blocks, a shader and a vertex map.
+  LwoBytes locChunks;
+  locChunks.Chunk("TAGS", LwoBytes().Name("Stone"));
+  locChunks.Chunk("PNTS", LwoBytes().F4(0).F4(0).F4(0).F4(1).F4(0).F4(0).F4(0).F4(0).F4(1));
+  locChunks.Chunk("POLS", LwoBytes().Tag("FACE").U2(3).U2(0).U2(1).U2(2));
+  locChunks.Chunk("VMAP", LwoBytes().Tag("TXUV").U2(2).Name("uv").U2(0).F4(0).F4(0).U2(2).F4(1).F4(1));
+  locChunks.Chunk("SURF", LwoBytes().Name("Stone").Name("").Sub("SMAN", LwoBytes().F4(1.0f))
+                            .Sub("BLOK", LwoBytes().Sub("IMAP", LwoBytes().Name("\x80").Sub("CHAN", LwoBytes().Tag("COLR")))
+                                           .Sub("IMAG", LwoBytes().U2(1)))
+                            .Sub("BLOK", LwoBytes().Sub("SHDR", LwoBytes().Name("\x80")).Sub("FUNC", LwoBytes().Name("f"))));
+  locChunks.Chunk("CLIP", LwoBytes().U4(1).Sub("STIL", LwoBytes().Name("a.tga"))
+                            .Sub("IFLT", LwoBytes().Name("blur").U2(0).U2(7)));
+  locChunks.Chunk("ENVL", LwoBytes().U2(1).Sub("PRE ", LwoBytes().U2(2)).Sub("KEY ", LwoBytes().F4(1).F4(2))
+                            .Sub("SPAN", LwoBytes().Tag("TCB ").F4(0).F4(0).F4(0)).Sub("KEY ", LwoBytes().F4(0).F4(5))
+                            .Sub("SPAN", LwoBytes().Tag("BEZ2").F4(0.1f).F4(0).F4(0.1f).F4(0))
+                            .Sub("CHAN", LwoBytes().Name("noise").U2(0)));
+  const Bytes locRich = locForm("LWO2", locChunks);
+  ASSERT_NE(locLoadBytes(locRich), nullptr);
+  KF_FreeLwoObject(locLoadBytes(locRich));
+
+  ZavDamageTally locTally;
+  for (const char* locName : {"two_layers.lwo", "old_format.lwo", "rich"})
+  {
+    const Bytes locFile = strcmp(locName, "rich") == 0 ? locRich : locRead(locFixture(locName));
+    ASSERT_GT(locFile.size(), 12u) << locName;
+    const std::string locGood(locFile.begin(), locFile.end());
+    ZavForEachDamagedCopy(locGood, 256, 3000, [&locTally](const std::string& aBad, const std::string& aWhat) {
+      ++locTally.myTried;
+      ZavDebugCapture locLog;
+      KF_LwoObject* o = KF_LoadLwoObjectFromMemory(aBad.data(), (uint32_t)aBad.size(), nullptr, nullptr);
+      if (!o)
+      {
+        ++locTally.myRefused;
+        EXPECT_FALSE(locLog.Errors().empty()) << aWhat;
+        return;
+      }
+      ++locTally.myAccepted;
+      // Everything the object links to is in place.
+      for (const KF_LwoLayer* l = o->myLayers; l; l = l->myNext)
+        for (int i = 0; i < l->myPolygons.myCount; ++i)
+        {
+          const KF_LwoPolygon& p = l->myPolygons.myPolygons[i];
+          ASSERT_NE(p.mySurface, nullptr) << aWhat;
+          for (int v = 0; v < p.myNrOfVertices; ++v)
+            ASSERT_LT(p.myVertices[v].myIndex, l->myPoints.myCount) << aWhat;
+        }
+      for (const KF_LwoEnvelope* e = o->myEnvelopes; e; e = e->myNext)
+        for (float t : {-3.0f, 0.5f, 4.0f})
+          KF_EvaluateLwoEnvelope(e, t);
+      KF_FreeLwoObject(o);
+    });
+  }
+  locTally.Print("LightWave object reader");
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
 }
