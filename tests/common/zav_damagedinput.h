@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -20,6 +22,40 @@ struct ZavDamageTally
     printf("[ figures  ] %s: %d damaged inputs tried, %d refused with an error, %d accepted\n", aReader, myTried,
            myRefused, myAccepted);
   }
+};
+
+// A folder for the thousands of damaged files a reader is given: in memory
+// where the system has a memory-backed folder (rewriting a file on disk costs
+// milliseconds each time), else in the temporary folder. Removed with it.
+class ZavScratchFolder
+{
+public:
+  ZavScratchFolder()
+  {
+    for (const char* locBase : {"/dev/shm", "/tmp"})
+    {
+      std::string locTemplate = std::string(locBase) + "/zavdamage_XXXXXX";
+      if (std::filesystem::is_directory(locBase) && mkdtemp(locTemplate.data()))
+      {
+        myPath = locTemplate;
+        return;
+      }
+    }
+  }
+  ~ZavScratchFolder()
+  {
+    std::error_code locIgnored;
+    if (!myPath.empty())
+      std::filesystem::remove_all(myPath, locIgnored);
+  }
+  ZavScratchFolder(const ZavScratchFolder&) = delete;
+  ZavScratchFolder& operator=(const ZavScratchFolder&) = delete;
+
+  const std::string& Path() const { return myPath; }
+  std::string File(const std::string& aName) const { return myPath + "/" + aName; }
+
+private:
+  std::string myPath;
 };
 
 // Calls aVisit with each damaged copy of aGood and a short description of the

@@ -9,7 +9,6 @@
 #include "zav_testutil.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -312,12 +311,9 @@ TEST_F(KC_RegistryTest, ComputerNameComesFromTheRegistryOrTheHost)
 
 TEST_F(KC_RegistryTest, DamagedStoreFilesAreReadOrReportedLineByLine)
 {
-  // Each refused file is kept aside and flushed to disk; in memory-backed
-  // folders, where they exist, the thousands of them take no time.
-  char locShared[] = "/dev/shm/zavregistry_XXXXXX";
-  const bool locInMemory = mkdtemp(locShared) != nullptr;
-  if (locInMemory)
-    OS_RegistryStore::SetFolder(locShared);
+  ZavScratchFolder locScratch;
+  ASSERT_FALSE(locScratch.Path().empty());
+  OS_RegistryStore::SetFolder(locScratch.Path().c_str());
   const std::string locPath = OS_RegistryStore::GetFilePath(OS_REGISTRY_LOCAL_MACHINE);
   const std::string locGood = "; Registry values\n[SOFTWARE\\Korvane AB\\ZAVEd]\n\"HardwareCheckVersion\"=3:hex:07000000\n"
                               "\"Name\"=1:\"Zav \\\"ed\\\"\"\n\"Speed\"=3:hex:9a9999999999b93f\n\"Empty\"=4:hex:\n"
@@ -356,11 +352,7 @@ TEST_F(KC_RegistryTest, DamagedStoreFilesAreReadOrReportedLineByLine)
     (void)aWhat;
   });
   locTally.Print("registry store (files with a malformed line count as refused)");
-  if (locInMemory)
-  {
-    OS_RegistryStore::SetFolder(myDir.Path().c_str());
-    std::filesystem::remove_all(locShared);
-  }
+  OS_RegistryStore::SetFolder(myDir.Path().c_str());
   EXPECT_GT(locTally.myRefused, 0);
   EXPECT_GT(locTally.myAccepted, 0);
 }

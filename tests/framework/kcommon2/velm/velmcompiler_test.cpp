@@ -6,6 +6,7 @@
 #include "velmtypemanager.h"
 
 #include "velmtest.h"
+#include "zav_damagedinput.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -344,4 +345,35 @@ TEST_F(VelmCompilerTest, IgnorerPoliciesAndUnclosedBlocks)
                          &locAll));
     EXPECT_EQ(locLog.Count("Failed to perform user specified ignore of member 'myGone' of type 'Unit'"), 1);
   }
+}
+
+TEST(VelmCompiler, DamagedDocumentsCompileOrFailWithAnError)
+{
+  ZavScratchFolder locScratch;
+  ASSERT_FALSE(locScratch.Path().empty());
+  for (const char* locName : {"types/base.velmtype", "types/units.velmtype"})
+    velmtest::WriteAll(locScratch.File(locName), velmtest::ReadAll(velmtest::DataDir() + "/" + locName));
+  const std::string locGood = velmtest::ReadAll(velmtest::DataDir() + "/army.velm");
+  ASSERT_FALSE(locGood.empty());
+  velmtest::WorkingFolder locFolder(locScratch.Path());
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGood, 256, 2000, [&](const std::string& aBad, const std::string& aWhat) {
+    ++locTally.myTried;
+    velmtest::WriteAll(locScratch.File("damaged.velm"), aBad);
+    velmtest::LogCapture locLog;
+    VelmNameSpace locSpace;
+    if (!VelmCompiler::Compile(locSpace, "damaged.velm", nullptr, nullptr))
+    {
+      ++locTally.myRefused;
+      EXPECT_FALSE(locLog.Errors().empty()) << aWhat;
+      return;
+    }
+    ++locTally.myAccepted;
+    for (int i = 0; i < locSpace.GetNumInstances(); ++i)
+      if (VelmType* locInstance = locSpace.GetInstance(i, false))
+        locInstance->GetValue();
+  });
+  locTally.Print("Velm compiler (instance documents)");
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
 }

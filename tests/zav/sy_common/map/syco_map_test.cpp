@@ -8,6 +8,8 @@
 #include "syco_missioninfo.h"
 #include "syco_testsupport.h"
 #include "sycotest.h"
+#include "zav_damagedinput.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_getyobject.h"
 
@@ -468,6 +470,44 @@ TEST_F(SycoGetYTest, EmptyModelsAreRefusedWithTheirFileNamed)
     EXPECT_EQ(locLog.CountErrors("Failed to load object: " + locPath), 1);
     EXPECT_EQ(ZAVO_GetYObjectData::GetCacheCount(), locBefore);
   }
+}
+
+TEST_F(SycoGetYTest, DamagedModelsAreReadOrRefusedWithAnError)
+{
+  const std::vector<unsigned char> locRamp = SycoReadBinaryFile(myDir.File("ramp.lwo"));
+  ASSERT_GT(locRamp.size(), 12u);
+  const std::string locGood(locRamp.begin(), locRamp.end());
+  ZavScratchFolder locScratch;
+  ASSERT_FALSE(locScratch.Path().empty());
+  const std::string locPath = locScratch.File("damaged.lwo");
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGood, 256, 1000, [&](const std::string& aBad, const std::string& aWhat) {
+    ++locTally.myTried;
+    ASSERT_TRUE(SycoWriteBinaryFile(locPath, std::vector<unsigned char>(aBad.begin(), aBad.end())));
+    ZavDebugCapture locLog;
+    ZavAssertCatcher locCatcher;
+    std::unique_ptr<ZAVO_GetYObject> locObject(
+      ZAVO_GetYObject::Create(locPath.c_str(), KC_Vector3f(300, 20, 300), KC_Vector3f(0.3f, 0, 0)));
+    EXPECT_EQ(locCatcher.Count(), 0) << aWhat;
+    if (!locObject)
+    {
+      ++locTally.myRefused;
+      EXPECT_EQ(locLog.CountErrors("Failed to load object: " + locPath), 1) << aWhat;
+      return;
+    }
+    ++locTally.myAccepted;
+    float locHeight = 0.0f;
+    KC_Vector3f locNormal, locHit;
+    for (float x = 290.0f; x <= 310.0f; x += 2.5f)
+    {
+      locObject->GetHeight(KC_Vector3f(x, 0, 301), locHeight);
+      locObject->GetHeightAndNormal(KC_Vector3f(x, 0, 299), locHeight, locNormal);
+      locObject->IntersectSegment(KC_Vector3f(x, 60, 300), KC_Vector3f(x, -10, 301), locHit);
+    }
+  });
+  locTally.Print("GetY objects (LightWave models as height objects)");
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
 }
 
 TEST_F(SycoGetYTest, PropTypesWithAnEmptyHeightObjectGoOnWithoutIt)

@@ -1,5 +1,6 @@
 #include "zavo_splinepath.h"
 
+#include "zav_damagedinput.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -257,4 +258,36 @@ TEST(ZAVO_SplinePath, KeyCountsAreCheckedAgainstTheBytesThatFollow)
   WriteFile(locPath, locShortest);
   std::unique_ptr<ZAVO_SplinePath> locSpline(ZAVO_SplinePath::Create(locPath.c_str()));
   ASSERT_NE(locSpline, nullptr);
+}
+
+TEST(ZAVO_SplinePath, DamagedMotionFilesAreReadOrRefusedWithAnError)
+{
+  const std::string locGood =
+    Motion({Channel(0, MixedKeys(1.0f)), Channel(1, MixedKeys(2.0f), 2), Channel(2, {{5, 0, 3, 0}})});
+  ZavScratchFolder locScratch;
+  ASSERT_FALSE(locScratch.Path().empty());
+  const std::string locPath = locScratch.File("damaged.lwm");
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGood, 256, 2000, [&](const std::string& aBad, const std::string& aWhat) {
+    ++locTally.myTried;
+    WriteFile(locPath, aBad);
+    ZavDebugCapture locLog;
+    std::unique_ptr<ZAVO_SplinePath> locSpline(ZAVO_SplinePath::Create(locPath.c_str()));
+    if (!locSpline)
+    {
+      ++locTally.myRefused;
+      EXPECT_FALSE(locLog.Errors().empty()) << aWhat;
+      return;
+    }
+    ++locTally.myAccepted;
+    float locValues[9];
+    for (float t = -1.0f; t < 6.0f; t += 0.37f)
+    {
+      locSpline->Evaluate(t, locValues);
+      locSpline->GetPosition(t);
+    }
+  });
+  locTally.Print("motion files");
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
 }
