@@ -592,8 +592,11 @@ TEST(KF_LwoObject, DamagedObjectsAreReadOrRefusedWithAnError)
                             .Sub("SPAN", LwoBytes().Tag("BEZ2").F4(0.1f).F4(0).F4(0.1f).F4(0))
                             .Sub("CHAN", LwoBytes().Name("noise").U2(0)));
   const Bytes locRich = locForm("LWO2", locChunks);
-  ASSERT_NE(locLoadBytes(locRich), nullptr);
-  KF_FreeLwoObject(locLoadBytes(locRich));
+  KF_LwoObject* locRichObject = locLoadBytes(locRich);
+  ASSERT_NE(locRichObject, nullptr);
+  EXPECT_EQ(locRichObject->myNrOfEnvelopes, 1);
+  EXPECT_EQ(locRichObject->myNrOfClips, 1);
+  KF_FreeLwoObject(locRichObject);
 
   ZavDamageTally locTally;
   for (const char* locName : {"two_layers.lwo", "old_format.lwo", "rich"})
