@@ -58,6 +58,14 @@ private:
   std::string myPath;
 };
 
+// A file of tests/fuzz/regressions: inputs that once found a fault, kept for
+// the tests and the fuzz targets' corpora.
+inline std::string ZavRegressionFile(const std::string& aName)
+{
+  std::string locHere = __FILE__;
+  return locHere.substr(0, locHere.find_last_of('/')) + "/../fuzz/regressions/" + aName;
+}
+
 // Calls aVisit with each damaged copy of aGood and a short description of the
 // damage. Truncations keep 0 .. size - 1 bytes; extreme values (0x00, 0x01,
 // 0x7F, 0x80, 0xFE, 0xFF and the text's own markup characters) replace each of

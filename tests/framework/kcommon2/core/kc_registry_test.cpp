@@ -356,3 +356,17 @@ TEST_F(KC_RegistryTest, DamagedStoreFilesAreReadOrReportedLineByLine)
   EXPECT_GT(locTally.myRefused, 0);
   EXPECT_GT(locTally.myAccepted, 0);
 }
+
+TEST_F(KC_RegistryTest, RegressionInputs)
+{
+  const std::string locPath = OS_RegistryStore::GetFilePath(OS_REGISTRY_LOCAL_MACHINE);
+  {
+    std::ofstream locFile(locPath, std::ios::binary);
+    locFile << ZavReadFile(ZavRegressionFile("registry/empty_values.reg"));
+  }
+  KC_Registry locRegistry;
+  ASSERT_TRUE(locRegistry.SetPath("SOFTWARE\\Empty", false));
+  EXPECT_EQ(locRegistry.GetInt("Count", 3), 3);
+  EXPECT_EQ(locRegistry.GetBool("Flag", true), true);
+  EXPECT_STREQ(locRegistry.GetString("Name", "x"), "");
+}

@@ -328,3 +328,25 @@ TEST(KC_XmlParser, DamagedDocumentsAreReadOrRefusedWithAnError)
   EXPECT_GT(locTally.myRefused, 0);
   EXPECT_GT(locTally.myAccepted, 0);
 }
+
+TEST(KC_XmlParser, RegressionInputsKeepWhatWasReadAndSayWhere)
+{
+  const struct
+  {
+    const char* myFile;
+    int myChildren;
+    const char* myError;
+  } locCases[] = {
+    { "xml/cut_inside_text.xml", 2, "ends at line 5 inside the element 'line'" },
+    { "xml/mismatched_end_tag.xml", 1, "malformed markup at line 3 inside the element 'a'" },
+  };
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myFile);
+    ZavDebugCapture locLog;
+    KC_XmlParser locParser;
+    ASSERT_TRUE(locParser.Load(ZavRegressionFile(locCase.myFile).c_str()));
+    EXPECT_EQ(locParser.GetRoot()->GetNumChildren(), locCase.myChildren);
+    EXPECT_EQ(locLog.CountErrors(locCase.myError), 1) << ::testing::PrintToString(locLog.Errors());
+  }
+}

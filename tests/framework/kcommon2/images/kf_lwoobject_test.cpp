@@ -634,3 +634,25 @@ TEST(KF_LwoObject, DamagedObjectsAreReadOrRefusedWithAnError)
   EXPECT_GT(locTally.myRefused, 0);
   EXPECT_GT(locTally.myAccepted, 0);
 }
+
+TEST(KF_LwoObject, RegressionInputs)
+{
+  // Objects without points or triangles load; the height objects refuse them.
+  for (const char* locName : {"lwo/no_points.lwo", "lwo/no_triangles.lwo"})
+  {
+    KF_LwoObject* o = KF_LoadLwoObject(ZavRegressionFile(locName).c_str(), nullptr, nullptr);
+    ASSERT_NE(o, nullptr) << locName;
+    EXPECT_EQ(o->myNrOfLayers, 1);
+    KF_FreeLwoObject(o);
+  }
+  // Keys read at 3, 1, 2, 1, 0 come out ordered, the two at 1 in reading order.
+  KF_LwoObject* o = KF_LoadLwoObject(ZavRegressionFile("lwo/unordered_envelope_keys.lwo").c_str(), nullptr, nullptr);
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(o->myNrOfEnvelopes, 1);
+  locExpectLinked(o->myEnvelopes->myKeys, 5);
+  std::vector<float> locTimes;
+  for (const KF_LwoKey* k = o->myEnvelopes->myKeys; k; k = k->myNext)
+    locTimes.push_back(k->myTime);
+  EXPECT_EQ(locTimes, (std::vector<float>{0, 1, 1, 2, 3}));
+  KF_FreeLwoObject(o);
+}

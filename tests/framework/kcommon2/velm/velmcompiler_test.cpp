@@ -377,3 +377,12 @@ TEST(VelmCompiler, DamagedDocumentsCompileOrFailWithAnError)
   EXPECT_GT(locTally.myRefused, 0);
   EXPECT_GT(locTally.myAccepted, 0);
 }
+
+TEST_F(VelmCompilerTest, RegressionInputs)
+{
+  velmtest::LogCapture locLog;
+  VelmNameSpace locSpace;
+  EXPECT_FALSE(Compile("cut.velm", ZavReadFile(ZavRegressionFile("velm/cut_inside_block.velm")), locSpace));
+  EXPECT_EQ(locLog.Count("Unterminated block of instance 'myWeapon' of class type 'Weapon'"), 1)
+    << ::testing::PrintToString(locLog.Errors());
+}

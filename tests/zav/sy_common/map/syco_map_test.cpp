@@ -510,6 +510,20 @@ TEST_F(SycoGetYTest, DamagedModelsAreReadOrRefusedWithAnError)
   EXPECT_GT(locTally.myAccepted, 0);
 }
 
+TEST_F(SycoGetYTest, RegressionModelsAreRefused)
+{
+  for (const char* locName : {"lwo/no_points.lwo", "lwo/no_triangles.lwo"})
+  {
+    ZavAssertCatcher locCatcher;
+    sycotest::LogCapture locLog;
+    EXPECT_EQ(ZAVO_GetYObject::Create(ZavRegressionFile(locName).c_str(), KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 0)),
+              nullptr)
+      << locName;
+    EXPECT_EQ(locCatcher.Count(), 0);
+    EXPECT_EQ(locLog.CountErrors("Failed to load object: "), 1) << locName;
+  }
+}
+
 TEST_F(SycoGetYTest, PropTypesWithAnEmptyHeightObjectGoOnWithoutIt)
 {
   sycotest::CopyTypes(myDir.Path());

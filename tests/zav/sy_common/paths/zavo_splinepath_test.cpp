@@ -291,3 +291,11 @@ TEST(ZAVO_SplinePath, DamagedMotionFilesAreReadOrRefusedWithAnError)
   EXPECT_GT(locTally.myRefused, 0);
   EXPECT_GT(locTally.myAccepted, 0);
 }
+
+TEST(ZAVO_SplinePath, RegressionInputs)
+{
+  ZavDebugCapture locLog;
+  EXPECT_EQ(ZAVO_SplinePath::Create(ZavRegressionFile("motion/million_keys.lwm").c_str()), nullptr);
+  EXPECT_EQ(locLog.CountErrors("declares 1000000 keys, but only 25 bytes follow"), 1)
+    << ::testing::PrintToString(locLog.Errors());
+}
