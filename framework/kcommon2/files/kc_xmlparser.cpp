@@ -328,7 +328,7 @@ void KC_XmlValue::GetStringList(KC_GrowingArray<KC_String>& anOut) const
 // ---- KC_XmlElement --------------------------------------------------------------
 
 KC_XmlElement::KC_XmlElement(KC_XmlElement* aParent)
-  : myAttributes(8, 8), myChildren(8, 8), myParent(aParent)
+  : myAttributes(0, 8), myChildren(0, 8), myParent(aParent)
 {
 }
 
