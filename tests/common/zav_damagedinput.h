@@ -58,12 +58,12 @@ private:
   std::string myPath;
 };
 
-// A file of tests/fuzz/regressions: inputs that once found a fault, kept for
-// the tests and the fuzz targets' corpora.
+// A file of tests/fuzz/faults/<reader>: inputs that once found a fault in a
+// reader, kept for its tests and for the corpus of its fuzz target.
 inline std::string ZavRegressionFile(const std::string& aName)
 {
   std::string locHere = __FILE__;
-  return locHere.substr(0, locHere.find_last_of('/')) + "/../fuzz/regressions/" + aName;
+  return locHere.substr(0, locHere.find_last_of('/')) + "/../fuzz/faults/" + aName;
 }
 
 // Calls aVisit with each damaged copy of aGood and a short description of the
