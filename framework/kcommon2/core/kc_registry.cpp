@@ -180,7 +180,7 @@ bool KC_Registry::EnumValue(int anIndex, KC_String& aName, KC_String& aText) con
     return false;
   if (locValue.myName.size() > MAX_STRING_LENGTH || locValue.myData.size() > MAX_STRING_LENGTH)
     return false;
-  std::string locText((const char*)locValue.myData.data(), locValue.myData.size());
+  std::string locText(locValue.myData.begin(), locValue.myData.end());
   aName = locValue.myName.c_str();
   aText = locText.c_str();
   return true;
@@ -208,7 +208,9 @@ bool KC_Registry::ReadBytes(const char* aName, void* aBuffer, int aMaxSize, int*
   locReportProblems();
   if (!locFound || (int)locValue.myData.size() > aMaxSize)
     return false;
-  memcpy(aBuffer, locValue.myData.data(), locValue.myData.size());
+  // A value without bytes reads as empty; its data pointer may be null.
+  if (!locValue.myData.empty())
+    memcpy(aBuffer, locValue.myData.data(), locValue.myData.size());
   *aSize = (int)locValue.myData.size();
   *aType = locValue.myType;
   return true;

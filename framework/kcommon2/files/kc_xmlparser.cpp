@@ -5,6 +5,7 @@
 #include "kc_stringutils.h"
 #include "kf_file.h"
 
+#include <climits>
 #include <cstring>
 
 namespace
@@ -103,6 +104,28 @@ namespace
       ++locRead;
     }
     return locRead;
+  }
+
+  // Appends to an element's list. The lists start small (most elements have
+  // a few attributes and children) and double when full, so that an element
+  // with very many costs time in proportion to their number.
+  template <class T>
+  bool locAppend(KC_GrowingArray<T>& aList, const T& anItem)
+  {
+    const int locCapacity = aList.GetCapacity();
+    if (aList.Count() == locCapacity && locCapacity >= 8 && locCapacity <= INT_MAX / 2)
+      aList.Realloc(locCapacity * 2);
+    return aList.Add(anItem);
+  }
+
+  // The line (counted from 1) of a position in the text.
+  int locLineOf(const char* aStart, const char* aPos)
+  {
+    int locLine = 1;
+    for (const char* locAt = aStart; locAt < aPos; ++locAt)
+      if (*locAt == '\n')
+        ++locLine;
+    return locLine;
   }
 
   bool locReadFloat(locSpanReader& aReader, float& aValue)
@@ -305,7 +328,7 @@ void KC_XmlValue::GetStringList(KC_GrowingArray<KC_String>& anOut) const
 // ---- KC_XmlElement --------------------------------------------------------------
 
 KC_XmlElement::KC_XmlElement(KC_XmlElement* aParent)
-  : myAttributes(8, 8), myChildren(8, 8), myParent(aParent)
+  : myAttributes(0, 8), myChildren(0, 8), myParent(aParent)
 {
 }
 
@@ -463,7 +486,8 @@ public:
 
 // ---- KC_XmlParser -------------------------------------------------------------------
 
-KC_XmlParser::KC_XmlParser() : myRoot(nullptr), myTextStart(nullptr), myTextEnd(nullptr), myOwnsText(false)
+KC_XmlParser::KC_XmlParser()
+  : myRoot(nullptr), myTextStart(nullptr), myTextEnd(nullptr), myOwnsText(false), myStopElement(nullptr)
 {
 }
 
@@ -483,34 +507,61 @@ void KC_XmlParser::Clear()
   myOwnsText = false;
 }
 
-bool KC_XmlParser::Parse(char* aText, int aLength, bool anOwnsText)
+bool KC_XmlParser::Parse(char* aText, int aLength, bool anOwnsText, const char* aSourceName)
 {
   Clear();
   myTextStart = aText;
   myTextEnd = aText ? aText + (aLength > 0 ? aLength : 0) : nullptr;
   myOwnsText = anOwnsText;
+  myStopElement = nullptr;
+  const char* locSource = aSourceName ? aSourceName : "(text)";
   if (!aText || aLength <= 0)
+  {
+    KC_ERROR("XML file %s is empty", locSource);
     return false;
+  }
 
   Scanner locScanner(myTextStart, myTextEnd);
-  if (!locScanner.GoPastNextOpen())
-    return false;
-  if (locScanner.Peek() == '?')
+  bool locFoundRoot = locScanner.GoPastNextOpen();
+  if (locFoundRoot && locScanner.Peek() == '?')
+    locFoundRoot = locScanner.GoPast("?>") && locScanner.GoPastNextOpen();
+  if (!locFoundRoot || !locScanner.SkipComments() || locScanner.AtEnd())
   {
-    if (!locScanner.GoPast("?>") || !locScanner.GoPastNextOpen())
-      return false;
-  }
-  if (!locScanner.SkipComments() || locScanner.AtEnd())
+    KC_ERROR("XML file %s holds no element (line %d)", locSource, locLineOf(myTextStart, locScanner.myPos));
     return false;
+  }
 
   myRoot = new KC_XmlElement(nullptr);
-  if (ParseElement(locScanner, myRoot, 0) == ELEMENT_FAILED)
+  const ElementResult locResult = ParseElement(locScanner, myRoot, 0);
+  if (locResult == ELEMENT_FAILED)
   {
+    KC_ERROR("XML file %s: the start tag of its root element is not closed (line %d)", locSource,
+             locLineOf(myTextStart, locScanner.myPos));
     delete myRoot;
     myRoot = nullptr;
     return false;
   }
+  if (locResult == ELEMENT_STOP)
+  {
+    // The tree keeps what was read before the fault, as callers expect, but
+    // the loss is reported.
+    const KC_XmlValue& locOpen = myStopElement ? myStopElement->myName : myRoot->myName;
+    const int locLine = locLineOf(myTextStart, locScanner.myPos);
+    if (locScanner.AtEnd())
+      KC_ERROR("XML file %s ends at line %d inside the element '%.*s'; what follows it is missing", locSource,
+               locLine, locOpen.GetLength(), locOpen.GetText() ? locOpen.GetText() : "");
+    else
+      KC_ERROR("XML file %s: malformed markup at line %d inside the element '%.*s'; the rest is ignored", locSource,
+               locLine, locOpen.GetLength(), locOpen.GetText() ? locOpen.GetText() : "");
+  }
   return true;
+}
+
+KC_XmlParser::ElementResult KC_XmlParser::Stop(const KC_XmlElement* anOpenElement)
+{
+  if (!myStopElement)
+    myStopElement = anOpenElement;
+  return ELEMENT_STOP;
 }
 
 bool KC_XmlParser::Load(const char* aPath)
@@ -532,7 +583,7 @@ bool KC_XmlParser::Load(const char* aPath)
     KC_ERROR("Could not read XML file %s", aPath);
     return false;
   }
-  return Parse(locText, (int)locSize, true);
+  return Parse(locText, (int)locSize, true, aPath);
 }
 
 KC_XmlParser::ElementResult KC_XmlParser::ParseElement(Scanner& aScanner, KC_XmlElement* anElement, int aDepth)
@@ -571,7 +622,7 @@ KC_XmlParser::ElementResult KC_XmlParser::ParseElement(Scanner& aScanner, KC_Xml
     aScanner.SkipBlanks();
     KC_XmlValue locValue;
     if (aScanner.ReadToken(locValue))
-      anElement->myAttributes.Add(KC_XmlElement::Attribute{ locName, locValue });
+      locAppend(anElement->myAttributes, KC_XmlElement::Attribute{ locName, locValue });
   }
 
   if (aScanner.Peek() == '/')
@@ -585,12 +636,12 @@ KC_XmlParser::ElementResult KC_XmlParser::ParseElement(Scanner& aScanner, KC_Xml
   aScanner.Step();  // the '>'
   aScanner.SkipBlanks();
   if (aScanner.AtEnd())
-    return ELEMENT_STOP;
+    return Stop(anElement);
   if (aScanner.Peek() == '<')
   {
     aScanner.Step();
     if (!aScanner.SkipComments())
-      return ELEMENT_STOP;
+      return Stop(anElement);
     if (aScanner.Peek() == '/')
     {
       // Neither children nor content: pass over the end tag.
@@ -626,7 +677,7 @@ KC_XmlParser::ElementResult KC_XmlParser::ParseElement(Scanner& aScanner, KC_Xml
   if (locAt >= aScanner.myEnd)
   {
     aScanner.myPos = aScanner.myEnd;
-    return ELEMENT_STOP;
+    return Stop(anElement);
   }
   aScanner.myPos = locAt;
   aScanner.GoPast(">");
@@ -640,13 +691,13 @@ KC_XmlParser::ElementResult KC_XmlParser::ParseChildren(Scanner& aScanner, KC_Xm
   for (;;)
   {
     KC_XmlElement* locChild = new KC_XmlElement(aParent);
-    aParent->myChildren.Add(locChild);
+    locAppend(aParent->myChildren, locChild);
     ElementResult locResult = ParseElement(aScanner, locChild, aDepth + 1);
     if (locResult == ELEMENT_FAILED)
     {
       aParent->myChildren.RemoveAtIndex(aParent->myChildren.Count() - 1);
       delete locChild;
-      return ELEMENT_STOP;
+      return Stop(aParent);
     }
     if (locResult == ELEMENT_STOP)
       return ELEMENT_STOP;
@@ -654,7 +705,7 @@ KC_XmlParser::ElementResult KC_XmlParser::ParseChildren(Scanner& aScanner, KC_Xm
     // What follows a child: another child, or the parent's end tag.
     aScanner.SkipBlanks();
     if (!aScanner.SkipComments() || aScanner.AtEnd())
-      return ELEMENT_STOP;
+      return Stop(aParent);
     if (aScanner.Peek() == '/')
     {
       aScanner.Step();
@@ -662,7 +713,7 @@ KC_XmlParser::ElementResult KC_XmlParser::ParseChildren(Scanner& aScanner, KC_Xm
       aScanner.FindCharOf(" \t\n\r/>");
       KC_XmlValue locEndName(locNameStart, (int)(aScanner.myPos - locNameStart));
       if (!locEndName.Equals(aParent->myName))
-        return ELEMENT_STOP;
+        return Stop(aParent);
       aScanner.GoPastNextOpen();
       return ELEMENT_DONE;
     }

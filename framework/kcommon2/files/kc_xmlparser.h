@@ -118,9 +118,10 @@ public:
 
   // Parses aLength characters of aText. The text must outlive the tree; with
   // anOwnsText the parser frees it (it must come from new[]). True once the
-  // root's start tag was read; a malformed part ends the parse and the tree
+  // root's start tag was read; a malformed part or a cut-off text ends the
+  // parse with a logged error naming aSourceName and the line, and the tree
   // keeps what came before it.
-  bool Parse(char* aText, int aLength, bool anOwnsText);
+  bool Parse(char* aText, int aLength, bool anOwnsText, const char* aSourceName = nullptr);
   // Reads the whole file through KF_File and parses it.
   bool Load(const char* aPath);
 
@@ -132,9 +133,13 @@ private:
 
   ElementResult ParseElement(Scanner& aScanner, KC_XmlElement* anElement, int aDepth);
   ElementResult ParseChildren(Scanner& aScanner, KC_XmlElement* aParent, int aDepth);
+  // Ends the parse inside anOpenElement; the innermost one is kept for the
+  // error message.
+  ElementResult Stop(const KC_XmlElement* anOpenElement);
 
   KC_XmlElement* myRoot;
   char* myTextStart;
   char* myTextEnd;
   bool myOwnsText;
+  const KC_XmlElement* myStopElement;
 };

@@ -1,6 +1,8 @@
 // Image clips and envelopes of LightWave objects, and envelope evaluation.
 #include "kf_lworeader.h"
 
+#include "kc_debug.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -65,7 +67,13 @@ namespace
     return !c.myFailed;
   }
 
-  bool locReadClipModifier(uint32_t anId, Cursor& c, KF_LwoClip* aClip)
+  struct ClipEnds
+  {
+    KF_LwoListEnd<KF_LwoPlugin> myImageFilters;
+    KF_LwoListEnd<KF_LwoPlugin> myPixelFilters;
+  };
+
+  bool locReadClipModifier(uint32_t anId, Cursor& c, KF_LwoClip* aClip, ClipEnds& someEnds)
   {
     struct Value
     {
@@ -101,13 +109,19 @@ namespace
       if (!p)
         return false;
       const bool locImage = anId == locId("IFLT");
-      KF_LwoAppend(locImage ? aClip->myImageFilters : aClip->myPixelFilters, p);
+      if (locImage)
+        KF_LwoAppend(aClip->myImageFilters, p, someEnds.myImageFilters);
+      else
+        KF_LwoAppend(aClip->myPixelFilters, p, someEnds.myPixelFilters);
       ++(locImage ? aClip->myNrOfImageFilters : aClip->myNrOfPixelFilters);
     }
     return !c.myFailed;
   }
 
-  bool locReadEnvelopeField(uint32_t anId, Cursor& c, KF_LwoEnvelope* e, KF_LwoKey*& aLastKey)
+  // Keys are kept in the order they are read while the envelope is read
+  // (aLastKey is the last of them) and ordered by time at its end.
+  bool locReadEnvelopeField(uint32_t anId, Cursor& c, KF_LwoEnvelope* e, KF_LwoKey*& aLastKey,
+                            KF_LwoListEnd<KF_LwoPlugin>& aModifierEnd)
   {
     if (anId == locId("TYPE"))
       e->myType = (int)c.U2();
@@ -127,15 +141,8 @@ namespace
         return false;
       k->myTime = c.F4();
       k->myValue = c.F4();
-      // Kept ordered by time: after the keys at an equal or earlier time.
-      KF_LwoKey* locBefore = nullptr;
-      for (KF_LwoKey* t = e->myKeys; t && t->myTime <= k->myTime; t = t->myNext)
-        locBefore = t;
-      k->myPrevious = locBefore;
-      k->myNext = locBefore ? locBefore->myNext : e->myKeys;
-      if (k->myNext)
-        k->myNext->myPrevious = k;
-      (locBefore ? locBefore->myNext : e->myKeys) = k;
+      k->myPrevious = aLastKey;
+      (aLastKey ? aLastKey->myNext : e->myKeys) = k;
       ++e->myNrOfKeys;
       aLastKey = k;
     }
@@ -159,7 +166,7 @@ namespace
       KF_LwoPlugin* p = locReadFilter(c);
       if (!p)
         return false;
-      KF_LwoAppend(e->myModifiers, p);
+      KF_LwoAppend(e->myModifiers, p, aModifierEnd);
       ++e->myNrOfModifiers;
     }
     return !c.myFailed;
@@ -263,11 +270,12 @@ KF_LwoClip* KF_LwoReadClip(KF_LwoCursor& aChunk)
   locClip->myIndex = (int)aChunk.U4();
   uint32_t locSubId;
   KF_LwoCursor c;
+  ClipEnds locEnds;
   bool locOk = !aChunk.myFailed;
   if (locOk && aChunk.Remaining() > 0)
     locOk = aChunk.NextChunk(false, locSubId, c) && locReadClipType(locSubId, c, locClip);
   while (locOk && aChunk.Remaining() > 0)
-    locOk = aChunk.NextChunk(false, locSubId, c) && locReadClipModifier(locSubId, c, locClip);
+    locOk = aChunk.NextChunk(false, locSubId, c) && locReadClipModifier(locSubId, c, locClip, locEnds);
   if (!locOk)
   {
     KF_LwoFreeClip(locClip);
@@ -298,9 +306,20 @@ KF_LwoEnvelope* KF_LwoReadEnvelope(KF_LwoCursor& aChunk)
   uint32_t locSubId;
   KF_LwoCursor c;
   KF_LwoKey* locLastKey = nullptr;
+  KF_LwoListEnd<KF_LwoPlugin> locModifierEnd;
   bool locOk = !aChunk.myFailed;
   while (locOk && aChunk.Remaining() > 0)
-    locOk = aChunk.NextChunk(false, locSubId, c) && locReadEnvelopeField(locSubId, c, e, locLastKey);
+    locOk = aChunk.NextChunk(false, locSubId, c) && locReadEnvelopeField(locSubId, c, e, locLastKey, locModifierEnd);
+  // Ordered by time; keys of equal time keep the order they were read in, so
+  // each key follows the keys at an equal or earlier time. A time that is not
+  // a number orders before every other.
+  if (locOk && !KF_LwoSortList(e->myKeys, [](const KF_LwoKey* a, const KF_LwoKey* b) {
+        return (std::isnan(a->myTime) && !std::isnan(b->myTime)) || a->myTime < b->myTime;
+      }))
+  {
+    KC_ERROR("Out of memory ordering the %d keys of a LightWave envelope", e->myNrOfKeys);
+    locOk = false;
+  }
   if (!locOk)
   {
     KF_LwoFreeEnvelope(e);

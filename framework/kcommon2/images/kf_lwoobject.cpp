@@ -367,12 +367,13 @@ namespace
     return true;
   }
 
-  bool locReadVertexMap(KF_LwoCursor& aChunk, KF_LwoLayer* aLayer, bool aPerPolygon)
+  bool locReadVertexMap(KF_LwoCursor& aChunk, KF_LwoLayer* aLayer, bool aPerPolygon,
+                        KF_LwoListEnd<KF_LwoVertexMap>& anEnd)
   {
     KF_LwoVertexMap* locMap = KF_LwoAlloc<KF_LwoVertexMap>();
     if (!locMap)
       return false;
-    KF_LwoAppend(aLayer->myVertexMaps, locMap);
+    KF_LwoAppend(aLayer->myVertexMaps, locMap, anEnd);
     ++aLayer->myNrOfVertexMaps;
     locMap->myPerPolygon = aPerPolygon;
     locMap->myType = aChunk.U4();
@@ -495,7 +496,90 @@ namespace
     return true;
   }
 
-  bool locResolveSurfaces(KF_LwoObject* anObject, KF_LwoLayer* aLayer)
+  // Which surface each tag names: the first surface of the tag's name, or a
+  // default surface made for it on first use. Tags of the same name share one
+  // answer. Built once for all layers, so that resolving costs n log n in the
+  // numbers of tags and surfaces rather than their product.
+  struct SurfaceIndex
+  {
+    int myTagCount = 0;
+    int* myTagGroup = nullptr;              // per tag: the first tag of its name
+    KF_LwoSurface** myGroupSurface = nullptr;  // per tag group (indexed by that first tag)
+    KF_LwoSurface** mySurfaces = nullptr;   // the surfaces read, ordered by name, then list order
+    int mySurfaceCount = 0;
+
+    ~SurfaceIndex()
+    {
+      free(myTagGroup);
+      free(myGroupSurface);
+      free(mySurfaces);
+    }
+  };
+
+  const char* locSurfaceName(const KF_LwoSurface* aSurface)
+  {
+    return aSurface->myName ? aSurface->myName : "";
+  }
+
+  bool locBuildSurfaceIndex(const KF_LwoObject* anObject, SurfaceIndex& anIndex)
+  {
+    const int locTags = anObject->myTags.myCount;
+    anIndex.myTagCount = locTags;
+    int locSurfaces = 0;
+    for (const KF_LwoSurface* s = anObject->mySurfaces; s; s = s->myNext)
+      ++locSurfaces;
+    anIndex.mySurfaceCount = locSurfaces;
+    anIndex.myTagGroup = KF_LwoAlloc<int>((size_t)locTags);
+    anIndex.myGroupSurface = KF_LwoAlloc<KF_LwoSurface*>((size_t)locTags);
+    anIndex.mySurfaces = KF_LwoAlloc<KF_LwoSurface*>((size_t)locSurfaces);
+    int* locOrder = KF_LwoAlloc<int>((size_t)locTags);
+    if (!anIndex.myTagGroup || !anIndex.myGroupSurface || !anIndex.mySurfaces || !locOrder)
+    {
+      free(locOrder);
+      return false;
+    }
+    int i = 0;
+    for (KF_LwoSurface* s = anObject->mySurfaces; s; s = s->myNext)
+      anIndex.mySurfaces[i++] = s;
+    KC_MergeSort(anIndex.mySurfaces, anIndex.mySurfaces + locSurfaces,
+                 [](KF_LwoSurface* const& a, KF_LwoSurface* const& b)
+                 { return strcmp(locSurfaceName(a), locSurfaceName(b)) < 0; });
+    char** locNames = anObject->myTags.myTags;
+    for (i = 0; i < locTags; ++i)
+      locOrder[i] = i;
+    KC_MergeSort(locOrder, locOrder + locTags, [locNames](const int& a, const int& b)
+                 { return strcmp(locNames[a] ? locNames[a] : "", locNames[b] ? locNames[b] : "") < 0; });
+    for (i = 0; i < locTags; ++i)
+    {
+      const int locTag = locOrder[i];
+      const bool locSame = i > 0 && strcmp(locNames[locTag] ? locNames[locTag] : "",
+                                           locNames[locOrder[i - 1]] ? locNames[locOrder[i - 1]] : "") == 0;
+      anIndex.myTagGroup[locTag] = locSame ? anIndex.myTagGroup[locOrder[i - 1]] : locTag;
+    }
+    free(locOrder);
+    return true;
+  }
+
+  // The first surface read whose name is aName, or null.
+  KF_LwoSurface* locFindSurface(const SurfaceIndex& anIndex, const char* aName)
+  {
+    int locLow = 0;
+    int locHigh = anIndex.mySurfaceCount;
+    while (locLow < locHigh)
+    {
+      const int locMiddle = locLow + (locHigh - locLow) / 2;
+      if (strcmp(locSurfaceName(anIndex.mySurfaces[locMiddle]), aName) < 0)
+        locLow = locMiddle + 1;
+      else
+        locHigh = locMiddle;
+    }
+    if (locLow < anIndex.mySurfaceCount && strcmp(locSurfaceName(anIndex.mySurfaces[locLow]), aName) == 0)
+      return anIndex.mySurfaces[locLow];
+    return nullptr;
+  }
+
+  bool locResolveSurfaces(KF_LwoObject* anObject, KF_LwoLayer* aLayer, SurfaceIndex& anIndex,
+                          KF_LwoListEnd<KF_LwoSurface>& aSurfaceEnd)
   {
     for (int i = 0; i < aLayer->myPolygons.myCount; ++i)
     {
@@ -506,20 +590,24 @@ namespace
         KC_ERROR("LightWave polygon %d uses surface tag %d of %d", i, locTag, anObject->myTags.myCount);
         return false;
       }
-      const char* locName = anObject->myTags.myTags[locTag];
-      KF_LwoSurface* locSurface = anObject->mySurfaces;
-      while (locSurface && strcmp(locSurface->myName ? locSurface->myName : "", locName) != 0)
-        locSurface = locSurface->myNext;
+      if (!anIndex.myTagGroup && !locBuildSurfaceIndex(anObject, anIndex))
+        return false;
+      const int locGroup = anIndex.myTagGroup[locTag];
+      KF_LwoSurface*& locSurface = anIndex.myGroupSurface[locGroup];
+      const char* locName = anObject->myTags.myTags[locTag] ? anObject->myTags.myTags[locTag] : "";
+      if (!locSurface)
+        locSurface = locFindSurface(anIndex, locName);
       if (!locSurface)
       {
-        locSurface = KF_LwoDefaultSurface();
-        if (!locSurface || !(locSurface->myName = strdup(locName)))
+        KF_LwoSurface* locDefault = KF_LwoDefaultSurface();
+        if (!locDefault || !(locDefault->myName = strdup(locName)))
         {
-          KF_LwoFreeSurface(locSurface);
+          KF_LwoFreeSurface(locDefault);
           return false;
         }
-        KF_LwoAppend(anObject->mySurfaces, locSurface);
+        KF_LwoAppend(anObject->mySurfaces, locDefault, aSurfaceEnd);
         ++anObject->myNrOfSurfaces;
+        locSurface = locDefault;
       }
       locPolygon.mySurface = locSurface;
     }
@@ -557,19 +645,21 @@ namespace
     }
   }
 
-  bool locAddReference(int& aCount, KF_LwoVertexMapRef*& someRefs, KF_LwoVertexMap* aMap, int anIndex)
+  // Counting pass (someRefs null on entry): raises aCount. Filling pass: the
+  // array has room for the counted references and aCount counts them again.
+  void locAddReference(int& aCount, KF_LwoVertexMapRef* someRefs, KF_LwoVertexMap* aMap, int anIndex)
   {
-    KF_LwoVertexMapRef* locRefs = (KF_LwoVertexMapRef*)realloc(someRefs, (size_t)(aCount + 1) * sizeof(*locRefs));
-    if (!locRefs)
-      return false;
-    locRefs[aCount].myVertexMap = aMap;
-    locRefs[aCount].myIndex = anIndex;
-    someRefs = locRefs;
+    if (someRefs)
+    {
+      someRefs[aCount].myVertexMap = aMap;
+      someRefs[aCount].myIndex = anIndex;
+    }
     ++aCount;
-    return true;
   }
 
-  bool locVertexMapReferences(KF_LwoLayer* aLayer)
+  // Visits every reference of the layer's vertex maps to their points and
+  // corners, in map and entry order.
+  bool locVisitVertexMapReferences(KF_LwoLayer* aLayer)
   {
     KF_LwoPointList& p = aLayer->myPoints;
     KF_LwoPolygonList& l = aLayer->myPolygons;
@@ -585,28 +675,58 @@ namespace
         }
         if (!m->myPerPolygon)
         {
-          if (!locAddReference(p.myPoints[locPoint].myNrOfVertexMaps, p.myPoints[locPoint].myVertexMaps, m, i))
-            return false;
+          KF_LwoPoint& locTarget = p.myPoints[locPoint];
+          locAddReference(locTarget.myNrOfVertexMaps, locTarget.myVertexMaps, m, i);
           continue;
         }
         KF_LwoPolygon& locPolygon = l.myPolygons[m->myPolygonIndices[i]];
         for (int v = 0; v < locPolygon.myNrOfVertices; ++v)
         {
           KF_LwoPolygonVertex& c = locPolygon.myVertices[v];
-          if (c.myIndex == locPoint && !locAddReference(c.myNrOfVertexMaps, c.myVertexMaps, m, i))
-            return false;
+          if (c.myIndex == locPoint)
+            locAddReference(c.myNrOfVertexMaps, c.myVertexMaps, m, i);
         }
       }
     return true;
   }
 
-  bool locCompleteLayers(KF_LwoObject* anObject)
+  // Each point and corner gets its references in one array of the counted
+  // size: counted in a first pass, stored in a second.
+  bool locVertexMapReferences(KF_LwoLayer* aLayer)
   {
+    if (!aLayer->myVertexMaps)
+      return true;
+    if (!locVisitVertexMapReferences(aLayer))
+      return false;
+    KF_LwoPointList& p = aLayer->myPoints;
+    KF_LwoPolygonList& l = aLayer->myPolygons;
+    for (int i = 0; i < p.myCount; ++i)
+    {
+      KF_LwoPoint& locPoint = p.myPoints[i];
+      if (locPoint.myNrOfVertexMaps > 0 && !(locPoint.myVertexMaps = KF_LwoAlloc<KF_LwoVertexMapRef>(
+                                              (size_t)locPoint.myNrOfVertexMaps)))
+        return false;
+      locPoint.myNrOfVertexMaps = 0;
+    }
+    for (int i = 0; i < l.myVertexCount; ++i)
+    {
+      KF_LwoPolygonVertex& c = l.myVertices[i];
+      if (c.myNrOfVertexMaps > 0 &&
+          !(c.myVertexMaps = KF_LwoAlloc<KF_LwoVertexMapRef>((size_t)c.myNrOfVertexMaps)))
+        return false;
+      c.myNrOfVertexMaps = 0;
+    }
+    return locVisitVertexMapReferences(aLayer);
+  }
+
+  bool locCompleteLayers(KF_LwoObject* anObject, KF_LwoObjectEnds& someEnds)
+  {
+    SurfaceIndex locSurfaces;
     for (KF_LwoLayer* l = anObject->myLayers; l; l = l->myNext)
     {
       locBoundingBox(l);
       locPolygonNormals(l);
-      if (!locPointPolygons(l) || !locResolveSurfaces(anObject, l))
+      if (!locPointPolygons(l) || !locResolveSurfaces(anObject, l, locSurfaces, someEnds.mySurfaces))
         return false;
       locCornerNormals(l);
       if (!locVertexMapReferences(l))
@@ -638,9 +758,11 @@ namespace
     return locObject;
   }
 
-  bool locReadLwo2Chunks(KF_LwoCursor& aForm, KF_LwoObject* anObject, LoadFailure& aFailure)
+  bool locReadLwo2Chunks(KF_LwoCursor& aForm, KF_LwoObject* anObject, KF_LwoObjectEnds& someEnds,
+                         LoadFailure& aFailure)
   {
     KF_LwoLayer* locLayer = anObject->myLayers;
+    KF_LwoListEnd<KF_LwoVertexMap> locVertexMapEnd;  // of the current layer
     bool locSawLayer = false;
     while (aForm.Remaining() > 0)
     {
@@ -663,8 +785,9 @@ namespace
           KF_LwoLayer* locNew = KF_LwoAlloc<KF_LwoLayer>();
           if (!locNew)
             return false;
-          KF_LwoAppend(anObject->myLayers, locNew);
+          KF_LwoAppend(anObject->myLayers, locNew, someEnds.myLayers);
           locLayer = locNew;
+          locVertexMapEnd = KF_LwoListEnd<KF_LwoVertexMap>();
         }
         locSawLayer = true;
         ++anObject->myNrOfLayers;
@@ -678,12 +801,12 @@ namespace
       case KF_LWO_ID('P', 'O', 'L', 'S'): locOk = locReadPolygons(locChunk, locLayer, false); break;
       case KF_LWO_ID('T', 'A', 'G', 'S'): locOk = locReadTags(locChunk, anObject->myTags); break;
       case KF_LWO_ID('P', 'T', 'A', 'G'): locOk = locReadPolygonTags(locChunk, locLayer, anObject->myTags); break;
-      case KF_LWO_ID('V', 'M', 'A', 'P'): locOk = locReadVertexMap(locChunk, locLayer, false); break;
-      case KF_LWO_ID('V', 'M', 'A', 'D'): locOk = locReadVertexMap(locChunk, locLayer, true); break;
+      case KF_LWO_ID('V', 'M', 'A', 'P'): locOk = locReadVertexMap(locChunk, locLayer, false, locVertexMapEnd); break;
+      case KF_LWO_ID('V', 'M', 'A', 'D'): locOk = locReadVertexMap(locChunk, locLayer, true, locVertexMapEnd); break;
       case KF_LWO_ID('S', 'U', 'R', 'F'):
         if (KF_LwoSurface* s = KF_LwoReadSurface(locChunk))
         {
-          KF_LwoAppend(anObject->mySurfaces, s);
+          KF_LwoAppend(anObject->mySurfaces, s, someEnds.mySurfaces);
           ++anObject->myNrOfSurfaces;
         }
         else
@@ -692,7 +815,7 @@ namespace
       case KF_LWO_ID('C', 'L', 'I', 'P'):
         if (KF_LwoClip* c = KF_LwoReadClip(locChunk))
         {
-          KF_LwoAppend(anObject->myClips, c);
+          KF_LwoAppend(anObject->myClips, c, someEnds.myClips);
           ++anObject->myNrOfClips;
         }
         else
@@ -701,7 +824,7 @@ namespace
       case KF_LWO_ID('E', 'N', 'V', 'L'):
         if (KF_LwoEnvelope* e = KF_LwoReadEnvelope(locChunk))
         {
-          KF_LwoAppend(anObject->myEnvelopes, e);
+          KF_LwoAppend(anObject->myEnvelopes, e, someEnds.myEnvelopes);
           ++anObject->myNrOfEnvelopes;
         }
         else
@@ -720,7 +843,8 @@ namespace
     return true;
   }
 
-  bool locReadLwobChunks(KF_LwoCursor& aForm, KF_LwoObject* anObject, LoadFailure& aFailure)
+  bool locReadLwobChunks(KF_LwoCursor& aForm, KF_LwoObject* anObject, KF_LwoObjectEnds& someEnds,
+                         LoadFailure& aFailure)
   {
     KF_LwoLayer* locLayer = anObject->myLayers;
     while (aForm.Remaining() > 0)
@@ -742,9 +866,9 @@ namespace
       case KF_LWO_ID('S', 'R', 'F', 'S'): locOk = locReadTags(locChunk, anObject->myTags); break;
       case KF_LWO_ID('P', 'O', 'L', 'S'): locOk = locReadPolygons(locChunk, locLayer, true); break;
       case KF_LWO_ID('S', 'U', 'R', 'F'):
-        if (KF_LwoSurface* s = KF_LwoReadOldSurface(locChunk, anObject))
+        if (KF_LwoSurface* s = KF_LwoReadOldSurface(locChunk, anObject, someEnds))
         {
-          KF_LwoAppend(anObject->mySurfaces, s);
+          KF_LwoAppend(anObject->mySurfaces, s, someEnds.mySurfaces);
           ++anObject->myNrOfSurfaces;
         }
         else
@@ -790,11 +914,12 @@ namespace
     KF_LwoCursor locForm{someData, 12, 8 + locFormSize, false};
     KF_LwoObject* locObject = locNewObject();
     LoadFailure locFailure{0, 12};
+    KF_LwoObjectEnds locEnds;
     bool locOk = locObject != nullptr;
     if (locOk)
     {
-      locOk = locType == locIdLwo2 ? locReadLwo2Chunks(locForm, locObject, locFailure)
-                                   : locReadLwobChunks(locForm, locObject, locFailure);
+      locOk = locType == locIdLwo2 ? locReadLwo2Chunks(locForm, locObject, locEnds, locFailure)
+                                   : locReadLwobChunks(locForm, locObject, locEnds, locFailure);
       if (locOk && locObject->myNrOfLayers == 0)
         locObject->myNrOfLayers = 1;
       if (locType == locIdLwob)
@@ -802,7 +927,7 @@ namespace
       if (locOk)
       {
         locFailure.myPos = locForm.myPos;
-        locOk = locCompleteLayers(locObject);
+        locOk = locCompleteLayers(locObject, locEnds);
       }
     }
     if (locOk)

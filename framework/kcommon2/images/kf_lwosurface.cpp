@@ -1,6 +1,8 @@
 // Surfaces (both forms), texture blocks and shaders of LightWave objects.
 #include "kf_lworeader.h"
 
+#include "kc_debug.h"
+
 #include <cstring>
 
 namespace
@@ -42,26 +44,27 @@ namespace
     }
   }
 
-  // Ordered by ordinal string: after the items with an equal or smaller one.
+  // A list built front first, turned into reading order and then ordered by
+  // ordinal string: each item after the items with an equal or smaller one.
   template <class T>
-  void locInsertOrdered(T*& aList, T* anItem, const char* (*anOrdinal)(const T*))
+  bool locOrderByOrdinal(T*& aList, const char* (*anOrdinal)(const T*))
   {
-    const char* locKey = anOrdinal(anItem) ? anOrdinal(anItem) : "";
-    T* locBefore = nullptr;
-    for (T* t = aList; t; t = t->myNext)
-    {
-      if (strcmp(anOrdinal(t) ? anOrdinal(t) : "", locKey) > 0)
-        break;
-      locBefore = t;
-    }
-    anItem->myPrevious = locBefore;
-    anItem->myNext = locBefore ? locBefore->myNext : aList;
-    if (anItem->myNext)
-      anItem->myNext->myPrevious = anItem;
-    if (locBefore)
-      locBefore->myNext = anItem;
-    else
-      aList = anItem;
+    KF_LwoReverse(aList);
+    return KF_LwoSortList(aList, [anOrdinal](const T* a, const T* b) {
+      return strcmp(anOrdinal(a) ? anOrdinal(a) : "", anOrdinal(b) ? anOrdinal(b) : "") < 0;
+    });
+  }
+
+  // The lists of a surface's channels that hold textures.
+  template <class F>
+  void locForEachTextureList(KF_LwoSurface* s, F aVisit)
+  {
+    aVisit(s->myColourTextures);
+    KF_LwoChannel* locChannels[] = {&s->myLuminosity,  &s->myDiffuse,      &s->mySpecular,
+                                    &s->myGlossiness,  &s->myReflection,   &s->myTransparency,
+                                    &s->myRefractionIndex, &s->myTranslucency, &s->myBump};
+    for (KF_LwoChannel* c : locChannels)
+      aVisit(c->myTextures);
   }
 
   const char* locTextureOrdinal(const KF_LwoTexture* aTexture) { return aTexture->myOrdinal; }
@@ -355,9 +358,10 @@ namespace
       KF_LwoTexture* t = locReadTexture(aBlock, locHeader, locType);
       if (!t)
         return false;
+      // Lists are built front first and ordered when the surface is complete.
       KF_LwoTexture** locList = locChannelList(s, t->myChannel);
       if (locList)
-        locInsertOrdered(*locList, t, locTextureOrdinal);
+        KF_LwoPrepend(*locList, t);
       else
         locFreeTextures(t);
       return true;
@@ -367,7 +371,7 @@ namespace
       KF_LwoPlugin* p = locReadShader(aBlock, locHeader);
       if (!p)
         return false;
-      locInsertOrdered(s->myShaders, p, locPluginOrdinal);
+      KF_LwoPrepend(s->myShaders, p);
       ++s->myNrOfShaders;
     }
     return true;
@@ -439,7 +443,7 @@ namespace
 
   // ---- Old (LWOB) surfaces ---------------------------------------------------
 
-  KF_LwoClip* locOldImageClip(const char* aName, KF_LwoObject* anObject)
+  KF_LwoClip* locOldImageClip(const char* aName, KF_LwoObject* anObject, KF_LwoObjectEnds& someEnds)
   {
     KF_LwoClip* locClip = KF_LwoAlloc<KF_LwoClip>();
     if (!locClip)
@@ -460,7 +464,7 @@ namespace
     else
       locClip->myType = locId("STIL");
     locClip->myIndex = ++anObject->myNrOfClips;
-    KF_LwoAppend(anObject->myClips, locClip);
+    KF_LwoAppend(anObject->myClips, locClip, someEnds.myClips);
     return locClip;
   }
 
@@ -483,12 +487,14 @@ namespace
       locFreeTextures(t);
       return nullptr;
     }
+    // Built front first; turned into reading order when the surface is complete.
     KF_LwoTexture** locList = locChannelList(s, aChannel);
-    KF_LwoAppend(*locList, t);
+    KF_LwoPrepend(*locList, t);
     return t;
   }
 
-  bool locVelocityEnvelopes(KF_LwoTexture* t, const float* aVelocity, KF_LwoObject* anObject)
+  bool locVelocityEnvelopes(KF_LwoTexture* t, const float* aVelocity, KF_LwoObject* anObject,
+                            KF_LwoObjectEnds& someEnds)
   {
     static const char* const locNames[] = {"Position.X", "Position.Y", "Position.Z"};
     for (int k = 0; k < 3; ++k)
@@ -509,17 +515,18 @@ namespace
       a->myValue = t->myMapping.myCentre[k];
       b->myTime = 1.0f;
       b->myValue = t->myMapping.myCentre[k] + 30.0f * aVelocity[k];
-      KF_LwoAppend(e->myKeys, a);
-      KF_LwoAppend(e->myKeys, b);
+      e->myKeys = a;
+      a->myNext = b;
+      b->myPrevious = a;
       e->myNrOfKeys = 2;
-      KF_LwoAppend(anObject->myEnvelopes, e);
+      KF_LwoAppend(anObject->myEnvelopes, e, someEnds.myEnvelopes);
       t->myMapping.myCentreEnvelope = e->myIndex;
     }
     return true;
   }
 
   bool locReadOldSurfaceField(uint32_t anId, Cursor& c, KF_LwoSurface* s, KF_LwoTexture*& aTexture,
-                              KF_LwoObject* anObject)
+                              KF_LwoObject* anObject, KF_LwoObjectEnds& someEnds)
   {
     struct Channel
     {
@@ -580,7 +587,7 @@ namespace
     else if (anId == locId("RIMG") || (anId == locId("TIMG") && aTexture))
     {
       char* locName = c.S0();
-      KF_LwoClip* locClip = locOldImageClip(locName, anObject);
+      KF_LwoClip* locClip = locOldImageClip(locName, anObject, someEnds);
       free(locName);
       if (!locClip)
         return false;
@@ -615,14 +622,13 @@ namespace
       if (locBytes)
         memcpy(p->myName, locBytes, (size_t)locSize);
       free(locBytes);
-      KF_LwoAppend(s->myShaders, p);
+      // Built front first, so the last shader read is the first of the list.
+      KF_LwoPrepend(s->myShaders, p);
       ++s->myNrOfShaders;
     }
     else if (anId == locId("SDAT") && s->myShaders)
     {
       KF_LwoPlugin* p = s->myShaders;
-      while (p->myNext)
-        p = p->myNext;
       free(p->myData);
       p->myData = c.Rest(p->myDataSize);
     }
@@ -653,7 +659,7 @@ namespace
       {
         float locVelocity[3];
         c.F4s(locVelocity, 3);
-        if (!c.myFailed && !locVelocityEnvelopes(t, locVelocity, anObject))
+        if (!c.myFailed && !locVelocityEnvelopes(t, locVelocity, anObject, someEnds))
           return false;
       }
       else if (anId == locId("TCLR") && !locImage)
@@ -703,12 +709,7 @@ void KF_LwoFreeSurface(KF_LwoSurface* s)
     return;
   free(s->myName);
   free(s->mySourceName);
-  locFreeTextures(s->myColourTextures);
-  KF_LwoChannel* locChannels[] = {&s->myLuminosity,  &s->myDiffuse,      &s->mySpecular,
-                                  &s->myGlossiness,  &s->myReflection,   &s->myTransparency,
-                                  &s->myRefractionIndex, &s->myTranslucency, &s->myBump};
-  for (KF_LwoChannel* c : locChannels)
-    locFreeTextures(c->myTextures);
+  locForEachTextureList(s, [](KF_LwoTexture*& aList) { locFreeTextures(aList); });
   KF_LwoFreePlugins(s->myShaders);
   free(s);
 }
@@ -725,6 +726,13 @@ KF_LwoSurface* KF_LwoReadSurface(KF_LwoCursor& aChunk)
   bool locOk = !aChunk.myFailed;
   while (locOk && aChunk.Remaining() > 0)
     locOk = aChunk.NextChunk(false, locSubId, c) && locReadSurfaceField(locSubId, c, s);
+  if (locOk)
+  {
+    locForEachTextureList(s, [&locOk](KF_LwoTexture*& aList) { locOk = locOrderByOrdinal(aList, locTextureOrdinal) && locOk; });
+    locOk = locOrderByOrdinal(s->myShaders, locPluginOrdinal) && locOk;
+    if (!locOk)
+      KC_ERROR("Out of memory ordering the blocks of LightWave surface %s", s->myName ? s->myName : "");
+  }
   if (!locOk)
   {
     KF_LwoFreeSurface(s);
@@ -733,7 +741,7 @@ KF_LwoSurface* KF_LwoReadSurface(KF_LwoCursor& aChunk)
   return s;
 }
 
-KF_LwoSurface* KF_LwoReadOldSurface(KF_LwoCursor& aChunk, KF_LwoObject* anObject)
+KF_LwoSurface* KF_LwoReadOldSurface(KF_LwoCursor& aChunk, KF_LwoObject* anObject, KF_LwoObjectEnds& someEnds)
 {
   KF_LwoSurface* s = KF_LwoDefaultSurface();
   if (!s)
@@ -744,7 +752,12 @@ KF_LwoSurface* KF_LwoReadOldSurface(KF_LwoCursor& aChunk, KF_LwoObject* anObject
   KF_LwoTexture* locTexture = nullptr;
   bool locOk = !aChunk.myFailed;
   while (locOk && aChunk.Remaining() > 0)
-    locOk = aChunk.NextChunk(false, locSubId, c) && locReadOldSurfaceField(locSubId, c, s, locTexture, anObject);
+    locOk = aChunk.NextChunk(false, locSubId, c) &&
+            locReadOldSurfaceField(locSubId, c, s, locTexture, anObject, someEnds);
+  // Textures and shaders were put at the front of their lists; they stay in
+  // the order they were read.
+  locForEachTextureList(s, [](KF_LwoTexture*& aList) { KF_LwoReverse(aList); });
+  KF_LwoReverse(s->myShaders);
   if (!locOk)
   {
     KF_LwoFreeSurface(s);

@@ -219,6 +219,7 @@ bool VelmType::AssignBlockForm(ParseTool& aParser, VelmTypeManager& aTypeManager
                         GetTypeName());
     return false;
   }
+  const int locOpenLine = aParser.GetLineNumber();
   KC_String locWord, locRest;
   while (aParser.ReadLine(locLine))
   {
@@ -250,7 +251,12 @@ bool VelmType::AssignBlockForm(ParseTool& aParser, VelmTypeManager& aTypeManager
                         locWord.GetString(), GetName(), GetTypeName());
     return false;
   }
-  return true;
+  // A file cut inside the block: what followed is lost, so the instance is
+  // not taken as complete (a save would write the block closed and hide it).
+  VelmLog::ParseError(aParser, "Unterminated block of instance '%s' of class type '%s': the file ends before the '}' "
+                               "of the block opened at line %d",
+                      GetName(), GetTypeName(), locOpenLine);
+  return false;
 }
 
 // ---- Non-virtual operations ------------------------------------------------------------

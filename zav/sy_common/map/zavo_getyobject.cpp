@@ -154,10 +154,16 @@ bool ZAVO_GetYObjectData::Load(const char* aPath)
     }
   }
   KF_FreeLwoObject(locObject);
-  if (locResult && (myPoints.Count() == 0 || myTriangleBounds.Count() == 0))
+  // The placed objects look at element 0 of each list, so an empty model is
+  // refused here: it is a data file's fault, not the program's.
+  if (locResult && myPoints.Count() == 0)
   {
-    KC_ASSERT(0 && "GetY model without points or triangles");
-    KC_ERROR("GetY model '%s' has no triangles", aPath);
+    KC_ERROR("GetY model '%s' has no points in its first layer", aPath);
+    locResult = false;
+  }
+  else if (locResult && myTriangleBounds.Count() == 0)
+  {
+    KC_ERROR("GetY model '%s' has no triangles in its first layer", aPath);
     locResult = false;
   }
   if (!locResult)

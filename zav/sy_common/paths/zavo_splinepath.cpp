@@ -202,6 +202,16 @@ bool ZAVO_SplinePath::ReadChannel(KF_File& aFile, const char* aPath, int aChanne
   if (!aFile.ReadLine(locLine) || !locParseInt(locLine.GetString(), locNumKeys) || locNumKeys < 1 ||
       locNumKeys > MAX_KEYS)
     return locFail(aPath, "bad key count");
+  // A key line holds "Key" and eight numbers, each after a blank: a count
+  // that the rest of the file cannot hold is refused before room is made.
+  const uint32_t locMinKeyLineBytes = 3 + 8 * 2;
+  const uint32_t locLeft = aFile.GetSize() > aFile.GetPos() ? aFile.GetSize() - aFile.GetPos() : 0;
+  if ((uint64_t)locNumKeys * locMinKeyLineBytes > locLeft)
+  {
+    KC_ERROR("Motion file '%s' is not a valid motion: channel %d declares %d keys, but only %u bytes follow", aPath,
+             c, locNumKeys, locLeft);
+    return false;
+  }
 
   std::vector<LoadRecord> locKeys((size_t)locNumKeys);
   for (int k = 0; k < locNumKeys; ++k)

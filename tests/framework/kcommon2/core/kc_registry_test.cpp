@@ -4,6 +4,8 @@
 #include "kc_debuglistener.h"
 #include "kc_platform.h"
 #include "os_registrystore.h"
+#include "zav_damagedinput.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <cstdlib>
@@ -257,6 +259,40 @@ TEST_F(KC_RegistryTest, MalformedStoreLinesAreReportedAndTheFileKeptAside)
   KC_Debug::RemoveErrorListener(&locErrors);
 }
 
+TEST_F(KC_RegistryTest, ValuesWithoutBytesReadAsEmpty)
+{
+  // A store file may hold values of no bytes at all; they read as empty
+  // strings or as missing numbers, never as a copy from nowhere.
+  const std::string locPath = OS_RegistryStore::GetFilePath(OS_REGISTRY_LOCAL_MACHINE);
+  {
+    std::ofstream locFile(locPath, std::ios::binary);
+    locFile << "[SOFTWARE\\Empty]\n\"Count\"=4:hex:\n\"Flag\"=3:hex:\n\"Name\"=1:hex:\n\"Wide\"=3:hex:\n";
+  }
+  KC_Registry locRegistry;
+  ASSERT_TRUE(locRegistry.SetPath("SOFTWARE\\Empty", false));
+  EXPECT_TRUE(locRegistry.ValueExists("Count"));
+  EXPECT_EQ(locRegistry.GetValueSize("Count"), 0);
+  EXPECT_EQ(locRegistry.GetValueType("Count"), 4);
+  EXPECT_EQ(locRegistry.GetInt("Count", 17), 17);
+  EXPECT_EQ(locRegistry.GetBool("Flag", true), true);
+  EXPECT_EQ(locRegistry.GetDouble("Wide", 2.5), 2.5);
+  EXPECT_STREQ(locRegistry.GetString("Name", "default"), "");
+  EXPECT_STREQ(locRegistry.GetString("Count", "default"), "default");
+  KC_String locName;
+  KC_String locText("stale");
+  bool locFoundName = false;
+  for (int i = 0; i < locRegistry.GetValueCount(); ++i)
+  {
+    if (locRegistry.EnumValue(i, locName, locText))
+    {
+      EXPECT_STREQ(locName, "Name");
+      EXPECT_STREQ(locText, "");
+      locFoundName = true;
+    }
+  }
+  EXPECT_TRUE(locFoundName);
+}
+
 TEST_F(KC_RegistryTest, ComputerNameComesFromTheRegistryOrTheHost)
 {
   KC_String locHost;
@@ -271,4 +307,66 @@ TEST_F(KC_RegistryTest, ComputerNameComesFromTheRegistryOrTheHost)
   ASSERT_TRUE(locRegistry.SetString("ComputerName", "MAPSTATION"));
   KC_GetComputerNameFromRegistry(locName);
   EXPECT_STREQ(locName, "MAPSTATION");
+}
+
+TEST_F(KC_RegistryTest, DamagedStoreFilesAreReadOrReportedLineByLine)
+{
+  ZavScratchFolder locScratch;
+  ASSERT_FALSE(locScratch.Path().empty());
+  OS_RegistryStore::SetFolder(locScratch.Path().c_str());
+  const std::string locPath = OS_RegistryStore::GetFilePath(OS_REGISTRY_LOCAL_MACHINE);
+  const std::string locGood = "; Registry values\n[SOFTWARE\\Korvane AB\\ZAVEd]\n\"HardwareCheckVersion\"=3:hex:07000000\n"
+                              "\"Name\"=1:\"Zav \\\"ed\\\"\"\n\"Speed\"=3:hex:9a9999999999b93f\n\"Empty\"=4:hex:\n"
+                              "[SOFTWARE\\Korvane AB\\Zavrona]\n\"InstallPath\"=1:\"C:\\\\Games\\\\Zav\"\n";
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGood, 256, 1000, [&](const std::string& aBad, const std::string& aWhat) {
+    ++locTally.myTried;
+    {
+      std::ofstream locFile(locPath, std::ios::binary | std::ios::trunc);
+      locFile << aBad;
+    }
+    OS_RegistryStore::Forget();
+    ZavDebugCapture locLog;
+    KC_Registry locRegistry;
+    for (const char* locKey : {"SOFTWARE\\Korvane AB\\ZAVEd", "SOFTWARE\\Korvane AB\\Zavrona", "SOFTWARE"})
+    {
+      if (!locRegistry.SetPath(locKey, false))
+        continue;
+      KC_String locName, locText;
+      for (int i = 0; i < locRegistry.GetValueCount(); ++i)
+        locRegistry.EnumValue(i, locName, locText);
+      for (int i = 0; i < locRegistry.GetSubKeyCount(); ++i)
+        locRegistry.EnumSubKey(i, locName);
+      for (const char* locValue : {"HardwareCheckVersion", "Name", "Speed", "Empty", "InstallPath"})
+      {
+        locRegistry.GetString(locValue, "");
+        locRegistry.GetInt(locValue, 0);
+        locRegistry.GetDouble(locValue, 0.0);
+        locRegistry.GetValueSize(locValue);
+      }
+    }
+    if (locLog.Errors().empty())
+      ++locTally.myAccepted;
+    else
+      ++locTally.myRefused;
+    (void)aWhat;
+  });
+  locTally.Print("registry store (files with a malformed line count as refused)");
+  OS_RegistryStore::SetFolder(myDir.Path().c_str());
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
+}
+
+TEST_F(KC_RegistryTest, RegressionInputs)
+{
+  const std::string locPath = OS_RegistryStore::GetFilePath(OS_REGISTRY_LOCAL_MACHINE);
+  {
+    std::ofstream locFile(locPath, std::ios::binary);
+    locFile << ZavReadFile(ZavRegressionFile("registry/empty_values.reg"));
+  }
+  KC_Registry locRegistry;
+  ASSERT_TRUE(locRegistry.SetPath("SOFTWARE\\Empty", false));
+  EXPECT_EQ(locRegistry.GetInt("Count", 3), 3);
+  EXPECT_EQ(locRegistry.GetBool("Flag", true), true);
+  EXPECT_STREQ(locRegistry.GetString("Name", "x"), "");
 }

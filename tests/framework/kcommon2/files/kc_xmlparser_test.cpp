@@ -1,6 +1,8 @@
 #include "kc_xmlparser.h"
 
 #include "kf_testhelp.h"
+#include "zav_damagedinput.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <clocale>
@@ -218,4 +220,133 @@ TEST(KC_XmlParser, LoadNeedsAFileWithContentAndDeepNestingEnds)
   EXPECT_LT(locDepth, 5000);
   locParser.Clear();
   EXPECT_EQ(locParser.GetRoot(), nullptr);
+}
+
+TEST(KC_XmlParser, VeryManyChildrenAndAttributesKeepTheirOrder)
+{
+  // Lists grow in proportion to what they hold: half a million children of
+  // one element and two hundred thousand attributes of another.
+  const int locChildren = 500000;
+  std::string locText = "<root>";
+  locText.reserve((size_t)locChildren * 16);
+  for (int i = 0; i < locChildren; ++i)
+    locText += "<c i=\"" + std::to_string(i) + "\"/>";
+  locText += "<wide";
+  const int locAttributes = 200000;
+  for (int i = 0; i < locAttributes; ++i)
+    locText += " a" + std::to_string(i) + "=" + std::to_string(i * 3);
+  locText += "/></root>";
+
+  ZavDebugCapture locLog;
+  KC_XmlParser locParser;
+  ASSERT_TRUE(locParse(locParser, locText));
+  EXPECT_TRUE(locLog.Errors().empty());
+  const KC_XmlElement* locRoot = locParser.GetRoot();
+  ASSERT_EQ(locRoot->GetNumChildren(), locChildren + 1);
+  for (int i = 0; i < locChildren; i += 9973)
+    EXPECT_EQ(locRoot->GetChild(i)->GetAttributeValue("i").GetInt(), i);
+  EXPECT_EQ(locRoot->GetChild(locChildren - 1)->GetAttributeValue("i").GetInt(), locChildren - 1);
+  const KC_XmlElement* locWide = locRoot->GetChild(locChildren);
+  EXPECT_TRUE(locWide->GetName().Equals("wide"));
+  ASSERT_EQ(locWide->GetNumAttributes(), locAttributes);
+  for (int i = 0; i < locAttributes; i += 7919)
+  {
+    EXPECT_EQ(locSpan(locWide->GetAttribute(i).myName), "a" + std::to_string(i));
+    EXPECT_EQ(locWide->GetAttribute(i).myValue.GetInt(), i * 3);
+  }
+}
+
+TEST(KC_XmlParser, CutOffFilesKeepWhatWasReadAndSayWhere)
+{
+  ZavTempDir locDir;
+  const std::string locWhole = "<macros>\n  <macro name=\"a\">bind x</macro>\n  <macro name=\"b\">\n"
+                               "    <line>one</line>\n    <line>two</line>\n  </macro>\n</macros>\n";
+  const struct
+  {
+    const char* myName;
+    size_t myCut;     // characters kept
+    int myChildren;   // children of the root read
+    const char* myError;
+  } locCases[] = {
+    { "whole file", locWhole.size(), 2, nullptr },
+    { "inside the second macro's lines", locWhole.find("two"), 2, "ends at line 5 inside the element 'line'" },
+    { "between the macros", locWhole.find("  <macro name=\"b\""), 1, "ends at line 3 inside the element 'macros'" },
+    { "inside a text", locWhole.find("x</macro>"), 1, "ends at line 2 inside the element 'macro'" },
+    { "before the root's end tag", locWhole.find("</macros>"), 2, "ends at line 7 inside the element 'macros'" },
+  };
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myName);
+    const std::string locPath = locDir.File("cut.xml");
+    ASSERT_TRUE(kftest::WriteText(locPath, locWhole.substr(0, locCase.myCut)));
+    ZavDebugCapture locLog;
+    KC_XmlParser locParser;
+    ASSERT_TRUE(locParser.Load(locPath.c_str()));
+    EXPECT_EQ(locParser.GetRoot()->GetNumChildren(), locCase.myChildren);
+    if (!locCase.myError)
+    {
+      EXPECT_TRUE(locLog.Errors().empty()) << ::testing::PrintToString(locLog.Errors());
+      continue;
+    }
+    ASSERT_EQ(locLog.Errors().size(), 1u) << ::testing::PrintToString(locLog.Errors());
+    EXPECT_EQ(locLog.CountErrors("XML file " + locPath + " " + locCase.myError), 1)
+      << ::testing::PrintToString(locLog.Errors());
+  }
+
+  // A mismatched end tag is reported the same way, naming the open element.
+  ZavDebugCapture locLog;
+  KC_XmlParser locMismatch;
+  ASSERT_TRUE(locParse(locMismatch, "<root>\n<a><x/>\n</b><c/></root>"));
+  EXPECT_EQ(locLog.CountErrors("malformed markup at line 3 inside the element 'a'"), 1)
+    << ::testing::PrintToString(locLog.Errors());
+}
+
+TEST(KC_XmlParser, DamagedDocumentsAreReadOrRefusedWithAnError)
+{
+  const std::string locGood =
+    "<?xml version=\"1.0\"?>\n<!-- console macros -->\n<macros version=\"2\" owner='me'>\n"
+    "  <macro name=\"first\" key=\"F1\">bind x</macro>\n  <macro name=\"second\" key=\"F2\"/>\n"
+    "  <group id=\"g\">\n    <item v=\"1 2 3\">4 5 6\n</item>\n    <deep><deeper a=\"1\"/></deep>\n  </group>\n"
+    "</macros>\n";
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGood, 256, 3000, [&locTally](const std::string& aBad, const std::string& aWhat) {
+    ++locTally.myTried;
+    ZavDebugCapture locLog;
+    KC_XmlParser locParser;
+    if (!locParse(locParser, aBad))
+    {
+      ++locTally.myRefused;
+      EXPECT_EQ(locParser.GetRoot(), nullptr) << aWhat;
+      EXPECT_FALSE(locLog.Errors().empty()) << aWhat;
+      return;
+    }
+    ++locTally.myAccepted;
+    std::string locTree;
+    locDump(locParser.GetRoot(), 0, locTree);
+  });
+  locTally.Print("XML reader");
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
+}
+
+TEST(KC_XmlParser, RegressionInputsKeepWhatWasReadAndSayWhere)
+{
+  const struct
+  {
+    const char* myFile;
+    int myChildren;
+    const char* myError;
+  } locCases[] = {
+    { "xml/cut_inside_text.xml", 2, "ends at line 5 inside the element 'line'" },
+    { "xml/mismatched_end_tag.xml", 1, "malformed markup at line 3 inside the element 'a'" },
+  };
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myFile);
+    ZavDebugCapture locLog;
+    KC_XmlParser locParser;
+    ASSERT_TRUE(locParser.Load(ZavRegressionFile(locCase.myFile).c_str()));
+    EXPECT_EQ(locParser.GetRoot()->GetNumChildren(), locCase.myChildren);
+    EXPECT_EQ(locLog.CountErrors(locCase.myError), 1) << ::testing::PrintToString(locLog.Errors());
+  }
 }

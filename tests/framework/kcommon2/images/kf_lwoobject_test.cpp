@@ -1,6 +1,8 @@
 #include "kf_lwoobject.h"
 
 #include "kc_polygontriangulator.h"
+#include "zav_damagedinput.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -315,4 +317,342 @@ TEST(KF_LwoObject, EnvelopesEvaluateBetweenAndBeyondTheirKeys)
   locKeys[1].myShape = locId("TCB ");
   EXPECT_NEAR(KF_EvaluateLwoEnvelope(&e, 1.0f), 2.0f, 1e-5f);  // symmetric span: midpoint
   EXPECT_EQ(KF_EvaluateLwoEnvelope(nullptr, 1.0f), 0.0f);
+}
+
+namespace
+{
+  // Builders for hand-made objects: big-endian fields, chunks with 4-byte
+  // sizes and sub-chunks with 2-byte sizes, odd sizes padded.
+  struct LwoBytes
+  {
+    Bytes myBytes;
+
+    LwoBytes& Tag(const char* aTag)
+    {
+      myBytes.insert(myBytes.end(), aTag, aTag + 4);
+      return *this;
+    }
+    LwoBytes& U2(unsigned aValue)
+    {
+      myBytes.push_back((unsigned char)(aValue >> 8));
+      myBytes.push_back((unsigned char)aValue);
+      return *this;
+    }
+    LwoBytes& U4(uint32_t aValue)
+    {
+      return U2(aValue >> 16).U2(aValue & 0xFFFF);
+    }
+    LwoBytes& F4(float aValue)
+    {
+      uint32_t locBits;
+      memcpy(&locBits, &aValue, 4);
+      return U4(locBits);
+    }
+    LwoBytes& Name(const std::string& aName)
+    {
+      myBytes.insert(myBytes.end(), aName.begin(), aName.end());
+      myBytes.push_back(0);
+      if (myBytes.size() & 1)
+        myBytes.push_back(0);
+      return *this;
+    }
+    LwoBytes& Raw(const Bytes& someBytes)
+    {
+      myBytes.insert(myBytes.end(), someBytes.begin(), someBytes.end());
+      return *this;
+    }
+    LwoBytes& Chunk(const char* aTag, const LwoBytes& aBody)
+    {
+      Tag(aTag).U4((uint32_t)aBody.myBytes.size()).Raw(aBody.myBytes);
+      if (aBody.myBytes.size() & 1)
+        myBytes.push_back(0);
+      return *this;
+    }
+    LwoBytes& Sub(const char* aTag, const LwoBytes& aBody)
+    {
+      Tag(aTag).U2((unsigned)aBody.myBytes.size()).Raw(aBody.myBytes);
+      if (aBody.myBytes.size() & 1)
+        myBytes.push_back(0);
+      return *this;
+    }
+  };
+
+  Bytes locForm(const char* aType, const LwoBytes& someChunks)
+  {
+    LwoBytes locBody;
+    locBody.Tag(aType).Raw(someChunks.myBytes);
+    LwoBytes locFile;
+    locFile.Chunk("FORM", locBody);
+    return locFile.myBytes;
+  }
+
+  KF_LwoObject* locLoadBytes(const Bytes& someBytes)
+  {
+    return KF_LoadLwoObjectFromMemory(someBytes.data(), (uint32_t)someBytes.size(), nullptr, nullptr);
+  }
+
+  // The list links agree in both directions and the list has aCount records.
+  template <class T>
+  void locExpectLinked(const T* aList, int aCount)
+  {
+    int locCount = 0;
+    const T* locPrevious = nullptr;
+    for (const T* t = aList; t; t = t->myNext)
+    {
+      ASSERT_EQ(t->myPrevious, locPrevious) << locCount;
+      locPrevious = t;
+      ++locCount;
+    }
+    EXPECT_EQ(locCount, aCount);
+  }
+}
+
+TEST(KF_LwoObject, SixtyThousandSurfacesAndAHundredTwentyThousandKeysReadInOrder)
+{
+  // Every polygon names its own surface; two more tags of one name have no
+  // SURF chunk and share one default surface, made when first used.
+  const int locSurfaces = 60000;
+  LwoBytes locTags;
+  for (int i = 0; i < locSurfaces; ++i)
+    locTags.Name("s" + std::to_string(i));
+  locTags.Name("late").Name("late");
+  LwoBytes locChunks;
+  locChunks.Chunk("TAGS", locTags);
+  locChunks.Chunk("PNTS", LwoBytes().F4(0).F4(0).F4(0).F4(1).F4(0).F4(0).F4(0).F4(0).F4(1));
+  LwoBytes locPolygons;
+  locPolygons.Tag("FACE");
+  for (int i = 0; i < locSurfaces + 2; ++i)
+    locPolygons.U2(3).U2(0).U2(1).U2(2);
+  locChunks.Chunk("POLS", locPolygons);
+  LwoBytes locPtags;
+  locPtags.Tag("SURF");
+  for (int i = 0; i < locSurfaces + 2; ++i)
+  {
+    // Polygon indices from 0xFF00 on take the 4-byte form.
+    if (i < 0xFF00)
+      locPtags.U2((unsigned)i);
+    else
+      locPtags.U4(0xFF000000u | (uint32_t)i);
+    locPtags.U2((unsigned)(i < locSurfaces ? i : (i == locSurfaces ? locSurfaces + 1 : locSurfaces)));
+  }
+  locChunks.Chunk("PTAG", locPtags);
+  for (int i = 0; i < locSurfaces; ++i)
+    locChunks.Chunk("SURF", LwoBytes().Name("s" + std::to_string(i)).Name("").Sub("DIFF", LwoBytes().F4((float)i).U2(0)));
+
+  // One envelope: keys at 0, 1, 2 ... then one at an earlier time and one at
+  // the time of key 5, each followed by a SPAN for it.
+  const int locKeys = 120000;
+  LwoBytes locEnvelope;
+  locEnvelope.U2(1);
+  for (int i = 0; i < locKeys; ++i)
+    locEnvelope.Sub("KEY ", LwoBytes().F4((float)i).F4((float)(2 * i)));
+  locEnvelope.Sub("KEY ", LwoBytes().F4(-1.0f).F4(-5.0f)).Sub("SPAN", LwoBytes().Tag("LINE"));
+  locEnvelope.Sub("KEY ", LwoBytes().F4(5.0f).F4(-7.0f)).Sub("SPAN", LwoBytes().Tag("STEP"));
+  locChunks.Chunk("ENVL", locEnvelope);
+
+  KF_LwoObject* o = locLoadBytes(locForm("LWO2", locChunks));
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->myNrOfSurfaces, locSurfaces + 1);
+  locExpectLinked(o->mySurfaces, locSurfaces + 1);
+  int i = 0;
+  const KF_LwoSurface* locLast = nullptr;
+  for (const KF_LwoSurface* s = o->mySurfaces; s; s = s->myNext, ++i)
+  {
+    if (i < locSurfaces && (i % 997 == 0 || i == locSurfaces - 1))
+    {
+      EXPECT_EQ(s->myName, "s" + std::to_string(i));
+      EXPECT_EQ(s->myDiffuse.myValue, (float)i);
+    }
+    locLast = s;
+  }
+  ASSERT_NE(locLast, nullptr);
+  EXPECT_STREQ(locLast->myName, "late");
+  EXPECT_EQ(locLast->myDiffuse.myValue, 1.0f);  // the default surface
+  const KF_LwoPolygonList& l = o->myLayers->myPolygons;
+  ASSERT_EQ(l.myCount, locSurfaces + 2);
+  for (int p = 0; p < locSurfaces; p += 1009)
+    EXPECT_EQ(l.myPolygons[p].mySurface->myName, "s" + std::to_string(p));
+  EXPECT_EQ(l.myPolygons[locSurfaces].mySurface, locLast);
+  EXPECT_EQ(l.myPolygons[locSurfaces + 1].mySurface, locLast);
+
+  ASSERT_EQ(o->myNrOfEnvelopes, 1);
+  const KF_LwoEnvelope* e = o->myEnvelopes;
+  EXPECT_EQ(e->myNrOfKeys, locKeys + 2);
+  locExpectLinked(e->myKeys, locKeys + 2);
+  const KF_LwoKey* k = e->myKeys;
+  EXPECT_EQ(k->myTime, -1.0f);
+  EXPECT_EQ(k->myShape, locId("LINE"));
+  k = k->myNext;
+  for (int n = 0; n <= 5; ++n, k = k->myNext)
+  {
+    EXPECT_EQ(k->myTime, (float)n);
+    EXPECT_EQ(k->myValue, (float)(2 * n));
+  }
+  // Equal times keep the reading order: the late key follows the first 5.
+  EXPECT_EQ(k->myTime, 5.0f);
+  EXPECT_EQ(k->myValue, -7.0f);
+  EXPECT_EQ(k->myShape, locId("STEP"));
+  float locTime = k->myTime;
+  for (k = k->myNext; k; k = k->myNext)
+  {
+    EXPECT_LE(locTime, k->myTime);
+    locTime = k->myTime;
+  }
+  EXPECT_EQ(locTime, (float)(locKeys - 1));
+  EXPECT_NEAR(KF_EvaluateLwoEnvelope(e, 1000.5f), 2001.0f, 1e-3f);
+  KF_FreeLwoObject(o);
+}
+
+TEST(KF_LwoObject, BlocksFollowTheirOrdinalsAndOldSurfacesTheirReadingOrder)
+{
+  // Texture blocks of one channel and shaders, read out of order: each goes
+  // after the blocks with an equal or smaller ordinal. The opacity tells
+  // which block is which.
+  auto locBlock = [](const char* anOrdinal, float anOpacity) {
+    LwoBytes locHeader;
+    locHeader.Name(anOrdinal).Sub("CHAN", LwoBytes().Tag("COLR")).Sub("OPAC", LwoBytes().U2(0).F4(anOpacity).U2(0));
+    return LwoBytes().Sub("BLOK", LwoBytes().Sub("IMAP", locHeader));
+  };
+  auto locShader = [](const char* anOrdinal, const char* aName) {
+    LwoBytes locHeader;
+    locHeader.Name(anOrdinal);
+    return LwoBytes().Sub("BLOK", LwoBytes().Sub("SHDR", locHeader).Sub("FUNC", LwoBytes().Name(aName)));
+  };
+  LwoBytes locSurface;
+  locSurface.Name("Stone").Name("");
+  locSurface.Raw(locBlock("\x90", 1.0f).myBytes).Raw(locBlock("\x80", 2.0f).myBytes);
+  locSurface.Raw(locBlock("\x80", 3.0f).myBytes).Raw(locBlock("\x70", 4.0f).myBytes);
+  locSurface.Raw(locShader("\x85", "late").myBytes).Raw(locShader("\x81", "early").myBytes);
+  LwoBytes locChunks;
+  locChunks.Chunk("SURF", locSurface);
+  KF_LwoObject* o = locLoadBytes(locForm("LWO2", locChunks));
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(o->myNrOfSurfaces, 1);
+  const KF_LwoSurface* s = o->mySurfaces;
+  locExpectLinked(s->myColourTextures, 4);
+  std::vector<float> locOrder;
+  for (const KF_LwoTexture* t = s->myColourTextures; t; t = t->myNext)
+    locOrder.push_back(t->myOpacity);
+  EXPECT_EQ(locOrder, (std::vector<float>{4.0f, 2.0f, 3.0f, 1.0f}));
+  ASSERT_EQ(s->myNrOfShaders, 2);
+  locExpectLinked(s->myShaders, 2);
+  EXPECT_STREQ(s->myShaders->myName, "early");
+  EXPECT_STREQ(s->myShaders->myNext->myName, "late");
+  KF_FreeLwoObject(o);
+
+  // The old form keeps textures and shaders in the order read; SDAT belongs
+  // to the last shader read; each image name makes a clip, in order.
+  LwoBytes locOld;
+  locOld.Name("Red");
+  locOld.Sub("CTEX", LwoBytes().Name("Planar Image Map")).Sub("TIMG", LwoBytes().Name("one.tga"));
+  locOld.Sub("CTEX", LwoBytes().Name("Fractal Noise")).Sub("RIMG", LwoBytes().Name("two.tga"));
+  locOld.Sub("SHDR", LwoBytes().Name("first")).Sub("SHDR", LwoBytes().Name("second"));
+  locOld.Sub("SDAT", LwoBytes().U2(0x4142));
+  LwoBytes locOldChunks;
+  locOldChunks.Chunk("SRFS", LwoBytes().Name("Red"));
+  locOldChunks.Chunk("SURF", locOld);
+  o = locLoadBytes(locForm("LWOB", locOldChunks));
+  ASSERT_NE(o, nullptr);
+  s = o->mySurfaces;
+  ASSERT_NE(s, nullptr);
+  locExpectLinked(s->myColourTextures, 2);
+  EXPECT_EQ(s->myColourTextures->myType, locId("IMAP"));
+  EXPECT_EQ(s->myColourTextures->myProjection, 0);
+  EXPECT_STREQ(s->myColourTextures->myNext->myFunctionName, "Fractal Noise");
+  locExpectLinked(s->myShaders, 2);
+  EXPECT_STREQ(s->myShaders->myName, "first");
+  EXPECT_EQ(s->myShaders->myDataSize, 0);
+  ASSERT_EQ(s->myShaders->myNext->myDataSize, 2);
+  EXPECT_EQ(s->myShaders->myNext->myData[0], 0x41);
+  ASSERT_EQ(o->myNrOfClips, 2);
+  locExpectLinked(o->myClips, 2);
+  EXPECT_STREQ(o->myClips->myName, "one.tga");
+  EXPECT_STREQ(o->myClips->myNext->myName, "two.tga");
+  EXPECT_EQ(s->myColourTextures->myClip, o->myClips->myIndex);
+  KF_FreeLwoObject(o);
+}
+
+TEST(KF_LwoObject, DamagedObjectsAreReadOrRefusedWithAnError)
+{
+  // Beside the two fixtures, an object with envelopes, a clip, texture
+  // blocks, a shader and a vertex map.
+  LwoBytes locChunks;
+  locChunks.Chunk("TAGS", LwoBytes().Name("Stone"));
+  locChunks.Chunk("PNTS", LwoBytes().F4(0).F4(0).F4(0).F4(1).F4(0).F4(0).F4(0).F4(0).F4(1));
+  locChunks.Chunk("POLS", LwoBytes().Tag("FACE").U2(3).U2(0).U2(1).U2(2));
+  locChunks.Chunk("VMAP", LwoBytes().Tag("TXUV").U2(2).Name("uv").U2(0).F4(0).F4(0).U2(2).F4(1).F4(1));
+  locChunks.Chunk("SURF", LwoBytes().Name("Stone").Name("").Sub("SMAN", LwoBytes().F4(1.0f))
+                            .Sub("BLOK", LwoBytes().Sub("IMAP", LwoBytes().Name("\x80").Sub("CHAN", LwoBytes().Tag("COLR")))
+                                           .Sub("IMAG", LwoBytes().U2(1)))
+                            .Sub("BLOK", LwoBytes().Sub("SHDR", LwoBytes().Name("\x80")).Sub("FUNC", LwoBytes().Name("f"))));
+  locChunks.Chunk("CLIP", LwoBytes().U4(1).Sub("STIL", LwoBytes().Name("a.tga"))
+                            .Sub("IFLT", LwoBytes().Name("blur").U2(0).U2(7)));
+  locChunks.Chunk("ENVL", LwoBytes().U2(1).Sub("PRE ", LwoBytes().U2(2)).Sub("KEY ", LwoBytes().F4(1).F4(2))
+                            .Sub("SPAN", LwoBytes().Tag("TCB ").F4(0).F4(0).F4(0)).Sub("KEY ", LwoBytes().F4(0).F4(5))
+                            .Sub("SPAN", LwoBytes().Tag("BEZ2").F4(0.1f).F4(0).F4(0.1f).F4(0))
+                            .Sub("CHAN", LwoBytes().Name("noise").U2(0)));
+  const Bytes locRich = locForm("LWO2", locChunks);
+  KF_LwoObject* locRichObject = locLoadBytes(locRich);
+  ASSERT_NE(locRichObject, nullptr);
+  EXPECT_EQ(locRichObject->myNrOfEnvelopes, 1);
+  EXPECT_EQ(locRichObject->myNrOfClips, 1);
+  KF_FreeLwoObject(locRichObject);
+
+  ZavDamageTally locTally;
+  for (const char* locName : {"two_layers.lwo", "old_format.lwo", "rich"})
+  {
+    const Bytes locFile = strcmp(locName, "rich") == 0 ? locRich : locRead(locFixture(locName));
+    ASSERT_GT(locFile.size(), 12u) << locName;
+    const std::string locGood(locFile.begin(), locFile.end());
+    ZavForEachDamagedCopy(locGood, 256, 3000, [&locTally](const std::string& aBad, const std::string& aWhat) {
+      ++locTally.myTried;
+      ZavDebugCapture locLog;
+      KF_LwoObject* o = KF_LoadLwoObjectFromMemory(aBad.data(), (uint32_t)aBad.size(), nullptr, nullptr);
+      if (!o)
+      {
+        ++locTally.myRefused;
+        EXPECT_FALSE(locLog.Errors().empty()) << aWhat;
+        return;
+      }
+      ++locTally.myAccepted;
+      // Everything the object links to is in place.
+      for (const KF_LwoLayer* l = o->myLayers; l; l = l->myNext)
+        for (int i = 0; i < l->myPolygons.myCount; ++i)
+        {
+          const KF_LwoPolygon& p = l->myPolygons.myPolygons[i];
+          ASSERT_NE(p.mySurface, nullptr) << aWhat;
+          for (int v = 0; v < p.myNrOfVertices; ++v)
+            ASSERT_LT(p.myVertices[v].myIndex, l->myPoints.myCount) << aWhat;
+        }
+      for (const KF_LwoEnvelope* e = o->myEnvelopes; e; e = e->myNext)
+        for (float t : {-3.0f, 0.5f, 4.0f})
+          KF_EvaluateLwoEnvelope(e, t);
+      KF_FreeLwoObject(o);
+    });
+  }
+  locTally.Print("LightWave object reader");
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
+}
+
+TEST(KF_LwoObject, RegressionInputs)
+{
+  // Objects without points or triangles load; the height objects refuse them.
+  for (const char* locName : {"lwo/no_points.lwo", "lwo/no_triangles.lwo"})
+  {
+    KF_LwoObject* o = KF_LoadLwoObject(ZavRegressionFile(locName).c_str(), nullptr, nullptr);
+    ASSERT_NE(o, nullptr) << locName;
+    EXPECT_EQ(o->myNrOfLayers, 1);
+    KF_FreeLwoObject(o);
+  }
+  // Keys read at 3, 1, 2, 1, 0 come out ordered, the two at 1 in reading order.
+  KF_LwoObject* o = KF_LoadLwoObject(ZavRegressionFile("lwo/unordered_envelope_keys.lwo").c_str(), nullptr, nullptr);
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(o->myNrOfEnvelopes, 1);
+  locExpectLinked(o->myEnvelopes->myKeys, 5);
+  std::vector<float> locTimes;
+  for (const KF_LwoKey* k = o->myEnvelopes->myKeys; k; k = k->myNext)
+    locTimes.push_back(k->myTime);
+  EXPECT_EQ(locTimes, (std::vector<float>{0, 1, 1, 2, 3}));
+  KF_FreeLwoObject(o);
 }

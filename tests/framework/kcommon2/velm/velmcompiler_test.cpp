@@ -6,6 +6,7 @@
 #include "velmtypemanager.h"
 
 #include "velmtest.h"
+#include "zav_damagedinput.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,46 @@ TEST_F(VelmCompilerTest, FailedCompileKeepsWhatWasRead)
   EXPECT_EQ(locSpace.GetNumInstances(), 2);
 }
 
+TEST_F(VelmCompilerTest, DocumentsCutInsideABlockFailNamingTheOpenInstance)
+{
+  // A cut file has lost what followed the cut: the compile fails, naming the
+  // innermost open instance, the line the file ended at and the block's start.
+  const std::string locHead = "INCLUDE types/units.velmtype\nNUMBER before 7\n";
+  struct
+  {
+    const char* myName;
+    std::string myDocument;
+    const char* myError;
+  } const locCases[] = {
+    {"inside a class", locHead + "Unit u\n{\n\tmyCost 5\n",
+     "(cut.velm, line 4) Unterminated block of instance 'u' of class type 'Unit': the file ends before the '}' of "
+     "the block opened at line 3"},
+    {"inside a member", locHead + "Unit u\n{\n\tmyWeapon\n\t{\n\t\tmyRounds 3\n",
+     "(cut.velm, line 6) Unterminated block of instance 'myWeapon' of class type 'Weapon': the file ends before the "
+     "'}' of the block opened at line 5"},
+    {"inside a script class", locHead + "Squad s\n{\n\tmyOrders\n\t{\n\t\tNUMBER first 1\n",
+     "(cut.velm, line 6) Unterminated block of instance 'myOrders' of class type 'Orders'"},
+    {"right after the block start", locHead + "Unit u\n{\n",
+     "(cut.velm, line 3) Unterminated block of instance 'u' of class type 'Unit'"},
+  };
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myName);
+    velmtest::LogCapture locLog;
+    VelmNameSpace locSpace;
+    EXPECT_FALSE(Compile("cut.velm", locCase.myDocument, locSpace));
+    EXPECT_EQ(locLog.Count(std::string("ERROR: ") + locCase.myError), 1) << ::testing::PrintToString(locLog.Errors());
+    EXPECT_EQ(locLog.Count("Unterminated block"), 1);
+    // What was complete before the cut stays for the caller to look at.
+    EXPECT_EQ(locSpace.GetNumInstances(), 1);
+    EXPECT_TRUE(locSpace.FindInstance("before", false));
+  }
+  // The same documents with their blocks closed compile.
+  VelmNameSpace locSpace;
+  EXPECT_TRUE(Compile("whole.velm", locHead + "Unit u\n{\n\tmyWeapon\n\t{\n\t\tmyRounds 3\n\t}\n}\n", locSpace));
+  EXPECT_STREQ(locSpace.FindInstance("u.myWeapon.myRounds", true)->GetValue(), "3");
+}
+
 TEST_F(VelmCompilerTest, TypeFilesCompileOncePerManagerAndCompilesReset)
 {
   velmtest::WorkingFolder locFolder(myDir.Path());
@@ -304,4 +345,44 @@ TEST_F(VelmCompilerTest, IgnorerPoliciesAndUnclosedBlocks)
                          &locAll));
     EXPECT_EQ(locLog.Count("Failed to perform user specified ignore of member 'myGone' of type 'Unit'"), 1);
   }
+}
+
+TEST(VelmCompiler, DamagedDocumentsCompileOrFailWithAnError)
+{
+  ZavScratchFolder locScratch;
+  ASSERT_FALSE(locScratch.Path().empty());
+  for (const char* locName : {"types/base.velmtype", "types/units.velmtype"})
+    velmtest::WriteAll(locScratch.File(locName), velmtest::ReadAll(velmtest::DataDir() + "/" + locName));
+  const std::string locGood = velmtest::ReadAll(velmtest::DataDir() + "/army.velm");
+  ASSERT_FALSE(locGood.empty());
+  velmtest::WorkingFolder locFolder(locScratch.Path());
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGood, 256, 2000, [&](const std::string& aBad, const std::string& aWhat) {
+    ++locTally.myTried;
+    velmtest::WriteAll(locScratch.File("damaged.velm"), aBad);
+    velmtest::LogCapture locLog;
+    VelmNameSpace locSpace;
+    if (!VelmCompiler::Compile(locSpace, "damaged.velm", nullptr, nullptr))
+    {
+      ++locTally.myRefused;
+      EXPECT_FALSE(locLog.Errors().empty()) << aWhat;
+      return;
+    }
+    ++locTally.myAccepted;
+    for (int i = 0; i < locSpace.GetNumInstances(); ++i)
+      if (VelmType* locInstance = locSpace.GetInstance(i, false))
+        locInstance->GetValue();
+  });
+  locTally.Print("Velm compiler (instance documents)");
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
+}
+
+TEST_F(VelmCompilerTest, RegressionInputs)
+{
+  velmtest::LogCapture locLog;
+  VelmNameSpace locSpace;
+  EXPECT_FALSE(Compile("cut.velm", ZavReadFile(ZavRegressionFile("velm/cut_inside_block.velm")), locSpace));
+  EXPECT_EQ(locLog.Count("Unterminated block of instance 'myWeapon' of class type 'Weapon'"), 1)
+    << ::testing::PrintToString(locLog.Errors());
 }

@@ -4,8 +4,12 @@
 #include "syco_map.h"
 
 #include "kc_image.h"
+#include "syco_directory.h"
+#include "syco_missioninfo.h"
 #include "syco_testsupport.h"
 #include "sycotest.h"
+#include "zav_damagedinput.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_getyobject.h"
 
@@ -429,6 +433,144 @@ TEST_F(SycoGetYTest, MapRegistryAndObjectHeights)
   // Removing by an unknown key does nothing; the map destroys what stays.
   locMap.RemoveGetYObjectByKey(12345);
   ASSERT_TRUE(locMap.AddGetYObject(locRamp));
+}
+
+TEST_F(SycoGetYTest, EmptyModelsAreRefusedWithTheirFileNamed)
+{
+  // A FORM of type LWO2 with nothing in it reads as one empty layer; one with
+  // two points and a two-corner polygon between them has no triangles.
+  const std::vector<unsigned char> locEmpty = {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'L', 'W', 'O', '2'};
+  ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("empty.lwo"), locEmpty));
+  std::vector<unsigned char> locLine = {'F', 'O', 'R', 'M', 0, 0, 0, 64, 'L', 'W', 'O', '2',
+                                        'T', 'A', 'G', 'S', 0, 0, 0, 2, 'a', 0, 'P', 'N', 'T', 'S', 0, 0, 0, 24};
+  locLine.resize(locLine.size() + 24, 0);
+  locLine[30 + 12] = 0x3F;  // the second point's x is 0.5
+  const unsigned char locPolygons[] = {'P', 'O', 'L', 'S', 0, 0, 0, 10, 'F', 'A', 'C', 'E', 0, 2, 0, 0, 0, 1};
+  locLine.insert(locLine.end(), locPolygons, locPolygons + sizeof(locPolygons));
+  ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("line.lwo"), locLine));
+
+  const struct
+  {
+    const char* myFile;
+    const char* myReason;
+  } locCases[] = {
+    { "empty.lwo", "has no points" },
+    { "line.lwo", "has no triangles" },
+  };
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myFile);
+    const int locBefore = ZAVO_GetYObjectData::GetCacheCount();
+    ZavAssertCatcher locCatcher;
+    sycotest::LogCapture locLog;
+    const std::string locPath = myDir.File(locCase.myFile);
+    EXPECT_EQ(ZAVO_GetYObject::Create(locPath.c_str(), KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 0)), nullptr);
+    EXPECT_EQ(locCatcher.Count(), 0);
+    EXPECT_EQ(locLog.CountErrors(locPath + "' " + locCase.myReason), 1) << ::testing::PrintToString(locLog.Errors());
+    EXPECT_EQ(locLog.CountErrors("Failed to load object: " + locPath), 1);
+    EXPECT_EQ(ZAVO_GetYObjectData::GetCacheCount(), locBefore);
+  }
+}
+
+TEST_F(SycoGetYTest, DamagedModelsAreReadOrRefusedWithAnError)
+{
+  const std::vector<unsigned char> locRamp = SycoReadBinaryFile(myDir.File("ramp.lwo"));
+  ASSERT_GT(locRamp.size(), 12u);
+  const std::string locGood(locRamp.begin(), locRamp.end());
+  ZavScratchFolder locScratch;
+  ASSERT_FALSE(locScratch.Path().empty());
+  const std::string locPath = locScratch.File("damaged.lwo");
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGood, 256, 1000, [&](const std::string& aBad, const std::string& aWhat) {
+    ++locTally.myTried;
+    ASSERT_TRUE(SycoWriteBinaryFile(locPath, std::vector<unsigned char>(aBad.begin(), aBad.end())));
+    ZavDebugCapture locLog;
+    ZavAssertCatcher locCatcher;
+    std::unique_ptr<ZAVO_GetYObject> locObject(
+      ZAVO_GetYObject::Create(locPath.c_str(), KC_Vector3f(300, 20, 300), KC_Vector3f(0.3f, 0, 0)));
+    EXPECT_EQ(locCatcher.Count(), 0) << aWhat;
+    if (!locObject)
+    {
+      ++locTally.myRefused;
+      EXPECT_EQ(locLog.CountErrors("Failed to load object: " + locPath), 1) << aWhat;
+      return;
+    }
+    ++locTally.myAccepted;
+    float locHeight = 0.0f;
+    KC_Vector3f locNormal, locHit;
+    for (float x = 290.0f; x <= 310.0f; x += 2.5f)
+    {
+      locObject->GetHeight(KC_Vector3f(x, 0, 301), locHeight);
+      locObject->GetHeightAndNormal(KC_Vector3f(x, 0, 299), locHeight, locNormal);
+      locObject->IntersectSegment(KC_Vector3f(x, 60, 300), KC_Vector3f(x, -10, 301), locHit);
+    }
+  });
+  locTally.Print("GetY objects (LightWave models as height objects)");
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
+}
+
+TEST_F(SycoGetYTest, RegressionModelsAreRefused)
+{
+  for (const char* locName : {"lwo/no_points.lwo", "lwo/no_triangles.lwo"})
+  {
+    ZavAssertCatcher locCatcher;
+    sycotest::LogCapture locLog;
+    EXPECT_EQ(ZAVO_GetYObject::Create(ZavRegressionFile(locName).c_str(), KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 0)),
+              nullptr)
+      << locName;
+    EXPECT_EQ(locCatcher.Count(), 0);
+    EXPECT_EQ(locLog.CountErrors("Failed to load object: "), 1) << locName;
+  }
+}
+
+TEST_F(SycoGetYTest, PropTypesWithAnEmptyHeightObjectGoOnWithoutIt)
+{
+  sycotest::CopyTypes(myDir.Path());
+  sycotest::WorkingFolder locFolder(myDir.Path());
+  const std::vector<unsigned char> locEmpty = {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'L', 'W', 'O', '2'};
+  ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("empty.lwo"), locEmpty));
+  const std::string locData = sycotest::MakeGameData(myDir.Path(), "");
+  ASSERT_NE(SYCO_Directory::Create(locData.c_str()), nullptr);
+  const std::string locTypes = "\tPropType hollow\n\t{\n\t\tmyGetYModel empty.lwo\n\t}\n"
+                               "\tPropType ramp\n\t{\n\t\tmyGetYModel ramp.lwo\n\t}\n";
+  const std::string locInstances = "\t\tmyPropInstances\n\t\t{\n"
+                                   "\t\t\tPropInstance first\n\t\t\t{\n\t\t\t\tmyType hollow\n\t\t\t}\n"
+                                   "\t\t\tPropInstance second\n\t\t\t{\n\t\t\t\tmyType ramp\n"
+                                   "\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tx 300\n\t\t\t\t\tz 300\n\t\t\t\t}\n"
+                                   "\t\t\t}\n\t\t}\n";
+  ASSERT_FALSE(sycotest::CompileText(myDir.Path(), "proptypes",
+                                     "INCLUDE types/mission.velmtype\nMissionPropTypeList myPropTypes\n{\n" +
+                                       locTypes + "}\n")
+                 .empty());
+  for (const char* locName : {"singleplayer", "cinematics"})
+  {
+    const std::string locKind = std::string(locName) == "singleplayer" ? "SinglePlayer" : "Cinematics";
+    ASSERT_FALSE(sycotest::CompileText(myDir.Path(), locName,
+                                       "INCLUDE types/mission.velmtype\n" + locKind + "Data my" + locKind +
+                                         "Data\n{\n\tmy" + locKind + "InstanceData\n\t{\n\t}\n}\n")
+                   .empty());
+  }
+  ASSERT_FALSE(sycotest::CompileText(myDir.Path(), "export",
+                                     "INCLUDE types/mission.velmtype\nZavedMap myZavedMap\n{\n"
+                                     "\tmySinglePlayerDataFile singleplayer.zek\n\tmyCinematicsDataFile cinematics.zek\n"
+                                     "\tmyPropTypeDatabase proptypes.zek\n\tmyAgentTypesFile units.zek\n"
+                                     "\tmyInstanceData\n\t{\n" + locInstances + "\t}\n}\n")
+                 .empty());
+  {
+    SYCO_MissionInfo locMission(nullptr);
+    ASSERT_TRUE(locMission.Init("export.zek", nullptr, nullptr, false));
+    SYCO_Map locMap;
+    ZavAssertCatcher locCatcher;
+    sycotest::LogCapture locLog;
+    EXPECT_TRUE(locMap.AddHeightOverrides(locMission));
+    EXPECT_EQ(locCatcher.Count(), 0);
+    EXPECT_EQ(locLog.CountErrors("empty.lwo' has no points"), 1) << ::testing::PrintToString(locLog.Errors());
+    EXPECT_EQ(locLog.CountErrors("error in script for myGetYModel (empty.lwo)."), 1);
+    // The prop after the broken one still gets its height object.
+    EXPECT_EQ(locMap.GetNumGetYObjects(), 1);
+  }
+  SYCO_Directory::Destroy();
 }
 
 // ---- Life cycle and the raw two-triangle edges ---------------------------------------

@@ -1,5 +1,7 @@
 #include "zavo_splinepath.h"
 
+#include "zav_damagedinput.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -230,4 +233,69 @@ TEST(ZAVO_SplinePath, DamagedFilesAreRefused)
     EXPECT_EQ(locSpline != nullptr, locCase.myLoads);
     delete locSpline;
   }
+}
+
+TEST(ZAVO_SplinePath, KeyCountsAreCheckedAgainstTheBytesThatFollow)
+{
+  // 83 bytes that declare a million keys are refused at the count, before
+  // any room is made for the keys; a count the file can hold is read on.
+  ZavTempDir locDir;
+  const std::string locHead = "LWMO\r\n3\r\nNumChannels 1\r\nChannel 0\r\n{ Envelope\r\n";
+  const std::string locKeyLine = "  Key 1 1 3 0.5 0 0 0 0\r\n";
+  const std::string locMillion = locHead + "  1000000\r\n" + locKeyLine;
+  ASSERT_EQ(locMillion.size(), 83u);
+  const std::string locPath = locDir.File("million.lwm");
+  WriteFile(locPath, locMillion);
+  {
+    ZavDebugCapture locLog;
+    EXPECT_EQ(ZAVO_SplinePath::Create(locPath.c_str()), nullptr);
+    EXPECT_EQ(locLog.CountErrors("channel 0 declares 1000000 keys, but only 25 bytes follow"), 1)
+      << ::testing::PrintToString(locLog.Errors());
+    EXPECT_EQ(locLog.CountErrors("file ends inside an envelope"), 0);
+  }
+  // The shortest key lines a file may hold: "Key" and eight one-digit numbers.
+  const std::string locShortest = locHead + "  2\r\nKey 1 0 3 0 0 0 0 0\r\nKey 2 1 3 0 0 0 0 0\r\nBehaviors 1 1\r\n}\r\n";
+  WriteFile(locPath, locShortest);
+  std::unique_ptr<ZAVO_SplinePath> locSpline(ZAVO_SplinePath::Create(locPath.c_str()));
+  ASSERT_NE(locSpline, nullptr);
+}
+
+TEST(ZAVO_SplinePath, DamagedMotionFilesAreReadOrRefusedWithAnError)
+{
+  const std::string locGood =
+    Motion({Channel(0, MixedKeys(1.0f)), Channel(1, MixedKeys(2.0f), 2), Channel(2, {{5, 0, 3, 0}})});
+  ZavScratchFolder locScratch;
+  ASSERT_FALSE(locScratch.Path().empty());
+  const std::string locPath = locScratch.File("damaged.lwm");
+  ZavDamageTally locTally;
+  ZavForEachDamagedCopy(locGood, 256, 2000, [&](const std::string& aBad, const std::string& aWhat) {
+    ++locTally.myTried;
+    WriteFile(locPath, aBad);
+    ZavDebugCapture locLog;
+    std::unique_ptr<ZAVO_SplinePath> locSpline(ZAVO_SplinePath::Create(locPath.c_str()));
+    if (!locSpline)
+    {
+      ++locTally.myRefused;
+      EXPECT_FALSE(locLog.Errors().empty()) << aWhat;
+      return;
+    }
+    ++locTally.myAccepted;
+    float locValues[9];
+    for (float t = -1.0f; t < 6.0f; t += 0.37f)
+    {
+      locSpline->Evaluate(t, locValues);
+      locSpline->GetPosition(t);
+    }
+  });
+  locTally.Print("motion files");
+  EXPECT_GT(locTally.myRefused, 0);
+  EXPECT_GT(locTally.myAccepted, 0);
+}
+
+TEST(ZAVO_SplinePath, RegressionInputs)
+{
+  ZavDebugCapture locLog;
+  EXPECT_EQ(ZAVO_SplinePath::Create(ZavRegressionFile("motion/million_keys.lwm").c_str()), nullptr);
+  EXPECT_EQ(locLog.CountErrors("declares 1000000 keys, but only 25 bytes follow"), 1)
+    << ::testing::PrintToString(locLog.Errors());
 }
