@@ -112,6 +112,7 @@ namespace
 ZAVP_GameObject_Static::ZAVP_GameObject_Static(ZAVO_CollisionObject* aShape)
   : myPostEffects(0, 4), myCollisionObject(aShape), myPosition(0.0f, 0.0f, 0.0f), myObjectId(ourNextObjectId)
 {
+  myCollisionObject.SetPosition(myPosition);
   ourNextObjectId = ourNextObjectId >= LAST_OBJECT_ID ? (uint32_t)FIRST_OBJECT_ID : ourNextObjectId + 1;
 }
 
