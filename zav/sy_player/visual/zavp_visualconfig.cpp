@@ -133,7 +133,7 @@ bool ZAVP_VisualConfig::Reload()
   const char* locFile = myOverrideFile.GetString();
   if (!locFile || !locFile[0])
   {
-    const Zek* locData = SYCO_Directory::GetZavData();
+    const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
     locFile = locData ? locData->GetMemberValue(myUseAlternativeFlag
                                                   ? "myPlayState.myAlternativeVisualConfigDefinitionsFile"
                                                   : "myPlayState.myVisualConfigDefinitionsFile",
