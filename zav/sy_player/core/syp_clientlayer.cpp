@@ -68,6 +68,7 @@ void SYP_ClientLayer::ShutDown()
   // The client script binding comes with the script layer; it is never
   // created while only the bootstrap runs.
   SYP_Physics::ReleaseDeferredRemovals(true);
+  SYP_Physics::UnregisterConsoleCommands();
 }
 
 KC_Vector3f SYP_ClientLayer::GetStartingPosition(int aFaction, int aSlot)

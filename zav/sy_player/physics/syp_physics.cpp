@@ -86,7 +86,7 @@ namespace
 
 void SYP_Physics::RegisterConsoleCommands()
 {
-  ourDeferredRemovals.Init(DEFERRED_REMOVAL_CAPACITY, DEFERRED_REMOVAL_CAPACITY);
+  ourDeferredRemovals.Reinit(DEFERRED_REMOVAL_CAPACITY, DEFERRED_REMOVAL_CAPACITY);
   if (KC_CommandLine::IsPresent("nophysthreading") || KC_Misc::IsSingleCore())
   {
     ourThreadedUpdate = 0;
