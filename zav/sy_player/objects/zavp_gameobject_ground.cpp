@@ -3,7 +3,6 @@
 #include "kc_assert.h"
 #include "kc_clamp.h"
 #include "kc_debug.h"
-#include "kc_hashmap.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kc_misc.h"
@@ -12,6 +11,8 @@
 #include "syco_missioninfo.h"
 #include "syp_hitservices.h"
 
+#include <bit>
+#include <cstring>
 #include <new>
 
 ZAVP_GameObject_Ground* ZAVP_GameObject_Ground::ourInstance = nullptr;
@@ -29,11 +30,62 @@ namespace
     return (uint32_t)aPixel[0] << 16 | (uint32_t)aPixel[1] << 8 | (uint32_t)aPixel[2];
   }
 
-  // A 32-bit pixel (alpha, red, green, blue) as one ARGB word.
+  // A 32-bit pixel (alpha, red, green, blue: the bytes of a big-endian
+  // word) as one ARGB word.
   inline uint32_t locValueOf(const unsigned char* aPixel)
   {
-    return (uint32_t)aPixel[0] << 24 | (uint32_t)aPixel[1] << 16 | (uint32_t)aPixel[2] << 8 | (uint32_t)aPixel[3];
+    uint32_t locWord;
+    memcpy(&locWord, aPixel, sizeof(locWord));
+    if constexpr (std::endian::native == std::endian::little)
+      return __builtin_bswap32(locWord);
+    else
+      return locWord;
   }
+
+  // The material values met so far and their table indices: open addressing
+  // over four times the most entries the table may hold, so that a lookup
+  // rarely probes twice.
+  class MaterialIndexTable
+  {
+  public:
+    enum
+    {
+      BITS = 10,
+      SLOTS = 1 << BITS,
+    };
+    static_assert(SLOTS >= 4 * ZAVP_GameObject_Ground::MAX_MATERIALS, "the index table is too small");
+
+    MaterialIndexTable()
+    {
+      for (int& locIndex : myIndices)
+        locIndex = -1;
+    }
+    // The index of aValue, or -1.
+    int Find(uint32_t aValue) const
+    {
+      for (uint32_t locSlot = Home(aValue);; locSlot = (locSlot + 1) & (SLOTS - 1))
+      {
+        if (myIndices[locSlot] < 0)
+          return -1;
+        if (myValues[locSlot] == aValue)
+          return myIndices[locSlot];
+      }
+    }
+    void Add(uint32_t aValue, int anIndex)
+    {
+      uint32_t locSlot = Home(aValue);
+      while (myIndices[locSlot] >= 0)
+        locSlot = (locSlot + 1) & (SLOTS - 1);
+      myValues[locSlot] = aValue;
+      myIndices[locSlot] = anIndex;
+    }
+
+  private:
+    static uint32_t Home(uint32_t aValue) { return (aValue * 0x9E3779B1u) >> (32 - BITS); }
+
+    uint32_t myValues[SLOTS];
+    int myIndices[SLOTS];
+  };
 
   KC_Image* locLoad(const char* aFile, int aBitDepth)
   {
@@ -91,6 +143,11 @@ void ZAVP_GameObject_Ground::FreeMaps()
 
 bool ZAVP_GameObject_Ground::SetMapSize(int aWidth, int aHeight)
 {
+  return MakeMaps(aWidth, aHeight, true);
+}
+
+bool ZAVP_GameObject_Ground::MakeMaps(int aWidth, int aHeight, bool aWhitenFlag)
+{
   if (myColorMapA)
   {
     if (aWidth == myWidth && aHeight == myHeight)
@@ -121,8 +178,9 @@ bool ZAVP_GameObject_Ground::SetMapSize(int aWidth, int aHeight)
   myZScale = (float)(aHeight / ((locSamplesZ - 1) * 3.0));
   myMaterials.RemoveAll();
   myMaterials.Add(KC_Adler32Hash("GROUND_DEFAULT"));
-  for (size_t i = 0; i < locCount; ++i)
-    myColorMapA[i] = WHITE;
+  if (aWhitenFlag)
+    for (size_t i = 0; i < locCount; ++i)
+      myColorMapA[i] = WHITE;
   return true;
 }
 
@@ -133,15 +191,22 @@ bool ZAVP_GameObject_Ground::SetColorMap(const KC_Image& anImage, const char* aN
     KC_ERROR("Ground colour map %s has %u bits per pixel, not 24", locName(aName), anImage.GetBitDepth());
     return false;
   }
-  if (!SetMapSize((int)anImage.GetWidth(), (int)anImage.GetHeight()))
+  // New maps take every word from the image (material 0), so they need no
+  // whitening first.
+  const bool locNewFlag = myColorMapA == nullptr;
+  if (!MakeMaps((int)anImage.GetWidth(), (int)anImage.GetHeight(), false))
   {
     KC_ERROR("Ground colour map %s not loaded", locName(aName));
     return false;
   }
   const unsigned char* locPixel = anImage.GetData();
   const size_t locCount = (size_t)myWidth * (size_t)myHeight;
-  for (size_t i = 0; i < locCount; ++i, locPixel += 3)
-    myColorMapA[i] = (myColorMapA[i] & MATERIAL_MASK) | locColorOf(locPixel);
+  if (locNewFlag)
+    for (size_t i = 0; i < locCount; ++i, locPixel += 3)
+      myColorMapA[i] = locColorOf(locPixel);
+  else
+    for (size_t i = 0; i < locCount; ++i, locPixel += 3)
+      myColorMapA[i] = (myColorMapA[i] & MATERIAL_MASK) | locColorOf(locPixel);
   return true;
 }
 
@@ -160,9 +225,9 @@ bool ZAVP_GameObject_Ground::SetMaterialMap(const KC_Image& anImage, const char*
   }
   // Value to index; neighbouring pixels mostly share a material, so the last
   // value is tried first.
-  KC_HashMap<uint32_t, int> locIndices(2 * MAX_MATERIALS + 1);
+  MaterialIndexTable locIndices;
   for (int i = 0; i < myMaterials.Count(); ++i)
-    locIndices[myMaterials[i]] = i;
+    locIndices.Add(myMaterials[i], i);
   bool locTooManyFlag = false;
   uint32_t locLastValue = 0;
   uint32_t locLastBits = 0;
@@ -174,8 +239,8 @@ bool ZAVP_GameObject_Ground::SetMaterialMap(const KC_Image& anImage, const char*
     const uint32_t locValue = locValueOf(locPixel);
     if (!locHaveLastFlag || locValue != locLastValue)
     {
-      int locIndex = 0;
-      if (!locIndices.Find(locValue, locIndex))
+      int locIndex = locIndices.Find(locValue);
+      if (locIndex < 0)
       {
         if (myMaterials.Count() >= MAX_MATERIALS)
         {
@@ -187,7 +252,7 @@ bool ZAVP_GameObject_Ground::SetMaterialMap(const KC_Image& anImage, const char*
         {
           locIndex = myMaterials.Count();
           myMaterials.Add(locValue);
-          locIndices[locValue] = locIndex;
+          locIndices.Add(locValue, locIndex);
         }
       }
       locLastValue = locValue;

@@ -83,6 +83,9 @@ public:
 
 private:
   void FreeMaps();
+  // SetMapSize, with whitening of new maps left out when the caller fills
+  // every word itself.
+  bool MakeMaps(int aWidth, int aHeight, bool aWhitenFlag);
   bool MakeTintMap(const char* aTintFile);
   int GetWordIndex(float anX, float aZ) const;
   uint32_t GetTableEntry(uint32_t aWord) const;
