@@ -4,6 +4,7 @@
 #include "zavp_gameobject_ground.h"
 #include "zavp_gameobject_static.h"
 
+#include "kc_misc.h"
 #include "ki_time.h"
 #include "syp_hitservices.h"
 #include "zavo_collisionobject.h"
@@ -227,6 +228,38 @@ TEST(ZavpHit, ThePostEffectChanceIsAPercentage)
       locAttached += locMade.myAttachedFlag ? 1 : 0;
     EXPECT_EQ(locAttached, locChance == 0 ? 0 : 50);
   }
+}
+
+TEST(ZavpHit, ThePostEffectDrawComesFromTheCoresGenerator)
+{
+  // An entry with only a post effect: each hit draws once for the chance
+  // and once more for the effect when it spawns, so the core's generator,
+  // seeded the same, predicts every spawn.
+  SYP_EffectType* locEntry = new SYP_EffectType();
+  locEntry->myPostEffects.Add(22);
+  locEntry->myPostEffectChance = 50;
+  SYP_EffectSet locSet;
+  locSet.Add(MATERIAL, locEntry);
+  KC_SRand(7);
+  std::vector<bool> locExpected;
+  for (int i = 0; i < 200; ++i)
+  {
+    const bool locSpawnFlag = 50 > KC_Rand() % 100;
+    if (locSpawnFlag)
+      KC_Rand();
+    locExpected.push_back(locSpawnFlag);
+  }
+  KC_SRand(7);
+  TestContainer locContainer;
+  ZAVP_GameObject_Ground locGround(nullptr);
+  std::vector<bool> locSpawned;
+  for (int i = 0; i < 200; ++i)
+  {
+    const size_t locBefore = locContainer.myMade.size();
+    locGround.OnHit(&locSet, HIT, UP, UP, MATERIAL, &locContainer);
+    locSpawned.push_back(locContainer.myMade.size() > locBefore);
+  }
+  EXPECT_EQ(locSpawned, locExpected);
 }
 
 TEST(ZavpHit, APostEffectSticksToAPlacedObjectAndIsDetachedWithIt)
