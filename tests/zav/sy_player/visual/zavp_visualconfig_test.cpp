@@ -3,10 +3,12 @@
 // editor, which has none) sees each player, team and command point.
 #include "zavp_visualconfig.h"
 
+#include "syco_directory.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
 #include "syco_playerinfo.h"
 #include "syco_testplayer.h"
+#include "sycotest.h"
 #include "syp_clientlayer.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -282,4 +284,30 @@ TEST_F(ZavpVisualConfigTest, ASpectatorOfBothSidesSeesTheFirstSideAsSecondEnemy)
     EXPECT_EQ(myConfig.GetPlayerColor(locFirstSide, 1), locSetColor(zavptest::SET_ENEMY, 1));
   }
   SYP_ClientLayer::Destroy();
+}
+
+TEST_F(ZavpVisualConfigTest, WithoutAnOverrideTheGameDataNamesTheDefinitions)
+{
+  sycotest::CopyTypes(myDir.Path());
+  sycotest::WorkingFolder locFolder(myDir.Path());
+  ASSERT_FALSE(zavptest::MakeVisualConfig(myDir.Path(), "alternative",
+                                          {{"myVOIPColor", "Color myVOIPColor\n{\n\tmyR 2\n}\n"}})
+                 .empty());
+  const std::string locGameData = sycotest::MakeGameData(
+    myDir.Path(), "", "",
+    "\t\tmyVisualConfigDefinitionsFile visualconfig.zek\n"
+    "\t\tmyAlternativeVisualConfigDefinitionsFile alternative.zek\n");
+  ASSERT_FALSE(locGameData.empty());
+  ASSERT_TRUE(SYCO_Directory::Create(locGameData.c_str()));
+  ZAVP_VisualConfig locConfig;
+  EXPECT_TRUE(locConfig.Reload());
+  EXPECT_EQ(locConfig.GetVOIPColor(), FixtureColor(zavptest::VOIP));
+  locConfig.SetUseAlternative(true);
+  EXPECT_TRUE(locConfig.Reload());
+  EXPECT_EQ(locConfig.GetVOIPColor(), 0xFF020000u);
+  // An override file wins over both.
+  locConfig.SetOverrideFile(myFile.c_str());
+  EXPECT_TRUE(locConfig.Reload());
+  EXPECT_EQ(locConfig.GetVOIPColor(), FixtureColor(zavptest::VOIP));
+  SYCO_Directory::Destroy();
 }
