@@ -244,6 +244,9 @@ TEXT myRigidGroundFile
 TEXT mySinglePlayerDataFile
 TEXT myCinematicsDataFile
 TEXT myPropTypeDatabase
+TEXT myAutoPropColorMapFile
+TEXT myHitEffectsSpawnFile
+TEXT myHitEffectsColorTintFile
 Vec2 myPlayfieldMinCoord
 Vec2 myPlayfieldMaxCoord
 Environment myEnvironment
@@ -484,7 +487,7 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
   r = r && Make(m, "testmap", locMapTypesFile,
                 "ZavedMap myZavedMap\n{\n\tmyHeightMapFile " + m + "/HeightMap.raw\n\tmyRigidGroundFile " + m +
                   "/rigid.tga\n\tmySinglePlayerDataFile " + m + "/singleplayer.zek\n\tmyCinematicsDataFile " + m +
-                  "/cinematics.zek\n\tmyPropTypeDatabase " + m + "/proptypes.zek\n"
+                  "/cinematics.zek\n\tmyPropTypeDatabase " + m + "/proptypes.zek\n" + someOptions.myMapMembers +
                   "\tmyPlayfieldMinCoord\n\t{\n\t\tx 150\n\t\tz 300\n\t}\n\tmyPlayfieldMaxCoord\n\t{\n\t\tx 1380\n"
                   "\t\tz 1200\n\t}\n\tmyEnvironment\n\t{\n\t\tmyWaterLevel 12.5\n\t\tmyDirectionalLight\n\t\t{\n"
                   "\t\t\tmyDirection 90\n\t\t\tmyElevation 30\n\t\t\tmyColor\n\t\t\t{\n\t\t\t\tmyR 255\n\t\t\t\tmyG 128\n"

@@ -18,6 +18,8 @@ struct SycoMissionFixture
     bool myWithGameModes = true;
     bool myWithFeedback = true;
     bool myMissingPropType = false;
+    // Further members of the map's "myZavedMap" record, as Velm text lines.
+    std::string myMapMembers;
     std::string myRankBalance =
       "// balance\r\n[MinimumPenaltyPercent]\r\n0\r\n[MaximumPenaltyPercent]\r\n1.0\r\n[PenaltyStep]\r\n100\r\n"
       "[RankDiffMinThreshold]\r\n0\r\n[RankDiffMaxThreshold]\r\n18\r\n[Rank0]\r\n0\r\n[Rank1]\r\n1.5\r\n"

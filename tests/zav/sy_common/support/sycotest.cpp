@@ -100,7 +100,7 @@ namespace sycotest
   }
 
   std::string MakeGameData(const std::string& aFolder, const std::string& anExtraMembers,
-                           const std::string& aGameModes)
+                           const std::string& aGameModes, const std::string& somePlayStateMembers)
   {
     const char* const locNames[][2] = {{"spawners", "SpawnerDefinitions"},
                                        {"teams", "myTeams"},
@@ -118,8 +118,8 @@ namespace sycotest
                        "\t\tmyTeamConfigFile teams.zek\n"
                        "\t\tmyGameModeFile gamemodes.zek\n"
                        "\t\tmyGlobalScriptEventsFile scriptevents.zek\n"
-                       "\t\tmyGenericUnitFeedbackFile unitfeedback.zek\n"
-                       "\t}\n" +
+                       "\t\tmyGenericUnitFeedbackFile unitfeedback.zek\n" +
+                         somePlayStateMembers + "\t}\n" +
                          anExtraMembers + "}\n");
   }
 

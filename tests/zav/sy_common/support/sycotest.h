@@ -37,9 +37,10 @@ namespace sycotest
   // Compiles aText as aFolder/aName.velm into aName.zek; the ".zek" path.
   std::string CompileText(const std::string& aFolder, const std::string& aName, const std::string& aText);
   // A game data document named "gamedata.zek" in aFolder with the five
-  // documents it requires; anExtraMembers go into its ZavData record.
+  // documents it requires; anExtraMembers go into its ZavData record and
+  // somePlayStateMembers into its "myPlayState".
   std::string MakeGameData(const std::string& aFolder, const std::string& anExtraMembers,
-                           const std::string& aGameModes = "");
+                           const std::string& aGameModes = "", const std::string& somePlayStateMembers = "");
 
   // Sets the game clock for a scope.
   class GameTime

@@ -1,0 +1,17 @@
+// The client layer's process-wide reach: the local player (seen through its
+// game-event interface), the HUD controller and the mission, which every
+// client object reads. The local player sets and clears its own entry.
+#pragma once
+
+class SYCO_IPlayer;
+class SYCO_MissionInfo;
+class SYP_UIHandler;
+
+class ZAVP_Root
+{
+public:
+  // The local player; null outside a match (always in the editor).
+  static SYCO_IPlayer* ourPlayer;
+  static SYP_UIHandler* ourUIHandler;
+  static SYCO_MissionInfo* ourMission;
+};
