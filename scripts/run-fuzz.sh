@@ -3,7 +3,9 @@
 # and libFuzzer) and runs each for a short, fixed time on its corpus and the
 # regression inputs. A finding fails the run and is kept under
 # $ZAV_BUILD_ROOT/fuzz/findings; add it to the target's corpus once mended.
-# ZAV_FUZZ_SECONDS sets the time per target (default 15).
+# ZAV_FUZZ_SECONDS sets the time per target (default 15); with ZAV_FUZZ_STATS
+# set, the readers' targets print per reader the inputs tried, refused and
+# accepted.
 set -euo pipefail
 locTop=$(cd "$(dirname "$0")/.." && pwd)
 locRoot=${ZAV_BUILD_ROOT:-$locTop/build}
@@ -14,7 +16,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kc_readers_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kc_readers_fuzz sy_readers_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -28,6 +30,7 @@ declare -A locProgram=(
   [velm_fuzz]=velm/velm_fuzz
   [krb_fuzz]=krb/krb_fuzz
   [kc_readers_fuzz]=readers/kc_readers_fuzz
+  [sy_readers_fuzz]=sy_common/sy_readers_fuzz
 )
 declare -A locCorpus=(
   [kf_sdf_fuzz]="tests/fuzz/corpus tests/fuzz/regressions"
@@ -35,6 +38,7 @@ declare -A locCorpus=(
   [velm_fuzz]="tests/fuzz/velm/corpus"
   [krb_fuzz]="tests/fuzz/krb/corpus"
   [kc_readers_fuzz]="tests/fuzz/readers/corpus"
+  [sy_readers_fuzz]="tests/fuzz/sy_common/corpus"
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -60,6 +64,7 @@ for locTarget in "${locTargets[@]}"; do
   else
     grep -E "stat::number_of_executed_units|stat::new_units_added" "$locDir/runs/$locTarget.log" | tr '\n' ' '
     echo
+    grep -E "^reader " "$locDir/runs/$locTarget.log" || true
   fi
 done
 exit $locStatus

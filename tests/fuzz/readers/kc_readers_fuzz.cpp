@@ -3,13 +3,15 @@
 // 4), the rest is the file: 0 an XML document, 1 a LightWave object (whose
 // envelopes are then evaluated across and beyond their keys), 2 a registry
 // store file (read back key by key, value by value), 3 an input recording
-// (loaded, its devices created and every frame played into them).
+// (loaded, its devices created and every frame played into them). A registry
+// file counts as refused when the store reports a problem with it.
 #include "kc_commandline.h"
 #include "kc_xmlparser.h"
 #include "ki_inputdevice.h"
 #include "ki_inputrecording.h"
 #include "kf_lwoobject.h"
 #include "os_registrystore.h"
+#include "../zav_fuzzstats.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -54,7 +56,9 @@ namespace
     memcpy(locText, someData, aSize);
     locText[aSize] = 0;
     KC_XmlParser locParser;
-    if (locParser.Parse(locText, (int)aSize, true))
+    const bool locParsed = locParser.Parse(locText, (int)aSize, true);
+    zavfuzz::Count("xml", locParsed);
+    if (locParsed)
       locWalkXml(locParser.GetRoot(), 0);
   }
 
@@ -63,6 +67,7 @@ namespace
     uint32_t locFailId = 0;
     int locFailPos = 0;
     KF_LwoObject* locObject = KF_LoadLwoObjectFromMemory(someData, (uint32_t)aSize, &locFailId, &locFailPos);
+    zavfuzz::Count("lightwave object", locObject != nullptr);
     if (!locObject)
       return;
     const float locTimes[] = { -100.0f, -1.0f, 0.0f, 0.25f, 1.0f, 3.5f, 1e6f };
@@ -102,14 +107,16 @@ namespace
     fclose(locOut);
     OS_RegistryStore::Forget();
     locWalkRegistry("", 0);
-    OS_RegistryStore::TakeProblem();
+    zavfuzz::Count("registry store", OS_RegistryStore::TakeProblem().empty());
   }
 
   void locRecording(const uint8_t* someData, size_t aSize)
   {
     const std::string locPath = locWrite("fuzz.rec", someData, aSize);
     KI_InputReplay locReplay;
-    if (!locReplay.Load(locPath.c_str()))
+    const bool locLoaded = locReplay.Load(locPath.c_str());
+    zavfuzz::Count("input recording", locLoaded);
+    if (!locLoaded)
       return;
     std::vector<KI_InputDevice*> locDevices;
     for (uint32_t i = 0; i < locReplay.GetNumDevices(); ++i)
