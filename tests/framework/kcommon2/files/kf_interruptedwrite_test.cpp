@@ -136,6 +136,10 @@ TEST(KF_SDFEdit, AKilledUpdateLeavesTheOldArchiveAndNothingOnceTheNextWriteHasRu
     ourKillPoint = locPoint;
     ASSERT_TRUE(ZavRunChildUntilKilled(&locChildWrite, (void*)1));
     EXPECT_EQ(kftest::ReadAll("out.sdf"), locOld);
+    // Opening the archive also clears what the killed write left.
+    ASSERT_NE(KF_SDF::Mount("out.sdf", 1), nullptr);
+    KF_SDF::Unmount("out.sdf");
+    EXPECT_EQ(ZavListFolder("."), std::vector<std::string>({ "out.sdf", "src" }));
 
     ASSERT_TRUE(locWriteArchive("out.sdf", true, nullptr)) << KF_SDFEdit::GetLastErrorText();
     EXPECT_EQ(ZavListFolder("."), std::vector<std::string>({ "out.sdf", "src" }));
