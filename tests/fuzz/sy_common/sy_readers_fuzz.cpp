@@ -1,8 +1,9 @@
 // Fuzz target of the game-common readers. The first byte of an input picks
-// the reader (its value modulo 6), the rest is the file: 0 a container slot
+// the reader (its value modulo 7), the rest is the file: 0 a container slot
 // file, 1 a navigation mesh file (read, written back and read again), 2 a
 // persistence stream (its directory, databases and lumps looked up), 3, 4
-// and 5 a height map as ".raw", ".r32" and ".tga".
+// and 5 a height map as ".raw", ".r32" and ".tga", 6 a motion file
+// (evaluated across and beyond its length).
 #include "kc_commandline.h"
 #include "kc_imagefactory.h"
 #include "kf_file.h"
@@ -10,6 +11,7 @@
 #include "syco_persistencestream.h"
 #include "syco_slotfile.h"
 #include "zavo_edge_container.h"
+#include "zavo_splinepath.h"
 #include "zavo_triangle_container.h"
 #include "../zav_fuzzstats.h"
 
@@ -98,6 +100,23 @@ namespace
     SYCO_Map locMap;
     zavfuzz::Count((std::string("height map .") + anExtension).c_str(), locMap.LoadHeightMap(locPath.c_str()));
   }
+
+  void locMotion(const uint8_t* someData, size_t aSize)
+  {
+    const std::string locPath = locWrite("fuzz.lwm", someData, aSize);
+    ZAVO_SplinePath locPathObject;
+    const float locDuration = locPathObject.LoadFromFile(locPath.c_str());
+    zavfuzz::Count("motion file", locDuration >= 0.0f);
+    if (locDuration < 0.0f)
+      return;
+    const float locTimes[] = { -1.0f, 0.0f, 0.3f, 1.0f, 2.5f, 1e6f };
+    float locValues[ZAVO_SplinePath::MAX_CHANNELS];
+    for (float locTime : locTimes)
+    {
+      locPathObject.Evaluate(locTime * (locDuration > 0.0f ? locDuration : 1.0f), locValues);
+      locPathObject.GetPosition(locTime);
+    }
+  }
 }
 
 // Error reports of damaged files are expected by the thousand: they are
@@ -120,14 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     return 0;
   const uint8_t* locData = aData + 1;
   const size_t locSize = aSize - 1;
-  switch (aData[0] % 6)
+  switch (aData[0] % 7)
   {
   case 0: locSlotFile(locData, locSize); break;
   case 1: locNavigationMesh(locData, locSize); break;
   case 2: locPersistence(locData, locSize); break;
   case 3: locHeightMap("raw", locData, locSize); break;
   case 4: locHeightMap("r32", locData, locSize); break;
-  default: locHeightMap("tga", locData, locSize); break;
+  case 5: locHeightMap("tga", locData, locSize); break;
+  default: locMotion(locData, locSize); break;
   }
   return 0;
 }
