@@ -16,7 +16,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kc_readers_fuzz sy_readers_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kc_readers_fuzz sy_readers_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -29,6 +29,7 @@ declare -A locProgram=(
   [kc_imageloaders_fuzz]=images/kc_imageloaders_fuzz
   [velm_fuzz]=velm/velm_fuzz
   [krb_fuzz]=krb/krb_fuzz
+  [kr_surface_fuzz]=krb/kr_surface_fuzz
   [kc_readers_fuzz]=readers/kc_readers_fuzz
   [sy_readers_fuzz]=sy_common/sy_readers_fuzz
 )
@@ -37,6 +38,7 @@ declare -A locCorpus=(
   [kc_imageloaders_fuzz]="tests/fuzz/images/corpus"
   [velm_fuzz]="tests/fuzz/velm/corpus"
   [krb_fuzz]="tests/fuzz/krb/corpus"
+  [kr_surface_fuzz]="tests/fuzz/krb/surface_corpus"
   [kc_readers_fuzz]="tests/fuzz/readers/corpus"
   [sy_readers_fuzz]="tests/fuzz/sy_common/corpus"
 )
