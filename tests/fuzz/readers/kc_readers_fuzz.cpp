@@ -1,11 +1,18 @@
 // Fuzz target of the core and file-layer readers that have no target of
 // their own. The first byte of an input picks the reader (its value modulo
-// 4), the rest is the file: 0 an XML document, 1 a LightWave object (whose
+// 5), the rest is the file: 0 an XML document, 1 a LightWave object (whose
 // envelopes are then evaluated across and beyond their keys), 2 a registry
 // store file (read back key by key, value by value), 3 an input recording
-// (loaded, its devices created and every frame played into them). A registry
+// (loaded, its devices created and every frame played into them), 4 the
+// thumbnail cache's preview of a good source image (a damaged preview must
+// still give the source's picture). A registry
 // file counts as refused when the store reports a problem with it.
 #include "kc_commandline.h"
+#include "kc_image.h"
+#include "kc_imagefactory.h"
+#include "kc_string.h"
+#include "kc_thumbnailcache.h"
+#include "kf_file.h"
 #include "kc_xmlparser.h"
 #include "ki_inputdevice.h"
 #include "ki_inputrecording.h"
@@ -130,6 +137,45 @@ namespace
   }
 }
 
+namespace
+{
+  std::string locThumbnailSource;
+
+  // An 8 x 8 picture as an uncompressed 24-bit TGA file.
+  std::string locWriteThumbnailSource()
+  {
+    uint8_t locFile[18 + 8 * 8 * 3] = {};
+    locFile[2] = 2;
+    locFile[12] = 8;
+    locFile[14] = 8;
+    locFile[16] = 24;
+    for (int i = 18; i < (int)sizeof(locFile); ++i)
+      locFile[i] = (uint8_t)(i * 37);
+    return locWrite("source.tga", locFile, sizeof(locFile));
+  }
+
+  void locThumbnail(const uint8_t* someData, size_t aSize)
+  {
+    uint32_t locTimeStamp = 0, locSize = 0;
+    KC_String locPreview;
+    if (!KF_File::GetFileInfo(locThumbnailSource.c_str(), &locTimeStamp, &locSize) ||
+        !KC_ThumbnailCache::BuildThumbnailPath(locPreview, locThumbnailSource.c_str(), locTimeStamp, locSize, -1, -1,
+                                               -1) ||
+        !KF_File::CreateDirectoryForFile(locPreview))
+      abort();
+    FILE* locOut = fopen(locPreview.GetString(), "wb");
+    if (!locOut)
+      abort();
+    fwrite(someData, 1, aSize, locOut);
+    fclose(locOut);
+    KC_Image* locImage = KC_ThumbnailCache::GetThumbnail(locThumbnailSource.c_str(), -1, -1, -1);
+    zavfuzz::Count("thumbnail cache", locImage != nullptr);
+    if (!locImage)
+      abort(); // the source is good: a damaged preview must not lose it
+    delete locImage;
+  }
+}
+
 // Error reports of damaged files are expected by the thousand: they are
 // silenced. Files are written to a folder of our own.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -141,6 +187,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   if (system(locCommand.c_str()) != 0)
     abort();
   OS_RegistryStore::SetFolder((locFolder + "/registry").c_str());
+  // The preview cache lives in the shared data folder: ours, here.
+  setenv("XDG_DATA_HOME", locFolder.c_str(), 1);
+  setenv("XDG_CACHE_HOME", locFolder.c_str(), 1);
+  if (!KC_ImageFactory::Create() || !KC_ThumbnailCache::Init())
+    abort();
+  locThumbnailSource = locWriteThumbnailSource();
   return 0;
 }
 
@@ -150,12 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     return 0;
   const uint8_t* locData = aData + 1;
   const size_t locSize = aSize - 1;
-  switch (aData[0] % 4)
+  switch (aData[0] % 5)
   {
   case 0: locXml(locData, locSize); break;
   case 1: locLightWave(locData, locSize); break;
   case 2: locRegistry(locData, locSize); break;
-  default: locRecording(locData, locSize); break;
+  case 3: locRecording(locData, locSize); break;
+  default: locThumbnail(locData, locSize); break;
   }
   return 0;
 }
