@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test twice: in the normal
-# build and under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build and under AddressSanitizer and UndefinedBehaviorSanitizer; then runs
+# every fuzz target for a short, fixed time on its corpus (scripts/run-fuzz.sh).
 set -euo pipefail
 locTop=$(cd "$(dirname "$0")/.." && pwd)
 locRoot=${ZAV_BUILD_ROOT:-$locTop/build}
@@ -18,4 +19,8 @@ for locConfig in release asan; do
     locStatus=1
   fi
 done
+echo "=== fuzz targets"
+if ! "$locTop/scripts/run-fuzz.sh"; then
+  locStatus=1
+fi
 exit $locStatus

@@ -12,6 +12,7 @@ ZAV_PACKAGES=(
   assimp-utils
   libsdl2-dev glslang-tools
   librecast-dev
+  clang libclang-rt-dev
 )
 
 locMissing=()

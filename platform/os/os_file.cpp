@@ -4,13 +4,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+  // The errno of the last failed call of this layer on this thread.
+  thread_local int ourLastErrno = 0;
+
+  bool locFailed()
+  {
+    ourLastErrno = errno;
+    return false;
+  }
+
+  OS_FileHandle locFailedHandle()
+  {
+    ourLastErrno = errno;
+    return OS_INVALID_FILE_HANDLE;
+  }
+
+  // Splits a native path into its folder ("." when there is none) and name.
+  void locSplitPath(const char* aPath, std::string& aFolder, std::string& aName)
+  {
+    const std::string locPath = aPath ? aPath : "";
+    const size_t locSlash = locPath.find_last_of('/');
+    aFolder = locSlash == std::string::npos ? std::string(".") : locPath.substr(0, locSlash ? locSlash : 1);
+    aName = locSlash == std::string::npos ? locPath : locPath.substr(locSlash + 1);
+  }
+
   void locFillStat(const struct stat& aStat, OS_FileStat* anOut)
   {
     anOut->myIsDirectory = S_ISDIR(aStat.st_mode);
@@ -45,11 +71,15 @@ OS_FileHandle OS_FileOpen(const char* aPath, OS_FileOpenMode aMode)
     locFd = open(aPath, locFlags, 0666);
   while (locFd < 0 && errno == EINTR);
   if (locFd < 0)
-    return OS_INVALID_FILE_HANDLE;
+    return locFailedHandle();
   // A folder opens for reading on POSIX; for the file layer it is no file.
   struct stat locStat;
-  if (fstat(locFd, &locStat) != 0 || S_ISDIR(locStat.st_mode))
+  const bool locStatOk = fstat(locFd, &locStat) == 0;
+  if (!locStatOk || S_ISDIR(locStat.st_mode))
   {
+    if (locStatOk)
+      errno = EISDIR;
+    locFailed();
     close(locFd);
     return OS_INVALID_FILE_HANDLE;
   }
@@ -74,7 +104,7 @@ bool OS_FileRead(OS_FileHandle aHandle, void* aBuffer, size_t aCount, size_t* aR
         continue;
       if (aRead)
         *aRead = locDone;
-      return false;
+      return locFailed();
     }
     if (locGot == 0)
       break;
@@ -97,7 +127,7 @@ bool OS_FileReadAt(OS_FileHandle aHandle, uint64_t anOffset, void* aBuffer, size
         continue;
       if (aRead)
         *aRead = locDone;
-      return false;
+      return locFailed();
     }
     if (locGot == 0)
       break;
@@ -118,10 +148,13 @@ bool OS_FileWrite(OS_FileHandle aHandle, const void* aData, size_t aCount)
     {
       if (errno == EINTR)
         continue;
-      return false;
+      return locFailed();
     }
     if (locPut == 0)
-      return false;
+    {
+      errno = ENOSPC;
+      return locFailed();
+    }
     locDone += (size_t)locPut;
   }
   return true;
@@ -132,7 +165,7 @@ bool OS_FileSeek(OS_FileHandle aHandle, int64_t anOffset, OS_FileSeekOrigin anOr
   int locWhence = anOrigin == OS_FILE_SEEK_SET ? SEEK_SET : anOrigin == OS_FILE_SEEK_CUR ? SEEK_CUR : SEEK_END;
   off_t locPos = lseek((int)aHandle, (off_t)anOffset, locWhence);
   if (locPos < 0)
-    return false;
+    return locFailed();
   if (aNewPosition)
     *aNewPosition = (int64_t)locPos;
   return true;
@@ -144,7 +177,7 @@ bool OS_FileTruncate(OS_FileHandle aHandle, uint64_t aSize)
   do
     locResult = ftruncate((int)aHandle, (off_t)aSize);
   while (locResult != 0 && errno == EINTR);
-  return locResult == 0;
+  return locResult == 0 || locFailed();
 }
 
 bool OS_FileSync(OS_FileHandle aHandle)
@@ -153,7 +186,7 @@ bool OS_FileSync(OS_FileHandle aHandle)
   do
     locResult = fsync((int)aHandle);
   while (locResult != 0 && errno == EINTR);
-  return locResult == 0;
+  return locResult == 0 || locFailed();
 }
 
 bool OS_FileGetStat(OS_FileHandle aHandle, OS_FileStat* aStat)
@@ -177,12 +210,33 @@ bool OS_FileStatPath(const char* aPath, OS_FileStat* aStat)
 
 bool OS_FileRename(const char* aSource, const char* aTarget)
 {
-  return rename(aSource, aTarget) == 0;
+  return rename(aSource, aTarget) == 0 || locFailed();
+}
+
+bool OS_FileRenameNoReplace(const char* aSource, const char* aTarget)
+{
+  // A hard link never replaces; the source name then goes. Where links are
+  // not supported the rename checks first (not atomic, but never replaces a
+  // file that existed before).
+  if (link(aSource, aTarget) == 0)
+  {
+    unlink(aSource);
+    return true;
+  }
+  if (errno == EEXIST)
+    return locFailed();
+  struct stat locStat;
+  if (lstat(aTarget, &locStat) == 0)
+  {
+    errno = EEXIST;
+    return locFailed();
+  }
+  return rename(aSource, aTarget) == 0 || locFailed();
 }
 
 bool OS_FileRemove(const char* aPath)
 {
-  return unlink(aPath) == 0;
+  return unlink(aPath) == 0 || locFailed();
 }
 
 bool OS_FileCopyReplace(const char* aSource, const char* aTarget)
@@ -190,14 +244,9 @@ bool OS_FileCopyReplace(const char* aSource, const char* aTarget)
   OS_FileHandle locIn = OS_FileOpen(aSource, OS_FILE_OPEN_READ);
   if (locIn == OS_INVALID_FILE_HANDLE)
     return false;
-  std::string locFolder = aTarget;
-  size_t locSlash = locFolder.find_last_of('/');
-  locFolder = locSlash == std::string::npos ? std::string(".") : locFolder.substr(0, locSlash ? locSlash : 1);
-  std::string locBase = aTarget;
-  locBase = locSlash == std::string::npos ? locBase : locBase.substr(locSlash + 1);
+  OS_FileRemoveStaleTemps(aTarget);
   char locTemp[4096];
-  OS_FileHandle locOut = OS_FileCreateUnique(locFolder.c_str(), ("." + locBase + ".").c_str(), locTemp,
-                                             sizeof(locTemp), aSource);
+  OS_FileHandle locOut = OS_FileCreateTempBeside(aTarget, locTemp, sizeof(locTemp), aSource);
   if (locOut == OS_INVALID_FILE_HANDLE)
   {
     OS_FileClose(locIn);
@@ -224,11 +273,15 @@ bool OS_FileCopyReplace(const char* aSource, const char* aTarget)
   locOk = locOk && OS_FileSync(locOut);
   OS_FileClose(locIn);
   if (close((int)locOut) != 0)
-    locOk = false;
+    locOk = locOk && locFailed();
   if (locOk)
     locOk = OS_FileRename(locTemp, aTarget);
   if (!locOk)
+  {
+    const int locReason = ourLastErrno;
     unlink(locTemp);
+    ourLastErrno = locReason;
+  }
   return locOk;
 }
 
@@ -241,11 +294,14 @@ OS_FileHandle OS_FileCreateUnique(const char* aFolder, const char* aPrefix, char
   locTemplate += aPrefix ? aPrefix : "";
   locTemplate += "XXXXXX";
   if (locTemplate.size() + 1 > aSize)
-    return OS_INVALID_FILE_HANDLE;
+  {
+    errno = ENAMETOOLONG;
+    return locFailedHandle();
+  }
   memcpy(anOut, locTemplate.c_str(), locTemplate.size() + 1);
   int locFd = mkostemp(anOut, O_CLOEXEC);
   if (locFd < 0)
-    return OS_INVALID_FILE_HANDLE;
+    return locFailedHandle();
   mode_t locMode = locNewFileMode();
   struct stat locStat;
   if (aModeOf && stat(aModeOf, &locStat) == 0)
@@ -264,4 +320,89 @@ const char* OS_GetTempFolder()
     return locResult;
   }();
   return ourFolder.c_str();
+}
+
+const char* OS_FileLastErrorText()
+{
+  if (ourLastErrno == 0)
+    return "no error";
+  thread_local char ourText[256];
+  // The GNU strerror_r returns its text, which need not be in the buffer.
+  return strerror_r(ourLastErrno, ourText, sizeof(ourText));
+}
+
+namespace
+{
+  const size_t locTempRandomLength = 6; // the "XXXXXX" of mkostemp
+
+  // The owner's process id when aName is a temporary of aTargetName, else 0.
+  long locTempOwner(const std::string& aName, const std::string& aTargetName)
+  {
+    const std::string locPrefix = "." + aTargetName + ".";
+    if (aName.size() <= locPrefix.size() || aName.compare(0, locPrefix.size(), locPrefix) != 0)
+      return 0;
+    const std::string locRest = aName.substr(locPrefix.size());
+    const size_t locDot = locRest.find('.');
+    if (locDot == 0 || locDot == std::string::npos || locDot > 10 ||
+        locRest.size() - locDot - 1 != locTempRandomLength)
+      return 0;
+    long locPid = 0;
+    for (size_t i = 0; i < locDot; ++i)
+    {
+      if (locRest[i] < '0' || locRest[i] > '9')
+        return 0;
+      locPid = locPid * 10 + (locRest[i] - '0');
+    }
+    for (size_t i = locDot + 1; i < locRest.size(); ++i)
+    {
+      const char c = locRest[i];
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+        return 0;
+    }
+    return locPid;
+  }
+
+  bool locProcessRuns(long aPid)
+  {
+    if (aPid <= 0 || aPid > 0x7FFFFFFF)
+      return false;
+    return kill((pid_t)aPid, 0) == 0 || errno != ESRCH;
+  }
+}
+
+OS_FileHandle OS_FileCreateTempBeside(const char* aTarget, char* anOut, size_t aSize, const char* aModeOf)
+{
+  std::string locFolder, locName;
+  locSplitPath(aTarget, locFolder, locName);
+  if (locName.empty())
+  {
+    errno = EISDIR;
+    return locFailedHandle();
+  }
+  const std::string locPrefix = "." + locName + "." + std::to_string((long)getpid()) + ".";
+  return OS_FileCreateUnique(locFolder.c_str(), locPrefix.c_str(), anOut, aSize, aModeOf);
+}
+
+int OS_FileRemoveStaleTemps(const char* aTarget)
+{
+  std::string locFolder, locName;
+  locSplitPath(aTarget, locFolder, locName);
+  if (locName.empty())
+    return 0;
+  DIR* locDir = opendir(locFolder.c_str());
+  if (!locDir)
+    return 0;
+  int locRemoved = 0;
+  while (struct dirent* locEntry = readdir(locDir))
+  {
+    const long locOwner = locTempOwner(locEntry->d_name, locName);
+    if (locOwner == 0 || locProcessRuns(locOwner))
+      continue;
+    const std::string locPath = (locFolder == "/" ? std::string() : locFolder) + "/" + locEntry->d_name;
+    struct stat locStat;
+    if (lstat(locPath.c_str(), &locStat) == 0 && S_ISREG(locStat.st_mode) && unlink(locPath.c_str()) == 0)
+      ++locRemoved;
+  }
+  closedir(locDir);
+  return locRemoved;
 }

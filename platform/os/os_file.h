@@ -68,3 +68,19 @@ OS_FileHandle OS_FileCreateUnique(const char* aFolder, const char* aPrefix, char
 
 // The system's folder for temporary files, without a final separator.
 const char* OS_GetTempFolder();
+
+// The operating system's reason for the last failure of a call of this layer
+// on the calling thread ("No space left on device"); "no error" before any.
+const char* OS_FileLastErrorText();
+
+// Renames atomically, failing when something exists at aTarget.
+bool OS_FileRenameNoReplace(const char* aSource, const char* aTarget);
+
+// A temporary file for the new content of aTarget, created beside it as
+// "<folder>/.<name>.<pid>.XXXXXX": hidden, and naming the process that owns
+// it, so that a later writer can tell the leftovers of a killed process from
+// a write still under way. aModeOf as for OS_FileCreateUnique.
+OS_FileHandle OS_FileCreateTempBeside(const char* aTarget, char* anOut, size_t aSize, const char* aModeOf);
+// Removes the temporaries of aTarget (made by OS_FileCreateTempBeside) whose
+// process no longer runs; returns how many were removed.
+int OS_FileRemoveStaleTemps(const char* aTarget);

@@ -10,6 +10,13 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <mutex>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -106,4 +113,50 @@ std::string ZavRunCommand(const std::string& aCommand, int* aStatus)
   if (aStatus)
     *aStatus = locStatus;
   return locOutput;
+}
+
+ZavSmallDisk::ZavSmallDisk(const std::string& aFolder, size_t aBytes) : myFolder(aFolder), myMounted(false)
+{
+  std::error_code locError;
+  std::filesystem::create_directories(aFolder, locError);
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return;
+  const std::string locOptions = "size=" + std::to_string(aBytes);
+  myMounted = mount("zav_small_disk", aFolder.c_str(), "tmpfs", 0, locOptions.c_str()) == 0;
+}
+
+ZavSmallDisk::~ZavSmallDisk()
+{
+  if (myMounted)
+    umount2(myFolder.c_str(), MNT_DETACH);
+}
+
+bool ZavRunChildUntilKilled(void (*aBody)(void*), void* aContext)
+{
+  fflush(nullptr);
+  const pid_t locChild = fork();
+  if (locChild < 0)
+    return false;
+  if (locChild == 0)
+  {
+    aBody(aContext);
+    _exit(0);
+  }
+  int locStatus = 0;
+  while (waitpid(locChild, &locStatus, 0) < 0)
+  {
+    if (errno != EINTR)
+      return false;
+  }
+  return WIFSIGNALED(locStatus) && WTERMSIG(locStatus) == SIGKILL;
+}
+
+std::vector<std::string> ZavListFolder(const std::string& aFolder)
+{
+  std::vector<std::string> locNames;
+  std::error_code locError;
+  for (const auto& locEntry : std::filesystem::directory_iterator(aFolder, locError))
+    locNames.push_back(locEntry.path().filename().string());
+  std::sort(locNames.begin(), locNames.end());
+  return locNames;
 }

@@ -1,6 +1,6 @@
 // Helpers shared by the unit tests: catching assertions without ending the
 // test program, temporary folders that clean up after themselves, reading a
-// whole file and running a command.
+// whole file, running a command, a small full disk and killed children.
 #pragma once
 
 #include <string>
@@ -43,3 +43,27 @@ std::string ZavReadFile(const std::string& aPath);
 // Runs a shell command; returns what it printed, and its exit status (as
 // pclose gives it, -1 when it did not start) in *aStatus.
 std::string ZavRunCommand(const std::string& aCommand, int* aStatus = nullptr);
+
+// A small file system of its own at aFolder (created when missing), seen only
+// by this process (a private mount namespace), so that writes there meet a
+// full disk; unmounted when the object goes. IsMounted() is false where the
+// process may not mount; the caller then skips its test.
+class ZavSmallDisk
+{
+public:
+  ZavSmallDisk(const std::string& aFolder, size_t aBytes);
+  ~ZavSmallDisk();
+  bool IsMounted() const { return myMounted; }
+
+private:
+  std::string myFolder;
+  bool myMounted;
+};
+
+// Runs aBody in a child process and waits for it; true when the child was
+// killed by SIGKILL (the body kills itself at the point it chooses), false
+// when it ended any other way.
+bool ZavRunChildUntilKilled(void (*aBody)(void*), void* aContext);
+
+// The names in aFolder (not below), sorted.
+std::vector<std::string> ZavListFolder(const std::string& aFolder);

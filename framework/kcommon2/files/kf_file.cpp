@@ -262,7 +262,7 @@ bool KF_File::OpenForWrite(uint32_t aMode)
     OS_FileHandle locProbe = OS_FileOpen(myTargetPath, OS_FILE_OPEN_WRITE_EXISTING);
     if (locProbe == OS_INVALID_FILE_HANDLE)
     {
-      KC_ERROR("Could not open %s for writing", myFileName.GetString());
+      KC_ERROR("Could not open %s for writing: %s", myFileName.GetString(), OS_FileLastErrorText());
       return false;
     }
     OS_FileClose(locProbe);
@@ -275,24 +275,21 @@ bool KF_File::OpenForWrite(uint32_t aMode)
     myBufferSize = myFileSize;
   }
 
-  // The new content goes to a hidden file beside the old one.
+  // The new content goes to a hidden file beside the old one, named after
+  // this process; those of earlier saves whose process was killed go first.
   const int locSlash = myTargetPath.ReverseFind('/');
-  const KC_String locFolder = locSlash > 0 ? myTargetPath.Left(locSlash) : KC_String(locSlash == 0 ? "/" : ".");
-  const char* locBaseName = myTargetPath.GetString() + locSlash + 1;
-  if (!*locBaseName)
+  if (!myTargetPath.GetString()[locSlash + 1])
   {
     KC_ERROR("Could not open %s for writing: it names a folder", myFileName.GetString());
     return false;
   }
-  KC_String locPrefix = ".";
-  locPrefix += locBaseName;
-  locPrefix += ".";
+  OS_FileRemoveStaleTemps(myTargetPath);
   char locTemp[4096];
-  myFileHand = OS_FileCreateUnique(locFolder, locPrefix, locTemp, sizeof(locTemp),
-                                   locExists ? myTargetPath.GetString() : nullptr);
+  myFileHand = OS_FileCreateTempBeside(myTargetPath, locTemp, sizeof(locTemp),
+                                       locExists ? myTargetPath.GetString() : nullptr);
   if (myFileHand == OS_INVALID_FILE_HANDLE)
   {
-    KC_ERROR("Could not create a file beside %s", myFileName.GetString());
+    KC_ERROR("Could not create a file beside %s: %s", myFileName.GetString(), OS_FileLastErrorText());
     return false;
   }
   myTempPath = locTemp;
@@ -392,7 +389,8 @@ bool KF_File::WriteBack()
     locOk = OS_FileRename(myTempPath, myTargetPath);
   if (!locOk)
   {
-    KC_ERROR("Could not write %s (%u bytes); the old file is unchanged", myFileName.GetString(), myFileSize);
+    KC_ERROR("Could not write %s (%u bytes): %s; the old file is unchanged", myFileName.GetString(), myFileSize,
+             OS_FileLastErrorText());
     OS_FileRemove(myTempPath);
   }
   myTempPath.MakeEmpty();

@@ -455,10 +455,12 @@ bool KF_SDF::Load(const char* aPath, int aClass)
   OS_FileStat locStat;
   if (!KF_DiskPath::Resolve(locPath, locNative, &locStat) || locStat.myIsDirectory)
     return false;
+  // What a killed write of this archive left beside it goes.
+  OS_FileRemoveStaleTemps(locNative);
   myArchiveHand = OS_FileOpen(locNative, OS_FILE_OPEN_READ);
   if (myArchiveHand == OS_INVALID_FILE_HANDLE || !OS_FileGetStat(myArchiveHand, &locStat))
   {
-    KC_ERROR("Archive %s: could not open the file", myPath.GetString());
+    KC_ERROR("Archive %s: could not open the file: %s", myPath.GetString(), OS_FileLastErrorText());
     CloseKeepPath();
     return false;
   }

@@ -247,11 +247,52 @@ void KF_SDFEdit::SetError(int anError, const char* aText)
   snprintf(ourLastErrorText, sizeof(ourLastErrorText), "%.255s", aText ? aText : "");
 }
 
+namespace
+{
+  // What each error code means, for the log.
+  const char* locErrorMeaning(int anError)
+  {
+    static const char* const locMeanings[] = {
+      "no error",
+      "a progress callback is already set",
+      "a packing rule for that extension exists",
+      "archives are never packed into archives",
+      "a directory could not be listed",
+      "files are listed already, or an update is in progress",
+      "no files are listed",
+      "a listed file does not exist",
+      "a listed file is empty",
+      "the archive file could not be created",
+      "cancelled",
+      "a file could not be opened for reading",
+      "a file's size changed since it was listed",
+      "out of memory",
+      "packing produced no bytes",
+      "writing to the archive failed",
+    };
+    const int locCount = (int)(sizeof(locMeanings) / sizeof(locMeanings[0]));
+    return anError >= 0 && anError < locCount ? locMeanings[anError] : "unknown error";
+  }
+}
+
 bool KF_SDFEdit::Fail(int anError, const char* aText)
 {
   SetError(anError, aText);
-  KC_ERROR("SDF writer error %d: %s", anError, ourLastErrorText);
+  if (ourLastErrorText[0])
+    KC_ERROR("SDF writer error %d (%s): %s", anError, locErrorMeaning(anError), ourLastErrorText);
+  else
+    KC_ERROR("SDF writer error %d (%s)", anError, locErrorMeaning(anError));
   return false;
+}
+
+bool KF_SDFEdit::FailSystem(int anError, const char* anAttempt, const char* aPath)
+{
+  KC_String locText = anAttempt;
+  locText += " ";
+  locText += aPath ? aPath : "";
+  locText += ": ";
+  locText += OS_FileLastErrorText();
+  return Fail(anError, locText);
 }
 
 bool KF_SDFEdit::Report(const char* aMessage, uint32_t anIndex, float aFraction, float aStepFlag)
@@ -553,7 +594,7 @@ bool KF_SDFEdit::WriteBytes(const void* aData, uint32_t aCount)
   {
     const uint32_t locPiece = aCount < locWritePiece ? aCount : locWritePiece;
     if (!OS_FileWrite(myOutput, locData, locPiece))
-      return Fail(ERROR_WRITE);
+      return FailSystem(ERROR_WRITE, "writing", myOutputPath);
     locData += locPiece;
     aCount -= locPiece;
   }
@@ -724,7 +765,9 @@ bool KF_SDFEdit::WriteEntry(int anIndex)
   if (locStoredSize > locMaxStoredSize || (uint64_t)myRunningOffset + locStoredSize > 0xFFFFFFFFull)
   {
     delete[] locStored;
-    return Fail(ERROR_WRITE, locStat.myPath);
+    char locText[sizeof(ourLastErrorText)];
+    snprintf(locText, sizeof(locText), "%s: the archive would pass 4 GiB", locStat.myPath.GetString());
+    return Fail(ERROR_WRITE, locText);
   }
   const bool locWritten = WriteBytes(locStored, locStoredSize);
   delete[] locStored;
@@ -858,7 +901,7 @@ bool KF_SDFEdit::WriteDirectory()
   locPutU32(locOffset, locDirectoryOffset);
   if (!OS_FileSeek(myOutput, 4, OS_FILE_SEEK_SET, nullptr) || !OS_FileWrite(myOutput, locOffset, 4) ||
       !OS_FileSeek(myOutput, 0, OS_FILE_SEEK_END, nullptr))
-    return Fail(ERROR_WRITE);
+    return FailSystem(ERROR_WRITE, "writing the directory offset into", myOutputPath);
   return true;
 }
 
@@ -948,12 +991,20 @@ bool KF_SDFEdit::Write(const char* aPath, const char* anOrderFile)
   if (!Report("file structure", 0, 1.0f, 1.0f) || !BuildRecords())
     return false;
 
+  // The archive is written beside its target and renamed over it only when
+  // complete: a failed or killed write leaves the target as it was. A new
+  // archive never replaces a file; an update replaces its own old archive.
   KF_File::CreateDirectoryForFile(aPath);
   KC_String locNative;
   KF_DiskPath::Resolve(aPath, locNative);
-  myOutput = OS_FileOpen(locNative, OS_FILE_CREATE_NEW);
-  if (myOutput == OS_INVALID_FILE_HANDLE)
+  OS_FileRemoveStaleTemps(locNative);
+  if (!myUpdateSDF && OS_FileStatPath(locNative, nullptr))
     return Fail(ERROR_CREATE, aPath);
+  char locTemp[4096];
+  myOutput = OS_FileCreateTempBeside(locNative, locTemp, sizeof(locTemp), myUpdateSDF ? locNative.GetString() : nullptr);
+  if (myOutput == OS_INVALID_FILE_HANDLE)
+    return FailSystem(ERROR_CREATE, "creating a file beside", aPath);
+  myOutputPath = locTemp;
   uint8_t locHeader[KF_SDF::HEADER_SIZE] = { 'J', 'U', 'X', (uint8_t)myVersion, 0, 0, 0, 0 };
   myRunningOffset = KF_SDF::HEADER_SIZE;
   bool locOk = WriteBytes(locHeader, sizeof(locHeader));
@@ -963,68 +1014,56 @@ bool KF_SDFEdit::Write(const char* aPath, const char* anOrderFile)
           WriteEntries(locOrder) && Report("", 0, 1.0f, 1.0f) && WriteDirectory() &&
           (myVersion < 10 || WriteExtraData());
   if (locOk && !OS_FileSync(myOutput))
-    locOk = Fail(ERROR_WRITE);
+    locOk = FailSystem(ERROR_WRITE, "flushing", myOutputPath);
   OS_FileClose(myOutput);
   myOutput = OS_INVALID_FILE_HANDLE;
+  if (locOk)
+  {
+    const bool locRenamed =
+      myUpdateSDF ? OS_FileRename(locTemp, locNative) : OS_FileRenameNoReplace(locTemp, locNative);
+    if (!locRenamed)
+      locOk = FailSystem(myUpdateSDF ? ERROR_WRITE : ERROR_CREATE, "renaming the new archive to", aPath);
+  }
+  if (!locOk)
+    OS_FileRemove(locTemp);
+  myOutputPath.MakeEmpty();
   return locOk;
 }
 
 // ---- Rewriting an archive ------------------------------------------------------------
 
-bool KF_SDFEdit::StartRewrite(const char* aPath, KC_String& aTempPath)
+bool KF_SDFEdit::StartRewrite(const char* aPath)
 {
   if (myUpdateSDF)
   {
     SetError(ERROR_BUSY);
     return false;
   }
+  // The old archive stays where it is while the new one is written beside it.
   KC_String locNative;
   if (!aPath || !KF_DiskPath::Resolve(aPath, locNative))
     return Fail(ERROR_OPEN, aPath);
-  const int locSlash = locNative.ReverseFind('/');
-  const KC_String locFolder = locSlash > 0 ? locNative.Left(locSlash) : KC_String(locSlash == 0 ? "/" : ".");
-  char locTemp[4096];
-  OS_FileHandle locHandle = OS_FileCreateUnique(locFolder, "_S_", locTemp, sizeof(locTemp), nullptr);
-  if (locHandle == OS_INVALID_FILE_HANDLE)
-    return Fail(ERROR_OPEN, aPath);
-  OS_FileClose(locHandle);
-  OS_FileRemove(locTemp);
-  if (!OS_FileRename(locNative, locTemp))
-    return Fail(ERROR_OPEN, aPath);
-  myUpdateSDF = KF_SDF::Mount(locTemp, 0);
+  OS_FileRemoveStaleTemps(locNative);
+  myUpdateSDF = KF_SDF::Mount(locNative, 0);
   if (!myUpdateSDF)
-  {
-    OS_FileRename(locTemp, locNative);
     return Fail(ERROR_OPEN, aPath);
-  }
-  aTempPath = locTemp;
+  myUpdatePath = locNative;
   return true;
 }
 
-bool KF_SDFEdit::FinishRewrite(const char* aPath, const KC_String& aTempPath, bool aWritten)
+bool KF_SDFEdit::FinishRewrite(bool aWritten)
 {
-  KF_SDF::Unmount(aTempPath);
+  KF_SDF::Unmount(myUpdatePath);
+  myUpdatePath.MakeEmpty();
   myUpdateSDF = nullptr;
   delete[] myUpdateFlag;
   myUpdateFlag = nullptr;
-  if (aWritten)
-  {
-    OS_FileRemove(aTempPath);
-    return true;
-  }
-  const int locError = ourLastError;
-  KC_String locNative;
-  KF_DiskPath::Resolve(aPath, locNative);
-  if (locError != ERROR_CREATE)
-    OS_FileRemove(locNative);
-  OS_FileRename(aTempPath, locNative);
-  return false;
+  return aWritten;
 }
 
 bool KF_SDFEdit::Update(const char* aPath)
 {
-  KC_String locTemp;
-  if (!StartRewrite(aPath, locTemp))
+  if (!StartRewrite(aPath))
     return false;
   myDirectoryPacking = (int)(myUpdateSDF->GetDirectoryStoredWord() >> 30);
 
@@ -1046,13 +1085,12 @@ bool KF_SDFEdit::Update(const char* aPath)
   const bool locWritten = Write(aPath);
   while (myFileList.Count() > locListed)
     myFileList.RemoveAtIndex(myFileList.Count() - 1);
-  return FinishRewrite(aPath, locTemp, locWritten);
+  return FinishRewrite(locWritten);
 }
 
 bool KF_SDFEdit::Remove(const char* aPath)
 {
-  KC_String locTemp;
-  if (!StartRewrite(aPath, locTemp))
+  if (!StartRewrite(aPath))
     return false;
   myDirectoryPacking = (int)(myUpdateSDF->GetDirectoryStoredWord() >> 30);
 
@@ -1078,5 +1116,5 @@ bool KF_SDFEdit::Remove(const char* aPath)
 
   const bool locWritten = Write(aPath);
   myFileList = locRemoved;
-  return FinishRewrite(aPath, locTemp, locWritten);
+  return FinishRewrite(locWritten);
 }

@@ -89,9 +89,12 @@ public:
   int GetNumFiles() const { return myFileList.Count(); }
 
   // Writes a new archive at aPath, which must not exist. anOrderFile, when
-  // given and readable, is a recorded access order the data follows.
+  // given and readable, is a recorded access order the data follows. Every
+  // write goes to a hidden file beside aPath that becomes aPath only when it
+  // is complete; the leftovers of killed writes of aPath are removed first.
   bool Write(const char* aPath, const char* anOrderFile = nullptr);
-  // Rewrites the archive at aPath with the listed files added or replaced.
+  // Rewrites the archive at aPath with the listed files added or replaced;
+  // the old archive stays in place until the new one replaces it whole.
   bool Update(const char* aPath);
   // Rewrites the archive at aPath without the listed paths and everything
   // below them.
@@ -117,6 +120,8 @@ private:
 
   static void SetError(int anError, const char* aText = nullptr);
   bool Fail(int anError, const char* aText = nullptr);
+  // Fails with the operating system's reason for what was attempted on aPath.
+  bool FailSystem(int anError, const char* anAttempt, const char* aPath);
   bool Report(const char* aMessage, uint32_t anIndex, float aFraction, float aStepFlag);
   bool BuildRecords();
   bool ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>& anOrder);
@@ -126,8 +131,8 @@ private:
   bool WriteExtraData();
   bool WriteBytes(const void* aData, uint32_t aCount);
   bool PackBlock(const uint8_t* aData, uint32_t aSize, uint8_t*& aStored, uint32_t& aStoredWord);
-  bool StartRewrite(const char* aPath, KC_String& aTempPath);
-  bool FinishRewrite(const char* aPath, const KC_String& aTempPath, bool aWritten);
+  bool StartRewrite(const char* aPath);
+  bool FinishRewrite(bool aWritten);
   void GetFullPath(int anIndex, KC_String& anOut) const;
 
   FileStat* myFileStats;
@@ -137,8 +142,12 @@ private:
   int myDefaultPacking;
   int myDirectoryPacking;
   intptr_t myOutput;
+  // The new archive's temporary file beside its target while it is written.
+  KC_String myOutputPath;
   uint32_t myRunningOffset;
   KF_SDF* myUpdateSDF;
+  // The old archive's path on disk during Update and Remove.
+  KC_String myUpdatePath;
   KC_GrowingArray<KC_String> myFileList;
   uint8_t* myUpdateFlag;
   bool myObfuscateFlag;

@@ -278,7 +278,11 @@ namespace
     }
     if (!KC_DDSSaver::Encode(locOutput, anImage, aLayout))
     {
-      anError = KC_IMAGE_ERROR_MEMORY;
+      // A write that failed has logged its reason; anything else was the encoder's.
+      anError = locOutput.HasFailed() ? KC_IMAGE_ERROR_FILE : KC_IMAGE_ERROR_MEMORY;
+      if (!locOutput.HasFailed())
+        KC_ERROR("Could not encode the %ux%u image of %u bits for %s", anImage.GetWidth(), anImage.GetHeight(),
+                 anImage.GetBitDepth(), aPath);
       return false;
     }
     if (!locOutput.Commit())

@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "kf_diskpath.h"
 #include "kf_file.h"
+#include "os_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -108,22 +109,7 @@ bool KC_ImageMemoryOutput::Write(const void* someData, size_t aCount)
 
 //----------------------------------------------------------------------------
 
-namespace
-{
-  char* CopyText(const char* aText, const char* aSuffix)
-  {
-    const size_t locLength = strlen(aText), locSuffix = strlen(aSuffix);
-    char* locCopy = new (std::nothrow) char[locLength + locSuffix + 1];
-    if (locCopy)
-    {
-      memcpy(locCopy, aText, locLength);
-      memcpy(locCopy + locLength, aSuffix, locSuffix + 1);
-    }
-    return locCopy;
-  }
-}
-
-KC_ImageFileOutput::KC_ImageFileOutput() : myHandle(nullptr), myFailedFlag(false), myPath(nullptr), myTempPath(nullptr)
+KC_ImageFileOutput::KC_ImageFileOutput() : myHandle(OS_INVALID_FILE_HANDLE), myFailedFlag(false)
 {
 }
 
@@ -143,68 +129,75 @@ bool KC_ImageFileOutput::Open(const char* aPath)
     return false;
   }
   // Existing folders are found whatever their letter case; a new file keeps
-  // the name as given.
-  KC_String locTarget;
-  KF_DiskPath::Resolve(aPath, locTarget);
-  if (locTarget.IsEmpty())
-    locTarget = aPath;
-  myPath = CopyText(locTarget.GetString(), "");
-  myTempPath = CopyText(locTarget.GetString(), ".writing~");
-  if (!myPath || !myTempPath)
+  // the name as given. The leftovers of killed saves of this file go first.
+  KF_DiskPath::Resolve(aPath, myPath);
+  if (myPath.IsEmpty())
+    myPath = aPath;
+  OS_FileRemoveStaleTemps(myPath);
+  char locTemp[4096];
+  OS_FileStat locStat;
+  const bool locExists = OS_FileStatPath(myPath, &locStat) && !locStat.myIsDirectory;
+  myHandle = OS_FileCreateTempBeside(myPath, locTemp, sizeof(locTemp), locExists ? myPath.GetString() : nullptr);
+  if (myHandle == OS_INVALID_FILE_HANDLE)
   {
-    Abandon();
+    KC_ERROR("Could not create a file beside %s to save the image: %s", myPath.GetString(), OS_FileLastErrorText());
+    myPath.MakeEmpty();
     return false;
   }
-  FILE* locFile = fopen(myTempPath, "wb");
-  if (!locFile)
-  {
-    KC_DEBUG("Could not create %s", myTempPath);
-    Abandon();
-    return false;
-  }
-  myHandle = locFile;
+  myTempPath = locTemp;
   myFailedFlag = false;
   return true;
 }
 
 bool KC_ImageFileOutput::Write(const void* someData, size_t aCount)
 {
-  if (!myHandle || myFailedFlag)
+  if (myHandle == OS_INVALID_FILE_HANDLE || myFailedFlag)
     return false;
-  if (aCount && fwrite(someData, 1, aCount, static_cast<FILE*>(myHandle)) != aCount)
+  if (aCount && !OS_FileWrite(myHandle, someData, aCount))
+  {
+    KC_ERROR("Could not write the image %s: %s", myPath.GetString(), OS_FileLastErrorText());
     myFailedFlag = true;
+  }
   return !myFailedFlag;
 }
 
 bool KC_ImageFileOutput::Commit()
 {
-  if (!myHandle)
+  if (myHandle == OS_INVALID_FILE_HANDLE)
     return false;
-  FILE* locFile = static_cast<FILE*>(myHandle);
-  myHandle = nullptr;
-  bool locOk = !myFailedFlag && fflush(locFile) == 0 && !ferror(locFile);
-  locOk = fclose(locFile) == 0 && locOk;
-  if (locOk)
-    locOk = rename(myTempPath, myPath) == 0;
+  bool locOk = !myFailedFlag;
+  if (locOk && !OS_FileSync(myHandle))
+  {
+    KC_ERROR("Could not write the image %s: %s", myPath.GetString(), OS_FileLastErrorText());
+    locOk = false;
+  }
+  OS_FileClose(myHandle);
+  myHandle = OS_INVALID_FILE_HANDLE;
+  if (locOk && !OS_FileRename(myTempPath, myPath))
+  {
+    KC_ERROR("Could not replace %s by the saved image: %s", myPath.GetString(), OS_FileLastErrorText());
+    locOk = false;
+  }
   if (!locOk)
-    remove(myTempPath);
-  delete[] myPath;
-  delete[] myTempPath;
-  myPath = myTempPath = nullptr;
+    OS_FileRemove(myTempPath);
+  myPath.MakeEmpty();
+  myTempPath.MakeEmpty();
   return locOk;
+}
+
+bool KC_ImageFileOutput::HasFailed() const
+{
+  return myFailedFlag;
 }
 
 void KC_ImageFileOutput::Abandon()
 {
-  if (myHandle)
+  if (myHandle != OS_INVALID_FILE_HANDLE)
   {
-    fclose(static_cast<FILE*>(myHandle));
-    myHandle = nullptr;
-    if (myTempPath)
-      remove(myTempPath);
+    OS_FileClose(myHandle);
+    myHandle = OS_INVALID_FILE_HANDLE;
+    OS_FileRemove(myTempPath);
   }
-  delete[] myPath;
-  delete[] myTempPath;
-  myPath = myTempPath = nullptr;
-  myFailedFlag = false;
+  myPath.MakeEmpty();
+  myTempPath.MakeEmpty();
 }

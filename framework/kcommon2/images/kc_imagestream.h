@@ -3,7 +3,10 @@
 // well as from disk), or a block of memory. Readers never see which.
 #pragma once
 
+#include "kc_string.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class KF_File;
@@ -78,9 +81,11 @@ private:
 };
 
 // Writes a file so that the old one survives until the new one is complete:
-// the bytes go to a temporary file beside the target, which replaces the
-// target only when Commit has flushed and closed it. Missing folders of the
-// path are created first. Without a Commit the temporary file is removed.
+// the bytes go to a hidden temporary file beside the target (named after the
+// process, so a later save removes it should this one be killed), which
+// replaces the target only when Commit has flushed and closed it. Missing
+// folders of the path are created first. Without a Commit the temporary file
+// is removed. Every failure is logged with the system's reason.
 class KC_ImageFileOutput : public KC_ImageOutput
 {
 public:
@@ -94,12 +99,14 @@ public:
   // False when any write, the flush, the close or the rename failed.
   bool Commit();
   void Abandon();
+  // True once a write failed (the encoder's failure was then the file's).
+  bool HasFailed() const;
 
 private:
-  void* myHandle;
+  intptr_t myHandle;
   bool myFailedFlag;
-  char* myPath;
-  char* myTempPath;
+  KC_String myPath;
+  KC_String myTempPath;
 };
 
 // Little-endian field helpers for headers.

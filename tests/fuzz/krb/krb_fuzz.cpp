@@ -27,6 +27,15 @@ namespace
     return ourPath;
   }
 
+  // The shader the bone-group seed names: two bone matrices per mesh, so that
+  // its groups are split (the unit tests register the same one).
+  class SmallBudgetShader : public KR_DummyVShader
+  {
+  public:
+    SmallBudgetShader() : KR_DummyVShader("SMALL_BUDGET") {}
+    int GetMaxBones() override { return 2; }
+  };
+
   void locEvaluateStates(const KR_TemplateObject& aTemplate)
   {
     const float locTimes[] = {-1.0f, 0.0f, 0.37f, 1.0f, 2.5f, 1e6f};
@@ -47,6 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   KR_RenderSettings locSettings;
   if (!KR_RenderDummy::Create(locSettings))
     abort();
+  new SmallBudgetShader(); // registered by name for the whole run
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -79,10 +80,58 @@ namespace
   }
 }
 
+namespace
+{
+  std::string locAbsolute(const std::string& aPath, const std::string& aFolder)
+  {
+    return aPath.empty() || aPath[0] == '/' ? aPath : aFolder + "/" + aPath;
+  }
+
+  // Makes the corpus folders and files of the command line, and the paths
+  // of the options that name files, absolute before the folder changes; a
+  // run without an artifact prefix keeps writing its findings where it began.
+  void locResolvePaths(int* anArgCount, char*** someArgs)
+  {
+    char locCwd[4096];
+    if (!getcwd(locCwd, sizeof(locCwd)))
+      abort();
+    static std::vector<std::string> ourArgs;
+    static std::vector<char*> ourPointers;
+    const char* const locPathOptions[] = { "-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                           "-features_dir=", "-merge_control_file=" };
+    bool locHasPrefix = false;
+    for (int i = 0; i < *anArgCount; ++i)
+    {
+      std::string locArg = (*someArgs)[i];
+      if (i > 0 && !locArg.empty() && locArg[0] != '-')
+        locArg = locAbsolute(locArg, locCwd);
+      for (const char* locOption : locPathOptions)
+      {
+        const size_t locLength = strlen(locOption);
+        if (locArg.compare(0, locLength, locOption) == 0)
+        {
+          locArg = locOption + locAbsolute(locArg.substr(locLength), locCwd);
+          locHasPrefix = locHasPrefix || strcmp(locOption, "-artifact_prefix=") == 0;
+        }
+      }
+      ourArgs.push_back(locArg);
+    }
+    if (!locHasPrefix)
+      ourArgs.push_back(std::string("-artifact_prefix=") + locCwd + "/");
+    for (std::string& locArg : ourArgs)
+      ourPointers.push_back(&locArg[0]);
+    ourPointers.push_back(nullptr);
+    *anArgCount = (int)ourArgs.size();
+    *someArgs = ourPointers.data();
+  }
+}
+
 // Error reports of bad documents are expected by the thousand: they are
 // silenced. Documents and their includes are read from a folder of our own.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* anArgCount, char*** someArgs)
 {
+  if (anArgCount && someArgs && *someArgs)
+    locResolvePaths(anArgCount, someArgs);
   KC_CommandLine::Create("-shhh");
   const char* locTemp = getenv("TMPDIR");
   locFolder = std::string(locTemp && *locTemp ? locTemp : "/tmp") + "/velm_fuzz_" + std::to_string(getpid());

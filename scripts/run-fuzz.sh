@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer
+# and libFuzzer) and runs each for a short, fixed time on its corpus and the
+# regression inputs. A finding fails the run and is kept under
+# $ZAV_BUILD_ROOT/fuzz/findings; add it to the target's corpus once mended.
+# ZAV_FUZZ_SECONDS sets the time per target (default 15); with ZAV_FUZZ_STATS
+# set, the readers' targets print per reader the inputs tried, refused and
+# accepted.
+set -euo pipefail
+locTop=$(cd "$(dirname "$0")/.." && pwd)
+locRoot=${ZAV_BUILD_ROOT:-$locTop/build}
+locDir=$locRoot/fuzz
+locSeconds=${ZAV_FUZZ_SECONDS:-15}
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
+  exit 0
+fi
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kc_readers_fuzz sy_readers_fuzz)
+if [ ! -f "$locDir/build.ninja" ]; then
+  cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
+fi
+cmake --build "$locDir" -j "$(nproc)" --target "${locTargets[@]}"
+
+# Each target, its program below the build folder and its corpus folders.
+declare -A locProgram=(
+  [kf_sdf_fuzz]=kf_sdf_fuzz
+  [kc_imageloaders_fuzz]=images/kc_imageloaders_fuzz
+  [velm_fuzz]=velm/velm_fuzz
+  [krb_fuzz]=krb/krb_fuzz
+  [kr_surface_fuzz]=krb/kr_surface_fuzz
+  [kc_readers_fuzz]=readers/kc_readers_fuzz
+  [sy_readers_fuzz]=sy_common/sy_readers_fuzz
+)
+declare -A locCorpus=(
+  [kf_sdf_fuzz]="tests/fuzz/corpus tests/fuzz/regressions"
+  [kc_imageloaders_fuzz]="tests/fuzz/images/corpus"
+  [velm_fuzz]="tests/fuzz/velm/corpus"
+  [krb_fuzz]="tests/fuzz/krb/corpus"
+  [kr_surface_fuzz]="tests/fuzz/krb/surface_corpus"
+  [kc_readers_fuzz]="tests/fuzz/readers/corpus"
+  [sy_readers_fuzz]="tests/fuzz/sy_common/corpus"
+)
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+locStatus=0
+for locTarget in "${locTargets[@]}"; do
+  # New inputs go to a scratch folder, so the tree's corpus stays as it is.
+  locScratch=$locDir/runs/$locTarget
+  locFindings=$locDir/findings/$locTarget
+  rm -rf "$locScratch"
+  mkdir -p "$locScratch" "$locFindings"
+  locFolders=()
+  for locFolder in ${locCorpus[$locTarget]}; do
+    locFolders+=("$locTop/$locFolder")
+  done
+  echo "=== fuzz: $locTarget for ${locSeconds} s"
+  if ! (cd "$locScratch" && "$locDir/${locProgram[$locTarget]}" -max_total_time="$locSeconds" -timeout=25 \
+          -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$locFindings/" \
+          . "${locFolders[@]}" > "$locDir/runs/$locTarget.log" 2>&1); then
+    echo "fuzz: $locTarget found a fault; see $locDir/runs/$locTarget.log and $locFindings" >&2
+    tail -n 60 "$locDir/runs/$locTarget.log" >&2
+    locStatus=1
+  else
+    grep -E "stat::number_of_executed_units|stat::new_units_added" "$locDir/runs/$locTarget.log" | tr '\n' ' '
+    echo
+    grep -E "^reader " "$locDir/runs/$locTarget.log" || true
+  fi
+done
+exit $locStatus

@@ -1,0 +1,153 @@
+// Fuzz target of the game-common readers. The first byte of an input picks
+// the reader (its value modulo 7), the rest is the file: 0 a container slot
+// file, 1 a navigation mesh file (read, written back and read again), 2 a
+// persistence stream (its directory, databases and lumps looked up), 3, 4
+// and 5 a height map as ".raw", ".r32" and ".tga", 6 a motion file
+// (evaluated across and beyond its length).
+#include "kc_commandline.h"
+#include "kc_imagefactory.h"
+#include "kf_file.h"
+#include "syco_map.h"
+#include "syco_persistencestream.h"
+#include "syco_slotfile.h"
+#include "zavo_edge_container.h"
+#include "zavo_splinepath.h"
+#include "zavo_triangle_container.h"
+#include "../zav_fuzzstats.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+  std::string locFolder;
+
+  std::string locWrite(const std::string& aName, const uint8_t* someData, size_t aSize)
+  {
+    const std::string locPath = locFolder + "/" + aName;
+    FILE* locOut = fopen(locPath.c_str(), "wb");
+    if (!locOut)
+      abort();
+    fwrite(someData, 1, aSize, locOut);
+    fclose(locOut);
+    return locPath;
+  }
+
+  void locSlotFile(const uint8_t* someData, size_t aSize)
+  {
+    SYCO_SlotFile* locFile = SYCO_SlotFile::Create(locWrite("fuzz.slot", someData, aSize).c_str());
+    zavfuzz::Count("slot file", locFile != nullptr);
+    if (!locFile)
+      return;
+    for (int i = 0; i < locFile->GetNumObjects(); ++i)
+      locFile->GetObject(i).myText1.GetLength();
+    for (int i = 0; i < locFile->GetNumDoors(); ++i)
+      locFile->GetDoor(i).myText1.GetLength();
+    delete locFile;
+  }
+
+  void locNavigationMesh(const uint8_t* someData, size_t aSize)
+  {
+    ZAVO_Edge_Container locEdges(true, 20);
+    ZAVO_Triangle_Container locMesh(&locEdges, true, 5);
+    const bool locRead = locMesh.ReadFromMemory(someData, aSize, "fuzz.p3f");
+    zavfuzz::Count("navigation mesh", locRead);
+    if (!locRead)
+      return;
+    const std::string locPath = locFolder + "/again.p3f";
+    if (!locMesh.Write(locPath.c_str()))
+      return;
+    ZAVO_Edge_Container locEdgesAgain(true, 20);
+    ZAVO_Triangle_Container locAgain(&locEdgesAgain, true, 5);
+    if (!locAgain.Read(locPath.c_str()))
+      abort(); // what the writer wrote, the reader must read
+  }
+
+  void locPersistence(const uint8_t* someData, size_t aSize)
+  {
+    const std::string locPath = locWrite("fuzz.sav", someData, aSize);
+    KF_File locFile;
+    if (!locFile.Open(locPath.c_str(), KF_File::OPEN_READ))
+      return;
+    SYCO_PersistenceDirectoryRead* locDirectory = SYCO_PersistenceDirectoryRead::Create(locFile);
+    zavfuzz::Count("persistence stream", locDirectory != nullptr);
+    if (!locDirectory)
+      return;
+    for (int i = 0; i < locDirectory->myDatabases.Count(); ++i)
+    {
+      const SYCO_PersistenceDatabaseRead* locDatabase = locDirectory->myDatabases[i];
+      locDirectory->FindDatabase(locDatabase->myName);
+      for (int j = 0; j < locDatabase->myLumps.Count(); ++j)
+      {
+        const SYCO_PersistenceDatabaseReadLump* locLump = locDatabase->myLumps[j];
+        locDatabase->FindLump(locLump->myInstanceKey);
+        locLump->FindMemoryMember("myHealth");
+        locLump->FindStringMember("myName");
+        locLump->FindLocStringMember("myTitle");
+        locLump->FindPointerMember("myTarget");
+        locLump->FindTimeMember("myTimer");
+      }
+    }
+    delete locDirectory;
+  }
+
+  void locHeightMap(const char* anExtension, const uint8_t* someData, size_t aSize)
+  {
+    const std::string locPath = locWrite(std::string("fuzz.") + anExtension, someData, aSize);
+    SYCO_Map locMap;
+    zavfuzz::Count((std::string("height map .") + anExtension).c_str(), locMap.LoadHeightMap(locPath.c_str()));
+  }
+
+  void locMotion(const uint8_t* someData, size_t aSize)
+  {
+    const std::string locPath = locWrite("fuzz.lwm", someData, aSize);
+    ZAVO_SplinePath locPathObject;
+    const float locDuration = locPathObject.LoadFromFile(locPath.c_str());
+    zavfuzz::Count("motion file", locDuration >= 0.0f);
+    if (locDuration < 0.0f)
+      return;
+    const float locTimes[] = { -1.0f, 0.0f, 0.3f, 1.0f, 2.5f, 1e6f };
+    float locValues[ZAVO_SplinePath::MAX_CHANNELS];
+    for (float locTime : locTimes)
+    {
+      locPathObject.Evaluate(locTime * (locDuration > 0.0f ? locDuration : 1.0f), locValues);
+      locPathObject.GetPosition(locTime);
+    }
+  }
+}
+
+// Error reports of damaged files are expected by the thousand: they are
+// silenced. Files are written to a folder of our own.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  KC_CommandLine::Create("-shhh");
+  KC_ImageFactory::Create();
+  const char* locTemp = getenv("TMPDIR");
+  locFolder = std::string(locTemp && *locTemp ? locTemp : "/tmp") + "/sy_readers_fuzz_" + std::to_string(getpid());
+  const std::string locCommand = "mkdir -p '" + locFolder + "'";
+  if (system(locCommand.c_str()) != 0)
+    abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
+{
+  if (aSize < 1)
+    return 0;
+  const uint8_t* locData = aData + 1;
+  const size_t locSize = aSize - 1;
+  switch (aData[0] % 7)
+  {
+  case 0: locSlotFile(locData, locSize); break;
+  case 1: locNavigationMesh(locData, locSize); break;
+  case 2: locPersistence(locData, locSize); break;
+  case 3: locHeightMap("raw", locData, locSize); break;
+  case 4: locHeightMap("r32", locData, locSize); break;
+  case 5: locHeightMap("tga", locData, locSize); break;
+  default: locMotion(locData, locSize); break;
+  }
+  return 0;
+}
