@@ -150,6 +150,7 @@ KR_Mesh::KR_Mesh(const char* anUpperName)
     myOutputUsages{},
     mySetupFlags2(0),
     myIsNormalMapped(false),
+    myDontCacheNM(0),
     myDeviceVertices(nullptr),
     myDeviceIndices(nullptr),
     myRefCount(1),

@@ -238,6 +238,9 @@ public:
   enum { SETUP2_ANIMATED_STAGE = 0x1, SETUP2_BONE_COLOR = 0x2 };
   uint32_t mySetupFlags2;
   bool myIsNormalMapped;
+  // Set by the normal-map shader for meshes whose converted vertices it does
+  // not keep; such meshes are queued, never drawn at once.
+  uint8_t myDontCacheNM;
   // Static device copies of the vertices and indices, made by Prepare while
   // a renderer exists (the renderer frees them when it goes first).
   KR_VertexBuffer* myDeviceVertices;

@@ -146,30 +146,49 @@ namespace
   }
 
   // Draws a mesh at once through its vertex shader: rigid with its world
-  // matrix, or a run with one matrix per bone.
-  bool locDrawNow(KR_Mesh& aMesh, const KC_Matrix44* someMatrices, int aRunLength, KR_SurfaceInstance* aSurface,
-                  uint32_t aColor, KR_LightSetup* aLights, int aLod, float aDistanceSquared, const KR_View* aView)
+  // matrix, or a run with one matrix per bone the LOD draws (someUsed marks
+  // them; null: all). A depth bias moves the camera's near and far planes
+  // for this draw only.
+  bool locDrawNow(KR_Mesh& aMesh, const KC_Matrix44* someMatrices, int aRunLength, const uint8_t* someUsed,
+                  KR_SurfaceInstance* aSurface, uint32_t aColor, KR_LightSetup* aLights, int aLod,
+                  float aDistanceSquared, KR_View* aView, float aDepthBias)
   {
+    KC_ASSERT(!aMesh.myDontCacheNM && "0 && \"dontCacheNM!\"");
     KR_VertexShader* locShader = aMesh.myVertexShader;
     if (!locShader)
       return false;
-    if (aRunLength > KR_VertexShader::MAX_BONE_MATRICES)
+    int locNumMatrices = 0;
+    for (int b = 0; b < aRunLength; ++b)
     {
-      KC_ERROR("TOO MANY BONES! (Mesh: %s)", aMesh.myName.GetString());
-      return false;
+      if (someUsed && !(b < aMesh.myBoneLodNumBones && someUsed[b]))
+        continue;
+      if (locNumMatrices >= KR_VertexShader::MAX_BONE_MATRICES)
+      {
+        KC_ERROR("TOO MANY BONES! (Mesh: %s)", aMesh.myName.GetString());
+        return false;
+      }
+      KR_VertexShader::ourBoneMatrices[locNumMatrices++] = aView ? someMatrices[b] * aView->myViewMatrix : someMatrices[b];
     }
     locShader->SelectVariant(aMesh.myCompiledVertexShader);
-    KR_VertexShader::ourNumBones = aRunLength;
-    for (int b = 0; b < aRunLength; ++b)
-      KR_VertexShader::ourBoneMatrices[b] = aView ? someMatrices[b] * aView->myViewMatrix : someMatrices[b];
+    KR_VertexShader::ourNumBones = locNumMatrices;
     KR_VertexShader::ourCurrentObject = someMatrices;
     KR_VertexShader::ourCurrentLightSetup = aLights;
+    KR_Camera* locCamera = aView ? &aView->myCamera : nullptr;
+    const bool locBiased = locCamera && aDepthBias != 0.0f;
+    KR_Camera locSaved;
+    if (locBiased)
+    {
+      locSaved = *locCamera;
+      locCamera->SetNearFar(locSaved.myNear * (1.0f + aDepthBias), locSaved.myFar + locSaved.myNear * aDepthBias);
+    }
     KR_Render* locRender = KR_Render::GetInstance();
     if (locRender)
       locRender->SetSurface(aSurface, aColor, -1.0f, -1);
     locShader->Prepare(nullptr);
     locShader->DrawMesh(&aMesh, aLod, aDistanceSquared);
     KR_VertexShader::ourNumBones = 0;
+    if (locBiased)
+      *locCamera = locSaved;
     return true;
   }
 }
@@ -318,16 +337,8 @@ bool KR_MainObject::BindBone(int anIndex)
   locBone.myGetY = nullptr;
   locBone.myCompoundIndex = -1;
   locBone.myHasOwnColor = false;
-  // Sort key: shader kind, vertex format and material bytes group equal
-  // draws; meshes without buffers sort first.
   locBone.mySortKey = 0;
   const KR_Mesh* locMesh = locBone.myMesh;
-  if (locMesh && locMesh->myDeviceVertices && locMesh->myDeviceIndices)
-  {
-    const uint32_t locKind = locMesh->myVertexShader ? uint32_t(locMesh->myVertexShader->GetKind()) & 0x7 : 0;
-    locBone.mySortKey =
-      int((locKind << 28) | ((locMesh->myVertexFormat & 0xFF) << 20) | ((locMesh->myDiffuseMode & 0xFF) << 8));
-  }
   if (locSource.myFlags & BONEGETY_ANY)
   {
     locBone.myGetY = new GetYRecord();
@@ -351,8 +362,13 @@ bool KR_MainObject::BindBone(int anIndex)
       locLists[k].SetTextureNames(locNames.data(), int(locNames.size()));
       locLists[k].myAnimationRate = locDefault.myAnimationScale;
     }
+    // Model textures load their last-LOD copies as well while the instance
+    // is made; the switch is given back as it was.
+    const bool locLastLodWas = KR_Texture::IsLastLodEnabled();
+    KR_Texture::SetLastLodEnabled(true);
     locBone.mySurface = locSurface->GetInstance(int(locLists.size()), locLists.empty() ? nullptr : locLists.data(),
                                                 nullptr);
+    KR_Texture::SetLastLodEnabled(locLastLodWas);
     if (!locBone.mySurface)
     {
       KR_Error::SetInfo("model %s bone %s: surface %s", myTemplate->myName.c_str(), locSource.myName.c_str(),
@@ -363,7 +379,31 @@ bool KR_MainObject::BindBone(int anIndex)
       return false;
     }
   }
+  locBone.mySortKey = ComputeSortKey(locBone);
   return true;
+}
+
+int KR_MainObject::ComputeSortKey(const Bone& aBone)
+{
+  const KR_Mesh* locMesh = aBone.myMesh;
+  if (!locMesh || !(locMesh->myMeshBuffer || (locMesh->myDeviceVertices && locMesh->myDeviceIndices)))
+    return 0;
+  const int locKind = locMesh->myVertexShader ? locMesh->myVertexShader->GetKind() : 0;
+  const KR_SurfaceInstance* locInstance = aBone.mySurface ? aBone.mySurface : locMesh->mySurface;
+  const KR_Surface* locSurface = locInstance ? locInstance->mySurface : nullptr;
+  if (locSurface && locSurface->mySortFlag && locKind != 128)
+    return int(SORTKEY_BLENDED);
+  const KR_Texture* locTexture = locInstance && locInstance->GetNumLists() > 0 ? locInstance->GetFirstTexture(0) : nullptr;
+  return int(EncodeSortKey(uint32_t(locKind), locMesh->myVertexFormat, locMesh->myDiffuseMode,
+                           locTexture ? uint32_t(locTexture->GetUniqueId()) : 0u));
+}
+
+uint32_t KR_MainObject::EncodeSortKey(uint32_t aShaderKind, uint32_t aFormatByte, uint32_t aMaterialByte,
+                                      uint32_t aTextureId)
+{
+  return ((aShaderKind << SORTKEY_KIND_SHIFT) & SORTKEY_KIND_MASK) |
+         ((aFormatByte << SORTKEY_FORMAT_SHIFT) & SORTKEY_FORMAT_MASK) |
+         ((aMaterialByte << SORTKEY_MATERIAL_SHIFT) & SORTKEY_MATERIAL_MASK) | (aTextureId & SORTKEY_TEXTURE_MASK);
 }
 
 bool KR_MainObject::SetTemplate(KR_TemplateObject* aTemplate)
@@ -379,6 +419,8 @@ bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
     return false;
   aTemplate->AddRef();
   myTemplate = aTemplate;
+  // The next surface instance draws a new random texture variant.
+  KR_Surface::ourRandomTextureReseedFlag = true;
   myBones.resize(size_t(aTemplate->GetNumBones()));
   bool locBound = true;
   for (int i = 0; i < aTemplate->GetNumBones(); ++i)
@@ -998,7 +1040,7 @@ int KR_MainObject::GetNextStateIndex(int aBone, int aFrom)
       for (int b = 0; b < GetNumBones() && !locTaken; ++b)
       {
         const uint32_t locTag = GetCurrentStateTag(b);
-        if (b != aBone && locTag != 0 && locUpperTag(locTag) == locUpper)
+        if (locTag != 0 && locUpperTag(locTag) == locUpper)
           locTaken = locTag;
       }
       if (!locTaken)
@@ -1931,17 +1973,24 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
       myRenderMatrices.push_back(myTemplate->GetBone(b).myMatrix * myBones[size_t(b)].myMatrix);
     locMatrices = &myRenderMatrices[locStart];
   }
+  KR_SurfaceInstance* locSurface = myBones[size_t(aFirst)].mySurface ? myBones[size_t(aFirst)].mySurface
+                                                                        : locMesh->mySurface;
   const bool locFar = aRadius > 0.0f && dist2 / (aRadius * aRadius) > ourFarRatio;
-  const bool locLastLod = locNumLods > 0 && locLod == locNumLods - 1 && !(locMesh->myFlags & MESHFLAG_NO_LOD_SWAP);
+  // The last LOD swaps to the low-resolution textures when the surface
+  // instance has them and the mesh allows it.
+  const bool locLastLod = locNumLods > 0 && locLod == locNumLods - 1 && !(locMesh->myFlags & MESHFLAG_NO_LOD_SWAP) &&
+                          locSurface && (locSurface->myFlags & KR_SurfaceInstance::FLAG_HAS_LOWRES_COPY);
   const uint8_t locFlagWord =
-    uint8_t((locFar ? 2 : 0) | (locLastLod ? 4 : 0) | (locMesh->myDiffuseMode == 0 ? 8 : 0));
+    uint8_t((locMesh->myDontCacheNM ? DRAWFLAG_DONT_CACHE_NM : 0) | (locFar ? DRAWFLAG_FAR : 0) |
+            (locLastLod ? DRAWFLAG_LOWRES_LAST_LOD : 0) | (locMesh->myDiffuseMode == 0 ? DRAWFLAG_UNLIT : 0));
   const int locLightCount = aLights ? aLights->myNumLights : 0;
   if (myImmediateDraw || !aView)
   {
-    KR_SurfaceInstance* locSurface = myBones[size_t(aFirst)].mySurface ? myBones[size_t(aFirst)].mySurface
-                                                                          : locMesh->mySurface;
-    return locDrawNow(*locMesh, locMatrices, locRunLength, locSurface, locRGB | (locAlphaByte << 24), aLights, locLod,
-                      dist2, aView)
+    const uint8_t* locUsed = !locRigid && locMesh->myBoneLodBonesUsedLookup && locLod < locNumLods
+                               ? locMesh->myBoneLodBonesUsedLookup[locLod]
+                               : nullptr;
+    return locDrawNow(*locMesh, locMatrices, locRunLength, locUsed, locSurface,
+                      locRGB | (locAlphaByte << 24), aLights, locLod, dist2, aView, ourDepthBias)
              ? 1
              : 0;
   }

@@ -877,7 +877,16 @@ bool KR_TemplateObject::CheckReferences() const
 
 bool KR_TemplateObject::AfterLoadSetups()
 {
+  // Projected lights reach the model only when every bone mesh with a
+  // surface has one that supports them.
   myFlags |= FLAG_PROJECTED_LIGHTS;
+  for (const KR_TemplateBone* locBone : myBones)
+  {
+    const KR_Mesh* locMesh = locBone->myMesh;
+    if (locMesh && locMesh->mySurface && locMesh->mySurface->mySurface &&
+        !locMesh->mySurface->mySurface->mySupportsProjectedLightsFlag)
+      myFlags &= ~uint32_t(FLAG_PROJECTED_LIGHTS);
+  }
   for (KR_TemplateBone* locBone : myBones)
   {
     locBone->mySurfaceDefinition.clear();

@@ -341,8 +341,19 @@ TEST_F(TemplateObjectTest, MeshesAndLightsDrawWithTheSurfacesTheyName)
   EXPECT_TRUE(locBox->mySurface->mySurface->mySortFlag);
   EXPECT_EQ(locBox->mySurface->GetNumLists(), 1);
   EXPECT_EQ(locTemplate->FindMeshByName("arm")->mySurface, nullptr);
+  // The box's surface does not take projected lights, so the model does not.
+  EXPECT_EQ(locTemplate->myFlags & KR_TemplateObject::FLAG_PROJECTED_LIGHTS, 0u);
   locTemplate->Release();
   EXPECT_EQ(KR_Surface::GetNumLoaded(), 0);
+  {
+    // Without surfaces nothing stops projected lights.
+    const std::string locPlain = Path("plain.krb");
+    locWriteFixture(locPlain, 17);
+    KR_TemplateObject* locLit = KR_TemplateObject::GetTemplate(locPlain.c_str());
+    ASSERT_NE(locLit, nullptr);
+    EXPECT_NE(locLit->myFlags & KR_TemplateObject::FLAG_PROJECTED_LIGHTS, 0u);
+    locLit->Release();
+  }
 
   // A light's surface with the texture the file names for it: a 4 x 4
   // uncompressed 32-bit TGA.
