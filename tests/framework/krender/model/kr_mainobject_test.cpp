@@ -1125,3 +1125,18 @@ TEST_F(MainObjectTest, SortKeysAndFlagWordsFollowTheMeshAndItsSurface)
   locBox->myDontCacheNM = 0;
   KR_MainObject::ourFarRatio = locFarRatio;
 }
+
+TEST_F(MainObjectTest, BindingAsksForANewRandomPickAndGivesTheLastLodSwitchBack)
+{
+  for (bool locLastLod : {false, true})
+  {
+    KR_Surface::ourRandomTextureReseedFlag = false;
+    KR_Texture::SetLastLodEnabled(locLastLod);
+    std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(myPath.c_str()));
+    ASSERT_NE(locObject, nullptr);
+    EXPECT_TRUE(KR_Surface::ourRandomTextureReseedFlag);
+    EXPECT_EQ(KR_Texture::IsLastLodEnabled(), locLastLod);
+  }
+  KR_Texture::SetLastLodEnabled(false);
+  KR_Surface::ourRandomTextureReseedFlag = false;
+}
