@@ -464,6 +464,9 @@ bool KR_TemplateObject::ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aB
     aMesh->mySourceFile = myName;
     if (!aMesh->Read(locRecord, myVersion, true))
       return false;
+    // Where the record lies in the file, to read its vertices again.
+    aMesh->myFilePos = int(aReader.GetPos());
+    aMesh->myFileRecordSize = locSize;
     if (locRecord.GetPos() != locSize)
     {
       KC_ERROR("Model file %s: mesh %s used %u bytes of its %u-byte record", myName.c_str(), locMeshName.c_str(),

@@ -521,3 +521,53 @@ TEST_F(TemplateObjectTest, GroupsAboveTheShaderBudgetAreSplit)
   locTemplate->Release();
   locShader->Release();
 }
+
+TEST_F(TemplateObjectTest, MeshVerticesAreReadBackFromTheModelFile)
+{
+  const std::string locPath = Path("reread.krb");
+  locWriteFixture(locPath, 17);
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  KR_Mesh* locBox = locTemplate->FindMeshByName("box");
+  ASSERT_NE(locBox, nullptr);
+  EXPECT_GT(locBox->myFilePos, 0);
+  const size_t locBytes = size_t(locBox->myNumTotalVerts) * size_t(locBox->myVertexSize);
+  const std::vector<uint8_t> locOriginal(locBox->myVerts, locBox->myVerts + locBytes);
+  // As when a shader took the vertices and kept a converted copy.
+  auto locDropVertices = [&]() {
+    delete[] locBox->myVerts;
+    locBox->myVerts = nullptr;
+    delete[] locBox->myVertexBufferVerts;
+    locBox->myVertexBufferVerts = new uint8_t[16]();
+  };
+  locDropVertices();
+  const uint8_t* locAgain = locBox->GetVerts();
+  ASSERT_NE(locAgain, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(locAgain, locAgain + locBytes), locOriginal);
+  EXPECT_NE(locBox->myFlags & KR_Mesh::FLAG_VERTS_REREAD, 0u);
+  EXPECT_EQ(locBox->myVertexBufferVerts, nullptr);
+  EXPECT_EQ(locBox->GetVerts(), locAgain);
+
+  // A file cut inside the record, or gone, gives nothing and says why.
+  const std::string locWhole = ZavReadFile(locPath);
+  struct Case
+  {
+    const char* myName;
+    size_t myKeep;
+    bool myRemove;
+  };
+  const Case locCases[] = {{"cut inside the record", size_t(locBox->myFilePos) + 20, false}, {"gone", 0, true}};
+  for (const Case& locCase : locCases)
+  {
+    if (locCase.myRemove)
+      remove(locPath.c_str());
+    else
+      std::ofstream(locPath, std::ios::binary) << locWhole.substr(0, locCase.myKeep);
+    locDropVertices();
+    KR_TestLogCapture locLog;
+    EXPECT_EQ(locBox->GetVerts(), nullptr) << locCase.myName;
+    EXPECT_EQ(locLog.CountErrors("Mesh BOX"), 1) << locCase.myName;
+    EXPECT_NE(locBox->myVertexBufferVerts, nullptr) << locCase.myName;
+  }
+  locTemplate->Release();
+}
