@@ -483,6 +483,87 @@ namespace
   };
 }
 
+namespace
+{
+  class BudgetThreeShader : public KR_DummyVShader
+  {
+  public:
+    BudgetThreeShader() : KR_DummyVShader("BUDGET_THREE") {}
+    int GetMaxBones() override { return 3; }
+  };
+}
+
+TEST_F(TemplateObjectTest, SplitsFollowTheBoneLodTablesAsAnIndependentModelDoes)
+{
+  BudgetThreeShader* locShader = new BudgetThreeShader();
+  const std::string locPath = Path("splitlod.krb");
+  KR_RunPython("import sys\nsys.argv = ['w', '" + locPath + "', 'splitlod']\nexec(open('" + locWriterPath() +
+               "').read())\n");
+  const std::string locModel = locWriterPath().substr(0, locWriterPath().size() - strlen("krb_writer.py")) +
+                               "kr_bonegroupsplitter_reference.py";
+  const std::string locExpected = KR_RunPython("__file__ = '" + locModel + "'\nexec(open(__file__).read())\n");
+  ASSERT_FALSE(locExpected.empty());
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  for (int i = 0; i < 5; ++i)
+  {
+    EXPECT_EQ(locTemplate->GetBone(i).myMesh, nullptr);
+    EXPECT_EQ(locTemplate->GetBone(i).myBoneGroupId, -1);
+  }
+  // The new bones in the model's words, mesh by mesh.
+  std::ostringstream locActual;
+  char locLine[256];
+  for (int i = 5; i < locTemplate->GetNumBones();)
+  {
+    const KR_Mesh* locMesh = locTemplate->GetBone(i).myMesh;
+    ASSERT_NE(locMesh, nullptr);
+    int locCount = 0;
+    while (i + locCount < locTemplate->GetNumBones() && locTemplate->GetBone(i + locCount).myMesh == locMesh)
+      ++locCount;
+    locActual << "mesh " << (const char*)locMesh->myName << " " << locCount << "\n";
+    locActual << "bones";
+    for (int b = i; b < i + locCount; ++b)
+    {
+      const KR_TemplateBone& locBone = locTemplate->GetBone(b);
+      EXPECT_EQ(locBone.myBoneGroupId, locTemplate->GetBone(i).myBoneGroupId);
+      locActual << " " << locBone.myName << ":" << locBone.myStates[0]->myParentBone;
+    }
+    locActual << "\n";
+    for (uint32_t l = 0; l < locMesh->myNumLods; ++l)
+    {
+      const KR_MeshLod& locLod = locMesh->myLods[l];
+      snprintf(locLine, sizeof(locLine), "lod %u %u %u %u %u\n", l, locLod.myFirstVert, locLod.myNumVerts,
+               locLod.myFirstIndex, locLod.myNumIndices);
+      locActual << locLine;
+    }
+    for (int v = 0; v < locMesh->myNumTotalVerts; ++v)
+    {
+      const uint8_t* locVertex = locMesh->myVerts + size_t(v) * size_t(locMesh->myVertexSize);
+      float locXY[2];
+      memcpy(locXY, locVertex, 8);
+      snprintf(locLine, sizeof(locLine), "vert %g %g %d %d\n", double(locXY[0]), double(locXY[1]), locVertex[16],
+               locVertex[17]);
+      locActual << locLine;
+    }
+    locActual << "index";
+    for (int k = 0; k < locMesh->myNumTotalIndices; ++k)
+      locActual << " " << locMesh->myIndices[k];
+    locActual << "\n";
+    EXPECT_NE(locMesh->myBoneLodBonesUsedLookup, nullptr);
+    for (uint32_t l = 0; l < locMesh->myNumLods && locMesh->myBoneLodBonesUsedLookup; ++l)
+    {
+      locActual << "table " << l;
+      for (int b = 0; b < locMesh->myBoneLodNumBones; ++b)
+        locActual << " " << int(locMesh->myBoneLodBonesUsedLookup[l][b]);
+      locActual << "\n";
+    }
+    i += locCount;
+  }
+  EXPECT_EQ(locActual.str(), locExpected);
+  locTemplate->Release();
+  locShader->Release();
+}
+
 TEST_F(TemplateObjectTest, GroupsAboveTheShaderBudgetAreSplit)
 {
   SmallBudgetShader* locShader = new SmallBudgetShader();
