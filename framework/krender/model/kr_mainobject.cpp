@@ -147,9 +147,10 @@ namespace
 
   // Draws a mesh at once through its vertex shader: rigid with its world
   // matrix, or a run with one matrix per bone the LOD draws (someUsed marks
-  // them; null: all). A depth bias moves the camera's near and far planes
-  // for this draw only.
-  bool locDrawNow(KR_Mesh& aMesh, const KC_Matrix44* someMatrices, int aRunLength, const uint8_t* someUsed,
+  // them; null: all), with the bones' colours when someColors is given. A
+  // depth bias moves the camera's near and far planes for this draw only.
+  bool locDrawNow(KR_Mesh& aMesh, const KC_Matrix44* someMatrices, const uint32_t* someColors, int aRunLength,
+                  const uint8_t* someUsed,
                   KR_SurfaceInstance* aSurface, uint32_t aColor, KR_LightSetup* aLights, int aLod,
                   float aDistanceSquared, KR_View* aView, float aDepthBias)
   {
@@ -167,6 +168,8 @@ namespace
         KC_ERROR("TOO MANY BONES! (Mesh: %s)", aMesh.myName.GetString());
         return false;
       }
+      if (someColors)
+        KR_VertexShader::ourBoneColors[locNumMatrices] = someColors[b] & 0x00FFFFFF;
       KR_VertexShader::ourBoneMatrices[locNumMatrices++] = aView ? someMatrices[b] * aView->myViewMatrix : someMatrices[b];
     }
     locShader->SelectVariant(aMesh.myCompiledVertexShader);
@@ -1989,7 +1992,12 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
     const uint8_t* locUsed = !locRigid && locMesh->myBoneLodBonesUsedLookup && locLod < locNumLods
                                ? locMesh->myBoneLodBonesUsedLookup[locLod]
                                : nullptr;
-    return locDrawNow(*locMesh, locMatrices, locRunLength, locUsed, locSurface,
+    uint32_t locColors[KR_VertexShader::MAX_BONE_MATRICES];
+    const bool locBoneColors = !locRigid && (locMesh->mySetupFlags2 & KR_Mesh::SETUP2_BONE_COLOR) &&
+                               locRunLength <= KR_VertexShader::MAX_BONE_MATRICES;
+    for (int b = 0; locBoneColors && b < locRunLength; ++b)
+      locColors[b] = myBones[size_t(aFirst + b)].myColor;
+    return locDrawNow(*locMesh, locMatrices, locBoneColors ? locColors : nullptr, locRunLength, locUsed, locSurface,
                       locRGB | (locAlphaByte << 24), aLights, locLod, dist2, aView, ourDepthBias)
              ? 1
              : 0;

@@ -13,6 +13,7 @@ const void* KR_VertexShader::ourCurrentObject = nullptr;
 int KR_VertexShader::ourNumBones = 0;
 KC_Matrix44 KR_VertexShader::ourBoneMatrices[KR_VertexShader::MAX_BONE_MATRICES];
 int KR_VertexShader::ourBoneIndexTable[KR_VertexShader::MAX_BONE_MATRICES];
+uint32_t KR_VertexShader::ourBoneColors[KR_VertexShader::MAX_BONE_MATRICES];
 bool KR_VertexShader::ourDrawSwitch1 = false;
 bool KR_VertexShader::ourDrawSwitch2 = false;
 bool KR_VertexShader::ourFadeStateValid = false;

@@ -121,6 +121,9 @@ public:
   static int ourNumBones;
   static KC_Matrix44 ourBoneMatrices[MAX_BONE_MATRICES];
   static int ourBoneIndexTable[MAX_BONE_MATRICES];
+  // Per bone matrix its bone's colour (0x00RRGGBB: bytes blue, green, red) for
+  // meshes whose surface asks for bone colours.
+  static uint32_t ourBoneColors[MAX_BONE_MATRICES];
   static bool ourDrawSwitch1;
   static bool ourDrawSwitch2;
   static bool ourFadeStateValid;

@@ -926,7 +926,9 @@ namespace
     void DrawMesh(KR_Mesh* aMesh, int, float) override
     {
       const KR_Camera& locCamera = KR_View::ourCurrentView->myCamera;
-      myDraws.push_back({aMesh, KR_VertexShader::ourNumBones, locCamera.myNear, locCamera.myFar});
+      myDraws.push_back({aMesh, KR_VertexShader::ourNumBones, locCamera.myNear, locCamera.myFar,
+                         std::vector<uint32_t>(KR_VertexShader::ourBoneColors,
+                                               KR_VertexShader::ourBoneColors + KR_VertexShader::ourNumBones)});
     }
     struct Draw
     {
@@ -934,6 +936,7 @@ namespace
       int myNumBones;
       float myNear;
       float myFar;
+      std::vector<uint32_t> myColors;
     };
     std::vector<Draw> myDraws;
   };
@@ -955,6 +958,10 @@ TEST_F(MainObjectTest, ImmediateDrawsHonourTheDepthBiasAndTheLodBoneMask)
   locArm->myVertexShader = &locShader;
   locObject->myImmediateDraw = 1;
   locObject->myFlags |= KR_MainObject::FLAG_FULL_RATE;
+  // The arm's surface asks for bone colours.
+  locArm->mySetupFlags2 |= KR_Mesh::SETUP2_BONE_COLOR;
+  locObject->SetColor(0x112233, 1);
+  locObject->SetColor(0x445566, 2);
   struct Case
   {
     const char* myName;
@@ -991,6 +998,12 @@ TEST_F(MainObjectTest, ImmediateDrawsHonourTheDepthBiasAndTheLodBoneMask)
     for (const locRecordingShader::Draw& locDraw : locShader.myDraws)
     {
       EXPECT_EQ(locDraw.myNumBones, locDraw.myMesh == locArm ? locCase.myArmBones : 0) << locCase.myName;
+      if (locDraw.myMesh == locArm)
+      {
+        const std::vector<uint32_t> locBoth = {0x112233u, 0x445566u};
+        EXPECT_EQ(locDraw.myColors, std::vector<uint32_t>(locBoth.begin(), locBoth.begin() + locCase.myArmBones))
+          << locCase.myName;
+      }
       EXPECT_FLOAT_EQ(locDraw.myNear, locCase.myNear) << locCase.myName;
       EXPECT_FLOAT_EQ(locDraw.myFar, locCase.myFar) << locCase.myName;
     }
