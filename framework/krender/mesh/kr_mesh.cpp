@@ -69,6 +69,10 @@ namespace
   }
 
   const int locMaxVertices = 65535;
+  std::atomic<int> locNextMeshId{0};
+  // A temporary mesh of the hull generator may share its name with a
+  // registered one; it is prepared without entering the registry.
+  const char* const locHullGenTempMesh = "_HULLGEN_TEMPMESH";
 }
 
 KR_Mesh* KR_Mesh::Create(const char* aName)
@@ -106,7 +110,8 @@ KR_Mesh::KR_Mesh() : KR_Mesh("")
 }
 
 KR_Mesh::KR_Mesh(const char* anUpperName)
-  : myVertexFormat(KR_VERTEXFLAG_STANDARD),
+  : myId(++locNextMeshId),
+    myVertexFormat(KR_VERTEXFLAG_STANDARD),
     myVerts(nullptr),
     myNumTotalVerts(0),
     myVertexSize(0),
@@ -681,6 +686,8 @@ bool KR_Mesh::Prepare()
   auto locFound = locRegistry().find(locName);
   if (locFound != locRegistry().end() && locFound->second != this)
   {
+    if (locName == locHullGenTempMesh)
+      return true;
     KC_ERROR("AllocMeshBuffers failed for mesh: %s (the name is taken)", (const char*)myName);
     return false;
   }
@@ -716,7 +723,8 @@ void KR_Mesh::TakeSetupRecord(const KR_VertexShaderSetupData& aSetup)
   mySetupWord7 = uint32_t(aSetup.myDiffuseAlpha);
   mySpecularMode = uint32_t(aSetup.mySpecularRGB);
   mySetupWord9 = uint32_t(aSetup.mySpecularAlpha);
-  myNumStages = uint32_t(aSetup.myNumTextureStages) <= MAX_STAGES ? uint32_t(aSetup.myNumTextureStages) : MAX_STAGES;
+  myNumStages = uint32_t(aSetup.myNumTextureStages) <= uint32_t(MAX_STAGES) ? uint32_t(aSetup.myNumTextureStages)
+                                                                          : uint32_t(MAX_STAGES);
   for (int i = 0; i < KR_VertexShaderSetupData::MAX_TEXTURE_STAGES && i < MAX_STAGES; ++i)
     myTexGen[i] = aSetup.myTextureStageGen[i];
   for (int i = 0; i < NUM_OUTPUT_USAGES; ++i)

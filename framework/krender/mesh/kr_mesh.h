@@ -198,6 +198,8 @@ public:
   // converted copy dropped); null when that fails.
   uint8_t* GetVerts();
 
+  // A process-wide serial, taken at construction.
+  int myId;
   KC_String myName;
   uint32_t myVertexFormat;
   uint8_t* myVerts;

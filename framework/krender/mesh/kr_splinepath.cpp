@@ -422,7 +422,7 @@ int KR_SplinePath::BuildFromPoints(const KR_SplinePoint* somePoints, unsigned aC
   myKeySizeInFloats = 0;
   myAnimatedChannels = 0;
   myNumTangents = 0;
-  myNumChannels = aNumChannels > MAX_CHANNELS ? MAX_CHANNELS : aNumChannels;
+  myNumChannels = aNumChannels > unsigned(MAX_CHANNELS) ? unsigned(MAX_CHANNELS) : aNumChannels;
   if (!somePoints || aCount == 0)
     return 0;
   myFirstPointTime = somePoints[0].myTime;

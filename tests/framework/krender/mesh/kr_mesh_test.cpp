@@ -442,3 +442,43 @@ TEST(Mesh, ACopyUnderANewNameTakesTheNameInTheRegistry)
   locSource->Release();
   KR_Render::Destroy();
 }
+
+TEST(Mesh, SerialsAndNameClashesWhenPreparing)
+{
+  KR_RenderSettings locSettings;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  auto locMake = [](KR_Mesh& aMesh) {
+    Builder locBuilder;
+    locFacingTriangle(locBuilder, 2.0f, true);
+    locBuilder.Fill(aMesh);
+    aMesh.myVertexShader = KR_VertexShader::GetShader("NORMAL_MESH");
+  };
+  struct Case
+  {
+    const char* myName;
+    bool myPrepared;
+  };
+  // A second mesh of a registered name fails, except the hull generator's
+  // temporary mesh, which is drawn without entering the registry.
+  const Case locCases[] = {{"_hullgen_tempmesh", true}, {"clash", false}};
+  for (const Case& locCase : locCases)
+  {
+    KR_Mesh* locFirst = KR_Mesh::Create(locCase.myName);
+    ASSERT_NE(locFirst, nullptr);
+    locMake(*locFirst);
+    ASSERT_TRUE(locFirst->Prepare());
+    {
+      KR_Mesh locSecond;
+      EXPECT_GT(locSecond.myId, locFirst->myId);
+      locMake(locSecond);
+      locSecond.myName = KC_String(locCase.myName).MakeUpper();
+      EXPECT_EQ(locSecond.Prepare(), locCase.myPrepared) << locCase.myName;
+      KR_Mesh* locFound = KR_Mesh::GetMesh(locCase.myName);
+      EXPECT_EQ(locFound, locFirst) << locCase.myName;
+      if (locFound)
+        locFound->Release();
+    }
+    locFirst->Release();
+  }
+  KR_Render::Destroy();
+}
