@@ -794,7 +794,7 @@ bool KR_MathUtil::OffsetMeshVerts(KR_MainObject& anObject, const KC_Vector3f& an
         "TECHTEAM: OffsetMeshVerts, no position data to offset.");
       continue;
     }
-    uint8_t* locVertices = locMesh->GetVertices();
+    uint8_t* locVertices = locMesh->GetVerts();
     if (!locVertices)
     {
       KC_ASSERT(0);

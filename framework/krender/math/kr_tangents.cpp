@@ -281,7 +281,7 @@ namespace
 bool KR_MathUtil::GenerateTangents(KR_Mesh& aMesh)
 {
   const uint32_t locFormat = aMesh.myVertexFormat;
-  if (KR_Vertex::GetNumUVs(locFormat) == 0 || !(locFormat & KR_VERTEXFLAG_NORMAL) || !aMesh.GetVertices() ||
+  if (KR_Vertex::GetNumUVs(locFormat) == 0 || !(locFormat & KR_VERTEXFLAG_NORMAL) || !aMesh.GetVerts() ||
       !KR_Vertex::HasPosition(locFormat))
     return false;
   const locLayout locOld(locFormat);
@@ -373,7 +373,7 @@ bool KR_MathUtil::EncodeVertexDirections(KR_Mesh& aMesh, const KC_Vector3f* aDir
 {
   const uint32_t locFormat = aMesh.myVertexFormat;
   if (!(locFormat & KR_VERTEXFLAG_NORMAL) || !(locFormat & KR_VERTEXFLAG_DIFFUSE) ||
-      !(locFormat & KR_VERTEXFLAG_XYZ) || !aMesh.GetVertices())
+      !(locFormat & KR_VERTEXFLAG_XYZ) || !aMesh.GetVerts())
     return false;
   const locLayout locMeshLayout(locFormat);
   if (aMesh.myVertexSize != locMeshLayout.mySize)

@@ -1,12 +1,14 @@
 #include "kr_mesh.h"
 
 #include "kc_debug.h"
+#include "kf_file.h"
 #include "kr_bytereader.h"
 #include "kr_error.h"
 #include "kr_splinepath.h"
 #include "kr_indexbuffer.h"
 #include "kr_meshbuffergroup.h"
 #include "kr_render.h"
+#include "kr_renderlock.h"
 #include "kr_surface.h"
 #include "kr_vertexbuffer.h"
 #include "kr_vertex.h"
@@ -25,6 +27,7 @@ bool KR_Mesh::ourOneTriangleMeshes = false;
 bool KR_Mesh::ourDropFirstLod = false;
 uint32_t KR_Mesh::ourExtraFlags = 0;
 std::atomic<int64_t> KR_Mesh::ourTotalBytes{0};
+std::atomic<int> KR_Mesh::ourNumOneWeightMeshes{0};
 
 namespace
 {
@@ -66,6 +69,10 @@ namespace
   }
 
   const int locMaxVertices = 65535;
+  std::atomic<int> locNextMeshId{0};
+  // A temporary mesh of the hull generator may share its name with a
+  // registered one; it is prepared without entering the registry.
+  const char* const locHullGenTempMesh = "_HULLGEN_TEMPMESH";
 }
 
 KR_Mesh* KR_Mesh::Create(const char* aName)
@@ -103,7 +110,8 @@ KR_Mesh::KR_Mesh() : KR_Mesh("")
 }
 
 KR_Mesh::KR_Mesh(const char* anUpperName)
-  : myVertexFormat(KR_VERTEXFLAG_STANDARD),
+  : myId(++locNextMeshId),
+    myVertexFormat(KR_VERTEXFLAG_STANDARD),
     myVerts(nullptr),
     myNumTotalVerts(0),
     myVertexSize(0),
@@ -113,6 +121,7 @@ KR_Mesh::KR_Mesh(const char* anUpperName)
     myRadius(0.0f),
     myFlags(0),
     myFilePos(0),
+    myFileRecordSize(0),
     myVertexShader(nullptr),
     myCompiledVertexShader(nullptr),
     mySurface(nullptr),
@@ -150,6 +159,8 @@ KR_Mesh::KR_Mesh(const char* anUpperName)
     myOutputUsages{},
     mySetupFlags2(0),
     myIsNormalMapped(false),
+    myDontCacheNM(0),
+    myVertexBufferVerts(nullptr),
     myDeviceVertices(nullptr),
     myDeviceIndices(nullptr),
     myRefCount(1),
@@ -198,10 +209,59 @@ KR_Mesh::~KR_Mesh()
     ourTotalBytes = 0;
   delete[] myVerts;
   delete[] myIndices;
+  delete[] myVertexBufferVerts;
 }
 
-uint8_t* KR_Mesh::GetVertices()
+uint8_t* KR_Mesh::GetVerts()
 {
+  // Meshes made in memory have nothing to read back.
+  if (myVerts || mySourceFile.empty())
+    return myVerts;
+  KC_ASSERT(myFilePos > 0 && "myFilePos > 0");
+  if (myFilePos <= 0)
+    return nullptr;
+  std::vector<uint8_t> locBytes;
+  {
+    KF_File locFile;
+    if (!locFile.Open(mySourceFile.c_str(), KF_File::OPEN_READ))
+    {
+      KC_ERROR("Mesh %s: its model file %s cannot be opened to read its vertices again", (const char*)myName,
+               mySourceFile.c_str());
+      return nullptr;
+    }
+    locBytes.resize(size_t(locFile.GetSize()) + 1);
+    if (locFile.GetSize() > 0 && !locFile.Read(locBytes.data(), locFile.GetSize()))
+    {
+      KC_ERROR("Mesh %s: its model file %s cannot be read", (const char*)myName, mySourceFile.c_str());
+      return nullptr;
+    }
+    locBytes.resize(size_t(locFile.GetSize()));
+  }
+  if (uint64_t(myFilePos) + myFileRecordSize > locBytes.size())
+  {
+    KC_ERROR("Mesh %s: its record at %d is beyond the end of %s", (const char*)myName, myFilePos,
+             mySourceFile.c_str());
+    return nullptr;
+  }
+  // The record is read again by a mesh of its own, so that nothing but the
+  // vertices changes here; they must be the ones the mesh was made from.
+  KR_ByteReader locRecord(locBytes.data() + myFilePos, myFileRecordSize, mySourceFile.c_str());
+  KR_Mesh locAgain;
+  locAgain.myName = myName;
+  const bool locRead = locAgain.Read(locRecord, myFileVersion, false);
+  ourTotalBytes -= int64_t(locAgain.myNumTotalVerts) * locAgain.myVertexSize + int64_t(locAgain.myNumTotalIndices) * 2;
+  if (!locRead || !locAgain.myVerts || locAgain.myNumTotalVerts != myNumTotalVerts ||
+      locAgain.myVertexFormat != myVertexFormat)
+  {
+    KC_ERROR("Mesh %s: the record in %s no longer holds its %d vertices of format 0x%X", (const char*)myName,
+             mySourceFile.c_str(), myNumTotalVerts, myVertexFormat);
+    return nullptr;
+  }
+  myVerts = locAgain.myVerts;
+  locAgain.myVerts = nullptr;
+  delete[] myVertexBufferVerts;
+  myVertexBufferVerts = nullptr;
+  myFlags |= FLAG_VERTS_REREAD;
   return myVerts;
 }
 
@@ -596,11 +656,14 @@ bool KR_Mesh::Prepare()
   if (!myVertexShader)
     return false;
   ApplySetupRules();
+  KR_VertexShaderSetupData locSetup;
+  BuildSetupRecord(locSetup);
+  myVertexShader->AdjustSetupData(locSetup);
+  TakeSetupRecord(locSetup);
+  ApplyLateSetupRules();
   if (!myCompiledVertexShader)
   {
-    KR_VertexShaderSetupData locSetup;
-    locSetup.Reset();
-    locSetup.myVertexFormat = myVertexFormat;
+    BuildSetupRecord(locSetup);
     myCompiledVertexShader = myVertexShader->CreateVariant(locSetup);
     if (!myCompiledVertexShader)
     {
@@ -608,7 +671,12 @@ bool KR_Mesh::Prepare()
       return false;
     }
   }
-  if (!CreateDeviceBuffers())
+  bool locPlaced = false;
+  {
+    KR_RenderLock locLock;
+    locPlaced = myVertexShader->AddMesh(this) && CreateDeviceBuffers();
+  }
+  if (!locPlaced)
   {
     KC_ERROR("AllocMeshBuffers failed for mesh: %s", (const char*)myName);
     return false;
@@ -618,6 +686,8 @@ bool KR_Mesh::Prepare()
   auto locFound = locRegistry().find(locName);
   if (locFound != locRegistry().end() && locFound->second != this)
   {
+    if (locName == locHullGenTempMesh)
+      return true;
     KC_ERROR("AllocMeshBuffers failed for mesh: %s (the name is taken)", (const char*)myName);
     return false;
   }
@@ -627,13 +697,52 @@ bool KR_Mesh::Prepare()
   return true;
 }
 
+void KR_Mesh::BuildSetupRecord(KR_VertexShaderSetupData& aSetup) const
+{
+  aSetup.Reset();
+  aSetup.myVertexFormat = myVertexFormat;
+  aSetup.myXYZW = int(mySkinningMode);
+  aSetup.myDiffuseRGB = int(myDiffuseMode);
+  aSetup.myDiffuseAlpha = int(mySetupWord7);
+  aSetup.mySpecularRGB = int(mySpecularMode);
+  aSetup.mySpecularAlpha = int(mySetupWord9);
+  aSetup.myNumTextureStages = int(myNumStages);
+  for (int i = 0; i < KR_VertexShaderSetupData::MAX_TEXTURE_STAGES && i < MAX_STAGES; ++i)
+    aSetup.myTextureStageGen[i] = myTexGen[i];
+  for (int i = 0; i < NUM_OUTPUT_USAGES; ++i)
+    aSetup.myOutputs[i] = myOutputUsages[i];
+  aSetup.myFogFlag = int(myFogFlag);
+  aSetup.myFlags = mySetupFlags;
+}
+
+void KR_Mesh::TakeSetupRecord(const KR_VertexShaderSetupData& aSetup)
+{
+  myVertexFormat = aSetup.myVertexFormat;
+  mySkinningMode = uint32_t(aSetup.myXYZW);
+  myDiffuseMode = uint32_t(aSetup.myDiffuseRGB);
+  mySetupWord7 = uint32_t(aSetup.myDiffuseAlpha);
+  mySpecularMode = uint32_t(aSetup.mySpecularRGB);
+  mySetupWord9 = uint32_t(aSetup.mySpecularAlpha);
+  myNumStages = uint32_t(aSetup.myNumTextureStages) <= uint32_t(MAX_STAGES) ? uint32_t(aSetup.myNumTextureStages)
+                                                                          : uint32_t(MAX_STAGES);
+  for (int i = 0; i < KR_VertexShaderSetupData::MAX_TEXTURE_STAGES && i < MAX_STAGES; ++i)
+    myTexGen[i] = aSetup.myTextureStageGen[i];
+  for (int i = 0; i < NUM_OUTPUT_USAGES; ++i)
+    myOutputUsages[i] = aSetup.myOutputs[i];
+  myFogFlag = uint32_t(aSetup.myFogFlag);
+  mySetupFlags = aSetup.myFlags;
+}
+
+// Steps before the shader sees the record: stages, surface outputs and
+// flags, rigidity, the one-weight bit.
 void KR_Mesh::ApplySetupRules()
 {
   // Texture stages whose coordinates move are marked for the shader.
   mySetupFlags2 = 0;
   for (uint32_t i = 0; i < myNumStages && i < USED_STAGES; ++i)
   {
-    const KR_MeshStage& locStage = myStages[i];
+    KR_MeshStage& locStage = myStages[i];
+    locStage.myMaterialScale = 1.0f;
     bool locAnimated = locStage.mySpline || locStage.myScrollU != 0.0f || locStage.myScrollV != 0.0f ||
                        locStage.myRotation != 0.0f;
     for (float locPulse : locStage.myPulse)
@@ -657,7 +766,7 @@ void KR_Mesh::ApplySetupRules()
     }
     mySetupFlags = (mySetupFlags & 0xFFFF6461u) | locSurface->myVertexShaderFlags;
   }
-  mySetupFlags |= 0x20;
+  mySetupFlags |= SETUPFLAG_PACKED;
   if (!(myFlags & FLAG_RIGID_TESTED))
   {
     if (AreAllWeightsOne())
@@ -667,10 +776,21 @@ void KR_Mesh::ApplySetupRules()
   const KR_Render* locRender = KR_Render::GetInstance();
   const int locPerf = locRender ? locRender->GetSettings().myMeshPerfSetting : 0;
   if ((locPerf == 0 || (myFlags & FLAG_RIGID)) && !(myFlags & FLAG_NO_LOD_DROP) && mySkinningMode != 2)
-    mySetupFlags |= 0x40;
-  mySetupFlags = myRadius < 25.0f ? (mySetupFlags | 0x10000u) : (mySetupFlags & ~0x10000u);
+  {
+    mySetupFlags |= SETUPFLAG_ONE_WEIGHT;
+    ++ourNumOneWeightMeshes;
+  }
+}
+
+// Steps after the shader adjusted the record: radius, specular and colour
+// modes, wind.
+void KR_Mesh::ApplyLateSetupRules()
+{
+  const KR_Render* locRender = KR_Render::GetInstance();
+  const int locPerf = locRender ? locRender->GetSettings().myMeshPerfSetting : 0;
+  mySetupFlags = myRadius < 25.0f ? (mySetupFlags | SETUPFLAG_SMALL_SCALE) : (mySetupFlags & ~uint32_t(SETUPFLAG_SMALL_SCALE));
   if (myRadius > 160.0f && (mySkinningMode == 1 || mySkinningMode == 2))
-    mySetupFlags |= 0x4000;
+    mySetupFlags |= SETUPFLAG_UNPACKED;
   if (mySpecularPower <= 0.0f)
     mySpecularPower = 16.0f;
   if (!(myVertexFormat & KR_VERTEXFLAG_DIFFUSE))
@@ -681,7 +801,7 @@ void KR_Mesh::ApplySetupRules()
       mySpecularMode = 1;
   }
   if (!(KR_VertexShader::GetShaderVersion() >= 0x200 && locPerf != 0))
-    mySetupFlags &= ~0x20000u;
+    mySetupFlags &= ~uint32_t(SETUPFLAG_WIND);
 }
 
 bool KR_Mesh::CreateDeviceBuffers()
@@ -788,6 +908,30 @@ bool KR_Mesh::CopyFrom(const KR_Mesh& aSource)
   return true;
 }
 
+bool KR_Mesh::CopyFrom(const KR_Mesh& aSource, const char* aNewName)
+{
+  if (!CopyFrom(aSource))
+    return false;
+  // The copy owns no device state of the source.
+  delete[] myFaceNormals;
+  myFaceNormals = nullptr;
+  const std::string locOld((const char*)myName);
+  const std::string locNew = locUpper(aNewName);
+  {
+    std::lock_guard<std::mutex> locLock(locRegistryMutex());
+    auto locFound = locRegistry().find(locOld);
+    if (locFound != locRegistry().end() && locFound->second == this)
+      locRegistry().erase(locFound);
+    if (myNamed && !myRegistered)
+      locPending().erase(locOld);
+    locRegistry()[locNew] = this;
+    myRegistered = true;
+    myNamed = true;
+  }
+  myName = locNew.c_str();
+  return true;
+}
+
 void KR_Mesh::SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndices, int aNumIndices,
                                KR_MeshLod* someLods, uint32_t aNumLods)
 {
@@ -852,6 +996,12 @@ void KR_Mesh::ReleaseAll()
 void KR_Mesh::GetVertexPosition(int anIndex, KC_Vector3f& anOut) const
 {
   anOut.Set(0.0f, 0.0f, 0.0f);
+  if (myVertexBufferVerts && myVertexShader)
+  {
+    if (anIndex >= 0 && anIndex < myNumTotalVerts)
+      myVertexShader->GetVertexPosition(*this, anIndex, anOut);
+    return;
+  }
   if (!myVerts || anIndex < 0 || anIndex >= myNumTotalVerts || !KR_Vertex::HasPosition(myVertexFormat))
     return;
   float locPosition[3];

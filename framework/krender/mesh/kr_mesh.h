@@ -21,6 +21,7 @@ class KR_VertexBuffer;
 class KR_VertexShader;
 class KR_SplinePath;
 struct KR_VertexShaderVariant;
+class KR_VertexShaderSetupData;
 
 // One draw range of a mesh; indices are relative to the whole vertex array.
 struct KR_MeshBatch
@@ -73,6 +74,8 @@ struct KR_MeshStage
   float myPulse[4];
   uint16_t myPulseWaveform;
   KR_SplinePath* mySpline;
+  // Scale of the stage's time in the material; preparing sets it to 1.
+  float myMaterialScale;
 };
 
 class KR_Mesh
@@ -87,6 +90,16 @@ public:
     FLAG_DETAIL = 0x80,
     FLAG_WINDOW = 0x100,
     FLAG_FIRST_LOD_DROPPED = 0x400,
+    FLAG_VERTS_REREAD = 0x2000,
+  };
+  // Set-up flag bits that preparing sets.
+  enum
+  {
+    SETUPFLAG_PACKED = 0x20,
+    SETUPFLAG_ONE_WEIGHT = 0x40,
+    SETUPFLAG_UNPACKED = 0x4000,
+    SETUPFLAG_SMALL_SCALE = 0x10000,
+    SETUPFLAG_WIND = 0x20000,
   };
 
   // An unnamed mesh outside the registry, owned by whoever made it (tools
@@ -111,9 +124,17 @@ public:
   // is prepared too. False (logged, renderer error where the record names
   // something missing) for a record that does not fit its numbers.
   bool Read(KR_ByteReader& aReader, int aVersion, bool aPrepare);
-  // Takes a shader variant and enters the registry; false when another mesh
-  // holds the name.
+  // Takes a shader variant for its set-up record, a place in one of the
+  // shader's buffer groups, and enters the registry; false when another mesh
+  // holds the name or the shader has no variant or place for it.
   bool Prepare();
+  // The set-up record of the mesh's words; TakeSetupRecord reads back what a
+  // shader changed in it.
+  void BuildSetupRecord(KR_VertexShaderSetupData& aSetup) const;
+  void TakeSetupRecord(const KR_VertexShaderSetupData& aSetup);
+  // Meshes prepared with set-up flag 0x40 (one weight), counted at each
+  // preparation.
+  static std::atomic<int> ourNumOneWeightMeshes;
 
   bool IsSkinned() const { return mySkinningMode != 0; }
   // Prepares every mesh made by Create again (after a device reset); false
@@ -122,7 +143,8 @@ public:
   static bool ReloadAll();
   static void ReleaseAll();
 
-  // The position of vertex anIndex: the first three floats of the vertex.
+  // The position of vertex anIndex: from the shader's converted copy when
+  // there is one, else the first three floats of the vertex.
   void GetVertexPosition(int anIndex, KC_Vector3f& anOut) const;
   // Half the diagonal of the box around all vertex positions; 0.1 when the
   // geometry was replaced.
@@ -158,6 +180,9 @@ public:
   // A deep copy of aSource's set-up, geometry, LODs and bone-LOD table
   // (LODs with animation frames are not copied: false).
   bool CopyFrom(const KR_Mesh& aSource);
+  // The same under a new name, which the registry maps to this mesh from
+  // now on (its old name no longer does).
+  bool CopyFrom(const KR_Mesh& aSource, const char* aNewName);
   // Owns the given arrays from now on (new[] of uint8_t and uint16_t).
   void SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndices, int aNumIndices, KR_MeshLod* someLods,
                    uint32_t aNumLods);
@@ -168,9 +193,13 @@ public:
   static uint32_t ourExtraFlags;
   static std::atomic<int64_t> ourTotalBytes;
 
-  // The vertex data; null when the mesh has none in memory.
-  uint8_t* GetVertices();
+  // The vertex data. When the shader took them, they are read back from the
+  // mesh's record in its model file (flag FLAG_VERTS_REREAD, the shader's
+  // converted copy dropped); null when that fails.
+  uint8_t* GetVerts();
 
+  // A process-wide serial, taken at construction.
+  int myId;
   KC_String myName;
   uint32_t myVertexFormat;
   uint8_t* myVerts;
@@ -182,7 +211,9 @@ public:
   KC_GrowingArray<KR_MeshBatch> myBatches;
   float myRadius;
   uint32_t myFlags;
+  // Where the mesh's record starts in mySourceFile, and its size.
   int myFilePos;
+  uint32_t myFileRecordSize;
   KR_VertexShader* myVertexShader;
   KR_VertexShaderVariant* myCompiledVertexShader;
   KR_SurfaceInstance* mySurface;
@@ -238,6 +269,12 @@ public:
   enum { SETUP2_ANIMATED_STAGE = 0x1, SETUP2_BONE_COLOR = 0x2 };
   uint32_t mySetupFlags2;
   bool myIsNormalMapped;
+  // Set by the normal-map shader for meshes whose converted vertices it does
+  // not keep; such meshes are queued, never drawn at once.
+  uint8_t myDontCacheNM;
+  // The vertices in the shader's layout when the shader keeps a copy, or
+  // null; positions are then asked of the shader.
+  uint8_t* myVertexBufferVerts;
   // Static device copies of the vertices and indices, made by Prepare while
   // a renderer exists (the renderer frees them when it goes first).
   KR_VertexBuffer* myDeviceVertices;
@@ -252,6 +289,7 @@ private:
   void ReleaseSurface();
   // The set-up and material words as preparing leaves them.
   void ApplySetupRules();
+  void ApplyLateSetupRules();
   void SortRange(uint32_t aFirstIndex, uint32_t aNumIndices, int aMode, const KC_Vector3f* aPoint,
                  const KC_Vector3f* aDirection);
   bool ReadStages(KR_ByteReader& aReader, int aVersion);

@@ -3,8 +3,11 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_matrix44.h"
+#include "kc_misc.h"
+#include "kc_vector3f.h"
 #include "kr_bytereader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -377,6 +380,242 @@ float KR_SplinePath::GetKeyTime(int anIndex) const
   if (!myKeys || anIndex < 0 || uint32_t(anIndex) >= myNumKeys)
     return -1.0f;
   return myKeys[size_t(anIndex) * myKeySizeInFloats] / myTimeScaleValue;
+}
+
+float KR_SplinePath::GetStartTime() const
+{
+  const float locFirst = myKeys && myNumKeys > 0 ? myKeys[0] : myFirstPointTime;
+  return locFirst / myTimeScaleValue;
+}
+
+void KR_SplinePath::GetKeyValues(int anIndex, float* someValues) const
+{
+  static const float locDefaults[MAX_CHANNELS] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
+  if (!myKeys || anIndex < 0 || uint32_t(anIndex) >= myNumKeys)
+  {
+    memcpy(someValues, locDefaults, sizeof(locDefaults));
+    return;
+  }
+  const float* locKey = myKeys + size_t(anIndex) * myKeySizeInFloats;
+  for (int c = 0, a = 0, k = 0; c < int(myNumChannels); ++c)
+  {
+    if (myAnimatedChannels & (1u << c))
+      someValues[c] = locKey[2 + a++ * (1 + myNumTangents)];
+    else
+      someValues[c] = myConstantValues ? myConstantValues[k++] : 0.0f;
+  }
+}
+
+void KR_SplinePath::EvaluatePosition(float aTime, KC_Vector3f& aPosition) const
+{
+  float locValues[MAX_CHANNELS] = {};
+  Evaluate(aTime, locValues);
+  aPosition.Set(locValues[0], locValues[1], locValues[2]);
+}
+
+// ---- Compressing points --------------------------------------------------------------------------
+
+int KR_SplinePath::BuildFromPoints(const KR_SplinePoint* somePoints, unsigned aCount, unsigned aNumChannels)
+{
+  Clear();
+  myNumKeys = 0;
+  myKeySizeInFloats = 0;
+  myAnimatedChannels = 0;
+  myNumTangents = 0;
+  myNumChannels = aNumChannels > unsigned(MAX_CHANNELS) ? unsigned(MAX_CHANNELS) : aNumChannels;
+  if (!somePoints || aCount == 0)
+    return 0;
+  myFirstPointTime = somePoints[0].myTime;
+  bool locAny5 = false, locAny0 = false, locAny12 = false;
+  for (unsigned p = 0; p < aCount; ++p)
+  {
+    locAny5 = locAny5 || somePoints[p].myType == SPAN_BEZIER2D;
+    locAny0 = locAny0 || somePoints[p].myType == SPAN_TCB;
+    locAny12 = locAny12 || somePoints[p].myType == SPAN_HERMITE || somePoints[p].myType == SPAN_BEZIER;
+  }
+  myNumTangents = locAny5 ? 4 : (locAny0 ? 3 : (locAny12 ? 2 : 0));
+  for (unsigned c = 0; c < myNumChannels; ++c)
+    for (unsigned p = 1; p < aCount; ++p)
+      if (somePoints[p].myValues[c] != somePoints[p - 1].myValues[c])
+      {
+        myAnimatedChannels |= uint16_t(1u << c);
+        break;
+      }
+  const int locAnimated = locBitCount(myAnimatedChannels, myNumChannels);
+  const int locConstants = int(myNumChannels) - locAnimated;
+  if (locConstants > 0)
+  {
+    myConstantValues = new float[locConstants];
+    for (unsigned c = 0, k = 0; c < myNumChannels; ++c)
+      if (!(myAnimatedChannels & (1u << c)))
+        myConstantValues[k++] = somePoints[0].myValues[c];
+  }
+  if (locAnimated == 0)
+  {
+    myNumKeys = 1;
+    myNumTangents = 0;
+    return 0;
+  }
+  myKeySizeInFloats = 2 + uint32_t(locAnimated) * (1 + myNumTangents);
+  myNumKeys = aCount;
+  myKeys = new float[size_t(aCount) * myKeySizeInFloats]();
+  for (unsigned p = 0; p < aCount; ++p)
+  {
+    const KR_SplinePoint& locPoint = somePoints[p];
+    float* locKey = myKeys + size_t(p) * myKeySizeInFloats;
+    locKey[0] = p + 1 == aCount ? 1.0f : locPoint.myTime;
+    locSetSpanType(locKey, locPoint.myType);
+    float* locSlot = locKey + 2;
+    for (unsigned c = 0; c < myNumChannels; ++c)
+    {
+      if (!(myAnimatedChannels & (1u << c)))
+        continue;
+      locSlot[0] = locPoint.myValues[c];
+      float* locParams = locSlot + 1;
+      if (locPoint.myType == SPAN_TCB)
+      {
+        locParams[0] = locPoint.myTCBTensions[c];
+        locParams[1] = locPoint.myTCBContinuities[c];
+        locParams[2] = locPoint.myTCBBiases[c];
+      }
+      else if (locPoint.myType == SPAN_BEZIER2D)
+      {
+        // Incoming time and value offsets, outgoing time and value offsets.
+        const float locOffsets[4] = {locPoint.myTCBTensions[c], locPoint.myTCBContinuities[c],
+                                     locPoint.myTCBBiases[c], locPoint.myTangents[c]};
+        for (int i = 0; i < 4; ++i)
+        {
+          KC_ASSERT(KC_Misc::SanityCheckFloat(locOffsets[i]) && "KC_Misc::SanityCheckFloat(keyDat[i])");
+          locParams[i] = locOffsets[i];
+        }
+      }
+      else if (myNumTangents > 0)
+      {
+        locParams[0] = locPoint.myTangents[c];
+        if (myNumTangents > 1)
+          locParams[1] = locPoint.myTangent2s[c];
+      }
+      locSlot += 1 + myNumTangents;
+    }
+  }
+  return 0;
+}
+
+// ---- Key reduction -------------------------------------------------------------------------------
+
+bool KR_SplinePath::ReduceKeys(float aPosTolerance, float aRotTolerance, float aScaleTolerance, float aMaxGap,
+                               const KR_SplinePath* const* someCameraMotions, int aNumCameras,
+                               float aReferenceDistance)
+{
+  if (!myKeys || myNumKeys < 2 || myKeySizeInFloats == 0)
+    return true;
+  const size_t locKeySize = myKeySizeInFloats;
+  // The curve as it would be without key i: three kept keys before it, three after.
+  enum { WINDOW = 6 };
+  KR_SplinePath locWindow;
+  locWindow.myTimeScaleValue = myTimeScaleValue;
+  locWindow.myKeySizeInFloats = myKeySizeInFloats;
+  locWindow.myNumChannels = myNumChannels;
+  locWindow.myAnimatedChannels = myAnimatedChannels;
+  locWindow.myNumTangents = myNumTangents;
+  locWindow.myIsLooping = 0;
+  locWindow.myNumKeys = WINDOW;
+  locWindow.myKeys = new float[WINDOW * locKeySize];
+  const int locConstants = int(myNumChannels) - locBitCount(myAnimatedChannels, myNumChannels);
+  if (myConstantValues && locConstants > 0)
+  {
+    locWindow.myConstantValues = new float[locConstants];
+    memcpy(locWindow.myConstantValues, myConstantValues, size_t(locConstants) * 4);
+  }
+  std::vector<uint8_t> locIsRemoved(myNumKeys, 0);
+  auto locTime = [&](uint32_t aKey) { return myKeys[aKey * locKeySize]; };
+  for (uint32_t i = 2; i + 3 < myNumKeys; ++i)
+  {
+    // a. The window.
+    uint32_t locBefore[3];
+    int32_t locWalk = int32_t(i) - 1;
+    for (int s = 2; s >= 0; --s)
+    {
+      while (locWalk > 0 && locIsRemoved[uint32_t(locWalk)])
+        --locWalk;
+      locBefore[s] = uint32_t(locWalk < 0 ? 0 : locWalk);
+      if (locWalk > 0)
+        --locWalk;
+    }
+    for (int s = 0; s < 3; ++s)
+      memcpy(locWindow.myKeys + size_t(s) * locKeySize, myKeys + locBefore[s] * locKeySize, locKeySize * 4);
+    for (int s = 0; s < 3; ++s)
+    {
+      const uint32_t locAfter = std::min<uint32_t>(i + 1 + uint32_t(s), myNumKeys - 1);
+      memcpy(locWindow.myKeys + size_t(3 + s) * locKeySize, myKeys + locAfter * locKeySize, locKeySize * 4);
+    }
+    const float locWindowEnd = locWindow.myKeys[5 * locKeySize];
+    // b. to d. Five samples around the key.
+    bool locNeeded = false;
+    for (int v2 = -2; v2 <= 2 && !locNeeded; ++v2)
+    {
+      const float locV = float(v2) * 0.5f;
+      const float locNormalised = locV < 0.0f ? (locV + 1.0f) * locTime(i) - locV * locTime(i - 1)
+                                              : (1.0f - locV) * locTime(i) + locV * locTime(i + 1);
+      const float locSeconds = locNormalised / myTimeScaleValue;
+      float locTrue[MAX_CHANNELS] = {}, locWindowed[MAX_CHANNELS] = {};
+      Evaluate(locSeconds, locTrue);
+      if (locWindowEnd > locNormalised)
+        locWindow.Evaluate(locSeconds, locWindowed);
+      else
+        for (float& locValue : locWindowed)
+          locValue = -1000000000.0f;
+      float locScale = 1.0f;
+      if (someCameraMotions && aNumCameras > 0)
+      {
+        const KC_Vector3f locHere(locTrue[0], locTrue[1], locTrue[2]);
+        float locNearest = -1.0f;
+        for (int c = 0; c < aNumCameras; ++c)
+        {
+          const KR_SplinePath* locCamera = someCameraMotions[c];
+          if (!locCamera || locSeconds < locCamera->GetStartTime() || locSeconds >= locCamera->GetLength())
+            continue;
+          KC_Matrix44 locMatrix;
+          locCamera->EvaluateMatrix(locSeconds, locMatrix);
+          const KC_Vector3f locCameraAt(locMatrix.myM[3][0], locMatrix.myM[3][1], locMatrix.myM[3][2]);
+          const float locDistance = (locHere - locCameraAt).Length();
+          if (locNearest < 0.0f || locDistance < locNearest)
+            locNearest = locDistance;
+        }
+        if (locNearest >= 0.0f)
+          locScale = aReferenceDistance > 0.0f ? locNearest / aReferenceDistance : 0.0f;
+      }
+      for (uint32_t c = 0; c < myNumChannels && !locNeeded; ++c)
+      {
+        const float locTolerance = (c < 3 ? aPosTolerance : (c < 6 ? aRotTolerance : aScaleTolerance)) * locScale;
+        locNeeded = fabsf(locWindowed[c] - locTrue[c]) > locTolerance;
+      }
+    }
+    // e.
+    if (!locNeeded && locTime(i) - locWindow.myKeys[2 * locKeySize] < aMaxGap)
+      locIsRemoved[i] = 1;
+  }
+  uint32_t locKept = 0;
+  for (uint32_t k = 0; k < myNumKeys; ++k)
+    locKept += locIsRemoved[k] ? 0 : 1;
+  float* locNewKeys = new float[size_t(locKept) * locKeySize];
+  float* locWrite = locNewKeys;
+  for (uint32_t k = 0; k < myNumKeys; ++k)
+    if (!locIsRemoved[k])
+    {
+      memcpy(locWrite, myKeys + k * locKeySize, locKeySize * 4);
+      locWrite += locKeySize;
+    }
+  KC_ASSERT(uint32_t((locWrite - locNewKeys) / locKeySize) == locKept &&
+            "(writePos - tempKeys) / myKeySizeInFloats == numKeys");
+  if (myFlags & FLAG_SHARED_KEYS)
+    ReleaseSharedKeys(myKeys);
+  else
+    delete[] myKeys;
+  myFlags &= uint8_t(~FLAG_SHARED_KEYS);
+  myKeys = locNewKeys;
+  myNumKeys = locKept;
+  return true;
 }
 
 // aSlot is the float index of a channel's value inside a key.

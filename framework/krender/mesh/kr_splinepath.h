@@ -4,10 +4,27 @@
 // Reading checks every count against the file, so a bad record fails cleanly.
 #pragma once
 
+#include "kc_vector3f.h"
+
 #include <cstdint>
 
 class KC_Matrix44;
 class KR_ByteReader;
+
+// One full, uncompressed point of a curve, as motion loading produces it:
+// per channel the value, both tangents and the TCB parameters, and the span
+// type of the span that ends at the point. Times are normalised (0..1).
+struct KR_SplinePoint
+{
+  float myTime;
+  float myValues[9];
+  float myTangents[9];
+  float myTangent2s[9];
+  float myTCBTensions[9];
+  float myTCBContinuities[9];
+  float myTCBBiases[9];
+  int32_t myType;
+};
 
 class KR_SplinePath
 {
@@ -43,7 +60,30 @@ public:
   // 6-8 when there are nine; row 3 the position. Column 3 is left alone.
   void EvaluateMatrix(float aTime, KC_Matrix44& aMatrix) const;
 
+  // Channels 0-2 of Evaluate.
+  void EvaluatePosition(float aTime, KC_Vector3f& aPosition) const;
+
+  // Compresses aCount points of aNumChannels channels (6 or 9) into keys:
+  // only channels that change are stored, and only as many parameters per
+  // value as the span types need. Returns 0.
+  int BuildFromPoints(const KR_SplinePoint* somePoints, unsigned aCount, unsigned aNumChannels);
+
+  // Drops the keys the curve does not need: a key goes when the curve
+  // without it stays within the tolerances (position, rotation and scale
+  // channels) at five samples around it and the gap to the kept key before
+  // it stays below aMaxGap (in normalised time). With camera motions, the tolerances grow
+  // with the distance from the nearest camera whose time span holds the
+  // sample, divided by aReferenceDistance. True.
+  bool ReduceKeys(float aPosTolerance, float aRotTolerance, float aScaleTolerance, float aMaxGap,
+                  const KR_SplinePath* const* someCameraMotions = nullptr, int aNumCameras = 0,
+                  float aReferenceDistance = 0.0f);
+
+  // Seconds of the first key (or of the first source point without keys).
+  float GetStartTime() const;
   float GetKeyTime(int anIndex) const;
+  // The myNumChannels values of key anIndex; without keys or for a bad index
+  // nine values 0, 0, 0, 0, 0, 0, 1, 1, 1.
+  void GetKeyValues(int anIndex, float* someValues) const;
   int GetNumKeys() const { return int(myNumKeys); }
   int GetNumChannels() const { return int(myNumChannels); }
   bool IsLooping() const { return myIsLooping != 0; }

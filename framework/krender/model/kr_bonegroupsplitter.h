@@ -19,7 +19,7 @@ public:
   static int GetNextGroupId(const KR_TemplateObject& aTemplate);
 
 private:
-  enum { MAX_INFLUENCES = 4 };
+  enum { MAX_INFLUENCES = 4, MAX_LODS = 8 };
   struct Bone
   {
     float myPosition[3];
@@ -27,6 +27,9 @@ private:
     int myNewIndex;
     int myBoneIndex;
     bool myTempSelected;
+    // Per LOD: 1 when that LOD uses the bone (from the mesh's bone-LOD
+    // table; 1 without one).
+    uint8_t myLodUsed[MAX_LODS];
   };
   struct Triangle
   {
@@ -44,6 +47,15 @@ private:
   };
 
   bool BuildPass(int aPass);
+  // Steps 1 to 3: the group's bones, their use per LOD and the vertex
+  // layout; false (logged) when the group cannot be split.
+  bool CollectBones(int aGroupId);
+  bool CollectVertices();
+  // The pass's triangles, per LOD, and its bone list.
+  bool GatherPass(std::vector<int>& aPassBones, std::vector<std::vector<int>>& aLodTriangles);
+  // A new mesh of the pass's triangles with compact per-LOD bone slots.
+  KR_Mesh* BuildPassMesh(int aPass, const std::vector<int>& aPassBones,
+                         const std::vector<std::vector<int>>& aLodTriangles);
 
   KR_TemplateObject* myTemplate = nullptr;
   KR_Mesh* myMesh = nullptr;
@@ -54,4 +66,10 @@ private:
   int myTrianglesLeft = 0;
   int myFirstBone = -1;
   int myBudget = 0;
+  int myWeightOffset = -1;
+  int myIndexOffset = -1;
+  int myNumWeights = 0;
+  // Per LOD the group-local indices of the bones that LOD uses; a vertex's
+  // bone byte indexes this list of its LOD.
+  std::vector<int> myLodBones[MAX_LODS];
 };

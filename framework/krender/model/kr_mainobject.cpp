@@ -7,6 +7,7 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_light.h"
+#include "kr_mainobject_parts.h"
 #include "kr_math.h"
 #include "kr_mesh.h"
 #include "kr_quaternion.h"
@@ -30,11 +31,6 @@
 namespace
 {
   std::atomic<uint32_t> locNextId{1};
-
-  // The bone flags that make a bone worth evaluating.
-  const uint8_t locBoneWorkMask = 0x1b;
-  const int locReducedRatePeriod = 12;
-  const int locIdleThreshold = 5;
 
   uint32_t locUpperTag(uint32_t aTag)
   {
@@ -68,39 +64,11 @@ namespace
     return locVariant;
   }
 
-  float locDistanceSquared(const KC_Vector3f& a, const KC_Vector3f& b)
-  {
-    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-    return x * x + y * y + z * z;
-  }
-
-  KC_Vector3f locRow(const KC_Matrix44& aMatrix, int aRow)
-  {
-    return KC_Vector3f(aMatrix(aRow, 0), aMatrix(aRow, 1), aMatrix(aRow, 2));
-  }
-
   void locSetRow(KC_Matrix44& aMatrix, int aRow, const KC_Vector3f& aValue)
   {
     aMatrix(aRow, 0) = aValue.x;
     aMatrix(aRow, 1) = aValue.y;
     aMatrix(aRow, 2) = aValue.z;
-  }
-
-  KC_Vector3f locCross(const KC_Vector3f& a, const KC_Vector3f& b)
-  {
-    return KC_Vector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-  }
-
-  KC_Matrix44 locScaledRows(const KC_Matrix44& aMatrix, const KC_Vector3f& aScale)
-  {
-    KC_Matrix44 locResult = aMatrix;
-    for (int c = 0; c < 4; ++c)
-    {
-      locResult(0, c) *= aScale.x;
-      locResult(1, c) *= aScale.y;
-      locResult(2, c) *= aScale.z;
-    }
-    return locResult;
   }
 
   // Reads the quoted value after aKey in aText; false when the key is missing.
@@ -128,61 +96,7 @@ namespace
     if (sscanf(locFound + strlen(aKey), "%f;%f;%f", &x, &y, &z) == 3)
       anOut = KC_Vector3f(x, y, z);
   }
-
-  // LOD 0 without LODs; the last one at or past its distance; else the first
-  // whose distance reaches aDistanceSquared.
-  int locChooseLod(const KR_Mesh& aMesh, float aDistanceSquared)
-  {
-    const int locNumLods = int(aMesh.myNumLods);
-    if (locNumLods <= 0 || !aMesh.myLods)
-      return 0;
-    const float locLastLimit = aMesh.myLods[locNumLods - 1].myLodDistance;
-    if (aDistanceSquared >= locLastLimit * locLastLimit)
-      return locNumLods - 1;
-    for (int l = 0; l < locNumLods; ++l)
-      if (aMesh.myLods[l].myLodDistance * aMesh.myLods[l].myLodDistance >= aDistanceSquared)
-        return l;
-    return 0;
-  }
-
-  // Draws a mesh at once through its vertex shader: rigid with its world
-  // matrix, or a run with one matrix per bone.
-  bool locDrawNow(KR_Mesh& aMesh, const KC_Matrix44* someMatrices, int aRunLength, KR_SurfaceInstance* aSurface,
-                  uint32_t aColor, KR_LightSetup* aLights, int aLod, float aDistanceSquared, const KR_View* aView)
-  {
-    KR_VertexShader* locShader = aMesh.myVertexShader;
-    if (!locShader)
-      return false;
-    if (aRunLength > KR_VertexShader::MAX_BONE_MATRICES)
-    {
-      KC_ERROR("TOO MANY BONES! (Mesh: %s)", aMesh.myName.GetString());
-      return false;
-    }
-    locShader->SelectVariant(aMesh.myCompiledVertexShader);
-    KR_VertexShader::ourNumBones = aRunLength;
-    for (int b = 0; b < aRunLength; ++b)
-      KR_VertexShader::ourBoneMatrices[b] = aView ? someMatrices[b] * aView->myViewMatrix : someMatrices[b];
-    KR_VertexShader::ourCurrentObject = someMatrices;
-    KR_VertexShader::ourCurrentLightSetup = aLights;
-    KR_Render* locRender = KR_Render::GetInstance();
-    if (locRender)
-      locRender->SetSurface(aSurface, aColor, -1.0f, -1);
-    locShader->Prepare(nullptr);
-    locShader->DrawMesh(&aMesh, aLod, aDistanceSquared);
-    KR_VertexShader::ourNumBones = 0;
-    return true;
-  }
 }
-
-// An instance copy of a template light: what the view lights objects with,
-// since when it is on (-1 off) and the bone it follows.
-struct KR_MainObject::InstanceLight
-{
-  KR_Light myLight;
-  KR_TemplateLight* mySource;
-  float myStartTime;
-  int myBone;
-};
 
 float (*KR_MainObject::ourGetYForBones)(const KC_Vector3f&, int) = nullptr;
 float (*KR_MainObject::ourGetYAndNormalForBones)(const KC_Vector3f&, KC_Vector3f*, int) = nullptr;
@@ -318,16 +232,8 @@ bool KR_MainObject::BindBone(int anIndex)
   locBone.myGetY = nullptr;
   locBone.myCompoundIndex = -1;
   locBone.myHasOwnColor = false;
-  // Sort key: shader kind, vertex format and material bytes group equal
-  // draws; meshes without buffers sort first.
   locBone.mySortKey = 0;
   const KR_Mesh* locMesh = locBone.myMesh;
-  if (locMesh && locMesh->myDeviceVertices && locMesh->myDeviceIndices)
-  {
-    const uint32_t locKind = locMesh->myVertexShader ? uint32_t(locMesh->myVertexShader->GetKind()) & 0x7 : 0;
-    locBone.mySortKey =
-      int((locKind << 28) | ((locMesh->myVertexFormat & 0xFF) << 20) | ((locMesh->myDiffuseMode & 0xFF) << 8));
-  }
   if (locSource.myFlags & BONEGETY_ANY)
   {
     locBone.myGetY = new GetYRecord();
@@ -351,8 +257,13 @@ bool KR_MainObject::BindBone(int anIndex)
       locLists[k].SetTextureNames(locNames.data(), int(locNames.size()));
       locLists[k].myAnimationRate = locDefault.myAnimationScale;
     }
+    // Model textures load their last-LOD copies as well while the instance
+    // is made; the switch is given back as it was.
+    const bool locLastLodWas = KR_Texture::IsLastLodEnabled();
+    KR_Texture::SetLastLodEnabled(true);
     locBone.mySurface = locSurface->GetInstance(int(locLists.size()), locLists.empty() ? nullptr : locLists.data(),
                                                 nullptr);
+    KR_Texture::SetLastLodEnabled(locLastLodWas);
     if (!locBone.mySurface)
     {
       KR_Error::SetInfo("model %s bone %s: surface %s", myTemplate->myName.c_str(), locSource.myName.c_str(),
@@ -363,7 +274,31 @@ bool KR_MainObject::BindBone(int anIndex)
       return false;
     }
   }
+  locBone.mySortKey = ComputeSortKey(locBone);
   return true;
+}
+
+int KR_MainObject::ComputeSortKey(const Bone& aBone)
+{
+  const KR_Mesh* locMesh = aBone.myMesh;
+  if (!locMesh || !(locMesh->myMeshBuffer || (locMesh->myDeviceVertices && locMesh->myDeviceIndices)))
+    return 0;
+  const int locKind = locMesh->myVertexShader ? locMesh->myVertexShader->GetKind() : 0;
+  const KR_SurfaceInstance* locInstance = aBone.mySurface ? aBone.mySurface : locMesh->mySurface;
+  const KR_Surface* locSurface = locInstance ? locInstance->mySurface : nullptr;
+  if (locSurface && locSurface->mySortFlag && locKind != 128)
+    return int(SORTKEY_BLENDED);
+  const KR_Texture* locTexture = locInstance && locInstance->GetNumLists() > 0 ? locInstance->GetFirstTexture(0) : nullptr;
+  return int(EncodeSortKey(uint32_t(locKind), locMesh->myVertexFormat, locMesh->myDiffuseMode,
+                           locTexture ? uint32_t(locTexture->GetUniqueId()) : 0u));
+}
+
+uint32_t KR_MainObject::EncodeSortKey(uint32_t aShaderKind, uint32_t aFormatByte, uint32_t aMaterialByte,
+                                      uint32_t aTextureId)
+{
+  return ((aShaderKind << SORTKEY_KIND_SHIFT) & SORTKEY_KIND_MASK) |
+         ((aFormatByte << SORTKEY_FORMAT_SHIFT) & SORTKEY_FORMAT_MASK) |
+         ((aMaterialByte << SORTKEY_MATERIAL_SHIFT) & SORTKEY_MATERIAL_MASK) | (aTextureId & SORTKEY_TEXTURE_MASK);
 }
 
 bool KR_MainObject::SetTemplate(KR_TemplateObject* aTemplate)
@@ -379,6 +314,8 @@ bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
     return false;
   aTemplate->AddRef();
   myTemplate = aTemplate;
+  // The next surface instance draws a new random texture variant.
+  KR_Surface::ourRandomTextureReseedFlag = true;
   myBones.resize(size_t(aTemplate->GetNumBones()));
   bool locBound = true;
   for (int i = 0; i < aTemplate->GetNumBones(); ++i)
@@ -998,7 +935,7 @@ int KR_MainObject::GetNextStateIndex(int aBone, int aFrom)
       for (int b = 0; b < GetNumBones() && !locTaken; ++b)
       {
         const uint32_t locTag = GetCurrentStateTag(b);
-        if (b != aBone && locTag != 0 && locUpperTag(locTag) == locUpper)
+        if (locTag != 0 && locUpperTag(locTag) == locUpper)
           locTaken = locTag;
       }
       if (!locTaken)
@@ -1264,721 +1201,4 @@ bool KR_MainObject::ApplyPose(const Pose& aPose)
   if (locAny)
     CalcBoneFlags();
   return true;
-}
-
-// ---- Update -------------------------------------------------------------------------------------
-
-int KR_MainObject::Update(int aFlags)
-{
-  if ((myColor >> 24) == 0)
-    return 0;
-  return UpdateWithParent(myMatrix, aFlags);
-}
-
-int KR_MainObject::UpdateScaled(const KC_Vector3f& aScale, int aFlags)
-{
-  if ((myColor >> 24) == 0)
-    return -1;
-  return UpdateWithParent(locScaledRows(myMatrix, aScale), aFlags);
-}
-
-bool KR_MainObject::UpdateLevelOfDetail()
-{
-  const KR_View* locView = KR_View::ourCurrentView;
-  if (!ourUpdateLodEnabled || !locView || ourForceUpdate)
-    return true;
-  int n = 0;
-  if (!(myFlags & FLAG_FULL_RATE))
-  {
-    const float d = sqrtf(locDistanceSquared(GetPosition(), locRow(locView->myCamera.myMatrix, 3)));
-    float m = 0.0f;
-    for (int r : {0, 2, 3})
-      for (int c = 0; c < 3; ++c)
-      {
-        const float locDelta = myMatrix(r, c) - myPrevMatrix(r, c);
-        m += locDelta * locDelta;
-      }
-    const float r = myRadius;
-    float s = 0.0f;
-    if (m >= 0.001f)
-      s = (sqrtf(m) + 1.0f) * r * ourUpdateLodScale + r;
-    else if (myFlags & (FLAG_ANIMATED | FLAG_OVERRIDDEN))
-      s = r + r * ourUpdateLodScale;
-    n = int(d / (s + ourUpdateLodBase));
-    if (myRenderCount == 0)
-      n *= 2;
-    if (n > 15)
-      n = 15;
-  }
-  myUpdateCountdown = n < myUpdateCountdown ? n : myUpdateCountdown - 1;
-  if (myUpdateCountdown >= 1)
-  {
-    ++ourSkippedUpdates;
-    return false;
-  }
-  myUpdateCountdown = n;
-  return true;
-}
-
-void KR_MainObject::UpdateCompoundTimes(float aNow)
-{
-  const std::vector<KR_CompoundStateInfo>& locInfos = myTemplate->myCompoundStateInfos;
-  for (size_t c = 0; c < locInfos.size(); ++c)
-  {
-    bool locPlayed = false;
-    for (const Bone& locBone : myBones)
-      locPlayed = locPlayed || locBone.myCompoundIndex == int(c);
-    CompoundTime& locTime = myCompoundTimes[c];
-    if (!locPlayed || fabsf(locTime.myDuration + 1.0f) < 0.01f)
-      locTime.myStartTime = -1.0f;
-    if (locTime.myStartTime != -1.0f && aNow - locTime.myStartTime > locTime.myDuration)
-      SetState(locInfos[c].myTag, -1, true, true);
-  }
-}
-
-int KR_MainObject::UpdateWithParent(const KC_Matrix44& aParent, int aFlags)
-{
-  if (!myTemplate)
-    return 0;
-  const int locFrame = KR_Render::ourFrameCount;
-  if (myFlags & FLAG_FROZEN)
-    myLastUpdateFrame = locFrame;
-  if (myLastUpdateFrame != locFrame || ourForceUpdate)
-  {
-    if (myNumBonesAtBind != myTemplate->GetNumBones())
-    {
-      // The template was reloaded: bind it again.
-      KR_TemplateObject* locTemplate = myTemplate;
-      locTemplate->AddRef();
-      Unbind();
-      Bind(locTemplate, false);
-      locTemplate->Release();
-      if (!myTemplate)
-        return 0;
-    }
-    if (!(myFlags & FLAG_BONEFLAGS_VALID))
-      CalcBoneFlags();
-    const bool locUpdateBones = UpdateLevelOfDetail();
-    myRenderCount = 0;
-    myParticleCount = 0;
-    myLastUpdateFrame = locFrame;
-    if (locUpdateBones)
-    {
-      const float locNow = KI_Time::ourCurrentTime;
-      const float locFrameTime = KI_Time::ourElapsedTime;
-      myFlags &= ~(FLAG_ANIMATED | FLAG_OVERRIDDEN);
-      bool locMoved = false;
-      if ((myFlags & FLAG_GETY_ENABLED) && (myFlags & FLAG_HAS_GETY_BONES) && ourGetYForBones)
-      {
-        locMoved = (myFlags & FLAG_GETY_ALWAYS) != 0;
-        for (int r = 0; r < 4 && !locMoved; ++r)
-          for (int c = 0; c < 3 && !locMoved; ++c)
-            locMoved = myMatrix(r, c) != myPrevMatrix(r, c);
-      }
-      const KC_Vector3f locOldPosition = locRow(myPrevMatrix, 3);
-      myPrevMatrix = myMatrix;
-      UpdateCompoundTimes(locNow);
-      const bool locReduced =
-        ((myUpdateCounter - myId) % uint32_t(locReducedRatePeriod)) != 0 && !ourForceUpdate;
-      ++myUpdateCounter;
-      for (int i = 0; i < GetNumBones(); ++i)
-      {
-        // A state change earlier in this loop makes the flags stale: from
-        // then on every bone is evaluated.
-        if ((myFlags & FLAG_BONEFLAGS_VALID) && !(myBoneFlags[size_t(i)] & locBoneWorkMask))
-          continue;
-        UpdateBone(i, aParent, locNow, locFrameTime, locMoved, locOldPosition, locReduced);
-      }
-    }
-  }
-  UpdateChildObjects(aParent, aFlags);
-  if (aFlags & 1)
-    UpdateLights(aParent);
-  if (myFlags & FLAG_RADIUS_STALE)
-  {
-    CalcRadius();
-    myFlags &= ~FLAG_RADIUS_STALE;
-  }
-  return 1;
-}
-
-void KR_MainObject::AdvanceState(int aBone, float aNow, float aFrameTime)
-{
-  const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
-  Bone& locBone = myBones[size_t(aBone)];
-  const int locOld = locBone.myCurStateIndex;
-  const KR_BoneState& locState = *locSource.myStates[size_t(locOld)];
-  const int g = GetNextStateIndex(aBone, locOld);
-  const KR_BoneState& locNew = *locSource.myStates[size_t(g)];
-  if (locBone.myCompoundIndex >= 0 &&
-      fabsf(myTemplate->myCompoundStateInfos[size_t(locBone.myCompoundIndex)].myDuration + 2.0f) < 0.01f)
-  {
-    myCompoundTimes[size_t(locBone.myCompoundIndex)].myStartTime = aNow;
-    myCompoundTimes[size_t(locBone.myCompoundIndex)].myDuration = myTemplate->GetMaxStateLength(locNew.myTag);
-  }
-  if (!myBoneIdle.empty())
-    myBoneIdle[size_t(aBone)] = 0;
-  float locOffset = 0.0f;
-  const float locPlayedTime = aNow - locBone.myStateStartTime;
-  if (!locBone.myOverrideOrientation)
-  {
-    if (locState.myNextState == -2 && locNew.mySpline->IsLooping() && !locNew.myFlagA)
-      locOffset = aNow + locBone.mySavedStateTime - locBone.myStateStartTime;
-    if (locState.myParentBone == locNew.myParentBone && locNew.myParamA > aFrameTime && locNew.myVisible)
-      StartBlend(locBone, locOld, g, aBone, locPlayedTime, locOffset, aNow);
-    else
-    {
-      delete locBone.myBlend;
-      locBone.myBlend = nullptr;
-    }
-  }
-  if (locState.myFlagB && locBone.mySavedStateIndex != locOld)
-  {
-    locBone.mySavedStateIndex = locOld;
-    locBone.mySavedStateTime = locPlayedTime;
-  }
-  KC_ASSERT_TEXT(g < int(locSource.myStates.size()), "j < tbon->myNumStates");
-  locBone.myCurStateIndex = g;
-  myFlags &= ~FLAG_BONEFLAGS_VALID;
-  locBone.myStateStartTime = aNow - locOffset;
-  ApplyEffects(aBone, true);
-}
-
-void KR_MainObject::UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow, float aFrameTime, bool aMoved,
-                               const KC_Vector3f& anOldPosition, bool aReduced)
-{
-  const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
-  Bone& locBone = myBones[size_t(aBone)];
-  if (locSource.myStates.empty())
-    return;
-  const uint8_t locBoneFlags = myBoneFlags.empty() ? 0 : myBoneFlags[size_t(aBone)];
-  // Bones no drawn level of detail needed lately only follow the object.
-  if (aReduced && !myBoneIdle.empty() && !(locBoneFlags & (BONE_ADVANCES | BONE_HAS_EFFECTS)) &&
-      myBoneIdle[size_t(aBone)] > locIdleThreshold)
-  {
-    if (locSource.myFlags & BONEGETY_FOLLOW_ONLY)
-    {
-      const KC_Vector3f locDelta = GetPosition() - anOldPosition;
-      locSetRow(locBone.myMatrix, 3, locRow(locBone.myMatrix, 3) + locDelta);
-    }
-    return;
-  }
-  const KR_BoneState* locState = locSource.myStates[size_t(locBone.myCurStateIndex)];
-  if (locState->myNextState != -1 && aNow - locBone.myStateStartTime > locState->myParamB)
-  {
-    AdvanceState(aBone, aNow, aFrameTime);
-    locState = locSource.myStates[size_t(locBone.myCurStateIndex)];
-  }
-  if (!locState->myVisible && !(locBoneFlags & BONE_NEEDED))
-    return;
-  KC_Matrix44 locLocal = KC_Matrix44::Identity();
-  if (locBone.myBlend)
-  {
-    if (locBone.myBlend->Update(locLocal, aNow))
-    {
-      delete locBone.myBlend;
-      locBone.myBlend = nullptr;
-    }
-  }
-  else
-  {
-    locState->mySpline->myTimeScaleValue = locBone.mySpeeds[size_t(locBone.myCurStateIndex)];
-    locState->mySpline->EvaluateMatrix(aNow - locBone.myStateStartTime, locLocal);
-  }
-  if (locState->mySpline->GetAnimatedChannels() != 0)
-    myFlags |= FLAG_ANIMATED;
-  locBone.myMatrix = locLocal * GetParentMatrix(locState->myParentBone, aBone, aParent);
-  if (locBone.myOverrideOrientation)
-  {
-    for (int r = 0; r < 3; ++r)
-      locSetRow(locBone.myMatrix, r, (*locBone.myOverrideOrientation)[r]);
-    myFlags |= FLAG_OVERRIDDEN;
-  }
-  if (locBone.myOverridePosition)
-  {
-    locSetRow(locBone.myMatrix, 3, *locBone.myOverridePosition);
-    myFlags |= FLAG_OVERRIDDEN;
-  }
-  if ((myFlags & FLAG_GETY_ENABLED) && locBone.myGetY && ourGetYForBones && !locBone.myOverridePosition)
-    FollowGround(aBone, aMoved);
-}
-
-void KR_MainObject::FollowGround(int aBone, bool aMoved)
-{
-  const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
-  Bone& locBone = myBones[size_t(aBone)];
-  const uint32_t locFlags = locSource.myFlags;
-  const float y = locBone.myMatrix(3, 1);
-  if (aMoved || (locFlags & BONEGETY_EVERY_UPDATE))
-  {
-    KC_ASSERT(ourGetYForBones != NULL && ourGetYAndNormalForBones != NULL);
-    const int locQueryFlags = int((locFlags >> 5) & 0x7FFFF01);
-    const KC_Vector3f locPosition = locRow(locBone.myMatrix, 3);
-    if ((locFlags & BONEGETY_ALIGN) && ourGetYAndNormalForBones)
-      locBone.myGetY->myGroundY = ourGetYAndNormalForBones(locPosition, &locBone.myGetY->myNormal, locQueryFlags);
-    else
-      locBone.myGetY->myGroundY = ourGetYForBones(locPosition, locQueryFlags);
-  }
-  const float locGround = locBone.myGetY->myGroundY;
-  const float locOffset = locSource.myAuxValues[0];
-  const float locUp = locSource.myAuxValues[1];
-  const float locDown = locSource.myAuxValues[2];
-  if (locFlags & BONEGETY_FADE)
-  {
-    const float e = fabsf(locGround - y);
-    unsigned locAlpha = 255;
-    if (e > locDown / 2.0f)
-    {
-      const int locValue = 2 * int(255.0f * (1.0f - e / locDown));
-      locAlpha = locValue < 0 ? 0u : unsigned(locValue > 255 ? 255 : locValue);
-    }
-    SetAlpha(locAlpha, aBone);
-  }
-  float h = locGround > y - locDown ? locGround : y - locDown;
-  h = h < y + locUp ? h : y + locUp;
-  if (locFlags & BONEGETY_ON_GROUND)
-    locBone.myMatrix(3, 1) = h + locOffset;
-  if (locFlags & BONEGETY_ALIGN)
-  {
-    const KC_Vector3f locUpAxis = locBone.myGetY->myNormal;
-    locSetRow(locBone.myMatrix, 1, locUpAxis);
-    const KC_Vector3f locRow0 = locCross(locUpAxis, locRow(locBone.myMatrix, 2));
-    locSetRow(locBone.myMatrix, 0, locRow0);
-    locSetRow(locBone.myMatrix, 2, locCross(locRow0, locUpAxis));
-  }
-}
-
-void KR_MainObject::UpdateChildObjects(const KC_Matrix44& aParent, int aFlags)
-{
-  const float locNow = KI_Time::ourCurrentTime;
-  for (ChildObject* locChild : myChildObjects)
-  {
-    if ((locChild->myChildFlags & CHILD_WAITING) && locNow >= locChild->myActivateTime)
-    {
-      locChild->myChildFlags &= ~CHILD_WAITING;
-      locChild->myChildFlags |= CHILD_ACTIVE;
-      myFlags &= ~FLAG_BONEFLAGS_VALID;
-    }
-    if (!(locChild->myChildFlags & CHILD_ACTIVE))
-      continue;
-    const int locBone = locChild->myParentBoneIndex;
-    const bool locOnBone = locBone >= 0 && locBone < GetNumBones();
-    const KC_Matrix44& locParent = locOnBone ? myBones[size_t(locBone)].myMatrix : aParent;
-    KR_MainObject* locObject = locChild->myObject;
-    locObject->myMatrix =
-      (locChild->myChildFlags & CHILD_RELATIVE) ? locChild->myRelativeMatrix * locParent : locParent;
-    const KC_Vector3f& s = locChild->myScale;
-    if (s.x == 1.0f && s.y == 1.0f && s.z == 1.0f)
-      locObject->Update(aFlags);
-    else
-      locObject->UpdateScaled(s, aFlags);
-    if (locOnBone && (myBones[size_t(locBone)].myColor >> 24) != 255)
-      locObject->SetAlpha(myBones[size_t(locBone)].myColor >> 24, -1);
-  }
-}
-
-// ---- Bone flags, radius, lights -----------------------------------------------------------------
-
-void KR_MainObject::CalcBoneFlags()
-{
-  if (!myTemplate)
-    return;
-  const int locCount = GetNumBones();
-  myBoneFlags.assign(size_t(locCount), 0);
-  if (myTemplate->myFlags & KR_TemplateObject::FLAG_BONE_LODS)
-  {
-    myBoneIdle.assign(size_t(locCount), 0);
-    myBoneVisParent.assign(size_t(locCount), -1);
-    for (int i = 0; i < locCount; ++i)
-    {
-      const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-      if (!locSource.myStates.empty())
-        myBoneVisParent[size_t(i)] =
-          int16_t(locSource.myStates[size_t(myBones[size_t(i)].myCurStateIndex)]->myParentBone);
-    }
-  }
-  else
-  {
-    myBoneIdle.clear();
-    myBoneVisParent.clear();
-  }
-  for (const InstanceLight* locLight : myLights)
-    if (locLight->myStartTime >= 0.0f && locLight->mySource->IsVisible() && locLight->myBone >= 0 &&
-        locLight->myBone < locCount)
-      myBoneFlags[size_t(locLight->myBone)] |= BONE_HAS_EFFECTS;
-  for (int i = 0; i < locCount; ++i)
-  {
-    const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-    if (locSource.myStates.empty())
-      continue;
-    const KR_BoneState& locState = *locSource.myStates[size_t(myBones[size_t(i)].myCurStateIndex)];
-    uint8_t& locFlags = myBoneFlags[size_t(i)];
-    if (locState.myVisible)
-      locFlags |= BONE_VISIBLE;
-    if (locState.myNextState != -1)
-      locFlags |= BONE_ADVANCES;
-    const KR_Mesh* locMesh = myBones[size_t(i)].myMesh;
-    const int locGroup = locSource.myBoneGroupId;
-    const bool locRunEnd = locGroup == -1 || i == 0 || myTemplate->GetBone(i - 1).myBoneGroupId != locGroup ||
-                           i == locCount - 1 || myTemplate->GetBone(i + 1).myBoneGroupId != locGroup;
-    if (locMesh && locMesh->myDeviceVertices && locMesh->myDeviceIndices && locState.myVisible && locRunEnd)
-      locFlags |= BONE_IN_RADIUS;
-    if (myTemplate->myFlags & KR_TemplateObject::FLAG_RIGID_MESHES)
-    {
-      if (myFlags & FLAG_RIGID_MESHES)
-      {
-        if (locGroup != -1)
-          locFlags &= ~BONE_VISIBLE;
-      }
-      else if (locSource.myFlags & BONEFLAG_RIGID_MESH)
-        locFlags &= ~BONE_VISIBLE;
-    }
-  }
-  for (const ChildObject* locChild : myChildObjects)
-    if ((locChild->myChildFlags & CHILD_ACTIVE) && locChild->myParentBoneIndex >= 0 &&
-        locChild->myParentBoneIndex < locCount)
-      myBoneFlags[size_t(locChild->myParentBoneIndex)] |= BONE_NEEDED;
-  for (int i = locCount - 1; i >= 0; --i)
-  {
-    const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-    if (locSource.myStates.empty())
-      continue;
-    const int locParent = locSource.myStates[size_t(myBones[size_t(i)].myCurStateIndex)]->myParentBone;
-    if (locParent < 0 || locParent >= i)
-      continue;
-    if (myBoneFlags[size_t(i)] & locBoneWorkMask)
-      myBoneFlags[size_t(locParent)] |= BONE_NEEDED;
-    if (myBoneFlags[size_t(i)] & BONE_HAS_EFFECTS)
-      myBoneFlags[size_t(locParent)] |= BONE_HAS_EFFECTS;
-  }
-  myFlags |= FLAG_BONEFLAGS_VALID;
-}
-
-float KR_MainObject::GetEffectsReach(bool anOnlyVisible) const
-{
-  float c = 0.0f;
-  const KC_Vector3f locPosition = GetPosition();
-  for (const InstanceLight* locLight : myLights)
-  {
-    if (locLight->myStartTime < 0.0f || locLight->myLight.myType == KR_LIGHTTYPE_DIRECTIONAL)
-      continue;
-    if (anOnlyVisible && !locLight->mySource->IsVisible())
-      continue;
-    const float locReach =
-      sqrtf(locDistanceSquared(locPosition, locLight->myLight.myPosition)) + locLight->myLight.myRange;
-    c = locReach > c ? locReach : c;
-  }
-  return c;
-}
-
-void KR_MainObject::CalcRadius()
-{
-  if (!myTemplate)
-    return;
-  if (!(myFlags & FLAG_BONEFLAGS_VALID))
-    CalcBoneFlags();
-  const KC_Vector3f locPosition = GetPosition();
-  float b = 0.0f;
-  for (int i = 0; i < GetNumBones(); ++i)
-  {
-    if (!(myBoneFlags[size_t(i)] & BONE_IN_RADIUS))
-      continue;
-    const float locReach = sqrtf(locDistanceSquared(locPosition, locRow(myBones[size_t(i)].myMatrix, 3))) +
-                           myBones[size_t(i)].myMesh->myRadius;
-    b = locReach > b ? locReach : b;
-  }
-  const float c = GetEffectsReach(false);
-  if (myTemplate->myRadius > 10.0f * b)
-    myFlags |= FLAG_TEMPLATE_RADIUS_LARGE;
-  else
-    myFlags &= ~FLAG_TEMPLATE_RADIUS_LARGE;
-  myRadius = myTemplate->myRadius > b ? myTemplate->myRadius : b;
-  if (c > 2.0f * b)
-    myFlags |= FLAG_EFFECTS_REACH_FAR;
-  else
-  {
-    myFlags &= ~FLAG_EFFECTS_REACH_FAR;
-    myRadius = c > myRadius ? c : myRadius;
-  }
-}
-
-KC_Vector3f KR_MainObject::GetCentre() const
-{
-  const KC_Vector3f h = myTemplate ? myTemplate->myHeaderVector : KC_Vector3f(0, 0, 0);
-  return GetPosition() + locRow(myMatrix, 0) * h.x + locRow(myMatrix, 1) * h.y + locRow(myMatrix, 2) * h.z;
-}
-
-float KR_MainObject::GetRadius(bool anIncludeEffects) const
-{
-  float r = myRadius;
-  if (!myTemplate)
-    return r;
-  if ((myFlags & FLAG_TEMPLATE_RADIUS_LARGE) && (myFlags & FLAG_BONEFLAGS_VALID))
-  {
-    const KC_Vector3f locCentre = GetCentre();
-    float locLargest = 0.0f;
-    for (int i = 0; i < GetNumBones(); ++i)
-      if (myBoneFlags[size_t(i)] & BONE_IN_RADIUS)
-      {
-        const float locReach = sqrtf(locDistanceSquared(locCentre, locRow(myBones[size_t(i)].myMatrix, 3))) +
-                               myBones[size_t(i)].myMesh->myRadius;
-        locLargest = locReach > locLargest ? locReach : locLargest;
-      }
-    locLargest = locLargest > 1.0f ? locLargest : 1.0f;
-    r = r < locLargest ? r : locLargest;
-  }
-  if ((myFlags & FLAG_EFFECTS_REACH_FAR) && anIncludeEffects)
-  {
-    const float c = GetEffectsReach(true);
-    r = c > r ? c : r;
-  }
-  return r;
-}
-
-bool KR_MainObject::IsInView(bool anIncludeChildObjects) const
-{
-  const KR_View* locView = KR_View::ourCurrentView;
-  if (!locView)
-    return true;
-  const KC_Vector3f locCentre = GetCentre();
-  const KC_Vector4f locClip =
-    locView->myCullingViewProjection.Transform(KC_Vector4f(locCentre.x, locCentre.y, locCentre.z, 1.0f));
-  if (!locView->GetCullingCamera()->IsSphereOutside(locClip, GetRadius(true)))
-    return true;
-  if (anIncludeChildObjects)
-    for (const ChildObject* locChild : myChildObjects)
-      if ((locChild->myChildFlags & CHILD_ACTIVE) && locChild->myObject->IsInView(true))
-        return true;
-  return false;
-}
-
-void KR_MainObject::UpdateLights(const KC_Matrix44& aParent)
-{
-  KR_View* locView = KR_View::ourCurrentView;
-  if (!locView || !myTemplate)
-    return;
-  const float locNow = KI_Time::ourCurrentTime;
-  for (InstanceLight* locLight : myLights)
-  {
-    if (locLight->myStartTime < 0.0f)
-      continue;
-    KR_TemplateLight* locSource = locLight->mySource;
-    locSource->Update(locNow - locLight->myStartTime);
-    locLight->myLight.myColor = locSource->myColor;
-    locLight->myLight.myRange = locSource->myRange;
-    if (locSource->myRangeSpline)
-      myFlags |= FLAG_RADIUS_STALE;
-    const bool locOnBone = locLight->myBone >= 0 && locLight->myBone < GetNumBones();
-    const KC_Matrix44& locFrame = locOnBone ? myBones[size_t(locLight->myBone)].myMatrix : aParent;
-    locLight->myLight.myPosition = locFrame.TransformPoint(locSource->myPosition);
-    KC_Vector3f locDirection = locFrame.TransformVector(locSource->myDirection);
-    if (locSource->myType == 3)
-    {
-      const float locLength = sqrtf(locDirection.Dot(locDirection));
-      if (locLength > 0.0f)
-        locDirection = locDirection * (1.0f / locLength);
-    }
-    locLight->myLight.myDirection = locDirection;
-    if (locSource->myType == KR_LIGHTTYPE_PROJECTED)
-    {
-      // The projection turns with what carries the light.
-      for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-          locLight->myLight.myProjectionMatrix[r][c] = locSource->myProjectionMatrix[r][0] * locFrame(0, c) +
-                                                       locSource->myProjectionMatrix[r][1] * locFrame(1, c) +
-                                                       locSource->myProjectionMatrix[r][2] * locFrame(2, c);
-    }
-    locView->AddLight(&locLight->myLight);
-    ++ourLightCounter;
-  }
-}
-
-const KR_Light& KR_MainObject::GetLight(int anIndex) const
-{
-  return myLights[size_t(anIndex)]->myLight;
-}
-
-bool KR_MainObject::IsLightOn(int anIndex) const
-{
-  return myLights[size_t(anIndex)]->myStartTime >= 0.0f;
-}
-
-// ---- Render -------------------------------------------------------------------------------------
-
-int KR_MainObject::Render(int aFlags)
-{
-  if ((myColor >> 24) == 0)
-    return -1;
-  KC_ASSERT(myLastUpdateFrame == KR_Render::ourFrameCount);
-  if (!myTemplate)
-    return 0;
-  KR_View* locView = KR_View::ourCurrentView;
-  KR_LightSetup* locLights = nullptr;
-  const float locRadius = GetRadius(false);
-  if (myTemplate->myHasLitMeshes && locView)
-  {
-    const KC_Vector3f p = GetPosition();
-    locLights = locView->CreateLightSetup(p.x, p.y, p.z, locRadius, uint32_t(myLightMask),
-                                          (myTemplate->myFlags & KR_TemplateObject::FLAG_PROJECTED_LIGHTS) != 0);
-  }
-  if (myImmediateDraw && !myImmediateKeepStates)
-  {
-    // Immediate draws start from the default states, all groups but depth
-    // and colour writes.
-    KR_Render* locRender = KR_Render::GetInstance();
-    if (locRender)
-      locRender->ApplyRenderStates(KR_RenderStates(), uint32_t(-21));
-  }
-  if (!(myFlags & FLAG_BONEFLAGS_VALID))
-    CalcBoneFlags();
-  // Run matrices must stay where they are until the view has drawn them.
-  myRenderMatrices.clear();
-  myRenderMatrices.reserve(size_t(GetNumBones()));
-  int locSubmitted = 0;
-  int locRunStart = -1;
-  for (int i = 0; i < GetNumBones(); ++i)
-  {
-    if (!myBoneIdle.empty() && myBoneIdle[size_t(i)] < 255)
-      ++myBoneIdle[size_t(i)];
-    const uint8_t locFlags = myBoneFlags[size_t(i)];
-    if ((locFlags & (BONE_VISIBLE | BONE_IN_RADIUS)) != (BONE_VISIBLE | BONE_IN_RADIUS))
-      continue;
-    const int locGroup = myTemplate->GetBone(i).myBoneGroupId;
-    const bool locSameAsNext = locGroup != -1 && i + 1 < GetNumBones() && myTemplate->GetBone(i + 1).myBoneGroupId == locGroup;
-    const bool locSameAsPrevious = locGroup != -1 && i > 0 && myTemplate->GetBone(i - 1).myBoneGroupId == locGroup;
-    if (locSameAsNext)
-    {
-      if (!locSameAsPrevious)
-        locRunStart = i;
-      continue;
-    }
-    const int locFirst = locGroup == -1 ? i : (locSameAsPrevious && locRunStart >= 0 ? locRunStart : i);
-    locRunStart = -1;
-    locSubmitted += RenderBone(locFirst, i, aFlags, locView, locLights, locRadius);
-  }
-  for (int i = int(myBoneVisParent.size()) - 1; i >= 0; --i)
-  {
-    const int locParent = myBoneVisParent[size_t(i)];
-    if (myBoneIdle[size_t(i)] == 0 && locParent >= 0 && locParent < GetNumBones())
-      myBoneIdle[size_t(locParent)] = 0;
-  }
-  for (ChildObject* locChild : myChildObjects)
-    if (locChild->myChildFlags & CHILD_ACTIVE)
-    {
-      locChild->myObject->myLightMask = myLightMask;
-      const int locChildCount = locChild->myObject->Render(aFlags);
-      locSubmitted += locChildCount > 0 ? locChildCount : 0;
-    }
-  return locSubmitted;
-}
-
-int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights,
-                              float aRadius)
-{
-  const KR_TemplateBone& locSource = myTemplate->GetBone(aLast);
-  Bone& locBone = myBones[size_t(aLast)];
-  KR_Mesh* locMesh = locBone.myMesh;
-  const bool locRigid = locSource.myBoneGroupId == -1;
-  const int locRunLength = locRigid ? 0 : aLast - aFirst + 1;
-  const KC_Vector3f locPosition = locRow(locBone.myMatrix, 3);
-  float dist2 = 0.0f;
-  if (aView)
-    dist2 = locDistanceSquared(locPosition, locRow(aView->myCamera.myMatrix, 3)) * aView->myLodScale2;
-  if (!myNoFade && dist2 >= locSource.myMaxDistanceSquared)
-    return 0;
-  if (locRigid && aView && myRadius > ourPerMeshCullingRadius)
-  {
-    const KC_Vector4f locClip =
-      aView->myCullingViewProjection.Transform(KC_Vector4f(locPosition.x, locPosition.y, locPosition.z, 1.0f));
-    if (aView->GetCullingCamera()->IsSphereOutside(locClip, locMesh->myRadius))
-      return 0;
-  }
-  const uint32_t locRGB = (locBone.myHasOwnColor ? locBone.myColor : myColor) & 0x00FFFFFF;
-  float locAlpha = float((myColor >> 24) * (locBone.myColor >> 24) / 255);
-  if (!myNoFade && dist2 > 0.4f * locSource.myMaxDistanceSquared)
-    locAlpha = (1.0f - dist2 / locSource.myMaxDistanceSquared) * 1.6666666f * locAlpha;
-  const unsigned locAlphaByte = locAlpha <= 0.0f ? 0u : (locAlpha >= 255.0f ? 255u : unsigned(locAlpha));
-  const bool locTranslucent = locAlphaByte < 255 || locBone.mySortKey < 0;
-  if (locTranslucent)
-  {
-    if (!(aFlags & RENDER_TRANSLUCENT) || (locMesh->myFlags & MESHFLAG_NO_TRANSLUCENT))
-      return 0;
-  }
-  else if (!(aFlags & RENDER_OPAQUE) || (locMesh->myDiffuseMode == 0 && !(aFlags & RENDER_UNLIT)))
-    return 0;
-  if (locAlphaByte == 0)
-    return 0;
-  ++ourMeshCounter;
-  ++myRenderCount;
-  const int locNumLods = int(locMesh->myNumLods);
-  const int locLod = myNoFade ? 0 : locChooseLod(*locMesh, dist2);
-  if (!myBoneIdle.empty())
-  {
-    // The bones of the run the chosen LOD draws (all without a table).
-    const uint8_t* locUsed = locMesh->myBoneLodBonesUsedLookup && locLod < locNumLods
-                               ? locMesh->myBoneLodBonesUsedLookup[locLod]
-                               : nullptr;
-    for (int b = aFirst; b <= aLast; ++b)
-      if (!locUsed || (b - aFirst < locMesh->myBoneLodNumBones && locUsed[b - aFirst]))
-        myBoneIdle[size_t(b)] = 0;
-  }
-  const KC_Matrix44* locMatrices = &locBone.myMatrix;
-  if (!locRigid)
-  {
-    // Skinned runs draw with each bone's base transform in front.
-    const size_t locStart = myRenderMatrices.size();
-    for (int b = aFirst; b <= aLast; ++b)
-      myRenderMatrices.push_back(myTemplate->GetBone(b).myMatrix * myBones[size_t(b)].myMatrix);
-    locMatrices = &myRenderMatrices[locStart];
-  }
-  const bool locFar = aRadius > 0.0f && dist2 / (aRadius * aRadius) > ourFarRatio;
-  const bool locLastLod = locNumLods > 0 && locLod == locNumLods - 1 && !(locMesh->myFlags & MESHFLAG_NO_LOD_SWAP);
-  const uint8_t locFlagWord =
-    uint8_t((locFar ? 2 : 0) | (locLastLod ? 4 : 0) | (locMesh->myDiffuseMode == 0 ? 8 : 0));
-  const int locLightCount = aLights ? aLights->myNumLights : 0;
-  if (myImmediateDraw || !aView)
-  {
-    KR_SurfaceInstance* locSurface = myBones[size_t(aFirst)].mySurface ? myBones[size_t(aFirst)].mySurface
-                                                                          : locMesh->mySurface;
-    return locDrawNow(*locMesh, locMatrices, locRunLength, locSurface, locRGB | (locAlphaByte << 24), aLights, locLod,
-                      dist2, aView)
-             ? 1
-             : 0;
-  }
-  if (locTranslucent)
-  {
-    float locSort = sqrtf(dist2) + 10.0f;
-    if (locMesh->myFlags & MESHFLAG_DETAIL)
-      locSort += 0.07f;
-    else if (locMesh->myFlags & MESHFLAG_WINDOW)
-      locSort += 0.04f;
-    KR_TransparentEntry locEntry = {};
-    locEntry.mySortKey = locSort * locSort;
-    locEntry.myDepthRangeFactor = ourDepthBias;
-    locEntry.myMesh = locMesh;
-    locEntry.myObject = this;
-    locEntry.myMatrices = locMatrices;
-    locEntry.myObjectName = myTemplate->myName.c_str();
-    locEntry.myNumBoneMatrices = locRunLength;
-    locEntry.myLightSetup = aLights;
-    locEntry.myColor = locRGB | (locAlphaByte << 24);
-    locEntry.myFlags = locFlagWord;
-    locEntry.myLodSelector = locLod;
-    aView->AddTransparentEntry(locEntry);
-    return 1;
-  }
-  KR_CacheEntry locEntry = {};
-  locEntry.mySortKey = (uint32_t(5 - locLightCount) << 17) | uint32_t(locBone.mySortKey) |
-                       ((locLastLod || locFar) ? 1u : 0u);
-  locEntry.myMesh = locMesh;
-  locEntry.myMatrices = locMatrices;
-  locEntry.myObjectName = myTemplate->myName.c_str();
-  locEntry.myLodSelector = locLod;
-  locEntry.myDepthRangeFactor = ourDepthBias;
-  locEntry.myNumBoneMatrices = locRunLength;
-  locEntry.myColor = locRGB | 0xFF000000u;
-  locEntry.myLightSetup = aLights;
-  locEntry.myFlags = locFlagWord;
-  aView->AddCacheObject(locEntry);
-  return 1;
 }

@@ -67,6 +67,34 @@ public:
   };
   // Mesh flag bits read here.
   enum { MESHFLAG_NO_TRANSLUCENT = 0x20, MESHFLAG_NO_LOD_SWAP = 0x40, MESHFLAG_DETAIL = 0x80, MESHFLAG_WINDOW = 0x100 };
+  // Bone sort key of opaque draws; equal keys draw one after the other.
+  //   bit  31     30..28        27..20             15..8           7..0
+  //       [blend][shader kind][vertex format byte][material byte][texture id, bit 0 clear]
+  // A blended surface gives the key SORTKEY_BLENDED alone (negative: drawn
+  // translucent). Bits 19..17 and bit 0 are left to the view's light-count
+  // term and the last-LOD or far bit.
+  enum : uint32_t
+  {
+    SORTKEY_BLENDED = 0x80000000u,
+    SORTKEY_KIND_SHIFT = 28,
+    SORTKEY_KIND_MASK = 0x70000000u,
+    SORTKEY_FORMAT_SHIFT = 20,
+    SORTKEY_FORMAT_MASK = 0x0FF00000u,
+    SORTKEY_MATERIAL_SHIFT = 8,
+    SORTKEY_MATERIAL_MASK = 0x0000FF00u,
+    SORTKEY_TEXTURE_MASK = 0x000000FEu,
+    SORTKEY_VIEW_BITS = 0x000E0001u,
+  };
+  static uint32_t EncodeSortKey(uint32_t aShaderKind, uint32_t aFormatByte, uint32_t aMaterialByte,
+                                uint32_t aTextureId);
+  // Draw flag word of a queued or immediate bone draw.
+  enum
+  {
+    DRAWFLAG_DONT_CACHE_NM = 0x1,
+    DRAWFLAG_FAR = 0x2,
+    DRAWFLAG_LOWRES_LAST_LOD = 0x4,
+    DRAWFLAG_UNLIT = 0x8,
+  };
   // Render flag bits.
   enum
   {
@@ -209,6 +237,7 @@ public:
   // bone that uses it, or only the bone named aChildName.
   void ReloadSurface(const char* aSurfaceName, int aTextureList, void* aTextureData, const char* aChildName);
   KR_SurfaceInstance* GetChildSurface(int aChildId) const { return myBones[size_t(aChildId)].mySurface; }
+  int GetChildSortKey(int aChildId) const { return myBones[size_t(aChildId)].mySortKey; }
 
   // ---- Child objects ---------------------------------------------------------------------------
   bool ChildObject_Add(const char* aFileName, const ChildObjectSetup& aSetupData, int aFlags);
@@ -312,6 +341,8 @@ private:
   void CopyLights();
   void Unbind();
   bool BindBone(int anIndex);
+  // The bone's sort key from its mesh, surface and first texture.
+  static int ComputeSortKey(const Bone& aBone);
   int PickCompound(uint32_t aStateId, uint32_t& aPlayedOut, int& aVariantOut, float aNow);
   bool SetStateInternal(uint32_t aStateId, float aTime, bool anAtTime, int aChildId, bool anOnlyOwnCompound,
                         bool aStartEffects);
@@ -347,3 +378,14 @@ private:
   // queued view entries stay valid until the view draws them.
   std::vector<KC_Matrix44> myRenderMatrices;
 };
+
+static_assert((KR_MainObject::SORTKEY_BLENDED & (KR_MainObject::SORTKEY_KIND_MASK | KR_MainObject::SORTKEY_FORMAT_MASK |
+                                                  KR_MainObject::SORTKEY_MATERIAL_MASK | KR_MainObject::SORTKEY_TEXTURE_MASK |
+                                                  KR_MainObject::SORTKEY_VIEW_BITS)) == 0 &&
+                (KR_MainObject::SORTKEY_KIND_MASK & (KR_MainObject::SORTKEY_FORMAT_MASK | KR_MainObject::SORTKEY_MATERIAL_MASK |
+                                                     KR_MainObject::SORTKEY_TEXTURE_MASK | KR_MainObject::SORTKEY_VIEW_BITS)) == 0 &&
+                (KR_MainObject::SORTKEY_FORMAT_MASK & (KR_MainObject::SORTKEY_MATERIAL_MASK | KR_MainObject::SORTKEY_TEXTURE_MASK |
+                                                       KR_MainObject::SORTKEY_VIEW_BITS)) == 0 &&
+                (KR_MainObject::SORTKEY_MATERIAL_MASK & (KR_MainObject::SORTKEY_TEXTURE_MASK | KR_MainObject::SORTKEY_VIEW_BITS)) == 0 &&
+                (KR_MainObject::SORTKEY_TEXTURE_MASK & KR_MainObject::SORTKEY_VIEW_BITS) == 0,
+              "the fields of the bone sort key overlap");

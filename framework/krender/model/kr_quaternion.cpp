@@ -204,12 +204,12 @@ void KR_QuaternionBlend::InitSplines(KR_SplinePath* aFrom, KR_SplinePath* aTo, f
   mySplineATimeScale = aFrom->myTimeScaleValue;
   mySplineBTimeScale = aTo->myTimeScaleValue;
   myHasScale = false;
+  // Scale counts when a spline animates it or its first key holds a scale
+  // other than 1 (a spline without keys gives unit scale).
   for (KR_SplinePath* locSpline : {aFrom, aTo})
   {
-    if (locSpline->GetNumChannels() < 9)
-      continue;
     float locValues[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
-    locSpline->Evaluate(0.0f, locValues);
+    locSpline->GetKeyValues(0, locValues);
     myHasScale = myHasScale || (locSpline->GetAnimatedChannels() & 0x1C0) || locValues[6] != 1.0f ||
                  locValues[7] != 1.0f || locValues[8] != 1.0f;
   }

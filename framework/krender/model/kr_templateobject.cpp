@@ -464,6 +464,9 @@ bool KR_TemplateObject::ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aB
     aMesh->mySourceFile = myName;
     if (!aMesh->Read(locRecord, myVersion, true))
       return false;
+    // Where the record lies in the file, to read its vertices again.
+    aMesh->myFilePos = int(aReader.GetPos());
+    aMesh->myFileRecordSize = locSize;
     if (locRecord.GetPos() != locSize)
     {
       KC_ERROR("Model file %s: mesh %s used %u bytes of its %u-byte record", myName.c_str(), locMeshName.c_str(),
@@ -877,7 +880,16 @@ bool KR_TemplateObject::CheckReferences() const
 
 bool KR_TemplateObject::AfterLoadSetups()
 {
+  // Projected lights reach the model only when every bone mesh with a
+  // surface has one that supports them.
   myFlags |= FLAG_PROJECTED_LIGHTS;
+  for (const KR_TemplateBone* locBone : myBones)
+  {
+    const KR_Mesh* locMesh = locBone->myMesh;
+    if (locMesh && locMesh->mySurface && locMesh->mySurface->mySurface &&
+        !locMesh->mySurface->mySurface->mySupportsProjectedLightsFlag)
+      myFlags &= ~uint32_t(FLAG_PROJECTED_LIGHTS);
+  }
   for (KR_TemplateBone* locBone : myBones)
   {
     locBone->mySurfaceDefinition.clear();

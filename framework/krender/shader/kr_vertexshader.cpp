@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kr_mesh.h"
+#include "kr_meshbuffergroup.h"
 #include "kr_renderlock.h"
 
 #include <cstring>
@@ -12,6 +13,7 @@ const void* KR_VertexShader::ourCurrentObject = nullptr;
 int KR_VertexShader::ourNumBones = 0;
 KC_Matrix44 KR_VertexShader::ourBoneMatrices[KR_VertexShader::MAX_BONE_MATRICES];
 int KR_VertexShader::ourBoneIndexTable[KR_VertexShader::MAX_BONE_MATRICES];
+uint32_t KR_VertexShader::ourBoneColors[KR_VertexShader::MAX_BONE_MATRICES];
 bool KR_VertexShader::ourDrawSwitch1 = false;
 bool KR_VertexShader::ourDrawSwitch2 = false;
 bool KR_VertexShader::ourFadeStateValid = false;
@@ -45,16 +47,25 @@ void KR_VertexShaderSetupData::Reset()
 {
   myXYZW = XYZ_TRANSFORM_NORMAL;
   myVertexFormat = 0;
-  for (int& locField : myFields)
-    locField = 0;
+  myNumStreams = 1;
+  myDiffuseRGB = 0;
+  myDiffuseAlpha = 0;
+  mySpecularRGB = 0;
+  mySpecularAlpha = 0;
+  myNumTextureStages = 0;
+  myFogFlag = 0;
+  myFlags = 0;
   myScreenSpaceTexturedFlag = 0;
-  for (int& locField : myMoreFields)
-    locField = 0;
+  for (uint32_t& locGen : myTextureStageGen)
+    locGen = 0;
+  for (int& locOutput : myOutputs)
+    locOutput = 0;
+  myExtraVertexFormats[0] = myExtraVertexFormats[1] = 0;
 }
 
 KR_VertexShader::KR_VertexShader(const char* aName, int aKind)
   : myName(locDuplicate(aName ? aName : "")), myAlias(nullptr), myPrev(nullptr), myNext(nullptr), myRefCount(1),
-    myKind(aKind)
+    myKind(aKind), myMeshBufferList(16, 16, false)
 {
   KR_LoadLock locLock;
   myNext = ourFirstShader;
@@ -78,8 +89,47 @@ KR_VertexShader::~KR_VertexShader()
     if (ourDefaultShader == this)
       ourDefaultShader = nullptr;
   }
+  // Meshes still placed here forget their group.
+  for (int i = 0; i < myMeshBufferList.Count(); ++i)
+  {
+    KR_MeshBufferGroup* locGroup = myMeshBufferList[i];
+    while (locGroup->myMeshes.Count() > 0)
+      locGroup->RemoveMesh(locGroup->myMeshes[locGroup->myMeshes.Count() - 1]);
+    delete locGroup;
+  }
   delete[] myName;
   delete[] myAlias;
+}
+
+bool KR_VertexShader::AddMesh(KR_Mesh* aMesh)
+{
+  if (!aMesh || aMesh->myVertexSize <= 0)
+    return false;
+  if (aMesh->myMeshBuffer)
+    return true;
+  aMesh->myVertexBufferVertexSize = aMesh->myVertexSize;
+  const int locSize = aMesh->myVertexBufferVertexSize;
+  // The last group takes the mesh while its 16-bit indices still reach.
+  KR_MeshBufferGroup* locGroup = myMeshBufferList.Count() > 0 ? myMeshBufferList[myMeshBufferList.Count() - 1] : nullptr;
+  if (locGroup)
+  {
+    const int locStart = (locGroup->myTotalVertexBufferSize + locSize - 1) / locSize;
+    if (locStart + aMesh->myNumTotalVerts >= 65535)
+      locGroup = nullptr;
+  }
+  if (!locGroup)
+  {
+    if (aMesh->myNumTotalVerts >= 65535)
+      return false;
+    locGroup = new KR_MeshBufferGroup();
+    myMeshBufferList.Add(locGroup);
+  }
+  locGroup->AddMesh(aMesh);
+  return true;
+}
+
+void KR_VertexShader::AdjustSetupData(KR_VertexShaderSetupData& aSetup)
+{
 }
 
 void KR_VertexShader::ReleaseResources()

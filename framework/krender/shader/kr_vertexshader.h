@@ -4,6 +4,7 @@
 // and the concrete shaders of the back ends read.
 #pragma once
 
+#include "kc_growingarray.h"
 #include "kc_matrix44.h"
 #include "kc_vector3f.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 
 class KR_Mesh;
+class KR_MeshBufferGroup;
 class KR_Light;
 struct KR_LightSetup;
 
@@ -27,21 +29,34 @@ struct KR_VertexShaderVariant
 };
 
 // What a mesh asks of its shader: 31 words, all 0 after Reset except the
-// transform mode.
+// transform mode and the stream count. A mesh fills it from its set-up words
+// (the transform mode is its skinning mode); its first stream format is the
+// mesh's vertex format.
 class KR_VertexShaderSetupData
 {
 public:
   enum { XYZ_TRANSFORM_NORMAL = 1 };
+  enum { MAX_TEXTURE_STAGES = 8, NUM_OUTPUTS = 10 };
 
   KR_VertexShaderSetupData() { Reset(); }
   void Reset();
 
   int myXYZW;
   uint32_t myVertexFormat;
-  int myFields[8];
+  int myNumStreams;
+  int myDiffuseRGB;
+  int myDiffuseAlpha;
+  int mySpecularRGB;
+  int mySpecularAlpha;
+  int myNumTextureStages;
+  int myFogFlag;
+  uint32_t myFlags;
   // Set for the renderer's textured screen-space instance.
   int myScreenSpaceTexturedFlag;
-  int myMoreFields[20];
+  uint32_t myTextureStageGen[MAX_TEXTURE_STAGES];
+  int myOutputs[NUM_OUTPUTS];
+  // Formats of streams 1 and 2.
+  uint32_t myExtraVertexFormats[2];
 };
 
 class KR_VertexShader
@@ -62,6 +77,13 @@ public:
   virtual bool Prepare(const KR_VertexShaderSetupData* aSetup) = 0;
   virtual bool SupportsFeature(int aFeature) = 0;
   virtual void DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistance) = 0;
+  // Places a prepared mesh in one of the shader's buffer groups (the base
+  // keeps plain groups of meshes in their own layout); false when it fits
+  // nowhere.
+  virtual bool AddMesh(KR_Mesh* aMesh);
+  // Adjusts a mesh's set-up record to the outputs its surface asks for
+  // (base: nothing).
+  virtual void AdjustSetupData(KR_VertexShaderSetupData& aSetup);
   virtual void Notify(int anEvent, int aValue);
   virtual int GetMaxBones();
   // The three floats at the start of vertex anIndex of the mesh's CPU data.
@@ -99,6 +121,9 @@ public:
   static int ourNumBones;
   static KC_Matrix44 ourBoneMatrices[MAX_BONE_MATRICES];
   static int ourBoneIndexTable[MAX_BONE_MATRICES];
+  // Per bone matrix its bone's colour (0x00RRGGBB: bytes blue, green, red) for
+  // meshes whose surface asks for bone colours.
+  static uint32_t ourBoneColors[MAX_BONE_MATRICES];
   static bool ourDrawSwitch1;
   static bool ourDrawSwitch2;
   static bool ourFadeStateValid;
@@ -117,6 +142,8 @@ private:
   KR_VertexShader* myNext;
   std::atomic<int> myRefCount;
   int myKind;
+  // The buffer groups AddMesh made; each holds meshes of one layout.
+  KC_GrowingArray<KR_MeshBufferGroup*> myMeshBufferList;
 
   static KR_VertexShader* ourFirstShader;
   static KR_VertexShader* ourDefaultShader;

@@ -686,6 +686,7 @@ void KR_Texture::SetStreamingAllowedNow(bool anOnFlag) { locStreamingAllowedNow.
 bool KR_Texture::IsStreamingAllowedNow() { return locStreamingAllowedNow.load(); }
 void KR_Texture::SetStartSwappedOut(bool anOnFlag) { locStartSwappedOut.store(anOnFlag); }
 void KR_Texture::SetLastLodEnabled(bool anOnFlag) { locLastLodEnabled.store(anOnFlag); }
+bool KR_Texture::IsLastLodEnabled() { return locLastLodEnabled.load(); }
 void KR_Texture::SetStreamingFrozen(bool anOnFlag) { locStreamingFrozen.store(anOnFlag); }
 void KR_Texture::SetQuickSwapOut(bool anOnFlag) { locQuickSwapOut.store(anOnFlag); }
 void KR_Texture::SetStreamingThreshold(int aPixels) { locStreamingThreshold.store(aPixels); }

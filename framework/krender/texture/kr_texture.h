@@ -161,6 +161,7 @@ public:
   static bool IsStreamingAllowedNow();
   static void SetStartSwappedOut(bool anOnFlag);
   static void SetLastLodEnabled(bool anOnFlag);
+  static bool IsLastLodEnabled();
   static void SetStreamingFrozen(bool anOnFlag);
   static void SetQuickSwapOut(bool anOnFlag);
   static void SetStreamingThreshold(int aPixels);

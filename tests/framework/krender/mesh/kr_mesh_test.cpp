@@ -265,3 +265,220 @@ TEST(MeshBufferGroup, MeshesFollowEachOtherAtMultiplesOfTheirVertexSize)
   locGroup.RemoveMesh(&locC);
   locGroup.RemoveMesh(&locB);
 }
+
+namespace
+{
+  // A shader that turns every record it adjusts towards bone colours, and
+  // keeps the records it makes variants of.
+  class locAdjustingShader : public KR_VertexShader
+  {
+  public:
+    locAdjustingShader() : KR_VertexShader("ADJUSTING", 0) {}
+    ~locAdjustingShader() override
+    {
+      for (KR_VertexShaderVariant* locVariant : myVariants)
+        delete locVariant;
+    }
+    KR_VertexShaderVariant* CreateVariant(const KR_VertexShaderSetupData& aSetup) override
+    {
+      mySetups.push_back(aSetup);
+      myVariants.push_back(new KR_VertexShaderVariant());
+      return myVariants.back();
+    }
+    void ReleaseVariant(KR_VertexShaderVariant*) override {}
+    void SelectVariant(KR_VertexShaderVariant*) override {}
+    bool Prepare(const KR_VertexShaderSetupData*) override { return true; }
+    bool SupportsFeature(int) override { return false; }
+    void DrawMesh(KR_Mesh*, int, float) override {}
+    void AdjustSetupData(KR_VertexShaderSetupData& aSetup) override
+    {
+      aSetup.myOutputs[2] = 27;
+      aSetup.myFlags |= 0x80;
+      ++myAdjusted;
+    }
+    std::vector<KR_VertexShaderSetupData> mySetups;
+    std::vector<KR_VertexShaderVariant*> myVariants;
+    int myAdjusted = 0;
+  };
+}
+
+TEST(Mesh, PreparingBuildsTheVariantFromTheMeshWordsAndPlacesTheMeshInAGroup)
+{
+  KR_RenderSettings locSettings;
+  // Every skinned-or-rigid mesh may take the one-weight path.
+  locSettings.myMeshPerfSetting = 0;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  locAdjustingShader* locShader = new locAdjustingShader();
+  KR_Mesh* locMeshes[2] = {KR_Mesh::Create("words0"), KR_Mesh::Create("words1")};
+  const int locOneWeightBefore = KR_Mesh::ourNumOneWeightMeshes;
+  for (int m = 0; m < 2; ++m)
+  {
+    KR_Mesh* locMesh = locMeshes[m];
+    ASSERT_NE(locMesh, nullptr);
+    Builder locBuilder;
+    locFacingTriangle(locBuilder, 2.0f, true);
+    locFacingTriangle(locBuilder, 3.0f, true);
+    locBuilder.Fill(*locMesh);
+    locMesh->myRadius = 10.0f;
+    locMesh->mySkinningMode = 0;
+    locMesh->myDiffuseMode = 2;
+    locMesh->mySetupWord7 = 5;
+    locMesh->mySpecularMode = 1;
+    locMesh->mySetupWord9 = 6;
+    locMesh->myNumStages = 2;
+    locMesh->myTexGen[0] = 0x3;
+    locMesh->myTexGen[1] = 0x7;
+    locMesh->myFogFlag = 1;
+    locMesh->myStages[0].myMaterialScale = 4.0f;
+    locMesh->myStages[1].myMaterialScale = 0.5f;
+    // The second mesh is exempt from the one-weight bit.
+    locMesh->myFlags = m == 1 ? KR_Mesh::FLAG_NO_LOD_DROP : 0;
+    locShader->AddRef();
+    locMesh->myVertexShader = locShader;
+    ASSERT_TRUE(locMesh->Prepare());
+    EXPECT_FLOAT_EQ(locMesh->myStages[0].myMaterialScale, 1.0f);
+    EXPECT_FLOAT_EQ(locMesh->myStages[1].myMaterialScale, 1.0f);
+  }
+  ASSERT_EQ(locShader->mySetups.size(), 2u);
+  EXPECT_EQ(locShader->myAdjusted, 2);
+  // The counter of one-weight meshes grew by the first mesh only.
+  EXPECT_EQ(KR_Mesh::ourNumOneWeightMeshes - locOneWeightBefore, 1);
+  const KR_VertexShaderSetupData& locSetup = locShader->mySetups[0];
+  EXPECT_EQ(locSetup.myVertexFormat, locMeshes[0]->myVertexFormat);
+  EXPECT_EQ(locSetup.myNumStreams, 1);
+  EXPECT_EQ(locSetup.myXYZW, 0);
+  EXPECT_EQ(locSetup.myDiffuseRGB, 2);
+  EXPECT_EQ(locSetup.myDiffuseAlpha, 5);
+  EXPECT_EQ(locSetup.mySpecularRGB, 1);
+  EXPECT_EQ(locSetup.mySpecularAlpha, 6);
+  EXPECT_EQ(locSetup.myNumTextureStages, 2);
+  EXPECT_EQ(locSetup.myTextureStageGen[0], 0x3u);
+  EXPECT_EQ(locSetup.myTextureStageGen[1], 0x7u);
+  EXPECT_EQ(locSetup.myFogFlag, 1);
+  // Packed (0x20), one weight (0x40), small (0x10000) and what the shader added.
+  EXPECT_EQ(locSetup.myFlags, 0x20u | 0x40u | 0x80u | 0x10000u);
+  EXPECT_EQ(locShader->mySetups[1].myFlags & 0x40u, 0u);
+  // The shader's adjustment stays with the mesh.
+  EXPECT_EQ(locSetup.myOutputs[2], 27);
+  EXPECT_EQ(locMeshes[0]->myOutputUsages[2], 27);
+  // Both meshes share one group, one after the other.
+  ASSERT_NE(locMeshes[0]->myMeshBuffer, nullptr);
+  EXPECT_EQ(locMeshes[0]->myMeshBuffer, locMeshes[1]->myMeshBuffer);
+  EXPECT_EQ(locMeshes[0]->myVertexBufferVertexSize, locMeshes[0]->myVertexSize);
+  EXPECT_EQ(locMeshes[1]->myVertexBufferStartVertex, 6);
+  EXPECT_EQ(locMeshes[1]->myIndexBufferStartIndex, 6);
+  // A device loss takes both out; preparing again puts them back.
+  KR_Mesh::ReleaseAll();
+  EXPECT_EQ(locMeshes[0]->myMeshBuffer, nullptr);
+  EXPECT_EQ(locMeshes[0]->myCompiledVertexShader, nullptr);
+  EXPECT_TRUE(KR_Mesh::ReloadAll());
+  EXPECT_NE(locMeshes[0]->myMeshBuffer, nullptr);
+  // A mesh whose vertices would pass the 16-bit index range gets a group
+  // of its own.
+  KR_Mesh* locLarge = KR_Mesh::Create("words_large");
+  {
+    const int locCount = 65530;
+    const int locSize = KR_Vertex::CalcVertexSize(KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE);
+    uint8_t* locVerts = new uint8_t[size_t(locCount) * size_t(locSize)]();
+    uint16_t* locIndices = new uint16_t[3]();
+    KR_MeshLod* locLod = new KR_MeshLod[1]();
+    locLod[0].myNumVerts = locCount;
+    locLod[0].myNumIndices = 3;
+    locLarge->myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE;
+    locLarge->myVertexSize = locSize;
+    locLarge->SetGeometry(locVerts, locCount, locIndices, 3, locLod, 1);
+  }
+  locShader->AddRef();
+  locLarge->myVertexShader = locShader;
+  ASSERT_TRUE(locLarge->Prepare());
+  EXPECT_NE(locLarge->myMeshBuffer, locMeshes[0]->myMeshBuffer);
+  EXPECT_EQ(locLarge->myVertexBufferStartVertex, 0);
+  locLarge->Release();
+  for (KR_Mesh* locMesh : locMeshes)
+    locMesh->Release();
+  locShader->Release();
+  KR_Render::Destroy();
+}
+
+TEST(Mesh, ACopyUnderANewNameTakesTheNameInTheRegistry)
+{
+  KR_RenderSettings locSettings;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  KR_Mesh* locSource = KR_Mesh::Create("copysource");
+  ASSERT_NE(locSource, nullptr);
+  Builder locBuilder;
+  locFacingTriangle(locBuilder, 2.0f, true);
+  locBuilder.Fill(*locSource);
+  locSource->CreateBoneLodTable(3);
+  locSource->myBoneLodBonesUsedLookup[0][1] = 1;
+  locSource->myVertexShader = KR_VertexShader::GetShader("NORMAL_MESH");
+  ASSERT_TRUE(locSource->Prepare());
+  KR_Mesh* locCopy = KR_Mesh::Create("copy_old");
+  ASSERT_NE(locCopy, nullptr);
+  ASSERT_TRUE(locCopy->CopyFrom(*locSource, "copy_new"));
+  EXPECT_STREQ((const char*)locCopy->myName, "COPY_NEW");
+  // The new name maps to the copy at once; the old one is free again.
+  KR_Mesh* locFound = KR_Mesh::GetMesh("Copy_New");
+  EXPECT_EQ(locFound, locCopy);
+  if (locFound)
+    locFound->Release();
+  EXPECT_EQ(KR_Mesh::GetMesh("copy_old"), nullptr);
+  KR_Mesh* locAgain = KR_Mesh::Create("copy_old");
+  EXPECT_NE(locAgain, nullptr);
+  if (locAgain)
+    locAgain->Release();
+  // A deep copy: own arrays, own bone-LOD table, no group and no variant.
+  EXPECT_NE(locCopy->myVerts, locSource->myVerts);
+  EXPECT_EQ(memcmp(locCopy->myVerts, locSource->myVerts, size_t(locSource->myNumTotalVerts) * locSource->myVertexSize), 0);
+  ASSERT_NE(locCopy->myBoneLodBonesUsedLookup, nullptr);
+  EXPECT_NE(locCopy->myBoneLodBonesUsedLookup, locSource->myBoneLodBonesUsedLookup);
+  EXPECT_EQ(locCopy->myBoneLodBonesUsedLookup[0][1], 1);
+  EXPECT_EQ(locCopy->myMeshBuffer, nullptr);
+  EXPECT_EQ(locCopy->myCompiledVertexShader, nullptr);
+  EXPECT_EQ(locCopy->myVertexShader, locSource->myVertexShader);
+  ASSERT_TRUE(locCopy->Prepare());
+  locCopy->Release();
+  EXPECT_EQ(KR_Mesh::GetMesh("copy_new"), nullptr);
+  locSource->Release();
+  KR_Render::Destroy();
+}
+
+TEST(Mesh, SerialsAndNameClashesWhenPreparing)
+{
+  KR_RenderSettings locSettings;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  auto locMake = [](KR_Mesh& aMesh) {
+    Builder locBuilder;
+    locFacingTriangle(locBuilder, 2.0f, true);
+    locBuilder.Fill(aMesh);
+    aMesh.myVertexShader = KR_VertexShader::GetShader("NORMAL_MESH");
+  };
+  struct Case
+  {
+    const char* myName;
+    bool myPrepared;
+  };
+  // A second mesh of a registered name fails, except the hull generator's
+  // temporary mesh, which is drawn without entering the registry.
+  const Case locCases[] = {{"_hullgen_tempmesh", true}, {"clash", false}};
+  for (const Case& locCase : locCases)
+  {
+    KR_Mesh* locFirst = KR_Mesh::Create(locCase.myName);
+    ASSERT_NE(locFirst, nullptr);
+    locMake(*locFirst);
+    ASSERT_TRUE(locFirst->Prepare());
+    {
+      KR_Mesh locSecond;
+      EXPECT_GT(locSecond.myId, locFirst->myId);
+      locMake(locSecond);
+      locSecond.myName = KC_String(locCase.myName).MakeUpper();
+      EXPECT_EQ(locSecond.Prepare(), locCase.myPrepared) << locCase.myName;
+      KR_Mesh* locFound = KR_Mesh::GetMesh(locCase.myName);
+      EXPECT_EQ(locFound, locFirst) << locCase.myName;
+      if (locFound)
+        locFound->Release();
+    }
+    locFirst->Release();
+  }
+  KR_Render::Destroy();
+}

@@ -9,6 +9,7 @@
 #include "kr_surfaceinstance.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
+#include "kr_texture.h"
 #include "kr_view.h"
 #include "zav_testutil.h"
 
@@ -877,4 +878,278 @@ TEST_F(MainObjectTest, AnInvisibleBoneThatNothingNeedsKeepsItsLastMatrix)
   EXPECT_EQ(locObject->GetBoneMatrix(1), KC_Matrix44::Identity());
   EXPECT_GT(locObject->GetBoneMatrix(0)(3, 0), 5.5f);  // the body moves on its spline
   EXPECT_EQ(locObject->GetBoneFlags(1) & KR_MainObject::BONE_VISIBLE, 0);
+}
+
+TEST_F(MainObjectTest, AnAdvancingBoneKeepsTheVariantItPlaysItself)
+{
+  // The body's first state becomes variant 0 of RUNA (out of reach of the
+  // compound pick by its rank); rUNA then runs into itself after 1 s.
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(myPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  KR_TemplateBone& locBody = *locTemplate->myBones[0];
+  ASSERT_EQ(locBody.myStates.size(), 3u);
+  ASSERT_EQ(locBody.myStates[2]->myTag, locTag("rUNA"));
+  locBody.myStates[0]->myTag = locTag("RUNA");
+  locBody.myStates[0]->myParamE = 5;
+  locBody.myStates[2]->myNextState = 2;
+  locBody.myStates[2]->myParamB = 1.0f;
+  std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
+  locTemplate->Release();
+  locObject->myFlags |= KR_MainObject::FLAG_FULL_RATE;
+  KR_MainObject::ourRandom = &locTableRandom;
+  ourNextRandom = 0.9f;
+  KI_Time::ourCurrentTime = 1.0f;
+  ++KR_Render::ourFrameCount;
+  ASSERT_TRUE(locObject->SetState(locTag("RUNA")));
+  locObject->Update(0);
+  ASSERT_EQ(locObject->GetCurrentStateTag(0), locTag("rUNA"));
+  // A new draw would pick variant 0, but the bone plays variant 1 already.
+  ourNextRandom = 0.1f;
+  KI_Time::ourCurrentTime = 2.5f;
+  ++KR_Render::ourFrameCount;
+  locObject->Update(0);
+  EXPECT_EQ(locObject->GetCurrentStateTag(0), locTag("rUNA"));
+}
+
+namespace
+{
+  // Records what an immediate draw hands the shader.
+  class locRecordingShader : public KR_VertexShader
+  {
+  public:
+    locRecordingShader() : KR_VertexShader("RECORDING_SHADER", 0) {}
+    KR_VertexShaderVariant* CreateVariant(const KR_VertexShaderSetupData&) override { return nullptr; }
+    void ReleaseVariant(KR_VertexShaderVariant*) override {}
+    void SelectVariant(KR_VertexShaderVariant*) override {}
+    bool Prepare(const KR_VertexShaderSetupData*) override { return true; }
+    bool SupportsFeature(int) override { return false; }
+    void DrawMesh(KR_Mesh* aMesh, int, float) override
+    {
+      const KR_Camera& locCamera = KR_View::ourCurrentView->myCamera;
+      myDraws.push_back({aMesh, KR_VertexShader::ourNumBones, locCamera.myNear, locCamera.myFar,
+                         std::vector<uint32_t>(KR_VertexShader::ourBoneColors,
+                                               KR_VertexShader::ourBoneColors + KR_VertexShader::ourNumBones)});
+    }
+    struct Draw
+    {
+      KR_Mesh* myMesh;
+      int myNumBones;
+      float myNear;
+      float myFar;
+      std::vector<uint32_t> myColors;
+    };
+    std::vector<Draw> myDraws;
+  };
+}
+
+TEST_F(MainObjectTest, ImmediateDrawsHonourTheDepthBiasAndTheLodBoneMask)
+{
+  const std::string locPath = locWriteFullModel(myDir);
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  KR_Mesh* locBox = locTemplate->myBones[0]->myMesh;
+  KR_Mesh* locArm = locTemplate->myBones[1]->myMesh;
+  std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
+  locTemplate->Release();
+  locRecordingShader locShader;
+  KR_VertexShader* locBoxShader = locBox->myVertexShader;
+  KR_VertexShader* locArmShader = locArm->myVertexShader;
+  locBox->myVertexShader = &locShader;
+  locArm->myVertexShader = &locShader;
+  locObject->myImmediateDraw = 1;
+  locObject->myFlags |= KR_MainObject::FLAG_FULL_RATE;
+  // The arm's surface asks for bone colours.
+  locArm->mySetupFlags2 |= KR_Mesh::SETUP2_BONE_COLOR;
+  locObject->SetColor(0x112233, 1);
+  locObject->SetColor(0x445566, 2);
+  struct Case
+  {
+    const char* myName;
+    float myBias;
+    bool myLodTable;
+    int myArmBones;
+    float myNear;
+    float myFar;
+  };
+  // Near 2 and far 1000: a bias b moves them to 2 (1 + b) and 1000 + 2 b.
+  const Case locCases[] = {
+    {"no bias, every bone of the run", 0.0f, false, 2, 2.0f, 1000.0f},
+    {"a bias of 0.5", 0.5f, false, 2, 3.0f, 1001.0f},
+    {"the LOD draws only the upper bone", -0.25f, true, 1, 1.5f, 999.5f},
+  };
+  for (const Case& locCase : locCases)
+  {
+    if (locCase.myLodTable)
+    {
+      locArm->CreateBoneLodTable(2);
+      locArm->myBoneLodBonesUsedLookup[0][0] = 1;
+    }
+    KR_View locView(nullptr);
+    locView.myCamera.SetNearFar(2.0f, 1000.0f);
+    const KC_Matrix44 locProjection = locView.myCamera.myRenderProjection;
+    locView.MakeCurrent();
+    locView.BeginFrame(true, 0);
+    KR_MainObject::ourDepthBias = locCase.myBias;
+    locShader.myDraws.clear();
+    ++KR_Render::ourFrameCount;
+    locObject->Update(0);
+    EXPECT_EQ(locObject->Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_UNLIT), 2) << locCase.myName;
+    ASSERT_EQ(locShader.myDraws.size(), 2u) << locCase.myName;
+    for (const locRecordingShader::Draw& locDraw : locShader.myDraws)
+    {
+      EXPECT_EQ(locDraw.myNumBones, locDraw.myMesh == locArm ? locCase.myArmBones : 0) << locCase.myName;
+      if (locDraw.myMesh == locArm)
+      {
+        const std::vector<uint32_t> locBoth = {0x112233u, 0x445566u};
+        EXPECT_EQ(locDraw.myColors, std::vector<uint32_t>(locBoth.begin(), locBoth.begin() + locCase.myArmBones))
+          << locCase.myName;
+      }
+      EXPECT_FLOAT_EQ(locDraw.myNear, locCase.myNear) << locCase.myName;
+      EXPECT_FLOAT_EQ(locDraw.myFar, locCase.myFar) << locCase.myName;
+    }
+    // The planes come back after the draw.
+    EXPECT_EQ(locView.myCamera.myNear, 2.0f);
+    EXPECT_EQ(locView.myCamera.myFar, 1000.0f);
+    EXPECT_TRUE(locView.myCamera.myRenderProjection == locProjection);
+    locView.EndFrame(false);
+    KR_View::ourCurrentView = nullptr;
+  }
+  KR_MainObject::ourDepthBias = 0.0f;
+  locBox->myVertexShader = locBoxShader;
+  locArm->myVertexShader = locArmShader;
+}
+
+TEST_F(MainObjectTest, SortKeysAndFlagWordsFollowTheMeshAndItsSurface)
+{
+  struct KeyCase
+  {
+    uint32_t myKind, myFormat, myMaterial, myTexture, myExpected;
+  };
+  const KeyCase locKeys[] = {
+    {2, 0x49, 3, 0x37, 0x24900336u},  // the texture id loses bit 0
+    {1, 0x1849, 0, 0x1FF, 0x149000FEu},  // only the low bytes of format and id count
+    {0, 0, 0xFF, 0, 0x0000FF00u},
+  };
+  for (const KeyCase& locKey : locKeys)
+    EXPECT_EQ(KR_MainObject::EncodeSortKey(locKey.myKind, locKey.myFormat, locKey.myMaterial, locKey.myTexture),
+              locKey.myExpected);
+
+  const std::string locPath = locWriteFullModel(myDir);
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  KR_Mesh* locBox = locTemplate->myBones[0]->myMesh;
+  locBox->myFlags &= ~uint32_t(KR_MainObject::MESHFLAG_NO_TRANSLUCENT);
+  KR_Surface* locSurface = KR_Surface::GetSurface("INTERNAL_SOLID", nullptr);
+  ASSERT_NE(locSurface, nullptr);
+  locBox->mySurface = locSurface->GetInstance(0, nullptr, nullptr);
+  locBox->myOwnsSurface = true;
+  locTemplate->myBones[0]->myDefaultTextures.clear();
+  const bool locWasSorted = locSurface->mySortFlag;
+
+  // A blended surface sends the box to the translucent list, whatever its
+  // alpha; otherwise the key carries shader kind, format and material.
+  for (bool locBlended : {false, true})
+  {
+    locSurface->mySortFlag = locBlended;
+    std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
+    ASSERT_NE(locObject->GetTemplate(), nullptr);
+    const KR_Texture* locTexture = locObject->GetChildSurface(0)->GetNumLists() > 0
+                                     ? locObject->GetChildSurface(0)->GetFirstTexture(0)
+                                     : nullptr;
+    const uint32_t locExpected =
+      locBlended ? KR_MainObject::SORTKEY_BLENDED
+                 : KR_MainObject::EncodeSortKey(uint32_t(locBox->myVertexShader->GetKind()), locBox->myVertexFormat,
+                                                locBox->myDiffuseMode, locTexture ? locTexture->GetUniqueId() : 0);
+    EXPECT_EQ(uint32_t(locObject->GetChildSortKey(0)), locExpected) << locBlended;
+    KR_View locView(nullptr);
+    locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(0, 0, -30));
+    locView.MakeCurrent();
+    locView.BeginFrame(true, 0);
+    ++KR_Render::ourFrameCount;
+    locObject->myFlags |= KR_MainObject::FLAG_FULL_RATE;
+    locObject->Update(0);
+    locObject->Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_TRANSLUCENT | KR_MainObject::RENDER_UNLIT);
+    int locCached = 0, locTransparent = 0;
+    locView.GetListCounts(&locCached, &locTransparent);
+    EXPECT_EQ(locTransparent, locBlended ? 1 : 0);
+    EXPECT_EQ(locCached, locBlended ? 1 : 2);
+    locView.EndFrame(false);
+    locView.ClearLists(true, true);
+    KR_View::ourCurrentView = nullptr;
+  }
+  locSurface->mySortFlag = locWasSorted;
+
+  // The flag word: bit 0 the mesh's no-cache byte; bit 2 only at the last
+  // LOD of a mesh without flag 0x40 whose instance has low-resolution copies.
+  struct FlagCase
+  {
+    const char* myName;
+    float myDistance;
+    bool myDontCache;
+    bool myLowRes;
+    bool myNoSwap;
+    uint32_t myExpected;
+  };
+  const FlagCase locFlags[] = {
+    {"near, nothing", 30.0f, false, true, false, 0},
+    {"no-cache byte", 30.0f, true, false, false, 1},
+    {"last LOD without low-resolution copies", 300.0f, false, false, false, 0},
+    {"last LOD with them", 300.0f, false, true, false, 4},
+    {"last LOD of a mesh that may not swap", 300.0f, false, true, true, 0},
+  };
+  std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
+  locTemplate->Release();
+  locSurface->Release();
+  locObject->myFlags |= KR_MainObject::FLAG_FULL_RATE;
+  const float locFarRatio = KR_MainObject::ourFarRatio;
+  KR_MainObject::ourFarRatio = 1e9f;
+  for (const FlagCase& locCase : locFlags)
+  {
+    locBox->myDontCacheNM = locCase.myDontCache ? 1 : 0;
+    locBox->myFlags = locCase.myNoSwap ? (locBox->myFlags | KR_MainObject::MESHFLAG_NO_LOD_SWAP)
+                                       : (locBox->myFlags & ~uint32_t(KR_MainObject::MESHFLAG_NO_LOD_SWAP));
+    KR_SurfaceInstance* locInstance = locObject->GetChildSurface(0);
+    locInstance->myFlags = locCase.myLowRes ? (locInstance->myFlags | KR_SurfaceInstance::FLAG_HAS_LOWRES_COPY)
+                                            : (locInstance->myFlags & ~uint32_t(KR_SurfaceInstance::FLAG_HAS_LOWRES_COPY));
+    KR_View locView(nullptr);
+    locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(0, 0, -locCase.myDistance));
+    locView.MakeCurrent();
+    locView.BeginFrame(true, 0);
+    ++KR_Render::ourFrameCount;
+    locObject->Update(0);
+    locObject->Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_UNLIT);
+    int locCached = 0, locTransparent = 0;
+    locView.GetListCounts(&locCached, &locTransparent);
+    bool locFound = false;
+    for (int i = 0; i < locCached; ++i)
+    {
+      const KR_CacheEntry& locEntry = locView.GetCacheEntries()[i];
+      if (locEntry.myMesh != locBox)
+        continue;
+      locFound = true;
+      EXPECT_EQ(uint32_t(locEntry.myFlags) & 0x5u, locCase.myExpected) << locCase.myName;
+      EXPECT_EQ(locEntry.mySortKey & 1u, (locCase.myExpected & 4u) ? 1u : 0u) << locCase.myName;
+    }
+    EXPECT_TRUE(locFound) << locCase.myName;
+    locView.EndFrame(false);
+    locView.ClearLists(true, true);
+    KR_View::ourCurrentView = nullptr;
+  }
+  locBox->myDontCacheNM = 0;
+  KR_MainObject::ourFarRatio = locFarRatio;
+}
+
+TEST_F(MainObjectTest, BindingAsksForANewRandomPickAndGivesTheLastLodSwitchBack)
+{
+  for (bool locLastLod : {false, true})
+  {
+    KR_Surface::ourRandomTextureReseedFlag = false;
+    KR_Texture::SetLastLodEnabled(locLastLod);
+    std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(myPath.c_str()));
+    ASSERT_NE(locObject, nullptr);
+    EXPECT_TRUE(KR_Surface::ourRandomTextureReseedFlag);
+    EXPECT_EQ(KR_Texture::IsLastLodEnabled(), locLastLod);
+  }
+  KR_Texture::SetLastLodEnabled(false);
+  KR_Surface::ourRandomTextureReseedFlag = false;
 }

@@ -53,3 +53,54 @@ TEST(QuaternionParts, ScaleOfMatrixBlendsAndCopiesOnOtherSplines)
   EXPECT_FLOAT_EQ(locCopy.mySplineBOffset, 0.5f);
   EXPECT_FLOAT_EQ(locCopy.myStartTime, locSplineBlend.myStartTime);
 }
+
+TEST(QuaternionParts, SplineBlendsFindScaleInTheFirstKey)
+{
+  auto locPoints = [](int aChannels, float aScale, bool aMoveScale, KR_SplinePath& aSpline) {
+    KR_SplinePoint locPoints[2] = {};
+    for (int p = 0; p < 2; ++p)
+    {
+      locPoints[p].myTime = float(p);
+      locPoints[p].myType = 3;
+      locPoints[p].myValues[0] = float(p);
+      for (int c = 6; c < 9; ++c)
+        locPoints[p].myValues[c] = aScale + (aMoveScale ? float(p) : 0.0f);
+    }
+    aSpline.BuildFromPoints(locPoints, 2, unsigned(aChannels));
+  };
+  struct Case
+  {
+    const char* myName;
+    int myChannels;
+    float myScale;
+    bool myMoveScale;
+    bool myExpected;
+  };
+  const Case locCases[] = {
+    {"six channels carry no scale", 6, 2.0f, false, false},
+    {"nine channels of unit scale", 9, 1.0f, false, false},
+    {"a constant scale of 2 in the first key", 9, 2.0f, false, true},
+    {"an animated scale", 9, 1.0f, true, true},
+  };
+  for (const Case& locCase : locCases)
+  {
+    KR_SplinePath locFrom, locTo;
+    locPoints(6, 1.0f, false, locFrom);
+    locPoints(locCase.myChannels, locCase.myScale, locCase.myMoveScale, locTo);
+    KR_QuaternionBlend locBlend;
+    locBlend.InitSplines(&locFrom, &locTo, 0.0f, 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(locBlend.myHasScale, locCase.myExpected) << locCase.myName;
+  }
+  // A spline without keys counts as unit scale, whatever its constants.
+  KR_SplinePoint locStill[2] = {};
+  for (KR_SplinePoint& locPoint : locStill)
+    for (int c = 6; c < 9; ++c)
+      locPoint.myValues[c] = 3.0f;
+  locStill[1].myTime = 1.0f;
+  KR_SplinePath locConstant, locOther;
+  locConstant.BuildFromPoints(locStill, 2, 9);
+  locOther.SetConstant(1.0f);
+  KR_QuaternionBlend locBlend;
+  locBlend.InitSplines(&locOther, &locConstant, 0.0f, 0.0f, 1.0f, 0.0f);
+  EXPECT_FALSE(locBlend.myHasScale);
+}

@@ -341,8 +341,19 @@ TEST_F(TemplateObjectTest, MeshesAndLightsDrawWithTheSurfacesTheyName)
   EXPECT_TRUE(locBox->mySurface->mySurface->mySortFlag);
   EXPECT_EQ(locBox->mySurface->GetNumLists(), 1);
   EXPECT_EQ(locTemplate->FindMeshByName("arm")->mySurface, nullptr);
+  // The box's surface does not take projected lights, so the model does not.
+  EXPECT_EQ(locTemplate->myFlags & KR_TemplateObject::FLAG_PROJECTED_LIGHTS, 0u);
   locTemplate->Release();
   EXPECT_EQ(KR_Surface::GetNumLoaded(), 0);
+  {
+    // Without surfaces nothing stops projected lights.
+    const std::string locPlain = Path("plain.krb");
+    locWriteFixture(locPlain, 17);
+    KR_TemplateObject* locLit = KR_TemplateObject::GetTemplate(locPlain.c_str());
+    ASSERT_NE(locLit, nullptr);
+    EXPECT_NE(locLit->myFlags & KR_TemplateObject::FLAG_PROJECTED_LIGHTS, 0u);
+    locLit->Release();
+  }
 
   // A light's surface with the texture the file names for it: a 4 x 4
   // uncompressed 32-bit TGA.
@@ -472,6 +483,87 @@ namespace
   };
 }
 
+namespace
+{
+  class BudgetThreeShader : public KR_DummyVShader
+  {
+  public:
+    BudgetThreeShader() : KR_DummyVShader("BUDGET_THREE") {}
+    int GetMaxBones() override { return 3; }
+  };
+}
+
+TEST_F(TemplateObjectTest, SplitsFollowTheBoneLodTablesAsAnIndependentModelDoes)
+{
+  BudgetThreeShader* locShader = new BudgetThreeShader();
+  const std::string locPath = Path("splitlod.krb");
+  KR_RunPython("import sys\nsys.argv = ['w', '" + locPath + "', 'splitlod']\nexec(open('" + locWriterPath() +
+               "').read())\n");
+  const std::string locModel = locWriterPath().substr(0, locWriterPath().size() - strlen("krb_writer.py")) +
+                               "kr_bonegroupsplitter_reference.py";
+  const std::string locExpected = KR_RunPython("__file__ = '" + locModel + "'\nexec(open(__file__).read())\n");
+  ASSERT_FALSE(locExpected.empty());
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  for (int i = 0; i < 5; ++i)
+  {
+    EXPECT_EQ(locTemplate->GetBone(i).myMesh, nullptr);
+    EXPECT_EQ(locTemplate->GetBone(i).myBoneGroupId, -1);
+  }
+  // The new bones in the model's words, mesh by mesh.
+  std::ostringstream locActual;
+  char locLine[256];
+  for (int i = 5; i < locTemplate->GetNumBones();)
+  {
+    const KR_Mesh* locMesh = locTemplate->GetBone(i).myMesh;
+    ASSERT_NE(locMesh, nullptr);
+    int locCount = 0;
+    while (i + locCount < locTemplate->GetNumBones() && locTemplate->GetBone(i + locCount).myMesh == locMesh)
+      ++locCount;
+    locActual << "mesh " << (const char*)locMesh->myName << " " << locCount << "\n";
+    locActual << "bones";
+    for (int b = i; b < i + locCount; ++b)
+    {
+      const KR_TemplateBone& locBone = locTemplate->GetBone(b);
+      EXPECT_EQ(locBone.myBoneGroupId, locTemplate->GetBone(i).myBoneGroupId);
+      locActual << " " << locBone.myName << ":" << locBone.myStates[0]->myParentBone;
+    }
+    locActual << "\n";
+    for (uint32_t l = 0; l < locMesh->myNumLods; ++l)
+    {
+      const KR_MeshLod& locLod = locMesh->myLods[l];
+      snprintf(locLine, sizeof(locLine), "lod %u %u %u %u %u\n", l, locLod.myFirstVert, locLod.myNumVerts,
+               locLod.myFirstIndex, locLod.myNumIndices);
+      locActual << locLine;
+    }
+    for (int v = 0; v < locMesh->myNumTotalVerts; ++v)
+    {
+      const uint8_t* locVertex = locMesh->myVerts + size_t(v) * size_t(locMesh->myVertexSize);
+      float locXY[2];
+      memcpy(locXY, locVertex, 8);
+      snprintf(locLine, sizeof(locLine), "vert %g %g %d %d\n", double(locXY[0]), double(locXY[1]), locVertex[16],
+               locVertex[17]);
+      locActual << locLine;
+    }
+    locActual << "index";
+    for (int k = 0; k < locMesh->myNumTotalIndices; ++k)
+      locActual << " " << locMesh->myIndices[k];
+    locActual << "\n";
+    EXPECT_NE(locMesh->myBoneLodBonesUsedLookup, nullptr);
+    for (uint32_t l = 0; l < locMesh->myNumLods && locMesh->myBoneLodBonesUsedLookup; ++l)
+    {
+      locActual << "table " << l;
+      for (int b = 0; b < locMesh->myBoneLodNumBones; ++b)
+        locActual << " " << int(locMesh->myBoneLodBonesUsedLookup[l][b]);
+      locActual << "\n";
+    }
+    i += locCount;
+  }
+  EXPECT_EQ(locActual.str(), locExpected);
+  locTemplate->Release();
+  locShader->Release();
+}
+
 TEST_F(TemplateObjectTest, GroupsAboveTheShaderBudgetAreSplit)
 {
   SmallBudgetShader* locShader = new SmallBudgetShader();
@@ -509,4 +601,54 @@ TEST_F(TemplateObjectTest, GroupsAboveTheShaderBudgetAreSplit)
   EXPECT_EQ(locTemplate->GetBone(6).myMesh->myNumTotalVerts, 3);
   locTemplate->Release();
   locShader->Release();
+}
+
+TEST_F(TemplateObjectTest, MeshVerticesAreReadBackFromTheModelFile)
+{
+  const std::string locPath = Path("reread.krb");
+  locWriteFixture(locPath, 17);
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locTemplate, nullptr);
+  KR_Mesh* locBox = locTemplate->FindMeshByName("box");
+  ASSERT_NE(locBox, nullptr);
+  EXPECT_GT(locBox->myFilePos, 0);
+  const size_t locBytes = size_t(locBox->myNumTotalVerts) * size_t(locBox->myVertexSize);
+  const std::vector<uint8_t> locOriginal(locBox->myVerts, locBox->myVerts + locBytes);
+  // As when a shader took the vertices and kept a converted copy.
+  auto locDropVertices = [&]() {
+    delete[] locBox->myVerts;
+    locBox->myVerts = nullptr;
+    delete[] locBox->myVertexBufferVerts;
+    locBox->myVertexBufferVerts = new uint8_t[16]();
+  };
+  locDropVertices();
+  const uint8_t* locAgain = locBox->GetVerts();
+  ASSERT_NE(locAgain, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(locAgain, locAgain + locBytes), locOriginal);
+  EXPECT_NE(locBox->myFlags & KR_Mesh::FLAG_VERTS_REREAD, 0u);
+  EXPECT_EQ(locBox->myVertexBufferVerts, nullptr);
+  EXPECT_EQ(locBox->GetVerts(), locAgain);
+
+  // A file cut inside the record, or gone, gives nothing and says why.
+  const std::string locWhole = ZavReadFile(locPath);
+  struct Case
+  {
+    const char* myName;
+    size_t myKeep;
+    bool myRemove;
+  };
+  const Case locCases[] = {{"cut inside the record", size_t(locBox->myFilePos) + 20, false}, {"gone", 0, true}};
+  for (const Case& locCase : locCases)
+  {
+    if (locCase.myRemove)
+      remove(locPath.c_str());
+    else
+      std::ofstream(locPath, std::ios::binary) << locWhole.substr(0, locCase.myKeep);
+    locDropVertices();
+    KR_TestLogCapture locLog;
+    EXPECT_EQ(locBox->GetVerts(), nullptr) << locCase.myName;
+    EXPECT_EQ(locLog.CountErrors("Mesh BOX"), 1) << locCase.myName;
+    EXPECT_NE(locBox->myVertexBufferVerts, nullptr) << locCase.myName;
+  }
+  locTemplate->Release();
 }

@@ -333,8 +333,51 @@ def build_split(version=17):
     return out
 
 
+# A skinned group of five bones with two LODs and a bone-LOD table: LOD 0
+# uses every bone, LOD 1 only b0, b2 and b4, so its bone bytes count those
+# three. Vertices: (x, y, weight of the first influence, bone bytes).
+SPLITLOD = {
+    'bones': ['b0', 'b1', 'b2', 'b3', 'b4'],
+    'verts': [(0, 10, 0.5, (0, 1)), (1, 10, 0.5, (0, 1)), (1, 11, 0.5, (0, 1)), (0, 11, 0.5, (0, 1)),
+              (0, 0, 0.5, (1, 1)), (1, 0, 0.5, (1, 1)), (1, 1, 0.5, (1, 2)),
+              # the last one leans on b0 with a weight of 0.0005 only
+              (0, -10, 0.5, (3, 4)), (1, -10, 0.5, (3, 4)), (1, -11, 0.9995, (3, 0)),
+              (0, 10, 0.5, (0, 0)), (1, 10, 0.5, (0, 0)), (1, 11, 0.5, (0, 1)),
+              (0, -10, 0.5, (1, 2)), (1, -10, 0.5, (1, 2)), (1, -11, 0.5, (1, 2))],
+    'indices': [0, 1, 2, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15],
+    # (vertex count, first vertex, index count, first index, distance)
+    'lods': [(10, 0, 12, 0, 50.0), (6, 10, 6, 12, 200.0)],
+    # per bone: bit l set when LOD l uses it
+    'masks': [3, 1, 3, 1, 3],
+    'budget': 3,
+    'mesh': 'Limbs',
+}
+
+
+def build_splitlod(version=17):
+    """SPLITLOD as a model whose mesh names the shader BUDGET_THREE."""
+    fmt = 0x1 | 0x2 | 0x8 | 0x40 | 0x800
+    d = SPLITLOD
+
+    def vert(x, y, w, b):
+        return f32(x) + f32(y) + f32(0) + f32(w) + bytes([b[0], b[1], 0, 0]) + f32(0) + f32(0) + f32(1) + f32(0) + f32(0)
+    verts = [vert(*v) for v in d['verts']]
+    rec = mesh_record(version, fmt, verts, d['indices'], d['lods'], skinning=1)
+    rec = rec.replace(cstr('NORMAL_MESH'), cstr('BUDGET_THREE'), 1)
+    out = b'KRB' + bytes([version]) + f32(3.0) + f32(0) + f32(0) + f32(0) + u32(len(d['bones']))
+    for i, name in enumerate(d['bones']):
+        mesh = u32(1) + cstr(d['mesh']) + u32(len(rec)) + rec if i == 0 else u32(2) + cstr(d['mesh'])
+        out += bone(version, name, 0, [state(version, 'STND', -1, constant_spline())], mesh)
+    out += u32(0) + u32(0) + u32(0) + u32(0) + u32(0)
+    text = ('ver 1 numLods %d numBones %d ' % (len(d['lods']), len(d['bones'])) +
+            ' '.join(str(m) for m in d['masks'])).encode() + b'\0'
+    body = u32(1) + cstr('BONELODMESH_' + d['mesh']) + u32(len(text)) + text
+    out += u32(len(body)) + body + u32(0x10)
+    return out
+
+
 if __name__ == '__main__':
-    builders = {'anim': build_anim, 'rigid2': build_rigid2, 'split': build_split}
+    builders = {'anim': build_anim, 'rigid2': build_rigid2, 'split': build_split, 'splitlod': build_splitlod}
     if len(sys.argv) > 2 and sys.argv[2] in builders:
         with open(sys.argv[1], 'wb') as f:
             f.write(builders[sys.argv[2]]())

@@ -1,0 +1,16 @@
+// What the main object's source files share and its header keeps to itself:
+// the instance copy of a template light. Included only by kr_mainobject*.cpp.
+#pragma once
+
+#include "kr_light.h"
+#include "kr_mainobject.h"
+
+// An instance copy of a template light: what the view lights objects with,
+// since when it is on (-1 off) and the bone it follows.
+struct KR_MainObject::InstanceLight
+{
+  KR_Light myLight;
+  KR_TemplateLight* mySource;
+  float myStartTime;
+  int myBone;
+};

@@ -1,0 +1,290 @@
+// Drawing a main object: handing its bone meshes to the current view, or
+// straight to their vertex shaders for immediate draws, with colour, fade,
+// level of detail and the draw flags. The update half is kr_mainobject.cpp.
+#include "kr_mainobject.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kr_mesh.h"
+#include "kr_render.h"
+#include "kr_renderstates.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_templateobject.h"
+#include "kr_vertexshader.h"
+#include "kr_view.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+  float locDistanceSquared(const KC_Vector3f& a, const KC_Vector3f& b)
+  {
+    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return x * x + y * y + z * z;
+  }
+
+  KC_Vector3f locRow(const KC_Matrix44& aMatrix, int aRow)
+  {
+    return KC_Vector3f(aMatrix(aRow, 0), aMatrix(aRow, 1), aMatrix(aRow, 2));
+  }
+
+  // LOD 0 without LODs; the last one at or past its distance; else the first
+  // whose distance reaches aDistanceSquared.
+  int locChooseLod(const KR_Mesh& aMesh, float aDistanceSquared)
+  {
+    const int locNumLods = int(aMesh.myNumLods);
+    if (locNumLods <= 0 || !aMesh.myLods)
+      return 0;
+    const float locLastLimit = aMesh.myLods[locNumLods - 1].myLodDistance;
+    if (aDistanceSquared >= locLastLimit * locLastLimit)
+      return locNumLods - 1;
+    for (int l = 0; l < locNumLods; ++l)
+      if (aMesh.myLods[l].myLodDistance * aMesh.myLods[l].myLodDistance >= aDistanceSquared)
+        return l;
+    return 0;
+  }
+
+  // Draws a mesh at once through its vertex shader: rigid with its world
+  // matrix, or a run with one matrix per bone the LOD draws (someUsed marks
+  // them; null: all), with the bones' colours when someColors is given. A
+  // depth bias moves the camera's near and far planes for this draw only.
+  bool locDrawNow(KR_Mesh& aMesh, const KC_Matrix44* someMatrices, const uint32_t* someColors, int aRunLength,
+                  const uint8_t* someUsed,
+                  KR_SurfaceInstance* aSurface, uint32_t aColor, KR_LightSetup* aLights, int aLod,
+                  float aDistanceSquared, KR_View* aView, float aDepthBias)
+  {
+    KC_ASSERT(!aMesh.myDontCacheNM && "0 && \"dontCacheNM!\"");
+    KR_VertexShader* locShader = aMesh.myVertexShader;
+    if (!locShader)
+      return false;
+    int locNumMatrices = 0;
+    for (int b = 0; b < aRunLength; ++b)
+    {
+      if (someUsed && !(b < aMesh.myBoneLodNumBones && someUsed[b]))
+        continue;
+      if (locNumMatrices >= KR_VertexShader::MAX_BONE_MATRICES)
+      {
+        KC_ERROR("TOO MANY BONES! (Mesh: %s)", aMesh.myName.GetString());
+        return false;
+      }
+      if (someColors)
+        KR_VertexShader::ourBoneColors[locNumMatrices] = someColors[b] & 0x00FFFFFF;
+      KR_VertexShader::ourBoneMatrices[locNumMatrices++] = aView ? someMatrices[b] * aView->myViewMatrix : someMatrices[b];
+    }
+    locShader->SelectVariant(aMesh.myCompiledVertexShader);
+    KR_VertexShader::ourNumBones = locNumMatrices;
+    KR_VertexShader::ourCurrentObject = someMatrices;
+    KR_VertexShader::ourCurrentLightSetup = aLights;
+    KR_Camera* locCamera = aView ? &aView->myCamera : nullptr;
+    const bool locBiased = locCamera && aDepthBias != 0.0f;
+    KR_Camera locSaved;
+    if (locBiased)
+    {
+      locSaved = *locCamera;
+      locCamera->SetNearFar(locSaved.myNear * (1.0f + aDepthBias), locSaved.myFar + locSaved.myNear * aDepthBias);
+    }
+    KR_Render* locRender = KR_Render::GetInstance();
+    if (locRender)
+      locRender->SetSurface(aSurface, aColor, -1.0f, -1);
+    locShader->Prepare(nullptr);
+    locShader->DrawMesh(&aMesh, aLod, aDistanceSquared);
+    KR_VertexShader::ourNumBones = 0;
+    if (locBiased)
+      *locCamera = locSaved;
+    return true;
+  }
+}
+
+// ---- Render -------------------------------------------------------------------------------------
+
+int KR_MainObject::Render(int aFlags)
+{
+  if ((myColor >> 24) == 0)
+    return -1;
+  KC_ASSERT(myLastUpdateFrame == KR_Render::ourFrameCount);
+  if (!myTemplate)
+    return 0;
+  KR_View* locView = KR_View::ourCurrentView;
+  KR_LightSetup* locLights = nullptr;
+  const float locRadius = GetRadius(false);
+  if (myTemplate->myHasLitMeshes && locView)
+  {
+    const KC_Vector3f p = GetPosition();
+    locLights = locView->CreateLightSetup(p.x, p.y, p.z, locRadius, uint32_t(myLightMask),
+                                          (myTemplate->myFlags & KR_TemplateObject::FLAG_PROJECTED_LIGHTS) != 0);
+  }
+  if (myImmediateDraw && !myImmediateKeepStates)
+  {
+    // Immediate draws start from the default states, all groups but depth
+    // and colour writes.
+    KR_Render* locRender = KR_Render::GetInstance();
+    if (locRender)
+      locRender->ApplyRenderStates(KR_RenderStates(), uint32_t(-21));
+  }
+  if (!(myFlags & FLAG_BONEFLAGS_VALID))
+    CalcBoneFlags();
+  // Run matrices must stay where they are until the view has drawn them.
+  myRenderMatrices.clear();
+  myRenderMatrices.reserve(size_t(GetNumBones()));
+  int locSubmitted = 0;
+  int locRunStart = -1;
+  for (int i = 0; i < GetNumBones(); ++i)
+  {
+    if (!myBoneIdle.empty() && myBoneIdle[size_t(i)] < 255)
+      ++myBoneIdle[size_t(i)];
+    const uint8_t locFlags = myBoneFlags[size_t(i)];
+    if ((locFlags & (BONE_VISIBLE | BONE_IN_RADIUS)) != (BONE_VISIBLE | BONE_IN_RADIUS))
+      continue;
+    const int locGroup = myTemplate->GetBone(i).myBoneGroupId;
+    const bool locSameAsNext = locGroup != -1 && i + 1 < GetNumBones() && myTemplate->GetBone(i + 1).myBoneGroupId == locGroup;
+    const bool locSameAsPrevious = locGroup != -1 && i > 0 && myTemplate->GetBone(i - 1).myBoneGroupId == locGroup;
+    if (locSameAsNext)
+    {
+      if (!locSameAsPrevious)
+        locRunStart = i;
+      continue;
+    }
+    const int locFirst = locGroup == -1 ? i : (locSameAsPrevious && locRunStart >= 0 ? locRunStart : i);
+    locRunStart = -1;
+    locSubmitted += RenderBone(locFirst, i, aFlags, locView, locLights, locRadius);
+  }
+  for (int i = int(myBoneVisParent.size()) - 1; i >= 0; --i)
+  {
+    const int locParent = myBoneVisParent[size_t(i)];
+    if (myBoneIdle[size_t(i)] == 0 && locParent >= 0 && locParent < GetNumBones())
+      myBoneIdle[size_t(locParent)] = 0;
+  }
+  for (ChildObject* locChild : myChildObjects)
+    if (locChild->myChildFlags & CHILD_ACTIVE)
+    {
+      locChild->myObject->myLightMask = myLightMask;
+      const int locChildCount = locChild->myObject->Render(aFlags);
+      locSubmitted += locChildCount > 0 ? locChildCount : 0;
+    }
+  return locSubmitted;
+}
+
+int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights,
+                              float aRadius)
+{
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aLast);
+  Bone& locBone = myBones[size_t(aLast)];
+  KR_Mesh* locMesh = locBone.myMesh;
+  const bool locRigid = locSource.myBoneGroupId == -1;
+  const int locRunLength = locRigid ? 0 : aLast - aFirst + 1;
+  const KC_Vector3f locPosition = locRow(locBone.myMatrix, 3);
+  float dist2 = 0.0f;
+  if (aView)
+    dist2 = locDistanceSquared(locPosition, locRow(aView->myCamera.myMatrix, 3)) * aView->myLodScale2;
+  if (!myNoFade && dist2 >= locSource.myMaxDistanceSquared)
+    return 0;
+  if (locRigid && aView && myRadius > ourPerMeshCullingRadius)
+  {
+    const KC_Vector4f locClip =
+      aView->myCullingViewProjection.Transform(KC_Vector4f(locPosition.x, locPosition.y, locPosition.z, 1.0f));
+    if (aView->GetCullingCamera()->IsSphereOutside(locClip, locMesh->myRadius))
+      return 0;
+  }
+  const uint32_t locRGB = (locBone.myHasOwnColor ? locBone.myColor : myColor) & 0x00FFFFFF;
+  float locAlpha = float((myColor >> 24) * (locBone.myColor >> 24) / 255);
+  if (!myNoFade && dist2 > 0.4f * locSource.myMaxDistanceSquared)
+    locAlpha = (1.0f - dist2 / locSource.myMaxDistanceSquared) * 1.6666666f * locAlpha;
+  const unsigned locAlphaByte = locAlpha <= 0.0f ? 0u : (locAlpha >= 255.0f ? 255u : unsigned(locAlpha));
+  const bool locTranslucent = locAlphaByte < 255 || locBone.mySortKey < 0;
+  if (locTranslucent)
+  {
+    if (!(aFlags & RENDER_TRANSLUCENT) || (locMesh->myFlags & MESHFLAG_NO_TRANSLUCENT))
+      return 0;
+  }
+  else if (!(aFlags & RENDER_OPAQUE) || (locMesh->myDiffuseMode == 0 && !(aFlags & RENDER_UNLIT)))
+    return 0;
+  if (locAlphaByte == 0)
+    return 0;
+  ++ourMeshCounter;
+  ++myRenderCount;
+  const int locNumLods = int(locMesh->myNumLods);
+  const int locLod = myNoFade ? 0 : locChooseLod(*locMesh, dist2);
+  if (!myBoneIdle.empty())
+  {
+    // The bones of the run the chosen LOD draws (all without a table).
+    const uint8_t* locUsed = locMesh->myBoneLodBonesUsedLookup && locLod < locNumLods
+                               ? locMesh->myBoneLodBonesUsedLookup[locLod]
+                               : nullptr;
+    for (int b = aFirst; b <= aLast; ++b)
+      if (!locUsed || (b - aFirst < locMesh->myBoneLodNumBones && locUsed[b - aFirst]))
+        myBoneIdle[size_t(b)] = 0;
+  }
+  const KC_Matrix44* locMatrices = &locBone.myMatrix;
+  if (!locRigid)
+  {
+    // Skinned runs draw with each bone's base transform in front.
+    const size_t locStart = myRenderMatrices.size();
+    for (int b = aFirst; b <= aLast; ++b)
+      myRenderMatrices.push_back(myTemplate->GetBone(b).myMatrix * myBones[size_t(b)].myMatrix);
+    locMatrices = &myRenderMatrices[locStart];
+  }
+  KR_SurfaceInstance* locSurface = myBones[size_t(aFirst)].mySurface ? myBones[size_t(aFirst)].mySurface
+                                                                        : locMesh->mySurface;
+  const bool locFar = aRadius > 0.0f && dist2 / (aRadius * aRadius) > ourFarRatio;
+  // The last LOD swaps to the low-resolution textures when the surface
+  // instance has them and the mesh allows it.
+  const bool locLastLod = locNumLods > 0 && locLod == locNumLods - 1 && !(locMesh->myFlags & MESHFLAG_NO_LOD_SWAP) &&
+                          locSurface && (locSurface->myFlags & KR_SurfaceInstance::FLAG_HAS_LOWRES_COPY);
+  const uint8_t locFlagWord =
+    uint8_t((locMesh->myDontCacheNM ? DRAWFLAG_DONT_CACHE_NM : 0) | (locFar ? DRAWFLAG_FAR : 0) |
+            (locLastLod ? DRAWFLAG_LOWRES_LAST_LOD : 0) | (locMesh->myDiffuseMode == 0 ? DRAWFLAG_UNLIT : 0));
+  const int locLightCount = aLights ? aLights->myNumLights : 0;
+  if (myImmediateDraw || !aView)
+  {
+    const uint8_t* locUsed = !locRigid && locMesh->myBoneLodBonesUsedLookup && locLod < locNumLods
+                               ? locMesh->myBoneLodBonesUsedLookup[locLod]
+                               : nullptr;
+    uint32_t locColors[KR_VertexShader::MAX_BONE_MATRICES];
+    const bool locBoneColors = !locRigid && (locMesh->mySetupFlags2 & KR_Mesh::SETUP2_BONE_COLOR) &&
+                               locRunLength <= KR_VertexShader::MAX_BONE_MATRICES;
+    for (int b = 0; locBoneColors && b < locRunLength; ++b)
+      locColors[b] = myBones[size_t(aFirst + b)].myColor;
+    return locDrawNow(*locMesh, locMatrices, locBoneColors ? locColors : nullptr, locRunLength, locUsed, locSurface,
+                      locRGB | (locAlphaByte << 24), aLights, locLod, dist2, aView, ourDepthBias)
+             ? 1
+             : 0;
+  }
+  if (locTranslucent)
+  {
+    float locSort = sqrtf(dist2) + 10.0f;
+    if (locMesh->myFlags & MESHFLAG_DETAIL)
+      locSort += 0.07f;
+    else if (locMesh->myFlags & MESHFLAG_WINDOW)
+      locSort += 0.04f;
+    KR_TransparentEntry locEntry = {};
+    locEntry.mySortKey = locSort * locSort;
+    locEntry.myDepthRangeFactor = ourDepthBias;
+    locEntry.myMesh = locMesh;
+    locEntry.myObject = this;
+    locEntry.myMatrices = locMatrices;
+    locEntry.myObjectName = myTemplate->myName.c_str();
+    locEntry.myNumBoneMatrices = locRunLength;
+    locEntry.myLightSetup = aLights;
+    locEntry.myColor = locRGB | (locAlphaByte << 24);
+    locEntry.myFlags = locFlagWord;
+    locEntry.myLodSelector = locLod;
+    aView->AddTransparentEntry(locEntry);
+    return 1;
+  }
+  KR_CacheEntry locEntry = {};
+  locEntry.mySortKey = (uint32_t(5 - locLightCount) << 17) | uint32_t(locBone.mySortKey) |
+                       ((locLastLod || locFar) ? 1u : 0u);
+  locEntry.myMesh = locMesh;
+  locEntry.myMatrices = locMatrices;
+  locEntry.myObjectName = myTemplate->myName.c_str();
+  locEntry.myLodSelector = locLod;
+  locEntry.myDepthRangeFactor = ourDepthBias;
+  locEntry.myNumBoneMatrices = locRunLength;
+  locEntry.myColor = locRGB | 0xFF000000u;
+  locEntry.myLightSetup = aLights;
+  locEntry.myFlags = locFlagWord;
+  aView->AddCacheObject(locEntry);
+  return 1;
+}
