@@ -270,6 +270,12 @@ void Gpu9_DestroyDevice(Gpu9Device* aDevice)
   if (!aDevice)
     return;
   aDevice->myDestroyed = true;
+  if (aDevice->myRenderTarget && aDevice->myRenderTarget != aDevice->myBackBuffer)
+  {
+    Gpu9Surface* locTarget = aDevice->myRenderTarget;
+    aDevice->myRenderTarget = aDevice->myBackBuffer;
+    Gpu9_ReleaseSurface(locTarget);
+  }
   Gpu9Surface* locBack = aDevice->myBackBuffer;
   Gpu9Surface* locDepth = aDevice->myDepthBuffer;
   aDevice->myBackBuffer = aDevice->myDepthBuffer = aDevice->myRenderTarget = nullptr;
@@ -685,7 +691,19 @@ Gpu9Result Gpu9_SetRenderTarget(Gpu9Device* aDevice, Gpu9Surface* aSurface)
 {
   if (!aDevice)
     return GPU9_INVALIDCALL;
-  aDevice->myRenderTarget = aSurface ? aSurface : aDevice->myBackBuffer;
+  // The device holds a reference to a target other than its back buffer.
+  Gpu9Surface* locNew = aSurface ? aSurface : aDevice->myBackBuffer;
+  Gpu9Surface* locOld = aDevice->myRenderTarget;
+  if (locNew == locOld)
+    return GPU9_OK;
+  if (locNew && locNew != aDevice->myBackBuffer)
+  {
+    ++locNew->myRefs;
+    ++aDevice->myLiveObjects;
+  }
+  aDevice->myRenderTarget = locNew;
+  if (locOld && locOld != aDevice->myBackBuffer)
+    Gpu9_ReleaseSurface(locOld);
   return GPU9_OK;
 }
 

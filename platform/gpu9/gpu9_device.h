@@ -182,6 +182,7 @@ Gpu9Result Gpu9_CreateSurface(Gpu9Device* aDevice, int aWidth, int aHeight, int 
 // The back buffer and the depth buffer as references the caller releases.
 Gpu9Surface* Gpu9_GetBackBuffer(Gpu9Device* aDevice);
 Gpu9Surface* Gpu9_GetDepthStencil(Gpu9Device* aDevice);
+// Null selects the back buffer; the device keeps a reference to any other.
 Gpu9Result Gpu9_SetRenderTarget(Gpu9Device* aDevice, Gpu9Surface* aSurface);
 Gpu9Result Gpu9_SetDepthStencil(Gpu9Device* aDevice, Gpu9Surface* aSurface);
 // Copies the whole source into the destination, scaled by nearest pixels.

@@ -53,8 +53,8 @@ KR_RenderD3D::~KR_RenderD3D()
 {
   ourDestroyingFlag = true;
   LogTrackedResources("We still have %d DX resources after destroying KR_RenderD3D...");
-  if (!ourExternalWindowFlag)
-    ourRenderWindow = nullptr;
+  ourRenderWindow = nullptr;
+  ourExternalWindowFlag = false;
 }
 
 // ---- Resource tracking ---------------------------------------------------------------------------
