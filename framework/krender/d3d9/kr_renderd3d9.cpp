@@ -44,7 +44,7 @@ namespace
   void* locPoolCreate(void* aContext, const KR_TexturePoolParams& someParams)
   {
     Gpu9Texture* locTexture = nullptr;
-    Gpu9Device* locDevice = static_cast<Gpu9Device*>(aContext);
+    Gpu9Device* locDevice = KR_RenderD3D9::Get() ? KR_RenderD3D9::Get()->GetDevice() : nullptr;
     const uint32_t* v = someParams.myValues;
     Gpu9Result locResult =
       Gpu9_CreateTexture(locDevice, int(v[0]), int(v[1]), int(v[2]), v[3], int(v[4]), int(v[5]), &locTexture);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -537,4 +538,51 @@ TEST_F(RenderD3D9Test, SecondInitOfTheRenderersOwnWindowFails)
   KR_Error::ResetForTest();
   EXPECT_FALSE(locRender->Init(locSettings()));
   EXPECT_EQ(KR_Error::GetLastError(), 13);
+}
+
+TEST_F(RenderD3D9Test, DdsTextureLoadsTheChosenLevelsAndSurvivesARestore)
+{
+  // A 256 x 256 DXT1 file of 9 levels at texture quality 1 loads levels 1 to 8.
+  std::vector<uint8_t> locFile(128, 0);
+  auto locPut = [&locFile](size_t anOffset, uint32_t aValue) {
+    for (int i = 0; i < 4; ++i)
+      locFile[anOffset + size_t(i)] = uint8_t(aValue >> (8 * i));
+  };
+  memcpy(locFile.data(), "DDS ", 4);
+  locPut(4, 124);
+  locPut(8, 0x21007);
+  locPut(12, 256);
+  locPut(16, 256);
+  locPut(28, 9);
+  locPut(76, 32);
+  locPut(80, 0x4);
+  locPut(84, uint32_t(GPU9_FMT_DXT1));
+  locPut(108, 0x401008);
+  for (uint32_t w = 256; w >= 4; w /= 2)
+    locFile.resize(locFile.size() + w * w / 2, 0x55);
+  locFile.resize(locFile.size() + 8 * 2, 0x55);  // 2x2 and 1x1 are stored as 4x4 blocks
+  // Files are found relative to the working folder, as the game's are.
+  const std::filesystem::path locOldFolder = std::filesystem::current_path();
+  std::filesystem::current_path(myDir.Path());
+  std::filesystem::create_directories("textures");
+  std::ofstream("textures/stone.dds", std::ios::binary)
+    .write(reinterpret_cast<const char*>(locFile.data()), std::streamsize(locFile.size()));
+  KR_RenderSettings locAsked = locSettings();
+  locAsked.myTextureQuality = 1;
+  TracingRender* locRender = Start(locAsked);
+  KR_Texture* locTexture = KR_Texture::GetTexture("textures/stone", 0, 0, nullptr);
+  std::filesystem::current_path(locOldFolder);
+  ASSERT_NE(locTexture, nullptr);
+  EXPECT_EQ(locTexture->GetAllocatedWidth(), 128);
+  EXPECT_EQ(locTexture->GetSourceWidth(), 256);
+  KR_D3D9_Texture* locData = static_cast<KR_D3D9_Texture*>(locTexture->myRenderSpecificData);
+  ASSERT_NE(locData, nullptr);
+  EXPECT_EQ(locData->GetLevelCount(), 8);
+  EXPECT_STREQ(locData->GetCompressionName(), "dxt1a");
+  EXPECT_EQ(KR_RenderD3D9::ourTextureMemory, locData->myMemoryBytes);
+  // After a removal the reload brings the texture back.
+  FrameWithRemoval(locRender, true);
+  ASSERT_NE(locTexture->myRenderSpecificData, nullptr);
+  EXPECT_EQ(static_cast<KR_D3D9_Texture*>(locTexture->myRenderSpecificData)->GetLevelCount(), 8);
+  locTexture->Release();
 }
