@@ -571,7 +571,11 @@ TEST_F(RenderD3D9Test, DdsTextureLoadsTheChosenLevelsAndSurvivesARestore)
   locAsked.myTextureQuality = 1;
   TracingRender* locRender = Start(locAsked);
   KR_Texture* locTexture = KR_Texture::GetTexture("textures/stone", 0, 0, nullptr);
-  std::filesystem::current_path(locOldFolder);
+  struct FolderBack
+  {
+    std::filesystem::path myFolder;
+    ~FolderBack() { std::filesystem::current_path(myFolder); }
+  } locFolderBack{locOldFolder};
   ASSERT_NE(locTexture, nullptr);
   EXPECT_EQ(locTexture->GetAllocatedWidth(), 128);
   EXPECT_EQ(locTexture->GetSourceWidth(), 256);
