@@ -91,6 +91,32 @@ public:
   // (bad vendor number), 28 (bad device or driver list) or 30 (matching HALT).
   static bool ReadCapsOverrides(KR_D3DCapsOverrides& someCaps, uint32_t aVendorId, uint32_t aDeviceId,
                                 uint32_t aDriverLow, uint32_t aDriverHigh, const char* aFileName = nullptr);
+  // The console command "Dump_textures": writes the texture usage page
+  // "tex_usage_<map>_<date>_<total>.html" into the current folder and the
+  // line "All textures written to <file>" into aResult (at most aResultSize
+  // characters). Options anywhere in aParameters: "DDS" (only textures
+  // stored uncompressed), "tagSwapped", "onlyNonSwapped", "sortBySize"
+  // (largest first); the first other word names a profile of "tex_usage.cfg".
+  static bool DumpTextureUsage(const char* aParameters, char* aResult, int aResultSize);
+  // What the usage page shows of a texture's device data; false without any.
+  struct TextureReportInfo
+  {
+    int64_t myMemoryBytes;
+    int64_t myCompressedBytes;
+    const char* myCompressionName;
+    int myLevelCount;
+  };
+  virtual bool GetTextureReportInfo(const KR_Texture* aTexture, TextureReportInfo& anInfoOut) const { return false; }
+  // Bytes of all live device index and vertex buffers.
+  virtual int64_t GetMeshBufferBytes() const { return 0; }
+  // The map the page is named after (its file name without ".zek").
+  static void SetReportMapPath(const char* aPath);
+  // Where the page's links point: the texture tool that halves a DDS file,
+  // the folder of the source pictures and the link's picture.
+  static KC_String ourTextureToolPath;     // "t:/DDSTools/nvdxt2.exe"
+  static KC_String ourTextureSourceRoot;   // "T:/"
+  static KC_String ourResizePicturePath;   // "T:/DDSTools/misc/50Resize.png"
+
   // "1 512 kb", "2 881 kb", "4 MB", "1 476 bytes", ...
   static KC_String FormatMemorySize(int64_t aBytes);
   // A depth bias given in the depth range's units as steps of a 24-bit depth

@@ -200,6 +200,8 @@ public:
   int GetApiVersion() override { return 0x900; }
   int GetSdkVersion() override { return 32; }
   bool SaveTexture(KR_Texture* aTexture, const char* aPath, int anArg1, int anArg2) override;
+  bool GetTextureReportInfo(const KR_Texture* aTexture, TextureReportInfo& anInfoOut) const override;
+  int64_t GetMeshBufferBytes() const override { return ourIndexBufferBytes + ourVertexBufferBytes; }
 
   // ---- State caches -----------------------------------------------------------------------
   void SetRenderState(int aState, uint32_t aValue);

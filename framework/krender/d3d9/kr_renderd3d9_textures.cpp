@@ -460,3 +460,16 @@ bool KR_RenderD3D9::SaveTexture(KR_Texture* aTexture, const char* aPath, int anA
 {
   return false;
 }
+
+bool KR_RenderD3D9::GetTextureReportInfo(const KR_Texture* aTexture, TextureReportInfo& anInfoOut) const
+{
+  const KR_D3D9_Texture* locData =
+    aTexture ? static_cast<const KR_D3D9_Texture*>(aTexture->myRenderSpecificData) : nullptr;
+  if (!locData)
+    return false;
+  anInfoOut.myMemoryBytes = locData->myMemoryBytes;
+  anInfoOut.myCompressedBytes = locData->myCompressedBytes;
+  anInfoOut.myCompressionName = locData->GetCompressionName();
+  anInfoOut.myLevelCount = locData->GetLevelCount();
+  return true;
+}
