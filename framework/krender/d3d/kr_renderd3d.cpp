@@ -40,7 +40,7 @@ namespace
   };
 }
 
-KR_RenderD3D::KR_RenderD3D() : myOwnWindowFlag(false)
+KR_RenderD3D::KR_RenderD3D() : myOwnWindowFlag(false), myInitDoneFlag(false)
 {
   ourDestroyingFlag = false;
   ourDeviceReadyFlag = false;
@@ -127,13 +127,20 @@ bool KR_RenderD3D::Init(const KR_RenderSettings& aSettings)
     myOwnWindowFlag = true;
   }
   myRenderSettings.myWindowHandle = ourRenderWindow;
+  // A second Init (into the creator's window) replaces the device.
+  const bool locAgain = myInitDoneFlag;
+  if (locAgain)
+    Clean(false);
   if (!SetupDX())
   {
     myRenderSettings = locPrevious;
     return false;
   }
+  if (locAgain && !ReloadSequence("KR_RenderD3D::Init"))
+    return false;
   if (!ReserveDynamicIndexBuffer(65536) || !ReserveDynamicVertexBuffer(524288))
     return false;
+  myInitDoneFlag = true;
   if (!KR_Render::Init(myRenderSettings))
     return false;
   ourDeviceReadyFlag = true;

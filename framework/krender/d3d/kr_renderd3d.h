@@ -163,4 +163,5 @@ protected:
   bool CreateInternalRenderTargets();
   // Error 13 when the renderer's own window exists already.
   bool myOwnWindowFlag;
+  bool myInitDoneFlag;
 };

@@ -527,8 +527,13 @@ TEST_F(RenderD3D9Test, FactoryChoosesTheRendererType)
   ASSERT_NE(KR_RenderD3D9::Get(), nullptr);
   EXPECT_TRUE(KR_RenderD3D::ourExternalWindowFlag);
   EXPECT_TRUE(KR_RenderD3D9::Get()->Init(locSettings()));
-  // With the creator's window a second Init proceeds.
-  EXPECT_TRUE(KR_RenderD3D9::Get()->Init(locSettings()));
+  // With the creator's window a second Init proceeds, on a new device.
+  const int locObjects = KR_RenderD3D::GetTrackedResourceCount();
+  EXPECT_TRUE(KR_RenderD3D9::Get()->Init(locSettings(32, 16)));
+  EXPECT_EQ(KR_RenderD3D::GetTrackedResourceCount(), locObjects);
+  EXPECT_EQ(KR_RenderD3D9::Get()->GetSettings().myWidth, 32);
+  EXPECT_TRUE(KR_RenderD3D9::Get()->BeginDraw(true));
+  KR_RenderD3D9::Get()->EndDraw();
   KR_RenderFactory::RegisterBackEnd(KR_Render::RENDERTYPE_D3D9, nullptr);
 }
 
