@@ -15,7 +15,9 @@
 #include "kr_texture.h"
 #include "kr_texturepool.h"
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 Gpu9Device* KR_RenderD3D9::ourDevice = nullptr;
 KR_TexturePool* KR_RenderD3D9::ourTexturePool = nullptr;
@@ -337,6 +339,34 @@ int KR_RenderD3D9::GetSyncSurfaceCount() const
   return locCount;
 }
 
+void KR_RenderD3D9::SetDeviceDefines(int aTextureUnits)
+{
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  if (!locHooks.myAddGlobalDefine || !locHooks.myRemoveGlobalDefine)
+    return;
+  locHooks.myRemoveGlobalDefine("DISABLE");
+  if (myCapsOverrides.mySupportDestAlpha)
+    locHooks.myAddGlobalDefine("DESTALPHA");
+  else
+    locHooks.myRemoveGlobalDefine("DESTALPHA");
+  for (int u = 2; u <= 8; ++u)
+  {
+    char locName[8];
+    snprintf(locName, sizeof(locName), "%dTMU", u);
+    if (u <= aTextureUnits)
+      locHooks.myAddGlobalDefine(locName);
+    else
+      locHooks.myRemoveGlobalDefine(locName);
+  }
+  locHooks.myAddGlobalDefine("PS1.1");
+  locHooks.myRemoveGlobalDefine("PS4.0");
+  for (const auto& locLevel : {std::pair<const char*, int>{"PS2.0", 0x200}, {"PS3.0", 0x300}})
+    if (myPixelShaderVersion >= locLevel.second)
+      locHooks.myAddGlobalDefine(locLevel.first);
+    else
+      locHooks.myRemoveGlobalDefine(locLevel.first);
+}
+
 bool KR_RenderD3D9::SetupDX()
 {
   KR_RenderLock locLock;
@@ -373,6 +403,8 @@ bool KR_RenderD3D9::SetupDX()
     return locFail(24, "The adapter has no texture units");
   }
   SetInitialStates();
+  SetDeviceDefines(locCaps.mySimultaneousTextures < locCaps.myTextureBlendStages ? locCaps.mySimultaneousTextures
+                                                                                : locCaps.myTextureBlendStages);
   // The generated vertex shaders come later; the device-less NORMAL_MESH
   // shader stands in for them.
   if (!myNormalMeshShader && !KR_VertexShader::GetDefaultShader())

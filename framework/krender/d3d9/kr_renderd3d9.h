@@ -237,6 +237,9 @@ private:
   bool CreateDevice(int aBackBufferFormat, int aDepthFormat);
   void FillCaps(const struct Gpu9Caps& someCaps);
   bool SetInitialStates();
+  // The surface preprocessor's defines of the device: DESTALPHA, 2TMU to
+  // 8TMU, PS1.1, PS2.0 and PS3.0 as the device offers them.
+  void SetDeviceDefines(int aTextureUnits);
   bool CreateSyncRing();
   void ReleaseSyncRing();
   void RunSyncRing();

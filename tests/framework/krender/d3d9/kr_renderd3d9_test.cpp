@@ -6,6 +6,8 @@
 #include "kr_expvariabletable.h"
 #include "kr_renderfactory.h"
 #include "kr_renderstates.h"
+#include "kr_surfacehooks.h"
+#include "kr_testrender.h"
 #include "kr_texture.h"
 #include "os_fpu.h"
 #include "zav_debugcapture.h"
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -594,4 +597,36 @@ TEST_F(RenderD3D9Test, DdsTextureLoadsTheChosenLevelsAndSurvivesARestore)
   ASSERT_NE(locTexture->myRenderSpecificData, nullptr);
   EXPECT_EQ(static_cast<KR_D3D9_Texture*>(locTexture->myRenderSpecificData)->GetLevelCount(), 8);
   locTexture->Release();
+}
+
+TEST_F(RenderD3D9Test, SurfaceDefinesFollowTheDevice)
+{
+  struct Row
+  {
+    int myUnits;
+    uint32_t myPixelShader;
+    bool myDestAlpha;
+    std::set<std::string> myDefines;
+  };
+  const Row locRows[] = {
+    {4, 0x300, true, {"DESTALPHA", "2TMU", "3TMU", "4TMU", "PS1.1", "PS2.0", "PS3.0"}},
+    {2, 0x200, false, {"2TMU", "PS1.1", "PS2.0"}},
+    {1, 0x104, false, {"PS1.1"}},
+  };
+  for (const Row& locRow : locRows)
+  {
+    KR_TestInstallSurfaceHooks();
+    KR_TestGlobalDefines() = {"DISABLE", "PS4.0", "8TMU", "DESTALPHA", "OTHER"};
+    Gpu9Caps locCaps = Gpu9_GetDefaultCaps();
+    locCaps.mySimultaneousTextures = locRow.myUnits;
+    locCaps.myPixelShaderVersion = locRow.myPixelShader;
+    locCaps.myDestinationAlpha = locRow.myDestAlpha;
+    Gpu9_SetAdapterTable(&locCaps, 1);
+    Start();
+    std::set<std::string> locExpected = locRow.myDefines;
+    locExpected.insert("OTHER");
+    EXPECT_EQ(KR_TestGlobalDefines(), locExpected) << locRow.myUnits;
+    KR_Render::Destroy();
+    KR_SurfaceHooks::Get() = KR_SurfaceHooks();
+  }
 }
