@@ -280,9 +280,10 @@ bool KR_RenderD3D9::ReadDdsLayout(const uint8_t* someBytes, uint32_t aSize, cons
     return locReject(aName, "its pixel format is not one this renderer reads");
   l.mySourceWidth = int(locWidth);
   l.mySourceHeight = int(locHeight);
-  l.myFileLevels = locMipCount > 0 ? int(locMipCount) : 1;
-  if (l.myFileLevels > 16)
+  // Counted unsigned: a count with the top bit set is no small negative one.
+  if (locMipCount > uint32_t(KR_D3D9DdsLayout::MAX_LEVELS))
     return locReject(aName, "it claims more than 16 levels");
+  l.myFileLevels = locMipCount > 0 ? int(locMipCount) : 1;
   // Walk the file's levels, choosing the ones to load; every level must lie
   // inside the file.
   const bool locCompressed = locIsDxt(l.myFormat);

@@ -139,6 +139,7 @@ TEST(RenderD3D9Dds, DamagedFilesAreRefused)
   locRows.push_back({"more levels than the file holds",
                      std::vector<uint8_t>(locGood.begin(), locGood.begin() + 128 + 32768 + 8192 + 100)});
   locRows.push_back({"forty levels", locChanged(28, 40)});
+  locRows.push_back({"a level count with the top bit set", locChanged(28, 0xAE000001u)});
   for (const Row& locRow : locRows)
   {
     ZavDebugCapture locLog;
