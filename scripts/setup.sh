@@ -11,7 +11,7 @@ ZAV_PACKAGES=(
   python3-pil imagemagick python3-numpy python3-scipy python3-shapely
   assimp-utils
   libsdl2-dev glslang-tools
-  librecast-dev
+  librecast-dev libmeshoptimizer-dev
   clang libclang-rt-dev
 )
 

@@ -47,3 +47,17 @@ bool KR_RenderFactory::CreateRenderer(const KR_RenderCreateOptions& someOptions,
     locHooks.myReloadAll();
   return true;
 }
+
+bool KR_RenderFactory::IsRendererAvailable(int aRenderType)
+{
+  return aRenderType >= 0 && aRenderType < locNumTypes && locFunctions[aRenderType] != nullptr;
+}
+
+int KR_RenderFactory::ChooseRenderType(bool aDx9Flag, void* aWindowHandle)
+{
+  if (!aWindowHandle)
+    return KR_Render::RENDERTYPE_DEVICELESS;
+  if (aDx9Flag || !IsRendererAvailable(KR_Render::RENDERTYPE_D3D10))
+    return KR_Render::RENDERTYPE_D3D9;
+  return KR_Render::RENDERTYPE_D3D10;
+}

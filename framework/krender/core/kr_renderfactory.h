@@ -22,4 +22,11 @@ public:
   // False when a renderer exists already, no back end of the type is
   // registered, or the back end cannot be made.
   static bool CreateRenderer(const KR_RenderCreateOptions& someOptions, void* aWindowHandle, int aRenderType);
+
+  // Whether a back end of the type is registered.
+  static bool IsRendererAvailable(int aRenderType);
+  // The type the 3D layer asks for: without a window the device-less
+  // renderer (0); with one the Direct3D 10 renderer (2) unless "dx9" was
+  // given (1). While no type-2 back end is registered, type 2 falls back to 1.
+  static int ChooseRenderType(bool aDx9Flag, void* aWindowHandle);
 };

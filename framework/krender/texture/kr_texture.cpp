@@ -527,6 +527,11 @@ bool KR_Texture::Reload()
   return Load(nullptr);
 }
 
+KR_Texture* KR_Texture::GetFirstTexture()
+{
+  return locFirstTexture;
+}
+
 bool KR_Texture::ReloadAll()
 {
   KR_RenderLock locRenderLock;

@@ -107,6 +107,9 @@ public:
   // The texture cached under the key of aName, without a reference; null
   // when none.
   static KR_Texture* FindCached(const char* aName);
+  // The list of all textures, newest first (under the load lock).
+  static KR_Texture* GetFirstTexture();
+  KR_Texture* GetNextTexture() const { return myNext; }
   static int GetNumTextures();
 
   // ---- State read by the back ends ---------------------------------------------------

@@ -1,0 +1,167 @@
+// What both Direct3D back ends share and that does not depend on the
+// Direct3D version: the render window handle, the device-restore loop and
+// the order in which device resources come back after the device was
+// recreated, the list of live device objects with its leak report, the wait
+// text shown while the device is away, the capability override file and the
+// texture usage report. The back ends fill in the device-specific slots.
+#pragma once
+
+#include "kc_string.h"
+#include "kr_render.h"
+
+#include <cstdint>
+
+// One live device object: registered under a description when it is made,
+// unregistered before it is released.
+struct KR_D3DResourceRecord
+{
+  enum { DESCRIPTION_SIZE = 52 };
+  const void* myObject;
+  const char* myFile;
+  int myLine;
+  char myDescription[DESCRIPTION_SIZE];
+};
+
+// The capability fields "krendercaps.txt" may overwrite.
+struct KR_D3DCapsOverrides
+{
+  int myMaxVertexShaderVersion;     // 0xMMmm
+  int myMaxPixelShaderVersion;
+  bool mySupportNonPow2Textures;
+  bool mySupportDestAlpha;
+  bool myDisableSpecular;
+  bool mySoftwareTransforms;
+  bool mySupportSubRectDXT1;
+};
+
+class KR_RenderD3D : public KR_Render
+{
+public:
+  ~KR_RenderD3D() override;
+
+  // ---- Operations the Direct3D back ends add ------------------------------------------------
+  virtual bool CreateD3D(const KR_RenderCreateOptions* someOptions) = 0;
+  virtual bool SetupDX() = 0;
+  // Releases everything that belongs to the device; the base part releases
+  // the internal textures (and with the full flag the renderer's own window).
+  virtual void Clean(bool aFullFlag);
+  virtual void ReleaseAllOcclusionQueries() = 0;
+  virtual bool ReloadAllOcclusionQueries() = 0;
+  // Recreates the device objects of the internal and listed buffers that
+  // have none, running each one's refill callback; false at the first failure.
+  virtual bool ReloadAllVertexBuffers() = 0;
+  // Whether the lost device can be recreated now.
+  virtual bool NeedsReset() = 0;
+  virtual void EnableTexturePooling(bool anOnFlag) = 0;
+
+  // ---- KR_Render ----------------------------------------------------------------------------
+  // Adopts (or makes) the window, sets the device up and reserves the
+  // internal buffers; error 13 for a second Init of a renderer that made
+  // its own window.
+  bool Init(const KR_RenderSettings& aSettings) override;
+  // Recreates the device with the current settings and reloads.
+  bool Update(int aFlags) override;
+  // Same size: only the position changes. New size: the device is recreated.
+  bool Resize(int aWidth, int aHeight, int anX, int aY) override;
+  // Restores a lost device (unless suspended), then begins the scene.
+  bool BeginDraw(bool aBeginSceneFlag) override;
+  void EndDraw() override;
+
+  // New settings, then Update.
+  bool UpdateSettings(const KR_RenderSettings& someSettings);
+
+  void SuspendDeviceRestore(bool aSuspendFlag);
+  void RequestDeviceRestore();
+
+  // The wait text: there is no window to paint into here, so it goes to the
+  // log (with the spinner character when asked).
+  void DrawWindowMessage(const KC_LocChar* aText, bool aSpinnerFlag);
+
+  // ---- Resource tracking --------------------------------------------------------------------
+  static void TrackResource(const void* anObject, const char* aDescription, const char* aFile, int aLine);
+  static void UntrackResource(const void* anObject);
+  static int GetTrackedResourceCount();
+  static const KR_D3DResourceRecord& GetTrackedResource(int anIndex);
+  // aHeader takes the count ("We still have %d DX resources ...").
+  static void LogTrackedResources(const char* aHeader);
+
+  // ---- Shared helpers -----------------------------------------------------------------------
+  // Reads "krendercaps.txt" (or aFileName) for the adapter; see the file's
+  // reader for the syntax. False with renderer error 26 (missing file), 27
+  // (bad vendor number), 28 (bad device or driver list) or 30 (matching HALT).
+  static bool ReadCapsOverrides(KR_D3DCapsOverrides& someCaps, uint32_t aVendorId, uint32_t aDeviceId,
+                                uint32_t aDriverLow, uint32_t aDriverHigh, const char* aFileName = nullptr);
+  // The console command "Dump_textures": writes the texture usage page
+  // "tex_usage_<map>_<date>_<total>.html" into the current folder and the
+  // line "All textures written to <file>" into aResult (at most aResultSize
+  // characters). Options anywhere in aParameters: "DDS" (only textures
+  // stored uncompressed), "tagSwapped", "onlyNonSwapped", "sortBySize"
+  // (largest first); the first other word names a profile of "tex_usage.cfg".
+  static bool DumpTextureUsage(const char* aParameters, char* aResult, int aResultSize);
+  // What the usage page shows of a texture's device data; false without any.
+  struct TextureReportInfo
+  {
+    int64_t myMemoryBytes;
+    int64_t myCompressedBytes;
+    const char* myCompressionName;
+    int myLevelCount;
+  };
+  virtual bool GetTextureReportInfo(const KR_Texture* aTexture, TextureReportInfo& anInfoOut) const { return false; }
+  // Bytes of all live device index and vertex buffers.
+  virtual int64_t GetMeshBufferBytes() const { return 0; }
+  // The map the page is named after (its file name without ".zek").
+  static void SetReportMapPath(const char* aPath);
+  // Where the page's links point: the texture tool that halves a DDS file,
+  // the folder of the source pictures and the link's picture.
+  static KC_String ourTextureToolPath;     // "t:/DDSTools/nvdxt2.exe"
+  static KC_String ourTextureSourceRoot;   // "T:/"
+  static KC_String ourResizePicturePath;   // "T:/DDSTools/misc/50Resize.png"
+
+  // "1 512 kb", "2 881 kb", "4 MB", "1 476 bytes", ...
+  static KC_String FormatMemorySize(int64_t aBytes);
+  // A depth bias given in the depth range's units as steps of a 24-bit depth
+  // buffer (−0.001 gives −16,777), truncated toward zero.
+  static int DepthBiasToDepthUnits(float aBias);
+
+  // Process-wide state of the Direct3D renderers.
+  static void* ourRenderWindow;
+  static bool ourExternalWindowFlag;
+  static bool ourDeviceReadyFlag;
+  static bool ourRestoreNeededFlag;
+  static bool ourRestoreSuspendedFlag;
+  static int ourRestoreTries;
+  static bool ourDestroyingFlag;
+  // Milliseconds a failed restore waits before the next frame (500).
+  static int ourRestoreRetryDelayMs;
+  // Asks the program to quit (exit code 0) after the fifth failed restore;
+  // null logs only.
+  static void (*ourQuitFunction)(int anExitCode);
+
+  // The steps of the reload order, for the log and for tests.
+  enum ReloadStepId
+  {
+    RELOAD_OCCLUSION_QUERIES,
+    RELOAD_VERTEX_SHADERS,
+    RELOAD_BUFFERS,
+    RELOAD_TEXTURES,
+    RELOAD_SURFACES,
+    RELOAD_MESHES,
+    RELOAD_CALLBACKS,
+    NUM_RELOAD_STEPS
+  };
+
+protected:
+  KR_RenderD3D();
+
+  // The reload order after a device was recreated: queries, vertex shaders,
+  // buffers, textures, surfaces, meshes, callbacks. Sets ourDeviceReadyFlag
+  // when every step succeeded.
+  bool ReloadSequence(const char* aFunctionName);
+  // One step; false stops the sequence.
+  virtual bool ReloadStep(int aStep, const char* aFunctionName);
+  // Base part of the device set-up, called last by the back ends' SetupDX.
+  bool CreateInternalRenderTargets();
+  // Error 13 when the renderer's own window exists already.
+  bool myOwnWindowFlag;
+  bool myInitDoneFlag;
+};

@@ -1,0 +1,370 @@
+// The texture usage page of the console command "Dump_textures".
+#include "kr_texturereport.h"
+
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kf_file.h"
+#include "kr_renderd3d.h"
+#include "kr_renderlock.h"
+#include "kr_texture.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <strings.h>
+#include <vector>
+
+KC_String KR_RenderD3D::ourTextureToolPath = "t:/DDSTools/nvdxt2.exe";
+KC_String KR_RenderD3D::ourTextureSourceRoot = "T:/";
+KC_String KR_RenderD3D::ourResizePicturePath = "T:/DDSTools/misc/50Resize.png";
+
+namespace
+{
+  KC_String locMapPath;
+
+  bool locContainsNoCase(const char* aText, const char* aPart)
+  {
+    const size_t locLength = strlen(aPart);
+    for (const char* p = aText; *p; ++p)
+      if (strncasecmp(p, aPart, locLength) == 0)
+        return true;
+    return locLength == 0;
+  }
+
+  void locCopyPattern(char (&aTarget)[64], const char* aText)
+  {
+    snprintf(aTarget, sizeof(aTarget), "%s", aText);
+  }
+
+  // Splits a line into at most two words separated by blanks or tabs.
+  int locWords(const char* aLine, char (&aFirst)[256], char (&aSecond)[256])
+  {
+    aFirst[0] = aSecond[0] = 0;
+    return sscanf(aLine, "%255s %255s", aFirst, aSecond);
+  }
+}
+
+KC_String KR_EscapeHtml(const char* aText)
+{
+  KC_String locOut;
+  for (const char* p = aText ? aText : ""; *p; ++p)
+  {
+    switch (*p)
+    {
+      case '&': locOut += "&amp;"; break;
+      case '<': locOut += "&lt;"; break;
+      case '>': locOut += "&gt;"; break;
+      case '"': locOut += "&quot;"; break;
+      case '\'': locOut += "&#39;"; break;
+      default: locOut += *p; break;
+    }
+  }
+  return locOut;
+}
+
+KC_String KR_EscapeScriptString(const char* aText)
+{
+  KC_String locOut;
+  for (const char* p = aText ? aText : ""; *p; ++p)
+  {
+    if (*p == '\\' || *p == '\'')
+      locOut += '\\';
+    if (static_cast<unsigned char>(*p) < 32)
+      continue;
+    locOut += *p;
+  }
+  return locOut;
+}
+
+// ---- Filter --------------------------------------------------------------------------------------
+
+KR_TextureUsageFilter::KR_TextureUsageFilter()
+  : myExcludes(0, 8, false), myIncludes(0, 8, false), myMinSide(0), myMaxSide(1000000)
+{
+  myFormat[0] = 0;
+}
+
+void KR_TextureUsageFilter::Load(const char* aFileName, const char* aProfile)
+{
+  KF_File locFile;
+  if (!aProfile || !*aProfile || !locFile.Open(aFileName, KF_File::OPEN_READ))
+    return;
+  bool locInProfile = false;
+  char locLine[512];
+  while (locFile.ReadLine(locLine, sizeof(locLine)))
+  {
+    char locFirst[256], locSecond[256];
+    if (locWords(locLine, locFirst, locSecond) < 1)
+      continue;
+    if (strcmp(locFirst, "---") == 0)
+      return;
+    if (strcmp(locFirst, "profile") == 0)
+    {
+      if (locInProfile)
+        return;
+      locInProfile = strcmp(locSecond, aProfile) == 0;
+      if (locInProfile)
+      {
+        myExcludes.RemoveAll();
+        myIncludes.RemoveAll();
+      }
+      continue;
+    }
+    if (!locInProfile)
+      continue;
+    Pattern locPattern;
+    locCopyPattern(locPattern.myText, locSecond);
+    if (strcasecmp(locFirst, "not") == 0)
+      myExcludes.Add(locPattern);
+    else if (strcasecmp(locFirst, "include") == 0)
+      myIncludes.Add(locPattern);
+    else if (locContainsNoCase(locFirst, "dxt"))
+      locCopyPattern(myFormat, locFirst);
+    else if (locFirst[0] == '>')
+      myMinSide = atoi(locSecond);
+    else if (locFirst[0] == '<')
+      myMaxSide = atoi(locSecond);
+  }
+}
+
+bool KR_TextureUsageFilter::Match(const char* aTextureName, const char* aFormatName, int aWidth, int aHeight) const
+{
+  for (int i = 0; i < myExcludes.Count(); ++i)
+    if (locContainsNoCase(aTextureName, myExcludes[i].myText))
+      return false;
+  if (myIncludes.Count() > 0)
+  {
+    bool locIncluded = false;
+    for (int i = 0; i < myIncludes.Count() && !locIncluded; ++i)
+      locIncluded = locContainsNoCase(aTextureName, myIncludes[i].myText);
+    if (!locIncluded)
+      return false;
+  }
+  if (strlen(myFormat) > 3 && strcasecmp(myFormat, aFormatName) != 0)
+    return false;
+  return aWidth >= myMinSide && aWidth <= myMaxSide && aHeight >= myMinSide && aHeight <= myMaxSide;
+}
+
+// ---- The page ------------------------------------------------------------------------------------
+
+void KR_RenderD3D::SetReportMapPath(const char* aPath)
+{
+  locMapPath = aPath ? aPath : "";
+}
+
+namespace
+{
+  struct Entry
+  {
+    KR_Texture* myTexture;
+    KR_RenderD3D::TextureReportInfo myInfo;
+    bool mySwapped;
+  };
+
+  bool locWrite(KF_File& aFile, const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
+  bool locWrite(KF_File& aFile, const char* aFormat, ...)
+  {
+    char locBuffer[4096];
+    va_list locArgs;
+    va_start(locArgs, aFormat);
+    const int locLength = vsnprintf(locBuffer, sizeof(locBuffer), aFormat, locArgs);
+    va_end(locArgs);
+    if (locLength < 0)
+      return false;
+    return aFile.Write(locBuffer, uint32_t(locLength < int(sizeof(locBuffer)) ? locLength : int(sizeof(locBuffer)) - 1));
+  }
+
+  KC_String locProfileName(const char* aParameters)
+  {
+    char locWord[256];
+    const char* p = aParameters ? aParameters : "";
+    int locUsed = 0;
+    while (sscanf(p, "%255s%n", locWord, &locUsed) == 1)
+    {
+      if (strcasecmp(locWord, "krb") != 0 && strcasecmp(locWord, "dds") != 0)
+        return KC_String(locWord);
+      p += locUsed;
+    }
+    return KC_String("");
+  }
+
+  KC_String locMapName()
+  {
+    KC_String locName = KF_File::GetFileName(locMapPath);
+    const int locLength = locName.GetLength();
+    if (locLength >= 4 && strcmp(static_cast<const char*>(locName) + locLength - 4, ".zek") == 0)
+      locName = locName.Left(locLength - 4);
+    return locName;
+  }
+
+  void locWriteHeader(KF_File& aFile)
+  {
+    const KC_String locTool = KR_EscapeHtml(KR_EscapeScriptString(KR_RenderD3D::ourTextureToolPath));
+    locWrite(aFile, "<!DOCTYPE html>\n<html><head><title>Texture Dump</title>\n<style type=\"text/css\">\n"
+                    "body { font-family: sans-serif; font-size: 80%%; }\ntr.one { background: #efefef; }\n"
+                    "tr.two { background: #f8f8f8; }\na { color: #333; }\n</style>\n");
+    locWrite(aFile, "<script type=\"text/javascript\">\nfunction ddsResizeDown(ddsFile, dxtLevel, numMips)\n{\n"
+                    "  var shell = new ActiveXObject(\"WScript.Shell\");\n"
+                    "  shell.Run('\"%s\" -rel_scale 0.5, 0.5 -file \"' + ddsFile + '\" -' + dxtLevel + "
+                    "' -RescaleBox -quality_production -nmips ' + numMips + "
+                    "' -sharpenMethod SharpenMedium -outsamedir -overwrite');\n}\n</script>\n</head><body>\n",
+             static_cast<const char*>(locTool));
+  }
+}
+
+bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int aResultSize)
+{
+  KR_RenderLock locLock;
+  KR_RenderD3D* locRender = static_cast<KR_RenderD3D*>(GetInstance());
+  if (!locRender || (ourRenderType != RENDERTYPE_D3D9 && ourRenderType != RENDERTYPE_D3D10))
+    return false;
+  const char* locParameters = aParameters ? aParameters : "";
+  const bool locDdsOnly = locContainsNoCase(locParameters, "DDS");
+  const bool locTagSwapped = locContainsNoCase(locParameters, "tagSwapped");
+  const bool locOnlyNonSwapped = locContainsNoCase(locParameters, "onlyNonSwapped");
+  const bool locSortBySize = locContainsNoCase(locParameters, "sortBySize");
+  KR_TextureUsageFilter locFilter;
+  const KC_String locProfile = locProfileName(locParameters);
+  if (locProfile.GetLength() > 0)
+    locFilter.Load("tex_usage.cfg", locProfile);
+
+  // The textures, loading the streamed-out ones for the page.
+  std::vector<Entry> locEntries;
+  std::vector<KR_Texture*> locLoadedForReport;
+  int64_t locTotal = 0, locSwappedTotal = 0, locLowresTotal = 0;
+  for (KR_Texture* t = KR_Texture::GetFirstTexture(); t; t = t->GetNextTexture())
+  {
+    Entry locEntry{t, {0, 0, "none", 0}, false};
+    const bool locLowres = t->IsLowres() || strstr(t->GetName(), "_lowres") != nullptr;
+    if (locLowres)
+    {
+      if (locRender->GetTextureReportInfo(t, locEntry.myInfo))
+        locLowresTotal += locEntry.myInfo.myMemoryBytes;
+      continue;
+    }
+    if (!t->myRenderSpecificData)
+    {
+      if (locOnlyNonSwapped || !t->Reload() || !t->myRenderSpecificData)
+        continue;
+      locEntry.mySwapped = true;
+      locLoadedForReport.push_back(t);
+    }
+    if (!locRender->GetTextureReportInfo(t, locEntry.myInfo))
+      continue;
+    locTotal += locEntry.myInfo.myMemoryBytes;
+    if (locEntry.mySwapped)
+      locSwappedTotal += locEntry.myInfo.myMemoryBytes;
+    locEntries.push_back(locEntry);
+  }
+  if (locSortBySize)
+  {
+    // Bubble sort: a tie keeps the earlier order.
+    for (size_t locEnd = locEntries.size(); locEnd > 1; --locEnd)
+      for (size_t i = 0; i + 1 < locEnd; ++i)
+        if (locEntries[i].myInfo.myMemoryBytes < locEntries[i + 1].myInfo.myMemoryBytes)
+          std::swap(locEntries[i], locEntries[i + 1]);
+  }
+
+  // The file name.
+  char locDate[64];
+  char locFullDate[128];
+  const time_t locNow = time(nullptr);
+  struct tm locLocal;
+  localtime_r(&locNow, &locLocal);
+  strftime(locDate, sizeof(locDate), "%b%d-%H%M", &locLocal);
+  strftime(locFullDate, sizeof(locFullDate), "%c", &locLocal);
+  KC_String locFileName;
+  locFileName.Format("tex_usage_%s_%s_%s.html", static_cast<const char*>(locMapName()), locDate,
+                     static_cast<const char*>(FormatMemorySize(locTotal)));
+  locFileName.Replace(' ', '_');
+  locFileName.Replace(',', '_');
+  locFileName.Replace(':', '_');
+  KF_File locFile;
+  if (!locFile.Open(locFileName, KF_File::OPEN_WRITE))
+  {
+    KC_ERROR("TECHTEAM: The texture usage page %s cannot be written", static_cast<const char*>(locFileName));
+    return false;
+  }
+
+  // Screen figures.
+  const KR_RenderSettings& locSettings = locRender->GetSettings();
+  const int64_t locPixels = int64_t(locSettings.myWidth) * locSettings.myHeight;
+  const int64_t locBack = locPixels * (locSettings.myColorDepth / 8);
+  const int64_t locSamples = locSettings.myFSAA == 2 || locSettings.myFSAA == 4 ? locSettings.myFSAA : 1;
+  const int64_t locDepth = locPixels * 4;
+  const int64_t locMesh = locRender->GetMeshBufferBytes();
+  locWriteHeader(locFile);
+  locWrite(locFile, "<h3>Texture Dump</h3>\n");
+  locWrite(locFile, "Texture usage for map: %s<br />\n", static_cast<const char*>(KR_EscapeHtml(locMapName())));
+  locWrite(locFile, "Date: %s<br />\n", static_cast<const char*>(KR_EscapeHtml(locFullDate)));
+  locWrite(locFile, "Total texture memory used:  %s<br />\n", static_cast<const char*>(FormatMemorySize(locTotal)));
+  locWrite(locFile, "Current swapped out memory:  %s<br />\n",
+           static_cast<const char*>(FormatMemorySize(locSwappedTotal)));
+  locWrite(locFile, "Total Lowrescopy texmem:  %s<br />\n", static_cast<const char*>(FormatMemorySize(locLowresTotal)));
+  locWrite(locFile, "Available texture mem D3D estimate:  UNKNOWN<br />\n");
+  locWrite(locFile, "Mesh memory usage:  %s<br />\n", static_cast<const char*>(FormatMemorySize(locMesh)));
+  locWrite(locFile, "Front/backbuffer + zBuffer:  %s<br />\n",
+           static_cast<const char*>(FormatMemorySize(locBack * locSamples + locDepth + locBack)));
+  locWrite(locFile, "<hr /><br />\n");
+  locWrite(locFile, "Estimaguess (512MB):  %s left.<br />\n",
+           static_cast<const char*>(
+             FormatMemorySize(0x1F800000LL - locMesh - locDepth - locBack * locSamples - locBack - locTotal)));
+  locWrite(locFile, "Parameters: %s<br />\n", static_cast<const char*>(KR_EscapeHtml(locParameters)));
+  locWrite(locFile, "<br /><hr /><br /><table width='100%%'>\n");
+
+  int locShown = 0;
+  KC_String locPreviousFolder;
+  for (size_t i = 0; i < locEntries.size(); ++i)
+  {
+    const Entry& e = locEntries[i];
+    if (locDdsOnly && e.myInfo.myMemoryBytes == e.myInfo.myCompressedBytes)
+      continue;
+    const int locWidth = e.myTexture->GetAllocatedWidth(), locHeight = e.myTexture->GetAllocatedHeight();
+    if (!locFilter.Match(e.myTexture->GetName(), e.myInfo.myCompressionName, locWidth, locHeight))
+      continue;
+    KC_String locName = e.myTexture->GetName();
+    locName.MakeLower();
+    if (locShown > 0 && !strstr(locName, locPreviousFolder))
+      locWrite(locFile, "<tr><td>&nbsp;</td></tr>\n");
+    const int locSlash = locName.ReverseFind('/');
+    locPreviousFolder = locSlash >= 0 ? locName.Left(locSlash) : KC_String("");
+    ++locShown;
+    const char* locResizeFormat = strcmp(e.myInfo.myCompressionName, "none") == 0 ? "dxt3" : e.myInfo.myCompressionName;
+    KC_String locDdsPath = ourTextureSourceRoot;
+    locDdsPath += locName;
+    locDdsPath += ".dds";
+    KC_String locPsdPath = ourTextureSourceRoot;
+    locPsdPath += locName;
+    locPsdPath += ".psd";
+    KC_String locShownName = locName;
+    if (locTagSwapped && e.mySwapped)
+      locShownName += " (swapped)";
+    locWrite(locFile,
+             "<tr class=\"%s\"><td>%d</td><td align=\"right\">%dx%d</td>"
+             "<td><a href=\"javascript:ddsResizeDown('%s', '%s', %d)\"><img src=\"%s\" alt=\"resize\" /></a></td>"
+             "<td><a href=\"%s\">%s</a></td><td>%s</td><td>%d mips</td><td>%s</td><td>-</td></tr>\n",
+             (i & 1) ? "one" : "two", int(i), locWidth, locHeight,
+             static_cast<const char*>(KR_EscapeHtml(KR_EscapeScriptString(locDdsPath))), locResizeFormat,
+             e.myInfo.myLevelCount, static_cast<const char*>(KR_EscapeHtml(ourResizePicturePath)),
+             static_cast<const char*>(KR_EscapeHtml(locPsdPath)), static_cast<const char*>(KR_EscapeHtml(locShownName)),
+             e.myInfo.myCompressionName, e.myInfo.myLevelCount,
+             static_cast<const char*>(FormatMemorySize(e.myInfo.myMemoryBytes)));
+  }
+  locWrite(locFile, "</table>\n");
+  locWrite(locFile, "Total: <b>%d</b> textures.<br />\n", int(locEntries.size()));
+  locWrite(locFile, "Shown: <b>%d</b> textures.<br />\n", locShown);
+  locWrite(locFile, "</body></html>\n");
+  const bool locClosed = locFile.Close();
+  for (KR_Texture* t : locLoadedForReport)
+    locRender->ReleaseTextureData(t);
+  if (!locClosed)
+  {
+    KC_ERROR("TECHTEAM: The texture usage page %s cannot be written", static_cast<const char*>(locFileName));
+    return false;
+  }
+  if (aResult && aResultSize > 0)
+    snprintf(aResult, size_t(aResultSize), "All textures written to %s", static_cast<const char*>(locFileName));
+  return true;
+}

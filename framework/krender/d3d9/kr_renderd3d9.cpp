@@ -1,0 +1,474 @@
+#include "kr_renderd3d9.h"
+
+#include "gpu9_device.h"
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_misc.h"
+#include "kr_error.h"
+#include "kr_expvariabletable.h"
+#include "kr_mesh.h"
+#include "kr_renderdummy.h"
+#include "kr_renderfactory.h"
+#include "kr_renderlock.h"
+#include "kr_renderstates.h"
+#include "kr_surfacehooks.h"
+#include "kr_texture.h"
+#include "kr_texturepool.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+Gpu9Device* KR_RenderD3D9::ourDevice = nullptr;
+KR_TexturePool* KR_RenderD3D9::ourTexturePool = nullptr;
+int KR_RenderD3D9::ourBackBufferFormat = 0;
+int KR_RenderD3D9::ourDepthFormat = 0;
+int64_t KR_RenderD3D9::ourIndexBufferBytes = 0;
+int64_t KR_RenderD3D9::ourVertexBufferBytes = 0;
+int64_t KR_RenderD3D9::ourTextureMemory = 0;
+
+namespace
+{
+  KC_String locCapsFileName;
+
+  // Stencil operations every kept adapter and a stencil buffer need: KEEP,
+  // ZERO, REPLACE, INCRSAT, INVERT and DECR.
+  const uint32_t locFullStencilCaps = 0xAF;
+
+  KR_Render* locCreateD3D9(const KR_RenderCreateOptions& someOptions, void* aWindowHandle)
+  {
+    if (!KR_RenderD3D9::Create(&someOptions, aWindowHandle))
+      return nullptr;
+    return KR_Render::GetInstance();
+  }
+
+  // The pool's device calls.
+  void* locPoolCreate(void* aContext, const KR_TexturePoolParams& someParams)
+  {
+    Gpu9Texture* locTexture = nullptr;
+    Gpu9Device* locDevice = KR_RenderD3D9::Get() ? KR_RenderD3D9::Get()->GetDevice() : nullptr;
+    const uint32_t* v = someParams.myValues;
+    Gpu9Result locResult =
+      Gpu9_CreateTexture(locDevice, int(v[0]), int(v[1]), int(v[2]), v[3], int(v[4]), int(v[5]), &locTexture);
+    if (locResult == GPU9_OUTOFVIDEOMEMORY)
+      locResult = Gpu9_CreateTexture(locDevice, int(v[0]), int(v[1]), int(v[2]), v[3], int(v[4]), int(v[5]),
+                                     &locTexture);
+    if (locResult != GPU9_OK)
+    {
+      KC_ERROR("CreateTexture failed with error: %d", int(locResult));
+      return nullptr;
+    }
+    return locTexture;
+  }
+  void locPoolRelease(void* aContext, void* aTexture)
+  {
+    Gpu9_ReleaseTexture(static_cast<Gpu9Texture*>(aTexture));
+  }
+  bool locPoolHasDevice(void* aContext)
+  {
+    return KR_RenderD3D9::Get() && KR_RenderD3D9::Get()->GetDevice();
+  }
+
+  bool locFail(int aCode, const char* aText)
+  {
+    KR_Error::SetKRenderError2(aCode, "kr_renderd3d9", __LINE__);
+    KC_ERROR("TECHTEAM: %s", aText);
+    return false;
+  }
+}
+
+// ---- Creation ------------------------------------------------------------------------------------
+
+void KR_RenderD3D9::Register()
+{
+  KR_RenderFactory::RegisterBackEnd(RENDERTYPE_D3D9, &locCreateD3D9);
+}
+
+void KR_RenderD3D9::SetCapsFileName(const char* aFileName)
+{
+  locCapsFileName = aFileName ? aFileName : "";
+}
+
+bool KR_RenderD3D9::Create(const KR_RenderCreateOptions* someOptions, void* aWindow)
+{
+  KR_RenderLock locLock;
+  if (ourInstance)
+  {
+    KC_ERROR("TECHTEAM: A renderer exists already; the Direct3D 9 renderer is not created");
+    return false;
+  }
+  KR_RenderD3D9* locRender = new KR_RenderD3D9();
+  ourInstance = locRender;
+  KR_ExpVariableTable::Create();
+  ourExternalWindowFlag = aWindow != nullptr;
+  ourRenderWindow = aWindow;
+  if (!locRender->CreateD3D(someOptions))
+  {
+    Destroy();
+    return false;
+  }
+  return true;
+}
+
+KR_RenderD3D9* KR_RenderD3D9::Get()
+{
+  return ourRenderType == RENDERTYPE_D3D9 ? static_cast<KR_RenderD3D9*>(ourInstance) : nullptr;
+}
+
+KR_RenderD3D9::KR_RenderD3D9()
+  : myAdapter(0),
+    mySamples(0),
+    myVertexShaderVersion(0),
+    myPixelShaderVersion(0),
+    myCapsOverrides{},
+    myDefaultRenderTarget(nullptr),
+    myDefaultDepthStencil(nullptr),
+    myOcclusionQueries(0, 4, false),
+    mySyncQueries{},
+    mySyncSurfaces{},
+    mySyncIndex(0),
+    myNormalMeshShader(nullptr),
+    myWireframe(false),
+    myNumStreams(0)
+{
+  ourRenderType = RENDERTYPE_D3D9;
+  ourTexturePool = new KR_TexturePool(KR_TexturePoolDevice{&locPoolCreate, &locPoolRelease, &locPoolHasDevice,
+                                                           nullptr});
+}
+
+KR_RenderD3D9::~KR_RenderD3D9()
+{
+  ourDestroyingFlag = true;
+  ReleaseAllOcclusionQueries();
+  ReleaseInternalResources();
+  Clean(true);
+  DestroyIndexBuffer(myDynamicIndexBuffer);
+  myDynamicIndexBuffer = nullptr;
+  DestroyVertexBuffer(myDynamicVertexBuffer);
+  myDynamicVertexBuffer = nullptr;
+  while (myFirstIndexBuffer)
+    DestroyIndexBuffer(myFirstIndexBuffer);
+  while (myFirstVertexBuffer)
+    DestroyVertexBuffer(myFirstVertexBuffer);
+  if (myNormalMeshShader)
+    myNormalMeshShader->Release();
+  myNormalMeshShader = nullptr;
+  delete ourTexturePool;
+  ourTexturePool = nullptr;
+  KR_ExpVariableTable::Destroy();
+}
+
+bool KR_RenderD3D9::CreateD3D(const KR_RenderCreateOptions* someOptions)
+{
+  if (Gpu9_GetAdapterCount() <= 0)
+    return locFail(21, "No Direct3D 9 adapter is available");
+  return true;
+}
+
+void KR_RenderD3D9::Shutdown()
+{
+  Clean(true);
+}
+
+bool KR_RenderD3D9::NeedsReset()
+{
+  return !ourDevice || Gpu9_TestCooperativeLevel(ourDevice) == GPU9_DEVICENOTRESET;
+}
+
+void KR_RenderD3D9::EnableTexturePooling(bool anOnFlag)
+{
+  ourTexturePool->SetPoolingDisabled(!anOnFlag);
+}
+
+// ---- Device set-up -------------------------------------------------------------------------------
+
+bool KR_RenderD3D9::SetupPresentation(int& aBackBufferFormat, int& aDepthFormat)
+{
+  Gpu9Caps locCaps;
+  if (!Gpu9_GetAdapterCaps(myAdapter, &locCaps))
+    return locFail(14, "The adapter's capabilities cannot be read");
+  const int locDisplay = locCaps.myDisplayFormat;
+  if (locDisplay == GPU9_FMT_R5G6B5 || locDisplay == GPU9_FMT_A1R5G5B5)
+    myRenderSettings.myColorDepth = 16;
+  else if (locDisplay == GPU9_FMT_A8R8G8B8 || locDisplay == GPU9_FMT_X8R8G8B8)
+    myRenderSettings.myColorDepth = 32;
+  else
+    return locFail(15, "The desktop's format cannot be rendered to");
+  if ((locCaps.myStencilCaps & locFullStencilCaps) != locFullStencilCaps)
+    myRenderSettings.myStencilBuffer = false;
+  if (myRenderSettings.myColorDepth == 32)
+    aBackBufferFormat = myRenderSettings.myAlphaBuffer ? GPU9_FMT_A8R8G8B8 : locDisplay;
+  else
+    aBackBufferFormat = myRenderSettings.myAlphaBuffer ? GPU9_FMT_A1R5G5B5 : locDisplay;
+  aDepthFormat = myRenderSettings.myStencilBuffer ? GPU9_FMT_D24S8
+                 : myRenderSettings.myColorDepth == 32 ? GPU9_FMT_D24X8 : GPU9_FMT_D16;
+  return true;
+}
+
+bool KR_RenderD3D9::CreateDevice(int aBackBufferFormat, int aDepthFormat)
+{
+  Gpu9Caps locCaps;
+  Gpu9_GetAdapterCaps(myAdapter, &locCaps);
+  int locSamples = myRenderSettings.myFSAA;
+  // Counts the adapter refuses come down one at a time; 2 becomes none.
+  while (locSamples > 1 && locSamples > locCaps.myMaxSamples)
+    locSamples = locSamples >= 3 ? locSamples - 1 : 0;
+  for (;;)
+  {
+    Gpu9PresentParams locParams{myRenderSettings.myWidth, myRenderSettings.myHeight, aBackBufferFormat, aDepthFormat,
+                                locSamples, !myRenderSettings.myFullscreen};
+    const Gpu9Result locResult = Gpu9_CreateDevice(myAdapter, locParams, &ourDevice);
+    if (locResult == GPU9_OK)
+      break;
+    if (locResult == GPU9_OUTOFVIDEOMEMORY)
+    {
+      if (locSamples == 0)
+        return locFail(16, "No device can be created, not even without multisampling");
+      locSamples = locSamples >= 3 ? 2 : 0;
+      continue;
+    }
+    if (locResult == GPU9_DEVICELOST)
+      LogTrackedResources("We still have %d DX resources when trying to recreate the device...");
+    KC_ERROR("TECHTEAM: CreateDevice failed with %s", locResult == GPU9_DEVICELOST ? "D3DERR_DEVICELOST"
+                                                     : locResult == GPU9_INVALIDCALL ? "D3DERR_INVALIDCALL"
+                                                                                      : "D3DERR_NOTAVAILABLE");
+    return locFail(14, "The Direct3D 9 device cannot be created");
+  }
+  mySamples = locSamples;
+  TrackResource(ourDevice, "The D3D Device", __FILE__, __LINE__);
+  ourBackBufferFormat = aBackBufferFormat;
+  ourDepthFormat = aDepthFormat;
+  return true;
+}
+
+void KR_RenderD3D9::FillCaps(const Gpu9Caps& someCaps)
+{
+  myCaps.myMaxTextureSize = someCaps.myMaxTextureWidth > someCaps.myMaxTextureHeight ? someCaps.myMaxTextureWidth
+                                                                                      : someCaps.myMaxTextureHeight;
+  myCaps.myMaxTextureAspectRatio = someCaps.myMaxTextureAspectRatio ? someCaps.myMaxTextureAspectRatio : 2048;
+  myCaps.mySupportTwoSidedStencilFlag = someCaps.myTwoSidedStencil;
+  myCaps.mySupportDDSFlag = true;
+  const int locVs = int(someCaps.myVertexShaderVersion);
+  const int locPs = int(someCaps.myPixelShaderVersion);
+  myVertexShaderVersion = (locVs >> 8) >= 2 || ((locVs >> 8) == 1 && (locVs & 0xFF)) ? locVs : 0;
+  myPixelShaderVersion = (locPs >> 8) >= 2 || ((locPs >> 8) == 1 && (locPs & 0xFF)) ? locPs : 0;
+  if (myRenderSettings.myVertexShaderVersionCap > 0 && myVertexShaderVersion > myRenderSettings.myVertexShaderVersionCap)
+    myVertexShaderVersion = myRenderSettings.myVertexShaderVersionCap;
+  if (myRenderSettings.myPixelShaderVersionCap > 0 && myPixelShaderVersion > myRenderSettings.myPixelShaderVersionCap)
+    myPixelShaderVersion = myRenderSettings.myPixelShaderVersionCap;
+  myCapsOverrides.myMaxVertexShaderVersion = myVertexShaderVersion;
+  myCapsOverrides.myMaxPixelShaderVersion = myPixelShaderVersion;
+  myCapsOverrides.mySupportNonPow2Textures = someCaps.myNonPow2Conditional;
+  myCapsOverrides.mySupportDestAlpha = someCaps.myDestinationAlpha;
+  myCapsOverrides.myDisableSpecular = false;
+  myCapsOverrides.mySoftwareTransforms = false;
+  myCapsOverrides.mySupportSubRectDXT1 = false;
+}
+
+bool KR_RenderD3D9::SetInitialStates()
+{
+  ResetStateCaches();
+  for (int s = 0; s < GPU9_NUM_SAMPLERS; ++s)
+  {
+    SetSamplerState(s, SAMP_MAGFILTER, 2);
+    SetSamplerState(s, SAMP_MAXANISOTROPY,
+                    uint32_t(myRenderSettings.myAnisoFilteringValue > 1 ? myRenderSettings.myAnisoFilteringValue : 1));
+  }
+  KR_RenderStates locStates;
+  ApplyRenderStates(locStates, KR_RenderStates::GROUP_SAMPLERS);
+  return true;
+}
+
+bool KR_RenderD3D9::CreateSyncRing()
+{
+  mySyncIndex = 0;
+  int locCreated = 0;
+  for (int i = 0; i < 4; ++i)
+    if (Gpu9_CreateQuery(ourDevice, GPU9_QUERY_EVENT, &mySyncQueries[i]) == GPU9_OK)
+    {
+      TrackResource(mySyncQueries[i], "Sync query", __FILE__, __LINE__);
+      ++locCreated;
+    }
+  if (locCreated == 4)
+    return true;
+  for (int i = 0; i < 4; ++i)
+    if (mySyncQueries[i])
+    {
+      UntrackResource(mySyncQueries[i]);
+      Gpu9_ReleaseQuery(mySyncQueries[i]);
+      mySyncQueries[i] = nullptr;
+    }
+  for (int i = 0; i < 4; ++i)
+  {
+    if (Gpu9_CreateSurface(ourDevice, 16, 16, GPU9_FMT_A8R8G8B8, &mySyncSurfaces[i]) != GPU9_OK)
+      return locFail(14, "The surfaces of the GPU sync ring cannot be created");
+    TrackResource(mySyncSurfaces[i], "Sync surface", __FILE__, __LINE__);
+  }
+  return true;
+}
+
+void KR_RenderD3D9::ReleaseSyncRing()
+{
+  for (int i = 0; i < 4; ++i)
+  {
+    if (mySyncQueries[i])
+    {
+      UntrackResource(mySyncQueries[i]);
+      Gpu9_ReleaseQuery(mySyncQueries[i]);
+      mySyncQueries[i] = nullptr;
+    }
+    if (mySyncSurfaces[i])
+    {
+      UntrackResource(mySyncSurfaces[i]);
+      Gpu9_ReleaseSurface(mySyncSurfaces[i]);
+      mySyncSurfaces[i] = nullptr;
+    }
+  }
+}
+
+bool KR_RenderD3D9::HasEventSyncRing() const
+{
+  return mySyncQueries[0] != nullptr;
+}
+
+int KR_RenderD3D9::GetSyncSurfaceCount() const
+{
+  int locCount = 0;
+  for (Gpu9Surface* locSurface : mySyncSurfaces)
+    locCount += locSurface ? 1 : 0;
+  return locCount;
+}
+
+void KR_RenderD3D9::SetDeviceDefines(int aTextureUnits)
+{
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  if (!locHooks.myAddGlobalDefine || !locHooks.myRemoveGlobalDefine)
+    return;
+  locHooks.myRemoveGlobalDefine("DISABLE");
+  if (myCapsOverrides.mySupportDestAlpha)
+    locHooks.myAddGlobalDefine("DESTALPHA");
+  else
+    locHooks.myRemoveGlobalDefine("DESTALPHA");
+  for (int u = 2; u <= 8; ++u)
+  {
+    char locName[8];
+    snprintf(locName, sizeof(locName), "%dTMU", u);
+    if (u <= aTextureUnits)
+      locHooks.myAddGlobalDefine(locName);
+    else
+      locHooks.myRemoveGlobalDefine(locName);
+  }
+  locHooks.myAddGlobalDefine("PS1.1");
+  locHooks.myRemoveGlobalDefine("PS4.0");
+  for (const auto& locLevel : {std::pair<const char*, int>{"PS2.0", 0x200}, {"PS3.0", 0x300}})
+    if (myPixelShaderVersion >= locLevel.second)
+      locHooks.myAddGlobalDefine(locLevel.first);
+    else
+      locHooks.myRemoveGlobalDefine(locLevel.first);
+}
+
+bool KR_RenderD3D9::SetupDX()
+{
+  KR_RenderLock locLock;
+  myAdapter = 0;
+  Gpu9Caps locCaps;
+  if (!Gpu9_GetAdapterCaps(myAdapter, &locCaps))
+    return locFail(14, "The adapter's identifier cannot be read");
+  const char* locCapsFile = locCapsFileName.GetLength() > 0 ? static_cast<const char*>(locCapsFileName) : nullptr;
+  FillCaps(locCaps);
+  // The caps file may veto the adapter before the device exists ...
+  if (!ReadCapsOverrides(myCapsOverrides, locCaps.myVendorId, locCaps.myDeviceId, locCaps.myDriverVersionLow,
+                         locCaps.myDriverVersionHigh, locCapsFile) &&
+      KR_Error::GetLastError() == 30)
+    return locFail(24, "The capability override file refuses this adapter (HALT)");
+  int locBackBufferFormat = 0;
+  int locDepthFormat = 0;
+  if (!SetupPresentation(locBackBufferFormat, locDepthFormat) || !CreateDevice(locBackBufferFormat, locDepthFormat))
+    return false;
+  KC_Misc::SetFloatRoundingTruncate();
+  // ... and has the last word after the device's own capabilities.
+  FillCaps(locCaps);
+  if (!ReadCapsOverrides(myCapsOverrides, locCaps.myVendorId, locCaps.myDeviceId, locCaps.myDriverVersionLow,
+                         locCaps.myDriverVersionHigh, locCapsFile) &&
+      KR_Error::GetLastError() == 30)
+  {
+    Clean(false);
+    return locFail(24, "The capability override file refuses this adapter (HALT)");
+  }
+  myVertexShaderVersion = myCapsOverrides.myMaxVertexShaderVersion;
+  myPixelShaderVersion = myCapsOverrides.myMaxPixelShaderVersion;
+  if (locCaps.mySimultaneousTextures < 1 || locCaps.myTextureBlendStages < 1)
+  {
+    Clean(false);
+    return locFail(24, "The adapter has no texture units");
+  }
+  SetInitialStates();
+  SetDeviceDefines(locCaps.mySimultaneousTextures < locCaps.myTextureBlendStages ? locCaps.mySimultaneousTextures
+                                                                                : locCaps.myTextureBlendStages);
+  // The generated vertex shaders come later; the device-less NORMAL_MESH
+  // shader stands in for them.
+  if (!myNormalMeshShader && !KR_VertexShader::GetDefaultShader())
+    myNormalMeshShader = new KR_DummyVShader("NORMAL_MESH");
+  Gpu9_BeginScene(ourDevice);
+  Gpu9_Clear(ourDevice, 0, 0, myRenderSettings.myWidth - 1, myRenderSettings.myHeight - 1,
+             GPU9_CLEAR_TARGET | GPU9_CLEAR_ZBUFFER | (myRenderSettings.myStencilBuffer ? GPU9_CLEAR_STENCIL : 0),
+             0, 1.0f, 0);
+  Gpu9_EndScene(ourDevice);
+  myDefaultRenderTarget = Gpu9_GetBackBuffer(ourDevice);
+  myDefaultDepthStencil = Gpu9_GetDepthStencil(ourDevice);
+  if (!myDefaultRenderTarget || !myDefaultDepthStencil)
+  {
+    Clean(false);
+    return locFail(14, "The default render target or depth buffer cannot be taken");
+  }
+  TrackResource(myDefaultRenderTarget, "Default render target", __FILE__, __LINE__);
+  TrackResource(myDefaultDepthStencil, "Default depth buffer", __FILE__, __LINE__);
+  // Floating-point exceptions stay masked: the render thread also runs
+  // library code (drivers, the window system) that does not expect traps.
+  if (!CreateSyncRing())
+  {
+    Clean(false);
+    return false;
+  }
+  return CreateInternalRenderTargets();
+}
+
+// ---- Clean-up ------------------------------------------------------------------------------------
+
+void KR_RenderD3D9::Clean(bool aFullFlag)
+{
+  ourDeviceReadyFlag = false;
+  KR_RenderD3D::Clean(aFullFlag);
+  if (ourDevice)
+    SetRenderTarget(nullptr, true, 0);
+  myRenderTarget = nullptr;
+  ResetStateCaches();
+  KR_Mesh::ReleaseAll();
+  KR_VertexShader::ReleaseAll();
+  ReleaseSyncRing();
+  ReleaseAllOcclusionQueries();
+  KR_Texture::ReleaseAllDeviceData();
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  if (locHooks.myReleaseAllRenderData)
+    locHooks.myReleaseAllRenderData();
+  ReleaseBuffers();
+  ourTexturePool->Clean();
+  if (ourDevice)
+  {
+    if (myDefaultRenderTarget)
+    {
+      UntrackResource(myDefaultRenderTarget);
+      Gpu9_ReleaseSurface(myDefaultRenderTarget);
+    }
+    if (myDefaultDepthStencil)
+    {
+      UntrackResource(myDefaultDepthStencil);
+      Gpu9_ReleaseSurface(myDefaultDepthStencil);
+    }
+    myDefaultRenderTarget = myDefaultDepthStencil = nullptr;
+    UntrackResource(ourDevice);
+    Gpu9_DestroyDevice(ourDevice);
+    ourDevice = nullptr;
+  }
+  LogTrackedResources("We still have %d DX resources after cleaning KR_RenderD3D...");
+}

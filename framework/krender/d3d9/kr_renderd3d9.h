@@ -1,0 +1,274 @@
+// The renderer of type 1: the Direct3D 9 back end, built over the Direct3D
+// 9-shaped recording device of platform/gpu9. Creation, device set-up and
+// clean-up live in kr_renderd3d9.cpp; the frame, state caches and render
+// states in _states; buffers and draws in _buffers; textures in _textures;
+// occlusion queries, read-back and screenshots in _queries.
+#pragma once
+
+#include "kr_indexbuffer.h"
+#include "kr_renderd3d.h"
+#include "kr_vertexbuffer.h"
+
+#include <cstdint>
+
+struct Gpu9Buffer;
+struct Gpu9Device;
+struct Gpu9Query;
+struct Gpu9Surface;
+struct Gpu9Texture;
+class KR_DummyVShader;
+class KR_TexturePool;
+
+// The write position BeginScene gives every dynamic buffer, so that its
+// first fill of a frame starts at 0 with a discard.
+enum { KR_D3D_VBIB_FLUSH_VALUE = 100000000 };
+
+class D3D9IndexBuffer : public KR_IndexBuffer
+{
+public:
+  D3D9IndexBuffer(KR_Render& aRender, int anIndexCount, bool aStaticFlag);
+  ~D3D9IndexBuffer() override;
+  // Drops the device buffer; Setup makes it again.
+  void Release();
+  bool Setup();
+
+  Gpu9Buffer* myBuffer;
+  bool myIsStaticBufferFlag;
+  bool myIBLockedFlag;
+  int myIBIndex;        // write position in indices
+  int myMaxIndexUsed;   // indices the draws consumed since the last fill
+  int myRequestedSize;  // indices of the last lock or fill
+};
+
+class D3D9VertexBuffer : public KR_VertexBuffer
+{
+public:
+  D3D9VertexBuffer(KR_Render& aRender, int aByteSize, int aVertexSize, bool aStaticFlag);
+  ~D3D9VertexBuffer() override;
+  void Release();
+  bool Setup();
+  int GetCapacity() const { return myVertexSize > 0 ? mySize / myVertexSize : 0; }
+
+  Gpu9Buffer* myBuffer;
+  int mySize;           // bytes, fixed at creation
+  bool myIsStaticBufferFlag;
+  bool myVBLockedFlag;
+  int myMemIndex;       // write position in bytes
+  int myMaxMemUsed;     // bytes the draws consumed since the last fill
+  int myRequestedSize;  // bytes of the last lock or fill
+};
+
+// The device data of a texture.
+class KR_D3D9_Texture
+{
+public:
+  ~KR_D3D9_Texture();
+  int GetLevelCount() const;
+  // "dxt1a", "dxt3", "dxt5" or "none".
+  const char* GetCompressionName() const;
+
+  int64_t myMemoryBytes;
+  int64_t myCompressedBytes;  // estimate of the same texture compressed
+  Gpu9Texture* myTexture;
+  Gpu9Surface* myDepthStencil;
+  int myFormat;
+};
+
+// Where the levels of a ".dds" file lie and which of them a texture loads.
+struct KR_D3D9DdsLayout
+{
+  enum { MAX_LEVELS = 16 };
+  int myFormat;           // device format; 32-bit memory data for 24- and 32-bit RGB files
+  int myFileBitCount;     // bits per pixel of uncompressed files (16, 24, 32), 0 for compressed
+  bool myAlpha;
+  int mySourceWidth;
+  int mySourceHeight;
+  int myFileLevels;
+  int myFirstLevel;       // index of the first loaded level in the file
+  int myLevelCount;       // loaded levels
+  int myWidth;            // size of the first loaded level
+  int myHeight;
+  uint32_t myLevelOffsets[MAX_LEVELS];  // file offsets of the loaded levels
+  uint32_t myLevelBytes[MAX_LEVELS];
+  uint32_t myEndOffset;   // where the last level of the file ends
+};
+
+class KR_RenderD3D9 : public KR_RenderD3D
+{
+public:
+  // Reads the header of a ".dds" file of aSize bytes and chooses its levels:
+  // level i loads when it fits aMaxSize and i >= aQuality (every level with
+  // aKeepAllFlag, or from aMipSkip on when that is not -1); the last level
+  // always loads. False, with a logged error, for a damaged or unsupported
+  // file: bad magic or header, sides that are not 4 times a power of two,
+  // unknown formats, or levels that would run past the end of the file.
+  static bool ReadDdsLayout(const uint8_t* someBytes, uint32_t aSize, const char* aName, int aQuality,
+                            bool aKeepAllFlag, int aMipSkip, int aMaxSize, KR_D3D9DdsLayout& aLayoutOut);
+
+  // Registers the creation function of renderer type 1 with the factory.
+  static void Register();
+  // Makes the renderer the singleton and runs its adapter enumeration.
+  static bool Create(const KR_RenderCreateOptions* someOptions, void* aWindow);
+  static KR_RenderD3D9* Get();
+
+  ~KR_RenderD3D9() override;
+
+  Gpu9Device* GetDevice() const { return ourDevice; }
+  KR_TexturePool* GetTexturePool() const { return ourTexturePool; }
+  const KR_D3DCapsOverrides& GetCapsOverrides() const { return myCapsOverrides; }
+  int GetVertexShaderVersion() const { return myVertexShaderVersion; }
+  int GetPixelShaderVersion() const { return myPixelShaderVersion; }
+  int GetSamples() const { return mySamples; }
+  int GetDepthFormat() const { return ourDepthFormat; }
+  bool HasEventSyncRing() const;
+  int GetSyncSurfaceCount() const;
+  // "caps file" used by SetupDX (null: "krendercaps.txt" in the current folder).
+  static void SetCapsFileName(const char* aFileName);
+  static int64_t ourIndexBufferBytes;
+  static int64_t ourVertexBufferBytes;
+  static int64_t ourTextureMemory;
+
+  // ---- Operations added by KR_RenderD3D ---------------------------------------------------
+  bool CreateD3D(const KR_RenderCreateOptions* someOptions) override;
+  bool SetupDX() override;
+  void Clean(bool aFullFlag) override;
+  void ReleaseAllOcclusionQueries() override;
+  bool ReloadAllOcclusionQueries() override;
+  bool ReloadAllVertexBuffers() override;
+  bool NeedsReset() override;
+  void EnableTexturePooling(bool anOnFlag) override;
+
+  // ---- KR_Render --------------------------------------------------------------------------
+  void Shutdown() override;
+  void ReleaseBuffers() override;
+  bool RecreateBuffers() override;
+  bool FillVertexBuffer(KR_VertexBuffer* aBuffer, const void* someVertices, int aVertexCount,
+                        int* aStartVertexOut) override;
+  bool FillVertexAndIndexBuffer(KR_VertexBuffer* aVertexBuffer, KR_IndexBuffer* anIndexBuffer,
+                                const void* someVertices, int aVertexCount, const uint16_t* someIndices,
+                                int anIndexCount, int* aStartVertexOut) override;
+  bool ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFlag) override;
+  bool SaveScreenshot(const char* aFileName, bool aUseDeviceFlag, bool aFromBackBufferFlag) override;
+  bool BeginScene() override;
+  void EndScene() override;
+  void Clear(const KR_Rect* aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil) override;
+  bool PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind) override;
+  void ReleaseTextureData(KR_Texture* aTexture) override;
+  bool LoadSpecialTexture(KR_Texture* aTexture, const char* aName) override;
+  bool PrepareSurface(KR_Surface* aSurface) override;
+  void ReleaseSurface(KR_Surface* aSurface) override {}
+  bool PrepareSurfacePass(KR_SurfacePass* aPass) override { return true; }
+  void ReleaseSurfacePass(KR_SurfacePass* aPass) override {}
+  void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override;
+  void SelectTexture(KR_Texture* aTexture, int aStage) override;
+  bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override;
+  void UnlockTexture(KR_Texture* aTexture) override;
+  void UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels) override;
+  void ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask) override;
+  bool SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int anArg) override;
+  KR_IndexBuffer* CreateIndexBuffer(int anIndexCount, int aUsage, int aFormat, int aPool) override;
+  void InitIndexBuffer(KR_IndexBuffer* aBuffer) override {}
+  bool LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount) override;
+  void UnlockIndexBuffer(KR_IndexBuffer* aBuffer) override;
+  KR_VertexBuffer* CreateVertexBuffer(int aVertexCount, int aVertexSize, int aFormat, int aUsage, int aPool) override;
+  void InitVertexBuffer(KR_VertexBuffer* aBuffer) override {}
+  bool LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount,
+                        uint32_t aFlags) override;
+  void UnlockVertexBuffer(KR_VertexBuffer* aBuffer) override;
+  void DrawVertexBuffer(const KR_VertexBufferList& someBuffers, int aDrawType, int aVertexCount) override;
+  void DrawIndexedVertexBuffer(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer, int aDrawType,
+                               int aVertexCount, int aPrimitiveCount, int anArg) override;
+  void DrawIndexedVertexBufferRange(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer,
+                                    int aDrawType, int aStartVertex, int aVertexCount, int aStartIndex,
+                                    int aPrimitiveCount, int anArg) override;
+  bool ReserveDynamicIndexBuffer(int anIndexCount) override;
+  bool ReserveDynamicVertexBuffer(int aByteSize) override;
+  bool OptimizeMeshVertices(void* someVertices, int aVertexCount, int aVertexSize, uint16_t* someIndices,
+                            int anIndexCount) override;
+  bool OptimizeMeshFaces(uint16_t* someIndices, int anIndexCount, int aVertexCount) override;
+  int CreateOcclusionQuery() override;
+  void DestroyOcclusionQuery(int anIndex) override;
+  void BeginOcclusionQuery(int anIndex) override;
+  void EndOcclusionQuery(int anIndex) override;
+  int GetOcclusionQueryResult(int anIndex) override;
+  bool SetWireframe(bool anOnFlag) override;
+  void SetScissor(bool anEnableFlag, int anX, int aY, int aWidth, int aHeight) override;
+  void SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth) override;
+  void SetAlphaReference(int aValue) override;
+  void SetPixelShaderConstant(int anIndex, float anX, float aY, float aZ, float aW) override;
+  void SetPixelShaderConstants(int anIndex, const float* someData, int aCount) override;
+  int GetApiVersion() override { return 0x900; }
+  int GetSdkVersion() override { return 32; }
+  bool SaveTexture(KR_Texture* aTexture, const char* aPath, int anArg1, int anArg2) override;
+  bool GetTextureReportInfo(const KR_Texture* aTexture, TextureReportInfo& anInfoOut) const override;
+  int64_t GetMeshBufferBytes() const override { return ourIndexBufferBytes + ourVertexBufferBytes; }
+
+  // ---- State caches -----------------------------------------------------------------------
+  void SetRenderState(int aState, uint32_t aValue);
+  void SetSamplerState(int aSampler, int aType, uint32_t aValue);
+  void SetTextureStageState(int aStage, int aType, uint32_t aValue);
+  void SetDeviceTexture(int aStage, Gpu9Texture* aTexture);
+  // Skips the leading registers that equal the cache, then uploads the rest
+  // of the request in one call.
+  void SetVertexShaderConstants(int aFirst, const float* someValues, int aCount);
+  void ResetStateCaches();
+  void DestroyIndexBuffer(KR_IndexBuffer* aBuffer);
+  void DestroyVertexBuffer(KR_VertexBuffer* aBuffer);
+
+  // Device render-state numbers used here (as in Direct3D 9).
+  enum
+  {
+    RS_ZENABLE = 7, RS_FILLMODE = 8, RS_ZWRITEENABLE = 14, RS_ALPHATESTENABLE = 15, RS_SRCBLEND = 19,
+    RS_DESTBLEND = 20, RS_CULLMODE = 22, RS_ZFUNC = 23, RS_ALPHAREF = 24, RS_ALPHAFUNC = 25,
+    RS_ALPHABLENDENABLE = 27, RS_STENCILENABLE = 52, RS_STENCILFAIL = 53, RS_STENCILZFAIL = 54,
+    RS_STENCILPASS = 55, RS_STENCILFUNC = 56, RS_STENCILREF = 57, RS_STENCILMASK = 58, RS_STENCILWRITEMASK = 59,
+    RS_COLORWRITEENABLE = 168, RS_SCISSORTESTENABLE = 174, RS_SLOPESCALEDEPTHBIAS = 175,
+    RS_TWOSIDEDSTENCILMODE = 185, RS_CCW_STENCILFAIL = 186, RS_CCW_STENCILZFAIL = 187, RS_CCW_STENCILPASS = 188,
+    RS_CCW_STENCILFUNC = 189, RS_DEPTHBIAS = 195,
+  };
+  enum { SAMP_ADDRESSU = 1, SAMP_ADDRESSV = 2, SAMP_ADDRESSW = 3, SAMP_MAGFILTER = 5, SAMP_MINFILTER = 6,
+         SAMP_MIPFILTER = 7, SAMP_MIPMAPLODBIAS = 8, SAMP_MAXANISOTROPY = 10 };
+
+protected:
+  KR_RenderD3D9();
+
+private:
+  bool SetupPresentation(int& aBackBufferFormat, int& aDepthFormat);
+  bool CreateDevice(int aBackBufferFormat, int aDepthFormat);
+  void FillCaps(const struct Gpu9Caps& someCaps);
+  bool SetInitialStates();
+  // The surface preprocessor's defines of the device: DESTALPHA, 2TMU to
+  // 8TMU, PS1.1, PS2.0 and PS3.0 as the device offers them.
+  void SetDeviceDefines(int aTextureUnits);
+  bool CreateSyncRing();
+  void ReleaseSyncRing();
+  void RunSyncRing();
+  void UploadPixelConstants(int aFirst, const float* someValues, int aCount);
+  bool CheckDrawStreams(const KR_VertexBufferList& someBuffers, int aVertexCount);
+  bool LockDynamicRange(D3D9VertexBuffer* aBuffer, int aVertexCount, void** aPointerOut);
+  // Makes the device texture of aTexture from levels already in the device
+  // format (level i of someLevels has someBytes[i] bytes).
+  bool CreateTextureData(KR_Texture* aTexture, int aFormat, const uint8_t* const* someLevels,
+                         const uint32_t* someBytes, int aLevelCount);
+  bool CreateRenderTargetData(KR_Texture* aTexture);
+
+  int myAdapter;
+  int mySamples;
+  int myVertexShaderVersion;
+  int myPixelShaderVersion;
+  KR_D3DCapsOverrides myCapsOverrides;
+  Gpu9Surface* myDefaultRenderTarget;
+  Gpu9Surface* myDefaultDepthStencil;
+  KC_GrowingArray<Gpu9Query*> myOcclusionQueries;
+  Gpu9Query* mySyncQueries[4];
+  Gpu9Surface* mySyncSurfaces[4];
+  int mySyncIndex;
+  KR_DummyVShader* myNormalMeshShader;
+  bool myWireframe;
+  int myNumStreams;
+
+  static Gpu9Device* ourDevice;
+  static KR_TexturePool* ourTexturePool;
+  static int ourBackBufferFormat;
+  static int ourDepthFormat;
+};

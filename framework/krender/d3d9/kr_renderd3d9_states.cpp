@@ -1,0 +1,416 @@
+// The Direct3D 9 frame (begin, end and present with the lost-device path and
+// the GPU sync ring), the state caches every device state change goes
+// through, and the slots that set render states, viewport and constants.
+#include "kr_renderd3d9.h"
+
+#include "gpu9_device.h"
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_misc.h"
+#include "kr_renderlock.h"
+#include "kr_renderstates.h"
+#include "kr_surface.h"
+#include "kr_texture.h"
+#include "kr_texturepool.h"
+#include "ki_time.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace
+{
+  // Every entry all bits set after a reset: no real state has that value.
+  uint32_t locD3DRenderStates[210];
+  uint32_t locD3DSamplerState[8][14];
+  uint32_t locD3DTextureStageState[8][33];
+  Gpu9Texture* locBoundTextures[16];
+  float locPsConstants[16][4];
+  float locVsConstants[256][4];
+  uint32_t locWrapFlags[8];
+  bool locBlendFromRenderStates = false;
+}
+
+void KR_RenderD3D9::ResetStateCaches()
+{
+  memset(locD3DRenderStates, 0xFF, sizeof(locD3DRenderStates));
+  memset(locD3DSamplerState, 0xFF, sizeof(locD3DSamplerState));
+  memset(locD3DTextureStageState, 0xFF, sizeof(locD3DTextureStageState));
+  memset(locBoundTextures, 0, sizeof(locBoundTextures));
+  memset(locPsConstants, 0xFF, sizeof(locPsConstants));
+  memset(locVsConstants, 0xFF, sizeof(locVsConstants));
+  memset(locWrapFlags, 0xFF, sizeof(locWrapFlags));
+  myNumStreams = 8;
+}
+
+void KR_RenderD3D9::SetRenderState(int aState, uint32_t aValue)
+{
+  KC_ASSERT_TEXT(aState >= 0 && aState < 210, "aState < sizeof(locD3DRenderStates) / sizeof(locD3DRenderStates[0])");
+  if (aState < 0 || aState >= 210 || locD3DRenderStates[aState] == aValue)
+    return;
+  locD3DRenderStates[aState] = aValue;
+  Gpu9_SetRenderState(ourDevice, aState, aValue);
+}
+
+void KR_RenderD3D9::SetSamplerState(int aSampler, int aType, uint32_t aValue)
+{
+  KC_ASSERT_TEXT(aSampler >= 0 && aSampler < 8, "aSampler < 8");
+  KC_ASSERT_TEXT(aType >= 0 && aType < 14,
+                 "aType < sizeof(locD3DSamplerState[0]) / sizeof(locD3DSamplerState[0][0])");
+  if (aSampler < 0 || aSampler >= 8 || aType < 0 || aType >= 14 || locD3DSamplerState[aSampler][aType] == aValue)
+    return;
+  locD3DSamplerState[aSampler][aType] = aValue;
+  Gpu9_SetSamplerState(ourDevice, aSampler, aType, aValue);
+}
+
+void KR_RenderD3D9::SetTextureStageState(int aStage, int aType, uint32_t aValue)
+{
+  KC_ASSERT_TEXT(aStage >= 0 && aStage < 8, "aStage < 8");
+  KC_ASSERT_TEXT(aType >= 0 && aType < 33,
+                 "aType < sizeof(locD3DTextureStageState[0]) / sizeof(locD3DTextureStageState[0][0])");
+  if (aStage < 0 || aStage >= 8 || aType < 0 || aType >= 33 || locD3DTextureStageState[aStage][aType] == aValue)
+    return;
+  locD3DTextureStageState[aStage][aType] = aValue;
+  Gpu9_SetTextureStageState(ourDevice, aStage, aType, aValue);
+}
+
+void KR_RenderD3D9::SetDeviceTexture(int aStage, Gpu9Texture* aTexture)
+{
+  KC_ASSERT_TEXT(aStage >= 0 && aStage < 16, "aStage < KR_D3D_MAX_TMUS");
+  if (aStage < 0 || aStage >= 16 || locBoundTextures[aStage] == aTexture)
+    return;
+  locBoundTextures[aStage] = aTexture;
+  Gpu9_SetTexture(ourDevice, aStage, aTexture);
+}
+
+namespace
+{
+  // The first register of the request that differs from the cache, or
+  // aCount when all are equal.
+  int locFirstChanged(const float (*aCache)[4], int aFirst, const float* someValues, int aCount)
+  {
+    int i = 0;
+    while (i < aCount && memcmp(aCache[aFirst + i], someValues + i * 4, 16) == 0)
+      ++i;
+    return i;
+  }
+}
+
+void KR_RenderD3D9::UploadPixelConstants(int aFirst, const float* someValues, int aCount)
+{
+  KC_ASSERT_TEXT(aFirst >= 0 && aCount >= 0 && aFirst + aCount - 1 < 16,
+                 "(aStartIndex+(aNumConstants-1)) < KRD3D_MAX_PS_CONSTANTS");
+  if (aFirst < 0 || aCount <= 0 || aFirst + aCount > 16 || !someValues)
+    return;
+  const int locSkip = locFirstChanged(locPsConstants, aFirst, someValues, aCount);
+  if (locSkip == aCount)
+    return;
+  memcpy(locPsConstants[aFirst + locSkip], someValues + locSkip * 4, size_t(aCount - locSkip) * 16);
+  if (ourDevice)
+    Gpu9_SetPixelShaderConstants(ourDevice, aFirst + locSkip, someValues + locSkip * 4, aCount - locSkip);
+}
+
+void KR_RenderD3D9::SetVertexShaderConstants(int aFirst, const float* someValues, int aCount)
+{
+  KC_ASSERT_TEXT(aFirst >= 0 && aCount >= 0 && aFirst + aCount - 1 < 256,
+                 "int(aStartIndex+(aNumConstants-1)) < KR_VertexShaderD3D::ourMaxVSConstants");
+  if (aFirst < 0 || aCount <= 0 || aFirst + aCount > 256 || !someValues)
+    return;
+  const int locSkip = locFirstChanged(locVsConstants, aFirst, someValues, aCount);
+  if (locSkip == aCount)
+    return;
+  memcpy(locVsConstants[aFirst + locSkip], someValues + locSkip * 4, size_t(aCount - locSkip) * 16);
+  if (ourDevice)
+    Gpu9_SetVertexShaderConstants(ourDevice, aFirst + locSkip, someValues + locSkip * 4, aCount - locSkip);
+}
+
+void KR_RenderD3D9::SetPixelShaderConstant(int anIndex, float anX, float aY, float aZ, float aW)
+{
+  const float locValues[4] = {anX, aY, aZ, aW};
+  UploadPixelConstants(anIndex, locValues, 1);
+}
+
+void KR_RenderD3D9::SetPixelShaderConstants(int anIndex, const float* someData, int aCount)
+{
+  UploadPixelConstants(anIndex, someData, aCount);
+}
+
+// ---- Frame ---------------------------------------------------------------------------------------
+
+bool KR_RenderD3D9::BeginScene()
+{
+  KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
+  if (ourDeviceReadyFlag && ourDevice)
+  {
+    ++ourFrameCount;
+    if (Gpu9_BeginScene(ourDevice) == GPU9_OK)
+    {
+      for (D3D9IndexBuffer* b : {static_cast<D3D9IndexBuffer*>(myDynamicIndexBuffer)})
+        if (b)
+          b->myIBIndex = KR_D3D_VBIB_FLUSH_VALUE, b->myMaxIndexUsed = 0;
+      if (D3D9VertexBuffer* b = static_cast<D3D9VertexBuffer*>(myDynamicVertexBuffer))
+        b->myMemIndex = KR_D3D_VBIB_FLUSH_VALUE, b->myMaxMemUsed = 0;
+      for (KR_IndexBuffer* locBuffer = myFirstIndexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
+      {
+        D3D9IndexBuffer* b = static_cast<D3D9IndexBuffer*>(locBuffer);
+        if (!b->myIsStaticBufferFlag)
+          b->myIBIndex = KR_D3D_VBIB_FLUSH_VALUE, b->myMaxIndexUsed = 0;
+      }
+      for (KR_VertexBuffer* locBuffer = myFirstVertexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
+      {
+        D3D9VertexBuffer* b = static_cast<D3D9VertexBuffer*>(locBuffer);
+        if (!b->myIsStaticBufferFlag)
+          b->myMemIndex = KR_D3D_VBIB_FLUSH_VALUE, b->myMaxMemUsed = 0;
+      }
+      return true;
+    }
+    if (Gpu9_TestCooperativeLevel(ourDevice) != GPU9_OK)
+    {
+      ourDeviceReadyFlag = false;
+      ourRestoreNeededFlag = true;
+    }
+    return false;
+  }
+  ourRestoreNeededFlag = true;
+  return false;
+}
+
+void KR_RenderD3D9::RunSyncRing()
+{
+  int& locFrames = myRenderSettings.myForceSyncFrame;
+  if (locFrames == 0)
+    return;
+  if (locFrames > 4)
+    locFrames = 4;
+  if (mySyncQueries[mySyncIndex])
+  {
+    if (Gpu9_IssueQuery(mySyncQueries[mySyncIndex], GPU9_ISSUE_END) != GPU9_OK)
+    {
+      UntrackResource(mySyncQueries[mySyncIndex]);
+      Gpu9_ReleaseQuery(mySyncQueries[mySyncIndex]);
+      mySyncQueries[mySyncIndex] = nullptr;
+    }
+  }
+  else if (mySyncSurfaces[mySyncIndex])
+  {
+    Gpu9_SetRenderTarget(ourDevice, mySyncSurfaces[mySyncIndex]);
+    Gpu9_Clear(ourDevice, 0, 0, 16, 16, GPU9_CLEAR_TARGET, 0xF0000000u | uint32_t(ourFrameCount & 0xFFFFFFF), 1.0f, 0);
+    Gpu9_SetRenderTarget(ourDevice, nullptr);
+  }
+  mySyncIndex = (mySyncIndex + 1) % locFrames;
+  if (mySyncSurfaces[mySyncIndex])
+  {
+    void* locPixels = nullptr;
+    if (Gpu9_LockSurface(mySyncSurfaces[mySyncIndex], &locPixels, nullptr) == GPU9_OK)
+      Gpu9_UnlockSurface(mySyncSurfaces[mySyncIndex]);
+  }
+}
+
+void KR_RenderD3D9::EndScene()
+{
+  if (!ourDevice)
+    return;
+  RunSyncRing();
+  Gpu9_EndScene(ourDevice);
+  const Gpu9Result locResult = Gpu9_Present(ourDevice);
+  if (locResult == GPU9_DEVICELOST)
+  {
+    ourDeviceReadyFlag = false;
+    ourRestoreNeededFlag = true;
+    const Gpu9Result locLevel = Gpu9_TestCooperativeLevel(ourDevice);
+    KC_DEBUG("Lost device, result = 0x%08x, cooplevel = 0x%08x", unsigned(locResult), unsigned(locLevel));
+    if (locLevel == GPU9_DEVICENOTRESET && !ourRestoreSuspendedFlag)
+    {
+      const int locWidth = myRenderSettings.myWidth;
+      myRenderSettings.myWidth = locWidth - 1;
+      if (GetInstance()->Resize(locWidth, myRenderSettings.myHeight, myRenderSettings.myWindowX,
+                                myRenderSettings.myWindowY))
+        return;
+    }
+    ourDeviceReadyFlag = false;
+    ourRestoreNeededFlag = true;
+    ourRestoreTries = 0;
+    return;
+  }
+  if (myRenderSettings.myForceSyncFrame != 0 && mySyncQueries[mySyncIndex])
+  {
+    // Wait for the frame the ring slot ended N frames ago; give up (and stop
+    // using event queries until the next set-up) after 0.1 seconds.
+    const auto locStart = std::chrono::steady_clock::now();
+    while (Gpu9_GetQueryData(mySyncQueries[mySyncIndex], nullptr) == GPU9_STILLDRAWING)
+      if (std::chrono::steady_clock::now() - locStart > std::chrono::milliseconds(100))
+      {
+        for (Gpu9Query*& locQuery : mySyncQueries)
+          if (locQuery)
+          {
+            UntrackResource(locQuery);
+            Gpu9_ReleaseQuery(locQuery);
+            locQuery = nullptr;
+          }
+        break;
+      }
+  }
+  ourTexturePool->Update();
+  KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
+}
+
+void KR_RenderD3D9::Clear(const KR_Rect* aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil)
+{
+  if (!ourDevice)
+    return;
+  int locWidth = myRenderSettings.myWidth;
+  int locHeight = myRenderSettings.myHeight;
+  if (myRenderTarget)
+  {
+    locWidth = myRenderTarget->GetAllocatedWidth();
+    locHeight = myRenderTarget->GetAllocatedHeight();
+  }
+  int locLeft = aRect ? aRect->myX : 0;
+  int locTop = aRect ? aRect->myY : 0;
+  int locRight = aRect ? aRect->myX + aRect->myWidth : locWidth;
+  int locBottom = aRect ? aRect->myY + aRect->myHeight : locHeight;
+  locLeft = locLeft < 0 ? 0 : (locLeft > locWidth ? locWidth : locLeft);
+  locTop = locTop < 0 ? 0 : (locTop > locHeight ? locHeight : locTop);
+  if (locRight < locLeft + 1)
+    locRight = locLeft + 1;
+  if (locBottom < locTop + 1)
+    locBottom = locTop + 1;
+  locRight = locRight > locWidth ? locWidth : locRight;
+  locBottom = locBottom > locHeight ? locHeight : locBottom;
+  uint32_t locFlags = aClearFlags;
+  if (!myRenderSettings.myStencilBuffer)
+    locFlags &= ~uint32_t(GPU9_CLEAR_STENCIL);
+  if (myRenderSettings.myColorDepth == 16 && aStencil != 0)
+    aStencil = 1;
+  Gpu9_Clear(ourDevice, locLeft, locTop, locRight, locBottom, locFlags, aColor, aDepth, aStencil);
+}
+
+// ---- Render states -------------------------------------------------------------------------------
+
+void KR_RenderD3D9::ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask)
+{
+  if (!ourDevice)
+    return;
+  if (aMask & KR_RenderStates::GROUP_CULL)
+    SetRenderState(RS_CULLMODE, uint32_t(someStates.myCullMode + 1));
+  if (aMask & KR_RenderStates::GROUP_DEPTH)
+  {
+    if (someStates.myDepthTest)
+    {
+      SetRenderState(RS_ZENABLE, 1);
+      SetRenderState(RS_ZWRITEENABLE, someStates.myDepthWrite ? 1 : 0);
+      SetRenderState(RS_ZFUNC, uint32_t(someStates.myDepthFunction + 1));
+    }
+    else
+      SetRenderState(RS_ZENABLE, 0);
+    // The bias is handed on in steps of a 24-bit depth buffer: as a plain
+    // integer conversion the surfaces' small biases would all become 0.
+    SetRenderState(RS_DEPTHBIAS, uint32_t(DepthBiasToDepthUnits(someStates.myDepthBias)));
+    uint32_t locSlope;
+    memcpy(&locSlope, &someStates.mySlopeScaledDepthBias, 4);
+    SetRenderState(RS_SLOPESCALEDEPTHBIAS, locSlope);
+  }
+  if (aMask & KR_RenderStates::GROUP_STENCIL)
+  {
+    if (someStates.myStencilEnable)
+    {
+      KC_ASSERT_TEXT(myRenderSettings.myStencilBuffer, "myRenderSettings.myStencilBufferFlag");
+      SetRenderState(RS_STENCILENABLE, 1);
+      SetRenderState(RS_STENCILFUNC, uint32_t(someStates.myStencilFunction + 1));
+      SetRenderState(RS_STENCILREF, uint32_t(someStates.myStencilReference));
+      SetRenderState(RS_STENCILMASK, someStates.myStencilReadMask);
+      SetRenderState(RS_STENCILWRITEMASK, someStates.myStencilWriteMask);
+      SetRenderState(RS_STENCILPASS, uint32_t(someStates.myStencilPass + 1));
+      SetRenderState(RS_STENCILFAIL, uint32_t(someStates.myStencilFail + 1));
+      SetRenderState(RS_STENCILZFAIL, uint32_t(someStates.myStencilDepthFail + 1));
+      if (someStates.myTwoSidedStencil)
+      {
+        KC_ASSERT_TEXT(myCaps.mySupportTwoSidedStencilFlag, "myCaps.mySupportTwoSidedStencilFlag");
+        SetRenderState(RS_TWOSIDEDSTENCILMODE, 1);
+        SetRenderState(RS_CCW_STENCILFUNC, uint32_t(someStates.myCCWStencilFunction + 1));
+        SetRenderState(RS_CCW_STENCILPASS, uint32_t(someStates.myCCWStencilPass + 1));
+        SetRenderState(RS_CCW_STENCILFAIL, uint32_t(someStates.myCCWStencilFail + 1));
+        SetRenderState(RS_CCW_STENCILZFAIL, uint32_t(someStates.myCCWStencilDepthFail + 1));
+      }
+      else
+        SetRenderState(RS_TWOSIDEDSTENCILMODE, 0);
+    }
+    else
+      SetRenderState(RS_STENCILENABLE, 0);
+  }
+  if (aMask & KR_RenderStates::GROUP_COLORWRITE)
+    SetRenderState(RS_COLORWRITEENABLE, someStates.myColorWriteMask);
+  if (aMask & KR_RenderStates::GROUP_BLEND)
+  {
+    // Blend factors pass unchanged; ONE, ZERO is no blending.
+    if (someStates.mySourceBlend == 2 && someStates.myDestinationBlend == 1)
+      SetRenderState(RS_ALPHABLENDENABLE, 0);
+    else
+    {
+      SetRenderState(RS_ALPHABLENDENABLE, 1);
+      SetRenderState(RS_SRCBLEND, uint32_t(someStates.mySourceBlend));
+      SetRenderState(RS_DESTBLEND, uint32_t(someStates.myDestinationBlend));
+    }
+    locBlendFromRenderStates = true;
+  }
+  if (aMask & KR_RenderStates::GROUP_SAMPLERS)
+  {
+    const int f = someStates.myFilterMethod;
+    for (int s = 0; s < KR_RenderStates::NUM_SAMPLERS; ++s)
+    {
+      uint32_t locBias;
+      memcpy(&locBias, &someStates.myMipLodBias, 4);
+      SetSamplerState(s, SAMP_MIPMAPLODBIAS, locBias);
+      if (f == KR_RenderStates::FILTER_ANISOTROPIC)
+      {
+        SetSamplerState(s, SAMP_MIPFILTER, 2);
+        SetSamplerState(s, SAMP_MINFILTER, 3);
+      }
+      else
+      {
+        SetSamplerState(s, SAMP_MINFILTER, (f & 1) ? 2 : 1);
+        SetSamplerState(s, SAMP_MIPFILTER, f <= 1 ? 0 : (f <= 3 ? 1 : 2));
+      }
+      const uint32_t locWrap = someStates.mySamplerAddressing[s];
+      SetSamplerState(s, SAMP_ADDRESSU, (locWrap & KR_RenderStates::WRAP_U) ? 1 : 3);
+      SetSamplerState(s, SAMP_ADDRESSV, (locWrap & KR_RenderStates::WRAP_V) ? 1 : 3);
+      SetSamplerState(s, SAMP_ADDRESSW, (locWrap & KR_RenderStates::WRAP_W) ? 1 : 3);
+      locWrapFlags[s] = locWrap;
+    }
+  }
+}
+
+bool KR_RenderD3D9::SetWireframe(bool anOnFlag)
+{
+  const bool locWas = myWireframe;
+  myWireframe = anOnFlag;
+  SetRenderState(RS_FILLMODE, anOnFlag ? 2 : 3);
+  return locWas;
+}
+
+void KR_RenderD3D9::SetScissor(bool anEnableFlag, int anX, int aY, int aWidth, int aHeight)
+{
+  SetRenderState(RS_SCISSORTESTENABLE, anEnableFlag ? 1 : 0);
+}
+
+void KR_RenderD3D9::SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth)
+{
+  if (ourDevice)
+    Gpu9_SetViewport(ourDevice, anX, aY, aWidth, aHeight, aMinDepth, aMaxDepth);
+}
+
+void KR_RenderD3D9::SetAlphaReference(int aValue)
+{
+  SetRenderState(RS_ALPHAREF, uint32_t(aValue));
+}
+
+// ---- Surfaces ------------------------------------------------------------------------------------
+
+bool KR_RenderD3D9::PrepareSurface(KR_Surface* aSurface)
+{
+  return aSurface && KR_Surface::ReadSurfaceFile(*aSurface);
+}
+
+void KR_RenderD3D9::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference,
+                               int aPassIndex)
+{
+}
