@@ -208,14 +208,7 @@ bool KR_RenderD3D::ReloadStep(int aStep, const char* aFunctionName)
       return !locHooks.myReloadAll || locHooks.myReloadAll();
     }
     case RELOAD_MESHES: return KR_Mesh::ReloadAll();
-    case RELOAD_CALLBACKS:
-      for (int i = 0; i < myResourceCallbacks.Count(); ++i)
-        if (!myResourceCallbacks[i].myFunction(myResourceCallbacks[i].myUserData))
-        {
-          KC_DEBUG("myResourceCallbacks[%d].myFunction failed", i);
-          return false;
-        }
-      return true;
+    case RELOAD_CALLBACKS: return CallResourceCallbacks(true);
     default: return false;
   }
 }

@@ -438,6 +438,8 @@ bool KR_RenderD3D9::SetupDX()
 void KR_RenderD3D9::Clean(bool aFullFlag)
 {
   ourDeviceReadyFlag = false;
+  // Owners of device objects let them go before the device does.
+  CallResourceCallbacks(false);
   KR_RenderD3D::Clean(aFullFlag);
   if (ourDevice)
     SetRenderTarget(nullptr, true, 0);

@@ -129,8 +129,8 @@ namespace
     ZavTempDir myDir;
   };
 
-  bool locCallbackOk(void*) { return true; }
-  bool locCallbackFails(void*) { return false; }
+  bool locCallbackOk(bool, void*) { return true; }
+  bool locCallbackFails(bool aReloadFlag, void*) { return !aReloadFlag; }
 }
 
 TEST_F(RenderD3D9Test, RemovalAtEndSceneIsRestoredByTheNextBeginDraw)
