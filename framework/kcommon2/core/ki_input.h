@@ -3,8 +3,9 @@
 // the frame and keeps the input method editor's state for the in-game GUI.
 // Because one update drives both the timer and the devices, a run can be
 // recorded into an input recording and replayed frame by frame. The back end
-// that creates real devices derives from this class (platform/input); a
-// replay runs on this class itself, with devices made from the recording.
+// that creates real devices derives from this class (KI_InputOS, over the
+// platform's input event and joystick layer); a replay runs on this class
+// itself, with devices made from the recording.
 #pragma once
 
 #include "kc_string.h"
