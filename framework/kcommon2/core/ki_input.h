@@ -35,6 +35,16 @@ public:
     KEY_CTRL = 258,
     NUM_KEYBOARD_BUTTONS = 259,
   };
+  // The scan codes of the left and right keys behind the combined ones.
+  enum
+  {
+    KEY_LCTRL = 29,
+    KEY_LSHIFT = 42,
+    KEY_RSHIFT = 54,
+    KEY_LALT = 56,
+    KEY_RCTRL = 157,
+    KEY_RALT = 184,
+  };
 
   static KI_Input* GetInstance() { return ourInstance; }
   // Deletes every device, then the manager, and destroys the frame timer.
