@@ -103,7 +103,7 @@ void KT_WorkerThread::Run()
 bool KT_WorkerThread::TakeNext(KT_Task** aTaskOut, bool* aStopOut)
 {
   void* locKey = nullptr;
-  if (myBatch.Claim(&locKey))
+  if (ClaimFrom(myBatch, &locKey))
   {
     *aTaskOut = static_cast<KT_Task*>(locKey);
     return true;
@@ -159,9 +159,20 @@ bool KT_WorkerThread::TakeNext(KT_Task** aTaskOut, bool* aStopOut)
   return true;
 }
 
+bool KT_WorkerThread::ClaimFrom(KT_TaskBatch& aBatch, void** aKeyOut)
+{
+  bool locLast = false;
+  if (!aBatch.Claim(aKeyOut, &locLast))
+    return false;
+  if (locLast)
+    mySupervisor->myNumBatches.fetch_sub(1, std::memory_order_seq_cst);
+  return true;
+}
+
 void KT_WorkerThread::KeepBatch(void* const* someKeys, int aCount)
 {
   myBatch.Fill(someKeys, aCount);
+  mySupervisor->myNumBatches.fetch_add(1, std::memory_order_seq_cst);
   // A worker that turned idle while the batch was made may have looked at the
   // batches before this one was there: the batch goes back to the head of the
   // shared queue, where idle workers wait.
@@ -170,21 +181,28 @@ void KT_WorkerThread::KeepBatch(void* const* someKeys, int aCount)
     return;
   void* locKeys[KT_TASKBATCH_MAX_KEYS];
   int locCount = 0;
-  while (locCount < KT_TASKBATCH_MAX_KEYS && myBatch.Claim(&locKeys[locCount]))
+  while (locCount < KT_TASKBATCH_MAX_KEYS && ClaimFrom(myBatch, &locKeys[locCount]))
     ++locCount;
-  if (!OS_ReturnWorkQueue(locSupervisor->myCompletionPort, locKeys, locCount))
-    myBatch.Fill(locKeys, locCount);  // out of memory: this worker runs them
+  if (!OS_ReturnWorkQueue(locSupervisor->myCompletionPort, locKeys, locCount) && locCount > 0)
+  {
+    // Out of memory: this worker runs them.
+    myBatch.Fill(locKeys, locCount);
+    locSupervisor->myNumBatches.fetch_add(1, std::memory_order_seq_cst);
+  }
 }
 
 bool KT_WorkerThread::StealTask(KT_Task** aTaskOut)
 {
   KT_Supervisor* locSupervisor = mySupervisor;
+  // Counted as idle before this look: a batch counted after it is given back.
+  if (locSupervisor->myNumBatches.load(std::memory_order_seq_cst) == 0)
+    return false;
   const int locCount = locSupervisor->myNumListedWorkers.load(std::memory_order_acquire);
   for (int i = 0; i < locCount; ++i)
   {
     KT_WorkerThread* locOther = locSupervisor->myWorkers[i];
     void* locKey = nullptr;
-    if (locOther != this && locOther->myBatch.Claim(&locKey))
+    if (locOther != this && ClaimFrom(locOther->myBatch, &locKey))
     {
       *aTaskOut = static_cast<KT_Task*>(locKey);
       return true;
@@ -198,6 +216,7 @@ KT_Supervisor::KT_Supervisor(const char* aName, int aWorkerCount)
   , myNumWorkersAskedFor(1)
   , myNumListedWorkers(0)
   , myNumIdleWorkers(0)
+  , myNumBatches(0)
 {
   for (KT_WorkerThread*& locSlot : myWorkers)
     locSlot = nullptr;

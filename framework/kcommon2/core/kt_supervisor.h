@@ -37,6 +37,9 @@ private:
   // Runs the first of someKeys and offers the rest to the batch.
   void KeepBatch(void* const* someKeys, int aCount);
   bool StealTask(KT_Task** aTaskOut);
+  // Claims from a batch, keeping the supervisor's count of batches that
+  // hold tasks.
+  bool ClaimFrom(KT_TaskBatch& aBatch, void** aKeyOut);
   // Before the worker idles: hands back what it owes (records, job counts).
   void Settle();
 
@@ -95,6 +98,9 @@ private:
   // worker takes more than one task at a time only while this is 0, and
   // gives its batch back when it turns non-zero as the batch is made.
   alignas(64) std::atomic<int> myNumIdleWorkers;
+  // Batches that may hold tasks: idle workers look at the batches only when
+  // this is not 0.
+  alignas(64) std::atomic<int> myNumBatches;
 
   static KT_Supervisor* ourDefaultInstance;
 };

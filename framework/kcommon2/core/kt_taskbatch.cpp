@@ -22,7 +22,7 @@ void KT_TaskBatch::Fill(void* const* someKeys, int aCount)
   myState.store(Encode((locState >> ourGenerationShift) + 1, 0, (uint64_t)aCount), std::memory_order_seq_cst);
 }
 
-bool KT_TaskBatch::Claim(void** aKeyOut)
+bool KT_TaskBatch::Claim(void** aKeyOut, bool* aLastOut)
 {
   uint64_t locState = myState.load(std::memory_order_seq_cst);
   for (;;)
@@ -38,6 +38,8 @@ bool KT_TaskBatch::Claim(void** aKeyOut)
     if (myState.compare_exchange_weak(locState, locClaimed, std::memory_order_acq_rel, std::memory_order_acquire))
     {
       *aKeyOut = locKey;
+      if (aLastOut)
+        *aLastOut = locNext + 1 == locEnd;
       return true;
     }
   }

@@ -21,8 +21,9 @@ public:
   // KT_TASKBATCH_MAX_KEYS) to be claimed in order.
   void Fill(void* const* someKeys, int aCount);
   // Any thread: takes the next key no one has taken; false when none is left.
-  // Each key goes to exactly one claimer.
-  bool Claim(void** aKeyOut);
+  // Each key goes to exactly one claimer; *aLastOut (when given) tells the one
+  // that took the batch's last key.
+  bool Claim(void** aKeyOut, bool* aLastOut = nullptr);
   bool IsEmpty() const;
 
 private:
