@@ -115,14 +115,16 @@ bool KT_WorkerThread::TakeNext(KT_Task** aTaskOut, bool* aStopOut)
     return true;
   }
 
-  // What is queued, without waiting: more than one task only while every
-  // other worker is busy, so that none idles while tasks wait in a batch.
+  // While every other worker is busy: a batch of what is queued, without
+  // waiting. Otherwise one task at a time through the wait below, whose
+  // pauses keep idle workers from crowding the poster at the queue.
   KT_Supervisor* locSupervisor = mySupervisor;
   OS_WorkQueue* locPort = locSupervisor->myCompletionPort;
   const int locDivisor = locSupervisor->myNumWorkersAskedFor;
   void* locKeys[locMaxTake];
-  int locMax = locSupervisor->myNumIdleWorkers.load(std::memory_order_seq_cst) == 0 ? locMaxTake : 1;
-  int locCount = OS_TakeWorkQueue(locPort, locKeys, locMax, locDivisor, false);
+  int locCount = 0;
+  if (locSupervisor->myNumIdleWorkers.load(std::memory_order_seq_cst) == 0)
+    locCount = OS_TakeWorkQueue(locPort, locKeys, locMaxTake, locDivisor, false);
 
   if (!locCount)
   {
