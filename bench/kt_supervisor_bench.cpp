@@ -1,13 +1,16 @@
 // Task post-to-completion throughput of the job supervisor against a plain
 // queue of std::function jobs served by std::thread workers under one
-// std::mutex and std::condition_variable. Both run the same trivial task and
-// wait for all of a batch to finish, so the numbers compare the machinery.
+// std::mutex and std::condition_variable. Both run the same tasks and wait for
+// all of a batch to finish, so the numbers compare the machinery: a batch of
+// trivial tasks, and a mixed batch where every 100th task runs for 1 ms, which
+// shows whether short tasks wait behind long ones while workers idle.
 #include "kt_job.h"
 #include "kt_supervisor.h"
 #include "kt_threadingtools.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -25,6 +28,23 @@ namespace
   {
     uint32_t locValue;
     __builtin_memcpy(&locValue, someData, sizeof(locValue));
+    locSink.fetch_add(locValue, std::memory_order_relaxed);
+  }
+
+  // Every 100th task of a mixed batch runs for 1 ms; it spins rather than
+  // sleeps, as real work would keep its worker busy.
+  constexpr uint32_t locLongEvery = 100;
+  void locMixedTask(void* someData)
+  {
+    uint32_t locValue;
+    __builtin_memcpy(&locValue, someData, sizeof(locValue));
+    if (locValue % locLongEvery == 0)
+    {
+      auto locEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+      while (std::chrono::steady_clock::now() < locEnd)
+      {
+      }
+    }
     locSink.fetch_add(locValue, std::memory_order_relaxed);
   }
 
@@ -87,20 +107,20 @@ namespace
   }
 }
 
-static void BM_Supervisor(benchmark::State& aState)
+static void locRunSupervisor(benchmark::State& aState, KT_TaskCallback aCallback)
 {
   KT_Supervisor locSupervisor("Bench", locWorkers(aState));
   for (auto _ : aState)
   {
     KT_Job locJob(&locSupervisor);
     for (uint32_t i = 0; i < (uint32_t)locBatch; ++i)
-      locJob.AddTask(&locTask, &i, sizeof(i));
+      locJob.AddTask(aCallback, &i, sizeof(i));
     locJob.WaitForCompletion();
   }
   aState.SetItemsProcessed(aState.iterations() * locBatch);
 }
 
-static void BM_PlainQueue(benchmark::State& aState)
+static void locRunPlainQueue(benchmark::State& aState, KT_TaskCallback aCallback)
 {
   PlainQueue locQueue(locWorkers(aState));
   for (auto _ : aState)
@@ -109,9 +129,9 @@ static void BM_PlainQueue(benchmark::State& aState)
     for (uint32_t i = 0; i < (uint32_t)locBatch; ++i)
     {
       locPending.fetch_add(1, std::memory_order_acq_rel);
-      locQueue.Post([i, &locPending] {
+      locQueue.Post([i, &locPending, aCallback] {
         uint32_t locValue = i;
-        locTask(&locValue);
+        aCallback(&locValue);
         locPending.fetch_sub(1, std::memory_order_acq_rel);
       });
     }
@@ -121,6 +141,13 @@ static void BM_PlainQueue(benchmark::State& aState)
   aState.SetItemsProcessed(aState.iterations() * locBatch);
 }
 
+static void BM_Supervisor(benchmark::State& aState) { locRunSupervisor(aState, &locTask); }
+static void BM_PlainQueue(benchmark::State& aState) { locRunPlainQueue(aState, &locTask); }
+static void BM_SupervisorMixed(benchmark::State& aState) { locRunSupervisor(aState, &locMixedTask); }
+static void BM_PlainQueueMixed(benchmark::State& aState) { locRunPlainQueue(aState, &locMixedTask); }
+
 // 0 stands for one worker per processor (capped as the supervisor caps it).
 BENCHMARK(BM_Supervisor)->Arg(1)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQueue)->Arg(1)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SupervisorMixed)->Arg(1)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQueueMixed)->Arg(1)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);

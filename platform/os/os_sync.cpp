@@ -221,6 +221,39 @@ bool OS_PostWorkQueue(OS_WorkQueue* aQueue, void* aKey)
   return true;
 }
 
+bool OS_ReturnWorkQueue(OS_WorkQueue* aQueue, void* const* someKeys, int aCount)
+{
+  if (!aQueue || aCount < 0 || (aCount > 0 && !someKeys))
+    return false;
+  int locWakeUps = 0;
+  {
+    std::lock_guard<std::mutex> locLock(aQueue->myMutex);
+    while (aQueue->myCount + aCount > aQueue->myCapacity)
+    {
+      if (!locGrow(aQueue))
+        return false;
+    }
+    for (int i = aCount - 1; i >= 0; --i)
+    {
+      aQueue->myHead = (aQueue->myHead - 1) & (aQueue->myCapacity - 1);
+      aQueue->myRing[aQueue->myHead] = someKeys[i];
+      ++aQueue->myCount;
+    }
+    if (aCount > 0)
+      aQueue->myAvailable.store(1, std::memory_order_release);
+    // As for posting: wake sleepers only for keys beyond the waiters awake.
+    const int locSpinning = aQueue->myNumSpinning.load(std::memory_order_acquire);
+    while (aQueue->myNumSleeping > aQueue->myNumWoken && aQueue->myCount > aQueue->myNumWoken + locSpinning)
+    {
+      ++aQueue->myNumWoken;
+      ++locWakeUps;
+    }
+  }
+  for (int i = 0; i < locWakeUps; ++i)
+    sem_post(&aQueue->myWakeUps);
+  return true;
+}
+
 int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int aShareDivisor, bool aBlockFlag)
 {
   if (!aQueue || !someKeysOut || aMaxKeys <= 0)

@@ -33,5 +33,9 @@ bool OS_TryWaitWorkQueue(OS_WorkQueue* aQueue, void** aKeyOut);
 // least 1), never beyond the first null key. Returns the number taken, 0 only
 // when the wait failed. aBlockFlag false returns 0 at once when nothing is queued.
 int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int aShareDivisor, bool aBlockFlag);
+// Puts aCount keys that a waiter took back at the head of the queue, in their
+// order, so that they are taken before anything posted since (null keys
+// included); false, with nothing put back, when memory ran out.
+bool OS_ReturnWorkQueue(OS_WorkQueue* aQueue, void* const* someKeys, int aCount);
 // The number of keys posted and not yet taken.
 int OS_GetWorkQueueCount(OS_WorkQueue* aQueue);

@@ -48,9 +48,6 @@ bool KC_CommandLine::Create(const char* aText)
     locLine->myText[locLength] = KC_ToLowerAscii(aText[locLength]);
     ++locLength;
   }
-  // Trailing blanks would read as an empty value of the last option.
-  while (locLength > 0 && locLine->myText[locLength - 1] == ' ')
-    --locLength;
   locLine->myText[locLength] = 0;
   locLine->Parse();
   ourInstance = locLine;

@@ -3,8 +3,9 @@
 // the frame and keeps the input method editor's state for the in-game GUI.
 // Because one update drives both the timer and the devices, a run can be
 // recorded into an input recording and replayed frame by frame. The back end
-// that creates real devices derives from this class (platform/input); a
-// replay runs on this class itself, with devices made from the recording.
+// that creates real devices derives from this class (KI_InputOS, over the
+// platform's input event and joystick layer); a replay runs on this class
+// itself, with devices made from the recording.
 #pragma once
 
 #include "kc_string.h"
@@ -33,6 +34,16 @@ public:
     KEY_ALT = 257,
     KEY_CTRL = 258,
     NUM_KEYBOARD_BUTTONS = 259,
+  };
+  // The scan codes of the left and right keys behind the combined ones.
+  enum
+  {
+    KEY_LCTRL = 29,
+    KEY_LSHIFT = 42,
+    KEY_RSHIFT = 54,
+    KEY_LALT = 56,
+    KEY_RCTRL = 157,
+    KEY_RALT = 184,
   };
 
   static KI_Input* GetInstance() { return ourInstance; }

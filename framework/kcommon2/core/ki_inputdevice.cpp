@@ -1,5 +1,7 @@
 #include "ki_inputdevice.h"
 
+#include "ki_input.h"
+
 KI_InputAxis::KI_InputAxis()
   : myName{}, myValue(0.0f), myPosition(0.0f), myScale(1.0f), myCenter(0), mySuppressChange(true)
 {
@@ -52,6 +54,31 @@ bool KI_InputDevice::Deactivate()
 bool KI_InputDevice::Poll()
 {
   return true;
+}
+
+void KI_InputDevice::ResolveCombinedKeys()
+{
+  if (myType != TYPE_KEYBOARD || myNumButtons < (uint32_t)KI_Input::NUM_KEYBOARD_BUTTONS)
+    return;
+  struct Combined
+  {
+    int myButton;
+    int myLeft;
+    int myRight;
+  };
+  static const Combined locCombined[] = {
+    {KI_Input::KEY_SHIFT, KI_Input::KEY_LSHIFT, KI_Input::KEY_RSHIFT},
+    {KI_Input::KEY_ALT, KI_Input::KEY_LALT, KI_Input::KEY_RALT},
+    {KI_Input::KEY_CTRL, KI_Input::KEY_LCTRL, KI_Input::KEY_RCTRL},
+  };
+  for (const Combined& locEntry : locCombined)
+  {
+    KI_InputButton& locButton = myButtons[locEntry.myButton];
+    locButton.myWasDown = locButton.myIsDown;
+    locButton.myPressedAndReleased = false;
+    locButton.myReleasedAndPressed = false;
+    locButton.myIsDown = myButtons[locEntry.myLeft].myIsDown || myButtons[locEntry.myRight].myIsDown;
+  }
 }
 
 void KI_InputDevice::BeginFrame()

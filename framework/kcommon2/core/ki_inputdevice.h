@@ -72,6 +72,12 @@ public:
   // was down and loses its within-frame flags.
   void BeginFrame();
 
+  // A keyboard's combined modifier keys (SHIFT, ALT, CTRL after its 256 scan
+  // codes) are down while their left or right key is; they have no events of
+  // their own, so they only go down and up between frames. Nothing for a
+  // device that is no keyboard or has no combined keys.
+  void ResolveCombinedKeys();
+
   // Copies at most 127 characters and a terminator.
   void SetName(const char* aName);
   void SetName(const KC_LocChar* aName);

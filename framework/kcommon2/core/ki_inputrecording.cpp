@@ -136,16 +136,18 @@ bool KI_InputRecording::WriteFrame(FILE* aFile, KI_InputDevice* const* someDevic
       locAxes.F32(locValue);
       ++numAxis;
     }
-    for (uint32_t b = 0; b < locDevice->myNumButtons && b < INDEX_LIMIT; ++b)
+    // Buttons past the 8-bit index (the keyboard's combined keys) are not
+    // recorded; a replay makes them again (KI_InputDevice::ResolveCombinedKeys).
+    for (uint32_t b = 0; b < locDevice->myNumButtons && b < NARROW_BUTTON_LIMIT; ++b)
     {
       if (!locDevice->WasPressed(int(b)) && !locDevice->WasReleased(int(b)))
         continue;
       if (numButtons >= MAX_FRAME_BUTTONS)
         break;
       const KI_InputButton& locButton = locDevice->myButtons[b];
-      locButtons.U16(d * INDEX_LIMIT + b);
-      locButtons.U16((locButton.myPressedAndReleased ? FLAG_PRESSED_AND_RELEASED : 0) |
-                     (locButton.myReleasedAndPressed ? FLAG_RELEASED_AND_PRESSED : 0) |
+      locButtons.U16(d * INDEX_LIMIT + (b << NARROW_BUTTON_SHIFT) +
+                     (locButton.myPressedAndReleased ? FLAG_PRESSED_AND_RELEASED : 0) +
+                     (locButton.myReleasedAndPressed ? FLAG_RELEASED_AND_PRESSED : 0) +
                      (locButton.myIsDown ? FLAG_IS_DOWN : 0));
       ++numButtons;
     }
@@ -214,7 +216,7 @@ bool KI_InputReplay::Load(const char* aPath)
   if (locSize < 12)
     return Fail(aPath, "the header is incomplete", locSize);
   myVersion = locU32(locData);
-  if (myVersion != KI_InputRecording::VERSION_NARROW_BUTTONS && myVersion != KI_InputRecording::KINPUT_FILEVERSION)
+  if (myVersion != KI_InputRecording::KINPUT_FILEVERSION && myVersion != KI_InputRecording::VERSION_WIDE_BUTTONS)
     return Fail(aPath, "unknown version", 0);
   mySeed = locU32(locData + 4);
   const uint32_t locNumDevices = locU32(locData + 8);
@@ -307,7 +309,7 @@ bool KI_InputReplay::CheckFrames(const char* aPath)
       if (locButtonSize == 2)
       {
         locDevice = locWord / KI_InputRecording::INDEX_LIMIT;
-        locButton = (locWord / 8) & 255;
+        locButton = (locWord % KI_InputRecording::INDEX_LIMIT) >> KI_InputRecording::NARROW_BUTTON_SHIFT;
       }
       else
       {
@@ -386,8 +388,8 @@ bool KI_InputReplay::PlayFrame(KI_InputDevice* const* someDevices, uint32_t aNum
     uint32_t locFlags;
     if (locButtonSize == 2)
     {
-      locButton = (locWord / 8) & 255;
-      locFlags = locWord & 7;
+      locButton = (locWord % KI_InputRecording::INDEX_LIMIT) >> KI_InputRecording::NARROW_BUTTON_SHIFT;
+      locFlags = locWord & ((1u << KI_InputRecording::NARROW_BUTTON_SHIFT) - 1);
     }
     else
     {
@@ -400,6 +402,13 @@ bool KI_InputReplay::PlayFrame(KI_InputDevice* const* someDevices, uint32_t aNum
     locTarget.myPressedAndReleased = (locFlags & KI_InputRecording::FLAG_PRESSED_AND_RELEASED) != 0;
     locTarget.myReleasedAndPressed = (locFlags & KI_InputRecording::FLAG_RELEASED_AND_PRESSED) != 0;
     locTarget.myIsDown = (locFlags & KI_InputRecording::FLAG_IS_DOWN) != 0;
+  }
+  // Version 1 leaves the keyboard's combined keys out: they follow their
+  // left and right keys, as on the live keyboard.
+  if (myVersion != KI_InputRecording::VERSION_WIDE_BUTTONS)
+  {
+    for (uint32_t d = 0; d < aNumDevices; ++d)
+      someDevices[d]->ResolveCombinedKeys();
   }
   return true;
 }

@@ -1,11 +1,13 @@
 // The input recording file: a header describing the devices and then one
 // record per frame with the frame timer's four values and the axis and button
 // changes of that frame. All fields are little-endian and written explicitly.
-// Version 1 gave a button only 8 bits of index, too few for the keyboard's
-// combined keys (256 to 258); version 2, which is written, gives button
-// records the same 11-bit index as axis records and a flags word. Both
-// versions are read. The reader checks the whole file before a replay starts,
-// so a damaged recording is refused instead of being half played.
+// Version 1, which is written, gives a button record 2 bytes and the button 8
+// bits of index: the keyboard's combined keys (256 to 258) are not recorded,
+// and a replay makes them from their left and right keys as the live keyboard
+// does. Version 2 files, whose button records have an 11-bit index and a
+// flags word, are still read. The reader checks the whole file before a
+// replay starts, so a damaged recording is refused instead of being half
+// played.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,8 @@ class KI_InputRecording
 public:
   enum
   {
-    VERSION_NARROW_BUTTONS = 1,
-    KINPUT_FILEVERSION = 2,
+    KINPUT_FILEVERSION = 1,
+    VERSION_WIDE_BUTTONS = 2,
   };
   enum
   {
@@ -31,13 +33,20 @@ public:
     MAX_FRAME_BUTTONS = 1023,
     FRAME_TIMER_BYTES = 24,
   };
-  // Bits of a button record's flags.
+  // Bits of a button record's flags: the low 3 bits of a version 1 record
+  // (device index x 2048 + button index x 8 + flags), the flags word of a
+  // version 2 one.
   enum
   {
     FLAG_IS_DOWN = 1,
     FLAG_RELEASED_AND_PRESSED = 2,
     FLAG_PRESSED_AND_RELEASED = 4,
+    NARROW_BUTTON_SHIFT = 3,
+    NARROW_BUTTON_LIMIT = 256,
   };
+  static_assert((NARROW_BUTTON_LIMIT << NARROW_BUTTON_SHIFT) == INDEX_LIMIT, "a button record fills its device's range");
+  static_assert((FLAG_IS_DOWN | FLAG_RELEASED_AND_PRESSED | FLAG_PRESSED_AND_RELEASED) < (1 << NARROW_BUTTON_SHIFT),
+                "the flags lie below the button index");
 
   // One write per call, so that an interrupted run loses at most the frame
   // being written. False when the stream did not take all of it.
@@ -87,7 +96,7 @@ private:
 
   bool Fail(const char* aPath, const char* aReason, uint32_t anOffset);
   bool CheckFrames(const char* aPath);
-  uint32_t GetButtonRecordSize() const { return myVersion == KI_InputRecording::VERSION_NARROW_BUTTONS ? 2u : 4u; }
+  uint32_t GetButtonRecordSize() const { return myVersion == KI_InputRecording::VERSION_WIDE_BUTTONS ? 4u : 2u; }
 
   std::vector<uint8_t> myData;
   std::vector<DeviceInfo> myDevices;

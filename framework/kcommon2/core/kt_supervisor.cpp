@@ -13,14 +13,39 @@
 
 KT_Supervisor* KT_Supervisor::ourDefaultInstance = nullptr;
 
+namespace
+{
+  // The most keys a worker takes from the shared queue at once: the one it
+  // runs and a batch behind it.
+  constexpr int locMaxTake = KT_TASKBATCH_MAX_KEYS;
+}
+
 KT_WorkerThread::KT_WorkerThread()
   : mySupervisor(nullptr)
+  , myStopAfterBatch(false)
+  , myNumFreeRecords(0)
+  , myDoneJob(nullptr)
+  , myNumDone(0)
 {
   myName[0] = 0;
 }
 
 KT_WorkerThread::~KT_WorkerThread()
 {
+}
+
+// What the worker owes back: the records of tasks it has run and the finished
+// count of the job it runs tasks of. Settling in batches keeps the pool's lock
+// word and the job's counter from bouncing between processors on every task;
+// everything is settled before the worker idles.
+void KT_WorkerThread::Settle()
+{
+  if (myDoneJob && myNumDone)
+    myDoneJob->myPendingCount.fetch_sub(myNumDone, std::memory_order_acq_rel);
+  myDoneJob = nullptr;
+  myNumDone = 0;
+  KT_TaskPool::FreeMany(myFreeRecords, myNumFreeRecords);
+  myNumFreeRecords = 0;
 }
 
 void KT_WorkerThread::Run()
@@ -31,87 +56,169 @@ void KT_WorkerThread::Run()
   KT_ThreadingTools::SetThreadName(myName);
   OS_DisableCurrentThreadPriorityBoost();
 
-  // What the worker owes back: the records of tasks it has run and the
-  // finished count of the job it runs tasks of. Settling in batches keeps the
-  // pool's lock word and the job's counter from bouncing between processors
-  // on every task; everything is settled before the worker waits.
-  constexpr int locSettleBatch = 16;
-  KT_Task* locFree[locSettleBatch];
-  int locNumFree = 0;
-  KT_Job* locDoneJob = nullptr;
-  int locNumDone = 0;
-
-  auto locSettleRecords = [&] {
-    KT_TaskPool::FreeMany(locFree, locNumFree);
-    locNumFree = 0;
-  };
-  auto locSettleJob = [&] {
-    if (locDoneJob && locNumDone)
-      locDoneJob->myPendingCount.fetch_sub(locNumDone, std::memory_order_acq_rel);
-    locDoneJob = nullptr;
-    locNumDone = 0;
-  };
-
-  // A worker takes its share of what is queued, at most a settling batch.
-  OS_WorkQueue* locPort = mySupervisor->myCompletionPort;
-  int locShareDivisor = mySupervisor->myNumWorkersAskedFor;
-  void* locKeys[locSettleBatch];
-  int locNumKeys = 0;
   while (!IsStopping())
   {
-    // Straight back to the queue only after a full batch (a backlog): a
-    // worker that keeps up pauses first and lets a few tasks gather instead
-    // of taking them one by one from under the poster's hands.
-    if (locNumKeys == locSettleBatch)
-      locNumKeys = OS_TakeWorkQueue(locPort, locKeys, locSettleBatch, locShareDivisor, false);
-    else
-      locNumKeys = 0;
-    if (!locNumKeys)
+    KT_Task* locTask = nullptr;
+    bool locStop = false;
+    if (!TakeNext(&locTask, &locStop))
     {
-      locSettleJob();
-      locSettleRecords();
-      locNumKeys = OS_TakeWorkQueue(locPort, locKeys, locSettleBatch, locShareDivisor, true);
-      if (!locNumKeys)
+      KC_DEBUG("HYPERFATAL ULTRA (%u)! CompletionPort deleted while workers are active!!!", (unsigned)errno);
+      Stop();
+      break;
+    }
+    // The empty packet: the supervisor ends its workers, one packet each.
+    if (locStop)
+    {
+      Stop();
+      break;
+    }
+    KT_Job* locJob = locTask->myJob;
+    locTask->myCallback(locTask->myData);
+
+    // The job's count goes down only after the callback has returned.
+    if (locJob)
+    {
+      if (locJob != myDoneJob && myNumDone)
       {
-        KC_DEBUG("HYPERFATAL ULTRA (%u)! CompletionPort deleted while workers are active!!!", (unsigned)errno);
-        Stop();
-        break;
+        myDoneJob->myPendingCount.fetch_sub(myNumDone, std::memory_order_acq_rel);
+        myNumDone = 0;
+      }
+      myDoneJob = locJob;
+      if (++myNumDone >= KT_TASKBATCH_MAX_KEYS)
+      {
+        locJob->myPendingCount.fetch_sub(myNumDone, std::memory_order_acq_rel);
+        myNumDone = 0;
       }
     }
-    for (int i = 0; i < locNumKeys; ++i)
+    myFreeRecords[myNumFreeRecords] = locTask;
+    if (++myNumFreeRecords >= KT_TASKBATCH_MAX_KEYS)
     {
-      // The empty packet: the supervisor ends its workers. A batch never
-      // goes past one, so each worker gets its own.
-      if (!locKeys[i])
-      {
-        Stop();
-        break;
-      }
-      KT_Task* locTask = static_cast<KT_Task*>(locKeys[i]);
-      KT_Job* locJob = locTask->myJob;
-      locTask->myCallback(locTask->myData);
-
-      // The job's count goes down only after the callback has returned.
-      if (locJob)
-      {
-        if (locJob != locDoneJob)
-          locSettleJob();
-        locDoneJob = locJob;
-        if (++locNumDone >= locSettleBatch)
-          locSettleJob();
-      }
-      locFree[locNumFree] = locTask;
-      if (++locNumFree >= locSettleBatch)
-        locSettleRecords();
+      KT_TaskPool::FreeMany(myFreeRecords, myNumFreeRecords);
+      myNumFreeRecords = 0;
     }
   }
-  locSettleJob();
-  locSettleRecords();
+  Settle();
+}
+
+bool KT_WorkerThread::TakeNext(KT_Task** aTaskOut, bool* aStopOut)
+{
+  void* locKey = nullptr;
+  if (ClaimFrom(myBatch, &locKey))
+  {
+    *aTaskOut = static_cast<KT_Task*>(locKey);
+    return true;
+  }
+  if (myStopAfterBatch)
+  {
+    myStopAfterBatch = false;
+    *aStopOut = true;
+    return true;
+  }
+
+  // While every other worker is busy: a batch of what is queued, without
+  // waiting. Otherwise one task at a time through the wait below, whose
+  // pauses keep idle workers from crowding the poster at the queue.
+  KT_Supervisor* locSupervisor = mySupervisor;
+  OS_WorkQueue* locPort = locSupervisor->myCompletionPort;
+  const int locDivisor = locSupervisor->myNumWorkersAskedFor;
+  void* locKeys[locMaxTake];
+  int locCount = 0;
+  if (locSupervisor->myNumIdleWorkers.load(std::memory_order_seq_cst) == 0)
+    locCount = OS_TakeWorkQueue(locPort, locKeys, locMaxTake, locDivisor, false);
+
+  if (!locCount)
+  {
+    // Idle from here: settle first, so that no job waits on a worker that
+    // waits itself. Counted as idle before looking at the others' batches:
+    // a batch made from now on is given back at once (KeepBatch).
+    Settle();
+    const int locIdle = locSupervisor->myNumIdleWorkers.fetch_add(1, std::memory_order_seq_cst) + 1;
+    const bool locStolen = StealTask(aTaskOut);
+    if (!locStolen)
+      locCount = OS_TakeWorkQueue(locPort, locKeys, locIdle == 1 ? locMaxTake : 1, locDivisor, true);
+    locSupervisor->myNumIdleWorkers.fetch_sub(1, std::memory_order_seq_cst);
+    if (locStolen)
+      return true;
+    if (!locCount)
+      return false;
+  }
+
+  // The take never goes past an empty packet, so one can only come last.
+  if (!locKeys[0])
+  {
+    *aStopOut = true;
+    return true;
+  }
+  *aTaskOut = static_cast<KT_Task*>(locKeys[0]);
+  int locRest = locCount - 1;
+  if (locRest > 0 && !locKeys[locCount - 1])
+  {
+    myStopAfterBatch = true;
+    --locRest;
+  }
+  if (locRest > 0)
+    KeepBatch(locKeys + 1, locRest);
+  return true;
+}
+
+bool KT_WorkerThread::ClaimFrom(KT_TaskBatch& aBatch, void** aKeyOut)
+{
+  bool locLast = false;
+  if (!aBatch.Claim(aKeyOut, &locLast))
+    return false;
+  if (locLast)
+    mySupervisor->myNumBatches.fetch_sub(1, std::memory_order_seq_cst);
+  return true;
+}
+
+void KT_WorkerThread::KeepBatch(void* const* someKeys, int aCount)
+{
+  myBatch.Fill(someKeys, aCount);
+  mySupervisor->myNumBatches.fetch_add(1, std::memory_order_seq_cst);
+  // A worker that turned idle while the batch was made may have looked at the
+  // batches before this one was there: the batch goes back to the head of the
+  // shared queue, where idle workers wait.
+  KT_Supervisor* locSupervisor = mySupervisor;
+  if (locSupervisor->myNumIdleWorkers.load(std::memory_order_seq_cst) == 0)
+    return;
+  void* locKeys[KT_TASKBATCH_MAX_KEYS];
+  int locCount = 0;
+  while (locCount < KT_TASKBATCH_MAX_KEYS && ClaimFrom(myBatch, &locKeys[locCount]))
+    ++locCount;
+  if (!OS_ReturnWorkQueue(locSupervisor->myCompletionPort, locKeys, locCount) && locCount > 0)
+  {
+    // Out of memory: this worker runs them.
+    myBatch.Fill(locKeys, locCount);
+    locSupervisor->myNumBatches.fetch_add(1, std::memory_order_seq_cst);
+  }
+}
+
+bool KT_WorkerThread::StealTask(KT_Task** aTaskOut)
+{
+  KT_Supervisor* locSupervisor = mySupervisor;
+  // Counted as idle before this look: a batch counted after it is given back.
+  if (locSupervisor->myNumBatches.load(std::memory_order_seq_cst) == 0)
+    return false;
+  const int locCount = locSupervisor->myNumListedWorkers.load(std::memory_order_acquire);
+  for (int i = 0; i < locCount; ++i)
+  {
+    KT_WorkerThread* locOther = locSupervisor->myWorkers[i];
+    void* locKey = nullptr;
+    if (locOther != this && ClaimFrom(locOther->myBatch, &locKey))
+    {
+      *aTaskOut = static_cast<KT_Task*>(locKey);
+      return true;
+    }
+  }
+  return false;
 }
 
 KT_Supervisor::KT_Supervisor(const char* aName, int aWorkerCount)
   : myCompletionPort(OS_CreateWorkQueue())
   , myNumWorkersAskedFor(1)
+  , myNumListedWorkers(0)
+  , myNumIdleWorkers(0)
+  , myNumBatches(0)
 {
   for (KT_WorkerThread*& locSlot : myWorkers)
     locSlot = nullptr;
@@ -145,6 +252,7 @@ KT_Supervisor::KT_Supervisor(const char* aName, int aWorkerCount)
       continue;
     }
     myWorkers[locListed++] = locWorker;
+    myNumListedWorkers.store(locListed, std::memory_order_release);
   }
 }
 
@@ -154,6 +262,18 @@ KT_Supervisor::~KT_Supervisor()
   for (int i = 0; i < locCount; ++i)
     OS_PostWorkQueue(myCompletionPort, nullptr);
   KT_ThreadingTools::Sleep(1);
+  // Workers look at one another's batches until they end: none is deleted
+  // before each has taken its packet and ended (a worker still running after
+  // a long wait is left to StopAndDelete, which reports it).
+  for (int locRound = 0; locRound < 10000; ++locRound)
+  {
+    bool locRunning = false;
+    for (int i = 0; i < locCount && !locRunning; ++i)
+      locRunning = myWorkers[i]->IsRunning();
+    if (!locRunning)
+      break;
+    KT_ThreadingTools::Sleep(locRound < 100 ? 0 : 1);
+  }
   for (int i = 0; i < locCount; ++i)
   {
     myWorkers[i]->StopAndDelete();

@@ -1,12 +1,15 @@
 // The job supervisor: a fixed set of worker threads that take small tasks (a
 // function and up to 48 bytes of copied data) from one shared queue, posted by
-// any thread. The process has a default supervisor with one worker per
-// processor; grouping tasks so that a poster can wait for them is KT_Job's.
+// any thread. Each task runs on one worker, tasks in parallel. The process has
+// a default supervisor with one worker per processor; grouping tasks so that a
+// poster can wait for them is KT_Job's.
 #pragma once
 
+#include "kt_taskbatch.h"
 #include "kt_taskpool.h"
 #include "kt_thread.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct OS_WorkQueue;
@@ -25,6 +28,29 @@ public:
 
   KT_Supervisor* mySupervisor;
   char myName[256];
+
+private:
+  // The next task to run: from this worker's batch, the shared queue, or
+  // another worker's batch, waiting when there is none. Sets *aStopOut for
+  // the empty packet; false when the wait failed.
+  bool TakeNext(KT_Task** aTaskOut, bool* aStopOut);
+  // Runs the first of someKeys and offers the rest to the batch.
+  void KeepBatch(void* const* someKeys, int aCount);
+  bool StealTask(KT_Task** aTaskOut);
+  // Claims from a batch, keeping the supervisor's count of batches that
+  // hold tasks.
+  bool ClaimFrom(KT_TaskBatch& aBatch, void** aKeyOut);
+  // Before the worker idles: hands back what it owes (records, job counts).
+  void Settle();
+
+  // Tasks taken beyond the one running; other workers may take them.
+  KT_TaskBatch myBatch;
+  // The empty packet came with the last batch: stop once it is run.
+  bool myStopAfterBatch;
+  KT_Task* myFreeRecords[KT_TASKBATCH_MAX_KEYS];
+  int myNumFreeRecords;
+  KT_Job* myDoneJob;
+  int myNumDone;
 };
 
 class KT_Supervisor
@@ -66,6 +92,15 @@ private:
   // The workers asked for, fixed before the first starts: each takes about
   // this share of what is queued.
   int myNumWorkersAskedFor;
+  // The workers listed so far; they look at one another's batches.
+  std::atomic<int> myNumListedWorkers;
+  // Workers that found nothing to run and look for work or wait for it. A
+  // worker takes more than one task at a time only while this is 0, and
+  // gives its batch back when it turns non-zero as the batch is made.
+  alignas(64) std::atomic<int> myNumIdleWorkers;
+  // Batches that may hold tasks: idle workers look at the batches only when
+  // this is not 0.
+  alignas(64) std::atomic<int> myNumBatches;
 
   static KT_Supervisor* ourDefaultInstance;
 };

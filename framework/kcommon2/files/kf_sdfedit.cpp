@@ -451,14 +451,25 @@ bool KF_SDFEdit::ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>&
         break;
       }
     }
-    // Only entries still ahead are pulled forward, so a cycle in the log
-    // cannot move entries back and forth for ever.
-    if (locAt <= i + 1)
+    if (locAt < 0 || locAt == i + 1)
       continue;
+    // The successor is taken out and put right after the current entry,
+    // from behind it or from before it (the current entry then stands one
+    // place earlier). One pass: the next position is looked at next, so a
+    // cycle in the log ends with the pass.
     const int locMoved = anOrder[locAt];
-    for (int j = locAt; j > i + 1; --j)
-      anOrder[j] = anOrder[j - 1];
-    anOrder[i + 1] = locMoved;
+    if (locAt > i)
+    {
+      for (int j = locAt; j > i + 1; --j)
+        anOrder[j] = anOrder[j - 1];
+      anOrder[i + 1] = locMoved;
+    }
+    else
+    {
+      for (int j = locAt; j < i; ++j)
+        anOrder[j] = anOrder[j + 1];
+      anOrder[i] = locMoved;
+    }
   }
   return true;
 }

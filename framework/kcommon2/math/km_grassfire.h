@@ -1,9 +1,9 @@
 // A square map of tile values with the two-pass city-block distance
 // transform ("grassfire"): after Clear, seeding sources with 0 (and marking
-// inner tiles to measure with a value no smaller than their distance),
-// ForwardPass then BackwardPass leave in every tile its distance in tiles to
-// the nearest source. T is a 16-bit unsigned or 32-bit signed integer;
-// 0xFFFF marks a tile no source reaches.
+// the tiles to measure with a value no smaller than their distance),
+// ForwardPass then BackwardPass leave in each tile its distance in tiles to
+// the nearest source; the non-zero tiles of the last row and column stay far.
+// T is a 16-bit unsigned or 32-bit signed integer; 0xFFFF marks far.
 #pragma once
 
 #include "kc_assert.h"
@@ -94,46 +94,34 @@ public:
   }
 
   // Top-left to bottom-right: each tile takes one more than the smaller of
-  // its left and upper neighbours. The marks of the outer rows and columns
-  // are not trusted: their non-zero tiles start as far.
+  // its left and upper neighbours. The first row and column have no such
+  // neighbours: their non-zero tiles start as far and take their values from
+  // the backward pass.
   void ForwardPass()
   {
     const int n = myResolution;
     for (int x = 0; x < n; ++x)
-    {
       MarkFar(x);
-      MarkFar(x + (n - 1) * n);
-    }
-    for (int z = 1; z < n - 1; ++z)
-    {
-      MarkFar(z * n);
-      MarkFar(n - 1 + z * n);
-    }
-    for (int x = 1; x < n; ++x)
-      Relax(x, x - 1, x - 1);
     for (int z = 1; z < n; ++z)
-    {
-      Relax(z * n, (z - 1) * n, (z - 1) * n);
+      MarkFar(z * n);
+    for (int z = 1; z < n; ++z)
       for (int x = 1; x < n; ++x)
         Relax(x + z * n, x - 1 + z * n, x + (z - 1) * n);
-    }
   }
 
-  // Bottom-right to top-left with the right and lower neighbours. Together
-  // with ForwardPass every tile, the outer rows and columns included, ends
-  // with its city-block distance to the nearest source.
+  // Bottom-right to top-left with the right and lower neighbours. The
+  // non-zero tiles of the last row and column end as far: the measured area
+  // stops one tile short of the map's far edges.
   void BackwardPass()
   {
     const int n = myResolution;
-    const int locLast = n - 1;
-    for (int x = n - 2; x >= 0; --x)
-      Relax(x + locLast * n, x + 1 + locLast * n, x + 1 + locLast * n);
+    for (int x = 0; x < n; ++x)
+      MarkFar(x + (n - 1) * n);
+    for (int z = 0; z < n - 1; ++z)
+      MarkFar(n - 1 + z * n);
     for (int z = n - 2; z >= 0; --z)
-    {
-      Relax(locLast + z * n, locLast + (z + 1) * n, locLast + (z + 1) * n);
       for (int x = n - 2; x >= 0; --x)
         Relax(x + z * n, x + 1 + z * n, x + (z + 1) * n);
-    }
   }
 
   int GetResolution() const { return myResolution; }

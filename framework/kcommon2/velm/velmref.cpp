@@ -101,16 +101,10 @@ bool VelmRef::ResolveReferences(VelmTypeManager& aTypeManager, VelmNameSpace& aN
 {
   if (IsNull())
     return true;
+  // A missing target is reported by the look-up; the compile reports the
+  // failure once for both a missing and an incompatible target.
   VelmType* locTarget = GetTarget();
-  if (locTarget && IsCompatible(locTarget))
-    return true;
-  if (locTarget)
-    VelmLog::Error("Reference '%s' of type '%s' points at '%s' of the incompatible type '%s'", GetName(),
-                   GetTypeName(), myTargetName.GetString(), locTarget->GetTypeName());
-  else
-    VelmLog::Error("Reference '%s' of type '%s' has no target '%s'", GetName(), GetTypeName(),
-                   myTargetName.GetString());
-  return false;
+  return locTarget && IsCompatible(locTarget);
 }
 
 bool VelmRef::IsEqual(const VelmType* anInstance) const

@@ -130,3 +130,40 @@ TEST(OS_WorkQueue, EveryKeyReachesExactlyOneWaiter)
   EXPECT_EQ(OS_GetWorkQueueCount(locQueue), 0);
   OS_DestroyWorkQueue(locQueue);
 }
+
+TEST(OS_WorkQueue, ReturnedKeysComeOutFirstInTheirOrder)
+{
+  OS_WorkQueue* locQueue = OS_CreateWorkQueue();
+  ASSERT_NE(locQueue, nullptr);
+  static int locItems[8];
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(OS_PostWorkQueue(locQueue, &locItems[i]));
+  void* locKeys[4];
+  ASSERT_EQ(OS_TakeWorkQueue(locQueue, locKeys, 3, 1, false), 3);
+  ASSERT_TRUE(OS_PostWorkQueue(locQueue, nullptr));
+  // Two of the three taken go back, ahead of the key still queued and the
+  // null posted since.
+  ASSERT_TRUE(OS_ReturnWorkQueue(locQueue, locKeys + 1, 2));
+  void* const locExpected[] = {&locItems[1], &locItems[2], &locItems[3], nullptr};
+  for (void* locWant : locExpected)
+  {
+    void* locKey = &locKey;
+    ASSERT_TRUE(OS_TryWaitWorkQueue(locQueue, &locKey));
+    EXPECT_EQ(locKey, locWant);
+  }
+  EXPECT_TRUE(OS_ReturnWorkQueue(locQueue, nullptr, 0));
+  EXPECT_EQ(OS_GetWorkQueueCount(locQueue), 0);
+
+  // A waiter asleep on the empty queue gets a returned key.
+  std::atomic<void*> locGot{nullptr};
+  std::thread locWaiter([&] {
+    void* locKey = nullptr;
+    if (OS_WaitWorkQueue(locQueue, &locKey))
+      locGot = locKey;
+  });
+  void* locBack = &locItems[5];
+  ASSERT_TRUE(OS_ReturnWorkQueue(locQueue, &locBack, 1));
+  locWaiter.join();
+  EXPECT_EQ(locGot.load(), &locItems[5]);
+  OS_DestroyWorkQueue(locQueue);
+}

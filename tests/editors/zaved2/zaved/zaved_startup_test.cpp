@@ -110,14 +110,14 @@ TEST(ZavedStartUp, SettingsDocumentFromDiskOrArchive)
     const std::string locArchive = locDir.File(locDamage ? "archive_bad" : "archive");
     const std::string locData = locArchive + "/packing/default_settings.zek";
     WriteAll(locData, locDamage ? locGood.substr(0, locGood.size() - 3) : locGood);
-    WriteAll(locArchive + "/packing/spec.txt", "1 " + locData + " ui/default_settings.zek\n");
+    WriteAll(locArchive + "/packing/entries.txt", "1 " + locData + " ui/default_settings.zek\n");
     WriteAll(locArchive + "/packing/other.txt", "other");
-    WriteAll(locArchive + "/packing/spec1.txt", "0 " + locArchive + "/packing/other.txt other.txt\n");
+    WriteAll(locArchive + "/packing/entries1.txt", "0 " + locArchive + "/packing/other.txt other.txt\n");
     ASSERT_EQ(std::system(("python3 '" + locTool + "' write '" + locArchive + "/zav1.sdf' '" + locArchive +
-                           "/packing/spec1.txt'").c_str()),
+                           "/packing/entries1.txt'").c_str()),
               0);
     ASSERT_EQ(std::system(("python3 '" + locTool + "' write '" + locArchive + "/zav7.sdf' '" + locArchive +
-                           "/packing/spec.txt'").c_str()),
+                           "/packing/entries.txt'").c_str()),
               0);
     locRun = StartEditor(locArchive);
     EXPECT_EQ(locRun.myExitCode, 0);

@@ -59,7 +59,11 @@ TEST_F(KC_CommandLineTest, ParsesTheTable)
     {"zaved -a 1 stray words -b", {"a=1", "b"}},
     {"zaved -a 1 -a 2", {"a=1", "a=2"}},
     {"zaved - -x", {"x"}},
-    {"zaved -nosound   ", {"nosound"}},
+    // A blank after the last option ends its name; the end of the line then
+    // ends an empty value.
+    {"zaved -nosound ", {"nosound="}},
+    {"zaved -nosound   ", {"nosound="}},
+    {"zaved -dx9 -nosound ", {"dx9", "nosound="}},
     {"zaved -unclosed \"a b", {"unclosed=a b"}},
     // The program's own path is never read as options, whatever it holds.
     {"\"/opt/Zav Tools/map-editor/zaved\" -nosound", {"nosound"}},
@@ -142,8 +146,6 @@ TEST_F(KC_CommandLineTest, ReadsTheProcessCommandLine)
   std::string locExpected = OS_GetProcessCommandLine().substr(0, 255);
   for (char& locChar : locExpected)
     locChar = char(tolower((unsigned char)locChar));
-  while (!locExpected.empty() && locExpected.back() == ' ')
-    locExpected.pop_back();
   EXPECT_EQ(std::string(KC_CommandLine::GetText()), locExpected);
   EXPECT_NE(KC_CommandLine::GetInstance(), nullptr);
 }

@@ -74,6 +74,7 @@ namespace
       }
       for (uint32_t i = 0; i < myNumAxes; ++i)
         myAxes[i].myPosition += myAxes[i].myValue;
+      ResolveCombinedKeys();
       return true;
     }
 
@@ -140,7 +141,8 @@ namespace
     }
   };
 
-  const int locWatchedKeys[] = {30, 42, 200, 255, KI_Input::KEY_SHIFT, KI_Input::KEY_ALT, KI_Input::KEY_CTRL};
+  const int locWatchedKeys[] = {30, 42, 200, 255, KI_Input::KEY_SHIFT, KI_Input::KEY_ALT, KI_Input::KEY_CTRL,
+                                KI_Input::KEY_LCTRL, KI_Input::KEY_RCTRL, KI_Input::KEY_RALT};
 
   FrameView locObserve()
   {
@@ -204,13 +206,17 @@ namespace
       switch (aFrame)
       {
         case 1: locKeys->Push(30, true); break;
-        case 2: locKeys->Push(30, false); locKeys->Push(42, true); locKeys->Push(KI_Input::KEY_SHIFT, true); break;
+        case 2: locKeys->Push(30, false); locKeys->Push(KI_Input::KEY_LSHIFT, true); break;
         case 3: locMouse->Move(0, 0.5f); locMouse->Move(1, -0.25f); locMouse->Push(0, true); break;
-        case 4: locKeys->Push(KI_Input::KEY_CTRL, true); locKeys->Push(KI_Input::KEY_CTRL, false); break;
-        case 5: locKeys->Push(42, false); locKeys->Push(KI_Input::KEY_SHIFT, false); locMouse->Push(0, false); break;
+        case 4:
+          locKeys->Push(KI_Input::KEY_RCTRL, true);
+          locKeys->Push(KI_Input::KEY_RCTRL, false);
+          locKeys->Push(KI_Input::KEY_LCTRL, true);
+          break;
+        case 5: locKeys->Push(KI_Input::KEY_LSHIFT, false); locKeys->Push(KI_Input::KEY_LCTRL, false); locMouse->Push(0, false); break;
         case 6: locKeys->Push(200, false); locKeys->Push(200, true); locKeys->Push(255, true); break;
-        case 7: locMouse->Move(2, 1.2f); locKeys->Push(KI_Input::KEY_ALT, true); break;
-        case 8: locKeys->Push(KI_Input::KEY_ALT, false); locKeys->Push(200, false); break;
+        case 7: locMouse->Move(2, 1.2f); locKeys->Push(KI_Input::KEY_RALT, true); break;
+        case 8: locKeys->Push(KI_Input::KEY_RALT, false); locKeys->Push(200, false); break;
         default: break;
       }
     }
@@ -289,6 +295,37 @@ TEST_F(KI_InputTest, BlockedButtonReportsNothingAndIsNotRecorded)
   ASSERT_EQ(locBytes.size(), locHeaderSize + 2 * 26);
   EXPECT_EQ(locBytes[locHeaderSize + 24], 0);
   EXPECT_EQ(locBytes[locHeaderSize + 25], 0);
+}
+
+// The file is written as version 1: a button record is one 16-bit word,
+// device index x 2048 + button index x 8 + 4 x pressed-and-released + 2 x
+// released-and-pressed + down; the keyboard's combined keys are left out.
+TEST_F(KI_InputTest, RecordingsAreVersionOneWithTwoByteButtonRecords)
+{
+  ZavTempDir locDir;
+  ScriptedInput* locInput = ScriptedInput::Create();
+  const std::string locPath = locDir.File("narrow.rec");
+  ASSERT_TRUE(locInput->StartRecording(locPath.c_str()));
+  const size_t locHeaderSize = locReadFile(locPath).size();
+  locInput->myKeyboard->Push(30, true);                   // A down
+  locInput->myKeyboard->Push(KI_Input::KEY_LSHIFT, true);  // and SHIFT with it
+  locInput->myKeyboard->Push(200, true);                  // UP down and up again
+  locInput->myKeyboard->Push(200, false);
+  locInput->myMouse->Push(2, true);
+  Frame(10);
+  ASSERT_TRUE(locInput->myKeyboard->WasPressed(KI_Input::KEY_SHIFT));
+  ASSERT_TRUE(locInput->StopRecording());
+  const std::vector<uint8_t> locBytes = locReadFile(locPath);
+  ASSERT_GE(locBytes.size(), 4u);
+  EXPECT_EQ(std::vector<uint8_t>(locBytes.begin(), locBytes.begin() + 4), (std::vector<uint8_t>{1, 0, 0, 0}));
+  ASSERT_EQ(locBytes.size(), locHeaderSize + 26 + 4 * 2);
+  const uint8_t* locFrame = locBytes.data() + locHeaderSize;
+  auto locWord = [&](size_t anOffset) { return uint32_t(locFrame[anOffset] | locFrame[anOffset + 1] << 8); };
+  EXPECT_EQ(locWord(24), 4u) << "no axis record, four button records";
+  EXPECT_EQ(locWord(26), 30u * 8 + 1);
+  EXPECT_EQ(locWord(28), uint32_t(KI_Input::KEY_LSHIFT) * 8 + 1);
+  EXPECT_EQ(locWord(30), 200u * 8 + 4);
+  EXPECT_EQ(locWord(32), 2048u + 2 * 8 + 1);
 }
 
 TEST_F(KI_InputTest, NameTables)
@@ -380,9 +417,15 @@ TEST_F(KI_InputTest, ReplayReproducesTheRunAndRecordsItAgainByteForByte)
   ASSERT_TRUE(locReplay->StopRecording());
   EXPECT_EQ(locReadFile(locSecond), locReadFile(locFirst));
 
-  // The combined keys were recorded: ctrl pressed and released in frame 4.
-  EXPECT_EQ(locLive[4].myQueries[6], 2);
+  // The combined keys follow their left and right keys, live and replayed:
+  // ctrl went down with the left key in frame 4 (the right key's press and
+  // release within the frame does not show on it) and up in frame 5, alt
+  // went down and up with the right key in frames 7 and 8.
+  EXPECT_EQ(locLive[4].myQueries[6], 3);
+  EXPECT_EQ(locLive[4].myQueries[8], 2);
+  EXPECT_EQ(locLive[5].myQueries[6], 4);
   EXPECT_EQ(locLive[7].myQueries[5], 3);
+  EXPECT_EQ(locLive[8].myQueries[5], 4);
 }
 
 TEST_F(KI_InputTest, DamagedRecordingsAreRejected)
@@ -410,7 +453,7 @@ TEST_F(KI_InputTest, DamagedRecordingsAreRejected)
     {
       locBoundaries.push_back(locPos);
       const uint32_t locCounts = locBytes[locPos + 24] | locBytes[locPos + 25] << 8;
-      locPos += 26 + (locCounts >> 10) * 6 + (locCounts & 1023) * 4;
+      locPos += 26 + (locCounts >> 10) * 6 + (locCounts & 1023) * 2;
     }
     ASSERT_EQ(locPos, locBytes.size());
   }
@@ -445,6 +488,7 @@ TEST_F(KI_InputTest, DamagedRecordingsAreRejected)
   const uint8_t locNan[] = {0x00, 0x00, 0xC0, 0x7F};
   const Patch locPatches[] = {
     {"unknown version", 0, {3, 0, 0, 0}},
+    {"version 0", 0, {0, 0, 0, 0}},
     {"33 devices", 8, {33, 0, 0, 0}},
     {"a device count beyond the file", 8, {0xFF, 0xFF, 0xFF, 0x7F}},
     {"unknown device type", 12 + 256, {7, 0, 0, 0}},
@@ -453,8 +497,7 @@ TEST_F(KI_InputTest, DamagedRecordingsAreRejected)
     {"button count beyond the limit", 12 + 256 + 8, {0x01, 0x08, 0, 0}},
     {"NaN elapsed time", locHeader, {locNan, locNan + 4}},
     {"a button of device 5", locButtonFrame + 26, {0x00, 5 * 8}},
-    {"button 300 of the keyboard", locButtonFrame + 26, {0x2C, 0x01}},
-    {"unknown button flags", locButtonFrame + 28, {0x08, 0x00}},
+    {"button 200 of the 8-button mouse", locButtonFrame + 26, {0x40, 0x0E}},
     {"more button records than the file holds", locButtonFrame + 24, {0xFF, 0x03}},
     {"axis records in a frame that has none", locButtonFrame + 25, {0xFC}},
   };
@@ -533,4 +576,48 @@ TEST_F(KI_InputTest, VersionOneRecordingsStillPlay)
   EXPECT_DOUBLE_EQ(KI_Time::ourRealCurrentTime, 2.0);
   EXPECT_TRUE(locPad->WasReleased(3));
   EXPECT_FALSE(locPad->IsDown(3));
+}
+
+TEST_F(KI_InputTest, VersionTwoRecordingsStillPlay)
+{
+  // A hand-made version 2 file: a keyboard of 259 buttons, one frame with
+  // ALT (257) down, recorded with its own 4-byte record.
+  auto locBuild = [](uint16_t aFlags) {
+    std::vector<uint8_t> locFile;
+    auto locU32 = [&](uint32_t aValue) {
+      for (int i = 0; i < 4; ++i)
+        locFile.push_back(uint8_t(aValue >> (8 * i)));
+    };
+    auto locU16 = [&](uint32_t aValue) {
+      locFile.push_back(uint8_t(aValue));
+      locFile.push_back(uint8_t(aValue >> 8));
+    };
+    locU32(2);
+    locU32(77);
+    locU32(1);
+    locFile.insert(locFile.end(), 256, 0);
+    locU32(KI_InputDevice::TYPE_KEYBOARD);
+    locU32(0);
+    locU32(KI_Input::NUM_KEYBOARD_BUTTONS);
+    locU32(KI_Input::NUM_SCAN_CODES);
+    locFile.insert(locFile.end(), KI_Input::NUM_KEYBOARD_BUTTONS * 256, 0);
+    locFile.insert(locFile.end(), 24, 0);  // timer values of 0
+    locU16(1);
+    locU16(KI_Input::KEY_ALT);
+    locU16(aFlags);
+    return locFile;
+  };
+  ZavTempDir locDir;
+  locWriteFile(locDir.File("v2.rec"), locBuild(1));
+  ASSERT_TRUE(KI_Input::CreateReplay(locDir.File("v2.rec").c_str()));
+  KI_InputDevice* locKeyboard = KI_Input::GetInstance()->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0);
+  ASSERT_NE(locKeyboard, nullptr);
+  KI_Input::GetInstance()->Update();
+  EXPECT_TRUE(locKeyboard->WasPressed(KI_Input::KEY_ALT)) << "version 2 records the combined keys themselves";
+  KI_Input::Destroy();
+
+  // Flags beyond the three that a record carries make the file damaged.
+  locWriteFile(locDir.File("v2bad.rec"), locBuild(8));
+  EXPECT_FALSE(KI_Input::CreateReplay(locDir.File("v2bad.rec").c_str()));
+  EXPECT_EQ(KI_Input::GetInstance(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "zav_testutil.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -61,6 +62,45 @@ namespace
         return locName;
     }
     return "<none>";
+  }
+
+  // One long task among short ones. The long task holds its worker until
+  // every short task posted after it has run; a limit far beyond any run
+  // keeps a fault from hanging the test.
+  struct LongAndShort
+  {
+    int myNumShorts = 0;
+    std::atomic<int> myShortsDone{0};
+    std::atomic<int> myShortsDoneWhenLongEnded{-1};
+    std::atomic<int> myGatesEntered{0};
+    std::atomic<bool> myGatesOpen{false};
+  };
+
+  LongAndShort* RunOf(void* someData)
+  {
+    LongAndShort* locRun;
+    memcpy(&locRun, someData, sizeof(locRun));
+    return locRun;
+  }
+
+  void LongTask(void* someData)
+  {
+    LongAndShort* locRun = RunOf(someData);
+    const auto locLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (locRun->myShortsDone.load() < locRun->myNumShorts && std::chrono::steady_clock::now() < locLimit)
+      KT_ThreadingTools::Yield();
+    locRun->myShortsDoneWhenLongEnded = locRun->myShortsDone.load();
+  }
+
+  void ShortTask(void* someData) { RunOf(someData)->myShortsDone.fetch_add(1); }
+
+  // Holds a worker until the gates open.
+  void GateTask(void* someData)
+  {
+    LongAndShort* locRun = RunOf(someData);
+    locRun->myGatesEntered.fetch_add(1);
+    while (!locRun->myGatesOpen.load())
+      KT_ThreadingTools::Yield();
   }
 
   void WaitUntilNamed(KT_WorkerThread* aWorker)
@@ -217,6 +257,35 @@ TEST(KT_Supervisor, TasksQueuedBeforeDestructionStillRun)
   EXPECT_EQ(locCalls.load(), 5000);
   EXPECT_EQ(locSum.load(), 5000ull * 5001ull / 2);
   EXPECT_EQ(KT_Thread::GetNumThreads(), 0);
+}
+
+// Each task goes to one worker and tasks run in parallel: short tasks posted
+// after a long one do not wait behind it while other workers are free, be the
+// workers idle when the tasks come or busy until all of them are queued.
+TEST(KT_Supervisor, ShortTasksPostedAfterALongOneFinishBeforeIt)
+{
+  for (bool locWorkersBusy : {false, true})
+  {
+    LongAndShort locRun;
+    locRun.myNumShorts = 12;
+    LongAndShort* locRunPointer = &locRun;
+    KT_Supervisor locSupervisor("LongAndShort", 4);
+    KT_Job locJob(&locSupervisor);
+    if (locWorkersBusy)
+    {
+      for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(locJob.AddTask(&GateTask, &locRunPointer, sizeof(locRunPointer)));
+      while (locRun.myGatesEntered.load() < 4)
+        KT_ThreadingTools::Yield();
+    }
+    ASSERT_TRUE(locJob.AddTask(&LongTask, &locRunPointer, sizeof(locRunPointer)));
+    for (int i = 0; i < locRun.myNumShorts; ++i)
+      ASSERT_TRUE(locJob.AddTask(&ShortTask, &locRunPointer, sizeof(locRunPointer)));
+    locRun.myGatesOpen = true;
+    locJob.WaitForCompletion();
+    EXPECT_EQ(locRun.myShortsDone.load(), 12) << (locWorkersBusy ? "busy workers" : "idle workers");
+    EXPECT_EQ(locRun.myShortsDoneWhenLongEnded.load(), 12) << (locWorkersBusy ? "busy workers" : "idle workers");
+  }
 }
 
 TEST(KT_TaskPool, RecordFiveHundredThirteenMakesANewBlock)

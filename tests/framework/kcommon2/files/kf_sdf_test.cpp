@@ -34,18 +34,18 @@ namespace
                       int aDirPacking = 1, int aKey = -1)
   {
     std::filesystem::create_directories("py_src");
-    std::string locSpec;
+    std::string locEntryList;
     for (size_t i = 0; i < someEntries.size(); ++i)
     {
       std::string locSource = "py_src/" + std::to_string(i) + ".bin";
       if (!kftest::WriteAll(locSource, someEntries[i].myData))
         return false;
-      locSpec += std::to_string(someEntries[i].myPacking) + " " + locSource + " " + someEntries[i].myPath + " " +
+      locEntryList += std::to_string(someEntries[i].myPacking) + " " + locSource + " " + someEntries[i].myPath + " " +
                  std::to_string(someEntries[i].myTimeStamp) + "\n";
     }
-    if (!kftest::WriteText("py_src/spec.txt", locSpec))
+    if (!kftest::WriteText("py_src/entries.txt", locEntryList))
       return false;
-    std::string locArgs = "write '" + anArchive + "' py_src/spec.txt --version " + std::to_string(aVersion) +
+    std::string locArgs = "write '" + anArchive + "' py_src/entries.txt --version " + std::to_string(aVersion) +
                           " --dir-packing " + std::to_string(aDirPacking);
     if (aKey >= 0)
       locArgs += " --key " + std::to_string(aKey);

@@ -274,6 +274,53 @@ TEST(KF_SDFEdit, AnAccessOrderFileMovesSuccessorsTogether)
   EXPECT_LT(locOffset("d/b.txt"), locOffset("d/c.txt"));
 }
 
+// One pass over the sorted entries a, b, c, d: a successor that stands
+// before the current entry is taken out and put right after it too.
+TEST(KF_SDFEdit, AnAccessOrderFileMovesSuccessorsFromBeforeTheCurrentEntry)
+{
+  struct Case
+  {
+    const char* myWhat;
+    std::vector<const char*> myLog;
+    std::vector<const char*> myOrder;
+  };
+  const Case locCases[] = {
+    {"c is followed by a", {"d/c.txt", "d/a.txt"}, {"d/b.txt", "d/c.txt", "d/a.txt", "d/d.txt"}},
+    // c pulls a after it; then d pulls c (now before it) after itself.
+    {"d, c, a", {"d/d.txt", "d/c.txt", "d/a.txt"}, {"d/b.txt", "d/a.txt", "d/d.txt", "d/c.txt"}},
+    // A cycle: a's successor is already next; b then takes a after it, and
+    // the single pass ends.
+    {"a, b, a", {"d/a.txt", "d/b.txt", "d/a.txt"}, {"d/b.txt", "d/a.txt", "d/c.txt", "d/d.txt"}},
+    // b pulls d after it; d then takes b, now before it, after itself.
+    {"a, b, d, b", {"d/a.txt", "d/b.txt", "d/d.txt", "d/b.txt"}, {"d/a.txt", "d/d.txt", "d/b.txt", "d/c.txt"}},
+  };
+  int locRun = 0;
+  for (const Case& locCase : locCases)
+  {
+    kftest::InTempFolder locDir;
+    std::filesystem::create_directories("src/d");
+    for (const char* locName : { "d/a.txt", "d/b.txt", "d/c.txt", "d/d.txt" })
+      kftest::WriteText(std::string("src/") + locName, locName);
+    std::string locLog;
+    for (const char* locPath : locCase.myLog)
+      locLog += std::string(81, 'x') + "millis - " + locPath + "\r\n";
+    kftest::WriteText("access.txt", locLog);
+    const std::string locArchive = "access" + std::to_string(locRun++) + ".sdf";
+    KF_SDFEdit locEdit;
+    ASSERT_TRUE(locWrite(locEdit, locArchive, { "d/a.txt", "d/b.txt", "d/c.txt", "d/d.txt" }, "../access.txt"));
+    KF_SDF* locSdf = KF_SDF::Mount(locArchive.c_str(), 1);
+    ASSERT_NE(locSdf, nullptr);
+    uint32_t locLast = 0;
+    for (const char* locPath : locCase.myOrder)
+    {
+      const uint32_t locOffset = locSdf->GetFileRecord(locIndexOf(locSdf, locPath)).myDataOffset;
+      EXPECT_GT(locOffset + 1, locLast) << locCase.myWhat << ": " << locPath;
+      locLast = locOffset + 1;
+    }
+    KF_SDF::Unmount(locArchive.c_str());
+  }
+}
+
 TEST(KF_SDFEdit, UpdateAndRemoveRewriteTheArchive)
 {
   kftest::InTempFolder locDir;

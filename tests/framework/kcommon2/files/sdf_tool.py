@@ -9,8 +9,8 @@ Commands:
   zlib-unpack IN OUT           one zlib stream, must be complete
   lzma-pack IN OUT             5-byte properties header + raw LZMA1 data
   lzma-unpack IN OUT SIZE      the same back, SIZE bytes
-  write ARCHIVE SPEC [--version N] [--dir-packing P] [--key K]
-                               SPEC lines: "<packing> <disk file> <archive path> [<time stamp>]"
+  write ARCHIVE ENTRIES [--version N] [--dir-packing P] [--key K]
+                               ENTRIES lines: "<packing> <disk file> <archive path> [<time stamp>]"
                                packing 0 stored, 1 zlib, 2 LZMA, 3 split DDS
   list ARCHIVE                 checks the whole layout; prints
                                "<path>\t<size>\t<time stamp>\t<packing>" per entry, sorted by path

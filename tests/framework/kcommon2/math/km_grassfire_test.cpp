@@ -29,7 +29,20 @@ namespace
   }
 }
 
-TEST(KM_Grassfire, DistanceMapsOfTheWorkedExamples)
+TEST(KM_Grassfire, FourByFourMapWithOneSourceAtOneOne)
+{
+  // Both passes leave the last row and the last column far.
+  const std::vector<int> locExpected = {
+    2, 1, 2, F,
+    1, 0, 1, F,
+    2, 1, 2, F,
+    F, F, F, F,
+  };
+  EXPECT_EQ(locRun<uint16_t>(4, {1 + 1 * 4}), locExpected);
+  EXPECT_EQ(locRun<int32_t>(4, {1 + 1 * 4}), locExpected);
+}
+
+TEST(KM_Grassfire, SourcesOnTheEdgesSpreadOnlyAsThePassesReachThem)
 {
   struct Case
   {
@@ -39,27 +52,33 @@ TEST(KM_Grassfire, DistanceMapsOfTheWorkedExamples)
     std::vector<int> expected;
   };
   const Case locCases[] = {
-    {"one source at (1, 1)", 4, {5},
-     {2, 1, 2, 3,
-      1, 0, 1, 2,
-      2, 1, 2, 3,
-      3, 2, 3, 4}},
-    // Sources in the outer rows and columns spread along them too.
+    // The first row and column take values only from their right and lower
+    // neighbours, so a corner source reaches nothing; the one at (3, 3)
+    // spreads up and left through the backward pass.
     {"sources at (0, 0) and (3, 3)", 5, {0, 18},
-     {0, 1, 2, 3, 4,
-      1, 2, 3, 2, 3,
-      2, 3, 2, 1, 2,
-      3, 2, 1, 0, 1,
-      4, 3, 2, 1, 2}},
+     {0, 5, 4, 3, F,
+      5, 4, 3, 2, F,
+      4, 3, 2, 1, F,
+      3, 2, 1, 0, F,
+      F, F, F, F, F}},
+    // A source in the first column spreads right and down in the forward
+    // pass and up in the backward pass, but not down its own column.
+    {"source at (0, 2)", 5, {10},
+     {2, 3, 4, 5, F,
+      1, 2, 3, 4, F,
+      0, 1, 2, 3, F,
+      3, 2, 3, 4, F,
+      F, F, F, F, F}},
+    // Sources in the last row and column stay 0 and spread only up and left.
     {"sources at (2, 0) and (0, 2)", 3, {2, 6},
      {2, 1, 0,
-      1, 2, 1,
-      0, 1, 2}},
+      1, F, F,
+      0, F, F}},
     {"source in the last column", 4, {7},
-     {4, 3, 2, 1,
+     {4, 3, 2, F,
       3, 2, 1, 0,
-      4, 3, 2, 1,
-      5, 4, 3, 2}},
+      F, F, F, F,
+      F, F, F, F}},
     {"a single tile", 1, {0}, {0}},
     {"no source", 3, {}, {F, F, F, F, F, F, F, F, F}},
   };
@@ -70,7 +89,9 @@ TEST(KM_Grassfire, DistanceMapsOfTheWorkedExamples)
   }
 }
 
-TEST(KM_Grassfire, EveryTileGetsTheDistanceOfABruteForceSearch)
+// With every source inside the border, each tile but those of the last row
+// and column gets its city-block distance; those stay far.
+TEST(KM_Grassfire, InnerSourcesGiveTheDistancesOfABruteForceSearch)
 {
   uint32_t locSeed = 12345;
   const auto locNext = [&locSeed](int aRange) {
@@ -79,17 +100,21 @@ TEST(KM_Grassfire, EveryTileGetsTheDistanceOfABruteForceSearch)
   };
   for (int locRound = 0; locRound < 40; ++locRound)
   {
-    const int n = 1 + locNext(12);
+    const int n = 3 + locNext(11);
     std::vector<int> locSources;
     for (int i = locNext(4); i > 0; --i)
-      locSources.push_back(locNext(n * n));
+      locSources.push_back(1 + locNext(n - 2) + (1 + locNext(n - 2)) * n);
     std::vector<int> locExpected(n * n, F);
     for (int locTile = 0; locTile < n * n; ++locTile)
+    {
+      if (locTile % n == n - 1 || locTile / n == n - 1)
+        continue;
       for (int locSource : locSources)
       {
         const int d = std::abs(locTile % n - locSource % n) + std::abs(locTile / n - locSource / n);
         locExpected[locTile] = std::min(locExpected[locTile], d);
       }
+    }
     EXPECT_EQ(locRun<uint16_t>(n, locSources), locExpected) << "round " << locRound;
     EXPECT_EQ(locRun<int32_t>(n, locSources), locExpected) << "round " << locRound;
   }

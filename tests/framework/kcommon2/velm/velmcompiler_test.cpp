@@ -189,7 +189,7 @@ TEST_F(VelmCompilerTest, MalformedDocumentsNameTheirFileAndLine)
     {nullptr, "NUMBER a 1\nTEXT a x\n", "(bad.velm, line 1) Instance name 'a' already defined"},
     {nullptr, "INCLUDE types/units.velmtype\nUnit* r nowhere\n", "(bad.velm, line 1) Failed to resolve references"},
     {nullptr, "INCLUDE types/units.velmtype\nUnit* r nowhere\n", "Failed to find instance for name 'nowhere'"},
-    {nullptr, "INCLUDE types/units.velmtype\nWeapon w\n{\n}\nUnit* r w\n", "Reference 'r' of type 'Unit*' points at 'w' of the incompatible type 'Weapon'"},
+    {nullptr, "INCLUDE types/units.velmtype\nWeapon w\n{\n}\nUnit* r w\n", "(bad.velm, line 4) Failed to resolve references"},
     {nullptr, "NUMBER a 1\nINCLUDE types/missing.velmtype\n", "(bad.velm, line 1) Failed to compile 'types/missing.velmtype'"},
     {"TEXT MyText\n", "INCLUDE bad.velmtype\n", "(bad.velmtype, line 0) Syntax error 'MyText'"},
     {"lonely\n", "INCLUDE bad.velmtype\n", "(bad.velmtype, line 0) Syntax error ''"},
@@ -218,6 +218,31 @@ TEST_F(VelmCompilerTest, MalformedDocumentsNameTheirFileAndLine)
     EXPECT_FALSE(VelmCompiler::Compile(locSpace, "bad.velm", nullptr, nullptr)) << locCase.myDocument;
     EXPECT_EQ(locLog.Count(std::string("ERROR: ") + locCase.myError), 1)
       << locCase.myError << "\n" << ::testing::PrintToString(locLog.Errors());
+  }
+}
+
+TEST_F(VelmCompilerTest, ReferencesThatDoNotResolveFailTheCompileWithOneErrorEach)
+{
+  struct
+  {
+    const char* myDocument;
+    std::vector<std::string> myErrors;
+  } const locCases[] = {
+    // An incompatible target: the compile's own line only.
+    {"INCLUDE types/units.velmtype\nWeapon w\n{\n}\nUnit* r w\n",
+     {"(refs.velm, line 4) Failed to resolve references"}},
+    // A missing target: the look-up's line, then the compile's.
+    {"INCLUDE types/units.velmtype\nUnit* r nowhere\n",
+     {"Failed to find instance for name 'nowhere'", "(refs.velm, line 1) Failed to resolve references"}},
+  };
+  for (const auto& locCase : locCases)
+  {
+    velmtest::WorkingFolder locFolder(myDir.Path());
+    velmtest::WriteAll("refs.velm", locCase.myDocument);
+    velmtest::LogCapture locLog;
+    VelmNameSpace locSpace;
+    EXPECT_FALSE(VelmCompiler::Compile(locSpace, "refs.velm", nullptr, nullptr)) << locCase.myDocument;
+    EXPECT_EQ(locLog.Errors(), locCase.myErrors) << locCase.myDocument;
   }
 }
 

@@ -4,7 +4,7 @@ listings and ".loc" text files, written from the file format tables alone.
 
   zek_reader.py dump  <file.zek> <file.hash>   one line per value record
   zek_reader.py hash  <file.hash>              recompute every listed hash
-  zek_reader.py write <file.zek> <spec.json>   write a document from a spec
+  zek_reader.py write <file.zek> <instances.json>   write a document of these instances
 
 dump prints, depth-first in file order, with \\ \\t \\n escaped in texts:
   V <TAB> path <TAB> type <TAB> value
@@ -202,12 +202,12 @@ def check_hash_listing(path):
     return 0
 
 
-def write(zek_path, spec_path):
+def write(zek_path, instances_path):
     """Writes a document from a JSON list of records: {"type", "name",
     "value"} for values, {"type", "name", "ref"} for references and
     {"type", "name", "members": [...]} for records with members."""
-    with open(spec_path) as stream:
-        spec = json.load(stream)
+    with open(instances_path) as stream:
+        instances = json.load(stream)
 
     def record(item):
         out = struct.pack("<II", zlib.adler32(item["type"].encode()), zlib.adler32(item["name"].encode()))
@@ -219,7 +219,7 @@ def write(zek_path, spec_path):
         text = (item["ref"] if "ref" in item else item["value"]).encode("latin-1")
         return out + struct.pack("<iI", -2 if "ref" in item else -1, len(text)) + text
 
-    body = VERSION + struct.pack("<Ii", 0, len(spec)) + b"".join(record(item) for item in spec)
+    body = VERSION + struct.pack("<Ii", 0, len(instances)) + b"".join(record(item) for item in instances)
     with open(zek_path, "wb") as stream:
         stream.write(body)
     return 0

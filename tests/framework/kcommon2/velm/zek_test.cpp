@@ -448,17 +448,17 @@ TEST(ZekWriter, LocTextsEmptyValuesAndFileValues)
 
 TEST_F(ZekTest, DocumentWrittenByTheIndependentWriterLoads)
 {
-  const std::string locSpec =
+  const std::string locInstances =
     "[{\"type\": \"NUMBER\", \"name\": \"count\", \"value\": \"42\"},"
     " {\"type\": \"Unit\", \"name\": \"tank\", \"members\": [{\"type\": \"TEXT\", \"name\": \"name\", \"value\": \"Heavy\"},"
     "  {\"type\": \"Position\", \"name\": \"pos\", \"members\": [{\"type\": \"DECIMAL\", \"name\": \"x\", \"value\": \"1.5\"}]}]},"
     " {\"type\": \"Unit*\", \"name\": \"leader\", \"ref\": \"tank\"},"
     " {\"type\": \"Position*\", \"name\": \"where\", \"ref\": \"leader.pos\"},"
     " {\"type\": \"Unit*\", \"name\": \"nobody\", \"ref\": \"Null\"}]";
-  velmtest::WriteAll(myDir.File("spec.json"), locSpec);
+  velmtest::WriteAll(myDir.File("instances.json"), locInstances);
   int locStatus = 0;
   const std::string locOutput = velmtest::Run("python3 '" + velmtest::TestDir() + "/zek_reader.py' write '" +
-                                                myDir.File("py.zek") + "' '" + myDir.File("spec.json") + "' 2>&1",
+                                                myDir.File("py.zek") + "' '" + myDir.File("instances.json") + "' 2>&1",
                                               &locStatus);
   ASSERT_EQ(locStatus, 0) << locOutput;
   std::unique_ptr<Zek> locRoot(Zek::Create(myDir.File("py.zek").c_str(), false));

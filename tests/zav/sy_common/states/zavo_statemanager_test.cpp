@@ -291,6 +291,42 @@ TEST_F(StateManagerTest, ProximityConditions)
   EXPECT_EQ(locGrid.GetTile(14 + 256 * 10), 4);
 }
 
+// The distance grids leave their last row and column far: a unit there is
+// never near an enemy, however close; the first column still is.
+TEST_F(StateManagerTest, TheLastRowAndColumnOfTheGridsAreNeverNear)
+{
+  const std::string locStates = Compile("states", locStateFile);
+  sycotest::GameTime locTime(50.0f);
+  ASSERT_TRUE(ZAVO_StateManager::Create(locStates.c_str()));
+  ZAVO_StateManager* locManager = ZAVO_StateManager::GetInstance();
+  ZAVO_State* locNormal = locManager->GetState(KC_Adler32Hash("InfantryNormal"));
+  ZAVO_State* locCrouch = locManager->GetState(KC_Adler32Hash("InfantryCrouch"));
+  locManager->SetTeams(1, 2);
+  Unit locEnemy(2, 254 * 6 + 1, 100 * 6 + 1);
+  Unit locInLastColumn(1, 255 * 6 + 1, 100 * 6 + 1);
+  Unit locBeside(1, 253 * 6 + 1, 100 * 6 + 1);
+  Unit locEnemyAtTheStart(2, 1 * 6 + 1, 50 * 6 + 1);
+  Unit locInFirstColumn(1, 0 * 6 + 1, 50 * 6 + 1);
+  Unit* locWatched[] = {&locInLastColumn, &locBeside, &locInFirstColumn};
+  for (Unit* locUnit : locWatched)
+    locUnit->SetState(locNormal, 0.0f);
+  KC_GrowingArray<ZAVO_GameObject*>& locCandidates = locManager->GetCandidates();
+  locCandidates.RemoveAll();
+  for (ZAVO_GameObject* locObject : {(ZAVO_GameObject*)&locEnemy, (ZAVO_GameObject*)&locInLastColumn,
+                                     (ZAVO_GameObject*)&locBeside, (ZAVO_GameObject*)&locEnemyAtTheStart,
+                                     (ZAVO_GameObject*)&locInFirstColumn})
+    locCandidates.Add(locObject);
+  locManager->UpdateConditions();
+  EXPECT_EQ(locInLastColumn.GetCurrentState(), locNormal);
+  EXPECT_EQ(locBeside.GetCurrentState(), locCrouch);
+  EXPECT_EQ(locInFirstColumn.GetCurrentState(), locCrouch);
+  const KM_Grassfire<int>& locGrid = locManager->GetTeamBGrid();
+  EXPECT_EQ(locGrid.GetTile(254 + 256 * 100), 0);
+  EXPECT_EQ(locGrid.GetTile(255 + 256 * 100), 0xFFFF);
+  EXPECT_EQ(locGrid.GetTile(254 + 256 * 255), 0xFFFF);
+  EXPECT_EQ(locGrid.GetTile(0 + 256 * 50), 1);
+}
+
 TEST_F(StateManagerTest, BadFilesLeaveNoManager)
 {
   sycotest::LogCapture locLog;

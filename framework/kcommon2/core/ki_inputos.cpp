@@ -13,12 +13,6 @@ bool KI_InputOS::ourIMELayout = false;
 
 namespace
 {
-  constexpr int locKeyLeftShift = 42;
-  constexpr int locKeyRightShift = 54;
-  constexpr int locKeyLeftAlt = 56;
-  constexpr int locKeyRightAlt = 184;
-  constexpr int locKeyLeftCtrl = 29;
-  constexpr int locKeyRightCtrl = 157;
   constexpr int locKeyPause = 197;
   constexpr int locMouseButtons = 8;
   constexpr int locMouseAxes = 3;
@@ -259,27 +253,7 @@ void KI_InputOSDevice::ApplyJoystickState(const OS_JoystickState& aState)
 
 void KI_InputOSDevice::ResolveKeyboard()
 {
-  struct Combined
-  {
-    int myButton;
-    int myLeft;
-    int myRight;
-  };
-  const Combined locCombined[] = {
-    {KI_Input::KEY_SHIFT, locKeyLeftShift, locKeyRightShift},
-    {KI_Input::KEY_ALT, locKeyLeftAlt, locKeyRightAlt},
-    {KI_Input::KEY_CTRL, locKeyLeftCtrl, locKeyRightCtrl},
-  };
-  for (const Combined& locEntry : locCombined)
-  {
-    if (uint32_t(locEntry.myButton) >= myNumButtons)
-      continue;
-    KI_InputButton& locButton = myButtons[locEntry.myButton];
-    locButton.myWasDown = locButton.myIsDown;
-    locButton.myPressedAndReleased = false;
-    locButton.myReleasedAndPressed = false;
-    locButton.myIsDown = myButtons[locEntry.myLeft].myIsDown || myButtons[locEntry.myRight].myIsDown;
-  }
+  ResolveCombinedKeys();
   KI_InputButton& locPause = myButtons[locKeyPause];
   locPause.myIsDown = OS_InputTakePausePressed();
   locPause.myPressedAndReleased = false;
@@ -393,9 +367,9 @@ bool KI_InputOS::Init(bool aNonExclusive)
     const char* locName = KI_Input::GetKeyName(i);
     KI_InputDevice::CopyName(myKeyboard->myButtons[i].myName, KC_StartsWith(locName, "key_") ? "???" : locName);
   }
-  KI_InputDevice::CopyName(myKeyboard->myButtons[KEY_SHIFT].myName, KI_Input::GetKeyName(locKeyLeftShift));
-  KI_InputDevice::CopyName(myKeyboard->myButtons[KEY_ALT].myName, KI_Input::GetKeyName(locKeyLeftAlt));
-  KI_InputDevice::CopyName(myKeyboard->myButtons[KEY_CTRL].myName, KI_Input::GetKeyName(locKeyLeftCtrl));
+  KI_InputDevice::CopyName(myKeyboard->myButtons[KEY_SHIFT].myName, KI_Input::GetKeyName(KI_Input::KEY_LSHIFT));
+  KI_InputDevice::CopyName(myKeyboard->myButtons[KEY_ALT].myName, KI_Input::GetKeyName(KI_Input::KEY_LALT));
+  KI_InputDevice::CopyName(myKeyboard->myButtons[KEY_CTRL].myName, KI_Input::GetKeyName(KI_Input::KEY_LCTRL));
   AddDevice(myKeyboard);
 
   myMouse = new KI_InputOSDevice(this, KI_InputDevice::TYPE_MOUSE, locMouseAxes, locMouseButtons, locMouseButtons, -1);
