@@ -12,6 +12,9 @@ ZAV_PACKAGES=(
   assimp-utils
   libsdl2-dev glslang-tools
   librecast-dev
+  libgl1-mesa-dri libegl-dev libgl-dev libepoxy-dev glslang-dev libspirv-cross-c-shared-dev
+  libturbojpeg0-dev libmeshoptimizer-dev
+  xvfb xauth mesa-utils spirv-cross
 )
 
 locMissing=()
