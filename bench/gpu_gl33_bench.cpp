@@ -212,23 +212,18 @@ void BM_HandWrittenGlDraws(benchmark::State& aState)
 }
 BENCHMARK(BM_HandWrittenGlDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Shader start-up: the translations this run had to make. The first start
-// of the program translates both shaders, a second one none.
+// Shader start-up: translations made by this start of the program so far
+// (the draw benchmarks before this one ask for both shaders). A first start
+// translates the two shaders, a second start finds them in the cache: 0.
 void BM_ShaderStartup(benchmark::State& aState)
 {
   locInitCache();
-  const uint32_t locBefore = GPU_GetTranslationCount();
-  bool locFirst = true;
-  uint32_t locFirstTranslations = 0;
   for (auto locIgnored : aState)
   {
     benchmark::DoNotOptimize(locTranslate(ourVertexShader, "vs_4_0"));
     benchmark::DoNotOptimize(locTranslate(ourPixelShader, "ps_4_0"));
-    if (locFirst)
-      locFirstTranslations = GPU_GetTranslationCount() - locBefore;
-    locFirst = false;
   }
-  aState.counters["translations"] = locFirstTranslations;
+  aState.counters["translations"] = GPU_GetTranslationCount();
 }
 BENCHMARK(BM_ShaderStartup)->Unit(benchmark::kMicrosecond);
 
