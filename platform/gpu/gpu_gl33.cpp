@@ -345,6 +345,7 @@ private:
   GLuint myVertexArray = 0;
   std::map<std::pair<GPU_Handle, GPU_Handle>, locProgram> myPrograms;
   std::map<std::tuple<GPU_Handle, uint32_t, GPU_Handle>, GLuint> myFramebuffers;
+  GLuint myMultiFramebuffer = 0;
 
   // What the caller asked for.
   GPU_Handle myLayout = 0;
@@ -394,6 +395,8 @@ GPU_Gl33Device::~GPU_Gl33Device()
     glDeleteProgram(locEntry.second.myName);
   for (auto& locEntry : myFramebuffers)
     glDeleteFramebuffers(1, &locEntry.second);
+  if (myMultiFramebuffer)
+    glDeleteFramebuffers(1, &myMultiFramebuffer);
   if (myVertexArray)
     glDeleteVertexArrays(1, &myVertexArray);
 }
@@ -1391,26 +1394,37 @@ GLuint GPU_Gl33Device::Framebuffer(GPU_Handle aColorTexture, uint32_t aLevel, GP
 
 void GPU_Gl33Device::BindTargets()
 {
-  // One colour target is the common case; more use a framebuffer of their own.
   const locObject* locView = Find(myTargets[0], KIND_TARGET_VIEW);
   const locObject* locDepthView = Find(myDepthTarget, KIND_DEPTH_VIEW);
   const GPU_Handle locColor = locView ? locView->myResource : 0;
   const GPU_Handle locDepth = locDepthView ? locDepthView->myResource : 0;
-  GLuint locFramebuffer = Framebuffer(locColor, 0, locDepth);
-  glBindFramebuffer(GL_FRAMEBUFFER, locFramebuffer);
-  if (myTargetCount > 1)
-  {
-    GLenum locBuffers[8];
-    for (uint32_t i = 0; i < myTargetCount; ++i)
-    {
-      const locObject* locExtra = Find(myTargets[i], KIND_TARGET_VIEW);
-      const locObject* locTexture = locExtra ? Find(locExtra->myResource, KIND_TEXTURE) : nullptr;
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, locTexture ? locTexture->myName : 0, 0);
-      locBuffers[i] = locTexture ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
-    }
-    glDrawBuffers((GLsizei)myTargetCount, locBuffers);
-  }
   myTargetsDirty = false;
+  if (myTargetCount <= 1)
+  {
+    // One colour target is the common case: a cached framebuffer per pair.
+    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer(locColor, 0, locDepth));
+    return;
+  }
+  // More targets share one framebuffer that is attached anew.
+  if (!myMultiFramebuffer)
+    glGenFramebuffers(1, &myMultiFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, myMultiFramebuffer);
+  GLenum locBuffers[8];
+  for (uint32_t i = 0; i < 8; ++i)
+  {
+    const locObject* locExtra = i < myTargetCount ? Find(myTargets[i], KIND_TARGET_VIEW) : nullptr;
+    const locObject* locTexture = locExtra ? Find(locExtra->myResource, KIND_TEXTURE) : nullptr;
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, locTexture ? locTexture->myName : 0, 0);
+    locBuffers[i] = locTexture ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+  }
+  const locObject* locDepthTexture = Find(locDepth, KIND_TEXTURE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  if (locDepthTexture)
+    glFramebufferTexture2D(GL_FRAMEBUFFER,
+                           locDepthTexture->myTextureDesc.myFormat == GPU_FORMAT_D24_UNORM_S8_UINT ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                                                                   : GL_DEPTH_ATTACHMENT,
+                           GL_TEXTURE_2D, locDepthTexture->myName, 0);
+  glDrawBuffers((GLsizei)myTargetCount, locBuffers);
 }
 
 void GPU_Gl33Device::ClearRenderTargetView(GPU_Handle aView, const float aColor[4])

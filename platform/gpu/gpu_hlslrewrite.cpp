@@ -316,6 +316,81 @@ void locRewriteStructSemantics(std::string& aText, const std::string& aType, GPU
     }
 }
 
+// A pixel shader returning a struct whose members carry no semantics, with
+// a colour semantic on the function (as the depth-output variant is
+// written): the members take that semantic with rising indices, as the
+// Direct3D compiler gives them, and the function loses it.
+void locSpreadReturnSemantic(std::string& aText, const char* anEntry)
+{
+  const std::string locCode = locBlankComments(aText);
+  for (size_t i = 0; (i = locCode.find(anEntry, i)) != std::string::npos; ++i)
+  {
+    if (!locIsWordAt(locCode, i, anEntry))
+      continue;
+    const size_t locOpen = locSkipBlanks(locCode, i + strlen(anEntry));
+    if (locOpen >= locCode.size() || locCode[locOpen] != '(')
+      continue;
+    size_t locTypeEnd = i;
+    while (locTypeEnd > 0 && isspace((unsigned char)locCode[locTypeEnd - 1]))
+      --locTypeEnd;
+    size_t locTypeStart = locTypeEnd;
+    while (locTypeStart > 0 && locIsIdentChar(locCode[locTypeStart - 1]))
+      --locTypeStart;
+    const std::string locType = locCode.substr(locTypeStart, locTypeEnd - locTypeStart);
+    const size_t locClose = locMatching(locCode, locOpen);
+    const size_t locBody = locClose == std::string::npos ? std::string::npos : locCode.find('{', locClose);
+    if (locBody == std::string::npos)
+      return;
+    const size_t locColon = locCode.find(':', locClose);
+    if (locColon == std::string::npos || locColon > locBody)
+      return;
+    size_t locPos = locColon + 1;
+    const std::string locSemantic = locUpper(locReadIdent(locCode, &locPos));
+    int locBase = -1;
+    if (locSemantic.compare(0, 5, "COLOR") == 0 && (locSemantic.size() == 5 || isdigit((unsigned char)locSemantic[5])))
+      locBase = atoi(locSemantic.c_str() + 5);
+    else if (locSemantic.compare(0, 9, "SV_TARGET") == 0)
+      locBase = atoi(locSemantic.c_str() + 9);
+    if (locBase < 0)
+      return;
+    for (const locStructSpan& locStruct : locFindStructs(aText))
+    {
+      if (locStruct.myName != locType)
+        continue;
+      const std::string locBodyText = aText.substr(locStruct.myBodyStart + 1, locStruct.myBodyEnd - locStruct.myBodyStart - 1);
+      if (locBodyText.find(':') != std::string::npos)
+        return;
+      std::string locNewBody;
+      int locIndex = locBase;
+      size_t locFrom = 0;
+      for (size_t locSemicolon; (locSemicolon = locBodyText.find(';', locFrom)) != std::string::npos; locFrom = locSemicolon + 1)
+      {
+        const std::string locMember = locBodyText.substr(locFrom, locSemicolon - locFrom);
+        locNewBody += locMember;
+        if (!locTrim(locMember).empty())
+          locNewBody += " : SV_Target" + std::to_string(locIndex++);
+        locNewBody += ";";
+      }
+      locNewBody += locBodyText.substr(locFrom);
+      // The function's semantic goes first: it lies at a known place only
+      // while the struct's edit has not moved it.
+      const size_t locSemanticEnd = locPos;
+      if (locStruct.myBodyStart > locColon)
+      {
+        aText.replace(locStruct.myBodyStart + 1, locBodyText.size(), locNewBody);
+        aText.erase(locColon, locSemanticEnd - locColon);
+      }
+      else
+      {
+        aText.erase(locColon, locSemanticEnd - locColon);
+        aText.replace(locStruct.myBodyStart + 1, locBodyText.size(), locNewBody);
+      }
+      return;
+    }
+    return;
+  }
+}
+
 bool locRewriteStageSemantics(std::string& aText, const char* anEntry, GPU_ShaderStage aStage,
                               std::string* anErrorOut)
 {
@@ -885,6 +960,8 @@ bool GPU_RewriteHlsl(const std::string& aSource, const char* anEntry, GPU_Shader
   if (!locRewriteConstantBuffers(locText, anErrorOut))
     return false;
   locRewritePlainSamplers(locText);
+  if (aStage == GPU_SHADER_STAGE_PIXEL)
+    locSpreadReturnSemantic(locText, anEntry);
   if (!locRewriteStageSemantics(locText, anEntry, aStage, anErrorOut))
     return false;
   locRewriteLit(locText);

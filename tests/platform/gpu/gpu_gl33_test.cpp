@@ -363,6 +363,67 @@ TEST(GPU_Gl33, CullingKeepsClockwiseFacesAndCopiesRegions)
   EXPECT_EQ(0, locPixels[((size_t)30 * ourWidth + 30) * 4 + 2]);
 }
 
+TEST(GPU_Gl33, WritesTwoTargetsFromAStructResult)
+{
+  std::string locError;
+  auto locDevice = locGl33(GPU_SURFACE_OFFSCREEN, &locError);
+  if (!locDevice)
+    GTEST_SKIP() << "no OpenGL 3.3 through EGL: " << locError;
+  GPU_TextureDesc locDesc = {};
+  locDesc.myWidth = ourWidth;
+  locDesc.myHeight = ourHeight;
+  locDesc.myMipLevels = 1;
+  locDesc.myArraySize = 1;
+  locDesc.myFormat = GPU_FORMAT_R8G8B8A8_UNORM;
+  locDesc.myBindFlags = GPU_BIND_SHADER_RESOURCE | GPU_BIND_RENDER_TARGET;
+  const GPU_Handle locFirst = locDevice->CreateTexture2D(locDesc, nullptr);
+  const GPU_Handle locSecond = locDevice->CreateTexture2D(locDesc, nullptr);
+  const GPU_Handle locViews[2] = {locDevice->CreateRenderTargetView(locFirst), locDevice->CreateRenderTargetView(locSecond)};
+  const GPU_Handle locVs = locShader(*locDevice, ourVertexShader, "vs_4_0");
+  const GPU_Handle locPs = locShader(*locDevice,
+                                     "struct PSOut\n{\n\tfloat4 myColor;\n\tfloat4 myDepth;\n};\n"
+                                     "struct VSOut { float4 myPos : POSITION; float4 myColor : COLOR0; };\n"
+                                     "PSOut main(VSOut aVSOut) : COLOR0\n{\n\tPSOut o;\n\to.myColor = aVSOut.myColor;\n"
+                                     "\to.myDepth = float4(0, 1, 0, 1);\n\treturn o;\n}\n",
+                                     "ps_4_0");
+  const GPU_InputElement locElements[] = {{"POSITION", 0, GPU_FORMAT_R32G32B32A32_FLOAT, 0, 0},
+                                          {"COLOR", 0, GPU_FORMAT_R8G8B8A8_UNORM, 0, 16},
+                                          {"TEXCOORD", 0, GPU_FORMAT_R32G32_FLOAT, 0, 20}};
+  const GPU_Handle locLayout = locDevice->CreateInputLayout(locElements, 3, locVs);
+  Vertex locVertices[6];
+  // D3DCOLOR red: bytes blue 0, green 0, red 255, alpha 255.
+  locQuad(locVertices, 0, 0, (float)ourWidth, (float)ourHeight, 0xFFFF0000);
+  const GPU_BufferDesc locBufferDesc = {sizeof(locVertices), GPU_USAGE_IMMUTABLE, GPU_BIND_VERTEX_BUFFER, 0};
+  const GPU_Handle locBuffer = locDevice->CreateBuffer(locBufferDesc, locVertices);
+  GPU_DepthStencilDesc locNoDepth = {};
+  locNoDepth.myDepthFunc = GPU_COMPARE_ALWAYS;
+  locDevice->SetDepthStencilState(locDevice->CreateDepthStencilState(locNoDepth), 0);
+  locDevice->SetRenderTargets(2, locViews, 0);
+  locDevice->SetViewport(GPU_Viewport{0, 0, ourWidth, ourHeight, 0.0f, 1.0f});
+  const uint32_t locStride = sizeof(Vertex);
+  const uint32_t locOffset = 0;
+  locDevice->SetInputLayout(locLayout);
+  locDevice->SetVertexBuffers(0, 1, &locBuffer, &locStride, &locOffset);
+  locDevice->SetVertexShader(locVs);
+  locDevice->SetPixelShader(locPs);
+  locDevice->Draw(6, 0);
+  const std::vector<uint8_t> locColor = locReadBack(*locDevice, locFirst);
+  const std::vector<uint8_t> locDepth = locReadBack(*locDevice, locSecond);
+  ASSERT_FALSE(locColor.empty());
+  ASSERT_FALSE(locDepth.empty());
+  EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), std::vector<uint8_t>(locColor.begin() + 400, locColor.begin() + 404));
+  EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), std::vector<uint8_t>(locDepth.begin() + 400, locDepth.begin() + 404));
+  // Back to one target: the second is left alone.
+  const float locBlue[4] = {0, 0, 1, 1};
+  locDevice->ClearRenderTargetView(locViews[1], locBlue);
+  locDevice->SetRenderTargets(1, locViews, 0);
+  locDevice->SetPixelShader(locShader(*locDevice, ourColorShader, "ps_4_0"));
+  locDevice->Draw(6, 0);
+  const std::vector<uint8_t> locAfter = locReadBack(*locDevice, locSecond);
+  ASSERT_FALSE(locAfter.empty());
+  EXPECT_EQ(255, locAfter[402]);
+}
+
 TEST(GPU_Gl33, ReportsShaderAndLinkFailures)
 {
   std::string locError;

@@ -109,6 +109,15 @@ const TranslateCase ourCases[] = {
    "}\n",
    {"uniform zav_ps_cb0", "vec4 zav_cb_cb0[17];"},
    {"offset ="}},
+  // A struct result without member semantics and COLOR0 on the function
+  // (the depth-output variant): two targets.
+  {"StructResultTakesTheFunctionsSemantic", "ps_4_0",
+   "struct PSOut\n{\n\tfloat4 myColor;\n\tfloat4 myDepth;\n};\n"
+   "struct VSOut { float4 myPosition : POSITION; float4 myColor : COLOR0; };\n"
+   "PSOut main(VSOut aVSOut) : COLOR0\n{\n\tPSOut finalRet2;\n\tfinalRet2.myColor = aVSOut.myColor;\n"
+   "\tfinalRet2.myDepth = aVSOut.myPosition.w * 0.0001\n;\treturn finalRet2;\n}\n",
+   {"zav_target0", "zav_target1", "layout(location = 1) out"},
+   {}},
   // The copy pixel shader of the back end, as it is written.
   {"CopyPixelShader", "ps_4_0",
    "Texture2D tex0 : register(t0); \nsampler sampler0 : register(s0); \nstruct VSOutput \n{ \n\tfloat4 oPosition\t\t: POSITION;  \n"
