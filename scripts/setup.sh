@@ -11,7 +11,10 @@ ZAV_PACKAGES=(
   python3-pil imagemagick python3-numpy python3-scipy python3-shapely
   assimp-utils
   libsdl2-dev glslang-tools
-  librecast-dev libmeshoptimizer-dev
+  librecast-dev
+  libgl1-mesa-dri libegl-dev libgl-dev libepoxy-dev glslang-dev libspirv-cross-c-shared-dev
+  libturbojpeg0-dev libmeshoptimizer-dev
+  xvfb xauth mesa-utils spirv-cross
   clang libclang-rt-dev
 )
 
