@@ -152,6 +152,21 @@ namespace
     OS_RegistryStore::Forget();
     std::vector<std::string> locKeys;
     locWalkRegistry("", 0, locKeys);
+    // A file may name a key without the keys above it, which the walk from
+    // the root does not reach: every "[path]" line of the file is walked too.
+    const std::string locText((const char*)someData, aSize);
+    for (size_t locStart = 0; locStart < locText.size();)
+    {
+      size_t locEnd = locText.find('\n', locStart);
+      if (locEnd == std::string::npos)
+        locEnd = locText.size();
+      std::string locLine = locText.substr(locStart, locEnd - locStart);
+      if (!locLine.empty() && locLine.back() == '\r')
+        locLine.pop_back();
+      if (locLine.size() > 2 && locLine.front() == '[' && locLine.back() == ']')
+        locWalkRegistry(locLine.substr(1, locLine.size() - 2), 0, locKeys);
+      locStart = locEnd + 1;
+    }
     // KC_Registry logs and takes the store's problems: they are counted first.
     zavfuzz::Count("registry store", OS_RegistryStore::TakeProblem().empty());
     for (const std::string& locKey : locKeys)
