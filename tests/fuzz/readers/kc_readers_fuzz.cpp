@@ -90,9 +90,11 @@ namespace
   // The values of one key through the typed reads, every kind as every type.
   void locReadRegistryKey(const std::string& aPath)
   {
+    // The typed reads need a path set (an empty one is the root, which has
+    // none): a name that starts with a zero byte is no path to them either.
     KC_Registry locRegistry;
-    if (!locRegistry.SetRootKey(KC_Registry::ROOT_CURRENT_USER) || aPath.empty() ||
-        !locRegistry.SetPath(aPath.c_str(), false))
+    if (!locRegistry.SetRootKey(KC_Registry::ROOT_CURRENT_USER) || aPath.c_str()[0] == 0 ||
+        !locRegistry.SetPath(aPath.c_str(), false) || locRegistry.GetPath()[0] == 0)
       return;
     const int locValues = locRegistry.GetValueCount();
     for (int i = 0; i < locValues; ++i)
