@@ -22,6 +22,7 @@
 #include "kf_lwoobject.h"
 #include "os_registrystore.h"
 #include "../zav_fuzzstats.h"
+#include "../zav_fuzzassert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -239,6 +240,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
+  zavfuzz::AbortOnAssert();
   const char* locTemp = getenv("TMPDIR");
   locFolder = std::string(locTemp && *locTemp ? locTemp : "/tmp") + "/kc_readers_fuzz_" + std::to_string(getpid());
   const std::string locCommand = "mkdir -p '" + locFolder + "/registry'";

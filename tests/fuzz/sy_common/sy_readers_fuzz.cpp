@@ -16,6 +16,7 @@
 #include "zavo_splinepath.h"
 #include "zavo_triangle_container.h"
 #include "../zav_fuzzstats.h"
+#include "../zav_fuzzassert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -151,6 +152,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
+  zavfuzz::AbortOnAssert();
   KC_ImageFactory::Create();
   const char* locTemp = getenv("TMPDIR");
   locFolder = std::string(locTemp && *locTemp ? locTemp : "/tmp") + "/sy_readers_fuzz_" + std::to_string(getpid());
