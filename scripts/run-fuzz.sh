@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer
-# and libFuzzer) and runs each for a short, fixed time on its corpus and the
-# regression inputs. A finding fails the run and is kept under
+# and libFuzzer) and runs each for a short, fixed time on its corpus, the
+# regression inputs and the inputs that found a fault in its readers. A finding fails the run and is kept under
 # $ZAV_BUILD_ROOT/fuzz/findings; add it to the target's corpus once mended.
 # ZAV_FUZZ_SECONDS sets the time per target (default 15); with ZAV_FUZZ_STATS
 # set, the readers' targets print per reader the inputs tried, refused and
@@ -22,6 +22,36 @@ if [ ! -f "$locDir/build.ninja" ]; then
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
 fi
 cmake --build "$locDir" -j "$(nproc)" --target "${locTargets[@]}"
+
+# The inputs that found a fault in a reader (tests/fuzz/faults/<reader>, read
+# by the readers' tests) join the corpus of each target that covers the
+# reader, as "<target>:<selector byte>": a copy with the byte that picks the
+# reader put in front. The Velm fault needs its type files; it is in the Velm
+# target's own form in that target's corpus.
+declare -A locFaultTargets=(
+  [xml]="kc_readers_fuzz:0"
+  [lwo]="kc_readers_fuzz:1 sy_readers_fuzz:7"
+  [registry]="kc_readers_fuzz:2"
+  [motion]="sy_readers_fuzz:6"
+)
+rm -rf "$locDir/faults"
+for locReader in "${!locFaultTargets[@]}"; do
+  locFaults=$locTop/tests/fuzz/faults/$locReader
+  if [ ! -d "$locFaults" ]; then
+    echo "fuzz: the fault inputs $locFaults are missing" >&2
+    exit 1
+  fi
+  for locEntry in ${locFaultTargets[$locReader]}; do
+    locTarget=${locEntry%%:*}
+    locSelector=${locEntry##*:}
+    mkdir -p "$locDir/faults/$locTarget"
+    for locFile in "$locFaults"/*; do
+      [ -f "$locFile" ] || continue
+      { printf "\\$(printf '%03o' "$locSelector")"; cat "$locFile"; } \
+        > "$locDir/faults/$locTarget/$locReader.$(basename "$locFile").bin"
+    done
+  done
+done
 
 # Each target, its program below the build folder and its corpus folders.
 declare -A locProgram=(
@@ -58,6 +88,9 @@ for locTarget in "${locTargets[@]}"; do
   for locFolder in ${locCorpus[$locTarget]}; do
     locFolders+=("$locTop/$locFolder")
   done
+  if [ -d "$locDir/faults/$locTarget" ]; then
+    locFolders+=("$locDir/faults/$locTarget")
+  fi
   echo "=== fuzz: $locTarget for ${locSeconds} s"
   if ! (cd "$locScratch" && "$locDir/${locProgram[$locTarget]}" -max_total_time="$locSeconds" -timeout=25 \
           -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$locFindings/" \

@@ -5,6 +5,7 @@
 #include "kc_commandline.h"
 #include "kf_file.h"
 #include "kf_sdf.h"
+#include "zav_fuzzassert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
+  zavfuzz::AbortOnAssert();
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "kc_imagestream.h"
 #include "kc_psdloader.h"
 #include "kc_tgaloader.h"
+#include "../zav_fuzzassert.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
+  zavfuzz::AbortOnAssert();
   return 0;
 }
 

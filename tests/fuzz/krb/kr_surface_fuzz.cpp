@@ -8,6 +8,7 @@
 #include "kr_renderdummy.h"
 #include "kr_surface.h"
 #include "../zav_fuzzstats.h"
+#include "../zav_fuzzassert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
+  zavfuzz::AbortOnAssert();
   KC_ImageFactory::Create();
   KR_RenderSettings locSettings;
   if (!KR_RenderDummy::Create(locSettings))

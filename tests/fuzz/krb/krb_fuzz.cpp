@@ -8,6 +8,7 @@
 #include "kr_renderdummy.h"
 #include "kr_splinepath.h"
 #include "kr_templateobject.h"
+#include "../zav_fuzzassert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
+  zavfuzz::AbortOnAssert();
   KR_RenderSettings locSettings;
   if (!KR_RenderDummy::Create(locSettings))
     abort();

@@ -5,10 +5,13 @@
 // store file (read back key by key, value by value), 3 an input recording
 // (loaded, its devices created and every frame played into them), 4 the
 // thumbnail cache's preview of a good source image (a damaged preview must
-// still give the source's picture). A registry
-// file counts as refused when the store reports a problem with it.
+// still give the source's picture). A registry file is read through the store
+// and, key by key, through KC_Registry, whose typed reads take every value as
+// a string, an integer, a boolean and a double whatever its kind or size; it
+// counts as refused when the store reports a problem with it.
 #include "kc_commandline.h"
 #include "kc_image.h"
+#include "kc_registry.h"
 #include "kc_imagefactory.h"
 #include "kc_string.h"
 #include "kc_thumbnailcache.h"
@@ -19,6 +22,7 @@
 #include "kf_lwoobject.h"
 #include "os_registrystore.h"
 #include "../zav_fuzzstats.h"
+#include "../zav_fuzzassert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -84,10 +88,46 @@ namespace
     KF_FreeLwoObject(locObject);
   }
 
-  void locWalkRegistry(const std::string& aPath, int aDepth)
+  // The values of one key through the typed reads, every kind as every type.
+  void locReadRegistryKey(const std::string& aPath)
+  {
+    // The typed reads need a path set (an empty one is the root, which has
+    // none): a name that starts with a zero byte is no path to them either.
+    KC_Registry locRegistry;
+    if (!locRegistry.SetRootKey(KC_Registry::ROOT_CURRENT_USER) || aPath.c_str()[0] == 0 ||
+        !locRegistry.SetPath(aPath.c_str(), false) || locRegistry.GetPath()[0] == 0)
+      return;
+    const int locValues = locRegistry.GetValueCount();
+    for (int i = 0; i < locValues; ++i)
+    {
+      KC_String locName, locText;
+      locRegistry.EnumValue(i, locName, locText);
+    }
+    for (int i = 0; i < locValues; ++i)
+    {
+      OS_RegistryValue locValue;
+      if (!OS_RegistryStore::EnumValue(OS_REGISTRY_CURRENT_USER, aPath.c_str(), i, locValue))
+        continue;
+      const char* locName = locValue.myName.c_str();
+      locRegistry.ValueExists(locName);
+      locRegistry.GetValueSize(locName);
+      locRegistry.GetValueType(locName);
+      locRegistry.GetString(locName, "default").GetLength();
+      locRegistry.GetInt(locName, 7);
+      locRegistry.GetBool(locName, true);
+      locRegistry.GetDouble(locName, 0.5);
+    }
+    KC_String locSubKey;
+    for (int i = 0; locRegistry.EnumSubKey(i, locSubKey); ++i)
+    {
+    }
+  }
+
+  void locWalkRegistry(const std::string& aPath, int aDepth, std::vector<std::string>& someKeys)
   {
     if (aDepth > 64)
       return;
+    someKeys.push_back(aPath);
     const int locValues = OS_RegistryStore::GetValueCount(OS_REGISTRY_CURRENT_USER, aPath.c_str());
     for (int i = 0; i < locValues; ++i)
     {
@@ -100,7 +140,7 @@ namespace
     {
       std::string locName;
       if (OS_RegistryStore::EnumSubKey(OS_REGISTRY_CURRENT_USER, aPath.c_str(), i, locName))
-        locWalkRegistry(aPath.empty() ? locName : aPath + "\\" + locName, aDepth + 1);
+        locWalkRegistry(aPath.empty() ? locName : aPath + "\\" + locName, aDepth + 1, someKeys);
     }
   }
 
@@ -113,8 +153,27 @@ namespace
     fwrite(someData, 1, aSize, locOut);
     fclose(locOut);
     OS_RegistryStore::Forget();
-    locWalkRegistry("", 0);
+    std::vector<std::string> locKeys;
+    locWalkRegistry("", 0, locKeys);
+    // A file may name a key without the keys above it, which the walk from
+    // the root does not reach: every "[path]" line of the file is walked too.
+    const std::string locText((const char*)someData, aSize);
+    for (size_t locStart = 0; locStart < locText.size();)
+    {
+      size_t locEnd = locText.find('\n', locStart);
+      if (locEnd == std::string::npos)
+        locEnd = locText.size();
+      std::string locLine = locText.substr(locStart, locEnd - locStart);
+      if (!locLine.empty() && locLine.back() == '\r')
+        locLine.pop_back();
+      if (locLine.size() > 2 && locLine.front() == '[' && locLine.back() == ']')
+        locWalkRegistry(locLine.substr(1, locLine.size() - 2), 0, locKeys);
+      locStart = locEnd + 1;
+    }
+    // KC_Registry logs and takes the store's problems: they are counted first.
     zavfuzz::Count("registry store", OS_RegistryStore::TakeProblem().empty());
+    for (const std::string& locKey : locKeys)
+      locReadRegistryKey(locKey);
   }
 
   void locRecording(const uint8_t* someData, size_t aSize)
@@ -181,6 +240,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
+  zavfuzz::AbortOnAssert();
   const char* locTemp = getenv("TMPDIR");
   locFolder = std::string(locTemp && *locTemp ? locTemp : "/tmp") + "/kc_readers_fuzz_" + std::to_string(getpid());
   const std::string locCommand = "mkdir -p '" + locFolder + "/registry'";

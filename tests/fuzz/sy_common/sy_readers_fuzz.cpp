@@ -1,9 +1,10 @@
 // Fuzz target of the game-common readers. The first byte of an input picks
-// the reader (its value modulo 7), the rest is the file: 0 a container slot
+// the reader (its value modulo 8), the rest is the file: 0 a container slot
 // file, 1 a navigation mesh file (read, written back and read again), 2 a
 // persistence stream (its directory, databases and lumps looked up), 3, 4
 // and 5 a height map as ".raw", ".r32" and ".tga", 6 a motion file
-// (evaluated across and beyond its length).
+// (evaluated across and beyond its length), 7 a LightWave object as a GetY
+// height object (placed turned, then its heights and segments queried).
 #include "kc_commandline.h"
 #include "kc_imagefactory.h"
 #include "kf_file.h"
@@ -11,9 +12,11 @@
 #include "syco_persistencestream.h"
 #include "syco_slotfile.h"
 #include "zavo_edge_container.h"
+#include "zavo_getyobject.h"
 #include "zavo_splinepath.h"
 #include "zavo_triangle_container.h"
 #include "../zav_fuzzstats.h"
+#include "../zav_fuzzassert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -117,6 +120,31 @@ namespace
       locPathObject.GetPosition(locTime);
     }
   }
+
+  void locHeightObject(const uint8_t* someData, size_t aSize)
+  {
+    const std::string locPath = locWrite("fuzz.lwo", someData, aSize);
+    ZAVO_GetYObject* locObject =
+      ZAVO_GetYObject::Create(locPath.c_str(), KC_Vector3f(10.0f, 2.0f, -5.0f), KC_Vector3f(0.7f, 0.1f, -0.2f));
+    zavfuzz::Count("gety object", locObject != nullptr);
+    if (!locObject)
+      return;
+    KC_Vector3f locMin, locMax;
+    locObject->GetBoundingBox(locMin, locMax);
+    const KC_Vector3f locCentre = (locMin + locMax) * 0.5f;
+    const KC_Vector3f locPoints[] = { locCentre, locMin, locMax, KC_Vector3f(10.0f, 0.0f, -5.0f),
+                                      KC_Vector3f(1e7f, 0.0f, -1e7f) };
+    for (const KC_Vector3f& locPoint : locPoints)
+    {
+      float locHeight = 0.0f;
+      KC_Vector3f locNormal, locHit;
+      locObject->GetHeight(locPoint, locHeight);
+      locObject->GetHeightAndNormal(locPoint, locHeight, locNormal);
+      locObject->IntersectSegment(locPoint + KC_Vector3f(0.0f, 1000.0f, 0.0f), locPoint - KC_Vector3f(0.0f, 1000.0f, 0.0f),
+                                  locHit);
+    }
+    delete locObject;
+  }
 }
 
 // Error reports of damaged files are expected by the thousand: they are
@@ -124,6 +152,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KC_CommandLine::Create("-shhh");
+  zavfuzz::AbortOnAssert();
   KC_ImageFactory::Create();
   const char* locTemp = getenv("TMPDIR");
   locFolder = std::string(locTemp && *locTemp ? locTemp : "/tmp") + "/sy_readers_fuzz_" + std::to_string(getpid());
@@ -139,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     return 0;
   const uint8_t* locData = aData + 1;
   const size_t locSize = aSize - 1;
-  switch (aData[0] % 7)
+  switch (aData[0] % 8)
   {
   case 0: locSlotFile(locData, locSize); break;
   case 1: locNavigationMesh(locData, locSize); break;
@@ -147,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   case 3: locHeightMap("raw", locData, locSize); break;
   case 4: locHeightMap("r32", locData, locSize); break;
   case 5: locHeightMap("tga", locData, locSize); break;
-  default: locMotion(locData, locSize); break;
+  case 6: locMotion(locData, locSize); break;
+  default: locHeightObject(locData, locSize); break;
   }
   return 0;
 }

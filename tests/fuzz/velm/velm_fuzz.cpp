@@ -11,6 +11,7 @@
 #include "velmtozek.h"
 #include "zek.h"
 #include "zeklocdecoder.h"
+#include "../zav_fuzzassert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -133,6 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int* anArgCount, char*** someArgs)
   if (anArgCount && someArgs && *someArgs)
     locResolvePaths(anArgCount, someArgs);
   KC_CommandLine::Create("-shhh");
+  zavfuzz::AbortOnAssert();
   const char* locTemp = getenv("TMPDIR");
   locFolder = std::string(locTemp && *locTemp ? locTemp : "/tmp") + "/velm_fuzz_" + std::to_string(getpid());
   std::string locCommand = "mkdir -p '" + locFolder + "'";
