@@ -1,11 +1,13 @@
 // Fuzz target of the surface reader: each input is written as a ".sur" file
-// and loaded through the surface cache on the device-less renderer, which
-// hands version 2 files to the shared reader (default textures, settings,
-// configurations, passes and their blocks).
+// and loaded through the surface cache on the Direct3D 9 renderer over its
+// recording device, whose surface preparation reads the file with the shared
+// reader (default textures, settings, configurations, passes and their
+// blocks). The device-less renderer reads only the older syntax.
 #include "kc_commandline.h"
 #include "kc_imagefactory.h"
 #include "kr_error.h"
-#include "kr_renderdummy.h"
+#include "kr_expvariabletable.h"
+#include "kr_renderd3d9.h"
 #include "kr_surface.h"
 #include "../zav_fuzzstats.h"
 #include "../zav_fuzzassert.h"
@@ -18,6 +20,19 @@
 
 namespace
 {
+  // The back end as the renderer factory would make it, minus the factory.
+  class FuzzRender : public KR_RenderD3D9
+  {
+  public:
+    static FuzzRender* Make()
+    {
+      FuzzRender* locRender = new FuzzRender();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      return locRender;
+    }
+  };
+
   const std::string& locSurfacePath()
   {
     static const std::string ourPath = [] {
@@ -37,7 +52,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   zavfuzz::AbortOnAssert();
   KC_ImageFactory::Create();
   KR_RenderSettings locSettings;
-  if (!KR_RenderDummy::Create(locSettings))
+  locSettings.myWidth = 64;
+  locSettings.myHeight = 32;
+  locSettings.myColorDepth = 32;
+  FuzzRender* locRender = FuzzRender::Make();
+  if (!locRender->CreateD3D(nullptr) || !locRender->Init(locSettings))
     abort();
   KR_Surface::InstallHooks();
   return 0;
