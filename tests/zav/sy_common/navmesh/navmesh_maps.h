@@ -134,7 +134,7 @@ inline std::vector<ZAVAI_ObstacleBox> MakeBuildings(const TestMap& aMap, int aCo
 }
 
 // Buildings on flat dry ground: every cell under a footprint (and one cell
-// around it) lies at least 1 unit above the water level and within 1.5 units
+// around it) lies at least half a unit above the water level and within 1.5 units
 // of the others, and the footprints keep 40 units apart. Tries 50 places per
 // building asked for; the caller reports how many were placed.
 inline std::vector<ZAVAI_ObstacleBox> MakeBuildingsOnFlatGround(const TestMap& aMap, int aCount, unsigned aSeed)
@@ -174,7 +174,7 @@ inline std::vector<ZAVAI_ObstacleBox> MakeBuildingsOnFlatGround(const TestMap& a
         locHigh = h > locHigh ? h : locHigh;
       }
     }
-    if (locLow < aMap.myWaterLevel + 1.0f || locHigh - locLow > 1.5f)
+    if (locLow < aMap.myWaterLevel + 0.5f || locHigh - locLow > 1.5f)
       continue;
     locCentres.push_back(KC_Vector2f(x, z));
     locBoxes.push_back(MakeBox(x, z, hx, hz, locAngle));
@@ -190,6 +190,9 @@ inline void ShapeBenchmarkMap(TestMap& aMap)
   const float k = (float)(aMap.mySamples - 1) / 512.0f;
   aMap.AddHills((int)(8.0f * k * k + 0.5f), 25.0f, 20.0f, 11);
   aMap.AddLake(300.0f * k, 200.0f * k, 70.0f * k, 8.0f);
+  // The water one unit under the ground around the lake, so that the flat
+  // ground lies above it.
+  aMap.myWaterLevel -= 1.0f;
 }
 
 // The buildings asked for on a benchmark map: 200 on 513 x 513, in
