@@ -1,7 +1,8 @@
-// Navigation meshes: the build of one path type for a 513 x 513 map with a
-// lake and 200 buildings (what each of the five builds of a map compile
-// costs), and 10,000 path queries on the result through the manager and
-// through the search alone.
+// Navigation meshes: the build of one path type for the shared 513 x 513 map
+// with hills, a lake and its buildings (what each of the five builds of a map
+// compile costs), and its 10,000 trips through the manager and through the
+// search alone (the trips whose ends the mesh does not cover are skipped by
+// the search and counted as "unplaced").
 #include "zavai_navmesh_scene.h"
 #include "zavai_astar.h"
 #include "zavai_navmeshsearchdef.h"
@@ -57,6 +58,8 @@ void BM_10000SearchesOnly(benchmark::State& aState)
     locReached = 0;
     for (size_t i = 0; i < q.myTrips.size(); ++i)
     {
+      if (!q.myPolygons[i].first || !q.myPolygons[i].second)
+        continue;
       ZAVAI_Path p(0, 0);
       const ZAVAI_NavMeshSearchDef d(q.myTrips[i].second, q.myPolygons[i].second);
       locReached += locSearch->FindPath(d, locMesh, q.myPolygons[i].first, p) == 0 ? 1 : 0;
@@ -64,11 +67,12 @@ void BM_10000SearchesOnly(benchmark::State& aState)
   }
   ZAVAI_AStar::ReleaseInstance();
   aState.counters["reached"] = locReached;
+  aState.counters["unplaced"] = q.myUnplaced;
 }
 BENCHMARK(BM_10000SearchesOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Last, so that the queries above run on meshes loaded before any build.
-void BM_BuildLakeAnd200Buildings(benchmark::State& aState)
+void BM_BuildHillsLakeAndBuildings(benchmark::State& aState)
 {
   Scene& s = GetScene();
   const std::string locFolder = s.myFolder + "/";
@@ -83,6 +87,7 @@ void BM_BuildLakeAnd200Buildings(benchmark::State& aState)
   }
   aState.counters["walkable"] = locWalkable;
   aState.counters["blocking"] = locBlocking;
+  aState.counters["buildings"] = s.myBoxes.Count();
 }
-BENCHMARK(BM_BuildLakeAnd200Buildings)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BuildHillsLakeAndBuildings)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 }  // namespace

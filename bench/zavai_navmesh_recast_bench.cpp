@@ -1,9 +1,23 @@
-// The navigation build and path queries of the shared scene measured beside
-// Recast and Detour: Recast builds a single-tile navigation mesh from the
-// same height field (the cells under water left out, the buildings marked
-// unwalkable, the same 35 degree slope limit), and Detour answers the same
-// 10,000 trips with findPath and findStraightPath.
+// The navigation build and path queries of the shared scenes (maps of 257,
+// 513 and 1025 samples a side) measured beside Recast and Detour, each of
+// ours next to its counterpart in the same run. Recast builds a single-tile
+// navigation mesh from the same height field (the cells under water left
+// out, the buildings marked unwalkable, the same 35 degree slope limit).
+// Both sides answer the same trips: those of the scene's 10,000 whose two
+// ends lie on a polygon of both meshes (the "unplaced_ours" and
+// "unplaced_detour" counters say how many each side could not place). The
+// search alone is our A* against findPath, both from known polygons and
+// without a straight-line shortcut; the whole query is the manager's
+// FindPath against two findNearestPoly lookups, a raycast (the shortcut the
+// manager takes when the line is free), and findPath with findStraightPath
+// when it is not. The query benchmarks report the mean path lengths of both
+// sides over the trips both found, and their ratio (ours are paths through
+// edge midpoints, Detour's are pulled taut).
 #include "zavai_navmesh_scene.h"
+#include "zavai_astar.h"
+#include "zavai_navmeshsearchdef.h"
+#include "zavai_path.h"
+#include "zavo_navgeometry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +27,12 @@
 #include <recastnavigation/Recast.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -202,19 +219,44 @@ bool BuildWithRecast(const navbench::Scene& aScene, const TerrainSoup& aSoup, fl
   return true;
 }
 
-const TerrainSoup& GetSoup()
+const TerrainSoup& GetSoup(int aSamples)
 {
-  static const TerrainSoup ourSoup(navbench::GetScene().myMap);
-  return ourSoup;
+  static std::map<int, std::unique_ptr<TerrainSoup>> ourSoups;
+  std::unique_ptr<TerrainSoup>& s = ourSoups[aSamples];
+  if (!s)
+    s = std::make_unique<TerrainSoup>(navbench::GetScene(aSamples).myMap);
+  return *s;
 }
 
-// Argument: the cell size in tenths of a world unit (30: the map's own 3-unit
-// grid; 10: a third of it).
-void BM_RecastBuildLakeAnd200Buildings(benchmark::State& aState)
+// ---- Builds ---------------------------------------------------------------------------------------
+
+// Argument: the map's samples a side.
+void BM_OurBuild(benchmark::State& aState)
 {
-  const navbench::Scene& s = navbench::GetScene();
-  const TerrainSoup& locSoup = GetSoup();
-  const float locCellSize = (float)aState.range(0) / 10.0f;
+  navbench::Scene& s = navbench::GetScene((int)aState.range(0));
+  const std::string locFolder = s.myFolder + "/";
+  int locWalkable = 0, locBlocking = 0;
+  for (auto _ : aState)
+  {
+    ZAVAI_TriangleNavMeshBuilder b(s.myMap.Terrain(), locFolder.c_str(), "bench");
+    if (!b.Build(1, &s.myBoxes, nullptr, 0.0f, nullptr, 1))
+      aState.SkipWithError("the meshes could not be written");
+    locWalkable = b.GetWalkableContainer()->GetTriangleCount();
+    locBlocking = b.GetBlockingContainer()->GetTriangleCount();
+  }
+  aState.counters["walkable"] = locWalkable;
+  aState.counters["blocking"] = locBlocking;
+  aState.counters["buildings"] = s.myBoxes.Count();
+  aState.counters["asked"] = s.myAsked;
+}
+
+// Arguments: the map's samples a side, and the cell size in tenths of a world
+// unit (30: the map's own 3-unit grid; 10: a third of it).
+void BM_RecastBuild(benchmark::State& aState)
+{
+  const navbench::Scene& s = navbench::GetScene((int)aState.range(0));
+  const TerrainSoup& locSoup = GetSoup((int)aState.range(0));
+  const float locCellSize = (float)aState.range(1) / 10.0f;
   int locPolygons = 0, locVertices = 0;
   for (auto _ : aState)
   {
@@ -230,91 +272,276 @@ void BM_RecastBuildLakeAnd200Buildings(benchmark::State& aState)
   }
   aState.counters["polygons"] = locPolygons;
   aState.counters["vertices"] = locVertices;
+  aState.counters["buildings"] = s.myBoxes.Count();
 }
-BENCHMARK(BM_RecastBuildLakeAnd200Buildings)->Arg(30)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The same 10,000 trips on the Detour mesh. First argument: the cell size
-// as above. Second: 0 times findPath and findStraightPath with the start and
-// goal polygons found beforehand (as the search-only figure of our mesh
-// does); 1 also times the two findNearestPoly lookups (as the manager's
-// FindPath looks up its polygons).
-void BM_Detour10000PathQueries(benchmark::State& aState)
+// ---- Queries --------------------------------------------------------------------------------------
+
+// One trip as both sides start it.
+struct Trip
 {
-  const bool locLookUp = aState.range(1) != 0;
-  const navbench::Scene& s = navbench::GetScene();
-  navbench::Queries& q = navbench::GetQueries();
-  DetourMesh m;
-  const char* locReason = "";
-  if (!BuildWithRecast(s, GetSoup(), (float)aState.range(0) / 10.0f, &m, &locReason))
+  KC_Vector2f myFrom, myTo;
+  ZAVO_EdgeTriangle* myStartPolygon;
+  ZAVO_EdgeTriangle* myGoalPolygon;
+  dtPolyRef myStartRef, myGoalRef;
+  float myFrom3[3], myTo3[3];
+};
+
+constexpr int kMaxPath = 4096;
+const float kExtents[3] = {3.0f, 20.0f, 3.0f};
+
+// The scratch lists of Detour's queries, made once.
+struct DetourScratch
+{
+  std::vector<dtPolyRef> myPath = std::vector<dtPolyRef>(kMaxPath);
+  std::vector<float> myStraight = std::vector<float>((size_t)kMaxPath * 3);
+  std::vector<unsigned char> myFlags = std::vector<unsigned char>(kMaxPath);
+  std::vector<dtPolyRef> myStraightRefs = std::vector<dtPolyRef>(kMaxPath);
+};
+
+// The whole Detour query of a trip; the path's length in the ground plane,
+// or a negative value when no path reaches the goal polygon.
+float DetourQuery(const DetourMesh& m, const dtQueryFilter& aFilter, const Trip& aTrip, DetourScratch& aScratch)
+{
+  dtPolyRef locStart = 0, locGoal = 0;
+  float locFrom[3], locTo[3];
+  m.myQuery->findNearestPoly(aTrip.myFrom3, kExtents, &aFilter, &locStart, locFrom);
+  m.myQuery->findNearestPoly(aTrip.myTo3, kExtents, &aFilter, &locGoal, locTo);
+  if (!locStart || !locGoal)
+    return -1.0f;
+  float t = 0.0f, locNormal[3];
+  int locCount = 0;
+  m.myQuery->raycast(locStart, locFrom, locTo, &aFilter, &t, locNormal, aScratch.myPath.data(), &locCount, kMaxPath);
+  if (t == FLT_MAX)
+    return std::hypot(locTo[0] - locFrom[0], locTo[2] - locFrom[2]);
+  const dtStatus locStatus = m.myQuery->findPath(locStart, locGoal, locFrom, locTo, &aFilter, aScratch.myPath.data(),
+                                                 &locCount, kMaxPath);
+  if (dtStatusFailed(locStatus) || locCount == 0 || aScratch.myPath[locCount - 1] != locGoal)
+    return -1.0f;
+  int locStraightCount = 0;
+  m.myQuery->findStraightPath(locFrom, locTo, aScratch.myPath.data(), locCount, aScratch.myStraight.data(),
+                              aScratch.myFlags.data(), aScratch.myStraightRefs.data(), &locStraightCount, kMaxPath);
+  float locLength = 0.0f;
+  for (int i = 1; i < locStraightCount; ++i)
   {
-    aState.SkipWithError(locReason);
-    for (auto _ : aState)
+    const float* a = &aScratch.myStraight[(size_t)(i - 1) * 3];
+    const float* b = &aScratch.myStraight[(size_t)i * 3];
+    locLength += std::hypot(b[0] - a[0], b[2] - a[2]);
+  }
+  return locLength;
+}
+
+// Our whole query of a trip, as DetourQuery.
+float OurQuery(ZAVO_NavMeshManager* aManager, const Trip& aTrip)
+{
+  ZAVAI_Path* p = aManager->FindPath(aTrip.myFrom, aTrip.myTo, 0);
+  if (!p)
+    return -1.0f;
+  float locLength = 0.0f;
+  for (int i = 1; i < p->GetNumWaypoints(); ++i)
+    locLength += (float)ZAVO_NavGeometry::Distance(p->GetWaypoint(i - 1), p->GetWaypoint(i));
+  delete p;
+  return locLength;
+}
+
+// Both meshes of one map and the trips both sides can place, with the
+// lengths of both sides' paths found once beforehand.
+struct Comparison
+{
+  explicit Comparison(int aSamples) : mySamples(aSamples), myQueries(navbench::GetQueries(aSamples))
+  {
+    const navbench::Scene& s = navbench::GetScene(aSamples);
+    myBuilt = BuildWithRecast(s, GetSoup(aSamples), 3.0f, &myDetour, &myReason);
+    myFilter.setIncludeFlags(1);
+    myFilter.setExcludeFlags(0);
+    if (!myBuilt)
+      return;
+    const int n = s.myMap.mySamples;
+    auto locHeight = [&](const KC_Vector2f& p) {
+      const int x = std::min(n - 1, (int)(p.x / 3.0f)), z = std::min(n - 1, (int)(p.y / 3.0f));
+      return s.myMap.Get(x, z);
+    };
+    for (size_t i = 0; i < myQueries.myTrips.size(); ++i)
     {
+      Trip t;
+      t.myFrom = myQueries.myTrips[i].first;
+      t.myTo = myQueries.myTrips[i].second;
+      t.myStartPolygon = myQueries.myPolygons[i].first;
+      t.myGoalPolygon = myQueries.myPolygons[i].second;
+      const float locFrom[3] = {t.myFrom.x, locHeight(t.myFrom), t.myFrom.y};
+      const float locTo[3] = {t.myTo.x, locHeight(t.myTo), t.myTo.y};
+      bool locOverStart = false, locOverGoal = false;
+      t.myStartRef = t.myGoalRef = 0;
+      myDetour.myQuery->findNearestPoly(locFrom, kExtents, &myFilter, &t.myStartRef, t.myFrom3, &locOverStart);
+      myDetour.myQuery->findNearestPoly(locTo, kExtents, &myFilter, &t.myGoalRef, t.myTo3, &locOverGoal);
+      const bool locDetourPlaced = t.myStartRef && t.myGoalRef && locOverStart && locOverGoal;
+      myUnplacedDetour += locDetourPlaced ? 0 : 1;
+      if (locDetourPlaced && t.myStartPolygon && t.myGoalPolygon)
+        myTrips.push_back(t);
     }
+    DetourScratch locScratch;
+    for (const Trip& t : myTrips)
+    {
+      const float locOurs = OurQuery(myQueries.myManager, t);
+      const float locTheirs = DetourQuery(myDetour, myFilter, t, locScratch);
+      if (locOurs >= 0.0f && locTheirs >= 0.0f)
+      {
+        myOurLength += locOurs;
+        myDetourLength += locTheirs;
+        ++myBothFound;
+      }
+    }
+  }
+  void Report(benchmark::State& aState) const
+  {
+    aState.counters["trips"] = (double)myTrips.size();
+    aState.counters["unplaced_ours"] = myQueries.myUnplaced;
+    aState.counters["unplaced_detour"] = myUnplacedDetour;
+    aState.counters["detour_polygons"] = myDetour.myPolygons;
+    aState.counters["our_polygons"] = myQueries.myManager->GetWalkableMesh(0)->GetTriangleCount();
+  }
+  void ReportLengths(benchmark::State& aState) const
+  {
+    aState.counters["both_found"] = myBothFound;
+    aState.counters["our_mean_length"] = myBothFound ? myOurLength / myBothFound : 0.0;
+    aState.counters["detour_mean_length"] = myBothFound ? myDetourLength / myBothFound : 0.0;
+    aState.counters["length_ratio"] = myDetourLength > 0.0 ? myOurLength / myDetourLength : 0.0;
+  }
+  int mySamples;
+  navbench::Queries& myQueries;
+  DetourMesh myDetour;
+  dtQueryFilter myFilter;
+  bool myBuilt = false;
+  const char* myReason = "";
+  std::vector<Trip> myTrips;
+  int myUnplacedDetour = 0;
+  double myOurLength = 0.0, myDetourLength = 0.0;
+  int myBothFound = 0;
+};
+
+// One map's comparison at a time (the manager holds one map).
+Comparison* GetComparison(benchmark::State& aState)
+{
+  static std::unique_ptr<Comparison> ourComparison;
+  const int locSamples = (int)aState.range(0);
+  if (!ourComparison || ourComparison->mySamples != locSamples)
+  {
+    ourComparison.reset();
+    ourComparison = std::make_unique<Comparison>(locSamples);
+  }
+  if (!ourComparison->myBuilt)
+  {
+    aState.SkipWithError(ourComparison->myReason);
+    return nullptr;
+  }
+  return ourComparison.get();
+}
+
+// The search alone from known polygons, no shortcut. Argument: the map's
+// samples a side.
+void BM_OurSearch(benchmark::State& aState)
+{
+  Comparison* c = GetComparison(aState);
+  if (!c)
     return;
-  }
-  dtQueryFilter locFilter;
-  locFilter.setIncludeFlags(1);
-  locFilter.setExcludeFlags(0);
-  const float locExtents[3] = {3.0f, 20.0f, 3.0f};
-  struct Trip
-  {
-    dtPolyRef myStart, myGoal;
-    float myFrom[3], myTo[3];
-  };
-  std::vector<Trip> locTrips;
-  int locUnplaced = 0;
-  for (const auto& t : q.myTrips)
-  {
-    Trip r;
-    const float locFrom[3] = {t.first.x, s.myMap.Get((int)(t.first.x / 3.0f), (int)(t.first.y / 3.0f)), t.first.y};
-    const float locTo[3] = {t.second.x, s.myMap.Get((int)(t.second.x / 3.0f), (int)(t.second.y / 3.0f)), t.second.y};
-    m.myQuery->findNearestPoly(locFrom, locExtents, &locFilter, &r.myStart, r.myFrom);
-    m.myQuery->findNearestPoly(locTo, locExtents, &locFilter, &r.myGoal, r.myTo);
-    if (!r.myStart || !r.myGoal)
-    {
-      ++locUnplaced;
-      continue;
-    }
-    locTrips.push_back(r);
-  }
-  constexpr int kMaxPath = 4096;
-  std::vector<dtPolyRef> locPath(kMaxPath);
-  std::vector<float> locStraight((size_t)kMaxPath * 3);
-  std::vector<unsigned char> locFlags(kMaxPath);
-  std::vector<dtPolyRef> locStraightRefs(kMaxPath);
-  int locComplete = 0;
+  ZAVAI_AStar* locSearch = ZAVAI_AStar::CreateInstance();
+  ZAVO_Triangle_Container* locMesh = c->myQueries.myManager->GetWalkableMesh(0);
+  int locReached = 0;
   for (auto _ : aState)
   {
-    locComplete = 0;
-    for (const Trip& c : locTrips)
+    locReached = 0;
+    for (const Trip& t : c->myTrips)
     {
-      Trip t = c;
-      if (locLookUp)
-      {
-        const float locFrom[3] = {c.myFrom[0], c.myFrom[1], c.myFrom[2]};
-        const float locTo[3] = {c.myTo[0], c.myTo[1], c.myTo[2]};
-        m.myQuery->findNearestPoly(locFrom, locExtents, &locFilter, &t.myStart, t.myFrom);
-        m.myQuery->findNearestPoly(locTo, locExtents, &locFilter, &t.myGoal, t.myTo);
-      }
-      int locCount = 0;
-      const dtStatus locStatus =
-        m.myQuery->findPath(t.myStart, t.myGoal, t.myFrom, t.myTo, &locFilter, locPath.data(), &locCount, kMaxPath);
-      if (dtStatusFailed(locStatus) || locCount == 0)
-        continue;
-      locComplete += (locPath[locCount - 1] == t.myGoal && !dtStatusDetail(locStatus, DT_PARTIAL_RESULT)) ? 1 : 0;
-      float locEnd[3];
-      m.myQuery->closestPointOnPoly(locPath[locCount - 1], t.myTo, locEnd, nullptr);
-      int locStraightCount = 0;
-      m.myQuery->findStraightPath(t.myFrom, locEnd, locPath.data(), locCount, locStraight.data(), locFlags.data(),
-                                  locStraightRefs.data(), &locStraightCount, kMaxPath);
-      benchmark::DoNotOptimize(locStraightCount);
+      ZAVAI_Path p(0, 0);
+      const ZAVAI_NavMeshSearchDef d(t.myTo, t.myGoalPolygon);
+      locReached += locSearch->FindPath(d, locMesh, t.myStartPolygon, p) == 0 ? 1 : 0;
     }
   }
-  aState.counters["trips"] = (double)locTrips.size();
-  aState.counters["unplaced"] = locUnplaced;
-  aState.counters["complete"] = locComplete;
-  aState.counters["polygons"] = m.myPolygons;
+  ZAVAI_AStar::ReleaseInstance();
+  c->Report(aState);
+  aState.counters["reached"] = locReached;
 }
-BENCHMARK(BM_Detour10000PathQueries)->Args({30, 0})->Args({30, 1})->Args({10, 0})->Args({10, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_DetourSearch(benchmark::State& aState)
+{
+  Comparison* c = GetComparison(aState);
+  if (!c)
+    return;
+  DetourScratch locScratch;
+  int locReached = 0;
+  for (auto _ : aState)
+  {
+    locReached = 0;
+    for (const Trip& t : c->myTrips)
+    {
+      int locCount = 0;
+      const dtStatus locStatus = c->myDetour.myQuery->findPath(t.myStartRef, t.myGoalRef, t.myFrom3, t.myTo3,
+                                                               &c->myFilter, locScratch.myPath.data(), &locCount,
+                                                               kMaxPath);
+      locReached += (!dtStatusFailed(locStatus) && locCount > 0 && locScratch.myPath[locCount - 1] == t.myGoalRef)
+                      ? 1
+                      : 0;
+    }
+  }
+  c->Report(aState);
+  aState.counters["reached"] = locReached;
+}
+
+// The whole query from two points, with the straight-line shortcut.
+void BM_OurQuery(benchmark::State& aState)
+{
+  Comparison* c = GetComparison(aState);
+  if (!c)
+    return;
+  int locFound = 0;
+  for (auto _ : aState)
+  {
+    locFound = 0;
+    for (const Trip& t : c->myTrips)
+    {
+      ZAVAI_Path* p = c->myQueries.myManager->FindPath(t.myFrom, t.myTo, 0);
+      locFound += p ? 1 : 0;
+      delete p;
+    }
+  }
+  c->Report(aState);
+  c->ReportLengths(aState);
+  aState.counters["found"] = locFound;
+}
+
+void BM_DetourQuery(benchmark::State& aState)
+{
+  Comparison* c = GetComparison(aState);
+  if (!c)
+    return;
+  DetourScratch locScratch;
+  int locFound = 0;
+  for (auto _ : aState)
+  {
+    locFound = 0;
+    for (const Trip& t : c->myTrips)
+      locFound += DetourQuery(c->myDetour, c->myFilter, t, locScratch) >= 0.0f ? 1 : 0;
+  }
+  c->Report(aState);
+  c->ReportLengths(aState);
+  aState.counters["found"] = locFound;
+}
+
+// Each of ours beside its counterpart, map by map; five repetitions each, of
+// which the median is the figure to read.
+void RegisterAll()
+{
+  for (int n : {257, 513, 1025})
+  {
+    benchmark::RegisterBenchmark("BM_OurBuild", BM_OurBuild)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    benchmark::RegisterBenchmark("BM_RecastBuild", BM_RecastBuild)->Args({n, 30})->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    if (n < 1025)
+      benchmark::RegisterBenchmark("BM_RecastBuild", BM_RecastBuild)->Args({n, 10})->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    benchmark::RegisterBenchmark("BM_OurSearch", BM_OurSearch)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    benchmark::RegisterBenchmark("BM_DetourSearch", BM_DetourSearch)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    benchmark::RegisterBenchmark("BM_OurQuery", BM_OurQuery)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    benchmark::RegisterBenchmark("BM_DetourQuery", BM_DetourQuery)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+  }
+}
+const int ourRegistered = (RegisterAll(), 0);
 }  // namespace

@@ -1,6 +1,8 @@
-// The scene the navigation benchmarks share: a 513 x 513 map with hills, a
-// lake and 200 buildings, its walkable mesh loaded by the manager, and
-// 10,000 trips between walkable points.
+// The scenes the navigation benchmarks share: maps of 257, 513 or 1025
+// samples a side with hills and a lake, buildings on flat dry ground (200 asked
+// for on 513 x 513, in proportion to the area elsewhere; the "buildings"
+// counter says how many found a place), the walkable mesh loaded by the
+// manager, and 10,000 trips between random points of the map.
 #pragma once
 
 #include "../tests/zav/sy_common/navmesh/navmesh_maps.h"
@@ -11,6 +13,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,34 +26,42 @@ namespace navbench
 {
 struct Scene
 {
-  Scene() : myMap(513)
+  explicit Scene(int aSamples) : myMap(aSamples), myBoxes(256, 256, false)
   {
-    myMap.AddHills(8, 25.0f, 20.0f, 11);
-    myMap.AddLake(300.0f, 200.0f, 70.0f, 8.0f);
-    myBoxes.Init(256, 256, false);
-    for (const ZAVAI_ObstacleBox& b : navtest::MakeBuildings(myMap, 200, 3))
+    navtest::ShapeBenchmarkMap(myMap);
+    myAsked = navtest::BenchmarkBuildingCount(aSamples);
+    for (const ZAVAI_ObstacleBox& b : navtest::MakeBuildingsOnFlatGround(myMap, myAsked, 3))
       myBoxes.Add(b);
     char locTemplate[] = "/tmp/zavnavbenchXXXXXX";
     myFolder = mkdtemp(locTemplate);
   }
   ~Scene() { std::filesystem::remove_all(myFolder); }
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
   navtest::TestMap myMap;
   ZAVAI_TriangleNavMeshBuilder::BoxList myBoxes;
+  int myAsked = 0;
   std::string myFolder;
 };
 
-inline Scene& GetScene()
+inline Scene& GetScene(int aSamples = 513)
 {
-  static Scene ourScene;
-  return ourScene;
+  static std::map<int, std::unique_ptr<Scene>> ourScenes;
+  std::unique_ptr<Scene>& s = ourScenes[aSamples];
+  if (!s)
+    s = std::make_unique<Scene>(aSamples);
+  return *s;
 }
 
-// The built map loaded by the manager, and 10,000 trips between walkable points.
+// The built map loaded by the manager, and 10,000 trips between random points
+// of the map (on land, in the water or in buildings alike). A trip whose ends
+// our walkable mesh does not cover has no polygons (nullptr) and counts as
+// unplaced; nothing is left out silently.
 struct Queries
 {
-  Queries()
+  explicit Queries(int aSamples) : mySamples(aSamples)
   {
-    Scene& s = GetScene();
+    Scene& s = GetScene(aSamples);
     myOldFolder = std::filesystem::current_path();
     std::filesystem::current_path(s.myFolder);
     std::filesystem::create_directories("maps/bench");
@@ -71,11 +83,12 @@ struct Queries
       b.Build(1, &s.myBoxes, nullptr, 0.0f, nullptr, 1);
     }
     myManager = ZAVO_NavMeshManager::Create("maps/bench/");
-    myManager->SetPlayfield(0, 0, 512, 512);
+    myManager->SetPlayfield(0, 0, aSamples - 1, aSamples - 1);
     unsigned r = 12345;
+    const float locSpan = s.myMap.WorldSize() - 4.0f;
     auto locNext = [&]() {
       r = r * 1103515245u + 12345u;
-      return 2.0f + (float)((r >> 8) & 0xFFFF) / 65535.0f * 1532.0f;
+      return 2.0f + (float)((r >> 8) & 0xFFFF) / 65535.0f * locSpan;
     };
     ZAVO_Triangle_Container* locMesh = myManager->GetWalkableMesh(0);
     while (myTrips.size() < 10000)
@@ -83,11 +96,9 @@ struct Queries
       const KC_Vector2f a(locNext(), locNext()), b(locNext(), locNext());
       ZAVO_EdgeTriangle* pa = locMesh->GetTriangle(a);
       ZAVO_EdgeTriangle* pb = locMesh->GetTriangle(b);
-      if (pa && pb)
-      {
-        myTrips.push_back({a, b});
-        myPolygons.push_back({pa, pb});
-      }
+      myTrips.push_back({a, b});
+      myPolygons.push_back({pa, pb});
+      myUnplaced += (pa && pb) ? 0 : 1;
     }
   }
   ~Queries()
@@ -95,15 +106,25 @@ struct Queries
     ZAVO_NavMeshManager::Destroy();
     std::filesystem::current_path(myOldFolder);
   }
+  Queries(const Queries&) = delete;
+  Queries& operator=(const Queries&) = delete;
+  int mySamples;
   ZAVO_NavMeshManager* myManager;
   std::vector<std::pair<KC_Vector2f, KC_Vector2f>> myTrips;
   std::vector<std::pair<ZAVO_EdgeTriangle*, ZAVO_EdgeTriangle*>> myPolygons;
+  int myUnplaced = 0;
   std::filesystem::path myOldFolder;
 };
 
-inline Queries& GetQueries()
+// The manager is a singleton: one map's queries are loaded at a time.
+inline Queries& GetQueries(int aSamples = 513)
 {
-  static Queries ourQueries;
-  return ourQueries;
+  static std::unique_ptr<Queries> ourQueries;
+  if (!ourQueries || ourQueries->mySamples != aSamples)
+  {
+    ourQueries.reset();
+    ourQueries = std::make_unique<Queries>(aSamples);
+  }
+  return *ourQueries;
 }
 }  // namespace navbench

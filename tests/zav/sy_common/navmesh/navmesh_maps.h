@@ -132,4 +132,74 @@ inline std::vector<ZAVAI_ObstacleBox> MakeBuildings(const TestMap& aMap, int aCo
   }
   return locBoxes;
 }
+
+// Buildings on flat dry ground: every cell under a footprint (and one cell
+// around it) lies at least half a unit above the water level and within 1.5 units
+// of the others, and the footprints keep 40 units apart. Tries 50 places per
+// building asked for; the caller reports how many were placed.
+inline std::vector<ZAVAI_ObstacleBox> MakeBuildingsOnFlatGround(const TestMap& aMap, int aCount, unsigned aSeed)
+{
+  std::vector<ZAVAI_ObstacleBox> locBoxes;
+  unsigned s = aSeed;
+  auto locNext = [&]() {
+    s = s * 1103515245u + 12345u;
+    return (float)((s >> 8) & 0xFFFF) / 65535.0f;
+  };
+  std::vector<KC_Vector2f> locCentres;
+  int locTries = 0;
+  while ((int)locBoxes.size() < aCount && locTries++ < aCount * 50)
+  {
+    const float w = aMap.WorldSize();
+    const float x = 30.0f + locNext() * (w - 60.0f), z = 30.0f + locNext() * (w - 60.0f);
+    const float hx = 4.0f + locNext() * 8.0f, hz = 4.0f + locNext() * 8.0f;
+    const float locAngle = locNext() * 6.2831853f;
+    bool locFree = true;
+    for (const KC_Vector2f& c : locCentres)
+      locFree = locFree && ((c.x - x) * (c.x - x) + (c.y - z) * (c.y - z)) > 40.0f * 40.0f;
+    if (!locFree)
+      continue;
+    // The footprint's bounding cells, one cell wider on every side.
+    const float r = std::sqrt(hx * hx + hz * hz);
+    const int x0 = (int)((x - r) / 3.0f) - 1, x1 = (int)((x + r) / 3.0f) + 2;
+    const int z0 = (int)((z - r) / 3.0f) - 1, z1 = (int)((z + r) / 3.0f) + 2;
+    if (x0 < 0 || z0 < 0 || x1 >= aMap.mySamples || z1 >= aMap.mySamples)
+      continue;
+    float locLow = 1e9f, locHigh = -1e9f;
+    for (int cz = z0; cz <= z1; ++cz)
+    {
+      for (int cx = x0; cx <= x1; ++cx)
+      {
+        const float h = aMap.Get(cx, cz);
+        locLow = h < locLow ? h : locLow;
+        locHigh = h > locHigh ? h : locHigh;
+      }
+    }
+    if (locLow < aMap.myWaterLevel + 0.5f || locHigh - locLow > 1.5f)
+      continue;
+    locCentres.push_back(KC_Vector2f(x, z));
+    locBoxes.push_back(MakeBox(x, z, hx, hz, locAngle));
+  }
+  return locBoxes;
+}
+
+// The terrain of the navigation benchmarks at 257, 513 or 1025 samples a
+// side: hills and a lake in the same places relative to the map's size
+// (hill count growing with the area).
+inline void ShapeBenchmarkMap(TestMap& aMap)
+{
+  const float k = (float)(aMap.mySamples - 1) / 512.0f;
+  aMap.AddHills((int)(8.0f * k * k + 0.5f), 25.0f, 20.0f, 11);
+  aMap.AddLake(300.0f * k, 200.0f * k, 70.0f * k, 8.0f);
+  // The water one unit under the ground around the lake, so that the flat
+  // ground lies above it.
+  aMap.myWaterLevel -= 1.0f;
+}
+
+// The buildings asked for on a benchmark map: 200 on 513 x 513, in
+// proportion to the area.
+inline int BenchmarkBuildingCount(int aSamples)
+{
+  const float k = (float)(aSamples - 1) / 512.0f;
+  return (int)(200.0f * k * k + 0.5f);
+}
 }  // namespace navtest
