@@ -1,0 +1,282 @@
+#include "kr_renderd3d10.h"
+
+#include "gpu_device.h"
+#include "kr_d3d10statepool.h"
+#include "kr_error.h"
+#include "kr_expvariabletable.h"
+#include "kr_renderdummy.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+  std::vector<std::string> locTrace;
+  int locQuitCode = -1;
+  void locQuit(int aCode) { locQuitCode = aCode; }
+  const char* locStepNames[] = {"queries", "shaders", "buffers", "textures", "surfaces", "meshes", "callbacks"};
+
+  class TracingRender : public KR_RenderD3D10
+  {
+  public:
+    static TracingRender* Make()
+    {
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      TracingRender* locRender = new TracingRender();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      return locRender;
+    }
+    bool SetupDX() override
+    {
+      locTrace.push_back("SetupDX");
+      return KR_RenderD3D10::SetupDX();
+    }
+    void Clean(bool aFullFlag) override
+    {
+      locTrace.push_back("Clean");
+      KR_RenderD3D10::Clean(aFullFlag);
+    }
+
+  protected:
+    bool ReloadStep(int aStep, const char* aFunctionName) override
+    {
+      locTrace.push_back(locStepNames[aStep]);
+      return KR_RenderD3D10::ReloadStep(aStep, aFunctionName);
+    }
+  };
+
+  class RenderD3D10Test : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      locTrace.clear();
+      locQuitCode = -1;
+      KR_RenderD3D10::SetDeviceKind("record");
+      KR_RenderD3D::ourRestoreRetryDelayMs = 0;
+      KR_RenderD3D::ourQuitFunction = &locQuit;
+      KR_Error::ResetForTest();
+    }
+    void TearDown() override
+    {
+      KR_Render::Destroy();
+      KR_RenderD3D10::SetDeviceKind(nullptr);
+      KR_RenderD3D::ourQuitFunction = nullptr;
+      KR_RenderD3D::ourRestoreRetryDelayMs = 500;
+    }
+
+    TracingRender* Start()
+    {
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 64;
+      locSettings.myHeight = 32;
+      locSettings.myColorDepth = 32;
+      locSettings.myStencilBuffer = true;
+      TracingRender* locRender = TracingRender::Make();
+      EXPECT_TRUE(locRender->CreateD3D(nullptr));
+      EXPECT_TRUE(locRender->Init(locSettings));
+      locTrace.clear();
+      return locRender;
+    }
+
+    static bool Frame(KR_RenderD3D10* aRender)
+    {
+      const bool locDrawn = aRender->BeginDraw(true);
+      if (locDrawn)
+        aRender->EndDraw();
+      return locDrawn;
+    }
+  };
+
+  bool locCallbackOk(bool, void*) { return true; }
+  bool locCallbackFails(bool aReloadFlag, void*) { return !aReloadFlag; }
+}
+
+TEST_F(RenderD3D10Test, SetsUpClearsAndPresents)
+{
+  TracingRender* locRender = Start();
+  GPU_Device* locDevice = locRender->GetDevice();
+  ASSERT_TRUE(locDevice);
+  EXPECT_STREQ("record", locDevice->GetKind());
+  EXPECT_EQ(0xA00, locRender->GetApiVersion());
+  EXPECT_EQ(4096, locRender->GetCaps().myMaxTextureSize);
+  const KR_D3D10Screen* locScreen = locRender->GetMainScreen();
+  ASSERT_TRUE(locScreen);
+  EXPECT_EQ(64, locScreen->myWidth);
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  locRender->Clear(nullptr, 1 | 2 | 4, 0xFF102030, 1.0f, 0);
+  locRender->EndDraw();
+  EXPECT_EQ(1u, locDevice->GetCount(GPU_COUNT_PRESENTS));
+  const std::vector<uint8_t>* locPixels = GPU_GetRecordedData(locDevice, locScreen->myBackBuffer, 0);
+  ASSERT_TRUE(locPixels);
+  ASSERT_EQ(64u * 32u * 4u, locPixels->size());
+  const std::vector<uint8_t> locFirst(locPixels->begin(), locPixels->begin() + 4);
+  EXPECT_EQ((std::vector<uint8_t>{0x10, 0x20, 0x30, 0xFF}), locFirst);
+  EXPECT_EQ((std::vector<uint8_t>{0x10, 0x20, 0x30, 0xFF}), std::vector<uint8_t>(locPixels->end() - 4, locPixels->end()));
+  // Constant buffer i holds 304 + 16 i bytes.
+  const std::vector<uint8_t>* locLast = GPU_GetRecordedData(locDevice, locRender->GetConstantBuffer(255), 0);
+  ASSERT_TRUE(locLast);
+  EXPECT_EQ(4384u, locLast->size());
+}
+
+TEST_F(RenderD3D10Test, RemovalAtEndSceneIsRestoredByTheNextBeginDraw)
+{
+  TracingRender* locRender = Start();
+  const int locQuery = locRender->CreateOcclusionQuery();
+  ASSERT_EQ(0, locQuery);
+  ASSERT_TRUE(Frame(locRender));
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  locRender->GetDevice()->SimulateRemoval(0x887A0005);
+  locRender->EndDraw();
+  EXPECT_FALSE(KR_RenderD3D::ourDeviceReadyFlag);
+  EXPECT_TRUE(KR_RenderD3D::ourRestoreNeededFlag);
+  EXPECT_TRUE(locTrace.empty());
+  ZavDebugCapture locLog;
+  ASSERT_TRUE(Frame(locRender));
+  const std::vector<std::string> locExpected = {"Clean",    "SetupDX",  "queries", "shaders",  "buffers",
+                                                "textures", "surfaces", "meshes",  "callbacks"};
+  EXPECT_EQ(locExpected, locTrace);
+  EXPECT_EQ(1, locLog.CountDebug("Restoring device after load"));
+  EXPECT_TRUE(KR_RenderD3D::ourDeviceReadyFlag);
+  EXPECT_EQ(0u, locRender->GetDevice()->GetRemovedReason());
+  EXPECT_EQ(64, locRender->GetSettings().myWidth);
+  // The query handle refers to a working query on the new device.
+  locRender->BeginOcclusionQuery(locQuery);
+  locRender->EndOcclusionQuery(locQuery);
+  EXPECT_EQ(0, locRender->GetOcclusionQueryResult(locQuery));
+}
+
+TEST_F(RenderD3D10Test, FailingCallbackIsReportedByItsIndex)
+{
+  TracingRender* locRender = Start();
+  locRender->AddResourceCallback(&locCallbackOk, nullptr);
+  locRender->AddResourceCallback(&locCallbackOk, nullptr);
+  locRender->AddResourceCallback(&locCallbackFails, nullptr);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(locRender->Resize(80, 40, 0, 0));
+  EXPECT_EQ(1, locLog.CountDebug("myResourceCallbacks[2].myFunction failed"));
+  EXPECT_FALSE(KR_RenderD3D::ourDeviceReadyFlag);
+}
+
+TEST_F(RenderD3D10Test, FifthFailedRestoreGivesUp)
+{
+  TracingRender* locRender = Start();
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  locRender->GetDevice()->SimulateRemoval(1);
+  locRender->EndDraw();
+  KR_RenderD3D10::SetDeviceKind("none");  // no such device: every creation fails
+  ZavDebugCapture locLog;
+  ZavAssertCatcher locAsserts;
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_FALSE(Frame(locRender));
+    EXPECT_EQ(i + 1, KR_RenderD3D::ourRestoreTries);
+  }
+  EXPECT_EQ(0, locAsserts.Count());
+  EXPECT_FALSE(Frame(locRender));
+  EXPECT_EQ(1, locLog.CountErrors("Failed 5 times, giving up!"));
+  ASSERT_EQ(1, locAsserts.Count());
+  EXPECT_EQ(0, locQuitCode);
+  EXPECT_EQ(14, KR_Error::GetLastError());
+  KR_RenderD3D10::SetDeviceKind("record");
+  EXPECT_TRUE(Frame(locRender));
+  EXPECT_EQ(0, KR_RenderD3D::ourRestoreTries);
+}
+
+TEST_F(RenderD3D10Test, CleanReleasesEveryDeviceObject)
+{
+  TracingRender* locRender = Start();
+  KR_VertexBuffer* locStatic = locRender->CreateVertexBuffer(8, 12, 0, 0, 0);
+  ASSERT_TRUE(locStatic);
+  ASSERT_TRUE(Frame(locRender));
+  EXPECT_GT(KR_RenderD3D::GetTrackedResourceCount(), 0);
+  ZavDebugCapture locLog;
+  locRender->Clean(false);
+  EXPECT_EQ(0, KR_RenderD3D::GetTrackedResourceCount());
+  EXPECT_EQ(0, locLog.CountDebug("DX resources after cleaning"));
+  EXPECT_EQ(nullptr, locRender->GetDevice());
+  EXPECT_EQ(0, KR_RenderD3D10::GetStatePool()->GetBlendStateCount());
+  locRender->DestroyVertexBuffer(locStatic);
+}
+
+TEST_F(RenderD3D10Test, DynamicFillsAppendAndWrap)
+{
+  TracingRender* locRender = Start();
+  KR_VertexBuffer* v = locRender->CreateVertexBuffer(10, 12, 0, KR_BUFFERUSAGE_DYNAMIC, 0);
+  ASSERT_TRUE(v);
+  D3D10VertexBuffer* b = static_cast<D3D10VertexBuffer*>(v);
+  GPU_Device* locDevice = locRender->GetDevice();
+  GPU_SetCallLogging(locDevice, true);
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  const float locVertices[10 * 3] = {};
+  KR_VertexBufferList locList{{v}, 1};
+  // {vertices, write position after the fill, map type}
+  struct Step { int myCount; int myPosition; int myMapType; } locSteps[] = {
+    {3, 0, GPU_MAP_WRITE_DISCARD},        // first fill of the frame
+    {4, 36, GPU_MAP_WRITE_NO_OVERWRITE},  // after the 3 drawn
+    {4, 0, GPU_MAP_WRITE_DISCARD},        // 84 + 48 bytes do not fit 120
+  };
+  for (const Step& s : locSteps)
+  {
+    int locStart = -1;
+    const size_t locLogSize = GPU_GetCallLog(locDevice)->size();
+    ASSERT_TRUE(locRender->FillVertexBuffer(v, locVertices, s.myCount, &locStart));
+    EXPECT_EQ(0, locStart);
+    EXPECT_EQ(s.myPosition, b->myMemIndex) << s.myCount;
+    const std::vector<std::string>& locLog = *GPU_GetCallLog(locDevice);
+    const std::string locMap = "Map " + std::to_string(b->myBuffer) + " 0 " + std::to_string(s.myMapType);
+    EXPECT_NE(locLog.end(), std::find(locLog.begin() + long(locLogSize), locLog.end(), locMap)) << locMap;
+    locRender->DrawVertexBuffer(locList, KR_DRAWTYPES_TRIANGLELIST, s.myCount);
+    EXPECT_EQ(uint32_t(s.myPosition), KR_RenderD3D10::GetDeviceState().myOffsets[0]);
+  }
+  EXPECT_EQ(3u, locDevice->GetCount(GPU_COUNT_DRAWS));
+  locRender->EndDraw();
+  // A failed map copies nothing, reports error 17 and leaves nothing mapped.
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  locDevice->SimulateRemoval(1);
+  EXPECT_FALSE(locRender->FillVertexBuffer(v, locVertices, 3, nullptr));
+  EXPECT_EQ(17, KR_Error::GetLastError());
+  EXPECT_FALSE(b->myVBMappedFlag);
+  locDevice->SimulateRemoval(0);
+  locRender->EndDraw();
+  locRender->DestroyVertexBuffer(v);
+}
+
+TEST_F(RenderD3D10Test, StaticBuffersAndIndexedDrawsSendTheirData)
+{
+  TracingRender* locRender = Start();
+  KR_VertexBuffer* v = locRender->CreateVertexBuffer(4, 12, 0, 0, 0);
+  KR_IndexBuffer* i = locRender->CreateIndexBuffer(6, 0, 0, 0);
+  ASSERT_TRUE(v && i);
+  void* locPointer = nullptr;
+  ASSERT_TRUE(locRender->LockIndexBuffer(i, &locPointer, 0, -1));
+  const uint16_t locIndices[6] = {0, 1, 2, 2, 1, 3};
+  memcpy(locPointer, locIndices, sizeof(locIndices));
+  locRender->UnlockIndexBuffer(i);
+  const std::vector<uint8_t>* locData =
+    GPU_GetRecordedData(locRender->GetDevice(), static_cast<D3D10IndexBuffer*>(i)->myBuffer, 0);
+  ASSERT_TRUE(locData);
+  EXPECT_EQ(0, memcmp(locData->data(), locIndices, sizeof(locIndices)));
+  float locRegisters[5][4] = {};
+  locRender->SetVertexShaderConstants(0, &locRegisters[0][0], 5);
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  locRender->SetVertexShaderConstants(0, &locRegisters[0][0], 5);
+  GPU_SetCallLogging(locRender->GetDevice(), true);
+  KR_VertexBufferList locList{{v}, 1};
+  locRender->DrawIndexedVertexBuffer(locList, i, KR_DRAWTYPES_TRIANGLELIST, 4, 2, 0);
+  const std::vector<std::string>& locLog = *GPU_GetCallLog(locRender->GetDevice());
+  EXPECT_NE(locLog.end(), std::find(locLog.begin(), locLog.end(), "DrawIndexed 6 0 0"));
+  EXPECT_NE(locLog.end(), std::find(locLog.begin(), locLog.end(),
+                                    "Map " + std::to_string(locRender->GetConstantBuffer(4)) + " 0 4"));
+  locRender->EndDraw();
+  locRender->DestroyIndexBuffer(i);
+  locRender->DestroyVertexBuffer(v);
+}
