@@ -2,6 +2,22 @@
 # into a static library or a set of test programs without hand-kept file lists.
 
 set(ZAV_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# Three more that only GCC knows.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZAV_WARNINGS
+    # A local that hides another local or a parameter of the same function.
+    -Wshadow=local
+    # An if/else or ?: whose two branches are the same code.
+    -Wduplicated-branches
+    # && or || whose operands are the same, or that is always true or false.
+    -Wlogical-op
+    )
+endif()
+list(APPEND ZAV_WARNINGS
+  # printf-style calls: formats that are not literals (and so go unchecked),
+  # formats built from outside text, and two-digit years.
+  -Wformat=2
+  )
 
 if(ZAV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -64,6 +80,7 @@ function(zav_tests folder)
     add_library(${locSupportLib} STATIC ${locSupport})
     target_link_libraries(${locSupportLib} PUBLIC ${locLibs} zav_test_common GTest::gtest GTest::gmock)
     target_include_directories(${locSupportLib} PUBLIC ${folder}/support)
+    target_compile_options(${locSupportLib} PRIVATE ${ZAV_WARNINGS})
   endif()
   foreach(locTest ${locTests})
     get_filename_component(locName ${locTest} NAME_WE)
