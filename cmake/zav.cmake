@@ -2,6 +2,22 @@
 # into a static library or a set of test programs without hand-kept file lists.
 
 set(ZAV_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# Three more that only GCC knows.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZAV_WARNINGS
+    # A local that hides another local or a parameter of the same function.
+    -Wshadow=local
+    # An if/else or ?: whose two branches are the same code.
+    -Wduplicated-branches
+    # && or || whose operands are the same, or that is always true or false.
+    -Wlogical-op
+    )
+endif()
+list(APPEND ZAV_WARNINGS
+  # printf-style calls: formats that are not literals (and so go unchecked),
+  # formats built from outside text, and two-digit years.
+  -Wformat=2
+  )
 
 if(ZAV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -15,14 +31,22 @@ add_compile_options(-fno-strict-aliasing)
 # zav_library(<name> <folder>... [DEPS <targets>...])
 # Every .cpp/.c below the folders is compiled; every folder that holds a header
 # is on the include path of the library and of everything that links it.
+# A folder that is missing or holds neither sources nor headers stops the
+# configuration, so that a misspelt folder never builds an empty library.
 function(zav_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   set(locSources "")
   set(locHeaders "")
   set(locDirs "")
   foreach(locFolder ${ARG_UNPARSED_ARGUMENTS})
+    if(NOT IS_DIRECTORY ${locFolder})
+      message(FATAL_ERROR "Library ${name}: folder ${locFolder} does not exist")
+    endif()
     file(GLOB_RECURSE locFolderSources CONFIGURE_DEPENDS ${locFolder}/*.cpp ${locFolder}/*.c)
     file(GLOB_RECURSE locFolderHeaders CONFIGURE_DEPENDS ${locFolder}/*.h)
+    if(NOT locFolderSources AND NOT locFolderHeaders)
+      message(FATAL_ERROR "Library ${name}: folder ${locFolder} holds no sources or headers")
+    endif()
     list(APPEND locSources ${locFolderSources})
     list(APPEND locHeaders ${locFolderHeaders})
     list(APPEND locDirs ${locFolder})
@@ -32,6 +56,9 @@ function(zav_library name)
     list(APPEND locDirs ${locDir})
   endforeach()
   list(REMOVE_DUPLICATES locDirs)
+  list(LENGTH locSources locSourceCount)
+  list(LENGTH locHeaders locHeaderCount)
+  message(STATUS "Library ${name}: ${locSourceCount} sources, ${locHeaderCount} headers")
   if(locSources)
     add_library(${name} STATIC ${locSources} ${locHeaders})
     target_include_directories(${name} PUBLIC ${locDirs})
@@ -64,6 +91,7 @@ function(zav_tests folder)
     add_library(${locSupportLib} STATIC ${locSupport})
     target_link_libraries(${locSupportLib} PUBLIC ${locLibs} zav_test_common GTest::gtest GTest::gmock)
     target_include_directories(${locSupportLib} PUBLIC ${folder}/support)
+    target_compile_options(${locSupportLib} PRIVATE ${ZAV_WARNINGS})
   endif()
   foreach(locTest ${locTests})
     get_filename_component(locName ${locTest} NAME_WE)

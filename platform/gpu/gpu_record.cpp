@@ -80,20 +80,20 @@ public:
   void ResolveSubresource(GPU_Handle aDest, uint32_t aDestSubresource, GPU_Handle aSource, uint32_t aSourceSubresource,
                           uint32_t aFormat) override;
 
-  void SetInputLayout(GPU_Handle aLayout) override { Bind("SetInputLayout %u", aLayout); }
+  void SetInputLayout(GPU_Handle aLayout) override { Bind("SetInputLayout", aLayout); }
   void SetVertexBuffers(uint32_t aFirstSlot, uint32_t aCount, const GPU_Handle* someBuffers, const uint32_t* someStrides,
                         const uint32_t* someOffsets) override;
   void SetIndexBuffer(GPU_Handle aBuffer, uint32_t aFormat, uint32_t anOffset) override;
-  void SetPrimitiveTopology(uint32_t aTopology) override { Bind("SetPrimitiveTopology %u", aTopology); }
-  void SetVertexShader(GPU_Handle aShader) override { Bind("SetVertexShader %u", aShader); }
-  void SetPixelShader(GPU_Handle aShader) override { Bind("SetPixelShader %u", aShader); }
+  void SetPrimitiveTopology(uint32_t aTopology) override { Bind("SetPrimitiveTopology", aTopology); }
+  void SetVertexShader(GPU_Handle aShader) override { Bind("SetVertexShader", aShader); }
+  void SetPixelShader(GPU_Handle aShader) override { Bind("SetPixelShader", aShader); }
   void SetVSConstantBuffers(uint32_t aFirstSlot, uint32_t aCount, const GPU_Handle* someBuffers) override { BindList("SetVSConstantBuffers", aFirstSlot, aCount, someBuffers); }
   void SetPSConstantBuffers(uint32_t aFirstSlot, uint32_t aCount, const GPU_Handle* someBuffers) override { BindList("SetPSConstantBuffers", aFirstSlot, aCount, someBuffers); }
   void SetPSShaderResources(uint32_t aFirstSlot, uint32_t aCount, const GPU_Handle* someViews) override { BindList("SetPSShaderResources", aFirstSlot, aCount, someViews); }
   void SetPSSamplers(uint32_t aFirstSlot, uint32_t aCount, const GPU_Handle* someSamplers) override { BindList("SetPSSamplers", aFirstSlot, aCount, someSamplers); }
-  void SetBlendState(GPU_Handle aState, const float*, uint32_t aSampleMask) override { Bind("SetBlendState %u", aState); }
-  void SetDepthStencilState(GPU_Handle aState, uint32_t aStencilRef) override { Bind("SetDepthStencilState %u", aState); }
-  void SetRasterizerState(GPU_Handle aState) override { Bind("SetRasterizerState %u", aState); }
+  void SetBlendState(GPU_Handle aState, const float*, uint32_t aSampleMask) override { Bind("SetBlendState", aState); }
+  void SetDepthStencilState(GPU_Handle aState, uint32_t aStencilRef) override { Bind("SetDepthStencilState", aState); }
+  void SetRasterizerState(GPU_Handle aState) override { Bind("SetRasterizerState", aState); }
   void SetViewport(const GPU_Viewport& aViewport) override
   {
     Log("SetViewport %d %d %u %u", aViewport.myX, aViewport.myY, aViewport.myWidth, aViewport.myHeight);
@@ -119,10 +119,10 @@ public:
 
 private:
   void Log(const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
-  void Bind(const char* aFormat, uint32_t aValue)
+  void Bind(const char* aName, uint32_t aValue)
   {
     Count(GPU_COUNT_STATE_CHANGES);
-    Log(aFormat, aValue);
+    Log("%s %u", aName, aValue);
   }
   void BindList(const char* aName, uint32_t aFirst, uint32_t aCount, const GPU_Handle* someHandles);
   bool Removed(const char* aCall)

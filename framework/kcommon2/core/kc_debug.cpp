@@ -837,17 +837,27 @@ const char* KC_Debug::GetSystemInfoText()
 {
   static char locText[8192];
   KT_MutexLock locLock(locStatisticsMutex());
-  size_t locUsed = 0;
-  auto locAppend = [&](const char* aFormat, auto... someArgs) {
-    if (locUsed < sizeof(locText))
+  // A C-style variadic call, so that every format below is checked.
+  struct locAppender
+  {
+    char* myText;
+    size_t mySize;
+    size_t myUsed;
+    [[gnu::format(printf, 2, 3)]] void operator()(const char* aFormat, ...)
     {
-      int locDone = snprintf(locText + locUsed, sizeof(locText) - locUsed, aFormat, someArgs...);
-      if (locDone > 0)
-        locUsed += (size_t)locDone;
-      if (locUsed >= sizeof(locText))
-        locUsed = sizeof(locText) - 1;
+      if (myUsed < mySize)
+      {
+        va_list locArgs;
+        va_start(locArgs, aFormat);
+        int locDone = vsnprintf(myText + myUsed, mySize - myUsed, aFormat, locArgs);
+        va_end(locArgs);
+        if (locDone > 0)
+          myUsed += (size_t)locDone;
+        if (myUsed >= mySize)
+          myUsed = mySize - 1;
+      }
     }
-  };
+  } locAppend{locText, sizeof(locText), 0};
   locText[0] = 0;
   locAppend("%s", "\n\n-------------------------- System Info --------------------------\n");
   locAppend("OS: %s\n", GetOSName());

@@ -173,8 +173,13 @@ public:
     requires(sizeof...(Args) > 0)
   KC_StaticString(const char* aFormat, Args... someArgs)
   {
+    // The caller's format passes straight through; a template cannot carry
+    // the format attribute that would check it here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     if (KC_SFormat(myData, S, aFormat, someArgs...) < 0)
       myData[0] = 0;
+#pragma GCC diagnostic pop
   }
 
   // The buffer-and-length constructor, as a named function so that it never

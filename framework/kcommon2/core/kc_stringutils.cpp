@@ -367,6 +367,9 @@ namespace
   }
 
   // Formats one number through the narrow C-locale formatter and widens it.
+  // The narrow format is built from the wide one at run time.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   template <typename V>
   void locPutNumber(WideSink& aSink, const WideSpec& aSpec, const char* aLength, V aValue)
   {
@@ -388,6 +391,7 @@ namespace
     for (int i = 0; i < locLength; ++i)
       aSink.Put(KC_LocChar((unsigned char)locLarge[i]));
   }
+#pragma GCC diagnostic pop
 
   template <typename C>
   void locPutText(WideSink& aSink, const WideSpec& aSpec, const C* aText)

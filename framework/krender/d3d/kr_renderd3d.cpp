@@ -52,7 +52,7 @@ KR_RenderD3D::KR_RenderD3D() : myOwnWindowFlag(false), myInitDoneFlag(false)
 KR_RenderD3D::~KR_RenderD3D()
 {
   ourDestroyingFlag = true;
-  LogTrackedResources("We still have %d DX resources after destroying KR_RenderD3D...");
+  LogTrackedResources("after destroying KR_RenderD3D");
   ourRenderWindow = nullptr;
   ourExternalWindowFlag = false;
 }
@@ -93,11 +93,11 @@ const KR_D3DResourceRecord& KR_RenderD3D::GetTrackedResource(int anIndex)
   return locResources[anIndex];
 }
 
-void KR_RenderD3D::LogTrackedResources(const char* aHeader)
+void KR_RenderD3D::LogTrackedResources(const char* aWhen)
 {
   if (locResources.Count() == 0)
     return;
-  KC_DEBUG(aHeader, locResources.Count());
+  KC_DEBUG("We still have %d DX resources %s...", locResources.Count(), aWhen);
   for (int i = 0; i < locResources.Count(); ++i)
   {
     const KR_D3DResourceRecord& locRecord = locResources[i];

@@ -82,8 +82,8 @@ public:
   static void UntrackResource(const void* anObject);
   static int GetTrackedResourceCount();
   static const KR_D3DResourceRecord& GetTrackedResource(int anIndex);
-  // aHeader takes the count ("We still have %d DX resources ...").
-  static void LogTrackedResources(const char* aHeader);
+  // Logs "We still have <count> DX resources <aWhen>..." and each resource.
+  static void LogTrackedResources(const char* aWhen);
 
   // ---- Shared helpers -----------------------------------------------------------------------
   // Reads "krendercaps.txt" (or aFileName) for the adapter; see the file's

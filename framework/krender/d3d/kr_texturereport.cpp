@@ -274,7 +274,11 @@ bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int 
   struct tm locLocal;
   localtime_r(&locNow, &locLocal);
   strftime(locDate, sizeof(locDate), "%b%d-%H%M", &locLocal);
+  // The report shows the date as the user's locale writes it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-y2k"
   strftime(locFullDate, sizeof(locFullDate), "%c", &locLocal);
+#pragma GCC diagnostic pop
   KC_String locFileName;
   locFileName.Format("tex_usage_%s_%s_%s.html", static_cast<const char*>(locMapName()), locDate,
                      static_cast<const char*>(FormatMemorySize(locTotal)));

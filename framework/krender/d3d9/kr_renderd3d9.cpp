@@ -228,7 +228,7 @@ bool KR_RenderD3D9::CreateDevice(int aBackBufferFormat, int aDepthFormat)
       continue;
     }
     if (locResult == GPU9_DEVICELOST)
-      LogTrackedResources("We still have %d DX resources when trying to recreate the device...");
+      LogTrackedResources("when trying to recreate the device");
     KC_ERROR("TECHTEAM: CreateDevice failed with %s", locResult == GPU9_DEVICELOST ? "D3DERR_DEVICELOST"
                                                      : locResult == GPU9_INVALIDCALL ? "D3DERR_INVALIDCALL"
                                                                                       : "D3DERR_NOTAVAILABLE");
@@ -472,5 +472,5 @@ void KR_RenderD3D9::Clean(bool aFullFlag)
     Gpu9_DestroyDevice(ourDevice);
     ourDevice = nullptr;
   }
-  LogTrackedResources("We still have %d DX resources after cleaning KR_RenderD3D...");
+  LogTrackedResources("after cleaning KR_RenderD3D");
 }

@@ -225,7 +225,7 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
       myTerrainData[z * G + x] = locValue;
     }
   }
-  WriteDebugImage("%spathmap%i.tga", aPathType);
+  WriteDebugImage("pathmap", aPathType);
   delete[] locHeights;
   CleanPathMap();
   if (aMask)
@@ -238,10 +238,10 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
         myTerrainData[i] = CELL_BLOCKED;
     }
   }
-  WriteDebugImage("%spostcleanpathmap%i.tga", aPathType);
+  WriteDebugImage("postcleanpathmap", aPathType);
 }
 
-void ZAVAI_TriangleNavMeshBuilder::WriteDebugImage(const char* aPattern, int aPathType) const
+void ZAVAI_TriangleNavMeshBuilder::WriteDebugImage(const char* aStem, int aPathType) const
 {
   if (!myDebugImageFolder[0] || !KC_ImageFactory::GetInstance())
     return;
@@ -257,7 +257,7 @@ void ZAVAI_TriangleNavMeshBuilder::WriteDebugImage(const char* aPattern, int aPa
   if (!locImage)
     return;
   char locPath[2100];
-  std::snprintf(locPath, sizeof(locPath), aPattern, myDebugImageFolder, aPathType);
+  std::snprintf(locPath, sizeof(locPath), "%s%s%i.tga", myDebugImageFolder, aStem, aPathType);
   if (!locImage->Save(locPath))
     KC_ERROR("ZAVAI_TriangleNavMeshBuilder: debug image \"%s\" could not be written", locPath);
   delete locImage;

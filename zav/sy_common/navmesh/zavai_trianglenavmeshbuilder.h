@@ -146,7 +146,7 @@ private:
                        const KC_Vector2f& aC);
   void AddBlockingTriangle(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC);
   void CutBlockingTriangle(ZAVO_EdgeTriangle* aTriangle);
-  void WriteDebugImage(const char* aPattern, int aPathType) const;
+  void WriteDebugImage(const char* aStem, int aPathType) const;
 
   ZAVO_Edge_Container* myWalkableEdgeContainer;
   ZAVO_Edge_Container* myBlockingEdgeContainer;

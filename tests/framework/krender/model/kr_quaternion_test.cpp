@@ -56,7 +56,7 @@ TEST(QuaternionParts, ScaleOfMatrixBlendsAndCopiesOnOtherSplines)
 
 TEST(QuaternionParts, SplineBlendsFindScaleInTheFirstKey)
 {
-  auto locPoints = [](int aChannels, float aScale, bool aMoveScale, KR_SplinePath& aSpline) {
+  auto locFillSpline = [](int aChannels, float aScale, bool aMoveScale, KR_SplinePath& aSpline) {
     KR_SplinePoint locPoints[2] = {};
     for (int p = 0; p < 2; ++p)
     {
@@ -85,8 +85,8 @@ TEST(QuaternionParts, SplineBlendsFindScaleInTheFirstKey)
   for (const Case& locCase : locCases)
   {
     KR_SplinePath locFrom, locTo;
-    locPoints(6, 1.0f, false, locFrom);
-    locPoints(locCase.myChannels, locCase.myScale, locCase.myMoveScale, locTo);
+    locFillSpline(6, 1.0f, false, locFrom);
+    locFillSpline(locCase.myChannels, locCase.myScale, locCase.myMoveScale, locTo);
     KR_QuaternionBlend locBlend;
     locBlend.InitSplines(&locFrom, &locTo, 0.0f, 0.0f, 1.0f, 0.0f);
     EXPECT_EQ(locBlend.myHasScale, locCase.myExpected) << locCase.myName;
