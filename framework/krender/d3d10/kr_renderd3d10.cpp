@@ -361,7 +361,7 @@ void KR_RenderD3D10::Clean(bool aFullFlag)
     ourDevice = nullptr;
   }
   ourDeviceState.Reset(false, 0);
-  LogTrackedResources("We still have %d DX resources after cleaning KR_RenderD3D...");
+  LogTrackedResources("after cleaning KR_RenderD3D");
 }
 
 // ---- Frame ---------------------------------------------------------------------------------------
