@@ -312,8 +312,10 @@ int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int
     {
       std::unique_lock<std::mutex> locLock(aQueue->myMutex, std::try_to_lock);
       // A lone waiter lets a stream gather for a few rounds before it takes,
-      // rather than take each key the moment it arrives.
-      bool locGathering = aShareDivisor <= 1 && aQueue->myCount < aMaxKeys && ++locRoundsSeen < locGatherRounds;
+      // rather than take each key the moment it arrives. The count is read
+      // only with the lock held.
+      const bool locGathering = locLock.owns_lock() && aShareDivisor <= 1 && aQueue->myCount < aMaxKeys &&
+                                ++locRoundsSeen < locGatherRounds;
       if (locLock.owns_lock() && aQueue->myCount > 0 && !locGathering)
       {
         // A caller that saw this waiter spinning woke no sleeper: pass its
