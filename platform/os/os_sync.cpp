@@ -102,7 +102,6 @@ struct OS_WorkQueue
   int myCapacity = 0;      // a power of two
   int myHead = 0;          // next key to take
   int myCount = 0;
-  int myNumSleeping = 0;   // waiting for a wake-up token
   int myNumWoken = 0;      // tokens posted and not yet taken
 
   // Read by spinning waiters without the lock, each on a line of its own so
@@ -110,6 +109,11 @@ struct OS_WorkQueue
   // the queue turns empty or non-empty.
   alignas(64) std::atomic<int> myAvailable{0};
   alignas(64) std::atomic<int> myNumSpinning{0};
+  // Waiting for a wake-up token; changed under the lock, read without it by
+  // OS_CallWorkQueueWaiter.
+  std::atomic<int> myNumSleeping{0};
+  // 1 while a call for a waiter (OS_CallWorkQueueWaiter) is unanswered.
+  alignas(64) std::atomic<int> myCalled{0};
 };
 
 namespace
@@ -165,6 +169,26 @@ namespace
       aQueue->myAvailable.store(0, std::memory_order_release);
     return locTaken;
   }
+
+  // Answers an unanswered call, if there is one.
+  bool locAnswerCall(OS_WorkQueue* aQueue)
+  {
+    int locCalled = 1;
+    return aQueue->myCalled.load(std::memory_order_seq_cst) != 0 &&
+           aQueue->myCalled.compare_exchange_strong(locCalled, 0, std::memory_order_seq_cst);
+  }
+
+  // With the lock held: a token for a sleeper that has none, so that an
+  // unanswered call reaches a waiter. True when the caller is to post it
+  // after unlocking.
+  bool locWakeForCall(OS_WorkQueue* aQueue)
+  {
+    if (aQueue->myCalled.load(std::memory_order_seq_cst) == 0 ||
+        aQueue->myNumSleeping.load(std::memory_order_relaxed) <= aQueue->myNumWoken)
+      return false;
+    ++aQueue->myNumWoken;
+    return true;
+  }
 }
 
 OS_WorkQueue* OS_CreateWorkQueue()
@@ -210,7 +234,7 @@ bool OS_PostWorkQueue(OS_WorkQueue* aQueue, void* aKey)
     // Waiters spinning or already woken will take keys; wake a sleeper only
     // for keys beyond them.
     int locAwake = aQueue->myNumWoken + aQueue->myNumSpinning.load(std::memory_order_acquire);
-    if (aQueue->myNumSleeping > aQueue->myNumWoken && aQueue->myCount > locAwake)
+    if (aQueue->myNumSleeping.load(std::memory_order_relaxed) > aQueue->myNumWoken && aQueue->myCount > locAwake)
     {
       ++aQueue->myNumWoken;
       locWake = true;
@@ -243,7 +267,8 @@ bool OS_ReturnWorkQueue(OS_WorkQueue* aQueue, void* const* someKeys, int aCount)
       aQueue->myAvailable.store(1, std::memory_order_release);
     // As for posting: wake sleepers only for keys beyond the waiters awake.
     const int locSpinning = aQueue->myNumSpinning.load(std::memory_order_acquire);
-    while (aQueue->myNumSleeping > aQueue->myNumWoken && aQueue->myCount > aQueue->myNumWoken + locSpinning)
+    while (aQueue->myNumSleeping.load(std::memory_order_relaxed) > aQueue->myNumWoken &&
+           aQueue->myCount > aQueue->myNumWoken + locSpinning)
     {
       ++aQueue->myNumWoken;
       ++locWakeUps;
@@ -269,41 +294,86 @@ int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int
   }
 
   // Spin first; the count of spinners is raised before the first look, so a
-  // poster that sees it can rely on this waiter looking again under the lock.
-  aQueue->myNumSpinning.fetch_add(1, std::memory_order_acq_rel);
+  // poster (or caller) that sees it can rely on this waiter looking again.
+  aQueue->myNumSpinning.fetch_add(1, std::memory_order_seq_cst);
   int locRoundsSeen = 0;
   for (int i = 0; i < locSpinRounds; ++i)
   {
     for (int j = 0; j < locPausesPerRound; ++j)
       locPause();
+    if (locAnswerCall(aQueue))
+    {
+      aQueue->myNumSpinning.fetch_sub(1, std::memory_order_seq_cst);
+      return 0;
+    }
     // A busy lock means others are at the queue: look again later rather
     // than queue up behind them in the kernel.
     if (aQueue->myAvailable.load(std::memory_order_acquire) != 0)
     {
       std::unique_lock<std::mutex> locLock(aQueue->myMutex, std::try_to_lock);
       // A lone waiter lets a stream gather for a few rounds before it takes,
-      // rather than take each key the moment it arrives.
-      bool locGathering = aShareDivisor <= 1 && aQueue->myCount < aMaxKeys && ++locRoundsSeen < locGatherRounds;
+      // rather than take each key the moment it arrives. The count is read
+      // only with the lock held.
+      const bool locGathering = locLock.owns_lock() && aShareDivisor <= 1 && aQueue->myCount < aMaxKeys &&
+                                ++locRoundsSeen < locGatherRounds;
       if (locLock.owns_lock() && aQueue->myCount > 0 && !locGathering)
       {
-        aQueue->myNumSpinning.fetch_sub(1, std::memory_order_acq_rel);
-        return locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
+        // A caller that saw this waiter spinning woke no sleeper: pass its
+        // call on to one.
+        aQueue->myNumSpinning.fetch_sub(1, std::memory_order_seq_cst);
+        const int locTaken = locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
+        const bool locWake = locWakeForCall(aQueue);
+        locLock.unlock();
+        if (locWake)
+          sem_post(&aQueue->myWakeUps);
+        return locTaken;
       }
     }
   }
 
   std::unique_lock<std::mutex> locLock(aQueue->myMutex);
-  aQueue->myNumSpinning.fetch_sub(1, std::memory_order_acq_rel);
+  aQueue->myNumSpinning.fetch_sub(1, std::memory_order_seq_cst);
   while (aQueue->myCount == 0)
   {
-    ++aQueue->myNumSleeping;
+    // Counted as sleeping before the last look at the call, so that a caller
+    // either sees this sleeper or the sleeper sees the call.
+    aQueue->myNumSleeping.fetch_add(1, std::memory_order_seq_cst);
+    if (locAnswerCall(aQueue))
+    {
+      aQueue->myNumSleeping.fetch_sub(1, std::memory_order_seq_cst);
+      return 0;
+    }
     locLock.unlock();
     locWaitSem(&aQueue->myWakeUps);
     locLock.lock();
-    --aQueue->myNumSleeping;
+    aQueue->myNumSleeping.fetch_sub(1, std::memory_order_seq_cst);
     --aQueue->myNumWoken;
   }
-  return locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
+  const int locTaken = locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
+  const bool locWake = locWakeForCall(aQueue);
+  locLock.unlock();
+  if (locWake)
+    sem_post(&aQueue->myWakeUps);
+  return locTaken;
+}
+
+void OS_CallWorkQueueWaiter(OS_WorkQueue* aQueue)
+{
+  if (!aQueue || aQueue->myCalled.exchange(1, std::memory_order_seq_cst) != 0)
+    return;
+  // A spinning waiter answers soon, and one that leaves with keys instead
+  // passes the call to a sleeper (it looks at the call after it stopped
+  // counting as spinning).
+  if (aQueue->myNumSpinning.load(std::memory_order_seq_cst) != 0 ||
+      aQueue->myNumSleeping.load(std::memory_order_seq_cst) == 0)
+    return;
+  bool locWake = false;
+  {
+    std::lock_guard<std::mutex> locLock(aQueue->myMutex);
+    locWake = locWakeForCall(aQueue);
+  }
+  if (locWake)
+    sem_post(&aQueue->myWakeUps);
 }
 
 bool OS_WaitWorkQueue(OS_WorkQueue* aQueue, void** aKeyOut)

@@ -30,9 +30,14 @@ bool OS_WaitWorkQueue(OS_WorkQueue* aQueue, void** aKeyOut);
 bool OS_TryWaitWorkQueue(OS_WorkQueue* aQueue, void** aKeyOut);
 // Like OS_WaitWorkQueue, but takes up to aMaxKeys keys in one go: the
 // waiter's share of what is queued (the count divided by aShareDivisor, at
-// least 1), never beyond the first null key. Returns the number taken, 0 only
-// when the wait failed. aBlockFlag false returns 0 at once when nothing is queued.
+// least 1), never beyond the first null key. Returns the number taken, 0 when
+// the wait failed or the waiter was called away by OS_CallWorkQueueWaiter.
+// aBlockFlag false returns 0 at once when nothing is queued.
 int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int aShareDivisor, bool aBlockFlag);
+// Has one waiting (or the next) OS_TakeWorkQueue return 0 without a key, so
+// that its thread can look for work elsewhere; calls made before a waiter
+// answers count once. Wakes a sleeping waiter only when none is spinning.
+void OS_CallWorkQueueWaiter(OS_WorkQueue* aQueue);
 // Puts aCount keys that a waiter took back at the head of the queue, in their
 // order, so that they are taken before anything posted since (null keys
 // included); false, with nothing put back, when memory ran out.

@@ -23,6 +23,7 @@ namespace
 KT_WorkerThread::KT_WorkerThread()
   : mySupervisor(nullptr)
   , myStopAfterBatch(false)
+  , myLastTakeFull(false)
   , myNumFreeRecords(0)
   , myDoneJob(nullptr)
   , myNumDone(0)
@@ -115,34 +116,52 @@ bool KT_WorkerThread::TakeNext(KT_Task** aTaskOut, bool* aStopOut)
     return true;
   }
 
-  // While every other worker is busy: a batch of what is queued, without
-  // waiting. Otherwise one task at a time through the wait below, whose
-  // pauses keep idle workers from crowding the poster at the queue.
+  // A share of what is queued; the tasks beyond the one run here go to the
+  // batch, where idle workers can take them. Straight back to the queue only
+  // after a full batch (a backlog): a worker that keeps up goes through the
+  // wait, whose pauses let a few tasks gather instead of taking them one by
+  // one from under the poster's hands.
   KT_Supervisor* locSupervisor = mySupervisor;
   OS_WorkQueue* locPort = locSupervisor->myCompletionPort;
   const int locDivisor = locSupervisor->myNumWorkersAskedFor;
   void* locKeys[locMaxTake];
   int locCount = 0;
-  if (locSupervisor->myNumIdleWorkers.load(std::memory_order_seq_cst) == 0)
+  if (myLastTakeFull)
     locCount = OS_TakeWorkQueue(locPort, locKeys, locMaxTake, locDivisor, false);
 
   if (!locCount)
   {
     // Idle from here: settle first, so that no job waits on a worker that
     // waits itself. Counted as idle before looking at the others' batches:
-    // a batch made from now on is given back at once (KeepBatch).
+    // a batch made from now on calls an idle worker over (KeepBatch), and the
+    // wait below returns without a task to answer such a call.
     Settle();
-    const int locIdle = locSupervisor->myNumIdleWorkers.fetch_add(1, std::memory_order_seq_cst) + 1;
-    const bool locStolen = StealTask(aTaskOut);
-    if (!locStolen)
-      locCount = OS_TakeWorkQueue(locPort, locKeys, locIdle == 1 ? locMaxTake : 1, locDivisor, true);
+    myLastTakeFull = false;
+    locSupervisor->myNumIdleWorkers.fetch_add(1, std::memory_order_seq_cst);
+    bool locStolen = false;
+    while (!locCount)
+    {
+      locStolen = StealTask(aTaskOut);
+      if (locStolen)
+        break;
+      locCount = OS_TakeWorkQueue(locPort, locKeys, locMaxTake, locDivisor, true);
+      if (!locCount && !locPort)
+        break;
+    }
     locSupervisor->myNumIdleWorkers.fetch_sub(1, std::memory_order_seq_cst);
     if (locStolen)
+    {
+      // More left in the batches: call the next idle worker.
+      if (locSupervisor->myNumBatches.load(std::memory_order_seq_cst) != 0 &&
+          locSupervisor->myNumIdleWorkers.load(std::memory_order_seq_cst) != 0)
+        OS_CallWorkQueueWaiter(locPort);
       return true;
+    }
     if (!locCount)
       return false;
   }
 
+  myLastTakeFull = locCount == locMaxTake;
   // The take never goes past an empty packet, so one can only come last.
   if (!locKeys[0])
   {
@@ -176,27 +195,18 @@ void KT_WorkerThread::KeepBatch(void* const* someKeys, int aCount)
   myBatch.Fill(someKeys, aCount);
   mySupervisor->myNumBatches.fetch_add(1, std::memory_order_seq_cst);
   // A worker that turned idle while the batch was made may have looked at the
-  // batches before this one was there: the batch goes back to the head of the
-  // shared queue, where idle workers wait.
+  // batches before this one was there: it is called away from its wait to
+  // look again. A worker that turns idle later sees the batch itself.
   KT_Supervisor* locSupervisor = mySupervisor;
-  if (locSupervisor->myNumIdleWorkers.load(std::memory_order_seq_cst) == 0)
-    return;
-  void* locKeys[KT_TASKBATCH_MAX_KEYS];
-  int locCount = 0;
-  while (locCount < KT_TASKBATCH_MAX_KEYS && ClaimFrom(myBatch, &locKeys[locCount]))
-    ++locCount;
-  if (!OS_ReturnWorkQueue(locSupervisor->myCompletionPort, locKeys, locCount) && locCount > 0)
-  {
-    // Out of memory: this worker runs them.
-    myBatch.Fill(locKeys, locCount);
-    locSupervisor->myNumBatches.fetch_add(1, std::memory_order_seq_cst);
-  }
+  if (locSupervisor->myNumIdleWorkers.load(std::memory_order_seq_cst) != 0)
+    OS_CallWorkQueueWaiter(locSupervisor->myCompletionPort);
 }
 
 bool KT_WorkerThread::StealTask(KT_Task** aTaskOut)
 {
   KT_Supervisor* locSupervisor = mySupervisor;
-  // Counted as idle before this look: a batch counted after it is given back.
+  // Counted as idle before this look: a batch counted after it calls an idle
+  // worker over.
   if (locSupervisor->myNumBatches.load(std::memory_order_seq_cst) == 0)
     return false;
   const int locCount = locSupervisor->myNumListedWorkers.load(std::memory_order_acquire);

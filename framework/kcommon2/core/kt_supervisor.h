@@ -47,6 +47,8 @@ private:
   KT_TaskBatch myBatch;
   // The empty packet came with the last batch: stop once it is run.
   bool myStopAfterBatch;
+  // The last take from the shared queue filled a whole batch.
+  bool myLastTakeFull;
   KT_Task* myFreeRecords[KT_TASKBATCH_MAX_KEYS];
   int myNumFreeRecords;
   KT_Job* myDoneJob;
@@ -95,8 +97,8 @@ private:
   // The workers listed so far; they look at one another's batches.
   std::atomic<int> myNumListedWorkers;
   // Workers that found nothing to run and look for work or wait for it. A
-  // worker takes more than one task at a time only while this is 0, and
-  // gives its batch back when it turns non-zero as the batch is made.
+  // worker that makes a batch while this is not 0 calls one of them away
+  // from its wait to take from the batch.
   alignas(64) std::atomic<int> myNumIdleWorkers;
   // Batches that may hold tasks: idle workers look at the batches only when
   // this is not 0.

@@ -1,6 +1,7 @@
 #include "os_sync.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -165,5 +166,53 @@ TEST(OS_WorkQueue, ReturnedKeysComeOutFirstInTheirOrder)
   ASSERT_TRUE(OS_ReturnWorkQueue(locQueue, &locBack, 1));
   locWaiter.join();
   EXPECT_EQ(locGot.load(), &locItems[5]);
+  OS_DestroyWorkQueue(locQueue);
+}
+
+TEST(OS_WorkQueue, ACallReturnsOneWaiterWithoutAKey)
+{
+  OS_WorkQueue* locQueue = OS_CreateWorkQueue();
+  ASSERT_NE(locQueue, nullptr);
+  static int locItem;
+  void* locKeys[4];
+
+  // Calls made before anyone waits count once: the next wait returns at once
+  // without a key, the one after it gets the key posted.
+  OS_CallWorkQueueWaiter(locQueue);
+  OS_CallWorkQueueWaiter(locQueue);
+  EXPECT_EQ(OS_TakeWorkQueue(locQueue, locKeys, 4, 1, true), 0);
+  ASSERT_TRUE(OS_PostWorkQueue(locQueue, &locItem));
+  ASSERT_EQ(OS_TakeWorkQueue(locQueue, locKeys, 4, 1, true), 1);
+  EXPECT_EQ(locKeys[0], &locItem);
+
+  // A take without waiting neither answers a call nor is stopped by one.
+  OS_CallWorkQueueWaiter(locQueue);
+  ASSERT_TRUE(OS_PostWorkQueue(locQueue, &locItem));
+  ASSERT_EQ(OS_TakeWorkQueue(locQueue, locKeys, 4, 1, false), 1);
+  EXPECT_EQ(OS_TakeWorkQueue(locQueue, locKeys, 4, 1, true), 0);
+
+  // Waiters asleep on the empty queue: each call brings exactly one back.
+  constexpr int locWaiters = 3;
+  std::atomic<int> locCalledBack{0};
+  std::vector<std::thread> locThreads;
+  for (int i = 0; i < locWaiters; ++i)
+    locThreads.emplace_back([&] {
+      void* locKey[1];
+      while (OS_TakeWorkQueue(locQueue, locKey, 1, 1, true) == 0)
+        ++locCalledBack;
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 1; i <= locWaiters; ++i)
+  {
+    OS_CallWorkQueueWaiter(locQueue);
+    while (locCalledBack.load() < i)
+      std::this_thread::yield();
+  }
+  for (int i = 0; i < locWaiters; ++i)
+    ASSERT_TRUE(OS_PostWorkQueue(locQueue, &locItem));
+  for (std::thread& locThread : locThreads)
+    locThread.join();
+  EXPECT_EQ(locCalledBack.load(), locWaiters);
+  EXPECT_EQ(OS_GetWorkQueueCount(locQueue), 0);
   OS_DestroyWorkQueue(locQueue);
 }

@@ -264,14 +264,27 @@ TEST(KT_Supervisor, TasksQueuedBeforeDestructionStillRun)
 // workers idle when the tasks come or busy until all of them are queued.
 TEST(KT_Supervisor, ShortTasksPostedAfterALongOneFinishBeforeIt)
 {
-  for (bool locWorkersBusy : {false, true})
+  enum class Workers
+  {
+    Idle,
+    Asleep,
+    Busy
+  };
+  const struct
+  {
+    Workers myWorkers;
+    const char* myName;
+  } locRows[] = {{Workers::Idle, "idle workers"}, {Workers::Asleep, "workers asleep"}, {Workers::Busy, "busy workers"}};
+  for (const auto& locRow : locRows)
   {
     LongAndShort locRun;
     locRun.myNumShorts = 12;
     LongAndShort* locRunPointer = &locRun;
     KT_Supervisor locSupervisor("LongAndShort", 4);
     KT_Job locJob(&locSupervisor);
-    if (locWorkersBusy)
+    if (locRow.myWorkers == Workers::Asleep)
+      KT_ThreadingTools::Sleep(20);
+    if (locRow.myWorkers == Workers::Busy)
     {
       for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(locJob.AddTask(&GateTask, &locRunPointer, sizeof(locRunPointer)));
@@ -283,8 +296,8 @@ TEST(KT_Supervisor, ShortTasksPostedAfterALongOneFinishBeforeIt)
       ASSERT_TRUE(locJob.AddTask(&ShortTask, &locRunPointer, sizeof(locRunPointer)));
     locRun.myGatesOpen = true;
     locJob.WaitForCompletion();
-    EXPECT_EQ(locRun.myShortsDone.load(), 12) << (locWorkersBusy ? "busy workers" : "idle workers");
-    EXPECT_EQ(locRun.myShortsDoneWhenLongEnded.load(), 12) << (locWorkersBusy ? "busy workers" : "idle workers");
+    EXPECT_EQ(locRun.myShortsDone.load(), 12) << locRow.myName;
+    EXPECT_EQ(locRun.myShortsDoneWhenLongEnded.load(), 12) << locRow.myName;
   }
 }
 
