@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <strings.h>
 #include <vector>
 
 KC_String KR_RenderD3D::ourTextureToolPath = "t:/DDSTools/nvdxt2.exe";
@@ -28,7 +27,7 @@ namespace
   {
     const size_t locLength = strlen(aPart);
     for (const char* p = aText; *p; ++p)
-      if (strncasecmp(p, aPart, locLength) == 0)
+      if (KC_StrnCmpNoCase(p, aPart, int(locLength)) == 0)
         return true;
     return locLength == 0;
   }
@@ -116,9 +115,9 @@ void KR_TextureUsageFilter::Load(const char* aFileName, const char* aProfile)
       continue;
     Pattern locPattern;
     locCopyPattern(locPattern.myText, locSecond);
-    if (strcasecmp(locFirst, "not") == 0)
+    if (KC_StrCmpNoCase(locFirst, "not") == 0)
       myExcludes.Add(locPattern);
-    else if (strcasecmp(locFirst, "include") == 0)
+    else if (KC_StrCmpNoCase(locFirst, "include") == 0)
       myIncludes.Add(locPattern);
     else if (locContainsNoCase(locFirst, "dxt"))
       locCopyPattern(myFormat, locFirst);
@@ -142,7 +141,7 @@ bool KR_TextureUsageFilter::Match(const char* aTextureName, const char* aFormatN
     if (!locIncluded)
       return false;
   }
-  if (strlen(myFormat) > 3 && strcasecmp(myFormat, aFormatName) != 0)
+  if (strlen(myFormat) > 3 && KC_StrCmpNoCase(myFormat, aFormatName) != 0)
     return false;
   return aWidth >= myMinSide && aWidth <= myMaxSide && aHeight >= myMinSide && aHeight <= myMaxSide;
 }
@@ -183,7 +182,7 @@ namespace
     int locUsed = 0;
     while (sscanf(p, "%255s%n", locWord, &locUsed) == 1)
     {
-      if (strcasecmp(locWord, "krb") != 0 && strcasecmp(locWord, "dds") != 0)
+      if (KC_StrCmpNoCase(locWord, "krb") != 0 && KC_StrCmpNoCase(locWord, "dds") != 0)
         return KC_String(locWord);
       p += locUsed;
     }

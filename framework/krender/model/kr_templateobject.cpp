@@ -1,6 +1,7 @@
 #include "kr_templateobject.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "kr_bonegroupsplitter.h"
 #include "kr_bytereader.h"
@@ -22,7 +23,6 @@
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
-#include <strings.h>
 
 namespace
 {
@@ -193,7 +193,7 @@ KR_TemplateObject* KR_TemplateObject::GetTemplate(const char* aFileName, int aLo
     delete locTemplate;
     locTemplate = nullptr;
     if (KR_Error::GetLastError() == KR_Error::NONE || KR_Error::GetLastError() == locErrorBefore)
-      locSetError(KR_ERROR_MODEL_LOAD_FAILED, locName.c_str());
+      locSetError(KR_Error::MODEL_LOAD_FAILED, locName.c_str());
   }
   {
     std::lock_guard<std::mutex> locLock(locTheCache.myMutex);
@@ -285,14 +285,14 @@ bool KR_TemplateObject::Load(int aLoadFlags)
     KF_File locFile;
     if (!locFile.Open(myName.c_str(), KF_File::OPEN_READ))
     {
-      locSetError(KR_ERROR_MODEL_NOT_OPENED, myName.c_str());
+      locSetError(KR_Error::MODEL_NOT_OPENED, myName.c_str());
       KC_ERROR("Model file %s cannot be opened", myName.c_str());
       return false;
     }
     locBytes.resize(locFile.GetSize() + 1);
     if (locFile.GetSize() > 0 && !locFile.Read(locBytes.data(), locFile.GetSize()))
     {
-      locSetError(KR_ERROR_MODEL_NOT_OPENED, myName.c_str());
+      locSetError(KR_Error::MODEL_NOT_OPENED, myName.c_str());
       KC_ERROR("Model file %s cannot be read", myName.c_str());
       return false;
     }
@@ -328,14 +328,14 @@ bool KR_TemplateObject::ReadHeader(KR_ByteReader& aReader)
       !aReader.ReadF32(myHeaderVector.y) || !aReader.ReadF32(myHeaderVector.z) ||
       !aReader.ReadU32(myBoneCountInFile))
   {
-    locSetError(KR_ERROR_MODEL_VERSION, myName.c_str());
+    locSetError(KR_Error::MODEL_VERSION, myName.c_str());
     KC_ERROR("Model file %s is shorter than its header", myName.c_str());
     return false;
   }
   myVersion = locMagic[3];
   if (myVersion < MIN_VERSION || myVersion > MAX_VERSION)
   {
-    locSetError(KR_ERROR_MODEL_VERSION, myName.c_str());
+    locSetError(KR_Error::MODEL_VERSION, myName.c_str());
     KC_ERROR("Model file %s has version %d; versions %d to %d are read", myName.c_str(), myVersion,
              int(MIN_VERSION), int(MAX_VERSION));
     return false;
@@ -941,7 +941,7 @@ bool KR_TemplateObject::SetupBoneLodMesh(const KR_DataBlock& aBlock)
   KR_Mesh* locMesh = FindMeshByName(locMeshName.c_str());
   if (!locMesh)
   {
-    KR_SETERROR(KR_ERROR_BONELOD_MESH);
+    KR_SETERROR(KR_Error::BONELOD_MESH);
     KR_Error::SetInfo("KRB: %s, MESHNAME: %s", myName.c_str(), locMeshName.c_str());
     KC_ERROR("Model file %s: the bone-LOD table %s names no mesh of the model", myName.c_str(),
              aBlock.myName.c_str());
@@ -1208,7 +1208,7 @@ void KR_TemplateObject::RemoveDataBlocksWithPrefix(const char* aPrefix)
   for (size_t i = 0; i < myDataBlocks.size();)
   {
     if (myDataBlocks[i].myName.size() >= locLength &&
-        strncasecmp(myDataBlocks[i].myName.c_str(), aPrefix ? aPrefix : "", locLength) == 0)
+        KC_StrnCmpNoCase(myDataBlocks[i].myName.c_str(), aPrefix ? aPrefix : "", int(locLength)) == 0)
     {
       myDataBlocks[i] = std::move(myDataBlocks.back());
       myDataBlocks.pop_back();
@@ -1223,7 +1223,7 @@ int KR_TemplateObject::FindBone(const char* aName) const
   for (size_t i = 0; i < myBones.size(); ++i)
     if (aName && myBones[i]->myName == aName)
       return int(i);
-  locSetError(KR_ERROR_BONE_NOT_FOUND, aName ? aName : "");
+  locSetError(KR_Error::BONE_NOT_FOUND, aName ? aName : "");
   return -1;
 }
 
@@ -1232,7 +1232,7 @@ int KR_TemplateObject::FindBoneNoCase(const char* aName) const
   for (size_t i = 0; i < myBones.size(); ++i)
     if (aName && locEqualNoCase(myBones[i]->myName.c_str(), aName))
       return int(i);
-  locSetError(KR_ERROR_BONE_NOT_FOUND, aName ? aName : "");
+  locSetError(KR_Error::BONE_NOT_FOUND, aName ? aName : "");
   return -1;
 }
 
