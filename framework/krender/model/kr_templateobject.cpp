@@ -54,14 +54,6 @@ namespace
     KR_Error::SetInfo("%s", anInfo);
   }
 
-  bool locEqualNoCase(const char* anA, const char* aB)
-  {
-    for (; *anA && *aB; ++anA, ++aB)
-      if (toupper((unsigned char)*anA) != toupper((unsigned char)*aB))
-        return false;
-    return *anA == *aB;
-  }
-
   bool locReadBool32(KR_ByteReader& aReader, bool& aValue)
   {
     uint32_t locValue;
@@ -1179,7 +1171,7 @@ bool KR_TemplateObject::UsesTexture(const KR_Texture* aTexture) const
     return false;
   for (const KR_TemplateBone* locBone : myBones)
     for (const KR_TextureList& locList : locBone->myDefaultTextures)
-      if (!locList.myNames.empty() && locEqualNoCase(locList.myNames[0].c_str(), aTexture->GetName()))
+      if (!locList.myNames.empty() && KC_StrCmpNoCase(locList.myNames[0].c_str(), aTexture->GetName()) == 0)
         return true;
   for (const KR_TemplateLight* locLight : myLights)
   {
@@ -1230,7 +1222,7 @@ int KR_TemplateObject::FindBone(const char* aName) const
 int KR_TemplateObject::FindBoneNoCase(const char* aName) const
 {
   for (size_t i = 0; i < myBones.size(); ++i)
-    if (aName && locEqualNoCase(myBones[i]->myName.c_str(), aName))
+    if (aName && KC_StrCmpNoCase(myBones[i]->myName.c_str(), aName) == 0)
       return int(i);
   locSetError(KR_Error::BONE_NOT_FOUND, aName ? aName : "");
   return -1;
@@ -1239,7 +1231,7 @@ int KR_TemplateObject::FindBoneNoCase(const char* aName) const
 KR_Mesh* KR_TemplateObject::FindMeshByName(const char* aName) const
 {
   for (const KR_TemplateBone* locBone : myBones)
-    if (locBone->myMesh && aName && locEqualNoCase((const char*)locBone->myMesh->myName, aName))
+    if (locBone->myMesh && aName && KC_StrCmpNoCase((const char*)locBone->myMesh->myName, aName) == 0)
       return locBone->myMesh;
   return nullptr;
 }
