@@ -100,6 +100,19 @@ public:
   static const char* GetXmlErrorLogFileName();
 };
 
+// How loud to be, from quiet to final:
+// - KC_DEBUG: what happened and is worth knowing later (a file opened, a
+//   fallback taken, a retry); nothing is wrong.
+// - KC_ERROR: an attempt failed because of outside data or the machine (a
+//   missing or malformed file, a refused device); log one error saying what
+//   was attempted and why, then return false or null. The caller decides.
+// - KC_Assert (through the assertion macros): a broken invariant of the code
+//   itself, never bad input; the process ends.
+// - KC_Debug::SeriousError / KC_ShowFatalError: the user must be told now
+//   because the program cannot carry on sensibly (no device, no data folder).
+// - The renderer's last error (KR_SETERROR, kr_error.h): set beside KC_ERROR
+//   where a renderer resource cannot be made, so that callers that try
+//   variants can read the code and the info text after the failure.
 #define KC_DEBUG KC_Debug::InternalPosTracer(0, __FILE__, __func__, __LINE__)
 #define KC_DEBUG_EXTRA KC_Debug::InternalPosTracer(1, __FILE__, __func__, __LINE__)
 #define KC_ERROR KC_Debug::InternalPosTracer(2, __FILE__, __func__, __LINE__)

@@ -299,7 +299,7 @@ const KC_LocChar* KR_Render::GetReloadMessage()
 
 // ---- Screen read-back ------------------------------------------------------------------------
 
-bool KR_Render::SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aReadFlag)
+bool KR_Render::SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aFromBackBufferFlag)
 {
   KR_RenderLock locLock;
   const int locWidth = myRenderSettings.myWidth;
@@ -313,7 +313,7 @@ bool KR_Render::SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aRead
     return false;
   }
   bool locResult = false;
-  if (ReadBackBuffer(locPixels, aReadFlag) && !aSkipFlag)
+  if (ReadBackBuffer(locPixels, aFromBackBufferFlag) && !aSkipFlag)
   {
     KC_ImageFactory* locFactory = KC_ImageFactory::GetInstance();
     KC_Image* locImage = KC_Image::CreateImage(32, (unsigned)locWidth, (unsigned)locHeight, locPixels);
@@ -336,7 +336,7 @@ bool KR_Render::SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aRead
   return locResult;
 }
 
-KC_Image* KR_Render::GetScreenImage(bool aFlag)
+KC_Image* KR_Render::GetScreenImage(bool aFromBackBufferFlag)
 {
   KR_RenderLock locLock;
   if (myRenderSettings.myWidth <= 0 || myRenderSettings.myHeight <= 0)
@@ -344,7 +344,7 @@ KC_Image* KR_Render::GetScreenImage(bool aFlag)
   KC_Image* locImage = KC_Image::CreateImage(32, (unsigned)myRenderSettings.myWidth, (unsigned)myRenderSettings.myHeight);
   if (!locImage)
     return nullptr;
-  if (!ReadBackBuffer(reinterpret_cast<uint32_t*>(locImage->GetData()), aFlag))
+  if (!ReadBackBuffer(reinterpret_cast<uint32_t*>(locImage->GetData()), aFromBackBufferFlag))
   {
     delete locImage;
     return nullptr;
@@ -385,7 +385,7 @@ bool KR_Render::IsShaderCacheEnabled()
 // ---- Base answers of the optional operations --------------------------------------------------
 
 bool KR_Render::FillRect(const KR_Rect& aRect, uint32_t aColor, int aBlendMode) { return false; }
-bool KR_Render::QueryAlwaysTrue(int anArg1, int anArg2) { return true; }
+bool KR_Render::QueryAlwaysTrue(int aVertexBytes, int anIndexBytes) { return true; }
 bool KR_Render::OptimizeMeshVertices(void* someVertices, int aVertexCount, int aVertexSize, uint16_t* someIndices,
                                      int anIndexCount)
 {
@@ -406,7 +406,7 @@ void KR_Render::SetViewport(int anX, int aY, int aWidth, int aHeight, float aMin
 void KR_Render::SetAlphaReference(int aValue) {}
 void KR_Render::SetPixelShaderConstant(int anIndex, float anX, float aY, float aZ, float aW) {}
 void KR_Render::SetPixelShaderConstants(int anIndex, const float* someData, int aCount) {}
-void KR_Render::UnusedOperation(int anArg) {}
+void KR_Render::UnusedOperation(int anUnusedValue) {}
 bool KR_Render::BackbufferToTexture(KR_Texture* aTexture, const KR_Rect* aSource, const KR_Rect* aDestination)
 {
   return false;
@@ -428,17 +428,17 @@ void KR_Render::UnlockTextureForCpu(KR_Texture* aTexture) {}
 bool KR_Render::CopyTexture(KR_Texture* aDestination, KR_Texture* aSource) { return false; }
 void KR_Render::UnusedOperation2() {}
 void KR_Render::UnusedOperation3() {}
-bool KR_Render::SupportExtraScreen(int anArg1, int anArg2) { return false; }
-int KR_Render::CreateExtraScreen(int anArg1, int anArg2) { return -1; }
+bool KR_Render::SupportExtraScreen(int aWidth, int aHeight) { return false; }
+int KR_Render::CreateExtraScreen(int aWidth, int aHeight) { return -1; }
 void KR_Render::ReleaseScreen(int aScreen) {}
 bool KR_Render::IsExtraScreenValid(int aScreen) { return false; }
 bool KR_Render::HasExtraScreens() { return false; }
 bool KR_Render::IsExtraScreenFullscreen(int aScreen) { return false; }
 bool KR_Render::IsExtraScreenLost(int aScreen) { return false; }
-bool KR_Render::CanPresentExtraScreen(int aScreen, int anArg) { return true; }
+bool KR_Render::CanPresentExtraScreen(int aScreen, int aPresentValue) { return true; }
 void KR_Render::UpdateExtraScreens() {}
 void KR_Render::PresentExtraScreens() {}
-void KR_Render::AltTabApp(int anArg) {}
+void KR_Render::AltTabApp(int anActivatedFlag) {}
 void KR_Render::SetDeviceLostPending() {}
 
 // ---- Internal drawing ------------------------------------------------------------------------

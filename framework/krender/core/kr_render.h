@@ -51,14 +51,24 @@ public:
   static void Destroy();
 
   // ---- Virtual operations, in their fixed order ------------------------------------------
+  // Each line says what the front end expects of a back end. "Unused by every
+  // caller here" marks operations no code in this tree calls; they keep their
+  // place so that the order stays fixed.
   virtual ~KR_Render();
+  // Releases the internal shader instances and the particle renderer's device data.
   virtual void ReleaseInternalResources();
+  // Releases the device and the device library; the renderer is not used afterwards.
   virtual void Shutdown() = 0;
+  // Releases the device data of the dynamic buffers and of every listed buffer.
   virtual void ReleaseBuffers() = 0;
+  // Recreates what ReleaseBuffers released; each buffer's reload callback refills it.
   virtual bool RecreateBuffers() = 0;
+  // Sets the surface defines of this machine. Unused by every caller here.
   virtual void SetupSurfaceDefines();
+  // Appends vertices to a dynamic vertex buffer; *aStartVertexOut is where they landed.
   virtual bool FillVertexBuffer(KR_VertexBuffer* aBuffer, const void* someVertices, int aVertexCount,
                                 int* aStartVertexOut) = 0;
+  // The same for a vertex and an index buffer together; indices stay relative to the start vertex.
   virtual bool FillVertexAndIndexBuffer(KR_VertexBuffer* aVertexBuffer, KR_IndexBuffer* anIndexBuffer,
                                         const void* someVertices, int aVertexCount, const uint16_t* someIndices,
                                         int anIndexCount, int* aStartVertexOut) = 0;
@@ -66,107 +76,185 @@ public:
   // renderer's set-up, whose result it returns. Back ends copy the settings
   // and set the device up first.
   virtual bool Init(const KR_RenderSettings& aSettings);
+  // Per-frame device upkeep (a lost device is restored here). Unused by every caller here.
   virtual bool Update(int aFlags) = 0;
-  virtual bool Resize(int aWidth, int aHeight, int anArg3, int anArg4) = 0;
-  // Width x height 32-bit pixels of the back buffer.
-  virtual bool ReadBackBuffer(uint32_t* somePixels, bool aFlag) = 0;
-  virtual bool SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aReadFlag);
-  virtual KC_Image* GetScreenImage(bool aFlag);
-  virtual bool BeginDraw(bool aFlag) = 0;
+  // Resets the device for a new window size and position and reloads the resources.
+  virtual bool Resize(int aWidth, int aHeight, int anX, int aY) = 0;
+  // Width x height 32-bit pixels of the back buffer (or of what was presented last).
+  virtual bool ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFlag) = 0;
+  // Saves the back buffer to a file; aSkipFlag reads it without saving. Unused by every caller here.
+  virtual bool SaveScreenshot(const char* aFileName, bool aSkipFlag, bool aFromBackBufferFlag);
+  // A new 32-bit image of the back buffer, null on failure. Unused by every caller here.
+  virtual KC_Image* GetScreenImage(bool aFromBackBufferFlag);
+  // Starts a frame's drawing, with BeginScene when asked.
+  virtual bool BeginDraw(bool aBeginSceneFlag) = 0;
+  // Ends a frame's drawing. Unused by every caller here.
   virtual void EndDraw() = 0;
+  // Opens the device scene; false when the device cannot draw now.
   virtual bool BeginScene() = 0;
+  // Closes the scene and presents it; a lost device is noted for Update.
   virtual void EndScene() = 0;
+  // Clears a rectangle (null: the whole target) of the buffers the flags name.
   virtual void Clear(const KR_Rect* aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil) = 0;
+  // Fills a screen rectangle with a colour; false in the base. Unused by every caller here.
   virtual bool FillRect(const KR_Rect& aRect, uint32_t aColor, int aBlendMode);
-  // someLevels holds aLevelCount pixel arrays, level 0 of the texture's
-  // allocated size and each further level halved.
+  // Creates the device texture. someLevels holds aLevelCount pixel arrays,
+  // level 0 of the texture's allocated size and each further level halved.
   virtual bool PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind) = 0;
+  // Frees the texture's device data; the texture may be prepared again.
   virtual void ReleaseTextureData(KR_Texture* aTexture) = 0;
+  // Loads a texture file the device reads directly (DDS).
   virtual bool LoadSpecialTexture(KR_Texture* aTexture, const char* aName) = 0;
+  // Compiles a surface for the device.
   virtual bool PrepareSurface(KR_Surface* aSurface) = 0;
+  // Frees what PrepareSurface made.
   virtual void ReleaseSurface(KR_Surface* aSurface) = 0;
+  // Compiles one pass of a surface (its shaders and states).
   virtual bool PrepareSurfacePass(KR_SurfacePass* aPass) = 0;
+  // Frees what PrepareSurfacePass made.
   virtual void ReleaseSurfacePass(KR_SurfacePass* aPass) = 0;
+  // Makes a surface instance current for the next draws.
   // anAlphaReference < 0: the surface's own; aPassIndex -1: let it choose.
   virtual void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) = 0;
-  // Stamps the texture's last use (KR_Texture::GetTextureToBind).
+  // Binds a texture to a stage and stamps its last use (KR_Texture::GetTextureToBind). Unused by every caller here.
   virtual void SelectTexture(KR_Texture* aTexture, int aStage) = 0;
+  // Maps one mip level of a texture for writing.
   virtual bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) = 0;
+  // Ends LockTexture.
   virtual void UnlockTexture(KR_Texture* aTexture) = 0;
+  // Refills a memory texture from a pixel record.
   virtual void UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels) = 0;
+  // Applies the parts of a render-state record that aMask names (-1: all).
   virtual void ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask) = 0;
+  // Prepares the internal shaders for screen-space drawing, with or without a texture.
   virtual void BeginInternalDraw(bool aTexturedFlag);
-  virtual bool SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int anArg) = 0;
+  // Draws into a texture (null: the back buffer); aForceValue other than 0
+  // binds again even when the target is current, and is kept.
+  virtual bool SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int aForceValue) = 0;
+  // A new index buffer, listed with the renderer; null on failure.
   virtual KR_IndexBuffer* CreateIndexBuffer(int anIndexCount, int aUsage, int aFormat, int aPool) = 0;
+  // Creates the device data of a listed index buffer. Unused by every caller here.
   virtual void InitIndexBuffer(KR_IndexBuffer* aBuffer) = 0;
+  // Maps aCount indices from aStart for writing.
   virtual bool LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount) = 0;
+  // Ends LockIndexBuffer.
   virtual void UnlockIndexBuffer(KR_IndexBuffer* aBuffer) = 0;
+  // A new vertex buffer, listed with the renderer; null on failure.
   virtual KR_VertexBuffer* CreateVertexBuffer(int aVertexCount, int aVertexSize, int aFormat, int aUsage,
                                               int aPool) = 0;
+  // Creates the device data of a listed vertex buffer. Unused by every caller here.
   virtual void InitVertexBuffer(KR_VertexBuffer* aBuffer) = 0;
+  // Maps aCount vertices from aStart for writing; aFlags as the device's lock flags.
   virtual bool LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount,
                                 uint32_t aFlags) = 0;
+  // Ends LockVertexBuffer.
   virtual void UnlockVertexBuffer(KR_VertexBuffer* aBuffer) = 0;
+  // Draws aVertexCount vertices of the bound streams as primitives of aDrawType.
   virtual void DrawVertexBuffer(const KR_VertexBufferList& someBuffers, int aDrawType, int aVertexCount) = 0;
+  // Draws indexed primitives from the index buffer's current position.
   virtual void DrawIndexedVertexBuffer(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer,
-                                       int aDrawType, int aVertexCount, int aPrimitiveCount, int anArg) = 0;
+                                       int aDrawType, int aVertexCount, int aPrimitiveCount,
+                                       int aCountedVertexCount) = 0;
+  // The same from a given first vertex and first index.
   virtual void DrawIndexedVertexBufferRange(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer,
                                             int aDrawType, int aStartVertex, int aVertexCount, int aStartIndex,
-                                            int aPrimitiveCount, int anArg) = 0;
+                                            int aPrimitiveCount, int aCountedVertexCount) = 0;
+  // Copies a primitive batch into the dynamic buffers for the next draw. Unused by every caller here.
   virtual bool PreparePrimitivesIndexed(const KR_PrimitiveBatch& aBatch);
+  // Draws what PreparePrimitivesIndexed copied. Unused by every caller here.
   virtual void DrawPreparedPrimitivesIndexed();
+  // Copies unindexed primitives into the dynamic vertex buffer. Unused by every caller here.
   virtual bool PreparePrimitives(int aDrawType, int aCount, int aVertexSize, const void* someVertices);
+  // Draws what PreparePrimitives copied. Unused by every caller here.
   virtual void DrawPreparedPrimitives();
-  virtual bool QueryAlwaysTrue(int anArg1, int anArg2);
+  // Whether buffers of these sizes can be allocated; always true. Unused by every caller here.
+  virtual bool QueryAlwaysTrue(int aVertexBytes, int anIndexBytes);
+  // Makes the dynamic index buffer hold at least anIndexCount indices.
   virtual bool ReserveDynamicIndexBuffer(int anIndexCount) = 0;
+  // Makes the dynamic vertex buffer hold at least aByteSize bytes.
   virtual bool ReserveDynamicVertexBuffer(int aByteSize) = 0;
+  // Reorders vertices for the device's cache; true, nothing done, in the base. Unused by every caller here.
   virtual bool OptimizeMeshVertices(void* someVertices, int aVertexCount, int aVertexSize, uint16_t* someIndices,
                                     int anIndexCount);
+  // Reorders faces for the device's cache; true in the base. Unused by every caller here.
   virtual bool OptimizeMeshFaces(uint16_t* someIndices, int anIndexCount, int aVertexCount);
+  // Opens a named event for a GPU profiler. Unused by every caller here.
   virtual void BeginPerfEvent(uint32_t aColor, const char* aName);
+  // Sets a named marker for a GPU profiler. Unused by every caller here.
   virtual void SetPerfMarker(uint32_t aColor, const char* aName);
+  // Closes BeginPerfEvent. Unused by every caller here.
   virtual void EndPerfEvent();
+  // A new occlusion query's index, or -1. Unused by every caller here.
   virtual int CreateOcclusionQuery() = 0;
+  // Frees an occlusion query. Unused by every caller here.
   virtual void DestroyOcclusionQuery(int anIndex) = 0;
+  // Starts counting the visible pixels of the next draws. Unused by every caller here.
   virtual void BeginOcclusionQuery(int anIndex) = 0;
+  // Stops counting. Unused by every caller here.
   virtual void EndOcclusionQuery(int anIndex) = 0;
+  // The visible pixels counted, or a negative value while not ready. Unused by every caller here.
   virtual int GetOcclusionQueryResult(int anIndex) = 0;
-  // Returns the previous state.
+  // Switches wireframe drawing; returns the previous state. Unused by every caller here.
   virtual bool SetWireframe(bool anOnFlag);
+  // Switches antialiased lines. Unused by every caller here.
   virtual void SetAntialiasedLines(bool anOnFlag);
+  // Sets or removes the scissor rectangle. Unused by every caller here.
   virtual void SetScissor(bool anEnableFlag, int anX, int aY, int aWidth, int aHeight);
+  // Sets the display's gamma ramp. Unused by every caller here.
   virtual void SetBrightnessContrastGamma(float aBrightnessR, float aBrightnessG, float aBrightnessB, float aContrast,
                                           float aGamma);
+  // Sets the viewport in pixels with its depth range.
   virtual void SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth);
+  // Sets the alpha-test reference. Unused by every caller here.
   virtual void SetAlphaReference(int aValue);
+  // Sets one pixel-shader constant register. Unused by every caller here.
   virtual void SetPixelShaderConstant(int anIndex, float anX, float aY, float aZ, float aW);
+  // Sets aCount registers from anIndex. Unused by every caller here.
   virtual void SetPixelShaderConstants(int anIndex, const float* someData, int aCount);
-  virtual void UnusedOperation(int anArg);
+  // Does nothing in every renderer. Unused by every caller here.
+  virtual void UnusedOperation(int anUnusedValue);
+  // Copies a back-buffer rectangle into a texture; false in the base. Unused by every caller here.
   virtual bool BackbufferToTexture(KR_Texture* aTexture, const KR_Rect* aSource, const KR_Rect* aDestination);
+  // Copies a texture rectangle onto the back buffer; false in the base. Unused by every caller here.
   virtual bool TextureToBackbuffer(KR_Texture* aTexture, const KR_Rect* aSource, const KR_Rect* aDestination);
+  // Copies between textures with scaling; false in the base. Unused by every caller here.
   virtual bool StretchTextureToTexture(KR_Texture* aSource, KR_Texture* aDestination, const KR_Rect* aSourceRect,
                                        const KR_Rect* aDestinationRect);
+  // Stored by the Direct3D renderers for their BeginDraw and EndScene. Unused by every caller here.
   virtual void SetDrawFlag(bool anOnFlag);
+  // The device interface's version (0 in the base, 0x900 for Direct3D 9). Unused by every caller here.
   virtual int GetApiVersion();
+  // The device SDK's number (0 in the base, 32 for Direct3D 9). Unused by every caller here.
   virtual int GetSdkVersion();
-  virtual bool SaveTexture(KR_Texture* aTexture, const char* aPath, int anArg1, int anArg2) = 0;
+  // Saves a texture to a file; the two ints are ignored by every back end. Unused by every caller here.
+  virtual bool SaveTexture(KR_Texture* aTexture, const char* aPath, int anUnusedValue1, int anUnusedValue2) = 0;
+  // Maps a texture for reading by the CPU; false in the base. Unused by every caller here.
   virtual bool LockTextureForCpu(KR_Texture* aTexture, void** aPointerOut, int* aPitchOut);
+  // Ends LockTextureForCpu. Unused by every caller here.
   virtual void UnlockTextureForCpu(KR_Texture* aTexture);
+  // Copies one render target into another texture; false in the base. Unused by every caller here.
   virtual bool CopyTexture(KR_Texture* aDestination, KR_Texture* aSource);
+  // Do nothing in every renderer. Unused by every caller here.
   virtual void UnusedOperation2();
   virtual void UnusedOperation3();
-  // Extra screens on further outputs: real work only in the Direct3D 10 renderer.
-  virtual bool SupportExtraScreen(int anArg1, int anArg2);
-  virtual int CreateExtraScreen(int anArg1, int anArg2);
+  // Extra screens on further outputs: real work only in the Direct3D 10
+  // renderer; the base refuses. Unused by every caller here.
+  // Whether a screen of this size (0: the settings' size) can be made.
+  virtual bool SupportExtraScreen(int aWidth, int aHeight);
+  // A new screen's index, or -1.
+  virtual int CreateExtraScreen(int aWidth, int aHeight);
   virtual void ReleaseScreen(int aScreen);
   virtual bool IsExtraScreenValid(int aScreen);
   virtual bool HasExtraScreens();
   virtual bool IsExtraScreenFullscreen(int aScreen);
   virtual bool IsExtraScreenLost(int aScreen);
-  virtual bool CanPresentExtraScreen(int aScreen, int anArg);
+  // True in the base.
+  virtual bool CanPresentExtraScreen(int aScreen, int aPresentValue);
   virtual void UpdateExtraScreens();
   virtual void PresentExtraScreens();
-  virtual void AltTabApp(int anArg);
+  // The application was activated (1) or deactivated (0). Unused by every caller here.
+  virtual void AltTabApp(int anActivatedFlag);
+  // Marks the device lost so that the next Update restores it. Unused by every caller here.
   virtual void SetDeviceLostPending();
 
   // ---- Services of the base ------------------------------------------------------------

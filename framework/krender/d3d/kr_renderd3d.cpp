@@ -113,7 +113,7 @@ bool KR_RenderD3D::Init(const KR_RenderSettings& aSettings)
   KR_RenderLock locLock;
   if (myOwnWindowFlag && !ourExternalWindowFlag)
   {
-    KR_SETERROR(13);
+    KR_SETERROR(KR_Error::WINDOW_FAILED);
     KC_ERROR("TECHTEAM: The renderer was initialised already");
     return false;
   }

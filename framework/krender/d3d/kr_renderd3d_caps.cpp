@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace
 {
@@ -29,12 +28,12 @@ namespace
 
   bool locHasKey(const char* aLine, const char* aKey)
   {
-    return strncasecmp(aLine, aKey, strlen(aKey)) == 0;
+    return KC_StrnCmpNoCase(aLine, aKey, int(strlen(aKey))) == 0;
   }
 
   bool locIsBool(const char* aValue)
   {
-    return strcasecmp(aValue, "YES") == 0 || strcasecmp(aValue, "TRUE") == 0 || strcasecmp(aValue, "ON") == 0 ||
+    return KC_StrCmpNoCase(aValue, "YES") == 0 || KC_StrCmpNoCase(aValue, "TRUE") == 0 || KC_StrCmpNoCase(aValue, "ON") == 0 ||
            strcmp(aValue, "1") == 0;
   }
 
@@ -154,11 +153,11 @@ bool KR_RenderD3D::ReadCapsOverrides(KR_D3DCapsOverrides& someCaps, uint32_t aVe
 {
   KF_File locFile;
   if (!locFile.Open(aFileName ? aFileName : "krendercaps.txt", KF_File::OPEN_READ))
-    return locFail(26, "The capability override file krendercaps.txt cannot be opened");
+    return locFail(KR_Error::CAPS_FILE_MISSING, "The capability override file krendercaps.txt cannot be opened");
   KC_GrowingArray<char> locBytes(0, 1, false);
   locBytes.SetCount(int(locFile.GetSize()));
   if (locBytes.Count() > 0 && !locFile.Read(&locBytes[0], uint32_t(locBytes.Count())))
-    return locFail(26, "The capability override file krendercaps.txt cannot be read");
+    return locFail(KR_Error::CAPS_FILE_MISSING, "The capability override file krendercaps.txt cannot be read");
   LineReader locReader(locBytes);
   const uint64_t locDriver = (uint64_t(aDriverHigh) << 32) | aDriverLow;
   char locLine[LINE_SIZE + 1];
@@ -176,7 +175,7 @@ bool KR_RenderD3D::ReadCapsOverrides(KR_D3DCapsOverrides& someCaps, uint32_t aVe
     const char* locNumber = locLine + 7;
     const long locVendor = strtol(locNumber, &locEnd, 0);
     if (locEnd == locNumber || locVendor == 0)
-      return locFail(27, "krendercaps.txt: a Vendor line has no usable number");
+      return locFail(KR_Error::CAPS_VENDOR_BAD, "krendercaps.txt: a Vendor line has no usable number");
     if (locVendor == -1 && uint32_t(locVendor) == aVendorId)
       return true;
     if (uint32_t(locVendor) == aVendorId)
@@ -193,23 +192,23 @@ bool KR_RenderD3D::ReadCapsOverrides(KR_D3DCapsOverrides& someCaps, uint32_t aVe
     {
       auto locItem = [aDeviceId](const char*& p, bool& aMatch) { return locParseDeviceItem(p, aDeviceId, aMatch); };
       if (!locMatchList(locLine + 7, locItem, locDeviceMatches))
-        return locFail(28, "krendercaps.txt: a Device list is malformed");
+        return locFail(KR_Error::CAPS_LIST_BAD, "krendercaps.txt: a Device list is malformed");
       continue;
     }
     if (locHasKey(locLine, "Driver:"))
     {
       auto locItem = [locDriver](const char*& p, bool& aMatch) { return locParseDriverItem(p, locDriver, aMatch); };
       if (!locMatchList(locLine + 7, locItem, locDriverMatches))
-        return locFail(28, "krendercaps.txt: a Driver list is malformed");
+        return locFail(KR_Error::CAPS_LIST_BAD, "krendercaps.txt: a Driver list is malformed");
       continue;
     }
     if (!locDeviceMatches || !locDriverMatches)
       continue;
-    if (strcasecmp(locLine, "HALT") == 0)
-      return locFail(30, "krendercaps.txt: this adapter and driver are refused (HALT)");
-    if (strcasecmp(locLine, "DisableSpecular") == 0)
+    if (KC_StrCmpNoCase(locLine, "HALT") == 0)
+      return locFail(KR_Error::CAPS_HALT, "krendercaps.txt: this adapter and driver are refused (HALT)");
+    if (KC_StrCmpNoCase(locLine, "DisableSpecular") == 0)
       someCaps.myDisableSpecular = true;
-    else if (strcasecmp(locLine, "SoftwareTransforms") == 0)
+    else if (KC_StrCmpNoCase(locLine, "SoftwareTransforms") == 0)
       someCaps.mySoftwareTransforms = true;
     else if (locHasKey(locLine, "MaxVertexShaderVersion:"))
       someCaps.myMaxVertexShaderVersion = int(strtol(locLine + 23, nullptr, 0));

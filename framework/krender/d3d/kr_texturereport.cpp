@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <strings.h>
 #include <vector>
 
 KC_String KR_RenderD3D::ourTextureToolPath = "t:/DDSTools/nvdxt2.exe";
@@ -23,15 +22,6 @@ KC_String KR_RenderD3D::ourResizePicturePath = "T:/DDSTools/misc/50Resize.png";
 namespace
 {
   KC_String locMapPath;
-
-  bool locContainsNoCase(const char* aText, const char* aPart)
-  {
-    const size_t locLength = strlen(aPart);
-    for (const char* p = aText; *p; ++p)
-      if (strncasecmp(p, aPart, locLength) == 0)
-        return true;
-    return locLength == 0;
-  }
 
   void locCopyPattern(char (&aTarget)[64], const char* aText)
   {
@@ -116,11 +106,11 @@ void KR_TextureUsageFilter::Load(const char* aFileName, const char* aProfile)
       continue;
     Pattern locPattern;
     locCopyPattern(locPattern.myText, locSecond);
-    if (strcasecmp(locFirst, "not") == 0)
+    if (KC_StrCmpNoCase(locFirst, "not") == 0)
       myExcludes.Add(locPattern);
-    else if (strcasecmp(locFirst, "include") == 0)
+    else if (KC_StrCmpNoCase(locFirst, "include") == 0)
       myIncludes.Add(locPattern);
-    else if (locContainsNoCase(locFirst, "dxt"))
+    else if (KC_StrFindNoCase(locFirst, "dxt") != nullptr)
       locCopyPattern(myFormat, locFirst);
     else if (locFirst[0] == '>')
       myMinSide = atoi(locSecond);
@@ -132,17 +122,17 @@ void KR_TextureUsageFilter::Load(const char* aFileName, const char* aProfile)
 bool KR_TextureUsageFilter::Match(const char* aTextureName, const char* aFormatName, int aWidth, int aHeight) const
 {
   for (int i = 0; i < myExcludes.Count(); ++i)
-    if (locContainsNoCase(aTextureName, myExcludes[i].myText))
+    if (KC_StrFindNoCase(aTextureName, myExcludes[i].myText) != nullptr)
       return false;
   if (myIncludes.Count() > 0)
   {
     bool locIncluded = false;
     for (int i = 0; i < myIncludes.Count() && !locIncluded; ++i)
-      locIncluded = locContainsNoCase(aTextureName, myIncludes[i].myText);
+      locIncluded = KC_StrFindNoCase(aTextureName, myIncludes[i].myText) != nullptr;
     if (!locIncluded)
       return false;
   }
-  if (strlen(myFormat) > 3 && strcasecmp(myFormat, aFormatName) != 0)
+  if (strlen(myFormat) > 3 && KC_StrCmpNoCase(myFormat, aFormatName) != 0)
     return false;
   return aWidth >= myMinSide && aWidth <= myMaxSide && aHeight >= myMinSide && aHeight <= myMaxSide;
 }
@@ -183,7 +173,7 @@ namespace
     int locUsed = 0;
     while (sscanf(p, "%255s%n", locWord, &locUsed) == 1)
     {
-      if (strcasecmp(locWord, "krb") != 0 && strcasecmp(locWord, "dds") != 0)
+      if (KC_StrCmpNoCase(locWord, "krb") != 0 && KC_StrCmpNoCase(locWord, "dds") != 0)
         return KC_String(locWord);
       p += locUsed;
     }
@@ -221,10 +211,10 @@ bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int 
   if (!locRender || (ourRenderType != RENDERTYPE_D3D9 && ourRenderType != RENDERTYPE_D3D10))
     return false;
   const char* locParameters = aParameters ? aParameters : "";
-  const bool locDdsOnly = locContainsNoCase(locParameters, "DDS");
-  const bool locTagSwapped = locContainsNoCase(locParameters, "tagSwapped");
-  const bool locOnlyNonSwapped = locContainsNoCase(locParameters, "onlyNonSwapped");
-  const bool locSortBySize = locContainsNoCase(locParameters, "sortBySize");
+  const bool locDdsOnly = KC_StrFindNoCase(locParameters, "DDS") != nullptr;
+  const bool locTagSwapped = KC_StrFindNoCase(locParameters, "tagSwapped") != nullptr;
+  const bool locOnlyNonSwapped = KC_StrFindNoCase(locParameters, "onlyNonSwapped") != nullptr;
+  const bool locSortBySize = KC_StrFindNoCase(locParameters, "sortBySize") != nullptr;
   KR_TextureUsageFilter locFilter;
   const KC_String locProfile = locProfileName(locParameters);
   if (locProfile.GetLength() > 0)

@@ -161,7 +161,7 @@ KR_RenderD3D9::~KR_RenderD3D9()
 bool KR_RenderD3D9::CreateD3D(const KR_RenderCreateOptions* someOptions)
 {
   if (Gpu9_GetAdapterCount() <= 0)
-    return locFail(21, "No Direct3D 9 adapter is available");
+    return locFail(KR_Error::API_NOT_CREATED, "No Direct3D 9 adapter is available");
   return true;
 }
 
@@ -186,14 +186,14 @@ bool KR_RenderD3D9::SetupPresentation(int& aBackBufferFormat, int& aDepthFormat)
 {
   Gpu9Caps locCaps;
   if (!Gpu9_GetAdapterCaps(myAdapter, &locCaps))
-    return locFail(14, "The adapter's capabilities cannot be read");
+    return locFail(KR_Error::DEVICE_FAILED, "The adapter's capabilities cannot be read");
   const int locDisplay = locCaps.myDisplayFormat;
   if (locDisplay == GPU9_FMT_R5G6B5 || locDisplay == GPU9_FMT_A1R5G5B5)
     myRenderSettings.myColorDepth = 16;
   else if (locDisplay == GPU9_FMT_A8R8G8B8 || locDisplay == GPU9_FMT_X8R8G8B8)
     myRenderSettings.myColorDepth = 32;
   else
-    return locFail(15, "The desktop's format cannot be rendered to");
+    return locFail(KR_Error::DISPLAY_FORMAT, "The desktop's format cannot be rendered to");
   if ((locCaps.myStencilCaps & locFullStencilCaps) != locFullStencilCaps)
     myRenderSettings.myStencilBuffer = false;
   if (myRenderSettings.myColorDepth == 32)
@@ -223,7 +223,7 @@ bool KR_RenderD3D9::CreateDevice(int aBackBufferFormat, int aDepthFormat)
     if (locResult == GPU9_OUTOFVIDEOMEMORY)
     {
       if (locSamples == 0)
-        return locFail(16, "No device can be created, not even without multisampling");
+        return locFail(KR_Error::DEVICE_OUT_OF_MEMORY, "No device can be created, not even without multisampling");
       locSamples = locSamples >= 3 ? 2 : 0;
       continue;
     }
@@ -232,7 +232,7 @@ bool KR_RenderD3D9::CreateDevice(int aBackBufferFormat, int aDepthFormat)
     KC_ERROR("TECHTEAM: CreateDevice failed with %s", locResult == GPU9_DEVICELOST ? "D3DERR_DEVICELOST"
                                                      : locResult == GPU9_INVALIDCALL ? "D3DERR_INVALIDCALL"
                                                                                       : "D3DERR_NOTAVAILABLE");
-    return locFail(14, "The Direct3D 9 device cannot be created");
+    return locFail(KR_Error::DEVICE_FAILED, "The Direct3D 9 device cannot be created");
   }
   mySamples = locSamples;
   TrackResource(ourDevice, "The D3D Device", __FILE__, __LINE__);
@@ -301,7 +301,7 @@ bool KR_RenderD3D9::CreateSyncRing()
   for (int i = 0; i < 4; ++i)
   {
     if (Gpu9_CreateSurface(ourDevice, 16, 16, GPU9_FMT_A8R8G8B8, &mySyncSurfaces[i]) != GPU9_OK)
-      return locFail(14, "The surfaces of the GPU sync ring cannot be created");
+      return locFail(KR_Error::DEVICE_FAILED, "The surfaces of the GPU sync ring cannot be created");
     TrackResource(mySyncSurfaces[i], "Sync surface", __FILE__, __LINE__);
   }
   return true;
@@ -373,14 +373,14 @@ bool KR_RenderD3D9::SetupDX()
   myAdapter = 0;
   Gpu9Caps locCaps;
   if (!Gpu9_GetAdapterCaps(myAdapter, &locCaps))
-    return locFail(14, "The adapter's identifier cannot be read");
+    return locFail(KR_Error::DEVICE_FAILED, "The adapter's identifier cannot be read");
   const char* locCapsFile = locCapsFileName.GetLength() > 0 ? static_cast<const char*>(locCapsFileName) : nullptr;
   FillCaps(locCaps);
   // The caps file may veto the adapter before the device exists ...
   if (!ReadCapsOverrides(myCapsOverrides, locCaps.myVendorId, locCaps.myDeviceId, locCaps.myDriverVersionLow,
                          locCaps.myDriverVersionHigh, locCapsFile) &&
-      KR_Error::GetLastError() == 30)
-    return locFail(24, "The capability override file refuses this adapter (HALT)");
+      KR_Error::GetLastError() == KR_Error::CAPS_HALT)
+    return locFail(KR_Error::DEVICE_UNSUITABLE, "The capability override file refuses this adapter (HALT)");
   int locBackBufferFormat = 0;
   int locDepthFormat = 0;
   if (!SetupPresentation(locBackBufferFormat, locDepthFormat) || !CreateDevice(locBackBufferFormat, locDepthFormat))
@@ -390,17 +390,17 @@ bool KR_RenderD3D9::SetupDX()
   FillCaps(locCaps);
   if (!ReadCapsOverrides(myCapsOverrides, locCaps.myVendorId, locCaps.myDeviceId, locCaps.myDriverVersionLow,
                          locCaps.myDriverVersionHigh, locCapsFile) &&
-      KR_Error::GetLastError() == 30)
+      KR_Error::GetLastError() == KR_Error::CAPS_HALT)
   {
     Clean(false);
-    return locFail(24, "The capability override file refuses this adapter (HALT)");
+    return locFail(KR_Error::DEVICE_UNSUITABLE, "The capability override file refuses this adapter (HALT)");
   }
   myVertexShaderVersion = myCapsOverrides.myMaxVertexShaderVersion;
   myPixelShaderVersion = myCapsOverrides.myMaxPixelShaderVersion;
   if (locCaps.mySimultaneousTextures < 1 || locCaps.myTextureBlendStages < 1)
   {
     Clean(false);
-    return locFail(24, "The adapter has no texture units");
+    return locFail(KR_Error::DEVICE_UNSUITABLE, "The adapter has no texture units");
   }
   SetInitialStates();
   SetDeviceDefines(locCaps.mySimultaneousTextures < locCaps.myTextureBlendStages ? locCaps.mySimultaneousTextures
@@ -419,7 +419,7 @@ bool KR_RenderD3D9::SetupDX()
   if (!myDefaultRenderTarget || !myDefaultDepthStencil)
   {
     Clean(false);
-    return locFail(14, "The default render target or depth buffer cannot be taken");
+    return locFail(KR_Error::DEVICE_FAILED, "The default render target or depth buffer cannot be taken");
   }
   TrackResource(myDefaultRenderTarget, "Default render target", __FILE__, __LINE__);
   TrackResource(myDefaultDepthStencil, "Default depth buffer", __FILE__, __LINE__);

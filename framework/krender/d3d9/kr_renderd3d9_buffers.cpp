@@ -20,7 +20,7 @@ namespace
 {
   void locSetError17()
   {
-    KR_Error::SetKRenderError2(17, "kr_renderd3d9", __LINE__);
+    KR_Error::SetKRenderError2(KR_Error::VERTEX_BUFFER_FAILED, "kr_renderd3d9", __LINE__);
   }
 
   int64_t locIndicesUsed(int aDrawType, int aPrimitiveCount)
@@ -98,7 +98,7 @@ bool D3D9IndexBuffer::Setup()
   if (locResult != GPU9_OK)
   {
     KC_ERROR("CreateIndexBuffer failed with error: %d", int(locResult));
-    KR_Error::SetKRenderError2(18, "kr_renderd3d9", __LINE__);
+    KR_Error::SetKRenderError2(KR_Error::INDEX_BUFFER_FAILED, "kr_renderd3d9", __LINE__);
     return false;
   }
   KR_RenderD3D::TrackResource(myBuffer, "D3DIndexBuffer::Setup", __FILE__, __LINE__);

@@ -332,7 +332,7 @@ bool KR_Mesh::Read(KR_ByteReader& aReader, int aVersion, bool aPrepare)
   KR_VertexShader* locShader = KR_VertexShader::GetShader(myVertexShaderName.c_str());
   if (!locShader)
   {
-    KR_SETERROR(25);
+    KR_SETERROR(KR_Error::UNKNOWN_VSHADER);
     KR_Error::SetInfo("%s", myVertexShaderName.c_str());
     KC_ERROR("Mesh %s in %s names the vertex shader %s, which is not registered", (const char*)myName, locFile,
              myVertexShaderName.c_str());

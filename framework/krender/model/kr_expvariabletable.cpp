@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kc_misc.h"
+#include "kc_stringutils.h"
 
 #include <cctype>
 #include <cmath>
@@ -29,14 +30,6 @@ namespace
     {"WHILE", KR_ExpFunc::OP_WHILE},     {"NULL", KR_ExpFunc::OP_NULL},       {"GETY", KR_ExpFunc::OP_GETY},
   };
 
-  bool locEqualNoCase(const char* anA, const char* aB)
-  {
-    for (; *anA && *aB; ++anA, ++aB)
-      if (toupper((unsigned char)*anA) != toupper((unsigned char)*aB))
-        return false;
-    return *anA == *aB;
-  }
-
   bool locIsDelimiter(char aChar)
   {
     return aChar == '(' || aChar == ')' || aChar == ',' || aChar == 0;
@@ -45,7 +38,7 @@ namespace
 
 // ---- Nodes ---------------------------------------------------------------------------------------
 
-KR_ExpFunc::KR_ExpFunc(Operator anOperator) : myOperator(anOperator)
+KR_ExpFunc::KR_ExpFunc(Operator anOperator) : myOperator(anOperator), myParams(0, 4)
 {
 }
 
@@ -57,7 +50,7 @@ KR_ExpFunc::~KR_ExpFunc()
 
 bool KR_ExpFunc::HasValidParamCount() const
 {
-  const size_t n = myParams.size();
+  const int n = myParams.Count();
   switch (myOperator)
   {
     case OP_CONSTANT: return n == 0;
@@ -79,7 +72,7 @@ float KR_ExpFunc::Evaluate()
   KC_ASSERT(HasValidParamCount());
   if (!HasValidParamCount())
     return 0.0f;
-  auto p = [this](size_t anIndex) { return myParams[anIndex]->Evaluate(); };
+  auto p = [this](int anIndex) { return myParams[anIndex]->Evaluate(); };
   switch (myOperator)
   {
     case OP_SIN: return sinf(p(0));
@@ -109,7 +102,7 @@ float KR_ExpFunc::Evaluate()
         p(1);
         return 1.0f;
       }
-      if (myParams.size() == 3)
+      if (myParams.Count() == 3)
         p(2);
       return 0.0f;
     case OP_IFEQUAL:
@@ -127,7 +120,7 @@ float KR_ExpFunc::Evaluate()
         p(2);
         return 1.0f;
       }
-      if (myParams.size() == 4)
+      if (myParams.Count() == 4)
         p(3);
       return 0.0f;
     }
@@ -143,7 +136,7 @@ float KR_ExpFunc::Evaluate()
         p(1);
       return 0.0f;
     case OP_NULL:
-      for (size_t i = 0; i < myParams.size(); ++i)
+      for (int i = 0; i < myParams.Count(); ++i)
         p(i);
       return 0.0f;
     default: return 0.0f;
@@ -152,8 +145,8 @@ float KR_ExpFunc::Evaluate()
 
 float KR_ExpVar::Evaluate()
 {
-  KC_ASSERT(myParams.size() <= 1);
-  if (myParams.size() == 1)
+  KC_ASSERT(myParams.Count() <= 1);
+  if (myParams.Count() == 1)
   {
     const float locValue = myParams[0]->Evaluate();
     switch (myVarType)
@@ -178,7 +171,7 @@ float KR_ExpVar::Evaluate()
 
 // ---- Table ---------------------------------------------------------------------------------------
 
-KR_ExpVariableTable::KR_ExpVariableTable() : myRegisters{}
+KR_ExpVariableTable::KR_ExpVariableTable() : myRegisters{}, myVariables(0, 16)
 {
 }
 
@@ -199,18 +192,17 @@ bool KR_ExpVariableTable::Register(int aType, void* aVariable, const char* aName
 {
   if (!ourInstance || !aVariable || !aName)
     return false;
-  ourInstance->myVariables.push_back(Entry{aType, aVariable, aName});
-  return true;
+  return ourInstance->myVariables.Add(Entry{aType, aVariable, aName});
 }
 
 void KR_ExpVariableTable::Unregister(const char* aName)
 {
   if (!ourInstance || !aName)
     return;
-  for (size_t i = 0; i < ourInstance->myVariables.size(); ++i)
-    if (locEqualNoCase(ourInstance->myVariables[i].myName, aName))
+  for (int i = 0; i < ourInstance->myVariables.Count(); ++i)
+    if (KC_StrCmpNoCase(ourInstance->myVariables[i].myName, aName) == 0)
     {
-      ourInstance->myVariables.erase(ourInstance->myVariables.begin() + long(i));
+      ourInstance->myVariables.RemoveAtIndex(i);
       return;
     }
 }
@@ -246,7 +238,7 @@ char* KR_ExpVariableTable::ParseNode(char* aText, KR_ExpFunc** anOutRoot, int aD
   *locDelimiter = 0;
   KR_ExpFunc* locNode = nullptr;
   for (const Keyword& locKeyword : locKeywords)
-    if (locEqualNoCase(locStart, locKeyword.myName))
+    if (KC_StrCmpNoCase(locStart, locKeyword.myName) == 0)
     {
       locNode = new KR_ExpFunc(locKeyword.myOperator);
       break;
@@ -274,7 +266,7 @@ char* KR_ExpVariableTable::ParseNode(char* aText, KR_ExpFunc** anOutRoot, int aD
       return nullptr;
     }
     for (const Entry& locEntry : ourInstance->myVariables)
-      if (locEqualNoCase(locEntry.myName, locStart))
+      if (KC_StrCmpNoCase(locEntry.myName, locStart) == 0)
       {
         locNode = new KR_ExpVar(locEntry.myVarType, locEntry.myVariable);
         break;
@@ -309,8 +301,12 @@ char* KR_ExpVariableTable::ParseNode(char* aText, KR_ExpFunc** anOutRoot, int aD
   {
     KR_ExpFunc* locParam = nullptr;
     char* locNext = ParseNode(locPos, &locParam, aDepth + 1);
-    if (locParam)
-      locNode->myParams.push_back(locParam);
+    if (locParam && !locNode->myParams.Add(locParam))
+    {
+      delete locParam;
+      KC_ERROR("Bone expression: no room for a call's arguments");
+      return nullptr;
+    }
     if (!locNext)
       return nullptr;
     if (*locNext == 0)
@@ -328,7 +324,7 @@ char* KR_ExpVariableTable::ParseNode(char* aText, KR_ExpFunc** anOutRoot, int aD
   if (!locNode->HasValidParamCount())
   {
     KC_ERROR("Bone expression: a call has %d arguments, which its operator does not take",
-             int(locNode->myParams.size()));
+             locNode->myParams.Count());
     return nullptr;
   }
   return locPos;

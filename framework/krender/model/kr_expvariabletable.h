@@ -5,9 +5,9 @@
 // number of arguments are rejected when they are parsed.
 #pragma once
 
+#include "kc_growingarray.h"
+
 #include <cstdint>
-#include <string>
-#include <vector>
 
 class KR_ExpFunc
 {
@@ -29,7 +29,7 @@ public:
   bool HasValidParamCount() const;
 
   Operator myOperator;
-  std::vector<KR_ExpFunc*> myParams;
+  KC_GrowingArray<KR_ExpFunc*> myParams;
 };
 
 class KR_ExpConstant : public KR_ExpFunc
@@ -83,6 +83,6 @@ private:
   static bool Register(int aType, void* aVariable, const char* aName);
   static char* ParseNode(char* aText, KR_ExpFunc** anOutRoot, int aDepth);
 
-  std::vector<Entry> myVariables;
+  KC_GrowingArray<Entry> myVariables;
   static KR_ExpVariableTable* ourInstance;
 };

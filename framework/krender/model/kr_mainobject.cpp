@@ -3,6 +3,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
@@ -26,7 +27,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace
 {
@@ -268,7 +268,7 @@ bool KR_MainObject::BindBone(int anIndex)
     {
       KR_Error::SetInfo("model %s bone %s: surface %s", myTemplate->myName.c_str(), locSource.myName.c_str(),
                         locSurface->myName.GetString());
-      KR_SETERROR(KR_ERROR_MODEL_LOAD_FAILED);
+      KR_SETERROR(KR_Error::MODEL_LOAD_FAILED);
       KC_ERROR("Model %s: bone %s cannot make an instance of its surface %s", myTemplate->myName.c_str(),
                locSource.myName.c_str(), locSurface->myName.GetString());
       return false;
@@ -291,14 +291,6 @@ int KR_MainObject::ComputeSortKey(const Bone& aBone)
   const KR_Texture* locTexture = locInstance && locInstance->GetNumLists() > 0 ? locInstance->GetFirstTexture(0) : nullptr;
   return int(EncodeSortKey(uint32_t(locKind), locMesh->myVertexFormat, locMesh->myDiffuseMode,
                            locTexture ? uint32_t(locTexture->GetUniqueId()) : 0u));
-}
-
-uint32_t KR_MainObject::EncodeSortKey(uint32_t aShaderKind, uint32_t aFormatByte, uint32_t aMaterialByte,
-                                      uint32_t aTextureId)
-{
-  return ((aShaderKind << SORTKEY_KIND_SHIFT) & SORTKEY_KIND_MASK) |
-         ((aFormatByte << SORTKEY_FORMAT_SHIFT) & SORTKEY_FORMAT_MASK) |
-         ((aMaterialByte << SORTKEY_MATERIAL_SHIFT) & SORTKEY_MATERIAL_MASK) | (aTextureId & SORTKEY_TEXTURE_MASK);
 }
 
 bool KR_MainObject::SetTemplate(KR_TemplateObject* aTemplate)
@@ -369,7 +361,7 @@ bool KR_MainObject::CompileExpressions()
     if (!locParsed && KR_ExpVariableTable::GetInstance())
     {
       KR_Error::SetInfo("model %s: bone expression \"%s\" is not valid", myTemplate->myName.c_str(), locText.c_str());
-      KR_SETERROR(KR_ERROR_MODEL_LOAD_FAILED);
+      KR_SETERROR(KR_Error::MODEL_LOAD_FAILED);
       KC_ERROR("Model %s: bone expression \"%s\" is not valid", myTemplate->myName.c_str(), locText.c_str());
       return false;
     }
@@ -1040,7 +1032,7 @@ void KR_MainObject::ReloadSurface(const char* aSurfaceName, int aTextureList, vo
   {
     Bone& locBone = myBones[size_t(i)];
     if (!locBone.mySurface || !locBone.mySurface->mySurface ||
-        strcasecmp(locBone.mySurface->mySurface->myName.GetString(), aSurfaceName) != 0)
+        KC_StrCmpNoCase(locBone.mySurface->mySurface->myName.GetString(), aSurfaceName) != 0)
       continue;
     if (aChildName && strcmp(myTemplate->GetBone(i).myName.c_str(), aChildName) != 0)
       continue;
@@ -1087,7 +1079,7 @@ bool KR_MainObject::ChildObject_Add(const char* aFileName, const ChildObjectSetu
     KC_ERROR("Child objects nest deeper than %d models at %s", int(MAX_CHILD_DEPTH), aFileName ? aFileName : "");
   if (!locChild->myObject)
   {
-    KR_SETERROR(KR_ERROR_CHILD_OBJECT_NOT_LOADED);
+    KR_SETERROR(KR_Error::CHILD_OBJECT_NOT_LOADED);
     KC_ERROR("file: %s", aFileName ? aFileName : "");
     delete locChild;
     return false;

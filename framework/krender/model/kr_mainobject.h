@@ -8,6 +8,7 @@
 #include "kc_matrix44.h"
 #include "kc_string.h"
 #include "kc_vector3f.h"
+#include "kr_sortkey.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,9 +22,6 @@ class KR_TemplateObject;
 class KR_View;
 struct KR_LightSetup;
 struct KR_TemplateLight;
-
-// Renderer error code of a child object whose file does not load.
-enum { KR_ERROR_CHILD_OBJECT_NOT_LOADED = 32 };
 
 class KR_MainObject
 {
@@ -67,27 +65,22 @@ public:
   };
   // Mesh flag bits read here.
   enum { MESHFLAG_NO_TRANSLUCENT = 0x20, MESHFLAG_NO_LOD_SWAP = 0x40, MESHFLAG_DETAIL = 0x80, MESHFLAG_WINDOW = 0x100 };
-  // Bone sort key of opaque draws; equal keys draw one after the other.
-  //   bit  31     30..28        27..20             15..8           7..0
-  //       [blend][shader kind][vertex format byte][material byte][texture id, bit 0 clear]
-  // A blended surface gives the key SORTKEY_BLENDED alone (negative: drawn
-  // translucent). Bits 19..17 and bit 0 are left to the view's light-count
-  // term and the last-LOD or far bit.
+  // Bone sort key of opaque draws (layout in kr_sortkey.h); equal keys draw
+  // one after the other. A blended surface gives the key SORTKEY_BLENDED
+  // alone (negative: drawn translucent).
   enum : uint32_t
   {
-    SORTKEY_BLENDED = 0x80000000u,
-    SORTKEY_KIND_SHIFT = 28,
-    SORTKEY_KIND_MASK = 0x70000000u,
-    SORTKEY_FORMAT_SHIFT = 20,
-    SORTKEY_FORMAT_MASK = 0x0FF00000u,
-    SORTKEY_MATERIAL_SHIFT = 8,
-    SORTKEY_MATERIAL_MASK = 0x0000FF00u,
-    SORTKEY_TEXTURE_MASK = 0x000000FEu,
-    SORTKEY_VIEW_BITS = 0x000E0001u,
+    SORTKEY_BLENDED = KR_SortKey::BLENDED,
+    SORTKEY_VIEW_BITS = KR_SortKey::VIEW_BITS,
   };
   static uint32_t EncodeSortKey(uint32_t aShaderKind, uint32_t aFormatByte, uint32_t aMaterialByte,
-                                uint32_t aTextureId);
-  // Draw flag word of a queued or immediate bone draw.
+                                uint32_t aTextureId)
+  {
+    return KR_SortKey::EncodeBone(aShaderKind, aFormatByte, aMaterialByte, aTextureId);
+  }
+  // Draw flag word of a queued or immediate bone draw:
+  //   bit   3       2                 1     0
+  //       [unlit][low-res last LOD][far][don't cache normal map]
   enum
   {
     DRAWFLAG_DONT_CACHE_NM = 0x1,
@@ -95,6 +88,13 @@ public:
     DRAWFLAG_LOWRES_LAST_LOD = 0x4,
     DRAWFLAG_UNLIT = 0x8,
   };
+  static_assert(((DRAWFLAG_DONT_CACHE_NM | DRAWFLAG_FAR) & (DRAWFLAG_LOWRES_LAST_LOD | DRAWFLAG_UNLIT)) == 0 &&
+                  (DRAWFLAG_DONT_CACHE_NM & DRAWFLAG_FAR) == 0 && (DRAWFLAG_LOWRES_LAST_LOD & DRAWFLAG_UNLIT) == 0,
+                "draw flags overlap");
+  // Distance fading: a bone starts to fade at this fraction of its squared
+  // maximal distance and is gone at the maximal distance.
+  static constexpr float FADE_START = 0.4f;
+  static constexpr float FADE_SCALE = 1.0f / (1.0f - FADE_START);
   // Render flag bits.
   enum
   {
@@ -378,14 +378,3 @@ private:
   // queued view entries stay valid until the view draws them.
   std::vector<KC_Matrix44> myRenderMatrices;
 };
-
-static_assert((KR_MainObject::SORTKEY_BLENDED & (KR_MainObject::SORTKEY_KIND_MASK | KR_MainObject::SORTKEY_FORMAT_MASK |
-                                                  KR_MainObject::SORTKEY_MATERIAL_MASK | KR_MainObject::SORTKEY_TEXTURE_MASK |
-                                                  KR_MainObject::SORTKEY_VIEW_BITS)) == 0 &&
-                (KR_MainObject::SORTKEY_KIND_MASK & (KR_MainObject::SORTKEY_FORMAT_MASK | KR_MainObject::SORTKEY_MATERIAL_MASK |
-                                                     KR_MainObject::SORTKEY_TEXTURE_MASK | KR_MainObject::SORTKEY_VIEW_BITS)) == 0 &&
-                (KR_MainObject::SORTKEY_FORMAT_MASK & (KR_MainObject::SORTKEY_MATERIAL_MASK | KR_MainObject::SORTKEY_TEXTURE_MASK |
-                                                       KR_MainObject::SORTKEY_VIEW_BITS)) == 0 &&
-                (KR_MainObject::SORTKEY_MATERIAL_MASK & (KR_MainObject::SORTKEY_TEXTURE_MASK | KR_MainObject::SORTKEY_VIEW_BITS)) == 0 &&
-                (KR_MainObject::SORTKEY_TEXTURE_MASK & KR_MainObject::SORTKEY_VIEW_BITS) == 0,
-              "the fields of the bone sort key overlap");

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstring>
 
+// The derived scale keeps the value the fades were tuned with.
+static_assert(KR_MainObject::FADE_SCALE == 1.6666666f, "the fade scale moved");
+
 namespace
 {
   float locDistanceSquared(const KC_Vector3f& a, const KC_Vector3f& b)
@@ -95,6 +98,88 @@ namespace
       *locCamera = locSaved;
     return true;
   }
+
+  // The alpha byte of a bone's draw: the object's alpha times the bone's,
+  // fading out from FADE_START of the squared maximal distance to the end.
+  unsigned locFadedAlpha(uint32_t anObjectColor, uint32_t aBoneColor, float aDistanceSquared,
+                         float aMaxDistanceSquared, bool aFadeFlag)
+  {
+    float locAlpha = float((anObjectColor >> 24) * (aBoneColor >> 24) / 255);
+    if (aFadeFlag && aDistanceSquared > KR_MainObject::FADE_START * aMaxDistanceSquared)
+      locAlpha = (1.0f - aDistanceSquared / aMaxDistanceSquared) * KR_MainObject::FADE_SCALE * locAlpha;
+    return locAlpha <= 0.0f ? 0u : (locAlpha >= 255.0f ? 255u : unsigned(locAlpha));
+  }
+
+  // Marks the bones of the run aFirst..aLast that the chosen LOD draws (all
+  // without a bone-LOD table) as drawn this frame; nothing without idle
+  // counts (null).
+  void locMarkBonesDrawn(uint8_t* someIdleCounts, const KR_Mesh& aMesh, int aLod, int aFirst, int aLast)
+  {
+    if (!someIdleCounts)
+      return;
+    const uint8_t* locUsed = aMesh.myBoneLodBonesUsedLookup && aLod < int(aMesh.myNumLods)
+                               ? aMesh.myBoneLodBonesUsedLookup[aLod]
+                               : nullptr;
+    for (int b = aFirst; b <= aLast; ++b)
+      if (!locUsed || (b - aFirst < aMesh.myBoneLodNumBones && locUsed[b - aFirst]))
+        someIdleCounts[b] = 0;
+  }
+
+  // What a queued draw of a bone or run hands the view, opaque or translucent.
+  struct locQueuedDraw
+  {
+    KR_Mesh* myMesh;
+    const KC_Matrix44* myMatrices;
+    const char* myObjectName;
+    int myRunLength;
+    KR_LightSetup* myLights;
+    int myLod;
+    float myDepthBias;
+    uint8_t myFlagWord;
+  };
+
+  // A translucent draw, sorted back to front by distance; detail meshes, then
+  // window meshes, sort a little farther than others at the same place.
+  KR_TransparentEntry locTransparentEntry(const locQueuedDraw& aDraw, uint32_t aColor, float aDistanceSquared,
+                                          const void* anObject)
+  {
+    float locSort = sqrtf(aDistanceSquared) + 10.0f;
+    if (aDraw.myMesh->myFlags & KR_MainObject::MESHFLAG_DETAIL)
+      locSort += 0.07f;
+    else if (aDraw.myMesh->myFlags & KR_MainObject::MESHFLAG_WINDOW)
+      locSort += 0.04f;
+    KR_TransparentEntry locEntry = {};
+    locEntry.mySortKey = locSort * locSort;
+    locEntry.myDepthRangeFactor = aDraw.myDepthBias;
+    locEntry.myMesh = aDraw.myMesh;
+    locEntry.myObject = anObject;
+    locEntry.myMatrices = aDraw.myMatrices;
+    locEntry.myObjectName = aDraw.myObjectName;
+    locEntry.myNumBoneMatrices = aDraw.myRunLength;
+    locEntry.myLightSetup = aDraw.myLights;
+    locEntry.myColor = aColor;
+    locEntry.myFlags = aDraw.myFlagWord;
+    locEntry.myLodSelector = aDraw.myLod;
+    return locEntry;
+  }
+
+  // An opaque draw, sorted by aSortKey (kr_sortkey.h).
+  KR_CacheEntry locCacheEntry(const locQueuedDraw& aDraw, uint32_t aColor, uint32_t aSortKey)
+  {
+    KR_CacheEntry locEntry = {};
+    locEntry.mySortKey = aSortKey;
+    locEntry.myMesh = aDraw.myMesh;
+    locEntry.myMatrices = aDraw.myMatrices;
+    locEntry.myObjectName = aDraw.myObjectName;
+    locEntry.myLodSelector = aDraw.myLod;
+    locEntry.myDepthRangeFactor = aDraw.myDepthBias;
+    locEntry.myNumBoneMatrices = aDraw.myRunLength;
+    locEntry.myColor = aColor;
+    locEntry.myLightSetup = aDraw.myLights;
+    locEntry.myFlags = aDraw.myFlagWord;
+    return locEntry;
+  }
+
 }
 
 // ---- Render -------------------------------------------------------------------------------------
@@ -188,10 +273,8 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
       return 0;
   }
   const uint32_t locRGB = (locBone.myHasOwnColor ? locBone.myColor : myColor) & 0x00FFFFFF;
-  float locAlpha = float((myColor >> 24) * (locBone.myColor >> 24) / 255);
-  if (!myNoFade && dist2 > 0.4f * locSource.myMaxDistanceSquared)
-    locAlpha = (1.0f - dist2 / locSource.myMaxDistanceSquared) * 1.6666666f * locAlpha;
-  const unsigned locAlphaByte = locAlpha <= 0.0f ? 0u : (locAlpha >= 255.0f ? 255u : unsigned(locAlpha));
+  const unsigned locAlphaByte =
+    locFadedAlpha(myColor, locBone.myColor, dist2, locSource.myMaxDistanceSquared, !myNoFade);
   const bool locTranslucent = locAlphaByte < 255 || locBone.mySortKey < 0;
   if (locTranslucent)
   {
@@ -206,16 +289,7 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
   ++myRenderCount;
   const int locNumLods = int(locMesh->myNumLods);
   const int locLod = myNoFade ? 0 : locChooseLod(*locMesh, dist2);
-  if (!myBoneIdle.empty())
-  {
-    // The bones of the run the chosen LOD draws (all without a table).
-    const uint8_t* locUsed = locMesh->myBoneLodBonesUsedLookup && locLod < locNumLods
-                               ? locMesh->myBoneLodBonesUsedLookup[locLod]
-                               : nullptr;
-    for (int b = aFirst; b <= aLast; ++b)
-      if (!locUsed || (b - aFirst < locMesh->myBoneLodNumBones && locUsed[b - aFirst]))
-        myBoneIdle[size_t(b)] = 0;
-  }
+  locMarkBonesDrawn(myBoneIdle.empty() ? nullptr : myBoneIdle.data(), *locMesh, locLod, aFirst, aLast);
   const KC_Matrix44* locMatrices = &locBone.myMatrix;
   if (!locRigid)
   {
@@ -232,10 +306,6 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
   // instance has them and the mesh allows it.
   const bool locLastLod = locNumLods > 0 && locLod == locNumLods - 1 && !(locMesh->myFlags & MESHFLAG_NO_LOD_SWAP) &&
                           locSurface && (locSurface->myFlags & KR_SurfaceInstance::FLAG_HAS_LOWRES_COPY);
-  const uint8_t locFlagWord =
-    uint8_t((locMesh->myDontCacheNM ? DRAWFLAG_DONT_CACHE_NM : 0) | (locFar ? DRAWFLAG_FAR : 0) |
-            (locLastLod ? DRAWFLAG_LOWRES_LAST_LOD : 0) | (locMesh->myDiffuseMode == 0 ? DRAWFLAG_UNLIT : 0));
-  const int locLightCount = aLights ? aLights->myNumLights : 0;
   if (myImmediateDraw || !aView)
   {
     const uint8_t* locUsed = !locRigid && locMesh->myBoneLodBonesUsedLookup && locLod < locNumLods
@@ -251,40 +321,25 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
              ? 1
              : 0;
   }
+  locQueuedDraw locDraw;
+  locDraw.myMesh = locMesh;
+  locDraw.myMatrices = locMatrices;
+  locDraw.myObjectName = myTemplate->myName.c_str();
+  locDraw.myRunLength = locRunLength;
+  locDraw.myLights = aLights;
+  locDraw.myLod = locLod;
+  locDraw.myDepthBias = ourDepthBias;
+  locDraw.myFlagWord =
+    uint8_t((locMesh->myDontCacheNM ? DRAWFLAG_DONT_CACHE_NM : 0) | (locFar ? DRAWFLAG_FAR : 0) |
+            (locLastLod ? DRAWFLAG_LOWRES_LAST_LOD : 0) | (locMesh->myDiffuseMode == 0 ? DRAWFLAG_UNLIT : 0));
   if (locTranslucent)
+    aView->AddTransparentEntry(locTransparentEntry(locDraw, locRGB | (locAlphaByte << 24), dist2, this));
+  else
   {
-    float locSort = sqrtf(dist2) + 10.0f;
-    if (locMesh->myFlags & MESHFLAG_DETAIL)
-      locSort += 0.07f;
-    else if (locMesh->myFlags & MESHFLAG_WINDOW)
-      locSort += 0.04f;
-    KR_TransparentEntry locEntry = {};
-    locEntry.mySortKey = locSort * locSort;
-    locEntry.myDepthRangeFactor = ourDepthBias;
-    locEntry.myMesh = locMesh;
-    locEntry.myObject = this;
-    locEntry.myMatrices = locMatrices;
-    locEntry.myObjectName = myTemplate->myName.c_str();
-    locEntry.myNumBoneMatrices = locRunLength;
-    locEntry.myLightSetup = aLights;
-    locEntry.myColor = locRGB | (locAlphaByte << 24);
-    locEntry.myFlags = locFlagWord;
-    locEntry.myLodSelector = locLod;
-    aView->AddTransparentEntry(locEntry);
-    return 1;
+    const int locLightCount = aLights ? aLights->myNumLights : 0;
+    aView->AddCacheObject(locCacheEntry(
+      locDraw, locRGB | 0xFF000000u,
+      KR_SortKey::EncodeDraw(uint32_t(locBone.mySortKey), locLightCount, locLastLod || locFar)));
   }
-  KR_CacheEntry locEntry = {};
-  locEntry.mySortKey = (uint32_t(5 - locLightCount) << 17) | uint32_t(locBone.mySortKey) |
-                       ((locLastLod || locFar) ? 1u : 0u);
-  locEntry.myMesh = locMesh;
-  locEntry.myMatrices = locMatrices;
-  locEntry.myObjectName = myTemplate->myName.c_str();
-  locEntry.myLodSelector = locLod;
-  locEntry.myDepthRangeFactor = ourDepthBias;
-  locEntry.myNumBoneMatrices = locRunLength;
-  locEntry.myColor = locRGB | 0xFF000000u;
-  locEntry.myLightSetup = aLights;
-  locEntry.myFlags = locFlagWord;
-  aView->AddCacheObject(locEntry);
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
@@ -30,7 +31,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "kr_templateobject.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "kr_bonegroupsplitter.h"
 #include "kr_bytereader.h"
@@ -22,7 +23,6 @@
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
-#include <strings.h>
 
 namespace
 {
@@ -52,14 +52,6 @@ namespace
   {
     KR_SETERROR(aCode);
     KR_Error::SetInfo("%s", anInfo);
-  }
-
-  bool locEqualNoCase(const char* anA, const char* aB)
-  {
-    for (; *anA && *aB; ++anA, ++aB)
-      if (toupper((unsigned char)*anA) != toupper((unsigned char)*aB))
-        return false;
-    return *anA == *aB;
   }
 
   bool locReadBool32(KR_ByteReader& aReader, bool& aValue)
@@ -193,7 +185,7 @@ KR_TemplateObject* KR_TemplateObject::GetTemplate(const char* aFileName, int aLo
     delete locTemplate;
     locTemplate = nullptr;
     if (KR_Error::GetLastError() == KR_Error::NONE || KR_Error::GetLastError() == locErrorBefore)
-      locSetError(KR_ERROR_MODEL_LOAD_FAILED, locName.c_str());
+      locSetError(KR_Error::MODEL_LOAD_FAILED, locName.c_str());
   }
   {
     std::lock_guard<std::mutex> locLock(locTheCache.myMutex);
@@ -285,14 +277,14 @@ bool KR_TemplateObject::Load(int aLoadFlags)
     KF_File locFile;
     if (!locFile.Open(myName.c_str(), KF_File::OPEN_READ))
     {
-      locSetError(KR_ERROR_MODEL_NOT_OPENED, myName.c_str());
+      locSetError(KR_Error::MODEL_NOT_OPENED, myName.c_str());
       KC_ERROR("Model file %s cannot be opened", myName.c_str());
       return false;
     }
     locBytes.resize(locFile.GetSize() + 1);
     if (locFile.GetSize() > 0 && !locFile.Read(locBytes.data(), locFile.GetSize()))
     {
-      locSetError(KR_ERROR_MODEL_NOT_OPENED, myName.c_str());
+      locSetError(KR_Error::MODEL_NOT_OPENED, myName.c_str());
       KC_ERROR("Model file %s cannot be read", myName.c_str());
       return false;
     }
@@ -328,14 +320,14 @@ bool KR_TemplateObject::ReadHeader(KR_ByteReader& aReader)
       !aReader.ReadF32(myHeaderVector.y) || !aReader.ReadF32(myHeaderVector.z) ||
       !aReader.ReadU32(myBoneCountInFile))
   {
-    locSetError(KR_ERROR_MODEL_VERSION, myName.c_str());
+    locSetError(KR_Error::MODEL_VERSION, myName.c_str());
     KC_ERROR("Model file %s is shorter than its header", myName.c_str());
     return false;
   }
   myVersion = locMagic[3];
   if (myVersion < MIN_VERSION || myVersion > MAX_VERSION)
   {
-    locSetError(KR_ERROR_MODEL_VERSION, myName.c_str());
+    locSetError(KR_Error::MODEL_VERSION, myName.c_str());
     KC_ERROR("Model file %s has version %d; versions %d to %d are read", myName.c_str(), myVersion,
              int(MIN_VERSION), int(MAX_VERSION));
     return false;
@@ -941,7 +933,7 @@ bool KR_TemplateObject::SetupBoneLodMesh(const KR_DataBlock& aBlock)
   KR_Mesh* locMesh = FindMeshByName(locMeshName.c_str());
   if (!locMesh)
   {
-    KR_SETERROR(KR_ERROR_BONELOD_MESH);
+    KR_SETERROR(KR_Error::BONELOD_MESH);
     KR_Error::SetInfo("KRB: %s, MESHNAME: %s", myName.c_str(), locMeshName.c_str());
     KC_ERROR("Model file %s: the bone-LOD table %s names no mesh of the model", myName.c_str(),
              aBlock.myName.c_str());
@@ -1179,7 +1171,7 @@ bool KR_TemplateObject::UsesTexture(const KR_Texture* aTexture) const
     return false;
   for (const KR_TemplateBone* locBone : myBones)
     for (const KR_TextureList& locList : locBone->myDefaultTextures)
-      if (!locList.myNames.empty() && locEqualNoCase(locList.myNames[0].c_str(), aTexture->GetName()))
+      if (!locList.myNames.empty() && KC_StrCmpNoCase(locList.myNames[0].c_str(), aTexture->GetName()) == 0)
         return true;
   for (const KR_TemplateLight* locLight : myLights)
   {
@@ -1208,7 +1200,7 @@ void KR_TemplateObject::RemoveDataBlocksWithPrefix(const char* aPrefix)
   for (size_t i = 0; i < myDataBlocks.size();)
   {
     if (myDataBlocks[i].myName.size() >= locLength &&
-        strncasecmp(myDataBlocks[i].myName.c_str(), aPrefix ? aPrefix : "", locLength) == 0)
+        KC_StrnCmpNoCase(myDataBlocks[i].myName.c_str(), aPrefix ? aPrefix : "", int(locLength)) == 0)
     {
       myDataBlocks[i] = std::move(myDataBlocks.back());
       myDataBlocks.pop_back();
@@ -1223,23 +1215,23 @@ int KR_TemplateObject::FindBone(const char* aName) const
   for (size_t i = 0; i < myBones.size(); ++i)
     if (aName && myBones[i]->myName == aName)
       return int(i);
-  locSetError(KR_ERROR_BONE_NOT_FOUND, aName ? aName : "");
+  locSetError(KR_Error::BONE_NOT_FOUND, aName ? aName : "");
   return -1;
 }
 
 int KR_TemplateObject::FindBoneNoCase(const char* aName) const
 {
   for (size_t i = 0; i < myBones.size(); ++i)
-    if (aName && locEqualNoCase(myBones[i]->myName.c_str(), aName))
+    if (aName && KC_StrCmpNoCase(myBones[i]->myName.c_str(), aName) == 0)
       return int(i);
-  locSetError(KR_ERROR_BONE_NOT_FOUND, aName ? aName : "");
+  locSetError(KR_Error::BONE_NOT_FOUND, aName ? aName : "");
   return -1;
 }
 
 KR_Mesh* KR_TemplateObject::FindMeshByName(const char* aName) const
 {
   for (const KR_TemplateBone* locBone : myBones)
-    if (locBone->myMesh && aName && locEqualNoCase((const char*)locBone->myMesh->myName, aName))
+    if (locBone->myMesh && aName && KC_StrCmpNoCase((const char*)locBone->myMesh->myName, aName) == 0)
       return locBone->myMesh;
   return nullptr;
 }

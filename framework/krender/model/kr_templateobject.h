@@ -18,17 +18,6 @@ class KR_Mesh;
 class KR_Texture;
 class KR_SplinePath;
 
-// Renderer error codes of model loading.
-enum
-{
-  KR_ERROR_MODEL_NOT_OPENED = 7,
-  KR_ERROR_MODEL_VERSION = 8,
-  KR_ERROR_UNKNOWN_VSHADER = 25,
-  KR_ERROR_BONE_NOT_FOUND = 31,
-  KR_ERROR_BONELOD_MESH = 33,
-  KR_ERROR_MODEL_LOAD_FAILED = 34,
-};
-
 struct KR_BoneState
 {
   KR_BoneState();

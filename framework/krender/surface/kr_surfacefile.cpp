@@ -851,7 +851,7 @@ bool KR_Surface::Parse(KR_Surface& aSurface, KF_File& aFile)
   if (locConfigHeader < 0)
   {
     KC_ERROR("Surface %s has no configuration for this machine", s.myName.GetString());
-    KR_SETERROR(6);
+    KR_SETERROR(KR_Error::SURFACE_NO_CONFIGURATION);
     return false;
   }
 

@@ -11,6 +11,7 @@
 #include "kr_particlerender.h"
 #include "kr_render.h"
 #include "kr_scene.h"
+#include "kr_sortkey.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
 #include "kr_vertexshader.h"
@@ -1106,8 +1107,11 @@ void KR_View::WriteSortingDump(KR_CacheEntry* const* someEntries, int aCount)
     locPreviousKey = locKey;
     const char* locName = locEntry.myMesh->myName.IsEmpty() ? "UNKNOWN" : locEntry.myMesh->myName.GetString();
     KC_String locLine;
-    locLine.Format("%2d %6d %3d %4d %3d %d %-90s \n", int((locKey >> 28) & 0x7), int((locKey >> 20) & 0xFF),
-                   int((locKey >> 16) & 0xF), int((locKey >> 8) & 0xFF), int(locKey & 0xFE), int(locKey & 1), locName);
+    typedef KR_SortKey K;
+    locLine.Format("%2d %6d %3d %4d %3d %d %-90s \n", K::Field(locKey, K::KIND_SHIFT, K::KIND_MASK),
+                   K::Field(locKey, K::FORMAT_SHIFT, K::FORMAT_MASK), K::Field(locKey, K::LSV_SHIFT, K::LSV_MASK),
+                   K::Field(locKey, K::MATERIAL_SHIFT, K::MATERIAL_MASK), K::Field(locKey, 0, K::TEXTURE_MASK),
+                   K::Field(locKey, 0, K::LOW_LOD_MASK), locName);
     locText += locLine;
   }
   locText += "\n";

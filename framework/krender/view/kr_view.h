@@ -32,17 +32,21 @@ struct KR_LightSetup
 };
 
 // Flag bits of cache and transparent entries.
+// Flag bits of a cache entry as the view reads them:
+//   bit   3               2         1         0
+//       [keep draw mode][switch 2][switch 1][light pass]
 enum
 {
   KR_DRAWFLAG_LIGHTPASS = 1,         // also drawn in the per-light passes
-  KR_DRAWFLAG_SWITCH1 = 2,
-  KR_DRAWFLAG_SWITCH2 = 4,
+  KR_DRAWFLAG_SWITCH1 = 2,           // passed to the surfaces as draw switch 1
+  KR_DRAWFLAG_SWITCH2 = 4,           // passed to the surfaces as draw switch 2
   KR_DRAWFLAG_KEEPDRAWMODE = 8,      // keep the view's draw mode word
 };
+static_assert(((KR_DRAWFLAG_LIGHTPASS | KR_DRAWFLAG_SWITCH1) & (KR_DRAWFLAG_SWITCH2 | KR_DRAWFLAG_KEEPDRAWMODE)) == 0 &&
+                (KR_DRAWFLAG_LIGHTPASS & KR_DRAWFLAG_SWITCH1) == 0 && (KR_DRAWFLAG_SWITCH2 & KR_DRAWFLAG_KEEPDRAWMODE) == 0,
+              "cache entry flags overlap");
 
-// An opaque mesh instance. Key bits: 28-30 vertex-shader kind, 20-27 compiled
-// variant, 16-19 light shader variant, 8-15 mesh, 1-7 texture, 0 low-LOD
-// texture.
+// An opaque mesh instance; the key's bits are drawn in kr_sortkey.h.
 struct KR_CacheEntry
 {
   uint32_t mySortKey;

@@ -289,7 +289,7 @@ TEST_F(MainObjectTest, AnExpressionNamingARegisterAbove99FailsTheModel)
   locWriteFixture(locBad, "17", "assert data.count(b'ST1(ADD(ST0,2))') == 1\n"
                                 "data = data.replace(b'ST1(ADD(ST0,2))', b'ST100(ADD(0,2))')");
   EXPECT_EQ(KR_MainObject::Create(locBad.c_str()), nullptr);
-  EXPECT_EQ(KR_Error::GetLastError(), KR_ERROR_MODEL_LOAD_FAILED);
+  EXPECT_EQ(KR_Error::GetLastError(), KR_Error::MODEL_LOAD_FAILED);
   const std::string locGood = locWriteFullModel(myDir);
   std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locGood.c_str()));
   ASSERT_NE(locObject, nullptr);
@@ -538,7 +538,7 @@ TEST_F(MainObjectTest, AChildObjectNamingItsOwnModelStopsAtTheNestingLimit)
        locAt = locAt->GetChildObject(0)->myObject)
     ++locDepth;
   EXPECT_EQ(locDepth, KR_MainObject::MAX_CHILD_DEPTH);
-  EXPECT_EQ(KR_Error::GetLastError(), KR_ERROR_CHILD_OBJECT_NOT_LOADED);
+  EXPECT_EQ(KR_Error::GetLastError(), KR_Error::CHILD_OBJECT_NOT_LOADED);
 }
 
 TEST_F(MainObjectTest, PosesCarryStatesTimesAndOverridesToAnotherObject)
@@ -781,7 +781,7 @@ TEST_F(MainObjectTest, BonesGetSurfaceInstancesOfTheirOwnAndFailTheBindWithout)
     KR_MainObject locObject(locTemplate);
     EXPECT_EQ(locObject.GetTemplate(), nullptr);
     EXPECT_EQ(locObject.GetNumBones(), 0);
-    EXPECT_EQ(KR_Error::GetLastError(), KR_ERROR_MODEL_LOAD_FAILED);
+    EXPECT_EQ(KR_Error::GetLastError(), KR_Error::MODEL_LOAD_FAILED);
   }
   locTemplate->myBones[0]->myDefaultTextures.clear();
   {

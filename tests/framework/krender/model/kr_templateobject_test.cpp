@@ -213,10 +213,10 @@ TEST_F(TemplateObjectTest, TooOldVersionFailsWithItsError)
   locFile.put(char(8));
   locFile.close();
   EXPECT_EQ(KR_TemplateObject::GetTemplate(locPath.c_str()), nullptr);
-  EXPECT_EQ(KR_Error::GetLastError(), int(KR_ERROR_MODEL_VERSION));
+  EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::MODEL_VERSION));
   KR_Error::ResetForTest();
   EXPECT_EQ(KR_TemplateObject::GetTemplate(Path("missing.krb").c_str()), nullptr);
-  EXPECT_EQ(KR_Error::GetLastError(), int(KR_ERROR_MODEL_NOT_OPENED));
+  EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::MODEL_NOT_OPENED));
 }
 
 TEST_F(TemplateObjectTest, DamagedFilesFailCleanly)
@@ -241,7 +241,7 @@ TEST_F(TemplateObjectTest, DamagedFilesFailCleanly)
     locWriteFixture(locPath, 17, locCase.myDamage);
     KR_TestLogCapture locLog;
     EXPECT_EQ(KR_TemplateObject::GetTemplate(locPath.c_str()), nullptr);
-    EXPECT_EQ(KR_Error::GetLastError(), int(KR_ERROR_MODEL_LOAD_FAILED));
+    EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::MODEL_LOAD_FAILED));
     EXPECT_GE(locLog.CountErrors(locCase.myMessage), 1);
     EXPECT_EQ(KR_Mesh::GetNumRegistered(), 0);
   }
@@ -308,7 +308,7 @@ TEST_F(TemplateObjectTest, BoneLodTablesMarkTheBonesEachLodDraws)
     const char* myDamage;
     int myError;
   };
-  const Case locCases[] = {{"bonelodmissing", KR_ERROR_BONELOD_MESH}, {"bonelodlods", KR_ERROR_MODEL_LOAD_FAILED}};
+  const Case locCases[] = {{"bonelodmissing", KR_Error::BONELOD_MESH}, {"bonelodlods", KR_Error::MODEL_LOAD_FAILED}};
   for (const Case& locCase : locCases)
   {
     SCOPED_TRACE(locCase.myDamage);
@@ -468,7 +468,7 @@ TEST_F(TemplateObjectTest, DataBlocksAndBoneLookup)
   locTemplate->SetDataBlock("A", nullptr, 0);
   EXPECT_EQ(locTemplate->myDataBlocks.size(), 1u);
   EXPECT_EQ(locTemplate->FindBone("root"), -1);
-  EXPECT_EQ(KR_Error::GetLastError(), int(KR_ERROR_BONE_NOT_FOUND));
+  EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::BONE_NOT_FOUND));
   locTemplate->Release();
 }
 
