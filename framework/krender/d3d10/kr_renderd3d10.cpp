@@ -255,7 +255,7 @@ bool KR_RenderD3D10::SetupDX()
   ourDevice = GPU_CreateDevice(ourDeviceKind, locDesc, &locError);
   if (!ourDevice)
   {
-    KR_Error::SetKRenderError2(14, "kr_renderd3d10", __LINE__);
+    KR_Error::SetKRenderError2(KR_Error::DEVICE_FAILED, "kr_renderd3d10", __LINE__);
     KC_ERROR("TECHTEAM: The Direct3D 10 device (%s) cannot be created: %s", static_cast<const char*>(ourDeviceKind),
              locError.c_str());
     return false;

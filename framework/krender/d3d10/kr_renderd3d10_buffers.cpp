@@ -123,7 +123,7 @@ bool D3D10IndexBuffer::Setup()
                               : 0;
   if (!myBuffer)
   {
-    locSetError(18);
+    locSetError(KR_Error::INDEX_BUFFER_FAILED);
     return false;
   }
   KR_RenderD3D::TrackResource(reinterpret_cast<void*>(uintptr_t(myBuffer)), "D3DIndexBuffer::Setup", __FILE__,
@@ -179,7 +179,7 @@ bool D3D10VertexBuffer::Setup()
   myBuffer = mySize > 0 ? locCreateBuffer(uint32_t(mySize), GPU_BIND_VERTEX_BUFFER, myIsStaticBufferFlag) : 0;
   if (!myBuffer)
   {
-    locSetError(17);
+    locSetError(KR_Error::VERTEX_BUFFER_FAILED);
     return false;
   }
   KR_RenderD3D::TrackResource(reinterpret_cast<void*>(uintptr_t(myBuffer)), "D3DVertexBuffer::Setup", __FILE__,
@@ -344,7 +344,7 @@ bool KR_RenderD3D10::LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut
     GPU_Mapped locMapped{};
     if (!ourDevice->Map(b->myBuffer, 0, GPU_MAP_WRITE_DISCARD, &locMapped) || !locMapped.myData)
     {
-      locSetError(17);
+      locSetError(KR_Error::VERTEX_BUFFER_FAILED);
       KC_ERROR("LockIndexBuffer failed to map the buffer: %s", ourDevice->GetLastError().c_str());
       return false;
     }
@@ -418,7 +418,7 @@ bool KR_RenderD3D10::LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerO
     GPU_Mapped locMapped{};
     if (!ourDevice->Map(b->myBuffer, 0, locMapType, &locMapped) || !locMapped.myData)
     {
-      locSetError(17);
+      locSetError(KR_Error::VERTEX_BUFFER_FAILED);
       KC_ERROR("LockVertexBuffer failed to map the buffer: %s", ourDevice->GetLastError().c_str());
       return false;
     }
@@ -482,7 +482,7 @@ bool KR_RenderD3D10::MapDynamicVertices(D3D10VertexBuffer* b, int aVertexCount, 
   GPU_Mapped locMapped{};
   if (!ourDevice || !b->myBuffer || !ourDevice->Map(b->myBuffer, 0, locMapType, &locMapped) || !locMapped.myData)
   {
-    locSetError(17);
+    locSetError(KR_Error::VERTEX_BUFFER_FAILED);
     KC_ERROR("The dynamic vertex buffer cannot be mapped: %s", ourDevice ? ourDevice->GetLastError().c_str() : "no device");
     return false;
   }
@@ -550,7 +550,7 @@ bool KR_RenderD3D10::FillVertexAndIndexBuffer(KR_VertexBuffer* aVertexBuffer, KR
   GPU_Mapped locMapped{};
   if (!ib->myBuffer || !ourDevice->Map(ib->myBuffer, 0, locMapType, &locMapped) || !locMapped.myData)
   {
-    locSetError(17);
+    locSetError(KR_Error::VERTEX_BUFFER_FAILED);
     KC_ERROR("The dynamic index buffer cannot be mapped: %s", ourDevice->GetLastError().c_str());
     FinishVertexBuffer(vb);
     return false;
