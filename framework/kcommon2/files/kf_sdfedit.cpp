@@ -49,7 +49,7 @@ namespace
 {
   // Stored bytes go out in pieces of at most this size.
   const uint32_t locWritePiece = 1000000;
-  const uint32_t locMaxStoredSize = 0x3FFFFFFFu;
+  const uint32_t locMaxStoredSize = KF_SDFLayout::STORED_SIZE_MASK;
 
   inline void locPutU32(uint8_t* aTarget, uint32_t aValue)
   {
@@ -864,14 +864,14 @@ bool KF_SDFEdit::WriteDirectory()
     const FileStat& locStat = myFileStats[i];
     KC_ASSERT((uint32_t)(locAt - locBlock) == locStat.myFileInfoOffset);
     const Dir* locDir = myDirs[locStat.myDirIndex];
-    locPutU32(locAt, locStat.myTimeStamp);
-    locPutU32(locAt + 4, locStat.mySize);
-    locPutU32(locAt + 8, locStat.myStoredWord);
-    locPutU32(locAt + 12, locStat.myDataOffset);
-    locPutU32(locAt + 16, locDir->myDirectoryOffset + 8 + 4 * (uint32_t)(locDir->myFiles.Count() + locDir->mySubDirs.Count()));
+    locPutU32(locAt + KF_SDFLayout::FILE_TIME_STAMP_AT, locStat.myTimeStamp);
+    locPutU32(locAt + KF_SDFLayout::FILE_SIZE_AT, locStat.mySize);
+    locPutU32(locAt + KF_SDFLayout::FILE_STORED_AT, locStat.myStoredWord);
+    locPutU32(locAt + KF_SDFLayout::FILE_DATA_AT, locStat.myDataOffset);
+    locPutU32(locAt + KF_SDFLayout::FILE_DIR_PATH_AT, locDir->myDirectoryOffset + 8 + 4 * (uint32_t)(locDir->myFiles.Count() + locDir->mySubDirs.Count()));
     const uint32_t locNameLength = (uint32_t)strlen(locStat.GetName());
-    memcpy(locAt + 20, locStat.GetName(), locNameLength);
-    locAt += locRoundUp4(20 + locNameLength + 1);
+    memcpy(locAt + KF_SDFLayout::FILE_NAME_AT, locStat.GetName(), locNameLength);
+    locAt += locRoundUp4(KF_SDFLayout::FILE_NAME_AT + locNameLength + 1);
   }
   for (int i = 0; i < locNumDirs; ++i)
   {
@@ -898,19 +898,20 @@ bool KF_SDFEdit::WriteDirectory()
   if (!locOk)
     return false;
   const uint32_t locDirectoryOffset = myRunningOffset;
-  uint8_t locHeader[8];
-  locPutU32(locHeader, locBlockSize);
-  locPutU32(locHeader + 4, locStoredWord);
-  const uint32_t locStoredSize = locStoredWord & 0x3FFFFFFFu;
-  locOk = WriteBytes(locHeader, 8) && WriteBytes(locStored, locStoredSize);
+  uint8_t locHeader[KF_SDFLayout::DIRECTORY_HEADER_SIZE];
+  locPutU32(locHeader + KF_SDFLayout::DIRECTORY_SIZE_AT, locBlockSize);
+  locPutU32(locHeader + KF_SDFLayout::DIRECTORY_STORED_AT, locStoredWord);
+  const uint32_t locStoredSize = locStoredWord & KF_SDFLayout::STORED_SIZE_MASK;
+  locOk = WriteBytes(locHeader, sizeof(locHeader)) && WriteBytes(locStored, locStoredSize);
   delete[] locStored;
   if (!locOk)
     return false;
-  myRunningOffset += 8 + locStoredSize;
+  myRunningOffset += KF_SDFLayout::DIRECTORY_HEADER_SIZE + locStoredSize;
 
   uint8_t locOffset[4];
   locPutU32(locOffset, locDirectoryOffset);
-  if (!OS_FileSeek(myOutput, 4, OS_FILE_SEEK_SET, nullptr) || !OS_FileWrite(myOutput, locOffset, 4) ||
+  if (!OS_FileSeek(myOutput, KF_SDFLayout::HEADER_DIRECTORY_AT, OS_FILE_SEEK_SET, nullptr) ||
+      !OS_FileWrite(myOutput, locOffset, 4) ||
       !OS_FileSeek(myOutput, 0, OS_FILE_SEEK_END, nullptr))
     return FailSystem(ERROR_WRITE, "writing the directory offset into", myOutputPath);
   return true;
@@ -921,7 +922,7 @@ bool KF_SDFEdit::WriteExtraData()
   const int locCount = myFileList.Count();
   // Split records with their headers; a header seen before is shared.
   std::string locData;
-  std::string locInfo(locCount * 8, '\0');
+  std::string locInfo(locCount * KF_SDFLayout::INFO_ENTRY_SIZE, '\0');
   for (int i = 0; i < locCount; ++i)
   {
     ExtraRecord& locExtra = myExtraRecords[i];
@@ -955,10 +956,10 @@ bool KF_SDFEdit::WriteExtraData()
       KC_ASSERT(locExtra.myRecord.myOffsetToDdsHeader == locData.size());
       locData.append((const char*)locExtra.myHeader, KF_SDF::DDS_HEADER_SIZE);
     }
-    uint8_t* locEntry = (uint8_t*)&locInfo[i * 8];
-    locPutU16(locEntry, (uint16_t)locExtra.myKind);
-    locPutU16(locEntry + 2, (uint16_t)locExtra.myExtraSize);
-    locPutU32(locEntry + 4, locRecordOffset);
+    uint8_t* locEntry = (uint8_t*)&locInfo[i * KF_SDFLayout::INFO_ENTRY_SIZE];
+    locPutU16(locEntry + KF_SDFLayout::INFO_KIND_AT, (uint16_t)locExtra.myKind);
+    locPutU16(locEntry + KF_SDFLayout::INFO_SIZE_AT, (uint16_t)locExtra.myExtraSize);
+    locPutU32(locEntry + KF_SDFLayout::INFO_OFFSET_AT, locRecordOffset);
   }
   if (locData.empty())
     locData.assign(4, '\0');
@@ -973,17 +974,17 @@ bool KF_SDFEdit::WriteExtraData()
     delete[] locStoredData;
     return false;
   }
-  const uint32_t locDataStored = locDataWord & 0x3FFFFFFFu;
-  const uint32_t locInfoStored = locInfoWord & 0x3FFFFFFFu;
+  const uint32_t locDataStored = locDataWord & KF_SDFLayout::STORED_SIZE_MASK;
+  const uint32_t locInfoStored = locInfoWord & KF_SDFLayout::STORED_SIZE_MASK;
   const uint32_t locDataAt = myRunningOffset + KF_SDF::EXTRA_HEADER_SIZE;
   uint8_t locHeader[KF_SDF::EXTRA_HEADER_SIZE];
-  locPutU32(locHeader, (uint32_t)locCount);
-  locPutU32(locHeader + 4, locDataAt);
-  locPutU32(locHeader + 8, (uint32_t)locData.size());
-  locPutU32(locHeader + 12, locDataWord);
-  locPutU32(locHeader + 16, locDataAt + locDataStored);
-  locPutU32(locHeader + 20, (uint32_t)locInfo.size());
-  locPutU32(locHeader + 24, locInfoWord);
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_COUNT_AT, (uint32_t)locCount);
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_DATA_AT, locDataAt);
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_DATA_SIZE_AT, (uint32_t)locData.size());
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_DATA_STORED_AT, locDataWord);
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_INFO_AT, locDataAt + locDataStored);
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_INFO_SIZE_AT, (uint32_t)locInfo.size());
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_INFO_STORED_AT, locInfoWord);
   bool locOk = WriteBytes(locHeader, sizeof(locHeader)) && WriteBytes(locStoredData, locDataStored) &&
                WriteBytes(locStoredInfo, locInfoStored);
   delete[] locStoredData;
