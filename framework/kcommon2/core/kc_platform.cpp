@@ -1,5 +1,6 @@
 #include "kc_platform.h"
 
+#include "kc_bytereader.h"
 #include "kc_stringutils.h"
 #include "os_compress.h"
 #include "os_file.h"
@@ -16,14 +17,9 @@ namespace
 {
   std::atomic<KC_ClipboardHook> locClipboardHook{nullptr};
 
-  const uint32_t locTrailerTag = 0x70646266u;  // "fbdp"
+  const uint32_t locTrailerTag = KC_MakeTag("fbdp", KC_ByteOrder::LITTLE);
   // A symbol file is large, but not larger than this.
   const uint32_t locMaxUnpackedSize = 1024u * 1024u * 1024u;
-
-  uint32_t locReadU32(const uint8_t* aBytes)
-  {
-    return (uint32_t)aBytes[0] | ((uint32_t)aBytes[1] << 8) | ((uint32_t)aBytes[2] << 16) | ((uint32_t)aBytes[3] << 24);
-  }
 
   void locSetCut(KC_String& anOut, const std::string& aText)
   {
@@ -93,9 +89,10 @@ bool KC_ReadDebugSymbolTrailer(const char* aProgramPath, std::vector<uint8_t>& a
     locSize = ftell(locFile);
   if (locSize >= 12 && fseek(locFile, locSize - 12, SEEK_SET) == 0 && fread(locTrailer, 1, 12, locFile) == 12)
   {
-    const uint32_t locPacked = locReadU32(locTrailer);
-    const uint32_t locUnpacked = locReadU32(locTrailer + 4);
-    const uint32_t locTag = locReadU32(locTrailer + 8);
+    const KC_ByteReader locTrailerBytes(locTrailer, sizeof(locTrailer), aProgramPath);
+    const uint32_t locPacked = locTrailerBytes.U32At(0);
+    const uint32_t locUnpacked = locTrailerBytes.U32At(4);
+    const uint32_t locTag = locTrailerBytes.U32At(8);
     if (locTag == locTrailerTag && locPacked > 0 && (uint64_t)locPacked <= (uint64_t)locSize - 12 && locUnpacked > 0 &&
         locUnpacked <= locMaxUnpackedSize && fseek(locFile, locSize - 12 - (long)locPacked, SEEK_SET) == 0)
     {

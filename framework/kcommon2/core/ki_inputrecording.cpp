@@ -1,6 +1,7 @@
 #include "ki_inputrecording.h"
 
 #include "kc_assert.h"
+#include "kc_bytereader.h"
 #include "kc_debug.h"
 #include "ki_inputdevice.h"
 #include "ki_time.h"
@@ -57,33 +58,10 @@ namespace
     std::vector<uint8_t> myBytes;
   };
 
-  uint32_t locU16(const uint8_t* aData)
-  {
-    return uint32_t(aData[0]) | (uint32_t(aData[1]) << 8);
-  }
-  uint32_t locU32(const uint8_t* aData)
-  {
-    return uint32_t(aData[0]) | (uint32_t(aData[1]) << 8) | (uint32_t(aData[2]) << 16) | (uint32_t(aData[3]) << 24);
-  }
-  float locF32(const uint8_t* aData)
-  {
-    uint32_t locBits = locU32(aData);
-    float locValue;
-    memcpy(&locValue, &locBits, 4);
-    return locValue;
-  }
-  double locF64(const uint8_t* aData)
-  {
-    uint64_t locBits = uint64_t(locU32(aData)) | (uint64_t(locU32(aData + 4)) << 32);
-    double locValue;
-    memcpy(&locValue, &locBits, 8);
-    return locValue;
-  }
-
-  void locReadName(const uint8_t* aData, KC_LocChar* aTarget)
+  void locReadName(const KC_ByteReader& aBytes, uint32_t aPos, KC_LocChar* aTarget)
   {
     for (int i = 0; i < KI_InputRecording::NAME_BYTES / 2; ++i)
-      aTarget[i] = KC_LocChar(locU16(aData + 2 * i));
+      aTarget[i] = KC_LocChar(aBytes.U16At(aPos + 2 * i));
     aTarget[KI_InputRecording::NAME_BYTES / 2 - 1] = 0;
   }
 }
@@ -212,14 +190,14 @@ bool KI_InputReplay::Load(const char* aPath)
     return Fail(aPath, "the file is larger than 2 GiB", 0x7FFFFFFFu);
 
   const uint32_t locSize = uint32_t(myData.size());
-  const uint8_t* locData = myData.data();
+  const KC_ByteReader locBytes(myData.data(), uint32_t(myData.size()));
   if (locSize < 12)
     return Fail(aPath, "the header is incomplete", locSize);
-  myVersion = locU32(locData);
+  myVersion = locBytes.U32At(0);
   if (myVersion != KI_InputRecording::KINPUT_FILEVERSION && myVersion != KI_InputRecording::VERSION_WIDE_BUTTONS)
     return Fail(aPath, "unknown version", 0);
-  mySeed = locU32(locData + 4);
-  const uint32_t locNumDevices = locU32(locData + 8);
+  mySeed = locBytes.U32At(4);
+  const uint32_t locNumDevices = locBytes.U32At(8);
   if (locNumDevices > 32)
     return Fail(aPath, "more than 32 devices", 8);
 
@@ -231,12 +209,12 @@ bool KI_InputReplay::Load(const char* aPath)
       return Fail(aPath, "a device record is incomplete", locPos);
     locInfo.myNameOffset = locPos;
     locPos += KI_InputRecording::NAME_BYTES;
-    const uint32_t locType = locU32(locData + locPos);
+    const uint32_t locType = locBytes.U32At(locPos);
     if (locType > uint32_t(KI_InputDevice::TYPE_SPECIAL))
       return Fail(aPath, "unknown device type", locPos);
     locInfo.myType = int(locType);
     locPos += 4;
-    locInfo.myNumAxes = locU32(locData + locPos);
+    locInfo.myNumAxes = locBytes.U32At(locPos);
     if (locInfo.myNumAxes > KI_InputRecording::INDEX_LIMIT)
       return Fail(aPath, "too many axes", locPos);
     locPos += 4;
@@ -247,14 +225,14 @@ bool KI_InputReplay::Load(const char* aPath)
     for (uint32_t a = 0; a < locInfo.myNumAxes; ++a)
     {
       const uint32_t locScaleAt = locPos + a * (KI_InputRecording::NAME_BYTES + 4) + KI_InputRecording::NAME_BYTES;
-      if (!std::isfinite(locF32(locData + locScaleAt)))
+      if (!std::isfinite(locBytes.F32At(locScaleAt)))
         return Fail(aPath, "an axis scale is not a number", locScaleAt);
     }
     locPos += locAxisBytes;
-    locInfo.myNumButtons = locU32(locData + locPos);
+    locInfo.myNumButtons = locBytes.U32At(locPos);
     if (locInfo.myNumButtons > KI_InputRecording::INDEX_LIMIT)
       return Fail(aPath, "too many buttons", locPos);
-    locInfo.myNumDeviceButtons = locU32(locData + locPos + 4);
+    locInfo.myNumDeviceButtons = locBytes.U32At(locPos + 4);
     if (locInfo.myNumDeviceButtons > locInfo.myNumButtons)
       return Fail(aPath, "more hardware buttons than buttons", locPos + 4);
     locPos += 8;
@@ -273,7 +251,7 @@ bool KI_InputReplay::Load(const char* aPath)
 bool KI_InputReplay::CheckFrames(const char* aPath)
 {
   const uint32_t locSize = uint32_t(myData.size());
-  const uint8_t* locData = myData.data();
+  const KC_ByteReader locBytes(myData.data(), uint32_t(myData.size()));
   const uint32_t locButtonSize = GetButtonRecordSize();
   uint32_t locPos = myFirstFrame;
   while (locPos < locSize)
@@ -281,11 +259,11 @@ bool KI_InputReplay::CheckFrames(const char* aPath)
     const uint32_t locFrameStart = locPos;
     if (locSize - locPos < KI_InputRecording::FRAME_TIMER_BYTES + 2)
       return Fail(aPath, "a frame record is incomplete", locPos);
-    if (!std::isfinite(locF32(locData + locPos)) || !std::isfinite(locF32(locData + locPos + 4)) ||
-        !std::isfinite(locF64(locData + locPos + 8)) || !std::isfinite(locF64(locData + locPos + 16)))
+    if (!std::isfinite(locBytes.F32At(locPos)) || !std::isfinite(locBytes.F32At(locPos + 4)) ||
+        !std::isfinite(locBytes.F64At(locPos + 8)) || !std::isfinite(locBytes.F64At(locPos + 16)))
       return Fail(aPath, "a timer value is not a number", locPos);
     locPos += KI_InputRecording::FRAME_TIMER_BYTES;
-    const uint32_t locCounts = locU16(locData + locPos);
+    const uint32_t locCounts = locBytes.U16At(locPos);
     const uint32_t locNumAxes = locCounts >> 10;
     const uint32_t locNumButtons = locCounts & 1023;
     locPos += 2;
@@ -293,17 +271,17 @@ bool KI_InputReplay::CheckFrames(const char* aPath)
       return Fail(aPath, "the changes of a frame are incomplete", locFrameStart);
     for (uint32_t i = 0; i < locNumAxes; ++i, locPos += 6)
     {
-      const uint32_t locAddress = locU16(locData + locPos);
+      const uint32_t locAddress = locBytes.U16At(locPos);
       const uint32_t locDevice = locAddress / KI_InputRecording::INDEX_LIMIT;
       const uint32_t locAxis = locAddress % KI_InputRecording::INDEX_LIMIT;
       if (locDevice >= myDevices.size() || locAxis >= myDevices[locDevice].myNumAxes)
         return Fail(aPath, "an axis record names an axis that does not exist", locPos);
-      if (!std::isfinite(locF32(locData + locPos + 2)))
+      if (!std::isfinite(locBytes.F32At(locPos + 2)))
         return Fail(aPath, "an axis change is not a number", locPos + 2);
     }
     for (uint32_t i = 0; i < locNumButtons; ++i, locPos += locButtonSize)
     {
-      const uint32_t locWord = locU16(locData + locPos);
+      const uint32_t locWord = locBytes.U16At(locPos);
       uint32_t locDevice;
       uint32_t locButton;
       if (locButtonSize == 2)
@@ -315,7 +293,7 @@ bool KI_InputReplay::CheckFrames(const char* aPath)
       {
         locDevice = locWord / KI_InputRecording::INDEX_LIMIT;
         locButton = locWord % KI_InputRecording::INDEX_LIMIT;
-        if (locU16(locData + locPos + 2) > 7)
+        if (locBytes.U16At(locPos + 2) > 7)
           return Fail(aPath, "a button record has unknown flags", locPos + 2);
       }
       if (locDevice >= myDevices.size() || locButton >= myDevices[locDevice].myNumButtons)
@@ -331,18 +309,18 @@ KI_InputDevice* KI_InputReplay::CreateDevice(uint32_t anIndex) const
   if (anIndex >= myDevices.size())
     return nullptr;
   const DeviceInfo& locInfo = myDevices[anIndex];
-  const uint8_t* locData = myData.data();
+  const KC_ByteReader locBytes(myData.data(), uint32_t(myData.size()));
   KI_InputDevice* locDevice = new KI_InputDevice(locInfo.myType, int(locInfo.myNumAxes), int(locInfo.myNumButtons),
                                                  int(locInfo.myNumDeviceButtons));
-  locReadName(locData + locInfo.myNameOffset, locDevice->myName);
+  locReadName(locBytes, locInfo.myNameOffset, locDevice->myName);
   for (uint32_t a = 0; a < locInfo.myNumAxes; ++a)
   {
-    const uint8_t* locAxis = locData + locInfo.myAxesOffset + a * (KI_InputRecording::NAME_BYTES + 4);
-    locReadName(locAxis, locDevice->myAxes[a].myName);
-    locDevice->myAxes[a].myScale = locF32(locAxis + KI_InputRecording::NAME_BYTES);
+    const uint32_t locAxis = locInfo.myAxesOffset + a * (KI_InputRecording::NAME_BYTES + 4);
+    locReadName(locBytes, locAxis, locDevice->myAxes[a].myName);
+    locDevice->myAxes[a].myScale = locBytes.F32At(locAxis + KI_InputRecording::NAME_BYTES);
   }
   for (uint32_t b = 0; b < locInfo.myNumButtons; ++b)
-    locReadName(locData + locInfo.myButtonsOffset + b * KI_InputRecording::NAME_BYTES, locDevice->myButtons[b].myName);
+    locReadName(locBytes, locInfo.myButtonsOffset + b * KI_InputRecording::NAME_BYTES, locDevice->myButtons[b].myName);
   return locDevice;
 }
 
@@ -351,13 +329,13 @@ bool KI_InputReplay::PlayFrame(KI_InputDevice* const* someDevices, uint32_t aNum
   const uint32_t locSize = uint32_t(myData.size());
   if (myCursor >= locSize || locSize - myCursor < KI_InputRecording::FRAME_TIMER_BYTES + 2)
     return false;
-  const uint8_t* locData = myData.data();
-  KI_Time::ourElapsedTime = locF32(locData + myCursor);
-  KI_Time::ourCurrentTime = locF32(locData + myCursor + 4);
-  KI_Time::ourRealElapsedTime = locF64(locData + myCursor + 8);
-  KI_Time::ourRealCurrentTime = locF64(locData + myCursor + 16);
+  const KC_ByteReader locBytes(myData.data(), uint32_t(myData.size()));
+  KI_Time::ourElapsedTime = locBytes.F32At(myCursor);
+  KI_Time::ourCurrentTime = locBytes.F32At(myCursor + 4);
+  KI_Time::ourRealElapsedTime = locBytes.F64At(myCursor + 8);
+  KI_Time::ourRealCurrentTime = locBytes.F64At(myCursor + 16);
   myCursor += KI_InputRecording::FRAME_TIMER_BYTES;
-  const uint32_t locCounts = locU16(locData + myCursor);
+  const uint32_t locCounts = locBytes.U16At(myCursor);
   myCursor += 2;
   const uint32_t locNumAxes = locCounts >> 10;
   const uint32_t locNumButtons = locCounts & 1023;
@@ -371,18 +349,18 @@ bool KI_InputReplay::PlayFrame(KI_InputDevice* const* someDevices, uint32_t aNum
   }
   for (uint32_t i = 0; i < locNumAxes; ++i, myCursor += 6)
   {
-    const uint32_t locAddress = locU16(locData + myCursor);
+    const uint32_t locAddress = locBytes.U16At(myCursor);
     const uint32_t locDevice = locAddress / KI_InputRecording::INDEX_LIMIT;
     const uint32_t locAxis = locAddress % KI_InputRecording::INDEX_LIMIT;
     if (locDevice >= aNumDevices || locAxis >= someDevices[locDevice]->myNumAxes)
       continue;
     KI_InputAxis& locTarget = someDevices[locDevice]->myAxes[locAxis];
-    locTarget.myValue = locF32(locData + myCursor + 2);
+    locTarget.myValue = locBytes.F32At(myCursor + 2);
     locTarget.myPosition += locTarget.myValue;
   }
   for (uint32_t i = 0; i < locNumButtons; ++i, myCursor += locButtonSize)
   {
-    const uint32_t locWord = locU16(locData + myCursor);
+    const uint32_t locWord = locBytes.U16At(myCursor);
     const uint32_t locDevice = locWord / KI_InputRecording::INDEX_LIMIT;
     uint32_t locButton;
     uint32_t locFlags;
@@ -394,7 +372,7 @@ bool KI_InputReplay::PlayFrame(KI_InputDevice* const* someDevices, uint32_t aNum
     else
     {
       locButton = locWord % KI_InputRecording::INDEX_LIMIT;
-      locFlags = locU16(locData + myCursor + 2);
+      locFlags = locBytes.U16At(myCursor + 2);
     }
     if (locDevice >= aNumDevices || locButton >= someDevices[locDevice]->myNumButtons)
       continue;

@@ -9,17 +9,12 @@
 
 namespace
 {
-  const unsigned int locFormId = KC_IFF_ID('F', 'O', 'R', 'M');
+  const unsigned int locFormId = KC_MakeTag("FORM");
 
-  unsigned int locReadBigU32(const unsigned char* someBytes)
+  // The bytes of a block up to anEnd, read big-endian.
+  KC_ByteReader locBytes(const KC_IffData* aData, unsigned int anEnd)
   {
-    return ((unsigned int)someBytes[0] << 24) | ((unsigned int)someBytes[1] << 16) |
-           ((unsigned int)someBytes[2] << 8) | (unsigned int)someBytes[3];
-  }
-
-  unsigned int locReadBigU16(const unsigned char* someBytes)
-  {
-    return ((unsigned int)someBytes[0] << 8) | (unsigned int)someBytes[1];
+    return KC_ByteReader(aData->myData, anEnd, "", KC_ByteOrder::BIG);
   }
 
   void locWriteBigU32(unsigned char* someBytes, unsigned int aValue)
@@ -120,7 +115,7 @@ unsigned short KC_IffChunk::ReadU16()
   KC_ASSERT(RemainingBytes() >= 2);
   if (!HasBytes(2))
     return 0;
-  unsigned short locValue = (unsigned short)locReadBigU16(myData->myData + myBegin);
+  unsigned short locValue = locBytes(myData, myEnd).U16At(myBegin);
   myBegin += 2;
   return locValue;
 }
@@ -130,7 +125,7 @@ unsigned int KC_IffChunk::ReadU32()
   KC_ASSERT(RemainingBytes() >= 4);
   if (!HasBytes(4))
     return 0;
-  unsigned int locValue = locReadBigU32(myData->myData + myBegin);
+  unsigned int locValue = locBytes(myData, myEnd).U32At(myBegin);
   myBegin += 4;
   return locValue;
 }
@@ -140,10 +135,8 @@ float KC_IffChunk::ReadFloat()
   KC_ASSERT(RemainingBytes() >= 4);
   if (!HasBytes(4))
     return 0.0f;
-  unsigned int locBits = locReadBigU32(myData->myData + myBegin);
+  const float locValue = locBytes(myData, myEnd).F32At(myBegin);
   myBegin += 4;
-  float locValue;
-  memcpy(&locValue, &locBits, sizeof(locValue));
   return locValue;
 }
 
@@ -182,17 +175,18 @@ unsigned int KC_IffChunk::ReadVX()
   KC_ASSERT(RemainingBytes() >= 2);
   if (!HasBytes(2))
     return 0;
-  const unsigned char* locBytes = myData->myData + myBegin;
-  if (locBytes[0] != 0xFF)
+  const KC_ByteReader locChunk = locBytes(myData, myEnd);
+  const unsigned int locAt = myBegin;
+  if (locChunk.U8At(locAt) != 0xFF)
   {
     myBegin += 2;
-    return locReadBigU16(locBytes);
+    return locChunk.U16At(locAt);
   }
   KC_ASSERT(RemainingBytes() >= 4);
   if (!HasBytes(4))
     return 0;
   myBegin += 4;
-  return ((unsigned int)locBytes[1] << 16) | ((unsigned int)locBytes[2] << 8) | (unsigned int)locBytes[3];
+  return locChunk.U32At(locAt) & 0x00FFFFFFu;
 }
 
 void KC_IffChunk::Skip(unsigned int aCount)
@@ -214,9 +208,9 @@ KC_IffChunk KC_IffChunk::NextChunkWithHeader(unsigned int aHeaderSize)
 {
   if (!HasBytes(aHeaderSize))
     return KC_IffChunk();
-  const unsigned char* locHeader = myData->myData + myBegin;
-  unsigned int locId = locReadBigU32(locHeader);
-  unsigned int locLength = aHeaderSize == 8 ? locReadBigU32(locHeader + 4) : locReadBigU16(locHeader + 4);
+  const KC_ByteReader locHeader = locBytes(myData, myEnd);
+  unsigned int locId = locHeader.U32At(myBegin);
+  unsigned int locLength = aHeaderSize == 8 ? locHeader.U32At(myBegin + 4) : locHeader.U16At(myBegin + 4);
   unsigned int locBegin = myBegin + aHeaderSize;
   if (locLength > myEnd - locBegin)
   {
@@ -245,13 +239,14 @@ KC_IffChunk OpenIffCommon(KC_IffData* aData)
     aData->Release();
     return KC_IffChunk();
   }
-  if (aData->mySize < 4 || locReadBigU32(aData->myData) != locFormId)
+  const KC_ByteReader locHeader = locBytes(aData, aData->mySize);
+  if (aData->mySize < 4 || locHeader.U32At(0) != locFormId)
   {
     KC_DEBUG("First chunk in IFF data not FORM!");
     aData->Release();
     return KC_IffChunk();
   }
-  unsigned int locLength = aData->mySize >= 8 ? locReadBigU32(aData->myData + 4) : 0;
+  unsigned int locLength = locHeader.U32At(4);
   if (aData->mySize < 8 || aData->mySize - 8 < locLength)
   {
     KC_DEBUG("Failed to read broken IFF data!");

@@ -4,16 +4,10 @@
 // The bytes are held once, shared by every chunk cut from them.
 #pragma once
 
+#include "kc_bytereader.h"
 #include "kc_vector3f.h"
 
 class KF_File;
-
-// Builds the big-endian id of a four-character tag: KC_IFF_ID('F','O','R','M').
-constexpr unsigned int KC_IFF_ID(char a, char b, char c, char d)
-{
-  return ((unsigned int)(unsigned char)a << 24) | ((unsigned int)(unsigned char)b << 16) |
-         ((unsigned int)(unsigned char)c << 8) | (unsigned int)(unsigned char)d;
-}
 
 // The bytes behind a set of chunks, reference counted (not atomically: the
 // chunks of one data block stay on one thread). From memory the bytes are the

@@ -1,6 +1,7 @@
 #include "kf_sdf.h"
 
 #include "kc_assert.h"
+#include "kc_bytereader.h"
 #include "kc_compression.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -22,16 +23,6 @@ namespace
   // deflate never packs better than 1032 to 1; a zlib entry claiming more is
   // refused before its buffer is allocated.
   const uint64_t locZlibMaxRatio = 1032;
-
-  inline uint32_t locU32(const uint8_t* aBytes)
-  {
-    return (uint32_t)aBytes[0] | ((uint32_t)aBytes[1] << 8) | ((uint32_t)aBytes[2] << 16) | ((uint32_t)aBytes[3] << 24);
-  }
-
-  inline uint16_t locU16(const uint8_t* aBytes)
-  {
-    return (uint16_t)(aBytes[0] | (aBytes[1] << 8));
-  }
 
   // True when a zero-terminated string starts at anOffset inside the block.
   bool locIsStringInBlock(const uint8_t* aBlock, uint32_t aSize, uint64_t anOffset)
@@ -402,42 +393,51 @@ bool KF_SDF::ReadAt(uint64_t anOffset, void* aBuffer, uint32_t aCount)
   return OS_FileReadAt(myArchiveHand, anOffset, aBuffer, aCount, &locRead) && locRead == aCount;
 }
 
-bool KF_SDF::ReadBlock(uint64_t anOffset, uint32_t aStoredWord, uint32_t aSize, uint8_t*& anOut, const char* aWhat)
+bool KF_SDF::CheckBlock(uint64_t anOffset, uint32_t aStoredWord, uint32_t aSize, const char* aWhat) const
 {
-  const uint32_t locStored = aStoredWord & 0x3FFFFFFFu;
-  const int locPacking = (int)(aStoredWord >> 30);
+  const uint32_t locStored = aStoredWord & KF_SDFLayout::STORED_SIZE_MASK;
+  const int locPacking = (int)(aStoredWord >> KF_SDFLayout::PACKING_SHIFT);
   if (locPacking == PACKING_CUSTOM)
   {
-    KC_ERROR("Archive %s: the %s has packing 3", myPath.GetString(), aWhat);
+    KC_ERROR("Archive %s: %s has packing 3", myPath.GetString(), aWhat);
     return false;
   }
   if (locPacking == PACKING_STORED && locStored != aSize)
   {
-    KC_ERROR("Archive %s: the %s is stored with %u bytes for %u", myPath.GetString(), aWhat, locStored, aSize);
+    KC_ERROR("Archive %s: %s is stored with %u bytes for %u", myPath.GetString(), aWhat, locStored, aSize);
     return false;
   }
   if (locPacking == PACKING_ZLIB && (uint64_t)aSize > (uint64_t)locStored * locZlibMaxRatio + 64)
   {
-    KC_ERROR("Archive %s: the %s claims %u bytes from %u packed", myPath.GetString(), aWhat, aSize, locStored);
+    KC_ERROR("Archive %s: %s claims %u bytes from %u packed", myPath.GetString(), aWhat, aSize, locStored);
     return false;
   }
   if (anOffset > myArchiveFileSize || locStored > myArchiveFileSize - anOffset)
   {
-    KC_ERROR("Archive %s: the %s lies past the end of the file", myPath.GetString(), aWhat);
+    KC_ERROR("Archive %s: %s lies past the end of the file", myPath.GetString(), aWhat);
     return false;
   }
+  return true;
+}
+
+bool KF_SDF::ReadBlock(uint64_t anOffset, uint32_t aStoredWord, uint32_t aSize, uint8_t*& anOut, const char* aWhat)
+{
+  if (!CheckBlock(anOffset, aStoredWord, aSize, aWhat))
+    return false;
+  const uint32_t locStored = aStoredWord & KF_SDFLayout::STORED_SIZE_MASK;
+  const int locPacking = (int)(aStoredWord >> KF_SDFLayout::PACKING_SHIFT);
   uint8_t* locStoredBytes = (uint8_t*)malloc(locStored ? locStored : 1);
   bool locOk = locStoredBytes != nullptr;
   if (!locOk)
-    KC_ERROR("Archive %s: no memory for the %s (%u bytes)", myPath.GetString(), aWhat, locStored);
+    KC_ERROR("Archive %s: no memory for %s (%u bytes)", myPath.GetString(), aWhat, locStored);
   else if (!ReadAt(anOffset, locStoredBytes, locStored))
   {
-    KC_ERROR("Archive %s: could not read the %s", myPath.GetString(), aWhat);
+    KC_ERROR("Archive %s: could not read %s", myPath.GetString(), aWhat);
     locOk = false;
   }
   else if (!(anOut = locUnpackAlloc(locPacking, locStoredBytes, locStored, aSize)))
   {
-    KC_ERROR("Archive %s: the %s does not unpack", myPath.GetString(), aWhat);
+    KC_ERROR("Archive %s: %s does not unpack", myPath.GetString(), aWhat);
     locOk = false;
   }
   free(locStoredBytes);
@@ -473,32 +473,34 @@ bool KF_SDF::Load(const char* aPath, int aClass)
     CloseKeepPath();
     return false;
   }
-  myHeader = locU32(locHeader);
-  const int locVersion = locHeader[3];
+  const KC_ByteReader locHeaderBytes(locHeader, HEADER_SIZE, myPath.GetString());
+  myHeader = locHeaderBytes.U32At(0);
+  const int locVersion = locHeader[KF_SDFLayout::HEADER_VERSION_AT];
   if (memcmp(locHeader, "JUX", 3) != 0 && locVersion != 9 && locVersion != 10)
   {
     KC_ERROR("Archive %s: not an archive", myPath.GetString());
     CloseKeepPath();
     return false;
   }
-  myDirectoryFilePos = locU32(locHeader + 4);
+  myDirectoryFilePos = locHeaderBytes.U32At(KF_SDFLayout::HEADER_DIRECTORY_AT);
 
-  uint8_t locDirHeader[8];
-  if (!ReadAt(myDirectoryFilePos, locDirHeader, 8))
+  uint8_t locDirHeader[KF_SDFLayout::DIRECTORY_HEADER_SIZE];
+  if (!ReadAt(myDirectoryFilePos, locDirHeader, sizeof(locDirHeader)))
   {
     KC_ERROR("Archive %s: the directory offset %u lies past the end", myPath.GetString(), myDirectoryFilePos);
     CloseKeepPath();
     return false;
   }
-  myDirectorySize = locU32(locDirHeader);
-  myDirectoryStoredWord = locU32(locDirHeader + 4);
-  const uint64_t locBlockStart = (uint64_t)myDirectoryFilePos + 8;
-  if (!ReadBlock(locBlockStart, myDirectoryStoredWord, myDirectorySize, myDirectory, "directory") || !LinkDirectory())
+  const KC_ByteReader locDirHeaderBytes(locDirHeader, sizeof(locDirHeader), myPath.GetString());
+  myDirectorySize = locDirHeaderBytes.U32At(KF_SDFLayout::DIRECTORY_SIZE_AT);
+  myDirectoryStoredWord = locDirHeaderBytes.U32At(KF_SDFLayout::DIRECTORY_STORED_AT);
+  const uint64_t locBlockStart = (uint64_t)myDirectoryFilePos + KF_SDFLayout::DIRECTORY_HEADER_SIZE;
+  if (!ReadBlock(locBlockStart, myDirectoryStoredWord, myDirectorySize, myDirectory, "the directory") || !LinkDirectory())
   {
     CloseKeepPath();
     return false;
   }
-  if (locVersion >= 10 && !LoadExtraData(locBlockStart + (myDirectoryStoredWord & 0x3FFFFFFFu)))
+  if (locVersion >= 10 && !LoadExtraData(locBlockStart + (myDirectoryStoredWord & KF_SDFLayout::STORED_SIZE_MASK)))
   {
     CloseKeepPath();
     return false;
@@ -517,14 +519,15 @@ bool KF_SDF::LinkDirectory()
     KC_ERROR("Archive %s: the directory block is %u bytes", myPath.GetString(), locSize);
     return false;
   }
-  const uint32_t locNumFiles = locU32(locBlock);
+  const KC_ByteReader locBytes(locBlock, locSize, myPath.GetString());
+  const uint32_t locNumFiles = locBytes.U32At(0);
   if (4 + (uint64_t)locNumFiles * 8 + 4 > locSize)
   {
     KC_ERROR("Archive %s: %u files do not fit the directory block", myPath.GetString(), locNumFiles);
     return false;
   }
   const uint64_t locDirTableStart = 4 + (uint64_t)locNumFiles * 8;
-  const uint32_t locNumDirs = locU32(locBlock + locDirTableStart);
+  const uint32_t locNumDirs = locBytes.U32At(locDirTableStart);
   if (locDirTableStart + 4 + (uint64_t)locNumDirs * 8 > locSize)
   {
     KC_ERROR("Archive %s: %u folders do not fit the directory block", myPath.GetString(), locNumDirs);
@@ -535,26 +538,26 @@ bool KF_SDF::LinkDirectory()
   for (uint32_t i = 0; i < locNumFiles; ++i)
   {
     KF_SDFFileRecord& locRecord = myFileTable[(int)i];
-    locRecord.myHash = locU32(locBlock + 4 + i * 8);
-    const uint32_t locOffset = locU32(locBlock + 8 + i * 8);
-    if ((locOffset & 3) || (uint64_t)locOffset + 20 > locSize || !locIsStringInBlock(locBlock, locSize, (uint64_t)locOffset + 20))
+    locRecord.myHash = locBytes.U32At(4 + i * KF_SDFLayout::TABLE_PAIR_SIZE);
+    const uint32_t locOffset = locBytes.U32At(8 + i * KF_SDFLayout::TABLE_PAIR_SIZE);
+    if ((locOffset & 3) || (uint64_t)locOffset + KF_SDFLayout::FILE_NAME_AT > locSize ||
+        !locIsStringInBlock(locBlock, locSize, (uint64_t)locOffset + KF_SDFLayout::FILE_NAME_AT))
     {
       KC_ERROR("Archive %s: file record %u at %u lies outside the directory block", myPath.GetString(), i, locOffset);
       return false;
     }
-    const uint8_t* locFields = locBlock + locOffset;
-    locRecord.myTimeStamp = locU32(locFields);
-    locRecord.mySize = locU32(locFields + 4);
-    locRecord.myStoredWord = locU32(locFields + 8);
-    locRecord.myDataOffset = locU32(locFields + 12);
-    const uint32_t locDirPath = locU32(locFields + 16);
+    locRecord.myTimeStamp = locBytes.U32At(locOffset + KF_SDFLayout::FILE_TIME_STAMP_AT);
+    locRecord.mySize = locBytes.U32At(locOffset + KF_SDFLayout::FILE_SIZE_AT);
+    locRecord.myStoredWord = locBytes.U32At(locOffset + KF_SDFLayout::FILE_STORED_AT);
+    locRecord.myDataOffset = locBytes.U32At(locOffset + KF_SDFLayout::FILE_DATA_AT);
+    const uint32_t locDirPath = locBytes.U32At(locOffset + KF_SDFLayout::FILE_DIR_PATH_AT);
     if ((locDirPath & 3) || !locIsStringInBlock(locBlock, locSize, locDirPath))
     {
       KC_ERROR("Archive %s: the folder path of file record %u lies outside the directory block", myPath.GetString(), i);
       return false;
     }
     locRecord.myBlockOffset = locOffset;
-    locRecord.myName = (const char*)locFields + 20;
+    locRecord.myName = (const char*)locBlock + locOffset + KF_SDFLayout::FILE_NAME_AT;
     locRecord.myDirPath = (const char*)locBlock + locDirPath;
   }
 
@@ -564,21 +567,21 @@ bool KF_SDF::LinkDirectory()
   for (uint32_t i = 0; i < locNumDirs; ++i)
   {
     KF_SDFDirRecord& locDir = myDirTable[(int)i];
-    locDir.myHash = locU32(locBlock + locDirTableStart + 4 + i * 8);
-    const uint32_t locOffset = locU32(locBlock + locDirTableStart + 8 + i * 8);
+    locDir.myHash = locBytes.U32At(locDirTableStart + 4 + i * KF_SDFLayout::TABLE_PAIR_SIZE);
+    const uint32_t locOffset = locBytes.U32At(locDirTableStart + 8 + i * KF_SDFLayout::TABLE_PAIR_SIZE);
     if ((locOffset & 3) || (uint64_t)locOffset + 4 > locSize)
     {
       KC_ERROR("Archive %s: folder record %u at %u lies outside the directory block", myPath.GetString(), i, locOffset);
       return false;
     }
-    const uint32_t locNumSubDirs = locU32(locBlock + locOffset);
+    const uint32_t locNumSubDirs = locBytes.U32At(locOffset);
     const uint64_t locFilesAt = (uint64_t)locOffset + 4 + (uint64_t)locNumSubDirs * 4;
     if (locFilesAt + 4 > locSize)
     {
       KC_ERROR("Archive %s: %u subfolders of folder record %u do not fit", myPath.GetString(), locNumSubDirs, i);
       return false;
     }
-    const uint32_t locNumDirFiles = locU32(locBlock + locFilesAt);
+    const uint32_t locNumDirFiles = locBytes.U32At(locFilesAt);
     const uint64_t locPathAt = locFilesAt + 4 + (uint64_t)locNumDirFiles * 4;
     if (!locIsStringInBlock(locBlock, locSize, locPathAt))
     {
@@ -590,7 +593,7 @@ bool KF_SDF::LinkDirectory()
     locDir.myNumSubDirs = (int)locNumSubDirs;
     for (uint32_t j = 0; j < locNumSubDirs; ++j)
     {
-      const uint32_t locName = locU32(locBlock + locOffset + 4 + j * 4);
+      const uint32_t locName = locBytes.U32At(locOffset + 4 + j * 4);
       if (!locIsStringInBlock(locBlock, locSize, locName))
       {
         KC_ERROR("Archive %s: a subfolder name of folder record %u lies outside the block", myPath.GetString(), i);
@@ -602,7 +605,7 @@ bool KF_SDF::LinkDirectory()
     locDir.myNumFiles = (int)locNumDirFiles;
     for (uint32_t j = 0; j < locNumDirFiles; ++j)
     {
-      const uint32_t locFile = locU32(locBlock + locFilesAt + 4 + j * 4);
+      const uint32_t locFile = locBytes.U32At(locFilesAt + 4 + j * 4);
       // The file records lie in file-table order, so the record is found by
       // a halving search on the block offset.
       int locLow = 0, locHigh = (int)locNumFiles - 1, locIndex = -1;
@@ -647,20 +650,21 @@ bool KF_SDF::LoadExtraData(uint64_t anOffset)
     KC_ERROR("Archive %s: the extra data header lies past the end", myPath.GetString());
     return false;
   }
-  const uint32_t locDataOffset = locU32(locHeader + 4);
-  myExtraFileDataSize = locU32(locHeader + 8);
-  const uint32_t locDataWord = locU32(locHeader + 12);
-  const uint32_t locInfoOffset = locU32(locHeader + 16);
-  myExtraInfoSize = locU32(locHeader + 20);
-  const uint32_t locInfoWord = locU32(locHeader + 24);
+  const KC_ByteReader locHeaderBytes(locHeader, EXTRA_HEADER_SIZE, myPath.GetString());
+  const uint32_t locDataOffset = locHeaderBytes.U32At(KF_SDFLayout::EXTRA_DATA_AT);
+  myExtraFileDataSize = locHeaderBytes.U32At(KF_SDFLayout::EXTRA_DATA_SIZE_AT);
+  const uint32_t locDataWord = locHeaderBytes.U32At(KF_SDFLayout::EXTRA_DATA_STORED_AT);
+  const uint32_t locInfoOffset = locHeaderBytes.U32At(KF_SDFLayout::EXTRA_INFO_AT);
+  myExtraInfoSize = locHeaderBytes.U32At(KF_SDFLayout::EXTRA_INFO_SIZE_AT);
+  const uint32_t locInfoWord = locHeaderBytes.U32At(KF_SDFLayout::EXTRA_INFO_STORED_AT);
   if ((uint64_t)myExtraInfoSize < (uint64_t)myFileTable.Count() * 8)
   {
     KC_ERROR("Archive %s: the extra info of %u bytes does not cover %d files", myPath.GetString(), myExtraInfoSize,
              myFileTable.Count());
     return false;
   }
-  if (!ReadBlock(locDataOffset, locDataWord, myExtraFileDataSize, myExtraFileData, "extra file data") ||
-      !ReadBlock(locInfoOffset, locInfoWord, myExtraInfoSize, myExtraInfoTable, "extra info"))
+  if (!ReadBlock(locDataOffset, locDataWord, myExtraFileDataSize, myExtraFileData, "the extra file data") ||
+      !ReadBlock(locInfoOffset, locInfoWord, myExtraInfoSize, myExtraInfoTable, "the extra info"))
     return false;
   if (myExtraFileDataSize == 0)
   {
@@ -747,10 +751,11 @@ bool KF_SDF::GetExtraInfo(int anIndex, KF_SDFExtraInfo& anOut) const
 {
   if (!myExtraInfoTable || anIndex < 0 || (uint64_t)(anIndex + 1) * 8 > myExtraInfoSize)
     return false;
-  const uint8_t* locBytes = myExtraInfoTable + anIndex * 8;
-  anOut.myKind = locU16(locBytes);
-  anOut.mySize = locU16(locBytes + 2);
-  anOut.myOffset = locU32(locBytes + 4);
+  const KC_ByteReader locBytes(myExtraInfoTable, myExtraInfoSize, myPath.GetString());
+  const uint64_t locAt = (uint64_t)anIndex * KF_SDFLayout::INFO_ENTRY_SIZE;
+  anOut.myKind = locBytes.U16At(locAt + KF_SDFLayout::INFO_KIND_AT);
+  anOut.mySize = locBytes.U16At(locAt + KF_SDFLayout::INFO_SIZE_AT);
+  anOut.myOffset = locBytes.U32At(locAt + KF_SDFLayout::INFO_OFFSET_AT);
   return true;
 }
 
@@ -761,10 +766,10 @@ bool KF_SDF::GetDdsRecord(int anIndex, KF_SDFDdsRecord& aRecord, const uint8_t**
     return false;
   if ((uint64_t)locInfo.myOffset + sizeof(KF_SDFDdsRecord) > myExtraFileDataSize)
     return false;
-  const uint8_t* locBytes = myExtraFileData + locInfo.myOffset;
-  aRecord.myOffsetToDdsHeader = locU32(locBytes);
-  aRecord.myZipChunk0Size = locU32(locBytes + 4);
-  aRecord.myZipChunk1Size = locU32(locBytes + 8);
+  const KC_ByteReader locBytes(myExtraFileData, myExtraFileDataSize, myPath.GetString());
+  aRecord.myOffsetToDdsHeader = locBytes.U32At(locInfo.myOffset);
+  aRecord.myZipChunk0Size = locBytes.U32At((uint64_t)locInfo.myOffset + 4);
+  aRecord.myZipChunk1Size = locBytes.U32At((uint64_t)locInfo.myOffset + 8);
   if ((uint64_t)aRecord.myOffsetToDdsHeader + DDS_HEADER_SIZE > myExtraFileDataSize)
     return false;
   if (aHeader)
@@ -795,17 +800,8 @@ bool KF_SDF::LoadEntry(const KF_SDFFileRecord& aRecord, int anIndex, KF_File* aF
   if (locPacking == PACKING_CUSTOM)
     return PrepareSplitDds(aRecord, anIndex, aFile);
 
-  if (locPacking == PACKING_STORED && locStored != aRecord.mySize)
-  {
-    KC_ERROR("Archive %s: %s is stored with %u bytes for %u", myPath.GetString(), aRecord.myName, locStored,
-             aRecord.mySize);
+  if (!CheckBlock(aRecord.myDataOffset, aRecord.myStoredWord, aRecord.mySize, aRecord.myName))
     return false;
-  }
-  if ((uint64_t)aRecord.myDataOffset + locStored > myArchiveFileSize)
-  {
-    KC_ERROR("Archive %s: %s lies past the end of the file", myPath.GetString(), aRecord.myName);
-    return false;
-  }
 
   if (locPacking == PACKING_STORED && (aFile->myFlags & KF_File::OPEN_STREAMING))
   {
@@ -824,12 +820,6 @@ bool KF_SDF::LoadEntry(const KF_SDFFileRecord& aRecord, int anIndex, KF_File* aF
     aFile->myFlags &= ~(uint32_t)KF_File::OPEN_STREAMING;
   }
 
-  if (locPacking == PACKING_ZLIB && (uint64_t)aRecord.mySize > (uint64_t)locStored * locZlibMaxRatio + 64)
-  {
-    KC_ERROR("Archive %s: %s claims %u bytes from %u packed", myPath.GetString(), aRecord.myName, aRecord.mySize,
-             locStored);
-    return false;
-  }
   uint8_t* locContent = nullptr;
   bool locOk;
   if (locPacking == PACKING_STORED)

@@ -10,6 +10,54 @@
 
 #include <cstdint>
 
+// The archive's layout, shared by the reader and the writer; every word is
+// little-endian. The file starts with a header of HEADER_SIZE bytes; the
+// directory's header (its unpacked size and stored word) and the stored
+// directory block lie at the offset the header gives.
+struct KF_SDFLayout
+{
+  // A stored word: the stored size and how the bytes are packed.
+  //   31 30 29                                                      0
+  //  [pack ][ stored size                                            ]
+  static constexpr uint32_t STORED_SIZE_MASK = 0x3FFFFFFFu;
+  static constexpr uint32_t PACKING_SHIFT = 30;
+  static_assert((STORED_SIZE_MASK & (0xFFFFFFFFu << PACKING_SHIFT)) == 0 &&
+                    (STORED_SIZE_MASK | (0xFFFFFFFFu << PACKING_SHIFT)) == 0xFFFFFFFFu,
+                "the stored size and the packing fill the word without overlapping");
+
+  // The archive header: "JUX" and a version byte, then the directory offset.
+  static constexpr uint32_t HEADER_VERSION_AT = 3;
+  static constexpr uint32_t HEADER_DIRECTORY_AT = 4;
+  // The directory's header: the block's unpacked size, then its stored word.
+  static constexpr uint32_t DIRECTORY_HEADER_SIZE = 8;
+  static constexpr uint32_t DIRECTORY_SIZE_AT = 0;
+  static constexpr uint32_t DIRECTORY_STORED_AT = 4;
+  // The directory block opens with the file count and a (hash, record
+  // offset) pair per file, followed by the folder count and a pair per folder.
+  static constexpr uint32_t TABLE_PAIR_SIZE = 8;
+  // A file record: these words, then the zero-terminated name.
+  static constexpr uint32_t FILE_TIME_STAMP_AT = 0;
+  static constexpr uint32_t FILE_SIZE_AT = 4;
+  static constexpr uint32_t FILE_STORED_AT = 8;
+  static constexpr uint32_t FILE_DATA_AT = 12;
+  static constexpr uint32_t FILE_DIR_PATH_AT = 16;
+  static constexpr uint32_t FILE_NAME_AT = 20;
+  // The extra data header: the file count, then the offset, size and stored
+  // word of the extra file data and of the extra info table.
+  static constexpr uint32_t EXTRA_COUNT_AT = 0;
+  static constexpr uint32_t EXTRA_DATA_AT = 4;
+  static constexpr uint32_t EXTRA_DATA_SIZE_AT = 8;
+  static constexpr uint32_t EXTRA_DATA_STORED_AT = 12;
+  static constexpr uint32_t EXTRA_INFO_AT = 16;
+  static constexpr uint32_t EXTRA_INFO_SIZE_AT = 20;
+  static constexpr uint32_t EXTRA_INFO_STORED_AT = 24;
+  // An extra info entry per file: kind (16 bits), size (16 bits), offset.
+  static constexpr uint32_t INFO_ENTRY_SIZE = 8;
+  static constexpr uint32_t INFO_KIND_AT = 0;
+  static constexpr uint32_t INFO_SIZE_AT = 2;
+  static constexpr uint32_t INFO_OFFSET_AT = 4;
+};
+
 // One entry of an archive's file table, checked and linked at mount. The
 // strings point into the archive's unpacked directory block.
 struct KF_SDFFileRecord
@@ -23,8 +71,8 @@ struct KF_SDFFileRecord
   const char* myName;
   const char* myDirPath;
 
-  uint32_t GetStoredSize() const { return myStoredWord & 0x3FFFFFFFu; }
-  uint32_t GetPacking() const { return myStoredWord >> 30; }
+  uint32_t GetStoredSize() const { return myStoredWord & KF_SDFLayout::STORED_SIZE_MASK; }
+  uint32_t GetPacking() const { return myStoredWord >> KF_SDFLayout::PACKING_SHIFT; }
 };
 
 // A folder of an archive: its path and its subfolders and files as ranges of
@@ -81,7 +129,7 @@ public:
 
   static uint32_t MakeStoredWord(uint32_t aStoredSize, int aPacking)
   {
-    return (aStoredSize & 0x3FFFFFFFu) | ((uint32_t)aPacking << 30);
+    return (aStoredSize & KF_SDFLayout::STORED_SIZE_MASK) | ((uint32_t)aPacking << KF_SDFLayout::PACKING_SHIFT);
   }
 
   // ---- The mounted archives -------------------------------------------------------
@@ -168,6 +216,10 @@ public:
 
 private:
   bool ReadAt(uint64_t anOffset, void* aBuffer, uint32_t aCount);
+  // The checks every stored block and entry passes before it is read: a
+  // known packing, a stored size that matches, a believable packing ratio,
+  // and bytes inside the file. aWhat names it in the error.
+  bool CheckBlock(uint64_t anOffset, uint32_t aStoredWord, uint32_t aSize, const char* aWhat) const;
   bool ReadBlock(uint64_t anOffset, uint32_t aStoredWord, uint32_t aSize, uint8_t*& anOut, const char* aWhat);
   bool LinkDirectory();
   bool LoadExtraData(uint64_t anOffset);

@@ -49,7 +49,7 @@ namespace
 {
   // Stored bytes go out in pieces of at most this size.
   const uint32_t locWritePiece = 1000000;
-  const uint32_t locMaxStoredSize = 0x3FFFFFFFu;
+  const uint32_t locMaxStoredSize = KF_SDFLayout::STORED_SIZE_MASK;
 
   inline void locPutU32(uint8_t* aTarget, uint32_t aValue)
   {
@@ -612,6 +612,158 @@ bool KF_SDFEdit::WriteBytes(const void* aData, uint32_t aCount)
   return true;
 }
 
+// The entry as the old archive stores it, with its split record.
+bool KF_SDFEdit::TakeOverEntry(FileStat& aStat, ExtraRecord& anExtra, const KF_SDFFileRecord* anOld,
+                               uint8_t*& aStored, uint32_t& aStoredSize, int& aStoredPacking)
+{
+  // Taken over from the old archive as it is stored there.
+  aStoredSize = anOld->GetStoredSize();
+  aStored = new (std::nothrow) uint8_t[aStoredSize ? aStoredSize : 1];
+  if (!aStored)
+  {
+    char locText[300];
+    snprintf(locText, sizeof(locText), "%.255s: %u bytes", aStat.myPath.GetString(), aStoredSize);
+    return Fail(ERROR_MEMORY, locText);
+  }
+  if (!myUpdateSDF->ReadStored(*anOld, aStored))
+  {
+    delete[] aStored;
+    return Fail(ERROR_OPEN, aStat.myPath);
+  }
+  aStat.myTimeStamp = anOld->myTimeStamp;
+  aStat.mySize = anOld->mySize;
+  aStoredPacking = (int)anOld->GetPacking();
+  const int locOldIndex = (int)(anOld - &myUpdateSDF->GetFileRecord(0));
+  KF_SDFExtraInfo locInfo;
+  const uint8_t* locHeader = nullptr;
+  if (myUpdateSDF->GetVersion() > 9 && myUpdateSDF->GetExtraInfo(locOldIndex, locInfo) &&
+      locInfo.myKind == KF_SDF::EXTRA_KIND_SPLIT_DDS &&
+      myUpdateSDF->GetDdsRecord(locOldIndex, anExtra.myRecord, &locHeader))
+  {
+    anExtra.myKind = KF_SDF::EXTRA_KIND_SPLIT_DDS;
+    anExtra.myExtraSize = KF_SDF::GetExtraRecordSize(anExtra.myKind);
+    memcpy(anExtra.myHeader, locHeader, KF_SDF::DDS_HEADER_SIZE);
+  }
+  return true;
+}
+
+// Packs the three parts of a split texture one by one behind its header;
+// false when one does not pack, and the entry is then stored as it is.
+bool KF_SDFEdit::PackSplitDds(const uint8_t* aContent, uint32_t aSize, uint8_t* aStored, uint32_t aBufferSize,
+                              ExtraRecord& anExtra, uint32_t& aStoredSize)
+{
+  uint32_t locChunks[3];
+  KF_SDF::SplitDdsSizes(aSize, locChunks[0], locChunks[1], locChunks[2]);
+  uint32_t locPacked[3] = { 0, 0, 0 };
+  uint32_t locIn = KF_SDF::DDS_HEADER_SIZE;
+  uint32_t locOut = 0;
+  for (int i = 0; i < 3; ++i)
+  {
+    locPacked[i] = KC_ZlibCompress(aContent + locIn, aStored + locOut, locChunks[i]);
+    if (locPacked[i] == 0)
+      return false;
+    locIn += locChunks[i];
+    locOut += locPacked[i];
+  }
+  KC_ASSERT(locOut == locPacked[0] + locPacked[1] + locPacked[2]);
+  KC_ASSERT(locOut <= aBufferSize);
+  (void)aBufferSize;
+  aStoredSize = locOut;
+  anExtra.myKind = KF_SDF::EXTRA_KIND_SPLIT_DDS;
+  anExtra.myExtraSize = KF_SDF::GetExtraRecordSize(anExtra.myKind);
+  anExtra.myRecord = { 0, locPacked[0], locPacked[1] };
+  memcpy(anExtra.myHeader, aContent, KF_SDF::DDS_HEADER_SIZE);
+  return true;
+}
+
+// The entry's file read and packed the way its name asks.
+bool KF_SDFEdit::PackEntry(FileStat& aStat, ExtraRecord& anExtra, int aPacking, int aKind,
+                           uint8_t*& aStored, uint32_t& aStoredSize, int& aStoredPacking)
+{
+  KF_File locFile;
+  if (!locFile.Open(aStat.myPath, KF_File::OPEN_READ))
+    return Fail(ERROR_OPEN, aStat.myPath);
+  if (locFile.GetSize() != aStat.mySize)
+    return Fail(ERROR_SIZE_CHANGED, aStat.myPath);
+  const uint32_t locSize = aStat.mySize;
+  const uint8_t* locContent = locFile.GetBuffer();
+  // A copy when the content is changed or when the file has no memory
+  // image (a split texture entry of a mounted archive).
+  uint8_t* locObfuscated = nullptr;
+  if (myObfuscateFlag || !locContent)
+  {
+    locObfuscated = new (std::nothrow) uint8_t[locSize];
+    if (locObfuscated && !locContent && !locFile.Read(locObfuscated, locSize))
+    {
+      delete[] locObfuscated;
+      return Fail(ERROR_OPEN, aStat.myPath);
+    }
+    if (locObfuscated && myObfuscateFlag)
+    {
+      const uint8_t* locSource = locContent ? locContent : locObfuscated;
+      for (uint32_t i = 0; i < locSize; ++i)
+        locObfuscated[i] = locSource[i] ^ myObfuscateKey;
+    }
+    locContent = locObfuscated;
+  }
+  const double locBufferSize = (double)locSize * 1.2 + 60.0;
+  const uint32_t locPackBufSize = locBufferSize >= 4294967295.0 ? 0xFFFFFFFFu : (uint32_t)locBufferSize;
+  aStored = locContent ? new (std::nothrow) uint8_t[locPackBufSize] : nullptr;
+  if (!aStored)
+  {
+    delete[] locObfuscated;
+    char locText[300];
+    snprintf(locText, sizeof(locText), "%.255s: %u bytes", aStat.myPath.GetString(), locPackBufSize);
+    return Fail(ERROR_MEMORY, locText);
+  }
+
+  int locUse = aPacking;
+  if (locUse == KF_SDF::PACKING_CUSTOM && aKind == KF_SDF::EXTRA_KIND_SPLIT_DDS && myObfuscateFlag)
+  {
+    // Split entries cannot be obfuscated (the reader unpacks their chunks
+    // straight from the archive), so such an entry is zlib-packed instead.
+    KC_DEBUG("%s: split packing is not available with obfuscation; packed with zlib", aStat.myPath.GetString());
+    locUse = KF_SDF::PACKING_ZLIB;
+  }
+  if (locUse == KF_SDF::PACKING_CUSTOM && myVersion < 10)
+    locUse = KF_SDF::PACKING_ZLIB;
+  if (locUse == KF_SDF::PACKING_CUSTOM && aKind == KF_SDF::EXTRA_KIND_SPLIT_DDS && locSize < KF_SDF::DDS_HEADER_SIZE)
+    locUse = KF_SDF::PACKING_STORED;
+
+  switch (locUse)
+  {
+  case KF_SDF::PACKING_ZLIB:
+    aStoredSize = KC_ZlibCompress(locContent, aStored, locSize);
+    aStoredPacking = aStoredSize ? KF_SDF::PACKING_ZLIB : KF_SDF::PACKING_STORED;
+    break;
+  case KF_SDF::PACKING_LZMA:
+    aStoredSize = KC_LzmaCompress(locContent, aStored, locSize);
+    aStoredPacking = aStoredSize ? KF_SDF::PACKING_LZMA : KF_SDF::PACKING_STORED;
+    break;
+  case KF_SDF::PACKING_STORED:
+    break;
+  case KF_SDF::PACKING_CUSTOM:
+    if (aKind == KF_SDF::EXTRA_KIND_SPLIT_DDS)
+    {
+      if (PackSplitDds(locContent, locSize, aStored, locPackBufSize, anExtra, aStoredSize))
+        aStoredPacking = KF_SDF::PACKING_CUSTOM;
+      break;
+    }
+    [[fallthrough]];
+  default:
+    delete[] locObfuscated;
+    delete[] aStored;
+    return Fail(ERROR_PACKING, aStat.myPath);
+  }
+  if (aStoredPacking == KF_SDF::PACKING_STORED)
+  {
+    memcpy(aStored, locContent, locSize);
+    aStoredSize = locSize;
+  }
+  delete[] locObfuscated;
+  return true;
+}
+
 bool KF_SDFEdit::WriteEntry(int anIndex)
 {
   FileStat& locStat = myFileStats[anIndex];
@@ -635,143 +787,11 @@ bool KF_SDFEdit::WriteEntry(int anIndex)
   // it is read back whole and packed again.
   if (locOld && locOld->GetPacking() == KF_SDF::PACKING_CUSTOM && myVersion < 10)
     locOld = nullptr;
-  if (locOld)
-  {
-    // Taken over from the old archive as it is stored there.
-    locStoredSize = locOld->GetStoredSize();
-    locStored = new (std::nothrow) uint8_t[locStoredSize ? locStoredSize : 1];
-    if (!locStored)
-    {
-      char locText[300];
-      snprintf(locText, sizeof(locText), "%.255s: %u bytes", locStat.myPath.GetString(), locStoredSize);
-      return Fail(ERROR_MEMORY, locText);
-    }
-    if (!myUpdateSDF->ReadStored(*locOld, locStored))
-    {
-      delete[] locStored;
-      return Fail(ERROR_OPEN, locStat.myPath);
-    }
-    locStat.myTimeStamp = locOld->myTimeStamp;
-    locStat.mySize = locOld->mySize;
-    locStoredPacking = (int)locOld->GetPacking();
-    const int locOldIndex = (int)(locOld - &myUpdateSDF->GetFileRecord(0));
-    KF_SDFExtraInfo locInfo;
-    const uint8_t* locHeader = nullptr;
-    if (myUpdateSDF->GetVersion() > 9 && myUpdateSDF->GetExtraInfo(locOldIndex, locInfo) &&
-        locInfo.myKind == KF_SDF::EXTRA_KIND_SPLIT_DDS &&
-        myUpdateSDF->GetDdsRecord(locOldIndex, locExtra.myRecord, &locHeader))
-    {
-      locExtra.myKind = KF_SDF::EXTRA_KIND_SPLIT_DDS;
-      locExtra.myExtraSize = KF_SDF::GetExtraRecordSize(locExtra.myKind);
-      memcpy(locExtra.myHeader, locHeader, KF_SDF::DDS_HEADER_SIZE);
-    }
-  }
-  else
-  {
-    KF_File locFile;
-    if (!locFile.Open(locStat.myPath, KF_File::OPEN_READ))
-      return Fail(ERROR_OPEN, locStat.myPath);
-    if (locFile.GetSize() != locStat.mySize)
-      return Fail(ERROR_SIZE_CHANGED, locStat.myPath);
-    const uint32_t locSize = locStat.mySize;
-    const uint8_t* locContent = locFile.GetBuffer();
-    // A copy when the content is changed or when the file has no memory
-    // image (a split texture entry of a mounted archive).
-    uint8_t* locObfuscated = nullptr;
-    if (myObfuscateFlag || !locContent)
-    {
-      locObfuscated = new (std::nothrow) uint8_t[locSize];
-      if (locObfuscated && !locContent && !locFile.Read(locObfuscated, locSize))
-      {
-        delete[] locObfuscated;
-        return Fail(ERROR_OPEN, locStat.myPath);
-      }
-      if (locObfuscated && myObfuscateFlag)
-      {
-        const uint8_t* locSource = locContent ? locContent : locObfuscated;
-        for (uint32_t i = 0; i < locSize; ++i)
-          locObfuscated[i] = locSource[i] ^ myObfuscateKey;
-      }
-      locContent = locObfuscated;
-    }
-    const double locBufferSize = (double)locSize * 1.2 + 60.0;
-    const uint32_t locPackBufSize = locBufferSize >= 4294967295.0 ? 0xFFFFFFFFu : (uint32_t)locBufferSize;
-    locStored = locContent ? new (std::nothrow) uint8_t[locPackBufSize] : nullptr;
-    if (!locStored)
-    {
-      delete[] locObfuscated;
-      char locText[300];
-      snprintf(locText, sizeof(locText), "%.255s: %u bytes", locStat.myPath.GetString(), locPackBufSize);
-      return Fail(ERROR_MEMORY, locText);
-    }
-
-    int locUse = locPacking;
-    if (locUse == KF_SDF::PACKING_CUSTOM && locKind == KF_SDF::EXTRA_KIND_SPLIT_DDS && myObfuscateFlag)
-    {
-      // Split entries cannot be obfuscated (the reader unpacks their chunks
-      // straight from the archive), so such an entry is zlib-packed instead.
-      KC_DEBUG("%s: split packing is not available with obfuscation; packed with zlib", locStat.myPath.GetString());
-      locUse = KF_SDF::PACKING_ZLIB;
-    }
-    if (locUse == KF_SDF::PACKING_CUSTOM && myVersion < 10)
-      locUse = KF_SDF::PACKING_ZLIB;
-    if (locUse == KF_SDF::PACKING_CUSTOM && locKind == KF_SDF::EXTRA_KIND_SPLIT_DDS && locSize < KF_SDF::DDS_HEADER_SIZE)
-      locUse = KF_SDF::PACKING_STORED;
-
-    switch (locUse)
-    {
-    case KF_SDF::PACKING_ZLIB:
-      locStoredSize = KC_ZlibCompress(locContent, locStored, locSize);
-      locStoredPacking = locStoredSize ? KF_SDF::PACKING_ZLIB : KF_SDF::PACKING_STORED;
-      break;
-    case KF_SDF::PACKING_LZMA:
-      locStoredSize = KC_LzmaCompress(locContent, locStored, locSize);
-      locStoredPacking = locStoredSize ? KF_SDF::PACKING_LZMA : KF_SDF::PACKING_STORED;
-      break;
-    case KF_SDF::PACKING_STORED:
-      break;
-    case KF_SDF::PACKING_CUSTOM:
-      if (locKind == KF_SDF::EXTRA_KIND_SPLIT_DDS)
-      {
-        uint32_t locChunks[3];
-        KF_SDF::SplitDdsSizes(locSize, locChunks[0], locChunks[1], locChunks[2]);
-        uint32_t locPacked[3] = { 0, 0, 0 };
-        uint32_t locIn = KF_SDF::DDS_HEADER_SIZE;
-        uint32_t locOut = 0;
-        bool locAllPacked = true;
-        for (int i = 0; i < 3 && locAllPacked; ++i)
-        {
-          locPacked[i] = KC_ZlibCompress(locContent + locIn, locStored + locOut, locChunks[i]);
-          locAllPacked = locPacked[i] != 0;
-          locIn += locChunks[i];
-          locOut += locPacked[i];
-        }
-        if (locAllPacked)
-        {
-          KC_ASSERT(locOut == locPacked[0] + locPacked[1] + locPacked[2]);
-          KC_ASSERT(locOut <= locPackBufSize);
-          locStoredSize = locOut;
-          locStoredPacking = KF_SDF::PACKING_CUSTOM;
-          locExtra.myKind = KF_SDF::EXTRA_KIND_SPLIT_DDS;
-          locExtra.myExtraSize = KF_SDF::GetExtraRecordSize(locExtra.myKind);
-          locExtra.myRecord = { 0, locPacked[0], locPacked[1] };
-          memcpy(locExtra.myHeader, locContent, KF_SDF::DDS_HEADER_SIZE);
-        }
-        break;
-      }
-      [[fallthrough]];
-    default:
-      delete[] locObfuscated;
-      delete[] locStored;
-      return Fail(ERROR_PACKING, locStat.myPath);
-    }
-    if (locStoredPacking == KF_SDF::PACKING_STORED)
-    {
-      memcpy(locStored, locContent, locSize);
-      locStoredSize = locSize;
-    }
-    delete[] locObfuscated;
-  }
+  const bool locReady =
+    locOld ? TakeOverEntry(locStat, locExtra, locOld, locStored, locStoredSize, locStoredPacking)
+           : PackEntry(locStat, locExtra, locPacking, locKind, locStored, locStoredSize, locStoredPacking);
+  if (!locReady)
+    return false;
 
   if (locStoredSize > locMaxStoredSize || (uint64_t)myRunningOffset + locStoredSize > 0xFFFFFFFFull)
   {
@@ -864,14 +884,14 @@ bool KF_SDFEdit::WriteDirectory()
     const FileStat& locStat = myFileStats[i];
     KC_ASSERT((uint32_t)(locAt - locBlock) == locStat.myFileInfoOffset);
     const Dir* locDir = myDirs[locStat.myDirIndex];
-    locPutU32(locAt, locStat.myTimeStamp);
-    locPutU32(locAt + 4, locStat.mySize);
-    locPutU32(locAt + 8, locStat.myStoredWord);
-    locPutU32(locAt + 12, locStat.myDataOffset);
-    locPutU32(locAt + 16, locDir->myDirectoryOffset + 8 + 4 * (uint32_t)(locDir->myFiles.Count() + locDir->mySubDirs.Count()));
+    locPutU32(locAt + KF_SDFLayout::FILE_TIME_STAMP_AT, locStat.myTimeStamp);
+    locPutU32(locAt + KF_SDFLayout::FILE_SIZE_AT, locStat.mySize);
+    locPutU32(locAt + KF_SDFLayout::FILE_STORED_AT, locStat.myStoredWord);
+    locPutU32(locAt + KF_SDFLayout::FILE_DATA_AT, locStat.myDataOffset);
+    locPutU32(locAt + KF_SDFLayout::FILE_DIR_PATH_AT, locDir->myDirectoryOffset + 8 + 4 * (uint32_t)(locDir->myFiles.Count() + locDir->mySubDirs.Count()));
     const uint32_t locNameLength = (uint32_t)strlen(locStat.GetName());
-    memcpy(locAt + 20, locStat.GetName(), locNameLength);
-    locAt += locRoundUp4(20 + locNameLength + 1);
+    memcpy(locAt + KF_SDFLayout::FILE_NAME_AT, locStat.GetName(), locNameLength);
+    locAt += locRoundUp4(KF_SDFLayout::FILE_NAME_AT + locNameLength + 1);
   }
   for (int i = 0; i < locNumDirs; ++i)
   {
@@ -898,19 +918,20 @@ bool KF_SDFEdit::WriteDirectory()
   if (!locOk)
     return false;
   const uint32_t locDirectoryOffset = myRunningOffset;
-  uint8_t locHeader[8];
-  locPutU32(locHeader, locBlockSize);
-  locPutU32(locHeader + 4, locStoredWord);
-  const uint32_t locStoredSize = locStoredWord & 0x3FFFFFFFu;
-  locOk = WriteBytes(locHeader, 8) && WriteBytes(locStored, locStoredSize);
+  uint8_t locHeader[KF_SDFLayout::DIRECTORY_HEADER_SIZE];
+  locPutU32(locHeader + KF_SDFLayout::DIRECTORY_SIZE_AT, locBlockSize);
+  locPutU32(locHeader + KF_SDFLayout::DIRECTORY_STORED_AT, locStoredWord);
+  const uint32_t locStoredSize = locStoredWord & KF_SDFLayout::STORED_SIZE_MASK;
+  locOk = WriteBytes(locHeader, sizeof(locHeader)) && WriteBytes(locStored, locStoredSize);
   delete[] locStored;
   if (!locOk)
     return false;
-  myRunningOffset += 8 + locStoredSize;
+  myRunningOffset += KF_SDFLayout::DIRECTORY_HEADER_SIZE + locStoredSize;
 
   uint8_t locOffset[4];
   locPutU32(locOffset, locDirectoryOffset);
-  if (!OS_FileSeek(myOutput, 4, OS_FILE_SEEK_SET, nullptr) || !OS_FileWrite(myOutput, locOffset, 4) ||
+  if (!OS_FileSeek(myOutput, KF_SDFLayout::HEADER_DIRECTORY_AT, OS_FILE_SEEK_SET, nullptr) ||
+      !OS_FileWrite(myOutput, locOffset, 4) ||
       !OS_FileSeek(myOutput, 0, OS_FILE_SEEK_END, nullptr))
     return FailSystem(ERROR_WRITE, "writing the directory offset into", myOutputPath);
   return true;
@@ -921,7 +942,7 @@ bool KF_SDFEdit::WriteExtraData()
   const int locCount = myFileList.Count();
   // Split records with their headers; a header seen before is shared.
   std::string locData;
-  std::string locInfo(locCount * 8, '\0');
+  std::string locInfo(locCount * KF_SDFLayout::INFO_ENTRY_SIZE, '\0');
   for (int i = 0; i < locCount; ++i)
   {
     ExtraRecord& locExtra = myExtraRecords[i];
@@ -955,10 +976,10 @@ bool KF_SDFEdit::WriteExtraData()
       KC_ASSERT(locExtra.myRecord.myOffsetToDdsHeader == locData.size());
       locData.append((const char*)locExtra.myHeader, KF_SDF::DDS_HEADER_SIZE);
     }
-    uint8_t* locEntry = (uint8_t*)&locInfo[i * 8];
-    locPutU16(locEntry, (uint16_t)locExtra.myKind);
-    locPutU16(locEntry + 2, (uint16_t)locExtra.myExtraSize);
-    locPutU32(locEntry + 4, locRecordOffset);
+    uint8_t* locEntry = (uint8_t*)&locInfo[i * KF_SDFLayout::INFO_ENTRY_SIZE];
+    locPutU16(locEntry + KF_SDFLayout::INFO_KIND_AT, (uint16_t)locExtra.myKind);
+    locPutU16(locEntry + KF_SDFLayout::INFO_SIZE_AT, (uint16_t)locExtra.myExtraSize);
+    locPutU32(locEntry + KF_SDFLayout::INFO_OFFSET_AT, locRecordOffset);
   }
   if (locData.empty())
     locData.assign(4, '\0');
@@ -973,17 +994,17 @@ bool KF_SDFEdit::WriteExtraData()
     delete[] locStoredData;
     return false;
   }
-  const uint32_t locDataStored = locDataWord & 0x3FFFFFFFu;
-  const uint32_t locInfoStored = locInfoWord & 0x3FFFFFFFu;
+  const uint32_t locDataStored = locDataWord & KF_SDFLayout::STORED_SIZE_MASK;
+  const uint32_t locInfoStored = locInfoWord & KF_SDFLayout::STORED_SIZE_MASK;
   const uint32_t locDataAt = myRunningOffset + KF_SDF::EXTRA_HEADER_SIZE;
   uint8_t locHeader[KF_SDF::EXTRA_HEADER_SIZE];
-  locPutU32(locHeader, (uint32_t)locCount);
-  locPutU32(locHeader + 4, locDataAt);
-  locPutU32(locHeader + 8, (uint32_t)locData.size());
-  locPutU32(locHeader + 12, locDataWord);
-  locPutU32(locHeader + 16, locDataAt + locDataStored);
-  locPutU32(locHeader + 20, (uint32_t)locInfo.size());
-  locPutU32(locHeader + 24, locInfoWord);
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_COUNT_AT, (uint32_t)locCount);
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_DATA_AT, locDataAt);
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_DATA_SIZE_AT, (uint32_t)locData.size());
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_DATA_STORED_AT, locDataWord);
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_INFO_AT, locDataAt + locDataStored);
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_INFO_SIZE_AT, (uint32_t)locInfo.size());
+  locPutU32(locHeader + KF_SDFLayout::EXTRA_INFO_STORED_AT, locInfoWord);
   bool locOk = WriteBytes(locHeader, sizeof(locHeader)) && WriteBytes(locStoredData, locDataStored) &&
                WriteBytes(locStoredInfo, locInfoStored);
   delete[] locStoredData;

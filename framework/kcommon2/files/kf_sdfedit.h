@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class KF_SDF;
+struct KF_SDFFileRecord;
 
 class KF_SDFEdit
 {
@@ -127,6 +128,12 @@ private:
   bool ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>& anOrder);
   bool WriteEntries(const KC_GrowingArray<int>& anOrder);
   bool WriteEntry(int anIndex);
+  bool TakeOverEntry(FileStat& aStat, ExtraRecord& anExtra, const KF_SDFFileRecord* anOld, uint8_t*& aStored,
+                     uint32_t& aStoredSize, int& aStoredPacking);
+  bool PackEntry(FileStat& aStat, ExtraRecord& anExtra, int aPacking, int aKind, uint8_t*& aStored,
+                 uint32_t& aStoredSize, int& aStoredPacking);
+  bool PackSplitDds(const uint8_t* aContent, uint32_t aSize, uint8_t* aStored, uint32_t aBufferSize,
+                    ExtraRecord& anExtra, uint32_t& aStoredSize);
   bool WriteDirectory();
   bool WriteExtraData();
   bool WriteBytes(const void* aData, uint32_t aCount);

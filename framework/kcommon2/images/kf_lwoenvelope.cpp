@@ -12,7 +12,7 @@ namespace
 
   uint32_t locId(const char* aTag)
   {
-    return KF_LWO_ID(aTag[0], aTag[1], aTag[2], aTag[3]);
+    return KC_ByteReader(aTag, 4, "", KC_ByteOrder::BIG).U32At(0);
   }
 
   KF_LwoPlugin* locReadFilter(Cursor& c)

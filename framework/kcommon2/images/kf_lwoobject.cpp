@@ -31,7 +31,7 @@ uint32_t KF_LwoCursor::U2()
 {
   if (!Need(2))
     return 0;
-  const uint32_t locValue = ((uint32_t)myData[myPos] << 8) | myData[myPos + 1];
+  const uint32_t locValue = Bytes().U16At(myPos);
   myPos += 2;
   return locValue;
 }
@@ -40,9 +40,9 @@ uint32_t KF_LwoCursor::U4()
 {
   if (!Need(4))
     return 0;
-  const uint8_t* p = myData + myPos;
+  const uint32_t locValue = Bytes().U32At(myPos);
   myPos += 4;
-  return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | (uint32_t)p[3];
+  return locValue;
 }
 
 float KF_LwoCursor::F4()
@@ -218,10 +218,10 @@ void KF_FreeLwoObject(KF_LwoObject* anObject)
 
 namespace
 {
-  const uint32_t locIdForm = KF_LWO_ID('F', 'O', 'R', 'M');
-  const uint32_t locIdLwo2 = KF_LWO_ID('L', 'W', 'O', '2');
-  const uint32_t locIdLwob = KF_LWO_ID('L', 'W', 'O', 'B');
-  const uint32_t locIdFace = KF_LWO_ID('F', 'A', 'C', 'E');
+  const uint32_t locIdForm = KC_MakeTag("FORM");
+  const uint32_t locIdLwo2 = KC_MakeTag("LWO2");
+  const uint32_t locIdLwob = KC_MakeTag("LWOB");
+  const uint32_t locIdFace = KC_MakeTag("FACE");
   const int locMaxItems = 0x7FFFFFF;  // keeps every count and byte size in range
 
   template <class T>
@@ -344,9 +344,9 @@ namespace
   bool locReadPolygonTags(KF_LwoCursor& aChunk, KF_LwoLayer* aLayer, const KF_LwoTagList& someTags)
   {
     const uint32_t locType = aChunk.U4();
-    const bool locSurface = locType == KF_LWO_ID('S', 'U', 'R', 'F');
-    const bool locPart = locType == KF_LWO_ID('P', 'A', 'R', 'T');
-    const bool locSmoothing = locType == KF_LWO_ID('S', 'M', 'G', 'P');
+    const bool locSurface = locType == KC_MakeTag("SURF");
+    const bool locPart = locType == KC_MakeTag("PART");
+    const bool locSmoothing = locType == KC_MakeTag("SMGP");
     if (!locSurface && !locPart && !locSmoothing)
       return !aChunk.myFailed;
     KF_LwoPolygonList& l = aLayer->myPolygons;
@@ -779,7 +779,7 @@ namespace
       bool locOk = true;
       switch (locId)
       {
-      case KF_LWO_ID('L', 'A', 'Y', 'R'):
+      case KC_MakeTag("LAYR"):
         if (locSawLayer)
         {
           KF_LwoLayer* locNew = KF_LwoAlloc<KF_LwoLayer>();
@@ -793,17 +793,17 @@ namespace
         ++anObject->myNrOfLayers;
         locOk = locReadLayer(locChunk, locLayer);
         break;
-      case KF_LWO_ID('P', 'N', 'T', 'S'): locOk = locReadPoints(locChunk, locLayer); break;
-      case KF_LWO_ID('B', 'B', 'O', 'X'):
+      case KC_MakeTag("PNTS"): locOk = locReadPoints(locChunk, locLayer); break;
+      case KC_MakeTag("BBOX"):
         locChunk.F4s(locLayer->myBoundingBox, 6);
         locOk = !locChunk.myFailed;
         break;
-      case KF_LWO_ID('P', 'O', 'L', 'S'): locOk = locReadPolygons(locChunk, locLayer, false); break;
-      case KF_LWO_ID('T', 'A', 'G', 'S'): locOk = locReadTags(locChunk, anObject->myTags); break;
-      case KF_LWO_ID('P', 'T', 'A', 'G'): locOk = locReadPolygonTags(locChunk, locLayer, anObject->myTags); break;
-      case KF_LWO_ID('V', 'M', 'A', 'P'): locOk = locReadVertexMap(locChunk, locLayer, false, locVertexMapEnd); break;
-      case KF_LWO_ID('V', 'M', 'A', 'D'): locOk = locReadVertexMap(locChunk, locLayer, true, locVertexMapEnd); break;
-      case KF_LWO_ID('S', 'U', 'R', 'F'):
+      case KC_MakeTag("POLS"): locOk = locReadPolygons(locChunk, locLayer, false); break;
+      case KC_MakeTag("TAGS"): locOk = locReadTags(locChunk, anObject->myTags); break;
+      case KC_MakeTag("PTAG"): locOk = locReadPolygonTags(locChunk, locLayer, anObject->myTags); break;
+      case KC_MakeTag("VMAP"): locOk = locReadVertexMap(locChunk, locLayer, false, locVertexMapEnd); break;
+      case KC_MakeTag("VMAD"): locOk = locReadVertexMap(locChunk, locLayer, true, locVertexMapEnd); break;
+      case KC_MakeTag("SURF"):
         if (KF_LwoSurface* s = KF_LwoReadSurface(locChunk))
         {
           KF_LwoAppend(anObject->mySurfaces, s, someEnds.mySurfaces);
@@ -812,7 +812,7 @@ namespace
         else
           locOk = false;
         break;
-      case KF_LWO_ID('C', 'L', 'I', 'P'):
+      case KC_MakeTag("CLIP"):
         if (KF_LwoClip* c = KF_LwoReadClip(locChunk))
         {
           KF_LwoAppend(anObject->myClips, c, someEnds.myClips);
@@ -821,7 +821,7 @@ namespace
         else
           locOk = false;
         break;
-      case KF_LWO_ID('E', 'N', 'V', 'L'):
+      case KC_MakeTag("ENVL"):
         if (KF_LwoEnvelope* e = KF_LwoReadEnvelope(locChunk))
         {
           KF_LwoAppend(anObject->myEnvelopes, e, someEnds.myEnvelopes);
@@ -862,10 +862,10 @@ namespace
       bool locOk = true;
       switch (locId)
       {
-      case KF_LWO_ID('P', 'N', 'T', 'S'): locOk = locReadPoints(locChunk, locLayer); break;
-      case KF_LWO_ID('S', 'R', 'F', 'S'): locOk = locReadTags(locChunk, anObject->myTags); break;
-      case KF_LWO_ID('P', 'O', 'L', 'S'): locOk = locReadPolygons(locChunk, locLayer, true); break;
-      case KF_LWO_ID('S', 'U', 'R', 'F'):
+      case KC_MakeTag("PNTS"): locOk = locReadPoints(locChunk, locLayer); break;
+      case KC_MakeTag("SRFS"): locOk = locReadTags(locChunk, anObject->myTags); break;
+      case KC_MakeTag("POLS"): locOk = locReadPolygons(locChunk, locLayer, true); break;
+      case KC_MakeTag("SURF"):
         if (KF_LwoSurface* s = KF_LwoReadOldSurface(locChunk, anObject, someEnds))
         {
           KF_LwoAppend(anObject->mySurfaces, s, someEnds.mySurfaces);

@@ -4,17 +4,12 @@
 // a chunk's fields are read in sequence and checked once.
 #pragma once
 
+#include "kc_bytereader.h"
 #include "kc_mergesort.h"
 #include "kf_lwoobject.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-constexpr uint32_t KF_LWO_ID(char a, char b, char c, char d)
-{
-  return ((uint32_t)(unsigned char)a << 24) | ((uint32_t)(unsigned char)b << 16) |
-         ((uint32_t)(unsigned char)c << 8) | (uint32_t)(unsigned char)d;
-}
 
 struct KF_LwoCursor
 {
@@ -24,6 +19,8 @@ struct KF_LwoCursor
   bool myFailed;
 
   uint32_t Remaining() const { return myFailed ? 0 : myEnd - myPos; }
+  // The file's bytes up to this cursor's end, read big-endian.
+  KC_ByteReader Bytes() const { return KC_ByteReader(myData, myEnd, "", KC_ByteOrder::BIG); }
   bool Need(uint32_t aCount);
   uint32_t U1();
   uint32_t U2();

@@ -11,7 +11,7 @@ namespace
 
   uint32_t locId(const char* aTag)
   {
-    return KF_LWO_ID(aTag[0], aTag[1], aTag[2], aTag[3]);
+    return KC_ByteReader(aTag, 4, "", KC_ByteOrder::BIG).U32At(0);
   }
 
   void locSetChannel(KF_LwoChannel& aChannel, float aValue)

@@ -6,7 +6,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kf_file.h"
-#include "kr_bytereader.h"
+#include "kc_bytereader.h"
 #include "kr_error.h"
 #include "kr_renderlock.h"
 #include "kr_texture.h"
@@ -226,7 +226,7 @@ void KR_RenderD3D9::ReleaseTextureData(KR_Texture* aTexture)
 bool KR_RenderD3D9::ReadDdsLayout(const uint8_t* someBytes, uint32_t aSize, const char* aName, int aQuality,
                                   bool aKeepAllFlag, int aMipSkip, int aMaxSize, KR_D3D9DdsLayout& aLayoutOut)
 {
-  KR_ByteReader locReader(someBytes, aSize, aName);
+  KC_ByteReader locReader(someBytes, aSize, aName);
   uint8_t locMagic[4];
   if (!someBytes || !locReader.ReadBytes(locMagic, 4) || memcmp(locMagic, "DDS ", 4) != 0)
     return locReject(aName, "it does not begin with \"DDS \"");

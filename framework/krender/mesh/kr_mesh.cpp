@@ -2,7 +2,7 @@
 
 #include "kc_debug.h"
 #include "kf_file.h"
-#include "kr_bytereader.h"
+#include "kc_bytereader.h"
 #include "kr_error.h"
 #include "kr_splinepath.h"
 #include "kr_indexbuffer.h"
@@ -245,7 +245,7 @@ uint8_t* KR_Mesh::GetVerts()
   }
   // The record is read again by a mesh of its own, so that nothing but the
   // vertices changes here; they must be the ones the mesh was made from.
-  KR_ByteReader locRecord(locBytes.data() + myFilePos, myFileRecordSize, mySourceFile.c_str());
+  KC_ByteReader locRecord(locBytes.data() + myFilePos, myFileRecordSize, mySourceFile.c_str());
   KR_Mesh locAgain;
   locAgain.myName = myName;
   const bool locRead = locAgain.Read(locRecord, myFileVersion, false);
@@ -317,7 +317,7 @@ int KR_Mesh::Release()
 
 // ---- Reading -------------------------------------------------------------------------------------
 
-bool KR_Mesh::Read(KR_ByteReader& aReader, int aVersion, bool aPrepare)
+bool KR_Mesh::Read(KC_ByteReader& aReader, int aVersion, bool aPrepare)
 {
   const char* locFile = aReader.GetSourceName();
   myFileVersion = aVersion;
@@ -409,7 +409,7 @@ void KR_Mesh::ReleaseSurface()
   myOwnsSurface = false;
 }
 
-bool KR_Mesh::ReadStages(KR_ByteReader& aReader, int aVersion)
+bool KR_Mesh::ReadStages(KC_ByteReader& aReader, int aVersion)
 {
   for (uint32_t i = 0; i < myNumStages; ++i)
   {
@@ -453,7 +453,7 @@ bool KR_Mesh::ReadStages(KR_ByteReader& aReader, int aVersion)
   return true;
 }
 
-bool KR_Mesh::ReadGeometry(KR_ByteReader& aReader)
+bool KR_Mesh::ReadGeometry(KC_ByteReader& aReader)
 {
   uint32_t locFormat = 0, locVertexCount = 0, locIndexCount = 0;
   if (!aReader.ReadU32(locFormat) || !aReader.ReadU32(locVertexCount))
@@ -498,7 +498,7 @@ bool KR_Mesh::ReadGeometry(KR_ByteReader& aReader)
   return true;
 }
 
-bool KR_Mesh::ReadLods(KR_ByteReader& aReader)
+bool KR_Mesh::ReadLods(KC_ByteReader& aReader)
 {
   uint32_t locCount = 0;
   // A LOD record has at least 24 bytes.

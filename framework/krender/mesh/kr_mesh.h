@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-class KR_ByteReader;
+class KC_ByteReader;
 class KR_IndexBuffer;
 class KR_MeshBufferGroup;
 class KR_SurfaceInstance;
@@ -123,7 +123,7 @@ public:
   // Reads one mesh record of a model file of aVersion; with aPrepare the mesh
   // is prepared too. False (logged, renderer error where the record names
   // something missing) for a record that does not fit its numbers.
-  bool Read(KR_ByteReader& aReader, int aVersion, bool aPrepare);
+  bool Read(KC_ByteReader& aReader, int aVersion, bool aPrepare);
   // Takes a shader variant for its set-up record, a place in one of the
   // shader's buffer groups, and enters the registry; false when another mesh
   // holds the name or the shader has no variant or place for it.
@@ -292,9 +292,9 @@ private:
   void ApplyLateSetupRules();
   void SortRange(uint32_t aFirstIndex, uint32_t aNumIndices, int aMode, const KC_Vector3f* aPoint,
                  const KC_Vector3f* aDirection);
-  bool ReadStages(KR_ByteReader& aReader, int aVersion);
-  bool ReadGeometry(KR_ByteReader& aReader);
-  bool ReadLods(KR_ByteReader& aReader);
+  bool ReadStages(KC_ByteReader& aReader, int aVersion);
+  bool ReadGeometry(KC_ByteReader& aReader);
+  bool ReadLods(KC_ByteReader& aReader);
   void ApplyLoadRules();
   void ReplaceGeometry();
   void DropFirstLod();

@@ -5,7 +5,7 @@
 #include "kc_matrix44.h"
 #include "kc_misc.h"
 #include "kc_vector3f.h"
-#include "kr_bytereader.h"
+#include "kc_bytereader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,7 +232,7 @@ void KR_SplinePath::BuildLinear(const float* someData, unsigned aCount, unsigned
   ourTotalBytes += 36 + int64_t(aCount) * myKeySizeInFloats * 4;
 }
 
-bool KR_SplinePath::Read(KR_ByteReader& aFile)
+bool KR_SplinePath::Read(KC_ByteReader& aFile)
 {
   Clear();
   uint32_t locLooping = 0, locMask = 0, locTangents = 0;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class KC_Matrix44;
-class KR_ByteReader;
+class KC_ByteReader;
 
 // One full, uncompressed point of a curve, as motion loading produces it:
 // per channel the value, both tangents and the TCB parameters, and the span
@@ -52,7 +52,7 @@ public:
   // Reads one spline record; false (with a logged error naming the file) when
   // a count is out of range, the keys do not fit in the file, or a key time or
   // span type is invalid.
-  bool Read(KR_ByteReader& aFile);
+  bool Read(KC_ByteReader& aFile);
 
   // Writes GetNumChannels() values for aTime in seconds.
   void Evaluate(float aTime, float* someValuesOut) const;

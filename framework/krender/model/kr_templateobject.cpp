@@ -4,7 +4,7 @@
 #include "kc_stringutils.h"
 #include "kf_file.h"
 #include "kr_bonegroupsplitter.h"
-#include "kr_bytereader.h"
+#include "kc_bytereader.h"
 #include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_splinepath.h"
@@ -54,7 +54,7 @@ namespace
     KR_Error::SetInfo("%s", anInfo);
   }
 
-  bool locReadBool32(KR_ByteReader& aReader, bool& aValue)
+  bool locReadBool32(KC_ByteReader& aReader, bool& aValue)
   {
     uint32_t locValue;
     if (!aReader.ReadU32(locValue))
@@ -290,7 +290,7 @@ bool KR_TemplateObject::Load(int aLoadFlags)
     }
     locBytes.resize(locFile.GetSize());
   }
-  KR_ByteReader locReader(locBytes.data(), uint32_t(locBytes.size()), myName.c_str());
+  KC_ByteReader locReader(locBytes.data(), uint32_t(locBytes.size()), myName.c_str());
   myLoadFlags = aLoadFlags;
   if (!ReadHeader(locReader) || !ReadBones(locReader, myBoneCountInFile) || !ReadParticleRefs(locReader) ||
       !ReadExpressions(locReader) || !ReadLights(locReader) || !ReadStateRules(locReader) ||
@@ -313,7 +313,7 @@ bool KR_TemplateObject::Load(int aLoadFlags)
   return true;
 }
 
-bool KR_TemplateObject::ReadHeader(KR_ByteReader& aReader)
+bool KR_TemplateObject::ReadHeader(KC_ByteReader& aReader)
 {
   uint8_t locMagic[4];
   if (!aReader.ReadBytes(locMagic, 4) || !aReader.ReadF32(myRadius) || !aReader.ReadF32(myHeaderVector.x) ||
@@ -341,7 +341,7 @@ bool KR_TemplateObject::ReadHeader(KR_ByteReader& aReader)
   return true;
 }
 
-bool KR_TemplateObject::ReadBones(KR_ByteReader& aReader, uint32_t aCount)
+bool KR_TemplateObject::ReadBones(KC_ByteReader& aReader, uint32_t aCount)
 {
   myBones.reserve(aCount);
   for (uint32_t i = 0; i < aCount; ++i)
@@ -360,7 +360,7 @@ bool KR_TemplateObject::ReadBones(KR_ByteReader& aReader, uint32_t aCount)
   return true;
 }
 
-bool KR_TemplateObject::ReadBone(KR_ByteReader& aReader, KR_TemplateBone& aBone)
+bool KR_TemplateObject::ReadBone(KC_ByteReader& aReader, KR_TemplateBone& aBone)
 {
   if (!aReader.ReadString(aBone.myName, locMaxName) || !aReader.ReadF32(aBone.myMaxDistanceSquared))
     return false;
@@ -394,7 +394,7 @@ bool KR_TemplateObject::ReadBone(KR_ByteReader& aReader, KR_TemplateBone& aBone)
   return ReadBoneMesh(aReader, aBone) && ReadTextureLists(aReader, aBone);
 }
 
-bool KR_TemplateObject::ReadState(KR_ByteReader& aReader, KR_BoneState& aState)
+bool KR_TemplateObject::ReadState(KC_ByteReader& aReader, KR_BoneState& aState)
 {
   if (!aReader.ReadU32(aState.myTag) || !aReader.ReadI32(aState.myParentBone) ||
       !locReadBool32(aReader, aState.myVisible) || !locReadBool32(aReader, aState.myFlagB) ||
@@ -408,7 +408,7 @@ bool KR_TemplateObject::ReadState(KR_ByteReader& aReader, KR_BoneState& aState)
   return aState.mySpline->Read(aReader);
 }
 
-bool KR_TemplateObject::ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aBone)
+bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aBone)
 {
   uint32_t locKind = 0;
   if (!aReader.ReadU32(locKind))
@@ -451,7 +451,7 @@ bool KR_TemplateObject::ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aB
   const uint32_t locEnd = aReader.GetPos() + locSize;
   // The record is read from a reader that ends with it, so that it can never
   // read into the next bone.
-  KR_ByteReader locRecord(aReader.GetCurrent(), locSize, myName.c_str());
+  KC_ByteReader locRecord(aReader.GetCurrent(), locSize, myName.c_str());
   auto locReadInto = [&](KR_Mesh* aMesh) {
     aMesh->mySourceFile = myName;
     if (!aMesh->Read(locRecord, myVersion, true))
@@ -516,7 +516,7 @@ bool KR_TemplateObject::ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aB
   return aBone.myMesh != nullptr && aReader.Seek(locEnd);
 }
 
-bool KR_TemplateObject::ReadTextureLists(KR_ByteReader& aReader, KR_TemplateBone& aBone)
+bool KR_TemplateObject::ReadTextureLists(KC_ByteReader& aReader, KR_TemplateBone& aBone)
 {
   uint32_t locCount = 0;
   // A texture list has at least 12 bytes.
@@ -550,7 +550,7 @@ bool KR_TemplateObject::ReadTextureLists(KR_ByteReader& aReader, KR_TemplateBone
   return true;
 }
 
-bool KR_TemplateObject::ReadParticleRefs(KR_ByteReader& aReader)
+bool KR_TemplateObject::ReadParticleRefs(KC_ByteReader& aReader)
 {
   uint32_t locCount = 0;
   if (!aReader.ReadU32(locCount) || !aReader.HasRoomFor(locCount, 9))
@@ -583,7 +583,7 @@ bool KR_TemplateObject::ReadParticleRefs(KR_ByteReader& aReader)
   return true;
 }
 
-bool KR_TemplateObject::ReadExpressions(KR_ByteReader& aReader)
+bool KR_TemplateObject::ReadExpressions(KC_ByteReader& aReader)
 {
   uint32_t locCount = 0, locReserved = 0;
   if (!aReader.ReadU32(locCount) || (locCount > 0 && !aReader.ReadU32(locReserved)) ||
@@ -606,7 +606,7 @@ bool KR_TemplateObject::ReadExpressions(KR_ByteReader& aReader)
   return true;
 }
 
-bool KR_TemplateObject::ReadLights(KR_ByteReader& aReader)
+bool KR_TemplateObject::ReadLights(KC_ByteReader& aReader)
 {
   uint32_t locCount = 0;
   if (!aReader.ReadU32(locCount) || !aReader.HasRoomFor(locCount, 32))
@@ -662,7 +662,7 @@ bool KR_TemplateObject::LoadLightResources(KR_TemplateLight& aLight)
   return true;
 }
 
-bool KR_TemplateObject::ReadLight(KR_ByteReader& aReader, KR_TemplateLight& aLight)
+bool KR_TemplateObject::ReadLight(KC_ByteReader& aReader, KR_TemplateLight& aLight)
 {
   uint32_t locType = 0;
   if (!aReader.ReadI32(aLight.myBone) || !aReader.ReadU32(locType) || !aReader.ReadF32(aLight.myColor.x) ||
@@ -724,7 +724,7 @@ bool KR_TemplateObject::ReadLight(KR_ByteReader& aReader, KR_TemplateLight& aLig
   return aReader.ReadI32(aLight.myStateTag);
 }
 
-bool KR_TemplateObject::ReadStateRules(KR_ByteReader& aReader)
+bool KR_TemplateObject::ReadStateRules(KC_ByteReader& aReader)
 {
   if (myVersion < 13)
     return true;
@@ -768,7 +768,7 @@ bool KR_TemplateObject::ReadStateRules(KR_ByteReader& aReader)
   return true;
 }
 
-bool KR_TemplateObject::ReadDataBlocks(KR_ByteReader& aReader)
+bool KR_TemplateObject::ReadDataBlocks(KC_ByteReader& aReader)
 {
   if (myVersion < 14)
     return true;
@@ -778,7 +778,7 @@ bool KR_TemplateObject::ReadDataBlocks(KR_ByteReader& aReader)
     KC_ERROR("Model file %s: the data block section does not fit the file", myName.c_str());
     return false;
   }
-  KR_ByteReader locSection(aReader.GetCurrent(), locSectionSize, myName.c_str());
+  KC_ByteReader locSection(aReader.GetCurrent(), locSectionSize, myName.c_str());
   uint32_t locCount = 0;
   if (!locSection.ReadU32(locCount) || !locSection.HasRoomFor(locCount, 5))
     return false;

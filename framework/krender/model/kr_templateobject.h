@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class KR_ByteReader;
+class KC_ByteReader;
 class KR_Mesh;
 class KR_Texture;
 class KR_SplinePath;
@@ -204,21 +204,21 @@ private:
   KR_TemplateObject& operator=(const KR_TemplateObject&) = delete;
 
   void FreeContents();
-  bool ReadHeader(KR_ByteReader& aReader);
-  bool ReadBones(KR_ByteReader& aReader, uint32_t aCount);
-  bool ReadBone(KR_ByteReader& aReader, KR_TemplateBone& aBone);
-  bool ReadState(KR_ByteReader& aReader, KR_BoneState& aState);
-  bool ReadBoneMesh(KR_ByteReader& aReader, KR_TemplateBone& aBone);
-  bool ReadTextureLists(KR_ByteReader& aReader, KR_TemplateBone& aBone);
-  bool ReadParticleRefs(KR_ByteReader& aReader);
-  bool ReadExpressions(KR_ByteReader& aReader);
-  bool ReadLights(KR_ByteReader& aReader);
-  bool ReadLight(KR_ByteReader& aReader, KR_TemplateLight& aLight);
+  bool ReadHeader(KC_ByteReader& aReader);
+  bool ReadBones(KC_ByteReader& aReader, uint32_t aCount);
+  bool ReadBone(KC_ByteReader& aReader, KR_TemplateBone& aBone);
+  bool ReadState(KC_ByteReader& aReader, KR_BoneState& aState);
+  bool ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aBone);
+  bool ReadTextureLists(KC_ByteReader& aReader, KR_TemplateBone& aBone);
+  bool ReadParticleRefs(KC_ByteReader& aReader);
+  bool ReadExpressions(KC_ByteReader& aReader);
+  bool ReadLights(KC_ByteReader& aReader);
+  bool ReadLight(KC_ByteReader& aReader, KR_TemplateLight& aLight);
   // The light's surface instance and projected texture; false (the
   // loader's error set) when one cannot be loaded.
   bool LoadLightResources(KR_TemplateLight& aLight);
-  bool ReadStateRules(KR_ByteReader& aReader);
-  bool ReadDataBlocks(KR_ByteReader& aReader);
+  bool ReadStateRules(KC_ByteReader& aReader);
+  bool ReadDataBlocks(KC_ByteReader& aReader);
   bool CheckReferences() const;
   bool AfterLoadSetups();
   // Splits skinned meshes whose groups need more bones than their shader holds.

@@ -1,6 +1,7 @@
 #include "syco_grid.h"
 
 #include "kc_assert.h"
+#include "kc_bytereader.h"
 #include "kc_debug.h"
 #include "kc_growingarray.h"
 #include "kc_stringutils.h"
@@ -14,48 +15,6 @@
 namespace
 {
   const uint32_t locNoSurface = 0xABBAABBAu;
-
-  uint32_t Tag(const char* aText)
-  {
-    return ((uint32_t)(uint8_t)aText[0] << 24) | ((uint32_t)(uint8_t)aText[1] << 16) |
-           ((uint32_t)(uint8_t)aText[2] << 8) | (uint32_t)(uint8_t)aText[3];
-  }
-
-  // Big-endian reads over the file's memory image, each checked against the
-  // end of the chunk being read.
-  struct Cursor
-  {
-    const uint8_t* myData;
-    uint32_t myPos;
-    uint32_t myEnd;
-
-    bool Has(uint32_t aCount) const { return myEnd >= myPos && myEnd - myPos >= aCount; }
-    bool ReadU32(uint32_t& aValue)
-    {
-      if (!Has(4))
-        return false;
-      const uint8_t* p = myData + myPos;
-      aValue = ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
-      myPos += 4;
-      return true;
-    }
-    bool ReadU16(uint16_t& aValue)
-    {
-      if (!Has(2))
-        return false;
-      aValue = (uint16_t)((myData[myPos] << 8) | myData[myPos + 1]);
-      myPos += 2;
-      return true;
-    }
-    bool ReadFloat(float& aValue)
-    {
-      uint32_t locBits;
-      if (!ReadU32(locBits))
-        return false;
-      memcpy(&aValue, &locBits, sizeof(aValue));
-      return true;
-    }
-  };
 
   struct Quad
   {
@@ -112,164 +71,308 @@ void SYCO_Grid::RotatedRep::Free()
   myHeightmapGridSize = Size{0, 0};
 }
 
+namespace
+{
+  // What the footprint object holds: its points, its quads with the tag
+  // index of their surface, the surface tags and the points' bounds.
+  struct FootprintObject
+  {
+    FootprintObject() : myPoints(512, 512, false), myQuads(512, 512, false), myNumTags(0), myMin(0.0f, 0.0f, 0.0f),
+                        myMax(0.0f, 0.0f, 0.0f)
+    {
+    }
+    KC_GrowingArray<KC_Vector3f> myPoints;
+    KC_GrowingArray<Quad> myQuads;
+    char myTags[SYCO_Grid::MAX_TAGS][128];
+    int myNumTags;
+    KC_Vector3f myMin, myMax;
+  };
+
+  bool ReadPoints(KC_ByteReader& aChunk, FootprintObject& anObject)
+  {
+    const uint32_t locCount = aChunk.GetSize() / 12;
+    for (uint32_t i = 0; i < locCount; ++i)
+    {
+      KC_Vector3f p;
+      aChunk.ReadF32(p.x);
+      aChunk.ReadF32(p.y);
+      aChunk.ReadF32(p.z);
+      // A coordinate that is not a number would become a grid index.
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      {
+        KC_ERROR("footprint object has a point with a coordinate that is not a finite number");
+        return false;
+      }
+      if (anObject.myPoints.Count() == 0)
+        anObject.myMin = anObject.myMax = p;
+      for (int k = 0; k < 3; ++k)
+      {
+        anObject.myMin[k] = fminf(anObject.myMin[k], p[k]);
+        anObject.myMax[k] = fmaxf(anObject.myMax[k], p[k]);
+      }
+      if (!anObject.myPoints.Add(p))
+        return false;
+    }
+    return true;
+  }
+
+  bool ReadTags(KC_ByteReader& aChunk, const char* aPath, FootprintObject& anObject)
+  {
+    while (aChunk.GetLeft() >= 1)
+    {
+      const char* locName = (const char*)aChunk.GetCurrent();
+      uint32_t locLength = 0;
+      while (locLength < aChunk.GetLeft() && locName[locLength])
+        ++locLength;
+      if (locLength >= aChunk.GetLeft())
+      {
+        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has an unterminated tag", aPath);
+        return false;
+      }
+      if (anObject.myNumTags >= SYCO_Grid::MAX_TAGS || locLength > 127)
+      {
+        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has more than %d tags or a tag longer than 127 "
+                 "characters",
+                 aPath, (int)SYCO_Grid::MAX_TAGS);
+        return false;
+      }
+      memcpy(anObject.myTags[anObject.myNumTags], locName, locLength);
+      anObject.myTags[anObject.myNumTags][locLength] = 0;
+      ++anObject.myNumTags;
+      const uint32_t locStored = (locLength + 1 + 1) & ~1u;
+      if (!aChunk.Skip(locStored))
+        aChunk.Seek(aChunk.GetSize());
+    }
+    return true;
+  }
+
+  bool ReadQuads(KC_ByteReader& aChunk, const char* aPath, FootprintObject& anObject)
+  {
+    uint32_t locType = 0;
+    if (!aChunk.ReadU32(locType) || locType != KC_MakeTag("FACE"))
+      return true;
+    while (aChunk.GetLeft() >= 2)
+    {
+      uint16_t locCount = 0;
+      aChunk.ReadU16(locCount);
+      if ((locCount & 0x3FF) != 4)
+      {
+        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has a polygon of %d corners, only quads are allowed",
+                 aPath, locCount & 0x3FF);
+        return false;
+      }
+      Quad locQuad;
+      locQuad.mySurface = locNoSurface;
+      for (int k = 0; k < 4; ++k)
+      {
+        if (!aChunk.ReadU16(locQuad.myVertices[k]))
+        {
+          KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has a truncated polygon", aPath);
+          return false;
+        }
+      }
+      if (!anObject.myQuads.Add(locQuad))
+        return false;
+    }
+    return true;
+  }
+
+  bool ReadPolygonTags(KC_ByteReader& aChunk, const char* aPath, FootprintObject& anObject)
+  {
+    uint32_t locType = 0;
+    aChunk.ReadU32(locType);
+    while (aChunk.GetLeft() >= 4)
+    {
+      uint16_t locPolygon = 0, locTag = 0;
+      aChunk.ReadU16(locPolygon);
+      aChunk.ReadU16(locTag);
+      if (locPolygon >= anObject.myQuads.Count())
+      {
+        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' tags polygon %d of %d", aPath, locPolygon,
+                 anObject.myQuads.Count());
+        return false;
+      }
+      anObject.myQuads[locPolygon].mySurface = locTag;
+    }
+    return true;
+  }
+
+  bool CheckQuadCorners(const char* aPath, const FootprintObject& anObject)
+  {
+    for (int i = 0; i < anObject.myQuads.Count(); ++i)
+    {
+      for (int k = 0; k < 4; ++k)
+      {
+        if (anObject.myQuads[i].myVertices[k] >= anObject.myPoints.Count())
+        {
+          KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s': polygon %d names point %d of %d", aPath, i,
+                   anObject.myQuads[i].myVertices[k], anObject.myPoints.Count());
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  // Reads the object's chunks in order; unknown chunks are passed over.
+  bool ReadFootprintObject(const char* aPath, FootprintObject& anObject)
+  {
+    KF_File locFile;
+    if (!aPath || !locFile.Open(aPath, KF_File::OPEN_READ | KF_File::OPEN_SWAP_BYTES))
+    {
+      KC_ERROR("SYCO_Grid::RotatedRep::Init(): could not open grid file '%s'", aPath ? aPath : "");
+      return false;
+    }
+    KC_ByteReader locCursor(locFile.GetBuffer(), locFile.GetSize(), aPath, KC_ByteOrder::BIG);
+    uint32_t locForm = 0, locFormSize = 0, locKind = 0;
+    if (!locCursor.ReadU32(locForm) || !locCursor.ReadU32(locFormSize) || !locCursor.ReadU32(locKind) ||
+        locForm != KC_MakeTag("FORM") || locKind != KC_MakeTag("LWO2"))
+    {
+      KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' is no LWO2 object", aPath);
+      return false;
+    }
+    while (locCursor.GetLeft() >= 8)
+    {
+      uint32_t locId = 0, locSize = 0;
+      locCursor.ReadU32(locId);
+      locCursor.ReadU32(locSize);
+      if (locSize > locCursor.GetLeft())
+      {
+        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s': chunk of %u bytes at %u passes the end", aPath,
+                 locSize, locCursor.GetPos() - 8);
+        return false;
+      }
+      KC_ByteReader locChunk(locCursor.GetCurrent(), locSize, aPath, KC_ByteOrder::BIG);
+      // The pad byte after an odd size; the last chunk may lack it.
+      locCursor.Skip(locSize);
+      locCursor.Skip(locSize & 1);
+      bool locOk = true;
+      if (locId == KC_MakeTag("PNTS"))
+        locOk = ReadPoints(locChunk, anObject);
+      else if (locId == KC_MakeTag("TAGS"))
+        locOk = ReadTags(locChunk, aPath, anObject);
+      else if (locId == KC_MakeTag("POLS"))
+        locOk = ReadQuads(locChunk, aPath, anObject);
+      else if (locId == KC_MakeTag("PTAG"))
+        locOk = ReadPolygonTags(locChunk, aPath, anObject);
+      if (!locOk)
+        return false;
+    }
+    return CheckQuadCorners(aPath, anObject);
+  }
+
+  // The points in grid steps, each with the grid cell it falls in.
+  void MakeGridPoints(const FootprintObject& anObject, int aWidth, int aDepth, KC_GrowingArray<GridPoint>& anOut)
+  {
+    for (int i = 0; i < anObject.myPoints.Count(); ++i)
+    {
+      GridPoint p;
+      p.x = (anObject.myPoints[i].x - anObject.myMin.x) * 0.33333334f;
+      p.y = (anObject.myPoints[i].y - anObject.myMin.y) * 512.0f;
+      p.z = (anObject.myPoints[i].z - anObject.myMin.z) * 0.33333334f;
+      p.gx = (int)(p.x + 0.5f);
+      p.gz = (int)(p.z + 0.5f);
+      KC_ASSERT_TEXT(p.gx >= 0 && p.gx < aWidth && p.gz >= 0 && p.gz < aDepth,
+                     "intVerts[i].x >= 0 && intVerts[i].x < myHeightmapGridSize.x && intVerts[i].z >= 0 && "
+                     "intVerts[i].z < myHeightmapGridSize.z");
+      anOut.Add(p);
+    }
+  }
+
+  // Every point's height, and for large quads extra samples at their edge
+  // midpoints and centre.
+  void WriteHeights(const FootprintObject& anObject, const KC_GrowingArray<GridPoint>& someGridPoints,
+                    uint16_t* someHeights, int w, int d)
+  {
+    for (int i = 0; i < someGridPoints.Count(); ++i)
+      WriteHeight(someHeights, w, d, someGridPoints[i].x, someGridPoints[i].y, someGridPoints[i].z);
+    for (int i = 0; i < anObject.myQuads.Count(); ++i)
+    {
+      const GridPoint* v[4];
+      for (int k = 0; k < 4; ++k)
+        v[k] = &someGridPoints[anObject.myQuads[i].myVertices[k]];
+      if (abs(v[0]->gx - v[1]->gx) <= 1 && abs(v[0]->gz - v[1]->gz) <= 1)
+        continue;
+      float locCentre[3] = {0.0f, 0.0f, 0.0f};
+      for (int k = 0; k < 4; ++k)
+      {
+        const GridPoint* a = v[k];
+        const GridPoint* b = v[(k + 1) & 3];
+        const float mx = (a->x + b->x) * 0.5f, my = (a->y + b->y) * 0.5f, mz = (a->z + b->z) * 0.5f;
+        WriteHeight(someHeights, w, d, mx, my, mz);
+        locCentre[0] += mx * 0.25f;
+        locCentre[1] += my * 0.25f;
+        locCentre[2] += mz * 0.25f;
+      }
+      WriteHeight(someHeights, w, d, locCentre[0], locCentre[1], locCentre[2]);
+    }
+  }
+
+  // Marks the cells under quads of a marking surface ("impassable", "wood",
+  // "city": values 0 to 2).
+  void MarkOccupancy(const char* aPath, const FootprintObject& anObject,
+                     const KC_GrowingArray<GridPoint>& someGridPoints, uint8_t* someCells, int ow, int od)
+  {
+    for (int i = 0; i < anObject.myNumTags; ++i)
+    {
+      if (!IsSurfaceName(anObject.myTags[i]))
+        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has a bad surface name '%s'!", aPath,
+                 anObject.myTags[i]);
+    }
+    // The tag index of each marking surface: the first of the first four tags
+    // with its name, or 4.
+    static const char* const locMarking[3] = {"impassable", "wood", "city"};
+    uint32_t locMarkingTags[3];
+    for (int m = 0; m < 3; ++m)
+    {
+      locMarkingTags[m] = 4;
+      for (int i = 0; i < anObject.myNumTags && i < 4; ++i)
+      {
+        if (KC_StrCmpNoCase(anObject.myTags[i], locMarking[m]) == 0)
+        {
+          locMarkingTags[m] = (uint32_t)i;
+          break;
+        }
+      }
+    }
+    for (int i = 0; i < anObject.myQuads.Count(); ++i)
+    {
+      int locValue = -1;
+      for (int m = 0; m < 3 && locValue < 0; ++m)
+        if (anObject.myQuads[i].mySurface == locMarkingTags[m])
+          locValue = m;
+      if (locValue < 0)
+        continue;
+      int x0 = ow - 1, z0 = od - 1, x1 = 0, z1 = 0;
+      for (int k = 0; k < 4; ++k)
+      {
+        const GridPoint& p = someGridPoints[anObject.myQuads[i].myVertices[k]];
+        x0 = p.gx < x0 ? p.gx : x0;
+        z0 = p.gz < z0 ? p.gz : z0;
+        x1 = p.gx > x1 ? p.gx : x1;
+        z1 = p.gz > z1 ? p.gz : z1;
+      }
+      x0 = x0 < 0 ? 0 : x0;
+      z0 = z0 < 0 ? 0 : z0;
+      x1 = x1 > ow ? ow : x1;
+      z1 = z1 > od ? od : z1;
+      for (int z = z0; z < z1; ++z)
+        for (int x = x0; x < x1; ++x)
+          someCells[z * ow + x] = (uint8_t)locValue;
+    }
+  }
+}
+
 bool SYCO_Grid::RotatedRep::Init(const char* aPath)
 {
   Free();
-  KF_File locFile;
-  if (!aPath || !locFile.Open(aPath, KF_File::OPEN_READ | KF_File::OPEN_SWAP_BYTES))
-  {
-    KC_ERROR("SYCO_Grid::RotatedRep::Init(): could not open grid file '%s'", aPath ? aPath : "");
+  FootprintObject locObject;
+  if (!ReadFootprintObject(aPath, locObject))
     return false;
-  }
-  Cursor locCursor{locFile.GetBuffer(), 0, locFile.GetSize()};
-  uint32_t locForm = 0, locFormSize = 0, locKind = 0;
-  if (!locCursor.ReadU32(locForm) || !locCursor.ReadU32(locFormSize) || !locCursor.ReadU32(locKind) ||
-      locForm != Tag("FORM") || locKind != Tag("LWO2"))
-  {
-    KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' is no LWO2 object", aPath);
-    return false;
-  }
 
-  KC_GrowingArray<KC_Vector3f> locPoints(512, 512, false);
-  KC_GrowingArray<Quad> locQuads(512, 512, false);
-  char locTags[MAX_TAGS][128];
-  int locNumTags = 0;
-  KC_Vector3f locMin(0.0f, 0.0f, 0.0f), locMax(0.0f, 0.0f, 0.0f);
-
-  while (locCursor.Has(8))
-  {
-    uint32_t locId = 0, locSize = 0;
-    locCursor.ReadU32(locId);
-    locCursor.ReadU32(locSize);
-    if (!locCursor.Has(locSize))
-    {
-      KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s': chunk of %u bytes at %u passes the end", aPath,
-               locSize, locCursor.myPos - 8);
-      return false;
-    }
-    Cursor locChunk{locCursor.myData, locCursor.myPos, locCursor.myPos + locSize};
-    locCursor.myPos += locSize + (locSize & 1);
-    if (locCursor.myPos > locCursor.myEnd)
-      locCursor.myPos = locCursor.myEnd;
-
-    if (locId == Tag("PNTS"))
-    {
-      const uint32_t locCount = locSize / 12;
-      for (uint32_t i = 0; i < locCount; ++i)
-      {
-        KC_Vector3f p;
-        locChunk.ReadFloat(p.x);
-        locChunk.ReadFloat(p.y);
-        locChunk.ReadFloat(p.z);
-        // A coordinate that is not a number would become a grid index.
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-        {
-          KC_ERROR("footprint object has a point with a coordinate that is not a finite number");
-          return false;
-        }
-        if (locPoints.Count() == 0)
-          locMin = locMax = p;
-        for (int k = 0; k < 3; ++k)
-        {
-          locMin[k] = fminf(locMin[k], p[k]);
-          locMax[k] = fmaxf(locMax[k], p[k]);
-        }
-        if (!locPoints.Add(p))
-          return false;
-      }
-    }
-    else if (locId == Tag("TAGS"))
-    {
-      while (locChunk.Has(1))
-      {
-        const char* locName = (const char*)locChunk.myData + locChunk.myPos;
-        uint32_t locLength = 0;
-        while (locChunk.myPos + locLength < locChunk.myEnd && locName[locLength])
-          ++locLength;
-        if (locChunk.myPos + locLength >= locChunk.myEnd)
-        {
-          KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has an unterminated tag", aPath);
-          return false;
-        }
-        if (locNumTags >= MAX_TAGS || locLength > 127)
-        {
-          KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has more than %d tags or a tag longer than 127 "
-                   "characters",
-                   aPath, (int)MAX_TAGS);
-          return false;
-        }
-        memcpy(locTags[locNumTags], locName, locLength);
-        locTags[locNumTags][locLength] = 0;
-        ++locNumTags;
-        const uint32_t locStored = (locLength + 1 + 1) & ~1u;
-        locChunk.myPos = locChunk.myPos + locStored > locChunk.myEnd ? locChunk.myEnd : locChunk.myPos + locStored;
-      }
-    }
-    else if (locId == Tag("POLS"))
-    {
-      uint32_t locType = 0;
-      if (!locChunk.ReadU32(locType) || locType != Tag("FACE"))
-        continue;
-      while (locChunk.Has(2))
-      {
-        uint16_t locCount = 0;
-        locChunk.ReadU16(locCount);
-        if ((locCount & 0x3FF) != 4)
-        {
-          KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has a polygon of %d corners, only quads are allowed",
-                   aPath, locCount & 0x3FF);
-          return false;
-        }
-        Quad locQuad;
-        locQuad.mySurface = locNoSurface;
-        for (int k = 0; k < 4; ++k)
-        {
-          if (!locChunk.ReadU16(locQuad.myVertices[k]))
-          {
-            KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has a truncated polygon", aPath);
-            return false;
-          }
-        }
-        if (!locQuads.Add(locQuad))
-          return false;
-      }
-    }
-    else if (locId == Tag("PTAG"))
-    {
-      uint32_t locType = 0;
-      locChunk.ReadU32(locType);
-      while (locChunk.Has(4))
-      {
-        uint16_t locPolygon = 0, locTag = 0;
-        locChunk.ReadU16(locPolygon);
-        locChunk.ReadU16(locTag);
-        if (locPolygon >= locQuads.Count())
-        {
-          KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' tags polygon %d of %d", aPath, locPolygon,
-                   locQuads.Count());
-          return false;
-        }
-        locQuads[locPolygon].mySurface = locTag;
-      }
-    }
-  }
-
-  for (int i = 0; i < locQuads.Count(); ++i)
-  {
-    for (int k = 0; k < 4; ++k)
-    {
-      if (locQuads[i].myVertices[k] >= locPoints.Count())
-      {
-        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s': polygon %d names point %d of %d", aPath, i,
-                 locQuads[i].myVertices[k], locPoints.Count());
-        return false;
-      }
-    }
-  }
-
-  myHeightmapGridSize.x = (int)((locMax.x - locMin.x) * 0.33333334f + 0.5f) + 1;
-  myHeightmapGridSize.z = (int)((locMax.z - locMin.z) * 0.33333334f + 0.5f) + 1;
-  if (locPoints.Count() == 0 || myHeightmapGridSize.x <= 0 || myHeightmapGridSize.z <= 0 ||
+  myHeightmapGridSize.x = (int)((locObject.myMax.x - locObject.myMin.x) * 0.33333334f + 0.5f) + 1;
+  myHeightmapGridSize.z = (int)((locObject.myMax.z - locObject.myMin.z) * 0.33333334f + 0.5f) + 1;
+  if (locObject.myPoints.Count() == 0 || myHeightmapGridSize.x <= 0 || myHeightmapGridSize.z <= 0 ||
       myHeightmapGridSize.x > 4096 || myHeightmapGridSize.z > 4096)
   {
     KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has no usable height grid", aPath);
@@ -278,50 +381,14 @@ bool SYCO_Grid::RotatedRep::Init(const char* aPath)
   }
   const int w = myHeightmapGridSize.x;
   const int d = myHeightmapGridSize.z;
-
-  KC_GrowingArray<GridPoint> locGridPoints(locPoints.Count(), 512, false);
-  for (int i = 0; i < locPoints.Count(); ++i)
-  {
-    GridPoint p;
-    p.x = (locPoints[i].x - locMin.x) * 0.33333334f;
-    p.y = (locPoints[i].y - locMin.y) * 512.0f;
-    p.z = (locPoints[i].z - locMin.z) * 0.33333334f;
-    p.gx = (int)(p.x + 0.5f);
-    p.gz = (int)(p.z + 0.5f);
-    KC_ASSERT_TEXT(p.gx >= 0 && p.gx < w && p.gz >= 0 && p.gz < d,
-                   "intVerts[i].x >= 0 && intVerts[i].x < myHeightmapGridSize.x && intVerts[i].z >= 0 && "
-                   "intVerts[i].z < myHeightmapGridSize.z");
-    locGridPoints.Add(p);
-  }
+  KC_GrowingArray<GridPoint> locGridPoints(locObject.myPoints.Count(), 512, false);
+  MakeGridPoints(locObject, w, d, locGridPoints);
 
   myHeights = new (std::nothrow) uint16_t[(size_t)w * d];
   if (!myHeights)
     return false;
   memset(myHeights, 0, sizeof(uint16_t) * (size_t)w * d);
-  for (int i = 0; i < locGridPoints.Count(); ++i)
-    WriteHeight(myHeights, w, d, locGridPoints[i].x, locGridPoints[i].y, locGridPoints[i].z);
-
-  // Large quads get extra samples at their edge midpoints and centre.
-  for (int i = 0; i < locQuads.Count(); ++i)
-  {
-    const GridPoint* v[4];
-    for (int k = 0; k < 4; ++k)
-      v[k] = &locGridPoints[locQuads[i].myVertices[k]];
-    if (abs(v[0]->gx - v[1]->gx) <= 1 && abs(v[0]->gz - v[1]->gz) <= 1)
-      continue;
-    float locCentre[3] = {0.0f, 0.0f, 0.0f};
-    for (int k = 0; k < 4; ++k)
-    {
-      const GridPoint* a = v[k];
-      const GridPoint* b = v[(k + 1) & 3];
-      const float mx = (a->x + b->x) * 0.5f, my = (a->y + b->y) * 0.5f, mz = (a->z + b->z) * 0.5f;
-      WriteHeight(myHeights, w, d, mx, my, mz);
-      locCentre[0] += mx * 0.25f;
-      locCentre[1] += my * 0.25f;
-      locCentre[2] += mz * 0.25f;
-    }
-    WriteHeight(myHeights, w, d, locCentre[0], locCentre[1], locCentre[2]);
-  }
+  WriteHeights(locObject, locGridPoints, myHeights, w, d);
 
   myOccupancyGridSize = Size{w - 1, d - 1};
   if (myOccupancyGridSize.x <= 0 || myOccupancyGridSize.z <= 0)
@@ -335,53 +402,7 @@ bool SYCO_Grid::RotatedRep::Init(const char* aPath)
   if (!myOccupancy)
     return false;
   memset(myOccupancy, OCCUPANCY_FREE, (size_t)ow * od);
-
-  for (int i = 0; i < locNumTags; ++i)
-  {
-    if (!IsSurfaceName(locTags[i]))
-      KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has a bad surface name '%s'!", aPath, locTags[i]);
-  }
-  // The tag index of each marking surface: the first of the first four tags
-  // with its name, or 4.
-  static const char* const locMarking[3] = {"impassable", "wood", "city"};
-  uint32_t locMarkingTags[3];
-  for (int m = 0; m < 3; ++m)
-  {
-    locMarkingTags[m] = 4;
-    for (int i = 0; i < locNumTags && i < 4; ++i)
-    {
-      if (KC_StrCmpNoCase(locTags[i], locMarking[m]) == 0)
-      {
-        locMarkingTags[m] = (uint32_t)i;
-        break;
-      }
-    }
-  }
-  for (int i = 0; i < locQuads.Count(); ++i)
-  {
-    int locValue = -1;
-    for (int m = 0; m < 3 && locValue < 0; ++m)
-      if (locQuads[i].mySurface == locMarkingTags[m])
-        locValue = m;
-    if (locValue < 0)
-      continue;
-    int x0 = ow - 1, z0 = od - 1, x1 = 0, z1 = 0;
-    for (int k = 0; k < 4; ++k)
-    {
-      const GridPoint& p = locGridPoints[locQuads[i].myVertices[k]];
-      x0 = p.gx < x0 ? p.gx : x0;
-      z0 = p.gz < z0 ? p.gz : z0;
-      x1 = p.gx > x1 ? p.gx : x1;
-      z1 = p.gz > z1 ? p.gz : z1;
-    }
-    x0 = x0 < 0 ? 0 : x0;
-    z0 = z0 < 0 ? 0 : z0;
-    x1 = x1 > ow ? ow : x1;
-    z1 = z1 > od ? od : z1;
-    for (int z = z0; z < z1; ++z)
-      for (int x = x0; x < x1; ++x)
-        myOccupancy[z * ow + x] = (uint8_t)locValue;
-  }
+  MarkOccupancy(aPath, locObject, locGridPoints, myOccupancy, ow, od);
 
   uint16_t locHighest = 0;
   for (int i = 0; i < w * d; ++i)

@@ -51,8 +51,8 @@ TEST(KC_IffChunk, OpeningChecksTheFormHeaderAgainstTheData)
     EXPECT_EQ(!locForm.IsEmpty(), c.opens) << c.name;
     if (c.opens)
     {
-      EXPECT_EQ(locForm.GetId(), KC_IFF_ID('F', 'O', 'R', 'M'));
-      EXPECT_EQ(locForm.ReadU32(), KC_IFF_ID('T', 'E', 'S', 'T'));
+      EXPECT_EQ(locForm.GetId(), KC_MakeTag("FORM"));
+      EXPECT_EQ(locForm.ReadU32(), KC_MakeTag("TEST"));
       EXPECT_EQ(locForm.ReadU32(), 0x01020304u);
       EXPECT_EQ(locForm.RemainingBytes(), 0u);
     }
@@ -98,14 +98,14 @@ TEST(KC_IffChunk, SubChunksAreCutInOrderWithTheirPadBytes)
   locForm.ReadU32();
   const unsigned int locStart = locForm.RemainingBytes();
   KC_IffChunk locOne = locForm.NextChunk();
-  EXPECT_EQ(locOne.GetId(), KC_IFF_ID('O', 'N', 'E', ' '));
+  EXPECT_EQ(locOne.GetId(), KC_MakeTag("ONE "));
   EXPECT_EQ(locOne.RemainingBytes(), 3u);
   EXPECT_EQ(locStart - locForm.RemainingBytes(), 8u + 4u);
   KC_IffChunk locTwo = locForm.NextChunk();
   EXPECT_EQ(locTwo.ReadU16(), 0x0506);
   KC_IffChunk locSubs = locForm.NextChunk();
   KC_IffChunk locInner = locSubs.NextSubChunk();
-  EXPECT_EQ(locInner.GetId(), KC_IFF_ID('X', 'Y', 'Z', 'W'));
+  EXPECT_EQ(locInner.GetId(), KC_MakeTag("XYZW"));
   EXPECT_EQ(locInner.RemainingBytes(), 3u);
   EXPECT_TRUE(locSubs.NextSubChunk().IsEmpty());  // the last chunk may lack its pad byte
   EXPECT_TRUE(locForm.NextChunk().IsEmpty());
@@ -144,7 +144,7 @@ TEST(KC_IffChunk, ChunksAndStringsThatRunPastTheirParentAreRefused)
 
 TEST(KC_IffWriteChunk, WritesHeaderContentAndPadByte)
 {
-  KC_IffWriteChunk locChunk(KC_IFF_ID('D', 'A', 'T', 'A'));
+  KC_IffWriteChunk locChunk(KC_MakeTag("DATA"));
   const unsigned char locFive[] = {1, 2, 3, 4, 5};
   ASSERT_TRUE(locChunk.Append(locFive, 5));
   locChunk.Finish();
@@ -162,8 +162,8 @@ TEST(KC_IffWriteChunk, WritesHeaderContentAndPadByte)
   // A FORM written to a file opens again, with the nested chunk in it; the
   // content grows past the in-place buffer.
   ZavTempDir locDir;
-  KC_IffWriteChunk locForm(KC_IFF_ID('F', 'O', 'R', 'M'));
-  locForm.AppendU32(KC_IFF_ID('T', 'E', 'S', 'T'));
+  KC_IffWriteChunk locForm(KC_MakeTag("FORM"));
+  locForm.AppendU32(KC_MakeTag("TEST"));
   for (int i = 0; i < 40; ++i)
     locForm.AppendFloat((float)i);
   locForm.AppendChunk(locChunk);
@@ -176,11 +176,11 @@ TEST(KC_IffWriteChunk, WritesHeaderContentAndPadByte)
   }
   KC_IffChunk locRead = OpenIffFromFile(locDir.File("test.iff").c_str());
   ASSERT_FALSE(locRead.IsEmpty());
-  EXPECT_EQ(locRead.ReadU32(), KC_IFF_ID('T', 'E', 'S', 'T'));
+  EXPECT_EQ(locRead.ReadU32(), KC_MakeTag("TEST"));
   for (int i = 0; i < 40; ++i)
     EXPECT_EQ(locRead.ReadFloat(), (float)i);
   KC_IffChunk locData = locRead.NextChunk();
-  EXPECT_EQ(locData.GetId(), KC_IFF_ID('D', 'A', 'T', 'A'));
+  EXPECT_EQ(locData.GetId(), KC_MakeTag("DATA"));
   EXPECT_EQ(locData.RemainingBytes(), 5u);
   EXPECT_TRUE(OpenIffFromFile(locDir.File("missing.iff").c_str()).IsEmpty());
 }

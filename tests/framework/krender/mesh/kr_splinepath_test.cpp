@@ -1,6 +1,6 @@
 #include "kr_splinepath.h"
 
-#include "kr_bytereader.h"
+#include "kc_bytereader.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +55,14 @@ TEST(SplinePath, EvaluationTable)
   };
   for (const Case& locCase : locCases)
   {
-    KR_ByteReader locReader(locCase.myRecord->myBytes.data(), uint32_t(locCase.myRecord->myBytes.size()), "test");
+    KC_ByteReader locReader(locCase.myRecord->myBytes.data(), uint32_t(locCase.myRecord->myBytes.size()), "test");
     KR_SplinePath locSpline;
     ASSERT_TRUE(locSpline.Read(locReader));
     float locValues[9] = {};
     locSpline.Evaluate(locCase.myTime, locValues);
     EXPECT_NEAR(locValues[0], locCase.myExpected0, 1e-6) << locCase.myTime;
   }
-  KR_ByteReader locReader(locLinear.myBytes.data(), uint32_t(locLinear.myBytes.size()), "test");
+  KC_ByteReader locReader(locLinear.myBytes.data(), uint32_t(locLinear.myBytes.size()), "test");
   KR_SplinePath locSpline;
   ASSERT_TRUE(locSpline.Read(locReader));
   EXPECT_FLOAT_EQ(locSpline.GetLength(), 2.0f);
@@ -98,7 +98,7 @@ TEST(SplinePath, BadRecordsFailWithoutReadingPastTheEnd)
                      {"short", locShortConstants}};
   for (Case& locCase : locCases)
   {
-    KR_ByteReader locReader(locCase.myRecord.myBytes.data(), uint32_t(locCase.myRecord.myBytes.size()), "test");
+    KC_ByteReader locReader(locCase.myRecord.myBytes.data(), uint32_t(locCase.myRecord.myBytes.size()), "test");
     KR_SplinePath locSpline;
     EXPECT_FALSE(locSpline.Read(locReader)) << locCase.myName;
     EXPECT_LE(locReader.GetPos(), locReader.GetSize());
@@ -117,7 +117,7 @@ TEST(SplinePath, IdenticalLargeKeyBlocksAreSharedAndOutliveEachOwner)
   const Record locSmall = locSpline(2.0f, false, locKeys, 3);
   auto locRead = [](const Record& aRecord) {
     std::unique_ptr<KR_SplinePath> locSpline(new KR_SplinePath());
-    KR_ByteReader locReader(aRecord.myBytes.data(), uint32_t(aRecord.myBytes.size()), "test");
+    KC_ByteReader locReader(aRecord.myBytes.data(), uint32_t(aRecord.myBytes.size()), "test");
     EXPECT_TRUE(locSpline->Read(locReader));
     return locSpline;
   };
@@ -185,7 +185,7 @@ TEST(SplinePath, StartTimeKeyValuesAndPosition)
   locRecord.F32(0.25f).U32(3).F32(1.0f).F32(2.0f);
   locRecord.F32(1.0f).U32(3).F32(3.0f).F32(6.0f);
   locRecord.F32(7.0f);
-  KR_ByteReader locReader(locRecord.myBytes.data(), uint32_t(locRecord.myBytes.size()), "test");
+  KC_ByteReader locReader(locRecord.myBytes.data(), uint32_t(locRecord.myBytes.size()), "test");
   KR_SplinePath locSpline;
   ASSERT_TRUE(locSpline.Read(locReader));
   EXPECT_FLOAT_EQ(locSpline.GetStartTime(), 0.5f);
