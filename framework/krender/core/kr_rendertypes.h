@@ -46,6 +46,21 @@ inline int KR_GetPrimitiveCount(int aDrawType, int anIndexOrVertexCount, int aDe
   }
 }
 
+// The reverse: the indices (or vertices) that aPrimitiveCount primitives of
+// aDrawType read; -1 for a type outside 0 to 4.
+inline int64_t KR_GetIndexCount(int aDrawType, int aPrimitiveCount)
+{
+  switch (aDrawType)
+  {
+    case KR_DRAWTYPES_TRIANGLELIST: return int64_t(aPrimitiveCount) * 3;
+    case KR_DRAWTYPES_TRIANGLESTRIP:
+    case KR_DRAWTYPES_TRIANGLEFAN: return int64_t(aPrimitiveCount) + 2;
+    case KR_DRAWTYPES_LINELIST: return int64_t(aPrimitiveCount) * 2;
+    case KR_DRAWTYPES_LINESTRIP: return int64_t(aPrimitiveCount) + 1;
+    default: return -1;
+  }
+}
+
 // A pixel rectangle of the back buffer or of a render target.
 struct KR_Rect
 {

@@ -20,20 +20,6 @@ namespace
     KR_Error::SetKRenderError2(aCode, "kr_renderd3d10", __LINE__);
   }
 
-  // Indices a draw of aPrimitiveCount primitives reads; -1 for unknown types.
-  int64_t locIndexCount(int aDrawType, int aPrimitiveCount)
-  {
-    switch (aDrawType)
-    {
-      case KR_DRAWTYPES_TRIANGLELIST: return int64_t(aPrimitiveCount) * 3;
-      case KR_DRAWTYPES_TRIANGLESTRIP:
-      case KR_DRAWTYPES_TRIANGLEFAN: return int64_t(aPrimitiveCount) + 2;
-      case KR_DRAWTYPES_LINELIST: return int64_t(aPrimitiveCount) * 2;
-      case KR_DRAWTYPES_LINESTRIP: return int64_t(aPrimitiveCount) + 1;
-      default: return -1;
-    }
-  }
-
   // Topologies: fans do not exist in Direct3D 10 (0: not drawable).
   uint32_t locTopology(int aDrawType)
   {
@@ -655,7 +641,7 @@ void KR_RenderD3D10::DrawIndexedVertexBufferRange(const KR_VertexBufferList& som
   D3D10IndexBuffer* ib = static_cast<D3D10IndexBuffer*>(anIndexBuffer);
   if (aVertexCount <= 0 || !ib || !ourDevice)
     return;
-  const int64_t locIndices = locIndexCount(aDrawType, aPrimitiveCount);
+  const int64_t locIndices = KR_GetIndexCount(aDrawType, aPrimitiveCount);
   const bool locFits = aPrimitiveCount >= 0 && aPrimitiveCount < 1024 * 1024 * 10 && locIndices >= 0 &&
                        int64_t(aStartIndex) + locIndices <= ib->myIndexCount;
   KC_ASSERT_TEXT(locFits, "(aNumTriangles < (1024*1024*10)) && (... <= anIndexBuffer->myLength)");

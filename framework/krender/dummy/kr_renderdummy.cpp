@@ -44,20 +44,6 @@ namespace
     }
   }
 
-  // Indices that aPrimitiveCount primitives of aDrawType read.
-  int64_t locIndexCount(int aDrawType, int aPrimitiveCount)
-  {
-    switch (aDrawType)
-    {
-      case KR_DRAWTYPES_TRIANGLELIST: return int64_t(aPrimitiveCount) * 3;
-      case KR_DRAWTYPES_TRIANGLESTRIP:
-      case KR_DRAWTYPES_TRIANGLEFAN: return int64_t(aPrimitiveCount) + 2;
-      case KR_DRAWTYPES_LINELIST: return int64_t(aPrimitiveCount) * 2;
-      case KR_DRAWTYPES_LINESTRIP: return int64_t(aPrimitiveCount) + 1;
-      default: return -1;
-    }
-  }
-
   // The flag of render-target textures.
   const uint32_t locRenderTargetFlag = 0x100;
 
@@ -876,7 +862,7 @@ bool KR_RenderDummy::CheckIndexRange(KR_IndexBuffer* anIndexBuffer, int aDrawTyp
   }
   const bool locTypeValid = aDrawType >= 0 && aDrawType < KR_DRAWTYPES_LINESTRIP;
   KC_ASSERT(locTypeValid && "aType < KR_DRAWTYPES_LINESTRIP");
-  const int64_t locIndices = locIndexCount(aDrawType, aPrimitiveCount);
+  const int64_t locIndices = KR_GetIndexCount(aDrawType, aPrimitiveCount);
   const bool locInRange = locBuffer && aStartIndex >= 0 && aPrimitiveCount >= 0 && locIndices >= 0 &&
                           aStartIndex + locIndices <= locBuffer->myIndexCount;
   KC_ASSERT(locInRange && "aStartIndex + indices of aNumPrimitives <= (int) anIndexBuffer->myLength");
