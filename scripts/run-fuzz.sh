@@ -11,6 +11,9 @@ locTop=$(cd "$(dirname "$0")/.." && pwd)
 locRoot=${ZAV_BUILD_ROOT:-$locTop/build}
 locDir=$locRoot/fuzz
 locSeconds=${ZAV_FUZZ_SECONDS:-15}
+# A fixed seed, so that a run repeats the one before it on the same tree
+# (ZAV_FUZZ_SEED=0 lets libFuzzer pick one).
+locSeed=${ZAV_FUZZ_SEED:-1}
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
@@ -94,7 +97,7 @@ for locTarget in "${locTargets[@]}"; do
     locFolders+=("$locDir/faults/$locTarget")
   fi
   echo "=== fuzz: $locTarget for ${locSeconds} s"
-  if ! (cd "$locScratch" && "$locDir/${locProgram[$locTarget]}" -max_total_time="$locSeconds" -timeout=25 \
+  if ! (cd "$locScratch" && "$locDir/${locProgram[$locTarget]}" -max_total_time="$locSeconds" -seed="$locSeed" -timeout=25 \
           -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$locFindings/" \
           . "${locFolders[@]}" > "$locDir/runs/$locTarget.log" 2>&1); then
     echo "fuzz: $locTarget found a fault; see $locDir/runs/$locTarget.log and $locFindings" >&2

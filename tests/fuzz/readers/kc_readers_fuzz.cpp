@@ -123,9 +123,14 @@ namespace
     }
   }
 
+  // A store may list a key among its own sub-keys (an empty or unusual name
+  // that leads back to it), so the walk is bounded in depth and in keys: a
+  // walk of every path would grow exponentially with the depth.
+  const size_t locMaxWalkedKeys = 4096;
+
   void locWalkRegistry(const std::string& aPath, int aDepth, std::vector<std::string>& someKeys)
   {
-    if (aDepth > 64)
+    if (aDepth > 64 || someKeys.size() >= locMaxWalkedKeys)
       return;
     someKeys.push_back(aPath);
     const int locValues = OS_RegistryStore::GetValueCount(OS_REGISTRY_CURRENT_USER, aPath.c_str());
@@ -139,7 +144,7 @@ namespace
     for (int i = 0; i < locKeys; ++i)
     {
       std::string locName;
-      if (OS_RegistryStore::EnumSubKey(OS_REGISTRY_CURRENT_USER, aPath.c_str(), i, locName))
+      if (OS_RegistryStore::EnumSubKey(OS_REGISTRY_CURRENT_USER, aPath.c_str(), i, locName) && !locName.empty())
         locWalkRegistry(aPath.empty() ? locName : aPath + "\\" + locName, aDepth + 1, someKeys);
     }
   }
