@@ -7,7 +7,9 @@
 #pragma once
 
 #include "kc_string.h"
+#include "kr_indexbuffer.h"
 #include "kr_render.h"
+#include "kr_vertexbuffer.h"
 
 #include <cstdint>
 
@@ -161,7 +163,54 @@ protected:
   virtual bool ReloadStep(int aStep, const char* aFunctionName);
   // Base part of the device set-up, called last by the back ends' SetupDX.
   bool CreateInternalRenderTargets();
+  // The device objects of the internal dynamic buffers and of every listed
+  // buffer, for a back end whose buffer classes are IndexT and VertexT (each
+  // with Release, Setup, myBuffer and the reload callback). Releasing keeps
+  // the buffers themselves; recreating sets up the internal buffers first,
+  // then every listed one still without a device object, and lets its reload
+  // callback refill it; the first failure stops it.
+  template <class IndexT, class VertexT> void ReleaseDeviceBuffers();
+  template <class IndexT, class VertexT> bool RecreateDeviceBuffers();
   // Error 13 when the renderer's own window exists already.
   bool myOwnWindowFlag;
   bool myInitDoneFlag;
 };
+
+template <class IndexT, class VertexT> void KR_RenderD3D::ReleaseDeviceBuffers()
+{
+  if (myDynamicIndexBuffer)
+    static_cast<IndexT*>(myDynamicIndexBuffer)->Release();
+  if (myDynamicVertexBuffer)
+    static_cast<VertexT*>(myDynamicVertexBuffer)->Release();
+  for (KR_IndexBuffer* locBuffer = myFirstIndexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
+    static_cast<IndexT*>(locBuffer)->Release();
+  for (KR_VertexBuffer* locBuffer = myFirstVertexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
+    static_cast<VertexT*>(locBuffer)->Release();
+}
+
+template <class IndexT, class VertexT> bool KR_RenderD3D::RecreateDeviceBuffers()
+{
+  VertexT* locVertices = static_cast<VertexT*>(myDynamicVertexBuffer);
+  IndexT* locIndices = static_cast<IndexT*>(myDynamicIndexBuffer);
+  if (locVertices && !locVertices->myBuffer && !locVertices->Setup())
+    return false;
+  if (locIndices && !locIndices->myBuffer && !locIndices->Setup())
+    return false;
+  for (KR_IndexBuffer* locBuffer = myFirstIndexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
+  {
+    IndexT* b = static_cast<IndexT*>(locBuffer);
+    if (b == locIndices || b->myBuffer)
+      continue;
+    if (!b->Setup() || (b->myReloadCallback && !b->myReloadCallback(b, b->myReloadUserData)))
+      return false;
+  }
+  for (KR_VertexBuffer* locBuffer = myFirstVertexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
+  {
+    VertexT* b = static_cast<VertexT*>(locBuffer);
+    if (b == locVertices || b->myBuffer)
+      continue;
+    if (!b->Setup() || (b->myReloadCallback && !b->myReloadCallback(b, b->myReloadUserData)))
+      return false;
+  }
+  return true;
+}

@@ -230,14 +230,7 @@ void KR_RenderD3D10::DestroyVertexBuffer(KR_VertexBuffer* aBuffer)
 
 void KR_RenderD3D10::ReleaseBuffers()
 {
-  if (myDynamicIndexBuffer)
-    static_cast<D3D10IndexBuffer*>(myDynamicIndexBuffer)->Release();
-  if (myDynamicVertexBuffer)
-    static_cast<D3D10VertexBuffer*>(myDynamicVertexBuffer)->Release();
-  for (KR_IndexBuffer* locBuffer = myFirstIndexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
-    static_cast<D3D10IndexBuffer*>(locBuffer)->Release();
-  for (KR_VertexBuffer* locBuffer = myFirstVertexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
-    static_cast<D3D10VertexBuffer*>(locBuffer)->Release();
+  ReleaseDeviceBuffers<D3D10IndexBuffer, D3D10VertexBuffer>();
 }
 
 bool KR_RenderD3D10::RecreateBuffers()
@@ -247,29 +240,7 @@ bool KR_RenderD3D10::RecreateBuffers()
 
 bool KR_RenderD3D10::ReloadAllVertexBuffers()
 {
-  D3D10VertexBuffer* locVertices = static_cast<D3D10VertexBuffer*>(myDynamicVertexBuffer);
-  D3D10IndexBuffer* locIndices = static_cast<D3D10IndexBuffer*>(myDynamicIndexBuffer);
-  if (locVertices && !locVertices->myBuffer && !locVertices->Setup())
-    return false;
-  if (locIndices && !locIndices->myBuffer && !locIndices->Setup())
-    return false;
-  for (KR_IndexBuffer* locBuffer = myFirstIndexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
-  {
-    D3D10IndexBuffer* b = static_cast<D3D10IndexBuffer*>(locBuffer);
-    if (b == locIndices || b->myBuffer)
-      continue;
-    if (!b->Setup() || (b->myReloadCallback && !b->myReloadCallback(b, b->myReloadUserData)))
-      return false;
-  }
-  for (KR_VertexBuffer* locBuffer = myFirstVertexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
-  {
-    D3D10VertexBuffer* b = static_cast<D3D10VertexBuffer*>(locBuffer);
-    if (b == locVertices || b->myBuffer)
-      continue;
-    if (!b->Setup() || (b->myReloadCallback && !b->myReloadCallback(b, b->myReloadUserData)))
-      return false;
-  }
-  return true;
+  return RecreateDeviceBuffers<D3D10IndexBuffer, D3D10VertexBuffer>();
 }
 
 bool KR_RenderD3D10::ReserveDynamicIndexBuffer(int anIndexCount)

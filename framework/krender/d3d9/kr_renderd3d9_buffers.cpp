@@ -216,14 +216,7 @@ void KR_RenderD3D9::DestroyVertexBuffer(KR_VertexBuffer* aBuffer)
 
 void KR_RenderD3D9::ReleaseBuffers()
 {
-  if (myDynamicIndexBuffer)
-    static_cast<D3D9IndexBuffer*>(myDynamicIndexBuffer)->Release();
-  if (myDynamicVertexBuffer)
-    static_cast<D3D9VertexBuffer*>(myDynamicVertexBuffer)->Release();
-  for (KR_IndexBuffer* locBuffer = myFirstIndexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
-    static_cast<D3D9IndexBuffer*>(locBuffer)->Release();
-  for (KR_VertexBuffer* locBuffer = myFirstVertexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
-    static_cast<D3D9VertexBuffer*>(locBuffer)->Release();
+  ReleaseDeviceBuffers<D3D9IndexBuffer, D3D9VertexBuffer>();
 }
 
 bool KR_RenderD3D9::RecreateBuffers()
@@ -233,29 +226,7 @@ bool KR_RenderD3D9::RecreateBuffers()
 
 bool KR_RenderD3D9::ReloadAllVertexBuffers()
 {
-  D3D9VertexBuffer* locVertices = static_cast<D3D9VertexBuffer*>(myDynamicVertexBuffer);
-  D3D9IndexBuffer* locIndices = static_cast<D3D9IndexBuffer*>(myDynamicIndexBuffer);
-  if (locVertices && !locVertices->myBuffer && !locVertices->Setup())
-    return false;
-  if (locIndices && !locIndices->myBuffer && !locIndices->Setup())
-    return false;
-  for (KR_IndexBuffer* locBuffer = myFirstIndexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
-  {
-    D3D9IndexBuffer* b = static_cast<D3D9IndexBuffer*>(locBuffer);
-    if (b == locIndices || b->myBuffer)
-      continue;
-    if (!b->Setup() || (b->myReloadCallback && !b->myReloadCallback(b, b->myReloadUserData)))
-      return false;
-  }
-  for (KR_VertexBuffer* locBuffer = myFirstVertexBuffer; locBuffer; locBuffer = locBuffer->GetNext())
-  {
-    D3D9VertexBuffer* b = static_cast<D3D9VertexBuffer*>(locBuffer);
-    if (b == locVertices || b->myBuffer)
-      continue;
-    if (!b->Setup() || (b->myReloadCallback && !b->myReloadCallback(b, b->myReloadUserData)))
-      return false;
-  }
-  return true;
+  return RecreateDeviceBuffers<D3D9IndexBuffer, D3D9VertexBuffer>();
 }
 
 bool KR_RenderD3D9::ReserveDynamicIndexBuffer(int anIndexCount)
