@@ -16,6 +16,7 @@ ZAV_PACKAGES=(
   libturbojpeg0-dev libmeshoptimizer-dev
   xvfb xauth mesa-utils spirv-cross
   clang libclang-rt-dev
+  libmpg123-dev lame mpg123 sox libopenal-dev
 )
 
 locMissing=()

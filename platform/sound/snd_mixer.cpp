@@ -1,0 +1,900 @@
+#include "snd_mixer.h"
+
+#include "snd_decode.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One playing voice: a decoded sound with its mixing parameters. A stream is
+// a voice that also carries the stream's own callback.
+struct SND_Sample
+{
+  enum State { STATE_IDLE, STATE_PLAYING, STATE_PAUSED, STATE_DONE };
+
+  SND_Pcm myPcm;
+  bool myLoaded = false;
+  float myVolume = 0.0f;
+  float myPan = 0.5f;
+  int myRate = 0;
+  int myLoopCount = 1;
+  int myLoopsDone = 0;
+  // Source frames played (the silent mixer keeps the fraction).
+  double myPosition = 0.0;
+  State myState = STATE_IDLE;
+  intptr_t myUserData[SND_USER_SLOTS] = {};
+  SND_SampleCallback myEndCallback = nullptr;
+  SND_Stream* myStream = nullptr;
+  // The SDL mixer's converter from the voice's rate to the device's.
+  SDL_AudioStream* myConverter = nullptr;
+  int myConverterRate = 0;
+  bool myFlushed = false;
+};
+
+struct SND_Stream
+{
+  SND_Sample* mySample = nullptr;
+  SND_StreamCallback myEndCallback = nullptr;
+};
+
+struct SND_Driver
+{
+  int myRate = 44100;
+  int myBits = 16;
+  int myChannels = 2;
+};
+
+namespace
+{
+  constexpr int locDeviceRate = 44100;
+  constexpr uint32_t locMaxStreamFile = 256u * 1024u * 1024u;
+  constexpr int locFeedFrames = 1024;
+
+  struct locMixer
+  {
+    std::mutex myMutex;
+    std::string myKind;
+    bool myKindSet = false;
+    bool myStarted = false;
+    SND_Driver* myDriver = nullptr;
+    std::vector<SND_Sample*> myVoices;
+    SND_FileCallbacks myFiles = {};
+    std::map<int, int32_t> myPreferences;
+    std::map<std::string, int> myCalls;
+    float myMasterGain = 1.0f;
+    std::chrono::steady_clock::time_point myStartTime;
+    // Silent back end.
+    std::thread mySilentThread;
+    std::atomic<bool> mySilentStop{false};
+    bool myManualClock = false;
+    uint64_t myManualMs = 0;
+    uint64_t mySilentLastMs = 0;
+    // SDL back end.
+    SDL_AudioDeviceID myDevice = 0;
+    std::vector<float> myMix;
+    std::vector<float> myVoiceBuffer;
+  };
+
+  locMixer& locGet()
+  {
+    static locMixer locInstance;
+    return locInstance;
+  }
+
+  thread_local std::string locLastError;
+
+  void locSetError(const std::string& aText) { locLastError = aText; }
+
+  bool locIsSilent() { return locGet().myKind != "sdl2"; }
+
+  void locCount(const char* aName) { ++locGet().myCalls[aName]; }
+
+  int locVoiceRate(const SND_Sample* aVoice)
+  {
+    const int locRate = aVoice->myRate > 0 ? aVoice->myRate : aVoice->myPcm.myRate;
+    return locRate < 1 ? 1 : (locRate > 768000 ? 768000 : locRate);
+  }
+
+  void locFinish(SND_Sample* aVoice)
+  {
+    aVoice->myState = SND_Sample::STATE_DONE;
+    if (aVoice->myStream)
+    {
+      if (aVoice->myStream->myEndCallback)
+        aVoice->myStream->myEndCallback(aVoice->myStream);
+    }
+    else if (aVoice->myEndCallback)
+      aVoice->myEndCallback(aVoice);
+  }
+
+  // Moves past the end of one pass: true when another pass follows.
+  bool locNextLoop(SND_Sample* aVoice)
+  {
+    if (aVoice->myLoopCount == 0)
+      return true;
+    ++aVoice->myLoopsDone;
+    return aVoice->myLoopsDone < aVoice->myLoopCount;
+  }
+
+  void locResetConverter(SND_Sample* aVoice)
+  {
+    if (aVoice->myConverter)
+      SDL_AudioStreamClear(aVoice->myConverter);
+    aVoice->myFlushed = false;
+  }
+
+  // ---- Silent back end ---------------------------------------------------------------------------
+
+  void locSilentAdvanceLocked(locMixer& aMixer, uint64_t aMilliseconds)
+  {
+    for (SND_Sample* locVoice : aMixer.myVoices)
+    {
+      if (locVoice->myState != SND_Sample::STATE_PLAYING || !locVoice->myLoaded)
+        continue;
+      const double locTotal = (double)locVoice->myPcm.FrameCount();
+      locVoice->myPosition += (double)aMilliseconds * locVoiceRate(locVoice) / 1000.0;
+      while (locVoice->myPosition >= locTotal)
+      {
+        if (locTotal <= 0.0 || !locNextLoop(locVoice))
+        {
+          locVoice->myPosition = locTotal;
+          locFinish(locVoice);
+          break;
+        }
+        locVoice->myPosition -= locTotal;
+      }
+    }
+  }
+
+  uint64_t locRealMs(const locMixer& aMixer)
+  {
+    return (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                           aMixer.myStartTime)
+      .count();
+  }
+
+  void locSilentThread()
+  {
+    locMixer& locMix = locGet();
+    while (!locMix.mySilentStop.load())
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::lock_guard<std::mutex> locLock(locMix.myMutex);
+      if (locMix.myManualClock)
+        continue;
+      const uint64_t locNow = locRealMs(locMix);
+      locSilentAdvanceLocked(locMix, locNow - locMix.mySilentLastMs);
+      locMix.mySilentLastMs = locNow;
+    }
+  }
+
+  // ---- SDL back end ------------------------------------------------------------------------------
+
+  // Puts source frames into the voice's converter until it holds aBytes or the
+  // voice's last pass has been flushed.
+  bool locFeed(SND_Sample* aVoice, int aBytes)
+  {
+    const int locRate = locVoiceRate(aVoice);
+    if (!aVoice->myConverter || aVoice->myConverterRate != locRate)
+    {
+      if (aVoice->myConverter)
+        SDL_FreeAudioStream(aVoice->myConverter);
+      aVoice->myConverter = SDL_NewAudioStream(AUDIO_S16SYS, (Uint8)aVoice->myPcm.myChannels, locRate, AUDIO_F32SYS,
+                                               2, locDeviceRate);
+      aVoice->myConverterRate = locRate;
+      aVoice->myFlushed = false;
+      if (!aVoice->myConverter)
+        return false;
+    }
+    const uint32_t locTotal = aVoice->myPcm.FrameCount();
+    const int locChannels = aVoice->myPcm.myChannels;
+    while (!aVoice->myFlushed && SDL_AudioStreamAvailable(aVoice->myConverter) < aBytes)
+    {
+      uint32_t locPosition = (uint32_t)aVoice->myPosition;
+      if (locPosition >= locTotal)
+      {
+        if (locNextLoop(aVoice))
+        {
+          aVoice->myPosition = 0.0;
+          continue;
+        }
+        SDL_AudioStreamFlush(aVoice->myConverter);
+        aVoice->myFlushed = true;
+        break;
+      }
+      const uint32_t locCount = locTotal - locPosition < (uint32_t)locFeedFrames ? locTotal - locPosition
+                                                                                 : (uint32_t)locFeedFrames;
+      if (SDL_AudioStreamPut(aVoice->myConverter, &aVoice->myPcm.myFrames[(size_t)locPosition * locChannels],
+                             (int)(locCount * locChannels * sizeof(int16_t))) != 0)
+        return false;
+      aVoice->myPosition = (double)(locPosition + locCount);
+    }
+    return true;
+  }
+
+  void locSdlCallback(void*, Uint8* aStream, int aLength)
+  {
+    locMixer& locMix = locGet();
+    const int locFrames = aLength / 4;
+    std::lock_guard<std::mutex> locLock(locMix.myMutex);
+    locMix.myMix.assign((size_t)locFrames * 2, 0.0f);
+    locMix.myVoiceBuffer.resize((size_t)locFrames * 2);
+    const int locBytes = locFrames * 2 * (int)sizeof(float);
+    for (SND_Sample* locVoice : locMix.myVoices)
+    {
+      if (locVoice->myState != SND_Sample::STATE_PLAYING || !locVoice->myLoaded)
+        continue;
+      if (!locFeed(locVoice, locBytes))
+      {
+        locFinish(locVoice);
+        continue;
+      }
+      const int locGot = SDL_AudioStreamGet(locVoice->myConverter, locMix.myVoiceBuffer.data(), locBytes);
+      const int locGotFrames = locGot > 0 ? locGot / (2 * (int)sizeof(float)) : 0;
+      // Constant-power pan: pan p from 0 to 1 gives cos(p pi/2) left, sin(p pi/2) right.
+      const float locAngle = locVoice->myPan * (float)M_PI * 0.5f;
+      const float locLeft = locVoice->myVolume * std::cos(locAngle);
+      const float locRight = locVoice->myVolume * std::sin(locAngle);
+      for (int i = 0; i < locGotFrames; ++i)
+      {
+        locMix.myMix[2 * i] += locMix.myVoiceBuffer[2 * i] * locLeft;
+        locMix.myMix[2 * i + 1] += locMix.myVoiceBuffer[2 * i + 1] * locRight;
+      }
+      if (locVoice->myFlushed && SDL_AudioStreamAvailable(locVoice->myConverter) == 0)
+        locFinish(locVoice);
+    }
+    int16_t* locOut = reinterpret_cast<int16_t*>(aStream);
+    for (int i = 0; i < locFrames * 2; ++i)
+    {
+      float locValue = locMix.myMix[i] * locMix.myMasterGain * 32767.0f;
+      locValue = locValue > 32767.0f ? 32767.0f : (locValue < -32768.0f ? -32768.0f : locValue);
+      locOut[i] = (int16_t)std::lrint(locValue);
+    }
+  }
+
+  void locDeleteVoice(SND_Sample* aVoice)
+  {
+    if (aVoice->myConverter)
+      SDL_FreeAudioStream(aVoice->myConverter);
+    delete aVoice;
+  }
+
+  bool locLoad(SND_Sample* aVoice, const char* aName, const uint8_t* someData, uint32_t aSize)
+  {
+    SND_Pcm locPcm;
+    std::string locError;
+    if (!SND_DecodeByName(aName, someData, aSize, locPcm, &locError))
+    {
+      locSetError(locError);
+      return false;
+    }
+    aVoice->myPcm = std::move(locPcm);
+    aVoice->myLoaded = true;
+    aVoice->myPosition = 0.0;
+    aVoice->myLoopsDone = 0;
+    aVoice->myState = SND_Sample::STATE_IDLE;
+    locResetConverter(aVoice);
+    return true;
+  }
+}
+
+// ---- Start and stop -----------------------------------------------------------------------------
+
+void SND_SetDriverKind(const char* aKind)
+{
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  locMix.myKindSet = aKind != nullptr;
+  locMix.myKind = aKind ? aKind : "";
+}
+
+const char* SND_GetDriverKind()
+{
+  locMixer& locMix = locGet();
+  if (!locMix.myKindSet)
+  {
+    const char* locEnv = getenv("ZAV_SOUND_DRIVER");
+    return locEnv && strcmp(locEnv, "sdl2") == 0 ? "sdl2" : "silent";
+  }
+  return locMix.myKind == "sdl2" ? "sdl2" : "silent";
+}
+
+void SND_SetRedistDirectory(const char*) {}
+
+bool SND_Startup()
+{
+  const std::string locKind = SND_GetDriverKind();
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (locMix.myStarted)
+  {
+    locSetError("the mixer is started already");
+    return false;
+  }
+  locMix.myKind = locKind;
+  locMix.myStarted = true;
+  locMix.myStartTime = std::chrono::steady_clock::now();
+  locMix.myManualMs = 0;
+  locMix.mySilentLastMs = 0;
+  locMix.myCalls.clear();
+  locMix.myPreferences.clear();
+  locMix.myMasterGain = 1.0f;
+  return true;
+}
+
+void SND_Shutdown()
+{
+  locMixer& locMix = locGet();
+  SND_Driver* locDriver = nullptr;
+  {
+    std::lock_guard<std::mutex> locLock(locMix.myMutex);
+    if (!locMix.myStarted)
+      return;
+    locDriver = locMix.myDriver;
+  }
+  if (locDriver)
+    SND_CloseDigitalDriver(locDriver);
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  for (SND_Sample* locVoice : locMix.myVoices)
+  {
+    delete locVoice->myStream;
+    locDeleteVoice(locVoice);
+  }
+  locMix.myVoices.clear();
+  locMix.myStarted = false;
+}
+
+void SND_SetPreference(int aNumber, int32_t aValue)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  locGet().myPreferences[aNumber] = aValue;
+}
+
+int32_t SND_GetPreference(int aNumber)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  const auto locFound = locGet().myPreferences.find(aNumber);
+  return locFound == locGet().myPreferences.end() ? 0 : locFound->second;
+}
+
+SND_Driver* SND_OpenDigitalDriver(int aRate, int aBits, int aChannels, uint32_t)
+{
+  locMixer& locMix = locGet();
+  std::unique_lock<std::mutex> locLock(locMix.myMutex);
+  if (!locMix.myStarted || locMix.myDriver)
+  {
+    locSetError(locMix.myDriver ? "a driver is open already" : "the mixer is not started");
+    return nullptr;
+  }
+  if (aRate != locDeviceRate || aBits != 16 || aChannels != 2)
+  {
+    locSetError("the mixer only drives 44,100 Hz 16-bit stereo");
+    return nullptr;
+  }
+  locCount("OpenDigitalDriver");
+  SND_Driver* locDriver = new SND_Driver;
+  if (locIsSilent())
+  {
+    locMix.mySilentStop = false;
+    locMix.mySilentThread = std::thread(locSilentThread);
+  }
+  else
+  {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+      locSetError(std::string("SDL audio cannot start: ") + SDL_GetError());
+      delete locDriver;
+      return nullptr;
+    }
+    SDL_AudioSpec locWanted = {};
+    SDL_AudioSpec locHave = {};
+    locWanted.freq = locDeviceRate;
+    locWanted.format = AUDIO_S16SYS;
+    locWanted.channels = 2;
+    locWanted.samples = 1024;
+    locWanted.callback = &locSdlCallback;
+    locMix.myDevice = SDL_OpenAudioDevice(nullptr, 0, &locWanted, &locHave, 0);
+    if (locMix.myDevice == 0)
+    {
+      locSetError(std::string("the SDL audio device cannot be opened: ") + SDL_GetError());
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      delete locDriver;
+      return nullptr;
+    }
+    locMix.myDriver = locDriver;
+    locLock.unlock();
+    SDL_PauseAudioDevice(locMix.myDevice, 0);
+    return locDriver;
+  }
+  locMix.myDriver = locDriver;
+  return locDriver;
+}
+
+void SND_CloseDigitalDriver(SND_Driver* aDriver)
+{
+  locMixer& locMix = locGet();
+  {
+    std::lock_guard<std::mutex> locLock(locMix.myMutex);
+    if (!aDriver || aDriver != locMix.myDriver)
+      return;
+  }
+  // The mixer's thread takes the lock itself; stop it outside.
+  if (locMix.mySilentThread.joinable())
+  {
+    locMix.mySilentStop = true;
+    locMix.mySilentThread.join();
+  }
+  if (locMix.myDevice)
+  {
+    SDL_CloseAudioDevice(locMix.myDevice);
+    locMix.myDevice = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  delete locMix.myDriver;
+  locMix.myDriver = nullptr;
+}
+
+void SND_GetDriverFormat(SND_Driver* aDriver, int* aRateOut, int* aBitsOut, int* aChannelsOut)
+{
+  if (aRateOut)
+    *aRateOut = aDriver ? aDriver->myRate : 0;
+  if (aBitsOut)
+    *aBitsOut = aDriver ? aDriver->myBits : 0;
+  if (aChannelsOut)
+    *aChannelsOut = aDriver ? aDriver->myChannels : 0;
+}
+
+bool SND_GetTimerThread(uintptr_t* aHandleOut)
+{
+  locSetError("the mixer's thread is not exposed");
+  return false;
+}
+
+uint32_t SND_GetMilliseconds()
+{
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (locIsSilent() && locMix.myManualClock)
+    return (uint32_t)locMix.myManualMs;
+  return (uint32_t)locRealMs(locMix);
+}
+
+const char* SND_GetLastError() { return locLastError.c_str(); }
+
+void SND_SetMasterGain(float aGain)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  locGet().myMasterGain = aGain;
+}
+
+void SND_SetFileCallbacks(const SND_FileCallbacks& someCallbacks)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  locGet().myFiles = someCallbacks;
+}
+
+// ---- Samples --------------------------------------------------------------------------------------
+
+SND_Sample* SND_AllocateSample(SND_Driver* aDriver)
+{
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (!aDriver || aDriver != locMix.myDriver)
+  {
+    locSetError("no open driver");
+    return nullptr;
+  }
+  locCount("AllocateSample");
+  SND_Sample* locVoice = new SND_Sample;
+  locMix.myVoices.push_back(locVoice);
+  return locVoice;
+}
+
+void SND_ReleaseSample(SND_Sample* aSample)
+{
+  if (!aSample)
+    return;
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  locCount("ReleaseSample");
+  for (size_t i = 0; i < locMix.myVoices.size(); ++i)
+  {
+    if (locMix.myVoices[i] == aSample)
+    {
+      locMix.myVoices.erase(locMix.myVoices.begin() + (long)i);
+      locDeleteVoice(aSample);
+      return;
+    }
+  }
+}
+
+int SND_SetNamedSampleFile(SND_Sample* aSample, const char* aTypeName, const void* someData, uint32_t aSize)
+{
+  if (!aSample)
+    return 0;
+  // Decoding runs outside the lock; only the swap-in is guarded.
+  SND_Sample locLoaded;
+  if (!locLoad(&locLoaded, aTypeName, static_cast<const uint8_t*>(someData), aSize))
+    return 0;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  locCount("SetNamedSampleFile");
+  aSample->myPcm = std::move(locLoaded.myPcm);
+  aSample->myLoaded = true;
+  aSample->myPosition = 0.0;
+  aSample->myLoopsDone = 0;
+  aSample->myState = SND_Sample::STATE_IDLE;
+  aSample->myRate = aSample->myPcm.myRate;
+  locResetConverter(aSample);
+  return 1;
+}
+
+void SND_SetSampleVolumePan(SND_Sample* aSample, float aVolume, float aPan)
+{
+  if (!aSample)
+    return;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  aSample->myVolume = aVolume < 0.0f ? 0.0f : aVolume;
+  aSample->myPan = aPan < 0.0f ? 0.0f : (aPan > 1.0f ? 1.0f : aPan);
+}
+
+void SND_GetSampleVolumePan(SND_Sample* aSample, float* aVolumeOut, float* aPanOut)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  if (aVolumeOut)
+    *aVolumeOut = aSample ? aSample->myVolume : 0.0f;
+  if (aPanOut)
+    *aPanOut = aSample ? aSample->myPan : 0.5f;
+}
+
+void SND_SetSamplePlaybackRate(SND_Sample* aSample, int aRate)
+{
+  if (!aSample)
+    return;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  aSample->myRate = aRate;
+}
+
+int SND_GetSamplePlaybackRate(SND_Sample* aSample)
+{
+  if (!aSample)
+    return 0;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  return aSample->myRate > 0 ? aSample->myRate : aSample->myPcm.myRate;
+}
+
+void SND_SetSampleLoopCount(SND_Sample* aSample, int aCount)
+{
+  if (!aSample)
+    return;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  aSample->myLoopCount = aCount < 0 ? 1 : aCount;
+}
+
+void SND_SetSampleMsPosition(SND_Sample* aSample, int32_t aMilliseconds)
+{
+  if (!aSample)
+    return;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  const double locTotal = (double)aSample->myPcm.FrameCount();
+  double locFrame = (double)(aMilliseconds < 0 ? 0 : aMilliseconds) * aSample->myPcm.myRate / 1000.0;
+  aSample->myPosition = locFrame > locTotal ? locTotal : locFrame;
+  locResetConverter(aSample);
+}
+
+int32_t SND_GetSampleMsPosition(SND_Sample* aSample)
+{
+  if (!aSample)
+    return 0;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  if (aSample->myPcm.myRate <= 0)
+    return 0;
+  return (int32_t)(aSample->myPosition * 1000.0 / aSample->myPcm.myRate);
+}
+
+void SND_StartSample(SND_Sample* aSample)
+{
+  if (!aSample)
+    return;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  locCount("StartSample");
+  aSample->myPosition = 0.0;
+  aSample->myLoopsDone = 0;
+  locResetConverter(aSample);
+  aSample->myState = aSample->myLoaded ? SND_Sample::STATE_PLAYING : SND_Sample::STATE_IDLE;
+}
+
+void SND_StopSample(SND_Sample* aSample)
+{
+  if (!aSample)
+    return;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  locCount("StopSample");
+  if (aSample->myState == SND_Sample::STATE_PLAYING)
+    aSample->myState = SND_Sample::STATE_PAUSED;
+}
+
+void SND_ResumeSample(SND_Sample* aSample)
+{
+  if (!aSample)
+    return;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  locCount("ResumeSample");
+  if (aSample->myLoaded && aSample->myState != SND_Sample::STATE_DONE)
+    aSample->myState = SND_Sample::STATE_PLAYING;
+}
+
+bool SND_IsSamplePlaying(SND_Sample* aSample)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  return aSample && aSample->myState == SND_Sample::STATE_PLAYING;
+}
+
+void SND_SetSampleUserData(SND_Sample* aSample, int aSlot, intptr_t aValue)
+{
+  if (!aSample || aSlot < 0 || aSlot >= SND_USER_SLOTS)
+    return;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  aSample->myUserData[aSlot] = aValue;
+}
+
+intptr_t SND_GetSampleUserData(SND_Sample* aSample, int aSlot)
+{
+  // Read on the mixer's thread inside the end callback, where the lock is held.
+  if (!aSample || aSlot < 0 || aSlot >= SND_USER_SLOTS)
+    return 0;
+  return aSample->myUserData[aSlot];
+}
+
+void SND_RegisterEndOfSampleCallback(SND_Sample* aSample, SND_SampleCallback aCallback)
+{
+  if (!aSample)
+    return;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  aSample->myEndCallback = aCallback;
+}
+
+// ---- Streams --------------------------------------------------------------------------------------
+
+SND_Stream* SND_OpenStream(SND_Driver* aDriver, const char* aFileName)
+{
+  locMixer& locMix = locGet();
+  SND_FileCallbacks locFiles;
+  {
+    std::lock_guard<std::mutex> locLock(locMix.myMutex);
+    if (!aDriver || aDriver != locMix.myDriver)
+    {
+      locSetError("no open driver");
+      return nullptr;
+    }
+    locFiles = locMix.myFiles;
+  }
+  if (!aFileName || !locFiles.myOpen || !locFiles.myRead || !locFiles.mySeek || !locFiles.myClose)
+  {
+    locSetError("no file callbacks");
+    return nullptr;
+  }
+  uint32_t locHandle = 0;
+  if (!locFiles.myOpen(aFileName, &locHandle))
+  {
+    locSetError("the file cannot be opened");
+    return nullptr;
+  }
+  const uint32_t locSize = locFiles.mySeek(locHandle, 0, 2);
+  locFiles.mySeek(locHandle, 0, 0);
+  std::vector<uint8_t> locImage;
+  if (locSize == 0 || locSize > locMaxStreamFile)
+  {
+    locFiles.myClose(locHandle);
+    locSetError("the stream file is empty or too large");
+    return nullptr;
+  }
+  locImage.resize(locSize);
+  const uint32_t locRead = locFiles.myRead(locHandle, locImage.data(), locSize);
+  locFiles.myClose(locHandle);
+  if (locRead != locSize)
+  {
+    locSetError("the stream file could not be read whole");
+    return nullptr;
+  }
+  SND_Sample* locVoice = new SND_Sample;
+  if (!locLoad(locVoice, aFileName, locImage.data(), locSize))
+  {
+    locDeleteVoice(locVoice);
+    return nullptr;
+  }
+  locVoice->myRate = locVoice->myPcm.myRate;
+  SND_Stream* locStream = new SND_Stream;
+  locStream->mySample = locVoice;
+  locVoice->myStream = locStream;
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  locCount("OpenStream");
+  locMix.myVoices.push_back(locVoice);
+  return locStream;
+}
+
+void SND_CloseStream(SND_Stream* aStream)
+{
+  if (!aStream)
+    return;
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  locCount("CloseStream");
+  for (size_t i = 0; i < locMix.myVoices.size(); ++i)
+  {
+    if (locMix.myVoices[i] == aStream->mySample)
+    {
+      locMix.myVoices.erase(locMix.myVoices.begin() + (long)i);
+      break;
+    }
+  }
+  locDeleteVoice(aStream->mySample);
+  delete aStream;
+}
+
+void SND_StartStream(SND_Stream* aStream)
+{
+  if (aStream)
+    SND_StartSample(aStream->mySample);
+}
+
+void SND_PauseStream(SND_Stream* aStream, bool aPauseFlag)
+{
+  if (!aStream)
+    return;
+  if (aPauseFlag)
+    SND_StopSample(aStream->mySample);
+  else
+    SND_ResumeSample(aStream->mySample);
+}
+
+void SND_SetStreamLoopCount(SND_Stream* aStream, int aCount)
+{
+  if (aStream)
+    SND_SetSampleLoopCount(aStream->mySample, aCount);
+}
+
+void SND_SetStreamMsPosition(SND_Stream* aStream, int32_t aMilliseconds)
+{
+  if (aStream)
+    SND_SetSampleMsPosition(aStream->mySample, aMilliseconds);
+}
+
+int32_t SND_GetStreamMsPosition(SND_Stream* aStream) { return aStream ? SND_GetSampleMsPosition(aStream->mySample) : 0; }
+
+void SND_SetStreamUserData(SND_Stream* aStream, int aSlot, intptr_t aValue)
+{
+  if (aStream)
+    SND_SetSampleUserData(aStream->mySample, aSlot, aValue);
+}
+
+intptr_t SND_GetStreamUserData(SND_Stream* aStream, int aSlot)
+{
+  return aStream ? SND_GetSampleUserData(aStream->mySample, aSlot) : 0;
+}
+
+void SND_RegisterEndOfStreamCallback(SND_Stream* aStream, SND_StreamCallback aCallback)
+{
+  if (!aStream)
+    return;
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  aStream->myEndCallback = aCallback;
+}
+
+SND_Sample* SND_GetStreamSample(SND_Stream* aStream) { return aStream ? aStream->mySample : nullptr; }
+
+// ---- Decoding -------------------------------------------------------------------------------------
+
+bool SND_DecompressFile(const char* aTypeName, const void* someData, uint32_t aSize, int16_t** aPcmOut,
+                        uint32_t* aFrameCountOut, int* aRateOut, int* aChannelsOut)
+{
+  SND_Pcm locPcm;
+  std::string locError;
+  if (!aPcmOut || !SND_DecodeByName(aTypeName, static_cast<const uint8_t*>(someData), aSize, locPcm, &locError))
+  {
+    locSetError(locError);
+    return false;
+  }
+  int16_t* locOut = static_cast<int16_t*>(malloc(locPcm.myFrames.size() * sizeof(int16_t)));
+  if (!locOut)
+  {
+    locSetError("out of memory");
+    return false;
+  }
+  memcpy(locOut, locPcm.myFrames.data(), locPcm.myFrames.size() * sizeof(int16_t));
+  *aPcmOut = locOut;
+  if (aFrameCountOut)
+    *aFrameCountOut = locPcm.FrameCount();
+  if (aRateOut)
+    *aRateOut = locPcm.myRate;
+  if (aChannelsOut)
+    *aChannelsOut = locPcm.myChannels;
+  return true;
+}
+
+bool SND_ConvertToMono44100(const int16_t* somePcm, uint32_t aFrameCount, int aRate, int aChannels,
+                            int16_t** anOut, uint32_t* aFrameCountOut)
+{
+  if (!somePcm || !anOut || aFrameCount == 0 || aChannels < 1 || aChannels > 2 || aRate < 1)
+  {
+    locSetError("nothing to convert");
+    return false;
+  }
+  SDL_AudioStream* locStream =
+    SDL_NewAudioStream(AUDIO_S16SYS, (Uint8)aChannels, aRate, AUDIO_S16SYS, 1, locDeviceRate);
+  if (!locStream)
+  {
+    locSetError(std::string("the converter cannot be made: ") + SDL_GetError());
+    return false;
+  }
+  bool locOk = SDL_AudioStreamPut(locStream, somePcm, (int)(aFrameCount * (uint32_t)aChannels * 2)) == 0 &&
+               SDL_AudioStreamFlush(locStream) == 0;
+  const int locAvailable = locOk ? SDL_AudioStreamAvailable(locStream) : 0;
+  int16_t* locOut = locAvailable > 0 ? static_cast<int16_t*>(malloc((size_t)locAvailable)) : nullptr;
+  int locGot = locOut ? SDL_AudioStreamGet(locStream, locOut, locAvailable) : -1;
+  SDL_FreeAudioStream(locStream);
+  if (locGot <= 0)
+  {
+    free(locOut);
+    locSetError("the conversion gave nothing");
+    return false;
+  }
+  *anOut = locOut;
+  if (aFrameCountOut)
+    *aFrameCountOut = (uint32_t)locGot / 2;
+  return true;
+}
+
+void SND_FreeBuffer(void* aBuffer) { free(aBuffer); }
+
+// ---- Capture and pipeline filters -------------------------------------------------------------------
+
+SND_Input* SND_OpenInput(int, int, void (*)(const void*, uint32_t, void*), void*)
+{
+  locSetError("capture is not available");
+  return nullptr;
+}
+
+void SND_CloseInput(SND_Input*) {}
+
+bool SND_InstallPipelineFilter(SND_Driver*, int, const char*)
+{
+  locSetError("pipeline filters are not available");
+  return false;
+}
+
+// ---- The silent back end's clock ------------------------------------------------------------------------
+
+void SND_SilentUseManualClock(bool anOnFlag)
+{
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  locMix.myManualClock = anOnFlag;
+  locMix.mySilentLastMs = locRealMs(locMix);
+}
+
+void SND_SilentAdvance(uint32_t aMilliseconds)
+{
+  locMixer& locMix = locGet();
+  std::lock_guard<std::mutex> locLock(locMix.myMutex);
+  if (!locIsSilent() || !locMix.myStarted)
+    return;
+  locMix.myManualMs += aMilliseconds;
+  locSilentAdvanceLocked(locMix, aMilliseconds);
+}
+
+int SND_SilentCallCount(const char* aName)
+{
+  std::lock_guard<std::mutex> locLock(locGet().myMutex);
+  const auto locFound = locGet().myCalls.find(aName ? aName : "");
+  return locFound == locGet().myCalls.end() ? 0 : locFound->second;
+}

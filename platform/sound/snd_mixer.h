@@ -1,0 +1,127 @@
+// The mixer under the sound engine: a digital driver of 44,100 Hz, 16-bit
+// stereo, samples held in memory and streams read through the caller's file
+// callbacks, each with volume, pan, rate, loops, position and an end
+// callback; decoding of WAV and MP3 images and mono conversion. Two back
+// ends: "silent" (clocks run, nothing is heard; what tests use) and "sdl2"
+// (our own software mixer in SDL's audio callback). The engine's policy
+// (volumes, curves, budgets) is the caller's.
+#pragma once
+
+#include <cstdint>
+
+struct SND_Driver;
+struct SND_Sample;
+struct SND_Stream;
+
+// ---- Start and stop ---------------------------------------------------------------------------
+
+// The back end the next SND_Startup uses: "silent" or "sdl2"; null returns to
+// the default, which is the environment's ZAV_SOUND_DRIVER or else "silent".
+void SND_SetDriverKind(const char* aKind);
+const char* SND_GetDriverKind();
+void SND_SetRedistDirectory(const char* aFolder);
+bool SND_Startup();
+void SND_Shutdown();
+// Numbered preferences are kept and answered; the mixer reads none of them.
+void SND_SetPreference(int aNumber, int32_t aValue);
+int32_t SND_GetPreference(int aNumber);
+// One driver at a time; null when the format is not 16-bit stereo or the
+// device cannot be opened (SND_GetLastError says why).
+SND_Driver* SND_OpenDigitalDriver(int aRate, int aBits, int aChannels, uint32_t aFlags);
+void SND_CloseDigitalDriver(SND_Driver* aDriver);
+void SND_GetDriverFormat(SND_Driver* aDriver, int* aRateOut, int* aBitsOut, int* aChannelsOut);
+// The mixer thread's native handle; false when the back end cannot give one.
+bool SND_GetTimerThread(uintptr_t* aHandleOut);
+// Milliseconds of the mixer's clock.
+uint32_t SND_GetMilliseconds();
+// The reason of the last failure on this thread.
+const char* SND_GetLastError();
+// Master output gain (1 unchanged, 0 silent) applied after the mix.
+void SND_SetMasterGain(float aGain);
+
+// ---- File access ------------------------------------------------------------------------------
+
+// Seek origins: 0 from the start, 1 from the current position, 2 from the
+// end (position = size + offset). Every stream is read through these; they
+// may be called on the mixer's threads.
+struct SND_FileCallbacks
+{
+  bool (*myOpen)(const char* aName, uint32_t* aHandleOut);
+  void (*myClose)(uint32_t aHandle);
+  uint32_t (*mySeek)(uint32_t aHandle, int32_t anOffset, int anOrigin);
+  uint32_t (*myRead)(uint32_t aHandle, void* aBuffer, uint32_t aCount);
+};
+void SND_SetFileCallbacks(const SND_FileCallbacks& someCallbacks);
+
+// ---- Samples ----------------------------------------------------------------------------------
+
+typedef void (*SND_SampleCallback)(SND_Sample* aSample);
+enum { SND_USER_SLOTS = 8 };
+
+SND_Sample* SND_AllocateSample(SND_Driver* aDriver);
+void SND_ReleaseSample(SND_Sample* aSample);
+// aTypeName ".wav" or ".mp3" (case ignored); the image is decoded at once and
+// need not outlive the call. 1 on success, 0 for a file that cannot be read.
+int SND_SetNamedSampleFile(SND_Sample* aSample, const char* aTypeName, const void* someData, uint32_t aSize);
+// aVolume 0 to 1, aPan 0 (left) to 1 (right).
+void SND_SetSampleVolumePan(SND_Sample* aSample, float aVolume, float aPan);
+void SND_GetSampleVolumePan(SND_Sample* aSample, float* aVolumeOut, float* aPanOut);
+void SND_SetSamplePlaybackRate(SND_Sample* aSample, int aRate);
+int SND_GetSamplePlaybackRate(SND_Sample* aSample);
+// 0 loops forever, n plays n times.
+void SND_SetSampleLoopCount(SND_Sample* aSample, int aCount);
+void SND_SetSampleMsPosition(SND_Sample* aSample, int32_t aMilliseconds);
+int32_t SND_GetSampleMsPosition(SND_Sample* aSample);
+void SND_StartSample(SND_Sample* aSample);
+void SND_StopSample(SND_Sample* aSample);
+void SND_ResumeSample(SND_Sample* aSample);
+bool SND_IsSamplePlaying(SND_Sample* aSample);
+void SND_SetSampleUserData(SND_Sample* aSample, int aSlot, intptr_t aValue);
+intptr_t SND_GetSampleUserData(SND_Sample* aSample, int aSlot);
+// Called on the mixer's thread when a sample has played its last loop.
+void SND_RegisterEndOfSampleCallback(SND_Sample* aSample, SND_SampleCallback aCallback);
+
+// ---- Streams ----------------------------------------------------------------------------------
+
+typedef void (*SND_StreamCallback)(SND_Stream* aStream);
+
+// Opened through the file callbacks; the type comes from the name's ending.
+SND_Stream* SND_OpenStream(SND_Driver* aDriver, const char* aFileName);
+void SND_CloseStream(SND_Stream* aStream);
+void SND_StartStream(SND_Stream* aStream);
+void SND_PauseStream(SND_Stream* aStream, bool aPauseFlag);
+void SND_SetStreamLoopCount(SND_Stream* aStream, int aCount);
+void SND_SetStreamMsPosition(SND_Stream* aStream, int32_t aMilliseconds);
+int32_t SND_GetStreamMsPosition(SND_Stream* aStream);
+void SND_SetStreamUserData(SND_Stream* aStream, int aSlot, intptr_t aValue);
+intptr_t SND_GetStreamUserData(SND_Stream* aStream, int aSlot);
+void SND_RegisterEndOfStreamCallback(SND_Stream* aStream, SND_StreamCallback aCallback);
+// The sample that plays the stream: its volume, pan and rate.
+SND_Sample* SND_GetStreamSample(SND_Stream* aStream);
+
+// ---- Decoding ---------------------------------------------------------------------------------
+
+// Decodes a ".wav" or ".mp3" image to interleaved 16-bit PCM (SND_FreeBuffer).
+bool SND_DecompressFile(const char* aTypeName, const void* someData, uint32_t aSize, int16_t** aPcmOut,
+                        uint32_t* aFrameCountOut, int* aRateOut, int* aChannelsOut);
+// Converts interleaved 16-bit PCM to 44,100 Hz mono 16-bit (SND_FreeBuffer).
+bool SND_ConvertToMono44100(const int16_t* somePcm, uint32_t aFrameCount, int aRate, int aChannels,
+                            int16_t** anOut, uint32_t* aFrameCountOut);
+void SND_FreeBuffer(void* aBuffer);
+
+// ---- Capture and pipeline filters ---------------------------------------------------------------
+
+// Not available in this mixer: every call answers so.
+struct SND_Input;
+SND_Input* SND_OpenInput(int aDevice, int aRate, void (*aCallback)(const void*, uint32_t, void*), void* aContext);
+void SND_CloseInput(SND_Input* anInput);
+bool SND_InstallPipelineFilter(SND_Driver* aDriver, int aStage, const char* aProvider);
+
+// ---- The silent back end's clock (tests) ---------------------------------------------------------
+
+// With the manual clock the silent mixer's time only moves by SND_SilentAdvance,
+// which also runs the end callbacks on the caller's thread.
+void SND_SilentUseManualClock(bool anOnFlag);
+void SND_SilentAdvance(uint32_t aMilliseconds);
+// Calls made of the silent mixer since startup, by name ("StartSample", ...).
+int SND_SilentCallCount(const char* aName);
