@@ -1,0 +1,162 @@
+#include "syp_bytemapdrawer.h"
+
+#include "kc_matrix44.h"
+#include "kr_render.h"
+#include "kr_renderstates.h"
+#include "kr_rendertypes.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_vertex.h"
+#include "kr_vertexshader.h"
+#include "kr_view.h"
+#include "syco_map.h"
+
+#include <cfloat>
+#include <vector>
+
+SYP_ByteMapDrawer::SYP_ByteMapDrawer() : myShaderHandle(nullptr), mySurface(nullptr)
+{
+  if (KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader())
+  {
+    KR_VertexShaderSetupData locSetup;
+    locSetup.myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1;
+    locSetup.myDiffuseRGB = 1;
+    myShaderHandle = locShader->CreateVariant(locSetup);
+  }
+  mySurface = KR_Surface::GetInstanceWithTexture("INTERNAL_SOLID", "surfaces/dummy");
+}
+
+SYP_ByteMapDrawer::~SYP_ByteMapDrawer()
+{
+  if (myShaderHandle && KR_VertexShader::GetDefaultShader())
+    KR_VertexShader::GetDefaultShader()->ReleaseVariant(myShaderHandle);
+  delete mySurface;
+}
+
+void SYP_ByteMapDrawer::ClampToMap(SYP_MapCell& aCell)
+{
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  if (!locMap)
+    return;
+  const int locMaxColumn = locMap->GetHeightMapSize().x - 2;
+  const int locMaxRow = locMap->GetHeightMapSize().z - 2;
+  aCell.myColumn = aCell.myColumn < 0 ? 0 : (aCell.myColumn > locMaxColumn ? locMaxColumn : aCell.myColumn);
+  aCell.myRow = aCell.myRow < 0 ? 0 : (aCell.myRow > locMaxRow ? locMaxRow : aCell.myRow);
+}
+
+uint32_t SYP_ByteMapDrawer::PackColor(const float someComponents[3])
+{
+  uint32_t locColor = QUAD_ALPHA << 24;
+  for (int i = 0; i < 3; ++i)
+  {
+    const float locValue = someComponents[i];
+    const uint32_t locByte = locValue >= 255.0f ? 255u : (locValue > 0.0f ? (uint32_t)locValue : 0u);
+    locColor |= locByte << (16 - 8 * i);
+  }
+  return locColor;
+}
+
+void SYP_ByteMapDrawer::DrawAround(SY3D_Render* aRender, const SYP_MapCell& aCell, float aQuadSize, uint8_t aLayer,
+                                   bool anAboveWaterFlag)
+{
+  DrawRect(aRender, {aCell.myColumn - AROUND_RADIUS, aCell.myRow - AROUND_RADIUS},
+           {aCell.myColumn + AROUND_RADIUS, aCell.myRow + AROUND_RADIUS}, aQuadSize, aLayer, anAboveWaterFlag);
+}
+
+void SYP_ByteMapDrawer::DrawRect(SY3D_Render* aRender, SYP_MapCell aMinimum, SYP_MapCell aMaximum, float aQuadSize,
+                                 uint8_t aLayer, bool anAboveWaterFlag)
+{
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locMap || !locRender)
+    return;
+  const int locWidth = locMap->GetHeightMapSize().x;
+  const int locHeight = locMap->GetHeightMapSize().z;
+  if (aMaximum.myColumn < 0 || aMaximum.myRow < 0 || aMinimum.myColumn >= locWidth - 1 ||
+      aMinimum.myRow >= locHeight - 1)
+    return;
+  ClampToMap(aMinimum);
+  ClampToMap(aMaximum);
+  const float locLift = (float)aLayer + 1.0f;
+  const float locThreshold = anAboveWaterFlag ? locMap->GetWaterLevel() + locLift + WATER_MARGIN : -FLT_MIN;
+  const uint8_t* locBase = GetByteMap();
+  if (!locBase)
+    return;
+
+  // Renderer set-up: the drawer's shader over the current view's matrix,
+  // no culling, no depth writes, the solid surface.
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  const KC_Matrix44* locSavedTransform = KR_VertexShader::ourCurrentTransform;
+  KC_Matrix44 locMatrix;
+  if (KR_View::ourCurrentView)
+    locMatrix = KR_View::ourCurrentView->myViewMatrix;
+  if (locShader && myShaderHandle)
+    locShader->SelectVariant(myShaderHandle);
+  KR_VertexShader::ourCurrentTransform = &locMatrix;
+  if (locShader)
+    locShader->Prepare(nullptr);
+  KR_RenderStates locStates;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locStates.myDepthWrite = false;
+  locRender->ApplyRenderStates(locStates, ~(uint32_t)KR_RenderStates::GROUP_STENCIL);
+  locRender->SetSurface(mySurface, 0xFF000000, -1.0f, -1);
+
+  std::vector<Vertex> locVertices;
+  std::vector<uint16_t> locIndices;
+  bool locOpen = false;
+  const auto locFlush = [&]() -> bool {
+    const int locCount = (int)locVertices.size();
+    const bool locFilled = locRender->FillDynamicVertexAndIndexBuffer(locVertices.data(), locCount, (int)sizeof(Vertex),
+                                                                      locIndices.data(), (int)locIndices.size(), nullptr);
+    if (locFilled)
+      locRender->DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, locCount, locCount / 2, locCount);
+    locVertices.clear();
+    locIndices.clear();
+    locOpen = false;
+    return locFilled;
+  };
+
+  for (int r = aMinimum.myRow; r < aMaximum.myRow; ++r)
+  {
+    for (int c = aMinimum.myColumn; c < aMaximum.myColumn; ++c)
+    {
+      float locColor[3] = {0.0f, 0.0f, 0.0f};
+      if (!GetColor(aLayer, locBase[r * locWidth + c], locColor))
+        continue;
+      const float locX0 = (float)(CELL_SIZE * c), locZ0 = (float)(CELL_SIZE * r);
+      const float locX1 = locX0 + aQuadSize, locZ1 = locZ0 + aQuadSize;
+      const float locY0 = GetHeight(locX0 + INSET, locZ0 + INSET) + locLift;
+      // Only the first corner decides.
+      if (locThreshold >= locY0)
+        continue;
+      if (!locOpen)
+      {
+        if (!locRender->ReserveDynamicVertexBuffer(VERTICES_PER_BATCH * (int)sizeof(Vertex)) ||
+            !locRender->ReserveDynamicIndexBuffer(INDICES_PER_BATCH))
+        {
+          KR_VertexShader::ourCurrentTransform = locSavedTransform;
+          return;
+        }
+        locVertices.reserve(VERTICES_PER_BATCH);
+        locIndices.reserve(INDICES_PER_BATCH);
+        locOpen = true;
+      }
+      const uint32_t locPacked = PackColor(locColor);
+      const uint16_t n = (uint16_t)locVertices.size();
+      locVertices.push_back({locX0 + INSET, locY0, locZ0 + INSET, locPacked, 0.0f, 0.0f});
+      locVertices.push_back({locX1 - INSET, GetHeight(locX1 - INSET, locZ0 + INSET) + locLift, locZ0 + INSET, locPacked, 0.0f, 0.0f});
+      locVertices.push_back({locX1 - INSET, GetHeight(locX1 - INSET, locZ1 - INSET) + locLift, locZ1 - INSET, locPacked, 0.0f, 0.0f});
+      locVertices.push_back({locX0 + INSET, GetHeight(locX0 + INSET, locZ1 - INSET) + locLift, locZ1 - INSET, locPacked, 0.0f, 0.0f});
+      const uint16_t locQuad[6] = {n, (uint16_t)(n + 1), (uint16_t)(n + 2), n, (uint16_t)(n + 2), (uint16_t)(n + 3)};
+      locIndices.insert(locIndices.end(), locQuad, locQuad + 6);
+      if ((int)locVertices.size() == VERTICES_PER_BATCH && !locFlush())
+      {
+        KR_VertexShader::ourCurrentTransform = locSavedTransform;
+        return;
+      }
+    }
+  }
+  if (locOpen)
+    locFlush();
+  KR_VertexShader::ourCurrentTransform = locSavedTransform;
+}
