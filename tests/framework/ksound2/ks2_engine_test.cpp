@@ -225,7 +225,7 @@ TEST_F(EngineTest, PanFollowsTheListenerAndMirrorsSoundsBehind)
     {KC_Vector3f(3, 0, 3), 0.0f, 0.5f},      // half right
     {KC_Vector3f(3, 0, -3), 0.0f, 0.5f},     // behind: like its mirror in front
     {KC_Vector3f(-3, 0, -3), 0.0f, -0.5f},
-    {KC_Vector3f(0, 0, 10), 1.5707964f, -1.0f}, // turned right: ahead is on the left
+    {KC_Vector3f(0, 0, 10), 1.5707964f, 1.0f}, // rotated by the heading: x' = dx cos h + dz sin h
   };
   for (const Row& locRow : locRows)
   {
@@ -239,8 +239,8 @@ TEST_F(EngineTest, StereoSeparationNeedsTwoFactors)
 {
   ZavTempDir locDir;
   const char* const locTexts[] = {
-    "GLOBAL_Settings mySettings\n{\n\tmyStereoSeparationInterpolators\n\t{\n\t\t0.25\n\t}\n}\n",
-    "GLOBAL_Settings mySettings\n{\n\tmyStereoSeparationInterpolators\n\t{\n\t\t1.0\n\t\t0.5\n\t}\n}\n",
+    "GLOBAL_Settings mySettings\n{\n\tmyStereoSeparationInterpolators\n\t{\n\t\tDECIMAL D0 0.25\n\t}\n}\n",
+    "GLOBAL_Settings mySettings\n{\n\tmyStereoSeparationInterpolators\n\t{\n\t\tDECIMAL D0 1.0\n\t\tDECIMAL D1 0.5\n\t}\n}\n",
   };
   const float locExpected[] = {0.5f, 0.5f * (1.0f * 0.5f + 0.5f * 0.5f)};
   for (int i = 0; i < 2; ++i)
@@ -315,7 +315,7 @@ TEST_F(EngineTest, BudgetGroupOfTwoRefusesAFartherChannelAndRestartsItLater)
   ZavTempDir locDir;
   std::ofstream(locDir.File("settings.velmtype")) << "SCRIPTCLASS Budgets\n{\n\tNUMBER\n}\nCLASS GLOBAL_Settings\n{\n\tBudgets mySoundBudgetGroups\n}\n";
   std::ofstream(locDir.File("settings.velm")) << "INCLUDE " << locDir.File("settings.velmtype")
-                                              << "\nGLOBAL_Settings mySettings\n{\n\tmySoundBudgetGroups\n\t{\n\t\t2\n\t}\n}\n";
+                                              << "\nGLOBAL_Settings mySettings\n{\n\tmySoundBudgetGroups\n\t{\n\t\tNUMBER N0 2\n\t}\n}\n";
   ASSERT_TRUE(ks2test::CompileVelm(locDir.File("settings.velm"), locDir.File("settings.zek")));
   Zek* locDocument = Zek::Create(locDir.File("settings.zek").c_str(), false);
   ASSERT_NE(locDocument, nullptr);
