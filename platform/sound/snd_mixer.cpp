@@ -34,10 +34,6 @@ struct SND_Sample
   intptr_t myUserData[SND_USER_SLOTS] = {};
   SND_SampleCallback myEndCallback = nullptr;
   SND_Stream* myStream = nullptr;
-  // The SDL mixer's converter from the voice's rate to the device's.
-  SDL_AudioStream* myConverter = nullptr;
-  int myConverterRate = 0;
-  bool myFlushed = false;
 };
 
 struct SND_Stream
@@ -57,7 +53,6 @@ namespace
 {
   constexpr int locDeviceRate = 44100;
   constexpr uint32_t locMaxStreamFile = 256u * 1024u * 1024u;
-  constexpr int locFeedFrames = 1024;
 
   struct locMixer
   {
@@ -81,7 +76,6 @@ namespace
     // SDL back end.
     SDL_AudioDeviceID myDevice = 0;
     std::vector<float> myMix;
-    std::vector<float> myVoiceBuffer;
   };
 
   locMixer& locGet()
@@ -94,7 +88,8 @@ namespace
 
   void locSetError(const std::string& aText) { locLastError = aText; }
 
-  bool locIsSilent() { return locGet().myKind != "sdl2"; }
+  bool locIsSilent() { return locGet().myKind != "sdl2" && locGet().myKind != "offline"; }
+  bool locIsOffline() { return locGet().myKind == "offline"; }
 
   void locCount(const char* aName) { ++locGet().myCalls[aName]; }
 
@@ -123,13 +118,6 @@ namespace
       return true;
     ++aVoice->myLoopsDone;
     return aVoice->myLoopsDone < aVoice->myLoopCount;
-  }
-
-  void locResetConverter(SND_Sample* aVoice)
-  {
-    if (aVoice->myConverter)
-      SDL_AudioStreamClear(aVoice->myConverter);
-    aVoice->myFlushed = false;
   }
 
   // ---- Silent back end ---------------------------------------------------------------------------
@@ -179,46 +167,74 @@ namespace
 
   // ---- SDL back end ------------------------------------------------------------------------------
 
-  // Puts source frames into the voice's converter until it holds aBytes or the
-  // voice's last pass has been flushed.
-  bool locFeed(SND_Sample* aVoice, int aBytes)
+  // Mixes one voice into the stereo accumulator: linear interpolation from
+  // the voice's rate to the device's on a 32.32 fixed-point phase, straight
+  // from its 16-bit frames, with the pan gains. False when its last pass ended.
+  bool locMixVoice(SND_Sample* aVoice, float* aMix, int aFrames)
   {
-    const int locRate = locVoiceRate(aVoice);
-    if (!aVoice->myConverter || aVoice->myConverterRate != locRate)
-    {
-      if (aVoice->myConverter)
-        SDL_FreeAudioStream(aVoice->myConverter);
-      aVoice->myConverter = SDL_NewAudioStream(AUDIO_S16SYS, (Uint8)aVoice->myPcm.myChannels, locRate, AUDIO_F32SYS,
-                                               2, locDeviceRate);
-      aVoice->myConverterRate = locRate;
-      aVoice->myFlushed = false;
-      if (!aVoice->myConverter)
-        return false;
-    }
     const uint32_t locTotal = aVoice->myPcm.FrameCount();
+    if (locTotal == 0)
+      return false;
     const int locChannels = aVoice->myPcm.myChannels;
-    while (!aVoice->myFlushed && SDL_AudioStreamAvailable(aVoice->myConverter) < aBytes)
+    const int16_t* locSource = aVoice->myPcm.myFrames.data();
+    const uint64_t locStep = ((uint64_t)locVoiceRate(aVoice) << 32) / (uint64_t)locDeviceRate;
+    const uint64_t locEnd = (uint64_t)locTotal << 32;
+    uint64_t locPosition = (uint64_t)(aVoice->myPosition * 4294967296.0);
+    // Constant-power pan: pan p from 0 to 1 gives cos(p pi/2) left, sin(p pi/2) right.
+    const float locAngle = aVoice->myPan * (float)M_PI * 0.5f;
+    const float locScale = aVoice->myVolume / 32768.0f;
+    const float locLeft = locScale * std::cos(locAngle);
+    const float locRight = locScale * std::sin(locAngle);
+    const bool locSilent = aVoice->myVolume <= 0.0f;
+    const bool locLooping = aVoice->myLoopCount == 0 || aVoice->myLoopsDone + 1 < aVoice->myLoopCount;
+    const float locInverse = 1.0f / 4294967296.0f;
+    bool locAlive = true;
+    int i = 0;
+    while (i < aFrames)
     {
-      uint32_t locPosition = (uint32_t)aVoice->myPosition;
-      if (locPosition >= locTotal)
+      if (locPosition >= locEnd)
       {
-        if (locNextLoop(aVoice))
+        if (!locNextLoop(aVoice))
         {
-          aVoice->myPosition = 0.0;
-          continue;
+          locAlive = false;
+          locPosition = locEnd;
+          break;
         }
-        SDL_AudioStreamFlush(aVoice->myConverter);
-        aVoice->myFlushed = true;
-        break;
+        locPosition -= locEnd;
+        continue;
       }
-      const uint32_t locCount = locTotal - locPosition < (uint32_t)locFeedFrames ? locTotal - locPosition
-                                                                                 : (uint32_t)locFeedFrames;
-      if (SDL_AudioStreamPut(aVoice->myConverter, &aVoice->myPcm.myFrames[(size_t)locPosition * locChannels],
-                             (int)(locCount * locChannels * sizeof(int16_t))) != 0)
-        return false;
-      aVoice->myPosition = (double)(locPosition + locCount);
+      const uint64_t locLeftToEnd = (locEnd - locPosition + locStep - 1) / locStep;
+      const int locRun = locLeftToEnd < (uint64_t)(aFrames - i) ? (int)locLeftToEnd : aFrames - i;
+      if (locSilent)
+      {
+        locPosition += locStep * (uint64_t)locRun;
+        i += locRun;
+        continue;
+      }
+      for (int k = 0; k < locRun; ++k, ++i, locPosition += locStep)
+      {
+        const uint32_t locIndex = (uint32_t)(locPosition >> 32);
+        const float locFraction = (float)(uint32_t)locPosition * locInverse;
+        // The frame after the last is the first again while the sound loops.
+        const uint32_t locNext = locIndex + 1 < locTotal ? locIndex + 1 : (locLooping ? 0 : locIndex);
+        if (locChannels == 1)
+        {
+          const float locA = locSource[locIndex];
+          const float locValue = locA + ((float)locSource[locNext] - locA) * locFraction;
+          aMix[2 * i] += locValue * locLeft;
+          aMix[2 * i + 1] += locValue * locRight;
+        }
+        else
+        {
+          const float locA = locSource[2 * locIndex];
+          const float locB = locSource[2 * locIndex + 1];
+          aMix[2 * i] += (locA + ((float)locSource[2 * locNext] - locA) * locFraction) * locLeft;
+          aMix[2 * i + 1] += (locB + ((float)locSource[2 * locNext + 1] - locB) * locFraction) * locRight;
+        }
+      }
     }
-    return true;
+    aVoice->myPosition = (double)locPosition / 4294967296.0;
+    return locAlive;
   }
 
   void locSdlCallback(void*, Uint8* aStream, int aLength)
@@ -227,46 +243,24 @@ namespace
     const int locFrames = aLength / 4;
     std::lock_guard<std::mutex> locLock(locMix.myMutex);
     locMix.myMix.assign((size_t)locFrames * 2, 0.0f);
-    locMix.myVoiceBuffer.resize((size_t)locFrames * 2);
-    const int locBytes = locFrames * 2 * (int)sizeof(float);
     for (SND_Sample* locVoice : locMix.myVoices)
     {
       if (locVoice->myState != SND_Sample::STATE_PLAYING || !locVoice->myLoaded)
         continue;
-      if (!locFeed(locVoice, locBytes))
-      {
-        locFinish(locVoice);
-        continue;
-      }
-      const int locGot = SDL_AudioStreamGet(locVoice->myConverter, locMix.myVoiceBuffer.data(), locBytes);
-      const int locGotFrames = locGot > 0 ? locGot / (2 * (int)sizeof(float)) : 0;
-      // Constant-power pan: pan p from 0 to 1 gives cos(p pi/2) left, sin(p pi/2) right.
-      const float locAngle = locVoice->myPan * (float)M_PI * 0.5f;
-      const float locLeft = locVoice->myVolume * std::cos(locAngle);
-      const float locRight = locVoice->myVolume * std::sin(locAngle);
-      for (int i = 0; i < locGotFrames; ++i)
-      {
-        locMix.myMix[2 * i] += locMix.myVoiceBuffer[2 * i] * locLeft;
-        locMix.myMix[2 * i + 1] += locMix.myVoiceBuffer[2 * i + 1] * locRight;
-      }
-      if (locVoice->myFlushed && SDL_AudioStreamAvailable(locVoice->myConverter) == 0)
+      if (!locMixVoice(locVoice, locMix.myMix.data(), locFrames))
         locFinish(locVoice);
     }
     int16_t* locOut = reinterpret_cast<int16_t*>(aStream);
+    const float locGain = locMix.myMasterGain * 32767.0f;
     for (int i = 0; i < locFrames * 2; ++i)
     {
-      float locValue = locMix.myMix[i] * locMix.myMasterGain * 32767.0f;
+      float locValue = locMix.myMix[i] * locGain;
       locValue = locValue > 32767.0f ? 32767.0f : (locValue < -32768.0f ? -32768.0f : locValue);
       locOut[i] = (int16_t)std::lrint(locValue);
     }
   }
 
-  void locDeleteVoice(SND_Sample* aVoice)
-  {
-    if (aVoice->myConverter)
-      SDL_FreeAudioStream(aVoice->myConverter);
-    delete aVoice;
-  }
+  void locDeleteVoice(SND_Sample* aVoice) { delete aVoice; }
 
   bool locLoad(SND_Sample* aVoice, const char* aName, const uint8_t* someData, uint32_t aSize)
   {
@@ -282,7 +276,6 @@ namespace
     aVoice->myPosition = 0.0;
     aVoice->myLoopsDone = 0;
     aVoice->myState = SND_Sample::STATE_IDLE;
-    locResetConverter(aVoice);
     return true;
   }
 }
@@ -305,7 +298,9 @@ const char* SND_GetDriverKind()
     const char* locEnv = getenv("ZAV_SOUND_DRIVER");
     return locEnv && strcmp(locEnv, "sdl2") == 0 ? "sdl2" : "silent";
   }
-  return locMix.myKind == "sdl2" ? "sdl2" : "silent";
+  if (locMix.myKind == "sdl2" || locMix.myKind == "offline")
+    return locMix.myKind.c_str();
+  return "silent";
 }
 
 void SND_SetRedistDirectory(const char*) {}
@@ -387,7 +382,7 @@ SND_Driver* SND_OpenDigitalDriver(int aRate, int aBits, int aChannels, uint32_t)
     locMix.mySilentStop = false;
     locMix.mySilentThread = std::thread(locSilentThread);
   }
-  else
+  else if (!locIsOffline())
   {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
@@ -534,7 +529,6 @@ int SND_SetNamedSampleFile(SND_Sample* aSample, const char* aTypeName, const voi
   aSample->myLoopsDone = 0;
   aSample->myState = SND_Sample::STATE_IDLE;
   aSample->myRate = aSample->myPcm.myRate;
-  locResetConverter(aSample);
   return 1;
 }
 
@@ -588,7 +582,6 @@ void SND_SetSampleMsPosition(SND_Sample* aSample, int32_t aMilliseconds)
   const double locTotal = (double)aSample->myPcm.FrameCount();
   double locFrame = (double)(aMilliseconds < 0 ? 0 : aMilliseconds) * aSample->myPcm.myRate / 1000.0;
   aSample->myPosition = locFrame > locTotal ? locTotal : locFrame;
-  locResetConverter(aSample);
 }
 
 int32_t SND_GetSampleMsPosition(SND_Sample* aSample)
@@ -609,7 +602,6 @@ void SND_StartSample(SND_Sample* aSample)
   locCount("StartSample");
   aSample->myPosition = 0.0;
   aSample->myLoopsDone = 0;
-  locResetConverter(aSample);
   aSample->myState = aSample->myLoaded ? SND_Sample::STATE_PLAYING : SND_Sample::STATE_IDLE;
 }
 
@@ -873,6 +865,17 @@ bool SND_InstallPipelineFilter(SND_Driver*, int, const char*)
 }
 
 // ---- The silent back end's clock ------------------------------------------------------------------------
+
+bool SND_RenderOffline(int16_t* anOut, uint32_t aFrameCount)
+{
+  {
+    std::lock_guard<std::mutex> locLock(locGet().myMutex);
+    if (!locIsOffline() || !locGet().myDriver || !anOut)
+      return false;
+  }
+  locSdlCallback(nullptr, reinterpret_cast<Uint8*>(anOut), (int)(aFrameCount * 4));
+  return true;
+}
 
 void SND_SilentUseManualClock(bool anOnFlag)
 {

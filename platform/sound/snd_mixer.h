@@ -3,7 +3,9 @@
 // callbacks, each with volume, pan, rate, loops, position and an end
 // callback; decoding of WAV and MP3 images and mono conversion. Two back
 // ends: "silent" (clocks run, nothing is heard; what tests use) and "sdl2"
-// (our own software mixer in SDL's audio callback). The engine's policy
+// (our own software mixer in SDL's audio callback, resampling each voice by
+// linear interpolation; SDL_AudioStream converts whole files to mono
+// 44,100 Hz). The engine's policy
 // (volumes, curves, budgets) is the caller's.
 #pragma once
 
@@ -15,7 +17,9 @@ struct SND_Stream;
 
 // ---- Start and stop ---------------------------------------------------------------------------
 
-// The back end the next SND_Startup uses: "silent" or "sdl2"; null returns to
+// The back end the next SND_Startup uses: "silent", "sdl2" or "offline" (the
+// SDL2 back end's mixer without a device: it mixes when SND_RenderOffline
+// asks, for measurements and comparisons); null returns to
 // the default, which is the environment's ZAV_SOUND_DRIVER or else "silent".
 void SND_SetDriverKind(const char* aKind);
 const char* SND_GetDriverKind();
@@ -116,6 +120,9 @@ struct SND_Input;
 SND_Input* SND_OpenInput(int aDevice, int aRate, void (*aCallback)(const void*, uint32_t, void*), void* aContext);
 void SND_CloseInput(SND_Input* anInput);
 bool SND_InstallPipelineFilter(SND_Driver* aDriver, int aStage, const char* aProvider);
+
+// Mixes aFrameCount stereo frames of the offline back end into anOut.
+bool SND_RenderOffline(int16_t* anOut, uint32_t aFrameCount);
 
 // ---- The silent back end's clock (tests) ---------------------------------------------------------
 

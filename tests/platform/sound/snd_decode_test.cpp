@@ -20,7 +20,11 @@ namespace
     locPut16(anOut, aValue & 0xFFFF);
     locPut16(anOut, aValue >> 16);
   }
-  void locTag(std::vector<uint8_t>& anOut, const char* aTag) { anOut.insert(anOut.end(), aTag, aTag + 4); }
+  void locTag(std::vector<uint8_t>& anOut, const char* aTag)
+  {
+    for (int i = 0; i < 4; ++i)
+      anOut.push_back((uint8_t)aTag[i]);
+  }
 
   // A RIFF/WAVE image with a fmt chunk and a data chunk of aFrames frames;
   // the data length field can be given apart from the bytes that follow.
@@ -34,7 +38,7 @@ namespace
     locTag(locOut, "WAVE");
     locTag(locOut, "LIST"); // an unknown chunk with an odd length and its pad byte
     locPut32(locOut, 3);
-    locOut.insert(locOut.end(), {'a', 'b', 'c', 0});
+    locTag(locOut, "abc");
     locTag(locOut, "fmt ");
     locPut32(locOut, aFmtLength);
     locPut16(locOut, aTag);
