@@ -166,6 +166,8 @@ bool KS2_File::Load()
     delete[] locBuffer;
     return false;
   }
+  // The total is also kept by Release and read by the diagnostics, under the cache's lock.
+  KT_MutexLock locLock(locCacheMutex());
   myFileData = locBuffer;
   myCountedFlag = true;
   locBytesInMemory += mySize;
