@@ -31,17 +31,18 @@ namespace
   {
     if (anInstance->GetNumMembers() == 0)
       return strcmp(anInstance->GetTypeName(), "LOCTEXT") == 0;
-    VelmConstIterator<VelmType*> locIt(anInstance->GetMembers());
-    for (locIt.First(); !locIt.IsDone(); locIt.Next())
+    VelmType* locInstance = const_cast<VelmType*>(anInstance);
+    const int locCount = locInstance->GetNumMembers();
+    for (int i = 0; i < locCount; ++i)
     {
-      if (locHasLocText(locIt.CurrentItem()))
+      if (locHasLocText(locInstance->GetMember(i)))
         return true;
     }
     return false;
   }
 }
 
-VelmNameSpace::VelmNameSpace() : myIncludes(0, 32), myNameIndex(511)
+VelmNameSpace::VelmNameSpace() : myIncludes(0, 32), myNameIndex(511), myArena(nullptr)
 {
   locRegistry& locReg = locGetRegistry();
   KT_MutexLock locLock(locReg.myMutex);
@@ -71,6 +72,17 @@ void VelmNameSpace::Clear()
   myInstances.DeleteAll();
   myNameIndex.RemoveAll(true);
   myIncludes.RemoveAll();
+  // Goes now, or with the last of its instances that someone took out.
+  if (myArena)
+    myArena->Release();
+  myArena = nullptr;
+}
+
+VelmArena* VelmNameSpace::GetArena()
+{
+  if (!myArena)
+    myArena = new VelmArena;
+  return myArena;
 }
 
 VelmType* VelmNameSpace::FindTopLevel(const char* aName) const
@@ -299,10 +311,10 @@ bool VelmNameSpace::MergeInstance(VelmType* anInstance, VelmType* anInstanceToMe
             "anInstance->GetTypeName() == anInstanceToMerge->GetTypeName()");
   if (strcmp(anInstance->GetTypeName(), anInstanceToMerge->GetTypeName()) != 0)
     return false;
-  VelmConstIterator<VelmType*> locIt(anInstanceToMerge->GetMembers());
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  const int locCount = anInstanceToMerge->GetNumMembers();
+  for (int i = 0; i < locCount; ++i)
   {
-    VelmType* locOther = locIt.CurrentItem();
+    VelmType* locOther = anInstanceToMerge->GetMember(i);
     VelmType* locMine = anInstance->FindMember(locOther->GetName());
     if (locMine)
     {

@@ -21,6 +21,10 @@ public:
   // Deletes all instances and forgets the includes.
   void Clear();
 
+  // Where the compiler puts the instances it reads for this namespace; made
+  // on first use, let go of by Clear and the destructor.
+  VelmArena* GetArena();
+
   // Appends the instance unless a top-level instance has its name; the
   // namespace then owns it.
   bool AddInstance(VelmType* anInstance);
@@ -75,4 +79,5 @@ private:
   KC_GrowingArray<KC_String> myIncludes;
   // Top-level name to instance.
   KC_HashMap<const char*, VelmType*> myNameIndex;
+  VelmArena* myArena;
 };
