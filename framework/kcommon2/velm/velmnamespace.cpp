@@ -44,11 +44,6 @@ namespace
     return locHash;
   }
 
-  uint32_t locPointerHash(const VelmType* anInstance)
-  {
-    return (uint32_t)(((uint64_t)(uintptr_t)anInstance * 0x9E3779B97F4A7C15ull) >> 32);
-  }
-
   bool locHasLocText(const VelmType* anInstance)
   {
     if (anInstance->GetNumMembers() == 0)
@@ -65,7 +60,8 @@ namespace
 }
 
 VelmNameSpace::VelmNameSpace()
-  : myInstanceArray(nullptr), myInstanceCount(0), myInstanceCapacity(0), myIncludes(0, 32), myArena(nullptr)
+  : myInstanceArray(nullptr), myInstanceCount(0), myInstanceCapacity(0), myIncludes(0, 32), myUnindexed(0, 8),
+    myArena(nullptr)
 {
   locRegistry& locReg = locGetRegistry();
   KT_MutexLock locLock(locReg.myMutex);
@@ -174,8 +170,8 @@ void VelmNameSpace::ForgetInstances()
 {
   locRegistry& locReg = locGetRegistry();
   KT_MutexLock locLock(locReg.myMutex);
-  locTableClear(myOwned);
   locTableClear(myNameIndex);
+  myUnindexed.RemoveAll();
 }
 
 void VelmNameSpace::Clear()
@@ -229,12 +225,6 @@ bool VelmNameSpace::AddInstance(VelmType* anInstance)
   KT_MutexLock locLock(locReg.myMutex);
   if (!locTableInsert<Table, Slot>(myNameIndex, anInstance, locNameHash(anInstance->GetName())))
     return false;
-  if (!locTableInsert<Table, Slot>(myOwned, anInstance, locPointerHash(anInstance)))
-  {
-    myNameIndex.mySlots[locTableFind(myNameIndex, anInstance, locNameHash(anInstance->GetName()))].myInstance =
-      locRemovedSlot;
-    return false;
-  }
   myInstanceArray[myInstanceCount++] = anInstance;
   return true;
 }
@@ -330,6 +320,19 @@ bool VelmNameSpace::OwnsTopLevel(const VelmType* anInstance) const
   return anInstance && FindTopLevel(anInstance->GetName()) == anInstance;
 }
 
+bool VelmNameSpace::HoldsTopLevel(const VelmType* anInstance, const char* aName) const
+{
+  // By address: a renamed instance is still filed under its old name.
+  if (aName && locTableFind(myNameIndex, anInstance, locNameHash(aName)) >= 0)
+    return true;
+  for (int i = 0; i < myUnindexed.Count(); ++i)
+  {
+    if (myUnindexed[i] == anInstance)
+      return true;
+  }
+  return false;
+}
+
 bool VelmNameSpace::Contains(const VelmType* anInstance) const
 {
   return anInstance && FindOwner(anInstance) == this;
@@ -350,11 +353,10 @@ VelmNameSpace* VelmNameSpace::FindOwner(const VelmType* anInstance)
     return nullptr;
   locRegistry& locReg = locGetRegistry();
   KT_MutexLock locLock(locReg.myMutex);
-  const uint32_t locHash = locPointerHash(locTop);
   for (int i = 0; i < locReg.myNameSpaces.Count(); ++i)
   {
     VelmNameSpace* locSpace = locReg.myNameSpaces[i];
-    if (locTableFind(locSpace->myOwned, locTop, locHash) >= 0)
+    if (locSpace->HoldsTopLevel(locTop, locTop->GetName()))
       return locSpace;
   }
   return nullptr;
@@ -362,18 +364,29 @@ VelmNameSpace* VelmNameSpace::FindOwner(const VelmType* anInstance)
 
 void VelmNameSpace::InstanceRenamed(VelmType* anInstance, const char* anOldName)
 {
-  VelmNameSpace* locOwner = FindOwner(anInstance);
+  if (!anInstance || !anOldName)
+    return;
+  // The instance is still known under its old name.
+  locRegistry& locReg = locGetRegistry();
+  KT_MutexLock locLock(locReg.myMutex);
+  VelmNameSpace* locOwner = nullptr;
+  for (int i = 0; i < locReg.myNameSpaces.Count() && !locOwner; ++i)
+  {
+    if (locReg.myNameSpaces[i]->HoldsTopLevel(anInstance, anOldName))
+      locOwner = locReg.myNameSpaces[i];
+  }
   if (!locOwner)
     return;
-  if (anOldName && locOwner->FindTopLevel(anOldName) == anInstance)
-  {
-    const int64_t locSlot = locTableFind(locOwner->myNameIndex, anInstance, locNameHash(anOldName));
-    if (locSlot >= 0)
-      locOwner->myNameIndex.mySlots[locSlot].myInstance = locRemovedSlot;
-  }
+  const int64_t locSlot = locTableFind(locOwner->myNameIndex, anInstance, locNameHash(anOldName));
+  if (locSlot >= 0)
+    locOwner->myNameIndex.mySlots[locSlot].myInstance = locRemovedSlot;
+  else
+    locOwner->myUnindexed.RemoveItem(anInstance);
   // Names stay unique in the index: the first instance of a name wins.
   if (!locOwner->FindTopLevel(anInstance->GetName()))
     locTableInsert<Table, Slot>(locOwner->myNameIndex, anInstance, locNameHash(anInstance->GetName()));
+  else
+    locOwner->myUnindexed.Add(anInstance);
 }
 
 int VelmNameSpace::GetNumNameSpaces()

@@ -1,8 +1,8 @@
 // The top-level instances of one Velm document and the type files its text
 // includes. Every live namespace is known to a program-wide registry, which
 // is how a reference finds the namespace that holds it; each namespace keeps
-// a set of its top-level instances and an index from names to instances, so
-// those lookups do not depend on the document's size.
+// an index from names to its top-level instances, so those lookups do not
+// depend on the document's size.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -72,6 +72,8 @@ public:
 private:
   static const VelmType* TopLevelOf(const VelmType* anInstance);
   bool OwnsTopLevel(const VelmType* anInstance) const;
+  // Whether anInstance is a top-level instance here, looked for under aName.
+  bool HoldsTopLevel(const VelmType* anInstance, const char* aName) const;
   VelmType* FindTopLevel(const char* aName) const;
   void ForgetInstances();
 
@@ -97,6 +99,8 @@ private:
   int myInstanceCapacity;
   KC_GrowingArray<KC_String> myIncludes;
   Table myNameIndex;
-  Table myOwned;
+  // Top-level instances renamed to a name another one had already: not in
+  // the index, still held.
+  KC_GrowingArray<VelmType*> myUnindexed;
   VelmArena* myArena;
 };
