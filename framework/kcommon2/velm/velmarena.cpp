@@ -38,7 +38,7 @@ struct VelmArena::Chunk
 };
 
 VelmArena::VelmArena()
-  : myChunks(nullptr), myFree(nullptr), myEnd(nullptr), myLiveObjects(0), myReleased(false), myCopies(nullptr),
+  : mySlabs(nullptr), myNextChunk(nullptr), myChunksLeft(0), myFree(nullptr), myEnd(nullptr), myLiveObjects(0), myReleased(false), myCopies(nullptr),
     myCopyCapacity(0), myCopyCount(0)
 {
 }
@@ -46,23 +46,33 @@ VelmArena::VelmArena()
 VelmArena::~VelmArena()
 {
   ForgetCopies();
-  while (myChunks)
+  while (mySlabs)
   {
-    Chunk* locNext = myChunks->myNext;
-    ::operator delete(myChunks, std::align_val_t(CHUNK_SIZE));
-    myChunks = locNext;
+    Chunk* locNext = mySlabs->myNext;
+    ::operator delete(mySlabs, std::align_val_t(CHUNK_SIZE));
+    mySlabs = locNext;
   }
 }
 
 bool VelmArena::NewChunk()
 {
-  void* locMemory = ::operator new(CHUNK_SIZE, std::align_val_t(CHUNK_SIZE), std::nothrow);
-  if (!locMemory)
-    return false;
-  Chunk* locChunk = new (locMemory) Chunk{this, myChunks};
-  myChunks = locChunk;
-  myFree = (char*)locMemory + sizeof(Chunk);
-  myEnd = (char*)locMemory + CHUNK_SIZE;
+  if (myChunksLeft == 0)
+  {
+    const int locCount = mySlabs ? (int)SLAB_CHUNKS : 1;
+    void* locSlab = ::operator new((size_t)locCount * CHUNK_SIZE, std::align_val_t(CHUNK_SIZE), std::nothrow);
+    if (!locSlab)
+      return false;
+    mySlabs = new (locSlab) Chunk{this, mySlabs};
+    myNextChunk = (char*)locSlab;
+    myChunksLeft = locCount;
+  }
+  char* locMemory = myNextChunk;
+  if (locMemory != (char*)mySlabs)
+    new (locMemory) Chunk{this, nullptr};
+  myNextChunk += CHUNK_SIZE;
+  --myChunksLeft;
+  myFree = locMemory + sizeof(Chunk);
+  myEnd = locMemory + CHUNK_SIZE;
   return true;
 }
 

@@ -16,6 +16,9 @@ public:
   enum
   {
     CHUNK_SIZE = 65536,
+    // Chunks come in slabs of this many (the first slab holds one), so that
+    // the alignment costs one slab's worth of slack, not one per chunk.
+    SLAB_CHUNKS = 16,
     // Texts and tables this large go to the heap, owned by their object.
     LARGE_SIZE = 4096,
   };
@@ -69,7 +72,11 @@ private:
     const char* myCopy;
   };
 
-  Chunk* myChunks;
+  // The slabs, each through the header of its first chunk.
+  Chunk* mySlabs;
+  // Chunks of the newest slab not handed out yet.
+  char* myNextChunk;
+  int myChunksLeft;
   char* myFree;
   char* myEnd;
   int64_t myLiveObjects;
