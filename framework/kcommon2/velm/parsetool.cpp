@@ -16,23 +16,21 @@ namespace
     int locEnd = aLength;
     while (locStart < locEnd && (unsigned char)aLine[locStart] < '!')
       ++locStart;
-    int locFirstQuote = -1;
-    int locLastQuote = -1;
-    for (int i = locStart; i < locEnd; ++i)
+    // The first and the last double quote, and each '/' from the start on.
+    const char* locFirst = locStart < locEnd ? (const char*)memchr(aLine + locStart, '"', (size_t)(locEnd - locStart)) : nullptr;
+    const int locFirstQuote = locFirst ? (int)(locFirst - aLine) : -1;
+    const int locLastQuote = locFirst ? (int)((const char*)memrchr(aLine + locStart, '"', (size_t)(locEnd - locStart)) - aLine) : -1;
+    for (int i = locStart; i + 1 < locEnd;)
     {
-      if (aLine[i] == '"')
+      const char* locSlash = (const char*)memchr(aLine + i, '/', (size_t)(locEnd - 1 - i));
+      if (!locSlash)
+        break;
+      i = (int)(locSlash - aLine);
+      if (aLine[i + 1] != '/' || (locFirstQuote >= 0 && i > locFirstQuote && i < locLastQuote))
       {
-        if (locFirstQuote < 0)
-          locFirstQuote = i;
-        locLastQuote = i;
+        ++i;
+        continue;
       }
-    }
-    for (int i = locStart; i + 1 < locEnd; ++i)
-    {
-      if (aLine[i] != '/' || aLine[i + 1] != '/')
-        continue;
-      if (locFirstQuote >= 0 && i > locFirstQuote && i < locLastQuote)
-        continue;
       locEnd = i;
       break;
     }
