@@ -1,8 +1,15 @@
-// Compiling generated Velm documents of 10,000 and 100,000 instances, each
-// a class instance with a reference to an earlier one and one into a member
-// of another: reading the text into a namespace (references resolved),
-// writing the Zek file with its hash listing, and loading that file again.
-// Every step should cost about the same per instance at both sizes.
+// Compiling generated Velm documents of 10,000, 40,000 and 160,000
+// instances, each a class instance with a reference to an earlier one and
+// one into a member of another: reading the text into a namespace
+// (references resolved), writing the Zek file with its hash listing, and
+// loading that file again. Every step should cost about the same per
+// instance at every size. BM_VelmCompileDrive runs the compile driver
+// program beside this one, and with ZAV_VELM_BASELINE_DRIVE naming the same
+// driver built from an older tree (velm_compile_compare.py builds one) also
+// that one, each timed by the compile and free time the driver reports, so
+// that old and new compare in one run.
+#include "velm_bench_documents.h"
+
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtozek.h"
@@ -11,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,30 +40,42 @@ namespace
   // "units<N>.velm" and its type file, made once per size.
   std::string locDocument(int aCount)
   {
-    const std::string locTypes = locFolder() + "/bench.velmtype";
-    const std::string locName = locFolder() + "/units" + std::to_string(aCount) + ".velm";
     static std::set<int> ourMade;
     if (!ourMade.insert(aCount).second)
-      return locName;
+      return locFolder() + "/units" + std::to_string(aCount) + ".velm";
+    return velmbench::MakeDocument(locFolder(), aCount);
+  }
+
+  // Runs a compile driver on a document; its reported compile and free
+  // time in seconds, or a negative value when it failed.
+  double locRunDriver(const std::string& aDriver, const std::string& aDocument)
+  {
+    const std::string locCommand = "'" + aDriver + "' compile '" + aDocument + "'";
+    FILE* locPipe = popen(locCommand.c_str(), "r");
+    if (!locPipe)
+      return -1.0;
+    double locMilliseconds = 0.0;
+    char locLine[256];
+    while (fgets(locLine, sizeof(locLine), locPipe))
     {
-      std::ofstream locOut(locTypes, std::ios::binary);
-      locOut << "TYPE Side\r\n{\r\nAllied\r\nAxis\r\n}\r\n"
-                "CLASS Position\r\n{\r\nDECIMAL x 0.0\r\nDECIMAL z 0.0\r\n}\r\n"
-                "CLASS Unit\r\n{\r\nTEXT myName\r\nNUMBER myCost 100\r\nSide mySide\r\nPosition myPosition\r\n"
-                "Unit* myLeader\r\nPosition* myTarget\r\n}\r\n";
+      double locValue = 0.0;
+      if (sscanf(locLine, "compile_ms %lf", &locValue) == 1 || sscanf(locLine, "free_ms %lf", &locValue) == 1)
+        locMilliseconds += locValue;
     }
-    std::ofstream locOut(locName, std::ios::binary);
-    locOut << "INCLUDE " << locTypes << "\r\n\r\n";
-    for (int i = 0; i < aCount; ++i)
+    return pclose(locPipe) == 0 ? locMilliseconds / 1000.0 : -1.0;
+  }
+
+  // The driver built beside this program, and an older build of it.
+  std::string locDriver(bool aBaselineFlag)
+  {
+    if (aBaselineFlag)
     {
-      locOut << "Unit unit" << i << "\r\n{\r\n\tmyName \"Unit number " << i << "\"\r\n\tmyCost " << (i % 997)
-             << "\r\n\tmySide " << ((i & 1) ? "Axis" : "Allied") << "\r\n\tmyPosition\r\n\t{\r\n\t\tx " << i
-             << ".5\r\n\t\tz -" << i << ".25\r\n\t}\r\n";
-      if (i > 0)
-        locOut << "\tmyLeader unit" << (i * 7919) % i << "\r\n\tmyTarget unit" << i / 2 << ".myPosition\r\n";
-      locOut << "}\r\n\r\n";
+      const char* locPath = getenv("ZAV_VELM_BASELINE_DRIVE");
+      return locPath ? locPath : "";
     }
-    return locName;
+    std::error_code locError;
+    const std::filesystem::path locSelf = std::filesystem::read_symlink("/proc/self/exe", locError);
+    return locError ? std::string() : (locSelf.parent_path() / "velm_compile_drive").string();
   }
 
   void BM_VelmCompile(benchmark::State& aState)
@@ -72,7 +92,37 @@ namespace
     }
     aState.SetItemsProcessed(aState.iterations() * locCount);
   }
-  BENCHMARK(BM_VelmCompile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+  BENCHMARK(BM_VelmCompile)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+  // Arguments: instance count, 0 for this tree's driver or 1 for the older
+  // one.
+  void BM_VelmCompileDrive(benchmark::State& aState)
+  {
+    const std::string locDrive = locDriver(aState.range(1) != 0);
+    if (locDrive.empty() || !std::filesystem::exists(locDrive))
+    {
+      aState.SkipWithError(aState.range(1) ? "ZAV_VELM_BASELINE_DRIVE names no driver" : "no velm_compile_drive");
+      return;
+    }
+    const std::string locName = locDocument((int)aState.range(0));
+    for (auto locUnused : aState)
+    {
+      const double locSeconds = locRunDriver(locDrive, locName);
+      if (locSeconds < 0.0)
+      {
+        aState.SkipWithError("the driver failed");
+        return;
+      }
+      aState.SetIterationTime(locSeconds);
+    }
+    aState.SetItemsProcessed(aState.iterations() * aState.range(0));
+  }
+  BENCHMARK(BM_VelmCompileDrive)
+    ->ArgsProduct({{10000, 40000, 160000}, {0, 1}})
+    ->ArgNames({"instances", "old"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
   void BM_VelmToZek(benchmark::State& aState)
   {
@@ -90,7 +140,7 @@ namespace
     }
     aState.SetItemsProcessed(aState.iterations() * locCount);
   }
-  BENCHMARK(BM_VelmToZek)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+  BENCHMARK(BM_VelmToZek)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
   void BM_ZekLoad(benchmark::State& aState)
   {
@@ -111,5 +161,5 @@ namespace
     }
     aState.SetItemsProcessed(aState.iterations() * locCount);
   }
-  BENCHMARK(BM_ZekLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+  BENCHMARK(BM_ZekLoad)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }

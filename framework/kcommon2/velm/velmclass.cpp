@@ -1,65 +1,153 @@
 #include "velmclass.h"
 
 #include "kc_assert.h"
+#include "kc_hashmap.h"
 #include "kc_stringutils.h"
+#include "kt_mutex.h"
 #include "parsetool.h"
 #include "velmlog.h"
 #include "velmoutput.h"
 #include "velmtypemanager.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
-VelmClass::VelmClass(const char* aTypeName, const char* aName, bool aUniqueNamesFlag)
-  : VelmType(aTypeName, aName), myMemberIndex(0, 32), myUniqueNames(aUniqueNamesFlag)
+namespace
 {
+  // The lists GetMembers made, by class; a class that has one carries
+  // FLAG_KIND_B. Classes of several namespaces may live on several threads.
+  struct locMemberLists
+  {
+    locMemberLists() : myLists(511) {}
+    KT_Mutex myMutex;
+    KC_HashMap<const VelmClass*, VelmTypeList*> myLists;
+  };
+
+  locMemberLists& locGetMemberLists()
+  {
+    static locMemberLists ourLists;
+    return ourLists;
+  }
+
+  // The size of a member array that lives in an arena; larger ones and those
+  // of heap classes are on the heap.
+  bool locArrayInArena(VelmArena* anArena, int aCapacity)
+  {
+    return anArena && (size_t)aCapacity * sizeof(VelmType*) < (size_t)VelmArena::LARGE_SIZE;
+  }
+
+  // Names are compared on their first character before the whole text.
+  inline bool locSameName(const char* aName, const char* anOther)
+  {
+    return aName[0] == anOther[0] && strcmp(aName, anOther) == 0;
+  }
+}
+
+VelmClass::VelmClass(const char* aTypeName, const char* aName, bool aUniqueNamesFlag)
+  : VelmType(aTypeName, aName), myMembers(nullptr), myMemberCount(0), myMemberCapacity(0)
+{
+  SetFlag(FLAG_KIND_A, aUniqueNamesFlag);
+}
+
+VelmClass::VelmClass(const VelmClass& aSource)
+  : VelmType(aSource), myMembers(nullptr), myMemberCount(0), myMemberCapacity(0)
+{
+  SetFlag(FLAG_KIND_A, aSource.HasFlag(FLAG_KIND_A));
 }
 
 VelmClass::~VelmClass()
 {
   DeleteAllMembers();
+  if (!locArrayInArena(GetArena(), myMemberCapacity))
+    ::operator delete(myMembers);
+  myMembers = nullptr;
+  if (HasFlag(FLAG_KIND_B))
+  {
+    locMemberLists& locLists = locGetMemberLists();
+    KT_MutexLock locLock(locLists.myMutex);
+    VelmTypeList* locList = nullptr;
+    if (locLists.myLists.Find(this, locList))
+    {
+      locLists.myLists.Remove(this);
+      delete locList;
+    }
+  }
+}
+
+bool VelmClass::ReserveMembers(int aCount)
+{
+  if (aCount <= myMemberCapacity)
+    return true;
+  VelmArena* locArena = GetArena();
+  const int locCapacity = aCount;
+  VelmType** locArray;
+  if (locArrayInArena(locArena, locCapacity))
+    locArray = (VelmType**)locArena->AllocBlock((size_t)locCapacity * sizeof(VelmType*));
+  else
+    locArray = (VelmType**)::operator new((size_t)locCapacity * sizeof(VelmType*), std::nothrow);
+  if (!locArray)
+    return false;
+  if (myMemberCount > 0)
+    memcpy(locArray, myMembers, (size_t)myMemberCount * sizeof(VelmType*));
+  if (!locArrayInArena(locArena, myMemberCapacity))
+    ::operator delete(myMembers);
+  myMembers = locArray;
+  myMemberCapacity = locCapacity;
+  return true;
+}
+
+void VelmClass::MembersChanged()
+{
+  if (!HasFlag(FLAG_KIND_B))
+    return;
+  locMemberLists& locLists = locGetMemberLists();
+  KT_MutexLock locLock(locLists.myMutex);
+  VelmTypeList* locList = nullptr;
+  if (!locLists.myLists.Find(this, locList))
+    return;
+  locList->RemoveAll();
+  for (int i = 0; i < myMemberCount; ++i)
+    locList->Add(myMembers[i]);
 }
 
 void VelmClass::DeleteAllMembers()
 {
-  myMembers.DeleteAll();
-  myMemberIndex.RemoveAll();
+  // Deleted last to first, so that an arena's objects go in the reverse of
+  // the order they came.
+  for (int i = myMemberCount - 1; i >= 0; --i)
+    delete myMembers[i];
+  myMemberCount = 0;
+  MembersChanged();
 }
 
 VelmType* VelmClass::GetMember(int anIndex)
 {
-  if (anIndex < 0)
+  if (anIndex < 0 || anIndex >= myMemberCount)
     return nullptr;
-  if (anIndex == 0 || myMembers.Count() <= INDEX_THRESHOLD)
-  {
-    int locIndex = 0;
-    VelmConstIterator<VelmType*> locIt(myMembers);
-    for (locIt.First(); !locIt.IsDone(); locIt.Next(), ++locIndex)
-    {
-      if (locIndex == anIndex)
-        return locIt.CurrentItem();
-    }
-    return nullptr;
-  }
-  if (myMemberIndex.Count() != myMembers.Count())
-    RebuildIndex();
-  if (anIndex >= myMemberIndex.Count())
-    return nullptr;
-  return myMemberIndex[anIndex];
+  return myMembers[anIndex];
 }
 
 VelmType* VelmClass::FindDirectMember(const char* aName) const
 {
   if (!aName)
     return nullptr;
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < myMemberCount; ++i)
   {
-    VelmType* locMember = locIt.CurrentItem();
-    if (strcmp(locMember->GetName(), aName) == 0)
-      return locMember;
+    if (locSameName(myMembers[i]->GetName(), aName))
+      return myMembers[i];
   }
   return nullptr;
+}
+
+int VelmClass::IndexOf(const VelmType* anInstance) const
+{
+  for (int i = 0; i < myMemberCount; ++i)
+  {
+    if (myMembers[i] == anInstance)
+      return i;
+  }
+  return -1;
 }
 
 VelmType* VelmClass::FindMember(const char* aName)
@@ -72,29 +160,40 @@ VelmType* VelmClass::FindMember(const char* aName)
   const int locSegmentLength = (int)(locDot - aName);
   if (locSegmentLength >= MAX_SEGMENT_LENGTH)
     return nullptr;
-  const KC_String locSegment(aName, locSegmentLength);
+  char locSegment[MAX_SEGMENT_LENGTH];
+  memcpy(locSegment, aName, (size_t)locSegmentLength);
+  locSegment[locSegmentLength] = 0;
   VelmType* locMember = FindDirectMember(locSegment);
   return locMember ? locMember->FindMember(locDot + 1) : nullptr;
 }
 
 const VelmTypeList& VelmClass::GetMembers() const
 {
-  return myMembers;
+  locMemberLists& locLists = locGetMemberLists();
+  KT_MutexLock locLock(locLists.myMutex);
+  VelmTypeList* locList = nullptr;
+  if (!locLists.myLists.Find(this, locList))
+  {
+    locList = new VelmTypeList;
+    locLists.myLists[this] = locList;
+    const_cast<VelmClass*>(this)->SetFlag(FLAG_KIND_B, true);
+  }
+  locList->RemoveAll();
+  for (int i = 0; i < myMemberCount; ++i)
+    locList->Add(myMembers[i]);
+  return *locList;
 }
 
 int VelmClass::GetNumMembers() const
 {
-  return myMembers.Count();
+  return myMemberCount;
 }
 
 bool VelmClass::ReorderMembers(const VelmTextList& someNames)
 {
-  if (someNames.Count() != myMembers.Count())
+  if (someNames.Count() != myMemberCount)
     return false;
-  std::vector<VelmType*> locRemaining;
-  VelmConstIterator<VelmType*> locMemberIt(myMembers);
-  for (locMemberIt.First(); !locMemberIt.IsDone(); locMemberIt.Next())
-    locRemaining.push_back(locMemberIt.CurrentItem());
+  std::vector<VelmType*> locRemaining(myMembers, myMembers + myMemberCount);
   std::vector<VelmType*> locOrdered;
   VelmConstIterator<KC_String> locNameIt(someNames);
   for (locNameIt.First(); !locNameIt.IsDone(); locNameIt.Next())
@@ -104,14 +203,13 @@ bool VelmClass::ReorderMembers(const VelmTextList& someNames)
     while (i < locRemaining.size() && !(locName == locRemaining[i]->GetName()))
       ++i;
     if (i == locRemaining.size())
-      return false;  // the list is untouched
+      return false;  // the members are untouched
     locOrdered.push_back(locRemaining[i]);
     locRemaining.erase(locRemaining.begin() + (std::ptrdiff_t)i);
   }
-  myMembers.RemoveAll();
-  for (VelmType* locMember : locOrdered)
-    myMembers.Add(locMember);
-  RebuildIndex();
+  for (int i = 0; i < myMemberCount; ++i)
+    myMembers[i] = locOrdered[(size_t)i];
+  MembersChanged();
   return true;
 }
 
@@ -122,17 +220,13 @@ void VelmClass::ClearMembers()
 
 bool VelmClass::UnlinkMember(VelmType* anInstance)
 {
-  KC_ListIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
-  {
-    if (locIt.CurrentItem() == anInstance)
-    {
-      locIt.RemoveCurrent();
-      RebuildIndex();
-      return true;
-    }
-  }
-  return false;
+  const int locIndex = IndexOf(anInstance);
+  if (locIndex < 0)
+    return false;
+  memmove(myMembers + locIndex, myMembers + locIndex + 1, (size_t)(myMemberCount - locIndex - 1) * sizeof(VelmType*));
+  --myMemberCount;
+  MembersChanged();
+  return true;
 }
 
 bool VelmClass::DeleteMember(VelmType* anInstance)
@@ -144,10 +238,9 @@ bool VelmClass::DeleteMember(VelmType* anInstance)
     delete anInstance;
     return true;
   }
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < myMemberCount; ++i)
   {
-    if (locIt.CurrentItem()->DeleteMember(anInstance))
+    if (myMembers[i]->DeleteMember(anInstance))
       return true;
   }
   return false;
@@ -172,13 +265,7 @@ bool VelmClass::DetachMember(VelmType* anInstance)
 
 bool VelmClass::HasMember(const VelmType* anInstance) const
 {
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
-  {
-    if (locIt.CurrentItem() == anInstance)
-      return true;
-  }
-  return false;
+  return IndexOf(anInstance) >= 0;
 }
 
 bool VelmClass::Construct(VelmTypeManager& aTypeManager, ParseTool& aParser)
@@ -237,28 +324,41 @@ bool VelmClass::Write(VelmOutput& anOut, const char* anIndent, bool aWithType)
   KC_String locIndent(anIndent);
   locIndent += "\t";
   const bool locWithTypes = WritesMemberTypes();
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < myMemberCount; ++i)
   {
-    if (!locIt.CurrentItem()->Write(anOut, locIndent, locWithTypes))
+    if (!myMembers[i]->Write(anOut, locIndent, locWithTypes))
       return false;
   }
   return anOut.Printf("%s}\n\n", anIndent);
 }
 
-VelmType* VelmClass::Clone() const
+bool VelmClass::CloneMembersOf(const VelmType* anInstance)
 {
-  VelmClass* locCopy = new VelmClass(GetTypeName(), GetName(), true);
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  const int locCount = anInstance->GetNumMembers();
+  if (!ReserveMembers(myMemberCount + locCount))
+    return false;
+  for (int i = 0; i < locCount; ++i)
   {
-    VelmType* locMember = locIt.CurrentItem()->Clone();
-    if (!locMember || !locCopy->AddMember(locMember))
+    VelmType* locMember = const_cast<VelmType*>(anInstance)->GetMember(i)->Clone();
+    if (!locMember || !AppendMember(locMember))
     {
       delete locMember;
-      delete locCopy;
-      return nullptr;
+      return false;
     }
+  }
+  return true;
+}
+
+VelmType* VelmClass::Clone() const
+{
+  // The source's names are unique already: the members are appended
+  // without asking again.
+  VelmClass* locCopy = new VelmClass(*this);
+  locCopy->SetFlag(FLAG_KIND_A, true);
+  if (!locCopy->CloneMembersOf(this))
+  {
+    delete locCopy;
+    return nullptr;
   }
   return locCopy;
 }
@@ -271,11 +371,9 @@ bool VelmClass::CopyFrom(VelmType* anInstance)
   KC_ASSERT(GetNumMembers() == anInstance->GetNumMembers());
   if (GetNumMembers() != anInstance->GetNumMembers())
     return false;
-  VelmConstIterator<VelmType*> locMine(myMembers);
-  VelmConstIterator<VelmType*> locTheirs(anInstance->GetMembers());
-  for (locMine.First(), locTheirs.First(); !locMine.IsDone() && !locTheirs.IsDone(); locMine.Next(), locTheirs.Next())
+  for (int i = 0; i < myMemberCount; ++i)
   {
-    if (!locMine.CurrentItem()->CopyFrom(locTheirs.CurrentItem()))
+    if (!myMembers[i]->CopyFrom(anInstance->GetMember(i)))
       return false;
   }
   return true;
@@ -296,22 +394,17 @@ bool VelmClass::SetDefaultValue(const char* aDefaultValue)
 
 void VelmClass::ClearValue()
 {
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
-    locIt.CurrentItem()->ClearValue();
+  for (int i = 0; i < myMemberCount; ++i)
+    myMembers[i]->ClearValue();
 }
 
 bool VelmClass::AppendMember(VelmType* anInstance)
 {
-  const int locOldCount = myMembers.Count();
-  if (!myMembers.Add(anInstance))
+  if (myMemberCount == myMemberCapacity && !ReserveMembers(myMemberCapacity ? myMemberCapacity * 2 : 4))
     return false;
+  myMembers[myMemberCount++] = anInstance;
   anInstance->SetParent(this);
-  // Appending to an index that is in step keeps it so; anything else rebuilds it.
-  if (myMembers.Count() > INDEX_THRESHOLD && myMemberIndex.Count() == locOldCount)
-    myMemberIndex.Add(anInstance);
-  else
-    RebuildIndex();
+  MembersChanged();
   return true;
 }
 
@@ -319,7 +412,7 @@ bool VelmClass::AddMember(VelmType* anInstance)
 {
   if (!anInstance)
     return false;
-  if (myUniqueNames && FindDirectMember(anInstance->GetName()))
+  if (HasFlag(FLAG_KIND_A) && FindDirectMember(anInstance->GetName()))
   {
     VelmLog::Error("VelmClass::AddMember(): Already had a member named '%s'", anInstance->GetName());
     return false;
@@ -329,24 +422,13 @@ bool VelmClass::AddMember(VelmType* anInstance)
 
 void VelmClass::RebuildIndex()
 {
-  if (myMembers.Count() <= INDEX_THRESHOLD)
-  {
-    myMemberIndex.RemoveAll();
-    return;
-  }
-  myMemberIndex.RemoveAll();
-  myMemberIndex.Reserve(myMembers.Count());
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
-    myMemberIndex.Add(locIt.CurrentItem());
 }
 
 bool VelmClass::ResolveReferences(VelmTypeManager& aTypeManager, VelmNameSpace& aNameSpace)
 {
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < myMemberCount; ++i)
   {
-    if (!locIt.CurrentItem()->ResolveReferences(aTypeManager, aNameSpace))
+    if (!myMembers[i]->ResolveReferences(aTypeManager, aNameSpace))
       return false;
   }
   return true;
@@ -356,10 +438,9 @@ bool VelmClass::Contains(const VelmType* anInstance) const
 {
   if (anInstance == this)
     return true;
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < myMemberCount; ++i)
   {
-    if (locIt.CurrentItem()->Contains(anInstance))
+    if (myMembers[i]->Contains(anInstance))
       return true;
   }
   return false;
@@ -367,12 +448,11 @@ bool VelmClass::Contains(const VelmType* anInstance) const
 
 VelmType* VelmClass::FindByName(const char* aName)
 {
-  if (myName == aName)
+  if (aName && myName == aName)
     return this;
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < myMemberCount; ++i)
   {
-    if (VelmType* locFound = locIt.CurrentItem()->FindByName(aName))
+    if (VelmType* locFound = myMembers[i]->FindByName(aName))
       return locFound;
   }
   return nullptr;
@@ -388,11 +468,10 @@ bool VelmClass::GetPath(const char* aPrefix, const VelmType* anInstance, KC_Stri
     locPrefix = aPrefix;
     locPrefix += ".";
   }
-  locPrefix += myName;
-  VelmConstIterator<VelmType*> locIt(myMembers);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  locPrefix += myName.Get();
+  for (int i = 0; i < myMemberCount; ++i)
   {
-    if (locIt.CurrentItem()->GetPath(locPrefix, anInstance, anOut))
+    if (myMembers[i]->GetPath(locPrefix, anInstance, anOut))
       return true;
   }
   return false;
@@ -402,11 +481,10 @@ bool VelmClass::IsEqual(const VelmType* anInstance) const
 {
   if (!anInstance || !(myTypeName == anInstance->GetTypeName()))
     return false;
-  VelmConstIterator<VelmType*> locMine(myMembers);
-  VelmConstIterator<VelmType*> locTheirs(anInstance->GetMembers());
-  for (locMine.First(), locTheirs.First(); !locMine.IsDone() && !locTheirs.IsDone(); locMine.Next(), locTheirs.Next())
+  const int locCount = myMemberCount < anInstance->GetNumMembers() ? myMemberCount : anInstance->GetNumMembers();
+  for (int i = 0; i < locCount; ++i)
   {
-    if (!locMine.CurrentItem()->IsEqual(locTheirs.CurrentItem()))
+    if (!myMembers[i]->IsEqual(const_cast<VelmType*>(anInstance)->GetMember(i)))
       return false;
   }
   return true;

@@ -1,10 +1,10 @@
 // Velm classes (CLASS declarations): named members in order, each an
 // instance of a declared type, with the values the declaration gave them.
-// Members are a linked list; above 16 members an index array serves access
-// by position.
+// Members are one array of pointers (in the arena of an arena instance), so
+// access by position is direct at any count; GetMembers makes a list of them
+// for callers that walk one.
 #pragma once
 
-#include "kc_growingarray.h"
 #include "velmtype.h"
 
 class VelmClass : public VelmType
@@ -59,9 +59,14 @@ public:
   // Order 31: whether members are written with their type names.
   virtual bool WritesMemberTypes() const;
 
+  // The member array is the index; kept for callers that ask.
   void RebuildIndex();
 
 protected:
+  // A clone's start: names and unique-name flag, no members yet.
+  explicit VelmClass(const VelmClass& aSource);
+  // Appends clones of anInstance's members; false when one fails.
+  bool CloneMembersOf(const VelmType* anInstance);
   // The member list without the unique-name test (script classes).
   bool AppendMember(VelmType* anInstance);
   // Deletes every member.
@@ -69,8 +74,13 @@ protected:
   // Takes a member out of the list; false when it is not a direct member.
   bool UnlinkMember(VelmType* anInstance);
   VelmType* FindDirectMember(const char* aName) const;
+  int IndexOf(const VelmType* anInstance) const;
+  // Room for aCount members; false when none can be had.
+  bool ReserveMembers(int aCount);
+  // Keeps the list of GetMembers, when one was made, equal to the members.
+  void MembersChanged();
 
-  VelmTypeList myMembers;
-  KC_GrowingArray<VelmType*> myMemberIndex;
-  bool myUniqueNames;
+  VelmType** myMembers;
+  int myMemberCount;
+  int myMemberCapacity;
 };

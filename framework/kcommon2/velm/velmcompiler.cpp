@@ -7,18 +7,21 @@
 #include "velmtype.h"
 #include "velmtypemanager.h"
 
+#include <cstring>
+
 namespace
 {
   // One instance line: "Type name value" or "Type name" and a block.
+  // aRest lies in the parser's line buffer and is cut in place.
   bool locInstantiate(VelmNameSpace& aNameSpace, ParseTool& aParser, VelmTypeManager& aTypeManager,
-                      VelmInstanceIgnorer* anIgnorer, VelmType* aType, const char* aRest)
+                      VelmInstanceIgnorer* anIgnorer, VelmType* aType, char* aRest)
   {
-    KC_String locName, locValue;
-    ParseTool::SplitLine(aRest, locName, locValue);
+    char* locValue;
+    const char* locName = ParseTool::SplitInPlace(aRest, locValue);
     VelmType* locInstance = aType->Instantiate(locName);
     if (!locInstance)
     {
-      VelmLog::ParseError(aParser, "Allocation failure of instance '%s' of type '%s'", locName.GetString(),
+      VelmLog::ParseError(aParser, "Allocation failure of instance '%s' of type '%s'", locName,
                           aType->GetTypeName());
       return false;
     }
@@ -52,16 +55,20 @@ bool VelmCompiler::Compile(VelmNameSpace& aNameSpace, const char* aFileName, Vel
   VelmTypeManager locLocalManager;
   VelmTypeManager& locTypes = aTypeManager ? *aTypeManager : locLocalManager;
   locTypes.Reset();
+  // The instances read here live in the namespace's arena.
+  VelmArenaScope locArena(aNameSpace.GetArena());
 
-  KC_String locLine, locWord, locRest;
-  while (locParser.ReadLine(locLine))
+  // Each line is cut into words in the parser's buffer; a word is used
+  // before the next line is read, or copied first.
+  while (char* locLine = locParser.NextLine())
   {
-    ParseTool::SplitLine(locLine, locWord, locRest);
-    if (locWord == "INCLUDE")
+    char* locRest;
+    const char* locWord = ParseTool::SplitInPlace(locLine, locRest);
+    if (strcmp(locWord, "INCLUDE") == 0)
     {
       if (!locTypes.Compile(locRest))
       {
-        VelmLog::ParseError(locParser, "Failed to compile '%s'", locRest.GetString());
+        VelmLog::ParseError(locParser, "Failed to compile '%s'", locRest);
         return false;
       }
       aNameSpace.AddInclude(locRest);
@@ -77,21 +84,23 @@ bool VelmCompiler::Compile(VelmNameSpace& aNameSpace, const char* aFileName, Vel
         return false;
       continue;
     }
-    if (locRest.IsEmpty())
+    if (!*locRest)
       continue;
     if (anIgnorer && anIgnorer->OkToIgnoreInstanceOfType(locWord, locRest))
     {
+      const KC_String locTypeName(locWord);
+      const KC_String locName(locRest);
       VelmLog::Log("VelmCompiler::Compile(): User indicated that instance '%s' of unknown type '%s' should be ignored",
-                   locRest.GetString(), locWord.GetString());
+                   locName.GetString(), locTypeName.GetString());
       if (!anIgnorer->SkipInstance(locParser))
       {
         VelmLog::ParseError(locParser, "Failed to perform user specified ignore of instance '%s' of type '%s'",
-                            locRest.GetString(), locWord.GetString());
+                            locName.GetString(), locTypeName.GetString());
         return false;
       }
       continue;
     }
-    VelmLog::ParseError(locParser, "Unknown type '%s'", locWord.GetString());
+    VelmLog::ParseError(locParser, "Unknown type '%s'", locWord);
     return false;
   }
   if (!aNameSpace.ResolveReferences(locTypes))

@@ -8,6 +8,10 @@ VelmEnum::VelmEnum(const char* aTypeName, const char* aName) : VelmFree(aTypeNam
 {
 }
 
+VelmEnum::VelmEnum(const VelmEnum& aSource) : VelmFree(aSource)
+{
+}
+
 VelmEnum::~VelmEnum()
 {
 }
@@ -15,10 +19,10 @@ VelmEnum::~VelmEnum()
 int VelmEnum::GetValueIndex() const
 {
   int locIndex = 0;
-  VelmConstIterator<KC_String> locIt(myLegalValues);
+  VelmConstIterator<KC_String> locIt(myLegalValues.Get());
   for (locIt.First(); !locIt.IsDone(); locIt.Next(), ++locIndex)
   {
-    if (locIt.CurrentItem() == myValue)
+    if (locIt.CurrentItem() == myValue.Get())
       return locIndex;
   }
   return -1;
@@ -48,12 +52,11 @@ bool VelmEnum::Construct(VelmTypeManager& aTypeManager, ParseTool& aParser)
 
 VelmType* VelmEnum::Clone() const
 {
-  VelmEnum* locCopy = new VelmEnum(GetTypeName(), GetName());
-  locCopy->myValue = myValue;
-  locCopy->myIsFile = myIsFile;
+  VelmEnum* locCopy = new VelmEnum(*this);
   locCopy->myLegalValues = myLegalValues;
+  // The first legal value lives as long as the list both share.
   if (locCopy->myValue.IsEmpty() && myLegalValues.Count() > 0)
-    locCopy->myValue = myLegalValues.GetFirst();
+    locCopy->myValue.CopyFromKept(myLegalValues.Get().GetFirst().GetString(), locCopy->GetArena());
   return locCopy;
 }
 
@@ -64,7 +67,7 @@ bool VelmEnum::Assign(const char* aValue)
     VelmLog::Error("VelmEnum::Assign(): Invalid value '%s'", aValue ? aValue : "");
     return false;
   }
-  myValue = aValue;
+  myValue.Set(aValue, GetArena());
   return true;
 }
 
@@ -76,14 +79,14 @@ bool VelmEnum::SetDefaultValue(const char* aDefaultValue)
 
 void VelmEnum::GetLegalValues(VelmTextList& anOut) const
 {
-  anOut = myLegalValues;
+  anOut = myLegalValues.Get();
 }
 
 bool VelmEnum::IsLegalValue(const char* aValue) const
 {
   if (!aValue)
     return false;
-  VelmConstIterator<KC_String> locIt(myLegalValues);
+  VelmConstIterator<KC_String> locIt(myLegalValues.Get());
   for (locIt.First(); !locIt.IsDone(); locIt.Next())
   {
     if (locIt.CurrentItem() == aValue)
@@ -96,5 +99,5 @@ bool VelmEnum::AddLegalValue(const char* aValue)
 {
   if (IsLegalValue(aValue))
     return false;
-  return myLegalValues.Add(KC_String(aValue));
+  return myLegalValues.Edit().Add(KC_String(aValue));
 }

@@ -28,5 +28,8 @@ public:
   bool AddLegalValue(const char* aValue);
 
 private:
-  VelmTextList myLegalValues;
+  // A clone's start (the legal values are shared by Clone).
+  explicit VelmEnum(const VelmEnum& aSource);
+
+  VelmSharedList myLegalValues;
 };

@@ -4,9 +4,15 @@
 
 #include <cstring>
 
-VelmFree::VelmFree(const char* aTypeName, bool anIsFile, const char* aName)
-  : VelmType(aTypeName, aName), myIsFile(anIsFile)
+VelmFree::VelmFree(const char* aTypeName, bool anIsFile, const char* aName) : VelmType(aTypeName, aName)
 {
+  SetIsFile(anIsFile);
+}
+
+VelmFree::VelmFree(const VelmFree& aSource) : VelmType(aSource)
+{
+  SetIsFile(aSource.IsFile());
+  myValue.CopyFrom(aSource.myValue, GetArena());
 }
 
 VelmFree::~VelmFree()
@@ -15,7 +21,7 @@ VelmFree::~VelmFree()
 
 const char* VelmFree::GetValue() const
 {
-  return myValue.GetString();
+  return myValue.Get();
 }
 
 bool VelmFree::Construct(VelmTypeManager& aTypeManager, ParseTool& aParser)
@@ -50,21 +56,24 @@ bool VelmFree::Write(VelmOutput& anOut, const char* anIndent, bool aWithType)
 
 VelmType* VelmFree::Clone() const
 {
-  VelmFree* locCopy = new VelmFree(GetTypeName(), myIsFile, GetName());
-  locCopy->myValue = myValue;
-  return locCopy;
+  return new VelmFree(*this);
 }
 
 bool VelmFree::Assign(const char* aValue)
 {
   if (!aValue || !*aValue)
   {
-    myValue = ourEmptyValueText;
+    myValue.SetConstant(VelmText::ourEmptyValue);
     return true;
   }
-  myValue = aValue;
-  if (myIsFile)
-    myValue.Replace('\\', '/');
+  if (!IsFile() || !strchr(aValue, '\\'))
+  {
+    myValue.Set(aValue, GetArena());
+    return true;
+  }
+  KC_String locPath(aValue);
+  locPath.Replace('\\', '/');
+  myValue.Set(locPath.GetString(), GetArena());
   return true;
 }
 
@@ -77,13 +86,13 @@ bool VelmFree::CopyFrom(VelmType* anInstance)
 
 bool VelmFree::SetDefaultValue(const char* aDefaultValue)
 {
-  myValue = aDefaultValue;
+  myValue.Set(aDefaultValue, GetArena());
   return !myValue.IsEmpty();
 }
 
 void VelmFree::ClearValue()
 {
-  myValue = ourEmptyValueText;
+  myValue.SetConstant(VelmText::ourEmptyValue);
 }
 
 bool VelmFree::IsEqual(const VelmType* anInstance) const

@@ -25,7 +25,7 @@ public:
   void ClearValue() override;
   bool IsEqual(const VelmType* anInstance) const override;
 
-  bool IsFile() const { return myIsFile; }
+  bool IsFile() const { return HasFlag(FLAG_KIND_A); }
 
   // The text a value is written as, so that reading the line gives the value
   // back unchanged: the value itself when it has no blank, no '"' at either
@@ -34,6 +34,9 @@ public:
   static KC_String QuoteValue(const char* aValue);
 
 protected:
-  KC_String myValue;
-  bool myIsFile;
+  // A clone's start: names, value and file flag of aSource.
+  explicit VelmFree(const VelmFree& aSource);
+  void SetIsFile(bool anIsFile) { SetFlag(FLAG_KIND_A, anIsFile); }
+
+  VelmText myValue;
 };

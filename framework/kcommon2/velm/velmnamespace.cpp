@@ -7,6 +7,7 @@
 #include "velmtypemanager.h"
 
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -15,10 +16,9 @@ namespace
   // rebuild, for one), so both sit behind one lock.
   struct locRegistry
   {
-    locRegistry() : myNameSpaces(8, 8), myOwners(511) {}
+    locRegistry() : myNameSpaces(8, 8) {}
     KT_Mutex myMutex;
     KC_GrowingArray<VelmNameSpace*> myNameSpaces;
-    KC_HashMap<const VelmType*, VelmNameSpace*> myOwners;
   };
 
   locRegistry& locGetRegistry()
@@ -27,21 +27,41 @@ namespace
     return ourRegistry;
   }
 
+  VelmType* const locRemovedSlot = (VelmType*)(uintptr_t)1;
+
+  uint32_t locNameHash(const char* aName)
+  {
+    uint32_t locHash = 2166136261u;
+    for (const unsigned char* locChar = (const unsigned char*)aName; *locChar; ++locChar)
+      locHash = (locHash ^ *locChar) * 16777619u;
+    // Mixed, so that the low bits that pick a slot differ for names that
+    // differ only in their last characters.
+    locHash ^= locHash >> 16;
+    locHash *= 0x85EBCA6Bu;
+    locHash ^= locHash >> 13;
+    locHash *= 0xC2B2AE35u;
+    locHash ^= locHash >> 16;
+    return locHash;
+  }
+
   bool locHasLocText(const VelmType* anInstance)
   {
     if (anInstance->GetNumMembers() == 0)
       return strcmp(anInstance->GetTypeName(), "LOCTEXT") == 0;
-    VelmConstIterator<VelmType*> locIt(anInstance->GetMembers());
-    for (locIt.First(); !locIt.IsDone(); locIt.Next())
+    VelmType* locInstance = const_cast<VelmType*>(anInstance);
+    const int locCount = locInstance->GetNumMembers();
+    for (int i = 0; i < locCount; ++i)
     {
-      if (locHasLocText(locIt.CurrentItem()))
+      if (locHasLocText(locInstance->GetMember(i)))
         return true;
     }
     return false;
   }
 }
 
-VelmNameSpace::VelmNameSpace() : myIncludes(0, 32), myNameIndex(511)
+VelmNameSpace::VelmNameSpace()
+  : myInstanceArray(nullptr), myInstanceCount(0), myInstanceCapacity(0), myIncludes(0, 32), myUnindexed(0, 8),
+    myArena(nullptr)
 {
   locRegistry& locReg = locGetRegistry();
   KT_MutexLock locLock(locReg.myMutex);
@@ -56,29 +76,142 @@ VelmNameSpace::~VelmNameSpace()
   locReg.myNameSpaces.RemoveItem(this);
 }
 
+// ---- The two tables ------------------------------------------------------------------------
+
+namespace
+{
+  // Room for one more entry: grows (and drops removed slots) when live and
+  // removed slots would pass 70 % of the table, to at most half full.
+  template <class T, class S>
+  bool locTableReserve(T& aTable)
+  {
+    if ((uint64_t)(aTable.myUsed + 1) * 10 <= (uint64_t)aTable.myCapacity * 7)
+      return true;
+    uint32_t locLive = 0;
+    for (uint32_t i = 0; i < aTable.myCapacity; ++i)
+      locLive += aTable.mySlots[i].myInstance && aTable.mySlots[i].myInstance != locRemovedSlot ? 1 : 0;
+    uint32_t locCapacity = 64;
+    while ((locLive + 1) * 2 > locCapacity)
+      locCapacity *= 2;
+    S* locSlots = new (std::nothrow) S[locCapacity]();
+    if (!locSlots)
+      return false;
+    for (uint32_t i = 0; i < aTable.myCapacity; ++i)
+    {
+      const S& locEntry = aTable.mySlots[i];
+      if (!locEntry.myInstance || locEntry.myInstance == locRemovedSlot)
+        continue;
+      uint32_t j = locEntry.myHash & (locCapacity - 1);
+      while (locSlots[j].myInstance)
+        j = (j + 1) & (locCapacity - 1);
+      locSlots[j] = locEntry;
+    }
+    delete[] aTable.mySlots;
+    aTable.mySlots = locSlots;
+    aTable.myCapacity = locCapacity;
+    aTable.myUsed = locLive;
+    return true;
+  }
+
+  template <class T, class S>
+  bool locTableInsert(T& aTable, VelmType* anInstance, uint32_t aHash)
+  {
+    if (!locTableReserve<T, S>(aTable))
+      return false;
+    uint32_t i = aHash & (aTable.myCapacity - 1);
+    while (aTable.mySlots[i].myInstance && aTable.mySlots[i].myInstance != locRemovedSlot)
+      i = (i + 1) & (aTable.myCapacity - 1);
+    if (!aTable.mySlots[i].myInstance)
+      ++aTable.myUsed;
+    aTable.mySlots[i] = S{anInstance, aHash};
+    return true;
+  }
+
+  // The slot that holds exactly anInstance, probing from aHash; -1 when none.
+  template <class T>
+  int64_t locTableFind(const T& aTable, const VelmType* anInstance, uint32_t aHash)
+  {
+    if (!aTable.myCapacity)
+      return -1;
+    for (uint32_t i = aHash & (aTable.myCapacity - 1);; i = (i + 1) & (aTable.myCapacity - 1))
+    {
+      if (!aTable.mySlots[i].myInstance)
+        return -1;
+      if (aTable.mySlots[i].myInstance == anInstance)
+        return i;
+    }
+  }
+
+  template <class T>
+  void locTableClear(T& aTable)
+  {
+    delete[] aTable.mySlots;
+    aTable.mySlots = nullptr;
+    aTable.myCapacity = 0;
+    aTable.myUsed = 0;
+  }
+}
+
+bool VelmNameSpace::GrowInstances()
+{
+  const int locCapacity = myInstanceCapacity ? myInstanceCapacity * 2 : 64;
+  VelmType** locArray = new (std::nothrow) VelmType*[(size_t)locCapacity];
+  if (!locArray)
+    return false;
+  if (myInstanceCount)
+    memcpy(locArray, myInstanceArray, (size_t)myInstanceCount * sizeof(VelmType*));
+  delete[] myInstanceArray;
+  myInstanceArray = locArray;
+  myInstanceCapacity = locCapacity;
+  return true;
+}
+
 void VelmNameSpace::ForgetInstances()
 {
   locRegistry& locReg = locGetRegistry();
   KT_MutexLock locLock(locReg.myMutex);
-  VelmConstIterator<VelmType*> locIt(myInstances);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
-    locReg.myOwners.Remove(locIt.CurrentItem());
+  locTableClear(myNameIndex);
+  myUnindexed.RemoveAll();
 }
 
 void VelmNameSpace::Clear()
 {
   ForgetInstances();
-  myInstances.DeleteAll();
-  myNameIndex.RemoveAll(true);
+  // Last to first, the reverse of the order the instances came in.
+  for (int i = myInstanceCount - 1; i >= 0; --i)
+    delete myInstanceArray[i];
+  delete[] myInstanceArray;
+  myInstanceArray = nullptr;
+  myInstanceCount = 0;
+  myInstanceCapacity = 0;
   myIncludes.RemoveAll();
+  // Goes now, or with the last of its instances that someone took out.
+  if (myArena)
+    myArena->Release();
+  myArena = nullptr;
+}
+
+VelmArena* VelmNameSpace::GetArena()
+{
+  if (!myArena)
+    myArena = new VelmArena;
+  return myArena;
 }
 
 VelmType* VelmNameSpace::FindTopLevel(const char* aName) const
 {
-  VelmType* locInstance = nullptr;
-  if (!aName || !myNameIndex.Find(aName, locInstance))
+  if (!aName || !myNameIndex.myCapacity)
     return nullptr;
-  return locInstance;
+  const uint32_t locHash = locNameHash(aName);
+  for (uint32_t i = locHash & (myNameIndex.myCapacity - 1);; i = (i + 1) & (myNameIndex.myCapacity - 1))
+  {
+    const Slot& locSlot = myNameIndex.mySlots[i];
+    if (!locSlot.myInstance)
+      return nullptr;
+    if (locSlot.myHash == locHash && locSlot.myInstance != locRemovedSlot &&
+        strcmp(locSlot.myInstance->GetName(), aName) == 0)
+      return locSlot.myInstance;
+  }
 }
 
 bool VelmNameSpace::AddInstance(VelmType* anInstance)
@@ -86,12 +219,13 @@ bool VelmNameSpace::AddInstance(VelmType* anInstance)
   if (!anInstance || FindTopLevel(anInstance->GetName()))
     return false;
   KC_ASSERT(!anInstance->GetParent() && "a top-level instance has no parent");
-  if (!myInstances.Add(anInstance))
+  if (myInstanceCount == myInstanceCapacity && !GrowInstances())
     return false;
-  myNameIndex[anInstance->GetName()] = anInstance;
   locRegistry& locReg = locGetRegistry();
   KT_MutexLock locLock(locReg.myMutex);
-  locReg.myOwners[anInstance] = this;
+  if (!locTableInsert<Table, Slot>(myNameIndex, anInstance, locNameHash(anInstance->GetName())))
+    return false;
+  myInstanceArray[myInstanceCount++] = anInstance;
   return true;
 }
 
@@ -114,16 +248,8 @@ VelmType* VelmNameSpace::CreateInstance(VelmTypeManager& aTypeManager, const cha
 
 VelmType* VelmNameSpace::GetInstance(int aPosition, bool aReportFlag)
 {
-  if (aPosition >= 0)
-  {
-    int locIndex = 0;
-    VelmConstIterator<VelmType*> locIt(myInstances);
-    for (locIt.First(); !locIt.IsDone(); locIt.Next(), ++locIndex)
-    {
-      if (locIndex == aPosition)
-        return locIt.CurrentItem();
-    }
-  }
+  if (aPosition >= 0 && aPosition < myInstanceCount)
+    return myInstanceArray[aPosition];
   if (aReportFlag)
     VelmLog::Error("Failed to find instance at index %d", aPosition);
   return nullptr;
@@ -133,17 +259,35 @@ void VelmNameSpace::GetInstances(VelmTypeList& anOut, bool aClearFlag) const
 {
   if (aClearFlag)
     anOut.RemoveAll();
-  VelmConstIterator<VelmType*> locIt(myInstances);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
-    anOut.Add(locIt.CurrentItem());
+  for (int i = 0; i < myInstanceCount; ++i)
+    anOut.Add(myInstanceArray[i]);
 }
 
 VelmType* VelmNameSpace::FindInstance(const char* aDottedName, bool aReportFlag)
 {
   const char* locName = aDottedName ? aDottedName : "";
   const char* locDot = strchr(locName, '.');
-  const KC_String locTop = locDot ? KC_String(locName, (int)(locDot - locName)) : KC_String(locName);
-  VelmType* locInstance = FindTopLevel(locTop);
+  VelmType* locInstance;
+  if (!locDot)
+    locInstance = FindTopLevel(locName);
+  else
+  {
+    const size_t locLength = (size_t)(locDot - locName);
+    char locShort[256];
+    KC_String locLong;
+    const char* locTop = locShort;
+    if (locLength < sizeof(locShort))
+    {
+      memcpy(locShort, locName, locLength);
+      locShort[locLength] = 0;
+    }
+    else
+    {
+      locLong = KC_String(locName, (int)locLength);
+      locTop = locLong.GetString();
+    }
+    locInstance = FindTopLevel(locTop);
+  }
   if (!locInstance)
   {
     if (aReportFlag)
@@ -155,10 +299,9 @@ VelmType* VelmNameSpace::FindInstance(const char* aDottedName, bool aReportFlag)
 
 VelmType* VelmNameSpace::FindByName(const char* aName)
 {
-  VelmConstIterator<VelmType*> locIt(myInstances);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < myInstanceCount; ++i)
   {
-    if (VelmType* locFound = locIt.CurrentItem()->FindByName(aName))
+    if (VelmType* locFound = myInstanceArray[i]->FindByName(aName))
       return locFound;
   }
   return nullptr;
@@ -175,6 +318,19 @@ const VelmType* VelmNameSpace::TopLevelOf(const VelmType* anInstance)
 bool VelmNameSpace::OwnsTopLevel(const VelmType* anInstance) const
 {
   return anInstance && FindTopLevel(anInstance->GetName()) == anInstance;
+}
+
+bool VelmNameSpace::HoldsTopLevel(const VelmType* anInstance, const char* aName) const
+{
+  // By address: a renamed instance is still filed under its old name.
+  if (aName && locTableFind(myNameIndex, anInstance, locNameHash(aName)) >= 0)
+    return true;
+  for (int i = 0; i < myUnindexed.Count(); ++i)
+  {
+    if (myUnindexed[i] == anInstance)
+      return true;
+  }
+  return false;
 }
 
 bool VelmNameSpace::Contains(const VelmType* anInstance) const
@@ -197,20 +353,40 @@ VelmNameSpace* VelmNameSpace::FindOwner(const VelmType* anInstance)
     return nullptr;
   locRegistry& locReg = locGetRegistry();
   KT_MutexLock locLock(locReg.myMutex);
-  VelmNameSpace* locOwner = nullptr;
-  return locReg.myOwners.Find(locTop, locOwner) ? locOwner : nullptr;
+  for (int i = 0; i < locReg.myNameSpaces.Count(); ++i)
+  {
+    VelmNameSpace* locSpace = locReg.myNameSpaces[i];
+    if (locSpace->HoldsTopLevel(locTop, locTop->GetName()))
+      return locSpace;
+  }
+  return nullptr;
 }
 
 void VelmNameSpace::InstanceRenamed(VelmType* anInstance, const char* anOldName)
 {
-  VelmNameSpace* locOwner = FindOwner(anInstance);
+  if (!anInstance || !anOldName)
+    return;
+  // The instance is still known under its old name.
+  locRegistry& locReg = locGetRegistry();
+  KT_MutexLock locLock(locReg.myMutex);
+  VelmNameSpace* locOwner = nullptr;
+  for (int i = 0; i < locReg.myNameSpaces.Count() && !locOwner; ++i)
+  {
+    if (locReg.myNameSpaces[i]->HoldsTopLevel(anInstance, anOldName))
+      locOwner = locReg.myNameSpaces[i];
+  }
   if (!locOwner)
     return;
-  if (locOwner->FindTopLevel(anOldName) == anInstance)
-    locOwner->myNameIndex.Remove(anOldName);
+  const int64_t locSlot = locTableFind(locOwner->myNameIndex, anInstance, locNameHash(anOldName));
+  if (locSlot >= 0)
+    locOwner->myNameIndex.mySlots[locSlot].myInstance = locRemovedSlot;
+  else
+    locOwner->myUnindexed.RemoveItem(anInstance);
   // Names stay unique in the index: the first instance of a name wins.
   if (!locOwner->FindTopLevel(anInstance->GetName()))
-    locOwner->myNameIndex[anInstance->GetName()] = anInstance;
+    locTableInsert<Table, Slot>(locOwner->myNameIndex, anInstance, locNameHash(anInstance->GetName()));
+  else
+    locOwner->myUnindexed.Add(anInstance);
 }
 
 int VelmNameSpace::GetNumNameSpaces()
@@ -222,10 +398,9 @@ int VelmNameSpace::GetNumNameSpaces()
 
 bool VelmNameSpace::ResolveReferences(VelmTypeManager& aTypeManager)
 {
-  VelmConstIterator<VelmType*> locIt(myInstances);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < myInstanceCount; ++i)
   {
-    if (!locIt.CurrentItem()->ResolveReferences(aTypeManager, *this))
+    if (!myInstanceArray[i]->ResolveReferences(aTypeManager, *this))
       return false;
   }
   return true;
@@ -233,10 +408,9 @@ bool VelmNameSpace::ResolveReferences(VelmTypeManager& aTypeManager)
 
 bool VelmNameSpace::HasLocText() const
 {
-  VelmConstIterator<VelmType*> locIt(myInstances);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < myInstanceCount; ++i)
   {
-    if (locHasLocText(locIt.CurrentItem()))
+    if (locHasLocText(myInstanceArray[i]))
       return true;
   }
   return false;
@@ -272,10 +446,9 @@ bool VelmNameSpace::Merge(VelmNameSpace& anOther)
 {
   MergeIncludes(anOther);
   bool locResult = true;
-  VelmConstIterator<VelmType*> locIt(anOther.myInstances);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < anOther.myInstanceCount; ++i)
   {
-    VelmType* locOther = locIt.CurrentItem();
+    VelmType* locOther = anOther.myInstanceArray[i];
     VelmType* locFound = FindByName(locOther->GetName());
     if (locFound)
     {
@@ -299,10 +472,10 @@ bool VelmNameSpace::MergeInstance(VelmType* anInstance, VelmType* anInstanceToMe
             "anInstance->GetTypeName() == anInstanceToMerge->GetTypeName()");
   if (strcmp(anInstance->GetTypeName(), anInstanceToMerge->GetTypeName()) != 0)
     return false;
-  VelmConstIterator<VelmType*> locIt(anInstanceToMerge->GetMembers());
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  const int locCount = anInstanceToMerge->GetNumMembers();
+  for (int i = 0; i < locCount; ++i)
   {
-    VelmType* locOther = locIt.CurrentItem();
+    VelmType* locOther = anInstanceToMerge->GetMember(i);
     VelmType* locMine = anInstance->FindMember(locOther->GetName());
     if (locMine)
     {
@@ -337,10 +510,9 @@ bool VelmNameSpace::Save(const char* aFileName)
     VelmLog::Log("Failed to write namespace to '%s'", aFileName);
     return false;
   }
-  VelmConstIterator<VelmType*> locIt(myInstances);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < myInstanceCount; ++i)
   {
-    VelmType* locInstance = locIt.CurrentItem();
+    VelmType* locInstance = myInstanceArray[i];
     if (!locInstance->Write(locOut, "", true))
     {
       VelmLog::Log("Failed to write member '%s' of type '%s' during namespace to '%s'", locInstance->GetName(),

@@ -1,8 +1,8 @@
 // The top-level instances of one Velm document and the type files its text
 // includes. Every live namespace is known to a program-wide registry, which
-// is how a reference finds the namespace that holds it; an index from each
-// top-level instance to its namespace and one from names to instances keep
-// those lookups independent of the document's size.
+// is how a reference finds the namespace that holds it; each namespace keeps
+// an index from names to its top-level instances, so those lookups do not
+// depend on the document's size.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -21,6 +21,10 @@ public:
   // Deletes all instances and forgets the includes.
   void Clear();
 
+  // Where the compiler puts the instances it reads for this namespace; made
+  // on first use, let go of by Clear and the destructor.
+  VelmArena* GetArena();
+
   // Appends the instance unless a top-level instance has its name; the
   // namespace then owns it.
   bool AddInstance(VelmType* anInstance);
@@ -28,7 +32,7 @@ public:
   // name is taken.
   VelmType* CreateInstance(VelmTypeManager& aTypeManager, const char* aTypeName, const char* anInstanceName);
 
-  int GetNumInstances() const { return myInstances.Count(); }
+  int GetNumInstances() const { return myInstanceCount; }
   VelmType* GetInstance(int aPosition, bool aReportFlag);
   void GetInstances(VelmTypeList& anOut, bool aClearFlag) const;
   // "top.member.member": the top-level instance by exact name, then its
@@ -68,11 +72,35 @@ public:
 private:
   static const VelmType* TopLevelOf(const VelmType* anInstance);
   bool OwnsTopLevel(const VelmType* anInstance) const;
+  // Whether anInstance is a top-level instance here, looked for under aName.
+  bool HoldsTopLevel(const VelmType* anInstance, const char* aName) const;
   VelmType* FindTopLevel(const char* aName) const;
   void ForgetInstances();
 
-  VelmTypeList myInstances;
+  // Open addressing over instance pointers: by name for the index (the
+  // first instance of a name), by address for the set of top-level
+  // instances. Empty slots are null, removed ones REMOVED_SLOT.
+  struct Slot
+  {
+    VelmType* myInstance;
+    uint32_t myHash;
+  };
+  struct Table
+  {
+    Slot* mySlots = nullptr;
+    uint32_t myCapacity = 0;
+    uint32_t myUsed = 0;  // live and removed slots
+  };
+  bool GrowInstances();
+
+  // The top-level instances in the order they were added.
+  VelmType** myInstanceArray;
+  int myInstanceCount;
+  int myInstanceCapacity;
   KC_GrowingArray<KC_String> myIncludes;
-  // Top-level name to instance.
-  KC_HashMap<const char*, VelmType*> myNameIndex;
+  Table myNameIndex;
+  // Top-level instances renamed to a name another one had already: not in
+  // the index, still held.
+  KC_GrowingArray<VelmType*> myUnindexed;
+  VelmArena* myArena;
 };

@@ -5,9 +5,16 @@
 #include "velmnamespace.h"
 #include "velmoutput.h"
 
-VelmRef::VelmRef(const char* aTypeName, const char* aName, const char* aTargetName)
-  : VelmType(aTypeName, aName), myTargetName(aTargetName)
+#include <cstring>
+
+VelmRef::VelmRef(const char* aTypeName, const char* aName, const char* aTargetName) : VelmType(aTypeName, aName)
 {
+  Assign(aTargetName);
+}
+
+VelmRef::VelmRef(const VelmRef& aSource) : VelmType(aSource)
+{
+  myTargetName.CopyFrom(aSource.myTargetName, GetArena());
 }
 
 VelmRef::~VelmRef()
@@ -16,7 +23,7 @@ VelmRef::~VelmRef()
 
 const char* VelmRef::GetValue() const
 {
-  return myTargetName.GetString();
+  return myTargetName.Get();
 }
 
 VelmType* VelmRef::FindMember(const char* aName)
@@ -41,9 +48,9 @@ bool VelmRef::Write(VelmOutput& anOut, const char* anIndent, bool aWithType)
     // The text is kept, so that saving a document never loses what it said;
     // the target may come back before the document is read again.
     VelmLog::Error("Reference '%s' of type '%s' has no target '%s'; writing it as it is", GetName(), GetTypeName(),
-                   myTargetName.GetString());
+                   myTargetName.Get());
   }
-  const char* locTarget = myTargetName.IsEmpty() ? ourNullText : myTargetName.GetString();
+  const char* locTarget = myTargetName.IsEmpty() ? ourNullText : myTargetName.Get();
   if (aWithType)
     return anOut.Printf("%s%s %s %s\n\n", anIndent, GetTypeName(), GetName(), locTarget);
   return anOut.Printf("%s%s %s\n", anIndent, GetName(), locTarget);
@@ -52,12 +59,15 @@ bool VelmRef::Write(VelmOutput& anOut, const char* anIndent, bool aWithType)
 VelmType* VelmRef::Clone() const
 {
   // The copy belongs nowhere until it is added somewhere.
-  return new VelmRef(GetTypeName(), GetName(), myTargetName);
+  return new VelmRef(*this);
 }
 
 bool VelmRef::Assign(const char* aValue)
 {
-  myTargetName = aValue;
+  if (aValue && strcmp(aValue, ourNullText) == 0)
+    myTargetName.SetConstant(VelmText::ourNull);
+  else
+    myTargetName.Set(aValue, GetArena());
   return true;
 }
 
@@ -65,36 +75,36 @@ bool VelmRef::CopyFrom(VelmType* anInstance)
 {
   if (!anInstance)
   {
-    myTargetName = ourNullText;
+    myTargetName.SetConstant(VelmText::ourNull);
     return true;
   }
   if (!IsCompatible(anInstance))
     return false;
   if (VelmRef* locOther = dynamic_cast<VelmRef*>(anInstance))
   {
-    myTargetName = locOther->myTargetName;
+    myTargetName.CopyFrom(locOther->myTargetName, GetArena());
     return true;
   }
   VelmNameSpace* locOwner = VelmNameSpace::FindOwner(anInstance);
   KC_String locPath;
   if (!locOwner || !locOwner->GetFullName(anInstance, locPath))
   {
-    myTargetName = ourNullText;
+    myTargetName.SetConstant(VelmText::ourNull);
     return false;
   }
-  myTargetName = locPath;
+  myTargetName.Set(locPath.GetString(), GetArena());
   return true;
 }
 
 bool VelmRef::SetDefaultValue(const char* aDefaultValue)
 {
-  myTargetName = aDefaultValue;
+  Assign(aDefaultValue);
   return true;
 }
 
 void VelmRef::ClearValue()
 {
-  myTargetName = ourNullText;
+  myTargetName.SetConstant(VelmText::ourNull);
 }
 
 bool VelmRef::ResolveReferences(VelmTypeManager& aTypeManager, VelmNameSpace& aNameSpace)
@@ -110,7 +120,7 @@ bool VelmRef::ResolveReferences(VelmTypeManager& aTypeManager, VelmNameSpace& aN
 bool VelmRef::IsEqual(const VelmType* anInstance) const
 {
   const VelmRef* locOther = dynamic_cast<const VelmRef*>(anInstance);
-  return locOther && myTypeName == locOther->GetTypeName() && myTargetName == locOther->myTargetName;
+  return locOther && myTypeName == locOther->GetTypeName() && myTargetName == locOther->myTargetName.Get();
 }
 
 VelmType* VelmRef::GetTarget()
@@ -120,18 +130,23 @@ VelmType* VelmRef::GetTarget()
   VelmNameSpace* locOwner = VelmNameSpace::FindOwner(this);
   if (!locOwner)
     return nullptr;
-  return locOwner->FindInstance(myTargetName, true);
+  return locOwner->FindInstance(myTargetName.Get(), true);
 }
 
 bool VelmRef::IsCompatible(const VelmType* anInstance) const
 {
   if (!anInstance)
     return false;
-  const KC_String locTargetType = myTypeName.Left(myTypeName.GetLength() - 1);
-  if (locTargetType == anInstance->GetTypeName())
+  // The type names without their last character ('*').
+  const char* locMine = myTypeName.Get();
+  const size_t locMineLength = strlen(locMine);
+  const size_t locTargetLength = locMineLength ? locMineLength - 1 : 0;
+  const char* locOther = anInstance->GetTypeName();
+  const size_t locOtherLength = strlen(locOther);
+  if (locOtherLength == locTargetLength && memcmp(locMine, locOther, locTargetLength) == 0)
     return true;
   if (!dynamic_cast<const VelmRef*>(anInstance))
     return false;
-  const KC_String locOtherType(anInstance->GetTypeName());
-  return locTargetType == locOtherType.Left(locOtherType.GetLength() - 1);
+  const size_t locOtherTarget = locOtherLength ? locOtherLength - 1 : 0;
+  return locOtherTarget == locTargetLength && memcmp(locMine, locOther, locTargetLength) == 0;
 }

@@ -38,5 +38,8 @@ public:
   bool IsNull() const;
 
 private:
-  KC_String myTargetName;
+  // A clone's start: names and target name of aSource.
+  explicit VelmRef(const VelmRef& aSource);
+
+  VelmText myTargetName;
 };

@@ -17,6 +17,11 @@ VelmScriptClass::VelmScriptClass(const char* aTypeName, const char* aName) : Vel
 {
 }
 
+VelmScriptClass::VelmScriptClass(const VelmScriptClass& aSource) : VelmClass(aSource), myLegalTypes(aSource.myLegalTypes)
+{
+  SetFlag(FLAG_KIND_A, false);
+}
+
 VelmScriptClass::~VelmScriptClass()
 {
 }
@@ -47,7 +52,7 @@ bool VelmScriptClass::IsLegalType(const char* aTypeName) const
 {
   if (!aTypeName)
     return false;
-  VelmConstIterator<KC_String> locIt(myLegalTypes);
+  VelmConstIterator<KC_String> locIt(myLegalTypes.Get());
   for (locIt.First(); !locIt.IsDone(); locIt.Next())
   {
     if (locIt.CurrentItem() == aTypeName)
@@ -75,9 +80,8 @@ bool VelmScriptClass::Construct(VelmTypeManager& aTypeManager, ParseTool& aParse
 
 VelmType* VelmScriptClass::Clone() const
 {
-  VelmScriptClass* locCopy = new VelmScriptClass(GetTypeName(), GetName());
-  locCopy->myLegalTypes = myLegalTypes;
-  if (!locCopy->CopyMembers(const_cast<VelmScriptClass*>(this)))
+  VelmScriptClass* locCopy = new VelmScriptClass(*this);
+  if (!locCopy->CloneMembersOf(this))
   {
     delete locCopy;
     return nullptr;
@@ -100,19 +104,7 @@ bool VelmScriptClass::CopyMembers(VelmType* anInstance)
   if (anInstance == this)
     return true;
   DeleteAllMembers();
-  VelmConstIterator<VelmType*> locIt(anInstance->GetMembers());
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
-  {
-    VelmType* locMember = locIt.CurrentItem()->Clone();
-    if (!locMember)
-      return false;
-    if (!AppendMember(locMember))
-    {
-      delete locMember;
-      return false;
-    }
-  }
-  return true;
+  return CloneMembersOf(anInstance);
 }
 
 bool VelmScriptClass::AddMember(VelmType* anInstance)
@@ -124,7 +116,7 @@ bool VelmScriptClass::AddMember(VelmType* anInstance)
 
 bool VelmScriptClass::ResolveReferences(VelmTypeManager& aTypeManager, VelmNameSpace& aNameSpace)
 {
-  VelmConstIterator<KC_String> locIt(myLegalTypes);
+  VelmConstIterator<KC_String> locIt(myLegalTypes.Get());
   for (locIt.First(); !locIt.IsDone(); locIt.Next())
   {
     const KC_String locType = locIt.CurrentItem();
@@ -140,7 +132,7 @@ bool VelmScriptClass::ResolveReferences(VelmTypeManager& aTypeManager, VelmNameS
 
 void VelmScriptClass::GetLegalValues(VelmTextList& anOut) const
 {
-  anOut = myLegalTypes;
+  anOut = myLegalTypes.Get();
 }
 
 bool VelmScriptClass::IsScriptClass() const
@@ -162,5 +154,5 @@ void VelmScriptClass::MakeUniqueName(const char* aTypeName, KC_String& anOut) co
 
 bool VelmScriptClass::AddLegalType(const char* aTypeName)
 {
-  return myLegalTypes.Add(KC_String(aTypeName));
+  return myLegalTypes.Edit().Add(KC_String(aTypeName));
 }

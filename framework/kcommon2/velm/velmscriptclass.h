@@ -37,5 +37,8 @@ public:
   bool AddLegalType(const char* aTypeName);
 
 private:
-  VelmTextList myLegalTypes;
+  // A clone's start: names and legal types, no members yet.
+  explicit VelmScriptClass(const VelmScriptClass& aSource);
+
+  VelmSharedList myLegalTypes;
 };

@@ -370,10 +370,9 @@ bool VelmToZek::WriteRecord(VelmOutput& anOut, VelmNameSpace& aNameSpace, ZekLoc
     locPrefix.Format("%s.%s", aPrefix, anInstance->GetName());
   else
     locPrefix = anInstance->GetName();
-  VelmConstIterator<VelmType*> locIt(anInstance->GetMembers());
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  for (int i = 0; i < locNumMembers; ++i)
   {
-    if (!WriteRecord(anOut, aNameSpace, anEncoder, locPrefix, locIt.CurrentItem(), aDepth + 1))
+    if (!WriteRecord(anOut, aNameSpace, anEncoder, locPrefix, anInstance->GetMember(i), aDepth + 1))
       return false;
   }
   return true;

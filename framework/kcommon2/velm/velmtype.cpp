@@ -51,8 +51,32 @@ namespace
   }
 }
 
-VelmType::VelmType(const char* aTypeName, const char* aName) : myParent(nullptr), myTypeName(aTypeName), myName(aName)
+VelmType::VelmType(const char* aTypeName, const char* aName)
+  : myParentBits(VelmArena::TakeAllocation(this) ? FLAG_IN_ARENA : 0)
 {
+  VelmArena* locArena = GetArena();
+  myTypeName.Set(aTypeName, locArena);
+  if (aName && strcmp(aName, VelmText::ourPrototype) == 0)
+    myName.SetConstant(VelmText::ourPrototype);
+  else
+    myName.Set(aName, locArena);
+}
+
+VelmType::VelmType(const VelmType& aSource) : myParentBits(VelmArena::TakeAllocation(this) ? FLAG_IN_ARENA : 0)
+{
+  VelmArena* locArena = GetArena();
+  myTypeName.CopyFrom(aSource.myTypeName, locArena);
+  myName.CopyFrom(aSource.myName, locArena);
+}
+
+void VelmType::operator delete(VelmType* anInstance, std::destroying_delete_t)
+{
+  VelmArena* locArena = anInstance->GetArena();
+  anInstance->~VelmType();
+  if (locArena)
+    locArena->FreeObject(anInstance);
+  else
+    ::operator delete(anInstance);
 }
 
 VelmType::~VelmType()
@@ -164,7 +188,7 @@ bool VelmType::Contains(const VelmType* anInstance) const
 
 VelmType* VelmType::FindByName(const char* aName)
 {
-  return myName == aName ? this : nullptr;
+  return aName && myName == aName ? this : nullptr;
 }
 
 bool VelmType::GetPath(const char* aPrefix, const VelmType* anInstance, KC_String& anOut) const
@@ -175,10 +199,10 @@ bool VelmType::GetPath(const char* aPrefix, const VelmType* anInstance, KC_Strin
   {
     anOut = aPrefix;
     anOut += ".";
-    anOut += myName;
+    anOut += myName.Get();
   }
   else
-    anOut = myName;
+    anOut = myName.Get();
   return true;
 }
 
@@ -189,45 +213,98 @@ bool VelmType::IsScriptClass() const
 
 // ---- The instance syntax --------------------------------------------------------------
 
+namespace
+{
+  // A text of up to a few hundred characters on the stack, longer ones on
+  // the heap.
+  class locScratch
+  {
+  public:
+    locScratch(const char* aText, size_t aLength)
+    {
+      if (aLength < sizeof(myBuffer))
+      {
+        memcpy(myBuffer, aText, aLength);
+        myBuffer[aLength] = 0;
+        myText = myBuffer;
+      }
+      else
+      {
+        myLong = KC_String(aText, (int)aLength);
+        myText = myLong.GetString();
+      }
+    }
+    const char* Get() const { return myText; }
+
+  private:
+    char myBuffer[512];
+    KC_String myLong;
+    const char* myText;
+  };
+}
+
 bool VelmType::AssignValueForm(ParseTool& aParser, const char* aValue)
 {
-  KC_String locFirst, locRest;
-  ParseTool::SplitLine(aValue, locFirst, locRest);
-  KC_String locWritten(aValue);
-  if (!locRest.IsEmpty())
+  // ParseTool::SplitLine, without copying: the first word and the rest.
+  const size_t locLength = strlen(aValue);
+  const char* locWritten = aValue;
+  if (!(locLength > 0 && aValue[0] == '"' && aValue[locLength - 1] == '"'))
   {
-    // "name value": an unquoted value of several words renames the instance.
-    SetName(locFirst);
-    locWritten = locRest;
+    const char* locCut = strchr(aValue, ' ');
+    if (!locCut)
+      locCut = strchr(aValue, '\t');
+    if (locCut && locCut[1])
+    {
+      // "name value": an unquoted value of several words renames the instance.
+      const locScratch locName(aValue, (size_t)(locCut - aValue));
+      SetName(locName.Get());
+      locWritten = locCut + 1;
+    }
   }
-  const KC_String locValue = StripQuotes(locWritten);
-  if (Assign(locValue.GetString()))
+  // VelmType::StripQuotes of the written value.
+  const size_t locWrittenLength = strlen(locWritten);
+  size_t locEnd = locWrittenLength;
+  size_t locStart = 0;
+  if (locEnd > 0 && locWritten[locEnd - 1] == '"')
+    --locEnd;
+  if (locWrittenLength >= 2 && locWritten[0] == '"')
+    locStart = 1;
+  bool locOk;
+  if (locStart >= locEnd)
+    locOk = Assign("");
+  else if (locEnd == locWrittenLength)
+    locOk = Assign(locWritten + locStart);
+  else
+    locOk = Assign(locScratch(locWritten + locStart, locEnd - locStart).Get());
+  if (locOk)
     return true;
-  VelmLog::ParseError(aParser, "Invalid value '%s' for instance '%s' of type '%s'", locWritten.GetString(),
-                      GetName(), GetTypeName());
+  VelmLog::ParseError(aParser, "Invalid value '%s' for instance '%s' of type '%s'", locWritten, GetName(),
+                      GetTypeName());
   return false;
 }
 
 bool VelmType::AssignBlockForm(ParseTool& aParser, VelmTypeManager& aTypeManager, VelmInstanceIgnorer* anIgnorer)
 {
-  KC_String locLine;
-  if (!aParser.ReadLine(locLine))
+  // The lines live in the parser's buffer until the next read: every use of
+  // a word comes before the member reads on.
+  char* locLine = aParser.NextLine();
+  if (!locLine)
     return true;  // the end of the file completes the instance
-  if (locLine != "{")
+  if (strcmp(locLine, "{") != 0)
   {
     VelmLog::ParseError(aParser, "Missing block start in instantiation of '%s' of class type '%s'", GetName(),
                         GetTypeName());
     return false;
   }
   const int locOpenLine = aParser.GetLineNumber();
-  KC_String locWord, locRest;
-  while (aParser.ReadLine(locLine))
+  while ((locLine = aParser.NextLine()) != nullptr)
   {
-    if (locLine == "}")
+    if (locLine[0] == '}' && locLine[1] == 0)
       return true;
-    if (locLine == "{")
+    if (locLine[0] == '{' && locLine[1] == 0)
       continue;
-    ParseTool::SplitLine(locLine, locWord, locRest);
+    char* locRest;
+    const char* locWord = ParseTool::SplitInPlace(locLine, locRest);
     VelmType* locMember = FindOrCreateMember(aTypeManager, locWord);
     if (locMember)
     {
@@ -237,18 +314,19 @@ bool VelmType::AssignBlockForm(ParseTool& aParser, VelmTypeManager& aTypeManager
     }
     if (anIgnorer && anIgnorer->OkToIgnoreMember(GetTypeName(), GetName(), locWord))
     {
+      const KC_String locIgnored(locWord);
       VelmLog::Log("VelmType::Assign(): User indicated that member '%s' of type '%s' should be ignored",
-                   locWord.GetString(), GetTypeName());
+                   locIgnored.GetString(), GetTypeName());
       if (!anIgnorer->SkipInstance(aParser))
       {
         VelmLog::ParseError(aParser, "Failed to perform user specified ignore of member '%s' of type '%s'",
-                            locWord.GetString(), GetTypeName());
+                            locIgnored.GetString(), GetTypeName());
         return false;
       }
       continue;
     }
-    VelmLog::ParseError(aParser, "Unknown member '%s' referenced in instantiation of '%s' of class type '%s'",
-                        locWord.GetString(), GetName(), GetTypeName());
+    VelmLog::ParseError(aParser, "Unknown member '%s' referenced in instantiation of '%s' of class type '%s'", locWord,
+                        GetName(), GetTypeName());
     return false;
   }
   // A file cut inside the block: what followed is lost, so the instance is
@@ -265,9 +343,9 @@ void VelmType::SetName(const char* aName)
 {
   if (myName == aName)
     return;
-  const KC_String locOldName(myName);
-  myName = aName;
-  if (!myParent)
+  const KC_String locOldName(myName.Get());
+  myName.Set(aName, GetArena());
+  if (!GetParent())
     VelmNameSpace::InstanceRenamed(this, locOldName);
 }
 
@@ -276,7 +354,7 @@ VelmType* VelmType::Instantiate(const char* aName) const
   VelmType* locCopy = Clone();
   if (!locCopy)
     return nullptr;
-  locCopy->myName = aName;
+  locCopy->myName.Set(aName, locCopy->GetArena());
   return locCopy;
 }
 
@@ -285,8 +363,8 @@ VelmType* VelmType::CreateType(const char* aTypeName, const char* aDefaultValue)
   VelmType* locCopy = Clone();
   if (!locCopy)
     return nullptr;
-  locCopy->myTypeName = aTypeName;
-  locCopy->myName = "PROTOTYPE";
+  locCopy->myTypeName.Set(aTypeName, locCopy->GetArena());
+  locCopy->myName.SetConstant(VelmText::ourPrototype);
   if (!locCopy->SetDefaultValue(aDefaultValue ? aDefaultValue : ourEmptyText))
   {
     delete locCopy;
@@ -375,5 +453,38 @@ bool VelmType::RegisterPrototype(VelmType* aPrototype)
 const VelmTypeList& VelmType::EmptyList()
 {
   static const VelmTypeList ourEmptyList;
+  return ourEmptyList;
+}
+
+// ---- VelmSharedList -----------------------------------------------------------------------
+
+VelmTextList& VelmSharedList::Edit()
+{
+  if (!myData)
+  {
+    myData = new Data;
+    myData->myRefs.store(1, std::memory_order_relaxed);
+  }
+  else if (myData->myRefs.load(std::memory_order_acquire) != 1)
+  {
+    Data* locCopy = new Data;
+    locCopy->myRefs.store(1, std::memory_order_relaxed);
+    locCopy->myList = myData->myList;
+    Drop();
+    myData = locCopy;
+  }
+  return myData->myList;
+}
+
+void VelmSharedList::Drop()
+{
+  if (myData && myData->myRefs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    delete myData;
+  myData = nullptr;
+}
+
+const VelmTextList& VelmSharedList::Empty()
+{
+  static const VelmTextList ourEmptyList;
   return ourEmptyList;
 }

@@ -8,6 +8,11 @@
 
 #include "kc_list.h"
 #include "kc_string.h"
+#include "velmarena.h"
+
+#include <atomic>
+#include <cstdint>
+#include <new>
 
 class ParseTool;
 class VelmInstanceIgnorer;
@@ -18,6 +23,47 @@ class VelmType;
 
 typedef KC_List<VelmType*> VelmTypeList;
 typedef KC_List<KC_String> VelmTextList;
+
+// A list of texts that a type object and all its instances share (legal
+// values, legal types): copied only when one of them changes it.
+class VelmSharedList
+{
+public:
+  VelmSharedList() : myData(nullptr) {}
+  VelmSharedList(const VelmSharedList& anOther) : myData(anOther.myData) { Hold(); }
+  VelmSharedList& operator=(const VelmSharedList& anOther)
+  {
+    if (myData != anOther.myData)
+    {
+      Drop();
+      myData = anOther.myData;
+      Hold();
+    }
+    return *this;
+  }
+  ~VelmSharedList() { Drop(); }
+
+  const VelmTextList& Get() const { return myData ? myData->myList : Empty(); }
+  int Count() const { return myData ? myData->myList.Count() : 0; }
+  // The list to change: a copy of its own first when it is shared.
+  VelmTextList& Edit();
+
+private:
+  struct Data
+  {
+    std::atomic<int> myRefs;
+    VelmTextList myList;
+  };
+  void Hold()
+  {
+    if (myData)
+      myData->myRefs.fetch_add(1, std::memory_order_relaxed);
+  }
+  void Drop();
+  static const VelmTextList& Empty();
+
+  Data* myData;
+};
 
 // Walks a list that the walker must not change.
 template <class T>
@@ -39,6 +85,12 @@ public:
   static const char* const ourEmptyValueText;
 
   VelmType(const char* aTypeName, const char* aName);
+
+  // New objects come from the current arena (VelmArenaScope) or the heap;
+  // deleting one gives its memory back to where it came from.
+  static void* operator new(size_t aSize) { return VelmArena::NewObject(aSize); }
+  static void operator delete(VelmType* anInstance, std::destroying_delete_t);
+  static void operator delete(void* aMemory) { ::operator delete(aMemory); }
 
   // ---- Virtual operations, in their fixed order ----------------------------------
 
@@ -81,9 +133,11 @@ public:
 
   // ---- Non-virtual operations --------------------------------------------------
 
-  const char* GetTypeName() const { return myTypeName.GetString(); }
-  const char* GetName() const { return myName.GetString(); }
-  VelmType* GetParent() const { return myParent; }
+  const char* GetTypeName() const { return myTypeName.Get(); }
+  const char* GetName() const { return myName.Get(); }
+  VelmType* GetParent() const { return (VelmType*)(myParentBits & ~(uintptr_t)FLAG_MASK); }
+  // The arena the object lives in; null for one on the heap or elsewhere.
+  VelmArena* GetArena() const { return (myParentBits & FLAG_IN_ARENA) ? VelmArena::Of(this) : nullptr; }
   // Renames the instance; the namespace that holds a top-level instance keeps
   // finding it under its new name.
   void SetName(const char* aName);
@@ -117,15 +171,35 @@ protected:
   bool AssignValueForm(ParseTool& aParser, const char* aValue);
   bool AssignBlockForm(ParseTool& aParser, VelmTypeManager& aTypeManager, VelmInstanceIgnorer* anIgnorer);
 
+  // A clone's start: the type name and name of aSource, shared where they
+  // may be.
+  explicit VelmType(const VelmType& aSource);
+
   // Members set the parent of what they take in and clear it on release.
-  void SetParent(VelmType* aParent) { myParent = aParent; }
-  void SetTypeName(const char* aTypeName) { myTypeName = aTypeName; }
+  void SetParent(VelmType* aParent) { myParentBits = (uintptr_t)aParent | (myParentBits & FLAG_MASK); }
+  void SetTypeName(const char* aTypeName) { myTypeName.Set(aTypeName, GetArena()); }
+
+  // The low bits of the parent word: whether the object lives in an arena,
+  // and one flag each kind may use for itself (the FILE kind, unique member
+  // names, a member list made for GetMembers).
+  enum
+  {
+    FLAG_IN_ARENA = 1,
+    FLAG_KIND_A = 2,
+    FLAG_KIND_B = 4,
+    FLAG_MASK = 7,
+  };
+  bool HasFlag(uintptr_t aFlag) const { return (myParentBits & aFlag) != 0; }
+  void SetFlag(uintptr_t aFlag, bool anOnFlag)
+  {
+    myParentBits = anOnFlag ? (myParentBits | aFlag) : (myParentBits & ~aFlag);
+  }
 
   static const VelmTypeList& EmptyList();
 
-  VelmType* myParent;
-  KC_String myTypeName;
-  KC_String myName;
+  uintptr_t myParentBits;
+  VelmText myTypeName;
+  VelmText myName;
 
   friend class VelmClass;
 };

@@ -47,6 +47,8 @@ void VelmTypeManager::DeleteTypes()
 
 void VelmTypeManager::AddBuiltInTypes()
 {
+  // Type objects live on the heap, whatever a compile reads meanwhile.
+  VelmArenaScope locHeap(nullptr);
   for (const locBuiltIn& locType : locBuiltIns)
   {
     VelmType* locPrototype = VelmType::FindPrototype(locType.myName);
@@ -105,6 +107,7 @@ bool VelmTypeManager::Compile(const char* aFileName)
   ParseTool locParser;
   if (!locParser.Open(aFileName))
     return false;
+  VelmArenaScope locHeap(nullptr);
   VelmLog::Log("VelmTypeManager::Compile(): Compiling %s", aFileName);
   KC_String locLine, locWord, locRest;
   while (locParser.ReadLine(locLine))
@@ -134,6 +137,7 @@ bool VelmTypeManager::Compile(const char* aFileName)
 VelmType* VelmTypeManager::DeclareType(ParseTool& aParser, const char* aKindName, const char* aTypeName,
                                        const char* aDefaultValue)
 {
+  VelmArenaScope locHeap(nullptr);
   if (!TryReserveTypeName(aTypeName))
   {
     VelmLog::ParseError(aParser, "Typename '%s' already defined", aTypeName ? aTypeName : "");

@@ -257,3 +257,44 @@ TEST(VelmUtils, FileNamePieces)
     EXPECT_STREQ(VelmUtils::GetBaseName(locCase.myName), locCase.myBase) << locCase.myName;
   }
 }
+
+TEST_F(VelmNameSpaceTest, InstancesOfACompileOutliveTheirNamespaceWhenTakenOut)
+{
+  // The instances a compile reads share the memory of their namespace; what
+  // is taken out of it, cloned from it or listed from it stays whole after
+  // the namespace and its type manager are gone.
+  VelmType* locDetached = nullptr;
+  std::unique_ptr<VelmType> locClone;
+  {
+    VelmNameSpace locSpace;
+    VelmTypeManager locTypes;
+    ASSERT_TRUE(VelmCompiler::Compile(locSpace, "army.velm", &locTypes, nullptr));
+    VelmType* locTank = locSpace.FindInstance("myTank", true);
+    ASSERT_TRUE(locTank);
+    locDetached = locTank->FindMember("myPosition");
+    ASSERT_TRUE(locDetached);
+    // A list handed out before a change shows the change.
+    const VelmTypeList& locMembers = locTank->GetMembers();
+    const int locBefore = locMembers.Count();
+    ASSERT_TRUE(locTank->DetachMember(locDetached));
+    EXPECT_EQ(locMembers.Count(), locBefore - 1);
+    EXPECT_EQ(locTank->GetNumMembers(), locBefore - 1);
+    locClone.reset(locSpace.FindInstance("mySquad", true)->Clone());
+    ASSERT_TRUE(locClone);
+    // Values set after the compile live as long as the instance.
+    locSpace.FindInstance("myScout.myName", true)->Assign("Renamed scout");
+    EXPECT_STREQ(locSpace.FindInstance("myScout.myName", true)->GetValue(), "Renamed scout");
+  }
+  EXPECT_STREQ(locDetached->GetTypeName(), "Position");
+  EXPECT_STREQ(locDetached->GetName(), "myPosition");
+  EXPECT_EQ(locDetached->GetParent(), nullptr);
+  EXPECT_STREQ(locDetached->GetMemberValue("x"), "10.5");
+  EXPECT_STREQ(locDetached->GetMemberValue("z"), "20.25");
+  EXPECT_TRUE(locDetached->FindMember("x")->Assign("7"));
+  EXPECT_STREQ(locDetached->GetMemberValue("x"), "7");
+  delete locDetached;
+
+  EXPECT_STREQ(locClone->GetMemberValue("myName"), "Alpha");
+  EXPECT_STREQ(locClone->FindMember("myOrders")->GetMember(1)->GetValue(), "Hold the line");
+  EXPECT_STREQ(locClone->FindMember("myOrders")->GetMember(2)->GetTypeName(), "Unit*");
+}
