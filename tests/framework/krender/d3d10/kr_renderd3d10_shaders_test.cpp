@@ -6,6 +6,8 @@
 
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
+#include "kr_renderlock.h"
+#include "kr_surfacepass.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -215,6 +217,65 @@ TEST(RenderD3D10PixelShaders, ABrokenShaderIsReportedAndReplaced)
       }
     EXPECT_TRUE(locFound);
     EXPECT_EQ(int(KR_Error::DEVICE_TEXTURE_FAILED), KR_Error::GetLastError());
+  }
+  KR_Render::Destroy();
+  EXPECT_EQ(0, KR_RenderD3D::GetTrackedResourceCount());
+}
+
+TEST(RenderD3D10PixelShaders, SurfacePassSetsAlphaTestMaskBlendAndBias)
+{
+  KR_RenderD3D10::SetDeviceKind("record");
+  KR_RenderSettings locSettings;
+  locSettings.myWidth = 16;
+  locSettings.myHeight = 16;
+  locSettings.myColorDepth = 32;
+  ShaderRender* locRender = ShaderRender::Make();
+  ASSERT_TRUE(locRender->CreateD3D(nullptr));
+  ASSERT_TRUE(locRender->Init(locSettings));
+  KR_SurfacePass locPass;
+  locPass.myShaderType = KR_SurfacePass::KR_SURSHADERTYPE_HLSL;
+  locPass.myShaderCode = "sampler2D diffuseMap : register(s0);\nstruct VSOut\n{\n\tfloat2 myUV : TEXCOORD0;\n};\n"
+                         "float4 main(VSOut aVSOut) : COLOR0\n{\n\treturn tex2D(diffuseMap, aVSOut.myUV);\n}\n";
+  locPass.myColorWriteDefault = false;
+  locPass.mySrcBlend = KR_SurfacePass::BLEND_SRCCOLOR;
+  locPass.myDstBlend = KR_SurfacePass::BLEND_INVSRCCOLOR;
+  locPass.myDepthBiasDefault = false;
+  locPass.myDepthBias = -0.001f;
+  locPass.mySlopeScaledDepthBias = 2.0f;
+  ASSERT_TRUE(locRender->PrepareSurfacePass(&locPass));
+  ASSERT_NE(nullptr, locPass.myRenderSpecificData);
+  KR_D3D10DeviceState& d = KR_RenderD3D10::GetDeviceState();
+  {
+    KR_RenderLock locLock;
+    // "Always" never clips.
+    locRender->ApplySurfacePass(nullptr, locPass, 255, 0.0f);
+    EXPECT_EQ(-1.0f, d.myConstants[16][3]);
+    EXPECT_EQ(static_cast<KR_D3D10PassShaders*>(locPass.myRenderSpecificData)->myPixelShader, d.myPixelShader);
+    EXPECT_EQ(7, d.myBlendDesc.myWriteMask[0]);
+    EXPECT_TRUE(d.myBlendDesc.myBlendEnable[0]);
+    EXPECT_EQ(uint32_t(GPU_BLEND_SRC_ALPHA), d.myBlendDesc.mySrcBlendAlpha);
+    EXPECT_EQ(uint32_t(GPU_BLEND_INV_SRC_ALPHA), d.myBlendDesc.myDestBlendAlpha);
+    EXPECT_EQ(-16777, d.myRasterizerDesc.myDepthBias);
+    EXPECT_EQ(1000000.0f, d.myRasterizerDesc.myDepthBiasClamp);
+    // "Greater or equal" with reference 128, full opacity and no fade clips
+    // below 128/255; a fade of half lowers the reference with it.
+    locPass.myAlphaTestFlag = true;
+    locPass.myAlphaFunc = 6;
+    locPass.myAlphaRef = 128;
+    locRender->ApplySurfacePass(nullptr, locPass, 255, 0.0f);
+    EXPECT_FLOAT_EQ(128.0f / 255.0f, d.myConstants[16][3]);
+    locRender->ApplySurfacePass(nullptr, locPass, 0, 0.0f);
+    EXPECT_FLOAT_EQ(0.0f, d.myConstants[16][3]);
+  }
+  locRender->ReleaseSurfacePass(&locPass);
+  EXPECT_EQ(nullptr, locPass.myRenderSpecificData);
+  // A pass without source is refused.
+  KR_SurfacePass locEmpty;
+  locEmpty.myShaderType = KR_SurfacePass::KR_SURSHADERTYPE_HLSL;
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_FALSE(locRender->PrepareSurfacePass(&locEmpty));
+    EXPECT_EQ(int(KR_Error::SURFACE_FORMAT), KR_Error::GetLastError());
   }
   KR_Render::Destroy();
   EXPECT_EQ(0, KR_RenderD3D::GetTrackedResourceCount());

@@ -160,6 +160,19 @@ TEST_F(RenderD3D10TexturesTest, DdsMipChoicesAndFormats)
     if (locOdd)
       locOdd->Release();
   }
+  // Without its header flag the mip-map count is not read: one level (as
+  // ImageMagick writes single-level files).
+  {
+    std::vector<uint8_t> locBytes = locMakeDds(16, 16, 1, uint32_t(KR_DDSFORMAT_DXT1), 0, 0x4);
+    locPut(locBytes, 8, 0x81007);
+    locPut(locBytes, 108, 0x1000);
+    Write("textures/single.dds", locBytes);
+    KR_Texture* locSingle = KR_Texture::GetTexture("textures/single", 0, 0, nullptr);
+    ASSERT_TRUE(locSingle && Data(locSingle));
+    EXPECT_EQ(1, Data(locSingle)->GetNumMipLevels());
+    EXPECT_EQ(16, locSingle->GetAllocatedWidth());
+    locSingle->Release();
+  }
   // With the texture's first level to keep at 0 the whole file loads.
   KR_Texture* locFull = KR_Texture::GetTextureWithSuffixes("textures/wall", nullptr, 0, 0, nullptr, 0);
   ASSERT_NE(nullptr, locFull);
