@@ -266,7 +266,7 @@ namespace
     EXPECT_EQ(0, locStatus) << aPath << ": " << locOutput;
   }
 
-  // The frame of the issue on the renderer of type 2, on gl33 shown in
+  // The check frame on the renderer of type 2, on gl33 shown in
   // aSurface; the screenshots land in aFolder.
   void locDrawAndSave(uint32_t aSurface, const std::string& aFolder)
   {
