@@ -323,3 +323,22 @@ int KR_RenderD3D::DepthBiasToDepthUnits(float aBias)
     return locUnits < 0 ? INT32_MIN + 1 : INT32_MAX;
   return int(std::trunc(locUnits));
 }
+
+bool KR_RenderD3D::NextRingFill(int& aWritePos, int& aUsedSinceFill, int aFlushValue, int aCapacity,
+                                int anElementSize, int aCount, int aMaxElements)
+{
+  if (aWritePos != aFlushValue)
+    aWritePos += aUsedSinceFill;
+  aUsedSinceFill = 0;
+  KC_ASSERT_TEXT(aWritePos == aFlushValue || aWritePos <= aCapacity,
+                 "curVB->myMemIndex == KR_D3D_VBIB_FLUSH_VALUE || curVB->myMemIndex <= aVertexBuffer->mySize");
+  if (anElementSize > 1 && aWritePos % anElementSize)
+    aWritePos += anElementSize - aWritePos % anElementSize;
+  const int64_t locEnd = int64_t(aWritePos) + int64_t(aCount) * anElementSize;
+  if (locEnd > aCapacity || int64_t(aWritePos / anElementSize) + aCount > aMaxElements)
+  {
+    aWritePos = 0;
+    return true;
+  }
+  return false;
+}

@@ -124,6 +124,14 @@ public:
   // A depth bias given in the depth range's units as steps of a 24-bit depth
   // buffer (−0.001 gives −16,777), truncated toward zero.
   static int DepthBiasToDepthUnits(float aBias);
+  // Where the next fill of a dynamic ring buffer goes (both back ends): the
+  // write position moves past what the draws used since the last fill
+  // (aFlushValue marks the start of a frame) and on to a whole element; when
+  // aCount elements would run past aCapacity units or past element
+  // aMaxElements, the fill starts over at 0. True when it starts over (the
+  // buffer is then discarded).
+  static bool NextRingFill(int& aWritePos, int& aUsedSinceFill, int aFlushValue, int aCapacity, int anElementSize,
+                           int aCount, int aMaxElements);
 
   // Process-wide state of the Direct3D renderers.
   static void* ourRenderWindow;

@@ -13,6 +13,7 @@
 #include "kr_renderstates.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
+#include "kr_texturepool.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,10 @@
 
 GPU_Device* KR_RenderD3D10::ourDevice = nullptr;
 KR_D3D10StatePool* KR_RenderD3D10::ourStatePool = nullptr;
+KR_TexturePool* KR_RenderD3D10::ourTexturePool = nullptr;
+uint32_t KR_RenderD3D10::ourDeviceSurface = GPU_SURFACE_OFFSCREEN;
+int KR_RenderD3D10::ourGlobalOpacity = 255;
+int KR_RenderD3D10::ourTransparencyAntialiasing = 0;
 KR_D3D10DeviceState KR_RenderD3D10::ourDeviceState;
 KC_String KR_RenderD3D10::ourDeviceKind = "record";
 int64_t KR_RenderD3D10::ourIndexBufferBytes = 0;
@@ -27,8 +32,6 @@ int64_t KR_RenderD3D10::ourVertexBufferBytes = 0;
 
 namespace
 {
-  const int locBackBufferFormat = GPU_FORMAT_R8G8B8A8_UNORM;
-  const int locDepthFormat = GPU_FORMAT_D24_UNORM_S8_UINT;
 
   KR_Render* locCreateD3D10(const KR_RenderCreateOptions& someOptions, void* aWindowHandle)
   {
@@ -55,6 +58,11 @@ void KR_RenderD3D10::Register()
 void KR_RenderD3D10::SetDeviceKind(const char* aKind)
 {
   ourDeviceKind = aKind && *aKind ? aKind : "record";
+}
+
+void KR_RenderD3D10::SetDeviceSurface(uint32_t aSurface)
+{
+  ourDeviceSurface = aSurface;
 }
 
 bool KR_RenderD3D10::Create(const KR_RenderCreateOptions* someOptions, void* aWindow)
@@ -90,12 +98,33 @@ KR_RenderD3D10::KR_RenderD3D10()
     myCurrentRenderTargetView(0),
     myCurrentDepthStencilView(0),
     myOcclusionQueries(0, 4, true),
-    myOcclusionQueryUsed(0, 4, true),
     myViewport{0, 0, 256, 256, 0.0f, 1.0f},
     myConstantBuffers{},
     mySamplers{},
     myRawDrawFlag(false),
-    myNormalMeshShader(nullptr)
+    myNormalMeshShader(nullptr),
+    myDepthTarget(nullptr),
+    myExtraRenderTarget(nullptr),
+    myExtraOutputFlag(false),
+    myFrameUploadedBytes(0),
+    myAlwaysWriteBlendState(0),
+    myNeverWriteBlendState(0),
+    myAlwaysWriteBothDepthStencilState(0),
+    myAlwaysWriteDepthDepthStencilState(0),
+    myAlwaysWriteStencilDepthStencilState(0),
+    myNeverWriteDepthStencilState(0),
+    myCopyRasterizerState(0),
+    myCopyVertexShader(0),
+    myCopyPixelShader(0),
+    myCopyInputLayout(0),
+    myClearRectVertexShader(0),
+    myClearRectPixelShader(0),
+    myClearRectInputLayout(0),
+    myTrivialPixelShader(0),
+    myLastCursorId(nullptr),
+    myCursorSources(0, 4, true),
+    myCursorList(0, 4, true),
+    myCursorCalls(0)
 {
   ourRenderType = RENDERTYPE_D3D10;
   ourDevice = nullptr;
@@ -114,9 +143,9 @@ KR_RenderD3D10::~KR_RenderD3D10()
   ourDestroyingFlag = true;
   ReleaseAllOcclusionQueries();
   myOcclusionQueries.RemoveAll();
-  myOcclusionQueryUsed.RemoveAll();
   ReleaseInternalResources();
   Clean(true);
+  DestroyCursors();
   DestroyIndexBuffer(myDynamicIndexBuffer);
   myDynamicIndexBuffer = nullptr;
   DestroyVertexBuffer(myDynamicVertexBuffer);
@@ -130,6 +159,8 @@ KR_RenderD3D10::~KR_RenderD3D10()
   myNormalMeshShader = nullptr;
   delete ourStatePool;
   ourStatePool = nullptr;
+  delete ourTexturePool;
+  ourTexturePool = nullptr;
   KR_ExpVariableTable::Destroy();
   ourDestroyingFlag = false;
 }
@@ -176,10 +207,12 @@ void KR_RenderD3D10::SetDeviceDefines()
     locHooks.myAddGlobalDefine(locLevel);
 }
 
-bool KR_RenderD3D10::CreateSwapchainAndRT(KR_D3D10Screen& aScreen)
+bool KR_RenderD3D10::CreateSwapchainAndRT(KR_D3D10Screen& aScreen, int aWidth, int aHeight, bool anOwnWindowFlag)
 {
-  GPU_SwapChainDesc locDesc{uint32_t(myRenderSettings.myWidth), uint32_t(myRenderSettings.myHeight),
-                            uint32_t(locBackBufferFormat), 1, false, 0, 0, "ZAVEd"};
+  aScreen.myWidth = aWidth;
+  aScreen.myHeight = aHeight;
+  GPU_SwapChainDesc locDesc{uint32_t(aWidth), uint32_t(aHeight), uint32_t(ourBackBufferFormat), 1, anOwnWindowFlag,
+                            0, 0, anOwnWindowFlag ? "Zavrona 2nd screen" : "ZAVEd"};
   aScreen.mySwapChain = ourDevice->CreateSwapChain(locDesc);
   if (!aScreen.mySwapChain)
     return locFail(14, "The swap chain cannot be created", ourDevice);
@@ -193,8 +226,8 @@ bool KR_RenderD3D10::CreateSwapchainAndRT(KR_D3D10Screen& aScreen)
                 __LINE__);
   TrackResource(reinterpret_cast<void*>(uintptr_t(aScreen.myShaderView)), "Default rendertargetshaderview", __FILE__,
                 __LINE__);
-  GPU_TextureDesc locDepth{uint32_t(myRenderSettings.myWidth), uint32_t(myRenderSettings.myHeight), 1, 1,
-                           uint32_t(locDepthFormat), 1, GPU_USAGE_DEFAULT, GPU_BIND_DEPTH_STENCIL, 0, false};
+  GPU_TextureDesc locDepth{uint32_t(aWidth), uint32_t(aHeight), 1, 1,
+                           uint32_t(ourDepthFormat), 1, GPU_USAGE_DEFAULT, GPU_BIND_DEPTH_STENCIL, 0, false};
   aScreen.myDepthTexture = ourDevice->CreateTexture2D(locDepth, nullptr);
   aScreen.myDepthStencilView = aScreen.myDepthTexture ? ourDevice->CreateDepthStencilView(aScreen.myDepthTexture) : 0;
   if (!aScreen.myDepthStencilView)
@@ -249,7 +282,10 @@ bool KR_RenderD3D10::CreateSamplers()
 bool KR_RenderD3D10::SetupDX()
 {
   KR_RenderLock locLock;
-  GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, uint32_t(myRenderSettings.myWidth),
+  // A window of the caller's is adopted; the renderer's own is the chosen surface.
+  const bool locAdopt = ourExternalWindowFlag && ourRenderWindow;
+  GPU_DeviceDesc locDesc{locAdopt ? uint32_t(GPU_SURFACE_ADOPTED) : ourDeviceSurface,
+                         locAdopt ? uintptr_t(ourRenderWindow) : 0, uint32_t(myRenderSettings.myWidth),
                          uint32_t(myRenderSettings.myHeight), "ZAVEd"};
   std::string locError;
   ourDevice = GPU_CreateDevice(ourDeviceKind, locDesc, &locError);
@@ -262,22 +298,27 @@ bool KR_RenderD3D10::SetupDX()
   }
   TrackResource(ourDevice, "The D3D Device", __FILE__, __LINE__);
   ourStatePool->SetDevice(ourDevice);
+  CreateTexturePool();
   // The device's library code runs under the caller's rounding; exceptions
   // stay masked (the render thread also runs driver code).
   KC_Misc::SetFloatRoundingTruncate();
   myMultisampledFlag = false;
   KR_D3D10Screen* locScreen = new KR_D3D10Screen{};
   myScreens.Add(locScreen);
-  if (!CreateSwapchainAndRT(*locScreen))
+  if (!CreateSwapchainAndRT(*locScreen, myRenderSettings.myWidth, myRenderSettings.myHeight, false))
   {
     Clean(false);
     return false;
   }
-  locScreen->myWidth = myRenderSettings.myWidth;
-  locScreen->myHeight = myRenderSettings.myHeight;
   myCurrentScreen = locScreen;
-  if (!CreateConstantBuffers() || !CreateSamplers())
+  if (!CreateConstantBuffers() || !CreateSamplers() || !CreateInternalStates())
   {
+    Clean(false);
+    return false;
+  }
+  if (!CreateCopyAndClearShaders())
+  {
+    locFail(14, "The clear and copy shaders cannot be made", ourDevice);
     Clean(false);
     return false;
   }
@@ -313,7 +354,7 @@ void KR_RenderD3D10::ReleaseObject(GPU_Handle& anObject)
   anObject = 0;
 }
 
-void KR_RenderD3D10::ReleaseScreen(KR_D3D10Screen* aScreen)
+void KR_RenderD3D10::ReleaseScreenObjects(KR_D3D10Screen* aScreen)
 {
   ReleaseObject(aScreen->myShaderView);
   ReleaseObject(aScreen->myRenderTargetView);
@@ -338,15 +379,21 @@ void KR_RenderD3D10::Clean(bool aFullFlag)
   if (ourDevice)
     ourDevice->ClearState();
   KR_Texture::ReleaseAllDeviceData();
+  myRenderTarget = myDepthTarget = myExtraRenderTarget = nullptr;
+  myExtraOutputFlag = false;
   KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
   if (locHooks.myReleaseAllRenderData)
     locHooks.myReleaseAllRenderData();
   ReleaseBuffers();
   ourStatePool->ReleaseAll();
+  DestroyCursors();
+  if (ourTexturePool)
+    ourTexturePool->Clean();
   if (ourDevice)
   {
+    ReleaseInternalObjects();
     for (int i = 0; i < myScreens.Count(); ++i)
-      ReleaseScreen(myScreens[i]);
+      ReleaseScreenObjects(myScreens[i]);
     myScreens.RemoveAll();
     myCurrentScreen = nullptr;
     myCurrentRenderTargetView = myCurrentDepthStencilView = 0;
@@ -423,50 +470,7 @@ void KR_RenderD3D10::EndScene()
   KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
 }
 
-void KR_RenderD3D10::Clear(const KR_Rect* aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil)
-{
-  KR_RenderLock locLock;
-  if (!ourDevice || !myCurrentScreen)
-    return;
-  const bool locWhole = !aRect || (aRect->myX <= 0 && aRect->myY <= 0 && aRect->myX + aRect->myWidth >= int(myViewport.myWidth) &&
-                                   aRect->myY + aRect->myHeight >= int(myViewport.myHeight));
-  if (!locWhole)
-  {
-    // Part-target clears are drawn as quads, which need the back end's own
-    // shaders; not made yet.
-    KC_DEBUG("KR_RenderD3D10::Clear: a clear of part of the target is not drawn");
-    return;
-  }
-  if ((aClearFlags & 1) && myCurrentRenderTargetView)
-  {
-    float locColor[4];
-    KR_D3D10DeviceState::ColorToFloat4(aColor, locColor);
-    ourDevice->ClearRenderTargetView(myCurrentRenderTargetView, locColor);
-  }
-  uint32_t locDepthFlags = (aClearFlags & 2) ? uint32_t(GPU_CLEAR_DEPTH) : 0u;
-  if ((aClearFlags & 4) && myRenderSettings.myStencilBuffer)
-    locDepthFlags |= GPU_CLEAR_STENCIL;
-  if (locDepthFlags && myCurrentDepthStencilView)
-    ourDevice->ClearDepthStencilView(myCurrentDepthStencilView, locDepthFlags, aDepth, uint8_t(aStencil));
-}
-
 // ---- Targets, viewport and states ------------------------------------------------------------------
-
-bool KR_RenderD3D10::SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int anArg)
-{
-  if (!ourDevice || !myCurrentScreen)
-    return false;
-  if (aTarget)
-  {
-    KC_ERROR("TECHTEAM: Texture render targets are not made by the Direct3D 10 renderer yet");
-    return false;
-  }
-  myRenderTarget = nullptr;
-  myCurrentRenderTargetView = myCurrentScreen->myRenderTargetView;
-  myCurrentDepthStencilView = aSetDepthBufferAlsoFlag ? myCurrentScreen->myDepthStencilView : 0;
-  ourDevice->SetRenderTargets(1, &myCurrentRenderTargetView, myCurrentDepthStencilView);
-  return true;
-}
 
 void KR_RenderD3D10::SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth)
 {
@@ -486,109 +490,3 @@ void KR_RenderD3D10::SetScissor(bool anEnableFlag, int anX, int aY, int aWidth, 
   ourDeviceState.SetScissor(ourDevice, anEnableFlag, anX, aY, aWidth, aHeight);
 }
 
-// ---- Textures (not made yet) -----------------------------------------------------------------------
-
-bool KR_RenderD3D10::PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind)
-{
-  KC_ERROR("TECHTEAM: The Direct3D 10 renderer does not make texture data yet");
-  return false;
-}
-
-bool KR_RenderD3D10::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
-{
-  KC_ERROR("TECHTEAM: The Direct3D 10 renderer does not load \"%s\" yet", aName ? aName : "");
-  return false;
-}
-
-void KR_RenderD3D10::SelectTexture(KR_Texture* aTexture, int aStage)
-{
-  if (aStage < 0 || aStage >= KR_D3D10DeviceState::NUM_STAGES || ourDeviceState.myTextures[aStage] == aTexture)
-    return;
-  ourDeviceState.myTextures[aStage] = aTexture;
-  ourDeviceState.myViews[aStage] = 0;
-  ourDeviceState.myTexturesDirty = true;
-}
-
-bool KR_RenderD3D10::LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel)
-{
-  return false;
-}
-
-// ---- Occlusion queries -----------------------------------------------------------------------------
-
-int KR_RenderD3D10::CreateOcclusionQuery()
-{
-  KR_RenderLock locLock;
-  int locIndex = 0;
-  while (locIndex < myOcclusionQueryUsed.Count() && myOcclusionQueryUsed[locIndex])
-    ++locIndex;
-  const GPU_Handle locQuery = ourDevice ? ourDevice->CreateQuery(GPU_QUERY_OCCLUSION) : 0;
-  if (locIndex == myOcclusionQueryUsed.Count())
-  {
-    myOcclusionQueries.Add(locQuery);
-    myOcclusionQueryUsed.Add(true);
-  }
-  else
-  {
-    myOcclusionQueries[locIndex] = locQuery;
-    myOcclusionQueryUsed[locIndex] = true;
-  }
-  return locIndex;
-}
-
-void KR_RenderD3D10::DestroyOcclusionQuery(int anIndex)
-{
-  KR_RenderLock locLock;
-  if (anIndex < 0 || anIndex >= myOcclusionQueries.Count())
-    return;
-  if (myOcclusionQueries[anIndex] && ourDevice)
-    ourDevice->Release(myOcclusionQueries[anIndex]);
-  myOcclusionQueries[anIndex] = 0;
-  myOcclusionQueryUsed[anIndex] = false;
-}
-
-void KR_RenderD3D10::BeginOcclusionQuery(int anIndex)
-{
-  if (ourDevice && anIndex >= 0 && anIndex < myOcclusionQueries.Count() && myOcclusionQueries[anIndex])
-    ourDevice->Begin(myOcclusionQueries[anIndex]);
-}
-
-void KR_RenderD3D10::EndOcclusionQuery(int anIndex)
-{
-  if (ourDevice && anIndex >= 0 && anIndex < myOcclusionQueries.Count() && myOcclusionQueries[anIndex])
-    ourDevice->End(myOcclusionQueries[anIndex]);
-}
-
-int KR_RenderD3D10::GetOcclusionQueryResult(int anIndex)
-{
-  if (!ourDevice || anIndex < 0 || anIndex >= myOcclusionQueries.Count() || !myOcclusionQueries[anIndex])
-    return -1;
-  uint64_t locSamples = 0;
-  const GPU_QueryResult locResult = ourDevice->GetData(myOcclusionQueries[anIndex], &locSamples, sizeof(locSamples));
-  if (locResult != GPU_QUERY_READY)
-    return -1;
-  return locSamples > 0x7FFFFFFF ? 0x7FFFFFFF : int(locSamples);
-}
-
-void KR_RenderD3D10::ReleaseAllOcclusionQueries()
-{
-  for (int i = 0; i < myOcclusionQueries.Count(); ++i)
-    if (myOcclusionQueries[i])
-    {
-      if (ourDevice)
-        ourDevice->Release(myOcclusionQueries[i]);
-      myOcclusionQueries[i] = 0;
-    }
-}
-
-bool KR_RenderD3D10::ReloadAllOcclusionQueries()
-{
-  for (int i = 0; i < myOcclusionQueries.Count(); ++i)
-    if (myOcclusionQueryUsed[i] && !myOcclusionQueries[i])
-    {
-      myOcclusionQueries[i] = ourDevice ? ourDevice->CreateQuery(GPU_QUERY_OCCLUSION) : 0;
-      if (!myOcclusionQueries[i])
-        return false;
-    }
-  return true;
-}

@@ -1,7 +1,9 @@
 // The renderer of type 2: the Direct3D 10 back end over the GPU layer of
 // platform/gpu ("record" in memory, "gl33" over OpenGL). Creation, device
 // set-up, the frame and clean-up live in kr_renderd3d10.cpp; index and
-// vertex buffers, their ring fills and the draws in _buffers. Fixed-function
+// vertex buffers, their ring fills and the draws in _buffers; textures and
+// DDS files in _textures; targets, copies, screens, screenshots and cursors
+// in _targets; pixel shaders and surface passes in _shaders. Fixed-function
 // state goes through the device-state cache (KR_D3D10DeviceState) and the
 // state pool; vertex and pixel shaders share one constant buffer.
 #pragma once
@@ -18,6 +20,8 @@
 
 class KR_D3D10StatePool;
 class KR_DummyVShader;
+class KR_TexturePool;
+struct GPU_Cursor;
 
 // The write position BeginScene gives every dynamic buffer, so that its
 // first fill of a frame starts at 0 with a discard.
@@ -60,10 +64,50 @@ public:
   uint8_t* myTempBuffer;
 };
 
+// The device data of a texture.
+class KR_D3D10_Texture
+{
+public:
+  // Under the render lock: lowers the live texture bytes, releases the views,
+  // gives pooled textures back to the pool.
+  ~KR_D3D10_Texture();
+  // The mip count of the texture, 0 without one.
+  int GetNumMipLevels() const;
+  // "dxt1a", "dxt3", "dxt5" or "none".
+  const char* GetCompressionName() const;
+
+  int64_t myMemorySize = 0;
+  int64_t myCompressedSize = 0;  // the same texture in its usual compressed form
+  bool myPooledFlag = false;
+  bool myDepthPooledFlag = false;
+  GPU_Handle myTexture = 0;
+  GPU_Handle myShaderView = 0;
+  GPU_Handle myRenderTargetView = 0;
+  GPU_Handle myDepthTexture = 0;
+  GPU_Handle myDepthStencilView = 0;
+  uint32_t myFormat = 0;
+  int myWidth = 0;
+  int myHeight = 0;
+  // The CPU buffer between LockTexture and UnlockTexture.
+  uint8_t* myTempMemBuf = nullptr;
+  uint32_t myTempPitch = 0;
+  uint32_t myTempSize = 0;
+};
+
+// The pixel shaders of one surface pass.
+struct KR_D3D10PassShaders
+{
+  uint8_t myColorWriteMask = 15;  // bit 0 red, 1 green, 2 blue, 3 alpha
+  GPU_Handle myPixelShader = 0;
+  GPU_Handle myFogPixelShader = 0;    // only for the surfaces that blend fog in the shader
+  GPU_Handle myDepthPixelShader = 0;  // with the depth output, made at first use
+  KC_String mySurfaceName;
+};
+
 // One swap chain with its back buffer, depth buffer and views.
 struct KR_D3D10Screen
 {
-  void* myWindow;  // null for the main screen
+  bool myWindowFlag;  // an extra screen with a window of its own
   GPU_Handle mySwapChain;
   GPU_Handle myBackBuffer;  // belongs to the swap chain
   GPU_Handle myDepthTexture;
@@ -94,6 +138,57 @@ public:
   static KR_D3D10StatePool* GetStatePool() { return ourStatePool; }
   static int64_t ourIndexBufferBytes;
   static int64_t ourVertexBufferBytes;
+  static int64_t ourTextureMemory;
+  // Where SetupDX shows the main screen: GPU_SURFACE_OFFSCREEN (the default)
+  // or GPU_SURFACE_WINDOW; with a render window, that window is adopted.
+  static void SetDeviceSurface(uint32_t aSurface);
+  KR_TexturePool* GetTexturePool() const { return ourTexturePool; }
+  int GetScreenCount() const { return myScreens.Count(); }
+  const KR_D3D10Screen* GetScreen(int anIndex) const { return myScreens[anIndex]; }
+  // Kept levels of a DDS file: the front end's largest mip count plus the
+  // size's bit index (at most 10) less 10, less ourLowresMipReduction for a
+  // low-resolution copy, at least 3.
+  static int LimitKeptLevels(int aLevelCount, int aLargerSide, bool aLowresFlag);
+  // How long GetOcclusionQueryResult waits for a count (200 ms).
+  static int ourQueryTimeoutMs;
+  static int ourMaxMipmapCount;
+  static int ourLowresMipReduction;
+  // The opacity and transparency-antialiasing mode the alpha test reads.
+  static int ourGlobalOpacity;
+  static int ourTransparencyAntialiasing;
+  // Set while the bound vertex shader writes a fog value.
+  static bool ourVertexShaderFogFlag;
+
+  // ---- Pixel shaders ------------------------------------------------------------------------
+  // Turns a surface's Direct3D 9 style pixel shader into shader model 4
+  // text: the position (and fog) input in VSOut, the constants in cbuffer
+  // cb0 with the alpha reference at c16 (and the fog colour at c17), the
+  // alpha clip and fog blend before the return, textures beside the
+  // samplers and Sample calls for the reads; with aDepthOutputFlag a second
+  // target with the depth.
+  static void MakePsDX10Clean(KC_String& aSource, const char* aSurfaceName, bool aDepthOutputFlag, bool aFogInputFlag);
+  // Never 0 while a device exists: a shader that does not compile becomes the
+  // magenta one, with the report in the log.
+  GPU_Handle CompilePixelShader(const char* aSource, const char* aSurfaceName, bool aDepthOutputFlag, bool aFogInputFlag);
+  GPU_Handle CreateTrivialPixelShader();
+  // The shader of HLSL text through the shader cache (profile "vs_4_0" or
+  // "ps_4_0", entry "main"); 0 with the messages in anErrorsOut.
+  GPU_Handle CompileShaderCached(const char* aSource, const char* aSourceName, const char* aProfile,
+                                 KC_String* anErrorsOut);
+  void ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfacePass& aPass, uint32_t aFade, float aTime);
+  static KR_Texture* GetStageTexture(KR_SurfaceInstance* anInstance, int aTextureIndex, float aTime);
+  static uint8_t GetTextureWrapFlag(const KR_Surface* aSurface, int aTextureIndex);
+
+  // ---- Targets and screens -------------------------------------------------------------------
+  bool CopyRect(KR_Texture* aSource, KR_Texture* aDestination, const KR_Rect* aSourceRect,
+                const KR_Rect* aDestinationRect);
+  bool SelectScreen(int aScreen);
+  void ClearExtraScreens();
+  bool SetExtraRenderTarget(KR_Texture* aTarget);
+  bool EnableExtraRenderTarget(bool anOnFlag);
+  void SetHardwareCursor(bool aShowFlag, KR_Texture* aSource, bool aCentredFlag);
+  int ShowSystemCursor(bool aShowFlag);
+  int ForceSystemCursor(bool aShowFlag);
 
   // ---- Operations added by KR_RenderD3D ---------------------------------------------------
   bool CreateD3D(const KR_RenderCreateOptions* someOptions) override;
@@ -104,7 +199,7 @@ public:
   bool ReloadAllVertexBuffers() override;
   // A removed device is always made again from scratch.
   bool NeedsReset() override { return true; }
-  void EnableTexturePooling(bool anOnFlag) override {}
+  void EnableTexturePooling(bool anOnFlag) override;
 
   // ---- KR_Render --------------------------------------------------------------------------
   void Shutdown() override;
@@ -115,24 +210,26 @@ public:
   bool FillVertexAndIndexBuffer(KR_VertexBuffer* aVertexBuffer, KR_IndexBuffer* anIndexBuffer,
                                 const void* someVertices, int aVertexCount, const uint16_t* someIndices,
                                 int anIndexCount, int* aStartVertexOut) override;
-  bool ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFlag) override { return false; }
+  // The current screen's pixels as blue, green, red, alpha words.
+  bool ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFlag) override;
+  // With aKeepNameFlag the name is kept and a JPG written; otherwise the
+  // extension becomes ".bmp" and a BMP is written.
+  bool SaveScreenshot(const char* aFileName, bool aKeepNameFlag, bool aFromBackBufferFlag) override;
   bool BeginScene() override;
   void EndScene() override;
   void Clear(const KR_Rect* aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil) override;
-  // Textures, surfaces and passes of this back end are not made yet: the
-  // slots refuse (and log) rather than report device data that is not there.
   bool PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind) override;
-  void ReleaseTextureData(KR_Texture* aTexture) override {}
+  void ReleaseTextureData(KR_Texture* aTexture) override;
   bool LoadSpecialTexture(KR_Texture* aTexture, const char* aName) override;
-  bool PrepareSurface(KR_Surface* aSurface) override { return true; }
-  void ReleaseSurface(KR_Surface* aSurface) override {}
-  bool PrepareSurfacePass(KR_SurfacePass* aPass) override { return true; }
-  void ReleaseSurfacePass(KR_SurfacePass* aPass) override {}
-  void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override {}
+  bool PrepareSurface(KR_Surface* aSurface) override;
+  void ReleaseSurface(KR_Surface* aSurface) override;
+  bool PrepareSurfacePass(KR_SurfacePass* aPass) override;
+  void ReleaseSurfacePass(KR_SurfacePass* aPass) override;
+  void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override;
   void SelectTexture(KR_Texture* aTexture, int aStage) override;
   bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override;
-  void UnlockTexture(KR_Texture* aTexture) override {}
-  void UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels) override {}
+  void UnlockTexture(KR_Texture* aTexture) override;
+  void UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels) override;
   void ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask) override;
   bool SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int anArg) override;
   KR_IndexBuffer* CreateIndexBuffer(int anIndexCount, int aUsage, int aFormat, int aPool) override;
@@ -174,7 +271,22 @@ public:
   }
   int GetApiVersion() override { return 0xA00; }
   int GetSdkVersion() override { return 29; }
-  bool SaveTexture(KR_Texture* aTexture, const char* aPath, int anArg1, int anArg2) override { return false; }
+  // A BMP or (by the extension) JPG picture of a 32-bit texture.
+  bool SaveTexture(KR_Texture* aTexture, const char* aPath, int anArg1, int anArg2) override;
+  bool BackbufferToTexture(KR_Texture* aTexture, const KR_Rect* aSource, const KR_Rect* aDestination) override;
+  bool TextureToBackbuffer(KR_Texture* aTexture, const KR_Rect* aSource, const KR_Rect* aDestination) override;
+  bool StretchTextureToTexture(KR_Texture* aSource, KR_Texture* aDestination, const KR_Rect* aSourceRect,
+                               const KR_Rect* aDestinationRect) override;
+  bool LockTextureForCpu(KR_Texture* aTexture, void** aPointerOut, int* aPitchOut) override;
+  void UnlockTextureForCpu(KR_Texture* aTexture) override;
+  bool CopyTexture(KR_Texture* aDestination, KR_Texture* aSource) override;
+  bool SupportExtraScreen(int aWidth, int aHeight) override;
+  int CreateExtraScreen(int aWidth, int aHeight) override;
+  void ReleaseScreen(int aScreen) override;
+  bool IsExtraScreenValid(int aScreen) override;
+  bool HasExtraScreens() override { return true; }
+  void PresentExtraScreens() override;
+  bool GetTextureReportInfo(const KR_Texture* aTexture, TextureReportInfo& anInfoOut) const override;
   int64_t GetMeshBufferBytes() const override { return ourIndexBufferBytes + ourVertexBufferBytes; }
 
   void SetVertexShaderConstants(int aFirst, const float* someValues, int aCount)
@@ -190,10 +302,42 @@ protected:
   KR_RenderD3D10();
 
 private:
-  bool CreateSwapchainAndRT(KR_D3D10Screen& aScreen);
+  struct InternalStateList
+  {
+    GPU_Handle* myItems[7];
+    GPU_Handle** begin() { return myItems; }
+    GPU_Handle** end() { return myItems + 7; }
+  };
+  InternalStateList InternalStates()
+  {
+    return {{&myAlwaysWriteBlendState, &myNeverWriteBlendState, &myAlwaysWriteBothDepthStencilState,
+             &myAlwaysWriteDepthDepthStencilState, &myAlwaysWriteStencilDepthStencilState,
+             &myNeverWriteDepthStencilState, &myCopyRasterizerState}};
+  }
+
+  bool CreateSwapchainAndRT(KR_D3D10Screen& aScreen, int aWidth, int aHeight, bool anOwnWindowFlag);
   bool CreateConstantBuffers();
   bool CreateSamplers();
-  void ReleaseScreen(KR_D3D10Screen* aScreen);
+  bool CreateInternalStates();
+  bool CreateCopyAndClearShaders();
+  GPU_Handle CreateInternalShader(const char* aSource, const char* aSourceName, const char* aProfile,
+                                  const char* aTrackName);
+  GPU_Handle CreateInternalLayout(uint32_t aVertexFormat, GPU_Handle aVertexShader, const char* aTrackName);
+  void ReleaseInternalObjects();
+  void ReleaseScreenObjects(KR_D3D10Screen* aScreen);
+  void CreateTexturePool();
+  bool CreateRenderTargetData(KR_Texture* aTexture);
+  bool CreateTextureData(KR_Texture* aTexture, uint32_t aFormat, const uint8_t* const* someLevels, int aLevelCount,
+                         int64_t aCompressedSize);
+  void ReplaceTextureData(KR_Texture* aTexture, KR_D3D10_Texture* aData);
+  void UnbindTextureEverywhere(KR_Texture* aTexture);
+  void GetTargetSize(int* aWidthOut, int* aHeightOut) const;
+  void ClearRectByDrawing(const KR_Rect& aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil);
+  bool DrawCopyQuad(GPU_Handle aSourceView, GPU_Handle aTargetView, int aWidth, int aHeight, const float aSourceUV[4],
+                    const float aTargetCorners[4]);
+  GPU_Cursor* CreateCursorFromImage(KR_Texture* aSource, bool aCentredFlag);
+  void DestroyCursors();
+  bool IsQueryHandleValid(int anIndex, const char* aNegative, const char* aPastEnd, const char* aNull) const;
   void ReleaseObject(GPU_Handle& anObject);
   void FillCaps();
   void SetDeviceDefines();
@@ -209,15 +353,34 @@ private:
   GPU_Handle myCurrentRenderTargetView;
   GPU_Handle myCurrentDepthStencilView;
   KC_GrowingArray<GPU_Handle> myOcclusionQueries;
-  KC_GrowingArray<bool> myOcclusionQueryUsed;
   GPU_Viewport myViewport;
   uint32_t myBlendAlphaRemap[32];
   GPU_Handle myConstantBuffers[KR_D3D10DeviceState::NUM_CONSTANT_BUFFERS];
   KR_D3D10Samplers mySamplers;
   bool myRawDrawFlag;
   KR_DummyVShader* myNormalMeshShader;
+  KR_Texture* myDepthTarget;
+  KR_Texture* myExtraRenderTarget;
+  bool myExtraOutputFlag;
+  int64_t myFrameUploadedBytes;
+  KC_String myPreparingSurfaceName;
+  GPU_Handle myAlwaysWriteBlendState, myNeverWriteBlendState;
+  GPU_Handle myAlwaysWriteBothDepthStencilState, myAlwaysWriteDepthDepthStencilState;
+  GPU_Handle myAlwaysWriteStencilDepthStencilState, myNeverWriteDepthStencilState;
+  GPU_Handle myCopyRasterizerState;
+  GPU_Handle myCopyVertexShader, myCopyPixelShader, myCopyInputLayout;
+  GPU_Handle myClearRectVertexShader, myClearRectPixelShader, myClearRectInputLayout;
+  GPU_Handle myTrivialPixelShader;
+  KR_Texture* myLastCursorId;
+  KC_GrowingArray<KR_Texture*> myCursorSources;
+  KC_GrowingArray<GPU_Cursor*> myCursorList;
+  uint32_t myCursorCalls;
 
+  static constexpr int ourBackBufferFormat = GPU_FORMAT_R8G8B8A8_UNORM;
+  static constexpr int ourDepthFormat = GPU_FORMAT_D24_UNORM_S8_UINT;
   static GPU_Device* ourDevice;
+  static KR_TexturePool* ourTexturePool;
+  static uint32_t ourDeviceSurface;
   static KR_D3D10StatePool* ourStatePool;
   static KR_D3D10DeviceState ourDeviceState;
   static KC_String ourDeviceKind;

@@ -421,21 +421,11 @@ bool KR_RenderD3D10::MapDynamicVertices(D3D10VertexBuffer* b, int aVertexCount, 
   *aPointerOut = nullptr;
   if (b->myVBMappedFlag)
     FinishVertexBuffer(b);
-  if (b->myMemIndex != KR_D3D10_VBIB_FLUSH_VALUE)
-    b->myMemIndex += b->myMemUsed;
-  b->myMemUsed = 0;
-  KC_ASSERT_TEXT(b->myMemIndex == KR_D3D10_VBIB_FLUSH_VALUE || b->myMemIndex <= b->mySize,
-                 "curVB->myMemIndex == KR_D3D_VBIB_FLUSH_VALUE || curVB->myMemIndex <= aVertexBuffer->mySize");
-  const int locVertexSize = b->myVertexSize;
-  if (b->myMemIndex % locVertexSize)
-    b->myMemIndex += locVertexSize - b->myMemIndex % locVertexSize;
-  const int64_t locBytes = int64_t(aVertexCount) * locVertexSize;
-  uint32_t locMapType = GPU_MAP_WRITE_NO_OVERWRITE;
-  if (b->myMemIndex + locBytes > b->mySize || aVertexCount + b->myMemIndex / locVertexSize > 65535)
-  {
-    b->myMemIndex = 0;
-    locMapType = GPU_MAP_WRITE_DISCARD;
-  }
+  const int64_t locBytes = int64_t(aVertexCount) * b->myVertexSize;
+  const uint32_t locMapType = NextRingFill(b->myMemIndex, b->myMemUsed, KR_D3D10_VBIB_FLUSH_VALUE, b->mySize,
+                                           b->myVertexSize, aVertexCount, 65535)
+                                ? uint32_t(GPU_MAP_WRITE_DISCARD)
+                                : uint32_t(GPU_MAP_WRITE_NO_OVERWRITE);
   GPU_Mapped locMapped{};
   if (!ourDevice || !b->myBuffer || !ourDevice->Map(b->myBuffer, 0, locMapType, &locMapped) || !locMapped.myData)
   {
@@ -490,20 +480,13 @@ bool KR_RenderD3D10::FillVertexAndIndexBuffer(KR_VertexBuffer* aVertexBuffer, KR
     return false;
   if (ib->myIBMappedFlag)
     FinishIndexBuffer(ib);
-  if (ib->myIBIndex != KR_D3D10_VBIB_FLUSH_VALUE)
-    ib->myIBIndex += ib->myMaxIndexUsed;
-  ib->myMaxIndexUsed = 0;
-  KC_ASSERT_TEXT(ib->myIBIndex == KR_D3D10_VBIB_FLUSH_VALUE || ib->myIBIndex <= ib->myIndexCount,
-                 "curIB->myIBIndex == KR_D3D_VBIB_FLUSH_VALUE || curIB->myIBIndex <= anIndexBuffer->myLength");
+  const uint32_t locMapType = NextRingFill(ib->myIBIndex, ib->myMaxIndexUsed, KR_D3D10_VBIB_FLUSH_VALUE,
+                                           ib->myIndexCount, 1, anIndexCount, ib->myIndexCount)
+                                ? uint32_t(GPU_MAP_WRITE_DISCARD)
+                                : uint32_t(GPU_MAP_WRITE_NO_OVERWRITE);
   void* locVertices = nullptr;
   if (!MapDynamicVertices(vb, aVertexCount, &locVertices))
     return false;
-  uint32_t locMapType = GPU_MAP_WRITE_NO_OVERWRITE;
-  if (anIndexCount + ib->myIBIndex > ib->myIndexCount)
-  {
-    ib->myIBIndex = 0;
-    locMapType = GPU_MAP_WRITE_DISCARD;
-  }
   GPU_Mapped locMapped{};
   if (!ib->myBuffer || !ourDevice->Map(ib->myBuffer, 0, locMapType, &locMapped) || !locMapped.myData)
   {

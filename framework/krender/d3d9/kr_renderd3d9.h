@@ -5,6 +5,7 @@
 // occlusion queries, read-back and screenshots in _queries.
 #pragma once
 
+#include "kr_ddsreader.h"
 #include "kr_indexbuffer.h"
 #include "kr_renderd3d.h"
 #include "kr_vertexbuffer.h"
@@ -74,36 +75,18 @@ public:
   int myFormat;
 };
 
-// Where the levels of a ".dds" file lie and which of them a texture loads.
-struct KR_D3D9DdsLayout
-{
-  enum { MAX_LEVELS = 16 };
-  int myFormat;           // device format; 32-bit memory data for 24- and 32-bit RGB files
-  int myFileBitCount;     // bits per pixel of uncompressed files (16, 24, 32), 0 for compressed
-  bool myAlpha;
-  int mySourceWidth;
-  int mySourceHeight;
-  int myFileLevels;
-  int myFirstLevel;       // index of the first loaded level in the file
-  int myLevelCount;       // loaded levels
-  int myWidth;            // size of the first loaded level
-  int myHeight;
-  uint32_t myLevelOffsets[MAX_LEVELS];  // file offsets of the loaded levels
-  uint32_t myLevelBytes[MAX_LEVELS];
-  uint32_t myEndOffset;   // where the last level of the file ends
-};
+// The DDS layout is the one the Direct3D base reads.
+typedef KR_DdsLayout KR_D3D9DdsLayout;
 
 class KR_RenderD3D9 : public KR_RenderD3D
 {
 public:
-  // Reads the header of a ".dds" file of aSize bytes and chooses its levels:
-  // level i loads when it fits aMaxSize and i >= aQuality (every level with
-  // aKeepAllFlag, or from aMipSkip on when that is not -1); the last level
-  // always loads. False, with a logged error, for a damaged or unsupported
-  // file: bad magic or header, sides that are not 4 times a power of two,
-  // unknown formats, or levels that would run past the end of the file.
+  // The Direct3D base's checked reader (KR_ReadDdsLayout).
   static bool ReadDdsLayout(const uint8_t* someBytes, uint32_t aSize, const char* aName, int aQuality,
-                            bool aKeepAllFlag, int aMipSkip, int aMaxSize, KR_D3D9DdsLayout& aLayoutOut);
+                            bool aKeepAllFlag, int aMipSkip, int aMaxSize, KR_D3D9DdsLayout& aLayoutOut)
+  {
+    return KR_ReadDdsLayout(someBytes, aSize, aName, aQuality, aKeepAllFlag, aMipSkip, aMaxSize, aLayoutOut);
+  }
 
   // Registers the creation function of renderer type 1 with the factory.
   static void Register();

@@ -363,21 +363,11 @@ bool KR_RenderD3D9::LockDynamicRange(D3D9VertexBuffer* b, int aVertexCount, void
 {
   if (b->myVBLockedFlag)
     UnlockVertexBuffer(b);
-  if (b->myMemIndex != KR_D3D_VBIB_FLUSH_VALUE)
-    b->myMemIndex += b->myMaxMemUsed;
-  b->myMaxMemUsed = 0;
-  KC_ASSERT_TEXT(b->myMemIndex == KR_D3D_VBIB_FLUSH_VALUE || b->myMemIndex <= b->mySize,
-                 "curVB->myMemIndex == KR_D3D_VBIB_FLUSH_VALUE || curVB->myMemIndex <= aVertexBuffer->mySize");
-  const int locVertexSize = b->myVertexSize;
-  if (b->myMemIndex % locVertexSize)
-    b->myMemIndex += locVertexSize - b->myMemIndex % locVertexSize;
-  const int64_t locBytes = int64_t(aVertexCount) * locVertexSize;
-  uint32_t locFlags = GPU9_LOCK_NOOVERWRITE;
-  if (b->myMemIndex + locBytes > b->mySize || b->myMemIndex / locVertexSize + aVertexCount > 65535)
-  {
-    b->myMemIndex = 0;
-    locFlags = GPU9_LOCK_DISCARD;
-  }
+  const int64_t locBytes = int64_t(aVertexCount) * b->myVertexSize;
+  const uint32_t locFlags = NextRingFill(b->myMemIndex, b->myMaxMemUsed, KR_D3D_VBIB_FLUSH_VALUE, b->mySize,
+                                         b->myVertexSize, aVertexCount, 65535)
+                              ? uint32_t(GPU9_LOCK_DISCARD)
+                              : uint32_t(GPU9_LOCK_NOOVERWRITE);
   const Gpu9Result locResult =
     Gpu9_LockBuffer(b->myBuffer, uint32_t(b->myMemIndex), uint32_t(locBytes), locFlags, aPointerOut);
   if (locResult != GPU9_OK)
@@ -436,15 +426,10 @@ bool KR_RenderD3D9::FillVertexAndIndexBuffer(KR_VertexBuffer* aVertexBuffer, KR_
   void* locVertices = nullptr;
   if (!LockDynamicRange(vb, aVertexCount, &locVertices))
     return false;
-  if (ib->myIBIndex != KR_D3D_VBIB_FLUSH_VALUE)
-    ib->myIBIndex += ib->myMaxIndexUsed;
-  ib->myMaxIndexUsed = 0;
-  uint32_t locFlags = GPU9_LOCK_NOOVERWRITE;
-  if (ib->myIBIndex + anIndexCount > ib->myIndexCount)
-  {
-    ib->myIBIndex = 0;
-    locFlags = GPU9_LOCK_DISCARD;
-  }
+  const uint32_t locFlags = NextRingFill(ib->myIBIndex, ib->myMaxIndexUsed, KR_D3D_VBIB_FLUSH_VALUE,
+                                         ib->myIndexCount, 1, anIndexCount, ib->myIndexCount)
+                              ? uint32_t(GPU9_LOCK_DISCARD)
+                              : uint32_t(GPU9_LOCK_NOOVERWRITE);
   void* locIndices = nullptr;
   if (Gpu9_LockBuffer(ib->myBuffer, uint32_t(ib->myIBIndex) * 2, uint32_t(anIndexCount) * 2, locFlags,
                       &locIndices) != GPU9_OK)

@@ -6,7 +6,6 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kf_file.h"
-#include "kc_bytereader.h"
 #include "kr_error.h"
 #include "kr_renderlock.h"
 #include "kr_texture.h"
@@ -19,38 +18,9 @@ namespace
 {
   const uint32_t locRenderTargetFlag = 0x100;
 
-  // Header layout of a ".dds" file (offsets from the start of the file).
-  enum
-  {
-    DDS_MAGIC_SIZE = 4,
-    DDS_HEADER_SIZE = 124,
-    DDS_FILE_HEADER_SIZE = DDS_MAGIC_SIZE + DDS_HEADER_SIZE,
-    DDSD_REQUIRED = 0x1007,          // caps, height, width, pixel format
-    DDSCAPS_TEXTURE = 0x1000,
-    DDSCAPS_MIPMAPPED = 0x401008,    // complex, texture, mip-map
-    DDPF_ALPHAPIXELS = 0x1,
-    DDPF_FOURCC = 0x4,
-    DDPF_RGB = 0x40,
-    DDPF_BUMPDUDV = 0x80000,
-  };
-
-  bool locIsFourTimesPowerOfTwo(uint32_t aSide)
-  {
-    return aSide >= 4 && aSide % 4 == 0 && ((aSide / 4) & (aSide / 4 - 1)) == 0;
-  }
-
   bool locIsDxt(int aFormat)
   {
     return aFormat == GPU9_FMT_DXT1 || aFormat == GPU9_FMT_DXT3 || aFormat == GPU9_FMT_DXT5;
-  }
-
-  uint32_t locLevelBytes(int aFormat, int aBitCount, uint32_t aWidth, uint32_t aHeight)
-  {
-    if (aFormat == GPU9_FMT_DXT1)
-      return aWidth * aHeight / 2;
-    if (locIsDxt(aFormat))
-      return aWidth * aHeight;
-    return aWidth * aHeight * uint32_t(aBitCount / 8);
   }
 
   bool locReject(const char* aName, const char* aWhy)
@@ -222,102 +192,6 @@ void KR_RenderD3D9::ReleaseTextureData(KR_Texture* aTexture)
 }
 
 // ---- DDS files -----------------------------------------------------------------------------------
-
-bool KR_RenderD3D9::ReadDdsLayout(const uint8_t* someBytes, uint32_t aSize, const char* aName, int aQuality,
-                                  bool aKeepAllFlag, int aMipSkip, int aMaxSize, KR_D3D9DdsLayout& aLayoutOut)
-{
-  KC_ByteReader locReader(someBytes, aSize, aName);
-  uint8_t locMagic[4];
-  if (!someBytes || !locReader.ReadBytes(locMagic, 4) || memcmp(locMagic, "DDS ", 4) != 0)
-    return locReject(aName, "it does not begin with \"DDS \"");
-  uint32_t locHeader[DDS_HEADER_SIZE / 4];
-  for (uint32_t& locWord : locHeader)
-    if (!locReader.ReadU32(locWord))
-      return locReject(aName, "its header is cut short");
-  const uint32_t locFlags = locHeader[1], locHeight = locHeader[2], locWidth = locHeader[3];
-  const uint32_t locMipCount = locHeader[6];
-  const uint32_t locPixelFlags = locHeader[19], locFourCC = locHeader[20], locBitCount = locHeader[21];
-  const uint32_t locRMask = locHeader[22], locGMask = locHeader[23], locBMask = locHeader[24];
-  const uint32_t locCaps = locHeader[26];
-  if (locHeader[0] != DDS_HEADER_SIZE || (locFlags & DDSD_REQUIRED) != DDSD_REQUIRED)
-    return locReject(aName, "its header lacks the size, pixel format or caps");
-  if (locMipCount > 0 ? (locCaps & DDSCAPS_MIPMAPPED) != DDSCAPS_MIPMAPPED : (locCaps & DDSCAPS_TEXTURE) == 0)
-    return locReject(aName, "its caps do not describe a texture of its levels");
-  if (!locIsFourTimesPowerOfTwo(locWidth) || !locIsFourTimesPowerOfTwo(locHeight) || locWidth > 16384 ||
-      locHeight > 16384)
-    return locReject(aName, "its sides are not 4 times a power of two");
-  KR_D3D9DdsLayout& l = aLayoutOut;
-  l = KR_D3D9DdsLayout{};
-  l.myFileBitCount = 0;
-  if (locPixelFlags & DDPF_FOURCC)
-  {
-    if (locFourCC != uint32_t(GPU9_FMT_DXT1) && locFourCC != uint32_t(GPU9_FMT_DXT3) &&
-        locFourCC != uint32_t(GPU9_FMT_DXT5))
-      return locReject(aName, "its compressed format is not DXT1, DXT3 or DXT5");
-    l.myFormat = int(locFourCC);
-    l.myAlpha = locFourCC != uint32_t(GPU9_FMT_DXT1) || (locPixelFlags & DDPF_ALPHAPIXELS);
-  }
-  else if ((locPixelFlags & DDPF_RGB) && (locBitCount == 24 || locBitCount == 32))
-  {
-    l.myFormat = GPU9_FMT_A8R8G8B8;
-    l.myFileBitCount = int(locBitCount);
-    l.myAlpha = (locPixelFlags & DDPF_ALPHAPIXELS) != 0;
-  }
-  else if ((locPixelFlags & DDPF_RGB) && locBitCount == 16 && locRMask == 0xF800 && locGMask == 0x07E0 &&
-           locBMask == 0x001F)
-  {
-    l.myFormat = GPU9_FMT_R5G6B5;
-    l.myFileBitCount = 16;
-  }
-  else if ((locPixelFlags & DDPF_RGB) && locBitCount == 16 && locRMask == 0x7C00 && locGMask == 0x03E0 &&
-           locBMask == 0x001F)
-  {
-    l.myFormat = GPU9_FMT_A1R5G5B5;
-    l.myFileBitCount = 16;
-    l.myAlpha = true;
-  }
-  else
-    return locReject(aName, "its pixel format is not one this renderer reads");
-  l.mySourceWidth = int(locWidth);
-  l.mySourceHeight = int(locHeight);
-  // Counted unsigned: a count with the top bit set is no small negative one.
-  if (locMipCount > uint32_t(KR_D3D9DdsLayout::MAX_LEVELS))
-    return locReject(aName, "it claims more than 16 levels");
-  l.myFileLevels = locMipCount > 0 ? int(locMipCount) : 1;
-  // Walk the file's levels, choosing the ones to load; every level must lie
-  // inside the file.
-  const bool locCompressed = locIsDxt(l.myFormat);
-  const int locMinimum = locCompressed ? 4 : 1;
-  uint64_t locOffset = DDS_FILE_HEADER_SIZE;
-  int w = int(locWidth), h = int(locHeight);
-  l.myFirstLevel = -1;
-  for (int i = 0; i < l.myFileLevels; ++i)
-  {
-    const uint32_t locBytes = locLevelBytes(l.myFormat, l.myFileBitCount, uint32_t(w), uint32_t(h));
-    if (locOffset + locBytes > aSize)
-      return locReject(aName, "its levels run past the end of the file");
-    const bool locLast = i == l.myFileLevels - 1;
-    const bool locFits = w <= aMaxSize && h <= aMaxSize;
-    const bool locWanted = aMipSkip == -1 ? (i >= aQuality || aKeepAllFlag) : i >= aMipSkip;
-    if (locLast || (locFits && locWanted))
-    {
-      if (l.myFirstLevel < 0)
-      {
-        l.myFirstLevel = i;
-        l.myWidth = w;
-        l.myHeight = h;
-      }
-      l.myLevelOffsets[l.myLevelCount] = uint32_t(locOffset);
-      l.myLevelBytes[l.myLevelCount] = locBytes;
-      ++l.myLevelCount;
-    }
-    locOffset += locBytes;
-    w = w / 2 < locMinimum ? locMinimum : w / 2;
-    h = h / 2 < locMinimum ? locMinimum : h / 2;
-  }
-  l.myEndOffset = uint32_t(locOffset);
-  return true;
-}
 
 bool KR_RenderD3D9::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
 {

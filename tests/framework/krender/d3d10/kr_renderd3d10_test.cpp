@@ -5,6 +5,7 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_renderdummy.h"
+#include "kr_renderlock.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -148,7 +149,9 @@ TEST_F(RenderD3D10Test, RemovalAtEndSceneIsRestoredByTheNextBeginDraw)
   EXPECT_TRUE(KR_RenderD3D::ourDeviceReadyFlag);
   EXPECT_EQ(0u, locRender->GetDevice()->GetRemovedReason());
   EXPECT_EQ(64, locRender->GetSettings().myWidth);
-  // The query handle refers to a working query on the new device.
+  // The query handle refers to a working query on the new device (read
+  // under the render lock, as the 3D layer does).
+  KR_RenderLock locLock;
   locRender->BeginOcclusionQuery(locQuery);
   locRender->EndOcclusionQuery(locQuery);
   EXPECT_EQ(0, locRender->GetOcclusionQueryResult(locQuery));

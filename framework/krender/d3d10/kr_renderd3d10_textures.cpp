@@ -1,0 +1,614 @@
+// Direct3D 10 textures: device data from 32-bit pixel levels and from DDS
+// files (their block-compressed levels go to the device as they are), render
+// targets with their views and pooled depth, binding to the pixel-shader
+// stages, CPU locks and updates, read-back maps and copies.
+#include "kr_renderd3d10.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_string.h"
+#include "kc_stringutils.h"
+#include "kf_file.h"
+#include "kr_ddsreader.h"
+#include "kr_renderlock.h"
+#include "kr_texture.h"
+#include "kr_texturepool.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+int KR_RenderD3D10::ourMaxMipmapCount = 16;
+int KR_RenderD3D10::ourLowresMipReduction = 2;
+int64_t KR_RenderD3D10::ourTextureMemory = 0;
+
+namespace
+{
+  const uint32_t locRenderTargetFlag = 0x100;
+  const uint32_t locRenderTargetDepthFlag = 0x200;
+  const uint32_t locCpuCopyFlag = 0x40000000;
+
+  GPU_Device* locDevice()
+  {
+    KR_RenderD3D10* locRender = KR_RenderD3D10::Get();
+    return locRender ? locRender->GetDevice() : nullptr;
+  }
+
+  void* locPoolCreate(void* aContext, const KR_TexturePoolParams& someParams)
+  {
+    GPU_Device* locGpu = locDevice();
+    if (!locGpu)
+      return nullptr;
+    const uint32_t* v = someParams.myValues;
+    const GPU_TextureDesc locDesc{v[0], v[1], v[2], 1, v[4], 1, v[3], v[5], v[6], false};
+    const GPU_Handle locTexture = locGpu->CreateTexture2D(locDesc, nullptr);
+    if (!locTexture)
+      KC_ERROR("TECHTEAM: A %ux%u texture of format %u cannot be created: %s", v[0], v[1], v[4],
+               locGpu->GetLastError().c_str());
+    return reinterpret_cast<void*>(uintptr_t(locTexture));
+  }
+
+  void locPoolRelease(void* aContext, void* aTexture)
+  {
+    if (GPU_Device* locGpu = locDevice())
+      locGpu->Release(GPU_Handle(reinterpret_cast<uintptr_t>(aTexture)));
+  }
+
+  bool locPoolHasDevice(void* aContext)
+  {
+    return locDevice() != nullptr;
+  }
+
+  void* locAsPointer(GPU_Handle aHandle)
+  {
+    return reinterpret_cast<void*>(uintptr_t(aHandle));
+  }
+
+  // Bytes of a level of the device format, with the row pitch.
+  uint32_t locLevelBytes(uint32_t aFormat, uint32_t aWidth, uint32_t aHeight, uint32_t* aPitchOut)
+  {
+    const uint32_t locPitch = GPU_RowPitch(aFormat, aWidth);
+    if (aPitchOut)
+      *aPitchOut = locPitch;
+    return locPitch * GPU_RowCount(aFormat, aHeight);
+  }
+}
+
+// ---- Device data ---------------------------------------------------------------------------------
+
+KR_D3D10_Texture::~KR_D3D10_Texture()
+{
+  KR_RenderLock locLock;
+  KR_RenderD3D10::ourTextureMemory -= myMemorySize;
+  KR_RenderD3D10* locRender = KR_RenderD3D10::Get();
+  GPU_Device* locGpu = locRender ? locRender->GetDevice() : nullptr;
+  for (GPU_Handle* locObject : {&myShaderView, &myRenderTargetView, &myDepthStencilView})
+    if (*locObject)
+    {
+      KR_RenderD3D::UntrackResource(locAsPointer(*locObject));
+      if (locGpu)
+        locGpu->Release(*locObject);
+      *locObject = 0;
+    }
+  KR_TexturePool* locPool = locRender ? locRender->GetTexturePool() : nullptr;
+  for (GPU_Handle* locObject : {&myTexture, &myDepthTexture})
+  {
+    if (!*locObject)
+      continue;
+    KR_RenderD3D::UntrackResource(locAsPointer(*locObject));
+    const bool locPooled = locObject == &myTexture ? myPooledFlag : myDepthPooledFlag;
+    if (locPooled && locPool)
+      locPool->ReleaseTexture(locAsPointer(*locObject));
+    else if (locGpu)
+      locGpu->Release(*locObject);
+    *locObject = 0;
+  }
+  delete[] myTempMemBuf;
+}
+
+int KR_D3D10_Texture::GetNumMipLevels() const
+{
+  GPU_Device* locGpu = locDevice();
+  GPU_TextureDesc locDesc{};
+  if (!myTexture || !locGpu || !locGpu->GetTextureDesc(myTexture, &locDesc))
+    return 0;
+  return int(locDesc.myMipLevels);
+}
+
+const char* KR_D3D10_Texture::GetCompressionName() const
+{
+  switch (myFormat)
+  {
+    case GPU_FORMAT_BC1_UNORM: return "dxt1a";
+    case GPU_FORMAT_BC2_UNORM: return "dxt3";
+    case GPU_FORMAT_BC3_UNORM: return "dxt5";
+    default: return "none";
+  }
+}
+
+void KR_RenderD3D10::CreateTexturePool()
+{
+  if (ourTexturePool)
+    return;
+  const KR_TexturePoolDevice locDevice{&locPoolCreate, &locPoolRelease, &locPoolHasDevice, nullptr};
+  ourTexturePool = new KR_TexturePool(locDevice);
+}
+
+void KR_RenderD3D10::EnableTexturePooling(bool anOnFlag)
+{
+  if (ourTexturePool)
+    ourTexturePool->SetPoolingDisabled(!anOnFlag);
+}
+
+// ---- Creation ------------------------------------------------------------------------------------
+
+bool KR_RenderD3D10::CreateRenderTargetData(KR_Texture* aTexture)
+{
+  const int locWidth = aTexture->GetAllocatedWidth();
+  const int locHeight = aTexture->GetAllocatedHeight();
+  if (locWidth <= 0 || locHeight <= 0)
+  {
+    KC_ERROR("TECHTEAM: The render target %s has no size (%dx%d)", aTexture->GetName(), locWidth, locHeight);
+    return false;
+  }
+  const uint32_t locFlags = aTexture->GetFlags();
+  const bool locCpuCopy = (locFlags & locCpuCopyFlag) != 0;
+  // Render targets take the back buffer's format.
+  const uint32_t locFormat = uint32_t(ourBackBufferFormat);
+  GPU_TextureDesc locDesc{uint32_t(locWidth), uint32_t(locHeight), 1, 1, locFormat, 1, GPU_USAGE_DEFAULT,
+                          GPU_BIND_SHADER_RESOURCE | GPU_BIND_RENDER_TARGET, 0, false};
+  if (locCpuCopy)
+  {
+    locDesc.myUsage = GPU_USAGE_STAGING;
+    locDesc.myBindFlags = 0;
+    locDesc.myCpuAccess = GPU_CPU_ACCESS_READ;
+  }
+  KR_D3D10_Texture* locData = new KR_D3D10_Texture();
+  locData->myFormat = locFormat;
+  locData->myTexture = ourDevice->CreateTexture2D(locDesc, nullptr);
+  if (!locData->myTexture)
+  {
+    KC_ERROR("TECHTEAM: The render target %s cannot be created: %s", aTexture->GetName(),
+             ourDevice->GetLastError().c_str());
+    delete locData;
+    return false;
+  }
+  TrackResource(locAsPointer(locData->myTexture), aTexture->GetName(), __FILE__, __LINE__);
+  int64_t locMemory = int64_t(locWidth) * locHeight * 4;
+  if (locFlags & locRenderTargetFlag)
+  {
+    locData->myRenderTargetView = ourDevice->CreateRenderTargetView(locData->myTexture);
+    locData->myShaderView = ourDevice->CreateShaderResourceView(locData->myTexture);
+    if (!locData->myRenderTargetView || !locData->myShaderView)
+    {
+      KC_ERROR("TECHTEAM: The views of render target %s cannot be created: %s", aTexture->GetName(),
+               ourDevice->GetLastError().c_str());
+      delete locData;
+      return false;
+    }
+    TrackResource(locAsPointer(locData->myRenderTargetView), aTexture->GetName(), __FILE__, __LINE__);
+    TrackResource(locAsPointer(locData->myShaderView), KC_String(aTexture->GetName()) + "ShaderView", __FILE__,
+                  __LINE__);
+  }
+  if ((locFlags & locRenderTargetFlag) && (locFlags & locRenderTargetDepthFlag))
+  {
+    const KR_TexturePoolParams locParams{{uint32_t(locWidth), uint32_t(locHeight), 1, GPU_USAGE_DEFAULT,
+                                          uint32_t(ourDepthFormat), GPU_BIND_DEPTH_STENCIL, 0, 0}, 8};
+    locData->myDepthTexture = GPU_Handle(reinterpret_cast<uintptr_t>(ourTexturePool->GetTexture(locParams)));
+    if (!locData->myDepthTexture)
+    {
+      delete locData;
+      return false;
+    }
+    locData->myDepthPooledFlag = true;
+    ourTexturePool->SetLastTypeSize(uint32_t(locWidth) * uint32_t(locHeight) * 4);
+    locData->myDepthStencilView = ourDevice->CreateDepthStencilView(locData->myDepthTexture);
+    if (!locData->myDepthStencilView)
+    {
+      KC_ERROR("TECHTEAM: The depth view of render target %s cannot be created: %s", aTexture->GetName(),
+               ourDevice->GetLastError().c_str());
+      delete locData;
+      return false;
+    }
+    TrackResource(locAsPointer(locData->myDepthTexture), KC_String(aTexture->GetName()) + "Depth", __FILE__, __LINE__);
+    TrackResource(locAsPointer(locData->myDepthStencilView), KC_String(aTexture->GetName()) + "DepthView", __FILE__,
+                  __LINE__);
+    locMemory += int64_t(locWidth) * locHeight * 4;
+  }
+  locData->myMemorySize = locData->myCompressedSize = locMemory;
+  locData->myWidth = locWidth;
+  locData->myHeight = locHeight;
+  ReplaceTextureData(aTexture, locData);
+  return true;
+}
+
+bool KR_RenderD3D10::CreateTextureData(KR_Texture* aTexture, uint32_t aFormat, const uint8_t* const* someLevels,
+                                       int aLevelCount, int64_t aCompressedSize)
+{
+  const int locWidth = aTexture->GetAllocatedWidth();
+  const int locHeight = aTexture->GetAllocatedHeight();
+  if (locWidth <= 0 || locHeight <= 0 || aLevelCount <= 0 || aLevelCount > 16)
+    return false;
+  const KR_TexturePoolParams locParams{{uint32_t(locWidth), uint32_t(locHeight), uint32_t(aLevelCount),
+                                        GPU_USAGE_DEFAULT, aFormat, GPU_BIND_SHADER_RESOURCE, 0, 0}, 8};
+  const GPU_Handle locTexture = GPU_Handle(reinterpret_cast<uintptr_t>(ourTexturePool->GetTexture(locParams)));
+  if (!locTexture)
+    return false;
+  KR_D3D10_Texture* locData = new KR_D3D10_Texture();
+  locData->myTexture = locTexture;
+  locData->myPooledFlag = true;
+  locData->myFormat = aFormat;
+  locData->myWidth = locWidth;
+  locData->myHeight = locHeight;
+  TrackResource(locAsPointer(locTexture), aTexture->GetName(), __FILE__, __LINE__);
+  locData->myShaderView = ourDevice->CreateShaderResourceView(locTexture);
+  if (!locData->myShaderView)
+  {
+    KC_ERROR("TECHTEAM: The view of texture %s cannot be created: %s", aTexture->GetName(),
+             ourDevice->GetLastError().c_str());
+    delete locData;
+    return false;
+  }
+  TrackResource(locAsPointer(locData->myShaderView), KC_String(aTexture->GetName()) + "textureview", __FILE__,
+                __LINE__);
+  uint32_t w = uint32_t(locWidth), h = uint32_t(locHeight);
+  int64_t locMemory = 0;
+  for (int l = 0; l < aLevelCount; ++l)
+  {
+    uint32_t locPitch = 0;
+    const uint32_t locBytes = locLevelBytes(aFormat, w, h, &locPitch);
+    if (someLevels && someLevels[l])
+      ourDevice->UpdateSubresource(locTexture, uint32_t(l), nullptr, someLevels[l], locPitch, locBytes);
+    locMemory += locBytes;
+    w = w > 1 ? w / 2 : 1;
+    h = h > 1 ? h / 2 : 1;
+  }
+  ourTexturePool->SetLastTypeSize(uint32_t(locMemory));
+  locData->myMemorySize = locMemory;
+  locData->myCompressedSize = GPU_FormatIsBlock(aFormat) ? locMemory : aCompressedSize;
+  ReplaceTextureData(aTexture, locData);
+  return true;
+}
+
+void KR_RenderD3D10::ReplaceTextureData(KR_Texture* aTexture, KR_D3D10_Texture* aData)
+{
+  if (aTexture->myRenderSpecificData)
+    ReleaseTextureData(aTexture);
+  aTexture->myRenderSpecificData = aData;
+  ourTextureMemory += aData->myMemorySize;
+}
+
+bool KR_RenderD3D10::PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind)
+{
+  KR_RenderLock locLock;
+  if (!aTexture || !ourDevice || !ourTexturePool)
+    return false;
+  if (aTexture->GetFlags() & (locRenderTargetFlag | locCpuCopyFlag))
+    return CreateRenderTargetData(aTexture);
+  if (aLevelCount <= 0 || aLevelCount > 16)
+    return false;
+  // 32-bit levels in the image order blue, green, red, alpha: the device's
+  // B8G8R8A8 takes them as they are.
+  const uint8_t* locLevels[16];
+  int64_t locCompressed = 0;
+  int w = aTexture->GetAllocatedWidth(), h = aTexture->GetAllocatedHeight();
+  for (int l = 0; l < aLevelCount; ++l)
+  {
+    locLevels[l] = someLevels ? static_cast<const uint8_t*>(someLevels[l]) : nullptr;
+    locCompressed += (aTexture->GetFlags() & KR_TEXTUREFLAG_FROMMEMORY)
+                       ? int64_t(w) * h * 4
+                       : int64_t(w > 4 ? w : 4) * (h > 4 ? h : 4) / 2;
+    w = w > 1 ? w / 2 : 1;
+    h = h > 1 ? h / 2 : 1;
+  }
+  return CreateTextureData(aTexture, GPU_FORMAT_B8G8R8A8_UNORM, locLevels, aLevelCount, locCompressed);
+}
+
+void KR_RenderD3D10::ReleaseTextureData(KR_Texture* aTexture)
+{
+  KR_RenderLock locLock;
+  if (!aTexture || !aTexture->myRenderSpecificData)
+    return;
+  KR_D3D10_Texture* locData = static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData);
+  // No stage keeps a view of what goes away.
+  bool locBound = false;
+  for (int s = 0; s < KR_D3D10DeviceState::NUM_STAGES; ++s)
+    if (ourDeviceState.myTextures[s] == aTexture ||
+        (locData->myShaderView && ourDeviceState.myViews[s] == locData->myShaderView))
+    {
+      ourDeviceState.myTextures[s] = nullptr;
+      ourDeviceState.myViews[s] = 0;
+      locBound = true;
+    }
+  if (locBound)
+  {
+    ourDeviceState.myTexturesDirty = true;
+    if (ourDevice)
+    {
+      const GPU_Handle locNone[KR_D3D10DeviceState::NUM_STAGES] = {};
+      ourDevice->SetPSShaderResources(0, KR_D3D10DeviceState::NUM_STAGES, locNone);
+    }
+  }
+  if (myRenderTarget == aTexture)
+    SetRenderTarget(nullptr, true, 1);
+  if (myExtraRenderTarget == aTexture)
+    myExtraRenderTarget = nullptr;
+  delete locData;
+  aTexture->myRenderSpecificData = nullptr;
+}
+
+// ---- DDS files -----------------------------------------------------------------------------------
+
+int KR_RenderD3D10::LimitKeptLevels(int aLevelCount, int aLargerSide, bool aLowresFlag)
+{
+  int g = 0;
+  for (int b = 0; b < 24; ++b)
+    if (aLargerSide & (1 << b))
+      g = b;
+  if (g > 10)
+    g = 10;
+  int locLimit = ourMaxMipmapCount + g - 10;
+  if (aLowresFlag)
+    locLimit -= ourLowresMipReduction;
+  if (locLimit < 3)
+    locLimit = 3;
+  return aLevelCount > locLimit ? locLimit : aLevelCount;
+}
+
+bool KR_RenderD3D10::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
+{
+  if (!aTexture || !aName || (aTexture->GetFlags() & 0x8))
+    return false;
+  // The streaming worker's open file, else "<name>.dds".
+  std::vector<uint8_t> locBytes;
+  KF_File* locThreadFile = KR_Texture::GetThreadLoadFile();
+  const bool locAlreadyOpen = locThreadFile && locThreadFile->IsOpen();
+  KF_File locFile;
+  KF_File* locSource = locAlreadyOpen ? locThreadFile : &locFile;
+  if (!locAlreadyOpen)
+  {
+    KC_String locPath;
+    locPath.Format("%s.dds", aName);
+    if (!locFile.Open(locPath, KF_File::OPEN_READ))
+      return false;
+  }
+  const int64_t locSize = int64_t(locSource->GetSize());
+  if (locSize <= 0 || locSize > (int64_t(1) << 30))
+  {
+    KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: it is empty or larger than 1 GB", aName);
+    return false;
+  }
+  locBytes.resize(size_t(locSize));
+  if (locAlreadyOpen)
+    locSource->Seek(0, 0);
+  uint32_t locRead = uint32_t(locBytes.size());
+  if (!locSource->ReadUpTo(locBytes.data(), &locRead) || locRead != locBytes.size())
+  {
+    KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: it cannot be read", aName);
+    return false;
+  }
+  KR_DdsLayout locLayout;
+  const int locMaxSize = myCaps.myMaxTextureSize > 0 ? myCaps.myMaxTextureSize : 4096;
+  if (!KR_ReadDdsLayout(locBytes.data(), uint32_t(locBytes.size()), aName, myRenderSettings.myTextureQuality,
+                        (aTexture->GetFlags() & 0x2480) != 0, aTexture->GetQualityOverride(), locMaxSize, locLayout))
+    return false;
+  if (locLayout.myEndOffset != locBytes.size())
+    KC_ERROR("Size assumption was incorrect for texture %s, guesstimate was %d, ended up reading %d bytes of %d in file.",
+             aName, int(locLayout.myEndOffset), int(locLayout.myEndOffset), int(locBytes.size()));
+  uint32_t locFormat = 0;
+  switch (locLayout.myFormat)
+  {
+    case KR_DDSFORMAT_DXT1: locFormat = GPU_FORMAT_BC1_UNORM; break;
+    case KR_DDSFORMAT_DXT3: locFormat = GPU_FORMAT_BC2_UNORM; break;
+    case KR_DDSFORMAT_DXT5: locFormat = GPU_FORMAT_BC3_UNORM; break;
+    case KR_DDSFORMAT_R5G6B5: locFormat = GPU_FORMAT_B5G6R5_UNORM; break;
+    case KR_DDSFORMAT_A1R5G5B5: locFormat = GPU_FORMAT_B5G5R5A1_UNORM; break;
+    default: locFormat = GPU_FORMAT_B8G8R8A8_UNORM; break;
+  }
+  aTexture->SetSourceSize(locLayout.mySourceWidth, locLayout.mySourceHeight);
+  aTexture->SetAllocatedSize(locLayout.myWidth, locLayout.myHeight);
+  aTexture->SetAlphaMode(locLayout.myAlpha ? 1 : 0);
+  const int locLargerSide =
+    locLayout.mySourceWidth > locLayout.mySourceHeight ? locLayout.mySourceWidth : locLayout.mySourceHeight;
+  const int locKept = LimitKeptLevels(locLayout.myLevelCount, locLargerSide, aTexture->IsLowres());
+  // 24- and 32-bit files become B8G8R8A8 words; the alpha byte is kept only
+  // when the file says it carries alpha.
+  std::vector<std::vector<uint8_t>> locExpanded;
+  const uint8_t* locLevels[KR_DdsLayout::MAX_LEVELS];
+  int64_t locCompressed = 0;
+  for (int i = 0; i < locKept; ++i)
+  {
+    locLevels[i] = locBytes.data() + locLayout.myLevelOffsets[i];
+    if (locLayout.myFormat == KR_DDSFORMAT_A8R8G8B8)
+    {
+      const uint32_t locStep = uint32_t(locLayout.myFileBitCount / 8);
+      const uint32_t locPixels = locLayout.myLevelBytes[i] / locStep;
+      locExpanded.emplace_back(size_t(locPixels) * 4);
+      uint8_t* locOut = locExpanded.back().data();
+      const bool locKeepAlpha = locStep == 4 && locLayout.myAlpha;
+      for (uint32_t p = 0; p < locPixels; ++p)
+      {
+        const uint8_t* locIn = locLevels[i] + size_t(p) * locStep;
+        locOut[p * 4 + 0] = locIn[0];
+        locOut[p * 4 + 1] = locIn[1];
+        locOut[p * 4 + 2] = locIn[2];
+        locOut[p * 4 + 3] = locKeepAlpha ? locIn[3] : 255;
+      }
+      locLevels[i] = locOut;
+      locCompressed += locPixels / 2;
+    }
+  }
+  KR_RenderLock locLock;
+  if (!ourDevice || !ourTexturePool)
+    return false;
+  if (!CreateTextureData(aTexture, locFormat, locLevels, locKept, locCompressed))
+    return false;
+  aTexture->MarkStreamedIfEligible();
+  return true;
+}
+
+// ---- Binding, locks and updates ------------------------------------------------------------------
+
+void KR_RenderD3D10::SelectTexture(KR_Texture* aTexture, int aStage)
+{
+  if (aStage < 0 || aStage >= KR_D3D10DeviceState::NUM_STAGES || ourDeviceState.myTextures[aStage] == aTexture)
+    return;
+  ourDeviceState.myTextures[aStage] = aTexture;
+  ourDeviceState.myViews[aStage] = 0;
+  ourDeviceState.myTexturesDirty = true;
+  if (!aTexture)
+    return;
+  KR_Texture* locTexture = aTexture->GetTextureToBind();
+  KR_D3D10_Texture* locData = locTexture ? static_cast<KR_D3D10_Texture*>(locTexture->myRenderSpecificData) : nullptr;
+  if (!locData)
+  {
+    KC_ERROR("Failed to bind texture due to missing renderspecificdata");
+    return;
+  }
+  KC_ASSERT(locData->myShaderView);
+  ourDeviceState.myViews[aStage] = locData->myShaderView;
+}
+
+void KR_RenderD3D10::UnbindTextureEverywhere(KR_Texture* aTexture)
+{
+  KR_D3D10_Texture* locData = aTexture ? static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData) : nullptr;
+  bool locChanged = false;
+  for (int s = 0; s < KR_D3D10DeviceState::NUM_STAGES; ++s)
+    if (ourDeviceState.myTextures[s] == aTexture ||
+        (locData && locData->myShaderView && ourDeviceState.myViews[s] == locData->myShaderView))
+    {
+      ourDeviceState.myTextures[s] = nullptr;
+      ourDeviceState.myViews[s] = 0;
+      locChanged = true;
+    }
+  if (locChanged && ourDevice)
+  {
+    ourDeviceState.myTexturesDirty = true;
+    const GPU_Handle locNone[KR_D3D10DeviceState::NUM_STAGES] = {};
+    ourDevice->SetPSShaderResources(0, KR_D3D10DeviceState::NUM_STAGES, locNone);
+  }
+}
+
+bool KR_RenderD3D10::LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel)
+{
+  KR_RenderLock locLock;
+  if (!aTexture || !somePixelsOut)
+    return false;
+  *somePixelsOut = nullptr;
+  UnbindTextureEverywhere(aTexture);
+  KR_D3D10_Texture* locData = static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData);
+  if (!locData)
+  {
+    KC_ERROR("No render specific data in locktexture");
+    return false;
+  }
+  uint32_t locPitch = 0;
+  const uint32_t locSize = locLevelBytes(locData->myFormat, uint32_t(locData->myWidth), uint32_t(locData->myHeight),
+                                         &locPitch);
+  delete[] locData->myTempMemBuf;
+  locData->myTempMemBuf = new (std::nothrow) uint8_t[locSize];
+  if (!locData->myTempMemBuf)
+  {
+    KC_ERROR("TECHTEAM: No memory for a lock of %u bytes of texture %s", locSize, aTexture->GetName());
+    return false;
+  }
+  locData->myTempPitch = locPitch;
+  locData->myTempSize = locSize;
+  *somePixelsOut = locData->myTempMemBuf;
+  if (aPitchOut)
+    *aPitchOut = int(locPitch);
+  return true;
+}
+
+void KR_RenderD3D10::UnlockTexture(KR_Texture* aTexture)
+{
+  KR_RenderLock locLock;
+  KR_D3D10_Texture* locData = aTexture ? static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData) : nullptr;
+  if (!locData)
+    return;
+  KC_ASSERT(locData->myTempMemBuf);
+  if (!locData->myTempMemBuf)
+    return;
+  if (ourDevice && locData->myTexture)
+    ourDevice->UpdateSubresource(locData->myTexture, 0, nullptr, locData->myTempMemBuf, locData->myTempPitch,
+                                 locData->myTempSize);
+  delete[] locData->myTempMemBuf;
+  locData->myTempMemBuf = nullptr;
+}
+
+void KR_RenderD3D10::UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels)
+{
+  KR_D3D10_Texture* locData = aTexture ? static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData) : nullptr;
+  if (!locData || !ourDevice || !aPixels.myPixels || aPixels.myBitDepth != 32 ||
+      locData->myFormat != GPU_FORMAT_B8G8R8A8_UNORM || aPixels.myWidth <= 0 || aPixels.myHeight <= 0)
+    return;
+  const uint32_t locWidth = uint32_t(aPixels.myWidth < locData->myWidth ? aPixels.myWidth : locData->myWidth);
+  const uint32_t locHeight = uint32_t(aPixels.myHeight < locData->myHeight ? aPixels.myHeight : locData->myHeight);
+  const GPU_Box locBox{0, 0, 0, locWidth, locHeight, 1};
+  ourDevice->UpdateSubresource(locData->myTexture, 0, &locBox, aPixels.myPixels, uint32_t(aPixels.myWidth) * 4,
+                               uint32_t(aPixels.myWidth) * 4 * locHeight);
+  myFrameUploadedBytes += int64_t(locWidth) * locHeight * 4;
+}
+
+bool KR_RenderD3D10::LockTextureForCpu(KR_Texture* aTexture, void** aPointerOut, int* aPitchOut)
+{
+  KC_ASSERT(aTexture);
+  KR_D3D10_Texture* locData = aTexture ? static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData) : nullptr;
+  GPU_Mapped locMapped{};
+  if (!locData || !ourDevice || !aPointerOut || !ourDevice->Map(locData->myTexture, 0, GPU_MAP_READ, &locMapped))
+    return false;
+  *aPointerOut = locMapped.myData;
+  if (aPitchOut)
+    *aPitchOut = int(locMapped.myRowPitch);
+  return true;
+}
+
+void KR_RenderD3D10::UnlockTextureForCpu(KR_Texture* aTexture)
+{
+  KC_ASSERT(aTexture);
+  KR_D3D10_Texture* locData = aTexture ? static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData) : nullptr;
+  if (locData && ourDevice)
+    ourDevice->Unmap(locData->myTexture, 0);
+}
+
+bool KR_RenderD3D10::CopyTexture(KR_Texture* aDestination, KR_Texture* aSource)
+{
+  KC_ASSERT(aDestination);
+  KC_ASSERT(aSource);
+  KR_D3D10_Texture* locTo = aDestination ? static_cast<KR_D3D10_Texture*>(aDestination->myRenderSpecificData) : nullptr;
+  KR_D3D10_Texture* locFrom = aSource ? static_cast<KR_D3D10_Texture*>(aSource->myRenderSpecificData) : nullptr;
+  if (!locTo || !locFrom || !ourDevice)
+    return false;
+  ourDevice->CopyResource(locTo->myTexture, locFrom->myTexture);
+  return true;
+}
+
+bool KR_RenderD3D10::SaveTexture(KR_Texture* aTexture, const char* aPath, int anArg1, int anArg2)
+{
+  KR_RenderLock locLock;
+  KR_D3D10_Texture* locData = aTexture ? static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData) : nullptr;
+  if (!locData || !ourDevice || !aPath)
+    return false;
+  // The layer writes BMP and JPG pictures of plain 32-bit textures.
+  const bool locJpeg = KC_EndsWithNoCase(aPath, ".jpg") || KC_EndsWithNoCase(aPath, ".jpeg");
+  std::string locError;
+  if (!GPU_SaveTextureToFile(ourDevice, locData->myTexture, aPath, locJpeg ? 90 : 0, &locError))
+  {
+    KC_ERROR("TECHTEAM: Texture %s was not saved to %s: %s", aTexture->GetName(), aPath, locError.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool KR_RenderD3D10::GetTextureReportInfo(const KR_Texture* aTexture, TextureReportInfo& anInfoOut) const
+{
+  const KR_D3D10_Texture* locData =
+    aTexture ? static_cast<const KR_D3D10_Texture*>(aTexture->myRenderSpecificData) : nullptr;
+  if (!locData)
+    return false;
+  anInfoOut.myMemoryBytes = locData->myMemorySize;
+  anInfoOut.myCompressedBytes = locData->myCompressedSize;
+  anInfoOut.myCompressionName = locData->GetCompressionName();
+  anInfoOut.myLevelCount = locData->GetNumMipLevels();
+  return true;
+}
