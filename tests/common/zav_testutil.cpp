@@ -12,6 +12,8 @@
 #include <mutex>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <csignal>
 #include <sched.h>
 #include <sys/mount.h>
@@ -159,4 +161,43 @@ std::vector<std::string> ZavListFolder(const std::string& aFolder)
     locNames.push_back(locEntry.path().filename().string());
   std::sort(locNames.begin(), locNames.end());
   return locNames;
+}
+
+ZavXServer::ZavXServer()
+{
+  if (access("/usr/bin/Xvfb", X_OK) != 0)
+    return;
+  int locPipe[2];
+  if (pipe(locPipe) != 0)
+    return;
+  myPid = fork();
+  if (myPid == 0)
+  {
+    close(locPipe[0]);
+    const std::string locFd = std::to_string(locPipe[1]);
+    const char* locLog = getenv("ZAV_XVFB_LOG");
+    const int locNull = open(locLog ? locLog : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0644);
+    dup2(locNull, 2);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", locFd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
+          (char*)nullptr);
+    _exit(127);
+  }
+  close(locPipe[1]);
+  char locNumber[16] = {};
+  const ssize_t locRead = myPid > 0 ? read(locPipe[0], locNumber, sizeof(locNumber) - 1) : -1;
+  // Kept open: the server writes its number again should it reset.
+  myPipe = locPipe[0];
+  if (locRead > 0)
+    myDisplay = ":" + std::string(locNumber, strcspn(locNumber, "\n"));
+}
+
+ZavXServer::~ZavXServer()
+{
+  if (myPid > 0)
+  {
+    kill(myPid, SIGTERM);
+    waitpid(myPid, nullptr, 0);
+  }
+  if (myPipe >= 0)
+    close(myPipe);
 }

@@ -67,3 +67,22 @@ bool ZavRunChildUntilKilled(void (*aBody)(void*), void* aContext);
 
 // The names in aFolder (not below), sorted.
 std::vector<std::string> ZavListFolder(const std::string& aFolder);
+
+// An X server of the test's own (Xvfb, 640 x 480 x 24, no TCP) for the window
+// tests; stopped when the object goes. Display() is ":N", or "" when Xvfb is
+// missing or did not start (the caller then skips its test). ZAV_XVFB_LOG
+// names a file for the server's messages.
+class ZavXServer
+{
+public:
+  ZavXServer();
+  ~ZavXServer();
+  ZavXServer(const ZavXServer&) = delete;
+  ZavXServer& operator=(const ZavXServer&) = delete;
+  const std::string& Display() const { return myDisplay; }
+
+private:
+  int myPid = -1;
+  int myPipe = -1;
+  std::string myDisplay;
+};

@@ -434,58 +434,10 @@ TEST(GPU_Gl33, ReportsShaderAndLinkFailures)
   EXPECT_NE(std::string::npos, locDevice->GetLastError().find("did not compile"));
 }
 
-// Starts an X server of its own for the window tests; stops it at the end.
-class XServer
-{
-public:
-  XServer()
-  {
-    if (access("/usr/bin/Xvfb", X_OK) != 0)
-      return;
-    int locPipe[2];
-    if (pipe(locPipe) != 0)
-      return;
-    myPid = fork();
-    if (myPid == 0)
-    {
-      close(locPipe[0]);
-      const std::string locFd = std::to_string(locPipe[1]);
-      const char* locLog = getenv("ZAV_XVFB_LOG");
-      const int locNull = open(locLog ? locLog : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0644);
-      dup2(locNull, 2);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", locFd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
-            (char*)nullptr);
-      _exit(127);
-    }
-    close(locPipe[1]);
-    char locNumber[16] = {};
-    const ssize_t locRead = myPid > 0 ? read(locPipe[0], locNumber, sizeof(locNumber) - 1) : -1;
-    // Kept open: the server writes its number again should it reset.
-    myPipe = locPipe[0];
-    if (locRead > 0)
-      myDisplay = ":" + std::string(locNumber, strcspn(locNumber, "\n"));
-  }
-  ~XServer()
-  {
-    if (myPid > 0)
-    {
-      kill(myPid, SIGTERM);
-      waitpid(myPid, nullptr, 0);
-    }
-    if (myPipe >= 0)
-      close(myPipe);
-  }
-  const std::string& Display() const { return myDisplay; }
-
-private:
-  pid_t myPid = -1;
-  int myPipe = -1;
-  std::string myDisplay;
-};
 
 TEST(GPU_Gl33, DrawsAndPresentsInAWindowUnderXvfb)
 {
-  XServer locServer;
+  ZavXServer locServer;
   if (locServer.Display().empty())
     GTEST_SKIP() << "Xvfb could not be started";
   setenv("DISPLAY", locServer.Display().c_str(), 1);

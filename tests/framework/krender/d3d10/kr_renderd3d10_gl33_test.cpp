@@ -124,52 +124,6 @@ namespace
   const int ourWidth = 128;
   const int ourHeight = 64;
 
-  // Starts an X server of its own; stops it at the end.
-  class XServer
-  {
-  public:
-    XServer()
-    {
-      if (access("/usr/bin/Xvfb", X_OK) != 0)
-        return;
-      int locPipe[2];
-      if (pipe(locPipe) != 0)
-        return;
-      myPid = fork();
-      if (myPid == 0)
-      {
-        close(locPipe[0]);
-        const std::string locFd = std::to_string(locPipe[1]);
-        const int locNull = open("/dev/null", O_WRONLY);
-        dup2(locNull, 2);
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", locFd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-              "-noreset", (char*)nullptr);
-        _exit(127);
-      }
-      close(locPipe[1]);
-      char locNumber[16] = {};
-      const ssize_t locRead = myPid > 0 ? read(locPipe[0], locNumber, sizeof(locNumber) - 1) : -1;
-      myPipe = locPipe[0];
-      if (locRead > 0)
-        myDisplay = ":" + std::string(locNumber, strcspn(locNumber, "\n"));
-    }
-    ~XServer()
-    {
-      if (myPid > 0)
-      {
-        kill(myPid, SIGTERM);
-        waitpid(myPid, nullptr, 0);
-      }
-      if (myPipe >= 0)
-        close(myPipe);
-    }
-    const std::string& Display() const { return myDisplay; }
-
-  private:
-    pid_t myPid = -1;
-    int myPipe = -1;
-    std::string myDisplay;
-  };
 
   struct QuadVertex
   {
@@ -358,7 +312,7 @@ TEST_F(RenderD3D10Frame, DrawsTheFrameOffScreen)
 
 TEST_F(RenderD3D10Frame, DrawsTheFrameInAWindowUnderXvfb)
 {
-  XServer locServer;
+  ZavXServer locServer;
   if (locServer.Display().empty())
     GTEST_SKIP() << "Xvfb could not be started";
   struct DisplayScope
@@ -387,6 +341,8 @@ TEST_F(RenderD3D10Frame, ASecondStartTranslatesNoShader)
     KR_Render::Destroy();
     KR_RenderD3D10::SetDeviceKind(nullptr);
     if (locStart == 1)
+    {
       EXPECT_EQ(locBefore, GPU_GetTranslationCount());
+    }
   }
 }
