@@ -479,13 +479,21 @@ void KR_GenericParticleEmittor::ScheduleSimulation()
     QueueSimulation(this);
 }
 
+// Twelve 64-bit pointers do not fit a task's 48 bytes: the task carries one
+// pointer to a copy of the batch, which the task frees.
+struct KR_ParticleBatch
+{
+  KR_GenericParticleEmittor* myEmitters[KR_GenericParticleEmittor::BATCH_SIZE];
+};
+
 void KR_GenericParticleEmittor::RunBatch(void* someData)
 {
-  KR_GenericParticleEmittor* locBatch[BATCH_SIZE];
-  memcpy(locBatch, someData, sizeof(locBatch));
-  for (KR_GenericParticleEmittor* locEmitter : locBatch)
+  KR_ParticleBatch* locBatch = nullptr;
+  memcpy(&locBatch, someData, sizeof(locBatch));
+  for (KR_GenericParticleEmittor* locEmitter : locBatch->myEmitters)
     if (locEmitter)
       locEmitter->Simulate();
+  delete locBatch;
 }
 
 void KR_GenericParticleEmittor::QueueSimulation(KR_GenericParticleEmittor* anEmitter)
@@ -493,9 +501,11 @@ void KR_GenericParticleEmittor::QueueSimulation(KR_GenericParticleEmittor* anEmi
   locQueue[locQueueCount++] = anEmitter;
   if (locQueueCount < BATCH_SIZE)
     return;
-  if (!ourParticleJob || !ourParticleJob->AddTask(&RunBatch, locQueue, sizeof(locQueue)))
-    RunBatch(locQueue);
+  KR_ParticleBatch* locBatch = new KR_ParticleBatch;
+  memcpy(locBatch->myEmitters, locQueue, sizeof(locQueue));
   locQueueCount = 0;
+  if (!ourParticleJob || !ourParticleJob->AddTask(&RunBatch, &locBatch, sizeof(locBatch)))
+    RunBatch(&locBatch);
 }
 
 void KR_GenericParticleEmittor::FlushSimulations()

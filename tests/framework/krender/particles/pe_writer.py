@@ -113,6 +113,18 @@ CASES = {
     "stretch": {"TYPE": "STRETCHSTREAK"},
     "options": {"HEADER_EXTRA": ["FADEOUTTIME 3 0.5", "FASTSTART 0", "THICKNESS 0.5"],
                 "EXTRA": ["MATERIAL ANY_MATERIAL", "LOOPTEXTUREANIM 0", "TINTCOLOR 1"]},
+    "radius5": {"RADIUS": "RADIUS 5 REMOVEDIST 100"},
+    # Fixed-clock emitter cases: particles that stand still at full alpha.
+    "still": {"VELY": "0 0 0", "PHASES": [dict(BASE["PHASES"][0], LENGTH="100")]},
+    "alpha7": {"VELY": "0 0 0", "ALPHA": "7 7", "PHASES": [dict(BASE["PHASES"][0], ALPHA="7 7 SET")]},
+    "alpha6": {"VELY": "0 0 0", "ALPHA": "6 6", "PHASES": [dict(BASE["PHASES"][0], ALPHA="6 6 SET")]},
+    "sorted": {"FLAGS": "ENABLED SORT", "VELY": "0 0 0", "PHASES": [dict(BASE["PHASES"][0], LENGTH="100")]},
+    # One particle, one phase of 2 s: from velocity (0, 1, 0) to (2, 0, 0)
+    # and from size 0.5 to 1 (the Python model in the emitter test).
+    "onephase": {"SPAWNTIME": "1", "EXTRA": ["FORCEONEPARTICLE 1"],
+                 "PHASES": [dict(BASE["PHASES"][0], LENGTH="2", VELX="2 2 SET", VELY="0 0 SET", SIZE="1 1 SET")]},
+    "sixpointstill": {"SURFACE": "surfaces/particles/smoke_SIXPOINTLIGHT.sur", "VELY": "0 0 0",
+                      "PHASES": [dict(BASE["PHASES"][0], LENGTH="100")]},
 }
 
 
