@@ -573,9 +573,13 @@ void KR_GenericParticleEmittor::SetUpParticle(KR_Particle& p, float aNow, float 
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
       p.mySpawnOrientation[r * 3 + c] = myWorldMatrix(r, c);
-  KC_ASSERT(KC_Misc::SanityCheck(aSpawnPoint));
   p.mySortTie = 0;
   p.myPhaseStartPosition = p.myPosition = aSpawnPoint;
+  // A spawn point a definition's numbers (or the owner's matrix) made
+  // unusable gives a particle that is dead from the start.
+  if (!KC_Misc::SanityCheckFixDenormal(p.myPhaseStartPosition))
+    p.myCurPhase = (uint16_t)d.myPhaseData.myNumPhases;
+  p.myPosition = p.myPhaseStartPosition;
   p.myWindVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);
   const KR_ParticlePhase* locPhase0 = d.myPhaseData.myNumPhases ? &d.myPhaseData.myPhases[0] : nullptr;
   p.myPhaseDuration = locPhase0 ? locPhase0->myLengthMin + KR_ParticleRandom::Step() * (locPhase0->myLengthMax - locPhase0->myLengthMin) : 0.0f;

@@ -279,7 +279,13 @@ void KR_ParticleSimulation::SimulateParticle(KR_Particle& p)
       myUp = (locFlags & KR_PEFLAG_WORLDSPACEZBONE) ? KC_Vector3f(o[6], o[7], o[8]) : KC_Vector3f(o[3], o[4], o[5]);
   }
 
-  KC_ASSERT(KC_Misc::SanityCheck(locPosition));
+  // Velocities a definition made too large end the particle rather than
+  // the program.
+  if (!KC_Misc::SanityCheckFixDenormal(locPosition))
+  {
+    p.myCurPhase = (uint16_t)d.myPhaseData.myNumPhases;
+    return;
+  }
   p.myPosition = locPosition;
   if (!myResimulated)
     p.myRotationAngle += (p.myStartRotationSpeed + p.myRotationSpeedChange * t) * myDt;

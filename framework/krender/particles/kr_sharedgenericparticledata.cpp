@@ -683,6 +683,9 @@ bool KR_SharedGenericParticleData::ReadMotion(KF_File& aFile, char* aLine)
   {
     if (!locStarts(aLine, locAxes[i]) || !locReadRange(aLine + 5, *locMin[i], *locMax[i], myVelocityMode[i]))
       return Fail(locAxisLines[i]);
+    // Variation modes are 0 to 4; the emitters know no other.
+    if (myVelocityMode[i] < 0 || myVelocityMode[i] > 4)
+      return Fail(locAxisLines[i]);
     locNext(aFile, aLine);
   }
   if (!locStarts(aLine, "SIZE ") || !locReadRange(aLine + 5, mySizeMin, mySizeMax, mySizeMode))
