@@ -290,8 +290,9 @@ void KR_ParticleSimulation::SimulateParticle(KR_Particle& p)
   if (!myResimulated)
     p.myRotationAngle += (p.myStartRotationSpeed + p.myRotationSpeedChange * t) * myDt;
   const float locAngle = p.myDirectionAngle + p.myRotationAngle;
-  const int16_t s16 = (int16_t)(sinf(locAngle) * 32767.0f);
-  const int16_t c16 = (int16_t)(cosf(locAngle) * 32767.0f);
+  // Unrotated particles (the common case) need no trigonometry.
+  const int16_t s16 = locAngle == 0.0f ? (int16_t)0 : (int16_t)(sinf(locAngle) * 32767.0f);
+  const int16_t c16 = locAngle == 0.0f ? (int16_t)32767 : (int16_t)(cosf(locAngle) * 32767.0f);
   if (locFlags & KR_PEFLAG_EMITTORSPACE)
     locPosition = myEmitter.myWorldMatrix.TransformPoint(locPosition);
   const float locDepth = (locPosition - myCamera).Dot(myForward);
