@@ -37,7 +37,7 @@ namespace
     d->mySizeMin = 0.5f;
     d->mySizeMax = 1.0f;
     d->myNumFrames = 1;
-    d->myFrames = new KR_ParticleFrameUV{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    d->myFrames = new KR_ParticleFrameUV[1]{{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}};
     d->myPhaseData.myNumPhases = 1;
     d->myPhaseData.myPhases = new KR_ParticlePhase[1]();
     KR_ParticlePhase& p = d->myPhaseData.myPhases[0];

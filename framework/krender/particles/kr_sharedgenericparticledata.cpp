@@ -529,10 +529,10 @@ bool KR_SharedGenericParticleData::ReadFrames(KF_File& aFile, char* aLine)
     myNumFrames = 1;
     const float m = (1.0f - myThickness) * 0.5f;
     const float n = 1.0f - m;
-    myFrames = new KR_ParticleFrameUV{{{m, 0.0f}, {n, 0.0f}, {n, 1.0f}, {m, 1.0f}}};
+    myFrames = new KR_ParticleFrameUV[1]{{{{m, 0.0f}, {n, 0.0f}, {n, 1.0f}, {m, 1.0f}}}};
     const int16_t m16 = (int16_t)(m * 256.0f);
     const int16_t n16 = (int16_t)(n * 256.0f);
-    myPackedFrames = new KR_ParticleFramePacked{{{m16, 0, 0, 0}, {n16, 0, 256, 0}, {n16, 256, 256, 256}, {m16, 256, 0, 256}}};
+    myPackedFrames = new KR_ParticleFramePacked[1]{{{{m16, 0, 0, 0}, {n16, 0, 256, 0}, {n16, 256, 256, 256}, {m16, 256, 0, 256}}}};
     locNext(aFile, aLine);
     return true;
   }

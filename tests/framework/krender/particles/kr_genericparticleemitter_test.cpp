@@ -178,7 +178,9 @@ TEST_F(KR_GenericParticleEmittorTest, AlphaLimitRaisesOrSkipsFaintParticles)
     EXPECT_EQ(locEmitter->myNumParticles, 1) << locCase.myName;
     EXPECT_EQ(locEmitter->myNumVertices, locCase.myVertices) << locCase.myName;
     if (locCase.myVertices)
+    {
       EXPECT_EQ((int)(Vertex(locEmitter, 0).myColour >> 24), locCase.myAlpha) << locCase.myName;
+    }
     KR_ParticleEmittor::ResetVertexData();
     delete locEmitter;
   }
@@ -321,13 +323,29 @@ TEST_F(KR_GenericParticleEmittorTest, LitEmittersWriteTheExtendedLayout)
   delete locEmitter;
 }
 
-TEST_F(KR_GenericParticleEmittorTest, StretchStreakAtOnePlaceWritesNothing)
+// A stretch streak at one place writes nothing; moved, its segment is four
+// vertices showing the whole frame: corners 0 and 1 at the newer end, 3 and
+// 2 at the older.
+TEST_F(KR_GenericParticleEmittorTest, StretchStreakSegmentsAreFourVertices)
 {
   KR_GenericParticleEmittor* locEmitter = Make("stretch", locAt, 90.0f);
   ASSERT_NE(locEmitter, nullptr);
-  Frame(locEmitter, 90.0f, 1);
+  Frame(locEmitter, 90.05f, 1);
   EXPECT_EQ(locEmitter->myNumParticles, 2);
   EXPECT_EQ(locEmitter->myNumVertices, 0);
+  KR_ParticleEmittor::ResetVertexData();
+  Place(locEmitter, KC_Vector3f(2.0f, 0.0f, 10.0f));
+  Frame(locEmitter, 90.1f, 2);
+  EXPECT_EQ(locEmitter->myNumParticles, 2);
+  ASSERT_EQ(locEmitter->myNumVertices, 4);
+  const float locU[4] = {0, 1, 0, 1};
+  const float locV[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i)
+  {
+    const KR_ParticleVertex v = Vertex(locEmitter, i);
+    EXPECT_FLOAT_EQ(v.u, locU[i]) << i;
+    EXPECT_FLOAT_EQ(v.v, locV[i]) << i;
+  }
   delete locEmitter;
 }
 
