@@ -349,6 +349,28 @@ void KR_ParticleSimulation::BuildCameraFacing(KR_Particle& p, int A, float aSize
   const bool locFlipped = (p.myFlags & KR_Particle::FLAG_FLIPPED) != 0;
   const float T = myData.myThickness;
   const float c = (float)c16 / 32767.0f, s = (float)s16 / 32767.0f;
+  if (!myExtended && !(myData.myFlags & KR_PEFLAG_EMITTORSPACE) && myData.myFrames && myData.myNumFrames)
+  {
+    // The common case: corners P -/+ a +/- b with a along the rotated right
+    // axis (thickness folded in) and b along the rotated up axis.
+    const KC_Vector3f a = (myRight * c - myUp * s) * (aSize * T);
+    const KC_Vector3f b = (myRight * s + myUp * c) * aSize;
+    const KC_Vector3f locCorners[4] = {p.myPosition - a + b, p.myPosition + a + b, p.myPosition + a - b, p.myPosition - a - b};
+    const float(*uv)[2] = myData.myFrames[f].myUV;
+    static const int locOrder[2][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}};
+    const int* locUse = locOrder[locFlipped ? 1 : 0];
+    KR_ParticleVertex locQuad[4];
+    for (int i = 0; i < 4; ++i)
+      locQuad[i] = KR_ParticleVertex{locCorners[i].x, locCorners[i].y, locCorners[i].z, aColour, uv[locUse[i]][0], uv[locUse[i]][1]};
+    memcpy(myOut + (size_t)myWritten * sizeof(KR_ParticleVertex), locQuad, sizeof(locQuad));
+    myWritten += 4;
+    if (KR_GenericParticleEmittor::ourPostEffectsEnabled && myData.myPostEffect)
+    {
+      const uint16_t locPattern[6] = {0, 1, 3, 1, 2, 3};
+      AddPostEffect(locFirst, 4, anAddAlpha, locPattern, 6);
+    }
+    return;
+  }
   const float xs[4] = {-T, T, T, -T};
   const float ys[4] = {1.0f, 1.0f, -1.0f, -1.0f};
   const int locFlipOrder[4] = {1, 0, 3, 2};
