@@ -62,11 +62,11 @@ namespace
     std::vector<KR_GenericParticleEmittor*> myEmitters;
     int myFrame = 1;
 
-    Scene()
+    explicit Scene(int aCount)
     {
       myData = locMakeDefinition();
       KI_Time::ourCurrentTime = 100.0f;
-      for (int i = 0; i < locEmitters; ++i)
+      for (int i = 0; i < aCount; ++i)
       {
         KR_GenericParticleEmittor* e = new KR_GenericParticleEmittor();
         e->Init(myData);
@@ -104,25 +104,27 @@ namespace
     }
   };
 
+  // The argument is the number of emitters: 20 as asked, 96 to show the
+  // batches of twelve spreading over the workers.
   void BM_EmittersInline(benchmark::State& aState)
   {
-    Scene locScene;
+    Scene locScene((int)aState.range(0));
     for (auto _ : aState)
       locScene.Frame(nullptr);
-    aState.SetItemsProcessed(aState.iterations() * locEmitters * locParticles);
+    aState.SetItemsProcessed(aState.iterations() * aState.range(0) * locParticles);
   }
-  BENCHMARK(BM_EmittersInline)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_EmittersInline)->Arg(locEmitters)->Arg(96)->Unit(benchmark::kMicrosecond);
 
   void BM_EmittersJobs8(benchmark::State& aState)
   {
-    Scene locScene;
+    Scene locScene((int)aState.range(0));
     KT_Supervisor locSupervisor("ParticleBench", 8);
     KT_Job locJob(&locSupervisor);
     for (auto _ : aState)
       locScene.Frame(&locJob);
-    aState.SetItemsProcessed(aState.iterations() * locEmitters * locParticles);
+    aState.SetItemsProcessed(aState.iterations() * aState.range(0) * locParticles);
   }
-  BENCHMARK(BM_EmittersJobs8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+  BENCHMARK(BM_EmittersJobs8)->Arg(locEmitters)->Arg(96)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
   // The same work without emitters: one phase, positions p0 + v tau + dv t tau / 2,
   // size, alpha and colour lerps, four 24-byte vertices per particle.

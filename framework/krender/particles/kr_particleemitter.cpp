@@ -150,7 +150,11 @@ int KR_ParticleEmittor::AllocVertexData(int aBytes)
     // Moving the block waits for every writer to finish.
     while (locVertexLockCount.load() != 0)
       KT_ThreadingTools::Yield();
-    const int locCapacity = locVertexBytesUsed.load() + locGrowthBytes;
+    // At least 128 KiB more, and at least double: a frame of many large
+    // emitters must not move the block once per emitter.
+    int locCapacity = locVertexBytesUsed.load() + locGrowthBytes;
+    if (locCapacity < 2 * locVertexCapacity)
+      locCapacity = 2 * locVertexCapacity;
     uint8_t* locBlock = static_cast<uint8_t*>(::operator new((size_t)locCapacity, std::align_val_t(64), std::nothrow));
     KC_ASSERT(locBlock && "ourRenderVertexData");
     if (!locBlock)
