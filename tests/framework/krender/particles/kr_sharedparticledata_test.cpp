@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -349,5 +350,20 @@ TEST_F(KR_SharedParticleDataTest, CompoundFilesLoadSaveAndEdit)
   EXPECT_TRUE(locOther.LoadFromFile(myDir.File("saved.pe").c_str()));
   EXPECT_EQ(locOther.mySubEffectNames.Count(), 2);
   EXPECT_FALSE(locOther.LoadFromFile(myDir.File("fire.pe").c_str()));
+  locData->Release();
+}
+
+// Numbers are read in the C locale whatever the desktop's locale says.
+TEST_F(KR_SharedParticleDataTest, NumbersReadTheSameUnderAGermanLocale)
+{
+  ZavTempDir locLocaleFolder;
+  if (!ZavUseGermanLocale(locLocaleFolder))
+    GTEST_SKIP() << "no German locale can be made here";
+  KR_SharedGenericParticleData* locData = LoadGeneric("total2");
+  setlocale(LC_ALL, "C");
+  ASSERT_NE(locData, nullptr);
+  EXPECT_FLOAT_EQ(locData->mySpawnTime, 0.1f);
+  EXPECT_FLOAT_EQ(locData->mySizeMax, 0.5f);
+  EXPECT_EQ(locData->myMaxParticles, 21u);
   locData->Release();
 }
