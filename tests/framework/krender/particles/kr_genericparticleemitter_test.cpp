@@ -394,3 +394,26 @@ TEST_F(KR_GenericParticleEmittorTest, CompoundRadiusAndSortOffsets)
   delete locCompound;
   EXPECT_EQ(KR_SharedParticleData::GetNumDefinitions(), 0);
 }
+
+// A streak that stands still re-initialises its newest particle; moved
+// further than 0.2 per spawn it adds particles and writes a ribbon of two
+// vertices per particle after the first segment's four.
+TEST_F(KR_GenericParticleEmittorTest, StreaksReuseTheirNewestParticleWhileStill)
+{
+  KR_GenericParticleEmittor* locEmitter = Make("streak", locAt, 95.0f);
+  ASSERT_NE(locEmitter, nullptr);
+  Frame(locEmitter, 95.05f, 1, false);
+  for (int i = 2; i <= 5; ++i)
+    Frame(locEmitter, 95.05f + 0.15f * (float)(i - 1), i, false);
+  EXPECT_EQ(locEmitter->myNumParticles, 1);
+  for (int i = 6; i <= 8; ++i)
+  {
+    Place(locEmitter, KC_Vector3f((float)(i - 5), 0.0f, 10.0f));
+    Frame(locEmitter, 95.05f + 0.15f * (float)(i - 1), i, false);
+  }
+  EXPECT_EQ(locEmitter->myNumParticles, 4);
+  KR_ParticleEmittor::ResetVertexData();
+  Frame(locEmitter, 95.05f + 0.15f * 7.5f, 9);
+  EXPECT_EQ(locEmitter->myNumVertices, 4 + 2 * 2);
+  delete locEmitter;
+}
