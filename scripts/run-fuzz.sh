@@ -19,7 +19,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -63,6 +63,7 @@ declare -A locProgram=(
   [velm_fuzz]=velm/velm_fuzz
   [krb_fuzz]=krb/krb_fuzz
   [kr_surface_fuzz]=krb/kr_surface_fuzz
+  [kr_particle_fuzz]=krb/kr_particle_fuzz
   [kc_readers_fuzz]=readers/kc_readers_fuzz
   [sy_readers_fuzz]=sy_common/sy_readers_fuzz
   [sy_mission_fuzz]=sy_common/sy_mission_fuzz
@@ -75,6 +76,7 @@ declare -A locCorpus=(
   [velm_fuzz]="tests/fuzz/velm/corpus"
   [krb_fuzz]="tests/fuzz/krb/corpus"
   [kr_surface_fuzz]="tests/fuzz/krb/surface_corpus"
+  [kr_particle_fuzz]="tests/fuzz/krb/particle_corpus"
   [kc_readers_fuzz]="tests/fuzz/readers/corpus"
   [sy_readers_fuzz]="tests/fuzz/sy_common/corpus"
   [sy_mission_fuzz]="tests/fuzz/sy_common/mission_corpus"

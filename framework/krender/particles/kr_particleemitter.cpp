@@ -4,6 +4,8 @@
 #include "kc_growingarray.h"
 #include "kc_string.h"
 #include "kr_renderlock.h"
+#include "kr_compoundparticleemitter.h"
+#include "kr_genericparticleemitter.h"
 #include "kr_sharedparticledata.h"
 #include "kt_threadingtools.h"
 
@@ -14,7 +16,6 @@
 namespace
 {
   KR_ParticleEmittor* locFirstEmitter = nullptr;
-  KR_ParticleEmittor::CreateFunction locCreateFunctions[2] = {nullptr, nullptr};
 
   uint8_t* ourRenderVertexData = nullptr;
   int locVertexCapacity = 0;
@@ -40,17 +41,17 @@ namespace
 
 KR_ParticleEmittor::KR_ParticleEmittor()
   : KC_Matrix44(KC_Matrix44::Identity()),
-    myValue0(0),
-    myDisabledFlag(false),
-    mySecondMatrix(KC_Matrix44::Identity()),
-    myScale(1.0f),
-    myValue1(0),
-    myValue2(1),
-    myValue3(0),
-    myValue4(0),
+    myUpdateSlot(0),
+    myParentEmittor(nullptr),
+    myWorldMatrix(KC_Matrix44::Identity()),
+    myAlpha(1.0f),
+    mySortOffset(0.0f),
+    myDrawCount(1),
+    myIsCameraEffect(false),
+    myClusterBone(-1),
+    myOwner(nullptr),
     myNext(nullptr),
-    myPrev(nullptr),
-    myOwner(nullptr)
+    myPrev(nullptr)
 {
   KR_LoadLock locLock;
   myNext = locFirstEmitter;
@@ -70,36 +71,30 @@ KR_ParticleEmittor::~KR_ParticleEmittor()
     myNext->myPrev = myPrev;
 }
 
-void KR_ParticleEmittor::SetOwner(void* anOwner) { myOwner = anOwner; }
-bool KR_ParticleEmittor::IsLooping() { return false; }
-bool KR_ParticleEmittor::IsFinished() { return false; }
-bool KR_ParticleEmittor::IsPaused() { return false; }
-bool KR_ParticleEmittor::IsVisible() { return true; }
-void KR_ParticleEmittor::OnMoved() {}
-int KR_ParticleEmittor::GetLodLevel() { return 0; }
+bool KR_ParticleEmittor::CopyVertices(KR_TransparentEntry*, uint8_t*, uint16_t*, int*, int*) { return true; }
+void KR_ParticleEmittor::Render(KC_GrowingArray<KR_ParticleEmittor*>*, int, int) {}
+void KR_ParticleEmittor::SetOwner(void* anObject, int) { myOwner = anObject; }
+bool KR_ParticleEmittor::IsNormalMapped() { return false; }
+bool KR_ParticleEmittor::IsSixPointLight() { return false; }
+bool KR_ParticleEmittor::IsClusterLit() { return false; }
+bool KR_ParticleEmittor::UsesFog() { return true; }
+void KR_ParticleEmittor::BeginScene() {}
 
 KR_ParticleEmittor* KR_ParticleEmittor::GetFirst()
 {
   return locFirstEmitter;
 }
 
-bool KR_ParticleEmittor::SetCreateFunction(int aKind, CreateFunction aFunction)
-{
-  if (aKind < 0 || aKind > 1)
-    return false;
-  locCreateFunctions[aKind] = aFunction;
-  return true;
-}
-
-KR_ParticleEmittor* KR_ParticleEmittor::CreateEmitter(KR_SharedParticleData* aData)
+KR_ParticleEmittor* KR_ParticleEmittor::Create(KR_SharedParticleData* aData)
 {
   if (!aData)
     return nullptr;
-  const int locKind = aData->GetKind();
-  if (locKind < 0 || locKind > 1 || !locCreateFunctions[locKind])
-    return nullptr;
-  KR_ParticleEmittor* locEmitter = locCreateFunctions[locKind]();
-  if (!locEmitter)
+  KR_ParticleEmittor* locEmitter = nullptr;
+  if (aData->GetType() == KR_PARTICLEEMITTORTYPE_GENERIC)
+    locEmitter = new KR_GenericParticleEmittor();
+  else if (aData->GetType() == KR_PARTICLEEMITTORTYPE_COMPOUND)
+    locEmitter = new KR_CompoundParticleEmittor();
+  else
     return nullptr;
   if (!locEmitter->Init(aData))
   {
@@ -117,22 +112,30 @@ void KR_ParticleEmittor::ReloadAll()
     KC_String myName;
   };
   KC_GrowingArray<Reloaded> locEmitters(0, 64, true);
-  KR_LoadLock locLock;
-  for (KR_ParticleEmittor* locEmitter = locFirstEmitter; locEmitter; locEmitter = locEmitter->myNext)
   {
-    KR_SharedParticleData* locData = locEmitter->myDisabledFlag ? nullptr : locEmitter->GetSharedData();
-    if (!locData)
-      continue;
-    Reloaded locEntry;
-    locEntry.myEmitter = locEmitter;
-    locEntry.myName = locData->GetName();
-    locEmitters.Add(locEntry);
+    KR_LoadLock locLock;
+    for (KR_ParticleEmittor* locEmitter = locFirstEmitter; locEmitter; locEmitter = locEmitter->myNext)
+    {
+      // Sub-emitters of a compound are rebuilt by their compound.
+      KR_SharedParticleData* locData = locEmitter->myParentEmittor ? nullptr : locEmitter->GetData();
+      if (!locData)
+        continue;
+      Reloaded locEntry;
+      locEntry.myEmitter = locEmitter;
+      locEntry.myName = locData->GetName();
+      locEmitters.Add(locEntry);
+    }
   }
   for (Reloaded& locEntry : locEmitters)
     locEntry.myEmitter->Init(nullptr);
   KR_SharedParticleData::ReloadAll();
   for (Reloaded& locEntry : locEmitters)
-    locEntry.myEmitter->Init(KR_SharedParticleData::GetByName(locEntry.myName, 0));
+  {
+    KR_SharedParticleData* locData = KR_SharedParticleData::GetSharedData(locEntry.myName, false);
+    locEntry.myEmitter->Init(locData);
+    if (locData)
+      locData->Release();
+  }
 }
 
 // ---- The shared vertex block ----------------------------------------------------------------
@@ -147,7 +150,11 @@ int KR_ParticleEmittor::AllocVertexData(int aBytes)
     // Moving the block waits for every writer to finish.
     while (locVertexLockCount.load() != 0)
       KT_ThreadingTools::Yield();
-    const int locCapacity = locVertexBytesUsed.load() + locGrowthBytes;
+    // At least 128 KiB more, and at least double: a frame of many large
+    // emitters must not move the block once per emitter.
+    int locCapacity = locVertexBytesUsed.load() + locGrowthBytes;
+    if (locCapacity < 2 * locVertexCapacity)
+      locCapacity = 2 * locVertexCapacity;
     uint8_t* locBlock = static_cast<uint8_t*>(::operator new((size_t)locCapacity, std::align_val_t(64), std::nothrow));
     KC_ASSERT(locBlock && "ourRenderVertexData");
     if (!locBlock)

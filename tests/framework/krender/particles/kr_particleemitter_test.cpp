@@ -11,91 +11,37 @@
 #include <thread>
 #include <vector>
 
-namespace
+TEST(KR_ParticleEmittorTest, FactoryMakesTheEmitterOfTheDefinitionsType)
 {
-  class TestEmitter : public KR_ParticleEmittor
-  {
-  public:
-    bool Init(KR_SharedParticleData* aData) override
-    {
-      myInits.push_back(aData ? aData->GetName() : "(null)");
-      myData = aData;
-      return !aData || std::string(aData->GetName()) != "refused";
-    }
-    KR_SharedParticleData* GetSharedData() override { return myData; }
-    void Update() override {}
-    void Start() override {}
-    void Stop() override {}
-    void Restart() override {}
-    void SetEmitRateScale(float) override {}
-    void SetVelocity(const KC_Vector3f&) override {}
-    int GetNumParticles() override { return 0; }
-    void AddToView(KR_View&) override {}
-    float GetBoundingRadius() override { return 1.0f; }
-
-    KR_SharedParticleData* myData = nullptr;
-    std::vector<std::string> myInits;
-  };
-
-  KR_ParticleEmittor* locMakeEmitter() { return new TestEmitter(); }
-
-  KR_SharedParticleData* locLoader(const char* aName, int aFlags)
-  {
-    return new KR_SharedParticleData(aName, std::string(aName).find("compound") != std::string::npos ? 1 : 0);
-  }
-}
-
-TEST(KR_ParticleEmittorTest, FactoryMakesEmittersOfKnownKinds)
-{
-  KR_ParticleEmittor::SetCreateFunction(0, &locMakeEmitter);
-  KR_ParticleEmittor::SetCreateFunction(1, &locMakeEmitter);
-  KR_SharedParticleData locGeneric("fire", 0);
-  KR_SharedParticleData locCompound("smoke", 1);
-  KR_SharedParticleData locOther("odd", 2);
-  KR_SharedParticleData locRefused("refused", 0);
-  KR_ParticleEmittor* locFirst = KR_ParticleEmittor::CreateEmitter(&locGeneric);
+  KR_SharedParticleData* locGeneric = KR_SharedParticleData::CreateNew("factory/fire", KR_PARTICLEEMITTORTYPE_GENERIC);
+  KR_SharedParticleData* locCompound = KR_SharedParticleData::CreateNew("factory/smoke", KR_PARTICLEEMITTORTYPE_COMPOUND);
+  ASSERT_NE(locGeneric, nullptr);
+  ASSERT_NE(locCompound, nullptr);
+  EXPECT_EQ(KR_SharedParticleData::CreateNew("factory/odd", 2), nullptr);
+  EXPECT_EQ(KR_ParticleEmittor::Create(nullptr), nullptr);
+  KR_ParticleEmittor* locFirst = KR_ParticleEmittor::Create(locGeneric);
   ASSERT_NE(locFirst, nullptr);
-  KR_ParticleEmittor* locSecond = KR_ParticleEmittor::CreateEmitter(&locCompound);
+  KR_ParticleEmittor* locSecond = KR_ParticleEmittor::Create(locCompound);
   ASSERT_NE(locSecond, nullptr);
-  EXPECT_EQ(KR_ParticleEmittor::CreateEmitter(&locOther), nullptr);
-  EXPECT_EQ(KR_ParticleEmittor::CreateEmitter(&locRefused), nullptr);
-  // New emitters go to the head of the list; the transform is identity.
+  EXPECT_EQ(locFirst->GetData(), locGeneric);
+  EXPECT_EQ(locSecond->GetData(), locCompound);
+  // Each emitter holds a reference; new emitters go to the head of the list.
+  EXPECT_EQ(locGeneric->GetRefCount(), 2);
   EXPECT_EQ(KR_ParticleEmittor::GetFirst(), locSecond);
   EXPECT_EQ(locSecond->GetNext(), locFirst);
   EXPECT_EQ(*static_cast<KC_Matrix44*>(locFirst), KC_Matrix44::Identity());
-  EXPECT_TRUE(locFirst->IsVisible());
-  EXPECT_FALSE(locFirst->IsLooping());
+  EXPECT_EQ(locFirst->myAlpha, 1.0f);
+  EXPECT_EQ(locFirst->myDrawCount, 1);
   int locOwner = 0;
-  locFirst->SetOwner(&locOwner);
+  locFirst->SetOwner(&locOwner, 3);
   EXPECT_EQ(locFirst->GetOwner(), &locOwner);
   delete locFirst;
   EXPECT_EQ(locSecond->GetNext(), nullptr);
   delete locSecond;
   EXPECT_EQ(KR_ParticleEmittor::GetFirst(), nullptr);
-  KR_ParticleEmittor::SetCreateFunction(0, nullptr);
-  KR_ParticleEmittor::SetCreateFunction(1, nullptr);
-}
-
-TEST(KR_ParticleEmittorTest, ReloadAllGivesEachEnabledEmitterItsReloadedDefinition)
-{
-  KR_SharedParticleData::SetLoader(&locLoader);
-  KR_SharedParticleData* locFire = KR_SharedParticleData::GetByName("fire", 0);
-  ASSERT_NE(locFire, nullptr);
-  EXPECT_EQ(KR_SharedParticleData::GetByName("FIRE", 0), locFire);
-  TestEmitter locEnabled;
-  TestEmitter locDisabled;
-  ASSERT_TRUE(locEnabled.Init(locFire));
-  ASSERT_TRUE(locDisabled.Init(locFire));
-  locDisabled.SetDisabled(true);
-  KR_ParticleEmittor::ReloadAll();
-  EXPECT_EQ(locEnabled.myInits, (std::vector<std::string>{"fire", "(null)", "fire"}));
-  EXPECT_EQ(locDisabled.myInits, (std::vector<std::string>{"fire"}));
-  EXPECT_EQ(KR_SharedParticleData::GetNumLoaded(), 1);
-  EXPECT_NE(locEnabled.GetSharedData(), nullptr);
-  locDisabled.myData = nullptr;
-  KR_SharedParticleData::ReloadAll();
-  KR_SharedParticleData::SetLoader(nullptr);
-  EXPECT_EQ(KR_SharedParticleData::GetByName("fire", 0), nullptr);
+  EXPECT_EQ(locGeneric->GetRefCount(), 1);
+  locGeneric->Release();
+  locCompound->Release();
 }
 
 TEST(KR_ParticleEmittorTest, VertexSlicesAreAlignedAndSurviveGrowth)

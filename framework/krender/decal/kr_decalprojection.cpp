@@ -1,0 +1,485 @@
+// Making decals: the ray cast that finds where a decal goes on a mesh, the
+// clipping of the mesh's triangles by the decal's box, texture coordinates in
+// the decal's square, and the storing of the result in a group of a surface.
+#include "kr_decalmanager.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_matrix44.h"
+#include "kc_plane.h"
+#include "ki_time.h"
+#include "kr_mainobject.h"
+#include "kr_math.h"
+#include "kr_templateobject.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+// A mesh as the projection reads it: positions at a stride, transformed by
+// one matrix (static or rigid) or by the palette matrix of each vertex's
+// single bone (skinned).
+struct KR_DecalManager::Mesh
+{
+  const uint8_t* myVertices = nullptr;
+  int myStride = 12;
+  int myNumVertices = 0;
+  const uint16_t* myIndices = nullptr;
+  int myIndexCount = 0;
+  const KC_Matrix44* myTransform = nullptr;
+  const std::vector<KC_Matrix44>* myPalette = nullptr;
+  int myBoneOffset = -1;
+
+  bool IndexOk(int aCorner) const { return myIndices[aCorner] < myNumVertices; }
+  KC_Vector3f Raw(int aVertex) const
+  {
+    float p[3];
+    memcpy(p, myVertices + (size_t)aVertex * myStride, sizeof(p));
+    return KC_Vector3f(p[0], p[1], p[2]);
+  }
+  int Bone(int aVertex) const
+  {
+    if (myBoneOffset < 0)
+      return 0;
+    const int locBone = myVertices[(size_t)aVertex * myStride + myBoneOffset];
+    return myPalette && locBone < (int)myPalette->size() ? locBone : 0;
+  }
+  KC_Vector3f Transformed(int aVertex) const
+  {
+    const KC_Vector3f p = Raw(aVertex);
+    if (myPalette && !myPalette->empty())
+      return (*myPalette)[(size_t)Bone(aVertex)].TransformPoint(p);
+    return myTransform ? myTransform->TransformPoint(p) : p;
+  }
+};
+
+namespace
+{
+  struct ClipPlane
+  {
+    KC_Vector3f myNormal;
+    float myDistance;
+    float Distance(const KR_DecalVertex& aVertex) const
+    {
+      return myNormal.x * aVertex.myPosition[0] + myNormal.y * aVertex.myPosition[1] + myNormal.z * aVertex.myPosition[2] +
+             myDistance;
+    }
+  };
+
+  KC_Vector3f locPosition(const KR_DecalVertex& aVertex)
+  {
+    return KC_Vector3f(aVertex.myPosition[0], aVertex.myPosition[1], aVertex.myPosition[2]);
+  }
+
+  KR_DecalVertex locVertex(const KC_Vector3f& aPosition, int aBone)
+  {
+    KR_DecalVertex locResult;
+    locResult.myPosition[0] = aPosition.x, locResult.myPosition[1] = aPosition.y, locResult.myPosition[2] = aPosition.z;
+    locResult.myColor = 0xFFFFFFFFu;
+    locResult.myU = locResult.myV = 0.0f;
+    locResult.myBone = aBone;
+    return locResult;
+  }
+
+  // Barycentric coordinates of aPoint in the triangle; false when degenerate.
+  bool locBarycentric(const KC_Vector3f& aPoint, const KC_Vector3f& a, const KC_Vector3f& b, const KC_Vector3f& c,
+                      float* someWeights)
+  {
+    const KC_Vector3f v0 = b - a, v1 = c - a, v2 = aPoint - a;
+    const float d00 = v0.Dot(v0), d01 = v0.Dot(v1), d11 = v1.Dot(v1), d20 = v2.Dot(v0), d21 = v2.Dot(v1);
+    const float locDenominator = d00 * d11 - d01 * d01;
+    if (fabsf(locDenominator) < 1e-12f)
+      return false;
+    someWeights[1] = (d11 * d20 - d01 * d21) / locDenominator;
+    someWeights[2] = (d00 * d21 - d01 * d20) / locDenominator;
+    someWeights[0] = 1.0f - someWeights[1] - someWeights[2];
+    return true;
+  }
+}
+
+KR_DecalGroup* KR_DecalManager::FindOrMakeGroup(KR_DecalSurface& aSurface, int aGroupId, bool aSkinned,
+                                                KR_MainObject* anObject, int aFirstBone, int aLastBone)
+{
+  const int locFirst = aSurface.FindFirstGroup(aGroupId);
+  if (locFirst >= 0)
+    for (int i = locFirst; i < aSurface.myDecalGroups.Count() && aSurface.myDecalGroups[i]->myGroupId == aGroupId; ++i)
+    {
+      KR_DecalGroup* locGroup = aSurface.myDecalGroups[i];
+      if (!aSkinned && !locGroup->myIsSkinned)
+        return locGroup;
+      if (aSkinned && locGroup->myIsSkinned && locGroup->myObject == anObject && locGroup->myFirstBone == aFirstBone &&
+          locGroup->myLastBone == aLastBone)
+        return locGroup;
+    }
+  KR_DecalGroup* locGroup = aSurface.InsertGroup(aGroupId);
+  if (locGroup && aSkinned)
+  {
+    locGroup->myIsSkinned = true;
+    locGroup->myObject = anObject;
+    locGroup->myFirstBone = aFirstBone;
+    locGroup->myLastBone = aLastBone;
+  }
+  return locGroup;
+}
+
+bool KR_DecalManager::CastRay(const Mesh& aMesh, const KC_Vector3f& aStart, const KC_Vector3f& anEnd, bool aFirstHitFlag,
+                              KC_Vector3f* aHitOut, KC_Vector3f* aNormalOut, KC_Vector3f* aDirectionOut) const
+{
+  const KC_Vector3f locDirection = anEnd - aStart;
+  float locBest = 1e15f;
+  bool locFound = false;
+  for (int i = 0; i + 2 < aMesh.myIndexCount; i += 3)
+  {
+    if (!aMesh.IndexOk(i) || !aMesh.IndexOk(i + 1) || !aMesh.IndexOk(i + 2))
+      continue;
+    const KC_Vector3f a = aMesh.Transformed(aMesh.myIndices[i]);
+    const KC_Vector3f b = aMesh.Transformed(aMesh.myIndices[i + 1]);
+    const KC_Vector3f c = aMesh.Transformed(aMesh.myIndices[i + 2]);
+    // The segment must cross the triangle (barycentric u, v and parameter t).
+    const KC_Vector3f e1 = b - a, e2 = c - a;
+    const KC_Vector3f p = locDirection.Cross(e2);
+    const float locDet = e1.Dot(p);
+    if (fabsf(locDet) < 0.000001f)
+      continue;
+    const float locInverse = 1.0f / locDet;
+    const KC_Vector3f s = aStart - a;
+    const float u = s.Dot(p) * locInverse;
+    if (u < 0.0f || u > 1.0f)
+      continue;
+    const KC_Vector3f q = s.Cross(e1);
+    const float v = locDirection.Dot(q) * locInverse;
+    if (v < 0.0f || u + v > 1.0f)
+      continue;
+    const float t = e2.Dot(q) * locInverse;
+    if (t < 0.0f || t > 1.0f)
+      continue;
+    const KC_Vector3f locNormal = e1.GetNormalized().Cross(e2.GetNormalized()).GetNormalized();
+    if (locNormal.Dot(locDirection) >= 0.0f)
+      continue;
+    KC_Plane locPlane;
+    locPlane.myNormal = locNormal;
+    locPlane.myDistance = -locNormal.Dot(a);
+    KC_Vector3f locHit;
+    if (!locPlane.IntersectLine(aStart, locDirection, locHit))
+      continue;
+    if (locPlane.GetDistance(aStart) * locPlane.GetDistance(anEnd) > 0.0f)
+      continue;
+    const float locDistance = (locHit - aStart).Length();
+    if (locDistance > locBest)
+      continue;
+    locBest = locDistance;
+    locFound = true;
+    *aHitOut = locHit;
+    *aNormalOut = locNormal;
+    KC_Vector3f locT = a - locHit;
+    if (locT.Length() > 0.0f)
+      locT.Normalize();
+    *aDirectionOut = locT;
+    if (aFirstHitFlag)
+      break;
+  }
+  return locFound;
+}
+
+bool KR_DecalManager::BuildGeometry(const Mesh& aMesh, const KC_Vector3f& P, const KC_Vector3f& N, const KC_Vector3f& T,
+                                    float aSize)
+{
+  myBuildVertices.RemoveAll();
+  myBuildIndices.RemoveAll();
+  const KC_Vector3f B = N.Cross(T);
+  const float h = aSize * 0.5f;
+  const ClipPlane locPlanes[6] = {
+    {T, h - P.Dot(T)}, {-T, h + P.Dot(T)}, {B, h - P.Dot(B)}, {-B, h + P.Dot(B)}, {-N, h + P.Dot(N)}, {N, h - P.Dot(N)},
+  };
+  for (int i = 0; i + 2 < aMesh.myIndexCount; i += 3)
+  {
+    if (!aMesh.IndexOk(i) || !aMesh.IndexOk(i + 1) || !aMesh.IndexOk(i + 2))
+      continue;
+    int locCorners[3] = {aMesh.myIndices[i], aMesh.myIndices[i + 1], aMesh.myIndices[i + 2]};
+    KC_Vector3f locWorld[3], locRaw[3];
+    int locBones[3];
+    for (int k = 0; k < 3; ++k)
+    {
+      locWorld[k] = aMesh.Transformed(locCorners[k]);
+      locRaw[k] = aMesh.Raw(locCorners[k]);
+      locBones[k] = aMesh.Bone(locCorners[k]);
+    }
+    KC_Vector3f n;
+    KR_MathUtil::GetTriangleNormal(n, locWorld[0], locWorld[1], locWorld[2]);
+    if (n.Dot(N) < 0.15f)
+      continue;
+    const KC_Vector3f c = (locWorld[0] + locWorld[1] + locWorld[2]) / 3.0f;
+    float r = 0.0f;
+    for (const KC_Vector3f& locCorner : locWorld)
+      r = std::fmax(r, (locCorner - c).Length());
+    if ((P - c).Length() > r + aSize)
+      continue;
+
+    myClipPolygon.RemoveAll();
+    for (int k = 0; k < 3; ++k)
+      myClipPolygon.Add(locVertex(locWorld[k], locBones[k]));
+    for (const ClipPlane& locPlane : locPlanes)
+    {
+      const int n0 = myClipPolygon.Count();
+      int locInside = 0;
+      for (int k = 0; k < n0; ++k)
+        locInside += locPlane.Distance(myClipPolygon[k]) >= 0.0f ? 1 : 0;
+      if (locInside == 0)
+      {
+        myClipPolygon.RemoveAll();
+        break;
+      }
+      if (locInside == n0)
+        continue;
+      myClipOutput.RemoveAll();
+      for (int k = 0; k < n0; ++k)
+      {
+        const KR_DecalVertex& a = myClipPolygon[k];
+        const KR_DecalVertex& b = myClipPolygon[(k + 1) % n0];
+        const float da = locPlane.Distance(a), db = locPlane.Distance(b);
+        if (da >= 0.0f)
+          myClipOutput.Add(a);
+        if (da * db < 0.0f)
+        {
+          const float t = da / (da - db);
+          myClipOutput.Add(locVertex(locPosition(a) + (locPosition(b) - locPosition(a)) * t, a.myBone));
+        }
+      }
+      myClipPolygon.RemoveAll();
+      for (const KR_DecalVertex& locOut : myClipOutput)
+        myClipPolygon.Add(locOut);
+    }
+    const int locCount = myClipPolygon.Count();
+    if (locCount < 3)
+      continue;
+    for (int k = 0; k < locCount; ++k)
+    {
+      KR_DecalVertex& X = myClipPolygon[k];
+      const KC_Vector3f x = locPosition(X);
+      X.myU = (T.Dot(x) + h - P.Dot(T)) / aSize;
+      X.myV = (h + P.Dot(B) - B.Dot(x)) / aSize;
+      if (aMesh.myPalette)
+      {
+        float w[3];
+        if (locBarycentric(x, locWorld[0], locWorld[1], locWorld[2], w))
+        {
+          const int locLargest = (w[0] >= w[1] && w[0] >= w[2]) ? 0 : (w[1] >= w[2] ? 1 : 2);
+          X.myBone = locBones[locLargest];
+          const KC_Vector3f locSkin = locRaw[0] * w[0] + locRaw[1] * w[1] + locRaw[2] * w[2];
+          X.myPosition[0] = locSkin.x, X.myPosition[1] = locSkin.y, X.myPosition[2] = locSkin.z;
+        }
+        else
+          X.myBone = 0;
+      }
+    }
+    for (int j = 2; j < locCount; ++j)
+    {
+      const int locFan[3] = {0, j - 1, j};
+      for (int locCorner : locFan)
+      {
+        const KR_DecalVertex& locNew = myClipPolygon[locCorner];
+        int locIndex = -1;
+        const int locEnd = myBuildVertices.Count();
+        for (int v = locEnd - 1; v >= 0 && v >= locEnd - ourVertexReuseMaxTraverse; --v)
+          if (memcmp(myBuildVertices[v].myPosition, locNew.myPosition, sizeof(locNew.myPosition)) == 0)
+          {
+            locIndex = v;
+            break;
+          }
+        if (locIndex < 0)
+        {
+          if (myBuildVertices.Count() >= MAX_DECAL_VERTICES)
+          {
+            KC_ERROR("A decal would need more than %d vertices; it is not made", (int)MAX_DECAL_VERTICES);
+            myBuildVertices.RemoveAll();
+            myBuildIndices.RemoveAll();
+            return false;
+          }
+          locIndex = myBuildVertices.Count();
+          myBuildVertices.Add(locNew);
+        }
+        myBuildIndices.Add((uint16_t)locIndex);
+      }
+    }
+  }
+  return myBuildVertices.Count() > 0 && myBuildIndices.Count() > 0;
+}
+
+bool KR_DecalManager::AddDecal(KR_DecalSurface& aSurface, KR_DecalGroup& aGroup, KR_MainObject* anObject, int aBone,
+                               int aLastBone, float aSize, const KC_Vector3f& aHit, const KC_Vector2f& anUvMin,
+                               const KC_Vector2f& anUvMax, float aLifeTime, const KC_Matrix44* aBoneSpace)
+{
+  KR_Decal* locDecal = new KR_Decal();
+  locDecal->myGroupId = aGroup.myGroupId;
+  locDecal->mySurface = &aSurface;
+  locDecal->myObject = anObject;
+  locDecal->myBone = aBone;
+  locDecal->myLastBone = aLastBone;
+  locDecal->mySize = aSize;
+  locDecal->myStartTime = KI_Time::ourCurrentTime;
+  locDecal->myLifeTime = aLifeTime;
+  locDecal->myPosition = aHit;
+  locDecal->myNumVertices = myBuildVertices.Count();
+  locDecal->myNumIndices = myBuildIndices.Count();
+  locDecal->myVertices = new KR_DecalVertex[(size_t)locDecal->myNumVertices];
+  locDecal->myIndices = new uint16_t[(size_t)locDecal->myNumIndices];
+  memcpy(locDecal->myIndices, myBuildIndices.GetBuffer(), sizeof(uint16_t) * (size_t)locDecal->myNumIndices);
+  for (int v = 0; v < locDecal->myNumVertices; ++v)
+  {
+    KR_DecalVertex locVertex = myBuildVertices[v];
+    locVertex.myU = anUvMin.x + locVertex.myU * (anUvMax.x - anUvMin.x);
+    locVertex.myV = anUvMin.y + locVertex.myV * (anUvMax.y - anUvMin.y);
+    locVertex.myColor = 0xFFFFFFFFu;
+    if (aBoneSpace)
+    {
+      // Rigid decals keep bone-space positions and follow the bone.
+      const KC_Vector3f t = aBoneSpace->GetTranslation();
+      const KC_Vector3f d(locVertex.myPosition[0] - t.x, locVertex.myPosition[1] - t.y, locVertex.myPosition[2] - t.z);
+      for (int r = 0; r < 3; ++r)
+        locVertex.myPosition[r] = d.x * (*aBoneSpace)(r, 0) + d.y * (*aBoneSpace)(r, 1) + d.z * (*aBoneSpace)(r, 2);
+      locVertex.myBone = aBone;
+    }
+    locDecal->myVertices[v] = locVertex;
+  }
+  aGroup.myDecals.Add(locDecal);
+  ++aSurface.myNumDecals;
+  return true;
+}
+
+bool KR_DecalManager::CreateDecal(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const KC_Matrix44* aTransform,
+                                  const float* somePositions, int aNumVertices, const uint16_t* someIndices,
+                                  int anIndexCount, bool aFirstHitFlag, int aSurfaceId, int aGroupId, float aSize,
+                                  const KC_Vector2f& anUvMin, const KC_Vector2f& anUvMax, float aLifeTime)
+{
+  KR_DecalSurface* locSurface = FindSurface(aSurfaceId);
+  if (!locSurface || !somePositions || !someIndices || aNumVertices <= 0 || anIndexCount < 3)
+    return false;
+  KR_DecalGroup* locGroup = FindOrMakeGroup(*locSurface, aGroupId, false, nullptr, -1, -1);
+  if (!locGroup)
+    return false;
+  MakeRoom(*locSurface, KI_Time::ourCurrentTime);
+  Mesh locMesh;
+  locMesh.myVertices = reinterpret_cast<const uint8_t*>(somePositions);
+  locMesh.myNumVertices = aNumVertices;
+  locMesh.myIndices = someIndices;
+  locMesh.myIndexCount = anIndexCount;
+  locMesh.myTransform = aTransform;
+  KC_Vector3f locHit, locNormal, locDirection;
+  if (!CastRay(locMesh, aStart, anEnd, aFirstHitFlag, &locHit, &locNormal, &locDirection))
+    return false;
+  if (!BuildGeometry(locMesh, locHit, locNormal, locDirection, aSize))
+    return false;
+  return AddDecal(*locSurface, *locGroup, nullptr, -1, -1, aSize, locHit, anUvMin, anUvMax, aLifeTime, nullptr);
+}
+
+bool KR_DecalManager::CreateObjectDecal(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KR_MainObject* anObject,
+                                        int aBone, const void* someVertices, int aStride, int aNumVertices,
+                                        const uint16_t* someIndices, int anIndexCount, bool aFirstHitFlag,
+                                        int aSurfaceId, int aGroupId, float aSize, const KC_Vector2f& anUvMin,
+                                        const KC_Vector2f& anUvMax, float aLifeTime, bool aQueryOnlyFlag,
+                                        bool aUseGivenHitFlag, KC_Vector3f* aHitInOut, KC_Vector3f* aPlaneInOut,
+                                        KC_Vector3f* aDirectionInOut)
+{
+  KR_DecalSurface* locSurface = FindSurface(aSurfaceId);
+  if (!locSurface || !anObject || !someVertices || !someIndices || aStride < 12 || aNumVertices <= 0 || anIndexCount < 3)
+    return false;
+  KR_DecalGroup* locGroup = FindOrMakeGroup(*locSurface, aGroupId, false, nullptr, -1, -1);
+  if (!locGroup)
+    return false;
+  MakeRoom(*locSurface, KI_Time::ourCurrentTime);
+  anObject->Update(1);
+  if (aBone < 0 || aBone >= anObject->GetNumBones())
+  {
+    KC_ERROR("A decal asks for bone %d of an object of %d bones", aBone, anObject->GetNumBones());
+    return false;
+  }
+  const KC_Matrix44 locBoneMatrix = anObject->GetBoneMatrix(aBone);
+  Mesh locMesh;
+  locMesh.myVertices = static_cast<const uint8_t*>(someVertices);
+  locMesh.myStride = aStride;
+  locMesh.myNumVertices = aNumVertices;
+  locMesh.myIndices = someIndices;
+  locMesh.myIndexCount = anIndexCount;
+  locMesh.myTransform = &locBoneMatrix;
+  KC_Vector3f locHit, locNormal, locDirection;
+  if (aUseGivenHitFlag && aHitInOut && aPlaneInOut && aDirectionInOut)
+    locHit = *aHitInOut, locNormal = *aPlaneInOut, locDirection = *aDirectionInOut;
+  else if (!CastRay(locMesh, aStart, anEnd, aFirstHitFlag, &locHit, &locNormal, &locDirection))
+    return false;
+  if (aQueryOnlyFlag)
+  {
+    if (aHitInOut)
+      *aHitInOut = locHit;
+    if (aPlaneInOut)
+      *aPlaneInOut = locNormal;
+    if (aDirectionInOut)
+      *aDirectionInOut = locDirection;
+    return true;
+  }
+  if (!BuildGeometry(locMesh, locHit, locNormal, locDirection, aSize))
+    return false;
+  return AddDecal(*locSurface, *locGroup, anObject, aBone, -1, aSize, locHit, anUvMin, anUvMax, aLifeTime, &locBoneMatrix);
+}
+
+bool KR_DecalManager::CreateSkinnedDecal(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KR_MainObject* anObject,
+                                         const void* someVertices, int aStride, int aBoneIndexOffset, int aWeightOffset,
+                                         int aNumBonesPerVertex, int aNumVertices, const uint16_t* someIndices,
+                                         int anIndexCount, int aFirstBone, int aLastBone, bool aFirstHitFlag,
+                                         int aSurfaceId, int aGroupId, float aSize, const KC_Vector2f& anUvMin,
+                                         const KC_Vector2f& anUvMax, float aLifeTime, bool aQueryOnlyFlag,
+                                         bool aUseGivenHitFlag, KC_Vector3f* aHitInOut, KC_Vector3f* aPlaneInOut,
+                                         KC_Vector3f* aDirectionInOut)
+{
+  (void)aWeightOffset;
+  KC_ASSERT(aNumBonesPerVertex >= 1 && aNumBonesPerVertex <= 2);
+  KR_DecalSurface* locSurface = FindSurface(aSurfaceId);
+  if (!locSurface || !anObject || !someVertices || !someIndices || aNumVertices <= 0 || anIndexCount < 3 ||
+      aBoneIndexOffset < 0 || aBoneIndexOffset >= aStride || aStride < 12)
+    return false;
+  // Vertices of two bones are not cut: the clipping follows one bone per vertex.
+  if (aNumBonesPerVertex != 1)
+  {
+    KC_ERROR("Skinned decals follow one bone per vertex; a mesh of %d bones per vertex gets none", aNumBonesPerVertex);
+    return false;
+  }
+  KR_DecalGroup* locGroup = FindOrMakeGroup(*locSurface, aGroupId, true, anObject, aFirstBone, aLastBone);
+  if (!locGroup)
+    return false;
+  MakeRoom(*locSurface, KI_Time::ourCurrentTime);
+  anObject->Update(1);
+  const KR_TemplateObject* locTemplate = anObject->GetTemplate();
+  KC_ASSERT(aFirstBone >= 0 && aLastBone >= 0);
+  KC_ASSERT(locTemplate && aFirstBone < locTemplate->GetNumBones() && aLastBone < locTemplate->GetNumBones());
+  KC_ASSERT(aLastBone >= aFirstBone);
+  std::vector<KC_Matrix44> locPalette;
+  for (int b = aFirstBone; b <= aLastBone; ++b)
+    locPalette.push_back(locTemplate->GetBone(b).myMatrix * anObject->GetBoneMatrix(b));
+  myNumPaletteMatrices = (int)locPalette.size();
+  Mesh locMesh;
+  locMesh.myVertices = static_cast<const uint8_t*>(someVertices);
+  locMesh.myStride = aStride;
+  locMesh.myNumVertices = aNumVertices;
+  locMesh.myIndices = someIndices;
+  locMesh.myIndexCount = anIndexCount;
+  locMesh.myPalette = &locPalette;
+  locMesh.myBoneOffset = aBoneIndexOffset;
+  KC_Vector3f locHit, locNormal, locDirection;
+  if (aUseGivenHitFlag && aHitInOut && aPlaneInOut && aDirectionInOut)
+    locHit = *aHitInOut, locNormal = *aPlaneInOut, locDirection = *aDirectionInOut;
+  else if (!CastRay(locMesh, aStart, anEnd, aFirstHitFlag, &locHit, &locNormal, &locDirection))
+    return false;
+  if (aQueryOnlyFlag)
+  {
+    if (aHitInOut)
+      *aHitInOut = locHit;
+    if (aPlaneInOut)
+      *aPlaneInOut = locNormal;
+    if (aDirectionInOut)
+      *aDirectionInOut = locDirection;
+    return true;
+  }
+  if (!BuildGeometry(locMesh, locHit, locNormal, locDirection, aSize))
+    return false;
+  return AddDecal(*locSurface, *locGroup, anObject, aFirstBone, aLastBone, aSize, locHit, anUvMin, anUvMax, aLifeTime,
+                  nullptr);
+}
