@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kc_mergesort.h"
 #include "kf_file.h"
 #include "kr_frameclock.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 KR_View* KR_View::ourCurrentView = nullptr;
 int KR_View::ourSortingDumpFrame = -1;
@@ -619,21 +619,21 @@ namespace
       uint32_t myKey;
       T* myEntry;
     };
-    thread_local std::vector<Pair> locPairs;
-    thread_local std::vector<Pair> locScratch;
-    locPairs.resize((size_t)aCount);
-    locScratch.resize((size_t)aCount);
+    thread_local KC_GrowingArray<Pair> locPairs(0, 1024, false);
+    thread_local KC_GrowingArray<Pair> locScratch(0, 1024, false);
+    locPairs.SetCount(aCount);
+    locScratch.SetCount(aCount);
     enum { BITS = 11, BUCKETS = 1 << BITS, PASSES = 3 };
     uint32_t locCounts[PASSES][BUCKETS] = {};
     for (int i = 0; i < aCount; ++i)
     {
       const uint32_t locKey = aKeyOf(someEntries[i]);
-      locPairs[(size_t)i] = {locKey, someEntries[i]};
+      locPairs.GetBuffer()[i] = {locKey, someEntries[i]};
       for (int p = 0; p < PASSES; ++p)
         ++locCounts[p][(locKey >> (p * BITS)) & (BUCKETS - 1)];
     }
-    Pair* locFrom = locPairs.data();
-    Pair* locTo = locScratch.data();
+    Pair* locFrom = locPairs.GetBuffer();
+    Pair* locTo = locScratch.GetBuffer();
     for (int p = 0; p < PASSES; ++p)
     {
       uint32_t locSum = 0;
