@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 KF_SDF* KF_SDF::ourFirst = nullptr;
 uint32_t KF_SDF::ourNextGeneration = 1;
@@ -892,7 +891,12 @@ bool KF_SDF::PrepareSplitDds(const KF_SDFFileRecord& aRecord, int anIndex, KF_Fi
   }
   aFile->myFlags |= KF_File::SPLIT_DDS_ENTRY;
   aFile->myFlags &= ~(uint32_t)KF_File::OPEN_STREAMING;
-  aFile->myDdsHeader = new uint8_t[DDS_HEADER_SIZE];
+  aFile->myDdsHeader = (uint8_t*)malloc(DDS_HEADER_SIZE);
+  if (!aFile->myDdsHeader)
+  {
+    KC_ERROR("Archive %s: no memory for the header of %s", myPath.GetString(), aRecord.myName);
+    return false;
+  }
   memcpy(aFile->myDdsHeader, locHeader, DDS_HEADER_SIZE);
   aFile->myDdsHeaderSize = DDS_HEADER_SIZE;
   aFile->myArchive = this;
@@ -931,7 +935,7 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
 
   const KF_File::SplitEntry& locEntry = aFile->myArchiveEntry;
 
-  delete[] aFile->myDdsData;
+  free(aFile->myDdsData);
   aFile->myDdsData = nullptr;
   aFile->myDdsDataStart = 0;
   aFile->myDdsDataSize = 0;
@@ -965,8 +969,8 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
     }
   }
 
-  uint8_t* locPackedBytes = new (std::nothrow) uint8_t[locPackedSize ? locPackedSize : 1];
-  uint8_t* locData = new (std::nothrow) uint8_t[locDataSize ? locDataSize : 1];
+  uint8_t* locPackedBytes = (uint8_t*)malloc(locPackedSize ? locPackedSize : 1);
+  uint8_t* locData = (uint8_t*)malloc(locDataSize ? locDataSize : 1);
   bool locOk = locPackedBytes && locData;
   if (!locOk)
     KC_ERROR("Archive %s: no memory for the chunks of %s", myPath.GetString(), locEntry.myName);
@@ -988,10 +992,10 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
     if (!locOk)
       KC_ERROR("Archive %s: a chunk of %s does not unpack", myPath.GetString(), locEntry.myName);
   }
-  delete[] locPackedBytes;
+  free(locPackedBytes);
   if (!locOk)
   {
-    delete[] locData;
+    free(locData);
     return false;
   }
   aFile->myDdsData = locData;
