@@ -548,7 +548,15 @@ bool KF_SDFEdit::BuildRecords()
     myDirs[i]->myNameOffset = (uint32_t)(locSlash + 1);
   }
 
-  // The folder table in hash order, and the old indices remapped.
+  SortDirsByHash();
+  LayOutDirectory();
+  myExtraRecords = new ExtraRecord[locCount];
+  return true;
+}
+
+void KF_SDFEdit::SortDirsByHash()
+{
+  const int locCount = myFileList.Count();
   const int locNumDirs = myDirs.Count();
   KC_GrowingArray<int> locDirOrder(locNumDirs, 16, false);
   for (int i = 0; i < locNumDirs; ++i)
@@ -571,8 +579,13 @@ bool KF_SDFEdit::BuildRecords()
   }
   for (int i = 0; i < locCount; ++i)
     myFileStats[i].myDirIndex = locNewIndex[myFileStats[i].myDirIndex];
+}
 
+void KF_SDFEdit::LayOutDirectory()
+{
   // File records, then folder records, as the reader expects them.
+  const int locCount = myFileList.Count();
+  const int locNumDirs = myDirs.Count();
   uint32_t locOffset = 8 + (uint32_t)(locCount + locNumDirs) * 8;
   for (int i = 0; i < locCount; ++i)
   {
@@ -594,8 +607,6 @@ bool KF_SDFEdit::BuildRecords()
     locDir->myNameOffset += locOffset + locListSize;
     locOffset += locRoundUp4(locListSize + (uint32_t)locDir->myPath.GetLength() + 1);
   }
-  myExtraRecords = new ExtraRecord[locCount];
-  return true;
 }
 
 bool KF_SDFEdit::WriteBytes(const void* aData, uint32_t aCount)

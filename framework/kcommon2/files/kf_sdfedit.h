@@ -125,6 +125,10 @@ private:
   bool FailSystem(int anError, const char* anAttempt, const char* aPath);
   bool Report(const char* aMessage, uint32_t anIndex, float aFraction, float aStepFlag);
   bool BuildRecords();
+  // Steps of BuildRecords: the folder table into hash order (parents and the
+  // files' folder indices follow), then every record's place in the block.
+  void SortDirsByHash();
+  void LayOutDirectory();
   bool ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>& anOrder);
   bool WriteEntries(const KC_GrowingArray<int>& anOrder);
   bool WriteEntry(int anIndex);
