@@ -5,7 +5,7 @@
 // manager, and 10,000 trips between random points of the map.
 #pragma once
 
-#include "../tests/zav/sy_common/navmesh/navmesh_maps.h"
+#include "navmesh_maps.h"
 #include "zavai_trianglenavmeshbuilder.h"
 #include "zavo_edgetriangle.h"
 #include "zavo_navmeshmanager.h"

@@ -359,6 +359,10 @@ public:
   // Direct access to the used items, for loops and bulk reads.
   T* GetBuffer() { return myItemList; }
   const T* GetBuffer() const { return myItemList; }
+  // The standard containers' names for Count and "no items", for tests and
+  // outside code written against them.
+  size_t size() const { return (size_t)myUsedNrOfItems; }
+  bool empty() const { return myUsedNrOfItems == 0; }
   T* begin() { return myItemList; }
   T* end() { return myItemList + myUsedNrOfItems; }
   const T* begin() const { return myItemList; }

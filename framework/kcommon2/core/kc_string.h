@@ -397,6 +397,9 @@ public:
 
   operator const T*() const { return myData; }
   const T* GetString() const { return myData; }
+  // The standard library's name for GetString, for tests and outside code
+  // written against std::string.
+  const T* c_str() const { return myData; }
   int GetLength() const { return KC_StrDetail::Length(static_cast<const T*>(myData)); }
   bool IsEmpty() const { return myData[0] == 0; }
 

@@ -159,11 +159,8 @@ bool KI_InputReplay::Fail(const char* aPath, const char* aReason, uint32_t anOff
   return false;
 }
 
-bool KI_InputReplay::Load(const char* aPath)
+bool KI_InputReplay::ReadFile(const char* aPath)
 {
-  myData.clear();
-  myDevices.clear();
-  myNumFrames = 0;
   FILE* locFile = aPath ? fopen(aPath, "rb") : nullptr;
   if (!locFile)
   {
@@ -188,6 +185,60 @@ bool KI_InputReplay::Load(const char* aPath)
     return Fail(aPath, "the file cannot be read", uint32_t(myData.size()));
   if (locTooLarge)
     return Fail(aPath, "the file is larger than 2 GiB", 0x7FFFFFFFu);
+  return true;
+}
+
+bool KI_InputReplay::ReadDevice(const char* aPath, uint32_t& aPos, DeviceInfo& anInfo)
+{
+  const uint32_t locSize = uint32_t(myData.size());
+  const KC_ByteReader locBytes(myData.data(), locSize);
+  uint32_t locPos = aPos;
+  if (locSize - locPos < KI_InputRecording::NAME_BYTES + 8)
+    return Fail(aPath, "a device record is incomplete", locPos);
+  anInfo.myNameOffset = locPos;
+  locPos += KI_InputRecording::NAME_BYTES;
+  const uint32_t locType = locBytes.U32At(locPos);
+  if (locType > uint32_t(KI_InputDevice::TYPE_SPECIAL))
+    return Fail(aPath, "unknown device type", locPos);
+  anInfo.myType = int(locType);
+  locPos += 4;
+  anInfo.myNumAxes = locBytes.U32At(locPos);
+  if (anInfo.myNumAxes > KI_InputRecording::INDEX_LIMIT)
+    return Fail(aPath, "too many axes", locPos);
+  locPos += 4;
+  const uint32_t locAxisBytes = anInfo.myNumAxes * (KI_InputRecording::NAME_BYTES + 4);
+  if (locSize - locPos < locAxisBytes + 8)
+    return Fail(aPath, "the axis records are incomplete", locPos);
+  anInfo.myAxesOffset = locPos;
+  for (uint32_t a = 0; a < anInfo.myNumAxes; ++a)
+  {
+    const uint32_t locScaleAt = locPos + a * (KI_InputRecording::NAME_BYTES + 4) + KI_InputRecording::NAME_BYTES;
+    if (!std::isfinite(locBytes.F32At(locScaleAt)))
+      return Fail(aPath, "an axis scale is not a number", locScaleAt);
+  }
+  locPos += locAxisBytes;
+  anInfo.myNumButtons = locBytes.U32At(locPos);
+  if (anInfo.myNumButtons > KI_InputRecording::INDEX_LIMIT)
+    return Fail(aPath, "too many buttons", locPos);
+  anInfo.myNumDeviceButtons = locBytes.U32At(locPos + 4);
+  if (anInfo.myNumDeviceButtons > anInfo.myNumButtons)
+    return Fail(aPath, "more hardware buttons than buttons", locPos + 4);
+  locPos += 8;
+  const uint32_t locButtonBytes = anInfo.myNumButtons * KI_InputRecording::NAME_BYTES;
+  if (locSize - locPos < locButtonBytes)
+    return Fail(aPath, "the button records are incomplete", locPos);
+  anInfo.myButtonsOffset = locPos;
+  aPos = locPos + locButtonBytes;
+  return true;
+}
+
+bool KI_InputReplay::Load(const char* aPath)
+{
+  myData.clear();
+  myDevices.clear();
+  myNumFrames = 0;
+  if (!ReadFile(aPath))
+    return false;
 
   const uint32_t locSize = uint32_t(myData.size());
   const KC_ByteReader locBytes(myData.data(), uint32_t(myData.size()));
@@ -205,42 +256,8 @@ bool KI_InputReplay::Load(const char* aPath)
   for (uint32_t d = 0; d < locNumDevices; ++d)
   {
     DeviceInfo locInfo;
-    if (locSize - locPos < KI_InputRecording::NAME_BYTES + 8)
-      return Fail(aPath, "a device record is incomplete", locPos);
-    locInfo.myNameOffset = locPos;
-    locPos += KI_InputRecording::NAME_BYTES;
-    const uint32_t locType = locBytes.U32At(locPos);
-    if (locType > uint32_t(KI_InputDevice::TYPE_SPECIAL))
-      return Fail(aPath, "unknown device type", locPos);
-    locInfo.myType = int(locType);
-    locPos += 4;
-    locInfo.myNumAxes = locBytes.U32At(locPos);
-    if (locInfo.myNumAxes > KI_InputRecording::INDEX_LIMIT)
-      return Fail(aPath, "too many axes", locPos);
-    locPos += 4;
-    const uint32_t locAxisBytes = locInfo.myNumAxes * (KI_InputRecording::NAME_BYTES + 4);
-    if (locSize - locPos < locAxisBytes + 8)
-      return Fail(aPath, "the axis records are incomplete", locPos);
-    locInfo.myAxesOffset = locPos;
-    for (uint32_t a = 0; a < locInfo.myNumAxes; ++a)
-    {
-      const uint32_t locScaleAt = locPos + a * (KI_InputRecording::NAME_BYTES + 4) + KI_InputRecording::NAME_BYTES;
-      if (!std::isfinite(locBytes.F32At(locScaleAt)))
-        return Fail(aPath, "an axis scale is not a number", locScaleAt);
-    }
-    locPos += locAxisBytes;
-    locInfo.myNumButtons = locBytes.U32At(locPos);
-    if (locInfo.myNumButtons > KI_InputRecording::INDEX_LIMIT)
-      return Fail(aPath, "too many buttons", locPos);
-    locInfo.myNumDeviceButtons = locBytes.U32At(locPos + 4);
-    if (locInfo.myNumDeviceButtons > locInfo.myNumButtons)
-      return Fail(aPath, "more hardware buttons than buttons", locPos + 4);
-    locPos += 8;
-    const uint32_t locButtonBytes = locInfo.myNumButtons * KI_InputRecording::NAME_BYTES;
-    if (locSize - locPos < locButtonBytes)
-      return Fail(aPath, "the button records are incomplete", locPos);
-    locInfo.myButtonsOffset = locPos;
-    locPos += locButtonBytes;
+    if (!ReadDevice(aPath, locPos, locInfo))
+      return false;
     myDevices.push_back(locInfo);
   }
   myFirstFrame = locPos;

@@ -96,6 +96,11 @@ private:
 
   bool Fail(const char* aPath, const char* aReason, uint32_t anOffset);
   bool CheckFrames(const char* aPath);
+  // The whole file into myData; false (logged) when it cannot be read.
+  bool ReadFile(const char* aPath);
+  // The device record at aPos of myData (aPos moves past it); false
+  // (logged) when it is incomplete or out of range.
+  bool ReadDevice(const char* aPath, uint32_t& aPos, DeviceInfo& anInfo);
   uint32_t GetButtonRecordSize() const { return myVersion == KI_InputRecording::VERSION_WIDE_BUTTONS ? 4u : 2u; }
 
   std::vector<uint8_t> myData;

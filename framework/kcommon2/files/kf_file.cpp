@@ -174,10 +174,10 @@ void KF_File::FreeBuffers()
   myStreamBuffer = nullptr;
   myStreamBufferPos = 0;
   myStreamBufferFill = 0;
-  delete[] myDdsHeader;
+  free(myDdsHeader);
   myDdsHeader = nullptr;
   myDdsHeaderSize = 0;
-  delete[] myDdsData;
+  free(myDdsData);
   myDdsData = nullptr;
   myDdsDataStart = 0;
   myDdsDataSize = 0;

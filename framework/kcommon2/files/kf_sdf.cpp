@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 KF_SDF* KF_SDF::ourFirst = nullptr;
 uint32_t KF_SDF::ourNextGeneration = 1;
@@ -512,14 +511,13 @@ bool KF_SDF::Load(const char* aPath, int aClass)
 
 bool KF_SDF::LinkDirectory()
 {
-  const uint8_t* locBlock = myDirectory;
   const uint32_t locSize = myDirectorySize;
   if (locSize < 8)
   {
     KC_ERROR("Archive %s: the directory block is %u bytes", myPath.GetString(), locSize);
     return false;
   }
-  const KC_ByteReader locBytes(locBlock, locSize, myPath.GetString());
+  const KC_ByteReader locBytes(myDirectory, locSize, myPath.GetString());
   const uint32_t locNumFiles = locBytes.U32At(0);
   if (4 + (uint64_t)locNumFiles * 8 + 4 > locSize)
   {
@@ -533,9 +531,16 @@ bool KF_SDF::LinkDirectory()
     KC_ERROR("Archive %s: %u folders do not fit the directory block", myPath.GetString(), locNumDirs);
     return false;
   }
+  return LinkFileTable(locNumFiles) && LinkDirTable(locDirTableStart, locNumDirs);
+}
 
-  myFileTable.SetCount((int)locNumFiles);
-  for (uint32_t i = 0; i < locNumFiles; ++i)
+bool KF_SDF::LinkFileTable(uint32_t aNumFiles)
+{
+  const uint8_t* locBlock = myDirectory;
+  const uint32_t locSize = myDirectorySize;
+  const KC_ByteReader locBytes(locBlock, locSize, myPath.GetString());
+  myFileTable.SetCount((int)aNumFiles);
+  for (uint32_t i = 0; i < aNumFiles; ++i)
   {
     KF_SDFFileRecord& locRecord = myFileTable[(int)i];
     locRecord.myHash = locBytes.U32At(4 + i * KF_SDFLayout::TABLE_PAIR_SIZE);
@@ -560,15 +565,47 @@ bool KF_SDF::LinkDirectory()
     locRecord.myName = (const char*)locBlock + locOffset + KF_SDFLayout::FILE_NAME_AT;
     locRecord.myDirPath = (const char*)locBlock + locDirPath;
   }
+  return true;
+}
 
-  myDirTable.SetCount((int)locNumDirs);
+int KF_SDF::FindFileRecord(uint32_t aBlockOffset) const
+{
+  // The file records lie in file-table order, so the record is found by a
+  // halving search on the block offset; a table out of order is searched
+  // through.
+  int locLow = 0, locHigh = myFileTable.Count() - 1;
+  while (locLow <= locHigh)
+  {
+    const int locMid = (locLow + locHigh) / 2;
+    const uint32_t locAt = myFileTable[locMid].myBlockOffset;
+    if (locAt == aBlockOffset)
+      return locMid;
+    if (locAt < aBlockOffset)
+      locLow = locMid + 1;
+    else
+      locHigh = locMid - 1;
+  }
+  for (int k = 0; k < myFileTable.Count(); ++k)
+  {
+    if (myFileTable[k].myBlockOffset == aBlockOffset)
+      return k;
+  }
+  return -1;
+}
+
+bool KF_SDF::LinkDirTable(uint64_t aTableStart, uint32_t aNumDirs)
+{
+  const uint8_t* locBlock = myDirectory;
+  const uint32_t locSize = myDirectorySize;
+  const KC_ByteReader locBytes(locBlock, locSize, myPath.GetString());
+  myDirTable.SetCount((int)aNumDirs);
   mySubDirNames.RemoveAll();
   myDirFiles.RemoveAll();
-  for (uint32_t i = 0; i < locNumDirs; ++i)
+  for (uint32_t i = 0; i < aNumDirs; ++i)
   {
     KF_SDFDirRecord& locDir = myDirTable[(int)i];
-    locDir.myHash = locBytes.U32At(locDirTableStart + 4 + i * KF_SDFLayout::TABLE_PAIR_SIZE);
-    const uint32_t locOffset = locBytes.U32At(locDirTableStart + 8 + i * KF_SDFLayout::TABLE_PAIR_SIZE);
+    locDir.myHash = locBytes.U32At(aTableStart + 4 + i * KF_SDFLayout::TABLE_PAIR_SIZE);
+    const uint32_t locOffset = locBytes.U32At(aTableStart + 8 + i * KF_SDFLayout::TABLE_PAIR_SIZE);
     if ((locOffset & 3) || (uint64_t)locOffset + 4 > locSize)
     {
       KC_ERROR("Archive %s: folder record %u at %u lies outside the directory block", myPath.GetString(), i, locOffset);
@@ -606,31 +643,7 @@ bool KF_SDF::LinkDirectory()
     for (uint32_t j = 0; j < locNumDirFiles; ++j)
     {
       const uint32_t locFile = locBytes.U32At(locFilesAt + 4 + j * 4);
-      // The file records lie in file-table order, so the record is found by
-      // a halving search on the block offset.
-      int locLow = 0, locHigh = (int)locNumFiles - 1, locIndex = -1;
-      while (locLow <= locHigh)
-      {
-        int locMid = (locLow + locHigh) / 2;
-        uint32_t locAt = myFileTable[locMid].myBlockOffset;
-        if (locAt == locFile)
-        {
-          locIndex = locMid;
-          break;
-        }
-        if (locAt < locFile)
-          locLow = locMid + 1;
-        else
-          locHigh = locMid - 1;
-      }
-      if (locIndex < 0)
-      {
-        for (int k = 0; k < (int)locNumFiles && locIndex < 0; ++k)
-        {
-          if (myFileTable[k].myBlockOffset == locFile)
-            locIndex = k;
-        }
-      }
+      const int locIndex = FindFileRecord(locFile);
       if ((locFile & 3) || locIndex < 0)
       {
         KC_ERROR("Archive %s: folder record %u names no file record at %u", myPath.GetString(), i, locFile);
@@ -892,7 +905,12 @@ bool KF_SDF::PrepareSplitDds(const KF_SDFFileRecord& aRecord, int anIndex, KF_Fi
   }
   aFile->myFlags |= KF_File::SPLIT_DDS_ENTRY;
   aFile->myFlags &= ~(uint32_t)KF_File::OPEN_STREAMING;
-  aFile->myDdsHeader = new uint8_t[DDS_HEADER_SIZE];
+  aFile->myDdsHeader = (uint8_t*)malloc(DDS_HEADER_SIZE);
+  if (!aFile->myDdsHeader)
+  {
+    KC_ERROR("Archive %s: no memory for the header of %s", myPath.GetString(), aRecord.myName);
+    return false;
+  }
   memcpy(aFile->myDdsHeader, locHeader, DDS_HEADER_SIZE);
   aFile->myDdsHeaderSize = DDS_HEADER_SIZE;
   aFile->myArchive = this;
@@ -931,7 +949,7 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
 
   const KF_File::SplitEntry& locEntry = aFile->myArchiveEntry;
 
-  delete[] aFile->myDdsData;
+  free(aFile->myDdsData);
   aFile->myDdsData = nullptr;
   aFile->myDdsDataStart = 0;
   aFile->myDdsDataSize = 0;
@@ -965,8 +983,8 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
     }
   }
 
-  uint8_t* locPackedBytes = new (std::nothrow) uint8_t[locPackedSize ? locPackedSize : 1];
-  uint8_t* locData = new (std::nothrow) uint8_t[locDataSize ? locDataSize : 1];
+  uint8_t* locPackedBytes = (uint8_t*)malloc(locPackedSize ? locPackedSize : 1);
+  uint8_t* locData = (uint8_t*)malloc(locDataSize ? locDataSize : 1);
   bool locOk = locPackedBytes && locData;
   if (!locOk)
     KC_ERROR("Archive %s: no memory for the chunks of %s", myPath.GetString(), locEntry.myName);
@@ -988,10 +1006,10 @@ bool KF_SDF::LoadChunks(KF_File* aFile, uint32_t aCount)
     if (!locOk)
       KC_ERROR("Archive %s: a chunk of %s does not unpack", myPath.GetString(), locEntry.myName);
   }
-  delete[] locPackedBytes;
+  free(locPackedBytes);
   if (!locOk)
   {
-    delete[] locData;
+    free(locData);
     return false;
   }
   aFile->myDdsData = locData;

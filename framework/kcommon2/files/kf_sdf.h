@@ -221,7 +221,13 @@ private:
   // and bytes inside the file. aWhat names it in the error.
   bool CheckBlock(uint64_t anOffset, uint32_t aStoredWord, uint32_t aSize, const char* aWhat) const;
   bool ReadBlock(uint64_t anOffset, uint32_t aStoredWord, uint32_t aSize, uint8_t*& anOut, const char* aWhat);
+  // Points the file and folder tables into the directory block, checking
+  // every count, offset and name against the block first.
   bool LinkDirectory();
+  bool LinkFileTable(uint32_t aNumFiles);
+  bool LinkDirTable(uint64_t aTableStart, uint32_t aNumDirs);
+  // The file record at aBlockOffset of the directory block; -1 when none.
+  int FindFileRecord(uint32_t aBlockOffset) const;
   bool LoadExtraData(uint64_t anOffset);
   bool LoadEntry(const KF_SDFFileRecord& aRecord, int anIndex, KF_File* aFile);
   bool PrepareSplitDds(const KF_SDFFileRecord& aRecord, int anIndex, KF_File* aFile);

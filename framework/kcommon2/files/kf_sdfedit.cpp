@@ -548,7 +548,15 @@ bool KF_SDFEdit::BuildRecords()
     myDirs[i]->myNameOffset = (uint32_t)(locSlash + 1);
   }
 
-  // The folder table in hash order, and the old indices remapped.
+  SortDirsByHash();
+  LayOutDirectory();
+  myExtraRecords = new ExtraRecord[locCount];
+  return true;
+}
+
+void KF_SDFEdit::SortDirsByHash()
+{
+  const int locCount = myFileList.Count();
   const int locNumDirs = myDirs.Count();
   KC_GrowingArray<int> locDirOrder(locNumDirs, 16, false);
   for (int i = 0; i < locNumDirs; ++i)
@@ -571,8 +579,13 @@ bool KF_SDFEdit::BuildRecords()
   }
   for (int i = 0; i < locCount; ++i)
     myFileStats[i].myDirIndex = locNewIndex[myFileStats[i].myDirIndex];
+}
 
+void KF_SDFEdit::LayOutDirectory()
+{
   // File records, then folder records, as the reader expects them.
+  const int locCount = myFileList.Count();
+  const int locNumDirs = myDirs.Count();
   uint32_t locOffset = 8 + (uint32_t)(locCount + locNumDirs) * 8;
   for (int i = 0; i < locCount; ++i)
   {
@@ -594,8 +607,6 @@ bool KF_SDFEdit::BuildRecords()
     locDir->myNameOffset += locOffset + locListSize;
     locOffset += locRoundUp4(locListSize + (uint32_t)locDir->myPath.GetLength() + 1);
   }
-  myExtraRecords = new ExtraRecord[locCount];
-  return true;
 }
 
 bool KF_SDFEdit::WriteBytes(const void* aData, uint32_t aCount)
@@ -849,6 +860,50 @@ bool KF_SDFEdit::PackBlock(const uint8_t* aData, uint32_t aSize, uint8_t*& aStor
   return true;
 }
 
+uint8_t* KF_SDFEdit::PutFileRecords(const uint8_t* aBlock, uint8_t* anAt) const
+{
+  const int locCount = myFileList.Count();
+  uint8_t* locAt = anAt;
+  for (int i = 0; i < locCount; ++i)
+  {
+    const FileStat& locStat = myFileStats[i];
+    KC_ASSERT((uint32_t)(locAt - aBlock) == locStat.myFileInfoOffset);
+    const Dir* locDir = myDirs[locStat.myDirIndex];
+    locPutU32(locAt + KF_SDFLayout::FILE_TIME_STAMP_AT, locStat.myTimeStamp);
+    locPutU32(locAt + KF_SDFLayout::FILE_SIZE_AT, locStat.mySize);
+    locPutU32(locAt + KF_SDFLayout::FILE_STORED_AT, locStat.myStoredWord);
+    locPutU32(locAt + KF_SDFLayout::FILE_DATA_AT, locStat.myDataOffset);
+    locPutU32(locAt + KF_SDFLayout::FILE_DIR_PATH_AT, locDir->myDirectoryOffset + 8 + 4 * (uint32_t)(locDir->myFiles.Count() + locDir->mySubDirs.Count()));
+    const uint32_t locNameLength = (uint32_t)strlen(locStat.GetName());
+    memcpy(locAt + KF_SDFLayout::FILE_NAME_AT, locStat.GetName(), locNameLength);
+    locAt += locRoundUp4(KF_SDFLayout::FILE_NAME_AT + locNameLength + 1);
+  }
+  return locAt;
+}
+
+uint8_t* KF_SDFEdit::PutDirRecords(const uint8_t* aBlock, uint8_t* anAt) const
+{
+  const int locNumDirs = myDirs.Count();
+  uint8_t* locAt = anAt;
+  for (int i = 0; i < locNumDirs; ++i)
+  {
+    const Dir* locDir = myDirs[i];
+    KC_ASSERT((uint32_t)(locAt - aBlock) == locDir->myDirectoryOffset);
+    locPutU32(locAt, (uint32_t)locDir->mySubDirs.Count());
+    locAt += 4;
+    for (int j = 0; j < locDir->mySubDirs.Count(); ++j, locAt += 4)
+      locPutU32(locAt, myDirs[locDir->mySubDirs[j]]->myNameOffset);
+    locPutU32(locAt, (uint32_t)locDir->myFiles.Count());
+    locAt += 4;
+    for (int j = 0; j < locDir->myFiles.Count(); ++j, locAt += 4)
+      locPutU32(locAt, myFileStats[locDir->myFiles[j]].myFileInfoOffset);
+    const uint32_t locPathLength = (uint32_t)locDir->myPath.GetLength();
+    memcpy(locAt, locDir->myPath.GetString(), locPathLength);
+    locAt += locRoundUp4(locPathLength + 1);
+  }
+  return locAt;
+}
+
 bool KF_SDFEdit::WriteDirectory()
 {
   const int locCount = myFileList.Count();
@@ -879,36 +934,8 @@ bool KF_SDFEdit::WriteDirectory()
     locPutU32(locAt, myDirs[i]->myHash);
     locPutU32(locAt + 4, myDirs[i]->myDirectoryOffset);
   }
-  for (int i = 0; i < locCount; ++i)
-  {
-    const FileStat& locStat = myFileStats[i];
-    KC_ASSERT((uint32_t)(locAt - locBlock) == locStat.myFileInfoOffset);
-    const Dir* locDir = myDirs[locStat.myDirIndex];
-    locPutU32(locAt + KF_SDFLayout::FILE_TIME_STAMP_AT, locStat.myTimeStamp);
-    locPutU32(locAt + KF_SDFLayout::FILE_SIZE_AT, locStat.mySize);
-    locPutU32(locAt + KF_SDFLayout::FILE_STORED_AT, locStat.myStoredWord);
-    locPutU32(locAt + KF_SDFLayout::FILE_DATA_AT, locStat.myDataOffset);
-    locPutU32(locAt + KF_SDFLayout::FILE_DIR_PATH_AT, locDir->myDirectoryOffset + 8 + 4 * (uint32_t)(locDir->myFiles.Count() + locDir->mySubDirs.Count()));
-    const uint32_t locNameLength = (uint32_t)strlen(locStat.GetName());
-    memcpy(locAt + KF_SDFLayout::FILE_NAME_AT, locStat.GetName(), locNameLength);
-    locAt += locRoundUp4(KF_SDFLayout::FILE_NAME_AT + locNameLength + 1);
-  }
-  for (int i = 0; i < locNumDirs; ++i)
-  {
-    const Dir* locDir = myDirs[i];
-    KC_ASSERT((uint32_t)(locAt - locBlock) == locDir->myDirectoryOffset);
-    locPutU32(locAt, (uint32_t)locDir->mySubDirs.Count());
-    locAt += 4;
-    for (int j = 0; j < locDir->mySubDirs.Count(); ++j, locAt += 4)
-      locPutU32(locAt, myDirs[locDir->mySubDirs[j]]->myNameOffset);
-    locPutU32(locAt, (uint32_t)locDir->myFiles.Count());
-    locAt += 4;
-    for (int j = 0; j < locDir->myFiles.Count(); ++j, locAt += 4)
-      locPutU32(locAt, myFileStats[locDir->myFiles[j]].myFileInfoOffset);
-    const uint32_t locPathLength = (uint32_t)locDir->myPath.GetLength();
-    memcpy(locAt, locDir->myPath.GetString(), locPathLength);
-    locAt += locRoundUp4(locPathLength + 1);
-  }
+  locAt = PutFileRecords(locBlock, locAt);
+  locAt = PutDirRecords(locBlock, locAt);
   KC_ASSERT((uint32_t)(locAt - locBlock) == locBlockSize);
 
   uint8_t* locStored = nullptr;

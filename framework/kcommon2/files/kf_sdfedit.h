@@ -125,6 +125,10 @@ private:
   bool FailSystem(int anError, const char* anAttempt, const char* aPath);
   bool Report(const char* aMessage, uint32_t anIndex, float aFraction, float aStepFlag);
   bool BuildRecords();
+  // Steps of BuildRecords: the folder table into hash order (parents and the
+  // files' folder indices follow), then every record's place in the block.
+  void SortDirsByHash();
+  void LayOutDirectory();
   bool ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>& anOrder);
   bool WriteEntries(const KC_GrowingArray<int>& anOrder);
   bool WriteEntry(int anIndex);
@@ -135,6 +139,10 @@ private:
   bool PackSplitDds(const uint8_t* aContent, uint32_t aSize, uint8_t* aStored, uint32_t aBufferSize,
                     ExtraRecord& anExtra, uint32_t& aStoredSize);
   bool WriteDirectory();
+  // Steps of WriteDirectory: the file records and the folder records from
+  // anAt of aBlock, as LayOutDirectory placed them; each returns the end.
+  uint8_t* PutFileRecords(const uint8_t* aBlock, uint8_t* anAt) const;
+  uint8_t* PutDirRecords(const uint8_t* aBlock, uint8_t* anAt) const;
   bool WriteExtraData();
   bool WriteBytes(const void* aData, uint32_t aCount);
   bool PackBlock(const uint8_t* aData, uint32_t aSize, uint8_t*& aStored, uint32_t& aStoredWord);

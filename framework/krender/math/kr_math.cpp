@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kc_misc.h"
 #include "kc_plane.h"
 #include "km_lerputils.h"
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -723,7 +723,7 @@ bool KR_MathUtil::LineVsMainObject(KR_MainObject& anObject, const KC_Vector3f& a
   const int locNumParts = anObject.GetNumBones();
   float locBest = 1e15f;
   bool locAnyHit = false;
-  std::vector<KC_Matrix44> locRun;
+  KC_GrowingArray<KC_Matrix44> locRun(0, 32, false);
   for (int b = 0; b < locNumParts; ++b)
   {
     KR_Mesh* locMesh = anObject.GetChildMesh(b);
@@ -744,12 +744,12 @@ bool KR_MathUtil::LineVsMainObject(KR_MainObject& anObject, const KC_Vector3f& a
       int locFirst = b;
       while (locFirst > 0 && anObject.GetChildBoneGroupId(locFirst - 1) == locGroup)
         --locFirst;
-      locRun.clear();
+      locRun.RemoveAll();
       for (int i = locFirst; i <= b; ++i)
-        locRun.push_back(anObject.GetBoneMatrix(i));
+        locRun.Add(anObject.GetBoneMatrix(i));
       locHitFlag = LineVsSkinnedTriangleList(aStart, locEnd, locMesh->myVerts, locMesh->myVertexSize,
                                              locMesh->myVertexFormat, locMesh->myIndices, locMesh->myNumTotalIndices,
-                                             locRun.data(), b - locFirst + 1, aStopAtFirstFlag, locHit, locNormal);
+                                             locRun.GetBuffer(), b - locFirst + 1, aStopAtFirstFlag, locHit, locNormal);
     }
     else
     {

@@ -8,7 +8,7 @@
 void KR_Atlas::Reserve(int aCount)
 {
   if (aCount > 0)
-    mySubImages.reserve(size_t(aCount));
+    mySubImages.Reserve(aCount);
 }
 
 void KR_Atlas::AddSubImage(const char* aName, const KC_Vector2f& aPosition, const KC_Vector2f& aSize)
@@ -18,13 +18,12 @@ void KR_Atlas::AddSubImage(const char* aName, const KC_Vector2f& aPosition, cons
   locEntry.myKey = KC_Adler32Hash(aName ? aName : "");
   locEntry.myPosition = aPosition;
   locEntry.mySize = aSize;
-  mySubImages.push_back(locEntry);
+  mySubImages.Add(locEntry);
 }
 
 void KR_Atlas::Sort()
 {
-  std::stable_sort(mySubImages.begin(), mySubImages.end(),
-                   [](const SubImage& anA, const SubImage& aB) { return anA.myKey < aB.myKey; });
+  mySubImages.Sort([](const SubImage& anA, const SubImage& aB) { return anA.myKey < aB.myKey; });
 }
 
 int KR_Atlas::FindIndex(uint32_t aKey) const
@@ -44,7 +43,7 @@ int KR_Atlas::FindIndexByName(const char* aName) const
 const KR_Atlas::SubImage* KR_Atlas::GetByKey(uint32_t aKey) const
 {
   const int locIndex = FindIndex(aKey);
-  return locIndex < 0 ? nullptr : &mySubImages[size_t(locIndex)];
+  return locIndex < 0 ? nullptr : &mySubImages[locIndex];
 }
 
 const KR_Atlas::SubImage* KR_Atlas::GetByName(const char* aName) const
@@ -54,7 +53,7 @@ const KR_Atlas::SubImage* KR_Atlas::GetByName(const char* aName) const
 
 const KR_Atlas::SubImage* KR_Atlas::GetSubImage(int anIndex) const
 {
-  const bool locValid = anIndex >= 0 && anIndex < int(mySubImages.size());
+  const bool locValid = anIndex >= 0 && anIndex < mySubImages.Count();
   KC_ASSERT(locValid && "anIndex >= 0 && anIndex < mySubImages.Count()");
-  return locValid ? &mySubImages[size_t(anIndex)] : nullptr;
+  return locValid ? &mySubImages[anIndex] : nullptr;
 }

@@ -2,11 +2,11 @@
 // by the Adler-32 sum of its name so that decals find theirs by binary search.
 #pragma once
 
+#include "kc_growingarray.h"
 #include "kc_string.h"
 #include "kc_vector2f.h"
 
 #include <cstdint>
-#include <vector>
 
 class KR_Atlas
 {
@@ -29,8 +29,8 @@ public:
   const SubImage* GetByKey(uint32_t aKey) const;
   const SubImage* GetByName(const char* aName) const;
   const SubImage* GetSubImage(int anIndex) const;
-  int GetCount() const { return int(mySubImages.size()); }
+  int GetCount() const { return mySubImages.Count(); }
 
 private:
-  std::vector<SubImage> mySubImages;
+  KC_GrowingArray<SubImage> mySubImages{0, 64};
 };

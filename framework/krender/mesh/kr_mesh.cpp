@@ -1,6 +1,8 @@
 #include "kr_mesh.h"
 
 #include "kc_debug.h"
+#include "kc_growingarray.h"
+#include "kc_hashmap.h"
 #include "kf_file.h"
 #include "kc_bytereader.h"
 #include "kr_error.h"
@@ -17,11 +19,8 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
-#include <unordered_set>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 bool KR_Mesh::ourOneTriangleMeshes = false;
 bool KR_Mesh::ourDropFirstLod = false;
@@ -38,33 +37,30 @@ namespace
     static std::mutex ourMutex;
     return ourMutex;
   }
-  std::unordered_map<std::string, KR_Mesh*>& locRegistry()
+  KC_HashMap<KC_String, KR_Mesh*>& locRegistry()
   {
-    static std::unordered_map<std::string, KR_Mesh*> ourMap;
+    static KC_HashMap<KC_String, KR_Mesh*> ourMap;
     return ourMap;
   }
   // Names created but not yet prepared, so that a second Create of the same
   // name in the same moment is refused as well.
-  std::unordered_map<std::string, int>& locPending()
+  KC_HashMap<KC_String, int>& locPending()
   {
-    static std::unordered_map<std::string, int> ourMap;
+    static KC_HashMap<KC_String, int> ourMap;
     return ourMap;
   }
 
   // Every mesh made by Create, prepared or not, for ReloadAll and ReleaseAll.
-  std::unordered_set<KR_Mesh*>& locAllMeshes()
+  KC_HashMap<KR_Mesh*, bool>& locAllMeshes()
   {
-    static std::unordered_set<KR_Mesh*> ourSet;
+    static KC_HashMap<KR_Mesh*, bool> ourSet;
     return ourSet;
   }
 
-  std::string locUpper(const char* aName)
+  KC_String locUpper(const char* aName)
   {
-    std::string locName(aName ? aName : "");
-    if (locName.size() > KR_Mesh::MAX_NAME)
-      locName.resize(KR_Mesh::MAX_NAME);
-    for (char& locChar : locName)
-      locChar = char(toupper((unsigned char)locChar));
+    KC_String locName(aName ? aName : "", aName ? int(strnlen(aName, KR_Mesh::MAX_NAME)) : 0);
+    locName.MakeUpper();
     return locName;
   }
 
@@ -77,31 +73,31 @@ namespace
 
 KR_Mesh* KR_Mesh::Create(const char* aName)
 {
-  const std::string locName = locUpper(aName);
+  const KC_String locName = locUpper(aName);
   std::lock_guard<std::mutex> locLock(locRegistryMutex());
-  if (locRegistry().count(locName) || locPending().count(locName))
+  if (locRegistry().Find(locName.GetString()) || locPending().Find(locName.GetString()))
     return nullptr;
-  locPending()[locName] = 1;
-  KR_Mesh* locMesh = new KR_Mesh(locName.c_str());
-  locAllMeshes().insert(locMesh);
+  locPending()[locName.GetString()] = 1;
+  KR_Mesh* locMesh = new KR_Mesh(locName.GetString());
+  locAllMeshes()[locMesh] = true;
   return locMesh;
 }
 
 KR_Mesh* KR_Mesh::GetMesh(const char* aName)
 {
-  const std::string locName = locUpper(aName);
+  const KC_String locName = locUpper(aName);
   std::lock_guard<std::mutex> locLock(locRegistryMutex());
-  auto locFound = locRegistry().find(locName);
-  if (locFound == locRegistry().end())
+  KR_Mesh* locFound = nullptr;
+  if (!locRegistry().Find(locName.GetString(), locFound))
     return nullptr;
-  locFound->second->AddRef();
-  return locFound->second;
+  locFound->AddRef();
+  return locFound;
 }
 
 int KR_Mesh::GetNumRegistered()
 {
   std::lock_guard<std::mutex> locLock(locRegistryMutex());
-  return int(locRegistry().size());
+  return locRegistry().Count();
 }
 
 KR_Mesh::KR_Mesh() : KR_Mesh("")
@@ -174,16 +170,16 @@ KR_Mesh::~KR_Mesh()
 {
   {
     std::lock_guard<std::mutex> locLock(locRegistryMutex());
-    const std::string locName((const char*)myName);
+    const char* locName = (const char*)myName;
     if (myRegistered)
     {
-      auto locFound = locRegistry().find(locName);
-      if (locFound != locRegistry().end() && locFound->second == this)
-        locRegistry().erase(locFound);
+      KR_Mesh* locFound = nullptr;
+      if (locRegistry().Find(locName, locFound) && locFound == this)
+        locRegistry().Remove(locName);
     }
     else if (myNamed)
-      locPending().erase(locName);
-    locAllMeshes().erase(this);
+      locPending().Remove(locName);
+    locAllMeshes().Remove(this);
   }
   ReleaseDeviceBuffers();
   if (myMeshBuffer)
@@ -215,37 +211,37 @@ KR_Mesh::~KR_Mesh()
 uint8_t* KR_Mesh::GetVerts()
 {
   // Meshes made in memory have nothing to read back.
-  if (myVerts || mySourceFile.empty())
+  if (myVerts || mySourceFile.IsEmpty())
     return myVerts;
   KC_ASSERT(myFilePos > 0 && "myFilePos > 0");
   if (myFilePos <= 0)
     return nullptr;
-  std::vector<uint8_t> locBytes;
+  KC_GrowingArray<uint8_t> locBytes(0, 4096, false);
   {
     KF_File locFile;
-    if (!locFile.Open(mySourceFile.c_str(), KF_File::OPEN_READ))
+    if (!locFile.Open(mySourceFile.GetString(), KF_File::OPEN_READ))
     {
       KC_ERROR("Mesh %s: its model file %s cannot be opened to read its vertices again", (const char*)myName,
-               mySourceFile.c_str());
+               mySourceFile.GetString());
       return nullptr;
     }
-    locBytes.resize(size_t(locFile.GetSize()) + 1);
-    if (locFile.GetSize() > 0 && !locFile.Read(locBytes.data(), locFile.GetSize()))
+    locBytes.SetCount(int(locFile.GetSize()) + 1);
+    if (locFile.GetSize() > 0 && !locFile.Read(locBytes.GetBuffer(), locFile.GetSize()))
     {
-      KC_ERROR("Mesh %s: its model file %s cannot be read", (const char*)myName, mySourceFile.c_str());
+      KC_ERROR("Mesh %s: its model file %s cannot be read", (const char*)myName, mySourceFile.GetString());
       return nullptr;
     }
-    locBytes.resize(size_t(locFile.GetSize()));
+    locBytes.SetCount(int(locFile.GetSize()));
   }
-  if (uint64_t(myFilePos) + myFileRecordSize > locBytes.size())
+  if (uint64_t(myFilePos) + myFileRecordSize > uint64_t(locBytes.Count()))
   {
     KC_ERROR("Mesh %s: its record at %d is beyond the end of %s", (const char*)myName, myFilePos,
-             mySourceFile.c_str());
+             mySourceFile.GetString());
     return nullptr;
   }
   // The record is read again by a mesh of its own, so that nothing but the
   // vertices changes here; they must be the ones the mesh was made from.
-  KC_ByteReader locRecord(locBytes.data() + myFilePos, myFileRecordSize, mySourceFile.c_str());
+  KC_ByteReader locRecord(locBytes.GetBuffer() + myFilePos, myFileRecordSize, mySourceFile.GetString());
   KR_Mesh locAgain;
   locAgain.myName = myName;
   const bool locRead = locAgain.Read(locRecord, myFileVersion, false);
@@ -254,7 +250,7 @@ uint8_t* KR_Mesh::GetVerts()
       locAgain.myVertexFormat != myVertexFormat)
   {
     KC_ERROR("Mesh %s: the record in %s no longer holds its %d vertices of format 0x%X", (const char*)myName,
-             mySourceFile.c_str(), myNumTotalVerts, myVertexFormat);
+             mySourceFile.GetString(), myNumTotalVerts, myVertexFormat);
     return nullptr;
   }
   myVerts = locAgain.myVerts;
@@ -329,13 +325,13 @@ bool KR_Mesh::Read(KC_ByteReader& aReader, int aVersion, bool aPrepare)
   }
   if (!LoadSurface())
     return false;
-  KR_VertexShader* locShader = KR_VertexShader::GetShader(myVertexShaderName.c_str());
+  KR_VertexShader* locShader = KR_VertexShader::GetShader(myVertexShaderName.GetString());
   if (!locShader)
   {
     KR_SETERROR(KR_Error::UNKNOWN_VSHADER);
-    KR_Error::SetInfo("%s", myVertexShaderName.c_str());
+    KR_Error::SetInfo("%s", myVertexShaderName.GetString());
     KC_ERROR("Mesh %s in %s names the vertex shader %s, which is not registered", (const char*)myName, locFile,
-             myVertexShaderName.c_str());
+             myVertexShaderName.GetString());
     return false;
   }
   if (myVertexShader)
@@ -382,19 +378,19 @@ bool KR_Mesh::Read(KC_ByteReader& aReader, int aVersion, bool aPrepare)
 bool KR_Mesh::LoadSurface()
 {
   ReleaseSurface();
-  if (mySurfaceName.empty())
+  if (mySurfaceName.IsEmpty())
     return true;
-  KR_Surface* locSurface = KR_Surface::GetSurface(mySurfaceName.c_str(), nullptr);
+  KR_Surface* locSurface = KR_Surface::GetSurface(mySurfaceName.GetString(), nullptr);
   if (!locSurface)
   {
-    KC_ERROR("Mesh %s cannot load its surface %s", (const char*)myName, mySurfaceName.c_str());
+    KC_ERROR("Mesh %s cannot load its surface %s", (const char*)myName, mySurfaceName.GetString());
     return false;
   }
   mySurface = locSurface->GetInstance(0, nullptr, nullptr);
   locSurface->Release();
   if (!mySurface)
   {
-    KC_ERROR("Mesh %s cannot make an instance of its surface %s", (const char*)myName, mySurfaceName.c_str());
+    KC_ERROR("Mesh %s cannot make an instance of its surface %s", (const char*)myName, mySurfaceName.GetString());
     return false;
   }
   myOwnsSurface = true;
@@ -652,7 +648,7 @@ void KR_Mesh::DropFirstLod()
 
 bool KR_Mesh::Prepare()
 {
-  myIsNormalMapped = strstr(myVertexShaderName.c_str(), "NORMAL_MAP") != nullptr;
+  myIsNormalMapped = strstr(myVertexShaderName.GetString(), "NORMAL_MAP") != nullptr;
   if (!myVertexShader)
     return false;
   ApplySetupRules();
@@ -682,17 +678,17 @@ bool KR_Mesh::Prepare()
     return false;
   }
   std::lock_guard<std::mutex> locLock(locRegistryMutex());
-  const std::string locName((const char*)myName);
-  auto locFound = locRegistry().find(locName);
-  if (locFound != locRegistry().end() && locFound->second != this)
+  const char* locName = (const char*)myName;
+  KR_Mesh* locFound = nullptr;
+  if (locRegistry().Find(locName, locFound) && locFound != this)
   {
-    if (locName == locHullGenTempMesh)
+    if (strcmp(locName, locHullGenTempMesh) == 0)
       return true;
     KC_ERROR("AllocMeshBuffers failed for mesh: %s (the name is taken)", (const char*)myName);
     return false;
   }
   locRegistry()[locName] = this;
-  locPending().erase(locName);
+  locPending().Remove(locName);
   myRegistered = true;
   return true;
 }
@@ -915,20 +911,20 @@ bool KR_Mesh::CopyFrom(const KR_Mesh& aSource, const char* aNewName)
   // The copy owns no device state of the source.
   delete[] myFaceNormals;
   myFaceNormals = nullptr;
-  const std::string locOld((const char*)myName);
-  const std::string locNew = locUpper(aNewName);
+  const KC_String locOld((const char*)myName);
+  const KC_String locNew = locUpper(aNewName);
   {
     std::lock_guard<std::mutex> locLock(locRegistryMutex());
-    auto locFound = locRegistry().find(locOld);
-    if (locFound != locRegistry().end() && locFound->second == this)
-      locRegistry().erase(locFound);
+    KR_Mesh* locFound = nullptr;
+    if (locRegistry().Find(locOld.GetString(), locFound) && locFound == this)
+      locRegistry().Remove(locOld.GetString());
     if (myNamed && !myRegistered)
-      locPending().erase(locOld);
-    locRegistry()[locNew] = this;
+      locPending().Remove(locOld.GetString());
+    locRegistry()[locNew.GetString()] = this;
     myRegistered = true;
     myNamed = true;
   }
-  myName = locNew.c_str();
+  myName = locNew.GetString();
   return true;
 }
 
@@ -958,10 +954,11 @@ void KR_Mesh::SetGeometry(uint8_t* someVerts, int aNumVerts, uint16_t* someIndic
 
 bool KR_Mesh::ReloadAll()
 {
-  std::vector<KR_Mesh*> locMeshes;
+  KC_GrowingArray<KR_Mesh*> locMeshes(0, 256, false);
   {
     std::lock_guard<std::mutex> locLock(locRegistryMutex());
-    locMeshes.assign(locAllMeshes().begin(), locAllMeshes().end());
+    for (KC_HashMapIterator<KR_Mesh*, bool> locEntry(locAllMeshes()); !locEntry.IsDone(); locEntry.Next())
+      locMeshes.Add(locEntry.GetKey());
   }
   for (KR_Mesh* locMesh : locMeshes)
   {
@@ -980,8 +977,9 @@ bool KR_Mesh::ReloadAll()
 void KR_Mesh::ReleaseAll()
 {
   std::lock_guard<std::mutex> locLock(locRegistryMutex());
-  for (KR_Mesh* locMesh : locAllMeshes())
+  for (KC_HashMapIterator<KR_Mesh*, bool> locEntry(locAllMeshes()); !locEntry.IsDone(); locEntry.Next())
   {
+    KR_Mesh* locMesh = locEntry.GetKey();
     if (locMesh->myVertexShader && locMesh->myCompiledVertexShader)
       locMesh->myVertexShader->ReleaseVariant(locMesh->myCompiledVertexShader);
     locMesh->myCompiledVertexShader = nullptr;
@@ -1108,10 +1106,11 @@ void KR_Mesh::SortRange(uint32_t aFirstIndex, uint32_t aNumIndices, int aMode, c
     float myKey;
     bool myGroup;
   };
-  std::vector<Triangle> locAll(aNumIndices / 3);
-  for (size_t t = 0; t < locAll.size(); ++t)
+  KC_GrowingArray<Triangle> locAll(0, 256, false);
+  locAll.SetCount(int(aNumIndices / 3));
+  for (int t = 0; t < locAll.Count(); ++t)
     for (int c = 0; c < 3; ++c)
-      locAll[t].myCorners[c] = myIndices[aFirstIndex + t * 3 + size_t(c)];
+      locAll[t].myCorners[c] = myIndices[aFirstIndex + uint32_t(t) * 3 + uint32_t(c)];
   auto locCorner = [&](const Triangle& aTriangle, int aCorner) {
     KC_Vector3f locPosition;
     GetVertexPosition(aTriangle.myCorners[aCorner], locPosition);
@@ -1124,14 +1123,13 @@ void KR_Mesh::SortRange(uint32_t aFirstIndex, uint32_t aNumIndices, int aMode, c
   {
     for (Triangle& locTriangle : locAll)
       locTriangle.myKey = (locCentroid(locTriangle) - *aPoint).Dot(*aDirection);
-    std::stable_sort(locAll.begin(), locAll.end(),
-                     [](const Triangle& anA, const Triangle& aB) { return anA.myKey > aB.myKey; });
+    locAll.Sort([](const Triangle& anA, const Triangle& aB) { return anA.myKey > aB.myKey; });
   }
   else
   {
     // Mode 1: opaque triangles keep their place in front, only the
     // translucent ones (a corner alpha below 0xFF) are sorted.
-    size_t locSortFrom = 0;
+    int locSortFrom = 0;
     if (aMode == 1)
     {
       const int locDiffuse = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, myVertexFormat);
@@ -1145,19 +1143,19 @@ void KR_Mesh::SortRange(uint32_t aFirstIndex, uint32_t aNumIndices, int aMode, c
       };
       auto locSplit = std::stable_partition(locAll.begin(), locAll.end(),
                                             [&](const Triangle& aTriangle) { return !locTranslucent(aTriangle); });
-      locSortFrom = size_t(locSplit - locAll.begin());
+      locSortFrom = int(locSplit - locAll.begin());
     }
     KC_Vector3f locCentre(0.0f, 0.0f, 0.0f);
     if (aPoint)
       locCentre = *aPoint;
-    else if (!locAll.empty())
+    else if (locAll.Count() > 0)
     {
       for (const Triangle& locTriangle : locAll)
         for (int c = 0; c < 3; ++c)
           locCentre += locCorner(locTriangle, c);
-      locCentre *= 1.0f / float(locAll.size() * 3);
+      locCentre *= 1.0f / float(size_t(locAll.Count()) * 3);
     }
-    for (size_t t = locSortFrom; t < locAll.size(); ++t)
+    for (int t = locSortFrom; t < locAll.Count(); ++t)
     {
       Triangle& locTriangle = locAll[t];
       const KC_Vector3f locP0 = locCorner(locTriangle, 0), locP1 = locCorner(locTriangle, 1),
@@ -1173,9 +1171,9 @@ void KR_Mesh::SortRange(uint32_t aFirstIndex, uint32_t aNumIndices, int aMode, c
                        return anA.myGroup ? anA.myKey > aB.myKey : anA.myKey < aB.myKey;
                      });
   }
-  for (size_t t = 0; t < locAll.size(); ++t)
+  for (int t = 0; t < locAll.Count(); ++t)
     for (int c = 0; c < 3; ++c)
-      myIndices[aFirstIndex + t * 3 + size_t(c)] = locAll[t].myCorners[c];
+      myIndices[aFirstIndex + uint32_t(t) * 3 + uint32_t(c)] = locAll[t].myCorners[c];
 }
 
 // ---- Vertex members ------------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 
 class KC_ByteReader;
 class KR_IndexBuffer;
@@ -222,9 +221,9 @@ public:
   KR_MeshBonePalette* myBonePalettes;
   int myNumBonePalettes;
 
-  std::string mySourceFile;
-  std::string mySurfaceName;
-  std::string myVertexShaderName;
+  KC_String mySourceFile;
+  KC_String mySurfaceName;
+  KC_String myVertexShaderName;
   // Set-up words of the shader: skinning, diffuse colour, specular modes and
   // the rest, carried as the file has them.
   uint32_t mySkinningMode;

@@ -7,11 +7,18 @@
 
 KR_MeshBuilder::KR_MeshBuilder(int aVertexSize)
   : myVertexSize(aVertexSize > 0 ? aVertexSize : 0),
-    myBuckets(NUM_BUCKETS),
-    myCompareMask(size_t(myVertexSize), 0xFF)
+    // Room for 8,192 vertices at a time, so that a large mesh grows a few
+    // times rather than once per vertex.
+    myVerts(myVertexSize << 13, myVertexSize > 0 ? myVertexSize << 13 : 1, false),
+    myInds(4096, 4096, false),
+    myBuckets(NUM_BUCKETS, 1),
+    myCompareMask(myVertexSize, 1, false)
 {
-  myVerts.reserve(size_t(myVertexSize) << 13);
-  myInds.reserve(4096);
+  myBuckets.SetCount(NUM_BUCKETS);
+  for (KC_GrowingArray<int>& locBucket : myBuckets)
+    locBucket.Reinit(0, 8, false);
+  if (myVertexSize > 0)
+    myCompareMask.Add(uint8_t(0xFF), myVertexSize);
 }
 
 KR_MeshBuilder::~KR_MeshBuilder()
@@ -25,15 +32,15 @@ void KR_MeshBuilder::IgnoreMember(uint32_t aMember, uint32_t aVertexFormat)
   if (locOffset < 0)
     return;
   for (int i = locOffset; i < locOffset + locSize && i < myVertexSize; ++i)
-    myCompareMask[size_t(i)] = 0;
+    myCompareMask[i] = 0;
 }
 
 void KR_MeshBuilder::Clear()
 {
-  myVerts.clear();
-  myInds.clear();
-  for (std::vector<int>& locBucket : myBuckets)
-    locBucket.clear();
+  myVerts.RemoveAll();
+  myInds.RemoveAll();
+  for (KC_GrowingArray<int>& locBucket : myBuckets)
+    locBucket.RemoveAll();
 }
 
 int KR_MeshBuilder::AddVertex(const void* aVertex)
@@ -41,22 +48,22 @@ int KR_MeshBuilder::AddVertex(const void* aVertex)
   const int8_t* locBytes = static_cast<const int8_t*>(aVertex);
   uint32_t h = 0;
   for (int i = myVertexSize - 1; i >= 0; --i)
-    if (myCompareMask[size_t(i)])
+    if (myCompareMask[i])
       h = (h ^ uint32_t(int32_t(locBytes[i]))) * 2u;
-  std::vector<int>& locBucket = myBuckets[h % NUM_BUCKETS];
+  KC_GrowingArray<int>& locBucket = myBuckets[int(h % NUM_BUCKETS)];
   for (int locIndex : locBucket)
   {
-    const int8_t* locStored = reinterpret_cast<const int8_t*>(myVerts.data()) + size_t(locIndex) * size_t(myVertexSize);
+    const int8_t* locStored = reinterpret_cast<const int8_t*>(myVerts.GetBuffer()) + size_t(locIndex) * size_t(myVertexSize);
     bool locEqual = true;
     for (int i = 0; i < myVertexSize && locEqual; ++i)
-      locEqual = !myCompareMask[size_t(i)] || locStored[i] == locBytes[i];
+      locEqual = !myCompareMask[i] || locStored[i] == locBytes[i];
     if (locEqual)
       return locIndex;
   }
   const int locIndex = GetNumVerts();
-  locBucket.push_back(locIndex);
-  const uint8_t* locRaw = static_cast<const uint8_t*>(aVertex);
-  myVerts.insert(myVerts.end(), locRaw, locRaw + myVertexSize);
+  locBucket.Add(locIndex);
+  if (myVertexSize > 0)
+    myVerts.Add(static_cast<const uint8_t*>(aVertex), myVertexSize);
   return locIndex;
 }
 
@@ -65,9 +72,9 @@ void KR_MeshBuilder::AddTriangle(const void* aV0, const void* aV1, const void* a
   const int i0 = AddVertex(aV0);
   const int i1 = AddVertex(aV1);
   const int i2 = AddVertex(aV2);
-  myInds.push_back(i0);
-  myInds.push_back(i1);
-  myInds.push_back(i2);
+  myInds.Add(i0);
+  myInds.Add(i1);
+  myInds.Add(i2);
 }
 
 bool KR_MeshBuilder::GetVertex(int anIndex, void* anOut) const
@@ -76,7 +83,7 @@ bool KR_MeshBuilder::GetVertex(int anIndex, void* anOut) const
   KC_ASSERT(locValid && "anIndex >= 0 && anIndex*myVertexSize < myVerts.Count()");
   if (!locValid)
     return false;
-  memcpy(anOut, myVerts.data() + size_t(anIndex) * size_t(myVertexSize), size_t(myVertexSize));
+  memcpy(anOut, myVerts.GetBuffer() + size_t(anIndex) * size_t(myVertexSize), size_t(myVertexSize));
   return true;
 }
 
@@ -84,23 +91,23 @@ int KR_MeshBuilder::GetIndex(int anIndex) const
 {
   const bool locValid = anIndex >= 0 && anIndex < GetNumInds();
   KC_ASSERT(locValid && "anIndex >= 0 && anIndex < myInds.Count()");
-  return locValid ? myInds[size_t(anIndex)] : -1;
+  return locValid ? myInds[anIndex] : -1;
 }
 
 void KR_MeshBuilder::CopyVertices(void* anOut) const
 {
-  if (!myVerts.empty())
-    memcpy(anOut, myVerts.data(), myVerts.size());
+  if (myVerts.Count() > 0)
+    memcpy(anOut, myVerts.GetBuffer(), size_t(myVerts.Count()));
 }
 
 void KR_MeshBuilder::CopyIndices16(uint16_t* anOut) const
 {
-  for (size_t i = 0; i < myInds.size(); ++i)
+  for (int i = 0; i < myInds.Count(); ++i)
     anOut[i] = uint16_t(myInds[i]);
 }
 
 void KR_MeshBuilder::CopyIndices32(int* anOut) const
 {
-  if (!myInds.empty())
-    memcpy(anOut, myInds.data(), myInds.size() * sizeof(int));
+  if (myInds.Count() > 0)
+    memcpy(anOut, myInds.GetBuffer(), size_t(myInds.Count()) * sizeof(int));
 }

@@ -3,9 +3,10 @@
 // members may differ) become one. The water and terrain meshes are built so.
 #pragma once
 
+#include "kc_growingarray.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class KR_MeshBuilder
 {
@@ -24,8 +25,8 @@ public:
   int AddVertex(const void* aVertex);
   void AddTriangle(const void* aV0, const void* aV1, const void* aV2);
 
-  int GetNumVerts() const { return myVertexSize > 0 ? int(myVerts.size() / size_t(myVertexSize)) : 0; }
-  int GetNumInds() const { return int(myInds.size()); }
+  int GetNumVerts() const { return myVertexSize > 0 ? myVerts.Count() / myVertexSize : 0; }
+  int GetNumInds() const { return myInds.Count(); }
   bool GetVertex(int anIndex, void* anOut) const;
   int GetIndex(int anIndex) const;
   void CopyVertices(void* anOut) const;
@@ -35,8 +36,9 @@ public:
 
 private:
   int myVertexSize;
-  std::vector<uint8_t> myVerts;
-  std::vector<int> myInds;
-  std::vector<std::vector<int>> myBuckets;
-  std::vector<uint8_t> myCompareMask;
+  KC_GrowingArray<uint8_t> myVerts;
+  KC_GrowingArray<int> myInds;
+  // Per hash bucket the indices of the vertices in it.
+  KC_GrowingArray<KC_GrowingArray<int>> myBuckets;
+  KC_GrowingArray<uint8_t> myCompareMask;
 };

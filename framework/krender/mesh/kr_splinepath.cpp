@@ -2,6 +2,8 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
+#include "kc_hashmap.h"
 #include "kc_matrix44.h"
 #include "kc_misc.h"
 #include "kc_vector3f.h"
@@ -11,8 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
-#include <vector>
 
 int64_t KR_SplinePath::ourTotalBytes = 0;
 bool KR_SplinePath::ourShareKeys = true;
@@ -30,8 +30,17 @@ namespace
   struct locKeyRegistry
   {
     std::mutex myMutex;
-    std::unordered_map<uint32_t, std::vector<locSharedKeys>> myByHash;
-    std::unordered_map<const float*, uint32_t> myByAddress;
+    // The lists are owned here: made with their first block, deleted with
+    // their last.
+    KC_HashMap<uint32_t, KC_GrowingArray<locSharedKeys>*> myByHash;
+    KC_HashMap<const float*, uint32_t> myByAddress;
+
+    ~locKeyRegistry()
+    {
+      for (KC_HashMapIterator<uint32_t, KC_GrowingArray<locSharedKeys>*> locEntry(myByHash); !locEntry.IsDone();
+           locEntry.Next())
+        delete locEntry.GetValue();
+    }
   };
 
   locKeyRegistry& locRegistry()
@@ -50,16 +59,16 @@ namespace
   }
 
   // The entry of a registered block, or null.
-  locSharedKeys* locFindShared(locKeyRegistry& aRegistry, const float* aBlock, std::vector<locSharedKeys>** aList)
+  locSharedKeys* locFindShared(locKeyRegistry& aRegistry, const float* aBlock, KC_GrowingArray<locSharedKeys>** aList)
   {
-    auto locAddress = aRegistry.myByAddress.find(aBlock);
-    if (locAddress == aRegistry.myByAddress.end())
+    uint32_t locHash = 0;
+    KC_GrowingArray<locSharedKeys>* locList = nullptr;
+    if (!aRegistry.myByAddress.Find(aBlock, locHash) || !aRegistry.myByHash.Find(locHash, locList) || !locList)
       return nullptr;
-    std::vector<locSharedKeys>& locList = aRegistry.myByHash[locAddress->second];
-    for (locSharedKeys& locEntry : locList)
+    for (locSharedKeys& locEntry : *locList)
       if (locEntry.myData == aBlock)
       {
-        *aList = &locList;
+        *aList = locList;
         return &locEntry;
       }
     return nullptr;
@@ -73,7 +82,7 @@ namespace
   {
     locKeyRegistry& locTheRegistry = locRegistry();
     std::lock_guard<std::mutex> locLock(locTheRegistry.myMutex);
-    std::vector<locSharedKeys>* locList = nullptr;
+    KC_GrowingArray<locSharedKeys>* locList = nullptr;
     locSharedKeys* locEntry = locFindShared(locTheRegistry, aBlock, &locList);
     KC_ASSERT(locEntry && "0");
     if (!locEntry)
@@ -338,7 +347,10 @@ float* KR_SplinePath::ShareKeys(float* aBlock, uint32_t aNumFloats, bool& aReuse
   locKeyRegistry& locTheRegistry = locRegistry();
   const uint32_t locHash = locHashBlock(aBlock, aNumFloats);
   std::lock_guard<std::mutex> locLock(locTheRegistry.myMutex);
-  std::vector<locSharedKeys>& locList = locTheRegistry.myByHash[locHash];
+  KC_GrowingArray<locSharedKeys>*& locListSlot = locTheRegistry.myByHash[locHash];
+  if (!locListSlot)
+    locListSlot = new KC_GrowingArray<locSharedKeys>(1, 4, false);
+  KC_GrowingArray<locSharedKeys>& locList = *locListSlot;
   for (locSharedKeys& locEntry : locList)
     if (locEntry.myNumFloats == aNumFloats && memcmp(locEntry.myData, aBlock, size_t(aNumFloats) * 4) == 0)
     {
@@ -347,7 +359,7 @@ float* KR_SplinePath::ShareKeys(float* aBlock, uint32_t aNumFloats, bool& aReuse
       aReused = true;
       return locEntry.myData;
     }
-  locList.push_back(locSharedKeys{1, aNumFloats, aBlock});
+  locList.Add(locSharedKeys{1, aNumFloats, aBlock});
   locTheRegistry.myByAddress[aBlock] = locHash;
   aReused = false;
   return aBlock;
@@ -355,23 +367,26 @@ float* KR_SplinePath::ShareKeys(float* aBlock, uint32_t aNumFloats, bool& aReuse
 
 bool KR_SplinePath::AddRefSharedKeys(const float* aBlock)
 {
-  return locWithShared(aBlock, [](locKeyRegistry&, locSharedKeys& anEntry, std::vector<locSharedKeys>&) {
+  return locWithShared(aBlock, [](locKeyRegistry&, locSharedKeys& anEntry, KC_GrowingArray<locSharedKeys>&) {
     ++anEntry.myRefCount;
   });
 }
 
 void KR_SplinePath::ReleaseSharedKeys(const float* aBlock)
 {
-  locWithShared(aBlock, [aBlock](locKeyRegistry& aRegistry, locSharedKeys& anEntry, std::vector<locSharedKeys>& aList) {
+  locWithShared(aBlock, [aBlock](locKeyRegistry& aRegistry, locSharedKeys& anEntry, KC_GrowingArray<locSharedKeys>& aList) {
     if (--anEntry.myRefCount > 0)
       return;
-    const uint32_t locHash = aRegistry.myByAddress[aBlock];
+    uint32_t locHash = 0;
+    aRegistry.myByAddress.Find(aBlock, locHash);
     delete[] anEntry.myData;
-    anEntry = aList.back();
-    aList.pop_back();
-    aRegistry.myByAddress.erase(aBlock);
-    if (aList.empty())
-      aRegistry.myByHash.erase(locHash);
+    aList.RemoveCyclicAtIndex(int(&anEntry - aList.GetBuffer()));
+    aRegistry.myByAddress.Remove(aBlock);
+    if (aList.Count() == 0)
+    {
+      delete &aList;
+      aRegistry.myByHash.Remove(locHash);
+    }
   });
 }
 
@@ -527,7 +542,9 @@ bool KR_SplinePath::ReduceKeys(float aPosTolerance, float aRotTolerance, float a
     locWindow.myConstantValues = new float[locConstants];
     memcpy(locWindow.myConstantValues, myConstantValues, size_t(locConstants) * 4);
   }
-  std::vector<uint8_t> locIsRemoved(myNumKeys, 0);
+  KC_GrowingArray<uint8_t> locIsRemoved(int(myNumKeys), 1024, false);
+  if (myNumKeys > 0)
+    locIsRemoved.Add(uint8_t(0), int(myNumKeys));
   auto locTime = [&](uint32_t aKey) { return myKeys[aKey * locKeySize]; };
   for (uint32_t i = 2; i + 3 < myNumKeys; ++i)
   {

@@ -30,7 +30,7 @@ bool KR_BoneGroupSplitter::Split(KR_TemplateObject& aTemplate, int aGroupId, int
   for (const Bone& locBone : myBones)
   {
     KC_ASSERT(locBone.myVertsLeft == 0 && "b->myVertsLeft == 0");
-    KR_TemplateBone& locSource = *myTemplate->myBones[size_t(locBone.myBoneIndex)];
+    KR_TemplateBone& locSource = *myTemplate->myBones[locBone.myBoneIndex];
     if (locSource.myMesh)
       locSource.myMesh->Release();
     locSource.myMesh = nullptr;
@@ -41,7 +41,7 @@ bool KR_BoneGroupSplitter::Split(KR_TemplateObject& aTemplate, int aGroupId, int
 
 bool KR_BoneGroupSplitter::CollectBones(int aGroupId)
 {
-  for (size_t i = 0; i < myTemplate->myBones.size(); ++i)
+  for (int i = 0; i < myTemplate->myBones.Count(); ++i)
   {
     KR_TemplateBone& locBone = *myTemplate->myBones[i];
     if (locBone.myBoneGroupId != aGroupId)
@@ -49,34 +49,35 @@ bool KR_BoneGroupSplitter::CollectBones(int aGroupId)
     if (locBone.myMesh)
       myMesh = locBone.myMesh;
     if (myFirstBone < 0)
-      myFirstBone = int(i);
-    Bone locRecord{{locBone.myMatrix(3, 0), locBone.myMatrix(3, 1), locBone.myMatrix(3, 2)}, 0, -1, int(i), false, {}};
+      myFirstBone = i;
+    Bone locRecord{{locBone.myMatrix(3, 0), locBone.myMatrix(3, 1), locBone.myMatrix(3, 2)}, 0, -1, i, false, {}};
     memset(locRecord.myLodUsed, 1, sizeof(locRecord.myLodUsed));
-    myBones.push_back(locRecord);
+    myBones.Add(locRecord);
   }
   if (!myMesh || myBudget < 1 || myMesh->myMeshIndexType != 0 || myMesh->myNumLods > MAX_LODS)
   {
     KC_ERROR("TECHTEAM: bone group %d of %s cannot be split (no mesh, not a triangle list or more than %d LODs)",
-             aGroupId, myTemplate->myName.c_str(), int(MAX_LODS));
+             aGroupId, myTemplate->myName.GetString(), int(MAX_LODS));
     return false;
   }
   const bool locHasTable = myMesh->myBoneLodBonesUsedLookup != nullptr;
-  if (locHasTable && myMesh->myBoneLodNumBones != int(myBones.size()))
+  if (locHasTable && myMesh->myBoneLodNumBones != myBones.Count())
   {
     KC_ASSERT(!"myMesh->myBoneLodNumBones == myBones.Count()");
     KC_ERROR("TECHTEAM: bone group %d of %s has %d bones, its mesh's bone-LOD table %d", aGroupId,
-             myTemplate->myName.c_str(), int(myBones.size()), myMesh->myBoneLodNumBones);
+             myTemplate->myName.GetString(), myBones.Count(), myMesh->myBoneLodNumBones);
     return false;
   }
   for (uint32_t l = 0; l < myMesh->myNumLods; ++l)
   {
-    myLodBones[l].clear();
-    for (size_t b = 0; b < myBones.size(); ++b)
+    myLodBones[l].RemoveAll();
+    myLodBones[l].Reinit(myBones.Count(), 32, false);
+    for (int b = 0; b < myBones.Count(); ++b)
     {
       const uint8_t locUsed = locHasTable ? (myMesh->myBoneLodBonesUsedLookup[l][b] ? 1 : 0) : 1;
       myBones[b].myLodUsed[l] = locUsed;
       if (locUsed)
-        myLodBones[l].push_back(int(b));
+        myLodBones[l].Add(b);
     }
   }
   const uint32_t locFormat = myMesh->myVertexFormat;
@@ -88,14 +89,14 @@ bool KR_BoneGroupSplitter::CollectBones(int aGroupId)
       KR_Vertex::GetSizeOfMember(KR_VERTEXFLAG_WEIGHT1, locFormat) != 4 || myNumWeights + 1 > MAX_INFLUENCES)
   {
     KC_ERROR("TECHTEAM: bone group %d of %s has a mesh without 4-byte weights or bone indices", aGroupId,
-             myTemplate->myName.c_str());
+             myTemplate->myName.GetString());
     return false;
   }
   myNumInfluences = myNumWeights + 1;
   if (!myMesh->GetVerts())
   {
     KC_ERROR("TECHTEAM: bone group %d of %s: the vertices of mesh %s cannot be had", aGroupId,
-             myTemplate->myName.c_str(), (const char*)myMesh->myName);
+             myTemplate->myName.GetString(), (const char*)myMesh->myName);
     return false;
   }
   return true;
@@ -104,10 +105,10 @@ bool KR_BoneGroupSplitter::CollectBones(int aGroupId)
 bool KR_BoneGroupSplitter::CollectVertices()
 {
   // Vertices in LOD order, which is the mesh's vertex order.
-  myVertices.resize(size_t(myMesh->myNumTotalVerts));
+  myVertices.SetCount(myMesh->myNumTotalVerts);
   for (int v = 0; v < myMesh->myNumTotalVerts; ++v)
   {
-    Vertex& locVertex = myVertices[size_t(v)];
+    Vertex& locVertex = myVertices[v];
     const uint8_t* locSource = myMesh->myVerts + size_t(v) * size_t(myMesh->myVertexSize);
     memcpy(locVertex.myPosition, locSource, 12);
     locVertex.myLod = 0;
@@ -115,7 +116,7 @@ bool KR_BoneGroupSplitter::CollectVertices()
       if (uint32_t(v) >= myMesh->myLods[l].myFirstVert &&
           uint32_t(v) < myMesh->myLods[l].myFirstVert + myMesh->myLods[l].myNumVerts)
         locVertex.myLod = int(l);
-    const std::vector<int>& locLodBones = myLodBones[locVertex.myLod];
+    const KC_GrowingArray<int>& locLodBones = myLodBones[locVertex.myLod];
     float locSum = 0.0f;
     for (int j = 0; j < myNumInfluences; ++j)
     {
@@ -127,17 +128,17 @@ bool KR_BoneGroupSplitter::CollectVertices()
       locSum += locWeight;
       // The index byte counts the bones the vertex's LOD uses.
       const int locByte = locSource[myIndexOffset + j];
-      if (locByte >= int(locLodBones.size()))
+      if (locByte >= locLodBones.Count())
       {
         KC_ERROR("TECHTEAM: mesh %s of %s: vertex %d names bone %d of the %d its LOD uses", (const char*)myMesh->myName,
-                 myTemplate->myName.c_str(), v, locByte, int(locLodBones.size()));
+                 myTemplate->myName.GetString(), v, locByte, locLodBones.Count());
         return false;
       }
-      int locBone = locLodBones[size_t(locByte)];
+      int locBone = locLodBones[locByte];
       if (j > 0 && locWeight < 0.001f)
         locBone = locVertex.myBones[0];
       locVertex.myBones[j] = locBone;
-      ++myBones[size_t(locBone)].myVertsLeft;
+      ++myBones[locBone].myVertsLeft;
     }
     locVertex.myUseCount = 0;
     locVertex.myTempVertexNum = -2;
@@ -151,21 +152,21 @@ bool KR_BoneGroupSplitter::CollectVertices()
       for (int c = 0; c < 3; ++c)
       {
         locTriangle.myVerts[c] = myMesh->myIndices[locLod.myFirstIndex + t + uint32_t(c)];
-        ++myVertices[size_t(locTriangle.myVerts[c])].myUseCount;
+        ++myVertices[locTriangle.myVerts[c]].myUseCount;
       }
-      myTriangles.push_back(locTriangle);
+      myTriangles.Add(locTriangle);
     }
   }
-  myTrianglesLeft = int(myTriangles.size());
+  myTrianglesLeft = myTriangles.Count();
   // Vertices no triangle uses are never taken.
   for (Vertex& locVertex : myVertices)
     if (locVertex.myUseCount == 0)
       for (int j = 0; j < myNumInfluences; ++j)
-        --myBones[size_t(locVertex.myBones[j])].myVertsLeft;
+        --myBones[locVertex.myBones[j]].myVertsLeft;
   return true;
 }
 
-bool KR_BoneGroupSplitter::GatherPass(std::vector<int>& aPassBones, std::vector<std::vector<int>>& aLodTriangles)
+bool KR_BoneGroupSplitter::GatherPass(KC_GrowingArray<int>& aPassBones, KC_GrowingArray<int>* someLodTriangles)
 {
   for (Vertex& locVertex : myVertices)
     locVertex.myTempVertexNum = -2;
@@ -175,35 +176,35 @@ bool KR_BoneGroupSplitter::GatherPass(std::vector<int>& aPassBones, std::vector<
   // ties); the search starts below any height a model has.
   int locCurrent = -1;
   float locHighest = -FLT_MAX;
-  for (size_t t = 0; t < myTriangles.size(); ++t)
-    if (!myTriangles[t].myDone && (locCurrent < 0 || myVertices[size_t(myTriangles[t].myVerts[0])].myPosition[1] > locHighest))
+  for (int t = 0; t < myTriangles.Count(); ++t)
+    if (!myTriangles[t].myDone && (locCurrent < 0 || myVertices[myTriangles[t].myVerts[0]].myPosition[1] > locHighest))
     {
-      locHighest = myVertices[size_t(myTriangles[t].myVerts[0])].myPosition[1];
-      locCurrent = int(t);
+      locHighest = myVertices[myTriangles[t].myVerts[0]].myPosition[1];
+      locCurrent = t;
     }
   if (locCurrent < 0)
     return false;
-  const float* locCentre = myVertices[size_t(myTriangles[size_t(locCurrent)].myVerts[0])].myPosition;
+  const float* locCentre = myVertices[myTriangles[locCurrent].myVerts[0]].myPosition;
   for (;;)
   {
     for (int c = 0; c < 3; ++c)
     {
-      const Vertex& locVertex = myVertices[size_t(myTriangles[size_t(locCurrent)].myVerts[c])];
+      const Vertex& locVertex = myVertices[myTriangles[locCurrent].myVerts[c]];
       for (int j = 0; j < myNumInfluences; ++j)
       {
-        Bone& locBone = myBones[size_t(locVertex.myBones[j])];
+        Bone& locBone = myBones[locVertex.myBones[j]];
         if (!locBone.myTempSelected)
         {
           locBone.myTempSelected = true;
-          locBone.myNewIndex = int(aPassBones.size());
-          aPassBones.push_back(locVertex.myBones[j]);
+          locBone.myNewIndex = aPassBones.Count();
+          aPassBones.Add(locVertex.myBones[j]);
         }
       }
     }
     // Squared distances: candidates nearer than 100000 units.
     int locBest = -1, locBestCount = 0;
     float locBestDistance = 100000.0f * 100000.0f;
-    for (size_t t = 0; t < myTriangles.size(); ++t)
+    for (int t = 0; t < myTriangles.Count(); ++t)
     {
       Triangle& locTriangle = myTriangles[t];
       if (locTriangle.myDone)
@@ -211,43 +212,43 @@ bool KR_BoneGroupSplitter::GatherPass(std::vector<int>& aPassBones, std::vector<
       int locMissing = 0;
       for (int c = 0; c < 3; ++c)
         for (int j = 0; j < myNumInfluences; ++j)
-          if (!myBones[size_t(myVertices[size_t(locTriangle.myVerts[c])].myBones[j])].myTempSelected)
+          if (!myBones[myVertices[locTriangle.myVerts[c]].myBones[j]].myTempSelected)
             ++locMissing;
       if (locMissing == 0)
       {
-        aLodTriangles[size_t(locTriangle.myLod)].push_back(int(t));
+        someLodTriangles[locTriangle.myLod].Add(t);
         locTriangle.myDone = true;
         --myTrianglesLeft;
         for (int c = 0; c < 3; ++c)
         {
-          Vertex& locVertex = myVertices[size_t(locTriangle.myVerts[c])];
+          Vertex& locVertex = myVertices[locTriangle.myVerts[c]];
           if (locVertex.myTempVertexNum == -2)
             locVertex.myTempVertexNum = -1;
           if (--locVertex.myUseCount == 0)
             for (int j = 0; j < myNumInfluences; ++j)
-              --myBones[size_t(locVertex.myBones[j])].myVertsLeft;
+              --myBones[locVertex.myBones[j]].myVertsLeft;
         }
         continue;
       }
-      if (int(aPassBones.size()) + locMissing > myBudget)
+      if (aPassBones.Count() + locMissing > myBudget)
         continue;
-      const float* p = myVertices[size_t(locTriangle.myVerts[0])].myPosition;
+      const float* p = myVertices[locTriangle.myVerts[0]].myPosition;
       const float dx = p[0] - locCentre[0], dy = p[1] - locCentre[1], dz = p[2] - locCentre[2];
       const float locDistance = dx * dx + dy * dy + dz * dz;
       if (locDistance < locBestDistance)
       {
         locBestDistance = locDistance;
-        locBest = int(t);
+        locBest = t;
         locBestCount = locMissing;
       }
     }
-    if (locBest < 0 || int(aPassBones.size()) + locBestCount > myBudget)
+    if (locBest < 0 || aPassBones.Count() + locBestCount > myBudget)
       break;
     locCurrent = locBest;
   }
-  if (int(aPassBones.size()) > myBudget)
+  if (aPassBones.Count() > myBudget)
   {
-    KC_ERROR("TECHTEAM: a triangle of %s needs more bones than the budget of %d", myTemplate->myName.c_str(), myBudget);
+    KC_ERROR("TECHTEAM: a triangle of %s needs more bones than the budget of %d", myTemplate->myName.GetString(), myBudget);
     return false;
   }
   return true;
@@ -255,8 +256,11 @@ bool KR_BoneGroupSplitter::GatherPass(std::vector<int>& aPassBones, std::vector<
 
 bool KR_BoneGroupSplitter::BuildPass(int aPass)
 {
-  std::vector<int> locPassBones;
-  std::vector<std::vector<int>> locLodTriangles(myMesh->myNumLods);
+  KC_GrowingArray<int> locPassBones(0, 32, false);
+  // Per LOD the pass's triangles (CollectBones took at most MAX_LODS LODs).
+  KC_GrowingArray<int> locLodTriangles[MAX_LODS];
+  for (KC_GrowingArray<int>& locTriangles : locLodTriangles)
+    locTriangles.Init(0, 256, false);
   if (!GatherPass(locPassBones, locLodTriangles))
     return false;
   KR_Mesh* locMesh = BuildPassMesh(aPass, locPassBones, locLodTriangles);
@@ -267,11 +271,11 @@ bool KR_BoneGroupSplitter::BuildPass(int aPass)
   const float locKeys[2][7] = {{0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}};
   for (int locSourceIndex : locPassBones)
   {
-    const int locTemplateIndex = myBones[size_t(locSourceIndex)].myBoneIndex;
-    const KR_TemplateBone& locSource = *myTemplate->myBones[size_t(locTemplateIndex)];
+    const int locTemplateIndex = myBones[locSourceIndex].myBoneIndex;
+    const KR_TemplateBone& locSource = *myTemplate->myBones[locTemplateIndex];
     KR_TemplateBone* locBone = new KR_TemplateBone();
     locBone->CopySettings(locSource);
-    locBone->myName = locSource.myName + "_" + std::to_string(aPass);
+    locBone->myName.Format("%s_%d", locSource.myName.GetString(), aPass);
     locBone->myBoneGroupId = locGroup;
     for (const KR_BoneState* locState : locSource.myStates)
     {
@@ -279,25 +283,26 @@ bool KR_BoneGroupSplitter::BuildPass(int aPass)
       locCopy->CopySettings(*locState);
       locCopy->myParentBone = locTemplateIndex;
       locCopy->mySpline->BuildLinear(&locKeys[0][0], 2, 7);
-      locBone->myStates.push_back(locCopy);
+      locBone->myStates.Add(locCopy);
     }
     locMesh->AddRef();
     locBone->myMesh = locMesh;
-    myTemplate->myBones.push_back(locBone);
+    myTemplate->myBones.Add(locBone);
   }
   locMesh->Prepare();
   locMesh->Release();  // the new bones hold it
   return true;
 }
 
-KR_Mesh* KR_BoneGroupSplitter::BuildPassMesh(int aPass, const std::vector<int>& aPassBones,
-                                             const std::vector<std::vector<int>>& aLodTriangles)
+KR_Mesh* KR_BoneGroupSplitter::BuildPassMesh(int aPass, const KC_GrowingArray<int>& aPassBones,
+                                             const KC_GrowingArray<int>* someLodTriangles)
 {
   // The new mesh under a free name.
-  std::string locName = std::string((const char*)myMesh->myName) + "_" + std::to_string(aPass);
+  KC_String locName;
+  locName.Format("%s_%d", (const char*)myMesh->myName, aPass);
   KR_Mesh* locMesh = nullptr;
   for (int locTry = 0; locTry < 64 && !locMesh; ++locTry, locName += "_")
-    locMesh = KR_Mesh::Create(locName.c_str());
+    locMesh = KR_Mesh::Create(locName.GetString());
   if (!locMesh)
   {
     KC_ERROR("TECHTEAM: no free name for part %d of mesh %s", aPass, (const char*)myMesh->myName);
@@ -308,22 +313,30 @@ KR_Mesh* KR_BoneGroupSplitter::BuildPassMesh(int aPass, const std::vector<int>& 
   // Per LOD a compact slot for each bone of the pass: the first bone has
   // slot 0, a later one the next slot when the LOD uses it, else the slot
   // before it.
-  std::vector<std::vector<int>> locRemap(locNumLods, std::vector<int>(aPassBones.size(), 0));
-  std::vector<int> locSlots(locNumLods, 1);
+  KC_GrowingArray<int> locRemap[MAX_LODS];
+  int locSlots[MAX_LODS];
   for (uint32_t l = 0; l < locNumLods; ++l)
   {
+    locRemap[l].Init(aPassBones.Count(), 32, false);
+    locRemap[l].Add(0, aPassBones.Count());
     int locSlot = 0;
-    for (size_t p = 1; p < aPassBones.size(); ++p)
+    for (int p = 1; p < aPassBones.Count(); ++p)
     {
-      if (myBones[size_t(aPassBones[p])].myLodUsed[l])
+      if (myBones[aPassBones[p]].myLodUsed[l])
         ++locSlot;
       locRemap[l][p] = locSlot;
     }
     locSlots[l] = locSlot + 1;
   }
   const size_t locVertexSize = size_t(myMesh->myVertexSize);
-  std::vector<uint8_t> locVerts;
-  std::vector<uint16_t> locIndices;
+  // A pass takes at most three vertices per triangle and never more than the
+  // mesh has: room for that many up front, so that the arrays never grow.
+  int locPassIndices = 0;
+  for (uint32_t l = 0; l < locNumLods; ++l)
+    locPassIndices += 3 * someLodTriangles[l].Count();
+  const int locMaxVerts = locPassIndices < myMesh->myNumTotalVerts ? locPassIndices : myMesh->myNumTotalVerts;
+  KC_GrowingArray<uint8_t> locVerts(locMaxVerts * int(locVertexSize) + 1, 64 * int(locVertexSize), false);
+  KC_GrowingArray<uint16_t> locIndices(locPassIndices + 1, 1024, false);
   KR_MeshLod* locLods = new KR_MeshLod[locNumLods + 1]();
   for (uint32_t l = 0; l < locNumLods; ++l)
   {
@@ -331,47 +344,50 @@ KR_Mesh* KR_BoneGroupSplitter::BuildPassMesh(int aPass, const std::vector<int>& 
     locLods[l] = myMesh->myLods[l];
     locLods[l].myAnimMeshes = nullptr;
     locLods[l].myNumAnimMeshes = 0;
-    locLods[l].myFirstVert = uint32_t(locVerts.size() / locVertexSize);
-    locLods[l].myFirstIndex = uint32_t(locIndices.size());
-    for (int t : aLodTriangles[l])
+    locLods[l].myFirstVert = uint32_t(size_t(locVerts.Count()) / locVertexSize);
+    locLods[l].myFirstIndex = uint32_t(locIndices.Count());
+    for (int t : someLodTriangles[l])
       for (int c = 0; c < 3; ++c)
       {
-        const int locSourceVertex = myTriangles[size_t(t)].myVerts[c];
-        Vertex& locVertex = myVertices[size_t(locSourceVertex)];
+        const int locSourceVertex = myTriangles[t].myVerts[c];
+        Vertex& locVertex = myVertices[locSourceVertex];
         if (locVertex.myTempVertexNum == -1)
         {
-          locVertex.myTempVertexNum = int(locVerts.size() / locVertexSize);
+          locVertex.myTempVertexNum = int(size_t(locVerts.Count()) / locVertexSize);
           const uint8_t* locSource = myMesh->myVerts + size_t(locSourceVertex) * locVertexSize;
-          const size_t locAt = locVerts.size();
-          locVerts.insert(locVerts.end(), locSource, locSource + locVertexSize);
+          const int locAt = locVerts.Count();
+          locVerts.SetCount(locAt + int(locVertexSize));
+          memcpy(locVerts.GetBuffer() + locAt, locSource, locVertexSize);
           for (int j = 0; j < myNumInfluences; ++j)
           {
-            const Bone& locBone = myBones[size_t(locVertex.myBones[j])];
+            const Bone& locBone = myBones[locVertex.myBones[j]];
             KC_ASSERT(locBone.myTempSelected && "myBones[vert->myBones[b]]->myTempSelected");
-            const int locSlot = locRemap[l][size_t(locBone.myNewIndex)];
+            const int locSlot = locRemap[l][locBone.myNewIndex];
             KC_ASSERT(locSlot < locSlots[l] && "remapedNewBoneId < meshLodNumBonesAfterLod[L]");
-            locVerts[locAt + size_t(myIndexOffset + j)] = uint8_t(locSlot);
+            locVerts[locAt + myIndexOffset + j] = uint8_t(locSlot);
           }
         }
-        locIndices.push_back(uint16_t(locVertex.myTempVertexNum));
+        locIndices.Add(uint16_t(locVertex.myTempVertexNum));
       }
-    locLods[l].myNumVerts = uint32_t(locVerts.size() / locVertexSize) - locLods[l].myFirstVert;
-    locLods[l].myNumIndices = uint32_t(locIndices.size()) - locLods[l].myFirstIndex;
+    locLods[l].myNumVerts = uint32_t(size_t(locVerts.Count()) / locVertexSize) - locLods[l].myFirstVert;
+    locLods[l].myNumIndices = uint32_t(locIndices.Count()) - locLods[l].myFirstIndex;
   }
-  uint8_t* locVertArray = new uint8_t[locVerts.size() + 1];
-  memcpy(locVertArray, locVerts.data(), locVerts.size());
-  uint16_t* locIndexArray = new uint16_t[locIndices.size() + 1];
-  memcpy(locIndexArray, locIndices.data(), locIndices.size() * 2);
-  locMesh->SetGeometry(locVertArray, int(locVerts.size() / locVertexSize), locIndexArray, int(locIndices.size()),
+  uint8_t* locVertArray = new uint8_t[size_t(locVerts.Count()) + 1];
+  if (locVerts.Count() > 0)
+    memcpy(locVertArray, locVerts.GetBuffer(), size_t(locVerts.Count()));
+  uint16_t* locIndexArray = new uint16_t[size_t(locIndices.Count()) + 1];
+  if (locIndices.Count() > 0)
+    memcpy(locIndexArray, locIndices.GetBuffer(), size_t(locIndices.Count()) * 2);
+  locMesh->SetGeometry(locVertArray, int(size_t(locVerts.Count()) / locVertexSize), locIndexArray, locIndices.Count(),
                        locLods, locNumLods);
   // The new mesh's bone-LOD table: its first bone always, the others as
   // their source bones.
   if (myMesh->myBoneLodBonesUsedLookup)
   {
-    locMesh->CreateBoneLodTable(int(aPassBones.size()));
+    locMesh->CreateBoneLodTable(aPassBones.Count());
     for (uint32_t l = 0; l < locNumLods; ++l)
-      for (size_t p = 0; p < aPassBones.size(); ++p)
-        locMesh->myBoneLodBonesUsedLookup[l][p] = p == 0 ? 1 : myBones[size_t(aPassBones[p])].myLodUsed[l];
+      for (int p = 0; p < aPassBones.Count(); ++p)
+        locMesh->myBoneLodBonesUsedLookup[l][p] = p == 0 ? 1 : myBones[aPassBones[p]].myLodUsed[l];
   }
   return locMesh;
 }

@@ -3,9 +3,9 @@
 // mesh gets a group of new bones that follow the source bones.
 #pragma once
 
+#include "kc_growingarray.h"
+
 #include <cstdint>
-#include <string>
-#include <vector>
 
 class KR_Mesh;
 class KR_TemplateObject;
@@ -51,17 +51,17 @@ private:
   // layout; false (logged) when the group cannot be split.
   bool CollectBones(int aGroupId);
   bool CollectVertices();
-  // The pass's triangles, per LOD, and its bone list.
-  bool GatherPass(std::vector<int>& aPassBones, std::vector<std::vector<int>>& aLodTriangles);
+  // The pass's triangles, per LOD (MAX_LODS arrays), and its bone list.
+  bool GatherPass(KC_GrowingArray<int>& aPassBones, KC_GrowingArray<int>* someLodTriangles);
   // A new mesh of the pass's triangles with compact per-LOD bone slots.
-  KR_Mesh* BuildPassMesh(int aPass, const std::vector<int>& aPassBones,
-                         const std::vector<std::vector<int>>& aLodTriangles);
+  KR_Mesh* BuildPassMesh(int aPass, const KC_GrowingArray<int>& aPassBones,
+                         const KC_GrowingArray<int>* someLodTriangles);
 
   KR_TemplateObject* myTemplate = nullptr;
   KR_Mesh* myMesh = nullptr;
-  std::vector<Bone> myBones;
-  std::vector<Triangle> myTriangles;
-  std::vector<Vertex> myVertices;
+  KC_GrowingArray<Bone> myBones{0, 64, false};
+  KC_GrowingArray<Triangle> myTriangles{0, 1024, false};
+  KC_GrowingArray<Vertex> myVertices{0, 1024, false};
   int myNumInfluences = 1;
   int myTrianglesLeft = 0;
   int myFirstBone = -1;
@@ -71,5 +71,5 @@ private:
   int myNumWeights = 0;
   // Per LOD the group-local indices of the bones that LOD uses; a vertex's
   // bone byte indexes this list of its LOD.
-  std::vector<int> myLodBones[MAX_LODS];
+  KC_GrowingArray<int> myLodBones[MAX_LODS];
 };

@@ -58,7 +58,7 @@ namespace
   int locPickVariant(const KR_CompoundStateInfo& anInfo, float r)
   {
     int locVariant = 0;
-    for (size_t v = 0; v < anInfo.myThresholds.size(); ++v)
+    for (int v = 0; v < anInfo.myThresholds.Count(); ++v)
       if (anInfo.myThresholds[v] <= r)
         locVariant = int(v);
     return locVariant;
@@ -83,7 +83,7 @@ namespace
     ++locFound;
     const char* locEnd = strchr(locFound, '"');
     const size_t locLength = locEnd ? size_t(locEnd - locFound) : strlen(locFound);
-    anOut = KC_String(std::string(locFound, locLength).c_str());
+    anOut = KC_String(locFound, int(locLength));
     return true;
   }
 
@@ -170,7 +170,7 @@ KR_MainObject::~KR_MainObject()
     delete locChild->myObject;
     delete locChild;
   }
-  myChildObjects.clear();
+  myChildObjects.RemoveAll();
   Unbind();
 }
 
@@ -186,10 +186,12 @@ void KR_MainObject::Unbind()
     delete locBone.myOverridePosition;
     delete locBone.myGetY;
   }
-  myBones.clear();
+  // The list goes with the bones, so that a new bind starts from cleared
+  // bones rather than the old ones' pointers.
+  myBones.Realloc(0);
   for (KR_ExpFunc* locExpression : myExpressions)
     delete locExpression;
-  myExpressions.clear();
+  myExpressions.RemoveAll();
   for (InstanceLight* locLight : myLights)
   {
     // Shared with the template's light.
@@ -197,12 +199,12 @@ void KR_MainObject::Unbind()
     locLight->myLight.myProjectedTexture = nullptr;
     delete locLight;
   }
-  myLights.clear();
-  myCompoundTimes.clear();
-  myCompoundCache.clear();
-  myBoneFlags.clear();
-  myBoneIdle.clear();
-  myBoneVisParent.clear();
+  myLights.RemoveAll();
+  myCompoundTimes.RemoveAll();
+  myCompoundCache.RemoveAll();
+  myBoneFlags.RemoveAll();
+  myBoneIdle.RemoveAll();
+  myBoneVisParent.RemoveAll();
   myFlags &= ~FLAG_BONEFLAGS_VALID;
   if (myTemplate)
     myTemplate->Release();
@@ -211,13 +213,13 @@ void KR_MainObject::Unbind()
 
 bool KR_MainObject::BindBone(int anIndex)
 {
-  Bone& locBone = myBones[size_t(anIndex)];
+  Bone& locBone = myBones[anIndex];
   const KR_TemplateBone& locSource = myTemplate->GetBone(anIndex);
   locBone.mySurface = nullptr;
   locBone.myMatrix = KC_Matrix44::Identity();
-  locBone.mySpeeds.clear();
+  locBone.mySpeeds.RemoveAll();
   for (const KR_BoneState* locState : locSource.myStates)
-    locBone.mySpeeds.push_back(locState->mySpline ? locState->mySpline->myTimeScaleValue : 1.0f);
+    locBone.mySpeeds.Add(locState->mySpline ? locState->mySpline->myTimeScaleValue : 1.0f);
   locBone.myBlend = nullptr;
   locBone.myOverrideOrientation = nullptr;
   locBone.myOverridePosition = nullptr;
@@ -246,31 +248,32 @@ bool KR_MainObject::BindBone(int anIndex)
   KR_Surface* locSurface = locMesh && locMesh->mySurface ? locMesh->mySurface->mySurface : nullptr;
   if (locSurface && !(locSource.myBoneGroupId != -1 && (locSource.myFlags & KR_TemplateObject::BONEFLAG_SAME_GROUP)))
   {
-    std::vector<KR_SurfaceTextureList> locLists(locSource.myDefaultTextures.size());
-    for (size_t k = 0; k < locLists.size(); ++k)
+    KC_GrowingArray<KR_SurfaceTextureList> locLists(0, 4);
+    locLists.SetCount(locSource.myDefaultTextures.Count());
+    for (int k = 0; k < locLists.Count(); ++k)
     {
       const KR_TextureList& locDefault = locSource.myDefaultTextures[k];
-      std::vector<const char*> locNames;
-      for (const std::string& locName : locDefault.myNames)
-        locNames.push_back(locName.c_str());
+      KC_GrowingArray<const char*> locNames(locDefault.myNames.Count(), 8, false);
+      for (const KC_String& locName : locDefault.myNames)
+        locNames.Add(locName.GetString());
       locLists[k].myKind = int(locDefault.myKind);
-      locLists[k].SetTextureNames(locNames.data(), int(locNames.size()));
+      locLists[k].SetTextureNames(locNames.GetBuffer(), locNames.Count());
       locLists[k].myAnimationRate = locDefault.myAnimationScale;
     }
     // Model textures load their last-LOD copies as well while the instance
     // is made; the switch is given back as it was.
     const bool locLastLodWas = KR_Texture::IsLastLodEnabled();
     KR_Texture::SetLastLodEnabled(true);
-    locBone.mySurface = locSurface->GetInstance(int(locLists.size()), locLists.empty() ? nullptr : locLists.data(),
+    locBone.mySurface = locSurface->GetInstance(locLists.Count(), locLists.Count() == 0 ? nullptr : locLists.GetBuffer(),
                                                 nullptr);
     KR_Texture::SetLastLodEnabled(locLastLodWas);
     if (!locBone.mySurface)
     {
-      KR_Error::SetInfo("model %s bone %s: surface %s", myTemplate->myName.c_str(), locSource.myName.c_str(),
+      KR_Error::SetInfo("model %s bone %s: surface %s", myTemplate->myName.GetString(), locSource.myName.GetString(),
                         locSurface->myName.GetString());
       KR_SETERROR(KR_Error::MODEL_LOAD_FAILED);
-      KC_ERROR("Model %s: bone %s cannot make an instance of its surface %s", myTemplate->myName.c_str(),
-               locSource.myName.c_str(), locSurface->myName.GetString());
+      KC_ERROR("Model %s: bone %s cannot make an instance of its surface %s", myTemplate->myName.GetString(),
+               locSource.myName.GetString(), locSurface->myName.GetString());
       return false;
     }
   }
@@ -301,14 +304,14 @@ bool KR_MainObject::SetTemplate(KR_TemplateObject* aTemplate)
 bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
 {
   KC_ASSERT(myTemplate == 0);
-  KC_ASSERT(myBones.empty());
+  KC_ASSERT(myBones.Count() == 0);
   if (myTemplate || !aTemplate)
     return false;
   aTemplate->AddRef();
   myTemplate = aTemplate;
   // The next surface instance draws a new random texture variant.
   KR_Surface::ourRandomTextureReseedFlag = true;
-  myBones.resize(size_t(aTemplate->GetNumBones()));
+  myBones.SetCount(aTemplate->GetNumBones());
   bool locBound = true;
   for (int i = 0; i < aTemplate->GetNumBones(); ++i)
     locBound = BindBone(i) && locBound;
@@ -319,14 +322,14 @@ bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
   }
   for (int i = 0; i < aTemplate->GetNumBones(); ++i)
   {
-    KR_TemplateBone& locSource = *aTemplate->myBones[size_t(i)];
+    KR_TemplateBone& locSource = *aTemplate->myBones[i];
     if ((locSource.myFlags & BONEGETY_FADE) && fabsf(locSource.myAuxValues[2]) < 0.01f)
     {
       locSource.myAuxValues[2] = 0.01f;
       KC_Debug::InternalPosTracer(1, __FILE__, "KR_MainObject::SetTemplate", __LINE__)(
         "ARTTEAM: KRB \"%s\" bone: \"%s\" has GetY: Fade out at limit but Constraint down is 0.0. Remove fade out "
         "check!",
-        aTemplate->myName.c_str(), locSource.myName.c_str());
+        aTemplate->myName.GetString(), locSource.myName.GetString());
     }
   }
   if (!CompileExpressions())
@@ -335,8 +338,8 @@ bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
     return false;
   }
   CopyLights();
-  myCompoundTimes.assign(aTemplate->myCompoundStateInfos.size(), CompoundTime{-1.0f, -1.0f});
-  myCompoundCache.assign(aTemplate->myCompoundStateInfos.size(), CompoundCache{-1, 0, 0});
+  KR_MainObjectParts::Fill(myCompoundTimes, aTemplate->myCompoundStateInfos.Count(), CompoundTime{-1.0f, -1.0f});
+  KR_MainObjectParts::Fill(myCompoundCache, aTemplate->myCompoundStateInfos.Count(), CompoundCache{-1, 0, 0});
   myRadius = aTemplate->myRadius;
   myNumBonesAtBind = uint16_t(aTemplate->GetNumBones());
   // A rebind keeps the child objects it has.
@@ -351,18 +354,18 @@ bool KR_MainObject::CompileExpressions()
 {
   // A text the language rejects (an unknown name, a register above 99, a
   // broken argument list) makes the model unusable: binding fails.
-  for (const std::string& locText : myTemplate->myExpressions)
+  for (const KC_String& locText : myTemplate->myExpressions)
   {
     char locBuffer[1024];
-    snprintf(locBuffer, sizeof(locBuffer), "%s", locText.c_str());
+    snprintf(locBuffer, sizeof(locBuffer), "%s", locText.GetString());
     KR_ExpFunc* locRoot = nullptr;
     const bool locParsed = KR_ExpVariableTable::Parse(locBuffer, &locRoot) != nullptr;
-    myExpressions.push_back(locRoot);
+    myExpressions.Add(locRoot);
     if (!locParsed && KR_ExpVariableTable::GetInstance())
     {
-      KR_Error::SetInfo("model %s: bone expression \"%s\" is not valid", myTemplate->myName.c_str(), locText.c_str());
+      KR_Error::SetInfo("model %s: bone expression \"%s\" is not valid", myTemplate->myName.GetString(), locText.GetString());
       KR_SETERROR(KR_Error::MODEL_LOAD_FAILED);
-      KC_ERROR("Model %s: bone expression \"%s\" is not valid", myTemplate->myName.c_str(), locText.c_str());
+      KC_ERROR("Model %s: bone expression \"%s\" is not valid", myTemplate->myName.GetString(), locText.GetString());
       return false;
     }
   }
@@ -398,7 +401,7 @@ void KR_MainObject::CopyLights()
     locCopy.myFactor = locSource->myFactor;
     locCopy.myLightFlags = locSource->myLightFlags;
     locCopy.myLightMask = locSource->myLightMask;
-    myLights.push_back(locLight);
+    myLights.Add(locLight);
   }
 }
 
@@ -406,10 +409,10 @@ void KR_MainObject::ReadChildObjectBlocks()
 {
   for (const KR_DataBlock& locBlock : myTemplate->myDataBlocks)
   {
-    if (strncmp(locBlock.myName.c_str(), "ChildObject", 11) != 0)
+    if (strncmp(locBlock.myName.GetString(), "ChildObject", 11) != 0)
       continue;
-    const std::string locText(locBlock.myData.begin(), locBlock.myData.end());
-    const char* locChars = locText.c_str();
+    const KC_String locText(reinterpret_cast<const char*>(locBlock.myData.GetBuffer()), locBlock.myData.Count());
+    const char* locChars = locText.GetString();
     KC_String locFile;
     const bool locHasFile = locQuotedValue(locChars, "file=", locFile);
     KC_ASSERT_TEXT(locHasFile, "fileStr");
@@ -442,13 +445,13 @@ bool KR_MainObject::GetChildMatrix(int aChildId, KC_Matrix44* anOutMatrix) const
   KC_ASSERT(anOutMatrix);
   if (!myTemplate || aChildId < 0 || aChildId >= GetNumBones() || !anOutMatrix)
     return false;
-  *anOutMatrix = myBones[size_t(aChildId)].myMatrix;
+  *anOutMatrix = myBones[aChildId].myMatrix;
   return true;
 }
 
 KR_Mesh* KR_MainObject::GetChildMesh(int aChildId) const
 {
-  return aChildId >= 0 && aChildId < GetNumBones() ? myBones[size_t(aChildId)].myMesh : nullptr;
+  return aChildId >= 0 && aChildId < GetNumBones() ? myBones[aChildId].myMesh : nullptr;
 }
 
 int KR_MainObject::GetChildBoneGroupId(int aChildId) const
@@ -461,7 +464,7 @@ bool KR_MainObject::IsChildVisible(int aChildId) const
   if (aChildId < 0 || aChildId >= GetNumBones())
     return false;
   const KR_TemplateBone& locSource = myTemplate->GetBone(aChildId);
-  return !locSource.myStates.empty() && locSource.myStates[size_t(myBones[size_t(aChildId)].myCurStateIndex)]->myVisible;
+  return locSource.myStates.Count() > 0 && locSource.myStates[myBones[aChildId].myCurStateIndex]->myVisible;
 }
 
 bool KR_MainObject::IsChildSkinned(unsigned aChildId) const
@@ -473,7 +476,7 @@ bool KR_MainObject::IsChildSkinned(unsigned aChildId) const
   for (int i = int(aChildId) + 1; i < GetNumBones(); ++i)
   {
     const KR_TemplateBone& locBone = myTemplate->GetBone(i);
-    if (!locBone.myStates.empty() && locBone.myStates[0]->myParentBone == int(aChildId) && locBone.myBoneGroupId != -1)
+    if (locBone.myStates.Count() > 0 && locBone.myStates[0]->myParentBone == int(aChildId) && locBone.myBoneGroupId != -1)
       return true;
   }
   return false;
@@ -485,8 +488,8 @@ void KR_MainObject::GetChildStatePosition(KC_Vector3f* anOut, int aChildId, floa
     return;
   const KR_TemplateBone& locSource = myTemplate->GetBone(aChildId);
   float locValues[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
-  if (!locSource.myStates.empty())
-    locSource.myStates[size_t(myBones[size_t(aChildId)].myCurStateIndex)]->mySpline->Evaluate(aTime, locValues);
+  if (locSource.myStates.Count() > 0)
+    locSource.myStates[myBones[aChildId].myCurStateIndex]->mySpline->Evaluate(aTime, locValues);
   *anOut = KC_Vector3f(locValues[0], locValues[1], locValues[2]);
 }
 
@@ -496,11 +499,12 @@ bool KR_MainObject::GetChildMatrixInState(int aChildId, KC_Matrix44* anOutMatrix
   if (!myTemplate || aChildId < 0 || aChildId >= GetNumBones() || !anOutMatrix)
     return false;
   bool locAny = aStateId == nullptr;
-  std::vector<KC_Matrix44> locMatrices(size_t(GetNumBones()), KC_Matrix44::Identity());
+  KC_GrowingArray<KC_Matrix44> locMatrices(0, 32, false);
+  KR_MainObjectParts::Fill(locMatrices, GetNumBones(), KC_Matrix44::Identity());
   for (int i = 0; i <= aChildId; ++i)
   {
     const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-    if (locSource.myStates.empty())
+    if (locSource.myStates.Count() == 0)
       continue;
     const KR_BoneState* locState = locSource.myStates[0];
     if (aStateId)
@@ -514,24 +518,24 @@ bool KR_MainObject::GetChildMatrixInState(int aChildId, KC_Matrix44* anOutMatrix
     KC_Matrix44 locLocal = KC_Matrix44::Identity();
     locState->mySpline->EvaluateMatrix(aTime, locLocal);
     const int locParent = locState->myParentBone;
-    locMatrices[size_t(i)] = locParent >= 0 && locParent < i ? locLocal * locMatrices[size_t(locParent)] : locLocal;
+    locMatrices[i] = locParent >= 0 && locParent < i ? locLocal * locMatrices[locParent] : locLocal;
   }
-  *anOutMatrix = locMatrices[size_t(aChildId)];
+  *anOutMatrix = locMatrices[aChildId];
   return locAny;
 }
 
 uint32_t KR_MainObject::GetCurrentStateTag(int aBone) const
 {
   const KR_TemplateBone& locBone = myTemplate->GetBone(aBone);
-  if (locBone.myStates.empty())
+  if (locBone.myStates.Count() == 0)
     return 0;
-  return locBone.myStates[size_t(myBones[size_t(aBone)].myCurStateIndex)]->myTag;
+  return locBone.myStates[myBones[aBone].myCurStateIndex]->myTag;
 }
 
 const KC_Matrix44& KR_MainObject::GetParentMatrix(int aParentBone, int aBone, const KC_Matrix44& anObjectParent) const
 {
   // Parents come before their children; anything else follows the object.
-  return aParentBone >= 0 && aParentBone < aBone ? myBones[size_t(aParentBone)].myMatrix : anObjectParent;
+  return aParentBone >= 0 && aParentBone < aBone ? myBones[aParentBone].myMatrix : anObjectParent;
 }
 
 // ---- Overrides ----------------------------------------------------------------------------------
@@ -541,7 +545,7 @@ bool KR_MainObject::SetChildPositionOverride(const KC_Vector3f& aPosition, int a
   KC_ASSERT(aChildId < myTemplate->GetNumBones());
   if (aChildId < 0 || aChildId >= GetNumBones())
     return false;
-  Bone& locBone = myBones[size_t(aChildId)];
+  Bone& locBone = myBones[aChildId];
   if (!locBone.myOverridePosition)
     locBone.myOverridePosition = new KC_Vector3f();
   *locBone.myOverridePosition = aPosition;
@@ -553,7 +557,7 @@ bool KR_MainObject::GetChildPositionOverride(int aChildId, KC_Vector3f* anOut) c
   KC_ASSERT(aChildId < myTemplate->GetNumBones());
   if (aChildId < 0 || aChildId >= GetNumBones() || !anOut)
     return false;
-  const Bone& locBone = myBones[size_t(aChildId)];
+  const Bone& locBone = myBones[aChildId];
   *anOut = locBone.myOverridePosition ? *locBone.myOverridePosition : KC_Vector3f(0, 0, 0);
   return true;
 }
@@ -563,8 +567,8 @@ void KR_MainObject::ClearChildPositionOverride(int aChildId)
   KC_ASSERT(aChildId < myTemplate->GetNumBones());
   if (aChildId < 0 || aChildId >= GetNumBones())
     return;
-  delete myBones[size_t(aChildId)].myOverridePosition;
-  myBones[size_t(aChildId)].myOverridePosition = nullptr;
+  delete myBones[aChildId].myOverridePosition;
+  myBones[aChildId].myOverridePosition = nullptr;
 }
 
 bool KR_MainObject::SetChildOrientationOverride(const KC_Matrix33& anOrientation, int aChildId, float aBlendTime)
@@ -574,7 +578,7 @@ bool KR_MainObject::SetChildOrientationOverride(const KC_Matrix33& anOrientation
     return false;
   const bool orientationIsSane = KC_Misc::SanityCheck(anOrientation);
   KC_ASSERT(orientationIsSane);
-  Bone& locBone = myBones[size_t(aChildId)];
+  Bone& locBone = myBones[aChildId];
   const float locNow = KI_Time::ourCurrentTime;
   if (aBlendTime > 0.0f)
   {
@@ -585,10 +589,10 @@ bool KR_MainObject::SetChildOrientationOverride(const KC_Matrix33& anOrientation
     else
     {
       const KR_TemplateBone& locSource = myTemplate->GetBone(aChildId);
-      if (!locSource.myStates.empty())
+      if (locSource.myStates.Count() > 0)
       {
-        KR_SplinePath* locSpline = locSource.myStates[size_t(locBone.myCurStateIndex)]->mySpline;
-        locSpline->myTimeScaleValue = locBone.mySpeeds[size_t(locBone.myCurStateIndex)];
+        KR_SplinePath* locSpline = locSource.myStates[locBone.myCurStateIndex]->mySpline;
+        locSpline->myTimeScaleValue = locBone.mySpeeds[locBone.myCurStateIndex];
         locSpline->EvaluateMatrix(locNow - locBone.myStateStartTime, locFrom);
       }
       if (locBone.myOverrideOrientation)
@@ -616,7 +620,7 @@ bool KR_MainObject::GetChildOrientationOverride(int aChildId, KC_Matrix33* anOut
   KC_ASSERT(aChildId < myTemplate->GetNumBones());
   if (aChildId < 0 || aChildId >= GetNumBones() || !anOut)
     return false;
-  const Bone& locBone = myBones[size_t(aChildId)];
+  const Bone& locBone = myBones[aChildId];
   *anOut = locBone.myOverrideOrientation ? *locBone.myOverrideOrientation : KC_Matrix33::Identity();
   return true;
 }
@@ -626,8 +630,8 @@ void KR_MainObject::ClearChildOrientationOverride(int aChildId)
   KC_ASSERT(aChildId < myTemplate->GetNumBones());
   if (aChildId < 0 || aChildId >= GetNumBones())
     return;
-  delete myBones[size_t(aChildId)].myOverrideOrientation;
-  myBones[size_t(aChildId)].myOverrideOrientation = nullptr;
+  delete myBones[aChildId].myOverrideOrientation;
+  myBones[aChildId].myOverrideOrientation = nullptr;
 }
 
 // ---- States -------------------------------------------------------------------------------------
@@ -636,8 +640,8 @@ int KR_MainObject::PickCompound(uint32_t aStateId, uint32_t& aPlayedOut, int& aV
 {
   aPlayedOut = aStateId;
   aVariantOut = 0;
-  const std::vector<KR_CompoundStateInfo>& locInfos = myTemplate->myCompoundStateInfos;
-  for (size_t c = 0; c < locInfos.size(); ++c)
+  const KC_GrowingArray<KR_CompoundStateInfo>& locInfos = myTemplate->myCompoundStateInfos;
+  for (int c = 0; c < locInfos.Count(); ++c)
   {
     if (locInfos[c].myTag != aStateId)
       continue;
@@ -656,10 +660,10 @@ void KR_MainObject::StartBlend(Bone& aBone, int aFromIndex, int aToIndex, int aB
                                float aToTime, float aNow)
 {
   const KR_TemplateBone& locSource = myTemplate->GetBone(aBoneIndex);
-  KR_BoneState* locFrom = locSource.myStates[size_t(aFromIndex)];
-  KR_BoneState* locTo = locSource.myStates[size_t(aToIndex)];
-  locFrom->mySpline->myTimeScaleValue = aBone.mySpeeds[size_t(aFromIndex)];
-  locTo->mySpline->myTimeScaleValue = aBone.mySpeeds[size_t(aToIndex)];
+  KR_BoneState* locFrom = locSource.myStates[aFromIndex];
+  KR_BoneState* locTo = locSource.myStates[aToIndex];
+  locFrom->mySpline->myTimeScaleValue = aBone.mySpeeds[aFromIndex];
+  locTo->mySpline->myTimeScaleValue = aBone.mySpeeds[aToIndex];
   if (!aBone.myBlend)
     aBone.myBlend = new KR_QuaternionBlend();
   aBone.myBlend->InitSplines(locFrom->mySpline, locTo->mySpline, aFromTime, aToTime, locTo->myParamA, aNow);
@@ -699,8 +703,8 @@ bool KR_MainObject::SetStateInternal(uint32_t aStateId, float aTime, bool anAtTi
   for (int i = locFirst; i < locLast; ++i)
   {
     const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-    Bone& locBone = myBones[size_t(i)];
-    if (locSource.myStates.empty())
+    Bone& locBone = myBones[i];
+    if (locSource.myStates.Count() == 0)
       continue;
     if (anOnlyOwnCompound && locBone.myCompoundIndex != -1 && locBone.myCompoundIndex != locCompound)
       continue;
@@ -708,7 +712,7 @@ bool KR_MainObject::SetStateInternal(uint32_t aStateId, float aTime, bool anAtTi
     if (aStateId != 0)
     {
       j = -1;
-      for (size_t s = 0; s < locSource.myStates.size() && j < 0; ++s)
+      for (int s = 0; s < locSource.myStates.Count() && j < 0; ++s)
       {
         const KR_BoneState& locState = *locSource.myStates[s];
         if (locState.myTag == locPlayed ||
@@ -719,8 +723,8 @@ bool KR_MainObject::SetStateInternal(uint32_t aStateId, float aTime, bool anAtTi
         continue;
     }
     locFound = true;
-    const KR_BoneState& locCurrent = *locSource.myStates[size_t(locBone.myCurStateIndex)];
-    const KR_BoneState& locNew = *locSource.myStates[size_t(j)];
+    const KR_BoneState& locCurrent = *locSource.myStates[locBone.myCurStateIndex];
+    const KR_BoneState& locNew = *locSource.myStates[j];
     const float locPlayedTime = locNow - locBone.myStateStartTime;
     if (locCurrent.myFlagB && locBone.mySavedStateIndex != locBone.myCurStateIndex)
     {
@@ -736,7 +740,7 @@ bool KR_MainObject::SetStateInternal(uint32_t aStateId, float aTime, bool anAtTi
           !anOnlyOwnCompound)
       {
         const float f = locPlayedTime - floorf(locPlayedTime);
-        locOffset = (f / locBone.mySpeeds[size_t(j)]) * locBone.mySpeeds[size_t(locBone.myCurStateIndex)];
+        locOffset = (f / locBone.mySpeeds[j]) * locBone.mySpeeds[locBone.myCurStateIndex];
       }
       if (j == locBone.myCurStateIndex && !locNew.myFlagA)
         continue;
@@ -756,13 +760,13 @@ bool KR_MainObject::SetStateInternal(uint32_t aStateId, float aTime, bool anAtTi
       locBone.myBlend = nullptr;
     }
     locBone.myStateStartTime = locNow - locOffset;
-    KC_ASSERT_TEXT(j < int(locSource.myStates.size()), "j < tbon->myNumStates");
+    KC_ASSERT_TEXT(j < int(locSource.myStates.Count()), "j < tbon->myNumStates");
     locBone.myCurStateIndex = j;
     myFlags &= ~FLAG_BONEFLAGS_VALID;
     if (locBone.myCompoundIndex >= 0 && locNew.myNextState == -2 &&
-        myCompoundTimes[size_t(locBone.myCompoundIndex)].myStartTime > 0.0f)
+        myCompoundTimes[locBone.myCompoundIndex].myStartTime > 0.0f)
     {
-      CompoundTime& locTime = myCompoundTimes[size_t(locBone.myCompoundIndex)];
+      CompoundTime& locTime = myCompoundTimes[locBone.myCompoundIndex];
       const float locLater = locNow + 1.1f * locNew.mySpline->GetLength();
       locTime.myStartTime = locTime.myStartTime > locLater ? locTime.myStartTime : locLater;
     }
@@ -809,9 +813,9 @@ void KR_MainObject::ApplyEffects(int aBone, bool aStartEffects)
 {
   (void)aStartEffects;  // emitters are started by the particle layer
   const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
-  if (locSource.myStates.empty())
+  if (locSource.myStates.Count() == 0)
     return;
-  const KR_BoneState& locState = *locSource.myStates[size_t(myBones[size_t(aBone)].myCurStateIndex)];
+  const KR_BoneState& locState = *locSource.myStates[myBones[aBone].myCurStateIndex];
   for (InstanceLight* locLight : myLights)
   {
     // Lights on the object follow the state of the first bone.
@@ -852,9 +856,9 @@ void KR_MainObject::SetStateOnParents(int aChildId, uint32_t aStateId, float aTi
   for (int locSteps = 0; locSteps < GetNumBones(); ++locSteps)
   {
     const KR_TemplateBone& locSource = myTemplate->GetBone(locBone);
-    if (locSource.myStates.empty())
+    if (locSource.myStates.Count() == 0)
       return;
-    const int locParent = locSource.myStates[size_t(myBones[size_t(locBone)].myCurStateIndex)]->myParentBone;
+    const int locParent = locSource.myStates[myBones[locBone].myCurStateIndex]->myParentBone;
     if (locParent < 0 || locParent >= locBone)
       return;
     SetStateAtTime(aStateId, aTime, locParent, false, true);
@@ -871,10 +875,10 @@ void KR_MainObject::SetStateLength(uint32_t aStateId, float aLength, int aChildI
   for (int i = locFirst; i < locLast; ++i)
   {
     const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-    for (size_t s = 0; s < locSource.myStates.size(); ++s)
+    for (int s = 0; s < locSource.myStates.Count(); ++s)
       if (aStateId == 0 || locSource.myStates[s]->myTag == aStateId)
       {
-        myBones[size_t(i)].mySpeeds[s] = 1.0f / aLength;
+        myBones[i].mySpeeds[s] = 1.0f / aLength;
         break;
       }
   }
@@ -891,10 +895,10 @@ float KR_MainObject::GetStateLength(uint32_t aStateId, int aChildId) const
   for (int i = locFirst; i < locLast; ++i)
   {
     const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-    for (size_t s = 0; s < locSource.myStates.size(); ++s)
+    for (int s = 0; s < locSource.myStates.Count(); ++s)
       if (aStateId == 0 || locSource.myStates[s]->myTag == aStateId)
       {
-        const float locSpeed = myBones[size_t(i)].mySpeeds[s];
+        const float locSpeed = myBones[i].mySpeeds[s];
         if (!locAny || locSpeed < locSmallest)
           locSmallest = locSpeed;
         locAny = true;
@@ -907,15 +911,15 @@ float KR_MainObject::GetStateLength(uint32_t aStateId, int aChildId) const
 int KR_MainObject::GetNextStateIndex(int aBone, int aFrom)
 {
   const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
-  Bone& locBone = myBones[size_t(aBone)];
-  int locNext = locSource.myStates[size_t(aFrom)]->myNextState;
+  Bone& locBone = myBones[aBone];
+  int locNext = locSource.myStates[aFrom]->myNextState;
   if (locNext == -2)
     locNext = locBone.mySavedStateIndex;
-  if (locNext < 0 || size_t(locNext) >= locSource.myStates.size())
+  if (locNext < 0 || locNext >= locSource.myStates.Count())
     return aFrom;
-  const uint32_t locUpper = locUpperTag(locSource.myStates[size_t(locNext)]->myTag);
-  const std::vector<KR_CompoundStateInfo>& locInfos = myTemplate->myCompoundStateInfos;
-  for (size_t c = 0; c < locInfos.size(); ++c)
+  const uint32_t locUpper = locUpperTag(locSource.myStates[locNext]->myTag);
+  const KC_GrowingArray<KR_CompoundStateInfo>& locInfos = myTemplate->myCompoundStateInfos;
+  for (int c = 0; c < locInfos.Count(); ++c)
   {
     if (locInfos[c].myTag != locUpper)
       continue;
@@ -935,7 +939,7 @@ int KR_MainObject::GetNextStateIndex(int aBone, int aFrom)
     }
     myCompoundCache[c] = CompoundCache{KR_Render::ourFrameCount, myId, locTaken};
     locBone.myCompoundIndex = int(c);
-    for (size_t s = 0; s < locSource.myStates.size(); ++s)
+    for (int s = 0; s < locSource.myStates.Count(); ++s)
       if (locSource.myStates[s]->myTag == locTaken)
         return int(s);
     return locNext;
@@ -957,7 +961,7 @@ void KR_MainObject::SetAlpha(unsigned anAlpha, int aChildId)
   KC_ASSERT(aChildId >= 0 && aChildId < (int)myTemplate->GetNumBones());
   if (aChildId < 0 || aChildId >= GetNumBones())
     return;
-  Bone& locBone = myBones[size_t(aChildId)];
+  Bone& locBone = myBones[aChildId];
   locBone.myColor = (locBone.myColor & 0x00FFFFFF) | ((anAlpha & 0xFF) << 24);
 }
 
@@ -973,7 +977,7 @@ void KR_MainObject::SetColor(unsigned anRGB, int aChildId)
   KC_ASSERT(aChildId >= 0 && aChildId < (int)myTemplate->GetNumBones());
   if (aChildId < 0 || aChildId >= GetNumBones())
     return;
-  Bone& locBone = myBones[size_t(aChildId)];
+  Bone& locBone = myBones[aChildId];
   locBone.myColor = (locBone.myColor & 0xFF000000) | (anRGB & 0x00FFFFFF);
   locBone.myHasOwnColor = true;
 }
@@ -1030,18 +1034,18 @@ void KR_MainObject::ReloadSurface(const char* aSurfaceName, int aTextureList, vo
     return;
   for (int i = 0; i < GetNumBones(); ++i)
   {
-    Bone& locBone = myBones[size_t(i)];
+    Bone& locBone = myBones[i];
     if (!locBone.mySurface || !locBone.mySurface->mySurface ||
         KC_StrCmpNoCase(locBone.mySurface->mySurface->myName.GetString(), aSurfaceName) != 0)
       continue;
-    if (aChildName && strcmp(myTemplate->GetBone(i).myName.c_str(), aChildName) != 0)
+    if (aChildName && strcmp(myTemplate->GetBone(i).myName.GetString(), aChildName) != 0)
       continue;
     KR_SurfaceInstance* locNew = KR_Surface::GetInstanceByName(
       aSurfaceName, aTextureList, static_cast<const KR_SurfaceTextureList*>(aTextureData));
     if (!locNew)
     {
-      KC_ERROR("Model %s: surface %s cannot be made again for bone %s", myTemplate->myName.c_str(), aSurfaceName,
-               myTemplate->GetBone(i).myName.c_str());
+      KC_ERROR("Model %s: surface %s cannot be made again for bone %s", myTemplate->myName.GetString(), aSurfaceName,
+               myTemplate->GetBone(i).myName.GetString());
       continue;
     }
     delete locBone.mySurface;
@@ -1053,8 +1057,8 @@ void KR_MainObject::ReloadSurface(const char* aSurfaceName, int aTextureList, vo
 
 bool KR_MainObject::ChildObject_Add(const char* aFileName, const ChildObjectSetup& aSetupData, int aFlags)
 {
-  if (myChildObjects.empty())
-    myChildObjects.reserve(1);
+  if (myChildObjects.Count() == 0)
+    myChildObjects.Reserve(1);
   KC_ASSERT(ChildObject_Get(aSetupData.myName.GetString()) == NULL);
   ChildObject* locChild = new ChildObject();
   locChild->mySetup = aSetupData;
@@ -1109,7 +1113,7 @@ bool KR_MainObject::ChildObject_Add(const char* aFileName, const ChildObjectSetu
     locSetRow(m, 2, KC_Vector3f(cp * sh, -sp, cp * ch));
     locSetRow(m, 3, p);
   }
-  myChildObjects.push_back(locChild);
+  myChildObjects.Add(locChild);
   myFlags &= ~FLAG_BONEFLAGS_VALID;
   return true;
 }
@@ -1126,12 +1130,12 @@ KR_MainObject::ChildObject* KR_MainObject::ChildObject_Get(const char* aName)
 
 bool KR_MainObject::ChildObject_Remove(const char* aName)
 {
-  for (size_t i = 0; i < myChildObjects.size(); ++i)
+  for (int i = 0; i < myChildObjects.Count(); ++i)
     if (aName && strcmp(myChildObjects[i]->mySetup.myName.GetString(), aName) == 0)
     {
       delete myChildObjects[i]->myObject;
       delete myChildObjects[i];
-      myChildObjects.erase(myChildObjects.begin() + long(i));
+      myChildObjects.RemoveAtIndex(i);
       myFlags &= ~FLAG_BONEFLAGS_VALID;
       return true;
     }
@@ -1145,20 +1149,20 @@ KR_MainObject::Pose* KR_MainObject::GetPose() const
   Pose* locPose = new Pose();
   if (!myTemplate)
     return locPose;
-  locPose->myTemplateName = KC_String(myTemplate->myName.c_str());
+  locPose->myTemplateName = KC_String(myTemplate->myName.GetString());
   const float locNow = KI_Time::ourCurrentTime;
   for (int i = 0; i < GetNumBones(); ++i)
   {
-    const Bone& locBone = myBones[size_t(i)];
+    const Bone& locBone = myBones[i];
     PoseBone locEntry;
-    locEntry.myName = KC_String(myTemplate->GetBone(i).myName.c_str());
+    locEntry.myName = KC_String(myTemplate->GetBone(i).myName.GetString());
     locEntry.myStateId = locUpperTag(GetCurrentStateTag(i));
     locEntry.myTime = locNow - locBone.myStateStartTime;
     locEntry.myHasPosition = locBone.myOverridePosition != nullptr;
     locEntry.myPosition = locBone.myOverridePosition ? *locBone.myOverridePosition : KC_Vector3f(0, 0, 0);
     locEntry.myHasOrientation = locBone.myOverrideOrientation != nullptr;
     locEntry.myOrientation = locBone.myOverrideOrientation ? *locBone.myOverrideOrientation : KC_Matrix33::Identity();
-    locPose->myBones.push_back(locEntry);
+    locPose->myBones.Add(locEntry);
   }
   return locPose;
 }
@@ -1173,7 +1177,7 @@ bool KR_MainObject::ApplyPose(const Pose& aPose)
   if (!myTemplate)
     return false;
   bool locAny = false;
-  for (size_t e = 0; e < aPose.myBones.size(); ++e)
+  for (int e = 0; e < aPose.myBones.Count(); ++e)
   {
     const PoseBone& locEntry = aPose.myBones[e];
     const int locBone = myTemplate->FindBone(locEntry.myName.GetString());

@@ -4,6 +4,7 @@
 // template owns what instances share; the views draw what Render hands them.
 #pragma once
 
+#include "kc_growingarray.h"
 #include "kc_matrix33.h"
 #include "kc_matrix44.h"
 #include "kc_string.h"
@@ -11,7 +12,6 @@
 #include "kr_sortkey.h"
 
 #include <cstdint>
-#include <vector>
 
 class KR_ExpFunc;
 class KR_Light;
@@ -145,7 +145,7 @@ public:
   struct Pose
   {
     KC_String myTemplateName;
-    std::vector<PoseBone> myBones;
+    KC_GrowingArray<PoseBone> myBones{0, 32};
   };
 
   // Ground queries of the 3D layer; ground following runs while set.
@@ -187,9 +187,9 @@ public:
   // ---- Bones ("children") ----------------------------------------------------------------------
   // The first bone of that name ignoring case, or -1.
   int FindChild(const char* aName) const;
-  int GetNumBones() const { return int(myBones.size()); }
+  int GetNumBones() const { return myBones.Count(); }
   bool GetChildMatrix(int aChildId, KC_Matrix44* anOutMatrix) const;
-  const KC_Matrix44& GetBoneMatrix(int aBone) const { return myBones[size_t(aBone)].myMatrix; }
+  const KC_Matrix44& GetBoneMatrix(int aBone) const { return myBones[aBone].myMatrix; }
   // The bone's mesh and skin group (-1 rigid), as the picking reads them.
   KR_Mesh* GetChildMesh(int aChildId) const;
   int GetChildBoneGroupId(int aChildId) const;
@@ -198,10 +198,10 @@ public:
   bool IsChildSkinned(unsigned aChildId) const;
   void GetChildStatePosition(KC_Vector3f* anOut, int aChildId, float aTime) const;
   bool GetChildMatrixInState(int aChildId, KC_Matrix44* anOutMatrix, float aTime, const int* aStateId) const;
-  int GetCurrentStateIndex(int aBone) const { return myBones[size_t(aBone)].myCurStateIndex; }
+  int GetCurrentStateIndex(int aBone) const { return myBones[aBone].myCurStateIndex; }
   uint32_t GetCurrentStateTag(int aBone) const;
-  bool IsBlending(int aBone) const { return myBones[size_t(aBone)].myBlend != nullptr; }
-  uint32_t GetChildColor(int aBone) const { return myBones[size_t(aBone)].myColor; }
+  bool IsBlending(int aBone) const { return myBones[aBone].myBlend != nullptr; }
+  uint32_t GetChildColor(int aBone) const { return myBones[aBone].myColor; }
 
   // ---- Overrides -------------------------------------------------------------------------------
   bool SetChildPositionOverride(const KC_Vector3f& aPosition, int aChildId);
@@ -236,15 +236,15 @@ public:
   // A new instance of that surface (name compared ignoring case) for every
   // bone that uses it, or only the bone named aChildName.
   void ReloadSurface(const char* aSurfaceName, int aTextureList, void* aTextureData, const char* aChildName);
-  KR_SurfaceInstance* GetChildSurface(int aChildId) const { return myBones[size_t(aChildId)].mySurface; }
-  int GetChildSortKey(int aChildId) const { return myBones[size_t(aChildId)].mySortKey; }
+  KR_SurfaceInstance* GetChildSurface(int aChildId) const { return myBones[aChildId].mySurface; }
+  int GetChildSortKey(int aChildId) const { return myBones[aChildId].mySortKey; }
 
   // ---- Child objects ---------------------------------------------------------------------------
   bool ChildObject_Add(const char* aFileName, const ChildObjectSetup& aSetupData, int aFlags);
   ChildObject* ChildObject_Get(const char* aName);
   bool ChildObject_Remove(const char* aName);
-  int GetNumChildObjects() const { return int(myChildObjects.size()); }
-  ChildObject* GetChildObject(int anIndex) { return myChildObjects[size_t(anIndex)]; }
+  int GetNumChildObjects() const { return int(myChildObjects.Count()); }
+  ChildObject* GetChildObject(int anIndex) { return myChildObjects[anIndex]; }
 
   // ---- Poses -----------------------------------------------------------------------------------
   Pose* GetPose() const;
@@ -267,8 +267,8 @@ public:
   void CalcRadius();
   void CalcBoneFlags();
   void UpdateLights(const KC_Matrix44& aParent);
-  uint8_t GetBoneFlags(int aBone) const { return myBoneFlags.empty() ? 0 : myBoneFlags[size_t(aBone)]; }
-  int GetNumLights() const { return int(myLights.size()); }
+  uint8_t GetBoneFlags(int aBone) const { return myBoneFlags.Count() == 0 ? 0 : myBoneFlags[aBone]; }
+  int GetNumLights() const { return int(myLights.Count()); }
   // The instance light, as added to the view.
   const KR_Light& GetLight(int anIndex) const;
   bool IsLightOn(int anIndex) const;
@@ -283,7 +283,7 @@ public:
   int myLastUpdateFrame;
   // One compiled tree per expression text of the template; null for a text
   // that was rejected.
-  std::vector<KR_ExpFunc*> myExpressions;
+  KC_GrowingArray<KR_ExpFunc*> myExpressions{0, 8, false};
   uint32_t myColor;                  // ARGB
   int myLightMask;
   uint8_t myImmediateDraw;
@@ -305,7 +305,7 @@ private:
   struct Bone
   {
     KC_Matrix44 myMatrix;
-    std::vector<float> mySpeeds;
+    KC_GrowingArray<float> mySpeeds{0, 8, false};
     KR_QuaternionBlend* myBlend;
     KC_Matrix33* myOverrideOrientation;
     KC_Vector3f* myOverridePosition;
@@ -366,15 +366,15 @@ private:
   int RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights, float aRadius);
 
   KR_TemplateObject* myTemplate;
-  std::vector<Bone> myBones;
-  std::vector<InstanceLight*> myLights;
-  std::vector<CompoundTime> myCompoundTimes;
-  std::vector<CompoundCache> myCompoundCache;
-  std::vector<uint8_t> myBoneFlags;
-  std::vector<uint8_t> myBoneIdle;
-  std::vector<int16_t> myBoneVisParent;
-  std::vector<ChildObject*> myChildObjects;
+  KC_GrowingArray<Bone> myBones{0, 32};
+  KC_GrowingArray<InstanceLight*> myLights{0, 4, false};
+  KC_GrowingArray<CompoundTime> myCompoundTimes{0, 8, false};
+  KC_GrowingArray<CompoundCache> myCompoundCache{0, 8, false};
+  KC_GrowingArray<uint8_t> myBoneFlags{0, 32, false};
+  KC_GrowingArray<uint8_t> myBoneIdle{0, 32, false};
+  KC_GrowingArray<int16_t> myBoneVisParent{0, 32, false};
+  KC_GrowingArray<ChildObject*> myChildObjects{0, 4, false};
   // The bone matrices of the last Render, one block per drawn run, so that
   // queued view entries stay valid until the view draws them.
-  std::vector<KC_Matrix44> myRenderMatrices;
+  KC_GrowingArray<KC_Matrix44> myRenderMatrices{0, 32, false};
 };

@@ -1,5 +1,6 @@
 // What the main object's source files share and its header keeps to itself:
-// the instance copy of a template light. Included only by kr_mainobject*.cpp.
+// the instance copy of a template light and the array filler. Included only by
+// kr_mainobject*.cpp.
 #pragma once
 
 #include "kr_light.h"
@@ -14,3 +15,17 @@ struct KR_MainObject::InstanceLight
   float myStartTime;
   int myBone;
 };
+
+namespace KR_MainObjectParts
+{
+  // someItems becomes aCount copies of aValue (empty for 0 or less).
+  template <class T>
+  void Fill(KC_GrowingArray<T>& someItems, int aCount, const T& aValue)
+  {
+    someItems.RemoveAll();
+    if (aCount <= 0)
+      return;
+    someItems.Reserve(aCount);
+    someItems.Add(aValue, aCount);
+  }
+}

@@ -211,15 +211,15 @@ int KR_MainObject::Render(int aFlags)
   if (!(myFlags & FLAG_BONEFLAGS_VALID))
     CalcBoneFlags();
   // Run matrices must stay where they are until the view has drawn them.
-  myRenderMatrices.clear();
-  myRenderMatrices.reserve(size_t(GetNumBones()));
+  myRenderMatrices.RemoveAll();
+  myRenderMatrices.Reserve(GetNumBones());
   int locSubmitted = 0;
   int locRunStart = -1;
   for (int i = 0; i < GetNumBones(); ++i)
   {
-    if (!myBoneIdle.empty() && myBoneIdle[size_t(i)] < 255)
-      ++myBoneIdle[size_t(i)];
-    const uint8_t locFlags = myBoneFlags[size_t(i)];
+    if (myBoneIdle.Count() > 0 && myBoneIdle[i] < 255)
+      ++myBoneIdle[i];
+    const uint8_t locFlags = myBoneFlags[i];
     if ((locFlags & (BONE_VISIBLE | BONE_IN_RADIUS)) != (BONE_VISIBLE | BONE_IN_RADIUS))
       continue;
     const int locGroup = myTemplate->GetBone(i).myBoneGroupId;
@@ -235,11 +235,11 @@ int KR_MainObject::Render(int aFlags)
     locRunStart = -1;
     locSubmitted += RenderBone(locFirst, i, aFlags, locView, locLights, locRadius);
   }
-  for (int i = int(myBoneVisParent.size()) - 1; i >= 0; --i)
+  for (int i = int(myBoneVisParent.Count()) - 1; i >= 0; --i)
   {
-    const int locParent = myBoneVisParent[size_t(i)];
-    if (myBoneIdle[size_t(i)] == 0 && locParent >= 0 && locParent < GetNumBones())
-      myBoneIdle[size_t(locParent)] = 0;
+    const int locParent = myBoneVisParent[i];
+    if (myBoneIdle[i] == 0 && locParent >= 0 && locParent < GetNumBones())
+      myBoneIdle[locParent] = 0;
   }
   for (ChildObject* locChild : myChildObjects)
     if (locChild->myChildFlags & CHILD_ACTIVE)
@@ -255,7 +255,7 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
                               float aRadius)
 {
   const KR_TemplateBone& locSource = myTemplate->GetBone(aLast);
-  Bone& locBone = myBones[size_t(aLast)];
+  Bone& locBone = myBones[aLast];
   KR_Mesh* locMesh = locBone.myMesh;
   const bool locRigid = locSource.myBoneGroupId == -1;
   const int locRunLength = locRigid ? 0 : aLast - aFirst + 1;
@@ -289,17 +289,17 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
   ++myRenderCount;
   const int locNumLods = int(locMesh->myNumLods);
   const int locLod = myNoFade ? 0 : locChooseLod(*locMesh, dist2);
-  locMarkBonesDrawn(myBoneIdle.empty() ? nullptr : myBoneIdle.data(), *locMesh, locLod, aFirst, aLast);
+  locMarkBonesDrawn(myBoneIdle.Count() == 0 ? nullptr : myBoneIdle.GetBuffer(), *locMesh, locLod, aFirst, aLast);
   const KC_Matrix44* locMatrices = &locBone.myMatrix;
   if (!locRigid)
   {
     // Skinned runs draw with each bone's base transform in front.
-    const size_t locStart = myRenderMatrices.size();
+    const int locStart = myRenderMatrices.Count();
     for (int b = aFirst; b <= aLast; ++b)
-      myRenderMatrices.push_back(myTemplate->GetBone(b).myMatrix * myBones[size_t(b)].myMatrix);
+      myRenderMatrices.Add(myTemplate->GetBone(b).myMatrix * myBones[b].myMatrix);
     locMatrices = &myRenderMatrices[locStart];
   }
-  KR_SurfaceInstance* locSurface = myBones[size_t(aFirst)].mySurface ? myBones[size_t(aFirst)].mySurface
+  KR_SurfaceInstance* locSurface = myBones[aFirst].mySurface ? myBones[aFirst].mySurface
                                                                         : locMesh->mySurface;
   const bool locFar = aRadius > 0.0f && dist2 / (aRadius * aRadius) > ourFarRatio;
   // The last LOD swaps to the low-resolution textures when the surface
@@ -315,7 +315,7 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
     const bool locBoneColors = !locRigid && (locMesh->mySetupFlags2 & KR_Mesh::SETUP2_BONE_COLOR) &&
                                locRunLength <= KR_VertexShader::MAX_BONE_MATRICES;
     for (int b = 0; locBoneColors && b < locRunLength; ++b)
-      locColors[b] = myBones[size_t(aFirst + b)].myColor;
+      locColors[b] = myBones[aFirst + b].myColor;
     return locDrawNow(*locMesh, locMatrices, locBoneColors ? locColors : nullptr, locRunLength, locUsed, locSurface,
                       locRGB | (locAlphaByte << 24), aLights, locLod, dist2, aView, ourDepthBias)
              ? 1
@@ -324,7 +324,7 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
   locQueuedDraw locDraw;
   locDraw.myMesh = locMesh;
   locDraw.myMatrices = locMatrices;
-  locDraw.myObjectName = myTemplate->myName.c_str();
+  locDraw.myObjectName = myTemplate->myName.GetString();
   locDraw.myRunLength = locRunLength;
   locDraw.myLights = aLights;
   locDraw.myLod = locLod;

@@ -131,8 +131,8 @@ bool KR_MainObject::UpdateLevelOfDetail()
 
 void KR_MainObject::UpdateCompoundTimes(float aNow)
 {
-  const std::vector<KR_CompoundStateInfo>& locInfos = myTemplate->myCompoundStateInfos;
-  for (size_t c = 0; c < locInfos.size(); ++c)
+  const KC_GrowingArray<KR_CompoundStateInfo>& locInfos = myTemplate->myCompoundStateInfos;
+  for (int c = 0; c < locInfos.Count(); ++c)
   {
     bool locPlayed = false;
     for (const Bone& locBone : myBones)
@@ -194,7 +194,7 @@ int KR_MainObject::UpdateWithParent(const KC_Matrix44& aParent, int aFlags)
       {
         // A state change earlier in this loop makes the flags stale: from
         // then on every bone is evaluated.
-        if ((myFlags & FLAG_BONEFLAGS_VALID) && !(myBoneFlags[size_t(i)] & locBoneWorkMask))
+        if ((myFlags & FLAG_BONEFLAGS_VALID) && !(myBoneFlags[i] & locBoneWorkMask))
           continue;
         UpdateBone(i, aParent, locNow, locFrameTime, locMoved, locOldPosition, locReduced);
       }
@@ -214,19 +214,19 @@ int KR_MainObject::UpdateWithParent(const KC_Matrix44& aParent, int aFlags)
 void KR_MainObject::AdvanceState(int aBone, float aNow, float aFrameTime)
 {
   const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
-  Bone& locBone = myBones[size_t(aBone)];
+  Bone& locBone = myBones[aBone];
   const int locOld = locBone.myCurStateIndex;
-  const KR_BoneState& locState = *locSource.myStates[size_t(locOld)];
+  const KR_BoneState& locState = *locSource.myStates[locOld];
   const int g = GetNextStateIndex(aBone, locOld);
-  const KR_BoneState& locNew = *locSource.myStates[size_t(g)];
+  const KR_BoneState& locNew = *locSource.myStates[g];
   if (locBone.myCompoundIndex >= 0 &&
-      fabsf(myTemplate->myCompoundStateInfos[size_t(locBone.myCompoundIndex)].myDuration + 2.0f) < 0.01f)
+      fabsf(myTemplate->myCompoundStateInfos[locBone.myCompoundIndex].myDuration + 2.0f) < 0.01f)
   {
-    myCompoundTimes[size_t(locBone.myCompoundIndex)].myStartTime = aNow;
-    myCompoundTimes[size_t(locBone.myCompoundIndex)].myDuration = myTemplate->GetMaxStateLength(locNew.myTag);
+    myCompoundTimes[locBone.myCompoundIndex].myStartTime = aNow;
+    myCompoundTimes[locBone.myCompoundIndex].myDuration = myTemplate->GetMaxStateLength(locNew.myTag);
   }
-  if (!myBoneIdle.empty())
-    myBoneIdle[size_t(aBone)] = 0;
+  if (myBoneIdle.Count() > 0)
+    myBoneIdle[aBone] = 0;
   float locOffset = 0.0f;
   const float locPlayedTime = aNow - locBone.myStateStartTime;
   if (!locBone.myOverrideOrientation)
@@ -246,7 +246,7 @@ void KR_MainObject::AdvanceState(int aBone, float aNow, float aFrameTime)
     locBone.mySavedStateIndex = locOld;
     locBone.mySavedStateTime = locPlayedTime;
   }
-  KC_ASSERT_TEXT(g < int(locSource.myStates.size()), "j < tbon->myNumStates");
+  KC_ASSERT_TEXT(g < int(locSource.myStates.Count()), "j < tbon->myNumStates");
   locBone.myCurStateIndex = g;
   myFlags &= ~FLAG_BONEFLAGS_VALID;
   locBone.myStateStartTime = aNow - locOffset;
@@ -257,13 +257,13 @@ void KR_MainObject::UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow
                                const KC_Vector3f& anOldPosition, bool aReduced)
 {
   const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
-  Bone& locBone = myBones[size_t(aBone)];
-  if (locSource.myStates.empty())
+  Bone& locBone = myBones[aBone];
+  if (locSource.myStates.Count() == 0)
     return;
-  const uint8_t locBoneFlags = myBoneFlags.empty() ? 0 : myBoneFlags[size_t(aBone)];
+  const uint8_t locBoneFlags = myBoneFlags.Count() == 0 ? 0 : myBoneFlags[aBone];
   // Bones no drawn level of detail needed lately only follow the object.
-  if (aReduced && !myBoneIdle.empty() && !(locBoneFlags & (BONE_ADVANCES | BONE_HAS_EFFECTS)) &&
-      myBoneIdle[size_t(aBone)] > locIdleThreshold)
+  if (aReduced && myBoneIdle.Count() > 0 && !(locBoneFlags & (BONE_ADVANCES | BONE_HAS_EFFECTS)) &&
+      myBoneIdle[aBone] > locIdleThreshold)
   {
     if (locSource.myFlags & BONEGETY_FOLLOW_ONLY)
     {
@@ -272,11 +272,11 @@ void KR_MainObject::UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow
     }
     return;
   }
-  const KR_BoneState* locState = locSource.myStates[size_t(locBone.myCurStateIndex)];
+  const KR_BoneState* locState = locSource.myStates[locBone.myCurStateIndex];
   if (locState->myNextState != -1 && aNow - locBone.myStateStartTime > locState->myParamB)
   {
     AdvanceState(aBone, aNow, aFrameTime);
-    locState = locSource.myStates[size_t(locBone.myCurStateIndex)];
+    locState = locSource.myStates[locBone.myCurStateIndex];
   }
   if (!locState->myVisible && !(locBoneFlags & BONE_NEEDED))
     return;
@@ -291,7 +291,7 @@ void KR_MainObject::UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow
   }
   else
   {
-    locState->mySpline->myTimeScaleValue = locBone.mySpeeds[size_t(locBone.myCurStateIndex)];
+    locState->mySpline->myTimeScaleValue = locBone.mySpeeds[locBone.myCurStateIndex];
     locState->mySpline->EvaluateMatrix(aNow - locBone.myStateStartTime, locLocal);
   }
   if (locState->mySpline->GetAnimatedChannels() != 0)
@@ -315,7 +315,7 @@ void KR_MainObject::UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow
 void KR_MainObject::FollowGround(int aBone, bool aMoved)
 {
   const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
-  Bone& locBone = myBones[size_t(aBone)];
+  Bone& locBone = myBones[aBone];
   const uint32_t locFlags = locSource.myFlags;
   const float y = locBone.myMatrix(3, 1);
   if (aMoved || (locFlags & BONEGETY_EVERY_UPDATE))
@@ -372,7 +372,7 @@ void KR_MainObject::UpdateChildObjects(const KC_Matrix44& aParent, int aFlags)
       continue;
     const int locBone = locChild->myParentBoneIndex;
     const bool locOnBone = locBone >= 0 && locBone < GetNumBones();
-    const KC_Matrix44& locParent = locOnBone ? myBones[size_t(locBone)].myMatrix : aParent;
+    const KC_Matrix44& locParent = locOnBone ? myBones[locBone].myMatrix : aParent;
     KR_MainObject* locObject = locChild->myObject;
     locObject->myMatrix =
       (locChild->myChildFlags & CHILD_RELATIVE) ? locChild->myRelativeMatrix * locParent : locParent;
@@ -381,8 +381,8 @@ void KR_MainObject::UpdateChildObjects(const KC_Matrix44& aParent, int aFlags)
       locObject->Update(aFlags);
     else
       locObject->UpdateScaled(s, aFlags);
-    if (locOnBone && (myBones[size_t(locBone)].myColor >> 24) != 255)
-      locObject->SetAlpha(myBones[size_t(locBone)].myColor >> 24, -1);
+    if (locOnBone && (myBones[locBone].myColor >> 24) != 255)
+      locObject->SetAlpha(myBones[locBone].myColor >> 24, -1);
   }
 }
 
@@ -393,40 +393,40 @@ void KR_MainObject::CalcBoneFlags()
   if (!myTemplate)
     return;
   const int locCount = GetNumBones();
-  myBoneFlags.assign(size_t(locCount), 0);
+  KR_MainObjectParts::Fill(myBoneFlags, locCount, uint8_t(0));
   if (myTemplate->myFlags & KR_TemplateObject::FLAG_BONE_LODS)
   {
-    myBoneIdle.assign(size_t(locCount), 0);
-    myBoneVisParent.assign(size_t(locCount), -1);
+    KR_MainObjectParts::Fill(myBoneIdle, locCount, uint8_t(0));
+    KR_MainObjectParts::Fill(myBoneVisParent, locCount, int16_t(-1));
     for (int i = 0; i < locCount; ++i)
     {
       const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-      if (!locSource.myStates.empty())
-        myBoneVisParent[size_t(i)] =
-          int16_t(locSource.myStates[size_t(myBones[size_t(i)].myCurStateIndex)]->myParentBone);
+      if (locSource.myStates.Count() > 0)
+        myBoneVisParent[i] =
+          int16_t(locSource.myStates[myBones[i].myCurStateIndex]->myParentBone);
     }
   }
   else
   {
-    myBoneIdle.clear();
-    myBoneVisParent.clear();
+    myBoneIdle.RemoveAll();
+    myBoneVisParent.RemoveAll();
   }
   for (const InstanceLight* locLight : myLights)
     if (locLight->myStartTime >= 0.0f && locLight->mySource->IsVisible() && locLight->myBone >= 0 &&
         locLight->myBone < locCount)
-      myBoneFlags[size_t(locLight->myBone)] |= BONE_HAS_EFFECTS;
+      myBoneFlags[locLight->myBone] |= BONE_HAS_EFFECTS;
   for (int i = 0; i < locCount; ++i)
   {
     const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-    if (locSource.myStates.empty())
+    if (locSource.myStates.Count() == 0)
       continue;
-    const KR_BoneState& locState = *locSource.myStates[size_t(myBones[size_t(i)].myCurStateIndex)];
-    uint8_t& locFlags = myBoneFlags[size_t(i)];
+    const KR_BoneState& locState = *locSource.myStates[myBones[i].myCurStateIndex];
+    uint8_t& locFlags = myBoneFlags[i];
     if (locState.myVisible)
       locFlags |= BONE_VISIBLE;
     if (locState.myNextState != -1)
       locFlags |= BONE_ADVANCES;
-    const KR_Mesh* locMesh = myBones[size_t(i)].myMesh;
+    const KR_Mesh* locMesh = myBones[i].myMesh;
     const int locGroup = locSource.myBoneGroupId;
     const bool locRunEnd = locGroup == -1 || i == 0 || myTemplate->GetBone(i - 1).myBoneGroupId != locGroup ||
                            i == locCount - 1 || myTemplate->GetBone(i + 1).myBoneGroupId != locGroup;
@@ -446,19 +446,19 @@ void KR_MainObject::CalcBoneFlags()
   for (const ChildObject* locChild : myChildObjects)
     if ((locChild->myChildFlags & CHILD_ACTIVE) && locChild->myParentBoneIndex >= 0 &&
         locChild->myParentBoneIndex < locCount)
-      myBoneFlags[size_t(locChild->myParentBoneIndex)] |= BONE_NEEDED;
+      myBoneFlags[locChild->myParentBoneIndex] |= BONE_NEEDED;
   for (int i = locCount - 1; i >= 0; --i)
   {
     const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-    if (locSource.myStates.empty())
+    if (locSource.myStates.Count() == 0)
       continue;
-    const int locParent = locSource.myStates[size_t(myBones[size_t(i)].myCurStateIndex)]->myParentBone;
+    const int locParent = locSource.myStates[myBones[i].myCurStateIndex]->myParentBone;
     if (locParent < 0 || locParent >= i)
       continue;
-    if (myBoneFlags[size_t(i)] & locBoneWorkMask)
-      myBoneFlags[size_t(locParent)] |= BONE_NEEDED;
-    if (myBoneFlags[size_t(i)] & BONE_HAS_EFFECTS)
-      myBoneFlags[size_t(locParent)] |= BONE_HAS_EFFECTS;
+    if (myBoneFlags[i] & locBoneWorkMask)
+      myBoneFlags[locParent] |= BONE_NEEDED;
+    if (myBoneFlags[i] & BONE_HAS_EFFECTS)
+      myBoneFlags[locParent] |= BONE_HAS_EFFECTS;
   }
   myFlags |= FLAG_BONEFLAGS_VALID;
 }
@@ -490,10 +490,10 @@ void KR_MainObject::CalcRadius()
   float b = 0.0f;
   for (int i = 0; i < GetNumBones(); ++i)
   {
-    if (!(myBoneFlags[size_t(i)] & BONE_IN_RADIUS))
+    if (!(myBoneFlags[i] & BONE_IN_RADIUS))
       continue;
-    const float locReach = sqrtf(locDistanceSquared(locPosition, locRow(myBones[size_t(i)].myMatrix, 3))) +
-                           myBones[size_t(i)].myMesh->myRadius;
+    const float locReach = sqrtf(locDistanceSquared(locPosition, locRow(myBones[i].myMatrix, 3))) +
+                           myBones[i].myMesh->myRadius;
     b = locReach > b ? locReach : b;
   }
   const float c = GetEffectsReach(false);
@@ -527,10 +527,10 @@ float KR_MainObject::GetRadius(bool anIncludeEffects) const
     const KC_Vector3f locCentre = GetCentre();
     float locLargest = 0.0f;
     for (int i = 0; i < GetNumBones(); ++i)
-      if (myBoneFlags[size_t(i)] & BONE_IN_RADIUS)
+      if (myBoneFlags[i] & BONE_IN_RADIUS)
       {
-        const float locReach = sqrtf(locDistanceSquared(locCentre, locRow(myBones[size_t(i)].myMatrix, 3))) +
-                               myBones[size_t(i)].myMesh->myRadius;
+        const float locReach = sqrtf(locDistanceSquared(locCentre, locRow(myBones[i].myMatrix, 3))) +
+                               myBones[i].myMesh->myRadius;
         locLargest = locReach > locLargest ? locReach : locLargest;
       }
     locLargest = locLargest > 1.0f ? locLargest : 1.0f;
@@ -578,7 +578,7 @@ void KR_MainObject::UpdateLights(const KC_Matrix44& aParent)
     if (locSource->myRangeSpline)
       myFlags |= FLAG_RADIUS_STALE;
     const bool locOnBone = locLight->myBone >= 0 && locLight->myBone < GetNumBones();
-    const KC_Matrix44& locFrame = locOnBone ? myBones[size_t(locLight->myBone)].myMatrix : aParent;
+    const KC_Matrix44& locFrame = locOnBone ? myBones[locLight->myBone].myMatrix : aParent;
     locLight->myLight.myPosition = locFrame.TransformPoint(locSource->myPosition);
     KC_Vector3f locDirection = locFrame.TransformVector(locSource->myDirection);
     if (locSource->myType == 3)
@@ -604,10 +604,10 @@ void KR_MainObject::UpdateLights(const KC_Matrix44& aParent)
 
 const KR_Light& KR_MainObject::GetLight(int anIndex) const
 {
-  return myLights[size_t(anIndex)]->myLight;
+  return myLights[anIndex]->myLight;
 }
 
 bool KR_MainObject::IsLightOn(int anIndex) const
 {
-  return myLights[size_t(anIndex)]->myStartTime >= 0.0f;
+  return myLights[anIndex]->myStartTime >= 0.0f;
 }

@@ -1,6 +1,7 @@
 #include "kr_savelwo.h"
 
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kc_matrix44.h"
 #include "kf_file.h"
 #include "kr_mainobject.h"
@@ -9,19 +10,25 @@
 #include "kr_templateobject.h"
 
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace
 {
-  // Big-endian bytes of one chunk under construction.
+  // Big-endian bytes of one chunk under construction. Writers that know their
+  // size say so up front; past that the room at least doubles, so that a
+  // large object is never copied once per step of the array.
   class LwoBytes
   {
   public:
+    explicit LwoBytes(int aReserve = 64) : myBytes(aReserve > 0 ? aReserve : 0, 256, false) {}
+
+    int GetSize() const { return myBytes.Count(); }
+    const uint8_t* GetBytes() const { return myBytes.GetBuffer(); }
+
     void U2(uint32_t aValue)
     {
-      myBytes.push_back(uint8_t(aValue >> 8));
-      myBytes.push_back(uint8_t(aValue));
+      MakeRoom(2);
+      myBytes.Add(uint8_t(aValue >> 8));
+      myBytes.Add(uint8_t(aValue));
     }
     void U4(uint32_t aValue)
     {
@@ -34,7 +41,7 @@ namespace
       memcpy(&locBits, &aValue, 4);
       U4(locBits);
     }
-    void Tag(const char* aTag) { myBytes.insert(myBytes.end(), aTag, aTag + 4); }
+    void Tag(const char* aTag) { Bytes(reinterpret_cast<const uint8_t*>(aTag), 4); }
     // Point and polygon indices: two bytes up to 0xFEFF, else 0xFF and 24 bits.
     void VX(uint32_t aValue)
     {
@@ -42,33 +49,59 @@ namespace
         U2(aValue);
       else
       {
-        myBytes.push_back(0xFF);
-        myBytes.push_back(uint8_t(aValue >> 16));
-        myBytes.push_back(uint8_t(aValue >> 8));
-        myBytes.push_back(uint8_t(aValue));
+        MakeRoom(4);
+        myBytes.Add(0xFF);
+        myBytes.Add(uint8_t(aValue >> 16));
+        myBytes.Add(uint8_t(aValue >> 8));
+        myBytes.Add(uint8_t(aValue));
       }
     }
     void S0(const char* aText)
     {
       const size_t locLength = strlen(aText) + 1;
-      myBytes.insert(myBytes.end(), aText, aText + locLength);
+      Bytes(reinterpret_cast<const uint8_t*>(aText), int(locLength));
       if (locLength & 1)
-        myBytes.push_back(0);
+        Bytes(&ourPad, 1);
     }
     // A chunk (4-byte length) or a sub-chunk (2-byte length), padded to even.
     void Chunk(const char* aTag, const LwoBytes& aData, bool aSubChunk = false)
     {
+      MakeRoom(aData.GetSize() + 9);
       Tag(aTag);
       if (aSubChunk)
-        U2(uint32_t(aData.myBytes.size()));
+        U2(uint32_t(aData.GetSize()));
       else
-        U4(uint32_t(aData.myBytes.size()));
-      myBytes.insert(myBytes.end(), aData.myBytes.begin(), aData.myBytes.end());
-      if (aData.myBytes.size() & 1)
-        myBytes.push_back(0);
+        U4(uint32_t(aData.GetSize()));
+      Append(aData);
+      if (aData.GetSize() & 1)
+        Bytes(&ourPad, 1);
+    }
+    void Append(const LwoBytes& aData) { Bytes(aData.GetBytes(), aData.GetSize()); }
+
+  private:
+    static constexpr uint8_t ourPad = 0;
+
+    void Bytes(const uint8_t* someBytes, int aCount)
+    {
+      if (aCount <= 0)
+        return;
+      // Copied in place: the array's own bulk add would round the room up by
+      // its step on every call.
+      MakeRoom(aCount);
+      const int locAt = myBytes.Count();
+      myBytes.SetCount(locAt + aCount);
+      memcpy(myBytes.GetBuffer() + locAt, someBytes, size_t(aCount));
+    }
+    void MakeRoom(int aCount)
+    {
+      const int locNeeded = myBytes.Count() + aCount;
+      if (locNeeded <= myBytes.GetCapacity())
+        return;
+      const int locDoubled = 2 * myBytes.GetCapacity();
+      myBytes.Reserve(locNeeded > locDoubled ? locNeeded : locDoubled);
     }
 
-    std::vector<uint8_t> myBytes;
+    KC_GrowingArray<uint8_t> myBytes;
   };
 
   void locWriteLayer(LwoBytes& aForm, const KR_Mesh& aMesh, const KC_Matrix44& aTransform, int aLayer)
@@ -76,14 +109,14 @@ namespace
     const KR_MeshLod* locLod = aMesh.myNumLods > 0 ? &aMesh.myLods[0] : nullptr;
     const uint32_t locFirst = locLod ? locLod->myFirstVert : 0;
     const uint32_t locCount = locLod ? locLod->myNumVerts : 0;
-    LwoBytes locLayer;
+    LwoBytes locLayer(32 + int(strlen((const char*)aMesh.myName)));
     locLayer.U2(uint32_t(aLayer));
     locLayer.U2(0);
     locLayer.F4(0), locLayer.F4(0), locLayer.F4(0);
     locLayer.S0((const char*)aMesh.myName);
     aForm.Chunk("LAYR", locLayer);
 
-    LwoBytes locPoints;
+    LwoBytes locPoints(12 * int(locCount));
     for (uint32_t i = 0; i < locCount && aMesh.myVerts; ++i)
     {
       float p[3];
@@ -93,7 +126,10 @@ namespace
     }
     aForm.Chunk("PNTS", locPoints);
 
-    LwoBytes locPolygons, locTags;
+    // Three indices of at most 4 bytes and a count per triangle; a polygon
+    // index and a surface tag per triangle.
+    const int locTriangles = locLod && aMesh.myIndices ? int(locLod->myNumIndices / 3) : 0;
+    LwoBytes locPolygons(4 + 14 * locTriangles), locTags(4 + 6 * locTriangles);
     locPolygons.Tag("FACE");
     locTags.Tag("SURF");
     uint32_t locWritten = 0;
@@ -136,10 +172,10 @@ namespace
 
   bool locWriteForm(const LwoBytes& aLayers, const char* aFileName)
   {
-    LwoBytes locBody;
+    LwoBytes locBody(4 + aLayers.GetSize());
     locBody.Tag("LWO2");
-    locBody.myBytes.insert(locBody.myBytes.end(), aLayers.myBytes.begin(), aLayers.myBytes.end());
-    LwoBytes locFile;
+    locBody.Append(aLayers);
+    LwoBytes locFile(9 + locBody.GetSize());
     locFile.Chunk("FORM", locBody);
     KF_File locOut;
     if (!aFileName || !locOut.Open(aFileName, KF_File::OPEN_WRITE))
@@ -147,7 +183,7 @@ namespace
       KC_ERROR("Cannot open %s to write a LightWave object", aFileName ? aFileName : "(null)");
       return false;
     }
-    const bool locWritten = locOut.Write(locFile.myBytes.data(), uint32_t(locFile.myBytes.size()));
+    const bool locWritten = locOut.Write(locFile.GetBytes(), uint32_t(locFile.GetSize()));
     return locOut.Close() && locWritten;
   }
 }
@@ -167,13 +203,13 @@ bool KR_SaveAsLwo(const KR_MainObject* anObject, const KC_Matrix44& aTransform, 
     const KR_TemplateBone& locBone = locTemplate->GetBone(i);
     if (locBone.myBoneGroupId != -1)
     {
-      KC_DEBUG("Found skinned bone in mesh %s, won't write ok..", locTemplate->myName.c_str());
+      KC_DEBUG("Found skinned bone in mesh %s, won't write ok..", locTemplate->myName.GetString());
       continue;
     }
     const KR_Mesh* locMesh = locBone.myMesh;
-    if (!locMesh || locBone.myStates.empty() || locMesh->myNumLods == 0 || locMesh->myLods[0].myNumVerts < 4)
+    if (!locMesh || locBone.myStates.Count() == 0 || locMesh->myNumLods == 0 || locMesh->myLods[0].myNumVerts < 4)
       continue;
-    if (!locBone.myStates[size_t(anObject->GetCurrentStateIndex(i))]->myVisible)
+    if (!locBone.myStates[anObject->GetCurrentStateIndex(i)]->myVisible)
       continue;
     locWriteLayer(locLayers, *locMesh, anObject->GetBoneMatrix(i) * aTransform, locLayer++);
   }

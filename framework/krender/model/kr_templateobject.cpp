@@ -1,6 +1,8 @@
 #include "kr_templateobject.h"
 
 #include "kc_debug.h"
+#include "kc_hashmap.h"
+#include "kc_string.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
 #include "kr_bonegroupsplitter.h"
@@ -14,15 +16,13 @@
 #include "kr_vertex.h"
 #include "kr_vertexshader.h"
 
-#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <sstream>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace
 {
@@ -32,8 +32,8 @@ namespace
   {
     std::mutex myMutex;
     std::condition_variable myLoaded;
-    std::unordered_map<std::string, KR_TemplateObject*> myTemplates;
-    std::unordered_set<std::string> myLoading;
+    KC_HashMap<KC_String, KR_TemplateObject*> myTemplates;
+    KC_HashMap<KC_String, bool> myLoading;
   };
   TemplateCache& locCache()
   {
@@ -53,6 +53,59 @@ namespace
     KR_SETERROR(aCode);
     KR_Error::SetInfo("%s", anInfo);
   }
+
+  // Replaces the bytes of someBytes with aCount bytes from aSource.
+  void locSetBytes(KC_GrowingArray<uint8_t>& someBytes, const uint8_t* aSource, uint32_t aCount)
+  {
+    someBytes.RemoveAll();
+    if (aCount > 0)
+    {
+      someBytes.Reserve(int(aCount));
+      someBytes.Add(aSource, int(aCount));
+    }
+  }
+
+  // Blank-separated words and decimal numbers of a text table, read as a
+  // stream would: the first word or number that is missing, malformed or out
+  // of range fails the cursor, and every read after it fails too.
+  struct locTokenCursor
+  {
+    const char* myText;
+    bool myFailed;
+
+    const char* SkipBlanks()
+    {
+      while (*myText && isspace((unsigned char)*myText))
+        ++myText;
+      return myText;
+    }
+    bool Word(KC_String& anOut)
+    {
+      const char* locStart = SkipBlanks();
+      while (*myText && !isspace((unsigned char)*myText))
+        ++myText;
+      myFailed = myFailed || myText == locStart;
+      if (!myFailed)
+        anOut = KC_String(locStart, int(myText - locStart));
+      return !myFailed;
+    }
+    template <class Number, class Parse>
+    bool Read(Number& aValue, Parse aParse)
+    {
+      if (myFailed)
+        return false;
+      const char* locStart = SkipBlanks();
+      char* locEnd = nullptr;
+      errno = 0;
+      const Number locValue = aParse(locStart, &locEnd, 10);
+      myFailed = locEnd == locStart || errno == ERANGE;
+      aValue = locEnd == locStart ? 0 : locValue;
+      myText = locEnd == locStart ? myText : locEnd;
+      return !myFailed;
+    }
+    bool Long(long& aValue) { return Read(aValue, strtol); }
+    bool UnsignedLong(unsigned long& aValue) { return Read(aValue, strtoul); }
+  };
 
   bool locReadBool32(KC_ByteReader& aReader, bool& aValue)
   {
@@ -144,40 +197,38 @@ KR_TemplateLight::KR_TemplateLight() : myBone(-1), myStateTag(0), myLightWord(0)
 
 // ---- Cache ---------------------------------------------------------------------------------------
 
-std::string KR_TemplateObject::NormaliseName(const char* aFileName)
+KC_String KR_TemplateObject::NormaliseName(const char* aFileName)
 {
-  std::string locName(aFileName ? aFileName : "");
-  if (locName.size() > 255)
-    locName.resize(255);
-  for (char& locChar : locName)
-    locChar = locChar == '\\' ? '/' : char(toupper((unsigned char)locChar));
+  KC_String locName(aFileName ? aFileName : "", aFileName ? int(strnlen(aFileName, 255)) : 0);
+  locName.Replace('\\', '/');
+  locName.MakeUpper();
   return locName;
 }
 
 int KR_TemplateObject::GetNumCached()
 {
   std::lock_guard<std::mutex> locLock(locCache().myMutex);
-  return int(locCache().myTemplates.size());
+  return locCache().myTemplates.Count();
 }
 
 KR_TemplateObject* KR_TemplateObject::GetTemplate(const char* aFileName, int aLoadFlags)
 {
-  const std::string locName = NormaliseName(aFileName);
+  const KC_String locName = NormaliseName(aFileName);
   TemplateCache& locTheCache = locCache();
   {
     std::unique_lock<std::mutex> locLock(locTheCache.myMutex);
     // A load of the same name in progress finishes first; then its result
     // is shared (or, when it failed, this caller tries again).
-    locTheCache.myLoaded.wait(locLock, [&] { return locTheCache.myLoading.count(locName) == 0; });
-    auto locFound = locTheCache.myTemplates.find(locName);
-    if (locFound != locTheCache.myTemplates.end())
+    locTheCache.myLoaded.wait(locLock, [&] { return !locTheCache.myLoading.Find(locName.GetString()); });
+    KR_TemplateObject* locFound = nullptr;
+    if (locTheCache.myTemplates.Find(locName.GetString(), locFound))
     {
-      locFound->second->AddRef();
-      return locFound->second;
+      locFound->AddRef();
+      return locFound;
     }
-    locTheCache.myLoading.insert(locName);
+    locTheCache.myLoading[locName.GetString()] = true;
   }
-  KR_TemplateObject* locTemplate = new KR_TemplateObject(locName);
+  KR_TemplateObject* locTemplate = new KR_TemplateObject(locName.GetString());
   const int locErrorBefore = KR_Error::GetLastError();
   const bool locLoaded = locTemplate->Load(aLoadFlags);
   if (!locLoaded)
@@ -185,13 +236,13 @@ KR_TemplateObject* KR_TemplateObject::GetTemplate(const char* aFileName, int aLo
     delete locTemplate;
     locTemplate = nullptr;
     if (KR_Error::GetLastError() == KR_Error::NONE || KR_Error::GetLastError() == locErrorBefore)
-      locSetError(KR_Error::MODEL_LOAD_FAILED, locName.c_str());
+      locSetError(KR_Error::MODEL_LOAD_FAILED, locName.GetString());
   }
   {
     std::lock_guard<std::mutex> locLock(locTheCache.myMutex);
     if (locTemplate)
-      locTheCache.myTemplates[locName] = locTemplate;
-    locTheCache.myLoading.erase(locName);
+      locTheCache.myTemplates[locName.GetString()] = locTemplate;
+    locTheCache.myLoading.Remove(locName.GetString());
   }
   locTheCache.myLoaded.notify_all();
   return locTemplate;
@@ -199,20 +250,19 @@ KR_TemplateObject* KR_TemplateObject::GetTemplate(const char* aFileName, int aLo
 
 KR_TemplateObject* KR_TemplateObject::CreateInMemory(const char* aName)
 {
-  std::string locName(aName ? aName : "");
-  for (char& locChar : locName)
-    locChar = char(toupper((unsigned char)locChar));
+  KC_String locName(aName ? aName : "");
+  locName.MakeUpper();
   std::lock_guard<std::mutex> locLock(locCache().myMutex);
-  if (locCache().myTemplates.count(locName) || locCache().myLoading.count(locName))
+  if (locCache().myTemplates.Find(locName.GetString()) || locCache().myLoading.Find(locName.GetString()))
     return nullptr;
-  KR_TemplateObject* locTemplate = new KR_TemplateObject(locName);
+  KR_TemplateObject* locTemplate = new KR_TemplateObject(locName.GetString());
   locTemplate->myHasLitMeshes = true;
   locTemplate->myMadeInMemory = true;
-  locCache().myTemplates[locName] = locTemplate;
+  locCache().myTemplates[locName.GetString()] = locTemplate;
   return locTemplate;
 }
 
-KR_TemplateObject::KR_TemplateObject(const std::string& aName)
+KR_TemplateObject::KR_TemplateObject(const char* aName)
   : myName(aName),
     myVersion(0),
     myHeaderVector(0, 0, 0),
@@ -232,24 +282,24 @@ KR_TemplateObject::~KR_TemplateObject()
 {
   FreeContents();
   std::lock_guard<std::mutex> locLock(locCache().myMutex);
-  auto locFound = locCache().myTemplates.find(myName);
-  if (locFound != locCache().myTemplates.end() && locFound->second == this)
-    locCache().myTemplates.erase(locFound);
+  KR_TemplateObject* locCached = nullptr;
+  if (locCache().myTemplates.Find(myName.GetString(), locCached) && locCached == this)
+    locCache().myTemplates.Remove(myName.GetString());
 }
 
 void KR_TemplateObject::FreeContents()
 {
   for (KR_TemplateBone* locBone : myBones)
     delete locBone;
-  myBones.clear();
+  myBones.RemoveAll();
   for (KR_TemplateLight* locLight : myLights)
     delete locLight;
-  myLights.clear();
-  myParticleRefs.clear();
-  myExpressions.clear();
-  myCompoundStateInfos.clear();
-  myDelayedStates.clear();
-  myDataBlocks.clear();
+  myLights.RemoveAll();
+  myParticleRefs.RemoveAll();
+  myExpressions.RemoveAll();
+  myCompoundStateInfos.RemoveAll();
+  myDelayedStates.RemoveAll();
+  myDataBlocks.RemoveAll();
 }
 
 void KR_TemplateObject::AddRef()
@@ -272,25 +322,25 @@ bool KR_TemplateObject::Load(int aLoadFlags)
 {
   FreeContents();
   myExtraMeshFlags = KR_Mesh::ourExtraFlags;
-  std::vector<uint8_t> locBytes;
+  KC_GrowingArray<uint8_t> locBytes(0, 4096, false);
   {
     KF_File locFile;
-    if (!locFile.Open(myName.c_str(), KF_File::OPEN_READ))
+    if (!locFile.Open(myName.GetString(), KF_File::OPEN_READ))
     {
-      locSetError(KR_Error::MODEL_NOT_OPENED, myName.c_str());
-      KC_ERROR("Model file %s cannot be opened", myName.c_str());
+      locSetError(KR_Error::MODEL_NOT_OPENED, myName.GetString());
+      KC_ERROR("Model file %s cannot be opened", myName.GetString());
       return false;
     }
-    locBytes.resize(locFile.GetSize() + 1);
-    if (locFile.GetSize() > 0 && !locFile.Read(locBytes.data(), locFile.GetSize()))
+    locBytes.SetCount(int(locFile.GetSize()) + 1);
+    if (locFile.GetSize() > 0 && !locFile.Read(locBytes.GetBuffer(), locFile.GetSize()))
     {
-      locSetError(KR_Error::MODEL_NOT_OPENED, myName.c_str());
-      KC_ERROR("Model file %s cannot be read", myName.c_str());
+      locSetError(KR_Error::MODEL_NOT_OPENED, myName.GetString());
+      KC_ERROR("Model file %s cannot be read", myName.GetString());
       return false;
     }
-    locBytes.resize(locFile.GetSize());
+    locBytes.SetCount(int(locFile.GetSize()));
   }
-  KC_ByteReader locReader(locBytes.data(), uint32_t(locBytes.size()), myName.c_str());
+  KC_ByteReader locReader(locBytes.GetBuffer(), uint32_t(locBytes.Count()), myName.GetString());
   myLoadFlags = aLoadFlags;
   if (!ReadHeader(locReader) || !ReadBones(locReader, myBoneCountInFile) || !ReadParticleRefs(locReader) ||
       !ReadExpressions(locReader) || !ReadLights(locReader) || !ReadStateRules(locReader) ||
@@ -301,7 +351,7 @@ bool KR_TemplateObject::Load(int aLoadFlags)
   }
   if (myVersion >= 14 && !locReader.ReadU32(myFlags))
   {
-    KC_ERROR("Model file %s ends before its template flags", myName.c_str());
+    KC_ERROR("Model file %s ends before its template flags", myName.GetString());
     FreeContents();
     return false;
   }
@@ -320,21 +370,21 @@ bool KR_TemplateObject::ReadHeader(KC_ByteReader& aReader)
       !aReader.ReadF32(myHeaderVector.y) || !aReader.ReadF32(myHeaderVector.z) ||
       !aReader.ReadU32(myBoneCountInFile))
   {
-    locSetError(KR_Error::MODEL_VERSION, myName.c_str());
-    KC_ERROR("Model file %s is shorter than its header", myName.c_str());
+    locSetError(KR_Error::MODEL_VERSION, myName.GetString());
+    KC_ERROR("Model file %s is shorter than its header", myName.GetString());
     return false;
   }
   myVersion = locMagic[3];
   if (myVersion < MIN_VERSION || myVersion > MAX_VERSION)
   {
-    locSetError(KR_Error::MODEL_VERSION, myName.c_str());
-    KC_ERROR("Model file %s has version %d; versions %d to %d are read", myName.c_str(), myVersion,
+    locSetError(KR_Error::MODEL_VERSION, myName.GetString());
+    KC_ERROR("Model file %s has version %d; versions %d to %d are read", myName.GetString(), myVersion,
              int(MIN_VERSION), int(MAX_VERSION));
     return false;
   }
   if (myBoneCountInFile > MAX_BONES || !aReader.HasRoomFor(myBoneCountInFile, locMinBoneBytes))
   {
-    KC_ERROR("Model file %s has %u bones, more than it has room for (at most %d)", myName.c_str(),
+    KC_ERROR("Model file %s has %u bones, more than it has room for (at most %d)", myName.GetString(),
              myBoneCountInFile, int(MAX_BONES));
     return false;
   }
@@ -343,14 +393,14 @@ bool KR_TemplateObject::ReadHeader(KC_ByteReader& aReader)
 
 bool KR_TemplateObject::ReadBones(KC_ByteReader& aReader, uint32_t aCount)
 {
-  myBones.reserve(aCount);
+  myBones.Reserve(int(aCount));
   for (uint32_t i = 0; i < aCount; ++i)
   {
     KR_TemplateBone* locBone = new KR_TemplateBone();
-    myBones.push_back(locBone);
+    myBones.Add(locBone);
     if (!ReadBone(aReader, *locBone))
     {
-      KC_ERROR("Model file %s: bone %u (%s) does not fit the file", myName.c_str(), i, locBone->myName.c_str());
+      KC_ERROR("Model file %s: bone %u (%s) does not fit the file", myName.GetString(), i, locBone->myName.GetString());
       return false;
     }
   }
@@ -373,7 +423,7 @@ bool KR_TemplateObject::ReadBone(KC_ByteReader& aReader, KR_TemplateBone& aBone)
   // New groups made by splitting take the ids after the largest.
   if (aBone.myBoneGroupId < -1 || aBone.myBoneGroupId > MAX_BONES)
   {
-    KC_ERROR("Model file %s: bone %s has the group id %d (-1 to %d)", myName.c_str(), aBone.myName.c_str(),
+    KC_ERROR("Model file %s: bone %s has the group id %d (-1 to %d)", myName.GetString(), aBone.myName.GetString(),
              aBone.myBoneGroupId, int(MAX_BONES));
     return false;
   }
@@ -383,11 +433,11 @@ bool KR_TemplateObject::ReadBone(KC_ByteReader& aReader, KR_TemplateBone& aBone)
   uint32_t locStates = 0;
   if (!aReader.ReadU32(locStates) || !aReader.HasRoomFor(locStates, locMinStateBytes))
     return false;
-  aBone.myStates.reserve(locStates);
+  aBone.myStates.Reserve(int(locStates));
   for (uint32_t s = 0; s < locStates; ++s)
   {
     KR_BoneState* locState = new KR_BoneState();
-    aBone.myStates.push_back(locState);
+    aBone.myStates.Add(locState);
     if (!ReadState(aReader, *locState))
       return false;
   }
@@ -415,19 +465,19 @@ bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aB
     return false;
   if (locKind == 0)
     return true;
-  std::string locMeshName;
+  KC_String locMeshName;
   if (locKind > 2 || !aReader.ReadString(locMeshName, locMaxName))
   {
-    KC_ERROR("Model file %s: bone %s has mesh kind %u (0 to 2)", myName.c_str(), aBone.myName.c_str(), locKind);
+    KC_ERROR("Model file %s: bone %s has mesh kind %u (0 to 2)", myName.GetString(), aBone.myName.GetString(), locKind);
     return false;
   }
-  const std::string locComposed = locMeshName + "_" + myName;
+  const KC_String locComposed = locMeshName + "_" + myName;
   if (locKind == 2)
   {
-    KR_Mesh* locMesh = KR_Mesh::GetMesh(locMeshName.c_str());
+    KR_Mesh* locMesh = KR_Mesh::GetMesh(locMeshName.GetString());
     if (locMesh && locMesh->mySourceFile != myName)
     {
-      if (KR_Mesh* locOwn = KR_Mesh::GetMesh(locComposed.c_str()))
+      if (KR_Mesh* locOwn = KR_Mesh::GetMesh(locComposed.GetString()))
       {
         locMesh->Release();
         locMesh = locOwn;
@@ -435,8 +485,8 @@ bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aB
     }
     if (!locMesh && (myLoadFlags & LOAD_MESHES))
     {
-      KC_ERROR("Model file %s: bone %s refers to the mesh %s, which is not defined before it", myName.c_str(),
-               aBone.myName.c_str(), locMeshName.c_str());
+      KC_ERROR("Model file %s: bone %s refers to the mesh %s, which is not defined before it", myName.GetString(),
+               aBone.myName.GetString(), locMeshName.GetString());
       return false;
     }
     aBone.myMesh = locMesh;
@@ -445,13 +495,13 @@ bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aB
   uint32_t locSize = 0;
   if (!aReader.ReadU32(locSize) || locSize > aReader.GetLeft())
   {
-    KC_ERROR("Model file %s: mesh %s has a record size beyond the file", myName.c_str(), locMeshName.c_str());
+    KC_ERROR("Model file %s: mesh %s has a record size beyond the file", myName.GetString(), locMeshName.GetString());
     return false;
   }
   const uint32_t locEnd = aReader.GetPos() + locSize;
   // The record is read from a reader that ends with it, so that it can never
   // read into the next bone.
-  KC_ByteReader locRecord(aReader.GetCurrent(), locSize, myName.c_str());
+  KC_ByteReader locRecord(aReader.GetCurrent(), locSize, myName.GetString());
   auto locReadInto = [&](KR_Mesh* aMesh) {
     aMesh->mySourceFile = myName;
     if (!aMesh->Read(locRecord, myVersion, true))
@@ -461,7 +511,7 @@ bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aB
     aMesh->myFileRecordSize = locSize;
     if (locRecord.GetPos() != locSize)
     {
-      KC_ERROR("Model file %s: mesh %s used %u bytes of its %u-byte record", myName.c_str(), locMeshName.c_str(),
+      KC_ERROR("Model file %s: mesh %s used %u bytes of its %u-byte record", myName.GetString(), locMeshName.GetString(),
                locRecord.GetPos(), locSize);
       return false;
     }
@@ -469,15 +519,15 @@ bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aB
   };
   if (!(myLoadFlags & LOAD_MESHES))
     return aReader.Seek(locEnd);
-  if (KR_Mesh* locNew = KR_Mesh::Create(locMeshName.c_str()))
+  if (KR_Mesh* locNew = KR_Mesh::Create(locMeshName.GetString()))
   {
     aBone.myMesh = locNew;
     return locReadInto(locNew) && aReader.Seek(locEnd);
   }
-  KR_Mesh* locExisting = KR_Mesh::GetMesh(locMeshName.c_str());
+  KR_Mesh* locExisting = KR_Mesh::GetMesh(locMeshName.GetString());
   if (!locExisting)
   {
-    KC_ERROR("Model file %s: mesh %s is being made by another model right now", myName.c_str(), locMeshName.c_str());
+    KC_ERROR("Model file %s: mesh %s is being made by another model right now", myName.GetString(), locMeshName.GetString());
     return false;
   }
   if (locExisting->mySourceFile == myName)
@@ -487,7 +537,7 @@ bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aB
   }
   // The name belongs to another model: this model's mesh takes a composed
   // name unless the two agree in what draws them.
-  if (KR_Mesh* locNew = KR_Mesh::Create(locComposed.c_str()))
+  if (KR_Mesh* locNew = KR_Mesh::Create(locComposed.GetString()))
   {
     if (!locReadInto(locNew))
     {
@@ -512,7 +562,7 @@ bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aB
     return aReader.Seek(locEnd);
   }
   locExisting->Release();
-  aBone.myMesh = KR_Mesh::GetMesh(locComposed.c_str());
+  aBone.myMesh = KR_Mesh::GetMesh(locComposed.GetString());
   return aBone.myMesh != nullptr && aReader.Seek(locEnd);
 }
 
@@ -533,19 +583,19 @@ bool KR_TemplateObject::ReadTextureLists(KC_ByteReader& aReader, KR_TemplateBone
       return false;
     if (locList.myKind > 2)
     {
-      KC_ERROR("Model file %s: bone %s has a texture list of kind %u (0 to 2)", myName.c_str(), aBone.myName.c_str(),
+      KC_ERROR("Model file %s: bone %s has a texture list of kind %u (0 to 2)", myName.GetString(), aBone.myName.GetString(),
                locList.myKind);
       return false;
     }
     for (uint32_t n = 0; n < locNames; ++n)
     {
-      std::string locName;
+      KC_String locName;
       if (!aReader.ReadString(locName, locMaxName))
         return false;
-      locList.myNames.push_back(locName);
+      locList.myNames.Add(locName);
     }
     if (locKeep)
-      aBone.myDefaultTextures.push_back(std::move(locList));
+      aBone.myDefaultTextures.Add(locList);
   }
   return true;
 }
@@ -555,25 +605,25 @@ bool KR_TemplateObject::ReadParticleRefs(KC_ByteReader& aReader)
   uint32_t locCount = 0;
   if (!aReader.ReadU32(locCount) || !aReader.HasRoomFor(locCount, 9))
   {
-    KC_ERROR("Model file %s: particle references do not fit the file", myName.c_str());
+    KC_ERROR("Model file %s: particle references do not fit the file", myName.GetString());
     return false;
   }
   const bool locKeep = (myLoadFlags & LOAD_PARTICLES) != 0;
   for (uint32_t i = 0; i < locCount; ++i)
   {
-    KR_ParticleRef locRef{std::string(), 0, -1, 0.0f};
+    KR_ParticleRef locRef{KC_String(), 0, -1, 0.0f};
     if (!aReader.ReadI32(locRef.myBone) || !aReader.ReadString(locRef.myName, locMaxName) ||
         !aReader.ReadU32(locRef.myStateTag))
     {
-      KC_ERROR("Model file %s: particle reference %u does not fit the file", myName.c_str(), i);
+      KC_ERROR("Model file %s: particle reference %u does not fit the file", myName.GetString(), i);
       return false;
     }
     if (locKeep)
-      myParticleRefs.push_back(locRef);
+      myParticleRefs.Add(locRef);
   }
   // Repeated references on one bone in one state get rising order offsets.
-  for (size_t i = 0; i < myParticleRefs.size(); ++i)
-    for (size_t j = i + 1; j < myParticleRefs.size(); ++j)
+  for (int i = 0; i < myParticleRefs.Count(); ++i)
+    for (int j = i + 1; j < myParticleRefs.Count(); ++j)
       if (myParticleRefs[j].myStateTag == myParticleRefs[i].myStateTag &&
           myParticleRefs[j].myBone == myParticleRefs[i].myBone)
       {
@@ -589,19 +639,19 @@ bool KR_TemplateObject::ReadExpressions(KC_ByteReader& aReader)
   if (!aReader.ReadU32(locCount) || (locCount > 0 && !aReader.ReadU32(locReserved)) ||
       !aReader.HasRoomFor(locCount, 1))
   {
-    KC_ERROR("Model file %s: bone expressions do not fit the file", myName.c_str());
+    KC_ERROR("Model file %s: bone expressions do not fit the file", myName.GetString());
     return false;
   }
   for (uint32_t i = 0; i < locCount; ++i)
   {
-    std::string locText;
+    KC_String locText;
     if (!aReader.ReadString(locText, locMaxExpression))
     {
-      KC_ERROR("Model file %s: bone expression %u is cut short or longer than %u characters", myName.c_str(), i,
+      KC_ERROR("Model file %s: bone expression %u is cut short or longer than %u characters", myName.GetString(), i,
                locMaxExpression);
       return false;
     }
-    myExpressions.push_back(locText);
+    myExpressions.Add(locText);
   }
   return true;
 }
@@ -611,7 +661,7 @@ bool KR_TemplateObject::ReadLights(KC_ByteReader& aReader)
   uint32_t locCount = 0;
   if (!aReader.ReadU32(locCount) || !aReader.HasRoomFor(locCount, 32))
   {
-    KC_ERROR("Model file %s: lights do not fit the file", myName.c_str());
+    KC_ERROR("Model file %s: lights do not fit the file", myName.GetString());
     return false;
   }
   const bool locKeep = (myLoadFlags & LOAD_LIGHTS) != 0;
@@ -620,7 +670,7 @@ bool KR_TemplateObject::ReadLights(KC_ByteReader& aReader)
     KR_TemplateLight* locLight = new KR_TemplateLight();
     if (!ReadLight(aReader, *locLight))
     {
-      KC_ERROR("Model file %s: light %u does not fit the file", myName.c_str(), i);
+      KC_ERROR("Model file %s: light %u does not fit the file", myName.GetString(), i);
       delete locLight;
       return false;
     }
@@ -630,7 +680,7 @@ bool KR_TemplateObject::ReadLights(KC_ByteReader& aReader)
       return false;
     }
     if (locKeep)
-      myLights.push_back(locLight);
+      myLights.Add(locLight);
     else
       delete locLight;
   }
@@ -639,24 +689,24 @@ bool KR_TemplateObject::ReadLights(KC_ByteReader& aReader)
 
 bool KR_TemplateObject::LoadLightResources(KR_TemplateLight& aLight)
 {
-  if (!aLight.mySurfaceName.empty())
+  if (!aLight.mySurfaceName.IsEmpty())
   {
-    const char* locSurface = aLight.mySurfaceName.c_str();
+    const char* locSurface = aLight.mySurfaceName.GetString();
     KR_SurfaceInstance* locInstance =
-      aLight.myTextureName.empty() ? KR_Surface::GetInstanceByName(locSurface, 0, nullptr)
-                                   : KR_Surface::GetInstanceWithTexture(locSurface, aLight.myTextureName.c_str());
+      aLight.myTextureName.IsEmpty() ? KR_Surface::GetInstanceByName(locSurface, 0, nullptr)
+                                     : KR_Surface::GetInstanceWithTexture(locSurface, aLight.myTextureName.GetString());
     if (!locInstance)
     {
-      KC_ERROR("Model file %s: the surface %s of a light cannot be loaded", myName.c_str(), locSurface);
+      KC_ERROR("Model file %s: the surface %s of a light cannot be loaded", myName.GetString(), locSurface);
       return false;
     }
     aLight.SetSurfaceInstance(locInstance);
   }
-  if (aLight.myType == KR_LIGHTTYPE_PROJECTED && !aLight.myProjectedTextureName.empty() &&
-      !aLight.SetProjectedTexture(aLight.myProjectedTextureName.c_str(), 0))
+  if (aLight.myType == KR_LIGHTTYPE_PROJECTED && !aLight.myProjectedTextureName.IsEmpty() &&
+      !aLight.SetProjectedTexture(aLight.myProjectedTextureName.GetString(), 0))
   {
-    KC_ERROR("Model file %s: the projected texture %s of a light cannot be loaded", myName.c_str(),
-             aLight.myProjectedTextureName.c_str());
+    KC_ERROR("Model file %s: the projected texture %s of a light cannot be loaded", myName.GetString(),
+             aLight.myProjectedTextureName.GetString());
     return false;
   }
   return true;
@@ -670,7 +720,7 @@ bool KR_TemplateObject::ReadLight(KC_ByteReader& aReader, KR_TemplateLight& aLig
     return false;
   if (locType == 2 || locType > 4)
   {
-    KC_ERROR("Model file %s: light type %u is not supported", myName.c_str(), locType);
+    KC_ERROR("Model file %s: light type %u is not supported", myName.GetString(), locType);
     return false;
   }
   aLight.myType = int(locType);
@@ -698,7 +748,7 @@ bool KR_TemplateObject::ReadLight(KC_ByteReader& aReader, KR_TemplateLight& aLig
   auto locNames = [&]() {
     if (!aReader.ReadString(aLight.mySurfaceName, locMaxName))
       return false;
-    return aLight.mySurfaceName.empty() || aReader.ReadString(aLight.myTextureName, locMaxName);
+    return aLight.mySurfaceName.IsEmpty() || aReader.ReadString(aLight.myTextureName, locMaxName);
   };
   switch (aLight.myType)
   {
@@ -731,31 +781,33 @@ bool KR_TemplateObject::ReadStateRules(KC_ByteReader& aReader)
   uint32_t locCount = 0;
   if (!aReader.ReadU32(locCount) || locCount >= MAX_COMPOUND_STATES)
   {
-    KC_ERROR("Model file %s: %u compound states (fewer than %d)", myName.c_str(), locCount, int(MAX_COMPOUND_STATES));
+    KC_ERROR("Model file %s: %u compound states (fewer than %d)", myName.GetString(), locCount, int(MAX_COMPOUND_STATES));
     return false;
   }
   for (uint32_t i = 0; i < locCount; ++i)
   {
-    KR_CompoundStateInfo locInfo{0, {}, -1.0f};
+    KR_CompoundStateInfo locInfo;
+    locInfo.myTag = 0;
+    locInfo.myDuration = -1.0f;
     uint32_t locSubstates = 0;
     if (!aReader.ReadU32(locInfo.myTag) || !aReader.ReadU32(locSubstates) || locSubstates == 0 ||
         !aReader.HasRoomFor(locSubstates, 4))
     {
-      KC_ERROR("Model file %s: compound state %u has no substates or more than the file holds", myName.c_str(), i);
+      KC_ERROR("Model file %s: compound state %u has no substates or more than the file holds", myName.GetString(), i);
       return false;
     }
-    locInfo.myThresholds.resize(locSubstates);
+    locInfo.myThresholds.SetCount(int(locSubstates));
     for (float& locThreshold : locInfo.myThresholds)
       if (!aReader.ReadF32(locThreshold))
         return false;
     if (!aReader.ReadF32(locInfo.myDuration))
       return false;
-    myCompoundStateInfos.push_back(std::move(locInfo));
+    myCompoundStateInfos.Add(locInfo);
   }
   uint32_t locDelayed = 0;
   if (!aReader.ReadU32(locDelayed) || !aReader.HasRoomFor(locDelayed, 8))
   {
-    KC_ERROR("Model file %s: delayed states do not fit the file", myName.c_str());
+    KC_ERROR("Model file %s: delayed states do not fit the file", myName.GetString());
     return false;
   }
   for (uint32_t i = 0; i < locDelayed; ++i)
@@ -763,7 +815,7 @@ bool KR_TemplateObject::ReadStateRules(KC_ByteReader& aReader)
     KR_DelayedState locState{0, 0.0f};
     if (!aReader.ReadU32(locState.myTag) || !aReader.ReadF32(locState.myMaxDelay))
       return false;
-    myDelayedStates.push_back(locState);
+    myDelayedStates.Add(locState);
   }
   return true;
 }
@@ -775,10 +827,10 @@ bool KR_TemplateObject::ReadDataBlocks(KC_ByteReader& aReader)
   uint32_t locSectionSize = 0;
   if (!aReader.ReadU32(locSectionSize) || locSectionSize > aReader.GetLeft() || locSectionSize < 4)
   {
-    KC_ERROR("Model file %s: the data block section does not fit the file", myName.c_str());
+    KC_ERROR("Model file %s: the data block section does not fit the file", myName.GetString());
     return false;
   }
-  KC_ByteReader locSection(aReader.GetCurrent(), locSectionSize, myName.c_str());
+  KC_ByteReader locSection(aReader.GetCurrent(), locSectionSize, myName.GetString());
   uint32_t locCount = 0;
   if (!locSection.ReadU32(locCount) || !locSection.HasRoomFor(locCount, 5))
     return false;
@@ -789,16 +841,16 @@ bool KR_TemplateObject::ReadDataBlocks(KC_ByteReader& aReader)
     if (!locSection.ReadString(locBlock.myName, locSection.GetLeft()) || !locSection.ReadU32(locLength) ||
         locLength > locSection.GetLeft())
     {
-      KC_ERROR("Model file %s: data block %u does not fit its section", myName.c_str(), i);
+      KC_ERROR("Model file %s: data block %u does not fit its section", myName.GetString(), i);
       return false;
     }
-    locBlock.myData.assign(locSection.GetCurrent(), locSection.GetCurrent() + locLength);
+    locSetBytes(locBlock.myData, locSection.GetCurrent(), locLength);
     locSection.Skip(locLength);
-    myDataBlocks.push_back(std::move(locBlock));
+    myDataBlocks.Add(locBlock);
   }
   if (locSection.GetLeft() != 0)
   {
-    KC_ERROR("Model file %s: %u bytes of the data block section are left over", myName.c_str(), locSection.GetLeft());
+    KC_ERROR("Model file %s: %u bytes of the data block section are left over", myName.GetString(), locSection.GetLeft());
     return false;
   }
   return aReader.Skip(locSectionSize);
@@ -806,18 +858,18 @@ bool KR_TemplateObject::ReadDataBlocks(KC_ByteReader& aReader)
 
 bool KR_TemplateObject::CheckReferences() const
 {
-  const int locNumBones = int(myBones.size());
+  const int locNumBones = myBones.Count();
   for (int b = 0; b < locNumBones; ++b)
   {
     const KR_TemplateBone& locBone = *myBones[b];
-    const int locNumStates = int(locBone.myStates.size());
+    const int locNumStates = locBone.myStates.Count();
     for (const KR_BoneState* locState : locBone.myStates)
     {
       if (locState->myParentBone < -1 || locState->myParentBone >= locNumBones || locState->myNextState < -2 ||
           locState->myNextState >= locNumStates)
       {
         KC_ERROR("Model file %s: a state of bone %s names parent bone %d and next state %d (of %d bones, %d states)",
-                 myName.c_str(), locBone.myName.c_str(), locState->myParentBone, locState->myNextState, locNumBones,
+                 myName.GetString(), locBone.myName.GetString(), locState->myParentBone, locState->myNextState, locNumBones,
                  locNumStates);
         return false;
       }
@@ -826,14 +878,14 @@ bool KR_TemplateObject::CheckReferences() const
   for (const KR_ParticleRef& locRef : myParticleRefs)
     if (locRef.myBone < -1 || locRef.myBone >= locNumBones)
     {
-      KC_ERROR("Model file %s: particle %s is attached to bone %d of %d", myName.c_str(), locRef.myName.c_str(),
+      KC_ERROR("Model file %s: particle %s is attached to bone %d of %d", myName.GetString(), locRef.myName.GetString(),
                locRef.myBone, locNumBones);
       return false;
     }
   for (const KR_TemplateLight* locLight : myLights)
     if (locLight->myBone < -1 || locLight->myBone >= locNumBones)
     {
-      KC_ERROR("Model file %s: a light is attached to bone %d of %d", myName.c_str(), locLight->myBone, locNumBones);
+      KC_ERROR("Model file %s: a light is attached to bone %d of %d", myName.GetString(), locLight->myBone, locNumBones);
       return false;
     }
   // The bone indices of a skinned mesh index the bones of its group.
@@ -859,7 +911,7 @@ bool KR_TemplateObject::CheckReferences() const
         for (int k = 0; k < locUsed && k < 4; ++k)
           if (locIndices[k] >= locGroupSize)
           {
-            KC_ERROR("Model file %s: vertex %d of mesh %s uses bone %d of a group of %d bones", myName.c_str(), v,
+            KC_ERROR("Model file %s: vertex %d of mesh %s uses bone %d of a group of %d bones", myName.GetString(), v,
                      (const char*)locMesh->myName, int(locIndices[k]), locGroupSize);
             return false;
           }
@@ -884,30 +936,31 @@ bool KR_TemplateObject::AfterLoadSetups()
   }
   for (KR_TemplateBone* locBone : myBones)
   {
-    locBone->mySurfaceDefinition.clear();
+    locBone->mySurfaceDefinition.Clear();
     locBone->myHasSurfaceDefinition = false;
   }
   for (const KR_DataBlock& locBlock : myDataBlocks)
   {
-    if (locBlock.myName.compare(0, 7, "SURDEF_") != 0)
+    if (strncmp(locBlock.myName.GetString(), "SURDEF_", 7) != 0)
       continue;
-    const int locBone = FindBone(locBlock.myName.c_str() + 7);
+    const int locBone = FindBone(locBlock.myName.GetString() + 7);
     if (locBone < 0)
       continue;
-    myBones[locBone]->mySurfaceDefinition.assign(locBlock.myData.begin(), locBlock.myData.end());
+    myBones[locBone]->mySurfaceDefinition =
+      KC_String(reinterpret_cast<const char*>(locBlock.myData.GetBuffer()), locBlock.myData.Count());
     myBones[locBone]->myHasSurfaceDefinition = true;
   }
   if ((myFlags & FLAG_BONE_LODS) && !SetupBoneLodMeshes())
   {
-    KC_ERROR("TECHTEAM: SetupBoneLodMeshes() failed for KRB: %s", myName.c_str());
+    KC_ERROR("TECHTEAM: SetupBoneLodMeshes() failed for KRB: %s", myName.GetString());
     return false;
   }
   if (!CheckForBoneGroupSplits())
   {
-    KC_ERROR("TECHTEAM: CheckForBoneGroupSplits() failed for KRB: %s", myName.c_str());
+    KC_ERROR("TECHTEAM: CheckForBoneGroupSplits() failed for KRB: %s", myName.GetString());
     return false;
   }
-  for (size_t i = 0; i < myBones.size(); ++i)
+  for (int i = 0; i < myBones.Count(); ++i)
   {
     KR_TemplateBone& locBone = *myBones[i];
     const bool locSame = locBone.myBoneGroupId != -1 && i > 0 && myBones[i - 1]->myBoneGroupId == locBone.myBoneGroupId;
@@ -922,56 +975,61 @@ bool KR_TemplateObject::AfterLoadSetups()
 bool KR_TemplateObject::SetupBoneLodMeshes()
 {
   for (const KR_DataBlock& locBlock : myDataBlocks)
-    if (locBlock.myName.compare(0, 11, "BONELODMESH") == 0 && !SetupBoneLodMesh(locBlock))
+    if (strncmp(locBlock.myName.GetString(), "BONELODMESH", 11) == 0 && !SetupBoneLodMesh(locBlock))
       return false;
   return true;
 }
 
 bool KR_TemplateObject::SetupBoneLodMesh(const KR_DataBlock& aBlock)
 {
-  const std::string locMeshName = aBlock.myName.size() > 12 ? aBlock.myName.substr(12) : std::string();
-  KR_Mesh* locMesh = FindMeshByName(locMeshName.c_str());
+  const KC_String locMeshName = aBlock.myName.GetLength() > 12 ? aBlock.myName.Mid(12) : KC_String();
+  KR_Mesh* locMesh = FindMeshByName(locMeshName.GetString());
   if (!locMesh)
   {
     KR_SETERROR(KR_Error::BONELOD_MESH);
-    KR_Error::SetInfo("KRB: %s, MESHNAME: %s", myName.c_str(), locMeshName.c_str());
-    KC_ERROR("Model file %s: the bone-LOD table %s names no mesh of the model", myName.c_str(),
-             aBlock.myName.c_str());
+    KR_Error::SetInfo("KRB: %s, MESHNAME: %s", myName.GetString(), locMeshName.GetString());
+    KC_ERROR("Model file %s: the bone-LOD table %s names no mesh of the model", myName.GetString(),
+             aBlock.myName.GetString());
     return false;
   }
   // The text ends at its zero or at the end of the block.
-  const char* locBytes = reinterpret_cast<const char*>(aBlock.myData.data());
-  const std::string locText(locBytes, strnlen(locBytes, aBlock.myData.size()));
-  std::istringstream locTokens(locText);
-  std::string locVer, locLodsWord, locBonesWord;
+  const char* locBytes = reinterpret_cast<const char*>(aBlock.myData.GetBuffer());
+  const KC_String locText(locBytes, int(strnlen(locBytes, size_t(aBlock.myData.Count()))));
+  locTokenCursor locTokens{locText.GetString(), false};
+  KC_String locVer, locLodsWord, locBonesWord;
   long locVersion = 0, locLods = 0, locBones = 0;
-  locTokens >> locVer >> locVersion >> locLodsWord >> locLods >> locBonesWord >> locBones;
+  locTokens.Word(locVer);
+  locTokens.Long(locVersion);
+  locTokens.Word(locLodsWord);
+  locTokens.Long(locLods);
+  locTokens.Word(locBonesWord);
+  locTokens.Long(locBones);
   const bool locDropped = (locMesh->myFlags & KR_Mesh::FLAG_FIRST_LOD_DROPPED) != 0;
   const long locExpectedLods = long(locMesh->myNumLods) + (locDropped ? 1 : 0);
-  if (locTokens.fail() || locVer != "ver" || locVersion != 1 || locLodsWord != "numLods" ||
+  if (locTokens.myFailed || locVer != "ver" || locVersion != 1 || locLodsWord != "numLods" ||
       locBonesWord != "numBones" || locBones <= 0 || locBones > 256 || locLods != locExpectedLods)
   {
     KC_ERROR("Model file %s: the bone-LOD table of mesh %s is malformed or has %ld LODs for the mesh's %ld",
-             myName.c_str(), locMeshName.c_str(), locLods, locExpectedLods);
+             myName.GetString(), locMeshName.GetString(), locLods, locExpectedLods);
     return false;
   }
-  std::vector<uint32_t> locMasks;
+  KC_GrowingArray<uint32_t> locMasks(locBones > 0 ? int(locBones) : 0, 32, false);
   for (long b = 0; b < locBones; ++b)
   {
     unsigned long locMask = 0;
-    if (!(locTokens >> locMask) || locMask > 0xFFFFFFFFul)
+    if (!locTokens.UnsignedLong(locMask) || locMask > 0xFFFFFFFFul)
     {
-      KC_ERROR("Model file %s: the bone-LOD table of mesh %s has fewer than %ld bone masks", myName.c_str(),
-               locMeshName.c_str(), locBones);
+      KC_ERROR("Model file %s: the bone-LOD table of mesh %s has fewer than %ld bone masks", myName.GetString(),
+               locMeshName.GetString(), locBones);
       return false;
     }
-    locMasks.push_back(uint32_t(locMask));
+    locMasks.Add(uint32_t(locMask));
   }
   const uint32_t locBegin = locDropped ? 1 : 0;
   locMesh->CreateBoneLodTable(int(locBones));
   for (uint32_t l = 0; l < locMesh->myNumLods; ++l)
     for (long b = 0; b < locBones; ++b)
-      locMesh->myBoneLodBonesUsedLookup[l][b] = l + locBegin < 32 ? uint8_t((locMasks[size_t(b)] >> (l + locBegin)) & 1) : 0;
+      locMesh->myBoneLodBonesUsedLookup[l][b] = l + locBegin < 32 ? uint8_t((locMasks[int(b)] >> (l + locBegin)) & 1) : 0;
   return true;
 }
 
@@ -981,14 +1039,13 @@ bool KR_TemplateObject::CheckForBoneGroupSplits()
   for (int locPass = 0; locPass < 1000; ++locPass)
   {
     // The group ids in use, in id order (a file may use any ids).
-    std::vector<int32_t> locGroups;
+    KC_GrowingArray<int32_t> locGroups(0, 64, false);
     for (const KR_TemplateBone* locBone : myBones)
       if (locBone->myBoneGroupId >= 0)
-        locGroups.push_back(locBone->myBoneGroupId);
-    std::sort(locGroups.begin(), locGroups.end());
-    locGroups.erase(std::unique(locGroups.begin(), locGroups.end()), locGroups.end());
+        locGroups.AddUnique(locBone->myBoneGroupId);
+    locGroups.Sort();
     bool locSplit = false;
-    for (size_t locIndex = 0; locIndex < locGroups.size() && !locSplit; ++locIndex)
+    for (int locIndex = 0; locIndex < locGroups.Count() && !locSplit; ++locIndex)
     {
       const int32_t g = locGroups[locIndex];
       int locCount = 0;
@@ -1023,12 +1080,13 @@ bool KR_TemplateObject::CheckForBoneGroupSplits()
 
 bool KR_TemplateObject::ReloadAll()
 {
-  std::vector<KR_TemplateObject*> locTemplates;
+  KC_GrowingArray<KR_TemplateObject*> locTemplates(0, 64, false);
   {
     std::lock_guard<std::mutex> locLock(locCache().myMutex);
-    for (const auto& locEntry : locCache().myTemplates)
-      if (!locEntry.second->myMadeInMemory)
-        locTemplates.push_back(locEntry.second);
+    for (KC_HashMapIterator<KC_String, KR_TemplateObject*> locEntry(locCache().myTemplates); !locEntry.IsDone();
+         locEntry.Next())
+      if (!locEntry.GetValue()->myMadeInMemory)
+        locTemplates.Add(locEntry.GetValue());
   }
   // Everything is freed first so that the meshes' names are free again.
   for (KR_TemplateObject* locTemplate : locTemplates)
@@ -1041,7 +1099,7 @@ bool KR_TemplateObject::ReloadAll()
     locOk = locTemplate->Load(locTemplate->myLoadFlags);
     if (!locOk)
     {
-      KC_ERROR("KR_TemplateObject::ReloadAll: %s cannot be read again", locTemplate->myName.c_str());
+      KC_ERROR("KR_TemplateObject::ReloadAll: %s cannot be read again", locTemplate->myName.GetString());
       break;
     }
   }
@@ -1051,13 +1109,13 @@ bool KR_TemplateObject::ReloadAll()
 
 void KR_TemplateObject::Rename(const char* aNewName)
 {
-  const std::string locNewName(aNewName ? aNewName : "");
+  const KC_String locNewName(aNewName ? aNewName : "");
   std::lock_guard<std::mutex> locLock(locCache().myMutex);
-  auto locFound = locCache().myTemplates.find(myName);
-  if (locFound != locCache().myTemplates.end() && locFound->second == this)
-    locCache().myTemplates.erase(locFound);
+  KR_TemplateObject* locCached = nullptr;
+  if (locCache().myTemplates.Find(myName.GetString(), locCached) && locCached == this)
+    locCache().myTemplates.Remove(myName.GetString());
   myName = locNewName;
-  locCache().myTemplates[myName] = this;
+  locCache().myTemplates[myName.GetString()] = this;
 }
 
 namespace
@@ -1074,7 +1132,7 @@ namespace
       locCopy->CopySettings(*locState);
       if (locState->mySpline)
         locCopy->mySpline->Clone(*locState->mySpline);
-      locBone->myStates.push_back(locCopy);
+      locBone->myStates.Add(locCopy);
     }
     if (aSource.myMesh)
       aSource.myMesh->AddRef();
@@ -1087,36 +1145,36 @@ bool KR_TemplateObject::CreateRigidMeshes()
 {
   if (myFlags & FLAG_RIGID_MESHES)
     return true;
-  std::vector<KR_TemplateBone*> locNewBones;
+  KC_GrowingArray<KR_TemplateBone*> locNewBones(0, 16, false);
   auto locFail = [&]() {
     for (KR_TemplateBone* locBone : locNewBones)
       delete locBone;
     return false;
   };
-  const size_t locCount = myBones.size();
-  for (size_t locFirst = 0; locFirst < locCount;)
+  const int locCount = myBones.Count();
+  for (int locFirst = 0; locFirst < locCount;)
   {
     const int32_t locGroup = myBones[locFirst]->myBoneGroupId;
-    size_t locLast = locFirst;
+    int locLast = locFirst;
     while (locLast + 1 < locCount && myBones[locLast + 1]->myBoneGroupId == locGroup)
       ++locLast;
-    const size_t locRunFirst = locFirst;
+    const int locRunFirst = locFirst;
     locFirst = locLast + 1;
     if (locGroup < 0)
       continue;
     KR_Mesh* locGroupMesh = nullptr;
-    for (size_t i = locRunFirst; i <= locLast; ++i)
+    for (int i = locRunFirst; i <= locLast; ++i)
       if (myBones[i]->myMesh)
         locGroupMesh = myBones[i]->myMesh;
     KR_TemplateBone* locBone = locCopyBone(*myBones[locRunFirst]);
-    locNewBones.push_back(locBone);
+    locNewBones.Add(locBone);
     for (KR_BoneState* locState : locBone->myStates)
     {
       locState->mySpline->SetConstant(1.0f);
       locState->myParentBone = -1;
     }
     char locName[600];
-    snprintf(locName, sizeof(locName), "%s_restpose_%d_%d", myBones[locRunFirst]->myName.c_str(), int(locRunFirst),
+    snprintf(locName, sizeof(locName), "%s_restpose_%d_%d", myBones[locRunFirst]->myName.GetString(), int(locRunFirst),
              int(locLast));
     locBone->myName = locName;
     locBone->myBoneGroupId = -1;
@@ -1128,13 +1186,13 @@ bool KR_TemplateObject::CreateRigidMeshes()
     }
     if (!locGroupMesh)
       continue;
-    std::string locMeshName = std::string((const char*)locGroupMesh->myName) + "_restpose";
+    KC_String locMeshName = KC_String((const char*)locGroupMesh->myName) + "_restpose";
     KR_Mesh* locMesh = nullptr;
     for (int locTry = 0; locTry < 10 && !locMesh; ++locTry, locMeshName += "_")
-      locMesh = KR_Mesh::Create(locMeshName.c_str());
+      locMesh = KR_Mesh::Create(locMeshName.GetString());
     if (!locMesh)
     {
-      KC_ERROR("Model file %s: no free name for the rest-pose copy of mesh %s", myName.c_str(),
+      KC_ERROR("Model file %s: no free name for the rest-pose copy of mesh %s", myName.GetString(),
                (const char*)locGroupMesh->myName);
       return locFail();
     }
@@ -1145,12 +1203,12 @@ bool KR_TemplateObject::CreateRigidMeshes()
     if (!locMesh->Prepare())
       return locFail();
   }
-  if (locNewBones.empty())
+  if (locNewBones.Count() == 0)
   {
-    KC_ERROR("Model file %s has no bone groups to make rigid meshes of", myName.c_str());
+    KC_ERROR("Model file %s has no bone groups to make rigid meshes of", myName.GetString());
     return false;
   }
-  myBones.insert(myBones.end(), locNewBones.begin(), locNewBones.end());
+  myBones.Add(locNewBones.GetBuffer(), locNewBones.Count());
   myFlags |= FLAG_RIGID_MESHES;
   return true;
 }
@@ -1171,7 +1229,7 @@ bool KR_TemplateObject::UsesTexture(const KR_Texture* aTexture) const
     return false;
   for (const KR_TemplateBone* locBone : myBones)
     for (const KR_TextureList& locList : locBone->myDefaultTextures)
-      if (!locList.myNames.empty() && KC_StrCmpNoCase(locList.myNames[0].c_str(), aTexture->GetName()) == 0)
+      if (locList.myNames.Count() > 0 && KC_StrCmpNoCase(locList.myNames[0], aTexture->GetName()) == 0)
         return true;
   for (const KR_TemplateLight* locLight : myLights)
   {
@@ -1190,21 +1248,18 @@ void KR_TemplateObject::CollectDataBlocks(const char* aPrefix, std::vector<const
 {
   const size_t locLength = aPrefix ? strlen(aPrefix) : 0;
   for (const KR_DataBlock& locBlock : myDataBlocks)
-    if (locBlock.myName.compare(0, locLength, aPrefix ? aPrefix : "") == 0)
+    if (strncmp(locBlock.myName, aPrefix ? aPrefix : "", locLength) == 0)
       someBlocks.push_back(&locBlock);
 }
 
 void KR_TemplateObject::RemoveDataBlocksWithPrefix(const char* aPrefix)
 {
   const size_t locLength = aPrefix ? strlen(aPrefix) : 0;
-  for (size_t i = 0; i < myDataBlocks.size();)
+  for (int i = 0; i < myDataBlocks.Count();)
   {
-    if (myDataBlocks[i].myName.size() >= locLength &&
-        KC_StrnCmpNoCase(myDataBlocks[i].myName.c_str(), aPrefix ? aPrefix : "", int(locLength)) == 0)
-    {
-      myDataBlocks[i] = std::move(myDataBlocks.back());
-      myDataBlocks.pop_back();
-    }
+    if (size_t(myDataBlocks[i].myName.GetLength()) >= locLength &&
+        KC_StrnCmpNoCase(myDataBlocks[i].myName, aPrefix ? aPrefix : "", int(locLength)) == 0)
+      myDataBlocks.RemoveCyclicAtIndex(i);
     else
       ++i;
   }
@@ -1212,18 +1267,18 @@ void KR_TemplateObject::RemoveDataBlocksWithPrefix(const char* aPrefix)
 
 int KR_TemplateObject::FindBone(const char* aName) const
 {
-  for (size_t i = 0; i < myBones.size(); ++i)
+  for (int i = 0; i < myBones.Count(); ++i)
     if (aName && myBones[i]->myName == aName)
-      return int(i);
+      return i;
   locSetError(KR_Error::BONE_NOT_FOUND, aName ? aName : "");
   return -1;
 }
 
 int KR_TemplateObject::FindBoneNoCase(const char* aName) const
 {
-  for (size_t i = 0; i < myBones.size(); ++i)
-    if (aName && KC_StrCmpNoCase(myBones[i]->myName.c_str(), aName) == 0)
-      return int(i);
+  for (int i = 0; i < myBones.Count(); ++i)
+    if (aName && KC_StrCmpNoCase(myBones[i]->myName, aName) == 0)
+      return i;
   locSetError(KR_Error::BONE_NOT_FOUND, aName ? aName : "");
   return -1;
 }
@@ -1258,21 +1313,21 @@ void KR_TemplateObject::SetDataBlock(const char* aName, const void* someData, ui
 {
   if (!aName)
     return;
-  for (size_t i = 0; i < myDataBlocks.size(); ++i)
+  for (int i = 0; i < myDataBlocks.Count(); ++i)
   {
     if (myDataBlocks[i].myName != aName)
       continue;
     if (someData && aSize > 0)
-      myDataBlocks[i].myData.assign(static_cast<const uint8_t*>(someData), static_cast<const uint8_t*>(someData) + aSize);
+      locSetBytes(myDataBlocks[i].myData, static_cast<const uint8_t*>(someData), aSize);
     else
-    {
-      myDataBlocks[i] = std::move(myDataBlocks.back());
-      myDataBlocks.pop_back();
-    }
+      myDataBlocks.RemoveCyclicAtIndex(i);
     return;
   }
   if (someData && aSize > 0)
-    myDataBlocks.push_back(
-      KR_DataBlock{aName, std::vector<uint8_t>(static_cast<const uint8_t*>(someData),
-                                               static_cast<const uint8_t*>(someData) + aSize)});
+  {
+    KR_DataBlock locBlock;
+    locBlock.myName = aName;
+    locSetBytes(locBlock.myData, static_cast<const uint8_t*>(someData), aSize);
+    myDataBlocks.Add(locBlock);
+  }
 }

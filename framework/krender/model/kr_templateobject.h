@@ -4,13 +4,14 @@
 // data blocks. Templates are reference-counted and cached by normalised name.
 #pragma once
 
+#include "kc_growingarray.h"
 #include "kc_matrix44.h"
+#include "kc_string.h"
 #include "kc_vector3f.h"
 #include "kr_light.h"
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class KC_ByteReader;
@@ -45,7 +46,7 @@ struct KR_TextureList
 {
   uint32_t myKind;
   float myAnimationScale;
-  std::vector<std::string> myNames;
+  KC_GrowingArray<KC_String> myNames{0, 4};
 };
 
 struct KR_TemplateBone
@@ -57,23 +58,23 @@ struct KR_TemplateBone
   // Takes over every setting of aSource but its states and its mesh.
   void CopySettings(const KR_TemplateBone& aSource);
 
-  std::string myName;
+  KC_String myName;
   float myMaxDistanceSquared;
   KC_Matrix44 myMatrix;
   int32_t myBoneGroupId;
   uint32_t myFlags;
   float myAuxValues[3];
-  std::vector<KR_BoneState*> myStates;
+  KC_GrowingArray<KR_BoneState*> myStates{0, 8, false};
   KR_Mesh* myMesh;
   uint32_t myDefaultTexturesValue;
-  std::vector<KR_TextureList> myDefaultTextures;
-  std::string mySurfaceDefinition;
+  KC_GrowingArray<KR_TextureList> myDefaultTextures{0, 2};
+  KC_String mySurfaceDefinition;
   bool myHasSurfaceDefinition;
 };
 
 struct KR_ParticleRef
 {
-  std::string myName;
+  KC_String myName;
   uint32_t myStateTag;
   int32_t myBone;
   float myOrderOffset;
@@ -89,15 +90,15 @@ struct KR_TemplateLight : public KR_Light
   int32_t myBone;
   int32_t myStateTag;
   uint32_t myLightWord;
-  std::string mySurfaceName;
-  std::string myTextureName;
-  std::string myProjectedTextureName;
+  KC_String mySurfaceName;
+  KC_String myTextureName;
+  KC_String myProjectedTextureName;
 };
 
 struct KR_CompoundStateInfo
 {
   uint32_t myTag;
-  std::vector<float> myThresholds;
+  KC_GrowingArray<float> myThresholds{0, 4, false};
   float myDuration;
 };
 
@@ -109,8 +110,8 @@ struct KR_DelayedState
 
 struct KR_DataBlock
 {
-  std::string myName;
-  std::vector<uint8_t> myData;
+  KC_String myName;
+  KC_GrowingArray<uint8_t> myData{0, 256, false};
 };
 
 class KR_TemplateObject
@@ -141,7 +142,7 @@ public:
   // An empty template under the upper-cased name; null when it is taken.
   static KR_TemplateObject* CreateInMemory(const char* aName);
   // Upper case, backslashes turned into slashes.
-  static std::string NormaliseName(const char* aFileName);
+  static KC_String NormaliseName(const char* aFileName);
   static int GetNumCached();
 
   void AddRef();
@@ -165,6 +166,7 @@ public:
   // Whether a bone texture list, a light's surface or its projected
   // texture uses aTexture.
   bool UsesTexture(const KR_Texture* aTexture) const;
+  // Into a standard vector: only the tests read the blocks this way.
   void CollectDataBlocks(const char* aPrefix, std::vector<const KR_DataBlock*>& someBlocks) const;
   void RemoveDataBlocksWithPrefix(const char* aPrefix);
 
@@ -175,21 +177,21 @@ public:
   const KR_DataBlock* FindDataBlock(const char* aName) const;
   void SetDataBlock(const char* aName, const void* someData, uint32_t aSize);
 
-  int GetNumBones() const { return int(myBones.size()); }
+  int GetNumBones() const { return myBones.Count(); }
   const KR_TemplateBone& GetBone(int anIndex) const { return *myBones[anIndex]; }
 
-  std::string myName;
+  KC_String myName;
   int myVersion;
   KC_Vector3f myHeaderVector;
   float myRadius;
   float myRadiusOverride;
-  std::vector<KR_TemplateBone*> myBones;
-  std::vector<KR_ParticleRef> myParticleRefs;
-  std::vector<std::string> myExpressions;
-  std::vector<KR_TemplateLight*> myLights;
-  std::vector<KR_CompoundStateInfo> myCompoundStateInfos;
-  std::vector<KR_DelayedState> myDelayedStates;
-  std::vector<KR_DataBlock> myDataBlocks;
+  KC_GrowingArray<KR_TemplateBone*> myBones{0, 32, false};
+  KC_GrowingArray<KR_ParticleRef> myParticleRefs{0, 8};
+  KC_GrowingArray<KC_String> myExpressions{0, 8};
+  KC_GrowingArray<KR_TemplateLight*> myLights{0, 8, false};
+  KC_GrowingArray<KR_CompoundStateInfo> myCompoundStateInfos{0, 8};
+  KC_GrowingArray<KR_DelayedState> myDelayedStates{0, 8, false};
+  KC_GrowingArray<KR_DataBlock> myDataBlocks{0, 8};
   uint32_t myFlags;
   uint32_t myExtraMeshFlags;
   bool myHasLitMeshes;
@@ -198,7 +200,7 @@ public:
   bool myMadeInMemory;
 
 private:
-  explicit KR_TemplateObject(const std::string& aName);
+  explicit KR_TemplateObject(const char* aName);
   ~KR_TemplateObject();
   KR_TemplateObject(const KR_TemplateObject&) = delete;
   KR_TemplateObject& operator=(const KR_TemplateObject&) = delete;

@@ -37,12 +37,13 @@ bool KR_ShaderTranslation::TranslateCached(const char* anHlsl, const char* anEnt
     const bool locUsable = locLength > 8 && memcmp(locData, "#version", 8) == 0 &&
                            memchr(locData, 0, (size_t)locLength) == nullptr;
     if (locUsable)
-      aGlslOut = std::string((const char*)locData, (size_t)locLength).c_str();
+      aGlslOut = KC_String((const char*)locData, locLength);
     delete[] locData;
     if (locUsable)
       return true;
     KR_Render::ShaderCache_DeleteEntry(anHlsl, locFolder.GetString());
   }
+  // The platform's translator hands its text back in standard strings.
   std::string locGlsl;
   std::string locError;
   if (!GPU_TranslateHlsl(anHlsl, anEntry, aProfile, &locGlsl, &locError))

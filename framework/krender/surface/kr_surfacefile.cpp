@@ -1034,146 +1034,198 @@ namespace
     locConstant.myFirstRegister = locRegister;
     aPass.myConstants.Add(locConstant);
   }
+  // The state lines of a pass, one reader each. A reader answers 1 when the
+  // line was its keyword's (read, or reported), -1 when it makes the pass
+  // unreadable, 0 when the line is not its keyword's.
+  int locReadBlendLine(const char* aLine, KR_SurfacePass& aPass, const KR_Surface& aSurface)
+  {
+    if (!KC_StartsWith(aLine, "BLEND") && !KC_StartsWith(aLine, "FADEBLEND"))
+      return 0;
+    KC_String locA;
+    KC_String locB;
+    const bool locFade = KC_StartsWith(aLine, "FADEBLEND");
+    const int locRead = KR_TextScan::Scan(aLine, locFade ? "FADEBLEND = %s %s" : "BLEND = %s %s", &locA, &locB);
+    int& locSource = locFade ? aPass.myFadeSrcBlend : aPass.mySrcBlend;
+    int& locDestination = locFade ? aPass.myFadeDstBlend : aPass.myDstBlend;
+    if (locFade)
+      aPass.myHasFadeBlend = true;
+    if (locRead < 1)
+      return 1;
+    if (KC_StrCmpNoCase(locA, "OFF") == 0)
+    {
+      locSource = KR_SurfacePass::BLEND_ONE;
+      locDestination = KR_SurfacePass::BLEND_ZERO;
+    }
+    else if (KC_StrCmpNoCase(locA, "ADD") == 0)
+    {
+      locSource = KR_SurfacePass::BLEND_ONE;
+      locDestination = KR_SurfacePass::BLEND_ONE;
+    }
+    else if (KC_StrCmpNoCase(locA, "ALPHABLEND") == 0)
+    {
+      locSource = KR_SurfacePass::BLEND_SRCALPHA;
+      locDestination = KR_SurfacePass::BLEND_INVSRCALPHA;
+    }
+    else if (locRead < 2)
+      locReport(aSurface, "a blend needs two factors", aLine);
+    else
+    {
+      int locFirst;
+      int locSecond;
+      if (locReadBlendWord(aSurface, locA, locFirst) && locReadBlendWord(aSurface, locB, locSecond))
+      {
+        locSource = locFirst;
+        locDestination = locSecond;
+      }
+    }
+    return 1;
+  }
+
+  int locReadAlphaTestLine(const char* aLine, KR_SurfacePass& aPass, const KR_Surface& aSurface)
+  {
+    KC_String locA;
+    KC_String locB;
+    if (KR_TextScan::Scan(aLine, "ALPHATEST = %s %s", &locA, &locB) < 1)
+      return 0;
+    if (KC_StrCmpNoCase(locA, "OFF") == 0 || KC_StrCmpNoCase(locA, "ALWAYS") == 0)
+      aPass.myAlphaFunc = 7;
+    else
+    {
+      const int locFunction = locFindWord(locA, locCompareWords, 8);
+      if (locFunction < 0)
+        locReport(aSurface, "unknown compare function", aLine);
+      else
+        aPass.myAlphaFunc = locFunction;
+      if (!locB.IsEmpty())
+        aPass.myAlphaRef = KC_AtoI(locB);
+    }
+    return 1;
+  }
+
+  int locReadZWriteLine(const char* aLine, KR_SurfacePass& aPass, const KR_Surface&)
+  {
+    KC_String locA;
+    if (KR_TextScan::Scan(aLine, "ZWRITE = %s", &locA) != 1)
+      return 0;
+    if (locA == "DEFAULT")
+      aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_DEFAULT;
+    else if (locA == "ON")
+      aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_ON;
+    else if (locA == "OFF")
+      aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_OFF;
+    return 1;
+  }
+
+  int locReadFogColorLine(const char* aLine, KR_SurfacePass& aPass, const KR_Surface&)
+  {
+    if (!KC_StartsWith(aLine, "FOGCOLOR = "))
+      return 0;
+    const char* locRest = aLine + 11;
+    int locRed;
+    int locGreen;
+    int locBlue;
+    if (strcmp(locRest, "DEFAULT") == 0)
+      aPass.myCustomFogColorFlag = false;
+    else
+    {
+      aPass.myCustomFogColorFlag = true;
+      if (KR_TextScan::Scan(locRest, "(%d,%d,%d)", &locRed, &locGreen, &locBlue) == 3)
+        aPass.myFogColor = (uint32_t(locRed) << 16) | (uint32_t(locGreen) << 8) | uint32_t(locBlue);
+      else
+        aPass.myFogColor = uint32_t(strtoul(locRest, nullptr, 16));
+    }
+    return 1;
+  }
+
+  int locReadTextureRemapLine(const char* aLine, KR_SurfacePass& aPass, const KR_Surface& aSurface)
+  {
+    KC_String locA;
+    if (KR_TextScan::Scan(aLine, "TEXTUREREMAP = (%[^)])", &locA) != 1)
+    {
+      if (!locStartsNoCase(aLine, "TEXTUREREMAP"))
+        return 0;
+      aPass.SetTextureIndexRemapList(nullptr, 0);
+      return 1;
+    }
+    KC_GrowingArray<int> locIndices(0, 8);
+    const char* locCursor = locA;
+    for (;;)
+    {
+      locIndices.Add(KC_AtoI(locCursor));
+      const char* locComma = strchr(locCursor, ',');
+      if (!locComma)
+        break;
+      locCursor = locComma + 1;
+    }
+    for (int k = 0; k < locIndices.Count(); ++k)
+    {
+      if (locIndices[k] < 0 || locIndices[k] >= int(aSurface.myNumDefaultTextures))
+      {
+        KC_ERROR("Surface %s: the pass reads texture stage %d, but there are %u default textures: %s",
+                 aSurface.myName.GetString(), locIndices[k], aSurface.myNumDefaultTextures, aLine);
+        return -1;
+      }
+    }
+    aPass.SetTextureIndexRemapList(locIndices.GetBuffer(), locIndices.Count());
+    return 1;
+  }
+
+  int locReadColorWriteLine(const char* aLine, KR_SurfacePass& aPass, const KR_Surface&)
+  {
+    if (!KC_StartsWith(aLine, "COLORWRITE = "))
+      return 0;
+    const char* locRest = aLine + 13;
+    int locWrite[4];
+    if (strcmp(locRest, "DEFAULT") == 0)
+      aPass.myColorWriteDefault = true;
+    else if (KR_TextScan::Scan(locRest, "(%d,%d,%d,%d)", &locWrite[0], &locWrite[1], &locWrite[2], &locWrite[3]) == 4)
+    {
+      aPass.myColorWriteDefault = false;
+      for (int k = 0; k < 4; ++k)
+        aPass.myColorWrite[k] = locWrite[k] != 0;
+    }
+    return 1;
+  }
+
+  int locReadDepthBiasLine(const char* aLine, KR_SurfacePass& aPass, const KR_Surface&)
+  {
+    if (!KC_StartsWith(aLine, "DEPTHBIAS = "))
+      return 0;
+    const char* locRest = aLine + 12;
+    KC_String locA;
+    KC_String locB;
+    if (strcmp(locRest, "DEFAULT") == 0)
+      aPass.myDepthBiasDefault = true;
+    else if (KR_TextScan::Scan(locRest, "(%[^,],%[^)])", &locA, &locB) == 2)
+    {
+      aPass.myDepthBiasDefault = false;
+      const KC_String locBias = locTrimmed(locA);
+      const KC_String locSlope = locTrimmed(locB);
+      aPass.myDepthBias = locBias == "STANDARD" ? -0.001f : float(KC_AtoF(locBias));
+      aPass.mySlopeScaledDepthBias = locSlope == "STANDARD" ? -2.0f : float(KC_AtoF(locSlope));
+    }
+    return 1;
+  }
+
+  // The state keywords in the order they are tried; the first reader that
+  // knows the line reads it.
+  typedef int (*locStateLineReader)(const char*, KR_SurfacePass&, const KR_Surface&);
+  const locStateLineReader locStateLineReaders[] = {locReadBlendLine,        locReadAlphaTestLine,
+                                                    locReadZWriteLine,       locReadFogColorLine,
+                                                    locReadTextureRemapLine, locReadColorWriteLine,
+                                                    locReadDepthBiasLine};
+
   // One state line of a pass: 1 when it was one (read, or reported), -1 when
   // it makes the pass unreadable, 0 when it is no state line.
   int locReadStateLine(const char* aLine, KR_SurfacePass& aPass, const KR_Surface& aSurface)
   {
-    KC_String locA;
-    KC_String locB;
-    if (KC_StartsWith(aLine, "BLEND") || KC_StartsWith(aLine, "FADEBLEND"))
+    for (locStateLineReader locReader : locStateLineReaders)
     {
-      const bool locFade = KC_StartsWith(aLine, "FADEBLEND");
-      const int locRead = KR_TextScan::Scan(aLine, locFade ? "FADEBLEND = %s %s" : "BLEND = %s %s", &locA, &locB);
-      int& locSource = locFade ? aPass.myFadeSrcBlend : aPass.mySrcBlend;
-      int& locDestination = locFade ? aPass.myFadeDstBlend : aPass.myDstBlend;
-      if (locFade)
-        aPass.myHasFadeBlend = true;
-      if (locRead < 1)
-        return 1;
-      if (KC_StrCmpNoCase(locA, "OFF") == 0)
-      {
-        locSource = KR_SurfacePass::BLEND_ONE;
-        locDestination = KR_SurfacePass::BLEND_ZERO;
-      }
-      else if (KC_StrCmpNoCase(locA, "ADD") == 0)
-      {
-        locSource = KR_SurfacePass::BLEND_ONE;
-        locDestination = KR_SurfacePass::BLEND_ONE;
-      }
-      else if (KC_StrCmpNoCase(locA, "ALPHABLEND") == 0)
-      {
-        locSource = KR_SurfacePass::BLEND_SRCALPHA;
-        locDestination = KR_SurfacePass::BLEND_INVSRCALPHA;
-      }
-      else if (locRead < 2)
-        locReport(aSurface, "a blend needs two factors", aLine);
-      else
-      {
-        int locFirst;
-        int locSecond;
-        if (locReadBlendWord(aSurface, locA, locFirst) && locReadBlendWord(aSurface, locB, locSecond))
-        {
-          locSource = locFirst;
-          locDestination = locSecond;
-        }
-      }
+      const int locResult = locReader(aLine, aPass, aSurface);
+      if (locResult != 0)
+        return locResult;
     }
-    else if (KR_TextScan::Scan(aLine, "ALPHATEST = %s %s", &locA, &locB) >= 1)
-    {
-      if (KC_StrCmpNoCase(locA, "OFF") == 0 || KC_StrCmpNoCase(locA, "ALWAYS") == 0)
-        aPass.myAlphaFunc = 7;
-      else
-      {
-        const int locFunction = locFindWord(locA, locCompareWords, 8);
-        if (locFunction < 0)
-          locReport(aSurface, "unknown compare function", aLine);
-        else
-          aPass.myAlphaFunc = locFunction;
-        if (!locB.IsEmpty())
-          aPass.myAlphaRef = KC_AtoI(locB);
-      }
-    }
-    else if (KR_TextScan::Scan(aLine, "ZWRITE = %s", &locA) == 1)
-    {
-      if (locA == "DEFAULT")
-        aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_DEFAULT;
-      else if (locA == "ON")
-        aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_ON;
-      else if (locA == "OFF")
-        aPass.myDepthWrite = KR_SurfacePass::DEPTHWRITE_OFF;
-    }
-    else if (KC_StartsWith(aLine, "FOGCOLOR = "))
-    {
-      const char* locRest = aLine + 11;
-      int locRed;
-      int locGreen;
-      int locBlue;
-      if (strcmp(locRest, "DEFAULT") == 0)
-        aPass.myCustomFogColorFlag = false;
-      else
-      {
-        aPass.myCustomFogColorFlag = true;
-        if (KR_TextScan::Scan(locRest, "(%d,%d,%d)", &locRed, &locGreen, &locBlue) == 3)
-          aPass.myFogColor = (uint32_t(locRed) << 16) | (uint32_t(locGreen) << 8) | uint32_t(locBlue);
-        else
-          aPass.myFogColor = uint32_t(strtoul(locRest, nullptr, 16));
-      }
-    }
-    else if (KR_TextScan::Scan(aLine, "TEXTUREREMAP = (%[^)])", &locA) == 1)
-    {
-      KC_GrowingArray<int> locIndices(0, 8);
-      const char* locCursor = locA;
-      for (;;)
-      {
-        locIndices.Add(KC_AtoI(locCursor));
-        const char* locComma = strchr(locCursor, ',');
-        if (!locComma)
-          break;
-        locCursor = locComma + 1;
-      }
-      for (int k = 0; k < locIndices.Count(); ++k)
-      {
-        if (locIndices[k] < 0 || locIndices[k] >= int(aSurface.myNumDefaultTextures))
-        {
-          KC_ERROR("Surface %s: the pass reads texture stage %d, but there are %u default textures: %s",
-                   aSurface.myName.GetString(), locIndices[k], aSurface.myNumDefaultTextures, aLine);
-          return -1;
-        }
-      }
-      aPass.SetTextureIndexRemapList(locIndices.GetBuffer(), locIndices.Count());
-    }
-    else if (locStartsNoCase(aLine, "TEXTUREREMAP"))
-      aPass.SetTextureIndexRemapList(nullptr, 0);
-    else if (KC_StartsWith(aLine, "COLORWRITE = "))
-    {
-      const char* locRest = aLine + 13;
-      int locWrite[4];
-      if (strcmp(locRest, "DEFAULT") == 0)
-        aPass.myColorWriteDefault = true;
-      else if (KR_TextScan::Scan(locRest, "(%d,%d,%d,%d)", &locWrite[0], &locWrite[1], &locWrite[2], &locWrite[3]) == 4)
-      {
-        aPass.myColorWriteDefault = false;
-        for (int k = 0; k < 4; ++k)
-          aPass.myColorWrite[k] = locWrite[k] != 0;
-      }
-    }
-    else if (KC_StartsWith(aLine, "DEPTHBIAS = "))
-    {
-      const char* locRest = aLine + 12;
-      if (strcmp(locRest, "DEFAULT") == 0)
-        aPass.myDepthBiasDefault = true;
-      else if (KR_TextScan::Scan(locRest, "(%[^,],%[^)])", &locA, &locB) == 2)
-      {
-        aPass.myDepthBiasDefault = false;
-        const KC_String locBias = locTrimmed(locA);
-        const KC_String locSlope = locTrimmed(locB);
-        aPass.myDepthBias = locBias == "STANDARD" ? -0.001f : float(KC_AtoF(locBias));
-        aPass.mySlopeScaledDepthBias = locSlope == "STANDARD" ? -2.0f : float(KC_AtoF(locSlope));
-      }
-    }
-    else
-      return 0;
-    return 1;
+    return 0;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "kc_assert.h"
 #include "kc_commandline.h"
 #include "kc_debug.h"
+#include "kc_hashmap.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
 #include "kr_error.h"
@@ -13,8 +14,6 @@
 #include "kt_threadingtools.h"
 
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 int KR_Texture::ourSwapOutMs = 2000;
 int KR_Texture::ourSwapOutQuickMs = 500;
@@ -25,9 +24,9 @@ namespace
   // Load lock: the global list and the name cache.
   KR_Texture* locFirstTexture = nullptr;
   int locNumTextures = 0;
-  std::unordered_map<std::string, KR_Texture*>& locCache()
+  KC_HashMap<KC_String, KR_Texture*>& locCache()
   {
-    static std::unordered_map<std::string, KR_Texture*> locInstance;
+    static KC_HashMap<KC_String, KR_Texture*> locInstance;
     return locInstance;
   }
 
@@ -246,9 +245,9 @@ void KR_Texture::ReleaseDependents()
 // has taken over stays.
 void KR_Texture::RemoveFromCache()
 {
-  auto locFound = locCache().find(GetKey());
-  if (locFound != locCache().end() && locFound->second == this)
-    locCache().erase(locFound);
+  KR_Texture* locFound = nullptr;
+  if (locCache().Find(GetKey(), locFound) && locFound == this)
+    locCache().Remove(GetKey());
 }
 
 void KR_Texture::StoreInCache()
@@ -305,8 +304,8 @@ const char* KR_Texture::GetDefaultTextureName()
 KR_Texture* KR_Texture::FindCached(const char* aName)
 {
   KR_LoadLock locLock;
-  auto locFound = locCache().find(MakeName(aName).GetString());
-  return locFound == locCache().end() ? nullptr : locFound->second;
+  KR_Texture* locFound = nullptr;
+  return locCache().Find(MakeName(aName).GetString(), locFound) ? locFound : nullptr;
 }
 
 int KR_Texture::GetNumTextures()
@@ -403,25 +402,25 @@ KR_Texture* KR_Texture::GetTextureInternal(const char* aName, const char* anAlia
 
   const KC_String locName = MakeName(aName);
   const KC_String locAlias = locUpper(anAlias);
-  const std::string locKey = locAlias.IsEmpty() ? locName.GetString() : locAlias.GetString();
+  const KC_String locKey = locAlias.IsEmpty() ? locName : locAlias;
   locThreadLoadFileScope locFileScope;
 
   KR_Texture* locTexture = nullptr;
   {
     KR_RenderLock locRenderLock;
     KR_LoadLock locLoadLock;
-    auto locFound = locCache().find(locKey);
-    if (locFound != locCache().end() &&
-        (locFound->second->myKind == aKind || (aKind == KIND_DEFAULT && locFound->second->myKind == KIND_32BIT)))
+    KR_Texture* locFound = nullptr;
+    if (locCache().Find(locKey.GetString(), locFound) &&
+        (locFound->myKind == aKind || (aKind == KIND_DEFAULT && locFound->myKind == KIND_32BIT)))
     {
-      locTexture = locFound->second;
+      locTexture = locFound;
       locTexture->AddRef();
       if (!(someFlags & KR_TEXTUREFLAG_FORCERECREATE))
         return locTexture;
       locTexture->ReleaseDependents();
       locTexture->myStreamedFlag = false;
       locTexture->ReleaseDeviceData();
-      locCache().erase(locFound);
+      locCache().Remove(locKey.GetString());
       locTexture->myAllocatedWidth = -1;
       locTexture->myAllocatedHeight = -1;
     }

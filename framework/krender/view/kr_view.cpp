@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kc_mergesort.h"
 #include "kf_file.h"
 #include "kr_frameclock.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 KR_View* KR_View::ourCurrentView = nullptr;
 int KR_View::ourSortingDumpFrame = -1;
@@ -619,21 +619,21 @@ namespace
       uint32_t myKey;
       T* myEntry;
     };
-    thread_local std::vector<Pair> locPairs;
-    thread_local std::vector<Pair> locScratch;
-    locPairs.resize((size_t)aCount);
-    locScratch.resize((size_t)aCount);
+    thread_local KC_GrowingArray<Pair> locPairs(0, 1024, false);
+    thread_local KC_GrowingArray<Pair> locScratch(0, 1024, false);
+    locPairs.SetCount(aCount);
+    locScratch.SetCount(aCount);
     enum { BITS = 11, BUCKETS = 1 << BITS, PASSES = 3 };
     uint32_t locCounts[PASSES][BUCKETS] = {};
     for (int i = 0; i < aCount; ++i)
     {
       const uint32_t locKey = aKeyOf(someEntries[i]);
-      locPairs[(size_t)i] = {locKey, someEntries[i]};
+      locPairs.GetBuffer()[i] = {locKey, someEntries[i]};
       for (int p = 0; p < PASSES; ++p)
         ++locCounts[p][(locKey >> (p * BITS)) & (BUCKETS - 1)];
     }
-    Pair* locFrom = locPairs.data();
-    Pair* locTo = locScratch.data();
+    Pair* locFrom = locPairs.GetBuffer();
+    Pair* locTo = locScratch.GetBuffer();
     for (int p = 0; p < PASSES; ++p)
     {
       uint32_t locSum = 0;
@@ -950,6 +950,74 @@ void KR_View::AddHaloLightsAsTransparent()
   myTransparentHaloLights.RemoveAll();
 }
 
+namespace
+{
+  // Where a halo is drawn and in what colour.
+  struct locHaloPlacement
+  {
+    KC_Vector3f myPosition;
+    uint32_t myColor;  // ARGB
+  };
+
+  // A halo facing the camera by aFacing: full brightness beyond the light's
+  // second shape value, fading to none at the first; moved towards the camera
+  // by the halo offset, and faded in while the camera is nearer than that.
+  locHaloPlacement locPlaceHalo(const KR_Light& aLight, float aFacing, const KC_Vector3f& aForward,
+                                const KC_Vector3f& aCameraPosition)
+  {
+    const float locT1 = aLight.myShapeValueA;
+    const float locT2 = aLight.myShapeValueB;
+    float locBrightness = 255.0f;
+    if (aFacing < locT2)
+      locBrightness = 255.0f - (aFacing - locT2) / (locT1 - locT2) * 255.0f;
+    int locChannels[3];
+    for (int c = 0; c < 3; ++c)
+    {
+      const int locValue = (int)(aLight.myColor[c] * locBrightness);
+      locChannels[c] = locValue > 255 ? 255 : (locValue < 0 ? 0 : locValue);
+    }
+    const KC_Vector3f locToCamera = aCameraPosition - aLight.myPosition;
+    const float locK = -aForward.Dot(locToCamera) + 1.0f;
+    const float locOffset = aLight.myShapeValueC;
+    const float locLength4 = std::sqrt(locToCamera.Length2() + 1.0f);
+    const KC_Vector3f locMoveDirection = locToCamera * (1.0f / locLength4);
+    locHaloPlacement locPlaced{aLight.myPosition, 0};
+    int locAlpha = 0;
+    if (locK > locOffset + 2.5f)
+    {
+      locPlaced.myPosition += locMoveDirection * locOffset;
+      locAlpha = 255;
+    }
+    else if (locK > 2.5f && locOffset > 0.1f)
+    {
+      locPlaced.myPosition += locMoveDirection * (locK - 2.5f);
+      locAlpha = (int)((locK - 2.5f) / locOffset * 255.0f);
+    }
+    locPlaced.myColor = uint32_t(locAlpha) << 24 | uint32_t(locChannels[0]) << 16 | uint32_t(locChannels[1]) << 8 |
+                        uint32_t(locChannels[2]);
+    return locPlaced;
+  }
+
+  // A camera-facing quad of half size aHalf round aViewPosition, as two
+  // triangles.
+  void locAddHaloQuad(KC_GrowingArray<locHaloVertex>& someVertices, KC_GrowingArray<uint16_t>& someIndices,
+                      const KC_Vector3f& aViewPosition, float aHalf, uint32_t aColor)
+  {
+    const uint16_t locFirst = (uint16_t)someVertices.Count();
+    const float locX = aViewPosition.x;
+    const float locY = aViewPosition.y;
+    const float locZ = aViewPosition.z;
+    const locHaloVertex locQuad[4] = {{locX - aHalf, locY + aHalf, locZ, aColor, 0.0f, 0.0f},
+                                      {locX + aHalf, locY + aHalf, locZ, aColor, 1.0f, 0.0f},
+                                      {locX + aHalf, locY - aHalf, locZ, aColor, 1.0f, 1.0f},
+                                      {locX - aHalf, locY - aHalf, locZ, aColor, 0.0f, 1.0f}};
+    someVertices.Add(locQuad, 4);
+    const uint16_t locQuadIndices[6] = {uint16_t(locFirst + 0), uint16_t(locFirst + 1), uint16_t(locFirst + 3),
+                                        uint16_t(locFirst + 1), uint16_t(locFirst + 2), uint16_t(locFirst + 3)};
+    someIndices.Add(locQuadIndices, 6);
+  }
+}
+
 void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
 {
   if (someLights.Count() == 0)
@@ -1001,37 +1069,9 @@ void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
     if (myCamera.IsSphereOutside(locTransform(locLight->myPosition, myCullingViewProjection),
                                  locLight->myRange / 8.0f))
       continue;
-    // 3. Brightness.
-    const float locT1 = locLight->myShapeValueA;
-    const float locT2 = locLight->myShapeValueB;
-    float locBrightness = 255.0f;
-    if (locFacing < locT2)
-      locBrightness = 255.0f - (locFacing - locT2) / (locT1 - locT2) * 255.0f;
-    int locChannels[3];
-    for (int c = 0; c < 3; ++c)
-    {
-      const int locValue = (int)(locLight->myColor[c] * locBrightness);
-      locChannels[c] = locValue > 255 ? 255 : (locValue < 0 ? 0 : locValue);
-    }
-    // 4. Placement: towards the camera by the halo offset.
-    const KC_Vector3f locToCamera = locCameraPosition - locLight->myPosition;
-    const float locK = -locForward.Dot(locToCamera) + 1.0f;
-    const float locOffset = locLight->myShapeValueC;
-    const float locLength4 = std::sqrt(locToCamera.Length2() + 1.0f);
-    const KC_Vector3f locMoveDirection = locToCamera * (1.0f / locLength4);
-    KC_Vector3f locPosition = locLight->myPosition;
-    int locAlpha = 0;
-    if (locK > locOffset + 2.5f)
-    {
-      locPosition += locMoveDirection * locOffset;
-      locAlpha = 255;
-    }
-    else if (locK > 2.5f && locOffset > 0.1f)
-    {
-      locPosition += locMoveDirection * (locK - 2.5f);
-      locAlpha = (int)((locK - 2.5f) / locOffset * 255.0f);
-    }
-    const KC_Vector3f locViewPosition = myViewMatrix.TransformPoint(locPosition);
+    // 3 and 4. Brightness and placement.
+    const locHaloPlacement locPlaced = locPlaceHalo(*locLight, locFacing, locForward, locCameraPosition);
+    const KC_Vector3f locViewPosition = myViewMatrix.TransformPoint(locPlaced.myPosition);
     // 5. Batches by surface.
     if (locLight->mySurfaceInstance != locBatchSurface)
     {
@@ -1055,21 +1095,7 @@ void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
       locRender->ReserveDynamicIndexBuffer(locRest * 6);
     }
     // 6. The quad.
-    const float locHalf = locLight->myRange / 16.0f;
-    const uint32_t locColor =
-      uint32_t(locAlpha) << 24 | uint32_t(locChannels[0]) << 16 | uint32_t(locChannels[1]) << 8 | uint32_t(locChannels[2]);
-    const uint16_t locFirst = (uint16_t)locVertices.Count();
-    const float locX = locViewPosition.x;
-    const float locY = locViewPosition.y;
-    const float locZ = locViewPosition.z;
-    const locHaloVertex locQuad[4] = {{locX - locHalf, locY + locHalf, locZ, locColor, 0.0f, 0.0f},
-                                      {locX + locHalf, locY + locHalf, locZ, locColor, 1.0f, 0.0f},
-                                      {locX + locHalf, locY - locHalf, locZ, locColor, 1.0f, 1.0f},
-                                      {locX - locHalf, locY - locHalf, locZ, locColor, 0.0f, 1.0f}};
-    locVertices.Add(locQuad, 4);
-    const uint16_t locQuadIndices[6] = {uint16_t(locFirst + 0), uint16_t(locFirst + 1), uint16_t(locFirst + 3),
-                                        uint16_t(locFirst + 1), uint16_t(locFirst + 2), uint16_t(locFirst + 3)};
-    locIndices.Add(locQuadIndices, 6);
+    locAddHaloQuad(locVertices, locIndices, locViewPosition, locLight->myRange / 16.0f, locPlaced.myColor);
   }
   locDrawBatch();
   myHaloDistance = locSavedHaloDistance;

@@ -628,58 +628,120 @@ bool ZAVO_Triangle_Container::Read(const char* aPath)
   return locResult;
 }
 
-bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size_t aSize, const char* aName)
+namespace
 {
-  // The whole file is checked before the mesh is touched.
+// The outline of a stored polygon: its edge indices, at someEdges, and where
+// the file's edge records begin.
+struct FileOutline
+{
+  const unsigned char* myEdgeRecords;
+  const uint32_t* myEdges;
+  int myCount;
+
+  KC_Vector2f Point(uint32_t anEdge, int anEnd) const
+  {
+    const unsigned char* p = myEdgeRecords + (size_t)anEdge * 24 + (size_t)anEnd * 8;
+    return KC_Vector2f(GetF32(p), GetF32(p + 4));
+  }
+};
+
+// Step 1: the counts, and that every edge record fits and holds numbers.
+bool CheckFileEdges(const unsigned char* someData, size_t aSize, const char* aName, uint32_t& anEdgeCount,
+                    uint32_t& aPolygonCount, size_t& aPos)
+{
   if (!someData || aSize < 8)
   {
     KC_ERROR("Navigation mesh \"%s\" is invalid: %u bytes cannot hold its counts", aName, (unsigned)aSize);
     return false;
   }
-  const uint32_t locEdgeCount = GetU32(someData);
-  const uint32_t locPolygonCount = GetU32(someData + 4);
-  size_t locPos = 8;
-  if ((uint64_t)locEdgeCount * 24 > aSize - locPos)
+  anEdgeCount = GetU32(someData);
+  aPolygonCount = GetU32(someData + 4);
+  aPos = 8;
+  if ((uint64_t)anEdgeCount * 24 > aSize - aPos)
   {
     KC_ERROR("Navigation mesh \"%s\" is invalid: %u edges need more than the %u bytes of the file", aName,
-             (unsigned)locEdgeCount, (unsigned)aSize);
+             (unsigned)anEdgeCount, (unsigned)aSize);
     return false;
   }
-  const size_t locEdgeBytes = (size_t)locEdgeCount * 24;
-  for (uint32_t i = 0; i < locEdgeCount; ++i)
+  const size_t locEdgeBytes = (size_t)anEdgeCount * 24;
+  for (uint32_t i = 0; i < anEdgeCount; ++i)
   {
     for (int k = 0; k < 6; ++k)
     {
-      if (!std::isfinite(GetF32(someData + locPos + (size_t)i * 24 + (size_t)k * 4)))
+      if (!std::isfinite(GetF32(someData + aPos + (size_t)i * 24 + (size_t)k * 4)))
       {
         KC_ERROR("Navigation mesh \"%s\" is invalid: edge %u holds a value that is not a number", aName, (unsigned)i);
         return false;
       }
     }
   }
-  locPos += locEdgeBytes;
+  aPos += locEdgeBytes;
   // A polygon takes at least 2 + 3 * 4 bytes.
-  if ((uint64_t)locPolygonCount * 14 > aSize - locPos)
+  if ((uint64_t)aPolygonCount * 14 > aSize - aPos)
   {
     KC_ERROR("Navigation mesh \"%s\" is invalid: %u polygons need more than the %u bytes of the file", aName,
-             (unsigned)locPolygonCount, (unsigned)aSize);
+             (unsigned)aPolygonCount, (unsigned)aSize);
     return false;
   }
-  std::vector<uint32_t> locIndices;
-  std::vector<uint32_t> locStarts;
-  std::vector<uint8_t> locUses(locEdgeCount, 0);
-  locIndices.reserve((size_t)locPolygonCount * 4);
-  locStarts.reserve((size_t)locPolygonCount + 1);
-  auto locPoint = [&](uint32_t anEdge, int anEnd) {
-    const unsigned char* p = someData + 8 + (size_t)anEdge * 24 + (size_t)anEnd * 8;
-    return KC_Vector2f(GetF32(p), GetF32(p + 4));
-  };
-  for (uint32_t i = 0; i < locPolygonCount; ++i)
+  return true;
+}
+
+// Step 2b: the edges of polygon aPolygon chain into a closed outline in the
+// order they are sorted into when the polygon is built.
+bool CheckFileOutline(const FileOutline& anOutline, const char* aName, uint32_t aPolygon)
+{
+  const uint32_t* e = anOutline.myEdges;
+  std::vector<uint32_t> locWork(e + 1, e + anOutline.myCount);
+  KC_Vector2f locA = anOutline.Point(e[0], 0);
+  KC_Vector2f locB = anOutline.Point(e[0], 1);
+  const KC_Vector2f locFirstA = locA;
+  const KC_Vector2f locFirstB = locB;
+  while (!locWork.empty())
+  {
+    size_t locFound = locWork.size();
+    for (size_t k = 0; k < locWork.size() && locFound == locWork.size(); ++k)
+    {
+      const KC_Vector2f c = anOutline.Point(locWork[k], 0);
+      const KC_Vector2f d = anOutline.Point(locWork[k], 1);
+      if (c == locA || c == locB || d == locA || d == locB)
+        locFound = k;
+    }
+    if (locFound == locWork.size())
+    {
+      KC_ERROR("Navigation mesh \"%s\" is invalid: the edges of polygon %u do not form one outline", aName,
+               (unsigned)aPolygon);
+      return false;
+    }
+    const uint32_t locLast = locWork[locFound];
+    locA = anOutline.Point(locLast, 0);
+    locB = anOutline.Point(locLast, 1);
+    locWork.erase(locWork.begin() + (long)locFound);
+  }
+  if (!(locA == locFirstA || locA == locFirstB || locB == locFirstA || locB == locFirstB))
+  {
+    KC_ERROR("Navigation mesh \"%s\" is invalid: the outline of polygon %u is not closed", aName, (unsigned)aPolygon);
+    return false;
+  }
+  return true;
+}
+
+// Step 2: every polygon record, into one index list with the start of each
+// polygon's run (and the end after the last); each edge borders at most two
+// polygons, and the file ends with the last polygon.
+bool ReadFilePolygons(const unsigned char* someData, size_t aSize, const char* aName, uint32_t anEdgeCount,
+                      uint32_t aPolygonCount, size_t aPos, std::vector<uint32_t>& someIndices,
+                      std::vector<uint32_t>& someStarts)
+{
+  std::vector<uint8_t> locUses(anEdgeCount, 0);
+  someIndices.reserve((size_t)aPolygonCount * 4);
+  someStarts.reserve((size_t)aPolygonCount + 1);
+  size_t locPos = aPos;
+  for (uint32_t i = 0; i < aPolygonCount; ++i)
   {
     if (aSize - locPos < 2)
     {
       KC_ERROR("Navigation mesh \"%s\" is invalid: the file ends in polygon %u of %u", aName, (unsigned)i,
-               (unsigned)locPolygonCount);
+               (unsigned)aPolygonCount);
       return false;
     }
     const int n = (int16_t)((uint16_t)someData[locPos] | ((uint16_t)someData[locPos + 1] << 8));
@@ -693,22 +755,22 @@ bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size
     if ((uint64_t)n * 4 > aSize - locPos)
     {
       KC_ERROR("Navigation mesh \"%s\" is invalid: the file ends in polygon %u of %u", aName, (unsigned)i,
-               (unsigned)locPolygonCount);
+               (unsigned)aPolygonCount);
       return false;
     }
-    locStarts.push_back((uint32_t)locIndices.size());
+    someStarts.push_back((uint32_t)someIndices.size());
     for (int j = 0; j < n; ++j)
     {
       const uint32_t locIndex = GetU32(someData + locPos + (size_t)j * 4);
-      if (locIndex >= locEdgeCount)
+      if (locIndex >= anEdgeCount)
       {
         KC_ERROR("Navigation mesh \"%s\" is invalid: polygon %u names edge %u of %u", aName, (unsigned)i,
-                 (unsigned)locIndex, (unsigned)locEdgeCount);
+                 (unsigned)locIndex, (unsigned)anEdgeCount);
         return false;
       }
-      for (int k = (int)locStarts.back(); k < (int)locIndices.size(); ++k)
+      for (int k = (int)someStarts.back(); k < (int)someIndices.size(); ++k)
       {
-        if (locIndices[(size_t)k] == locIndex)
+        if (someIndices[(size_t)k] == locIndex)
         {
           KC_ERROR("Navigation mesh \"%s\" is invalid: polygon %u names edge %u twice", aName, (unsigned)i,
                    (unsigned)locIndex);
@@ -721,46 +783,12 @@ bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size
                  (unsigned)locIndex);
         return false;
       }
-      locIndices.push_back(locIndex);
+      someIndices.push_back(locIndex);
     }
     locPos += (size_t)n * 4;
-    // The edges must chain into a closed outline in the order they are
-    // sorted into when the polygon is built.
-    {
-      const uint32_t* e = &locIndices[locStarts.back()];
-      std::vector<uint32_t> locWork(e + 1, e + n);
-      KC_Vector2f locA = locPoint(e[0], 0);
-      KC_Vector2f locB = locPoint(e[0], 1);
-      KC_Vector2f locFirstA = locA;
-      KC_Vector2f locFirstB = locB;
-      uint32_t locLast = e[0];
-      while (!locWork.empty())
-      {
-        size_t locFound = locWork.size();
-        for (size_t k = 0; k < locWork.size() && locFound == locWork.size(); ++k)
-        {
-          const KC_Vector2f c = locPoint(locWork[k], 0);
-          const KC_Vector2f d = locPoint(locWork[k], 1);
-          if (c == locA || c == locB || d == locA || d == locB)
-            locFound = k;
-        }
-        if (locFound == locWork.size())
-        {
-          KC_ERROR("Navigation mesh \"%s\" is invalid: the edges of polygon %u do not form one outline", aName,
-                   (unsigned)i);
-          return false;
-        }
-        locLast = locWork[locFound];
-        locA = locPoint(locLast, 0);
-        locB = locPoint(locLast, 1);
-        locWork.erase(locWork.begin() + (long)locFound);
-      }
-      if (!(locA == locFirstA || locA == locFirstB || locB == locFirstA || locB == locFirstB))
-      {
-        KC_ERROR("Navigation mesh \"%s\" is invalid: the outline of polygon %u is not closed", aName, (unsigned)i);
-        return false;
-      }
-    }
+    const FileOutline locOutline{someData + 8, &someIndices[someStarts.back()], n};
+    if (!CheckFileOutline(locOutline, aName, i))
+      return false;
   }
   if (locPos != aSize)
   {
@@ -768,8 +796,23 @@ bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size
              (unsigned)(aSize - locPos));
     return false;
   }
-  locStarts.push_back((uint32_t)locIndices.size());
+  someStarts.push_back((uint32_t)someIndices.size());
+  return true;
+}
+}  // namespace
 
+bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size_t aSize, const char* aName)
+{
+  // The whole file is checked before the mesh is touched.
+  uint32_t locEdgeCount = 0, locPolygonCount = 0;
+  size_t locPos = 0;
+  std::vector<uint32_t> locIndices;
+  std::vector<uint32_t> locStarts;
+  if (!CheckFileEdges(someData, aSize, aName, locEdgeCount, locPolygonCount, locPos) ||
+      !ReadFilePolygons(someData, aSize, aName, locEdgeCount, locPolygonCount, locPos, locIndices, locStarts))
+    return false;
+
+  // Step 3: the old mesh goes, the new one is built from the checked lists.
   myIsLoading = true;
   ClearTouched();
   ClearAdded();

@@ -422,12 +422,12 @@ namespace
     for (const PickPart& locPart : someParts)
     {
       KR_TemplateBone* locBone = new KR_TemplateBone();
-      locBone->myName = "part" + std::to_string(locTemplate->myBones.size());
+      locBone->myName = ("part" + std::to_string(locTemplate->myBones.size())).c_str();
       locBone->myBoneGroupId = locPart.myBoneGroupId;
       locBone->myMesh = locPart.myMesh;
       locPart.myMesh->AddRef();
-      locBone->myStates.push_back(new KR_BoneState());
-      locTemplate->myBones.push_back(locBone);
+      locBone->myStates.Add(new KR_BoneState());
+      locTemplate->myBones.Add(locBone);
     }
     std::unique_ptr<KR_MainObject> locObject(new KR_MainObject(locTemplate));
     locTemplate->Release();

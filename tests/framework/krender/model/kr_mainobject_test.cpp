@@ -783,7 +783,7 @@ TEST_F(MainObjectTest, BonesGetSurfaceInstancesOfTheirOwnAndFailTheBindWithout)
     EXPECT_EQ(locObject.GetNumBones(), 0);
     EXPECT_EQ(KR_Error::GetLastError(), KR_Error::MODEL_LOAD_FAILED);
   }
-  locTemplate->myBones[0]->myDefaultTextures.clear();
+  locTemplate->myBones[0]->myDefaultTextures.RemoveAll();
   {
     KR_MainObject locObject(locTemplate);
     ASSERT_NE(locObject.GetTemplate(), nullptr);
@@ -1043,7 +1043,7 @@ TEST_F(MainObjectTest, SortKeysAndFlagWordsFollowTheMeshAndItsSurface)
   ASSERT_NE(locSurface, nullptr);
   locBox->mySurface = locSurface->GetInstance(0, nullptr, nullptr);
   locBox->myOwnsSurface = true;
-  locTemplate->myBones[0]->myDefaultTextures.clear();
+  locTemplate->myBones[0]->myDefaultTextures.RemoveAll();
   const bool locWasSorted = locSurface->mySortFlag;
 
   // A blended surface sends the box to the translucent list, whatever its
