@@ -263,6 +263,10 @@ void KR_RenderD3D9::FillCaps(const Gpu9Caps& someCaps)
   myCapsOverrides.myDisableSpecular = false;
   myCapsOverrides.mySoftwareTransforms = false;
   myCapsOverrides.mySupportSubRectDXT1 = false;
+  myTextureUnits = someCaps.mySimultaneousTextures < someCaps.myTextureBlendStages ? someCaps.mySimultaneousTextures
+                                                                                  : someCaps.myTextureBlendStages;
+  myTransparencyAACaps[0] = someCaps.myAtocFormat;
+  myTransparencyAACaps[1] = someCaps.mySsaaFormat;
 }
 
 bool KR_RenderD3D9::SetInitialStates()
@@ -455,6 +459,7 @@ void KR_RenderD3D9::Clean(bool aFullFlag)
     locHooks.myReleaseAllRenderData();
   ReleaseBuffers();
   ourTexturePool->Clean();
+  ourCubeUnderConstruction = nullptr;
   if (ourDevice)
   {
     if (myDefaultRenderTarget)
