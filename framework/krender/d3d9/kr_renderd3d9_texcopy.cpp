@@ -439,6 +439,8 @@ namespace
     KC_Image* locImage = KC_Image::CreateImage(32, unsigned(w), unsigned(h), locPixels.data());
     if (!locImage)
       return false;
+    // The image's channel order is the picture savers' (as for screenshots).
+    locImage->ReverseChannelOrder();
     KC_DDSSaver locSaver;
     const char* locOptions[] = {"-32 u8888"};
     const bool locResult = locSaver.Save(aPath, *locImage, locOptions);
