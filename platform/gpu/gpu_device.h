@@ -520,3 +520,7 @@ void GPU_ResetRecordMultisampleLevels();
 // through a staging copy on the device.
 bool GPU_SaveTextureToFile(GPU_Device* aDevice, GPU_Handle aTexture, const char* aPath, int aJpegQuality,
                            std::string* anErrorOut);
+// Writes width x height pixels of red, green, blue (top row first) as a JPG
+// of that quality (1 to 100, 4:4:4), for pictures read back without a device.
+bool GPU_WriteJpegFile(const char* aPath, const uint8_t* someRgb, uint32_t aWidth, uint32_t aHeight, int aQuality,
+                       std::string* anErrorOut);

@@ -30,6 +30,7 @@ struct Gpu9Device
   Gpu9Surface* myRenderTarget = nullptr;
   Gpu9Texture* myBoundTextures[16] = {};
   int myPitchPadding = 0;
+  int myScissor[4] = {};
   // Managed objects per resource type: count and bytes.
   uint32_t myManagedCount[GPU9_RTYPE_COUNT] = {};
   uint32_t myManagedBytes[GPU9_RTYPE_COUNT] = {};
@@ -137,6 +138,7 @@ namespace
     locCaps.myDisplayFormat = GPU9_FMT_X8R8G8B8;
     locCaps.myQualityLevels = 1;
     locCaps.myResourceManagerQuery = true;
+    locCaps.myRangeFog = true;
     // The output's modes: each size at 60 and 75 Hz in 32 bits, and 16 bits at 60 Hz.
     static const int locSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
     for (const auto& locSize : locSizes)
@@ -491,6 +493,29 @@ Gpu9Result Gpu9_Clear(Gpu9Device* aDevice, int aLeft, int aTop, int aRight, int 
 
 void Gpu9_SetViewport(Gpu9Device* aDevice, int anX, int aY, int aWidth, int aHeight, float aMinZ, float aMaxZ)
 {
+}
+
+Gpu9Result Gpu9_SetScissorRect(Gpu9Device* aDevice, int aLeft, int aTop, int aRight, int aBottom)
+{
+  if (!aDevice || aRight < aLeft || aBottom < aTop)
+    return GPU9_INVALIDCALL;
+  const int locRect[4] = {aLeft, aTop, aRight, aBottom};
+  memcpy(aDevice->myScissor, locRect, sizeof(locRect));
+  return GPU9_OK;
+}
+
+void Gpu9_GetScissorRect(const Gpu9Device* aDevice, int* aRectOut)
+{
+  if (aDevice && aRectOut)
+    memcpy(aRectOut, aDevice->myScissor, sizeof(aDevice->myScissor));
+}
+
+bool Gpu9_GetPresentParams(const Gpu9Device* aDevice, Gpu9PresentParams* aParamsOut)
+{
+  if (!aDevice || !aParamsOut)
+    return false;
+  *aParamsOut = aDevice->myParams;
+  return true;
 }
 
 // ---- States --------------------------------------------------------------------------------------

@@ -83,6 +83,8 @@ struct Gpu9Caps
   int myDisplayFormat;              // desktop format of the windowed mode
   int myQualityLevels;              // multisample quality levels of every accepted count (at least 1)
   bool myResourceManagerQuery;      // whether resource-manager statistics can be queried
+  bool myNoX8R8G8B8Textures;        // X8R8G8B8 is refused for textures (A8R8G8B8 then serves)
+  bool myRangeFog;
   bool myAtocFormat;                // the surface formats "ATOC" and "SSAA" (transparency antialiasing)
   bool mySsaaFormat;
   int myModeCount;                  // display modes of the output, in the order listed
@@ -148,6 +150,11 @@ enum { GPU9_CLEAR_TARGET = 1, GPU9_CLEAR_ZBUFFER = 2, GPU9_CLEAR_STENCIL = 4 };
 Gpu9Result Gpu9_Clear(Gpu9Device* aDevice, int aLeft, int aTop, int aRight, int aBottom, uint32_t someFlags,
                       uint32_t aColor, float aDepth, uint32_t aStencil);
 void Gpu9_SetViewport(Gpu9Device* aDevice, int anX, int aY, int aWidth, int aHeight, float aMinZ, float aMaxZ);
+// The scissor rectangle (right and bottom exclusive) and the last one set.
+Gpu9Result Gpu9_SetScissorRect(Gpu9Device* aDevice, int aLeft, int aTop, int aRight, int aBottom);
+void Gpu9_GetScissorRect(const Gpu9Device* aDevice, int* aRectOut);
+// What the device was created with (the sample count and quality included).
+bool Gpu9_GetPresentParams(const Gpu9Device* aDevice, Gpu9PresentParams* aParamsOut);
 
 // States: render states 0 to 209, 8 samplers of 14 states, 8 stages of 33.
 // Unknown indices are refused (GPU9_INVALIDCALL).

@@ -263,6 +263,7 @@ public:
   int GetOcclusionQueryResult(int anIndex) override;
   bool SetWireframe(bool anOnFlag) override;
   void SetScissor(bool anEnableFlag, int anX, int aY, int aWidth, int aHeight) override;
+  void SetAntialiasedLines(bool anOnFlag) override;
   void SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth) override;
   void SetAlphaReference(int aValue) override;
   void SetPixelShaderConstant(int anIndex, float anX, float aY, float aZ, float aW) override;
@@ -306,7 +307,7 @@ public:
     RS_DESTBLEND = 20, RS_CULLMODE = 22, RS_ZFUNC = 23, RS_ALPHAREF = 24, RS_ALPHAFUNC = 25,
     RS_ALPHABLENDENABLE = 27, RS_STENCILENABLE = 52, RS_STENCILFAIL = 53, RS_STENCILZFAIL = 54,
     RS_STENCILPASS = 55, RS_STENCILFUNC = 56, RS_STENCILREF = 57, RS_STENCILMASK = 58, RS_STENCILWRITEMASK = 59,
-    RS_COLORWRITEENABLE = 168, RS_SCISSORTESTENABLE = 174, RS_SLOPESCALEDEPTHBIAS = 175,
+    RS_COLORWRITEENABLE = 168, RS_SCISSORTESTENABLE = 174, RS_ANTIALIASEDLINEENABLE = 176, RS_SLOPESCALEDEPTHBIAS = 175,
     RS_TWOSIDEDSTENCILMODE = 185, RS_CCW_STENCILFAIL = 186, RS_CCW_STENCILZFAIL = 187, RS_CCW_STENCILPASS = 188,
     RS_CCW_STENCILFUNC = 189, RS_DEPTHBIAS = 195,
   };
@@ -321,7 +322,13 @@ private:
   bool SetupPresentation(int& aBackBufferFormat, int& aDepthFormat);
   bool CreateDevice(int aBackBufferFormat, int aDepthFormat);
   void FillCaps(const struct Gpu9Caps& someCaps);
-  bool SetInitialStates();
+  bool SetInitialStates(bool aRangeFogFlag, bool aLodBiasFlag);
+  // Full screen: the display mode nearest the settings, which take its size
+  // (and refresh rate when one is set); error 24 when no mode fits.
+  bool ChooseFullscreenMode(int& aDisplayFormatOut);
+  // The multisample quality: the command line's "multisamplequality", else
+  // 2 or 4 for 4 samples with the CSAA levels 8 or 16 where offered.
+  int ChooseSampleQuality(int aSamples, int aQualityLevels) const;
   // The surface preprocessor's defines of the device: DESTALPHA, 2TMU to
   // 8TMU, PS1.1, PS2.0 and PS3.0 as the device offers them.
   void SetDeviceDefines(int aTextureUnits);

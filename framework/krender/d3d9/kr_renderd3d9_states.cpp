@@ -268,6 +268,8 @@ void KR_RenderD3D9::EndScene()
         break;
       }
   }
+  // The frame's texture streaming step, then the pool's frame.
+  KR_Texture::StreamingUpdate();
   ourTexturePool->Update();
   KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
 }
@@ -419,7 +421,17 @@ bool KR_RenderD3D9::SetWireframe(bool anOnFlag)
 
 void KR_RenderD3D9::SetScissor(bool anEnableFlag, int anX, int aY, int aWidth, int aHeight)
 {
+  Gpu9Caps locCaps;
+  if (!ourDevice || !Gpu9_GetAdapterCaps(myAdapter, &locCaps) || !locCaps.myScissorTest)
+    return;
   SetRenderState(RS_SCISSORTESTENABLE, anEnableFlag ? 1 : 0);
+  if (anEnableFlag)
+    Gpu9_SetScissorRect(ourDevice, anX, aY, anX + aWidth, aY + aHeight);
+}
+
+void KR_RenderD3D9::SetAntialiasedLines(bool anOnFlag)
+{
+  SetRenderState(RS_ANTIALIASEDLINEENABLE, anOnFlag ? 1 : 0);
 }
 
 void KR_RenderD3D9::SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth)

@@ -28,6 +28,7 @@ namespace
       locSettings.myWidth = 64;
       locSettings.myHeight = 32;
       locSettings.myColorDepth = 32;
+      locSettings.myFullscreen = false;
       ASSERT_TRUE(KR_RenderD3D9::Get()->Init(locSettings));
       KR_RenderD3D::SetReportMapPath("maps/Island Two.zek");
     }

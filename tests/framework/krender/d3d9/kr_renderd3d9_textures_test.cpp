@@ -40,6 +40,7 @@ namespace
       locSettings.myWidth = aWidth;
       locSettings.myHeight = aHeight;
       locSettings.myColorDepth = 32;
+      locSettings.myFullscreen = false;
       locSettings.myStencilBuffer = true;
       KR_RenderD3D9* locRender = KR_RenderD3D9::Get();
       EXPECT_TRUE(locRender && locRender->Init(locSettings));
@@ -403,4 +404,164 @@ TEST_F(RenderD3D9Textures, ResourceStatsListEveryTypeWithItsManagedObjects)
   KC_String locNone;
   locRender->DumpResourceStats(locNone);
   EXPECT_EQ(locNone.GetLength(), 0);
+}
+
+// ---- Device set-up: adapters, full-screen modes, multisample quality ------------------------------
+
+TEST_F(RenderD3D9Textures, AdapterListHoldsTheDistinctModesOfUsableAdapters)
+{
+  Gpu9Caps locAdapters[3] = {Gpu9_GetDefaultCaps(), Gpu9_GetDefaultCaps(), Gpu9_GetDefaultCaps()};
+  locAdapters[1].myStencilCaps = 0x0F;  // lacks INVERT and DECR
+  locAdapters[2].myModeCount = 1;       // one 16-bit mode: no X8R8G8B8 mode at all
+  locAdapters[2].myModes[0] = Gpu9DisplayMode{800, 600, 60, GPU9_FMT_R5G6B5};
+  Gpu9_SetAdapterTable(locAdapters, 3);
+  ASSERT_TRUE(KR_RenderD3D9::Create(nullptr, nullptr));
+  KR_RenderCreateOptions locOptions;
+  locOptions.myOptions[0] = true;
+  ASSERT_TRUE(KR_RenderD3D9::Get()->CreateD3D(&locOptions));
+  const KR_AdapterList& locList = KR_RenderD3D9::Get()->GetAdapterList();
+  ASSERT_EQ(locList.Count(), 1);
+  EXPECT_EQ(locList[0].myOrdinal, 0);
+  EXPECT_TRUE(locList[0].myFullStencilFlag);
+  ASSERT_EQ(locList[0].myDisplayDevices.Count(), 1);
+  // 5 sizes at 32 bits (60 and 75 Hz entered once) and 5 at 16 bits.
+  const KC_GrowingArray<KR_DisplayMode>& locModes = locList[0].myDisplayDevices[0].myModes;
+  ASSERT_EQ(locModes.Count(), 10);
+  EXPECT_EQ(locModes[0].myWidth, 640);
+  EXPECT_EQ(locModes[0].myBitsPerPixel, 32);
+  EXPECT_EQ(locModes[1].myBitsPerPixel, 16);
+  EXPECT_EQ(locModes[2].myWidth, 800);
+  // Without the stencil option the second adapter counts too.
+  locOptions.myOptions[0] = false;
+  ASSERT_TRUE(KR_RenderD3D9::Get()->CreateD3D(&locOptions));
+  EXPECT_EQ(KR_RenderD3D9::Get()->GetAdapterList().Count(), 2);
+}
+
+TEST_F(RenderD3D9Textures, FullScreenTakesTheNearestMode)
+{
+  struct Row
+  {
+    int myWidth, myHeight, myRefresh, myDepth;
+    bool my32BitModes;
+    int myExpectedWidth, myExpectedHeight, myExpectedRefresh, myExpectedDepth;
+  };
+  const Row locRows[] = {
+    {1000, 700, 0, 32, true, 1024, 768, 0, 32},
+    {1000, 700, 70, 32, true, 1024, 768, 75, 32},   // 75 Hz is nearer 70 than 60
+    {1300, 1300, 0, 32, true, 1280, 1024, 0, 32},
+    {700, 500, 0, 32, false, 640, 480, 0, 16},      // no 32-bit mode: 16 bits
+  };
+  for (const Row& r : locRows)
+  {
+    Gpu9Caps locCaps = Gpu9_GetDefaultCaps();
+    if (!r.my32BitModes)
+    {
+      int n = 0;
+      for (int i = 0; i < locCaps.myModeCount; ++i)
+        if (locCaps.myModes[i].myFormat == GPU9_FMT_R5G6B5)
+          locCaps.myModes[n++] = locCaps.myModes[i];
+      locCaps.myModeCount = n;
+    }
+    Gpu9_SetAdapterTable(&locCaps, 1);
+    ASSERT_TRUE(KR_RenderD3D9::Create(nullptr, nullptr));
+    KR_RenderSettings locSettings;
+    locSettings.myWidth = r.myWidth;
+    locSettings.myHeight = r.myHeight;
+    locSettings.myRefreshRate = r.myRefresh;
+    locSettings.myColorDepth = r.myDepth;
+    locSettings.myFullscreen = true;
+    KR_RenderD3D9* locRender = KR_RenderD3D9::Get();
+    ASSERT_TRUE(locRender->Init(locSettings)) << r.myWidth;
+    EXPECT_EQ(locRender->GetSettings().myWidth, r.myExpectedWidth) << r.myWidth;
+    EXPECT_EQ(locRender->GetSettings().myHeight, r.myExpectedHeight) << r.myWidth;
+    EXPECT_EQ(locRender->GetSettings().myRefreshRate, r.myExpectedRefresh) << r.myWidth;
+    EXPECT_EQ(locRender->GetSettings().myColorDepth, r.myExpectedDepth) << r.myWidth;
+    Gpu9PresentParams locParams;
+    ASSERT_TRUE(Gpu9_GetPresentParams(locRender->GetDevice(), &locParams));
+    EXPECT_FALSE(locParams.myWindowed);
+    EXPECT_EQ(locParams.myWidth, r.myExpectedWidth);
+    EXPECT_EQ(locParams.myRefreshRate, r.myExpectedRefresh);
+    KR_Render::Destroy();
+  }
+  // No mode at all: error 24.
+  Gpu9Caps locNone = Gpu9_GetDefaultCaps();
+  locNone.myModeCount = 0;
+  Gpu9_SetAdapterTable(&locNone, 1);
+  ASSERT_TRUE(KR_RenderD3D9::Create(nullptr, nullptr));
+  KR_RenderSettings locSettings;
+  locSettings.myFullscreen = true;
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(KR_RenderD3D9::Get()->Init(locSettings));
+}
+
+TEST_F(RenderD3D9Textures, SampleQualityFollowsTheCsaaLevel)
+{
+  struct Row
+  {
+    int mySamples, myCsaa, myLevels;
+    int myExpectedSamples, myExpectedQuality;
+  };
+  const Row locRows[] = {
+    {4, 8, 4, 4, 2}, {4, 16, 8, 4, 4}, {4, 16, 4, 4, 0}, {4, 0, 8, 4, 0}, {8, 8, 8, 4, 2}, {2, 8, 8, 2, 0},
+  };
+  for (const Row& r : locRows)
+  {
+    Gpu9Caps locCaps = Gpu9_GetDefaultCaps();
+    locCaps.myQualityLevels = r.myLevels;
+    Gpu9_SetAdapterTable(&locCaps, 1);
+    ASSERT_TRUE(KR_RenderD3D9::Create(nullptr, nullptr));
+    KR_RenderSettings locSettings;
+    locSettings.myWidth = 32;
+    locSettings.myHeight = 16;
+    locSettings.myFullscreen = false;
+    locSettings.myFSAA = r.mySamples;
+    locSettings.myCSAALevel = r.myCsaa;
+    ZavDebugCapture locLog;
+    ASSERT_TRUE(KR_RenderD3D9::Get()->Init(locSettings));
+    Gpu9PresentParams locParams;
+    ASSERT_TRUE(Gpu9_GetPresentParams(KR_RenderD3D9::Get()->GetDevice(), &locParams));
+    EXPECT_EQ(locParams.mySamples, r.myExpectedSamples) << r.mySamples << "/" << r.myCsaa;
+    EXPECT_EQ(locParams.mySampleQuality, r.myExpectedQuality) << r.mySamples << "/" << r.myCsaa;
+    KR_Render::Destroy();
+  }
+}
+
+TEST_F(RenderD3D9Textures, SetupSetsTheFixedStatesAndScissorNeedsTheCap)
+{
+  KR_RenderD3D9* locRender = Start();
+  Gpu9Device* locDevice = locRender->GetDevice();
+  // NORMALIZENORMALS, SHADEMODE Gouraud, ALPHAFUNC always, COLORVERTEX,
+  // the material sources from colour 1, range fog as the adapter has it.
+  const int locStates[][2] = {{143, 1}, {9, 2}, {25, 8}, {141, 1}, {29, 0}, {147, 1}, {146, 1}, {48, 1}};
+  for (const auto& s : locStates)
+    EXPECT_EQ(Gpu9_GetRenderState(locDevice, s[0]), uint32_t(s[1])) << s[0];
+  locRender->SetScissor(true, 4, 2, 10, 6);
+  int locRect[4] = {};
+  Gpu9_GetScissorRect(locDevice, locRect);
+  EXPECT_EQ(locRect[2], 14);
+  EXPECT_EQ(locRect[3], 8);
+  EXPECT_EQ(Gpu9_GetRenderState(locDevice, KR_RenderD3D9::RS_SCISSORTESTENABLE), 1u);
+  KR_Render::Destroy();
+  Gpu9Caps locCaps = Gpu9_GetDefaultCaps();
+  locCaps.myScissorTest = false;
+  Gpu9_SetAdapterTable(&locCaps, 1);
+  locRender = Start();
+  locRender->SetScissor(true, 4, 2, 10, 6);
+  EXPECT_EQ(Gpu9_GetRenderState(locRender->GetDevice(), KR_RenderD3D9::RS_SCISSORTESTENABLE), 0u);
+}
+
+TEST_F(RenderD3D9Textures, ScreenshotThroughTheDeviceIsAJpegWhateverTheExtension)
+{
+  KR_RenderD3D9* locRender = Start(32, 16);
+  locRender->Clear(nullptr, 1, 0xFF20C040u, 1.0f, 0);
+  const std::string locPath = myDir.File("shots/deep/screen.bmp");
+  ASSERT_TRUE(locRender->SaveScreenshot(locPath.c_str(), true, true));
+  int locStatus = -1;
+  const std::string locOutput = ZavRunCommand(
+    "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+    "p = im.convert('RGB').getpixel((16, 8))\nprint(im.format, im.size, p)\n"
+    "sys.exit(0 if im.format == 'JPEG' and im.size == (32, 16) and max(abs(a - b) for a, b in zip(p, (0x20, 0xC0, 0x40))) <= 6 else 1)\" " +
+      locPath + " 2>&1",
+    &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOutput;
 }
