@@ -289,6 +289,8 @@ public:
   void SetSamplerState(int aSampler, int aType, uint32_t aValue);
   void SetTextureStageState(int aStage, int aType, uint32_t aValue);
   void SetDeviceTexture(int aStage, Gpu9Texture* aTexture);
+  // Unbinds the texture from every stage that holds it (and no other).
+  void UnbindDeviceTexture(const Gpu9Texture* aTexture);
   // Address modes of a sampler from wrap bits (U, V, W), when they differ
   // from the remembered ones.
   void SetSamplerWrap(int aSampler, uint32_t someWrapBits);

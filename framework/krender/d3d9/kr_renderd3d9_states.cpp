@@ -92,6 +92,13 @@ void KR_RenderD3D9::SetTextureStageState(int aStage, int aType, uint32_t aValue)
   Gpu9_SetTextureStageState(ourDevice, aStage, aType, aValue);
 }
 
+void KR_RenderD3D9::UnbindDeviceTexture(const Gpu9Texture* aTexture)
+{
+  for (int s = 0; s < 16; ++s)
+    if (aTexture && locBoundTextures[s] == aTexture)
+      SetDeviceTexture(s, nullptr);
+}
+
 void KR_RenderD3D9::SetDeviceTexture(int aStage, Gpu9Texture* aTexture)
 {
   KC_ASSERT_TEXT(aStage >= 0 && aStage < 16, "aStage < KR_D3D_MAX_TMUS");

@@ -101,8 +101,7 @@ bool KR_RenderD3D9::LockTextureRect(KR_Texture* aTexture, int aLevel, const KR_R
     KC_ERROR("No D3D texture in texture pointer");
     return false;
   }
-  for (int s = 0; s < 16; ++s)
-    SetDeviceTexture(s, nullptr);
+  UnbindDeviceTexture(locTexture->myTexture);
   const bool locDynamic = (aTexture->GetFlags() & KR_TEXTUREFLAG_MASK_800) != 0;
   const uint32_t locFlags = aLevel == 0 && locDynamic && !aRect ? uint32_t(GPU9_LOCK_DISCARD) : 0u;
   Gpu9Rect locRect{};

@@ -472,9 +472,11 @@ void KR_RenderD3D9::ReleaseTextureData(KR_Texture* aTexture)
   if (!aTexture || !aTexture->myRenderSpecificData)
     return;
   KR_D3D9_Texture* locData = static_cast<KR_D3D9_Texture*>(aTexture->myRenderSpecificData);
-  for (int s = 0; s < 16; ++s)
-    if (ourDevice)
-      SetDeviceTexture(s, nullptr);
+  if (ourDevice)
+  {
+    UnbindDeviceTexture(locData->myTexture);
+    UnbindDeviceTexture(locData->myCubeTexture);
+  }
   if (myRenderTarget == aTexture)
     SetRenderTarget(nullptr, true, 1);
   delete locData;
@@ -652,6 +654,19 @@ void KR_RenderD3D9::SelectTexture(KR_Texture* aTexture, int aStage)
     return;
   KR_D3D9_Texture* locData = locTexture ? static_cast<KR_D3D9_Texture*>(locTexture->myRenderSpecificData) : nullptr;
   SetDeviceTexture(aStage, locData ? (locData->myTexture ? locData->myTexture : locData->myCubeTexture) : nullptr);
+  // A bump map gives the next stage its bump-environment matrix: no
+  // rotation, scale 0.013.
+  if (locTexture && locTexture->GetKind() == 1 && aStage >= 0 && aStage <= 6)
+  {
+    enum { TSS_BUMPENVMAT00 = 7, TSS_BUMPENVMAT01 = 8, TSS_BUMPENVMAT10 = 9, TSS_BUMPENVMAT11 = 10 };
+    const float locMatrix[4] = {0.013f, -0.0f, 0.0f, 0.013f};
+    for (int i = 0; i < 4; ++i)
+    {
+      uint32_t locBits;
+      memcpy(&locBits, &locMatrix[i], 4);
+      SetTextureStageState(aStage + 1, TSS_BUMPENVMAT00 + i, locBits);
+    }
+  }
 }
 
 bool KR_RenderD3D9::SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int anArg)
