@@ -565,3 +565,27 @@ TEST_F(RenderD3D9Textures, ScreenshotThroughTheDeviceIsAJpegWhateverTheExtension
     &locStatus);
   EXPECT_EQ(locStatus, 0) << locOutput;
 }
+
+// Locking or releasing a texture unbinds it, and only it.
+TEST_F(RenderD3D9Textures, LockAndReleaseUnbindOnlyTheirTexture)
+{
+  KR_RenderD3D9* locRender = Start();
+  KR_Texture* locFirst = MemoryTexture("bound1", 8, 8, 0xFF000000u);
+  KR_Texture* locSecond = MemoryTexture("bound2", 8, 8, 0xFF000000u);
+  ASSERT_TRUE(locFirst && locSecond);
+  locRender->SelectTexture(locFirst, 0);
+  locRender->SelectTexture(locSecond, 3);
+  Gpu9Device* locDevice = locRender->GetDevice();
+  void* locPixels = nullptr;
+  int locPitch = 0;
+  ASSERT_TRUE(locRender->LockTexture(locSecond, &locPixels, &locPitch, 0));
+  locRender->UnlockTexture(locSecond);
+  EXPECT_EQ(Gpu9_GetBoundTexture(locDevice, 0), Data(locFirst)->myTexture);
+  EXPECT_EQ(Gpu9_GetBoundTexture(locDevice, 3), nullptr);
+  locRender->SelectTexture(locSecond, 3);
+  locRender->ReleaseTextureData(locFirst);
+  EXPECT_EQ(Gpu9_GetBoundTexture(locDevice, 0), nullptr);
+  EXPECT_EQ(Gpu9_GetBoundTexture(locDevice, 3), Data(locSecond)->myTexture);
+  locFirst->Release();
+  locSecond->Release();
+}
