@@ -14,7 +14,9 @@
 #include "kr_renderlock.h"
 #include "kr_texture.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -493,12 +495,18 @@ void KR_RenderD3D9::DumpResourceStats(KC_String& anOutput)
     return;
   uint32_t locValues[GPU9_RTYPE_COUNT][GPU9_RSTAT_COUNT] = {};
   Gpu9_IssueQuery(locQuery, GPU9_ISSUE_END);
+  // Wait for the data, but not for ever: a second without it appends nothing.
+  const auto locStart = std::chrono::steady_clock::now();
   Gpu9Result locResult;
-  while ((locResult = Gpu9_GetResourceManagerData(locQuery, locValues)) == GPU9_STILLDRAWING)
-    ;
+  while ((locResult = Gpu9_GetResourceManagerData(locQuery, locValues)) == GPU9_STILLDRAWING &&
+         std::chrono::steady_clock::now() - locStart < std::chrono::seconds(1))
+    std::this_thread::yield();
   Gpu9_ReleaseQuery(locQuery);
   if (locResult != GPU9_OK)
+  {
+    KC_ERROR("TECHTEAM: The texture manager's statistics did not arrive (%d)", int(locResult));
     return;
+  }
   static const char* const locNames[GPU9_RTYPE_COUNT] = {nullptr, "SURFACE", "VOLUME", "TEXTURE", "VOLUMETEXTURE",
                                                           "CUBETEXTURE", "VERTEXBUFFER", "INDEXBUFFER"};
   // Each value as "<name>:" padded to 23 characters, then "%8d".

@@ -589,3 +589,16 @@ TEST_F(RenderD3D9Textures, LockAndReleaseUnbindOnlyTheirTexture)
   locFirst->Release();
   locSecond->Release();
 }
+
+// Statistics that never arrive are given up (logged), not waited for for ever.
+TEST_F(RenderD3D9Textures, ResourceStatsThatNeverArriveAppendNothing)
+{
+  KR_RenderD3D9* locRender = Start();
+  Gpu9_HoldQueryResults(locRender->GetDevice(), true);
+  KC_String locText;
+  ZavDebugCapture locLog;
+  locRender->DumpResourceStats(locText);
+  Gpu9_HoldQueryResults(locRender->GetDevice(), false);
+  EXPECT_EQ(locText.GetLength(), 0);
+  EXPECT_EQ(locLog.CountErrors("statistics did not arrive"), 1);
+}
