@@ -181,6 +181,7 @@ namespace
       case GPU9_FMT_A4R4G4B4:
       case GPU9_FMT_V8U8:
       case GPU9_FMT_D16:
+      case GPU9_FMT_D15S1:
       case GPU9_FMT_R16F: return 2;
       case GPU9_FMT_A16B16G16R16F: return 8;
       case GPU9_FMT_A32B32G32R32F: return 16;
@@ -327,6 +328,20 @@ bool Gpu9_EnumAdapterModes(int anAdapter, int aFormat, int anIndex, Gpu9DisplayM
     return false;
   *aModeOut = locCaps.myModes[locIndex];
   return true;
+}
+
+bool Gpu9_CheckDepthStencilFormat(int anAdapter, int aDepthFormat, int aBackBufferFormat)
+{
+  Gpu9Caps locCaps;
+  if (!Gpu9_GetAdapterCaps(anAdapter, &locCaps) || aBackBufferFormat == 0)
+    return false;
+  const bool locKnown = aDepthFormat == GPU9_FMT_D16 || aDepthFormat == GPU9_FMT_D24X8 ||
+                        aDepthFormat == GPU9_FMT_D24S8 || aDepthFormat == GPU9_FMT_D32 ||
+                        aDepthFormat == GPU9_FMT_D15S1 || aDepthFormat == GPU9_FMT_D24X4S4;
+  for (int locRefused : locCaps.myRefusedDepthFormats)
+    if (locRefused == aDepthFormat)
+      return false;
+  return locKnown;
 }
 
 bool Gpu9_CheckMultiSample(int anAdapter, int aSamples, int* aQualityLevelsOut)

@@ -28,7 +28,10 @@ enum
   GPU9_FMT_A1R5G5B5 = 25,
   GPU9_FMT_A4R4G4B4 = 26,
   GPU9_FMT_V8U8 = 60,
+  GPU9_FMT_D32 = 71,
+  GPU9_FMT_D15S1 = 73,
   GPU9_FMT_D24S8 = 75,
+  GPU9_FMT_D24X4S4 = 79,
   GPU9_FMT_D24X8 = 77,
   GPU9_FMT_D16 = 80,
   GPU9_FMT_R16F = 111,
@@ -87,6 +90,7 @@ struct Gpu9Caps
   bool myRangeFog;
   bool myAtocFormat;                // the surface formats "ATOC" and "SSAA" (transparency antialiasing)
   bool mySsaaFormat;
+  int myRefusedDepthFormats[4];     // depth-stencil formats the adapter refuses (0: none)
   int myModeCount;                  // display modes of the output, in the order listed
   Gpu9DisplayMode myModes[MAX_MODES];
 };
@@ -104,6 +108,8 @@ bool Gpu9_EnumAdapterModes(int anAdapter, int aFormat, int anIndex, Gpu9DisplayM
 // Whether the adapter accepts aSamples (0 or 1: always) for its back buffers,
 // with the number of quality levels it offers for that count.
 bool Gpu9_CheckMultiSample(int anAdapter, int aSamples, int* aQualityLevelsOut);
+// Whether the adapter takes a depth-stencil format with this back-buffer format.
+bool Gpu9_CheckDepthStencilFormat(int anAdapter, int aDepthFormat, int aBackBufferFormat);
 
 struct Gpu9PresentParams
 {

@@ -296,8 +296,26 @@ bool KR_RenderD3D9::SetupPresentation(int& aBackBufferFormat, int& aDepthFormat)
     aBackBufferFormat = myRenderSettings.myAlphaBuffer ? GPU9_FMT_A8R8G8B8 : locDisplay;
   else
     aBackBufferFormat = myRenderSettings.myAlphaBuffer ? GPU9_FMT_A1R5G5B5 : locDisplay;
-  aDepthFormat = myRenderSettings.myStencilBuffer ? GPU9_FMT_D24S8
-                 : myRenderSettings.myColorDepth == 32 ? GPU9_FMT_D24X8 : GPU9_FMT_D16;
+  // The first depth-stencil format the adapter takes: from the stencil list
+  // (the stencil is given up when none fits), else from the list of the
+  // colour depth.
+  static const int locStencil[] = {GPU9_FMT_D24S8, GPU9_FMT_D24X4S4, GPU9_FMT_D15S1, 0};
+  static const int locPlain32[] = {GPU9_FMT_D32, GPU9_FMT_D24X8, GPU9_FMT_D24S8, GPU9_FMT_D16, 0};
+  static const int locPlain16[] = {GPU9_FMT_D16, GPU9_FMT_D32, GPU9_FMT_D24X8, GPU9_FMT_D15S1, GPU9_FMT_D24S8, 0};
+  aDepthFormat = 0;
+  if (myRenderSettings.myStencilBuffer)
+  {
+    for (const int* f = locStencil; *f && !aDepthFormat; ++f)
+      if (Gpu9_CheckDepthStencilFormat(myAdapter, *f, aBackBufferFormat))
+        aDepthFormat = *f;
+    if (!aDepthFormat)
+      myRenderSettings.myStencilBuffer = false;
+  }
+  for (const int* f = myRenderSettings.myColorDepth == 32 ? locPlain32 : locPlain16; *f && !aDepthFormat; ++f)
+    if (Gpu9_CheckDepthStencilFormat(myAdapter, *f, aBackBufferFormat))
+      aDepthFormat = *f;
+  if (!aDepthFormat)
+    return locFail(KR_Error::DEVICE_FAILED, "The adapter takes no depth-stencil format");
   return true;
 }
 

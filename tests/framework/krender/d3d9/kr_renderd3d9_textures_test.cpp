@@ -602,3 +602,51 @@ TEST_F(RenderD3D9Textures, ResourceStatsThatNeverArriveAppendNothing)
   EXPECT_EQ(locText.GetLength(), 0);
   EXPECT_EQ(locLog.CountErrors("statistics did not arrive"), 1);
 }
+
+TEST_F(RenderD3D9Textures, DepthFormatIsTheFirstTheAdapterTakes)
+{
+  struct Row
+  {
+    bool myStencil;
+    int myDisplay;
+    int myRefused[4];
+    int myExpected;
+    bool myStencilAfter;
+  };
+  const Row locRows[] = {
+    {true, GPU9_FMT_X8R8G8B8, {}, GPU9_FMT_D24S8, true},
+    {true, GPU9_FMT_X8R8G8B8, {GPU9_FMT_D24S8}, GPU9_FMT_D24X4S4, true},
+    // No stencil format: the stencil is given up, the 32-bit list taken.
+    {true, GPU9_FMT_X8R8G8B8, {GPU9_FMT_D24S8, GPU9_FMT_D24X4S4, GPU9_FMT_D15S1}, GPU9_FMT_D32, false},
+    {false, GPU9_FMT_X8R8G8B8, {GPU9_FMT_D32}, GPU9_FMT_D24X8, false},
+    {false, GPU9_FMT_R5G6B5, {}, GPU9_FMT_D16, false},
+    {false, GPU9_FMT_R5G6B5, {GPU9_FMT_D16}, GPU9_FMT_D32, false},
+  };
+  for (const Row& r : locRows)
+  {
+    Gpu9Caps locCaps = Gpu9_GetDefaultCaps();
+    locCaps.myDisplayFormat = r.myDisplay;
+    memcpy(locCaps.myRefusedDepthFormats, r.myRefused, sizeof(r.myRefused));
+    Gpu9_SetAdapterTable(&locCaps, 1);
+    ASSERT_TRUE(KR_RenderD3D9::Create(nullptr, nullptr));
+    KR_RenderSettings locSettings;
+    locSettings.myWidth = 32;
+    locSettings.myHeight = 16;
+    locSettings.myFullscreen = false;
+    locSettings.myStencilBuffer = r.myStencil;
+    ASSERT_TRUE(KR_RenderD3D9::Get()->Init(locSettings)) << r.myExpected;
+    EXPECT_EQ(KR_RenderD3D9::Get()->GetDepthFormat(), r.myExpected);
+    EXPECT_EQ(KR_RenderD3D9::Get()->GetSettings().myStencilBuffer, r.myStencilAfter) << r.myExpected;
+    KR_Render::Destroy();
+  }
+  Gpu9Caps locCaps = Gpu9_GetDefaultCaps();
+  const int locAll[4] = {GPU9_FMT_D32, GPU9_FMT_D24X8, GPU9_FMT_D24S8, GPU9_FMT_D16};
+  memcpy(locCaps.myRefusedDepthFormats, locAll, sizeof(locAll));
+  Gpu9_SetAdapterTable(&locCaps, 1);
+  ASSERT_TRUE(KR_RenderD3D9::Create(nullptr, nullptr));
+  KR_RenderSettings locSettings;
+  locSettings.myFullscreen = false;
+  locSettings.myStencilBuffer = false;
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(KR_RenderD3D9::Get()->Init(locSettings));
+}
