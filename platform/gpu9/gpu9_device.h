@@ -91,6 +91,8 @@ struct Gpu9Caps
   bool myAtocFormat;                // the surface formats "ATOC" and "SSAA" (transparency antialiasing)
   bool mySsaaFormat;
   int myRefusedDepthFormats[4];     // depth-stencil formats the adapter refuses (0: none)
+  uint32_t myRefusedPresentIntervals; // GPU9_PRESENT_* bits the adapter does not offer
+  bool myLacksRequiredCaps;         // a capability every device must have is missing
   int myModeCount;                  // display modes of the output, in the order listed
   Gpu9DisplayMode myModes[MAX_MODES];
 };
@@ -111,6 +113,9 @@ bool Gpu9_CheckMultiSample(int anAdapter, int aSamples, int* aQualityLevelsOut);
 // Whether the adapter takes a depth-stencil format with this back-buffer format.
 bool Gpu9_CheckDepthStencilFormat(int anAdapter, int aDepthFormat, int aBackBufferFormat);
 
+// Presentation intervals.
+enum { GPU9_PRESENT_IMMEDIATE = 1, GPU9_PRESENT_ONE = 2 };
+
 struct Gpu9PresentParams
 {
   int myWidth;
@@ -121,6 +126,7 @@ struct Gpu9PresentParams
   bool myWindowed;
   int mySampleQuality;
   int myRefreshRate;                // full screen only; 0 in a window
+  int myPresentInterval;            // GPU9_PRESENT_*; 0 counts as immediate
 };
 
 struct Gpu9Device;

@@ -330,11 +330,22 @@ bool KR_RenderD3D9::CreateDevice(int aBackBufferFormat, int aDepthFormat)
     locSamples = locSamples >= 3 ? locSamples - 1 : 0;
   Gpu9_CheckMultiSample(myAdapter, locSamples, &locLevels);
   const int locQuality = ChooseSampleQuality(locSamples, locLevels);
+  // Immediate presentation unless vertical sync is asked for; else one
+  // refresh per frame; else immediate after all.
+  const auto locOffered = [&locCaps](int anInterval) {
+    return (locCaps.myRefusedPresentIntervals & uint32_t(anInterval)) == 0;
+  };
+  const int locInterval = locOffered(GPU9_PRESENT_IMMEDIATE) && !myRenderSettings.myVSync ? GPU9_PRESENT_IMMEDIATE
+                          : locOffered(GPU9_PRESENT_ONE)                                  ? GPU9_PRESENT_ONE
+                          : locOffered(GPU9_PRESENT_IMMEDIATE)                            ? GPU9_PRESENT_IMMEDIATE
+                                                                                          : 0;
+  if (locInterval == 0)
+    return locFail(KR_Error::DEVICE_UNSUITABLE, "The adapter offers no presentation interval");
   for (;;)
   {
     Gpu9PresentParams locParams{myRenderSettings.myWidth, myRenderSettings.myHeight, aBackBufferFormat, aDepthFormat,
                                 locSamples, !myRenderSettings.myFullscreen, locSamples >= 2 ? locQuality : 0,
-                                myRenderSettings.myFullscreen ? myRenderSettings.myRefreshRate : 0};
+                                myRenderSettings.myFullscreen ? myRenderSettings.myRefreshRate : 0, locInterval};
     const Gpu9Result locResult = Gpu9_CreateDevice(myAdapter, locParams, &ourDevice);
     if (locResult == GPU9_OK)
       break;
@@ -571,6 +582,13 @@ bool KR_RenderD3D9::SetupDX()
   if (!SetupPresentation(locBackBufferFormat, locDepthFormat) || !CreateDevice(locBackBufferFormat, locDepthFormat))
     return false;
   KC_Misc::SetFloatRoundingTruncate();
+  // Every device must draw transformed vertices, cull both ways, mask colour
+  // writes and compare depth all eight ways.
+  if (locCaps.myLacksRequiredCaps)
+  {
+    Clean(false);
+    return locFail(KR_Error::DEVICE_FAILED, "The device lacks a required capability");
+  }
   // ... and has the last word after the device's own capabilities.
   FillCaps(locCaps);
   if (!ReadCapsOverrides(myCapsOverrides, locCaps.myVendorId, locCaps.myDeviceId, locCaps.myDriverVersionLow,

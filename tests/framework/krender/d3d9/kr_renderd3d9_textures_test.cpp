@@ -2,6 +2,7 @@
 
 #include "gpu9_device.h"
 #include "kc_imagefactory.h"
+#include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_texture.h"
 #include "zav_debugcapture.h"
@@ -649,4 +650,58 @@ TEST_F(RenderD3D9Textures, DepthFormatIsTheFirstTheAdapterTakes)
   locSettings.myStencilBuffer = false;
   ZavDebugCapture locLog;
   EXPECT_FALSE(KR_RenderD3D9::Get()->Init(locSettings));
+}
+
+TEST_F(RenderD3D9Textures, PresentationIntervalFollowsVSyncAndWhatIsOffered)
+{
+  struct Row
+  {
+    bool myVSync;
+    uint32_t myRefused;
+    int myExpected;   // 0: set-up fails with error 24
+  };
+  const Row locRows[] = {
+    {false, 0, GPU9_PRESENT_IMMEDIATE},
+    {true, 0, GPU9_PRESENT_ONE},
+    {false, GPU9_PRESENT_IMMEDIATE, GPU9_PRESENT_ONE},
+    {true, GPU9_PRESENT_ONE, GPU9_PRESENT_IMMEDIATE},
+    {false, GPU9_PRESENT_IMMEDIATE | GPU9_PRESENT_ONE, 0},
+  };
+  for (const Row& r : locRows)
+  {
+    Gpu9Caps locCaps = Gpu9_GetDefaultCaps();
+    locCaps.myRefusedPresentIntervals = r.myRefused;
+    Gpu9_SetAdapterTable(&locCaps, 1);
+    ASSERT_TRUE(KR_RenderD3D9::Create(nullptr, nullptr));
+    KR_RenderSettings locSettings;
+    locSettings.myWidth = 32;
+    locSettings.myHeight = 16;
+    locSettings.myFullscreen = false;
+    locSettings.myVSync = r.myVSync;
+    KR_Error::ResetForTest();
+    ZavDebugCapture locLog;
+    const bool locMade = KR_RenderD3D9::Get()->Init(locSettings);
+    EXPECT_EQ(locMade, r.myExpected != 0) << r.myRefused;
+    if (locMade)
+    {
+      Gpu9PresentParams locParams;
+      ASSERT_TRUE(Gpu9_GetPresentParams(KR_RenderD3D9::Get()->GetDevice(), &locParams));
+      EXPECT_EQ(locParams.myPresentInterval, r.myExpected) << r.myVSync << "/" << r.myRefused;
+    }
+    else
+      EXPECT_EQ(KR_Error::GetLastError(), 24);
+    KR_Render::Destroy();
+  }
+  // A device without a required capability is refused with error 14.
+  Gpu9Caps locCaps = Gpu9_GetDefaultCaps();
+  locCaps.myLacksRequiredCaps = true;
+  Gpu9_SetAdapterTable(&locCaps, 1);
+  ASSERT_TRUE(KR_RenderD3D9::Create(nullptr, nullptr));
+  KR_RenderSettings locSettings;
+  locSettings.myFullscreen = false;
+  KR_Error::ResetForTest();
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(KR_RenderD3D9::Get()->Init(locSettings));
+  EXPECT_EQ(KR_Error::GetLastError(), 14);
+  EXPECT_EQ(KR_RenderD3D9::Get()->GetDevice(), nullptr);
 }
