@@ -276,3 +276,28 @@ bool GPU_SaveTextureToFile(GPU_Device* aDevice, GPU_Handle aTexture, const char*
   }
   return locWriteFile(aPath, locFile.data(), locFile.size(), anErrorOut);
 }
+
+bool GPU_WriteJpegFile(const char* aPath, const uint8_t* someRgb, uint32_t aWidth, uint32_t aHeight, int aQuality,
+                       std::string* anErrorOut)
+{
+  if (!someRgb || aWidth == 0 || aHeight == 0 || aWidth > 65535 || aHeight > 65535)
+  {
+    *anErrorOut = "no picture to write";
+    return false;
+  }
+  tjhandle locJpeg = tjInitCompress();
+  unsigned char* locData = nullptr;
+  unsigned long locSize = 0;
+  const int locQuality = aQuality < 1 ? 1 : (aQuality > 100 ? 100 : aQuality);
+  const int locResult = locJpeg ? tjCompress2(locJpeg, someRgb, (int)aWidth, 0, (int)aHeight, TJPF_RGB, &locData,
+                                              &locSize, TJSAMP_444, locQuality, TJFLAG_ACCURATEDCT)
+                                : -1;
+  const bool locOk = locResult == 0 && locWriteFile(aPath, locData, locSize, anErrorOut);
+  if (locResult != 0)
+    *anErrorOut = std::string("JPG compression failed: ") + (locJpeg ? tjGetErrorStr2(locJpeg) : "no compressor");
+  if (locData)
+    tjFree(locData);
+  if (locJpeg)
+    tjDestroy(locJpeg);
+  return locOk;
+}

@@ -330,6 +330,22 @@ struct GPU_SwapChainDesc
   const char* myTitle;
 };
 
+// A display mode of an output; the refresh rate is a fraction, as DXGI gives it.
+struct GPU_DisplayMode
+{
+  uint32_t myWidth, myHeight;
+  uint32_t myRefreshNumerator, myRefreshDenominator;
+  uint32_t myFormat;
+};
+
+// What the device says of its adapter.
+struct GPU_AdapterDesc
+{
+  std::string myDescription;
+  uint32_t myVendorId, myDeviceId;
+  uint32_t myOutputCount;
+};
+
 // Calls a device counts; the recording device also logs them by name.
 enum GPU_Counter
 {
@@ -435,6 +451,37 @@ public:
   // 32-bit bool. aDataSize must match.
   virtual GPU_QueryResult GetData(GPU_Handle aQuery, void* someData, uint32_t aDataSize) = 0;
 
+  // ---- Adapter, outputs and modes; multisampling; swap-chain size and full screen ----------
+  virtual bool GetAdapterDesc(GPU_AdapterDesc* aDescOut) const { return false; }
+  // The modes of an output in aFormat (0: any), smallest first, each once.
+  virtual bool GetDisplayModes(uint32_t anOutput, uint32_t aFormat, std::vector<GPU_DisplayMode>* aModesOut) const
+  {
+    return false;
+  }
+  // Quality levels of aSampleCount samples per pixel of aFormat for render
+  // targets and back buffers; 0 when the count is not offered (1 sample: 1).
+  virtual uint32_t CheckMultisampleQualityLevels(uint32_t aFormat, uint32_t aSampleCount) const
+  {
+    return aSampleCount == 1 ? 1 : 0;
+  }
+  // The back buffer (same handle, contents undefined) takes the new size; 0
+  // keeps that side. Views of it stay valid.
+  virtual bool ResizeBuffers(GPU_Handle aSwapChain, uint32_t aWidth, uint32_t aHeight)
+  {
+    return Fail("ResizeBuffers: not offered by this device");
+  }
+  // The window a swap chain shows in takes the new size (its back buffer does not).
+  virtual bool ResizeTarget(GPU_Handle aSwapChain, uint32_t aWidth, uint32_t aHeight)
+  {
+    return Fail("ResizeTarget: not offered by this device");
+  }
+  // Full screen on the output the window is on, or windowed again.
+  virtual bool SetFullscreenState(GPU_Handle aSwapChain, bool aFullscreenFlag)
+  {
+    return Fail("SetFullscreenState: not offered by this device");
+  }
+  virtual bool GetFullscreenState(GPU_Handle aSwapChain) const { return false; }
+
 protected:
   void Count(GPU_Counter aCounter) { ++myCounts[aCounter]; }
   bool Fail(const std::string& aMessage)
@@ -460,8 +507,20 @@ const std::vector<std::string>* GPU_GetCallLog(GPU_Device* aDevice);
 // what callers wrote; null for other devices and unknown handles.
 const std::vector<uint8_t>* GPU_GetRecordedData(GPU_Device* aDevice, GPU_Handle aResource, uint32_t aSubresource);
 
+// What the recording device reports of its output and multisampling
+// (process-wide; null or 0 restore the defaults: 640x480 to 1600x1200 at 60
+// and 75 Hz in R8G8B8A8 and B8G8R8A8; 2 and 8 samples with 1 quality level,
+// 4 samples with 8).
+void GPU_SetRecordDisplayModes(const GPU_DisplayMode* someModes, uint32_t aCount);
+void GPU_SetRecordMultisampleLevels(uint32_t aSampleCount, uint32_t aLevels);
+void GPU_ResetRecordMultisampleLevels();
+
 // Writes a texture's top level (R8G8B8A8 or B8G8R8A8) as a 24-bit BMP
 // (aJpegQuality 0) or a JPG of that quality (1 to 100). The pixels are read
 // through a staging copy on the device.
 bool GPU_SaveTextureToFile(GPU_Device* aDevice, GPU_Handle aTexture, const char* aPath, int aJpegQuality,
                            std::string* anErrorOut);
+// Writes width x height pixels of red, green, blue (top row first) as a JPG
+// of that quality (1 to 100, 4:4:4), for pictures read back without a device.
+bool GPU_WriteJpegFile(const char* aPath, const uint8_t* someRgb, uint32_t aWidth, uint32_t aHeight, int aQuality,
+                       std::string* anErrorOut);

@@ -57,9 +57,11 @@ GPU_Handle GPU_Gl33Device::CreateSwapChain(const GPU_SwapChainDesc& aDesc)
 {
   if (Removed("CreateSwapChain"))
     return 0;
-  if (aDesc.mySampleCount > 1)
+  if (aDesc.mySampleCount > 1 &&
+      CheckMultisampleQualityLevels(aDesc.myFormat ? aDesc.myFormat : (uint32_t)GPU_FORMAT_R8G8B8A8_UNORM,
+                                    aDesc.mySampleCount) == 0)
   {
-    Fail("CreateSwapChain: multisampled back buffers are not supported");
+    Fail("CreateSwapChain: " + std::to_string(aDesc.mySampleCount) + " samples per pixel are not offered");
     return 0;
   }
   uint32_t locWindow = 0;
@@ -83,8 +85,8 @@ GPU_Handle GPU_Gl33Device::CreateSwapChain(const GPU_SwapChainDesc& aDesc)
   locDesc.myMipLevels = 1;
   locDesc.myArraySize = 1;
   locDesc.myFormat = aDesc.myFormat ? aDesc.myFormat : (uint32_t)GPU_FORMAT_R8G8B8A8_UNORM;
-  locDesc.mySampleCount = 1;
-  locDesc.myBindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+  locDesc.mySampleCount = aDesc.mySampleCount > 1 ? aDesc.mySampleCount : 1;
+  locDesc.myBindFlags = GPU_BIND_RENDER_TARGET | (locDesc.mySampleCount == 1 ? GPU_BIND_SHADER_RESOURCE : 0);
   const GPU_Handle locBackBuffer = CreateTexture2D(locDesc, nullptr);
   if (!locBackBuffer)
   {
@@ -125,8 +127,11 @@ bool GPU_Gl33Device::Present(GPU_Handle aSwapChain, uint32_t aSyncInterval)
   }
   // The back buffer's first row is the picture's top; the window's is its
   // bottom.
-  const locObject* locTexture = Find(locChain->myResource, KIND_TEXTURE);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer(locChain->myResource, 0, 0));
+  const GPU_Handle locShown = ShownTexture(*locChain);
+  const locObject* locTexture = Find(locShown, KIND_TEXTURE);
+  if (!locTexture)
+    return Fail("Present: the back buffer cannot be shown");
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer(locShown, 0, 0));
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glBlitFramebuffer(0, 0, (GLint)locTexture->myTextureDesc.myWidth, (GLint)locTexture->myTextureDesc.myHeight, 0,
@@ -187,6 +192,8 @@ GPU_Handle GPU_Gl33Device::CreateTexture2D(const GPU_TextureDesc& aDesc, const G
     ++locLevels;
   if (locDesc.myMipLevels == 0 || locDesc.myMipLevels > locLevels)
     locDesc.myMipLevels = locLevels;
+  if (locDesc.mySampleCount > 1 && !someInitialData)
+    return CreateMultisampledTexture(locDesc);
   locGlFormat locFormat = {};
   if (locDesc.myWidth == 0 || locDesc.myHeight == 0 || locDesc.myWidth > 16384 || locDesc.myHeight > 16384 ||
       !locTextureFormat(locDesc.myFormat, &locFormat) || locDesc.mySampleCount != 1 ||
@@ -474,6 +481,7 @@ void GPU_Gl33Device::Release(GPU_Handle anObject)
   {
   case KIND_SWAP_CHAIN:
     Release(locEntry.myResource);
+    Release(locEntry.myResolveTexture);
     if (locEntry.myWindow)
       myContext.DestroyExtraWindow(locEntry.myWindow);
     break;
@@ -735,6 +743,9 @@ void GPU_Gl33Device::CopySubresourceRegion(GPU_Handle aDest, uint32_t aDestSubre
   }
   const GPU_TextureDesc& locSd = locSource.myTextureDesc;
   const GPU_TextureDesc& locDd = locDest.myTextureDesc;
+  // Multisampled pictures go to single samples only through a resolve.
+  if (locSd.mySampleCount != locDd.mySampleCount)
+    return;
   const uint32_t locSourceLevel = aSourceSubresource % locSd.myMipLevels;
   const uint32_t locDestLevel = aDestSubresource % locDd.myMipLevels;
   const uint32_t locSw = std::max(1u, locSd.myWidth >> locSourceLevel);
@@ -799,8 +810,12 @@ void GPU_Gl33Device::CopySubresourceRegion(GPU_Handle aDest, uint32_t aDestSubre
                  locPitch);
     return;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer(aSource, locSourceLevel, 0));
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Framebuffer(aDest, locDestLevel, 0));
+  // Both framebuffers first: making one binds it for reading and drawing,
+  // so a destination seen for the first time would be read from itself.
+  const GLuint locReadFramebuffer = Framebuffer(aSource, locSourceLevel, 0);
+  const GLuint locDrawFramebuffer = Framebuffer(aDest, locDestLevel, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, locReadFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, locDrawFramebuffer);
   glDisable(GL_SCISSOR_TEST);
   glBlitFramebuffer((GLint)locBox.myLeft, (GLint)locBox.myTop, (GLint)locBox.myRight, (GLint)locBox.myBottom, (GLint)anX,
                     (GLint)aY, (GLint)(anX + locWidth), (GLint)(aY + locHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);

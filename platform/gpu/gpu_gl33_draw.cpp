@@ -198,13 +198,16 @@ GLuint GPU_Gl33Device::Framebuffer(GPU_Handle aColorTexture, uint32_t aLevel, GP
   glBindFramebuffer(GL_FRAMEBUFFER, locName);
   locObject* locColor = Find(aColorTexture, KIND_TEXTURE);
   if (locColor && locColor->myName)
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, locColor->myName, (GLint)aLevel);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                           locColor->myTarget == GL_TEXTURE_2D_MULTISAMPLE ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D,
+                           locColor->myName, (GLint)aLevel);
   locObject* locDepth = Find(aDepthTexture, KIND_TEXTURE);
   if (locDepth && locDepth->myName)
     glFramebufferTexture2D(GL_FRAMEBUFFER,
                            locDepth->myTextureDesc.myFormat == GPU_FORMAT_D24_UNORM_S8_UINT ? GL_DEPTH_STENCIL_ATTACHMENT
                                                                                             : GL_DEPTH_ATTACHMENT,
-                           GL_TEXTURE_2D, locDepth->myName, 0);
+                           locDepth->myTarget == GL_TEXTURE_2D_MULTISAMPLE ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D,
+                           locDepth->myName, 0);
   glDrawBuffer(locColor ? GL_COLOR_ATTACHMENT0 : GL_NONE);
   glReadBuffer(locColor ? GL_COLOR_ATTACHMENT0 : GL_NONE);
   myFramebuffers[locKey] = locName;

@@ -81,6 +81,8 @@ GPU_Gl33Context::~GPU_Gl33Context()
       SDL_DestroyWindow((SDL_Window*)locWindow);
   if (mySdlStarted)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (myDisplayQueryStarted)
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 #endif
   if (myEglContext)
   {
@@ -175,6 +177,7 @@ void GPU_Gl33Context::DestroyExtraWindow(uint32_t aWindow)
   {
     SDL_DestroyWindow((SDL_Window*)mySdlWindows[aWindow]);
     mySdlWindows[aWindow] = nullptr;
+    myFullscreen[aWindow] = false;
     SDL_GL_MakeCurrent((SDL_Window*)mySdlWindows[0], (SDL_GLContext)mySdlContext);
   }
 #endif
@@ -215,5 +218,107 @@ void GPU_Gl33Context::EndPresent(uint32_t aWindow, uint32_t aSyncInterval)
   // Keeps the windows answering the display server; the events stay queued
   // for whoever reads them.
   SDL_PumpEvents();
+#endif
+}
+
+bool GPU_Gl33Context::ResizeWindow(uint32_t aWindow, uint32_t aWidth, uint32_t aHeight)
+{
+#if ZAV_HAVE_SDL2
+  if (!HasWindow(aWindow) || aWidth == 0 || aHeight == 0)
+    return false;
+  locDefaultFpu locFpu;
+  SDL_SetWindowSize((SDL_Window*)mySdlWindows[aWindow], (int)aWidth, (int)aHeight);
+  SDL_PumpEvents();
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool GPU_Gl33Context::SetFullscreen(uint32_t aWindow, bool aFullscreenFlag)
+{
+#if ZAV_HAVE_SDL2
+  if (!HasWindow(aWindow))
+    return false;
+  locDefaultFpu locFpu;
+  SDL_Window* locWindow = (SDL_Window*)mySdlWindows[aWindow];
+  if (aFullscreenFlag == myFullscreen[aWindow])
+    return true;
+  // Full screen is a window without border over its whole display, in the
+  // desktop's mode; it needs no window manager to place it.
+  if (aFullscreenFlag)
+  {
+    SDL_Rect locBounds = {};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(locWindow), &locBounds) != 0)
+      return false;
+    SDL_GetWindowPosition(locWindow, &myWindowedRects[aWindow][0], &myWindowedRects[aWindow][1]);
+    SDL_GetWindowSize(locWindow, &myWindowedRects[aWindow][2], &myWindowedRects[aWindow][3]);
+    SDL_SetWindowBordered(locWindow, SDL_FALSE);
+    SDL_SetWindowPosition(locWindow, locBounds.x, locBounds.y);
+    SDL_SetWindowSize(locWindow, locBounds.w, locBounds.h);
+    SDL_RaiseWindow(locWindow);
+  }
+  else
+  {
+    SDL_SetWindowBordered(locWindow, SDL_TRUE);
+    SDL_SetWindowSize(locWindow, myWindowedRects[aWindow][2], myWindowedRects[aWindow][3]);
+    SDL_SetWindowPosition(locWindow, myWindowedRects[aWindow][0], myWindowedRects[aWindow][1]);
+  }
+  myFullscreen[aWindow] = aFullscreenFlag;
+  SDL_PumpEvents();
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool GPU_Gl33Context::IsFullscreen(uint32_t aWindow) const
+{
+  return HasWindow(aWindow) && myFullscreen[aWindow];
+}
+
+uint32_t GPU_Gl33Context::GetDisplayCount()
+{
+#if ZAV_HAVE_SDL2
+  locDefaultFpu locFpu;
+  if (!mySdlStarted && !myDisplayQueryStarted)
+  {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      return 0;
+    myDisplayQueryStarted = true;
+  }
+  const int locCount = SDL_GetNumVideoDisplays();
+  return locCount > 0 ? (uint32_t)locCount : 0;
+#else
+  return 0;
+#endif
+}
+
+bool GPU_Gl33Context::GetDisplayModes(uint32_t aDisplay, std::vector<GPU_DisplayMode>* aModesOut)
+{
+  aModesOut->clear();
+#if ZAV_HAVE_SDL2
+  if (aDisplay >= GetDisplayCount())
+    return false;
+  locDefaultFpu locFpu;
+  const int locCount = SDL_GetNumDisplayModes((int)aDisplay);
+  for (int i = 0; i < locCount; ++i)
+  {
+    SDL_DisplayMode locMode = {};
+    if (SDL_GetDisplayMode((int)aDisplay, i, &locMode) != 0 || locMode.w <= 0 || locMode.h <= 0)
+      continue;
+    const uint32_t locRate = locMode.refresh_rate > 0 ? (uint32_t)locMode.refresh_rate : 60u;
+    const uint32_t locBits = SDL_BITSPERPIXEL(locMode.format);
+    if (locBits == 24 || locBits == 32)
+      for (uint32_t locFormat : {(uint32_t)GPU_FORMAT_R8G8B8A8_UNORM, (uint32_t)GPU_FORMAT_B8G8R8A8_UNORM})
+        aModesOut->push_back(GPU_DisplayMode{(uint32_t)locMode.w, (uint32_t)locMode.h, locRate, 1, locFormat});
+    else if (locBits == 16)
+      aModesOut->push_back(GPU_DisplayMode{(uint32_t)locMode.w, (uint32_t)locMode.h, locRate, 1,
+                                           (uint32_t)GPU_FORMAT_B5G6R5_UNORM});
+  }
+  return true;
+#else
+  (void)aDisplay;
+  return false;
 #endif
 }

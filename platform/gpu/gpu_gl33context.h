@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct GPU_DeviceDesc;
+struct GPU_DisplayMode;
 
 class GPU_Gl33Context
 {
@@ -23,6 +25,15 @@ public:
   bool HasWindow(uint32_t aWindow) const;
   bool BeginPresent(uint32_t aWindow, uint32_t* aWidthOut, uint32_t* aHeightOut);
   void EndPresent(uint32_t aWindow, uint32_t aSyncInterval);
+  // A window's size and full-screen state (false for a window that is not
+  // there or that the display refuses to change).
+  bool ResizeWindow(uint32_t aWindow, uint32_t aWidth, uint32_t aHeight);
+  bool SetFullscreen(uint32_t aWindow, bool aFullscreenFlag);
+  bool IsFullscreen(uint32_t aWindow) const;
+  // The displays SDL2 sees (starting its video part when no window did) and
+  // the modes of one, as DXGI formats (32-bit modes as both 8-bit orders).
+  uint32_t GetDisplayCount();
+  bool GetDisplayModes(uint32_t aDisplay, std::vector<GPU_DisplayMode>* aModesOut);
 
 private:
   void* myEglDisplay = nullptr;
@@ -30,4 +41,7 @@ private:
   void* mySdlWindows[4] = {};
   void* mySdlContext = nullptr;
   bool mySdlStarted = false;
+  bool myDisplayQueryStarted = false;
+  int myWindowedRects[4][4] = {};  // x, y, width, height before full screen
+  bool myFullscreen[4] = {};
 };

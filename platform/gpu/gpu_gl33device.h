@@ -176,6 +176,7 @@ struct locObject
   std::vector<std::vector<uint8_t>> myMemory;
   std::vector<uint32_t> myMappedTypes; // 0 = not mapped
   GPU_Handle myResource = 0;           // views: the texture; swap chains: the back buffer
+  GPU_Handle myResolveTexture = 0;     // swap chains with multisampling: what Present shows
   uint32_t myWindow = 0;               // swap chains: the window they show in
   bool myHasWindow = false;
   std::vector<GPU_ShaderInput> myInputs;
@@ -264,11 +265,17 @@ public:
   void CopyResource(GPU_Handle aDest, GPU_Handle aSource) override;
   void CopySubresourceRegion(GPU_Handle aDest, uint32_t aDestSubresource, uint32_t anX, uint32_t aY, GPU_Handle aSource,
                              uint32_t aSourceSubresource, const GPU_Box* aSourceBox) override;
+  // A multisampled source is resolved by a blit (through a texture of
+  // ours for a staging destination); others are copied.
   void ResolveSubresource(GPU_Handle aDest, uint32_t aDestSubresource, GPU_Handle aSource, uint32_t aSourceSubresource,
-                          uint32_t aFormat) override
-  {
-    CopySubresourceRegion(aDest, aDestSubresource, 0, 0, aSource, aSourceSubresource, nullptr);
-  }
+                          uint32_t aFormat) override;
+  bool GetAdapterDesc(GPU_AdapterDesc* aDescOut) const override;
+  bool GetDisplayModes(uint32_t anOutput, uint32_t aFormat, std::vector<GPU_DisplayMode>* aModesOut) const override;
+  uint32_t CheckMultisampleQualityLevels(uint32_t aFormat, uint32_t aSampleCount) const override;
+  bool ResizeBuffers(GPU_Handle aSwapChain, uint32_t aWidth, uint32_t aHeight) override;
+  bool ResizeTarget(GPU_Handle aSwapChain, uint32_t aWidth, uint32_t aHeight) override;
+  bool SetFullscreenState(GPU_Handle aSwapChain, bool aFullscreenFlag) override;
+  bool GetFullscreenState(GPU_Handle aSwapChain) const override;
 
   void SetInputLayout(GPU_Handle aLayout) override;
   void SetVertexBuffers(uint32_t aFirstSlot, uint32_t aCount, const GPU_Handle* someBuffers, const uint32_t* someStrides,
@@ -327,6 +334,11 @@ private:
   // A framebuffer with these attachments (0 = none), made on first use.
   GLuint Framebuffer(GPU_Handle aColorTexture, uint32_t aLevel, GPU_Handle aDepthTexture);
   void BindTargets();
+  // Multisampled render targets and back buffers (GL_TEXTURE_2D_MULTISAMPLE).
+  GPU_Handle CreateMultisampledTexture(const GPU_TextureDesc& aDesc);
+  // The single-sampled texture a swap chain's picture is in (resolved first
+  // when its back buffer is multisampled).
+  GPU_Handle ShownTexture(locObject& aChain);
   bool PrepareDraw();
   locProgram* Program();
   void ApplyBlend();
@@ -345,6 +357,9 @@ private:
   std::map<std::pair<GPU_Handle, GPU_Handle>, locProgram> myPrograms;
   std::map<std::tuple<GPU_Handle, uint32_t, GPU_Handle>, GLuint> myFramebuffers;
   GLuint myMultiFramebuffer = 0;
+  // The sample counts GL offers for colour targets (queried once).
+  mutable std::vector<uint32_t> mySampleCounts;
+  mutable bool mySampleCountsKnown = false;
 
   // What the caller asked for.
   GPU_Handle myLayout = 0;

@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <mutex>
 
 #include "gpu_common.h"
 
@@ -112,8 +114,16 @@ public:
   void Begin(GPU_Handle aQuery) override;
   void End(GPU_Handle aQuery) override;
   GPU_QueryResult GetData(GPU_Handle aQuery, void* someData, uint32_t aDataSize) override;
+  bool GetAdapterDesc(GPU_AdapterDesc* aDescOut) const override;
+  bool GetDisplayModes(uint32_t anOutput, uint32_t aFormat, std::vector<GPU_DisplayMode>* aModesOut) const override;
+  uint32_t CheckMultisampleQualityLevels(uint32_t aFormat, uint32_t aSampleCount) const override;
+  bool ResizeBuffers(GPU_Handle aSwapChain, uint32_t aWidth, uint32_t aHeight) override;
+  bool ResizeTarget(GPU_Handle aSwapChain, uint32_t aWidth, uint32_t aHeight) override;
+  bool SetFullscreenState(GPU_Handle aSwapChain, bool aFullscreenFlag) override;
+  bool GetFullscreenState(GPU_Handle aSwapChain) const override;
 
   bool myLogFlag = false;
+  std::map<GPU_Handle, bool> myFullscreen;
   std::vector<std::string> myLog;
   std::map<GPU_Handle, locObject> myObjects;
 
@@ -272,10 +282,13 @@ GPU_Handle GPU_RecordDevice::CreateTexture2D(const GPU_TextureDesc& aDesc, const
     locDesc.myMipLevels = locLevels;
   if (locDesc.myWidth == 0 || locDesc.myHeight == 0 || locDesc.myWidth > 16384 || locDesc.myHeight > 16384 ||
       GPU_FormatBytes(locDesc.myFormat) == 0 || (locDesc.myCubeFlag && locDesc.myArraySize != 6) ||
-      (locDesc.myUsage == GPU_USAGE_IMMUTABLE && !someInitialData))
+      (locDesc.myUsage == GPU_USAGE_IMMUTABLE && !someInitialData) ||
+      (locDesc.mySampleCount > 1 && (CheckMultisampleQualityLevels(locDesc.myFormat, locDesc.mySampleCount) == 0 ||
+                                     locDesc.myMipLevels != 1 || locDesc.myUsage == GPU_USAGE_STAGING)))
   {
     Fail("CreateTexture2D: " + std::to_string(locDesc.myWidth) + " by " + std::to_string(locDesc.myHeight) +
-         " of format " + std::to_string(locDesc.myFormat) + " not possible");
+         " of format " + std::to_string(locDesc.myFormat) + ", " + std::to_string(locDesc.mySampleCount) +
+         " samples not possible");
     return 0;
   }
   locObject locEntry;
@@ -703,4 +716,153 @@ const std::vector<uint8_t>* GPU_GetRecordedData(GPU_Device* aDevice, GPU_Handle 
   if (locIt == locObjects.end() || aSubresource >= locIt->second.myData.size())
     return nullptr;
   return &locIt->second.myData[aSubresource];
+}
+
+// ---------------------------------------------------------------------------
+// Adapter, outputs, multisampling, swap-chain size and full screen
+
+namespace
+{
+  std::mutex locRecordTablesLock;
+  std::vector<GPU_DisplayMode> locRecordModes;
+  std::map<uint32_t, uint32_t> locRecordSampleLevels;
+
+  std::vector<GPU_DisplayMode> locDefaultModes()
+  {
+    std::vector<GPU_DisplayMode> locModes;
+    const uint32_t locSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+    for (uint32_t locFormat : {(uint32_t)GPU_FORMAT_R8G8B8A8_UNORM, (uint32_t)GPU_FORMAT_B8G8R8A8_UNORM})
+      for (const auto& locSize : locSizes)
+        for (uint32_t locRate : {60u, 75u})
+          locModes.push_back(GPU_DisplayMode{locSize[0], locSize[1], locRate, 1, locFormat});
+    return locModes;
+  }
+
+  std::map<uint32_t, uint32_t> locDefaultSampleLevels()
+  {
+    return {{1, 1}, {2, 1}, {4, 8}, {8, 1}};
+  }
+
+  bool locModeBefore(const GPU_DisplayMode& a, const GPU_DisplayMode& b)
+  {
+    const uint64_t locRateA = (uint64_t)a.myRefreshNumerator * std::max(1u, b.myRefreshDenominator);
+    const uint64_t locRateB = (uint64_t)b.myRefreshNumerator * std::max(1u, a.myRefreshDenominator);
+    return a.myWidth != b.myWidth ? a.myWidth < b.myWidth : a.myHeight != b.myHeight ? a.myHeight < b.myHeight
+                                                                                    : locRateA < locRateB;
+  }
+}
+
+void GPU_SetRecordDisplayModes(const GPU_DisplayMode* someModes, uint32_t aCount)
+{
+  std::lock_guard<std::mutex> locLock(locRecordTablesLock);
+  locRecordModes.assign(someModes, someModes ? someModes + aCount : someModes);
+}
+
+void GPU_SetRecordMultisampleLevels(uint32_t aSampleCount, uint32_t aLevels)
+{
+  std::lock_guard<std::mutex> locLock(locRecordTablesLock);
+  if (locRecordSampleLevels.empty())
+    locRecordSampleLevels = locDefaultSampleLevels();
+  if (aSampleCount > 1)
+    locRecordSampleLevels[aSampleCount] = aLevels;
+}
+
+void GPU_ResetRecordMultisampleLevels()
+{
+  std::lock_guard<std::mutex> locLock(locRecordTablesLock);
+  locRecordSampleLevels.clear();
+}
+
+bool GPU_RecordDevice::GetAdapterDesc(GPU_AdapterDesc* aDescOut) const
+{
+  if (!aDescOut)
+    return false;
+  aDescOut->myDescription = "Recording adapter";
+  aDescOut->myVendorId = 0x10DE;
+  aDescOut->myDeviceId = 0x0400;
+  aDescOut->myOutputCount = 1;
+  return true;
+}
+
+bool GPU_RecordDevice::GetDisplayModes(uint32_t anOutput, uint32_t aFormat,
+                                       std::vector<GPU_DisplayMode>* aModesOut) const
+{
+  if (!aModesOut || anOutput != 0)
+    return false;
+  std::vector<GPU_DisplayMode> locAll;
+  {
+    std::lock_guard<std::mutex> locLock(locRecordTablesLock);
+    locAll = locRecordModes.empty() ? locDefaultModes() : locRecordModes;
+  }
+  aModesOut->clear();
+  for (const GPU_DisplayMode& locMode : locAll)
+    if (aFormat == 0 || locMode.myFormat == aFormat)
+      aModesOut->push_back(locMode);
+  std::sort(aModesOut->begin(), aModesOut->end(), locModeBefore);
+  aModesOut->erase(std::unique(aModesOut->begin(), aModesOut->end(),
+                               [](const GPU_DisplayMode& a, const GPU_DisplayMode& b) {
+                                 return !locModeBefore(a, b) && !locModeBefore(b, a) && a.myFormat == b.myFormat;
+                               }),
+                   aModesOut->end());
+  return true;
+}
+
+uint32_t GPU_RecordDevice::CheckMultisampleQualityLevels(uint32_t aFormat, uint32_t aSampleCount) const
+{
+  if (aSampleCount == 1)
+    return 1;
+  if (GPU_FormatBytes(aFormat) == 0 || GPU_FormatIsBlock(aFormat))
+    return 0;
+  std::lock_guard<std::mutex> locLock(locRecordTablesLock);
+  const std::map<uint32_t, uint32_t> locLevels =
+    locRecordSampleLevels.empty() ? locDefaultSampleLevels() : locRecordSampleLevels;
+  const auto locIt = locLevels.find(aSampleCount);
+  return locIt == locLevels.end() ? 0 : locIt->second;
+}
+
+bool GPU_RecordDevice::ResizeBuffers(GPU_Handle aSwapChain, uint32_t aWidth, uint32_t aHeight)
+{
+  Log("ResizeBuffers %u %u %u", aSwapChain, aWidth, aHeight);
+  if (Removed("ResizeBuffers"))
+    return false;
+  locObject* locChain = Find(aSwapChain, KIND_SWAP_CHAIN);
+  locObject* locBack = locChain ? Find(locChain->myResource, KIND_TEXTURE) : nullptr;
+  if (!locBack)
+    return Fail("ResizeBuffers: no such swap chain");
+  GPU_TextureDesc& locDesc = locBack->myTextureDesc;
+  const uint32_t locWidth = aWidth ? aWidth : locDesc.myWidth;
+  const uint32_t locHeight = aHeight ? aHeight : locDesc.myHeight;
+  if (locWidth > 16384 || locHeight > 16384)
+    return Fail("ResizeBuffers: " + std::to_string(locWidth) + " by " + std::to_string(locHeight) + " not possible");
+  for (bool locMapped : locBack->myMapped)
+    if (locMapped)
+      return Fail("ResizeBuffers: the back buffer is mapped");
+  locDesc.myWidth = locWidth;
+  locDesc.myHeight = locHeight;
+  locBack->myData.assign(1, std::vector<uint8_t>((size_t)GPU_RowPitch(locDesc.myFormat, locWidth) *
+                                                 GPU_RowCount(locDesc.myFormat, locHeight), 0));
+  return true;
+}
+
+bool GPU_RecordDevice::ResizeTarget(GPU_Handle aSwapChain, uint32_t aWidth, uint32_t aHeight)
+{
+  Log("ResizeTarget %u %u %u", aSwapChain, aWidth, aHeight);
+  return Find(aSwapChain, KIND_SWAP_CHAIN) || Fail("ResizeTarget: no such swap chain");
+}
+
+bool GPU_RecordDevice::SetFullscreenState(GPU_Handle aSwapChain, bool aFullscreenFlag)
+{
+  Log("SetFullscreenState %u %d", aSwapChain, aFullscreenFlag ? 1 : 0);
+  if (Removed("SetFullscreenState"))
+    return false;
+  if (!Find(aSwapChain, KIND_SWAP_CHAIN))
+    return Fail("SetFullscreenState: no such swap chain");
+  myFullscreen[aSwapChain] = aFullscreenFlag;
+  return true;
+}
+
+bool GPU_RecordDevice::GetFullscreenState(GPU_Handle aSwapChain) const
+{
+  const auto locIt = myFullscreen.find(aSwapChain);
+  return locIt != myFullscreen.end() && locIt->second;
 }

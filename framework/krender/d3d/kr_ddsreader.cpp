@@ -100,6 +100,18 @@ bool KR_ReadDdsLayout(const uint8_t* someBytes, uint32_t aSize, const char* aNam
     l.myFileBitCount = 16;
     l.myAlpha = true;
   }
+  else if ((locPixelFlags & DDPF_RGB) && locBitCount == 16 && locRMask == 0x0F00 && locGMask == 0x00F0 &&
+           locBMask == 0x000F)
+  {
+    l.myFormat = KR_DDSFORMAT_A4R4G4B4;
+    l.myFileBitCount = 16;
+    l.myAlpha = true;
+  }
+  else if ((locPixelFlags & DDPF_BUMPDUDV) && locBitCount == 16)
+  {
+    l.myFormat = KR_DDSFORMAT_V8U8;
+    l.myFileBitCount = 16;
+  }
   else
     return locReject(aName, "its pixel format is not one this renderer reads");
   l.mySourceWidth = int(locWidth);

@@ -119,6 +119,15 @@ public:
   static KC_String ourTextureSourceRoot;   // "T:/"
   static KC_String ourResizePicturePath;   // "T:/DDSTools/misc/50Resize.png"
 
+  // The pixel-shader constant registers a surface pass asks for (its
+  // bindings and the surface's colour bindings) for an instance drawn in
+  // aColor (ARGB), from the current view; someRegisters holds aMaxRegisters
+  // four-float registers. Returns the highest register written, -1 for none.
+  static int FillSurfaceConstants(const KR_SurfaceInstance* anInstance, const KR_SurfacePass& aPass, uint32_t aColor,
+                                  float (*someRegisters)[4], int aMaxRegisters);
+  // The front end's opacity (0 to 255) applied to every surface's alpha.
+  static int ourGlobalOpacity;
+
   // "1 512 kb", "2 881 kb", "4 MB", "1 476 bytes", ...
   static KC_String FormatMemorySize(int64_t aBytes);
   // A depth bias given in the depth range's units as steps of a 24-bit depth

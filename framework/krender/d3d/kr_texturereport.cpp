@@ -6,6 +6,7 @@
 #include "kf_file.h"
 #include "kr_renderd3d.h"
 #include "kr_renderlock.h"
+#include "kr_templateobject.h"
 #include "kr_texture.h"
 
 #include <cstdarg>
@@ -332,19 +333,24 @@ bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int 
     KC_String locPsdPath = ourTextureSourceRoot;
     locPsdPath += locName;
     locPsdPath += ".psd";
+    // The first loaded model that uses the texture, as a link to its file.
+    KC_String locTemplateLink = "-";
+    const std::string locTemplate = KR_TemplateObject::FindTextureUser(e.myTexture);
+    if (!locTemplate.empty())
+      locTemplateLink.Format("<a href=\"%s\">krb</a>", static_cast<const char*>(KR_EscapeHtml(locTemplate.c_str())));
     KC_String locShownName = locName;
     if (locTagSwapped && e.mySwapped)
       locShownName += " (swapped)";
     locWrite(locFile,
              "<tr class=\"%s\"><td>%d</td><td align=\"right\">%dx%d</td>"
              "<td><a href=\"javascript:ddsResizeDown('%s', '%s', %d)\"><img src=\"%s\" alt=\"resize\" /></a></td>"
-             "<td><a href=\"%s\">%s</a></td><td>%s</td><td>%d mips</td><td>%s</td><td>-</td></tr>\n",
+             "<td><a href=\"%s\">%s</a></td><td>%s</td><td>%d mips</td><td>%s</td><td>%s</td></tr>\n",
              (i & 1) ? "one" : "two", int(i), locWidth, locHeight,
              static_cast<const char*>(KR_EscapeHtml(KR_EscapeScriptString(locDdsPath))), locResizeFormat,
              e.myInfo.myLevelCount, static_cast<const char*>(KR_EscapeHtml(ourResizePicturePath)),
              static_cast<const char*>(KR_EscapeHtml(locPsdPath)), static_cast<const char*>(KR_EscapeHtml(locShownName)),
              e.myInfo.myCompressionName, e.myInfo.myLevelCount,
-             static_cast<const char*>(FormatMemorySize(e.myInfo.myMemoryBytes)));
+             static_cast<const char*>(FormatMemorySize(e.myInfo.myMemoryBytes)), locTemplateLink.GetString());
   }
   locWrite(locFile, "</table>\n");
   locWrite(locFile, "Total: <b>%d</b> textures.<br />\n", int(locEntries.size()));

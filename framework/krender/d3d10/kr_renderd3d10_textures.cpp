@@ -403,6 +403,11 @@ bool KR_RenderD3D10::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
     case KR_DDSFORMAT_DXT5: locFormat = GPU_FORMAT_BC3_UNORM; break;
     case KR_DDSFORMAT_R5G6B5: locFormat = GPU_FORMAT_B5G6R5_UNORM; break;
     case KR_DDSFORMAT_A1R5G5B5: locFormat = GPU_FORMAT_B5G5R5A1_UNORM; break;
+    case KR_DDSFORMAT_A4R4G4B4:
+    case KR_DDSFORMAT_V8U8:
+      // Direct3D 10 has no 4-bit colour or signed bump format.
+      KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: its pixel format is not one this renderer reads", aName);
+      return false;
     default: locFormat = GPU_FORMAT_B8G8R8A8_UNORM; break;
   }
   aTexture->SetSourceSize(locLayout.mySourceWidth, locLayout.mySourceHeight);

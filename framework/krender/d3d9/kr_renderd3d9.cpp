@@ -2,6 +2,7 @@
 
 #include "gpu9_device.h"
 #include "kc_assert.h"
+#include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
 #include "kr_error.h"
@@ -162,7 +163,92 @@ bool KR_RenderD3D9::CreateD3D(const KR_RenderCreateOptions* someOptions)
 {
   if (Gpu9_GetAdapterCount() <= 0)
     return locFail(KR_Error::API_NOT_CREATED, "No Direct3D 9 adapter is available");
+  if (!someOptions)
+    return true;
+  // The adapters that can render (with full stencil operations when the
+  // first option asks for them) and show X8R8G8B8 modes, each with its
+  // distinct modes.
+  myAdapterList.RemoveAll();
+  for (int a = 0; a < Gpu9_GetAdapterCount(); ++a)
+  {
+    Gpu9Caps locCaps;
+    if (!Gpu9_GetAdapterCaps(a, &locCaps))
+      return locFail(KR_Error::ADAPTER_IDENTIFIER, "An adapter's identifier cannot be read");
+    const bool locFullStencil = (locCaps.myStencilCaps & locFullStencilCaps) == locFullStencilCaps;
+    if ((someOptions->myOptions[0] && !locFullStencil) || Gpu9_GetAdapterModeCount(a, GPU9_FMT_X8R8G8B8) == 0)
+      continue;
+    KR_AdapterInfo locAdapter;
+    locAdapter.myOrdinal = a;
+    locAdapter.myFullStencilFlag = locFullStencil;
+    locAdapter.myDescription = locCaps.myDescription;
+    KR_DisplayDevice locDevice;
+    locDevice.myName.Format("\\\\.\\DISPLAY%d", a + 1);
+    Gpu9DisplayMode locMode;
+    for (int m = 0; Gpu9_EnumAdapterModes(a, 0, m, &locMode); ++m)
+    {
+      const int locBits = locMode.myFormat == GPU9_FMT_A8R8G8B8 || locMode.myFormat == GPU9_FMT_X8R8G8B8 ? 32
+                          : locMode.myFormat == GPU9_FMT_R5G6B5 || locMode.myFormat == GPU9_FMT_X1R5G5B5 ||
+                              locMode.myFormat == GPU9_FMT_A1R5G5B5
+                            ? 16
+                            : 0;
+      bool locKnown = false;
+      for (int k = 0; k < locDevice.myModes.Count() && !locKnown; ++k)
+        locKnown = locDevice.myModes[k].myWidth == locMode.myWidth && locDevice.myModes[k].myHeight == locMode.myHeight &&
+                   locDevice.myModes[k].myBitsPerPixel == locBits;
+      if (!locKnown)
+        locDevice.myModes.Add(KR_DisplayMode{locMode.myWidth, locMode.myHeight, locBits});
+    }
+    locAdapter.myDisplayDevices.Add(locDevice);
+    myAdapterList.Add(locAdapter);
+  }
   return true;
+}
+
+bool KR_RenderD3D9::ChooseFullscreenMode(int& aDisplayFormatOut)
+{
+  // The mode nearest the settings' width, then height, then refresh rate,
+  // among those of the colour depth (32 bits, else 16).
+  for (int locDepth : {32, 16})
+  {
+    if (locDepth > myRenderSettings.myColorDepth)
+      continue;
+    const auto locFits = [locDepth](int aFormat) {
+      return locDepth == 32 ? aFormat == GPU9_FMT_X8R8G8B8 || aFormat == GPU9_FMT_A8R8G8B8
+                            : aFormat == GPU9_FMT_R5G6B5 || aFormat == GPU9_FMT_X1R5G5B5 ||
+                                aFormat == GPU9_FMT_A1R5G5B5;
+    };
+    bool locFound = false;
+    Gpu9DisplayMode locBest{};
+    Gpu9DisplayMode locMode;
+    for (int m = 0; Gpu9_EnumAdapterModes(myAdapter, 0, m, &locMode); ++m)
+    {
+      if (!locFits(locMode.myFormat))
+        continue;
+      if (!locFound)
+      {
+        locBest = locMode;
+        locFound = true;
+        continue;
+      }
+      const int dw = abs(locMode.myWidth - myRenderSettings.myWidth), bw = abs(locBest.myWidth - myRenderSettings.myWidth);
+      const int dh = abs(locMode.myHeight - myRenderSettings.myHeight),
+                bh = abs(locBest.myHeight - myRenderSettings.myHeight);
+      const int dr = abs(locMode.myRefreshRate - myRenderSettings.myRefreshRate),
+                br = abs(locBest.myRefreshRate - myRenderSettings.myRefreshRate);
+      if (dw < bw || (dw == bw && (dh < bh || (dh == bh && myRenderSettings.myRefreshRate != 0 && dr <= br))))
+        locBest = locMode;
+    }
+    if (!locFound)
+      continue;
+    myRenderSettings.myColorDepth = locDepth;
+    myRenderSettings.myWidth = locBest.myWidth;
+    myRenderSettings.myHeight = locBest.myHeight;
+    if (myRenderSettings.myRefreshRate != 0)
+      myRenderSettings.myRefreshRate = locBest.myRefreshRate;
+    aDisplayFormatOut = locBest.myFormat;
+    return true;
+  }
+  return locFail(KR_Error::DEVICE_UNSUITABLE, "No full-screen display mode fits");
 }
 
 void KR_RenderD3D9::Shutdown()
@@ -187,21 +273,49 @@ bool KR_RenderD3D9::SetupPresentation(int& aBackBufferFormat, int& aDepthFormat)
   Gpu9Caps locCaps;
   if (!Gpu9_GetAdapterCaps(myAdapter, &locCaps))
     return locFail(KR_Error::DEVICE_FAILED, "The adapter's capabilities cannot be read");
-  const int locDisplay = locCaps.myDisplayFormat;
-  if (locDisplay == GPU9_FMT_R5G6B5 || locDisplay == GPU9_FMT_A1R5G5B5)
-    myRenderSettings.myColorDepth = 16;
-  else if (locDisplay == GPU9_FMT_A8R8G8B8 || locDisplay == GPU9_FMT_X8R8G8B8)
-    myRenderSettings.myColorDepth = 32;
-  else
-    return locFail(KR_Error::DISPLAY_FORMAT, "The desktop's format cannot be rendered to");
+  int locDisplay = locCaps.myDisplayFormat;
+  if (!myRenderSettings.myFullscreen)
+  {
+    if (locDisplay == GPU9_FMT_R5G6B5 || locDisplay == GPU9_FMT_A1R5G5B5 || locDisplay == GPU9_FMT_X1R5G5B5)
+      myRenderSettings.myColorDepth = 16;
+    else if (locDisplay == GPU9_FMT_A8R8G8B8 || locDisplay == GPU9_FMT_X8R8G8B8)
+      myRenderSettings.myColorDepth = 32;
+    else
+      return locFail(KR_Error::DISPLAY_FORMAT, "The desktop's format cannot be rendered to");
+  }
   if ((locCaps.myStencilCaps & locFullStencilCaps) != locFullStencilCaps)
     myRenderSettings.myStencilBuffer = false;
+  if (myRenderSettings.myFullscreen)
+  {
+    if (myRenderSettings.myColorDepth != 16)
+      myRenderSettings.myColorDepth = 32;
+    if (!ChooseFullscreenMode(locDisplay))
+      return false;
+  }
   if (myRenderSettings.myColorDepth == 32)
     aBackBufferFormat = myRenderSettings.myAlphaBuffer ? GPU9_FMT_A8R8G8B8 : locDisplay;
   else
     aBackBufferFormat = myRenderSettings.myAlphaBuffer ? GPU9_FMT_A1R5G5B5 : locDisplay;
-  aDepthFormat = myRenderSettings.myStencilBuffer ? GPU9_FMT_D24S8
-                 : myRenderSettings.myColorDepth == 32 ? GPU9_FMT_D24X8 : GPU9_FMT_D16;
+  // The first depth-stencil format the adapter takes: from the stencil list
+  // (the stencil is given up when none fits), else from the list of the
+  // colour depth.
+  static const int locStencil[] = {GPU9_FMT_D24S8, GPU9_FMT_D24X4S4, GPU9_FMT_D15S1, 0};
+  static const int locPlain32[] = {GPU9_FMT_D32, GPU9_FMT_D24X8, GPU9_FMT_D24S8, GPU9_FMT_D16, 0};
+  static const int locPlain16[] = {GPU9_FMT_D16, GPU9_FMT_D32, GPU9_FMT_D24X8, GPU9_FMT_D15S1, GPU9_FMT_D24S8, 0};
+  aDepthFormat = 0;
+  if (myRenderSettings.myStencilBuffer)
+  {
+    for (const int* f = locStencil; *f && !aDepthFormat; ++f)
+      if (Gpu9_CheckDepthStencilFormat(myAdapter, *f, aBackBufferFormat))
+        aDepthFormat = *f;
+    if (!aDepthFormat)
+      myRenderSettings.myStencilBuffer = false;
+  }
+  for (const int* f = myRenderSettings.myColorDepth == 32 ? locPlain32 : locPlain16; *f && !aDepthFormat; ++f)
+    if (Gpu9_CheckDepthStencilFormat(myAdapter, *f, aBackBufferFormat))
+      aDepthFormat = *f;
+  if (!aDepthFormat)
+    return locFail(KR_Error::DEVICE_FAILED, "The adapter takes no depth-stencil format");
   return true;
 }
 
@@ -211,12 +325,27 @@ bool KR_RenderD3D9::CreateDevice(int aBackBufferFormat, int aDepthFormat)
   Gpu9_GetAdapterCaps(myAdapter, &locCaps);
   int locSamples = myRenderSettings.myFSAA;
   // Counts the adapter refuses come down one at a time; 2 becomes none.
-  while (locSamples > 1 && locSamples > locCaps.myMaxSamples)
+  int locLevels = 0;
+  while (locSamples > 1 && !Gpu9_CheckMultiSample(myAdapter, locSamples, &locLevels))
     locSamples = locSamples >= 3 ? locSamples - 1 : 0;
+  Gpu9_CheckMultiSample(myAdapter, locSamples, &locLevels);
+  const int locQuality = ChooseSampleQuality(locSamples, locLevels);
+  // Immediate presentation unless vertical sync is asked for; else one
+  // refresh per frame; else immediate after all.
+  const auto locOffered = [&locCaps](int anInterval) {
+    return (locCaps.myRefusedPresentIntervals & uint32_t(anInterval)) == 0;
+  };
+  const int locInterval = locOffered(GPU9_PRESENT_IMMEDIATE) && !myRenderSettings.myVSync ? GPU9_PRESENT_IMMEDIATE
+                          : locOffered(GPU9_PRESENT_ONE)                                  ? GPU9_PRESENT_ONE
+                          : locOffered(GPU9_PRESENT_IMMEDIATE)                            ? GPU9_PRESENT_IMMEDIATE
+                                                                                          : 0;
+  if (locInterval == 0)
+    return locFail(KR_Error::DEVICE_UNSUITABLE, "The adapter offers no presentation interval");
   for (;;)
   {
     Gpu9PresentParams locParams{myRenderSettings.myWidth, myRenderSettings.myHeight, aBackBufferFormat, aDepthFormat,
-                                locSamples, !myRenderSettings.myFullscreen};
+                                locSamples, !myRenderSettings.myFullscreen, locSamples >= 2 ? locQuality : 0,
+                                myRenderSettings.myFullscreen ? myRenderSettings.myRefreshRate : 0, locInterval};
     const Gpu9Result locResult = Gpu9_CreateDevice(myAdapter, locParams, &ourDevice);
     if (locResult == GPU9_OK)
       break;
@@ -241,6 +370,27 @@ bool KR_RenderD3D9::CreateDevice(int aBackBufferFormat, int aDepthFormat)
   return true;
 }
 
+int KR_RenderD3D9::ChooseSampleQuality(int aSamples, int aQualityLevels) const
+{
+  int locForced = 0;
+  if (KC_CommandLine::GetIntValue("multisamplequality", &locForced))
+  {
+    KC_DEBUG("AntiAlias MultiSampleQuality forced to %d (quality levels was returned as %d)", locForced,
+             aQualityLevels);
+    return locForced;
+  }
+  int locQuality = 0;
+  if (aSamples == 4 && aQualityLevels > 1)
+  {
+    if (myRenderSettings.myCSAALevel == 8 && aQualityLevels > 2)
+      locQuality = 2;
+    else if (myRenderSettings.myCSAALevel == 16 && aQualityLevels > 4)
+      locQuality = 4;
+    KC_DEBUG("AntiAlias MultiSampleQuality set to %d (quality levels was returned as %d)", locQuality, aQualityLevels);
+  }
+  return locQuality;
+}
+
 void KR_RenderD3D9::FillCaps(const Gpu9Caps& someCaps)
 {
   myCaps.myMaxTextureSize = someCaps.myMaxTextureWidth > someCaps.myMaxTextureHeight ? someCaps.myMaxTextureWidth
@@ -263,19 +413,65 @@ void KR_RenderD3D9::FillCaps(const Gpu9Caps& someCaps)
   myCapsOverrides.myDisableSpecular = false;
   myCapsOverrides.mySoftwareTransforms = false;
   myCapsOverrides.mySupportSubRectDXT1 = false;
+  myTextureUnits = someCaps.mySimultaneousTextures < someCaps.myTextureBlendStages ? someCaps.mySimultaneousTextures
+                                                                                  : someCaps.myTextureBlendStages;
+  // Anisotropy as far as the device goes; from 2 on the anisotropic filter.
+  if (myRenderSettings.myAnisoFilteringValue > someCaps.myMaxAnisotropy)
+    myRenderSettings.myAnisoFilteringValue = someCaps.myMaxAnisotropy;
+  if (myRenderSettings.myAnisoFilteringValue >= 2)
+    myRenderSettings.myTextureFilterMethod = 6;
+  SetTextureFormats(someCaps.myNoX8R8G8B8Textures ? GPU9_FMT_A8R8G8B8 : GPU9_FMT_X8R8G8B8, GPU9_FMT_A8R8G8B8);
+  myTransparencyAACaps[0] = someCaps.myAtocFormat;
+  myTransparencyAACaps[1] = someCaps.mySsaaFormat;
 }
 
-bool KR_RenderD3D9::SetInitialStates()
+bool KR_RenderD3D9::SetInitialStates(bool aRangeFogFlag, bool aLodBiasFlag)
 {
   ResetStateCaches();
+  // Device render-state numbers and values as in Direct3D 9.
+  enum
+  {
+    RS_SHADEMODE = 9, RS_SPECULARENABLE = 29, RS_FOGTABLEMODE = 35, RS_RANGEFOGENABLE = 48,
+    RS_FOGVERTEXMODE = 140, RS_COLORVERTEX = 141, RS_LOCALVIEWER = 142, RS_NORMALIZENORMALS = 143,
+    RS_SPECULARMATERIALSOURCE = 146, RS_AMBIENTMATERIALSOURCE = 147,
+    SHADE_GOURAUD = 2, CMP_ALWAYS = 8, MCS_COLOR1 = 1,
+    TSS_COLORARG1 = 2, TSS_COLORARG2 = 3, TSS_ALPHAARG1 = 5, TSS_ALPHAARG2 = 6,
+    TOP_DISABLE = 1, TA_CURRENT = 1, TA_TEXTURE = 2,
+  };
+  SetRenderState(RS_NORMALIZENORMALS, 1);
+  SetRenderState(RS_SHADEMODE, SHADE_GOURAUD);
+  SetRenderState(RS_ALPHAFUNC, CMP_ALWAYS);
+  SetRenderState(RS_FOGTABLEMODE, 0);
+  SetRenderState(RS_FOGVERTEXMODE, 0);
+  SetRenderState(RS_RANGEFOGENABLE, aRangeFogFlag ? 1 : 0);
+  SetRenderState(RS_COLORVERTEX, 1);
+  SetRenderState(RS_SPECULARENABLE, 0);
+  SetRenderState(RS_LOCALVIEWER, 0);
+  SetRenderState(RS_AMBIENTMATERIALSOURCE, MCS_COLOR1);
+  SetRenderState(RS_SPECULARMATERIALSOURCE, MCS_COLOR1);
+  KR_RenderStates locStates;
+  ApplyRenderStates(locStates, KR_RenderStates::GROUP_SAMPLERS);
   for (int s = 0; s < GPU9_NUM_SAMPLERS; ++s)
   {
     SetSamplerState(s, SAMP_MAGFILTER, 2);
     SetSamplerState(s, SAMP_MAXANISOTROPY,
                     uint32_t(myRenderSettings.myAnisoFilteringValue > 1 ? myRenderSettings.myAnisoFilteringValue : 1));
+    if (aLodBiasFlag)
+    {
+      uint32_t locBias;
+      memcpy(&locBias, &myRenderSettings.myMipBias, 4);
+      SetSamplerState(s, SAMP_MIPMAPLODBIAS, locBias);
+    }
   }
-  KR_RenderStates locStates;
-  ApplyRenderStates(locStates, KR_RenderStates::GROUP_SAMPLERS);
+  for (int t = 0; t < GPU9_NUM_STAGES; ++t)
+  {
+    SetTextureStageState(t, TSS_COLORARG1, TA_TEXTURE);
+    SetTextureStageState(t, TSS_COLOROP, TOP_DISABLE);
+    SetTextureStageState(t, TSS_COLORARG2, TA_CURRENT);
+    SetTextureStageState(t, TSS_ALPHAARG1, TA_TEXTURE);
+    SetTextureStageState(t, TSS_ALPHAOP, TOP_DISABLE);
+    SetTextureStageState(t, TSS_ALPHAARG2, TA_CURRENT);
+  }
   return true;
 }
 
@@ -386,6 +582,13 @@ bool KR_RenderD3D9::SetupDX()
   if (!SetupPresentation(locBackBufferFormat, locDepthFormat) || !CreateDevice(locBackBufferFormat, locDepthFormat))
     return false;
   KC_Misc::SetFloatRoundingTruncate();
+  // Every device must draw transformed vertices, cull both ways, mask colour
+  // writes and compare depth all eight ways.
+  if (locCaps.myLacksRequiredCaps)
+  {
+    Clean(false);
+    return locFail(KR_Error::DEVICE_FAILED, "The device lacks a required capability");
+  }
   // ... and has the last word after the device's own capabilities.
   FillCaps(locCaps);
   if (!ReadCapsOverrides(myCapsOverrides, locCaps.myVendorId, locCaps.myDeviceId, locCaps.myDriverVersionLow,
@@ -402,7 +605,7 @@ bool KR_RenderD3D9::SetupDX()
     Clean(false);
     return locFail(KR_Error::DEVICE_UNSUITABLE, "The adapter has no texture units");
   }
-  SetInitialStates();
+  SetInitialStates(locCaps.myRangeFog, locCaps.myMipLodBias);
   SetDeviceDefines(locCaps.mySimultaneousTextures < locCaps.myTextureBlendStages ? locCaps.mySimultaneousTextures
                                                                                 : locCaps.myTextureBlendStages);
   // The generated vertex shaders come later; the device-less NORMAL_MESH
@@ -455,6 +658,7 @@ void KR_RenderD3D9::Clean(bool aFullFlag)
     locHooks.myReleaseAllRenderData();
   ReleaseBuffers();
   ourTexturePool->Clean();
+  ourCubeUnderConstruction = nullptr;
   if (ourDevice)
   {
     if (myDefaultRenderTarget)

@@ -70,9 +70,44 @@ public:
 
   int64_t myMemoryBytes;
   int64_t myCompressedBytes;  // estimate of the same texture compressed
-  Gpu9Texture* myTexture;
+  Gpu9Texture* myTexture;     // from the texture pool
+  Gpu9Texture* myCubeTexture; // a cube's first face holds the cube
   Gpu9Surface* myDepthStencil;
   int myFormat;
+};
+
+struct Gpu9Shader;
+
+// What the device makes of one surface pass: its compiled pixel shader and
+// its fixed states. Owned by the pass (myRenderSpecificData).
+class KR_D3DStateBlock
+{
+public:
+  KR_D3DStateBlock();
+  // Unbinds the shader when it is current, forgets the block as current and
+  // releases the shader.
+  ~KR_D3DStateBlock();
+
+  int mySrcBlend = 2;          // ONE
+  int myDstBlend = 1;          // ZERO
+  int myFadeSrcBlend = 5;      // SRCALPHA
+  int myFadeDstBlend = 6;      // INVSRCALPHA
+  int myAlphaFunc = 8;         // ALWAYS (device numbering)
+  int myFirstUnusedStage = 0;
+  int myStageCount = 0;
+  uint32_t myColorWriteMask = 7;
+  bool myUseGlobalColorWrite = true;
+  float myDepthBias = 0.0f;
+  float mySlopeScaledDepthBias = 0.0f;
+  bool myUseGlobalDepthBias = true;
+  bool myFadeAllowed = false;
+  int myDepthWrite = 0;        // 0 global, 1 on, other off
+  bool myAlphaRefOverride = false;
+  int myAlphaRef = 0;
+  bool myFogColorOverride = false;
+  uint32_t myFogColor = 0;
+  int myTextureMap[8] = {};    // stage -> texture index of the instance
+  Gpu9Shader* myPixelShader = nullptr;
 };
 
 // The DDS layout is the one the Direct3D base reads.
@@ -81,6 +116,26 @@ typedef KR_DdsLayout KR_D3D9DdsLayout;
 class KR_RenderD3D9 : public KR_RenderD3D
 {
 public:
+  // Converts width x height 32-bit pixels (A8R8G8B8 words) into a level of
+  // aFormat: the 32-bit formats copy, R5G6B5, X1R5G5B5, A1R5G5B5 and
+  // A4R4G4B4 keep the top bits of each channel. False for other formats.
+  static bool ConvertPixels(const uint32_t* somePixels, int aWidth, int aHeight, int aFormat, void* aDestination,
+                            int aPitch);
+  // The device formats 32-bit memory textures are made in: opaque (X8R8G8B8
+  // where the adapter takes it) and with alpha (A8R8G8B8).
+  static int GetTextureFormat(bool anAlphaFlag) { return ourFormats[anAlphaFlag ? 1 : 0]; }
+  static void SetTextureFormats(int anOpaqueFormat, int anAlphaFormat);
+  // The format id (DXGI numbering) a device format is known by: 87, 85, 86,
+  // 45, 55, 54, 10, 41, 2, else 0.
+  static int FormatId(int aFormat);
+  // Uploads an image of the texture's size (32-bit pixels, or the blocks of
+  // a DXT texture) to level 0: only the rectangles given (all of it when
+  // there are none, or for DXT1 where the caps file refuses DXT1
+  // rectangles). Returns the bytes copied.
+  int UpdateTextureRects(KR_Texture* aTexture, const void* anImage, const KR_Rect* someRects, int aRectCount);
+  // The texture manager's statistics, one block per resource type; nothing
+  // when the device cannot report them.
+  void DumpResourceStats(KC_String& anOutput);
   // The Direct3D base's checked reader (KR_ReadDdsLayout).
   static bool ReadDdsLayout(const uint8_t* someBytes, uint32_t aSize, const char* aName, int aQuality,
                             bool aKeepAllFlag, int aMipSkip, int aMaxSize, KR_D3D9DdsLayout& aLayoutOut)
@@ -139,10 +194,25 @@ public:
   void ReleaseTextureData(KR_Texture* aTexture) override;
   bool LoadSpecialTexture(KR_Texture* aTexture, const char* aName) override;
   bool PrepareSurface(KR_Surface* aSurface) override;
-  void ReleaseSurface(KR_Surface* aSurface) override {}
-  bool PrepareSurfacePass(KR_SurfacePass* aPass) override { return true; }
-  void ReleaseSurfacePass(KR_SurfacePass* aPass) override {}
+  // Deletes the state blocks of every pass of the surface (light-type
+  // variants and sub-passes included).
+  void ReleaseSurface(KR_Surface* aSurface) override;
+  // Compiles the pass's pixel shader (a broken one is replaced by one that
+  // draws red, after the numbered source and the messages are logged) and
+  // takes its fixed states. Error 5 without shader text.
+  bool PrepareSurfacePass(KR_SurfacePass* aPass) override;
+  void ReleaseSurfacePass(KR_SurfacePass* aPass) override;
+  // Selects the instance's pass (the fade pass while fading, or the pass
+  // aPassIndex names), uploads its constants and applies it.
   void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override;
+  void ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfacePass* aPass, uint32_t aColor);
+  // The shader code of a pass's HLSL or assembly text as the device keeps
+  // it; false with the compiler's messages.
+  static bool CompilePixelShader(const KR_SurfacePass& aPass, KC_String& aCodeOut, KC_String& anErrorsOut);
+  // The front end's transparency antialiasing: 0 off, 1 alpha to coverage
+  // ("ATOC"), 2 supersampling ("SSAA"), where the adapter offers it.
+  static int ourTransparencyAntialiasing;
+  KR_SurfacePass* GetCurrentPass() const { return myCurrentPass; }
   void SelectTexture(KR_Texture* aTexture, int aStage) override;
   bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override;
   void UnlockTexture(KR_Texture* aTexture) override;
@@ -176,13 +246,24 @@ public:
   int GetOcclusionQueryResult(int anIndex) override;
   bool SetWireframe(bool anOnFlag) override;
   void SetScissor(bool anEnableFlag, int anX, int aY, int aWidth, int aHeight) override;
+  void SetAntialiasedLines(bool anOnFlag) override;
   void SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth) override;
   void SetAlphaReference(int aValue) override;
   void SetPixelShaderConstant(int anIndex, float anX, float aY, float aZ, float aW) override;
   void SetPixelShaderConstants(int anIndex, const float* someData, int aCount) override;
   int GetApiVersion() override { return 0x900; }
   int GetSdkVersion() override { return 32; }
-  bool SaveTexture(KR_Texture* aTexture, const char* aPath, int anArg1, int anArg2) override;
+  // Render targets as a 24-bit picture (32 with aKeepAlphaFlag) of the
+  // path's format, first tried as ".dds" with anAlsoDdsFlag; other textures
+  // as a DDS file of their level 0.
+  bool SaveTexture(KR_Texture* aTexture, const char* aPath, int aKeepAlphaFlag, int anAlsoDdsFlag) override;
+  bool BackbufferToTexture(KR_Texture* aTexture, const KR_Rect* aSource, const KR_Rect* aDestination) override;
+  bool TextureToBackbuffer(KR_Texture* aTexture, const KR_Rect* aSource, const KR_Rect* aDestination) override;
+  bool StretchTextureToTexture(KR_Texture* aSource, KR_Texture* aDestination, const KR_Rect* aSourceRect,
+                               const KR_Rect* aDestinationRect) override;
+  bool CopyTexture(KR_Texture* aDestination, KR_Texture* aSource) override;
+  bool LockTextureForCpu(KR_Texture* aTexture, void** aPointerOut, int* aPitchOut) override;
+  void UnlockTextureForCpu(KR_Texture* aTexture) override;
   bool GetTextureReportInfo(const KR_Texture* aTexture, TextureReportInfo& anInfoOut) const override;
   int64_t GetMeshBufferBytes() const override { return ourIndexBufferBytes + ourVertexBufferBytes; }
 
@@ -191,6 +272,11 @@ public:
   void SetSamplerState(int aSampler, int aType, uint32_t aValue);
   void SetTextureStageState(int aStage, int aType, uint32_t aValue);
   void SetDeviceTexture(int aStage, Gpu9Texture* aTexture);
+  // Unbinds the texture from every stage that holds it (and no other).
+  void UnbindDeviceTexture(const Gpu9Texture* aTexture);
+  // Address modes of a sampler from wrap bits (U, V, W), when they differ
+  // from the remembered ones.
+  void SetSamplerWrap(int aSampler, uint32_t someWrapBits);
   // Skips the leading registers that equal the cache, then uploads the rest
   // of the request in one call.
   void SetVertexShaderConstants(int aFirst, const float* someValues, int aCount);
@@ -201,14 +287,16 @@ public:
   // Device render-state numbers used here (as in Direct3D 9).
   enum
   {
+    RS_FOGCOLOR = 34, RS_ADAPTIVETESS_Y = 181,
     RS_ZENABLE = 7, RS_FILLMODE = 8, RS_ZWRITEENABLE = 14, RS_ALPHATESTENABLE = 15, RS_SRCBLEND = 19,
     RS_DESTBLEND = 20, RS_CULLMODE = 22, RS_ZFUNC = 23, RS_ALPHAREF = 24, RS_ALPHAFUNC = 25,
     RS_ALPHABLENDENABLE = 27, RS_STENCILENABLE = 52, RS_STENCILFAIL = 53, RS_STENCILZFAIL = 54,
     RS_STENCILPASS = 55, RS_STENCILFUNC = 56, RS_STENCILREF = 57, RS_STENCILMASK = 58, RS_STENCILWRITEMASK = 59,
-    RS_COLORWRITEENABLE = 168, RS_SCISSORTESTENABLE = 174, RS_SLOPESCALEDEPTHBIAS = 175,
+    RS_COLORWRITEENABLE = 168, RS_SCISSORTESTENABLE = 174, RS_ANTIALIASEDLINEENABLE = 176, RS_SLOPESCALEDEPTHBIAS = 175,
     RS_TWOSIDEDSTENCILMODE = 185, RS_CCW_STENCILFAIL = 186, RS_CCW_STENCILZFAIL = 187, RS_CCW_STENCILPASS = 188,
     RS_CCW_STENCILFUNC = 189, RS_DEPTHBIAS = 195,
   };
+  enum { TSS_COLOROP = 1, TSS_ALPHAOP = 4 };
   enum { SAMP_ADDRESSU = 1, SAMP_ADDRESSV = 2, SAMP_ADDRESSW = 3, SAMP_MAGFILTER = 5, SAMP_MINFILTER = 6,
          SAMP_MIPFILTER = 7, SAMP_MIPMAPLODBIAS = 8, SAMP_MAXANISOTROPY = 10 };
 
@@ -219,7 +307,13 @@ private:
   bool SetupPresentation(int& aBackBufferFormat, int& aDepthFormat);
   bool CreateDevice(int aBackBufferFormat, int aDepthFormat);
   void FillCaps(const struct Gpu9Caps& someCaps);
-  bool SetInitialStates();
+  bool SetInitialStates(bool aRangeFogFlag, bool aLodBiasFlag);
+  // Full screen: the display mode nearest the settings, which take its size
+  // (and refresh rate when one is set); error 24 when no mode fits.
+  bool ChooseFullscreenMode(int& aDisplayFormatOut);
+  // The multisample quality: the command line's "multisamplequality", else
+  // 2 or 4 for 4 samples with the CSAA levels 8 or 16 where offered.
+  int ChooseSampleQuality(int aSamples, int aQualityLevels) const;
   // The surface preprocessor's defines of the device: DESTALPHA, 2TMU to
   // 8TMU, PS1.1, PS2.0 and PS3.0 as the device offers them.
   void SetDeviceDefines(int aTextureUnits);
@@ -233,10 +327,28 @@ private:
   // format (level i of someLevels has someBytes[i] bytes).
   bool CreateTextureData(KR_Texture* aTexture, int aFormat, const uint8_t* const* someLevels,
                          const uint32_t* someBytes, int aLevelCount);
+  bool CreateTextureLevels(KR_Texture* aTexture, int aFormat, const uint8_t* const* someLevels, int aLevelCount,
+                           bool aFrom32BitFlag, int aPool, uint32_t aUsage);
   bool CreateRenderTargetData(KR_Texture* aTexture);
+  // Puts one level of a face into the cube under construction (face 1
+  // makes it).
+  bool AddCubeFace(KR_Texture* aTexture, int aFormat, const uint8_t* aLevel, bool aFrom32BitFlag);
+  bool Create32BitTextureData(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind);
+  bool CreateCompressedTextureData(KR_Texture* aTexture, void* const* someLevels, int aLevelCount);
+  // Locks level aLevel, or the rectangle of level 0; logs the failures.
+  bool LockTextureRect(KR_Texture* aTexture, int aLevel, const KR_Rect* aRect, void** somePixelsOut, int* aPitchOut);
 
   int myAdapter;
   int mySamples;
+  int myTextureUnits = 8;
+  bool myTransparencyAACaps[2] = {false, false};
+  // The surface selection: instance, fade (alpha byte) and time.
+  KR_SurfaceInstance* myCurrentInstance = nullptr;
+  KR_SurfacePass* myCurrentPass = nullptr;
+  int myCurrentFade = 255;
+  int myCurrentTime = 0;
+  int myStageCount = 0;
+  KR_Texture* myStageTextures[8] = {};
   int myVertexShaderVersion;
   int myPixelShaderVersion;
   KR_D3DCapsOverrides myCapsOverrides;
@@ -254,4 +366,17 @@ private:
   static KR_TexturePool* ourTexturePool;
   static int ourBackBufferFormat;
   static int ourDepthFormat;
+  static int ourFormats[2];
+  friend class KR_D3DStateBlock;
+  static KR_D3DStateBlock* ourCurrentStateBlock;
+  static Gpu9Shader* ourCurrentPixelShader;
+public:
+  // What the last render states set, read by the surface passes.
+  static uint32_t ourGlobalColorWrite;
+  static bool ourGlobalDepthWrite;
+  static float ourGlobalDepthBias[2];
+  static bool ourBlendFromRenderStates;
+  static uint32_t ourSamplerWrapBits[8];
+private:
+  static Gpu9Texture* ourCubeUnderConstruction;
 };

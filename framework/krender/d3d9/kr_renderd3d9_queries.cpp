@@ -5,11 +5,15 @@
 #include "gpu9_device.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kf_file.h"
+#include "gpu_device.h"
 #include "kr_renderlock.h"
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 int KR_RenderD3D9::CreateOcclusionQuery()
 {
@@ -147,7 +151,31 @@ bool KR_RenderD3D9::ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFla
 
 bool KR_RenderD3D9::SaveScreenshot(const char* aFileName, bool aUseDeviceFlag, bool aFromBackBufferFlag)
 {
-  // Both ways read the picture back and save it through the front end's
-  // image writer, in the format the file name's extension asks for.
-  return KR_Render::SaveScreenshot(aFileName, false, aFromBackBufferFlag);
+  if (!aUseDeviceFlag)
+    return KR_Render::SaveScreenshot(aFileName, false, aFromBackBufferFlag);
+  // Through the device: the picture as a JPEG file whatever the name's
+  // extension, its folders made first.
+  KR_RenderLock locLock;
+  const int locWidth = myRenderSettings.myWidth, locHeight = myRenderSettings.myHeight;
+  if (!aFileName || locWidth <= 0 || locHeight <= 0)
+    return false;
+  std::vector<uint32_t> locPixels(size_t(locWidth) * size_t(locHeight));
+  if (!ReadBackBuffer(locPixels.data(), aFromBackBufferFlag))
+    return false;
+  std::vector<uint8_t> locRgb(locPixels.size() * 3);
+  for (size_t i = 0; i < locPixels.size(); ++i)
+  {
+    locRgb[i * 3 + 0] = uint8_t(locPixels[i] >> 16);
+    locRgb[i * 3 + 1] = uint8_t(locPixels[i] >> 8);
+    locRgb[i * 3 + 2] = uint8_t(locPixels[i]);
+  }
+  std::string locError;
+  if (!KF_File::CreatePath(aFileName) ||
+      !GPU_WriteJpegFile(aFileName, locRgb.data(), uint32_t(locWidth), uint32_t(locHeight), 90, &locError))
+  {
+    KC_ERROR("Failed to save screenshot %s. Reason: %s", aFileName,
+             locError.empty() ? "its folder cannot be made" : locError.c_str());
+    return false;
+  }
+  return true;
 }

@@ -27,7 +27,22 @@ namespace
   float locPsConstants[16][4];
   float locVsConstants[256][4];
   uint32_t locWrapFlags[8];
-  bool locBlendFromRenderStates = false;
+}
+
+uint32_t KR_RenderD3D9::ourGlobalColorWrite = 0xF;
+bool KR_RenderD3D9::ourGlobalDepthWrite = true;
+float KR_RenderD3D9::ourGlobalDepthBias[2] = {0.0f, 0.0f};
+bool KR_RenderD3D9::ourBlendFromRenderStates = false;
+uint32_t KR_RenderD3D9::ourSamplerWrapBits[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+
+void KR_RenderD3D9::SetSamplerWrap(int aSampler, uint32_t someWrapBits)
+{
+  if (aSampler < 0 || aSampler >= 8 || locWrapFlags[aSampler] == someWrapBits)
+    return;
+  SetSamplerState(aSampler, SAMP_ADDRESSU, (someWrapBits & KR_RenderStates::WRAP_U) ? 1 : 3);
+  SetSamplerState(aSampler, SAMP_ADDRESSV, (someWrapBits & KR_RenderStates::WRAP_V) ? 1 : 3);
+  SetSamplerState(aSampler, SAMP_ADDRESSW, (someWrapBits & KR_RenderStates::WRAP_W) ? 1 : 3);
+  locWrapFlags[aSampler] = someWrapBits;
 }
 
 void KR_RenderD3D9::ResetStateCaches()
@@ -40,6 +55,10 @@ void KR_RenderD3D9::ResetStateCaches()
   memset(locVsConstants, 0xFF, sizeof(locVsConstants));
   memset(locWrapFlags, 0xFF, sizeof(locWrapFlags));
   myNumStreams = 8;
+  memset(myStageTextures, 0, sizeof(myStageTextures));
+  myStageCount = 0;
+  ourCurrentStateBlock = nullptr;
+  ourCurrentPixelShader = nullptr;
 }
 
 void KR_RenderD3D9::SetRenderState(int aState, uint32_t aValue)
@@ -71,6 +90,13 @@ void KR_RenderD3D9::SetTextureStageState(int aStage, int aType, uint32_t aValue)
     return;
   locD3DTextureStageState[aStage][aType] = aValue;
   Gpu9_SetTextureStageState(ourDevice, aStage, aType, aValue);
+}
+
+void KR_RenderD3D9::UnbindDeviceTexture(const Gpu9Texture* aTexture)
+{
+  for (int s = 0; s < 16; ++s)
+    if (aTexture && locBoundTextures[s] == aTexture)
+      SetDeviceTexture(s, nullptr);
 }
 
 void KR_RenderD3D9::SetDeviceTexture(int aStage, Gpu9Texture* aTexture)
@@ -249,6 +275,8 @@ void KR_RenderD3D9::EndScene()
         break;
       }
   }
+  // The frame's texture streaming step, then the pool's frame.
+  KR_Texture::StreamingUpdate();
   ourTexturePool->Update();
   KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
 }
@@ -308,6 +336,9 @@ void KR_RenderD3D9::ApplyRenderStates(const KR_RenderStates& someStates, uint32_
     uint32_t locSlope;
     memcpy(&locSlope, &someStates.mySlopeScaledDepthBias, 4);
     SetRenderState(RS_SLOPESCALEDEPTHBIAS, locSlope);
+    ourGlobalDepthWrite = someStates.myDepthWrite;
+    ourGlobalDepthBias[0] = someStates.myDepthBias;
+    ourGlobalDepthBias[1] = someStates.mySlopeScaledDepthBias;
   }
   if (aMask & KR_RenderStates::GROUP_STENCIL)
   {
@@ -338,19 +369,26 @@ void KR_RenderD3D9::ApplyRenderStates(const KR_RenderStates& someStates, uint32_
       SetRenderState(RS_STENCILENABLE, 0);
   }
   if (aMask & KR_RenderStates::GROUP_COLORWRITE)
+  {
     SetRenderState(RS_COLORWRITEENABLE, someStates.myColorWriteMask);
+    ourGlobalColorWrite = someStates.myColorWriteMask;
+  }
   if (aMask & KR_RenderStates::GROUP_BLEND)
   {
-    // Blend factors pass unchanged; ONE, ZERO is no blending.
-    if (someStates.mySourceBlend == 2 && someStates.myDestinationBlend == 1)
-      SetRenderState(RS_ALPHABLENDENABLE, 0);
-    else
+    // Only a valid blend part is sent (ONE, ZERO is no blending); it then
+    // overrides the surfaces' blending until a record without one comes.
+    if (someStates.myBlending)
     {
-      SetRenderState(RS_ALPHABLENDENABLE, 1);
-      SetRenderState(RS_SRCBLEND, uint32_t(someStates.mySourceBlend));
-      SetRenderState(RS_DESTBLEND, uint32_t(someStates.myDestinationBlend));
+      if (someStates.mySourceBlend == 2 && someStates.myDestinationBlend == 1)
+        SetRenderState(RS_ALPHABLENDENABLE, 0);
+      else
+      {
+        SetRenderState(RS_ALPHABLENDENABLE, 1);
+        SetRenderState(RS_SRCBLEND, uint32_t(someStates.mySourceBlend));
+        SetRenderState(RS_DESTBLEND, uint32_t(someStates.myDestinationBlend));
+      }
     }
-    locBlendFromRenderStates = true;
+    ourBlendFromRenderStates = someStates.myBlending;
   }
   if (aMask & KR_RenderStates::GROUP_SAMPLERS)
   {
@@ -375,6 +413,7 @@ void KR_RenderD3D9::ApplyRenderStates(const KR_RenderStates& someStates, uint32_
       SetSamplerState(s, SAMP_ADDRESSV, (locWrap & KR_RenderStates::WRAP_V) ? 1 : 3);
       SetSamplerState(s, SAMP_ADDRESSW, (locWrap & KR_RenderStates::WRAP_W) ? 1 : 3);
       locWrapFlags[s] = locWrap;
+      ourSamplerWrapBits[s] = locWrap;
     }
   }
 }
@@ -389,7 +428,17 @@ bool KR_RenderD3D9::SetWireframe(bool anOnFlag)
 
 void KR_RenderD3D9::SetScissor(bool anEnableFlag, int anX, int aY, int aWidth, int aHeight)
 {
+  Gpu9Caps locCaps;
+  if (!ourDevice || !Gpu9_GetAdapterCaps(myAdapter, &locCaps) || !locCaps.myScissorTest)
+    return;
   SetRenderState(RS_SCISSORTESTENABLE, anEnableFlag ? 1 : 0);
+  if (anEnableFlag)
+    Gpu9_SetScissorRect(ourDevice, anX, aY, anX + aWidth, aY + aHeight);
+}
+
+void KR_RenderD3D9::SetAntialiasedLines(bool anOnFlag)
+{
+  SetRenderState(RS_ANTIALIASEDLINEENABLE, anOnFlag ? 1 : 0);
 }
 
 void KR_RenderD3D9::SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth)
@@ -403,14 +452,3 @@ void KR_RenderD3D9::SetAlphaReference(int aValue)
   SetRenderState(RS_ALPHAREF, uint32_t(aValue));
 }
 
-// ---- Surfaces ------------------------------------------------------------------------------------
-
-bool KR_RenderD3D9::PrepareSurface(KR_Surface* aSurface)
-{
-  return aSurface && KR_Surface::ReadSurfaceFile(*aSurface);
-}
-
-void KR_RenderD3D9::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference,
-                               int aPassIndex)
-{
-}

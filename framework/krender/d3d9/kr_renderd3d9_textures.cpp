@@ -43,6 +43,15 @@ namespace
 
 // ---- Device data ---------------------------------------------------------------------------------
 
+int KR_RenderD3D9::ourFormats[2] = {GPU9_FMT_X8R8G8B8, GPU9_FMT_A8R8G8B8};
+Gpu9Texture* KR_RenderD3D9::ourCubeUnderConstruction = nullptr;
+
+void KR_RenderD3D9::SetTextureFormats(int anOpaqueFormat, int anAlphaFormat)
+{
+  ourFormats[0] = anOpaqueFormat;
+  ourFormats[1] = anAlphaFormat;
+}
+
 KR_D3D9_Texture::~KR_D3D9_Texture()
 {
   KR_RenderD3D9::ourTextureMemory -= myMemoryBytes;
@@ -60,11 +69,16 @@ KR_D3D9_Texture::~KR_D3D9_Texture()
     else
       Gpu9_ReleaseTexture(myTexture);
   }
+  if (myCubeTexture)
+  {
+    KR_RenderD3D::UntrackResource(myCubeTexture);
+    Gpu9_ReleaseTexture(myCubeTexture);
+  }
 }
 
 int KR_D3D9_Texture::GetLevelCount() const
 {
-  return myTexture ? Gpu9_GetLevelCount(myTexture) : 0;
+  return myTexture ? Gpu9_GetLevelCount(myTexture) : (myCubeTexture ? Gpu9_GetLevelCount(myCubeTexture) : 0);
 }
 
 const char* KR_D3D9_Texture::GetCompressionName() const
@@ -78,44 +92,183 @@ const char* KR_D3D9_Texture::GetCompressionName() const
   }
 }
 
+namespace
+{
+  // Bytes of one row of a level (of 4-pixel blocks for DXT) and its rows.
+  void locRowLayout(int aFormat, int aWidth, int aHeight, uint32_t& aRowBytes, int& aRows)
+  {
+    if (locIsDxt(aFormat))
+    {
+      aRowBytes = uint32_t((aWidth + 3) / 4) * (aFormat == GPU9_FMT_DXT1 ? 8u : 16u);
+      aRows = (aHeight + 3) / 4;
+      return;
+    }
+    const bool loc16 = aFormat == GPU9_FMT_R5G6B5 || aFormat == GPU9_FMT_A1R5G5B5 || aFormat == GPU9_FMT_X1R5G5B5 ||
+                       aFormat == GPU9_FMT_A4R4G4B4 || aFormat == GPU9_FMT_V8U8;
+    aRowBytes = uint32_t(aWidth) * (loc16 ? 2u : 4u);
+    aRows = aHeight;
+  }
+
+  // Copies a level given row after row into a locked level of any pitch.
+  void locCopyRows(uint8_t* aDestination, int aPitch, const uint8_t* aSource, uint32_t aRowBytes, int aRows)
+  {
+    if (uint32_t(aPitch) == aRowBytes)
+    {
+      memcpy(aDestination, aSource, size_t(aRowBytes) * size_t(aRows));
+      return;
+    }
+    for (int y = 0; y < aRows; ++y)
+      memcpy(aDestination + size_t(y) * size_t(aPitch), aSource + size_t(y) * aRowBytes, aRowBytes);
+  }
+
+  // The size the report compares with: max(4, w) x max(4, h), halved unless
+  // the format keeps alpha in 32 bits (what DXT5 or DXT1 would need).
+  int64_t locEstimatedCompressedBytes(int aFormat, int aWidth, int aHeight)
+  {
+    const int64_t locPixels = int64_t(aWidth < 4 ? 4 : aWidth) * int64_t(aHeight < 4 ? 4 : aHeight);
+    return aFormat == GPU9_FMT_A8R8G8B8 ? locPixels : locPixels / 2;
+  }
+}
+
+// The texture's device data with a texture from the pool; levels are in the
+// device format (someLevels) or 32-bit pixels converted on the way
+// (aFrom32BitFlag).
 bool KR_RenderD3D9::CreateTextureData(KR_Texture* aTexture, int aFormat, const uint8_t* const* someLevels,
                                       const uint32_t* someBytes, int aLevelCount)
 {
+  return CreateTextureLevels(aTexture, aFormat, someLevels, aLevelCount, false, 1, 0);
+}
+
+bool KR_RenderD3D9::CreateTextureLevels(KR_Texture* aTexture, int aFormat, const uint8_t* const* someLevels,
+                                        int aLevelCount, bool aFrom32BitFlag, int aPool, uint32_t aUsage)
+{
+  if (aTexture->GetCubeFace() > 0)
+    return aLevelCount > 0 && AddCubeFace(aTexture, aFormat, someLevels ? someLevels[0] : nullptr, aFrom32BitFlag);
   const int locWidth = aTexture->GetAllocatedWidth();
   const int locHeight = aTexture->GetAllocatedHeight();
-  KR_TexturePoolParams locParams{{uint32_t(locWidth), uint32_t(locHeight), uint32_t(aLevelCount), 0,
-                                  uint32_t(aFormat), 1, 0, 0}, 6};
+  KR_TexturePoolParams locParams{{uint32_t(locWidth), uint32_t(locHeight), uint32_t(aLevelCount), aUsage,
+                                  uint32_t(aFormat), uint32_t(aPool), 0, 0}, 6};
   Gpu9Texture* locTexture = static_cast<Gpu9Texture*>(ourTexturePool->GetTexture(locParams));
   if (!locTexture)
     return false;
   ourTexturePool->SetLastTypeSize(Gpu9_GetTextureBytes(locTexture));
   TrackResource(locTexture, aTexture->GetName(), __FILE__, __LINE__);
+  const bool locDynamic = (aUsage & GPU9_USAGE_DYNAMIC) != 0;
+  const int locMinimum = locIsDxt(aFormat) ? 4 : 1;
   int64_t locCompressed = 0;
+  int w = locWidth, h = locHeight;
   for (int l = 0; l < aLevelCount && l < Gpu9_GetLevelCount(locTexture); ++l)
   {
     void* locPixels = nullptr;
     int locPitch = 0;
-    if (Gpu9_LockTexture(locTexture, l, &locPixels, &locPitch) != GPU9_OK)
+    if (Gpu9_LockTextureRect(locTexture, 0, l, nullptr, l == 0 && locDynamic ? GPU9_LOCK_DISCARD : 0, &locPixels,
+                             &locPitch) != GPU9_OK)
     {
+      KC_ERROR("TECHTEAM: Level %d of texture %s cannot be locked", l, aTexture->GetName());
       UntrackResource(locTexture);
       ourTexturePool->ReleaseTexture(locTexture);
       return false;
     }
+    uint32_t locRowBytes = 0;
+    int locRows = 0;
+    locRowLayout(aFormat, w, h, locRowBytes, locRows);
+    bool locCopied = true;
     if (someLevels && someLevels[l])
-      memcpy(locPixels, someLevels[l], someBytes[l]);
-    Gpu9_UnlockTexture(locTexture, l);
-    locCompressed += aFormat == GPU9_FMT_A8R8G8B8 ? someBytes[l] / 4 : someBytes[l] / 8;
+    {
+      if (aFrom32BitFlag)
+        locCopied = ConvertPixels(reinterpret_cast<const uint32_t*>(someLevels[l]), w, h, aFormat, locPixels, locPitch);
+      else
+        locCopyRows(static_cast<uint8_t*>(locPixels), locPitch, someLevels[l], locRowBytes, locRows);
+    }
+    Gpu9_UnlockTextureRect(locTexture, 0, l);
+    if (!locCopied)
+    {
+      KC_ASSERT_TEXT(false, "0");
+      UntrackResource(locTexture);
+      ourTexturePool->ReleaseTexture(locTexture);
+      return false;
+    }
+    locCompressed += (aTexture->GetFlags() & KR_TEXTUREFLAG_FROMMEMORY) || locIsDxt(aFormat)
+                       ? int64_t(locRowBytes) * locRows
+                       : locEstimatedCompressedBytes(aFormat, w, h);
+    w = w / 2 < locMinimum ? locMinimum : w / 2;
+    h = h / 2 < locMinimum ? locMinimum : h / 2;
   }
   delete static_cast<KR_D3D9_Texture*>(aTexture->myRenderSpecificData);
   KR_D3D9_Texture* locData = new KR_D3D9_Texture();
   locData->myMemoryBytes = Gpu9_GetTextureBytes(locTexture);
-  locData->myCompressedBytes = locIsDxt(aFormat) ? locData->myMemoryBytes : locCompressed;
+  locData->myCompressedBytes = locCompressed;
   locData->myTexture = locTexture;
+  locData->myCubeTexture = nullptr;
   locData->myDepthStencil = nullptr;
   locData->myFormat = aFormat;
   aTexture->myRenderSpecificData = locData;
   ourTextureMemory += locData->myMemoryBytes;
   return true;
+}
+
+bool KR_RenderD3D9::AddCubeFace(KR_Texture* aTexture, int aFormat, const uint8_t* aLevel, bool aFrom32BitFlag)
+{
+  const int locFace = aTexture->GetCubeFace();
+  const int locEdge = aTexture->GetAllocatedWidth();
+  if (locFace == 1)
+  {
+    KC_ASSERT_TEXT(locEdge == aTexture->GetAllocatedHeight(), "width == height");
+    if (locEdge != aTexture->GetAllocatedHeight())
+      return false;
+    Gpu9Texture* locCube = nullptr;
+    Gpu9Result locResult = Gpu9_CreateCubeTexture(ourDevice, locEdge, 1, 0, aFormat, GPU9_POOL_MANAGED, &locCube);
+    if (locResult == GPU9_OUTOFVIDEOMEMORY)
+      locResult = Gpu9_CreateCubeTexture(ourDevice, locEdge, 1, 0, aFormat, GPU9_POOL_MANAGED, &locCube);
+    if (locResult != GPU9_OK)
+    {
+      KC_ERROR("TECHTEAM: CreateCubeTexture failed with error: %d", int(locResult));
+      return false;
+    }
+    TrackResource(locCube, aTexture->GetName(), __FILE__, __LINE__);
+    delete static_cast<KR_D3D9_Texture*>(aTexture->myRenderSpecificData);
+    KR_D3D9_Texture* locData = new KR_D3D9_Texture();
+    locData->myMemoryBytes = Gpu9_GetTextureBytes(locCube);
+    locData->myCompressedBytes = locIsDxt(aFormat) ? locData->myMemoryBytes
+                                                   : 6 * locEstimatedCompressedBytes(aFormat, locEdge, locEdge);
+    locData->myTexture = nullptr;
+    locData->myCubeTexture = locCube;
+    locData->myDepthStencil = nullptr;
+    locData->myFormat = aFormat;
+    aTexture->myRenderSpecificData = locData;
+    ourTextureMemory += locData->myMemoryBytes;
+    ourCubeUnderConstruction = locCube;
+  }
+  else if (!ourCubeUnderConstruction || locFace > 6)
+  {
+    KC_ERROR("TECHTEAM: Face %d of cube texture %s comes without its first face", locFace, aTexture->GetName());
+    return false;
+  }
+  void* locPixels = nullptr;
+  int locPitch = 0;
+  if (Gpu9_LockTextureRect(ourCubeUnderConstruction, locFace - 1, 0, nullptr, 0, &locPixels, &locPitch) != GPU9_OK)
+  {
+    KC_ERROR("TECHTEAM: Face %d of cube texture %s cannot be locked", locFace, aTexture->GetName());
+    return false;
+  }
+  int locCubeEdge = 0;
+  Gpu9_GetTextureDesc(ourCubeUnderConstruction, &locCubeEdge, nullptr, nullptr, nullptr, nullptr);
+  bool locCopied = true;
+  if (aLevel && locCubeEdge == locEdge)
+  {
+    uint32_t locRowBytes = 0;
+    int locRows = 0;
+    locRowLayout(aFormat, locEdge, locEdge, locRowBytes, locRows);
+    if (aFrom32BitFlag)
+      locCopied = ConvertPixels(reinterpret_cast<const uint32_t*>(aLevel), locEdge, locEdge, aFormat, locPixels,
+                                locPitch);
+    else
+      locCopyRows(static_cast<uint8_t*>(locPixels), locPitch, aLevel, locRowBytes, locRows);
+  }
+  Gpu9_UnlockTextureRect(ourCubeUnderConstruction, locFace - 1, 0);
+  if (locFace == 6)
+    ourCubeUnderConstruction = nullptr;
+  return locCopied;
 }
 
 bool KR_RenderD3D9::CreateRenderTargetData(KR_Texture* aTexture)
@@ -124,25 +277,83 @@ bool KR_RenderD3D9::CreateRenderTargetData(KR_Texture* aTexture)
   const int locHeight = aTexture->GetAllocatedHeight();
   if (locWidth <= 0 || locHeight <= 0)
     return false;
-  KR_TexturePoolParams locParams{{uint32_t(locWidth), uint32_t(locHeight), 1, GPU9_USAGE_RENDERTARGET,
-                                  uint32_t(ourBackBufferFormat), 0, 0, 0}, 6};
-  Gpu9Texture* locTexture = static_cast<Gpu9Texture*>(ourTexturePool->GetTexture(locParams));
-  if (!locTexture)
-    return false;
-  ourTexturePool->SetLastTypeSize(Gpu9_GetTextureBytes(locTexture));
-  TrackResource(locTexture, aTexture->GetName(), __FILE__, __LINE__);
-  KR_D3D9_Texture* locData = new KR_D3D9_Texture();
-  locData->myTexture = locTexture;
-  locData->myDepthStencil = nullptr;
-  locData->myFormat = ourBackBufferFormat;
-  locData->myMemoryBytes = Gpu9_GetTextureBytes(locTexture);
-  if (aTexture->GetFlags() & 0x200)
+  // The format id chooses the colour format; 45 and 55 are depth only.
+  const int locId = aTexture->GetExtra();
+  int locFormat = 0;
+  int locDepthFormat = ourDepthFormat;
+  const bool locBackBufferIs32 = ourBackBufferFormat == GPU9_FMT_X8R8G8B8 || ourBackBufferFormat == GPU9_FMT_A8R8G8B8;
+  switch (locId)
   {
-    if (Gpu9_CreateSurface(ourDevice, locWidth, locHeight, ourDepthFormat, &locData->myDepthStencil) == GPU9_OK)
+    case 2: locFormat = GPU9_FMT_R32F; break;
+    case 6: locFormat = GPU9_FMT_A32B32G32R32F; break;
+    case 10: locFormat = GPU9_FMT_A16B16G16R16F; break;
+    case 54: locFormat = GPU9_FMT_R16F; break;
+    case 85: locFormat = GPU9_FMT_R5G6B5; break;
+    case 86: locFormat = GPU9_FMT_A1R5G5B5; break;
+    case 87: locFormat = locBackBufferIs32 ? ourBackBufferFormat : GPU9_FMT_A8R8G8B8; break;
+    case 45: locDepthFormat = GPU9_FMT_D24X8; break;
+    case 55: locDepthFormat = GPU9_FMT_D16; break;
+    case 0:
+    case 10000:
+      if (!locBackBufferIs32 && ourBackBufferFormat != GPU9_FMT_R5G6B5 && ourBackBufferFormat != GPU9_FMT_A1R5G5B5 &&
+          ourBackBufferFormat != GPU9_FMT_X1R5G5B5)
+      {
+        KC_ERROR("Backbuffer format: %d", ourBackBufferFormat);
+        KC_ASSERT_TEXT(false, "Unknown backbuffer format!");
+        return false;
+      }
+      locFormat = ourBackBufferFormat;
+      break;
+    default:
+      KC_ASSERT_TEXT(false, "0");
+      return false;
+  }
+  const bool locFloat = locFormat == GPU9_FMT_R32F || locFormat == GPU9_FMT_A32B32G32R32F ||
+                        locFormat == GPU9_FMT_A16B16G16R16F || locFormat == GPU9_FMT_R16F;
+  Gpu9Caps locCaps;
+  if (locFloat && (!Gpu9_GetAdapterCaps(myAdapter, &locCaps) || !locCaps.myFloatRenderTargets))
+  {
+    KC_ERROR("TECHTEAM: Render target %s needs a floating-point format the adapter does not offer",
+             aTexture->GetName());
+    return false;
+  }
+  KR_D3D9_Texture* locData = new KR_D3D9_Texture();
+  locData->myTexture = nullptr;
+  locData->myCubeTexture = nullptr;
+  locData->myDepthStencil = nullptr;
+  locData->myFormat = locFormat;
+  locData->myMemoryBytes = 0;
+  const bool locCpuCopy = (aTexture->GetFlags() & KR_TEXTUREFLAG_NOPIXELS2) != 0;
+  if (locFormat != 0)
+  {
+    KR_TexturePoolParams locParams{{uint32_t(locWidth), uint32_t(locHeight), 1,
+                                    locCpuCopy ? uint32_t(GPU9_USAGE_DYNAMIC) : uint32_t(GPU9_USAGE_RENDERTARGET),
+                                    uint32_t(locFormat), locCpuCopy ? uint32_t(GPU9_POOL_SYSTEMMEM) : 0u, 0, 0}, 6};
+    locData->myTexture = static_cast<Gpu9Texture*>(ourTexturePool->GetTexture(locParams));
+    if (!locData->myTexture)
     {
-      TrackResource(locData->myDepthStencil, aTexture->GetName(), __FILE__, __LINE__);
-      locData->myMemoryBytes += int64_t(locWidth) * locHeight * 4;
+      delete locData;
+      return false;
     }
+    ourTexturePool->SetLastTypeSize(Gpu9_GetTextureBytes(locData->myTexture));
+    TrackResource(locData->myTexture, aTexture->GetName(), __FILE__, __LINE__);
+    locData->myMemoryBytes = Gpu9_GetTextureBytes(locData->myTexture);
+    aTexture->SetExtra(FormatId(locFormat));
+  }
+  if ((aTexture->GetFlags() & KR_TEXTUREFLAG_NOPIXELS_EXTRA) || locFormat == 0)
+  {
+    Gpu9Result locResult = Gpu9_CreateSurface(ourDevice, locWidth, locHeight, locDepthFormat, &locData->myDepthStencil);
+    if (locResult == GPU9_OUTOFVIDEOMEMORY)
+      locResult = Gpu9_CreateSurface(ourDevice, locWidth, locHeight, locDepthFormat, &locData->myDepthStencil);
+    if (locResult != GPU9_OK)
+    {
+      KC_ERROR("TECHTEAM: The depth surface of render target %s cannot be created (%d)", aTexture->GetName(),
+               int(locResult));
+      delete locData;
+      return false;
+    }
+    TrackResource(locData->myDepthStencil, aTexture->GetName(), __FILE__, __LINE__);
+    locData->myMemoryBytes += int64_t(locWidth) * locHeight * (locDepthFormat == GPU9_FMT_D16 ? 2 : 4);
   }
   locData->myCompressedBytes = locData->myMemoryBytes;
   delete static_cast<KR_D3D9_Texture*>(aTexture->myRenderSpecificData);
@@ -151,29 +362,78 @@ bool KR_RenderD3D9::CreateRenderTargetData(KR_Texture* aTexture)
   return true;
 }
 
+int KR_RenderD3D9::FormatId(int aFormat)
+{
+  switch (aFormat)
+  {
+    case GPU9_FMT_A8R8G8B8:
+    case GPU9_FMT_X8R8G8B8: return 87;
+    case GPU9_FMT_R5G6B5: return 85;
+    case GPU9_FMT_X1R5G5B5:
+    case GPU9_FMT_A1R5G5B5: return 86;
+    case GPU9_FMT_D24S8:
+    case GPU9_FMT_D24X8: return 45;
+    case GPU9_FMT_D16: return 55;
+    case GPU9_FMT_R16F: return 54;
+    case GPU9_FMT_A16B16G16R16F: return 10;
+    case GPU9_FMT_R32F: return 41;
+    case GPU9_FMT_A32B32G32R32F: return 2;
+    default: return 0;
+  }
+}
+
+bool KR_RenderD3D9::CreateCompressedTextureData(KR_Texture* aTexture, void* const* someLevels, int aLevelCount)
+{
+  const uint32_t locFlags = aTexture->GetFlags();
+  const int locFormat = (locFlags & KR_TEXTUREFLAG_MEMORY_4BPP)     ? GPU9_FMT_DXT1
+                        : (locFlags & KR_TEXTUREFLAG_MEMORY_8BPP_A) ? GPU9_FMT_DXT3
+                        : (locFlags & KR_TEXTUREFLAG_MEMORY_8BPP_B) ? GPU9_FMT_DXT5
+                                                                    : 0;
+  KC_ASSERT_TEXT(locFormat != 0, "0");
+  if (locFormat == 0)
+    return false;
+  const bool locDynamic = (locFlags & KR_TEXTUREFLAG_MASK_800) != 0;
+  const uint8_t* locLevels[16];
+  for (int l = 0; l < aLevelCount; ++l)
+    locLevels[l] = someLevels ? static_cast<const uint8_t*>(someLevels[l]) : nullptr;
+  aTexture->SetExtra(0);
+  return CreateTextureLevels(aTexture, locFormat, locLevels, aLevelCount, false,
+                             locDynamic ? GPU9_POOL_DEFAULT : GPU9_POOL_MANAGED, locDynamic ? GPU9_USAGE_DYNAMIC : 0);
+}
+
+bool KR_RenderD3D9::Create32BitTextureData(KR_Texture* aTexture, void* const* someLevels, int aLevelCount,
+                                           int aFormatKind)
+{
+  const int locFormat = GetTextureFormat(aFormatKind == KR_Texture::KIND_32BIT);
+  const bool locDynamic = (aTexture->GetFlags() & KR_TEXTUREFLAG_MASK_800) != 0;
+  const uint8_t* locLevels[16];
+  for (int l = 0; l < aLevelCount; ++l)
+    locLevels[l] = someLevels ? static_cast<const uint8_t*>(someLevels[l]) : nullptr;
+  aTexture->SetExtra(FormatId(locFormat));
+  return CreateTextureLevels(aTexture, locFormat, locLevels, aLevelCount, true,
+                             locDynamic ? GPU9_POOL_DEFAULT : GPU9_POOL_MANAGED, locDynamic ? GPU9_USAGE_DYNAMIC : 0);
+}
+
 bool KR_RenderD3D9::PrepareTexture(KR_Texture* aTexture, void* const* someLevels, int aLevelCount, int aFormatKind)
 {
   KR_RenderLock locLock;
   if (!aTexture || !ourDevice)
     return false;
-  if (aTexture->GetFlags() & (locRenderTargetFlag | 0x40000000))
-    return CreateRenderTargetData(aTexture);
-  if (aLevelCount <= 0 || aLevelCount > 16)
-    return false;
-  // 32-bit memory levels, each half the size of the one before.
-  const uint8_t* locLevels[16];
-  uint32_t locBytes[16];
-  int w = aTexture->GetAllocatedWidth(), h = aTexture->GetAllocatedHeight();
-  if (w <= 0 || h <= 0)
-    return false;
-  for (int l = 0; l < aLevelCount; ++l)
+  const uint32_t locFlags = aTexture->GetFlags();
+  if ((locFlags & KR_TEXTUREFLAG_EXACTSIZE) && !myCapsOverrides.mySupportNonPow2Textures)
   {
-    locLevels[l] = someLevels ? static_cast<const uint8_t*>(someLevels[l]) : nullptr;
-    locBytes[l] = uint32_t(w) * uint32_t(h) * 4;
-    w = w / 2 > 0 ? w / 2 : 1;
-    h = h / 2 > 0 ? h / 2 : 1;
+    KC_ERROR("TECHTEAM: Texture %s needs non-power-of-two support, which the adapter lacks", aTexture->GetName());
+    return false;
   }
-  return CreateTextureData(aTexture, GPU9_FMT_A8R8G8B8, locLevels, locBytes, aLevelCount);
+  if (locFlags & (locRenderTargetFlag | KR_TEXTUREFLAG_NOPIXELS2))
+    return CreateRenderTargetData(aTexture);
+  if (aLevelCount <= 0 || aLevelCount > 16 || aTexture->GetAllocatedWidth() <= 0 ||
+      aTexture->GetAllocatedHeight() <= 0)
+    return false;
+  if (locFlags & (KR_TEXTUREFLAG_MEMORY_4BPP | KR_TEXTUREFLAG_MEMORY_8BPP_A | KR_TEXTUREFLAG_MEMORY_8BPP_B |
+                  KR_TEXTUREFLAG_MEMORY_8BPP_C))
+    return CreateCompressedTextureData(aTexture, someLevels, aLevelCount);
+  return Create32BitTextureData(aTexture, someLevels, aLevelCount, aFormatKind);
 }
 
 void KR_RenderD3D9::ReleaseTextureData(KR_Texture* aTexture)
@@ -182,9 +442,11 @@ void KR_RenderD3D9::ReleaseTextureData(KR_Texture* aTexture)
   if (!aTexture || !aTexture->myRenderSpecificData)
     return;
   KR_D3D9_Texture* locData = static_cast<KR_D3D9_Texture*>(aTexture->myRenderSpecificData);
-  for (int s = 0; s < 16; ++s)
-    if (ourDevice)
-      SetDeviceTexture(s, nullptr);
+  if (ourDevice)
+  {
+    UnbindDeviceTexture(locData->myTexture);
+    UnbindDeviceTexture(locData->myCubeTexture);
+  }
   if (myRenderTarget == aTexture)
     SetRenderTarget(nullptr, true, 1);
   delete locData;
@@ -234,7 +496,13 @@ bool KR_RenderD3D9::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
     }
   }
   KR_RenderLock locLock;
-  return ourDevice && CreateTextureData(aTexture, locLayout.myFormat, locLevels, locLevelBytes, locLayout.myLevelCount);
+  if (!ourDevice)
+    return false;
+  // 24- and 32-bit files become textures of the opaque or the alpha format.
+  if (locLayout.myFormat == GPU9_FMT_A8R8G8B8)
+    return CreateTextureLevels(aTexture, GetTextureFormat(locLayout.myAlpha), locLevels, locLayout.myLevelCount, true,
+                               GPU9_POOL_MANAGED, 0);
+  return CreateTextureData(aTexture, locLayout.myFormat, locLevels, locLevelBytes, locLayout.myLevelCount);
 }
 
 // ---- Binding and locks ---------------------------------------------------------------------------
@@ -247,60 +515,20 @@ void KR_RenderD3D9::SelectTexture(KR_Texture* aTexture, int aStage)
   if (aTexture && !locTexture)
     return;
   KR_D3D9_Texture* locData = locTexture ? static_cast<KR_D3D9_Texture*>(locTexture->myRenderSpecificData) : nullptr;
-  SetDeviceTexture(aStage, locData ? locData->myTexture : nullptr);
-}
-
-bool KR_RenderD3D9::LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel)
-{
-  KR_RenderLock locLock;
-  if (!aTexture || !somePixelsOut)
-    return false;
-  *somePixelsOut = nullptr;
-  KR_D3D9_Texture* locData = static_cast<KR_D3D9_Texture*>(aTexture->myRenderSpecificData);
-  if (!locData)
+  SetDeviceTexture(aStage, locData ? (locData->myTexture ? locData->myTexture : locData->myCubeTexture) : nullptr);
+  // A bump map gives the next stage its bump-environment matrix: no
+  // rotation, scale 0.013.
+  if (locTexture && locTexture->GetKind() == 1 && aStage >= 0 && aStage <= 6)
   {
-    KC_ERROR("No render-specific data found");
-    return false;
+    enum { TSS_BUMPENVMAT00 = 7, TSS_BUMPENVMAT01 = 8, TSS_BUMPENVMAT10 = 9, TSS_BUMPENVMAT11 = 10 };
+    const float locMatrix[4] = {0.013f, -0.0f, 0.0f, 0.013f};
+    for (int i = 0; i < 4; ++i)
+    {
+      uint32_t locBits;
+      memcpy(&locBits, &locMatrix[i], 4);
+      SetTextureStageState(aStage + 1, TSS_BUMPENVMAT00 + i, locBits);
+    }
   }
-  if (!locData->myTexture)
-  {
-    KC_ERROR("No D3D texture in texture pointer");
-    return false;
-  }
-  for (int s = 0; s < 16; ++s)
-    SetDeviceTexture(s, nullptr);
-  const Gpu9Result locResult = Gpu9_LockTexture(locData->myTexture, aMipLevel, somePixelsOut, aPitchOut);
-  if (locResult != GPU9_OK)
-  {
-    KC_ERROR("Failed in d3dtexture->LockRect: %d", int(locResult));
-    KC_ERROR("LockRect: Extra error info: texture: %s, procedural: %d, ", aTexture->GetName(),
-             (aTexture->GetFlags() & 0x800) ? 1 : 0);
-    return false;
-  }
-  return true;
-}
-
-void KR_RenderD3D9::UnlockTexture(KR_Texture* aTexture)
-{
-  KR_D3D9_Texture* locData = aTexture ? static_cast<KR_D3D9_Texture*>(aTexture->myRenderSpecificData) : nullptr;
-  if (locData && locData->myTexture)
-    Gpu9_UnlockTexture(locData->myTexture, 0);
-}
-
-void KR_RenderD3D9::UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels)
-{
-  void* locPixels = nullptr;
-  int locPitch = 0;
-  if (!aPixels.myPixels || aPixels.myBitDepth != 32 || !LockTexture(aTexture, &locPixels, &locPitch, 0))
-    return;
-  const int locWidth = aTexture->GetAllocatedWidth() < aPixels.myWidth ? aTexture->GetAllocatedWidth() : aPixels.myWidth;
-  const int locHeight =
-    aTexture->GetAllocatedHeight() < aPixels.myHeight ? aTexture->GetAllocatedHeight() : aPixels.myHeight;
-  for (int y = 0; y < locHeight; ++y)
-    memcpy(static_cast<uint8_t*>(locPixels) + size_t(y) * size_t(locPitch),
-           static_cast<const uint8_t*>(aPixels.myPixels) + size_t(y) * size_t(aPixels.myWidth) * 4,
-           size_t(locWidth) * 4);
-  UnlockTexture(aTexture);
 }
 
 bool KR_RenderD3D9::SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int anArg)
@@ -329,11 +557,6 @@ bool KR_RenderD3D9::SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAls
   myRenderTarget = aTarget;
   myRenderTargetValue = anArg;
   return true;
-}
-
-bool KR_RenderD3D9::SaveTexture(KR_Texture* aTexture, const char* aPath, int anArg1, int anArg2)
-{
-  return false;
 }
 
 bool KR_RenderD3D9::GetTextureReportInfo(const KR_Texture* aTexture, TextureReportInfo& anInfoOut) const

@@ -205,6 +205,16 @@ KC_String KR_TemplateObject::NormaliseName(const char* aFileName)
   return locName;
 }
 
+std::string KR_TemplateObject::FindTextureUser(const KR_Texture* aTexture)
+{
+  std::lock_guard<std::mutex> locLock(locCache().myMutex);
+  std::string locFirst;
+  for (const auto& locEntry : locCache().myTemplates)
+    if (locEntry.second && (locFirst.empty() || locEntry.first < locFirst) && locEntry.second->UsesTexture(aTexture))
+      locFirst = locEntry.first;
+  return locFirst;
+}
+
 int KR_TemplateObject::GetNumCached()
 {
   std::lock_guard<std::mutex> locLock(locCache().myMutex);

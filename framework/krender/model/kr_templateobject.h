@@ -144,6 +144,9 @@ public:
   // Upper case, backslashes turned into slashes.
   static KC_String NormaliseName(const char* aFileName);
   static int GetNumCached();
+  // The file name of a cached template that uses aTexture (the first by
+  // name when several do); empty when none does.
+  static std::string FindTextureUser(const KR_Texture* aTexture);
 
   void AddRef();
   int Release();

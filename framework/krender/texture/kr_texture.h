@@ -131,6 +131,8 @@ public:
   int GetBitDepth() const { return myBitDepth; }
   int GetCubeFace() const { return myCubeFace; }
   int GetExtra() const { return myExtra; }
+  // A back end writes the format id it made a render target in.
+  void SetExtra(int anExtra) { myExtra = anExtra; }
   int GetQualityOverride() const { return myQualityOverride; }
   uint32_t GetRelationFlags() const { return myRelationFlags; }
   KR_Texture* GetLowresCopy() const { return myLowresCopy; }

@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   locSettings.myWidth = 64;
   locSettings.myHeight = 32;
   locSettings.myColorDepth = 32;
+  locSettings.myFullscreen = false;
   FuzzRender* locRender = FuzzRender::Make();
   if (!locRender->CreateD3D(nullptr) || !locRender->Init(locSettings))
     abort();

@@ -231,8 +231,13 @@ uint64_t locDrawScene(GPU_Device& aDevice, GPU_Handle aBackBuffer)
 
   uint64_t locSamples = 0;
   GPU_QueryResult locResult = GPU_QUERY_NOT_READY;
+  // A loaded machine may take a while: later polls give the renderer threads time.
   for (int i = 0; i < 100000 && locResult == GPU_QUERY_NOT_READY; ++i)
+  {
+    if (i >= 1000)
+      usleep(100);
     locResult = aDevice.GetData(locQuery, &locSamples, 8);
+  }
   EXPECT_EQ(GPU_QUERY_READY, locResult);
   return locSamples;
 }

@@ -1,6 +1,7 @@
 #include "kr_texturereport.h"
 
 #include "kr_renderd3d9.h"
+#include "kr_templateobject.h"
 #include "kr_texture.h"
 #include "zav_testutil.h"
 
@@ -27,6 +28,7 @@ namespace
       locSettings.myWidth = 64;
       locSettings.myHeight = 32;
       locSettings.myColorDepth = 32;
+      locSettings.myFullscreen = false;
       ASSERT_TRUE(KR_RenderD3D9::Get()->Init(locSettings));
       KR_RenderD3D::SetReportMapPath("maps/Island Two.zek");
     }
@@ -146,4 +148,25 @@ TEST_F(TextureReportTest, StreamedOutTextureIsLoadedForThePageAndReleasedAgain)
   EXPECT_EQ(Rows(locPage), std::vector<std::string>{"terrain/small (swapped)"});
   EXPECT_EQ(myTextures[0]->myRenderSpecificData, nullptr);
   EXPECT_TRUE(Rows(Dump("onlyNonSwapped")).empty());
+}
+
+TEST_F(TextureReportTest, RowLinksTheModelThatUsesTheTexture)
+{
+  AddTexture("models/tank_skin", 64, 64);
+  AddTexture("models/unused", 32, 32);
+  KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory("models/tank&co.krb");
+  ASSERT_NE(locModel, nullptr);
+  KR_TemplateBone* locBone = new KR_TemplateBone();
+  locBone->myDefaultTextures.push_back(KR_TextureList{0, 1.0f, {"models/TANK_SKIN"}});
+  locModel->myBones.push_back(locBone);
+  const std::string locPage = Dump("");
+  locModel->Release();
+  // The used texture's row ends with a link to the model's file; the other with "-".
+  const std::regex locUsed("tank_skin</a>.*<td><a href=\"MODELS/TANK&amp;CO.KRB\">krb</a></td></tr>");
+  const std::regex locUnused("models/unused</a>.*<td>-</td></tr>");
+  EXPECT_TRUE(std::regex_search(locPage, locUsed)) << locPage;
+  EXPECT_TRUE(std::regex_search(locPage, locUnused));
+  int locStatus = -1;
+  const std::string locLint = ZavRunCommand("xmllint --html --noout '" + myDir.File(myLastFile) + "' 2>&1", &locStatus);
+  EXPECT_EQ(locStatus, 0) << locLint;
 }

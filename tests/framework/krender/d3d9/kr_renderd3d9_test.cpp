@@ -72,6 +72,7 @@ namespace
     locSettings.myWidth = aWidth;
     locSettings.myHeight = aHeight;
     locSettings.myColorDepth = 32;
+    locSettings.myFullscreen = false;
     locSettings.myStencilBuffer = true;
     return locSettings;
   }
