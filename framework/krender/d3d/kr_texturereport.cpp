@@ -335,9 +335,9 @@ bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int 
     locPsdPath += ".psd";
     // The first loaded model that uses the texture, as a link to its file.
     KC_String locTemplateLink = "-";
-    const std::string locTemplate = KR_TemplateObject::FindTextureUser(e.myTexture);
-    if (!locTemplate.empty())
-      locTemplateLink.Format("<a href=\"%s\">krb</a>", static_cast<const char*>(KR_EscapeHtml(locTemplate.c_str())));
+    const KC_String locTemplate = KR_TemplateObject::FindTextureUser(e.myTexture);
+    if (!locTemplate.IsEmpty())
+      locTemplateLink.Format("<a href=\"%s\">krb</a>", static_cast<const char*>(KR_EscapeHtml(locTemplate.GetString())));
     KC_String locShownName = locName;
     if (locTagSwapped && e.mySwapped)
       locShownName += " (swapped)";

@@ -205,13 +205,18 @@ KC_String KR_TemplateObject::NormaliseName(const char* aFileName)
   return locName;
 }
 
-std::string KR_TemplateObject::FindTextureUser(const KR_Texture* aTexture)
+KC_String KR_TemplateObject::FindTextureUser(const KR_Texture* aTexture)
 {
   std::lock_guard<std::mutex> locLock(locCache().myMutex);
-  std::string locFirst;
-  for (const auto& locEntry : locCache().myTemplates)
-    if (locEntry.second && (locFirst.empty() || locEntry.first < locFirst) && locEntry.second->UsesTexture(aTexture))
-      locFirst = locEntry.first;
+  KC_String locFirst;
+  for (KC_HashMapIterator<KC_String, KR_TemplateObject*> locEntry(locCache().myTemplates); !locEntry.IsDone();
+       locEntry.Next())
+  {
+    const KC_String locName = locEntry.GetKey();
+    if (locEntry.GetValue() && (locFirst.IsEmpty() || strcmp(locName.GetString(), locFirst.GetString()) < 0) &&
+        locEntry.GetValue()->UsesTexture(aTexture))
+      locFirst = locName;
+  }
   return locFirst;
 }
 

@@ -146,7 +146,7 @@ public:
   static int GetNumCached();
   // The file name of a cached template that uses aTexture (the first by
   // name when several do); empty when none does.
-  static std::string FindTextureUser(const KR_Texture* aTexture);
+  static KC_String FindTextureUser(const KR_Texture* aTexture);
 
   void AddRef();
   int Release();

@@ -157,8 +157,10 @@ TEST_F(TextureReportTest, RowLinksTheModelThatUsesTheTexture)
   KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory("models/tank&co.krb");
   ASSERT_NE(locModel, nullptr);
   KR_TemplateBone* locBone = new KR_TemplateBone();
-  locBone->myDefaultTextures.push_back(KR_TextureList{0, 1.0f, {"models/TANK_SKIN"}});
-  locModel->myBones.push_back(locBone);
+  KR_TextureList locList{0, 1.0f};
+  locList.myNames.Add(KC_String("models/TANK_SKIN"));
+  locBone->myDefaultTextures.Add(locList);
+  locModel->myBones.Add(locBone);
   const std::string locPage = Dump("");
   locModel->Release();
   // The used texture's row ends with a link to the model's file; the other with "-".
