@@ -1,0 +1,255 @@
+// Text on the drawer: queueing texts into the frame's text buffer, the font
+// queries widgets lay text out with, and the text renderer that draws a text
+// glyph by glyph from its font's atlas with shadow and style tags.
+#include "kg_guidrawer.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_misc.h"
+#include "kg_fontcache.h"
+#include "kg_locstring.h"
+#include "kg_markup.h"
+#include "kr_render.h"
+#include "kr_surfacehooks.h"
+#include "kr_texture.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+  // Vertices and indices of one text command, grown as texts need.
+  KC_GrowingArray<KG_TexturedVertex> locTextVertices(4 * 256, 4 * 256);
+  KC_GrowingArray<uint16_t> locTextIndices(6 * 256, 6 * 256);
+
+  uint32_t locScaleColor(uint32_t aColor, float aFactor)
+  {
+    uint32_t locResult = aColor & 0xFF000000u;
+    for (int locShift = 0; locShift <= 16; locShift += 8)
+    {
+      float v = float((aColor >> locShift) & 0xFF) / 255.0f * aFactor;
+      v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+      locResult |= uint32_t(int(v * 255.0f)) << locShift;
+    }
+    return locResult;
+  }
+}
+
+bool KG_GuiDrawer::GrowTextBuffer(int aNeeded)
+{
+  const int locLength = aNeeded - 1;
+  const int locNewSize = myTextBufferSize + ((locLength + 1) / TEXT_BUFFER_STEP) * TEXT_BUFFER_STEP + TEXT_BUFFER_STEP;
+  KC_LocChar* locNew = new (std::nothrow) KC_LocChar[size_t(locNewSize)];
+  if (!locNew)
+  {
+    KC_ERROR("KG_GuiDrawer::DrawText(): the text buffer cannot grow to %d characters", locNewSize);
+    return false;
+  }
+  if (myTextBuffer && myTextBufferUsed > 0)
+    memcpy(locNew, myTextBuffer, size_t(myTextBufferUsed) * sizeof(KC_LocChar));
+  delete[] myTextBuffer;
+  myTextBuffer = locNew;
+  myTextBufferSize = locNewSize;
+  return true;
+}
+
+int KG_GuiDrawer::DrawText(int aFontIndex, const float (&aRect)[4], const KC_LocChar* aText, const float (&aClip)[4],
+                           uint32_t aColor, float anAlphaScale, bool aMarkupFlag, bool anOverlayFlag)
+{
+  if (myFonts.Count() == 0)
+    return 0;
+  if (aFontIndex == -1)
+    aFontIndex = KC_Rand() % myFonts.Count();
+  KC_ASSERT_TEXT(uint32_t(aFontIndex) < (unsigned int)myFonts.Count(), "aFontIndex < (unsigned int)myFonts.Count()");
+  if (uint32_t(aFontIndex) >= (unsigned int)myFonts.Count())
+    return 0;
+  if (!aText || !aText[0])
+    return 0;
+  uint32_t locAlpha = (aColor >> 24) == 0 ? 0xFFu : (aColor >> 24);
+  uint32_t locRgb = aColor & 0x00FFFFFFu;
+  if (locRgb == 0)
+    locRgb = myFonts[aFontIndex].myFont->GetColor() & 0x00FFFFFFu;
+  if (anAlphaScale >= 0.0f)
+    locAlpha = uint32_t(int(float(locAlpha) / 255.0f * anAlphaScale * 255.0f)) & 0xFFu;
+  KG_CacheData c;
+  memset(&c, 0, sizeof(c));
+  c.myType = KG_CacheData::TEXT;
+  c.myColor = (locAlpha << 24) | locRgb;
+  memcpy(c.myRect, aRect, sizeof(c.myRect));
+  memcpy(c.myClip, aClip, sizeof(c.myClip));
+  c.myFontIndex = aFontIndex;
+  c.myMarkupFlag = aMarkupFlag ? 1 : 0;
+  const int locLength = KG_LocLength(aText);
+  if (myTextBufferUsed + locLength + 1 > myTextBufferSize && !GrowTextBuffer(locLength + 1))
+    return 0;
+  memcpy(myTextBuffer + myTextBufferUsed, aText, size_t(locLength + 1) * sizeof(KC_LocChar));
+  c.myTextStart = myTextBufferUsed;
+  c.myTextLength = locLength;
+  myTextBufferUsed += locLength + 1;
+  if (anOverlayFlag)
+    myOverlayQueue.Add(c);
+  else
+    myQueue.Add(c);
+  return 1;
+}
+
+int KG_GuiDrawer::DrawNarrowText(int aFontIndex, const float (&aRect)[4], const char* aText, uint32_t aColor,
+                                 bool anOverlayFlag)
+{
+  KC_LocChar locWide[MAX_TEXT_CHARACTERS + 1];
+  KG_LocFromNarrow(locWide, MAX_TEXT_CHARACTERS + 1, aText);
+  const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  return DrawText(aFontIndex, aRect, locWide, locClip, aColor, -1.0f, true, anOverlayFlag);
+}
+
+float KG_GuiDrawer::GetFontHeight(uint32_t anIndex) const
+{
+  if (anIndex >= uint32_t(myFonts.Count()))
+    return 0.0f;
+  const KG_FontCachePage* p = myFonts[int(anIndex)].myFont->GetCache()->GetCurrentPage();
+  return p ? p->myCharHeight : 0.0f;
+}
+
+float KG_GuiDrawer::GetTextWidth(uint32_t aFontIndex, const KC_LocChar* aText, int aLength) const
+{
+  KC_ASSERT_TEXT(aFontIndex < (unsigned int)myFonts.Count(), "aFontIndex < (unsigned int)myFonts.Count()");
+  if (aFontIndex >= (unsigned int)myFonts.Count())
+    return 0.0f;
+  return myFonts[int(aFontIndex)].myFont->GetCache()->GetTextWidth(aText, aLength, true);
+}
+
+void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag, bool aMarkupFlag)
+{
+  KC_ASSERT_TEXT(uint32_t(aCommand.myFontIndex) < uint32_t(myFonts.Count()), "aFontIndex < (uint32)myFonts.Count()");
+  KR_Render* r = KR_Render::GetInstance();
+  if (!r || uint32_t(aCommand.myFontIndex) >= uint32_t(myFonts.Count()) || aCommand.myTextStart < 0 ||
+      aCommand.myTextStart + aCommand.myTextLength >= myTextBufferSize)
+    return;
+  KG_Font* locFont = myFonts[aCommand.myFontIndex].myFont;
+  KG_FontCache* locCache = locFont->GetCache();
+  const KC_LocChar* locText = myTextBuffer + aCommand.myTextStart;
+  const int n = aCommand.myTextLength < MAX_TEXT_CHARACTERS ? aCommand.myTextLength : int(MAX_TEXT_CHARACTERS);
+  const float W = float(r->GetSettings().myWidth > 0 ? r->GetSettings().myWidth : 1);
+  const float H = float(r->GetSettings().myHeight > 0 ? r->GetSettings().myHeight : 1);
+  if (!aShadowPassFlag)
+  {
+    locCache->UpdateCache(locText, false);
+    if (locFont->HasShadow())
+    {
+      KG_CacheData locShadow = aCommand;
+      locShadow.myRect[0] += 1.0f / W;
+      locShadow.myRect[1] += 1.0f / H;
+      locShadow.myColor = (aCommand.myColor & 0xFF000000u) | 0x323232u;
+      RenderText(locShadow, true, aMarkupFlag);
+    }
+  }
+  const KG_FontCachePage* p = locCache->GetCurrentPage();
+  if (!p || !p->mySurface)
+    return;
+  r->SetSurface(p->mySurface, 0xFF000000, -1.0f, -1);
+  const float locAspect = KR_Render::GetScreenAspectRatio();
+  const float D = locAspect > 0.0f ? (W / H) / locAspect : 1.0f;
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  const KR_Texture* locAtlas = locHooks.myGetFirstTexture ? locHooks.myGetFirstTexture(p->mySurface) : nullptr;
+  const float Tw = locAtlas && locAtlas->GetAllocatedWidth() > 0 ? float(locAtlas->GetAllocatedWidth()) : 1.0f;
+  const float Th = locAtlas && locAtlas->GetAllocatedHeight() > 0 ? float(locAtlas->GetAllocatedHeight()) : 1.0f;
+  const float locShear = 0.2f * float(p->myCharHeightPixels);
+  if (!ReserveDynamic(4 * n, int(sizeof(KG_TexturedVertex)), 6 * n))
+    return;
+  locTextVertices.RemoveAll();
+  locTextIndices.RemoveAll();
+  const int locPenStartX = int(aCommand.myRect[0] * W + 0.5f);
+  float x = float(locPenStartX);
+  float y = float(int(aCommand.myRect[1] * H + 0.5f));
+  bool locItalic = false;
+  uint32_t locColor = aCommand.myColor;
+  KG_MarkupTagStack locTags;
+  const KC_LocChar* locEnd = locText + n;
+  const uint32_t locFrame = uint32_t(KR_Render::ourFrameCount);
+  KG_FontCachePage* locPage = const_cast<KG_FontCachePage*>(p);
+  for (int i = 0; i < n; ++i)
+  {
+    KC_LocChar ch = locText[i];
+    if (ch == 9)
+      ch = 32;
+    else if (ch == 13)
+      continue;
+    if (aMarkupFlag && ch == '<' && KG_Markup::TryParseTag(locText + i, locEnd, locTags))
+    {
+      KG_MarkupTag& t = locTags.GetLast();
+      i += t.mySkip;
+      switch (t.myKind)
+      {
+        case KG_MarkupTag::ITALIC: locItalic = true; break;
+        case KG_MarkupTag::COLOR:
+          if (!aShadowPassFlag)
+          {
+            const uint32_t locOld = locColor;
+            locColor = t.myColor;
+            t.myColor = locOld;
+          }
+          break;
+        case KG_MarkupTag::BRIGHTNESS:
+          if (!aShadowPassFlag)
+          {
+            const uint32_t locOld = locColor;
+            locColor = locScaleColor(locColor, t.myFactor);
+            t.myColor = locOld;
+          }
+          break;
+        case KG_MarkupTag::CLOSE:
+          locTags.RemoveAtIndex(locTags.Count() - 1);
+          if (locTags.Count() > 0)
+          {
+            const KG_MarkupTag& o = locTags.GetLast();
+            if (o.myKind == KG_MarkupTag::ITALIC)
+              locItalic = false;
+            else if (!aShadowPassFlag && (o.myKind == KG_MarkupTag::COLOR || o.myKind == KG_MarkupTag::BRIGHTNESS))
+              locColor = o.myColor;
+            locTags.RemoveAtIndex(locTags.Count() - 1);
+          }
+          break;
+        default: break;
+      }
+      continue;
+    }
+    const uint16_t locIndex = p->myCharToIndex[uint16_t(ch)];
+    if (locIndex >= p->myChars.Count())
+      continue;
+    KG_CacheChar& g = locPage->myChars[locIndex];
+    g.myLastUsedFrame = locFrame;
+    if (!g.myPixels)
+      continue;
+    if (g.myChar == 10)
+    {
+      x = float(locPenStartX);
+      y += float(p->myCharHeightPixels);
+      continue;
+    }
+    if (g.myWidth != 0 && g.myHeight != 0)
+    {
+      const float left = float(int(float(g.myLeft) * D + x)) - 0.5f;
+      const float right = left + float(int(float(g.myWidth) * D));
+      const float top = float(int(float(g.myTop) + y)) - 0.5f;
+      const float bottom = top + float(g.myHeight);
+      const float s = locItalic ? locShear : 0.0f;
+      const float u0 = float(g.myX) / Tw, u1 = float(g.myX + g.myWidth) / Tw;
+      const float v0 = float(g.myY) / Th, v1 = float(g.myY + g.myHeight) / Th;
+      const uint16_t b = uint16_t(locTextVertices.Count());
+      locTextVertices.Add({left + s, top, 0.5f, 1.0f, locColor, u0, v0});
+      locTextVertices.Add({right + s, top, 0.5f, 1.0f, locColor, u1, v0});
+      locTextVertices.Add({right, bottom, 0.5f, 1.0f, locColor, u1, v1});
+      locTextVertices.Add({left, bottom, 0.5f, 1.0f, locColor, u0, v1});
+      const uint16_t locQuad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+      locTextIndices.Add(locQuad, 6);
+    }
+    x += float(g.myAdvanceWidth) * D;
+  }
+  const int locQuads = locTextVertices.Count() / 4;
+  if (locQuads == 0)
+    return;
+  if (!r->FillDynamicVertexAndIndexBuffer(locTextVertices.GetBuffer(), 4 * locQuads, int(sizeof(KG_TexturedVertex)),
+                                          locTextIndices.GetBuffer(), 6 * locQuads, nullptr))
+    return;
+  r->DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, 4 * locQuads, 2 * locQuads, 4 * locQuads);
+}
