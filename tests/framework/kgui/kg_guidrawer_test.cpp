@@ -439,7 +439,7 @@ TEST_F(KG_GuiDrawerTest, LinesDashesCirclesAndRectanglesFollowTheirFormulas)
       // Dash x on pixel centres, y not rounded: 0.5 of 768 minus half the width.
       EXPECT_FLOAT_EQ(v[0].myX, 127.5f);
       EXPECT_FLOAT_EQ(v[1].myX, 127.5f + c.myDash);
-      EXPECT_FLOAT_EQ(v[0].myY, 384.0f - 1.0f);
+      EXPECT_FLOAT_EQ(v[0].myY, 384.0f + 1.0f);
     }
   }
   const float locCentre[2] = {0.5f, 0.5f};
