@@ -134,6 +134,13 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
   if (!aShadowPassFlag)
   {
     locCache->UpdateCache(locText, false);
+    // A tab is drawn as a space, which the text itself may not hold.
+    for (int i = 0; i < n; ++i)
+      if (locText[i] == 9)
+      {
+        locCache->UpdateCache(u" ", false);
+        break;
+      }
     if (locFont->HasShadow())
     {
       KG_CacheData locShadow = aCommand;
