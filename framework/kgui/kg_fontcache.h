@@ -65,6 +65,9 @@ public:
   bool UpdateCache(const KC_LocChar* aText, bool aSkipSizeCheck);
   bool RebuildCache(const KC_LocChar* aText);
   static void FlushCache();
+  // Packs the current page's glyphs again and encodes and hands over the
+  // atlas, without rendering anything (what every new glyph costs).
+  bool RepackAtlas() { return myCurrentData ? RebuildAtlas() : false; }
   static void ChangeResolution();
 
   // kg_fontcache_text.cpp
