@@ -163,8 +163,14 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
   const float locShear = 0.2f * float(p->myCharHeightPixels);
   if (!ReserveDynamic(4 * n, int(sizeof(KG_TexturedVertex)), 6 * n))
     return;
-  locTextVertices.RemoveAll();
-  locTextIndices.RemoveAll();
+  // Written in place: room for every character's quad.
+  locTextVertices.SetCount(4 * n);
+  locTextIndices.SetCount(6 * n);
+  if (locTextVertices.Count() < 4 * n || locTextIndices.Count() < 6 * n)
+    return;
+  KG_TexturedVertex* locVertexOut = locTextVertices.GetBuffer();
+  uint16_t* locIndexOut = locTextIndices.GetBuffer();
+  int locQuads = 0;
   const int locPenStartX = int(aCommand.myRect[0] * W + 0.5f);
   float x = float(locPenStartX);
   float y = float(int(aCommand.myRect[1] * H + 0.5f));
@@ -242,21 +248,27 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
       const float s = locItalic ? locShear : 0.0f;
       const float u0 = float(g.myX) / Tw, u1 = float(g.myX + g.myWidth) / Tw;
       const float v0 = float(g.myY) / Th, v1 = float(g.myY + g.myHeight) / Th;
-      const uint16_t b = uint16_t(locTextVertices.Count());
-      locTextVertices.Add({left + s, top, 0.5f, 1.0f, locColor, u0, v0});
-      locTextVertices.Add({right + s, top, 0.5f, 1.0f, locColor, u1, v0});
-      locTextVertices.Add({right, bottom, 0.5f, 1.0f, locColor, u1, v1});
-      locTextVertices.Add({left, bottom, 0.5f, 1.0f, locColor, u0, v1});
-      const uint16_t locQuad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
-      locTextIndices.Add(locQuad, 6);
+      const uint16_t b = uint16_t(4 * locQuads);
+      KG_TexturedVertex* q = locVertexOut + 4 * locQuads;
+      q[0] = {left + s, top, 0.5f, 1.0f, locColor, u0, v0};
+      q[1] = {right + s, top, 0.5f, 1.0f, locColor, u1, v0};
+      q[2] = {right, bottom, 0.5f, 1.0f, locColor, u1, v1};
+      q[3] = {left, bottom, 0.5f, 1.0f, locColor, u0, v1};
+      uint16_t* k = locIndexOut + 6 * locQuads;
+      k[0] = b;
+      k[1] = uint16_t(b + 1);
+      k[2] = uint16_t(b + 2);
+      k[3] = b;
+      k[4] = uint16_t(b + 2);
+      k[5] = uint16_t(b + 3);
+      ++locQuads;
     }
     x += float(g.myAdvanceWidth) * D;
   }
-  const int locQuads = locTextVertices.Count() / 4;
   if (locQuads == 0)
     return;
-  if (!r->FillDynamicVertexAndIndexBuffer(locTextVertices.GetBuffer(), 4 * locQuads, int(sizeof(KG_TexturedVertex)),
-                                          locTextIndices.GetBuffer(), 6 * locQuads, nullptr))
+  if (!r->FillDynamicVertexAndIndexBuffer(locVertexOut, 4 * locQuads, int(sizeof(KG_TexturedVertex)), locIndexOut,
+                                          6 * locQuads, nullptr))
     return;
   r->DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, 4 * locQuads, 2 * locQuads, 4 * locQuads);
 }
