@@ -229,12 +229,15 @@ bool KG_GuiDrawer::DrawPrefabBatch(int aFirst, int* anEndOut)
   int locTriangles = 0;
   int locIndices = 0;
   int locEnd = aFirst;
-  for (; locEnd < myQueue.Count() && myQueue[locEnd].myType == KG_CacheData::PREFAB; ++locEnd)
+  const KG_CacheData* locQueue = myQueue.GetBuffer();
+  const KG_Prefab* locPrefabs = myPrefabs.GetBuffer();
+  const int locCount = myQueue.Count();
+  for (; locEnd < locCount && locQueue[locEnd].myType == KG_CacheData::PREFAB; ++locEnd)
   {
-    const KG_CacheData& c = myQueue[locEnd];
+    const KG_CacheData& c = locQueue[locEnd];
     if (locIsEmptyRect(c))
       continue;
-    const bool locSingle = myPrefabs[c.myPrefabId].mySingleQuad;
+    const bool locSingle = locPrefabs[c.myPrefabId].mySingleQuad;
     const int locNeed = locSingle ? 4 : 16;
     if (locVertices + locNeed > MAX_PREFAB_BATCH_VERTICES)
       break;
@@ -268,7 +271,7 @@ bool KG_GuiDrawer::DrawPrefabBatch(int aFirst, int* anEndOut)
     int locIndexCount = 0;
     for (int k = aFirst; k < locEnd; ++k)
     {
-      const KG_CacheData& c = myQueue[k];
+      const KG_CacheData& c = locQueue[k];
       if (locIsEmptyRect(c))
         continue;
       int locAdded = 0;
@@ -297,7 +300,7 @@ bool KG_GuiDrawer::DrawPrefabBatch(int aFirst, int* anEndOut)
 int KG_GuiDrawer::WritePrefab(const KG_CacheData& aCommand, uint32_t aColor, KG_TexturedVertex* v, uint16_t* anIndex,
                               int aBaseVertex, int* anIndexCountOut) const
 {
-  const KG_Prefab& p = myPrefabs[aCommand.myPrefabId];
+  const KG_Prefab& p = myPrefabs.GetBuffer()[aCommand.myPrefabId];
   const float W = myScreenWidth;
   const float H = myScreenHeight;
   const bool s = myPixelSnapFlag;

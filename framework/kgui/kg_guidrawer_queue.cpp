@@ -27,16 +27,30 @@ void KG_GuiDrawer::DrawPrefab(uint32_t aPrefabId, const float (&aRect)[4], uint3
   KC_ASSERT_TEXT(int(aPrefabId) < myPrefabs.Count(), "int(aPrefabId) < myPrefabs.Count()");
   if (aPrefabId >= uint32_t(myPrefabs.Count()))
     return;
-  KG_CacheData c = locCommand(KG_CacheData::PREFAB, aColor);
+  float x0 = aRect[0], y0 = aRect[1], x1 = aRect[2], y1 = aRect[3];
+  if (x0 >= x1)
+    x1 = x1 + 1.25f * (x0 - x1);
+  if (y0 >= y1)
+    y1 = y1 + 1.25f * (y0 - y1);
+  if (!(x0 < x1 && y0 < y1))
+    return;
+  // Built in its place at the end of the queue: prefabs come by the thousand.
+  const int locIndex = myQueue.Count();
+  if (locIndex >= myQueue.GetCapacity())
+    myQueue.Reserve(myQueue.GetCapacity() + myQueue.GetIncreaseSize());
+  myQueue.SetCount(locIndex + 1);
+  if (myQueue.Count() != locIndex + 1)
+    return;
+  KG_CacheData& c = myQueue.GetBuffer()[locIndex];
+  memset(&c, 0, sizeof(c));
+  c.myType = KG_CacheData::PREFAB;
+  c.myColor = aColor;
   c.myPrefabId = int(aPrefabId);
-  memcpy(c.myRect, aRect, sizeof(c.myRect));
-  if (c.myRect[0] >= c.myRect[2])
-    c.myRect[2] = c.myRect[2] + 1.25f * (c.myRect[0] - c.myRect[2]);
-  if (c.myRect[1] >= c.myRect[3])
-    c.myRect[3] = c.myRect[3] + 1.25f * (c.myRect[1] - c.myRect[3]);
+  c.myRect[0] = x0;
+  c.myRect[1] = y0;
+  c.myRect[2] = x1;
+  c.myRect[3] = y1;
   c.myPrefabFlag = aFlag ? 1 : 0;
-  if (c.myRect[0] < c.myRect[2] && c.myRect[1] < c.myRect[3])
-    myQueue.Add(c);
 }
 
 void KG_GuiDrawer::DrawBitmap(uint32_t aBitmapId, const float (&aRect)[4], uint32_t aColor, bool aFlag,

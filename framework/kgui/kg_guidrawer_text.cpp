@@ -160,6 +160,9 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
   const KR_Texture* locAtlas = locHooks.myGetFirstTexture ? locHooks.myGetFirstTexture(p->mySurface) : nullptr;
   const float Tw = locAtlas && locAtlas->GetAllocatedWidth() > 0 ? float(locAtlas->GetAllocatedWidth()) : 1.0f;
   const float Th = locAtlas && locAtlas->GetAllocatedHeight() > 0 ? float(locAtlas->GetAllocatedHeight()) : 1.0f;
+  // Atlas sizes are powers of two: their reciprocals are exact.
+  const float locInvTw = 1.0f / Tw;
+  const float locInvTh = 1.0f / Th;
   const float locShear = 0.2f * float(p->myCharHeightPixels);
   if (!ReserveDynamic(4 * n, int(sizeof(KG_TexturedVertex)), 6 * n))
     return;
@@ -180,6 +183,8 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
   const KC_LocChar* locEnd = locText + n;
   const uint32_t locFrame = uint32_t(KR_Render::ourFrameCount);
   KG_FontCachePage* locPage = const_cast<KG_FontCachePage*>(p);
+  KG_CacheChar* locGlyphs = locPage->myChars.GetBuffer();
+  const int locGlyphCount = locPage->myChars.Count();
   for (int i = 0; i < n; ++i)
   {
     KC_LocChar ch = locText[i];
@@ -227,9 +232,9 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
       continue;
     }
     const uint16_t locIndex = p->myCharToIndex[uint16_t(ch)];
-    if (locIndex >= p->myChars.Count())
+    if (locIndex >= locGlyphCount)
       continue;
-    KG_CacheChar& g = locPage->myChars[locIndex];
+    KG_CacheChar& g = locGlyphs[locIndex];
     g.myLastUsedFrame = locFrame;
     if (!g.myPixels)
       continue;
@@ -246,8 +251,8 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
       const float top = float(int(float(g.myTop) + y)) - 0.5f;
       const float bottom = top + float(g.myHeight);
       const float s = locItalic ? locShear : 0.0f;
-      const float u0 = float(g.myX) / Tw, u1 = float(g.myX + g.myWidth) / Tw;
-      const float v0 = float(g.myY) / Th, v1 = float(g.myY + g.myHeight) / Th;
+      const float u0 = float(g.myX) * locInvTw, u1 = float(g.myX + g.myWidth) * locInvTw;
+      const float v0 = float(g.myY) * locInvTh, v1 = float(g.myY + g.myHeight) * locInvTh;
       const uint16_t b = uint16_t(4 * locQuads);
       KG_TexturedVertex* q = locVertexOut + 4 * locQuads;
       q[0] = {left + s, top, 0.5f, 1.0f, locColor, u0, v0};
