@@ -162,28 +162,28 @@ TEST(PRLodTile, TheContainerReleasesEachOfItsSixtyFourRootTilesOnce)
   {
     const long locLiveBefore = ourLive;
     {
-    PRLods* locLods = new PRLods();
-    std::vector<const void*> locExpected;
-    for (int i = 0; i < PRLods::NUM_ROOT_TILES; ++i)
-    {
-      PRLodTile& t = locLods->myTiles[i];
-      t.myNumSubTiles = locSubTiles;
-      for (int s = 0; s < locSubTiles; ++s)
-        t.mySubTiles[s] = locFilledSubTile();
-    }
-    // Array delete runs the release from the last element to the first.
-    for (int i = PRLods::NUM_ROOT_TILES - 1; i >= 0; --i)
-      locExpectedOrder(locLods->myTiles[i], locExpected);
-    {
-      Recording locRecording;
-      delete locLods;
-      ASSERT_GE(locRecording.myFreed.size(), locExpected.size() + 2);
-      // The tiles' blocks, then the root array and the container.
-      std::vector<const void*> locTiles(locRecording.myFreed.begin(),
-                                        locRecording.myFreed.begin() + long(locExpected.size()));
-      EXPECT_EQ(locTiles, locExpected) << locSubTiles;
-      EXPECT_EQ(locRecording.myFreed.size(), locExpected.size() + 2) << locSubTiles;
-    }
+      PRLods* locLods = new PRLods();
+      std::vector<const void*> locExpected;
+      for (int i = 0; i < PRLods::NUM_ROOT_TILES; ++i)
+      {
+        PRLodTile& t = locLods->myTiles[i];
+        t.myNumSubTiles = locSubTiles;
+        for (int s = 0; s < locSubTiles; ++s)
+          t.mySubTiles[s] = locFilledSubTile();
+      }
+      // Array delete runs the release from the last element to the first.
+      for (int i = PRLods::NUM_ROOT_TILES - 1; i >= 0; --i)
+        locExpectedOrder(locLods->myTiles[i], locExpected);
+      {
+        Recording locRecording;
+        delete locLods;
+        ASSERT_GE(locRecording.myFreed.size(), locExpected.size() + 2);
+        // The tiles' blocks, then the root array and the container.
+        std::vector<const void*> locTiles(locRecording.myFreed.begin(),
+                                          locRecording.myFreed.begin() + long(locExpected.size()));
+        EXPECT_EQ(locTiles, locExpected) << locSubTiles;
+        EXPECT_EQ(locRecording.myFreed.size(), locExpected.size() + 2) << locSubTiles;
+      }
     }
     EXPECT_EQ(ourLive, locLiveBefore) << locSubTiles;
   }
