@@ -102,6 +102,9 @@ private:
   // kg_fontcache_atlas.cpp
   bool RebuildAtlas();
   bool UploadAtlas(int aWidth, int aHeight, const uint8_t* someCoverage);
+  // Frees glyphs not drawn for a while (never the last record); when that
+  // frees nothing, gives the newest glyph up so that a rebuild ends.
+  void EvictForRoom();
   // Removes the record at anIndex, moving the last record into its place.
   void RemoveGlyph(int anIndex);
 

@@ -117,7 +117,6 @@ bool KG_FontCache::RebuildAtlas()
     w = locCurrent->GetAllocatedWidth();
     h = locCurrent->GetAllocatedHeight();
   }
-  const uint32_t locFrame = uint32_t(KR_Render::ourFrameCount);
   for (;;)
   {
     locFill(p.myChars, locLineHeight, b);
@@ -130,24 +129,7 @@ bool KG_FontCache::RebuildAtlas()
     }
     if (w <= MAX_ATLAS_SIZE && h <= MAX_ATLAS_SIZE)
       break;
-    // Evict what was not drawn for a while, the last record excepted.
-    const int locBefore = p.myChars.Count();
-    int locSteps = locBefore + 1;
-    for (int i = 0; i < p.myChars.Count() && locSteps-- > 0;)
-    {
-      if (locFrame - p.myChars[i].myLastUsedFrame > uint32_t(EVICT_AFTER_FRAMES) && i != p.myChars.Count() - 1)
-        RemoveGlyph(i);
-      else
-        ++i;
-    }
-    // Everything is in use: the newest glyph is given up, so that the
-    // rebuild ends.
-    if (p.myChars.Count() == locBefore)
-    {
-      KC_ERROR("KG_FontCache::UpdateCache(): no room in a %dx%d glyph atlas for character %u", int(MAX_ATLAS_SIZE),
-               int(MAX_ATLAS_SIZE), unsigned(p.myChars.GetLast().myChar));
-      RemoveGlyph(p.myChars.Count() - 1);
-    }
+    EvictForRoom();
     w = h = MIN_ATLAS_SIZE;
   }
   std::vector<uint8_t> locCoverage;
@@ -200,6 +182,29 @@ bool KG_FontCache::RebuildAtlas()
         locBoxes[locBest] = {f.myX + gw, f.myY, f.myW - gw, f.myH};
     }
   return UploadAtlas(w, h, locCoverage.data());
+}
+
+void KG_FontCache::EvictForRoom()
+{
+  KG_FontCachePage& p = *myCurrentData;
+  const uint32_t locFrame = uint32_t(KR_Render::ourFrameCount);
+  const int locBefore = p.myChars.Count();
+  int locSteps = locBefore + 1;
+  for (int i = 0; i < p.myChars.Count() && locSteps-- > 0;)
+  {
+    if (locFrame - p.myChars[i].myLastUsedFrame > uint32_t(EVICT_AFTER_FRAMES) && i != p.myChars.Count() - 1)
+      RemoveGlyph(i);
+    else
+      ++i;
+  }
+  // Everything is in use: the newest glyph is given up, so that the rebuild
+  // ends.
+  if (p.myChars.Count() == locBefore && locBefore > 0)
+  {
+    KC_ERROR("KG_FontCache::UpdateCache(): no room in a %dx%d glyph atlas for character %u", int(MAX_ATLAS_SIZE),
+             int(MAX_ATLAS_SIZE), unsigned(p.myChars.GetLast().myChar));
+    RemoveGlyph(p.myChars.Count() - 1);
+  }
 }
 
 bool KG_FontCache::UploadAtlas(int aWidth, int aHeight, const uint8_t* someCoverage)

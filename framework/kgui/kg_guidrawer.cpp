@@ -621,8 +621,6 @@ void KG_GuiDrawer::ClearBitmaps()
 
 int KG_GuiDrawer::AddModel(const char* aPath)
 {
-  const uint32_t locHash = KC_Adler32Hash(aPath ? aPath : "");
-  (void)locHash;
   KC_ERROR("KG_GuiDrawer::AddModel(): no GUI model cache to load '%s' from", aPath ? aPath : "");
   return -1;
 }

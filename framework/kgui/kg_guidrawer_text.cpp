@@ -33,6 +33,47 @@ namespace
     }
     return locResult;
   }
+
+  // The tag just read (the top of the stack) takes effect: italic on, colour
+  // and brightness exchanged with the current colour (not in the shadow
+  // pass), a closing tag undoes the tag below it and takes both off.
+  void locApplyTag(KG_MarkupTagStack& someTags, bool aShadowPassFlag, bool& anItalic, uint32_t& aColor)
+  {
+    KG_MarkupTag& t = someTags.GetLast();
+    switch (t.myKind)
+    {
+      case KG_MarkupTag::ITALIC: anItalic = true; break;
+      case KG_MarkupTag::COLOR:
+        if (!aShadowPassFlag)
+        {
+          const uint32_t locOld = aColor;
+          aColor = t.myColor;
+          t.myColor = locOld;
+        }
+        break;
+      case KG_MarkupTag::BRIGHTNESS:
+        if (!aShadowPassFlag)
+        {
+          const uint32_t locOld = aColor;
+          aColor = locScaleColor(aColor, t.myFactor);
+          t.myColor = locOld;
+        }
+        break;
+      case KG_MarkupTag::CLOSE:
+        someTags.RemoveAtIndex(someTags.Count() - 1);
+        if (someTags.Count() > 0)
+        {
+          const KG_MarkupTag& o = someTags.GetLast();
+          if (o.myKind == KG_MarkupTag::ITALIC)
+            anItalic = false;
+          else if (!aShadowPassFlag && (o.myKind == KG_MarkupTag::COLOR || o.myKind == KG_MarkupTag::BRIGHTNESS))
+            aColor = o.myColor;
+          someTags.RemoveAtIndex(someTags.Count() - 1);
+        }
+        break;
+      default: break;
+    }
+  }
 }
 
 bool KG_GuiDrawer::GrowTextBuffer(int aNeeded)
@@ -194,41 +235,8 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
       continue;
     if (aMarkupFlag && ch == '<' && KG_Markup::TryParseTag(locText + i, locEnd, locTags))
     {
-      KG_MarkupTag& t = locTags.GetLast();
-      i += t.mySkip;
-      switch (t.myKind)
-      {
-        case KG_MarkupTag::ITALIC: locItalic = true; break;
-        case KG_MarkupTag::COLOR:
-          if (!aShadowPassFlag)
-          {
-            const uint32_t locOld = locColor;
-            locColor = t.myColor;
-            t.myColor = locOld;
-          }
-          break;
-        case KG_MarkupTag::BRIGHTNESS:
-          if (!aShadowPassFlag)
-          {
-            const uint32_t locOld = locColor;
-            locColor = locScaleColor(locColor, t.myFactor);
-            t.myColor = locOld;
-          }
-          break;
-        case KG_MarkupTag::CLOSE:
-          locTags.RemoveAtIndex(locTags.Count() - 1);
-          if (locTags.Count() > 0)
-          {
-            const KG_MarkupTag& o = locTags.GetLast();
-            if (o.myKind == KG_MarkupTag::ITALIC)
-              locItalic = false;
-            else if (!aShadowPassFlag && (o.myKind == KG_MarkupTag::COLOR || o.myKind == KG_MarkupTag::BRIGHTNESS))
-              locColor = o.myColor;
-            locTags.RemoveAtIndex(locTags.Count() - 1);
-          }
-          break;
-        default: break;
-      }
+      i += locTags.GetLast().mySkip;
+      locApplyTag(locTags, aShadowPassFlag, locItalic, locColor);
       continue;
     }
     const uint16_t locIndex = p->myCharToIndex[uint16_t(ch)];
