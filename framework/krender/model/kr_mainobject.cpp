@@ -687,6 +687,16 @@ bool KR_MainObject::SetStateAtTime(uint32_t aStateId, float aTime, int aChildId,
   return SetStateInternal(aStateId, aTime, true, aChildId, anOnlyOwnCompound, aStartEffects);
 }
 
+bool KR_MainObject::SetStateAtTime(const char* aState, float aTime, int aChildId, bool aStartEffects)
+{
+  if (!aState)
+    return false;
+  // The code's first character is its lowest byte.
+  const uint32_t locCode = uint32_t(uint8_t(aState[0])) | uint32_t(uint8_t(aState[1])) << 8 |
+                           uint32_t(uint8_t(aState[2])) << 16 | uint32_t(uint8_t(aState[3])) << 24;
+  return SetStateAtTime(locCode, aTime, aChildId, false, aStartEffects);
+}
+
 bool KR_MainObject::SetStateInternal(uint32_t aStateId, float aTime, bool anAtTime, int aChildId,
                                      bool anOnlyOwnCompound, bool aStartEffects)
 {

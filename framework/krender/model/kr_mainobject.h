@@ -218,6 +218,10 @@ public:
   // As SetState, starting the state as if it began aTime seconds ago.
   bool SetStateAtTime(uint32_t aStateId, float aTime, int aChildId = -1, bool anOnlyOwnCompound = false,
                       bool aStartEffects = true);
+  // The state by the address of its four characters (a longer name counts by
+  // its first four): always replaces other states and reaches the attached
+  // child objects.
+  bool SetStateAtTime(const char* aState, float aTime, int aChildId, bool aStartEffects);
   void SetStateOnParents(int aChildId, uint32_t aStateId, float aTime);
   void SetStateLength(uint32_t aStateId, float aLength, int aChildId = -1);
   float GetStateLength(uint32_t aStateId, int aChildId = -1) const;

@@ -1153,3 +1153,44 @@ TEST_F(MainObjectTest, BindingAsksForANewRandomPickAndGivesTheLastLodSwitchBack)
   KR_Texture::SetLastLodEnabled(false);
   KR_Surface::ourRandomTextureReseedFlag = false;
 }
+
+TEST_F(MainObjectTest, StateAtTimeByNameReplacesTheStateOfTheNamedChildren)
+{
+  struct Case
+  {
+    const char* myName;
+    float myTime;
+    int myChild;
+    bool myEmitters;
+    bool myResult;
+    const char* myBody;
+    const char* myHead;
+  };
+  // Bones: 0 body, 1 head; both start in STND.
+  const Case locCases[] = {
+    {"JUMP", 0.5f, -1, true, true, "JUMP", "JUMP"},     // every child
+    {"JUMP", 0.5f, 1, true, true, "STND", "JUMP"},      // that child alone
+    {"JUMPING", 0.5f, -1, true, true, "JUMP", "JUMP"},  // the first four characters count
+    {"JUMP", 0.0f, -1, true, true, "JUMP", "JUMP"},     // a time of zero passes on
+    {"JUMP", -2.0f, 0, true, true, "JUMP", "STND"},     // a negative time too
+    {"JUMP", 0.5f, -1, false, true, "JUMP", "JUMP"},    // no emitters, the children still switch
+    {"NONE", 0.5f, -1, true, false, "STND", "STND"},    // no child has the state
+  };
+  for (const Case& c : locCases)
+  {
+    std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(myPath.c_str()));
+    std::unique_ptr<KR_MainObject> locReference(KR_MainObject::Create(myPath.c_str()));
+    ASSERT_NE(locObject, nullptr);
+    KI_Time::ourCurrentTime = 1.0f;
+    EXPECT_EQ(locObject->SetStateAtTime(c.myName, c.myTime, c.myChild, c.myEmitters), c.myResult) << c.myName;
+    EXPECT_EQ(locObject->GetCurrentStateTag(0), locTag(c.myBody)) << c.myName << " " << c.myChild;
+    EXPECT_EQ(locObject->GetCurrentStateTag(1), locTag(c.myHead)) << c.myName << " " << c.myChild;
+    // The same as the five-argument form with the code, replacing other states.
+    EXPECT_EQ(locReference->SetStateAtTime(locTag(c.myName), c.myTime, c.myChild, false, c.myEmitters), c.myResult);
+    for (int locBone = 0; locBone < 2; ++locBone)
+    {
+      EXPECT_EQ(locObject->GetCurrentStateTag(locBone), locReference->GetCurrentStateTag(locBone));
+      EXPECT_EQ(locObject->IsBlending(locBone), locReference->IsBlending(locBone));
+    }
+  }
+}

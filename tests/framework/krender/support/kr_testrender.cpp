@@ -130,6 +130,8 @@ bool KR_TestRender::FillVertexBuffer(KR_VertexBuffer* aBuffer, const void* someV
     return false;
   locTestVertexBuffer* locBuffer = static_cast<locTestVertexBuffer*>(aBuffer);
   const size_t locBytes = (size_t)aVertexCount * (size_t)aBuffer->myVertexSize;
+  if (myCheckReserve && locBytes > (size_t)myReservedVertexBytes)
+    return false;
   locBuffer->myData.assign(static_cast<const uint8_t*>(someVertices), static_cast<const uint8_t*>(someVertices) + locBytes);
   locBuffer->myCount = aVertexCount;
   if (aStartVertexOut)

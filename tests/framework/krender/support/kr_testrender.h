@@ -87,6 +87,10 @@ public:
   std::map<std::string, std::pair<int, int>> mySpecialTextures;
   // Makes the dynamic-buffer fills fail.
   bool myFailFills;
+  // The largest dynamic vertex buffer asked for; with the check on, fills
+  // beyond it fail as a device's would.
+  int myReservedVertexBytes = 0;
+  bool myCheckReserve = false;
   bool myFailPrepare;
   // What ReadBackBuffer delivers (width x height pixels).
   std::vector<uint32_t> myBackBuffer;
@@ -155,7 +159,12 @@ public:
   {
   }
   bool ReserveDynamicIndexBuffer(int anIndexCount) override { return true; }
-  bool ReserveDynamicVertexBuffer(int aByteSize) override { return true; }
+  bool ReserveDynamicVertexBuffer(int aByteSize) override
+  {
+    if (aByteSize > myReservedVertexBytes)
+      myReservedVertexBytes = aByteSize;
+    return true;
+  }
   int CreateOcclusionQuery() override { return -1; }
   void DestroyOcclusionQuery(int anIndex) override {}
   void BeginOcclusionQuery(int anIndex) override {}

@@ -1,0 +1,190 @@
+// Queueing the drawer's non-text commands: each Draw operation fills a
+// zeroed command and appends it; nothing reaches the renderer here.
+#include "kg_guidrawer.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+  KG_CacheData locCommand(int aType, uint32_t aColor)
+  {
+    KG_CacheData c;
+    memset(&c, 0, sizeof(c));
+    c.myType = aType;
+    c.myColor = aColor;
+    return c;
+  }
+
+  bool locTooShort(const float (&e)[4]) { return fabsf(e[0] - e[2]) < 0.005f && fabsf(e[1] - e[3]) < 0.005f; }
+}
+
+void KG_GuiDrawer::DrawPrefab(uint32_t aPrefabId, const float (&aRect)[4], uint32_t aColor, bool aFlag)
+{
+  KC_ASSERT_TEXT(int(aPrefabId) < myPrefabs.Count(), "int(aPrefabId) < myPrefabs.Count()");
+  if (aPrefabId >= uint32_t(myPrefabs.Count()))
+    return;
+  float x0 = aRect[0], y0 = aRect[1], x1 = aRect[2], y1 = aRect[3];
+  if (x0 >= x1)
+    x1 = x1 + 1.25f * (x0 - x1);
+  if (y0 >= y1)
+    y1 = y1 + 1.25f * (y0 - y1);
+  if (!(x0 < x1 && y0 < y1))
+    return;
+  // Built in its place at the end of the queue: prefabs come by the thousand.
+  const int locIndex = myQueue.Count();
+  if (locIndex >= myQueue.GetCapacity())
+    myQueue.Reserve(myQueue.GetCapacity() + myQueue.GetIncreaseSize());
+  myQueue.SetCount(locIndex + 1);
+  if (myQueue.Count() != locIndex + 1)
+    return;
+  KG_CacheData& c = myQueue.GetBuffer()[locIndex];
+  memset(&c, 0, sizeof(c));
+  c.myType = KG_CacheData::PREFAB;
+  c.myColor = aColor;
+  c.myPrefabId = int(aPrefabId);
+  c.myRect[0] = x0;
+  c.myRect[1] = y0;
+  c.myRect[2] = x1;
+  c.myRect[3] = y1;
+  c.myPrefabFlag = aFlag ? 1 : 0;
+}
+
+void KG_GuiDrawer::DrawBitmap(uint32_t aBitmapId, const float (&aRect)[4], uint32_t aColor, bool aFlag,
+                              float aRotation)
+{
+  KC_ASSERT_TEXT(aBitmapId < (unsigned)myBitmaps.Count(), "aBitmapId < (unsigned)myBitmaps.Count()");
+  if (aBitmapId >= (unsigned)myBitmaps.Count())
+    return;
+  KG_CacheData c = locCommand(KG_CacheData::BITMAP, aColor);
+  c.myBitmapId = int(aBitmapId);
+  c.myRect[0] = aRect[0];
+  c.myRect[1] = aRect[1];
+  c.myRect[2] = aRect[2] - aRect[0];
+  c.myRect[3] = aRect[3] - aRect[1];
+  c.myRotation = aRotation;
+  c.myBitmapFlag = aFlag ? 1 : 0;
+  myQueue.Add(c);
+}
+
+void KG_GuiDrawer::DrawBitmapClipped(uint32_t aBitmapId, const float (&aRect)[4], const float (&aClip)[4],
+                                     uint32_t aColor, float aRotation)
+{
+  KC_ASSERT_TEXT(aBitmapId < (unsigned)myBitmaps.Count(), "aBitmapId < (unsigned)myBitmaps.Count()");
+  if (aBitmapId >= (unsigned)myBitmaps.Count())
+    return;
+  KG_CacheData c = locCommand(KG_CacheData::BITMAP, aColor);
+  c.myBitmapId = int(aBitmapId);
+  memcpy(c.myRect, aRect, sizeof(c.myRect));
+  memcpy(c.myClip, aClip, sizeof(c.myClip));
+  c.myRotation = aRotation;
+  myQueue.Add(c);
+}
+
+void KG_GuiDrawer::DrawModel(uint32_t aModelIndex, const float (&aRect)[4], const float (&aPosition)[3],
+                             float aHeading, float aPitch, float aFov, uint32_t aColor, uint32_t anAmbient,
+                             const float* aClip)
+{
+  KC_ASSERT_TEXT(aModelIndex < (unsigned int)myModels.Count(), "aModelIndex < (unsigned int) myModels.Count()");
+  if (aModelIndex >= (unsigned int)myModels.Count())
+    return;
+  KG_ModelPlacement p;
+  memset(&p, 0, sizeof(p));
+  memset(p.myOrientation, 0xFF, sizeof(p.myOrientation));
+  memcpy(p.myPosition, aPosition, sizeof(p.myPosition));
+  p.myHeading = aHeading;
+  p.myPitch = aPitch;
+  p.myFov = aFov;
+  p.myModelId = int(aModelIndex);
+  p.myAmbientColor = anAmbient;
+  if (!myModelPlacements.Add(p))
+    return;
+  KG_CacheData c = locCommand(KG_CacheData::MODEL, aColor);
+  c.myPlacementIndex = myModelPlacements.Count() - 1;
+  memcpy(c.myRect, aRect, sizeof(c.myRect));
+  if (aClip)
+    memcpy(c.myClip, aClip, sizeof(c.myClip));
+  myQueue.Add(c);
+}
+
+void KG_GuiDrawer::DrawVideo(uint32_t aVideoIndex, const float (&aRect)[4], float aVolume, bool aPausedFlag,
+                             bool aKeepAspect)
+{
+  KC_ASSERT_TEXT(aVideoIndex < (unsigned int)myVideos.Count(), "aVideoIndex < (unsigned int) myVideos.Count()");
+  if (aVideoIndex >= (unsigned int)myVideos.Count())
+    return;
+  KG_CacheData c = locCommand(KG_CacheData::VIDEO, 0xFFFFFFFF);
+  c.myVideoId = int(aVideoIndex);
+  memcpy(c.myRect, aRect, sizeof(c.myRect));
+  c.myVolume = aVolume;
+  c.myVideoFlags[0] = aKeepAspect ? 1 : 0;
+  c.myVideoFlags[1] = aPausedFlag ? 1 : 0;
+  myQueue.Add(c);
+}
+
+void KG_GuiDrawer::DrawCustom(const float (&aRect)[4], uint32_t aValue)
+{
+  KG_CacheData c = locCommand(KG_CacheData::CUSTOM, aValue);
+  c.myRect[0] = aRect[0];
+  c.myRect[1] = aRect[1];
+  c.myRect[2] = aRect[2] - aRect[0];
+  c.myRect[3] = aRect[3] - aRect[1];
+  myQueue.Add(c);
+}
+
+void KG_GuiDrawer::DrawLine(const float (&anEnds)[4], float aWidth, uint32_t aColor)
+{
+  if (locTooShort(anEnds) || (aColor >> 24) == 0)
+    return;
+  KG_CacheData c = locCommand(KG_CacheData::LINE, aColor);
+  memcpy(c.myRect, anEnds, sizeof(c.myRect));
+  c.myWidth = aWidth;
+  c.myLineStyle = KG_CacheData::LINE_SOLID;
+  myQueue.Add(c);
+}
+
+void KG_GuiDrawer::DrawDashedLine(const float (&anEnds)[4], float aWidth, float aDashLength, uint32_t aColor)
+{
+  if (locTooShort(anEnds) || (aColor >> 24) == 0)
+    return;
+  KG_CacheData c = locCommand(KG_CacheData::LINE, aColor);
+  memcpy(c.myRect, anEnds, sizeof(c.myRect));
+  c.myWidth = aWidth;
+  c.myDashLength = aDashLength;
+  c.myLineStyle = KG_CacheData::LINE_DASHED;
+  myQueue.Add(c);
+}
+
+void KG_GuiDrawer::DrawRect(const float (&aRect)[4], float aBorderWidth, uint32_t aBorderColor, uint32_t aFillColor)
+{
+  KG_CacheData c = locCommand(KG_CacheData::RECT, aFillColor);
+  memcpy(c.myRect, aRect, sizeof(c.myRect));
+  c.myWidth = aBorderWidth;
+  c.myBorderColor = aBorderColor;
+  myQueue.Add(c);
+}
+
+void KG_GuiDrawer::DrawCircle(const float (&aCentre)[2], float aRadius, float aThickness, uint32_t aColor)
+{
+  DrawArc(aCentre, aRadius, aThickness, 0.0f, 6.2831855f, aColor);
+}
+
+void KG_GuiDrawer::DrawArc(const float (&aCentre)[2], float aRadius, float aThickness, float aStartRadian,
+                           float anEndRadian, uint32_t aColor)
+{
+  KC_ASSERT_TEXT(aStartRadian >= 0, "aStartRadian >= 0");
+  KC_ASSERT_TEXT(anEndRadian <= 6.2832856f, "anEndRadian <= 2.0f * KM_AngleUtils::PIf + 0.0001f");
+  if (!(aStartRadian < anEndRadian))
+    return;
+  KG_CacheData c = locCommand(KG_CacheData::ARC, aColor);
+  c.myRect[0] = aCentre[0];
+  c.myRect[1] = aCentre[1];
+  c.myWidth = aRadius;
+  c.myThickness = aThickness;
+  c.myStartAngle = aStartRadian;
+  c.myEndAngle = anEndRadian;
+  myQueue.Add(c);
+}

@@ -1,0 +1,16 @@
+// Small helpers on zero-terminated KC_LocChar (UTF-16) text: wchar_t is 32
+// bits here, so the C library's wide functions do not apply. Lengths and
+// copies only; the text services build on them.
+#pragma once
+
+#include "kc_string.h"
+
+int KG_LocLength(const KC_LocChar* aText);
+// Copies at most aCount characters and a terminator into aBuffer of aSize.
+// Returns the characters copied.
+int KG_LocCopy(KC_LocChar* aBuffer, int aSize, const KC_LocChar* aText, int aCount = -1);
+// Widens an 8-bit text character by character (Latin-1), at most aSize - 1
+// characters; returns the characters written.
+int KG_LocFromNarrow(KC_LocChar* aBuffer, int aSize, const char* aText);
+// A wide string from an 8-bit text (for tests and narrow callers).
+KC_Str<KC_LocChar> KG_LocString(const char* aText);
