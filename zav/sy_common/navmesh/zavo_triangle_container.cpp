@@ -9,6 +9,7 @@
 #include "zavo_edgetriangle.h"
 #include "zavo_hull.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -202,7 +203,8 @@ void ZAVO_QuadTreeNode::ShrinkToFit()
 
 ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
                                                  int aLeafCapacity)
-  : myHoleCount(0), myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myIsDestroying(false), myIsLoading(false)
+  : myHoleCount(0), myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
+    myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0)
 {
   myLastOptimizeCounts = OptimizeCounts{0, 0, 0, 0};
   if (aPreallocateFlag)
@@ -219,7 +221,7 @@ ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeCont
     myAddedTriangles.Init(0, 100, false);
     myDeactivatedTriangles.Init(0, 100, false);
   }
-  myQuadTree = new ZAVO_QuadTreeNode(KC_Vector2f(-1000.0f, -1000.0f), KC_Vector2f(3000.0f, 3000.0f),
+  myQuadTree = new ZAVO_QuadTreeNode(KC_Vector2f(myRegionLow, myRegionLow), KC_Vector2f(myRegionHigh, myRegionHigh),
                                      aLeafCapacity > 0 ? aLeafCapacity : 5);
   myQuadTree->MakeChildren(true);
 }
@@ -281,10 +283,49 @@ ZAVO_EdgeTriangle* ZAVO_Triangle_Container::GetTriangleAt(int anIndex)
   return myTriangles[anIndex];
 }
 
+void ZAVO_Triangle_Container::FileInQuadTree(ZAVO_EdgeTriangle* aPolygon)
+{
+  if (myQuadTree->Insert(aPolygon))
+    return;
+  aPolygon->myQuadTreeNode = nullptr;
+  // Growing files every listed polygon again, this one too when it is listed.
+  if (GrowRegion(aPolygon) && !aPolygon->myQuadTreeNode && !myQuadTree->Insert(aPolygon))
+    aPolygon->myQuadTreeNode = nullptr;
+}
+
+// The region stays square and keeps a margin of 1000 round what it must
+// hold, as the usual region does round a map of 2000 units. Outlines far
+// beyond any map (or not numbers) are not worth a tree: they stay unfiled.
+bool ZAVO_Triangle_Container::GrowRegion(const ZAVO_EdgeTriangle* aPolygon)
+{
+  const float LIMIT = 1.0e6f;
+  const KC_Vector2f& c = aPolygon->myCentre;
+  const float r = aPolygon->myRadius;
+  if (!(std::fabs(c.x) < LIMIT && std::fabs(c.y) < LIMIT && r >= 0.0f && r < LIMIT))
+    return false;
+  const float locLow = std::min(myRegionLow, std::floor(std::min(c.x, c.y) - r) - 1000.0f);
+  const float locHigh = std::max(myRegionHigh, std::ceil(std::max(c.x, c.y) + r) + 1000.0f);
+  if (locLow == myRegionLow && locHigh == myRegionHigh)
+    return false;
+  const int locLeafCapacity = myQuadTree->myLeafCapacity;
+  delete myQuadTree;
+  myRegionLow = locLow;
+  myRegionHigh = locHigh;
+  myQuadTree = new ZAVO_QuadTreeNode(KC_Vector2f(myRegionLow, myRegionLow), KC_Vector2f(myRegionHigh, myRegionHigh),
+                                     locLeafCapacity);
+  myQuadTree->MakeChildren(true);
+  for (int i = 0; i < myTriangles.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[i];
+    if (locPolygon && !myQuadTree->Insert(locPolygon))
+      locPolygon->myQuadTreeNode = nullptr;
+  }
+  return true;
+}
+
 void ZAVO_Triangle_Container::AddTriangle(ZAVO_EdgeTriangle* aPolygon)
 {
-  if (!myQuadTree->Insert(aPolygon))
-    aPolygon->myQuadTreeNode = nullptr;
+  FileInQuadTree(aPolygon);
   aPolygon->myListSlot = myTriangles.Count();
   myTriangles.Add(aPolygon);
   if (!myIsLoading)
@@ -315,6 +356,8 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
   const int locSlot = aPolygon->myListSlot;
   if (locSlot >= 0 && locSlot < myTriangles.Count() && myTriangles[locSlot] == aPolygon)
   {
+    if (locSlot < myTrackedSlot)
+      ++myDeletedBefore;
     myTriangles[locSlot] = nullptr;
     ++myHoleCount;
     while (myTriangles.Count() > 0 && !myTriangles.GetLast())
@@ -342,8 +385,7 @@ void ZAVO_Triangle_Container::ReinsertInQuadTree(ZAVO_EdgeTriangle* aPolygon)
 {
   if (aPolygon->myQuadTreeNode)
     aPolygon->myQuadTreeNode->Remove(aPolygon);
-  if (!myQuadTree->Insert(aPolygon))
-    aPolygon->myQuadTreeNode = nullptr;
+  FileInQuadTree(aPolygon);
 }
 
 void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)

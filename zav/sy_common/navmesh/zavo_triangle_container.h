@@ -138,6 +138,10 @@ public:
 
 private:
   void Compact();
+  // Files a polygon in the quadtree; one reaching past the quadtree's region
+  // makes the region grow first, so that maps of any size are covered.
+  void FileInQuadTree(ZAVO_EdgeTriangle* aPolygon);
+  bool GrowRegion(const ZAVO_EdgeTriangle* aPolygon);
   static void RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon);
   int MergePass(int aNeighbourCount);
   int EdgePass();
@@ -149,7 +153,15 @@ private:
   PolygonList myDeactivatedTriangles;
   ZAVO_Edge_Container* myEdgeContainer;
   ZAVO_QuadTreeNode* myQuadTree;
+  // The region the quadtree was asked to cover (its box before enlarging):
+  // (-1000, -1000) to (3000, 3000) until a polygon reaches past it.
+  float myRegionLow;
+  float myRegionHigh;
   bool myIsDestroying;
   bool myIsLoading;
+  // While a merge sweep tries the polygon in this slot: how many polygons
+  // listed before it were deleted.
+  int myTrackedSlot;
+  int myDeletedBefore;
   OptimizeCounts myLastOptimizeCounts;
 };
