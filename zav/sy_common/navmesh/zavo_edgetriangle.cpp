@@ -7,6 +7,7 @@
 #include "zavo_navpool.h"
 #include "zavo_triangle_container.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -96,6 +97,11 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myListSlot = -1;
   myTouchedRefs = 0;
   myAddedRefs = 0;
+  MarkChanged();
+  for (int i = 0; i < 3; ++i)
+    myMergeFailStamps[i] = 0;
+  myCleanStamps[0] = 0;
+  myCleanStamps[1] = 0;
   myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
@@ -109,6 +115,8 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   if (aRegisterFlag && myContainer)
     myContainer->AddTriangle(this);
 }
+
+thread_local uint64_t ZAVO_EdgeTriangle::ourChangeClock = 0;
 
 ZAVO_EdgeTriangle::~ZAVO_EdgeTriangle()
 {
@@ -170,9 +178,10 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
   if (n > 1)
   {
     ZAVO_Edge* locWork[MAX_EDGES];
+    ZAVO_Edge* locBefore[MAX_EDGES];
     const int locCount = n > MAX_EDGES ? MAX_EDGES : n;
     for (int i = 0; i < locCount; ++i)
-      locWork[i] = myEdges[i];
+      locWork[i] = locBefore[i] = myEdges[i];
     int locRemaining = locCount;
     myEdges.RemoveAll();
     myEdges.Add(locWork[0]);
@@ -200,6 +209,11 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
         locWork[i - 1] = locWork[i];
       --locRemaining;
     }
+    bool locSameOrder = myEdges.Count() == locCount;
+    for (int i = 0; i < locCount && locSameOrder; ++i)
+      locSameOrder = myEdges[i] == locBefore[i];
+    if (!locSameOrder)
+      MarkChanged();
   }
   ComputeRadius();
   if (myContainer && myQuadTreeNode)
@@ -255,6 +269,7 @@ bool ZAVO_EdgeTriangle::RemoveEdge(ZAVO_Edge* anEdge)
   if (locIndex < 0)
     return false;
   myEdges.RemoveAtIndex(locIndex);
+  MarkChanged();
   SortEdges(0);
   return true;
 }
@@ -265,6 +280,7 @@ void ZAVO_EdgeTriangle::ReplaceEdge(ZAVO_Edge* anOld, ZAVO_Edge* aNew)
   if (locIndex < 0)
     return;
   myEdges[locIndex] = aNew;
+  MarkChanged();
 }
 
 bool ZAVO_EdgeTriangle::InsertEdgeAfter(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
@@ -282,6 +298,7 @@ bool ZAVO_EdgeTriangle::InsertEdgeAfter(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
   else
     myEdges.InsertItemAtIndex(i + 1, aNewEdge);
   aNewEdge->AddPolygon(this);
+  MarkChanged();
   SortEdges(0);
   Validate();
   return true;
@@ -296,6 +313,7 @@ void ZAVO_EdgeTriangle::InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge
   const KC_Vector2f& locFar = aSplitEdge->GetSecondEndPoint();
   ZAVO_Edge* locNext = myEdges[(locIndex + 1) % n];
   ZAVO_Edge* locPrevious = myEdges[(locIndex - 1 + n) % n];
+  MarkChanged();
   if (locNext != anEdge && locNext->IsPartOf(locFar))
     myEdges.InsertItemAtIndex(locIndex + 1, aSplitEdge);
   else if (locPrevious != anEdge && locPrevious->IsPartOf(locFar))
@@ -853,6 +871,21 @@ bool ZAVO_EdgeTriangle::SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEd
   return true;
 }
 
+bool ZAVO_EdgeTriangle::CleanUpIfChanged(bool aMergeFlag)
+{
+  // Both steps read only the polygon's own edges and their end points, and
+  // change nothing when they find nothing to do.
+  const uint64_t locClean = aMergeFlag ? myCleanStamps[1] : std::max(myCleanStamps[0], myCleanStamps[1]);
+  if (locClean != 0 && myChangeStamp <= locClean)
+    return false;
+  if (aMergeFlag)
+    MergeCollinearEdges();
+  if (RemoveIfDegenerate())
+    return true;
+  myCleanStamps[aMergeFlag ? 1 : 0] = ourChangeClock;
+  return false;
+}
+
 void ZAVO_EdgeTriangle::MergeCollinearEdges()
 {
   bool locChanged = false;
@@ -880,6 +913,7 @@ void ZAVO_EdgeTriangle::MergeCollinearEdges()
       }
       myEdges.RemoveItem(e);
       myEdges.RemoveItem(f);
+      MarkChanged();
       locFound = true;
       locChanged = true;
       break;

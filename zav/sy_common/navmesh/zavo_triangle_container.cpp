@@ -336,8 +336,23 @@ void ZAVO_Triangle_Container::AddTriangle(ZAVO_EdgeTriangle* aPolygon)
   }
 }
 
-void ZAVO_Triangle_Container::RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon)
+// aListedCount is at least the number of copies in the list (0 when not
+// counted): a polygon listed once is looked for from the end, where it was
+// most likely added.
+void ZAVO_Triangle_Container::RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon, int aListedCount)
 {
+  if (aListedCount == 1)
+  {
+    for (int i = aList.Count() - 1; i >= 0; --i)
+    {
+      if (aList[i] == aPolygon)
+      {
+        aList.RemoveAtIndex(i);
+        return;
+      }
+    }
+    return;
+  }
   int locTarget = 0;
   for (int i = 0; i < aList.Count(); ++i)
   {
@@ -369,16 +384,16 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
   aPolygon->myListSlot = -1;
   if (aPolygon->myTouchedRefs > 0)
   {
-    RemoveAllFrom(myTouchedTriangles, aPolygon);
+    RemoveAllFrom(myTouchedTriangles, aPolygon, aPolygon->myTouchedRefs);
     aPolygon->myTouchedRefs = 0;
   }
   if (aPolygon->myAddedRefs > 0)
   {
-    RemoveAllFrom(myAddedTriangles, aPolygon);
+    RemoveAllFrom(myAddedTriangles, aPolygon, aPolygon->myAddedRefs);
     aPolygon->myAddedRefs = 0;
   }
   if (!aPolygon->myActiveFlag)
-    RemoveAllFrom(myDeactivatedTriangles, aPolygon);
+    RemoveAllFrom(myDeactivatedTriangles, aPolygon, 0);
 }
 
 void ZAVO_Triangle_Container::ReinsertInQuadTree(ZAVO_EdgeTriangle* aPolygon)

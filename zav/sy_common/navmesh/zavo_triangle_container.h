@@ -142,7 +142,7 @@ private:
   // makes the region grow first, so that maps of any size are covered.
   void FileInQuadTree(ZAVO_EdgeTriangle* aPolygon);
   bool GrowRegion(const ZAVO_EdgeTriangle* aPolygon);
-  static void RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon);
+  static void RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon, int aListedCount);
   int MergePass(int aNeighbourCount);
   int EdgePass();
 

@@ -89,7 +89,7 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
       i = myTouchedTriangles.Count();
       continue;
     }
-    myTouchedTriangles[i]->RemoveIfDegenerate();
+    myTouchedTriangles[i]->CleanUpIfChanged(false);
   }
   myEdgeContainer->DestroyOrphans();
 }
@@ -97,6 +97,7 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
 namespace
 {
 // Degenerate pieces go after every split; a deleted piece leaves the list.
+// Pieces unchanged since they were last cleaned are passed over.
 void RemoveDegenerateTouched(ZAVO_Triangle_Container& aContainer, bool aMergeFlag)
 {
   for (int i = aContainer.GetTouchedCount() - 1; i >= 0; --i)
@@ -106,10 +107,7 @@ void RemoveDegenerateTouched(ZAVO_Triangle_Container& aContainer, bool aMergeFla
       i = aContainer.GetTouchedCount();
       continue;
     }
-    ZAVO_EdgeTriangle* locPolygon = aContainer.GetTouched(i);
-    if (aMergeFlag)
-      locPolygon->MergeCollinearEdges();
-    locPolygon->RemoveIfDegenerate();
+    aContainer.GetTouched(i)->CleanUpIfChanged(aMergeFlag);
   }
 }
 
