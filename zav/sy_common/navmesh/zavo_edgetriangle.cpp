@@ -570,6 +570,12 @@ bool ZAVO_EdgeTriangle::CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& a
 
 namespace
 {
+// i % n for 0 <= i < 2n, without a division.
+inline int Wrap(int i, int n)
+{
+  return i >= n ? i - n : i;
+}
+
 struct ConvexRecord
 {
   KC_Vector2f myDirection;
@@ -632,29 +638,29 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
   const int locPointCount = GetChainPoints(someEdges.GetBuffer(), n, locPoints);
   bool locChain = locPointCount == n;
   for (int i = 0; i < n && locChain; ++i)
-    locChain = someEdges[i]->IsCopy(locPoints[i], locPoints[(i + 1) % n]) && locPoints[i] != locPoints[(i + 1) % n];
+    locChain = someEdges[i]->IsCopy(locPoints[i], locPoints[Wrap(i + 1, n)]) && locPoints[i] != locPoints[Wrap(i + 1, n)];
   int locCount = 0;
   if (locChain)
   {
     // Start the walk at a change of direction so that no run wraps around.
     int locStart = 0;
-    while (locStart < n && someEdges[locStart]->myDirection == someEdges[(locStart - 1 + n) % n]->myDirection)
+    while (locStart < n && someEdges[locStart]->myDirection == someEdges[Wrap(locStart - 1 + n, n)]->myDirection)
       ++locStart;
     if (locStart == n)
       return true;  // all parts of one line: nothing bends
     for (int k = 0; k < n; ++k)
     {
-      const int i = (locStart + k) % n;
+      const int i = Wrap(locStart + k, n);
       const ZAVO_Edge* e = someEdges[i];
       if (locCount > 0 && locRecords[locCount - 1].myDirection == e->myDirection)
       {
-        locRecords[locCount - 1].myPoints[1] = locPoints[(i + 1) % n];
+        locRecords[locCount - 1].myPoints[1] = locPoints[Wrap(i + 1, n)];
         continue;
       }
       ConvexRecord& r = locRecords[locCount++];
       r.myDirection = e->myDirection;
       r.myPoints[0] = locPoints[i];
-      r.myPoints[1] = locPoints[(i + 1) % n];
+      r.myPoints[1] = locPoints[Wrap(i + 1, n)];
       r.myUsed = true;
     }
   }
@@ -683,7 +689,7 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
     for (int i = 0; i < locCount; ++i)
     {
       const ConvexRecord& r = locRecords[i];
-      const ConvexRecord& t = locRecords[(i + 1) % locCount];
+      const ConvexRecord& t = locRecords[Wrap(i + 1, locCount)];
       const KC_Vector2f& p = t.myPoints[1];
       const double ax = (double)r.myPoints[1].x - r.myPoints[0].x, az = (double)r.myPoints[1].y - r.myPoints[0].y;
       // The line's normal comes from its stored direction, which may point

@@ -207,6 +207,8 @@ ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeCont
     myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0)
 {
   myLastOptimizeCounts = OptimizeCounts{0, 0, 0, 0};
+  myCutCollected.Init(aPreallocateFlag ? 1000 : 0, 256, false);
+  myCutEdges.Init(aPreallocateFlag ? 1000 : 0, 500, false);
   if (aPreallocateFlag)
   {
     myTriangles.Init(5000, 20000, false);

@@ -163,5 +163,9 @@ private:
   // listed before it were deleted.
   int myTrackedSlot;
   int myDeletedBefore;
+  // Scratch of CutTriangle: the polygons overlapping the cut triangle and the
+  // edges of the region being cut.
+  PolygonList myCutCollected;
+  EdgeList myCutEdges;
   OptimizeCounts myLastOptimizeCounts;
 };

@@ -51,7 +51,9 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
 {
   ClearTouched();
   myEdgeContainer->ClearNewEdges();
-  PolygonList locCollected(GetTriangleCount() > 0 ? GetTriangleCount() : 16, 256, false);
+  // The scratch lists are the container's own, kept between cuts.
+  PolygonList& locCollected = myCutCollected;
+  locCollected.RemoveAll();
   CollectOverlapping(aTriangle, locCollected);
   for (int i = locCollected.Count() - 1; i >= 0; --i)
   {
@@ -63,7 +65,8 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
   }
   // Every edge of the region is listed once; the cut mark tells which are
   // listed already (marks are clear between cuts).
-  EdgeList locEdges(1000, 500, false);
+  EdgeList& locEdges = myCutEdges;
+  locEdges.RemoveAll();
   for (int i = myTouchedTriangles.Count() - 1; i >= 0; --i)
   {
     ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[i];

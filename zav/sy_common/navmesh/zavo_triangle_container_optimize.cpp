@@ -44,6 +44,12 @@ uint32_t NextStamp()
   return ourStamp;
 }
 
+// i % n for 0 <= i < 2n, without a division.
+inline int Wrap(int i, int n)
+{
+  return i >= n ? i - n : i;
+}
+
 // The start of the one run of set flags in a cyclic list; -1 when the set
 // flags are not one unbroken run (or none or all are set).
 int FindSingleRun(const bool* someFlags, int aCount)
@@ -52,7 +58,7 @@ int FindSingleRun(const bool* someFlags, int aCount)
   int locRuns = 0;
   for (int i = 0; i < aCount; ++i)
   {
-    if (someFlags[i] && !someFlags[(i - 1 + aCount) % aCount])
+    if (someFlags[i] && !someFlags[Wrap(i - 1 + aCount, aCount)])
     {
       ++locRuns;
       locStart = i;
@@ -125,12 +131,12 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     // before it; then the neighbour's other edges bridge the gap.
     s.myNext.RemoveAll();
     for (int j = 0; j < m - locSharedCount; ++j)
-      s.myNext.Add(s.myWork[(locRun + locSharedCount + j) % m]);
+      s.myNext.Add(s.myWork[Wrap(locRun + locSharedCount + j, m)]);
     ZAVO_Edge* locBeforeRun = s.myNext.GetLast();
     ZAVO_Edge* locAfterRun = s.myNext[0];
     const int locOtherCount = q - locSharedCount;
-    ZAVO_Edge* locOtherFirst = b->myEdges[(locOtherRun + locSharedCount) % q];
-    ZAVO_Edge* locOtherLast = b->myEdges[(locOtherRun + q - 1) % q];
+    ZAVO_Edge* locOtherFirst = b->myEdges[Wrap(locOtherRun + locSharedCount, q)];
+    ZAVO_Edge* locOtherLast = b->myEdges[Wrap(locOtherRun + q - 1, q)];
     const bool locForward = locOtherFirst->IsConnected(locBeforeRun) && locOtherLast->IsConnected(locAfterRun);
     const bool locBackward = locOtherLast->IsConnected(locBeforeRun) && locOtherFirst->IsConnected(locAfterRun);
     if (!locForward && !locBackward)
@@ -138,12 +144,12 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     for (int j = 0; j < locOtherCount; ++j)
     {
       const int locOffset = locForward ? j : locOtherCount - 1 - j;
-      s.myNext.Add(b->myEdges[(locOtherRun + locSharedCount + locOffset) % q]);
+      s.myNext.Add(b->myEdges[Wrap(locOtherRun + locSharedCount + locOffset, q)]);
     }
     if (s.myNext.Count() >= MAX_MERGED_EDGES)
       return false;
     for (int j = 0; j < locSharedCount; ++j)
-      s.myRemoved.Add(s.myWork[(locRun + j) % m]);
+      s.myRemoved.Add(s.myWork[Wrap(locRun + j, m)]);
     s.myWork.RemoveAll();
     for (int j = 0; j < s.myNext.Count(); ++j)
       s.myWork.Add(s.myNext[j]);
