@@ -118,6 +118,22 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
 
 thread_local uint64_t ZAVO_EdgeTriangle::ourChangeClock = 0;
 
+void ZAVO_EdgeTriangle::MarkChanged()
+{
+  myChangeStamp = ++ourChangeClock;
+  if (myContainer)
+    myContainer->NoteChange();
+}
+
+void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)
+{
+  if (myContainer)
+    myContainer->NoteChange();
+  myContainer = aContainer;
+  if (myContainer)
+    myContainer->NoteChange();
+}
+
 ZAVO_EdgeTriangle::~ZAVO_EdgeTriangle()
 {
   if (myContainer)
@@ -343,6 +359,7 @@ void ZAVO_EdgeTriangle::Detach()
 void ZAVO_EdgeTriangle::Deactivate()
 {
   myActiveFlag = false;
+  MarkChanged();
   if (myContainer)
     myContainer->AddDeactivated(this);
 }

@@ -99,7 +99,7 @@ public:
   int GetEdgeCount() const { return myEdges.Count(); }
   ZAVO_Edge* GetEdge(int anIndex) const { return myEdges[anIndex]; }
   ZAVO_Triangle_Container* GetContainer() const { return myContainer; }
-  void SetContainer(ZAVO_Triangle_Container* aContainer) { myContainer = aContainer; }
+  void SetContainer(ZAVO_Triangle_Container* aContainer);
   bool IsActive() const { return myActiveFlag; }
   // Twice the signed area of the outline (positive counter-clockwise in x, z).
   double GetSignedArea2() const;
@@ -134,7 +134,7 @@ public:
   // A merge attempt with 1, 2 or 3 neighbours that failed for every edge
   // keeps the clock it failed at; while neither the polygon nor any
   // neighbour has changed since, the attempt would fail again.
-  void MarkChanged() { myChangeStamp = ++ourChangeClock; }
+  void MarkChanged();
   static uint64_t GetChangeClock() { return ourChangeClock; }
   uint64_t myChangeStamp;
   uint64_t myMergeFailStamps[3];

@@ -8,6 +8,7 @@
 #include "zavo_edgepolygon.h"
 #include "zavo_edgetriangle.h"
 #include "zavo_hull.h"
+#include "zavo_navgeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,11 +205,16 @@ void ZAVO_QuadTreeNode::ShrinkToFit()
 ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
                                                  int aLeafCapacity)
   : myHoleCount(0), myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
-    myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0)
+    myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
+    myChangeCount(1), mySearchGraphCount(0), mySearchGraphUsable(false)
 {
   myLastOptimizeCounts = OptimizeCounts{0, 0, 0, 0};
   myCutCollected.Init(aPreallocateFlag ? 1000 : 0, 256, false);
   myCutEdges.Init(aPreallocateFlag ? 1000 : 0, 500, false);
+  mySearchGraph.myPolygons.Init(0, 1000, false);
+  mySearchGraph.myCentres.Init(0, 1000, false);
+  mySearchGraph.myFirstLinks.Init(0, 1000, false);
+  mySearchGraph.myLinks.Init(0, 4000, false);
   if (aPreallocateFlag)
   {
     myTriangles.Init(5000, 20000, false);
@@ -254,6 +260,7 @@ void ZAVO_Triangle_Container::DeleteAllTriangles()
   for (int i = 0; i < myDeactivatedTriangles.Count(); ++i)
     myDeactivatedTriangles[i]->myActiveFlag = true;
   myDeactivatedTriangles.RemoveAll();
+  NoteChange();
 }
 
 void ZAVO_Triangle_Container::Compact()
@@ -327,6 +334,7 @@ bool ZAVO_Triangle_Container::GrowRegion(const ZAVO_EdgeTriangle* aPolygon)
 
 void ZAVO_Triangle_Container::AddTriangle(ZAVO_EdgeTriangle* aPolygon)
 {
+  NoteChange();
   FileInQuadTree(aPolygon);
   aPolygon->myListSlot = myTriangles.Count();
   myTriangles.Add(aPolygon);
@@ -370,6 +378,7 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
 {
   if (myIsDestroying)
     return;
+  NoteChange();
   const int locSlot = aPolygon->myListSlot;
   if (locSlot >= 0 && locSlot < myTriangles.Count() && myTriangles[locSlot] == aPolygon)
   {
@@ -427,6 +436,7 @@ void ZAVO_Triangle_Container::ClearAdded()
 
 void ZAVO_Triangle_Container::AddDeactivated(ZAVO_EdgeTriangle* aPolygon)
 {
+  NoteChange();
   myDeactivatedTriangles.Add(aPolygon);
 }
 
@@ -545,9 +555,54 @@ void ZAVO_Triangle_Container::DeactivateInCircle(float aRadius, float anX, float
 
 void ZAVO_Triangle_Container::ReactivateAll()
 {
+  NoteChange();
   for (int i = 0; i < myDeactivatedTriangles.Count(); ++i)
     myDeactivatedTriangles[i]->myActiveFlag = true;
   myDeactivatedTriangles.RemoveAll();
+  NoteChange();
+}
+
+// ---- Search graph ----------------------------------------------------------------------------------------
+
+const ZAVO_SearchGraph* ZAVO_Triangle_Container::GetSearchGraph()
+{
+  Compact();
+  if (mySearchGraphCount == myChangeCount)
+    return mySearchGraphUsable ? &mySearchGraph : nullptr;
+  mySearchGraphCount = myChangeCount;
+  mySearchGraphUsable = false;
+  ZAVO_SearchGraph& g = mySearchGraph;
+  const int n = myTriangles.Count();
+  g.myPolygons.RemoveAll();
+  g.myCentres.RemoveAll();
+  g.myFirstLinks.RemoveAll();
+  g.myLinks.RemoveAll();
+  for (int i = 0; i < n; ++i)
+  {
+    ZAVO_EdgeTriangle* p = myTriangles[i];
+    g.myPolygons.Add(p);
+    g.myCentres.Add(p->myCentre);
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    ZAVO_EdgeTriangle* p = myTriangles[i];
+    g.myFirstLinks.Add(g.myLinks.Count());
+    for (int j = 0; j < p->GetEdgeCount(); ++j)
+    {
+      // The polygon across the edge, as the search takes it.
+      const ZAVO_Edge* e = p->GetEdge(j);
+      ZAVO_EdgeTriangle* o = e->myPolygons[0] == p ? e->myPolygons[1] : e->myPolygons[0];
+      if (!o || !o->IsActive())
+        continue;
+      const int locSlot = o->myListSlot;
+      if (o->GetContainer() != this || locSlot < 0 || locSlot >= n || myTriangles[locSlot] != o)
+        return nullptr;
+      g.myLinks.Add(ZAVO_SearchGraph::Link{locSlot, ZAVO_NavGeometry::Distance(o->myCentre, p->myCentre)});
+    }
+  }
+  g.myFirstLinks.Add(g.myLinks.Count());
+  mySearchGraphUsable = true;
+  return &mySearchGraph;
 }
 
 // ---- Checks ------------------------------------------------------------------------------------------
@@ -843,6 +898,7 @@ bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size
   for (int i = 0; i < myDeactivatedTriangles.Count(); ++i)
     myDeactivatedTriangles[i]->myActiveFlag = true;
   myDeactivatedTriangles.RemoveAll();
+  NoteChange();
   myEdgeContainer->DestroyAllEdges();
 
   myTriangles.Reinit((int)locPolygonCount + 500, 500, false);
