@@ -191,7 +191,13 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
 {
   (void)aReinsertFlag;
   const int n = myEdges.Count();
-  if (n > 1)
+  // Each step below takes the first remaining edge that touches the last one
+  // taken: when every edge touches the one before it, that is the order the
+  // edges have already.
+  bool locInOrder = true;
+  for (int i = 1; i < n && locInOrder; ++i)
+    locInOrder = myEdges[i]->IsConnected(myEdges[i - 1]);
+  if (n > 1 && (!locInOrder || n > MAX_EDGES))
   {
     ZAVO_Edge* locWork[MAX_EDGES];
     ZAVO_Edge* locBefore[MAX_EDGES];
