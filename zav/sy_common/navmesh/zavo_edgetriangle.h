@@ -1,7 +1,8 @@
 // One convex polygon of a navigation mesh, bounded by an ordered closed chain
 // of shared edges: the triangles of the triangulator and of splits, and the
 // larger polygons that merging makes of them. The path search keeps its
-// per-polygon state here; the container finds polygons through its quadtree.
+// per-polygon state here when it walks the polygons themselves; the container
+// finds polygons through its quadtree.
 // Cutting through polygons is the business of the polygon subclass.
 #pragma once
 
