@@ -9,6 +9,8 @@
 #include "zavo_triangle_container.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 namespace
@@ -27,9 +29,16 @@ struct GraphTakenAfter
   template <class Entry>
   bool operator()(const Entry& a, const Entry& b) const
   {
-    return a.myF > b.myF || (a.myF == b.myF && a.mySequence < b.mySequence);
+    return a.myKey > b.myKey;
   }
 };
+
+uint64_t MakeKey(float anF, unsigned aSequence)
+{
+  uint32_t locBits;
+  std::memcpy(&locBits, &anF, sizeof(locBits));
+  return ((uint64_t)locBits << 32) | (uint64_t)(~aSequence);
+}
 
 // The goal test and heuristic of a plain mesh search definition, on nodes:
 // the same arithmetic on the same centres.
@@ -42,14 +51,6 @@ struct NodeGoal
   float Heuristic(int aNode) const { return (float)ZAVO_NavGeometry::Distance(myCentres[aNode], myGoalPoint); }
 };
 
-// Any other definition, asked about the polygons.
-struct PolygonGoal
-{
-  const ZAVAI_AStarSearchDef* myDefinition;
-  ZAVO_EdgeTriangle* const* myPolygons;
-  bool IsGoal(int aNode) const { return myDefinition->IsGoal(myPolygons[aNode]); }
-  float Heuristic(int aNode) const { return myDefinition->Heuristic(myPolygons[aNode]); }
-};
 }  // namespace
 
 ZAVAI_AStar* ZAVAI_AStar::ourInstance = nullptr;
@@ -110,11 +111,17 @@ int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle
     {
       myNodeFlags.resize(n, 0);
       myNodeCosts.resize(n, 0.0f);
+      myNodeHeuristics.resize(n, 0.0f);
       myNodeParents.resize(n, -1);
     }
-    if (typeid(aDefinition) == typeid(ZAVAI_NavMeshSearchDef))
+    // The packed heap key needs costs that are numbers (the graph's centres
+    // are); a goal point that is not falls back to the walk.
+    const ZAVAI_NavMeshSearchDef* locPlain = typeid(aDefinition) == typeid(ZAVAI_NavMeshSearchDef)
+                                               ? static_cast<const ZAVAI_NavMeshSearchDef*>(&aDefinition)
+                                               : nullptr;
+    if (locPlain && std::isfinite(locPlain->myGoalPoint.x) && std::isfinite(locPlain->myGoalPoint.y))
     {
-      const ZAVAI_NavMeshSearchDef& d = static_cast<const ZAVAI_NavMeshSearchDef&>(aDefinition);
+      const ZAVAI_NavMeshSearchDef& d = *locPlain;
       // A goal outside the graph is never reached, as no polygon equals it.
       const ZAVO_EdgeTriangle* g = d.myGoalPolygon;
       int locGoal = -1;
@@ -123,8 +130,6 @@ int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle
       const NodeGoal locGoalTest{locGoal, d.myGoalPoint, locGraph->myCentres.GetBuffer()};
       return SearchGraph(*locGraph, locGoalTest, locStart, aPath);
     }
-    const PolygonGoal locGoalTest{&aDefinition, locGraph->myPolygons.GetBuffer()};
-    return SearchGraph(*locGraph, locGoalTest, locStart, aPath);
   }
   return FindPathOverPolygons(aDefinition, aStart, aPath);
 }
@@ -159,9 +164,11 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
   locFlags[aStart] = ZAVO_EdgeTriangle::SEARCH_START | ZAVO_EdgeTriangle::SEARCH_REACHED;
   locParents[aStart] = -1;
   myTouchedNodes.push_back(aStart);
+  float* locHeuristics = myNodeHeuristics.data();
   int locBest = aStart;
   float locBestH = aGoal.Heuristic(aStart);
-  locOpen.push_back(GraphEntry{locBestH, ++locSequence, aStart, 0.0f});
+  locHeuristics[aStart] = locBestH;
+  locOpen.push_back(GraphEntry{MakeKey(locBestH, ++locSequence), aStart, 0.0f});
   int locResult = RESULT_NONE;
   int locEnd = -1;
   while (!locOpen.empty())
@@ -186,7 +193,8 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
       if (locFlag & ZAVO_EdgeTriangle::SEARCH_CLOSED)
         continue;
       const float g = (float)((double)locEntry.myG + locLinks[k].myDistance);
-      const float h = aGoal.Heuristic(n);
+      // The heuristic of a node is asked once per search.
+      const float h = locFlag ? locHeuristics[n] : (locHeuristics[n] = aGoal.Heuristic(n));
       const float f = h + g;
       if ((locFlag & ZAVO_EdgeTriangle::SEARCH_REACHED) && f > locCosts[n])
         continue;
@@ -200,7 +208,7 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
         locBest = n;
         locBestH = h;
       }
-      locOpen.push_back(GraphEntry{f, ++locSequence, n, g});
+      locOpen.push_back(GraphEntry{MakeKey(f, ++locSequence), n, g});
       std::push_heap(locOpen.begin(), locOpen.end(), GraphTakenAfter());
     }
   }

@@ -85,15 +85,18 @@ private:
   std::vector<OpenEntry> myOpenList;
   // The graph search's open list (the same order) and its state per node;
   // all keep their memory between searches.
+  // The heap key packs f (never negative, so its bits order as its value)
+  // above the inverted insertion number: the smallest key is the entry of
+  // smallest f, of equal f the one inserted last.
   struct GraphEntry
   {
-    float myF;
-    unsigned mySequence;
+    uint64_t myKey;
     int myNode;
     float myG;
   };
   std::vector<GraphEntry> myGraphOpenList;
   std::vector<float> myNodeCosts;
+  std::vector<float> myNodeHeuristics;
   std::vector<int> myNodeParents;
   std::vector<uint8_t> myNodeFlags;
   std::vector<int> myTouchedNodes;

@@ -580,6 +580,9 @@ const ZAVO_SearchGraph* ZAVO_Triangle_Container::GetSearchGraph()
   for (int i = 0; i < n; ++i)
   {
     ZAVO_EdgeTriangle* p = myTriangles[i];
+    // The search's costs must be numbers.
+    if (!std::isfinite(p->myCentre.x) || !std::isfinite(p->myCentre.y))
+      return nullptr;
     g.myPolygons.Add(p);
     g.myCentres.Add(p->myCentre);
   }

@@ -241,7 +241,8 @@ TEST(ZAVAI_NavMeshSearchDef, HeuristicOfTheGoalIsItsCentreDistance)
 
 namespace
 {
-// A definition of another type: the graph search asks it about polygons.
+// A definition of another type, which FindPath hands to the walk over the
+// polygons: its answers must come out the same either way.
 class HalfHeuristicDef : public ZAVAI_NavMeshSearchDef
 {
 public:
