@@ -1,12 +1,17 @@
 #include "zavai_astar.h"
 
 #include "kc_assert.h"
+#include "zavai_navmeshsearchdef.h"
 #include "zavai_path.h"
 #include "zavo_edge.h"
 #include "zavo_edgetriangle.h"
 #include "zavo_navgeometry.h"
+#include "zavo_triangle_container.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <typeinfo>
 
 namespace
 {
@@ -18,6 +23,34 @@ struct TakenAfter
     return a.myF > b.myF || (a.myF == b.myF && a.mySequence < b.mySequence);
   }
 };
+
+struct GraphTakenAfter
+{
+  template <class Entry>
+  bool operator()(const Entry& a, const Entry& b) const
+  {
+    return a.myKey > b.myKey;
+  }
+};
+
+uint64_t MakeKey(float anF, unsigned aSequence)
+{
+  uint32_t locBits;
+  std::memcpy(&locBits, &anF, sizeof(locBits));
+  return ((uint64_t)locBits << 32) | (uint64_t)(~aSequence);
+}
+
+// The goal test and heuristic of a plain mesh search definition, on nodes:
+// the same arithmetic on the same centres.
+struct NodeGoal
+{
+  int myGoalNode;
+  KC_Vector2f myGoalPoint;
+  const KC_Vector2f* myCentres;
+  bool IsGoal(int aNode) const { return aNode == myGoalNode; }
+  float Heuristic(int aNode) const { return (float)ZAVO_NavGeometry::Distance(myCentres[aNode], myGoalPoint); }
+};
+
 }  // namespace
 
 ZAVAI_AStar* ZAVAI_AStar::ourInstance = nullptr;
@@ -68,6 +101,44 @@ int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle
   (void)aContainer;
   if (!aStart)
     return RESULT_NONE;
+  ZAVO_Triangle_Container* locContainer = aStart->GetContainer();
+  const ZAVO_SearchGraph* locGraph = locContainer ? locContainer->GetSearchGraph() : nullptr;
+  const int locStart = aStart->myListSlot;
+  if (locGraph && locStart >= 0 && locStart < locGraph->GetNodeCount() && locGraph->myPolygons[locStart] == aStart)
+  {
+    const int n = locGraph->GetNodeCount();
+    if ((int)myNodeFlags.size() < n)
+    {
+      myNodeFlags.resize(n, 0);
+      myNodeCosts.resize(n, 0.0f);
+      myNodeHeuristics.resize(n, 0.0f);
+      myNodeParents.resize(n, -1);
+    }
+    // The packed heap key needs costs that are numbers (the graph's centres
+    // are); a goal point that is not falls back to the walk.
+    const ZAVAI_NavMeshSearchDef* locPlain = typeid(aDefinition) == typeid(ZAVAI_NavMeshSearchDef)
+                                               ? static_cast<const ZAVAI_NavMeshSearchDef*>(&aDefinition)
+                                               : nullptr;
+    if (locPlain && std::isfinite(locPlain->myGoalPoint.x) && std::isfinite(locPlain->myGoalPoint.y))
+    {
+      const ZAVAI_NavMeshSearchDef& d = *locPlain;
+      // A goal outside the graph is never reached, as no polygon equals it.
+      const ZAVO_EdgeTriangle* g = d.myGoalPolygon;
+      int locGoal = -1;
+      if (g && g->myListSlot >= 0 && g->myListSlot < n && locGraph->myPolygons[g->myListSlot] == g)
+        locGoal = g->myListSlot;
+      const NodeGoal locGoalTest{locGoal, d.myGoalPoint, locGraph->myCentres.GetBuffer()};
+      return SearchGraph(*locGraph, locGoalTest, locStart, aPath);
+    }
+  }
+  return FindPathOverPolygons(aDefinition, aStart, aPath);
+}
+
+int ZAVAI_AStar::FindPathOverPolygons(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_EdgeTriangle* aStart,
+                                      ZAVAI_Path& aPath)
+{
+  if (!aStart)
+    return RESULT_NONE;
   aStart->mySearchFlags = ZAVO_EdgeTriangle::SEARCH_START | ZAVO_EdgeTriangle::SEARCH_REACHED;
   myTouchedList.Add(aStart);
   const float locH = aDefinition.Heuristic(aStart);
@@ -78,6 +149,103 @@ int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle
   const int locResult = Search(aDefinition, aPath);
   Reset();
   return locResult;
+}
+
+template <class Goal>
+int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, int aStart, ZAVAI_Path& aPath)
+{
+  uint8_t* locFlags = myNodeFlags.data();
+  float* locCosts = myNodeCosts.data();
+  int* locParents = myNodeParents.data();
+  const int* locFirst = aGraph.myFirstLinks.GetBuffer();
+  const ZAVO_SearchGraph::Link* locLinks = aGraph.myLinks.GetBuffer();
+  std::vector<GraphEntry>& locOpen = myGraphOpenList;
+  unsigned locSequence = 0;
+  locFlags[aStart] = ZAVO_EdgeTriangle::SEARCH_START | ZAVO_EdgeTriangle::SEARCH_REACHED;
+  locParents[aStart] = -1;
+  myTouchedNodes.push_back(aStart);
+  float* locHeuristics = myNodeHeuristics.data();
+  int locBest = aStart;
+  float locBestH = aGoal.Heuristic(aStart);
+  locHeuristics[aStart] = locBestH;
+  locOpen.push_back(GraphEntry{MakeKey(locBestH, ++locSequence), aStart, 0.0f});
+  int locResult = RESULT_NONE;
+  int locEnd = -1;
+  while (!locOpen.empty())
+  {
+    std::pop_heap(locOpen.begin(), locOpen.end(), GraphTakenAfter());
+    const GraphEntry locEntry = locOpen.back();
+    locOpen.pop_back();
+    const int p = locEntry.myNode;
+    if (locFlags[p] & ZAVO_EdgeTriangle::SEARCH_CLOSED)
+      continue;
+    if (aGoal.IsGoal(p))
+    {
+      locResult = RESULT_FOUND;
+      locEnd = p;
+      break;
+    }
+    locFlags[p] |= ZAVO_EdgeTriangle::SEARCH_CLOSED;
+    for (int k = locFirst[p]; k < locFirst[p + 1]; ++k)
+    {
+      const int n = locLinks[k].myNode;
+      const uint8_t locFlag = locFlags[n];
+      if (locFlag & ZAVO_EdgeTriangle::SEARCH_CLOSED)
+        continue;
+      const float g = (float)((double)locEntry.myG + locLinks[k].myDistance);
+      // The heuristic of a node is asked once per search.
+      const float h = locFlag ? locHeuristics[n] : (locHeuristics[n] = aGoal.Heuristic(n));
+      const float f = h + g;
+      if ((locFlag & ZAVO_EdgeTriangle::SEARCH_REACHED) && f > locCosts[n])
+        continue;
+      if (!locFlag)
+        myTouchedNodes.push_back(n);
+      locFlags[n] = locFlag | ZAVO_EdgeTriangle::SEARCH_REACHED;
+      locCosts[n] = f;
+      locParents[n] = p;
+      if (h < locBestH)
+      {
+        locBest = n;
+        locBestH = h;
+      }
+      locOpen.push_back(GraphEntry{MakeKey(f, ++locSequence), n, g});
+      std::push_heap(locOpen.begin(), locOpen.end(), GraphTakenAfter());
+    }
+  }
+  if (locResult != RESULT_FOUND && !(locFlags[locBest] & ZAVO_EdgeTriangle::SEARCH_START))
+  {
+    locResult = RESULT_PARTIAL;
+    locEnd = locBest;
+  }
+  if (locEnd >= 0)
+    BuildGraphPath(aGraph, locEnd, aPath);
+  for (size_t i = 0; i < myTouchedNodes.size(); ++i)
+    locFlags[myTouchedNodes[i]] = 0;
+  myTouchedNodes.clear();
+  locOpen.clear();
+  return locResult;
+}
+
+void ZAVAI_AStar::BuildGraphPath(const ZAVO_SearchGraph& aGraph, int aNode, ZAVAI_Path& aPath)
+{
+  int p = aNode;
+  while (!(myNodeFlags[p] & ZAVO_EdgeTriangle::SEARCH_START))
+  {
+    ZAVO_EdgeTriangle* locPolygon = aGraph.myPolygons[p];
+    ZAVO_EdgeTriangle* locParent = aGraph.myPolygons[myNodeParents[p]];
+    ZAVO_Edge* edge = nullptr;
+    for (int i = 0; i < locPolygon->GetEdgeCount() && !edge; ++i)
+    {
+      if (locPolygon->GetEdge(i)->Contains(locParent))
+        edge = locPolygon->GetEdge(i);
+    }
+    KC_ASSERT(edge != NULL);
+    if (!edge)
+      return;
+    aPath.AddWaypoint(edge->GetMidPoint());
+    p = myNodeParents[p];
+  }
+  aPath.AddWaypoint(aGraph.myPolygons[p]->GetCentre());
 }
 
 int ZAVAI_AStar::Search(const ZAVAI_AStarSearchDef& aDefinition, ZAVAI_Path& aPath)

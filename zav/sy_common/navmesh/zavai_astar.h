@@ -2,16 +2,20 @@
 // polygons, the neighbours are the polygons across their edges, and the cost
 // is the distance between centres. The goal test and the heuristic come from
 // a search definition; the result is written into a waypoint path. The search
-// keeps its per-polygon state in the polygons, so one search runs at a time.
+// runs on the container's search graph and keeps its per-polygon state in
+// itself (or, for polygons outside any graph, in the polygons), so one search
+// runs at a time.
 #pragma once
 
 #include "kc_growingarray.h"
 
+#include <cstdint>
 #include <vector>
 
 class ZAVAI_Path;
 class ZAVO_EdgeTriangle;
 class ZAVO_Triangle_Container;
+struct ZAVO_SearchGraph;
 
 class ZAVAI_AStarSearchDef
 {
@@ -54,6 +58,9 @@ public:
   // start was reached and the path is untouched.
   int FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle_Container* aContainer,
                ZAVO_EdgeTriangle* aStart, ZAVAI_Path& aPath);
+  // The same search walking the polygons and their edges instead of the
+  // search graph: for polygons outside any graph, and to check the graph.
+  int FindPathOverPolygons(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_EdgeTriangle* aStart, ZAVAI_Path& aPath);
 
 private:
   ZAVAI_AStar();
@@ -61,6 +68,11 @@ private:
   ZAVAI_AStar(const ZAVAI_AStar&) = delete;
   ZAVAI_AStar& operator=(const ZAVAI_AStar&) = delete;
 
+  // The search over the container's search graph, with the same pop order,
+  // costs and paths as the search over the polygons.
+  template <class Goal>
+  int SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, int aStart, ZAVAI_Path& aPath);
+  void BuildGraphPath(const ZAVO_SearchGraph& aGraph, int aNode, ZAVAI_Path& aPath);
   int Search(const ZAVAI_AStarSearchDef& aDefinition, ZAVAI_Path& aPath);
   void Expand(const ZAVAI_AStarSearchDef& aDefinition, const OpenEntry& anEntry, ZAVO_EdgeTriangle* aNeighbour);
   void Insert(const OpenEntry& anEntry);
@@ -71,6 +83,23 @@ private:
   // inserted last: the order of a list kept in descending f, inserted behind
   // its equals and popped from the end.
   std::vector<OpenEntry> myOpenList;
+  // The graph search's open list (the same order) and its state per node;
+  // all keep their memory between searches.
+  // The heap key packs f (never negative, so its bits order as its value)
+  // above the inverted insertion number: the smallest key is the entry of
+  // smallest f, of equal f the one inserted last.
+  struct GraphEntry
+  {
+    uint64_t myKey;
+    int myNode;
+    float myG;
+  };
+  std::vector<GraphEntry> myGraphOpenList;
+  std::vector<float> myNodeCosts;
+  std::vector<float> myNodeHeuristics;
+  std::vector<int> myNodeParents;
+  std::vector<uint8_t> myNodeFlags;
+  std::vector<int> myTouchedNodes;
   unsigned mySequence;
   KC_GrowingArray<ZAVO_EdgeTriangle*> myTouchedList;
   ZAVO_EdgeTriangle* myBestPolygon;

@@ -55,6 +55,20 @@ void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
     myHulls[i]->myInteriorHulls.RemoveAll();
 }
 
+namespace
+{
+// Appends, doubling the capacity when the list is full: an area of a large
+// map holds a million cells, and growing by a fixed step copies the list
+// over and over.
+template <class T>
+void AddDoubling(KC_GrowingArray<T>& aList, const T& anItem)
+{
+  if (aList.Count() == aList.GetCapacity())
+    aList.Reserve(aList.GetCapacity() > 0 ? aList.GetCapacity() * 2 : 16);
+  aList.Add(anItem);
+}
+}  // namespace
+
 void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int anArea)
 {
   const int G = myGridSize;
@@ -77,7 +91,7 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
     const int x = c % G;
     const int z = c / G;
     myAreaData[c] = anArea;
-    p.myCells.Add(ZAVAI_CellCoordinate{x, z});
+    AddDoubling(p.myCells, ZAVAI_CellCoordinate{x, z});
     static const int locOffsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (int k = 0; k < 4; ++k)
     {
@@ -87,7 +101,7 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       const int locNeighbour = nz * G + nx;
       if (locInRegion && myAreaData[locNeighbour] == 0 && myTerrainData[locNeighbour] == v)
       {
-        locStack.Add(locNeighbour);
+        AddDoubling(locStack, locNeighbour);
         continue;
       }
       if (locInRegion && myAreaData[locNeighbour] == anArea)

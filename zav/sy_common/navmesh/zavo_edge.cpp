@@ -85,6 +85,16 @@ ZAVO_Edge::~ZAVO_Edge()
     myContainer->RemoveEdge(this);
 }
 
+// The polygons beside an edge change when its sides or end points do.
+void ZAVO_Edge::MarkPolygonsChanged()
+{
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i])
+      myPolygons[i]->MarkChanged();
+  }
+}
+
 void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
 {
   KC_ASSERT(aPolygon != myPolygons[0]);
@@ -97,6 +107,7 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
     myPolygons[1] = aPolygon;
   else
     KC_ASSERT(0);
+  MarkPolygonsChanged();
 }
 
 bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
@@ -109,6 +120,8 @@ bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
     myPolygons[1] = nullptr;
   else
     return false;
+  aPolygon->MarkChanged();
+  MarkPolygonsChanged();
   if (!myPolygons[0] && !myPolygons[1] && myContainer)
     myContainer->AddOrphan(this);
   return true;
@@ -116,6 +129,7 @@ bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
 
 void ZAVO_Edge::Orphan()
 {
+  MarkPolygonsChanged();
   myPolygons[0] = nullptr;
   myPolygons[1] = nullptr;
   if (myContainer)
@@ -216,6 +230,7 @@ void ZAVO_Edge::SetPoints(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond)
   myPoints[1] = aSecond;
   if (myContainer)
     myContainer->Reindex(this);
+  MarkPolygonsChanged();
 }
 
 void ZAVO_Edge::SwapPoints()
@@ -223,6 +238,7 @@ void ZAVO_Edge::SwapPoints()
   const KC_Vector2f locFirst = myPoints[0];
   myPoints[0] = myPoints[1];
   myPoints[1] = locFirst;
+  MarkPolygonsChanged();
 }
 
 ZAVO_Edge* ZAVO_Edge::SplitAtLine(const KC_Vector2f& anA, const KC_Vector2f& aB, bool aTolerantFlag)
@@ -256,6 +272,7 @@ ZAVO_Edge* ZAVO_Edge::SplitAtLine(const KC_Vector2f& anA, const KC_Vector2f& aB,
     locNew->myChangedMark = true;
   }
   myPoints[1] = locCross;
+  MarkPolygonsChanged();
   for (int i = 0; i < 2; ++i)
   {
     ZAVO_EdgeTriangle* locPolygon = myPolygons[i];
@@ -305,6 +322,7 @@ bool ZAVO_Edge::SplitByLine(const KC_Vector2f& anA, const KC_Vector2f& aB, const
       locNew->myChangedMark = true;
     }
     myPoints[1] = locCross;
+  MarkPolygonsChanged();
   }
   // The sides as they were before the split: a polygon that splits itself
   // leaves its place to new polygons, which must not hear of this crossing.

@@ -34,6 +34,7 @@ public:
   void AddPolygon(ZAVO_EdgeTriangle* aPolygon);
   bool RemovePolygon(ZAVO_EdgeTriangle* aPolygon);
   void Orphan();
+  void MarkPolygonsChanged();
   bool Contains(const ZAVO_EdgeTriangle* aPolygon) const
   {
     return aPolygon && (myPolygons[0] == aPolygon || myPolygons[1] == aPolygon);

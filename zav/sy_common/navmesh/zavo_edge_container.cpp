@@ -295,8 +295,22 @@ void ZAVO_Edge_Container::AddEdge(ZAVO_Edge* anEdge)
   }
 }
 
-void ZAVO_Edge_Container::RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO_Edge* anEdge)
+void ZAVO_Edge_Container::RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO_Edge* anEdge, int aListedCount)
 {
+  // Listed once (the count never falls below the copies in the list): the
+  // copy is most likely near the end, where it was added.
+  if (aListedCount == 1)
+  {
+    for (int i = aList.Count() - 1; i >= 0; --i)
+    {
+      if (aList[i] == anEdge)
+      {
+        aList.RemoveAtIndex(i);
+        return;
+      }
+    }
+    return;
+  }
   int locTarget = 0;
   for (int i = 0; i < aList.Count(); ++i)
   {
@@ -325,12 +339,12 @@ void ZAVO_Edge_Container::RemoveEdge(ZAVO_Edge* anEdge)
   anEdge->myListSlot = -1;
   if (anEdge->myNewRefs > 0)
   {
-    RemoveAllFrom(myNewEdges, anEdge);
+    RemoveAllFrom(myNewEdges, anEdge, anEdge->myNewRefs);
     anEdge->myNewRefs = 0;
   }
   if (anEdge->myOrphanRefs > 0)
   {
-    RemoveAllFrom(myOrphanEdges, anEdge);
+    RemoveAllFrom(myOrphanEdges, anEdge, anEdge->myOrphanRefs);
     anEdge->myOrphanRefs = 0;
   }
   if (anEdge->myNode)

@@ -94,7 +94,7 @@ public:
 
 private:
   void Compact();
-  static void RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO_Edge* anEdge);
+  static void RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO_Edge* anEdge, int aListedCount);
 
   KC_GrowingArray<ZAVO_Edge*> myNewEdges;
   KC_GrowingArray<ZAVO_Edge*> myOrphanEdges;

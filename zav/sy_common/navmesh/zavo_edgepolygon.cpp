@@ -142,6 +142,7 @@ void ZAVO_EdgePolygon::MergeCollinearEdges()
       }
       myEdges.RemoveItem(e);
       myEdges.RemoveItem(f);
+      MarkChanged();
       if (mySecondCut && e->IsPartOf(myLastCutPosition) && f->IsPartOf(myLastCutPosition))
         ResetCutFlags();
       locFound = true;

@@ -7,6 +7,7 @@
 #include "zavo_navpool.h"
 #include "zavo_triangle_container.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -96,6 +97,11 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myListSlot = -1;
   myTouchedRefs = 0;
   myAddedRefs = 0;
+  MarkChanged();
+  for (int i = 0; i < 3; ++i)
+    myMergeFailStamps[i] = 0;
+  myCleanStamps[0] = 0;
+  myCleanStamps[1] = 0;
   myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
@@ -108,6 +114,24 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
     SortEdges(0);
   if (aRegisterFlag && myContainer)
     myContainer->AddTriangle(this);
+}
+
+thread_local uint64_t ZAVO_EdgeTriangle::ourChangeClock = 0;
+
+void ZAVO_EdgeTriangle::MarkChanged()
+{
+  myChangeStamp = ++ourChangeClock;
+  if (myContainer)
+    myContainer->NoteChange();
+}
+
+void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)
+{
+  if (myContainer)
+    myContainer->NoteChange();
+  myContainer = aContainer;
+  if (myContainer)
+    myContainer->NoteChange();
 }
 
 ZAVO_EdgeTriangle::~ZAVO_EdgeTriangle()
@@ -167,12 +191,19 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
 {
   (void)aReinsertFlag;
   const int n = myEdges.Count();
-  if (n > 1)
+  // Each step below takes the first remaining edge that touches the last one
+  // taken: when every edge touches the one before it, that is the order the
+  // edges have already.
+  bool locInOrder = true;
+  for (int i = 1; i < n && locInOrder; ++i)
+    locInOrder = myEdges[i]->IsConnected(myEdges[i - 1]);
+  if (n > 1 && (!locInOrder || n > MAX_EDGES))
   {
     ZAVO_Edge* locWork[MAX_EDGES];
+    ZAVO_Edge* locBefore[MAX_EDGES];
     const int locCount = n > MAX_EDGES ? MAX_EDGES : n;
     for (int i = 0; i < locCount; ++i)
-      locWork[i] = myEdges[i];
+      locWork[i] = locBefore[i] = myEdges[i];
     int locRemaining = locCount;
     myEdges.RemoveAll();
     myEdges.Add(locWork[0]);
@@ -200,6 +231,11 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
         locWork[i - 1] = locWork[i];
       --locRemaining;
     }
+    bool locSameOrder = myEdges.Count() == locCount;
+    for (int i = 0; i < locCount && locSameOrder; ++i)
+      locSameOrder = myEdges[i] == locBefore[i];
+    if (!locSameOrder)
+      MarkChanged();
   }
   ComputeRadius();
   if (myContainer && myQuadTreeNode)
@@ -255,6 +291,7 @@ bool ZAVO_EdgeTriangle::RemoveEdge(ZAVO_Edge* anEdge)
   if (locIndex < 0)
     return false;
   myEdges.RemoveAtIndex(locIndex);
+  MarkChanged();
   SortEdges(0);
   return true;
 }
@@ -265,6 +302,7 @@ void ZAVO_EdgeTriangle::ReplaceEdge(ZAVO_Edge* anOld, ZAVO_Edge* aNew)
   if (locIndex < 0)
     return;
   myEdges[locIndex] = aNew;
+  MarkChanged();
 }
 
 bool ZAVO_EdgeTriangle::InsertEdgeAfter(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
@@ -282,6 +320,7 @@ bool ZAVO_EdgeTriangle::InsertEdgeAfter(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
   else
     myEdges.InsertItemAtIndex(i + 1, aNewEdge);
   aNewEdge->AddPolygon(this);
+  MarkChanged();
   SortEdges(0);
   Validate();
   return true;
@@ -296,6 +335,7 @@ void ZAVO_EdgeTriangle::InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge
   const KC_Vector2f& locFar = aSplitEdge->GetSecondEndPoint();
   ZAVO_Edge* locNext = myEdges[(locIndex + 1) % n];
   ZAVO_Edge* locPrevious = myEdges[(locIndex - 1 + n) % n];
+  MarkChanged();
   if (locNext != anEdge && locNext->IsPartOf(locFar))
     myEdges.InsertItemAtIndex(locIndex + 1, aSplitEdge);
   else if (locPrevious != anEdge && locPrevious->IsPartOf(locFar))
@@ -325,6 +365,7 @@ void ZAVO_EdgeTriangle::Detach()
 void ZAVO_EdgeTriangle::Deactivate()
 {
   myActiveFlag = false;
+  MarkChanged();
   if (myContainer)
     myContainer->AddDeactivated(this);
 }
@@ -552,6 +593,12 @@ bool ZAVO_EdgeTriangle::CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& a
 
 namespace
 {
+// i % n for 0 <= i < 2n, without a division.
+inline int Wrap(int i, int n)
+{
+  return i >= n ? i - n : i;
+}
+
 struct ConvexRecord
 {
   KC_Vector2f myDirection;
@@ -614,29 +661,29 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
   const int locPointCount = GetChainPoints(someEdges.GetBuffer(), n, locPoints);
   bool locChain = locPointCount == n;
   for (int i = 0; i < n && locChain; ++i)
-    locChain = someEdges[i]->IsCopy(locPoints[i], locPoints[(i + 1) % n]) && locPoints[i] != locPoints[(i + 1) % n];
+    locChain = someEdges[i]->IsCopy(locPoints[i], locPoints[Wrap(i + 1, n)]) && locPoints[i] != locPoints[Wrap(i + 1, n)];
   int locCount = 0;
   if (locChain)
   {
     // Start the walk at a change of direction so that no run wraps around.
     int locStart = 0;
-    while (locStart < n && someEdges[locStart]->myDirection == someEdges[(locStart - 1 + n) % n]->myDirection)
+    while (locStart < n && someEdges[locStart]->myDirection == someEdges[Wrap(locStart - 1 + n, n)]->myDirection)
       ++locStart;
     if (locStart == n)
       return true;  // all parts of one line: nothing bends
     for (int k = 0; k < n; ++k)
     {
-      const int i = (locStart + k) % n;
+      const int i = Wrap(locStart + k, n);
       const ZAVO_Edge* e = someEdges[i];
       if (locCount > 0 && locRecords[locCount - 1].myDirection == e->myDirection)
       {
-        locRecords[locCount - 1].myPoints[1] = locPoints[(i + 1) % n];
+        locRecords[locCount - 1].myPoints[1] = locPoints[Wrap(i + 1, n)];
         continue;
       }
       ConvexRecord& r = locRecords[locCount++];
       r.myDirection = e->myDirection;
       r.myPoints[0] = locPoints[i];
-      r.myPoints[1] = locPoints[(i + 1) % n];
+      r.myPoints[1] = locPoints[Wrap(i + 1, n)];
       r.myUsed = true;
     }
   }
@@ -665,7 +712,7 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
     for (int i = 0; i < locCount; ++i)
     {
       const ConvexRecord& r = locRecords[i];
-      const ConvexRecord& t = locRecords[(i + 1) % locCount];
+      const ConvexRecord& t = locRecords[Wrap(i + 1, locCount)];
       const KC_Vector2f& p = t.myPoints[1];
       const double ax = (double)r.myPoints[1].x - r.myPoints[0].x, az = (double)r.myPoints[1].y - r.myPoints[0].y;
       // The line's normal comes from its stored direction, which may point
@@ -853,6 +900,21 @@ bool ZAVO_EdgeTriangle::SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEd
   return true;
 }
 
+bool ZAVO_EdgeTriangle::CleanUpIfChanged(bool aMergeFlag)
+{
+  // Both steps read only the polygon's own edges and their end points, and
+  // change nothing when they find nothing to do.
+  const uint64_t locClean = aMergeFlag ? myCleanStamps[1] : std::max(myCleanStamps[0], myCleanStamps[1]);
+  if (locClean != 0 && myChangeStamp <= locClean)
+    return false;
+  if (aMergeFlag)
+    MergeCollinearEdges();
+  if (RemoveIfDegenerate())
+    return true;
+  myCleanStamps[aMergeFlag ? 1 : 0] = ourChangeClock;
+  return false;
+}
+
 void ZAVO_EdgeTriangle::MergeCollinearEdges()
 {
   bool locChanged = false;
@@ -880,6 +942,7 @@ void ZAVO_EdgeTriangle::MergeCollinearEdges()
       }
       myEdges.RemoveItem(e);
       myEdges.RemoveItem(f);
+      MarkChanged();
       locFound = true;
       locChanged = true;
       break;

@@ -1,7 +1,8 @@
 // One convex polygon of a navigation mesh, bounded by an ordered closed chain
 // of shared edges: the triangles of the triangulator and of splits, and the
 // larger polygons that merging makes of them. The path search keeps its
-// per-polygon state here; the container finds polygons through its quadtree.
+// per-polygon state here when it walks the polygons themselves; the container
+// finds polygons through its quadtree.
 // Cutting through polygons is the business of the polygon subclass.
 #pragma once
 
@@ -99,7 +100,7 @@ public:
   int GetEdgeCount() const { return myEdges.Count(); }
   ZAVO_Edge* GetEdge(int anIndex) const { return myEdges[anIndex]; }
   ZAVO_Triangle_Container* GetContainer() const { return myContainer; }
-  void SetContainer(ZAVO_Triangle_Container* aContainer) { myContainer = aContainer; }
+  void SetContainer(ZAVO_Triangle_Container* aContainer);
   bool IsActive() const { return myActiveFlag; }
   // Twice the signed area of the outline (positive counter-clockwise in x, z).
   double GetSignedArea2() const;
@@ -129,7 +130,25 @@ public:
   int myTouchedRefs;
   int myAddedRefs;
 
+  // Change stamps for the clean-up: the stamp moves on whenever the
+  // polygon's edges, their order or the edges' sides and end points change.
+  // A merge attempt with 1, 2 or 3 neighbours that failed for every edge
+  // keeps the clock it failed at; while neither the polygon nor any
+  // neighbour has changed since, the attempt would fail again.
+  void MarkChanged();
+  static uint64_t GetChangeClock() { return ourChangeClock; }
+  uint64_t myChangeStamp;
+  uint64_t myMergeFailStamps[3];
+  // The clock at which removing degenerate pieces (without and with joining
+  // collinear edges first) last left the polygon as it was; 0 when never.
+  uint64_t myCleanStamps[2];
+  // Runs RemoveIfDegenerate (after MergeCollinearEdges when asked) unless
+  // the polygon is unchanged since such a run left it as it was; true when
+  // the polygon was deleted.
+  bool CleanUpIfChanged(bool aMergeFlag);
+
 protected:
+  static thread_local uint64_t ourChangeClock;
   void Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, ZAVO_Triangle_Container* aContainer,
                  bool aRegisterFlag);
   // A triangle split along the line from the split point to its opposite corner.

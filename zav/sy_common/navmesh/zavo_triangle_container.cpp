@@ -8,7 +8,9 @@
 #include "zavo_edgepolygon.h"
 #include "zavo_edgetriangle.h"
 #include "zavo_hull.h"
+#include "zavo_navgeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -202,9 +204,17 @@ void ZAVO_QuadTreeNode::ShrinkToFit()
 
 ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
                                                  int aLeafCapacity)
-  : myHoleCount(0), myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myIsDestroying(false), myIsLoading(false)
+  : myHoleCount(0), myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
+    myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
+    myChangeCount(1), mySearchGraphCount(0), mySearchGraphUsable(false)
 {
   myLastOptimizeCounts = OptimizeCounts{0, 0, 0, 0};
+  myCutCollected.Init(aPreallocateFlag ? 1000 : 0, 256, false);
+  myCutEdges.Init(aPreallocateFlag ? 1000 : 0, 500, false);
+  mySearchGraph.myPolygons.Init(0, 1000, false);
+  mySearchGraph.myCentres.Init(0, 1000, false);
+  mySearchGraph.myFirstLinks.Init(0, 1000, false);
+  mySearchGraph.myLinks.Init(0, 4000, false);
   if (aPreallocateFlag)
   {
     myTriangles.Init(5000, 20000, false);
@@ -219,7 +229,7 @@ ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeCont
     myAddedTriangles.Init(0, 100, false);
     myDeactivatedTriangles.Init(0, 100, false);
   }
-  myQuadTree = new ZAVO_QuadTreeNode(KC_Vector2f(-1000.0f, -1000.0f), KC_Vector2f(3000.0f, 3000.0f),
+  myQuadTree = new ZAVO_QuadTreeNode(KC_Vector2f(myRegionLow, myRegionLow), KC_Vector2f(myRegionHigh, myRegionHigh),
                                      aLeafCapacity > 0 ? aLeafCapacity : 5);
   myQuadTree->MakeChildren(true);
 }
@@ -250,6 +260,7 @@ void ZAVO_Triangle_Container::DeleteAllTriangles()
   for (int i = 0; i < myDeactivatedTriangles.Count(); ++i)
     myDeactivatedTriangles[i]->myActiveFlag = true;
   myDeactivatedTriangles.RemoveAll();
+  NoteChange();
 }
 
 void ZAVO_Triangle_Container::Compact()
@@ -281,10 +292,50 @@ ZAVO_EdgeTriangle* ZAVO_Triangle_Container::GetTriangleAt(int anIndex)
   return myTriangles[anIndex];
 }
 
+void ZAVO_Triangle_Container::FileInQuadTree(ZAVO_EdgeTriangle* aPolygon)
+{
+  if (myQuadTree->Insert(aPolygon))
+    return;
+  aPolygon->myQuadTreeNode = nullptr;
+  // Growing files every listed polygon again, this one too when it is listed.
+  if (GrowRegion(aPolygon) && !aPolygon->myQuadTreeNode && !myQuadTree->Insert(aPolygon))
+    aPolygon->myQuadTreeNode = nullptr;
+}
+
+// The region stays square and keeps a margin of 1000 round what it must
+// hold, as the usual region does round a map of 2000 units. Outlines far
+// beyond any map (or not numbers) are not worth a tree: they stay unfiled.
+bool ZAVO_Triangle_Container::GrowRegion(const ZAVO_EdgeTriangle* aPolygon)
+{
+  const float LIMIT = 1.0e6f;
+  const KC_Vector2f& c = aPolygon->myCentre;
+  const float r = aPolygon->myRadius;
+  if (!(std::fabs(c.x) < LIMIT && std::fabs(c.y) < LIMIT && r >= 0.0f && r < LIMIT))
+    return false;
+  const float locLow = std::min(myRegionLow, std::floor(std::min(c.x, c.y) - r) - 1000.0f);
+  const float locHigh = std::max(myRegionHigh, std::ceil(std::max(c.x, c.y) + r) + 1000.0f);
+  if (locLow == myRegionLow && locHigh == myRegionHigh)
+    return false;
+  const int locLeafCapacity = myQuadTree->myLeafCapacity;
+  delete myQuadTree;
+  myRegionLow = locLow;
+  myRegionHigh = locHigh;
+  myQuadTree = new ZAVO_QuadTreeNode(KC_Vector2f(myRegionLow, myRegionLow), KC_Vector2f(myRegionHigh, myRegionHigh),
+                                     locLeafCapacity);
+  myQuadTree->MakeChildren(true);
+  for (int i = 0; i < myTriangles.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[i];
+    if (locPolygon && !myQuadTree->Insert(locPolygon))
+      locPolygon->myQuadTreeNode = nullptr;
+  }
+  return true;
+}
+
 void ZAVO_Triangle_Container::AddTriangle(ZAVO_EdgeTriangle* aPolygon)
 {
-  if (!myQuadTree->Insert(aPolygon))
-    aPolygon->myQuadTreeNode = nullptr;
+  NoteChange();
+  FileInQuadTree(aPolygon);
   aPolygon->myListSlot = myTriangles.Count();
   myTriangles.Add(aPolygon);
   if (!myIsLoading)
@@ -295,8 +346,23 @@ void ZAVO_Triangle_Container::AddTriangle(ZAVO_EdgeTriangle* aPolygon)
   }
 }
 
-void ZAVO_Triangle_Container::RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon)
+// aListedCount is at least the number of copies in the list (0 when not
+// counted): a polygon listed once is looked for from the end, where it was
+// most likely added.
+void ZAVO_Triangle_Container::RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon, int aListedCount)
 {
+  if (aListedCount == 1)
+  {
+    for (int i = aList.Count() - 1; i >= 0; --i)
+    {
+      if (aList[i] == aPolygon)
+      {
+        aList.RemoveAtIndex(i);
+        return;
+      }
+    }
+    return;
+  }
   int locTarget = 0;
   for (int i = 0; i < aList.Count(); ++i)
   {
@@ -312,9 +378,12 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
 {
   if (myIsDestroying)
     return;
+  NoteChange();
   const int locSlot = aPolygon->myListSlot;
   if (locSlot >= 0 && locSlot < myTriangles.Count() && myTriangles[locSlot] == aPolygon)
   {
+    if (locSlot < myTrackedSlot)
+      ++myDeletedBefore;
     myTriangles[locSlot] = nullptr;
     ++myHoleCount;
     while (myTriangles.Count() > 0 && !myTriangles.GetLast())
@@ -326,24 +395,23 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
   aPolygon->myListSlot = -1;
   if (aPolygon->myTouchedRefs > 0)
   {
-    RemoveAllFrom(myTouchedTriangles, aPolygon);
+    RemoveAllFrom(myTouchedTriangles, aPolygon, aPolygon->myTouchedRefs);
     aPolygon->myTouchedRefs = 0;
   }
   if (aPolygon->myAddedRefs > 0)
   {
-    RemoveAllFrom(myAddedTriangles, aPolygon);
+    RemoveAllFrom(myAddedTriangles, aPolygon, aPolygon->myAddedRefs);
     aPolygon->myAddedRefs = 0;
   }
   if (!aPolygon->myActiveFlag)
-    RemoveAllFrom(myDeactivatedTriangles, aPolygon);
+    RemoveAllFrom(myDeactivatedTriangles, aPolygon, 0);
 }
 
 void ZAVO_Triangle_Container::ReinsertInQuadTree(ZAVO_EdgeTriangle* aPolygon)
 {
   if (aPolygon->myQuadTreeNode)
     aPolygon->myQuadTreeNode->Remove(aPolygon);
-  if (!myQuadTree->Insert(aPolygon))
-    aPolygon->myQuadTreeNode = nullptr;
+  FileInQuadTree(aPolygon);
 }
 
 void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
@@ -368,6 +436,7 @@ void ZAVO_Triangle_Container::ClearAdded()
 
 void ZAVO_Triangle_Container::AddDeactivated(ZAVO_EdgeTriangle* aPolygon)
 {
+  NoteChange();
   myDeactivatedTriangles.Add(aPolygon);
 }
 
@@ -486,9 +555,57 @@ void ZAVO_Triangle_Container::DeactivateInCircle(float aRadius, float anX, float
 
 void ZAVO_Triangle_Container::ReactivateAll()
 {
+  NoteChange();
   for (int i = 0; i < myDeactivatedTriangles.Count(); ++i)
     myDeactivatedTriangles[i]->myActiveFlag = true;
   myDeactivatedTriangles.RemoveAll();
+  NoteChange();
+}
+
+// ---- Search graph ----------------------------------------------------------------------------------------
+
+const ZAVO_SearchGraph* ZAVO_Triangle_Container::GetSearchGraph()
+{
+  Compact();
+  if (mySearchGraphCount == myChangeCount)
+    return mySearchGraphUsable ? &mySearchGraph : nullptr;
+  mySearchGraphCount = myChangeCount;
+  mySearchGraphUsable = false;
+  ZAVO_SearchGraph& g = mySearchGraph;
+  const int n = myTriangles.Count();
+  g.myPolygons.RemoveAll();
+  g.myCentres.RemoveAll();
+  g.myFirstLinks.RemoveAll();
+  g.myLinks.RemoveAll();
+  for (int i = 0; i < n; ++i)
+  {
+    ZAVO_EdgeTriangle* p = myTriangles[i];
+    // The search's costs must be numbers.
+    if (!std::isfinite(p->myCentre.x) || !std::isfinite(p->myCentre.y))
+      return nullptr;
+    g.myPolygons.Add(p);
+    g.myCentres.Add(p->myCentre);
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    ZAVO_EdgeTriangle* p = myTriangles[i];
+    g.myFirstLinks.Add(g.myLinks.Count());
+    for (int j = 0; j < p->GetEdgeCount(); ++j)
+    {
+      // The polygon across the edge, as the search takes it.
+      const ZAVO_Edge* e = p->GetEdge(j);
+      ZAVO_EdgeTriangle* o = e->myPolygons[0] == p ? e->myPolygons[1] : e->myPolygons[0];
+      if (!o || !o->IsActive())
+        continue;
+      const int locSlot = o->myListSlot;
+      if (o->GetContainer() != this || locSlot < 0 || locSlot >= n || myTriangles[locSlot] != o)
+        return nullptr;
+      g.myLinks.Add(ZAVO_SearchGraph::Link{locSlot, ZAVO_NavGeometry::Distance(o->myCentre, p->myCentre)});
+    }
+  }
+  g.myFirstLinks.Add(g.myLinks.Count());
+  mySearchGraphUsable = true;
+  return &mySearchGraph;
 }
 
 // ---- Checks ------------------------------------------------------------------------------------------
@@ -827,6 +944,7 @@ bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size
   for (int i = 0; i < myDeactivatedTriangles.Count(); ++i)
     myDeactivatedTriangles[i]->myActiveFlag = true;
   myDeactivatedTriangles.RemoveAll();
+  NoteChange();
   myEdgeContainer->DestroyAllEdges();
 
   myTriangles.Reinit((int)locPolygonCount + 500, 500, false);

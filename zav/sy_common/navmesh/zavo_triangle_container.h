@@ -8,6 +8,8 @@
 #include "kc_growingarray.h"
 #include "kc_vector2f.h"
 
+#include <cstdint>
+
 class ZAVO_Edge;
 class ZAVO_Edge_Container;
 class ZAVO_EdgeTriangle;
@@ -49,6 +51,26 @@ private:
   bool ChildPasses(const ZAVO_QuadTreeNode* aChild, ZAVO_EdgeTriangle* aPolygon) const;
 };
 
+// The graph the path search runs on: per polygon (by its place in the
+// compacted polygon list) its centre, and the active neighbours across its
+// edges in edge order, each with the distance between the two centres. The
+// container builds it on demand and again after any change to its polygons,
+// their edges or their activity.
+struct ZAVO_SearchGraph
+{
+  struct Link
+  {
+    int myNode;
+    double myDistance;
+  };
+  int GetNodeCount() const { return myPolygons.Count(); }
+  KC_GrowingArray<ZAVO_EdgeTriangle*> myPolygons;
+  KC_GrowingArray<KC_Vector2f> myCentres;
+  // Node i's links are myLinks[myFirstLinks[i]] up to myLinks[myFirstLinks[i + 1]].
+  KC_GrowingArray<int> myFirstLinks;
+  KC_GrowingArray<Link> myLinks;
+};
+
 class ZAVO_Triangle_Container
 {
 public:
@@ -74,6 +96,12 @@ public:
   static bool OverlapsAny(const PolygonList& someList, ZAVO_EdgeTriangle* aPolygon);
   static void FilterByHull(const PolygonList& someList, const ZAVO_Hull& aHull, PolygonList& someOut);
   static bool AnyPolygonHasEdge(const PolygonList& someList, const ZAVO_Edge* anEdge);
+
+  // The search graph of the mesh as it is now; null when a polygon borders
+  // one of another container (the search then walks the polygons).
+  const ZAVO_SearchGraph* GetSearchGraph();
+  // Called whenever a polygon, its edges or its activity change.
+  void NoteChange() { ++myChangeCount; }
 
   // ---- Removal and activation -----------------------------------------------------
   void RemoveCovered(ZAVO_EdgeTriangle* aTriangle);
@@ -138,7 +166,11 @@ public:
 
 private:
   void Compact();
-  static void RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon);
+  // Files a polygon in the quadtree; one reaching past the quadtree's region
+  // makes the region grow first, so that maps of any size are covered.
+  void FileInQuadTree(ZAVO_EdgeTriangle* aPolygon);
+  bool GrowRegion(const ZAVO_EdgeTriangle* aPolygon);
+  static void RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon, int aListedCount);
   int MergePass(int aNeighbourCount);
   int EdgePass();
 
@@ -149,7 +181,24 @@ private:
   PolygonList myDeactivatedTriangles;
   ZAVO_Edge_Container* myEdgeContainer;
   ZAVO_QuadTreeNode* myQuadTree;
+  // The region the quadtree was asked to cover (its box before enlarging):
+  // (-1000, -1000) to (3000, 3000) until a polygon reaches past it.
+  float myRegionLow;
+  float myRegionHigh;
   bool myIsDestroying;
   bool myIsLoading;
+  // While a merge sweep tries the polygon in this slot: how many polygons
+  // listed before it were deleted.
+  int myTrackedSlot;
+  int myDeletedBefore;
+  // Scratch of CutTriangle: the polygons overlapping the cut triangle and the
+  // edges of the region being cut.
+  PolygonList myCutCollected;
+  EdgeList myCutEdges;
+  // Changes so far, and the count the search graph was built at.
+  uint64_t myChangeCount;
+  uint64_t mySearchGraphCount;
+  bool mySearchGraphUsable;
+  ZAVO_SearchGraph mySearchGraph;
   OptimizeCounts myLastOptimizeCounts;
 };

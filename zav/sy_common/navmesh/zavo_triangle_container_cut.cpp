@@ -51,7 +51,9 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
 {
   ClearTouched();
   myEdgeContainer->ClearNewEdges();
-  PolygonList locCollected(GetTriangleCount() > 0 ? GetTriangleCount() : 16, 256, false);
+  // The scratch lists are the container's own, kept between cuts.
+  PolygonList& locCollected = myCutCollected;
+  locCollected.RemoveAll();
   CollectOverlapping(aTriangle, locCollected);
   for (int i = locCollected.Count() - 1; i >= 0; --i)
   {
@@ -63,7 +65,8 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
   }
   // Every edge of the region is listed once; the cut mark tells which are
   // listed already (marks are clear between cuts).
-  EdgeList locEdges(1000, 500, false);
+  EdgeList& locEdges = myCutEdges;
+  locEdges.RemoveAll();
   for (int i = myTouchedTriangles.Count() - 1; i >= 0; --i)
   {
     ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[i];
@@ -89,7 +92,7 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
       i = myTouchedTriangles.Count();
       continue;
     }
-    myTouchedTriangles[i]->RemoveIfDegenerate();
+    myTouchedTriangles[i]->CleanUpIfChanged(false);
   }
   myEdgeContainer->DestroyOrphans();
 }
@@ -97,6 +100,7 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
 namespace
 {
 // Degenerate pieces go after every split; a deleted piece leaves the list.
+// Pieces unchanged since they were last cleaned are passed over.
 void RemoveDegenerateTouched(ZAVO_Triangle_Container& aContainer, bool aMergeFlag)
 {
   for (int i = aContainer.GetTouchedCount() - 1; i >= 0; --i)
@@ -106,10 +110,7 @@ void RemoveDegenerateTouched(ZAVO_Triangle_Container& aContainer, bool aMergeFla
       i = aContainer.GetTouchedCount();
       continue;
     }
-    ZAVO_EdgeTriangle* locPolygon = aContainer.GetTouched(i);
-    if (aMergeFlag)
-      locPolygon->MergeCollinearEdges();
-    locPolygon->RemoveIfDegenerate();
+    aContainer.GetTouched(i)->CleanUpIfChanged(aMergeFlag);
   }
 }
 

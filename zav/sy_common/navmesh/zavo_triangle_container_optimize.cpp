@@ -44,6 +44,12 @@ uint32_t NextStamp()
   return ourStamp;
 }
 
+// i % n for 0 <= i < 2n, without a division.
+inline int Wrap(int i, int n)
+{
+  return i >= n ? i - n : i;
+}
+
 // The start of the one run of set flags in a cyclic list; -1 when the set
 // flags are not one unbroken run (or none or all are set).
 int FindSingleRun(const bool* someFlags, int aCount)
@@ -52,7 +58,7 @@ int FindSingleRun(const bool* someFlags, int aCount)
   int locRuns = 0;
   for (int i = 0; i < aCount; ++i)
   {
-    if (someFlags[i] && !someFlags[(i - 1 + aCount) % aCount])
+    if (someFlags[i] && !someFlags[Wrap(i - 1 + aCount, aCount)])
     {
       ++locRuns;
       locStart = i;
@@ -125,12 +131,12 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     // before it; then the neighbour's other edges bridge the gap.
     s.myNext.RemoveAll();
     for (int j = 0; j < m - locSharedCount; ++j)
-      s.myNext.Add(s.myWork[(locRun + locSharedCount + j) % m]);
+      s.myNext.Add(s.myWork[Wrap(locRun + locSharedCount + j, m)]);
     ZAVO_Edge* locBeforeRun = s.myNext.GetLast();
     ZAVO_Edge* locAfterRun = s.myNext[0];
     const int locOtherCount = q - locSharedCount;
-    ZAVO_Edge* locOtherFirst = b->myEdges[(locOtherRun + locSharedCount) % q];
-    ZAVO_Edge* locOtherLast = b->myEdges[(locOtherRun + q - 1) % q];
+    ZAVO_Edge* locOtherFirst = b->myEdges[Wrap(locOtherRun + locSharedCount, q)];
+    ZAVO_Edge* locOtherLast = b->myEdges[Wrap(locOtherRun + q - 1, q)];
     const bool locForward = locOtherFirst->IsConnected(locBeforeRun) && locOtherLast->IsConnected(locAfterRun);
     const bool locBackward = locOtherLast->IsConnected(locBeforeRun) && locOtherFirst->IsConnected(locAfterRun);
     if (!locForward && !locBackward)
@@ -138,12 +144,12 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     for (int j = 0; j < locOtherCount; ++j)
     {
       const int locOffset = locForward ? j : locOtherCount - 1 - j;
-      s.myNext.Add(b->myEdges[(locOtherRun + locSharedCount + locOffset) % q]);
+      s.myNext.Add(b->myEdges[Wrap(locOtherRun + locSharedCount + locOffset, q)]);
     }
     if (s.myNext.Count() >= MAX_MERGED_EDGES)
       return false;
     for (int j = 0; j < locSharedCount; ++j)
-      s.myRemoved.Add(s.myWork[(locRun + j) % m]);
+      s.myRemoved.Add(s.myWork[Wrap(locRun + j, m)]);
     s.myWork.RemoveAll();
     for (int j = 0; j < s.myNext.Count(); ++j)
       s.myWork.Add(s.myNext[j]);
@@ -265,38 +271,107 @@ bool ZAVO_EdgeTriangle::RemoveIfDegenerate()
   return true;
 }
 
+namespace
+{
+// True when the polygon's last failed attempt with this many neighbours is
+// still good: neither it nor a polygon beside it changed since.
+bool MergeStillFails(const ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
+{
+  const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
+  if (locFailed == 0 || aPolygon->myChangeStamp > locFailed)
+    return false;
+  for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
+  {
+    const ZAVO_EdgeTriangle* n = aPolygon->GetEdge(i)->GetOtherPolygon(aPolygon);
+    if (n && n->myChangeStamp > locFailed)
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+// The sweep visits the polygons by their place in the compacted list, from
+// the last: after a join at place k it goes on at place min(k, count) - 1 of
+// the list without the deleted polygons. The list is compacted once per
+// sweep; between, the places are counted over the holes the joins leave.
 int ZAVO_Triangle_Container::MergePass(int aNeighbourCount)
 {
   int locJoined = 0;
-  for (int k = GetTriangleCount() - 1; k >= 0; --k)
+  Compact();
+  int k = myTriangles.Count() - 1;
+  int r = k;
+  while (k >= 0)
   {
-    const int locCount = GetTriangleCount();
-    if (k >= locCount)
-      k = locCount - 1;
-    if (k < 0)
-      break;
-    ZAVO_EdgeTriangle* locPolygon = myTriangles[k];
-    for (int i = 0; i < locPolygon->GetEdgeCount(); ++i)
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[r];
+    KC_ASSERT(locPolygon);
+    bool locMerged = false;
+    if (!MergeStillFails(locPolygon, aNeighbourCount))
     {
-      const int n = locPolygon->GetEdgeCount();
-      ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
-      for (int j = 0; j < aNeighbourCount; ++j)
-        locNeighbours[j] = locPolygon->GetEdge((i + j) % n)->GetOtherPolygon(locPolygon);
-      if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
-        locNeighbours[1] = nullptr;
-      if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
-        locNeighbours[2] = nullptr;
-      if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
-        continue;
-      if (locPolygon->Merge(locNeighbours, aNeighbourCount, i))
+      myTrackedSlot = r;
+      myDeletedBefore = 0;
+      for (int i = 0; i < locPolygon->GetEdgeCount(); ++i)
       {
-        ++locJoined;
-        const int locNewCount = GetTriangleCount();
-        if (k > locNewCount)
-          k = locNewCount;
-        break;
+        const int n = locPolygon->GetEdgeCount();
+        ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
+        for (int j = 0; j < aNeighbourCount; ++j)
+          locNeighbours[j] = locPolygon->GetEdge((i + j) % n)->GetOtherPolygon(locPolygon);
+        if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
+          locNeighbours[1] = nullptr;
+        if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
+          locNeighbours[2] = nullptr;
+        if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
+          continue;
+        if (locPolygon->Merge(locNeighbours, aNeighbourCount, i))
+        {
+          locMerged = true;
+          break;
+        }
       }
+      myTrackedSlot = -1;
+      if (!locMerged)
+        locPolygon->myMergeFailStamps[aNeighbourCount - 1] = ZAVO_EdgeTriangle::GetChangeClock();
     }
+    if (!locMerged)
+    {
+      // The next place down: the previous listed polygon.
+      --k;
+      do
+        --r;
+      while (r >= 0 && !myTriangles[r]);
+      continue;
+    }
+    ++locJoined;
+    const int locLive = myTriangles.Count() - myHoleCount;
+    const int t = (k < locLive ? k : locLive) - 1;
+    if (t < 0)
+      break;
+    // Listed polygons before slot r, now that the join deleted some.
+    int locBefore = k - myDeletedBefore;
+    if (t < locBefore)
+    {
+      int i = r;
+      while (locBefore > t)
+      {
+        --i;
+        if (myTriangles[i])
+          --locBefore;
+      }
+      r = i;
+    }
+    else
+    {
+      int i = r;
+      for (;; ++i)
+      {
+        if (!myTriangles[i])
+          continue;
+        if (locBefore == t)
+          break;
+        ++locBefore;
+      }
+      r = i;
+    }
+    k = t;
   }
   return locJoined;
 }
@@ -335,6 +410,12 @@ void ZAVO_Triangle_Container::Optimize()
   {
     if (k < GetTriangleCount())
       myTriangles[k]->RemoveIfDegenerate();
+  }
+  // Failed attempts of an earlier clean-up say nothing about this one.
+  for (int k = GetTriangleCount() - 1; k >= 0; --k)
+  {
+    for (int c = 0; c < 3; ++c)
+      myTriangles[k]->myMergeFailStamps[c] = 0;
   }
   OptimizeCounts locCounts{0, 0, 0, 0};
   bool locChanged = true;

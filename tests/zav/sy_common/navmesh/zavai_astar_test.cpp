@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <map>
+#include <random>
 #include <sstream>
 
 namespace
@@ -234,4 +235,82 @@ TEST(ZAVAI_NavMeshSearchDef, HeuristicOfTheGoalIsItsCentreDistance)
   const ZAVAI_NavMeshSearchDef d(KC_Vector2f(20, 0), t);
   EXPECT_TRUE(d.IsGoal(t));
   EXPECT_FLOAT_EQ(d.Heuristic(t), std::sqrt(10.0f * 10.0f + 10.0f * 10.0f));
+}
+
+// ---- The search graph ----------------------------------------------------------------------------------
+
+namespace
+{
+// A definition of another type, which FindPath hands to the walk over the
+// polygons: its answers must come out the same either way.
+class HalfHeuristicDef : public ZAVAI_NavMeshSearchDef
+{
+public:
+  using ZAVAI_NavMeshSearchDef::ZAVAI_NavMeshSearchDef;
+  float Heuristic(const ZAVO_EdgeTriangle* aPolygon) const override
+  {
+    return 0.5f * ZAVAI_NavMeshSearchDef::Heuristic(aPolygon);
+  }
+};
+
+std::string PathText(int aResult, ZAVAI_Path& aPath)
+{
+  std::string locText = std::to_string(aResult) + ":";
+  for (int w = 0; w < aPath.GetNumWaypoints(); ++w)
+    locText += " " + Float(aPath.GetWaypoint(w).x) + "," + Float(aPath.GetWaypoint(w).y);
+  return locText;
+}
+
+// Runs random trips with the graph search and the walk over the polygons;
+// returns how many trips were compared.
+int CompareWithWalk(ZAVAI_AStar& aSearch, ZAVO_Triangle_Container& aMesh, float aSize, unsigned aSeed)
+{
+  std::mt19937 locRandom(aSeed);
+  std::uniform_real_distribution<float> locCoordinate(1.0f, aSize - 1.0f);
+  int locCompared = 0;
+  for (int i = 0; i < 300; ++i)
+  {
+    const KC_Vector2f a(locCoordinate(locRandom), locCoordinate(locRandom));
+    const KC_Vector2f b(locCoordinate(locRandom), locCoordinate(locRandom));
+    ZAVO_EdgeTriangle* locStart = aMesh.GetTriangle(a);
+    ZAVO_EdgeTriangle* locGoal = aMesh.GetTriangle(b);
+    if (!locStart || !locGoal)
+      continue;
+    const ZAVAI_NavMeshSearchDef locPlain(b, locGoal);
+    const HalfHeuristicDef locHalf(b, locGoal);
+    for (const ZAVAI_AStarSearchDef* d : {(const ZAVAI_AStarSearchDef*)&locPlain, (const ZAVAI_AStarSearchDef*)&locHalf})
+    {
+      ZAVAI_Path locGraphPath(0, 0);
+      ZAVAI_Path locWalkPath(0, 0);
+      const int locGraphResult = aSearch.FindPath(*d, &aMesh, locStart, locGraphPath);
+      const int locWalkResult = aSearch.FindPathOverPolygons(*d, locStart, locWalkPath);
+      EXPECT_EQ(PathText(locGraphResult, locGraphPath), PathText(locWalkResult, locWalkPath))
+        << a.x << " " << a.y << " to " << b.x << " " << b.y;
+    }
+    ++locCompared;
+  }
+  return locCompared;
+}
+}  // namespace
+
+TEST(ZAVAI_AStar, TheSearchGraphFindsTheSamePathsAsTheWalkOverThePolygons)
+{
+  const std::string locHere = __FILE__;
+  const std::string locMeshFile = locHere.substr(0, locHere.find_last_of('/')) + "/reference/small1.p3f";
+  navtest::Mesh m;
+  ASSERT_TRUE(m.myPolygons.Read(locMeshFile.c_str()));
+  SearchFixture locFixture;
+  ASSERT_NE(locFixture.mySearch, nullptr);
+  EXPECT_GT(CompareWithWalk(*locFixture.mySearch, m.myPolygons, 768.0f, 1), 150);
+  // Switched-off polygons, then switched on again: the graph follows.
+  m.myPolygons.DeactivateInCircle(120.0f, 384.0f, 384.0f);
+  ASSERT_GT(m.myPolygons.GetDeactivatedCount(), 0);
+  EXPECT_GT(CompareWithWalk(*locFixture.mySearch, m.myPolygons, 768.0f, 2), 100);
+  m.myPolygons.ReactivateAll();
+  EXPECT_GT(CompareWithWalk(*locFixture.mySearch, m.myPolygons, 768.0f, 3), 150);
+  // A hole cut into the mesh: new polygons, new neighbours.
+  navtest::CutOut(m, KC_Vector2f(300, 300), KC_Vector2f(470, 320), KC_Vector2f(380, 460));
+  EXPECT_GT(CompareWithWalk(*locFixture.mySearch, m.myPolygons, 768.0f, 4), 150);
+  for (int i = 0; i < m.myPolygons.GetTriangleCount(); ++i)
+    EXPECT_EQ(m.myPolygons.GetTriangleAt(i)->mySearchFlags, 0);
 }

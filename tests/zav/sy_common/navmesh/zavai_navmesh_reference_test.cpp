@@ -6,6 +6,10 @@
 #include "zavai_trianglenavmeshbuilder.h"
 
 #include "navmesh_maps.h"
+#include "navmesh_testutil.h"
+#include "zavo_edge_container.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_triangle_container.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -132,4 +136,51 @@ TEST(ZAVAI_NavMeshReference, WrittenMeshesMatchTheReferenceFilesByteForByte)
       EXPECT_EQ(FirstDifference(locWritten, locExpected), "") << s.myName << " " << locExtension;
     }
   }
+}
+
+// The widest scene is 3072 units wide, past the quadtree's usual region
+// ((-1000, -1000) to (3000, 3000)). Cutting must find the polygons there
+// (before, the walkable and blocking meshes overlapped where it did not),
+// and the lookup must find every polygon of both meshes, and every point of
+// the strip beyond 3000 in one of them.
+TEST(ZAVAI_NavMeshReference, TheWidestMapIsCutAndFoundEverywhere)
+{
+  const std::string locWalkable = ReferenceFolder() + "bench1025.p3f";
+  const std::string locBlocking = ReferenceFolder() + "bench1025.p3b";
+  ZavTempDir locDir;
+  const std::string locReport =
+    navtest::RunChecker(locWalkable, locBlocking, 0.0f, 0.0f, 3072.0f, 3072.0f, locDir.File("report.json"));
+  ASSERT_NE(locReport, "");
+  EXPECT_EQ(locReport.find("overlap by"), std::string::npos) << locReport;
+  navtest::Mesh w;
+  navtest::Mesh b;
+  ASSERT_TRUE(w.myPolygons.Read(locWalkable.c_str()));
+  ASSERT_TRUE(b.myPolygons.Read(locBlocking.c_str()));
+  int locBeyond = 0;
+  for (ZAVO_Triangle_Container* c : {&w.myPolygons, &b.myPolygons})
+  {
+    for (int i = 0; i < c->GetTriangleCount(); ++i)
+    {
+      ZAVO_EdgeTriangle* p = c->GetTriangleAt(i);
+      const KC_Vector2f locCentre = p->GetCentre();
+      locBeyond += (locCentre.x > 3000.0f || locCentre.y > 3000.0f) ? 1 : 0;
+      ZAVO_EdgeTriangle* locFound = c->GetTriangle(locCentre);
+      ASSERT_NE(locFound, nullptr) << "polygon " << i << " at " << locCentre.x << " " << locCentre.y;
+      EXPECT_TRUE(locFound->ContainsPoint(locCentre));
+    }
+  }
+  EXPECT_GT(locBeyond, 50);
+  int locMissing = 0;
+  for (float x = 1.5f; x < 3072.0f; x += 6.0f)
+  {
+    for (float z = 2990.5f; z < 3072.0f; z += 6.0f)
+    {
+      for (const KC_Vector2f& p : {KC_Vector2f(x, z), KC_Vector2f(z, x)})
+      {
+        if (!w.myPolygons.GetTriangle(p) && !b.myPolygons.GetTriangle(p) && ++locMissing <= 5)
+          ADD_FAILURE() << "nothing found at " << p.x << " " << p.y;
+      }
+    }
+  }
+  EXPECT_EQ(locMissing, 0);
 }

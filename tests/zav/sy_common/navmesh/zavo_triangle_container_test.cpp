@@ -378,6 +378,43 @@ TEST(ZAVO_Triangle_Container, QuadtreeFindsPolygonsAcrossChildBoundaries)
   EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(2500.0f, 10.0f)), nullptr);
 }
 
+TEST(ZAVO_Triangle_Container, QuadtreeCoversMapsWiderThanItsUsualRegion)
+{
+  // A map of 1025 samples is 3072 units wide, past the quadtree's usual
+  // region ((-1000, -1000) to (3000, 3000)): polygons there must be found,
+  // cut and found again after a file round trip.
+  ZavTempDir locDir;
+  Mesh m;
+  navtest::AddGrid(m, 0.0f, 0.0f, 3072.0f, 24);
+  navtest::CutOut(m, KC_Vector2f(3010, 3010), KC_Vector2f(3060, 3020), KC_Vector2f(3030, 3065));
+  EXPECT_EQ(Join(CheckMesh(m.myPolygons)), "");
+  EXPECT_NEAR(navtest::TotalArea(m.myPolygons), 3072.0 * 3072.0 - 1275.0, 1.0);
+  EXPECT_EQ(m.myPolygons.GetTriangle(KC_Vector2f(3033, 3030)), nullptr);  // inside the hole
+  ASSERT_TRUE(m.myPolygons.Write(locDir.File("wide.p3f").c_str()));
+  Mesh locRead;
+  ASSERT_TRUE(locRead.myPolygons.Read(locDir.File("wide.p3f").c_str()));
+  std::mt19937 locRandom(11);
+  std::uniform_real_distribution<float> locCoordinate(0.5f, 3071.5f);
+  int locChecked = 0;
+  for (int i = 0; i < 4000; ++i)
+  {
+    const KC_Vector2f p(locCoordinate(locRandom), locCoordinate(locRandom));
+    if (p.x > 3000.0f && p.y > 3000.0f && p.x < 3070.0f && p.y < 3070.0f)
+      continue;  // near the hole
+    for (ZAVO_Triangle_Container* c : {&m.myPolygons, &locRead.myPolygons})
+    {
+      ZAVO_EdgeTriangle* t = c->GetTriangle(p);
+      ASSERT_NE(t, nullptr) << p.x << " " << p.y;
+      EXPECT_TRUE(t->ContainsPoint(p));
+    }
+    ++locChecked;
+  }
+  EXPECT_GT(locChecked, 3900);
+  // The far corner, and nothing beyond the map.
+  EXPECT_NE(locRead.myPolygons.GetTriangle(KC_Vector2f(3071.9f, 3071.9f)), nullptr);
+  EXPECT_EQ(locRead.myPolygons.GetTriangle(KC_Vector2f(3080.0f, 10.0f)), nullptr);
+}
+
 // ---- Adding areas --------------------------------------------------------------------------------------
 
 namespace
