@@ -612,6 +612,8 @@ namespace
   bool SceneLoader::Order()
   {
     const int locCount = myItems.Count();
+    if (locCount == 0)
+      return true;
     KC_GrowingArray<int> locOrder(locCount + 1, 16, false);
     for (int i = 0; i < locCount; ++i)
       locOrder.Add(i);
