@@ -22,6 +22,7 @@ namespace
     // A key line holds at least "Key " and three numbers.
     MIN_KEY_LINE_BYTES = 9,
   };
+  const float MAX_KEY_SECONDS = 10000000.0f;
 
   typedef KC_GrowingArray<KR_SplinePoint> PointList;
 
@@ -135,6 +136,12 @@ namespace
     }
     if (anOut.myTime < 0.0f)
       anOut.myTime = 0.0f;
+    // The spline keeps 1 / length as its time scale, which must stay above 1e-8.
+    if (anOut.myTime > MAX_KEY_SECONDS)
+    {
+      KC_ERROR("Key time %g in spline is beyond %g seconds", double(anOut.myTime), double(MAX_KEY_SECONDS));
+      return false;
+    }
     return true;
   }
 

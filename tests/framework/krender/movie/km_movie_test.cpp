@@ -182,6 +182,8 @@ TEST(LwMotionTest, ErrorTexts)
     // More channels than a point holds.
     {"Spline with 10 channels", "NumChannels 10\n"},
     {"Spline with 0 channels", "NumChannels 0\n"},
+    // A length whose time scale would vanish.
+    {"Key time 1e+09 in spline is beyond", "NumChannels 1\nChannel 0\n" + locEnvelope({{0, 0}, {1, 1e9f}})},
     // A key count the file cannot hold.
     {"claims 2000000000 keys", "NumChannels 1\nChannel 0\n{ Envelope\n 2000000000\n"},
   };
