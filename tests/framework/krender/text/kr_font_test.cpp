@@ -102,6 +102,12 @@ TEST_F(FontTest, TabsAndClipping)
   myFont->BuildQuads(30.0f, 0.0f, 1.0f, 1.0f, nullptr, "\tA", locQuads);
   ASSERT_EQ(locQuads.Count(), 1);
   EXPECT_FLOAT_EQ(locQuads[0].myX0, 99.5f);
+  // A blank advances by the width of "-".
+  KC_GrowingArray<KR_Font::Quad> locSpaced(8, 8, false);
+  myFont->BuildQuads(0.5f, 0.0f, 1.0f, 1.0f, nullptr, "A B", locSpaced);
+  ASSERT_EQ(locSpaced.Count(), 2);
+  EXPECT_FLOAT_EQ(locSpaced[1].myX0 - locSpaced[0].myX0, 5.0f + 2.0f);
+  EXPECT_EQ(myFont->GetTextWidth("A B"), 14);
   // Cut glyphs keep their texel size: the visible part shows as many texels
   // as it covers pixels.
   const KR_Font::Glyph& locB = myFont->GetGlyph('B');
