@@ -19,7 +19,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -69,6 +69,7 @@ declare -A locProgram=(
   [sy_mission_fuzz]=sy_common/sy_mission_fuzz
   [dds_fuzz]=dds/dds_fuzz
   [snd_decode_fuzz]=sound/snd_decode_fuzz
+  [km_movie_fuzz]=movie/km_movie_fuzz
 )
 declare -A locCorpus=(
   [kf_sdf_fuzz]="tests/fuzz/corpus tests/fuzz/regressions"
@@ -82,6 +83,7 @@ declare -A locCorpus=(
   [sy_mission_fuzz]="tests/fuzz/sy_common/mission_corpus"
   [dds_fuzz]="tests/fuzz/dds/corpus"
   [snd_decode_fuzz]="tests/fuzz/sound/corpus"
+  [km_movie_fuzz]="tests/fuzz/movie/corpus"
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

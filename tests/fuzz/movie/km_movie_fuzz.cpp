@@ -1,0 +1,96 @@
+// Fuzz target of the movie readers: the first byte picks the reader (0 binary
+// ".kmb" movies, 1 LightWave scene texts, 2 LightWave motion files), the rest
+// is written as the file and loaded on the device-less renderer. A binary
+// movie that loads has its key stream read to the end and every object
+// evaluated across and beyond its length.
+#include "kc_commandline.h"
+#include "km_lwmotion.h"
+#include "km_movie.h"
+#include "km_moviestream.h"
+#include "kr_renderdummy.h"
+#include "kr_splinepath.h"
+#include "../zav_fuzzassert.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+  const std::string& locPath(int aKind)
+  {
+    static const std::array<std::string, 3> ourPaths = [] {
+      const char* locFolder = getenv("TMPDIR");
+      const std::string locBase = std::string(locFolder && *locFolder ? locFolder : "/tmp") + "/km_movie_fuzz_" +
+                                  std::to_string(getpid());
+      return std::array<std::string, 3>{locBase + ".kmb", locBase + ".lws", locBase + ".mot"};
+    }();
+    return ourPaths[size_t(aKind)];
+  }
+
+  void locEvaluate(KM_Movie& aMovie)
+  {
+    const float locTimes[] = {-1.0f, 0.0f, 0.37f, 1.0f, 2.5f, 1e6f};
+    float locValues[KR_SplinePath::MAX_CHANNELS];
+    for (int i = 0; i < aMovie.GetNumObjects(); ++i)
+      for (float locTime : locTimes)
+        aMovie.GetObject(i)->mySpline.Evaluate(locTime, locValues);
+    aMovie.Update(nullptr);
+  }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  KC_CommandLine::Create("-shhh");
+  zavfuzz::AbortOnAssert();
+  KR_RenderSettings locSettings;
+  if (!KR_RenderDummy::Create(locSettings))
+    abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
+{
+  if (aSize < 1)
+    return 0;
+  const int locKind = aData[0] % 3;
+  const std::string& locFile = locPath(locKind);
+  FILE* locOut = fopen(locFile.c_str(), "wb");
+  if (!locOut)
+    return 0;
+  fwrite(aData + 1, 1, aSize - 1, locOut);
+  fclose(locOut);
+  if (locKind == 2)
+  {
+    KR_SplinePath locSpline;
+    if (LoadMotionFile(locSpline, locFile.c_str()) >= 0.0f)
+    {
+      float locValues[KR_SplinePath::MAX_CHANNELS];
+      for (float locTime : {0.0f, 0.5f, 1.0f, 100.0f})
+        locSpline.Evaluate(locTime, locValues);
+    }
+    return 0;
+  }
+  KM_Movie locMovie;
+  if (locKind == 1)
+  {
+    if (locMovie.Load(locFile.c_str(), true, false, true))
+      locEvaluate(locMovie);
+    return 0;
+  }
+  if (!locMovie.LoadBinary(locFile.c_str()))
+    return 0;
+  if (KM_MovieStream* locStream = locMovie.GetStream())
+  {
+    locStream->myRequestedTime.store(1e30f);
+    for (int i = 0; i < 200 && locStream->myLoadedTime.load() < locMovie.myLength && !locStream->myFailed.load(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  locEvaluate(locMovie);
+  return 0;
+}
