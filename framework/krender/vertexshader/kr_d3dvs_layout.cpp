@@ -157,8 +157,9 @@ void KR_D3DVS_NormalizeWeights(const float* someWeights, int aNumStored, float* 
   float locSum = 0.0f;
   for (int i = 0; i < aCount; ++i)
     locSum += locAll[i];
+  const float locScale = locSum != 0.0f ? 1.0f / locSum : 1.0f;
   for (int i = 0; i < aCount; ++i)
-    anOut[i] = locSum != 0.0f ? locAll[i] / locSum : locAll[i];
+    anOut[i] = locAll[i] * locScale;
 }
 
 bool KR_D3DVS_ConvertVertices(const uint8_t* aSource, int aSourceSize, uint8_t* aDest, int aGPUSize, int aCount,
@@ -206,7 +207,7 @@ bool KR_D3DVS_ConvertVertices(const uint8_t* aSource, int aSourceSize, uint8_t* 
   {
     const uint8_t* s = aSource + size_t(v) * size_t(aSourceSize);
     uint8_t* d = aDest + size_t(v) * size_t(aGPUSize);
-    memset(d, 0, size_t(aGPUSize));
+    // Every byte of the layout is written below.
     const float x = locGetFloat(s), y = locGetFloat(s + 4), z = locGetFloat(s + 8);
     if (locMode1)
     {
@@ -250,7 +251,10 @@ bool KR_D3DVS_ConvertVertices(const uint8_t* aSource, int aSourceSize, uint8_t* 
     for (int k = 0; k < 2; ++k)
     {
       if (locUVOffsets[k] < 0)
+      {
+        memset(d + locUVDest[k], 0, 4);
         continue;
+      }
       locPut16(d + locUVDest[k], int(locGetFloat(s + locUVOffsets[k]) * 1024.0f));
       locPut16(d + locUVDest[k] + 2, int(locGetFloat(s + locUVOffsets[k] + 4) * 1024.0f));
     }
