@@ -1,10 +1,15 @@
 // The generated assembly runs: an outside interpreter of the opcodes executes
 // each record's vs_1_1 text over the registers the constant builder fills,
-// and its outputs match what the test computes from the raw matrices.
+// and its outputs match what the test computes from the raw matrices; the
+// Direct3D 10 HLSL of the same records, translated, runs on an OpenGL 3.3
+// context with transform feedback and matches the same values.
+#include "gpu_gl33_feedback.h"
+#include "gpu_shadertranslate.h"
 #include "kr_d3dvs_constants.h"
 #include "kr_d3dvs_layout.h"
 #include "kr_d3dvs_normalmeshgen.h"
 #include "kr_vertex.h"
+#include "kr_vertexdeclarations.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +21,26 @@
 
 #include "zav_testutil.h"
 
+#include <dlfcn.h>
+
+// Under the leak checker: Mesa and its drivers keep process-wide allocations.
+extern "C" const char* __lsan_default_suppressions()
+{
+  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
+         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
+}
+
 namespace
 {
+struct KeepDriversLoaded
+{
+  KeepDriversLoaded()
+  {
+    for (const char* locLibrary : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+      dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
+  }
+} ourKeepDriversLoaded;
+
 struct Vec4
 {
   float v[4];
@@ -63,6 +86,8 @@ std::string locJsonString(const std::string& aText)
 
 struct RunCase
 {
+  KR_D3DVSConfigData myConfig;
+  int myLightConfig = 0;
   std::string myAsm;
   float myConstants[256][4] = {};
   std::vector<std::vector<std::pair<std::string, Vec4>>> myInputs;
@@ -106,6 +131,107 @@ void locRunInterpreter(const RunCase& aCase, const char* aName)
   EXPECT_EQ(locStatus, 0) << aName << "\n" << locOutput << "\n" << aCase.myAsm;
 }
 
+// The record's Direct3D 10 text on gl33: registers from c18 on, inputs in the
+// Direct3D 10 forms (colours as stored bytes b, g, r, a; packed normals z, y, x).
+void locRunD3D10(const RunCase& aCase, const char* aName)
+{
+  const KR_D3DVSConfigData& c = aCase.myConfig;
+  KR_D3DVS_ShaderVariant locVariants[KR_MAXLIGHTCONFIGS], locVCol, locWorld;
+  int locCount = 0, locSpecials = 0;
+  KR_D3DVS_LayOutVariants(c, locVariants, &locCount, &locVCol, &locWorld, &locSpecials);
+  KR_D3DVSDeviceFacts locFacts;
+  locFacts.myVSVersion = 0x200;
+  locFacts.myMaxVSConstants = 96;
+  locFacts.myUseHLSL = true;
+  locFacts.myRendererType = 2;
+  locFacts.myD3DMajorVersion = 10;
+  KR_D3DVS_NormalMeshGen locGen(c, locFacts);
+  std::vector<char> locBuffer(KR_D3DVS_NormalMeshGen::TEXT_BUFFER_SIZE);
+  ASSERT_TRUE(locGen.GenerateHLSL(aCase.myLightConfig, locVariants[aCase.myLightConfig], locBuffer.data()));
+  KR_D3D10InputElement locElements[KR_VertexDeclarations::MAX_ELEMENTS];
+  int locElementCount = 0;
+  const bool locPacked = (c.myFlags & KR_VSFLAG_PACKED) && c.myXYZW != KR_XYZ_TRANSFORM_NORMAL;
+  if (locPacked)
+    ASSERT_TRUE(KR_VertexDeclarations::BuildD3D10FromEntries(
+      c.myXYZW == KR_XYZ_TRANSFORM_SKINNED4 ? KR_VertexDeclarations::ourSkinned4 : KR_VertexDeclarations::ourPacked2,
+      locElements, &locElementCount));
+  else
+    ASSERT_TRUE(KR_VertexDeclarations::BuildD3D10FromFormats(1, c.myVertexFormatList, true, locElements, &locElementCount));
+  KC_String locText = locBuffer.data();
+  ASSERT_TRUE(KR_VertexDeclarations::RewriteHLSL(locText, locElements, locElementCount));
+  std::string locGlsl, locError;
+  ASSERT_TRUE(GPU_TranslateHlsl(static_cast<const char*>(locText), "main", "vs_4_0", &locGlsl, &locError)) << locError;
+
+  std::vector<float> locConstants(size_t(18 + 96) * 4, 0.0f);
+  for (int r = 1; r < 96; ++r)
+    for (int j = 0; j < 4; ++j)
+      locConstants[size_t(18 + r) * 4 + j] = aCase.myConstants[r][j];
+  const size_t n = aCase.myInputs.size();
+  std::vector<std::vector<float>> locStreams;
+  std::vector<std::string> locSemantics;
+  const char* const locRegisters[] = {"v0", "v1", "v2", "v3", "v10", "v5", "v6"};
+  const char* const locNames[] = {"POSITION0", "BLENDWEIGHT0", "BLENDINDICES0", "NORMAL0", "COLOR0", "TEXCOORD0", "TEXCOORD1"};
+  for (int i = 0; i < 7; ++i)
+  {
+    std::vector<float> locValues(n * 4, 0.0f);
+    bool locUsed = false;
+    for (size_t v = 0; v < n; ++v)
+      for (const auto& locInput : aCase.myInputs[v])
+        if (locInput.first == locRegisters[i])
+        {
+          locUsed = true;
+          const float* x = locInput.second.v;
+          const bool locSwap = i == 4 || (i == 3 && locPacked);
+          const float locOrdered[4] = {locSwap ? x[2] : x[0], x[1], locSwap ? x[0] : x[2], x[3]};
+          for (int j = 0; j < 4; ++j)
+            locValues[v * 4 + j] = locOrdered[j];
+        }
+    if (locUsed)
+    {
+      locStreams.push_back(locValues);
+      locSemantics.push_back(locNames[i]);
+    }
+  }
+  std::vector<GPU_FeedbackInput> locInputs;
+  for (size_t i = 0; i < locStreams.size(); ++i)
+    locInputs.push_back({locSemantics[i].c_str(), locStreams[i].data()});
+  std::vector<std::string> locOutputNames;
+  for (const auto& locExpected : aCase.myExpected[0])
+  {
+    const std::string& r = locExpected.first;
+    locOutputNames.push_back(r == "oPos" ? "gl_Position" : r[1] == 'D' ? "COLOR" + r.substr(2) : "TEXCOORD" + r.substr(2));
+  }
+  std::vector<const char*> locOutputs;
+  for (const std::string& locName : locOutputNames)
+    locOutputs.push_back(locName.c_str());
+  std::vector<float> locResult;
+  std::vector<uint32_t> locComponents;
+  if (!GPU_Gl33RunVertexShader(locGlsl.c_str(), locConstants.data(), uint32_t(locConstants.size() / 4), locInputs.data(),
+                               uint32_t(locInputs.size()), uint32_t(n), locOutputs.data(), uint32_t(locOutputs.size()),
+                               &locResult, &locComponents, &locError))
+  {
+    if (locError.find("EGL") != std::string::npos || locError.find("context") != std::string::npos)
+      GTEST_SKIP() << "no OpenGL 3.3 through EGL: " << locError;
+    FAIL() << aName << ": " << locError << "\n" << locGlsl;
+  }
+  size_t locStride = 0;
+  for (uint32_t k : locComponents)
+    locStride += k;
+  for (size_t v = 0; v < n; ++v)
+  {
+    size_t locAt = v * locStride;
+    for (size_t o = 0; o < aCase.myExpected[v].size(); ++o)
+    {
+      const std::vector<float>& locWant = aCase.myExpected[v][o].second;
+      EXPECT_GE(locComponents[o], locWant.size()) << aName << " " << aCase.myExpected[v][o].first;
+      for (size_t j = 0; j < locWant.size() && j < locComponents[o]; ++j)
+        EXPECT_NEAR(locResult[locAt + j], locWant[j], 1e-4)
+          << aName << " vertex " << v << " " << aCase.myExpected[v][o].first << "[" << j << "]\n" << locGlsl;
+      locAt += locComponents[o];
+    }
+  }
+}
+
 // Generates the variant's assembly and fills its registers for one draw.
 void locPrepare(const KR_D3DVSConfigData& aConfig, int aLightConfig, const KR_D3DVSDrawInputs& anInputs, RunCase* aCase)
 {
@@ -117,6 +243,8 @@ void locPrepare(const KR_D3DVSConfigData& aConfig, int aLightConfig, const KR_D3
   std::vector<char> locBuffer(KR_D3DVS_NormalMeshGen::TEXT_BUFFER_SIZE);
   ASSERT_TRUE(locGen.GenerateAsm(aLightConfig, locVariants[aLightConfig], locBuffer.data()));
   aCase->myAsm = locBuffer.data();
+  aCase->myConfig = aConfig;
+  aCase->myLightConfig = aLightConfig;
   KR_D3DVS_ConstantTable locTable;
   int locFirst = 0, locEnd = 0;
   const KR_D3DVS_ShaderVariant* locVariant = nullptr;
@@ -182,6 +310,7 @@ TEST(D3DVSAsmRun, RigidUnlitWithScreenStage)
                                   {"oD0", {1, 1, 1, 1}}});
   }
   locRunInterpreter(locCase, "RigidUnlitWithScreenStage");
+  locRunD3D10(locCase, "RigidUnlitWithScreenStage");
 }
 
 TEST(D3DVSAsmRun, SkinnedFourWeightsLitByADirectionalLight)
@@ -224,7 +353,7 @@ TEST(D3DVSAsmRun, SkinnedFourWeightsLitByADirectionalLight)
     const Vec4 locV1 = {{locWeights[i][0], locWeights[i][1], 0.0f, 0.0f}};
     const Vec4 locV2 = {{0.0f, 3.0f, 0.0f, 0.0f}};   // bone bytes (0, 1) times three registers
     const Vec4 locV3 = {{(locNormal[0] + 1) / 2, (locNormal[1] + 1) / 2, (locNormal[2] + 1) / 2, 0.5f}};
-    const Vec4 locV5 = {{0.25f, 0.5f, 0.0f, 1.0f}};
+    const Vec4 locV5 = {{256.0f, 512.0f, 0.0f, 1.0f}};   // packed: 1024 times (0.25, 0.5)
     locCase.myInputs.push_back({{"v0", locV0}, {"v1", locV1}, {"v2", locV2}, {"v3", locV3}, {"v5", locV5}});
     Vec4 locCam = {}, locN = {};
     const Vec4 locNormal4 = {{locNormal[0], locNormal[1], locNormal[2], 0.0f}};
@@ -243,12 +372,13 @@ TEST(D3DVSAsmRun, SkinnedFourWeightsLitByADirectionalLight)
     // Light towards (0, 1, 0) in camera space (the view is the identity).
     const float locDiffuse = locN.v[1] > 0.0f ? locN.v[1] : 0.0f;
     locCase.myExpected.push_back({{"oPos", {locClip.v[0], locClip.v[1], locClip.v[2], locClip.v[3]}},
-                                  {"oT0", {0.25f / 1024.0f, 0.5f / 1024.0f}},
+                                  {"oT0", {0.25f, 0.5f}},
                                   {"oD0", {locAmbience + locDiffuse * 0.8f, locAmbience + locDiffuse * 0.6f,
                                            locAmbience + locDiffuse * 0.4f, 0.5f}},
                                   {"oD1", {0, 0, 0, 0}}});
   }
   locRunInterpreter(locCase, "SkinnedFourWeightsLitByADirectionalLight");
+  locRunD3D10(locCase, "SkinnedFourWeightsLitByADirectionalLight");
 }
 
 TEST(D3DVSAsmRun, RigidLitByAPointLight)
@@ -296,4 +426,5 @@ TEST(D3DVSAsmRun, RigidLitByAPointLight)
                                            locColor[3]}}});
   }
   locRunInterpreter(locCase, "RigidLitByAPointLight");
+  locRunD3D10(locCase, "RigidLitByAPointLight");
 }
