@@ -108,9 +108,9 @@ namespace
   {
     int myWeights, myIndices, myNormal, myColor, myUV0, myUV1, myNumWeights, myNumIndices;
   };
-  const PackedLayout locPacked2 = {8, 16, 20, -1, 24, 28, 2, 2};
-  const PackedLayout locPacked2Color = {8, 16, 20, 24, 28, 32, 2, 2};
-  const PackedLayout locSkinned4 = {12, 28, 36, -1, 40, 44, 4, 4};
+  constexpr PackedLayout locPacked2 = {8, 16, 20, -1, 24, 28, 2, 2};
+  constexpr PackedLayout locPacked2Color = {8, 16, 20, 24, 28, 32, 2, 2};
+  constexpr PackedLayout locSkinned4 = {12, 28, 36, -1, 40, 44, 4, 4};
 
   void locPut16(uint8_t* aDest, int aValue)
   {
@@ -124,6 +124,84 @@ namespace
     return locValue;
   }
   uint8_t locNormalByte(float aComponent) { return uint8_t((aComponent + 1.0f) * 127.5f); }
+}
+
+namespace
+{
+  // Where a source vertex keeps its members (-1: absent).
+  struct SourceOffsets
+  {
+    int myWeights, myNumWeights, myIndices, myNormal, myColor, myUV0, myUV1;
+  };
+
+  // One packed layout; the layout is a constant of each instance so that the
+  // per-vertex work folds to fixed stores.
+  template <bool MODE1, bool COLOR>
+  void locPackLoop(const uint8_t* aSource, int aSourceSize, uint8_t* aDest, int aGPUSize, int aCount,
+                   const SourceOffsets& o, int R, int locScale)
+  {
+    constexpr PackedLayout locLayout = !MODE1 ? locSkinned4 : COLOR ? locPacked2Color : locPacked2;
+    constexpr bool locMode1 = MODE1;
+    constexpr bool locColor = COLOR;
+    const int locNumWeights = o.myNumWeights, locOffWeights = o.myWeights, locOffIndices = o.myIndices;
+    const int locOffNormal = o.myNormal, locOffColor = o.myColor, locOffUV0 = o.myUV0, locOffUV1 = o.myUV1;
+    for (int v = 0; v < aCount; ++v)
+    {
+      const uint8_t* s = aSource + size_t(v) * size_t(aSourceSize);
+      uint8_t* d = aDest + size_t(v) * size_t(aGPUSize);
+      // Every byte of the layout is written below.
+      const float x = locGetFloat(s), y = locGetFloat(s + 4), z = locGetFloat(s + 8);
+      if (locMode1)
+      {
+        locPut16(d, int(x * float(locScale)));
+        locPut16(d + 2, int(y * float(locScale)));
+        locPut16(d + 4, int(z * float(locScale)));
+        locPut16(d + 6, locScale);
+      }
+      else
+        memcpy(d, s, 12);
+
+      float locStored[3] = {};
+      for (int i = 0; i < locNumWeights; ++i)
+        locStored[i] = locGetFloat(s + locOffWeights + 4 * i);
+      float locWeights[4];
+      KR_D3DVS_NormalizeWeights(locStored, locNumWeights, locWeights, locLayout.myNumWeights);
+      memcpy(d + locLayout.myWeights, locWeights, size_t(locLayout.myNumWeights) * 4);
+
+      for (int i = 0; i < locLayout.myNumIndices; ++i)
+        locPut16(d + locLayout.myIndices + 2 * i, locOffIndices >= 0 ? int(s[locOffIndices + i]) * R : 0);
+
+      float nx = 0.0f, ny = 0.0f, nz = 1.0f;
+      if (locOffNormal >= 0)
+        nx = locGetFloat(s + locOffNormal), ny = locGetFloat(s + locOffNormal + 4), nz = locGetFloat(s + locOffNormal + 8);
+      d[locLayout.myNormal] = locNormalByte(nz);
+      d[locLayout.myNormal + 1] = locNormalByte(ny);
+      d[locLayout.myNormal + 2] = locNormalByte(nx);
+      uint32_t locColorWord = 0xFFFFFFFFu;
+      if (locOffColor >= 0)
+        memcpy(&locColorWord, s + locOffColor, 4);
+      if (locColor)
+      {
+        d[locLayout.myNormal + 3] = 255;
+        memcpy(d + locLayout.myColor, &locColorWord, 4);
+      }
+      else
+        d[locLayout.myNormal + 3] = uint8_t(locColorWord >> 24);
+
+      const int locUVOffsets[2] = {locOffUV0, locOffUV1};
+      const int locUVDest[2] = {locLayout.myUV0, locLayout.myUV1};
+      for (int k = 0; k < 2; ++k)
+      {
+        if (locUVOffsets[k] < 0)
+        {
+          memset(d + locUVDest[k], 0, 4);
+          continue;
+        }
+        locPut16(d + locUVDest[k], int(locGetFloat(s + locUVOffsets[k]) * 1024.0f));
+        locPut16(d + locUVDest[k] + 2, int(locGetFloat(s + locUVOffsets[k] + 4) * 1024.0f));
+      }
+    }
+  }
 }
 
 int KR_D3DVS_GetGPUVertexSize(const KR_D3DVSConfigData& aConfig, int aSourceVertexSize)
@@ -187,7 +265,6 @@ bool KR_D3DVS_ConvertVertices(const uint8_t* aSource, int aSourceSize, uint8_t* 
   }
   const bool locMode1 = aConfig.myXYZW == KR_XYZ_TRANSFORM_PACKED2;
   const bool locColor = locMode1 && KR_D3DVS_NormalMeshGen::NeedsVertexColor(aConfig);
-  const PackedLayout& locLayout = !locMode1 ? locSkinned4 : locColor ? locPacked2Color : locPacked2;
   const int locExpected = !locMode1 ? 48 : locColor ? 36 : 32;
   if (aGPUSize != locExpected)
   {
@@ -203,62 +280,14 @@ bool KR_D3DVS_ConvertVertices(const uint8_t* aSource, int aSourceSize, uint8_t* 
   const int locOffColor = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, aFormat);
   const int locOffUV0 = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV1, aFormat);
   const int locOffUV1 = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV2, aFormat);
-  for (int v = 0; v < aCount; ++v)
-  {
-    const uint8_t* s = aSource + size_t(v) * size_t(aSourceSize);
-    uint8_t* d = aDest + size_t(v) * size_t(aGPUSize);
-    // Every byte of the layout is written below.
-    const float x = locGetFloat(s), y = locGetFloat(s + 4), z = locGetFloat(s + 8);
-    if (locMode1)
-    {
-      locPut16(d, int(x * float(locScale)));
-      locPut16(d + 2, int(y * float(locScale)));
-      locPut16(d + 4, int(z * float(locScale)));
-      locPut16(d + 6, locScale);
-    }
-    else
-      memcpy(d, s, 12);
-
-    float locStored[3] = {};
-    for (int i = 0; i < locNumWeights; ++i)
-      locStored[i] = locGetFloat(s + locOffWeights + 4 * i);
-    float locWeights[4];
-    KR_D3DVS_NormalizeWeights(locStored, locNumWeights, locWeights, locLayout.myNumWeights);
-    memcpy(d + locLayout.myWeights, locWeights, size_t(locLayout.myNumWeights) * 4);
-
-    for (int i = 0; i < locLayout.myNumIndices; ++i)
-      locPut16(d + locLayout.myIndices + 2 * i, locOffIndices >= 0 ? int(s[locOffIndices + i]) * R : 0);
-
-    float nx = 0.0f, ny = 0.0f, nz = 1.0f;
-    if (locOffNormal >= 0)
-      nx = locGetFloat(s + locOffNormal), ny = locGetFloat(s + locOffNormal + 4), nz = locGetFloat(s + locOffNormal + 8);
-    d[locLayout.myNormal] = locNormalByte(nz);
-    d[locLayout.myNormal + 1] = locNormalByte(ny);
-    d[locLayout.myNormal + 2] = locNormalByte(nx);
-    uint32_t locColorWord = 0xFFFFFFFFu;
-    if (locOffColor >= 0)
-      memcpy(&locColorWord, s + locOffColor, 4);
-    if (locColor)
-    {
-      d[locLayout.myNormal + 3] = 255;
-      memcpy(d + locLayout.myColor, &locColorWord, 4);
-    }
-    else
-      d[locLayout.myNormal + 3] = uint8_t(locColorWord >> 24);
-
-    const int locUVOffsets[2] = {locOffUV0, locOffUV1};
-    const int locUVDest[2] = {locLayout.myUV0, locLayout.myUV1};
-    for (int k = 0; k < 2; ++k)
-    {
-      if (locUVOffsets[k] < 0)
-      {
-        memset(d + locUVDest[k], 0, 4);
-        continue;
-      }
-      locPut16(d + locUVDest[k], int(locGetFloat(s + locUVOffsets[k]) * 1024.0f));
-      locPut16(d + locUVDest[k] + 2, int(locGetFloat(s + locUVOffsets[k] + 4) * 1024.0f));
-    }
-  }
+  const SourceOffsets locOffsets = {locOffWeights, locNumWeights, locOffIndices, locOffNormal,
+                                   locOffColor,   locOffUV0,     locOffUV1};
+  if (!locMode1)
+    locPackLoop<false, false>(aSource, aSourceSize, aDest, aGPUSize, aCount, locOffsets, R, locScale);
+  else if (locColor)
+    locPackLoop<true, true>(aSource, aSourceSize, aDest, aGPUSize, aCount, locOffsets, R, locScale);
+  else
+    locPackLoop<true, false>(aSource, aSourceSize, aDest, aGPUSize, aCount, locOffsets, R, locScale);
   return true;
 }
 
