@@ -3,6 +3,8 @@
 #include "kc_debug.h"
 #include "kr_mesh.h"
 
+#include <cmath>
+
 int KR_D3DVS_SelectLod(const KR_MeshLod* someLods, int aNumLods, float aDistanceSquared)
 {
   if (!someLods || aNumLods <= 0)
@@ -46,4 +48,30 @@ bool KR_D3DVS_GetDrawRange(const KR_MeshLod& aLod, int aPrimitiveType, float anA
     return false;
   }
   return true;
+}
+
+KC_Matrix44 KR_D3DVS_CameraFacingMatrix(const KC_Matrix44& aViewMatrix, const KC_Matrix44& aCameraMatrix,
+                                        const KC_Matrix44& anObjectMatrix, const KC_Matrix44& aWorldMatrix,
+                                        bool aHasBones)
+{
+  const float a = std::atan2(aCameraMatrix(2, 0), aCameraMatrix(2, 2));
+  const float c = std::cos(a), s = std::sin(a);
+  KC_Matrix44 B = KC_Matrix44::Identity();
+  for (int j = 0; j < 3; ++j)
+  {
+    B(0, j) = c * aViewMatrix(0, j) - s * aViewMatrix(2, j);
+    B(1, j) = aViewMatrix(1, j);
+    B(2, j) = c * aViewMatrix(2, j) + s * aViewMatrix(0, j);
+    B(3, j) = anObjectMatrix(3, j);
+  }
+  B(0, 3) = B(1, 3) = B(2, 3) = 0.0f;
+  B(3, 3) = 1.0f;
+  if (aHasBones)
+  {
+    const KC_Matrix44 T1 = aWorldMatrix * anObjectMatrix;
+    const KC_Matrix44 T2 = aWorldMatrix * B;
+    for (int j = 0; j < 3; ++j)
+      B(3, j) += T1(3, j) - T2(3, j);
+  }
+  return B;
 }

@@ -3,6 +3,8 @@
 // level (or of the frame of an animated level) and the primitive count.
 #pragma once
 
+#include "kc_matrix44.h"
+
 #include <cstdint>
 
 struct KR_MeshLod;
@@ -24,3 +26,11 @@ int KR_D3DVS_SelectLod(const KR_MeshLod* someLods, int aNumLods, float aDistance
 // The range of one level at an animation time (seconds) and its primitive
 // count for a primitive type (0 list, 1 strip); false for other types.
 bool KR_D3DVS_GetDrawRange(const KR_MeshLod& aLod, int aPrimitiveType, float anAnimationTime, KR_D3DVSDrawRange* anOut);
+
+// The object matrix of a camera-facing draw: the view rotation turned about
+// the vertical by the camera's heading atan2([2][0], [2][2]), at the
+// translation of the object matrix; with bones, shifted so that the world
+// matrix's translation lands where the object matrix put it.
+KC_Matrix44 KR_D3DVS_CameraFacingMatrix(const KC_Matrix44& aViewMatrix, const KC_Matrix44& aCameraMatrix,
+                                        const KC_Matrix44& anObjectMatrix, const KC_Matrix44& aWorldMatrix,
+                                        bool aHasBones);

@@ -133,3 +133,33 @@ TEST(CustomShaderSource, D3D10TakesHLSLOnlyWithShiftedRegisters)
   EXPECT_FALSE(KR_CustomShaderSource::PrepareD3D10("asm", "vs_1_1\nmov oPos, v0\n", locEntries, &locProgram, &locEntry,
                                                    &locProfile));
 }
+
+TEST(D3DVSMeshDraw, CameraFacingMatrix)
+{
+  // A camera looking straight down z (heading 0): the rotation is the view's.
+  KC_Matrix44 locView = KC_Matrix44::Identity();
+  locView(0, 0) = 0.0f, locView(0, 2) = 1.0f, locView(2, 0) = -1.0f, locView(2, 2) = 0.0f;
+  KC_Matrix44 locCamera = KC_Matrix44::Identity();
+  KC_Matrix44 locObject = KC_Matrix44::Identity();
+  locObject(3, 0) = 4.0f, locObject(3, 1) = 5.0f, locObject(3, 2) = 6.0f;
+  const KC_Matrix44 locWorld = KC_Matrix44::Identity();
+  KC_Matrix44 B = KR_D3DVS_CameraFacingMatrix(locView, locCamera, locObject, locWorld, false);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_FLOAT_EQ(B(i, j), locView(i, j)) << i << j;
+  EXPECT_FLOAT_EQ(B(3, 0), 4.0f);
+  EXPECT_FLOAT_EQ(B(3, 2), 6.0f);
+  EXPECT_FLOAT_EQ(B(3, 3), 1.0f);
+  // A heading of 90 degrees turns rows 0 and 2.
+  locCamera(2, 0) = 1.0f, locCamera(2, 2) = 0.0f;
+  B = KR_D3DVS_CameraFacingMatrix(KC_Matrix44::Identity(), locCamera, locObject, locWorld, false);
+  EXPECT_NEAR(B(0, 2), -1.0f, 1e-6f);
+  EXPECT_NEAR(B(2, 0), 1.0f, 1e-6f);
+  // With bones the world translation maps where the object matrix took it.
+  KC_Matrix44 locBoneWorld = KC_Matrix44::Identity();
+  locBoneWorld(3, 0) = 1.0f, locBoneWorld(3, 2) = 2.0f;
+  B = KR_D3DVS_CameraFacingMatrix(KC_Matrix44::Identity(), locCamera, locObject, locBoneWorld, true);
+  const KC_Matrix44 T1 = locBoneWorld * locObject, T2 = locBoneWorld * B;
+  for (int j = 0; j < 3; ++j)
+    EXPECT_NEAR(T2(3, j), T1(3, j), 1e-5f) << j;
+}
