@@ -641,8 +641,9 @@ bool KR_RenderDummy::LockTexture(KR_Texture* aTexture, void** somePixelsOut, int
   const int locHeight = aTexture->GetAllocatedHeight();
   myLockedTexture = new uint8_t[size_t(locWidth > 0 ? locWidth : 1) * size_t(locHeight > 0 ? locHeight : 1) * 4];
   *somePixelsOut = myLockedTexture;
+  // The pitch is the byte length of one row of 32-bit pixels.
   if (aPitchOut)
-    *aPitchOut = locWidth;
+    *aPitchOut = (locWidth > 0 ? locWidth : 1) * 4;
   return true;
 }
 
@@ -659,7 +660,8 @@ bool KR_RenderDummy::SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAl
     return false;
   if (aTarget == myRenderTarget)
     return true;
-  KC_ASSERT(aSetDepthBufferAlsoFlag);
+  // Without a device there is no depth buffer to keep or switch: a target
+  // set without its depth buffer is taken like any other.
   myRenderTarget = aTarget;
   myRenderTargetValue = anArg;
   return true;

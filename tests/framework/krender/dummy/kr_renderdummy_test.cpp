@@ -640,3 +640,28 @@ TEST(RenderDummyFrameLoop, AFailingReloadCallbackFailsTheUpdate)
   EXPECT_TRUE(locRender->Update(0));
   KR_Render::Destroy();
 }
+
+TEST_F(RenderDummyTest, LockedTexturesGiveThePitchInBytesAndTargetsWithoutDepthAreTaken)
+{
+  std::vector<uint32_t> locPixels;
+  KR_Texture* locTexture = locMemoryTexture("pitch", locPixels, 16);
+  ASSERT_NE(locTexture, nullptr);
+  void* locData = nullptr;
+  int locPitch = 0;
+  ASSERT_TRUE(myRender->LockTexture(locTexture, &locData, &locPitch, 0));
+  EXPECT_EQ(locPitch, 16 * 4);
+  // A whole row of 32-bit pixels fits the pitch.
+  memset(static_cast<uint8_t*>(locData) + 15 * locPitch, 0x7F, size_t(locPitch));
+  myRender->UnlockTexture(locTexture);
+  locTexture->Release();
+
+  ZavAssertCatcher locAsserts;
+  KR_TexturePixelData locRecord = {64, 32, 32, nullptr, 0};
+  KR_Texture* locTarget = KR_Texture::GetTexture("targets/detail", 0, KR_TEXTUREFLAG_NOPIXELS, &locRecord);
+  ASSERT_NE(locTarget, nullptr);
+  EXPECT_TRUE(myRender->SetRenderTarget(locTarget, false, 0));
+  EXPECT_EQ(myRender->GetRenderTarget(), locTarget);
+  EXPECT_TRUE(myRender->SetRenderTarget(nullptr, false, 0));
+  EXPECT_EQ(locAsserts.Count(), 0);
+  locTarget->Release();
+}
