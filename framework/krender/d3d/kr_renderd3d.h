@@ -127,6 +127,9 @@ public:
                                   float (*someRegisters)[4], int aMaxRegisters);
   // The front end's opacity (0 to 255) applied to every surface's alpha.
   static int ourGlobalOpacity;
+  // The front end's transparency antialiasing: 0 off, 1 alpha to coverage
+  // ("ATOC"), 2 supersampling ("SSAA"), where the adapter offers it.
+  static int ourTransparencyAntialiasing;
 
   // "1 512 kb", "2 881 kb", "4 MB", "1 476 bytes", ...
   static KC_String FormatMemorySize(int64_t aBytes);

@@ -14,6 +14,7 @@
 #include <cstring>
 
 int KR_RenderD3D::ourGlobalOpacity = 255;
+int KR_RenderD3D::ourTransparencyAntialiasing = 0;
 
 namespace
 {

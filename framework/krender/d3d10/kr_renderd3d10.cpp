@@ -23,8 +23,6 @@ GPU_Device* KR_RenderD3D10::ourDevice = nullptr;
 KR_D3D10StatePool* KR_RenderD3D10::ourStatePool = nullptr;
 KR_TexturePool* KR_RenderD3D10::ourTexturePool = nullptr;
 uint32_t KR_RenderD3D10::ourDeviceSurface = GPU_SURFACE_OFFSCREEN;
-int KR_RenderD3D10::ourGlobalOpacity = 255;
-int KR_RenderD3D10::ourTransparencyAntialiasing = 0;
 KR_D3D10DeviceState KR_RenderD3D10::ourDeviceState;
 KC_String KR_RenderD3D10::ourDeviceKind = "record";
 int64_t KR_RenderD3D10::ourIndexBufferBytes = 0;

@@ -153,9 +153,6 @@ public:
   static int ourQueryTimeoutMs;
   static int ourMaxMipmapCount;
   static int ourLowresMipReduction;
-  // The opacity and transparency-antialiasing mode the alpha test reads.
-  static int ourGlobalOpacity;
-  static int ourTransparencyAntialiasing;
   // Set while the bound vertex shader writes a fog value.
   static bool ourVertexShaderFogFlag;
 

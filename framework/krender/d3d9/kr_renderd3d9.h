@@ -209,9 +209,6 @@ public:
   // The shader code of a pass's HLSL or assembly text as the device keeps
   // it; false with the compiler's messages.
   static bool CompilePixelShader(const KR_SurfacePass& aPass, KC_String& aCodeOut, KC_String& anErrorsOut);
-  // The front end's transparency antialiasing: 0 off, 1 alpha to coverage
-  // ("ATOC"), 2 supersampling ("SSAA"), where the adapter offers it.
-  static int ourTransparencyAntialiasing;
   KR_SurfacePass* GetCurrentPass() const { return myCurrentPass; }
   void SelectTexture(KR_Texture* aTexture, int aStage) override;
   bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override;

@@ -23,7 +23,6 @@
 
 KR_D3DStateBlock* KR_RenderD3D9::ourCurrentStateBlock = nullptr;
 Gpu9Shader* KR_RenderD3D9::ourCurrentPixelShader = nullptr;
-int KR_RenderD3D9::ourTransparencyAntialiasing = 0;
 
 namespace
 {
