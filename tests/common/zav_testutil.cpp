@@ -163,7 +163,7 @@ std::vector<std::string> ZavListFolder(const std::string& aFolder)
   return locNames;
 }
 
-ZavXServer::ZavXServer()
+ZavXServer::ZavXServer(const char* aScreen)
 {
   if (access("/usr/bin/Xvfb", X_OK) != 0)
     return;
@@ -178,7 +178,7 @@ ZavXServer::ZavXServer()
     const char* locLog = getenv("ZAV_XVFB_LOG");
     const int locNull = open(locLog ? locLog : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0644);
     dup2(locNull, 2);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", locFd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", locFd.c_str(), "-screen", "0", aScreen, "-nolisten", "tcp", "-noreset",
           (char*)nullptr);
     _exit(127);
   }

@@ -68,14 +68,14 @@ bool ZavRunChildUntilKilled(void (*aBody)(void*), void* aContext);
 // The names in aFolder (not below), sorted.
 std::vector<std::string> ZavListFolder(const std::string& aFolder);
 
-// An X server of the test's own (Xvfb, 640 x 480 x 24, no TCP) for the window
-// tests; stopped when the object goes. Display() is ":N", or "" when Xvfb is
+// An X server of the test's own (Xvfb, a screen of aScreen, 640 x 480 x 24
+// unless given; no TCP) for the window tests; stopped when the object goes. Display() is ":N", or "" when Xvfb is
 // missing or did not start (the caller then skips its test). ZAV_XVFB_LOG
 // names a file for the server's messages.
 class ZavXServer
 {
 public:
-  ZavXServer();
+  explicit ZavXServer(const char* aScreen = "640x480x24");
   ~ZavXServer();
   ZavXServer(const ZavXServer&) = delete;
   ZavXServer& operator=(const ZavXServer&) = delete;

@@ -16,6 +16,8 @@
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
 
+#include "zav_gltest.h"
+#include "zav_testutil.h"
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -28,23 +30,9 @@
 #include <map>
 #include <memory>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\nleak:libfontconfig\n";
-}
 
 namespace
 {
-  struct KeepDriversLoaded
-  {
-    KeepDriversLoaded()
-    {
-      for (const char* locLibrary :
-           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-    }
-  } ourKeepDriversLoaded;
 
   const int ourWidth = 1024;
   const int ourHeight = 768;
@@ -233,53 +221,6 @@ namespace
 
   KR_Render* locCreateReplay(const KR_RenderCreateOptions&, void*) { return new GlReplayRender(); }
 
-  // Starts an X server of its own; stops it at the end.
-  class XServer
-  {
-  public:
-    XServer()
-    {
-      if (access("/usr/bin/Xvfb", X_OK) != 0)
-        return;
-      int locPipe[2];
-      if (pipe(locPipe) != 0)
-        return;
-      myPid = fork();
-      if (myPid == 0)
-      {
-        close(locPipe[0]);
-        const std::string locFd = std::to_string(locPipe[1]);
-        const int locNull = open("/dev/null", O_WRONLY);
-        dup2(locNull, 2);
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", locFd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-              "-noreset", (char*)nullptr);
-        _exit(127);
-      }
-      close(locPipe[1]);
-      char locNumber[16] = {};
-      const ssize_t locRead = myPid > 0 ? read(locPipe[0], locNumber, sizeof(locNumber) - 1) : -1;
-      myPipe = locPipe[0];
-      if (locRead > 0)
-        myDisplay = ":" + std::string(locNumber, strcspn(locNumber, "\n"));
-    }
-    ~XServer()
-    {
-      if (myPid > 0)
-      {
-        kill(myPid, SIGTERM);
-        waitpid(myPid, nullptr, 0);
-      }
-      if (myPipe >= 0)
-        close(myPipe);
-    }
-    const std::string& Display() const { return myDisplay; }
-
-  private:
-    pid_t myPid = -1;
-    int myPipe = -1;
-    std::string myDisplay;
-  };
-
   // The probe table: pixel, expected colour, what it shows. Shapes as queued
   // below on the 1024 x 768 back buffer.
   const char* const ourProbes =
@@ -445,7 +386,7 @@ TEST_F(KG_GuiDrawerGl33Test, TheEditorsOverlayDrawsOffScreenThroughEgl)
 
 TEST_F(KG_GuiDrawerGl33Test, TheEditorsOverlayDrawsInAWindowUnderXvfb)
 {
-  XServer locServer;
+  ZavXServer locServer("1280x1024x24");
   if (locServer.Display().empty())
     GTEST_SKIP() << "Xvfb could not be started";
   setenv("DISPLAY", locServer.Display().c_str(), 1);

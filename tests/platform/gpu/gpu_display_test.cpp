@@ -15,24 +15,12 @@
 #include <unistd.h>
 
 #include "gpu_shadertranslate.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
 
 namespace
 {
-struct KeepDriversLoaded
-{
-  KeepDriversLoaded()
-  {
-    for (const char* locLibrary : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-  }
-} ourKeepDriversLoaded;
 
 std::unique_ptr<GPU_Device> locDevice(const char* aKind, uint32_t aSurface, std::string* anErrorOut)
 {
@@ -290,53 +278,6 @@ TEST(GPU_Gl33Display, MultisampledTargetIsResolvedForReadingAndOnPresent)
 
 namespace
 {
-// Starts an X server of its own for the window tests; stops it at the end.
-class XServer
-{
-public:
-  XServer()
-  {
-    if (access("/usr/bin/Xvfb", X_OK) != 0)
-      return;
-    int locPipe[2];
-    if (pipe(locPipe) != 0)
-      return;
-    myPid = fork();
-    if (myPid == 0)
-    {
-      close(locPipe[0]);
-      const std::string locFd = std::to_string(locPipe[1]);
-      const int locNull = open("/dev/null", O_WRONLY);
-      dup2(locNull, 2);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", locFd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-            "-noreset", (char*)nullptr);
-      _exit(127);
-    }
-    close(locPipe[1]);
-    char locNumber[16] = {};
-    const ssize_t locRead = myPid > 0 ? read(locPipe[0], locNumber, sizeof(locNumber) - 1) : -1;
-    myPipe = locPipe[0];
-    if (locRead > 0)
-      myDisplay = ":" + std::string(locNumber, strcspn(locNumber, "\n"));
-  }
-  ~XServer()
-  {
-    if (myPid > 0)
-    {
-      kill(myPid, SIGTERM);
-      waitpid(myPid, nullptr, 0);
-    }
-    if (myPipe >= 0)
-      close(myPipe);
-  }
-  const std::string& Display() const { return myDisplay; }
-
-private:
-  pid_t myPid = -1;
-  int myPipe = -1;
-  std::string myDisplay;
-};
-
 // Grabs the X screen until Pillow's check (a Python expression over the
 // image im) holds, presenting again between tries; the check's output.
 bool locScreenShows(GPU_Device& aDevice, GPU_Handle aChain, const std::string& aDisplay, const std::string& aCheck,
@@ -364,7 +305,7 @@ bool locScreenShows(GPU_Device& aDevice, GPU_Handle aChain, const std::string& a
 
 TEST(GPU_Gl33Display, WindowModesMultisampledPresentAndFullScreenUnderXvfb)
 {
-  XServer locServer;
+  ZavXServer locServer;
   if (locServer.Display().empty())
     GTEST_SKIP() << "Xvfb could not be started";
   setenv("DISPLAY", locServer.Display().c_str(), 1);

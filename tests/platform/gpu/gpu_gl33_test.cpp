@@ -17,27 +17,12 @@
 #include <unistd.h>
 
 #include "gpu_shadertranslate.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
-// Under the leak checker: Mesa, its drivers, SDL and D-Bus keep process-wide
-// allocations for good. The drivers are kept loaded so that their frames
-// have names to match.
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
 
 namespace
 {
-struct KeepDriversLoaded
-{
-  KeepDriversLoaded()
-  {
-    for (const char* locLibrary : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-  }
-} ourKeepDriversLoaded;
 
 const uint32_t ourWidth = 256;
 const uint32_t ourHeight = 128;

@@ -13,6 +13,7 @@
 #include "kr_expvariabletable.h"
 #include "kr_renderlock.h"
 #include "kr_texture.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
 #include <dlfcn.h>
@@ -28,25 +29,9 @@
 #include <memory>
 #include <string>
 
-// Under the leak checker: Mesa and its drivers keep process-wide allocations
-// for good. The drivers are kept loaded so that their frames have names.
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
 
 namespace
 {
-  struct KeepDriversLoaded
-  {
-    KeepDriversLoaded()
-    {
-      for (const char* locLibrary :
-           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-    }
-  } ourKeepDriversLoaded;
 
   class Gl33Render : public KR_RenderD3D10
   {

@@ -19,27 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
 #include <dlfcn.h>
 
-// Under the leak checker: Mesa and its drivers keep process-wide allocations.
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
 
 namespace
 {
-struct KeepDriversLoaded
-{
-  KeepDriversLoaded()
-  {
-    for (const char* locLibrary : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-  }
-} ourKeepDriversLoaded;
 
 struct Vec4
 {

@@ -8,6 +8,7 @@
 #include "kr_vertex.h"
 #include "kr_vertexdeclarations.h"
 
+#include "zav_gltest.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -15,23 +16,9 @@
 #include <string>
 #include <vector>
 
-// Under the leak checker: Mesa and its drivers keep process-wide allocations.
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
 
 namespace
 {
-struct KeepDriversLoaded
-{
-  KeepDriversLoaded()
-  {
-    for (const char* locLibrary : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-  }
-} ourKeepDriversLoaded;
 
 const char* const ourPixelShader = "struct PSIn { float4 myPos : SV_POSITION; float4 myColor : COLOR0; };\n"
                                    "float4 main(PSIn i) : SV_TARGET\n{\n\treturn i.myColor;\n}\n";
