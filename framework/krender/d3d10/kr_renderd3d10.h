@@ -191,6 +191,8 @@ public:
   int ForceSystemCursor(bool aShowFlag);
 
   // ---- Operations added by KR_RenderD3D ---------------------------------------------------
+  // With options, lists the device kind's adapter and each output's distinct
+  // B8G8R8A8 sizes (32 bits) in the adapter list; without, does nothing.
   bool CreateD3D(const KR_RenderCreateOptions* someOptions) override;
   bool SetupDX() override;
   void Clean(bool aFullFlag) override;
@@ -200,6 +202,8 @@ public:
   // A removed device is always made again from scratch.
   bool NeedsReset() override { return true; }
   void EnableTexturePooling(bool anOnFlag) override;
+  // The device keeps no texture-manager statistics: the text says so.
+  void DumpResourceStats(KC_String& anOutput);
 
   // ---- KR_Render --------------------------------------------------------------------------
   void Shutdown() override;

@@ -140,6 +140,11 @@ void KR_RenderD3D10::EnableTexturePooling(bool anOnFlag)
     ourTexturePool->SetPoolingDisabled(!anOnFlag);
 }
 
+void KR_RenderD3D10::DumpResourceStats(KC_String& anOutput)
+{
+  anOutput = "Not yet implemented";
+}
+
 // ---- Creation ------------------------------------------------------------------------------------
 
 bool KR_RenderD3D10::CreateRenderTargetData(KR_Texture* aTexture)
