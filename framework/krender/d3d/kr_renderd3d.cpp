@@ -6,6 +6,7 @@
 #include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_renderlock.h"
+#include "kr_renderstates.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
 #include "kr_vertexshader.h"
@@ -260,6 +261,10 @@ bool KR_RenderD3D::BeginDraw(bool aBeginSceneFlag)
   if (aBeginSceneFlag && !BeginScene())
     return false;
   SetViewport(0, 0, myRenderSettings.myWidth, myRenderSettings.myHeight, 0.0f, 1.0f);
+  // A frame starts writing colour without destination alpha.
+  KR_RenderStates locStates;
+  locStates.myColorWriteMask = 7;
+  ApplyRenderStates(locStates, KR_RenderStates::GROUP_COLORWRITE);
   KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
   return true;
 }

@@ -65,7 +65,8 @@ public:
   bool Update(int aFlags) override;
   // Same size: only the position changes. New size: the device is recreated.
   bool Resize(int aWidth, int aHeight, int anX, int aY) override;
-  // Restores a lost device (unless suspended), then begins the scene.
+  // Restores a lost device (unless suspended), then begins the scene with
+  // the full viewport and colour writes without alpha.
   bool BeginDraw(bool aBeginSceneFlag) override;
   void EndDraw() override;
 

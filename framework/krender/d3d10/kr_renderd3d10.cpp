@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 GPU_Device* KR_RenderD3D10::ourDevice = nullptr;
 KR_D3D10StatePool* KR_RenderD3D10::ourStatePool = nullptr;
@@ -165,7 +166,55 @@ KR_RenderD3D10::~KR_RenderD3D10()
 
 bool KR_RenderD3D10::CreateD3D(const KR_RenderCreateOptions* someOptions)
 {
-  // The GPU layer has no adapter list to walk; the device kind is the choice.
+  if (!someOptions)
+    return true;
+  // The GPU layer shows one adapter, the one its device kind runs on; a
+  // device made only to ask it is released again.
+  GPU_Device* locDevice = ourDevice;
+  if (!locDevice)
+  {
+    const GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "ZAVEd"};
+    std::string locError;
+    locDevice = GPU_CreateDevice(ourDeviceKind, locDesc, &locError);
+    if (!locDevice)
+    {
+      KC_ERROR("TECHTEAM: The adapters cannot be listed: the device (%s) cannot be created: %s",
+               static_cast<const char*>(ourDeviceKind), locError.c_str());
+      return false;
+    }
+  }
+  myAdapterList.RemoveAll();
+  GPU_AdapterDesc locDesc;
+  if (locDevice->GetAdapterDesc(&locDesc))
+  {
+    KR_AdapterInfo locAdapter;
+    locAdapter.myOrdinal = myAdapterList.Count();
+    locAdapter.myFullStencilFlag = true;
+    locAdapter.mySecondFlag = true;
+    locAdapter.myDescription = locDesc.myDescription.c_str();
+    // Each output's B8G8R8A8 modes, a size listed once whatever its refresh rate.
+    for (uint32_t locOutput = 0; locOutput < locDesc.myOutputCount; ++locOutput)
+    {
+      std::vector<GPU_DisplayMode> locModes;
+      if (!locDevice->GetDisplayModes(locOutput, GPU_FORMAT_B8G8R8A8_UNORM, &locModes))
+        continue;
+      KR_DisplayDevice locDisplay;
+      locDisplay.myName.Format("\\\\.\\DISPLAY%u", locOutput + 1);
+      for (const GPU_DisplayMode& locMode : locModes)
+      {
+        bool locKnown = false;
+        for (int k = 0; k < locDisplay.myModes.Count() && !locKnown; ++k)
+          locKnown = locDisplay.myModes[k].myWidth == int(locMode.myWidth) &&
+                     locDisplay.myModes[k].myHeight == int(locMode.myHeight);
+        if (!locKnown)
+          locDisplay.myModes.Add(KR_DisplayMode{int(locMode.myWidth), int(locMode.myHeight), 32});
+      }
+      locAdapter.myDisplayDevices.Add(locDisplay);
+    }
+    myAdapterList.Add(locAdapter);
+  }
+  if (locDevice != ourDevice)
+    delete locDevice;
   return true;
 }
 

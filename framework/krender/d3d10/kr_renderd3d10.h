@@ -188,6 +188,8 @@ public:
   int ForceSystemCursor(bool aShowFlag);
 
   // ---- Operations added by KR_RenderD3D ---------------------------------------------------
+  // With options, lists the device kind's adapter and each output's distinct
+  // B8G8R8A8 sizes (32 bits) in the adapter list; without, does nothing.
   bool CreateD3D(const KR_RenderCreateOptions* someOptions) override;
   bool SetupDX() override;
   void Clean(bool aFullFlag) override;
@@ -197,6 +199,8 @@ public:
   // A removed device is always made again from scratch.
   bool NeedsReset() override { return true; }
   void EnableTexturePooling(bool anOnFlag) override;
+  // The device keeps no texture-manager statistics: the text says so.
+  void DumpResourceStats(KC_String& anOutput);
 
   // ---- KR_Render --------------------------------------------------------------------------
   void Shutdown() override;
@@ -227,6 +231,12 @@ public:
   bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override;
   void UnlockTexture(KR_Texture* aTexture) override;
   void UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels) override;
+  // Uploads the changed rectangles {x, y, width, height} of anImage (the
+  // texture's full size: 32-bit pixels, or the BC blocks) to level 0; the
+  // whole texture when there are none, and always for BC1 (no DXT1
+  // sub-rectangles). Rectangles outside the texture, or off the 4-pixel
+  // grid of a BC texture, are skipped with an error. Returns the bytes sent.
+  int UpdateTextureRects(KR_Texture* aTexture, const void* anImage, const KR_Rect* someRects, int aRectCount);
   void ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask) override;
   bool SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAlsoFlag, int anArg) override;
   KR_IndexBuffer* CreateIndexBuffer(int anIndexCount, int aUsage, int aFormat, int aPool) override;

@@ -140,6 +140,11 @@ void KR_RenderD3D10::EnableTexturePooling(bool anOnFlag)
     ourTexturePool->SetPoolingDisabled(!anOnFlag);
 }
 
+void KR_RenderD3D10::DumpResourceStats(KC_String& anOutput)
+{
+  anOutput = "Not yet implemented";
+}
+
 // ---- Creation ------------------------------------------------------------------------------------
 
 bool KR_RenderD3D10::CreateRenderTargetData(KR_Texture* aTexture)
@@ -553,6 +558,83 @@ void KR_RenderD3D10::UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelDa
   ourDevice->UpdateSubresource(locData->myTexture, 0, &locBox, aPixels.myPixels, uint32_t(aPixels.myWidth) * 4,
                                uint32_t(aPixels.myWidth) * 4 * locHeight);
   myFrameUploadedBytes += int64_t(locWidth) * locHeight * 4;
+}
+
+int KR_RenderD3D10::UpdateTextureRects(KR_Texture* aTexture, const void* anImage, const KR_Rect* someRects,
+                                       int aRectCount)
+{
+  KR_D3D10_Texture* locData = aTexture ? static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData) : nullptr;
+  if (!locData || !ourDevice || !anImage || locData->myWidth <= 0 || locData->myHeight <= 0)
+    return 0;
+  const uint32_t locFormat = locData->myFormat;
+  const bool locBc1 = locFormat == GPU_FORMAT_BC1_UNORM;
+  const bool locBlocks = locBc1 || locFormat == GPU_FORMAT_BC2_UNORM || locFormat == GPU_FORMAT_BC3_UNORM;
+  const int locWidth = locData->myWidth;
+  const int locHeight = locData->myHeight;
+  const KR_Rect locWhole{0, 0, locWidth, locHeight};
+  if (!someRects || aRectCount <= 0 || locBc1)
+  {
+    someRects = &locWhole;
+    aRectCount = 1;
+  }
+  // Row pitch of the image: a row of pixels, or a row of 4x4 blocks.
+  const int locPitch = locBc1 ? 8 * ((locWidth + 3) / 4) : locBlocks ? 16 * ((locWidth + 3) / 4) : 4 * locWidth;
+  const uint8_t* locImage = static_cast<const uint8_t*>(anImage);
+  std::vector<uint8_t> locSwapped;
+  int locBytes = 0;
+  for (int r = 0; r < aRectCount; ++r)
+  {
+    const KR_Rect& locRect = someRects[r];
+    const bool locInside = locRect.myX >= 0 && locRect.myY >= 0 && locRect.myWidth > 0 && locRect.myHeight > 0 &&
+                           locRect.myX + locRect.myWidth <= locWidth && locRect.myY + locRect.myHeight <= locHeight;
+    const bool locOnGrid = !locBlocks || ((locRect.myX | locRect.myY) & 3) == 0;
+    if (!locInside || !locOnGrid)
+    {
+      KC_ERROR("TECHTEAM: The update rectangle (%d, %d, %d x %d) does not fit texture %s (%d x %d)", locRect.myX,
+               locRect.myY, locRect.myWidth, locRect.myHeight, aTexture->GetName(), locWidth, locHeight);
+      continue;
+    }
+    const GPU_Box locBox{uint32_t(locRect.myX), uint32_t(locRect.myY), 0, uint32_t(locRect.myX + locRect.myWidth),
+                         uint32_t(locRect.myY + locRect.myHeight), 1};
+    const int locCounted = locBc1 ? locRect.myWidth * locRect.myHeight / 2
+                           : locBlocks ? locRect.myWidth * locRect.myHeight
+                                       : 4 * locRect.myWidth * locRect.myHeight;
+    if (locBlocks)
+    {
+      const uint8_t* locSource = locImage + (locRect.myY / 4) * locPitch + (locRect.myX / 4) * (locBc1 ? 8 : 16);
+      const int locRows = (locRect.myHeight + 3) / 4;
+      ourDevice->UpdateSubresource(locData->myTexture, 0, &locBox, locSource, uint32_t(locPitch),
+                                   uint32_t(locPitch * locRows));
+    }
+    else if (locFormat == GPU_FORMAT_R8G8B8A8_UNORM)
+    {
+      // The image is B, G, R, A: the rectangle goes up with red and blue exchanged.
+      locSwapped.resize(size_t(locRect.myWidth) * locRect.myHeight * 4);
+      for (int y = 0; y < locRect.myHeight; ++y)
+      {
+        const uint8_t* locRow = locImage + (size_t(locRect.myY + y) * locWidth + locRect.myX) * 4;
+        uint8_t* locOut = &locSwapped[size_t(y) * locRect.myWidth * 4];
+        for (int x = 0; x < locRect.myWidth; ++x)
+        {
+          locOut[4 * x + 0] = locRow[4 * x + 2];
+          locOut[4 * x + 1] = locRow[4 * x + 1];
+          locOut[4 * x + 2] = locRow[4 * x + 0];
+          locOut[4 * x + 3] = locRow[4 * x + 3];
+        }
+      }
+      ourDevice->UpdateSubresource(locData->myTexture, 0, &locBox, locSwapped.data(), uint32_t(locRect.myWidth) * 4,
+                                   uint32_t(locSwapped.size()));
+    }
+    else
+    {
+      const uint8_t* locSource = locImage + (size_t(locRect.myY) * locWidth + locRect.myX) * 4;
+      ourDevice->UpdateSubresource(locData->myTexture, 0, &locBox, locSource, uint32_t(locPitch),
+                                   uint32_t(locPitch * locRect.myHeight));
+    }
+    locBytes += locCounted;
+  }
+  myFrameUploadedBytes += locBytes;
+  return locBytes;
 }
 
 bool KR_RenderD3D10::LockTextureForCpu(KR_Texture* aTexture, void** aPointerOut, int* aPitchOut)

@@ -6,6 +6,7 @@
 #include "kr_expvariabletable.h"
 #include "kr_renderdummy.h"
 #include "kr_renderlock.h"
+#include "kr_renderstates.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -126,6 +127,71 @@ TEST_F(RenderD3D10Test, SetsUpClearsAndPresents)
   const std::vector<uint8_t>* locLast = GPU_GetRecordedData(locDevice, locRender->GetConstantBuffer(255), 0);
   ASSERT_TRUE(locLast);
   EXPECT_EQ(4384u, locLast->size());
+}
+
+TEST_F(RenderD3D10Test, BeginDrawWritesColourWithoutAlpha)
+{
+  TracingRender* locRender = Start();
+  // Whatever the last frame left, a new frame writes red, green and blue only.
+  KR_RenderStates locAll;
+  locAll.myColorWriteMask = 15;
+  locRender->ApplyRenderStates(locAll, KR_RenderStates::GROUP_COLORWRITE);
+  EXPECT_EQ(15, KR_RenderD3D10::GetDeviceState().myRequestedBlend.myWriteMask[0]);
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  EXPECT_EQ(7, KR_RenderD3D10::GetDeviceState().myRequestedBlend.myWriteMask[0]);
+  EXPECT_EQ(7, KR_RenderD3D10::GetDeviceState().myBlendDesc.myWriteMask[0]);
+  locRender->EndDraw();
+}
+
+TEST_F(RenderD3D10Test, AdapterListHoldsEachSizeOnceAt32Bits)
+{
+  // Two refresh rates of one size, a second size, and a size offered only
+  // in another pixel format.
+  const GPU_DisplayMode locModes[] = {
+    {800, 600, 60, 1, GPU_FORMAT_B8G8R8A8_UNORM},
+    {800, 600, 75, 1, GPU_FORMAT_B8G8R8A8_UNORM},
+    {1024, 768, 60, 1, GPU_FORMAT_B8G8R8A8_UNORM},
+    {1280, 1024, 60, 1, GPU_FORMAT_R8G8B8A8_UNORM},
+  };
+  GPU_SetRecordDisplayModes(locModes, 4);
+  struct DefaultModesAgain
+  {
+    ~DefaultModesAgain() { GPU_SetRecordDisplayModes(nullptr, 0); }
+  } locDefaultModesAgain;
+  TracingRender* locRender = TracingRender::Make();
+  // Without options nothing is listed.
+  ASSERT_TRUE(locRender->CreateD3D(nullptr));
+  EXPECT_EQ(0, locRender->GetAdapterList().Count());
+  KR_RenderCreateOptions locOptions;
+  for (int locCall = 0; locCall < 2; ++locCall)
+  {
+    ASSERT_TRUE(locRender->CreateD3D(&locOptions));
+    const KR_AdapterList& locList = locRender->GetAdapterList();
+    ASSERT_EQ(1, locList.Count());
+    EXPECT_EQ(0, locList[0].myOrdinal);
+    EXPECT_TRUE(locList[0].myFullStencilFlag);
+    EXPECT_TRUE(locList[0].mySecondFlag);
+    EXPECT_STREQ("Recording adapter", static_cast<const char*>(locList[0].myDescription));
+    ASSERT_EQ(1, locList[0].myDisplayDevices.Count());
+    EXPECT_STREQ("\\\\.\\DISPLAY1", static_cast<const char*>(locList[0].myDisplayDevices[0].myName));
+    const KC_GrowingArray<KR_DisplayMode>& locListed = locList[0].myDisplayDevices[0].myModes;
+    ASSERT_EQ(2, locListed.Count());
+    EXPECT_EQ(800, locListed[0].myWidth);
+    EXPECT_EQ(600, locListed[0].myHeight);
+    EXPECT_EQ(32, locListed[0].myBitsPerPixel);
+    EXPECT_EQ(1024, locListed[1].myWidth);
+    EXPECT_EQ(32, locListed[1].myBitsPerPixel);
+  }
+  // The device made to ask is gone again.
+  EXPECT_EQ(0, KR_RenderD3D::GetTrackedResourceCount());
+}
+
+TEST_F(RenderD3D10Test, ResourceStatsReplaceTheTextWithANote)
+{
+  TracingRender* locRender = Start();
+  KC_String locText = "earlier text";
+  locRender->DumpResourceStats(locText);
+  EXPECT_STREQ("Not yet implemented", static_cast<const char*>(locText));
 }
 
 TEST_F(RenderD3D10Test, RemovalAtEndSceneIsRestoredByTheNextBeginDraw)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +266,64 @@ TEST_F(RenderD3D10TexturesTest, LocksUpdatesAndCompressionNames)
   const std::vector<uint8_t>* locMemoryData = GPU_GetRecordedData(locRender->GetDevice(), Data(locMemory)->myTexture, 0);
   ASSERT_TRUE(locMemoryData);
   EXPECT_EQ((std::vector<uint8_t>{0x10, 0x20, 0x40, 0x80}), std::vector<uint8_t>(locMemoryData->begin(), locMemoryData->begin() + 4));
+  locMemory->Release();
+}
+
+TEST_F(RenderD3D10TexturesTest, UpdateRectanglesSendOnlyTheirRegion)
+{
+  Write("textures/bc3.dds", locMakeDds(64, 64, 0, uint32_t(KR_DDSFORMAT_DXT5), 0, 0x4));
+  Write("textures/bc1.dds", locMakeDds(16, 16, 0, uint32_t(KR_DDSFORMAT_DXT1), 0, 0x4));
+  TestRender* locRender = Start();
+  GPU_Device* locDevice = locRender->GetDevice();
+  KR_Texture* locBc3 = KR_Texture::GetTexture("textures/bc3", 0, 0, nullptr);
+  KR_Texture* locBc1 = KR_Texture::GetTexture("textures/bc1", 0, 0, nullptr);
+  ASSERT_TRUE(locBc3 && Data(locBc3) && locBc1 && Data(locBc1));
+  // BC3 64x64: a block row is 4 * 64 = 256 bytes. The rectangle x 8, y 4,
+  // 16 x 8 reads from 4 * 64 + 32 on: block rows 1 and 2, blocks 2 to 5.
+  std::vector<uint8_t> locImage(4096);
+  for (size_t i = 0; i < locImage.size(); ++i)
+    locImage[i] = uint8_t(0x80 | (i % 127));
+  const KR_Rect locRects[] = {{8, 4, 16, 8}, {60, 60, 8, 8}, {2, 0, 4, 4}};
+  {
+    ZavDebugCapture locLog;
+    EXPECT_EQ(16 * 8, locRender->UpdateTextureRects(locBc3, locImage.data(), locRects, 3));
+    // The rectangle past the edge and the one off the block grid are refused.
+    EXPECT_EQ(2, locLog.CountErrors("does not fit texture"));
+  }
+  const std::vector<uint8_t>* locData = GPU_GetRecordedData(locDevice, Data(locBc3)->myTexture, 0);
+  ASSERT_TRUE(locData);
+  for (size_t i = 0; i < locData->size(); ++i)
+  {
+    const size_t locRow = i / 256, locBlock = (i % 256) / 16;
+    const bool locInside = locRow >= 1 && locRow <= 2 && locBlock >= 2 && locBlock <= 5;
+    ASSERT_EQ(locInside ? locImage[i] : uint8_t(1), (*locData)[i]) << "byte " << i;
+  }
+  EXPECT_EQ(256 + 32, int(std::find(locData->begin(), locData->end(), locImage[288]) - locData->begin()));
+  // BC1 always goes up whole (no DXT1 sub-rectangles): 16 x 16 / 2 bytes.
+  std::vector<uint8_t> locBc1Image(128, 0x5A);
+  const KR_Rect locSmall{4, 4, 4, 4};
+  EXPECT_EQ(128, locRender->UpdateTextureRects(locBc1, locBc1Image.data(), &locSmall, 1));
+  const std::vector<uint8_t>* locBc1Data = GPU_GetRecordedData(locDevice, Data(locBc1)->myTexture, 0);
+  ASSERT_TRUE(locBc1Data);
+  EXPECT_EQ(locBc1Image, *locBc1Data);
+  locBc3->Release();
+  locBc1->Release();
+  // A memory texture: only the rectangle's pixels change.
+  uint32_t locWords[16] = {};
+  KR_Texture* locMemory = locRender->CreateTextureFromPixels("memory", locWords, 4, 4);
+  ASSERT_TRUE(locMemory && Data(locMemory));
+  uint32_t locNew[16];
+  for (uint32_t& w : locNew)
+    w = 0x11223344;
+  const KR_Rect locPixelRect{1, 2, 2, 1};
+  EXPECT_EQ(2 * 1 * 4, locRender->UpdateTextureRects(locMemory, locNew, &locPixelRect, 1));
+  const std::vector<uint8_t>* locPixels = GPU_GetRecordedData(locDevice, Data(locMemory)->myTexture, 0);
+  ASSERT_TRUE(locPixels);
+  for (int p = 0; p < 16; ++p)
+  {
+    const bool locInside = p / 4 == 2 && (p % 4 == 1 || p % 4 == 2);
+    EXPECT_EQ(locInside ? 0x44 : 0, (*locPixels)[size_t(p) * 4]) << "pixel " << p;
+  }
   locMemory->Release();
 }
 

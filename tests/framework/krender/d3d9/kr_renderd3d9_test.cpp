@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -431,6 +432,61 @@ TEST_F(RenderD3D9Test, OcclusionQueryHandles)
   EXPECT_EQ(locRender->GetOcclusionQueryResult(0), 0);
   Gpu9_HoldQueryResults(locRender->GetDevice(), false);
   EXPECT_EQ(locRender->GetOcclusionQueryResult(0), 5);
+}
+
+TEST_F(RenderD3D9Test, BeginDrawWritesColourWithoutAlpha)
+{
+  TracingRender* locRender = Start();
+  KR_RenderStates locAll;
+  locAll.myColorWriteMask = 15;
+  locRender->ApplyRenderStates(locAll, KR_RenderStates::GROUP_COLORWRITE);
+  EXPECT_EQ(Gpu9_GetRenderState(locRender->GetDevice(), KR_RenderD3D9::RS_COLORWRITEENABLE), 15u);
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  EXPECT_EQ(Gpu9_GetRenderState(locRender->GetDevice(), KR_RenderD3D9::RS_COLORWRITEENABLE), 7u);
+  locRender->EndDraw();
+}
+
+TEST_F(RenderD3D9Test, MeshOptimisersKeepEveryTriangleAndLeaveRepeatedOnesAlone)
+{
+  TracingRender* locRender = Start();
+  // The same three vertices twice, in another order: nothing changes.
+  uint16_t locRepeated[] = {0, 1, 2, 3, 4, 5, 2, 1, 0};
+  const std::vector<uint16_t> locBefore(std::begin(locRepeated), std::end(locRepeated));
+  EXPECT_TRUE(locRender->OptimizeMeshFaces(locRepeated, 9, 6));
+  EXPECT_EQ(std::vector<uint16_t>(std::begin(locRepeated), std::end(locRepeated)), locBefore);
+  float locRepeatedVertices[6] = {5, 4, 3, 2, 1, 0};
+  EXPECT_TRUE(locRender->OptimizeMeshVertices(locRepeatedVertices, 6, sizeof(float), locRepeated, 9));
+  EXPECT_EQ(std::vector<uint16_t>(std::begin(locRepeated), std::end(locRepeated)), locBefore);
+  EXPECT_EQ(locRepeatedVertices[0], 5.0f);
+  EXPECT_EQ(locRepeatedVertices[5], 0.0f);
+
+  // A strip of 6 triangles over 8 vertices, each vertex one float naming
+  // itself: after both optimisers every triangle still has the same three
+  // vertex values (in the same turning order).
+  uint16_t locIndices[] = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7};
+  float locVertices[8];
+  for (int i = 0; i < 8; ++i)
+    locVertices[i] = float(i);
+  auto locTriangles = [&]() {
+    std::multiset<std::vector<float>> locSet;
+    for (int t = 0; t < 6; ++t)
+    {
+      std::vector<float> locTri = {locVertices[locIndices[3 * t]], locVertices[locIndices[3 * t + 1]],
+                                   locVertices[locIndices[3 * t + 2]]};
+      std::rotate(locTri.begin(), std::min_element(locTri.begin(), locTri.end()), locTri.end());
+      locSet.insert(locTri);
+    }
+    return locSet;
+  };
+  const std::multiset<std::vector<float>> locExpected = locTriangles();
+  EXPECT_TRUE(locRender->OptimizeMeshVertices(locVertices, 8, sizeof(float), locIndices, 18));
+  EXPECT_EQ(locTriangles(), locExpected);
+  std::multiset<float> locValues(std::begin(locVertices), std::end(locVertices));
+  EXPECT_EQ(locValues.size(), 8u);
+  EXPECT_EQ(*locValues.begin(), 0.0f);
+  EXPECT_EQ(*locValues.rbegin(), 7.0f);
+  EXPECT_TRUE(locRender->OptimizeMeshFaces(locIndices, 18, 8));
+  EXPECT_EQ(locTriangles(), locExpected);
 }
 
 TEST_F(RenderD3D9Test, StateCachesSendOnlyChanges)
