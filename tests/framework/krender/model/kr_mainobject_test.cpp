@@ -1265,9 +1265,9 @@ TEST_F(MainObjectTest, AnEmitterOnAMovingBoneSpawnsAtTheBone)
   EXPECT_FALSE(locEmitter->IsRunning());
   ASSERT_TRUE(locObject->SetState(locTag("MOVE")));
   EXPECT_TRUE(locEmitter->IsRunning());
-  float locLastX = -1.0f;
+  float locLastX = -1.0f, locMaxX = 0.0f;
   int locLastCount = 0;
-  for (int f = 1; f <= 12; ++f)
+  for (int f = 1; f <= 17; ++f)
   {
     SCOPED_TRACE(f);
     KR_ParticleEmittor::ResetVertexData();
@@ -1279,6 +1279,7 @@ TEST_F(MainObjectTest, AnEmitterOnAMovingBoneSpawnsAtTheBone)
     const KC_Vector3f locBone = locObject->GetBoneMatrix(0).GetTranslation();
     EXPECT_NE(locBone.x, locLastX);
     locLastX = locBone.x;
+    locMaxX = locBone.x > locMaxX ? locBone.x : locMaxX;
     ASSERT_GT(locEmitter->myNumParticles, locLastCount);
     EXPECT_EQ(locObject->myParticleCount, locEmitter->myNumParticles);
     locLastCount = locEmitter->myNumParticles;
@@ -1288,9 +1289,14 @@ TEST_F(MainObjectTest, AnEmitterOnAMovingBoneSpawnsAtTheBone)
     EXPECT_NEAR(locNewest.myPhaseStartPosition.x, locBone.x, 1e-4f);
     EXPECT_NEAR(locNewest.myPhaseStartPosition.y, locBone.y, 1e-4f);
     EXPECT_NEAR(locNewest.myPhaseStartPosition.z, locBone.z, 1e-4f);
+    // The 2 s loop begins again in frame 16 (1.905 s to 2.03 s): the
+    // emitter starts again there.
+    EXPECT_FLOAT_EQ(locEmitter->myStartTime, f >= 16 ? 0.03f + 0.125f * 16.0f : 0.0f);
   }
-  // The bone moved about 1.5 units; the emitter's reach counts in the radius.
-  EXPECT_GT(locLastX, 1.0f);
-  EXPECT_GE(locObject->GetRadius(true), locLastX);
+  EXPECT_GT(locMaxX, 3.0f);
+  EXPECT_LT(locLastX, 1.0f);
+  // The emitter's reach (its distance plus its radius of 3) counts in the
+  // object's radius.
+  EXPECT_GE(locObject->GetRadius(true), fabsf(locLastX) + 3.0f - 1e-4f);
   KR_ParticleEmittor::ResetVertexData();
 }
