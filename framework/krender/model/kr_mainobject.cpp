@@ -11,6 +11,7 @@
 #include "kr_mainobject_parts.h"
 #include "kr_math.h"
 #include "kr_mesh.h"
+#include "kr_particleemitter.h"
 #include "kr_quaternion.h"
 #include "kr_render.h"
 #include "kr_renderstates.h"
@@ -189,6 +190,9 @@ void KR_MainObject::Unbind()
   // The list goes with the bones, so that a new bind starts from cleared
   // bones rather than the old ones' pointers.
   myBones.Realloc(0);
+  for (KR_ParticleEmittor* locEmitter : myEmitters)
+    delete locEmitter;
+  myEmitters.RemoveAll();
   for (KR_ExpFunc* locExpression : myExpressions)
     delete locExpression;
   myExpressions.RemoveAll();
@@ -338,6 +342,7 @@ bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
     return false;
   }
   CopyLights();
+  CreateEmitters();
   KR_MainObjectParts::Fill(myCompoundTimes, aTemplate->myCompoundStateInfos.Count(), CompoundTime{-1.0f, -1.0f});
   KR_MainObjectParts::Fill(myCompoundCache, aTemplate->myCompoundStateInfos.Count(), CompoundCache{-1, 0, 0});
   myRadius = aTemplate->myRadius;
@@ -347,6 +352,10 @@ bool KR_MainObject::Bind(KR_TemplateObject* aTemplate, bool aReadChildObjects)
     ReadChildObjectBlocks();
   myFlags |= FLAG_RADIUS_STALE;
   SetState(0, -1, false, true);
+  // Bones already in their first state were left as they were: their
+  // emitters still follow it. Lights stay off until a state switches them.
+  for (int i = 0; i < GetNumBones(); ++i)
+    ApplyEmitterEffects(i, true);
   return true;
 }
 
@@ -370,6 +379,46 @@ bool KR_MainObject::CompileExpressions()
     }
   }
   return true;
+}
+
+void KR_MainObject::CreateEmitters()
+{
+  for (const KR_ParticleRef& locRef : myTemplate->myParticleRefs)
+  {
+    // Create starts an emitter whose definition is enabled; the first
+    // states then stop those that do not run in them.
+    KR_ParticleEmittor* locEmitter = KR_ParticleEmittor::Create(locRef.myData);
+    if (locEmitter)
+    {
+      locEmitter->mySortOffset = locRef.myOrderOffset;
+      locEmitter->SetOwner(this, locRef.myBone);
+    }
+    myEmitters.Add(locEmitter);
+  }
+}
+
+const KC_Matrix44& KR_MainObject::GetEmitterParent(int anIndex) const
+{
+  const int locBone = myTemplate->myParticleRefs[anIndex].myBone;
+  return locBone >= 0 && locBone < GetNumBones() ? myBones[locBone].myMatrix : myMatrix;
+}
+
+void KR_MainObject::StartEmitter(int anIndex)
+{
+  KR_ParticleEmittor* locEmitter = myEmitters[anIndex];
+  const KC_Matrix44& locParent = GetEmitterParent(anIndex);
+  for (int c = 0; c < 3; ++c)
+    locEmitter->myWorldMatrix(3, c) = locParent(3, c);
+  locEmitter->Start();
+}
+
+void KR_MainObject::UpdateEmitters()
+{
+  if (!myTemplate)
+    return;
+  for (int i = 0; i < myEmitters.Count(); ++i)
+    if (myEmitters[i])
+      myEmitters[i]->Update(&GetEmitterParent(i), false);
 }
 
 void KR_MainObject::CopyLights()
@@ -819,9 +868,29 @@ void KR_MainObject::SetChildObjectStates(uint32_t aPlayedId, float aTime, bool a
   }
 }
 
+void KR_MainObject::ApplyEmitterEffects(int aBone, bool aStartEffects)
+{
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
+  if (locSource.myStates.Count() == 0)
+    return;
+  const KR_BoneState& locState = *locSource.myStates[myBones[aBone].myCurStateIndex];
+  for (int i = 0; i < myEmitters.Count(); ++i)
+  {
+    // Emitters on the object follow the state of the first bone, as lights do.
+    const KR_ParticleRef& locRef = myTemplate->myParticleRefs[i];
+    if (!myEmitters[i] || (locRef.myBone != aBone && !(locRef.myBone < 0 && aBone == 0)))
+      continue;
+    if (aStartEffects && locRef.myStateTag == locState.myTag && locState.myVisible)
+      StartEmitter(i);
+    else
+      myEmitters[i]->Stop();
+    myFlags |= FLAG_RADIUS_STALE;
+  }
+}
+
 void KR_MainObject::ApplyEffects(int aBone, bool aStartEffects)
 {
-  (void)aStartEffects;  // emitters are started by the particle layer
+  ApplyEmitterEffects(aBone, aStartEffects);
   const KR_TemplateBone& locSource = myTemplate->GetBone(aBone);
   if (locSource.myStates.Count() == 0)
     return;

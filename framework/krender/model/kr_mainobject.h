@@ -16,7 +16,9 @@
 class KR_ExpFunc;
 class KR_Light;
 class KR_Mesh;
+class KR_ParticleEmittor;
 class KR_QuaternionBlend;
+struct KR_BoneState;
 class KR_SurfaceInstance;
 class KR_TemplateObject;
 class KR_View;
@@ -226,6 +228,12 @@ public:
   void SetStateLength(uint32_t aStateId, float aLength, int aChildId = -1);
   float GetStateLength(uint32_t aStateId, int aChildId = -1) const;
   void RefreshEffects(int aChildId = -1);
+  // Every emitter's per-frame update, its bone (or the object) as parent.
+  void UpdateEmitters();
+  // One emitter per particle reference of the template, in its order; null
+  // where the definition has no emitter of its kind.
+  int GetNumEmitters() const { return myEmitters.Count(); }
+  KR_ParticleEmittor* GetEmitter(int anIndex) const { return myEmitters[anIndex]; }
 
   // ---- Colour and visibility -------------------------------------------------------------------
   void SetAlpha(unsigned anAlpha, int aChildId = -1);
@@ -343,6 +351,12 @@ private:
   // language rejects.
   bool CompileExpressions();
   void CopyLights();
+  void CreateEmitters();
+  // The matrix an emitter rides on: its bone's world matrix or the object's.
+  const KC_Matrix44& GetEmitterParent(int anIndex) const;
+  // Starts the emitter at its parent's position (the path of its first
+  // particles begins there).
+  void StartEmitter(int anIndex);
   void Unbind();
   bool BindBone(int anIndex);
   // The bone's sort key from its mesh, surface and first texture.
@@ -352,6 +366,9 @@ private:
                         bool aStartEffects);
   void SetChildObjectStates(uint32_t aPlayedId, float aTime, bool anAtTime, int aChildId);
   void ApplyEffects(int aBone, bool aStartEffects);
+  // The emitter half: those of the bone (the object's with bone 0) run in
+  // its current state, the others stop.
+  void ApplyEmitterEffects(int aBone, bool aStartEffects);
   int GetNextStateIndex(int aBone, int aFrom);
   void StartBlend(Bone& aBone, int aFromIndex, int aToIndex, int aBoneIndex, float aFromTime, float aToTime,
                   float aNow);
@@ -362,15 +379,20 @@ private:
   void UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow, float aFrameTime, bool aMoved,
                   const KC_Vector3f& anOldPosition, bool aReduced);
   void FollowGround(int aBone, bool aMoved);
+  // A looping state passed its end this frame and the bone has emitters
+  // running in it.
+  bool RestartsLoop(int aBone, const KR_BoneState& aState, float aNow, float aFrameTime) const;
   void UpdateChildObjects(const KC_Matrix44& aParent, int aFlags);
   void ReadChildObjectBlocks();
   float GetEffectsReach(bool anOnlyVisible) const;
   KC_Vector3f GetCentre() const;
   const KC_Matrix44& GetParentMatrix(int aParentBone, int aBone, const KC_Matrix44& anObjectParent) const;
+  void RenderEmitters();
   int RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights, float aRadius);
 
   KR_TemplateObject* myTemplate;
   KC_GrowingArray<Bone> myBones{0, 32};
+  KC_GrowingArray<KR_ParticleEmittor*> myEmitters{0, 4, false};
   KC_GrowingArray<InstanceLight*> myLights{0, 4, false};
   KC_GrowingArray<CompoundTime> myCompoundTimes{0, 8, false};
   KC_GrowingArray<CompoundCache> myCompoundCache{0, 8, false};

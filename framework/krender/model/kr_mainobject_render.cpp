@@ -5,7 +5,10 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kr_compoundparticleemitter.h"
+#include "kr_genericparticleemitter.h"
 #include "kr_mesh.h"
+#include "kr_sharedparticledata.h"
 #include "kr_render.h"
 #include "kr_renderstates.h"
 #include "kr_surface.h"
@@ -19,6 +22,24 @@
 
 // The derived scale keeps the value the fades were tuned with.
 static_assert(KR_MainObject::FADE_SCALE == 1.6666666f, "the fade scale moved");
+
+namespace
+{
+  // Particles alive in an emitter and, for a compound one, its sub-emitters.
+  int locCountParticles(KR_ParticleEmittor* anEmitter)
+  {
+    KR_SharedParticleData* locData = anEmitter->GetData();
+    if (!locData)
+      return 0;
+    if (locData->GetType() == KR_PARTICLEEMITTORTYPE_GENERIC)
+      return static_cast<KR_GenericParticleEmittor*>(anEmitter)->myNumParticles;
+    int locCount = 0;
+    for (KR_ParticleEmittor* locSub : static_cast<KR_CompoundParticleEmittor*>(anEmitter)->mySubEmittors)
+      if (locSub)
+        locCount += locCountParticles(locSub);
+    return locCount;
+  }
+}
 
 namespace
 {
@@ -184,6 +205,29 @@ namespace
 
 // ---- Render -------------------------------------------------------------------------------------
 
+// The emitters' render pass: each takes the object's alpha (times its bone's)
+// and schedules its simulation, which files it with the view's transparent
+// or post-effect lists.
+void KR_MainObject::RenderEmitters()
+{
+  const unsigned locObjectAlpha = myColor >> 24;
+  int locParticles = myParticleCount;
+  for (int i = 0; i < myEmitters.Count(); ++i)
+  {
+    KR_ParticleEmittor* locEmitter = myEmitters[i];
+    if (!locEmitter)
+      continue;
+    locParticles += locCountParticles(locEmitter);
+    const int locBone = myTemplate->myParticleRefs[i].myBone;
+    if (locBone >= 0 && locBone < GetNumBones())
+      locEmitter->myAlpha = float((myBones[locBone].myColor >> 24) * locObjectAlpha) / 65025.0f;
+    else
+      locEmitter->myAlpha = float(locObjectAlpha) / 255.0f;
+    locEmitter->Update(&GetEmitterParent(i), true);
+  }
+  myParticleCount = uint16_t(locParticles > 0xFFFF ? 0xFFFF : locParticles);
+}
+
 int KR_MainObject::Render(int aFlags)
 {
   if ((myColor >> 24) == 0)
@@ -241,6 +285,8 @@ int KR_MainObject::Render(int aFlags)
     if (myBoneIdle[i] == 0 && locParent >= 0 && locParent < GetNumBones())
       myBoneIdle[locParent] = 0;
   }
+  if (aFlags & RENDER_EMITTERS)
+    RenderEmitters();
   for (ChildObject* locChild : myChildObjects)
     if (locChild->myChildFlags & CHILD_ACTIVE)
     {

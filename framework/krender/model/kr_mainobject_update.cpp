@@ -15,6 +15,7 @@
 #include "kr_mainobject_parts.h"
 #include "kr_math.h"
 #include "kr_mesh.h"
+#include "kr_particleemitter.h"
 #include "kr_quaternion.h"
 #include "kr_render.h"
 #include "kr_renderstates.h"
@@ -201,6 +202,7 @@ int KR_MainObject::UpdateWithParent(const KC_Matrix44& aParent, int aFlags)
     }
   }
   UpdateChildObjects(aParent, aFlags);
+  UpdateEmitters();
   if (aFlags & 1)
     UpdateLights(aParent);
   if (myFlags & FLAG_RADIUS_STALE)
@@ -280,6 +282,7 @@ void KR_MainObject::UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow
   }
   if (!locState->myVisible && !(locBoneFlags & BONE_NEEDED))
     return;
+  const bool locLoopPassed = RestartsLoop(aBone, *locState, aNow, aFrameTime);
   KC_Matrix44 locLocal = KC_Matrix44::Identity();
   if (locBone.myBlend)
   {
@@ -310,6 +313,29 @@ void KR_MainObject::UpdateBone(int aBone, const KC_Matrix44& aParent, float aNow
   }
   if ((myFlags & FLAG_GETY_ENABLED) && locBone.myGetY && ourGetYForBones && !locBone.myOverridePosition)
     FollowGround(aBone, aMoved);
+  // A looping state that began again starts its emitters again, where the
+  // bone now is.
+  if (locLoopPassed)
+    for (int i = 0; i < myEmitters.Count(); ++i)
+      if (myEmitters[i] && myTemplate->myParticleRefs[i].myBone == aBone &&
+          myTemplate->myParticleRefs[i].myStateTag == locState->myTag)
+        StartEmitter(i);
+}
+
+bool KR_MainObject::RestartsLoop(int aBone, const KR_BoneState& aState, float aNow, float aFrameTime) const
+{
+  if (!aState.mySpline->IsLooping())
+    return false;
+  bool locHasEmitter = false;
+  for (int i = 0; i < myEmitters.Count() && !locHasEmitter; ++i)
+    locHasEmitter = myEmitters[i] && myTemplate->myParticleRefs[i].myBone == aBone &&
+                    myTemplate->myParticleRefs[i].myStateTag == aState.myTag;
+  if (!locHasEmitter)
+    return false;
+  const Bone& locBone = myBones[aBone];
+  const float locSpeed = locBone.mySpeeds[locBone.myCurStateIndex];
+  const float t = locSpeed * (aNow - locBone.myStateStartTime);
+  return t - floorf(t) <= locSpeed * aFrameTime;
 }
 
 void KR_MainObject::FollowGround(int aBone, bool aMoved)
@@ -415,6 +441,12 @@ void KR_MainObject::CalcBoneFlags()
     if (locLight->myStartTime >= 0.0f && locLight->mySource->IsVisible() && locLight->myBone >= 0 &&
         locLight->myBone < locCount)
       myBoneFlags[locLight->myBone] |= BONE_HAS_EFFECTS;
+  for (int i = 0; i < myEmitters.Count(); ++i)
+  {
+    const int locBone = myTemplate->myParticleRefs[i].myBone;
+    if (myEmitters[i] && myEmitters[i]->IsRunning() && locBone >= 0 && locBone < locCount)
+      myBoneFlags[locBone] |= BONE_HAS_EFFECTS;
+  }
   for (int i = 0; i < locCount; ++i)
   {
     const KR_TemplateBone& locSource = myTemplate->GetBone(i);
@@ -475,6 +507,14 @@ float KR_MainObject::GetEffectsReach(bool anOnlyVisible) const
       continue;
     const float locReach =
       sqrtf(locDistanceSquared(locPosition, locLight->myLight.myPosition)) + locLight->myLight.myRange;
+    c = locReach > c ? locReach : c;
+  }
+  for (KR_ParticleEmittor* locEmitter : myEmitters)
+  {
+    if (!locEmitter || (anOnlyVisible && !locEmitter->IsRunning()))
+      continue;
+    const float locReach =
+      sqrtf(locDistanceSquared(locPosition, locEmitter->myWorldMatrix.GetTranslation())) + locEmitter->GetRadius();
     c = locReach > c ? locReach : c;
   }
   return c;

@@ -9,6 +9,8 @@
 #include "kc_bytereader.h"
 #include "kr_error.h"
 #include "kr_mesh.h"
+#include "kr_sharedgenericparticledata.h"
+#include "kr_sharedparticledata.h"
 #include "kr_splinepath.h"
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
@@ -310,6 +312,9 @@ void KR_TemplateObject::FreeContents()
   for (KR_TemplateLight* locLight : myLights)
     delete locLight;
   myLights.RemoveAll();
+  for (KR_ParticleRef& locRef : myParticleRefs)
+    if (locRef.myData)
+      locRef.myData->Release();
   myParticleRefs.RemoveAll();
   myExpressions.RemoveAll();
   myCompoundStateInfos.RemoveAll();
@@ -370,7 +375,7 @@ bool KR_TemplateObject::Load(int aLoadFlags)
     FreeContents();
     return false;
   }
-  if (!CheckReferences() || !AfterLoadSetups())
+  if (!CheckReferences() || !LoadParticleDefinitions() || !AfterLoadSetups())
   {
     FreeContents();
     return false;
@@ -626,7 +631,7 @@ bool KR_TemplateObject::ReadParticleRefs(KC_ByteReader& aReader)
   const bool locKeep = (myLoadFlags & LOAD_PARTICLES) != 0;
   for (uint32_t i = 0; i < locCount; ++i)
   {
-    KR_ParticleRef locRef{KC_String(), 0, -1, 0.0f};
+    KR_ParticleRef locRef{KC_String(), 0, -1, 0.0f, nullptr};
     if (!aReader.ReadI32(locRef.myBone) || !aReader.ReadString(locRef.myName, locMaxName) ||
         !aReader.ReadU32(locRef.myStateTag))
     {
@@ -645,6 +650,20 @@ bool KR_TemplateObject::ReadParticleRefs(KC_ByteReader& aReader)
         myParticleRefs[j].myOrderOffset = myParticleRefs[i].myOrderOffset + 0.1f;
         break;
       }
+  return true;
+}
+
+bool KR_TemplateObject::LoadParticleDefinitions()
+{
+  for (KR_ParticleRef& locRef : myParticleRefs)
+  {
+    locRef.myData = KR_SharedParticleData::GetSharedData(locRef.myName.GetString());
+    if (!locRef.myData)
+    {
+      KC_ERROR("Model file %s: particle definition %s cannot be loaded", myName.GetString(), locRef.myName.GetString());
+      return false;
+    }
+  }
   return true;
 }
 
@@ -1251,6 +1270,17 @@ bool KR_TemplateObject::UsesTexture(const KR_Texture* aTexture) const
     if (locLight->myProjectedTexture == aTexture)
       return true;
     const KR_SurfaceInstance* locInstance = locLight->mySurfaceInstance;
+    for (int s = 0; locInstance && s < locInstance->GetNumLists(); ++s)
+      for (uint32_t t = 0; t < locInstance->myTextureList[s].myNumTextures; ++t)
+        if (locInstance->myTextureList[s].myTextures[t] == aTexture)
+          return true;
+  }
+  for (const KR_ParticleRef& locRef : myParticleRefs)
+  {
+    if (!locRef.myData || locRef.myData->GetType() != KR_PARTICLEEMITTORTYPE_GENERIC)
+      continue;
+    const KR_SurfaceInstance* locInstance =
+      static_cast<const KR_SharedGenericParticleData*>(locRef.myData)->mySurfaceInstance;
     for (int s = 0; locInstance && s < locInstance->GetNumLists(); ++s)
       for (uint32_t t = 0; t < locInstance->myTextureList[s].myNumTextures; ++t)
         if (locInstance->myTextureList[s].myTextures[t] == aTexture)

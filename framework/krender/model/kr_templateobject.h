@@ -16,6 +16,7 @@
 
 class KC_ByteReader;
 class KR_Mesh;
+class KR_SharedParticleData;
 class KR_Texture;
 class KR_SplinePath;
 
@@ -72,12 +73,16 @@ struct KR_TemplateBone
   bool myHasSurfaceDefinition;
 };
 
+// One emitter of the model: the definition it plays (one reference held by
+// the template, released in FreeContents), the state in which it runs and
+// the bone it rides on (-1 the object).
 struct KR_ParticleRef
 {
   KC_String myName;
   uint32_t myStateTag;
   int32_t myBone;
   float myOrderOffset;
+  KR_SharedParticleData* myData;
 };
 
 // A model light: the light as the file gives it, the bone it is attached to
@@ -225,6 +230,9 @@ private:
   bool ReadStateRules(KC_ByteReader& aReader);
   bool ReadDataBlocks(KC_ByteReader& aReader);
   bool CheckReferences() const;
+  // The shared definition of every particle reference; false (logged with
+  // the file name, the definition loader's error set) when one cannot load.
+  bool LoadParticleDefinitions();
   bool AfterLoadSetups();
   // Splits skinned meshes whose groups need more bones than their shader holds.
   bool CheckForBoneGroupSplits();

@@ -6,6 +6,7 @@
 #include "kc_commandline.h"
 #include "kr_error.h"
 #include "kr_renderdummy.h"
+#include "kr_sharedparticledata.h"
 #include "kr_splinepath.h"
 #include "kr_templateobject.h"
 #include "../zav_fuzzassert.h"
@@ -59,6 +60,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   if (!KR_RenderDummy::Create(locSettings))
     abort();
   new SmallBudgetShader(); // registered by name for the whole run
+  // The definitions the seed models name, held for the whole run, so that
+  // their loads reach the steps after the particle references.
+  for (const char* locName : {"fx/smoke", "fx/spark", "fx/dust"})
+    KR_SharedParticleData::CreateNew(locName, KR_PARTICLEEMITTORTYPE_GENERIC);
   return 0;
 }
 

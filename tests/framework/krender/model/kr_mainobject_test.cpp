@@ -2,9 +2,12 @@
 
 #include "ki_time.h"
 #include "kr_error.h"
+#include "kr_genericparticleemitter.h"
 #include "kr_mesh.h"
 #include "kr_quaternion.h"
 #include "kr_renderdummy.h"
+#include "kr_render.h"
+#include "kr_sharedgenericparticledata.h"
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
 #include "kr_templateobject.h"
@@ -1193,4 +1196,107 @@ TEST_F(MainObjectTest, StateAtTimeByNameReplacesTheStateOfTheNamedChildren)
       EXPECT_EQ(locObject->IsBlending(locBone), locReference->IsBlending(locBone));
     }
   }
+}
+
+namespace
+{
+  int locCountEmitters()
+  {
+    int locCount = 0;
+    for (KR_ParticleEmittor* locEmitter = KR_ParticleEmittor::GetFirst(); locEmitter; locEmitter = locEmitter->GetNext())
+      ++locCount;
+    return locCount;
+  }
+}
+
+// The full model's three references become three emitters with their order
+// offsets; each runs only in its state (the object's one follows the first
+// bone), and the object's release takes emitters and definitions with it.
+TEST_F(MainObjectTest, EmittersFollowTheirStatesAndGoWithTheObject)
+{
+  const std::string locPath = locWriteFullModel(myDir);
+  const int locBefore = locCountEmitters();
+  {
+    std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locPath.c_str()));
+    ASSERT_NE(locObject, nullptr) << KR_Error::GetLastError();
+    ASSERT_EQ(locObject->GetNumEmitters(), 3);
+    EXPECT_EQ(locCountEmitters(), locBefore + 3);
+    const float locOffsets[3] = {0.0f, 0.1f, 0.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+      ASSERT_NE(locObject->GetEmitter(i), nullptr) << i;
+      EXPECT_FLOAT_EQ(locObject->GetEmitter(i)->mySortOffset, locOffsets[i]) << i;
+      EXPECT_EQ(locObject->GetEmitter(i)->GetOwner(), locObject.get());
+      EXPECT_EQ(locObject->GetEmitter(i)->GetData(), locObject->GetTemplate()->myParticleRefs[i].myData);
+    }
+    // Every bone starts in STND: only the object's dust runs.
+    EXPECT_FALSE(locObject->GetEmitter(0)->IsRunning());
+    EXPECT_FALSE(locObject->GetEmitter(1)->IsRunning());
+    EXPECT_TRUE(locObject->GetEmitter(2)->IsRunning());
+    ASSERT_TRUE(locObject->SetState(locTag("WALK"), 0));
+    EXPECT_TRUE(locObject->GetEmitter(0)->IsRunning());
+    EXPECT_TRUE(locObject->GetEmitter(1)->IsRunning());
+    EXPECT_FALSE(locObject->GetEmitter(2)->IsRunning());
+    // Without starting effects the state stops them all.
+    ASSERT_TRUE(locObject->SetState(locTag("STND"), 0, false, false));
+    for (int i = 0; i < 3; ++i)
+      EXPECT_FALSE(locObject->GetEmitter(i)->IsRunning()) << i;
+    locObject->RefreshEffects(-1);
+    EXPECT_TRUE(locObject->GetEmitter(2)->IsRunning());
+    EXPECT_FALSE(locObject->GetEmitter(0)->IsRunning());
+  }
+  EXPECT_EQ(locCountEmitters(), locBefore);
+  EXPECT_EQ(KR_SharedParticleData::GetNumDefinitions(), 0);
+}
+
+// An emitter on a bone that loops along x: on a fixed clock of 0.125 s each
+// frame's update and render spawn, and the newest particle is born at the
+// bone's position of that frame (the ones between along the path).
+TEST_F(MainObjectTest, AnEmitterOnAMovingBoneSpawnsAtTheBone)
+{
+  const std::string locPath = myDir.File("emitter.krb");
+  locWriteFixture(locPath, "emitter");
+  const int locStartFrame = KR_Render::ourFrameCount;
+  std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locPath.c_str()));
+  ASSERT_NE(locObject, nullptr) << KR_Error::GetLastError();
+  ASSERT_EQ(locObject->GetNumEmitters(), 1);
+  KR_GenericParticleEmittor* locEmitter = static_cast<KR_GenericParticleEmittor*>(locObject->GetEmitter(0));
+  ASSERT_NE(locEmitter, nullptr);
+  EXPECT_FALSE(locEmitter->IsRunning());
+  ASSERT_TRUE(locObject->SetState(locTag("MOVE")));
+  EXPECT_TRUE(locEmitter->IsRunning());
+  float locLastX = -1.0f, locMaxX = 0.0f;
+  int locLastCount = 0;
+  for (int f = 1; f <= 17; ++f)
+  {
+    SCOPED_TRACE(f);
+    KR_ParticleEmittor::ResetVertexData();
+    KR_Render::ourFrameCount = locStartFrame + f;
+    KI_Time::ourElapsedTime = 0.125f;
+    KI_Time::ourCurrentTime = 0.03f + 0.125f * float(f);
+    locObject->Update(0);
+    EXPECT_EQ(locObject->Render(KR_MainObject::RENDER_EMITTERS), 0);
+    const KC_Vector3f locBone = locObject->GetBoneMatrix(0).GetTranslation();
+    EXPECT_NE(locBone.x, locLastX);
+    locLastX = locBone.x;
+    locMaxX = locBone.x > locMaxX ? locBone.x : locMaxX;
+    ASSERT_GT(locEmitter->myNumParticles, locLastCount);
+    EXPECT_EQ(locObject->myParticleCount, locEmitter->myNumParticles);
+    locLastCount = locEmitter->myNumParticles;
+    const int locMax = int(locEmitter->myData->myMaxParticles);
+    const KR_Particle& locNewest = locEmitter->myParticles[(locEmitter->myLastParticle - 1 + locMax) % locMax];
+    EXPECT_NEAR(locNewest.myBirthTime, KI_Time::ourCurrentTime, 1e-4f);
+    EXPECT_NEAR(locNewest.myPhaseStartPosition.x, locBone.x, 1e-4f);
+    EXPECT_NEAR(locNewest.myPhaseStartPosition.y, locBone.y, 1e-4f);
+    EXPECT_NEAR(locNewest.myPhaseStartPosition.z, locBone.z, 1e-4f);
+    // The 2 s loop begins again in frame 16 (1.905 s to 2.03 s): the
+    // emitter starts again there.
+    EXPECT_FLOAT_EQ(locEmitter->myStartTime, f >= 16 ? 0.03f + 0.125f * 16.0f : 0.0f);
+  }
+  EXPECT_GT(locMaxX, 3.0f);
+  EXPECT_LT(locLastX, 1.0f);
+  // The emitter's reach (its distance plus its radius of 3) counts in the
+  // object's radius.
+  EXPECT_GE(locObject->GetRadius(true), fabsf(locLastX) + 3.0f - 1e-4f);
+  KR_ParticleEmittor::ResetVertexData();
 }

@@ -6,6 +6,7 @@
 #include "kr_splinepath.h"
 #include "kr_surface.h"
 #include "kr_renderdummy.h"
+#include "kr_sharedparticledata.h"
 #include "kr_testrender.h"
 #include "kr_vertex.h"
 #include "zav_testutil.h"
@@ -245,6 +246,51 @@ TEST_F(TemplateObjectTest, DamagedFilesFailCleanly)
     EXPECT_GE(locLog.CountErrors(locCase.myMessage), 1);
     EXPECT_EQ(KR_Mesh::GetNumRegistered(), 0);
   }
+}
+
+// Each particle reference holds its definition, shared by name; a model
+// naming a definition that cannot be read does not load, says which, and
+// keeps none of the definitions it had loaded.
+TEST_F(TemplateObjectTest, ParticleDefinitionsLoadWithTheModelOrItFails)
+{
+  const std::string locGood = Path("effects.krb");
+  locWriteFixture(locGood, 17);
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locGood.c_str());
+  ASSERT_NE(locTemplate, nullptr) << KR_Error::GetLastError();
+  ASSERT_EQ(locTemplate->myParticleRefs.Count(), 3);
+  const char* locNames[3] = {"FX/SMOKE", "FX/SPARK", "FX/DUST"};
+  for (int i = 0; i < 3; ++i)
+  {
+    const KR_SharedParticleData* locData = locTemplate->myParticleRefs[i].myData;
+    ASSERT_NE(locData, nullptr) << i;
+    EXPECT_EQ(locData->GetType(), int(KR_PARTICLEEMITTORTYPE_GENERIC));
+    const std::string locName = locData->GetName();
+    EXPECT_EQ(locName.substr(locName.size() - strlen(locNames[i])), locNames[i]);
+    EXPECT_EQ(locData->GetRefCount(), 1);
+  }
+  EXPECT_EQ(KR_SharedParticleData::GetNumDefinitions(), 3);
+  // A second model naming the same files shares the definitions.
+  const std::string locTwin = Path("twin.krb");
+  locWriteFixture(locTwin, 16);
+  KR_TemplateObject* locSecond = KR_TemplateObject::GetTemplate(locTwin.c_str());
+  ASSERT_NE(locSecond, nullptr);
+  EXPECT_EQ(locSecond->myParticleRefs[0].myData, locTemplate->myParticleRefs[0].myData);
+  EXPECT_EQ(locTemplate->myParticleRefs[0].myData->GetRefCount(), 2);
+  locSecond->Release();
+  locTemplate->Release();
+  EXPECT_EQ(KR_SharedParticleData::GetNumDefinitions(), 0);
+
+  KR_Error::ResetForTest();
+  const std::string locBad = Path("missingpe.krb");
+  locWriteFixture(locBad, 17, "missingpe");
+  {
+    KR_TestLogCapture locLog;
+    EXPECT_EQ(KR_TemplateObject::GetTemplate(locBad.c_str()), nullptr);
+    EXPECT_EQ(KR_Error::GetLastError(), int(KR_Error::PARTICLE_FILE_NOT_OPENED));
+    EXPECT_GE(locLog.CountErrors("particle definition " + myDir.Path() + "/fx/missing cannot be loaded"), 1);
+  }
+  EXPECT_EQ(KR_SharedParticleData::GetNumDefinitions(), 0);
+  EXPECT_EQ(KR_Mesh::GetNumRegistered(), 0);
 }
 
 TEST_F(TemplateObjectTest, EveryTruncationFailsCleanly)

@@ -151,7 +151,7 @@ def bone(version, name, group, states, mesh=b'', textures=(), flags=0, matrix=No
     return out
 
 
-def build(version, damage=None):
+def build(version, damage=None, pe_prefix=''):
     summary = []
     out = b'KRB' + bytes([version]) + f32(3.5) + f32(1) + f32(2) + f32(3)
     nbones = 3
@@ -192,13 +192,16 @@ def build(version, damage=None):
     summary.append('bone 2 lower group 0 states 1 mesh ARM textures 0')
 
     # Particle references: two on bone 0 in WALK, one on the object.
-    refs = [(0, 'fx/smoke', 'WALK'), (0, 'fx/spark', 'WALK'), (-1 if damage != 'particlebone' else 9, 'fx/dust', 'STND')]
+    # pe_prefix (the model's folder when main writes the definitions there)
+    # goes before each name; "missingpe" names a definition nobody writes.
+    spark = 'fx/missing' if damage == 'missingpe' else 'fx/spark'
+    refs = [(0, 'fx/smoke', 'WALK'), (0, spark, 'WALK'), (-1 if damage != 'particlebone' else 9, 'fx/dust', 'STND')]
     out += u32(len(refs))
     for b, name, st_tag in refs:
-        out += i32(b) + cstr(name) + u32(tag(st_tag))
-    summary.append('particle 0 fx/smoke WALK 0.0')
-    summary.append('particle 0 fx/spark WALK 0.1')
-    summary.append('particle -1 fx/dust STND 0.0')
+        out += i32(b) + cstr(pe_prefix + name) + u32(tag(st_tag))
+    summary.append('particle 0 %sfx/smoke WALK 0.0' % pe_prefix)
+    summary.append('particle 0 %s%s WALK 0.1' % (pe_prefix, spark))
+    summary.append('particle -1 %sfx/dust STND 0.0' % pe_prefix)
 
     exprs = ['ST0(1)', 'ST1(ADD(ST0,2))']
     out += u32(len(exprs)) + u32(0) + b''.join(cstr(e) for e in exprs)
@@ -251,10 +254,34 @@ def build(version, damage=None):
     return out, summary
 
 
+def write_definitions(folder, names, case='still'):
+    """The ".pe" definitions the models name, by the particle tests' writer,
+    in folder/fx with a surface of their own. Their texture "particle" is a
+    bare name that no test provides: a missing texture without a folder in
+    its name leaves no renderer error behind."""
+    import os
+    fx = os.path.join(folder, 'fx')
+    os.makedirs(fx, exist_ok=True)
+    surface = os.path.join(fx, 'particle.sur')
+    with open(surface, 'w', newline='') as f:
+        f.write('VERSION 1\r\nNUM_DEFAULT_TEXTURES 1\r\nTEXTURE particle\r\nNUM_CONFIGS 1\r\nCONFIG a\r\n'
+                'CONFIG_FLAGS\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE OFF\r\n'
+                'FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n'
+                'MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n')
+    source = os.environ.get('ZAV_TEST_SOURCE_DIR', 'tests')
+    pe = {'__name__': 'pe_writer'}
+    exec(open(os.path.join(source, 'framework/krender/particles/pe_writer.py')).read(), pe)
+    for name in names:
+        pe['write'](os.path.join(fx, name + '.pe'), dict(pe['CASES'][case], SURFACE=surface, TEXTURE='particle'))
+
+
 def main(argv):
+    import os
     path, version = argv[0], int(argv[1])
     damage = argv[2] if len(argv) > 2 else None
-    data, summary = build(version, damage)
+    folder = os.path.dirname(os.path.abspath(path))
+    write_definitions(folder, ['smoke', 'spark', 'dust'])
+    data, summary = build(version, damage, folder + '/')
     with open(path, 'wb') as f:
         f.write(data)
     print('\n'.join(summary))
@@ -376,8 +403,27 @@ def build_splitlod(version=17):
     return out
 
 
+def build_emitter(version=17):
+    """One bone: STND stands at the origin, MOVE loops over 2 s along x
+    (0, 2, 4) and runs the emitter fx/trail (written beside the model)."""
+    out = b'KRB' + bytes([version]) + f32(1.0) + f32(0) + f32(0) + f32(0) + u32(1)
+    move = Spline(2.0, [[0.0, 2.0, 4.0], 0.0, 0.0, 0.0, 0.0, 0.0], times=[0.0, 0.5, 1.0])
+    out += bone(version, 'mover', -1, [state(version, 'STND', -1, constant_spline()),
+                                       state(version, 'MOVE', -1, move)])
+    out += u32(1) + i32(0) + cstr(EMITTER_PREFIX + 'fx/trail') + u32(tag('MOVE'))
+    out += u32(0) + u32(0)  # expressions, lights
+    out += u32(0) + u32(0) + u32(4) + u32(0) + u32(0)  # state rules, no data blocks, no template flags
+    return out
+
+
+EMITTER_PREFIX = ''
+
 if __name__ == '__main__':
-    builders = {'anim': build_anim, 'rigid2': build_rigid2, 'split': build_split, 'splitlod': build_splitlod}
+    if len(sys.argv) > 2 and sys.argv[2] == 'emitter':
+        import os
+        EMITTER_PREFIX = os.path.dirname(os.path.abspath(sys.argv[1])) + '/'
+        write_definitions(EMITTER_PREFIX, ['trail'])
+    builders = {'emitter': build_emitter, 'anim': build_anim, 'rigid2': build_rigid2, 'split': build_split, 'splitlod': build_splitlod}
     if len(sys.argv) > 2 and sys.argv[2] in builders:
         with open(sys.argv[1], 'wb') as f:
             f.write(builders[sys.argv[2]]())
