@@ -284,7 +284,8 @@ bool SY3D_Render::UpdateDefaultOptionsFromFile(SY3D_GfxOptions& o, uint32_t aVen
     if (!locDeviceMatch)
       continue;
     locOptionSeen = true;
-    locApplyLine(o, locKey.c_str(), locValue.c_str(), locResolution43);
+    if (locApplyLine(o, locKey.c_str(), locValue.c_str(), locResolution43))
+      KC_DEBUG("Default option %s: %s", locKey.c_str(), locValue.c_str());
   }
   ChooseResolution(o, locResolution43);
   return true;

@@ -50,8 +50,12 @@ void SY3D_Render::UpdateViewport(float aHeightFraction, bool aMarkForExtraViewFl
     const int locW = myScreenWidth;
     const int locH = myScreenHeight;
     if (locLetterbox)
-      myMainCamera.SetViewport(0, int(float(locH) * myLetterboxBarFraction), locW,
-                               int(float(locH) * (1.0f - 2.0f * myLetterboxBarFraction)), -1.0f);
+    {
+      // Two bars of the same whole height, so that float rounding of
+      // H (1 - 2b) cannot lose a line (0.1 on 720 lines: 72, 576, 72).
+      const int locBar = int(float(locH) * myLetterboxBarFraction);
+      myMainCamera.SetViewport(0, locBar, locW, locH - 2 * locBar, -1.0f);
+    }
     else
       myMainCamera.SetViewport(0, 0, locW, int(float(locH) * aHeightFraction), -1.0f);
     if (myPauseMode && myPauseMode->IsActive())
