@@ -6,6 +6,7 @@
 #include <sys/sysinfo.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,11 +164,26 @@ int OS_ListDisplayModes(int aDisplay, OS_DisplayModeInfo* anOut, int aMax)
 #endif
 }
 
+static bool locGetGlInfo(OS_GlInfo* anOut);
+
 bool OS_GetGlInfo(OS_GlInfo* anOut)
 {
   if (!anOut)
     return false;
+  // The driver runs with the C library's default floating-point environment.
+  fenv_t locEnvironment;
+  fegetenv(&locEnvironment);
+  fesetenv(FE_DFL_ENV);
+  const bool locResult = locGetGlInfo(anOut);
+  fesetenv(&locEnvironment);
+  return locResult;
+}
+
+static bool locGetGlInfo(OS_GlInfo* anOut)
+{
   memset(anOut, 0, sizeof(*anOut));
+  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
+    return false;
   EGLDisplay locDisplay = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (locDisplay == EGL_NO_DISPLAY)
     return false;
@@ -178,14 +194,15 @@ bool OS_GetGlInfo(OS_GlInfo* anOut)
   bool locResult = false;
   EGLConfig locConfig = nullptr;
   EGLint locNumConfigs = 0;
-  const EGLint locConfigAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  const EGLint locConfigAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
   const EGLint locContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                          EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                          EGL_NONE};
-  if (eglBindAPI(EGL_OPENGL_API) && eglChooseConfig(locDisplay, locConfigAttributes, &locConfig, 1, &locNumConfigs) &&
-      locNumConfigs > 0)
+  if (eglBindAPI(EGL_OPENGL_API))
   {
-    EGLContext locContext = eglCreateContext(locDisplay, locConfig, EGL_NO_CONTEXT, locContextAttributes);
+    eglChooseConfig(locDisplay, locConfigAttributes, &locConfig, 1, &locNumConfigs);
+    EGLContext locContext = eglCreateContext(locDisplay, locNumConfigs ? locConfig : EGL_NO_CONFIG_KHR,
+                                             EGL_NO_CONTEXT, locContextAttributes);
     if (locContext != EGL_NO_CONTEXT)
     {
       if (eglMakeCurrent(locDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, locContext))
