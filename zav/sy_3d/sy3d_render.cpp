@@ -56,7 +56,7 @@ namespace
 
 SY3D_Render::SY3D_Render()
   : myGuiDrawer(nullptr), myFrameClearCount(0), myScreenWidth(0), myScreenHeight(0), myDepthBatches(1, 1, false),
-    myOnTopBatches(1, 1, false), myLineSurface(nullptr), myLodFudgeBase(1.0f), myLodOverrideFlag(false),
+    myOnTopBatches(1, 1, false), myLastDepthBatch(-1), myLastOnTopBatch(-1), myLineSurface(nullptr), myLodFudgeBase(1.0f), myLodOverrideFlag(false),
     myWorld(nullptr), myWorldFrameSuspendedFlag(false), myPostFX(nullptr), myBloom(nullptr), myWarFilter(nullptr),
     my3DViewTexture(nullptr), myLetterboxFlag(false), myLetterboxBarFraction(1.7777778f), myOwnView(nullptr),
     myOptions(nullptr), myFades(2, 2), myLimits{}, myDesktopWidth(0), myDesktopHeight(0),

@@ -207,6 +207,9 @@ protected:
   KR_Camera myMainCamera;
   KC_GrowingArray<SY3D_DebugBatch*> myDepthBatches;
   KC_GrowingArray<SY3D_DebugBatch*> myOnTopBatches;
+  // The batch each queue filled last (-1 none).
+  int myLastDepthBatch;
+  int myLastOnTopBatch;
   KR_SurfaceInstance* myLineSurface;
   float myLodFudgeBase;
   bool myLodOverrideFlag;

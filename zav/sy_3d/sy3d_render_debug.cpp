@@ -114,13 +114,20 @@ bool SY3D_Render::AllocDebugGeometry(SY3D_DebugVertex** aVerticesOut, uint32_t a
     return false;
   KR_SurfaceInstance* locSurface = aSurface ? aSurface : myLineSurface;
   KC_GrowingArray<SY3D_DebugBatch*>& locQueue = anOnTopFlag ? myOnTopBatches : myDepthBatches;
-  for (int i = 0; i < locQueue.Count(); ++i)
+  int& locLast = anOnTopFlag ? myLastOnTopBatch : myLastDepthBatch;
+  // The batch filled last is tried first, so that a frame of many shapes
+  // does not walk every full batch for each one; then the first that fits.
+  for (int locStep = -1; locStep < locQueue.Count(); ++locStep)
   {
+    const int i = locStep < 0 ? locLast : locStep;
+    if (i < 0 || i >= locQueue.Count())
+      continue;
     SY3D_DebugBatch* locBatch = locQueue[i];
     if (!locBatch->IsEmpty() &&
         (locBatch->myNumVertices + aNumVertices > SY3D_DebugBatch::MAX_VERTICES ||
          locBatch->myNumIndices + aNumIndices >= SY3D_DebugBatch::MAX_INDICES || locBatch->mySurface != locSurface))
       continue;
+    locLast = i;
     *aBaseVertexOut = uint16_t(locBatch->myNumVertices);
     *aVerticesOut = locBatch->myVertices + locBatch->myNumVertices;
     *anIndicesOut = locBatch->myIndices + locBatch->myNumIndices;
@@ -138,6 +145,7 @@ bool SY3D_Render::AllocDebugGeometry(SY3D_DebugVertex** aVerticesOut, uint32_t a
   locBatch->myNumVertices = aNumVertices;
   locBatch->myNumIndices = aNumIndices;
   locBatch->mySurface = locSurface;
+  locLast = locQueue.Count() - 1;
   *aBaseVertexOut = 0;
   *aVerticesOut = locBatch->myVertices;
   *anIndicesOut = locBatch->myIndices;
@@ -146,6 +154,7 @@ bool SY3D_Render::AllocDebugGeometry(SY3D_DebugVertex** aVerticesOut, uint32_t a
 
 void SY3D_Render::EmptyBatches(KC_GrowingArray<SY3D_DebugBatch*>& someBatches)
 {
+  (&someBatches == &myOnTopBatches ? myLastOnTopBatch : myLastDepthBatch) = -1;
   for (int i = 0; i < someBatches.Count(); ++i)
     someBatches[i]->Empty(myLineSurface);
 }
@@ -168,7 +177,6 @@ void SY3D_Render::FlushBatches(KC_GrowingArray<SY3D_DebugBatch*>& someBatches, b
   else
     locStates.myMipLodBias = -0.5f;
   locRender->ApplyRenderStates(locStates, uint32_t(~KR_RenderStates::GROUP_STENCIL));
-  uint16_t locShifted[SY3D_DebugBatch::MAX_INDICES];
   for (int i = 0; i < someBatches.Count(); ++i)
   {
     SY3D_DebugBatch* locBatch = someBatches[i];
@@ -176,9 +184,8 @@ void SY3D_Render::FlushBatches(KC_GrowingArray<SY3D_DebugBatch*>& someBatches, b
       break;
     int locStart = 0;
     // Indices stay relative to the batch's first vertex; the fill places them.
-    memcpy(locShifted, locBatch->myIndices, locBatch->myNumIndices * sizeof(uint16_t));
     if (locRender->FillDynamicVertexAndIndexBuffer(locBatch->myVertices, int(locBatch->myNumVertices),
-                                                   int(sizeof(SY3D_DebugVertex)), locShifted,
+                                                   int(sizeof(SY3D_DebugVertex)), locBatch->myIndices,
                                                    int(locBatch->myNumIndices), &locStart))
     {
       locRender->SetSurface(locBatch->mySurface, 0xFFFFFFFF, -1.0f, -1);
@@ -187,6 +194,7 @@ void SY3D_Render::FlushBatches(KC_GrowingArray<SY3D_DebugBatch*>& someBatches, b
     }
     locBatch->Empty(myLineSurface);
   }
+  (anOnTopFlag ? myLastOnTopBatch : myLastDepthBatch) = -1;
 }
 
 void SY3D_Render::RenderDebugBatches()
@@ -227,8 +235,8 @@ void SY3D_Render::DrawCameraFacingLine(const KC_Vector3f& aFrom, const KC_Vector
   const KC_Vector3f locForward(myMainCamera.myMatrix.myM[2][0], myMainCamera.myMatrix.myM[2][1],
                                myMainCamera.myMatrix.myM[2][2]);
   KC_Vector3f locSide = locForward.Cross(aTo - aFrom);
-  const float locLength = locSide.Length();
-  locSide = locLength > 0.0f ? locSide * (aWidth * 0.5f / locLength) : KC_Vector3f(0.0f, 0.0f, 0.0f);
+  const float locLength2 = locSide.Length2();
+  locSide = locLength2 > 0.0f ? locSide * (aWidth * 0.5f / sqrtf(locLength2)) : KC_Vector3f(0.0f, 0.0f, 0.0f);
   locVertex(locVertices[0], aFrom - locSide, aColor0, 0.0f, 0.0f);
   locVertex(locVertices[1], aFrom + locSide, aColor0, 0.0f, 1.0f);
   locVertex(locVertices[2], aTo + locSide, aColor1, 1.0f, 1.0f);
