@@ -497,12 +497,12 @@ bool SY3D_Render::ReloadSurfaces()
 
 namespace
 {
-  // The renderer keeps its settings; the LOD overrides change one value.
-  class LodAccess : public KR_Render
+  // The renderer keeps its settings and offers them read-only; the LOD
+  // overrides change this one value of the (non-const) record in place.
+  float& locLodFudge(KR_Render* aRender)
   {
-  public:
-    static float& Fudge(KR_Render* aRender) { return static_cast<LodAccess*>(aRender)->myRenderSettings.myGlobalLodFudgeValue; }
-  };
+    return const_cast<KR_RenderSettings&>(aRender->GetSettings()).myGlobalLodFudgeValue;
+  }
 }
 
 void SY3D_Render::SetLodFudgeOverride(float aValue)
@@ -510,7 +510,7 @@ void SY3D_Render::SetLodFudgeOverride(float aValue)
   KR_Render* locRender = KR_Render::GetInstance();
   if (!locRender)
     return;
-  float& locFudge = LodAccess::Fudge(locRender);
+  float& locFudge = locLodFudge(locRender);
   if (aValue > 0.0f)
   {
     if (!myLodOverrideFlag)
@@ -531,7 +531,7 @@ void SY3D_Render::ScaleLodFudge(float aValue)
   if (!locRender)
     return;
   if (aValue > 0.0f)
-    SetLodFudgeOverride(aValue * (myLodOverrideFlag ? myLodFudgeBase : LodAccess::Fudge(locRender)));
+    SetLodFudgeOverride(aValue * (myLodOverrideFlag ? myLodFudgeBase : locLodFudge(locRender)));
   else
     SetLodFudgeOverride(0.0f);
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 // Mesa and its drivers keep process-wide allocations for good.
@@ -20,6 +22,17 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
+  // The drivers stay loaded so that the leak checker's frames have names.
+  struct KeepDriversLoaded
+  {
+    KeepDriversLoaded()
+    {
+      for (const char* locLibrary :
+           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
+    }
+  } ourKeepDriversLoaded;
+
   const uint64_t locMiB = 1048576;
 
   SY3D_HardwareAdapter locGoodAdapter(const char* aName, uint32_t aVendor)
