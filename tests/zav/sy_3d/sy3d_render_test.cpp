@@ -15,9 +15,13 @@
 #include "sy3d_hardwaretests.h"
 #include "sy3d_world.h"
 #include "za3d_shadow.h"
+#include "kr_renderd3d9.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace
 {
@@ -307,4 +311,31 @@ TEST(RenderViews, MovieNamesThatAreNeitherGiveAnError)
   EXPECT_EQ(nullptr, locRender.SetMovieBackdrop("intro.BIK", nullptr));
   EXPECT_EQ(nullptr, locRender.SetMovieBackdrop(".bik", nullptr));
   EXPECT_EQ(2, locCapture.CountErrors("neither"));
+}
+
+TEST(RenderEngine, OnTheRecordingDevices)
+{
+  void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
+  // The Direct3D 9 back end reads its capability overrides; an empty file has none.
+  ZavTempDir locDir;
+  {
+    std::ofstream locCaps(locDir.File("krendercaps.txt"), std::ios::binary);
+  }
+  KR_RenderD3D9::SetCapsFileName(locDir.File("krendercaps.txt").c_str());
+  for (const char* locLine : {"zaved -dx9 -dx10", "zaved"})
+  {
+    CommandLine locCommandLine(locLine);
+    SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+    ZavDebugCapture locCapture;
+    const bool locCreated = SY3D_Render::CreateEngine(nullptr, &locOptions, locWindow, "", "", 0);
+    for (const std::string& locError : locCapture.Errors())
+      ADD_FAILURE() << locLine << ": " << locError;
+    ASSERT_TRUE(locCreated) << locLine;
+    EXPECT_EQ(strstr(locLine, "dx9") ? KR_Render::RENDERTYPE_D3D9 : KR_Render::RENDERTYPE_D3D10,
+              KR_Render::ourRenderType);
+    SY3D_Render::GetInstance()->Render(true, false);
+    delete SY3D_Render::GetInstance();
+    EXPECT_FALSE(KR_Render::GetInstance());
+  }
+  KR_RenderD3D9::SetCapsFileName(nullptr);
 }
