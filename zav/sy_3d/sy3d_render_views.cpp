@@ -206,6 +206,9 @@ void SY3D_Render::DrawFade(const Fade& aFade)
   }
   locRender->SetViewport(0, 0, myScreenWidth, myScreenHeight, 0.0f, 1.0f);
   locRender->BeginInternalDraw(false);
+  const uint32_t locColor = (uint32_t(aFade.myOpacity * 255.0f) << 24) | (aFade.myColor & 0xFFFFFF);
+  // No surface: the renderer's plain coloured pass, blended as set below.
+  locRender->SetSurface(nullptr, locColor, -1.0f, -1);
   KR_RenderStates locStates;
   locStates.myCullMode = KR_RenderStates::CULL_NONE;
   locStates.myDepthTest = false;
@@ -214,7 +217,6 @@ void SY3D_Render::DrawFade(const Fade& aFade)
   locStates.mySourceBlend = 5;       // source alpha
   locStates.myDestinationBlend = 6;  // inverse source alpha
   locRender->ApplyRenderStates(locStates, uint32_t(~KR_RenderStates::GROUP_STENCIL));
-  const uint32_t locColor = (uint32_t(aFade.myOpacity * 255.0f) << 24) | (aFade.myColor & 0xFFFFFF);
   const float locW = float(myScreenWidth);
   const float locH = float(myScreenHeight);
   const ScreenVertex locQuad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, locColor},
