@@ -107,11 +107,15 @@ bool SY3D_Render::AllocDebugGeometry(SY3D_DebugVertex** aVerticesOut, uint32_t a
                                      uint16_t aNumIndices, uint16_t* aBaseVertexOut, bool anOnTopFlag,
                                      KR_SurfaceInstance* aSurface)
 {
-  KC_ASSERT(aNumVertices < 4096 && aNumVertices > 0);
-  KC_ASSERT(aNumIndices < 6144 && aNumIndices > 0);
+  // The invariants are checked on the way out only, so that the many small
+  // requests of a frame pay one comparison.
   if (aNumVertices == 0 || aNumVertices >= SY3D_DebugBatch::MAX_VERTICES || aNumIndices == 0 ||
       aNumIndices >= SY3D_DebugBatch::MAX_INDICES)
+  {
+    KC_ASSERT(aNumVertices < 4096 && aNumVertices > 0);
+    KC_ASSERT(aNumIndices < 6144 && aNumIndices > 0);
     return false;
+  }
   KR_SurfaceInstance* locSurface = aSurface ? aSurface : myLineSurface;
   KC_GrowingArray<SY3D_DebugBatch*>& locQueue = anOnTopFlag ? myOnTopBatches : myDepthBatches;
   int& locLast = anOnTopFlag ? myLastOnTopBatch : myLastDepthBatch;
