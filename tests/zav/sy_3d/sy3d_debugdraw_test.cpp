@@ -1,0 +1,169 @@
+// The debug shapes and their batches: vertex and index counts of ground
+// lines, spheres and rings, batch reuse and splitting, the guard of a circle
+// seen from its own centre, and a long ground line that must not overrun a
+// batch.
+#include "sy3d_render.h"
+
+#include "kr_render.h"
+#include "kr_renderdummy.h"
+#include "kr_rendersettings.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+  float locFlatGround(float, float) { return 0.0f; }
+
+  struct DebugDraw : public ::testing::Test
+  {
+    void SetUp() override
+    {
+      SY3D_Render::SetGroundHeightSource(&locFlatGround);
+      myRender = new SY3D_Render();
+    }
+    void TearDown() override
+    {
+      delete myRender;
+      SY3D_Render::SetGroundHeightSource(nullptr);
+    }
+    void PlaceCamera(float anX, float aY, float aZ)
+    {
+      KR_Camera& locCamera = myRender->GetMainCamera();
+      locCamera.myMatrix.myM[3][0] = anX;
+      locCamera.myMatrix.myM[3][1] = aY;
+      locCamera.myMatrix.myM[3][2] = aZ;
+    }
+    uint32_t Vertices(bool anOnTop = false) const
+    {
+      uint32_t locSum = 0;
+      for (int i = 0; i < myRender->GetNumDebugBatches(anOnTop); ++i)
+        locSum += myRender->GetDebugBatch(anOnTop, i).myNumVertices;
+      return locSum;
+    }
+    uint32_t Indices(bool anOnTop = false) const
+    {
+      uint32_t locSum = 0;
+      for (int i = 0; i < myRender->GetNumDebugBatches(anOnTop); ++i)
+        locSum += myRender->GetDebugBatch(anOnTop, i).myNumIndices;
+      return locSum;
+    }
+    SY3D_Render* myRender = nullptr;
+  };
+}
+
+TEST_F(DebugDraw, GroundLineWithinThirtyUnitsIsOneRunOfThirtySegments)
+{
+  PlaceCamera(22.5f, 0.0f, 0.0f);
+  myRender->DrawLineOnGround(KC_Vector3f(0, 0, 0), KC_Vector3f(45, 0, 0), 1.0f, 0xFFFFFFFF, false, nullptr, false);
+  EXPECT_EQ(62u, Vertices());
+  EXPECT_EQ(180u, Indices());
+  const SY3D_DebugBatch& locBatch = myRender->GetDebugBatch(false, 0);
+  for (uint32_t i = 0; i < locBatch.myNumVertices; ++i)
+    EXPECT_FLOAT_EQ(0.5f, locBatch.myVertices[i].y) << i;
+  // u runs from 0 at the second point to 1 at the first.
+  EXPECT_FLOAT_EQ(0.0f, locBatch.myVertices[0].u);
+  EXPECT_NEAR(1.0f, locBatch.myVertices[61].u, 1e-5f);
+}
+
+TEST_F(DebugDraw, GroundLineWithAFarHalfIsTwoRuns)
+{
+  PlaceCamera(0.0f, 0.0f, 0.0f);
+  // 0 to 60 near (level 1 at most), 60 to 120 beyond 60 units.
+  myRender->DrawLineOnGround(KC_Vector3f(120, 0, 0), KC_Vector3f(0, 0, 0), 1.0f, 0xFFFFFFFF, false, nullptr, false);
+  const SY3D_DebugBatch& locBatch = myRender->GetDebugBatch(false, 0);
+  std::set<float> locHeights;
+  for (uint32_t i = 0; i < locBatch.myNumVertices; ++i)
+    locHeights.insert(locBatch.myVertices[i].y);
+  EXPECT_EQ(2u, locHeights.size());
+}
+
+TEST_F(DebugDraw, GroundLineOfMoreThanABatchIsSplit)
+{
+  // Every piece beyond 320 units: 1/24 segment a unit, 1,250 segments.
+  PlaceCamera(0.0f, 1000.0f, 0.0f);
+  myRender->DrawLineOnGround(KC_Vector3f(0, 0, 30000), KC_Vector3f(0, 0, 0), 1.0f, 0xFFFFFFFF, false, nullptr, false);
+  ASSERT_GE(myRender->GetNumDebugBatches(false), 2);
+  for (int i = 0; i < myRender->GetNumDebugBatches(false); ++i)
+  {
+    const SY3D_DebugBatch& locBatch = myRender->GetDebugBatch(false, i);
+    EXPECT_LE(locBatch.myNumVertices, 4096u);
+    EXPECT_LT(locBatch.myNumIndices, 6144u);
+    for (uint32_t j = 0; j < locBatch.myNumIndices; ++j)
+      ASSERT_LT(locBatch.myIndices[j], locBatch.myNumVertices);
+  }
+  EXPECT_EQ(6u * 1250u, Indices());
+}
+
+TEST_F(DebugDraw, SphereOfRadiusTenAtOneHundred)
+{
+  PlaceCamera(0.0f, 0.0f, 0.0f);
+  myRender->DrawSphere(100.0f, 0.0f, 0.0f, 10.0f, 0xFFFFFFFF, false);
+  EXPECT_EQ(50u, Vertices());
+  EXPECT_EQ(288u, Indices());
+  myRender->ClearDebugBatches();
+  myRender->DrawSphere(100.0f, 0.0f, 0.0f, 10.0f, 0xFFFFFFFF, true);
+  EXPECT_EQ(576u, Indices());
+}
+
+TEST_F(DebugDraw, DashedRingDrawsEveryOtherStep)
+{
+  PlaceCamera(0.0f, 100.0f, 0.0f);
+  myRender->DrawCircle(0.0f, 0.0f, 0.0f, 10.0f, 1.0f, 0xFFFFFFFF, -9, true);
+  ASSERT_EQ(36u, Vertices());
+  // Steps 0, 2, 4, 6, 8; the last closes on step 0.
+  ASSERT_EQ(60u, Indices());
+  const SY3D_DebugBatch& locBatch = myRender->GetDebugBatch(false, 0);
+  std::vector<int> locSteps;
+  for (uint32_t k = 0; k < locBatch.myNumIndices; k += 12)
+    locSteps.push_back(locBatch.myIndices[k] / 4);
+  EXPECT_EQ((std::vector<int>{0, 2, 4, 6, 8}), locSteps);
+  EXPECT_EQ(0, locBatch.myIndices[48 + 2] / 4);
+}
+
+TEST_F(DebugDraw, CircleSeenFromItsCentreIsGuarded)
+{
+  PlaceCamera(5.0f, 0.0f, 5.0f);
+  // Segment count 0 with the camera at the centre: counted as 80 units away.
+  myRender->DrawCircle(5.0f, 0.0f, 5.0f, 100.0f, 0.0f, 0xFFFFFFFF, 0, true);
+  EXPECT_EQ(33u, Vertices());
+  EXPECT_EQ(96u, Indices());
+}
+
+TEST_F(DebugDraw, ManyQuadsFillSeveralBatchesWhichAreReused)
+{
+  const KC_Vector3f a(0, 0, 0), b(1, 0, 0), c(1, 0, 1), d(0, 0, 1);
+  for (int i = 0; i < 5000; ++i)
+    myRender->DrawQuad(a, b, c, d, 0xFFFFFFFF, false);
+  EXPECT_GE(myRender->GetNumDebugBatches(false), 2);
+  const int locBatches = myRender->GetNumDebugBatches(false);
+  myRender->ClearDebugBatches();
+  for (int i = 0; i < 5000; ++i)
+    myRender->DrawQuad(a, b, c, d, 0xFFFFFFFF, false);
+  EXPECT_EQ(locBatches, myRender->GetNumDebugBatches(false));
+}
+
+TEST_F(DebugDraw, TwoSurfacesNeverShareABatch)
+{
+  KR_SurfaceInstance* locOther = reinterpret_cast<KR_SurfaceInstance*>(uintptr_t(0x1000));
+  PlaceCamera(0.0f, 0.0f, 0.0f);
+  myRender->DrawLineOnGround(KC_Vector3f(10, 0, 0), KC_Vector3f(0, 0, 0), 1.0f, 0xFFFFFFFF, true, nullptr, false);
+  myRender->DrawLineOnGround(KC_Vector3f(10, 0, 0), KC_Vector3f(0, 0, 0), 1.0f, 0xFFFFFFFF, true, locOther, false);
+  ASSERT_EQ(2, myRender->GetNumDebugBatches(true));
+  EXPECT_EQ(locOther, myRender->GetDebugBatch(true, 1).mySurface);
+}
+
+TEST_F(DebugDraw, BoxesAndFlushDrawOneCallPerBatch)
+{
+  KR_RenderSettings locSettings;
+  locSettings.myWidth = 320;
+  locSettings.myHeight = 240;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  myRender->DrawAABox(KC_Vector3f(0, 0, 0), KC_Vector3f(1, 1, 1), 0xFFFF0000, false);
+  EXPECT_EQ(8u, Vertices());
+  EXPECT_EQ(36u, Indices());
+  myRender->RenderDebugBatches();
+  EXPECT_EQ(0u, Vertices());
+  EXPECT_EQ(1, myRender->GetNumDebugBatches(false));
+}

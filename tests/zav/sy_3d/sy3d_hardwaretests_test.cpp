@@ -1,0 +1,253 @@
+// The hardware tests on made-up machines (memory thresholds, the graphics
+// API version, the preferred adapter, display memory, a second monitor's
+// colour depth), and on this machine through the profile layer.
+#include "sy3d_hardwaretests.h"
+
+#include "os_hwprofile.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+// Mesa and its drivers keep process-wide allocations for good.
+extern "C" const char* __lsan_default_suppressions()
+{
+  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
+         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
+}
+
+namespace
+{
+  // The drivers stay loaded so that the leak checker's frames have names.
+  struct KeepDriversLoaded
+  {
+    KeepDriversLoaded()
+    {
+      for (const char* locLibrary :
+           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
+    }
+  } ourKeepDriversLoaded;
+
+  const uint64_t locMiB = 1048576;
+
+  SY3D_HardwareAdapter locGoodAdapter(const char* aName, uint32_t aVendor)
+  {
+    SY3D_HardwareAdapter locAdapter;
+    memset(&locAdapter, 0, sizeof(locAdapter));
+    snprintf(locAdapter.myDescription, sizeof(locAdapter.myDescription), "%s", aName);
+    locAdapter.myVendorId = aVendor;
+    locAdapter.myDeviceId = 0x1234;
+    locAdapter.myVertexShaderVersion = 0x300;
+    locAdapter.myPixelShaderVersion = 0x300;
+    locAdapter.myStencilCaps = 0xAF;
+    locAdapter.myDxtFormatsFlag = true;
+    locAdapter.myFourSamplesFlag = true;
+    locAdapter.myTwoSamplesFlag = true;
+    locAdapter.my3DAccelerationExistsFlag = true;
+    locAdapter.my3DAccelerationEnabledFlag = true;
+    locAdapter.myDisplayMemoryMB = 256;
+    locAdapter.myTextureUnits = 8;
+    return locAdapter;
+  }
+
+  SY3D_HardwareFacts locGoodMachine()
+  {
+    SY3D_HardwareFacts locFacts;
+    locFacts.mySystemInfoFlag = true;
+    locFacts.myPlatformId = 3;
+    locFacts.myPhysicalMemory = 2048 * locMiB;
+    locFacts.myAvailablePageFile = 1024 * locMiB;
+    locFacts.myDisplayDevicesFlag = true;
+    locFacts.myDXMajor = 9;
+    locFacts.myDXMinor = 0;
+    locFacts.myDXLetter = 'c';
+    locFacts.myDeviceApiFlag = true;
+    locFacts.myNumAdapters = 1;
+    locFacts.myAdapters[0] = locGoodAdapter("first", 0x8086);
+    locFacts.myNumDesktopDisplays = 1;
+    locFacts.myDesktopBitsPerPixel[0] = 32;
+    return locFacts;
+  }
+}
+
+TEST(HardwareTests, PhysicalMemoryThresholds)
+{
+  struct Row
+  {
+    uint64_t myPhysical;
+    int myResult;
+    int myMessage;
+  };
+  const Row locRows[] = {
+    {128 * locMiB, SY3D_HardwareTestData::RESULT_PASSED, 0},
+    {127 * locMiB, SY3D_HardwareTestData::RESULT_WARNING, SY3D_HardwareTestData::MSG_MORE_RAM_DESIRED},
+    {64 * locMiB, SY3D_HardwareTestData::RESULT_ERROR, SY3D_HardwareTestData::MSG_MORE_RAM_REQUIRED},
+    {8192 * locMiB, SY3D_HardwareTestData::RESULT_PASSED, 0},
+  };
+  for (const Row& locRow : locRows)
+  {
+    SY3D_HardwareTestData locData;
+    SY3D_HardwareFacts locFacts = locGoodMachine();
+    locFacts.myPhysicalMemory = locRow.myPhysical;
+    SY3D_HardwareTests::TestHardware(locData, locFacts);
+    EXPECT_EQ(locRow.myResult, locData.myTests[SY3D_HardwareTestData::TEST_PHYSICAL_MEMORY].myResult)
+      << locRow.myPhysical / locMiB;
+    EXPECT_EQ(locRow.myMessage, locData.myTests[SY3D_HardwareTestData::TEST_PHYSICAL_MEMORY].myMessage);
+  }
+}
+
+TEST(HardwareTests, AvailableMemoryThresholds)
+{
+  struct Row
+  {
+    uint64_t myPageFile;
+    int myResult;
+  };
+  // Physical 128 MiB plus the free page file.
+  const Row locRows[] = {
+    {72 * locMiB, SY3D_HardwareTestData::RESULT_ERROR},     // 200 MiB
+    {100 * locMiB, SY3D_HardwareTestData::RESULT_WARNING},  // 228 MiB
+    {173 * locMiB, SY3D_HardwareTestData::RESULT_PASSED},   // 301 MiB
+  };
+  for (const Row& locRow : locRows)
+  {
+    SY3D_HardwareTestData locData;
+    SY3D_HardwareFacts locFacts = locGoodMachine();
+    locFacts.myPhysicalMemory = 128 * locMiB;
+    locFacts.myAvailablePageFile = locRow.myPageFile;
+    SY3D_HardwareTests::TestHardware(locData, locFacts);
+    EXPECT_EQ(locRow.myResult, locData.myTests[SY3D_HardwareTestData::TEST_AVAILABLE_MEMORY].myResult);
+  }
+}
+
+TEST(HardwareTests, GraphicsApiVersion)
+{
+  struct Row
+  {
+    int myMajor;
+    int myMinor;
+    char myLetter;
+    bool myPasses;
+  };
+  const Row locRows[] = {{9, 0, 'a', false}, {9, 0, 'b', true}, {9, 0, 'B', true}, {8, 1, 'z', false},
+                         {9, 1, ' ', true}, {10, 0, ' ', true}};
+  for (const Row& locRow : locRows)
+  {
+    SY3D_HardwareTestData locData;
+    SY3D_HardwareFacts locFacts = locGoodMachine();
+    locFacts.myDXMajor = locRow.myMajor;
+    locFacts.myDXMinor = locRow.myMinor;
+    locFacts.myDXLetter = locRow.myLetter;
+    EXPECT_EQ(locRow.myPasses, SY3D_HardwareTests::TestGraphics(locData, locFacts)) << locRow.myLetter;
+    if (!locRow.myPasses)
+    {
+      EXPECT_EQ(SY3D_HardwareTestData::RESULT_ERROR, locData.myTests[SY3D_HardwareTestData::TEST_GRAPHICS].myResult);
+      EXPECT_STREQ("DX9BRequired",
+                   SY3D_HardwareTestData::GetMessageKey(locData.myTests[SY3D_HardwareTestData::TEST_GRAPHICS].myMessage));
+    }
+  }
+}
+
+TEST(HardwareTests, PreferredAdapterGoesFirst)
+{
+  SY3D_HardwareTestData locData;
+  SY3D_HardwareFacts locFacts = locGoodMachine();
+  locFacts.myNumAdapters = 2;
+  locFacts.myAdapters[1] = locGoodAdapter("second", 0x1002);
+  locFacts.myPreferredAdapter = 1;
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(SY3D_HardwareTests::TestGraphics(locData, locFacts));
+  EXPECT_EQ(1, SY3D_GetHardwareProfile().myAdapterIndex);
+  EXPECT_STREQ("second", SY3D_GetHardwareProfile().myAdapterDescription);
+  // The preferred one cannot run: the other is tried next.
+  locFacts.myAdapters[1].myStencilCaps = 0x0F;
+  SY3D_HardwareTestData locData2;
+  ASSERT_TRUE(SY3D_HardwareTests::TestGraphics(locData2, locFacts));
+  EXPECT_EQ(0, SY3D_GetHardwareProfile().myAdapterIndex);
+  std::vector<std::string> locOrder;
+  for (const std::string& locLine : locCapture.Debug())
+    for (const char* locName : {"Adapter 0: ", "Adapter 1: "})
+      if (locLine.find(locName) != std::string::npos)
+        locOrder.push_back(std::string(locName, 9));
+  ASSERT_GE(locOrder.size(), 3u);
+  EXPECT_EQ("Adapter 1", locOrder[1]);
+  EXPECT_EQ("Adapter 0", locOrder[2]);
+}
+
+TEST(HardwareTests, DisplayMemoryAndDesktopDepth)
+{
+  struct Row
+  {
+    int64_t myDisplayMB;
+    int mySecondMonitorBits;
+    int myMemoryResult;
+    int myGraphicsResult;
+  };
+  const Row locRows[] = {
+    {32, 32, SY3D_HardwareTestData::RESULT_PASSED, SY3D_HardwareTestData::RESULT_PASSED},
+    {30, 32, SY3D_HardwareTestData::RESULT_ERROR, SY3D_HardwareTestData::RESULT_PASSED},
+    {4096, 32, SY3D_HardwareTestData::RESULT_PASSED, SY3D_HardwareTestData::RESULT_PASSED},
+    {256, 16, SY3D_HardwareTestData::RESULT_PASSED, SY3D_HardwareTestData::RESULT_ERROR},
+  };
+  for (const Row& locRow : locRows)
+  {
+    SY3D_HardwareTestData locData;
+    SY3D_HardwareFacts locFacts = locGoodMachine();
+    locFacts.myAdapters[0].myDisplayMemoryMB = locRow.myDisplayMB;
+    locFacts.myNumDesktopDisplays = 2;
+    locFacts.myDesktopBitsPerPixel[1] = locRow.mySecondMonitorBits;
+    SY3D_HardwareTests::TestGraphics(locData, locFacts);
+    EXPECT_EQ(locRow.myMemoryResult, locData.myTests[SY3D_HardwareTestData::TEST_DISPLAY_MEMORY].myResult)
+      << locRow.myDisplayMB;
+    EXPECT_EQ(locRow.myGraphicsResult, locData.myTests[SY3D_HardwareTestData::TEST_GRAPHICS].myResult)
+      << locRow.mySecondMonitorBits;
+    if (locRow.mySecondMonitorBits == 16)
+      EXPECT_STREQ("WrongDesktopBpp", SY3D_HardwareTestData::GetMessageKey(
+                                        locData.myTests[SY3D_HardwareTestData::TEST_GRAPHICS].myMessage));
+    EXPECT_EQ(locRow.myDisplayMB, SY3D_GetHardwareProfile().myDisplayMemoryMB);
+  }
+}
+
+TEST(HardwareTests, OtherPlatformHasNoDriverThreshold)
+{
+  SY3D_HardwareTestData locData;
+  SY3D_HardwareFacts locFacts = locGoodMachine();
+  locFacts.myAdapters[0].myVendorId = 4318;
+  locFacts.myAdapters[0].myDriverVersionHigh = 1;
+  locFacts.myAdapters[0].myDriverVersionLow = 1;
+  // Without the errors document the tests do not run and say why.
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(SY3D_HardwareTests::RunTests(locData, locFacts, "/no/such/errors.zek"));
+  EXPECT_EQ(1, SY3D_GetHardwareProfile().myStartupError);
+  EXPECT_EQ(1, locCapture.CountErrors("the hardware tests did not run"));
+  SY3D_HardwareTests::TestGraphics(locData, locFacts);
+  EXPECT_EQ(SY3D_HardwareTestData::RESULT_PASSED, locData.myTests[SY3D_HardwareTestData::TEST_DRIVER].myResult);
+  EXPECT_EQ(2, SY3D_GetHardwareProfile().myWindowsFamily);
+  EXPECT_EQ(0, SY3D_GetHardwareProfile().myVendorClass);
+}
+
+TEST(HardwareTests, ThisMachineGivesAProfileWithoutErrors)
+{
+  SY3D_HardwareFacts locFacts;
+  SY3D_HardwareTests::GatherFacts(locFacts);
+  if (!locFacts.myDeviceApiFlag)
+    GTEST_SKIP() << "No OpenGL 3.3 context on this machine";
+  // The errors document is a compiled data file; its texts are not needed
+  // to judge the results, so the tests run on their own here.
+  SY3D_HardwareTestData locData;
+  SY3D_HardwareTests::DoEarlyTests(locFacts);
+  EXPECT_TRUE(SY3D_HardwareTests::TestHardware(locData, locFacts));
+  EXPECT_TRUE(SY3D_HardwareTests::TestGraphics(locData, locFacts));
+  for (int i = 0; i < SY3D_HardwareTestData::NUM_TESTS; ++i)
+    EXPECT_NE(SY3D_HardwareTestData::RESULT_ERROR, locData.myTests[i].myResult) << i;
+  const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+  EXPECT_GT(locProfile.myPhysicalMemory, 0u);
+  EXPECT_GT(locProfile.myDriveTotalMB, 0u);
+  EXPECT_EQ(0x300, locProfile.myPixelShaderVersion);
+  EXPECT_NE('\0', locProfile.myAdapterDescription[0]);
+}

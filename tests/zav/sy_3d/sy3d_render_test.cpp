@@ -1,0 +1,341 @@
+// The render front end's engine: creation on the device-less renderer, the
+// renderer type the command line asks for, the settings the options give
+// (safe mode, multisampling, frame-rate cap), LOD overrides, the screen
+// fades and the letterbox, video memory in 64 bits, and the destruction
+// order (the world goes before what it uses).
+#include "sy3d_render.h"
+
+#include "kc_commandline.h"
+#include "ki_time.h"
+#include "kr_render.h"
+#include "kr_renderfactory.h"
+#include "kr_rendersettings.h"
+#include "sy3d_console.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_hardwaretests.h"
+#include "sy3d_world.h"
+#include "za3d_shadow.h"
+#include "kr_renderd3d9.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+  struct CommandLine
+  {
+    explicit CommandLine(const char* aText) { KC_CommandLine::Create(aText); }
+    ~CommandLine() { KC_CommandLine::Destroy(); }
+  };
+
+  SY3D_GfxOptions locOptionsForThisMachine()
+  {
+    SY3D_GfxOptions locOptions;
+    const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+    locOptions.myGraphicsCardId[0] = locProfile.myDeviceId;
+    locOptions.myGraphicsCardId[1] = locProfile.myVendorId;
+    return locOptions;
+  }
+}
+
+TEST(RenderEngine, RendererTypeFromTheCommandLine)
+{
+  void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
+  struct Row
+  {
+    const char* myCommandLine;
+    void* myWindow;
+    int myType;
+  };
+  const Row locRows[] = {
+    {"zaved -dx9 -dx10", locWindow, KR_Render::RENDERTYPE_D3D9},  // both: Direct3D 9
+    {"zaved", locWindow, KR_Render::RENDERTYPE_D3D10},            // neither: the Direct3D 10 back end
+    {"zaved -dx10", locWindow, KR_Render::RENDERTYPE_D3D10},
+    {"zaved -dx9", nullptr, KR_Render::RENDERTYPE_DEVICELESS},    // no window: no device
+  };
+  SY3D_Render locRender;
+  KR_Render::Destroy();
+  for (const Row& locRow : locRows)
+  {
+    CommandLine locLine(locRow.myCommandLine);
+    // The Direct3D 10 back end must be registered for type 2.
+    SY3D_GfxOptions locOptions;
+    if (!KR_RenderFactory::IsRendererAvailable(KR_Render::RENDERTYPE_D3D10))
+    {
+      ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, nullptr, nullptr, nullptr, 0));
+      delete SY3D_Render::GetInstance();
+    }
+    EXPECT_EQ(locRow.myType, SY3D_Render::ChooseRenderType(locRow.myWindow)) << locRow.myCommandLine;
+  }
+}
+
+TEST(RenderEngine, CreateEngineOnceAndDestroyCleanly)
+{
+  SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+  ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, nullptr, "", "", 0));
+  SY3D_Render* locFirst = SY3D_Render::GetInstance();
+  ASSERT_TRUE(locFirst);
+  EXPECT_TRUE(KR_Render::GetInstance());
+  EXPECT_TRUE(SY3D_Console::Exists());
+  EXPECT_TRUE(ZA3D_ShadowManager::GetInstance());
+  EXPECT_FALSE(SY3D_Render::CreateEngine(nullptr, &locOptions, nullptr, "", "", 0));
+  EXPECT_EQ(locFirst, SY3D_Render::GetInstance());
+  // A world-less frame clears the screen.
+  locFirst->Render(true, false);
+  EXPECT_EQ(1, locFirst->myFrameClearCount);
+  delete locFirst;
+  EXPECT_FALSE(SY3D_Render::GetInstance());
+  EXPECT_FALSE(KR_Render::GetInstance());
+  EXPECT_FALSE(SY3D_Console::Exists());
+  EXPECT_FALSE(ZA3D_ShadowManager::GetInstance());
+}
+
+TEST(RenderEngine, SettingsFromOptions)
+{
+  struct Row
+  {
+    const char* myCommandLine;
+    int myFSAA;
+    int myMaxFPS;
+    int myExpectedFSAA;
+    int myExpectedCSAA;
+    int myExpectedWidth;
+    float myExpectedFrameRate;
+  };
+  const Row locRows[] = {
+    {"zaved", 9, 2, 4, 8, 1024, 20.0f},    // 9: FSAA 4 with CSAA 8; cap 20
+    {"zaved", 17, 1, 4, 16, 1024, 15.0f},
+    {"zaved", 3, 3, 0, 0, 1024, 30.0f},    // other odd values: none
+    {"zaved", 2, 7, 2, 0, 1024, 0.0f},     // 7: only a message
+    {"zaved -safemode", 4, 0, 0, 0, 800, 0.0f},
+  };
+  for (const Row& locRow : locRows)
+  {
+    CommandLine locLine(locRow.myCommandLine);
+    SY3D_Render locRender;
+    locRender.GetHardwareLimitsForTests().myMaxMultisampleLevel = 17;
+    locRender.GetHardwareLimitsForTests().myVideoMemoryBudget = 0xFFFFFFFFu;
+    SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+    locOptions.myFSAA = locRow.myFSAA;
+    locOptions.myMaxFPS = locRow.myMaxFPS;
+    KR_RenderSettings locSettings;
+    ZavDebugCapture locCapture;
+    locRender.FillRenderSettings(locOptions, locSettings, false);
+    EXPECT_EQ(locRow.myExpectedFSAA, locSettings.myFSAA) << locRow.myFSAA;
+    EXPECT_EQ(locRow.myExpectedCSAA, locSettings.myCSAALevel) << locRow.myFSAA;
+    EXPECT_EQ(locRow.myExpectedWidth, locSettings.myWidth) << locRow.myCommandLine;
+    if (locRow.myMaxFPS == 7)
+      EXPECT_EQ(1, locCapture.CountDebug("Ignoring unexpected maxFPS in game options: 7"));
+    EXPECT_FLOAT_EQ(locRow.myExpectedFrameRate, SY3D_Render::GetMaxFrameRate(locRow.myMaxFPS));
+    if (strstr(locRow.myCommandLine, "safemode"))
+    {
+      EXPECT_EQ(600, locSettings.myHeight);
+      EXPECT_EQ(60, locSettings.myRefreshRate);
+      EXPECT_TRUE(locSettings.myFullscreen);
+    }
+  }
+}
+
+TEST(RenderEngine, LodOverrideTwiceThenOffRestores)
+{
+  SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+  ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, nullptr, nullptr, nullptr, 0));
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  const float locBefore = KR_Render::GetInstance()->GetSettings().myGlobalLodFudgeValue;
+  locRender->SetLodFudgeOverride(2.0f);
+  locRender->SetLodFudgeOverride(2.0f);
+  EXPECT_FLOAT_EQ(2.0f, KR_Render::GetInstance()->GetSettings().myGlobalLodFudgeValue);
+  locRender->SetLodFudgeOverride(0.0f);
+  EXPECT_FLOAT_EQ(locBefore, KR_Render::GetInstance()->GetSettings().myGlobalLodFudgeValue);
+  locRender->ScaleLodFudge(3.0f);
+  EXPECT_FLOAT_EQ(3.0f * locBefore, KR_Render::GetInstance()->GetSettings().myGlobalLodFudgeValue);
+  locRender->ScaleLodFudge(0.0f);
+  EXPECT_FLOAT_EQ(locBefore, KR_Render::GetInstance()->GetSettings().myGlobalLodFudgeValue);
+  delete locRender;
+}
+
+namespace
+{
+  // Records whether what a world uses still exists when it goes.
+  struct WatchingWorld : public SY3D_World
+  {
+    ~WatchingWorld() override
+    {
+      ourShadowsAlive = ZA3D_ShadowManager::GetInstance() != nullptr;
+      ourConsoleAlive = SY3D_Console::Exists();
+      ourRendererAlive = KR_Render::GetInstance() != nullptr;
+    }
+    static bool ourShadowsAlive, ourConsoleAlive, ourRendererAlive;
+  };
+  bool WatchingWorld::ourShadowsAlive = false;
+  bool WatchingWorld::ourConsoleAlive = false;
+  bool WatchingWorld::ourRendererAlive = false;
+}
+
+TEST(RenderEngine, TheWorldGoesFirst)
+{
+  SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+  ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, nullptr, "", "", 0));
+  SY3D_Render::GetInstance()->SetWorld(new WatchingWorld());
+  delete SY3D_Render::GetInstance();
+  EXPECT_TRUE(WatchingWorld::ourShadowsAlive);
+  EXPECT_TRUE(WatchingWorld::ourConsoleAlive);
+  EXPECT_TRUE(WatchingWorld::ourRendererAlive);
+}
+
+TEST(RenderEngine, VideoMemoryOfLargeCards)
+{
+  struct Row
+  {
+    int64_t myDisplayMB;
+    uint32_t myBudget;
+  };
+  const Row locRows[] = {
+    {3072, 3072u * 1048576u},  // above 2,048 MB: no overflow
+    {8192, 0xFFFFFFFFu},       // 4,096 MB or more: no limit
+    {16, 33554432u},
+  };
+  for (const Row& locRow : locRows)
+  {
+    SY3D_GetHardwareProfile().myDisplayMemoryMB = locRow.myDisplayMB;
+    SY3D_Render locRender;
+    EXPECT_EQ(locRow.myBudget, locRender.GetHardwareLimits().myVideoMemoryBudget) << locRow.myDisplayMB;
+    locRender.SetScreenSize(1920, 1200);
+    int64_t t, f, m, x, b;
+    const bool locNegative = locRender.EstimateFreeVideoMemory(&t, &f, &m, &x, &b);
+    EXPECT_EQ(locRow.myDisplayMB * 1048576, t);
+    EXPECT_EQ(locRow.myDisplayMB < 64, locNegative) << locRow.myDisplayMB;
+    // Large cards never go into the low-memory mode; small ones have no total of 128 MB.
+    locRender.CheckVideoMemory();
+    EXPECT_FALSE(locRender.IsLowVideoMemoryMode()) << locRow.myDisplayMB;
+  }
+  SY3D_GetHardwareProfile().myDisplayMemoryMB = 0;
+}
+
+TEST(RenderFades, FadeOutOfTwoSecondsTakesTwentyFrames)
+{
+  SY3D_Render locRender;
+  KI_Time::ourElapsedTime = 0.1f;
+  locRender.FadeIn(0x000000, 0.0f, 0, 7);
+  ASSERT_EQ(1, locRender.GetNumFades());
+  EXPECT_FLOAT_EQ(1.0f, locRender.GetFade(0).myOpacity);
+  locRender.FadeOut(2.0f, 7);
+  int locFrames = 0;
+  while (locRender.GetNumFades() > 0 && locFrames < 100)
+  {
+    locRender.RenderFades(0);
+    if (locRender.GetNumFades() > 0 || locRender.GetNumFades() == 0)
+      ++locFrames;
+  }
+  // The opacity reaches 0 in the 20th frame, which removes the entry.
+  EXPECT_NEAR(20, locFrames, 1);
+}
+
+TEST(RenderFades, SameIdKeepsOneEntryAndLayersStayApart)
+{
+  SY3D_Render locRender;
+  KI_Time::ourElapsedTime = 0.5f;
+  locRender.FadeIn(0xFF0000, 2.0f, 0, 1);
+  locRender.RenderFades(0);
+  EXPECT_FLOAT_EQ(0.25f, locRender.GetFade(0).myOpacity);
+  locRender.FadeIn(0x00FF00, 1.0f, 0, 1);
+  ASSERT_EQ(1, locRender.GetNumFades());
+  EXPECT_FLOAT_EQ(0.25f, locRender.GetFade(0).myOpacity);
+  locRender.RenderFades(0);
+  EXPECT_FLOAT_EQ(0.75f, locRender.GetFade(0).myOpacity);
+  locRender.FadeIn(0x0000FF, 1.0f, 1, 2);
+  locRender.RenderFades(0);
+  EXPECT_FLOAT_EQ(0.0f, locRender.GetFade(1).myOpacity);
+  locRender.FadeOut(0.0f, 1);
+  locRender.RenderFades(0);
+  ASSERT_EQ(1, locRender.GetNumFades());
+  EXPECT_EQ(2, locRender.GetFade(0).myId);
+}
+
+TEST(RenderViews, Letterbox)
+{
+  SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+  ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, nullptr, nullptr, nullptr, 0));
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  locRender->SetScreenSize(1280, 720);
+  struct Row
+  {
+    bool myOn;
+    float myFraction;
+    int myY;
+    int myHeight;
+  };
+  const Row locRows[] = {
+    {true, 0.1f, 72, 576},
+    {true, 1.7777778f, 0, 720},  // the default fraction: no bars, never a negative viewport
+    {true, -0.2f, 0, 720},
+    {true, 0.5f, 360, 0},
+    {false, 0.1f, 0, 720},
+  };
+  for (const Row& locRow : locRows)
+  {
+    locRender->SetLetterbox(locRow.myOn, locRow.myFraction);
+    locRender->UpdateViewport(1.0f, false);
+    const KR_Camera& locCamera = locRender->GetMainCamera();
+    EXPECT_EQ(0, locCamera.myViewportX);
+    EXPECT_EQ(locRow.myY, locCamera.myViewportY) << locRow.myFraction;
+    EXPECT_EQ(1280, locCamera.myViewportWidth);
+    EXPECT_EQ(locRow.myHeight, locCamera.myViewportHeight) << locRow.myFraction;
+  }
+  delete locRender;
+}
+
+TEST(RenderViews, ExtraScreenRefusedWithoutASecondDisplay)
+{
+  SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+  locOptions.myDualScreenFlag = true;
+  ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, nullptr, nullptr, nullptr, 0));
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  locRender->UpdateViewport(1.0f, true);
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(locRender->BeginExtraView(true));
+  EXPECT_EQ(1, locCapture.CountErrors("Creating extra screen failed"));
+  EXPECT_FALSE(locRender->BeginExtraView(true));
+  delete locRender;
+}
+
+TEST(RenderViews, MovieNamesThatAreNeitherGiveAnError)
+{
+  SY3D_Render locRender;
+  ZavDebugCapture locCapture;
+  EXPECT_EQ(nullptr, locRender.SetMovieBackdrop("intro.avi", nullptr));
+  EXPECT_EQ(1, locCapture.CountErrors("intro.avi"));
+  EXPECT_EQ(nullptr, locRender.SetMovieBackdrop("intro.BIK", nullptr));
+  EXPECT_EQ(nullptr, locRender.SetMovieBackdrop(".bik", nullptr));
+  EXPECT_EQ(2, locCapture.CountErrors("neither"));
+}
+
+TEST(RenderEngine, OnTheRecordingDevices)
+{
+  void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
+  // The Direct3D 9 back end reads its capability overrides; an empty file has none.
+  ZavTempDir locDir;
+  {
+    std::ofstream locCaps(locDir.File("krendercaps.txt"), std::ios::binary);
+  }
+  KR_RenderD3D9::SetCapsFileName(locDir.File("krendercaps.txt").c_str());
+  for (const char* locLine : {"zaved -dx9 -dx10", "zaved"})
+  {
+    CommandLine locCommandLine(locLine);
+    SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+    ZavDebugCapture locCapture;
+    const bool locCreated = SY3D_Render::CreateEngine(nullptr, &locOptions, locWindow, "", "", 0);
+    for (const std::string& locError : locCapture.Errors())
+      ADD_FAILURE() << locLine << ": " << locError;
+    ASSERT_TRUE(locCreated) << locLine;
+    EXPECT_EQ(strstr(locLine, "dx9") ? KR_Render::RENDERTYPE_D3D9 : KR_Render::RENDERTYPE_D3D10,
+              KR_Render::ourRenderType);
+    SY3D_Render::GetInstance()->Render(true, false);
+    delete SY3D_Render::GetInstance();
+    EXPECT_FALSE(KR_Render::GetInstance());
+  }
+  KR_RenderD3D9::SetCapsFileName(nullptr);
+}

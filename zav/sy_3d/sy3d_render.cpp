@@ -1,0 +1,554 @@
+#include "sy3d_render.h"
+
+#include "kc_commandline.h"
+#include "kc_debug.h"
+#include "ki_time.h"
+#include "kr_error.h"
+#include "kr_render.h"
+#include "kr_renderd3d10.h"
+#include "kr_renderd3d9.h"
+#include "kr_renderdummy.h"
+#include "kr_renderfactory.h"
+#include "kr_renderlock.h"
+#include "kr_rendersettings.h"
+#include "kr_view.h"
+#include "sy3d_console.h"
+#include "sy3d_customshaders.h"
+#include "sy3d_decalmanager.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_hardwaretests.h"
+#include "sy3d_pausemode.h"
+#include "sy3d_tweaker.h"
+#include "sy3d_world.h"
+#include "za3d_bloom.h"
+#include "za3d_postfx.h"
+#include "za3d_shadow.h"
+#include "za3d_warfilter.h"
+
+#include <cstdio>
+#include <cstring>
+
+SY3D_Render* SY3D_Render::ourInstance = nullptr;
+void* SY3D_Render::ourRenderFiles = nullptr;
+const char* const SY3D_Render::ourFontFolderKey = "SOFTWARE\\Korvane AB\\Zavrona";
+
+namespace
+{
+  const float locLodDistanceFactors[5] = {0.6f, 0.75f, 0.9f, 1.0f, 1.1f};
+  const float locParticleEmitRates[5] = {0.5f, 0.7f, 0.85f, 1.0f, 1.15f};
+  const int locMeshPerfSettings[2] = {0, 2};
+
+  int locClamp(int aValue, int aMin, int aMax) { return aValue < aMin ? aMin : (aValue > aMax ? aMax : aValue); }
+
+  // The back ends this front end may ask the factory for.
+  void locRegisterBackEnds()
+  {
+    if (!KR_RenderFactory::IsRendererAvailable(KR_Render::RENDERTYPE_DEVICELESS))
+      KR_RenderDummy::Register();
+    if (!KR_RenderFactory::IsRendererAvailable(KR_Render::RENDERTYPE_D3D9))
+      KR_RenderD3D9::Register();
+    if (!KR_RenderFactory::IsRendererAvailable(KR_Render::RENDERTYPE_D3D10))
+      KR_RenderD3D10::Register();
+  }
+}
+
+// ---- Construction -----------------------------------------------------------------------
+
+SY3D_Render::SY3D_Render()
+  : myGuiDrawer(nullptr), myFrameClearCount(0), myScreenWidth(0), myScreenHeight(0), myDepthBatches(1, 1, false),
+    myOnTopBatches(1, 1, false), myLastDepthBatch(-1), myLastOnTopBatch(-1), myLineSurface(nullptr), myLodFudgeBase(1.0f), myLodOverrideFlag(false),
+    myWorld(nullptr), myWorldFrameSuspendedFlag(false), myPostFX(nullptr), myBloom(nullptr), myWarFilter(nullptr),
+    my3DViewTexture(nullptr), myLetterboxFlag(false), myLetterboxBarFraction(1.7777778f), myOwnView(nullptr),
+    myOptions(nullptr), myFades(2, 2), myLimits{}, myDesktopWidth(0), myDesktopHeight(0),
+    myConsoleUpdateSuppressedFlag(false), myWireframeFlag(false), myWireframeOverlayFlag(false),
+    myPostFXHeatHazeFlag(false), myExtraViewPortFlag(false), myExtraViewPortWidth(0), myExtraViewPortHeight(0),
+    myExtraViewWasActiveFlag(false), myViewportChangedFlag(false), myInExtraViewFlag(false),
+    myInMiniViewFlag(false), myMemTestFlag(false), myShowFPSFlag(false), myLowVideoMemoryFlag(false),
+    myPauseMode(nullptr), myMemDrawStateFlag(false), myMemUpdateStateTime(1.0f), myMemSaveStateFlag(false),
+    myMemSaveStateTime(600.0f), myVRAMWarningFlag(false)
+{
+  myPostFX = new ZA3D_PostFX();
+  myExtraCamera.SetViewport(0, 48, 200, 200, -1.0f);
+  InitHardwareLimits();
+  const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+  myDesktopWidth = locProfile.myDesktopWidth;
+  myDesktopHeight = locProfile.myDesktopHeight;
+  KR_View::ourLodScaleBase = 0.3f;
+  float locNear = 0.0f;
+  if (KC_CommandLine::GetFloatValue("nearplane", &locNear))
+    myMainCamera.SetNearFar(locNear, myMainCamera.myFar);
+  myPauseMode = new SY3D_PauseMode();
+  myMemTestFlag = KC_CommandLine::IsPresent("memtest");
+}
+
+SY3D_Render::~SY3D_Render()
+{
+  KR_RenderLock locLock;
+  // The world goes first: its destructor still uses the effects, the custom
+  // shaders and the GUI drawer that follow.
+  DropWorld();
+  delete myOwnView;
+  myOwnView = nullptr;
+  delete myPauseMode;
+  myPauseMode = nullptr;
+  // The GUI drawer belongs to the GUI library, which destroys its singleton.
+  myGuiDrawer = nullptr;
+  ReleasePostEffectTargets();
+  for (int i = 0; i < myDepthBatches.Count(); ++i)
+    delete myDepthBatches[i];
+  for (int i = 0; i < myOnTopBatches.Count(); ++i)
+    delete myOnTopBatches[i];
+  myDepthBatches.RemoveAll();
+  myOnTopBatches.RemoveAll();
+  myLineSurface = nullptr;
+  SY3D_CustomShaders::Destroy();
+  delete myWarFilter;
+  myWarFilter = nullptr;
+  delete myBloom;
+  myBloom = nullptr;
+  delete myPostFX;
+  myPostFX = nullptr;
+  ZA3D_ShadowManager::Destroy();
+  SY3D_DecalManager::Destroy();
+  SY3D_FogOfWarManager::Destroy();
+  SY3D_Tweaker::Destroy();
+  SY3D_Console::Destroy();
+  KR_Render::Destroy();
+  if (ourInstance == this)
+    ourInstance = nullptr;
+}
+
+void SY3D_Render::DropWorld()
+{
+  if (!myWorld)
+    return;
+  if (myPauseMode)
+    myPauseMode->Deactivate(0.0f);
+  if (SY3D_FogOfWarManager::GetInstance())
+    SY3D_FogOfWarManager::GetInstance()->ReleaseWorldData();
+  delete myWorld;
+  myWorld = nullptr;
+}
+
+// ---- Engine -----------------------------------------------------------------------------
+
+int SY3D_Render::ChooseRenderType(void* aWindow)
+{
+  return KR_RenderFactory::ChooseRenderType(KC_CommandLine::IsPresent("dx9"), aWindow);
+}
+
+bool SY3D_Render::CreateEngine(void* aRenderFiles, SY3D_GfxOptions* someOptions, void* aWindow, const char* aFont,
+                               const char* aFontDefinition, int anInitArgument)
+{
+  if (ourInstance)
+    return false;
+  KR_RenderLock locLock;
+  ourRenderFiles = aRenderFiles;
+  ourInstance = new SY3D_Render();
+  if (!ourInstance->InitEngine(someOptions, aWindow, aFont, aFontDefinition, anInitArgument))
+  {
+    char locText[512];
+    KC_ERROR("TECHTEAM: KRender error: %d", KR_Error::GetLastError());
+    KC_ERROR("TECHTEAM: KRender error message: %s", KR_Error::GetInfo(locText, sizeof(locText)));
+    delete ourInstance;
+    ourInstance = nullptr;
+  }
+  return ourInstance != nullptr;
+}
+
+bool SY3D_Render::InitEngine(SY3D_GfxOptions* someOptions, void* aWindow, const char* aFont,
+                             const char* aFontDefinition, int anInitArgument)
+{
+  if (!someOptions)
+  {
+    KC_ERROR("The 3D engine cannot start without graphics options");
+    return false;
+  }
+  ourInstance = this;
+  myOptions = someOptions;
+  myPostFXHeatHazeFlag = someOptions->myPostFXHeatHazeFlag;
+  if (!KR_Render::GetInstance())
+  {
+    locRegisterBackEnds();
+    KR_RenderCreateOptions locOptions;
+    locOptions.myOptions[0] = true;
+    locOptions.myOptions[1] = true;
+    locOptions.myOptions[2] = false;
+    if (!KR_RenderFactory::CreateRenderer(locOptions, aWindow, ChooseRenderType(aWindow)))
+      return false;
+  }
+  KR_Render* locRender = KR_Render::GetInstance();
+  const int locSdk = locRender->GetSdkVersion();
+  KC_DEBUG("Renderer Created - D3D version: %04x, SDK version: %d%s.", locRender->GetApiVersion(),
+           locSdk & 0x7FFFFFFF, (locSdk & 0x80000000) ? " (DEBUG)" : "");
+  return Setup(true, aFont, aFontDefinition, anInitArgument);
+}
+
+float SY3D_Render::GetMaxFrameRate(int aMaxFPS)
+{
+  switch (aMaxFPS)
+  {
+    case 0:
+      return 0.0f;
+    case 1:
+      return 15.0f;
+    case 2:
+      return 20.0f;
+    case 3:
+      return 30.0f;
+    default:
+      KC_DEBUG("Ignoring unexpected maxFPS in game options: %d", aMaxFPS);
+      return 0.0f;
+  }
+}
+
+void SY3D_Render::FillRenderSettings(SY3D_GfxOptions& o, KR_RenderSettings& s, bool aFirstTimeFlag)
+{
+  const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+  if (o.myGraphicsCardId[0] != locProfile.myDeviceId || o.myGraphicsCardId[1] != locProfile.myVendorId)
+    SetDefaultOptions(o);
+  VerifyOptions(o);
+  o.myParticleEmissionLevel = locClamp(o.myParticleEmissionLevel, 0, 4);
+  o.myObjectLODLevelDistance = locClamp(o.myObjectLODLevelDistance, 0, 4);
+  o.myObjectLODLevelMeshLOD = locClamp(o.myObjectLODLevelMeshLOD, 0, 1);
+
+  s.myWindowX = o.myXPos;
+  s.myWindowY = o.myYPos;
+  s.myWidth = o.myWidth;
+  s.myHeight = o.myHeight;
+  s.myColorDepth = 32;
+  const int locFSAA = o.myFSAA;
+  if ((locFSAA & 1) == 0)
+  {
+    s.myFSAA = locFSAA;
+    s.myCSAALevel = 0;
+  }
+  else if (locFSAA == 9 || locFSAA == 17)
+  {
+    s.myFSAA = 4;
+    s.myCSAALevel = locFSAA == 9 ? 8 : 16;
+  }
+  else
+  {
+    s.myFSAA = 0;
+    s.myCSAALevel = 0;
+  }
+  s.myFullscreen = o.myFullscreenFlag;
+  s.myStencilBuffer = true;
+  s.myAlphaBuffer = true;
+  s.myVSync = o.myVSyncFlag;
+  s.myForceSyncFrame = o.myForcePipelineSync;
+  if (o.myStabilityFactor != 0 && s.myForceSyncFrame < 1)
+    s.myForceSyncFrame = 1;
+  s.myGlobalLodFudgeValue = locLodDistanceFactors[int(o.myObjectLODLevelDistance)];
+  s.myGlobalParticleEmitRate = locParticleEmitRates[int(o.myParticleEmissionLevel)];
+  s.myDisplayAdjustments[0] = float(o.myBrightnessValue) * 0.1f;
+  s.myDisplayAdjustments[1] = 0.0f;
+  s.myDisplayAdjustments[2] = float(o.myGammaValue) * 0.1f;
+  s.myRefreshRate = o.myRefreshRate;
+  s.myMeshPerfSetting = locMeshPerfSettings[int(o.myObjectLODLevelMeshLOD)];
+  s.myRenderWindows = o.myDisplayWindowsMesh;
+  s.myRenderDetails = o.myDisplayDetailMesh;
+  if (o.mySurfaceQuality >= 0 && o.mySurfaceQuality <= 3)
+    s.mySurfacePerfSetting = o.mySurfaceQuality;
+  if (aFirstTimeFlag)
+  {
+    int locShaderCache = 1;
+    KC_CommandLine::GetIntValue("shadercache", &locShaderCache);
+    KR_Render::SetShaderCacheEnabled(locShaderCache != 0);
+  }
+  if (o.myUseVertexShaderVersion < 0)
+    s.myVertexShaderVersionCap = 0;
+  if (o.myUsePixelShaderVersion < 1)
+    s.myPixelShaderVersionCap = 0x101;
+  KI_Time::SetMaxFrameRate(GetMaxFrameRate(o.myMaxFPS));
+  s.myAnisoFilteringValue = o.myAnisotropicFiltering;
+  s.myMipBias = 0.0f;
+  myExtraViewPortFlag = o.myDualScreenFlag;
+  myExtraViewPortWidth = o.myDualScreenWidth;
+  myExtraViewPortHeight = o.myDualScreenHeight;
+
+  KC_CommandLine::GetIntValue("3d_af", &s.myAnisoFilteringValue);
+  KC_CommandLine::GetIntValue("3d_fsaa", &s.myFSAA);
+  KC_CommandLine::GetIntValue("3d_forcesync", &s.myForceSyncFrame);
+  KC_CommandLine::GetFloatValue("3d_mipbias", &s.myMipBias);
+  if (KC_CommandLine::IsPresent("3d_vsync_on"))
+    s.myVSync = true;
+  if (KC_CommandLine::IsPresent("3d_vsync_off"))
+    s.myVSync = false;
+
+  s.myTextureFilterMethod = s.myAnisoFilteringValue != 0 ? 6 : (o.myTextureQuality == 2 ? 5 : 3);
+  s.myParticlesPerfSetting = 0;
+  s.myTextureQuality = 2 - o.myTextureQuality;
+  if (KC_CommandLine::IsPresent("safemode"))
+  {
+    s.myWindowX = 0;
+    s.myWindowY = 0;
+    s.myWidth = 800;
+    s.myHeight = 600;
+    s.myFullscreen = true;
+    s.myVSync = true;
+    s.myRefreshRate = 60;
+    s.myTextureQuality = 2;
+    s.myMipBias = 0.0f;
+    s.myFSAA = 0;
+    s.myCSAALevel = 0;
+    s.myTextureFilterMethod = 3;
+  }
+  o.myPostFXFlag = myLimits.myPixelShader20Flag != 0;
+  o.myCloudShadowsFlag = false;
+  if (KC_CommandLine::IsPresent("fullscreen"))
+    s.myFullscreen = true;
+  if (KC_CommandLine::IsPresent("window"))
+    s.myFullscreen = false;
+  if (!s.myFullscreen && myDesktopWidth > 0 && myDesktopHeight > 0)
+  {
+    if (s.myWidth > myDesktopWidth)
+      s.myWidth = myDesktopWidth;
+    if (s.myHeight > myDesktopHeight)
+      s.myHeight = myDesktopHeight;
+  }
+}
+
+bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFontDefinition, int anInitArgument)
+{
+  KR_RenderLock locLock;
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || !myOptions)
+  {
+    KC_ERROR("SY3D_Render::Setup(): no renderer or no options");
+    return false;
+  }
+  KR_RenderSettings locSettings = locRender->GetSettings();
+  if (aFirstTimeFlag)
+    locSettings = KR_RenderSettings();
+  FillRenderSettings(*myOptions, locSettings, aFirstTimeFlag);
+  if (aFirstTimeFlag)
+  {
+    locSettings.myFirstField = anInitArgument;
+    if (!locRender->Init(locSettings))
+    {
+      KC_ERROR("SY3D_Render::Setup(): the renderer refused the settings");
+      return false;
+    }
+    SY3D_CustomShaders::Create();
+    SY3D_CustomShaders::SetHeatHazeFlagAddress(&myPostFXHeatHazeFlag);
+    if (!myOwnView)
+      myOwnView = new KR_View(nullptr);
+  }
+  else if (!locRender->Resize(locSettings.myWidth, locSettings.myHeight, locSettings.myWindowX, locSettings.myWindowY))
+  {
+    KC_ERROR("SY3D_Render::Setup(): the renderer could not take the new settings");
+    return false;
+  }
+  const KR_RenderSettings& locApplied = locRender->GetSettings();
+  if (!locApplied.myStencilBuffer)
+  {
+    KC_ERROR("SY3D_Render::Setup(): no stencilbuffer found");
+    return false;
+  }
+  if (locRender->BeginScene())
+  {
+    const KR_Rect locRect = {0, 0, locApplied.myWidth, locApplied.myHeight};
+    locRender->Clear(&locRect, 1 | 4, 0, 1.0f, 127);
+    locRender->EndScene();
+  }
+  myScreenWidth = locApplied.myWidth;
+  myScreenHeight = locApplied.myHeight;
+  myLodFudgeBase = locApplied.myGlobalLodFudgeValue;
+  myLodOverrideFlag = false;
+
+  if (aFirstTimeFlag && aFont && aFontDefinition)
+  {
+    if (!SY3D_Console::Create(aFont, aFontDefinition, nullptr))
+    {
+      KC_ERROR("SY3D_Console::Create() failed.");
+      return false;
+    }
+    SY3D_Tweaker::Create();
+    RegisterConsoleNames();
+  }
+  ZA3D_ShadowManager::ourTemplateMode = 1;
+  if (aFirstTimeFlag && !ZA3D_ShadowManager::GetInstance() &&
+      !ZA3D_ShadowManager::Create("myStencilSurface", "myDefaultBlobTexture", "myBlobSurface"))
+  {
+    KC_ERROR("TECHTEAM: SY3D_World::Init(): failed to init shadows container.");
+    return false;
+  }
+  Create3DViewTexture();
+  if (aFirstTimeFlag && !SY3D_DecalManager::Create())
+  {
+    KC_ERROR("KR_DecalManager::Create() failed.");
+    return false;
+  }
+  delete myBloom;
+  myBloom = nullptr;
+  if (myOptions->myPostFXBloomFlag)
+  {
+    myBloom = new ZA3D_BloomManager(SY3D_Console::GetConsole());
+    myBloom->Init();
+    myBloom->CreateBlurTargets();
+    myBloom->CreateMediumTarget();
+  }
+  delete myWarFilter;
+  myWarFilter = new ZA3D_WarFilter();
+  myWarFilter->Init(SY3D_Console::GetConsole());
+  if (KC_CommandLine::IsPresent("benchmark") || KC_CommandLine::IsPresent("benchmarksaveandexit") ||
+      KC_CommandLine::IsPresent("showfps"))
+    myShowFPSFlag = true;
+  if (KC_CommandLine::IsPresent("noshowfps"))
+    myShowFPSFlag = false;
+  if (myOptions->myTransparencyAAFlag)
+    locRender->AddDefine("AlphaToCoverageEnabled");
+  else
+    locRender->RemoveDefine("AlphaToCoverageEnabled");
+  if (myOptions->myCloudShadowsFlag && KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D10)
+    locRender->AddDefine("CloudShadowsEnabled");
+  else
+    locRender->RemoveDefine("CloudShadowsEnabled");
+  if (myOptions->myPostFXFlag && myOptions->myPostFXSoftShadowsFlag)
+    locRender->AddDefine("SOFT_SHADOWS");
+  else
+    locRender->RemoveDefine("SOFT_SHADOWS");
+  myVRAMWarningFlag = true;
+  PrintSetupToDebugFile();
+  if (aFirstTimeFlag && myPauseMode)
+    myPauseMode->Setup();
+  return true;
+}
+
+bool SY3D_Render::Reset()
+{
+  KR_RenderLock locLock;
+  if (!Setup(false, nullptr, nullptr, 0))
+    return false;
+  if (SY3D_FogOfWarManager::GetInstance())
+    SY3D_FogOfWarManager::GetInstance()->Refresh();
+  return true;
+}
+
+// ---- The frame --------------------------------------------------------------------------
+
+void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
+{
+  KR_RenderLock locLock;
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return;
+  KR_Console* locConsole = SY3D_Console::GetConsole();
+  if (locConsole && !myConsoleUpdateSuppressedFlag)
+    locConsole->Update();
+  if (myPauseMode)
+    myPauseMode->PreRender();
+  if (!locRender->BeginDraw(true))
+  {
+    ClearDebugBatches();
+    return;
+  }
+  const KR_Rect locScreen = {0, 0, myScreenWidth, myScreenHeight};
+  if (!aRenderWorldFlag || !myWorld || aClearOnlyFlag)
+  {
+    locRender->Clear(&locScreen, 7, 0, 1.0f, 127);
+    ++myFrameClearCount;
+  }
+  else if (myWorldFrameSuspendedFlag)
+    myWorld->ClearFrameLists();
+  else
+    myWorld->Render();
+  RenderDebugBatches();
+  RenderFades(0);
+  // The GUI drawer draws here once the GUI library's drawer is attached.
+  if (myPauseMode)
+    myPauseMode->PostRender();
+  RenderFades(1);
+  if (locConsole)
+    locConsole->Draw();
+  locRender->EndDraw();
+  CheckVideoMemory();
+}
+
+bool SY3D_Render::IsVeryLowQuality()
+{
+  return ourInstance && ourInstance->myOptions && ourInstance->myOptions->myVeryLowQualityFlag;
+}
+
+bool SY3D_Render::IsBloomActive() const
+{
+  return myOptions && myOptions->myPostFXFlag && myOptions->myPostFXBloomFlag && myBloom && myBloom->IsEnabled();
+}
+
+void SY3D_Render::RenderBloom()
+{
+  if (IsBloomActive())
+    myBloom->Render();
+}
+
+bool SY3D_Render::IsDX10ZFeather() const
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  return locRender && locRender->GetSettings().myZFeather && KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D10;
+}
+
+bool SY3D_Render::ReloadSurfaces()
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  return locRender && locRender->ReloadResources(KR_Render::RELOAD_SURFACES_AND_TEXTURES);
+}
+
+namespace
+{
+  // The renderer keeps its settings and offers them read-only; the LOD
+  // overrides change this one value of the (non-const) record in place.
+  float& locLodFudge(KR_Render* aRender)
+  {
+    return const_cast<KR_RenderSettings&>(aRender->GetSettings()).myGlobalLodFudgeValue;
+  }
+}
+
+void SY3D_Render::SetLodFudgeOverride(float aValue)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return;
+  float& locFudge = locLodFudge(locRender);
+  if (aValue > 0.0f)
+  {
+    if (!myLodOverrideFlag)
+      myLodFudgeBase = locFudge;
+    locFudge = aValue;
+    myLodOverrideFlag = true;
+  }
+  else if (myLodOverrideFlag)
+  {
+    locFudge = myLodFudgeBase;
+    myLodOverrideFlag = false;
+  }
+}
+
+void SY3D_Render::ScaleLodFudge(float aValue)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return;
+  if (aValue > 0.0f)
+    SetLodFudgeOverride(aValue * (myLodOverrideFlag ? myLodFudgeBase : locLodFudge(locRender)));
+  else
+    SetLodFudgeOverride(0.0f);
+}
+
+void SY3D_Render::ReleasePostEffectTargets()
+{
+  if (myPostFX)
+    myPostFX->Release();
+  my3DViewTexture = nullptr;
+}
+
+bool SY3D_Render::Create3DViewTexture()
+{
+  ReleasePostEffectTargets();
+  // The "sy_3dview" target comes with the post passes; until then nothing
+  // reads it, so none is made.
+  if (myPostFX)
+    myPostFX->Init(my3DViewTexture);
+  return true;
+}

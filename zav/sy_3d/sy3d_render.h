@@ -1,0 +1,256 @@
+// The 3D layer's front end to the renderer: a process-wide singleton that makes
+// the renderer from the graphics options and applies them, owns the 3D
+// console, the fades, the debug primitive batches, the post-effect objects and
+// the world, and draws one frame of the main view. The editor's view renderer
+// derives from it; the game goes through CreateEngine. The world's own frame,
+// the offline renders and the GUI drawer live elsewhere.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_stringutils.h"
+#include "kc_vector3f.h"
+#include "kr_camera.h"
+#include "sy3d_debugbatch.h"
+
+#include <cstdint>
+
+class KC_Matrix44;
+class KG_GuiDrawer;
+class KR_Bitmap;
+class KR_SurfaceInstance;
+class KR_Texture;
+class KR_View;
+class SY3D_GfxOptions;
+class SY3D_PauseMode;
+class SY3D_World;
+class ZA3D_BloomManager;
+class ZA3D_PostFX;
+class ZA3D_WarFilter;
+struct KR_RenderSettings;
+struct OS_DisplayModeInfo;
+
+class SY3D_Render
+{
+public:
+  // ---- Creation, setup and engine ----------------------------------------------------
+  static bool CreateEngine(void* aRenderFiles, SY3D_GfxOptions* someOptions, void* aWindow, const char* aFont,
+                           const char* aFontDefinition, int anInitArgument);
+  static SY3D_Render* GetInstance() { return ourInstance; }
+  // The machine key under which the GUI's font folder lookup reads "FONTDIR".
+  static const char* const ourFontFolderKey;
+
+  SY3D_Render();
+  virtual ~SY3D_Render();
+  virtual void DropWorld();
+
+  bool InitEngine(SY3D_GfxOptions* someOptions, void* aWindow, const char* aFont, const char* aFontDefinition,
+                  int anInitArgument);
+  bool Setup(bool aFirstTimeFlag, const char* aFont, const char* aFontDefinition, int anInitArgument);
+  bool Reset();
+  // Takes ownership of a world the caller made (the editor's own world).
+  void SetWorld(SY3D_World* aWorld) { myWorld = aWorld; }
+  SY3D_World* GetWorld() const { return myWorld; }
+  void Render(bool aRenderWorldFlag, bool aClearOnlyFlag);
+
+  static bool IsVeryLowQuality();
+  bool IsBloomActive() const;
+  void RenderBloom();
+  bool IsDX10ZFeather() const;
+  void SetShowFPS(bool anOnFlag) { myShowFPSFlag = anOnFlag; }
+  bool ReloadSurfaces();
+  void SetLodFudgeOverride(float aValue);
+  void ScaleLodFudge(float aValue);
+
+  // The renderer settings the options ask for (steps 1 to 16 of the setup):
+  // pure, so that the engine's choices can be checked without a device.
+  void FillRenderSettings(SY3D_GfxOptions& someOptions, KR_RenderSettings& aSettings, bool aFirstTimeFlag);
+  // The frame-rate cap of `myMaxFPS` (0 for none).
+  static float GetMaxFrameRate(int aMaxFPS);
+  // The renderer type the command line asks for.
+  static int ChooseRenderType(void* aWindow);
+
+  // ---- Graphics options -------------------------------------------------------------
+  struct HardwareLimits
+  {
+    uint32_t myVideoMemoryBudget;
+    uint32_t myMaxWidth;
+    uint32_t myMaxHeight;
+    int myMaxMultisampleLevel;
+    int myMaxVertexShaderUse;
+    int myPixelShader20Flag;
+    int myMaxWaterReflectionSize;
+  };
+  void InitHardwareLimits();
+  const HardwareLimits& GetHardwareLimits() const { return myLimits; }
+  HardwareLimits& GetHardwareLimitsForTests() { return myLimits; }
+  void SetDesktopSize(int aWidth, int aHeight)
+  {
+    myDesktopWidth = aWidth;
+    myDesktopHeight = aHeight;
+  }
+  // Physical memory in bytes, video memory in megabytes: 0 to 3, or 5 (no limit).
+  static int GetRecommendedQuality(uint64_t aPhysicalMemory, int64_t aVideoMemoryMB);
+  int GetRecommendedQuality() const;
+  void SetDefaultOptions(SY3D_GfxOptions& someOptions);
+  bool UpdateDefaultOptionsFromFile(SY3D_GfxOptions& someOptions, uint32_t aVendorId, uint32_t aDeviceId,
+                                    const char* aFileName = "zav_default_gfx.txt");
+  void VerifyOptions(SY3D_GfxOptions& someOptions);
+  bool AreOptionsAboveRecommended(SY3D_GfxOptions& someOptions);
+  // A new array the caller deletes; the adapter's modes, 1024x768x32 without any.
+  OS_DisplayModeInfo* GetDisplayModes(int* aCountOut);
+  // Replaces the display modes and desktop aspect the resolution choice reads
+  // (tests; the machine's otherwise).
+  static void SetDisplayModesOverride(const OS_DisplayModeInfo* someModes, int aCount, float anAspect);
+  void PrintSetupToDebugFile();
+  // The value lists of "Vendor" and "Device" lines.
+  static bool ValueListContains(const char* aList, uint32_t anId);
+
+  // ---- Views, fades and screen items ------------------------------------------------
+  struct Fade
+  {
+    int myId;
+    int myState;        // 0 finished, 1 fading in or shown, 2 fading out
+    uint32_t myColor;   // 0xRRGGBB
+    float myOpacity;
+    float myFadeInTime;
+    float myFadeOutTime;
+    uint8_t myLayer;
+  };
+  void UpdateViewport(float aHeightFraction, bool aMarkForExtraViewFlag);
+  void SetLetterbox(bool anOnFlag, float aBarFraction)
+  {
+    myLetterboxFlag = anOnFlag;
+    myLetterboxBarFraction = aBarFraction;
+  }
+  bool BeginExtraView(bool aWorldWasRenderedFlag);
+  void EndExtraView();
+  bool Create3DViewTexture();
+  void FadeIn(uint32_t aColor, float aTime, uint8_t aLayer, int anId);
+  void FadeOut(float aTime, int anId);
+  void ClearFades() { myFades.RemoveAll(); }
+  void RenderFades(uint8_t aLayer);
+  int GetNumFades() const { return myFades.Count(); }
+  const Fade& GetFade(int anIndex) const { return myFades[anIndex]; }
+  // Null (and an error) for a name that is neither ".bik" nor ".movie";
+  // the movie layer gives no backdrop here.
+  void* SetMovieBackdrop(const char* aFileName, const char* aSubtitleFileName);
+  KR_Camera& GetMainCamera() { return myMainCamera; }
+  KR_Camera& GetExtraCamera() { return myExtraCamera; }
+  int GetScreenWidth() const { return myScreenWidth; }
+  int GetScreenHeight() const { return myScreenHeight; }
+  void SetScreenSize(int aWidth, int aHeight)
+  {
+    myScreenWidth = aWidth;
+    myScreenHeight = aHeight;
+  }
+
+  // ---- Debug batches and shapes -----------------------------------------------------
+  bool AllocDebugGeometry(SY3D_DebugVertex** aVerticesOut, uint32_t aNumVertices, uint16_t** anIndicesOut,
+                          uint16_t aNumIndices, uint16_t* aBaseVertexOut, bool anOnTopFlag,
+                          KR_SurfaceInstance* aSurface);
+  void RenderDebugBatches();
+  void ClearDebugBatches();
+  int GetNumDebugBatches(bool anOnTopFlag) const { return (anOnTopFlag ? myOnTopBatches : myDepthBatches).Count(); }
+  const SY3D_DebugBatch& GetDebugBatch(bool anOnTopFlag, int anIndex) const
+  {
+    return *(anOnTopFlag ? myOnTopBatches : myDepthBatches)[anIndex];
+  }
+  static void DrawLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor, float aWidth);
+  void DrawCameraFacingLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor0,
+                            uint32_t aColor1, bool anOnTopFlag);
+  void DrawQuad(const KC_Vector3f& aP0, const KC_Vector3f& aP1, const KC_Vector3f& aP2, const KC_Vector3f& aP3,
+                uint32_t aColor, bool anOnTopFlag);
+  void DrawLineOnGround(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor,
+                        bool anOnTopFlag, KR_SurfaceInstance* aSurface, bool aKeepTextureAspectFlag);
+  void DrawCircle(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor, int aSegments,
+                  bool aPlainColorFlag);
+  void DrawSphere(float anX, float aY, float aZ, float aRadius, uint32_t aColor, bool aDoubleSidedFlag);
+  void DrawAABox(const KC_Vector3f& aMin, const KC_Vector3f& aMax, uint32_t aColor, bool aDoubleSidedFlag);
+  void DrawBox(const KC_Matrix44& aWorld, const KC_Vector3f& aHalfExtents, uint32_t aColor, bool aDoubleSidedFlag);
+  // The ground under the debug shapes: the map's invisible height (water and
+  // GetY objects included) unless a source is given.
+  typedef float (*GroundHeightSource)(float anX, float aZ);
+  static void SetGroundHeightSource(GroundHeightSource aSource) { ourGroundHeightSource = aSource; }
+  static bool GetGroundHeight(float anX, float aZ, float* aHeightOut);
+
+  // ---- Diagnostics and commands -----------------------------------------------------
+  // Total from the hardware profile (64 when unknown), all in bytes, 64 bits;
+  // true when the free estimate is negative.
+  bool EstimateFreeVideoMemory(int64_t* aTotalOut, int64_t* aFreeOut, int64_t* aMeshOut, int64_t* aTextureOut,
+                               int64_t* aFrameBufferOut) const;
+  void CheckVideoMemory();
+  bool IsLowVideoMemoryMode() const { return myLowVideoMemoryFlag; }
+  void RegisterConsoleNames();
+  void ReleasePostEffectTargets();
+  // Process-wide values of the render commands.
+  static int ourTransparencyAAMode;
+  static KC_Vector3f ourSunColor;
+
+  // The GUI drawer belongs to the GUI library; the frame draws it when set.
+  KG_GuiDrawer* myGuiDrawer;
+  // Counts of the frame's steps, for tests and the statistics.
+  int myFrameClearCount;
+
+protected:
+  static SY3D_Render* ourInstance;
+  static void* ourRenderFiles;
+  static GroundHeightSource ourGroundHeightSource;
+
+  void EmptyBatches(KC_GrowingArray<SY3D_DebugBatch*>& someBatches);
+  void FlushBatches(KC_GrowingArray<SY3D_DebugBatch*>& someBatches, bool anOnTopFlag);
+  bool GetCameraPosition(KC_Vector3f* anOut) const;
+  void DrawFade(const Fade& aFade);
+  void ChooseResolution(SY3D_GfxOptions& someOptions, const char* aResolution43);
+
+  int myScreenWidth;
+  int myScreenHeight;
+  KR_Camera myMainCamera;
+  KC_GrowingArray<SY3D_DebugBatch*> myDepthBatches;
+  KC_GrowingArray<SY3D_DebugBatch*> myOnTopBatches;
+  // The batch each queue filled last (-1 none).
+  int myLastDepthBatch;
+  int myLastOnTopBatch;
+  KR_SurfaceInstance* myLineSurface;
+  float myLodFudgeBase;
+  bool myLodOverrideFlag;
+  SY3D_World* myWorld;
+  bool myWorldFrameSuspendedFlag;
+  ZA3D_PostFX* myPostFX;
+  ZA3D_BloomManager* myBloom;
+  ZA3D_WarFilter* myWarFilter;
+  KR_Texture* my3DViewTexture;
+  bool myLetterboxFlag;
+  float myLetterboxBarFraction;
+  KR_View* myOwnView;
+  SY3D_GfxOptions* myOptions;
+  KC_GrowingArray<Fade> myFades;
+  HardwareLimits myLimits;
+  int myDesktopWidth;
+  int myDesktopHeight;
+  bool myConsoleUpdateSuppressedFlag;
+  bool myWireframeFlag;
+  bool myWireframeOverlayFlag;
+  bool myPostFXHeatHazeFlag;
+  bool myExtraViewPortFlag;
+  int myExtraViewPortWidth;
+  int myExtraViewPortHeight;
+  bool myExtraViewWasActiveFlag;
+  KR_Camera myExtraCamera;
+  bool myViewportChangedFlag;
+  bool myInExtraViewFlag;
+  bool myInMiniViewFlag;
+  bool myMemTestFlag;
+  bool myShowFPSFlag;
+  bool myLowVideoMemoryFlag;
+  SY3D_PauseMode* myPauseMode;
+  // Console variables of the diagnostics.
+  bool myMemDrawStateFlag;
+  float myMemUpdateStateTime;
+  bool myMemSaveStateFlag;
+  float myMemSaveStateTime;
+  bool myVRAMWarningFlag;
+
+private:
+  SY3D_Render(const SY3D_Render&) = delete;
+  SY3D_Render& operator=(const SY3D_Render&) = delete;
+};

@@ -1,0 +1,360 @@
+// The render front end's console names, registered by its first setup in a
+// fixed order, and the handlers the front end itself carries: statistics,
+// video memory, the model list, the clock, the sun colour, transparency
+// anti-aliasing. Commands whose subject (world, bloom, sound) is not there
+// say so and fail.
+#include "sy3d_render.h"
+
+#include "kc_debug.h"
+#include "ki_time.h"
+#include "kr_console.h"
+#include "kr_render.h"
+#include "kr_rendersettings.h"
+#include "kr_texture.h"
+#include "kr_view.h"
+#include "sy3d_console.h"
+#include "sy3d_hardwaretests.h"
+#include "sy3d_world.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+int SY3D_Render::ourTransparencyAAMode = 1;
+KC_Vector3f SY3D_Render::ourSunColor(1.0f, 1.0f, 1.0f);
+
+namespace
+{
+  // Values of the table without an owner of their own in this tree.
+  struct ConsoleValues
+  {
+    bool myMemTest = false;
+    bool mySDFSeekDebug = false;
+    bool myZFeatherOn = false;
+    bool myZFeatherForceOn = false;
+    float myZFeatherFadeScale = 1.0f;
+    float myZFeatherHaloFadeScale = 1.0f;
+    float myZFeatherAdditiveFadeScale = 1.0f;
+    bool myDisableParticleSorting = false;
+    float myGlobalLodFudge = 1.0f;
+    float myGlobalParticleEmitRate = 1.0f;
+    bool myParticlesEnableTintColor = true;
+    uint32_t myGPUSyncFrame = 0;
+    bool myExtraViewPort = false;
+    int myExtraViewPortWidth = 0;
+    int myExtraViewPortHeight = 0;
+    float myParticleDetailAnimSpeed = 1.0f;
+    float myParticleDetailRepeatCount = 1.0f;
+    float myParticleDetailStrength = 1.0f;
+    bool myParticleDetailDebug = false;
+    bool myParticleEnableMerging = true;
+    uint32_t myParticleNumMergedPEs = 0;
+    uint32_t myParticleNumPEs = 0;
+    float myParticleEmitRate = 1.0f;
+    float myParticleTargetCount = 0.0f;
+    int myParticlesActive = 0;
+    int myParticleAlphaLimit = 8;
+    float myParticleRel[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    int myGroundGetYExpands = 0;
+    int myGroundGetYBlurs = 0;
+    bool myGroundWriteMaps = false;
+    bool myGroundDebug[3] = {false, false, false};
+    int myGroundTextureExpands = 1;
+    int myGroundTextureBlurs = 2;
+    float myGroundExplosionBigRadius = 7.5f;
+    float myGroundExplosionTooSmall = 10.0f;
+    bool myGroundRenderWreck = true;
+    bool myGroundRenderExplosions = true;
+    int myRenderType = 0;
+    int myLargestParticleMem = 0;
+    KC_String myLargestParticleName;
+    bool myLockCulling = false;
+    uint32_t myNumGPU = 1;
+    float myPerMeshCullingRadius = 500.0f;
+    bool myDisableZipDds = false;
+    bool myDebugBink = false;
+    bool myShowFPS = false;
+  };
+  ConsoleValues* locValues = nullptr;
+
+  bool locReply(char* aBuffer, const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
+  bool locReply(char* aBuffer, const char* aFormat, ...)
+  {
+    va_list locArgs;
+    va_start(locArgs, aFormat);
+    vsnprintf(aBuffer, KR_Console::BUFFER_SIZE, aFormat, locArgs);
+    va_end(locArgs);
+    return true;
+  }
+
+  bool locEmpty(char* aBuffer)
+  {
+    aBuffer[0] = 0;
+    return true;
+  }
+
+  // A command whose subject is not part of this program yet.
+  bool locUnavailable(char* aBuffer)
+  {
+    return !locReply(aBuffer, "not available: nothing to act on");
+  }
+
+  bool locCycleTransparencyAA(char* aBuffer)
+  {
+    SY3D_Render::ourTransparencyAAMode = (SY3D_Render::ourTransparencyAAMode + 1) % 3;
+    return locReply(aBuffer, "Current mode: %d", SY3D_Render::ourTransparencyAAMode);
+  }
+
+  int locClampColor(int aValue) { return aValue < 1 ? 1 : (aValue > 255 ? 255 : aValue); }
+
+  bool locSetSunRGB(char* aBuffer)
+  {
+    int r = 255;
+    int g = 255;
+    int b = 255;
+    if (sscanf(aBuffer, "%d %d %d", &r, &g, &b) != 3)
+      return !locReply(aBuffer, "usage: SetSunRGB 255 255 255");
+    r = locClampColor(r);
+    g = locClampColor(g);
+    b = locClampColor(b);
+    const uint32_t locPacked = 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+    SY3D_Render::ourSunColor = KC_Vector3f(float((locPacked >> 16) & 0xFF) / 255.0f,
+                                           float((locPacked >> 8) & 0xFF) / 255.0f, float(locPacked & 0xFF) / 255.0f);
+    return locEmpty(aBuffer);
+  }
+
+  bool locVRAMStats(char* aBuffer)
+  {
+    SY3D_Render* locFront = SY3D_Render::GetInstance();
+    if (!locFront)
+      return false;
+    int64_t t, f, m, x, b;
+    locFront->EstimateFreeVideoMemory(&t, &f, &m, &x, &b);
+    return locReply(aBuffer, "VRAM: total: %lldmb, free: %lldmb, mesh: %lldmb, tex: %lldmb, framebuffer: %lldmb",
+                    (long long)(t / 1048576), (long long)(f / 1048576), (long long)(m / 1048576),
+                    (long long)(x / 1048576), (long long)(b / 1048576));
+  }
+
+  bool locTimeClock(char* aBuffer)
+  {
+    int y, mo, d, h, mi, s, ms;
+    KI_Time::GetLocalTime(y, mo, d, h, mi, s, ms);
+    char locParts[5][16];
+    const int locValues5[5] = {mo, d, h, mi, s};
+    for (int i = 0; i < 5; ++i)
+      snprintf(locParts[i], sizeof(locParts[i]), locValues5[i] >= 10 ? "%i" : "0%i", locValues5[i]);
+    return locReply(aBuffer, "%i-%s-%s %s:%s:%s", y, locParts[0], locParts[1], locParts[2], locParts[3], locParts[4]);
+  }
+
+  bool locDumpModelList(char* aBuffer)
+  {
+    char locPrefix[256];
+    snprintf(locPrefix, sizeof(locPrefix), "%s", aBuffer);
+    for (char* c = locPrefix; *c; ++c)
+      if (*c >= 'a' && *c <= 'z')
+        *c = char(*c - 32);
+    FILE* locFile = fopen("_modellist.txt", "w");
+    if (!locFile)
+    {
+      KC_ERROR("The model list could not be written: \"_modellist.txt\" does not open");
+      return !locReply(aBuffer, "couldn't open _modellist.txt");
+    }
+    // The loaded template objects are listed here once the model library
+    // publishes its list; until then the file is empty.
+    const bool locOk = fclose(locFile) == 0;
+    if (!locOk)
+      return !locReply(aBuffer, "couldn't write _modellist.txt");
+    return locEmpty(aBuffer);
+  }
+
+  bool locDebugStopDrawTexture(char* aBuffer) { return locEmpty(aBuffer); }
+  bool locReloadAllModels(char* aBuffer) { return locEmpty(aBuffer); }
+  bool locReloadAllTextures(char* aBuffer)
+  {
+    if (SY3D_Render::GetInstance())
+      SY3D_Render::GetInstance()->ReloadSurfaces();
+    return locEmpty(aBuffer);
+  }
+
+  bool locSY3DVersion(char* aBuffer)
+  {
+    KR_Render* locRender = KR_Render::GetInstance();
+    if (!locRender || !SY3D_Console::Exists())
+      return locEmpty(aBuffer);
+    const int locSdk = locRender->GetSdkVersion();
+    SY3D_Console::Printf("SY3D version %d.%04d, protocol %d. D3D version: %04x, SDK version: %d%s.", 86, 12, 118,
+                         locRender->GetApiVersion(), locSdk & 0x7FFFFFFF, (locSdk & 0x80000000) ? " (DEBUG)" : "");
+    SY3D_Console::Printf("Built %s %s with g++ %d.%d", __DATE__, __TIME__, __GNUC__, __GNUC_MINOR__);
+    return locEmpty(aBuffer);
+  }
+
+  bool locKRSettings(char* aBuffer)
+  {
+    KR_Render* locRender = KR_Render::GetInstance();
+    if (!locRender)
+      return false;
+    const KR_RenderSettings& s = locRender->GetSettings();
+    return locReply(aBuffer,
+                    "res(%dx%d) vs(%d) sncFrm(%d) refR8(%d) ZFea(%d) fsaa(%d) ani(%d) texQ(%d) mmBias(%.1f) texF(%d) "
+                    "lod(%.1f,%.1f)",
+                    s.myWidth, s.myHeight, s.myVSync ? 1 : 0, s.myForceSyncFrame, s.myRefreshRate,
+                    s.myZFeather ? 1 : 0, s.myFSAA, s.myAnisoFilteringValue, s.myTextureQuality, double(s.myMipBias),
+                    s.myTextureFilterMethod, double(s.myGlobalLodFudgeValue), double(s.myGlobalParticleEmitRate));
+  }
+
+  bool locStopFade(char* aBuffer)
+  {
+    if (SY3D_Render::GetInstance())
+      SY3D_Render::GetInstance()->ClearFades();
+    return locReply(aBuffer, "fadestop.");
+  }
+
+  bool locMinimap(char* aBuffer, void* aUserData) { return locUnavailable(aBuffer); }
+}
+
+bool SY3D_Render::EstimateFreeVideoMemory(int64_t* aTotalOut, int64_t* aFreeOut, int64_t* aMeshOut,
+                                          int64_t* aTextureOut, int64_t* aFrameBufferOut) const
+{
+  const int64_t locDisplayMB = SY3D_GetHardwareProfile().myDisplayMemoryMB;
+  const int64_t locTotal = (locDisplayMB > 0 ? locDisplayMB : 64) * 1048576;
+  int64_t locFrame = int64_t(myScreenWidth) * int64_t(myScreenHeight) * 8;
+  if (KR_Render* locRender = KR_Render::GetInstance())
+    if (locRender->GetSettings().myFSAA > 0)
+      locFrame *= locRender->GetSettings().myFSAA;
+  const int64_t locMesh = 0;
+  const int64_t locTexture = 0;
+  *aTotalOut = locTotal;
+  *aMeshOut = locMesh;
+  *aTextureOut = locTexture;
+  *aFrameBufferOut = locFrame;
+  *aFreeOut = locTotal - locMesh - locTexture - locFrame;
+  return *aFreeOut < 0;
+}
+
+void SY3D_Render::CheckVideoMemory()
+{
+  int64_t t, f, m, x, b;
+  EstimateFreeVideoMemory(&t, &f, &m, &x, &b);
+  if (t >= 128 * 1048576LL && f < 8 * 1048576LL)
+    myLowVideoMemoryFlag = true;
+  else if (f > 16 * 1048576LL)
+    myLowVideoMemoryFlag = false;
+}
+
+void SY3D_Render::RegisterConsoleNames()
+{
+  if (!SY3D_Console::Exists())
+    return;
+  if (!locValues)
+    locValues = new ConsoleValues();
+  ConsoleValues& v = *locValues;
+  v.myMemTest = myMemTestFlag;
+  v.myExtraViewPort = myExtraViewPortFlag;
+  v.myExtraViewPortWidth = myExtraViewPortWidth;
+  v.myExtraViewPortHeight = myExtraViewPortHeight;
+  v.myShowFPS = myShowFPSFlag;
+  v.myRenderType = KR_Render::ourRenderType;
+  typedef SY3D_Console C;
+  C::AddCommand("DumpKRBListToFile", &locDumpModelList, 0, nullptr);
+  C::AddCommand("Dump_meshes", &locUnavailable, 0, nullptr);
+  C::AddCommand("Dump_textures", &locUnavailable, 0, nullptr);
+  C::AddCommand("ReloadAllModels", &locReloadAllModels, 0, nullptr);
+  C::AddCommand("ReloadPEs", &locUnavailable, 0, nullptr);
+  C::AddCommand("RenderCubemap", &locUnavailable, 0, nullptr);
+  C::AddCommand("SetUnitScale", &locUnavailable, 0, nullptr);
+  C::AddCommand("tempmemstats", &locUnavailable, 0, nullptr);
+  C::AddCommand("SY3DStopFade", &locStopFade, 0, nullptr);
+  C::AddCommand("Wireframe", &locUnavailable, 0, nullptr);
+  C::AddBoolVariable("WireframeOverlay", &myWireframeOverlayFlag, 3);
+  C::AddBoolVariable("MemTest", &myMemTestFlag, 3);
+  C::AddCommand("Stats_MemTrackWriteSummary", &locUnavailable, 0, nullptr);
+  C::AddCommand("Stats_ModelVertexUsage", &locUnavailable, 0, nullptr);
+  C::AddCommand("SY3DVersion", &locSY3DVersion, 0, nullptr);
+  for (const char* locName : {"3dstats", "KR_NumConstUploads", "3dstats2", "SetSunPlainColors"})
+    C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("SetSunRGB", &locSetSunRGB, 0, nullptr);
+  for (const char* locName : {"SetSunAMB", "SetSunDir", "SetSunOverbright", "SetShadowFactor", "DisableAllSY3D",
+                              "FontStyle", "FlushFontCache", "LimitLoddedUpdates", "LimitLoddedPEUpdates",
+                              "CameraPos", "CameraFov", "CameraHeading", "KR_Resize", "ReloadAllSurfaces"})
+    C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("ReloadAllTextures", &locReloadAllTextures, 0, nullptr);
+  C::AddCommand("ReloadSurface", &locUnavailable, 1, nullptr);
+  for (const char* locName : {"Bloom.FadeTo", "Bloom.Set", "Bloom.Enable", "Bloom.Save", "Bloom.Demo", "Bloom.Test",
+                              "RoadStats", "MiscFXMemoryStats"})
+    C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("SY3DCycleTransparencyAA", &locCycleTransparencyAA, 0, nullptr);
+  C::AddCommand("KR_BatchingStats", &locUnavailable, 0, nullptr);
+  C::AddCommand("KR_Settings", &locKRSettings, 0, nullptr);
+  C::AddCommand("KR_InternalBufferSizes", &locUnavailable, 0, nullptr);
+  C::AddCommand("KR_VRAMStats", &locVRAMStats, 0, nullptr);
+  C::AddBoolVariable("KR_VRAMWarning", &myVRAMWarningFlag, 3);
+  C::AddUIntVariable("KR_GPUSyncFrame", &v.myGPUSyncFrame, 3);
+  C::AddCommand("SoundDump", &locUnavailable, 0, nullptr);
+  C::AddCommand("SoundStats", &locUnavailable, 0, nullptr);
+  C::AddBoolVariable("SDFSeekDebug", &v.mySDFSeekDebug, 3);
+  C::AddCommand("DebugDrawTexture", &locUnavailable, 0, nullptr);
+  C::AddCommand("DebugStopDrawTexture", &locDebugStopDrawTexture, 0, nullptr);
+  C::AddBoolVariable("ZFeather.On", &v.myZFeatherOn, 3);
+  C::AddBoolVariable("ZFeather.ForceOn", &v.myZFeatherForceOn, 3);
+  C::AddFloatVariable("ZFeather.FadeScale", &v.myZFeatherFadeScale, 3);
+  C::AddFloatVariable("ZFeather.HaloFadeScale", &v.myZFeatherHaloFadeScale, 3);
+  C::AddFloatVariable("ZFeather.AdditiveFadeScale", &v.myZFeatherAdditiveFadeScale, 3);
+  C::AddBoolVariable("DisableParticleSorting", &v.myDisableParticleSorting, 3);
+  C::AddFloatVariable("KR_GlobalLodFudgeObjects", &v.myGlobalLodFudge, 3);
+  C::AddFloatVariable("KR_GlobalParticleEmitRate", &v.myGlobalParticleEmitRate, 3);
+  C::AddBoolVariable("KR_ParticlesEnableTintColor", &v.myParticlesEnableTintColor, 3);
+  C::AddIntVariable("KR_TextureSwapoutMs", &KR_Texture::ourSwapOutMs, 3);
+  C::AddIntVariable("KR_TextureSwapoutQuickMs", &KR_Texture::ourSwapOutQuickMs, 3);
+  C::AddIntVariable("KR_TextureLoadThreadDebugSleep", &KR_Texture::ourLoadThreadDebugSleepMs, 3);
+  C::AddBoolVariable("ExtraViewPort", &myExtraViewPortFlag, 3);
+  C::AddIntVariable("ExtraViewPortWidth", &myExtraViewPortWidth, 3);
+  C::AddIntVariable("ExtraViewPortHeight", &myExtraViewPortHeight, 3);
+  C::AddBoolVariable("ShowFPS", &myShowFPSFlag, 3);
+  C::AddBoolVariable("Mem_DrawState", &myMemDrawStateFlag, 3);
+  C::AddFloatVariable("Mem_UpdateStateTime", &myMemUpdateStateTime, 3);
+  C::AddBoolVariable("Mem_SaveState", &myMemSaveStateFlag, 3);
+  C::AddFloatVariable("Mem_SaveStateTime", &myMemSaveStateTime, 3);
+  C::AddFloatVariable("ParticleDetailAnimSpeed", &v.myParticleDetailAnimSpeed, 3);
+  C::AddFloatVariable("ParticleDetailRepeatCount", &v.myParticleDetailRepeatCount, 3);
+  C::AddFloatVariable("ParticleDetailStrength", &v.myParticleDetailStrength, 3);
+  C::AddBoolVariable("ParticleDetailDebug", &v.myParticleDetailDebug, 3);
+  C::AddBoolVariable("ParticleEnableMerging", &v.myParticleEnableMerging, 3);
+  C::AddUIntVariable("ParticleNumMergedPEs", &v.myParticleNumMergedPEs, 3);
+  C::AddUIntVariable("ParticleNumPEs", &v.myParticleNumPEs, 3);
+  C::AddFloatVariable("ParticleEmitRate", &v.myParticleEmitRate, 3);
+  C::AddFloatVariable("ParticleTargetCount", &v.myParticleTargetCount, 3);
+  C::AddIntVariable("ParticlesActive", &v.myParticlesActive, 3);
+  C::AddIntVariable("ParticleAlphaLimit", &v.myParticleAlphaLimit, 3);
+  const char* const locRel[6] = {"ParticleRelSun.r", "ParticleRelSun.g", "ParticleRelSun.b",
+                                 "ParticleRelAmb.r", "ParticleRelAmb.g", "ParticleRelAmb.b"};
+  for (int i = 0; i < 6; ++i)
+    C::AddFloatVariable(locRel[i], &v.myParticleRel[i], 3);
+  C::AddFloatVariable("LodScaleBase", &KR_View::ourLodScaleBase, 3);
+  C::AddCommandWithUserData("SY3DRenderMinimap", &locMinimap, this, 0, nullptr);
+  // The key bindings: the program's file, then the user's own.
+  if (KR_Console* locConsole = SY3D_Console::GetConsole())
+    locConsole->ExecFile("zavkeybindings.txt");
+  C::AddIntVariable("Ground.ObjectWreckGetYModelExpands", &v.myGroundGetYExpands, 3);
+  C::AddIntVariable("Ground.ObjectWreckGetYModelBlurs", &v.myGroundGetYBlurs, 3);
+  C::AddBoolVariable("Ground.ObjectWreckDebugWriteMapsToDisk", &v.myGroundWriteMaps, 3);
+  C::AddCommand("Ground.WriteGetYMap", &locUnavailable, 0, nullptr);
+  C::AddBoolVariable("Ground.DebugRigidMap", &v.myGroundDebug[0], 3);
+  C::AddBoolVariable("Ground.DebugDarkMapUpdateAll", &v.myGroundDebug[1], 3);
+  C::AddBoolVariable("Ground.DebugDarkMapUpdateEveryFrame", &v.myGroundDebug[2], 3);
+  C::AddIntVariable("Ground.ObjectWreckTextureExpands", &v.myGroundTextureExpands, 3);
+  C::AddIntVariable("Ground.ObjectWreckTextureBlurs", &v.myGroundTextureBlurs, 3);
+  C::AddFloatVariable("Ground.ExplosionTextureBigRadius", &v.myGroundExplosionBigRadius, 3);
+  C::AddFloatVariable("Ground.ExplosionTextureRadiusTooSmallForLod1Mesh", &v.myGroundExplosionTooSmall, 3);
+  C::AddBoolVariable("Ground.RenderWreckPass", &v.myGroundRenderWreck, 3);
+  C::AddBoolVariable("Ground.RenderExplosionPasses", &v.myGroundRenderExplosions, 3);
+  C::AddIntVariable("RenderType", &v.myRenderType, 3);
+  C::AddCommand("DX10Features", &locUnavailable, 0, nullptr);
+  C::AddIntVariable("LargestParticleMem", &v.myLargestParticleMem, 3);
+  C::AddStringVariable("LargestParticleName", &v.myLargestParticleName, 3);
+  C::AddBoolVariable("LockCulling", &v.myLockCulling, 3);
+  C::AddUIntVariable("NumGPU", &v.myNumGPU, 3);
+  C::AddFloatVariable("PerMeshCullingRadius", &v.myPerMeshCullingRadius, 3);
+  C::AddBoolVariable("KF_FileDisableZipDds", &v.myDisableZipDds, 3);
+  C::AddBoolVariable("DebugBink", &v.myDebugBink, 3);
+  C::AddCommand("Time.Clock", &locTimeClock, 0, nullptr);
+}

@@ -1,0 +1,532 @@
+// The debug primitive batches of the render front end, the room they hand
+// out, the shapes written into them and their once-a-frame flush.
+#include "sy3d_render.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_matrix44.h"
+#include "kr_render.h"
+#include "kr_renderstates.h"
+#include "syco_map.h"
+
+#include <cmath>
+#include <cstring>
+
+SY3D_Render::GroundHeightSource SY3D_Render::ourGroundHeightSource = nullptr;
+
+namespace
+{
+  const float locPi = 3.14159265358979f;
+
+  void locVertex(SY3D_DebugVertex& aVertex, const KC_Vector3f& aPosition, uint32_t aColor, float aU, float aV)
+  {
+    aVertex.x = aPosition.x;
+    aVertex.y = aPosition.y;
+    aVertex.z = aPosition.z;
+    aVertex.myColor = aColor;
+    aVertex.u = aU;
+    aVertex.v = aV;
+  }
+
+  // A quad (a, b, c, d) as the triangles (a, b, c) and (a, c, d).
+  uint16_t* locQuad(uint16_t* anOut, uint16_t aBase, int a, int b, int c, int d)
+  {
+    *anOut++ = uint16_t(aBase + a);
+    *anOut++ = uint16_t(aBase + b);
+    *anOut++ = uint16_t(aBase + c);
+    *anOut++ = uint16_t(aBase + a);
+    *anOut++ = uint16_t(aBase + c);
+    *anOut++ = uint16_t(aBase + d);
+    return anOut;
+  }
+
+  uint16_t* locTriangle(uint16_t* anOut, uint16_t aBase, int a, int b, int c, bool aDoubleSidedFlag)
+  {
+    *anOut++ = uint16_t(aBase + a);
+    *anOut++ = uint16_t(aBase + b);
+    *anOut++ = uint16_t(aBase + c);
+    if (aDoubleSidedFlag)
+    {
+      *anOut++ = uint16_t(aBase + c);
+      *anOut++ = uint16_t(aBase + b);
+      *anOut++ = uint16_t(aBase + a);
+    }
+    return anOut;
+  }
+
+  // Per level of a ground line: segments per unit of length and height above ground.
+  const float locGroundThresholds[5] = {30.0f, 60.0f, 120.0f, 200.0f, 320.0f};
+  const float locGroundDensity[6] = {2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 6.0f, 1.0f / 9.0f, 1.0f / 18.0f, 1.0f / 24.0f};
+  const float locGroundLift[6] = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f};
+  // The most segments one run may have: 6 s indices stay below a batch's room.
+  const int locMaxRunSegments = (SY3D_DebugBatch::MAX_INDICES - 1) / 6;
+
+  float locDistanceToSegment(const KC_Vector3f& aPoint, const KC_Vector3f& aStart, const KC_Vector3f& anEnd)
+  {
+    const KC_Vector3f locDelta = anEnd - aStart;
+    const float locLength2 = locDelta.Length2();
+    float t = locLength2 > 0.0f ? (aPoint - aStart).Dot(locDelta) / locLength2 : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return (aPoint - (aStart + locDelta * t)).Length();
+  }
+
+  int locGroundLevel(float aDistance)
+  {
+    int locLevel = 0;
+    while (locLevel < 5 && aDistance >= locGroundThresholds[locLevel])
+      ++locLevel;
+    return locLevel;
+  }
+}
+
+bool SY3D_Render::GetGroundHeight(float anX, float aZ, float* aHeightOut)
+{
+  if (ourGroundHeightSource)
+  {
+    *aHeightOut = ourGroundHeightSource(anX, aZ);
+    return true;
+  }
+  SYCO_Map* locMap = SYCO_Map::GetInstance();
+  if (!locMap)
+    return false;
+  *aHeightOut = locMap->GetInvisibleY(anX, aZ, true, true);
+  return true;
+}
+
+bool SY3D_Render::GetCameraPosition(KC_Vector3f* anOut) const
+{
+  anOut->x = myMainCamera.myMatrix.myM[3][0];
+  anOut->y = myMainCamera.myMatrix.myM[3][1];
+  anOut->z = myMainCamera.myMatrix.myM[3][2];
+  return true;
+}
+
+// ---- Batches ----------------------------------------------------------------------------
+
+bool SY3D_Render::AllocDebugGeometry(SY3D_DebugVertex** aVerticesOut, uint32_t aNumVertices, uint16_t** anIndicesOut,
+                                     uint16_t aNumIndices, uint16_t* aBaseVertexOut, bool anOnTopFlag,
+                                     KR_SurfaceInstance* aSurface)
+{
+  // The invariants are checked on the way out only, so that the many small
+  // requests of a frame pay one comparison.
+  if (aNumVertices == 0 || aNumVertices >= SY3D_DebugBatch::MAX_VERTICES || aNumIndices == 0 ||
+      aNumIndices >= SY3D_DebugBatch::MAX_INDICES)
+  {
+    KC_ASSERT(aNumVertices < 4096 && aNumVertices > 0);
+    KC_ASSERT(aNumIndices < 6144 && aNumIndices > 0);
+    return false;
+  }
+  KR_SurfaceInstance* locSurface = aSurface ? aSurface : myLineSurface;
+  KC_GrowingArray<SY3D_DebugBatch*>& locQueue = anOnTopFlag ? myOnTopBatches : myDepthBatches;
+  int& locLast = anOnTopFlag ? myLastOnTopBatch : myLastDepthBatch;
+  // The batch filled last is tried first, so that a frame of many shapes
+  // does not walk every full batch for each one; then the first that fits.
+  for (int locStep = -1; locStep < locQueue.Count(); ++locStep)
+  {
+    const int i = locStep < 0 ? locLast : locStep;
+    if (i < 0 || i >= locQueue.Count())
+      continue;
+    SY3D_DebugBatch* locBatch = locQueue[i];
+    if (!locBatch->IsEmpty() &&
+        (locBatch->myNumVertices + aNumVertices > SY3D_DebugBatch::MAX_VERTICES ||
+         locBatch->myNumIndices + aNumIndices >= SY3D_DebugBatch::MAX_INDICES || locBatch->mySurface != locSurface))
+      continue;
+    locLast = i;
+    *aBaseVertexOut = uint16_t(locBatch->myNumVertices);
+    *aVerticesOut = locBatch->myVertices + locBatch->myNumVertices;
+    *anIndicesOut = locBatch->myIndices + locBatch->myNumIndices;
+    locBatch->myNumVertices += aNumVertices;
+    locBatch->myNumIndices += aNumIndices;
+    locBatch->mySurface = locSurface;
+    return true;
+  }
+  SY3D_DebugBatch* locBatch = new SY3D_DebugBatch();
+  if (!locQueue.Add(locBatch))
+  {
+    delete locBatch;
+    return false;
+  }
+  locBatch->myNumVertices = aNumVertices;
+  locBatch->myNumIndices = aNumIndices;
+  locBatch->mySurface = locSurface;
+  locLast = locQueue.Count() - 1;
+  *aBaseVertexOut = 0;
+  *aVerticesOut = locBatch->myVertices;
+  *anIndicesOut = locBatch->myIndices;
+  return true;
+}
+
+void SY3D_Render::EmptyBatches(KC_GrowingArray<SY3D_DebugBatch*>& someBatches)
+{
+  (&someBatches == &myOnTopBatches ? myLastOnTopBatch : myLastDepthBatch) = -1;
+  for (int i = 0; i < someBatches.Count(); ++i)
+    someBatches[i]->Empty(myLineSurface);
+}
+
+void SY3D_Render::ClearDebugBatches()
+{
+  EmptyBatches(myDepthBatches);
+  EmptyBatches(myOnTopBatches);
+}
+
+void SY3D_Render::FlushBatches(KC_GrowingArray<SY3D_DebugBatch*>& someBatches, bool anOnTopFlag)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  KR_RenderStates locStates;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locStates.myDepthWrite = false;
+  locStates.myFilterMethod = 3;
+  if (anOnTopFlag)
+    locStates.myDepthFunction = KR_COMPAREMODE_ALWAYS;
+  else
+    locStates.myMipLodBias = -0.5f;
+  locRender->ApplyRenderStates(locStates, uint32_t(~KR_RenderStates::GROUP_STENCIL));
+  for (int i = 0; i < someBatches.Count(); ++i)
+  {
+    SY3D_DebugBatch* locBatch = someBatches[i];
+    if (locBatch->myNumVertices == 0)
+      break;
+    int locStart = 0;
+    // Indices stay relative to the batch's first vertex; the fill places them.
+    if (locRender->FillDynamicVertexAndIndexBuffer(locBatch->myVertices, int(locBatch->myNumVertices),
+                                                   int(sizeof(SY3D_DebugVertex)), locBatch->myIndices,
+                                                   int(locBatch->myNumIndices), &locStart))
+    {
+      locRender->SetSurface(locBatch->mySurface, 0xFFFFFFFF, -1.0f, -1);
+      locRender->DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, int(locBatch->myNumVertices),
+                                                int(locBatch->myNumIndices) / 3, 0);
+    }
+    locBatch->Empty(myLineSurface);
+  }
+  (anOnTopFlag ? myLastOnTopBatch : myLastDepthBatch) = -1;
+}
+
+void SY3D_Render::RenderDebugBatches()
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return;
+  const bool locWireframe = myWireframeFlag;
+  if (locWireframe)
+    locRender->SetWireframe(true);
+  const bool locAny = (myDepthBatches.Count() > 0 && myDepthBatches[0]->myNumVertices > 0) ||
+                      (myOnTopBatches.Count() > 0 && myOnTopBatches[0]->myNumVertices > 0);
+  if (locAny)
+  {
+    FlushBatches(myDepthBatches, false);
+    FlushBatches(myOnTopBatches, true);
+  }
+  if (locWireframe)
+    locRender->SetWireframe(false);
+}
+
+// ---- Shapes -----------------------------------------------------------------------------
+
+void SY3D_Render::DrawLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor, float aWidth)
+{
+  if (ourInstance)
+    ourInstance->DrawCameraFacingLine(aFrom, aTo, aWidth, aColor, aColor, false);
+}
+
+void SY3D_Render::DrawCameraFacingLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth,
+                                       uint32_t aColor0, uint32_t aColor1, bool anOnTopFlag)
+{
+  SY3D_DebugVertex* locVertices;
+  uint16_t* locIndices;
+  uint16_t locBase;
+  if (!AllocDebugGeometry(&locVertices, 4, &locIndices, 12, &locBase, anOnTopFlag, nullptr))
+    return;
+  const KC_Vector3f locForward(myMainCamera.myMatrix.myM[2][0], myMainCamera.myMatrix.myM[2][1],
+                               myMainCamera.myMatrix.myM[2][2]);
+  KC_Vector3f locSide = locForward.Cross(aTo - aFrom);
+  const float locLength2 = locSide.Length2();
+  locSide = locLength2 > 0.0f ? locSide * (aWidth * 0.5f / sqrtf(locLength2)) : KC_Vector3f(0.0f, 0.0f, 0.0f);
+  locVertex(locVertices[0], aFrom - locSide, aColor0, 0.0f, 0.0f);
+  locVertex(locVertices[1], aFrom + locSide, aColor0, 0.0f, 1.0f);
+  locVertex(locVertices[2], aTo + locSide, aColor1, 1.0f, 1.0f);
+  locVertex(locVertices[3], aTo - locSide, aColor1, 1.0f, 0.0f);
+  locIndices = locQuad(locIndices, locBase, 0, 1, 2, 3);
+  locQuad(locIndices, locBase, 3, 2, 1, 0);
+}
+
+void SY3D_Render::DrawQuad(const KC_Vector3f& aP0, const KC_Vector3f& aP1, const KC_Vector3f& aP2,
+                           const KC_Vector3f& aP3, uint32_t aColor, bool anOnTopFlag)
+{
+  SY3D_DebugVertex* locVertices;
+  uint16_t* locIndices;
+  uint16_t locBase;
+  if (!AllocDebugGeometry(&locVertices, 4, &locIndices, 12, &locBase, anOnTopFlag, nullptr))
+    return;
+  const KC_Vector3f* locPoints[4] = {&aP0, &aP1, &aP2, &aP3};
+  for (int i = 0; i < 4; ++i)
+    locVertex(locVertices[i], *locPoints[i], aColor, 0.5f, 0.5f);
+  locIndices = locQuad(locIndices, locBase, 0, 1, 2, 3);
+  locQuad(locIndices, locBase, 3, 2, 1, 0);
+}
+
+void SY3D_Render::DrawLineOnGround(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor,
+                                   bool anOnTopFlag, KR_SurfaceInstance* aSurface, bool aKeepTextureAspectFlag)
+{
+  KC_Vector3f locDelta = aFrom - aTo;
+  locDelta.y = 0.0f;
+  const float locLength = locDelta.Length();
+  float locProbe = 0.0f;
+  if (locLength <= 0.0f || aWidth == 0.0f || !GetGroundHeight(aTo.x, aTo.z, &locProbe))
+    return;
+  const KC_Vector3f locDirection = locDelta * (1.0f / locLength);
+  const KC_Vector3f locSide = KC_Vector3f(-locDirection.z, 0.0f, locDirection.x) * (aWidth * 0.5f);
+  // Keeping the texture's aspect needs its size, which the surface layer gives later.
+  const float locTextureScale = 1.0f;
+  KC_Vector3f locCamera;
+  GetCameraPosition(&locCamera);
+  const float locPieceLength = 60.0f;
+  float locWalked = 0.0f;
+  float locU = 0.0f;
+  while (locWalked < locLength)
+  {
+    // A run: a maximal stretch of pieces of one level.
+    const float locRunStart = locWalked;
+    float locRunEnd = locWalked + (locLength - locWalked < locPieceLength ? locLength - locWalked : locPieceLength);
+    const KC_Vector3f locStartPoint = aTo + locDirection * locRunStart;
+    const int locLevel = locGroundLevel(locDistanceToSegment(locCamera, locStartPoint, aTo + locDirection * locRunEnd));
+    while (locRunEnd < locLength)
+    {
+      const float locNextEnd = locRunEnd + (locLength - locRunEnd < locPieceLength ? locLength - locRunEnd : locPieceLength);
+      if (locGroundLevel(locDistanceToSegment(locCamera, aTo + locDirection * locRunEnd,
+                                              aTo + locDirection * locNextEnd)) != locLevel)
+        break;
+      locRunEnd = locNextEnd;
+    }
+    const float locRun = locRunEnd - locRunStart;
+    int locSegments = int(locGroundDensity[locLevel] * locRun);
+    if (locSegments < 1)
+      locSegments = 1;
+    // A run of more segments than a batch holds goes out in parts.
+    const float locStep = locRun / float(locSegments);
+    const float locUStep = (locRun / locLength) * locTextureScale / float(locSegments);
+    int locDone = 0;
+    while (locDone < locSegments)
+    {
+      const int locCount = locSegments - locDone < locMaxRunSegments ? locSegments - locDone : locMaxRunSegments;
+      SY3D_DebugVertex* locVertices;
+      uint16_t* locIndices;
+      uint16_t locBase;
+      if (!AllocDebugGeometry(&locVertices, uint32_t(2 * locCount + 2), &locIndices, uint16_t(6 * locCount), &locBase,
+                              anOnTopFlag, aSurface))
+        return;
+      for (int p = 0; p <= locCount; ++p)
+      {
+        const KC_Vector3f locCentre = aTo + locDirection * (locRunStart + locStep * float(locDone + p));
+        float locHeight = 0.0f;
+        GetGroundHeight(locCentre.x, locCentre.z, &locHeight);
+        KC_Vector3f locA = locCentre - locSide;
+        KC_Vector3f locB = locCentre + locSide;
+        locA.y = locB.y = locHeight + locGroundLift[locLevel];
+        const float locPairU = locU + locUStep * float(p);
+        locVertex(locVertices[2 * p], locA, aColor, locPairU, 0.0f);
+        locVertex(locVertices[2 * p + 1], locB, aColor, locPairU, 1.0f);
+      }
+      for (int s = 0; s < locCount; ++s)
+      {
+        const uint16_t b = uint16_t(locBase + 2 * s);
+        *locIndices++ = b;
+        *locIndices++ = uint16_t(b + 1);
+        *locIndices++ = uint16_t(b + 3);
+        *locIndices++ = b;
+        *locIndices++ = uint16_t(b + 3);
+        *locIndices++ = uint16_t(b + 2);
+      }
+      locU += locUStep * float(locCount);
+      locDone += locCount;
+    }
+    locWalked = locRunEnd;
+  }
+}
+
+void SY3D_Render::DrawCircle(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor,
+                             int aSegments, bool aPlainColorFlag)
+{
+  KC_Vector3f locCamera;
+  GetCameraPosition(&locCamera);
+  const KC_Vector3f locCentre(anX, aY, aZ);
+  int n = aSegments;
+  const bool locDashed = n < 0;
+  if (n == 0)
+  {
+    // At the centre the distance is 0: counted as 80 units away, as the sphere does.
+    float locDistance = (locCentre - locCamera).Length();
+    if (locDistance <= 0.0f)
+      locDistance = 80.0f;
+    n = int(540.0f * aRadius / locDistance);
+  }
+  if (n < 0)
+    n = -n;
+  n = n < 8 ? 8 : (n > 32 ? 32 : n);
+  SY3D_DebugVertex* locVertices;
+  uint16_t* locIndices;
+  uint16_t locBase;
+  if (aRingHalfWidth <= 0.0f || aRingHalfWidth >= aRadius)
+  {
+    if (!AllocDebugGeometry(&locVertices, uint32_t(n + 1), &locIndices, uint16_t(3 * n), &locBase, false, nullptr))
+      return;
+    locVertex(locVertices[0], locCentre, aColor, 0.5f, 0.5f);
+    for (int i = 0; i < n; ++i)
+    {
+      const float a = 2.0f * locPi * float(i) / float(n);
+      locVertex(locVertices[1 + i], KC_Vector3f(anX + aRadius * sinf(a), aY, aZ + aRadius * cosf(a)), aColor, 0.5f,
+                1.0f);
+      *locIndices++ = locBase;
+      *locIndices++ = uint16_t(locBase + 1 + i);
+      *locIndices++ = uint16_t(locBase + 1 + (i + 1) % n);
+    }
+    return;
+  }
+  const int locDrawnSteps = locDashed ? (n + 1) / 2 : n;
+  if (!AllocDebugGeometry(&locVertices, uint32_t(4 * n), &locIndices, uint16_t(12 * locDrawnSteps), &locBase, false,
+                          nullptr))
+    return;
+  const float a0 = float((aColor >> 24) & 0xFF) / 255.0f;
+  for (int i = 0; i < n; ++i)
+  {
+    const float a = 2.0f * locPi * float(i) / float(n);
+    const float s = sinf(a);
+    const float c = cosf(a);
+    const KC_Vector3f locInner(anX + (aRadius - aRingHalfWidth) * s, aY, aZ + (aRadius - aRingHalfWidth) * c);
+    uint32_t locFlat = aColor;
+    uint32_t locUpright = aColor;
+    if (!aPlainColorFlag)
+    {
+      KC_Vector3f locView = locInner - locCamera;
+      const float locViewLength = locView.Length();
+      const float t = locViewLength > 0.0f ? fabsf(locView.y / locViewLength) : 1.0f;
+      const float locFlatAlpha = (3.0f * t * t < 1.0f ? 3.0f * t * t : 1.0f) * a0;
+      const float locUprightAlpha = (3.0f * (1.0f - t) * (1.0f - t) < 1.0f ? 3.0f * (1.0f - t) * (1.0f - t) : 1.0f) * a0;
+      locFlat = (uint32_t(locFlatAlpha * 255.9f) << 24) | (aColor & 0xFFFFFF);
+      locUpright = (uint32_t(locUprightAlpha * 255.9f) << 24) | (aColor & 0xFFFFFF);
+    }
+    locVertex(locVertices[4 * i + 0], locInner, locFlat, 0.5f, 0.0f);
+    locVertex(locVertices[4 * i + 1],
+              KC_Vector3f(anX + (aRadius + aRingHalfWidth) * s, aY, aZ + (aRadius + aRingHalfWidth) * c), locFlat, 0.5f,
+              1.0f);
+    locVertex(locVertices[4 * i + 2], KC_Vector3f(anX + aRadius * s, aY - aRingHalfWidth, aZ + aRadius * c), locUpright,
+              0.5f, 0.0f);
+    locVertex(locVertices[4 * i + 3], KC_Vector3f(anX + aRadius * s, aY + aRingHalfWidth, aZ + aRadius * c), locUpright,
+              0.5f, 1.0f);
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    if (locDashed && (i & 1))
+      continue;
+    const int j = (i + 1) % n;
+    const uint16_t bi = uint16_t(locBase + 4 * i);
+    const uint16_t bj = uint16_t(locBase + 4 * j);
+    const uint16_t locTriangles[12] = {bi, uint16_t(bi + 1), bj, bj, uint16_t(bi + 1), uint16_t(bj + 1),
+                                       uint16_t(bi + 2), uint16_t(bi + 3), uint16_t(bj + 2), uint16_t(bj + 2),
+                                       uint16_t(bi + 3), uint16_t(bj + 3)};
+    memcpy(locIndices, locTriangles, sizeof(locTriangles));
+    locIndices += 12;
+  }
+}
+
+void SY3D_Render::DrawSphere(float anX, float aY, float aZ, float aRadius, uint32_t aColor, bool aDoubleSidedFlag)
+{
+  KC_Vector3f locCamera;
+  GetCameraPosition(&locCamera);
+  float locDistance = (KC_Vector3f(anX, aY, aZ) - locCamera).Length();
+  if (locDistance <= 0.0f)
+    locDistance = 80.0f;
+  int n = int(aRadius / (locDistance / 80.0f));
+  n = n < 3 ? 3 : (n > 12 ? 12 : n);
+  const int locNumVertices = n * (n - 2) + 2;
+  const int locNumIndices = 6 * n * (n - 2) * (aDoubleSidedFlag ? 2 : 1);
+  SY3D_DebugVertex* locVertices;
+  uint16_t* locIndices;
+  uint16_t locBase;
+  if (!AllocDebugGeometry(&locVertices, uint32_t(locNumVertices), &locIndices, uint16_t(locNumIndices), &locBase, false,
+                          nullptr))
+    return;
+  locVertex(locVertices[0], KC_Vector3f(anX, aY + aRadius, aZ), aColor, 0.5f, 0.5f);
+  for (int i = 1; i < n - 1; ++i)
+  {
+    const float a = locPi * float(i) / float(n - 1);
+    for (int j = 0; j < n; ++j)
+    {
+      const float b = 2.0f * locPi * float(j) / float(n);
+      locVertex(locVertices[1 + n * (i - 1) + j],
+                KC_Vector3f(anX + aRadius * sinf(a) * sinf(b), aY + aRadius * cosf(a), aZ + aRadius * sinf(a) * cosf(b)),
+                aColor, 0.5f, 0.5f);
+    }
+  }
+  const int locBottom = n * (n - 2) + 1;
+  locVertex(locVertices[locBottom], KC_Vector3f(anX, aY - aRadius, aZ), aColor, 0.5f, 0.5f);
+  auto locRow = [n](int i, int j) { return 1 + n * (i - 1) + (j % n); };
+  for (int j = 0; j < n; ++j)
+    locIndices = locTriangle(locIndices, locBase, 0, locRow(1, j), locRow(1, j + 1), aDoubleSidedFlag);
+  for (int i = 1; i < n - 2; ++i)
+    for (int j = 0; j < n; ++j)
+    {
+      locIndices = locTriangle(locIndices, locBase, locRow(i, j), locRow(i + 1, j), locRow(i, j + 1), aDoubleSidedFlag);
+      locIndices =
+        locTriangle(locIndices, locBase, locRow(i, j + 1), locRow(i + 1, j), locRow(i + 1, j + 1), aDoubleSidedFlag);
+    }
+  for (int j = 0; j < n; ++j)
+    locIndices = locTriangle(locIndices, locBase, locRow(n - 2, j), locBottom, locRow(n - 2, j + 1), aDoubleSidedFlag);
+}
+
+namespace
+{
+  const int locBoxFaces[6][4] = {{3, 2, 1, 0}, {4, 5, 6, 7}, {2, 3, 7, 6}, {0, 1, 5, 4}, {4, 7, 3, 0}, {1, 2, 6, 5}};
+}
+
+void SY3D_Render::DrawAABox(const KC_Vector3f& aMin, const KC_Vector3f& aMax, uint32_t aColor, bool aDoubleSidedFlag)
+{
+  SY3D_DebugVertex* locVertices;
+  uint16_t* locIndices;
+  uint16_t locBase;
+  if (!AllocDebugGeometry(&locVertices, 8, &locIndices, uint16_t(aDoubleSidedFlag ? 72 : 36), &locBase, false, nullptr))
+    return;
+  const float locLow[3] = {aMin.x < aMax.x ? aMin.x : aMax.x, aMin.y < aMax.y ? aMin.y : aMax.y,
+                           aMin.z < aMax.z ? aMin.z : aMax.z};
+  const float locHigh[3] = {aMin.x < aMax.x ? aMax.x : aMin.x, aMin.y < aMax.y ? aMax.y : aMin.y,
+                            aMin.z < aMax.z ? aMax.z : aMin.z};
+  for (int k = 0; k < 8; ++k)
+  {
+    // Corner k: x plus for 1, 2, 5, 6; y plus for 2, 3, 6, 7; z plus for 4 to 7.
+    const bool locX = k == 1 || k == 2 || k == 5 || k == 6;
+    const bool locY = k == 2 || k == 3 || k == 6 || k == 7;
+    const bool locZ = k >= 4;
+    locVertex(locVertices[k],
+              KC_Vector3f(locX ? locHigh[0] : locLow[0], locY ? locHigh[1] : locLow[1], locZ ? locHigh[2] : locLow[2]),
+              aColor, 0.5f - 0.0001f * float(k), 0.4999f);
+  }
+  for (const int* locFace : locBoxFaces)
+    locIndices = locQuad(locIndices, locBase, locFace[0], locFace[1], locFace[2], locFace[3]);
+  if (aDoubleSidedFlag)
+    for (const int* locFace : locBoxFaces)
+      locIndices = locQuad(locIndices, locBase, locFace[3], locFace[2], locFace[1], locFace[0]);
+}
+
+void SY3D_Render::DrawBox(const KC_Matrix44& aWorld, const KC_Vector3f& aHalfExtents, uint32_t aColor,
+                          bool aDoubleSidedFlag)
+{
+  SY3D_DebugVertex* locVertices;
+  uint16_t* locIndices;
+  uint16_t locBase;
+  if (!AllocDebugGeometry(&locVertices, 8, &locIndices, uint16_t(aDoubleSidedFlag ? 72 : 36), &locBase, false, nullptr))
+    return;
+  for (int k = 0; k < 8; ++k)
+  {
+    const float x = (k == 1 || k == 2 || k == 5 || k == 6) ? aHalfExtents.x : -aHalfExtents.x;
+    const float y = (k == 2 || k == 3 || k == 6 || k == 7) ? aHalfExtents.y : -aHalfExtents.y;
+    const float z = k >= 4 ? aHalfExtents.z : -aHalfExtents.z;
+    const KC_Vector3f locPoint(x * aWorld.myM[0][0] + y * aWorld.myM[1][0] + z * aWorld.myM[2][0] + aWorld.myM[3][0],
+                               x * aWorld.myM[0][1] + y * aWorld.myM[1][1] + z * aWorld.myM[2][1] + aWorld.myM[3][1],
+                               x * aWorld.myM[0][2] + y * aWorld.myM[1][2] + z * aWorld.myM[2][2] + aWorld.myM[3][2]);
+    locVertex(locVertices[k], locPoint, aColor, 0.5f - 0.0001f * float(k), 0.4999f);
+  }
+  for (const int* locFace : locBoxFaces)
+    locIndices = locQuad(locIndices, locBase, locFace[0], locFace[1], locFace[2], locFace[3]);
+  if (aDoubleSidedFlag)
+    for (const int* locFace : locBoxFaces)
+      locIndices = locQuad(locIndices, locBase, locFace[3], locFace[2], locFace[1], locFace[0]);
+}

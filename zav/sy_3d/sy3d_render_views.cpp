@@ -1,0 +1,249 @@
+// The render front end's main viewport with its letterbox, the extra screen,
+// the screen fades and the movie backdrops.
+#include "sy3d_render.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "ki_time.h"
+#include "kr_render.h"
+#include "kr_renderlock.h"
+#include "kr_renderstates.h"
+#include "kr_view.h"
+#include "sy3d_customshaders.h"
+#include "sy3d_decalmanager.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_pausemode.h"
+#include "sy3d_world.h"
+
+#include <cstring>
+
+namespace
+{
+  // A pre-transformed coloured vertex of the screen-space setup.
+  struct ScreenVertex
+  {
+    float x, y, z, w;
+    uint32_t myColor;
+  };
+  static_assert(sizeof(ScreenVertex) == 20, "screen vertices are 20 bytes");
+
+  bool locEndsWithNoCase(const char* aText, const char* anEnd)
+  {
+    const size_t locLength = strlen(aText);
+    const size_t locEndLength = strlen(anEnd);
+    return locLength >= locEndLength && strcasecmp(aText + locLength - locEndLength, anEnd) == 0;
+  }
+}
+
+void SY3D_Render::UpdateViewport(float aHeightFraction, bool aMarkForExtraViewFlag)
+{
+  KR_RenderLock locLock;
+  bool locLetterbox = myLetterboxFlag && !myWorldFrameSuspendedFlag;
+  // A bar fraction outside 0 to 0.5 would give a negative or inverted
+  // viewport (the default 1.7777778 is an aspect ratio, not a fraction).
+  if (locLetterbox && !(myLetterboxBarFraction >= 0.0f && myLetterboxBarFraction <= 0.5f))
+    locLetterbox = false;
+  if (locLetterbox)
+    aHeightFraction = 1.0f;
+  if (KR_Render::GetInstance())
+  {
+    const int locW = myScreenWidth;
+    const int locH = myScreenHeight;
+    if (locLetterbox)
+    {
+      // Two bars of the same whole height, so that float rounding of
+      // H (1 - 2b) cannot lose a line (0.1 on 720 lines: 72, 576, 72).
+      const int locBar = int(float(locH) * myLetterboxBarFraction);
+      myMainCamera.SetViewport(0, locBar, locW, locH - 2 * locBar, -1.0f);
+    }
+    else
+      myMainCamera.SetViewport(0, 0, locW, int(float(locH) * aHeightFraction), -1.0f);
+    if (myPauseMode && myPauseMode->IsActive())
+      myPauseMode->ApplyViewport(myMainCamera);
+  }
+  if (myWorld)
+  {
+    myWorld->myLetterboxFlag = locLetterbox;
+    myWorld->UpdateFrame(myMainCamera);
+  }
+  if (SY3D_FogOfWarManager::GetInstance())
+    SY3D_FogOfWarManager::GetInstance()->Update(myOptions && myOptions->myVeryLowQualityFlag);
+  if (aMarkForExtraViewFlag)
+    myViewportChangedFlag = true;
+}
+
+bool SY3D_Render::BeginExtraView(bool aWorldWasRenderedFlag)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (locRender && myExtraViewPortFlag && aWorldWasRenderedFlag && myViewportChangedFlag)
+  {
+    myViewportChangedFlag = false;
+    if (!myExtraViewWasActiveFlag)
+    {
+      const int locW = myExtraViewPortWidth ? myExtraViewPortWidth : myScreenWidth;
+      const int locH = myExtraViewPortHeight ? myExtraViewPortHeight : myScreenHeight;
+      const int locScreen = locRender->CreateExtraScreen(locW, locH);
+      if (locScreen < 0)
+      {
+        // The UI layer shows this as a message box where a display exists.
+        KC_ERROR("Creating extra screen failed");
+        myExtraViewPortFlag = false;
+        return false;
+      }
+      myExtraCamera = myMainCamera;
+      myExtraCamera.SetViewport(0, 0, locW, locH, -1.0f);
+      myExtraViewWasActiveFlag = true;
+    }
+    if (!locRender->BeginScene())
+    {
+      myExtraViewWasActiveFlag = false;
+      return false;
+    }
+    myInExtraViewFlag = true;
+    myInMiniViewFlag = true;
+    return true;
+  }
+  if (myExtraViewWasActiveFlag && locRender)
+  {
+    locRender->ReleaseScreen(1);
+    myExtraViewWasActiveFlag = false;
+  }
+  return false;
+}
+
+void SY3D_Render::EndExtraView()
+{
+  KC_ASSERT(myExtraViewWasActiveFlag && myInExtraViewFlag);
+  myInExtraViewFlag = false;
+  myInMiniViewFlag = false;
+  if (KR_Render::GetInstance())
+    KR_Render::GetInstance()->EndScene();
+}
+
+// ---- Fades ------------------------------------------------------------------------------
+
+void SY3D_Render::FadeIn(uint32_t aColor, float aTime, uint8_t aLayer, int anId)
+{
+  for (int i = 0; i < myFades.Count(); ++i)
+  {
+    Fade& locFade = myFades[i];
+    if (locFade.myId != anId)
+      continue;
+    locFade.myColor = aColor;
+    locFade.myFadeInTime = aTime;
+    locFade.myFadeOutTime = aTime;
+    locFade.myLayer = aLayer;
+    locFade.myState = 1;
+    if (aTime <= 0.0f)
+      locFade.myOpacity = 1.0f;
+    return;
+  }
+  Fade locFade = {anId, 1, aColor, aTime <= 0.0f ? 1.0f : 0.0f, aTime, aTime, aLayer};
+  myFades.Add(locFade);
+}
+
+void SY3D_Render::FadeOut(float aTime, int anId)
+{
+  for (int i = 0; i < myFades.Count(); ++i)
+  {
+    Fade& locFade = myFades[i];
+    if (locFade.myId != anId)
+      continue;
+    if (aTime <= 0.0f)
+    {
+      locFade.myState = 0;
+      locFade.myOpacity = 0.0f;
+    }
+    else
+    {
+      locFade.myState = 2;
+      locFade.myFadeOutTime = aTime;
+    }
+    return;
+  }
+}
+
+void SY3D_Render::RenderFades(uint8_t aLayer)
+{
+  const float locFrameTime = KI_Time::ourElapsedTime;
+  for (int i = myFades.Count() - 1; i >= 0; --i)
+  {
+    Fade& locFade = myFades[i];
+    if (locFade.myLayer != aLayer)
+      continue;
+    if (locFade.myState == 1)
+    {
+      locFade.myOpacity = locFade.myFadeInTime <= 0.0f ? 1.0f : locFade.myOpacity + locFrameTime / locFade.myFadeInTime;
+      if (locFade.myOpacity > 1.0f)
+        locFade.myOpacity = 1.0f;
+    }
+    else if (locFade.myState == 2)
+    {
+      locFade.myOpacity =
+        locFade.myFadeOutTime <= 0.0f ? 0.0f : locFade.myOpacity - locFrameTime / locFade.myFadeOutTime;
+      if (locFade.myOpacity < 0.0f)
+        locFade.myOpacity = 0.0f;
+    }
+    if (locFade.myOpacity <= 0.0f)
+      locFade.myState = 0;
+    if (locFade.myState == 0)
+      myFades.RemoveCyclicAtIndex(i);
+    else
+      DrawFade(locFade);
+  }
+}
+
+void SY3D_Render::DrawFade(const Fade& aFade)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return;
+  KR_View* locPreviousView = KR_View::ourCurrentView;
+  if (aFade.myLayer == 1 && myOwnView)
+  {
+    myOwnView->MakeCurrent();
+    myOwnView->BeginFrame(false, 0);
+  }
+  locRender->SetViewport(0, 0, myScreenWidth, myScreenHeight, 0.0f, 1.0f);
+  locRender->BeginInternalDraw(false);
+  const uint32_t locColor = (uint32_t(aFade.myOpacity * 255.0f) << 24) | (aFade.myColor & 0xFFFFFF);
+  // No surface: the renderer's plain coloured pass, blended as set below.
+  locRender->SetSurface(nullptr, locColor, -1.0f, -1);
+  KR_RenderStates locStates;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locStates.myDepthTest = false;
+  locStates.myDepthWrite = false;
+  locStates.myBlending = true;
+  locStates.mySourceBlend = 5;       // source alpha
+  locStates.myDestinationBlend = 6;  // inverse source alpha
+  locRender->ApplyRenderStates(locStates, uint32_t(~KR_RenderStates::GROUP_STENCIL));
+  const float locW = float(myScreenWidth);
+  const float locH = float(myScreenHeight);
+  const ScreenVertex locQuad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, locColor},
+                                   {locW + 0.5f, -0.5f, 0.5f, 1.0f, locColor},
+                                   {-0.5f, locH + 0.5f, 0.5f, 1.0f, locColor},
+                                   {locW + 0.5f, locH + 0.5f, 0.5f, 1.0f, locColor}};
+  int locStart = 0;
+  if (locRender->FillDynamicVertexBuffer(locQuad, 4, int(sizeof(ScreenVertex)), &locStart))
+    locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
+  if (aFade.myLayer == 1 && myOwnView)
+  {
+    myOwnView->EndFrame(true);
+    if (locPreviousView)
+      locPreviousView->MakeCurrent();
+  }
+}
+
+void* SY3D_Render::SetMovieBackdrop(const char* aFileName, const char* aSubtitleFileName)
+{
+  const char* locName = aFileName ? aFileName : "";
+  const size_t locLength = strlen(locName);
+  if ((locLength >= 5 && locEndsWithNoCase(locName, ".bik")) || (locLength > 6 && locEndsWithNoCase(locName, ".movie")))
+  {
+    // The movie layer reports no movie without a decoder.
+    KC_DEBUG("No movie backdrop for \"%s\": no movie decoder", locName);
+    return nullptr;
+  }
+  KC_ERROR("No movie backdrop for \"%s\": the name ends neither in \".bik\" nor in \".movie\"", locName);
+  return nullptr;
+}

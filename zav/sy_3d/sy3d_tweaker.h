@@ -1,0 +1,54 @@
+// The on-screen tweak panel: console variables picked by name pattern, shown
+// as columns of names and values over the 3D view, changed by dragging, reset
+// and dumped to a text file so that a tuning pass ends with the values to
+// carry into data. Entries keep their own copy of the variable's record, and
+// removing a console name drops its entries first, so none points at a
+// removed variable.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_stringutils.h"
+#include "kr_consolevariable.h"
+
+class SY3D_Tweaker
+{
+public:
+  struct Entry
+  {
+    KR_ConsoleVariable myVariable;
+    float myX, myY, myWidth, myHeight;
+    uint8_t myGrabValue[16];
+    uint8_t myStartValue[16];
+  };
+
+  static void Create();
+  static void Destroy();
+  static SY3D_Tweaker* GetInstance() { return ourInstance; }
+
+  void Clear();
+  // Patterns: "#" stands for "*"; case-folding wildcard match.
+  int AddMatching(const char* aPattern);
+  void RemoveMatching(const char* aPattern);
+  // False (with a reply) when the file cannot be opened.
+  bool DumpChanged(const char* aFileName, KC_String* aReplyOut);
+  void GetAllVariables(KC_GrowingArray<KR_ConsoleVariable>& anOut) const;
+  void GetChangedVariables(KC_GrowingArray<KR_ConsoleVariable>& anOut) const;
+  bool GetValueText(const char* aName, KC_String& anOut) const;
+  // Writes the start value back (Backspace on a selected entry).
+  void ResetEntry(int anIndex);
+  int GetNumEntries() const { return myEntries.Count(); }
+  const Entry& GetEntry(int anIndex) const { return myEntries[anIndex]; }
+
+  static bool ourDisplayFlag;
+
+private:
+  SY3D_Tweaker();
+  static bool IsChanged(const Entry& anEntry);
+  static bool AddCommand(char* aBuffer);
+  static bool RemoveCommand(char* aBuffer);
+  static bool DumpChangedCommand(char* aBuffer);
+
+  KC_GrowingArray<Entry> myEntries;
+  int mySelected;
+  static SY3D_Tweaker* ourInstance;
+};
