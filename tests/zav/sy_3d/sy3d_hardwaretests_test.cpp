@@ -207,8 +207,10 @@ TEST(HardwareTests, DisplayMemoryAndDesktopDepth)
     EXPECT_EQ(locRow.myGraphicsResult, locData.myTests[SY3D_HardwareTestData::TEST_GRAPHICS].myResult)
       << locRow.mySecondMonitorBits;
     if (locRow.mySecondMonitorBits == 16)
+    {
       EXPECT_STREQ("WrongDesktopBpp", SY3D_HardwareTestData::GetMessageKey(
                                         locData.myTests[SY3D_HardwareTestData::TEST_GRAPHICS].myMessage));
+    }
     EXPECT_EQ(locRow.myDisplayMB, SY3D_GetHardwareProfile().myDisplayMemoryMB);
   }
 }

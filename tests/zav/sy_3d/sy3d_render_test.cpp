@@ -128,7 +128,9 @@ TEST(RenderEngine, SettingsFromOptions)
     EXPECT_EQ(locRow.myExpectedCSAA, locSettings.myCSAALevel) << locRow.myFSAA;
     EXPECT_EQ(locRow.myExpectedWidth, locSettings.myWidth) << locRow.myCommandLine;
     if (locRow.myMaxFPS == 7)
+    {
       EXPECT_EQ(1, locCapture.CountDebug("Ignoring unexpected maxFPS in game options: 7"));
+    }
     EXPECT_FLOAT_EQ(locRow.myExpectedFrameRate, SY3D_Render::GetMaxFrameRate(locRow.myMaxFPS));
     if (strstr(locRow.myCommandLine, "safemode"))
     {
