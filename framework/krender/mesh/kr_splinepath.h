@@ -31,6 +31,19 @@ class KR_SplinePath
 public:
   enum { MAX_CHANNELS = 9, MAX_TANGENTS = 4 };
   enum SpanType { SPAN_TCB = 0, SPAN_HERMITE = 1, SPAN_BEZIER = 2, SPAN_LINEAR = 3, SPAN_STEPPED = 4, SPAN_BEZIER2D = 5 };
+  // The parameters a key of aSpanType reads after each channel's value: 3
+  // for TCB, 2 for Hermite and Bezier, 4 for 2D Bezier, none for the others.
+  static int GetSpanParameters(int aSpanType)
+  {
+    switch (aSpanType)
+    {
+      case SPAN_TCB: return 3;
+      case SPAN_HERMITE:
+      case SPAN_BEZIER: return 2;
+      case SPAN_BEZIER2D: return 4;
+      default: return 0;
+    }
+  }
 
   KR_SplinePath();
   ~KR_SplinePath();

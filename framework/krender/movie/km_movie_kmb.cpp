@@ -114,8 +114,10 @@ namespace
       const float* locKey = aSpline.myKeys + size_t(k) * aSpline.myKeySizeInFloats;
       int32_t locType;
       memcpy(&locType, locKey + 1, 4);
+      // A key reads its span type's parameters after each value: a file
+      // that stores fewer would have evaluation read past the keys.
       const bool locTypeOk = locType >= KR_SplinePath::SPAN_TCB && locType <= KR_SplinePath::SPAN_BEZIER2D &&
-                             (locType != KR_SplinePath::SPAN_BEZIER2D || aSpline.myNumTangents >= 4);
+                             aSpline.myNumTangents >= KR_SplinePath::GetSpanParameters(locType);
       if (!std::isfinite(locKey[0]) || locKey[0] < locPrevious || !locTypeOk)
       {
         KC_ERROR("Spline key %u in %s has time %g and span type %d", k, aFileName, double(locKey[0]), locType);

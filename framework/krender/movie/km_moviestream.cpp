@@ -84,7 +84,7 @@ bool KM_MovieStream::ReadSegment(KC_ByteReader& aReader, KR_SplinePath& aSpline)
     int32_t locType;
     memcpy(&locType, locKey + 1, 4);
     const bool locTypeOk = locType >= KR_SplinePath::SPAN_TCB && locType <= KR_SplinePath::SPAN_BEZIER2D &&
-                           (locType != KR_SplinePath::SPAN_BEZIER2D || aSpline.myNumTangents >= 4);
+                           aSpline.myNumTangents >= KR_SplinePath::GetSpanParameters(locType);
     if (!std::isfinite(locKey[0]) || locKey[0] < locPrevious || !locTypeOk)
     {
       KC_ERROR("Streamed key %u in %s has time %g and span type %d", locFirst + k, aReader.GetSourceName(),

@@ -470,6 +470,17 @@ TEST_F(MovieTest, DamagedBinaryFails)
   }
 }
 
+// A key whose span type reads more parameters than the spline stores (a TCB
+// key among splines of no parameters; found by fuzzing) is refused, rather
+// than evaluated past the key block.
+TEST(MovieBinaryTest, KeyWithoutItsSpanParametersFails)
+{
+  KR_TestLogCapture locLog;
+  KM_Movie locMovie;
+  EXPECT_FALSE(locMovie.LoadBinary((locSourceDir("movie") + "tcb_key_without_parameters.kmb").c_str()));
+  EXPECT_GE(locLog.CountErrors("span type"), 1);
+}
+
 // A segment record that reaches past the key block is refused.
 TEST(MovieStreamTest, SegmentPastKeyBlock)
 {
