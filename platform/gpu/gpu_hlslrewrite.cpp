@@ -460,7 +460,24 @@ bool locRewriteStageSemantics(std::string& aText, const char* anEntry, GPU_Shade
         locWord = locReadIdent(locCode, &locPos);
       }
       if (!locWord.empty())
+      {
+        // A template argument list belongs to the type (Texture2D<float4>).
+        size_t locAfterType = locSkipBlanks(locCode, locPos);
+        if (locAfterType < i && locCode[locAfterType] == '<')
+        {
+          const size_t locTemplateEnd = locCode.find('>', locAfterType);
+          locPos = locTemplateEnd == std::string::npos || locTemplateEnd > i ? i : locTemplateEnd + 1;
+        }
+        // glslang stops the process on an entry-point parameter without a
+        // name, so such a text is refused here.
+        if (locWord != "void" && locReadIdent(locCode, &locPos).empty())
+        {
+          *anErrorOut = std::string("parameter ") + std::to_string(locParams.size() + 1) + " of entry point \"" +
+                        anEntry + "\" has no name";
+          return false;
+        }
         locParams.push_back({locWord, locOutput, locStart, i});
+      }
       locStart = i + 1;
     }
   }

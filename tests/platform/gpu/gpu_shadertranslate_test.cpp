@@ -187,6 +187,11 @@ TEST(GPU_Rewrite, RejectsWhatItCannotPlace)
     {"cbuffer cb0 { float4x4 M[2] : packoffset(c0); }; float4 main() : COLOR0 { return M[0][0]; }", "arrays of matrices"},
     // A vector that would cross a register.
     {"cbuffer cb0 { float3 v : packoffset(c0.z); }; float4 main() : COLOR0 { return v.xxxx; }", "register boundary"},
+    // An entry-point parameter without a name stops glslang (found by
+    // fuzzing surface files): refused before it gets there.
+    {"float4 main(float4 ) : COLOR { return 1; }", "parameter 1 of entry point \"main\" has no name"},
+    {"float4 main(float4 aColor : COLOR0, in float2 : TEXCOORD0) : COLOR { return aColor; }",
+     "parameter 2 of entry point \"main\" has no name"},
   };
   for (const auto& locCase : locCases)
   {
@@ -204,5 +209,13 @@ TEST(GPU_Translate, ReportsCompilerErrors)
   EXPECT_FALSE(GPU_TranslateHlsl("float4 main() : COLOR0 { return undefinedThing; }", "main", "ps_4_0", &locGlsl, &locError));
   EXPECT_NE(std::string::npos, locError.find("undefinedThing")) << locError;
   EXPECT_FALSE(GPU_TranslateHlsl("float4 main() : COLOR0 { return 0; }", "main", "gs_4_0", &locGlsl, &locError));
+  // Named parameters, templated and void ones still translate.
+  EXPECT_TRUE(GPU_TranslateHlsl("Texture2D<float4> t : register(t0); SamplerState s : register(s0);\n"
+                                "float4 main(float4 aPos : SV_Position, uniform float4 aTint : COLOR1) : SV_Target"
+                                " { return t.Sample(s, aPos.xy) * aTint; }",
+                                "main", "ps_4_0", &locGlsl, &locError))
+    << locError;
+  EXPECT_TRUE(GPU_TranslateHlsl("float4 main(void) : SV_Target { return 1; }", "main", "ps_4_0", &locGlsl, &locError))
+    << locError;
 }
 } // namespace
