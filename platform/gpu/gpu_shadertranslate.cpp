@@ -3,10 +3,16 @@
 #include "gpu_shadertranslate.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cfenv>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
@@ -230,6 +236,99 @@ bool locSpirvToGlsl(const std::vector<uint32_t>& aSpirv, GPU_ShaderStage aStage,
   *aGlslOut = locText;
   return true;
 }
+
+// glslang stops the process on some malformed texts (an entry-point
+// parameter list it cannot place, for one), and shader texts come from game
+// data. The compilers therefore run in a child process: a text that stops
+// them fails with an error instead of stopping the editor. The child sends
+// back a result byte, the GLSL or the error text, and exits at once.
+bool locReadAll(int aFd, std::string* aTextOut)
+{
+  char locBuffer[4096];
+  for (;;)
+  {
+    const ssize_t locRead = read(aFd, locBuffer, sizeof(locBuffer));
+    if (locRead == 0)
+      return true;
+    if (locRead < 0)
+    {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    aTextOut->append(locBuffer, size_t(locRead));
+  }
+}
+
+void locWriteAll(int aFd, const std::string& aText)
+{
+  size_t locDone = 0;
+  while (locDone < aText.size())
+  {
+    const ssize_t locWritten = write(aFd, aText.data() + locDone, aText.size() - locDone);
+    if (locWritten < 0 && errno == EINTR)
+      continue;
+    if (locWritten <= 0)
+      return;
+    locDone += size_t(locWritten);
+  }
+}
+
+bool locCompileIsolated(const std::string& aSource, const char* anEntry, GPU_ShaderStage aStage, std::string* aGlslOut,
+                        std::string* anErrorOut)
+{
+  int locPipe[2];
+  if (pipe(locPipe) != 0)
+  {
+    *anErrorOut = std::string("no pipe to the shader compiler: ") + strerror(errno);
+    return false;
+  }
+  const pid_t locChild = fork();
+  if (locChild < 0)
+  {
+    close(locPipe[0]);
+    close(locPipe[1]);
+    *anErrorOut = std::string("the shader compiler could not be started: ") + strerror(errno);
+    return false;
+  }
+  if (locChild == 0)
+  {
+    close(locPipe[0]);
+    std::vector<uint32_t> locSpirv;
+    std::string locGlsl;
+    std::string locError;
+    const bool locOk = locCompileSpirv(aSource, anEntry, aStage, &locSpirv, &locError) &&
+                       locSpirvToGlsl(locSpirv, aStage, &locGlsl, &locError);
+    locWriteAll(locPipe[1], (locOk ? "1" : "0") + (locOk ? locGlsl : locError));
+    close(locPipe[1]);
+    _exit(0);
+  }
+  close(locPipe[1]);
+  std::string locReply;
+  const bool locReadOk = locReadAll(locPipe[0], &locReply);
+  close(locPipe[0]);
+  int locStatus = 0;
+  while (waitpid(locChild, &locStatus, 0) < 0 && errno == EINTR)
+  {
+  }
+  if (WIFSIGNALED(locStatus))
+  {
+    *anErrorOut = "the shader compiler stopped on this text (signal " + std::to_string(WTERMSIG(locStatus)) + ")";
+    return false;
+  }
+  if (!locReadOk || locReply.empty() || !WIFEXITED(locStatus) || WEXITSTATUS(locStatus) != 0)
+  {
+    *anErrorOut = "the shader compiler gave no result";
+    return false;
+  }
+  if (locReply[0] != '1')
+  {
+    *anErrorOut = locReply.substr(1);
+    return false;
+  }
+  *aGlslOut = locReply.substr(1);
+  return true;
+}
 } // namespace
 
 uint32_t GPU_GetTranslationCount()
@@ -261,11 +360,11 @@ bool GPU_TranslateHlsl(const char* aSource, const char* anEntry, const char* aPr
   fesetenv(FE_DFL_ENV);
   if (!ourGlslangReady)
     ourGlslangReady = glslang::InitializeProcess();
-  std::vector<uint32_t> locSpirv;
-  bool locOk = ourGlslangReady && locCompileSpirv(locRewritten, anEntry, locStage, &locSpirv, anErrorOut) &&
-               locSpirvToGlsl(locSpirv, locStage, aGlslOut, anErrorOut);
+  bool locOk = false;
   if (!ourGlslangReady)
     *anErrorOut = "glslang could not be initialised";
+  else
+    locOk = locCompileIsolated(locRewritten, anEntry, locStage, aGlslOut, anErrorOut);
   fesetenv(&locSaved);
   return locOk;
 }

@@ -200,7 +200,11 @@ void KR_ParticleSimulation::SimulateParticle(KR_Particle& p)
 
   const float t = (myNow - p.myPhaseStartTime) / p.myPhaseDuration;
   const float locAlpha = p.myStartAlpha + (p.myAlphaTarget - p.myStartAlpha) * t;
-  int A = (int)(locAlpha * myFade + 0.5f);
+  // Alpha far outside 0..255 (or not a number) comes only from damaged data:
+  // it is held to +-32,767, where the conversion and the depth fades' products
+  // stay defined.
+  const float locScaledAlpha = locAlpha * myFade + 0.5f;
+  int A = locScaledAlpha >= 32767.0f ? 32767 : (locScaledAlpha > -32767.0f ? (int)locScaledAlpha : -32767);
   const int locLimit = KR_GenericParticleEmittor::ourAlphaLimit;
   if (locType <= KR_PARTICLETYPE_3D && A > 0 && A < locLimit)
     A = 4 * A - 3 * locLimit;
@@ -208,7 +212,8 @@ void KR_ParticleSimulation::SimulateParticle(KR_Particle& p)
     return;
   if (A < 0)
     A = 0;
-  const float locAddAlpha = (float)(int)(p.myStartAddAlpha + (p.myAddAlphaTarget - p.myStartAddAlpha) * t);
+  const float locAddAlphaValue = p.myStartAddAlpha + (p.myAddAlphaTarget - p.myStartAddAlpha) * t;
+  const float locAddAlpha = locAddAlphaValue >= 1e9f ? 1e9f : (locAddAlphaValue > -1e9f ? (float)(int)locAddAlphaValue : -1e9f);
   const float locSize = p.myStartSize + p.mySizeChange * t;
 
   int f = 0;

@@ -209,6 +209,14 @@ TEST(GPU_Translate, ReportsCompilerErrors)
   EXPECT_FALSE(GPU_TranslateHlsl("float4 main() : COLOR0 { return undefinedThing; }", "main", "ps_4_0", &locGlsl, &locError));
   EXPECT_NE(std::string::npos, locError.find("undefinedThing")) << locError;
   EXPECT_FALSE(GPU_TranslateHlsl("float4 main() : COLOR0 { return 0; }", "main", "gs_4_0", &locGlsl, &locError));
+  // A text that stops glslang itself (an unclosed array bracket in the
+  // parameter list; found by fuzzing surface files) fails with an error, and
+  // the program goes on.
+  EXPECT_FALSE(GPU_TranslateHlsl("float4 main(float4 aColor[: COLOR0, float2 aUv : TEXCOORD0) : COLOR { return aColor; }",
+                                 "main", "ps_2_0", &locGlsl, &locError));
+  EXPECT_FALSE(locError.empty());
+  EXPECT_TRUE(GPU_TranslateHlsl("float4 main() : COLOR0 { return 1; }", "main", "ps_2_0", &locGlsl, &locError))
+    << locError;
   // Named parameters, templated and void ones still translate.
   EXPECT_TRUE(GPU_TranslateHlsl("Texture2D<float4> t : register(t0); SamplerState s : register(s0);\n"
                                 "float4 main(float4 aPos : SV_Position, uniform float4 aTint : COLOR1) : SV_Target"
