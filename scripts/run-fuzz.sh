@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer
-# and libFuzzer) and runs each for a short, fixed time on its corpus, the
+# and libFuzzer) and runs each for a fixed number of inputs on its corpus, the
 # regression inputs and the inputs that found a fault in its readers. A finding fails the run and is kept under
 # $ZAV_BUILD_ROOT/fuzz/findings; add it to the target's corpus once mended.
-# ZAV_FUZZ_SECONDS sets the time per target (default 15); with ZAV_FUZZ_STATS
-# set, the readers' targets print per reader the inputs tried, refused and
-# accepted.
+# A count of inputs, not a time, bounds each run, so that a run on one tree
+# tries the same inputs on every machine, however busy: what passes here passes
+# in CI. Each target's count is about 12 s of work on an idle machine.
+# ZAV_FUZZ_RUNS replaces every target's count; ZAV_FUZZ_SECONDS (default 90)
+# is only the ceiling per target; with ZAV_FUZZ_STATS set, the readers'
+# targets print per reader the inputs tried, refused and accepted.
 set -euo pipefail
 locTop=$(cd "$(dirname "$0")/.." && pwd)
 locRoot=${ZAV_BUILD_ROOT:-$locTop/build}
 locDir=$locRoot/fuzz
-locSeconds=${ZAV_FUZZ_SECONDS:-15}
+locSeconds=${ZAV_FUZZ_SECONDS:-90}
 # A fixed seed, so that a run repeats the one before it on the same tree
 # (ZAV_FUZZ_SEED=0 lets libFuzzer pick one).
 locSeed=${ZAV_FUZZ_SEED:-1}
@@ -86,6 +89,22 @@ declare -A locCorpus=(
   [km_movie_fuzz]="tests/fuzz/movie/corpus"
 )
 
+# Inputs per target.
+declare -A locRuns=(
+  [kf_sdf_fuzz]=9000
+  [kc_imageloaders_fuzz]=300000
+  [velm_fuzz]=8000
+  [krb_fuzz]=30000
+  [kr_surface_fuzz]=7000
+  [kr_particle_fuzz]=35000
+  [kc_readers_fuzz]=150
+  [sy_readers_fuzz]=25000
+  [sy_mission_fuzz]=20000
+  [dds_fuzz]=600000
+  [snd_decode_fuzz]=500000
+  [km_movie_fuzz]=20000
+)
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 locStatus=0
@@ -102,8 +121,12 @@ for locTarget in "${locTargets[@]}"; do
   if [ -d "$locDir/faults/$locTarget" ]; then
     locFolders+=("$locDir/faults/$locTarget")
   fi
-  echo "=== fuzz: $locTarget for ${locSeconds} s"
-  if ! (cd "$locScratch" && "$locDir/${locProgram[$locTarget]}" -max_total_time="$locSeconds" -seed="$locSeed" -timeout=25 \
+  locCount=${ZAV_FUZZ_RUNS:-${locRuns[$locTarget]}}
+  echo "=== fuzz: $locTarget for $locCount inputs"
+  # No reloading of the corpus folder during the run: it is timed, and would
+  # make the inputs tried depend on the machine's speed.
+  if ! (cd "$locScratch" && "$locDir/${locProgram[$locTarget]}" -runs="$locCount" -reload=0 \
+          -max_total_time="$locSeconds" -seed="$locSeed" -timeout=25 \
           -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$locFindings/" \
           . "${locFolders[@]}" > "$locDir/runs/$locTarget.log" 2>&1); then
     echo "fuzz: $locTarget found a fault; see $locDir/runs/$locTarget.log and $locFindings" >&2
@@ -111,7 +134,11 @@ for locTarget in "${locTargets[@]}"; do
     locStatus=1
   else
     grep -E "stat::number_of_executed_units|stat::new_units_added" "$locDir/runs/$locTarget.log" | tr '\n' ' '
-    echo
+    if grep -q "Done $locCount runs" "$locDir/runs/$locTarget.log"; then
+      echo
+    else
+      echo "(stopped by the ${locSeconds} s ceiling before its $locCount inputs)"
+    fi
     grep -E "^reader " "$locDir/runs/$locTarget.log" || true
   fi
 done

@@ -796,9 +796,11 @@ void KR_SplinePath::Evaluate(float aTime, float* someValuesOut) const
       }
     }
   }
+  // The constants stand for the channels outside the mask only; an animated channel
+  // whose keys are missing reads 0.
   for (int c = 0, a = 0, k = 0; c < int(myNumChannels); ++c)
   {
-    if (myKeys && (myAnimatedChannels & (1u << c)))
+    if (myAnimatedChannels & (1u << c))
       someValuesOut[c] = locAnimated[a++];
     else
       someValuesOut[c] = myConstantValues ? myConstantValues[k++] : 0.0f;

@@ -4,6 +4,24 @@
 #include "kr_genericparticleemitter.h"
 #include "kr_sharedparticledata.h"
 
+namespace
+{
+  // The compound definitions whose emitters are being built on this thread, outermost
+  // first: a definition that names itself, directly or through another compound, would
+  // otherwise build emitters without end.
+  const int locMaxNesting = 16;
+  thread_local const KR_SharedParticleData* locBuilding[locMaxNesting];
+  thread_local int locBuildingCount = 0;
+
+  bool locIsBuilding(const KR_SharedParticleData* aData)
+  {
+    for (int i = 0; i < locBuildingCount; ++i)
+      if (locBuilding[i] == aData)
+        return true;
+    return false;
+  }
+}
+
 KR_CompoundParticleEmittor::KR_CompoundParticleEmittor() : myData(nullptr), myIsRunning(false), mySubEmittors(2, 2, true)
 {
 }
@@ -34,12 +52,26 @@ bool KR_CompoundParticleEmittor::Init(KR_SharedParticleData* aData)
     myData->Release();
   myData = static_cast<KR_SharedCompoundParticleData*>(aData);
   DeleteSubEmittors();
-  if (myData)
+  if (myData && locBuildingCount >= locMaxNesting)
+  {
+    KC_ERROR("Compound particle effect %s: sub-effects nest deeper than %d; its sub-effects are left out",
+             myData->GetName(), locMaxNesting);
+  }
+  else if (myData)
+  {
+    locBuilding[locBuildingCount++] = myData;
     for (const KC_String& locName : myData->mySubEffectNames)
     {
       KR_SharedParticleData* locSubData = KR_SharedParticleData::GetSharedData(locName, false);
       if (!locSubData)
         continue;
+      if (locIsBuilding(locSubData))
+      {
+        KC_ERROR("Compound particle effect %s contains itself through %s; that sub-effect is left out",
+                 myData->GetName(), locName.GetString());
+        locSubData->Release();
+        continue;
+      }
       KR_ParticleEmittor* locSub = KR_ParticleEmittor::Create(locSubData);
       locSubData->Release();
       if (!locSub)
@@ -47,6 +79,8 @@ bool KR_CompoundParticleEmittor::Init(KR_SharedParticleData* aData)
       locSub->myParentEmittor = this;
       mySubEmittors.Add(locSub);
     }
+    --locBuildingCount;
+  }
   BeginScene();
   return true;
 }

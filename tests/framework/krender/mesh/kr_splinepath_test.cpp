@@ -105,6 +105,21 @@ TEST(SplinePath, BadRecordsFailWithoutReadingPastTheEnd)
   }
 }
 
+TEST(SplinePath, AnimatedChannelsWithoutKeysReadZeroAndOnlyTheirConstants)
+{
+  // A movie record may name animated channels and bring no keys: the constants
+  // cover the other channels only, and must not be read for the animated ones.
+  KR_SplinePath locSpline;
+  locSpline.myNumChannels = 3;
+  locSpline.myAnimatedChannels = 0x5;  // channels 0 and 2
+  locSpline.myConstantValues = new float[1]{7.0f};
+  float locValues[KR_SplinePath::MAX_CHANNELS] = {};
+  locSpline.Evaluate(0.5f, locValues);
+  EXPECT_EQ(locValues[0], 0.0f);
+  EXPECT_EQ(locValues[1], 7.0f);
+  EXPECT_EQ(locValues[2], 0.0f);
+}
+
 TEST(SplinePath, IdenticalLargeKeyBlocksAreSharedAndOutliveEachOwner)
 {
   // Keys of 4 floats: 8 keys (32 floats) are shared, 7 keys (28) are not.

@@ -2,6 +2,7 @@
 // after the grammar, on the test renderer with its fake surfaces.
 #include "kr_sharedgenericparticledata.h"
 #include "kr_sharedparticledata.h"
+#include "kr_particleemitter.h"
 
 #include "kc_imagefactory.h"
 #include "kf_file.h"
@@ -298,6 +299,28 @@ TEST_F(KR_SharedParticleDataTest, ASubEffectThatNamesItselfEndsWithAnError)
   EXPECT_EQ(KR_SharedParticleData::GetSharedData("loop"), nullptr);
   EXPECT_GE(locLog.CountErrors("nest deeper"), 1);
   EXPECT_EQ(KR_SharedParticleData::GetNumDefinitions(), 0);
+}
+
+TEST_F(KR_SharedParticleDataTest, ACompoundThatContainsItselfBuildsEachEmitterOnce)
+{
+  // "ring" names itself and "outer"; "outer" names "ring" back. Each chain stops at the
+  // first repeat with an error instead of building emitters without end.
+  WriteText("ring.pe", "COMPOUND\r\nPE ring\r\nPE outer\r\n");
+  WriteText("outer.pe", "COMPOUND\r\nPE ring\r\n");
+  KR_TestLogCapture locLog;
+  KR_SharedParticleData* locData = KR_SharedParticleData::GetSharedData("ring");
+  ASSERT_NE(locData, nullptr);
+  KR_ParticleEmittor* locEmitter = KR_ParticleEmittor::Create(locData);
+  ASSERT_NE(locEmitter, nullptr);
+  EXPECT_EQ(locLog.CountErrors("contains itself"), 2);
+  int locEmitters = 0;
+  for (KR_ParticleEmittor* locAt = KR_ParticleEmittor::GetFirst(); locAt; locAt = locAt->GetNext())
+    ++locEmitters;
+  EXPECT_EQ(locEmitters, 2);  // ring and its outer
+  locEmitter->Start();
+  EXPECT_FALSE(locEmitter->IsRunning());  // no generic emitter anywhere below
+  delete locEmitter;
+  locData->Release();
 }
 
 TEST_F(KR_SharedParticleDataTest, CompoundFilesLoadSaveAndEdit)
