@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <csignal>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -239,94 +240,149 @@ bool locSpirvToGlsl(const std::vector<uint32_t>& aSpirv, GPU_ShaderStage aStage,
 
 // glslang stops the process on some malformed texts (an entry-point
 // parameter list it cannot place, for one), and shader texts come from game
-// data. The compilers therefore run in a child process: a text that stops
-// them fails with an error instead of stopping the editor. The child sends
-// back a result byte, the GLSL or the error text, and exits at once.
-bool locReadAll(int aFd, std::string* aTextOut)
+// data. The compilers therefore run in a compiler process of their own: a
+// text that stops it fails with an error instead of stopping the editor. The
+// process is started at the first translation and serves the next ones over
+// a socket (a fork per text would cost more than the compile); one that
+// stopped is started again at the next text. A request is the stage, the
+// entry point's and the source's lengths and their bytes; a reply is a result
+// byte, a length and the GLSL or the error text.
+struct CompilerProcess
 {
-  char locBuffer[4096];
+  pid_t myPid = -1;
+  int mySocket = -1;
+};
+CompilerProcess ourCompiler;
+
+bool locSendAll(int aSocket, const void* someBytes, size_t aCount)
+{
+  const char* locAt = static_cast<const char*>(someBytes);
+  while (aCount > 0)
+  {
+    const ssize_t locSent = send(aSocket, locAt, aCount, MSG_NOSIGNAL);
+    if (locSent < 0 && errno == EINTR)
+      continue;
+    if (locSent <= 0)
+      return false;
+    locAt += locSent;
+    aCount -= size_t(locSent);
+  }
+  return true;
+}
+
+bool locReceiveAll(int aSocket, void* someBytes, size_t aCount)
+{
+  char* locAt = static_cast<char*>(someBytes);
+  while (aCount > 0)
+  {
+    const ssize_t locReceived = recv(aSocket, locAt, aCount, 0);
+    if (locReceived < 0 && errno == EINTR)
+      continue;
+    if (locReceived <= 0)
+      return false;
+    locAt += locReceived;
+    aCount -= size_t(locReceived);
+  }
+  return true;
+}
+
+bool locReceiveText(int aSocket, uint32_t aLength, std::string* aTextOut)
+{
+  aTextOut->assign(aLength, '\0');
+  return aLength == 0 || locReceiveAll(aSocket, &(*aTextOut)[0], aLength);
+}
+
+// The compiler process's loop; it ends when the editor closes its end.
+[[noreturn]] void locServeCompiles(int aSocket)
+{
   for (;;)
   {
-    const ssize_t locRead = read(aFd, locBuffer, sizeof(locBuffer));
-    if (locRead == 0)
-      return true;
-    if (locRead < 0)
-    {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    aTextOut->append(locBuffer, size_t(locRead));
+    uint32_t locHeader[3];
+    std::string locEntry, locSource;
+    if (!locReceiveAll(aSocket, locHeader, sizeof(locHeader)) || !locReceiveText(aSocket, locHeader[1], &locEntry) ||
+        !locReceiveText(aSocket, locHeader[2], &locSource))
+      _exit(0);
+    std::vector<uint32_t> locSpirv;
+    std::string locGlsl, locError;
+    const GPU_ShaderStage locStage = GPU_ShaderStage(locHeader[0]);
+    const bool locOk = locCompileSpirv(locSource, locEntry.c_str(), locStage, &locSpirv, &locError) &&
+                       locSpirvToGlsl(locSpirv, locStage, &locGlsl, &locError);
+    const std::string& locText = locOk ? locGlsl : locError;
+    const uint8_t locResult = locOk ? 1 : 0;
+    const uint32_t locLength = uint32_t(locText.size());
+    if (!locSendAll(aSocket, &locResult, 1) || !locSendAll(aSocket, &locLength, 4) ||
+        !locSendAll(aSocket, locText.data(), locText.size()))
+      _exit(0);
   }
 }
 
-void locWriteAll(int aFd, const std::string& aText)
+bool locStartCompiler(std::string* anErrorOut)
 {
-  size_t locDone = 0;
-  while (locDone < aText.size())
+  int locPair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, locPair) != 0)
   {
-    const ssize_t locWritten = write(aFd, aText.data() + locDone, aText.size() - locDone);
-    if (locWritten < 0 && errno == EINTR)
-      continue;
-    if (locWritten <= 0)
-      return;
-    locDone += size_t(locWritten);
-  }
-}
-
-bool locCompileIsolated(const std::string& aSource, const char* anEntry, GPU_ShaderStage aStage, std::string* aGlslOut,
-                        std::string* anErrorOut)
-{
-  int locPipe[2];
-  if (pipe(locPipe) != 0)
-  {
-    *anErrorOut = std::string("no pipe to the shader compiler: ") + strerror(errno);
+    *anErrorOut = std::string("no connection to the shader compiler: ") + strerror(errno);
     return false;
   }
   const pid_t locChild = fork();
   if (locChild < 0)
   {
-    close(locPipe[0]);
-    close(locPipe[1]);
+    close(locPair[0]);
+    close(locPair[1]);
     *anErrorOut = std::string("the shader compiler could not be started: ") + strerror(errno);
     return false;
   }
   if (locChild == 0)
   {
-    close(locPipe[0]);
-    std::vector<uint32_t> locSpirv;
-    std::string locGlsl;
-    std::string locError;
-    const bool locOk = locCompileSpirv(aSource, anEntry, aStage, &locSpirv, &locError) &&
-                       locSpirvToGlsl(locSpirv, aStage, &locGlsl, &locError);
-    locWriteAll(locPipe[1], (locOk ? "1" : "0") + (locOk ? locGlsl : locError));
-    close(locPipe[1]);
-    _exit(0);
+    close(locPair[0]);
+    locServeCompiles(locPair[1]);
   }
-  close(locPipe[1]);
-  std::string locReply;
-  const bool locReadOk = locReadAll(locPipe[0], &locReply);
-  close(locPipe[0]);
+  close(locPair[1]);
+  ourCompiler.myPid = locChild;
+  ourCompiler.mySocket = locPair[0];
+  return true;
+}
+
+// Closes the connection and waits for the process, which ends (or has ended)
+// with the status returned.
+int locStopCompiler()
+{
+  close(ourCompiler.mySocket);
   int locStatus = 0;
-  while (waitpid(locChild, &locStatus, 0) < 0 && errno == EINTR)
+  while (waitpid(ourCompiler.myPid, &locStatus, 0) < 0 && errno == EINTR)
   {
   }
-  if (WIFSIGNALED(locStatus))
+  ourCompiler = CompilerProcess();
+  return locStatus;
+}
+
+bool locCompileIsolated(const std::string& aSource, const char* anEntry, GPU_ShaderStage aStage, std::string* aGlslOut,
+                        std::string* anErrorOut)
+{
+  if (ourCompiler.myPid < 0 && !locStartCompiler(anErrorOut))
+    return false;
+  const uint32_t locHeader[3] = {uint32_t(aStage), uint32_t(strlen(anEntry)), uint32_t(aSource.size())};
+  uint8_t locResult = 0;
+  uint32_t locLength = 0;
+  std::string locReply;
+  const int locSocket = ourCompiler.mySocket;
+  if (!locSendAll(locSocket, locHeader, sizeof(locHeader)) || !locSendAll(locSocket, anEntry, locHeader[1]) ||
+      !locSendAll(locSocket, aSource.data(), aSource.size()) || !locReceiveAll(locSocket, &locResult, 1) ||
+      !locReceiveAll(locSocket, &locLength, 4) || !locReceiveText(locSocket, locLength, &locReply))
   {
-    *anErrorOut = "the shader compiler stopped on this text (signal " + std::to_string(WTERMSIG(locStatus)) + ")";
+    const int locStatus = locStopCompiler();
+    if (WIFSIGNALED(locStatus))
+      *anErrorOut = "the shader compiler stopped on this text (signal " + std::to_string(WTERMSIG(locStatus)) + ")";
+    else
+      *anErrorOut = "the shader compiler gave no result";
     return false;
   }
-  if (!locReadOk || locReply.empty() || !WIFEXITED(locStatus) || WEXITSTATUS(locStatus) != 0)
+  if (locResult != 1)
   {
-    *anErrorOut = "the shader compiler gave no result";
+    *anErrorOut = locReply;
     return false;
   }
-  if (locReply[0] != '1')
-  {
-    *anErrorOut = locReply.substr(1);
-    return false;
-  }
-  *aGlslOut = locReply.substr(1);
+  *aGlslOut = locReply;
   return true;
 }
 } // namespace

@@ -42,7 +42,7 @@ TEST(KS2_MilesEngineSdl, PositionalToneOnTheDiskDriverFollowsCurveAndPanLaw)
   const std::string locWav = locDir.File("tone.wav");
   const std::string locRaw = locDir.File("out.raw");
   int locStatus = -1;
-  ZavRunCommand("python3 -c \"import wave,math,struct; w=wave.open('" + locWav +
+  ZavRunCommand("/usr/bin/python3 -c \"import wave,math,struct; w=wave.open('" + locWav +
                   "','wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100); "
                   "w.writeframes(b''.join(struct.pack('<h', int(round(16383*math.sin(2*math.pi*440*i/44100)))) "
                   "for i in range(44100)))\"",
@@ -89,7 +89,7 @@ TEST(KS2_MilesEngineSdl, PositionalToneOnTheDiskDriverFollowsCurveAndPanLaw)
 
   const float locVolume = 1.0f - std::sqrt(200.0f) / 50.0f;
   // Miles' pan of 0.5 is (0.5 + 1) / 2.
-  const std::string locOut = ZavRunCommand("python3 '" + locSourceDir() + "/sdl_disk_check.py' '" + locRaw + "' 0.5 " +
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + locSourceDir() + "/sdl_disk_check.py' '" + locRaw + "' 0.5 " +
                                              std::to_string(locVolume) + " 0.75",
                                            &locStatus);
   EXPECT_EQ(locStatus, 0) << locOut;

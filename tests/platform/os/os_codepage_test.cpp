@@ -57,7 +57,7 @@ TEST(OS_CodePage, EveryAnsiByteAgreesWithPython)
 {
   // Python's own table of the code page; its five undefined bytes are the
   // control characters of the same number, as the system maps them.
-  FILE* locPipe = popen("python3 -c \"import sys; sys.stdout.buffer.write(bytes(range(1, 256)).decode('cp1252', "
+  FILE* locPipe = popen("/usr/bin/python3 -c \"import sys; sys.stdout.buffer.write(bytes(range(1, 256)).decode('cp1252', "
                         "'surrogateescape').encode('utf-16-le', 'surrogatepass'))\"",
                         "r");
   ASSERT_TRUE(locPipe);

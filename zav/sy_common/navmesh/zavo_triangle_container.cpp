@@ -1,6 +1,7 @@
 #include "zavo_triangle_container.h"
 
 #include "kc_assert.h"
+#include "kc_bytereader.h"
 #include "kc_debug.h"
 #include "kf_file.h"
 #include "zavo_edge.h"
@@ -659,20 +660,6 @@ void PutF32(std::vector<unsigned char>& aBuffer, float aValue)
   PutU32(aBuffer, locBits);
 }
 
-uint32_t GetU32(const unsigned char* someBytes)
-{
-  return (uint32_t)someBytes[0] | ((uint32_t)someBytes[1] << 8) | ((uint32_t)someBytes[2] << 16) |
-         ((uint32_t)someBytes[3] << 24);
-}
-
-float GetF32(const unsigned char* someBytes)
-{
-  const uint32_t locBits = GetU32(someBytes);
-  float locValue;
-  std::memcpy(&locValue, &locBits, sizeof(locValue));
-  return locValue;
-}
-
 // The most edges a stored polygon may list.
 const int MAX_FILE_POLYGON_EDGES = 900;
 }  // namespace
@@ -747,33 +734,39 @@ bool ZAVO_Triangle_Container::Read(const char* aPath)
 
 namespace
 {
-// The outline of a stored polygon: its edge indices, at someEdges, and where
-// the file's edge records begin.
+// The file's edge records begin after its two counts, 24 bytes each: three points.
+const uint32_t FILE_EDGE_RECORDS = 8;
+
+KC_Vector2f FilePoint(const KC_ByteReader& aFile, uint32_t anEdge, int aPoint)
+{
+  const uint64_t locPos = FILE_EDGE_RECORDS + (uint64_t)anEdge * 24 + (uint64_t)aPoint * 8;
+  return KC_Vector2f(aFile.F32At(locPos), aFile.F32At(locPos + 4));
+}
+
+// The outline of a stored polygon: its edge indices, at myEdges, in the file
+// whose edge records they name.
 struct FileOutline
 {
-  const unsigned char* myEdgeRecords;
+  const KC_ByteReader& myFile;
   const uint32_t* myEdges;
   int myCount;
 
-  KC_Vector2f Point(uint32_t anEdge, int anEnd) const
-  {
-    const unsigned char* p = myEdgeRecords + (size_t)anEdge * 24 + (size_t)anEnd * 8;
-    return KC_Vector2f(GetF32(p), GetF32(p + 4));
-  }
+  KC_Vector2f Point(uint32_t anEdge, int anEnd) const { return FilePoint(myFile, anEdge, anEnd); }
 };
 
 // Step 1: the counts, and that every edge record fits and holds numbers.
-bool CheckFileEdges(const unsigned char* someData, size_t aSize, const char* aName, uint32_t& anEdgeCount,
-                    uint32_t& aPolygonCount, size_t& aPos)
+bool CheckFileEdges(const KC_ByteReader& aFile, const char* aName, uint32_t& anEdgeCount, uint32_t& aPolygonCount,
+                    size_t& aPos)
 {
-  if (!someData || aSize < 8)
+  const size_t aSize = aFile.GetSize();
+  if (aSize < FILE_EDGE_RECORDS)
   {
     KC_ERROR("Navigation mesh \"%s\" is invalid: %u bytes cannot hold its counts", aName, (unsigned)aSize);
     return false;
   }
-  anEdgeCount = GetU32(someData);
-  aPolygonCount = GetU32(someData + 4);
-  aPos = 8;
+  anEdgeCount = aFile.U32At(0);
+  aPolygonCount = aFile.U32At(4);
+  aPos = FILE_EDGE_RECORDS;
   if ((uint64_t)anEdgeCount * 24 > aSize - aPos)
   {
     KC_ERROR("Navigation mesh \"%s\" is invalid: %u edges need more than the %u bytes of the file", aName,
@@ -785,7 +778,7 @@ bool CheckFileEdges(const unsigned char* someData, size_t aSize, const char* aNa
   {
     for (int k = 0; k < 6; ++k)
     {
-      if (!std::isfinite(GetF32(someData + aPos + (size_t)i * 24 + (size_t)k * 4)))
+      if (!std::isfinite(aFile.F32At(aPos + (uint64_t)i * 24 + (uint64_t)k * 4)))
       {
         KC_ERROR("Navigation mesh \"%s\" is invalid: edge %u holds a value that is not a number", aName, (unsigned)i);
         return false;
@@ -845,10 +838,10 @@ bool CheckFileOutline(const FileOutline& anOutline, const char* aName, uint32_t 
 // Step 2: every polygon record, into one index list with the start of each
 // polygon's run (and the end after the last); each edge borders at most two
 // polygons, and the file ends with the last polygon.
-bool ReadFilePolygons(const unsigned char* someData, size_t aSize, const char* aName, uint32_t anEdgeCount,
-                      uint32_t aPolygonCount, size_t aPos, std::vector<uint32_t>& someIndices,
-                      std::vector<uint32_t>& someStarts)
+bool ReadFilePolygons(const KC_ByteReader& aFile, const char* aName, uint32_t anEdgeCount, uint32_t aPolygonCount,
+                      size_t aPos, std::vector<uint32_t>& someIndices, std::vector<uint32_t>& someStarts)
 {
+  const size_t aSize = aFile.GetSize();
   std::vector<uint8_t> locUses(anEdgeCount, 0);
   someIndices.reserve((size_t)aPolygonCount * 4);
   someStarts.reserve((size_t)aPolygonCount + 1);
@@ -861,7 +854,7 @@ bool ReadFilePolygons(const unsigned char* someData, size_t aSize, const char* a
                (unsigned)aPolygonCount);
       return false;
     }
-    const int n = (int16_t)((uint16_t)someData[locPos] | ((uint16_t)someData[locPos + 1] << 8));
+    const int n = (int16_t)aFile.U16At(locPos);
     locPos += 2;
     if (n < 3 || n > MAX_FILE_POLYGON_EDGES)
     {
@@ -878,7 +871,7 @@ bool ReadFilePolygons(const unsigned char* someData, size_t aSize, const char* a
     someStarts.push_back((uint32_t)someIndices.size());
     for (int j = 0; j < n; ++j)
     {
-      const uint32_t locIndex = GetU32(someData + locPos + (size_t)j * 4);
+      const uint32_t locIndex = aFile.U32At(locPos + (uint64_t)j * 4);
       if (locIndex >= anEdgeCount)
       {
         KC_ERROR("Navigation mesh \"%s\" is invalid: polygon %u names edge %u of %u", aName, (unsigned)i,
@@ -903,7 +896,7 @@ bool ReadFilePolygons(const unsigned char* someData, size_t aSize, const char* a
       someIndices.push_back(locIndex);
     }
     locPos += (size_t)n * 4;
-    const FileOutline locOutline{someData + 8, &someIndices[someStarts.back()], n};
+    const FileOutline locOutline{aFile, &someIndices[someStarts.back()], n};
     if (!CheckFileOutline(locOutline, aName, i))
       return false;
   }
@@ -925,8 +918,14 @@ bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size
   size_t locPos = 0;
   std::vector<uint32_t> locIndices;
   std::vector<uint32_t> locStarts;
-  if (!CheckFileEdges(someData, aSize, aName, locEdgeCount, locPolygonCount, locPos) ||
-      !ReadFilePolygons(someData, aSize, aName, locEdgeCount, locPolygonCount, locPos, locIndices, locStarts))
+  if (aSize > UINT32_MAX)
+  {
+    KC_ERROR("Navigation mesh \"%s\" is invalid: it is larger than 4 GB", aName);
+    return false;
+  }
+  const KC_ByteReader locFile(someData, (uint32_t)aSize, aName);
+  if (!CheckFileEdges(locFile, aName, locEdgeCount, locPolygonCount, locPos) ||
+      !ReadFilePolygons(locFile, aName, locEdgeCount, locPolygonCount, locPos, locIndices, locStarts))
     return false;
 
   // Step 3: the old mesh goes, the new one is built from the checked lists.
@@ -956,9 +955,8 @@ bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size
   std::vector<ZAVO_Edge*> locEdges(locEdgeCount, nullptr);
   for (uint32_t i = 0; i < locEdgeCount; ++i)
   {
-    const unsigned char* p = someData + 8 + (size_t)i * 24;
-    locEdges[i] = new ZAVO_Edge(KC_Vector2f(GetF32(p), GetF32(p + 4)), KC_Vector2f(GetF32(p + 8), GetF32(p + 12)),
-                                KC_Vector2f(GetF32(p + 16), GetF32(p + 20)), myEdgeContainer);
+    locEdges[i] = new ZAVO_Edge(FilePoint(locFile, i, 0), FilePoint(locFile, i, 1), FilePoint(locFile, i, 2),
+                                myEdgeContainer);
   }
   myEdgeContainer->ClearNewEdges();
   ZAVO_Edge* locPolygonEdges[MAX_FILE_POLYGON_EDGES];

@@ -113,10 +113,10 @@ TEST(ZavedStartUp, SettingsDocumentFromDiskOrArchive)
     WriteAll(locArchive + "/packing/entries.txt", "1 " + locData + " ui/default_settings.zek\n");
     WriteAll(locArchive + "/packing/other.txt", "other");
     WriteAll(locArchive + "/packing/entries1.txt", "0 " + locArchive + "/packing/other.txt other.txt\n");
-    ASSERT_EQ(std::system(("python3 '" + locTool + "' write '" + locArchive + "/zav1.sdf' '" + locArchive +
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + locTool + "' write '" + locArchive + "/zav1.sdf' '" + locArchive +
                            "/packing/entries1.txt'").c_str()),
               0);
-    ASSERT_EQ(std::system(("python3 '" + locTool + "' write '" + locArchive + "/zav7.sdf' '" + locArchive +
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + locTool + "' write '" + locArchive + "/zav7.sdf' '" + locArchive +
                            "/packing/entries.txt'").c_str()),
               0);
     locRun = StartEditor(locArchive);

@@ -394,7 +394,7 @@ TEST(KC_CrashHandler, InstallingExtractsPackedSymbolsUnlessToldNotTo)
   const std::string locSymbols = locDir.File("zaved.pdb");
   // A copy of this program with symbols packed by Python's zlib behind it.
   const std::string locMake =
-    "python3 -c \"import zlib,struct,sys,shutil; shutil.copyfile(sys.argv[1], sys.argv[2]); "
+    "/usr/bin/python3 -c \"import zlib,struct,sys,shutil; shutil.copyfile(sys.argv[1], sys.argv[2]); "
     "d=b'symbols of the program '*100; p=zlib.compress(d,9); "
     "open(sys.argv[2],'ab').write(p+struct.pack('<II',len(p),len(d))+b'fbdp')\" '" +
     OS_GetExecutablePath() + "' '" + locProgram + "' && chmod +x '" + locProgram + "'";

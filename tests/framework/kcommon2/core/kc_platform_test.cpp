@@ -80,7 +80,7 @@ TEST(KC_Platform, DebugSymbolTrailerIsReadAndCheckedAgainstTheFile)
   // Packed by Python's zlib, an independent packer.
   const std::string locPython = locDir.File("python.exe");
   const std::string locCommand =
-    "python3 -c \"import zlib,struct,sys; d=bytes(range(256))*40; p=zlib.compress(d,9); "
+    "/usr/bin/python3 -c \"import zlib,struct,sys; d=bytes(range(256))*40; p=zlib.compress(d,9); "
     "open(sys.argv[1],'wb').write(b'MZ'*50+p+struct.pack('<II',len(p),len(d))+b'fbdp')\" '" + locPython + "'";
   ASSERT_EQ(std::system(locCommand.c_str()), 0);
   std::vector<uint8_t> locSymbols;

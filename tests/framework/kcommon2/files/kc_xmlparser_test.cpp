@@ -59,7 +59,7 @@ TEST(KC_XmlParser, ReadsTheSameTreeAsPythonsElementTree)
     "    for c in e: dump(c, d + 1)\n"
     "dump(ET.parse(sys.argv[1]).getroot(), 0)\n";
   ASSERT_TRUE(kftest::WriteText(locDir.File("dump.py"), locScript));
-  std::string locCommand = "python3 '" + locDir.File("dump.py") + "' '" + locDir.File("doc.xml") + "'";
+  std::string locCommand = "/usr/bin/python3 '" + locDir.File("dump.py") + "' '" + locDir.File("doc.xml") + "'";
   FILE* locPipe = popen(locCommand.c_str(), "r");
   ASSERT_NE(locPipe, nullptr);
   std::string locExpected;

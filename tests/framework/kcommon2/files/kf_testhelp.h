@@ -79,7 +79,7 @@ namespace kftest
   // Runs the Python archive tool with the given arguments; true on exit code 0.
   inline bool RunTool(const std::string& someArguments)
   {
-    std::string locCommand = "python3 '" + ToolPath() + "' " + someArguments;
+    std::string locCommand = "/usr/bin/python3 '" + ToolPath() + "' " + someArguments;
     return std::system(locCommand.c_str()) == 0;
   }
 
@@ -87,7 +87,7 @@ namespace kftest
   inline std::string RunToolOutput(const std::string& someArguments, bool* anOk = nullptr)
   {
     int locStatus = -1;
-    const std::string locOutput = ZavRunCommand("python3 '" + ToolPath() + "' " + someArguments, &locStatus);
+    const std::string locOutput = ZavRunCommand("/usr/bin/python3 '" + ToolPath() + "' " + someArguments, &locStatus);
     if (anOk)
       *anOk = locStatus == 0;
     return locOutput;

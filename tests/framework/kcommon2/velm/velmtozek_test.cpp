@@ -125,7 +125,7 @@ TEST_F(VelmToZekTest, HashListingShowsCollisionsAndEveryNameOnce)
   EXPECT_EQ(velmtest::ReadAll("pair.hash"), locExpected.GetString());
   int locStatus = 0;
   const std::string locCheck =
-    velmtest::Run("python3 '" + velmtest::TestDir() + "/zek_reader.py' hash pair.hash 2>&1", &locStatus);
+    velmtest::Run("/usr/bin/python3 '" + velmtest::TestDir() + "/zek_reader.py' hash pair.hash 2>&1", &locStatus);
   EXPECT_EQ(locStatus, 0) << locCheck;
   EXPECT_EQ(locCheck, "6\n");
   // The lists start empty for the next document.
@@ -159,6 +159,6 @@ TEST_F(VelmToZekTest, HashesBeyondTwoToTheThirtyOneAreListedNegative)
   EXPECT_EQ(locLine[0], ' ');
   EXPECT_NE(std::string(locLine.GetString()).find('-'), std::string::npos);
   int locStatus = 0;
-  velmtest::Run("python3 '" + velmtest::TestDir() + "/zek_reader.py' hash neg.hash", &locStatus);
+  velmtest::Run("/usr/bin/python3 '" + velmtest::TestDir() + "/zek_reader.py' hash neg.hash", &locStatus);
   EXPECT_EQ(locStatus, 0);
 }

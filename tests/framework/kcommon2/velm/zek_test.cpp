@@ -198,11 +198,11 @@ TEST(ZekDocument, CompiledFixtureMatchesItsSourceAndTheIndependentReader)
   // The independent reader finds the same records, values, targets and texts.
   int locStatus = 0;
   const std::string locDump = velmtest::Run(
-    "python3 '" + velmtest::TestDir() + "/zek_reader.py' dump army.zek army.hash 2>&1", &locStatus);
+    "/usr/bin/python3 '" + velmtest::TestDir() + "/zek_reader.py' dump army.zek army.hash 2>&1", &locStatus);
   ASSERT_EQ(locStatus, 0) << locDump;
   EXPECT_EQ(SplitLines(locDump), locExpected);
   const std::string locHashCheck =
-    velmtest::Run("python3 '" + velmtest::TestDir() + "/zek_reader.py' hash army.hash 2>&1", &locStatus);
+    velmtest::Run("/usr/bin/python3 '" + velmtest::TestDir() + "/zek_reader.py' hash army.hash 2>&1", &locStatus);
   EXPECT_EQ(locStatus, 0) << locHashCheck;
   const std::string locListing = velmtest::ReadAll("army.hash");
   const std::string locNames = locListing.substr(0, locListing.find("\r\n\r\n\r\n") + 2);
@@ -457,7 +457,7 @@ TEST_F(ZekTest, DocumentWrittenByTheIndependentWriterLoads)
     " {\"type\": \"Unit*\", \"name\": \"nobody\", \"ref\": \"Null\"}]";
   velmtest::WriteAll(myDir.File("instances.json"), locInstances);
   int locStatus = 0;
-  const std::string locOutput = velmtest::Run("python3 '" + velmtest::TestDir() + "/zek_reader.py' write '" +
+  const std::string locOutput = velmtest::Run("/usr/bin/python3 '" + velmtest::TestDir() + "/zek_reader.py' write '" +
                                                 myDir.File("py.zek") + "' '" + myDir.File("instances.json") + "' 2>&1",
                                               &locStatus);
   ASSERT_EQ(locStatus, 0) << locOutput;

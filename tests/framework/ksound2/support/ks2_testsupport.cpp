@@ -163,7 +163,7 @@ int ks2test::PythonAdler32(const std::string& aText)
 {
   int locStatus = -1;
   const std::string locOut =
-    ZavRunCommand("python3 -c \"import zlib,sys; v=zlib.adler32(sys.argv[1].encode()); print(v-(1<<32) if v>=(1<<31) else v)\" '" +
+    ZavRunCommand("/usr/bin/python3 -c \"import zlib,sys; v=zlib.adler32(sys.argv[1].encode()); print(v-(1<<32) if v>=(1<<31) else v)\" '" +
                     aText + "'",
                   &locStatus);
   return locStatus == 0 ? std::stoi(locOut) : 0;

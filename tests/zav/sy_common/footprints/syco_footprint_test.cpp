@@ -16,7 +16,7 @@ namespace
 {
   std::string Script()
   {
-    return "python3 " + sycotest::TestRoot() + "/footprints/footprint_fixtures.py";
+    return "/usr/bin/python3 " + sycotest::TestRoot() + "/footprints/footprint_fixtures.py";
   }
 
   bool WriteLwo(const std::string& aPath, const std::string& aSpec)

@@ -50,7 +50,7 @@ inline std::string RunChecker(const std::string& aWalkable, const std::string& a
                               float z1, const std::string& anOutput)
 {
   char locCommand[4096];
-  std::snprintf(locCommand, sizeof(locCommand), "python3 '%s' check '%s' '%s' %.6f %.6f %.6f %.6f > '%s'",
+  std::snprintf(locCommand, sizeof(locCommand), "/usr/bin/python3 '%s' check '%s' '%s' %.6f %.6f %.6f %.6f > '%s'",
                 CheckerScript().c_str(), aWalkable.c_str(), aBlocking.c_str(), x0, z0, x1, z1, anOutput.c_str());
   if (std::system(locCommand) != 0)
     return "";

@@ -63,7 +63,7 @@ int CompareSearches(const std::string& aMeshFile, const std::vector<std::pair<KC
     locExpected.push_back(locLine);
   }
   navtest::WriteAll(aDir.File("queries.txt"), locQueries.str());
-  const std::string locCommand = "python3 '" + navtest::CheckerScript() + "' astar '" + aMeshFile + "' '" +
+  const std::string locCommand = "/usr/bin/python3 '" + navtest::CheckerScript() + "' astar '" + aMeshFile + "' '" +
                                  aDir.File("queries.txt") + "' > '" + aDir.File("astar.json") + "'";
   EXPECT_EQ(std::system(locCommand.c_str()), 0);
   // The reply: a JSON list of {"result": r, "waypoints": [[x, z], ...]}.

@@ -87,7 +87,7 @@ TEST(ZAVO_SplinePath, MatchesAnIndependentEvaluation)
 
   const std::vector<float> locTimes = {-1.0f, 0.0f, 0.2f, 0.5f, 0.9f, 1.5f, 1.8f, 2.0f, 2.25f,
                                        2.6f, 2.99f, 3.0f, 3.5f, 3.999f, 4.0f, 6.5f};
-  std::string locCommand = "python3 " + TestDir() + "/lwmo_eval.py " + locPath;
+  std::string locCommand = "/usr/bin/python3 " + TestDir() + "/lwmo_eval.py " + locPath;
   for (float locTime : locTimes)
     locCommand += " " + std::to_string(locTime);
   std::istringstream locExpected(ZavRunCommand(locCommand));

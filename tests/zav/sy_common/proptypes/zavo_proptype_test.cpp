@@ -93,7 +93,7 @@ PropTypeList myPropTypes
       myDocument = Zek::Create(locProps.c_str(), false);
       ASSERT_NE(myDocument, nullptr);
       int locStatus = -1;
-      sycotest::Run("python3 " + sycotest::TestRoot() + "/footprints/footprint_fixtures.py scene area.lws "
+      sycotest::Run("/usr/bin/python3 " + sycotest::TestRoot() + "/footprints/footprint_fixtures.py scene area.lws "
                     "'[[\"LL\", 1, 0, 3], [\"UR\", -1, 2, 5]]'",
                     &locStatus);
       ASSERT_EQ(locStatus, 0);

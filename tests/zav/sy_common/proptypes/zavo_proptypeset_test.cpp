@@ -52,7 +52,7 @@ namespace
                       "\t\tExperienceLevel rookie\n\t\t{\n\t\t}\n\t}\n");
       ASSERT_NE(SYCO_Directory::Create(locData.c_str()), nullptr);
       int locStatus = -1;
-      sycotest::Run("python3 " + sycotest::TestRoot() + "/footprints/footprint_fixtures.py scene house.lws "
+      sycotest::Run("/usr/bin/python3 " + sycotest::TestRoot() + "/footprints/footprint_fixtures.py scene house.lws "
                     "'[[\"MIN\", -4, 0, -4], [\"MAX\", 4, 5, 4], [\"Z+\", 0, 0, 4], [\"X-\", -4, 0, 0]]'",
                     &locStatus);
       ASSERT_EQ(locStatus, 0);

@@ -69,7 +69,7 @@ std::string SycoTestSourceDir()
 
 bool SycoRunPython(const std::string& aScript, const std::string& someArguments, std::string* anOutput)
 {
-  const std::string locCommand = "python3 '" + SycoTestSourceDir() + "/" + aScript + "' " + someArguments;
+  const std::string locCommand = "/usr/bin/python3 '" + SycoTestSourceDir() + "/" + aScript + "' " + someArguments;
   int locStatus = -1;
   const std::string locText = ZavRunCommand(locCommand, &locStatus);
   if (anOutput)

@@ -20,7 +20,7 @@ std::string SycoMakeZek(const std::string& aFolder, const std::string& aName, co
 
 // The folder of the test sources (scripts live there).
 std::string SycoTestSourceDir();
-// Runs "python3 <script> <arguments>" from the test sources; its standard
+// Runs "/usr/bin/python3 <script> <arguments>" from the test sources; its standard
 // output, and false when it did not exit with 0.
 bool SycoRunPython(const std::string& aScript, const std::string& someArguments, std::string* anOutput = nullptr);
 
