@@ -4,22 +4,10 @@
 // output names its interface so that the device can bind it without reflection.
 #pragma once
 
+#include "gpu_shadercompiler.h"
+
 #include <cstdint>
 #include <string>
-
-// Names in the GLSL the translator writes, read by the OpenGL device:
-//   vertex inputs        "zav_in_<SEMANTIC><n>" at the locations listed on the
-//                        line GPU_GLSL_INPUTS_TAG (" SEMANTIC0=0 TEXCOORD0=1 ...")
-//   varyings             "zav_v_<SEMANTIC><n>" in both stages, so they link by name
-//   constant buffer n    block "zav_vs_cb<n>" or "zav_ps_cb<n>"
-//   texture t, sampler s "zav_t<t>_s<s>" (a texture read without sampler: "zav_t<t>")
-#define GPU_GLSL_INPUTS_TAG "// zav-inputs:"
-
-enum GPU_ShaderStage
-{
-  GPU_SHADER_STAGE_VERTEX,
-  GPU_SHADER_STAGE_PIXEL,
-};
 
 // The stage of a profile name ("vs_4_0", "ps_4_0", "vs_2_0", ...); false for
 // any other profile.
