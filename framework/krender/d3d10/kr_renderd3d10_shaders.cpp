@@ -399,6 +399,14 @@ uint8_t KR_RenderD3D10::GetTextureWrapFlag(const KR_Surface* aSurface, int aText
 
 void KR_RenderD3D10::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex)
 {
+  // None sets the draw colour and takes the null surface (when there is one).
+  if (!anInstance)
+  {
+    ourDeviceState.SetPixelShaderConstant(0, float((aColor >> 16) & 0xFF) / 255.0f,
+                                          float((aColor >> 8) & 0xFF) / 255.0f, float(aColor & 0xFF) / 255.0f,
+                                          float(aColor >> 24) * float(ourGlobalOpacity) / 65025.0f);
+    anInstance = myNullSurfaceInstance;
+  }
   KR_Surface* locSurface = anInstance ? anInstance->mySurface : nullptr;
   if (!locSurface)
     return;

@@ -635,6 +635,8 @@ TEST_F(RenderD3D9Test, DdsTextureLoadsTheChosenLevelsAndSurvivesARestore)
   KR_RenderSettings locAsked = locSettings();
   locAsked.myTextureQuality = 1;
   TracingRender* locRender = Start(locAsked);
+  // What the renderer's own textures (NULL, sy_heightmap) hold already.
+  const int64_t locOwnMemory = KR_RenderD3D9::ourTextureMemory;
   KR_Texture* locTexture = KR_Texture::GetTexture("textures/stone", 0, 0, nullptr);
   struct FolderBack
   {
@@ -648,7 +650,7 @@ TEST_F(RenderD3D9Test, DdsTextureLoadsTheChosenLevelsAndSurvivesARestore)
   ASSERT_NE(locData, nullptr);
   EXPECT_EQ(locData->GetLevelCount(), 8);
   EXPECT_STREQ(locData->GetCompressionName(), "dxt1a");
-  EXPECT_EQ(KR_RenderD3D9::ourTextureMemory, locData->myMemoryBytes);
+  EXPECT_EQ(KR_RenderD3D9::ourTextureMemory - locOwnMemory, locData->myMemoryBytes);
   // After a removal the reload brings the texture back.
   FrameWithRemoval(locRender, true);
   ASSERT_NE(locTexture->myRenderSpecificData, nullptr);
