@@ -419,7 +419,16 @@ void KR_RenderD3D10::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor,
   else
     locPass = locSurface->myNormalPass;
   if (locPass)
+  {
+    // The pass's constants, uploaded from register 0 to the highest one written.
+    // c0 to c15 are the pixel shaders' own; c16 on belong to the device state.
+    enum { PIXEL_REGISTERS = KR_D3D10DeviceState::ALPHA_REF_REGISTER };
+    float locRegisters[PIXEL_REGISTERS][4];
+    const int locHighest = FillSurfaceConstants(anInstance, *locPass, aColor, locRegisters, PIXEL_REGISTERS);
+    if (locHighest >= 0)
+      ourDeviceState.SetPixelShaderConstants(0, &locRegisters[0][0], locHighest + 1);
     ApplySurfacePass(anInstance, *locPass, locFade, 0.0f);
+  }
   KR_SurfaceInstance::ourCurrentInstance = anInstance;
 }
 
