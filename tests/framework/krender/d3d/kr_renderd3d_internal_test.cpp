@@ -28,14 +28,11 @@
 
 namespace
 {
-  // The back ends' dynamic buffers, for reading what FillRect wrote.
-  struct D3D10Access : KR_RenderD3D10
+  // The renderer's dynamic vertex buffer, for reading what FillRect wrote
+  // (through a member pointer, since the renderer is no object of this class).
+  struct DynamicAccess : KR_RenderD3D9
   {
-    static KR_VertexBuffer* Dynamic() { return static_cast<D3D10Access*>(Get())->myDynamicVertexBuffer; }
-  };
-  struct D3D9Access : KR_RenderD3D9
-  {
-    static KR_VertexBuffer* Dynamic() { return static_cast<D3D9Access*>(Get())->myDynamicVertexBuffer; }
+    static KR_VertexBuffer* Get(KR_Render& aRender) { return aRender.*(&DynamicAccess::myDynamicVertexBuffer); }
   };
 
   struct FillVertex
@@ -277,7 +274,7 @@ TEST_P(RenderD3DInternal, FillRectDrawsFourScreenVerticesAsAStrip)
   const uint8_t* locBytes = nullptr;
   if (IsD3D10())
   {
-    const D3D10VertexBuffer* locBuffer = static_cast<const D3D10VertexBuffer*>(D3D10Access::Dynamic());
+    const D3D10VertexBuffer* locBuffer = static_cast<const D3D10VertexBuffer*>(DynamicAccess::Get(*locRender));
     const std::vector<uint8_t>* locData = GPU_GetRecordedData(KR_RenderD3D10::Get()->GetDevice(), locBuffer->myBuffer, 0);
     ASSERT_TRUE(locData && locData->size() >= sizeof(locExpected));
     locBytes = locData->data();
@@ -285,7 +282,7 @@ TEST_P(RenderD3DInternal, FillRectDrawsFourScreenVerticesAsAStrip)
   }
   else
   {
-    const D3D9VertexBuffer* locBuffer = static_cast<const D3D9VertexBuffer*>(D3D9Access::Dynamic());
+    const D3D9VertexBuffer* locBuffer = static_cast<const D3D9VertexBuffer*>(DynamicAccess::Get(*locRender));
     ASSERT_GE(Gpu9_GetBufferSize(locBuffer->myBuffer), sizeof(locExpected));
     locBytes = Gpu9_GetBufferData(locBuffer->myBuffer);
   }
