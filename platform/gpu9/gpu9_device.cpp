@@ -34,6 +34,10 @@ struct Gpu9Device
   // Managed objects per resource type: count and bytes.
   uint32_t myManagedCount[GPU9_RTYPE_COUNT] = {};
   uint32_t myManagedBytes[GPU9_RTYPE_COUNT] = {};
+  // What the last Present showed: the back buffer's 32-bit pixels, rows packed.
+  std::vector<uint8_t> myFrontBuffer;
+  int myFrontWidth = 0;
+  int myFrontHeight = 0;
 };
 
 struct Gpu9Texture
@@ -469,7 +473,64 @@ Gpu9Result Gpu9_Present(Gpu9Device* aDevice)
   if (!aDevice)
     return GPU9_INVALIDCALL;
   ++aDevice->myCalls[GPU9_CALL_PRESENT];
-  return aDevice->myRemoved ? GPU9_DEVICELOST : GPU9_OK;
+  if (aDevice->myRemoved)
+    return GPU9_DEVICELOST;
+  // The front buffer takes the picture (32-bit back buffers only).
+  Gpu9Surface* locBack = aDevice->myBackBuffer;
+  if (locBack && locBytesPerPixel(locBack->myFormat) == 4)
+  {
+    aDevice->myFrontWidth = locBack->myWidth;
+    aDevice->myFrontHeight = locBack->myHeight;
+    aDevice->myFrontBuffer.resize(size_t(locBack->myWidth) * size_t(locBack->myHeight) * 4);
+    const uint8_t* locBytes = locBack->Bytes();
+    for (int y = 0; y < locBack->myHeight; ++y)
+      memcpy(&aDevice->myFrontBuffer[size_t(y) * size_t(locBack->myWidth) * 4], locBytes + size_t(y) * size_t(locBack->myPitch),
+             size_t(locBack->myWidth) * 4);
+  }
+  return GPU9_OK;
+}
+
+Gpu9Result Gpu9_GetFrontBufferData(Gpu9Device* aDevice, Gpu9Surface* aDestination, int anX, int aY)
+{
+  if (!locUsable(aDevice) || !aDestination || aDestination->myFormat != GPU9_FMT_A8R8G8B8 || aDestination->myLocked)
+    return GPU9_INVALIDCALL;
+  uint8_t* locOut = aDestination->Bytes();
+  for (int y = 0; y < aDestination->myHeight; ++y)
+    memset(locOut + size_t(y) * size_t(aDestination->myPitch), 0, size_t(aDestination->myWidth) * 4);
+  for (int y = 0; y < aDevice->myFrontHeight; ++y)
+  {
+    const int locRow = aY + y;
+    if (locRow < 0 || locRow >= aDestination->myHeight)
+      continue;
+    const int locFirst = std::max(0, -anX);
+    const int locLast = std::min(aDevice->myFrontWidth, aDestination->myWidth - anX);
+    if (locLast <= locFirst)
+      continue;
+    memcpy(locOut + size_t(locRow) * size_t(aDestination->myPitch) + size_t(anX + locFirst) * 4,
+           &aDevice->myFrontBuffer[(size_t(y) * size_t(aDevice->myFrontWidth) + size_t(locFirst)) * 4],
+           size_t(locLast - locFirst) * 4);
+  }
+  return GPU9_OK;
+}
+
+namespace
+{
+  int locDesktopWidth = 1280;
+  int locDesktopHeight = 1024;
+}
+
+void Gpu9_SetDesktopSize(int aWidth, int aHeight)
+{
+  locDesktopWidth = aWidth > 0 ? aWidth : 1280;
+  locDesktopHeight = aHeight > 0 ? aHeight : 1024;
+}
+
+void Gpu9_GetDesktopSize(int* aWidthOut, int* aHeightOut)
+{
+  if (aWidthOut)
+    *aWidthOut = locDesktopWidth;
+  if (aHeightOut)
+    *aHeightOut = locDesktopHeight;
 }
 
 Gpu9Result Gpu9_Clear(Gpu9Device* aDevice, int aLeft, int aTop, int aRight, int aBottom, uint32_t someFlags,

@@ -153,7 +153,15 @@ Gpu9Result Gpu9_TestCooperativeLevel(const Gpu9Device* aDevice);
 
 Gpu9Result Gpu9_BeginScene(Gpu9Device* aDevice);
 Gpu9Result Gpu9_EndScene(Gpu9Device* aDevice);
+// The back buffer's picture becomes the front buffer's.
 Gpu9Result Gpu9_Present(Gpu9Device* aDevice);
+// The desktop as an A8R8G8B8 surface: black, with the last presented picture
+// at (anX, aY) (where the window shows it; 0, 0 in full screen), clipped to
+// the surface. There is no desktop here, so the caller says where its window is.
+Gpu9Result Gpu9_GetFrontBufferData(Gpu9Device* aDevice, Gpu9Surface* aDestination, int anX, int aY);
+// The desktop's size (1280 x 1024 unless a test sets another; 0 restores it).
+void Gpu9_SetDesktopSize(int aWidth, int aHeight);
+void Gpu9_GetDesktopSize(int* aWidthOut, int* aHeightOut);
 
 // Clear flags.
 enum { GPU9_CLEAR_TARGET = 1, GPU9_CLEAR_ZBUFFER = 2, GPU9_CLEAR_STENCIL = 4 };

@@ -9,13 +9,17 @@ namespace
 {
   const int locNumTypes = 3;
   KR_RenderFactory::CreateFunction locFunctions[locNumTypes] = {nullptr, nullptr, nullptr};
+  KR_RenderFactory::ProbeFunction locProbes[locNumTypes] = {nullptr, nullptr, nullptr};
 }
 
-bool KR_RenderFactory::RegisterBackEnd(int aRenderType, CreateFunction aFunction)
+bool KR_RenderFactory::ourDirect3D10Active = false;
+
+bool KR_RenderFactory::RegisterBackEnd(int aRenderType, CreateFunction aFunction, ProbeFunction aProbe)
 {
   if (aRenderType < 0 || aRenderType >= locNumTypes)
     return false;
   locFunctions[aRenderType] = aFunction;
+  locProbes[aRenderType] = aFunction ? aProbe : nullptr;
   return true;
 }
 
@@ -38,6 +42,7 @@ bool KR_RenderFactory::CreateRenderer(const KR_RenderCreateOptions& someOptions,
     return false;
   }
   KR_Render::ourInstance = locRender;
+  ourDirect3D10Active = aRenderType == KR_Render::RENDERTYPE_D3D10;
   KR_Texture::ReleaseAllDeviceData();
   KR_Texture::ReloadAll();
   KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
@@ -50,7 +55,9 @@ bool KR_RenderFactory::CreateRenderer(const KR_RenderCreateOptions& someOptions,
 
 bool KR_RenderFactory::IsRendererAvailable(int aRenderType)
 {
-  return aRenderType >= 0 && aRenderType < locNumTypes && locFunctions[aRenderType] != nullptr;
+  if (aRenderType < 0 || aRenderType >= locNumTypes || !locFunctions[aRenderType])
+    return false;
+  return !locProbes[aRenderType] || locProbes[aRenderType]();
 }
 
 int KR_RenderFactory::ChooseRenderType(bool aDx9Flag, void* aWindowHandle)

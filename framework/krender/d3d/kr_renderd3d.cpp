@@ -41,7 +41,9 @@ namespace
   };
 }
 
-KR_RenderD3D::KR_RenderD3D() : myOwnWindowFlag(false), myInitDoneFlag(false)
+KR_RenderD3D::KR_RenderD3D()
+  : myOwnWindowFlag(false), myInitDoneFlag(false), myNullTexture(nullptr), myNullSurfaceInstance(nullptr),
+    myDepthTexture(nullptr), myHeightmapTexture(nullptr)
 {
   ourDestroyingFlag = false;
   ourDeviceReadyFlag = false;
@@ -141,6 +143,7 @@ bool KR_RenderD3D::Init(const KR_RenderSettings& aSettings)
     return false;
   if (!ReserveDynamicIndexBuffer(65536) || !ReserveDynamicVertexBuffer(524288))
     return false;
+  CreateNullTexture();
   myInitDoneFlag = true;
   if (!KR_Render::Init(myRenderSettings))
     return false;
@@ -292,6 +295,7 @@ void KR_RenderD3D::RequestDeviceRestore()
 
 void KR_RenderD3D::Clean(bool aFullFlag)
 {
+  ReleaseInternalTextures(aFullFlag);
   if (aFullFlag && !ourExternalWindowFlag)
   {
     ourRenderWindow = nullptr;
@@ -299,11 +303,6 @@ void KR_RenderD3D::Clean(bool aFullFlag)
   }
 }
 
-bool KR_RenderD3D::CreateInternalRenderTargets()
-{
-  ourRestoreNeededFlag = false;
-  return true;
-}
 
 void KR_RenderD3D::DrawWindowMessage(const KC_LocChar* aText, bool aSpinnerFlag)
 {

@@ -36,6 +36,8 @@ struct KR_D3DCapsOverrides
   bool mySupportSubRectDXT1;
 };
 
+class KR_SurfaceInstance;
+
 class KR_RenderD3D : public KR_Render
 {
 public:
@@ -55,6 +57,15 @@ public:
   // Whether the lost device can be recreated now.
   virtual bool NeedsReset() = 0;
   virtual void EnableTexturePooling(bool anOnFlag) = 0;
+  // While the device is ready: with the show flag, the picture of aSource
+  // becomes the pointer (its middle as hot spot when centred).
+  virtual void SetHardwareCursor(bool aShowFlag, KR_Texture* aSource, bool aCentredFlag) = 0;
+  // The system pointer's display counter raised (show) or lowered; the
+  // pointer shows while it is 0 or more. Returns the counter.
+  virtual int ShowSystemCursor(bool aShowFlag);
+  // Repeats ShowSystemCursor until the counter is at least 0 (show) or below
+  // 0 (hide), or stops changing; returns the last counter.
+  virtual int ForceSystemCursor(bool aShowFlag);
 
   // ---- KR_Render ----------------------------------------------------------------------------
   // Adopts (or makes) the window, sets the device up and reserves the
@@ -69,6 +80,24 @@ public:
   // the full viewport and colour writes without alpha.
   bool BeginDraw(bool aBeginSceneFlag) override;
   void EndDraw() override;
+  // Fills {x, y, width, height} of the target with aColor (ARGB) through the
+  // default shader's screen-space coloured set-up and the null surface,
+  // without depth test, culling, stencil or blending, writing the channels of
+  // aColorWriteMask. False when the vertices cannot be filled.
+  bool FillRect(const KR_Rect& aRect, uint32_t aColor, int aColorWriteMask) override;
+
+  // SetSurface without an instance: the null surface, colour 0xFF000000.
+  void SelectDefaultSurface();
+  // The 4 x 4 opaque black texture bound where SelectTexture gets none.
+  KR_Texture* GetNullTexture() const { return myNullTexture; }
+  // The instance of the null surface that draws without a surface use;
+  // null while the surface system or its file is absent.
+  KR_SurfaceInstance* GetNullSurfaceInstance() const { return myNullSurfaceInstance; }
+  // The device-side textures the 3D layer reads: "sy_depthtexture" on
+  // Direct3D 10, "sy_heightmap" on Direct3D 9 (null for the other).
+  KR_Texture* GetDepthTexture() const { return myDepthTexture; }
+  KR_Texture* GetHeightmapTexture() const { return myHeightmapTexture; }
+  static const char* const ourNullSurfaceName;  // "surfaces/system/systemnullsurface.sur"
 
   // New settings, then Update.
   bool UpdateSettings(const KR_RenderSettings& someSettings);
@@ -182,8 +211,22 @@ protected:
   bool ReloadSequence(const char* aFunctionName);
   // One step; false stops the sequence.
   virtual bool ReloadStep(int aStep, const char* aFunctionName);
-  // Base part of the device set-up, called last by the back ends' SetupDX.
+  // Base part of the device set-up, called last by the back ends' SetupDX:
+  // the null surface instance (once), the back end's internal texture.
   bool CreateInternalRenderTargets();
+  // Makes this renderer the singleton (with the bone-expression table), takes
+  // the creator's window and lists the adapters; a failure destroys it.
+  bool BecomeInstance(const KR_RenderCreateOptions* someOptions, void* aWindow);
+  // False (logged) when a renderer exists already.
+  static bool IsFirstRenderer(const char* aName);
+  // The 4 x 4 opaque black "NULL" texture, made once by Init.
+  bool CreateNullTexture();
+  // The back ends' destructors call this first, while their texture slots
+  // still work: the NULL texture goes.
+  void ReleaseNullTexture();
+  // The base Clean's part: the internal textures, and with the full flag the
+  // null surface instance.
+  void ReleaseInternalTextures(bool aFullFlag);
   // The device objects of the internal dynamic buffers and of every listed
   // buffer, for a back end whose buffer classes are IndexT and VertexT (each
   // with Release, Setup, myBuffer and the reload callback). Releasing keeps
@@ -195,7 +238,50 @@ protected:
   // Error 13 when the renderer's own window exists already.
   bool myOwnWindowFlag;
   bool myInitDoneFlag;
+  KR_Texture* myNullTexture;
+  KR_SurfaceInstance* myNullSurfaceInstance;
+  KR_Texture* myDepthTexture;
+  KR_Texture* myHeightmapTexture;
+
+  // The internal dynamic buffers of a back end whose classes are IndexT and
+  // VertexT: an existing buffer big enough keeps its size (and gets its device
+  // object back if it lost it); a smaller one is made again at the new size;
+  // none is created with the dynamic usage.
+  template <class IndexT> bool ReserveDeviceIndexBuffer(int anIndexCount, int aDynamicUsage);
+  template <class VertexT> bool ReserveDeviceVertexBuffer(int aByteSize, int aDynamicUsage);
 };
+
+template <class IndexT> bool KR_RenderD3D::ReserveDeviceIndexBuffer(int anIndexCount, int aDynamicUsage)
+{
+  IndexT* locBuffer = static_cast<IndexT*>(myDynamicIndexBuffer);
+  if (locBuffer && locBuffer->myIndexCount >= anIndexCount)
+    return locBuffer->myBuffer || locBuffer->Setup();
+  if (locBuffer)
+  {
+    locBuffer->Release();
+    locBuffer->myIndexCount = anIndexCount;
+    return locBuffer->Setup();
+  }
+  myDynamicIndexBuffer = CreateIndexBuffer(anIndexCount, aDynamicUsage, 0, 0);
+  return myDynamicIndexBuffer != nullptr;
+}
+
+template <class VertexT> bool KR_RenderD3D::ReserveDeviceVertexBuffer(int aByteSize, int aDynamicUsage)
+{
+  VertexT* locBuffer = static_cast<VertexT*>(myDynamicVertexBuffer);
+  if (locBuffer && locBuffer->mySize >= aByteSize)
+    return locBuffer->myBuffer || locBuffer->Setup();
+  if (locBuffer)
+  {
+    locBuffer->Release();
+    locBuffer->mySize = aByteSize;
+    locBuffer->myVertexCount = aByteSize;
+    locBuffer->myVertexSize = 1;
+    return locBuffer->Setup();
+  }
+  myDynamicVertexBuffer = CreateVertexBuffer(aByteSize, 1, 0, aDynamicUsage, 0);
+  return myDynamicVertexBuffer != nullptr;
+}
 
 template <class IndexT, class VertexT> void KR_RenderD3D::ReleaseDeviceBuffers()
 {

@@ -51,7 +51,22 @@ namespace
 
 void KR_RenderD3D10::Register()
 {
-  KR_RenderFactory::RegisterBackEnd(RENDERTYPE_D3D10, &locCreateD3D10);
+  KR_RenderFactory::RegisterBackEnd(RENDERTYPE_D3D10, &locCreateD3D10, &KR_RenderD3D10::IsAvailable);
+}
+
+bool KR_RenderD3D10::IsAvailable()
+{
+  const GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "ZAVEd"};
+  std::string locError;
+  GPU_Device* locDevice = GPU_CreateDevice(ourDeviceKind, locDesc, &locError);
+  if (!locDevice)
+  {
+    KC_DEBUG("The Direct3D 10 renderer is not available: the device (%s) cannot be made: %s",
+             static_cast<const char*>(ourDeviceKind), locError.c_str());
+    return false;
+  }
+  delete locDevice;
+  return true;
 }
 
 void KR_RenderD3D10::SetDeviceKind(const char* aKind)
@@ -67,22 +82,9 @@ void KR_RenderD3D10::SetDeviceSurface(uint32_t aSurface)
 bool KR_RenderD3D10::Create(const KR_RenderCreateOptions* someOptions, void* aWindow)
 {
   KR_RenderLock locLock;
-  if (ourInstance)
-  {
-    KC_ERROR("TECHTEAM: A renderer exists already; the Direct3D 10 renderer is not created");
+  if (!IsFirstRenderer("Direct3D 10"))
     return false;
-  }
-  KR_RenderD3D10* locRender = new KR_RenderD3D10();
-  ourInstance = locRender;
-  KR_ExpVariableTable::Create();
-  ourExternalWindowFlag = aWindow != nullptr;
-  ourRenderWindow = aWindow;
-  if (!locRender->CreateD3D(someOptions))
-  {
-    Destroy();
-    return false;
-  }
-  return true;
+  return (new KR_RenderD3D10())->BecomeInstance(someOptions, aWindow);
 }
 
 KR_RenderD3D10* KR_RenderD3D10::Get()
@@ -92,6 +94,7 @@ KR_RenderD3D10* KR_RenderD3D10::Get()
 
 KR_RenderD3D10::KR_RenderD3D10()
   : myMultisampledFlag(false),
+    myRenderToCopyTargetFlag(false),
     myScreens(2, 2, true),
     myCurrentScreen(nullptr),
     myCurrentRenderTargetView(0),
@@ -103,6 +106,7 @@ KR_RenderD3D10::KR_RenderD3D10()
     myRawDrawFlag(false),
     myNormalMeshShader(nullptr),
     myDepthTarget(nullptr),
+    myCubeUnderConstruction(nullptr),
     myExtraRenderTarget(nullptr),
     myExtraOutputFlag(false),
     myFrameUploadedBytes(0),
@@ -140,6 +144,7 @@ KR_RenderD3D10::KR_RenderD3D10()
 KR_RenderD3D10::~KR_RenderD3D10()
 {
   ourDestroyingFlag = true;
+  ReleaseNullTexture();
   ReleaseAllOcclusionQueries();
   myOcclusionQueries.RemoveAll();
   ReleaseInternalResources();
@@ -258,23 +263,45 @@ bool KR_RenderD3D10::CreateSwapchainAndRT(KR_D3D10Screen& aScreen, int aWidth, i
 {
   aScreen.myWidth = aWidth;
   aScreen.myHeight = aHeight;
-  GPU_SwapChainDesc locDesc{uint32_t(aWidth), uint32_t(aHeight), uint32_t(ourBackBufferFormat), 1, anOwnWindowFlag,
-                            0, 0, anOwnWindowFlag ? "Zavrona 2nd screen" : "ZAVEd"};
-  aScreen.mySwapChain = ourDevice->CreateSwapChain(locDesc);
+  // A sample count the device refuses is tried once more without multisampling.
+  for (;;)
+  {
+    const uint32_t locSamples = myMultisampledFlag ? uint32_t(myRenderSettings.myFSAA) : 1;
+    GPU_SwapChainDesc locDesc{uint32_t(aWidth), uint32_t(aHeight), uint32_t(ourBackBufferFormat), locSamples,
+                              anOwnWindowFlag, 0, 0, anOwnWindowFlag ? "Zavrona 2nd screen" : "ZAVEd"};
+    aScreen.mySwapChain = ourDevice->CreateSwapChain(locDesc);
+    if (aScreen.mySwapChain || locSamples <= 1)
+      break;
+    KC_DEBUG("Failed to create swapchain, trying again with no AA");
+    myRenderSettings.myFSAA = 1;
+    myRenderSettings.myCSAALevel = 0;
+    myMultisampledFlag = false;
+  }
   if (!aScreen.mySwapChain)
     return locFail(14, "The swap chain cannot be created", ourDevice);
   TrackResource(reinterpret_cast<void*>(uintptr_t(aScreen.mySwapChain)), "Swapchain", __FILE__, __LINE__);
   aScreen.myBackBuffer = ourDevice->GetBackBuffer(aScreen.mySwapChain);
   aScreen.myRenderTargetView = aScreen.myBackBuffer ? ourDevice->CreateRenderTargetView(aScreen.myBackBuffer) : 0;
-  aScreen.myShaderView = aScreen.myBackBuffer ? ourDevice->CreateShaderResourceView(aScreen.myBackBuffer) : 0;
-  if (!aScreen.myRenderTargetView || !aScreen.myShaderView)
+  if (!aScreen.myRenderTargetView)
     return locFail(14, "The back buffer's views cannot be created", ourDevice);
   TrackResource(reinterpret_cast<void*>(uintptr_t(aScreen.myRenderTargetView)), "Default rendertargetview", __FILE__,
                 __LINE__);
-  TrackResource(reinterpret_cast<void*>(uintptr_t(aScreen.myShaderView)), "Default rendertargetshaderview", __FILE__,
-                __LINE__);
-  GPU_TextureDesc locDepth{uint32_t(aWidth), uint32_t(aHeight), 1, 1,
-                           uint32_t(ourDepthFormat), 1, GPU_USAGE_DEFAULT, GPU_BIND_DEPTH_STENCIL, 0, false};
+  if (myMultisampledFlag)
+  {
+    if (!CreateCopyTarget(aScreen))
+      return false;
+  }
+  else
+  {
+    aScreen.myShaderView = ourDevice->CreateShaderResourceView(aScreen.myBackBuffer);
+    if (!aScreen.myShaderView)
+      return locFail(14, "The back buffer's views cannot be created", ourDevice);
+    TrackResource(reinterpret_cast<void*>(uintptr_t(aScreen.myShaderView)), "Default rendertargetshaderview",
+                  __FILE__, __LINE__);
+  }
+  GPU_TextureDesc locDepth{uint32_t(aWidth), uint32_t(aHeight), 1, 1, uint32_t(ourDepthFormat),
+                           myMultisampledFlag ? uint32_t(myRenderSettings.myFSAA) : 1u, GPU_USAGE_DEFAULT,
+                           GPU_BIND_DEPTH_STENCIL, 0, false};
   aScreen.myDepthTexture = ourDevice->CreateTexture2D(locDepth, nullptr);
   aScreen.myDepthStencilView = aScreen.myDepthTexture ? ourDevice->CreateDepthStencilView(aScreen.myDepthTexture) : 0;
   if (!aScreen.myDepthStencilView)
@@ -282,6 +309,56 @@ bool KR_RenderD3D10::CreateSwapchainAndRT(KR_D3D10Screen& aScreen, int aWidth, i
   TrackResource(reinterpret_cast<void*>(uintptr_t(aScreen.myDepthTexture)), "Default DepthBuffer", __FILE__, __LINE__);
   TrackResource(reinterpret_cast<void*>(uintptr_t(aScreen.myDepthStencilView)), "Default DepthStencilView", __FILE__,
                 __LINE__);
+  return true;
+}
+
+bool KR_RenderD3D10::CreateCopyTarget(KR_D3D10Screen& aScreen)
+{
+  const GPU_TextureDesc locDesc{uint32_t(aScreen.myWidth), uint32_t(aScreen.myHeight), 1, 1,
+                                uint32_t(ourBackBufferFormat), 1, GPU_USAGE_DEFAULT,
+                                GPU_BIND_SHADER_RESOURCE | GPU_BIND_RENDER_TARGET, 0, false};
+  aScreen.myCopyTarget = ourDevice->CreateTexture2D(locDesc, nullptr);
+  if (!aScreen.myCopyTarget)
+    return locFail(14, "The copy target cannot be created", ourDevice);
+  TrackResource(reinterpret_cast<void*>(uintptr_t(aScreen.myCopyTarget)), "Default CopyTarget", __FILE__, __LINE__);
+  aScreen.myCopyTargetShaderView = ourDevice->CreateShaderResourceView(aScreen.myCopyTarget);
+  aScreen.myCopyTargetView = ourDevice->CreateRenderTargetView(aScreen.myCopyTarget);
+  if (!aScreen.myCopyTargetShaderView || !aScreen.myCopyTargetView)
+    return locFail(14, "The copy target's views cannot be created", ourDevice);
+  TrackResource(reinterpret_cast<void*>(uintptr_t(aScreen.myCopyTargetShaderView)), "Default CopyTargetShaderView",
+                __FILE__, __LINE__);
+  TrackResource(reinterpret_cast<void*>(uintptr_t(aScreen.myCopyTargetView)), "Default copyrendertargetview",
+                __FILE__, __LINE__);
+  return true;
+}
+
+bool KR_RenderD3D10::ChooseFullscreenSize(const KR_AdapterList& someAdapters, int aBits, int& aWidth, int& aHeight)
+{
+  if (someAdapters.Count() == 0 || someAdapters[0].myDisplayDevices.Count() == 0)
+    return false;
+  const KC_GrowingArray<KR_DisplayMode>& locModes = someAdapters[0].myDisplayDevices[0].myModes;
+  const KR_DisplayMode* locBest = nullptr;
+  auto locDistance = [](int a, int b) { return a > b ? a - b : b - a; };
+  for (int i = 0; i < locModes.Count(); ++i)
+  {
+    const KR_DisplayMode& locMode = locModes[i];
+    if (locMode.myBitsPerPixel != aBits)
+      continue;
+    if (locMode.myWidth == aWidth && locMode.myHeight == aHeight)
+      return true;
+    if (!locBest)
+    {
+      locBest = &locMode;
+      continue;
+    }
+    const int locWidthNow = locDistance(locMode.myWidth, aWidth);
+    const int locWidthBest = locDistance(locBest->myWidth, aWidth);
+    if (locWidthNow < locWidthBest ||
+        (locWidthNow == locWidthBest && locDistance(locMode.myHeight, aHeight) < locDistance(locBest->myHeight, aHeight)))
+      locBest = &locMode;
+  }
+  aWidth = locBest ? locBest->myWidth : 1024;
+  aHeight = locBest ? locBest->myHeight : 768;
   return true;
 }
 
@@ -349,7 +426,11 @@ bool KR_RenderD3D10::SetupDX()
   // The device's library code runs under the caller's rounding; exceptions
   // stay masked (the render thread also runs driver code).
   KC_Misc::SetFloatRoundingTruncate();
-  myMultisampledFlag = false;
+  myMultisampledFlag = myRenderSettings.myFSAA >= 2;
+  myRenderToCopyTargetFlag = false;
+  if (myRenderSettings.myFullscreen)
+    ChooseFullscreenSize(myAdapterList, myRenderSettings.myColorDepth, myRenderSettings.myWidth,
+                         myRenderSettings.myHeight);
   KR_D3D10Screen* locScreen = new KR_D3D10Screen{};
   myScreens.Add(locScreen);
   if (!CreateSwapchainAndRT(*locScreen, myRenderSettings.myWidth, myRenderSettings.myHeight, false))
@@ -358,6 +439,10 @@ bool KR_RenderD3D10::SetupDX()
     return false;
   }
   myCurrentScreen = locScreen;
+  // The renderer's own window covers its display in full screen.
+  if (myRenderSettings.myFullscreen && !locAdopt && ourDeviceSurface == GPU_SURFACE_WINDOW &&
+      !ourDevice->SetFullscreenState(locScreen->mySwapChain, true))
+    KC_DEBUG("The window stays windowed: %s", ourDevice->GetLastError().c_str());
   if (!CreateConstantBuffers() || !CreateSamplers() || !CreateInternalStates())
   {
     Clean(false);
@@ -407,6 +492,9 @@ void KR_RenderD3D10::ReleaseScreenObjects(KR_D3D10Screen* aScreen)
   ReleaseObject(aScreen->myRenderTargetView);
   ReleaseObject(aScreen->myDepthStencilView);
   ReleaseObject(aScreen->myDepthTexture);
+  ReleaseObject(aScreen->myCopyTargetShaderView);
+  ReleaseObject(aScreen->myCopyTargetView);
+  ReleaseObject(aScreen->myCopyTarget);
   // The back buffer goes with its swap chain.
   aScreen->myBackBuffer = 0;
   ReleaseObject(aScreen->mySwapChain);

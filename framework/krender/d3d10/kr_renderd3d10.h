@@ -113,9 +113,14 @@ struct KR_D3D10Screen
   GPU_Handle myDepthTexture;
   GPU_Handle myRenderTargetView;
   GPU_Handle myDepthStencilView;
-  GPU_Handle myShaderView;
+  GPU_Handle myShaderView;  // only without multisampling
   int myWidth;
   int myHeight;
+  // With multisampling: the single-sampled copy the back buffer is resolved
+  // into, with its shader and render-target views.
+  GPU_Handle myCopyTarget;
+  GPU_Handle myCopyTargetShaderView;
+  GPU_Handle myCopyTargetView;
 };
 
 class KR_RenderD3D10 : public KR_RenderD3D
@@ -123,6 +128,9 @@ class KR_RenderD3D10 : public KR_RenderD3D
 public:
   // Registers the creation function of renderer type 2 with the factory.
   static void Register();
+  // Whether a device of the chosen kind can be made here (one is made and
+  // deleted again).
+  static bool IsAvailable();
   static bool Create(const KR_RenderCreateOptions* someOptions, void* aWindow);
   static KR_RenderD3D10* Get();
   // Which GPU device SetupDX makes: "record" (the default) or "gl33".
@@ -179,13 +187,27 @@ public:
   // ---- Targets and screens -------------------------------------------------------------------
   bool CopyRect(KR_Texture* aSource, KR_Texture* aDestination, const KR_Rect* aSourceRect,
                 const KR_Rect* aDestinationRect);
+  // With a multisampled back buffer, draws go into its resolved copy while
+  // on; aTransferFlag resolves the back buffer into the copy when switching
+  // on and draws the copy over the back buffer when switching off. False
+  // without multisampling.
+  bool SetRenderToCopyTarget(bool anOnFlag, bool aTransferFlag);
+  bool IsMultisampled() const { return myMultisampledFlag; }
+  bool IsRenderingToCopyTarget() const { return myRenderToCopyTargetFlag; }
+  // The full-screen size for a request of aWidth x aHeight at aBits from the
+  // first display device of the first adapter: an exact mode is kept;
+  // otherwise the first mode of those bits, replaced by each later one whose
+  // width is strictly nearer, or equally near with a strictly nearer height;
+  // 1024 x 768 when none has those bits. False (nothing changed) without a
+  // display device.
+  static bool ChooseFullscreenSize(const KR_AdapterList& someAdapters, int aBits, int& aWidth, int& aHeight);
   bool SelectScreen(int aScreen);
   void ClearExtraScreens();
   bool SetExtraRenderTarget(KR_Texture* aTarget);
   bool EnableExtraRenderTarget(bool anOnFlag);
-  void SetHardwareCursor(bool aShowFlag, KR_Texture* aSource, bool aCentredFlag);
-  int ShowSystemCursor(bool aShowFlag);
-  int ForceSystemCursor(bool aShowFlag);
+  // Cursors are made from the source's picture (its name, then ".tga",
+  // ".dds") and kept per source; set again on every sixteenth call.
+  void SetHardwareCursor(bool aShowFlag, KR_Texture* aSource, bool aCentredFlag) override;
 
   // ---- Operations added by KR_RenderD3D ---------------------------------------------------
   // With options, lists the device kind's adapter and each output's distinct
@@ -278,7 +300,8 @@ public:
   }
   int GetApiVersion() override { return 0xA00; }
   int GetSdkVersion() override { return 29; }
-  // A BMP or (by the extension) JPG picture of a 32-bit texture.
+  // By the path's extension: a DDS file of level 0 (BC blocks as they are,
+  // 32-bit pixels as A8R8G8B8), a JPG, else a BMP picture of a 32-bit texture.
   bool SaveTexture(KR_Texture* aTexture, const char* aPath, int anArg1, int anArg2) override;
   bool BackbufferToTexture(KR_Texture* aTexture, const KR_Rect* aSource, const KR_Rect* aDestination) override;
   bool TextureToBackbuffer(KR_Texture* aTexture, const KR_Rect* aSource, const KR_Rect* aDestination) override;
@@ -323,6 +346,12 @@ private:
   }
 
   bool CreateSwapchainAndRT(KR_D3D10Screen& aScreen, int aWidth, int aHeight, bool anOwnWindowFlag);
+  bool CreateCopyTarget(KR_D3D10Screen& aScreen);
+  // Resolves the current screen's multisampled back buffer into its copy.
+  void ResolveToCopyTarget();
+  // The texture that holds the current screen's picture single-sampled (the
+  // back buffer, or its resolved copy).
+  GPU_Handle GetReadableScreen();
   bool CreateConstantBuffers();
   bool CreateSamplers();
   bool CreateInternalStates();
@@ -337,6 +366,10 @@ private:
   bool CreateTextureData(KR_Texture* aTexture, uint32_t aFormat, const uint8_t* const* someLevels, int aLevelCount,
                          int64_t aCompressedSize);
   void ReplaceTextureData(KR_Texture* aTexture, KR_D3D10_Texture* aData);
+  // One face (the texture's cube face 1 to 6) of a cube texture: face 1 makes
+  // the cube in its own device data, the later faces fill its slices.
+  bool AddCubeFace(KR_Texture* aTexture, const uint8_t* aLevel);
+  bool SaveTextureAsDds(KR_Texture* aTexture, const char* aPath);
   void UnbindTextureEverywhere(KR_Texture* aTexture);
   void GetTargetSize(int* aWidthOut, int* aHeightOut) const;
   void ClearRectByDrawing(const KR_Rect& aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil);
@@ -355,6 +388,7 @@ private:
   void GiveFlushValue();
 
   bool myMultisampledFlag;
+  bool myRenderToCopyTargetFlag;
   KC_GrowingArray<KR_D3D10Screen*> myScreens;
   KR_D3D10Screen* myCurrentScreen;
   GPU_Handle myCurrentRenderTargetView;
@@ -367,6 +401,7 @@ private:
   bool myRawDrawFlag;
   KR_DummyVShader* myNormalMeshShader;
   KR_Texture* myDepthTarget;
+  KR_D3D10_Texture* myCubeUnderConstruction;  // between the first and the sixth face
   KR_Texture* myExtraRenderTarget;
   bool myExtraOutputFlag;
   int64_t myFrameUploadedBytes;

@@ -245,34 +245,12 @@ bool KR_RenderD3D10::ReloadAllVertexBuffers()
 
 bool KR_RenderD3D10::ReserveDynamicIndexBuffer(int anIndexCount)
 {
-  D3D10IndexBuffer* locBuffer = static_cast<D3D10IndexBuffer*>(myDynamicIndexBuffer);
-  if (locBuffer && locBuffer->myIndexCount >= anIndexCount)
-    return locBuffer->myBuffer || locBuffer->Setup();
-  if (locBuffer)
-  {
-    locBuffer->Release();
-    locBuffer->myIndexCount = anIndexCount;
-    return locBuffer->Setup();
-  }
-  myDynamicIndexBuffer = CreateIndexBuffer(anIndexCount, KR_BUFFERUSAGE_DYNAMIC, 0, 0);
-  return myDynamicIndexBuffer != nullptr;
+  return ReserveDeviceIndexBuffer<D3D10IndexBuffer>(anIndexCount, KR_BUFFERUSAGE_DYNAMIC);
 }
 
 bool KR_RenderD3D10::ReserveDynamicVertexBuffer(int aByteSize)
 {
-  D3D10VertexBuffer* locBuffer = static_cast<D3D10VertexBuffer*>(myDynamicVertexBuffer);
-  if (locBuffer && locBuffer->mySize >= aByteSize)
-    return locBuffer->myBuffer || locBuffer->Setup();
-  if (locBuffer)
-  {
-    locBuffer->Release();
-    locBuffer->mySize = aByteSize;
-    locBuffer->myVertexCount = aByteSize;
-    locBuffer->myVertexSize = 1;
-    return locBuffer->Setup();
-  }
-  myDynamicVertexBuffer = CreateVertexBuffer(aByteSize, 1, 0, KR_BUFFERUSAGE_DYNAMIC, 0);
-  return myDynamicVertexBuffer != nullptr;
+  return ReserveDeviceVertexBuffer<D3D10VertexBuffer>(aByteSize, KR_BUFFERUSAGE_DYNAMIC);
 }
 
 // ---- Locks ---------------------------------------------------------------------------------------

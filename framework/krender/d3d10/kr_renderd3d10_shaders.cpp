@@ -399,6 +399,14 @@ uint8_t KR_RenderD3D10::GetTextureWrapFlag(const KR_Surface* aSurface, int aText
 
 void KR_RenderD3D10::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex)
 {
+  // None sets the draw colour and takes the null surface (when there is one).
+  if (!anInstance)
+  {
+    ourDeviceState.SetPixelShaderConstant(0, float((aColor >> 16) & 0xFF) / 255.0f,
+                                          float((aColor >> 8) & 0xFF) / 255.0f, float(aColor & 0xFF) / 255.0f,
+                                          float(aColor >> 24) * float(ourGlobalOpacity) / 65025.0f);
+    anInstance = myNullSurfaceInstance;
+  }
   KR_Surface* locSurface = anInstance ? anInstance->mySurface : nullptr;
   if (!locSurface)
     return;
@@ -411,7 +419,16 @@ void KR_RenderD3D10::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor,
   else
     locPass = locSurface->myNormalPass;
   if (locPass)
+  {
+    // The pass's constants, uploaded from register 0 to the highest one written.
+    // c0 to c15 are the pixel shaders' own; c16 on belong to the device state.
+    enum { PIXEL_REGISTERS = KR_D3D10DeviceState::ALPHA_REF_REGISTER };
+    float locRegisters[PIXEL_REGISTERS][4];
+    const int locHighest = FillSurfaceConstants(anInstance, *locPass, aColor, locRegisters, PIXEL_REGISTERS);
+    if (locHighest >= 0)
+      ourDeviceState.SetPixelShaderConstants(0, &locRegisters[0][0], locHighest + 1);
     ApplySurfacePass(anInstance, *locPass, locFade, 0.0f);
+  }
   KR_SurfaceInstance::ourCurrentInstance = anInstance;
 }
 

@@ -243,6 +243,13 @@ bool KR_RenderD3D10::SetRenderTarget(KR_Texture* aTarget, bool aSetDepthBufferAl
     else
       myCurrentDepthStencilView = 0;
   }
+  else if (myRenderToCopyTargetFlag && myMultisampledFlag && myCurrentScreen->myCopyTargetView)
+  {
+    // The resolved copy has no depth buffer of its own.
+    locViews[0] = myCurrentScreen->myCopyTargetView;
+    myCurrentDepthStencilView = 0;
+    myDepthTarget = nullptr;
+  }
   else
   {
     locViews[0] = myCurrentScreen->myRenderTargetView;
@@ -385,28 +392,55 @@ bool KR_RenderD3D10::CopyRect(KR_Texture* aSource, KR_Texture* aDestination, con
     KC_ERROR("TECHTEAM: A copy between textures without device data or target view is not made");
     return false;
   }
-  const GPU_Handle locSourceTexture = locFrom ? locFrom->myTexture : myCurrentScreen->myBackBuffer;
-  const GPU_Handle locSourceView = locFrom ? locFrom->myShaderView : myCurrentScreen->myShaderView;
-  const int locSourceWidth = locFrom ? locFrom->myWidth : myCurrentScreen->myWidth;
-  const int locSourceHeight = locFrom ? locFrom->myHeight : myCurrentScreen->myHeight;
+  KR_D3D10Screen& locScreen = *myCurrentScreen;
+  const bool locCopyMode = myRenderToCopyTargetFlag && myMultisampledFlag && locScreen.myCopyTarget;
+  // 1. The source: a texture, the copy target in copy-target mode, else the
+  // back buffer (without a view when multisampled).
+  GPU_Handle locSourceTexture = locFrom ? locFrom->myTexture : (locCopyMode ? locScreen.myCopyTarget : locScreen.myBackBuffer);
+  GPU_Handle locSourceView =
+    locFrom ? locFrom->myShaderView : (locCopyMode ? locScreen.myCopyTargetShaderView : locScreen.myShaderView);
+  const int locSourceWidth = locFrom ? locFrom->myWidth : locScreen.myWidth;
+  const int locSourceHeight = locFrom ? locFrom->myHeight : locScreen.myHeight;
   const uint32_t locSourceFormat = locFrom ? locFrom->myFormat : uint32_t(ourBackBufferFormat);
-  const GPU_Handle locDestTexture = locTo ? locTo->myTexture : myCurrentScreen->myBackBuffer;
-  const GPU_Handle locDestView = locTo ? locTo->myRenderTargetView : myCurrentScreen->myRenderTargetView;
-  const int locDestWidth = locTo ? locTo->myWidth : myCurrentScreen->myWidth;
-  const int locDestHeight = locTo ? locTo->myHeight : myCurrentScreen->myHeight;
+  // 2. The destination, multisampled when it has no shader view.
+  const GPU_Handle locDestTexture = locTo ? locTo->myTexture : (locCopyMode ? locScreen.myCopyTarget : locScreen.myBackBuffer);
+  const GPU_Handle locDestView =
+    locTo ? locTo->myRenderTargetView : (locCopyMode ? locScreen.myCopyTargetView : locScreen.myRenderTargetView);
+  const bool locDestMultisampled = locTo ? !locTo->myShaderView : (!locCopyMode && !locScreen.myShaderView);
+  const int locDestWidth = locTo ? locTo->myWidth : locScreen.myWidth;
+  const int locDestHeight = locTo ? locTo->myHeight : locScreen.myHeight;
   const uint32_t locDestFormat = locTo ? locTo->myFormat : uint32_t(ourBackBufferFormat);
+  // 3. Two multisampled resources are never copied into each other.
+  KC_ASSERT_TEXT(!(!locSourceView && locDestMultisampled), "!(srcUsesAA && dstUsesAA)");
+  if (!locSourceView && locDestMultisampled)
+    return false;
   auto locWhole = [](const KR_Rect* aRect, int aWidth, int aHeight) {
     return !aRect || (aRect->myX == 0 && aRect->myY == 0 && aRect->myWidth == aWidth && aRect->myHeight == aHeight);
   };
+  // 4. Whole and of one size: a copy, or a resolve of a multisampled source.
   if (locWhole(aSourceRect, locSourceWidth, locSourceHeight) && locWhole(aDestinationRect, locDestWidth, locDestHeight) &&
-      locSourceWidth == locDestWidth && locSourceHeight == locDestHeight && locSourceFormat == locDestFormat)
+      locSourceWidth == locDestWidth && locSourceHeight == locDestHeight && locSourceFormat == locDestFormat &&
+      !locDestMultisampled)
   {
-    ourDevice->CopySubresourceRegion(locDestTexture, 0, 0, 0, locSourceTexture, 0, nullptr);
+    if (locSourceView)
+      ourDevice->CopySubresourceRegion(locDestTexture, 0, 0, 0, locSourceTexture, 0, nullptr);
+    else
+      ourDevice->ResolveSubresource(locDestTexture, 0, locSourceTexture, 0, locDestFormat);
     return true;
   }
-  KC_ASSERT(locDestView);
-  if (!locSourceView || !locDestView)
+  // 5. Otherwise through the copy quad; a multisampled screen is resolved
+  // into its copy target first.
+  KC_ASSERT_TEXT(locDestView, "dstView");
+  if (!locDestView)
     return false;
+  if (!locSourceView)
+  {
+    KC_ASSERT_TEXT(!aSource, "aSourceTexture == 0");
+    if (aSource || !locScreen.myCopyTarget)
+      return false;
+    ResolveToCopyTarget();
+    locSourceView = locScreen.myCopyTargetShaderView;
+  }
   float locUV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
   if (aSourceRect)
   {
@@ -425,6 +459,41 @@ bool KR_RenderD3D10::CopyRect(KR_Texture* aSource, KR_Texture* aDestination, con
     locCorners[3] = 1.0f - 2.0f * float(aDestinationRect->myY + aDestinationRect->myHeight) / H;
   }
   return DrawCopyQuad(locSourceView, locDestView, locDestWidth, locDestHeight, locUV, locCorners);
+}
+
+void KR_RenderD3D10::ResolveToCopyTarget()
+{
+  if (ourDevice && myCurrentScreen && myCurrentScreen->myCopyTarget)
+    ourDevice->ResolveSubresource(myCurrentScreen->myCopyTarget, 0, myCurrentScreen->myBackBuffer, 0,
+                                  uint32_t(ourBackBufferFormat));
+}
+
+GPU_Handle KR_RenderD3D10::GetReadableScreen()
+{
+  if (!myMultisampledFlag || !myCurrentScreen->myCopyTarget)
+    return myCurrentScreen->myBackBuffer;
+  ResolveToCopyTarget();
+  return myCurrentScreen->myCopyTarget;
+}
+
+bool KR_RenderD3D10::SetRenderToCopyTarget(bool anOnFlag, bool aTransferFlag)
+{
+  if (!myMultisampledFlag || !ourDevice || !myCurrentScreen || !myCurrentScreen->myCopyTarget)
+    return false;
+  if (anOnFlag == myRenderToCopyTargetFlag)
+    return true;
+  myRenderToCopyTargetFlag = anOnFlag;
+  if (aTransferFlag && anOnFlag)
+    ResolveToCopyTarget();
+  else if (aTransferFlag)
+  {
+    const float locUV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float locCorners[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
+    DrawCopyQuad(myCurrentScreen->myCopyTargetShaderView, myCurrentScreen->myRenderTargetView,
+                 myCurrentScreen->myWidth, myCurrentScreen->myHeight, locUV, locCorners);
+  }
+  SetRenderTarget(nullptr, true, 1);
+  return true;
 }
 
 bool KR_RenderD3D10::BackbufferToTexture(KR_Texture* aTexture, const KR_Rect* aSource, const KR_Rect* aDestination)
@@ -478,7 +547,7 @@ bool KR_RenderD3D10::ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFl
     return false;
   }
   TrackResource(locAsPointer(locStaging), "DumpScreenTemp", __FILE__, __LINE__);
-  ourDevice->CopyResource(locStaging, myCurrentScreen->myBackBuffer);
+  ourDevice->CopyResource(locStaging, GetReadableScreen());
   GPU_Mapped locMapped{};
   const bool locMapFlag = ourDevice->Map(locStaging, 0, GPU_MAP_READ, &locMapped);
   if (locMapFlag)
@@ -512,7 +581,7 @@ bool KR_RenderD3D10::SaveScreenshot(const char* aFileName, bool aKeepNameFlag, b
   if (!aKeepNameFlag)
     locPath = KF_File::RemoveExtension(aFileName) + ".bmp";
   std::string locError;
-  if (!GPU_SaveTextureToFile(ourDevice, myCurrentScreen->myBackBuffer, locPath, aKeepNameFlag ? 90 : 0, &locError))
+  if (!GPU_SaveTextureToFile(ourDevice, GetReadableScreen(), locPath, aKeepNameFlag ? 90 : 0, &locError))
   {
     KC_ERROR("Failed to save screenshot %s. Reason: %s", static_cast<const char*>(locPath), locError.c_str());
     return false;
@@ -584,6 +653,9 @@ void KR_RenderD3D10::ClearExtraScreens()
     ourDevice->ClearRenderTargetView(myScreens[i]->myRenderTargetView, locBlack);
     ourDevice->ClearDepthStencilView(myScreens[i]->myDepthStencilView, GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL, 1.0f, 0);
   }
+  for (int i = 0; i < myScreens.Count(); ++i)
+    if (myScreens[i]->myCopyTargetView)
+      ourDevice->ClearRenderTargetView(myScreens[i]->myCopyTargetView, locBlack);
 }
 
 void KR_RenderD3D10::PresentExtraScreens()
@@ -656,24 +728,4 @@ void KR_RenderD3D10::DestroyCursors()
   myCursorList.RemoveAll();
   myCursorSources.RemoveAll();
   myLastCursorId = nullptr;
-}
-
-int KR_RenderD3D10::ShowSystemCursor(bool aShowFlag)
-{
-  return GPU_ShowCursor(aShowFlag);
-}
-
-int KR_RenderD3D10::ForceSystemCursor(bool aShowFlag)
-{
-  int locCounter = GPU_ShowCursor(aShowFlag);
-  for (int i = 0; i < 64; ++i)
-  {
-    if (aShowFlag ? locCounter >= 0 : locCounter < 0)
-      break;
-    const int locNext = GPU_ShowCursor(aShowFlag);
-    if (locNext == locCounter)
-      break;
-    locCounter = locNext;
-  }
-  return locCounter;
 }

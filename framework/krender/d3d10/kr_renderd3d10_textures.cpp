@@ -5,7 +5,9 @@
 #include "kr_renderd3d10.h"
 
 #include "kc_assert.h"
+#include "kc_ddssaver.h"
 #include "kc_debug.h"
+#include "kc_image.h"
 #include "kc_string.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
@@ -158,8 +160,17 @@ bool KR_RenderD3D10::CreateRenderTargetData(KR_Texture* aTexture)
   }
   const uint32_t locFlags = aTexture->GetFlags();
   const bool locCpuCopy = (locFlags & locCpuCopyFlag) != 0;
-  // Render targets take the back buffer's format.
-  const uint32_t locFormat = uint32_t(ourBackBufferFormat);
+  // Render targets take the back buffer's format, or the floating-point
+  // format their creation record names (depth and light targets).
+  uint32_t locFormat = uint32_t(ourBackBufferFormat);
+  switch (aTexture->GetExtra())
+  {
+    case GPU_FORMAT_R32_FLOAT:
+    case GPU_FORMAT_R16_FLOAT:
+    case GPU_FORMAT_R16G16B16A16_FLOAT:
+    case GPU_FORMAT_R32G32B32A32_FLOAT: locFormat = uint32_t(aTexture->GetExtra()); break;
+    default: break;
+  }
   GPU_TextureDesc locDesc{uint32_t(locWidth), uint32_t(locHeight), 1, 1, locFormat, 1, GPU_USAGE_DEFAULT,
                           GPU_BIND_SHADER_RESOURCE | GPU_BIND_RENDER_TARGET, 0, false};
   if (locCpuCopy)
@@ -179,7 +190,7 @@ bool KR_RenderD3D10::CreateRenderTargetData(KR_Texture* aTexture)
     return false;
   }
   TrackResource(locAsPointer(locData->myTexture), aTexture->GetName(), __FILE__, __LINE__);
-  int64_t locMemory = int64_t(locWidth) * locHeight * 4;
+  int64_t locMemory = int64_t(locWidth) * locHeight * GPU_FormatBytes(locFormat);
   if (locFlags & locRenderTargetFlag)
   {
     locData->myRenderTargetView = ourDevice->CreateRenderTargetView(locData->myTexture);
@@ -275,6 +286,57 @@ bool KR_RenderD3D10::CreateTextureData(KR_Texture* aTexture, uint32_t aFormat, c
   return true;
 }
 
+bool KR_RenderD3D10::AddCubeFace(KR_Texture* aTexture, const uint8_t* aLevel)
+{
+  const int locFace = aTexture->GetCubeFace();
+  const int locEdge = aTexture->GetAllocatedWidth();
+  if (locFace == 1)
+  {
+    // The first face makes the cube: six slices of one level, not pooled.
+    KC_ASSERT_TEXT(locEdge == aTexture->GetAllocatedHeight(), "width == height");
+    if (locEdge <= 0 || locEdge != aTexture->GetAllocatedHeight())
+      return false;
+    const GPU_TextureDesc locDesc{uint32_t(locEdge), uint32_t(locEdge), 1, 6, GPU_FORMAT_B8G8R8A8_UNORM, 1,
+                                  GPU_USAGE_DEFAULT, GPU_BIND_SHADER_RESOURCE, 0, true};
+    KR_D3D10_Texture* locData = new KR_D3D10_Texture();
+    locData->myTexture = ourDevice->CreateTexture2D(locDesc, nullptr);
+    locData->myShaderView = locData->myTexture ? ourDevice->CreateShaderResourceView(locData->myTexture) : 0;
+    if (!locData->myShaderView)
+    {
+      KC_ERROR("TECHTEAM: The cube texture %s (%d x %d) cannot be created: %s", aTexture->GetName(), locEdge, locEdge,
+               ourDevice->GetLastError().c_str());
+      if (locData->myTexture)
+        ourDevice->Release(locData->myTexture);
+      locData->myTexture = 0;
+      delete locData;
+      return false;
+    }
+    TrackResource(locAsPointer(locData->myTexture), aTexture->GetName(), __FILE__, __LINE__);
+    TrackResource(locAsPointer(locData->myShaderView), KC_String(aTexture->GetName()) + "CubeView", __FILE__,
+                  __LINE__);
+    locData->myFormat = GPU_FORMAT_B8G8R8A8_UNORM;
+    locData->myWidth = locData->myHeight = locEdge;
+    locData->myMemorySize = 6 * int64_t(locEdge) * locEdge * 4;
+    locData->myCompressedSize = 6 * int64_t(locEdge) * locEdge / 2;
+    ReplaceTextureData(aTexture, locData);
+    myCubeUnderConstruction = locData;
+  }
+  else if (!myCubeUnderConstruction || locFace > 6 || locEdge != myCubeUnderConstruction->myWidth ||
+           locEdge != aTexture->GetAllocatedHeight())
+  {
+    KC_ERROR("TECHTEAM: Face %d of cube texture %s does not fit the cube begun with its first face", locFace,
+             aTexture->GetName());
+    return false;
+  }
+  // Face f is slice f - 1 of the one level.
+  if (aLevel)
+    ourDevice->UpdateSubresource(myCubeUnderConstruction->myTexture, uint32_t(locFace - 1), nullptr, aLevel,
+                                 uint32_t(locEdge) * 4, uint32_t(locEdge) * uint32_t(locEdge) * 4);
+  if (locFace == 6)
+    myCubeUnderConstruction = nullptr;
+  return true;
+}
+
 void KR_RenderD3D10::ReplaceTextureData(KR_Texture* aTexture, KR_D3D10_Texture* aData)
 {
   if (aTexture->myRenderSpecificData)
@@ -292,6 +354,8 @@ bool KR_RenderD3D10::PrepareTexture(KR_Texture* aTexture, void* const* someLevel
     return CreateRenderTargetData(aTexture);
   if (aLevelCount <= 0 || aLevelCount > 16)
     return false;
+  if (aTexture->GetCubeFace() > 0)
+    return AddCubeFace(aTexture, someLevels ? static_cast<const uint8_t*>(someLevels[0]) : nullptr);
   // 32-bit levels in the image order blue, green, red, alpha: the device's
   // B8G8R8A8 takes them as they are.
   const uint8_t* locLevels[16];
@@ -338,6 +402,8 @@ void KR_RenderD3D10::ReleaseTextureData(KR_Texture* aTexture)
     SetRenderTarget(nullptr, true, 1);
   if (myExtraRenderTarget == aTexture)
     myExtraRenderTarget = nullptr;
+  if (myCubeUnderConstruction == locData)
+    myCubeUnderConstruction = nullptr;
   delete locData;
   aTexture->myRenderSpecificData = nullptr;
 }
@@ -461,6 +527,9 @@ bool KR_RenderD3D10::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
 
 void KR_RenderD3D10::SelectTexture(KR_Texture* aTexture, int aStage)
 {
+  // No texture binds the NULL texture (while it has device data).
+  if (!aTexture && myNullTexture && myNullTexture->myRenderSpecificData)
+    aTexture = myNullTexture;
   if (aStage < 0 || aStage >= KR_D3D10DeviceState::NUM_STAGES || ourDeviceState.myTextures[aStage] == aTexture)
     return;
   ourDeviceState.myTextures[aStage] = aTexture;
@@ -549,15 +618,19 @@ void KR_RenderD3D10::UnlockTexture(KR_Texture* aTexture)
 void KR_RenderD3D10::UpdateTexture(KR_Texture* aTexture, const KR_TexturePixelData& aPixels)
 {
   KR_D3D10_Texture* locData = aTexture ? static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData) : nullptr;
-  if (!locData || !ourDevice || !aPixels.myPixels || aPixels.myBitDepth != 32 ||
-      locData->myFormat != GPU_FORMAT_B8G8R8A8_UNORM || aPixels.myWidth <= 0 || aPixels.myHeight <= 0)
+  if (!locData || !ourDevice || !aPixels.myPixels)
     return;
-  const uint32_t locWidth = uint32_t(aPixels.myWidth < locData->myWidth ? aPixels.myWidth : locData->myWidth);
-  const uint32_t locHeight = uint32_t(aPixels.myHeight < locData->myHeight ? aPixels.myHeight : locData->myHeight);
-  const GPU_Box locBox{0, 0, 0, locWidth, locHeight, 1};
-  ourDevice->UpdateSubresource(locData->myTexture, 0, &locBox, aPixels.myPixels, uint32_t(aPixels.myWidth) * 4,
-                               uint32_t(aPixels.myWidth) * 4 * locHeight);
-  myFrameUploadedBytes += int64_t(locWidth) * locHeight * 4;
+  // Memory images are 32-bit pixels of the texture's size, or its BC blocks;
+  // the whole image goes up.
+  const bool locBlocks = GPU_FormatIsBlock(locData->myFormat);
+  if (aPixels.myWidth != locData->myWidth || aPixels.myHeight != locData->myHeight ||
+      (!locBlocks && (aPixels.myBitDepth != 32 || GPU_FormatBytes(locData->myFormat) != 4)))
+  {
+    KC_ERROR("TECHTEAM: Texture %s is not updated: the image is %dx%d of %d bits", aTexture->GetName(),
+             aPixels.myWidth, aPixels.myHeight, aPixels.myBitDepth);
+    return;
+  }
+  UpdateTextureRects(aTexture, aPixels.myPixels, nullptr, 0);
 }
 
 int KR_RenderD3D10::UpdateTextureRects(KR_Texture* aTexture, const void* anImage, const KR_Rect* someRects,
@@ -676,6 +749,8 @@ bool KR_RenderD3D10::SaveTexture(KR_Texture* aTexture, const char* aPath, int an
   KR_D3D10_Texture* locData = aTexture ? static_cast<KR_D3D10_Texture*>(aTexture->myRenderSpecificData) : nullptr;
   if (!locData || !ourDevice || !aPath)
     return false;
+  if (KC_EndsWithNoCase(aPath, ".dds"))
+    return SaveTextureAsDds(aTexture, aPath);
   // The layer writes BMP and JPG pictures of plain 32-bit textures.
   const bool locJpeg = KC_EndsWithNoCase(aPath, ".jpg") || KC_EndsWithNoCase(aPath, ".jpeg");
   std::string locError;
@@ -685,6 +760,77 @@ bool KR_RenderD3D10::SaveTexture(KR_Texture* aTexture, const char* aPath, int an
     return false;
   }
   return true;
+}
+
+bool KR_RenderD3D10::SaveTextureAsDds(KR_Texture* aTexture, const char* aPath)
+{
+  const KR_D3D10_Texture* locData = static_cast<const KR_D3D10_Texture*>(aTexture->myRenderSpecificData);
+  const uint32_t locFormat = locData->myFormat;
+  const bool locBlocks = GPU_FormatIsBlock(locFormat);
+  if (!locBlocks && locFormat != GPU_FORMAT_B8G8R8A8_UNORM && locFormat != GPU_FORMAT_R8G8B8A8_UNORM)
+  {
+    KC_ERROR("TECHTEAM: Texture %s is not saved as DDS: its format %u has no DDS layout here", aTexture->GetName(),
+             locFormat);
+    return false;
+  }
+  // Level 0 through a CPU-readable copy.
+  const uint32_t w = uint32_t(locData->myWidth), h = uint32_t(locData->myHeight);
+  const GPU_TextureDesc locDesc{w, h, 1, 1, locFormat, 1, GPU_USAGE_STAGING, 0, GPU_CPU_ACCESS_READ, false};
+  GPU_Handle locStaging = ourDevice->CreateTexture2D(locDesc, nullptr);
+  if (!locStaging)
+  {
+    KC_ERROR("TECHTEAM: Texture %s is not saved as DDS: %s", aTexture->GetName(), ourDevice->GetLastError().c_str());
+    return false;
+  }
+  TrackResource(locAsPointer(locStaging), "SaveTexture", __FILE__, __LINE__);
+  ourDevice->CopySubresourceRegion(locStaging, 0, 0, 0, locData->myTexture, 0, nullptr);
+  GPU_Mapped locMapped{};
+  bool locResult = false;
+  if (!ourDevice->Map(locStaging, 0, GPU_MAP_READ, &locMapped))
+    KC_ERROR("TECHTEAM: Texture %s is not saved as DDS: it cannot be read", aTexture->GetName());
+  else
+  {
+    const uint8_t* locBytes = static_cast<const uint8_t*>(locMapped.myData);
+    if (locBlocks)
+    {
+      // The blocks as they are, behind the header of their kind.
+      const int locKind = locFormat == GPU_FORMAT_BC1_UNORM ? 0 : locFormat == GPU_FORMAT_BC2_UNORM ? 1 : 2;
+      unsigned char locHeader[128];
+      const int locHeaderSize = KC_DDSSaver::WriteHeader(locHeader, w, h, locKind, locKind != 0);
+      const uint32_t locRowBytes = GPU_RowPitch(locFormat, w);
+      std::vector<uint8_t> locLevel;
+      for (uint32_t r = 0; r < GPU_RowCount(locFormat, h); ++r)
+        locLevel.insert(locLevel.end(), locBytes + size_t(r) * locMapped.myRowPitch,
+                        locBytes + size_t(r) * locMapped.myRowPitch + locRowBytes);
+      KF_File locFile;
+      locResult = locFile.Open(aPath, KF_File::OPEN_WRITE) && locFile.Write(locHeader, uint32_t(locHeaderSize)) &&
+                  locFile.Write(locLevel.data(), uint32_t(locLevel.size())) && locFile.Close();
+    }
+    else
+    {
+      // 32-bit pixels as A8R8G8B8, in the picture savers' channel order.
+      std::vector<uint32_t> locPixels(size_t(w) * h);
+      for (uint32_t y = 0; y < h; ++y)
+        memcpy(locPixels.data() + size_t(y) * w, locBytes + size_t(y) * locMapped.myRowPitch, size_t(w) * 4);
+      if (locFormat == GPU_FORMAT_R8G8B8A8_UNORM)
+        for (uint32_t& p : locPixels)
+          p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+      KC_Image* locImage = KC_Image::CreateImage(32, w, h, locPixels.data());
+      if (locImage)
+      {
+        locImage->ReverseChannelOrder();
+        KC_DDSSaver locSaver;
+        const char* locOptions[] = {"-32 u8888"};
+        locResult = locSaver.Save(aPath, *locImage, locOptions);
+        delete locImage;
+      }
+    }
+    ourDevice->Unmap(locStaging, 0);
+    if (!locResult)
+      KC_ERROR("TECHTEAM: Texture %s could not be written to %s", aTexture->GetName(), aPath);
+  }
+  ReleaseObject(locStaging);
+  return locResult;
 }
 
 bool KR_RenderD3D10::GetTextureReportInfo(const KR_Texture* aTexture, TextureReportInfo& anInfoOut) const

@@ -93,22 +93,9 @@ void KR_RenderD3D9::SetCapsFileName(const char* aFileName)
 bool KR_RenderD3D9::Create(const KR_RenderCreateOptions* someOptions, void* aWindow)
 {
   KR_RenderLock locLock;
-  if (ourInstance)
-  {
-    KC_ERROR("TECHTEAM: A renderer exists already; the Direct3D 9 renderer is not created");
+  if (!IsFirstRenderer("Direct3D 9"))
     return false;
-  }
-  KR_RenderD3D9* locRender = new KR_RenderD3D9();
-  ourInstance = locRender;
-  KR_ExpVariableTable::Create();
-  ourExternalWindowFlag = aWindow != nullptr;
-  ourRenderWindow = aWindow;
-  if (!locRender->CreateD3D(someOptions))
-  {
-    Destroy();
-    return false;
-  }
-  return true;
+  return (new KR_RenderD3D9())->BecomeInstance(someOptions, aWindow);
 }
 
 KR_RenderD3D9* KR_RenderD3D9::Get()
@@ -140,6 +127,7 @@ KR_RenderD3D9::KR_RenderD3D9()
 KR_RenderD3D9::~KR_RenderD3D9()
 {
   ourDestroyingFlag = true;
+  ReleaseNullTexture();
   ReleaseAllOcclusionQueries();
   ReleaseInternalResources();
   Clean(true);
@@ -643,6 +631,7 @@ void KR_RenderD3D9::Clean(bool aFullFlag)
   ourDeviceReadyFlag = false;
   // Owners of device objects let them go before the device does.
   CallResourceCallbacks(false);
+  DestroyCursor();
   KR_RenderD3D::Clean(aFullFlag);
   if (ourDevice)
     SetRenderTarget(nullptr, true, 0);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+struct GPU_Cursor;
 struct Gpu9Buffer;
 struct Gpu9Device;
 struct Gpu9Query;
@@ -175,6 +176,11 @@ public:
   bool ReloadAllVertexBuffers() override;
   bool NeedsReset() override;
   void EnableTexturePooling(bool anOnFlag) override;
+  // Showing a texture other than the current cursor's makes its level 0 the
+  // pointer, hot spot (15, 15) when centred, else (0, 0); hiding takes the
+  // device's pointer away.
+  void SetHardwareCursor(bool aShowFlag, KR_Texture* aSource, bool aCentredFlag) override;
+  KR_Texture* GetCursorTexture() const { return myCursorTexture; }
 
   // ---- KR_Render --------------------------------------------------------------------------
   void Shutdown() override;
@@ -358,6 +364,9 @@ private:
   KR_DummyVShader* myNormalMeshShader;
   bool myWireframe;
   int myNumStreams;
+  KR_Texture* myCursorTexture = nullptr;
+  GPU_Cursor* myCursor = nullptr;
+  void DestroyCursor();
 
   static Gpu9Device* ourDevice;
   static KR_TexturePool* ourTexturePool;

@@ -231,34 +231,12 @@ bool KR_RenderD3D9::ReloadAllVertexBuffers()
 
 bool KR_RenderD3D9::ReserveDynamicIndexBuffer(int anIndexCount)
 {
-  D3D9IndexBuffer* locBuffer = static_cast<D3D9IndexBuffer*>(myDynamicIndexBuffer);
-  if (locBuffer && locBuffer->myIndexCount >= anIndexCount)
-    return true;
-  if (locBuffer)
-  {
-    locBuffer->Release();
-    locBuffer->myIndexCount = anIndexCount;
-    return locBuffer->Setup();
-  }
-  myDynamicIndexBuffer = CreateIndexBuffer(anIndexCount, KR_BUFFERUSAGE_DYNAMIC, 0, 0);
-  return myDynamicIndexBuffer != nullptr;
+  return ReserveDeviceIndexBuffer<D3D9IndexBuffer>(anIndexCount, KR_BUFFERUSAGE_DYNAMIC);
 }
 
 bool KR_RenderD3D9::ReserveDynamicVertexBuffer(int aByteSize)
 {
-  D3D9VertexBuffer* locBuffer = static_cast<D3D9VertexBuffer*>(myDynamicVertexBuffer);
-  if (locBuffer && locBuffer->mySize >= aByteSize)
-    return true;
-  if (locBuffer)
-  {
-    locBuffer->Release();
-    locBuffer->mySize = aByteSize;
-    locBuffer->myVertexCount = aByteSize;
-    locBuffer->myVertexSize = 1;
-    return locBuffer->Setup();
-  }
-  myDynamicVertexBuffer = CreateVertexBuffer(aByteSize, 1, 0, KR_BUFFERUSAGE_DYNAMIC, 0);
-  return myDynamicVertexBuffer != nullptr;
+  return ReserveDeviceVertexBuffer<D3D9VertexBuffer>(aByteSize, KR_BUFFERUSAGE_DYNAMIC);
 }
 
 // ---- Locks ---------------------------------------------------------------------------------------

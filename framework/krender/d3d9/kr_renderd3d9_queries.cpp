@@ -9,6 +9,7 @@
 #include "gpu_device.h"
 #include "kr_renderlock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -123,24 +124,38 @@ bool KR_RenderD3D9::ReadBackBuffer(uint32_t* somePixels, bool aFromBackBufferFla
   KR_RenderLock locLock;
   if (!somePixels || !ourDevice || !myDefaultRenderTarget)
     return false;
+  const int locDestWidth = myRenderSettings.myWidth;
+  const int locDestHeight = myRenderSettings.myHeight;
+  if (locDestWidth <= 0 || locDestHeight <= 0)
+    return false;
   int locWidth = 0, locHeight = 0;
   Gpu9_GetSurfaceSize(myDefaultRenderTarget, &locWidth, &locHeight);
-  // The front buffer is what was presented last: here the same pixels.
+  // The copy: the back buffer, or the front buffer as the desktop shows it
+  // (a window's picture at the window's place on a desktop-sized surface).
+  const bool locFrontInWindow = !aFromBackBufferFlag && !myRenderSettings.myFullscreen;
+  if (locFrontInWindow)
+    Gpu9_GetDesktopSize(&locWidth, &locHeight);
   Gpu9Surface* locCopy = nullptr;
   if (Gpu9_CreateSurface(ourDevice, locWidth, locHeight, GPU9_FMT_A8R8G8B8, &locCopy) != GPU9_OK)
     return false;
-  bool locResult = Gpu9_StretchRect(ourDevice, myDefaultRenderTarget, locCopy) == GPU9_OK;
+  const int locX = locFrontInWindow ? myRenderSettings.myWindowX : 0;
+  const int locY = locFrontInWindow ? myRenderSettings.myWindowY : 0;
+  bool locResult = aFromBackBufferFlag ? Gpu9_StretchRect(ourDevice, myDefaultRenderTarget, locCopy) == GPU9_OK
+                                       : Gpu9_GetFrontBufferData(ourDevice, locCopy, locX, locY) == GPU9_OK;
   void* locPixels = nullptr;
   int locPitch = 0;
   if (locResult && Gpu9_LockSurface(locCopy, &locPixels, &locPitch) == GPU9_OK)
   {
-    const int locDestWidth = myRenderSettings.myWidth;
-    const int locRows = locHeight < myRenderSettings.myHeight ? locHeight : myRenderSettings.myHeight;
-    const int locColumns = locWidth < locDestWidth ? locWidth : locDestWidth;
-    memset(somePixels, 0, size_t(locDestWidth) * size_t(myRenderSettings.myHeight) * 4);
-    for (int y = 0; y < locRows; ++y)
-      memcpy(somePixels + size_t(y) * size_t(locDestWidth),
-             static_cast<const uint8_t*>(locPixels) + size_t(y) * size_t(locPitch), size_t(locColumns) * 4);
+    // Only the part of the window on the copy is read; the rest stays 0.
+    const int locLeft = locX > 0 ? locX : 0;
+    const int locTop = locY > 0 ? locY : 0;
+    const int locRight = std::min(locX + locDestWidth, locWidth);
+    const int locBottom = std::min(locY + locDestHeight, locHeight);
+    memset(somePixels, 0, size_t(locDestWidth) * size_t(locDestHeight) * 4);
+    for (int y = locTop; y < locBottom && locRight > locLeft; ++y)
+      memcpy(somePixels + size_t(y - locY) * size_t(locDestWidth) + size_t(locLeft - locX),
+             static_cast<const uint8_t*>(locPixels) + size_t(y) * size_t(locPitch) + size_t(locLeft) * 4,
+             size_t(locRight - locLeft) * 4);
     Gpu9_UnlockSurface(locCopy);
   }
   else

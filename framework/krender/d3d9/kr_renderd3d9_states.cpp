@@ -4,6 +4,7 @@
 #include "kr_renderd3d9.h"
 
 #include "gpu9_device.h"
+#include "gpu_cursor.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -452,3 +454,56 @@ void KR_RenderD3D9::SetAlphaReference(int aValue)
   SetRenderState(RS_ALPHAREF, uint32_t(aValue));
 }
 
+// ---- Cursor ----------------------------------------------------------------------------------------
+
+void KR_RenderD3D9::SetHardwareCursor(bool aShowFlag, KR_Texture* aSource, bool aCentredFlag)
+{
+  if (!ourDeviceReadyFlag)
+    return;
+  KR_RenderLock locLock;
+  if (!aShowFlag)
+  {
+    GPU_SetCursor(nullptr);
+    return;
+  }
+  if (aSource && aSource != myCursorTexture)
+  {
+    const KR_D3D9_Texture* locData = static_cast<const KR_D3D9_Texture*>(aSource->myRenderSpecificData);
+    int w = 0, h = 0, locFormat = 0, locPitch = 0;
+    if (locData && locData->myTexture)
+      Gpu9_GetTextureDesc(locData->myTexture, &w, &h, &locFormat, nullptr, nullptr);
+    const uint8_t* locLevel = locData && locData->myTexture ? Gpu9_GetTextureLevelData(locData->myTexture, 0, 0, &locPitch)
+                                                           : nullptr;
+    if (!locLevel || (locFormat != GPU9_FMT_A8R8G8B8 && locFormat != GPU9_FMT_X8R8G8B8))
+    {
+      KC_ERROR("TECHTEAM: Texture %s cannot be the cursor: it has no 32-bit level 0", aSource->GetName());
+      return;
+    }
+    // Level 0's rows (blue, green, red, alpha), opaque without alpha.
+    std::vector<uint8_t> locPixels(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+      memcpy(&locPixels[size_t(y) * size_t(w) * 4], locLevel + size_t(y) * size_t(locPitch), size_t(w) * 4);
+    if (locFormat == GPU9_FMT_X8R8G8B8)
+      for (size_t i = 3; i < locPixels.size(); i += 4)
+        locPixels[i] = 0xFF;
+    GPU_Cursor* locCursor = GPU_CreateCursor(locPixels.data(), w, h, aCentredFlag ? 15 : 0, aCentredFlag ? 15 : 0);
+    if (!locCursor)
+      return;
+    DestroyCursor();
+    myCursor = locCursor;
+    myCursorTexture = aSource;
+  }
+  if (myCursor)
+    GPU_SetCursor(myCursor);
+}
+
+void KR_RenderD3D9::DestroyCursor()
+{
+  if (!myCursor)
+    return;
+  if (GPU_GetCurrentCursor() == myCursor)
+    GPU_SetCursor(nullptr);
+  GPU_DestroyCursor(myCursor);
+  myCursor = nullptr;
+  myCursorTexture = nullptr;
+}

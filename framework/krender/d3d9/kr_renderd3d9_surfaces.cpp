@@ -247,7 +247,7 @@ void KR_RenderD3D9::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, 
   if (!ourDevice)
     return;
   // 1. A new selection remembers the instance, its fade and the time; none
-  // only sets the draw colour.
+  // sets the draw colour and takes the null surface (when there is one).
   if (aPassIndex < 0)
   {
     myCurrentInstance = anInstance;
@@ -259,7 +259,9 @@ void KR_RenderD3D9::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, 
                                  float(aColor >> 24) * float(ourGlobalOpacity) / 65025.0f};
       UploadPixelConstants(0, locColor, 1);
       myCurrentPass = nullptr;
-      return;
+      myCurrentInstance = myNullSurfaceInstance;
+      if (!myCurrentInstance)
+        return;
     }
   }
   KR_SurfaceInstance* locInstance = myCurrentInstance;
@@ -392,7 +394,7 @@ void KR_RenderD3D9::ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfaceP
   {
     if (myStageTextures[s])
     {
-      SelectTexture(nullptr, s);
+      SetDeviceTexture(s, nullptr);
       myStageTextures[s] = nullptr;
     }
     if (!locBlock->myPixelShader)

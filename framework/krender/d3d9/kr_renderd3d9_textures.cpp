@@ -511,6 +511,9 @@ void KR_RenderD3D9::SelectTexture(KR_Texture* aTexture, int aStage)
 {
   if (!ourDevice)
     return;
+  // No texture binds the NULL texture (while it has device data).
+  if (!aTexture && myNullTexture && myNullTexture->myRenderSpecificData)
+    aTexture = myNullTexture;
   KR_Texture* locTexture = aTexture ? aTexture->GetTextureToBind() : nullptr;
   if (aTexture && !locTexture)
     return;

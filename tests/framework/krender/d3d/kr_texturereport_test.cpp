@@ -61,13 +61,15 @@ namespace
       myLastFile = locText.substr(locPrefix.size());
       return ZavReadFile(myDir.File(myLastFile));
     }
-    // The texture names of the page's rows, in order.
+    // The texture names of the page's rows, in order, without the renderer's
+    // own textures (the NULL texture and the height texture, listed too).
     static std::vector<std::string> Rows(const std::string& aPage)
     {
       std::vector<std::string> locNames;
       const std::regex locRow("\\.psd\">([^<]*)</a>");
       for (auto it = std::sregex_iterator(aPage.begin(), aPage.end(), locRow); it != std::sregex_iterator(); ++it)
-        locNames.push_back((*it)[1]);
+        if ((*it)[1] != "null" && (*it)[1] != "sy_heightmap")
+          locNames.push_back((*it)[1]);
       return locNames;
     }
 
@@ -98,7 +100,8 @@ TEST_F(TextureReportTest, LargestFirstAndAcceptedByAnHtmlChecker)
   EXPECT_NE(locPage.find("it\\&#39;s &lt;here&gt;.exe"), std::string::npos);
   EXPECT_NE(myLastFile.find("tex_usage_Island_Two_"), std::string::npos);
   EXPECT_EQ(myLastFile.find(' '), std::string::npos);
-  EXPECT_NE(locPage.find("Shown: <b>4</b> textures."), std::string::npos);
+  // The test's four and the renderer's own two.
+  EXPECT_NE(locPage.find("Shown: <b>6</b> textures."), std::string::npos);
   int locStatus = -1;
   const std::string locLint = ZavRunCommand("xmllint --html --noout '" + myDir.File(myLastFile) + "' 2>&1", &locStatus);
   EXPECT_EQ(locStatus, 0) << locLint;

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 
 namespace
@@ -330,4 +331,72 @@ TEST_F(RenderD3D10Frame, ASecondStartTranslatesNoShader)
       EXPECT_EQ(locBefore, GPU_GetTranslationCount());
     }
   }
+}
+
+TEST(RenderD3D10Gl33, MultisampledWindowResolvesForReadingAndTheCopyTargetUnderXvfb)
+{
+  ZavXServer locServer;
+  if (locServer.Display().empty())
+    GTEST_SKIP() << "Xvfb could not be started";
+  struct DisplayScope
+  {
+    explicit DisplayScope(const std::string& aDisplay) { setenv("DISPLAY", aDisplay.c_str(), 1); }
+    ~DisplayScope() { unsetenv("DISPLAY"); }
+  } locDisplay(locServer.Display());
+  {
+    GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
+    std::string locError;
+    std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
+    if (!locProbe)
+      GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
+    if (locProbe->CheckMultisampleQualityLevels(GPU_FORMAT_R8G8B8A8_UNORM, 4) == 0)
+      GTEST_SKIP() << "The OpenGL device offers no 4-sample targets";
+  }
+  KR_RenderD3D10::SetDeviceKind("gl33");
+  KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_WINDOW);
+  KR_RenderSettings locSettings;
+  locSettings.myWidth = 32;
+  locSettings.myHeight = 16;
+  locSettings.myColorDepth = 32;
+  locSettings.myFullscreen = false;
+  locSettings.myStencilBuffer = true;
+  locSettings.myFSAA = 4;
+  Gl33Render* locRender = Gl33Render::Make();
+  ASSERT_TRUE(locRender->CreateD3D(nullptr));
+  ASSERT_TRUE(locRender->Init(locSettings));
+  ASSERT_TRUE(locRender->IsMultisampled());
+  // The renderer's own textures exist on the device too: the NULL texture and
+  // the 32-bit float depth texture.
+  ASSERT_NE(locRender->GetNullTexture(), nullptr);
+  EXPECT_NE(locRender->GetNullTexture()->myRenderSpecificData, nullptr);
+  ASSERT_NE(locRender->GetDepthTexture(), nullptr);
+  const KR_D3D10_Texture* locDepth = static_cast<const KR_D3D10_Texture*>(locRender->GetDepthTexture()->myRenderSpecificData);
+  ASSERT_NE(locDepth, nullptr);
+  EXPECT_EQ(uint32_t(GPU_FORMAT_R32_FLOAT), locDepth->myFormat);
+  EXPECT_NE(0u, locDepth->myRenderTargetView);
+
+  std::vector<uint32_t> locPixels(32 * 16, 0);
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  {
+    KR_RenderLock locLock;
+    // Blue over the whole multisampled back buffer, a red part drawn by the clear quad.
+    locRender->Clear(nullptr, 1 | 2 | 4, 0xFF0000FFu, 1.0f, 0);
+    const KR_Rect locPart{0, 0, 8, 16};
+    locRender->Clear(&locPart, 1, 0xFFFF0000u, 1.0f, 0);
+    ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+    EXPECT_EQ(0xFFFF0000u, locPixels[4]);
+    EXPECT_EQ(0xFF0000FFu, locPixels[20]);
+    // Drawing into the resolved copy, then back over the back buffer.
+    ASSERT_TRUE(locRender->SetRenderToCopyTarget(true, true));
+    locRender->Clear(nullptr, 1, 0xFF00FF00u, 1.0f, 0);
+    ASSERT_TRUE(locRender->SetRenderToCopyTarget(false, true));
+    ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+    EXPECT_EQ(0xFF00FF00u, locPixels[4]);
+    EXPECT_EQ(0xFF00FF00u, locPixels[20]);
+  }
+  locRender->EndDraw();
+  KR_Render::Destroy();
+  EXPECT_EQ(0, KR_RenderD3D::GetTrackedResourceCount());
+  KR_RenderD3D10::SetDeviceKind(nullptr);
+  KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
 }

@@ -7,7 +7,10 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_renderlock.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
 #include "kr_surfacepass.h"
+#include "kr_view.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -277,6 +280,56 @@ TEST(RenderD3D10PixelShaders, SurfacePassSetsAlphaTestMaskBlendAndBias)
     EXPECT_FALSE(locRender->PrepareSurfacePass(&locEmpty));
     EXPECT_EQ(int(KR_Error::SURFACE_FORMAT), KR_Error::GetLastError());
   }
+  KR_Render::Destroy();
+  EXPECT_EQ(0, KR_RenderD3D::GetTrackedResourceCount());
+}
+
+TEST(RenderD3D10PixelShaders, SetSurfaceUploadsThePassConstants)
+{
+  KR_RenderD3D10::SetDeviceKind("record");
+  KR_RenderSettings locSettings;
+  locSettings.myWidth = 16;
+  locSettings.myHeight = 16;
+  locSettings.myColorDepth = 32;
+  ShaderRender* locRender = ShaderRender::Make();
+  ASSERT_TRUE(locRender->CreateD3D(nullptr));
+  ASSERT_TRUE(locRender->Init(locSettings));
+  // A surface of one pass that binds the draw colour to c0 and 1 - colour to c1.
+  KR_Surface* locSurface = KR_Surface::CreateDetached("constants.sur", nullptr);
+  KR_SurfacePass* locPass = new KR_SurfacePass();
+  locPass->SetName("constants.sur");
+  locPass->myShaderType = KR_SurfacePass::KR_SURSHADERTYPE_HLSL;
+  locPass->myShaderCode = "float4 main(float4 aColor : COLOR0) : COLOR0\n{\n  return aColor;\n}\n";
+  locPass->myEntryPoint = "main";
+  for (int k : {int(KR_SurfaceConstant::KIND_COLOR), int(KR_SurfaceConstant::KIND_INVCOLOR)})
+  {
+    KR_SurfaceConstant locBinding;
+    locBinding.mySourceKind = k;
+    locBinding.myFirstRegister = k == KR_SurfaceConstant::KIND_COLOR ? 0 : 1;
+    for (float& s : locBinding.myScale)
+      s = 1.0f;
+    locPass->myConstants.Add(locBinding);
+  }
+  locSurface->myNormalPass = locPass;
+  locSurface->AddRef();
+  ASSERT_TRUE(locRender->PrepareSurfacePass(locPass));
+  KR_SurfaceInstance* locInstance = new KR_SurfaceInstance(locSurface, 0);
+  KR_View::ourCurrentView = nullptr;
+  {
+    KR_RenderLock locLock;
+    locRender->SetSurface(locInstance, 0xFFFF8000u, -1.0f, -1);
+    const KR_D3D10DeviceState& d = KR_RenderD3D10::GetDeviceState();
+    EXPECT_FLOAT_EQ(1.0f, d.myConstants[0][0]);
+    EXPECT_FLOAT_EQ(128.0f / 255.0f, d.myConstants[0][1]);
+    EXPECT_FLOAT_EQ(0.0f, d.myConstants[0][2]);
+    EXPECT_FLOAT_EQ(1.0f, d.myConstants[0][3]);
+    EXPECT_FLOAT_EQ(0.0f, d.myConstants[1][0]);
+    EXPECT_FLOAT_EQ(1.0f, d.myConstants[1][2]);
+    EXPECT_EQ(static_cast<KR_D3D10PassShaders*>(locPass->myRenderSpecificData)->myPixelShader, d.myPixelShader);
+  }
+  locRender->ReleaseSurface(locSurface);
+  delete locInstance;
+  locSurface->Release();
   KR_Render::Destroy();
   EXPECT_EQ(0, KR_RenderD3D::GetTrackedResourceCount());
 }

@@ -349,3 +349,162 @@ TEST_F(RenderD3D10Test, StaticBuffersAndIndexedDrawsSendTheirData)
   locRender->DestroyIndexBuffer(i);
   locRender->DestroyVertexBuffer(v);
 }
+
+TEST(RenderD3D10FullscreenSize, NearestModeOfTheBits)
+{
+  struct Row
+  {
+    const char* myWhat;
+    std::vector<KR_DisplayMode> myModes;
+    int myWidth, myHeight;       // asked
+    int myWantWidth, myWantHeight;
+  };
+  const Row locRows[] = {
+    {"an exact mode is kept", {{800, 600, 32}, {1280, 1024, 32}}, 800, 600, 800, 600},
+    {"same width, nearer height", {{1280, 960, 32}, {1280, 1024, 32}}, 1280, 1000, 1280, 1024},
+    {"a later mode must be strictly nearer", {{1024, 1024, 32}, {976, 976, 32}}, 1000, 1000, 1024, 1024},
+    {"modes of other bits do not count", {{1000, 1000, 16}, {1600, 1200, 32}}, 1000, 1000, 1600, 1200},
+    {"no mode of the bits gives 1024 x 768", {{1000, 1000, 16}}, 1000, 1000, 1024, 768},
+  };
+  for (const Row& locRow : locRows)
+  {
+    KR_AdapterList locAdapters(0, 1);
+    KR_AdapterInfo locAdapter;
+    KR_DisplayDevice locDisplay;
+    for (const KR_DisplayMode& locMode : locRow.myModes)
+      locDisplay.myModes.Add(locMode);
+    locAdapter.myDisplayDevices.Add(locDisplay);
+    locAdapters.Add(locAdapter);
+    int locWidth = locRow.myWidth, locHeight = locRow.myHeight;
+    EXPECT_TRUE(KR_RenderD3D10::ChooseFullscreenSize(locAdapters, 32, locWidth, locHeight)) << locRow.myWhat;
+    EXPECT_EQ(locRow.myWantWidth, locWidth) << locRow.myWhat;
+    EXPECT_EQ(locRow.myWantHeight, locHeight) << locRow.myWhat;
+  }
+  // Without a display device nothing changes.
+  KR_AdapterList locEmpty(0, 1);
+  int locWidth = 333, locHeight = 222;
+  EXPECT_FALSE(KR_RenderD3D10::ChooseFullscreenSize(locEmpty, 32, locWidth, locHeight));
+  EXPECT_EQ(333, locWidth);
+  EXPECT_EQ(222, locHeight);
+}
+
+TEST_F(RenderD3D10Test, FullScreenTakesTheNearestListedSize)
+{
+  const GPU_DisplayMode locModes[] = {{800, 600, 60, 1, GPU_FORMAT_B8G8R8A8_UNORM},
+                                      {1024, 768, 60, 1, GPU_FORMAT_B8G8R8A8_UNORM}};
+  GPU_SetRecordDisplayModes(locModes, 2);
+  struct DefaultModesAgain
+  {
+    ~DefaultModesAgain() { GPU_SetRecordDisplayModes(nullptr, 0); }
+  } locDefaultModesAgain;
+  TracingRender* locRender = TracingRender::Make();
+  KR_RenderCreateOptions locOptions;
+  ASSERT_TRUE(locRender->CreateD3D(&locOptions));
+  KR_RenderSettings locSettings;
+  locSettings.myWidth = 900;
+  locSettings.myHeight = 700;
+  locSettings.myColorDepth = 32;
+  locSettings.myFullscreen = true;
+  ASSERT_TRUE(locRender->Init(locSettings));
+  EXPECT_EQ(800, locRender->GetSettings().myWidth);
+  EXPECT_EQ(600, locRender->GetSettings().myHeight);
+  ASSERT_NE(locRender->GetMainScreen(), nullptr);
+  EXPECT_EQ(800, locRender->GetMainScreen()->myWidth);
+}
+
+namespace
+{
+  KR_RenderSettings locMultisampled(int aSamples)
+  {
+    KR_RenderSettings locSettings;
+    locSettings.myWidth = 16;
+    locSettings.myHeight = 8;
+    locSettings.myColorDepth = 32;
+    locSettings.myFullscreen = false;
+    locSettings.myStencilBuffer = true;
+    locSettings.myFSAA = aSamples;
+    return locSettings;
+  }
+}
+
+TEST_F(RenderD3D10Test, MultisampledScreenHasAResolvedCopyTarget)
+{
+  TracingRender* locRender = TracingRender::Make();
+  ASSERT_TRUE(locRender->CreateD3D(nullptr));
+  ASSERT_TRUE(locRender->Init(locMultisampled(4)));
+  EXPECT_TRUE(locRender->IsMultisampled());
+  const KR_D3D10Screen* locScreen = locRender->GetMainScreen();
+  ASSERT_NE(locScreen, nullptr);
+  // The back buffer cannot be read by shaders; its copy can.
+  EXPECT_EQ(0u, locScreen->myShaderView);
+  EXPECT_NE(0u, locScreen->myCopyTarget);
+  EXPECT_NE(0u, locScreen->myCopyTargetShaderView);
+  EXPECT_NE(0u, locScreen->myCopyTargetView);
+  // Read-back and copies resolve the back buffer first.
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  locRender->Clear(nullptr, 1, 0xFF102030u, 1.0f, 0);
+  std::vector<uint32_t> locPixels(16 * 8, 0);
+  ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+  EXPECT_EQ(0xFF102030u, locPixels[0]);
+  EXPECT_EQ(0xFF102030u, locPixels.back());
+  locRender->EndDraw();
+}
+
+TEST_F(RenderD3D10Test, RefusedSampleCountIsRetriedWithoutMultisampling)
+{
+  GPU_SetRecordMultisampleLevels(4, 0);
+  struct LevelsAgain
+  {
+    ~LevelsAgain() { GPU_ResetRecordMultisampleLevels(); }
+  } locLevelsAgain;
+  ZavDebugCapture locLog;
+  TracingRender* locRender = TracingRender::Make();
+  ASSERT_TRUE(locRender->CreateD3D(nullptr));
+  ASSERT_TRUE(locRender->Init(locMultisampled(4)));
+  EXPECT_EQ(1, locLog.CountDebug("Failed to create swapchain, trying again with no AA"));
+  EXPECT_FALSE(locRender->IsMultisampled());
+  EXPECT_EQ(1, locRender->GetSettings().myFSAA);
+  EXPECT_EQ(0, locRender->GetSettings().myCSAALevel);
+  const KR_D3D10Screen* locScreen = locRender->GetMainScreen();
+  ASSERT_NE(locScreen, nullptr);
+  EXPECT_EQ(0u, locScreen->myCopyTarget);
+  EXPECT_NE(0u, locScreen->myShaderView);
+}
+
+TEST_F(RenderD3D10Test, RenderingToTheCopyTargetAndBack)
+{
+  // Without multisampling there is no copy target to draw into.
+  {
+    TracingRender* locPlain = Start();
+    KR_RenderLock locLock;
+    EXPECT_FALSE(locPlain->SetRenderToCopyTarget(true, true));
+    KR_Render::Destroy();
+  }
+  TracingRender* locRender = TracingRender::Make();
+  ASSERT_TRUE(locRender->CreateD3D(nullptr));
+  ASSERT_TRUE(locRender->Init(locMultisampled(4)));
+  GPU_Device* locDevice = locRender->GetDevice();
+  const KR_D3D10Screen* locScreen = locRender->GetMainScreen();
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  KR_RenderLock locLock;
+  // Switching on resolves the back buffer into the copy, which clears then reach.
+  locRender->Clear(nullptr, 1, 0xFF0000FFu, 1.0f, 0);
+  const uint64_t locCopies = locDevice->GetCount(GPU_COUNT_COPIES);
+  ASSERT_TRUE(locRender->SetRenderToCopyTarget(true, true));
+  EXPECT_EQ(locCopies + 1, locDevice->GetCount(GPU_COUNT_COPIES));
+  EXPECT_TRUE(locRender->SetRenderToCopyTarget(true, true));  // asked again: nothing happens
+  EXPECT_EQ(locCopies + 1, locDevice->GetCount(GPU_COUNT_COPIES));
+  locRender->Clear(nullptr, 1, 0xFF00FF00u, 1.0f, 0);
+  const std::vector<uint8_t>* locCopy = GPU_GetRecordedData(locDevice, locScreen->myCopyTarget, 0);
+  ASSERT_TRUE(locCopy);
+  EXPECT_EQ((std::vector<uint8_t>{0x00, 0xFF, 0x00, 0xFF}), std::vector<uint8_t>(locCopy->begin(), locCopy->begin() + 4));
+  const std::vector<uint8_t>* locBack = GPU_GetRecordedData(locDevice, locScreen->myBackBuffer, 0);
+  ASSERT_TRUE(locBack);
+  EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0xFF, 0xFF}), std::vector<uint8_t>(locBack->begin(), locBack->begin() + 4));
+  // Switching off draws the copy over the back buffer through the copy quad.
+  const uint64_t locDraws = locDevice->GetCount(GPU_COUNT_DRAWS);
+  ASSERT_TRUE(locRender->SetRenderToCopyTarget(false, true));
+  EXPECT_EQ(locDraws + 1, locDevice->GetCount(GPU_COUNT_DRAWS));
+  EXPECT_FALSE(locRender->IsRenderingToCopyTarget());
+  locRender->EndDraw();
+}

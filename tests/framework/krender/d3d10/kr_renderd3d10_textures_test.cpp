@@ -135,6 +135,8 @@ TEST_F(RenderD3D10TexturesTest, DdsMipChoicesAndFormats)
   Write("textures/wall.dds", locMakeDds(256, 128, 9, uint32_t(KR_DDSFORMAT_DXT1), 0, 0x4));
   Write("textures/odd.dds", locMakeDds(100, 100, 0, uint32_t(KR_DDSFORMAT_DXT1), 0, 0x4));
   TestRender* locRender = Start(64, 32, 1);
+  // What the renderer's own textures (NULL, sy_depthtexture) hold already.
+  const int64_t locOwnMemory = KR_RenderD3D10::ourTextureMemory;
   KR_Texture* locWall = KR_Texture::GetTexture("textures/wall", 0, 0, nullptr);
   ASSERT_NE(nullptr, locWall);
   EXPECT_EQ(128, locWall->GetAllocatedWidth());
@@ -145,7 +147,7 @@ TEST_F(RenderD3D10TexturesTest, DdsMipChoicesAndFormats)
   EXPECT_EQ(uint32_t(GPU_FORMAT_BC1_UNORM), locData->myFormat);
   EXPECT_STREQ("dxt1a", locData->GetCompressionName());
   EXPECT_EQ(8, locData->GetNumMipLevels());
-  EXPECT_EQ(KR_RenderD3D10::ourTextureMemory, locData->myMemorySize);
+  EXPECT_EQ(KR_RenderD3D10::ourTextureMemory - locOwnMemory, locData->myMemorySize);
   // The first kept level is the file's second (filled with 2).
   const std::vector<uint8_t>* locTop = GPU_GetRecordedData(locRender->GetDevice(), locData->myTexture, 0);
   ASSERT_TRUE(locTop);
@@ -323,6 +325,24 @@ TEST_F(RenderD3D10TexturesTest, UpdateRectanglesSendOnlyTheirRegion)
   {
     const bool locInside = p / 4 == 2 && (p % 4 == 1 || p % 4 == 2);
     EXPECT_EQ(locInside ? 0x44 : 0, (*locPixels)[size_t(p) * 4]) << "pixel " << p;
+  }
+  // The front end's update of a memory texture sends the whole image.
+  uint32_t locAll[16];
+  for (int p = 0; p < 16; ++p)
+    locAll[p] = 0xFF000000u | uint32_t(p);
+  const KR_TexturePixelData locWhole{4, 4, 32, locAll, 0};
+  ASSERT_TRUE(locMemory->UpdateMemoryTexture(locWhole));
+  locPixels = GPU_GetRecordedData(locDevice, Data(locMemory)->myTexture, 0);
+  ASSERT_TRUE(locPixels);
+  for (int p = 0; p < 16; ++p)
+    EXPECT_EQ(p, (*locPixels)[size_t(p) * 4]) << "pixel " << p;
+  // An image of another size is refused by the slot, and nothing changes.
+  {
+    uint32_t locOther[8] = {};
+    ZavDebugCapture locLog;
+    locRender->UpdateTexture(locMemory, KR_TexturePixelData{4, 2, 32, locOther, 0});
+    EXPECT_EQ(1, locLog.CountErrors("is not updated: the image is 4x2 of 32 bits"));
+    EXPECT_EQ(15, (*GPU_GetRecordedData(locDevice, Data(locMemory)->myTexture, 0))[15 * 4]);
   }
   locMemory->Release();
 }
@@ -585,4 +605,99 @@ TEST(RenderD3D10Factory, TypeTwoIsChosenUnlessDx9IsAsked)
   EXPECT_EQ(int(KR_Render::RENDERTYPE_D3D10), KR_RenderFactory::ChooseRenderType(false, &locWindow));
   EXPECT_EQ(int(KR_Render::RENDERTYPE_D3D9), KR_RenderFactory::ChooseRenderType(true, &locWindow));
   EXPECT_EQ(int(KR_Render::RENDERTYPE_DEVICELESS), KR_RenderFactory::ChooseRenderType(false, nullptr));
+}
+
+TEST(RenderD3D10Factory, TypeTwoIsAvailableOnlyWhereItsDeviceCanBeMade)
+{
+  KR_RenderD3D9::Register();
+  KR_RenderD3D10::Register();
+  int locWindow = 0;
+  // A device kind that cannot be made here: type 2 is refused up front and
+  // the choice falls back to type 1.
+  KR_RenderD3D10::SetDeviceKind("none");
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(KR_RenderFactory::IsRendererAvailable(KR_Render::RENDERTYPE_D3D10));
+  EXPECT_EQ(1, locLog.CountDebug("The Direct3D 10 renderer is not available"));
+  EXPECT_EQ(int(KR_Render::RENDERTYPE_D3D9), KR_RenderFactory::ChooseRenderType(false, &locWindow));
+  EXPECT_TRUE(KR_RenderFactory::IsRendererAvailable(KR_Render::RENDERTYPE_D3D9));
+  // The recording device can always be made; the created renderer is marked.
+  KR_RenderD3D10::SetDeviceKind("record");
+  EXPECT_TRUE(KR_RenderFactory::IsRendererAvailable(KR_Render::RENDERTYPE_D3D10));
+  KR_RenderCreateOptions locOptions;
+  ASSERT_TRUE(KR_RenderFactory::CreateRenderer(locOptions, nullptr, KR_Render::RENDERTYPE_D3D10));
+  EXPECT_TRUE(KR_RenderFactory::ourDirect3D10Active);
+  KR_Render::Destroy();
+  ASSERT_TRUE(KR_RenderFactory::CreateRenderer(locOptions, nullptr, KR_Render::RENDERTYPE_D3D9));
+  EXPECT_FALSE(KR_RenderFactory::ourDirect3D10Active);
+  KR_Render::Destroy();
+  KR_RenderD3D10::SetDeviceKind(nullptr);
+}
+
+TEST_F(RenderD3D10TexturesTest, CubeTextureTakesItsSixFacesAsSlices)
+{
+  // Six 4 by 4 faces "sky_PX" to "sky_NZ", face i filled with byte i + 1.
+  const char* locFaces[6] = {"PX", "NX", "PY", "NY", "PZ", "NZ"};
+  for (int f = 0; f < 6; ++f)
+  {
+    std::vector<uint8_t> locTga(18, 0);
+    locTga[2] = 2;
+    locTga[12] = 4;
+    locTga[14] = 4;
+    locTga[16] = 32;
+    locTga[17] = 0x28;
+    locTga.resize(18 + 64, uint8_t(f + 1));
+    Write(std::string("textures/sky_") + locFaces[f] + ".tga", locTga);
+  }
+  KC_ImageFactory::Create();
+  TestRender* locRender = Start();
+  KR_Texture* locCube = KR_Texture::GetTexture("textures/sky", 0, KR_TEXTUREFLAG_CUBEMAP, nullptr);
+  ASSERT_NE(nullptr, locCube);
+  KR_D3D10_Texture* locData = Data(locCube);
+  ASSERT_NE(nullptr, locData);
+  EXPECT_FALSE(locData->myPooledFlag);
+  EXPECT_NE(0u, locData->myShaderView);
+  EXPECT_EQ(6 * 4 * 4 * 4, locData->myMemorySize);
+  for (int f = 0; f < 6; ++f)
+  {
+    const std::vector<uint8_t>* locSlice = GPU_GetRecordedData(locRender->GetDevice(), locData->myTexture, uint32_t(f));
+    ASSERT_TRUE(locSlice) << "face " << f;
+    EXPECT_EQ(std::vector<uint8_t>(64, uint8_t(f + 1)), *locSlice) << "face " << f;
+  }
+  // The view binds like any texture's.
+  {
+    KR_RenderLock locLock;
+    locRender->SelectTexture(locCube, 2);
+    EXPECT_EQ(locData->myShaderView, KR_RenderD3D10::GetDeviceState().myViews[2]);
+  }
+  locCube->Release();
+  KC_ImageFactory::Destroy();
+}
+
+TEST_F(RenderD3D10TexturesTest, SaveTextureWritesDdsFilesOfLevelZero)
+{
+  // A DXT5 file goes out with its blocks as they are (level 0 only).
+  Write("textures/bc3.dds", locMakeDds(8, 8, 0, uint32_t(KR_DDSFORMAT_DXT5), 0, 0x4));
+  TestRender* locRender = Start();
+  KR_Texture* locBc3 = KR_Texture::GetTexture("textures/bc3", 0, 0, nullptr);
+  ASSERT_TRUE(locBc3 && Data(locBc3));
+  ASSERT_TRUE(locRender->SaveTexture(locBc3, "saved_bc3.dds", 0, 0));
+  const std::string locSaved = ZavReadFile(myDir.File("saved_bc3.dds"));
+  ASSERT_EQ(128u + 64u, locSaved.size());
+  EXPECT_EQ("DDS ", locSaved.substr(0, 4));
+  EXPECT_EQ("DXT5", locSaved.substr(84, 4));
+  EXPECT_EQ(std::string(64, char(1)), locSaved.substr(128));
+  locBc3->Release();
+  // A memory texture of 32-bit pixels: 128 bytes of header, then A8R8G8B8
+  // words, read back by the system's own DDS reader.
+  uint32_t locWords[4] = {0xFF102030u, 0x80405060u, 0xFF000000u, 0x01FFFFFFu};
+  KR_Texture* locMemory = locRender->CreateTextureFromPixels("memory32", locWords, 2, 2);
+  ASSERT_TRUE(locMemory && Data(locMemory));
+  ASSERT_TRUE(locRender->SaveTexture(locMemory, "saved_32.dds", 0, 0));
+  const std::string locPlain = ZavReadFile(myDir.File("saved_32.dds"));
+  ASSERT_EQ(128u + 16u, locPlain.size());
+  uint32_t locBack[4];
+  memcpy(locBack, locPlain.data() + 128, 16);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(locWords[i], locBack[i]) << "pixel " << i;
+  locMemory->Release();
 }

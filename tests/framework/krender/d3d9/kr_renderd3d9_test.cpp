@@ -556,6 +556,38 @@ TEST_F(RenderD3D9Test, ClearIsClampedAndReadBack)
   locRender->EndDraw();
 }
 
+TEST_F(RenderD3D9Test, FrontBufferIsWhatWasPresentedWhereTheWindowShowsIt)
+{
+  // An 8 x 4 window at (-2, 1) on a 5 x 4 desktop: columns 2 to 6 and rows
+  // 0 to 2 of the window are on the screen.
+  Gpu9_SetDesktopSize(5, 4);
+  struct DesktopAgain
+  {
+    ~DesktopAgain() { Gpu9_SetDesktopSize(0, 0); }
+  } locDesktopAgain;
+  KR_RenderSettings locAsked = locSettings(8, 4);
+  locAsked.myWindowX = -2;
+  locAsked.myWindowY = 1;
+  TracingRender* locRender = Start(locAsked);
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  locRender->Clear(nullptr, GPU9_CLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  locRender->EndDraw();
+  // Drawn after the last Present: only the back buffer has it.
+  ASSERT_TRUE(locRender->BeginDraw(true));
+  locRender->Clear(nullptr, GPU9_CLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+  std::vector<uint32_t> locPixels(8 * 4, 1);
+  ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), false));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+    {
+      const bool locVisible = x >= 2 && x <= 6 && y <= 2;
+      EXPECT_EQ(locVisible ? 0xFFFF0000u : 0u, locPixels[size_t(y) * 8 + size_t(x)]) << x << ", " << y;
+    }
+  ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+  EXPECT_EQ(std::vector<uint32_t>(8 * 4, 0xFF00FF00u), locPixels);
+  locRender->EndDraw();
+}
+
 TEST_F(RenderD3D9Test, TrackedResourcesAreListedAndReleased)
 {
   TracingRender* locRender = Start();
@@ -635,6 +667,8 @@ TEST_F(RenderD3D9Test, DdsTextureLoadsTheChosenLevelsAndSurvivesARestore)
   KR_RenderSettings locAsked = locSettings();
   locAsked.myTextureQuality = 1;
   TracingRender* locRender = Start(locAsked);
+  // What the renderer's own textures (NULL, sy_heightmap) hold already.
+  const int64_t locOwnMemory = KR_RenderD3D9::ourTextureMemory;
   KR_Texture* locTexture = KR_Texture::GetTexture("textures/stone", 0, 0, nullptr);
   struct FolderBack
   {
@@ -648,7 +682,7 @@ TEST_F(RenderD3D9Test, DdsTextureLoadsTheChosenLevelsAndSurvivesARestore)
   ASSERT_NE(locData, nullptr);
   EXPECT_EQ(locData->GetLevelCount(), 8);
   EXPECT_STREQ(locData->GetCompressionName(), "dxt1a");
-  EXPECT_EQ(KR_RenderD3D9::ourTextureMemory, locData->myMemoryBytes);
+  EXPECT_EQ(KR_RenderD3D9::ourTextureMemory - locOwnMemory, locData->myMemoryBytes);
   // After a removal the reload brings the texture back.
   FrameWithRemoval(locRender, true);
   ASSERT_NE(locTexture->myRenderSpecificData, nullptr);

@@ -1,8 +1,10 @@
 #include "kr_renderd3d9.h"
 
 #include "gpu9_device.h"
+#include "gpu_cursor.h"
 #include "kc_imagefactory.h"
 #include "kr_error.h"
+#include "kr_renderlock.h"
 #include "kr_expvariabletable.h"
 #include "kr_texture.h"
 #include "zav_debugcapture.h"
@@ -704,4 +706,43 @@ TEST_F(RenderD3D9Textures, PresentationIntervalFollowsVSyncAndWhatIsOffered)
   EXPECT_FALSE(KR_RenderD3D9::Get()->Init(locSettings));
   EXPECT_EQ(KR_Error::GetLastError(), 14);
   EXPECT_EQ(KR_RenderD3D9::Get()->GetDevice(), nullptr);
+}
+
+TEST_F(RenderD3D9Textures, HardwareCursorIsTheTexturesLevelZero)
+{
+  KR_RenderD3D9* locRender = Start();
+  std::vector<uint32_t> locWords(32 * 32, 0x80102030u);
+  locWords[0] = 0xFF405060u;
+  KR_Texture* locArrow = locRender->CreateTextureFromPixels("arrow", locWords.data(), 32, 32);
+  KR_Texture* locHand = locRender->CreateTextureFromPixels("hand", locWords.data(), 16, 16);
+  ASSERT_TRUE(locArrow && locHand);
+  KR_RenderLock locLock;
+  // Centred: the hot spot is (15, 15); the pixels are the level's.
+  locRender->SetHardwareCursor(true, locArrow, true);
+  GPU_Cursor* locCursor = GPU_GetCurrentCursor();
+  ASSERT_NE(locCursor, nullptr);
+  int w = 0, h = 0, x = -1, y = -1;
+  GPU_GetCursorInfo(locCursor, &w, &h, &x, &y);
+  EXPECT_EQ(32, w);
+  EXPECT_EQ(32, h);
+  EXPECT_EQ(15, x);
+  EXPECT_EQ(15, y);
+  EXPECT_EQ(locArrow, locRender->GetCursorTexture());
+  // The same texture again keeps its cursor; hiding takes it away.
+  locRender->SetHardwareCursor(true, locArrow, false);
+  EXPECT_EQ(locCursor, GPU_GetCurrentCursor());
+  locRender->SetHardwareCursor(false, locArrow, false);
+  EXPECT_EQ(nullptr, GPU_GetCurrentCursor());
+  // Another texture, not centred: hot spot (0, 0).
+  locRender->SetHardwareCursor(true, locHand, false);
+  ASSERT_NE(GPU_GetCurrentCursor(), nullptr);
+  GPU_GetCursorInfo(GPU_GetCurrentCursor(), &w, &h, &x, &y);
+  EXPECT_EQ(16, w);
+  EXPECT_EQ(0, x);
+  EXPECT_EQ(0, y);
+  // The system pointer's counter is forced to the side asked for.
+  EXPECT_LT(locRender->ForceSystemCursor(false), 0);
+  EXPECT_GE(locRender->ForceSystemCursor(true), 0);
+  locArrow->Release();
+  locHand->Release();
 }
