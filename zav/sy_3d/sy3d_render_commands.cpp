@@ -13,6 +13,7 @@
 #include "kr_console.h"
 #include "kr_render.h"
 #include "kr_rendersettings.h"
+#include "kr_templateobject.h"
 #include "kr_texture.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
@@ -164,9 +165,15 @@ namespace
       KC_ERROR("The model list could not be written: \"_modellist.txt\" does not open");
       return !locReply(aBuffer, "couldn't open _modellist.txt");
     }
-    // The loaded template objects are listed here once the model library
-    // publishes its list; until then the file is empty.
-    const bool locOk = fclose(locFile) == 0;
+    // Every loaded model, by name; with a prefix only those it begins.
+    KC_GrowingArray<KC_String> locNames(64, 64);
+    KR_TemplateObject::GetCachedNames(locNames);
+    const size_t locPrefixLength = strlen(locPrefix);
+    bool locWritten = true;
+    for (int i = 0; i < locNames.Count(); ++i)
+      if (strncmp(locNames[i].GetString(), locPrefix, locPrefixLength) == 0)
+        locWritten = fprintf(locFile, "%s\n", locNames[i].GetString()) > 0 && locWritten;
+    const bool locOk = fclose(locFile) == 0 && locWritten;
     if (!locOk)
       return !locReply(aBuffer, "couldn't write _modellist.txt");
     return locEmpty(aBuffer);

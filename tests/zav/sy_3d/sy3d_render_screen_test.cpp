@@ -653,3 +653,17 @@ TEST_F(Screen, SoundFontAndDebugTextureCommands)
   EXPECT_FALSE(locResult);
   EXPECT_FALSE(myFront->HasDebugTexture());
 }
+
+TEST_F(Screen, TheModelListWithAPrefixNamesTheModelsItBegins)
+{
+  std::vector<KR_TemplateObject*> locModels;
+  for (const char* locName : {"terrain_rock", "TERMINAL", "tree", "walls/ter_gate"})
+    locModels.push_back(KR_TemplateObject::CreateInMemory(locName));
+  EXPECT_EQ("", Run("DumpKRBListToFile", "ter"));
+  EXPECT_EQ("TERMINAL\nTERRAIN_ROCK\n", ZavReadFile("_modellist.txt"));
+  EXPECT_EQ("", Run("DumpKRBListToFile", ""));
+  EXPECT_EQ("TERMINAL\nTERRAIN_ROCK\nTREE\nWALLS/TER_GATE\n", ZavReadFile("_modellist.txt"));
+  for (KR_TemplateObject* locModel : locModels)
+    if (locModel)
+      locModel->Release();
+}
