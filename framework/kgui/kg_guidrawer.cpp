@@ -225,7 +225,8 @@ bool KG_GuiDrawer::InitSkinlessFont(const char* aFontFile, int aSize, int aRed, 
 
 bool KG_GuiDrawer::SetUp()
 {
-  myImePrefabIndex = GetPrefabIndex("IME_CandidateList");
+  // A drawer without a skin has no prefabs, so none is missing.
+  myImePrefabIndex = myPrefabs.Count() > 0 ? GetPrefabIndex("IME_CandidateList") : 0;
   myView = new (std::nothrow) KR_View(nullptr);
   if (!myView)
   {

@@ -183,6 +183,12 @@ public:
   void ToggleWireframe() { myWireframeFlag = !myWireframeFlag; }
   void SetImeRect(int aFontIndex, const float (&aRect)[4]);
   void ClearImeRect() { myImeVisible = false; }
+  // Drops the frame's commands unseen (a frame that cannot be drawn).
+  void DiscardQueued()
+  {
+    EmptyQueues();
+    myTextBufferUsed = 0;
+  }
 
   // For tests and tools: what is queued now.
   const KC_GrowingArray<KG_CacheData>& GetQueue() const { return myQueue; }

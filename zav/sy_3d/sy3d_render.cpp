@@ -2,6 +2,7 @@
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
+#include "kg_guidrawer.h"
 #include "ki_time.h"
 #include "kr_error.h"
 #include "kr_render.h"
@@ -10,8 +11,12 @@
 #include "kr_renderdummy.h"
 #include "kr_renderfactory.h"
 #include "kr_renderlock.h"
+#include "kr_screenbitmap.h"
 #include "kr_rendersettings.h"
+#include "kr_surfacehooks.h"
+#include "kr_texture.h"
 #include "kr_view.h"
+#include "zek.h"
 #include "sy3d_console.h"
 #include "sy3d_customshaders.h"
 #include "sy3d_decalmanager.h"
@@ -55,10 +60,16 @@ namespace
 // ---- Construction -----------------------------------------------------------------------
 
 SY3D_Render::SY3D_Render()
-  : myGuiDrawer(nullptr), myFrameClearCount(0), myScreenWidth(0), myScreenHeight(0), myDepthBatches(1, 1, false),
+  : myGuiDrawer(nullptr), myFrameClearCount(0), myGuiDrawCount(0), myWireframeSavedPostFXFlag(false),
+    myWireframeSavedFlag(false), myScreenWidth(0), myScreenHeight(0), myDepthBatches(1, 1, false),
     myOnTopBatches(1, 1, false), myLastDepthBatch(-1), myLastOnTopBatch(-1), myLineSurface(nullptr), myLodFudgeBase(1.0f), myLodOverrideFlag(false),
     myWorld(nullptr), myWorldFrameSuspendedFlag(false), myPostFX(nullptr), myBloom(nullptr), myWarFilter(nullptr),
-    my3DViewTexture(nullptr), myLetterboxFlag(false), myLetterboxBarFraction(1.7777778f), myOwnView(nullptr),
+    my3DViewTexture(nullptr), my3DViewWidth(0), my3DViewHeight(0), myHeightTextureMadeFlag(false),
+    myMiniViewPreparedFlag(false), myScreenBitmaps(1, 1, false), myDebugBitmap(nullptr),
+    myDebugSurface(nullptr), myHeightTexture(nullptr),
+    myMemoryStateFill(nullptr), myMemoryStateDescribe(nullptr), myMemoryStatePixels(nullptr),
+    myMemoryStateBitmap(nullptr), myMemoryStateChangedFlag(false), myLastMemoryUpdateTime(0.0f),
+    myLastMemorySaveTime(0.0f), myLetterboxFlag(false), myLetterboxBarFraction(1.7777778f), myOwnView(nullptr),
     myOptions(nullptr), myFades(2, 2), myLimits{}, myDesktopWidth(0), myDesktopHeight(0),
     myConsoleUpdateSuppressedFlag(false), myWireframeFlag(false), myWireframeOverlayFlag(false),
     myPostFXHeatHazeFlag(false), myExtraViewPortFlag(false), myExtraViewPortWidth(0), myExtraViewPortHeight(0),
@@ -87,19 +98,32 @@ SY3D_Render::~SY3D_Render()
   // The world goes first: its destructor still uses the effects, the custom
   // shaders and the GUI drawer that follow.
   DropWorld();
+  delete myMemoryStateBitmap;
+  myMemoryStateBitmap = nullptr;
+  delete[] myMemoryStatePixels;
+  myMemoryStatePixels = nullptr;
+  ClearDebugTexture();
   delete myOwnView;
   myOwnView = nullptr;
   delete myPauseMode;
   myPauseMode = nullptr;
-  // The GUI drawer belongs to the GUI library, which destroys its singleton.
+  DeleteScreenBitmaps();
+  // The frame's drawer ends with the front end.
+  if (myGuiDrawer && myGuiDrawer == KG_GuiDrawer::GetInstance())
+    KG_GuiDrawer::Destroy();
   myGuiDrawer = nullptr;
   ReleasePostEffectTargets();
+  if (myHeightTexture)
+    myHeightTexture->Release();
+  myHeightTexture = nullptr;
   for (int i = 0; i < myDepthBatches.Count(); ++i)
     delete myDepthBatches[i];
   for (int i = 0; i < myOnTopBatches.Count(); ++i)
     delete myOnTopBatches[i];
   myDepthBatches.RemoveAll();
   myOnTopBatches.RemoveAll();
+  if (myLineSurface && KR_SurfaceHooks::Get().myDestroyInstance)
+    KR_SurfaceHooks::Get().myDestroyInstance(myLineSurface);
   myLineSurface = nullptr;
   SY3D_CustomShaders::Destroy();
   delete myWarFilter;
@@ -128,6 +152,64 @@ void SY3D_Render::DropWorld()
     SY3D_FogOfWarManager::GetInstance()->ReleaseWorldData();
   delete myWorld;
   myWorld = nullptr;
+}
+
+KR_SurfaceInstance* SY3D_Render::MakeLineSurface()
+{
+  const Zek* locFiles = static_cast<const Zek*>(ourRenderFiles);
+  const char* locName = locFiles ? locFiles->GetMemberValue("myLineSurface", 0) : nullptr;
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  if (!locName || !locName[0] || !locHooks.myGetInstanceWithTexture)
+    return nullptr;
+  KR_Texture* locTexture = KR_Texture::GetTexture(locName, 0, 0, nullptr);
+  if (!locTexture)
+  {
+    KC_ERROR("SY3D_Render: the line texture \"%s\" could not be loaded", locName);
+    return nullptr;
+  }
+  KR_SurfaceInstance* locInstance = locHooks.myGetInstanceWithTexture("INTERNAL_ALPHA", locTexture);
+  locTexture->Release();
+  return locInstance;
+}
+
+SY3D_World* SY3D_Render::MakeWorld()
+{
+  return new SY3D_World();
+}
+
+SY3D_World* SY3D_Render::CreateWorld(int aMapArgument, const void* someAutoPropData, bool aHasWaterFlag,
+                                     const char* aBloomFileName, const char* aBloomSetupName, const Zek* aMapNode,
+                                     const char* anEnvironmentCubeMap, const Zek* aWaterData)
+{
+  if (myWorld)
+    return myWorld;
+  KR_RenderLock locLock;
+  if (!myLineSurface)
+    myLineSurface = MakeLineSurface();
+  if (!SY3D_FogOfWarManager::GetInstance())
+    SY3D_FogOfWarManager::Create();
+  SY3D_World* locWorld = MakeWorld();
+  const SY3D_World::WorldInitParams locParams = {aMapArgument, aHasWaterFlag, anEnvironmentCubeMap, aWaterData};
+  if (!locWorld || !locWorld->Init(locParams, aMapNode) || !locWorld->InitAutoProps(someAutoPropData))
+  {
+    KC_ERROR("SY3D_Render::CreateWorld(): the world of the map could not be made");
+    delete locWorld;
+    return nullptr;
+  }
+  myWorld = locWorld;
+  myBloomFileName = "";
+  myBloomSetupName = "";
+  if (aBloomFileName && aBloomFileName[0])
+    myBloomFileName = aBloomFileName;
+  if (aBloomSetupName && aBloomSetupName[0])
+    myBloomSetupName = aBloomSetupName;
+  if (myOptions && myOptions->myPostFXBloomFlag && myBloom)
+  {
+    myBloom->SetDefaultFile(myBloomFileName.GetString());
+    myBloom->SetSetup(myBloomFileName.GetString(), myBloomSetupName.GetString());
+  }
+  CreateHeightTexture();
+  return myWorld;
 }
 
 // ---- Engine -----------------------------------------------------------------------------
@@ -381,6 +463,12 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
     KC_ERROR("KR_DecalManager::Create() failed.");
     return false;
   }
+  // The GUI drawer of the editor or the game, when made already, is fitted
+  // to the screen; one made later is taken by the first frame.
+  if (!myGuiDrawer)
+    myGuiDrawer = KG_GuiDrawer::GetInstance();
+  if (myGuiDrawer)
+    myGuiDrawer->Resize(true);
   delete myBloom;
   myBloom = nullptr;
   if (myOptions->myPostFXBloomFlag)
@@ -389,6 +477,8 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
     myBloom->Init();
     myBloom->CreateBlurTargets();
     myBloom->CreateMediumTarget();
+    myBloomFileName = "";
+    myBloomSetupName = "";
   }
   delete myWarFilter;
   myWarFilter = new ZA3D_WarFilter();
@@ -424,6 +514,8 @@ bool SY3D_Render::Reset()
     return false;
   if (SY3D_FogOfWarManager::GetInstance())
     SY3D_FogOfWarManager::GetInstance()->Refresh();
+  if (myGuiDrawer)
+    myGuiDrawer->Resize(true);
   return true;
 }
 
@@ -438,15 +530,22 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
   KR_Console* locConsole = SY3D_Console::GetConsole();
   if (locConsole && !myConsoleUpdateSuppressedFlag)
     locConsole->Update();
+  SY3D_Tweaker* locTweaker = SY3D_Tweaker::GetInstance();
+  if (locTweaker)
+    locTweaker->Update();
   if (myPauseMode)
     myPauseMode->PreRender();
   if (!locRender->BeginDraw(true))
   {
     ClearDebugBatches();
+    if (myGuiDrawer)
+      myGuiDrawer->DiscardQueued();
+    DeleteScreenBitmaps();
     return;
   }
   const KR_Rect locScreen = {0, 0, myScreenWidth, myScreenHeight};
-  if (!aRenderWorldFlag || !myWorld || aClearOnlyFlag)
+  const bool locWorldDrawn = aRenderWorldFlag && myWorld && !aClearOnlyFlag;
+  if (!locWorldDrawn)
   {
     locRender->Clear(&locScreen, 7, 0, 1.0f, 127);
     ++myFrameClearCount;
@@ -457,12 +556,25 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     myWorld->Render();
   RenderDebugBatches();
   RenderFades(0);
-  // The GUI drawer draws here once the GUI library's drawer is attached.
+  if (!myGuiDrawer)
+    myGuiDrawer = KG_GuiDrawer::GetInstance();
+  if (myGuiDrawer)
+  {
+    myGuiDrawer->Render();
+    ++myGuiDrawCount;
+  }
   if (myPauseMode)
     myPauseMode->PostRender();
   RenderFades(1);
+  RenderScreenBitmaps();
+  RenderDebugTexture();
+  RenderMemoryState();
   if (locConsole)
     locConsole->Draw();
+  if (locTweaker)
+    locTweaker->Render();
+  if (BeginExtraView(locWorldDrawn))
+    EndExtraView();
   locRender->EndDraw();
   CheckVideoMemory();
 }
@@ -534,21 +646,4 @@ void SY3D_Render::ScaleLodFudge(float aValue)
     SetLodFudgeOverride(aValue * (myLodOverrideFlag ? myLodFudgeBase : locLodFudge(locRender)));
   else
     SetLodFudgeOverride(0.0f);
-}
-
-void SY3D_Render::ReleasePostEffectTargets()
-{
-  if (myPostFX)
-    myPostFX->Release();
-  my3DViewTexture = nullptr;
-}
-
-bool SY3D_Render::Create3DViewTexture()
-{
-  ReleasePostEffectTargets();
-  // The "sy_3dview" target comes with the post passes; until then nothing
-  // reads it, so none is made.
-  if (myPostFX)
-    myPostFX->Init(my3DViewTexture);
-  return true;
 }

@@ -2,11 +2,13 @@
 // the renderer from the graphics options and applies them, owns the 3D
 // console, the fades, the debug primitive batches, the post-effect objects and
 // the world, and draws one frame of the main view. The editor's view renderer
-// derives from it; the game goes through CreateEngine. The world's own frame,
-// the offline renders and the GUI drawer live elsewhere.
+// derives from it; the game goes through CreateEngine. The world's own frame
+// and the offline renders live elsewhere; the GUI drawer belongs to the GUI
+// library, and the front end attaches it, draws it each frame and ends it.
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_string.h"
 #include "kc_stringutils.h"
 #include "kc_vector3f.h"
 #include "kr_camera.h"
@@ -18,8 +20,10 @@ class KC_Matrix44;
 class KG_GuiDrawer;
 class KR_Bitmap;
 class KR_SurfaceInstance;
+class KR_TemplateObject;
 class KR_Texture;
 class KR_View;
+class Zek;
 class SY3D_GfxOptions;
 class SY3D_PauseMode;
 class SY3D_World;
@@ -50,6 +54,14 @@ public:
   // Takes ownership of a world the caller made (the editor's own world).
   void SetWorld(SY3D_World* aWorld) { myWorld = aWorld; }
   SY3D_World* GetWorld() const { return myWorld; }
+  // The world of a map (the one that exists, if any); null when its
+  // creation fails, and then there is no world.
+  SY3D_World* CreateWorld(int aMapArgument, const void* someAutoPropData, bool aHasWaterFlag,
+                          const char* aBloomFileName, const char* aBloomSetupName, const Zek* aMapNode,
+                          const char* anEnvironmentCubeMap = nullptr, const Zek* aWaterData = nullptr);
+  const char* GetBloomFileName() const { return myBloomFileName; }
+  const char* GetBloomSetupName() const { return myBloomSetupName; }
+  ZA3D_BloomManager* GetBloomManager() const { return myBloom; }
   void Render(bool aRenderWorldFlag, bool aClearOnlyFlag);
 
   static bool IsVeryLowQuality();
@@ -144,6 +156,82 @@ public:
     myScreenHeight = aHeight;
   }
 
+  // The GUI drawer the frame draws and the front end ends: the one that
+  // exists, or the editor's (skinless with aFontFile, the fallback font when
+  // empty, and font 1 an 8-pixel white one), or, without fonts, a bare one;
+  // fitted to the screen. False when not even a bare drawer can be had.
+  // Setup and the frame take a drawer the editor or the game made.
+  bool AttachGuiDrawer(const char* aFontFile = "", int aSize = 12);
+
+  // The 3D view target ("sy_3dview") and the height texture
+  // ("sy_heightmap"); null when not made.
+  KR_Texture* Get3DViewTexture() const { return my3DViewTexture; }
+  int Get3DViewWidth() const { return my3DViewWidth; }
+  int Get3DViewHeight() const { return my3DViewHeight; }
+  void CreateHeightTexture();
+  bool HasHeightTexture() const { return myHeightTextureMadeFlag; }
+
+  // The overview picture of a small secondary view: the world from aCamera
+  // with the costly passes off, then the callback, the debug batches and the
+  // GUI drawer.
+  typedef void (*MiniViewCallback)(void* aData);
+  void RenderMiniView(KR_Camera& aCamera, float aLodFactor, bool aForceFlag, MiniViewCallback aCallback,
+                      void* aData);
+
+  // Bitmaps and texts over the frame. Rectangles and positions are screen
+  // fractions; bitmaps are drawn and deleted at the end of the frame.
+  struct ScreenImage
+  {
+    const uint32_t* myPixels;  // 0xAARRGGBB, rows top first
+    int myWidth;
+    int myHeight;
+  };
+  struct ScreenRect
+  {
+    float myX0, myY0, myX1, myY1;
+  };
+  struct ScreenBitmap
+  {
+    KR_Bitmap* myBitmap;
+    KR_SurfaceInstance* mySurface;  // owned: the bitmap only draws with it
+    float myX, myY, myWidth, myHeight;
+  };
+  bool AddScreenBitmap(const ScreenImage& anImage, const ScreenRect& aRect);
+  int GetNumScreenBitmaps() const { return myScreenBitmaps.Count(); }
+  const ScreenBitmap& GetScreenBitmap(int anIndex) const { return myScreenBitmaps[anIndex]; }
+  void DrawScreenText(uint32_t aColor, const float (&aPosition)[2], const char* aFormat, ...)
+    __attribute__((format(printf, 4, 5)));
+  void DrawScreenTextShadowed(uint32_t aColor, uint32_t aShadowColor, const float (&aPosition)[2],
+                              const char* aFormat, ...) __attribute__((format(printf, 5, 6)));
+  void DrawWorldText(uint32_t aColor, const KC_Vector3f& aPosition, const char* aFormat, ...)
+    __attribute__((format(printf, 4, 5)));
+  // True when every skinned run of bones fits its mesh's vertex shader.
+  static bool VerifyKRB(const KR_TemplateObject* aTemplate);
+
+  // ---- Debug texture and memory-state display -----------------------------------------
+  // False (and no debug texture) when the texture gives no surface; an empty
+  // name switches it off.
+  bool SetDebugTexture(const char* aTextureName);
+  void ClearDebugTexture();
+  bool HasDebugTexture() const { return myDebugBitmap != nullptr; }
+  void RenderDebugTexture();
+  // Installed by the memory tracker: paint the allocator's state into a
+  // 32-bit image; describe a point of that picture.
+  typedef void (*MemoryStateFill)(uint32_t* somePixels, int aWidth, int aHeight);
+  typedef bool (*MemoryStateDescribe)(int anX, int aY, int aWidth, int aHeight, KC_String& aTextOut);
+  void SetMemoryStateCallbacks(MemoryStateFill aFill, MemoryStateDescribe aDescribe)
+  {
+    myMemoryStateFill = aFill;
+    myMemoryStateDescribe = aDescribe;
+  }
+  // The mouse cursor in the main window's client area (the host's window
+  // layer; none: no description).
+  typedef bool (*CursorSource)(int* anXOut, int* aYOut);
+  static void SetCursorSource(CursorSource aSource) { ourCursorSource = aSource; }
+  void RenderMemoryState();
+  // The file the last memory picture went to (empty before the first).
+  const char* GetLastMemoryStateFile() const { return myLastMemoryStateFile; }
+
   // ---- Debug batches and shapes -----------------------------------------------------
   bool AllocDebugGeometry(SY3D_DebugVertex** aVerticesOut, uint32_t aNumVertices, uint16_t** anIndicesOut,
                           uint16_t aNumIndices, uint16_t* aBaseVertexOut, bool anOnTopFlag,
@@ -181,6 +269,8 @@ public:
   void CheckVideoMemory();
   bool IsLowVideoMemoryMode() const { return myLowVideoMemoryFlag; }
   void RegisterConsoleNames();
+  void SetWireframe(bool anOnFlag) { myWireframeFlag = anOnFlag; }
+  bool IsWireframe() const { return myWireframeFlag; }
   void ReleasePostEffectTargets();
   // Process-wide values of the render commands.
   static int ourTransparencyAAMode;
@@ -190,11 +280,24 @@ public:
   KG_GuiDrawer* myGuiDrawer;
   // Counts of the frame's steps, for tests and the statistics.
   int myFrameClearCount;
+  int myGuiDrawCount;
+  // The world switch that "Wireframe" saved (process-wide in effect).
+  bool myWireframeSavedPostFXFlag;
+  bool myWireframeSavedFlag;
 
 protected:
   static SY3D_Render* ourInstance;
   static void* ourRenderFiles;
   static GroundHeightSource ourGroundHeightSource;
+  static CursorSource ourCursorSource;
+
+  // The world CreateWorld initialises; the editor's renderer makes its own.
+  virtual SY3D_World* MakeWorld();
+  // "INTERNAL_ALPHA" with the render files' "myLineSurface" texture; null
+  // without render files or texture.
+  KR_SurfaceInstance* MakeLineSurface();
+  void DeleteScreenBitmaps();
+  void RenderScreenBitmaps();
 
   void EmptyBatches(KC_GrowingArray<SY3D_DebugBatch*>& someBatches);
   void FlushBatches(KC_GrowingArray<SY3D_DebugBatch*>& someBatches, bool anOnTopFlag);
@@ -219,6 +322,24 @@ protected:
   ZA3D_BloomManager* myBloom;
   ZA3D_WarFilter* myWarFilter;
   KR_Texture* my3DViewTexture;
+  int my3DViewWidth;
+  int my3DViewHeight;
+  bool myHeightTextureMadeFlag;
+  bool myMiniViewPreparedFlag;
+  KC_GrowingArray<ScreenBitmap> myScreenBitmaps;
+  KC_String myBloomFileName;
+  KC_String myBloomSetupName;
+  KR_Bitmap* myDebugBitmap;
+  KR_SurfaceInstance* myDebugSurface;
+  KR_Texture* myHeightTexture;
+  MemoryStateFill myMemoryStateFill;
+  MemoryStateDescribe myMemoryStateDescribe;
+  uint32_t* myMemoryStatePixels;
+  KR_Bitmap* myMemoryStateBitmap;
+  bool myMemoryStateChangedFlag;
+  float myLastMemoryUpdateTime;
+  float myLastMemorySaveTime;
+  KC_String myLastMemoryStateFile;
   bool myLetterboxFlag;
   float myLetterboxBarFraction;
   KR_View* myOwnView;

@@ -1,21 +1,27 @@
 // The render front end's console names, registered by its first setup in a
 // fixed order, and the handlers the front end itself carries: statistics,
 // video memory, the model list, the clock, the sun colour, transparency
-// anti-aliasing. Commands whose subject (world, bloom, sound) is not there
-// say so and fail.
+// anti-aliasing, the world's sun and switches, bloom, sound, the debug
+// texture. Commands whose subject is not there say so and fail.
 #include "sy3d_render.h"
 
 #include "kc_debug.h"
+#include "kg_fontcache.h"
+#include "kg_ttffontcollection.h"
 #include "ki_time.h"
+#include "ks2_file.h"
 #include "kr_console.h"
 #include "kr_render.h"
 #include "kr_rendersettings.h"
+#include "kr_templateobject.h"
 #include "kr_texture.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_world.h"
+#include "za3d_bloom.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -159,15 +165,26 @@ namespace
       KC_ERROR("The model list could not be written: \"_modellist.txt\" does not open");
       return !locReply(aBuffer, "couldn't open _modellist.txt");
     }
-    // The loaded template objects are listed here once the model library
-    // publishes its list; until then the file is empty.
-    const bool locOk = fclose(locFile) == 0;
+    // Every loaded model, by name; with a prefix only those it begins.
+    KC_GrowingArray<KC_String> locNames(64, 64);
+    KR_TemplateObject::GetCachedNames(locNames);
+    const size_t locPrefixLength = strlen(locPrefix);
+    bool locWritten = true;
+    for (int i = 0; i < locNames.Count(); ++i)
+      if (strncmp(locNames[i].GetString(), locPrefix, locPrefixLength) == 0)
+        locWritten = fprintf(locFile, "%s\n", locNames[i].GetString()) > 0 && locWritten;
+    const bool locOk = fclose(locFile) == 0 && locWritten;
     if (!locOk)
       return !locReply(aBuffer, "couldn't write _modellist.txt");
     return locEmpty(aBuffer);
   }
 
-  bool locDebugStopDrawTexture(char* aBuffer) { return locEmpty(aBuffer); }
+  bool locDebugStopDrawTexture(char* aBuffer)
+  {
+    if (SY3D_Render::GetInstance())
+      SY3D_Render::GetInstance()->ClearDebugTexture();
+    return locEmpty(aBuffer);
+  }
   bool locReloadAllModels(char* aBuffer) { return locEmpty(aBuffer); }
   bool locReloadAllTextures(char* aBuffer)
   {
@@ -210,6 +227,305 @@ namespace
   }
 
   bool locMinimap(char* aBuffer, void* aUserData) { return locUnavailable(aBuffer); }
+
+  // ---- The world's commands --------------------------------------------------------------
+  SY3D_World* locWorld()
+  {
+    return SY3D_Render::GetInstance() ? SY3D_Render::GetInstance()->GetWorld() : nullptr;
+  }
+
+  bool locNoWorld(char* aBuffer) { return !locReply(aBuffer, "no world"); }
+
+  bool locWireframe(char* aBuffer)
+  {
+    SY3D_Render* locFront = SY3D_Render::GetInstance();
+    SY3D_World* w = locWorld();
+    if (!locFront || !w)
+      return locNoWorld(aBuffer);
+    int locValue = 0;
+    sscanf(aBuffer, "%d", &locValue);
+    if (locValue == 1)
+    {
+      locFront->myWireframeSavedPostFXFlag = w->myPostFXFlag;
+      locFront->myWireframeSavedFlag = true;
+      w->myPostFXFlag = false;
+      locFront->SetWireframe(true);
+    }
+    else
+    {
+      w->myPostFXFlag = locFront->myWireframeSavedFlag && locFront->myWireframeSavedPostFXFlag;
+      locFront->SetWireframe(false);
+    }
+    return locEmpty(aBuffer);
+  }
+
+  bool locSetSunPlainColors(char* aBuffer)
+  {
+    SY3D_World* w = locWorld();
+    if (!w)
+      return locNoWorld(aBuffer);
+    w->SetSunPlainColors();
+    return locEmpty(aBuffer);
+  }
+
+  bool locSetSunAMB(char* aBuffer)
+  {
+    SY3D_World* w = locWorld();
+    if (!w)
+      return locNoWorld(aBuffer);
+    int r = 0, g = 0, b = 0;
+    if (sscanf(aBuffer, "%d %d %d", &r, &g, &b) != 3 || r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
+      return !locReply(aBuffer, "usage: SetSunAMB 128 128 128 (each 0 to 255)");
+    w->SetSunAmbient(0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b));
+    return locEmpty(aBuffer);
+  }
+
+  bool locSetSunDir(char* aBuffer)
+  {
+    SY3D_World* w = locWorld();
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    if (w && sscanf(aBuffer, "%f %f %f", &x, &y, &z) == 3)
+    {
+      w->SetSunDirection(KC_Vector3f(x, y, z));
+      return locEmpty(aBuffer);
+    }
+    const KC_Vector3f locCurrent = w ? w->GetSunDirection() : KC_Vector3f(0.0f, 0.0f, 0.0f);
+    return locReply(aBuffer, "usage: SetSunDir 0.5 -0.5 0.0 (current sundir: (%.1f,%.1f,%.1f))", double(locCurrent.x),
+                    double(locCurrent.y), double(locCurrent.z));
+  }
+
+  bool locSetSunOverbright(char* aBuffer)
+  {
+    SY3D_World* w = locWorld();
+    float locValue = 0.0f;
+    if (w && sscanf(aBuffer, "%f", &locValue) == 1)
+      w->SetSunOverbright(locValue);
+    return locEmpty(aBuffer);
+  }
+
+  bool locSetShadowFactor(char* aBuffer)
+  {
+    SY3D_World* w = locWorld();
+    float locValue = 0.0f;
+    if (w && sscanf(aBuffer, "%f", &locValue) == 1)
+      w->SetShadowFactor(locValue);
+    float locCurrent = 0.0f;
+    if (w && w->GetShadowFactor(&locCurrent))
+      return locReply(aBuffer, "Shadow factor = %f", double(locCurrent));
+    return locEmpty(aBuffer);
+  }
+
+  bool locSetUnitScale(char* aBuffer)
+  {
+    SY3D_World* w = locWorld();
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    if (w && sscanf(aBuffer, "%f %f %f", &x, &y, &z) == 3)
+      w->SetUnitScale(x, y, z);
+    return locEmpty(aBuffer);
+  }
+
+  bool locDisableAllSY3D(char* aBuffer)
+  {
+    SY3D_World* w = locWorld();
+    if (!w)
+      return locNoWorld(aBuffer);
+    int locValue = 0;
+    sscanf(aBuffer, "%d", &locValue);
+    const bool locOn = locValue != 1;
+    bool* const locSwitches[] = {&w->myRenderReflectionFlag, &w->myRenderAutopropsFlag,   &w->myRenderSkyboxFlag,
+                                 &w->myRenderLandscapeFlag,  &w->myRenderWaterFlag,       &w->myRenderCloudsFlag,
+                                 &w->myRenderUnitsFlag,      &w->myRenderPropsFlag,       &w->myRenderProjectilesFlag,
+                                 &w->myRenderTracksFlag,     &w->myRenderDeathEffectsFlag, &w->myRoadsFlag,
+                                 &w->myShadowsFlag,          &w->myTreesFlag};
+    for (bool* locSwitch : locSwitches)
+      *locSwitch = locOn;
+    return locEmpty(aBuffer);
+  }
+
+  bool locCameraPos(char* aBuffer)
+  {
+    SY3D_Render* locFront = SY3D_Render::GetInstance();
+    if (!locFront)
+      return false;
+    const KC_Matrix44& m = locFront->GetMainCamera().myMatrix;
+    const float x = m.myM[3][0], y = m.myM[3][1], z = m.myM[3][2];
+    float locGround = 0.0f;
+    SY3D_Render::GetGroundHeight(x, z, &locGround);
+    return locReply(aBuffer, "CameraPos: (%.1f,%.1f,%.1f) %.1f over ground", double(x), double(y), double(z),
+                    double(y - locGround));
+  }
+
+  bool locCameraFov(char* aBuffer)
+  {
+    SY3D_Render* locFront = SY3D_Render::GetInstance();
+    if (!locFront)
+      return false;
+    return locReply(aBuffer, "CameraFov: %f", double(locFront->GetMainCamera().myFov) * 180.0 / M_PI);
+  }
+
+  bool locCameraHeading(char* aBuffer)
+  {
+    SY3D_Render* locFront = SY3D_Render::GetInstance();
+    if (!locFront)
+      return false;
+    // The heading of the forward axis (row 3), about the vertical.
+    const KC_Matrix44& m = locFront->GetMainCamera().myMatrix;
+    return locReply(aBuffer, "CameraHeading: %f", atan2(double(m.myM[2][0]), double(m.myM[2][2])) * 180.0 / M_PI);
+  }
+
+  // ---- Bloom -------------------------------------------------------------------------------
+  ZA3D_BloomManager* locBloom()
+  {
+    return SY3D_Render::GetInstance() ? SY3D_Render::GetInstance()->GetBloomManager() : nullptr;
+  }
+
+  bool locBloomFadeTo(char* aBuffer)
+  {
+    ZA3D_BloomManager* b = locBloom();
+    if (!b)
+      return !locReply(aBuffer, "no bloom");
+    char locName[256] = "";
+    char locFile[256] = "";
+    float locTime = 1.0f;
+    if (sscanf(aBuffer, "%255s %f %255s", locName, &locTime, locFile) < 1)
+    {
+      SY3D_Console::Printf("Arguments: setupName [fadeTime=1.0] [fileName]");
+      aBuffer[0] = 0;
+      return false;
+    }
+    b->DisableDemo();
+    b->DisableTest();
+    if (locTime < 0.0f)
+      b->AddTimedSetup(locFile, locName, 0.0f, 0.2f * fabsf(locTime), 0.0f, fabsf(locTime));
+    else
+      b->FadeTo(locFile, locName, locTime);
+    return locEmpty(aBuffer);
+  }
+
+  bool locBloomSet(char* aBuffer)
+  {
+    ZA3D_BloomManager* b = locBloom();
+    if (!b)
+      return !locReply(aBuffer, "no bloom");
+    char locName[256] = "";
+    char locFile[256] = "";
+    if (sscanf(aBuffer, "%255s %255s", locName, locFile) < 1)
+    {
+      SY3D_Console::Printf("Arguments: setupName [fileName]");
+      aBuffer[0] = 0;
+      return false;
+    }
+    b->DisableDemo();
+    b->DisableTest();
+    b->SetSetup(locFile, locName);
+    return locEmpty(aBuffer);
+  }
+
+  bool locBloomEnable(char* aBuffer)
+  {
+    ZA3D_BloomManager* b = locBloom();
+    if (!b)
+      return !locReply(aBuffer, "no bloom");
+    b->SetEnabled(strcmp(aBuffer, "0") != 0);
+    return locEmpty(aBuffer);
+  }
+
+  bool locBloomSave(char* aBuffer)
+  {
+    ZA3D_BloomManager* b = locBloom();
+    if (!b)
+      return !locReply(aBuffer, "no bloom");
+    char locFile[256];
+    snprintf(locFile, sizeof(locFile), "%s", aBuffer[0] ? aBuffer : "_saved_bloomsetup.ini");
+    SY3D_Console::Printf("Saving bloom to '%s'", locFile);
+    if (!b->Save(locFile))
+    {
+      KC_ERROR("The bloom setup could not be saved to \"%s\"", locFile);
+      return !locReply(aBuffer, "couldn't open %s", locFile);
+    }
+    return locEmpty(aBuffer);
+  }
+
+  bool locBloomDemo(char* aBuffer)
+  {
+    ZA3D_BloomManager* b = locBloom();
+    if (!b)
+      return !locReply(aBuffer, "no bloom");
+    b->DisableTest();
+    if (strcmp(aBuffer, "0") == 0)
+      b->DisableDemo();
+    else
+      b->EnableDemo(b->GetDefaultFile());
+    return locEmpty(aBuffer);
+  }
+
+  bool locBloomTest(char* aBuffer)
+  {
+    ZA3D_BloomManager* b = locBloom();
+    if (!b || !aBuffer[0])
+      return !locReply(aBuffer, b ? "Arguments: 0, 1, U or setupName [fileName]" : "no bloom");
+    b->DisableDemo();
+    if (strcmp(aBuffer, "0") == 0)
+      b->DisableTest();
+    else if (strcmp(aBuffer, "U") == 0)
+      b->ReloadTest();
+    else if (strcmp(aBuffer, "1") == 0)
+      b->EnableTest(b->GetDefaultFile(), SY3D_Render::GetInstance()->GetBloomSetupName());
+    else
+    {
+      char locName[256] = "";
+      char locFile[256] = "";
+      sscanf(aBuffer, "%255s %255s", locName, locFile);
+      b->EnableTest(locFile[0] ? locFile : b->GetDefaultFile(), locName);
+    }
+    return locEmpty(aBuffer);
+  }
+
+  // ---- Sound, fonts and the debug texture --------------------------------------------------
+  bool locSoundDump(char* aBuffer)
+  {
+    KS2_File::DebugDumpFiles();
+    return locReply(aBuffer, "Debug dumping sound files");
+  }
+
+  bool locSoundStats(char* aBuffer)
+  {
+    KC_String locText;
+    if (!KS2_File::SoundStats(locText))
+      return !locReply(aBuffer, "no sound statistics");
+    return locReply(aBuffer, "%s", locText.GetString());
+  }
+
+  bool locFontStyle(char* aBuffer)
+  {
+    KG_TTFFontCollection::ourHintMode = (KG_TTFFontCollection::ourHintMode + 1) % 3;
+    KG_FontCache::FlushCache();
+    const char* const locNames[3] = {"autohint.", "light hint.", "full hint."};
+    return locReply(aBuffer, "%s", locNames[KG_TTFFontCollection::ourHintMode]);
+  }
+
+  bool locFlushFontCache(char* aBuffer)
+  {
+    KG_FontCache::FlushCache();
+    return locReply(aBuffer, "*flush*");
+  }
+
+  bool locDebugDrawTexture(char* aBuffer)
+  {
+    SY3D_Render* locFront = SY3D_Render::GetInstance();
+    if (!locFront)
+      return false;
+    if (!aBuffer[0])
+    {
+      locFront->ClearDebugTexture();
+      return locReply(aBuffer, "DebugDrawTexture off");
+    }
+    char locName[256];
+    snprintf(locName, sizeof(locName), "%s", aBuffer);
+    if (!locFront->SetDebugTexture(locName))
+      return !locReply(aBuffer, "no texture %s", locName);
+    return locEmpty(aBuffer);
+  }
 }
 
 bool SY3D_Render::EstimateFreeVideoMemory(int64_t* aTotalOut, int64_t* aFreeOut, int64_t* aMeshOut,
@@ -261,26 +577,42 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("ReloadAllModels", &locReloadAllModels, 0, nullptr);
   C::AddCommand("ReloadPEs", &locUnavailable, 0, nullptr);
   C::AddCommand("RenderCubemap", &locUnavailable, 0, nullptr);
-  C::AddCommand("SetUnitScale", &locUnavailable, 0, nullptr);
+  C::AddCommand("SetUnitScale", &locSetUnitScale, 0, nullptr);
   C::AddCommand("tempmemstats", &locUnavailable, 0, nullptr);
   C::AddCommand("SY3DStopFade", &locStopFade, 0, nullptr);
-  C::AddCommand("Wireframe", &locUnavailable, 0, nullptr);
+  C::AddCommand("Wireframe", &locWireframe, 0, nullptr);
   C::AddBoolVariable("WireframeOverlay", &myWireframeOverlayFlag, 3);
   C::AddBoolVariable("MemTest", &myMemTestFlag, 3);
   C::AddCommand("Stats_MemTrackWriteSummary", &locUnavailable, 0, nullptr);
   C::AddCommand("Stats_ModelVertexUsage", &locUnavailable, 0, nullptr);
   C::AddCommand("SY3DVersion", &locSY3DVersion, 0, nullptr);
-  for (const char* locName : {"3dstats", "KR_NumConstUploads", "3dstats2", "SetSunPlainColors"})
+  for (const char* locName : {"3dstats", "KR_NumConstUploads", "3dstats2"})
     C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("SetSunPlainColors", &locSetSunPlainColors, 0, nullptr);
   C::AddCommand("SetSunRGB", &locSetSunRGB, 0, nullptr);
-  for (const char* locName : {"SetSunAMB", "SetSunDir", "SetSunOverbright", "SetShadowFactor", "DisableAllSY3D",
-                              "FontStyle", "FlushFontCache", "LimitLoddedUpdates", "LimitLoddedPEUpdates",
-                              "CameraPos", "CameraFov", "CameraHeading", "KR_Resize", "ReloadAllSurfaces"})
+  C::AddCommand("SetSunAMB", &locSetSunAMB, 0, nullptr);
+  C::AddCommand("SetSunDir", &locSetSunDir, 0, nullptr);
+  C::AddCommand("SetSunOverbright", &locSetSunOverbright, 0, nullptr);
+  C::AddCommand("SetShadowFactor", &locSetShadowFactor, 0, nullptr);
+  C::AddCommand("DisableAllSY3D", &locDisableAllSY3D, 0, nullptr);
+  C::AddCommand("FontStyle", &locFontStyle, 0, nullptr);
+  C::AddCommand("FlushFontCache", &locFlushFontCache, 0, nullptr);
+  for (const char* locName : {"LimitLoddedUpdates", "LimitLoddedPEUpdates"})
+    C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("CameraPos", &locCameraPos, 0, nullptr);
+  C::AddCommand("CameraFov", &locCameraFov, 0, nullptr);
+  C::AddCommand("CameraHeading", &locCameraHeading, 0, nullptr);
+  for (const char* locName : {"KR_Resize", "ReloadAllSurfaces"})
     C::AddCommand(locName, &locUnavailable, 0, nullptr);
   C::AddCommand("ReloadAllTextures", &locReloadAllTextures, 0, nullptr);
   C::AddCommand("ReloadSurface", &locUnavailable, 1, nullptr);
-  for (const char* locName : {"Bloom.FadeTo", "Bloom.Set", "Bloom.Enable", "Bloom.Save", "Bloom.Demo", "Bloom.Test",
-                              "RoadStats", "MiscFXMemoryStats"})
+  C::AddCommand("Bloom.FadeTo", &locBloomFadeTo, 0, nullptr);
+  C::AddCommand("Bloom.Set", &locBloomSet, 0, nullptr);
+  C::AddCommand("Bloom.Enable", &locBloomEnable, 0, nullptr);
+  C::AddCommand("Bloom.Save", &locBloomSave, 0, nullptr);
+  C::AddCommand("Bloom.Demo", &locBloomDemo, 0, nullptr);
+  C::AddCommand("Bloom.Test", &locBloomTest, 0, nullptr);
+  for (const char* locName : {"RoadStats", "MiscFXMemoryStats"})
     C::AddCommand(locName, &locUnavailable, 0, nullptr);
   C::AddCommand("SY3DCycleTransparencyAA", &locCycleTransparencyAA, 0, nullptr);
   C::AddCommand("KR_BatchingStats", &locUnavailable, 0, nullptr);
@@ -289,10 +621,10 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("KR_VRAMStats", &locVRAMStats, 0, nullptr);
   C::AddBoolVariable("KR_VRAMWarning", &myVRAMWarningFlag, 3);
   C::AddUIntVariable("KR_GPUSyncFrame", &v.myGPUSyncFrame, 3);
-  C::AddCommand("SoundDump", &locUnavailable, 0, nullptr);
-  C::AddCommand("SoundStats", &locUnavailable, 0, nullptr);
+  C::AddCommand("SoundDump", &locSoundDump, 0, nullptr);
+  C::AddCommand("SoundStats", &locSoundStats, 0, nullptr);
   C::AddBoolVariable("SDFSeekDebug", &v.mySDFSeekDebug, 3);
-  C::AddCommand("DebugDrawTexture", &locUnavailable, 0, nullptr);
+  C::AddCommand("DebugDrawTexture", &locDebugDrawTexture, 0, nullptr);
   C::AddCommand("DebugStopDrawTexture", &locDebugStopDrawTexture, 0, nullptr);
   C::AddBoolVariable("ZFeather.On", &v.myZFeatherOn, 3);
   C::AddBoolVariable("ZFeather.ForceOn", &v.myZFeatherForceOn, 3);

@@ -2,13 +2,20 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kg_guidrawer.h"
+#include "ki_input.h"
+#include "ki_time.h"
+#include "kr_render.h"
+#include "kr_rendersettings.h"
 #include "sy3d_console.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 SY3D_Tweaker* SY3D_Tweaker::ourInstance = nullptr;
 bool SY3D_Tweaker::ourDisplayFlag = false;
+SY3D_Tweaker::CursorLockHook SY3D_Tweaker::ourCursorLockHook = nullptr;
 
 namespace
 {
@@ -30,7 +37,11 @@ namespace
   }
 }
 
-SY3D_Tweaker::SY3D_Tweaker() : myEntries(256, 256, true), mySelected(-1)
+SY3D_Tweaker::SY3D_Tweaker()
+  : myEntries(256, 256, true), mySelected(-1), myLeftMargin(5.0f), myTopMargin(70.0f), myCursorX(1.0f),
+    myCursorY(1.0f), myMouseX(0.0f), myMouseY(0.0f), myListHeight(0.0f), myRowHeight(20.0f), myNameWidth(300.0f),
+    myValueWidth(120.0f), myRowsPerColumn(0), myDragRemainder(0.0f), myFirstDragFrameFlag(true),
+    myLockedCursorX(0), myLockedCursorY(0), myLastRemovalTime(0.0), myRemovalTimeSetFlag(false)
 {
 }
 
@@ -216,4 +227,234 @@ bool SY3D_Tweaker::DumpChangedCommand(char* aBuffer)
   const bool locResult = ourInstance->DumpChanged(locName, &locReply);
   snprintf(aBuffer, KR_Console::BUFFER_SIZE, "%s", (const char*)locReply);
   return locResult;
+}
+
+// ---- Mouse and keyboard -------------------------------------------------------------------
+
+namespace
+{
+  enum
+  {
+    KEY_BACKSPACE = 14,
+    KEY_DELETE = 211,
+  };
+
+  template <typename T> void locStepInteger(void* aValue, float aStep, float aMin, float aMax, float& aRemainder,
+                                            bool aFirstFrameFlag)
+  {
+    T locValue;
+    memcpy(&locValue, aValue, sizeof(T));
+    const float locBase = fabsf(2.0f * float(locValue)) > 35.0f ? fabsf(2.0f * float(locValue)) : 35.0f;
+    const float locStep = locBase * aStep + (aFirstFrameFlag ? 0.0f : aRemainder);
+    const float locWhole = truncf(locStep);
+    aRemainder = locStep - locWhole;
+    double locNew = double(locValue) + double(locWhole);
+    if (locNew < double(aMin))
+      locNew = double(aMin);
+    if (locNew > double(aMax))
+      locNew = double(aMax);
+    locValue = T(locNew);
+    memcpy(aValue, &locValue, sizeof(T));
+  }
+}
+
+void SY3D_Tweaker::ApplyDrag(Entry& anEntry, float anAmount)
+{
+  void* locValue = anEntry.myVariable.myValue;
+  if (!locValue)
+    return;
+  switch (anEntry.myVariable.myType)
+  {
+    case KR_ConsoleVariable::TYPE_INT:
+      locStepInteger<int32_t>(locValue, anAmount, -2147483648.0f, 2147483520.0f, myDragRemainder,
+                              myFirstDragFrameFlag);
+      break;
+    case KR_ConsoleVariable::TYPE_SHORT:
+      locStepInteger<int16_t>(locValue, anAmount, -32768.0f, 32767.0f, myDragRemainder, myFirstDragFrameFlag);
+      break;
+    case KR_ConsoleVariable::TYPE_CHAR:
+      locStepInteger<int8_t>(locValue, anAmount, -128.0f, 127.0f, myDragRemainder, myFirstDragFrameFlag);
+      break;
+    case KR_ConsoleVariable::TYPE_FLOAT:
+    {
+      float v;
+      memcpy(&v, locValue, sizeof(v));
+      const float locBase = fabsf(5.0f * v) > 0.2f ? fabsf(5.0f * v) : 0.2f;
+      v += locBase * anAmount;
+      memcpy(locValue, &v, sizeof(v));
+      break;
+    }
+    case KR_ConsoleVariable::TYPE_BOOL:
+      if (myFirstDragFrameFlag)
+        *static_cast<bool*>(locValue) = !*static_cast<bool*>(locValue);
+      break;
+    default:
+      break;
+  }
+}
+
+void SY3D_Tweaker::Update()
+{
+  KI_Input* locInput = KI_Input::GetInstance();
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locInput || !locRender || !ourDisplayFlag)
+    return;
+  KI_InputDevice* locKeyboard = locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0);
+  KI_InputDevice* locMouse = locInput->GetDevice(KI_InputDevice::TYPE_MOUSE, 0);
+  if (!locKeyboard || !locMouse)
+    return;
+  const float locCursorX = float(locRender->GetSettings().myWidth) * myCursorX;
+  const float locCursorY = float(locRender->GetSettings().myHeight) * myCursorY;
+  myMouseX = locMouse->myNumAxes > 0 ? locMouse->myAxes[0].myValue : 0.0f;
+  myMouseY = locMouse->myNumAxes > 1 ? locMouse->myAxes[1].myValue : 0.0f;
+
+  // Step 1: the buttons (A: left down last frame, B: left down now, R: right down now).
+  bool A = false;
+  bool B = false;
+  bool R = false;
+  if (locMouse->myNumAxes < 2 || locMouse->myNumButtons < 2)
+    myFirstDragFrameFlag = true;
+  else
+  {
+    A = locMouse->myButtons[0].myWasDown && !locMouse->myButtons[0].myIsBlocked;
+    B = locMouse->IsDown(0);
+    R = locMouse->IsDown(1);
+    if (!B)
+      myFirstDragFrameFlag = true;
+  }
+  if (!A)
+    mySelected = -1;
+
+  // Step 2: a right click ends the drag and puts back the value it began with.
+  if (R)
+  {
+    if (B && mySelected >= 0)
+    {
+      Entry& locEntry = myEntries[mySelected];
+      memcpy(locEntry.myVariable.myValue, locEntry.myGrabValue, size_t(locBytes(locEntry.myVariable)));
+    }
+    mySelected = -1;
+    return;
+  }
+
+  // Step 3: pick the entry under the cursor (the last hit in list order wins).
+  for (int i = 0; i < myEntries.Count(); ++i)
+  {
+    Entry& e = myEntries[i];
+    const bool locInside =
+      e.myX < locCursorX && locCursorX < e.myX + e.myWidth && e.myY < locCursorY && locCursorY < e.myY + e.myHeight;
+    if (!A && locInside)
+    {
+      mySelected = i;
+      memset(e.myGrabValue, 0, sizeof(e.myGrabValue));
+      memcpy(e.myGrabValue, e.myVariable.myValue, size_t(locBytes(e.myVariable)));
+    }
+  }
+
+  // Step 4: drag the selected value; the cursor stays where the drag began.
+  if (A && B && mySelected >= 0)
+  {
+    if (myFirstDragFrameFlag)
+    {
+      myLockedCursorX = int(locCursorX);
+      myLockedCursorY = int(locCursorY);
+    }
+    if (ourCursorLockHook)
+      ourCursorLockHook(myLockedCursorX, myLockedCursorY, myFirstDragFrameFlag);
+    float locAmount = -myMouseY;
+    if (locKeyboard->IsDown(KI_Input::KEY_CTRL))
+      locAmount *= 0.05f;
+    if (locKeyboard->IsDown(KI_Input::KEY_SHIFT))
+      locAmount *= 10.0f;
+    ApplyDrag(myEntries[mySelected], locAmount);
+    myFirstDragFrameFlag = false;
+  }
+
+  // Step 5: Backspace resets, Delete removes (at most one every 0.1 seconds).
+  if (mySelected >= 0 && locKeyboard->IsDown(KEY_BACKSPACE))
+    ResetEntry(mySelected);
+  if (mySelected >= 0 && locKeyboard->IsDown(KEY_DELETE))
+  {
+    const double locNow = double(KI_Time::ourCurrentTime);
+    if (!myRemovalTimeSetFlag || myLastRemovalTime > locNow)
+    {
+      myLastRemovalTime = locNow - 1.0;
+      myRemovalTimeSetFlag = true;
+    }
+    if (locNow - myLastRemovalTime > 0.1)
+    {
+      myEntries.RemoveAtIndex(mySelected);
+      mySelected = -1;
+      myLastRemovalTime = locNow;
+    }
+  }
+}
+
+// ---- The panel ----------------------------------------------------------------------------
+
+void SY3D_Tweaker::DrawShadowedText(float anX, float aY, const char* aText, const float (&aColor)[4]) const
+{
+  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locDrawer || !locRender || !aText || !aText[0])
+    return;
+  const float locW = float(locRender->GetSettings().myWidth);
+  const float locH = float(locRender->GetSettings().myHeight);
+  if (locW <= 0.0f || locH <= 0.0f)
+    return;
+  const float locShadow[4] = {0.01f, 0.01f, 0.01f, 0.99f};
+  const float locOffset = 0.05f * myRowHeight;
+  const float* const locColors[2] = {locShadow, aColor};
+  const float locX[2] = {anX - locOffset, anX};
+  const float locY[2] = {aY + locOffset, aY};
+  for (int k = 0; k < 2; ++k)
+  {
+    const float* c = locColors[k];
+    const uint32_t locPacked = (uint32_t(c[3] * 255.9f) << 24) | (uint32_t(c[0] * 255.9f) << 16) |
+                               (uint32_t(c[1] * 255.9f) << 8) | uint32_t(c[2] * 255.9f);
+    const float locRect[4] = {locX[k] / locW, locY[k] / locH, 1.0f, 1.0f};
+    locDrawer->DrawNarrowText(0, locRect, aText, locPacked, false);
+  }
+}
+
+void SY3D_Tweaker::Render()
+{
+  KC_ASSERT(ourInstance != nullptr);
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!ourDisplayFlag || !locRender)
+    return;
+  const float locW = float(locRender->GetSettings().myWidth);
+  const float locH = float(locRender->GetSettings().myHeight);
+  myRowHeight = 20.0f;
+  myListHeight = 0.7f * locH;
+  myRowsPerColumn = int((myListHeight - myTopMargin) * 0.05f);
+  for (int i = 0; i < myEntries.Count(); ++i)
+    myEntries[i].myX = myEntries[i].myY = myEntries[i].myWidth = myEntries[i].myHeight = 0.0f;
+  const float locColumnWidth = myNameWidth + myValueWidth;
+  int locNext = 0;
+  for (float x = myLeftMargin; x + locColumnWidth < locW && locNext < myEntries.Count(); x += locColumnWidth)
+  {
+    float y = myTopMargin;
+    for (int r = 0; r < myRowsPerColumn && locNext < myEntries.Count(); ++r, ++locNext, y += myRowHeight)
+    {
+      Entry& e = myEntries[locNext];
+      e.myX = x;
+      e.myY = y;
+      e.myWidth = locColumnWidth;
+      e.myHeight = myRowHeight;
+      const float locSame[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+      const float locChanged[4] = {0.9f, 0.6f, 0.6f, 1.0f};
+      const float locSelected[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+      const float(&c)[4] = locNext == mySelected ? locSelected : (IsChanged(e) ? locChanged : locSame);
+      char locText[1024];
+      snprintf(locText, sizeof(locText), "%s", (const char*)e.myVariable.myName);
+      DrawShadowedText(x, y, locText, c);
+      KC_String locValue;
+      if (e.myVariable.GetText(locValue))
+      {
+        snprintf(locText, sizeof(locText), "%s", (const char*)locValue);
+        DrawShadowedText(x + myNameWidth, y, locText, c);
+      }
+    }
+  }
 }

@@ -3,7 +3,8 @@
 // and dumped to a text file so that a tuning pass ends with the values to
 // carry into data. Entries keep their own copy of the variable's record, and
 // removing a console name drops its entries first, so none points at a
-// removed variable.
+// removed variable. Update drags the selected value with the mouse; Render
+// queues the panel on the GUI drawer.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -38,6 +39,25 @@ public:
   void ResetEntry(int anIndex);
   int GetNumEntries() const { return myEntries.Count(); }
   const Entry& GetEntry(int anIndex) const { return myEntries[anIndex]; }
+  int GetSelected() const { return mySelected; }
+
+  // Once per frame: mouse and keyboard (input devices 0 of the keyboard and
+  // mouse types) pick, drag, reset and remove entries.
+  void Update();
+  // Right after Update: the columns of names and values, as narrow text on
+  // the GUI drawer.
+  void Render();
+  // The cursor in view coordinates (0 to 1), written by the host before each
+  // update: the editor sets both to 1, the game its cursor position.
+  void SetCursor(float anX, float aY)
+  {
+    myCursorX = anX;
+    myCursorY = aY;
+  }
+  // Puts the screen cursor back while a drag holds it (the host's window
+  // layer); none by default.
+  typedef void (*CursorLockHook)(int anX, int aY, bool aFirstFrameFlag);
+  static void SetCursorLockHook(CursorLockHook aHook) { ourCursorLockHook = aHook; }
 
   static bool ourDisplayFlag;
 
@@ -47,8 +67,29 @@ private:
   static bool AddCommand(char* aBuffer);
   static bool RemoveCommand(char* aBuffer);
   static bool DumpChangedCommand(char* aBuffer);
+  void ApplyDrag(Entry& anEntry, float anAmount);
+  void DrawShadowedText(float anX, float aY, const char* aText, const float (&aColor)[4]) const;
 
   KC_GrowingArray<Entry> myEntries;
   int mySelected;
+  float myLeftMargin;
+  float myTopMargin;
+  float myCursorX;
+  float myCursorY;
+  float myMouseX;
+  float myMouseY;
+  float myListHeight;
+  float myRowHeight;
+  float myNameWidth;
+  float myValueWidth;
+  int myRowsPerColumn;
+  // Drag state carried from frame to frame.
+  float myDragRemainder;
+  bool myFirstDragFrameFlag;
+  int myLockedCursorX;
+  int myLockedCursorY;
+  double myLastRemovalTime;
+  bool myRemovalTimeSetFlag;
+  static CursorLockHook ourCursorLockHook;
   static SY3D_Tweaker* ourInstance;
 };

@@ -222,6 +222,23 @@ KC_String KR_TemplateObject::FindTextureUser(const KR_Texture* aTexture)
   return locFirst;
 }
 
+void KR_TemplateObject::GetCachedNames(KC_GrowingArray<KC_String>& someNamesOut)
+{
+  std::lock_guard<std::mutex> locLock(locCache().myMutex);
+  for (KC_HashMapIterator<KC_String, KR_TemplateObject*> locEntry(locCache().myTemplates); !locEntry.IsDone();
+       locEntry.Next())
+    if (locEntry.GetValue())
+      someNamesOut.Add(locEntry.GetKey());
+  // Insertion sort: the list is short and the hash order says nothing.
+  for (int i = 1; i < someNamesOut.Count(); ++i)
+    for (int j = i; j > 0 && strcmp(someNamesOut[j - 1].GetString(), someNamesOut[j].GetString()) > 0; --j)
+    {
+      KC_String locSwap = someNamesOut[j - 1];
+      someNamesOut[j - 1] = someNamesOut[j];
+      someNamesOut[j] = locSwap;
+    }
+}
+
 int KR_TemplateObject::GetNumCached()
 {
   std::lock_guard<std::mutex> locLock(locCache().myMutex);

@@ -149,6 +149,8 @@ public:
   // Upper case, backslashes turned into slashes.
   static KC_String NormaliseName(const char* aFileName);
   static int GetNumCached();
+  // The names of every cached template, sorted by byte value.
+  static void GetCachedNames(KC_GrowingArray<KC_String>& someNamesOut);
   // The file name of a cached template that uses aTexture (the first by
   // name when several do); empty when none does.
   static KC_String FindTextureUser(const KR_Texture* aTexture);
