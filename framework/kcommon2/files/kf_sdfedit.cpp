@@ -415,22 +415,30 @@ namespace
 
   // Takes the entry at anAt out of anOrder and puts it right after the one at
   // anIndex, from behind it or from before it (the entry at anIndex then
-  // stands one place earlier).
-  void locMoveAfter(KC_GrowingArray<int>& anOrder, int anIndex, int anAt)
+  // stands one place earlier). somePlaces, each entry's place in anOrder,
+  // follows every entry that moves.
+  void locMoveAfter(KC_GrowingArray<int>& anOrder, KC_GrowingArray<int>& somePlaces, int anIndex, int anAt)
   {
     const int locMoved = anOrder[anAt];
+    const int locTo = anAt > anIndex ? anIndex + 1 : anIndex;
     if (anAt > anIndex)
     {
-      for (int j = anAt; j > anIndex + 1; --j)
+      for (int j = anAt; j > locTo; --j)
+      {
         anOrder[j] = anOrder[j - 1];
-      anOrder[anIndex + 1] = locMoved;
+        somePlaces[anOrder[j]] = j;
+      }
     }
     else
     {
-      for (int j = anAt; j < anIndex; ++j)
+      for (int j = anAt; j < locTo; ++j)
+      {
         anOrder[j] = anOrder[j + 1];
-      anOrder[anIndex] = locMoved;
+        somePlaces[anOrder[j]] = j;
+      }
     }
+    anOrder[locTo] = locMoved;
+    somePlaces[locMoved] = locTo;
   }
 }
 
@@ -471,6 +479,11 @@ void KF_SDFEdit::FollowAccessLog(KF_File& aLog, KC_GrowingArray<int>& anOrder) c
   std::unordered_map<std::string, int> locByPath;
   for (int i = locCount - 1; i >= 0; --i)
     locByPath[locLower(myFileStats[i].myPath)] = i;
+  // anOrder holds every entry once; the place of each in it.
+  KC_GrowingArray<int> locPlaces(locCount, 16, false);
+  locPlaces.SetCount(locCount);
+  for (int i = 0; i < anOrder.Count(); ++i)
+    locPlaces[anOrder[i]] = i;
   // One pass: the next position is looked at next, so a cycle in the log
   // ends with the pass.
   for (int i = 0; i < anOrder.Count(); ++i)
@@ -481,17 +494,9 @@ void KF_SDFEdit::FollowAccessLog(KF_File& aLog, KC_GrowingArray<int>& anOrder) c
     auto locTarget = locByPath.find(locNext->myValue.GetString());
     if (locTarget == locByPath.end() || locTarget->second == anOrder[i])
       continue;
-    int locAt = -1;
-    for (int j = 0; j < anOrder.Count(); ++j)
-    {
-      if (anOrder[j] == locTarget->second)
-      {
-        locAt = j;
-        break;
-      }
-    }
-    if (locAt >= 0 && locAt != i + 1)
-      locMoveAfter(anOrder, i, locAt);
+    const int locAt = locPlaces[locTarget->second];
+    if (locAt != i + 1)
+      locMoveAfter(anOrder, locPlaces, i, locAt);
   }
 }
 
