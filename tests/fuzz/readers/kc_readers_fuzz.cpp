@@ -2,8 +2,8 @@
 // their own. The first byte of an input picks the reader (its value modulo
 // 5), the rest is the file: 0 an XML document, 1 a LightWave object (read
 // raw, then whole, whose envelopes are then evaluated across and beyond
-// their keys), 2 a registry
-// store file (read back key by key, value by value), 3 an input recording
+// their keys), 2 a registry store file (read back key by key, value by
+// value), 3 an input recording
 // (loaded, its devices created and every frame played into them), 4 the
 // thumbnail cache's preview of a good source image (a damaged preview must
 // still give the source's picture). A registry file is read through the store
