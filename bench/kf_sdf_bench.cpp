@@ -1,7 +1,9 @@
 // Reading every entry of an archive of about 200 MB (zlib and LZMA entries)
 // through KF_File, against unpacking the same stored blocks with the zlib
 // and LZMA decoders of the platform layer directly. The goal is an archive
-// layer that adds no more than 10% to the unpacking itself.
+// layer that adds no more than 10% to the unpacking itself. Also the writer:
+// an archive of 3,000 small files in nested folders, in the order of an
+// access log, stored, zlib-packed and zlib-packed with obfuscation.
 #include "kc_compression.h"
 #include "kf_file.h"
 #include "kf_sdf.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -24,14 +27,14 @@ namespace
   const uint32_t locEntrySize = 2 * 1024 * 1024;
 
   // Text-like bytes that pack about four to one.
-  std::vector<uint8_t> locEntryData(uint32_t aSeed)
+  std::vector<uint8_t> locEntryData(uint32_t aSeed, uint32_t aSize = locEntrySize)
   {
     static const char* locWords[] = { "terrain ", "texture ", "unit_type ", "0.125 ", "{\r\n", "}\r\n",
                                       "position ", "rotation ", "mission ", "vegetation " };
     std::mt19937 locGen(aSeed);
     std::vector<uint8_t> locData;
-    locData.reserve(locEntrySize);
-    while (locData.size() < locEntrySize)
+    locData.reserve(aSize + 16);
+    while (locData.size() < aSize)
     {
       if (locGen() % 8 == 0)
       {
@@ -44,7 +47,7 @@ namespace
       while (*locWord)
         locData.push_back((uint8_t)*locWord++);
     }
-    locData.resize(locEntrySize);
+    locData.resize(aSize);
     return locData;
   }
 
@@ -226,9 +229,94 @@ namespace
     benchmark::DoNotOptimize(locChecksum);
     aState.SetBytesProcessed((int64_t)(aState.iterations() * locBytes(locBench, locOnly)));
   }
+
+  // The files the writer benchmark packs (about 4 KB each, in 60 folders of
+  // three levels) and an access log of them in a shuffled order; made once
+  // per run under the temporary folder.
+  struct WriteSource
+  {
+    std::filesystem::path myFolder;
+    std::vector<std::string> myNames;
+    bool myOk = false;
+  };
+
+  WriteSource& locWriteSource()
+  {
+    static WriteSource ourSource = [] {
+      WriteSource locResult;
+      locResult.myFolder = std::filesystem::temp_directory_path() / "kf_sdf_bench_write_v1";
+      std::filesystem::remove_all(locResult.myFolder);
+      for (int i = 0; i < 3000; ++i)
+      {
+        const int locFolder = i % 60;
+        locResult.myNames.push_back("data/part" + std::to_string(locFolder / 10) + "/unit" +
+                                    std::to_string(locFolder) + "/file" + std::to_string(i) +
+                                    (i % 3 == 0 ? ".dds" : ".txt"));
+      }
+      for (size_t i = 0; i < locResult.myNames.size(); ++i)
+      {
+        const std::filesystem::path locPath = locResult.myFolder / "src" / locResult.myNames[i];
+        std::filesystem::create_directories(locPath.parent_path());
+        std::vector<uint8_t> locData = locEntryData((uint32_t)i + 1000, 4000 + (uint32_t)(i % 200));
+        FILE* locOut = fopen(locPath.string().c_str(), "wb");
+        if (!locOut)
+          return locResult;
+        fwrite(locData.data(), 1, locData.size(), locOut);
+        fclose(locOut);
+      }
+      std::vector<std::string> locLogged = locResult.myNames;
+      std::shuffle(locLogged.begin(), locLogged.end(), std::mt19937(3));
+      std::string locLog;
+      for (const std::string& locName : locLogged)
+        locLog += std::string(81, 'x') + "millis - " + locName + "\r\n";
+      FILE* locOut = fopen((locResult.myFolder / "order.log").string().c_str(), "wb");
+      if (!locOut)
+        return locResult;
+      fwrite(locLog.data(), 1, locLog.size(), locOut);
+      fclose(locOut);
+      locResult.myOk = true;
+      return locResult;
+    }();
+    return ourSource;
+  }
+
+  // Argument: 0 stored, 1 zlib, 2 zlib with obfuscation.
+  void BM_ArchiveWrite(benchmark::State& aState)
+  {
+    WriteSource& locSource = locWriteSource();
+    if (!locSource.myOk)
+    {
+      aState.SkipWithError("the source files could not be made");
+      return;
+    }
+    const std::filesystem::path locOld = std::filesystem::current_path();
+    std::filesystem::current_path(locSource.myFolder / "src");
+    const std::string locOrder = (locSource.myFolder / "order.log").string();
+    const std::string locTarget = (locSource.myFolder / "out.sdf").string();
+    bool locOk = true;
+    for (auto locIteration : aState)
+    {
+      KF_SDFEdit locEdit;
+      locEdit.SetDefaultPacking(aState.range(0) == 0 ? KF_SDF::PACKING_STORED : KF_SDF::PACKING_ZLIB);
+      if (aState.range(0) == 2)
+        locEdit.SetObfuscation(true, 0x5A);
+      for (const std::string& locName : locSource.myNames)
+        locEdit.AddFile(locName.c_str());
+      locOk = locOk && locEdit.Write(locTarget.c_str(), locOrder.c_str());
+      aState.PauseTiming();
+      std::filesystem::remove(locTarget);
+      aState.ResumeTiming();
+    }
+    std::filesystem::current_path(locOld);
+    if (!locOk)
+      aState.SkipWithError("the archive could not be written");
+    aState.SetItemsProcessed((int64_t)(aState.iterations() * locSource.myNames.size()));
+  }
 }
 
 // Argument: the packing of the entries read (0 all, 1 zlib, 2 LZMA).
 BENCHMARK(BM_ArchiveReadEveryEntry)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DirectReadAndUnpack)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DirectUnpackFromMemory)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Argument: 0 stored, 1 zlib, 2 zlib with obfuscation.
+BENCHMARK(BM_ArchiveWrite)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -384,7 +384,79 @@ KC_String KF_SDFEdit::MakeOrderKey(const char* aPath)
   return KC_String(locKey.c_str());
 }
 
+namespace
+{
+  // The successor of each path in a recorded access order: the path logged
+  // right after it, or an empty text when it had more than one.
+  void locReadSuccessors(KF_File& aFile, KC_HashMap<KC_String, KC_String>& someSuccessors)
+  {
+    KC_String locPrevious;
+    bool locHavePrevious = false;
+    KC_String locLine;
+    while (aFile.ReadLine(locLine))
+    {
+      locLine.MakeLower();
+      locLine.Replace('\\', '/');
+      if (locLine.GetLength() < 92 || strncmp(locLine.GetString() + 81, "millis - ", 9) != 0)
+        continue;
+      const char* locPath = locLine.GetString() + 90;
+      if (locHavePrevious)
+      {
+        auto* locEntry = someSuccessors.Find(locPrevious);
+        if (!locEntry)
+          someSuccessors[locPrevious] = locPath;
+        else if (strcmp(locEntry->myValue, locPath) != 0)
+          locEntry->myValue.MakeEmpty();
+      }
+      locPrevious = locPath;
+      locHavePrevious = true;
+    }
+  }
+
+  // Takes the entry at anAt out of anOrder and puts it right after the one at
+  // anIndex, from behind it or from before it (the entry at anIndex then
+  // stands one place earlier). somePlaces, each entry's place in anOrder,
+  // follows every entry that moves.
+  void locMoveAfter(KC_GrowingArray<int>& anOrder, KC_GrowingArray<int>& somePlaces, int anIndex, int anAt)
+  {
+    const int locMoved = anOrder[anAt];
+    const int locTo = anAt > anIndex ? anIndex + 1 : anIndex;
+    if (anAt > anIndex)
+    {
+      for (int j = anAt; j > locTo; --j)
+      {
+        anOrder[j] = anOrder[j - 1];
+        somePlaces[anOrder[j]] = j;
+      }
+    }
+    else
+    {
+      for (int j = anAt; j < locTo; ++j)
+      {
+        anOrder[j] = anOrder[j + 1];
+        somePlaces[anOrder[j]] = j;
+      }
+    }
+    anOrder[locTo] = locMoved;
+    somePlaces[locMoved] = locTo;
+  }
+}
+
 bool KF_SDFEdit::ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>& anOrder)
+{
+  SortByOrderKey(anOrder);
+  if (!anOrderFile || !*anOrderFile)
+    return true;
+  KF_File locFile;
+  if (!locFile.Open(anOrderFile, KF_File::OPEN_READ))
+    return true;
+  if (!Report("file sorting, step 2", 0, 1.0f, 1.0f))
+    return false;
+  FollowAccessLog(locFile, anOrder);
+  return true;
+}
+
+void KF_SDFEdit::SortByOrderKey(KC_GrowingArray<int>& anOrder) const
 {
   const int locCount = myFileList.Count();
   KC_GrowingArray<KC_String> locKeys(locCount, 16, true);
@@ -397,43 +469,23 @@ bool KF_SDFEdit::ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>&
   anOrder.Sort([&locKeys](int anA, int aB) {
     return strcmp(locKeys[anA], locKeys[aB]) != 0 && NaturalLess(locKeys[anA], locKeys[aB]);
   });
+}
 
-  if (!anOrderFile || !*anOrderFile)
-    return true;
-  KF_File locFile;
-  if (!locFile.Open(anOrderFile, KF_File::OPEN_READ))
-    return true;
-  if (!Report("file sorting, step 2", 0, 1.0f, 1.0f))
-    return false;
-
-  // Each logged path maps to the path logged after it, unless it had more
-  // than one successor.
+void KF_SDFEdit::FollowAccessLog(KF_File& aLog, KC_GrowingArray<int>& anOrder) const
+{
   KC_HashMap<KC_String, KC_String> locSuccessors(30011);
-  KC_String locPrevious;
-  bool locHavePrevious = false;
-  KC_String locLine;
-  while (locFile.ReadLine(locLine))
-  {
-    locLine.MakeLower();
-    locLine.Replace('\\', '/');
-    if (locLine.GetLength() < 92 || strncmp(locLine.GetString() + 81, "millis - ", 9) != 0)
-      continue;
-    const char* locPath = locLine.GetString() + 90;
-    if (locHavePrevious)
-    {
-      auto* locEntry = locSuccessors.Find(locPrevious);
-      if (!locEntry)
-        locSuccessors[locPrevious] = locPath;
-      else if (strcmp(locEntry->myValue, locPath) != 0)
-        locEntry->myValue.MakeEmpty();
-    }
-    locPrevious = locPath;
-    locHavePrevious = true;
-  }
-
+  locReadSuccessors(aLog, locSuccessors);
+  const int locCount = myFileList.Count();
   std::unordered_map<std::string, int> locByPath;
   for (int i = locCount - 1; i >= 0; --i)
     locByPath[locLower(myFileStats[i].myPath)] = i;
+  // anOrder holds every entry once; the place of each in it.
+  KC_GrowingArray<int> locPlaces(locCount, 16, false);
+  locPlaces.SetCount(locCount);
+  for (int i = 0; i < anOrder.Count(); ++i)
+    locPlaces[anOrder[i]] = i;
+  // One pass: the next position is looked at next, so a cycle in the log
+  // ends with the pass.
   for (int i = 0; i < anOrder.Count(); ++i)
   {
     const auto* locNext = locSuccessors.Find(locLower(myFileStats[anOrder[i]].myPath).c_str());
@@ -442,36 +494,10 @@ bool KF_SDFEdit::ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>&
     auto locTarget = locByPath.find(locNext->myValue.GetString());
     if (locTarget == locByPath.end() || locTarget->second == anOrder[i])
       continue;
-    int locAt = -1;
-    for (int j = 0; j < anOrder.Count(); ++j)
-    {
-      if (anOrder[j] == locTarget->second)
-      {
-        locAt = j;
-        break;
-      }
-    }
-    if (locAt < 0 || locAt == i + 1)
-      continue;
-    // The successor is taken out and put right after the current entry,
-    // from behind it or from before it (the current entry then stands one
-    // place earlier). One pass: the next position is looked at next, so a
-    // cycle in the log ends with the pass.
-    const int locMoved = anOrder[locAt];
-    if (locAt > i)
-    {
-      for (int j = locAt; j > i + 1; --j)
-        anOrder[j] = anOrder[j - 1];
-      anOrder[i + 1] = locMoved;
-    }
-    else
-    {
-      for (int j = locAt; j < i; ++j)
-        anOrder[j] = anOrder[j + 1];
-      anOrder[i] = locMoved;
-    }
+    const int locAt = locPlaces[locTarget->second];
+    if (locAt != i + 1)
+      locMoveAfter(anOrder, locPlaces, i, locAt);
   }
-  return true;
 }
 
 // ---- Writing ---------------------------------------------------------------------------
@@ -687,6 +713,17 @@ bool KF_SDFEdit::PackSplitDds(const uint8_t* aContent, uint32_t aSize, uint8_t* 
   return true;
 }
 
+namespace
+{
+  // Room for the packed bytes: packers may make an entry a little larger
+  // than it is.
+  uint32_t locPackBufferSize(uint32_t aSize)
+  {
+    const double locBufferSize = (double)aSize * 1.2 + 60.0;
+    return locBufferSize >= 4294967295.0 ? 0xFFFFFFFFu : (uint32_t)locBufferSize;
+  }
+}
+
 // The entry's file read and packed the way its name asks.
 bool KF_SDFEdit::PackEntry(FileStat& aStat, ExtraRecord& anExtra, int aPacking, int aKind,
                            uint8_t*& aStored, uint32_t& aStoredSize, int& aStoredPacking)
@@ -696,38 +733,63 @@ bool KF_SDFEdit::PackEntry(FileStat& aStat, ExtraRecord& anExtra, int aPacking, 
     return Fail(ERROR_OPEN, aStat.myPath);
   if (locFile.GetSize() != aStat.mySize)
     return Fail(ERROR_SIZE_CHANGED, aStat.myPath);
-  const uint32_t locSize = aStat.mySize;
-  const uint8_t* locContent = locFile.GetBuffer();
-  // A copy when the content is changed or when the file has no memory
-  // image (a split texture entry of a mounted archive).
-  uint8_t* locObfuscated = nullptr;
-  if (myObfuscateFlag || !locContent)
-  {
-    locObfuscated = new (std::nothrow) uint8_t[locSize];
-    if (locObfuscated && !locContent && !locFile.Read(locObfuscated, locSize))
-    {
-      delete[] locObfuscated;
-      return Fail(ERROR_OPEN, aStat.myPath);
-    }
-    if (locObfuscated && myObfuscateFlag)
-    {
-      const uint8_t* locSource = locContent ? locContent : locObfuscated;
-      for (uint32_t i = 0; i < locSize; ++i)
-        locObfuscated[i] = locSource[i] ^ myObfuscateKey;
-    }
-    locContent = locObfuscated;
-  }
-  const double locBufferSize = (double)locSize * 1.2 + 60.0;
-  const uint32_t locPackBufSize = locBufferSize >= 4294967295.0 ? 0xFFFFFFFFu : (uint32_t)locBufferSize;
+  const uint8_t* locContent = nullptr;
+  uint8_t* locCopy = nullptr;
+  if (!GetEntryContent(aStat, locFile, locContent, locCopy))
+    return false;
+  const uint32_t locPackBufSize = locPackBufferSize(aStat.mySize);
   aStored = locContent ? new (std::nothrow) uint8_t[locPackBufSize] : nullptr;
   if (!aStored)
   {
-    delete[] locObfuscated;
+    delete[] locCopy;
     char locText[300];
     snprintf(locText, sizeof(locText), "%.255s: %u bytes", aStat.myPath.GetString(), locPackBufSize);
     return Fail(ERROR_MEMORY, locText);
   }
+  const int locUse = ChooseEntryPacking(aStat, aPacking, aKind);
+  const bool locPacked =
+    PackContent(aStat, anExtra, locContent, locUse, aKind, aStored, locPackBufSize, aStoredSize, aStoredPacking);
+  delete[] locCopy;
+  if (!locPacked)
+  {
+    delete[] aStored;
+    aStored = nullptr;
+  }
+  return locPacked;
+}
 
+// The bytes to pack: the file's memory image, or a copy in aCopy when the
+// content is changed (obfuscated) or when the file has no memory image (a
+// split texture entry of a mounted archive). A copy that could not be made
+// leaves aContent null.
+bool KF_SDFEdit::GetEntryContent(const FileStat& aStat, KF_File& aFile, const uint8_t*& aContent,
+                                 uint8_t*& aCopy)
+{
+  const uint32_t locSize = aStat.mySize;
+  aContent = aFile.GetBuffer();
+  aCopy = nullptr;
+  if (!myObfuscateFlag && aContent)
+    return true;
+  aCopy = new (std::nothrow) uint8_t[locSize];
+  if (aCopy && !aContent && !aFile.Read(aCopy, locSize))
+  {
+    delete[] aCopy;
+    aCopy = nullptr;
+    return Fail(ERROR_OPEN, aStat.myPath);
+  }
+  if (aCopy && myObfuscateFlag)
+  {
+    const uint8_t* locSource = aContent ? aContent : aCopy;
+    for (uint32_t i = 0; i < locSize; ++i)
+      aCopy[i] = locSource[i] ^ myObfuscateKey;
+  }
+  aContent = aCopy;
+  return true;
+}
+
+// The packing an entry gets: its rule's, unless the archive cannot hold it.
+int KF_SDFEdit::ChooseEntryPacking(const FileStat& aStat, int aPacking, int aKind) const
+{
   int locUse = aPacking;
   if (locUse == KF_SDF::PACKING_CUSTOM && aKind == KF_SDF::EXTRA_KIND_SPLIT_DDS && myObfuscateFlag)
   {
@@ -738,17 +800,27 @@ bool KF_SDFEdit::PackEntry(FileStat& aStat, ExtraRecord& anExtra, int aPacking, 
   }
   if (locUse == KF_SDF::PACKING_CUSTOM && myVersion < 10)
     locUse = KF_SDF::PACKING_ZLIB;
-  if (locUse == KF_SDF::PACKING_CUSTOM && aKind == KF_SDF::EXTRA_KIND_SPLIT_DDS && locSize < KF_SDF::DDS_HEADER_SIZE)
+  if (locUse == KF_SDF::PACKING_CUSTOM && aKind == KF_SDF::EXTRA_KIND_SPLIT_DDS &&
+      aStat.mySize < KF_SDF::DDS_HEADER_SIZE)
     locUse = KF_SDF::PACKING_STORED;
+  return locUse;
+}
 
-  switch (locUse)
+// Packs aContent into aStored (of aBufferSize bytes); an entry that does not
+// pack smaller is stored as it is.
+bool KF_SDFEdit::PackContent(const FileStat& aStat, ExtraRecord& anExtra, const uint8_t* aContent, int aPacking,
+                             int aKind, uint8_t* aStored, uint32_t aBufferSize, uint32_t& aStoredSize,
+                             int& aStoredPacking)
+{
+  const uint32_t locSize = aStat.mySize;
+  switch (aPacking)
   {
   case KF_SDF::PACKING_ZLIB:
-    aStoredSize = KC_ZlibCompress(locContent, aStored, locSize);
+    aStoredSize = KC_ZlibCompress(aContent, aStored, locSize);
     aStoredPacking = aStoredSize ? KF_SDF::PACKING_ZLIB : KF_SDF::PACKING_STORED;
     break;
   case KF_SDF::PACKING_LZMA:
-    aStoredSize = KC_LzmaCompress(locContent, aStored, locSize);
+    aStoredSize = KC_LzmaCompress(aContent, aStored, locSize);
     aStoredPacking = aStoredSize ? KF_SDF::PACKING_LZMA : KF_SDF::PACKING_STORED;
     break;
   case KF_SDF::PACKING_STORED:
@@ -756,22 +828,19 @@ bool KF_SDFEdit::PackEntry(FileStat& aStat, ExtraRecord& anExtra, int aPacking, 
   case KF_SDF::PACKING_CUSTOM:
     if (aKind == KF_SDF::EXTRA_KIND_SPLIT_DDS)
     {
-      if (PackSplitDds(locContent, locSize, aStored, locPackBufSize, anExtra, aStoredSize))
+      if (PackSplitDds(aContent, locSize, aStored, aBufferSize, anExtra, aStoredSize))
         aStoredPacking = KF_SDF::PACKING_CUSTOM;
       break;
     }
     [[fallthrough]];
   default:
-    delete[] locObfuscated;
-    delete[] aStored;
     return Fail(ERROR_PACKING, aStat.myPath);
   }
   if (aStoredPacking == KF_SDF::PACKING_STORED)
   {
-    memcpy(aStored, locContent, locSize);
+    memcpy(aStored, aContent, locSize);
     aStoredSize = locSize;
   }
-  delete[] locObfuscated;
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class KF_File;
 class KF_SDF;
 struct KF_SDFFileRecord;
 
@@ -130,12 +131,23 @@ private:
   void SortDirsByHash();
   void LayOutDirectory();
   bool ComputeDataOrder(const char* anOrderFile, KC_GrowingArray<int>& anOrder);
+  // Steps of ComputeDataOrder: every entry in the order of its data-order
+  // key, then each entry's successor in the access log moved right behind it.
+  void SortByOrderKey(KC_GrowingArray<int>& anOrder) const;
+  void FollowAccessLog(KF_File& aLog, KC_GrowingArray<int>& anOrder) const;
   bool WriteEntries(const KC_GrowingArray<int>& anOrder);
   bool WriteEntry(int anIndex);
   bool TakeOverEntry(FileStat& aStat, ExtraRecord& anExtra, const KF_SDFFileRecord* anOld, uint8_t*& aStored,
                      uint32_t& aStoredSize, int& aStoredPacking);
   bool PackEntry(FileStat& aStat, ExtraRecord& anExtra, int aPacking, int aKind, uint8_t*& aStored,
                  uint32_t& aStoredSize, int& aStoredPacking);
+  // Steps of PackEntry: the bytes to pack (a copy in aCopy when they are
+  // obfuscated or the file has no memory image), the packing the archive can
+  // hold, and the packing itself into aStored.
+  bool GetEntryContent(const FileStat& aStat, KF_File& aFile, const uint8_t*& aContent, uint8_t*& aCopy);
+  int ChooseEntryPacking(const FileStat& aStat, int aPacking, int aKind) const;
+  bool PackContent(const FileStat& aStat, ExtraRecord& anExtra, const uint8_t* aContent, int aPacking, int aKind,
+                   uint8_t* aStored, uint32_t aBufferSize, uint32_t& aStoredSize, int& aStoredPacking);
   bool PackSplitDds(const uint8_t* aContent, uint32_t aSize, uint8_t* aStored, uint32_t aBufferSize,
                     ExtraRecord& anExtra, uint32_t& aStoredSize);
   bool WriteDirectory();

@@ -269,6 +269,84 @@ bool KC_Image::Blur(int aPassCount, int aMode)
   return Blur(0, 0, myWidth, myHeight, aPassCount, aMode);
 }
 
+namespace
+{
+  // One pass of the colour key growth over a rectangle: reads one buffer of
+  // the image, writes the other. Neighbours past the image's edge repeat the
+  // edge pixel.
+  struct ColorKeyPass
+  {
+    unsigned char* myRead;
+    unsigned char* myWrite;
+    int myWidth, myHeight, myChannels;
+    const unsigned char* myKey;
+    const int (*myOffsets)[2];
+    int myOffsetCount;
+
+    const unsigned char* Neighbour(int anX, int anY, int anOffset) const
+    {
+      const int locNx = ClampIndex(anX + myOffsets[anOffset][0], myWidth);
+      const int locNy = ClampIndex(anY + myOffsets[anOffset][1], myHeight);
+      return myRead + ((size_t)locNy * myWidth + locNx) * myChannels;
+    }
+
+    bool IsKey(const unsigned char* aPixel) const { return memcmp(aPixel, myKey, (size_t)myChannels) == 0; }
+
+    // A key pixel takes the average of its non-key neighbours (itself
+    // included in the neighbourhood); with none, it stays the key.
+    void FillPixel(int anX, int anY, unsigned char* anOut) const
+    {
+      unsigned locSums[4] = {0, 0, 0, 0};
+      unsigned locUsed = 0;
+      for (int n = 0; n < myOffsetCount; ++n)
+      {
+        const unsigned char* locNeighbour = Neighbour(anX, anY, n);
+        if (IsKey(locNeighbour))
+          continue;
+        for (int k = 0; k < myChannels; ++k)
+          locSums[k] += locNeighbour[k];
+        ++locUsed;
+      }
+      if (locUsed)
+        for (int k = 0; k < myChannels; ++k)
+          anOut[k] = (unsigned char)(locSums[k] / locUsed);
+    }
+
+    // A non-key pixel next to a key pixel becomes the key.
+    void SpreadPixel(int anX, int anY, unsigned char* anOut) const
+    {
+      for (int n = 0; n < myOffsetCount; ++n)
+      {
+        if (myOffsets[n][0] == 0 && myOffsets[n][1] == 0)
+          continue;
+        if (IsKey(Neighbour(anX, anY, n)))
+        {
+          memcpy(anOut, myKey, (size_t)myChannels);
+          return;
+        }
+      }
+    }
+
+    void Run(bool aFillFlag, int anX0, int anY0, int anX1, int anY1) const
+    {
+      for (int y = anY0; y < anY1; ++y)
+      {
+        for (int x = anX0; x < anX1; ++x)
+        {
+          const unsigned char* locCentre = myRead + ((size_t)y * myWidth + x) * myChannels;
+          unsigned char* locOut = myWrite + ((size_t)y * myWidth + x) * myChannels;
+          const bool locCentreIsKey = IsKey(locCentre);
+          memcpy(locOut, locCentre, (size_t)myChannels);
+          if (aFillFlag && locCentreIsKey)
+            FillPixel(x, y, locOut);
+          else if (!aFillFlag && !locCentreIsKey)
+            SpreadPixel(x, y, locOut);
+        }
+      }
+    }
+  };
+}
+
 bool KC_Image::GrowColorKey(bool aFillFlag, const void* aKeyPixel, int anX, int anY, int aWidth, int aHeight,
                             int aPassCount, bool anEightNeighboursFlag)
 {
@@ -285,11 +363,10 @@ bool KC_Image::GrowColorKey(bool aFillFlag, const void* aKeyPixel, int anX, int 
   if (aPassCount <= 0 || anX < 0 || anY < 0 || (unsigned)anX >= myWidth || (unsigned)anY >= myHeight ||
       aWidth <= 0 || aHeight <= 0)
     return true;
-  const int locW = (int)myWidth, locH = (int)myHeight, locC = myChannels;
-  const int locX1 = (int)std::min<int64_t>((int64_t)anX + aWidth, locW);
-  const int locY1 = (int)std::min<int64_t>((int64_t)anY + aHeight, locH);
+  const int locX1 = (int)std::min<int64_t>((int64_t)anX + aWidth, (int)myWidth);
+  const int locY1 = (int)std::min<int64_t>((int64_t)anY + aHeight, (int)myHeight);
   unsigned char locKey[4] = {0, 0, 0, 0};
-  memcpy(locKey, aKeyPixel, (size_t)locC);
+  memcpy(locKey, aKeyPixel, (size_t)myChannels);
 
   unsigned char* locSecond = AllocatePixels((size_t)myDataSize);
   if (!locSecond)
@@ -298,65 +375,22 @@ bool KC_Image::GrowColorKey(bool aFillFlag, const void* aKeyPixel, int anX, int 
   static const int locOffsets8[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0},
                                         {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
   static const int locOffsets4[5][2] = {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}};
-  const int (*locOffsets)[2] = anEightNeighboursFlag ? locOffsets8 : locOffsets4;
-  const int locCount = anEightNeighboursFlag ? 9 : 5;
-
-  unsigned char* locRead = myData;
-  unsigned char* locWrite = locSecond;
-  for (int locPass = 0; locPass < aPassCount; ++locPass)
+  ColorKeyPass locPass = {myData,
+                          locSecond,
+                          (int)myWidth,
+                          (int)myHeight,
+                          myChannels,
+                          locKey,
+                          anEightNeighboursFlag ? locOffsets8 : locOffsets4,
+                          anEightNeighboursFlag ? 9 : 5};
+  for (int i = 0; i < aPassCount; ++i)
   {
-    for (int y = anY; y < locY1; ++y)
-    {
-      for (int x = anX; x < locX1; ++x)
-      {
-        const unsigned char* locCentre = locRead + ((size_t)y * locW + x) * locC;
-        unsigned char* locOut = locWrite + ((size_t)y * locW + x) * locC;
-        const bool locCentreIsKey = memcmp(locCentre, locKey, (size_t)locC) == 0;
-        memcpy(locOut, locCentre, (size_t)locC);
-        if (aFillFlag)
-        {
-          if (!locCentreIsKey)
-            continue;
-          unsigned locSums[4] = {0, 0, 0, 0};
-          unsigned locUsed = 0;
-          for (int n = 0; n < locCount; ++n)
-          {
-            const int locNx = ClampIndex(x + locOffsets[n][0], locW);
-            const int locNy = ClampIndex(y + locOffsets[n][1], locH);
-            const unsigned char* locNeighbour = locRead + ((size_t)locNy * locW + locNx) * locC;
-            if (memcmp(locNeighbour, locKey, (size_t)locC) == 0)
-              continue;
-            for (int k = 0; k < locC; ++k)
-              locSums[k] += locNeighbour[k];
-            ++locUsed;
-          }
-          if (locUsed)
-            for (int k = 0; k < locC; ++k)
-              locOut[k] = (unsigned char)(locSums[k] / locUsed);
-        }
-        else
-        {
-          if (locCentreIsKey)
-            continue;
-          for (int n = 0; n < locCount; ++n)
-          {
-            if (locOffsets[n][0] == 0 && locOffsets[n][1] == 0)
-              continue;
-            const int locNx = ClampIndex(x + locOffsets[n][0], locW);
-            const int locNy = ClampIndex(y + locOffsets[n][1], locH);
-            if (memcmp(locRead + ((size_t)locNy * locW + locNx) * locC, locKey, (size_t)locC) == 0)
-            {
-              memcpy(locOut, locKey, (size_t)locC);
-              break;
-            }
-          }
-        }
-      }
-    }
-    std::swap(locRead, locWrite);
+    locPass.Run(aFillFlag, anX, anY, locX1, locY1);
+    std::swap(locPass.myRead, locPass.myWrite);
   }
-  if (locRead != myData)
-    memcpy(myData, locRead, (size_t)myDataSize);
+  // After the last swap the result is in the read buffer.
+  if (locPass.myRead != myData)
+    memcpy(myData, locPass.myRead, (size_t)myDataSize);
   delete[] locSecond;
   return true;
 }

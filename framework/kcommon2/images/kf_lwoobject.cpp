@@ -887,6 +887,158 @@ namespace
     return true;
   }
 
+  // ---- The raw reading: the geometry chunks as the file has them ----
+
+  // Points with their bits as stored (not-a-number included), appended to
+  // the one list of the object.
+  bool locReadRawPoints(KF_LwoCursor& aChunk, KF_LwoLayer* aLayer)
+  {
+    const int locNew = (int)(aChunk.Remaining() / 12);
+    KF_LwoPointList& p = aLayer->myPoints;
+    if (!locGrow(p.myPoints, p.myCount, p.myCount + locNew))
+      return false;
+    for (int i = 0; i < locNew; ++i)
+    {
+      for (int k = 0; k < 3; ++k)
+      {
+        const uint32_t locBits = aChunk.U4();
+        memcpy(&p.myPoints[p.myCount + i].myPosition[k], &locBits, sizeof(float));
+      }
+    }
+    p.myCount += locNew;
+    return !aChunk.myFailed;
+  }
+
+  // FACE polygons only, with 2-byte point indices that are not checked here;
+  // a trailing odd byte is passed over. Untagged polygons have tag -1.
+  bool locReadRawPolygons(KF_LwoCursor& aChunk, KF_LwoLayer* aLayer)
+  {
+    if (aChunk.U4() != locIdFace || aChunk.myFailed)
+      return true;
+    KF_LwoCursor locScan = aChunk;
+    int locPolygons = 0, locCorners = 0;
+    while (locScan.Remaining() >= 2)
+    {
+      const int locCount = (int)(locScan.U2() & 0x03FF);
+      if (!locScan.Need(2 * (uint32_t)locCount))
+      {
+        KC_ERROR("LightWave polygon %d of %d corners is cut off", locPolygons, locCount);
+        return false;
+      }
+      locScan.Skip(2 * (uint32_t)locCount);
+      ++locPolygons;
+      locCorners += locCount;
+      if (locCorners > locMaxItems)
+        return false;
+    }
+    KF_LwoPolygonList& l = aLayer->myPolygons;
+    KF_LwoPolygonVertex* locOldVertices = l.myVertices;
+    if (!locGrow(l.myPolygons, l.myCount, l.myCount + locPolygons) ||
+        !locGrow(l.myVertices, l.myVertexCount, l.myVertexCount + locCorners))
+      return false;
+    for (int i = 0; i < l.myCount; ++i)
+      l.myPolygons[i].myVertices = l.myVertices + (l.myPolygons[i].myVertices - locOldVertices);
+    for (int p = 0; p < locPolygons; ++p)
+    {
+      KF_LwoPolygon& locPolygon = l.myPolygons[l.myCount];
+      const uint32_t locWord = aChunk.U2();
+      locPolygon.myNrOfVertices = (int)(locWord & 0x03FF);
+      locPolygon.myFlags = (int)(locWord & 0xFC00) >> 10;
+      locPolygon.myType = locIdFace;
+      locPolygon.mySurfaceTag = -1;
+      locPolygon.myPartTag = -1;
+      locPolygon.myVertices = l.myVertices + l.myVertexCount;
+      for (int i = 0; i < locPolygon.myNrOfVertices; ++i)
+        locPolygon.myVertices[i].myIndex = (int)aChunk.U2();
+      l.myVertexCount += locPolygon.myNrOfVertices;
+      ++l.myCount;
+    }
+    return !aChunk.myFailed;
+  }
+
+  // Every polygon tag, of any type, names the polygon's surface tag; the
+  // polygon index counts the polygons of the whole object read so far.
+  bool locReadRawPolygonTags(KF_LwoCursor& aChunk, KF_LwoLayer* aLayer)
+  {
+    aChunk.U4();
+    KF_LwoPolygonList& l = aLayer->myPolygons;
+    while (aChunk.Remaining() >= 4)
+    {
+      const int locPolygon = (int)aChunk.U2();
+      const int locTag = (int)aChunk.U2();
+      if (locPolygon >= l.myCount)
+      {
+        KC_ERROR("LightWave polygon tag names polygon %d of %d", locPolygon, l.myCount);
+        return false;
+      }
+      l.myPolygons[locPolygon].mySurfaceTag = locTag;
+    }
+    return true;
+  }
+
+  // The chunks after the header, up to the end of the data whatever the
+  // FORM's size says; fewer than 8 bytes at the end are passed over.
+  bool locReadRawChunks(KF_LwoCursor& aFile, KF_LwoObject* anObject, LoadFailure& aFailure)
+  {
+    KF_LwoLayer* locLayer = anObject->myLayers;
+    while (aFile.Remaining() >= 8)
+    {
+      uint32_t locId = 0;
+      KF_LwoCursor locChunk;
+      aFailure.myPos = aFile.myPos;
+      if (!aFile.NextChunk(true, locId, locChunk))
+      {
+        aFailure.myId = locId;
+        KC_ERROR("LightWave chunk %08X at %u runs past the end of the file", locId, aFailure.myPos);
+        return false;
+      }
+      aFailure.myId = locId;
+      bool locOk = true;
+      switch (locId)
+      {
+      case KC_MakeTag("PNTS"): locOk = locReadRawPoints(locChunk, locLayer); break;
+      case KC_MakeTag("POLS"): locOk = locReadRawPolygons(locChunk, locLayer); break;
+      case KC_MakeTag("TAGS"): locOk = locReadTags(locChunk, anObject->myTags); break;
+      case KC_MakeTag("PTAG"): locOk = locReadRawPolygonTags(locChunk, locLayer); break;
+      default: break;
+      }
+      if (!locOk)
+      {
+        aFailure.myPos = locChunk.myPos;
+        KC_ERROR("Bad LightWave chunk %c%c%c%c at file position %u", (char)(locId >> 24), (char)(locId >> 16),
+                 (char)(locId >> 8), (char)locId, aFailure.myPos);
+        return false;
+      }
+    }
+    anObject->myNrOfLayers = 1;
+    return true;
+  }
+
+  KF_LwoObject* locLoadRaw(const uint8_t* someData, uint32_t aSize, uint32_t* aFailId, int* aFailPos)
+  {
+    KF_LwoCursor locFile{someData, 0, someData ? aSize : 0, false};
+    const uint32_t locFormId = locFile.U4();
+    locFile.U4();
+    const uint32_t locType = locFile.U4();
+    if (locFile.myFailed || locFormId != locIdForm || locType != locIdLwo2)
+    {
+      KC_ERROR("Not a LightWave object (an IFF FORM of type LWO2)");
+      if (aFailPos)
+        *aFailPos = 12;
+      return nullptr;
+    }
+    KF_LwoObject* locObject = locNewObject();
+    LoadFailure locFailure{0, 12};
+    if (locObject && locReadRawChunks(locFile, locObject, locFailure))
+      return locObject;
+    KF_FreeLwoObject(locObject);
+    if (aFailId)
+      *aFailId = locFailure.myId;
+    if (aFailPos)
+      *aFailPos = (int)locFailure.myPos;
+    return nullptr;
+  }
+
   KF_LwoObject* locLoad(const uint8_t* someData, uint32_t aSize, uint32_t* aFailId, int* aFailPos, bool anOldOnly)
   {
     KF_LwoCursor locFile{someData, 0, someData ? aSize : 0, false};
@@ -940,7 +1092,7 @@ namespace
     return nullptr;
   }
 
-  KF_LwoObject* locLoadFile(const char* aPath, uint32_t* aFailId, int* aFailPos, bool anOldOnly)
+  KF_LwoObject* locLoadFile(const char* aPath, uint32_t* aFailId, int* aFailPos, bool anOldOnly, bool aRawFlag)
   {
     KF_File locFile;
     if (!aPath || !locFile.Open(aPath, KF_File::OPEN_READ))
@@ -950,24 +1102,28 @@ namespace
         *aFailPos = 0;
       return nullptr;
     }
-    KF_LwoObject* locObject = locLoad(locFile.GetBuffer(), locFile.GetSize(), aFailId, aFailPos, anOldOnly);
+    KF_LwoObject* locObject = aRawFlag ? locLoadRaw(locFile.GetBuffer(), locFile.GetSize(), aFailId, aFailPos)
+                                       : locLoad(locFile.GetBuffer(), locFile.GetSize(), aFailId, aFailPos, anOldOnly);
     if (!locObject)
       KC_ERROR("Failed to read LightWave object %s", aPath);
     return locObject;
   }
 }
 
-KF_LwoObject* KF_LoadLwoObject(const char* aPath, uint32_t* aFailId, int* aFailPos)
+KF_LwoObject* KF_LoadLwoObject(const char* aPath, uint32_t* aFailId, int* aFailPos, KF_LwoReadMode aMode)
 {
-  return locLoadFile(aPath, aFailId, aFailPos, false);
+  return locLoadFile(aPath, aFailId, aFailPos, false, aMode == KF_LWO_READ_RAW);
 }
 
 KF_LwoObject* KF_LoadLwobObject(const char* aPath, uint32_t* aFailId, int* aFailPos)
 {
-  return locLoadFile(aPath, aFailId, aFailPos, true);
+  return locLoadFile(aPath, aFailId, aFailPos, true, false);
 }
 
-KF_LwoObject* KF_LoadLwoObjectFromMemory(const void* someData, uint32_t aSize, uint32_t* aFailId, int* aFailPos)
+KF_LwoObject* KF_LoadLwoObjectFromMemory(const void* someData, uint32_t aSize, uint32_t* aFailId, int* aFailPos,
+                                         KF_LwoReadMode aMode)
 {
+  if (aMode == KF_LWO_READ_RAW)
+    return locLoadRaw((const uint8_t*)someData, aSize, aFailId, aFailPos);
   return locLoad((const uint8_t*)someData, aSize, aFailId, aFailPos, false);
 }

@@ -283,14 +283,29 @@ struct KF_LwoObject
   int myNrOfSurfaces;
 };
 
+// How much of an object is read. Full: every chunk, per layer, with the
+// derived data. Raw: only the geometry as the file stores it, for readers
+// that apply rules of their own (the footprint grids): one point list for
+// the whole file with the coordinates' bits as stored, FACE polygons with
+// 2-byte point indices that are not checked, polygon tags of any type as
+// surface tags (-1 where a polygon has none), the tags; every other chunk
+// and the FORM's size are passed over, and nothing is derived.
+enum KF_LwoReadMode
+{
+  KF_LWO_READ_FULL,
+  KF_LWO_READ_RAW,
+};
+
 // Reads an LWO2 object (LWOB files are handed to KF_LoadLwobObject). Null on
 // failure, with one logged error; then, when given, aFailId receives the id of
 // the chunk being read and aFailPos the file position where reading stopped
 // (12 for a file that is no FORM of type LWO2 or LWOB, aFailId unchanged).
-KF_LwoObject* KF_LoadLwoObject(const char* aPath, uint32_t* aFailId, int* aFailPos);
+KF_LwoObject* KF_LoadLwoObject(const char* aPath, uint32_t* aFailId, int* aFailPos,
+                               KF_LwoReadMode aMode = KF_LWO_READ_FULL);
 KF_LwoObject* KF_LoadLwobObject(const char* aPath, uint32_t* aFailId, int* aFailPos);
 // The same over bytes in memory.
-KF_LwoObject* KF_LoadLwoObjectFromMemory(const void* someData, uint32_t aSize, uint32_t* aFailId, int* aFailPos);
+KF_LwoObject* KF_LoadLwoObjectFromMemory(const void* someData, uint32_t aSize, uint32_t* aFailId, int* aFailPos,
+                                         KF_LwoReadMode aMode = KF_LWO_READ_FULL);
 
 void KF_FreeLwoObject(KF_LwoObject* anObject);
 void KF_FreeLwoLayer(KF_LwoLayer* aLayer);

@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 KR_DecalManager* KR_DecalManager::ourInstance = nullptr;
 float KR_DecalManager::ourFadeDistBase = 50.0f;
@@ -464,6 +463,25 @@ void KR_DecalManager::Render()
     DrawSurface(*locSurface);
 }
 
+namespace
+{
+  // The bone matrices a skinned group's vertices follow, from its first bone
+  // to its last (the identity for a bone the object lacks); none for a group
+  // that is not skinned.
+  void locGroupPalette(const KR_DecalGroup& aGroup, KC_GrowingArray<KC_Matrix44>& aPalette)
+  {
+    if (!aGroup.myIsSkinned || !aGroup.myObject || !aGroup.myObject->GetTemplate())
+      return;
+    const KR_TemplateObject* locTemplate = aGroup.myObject->GetTemplate();
+    aPalette.Reinit(aGroup.myLastBone - aGroup.myFirstBone + 1, 16);
+    for (int b = aGroup.myFirstBone; b <= aGroup.myLastBone; ++b)
+      if (b >= 0 && b < locTemplate->GetNumBones() && b < aGroup.myObject->GetNumBones())
+        aPalette.Add(locTemplate->GetBone(b).myMatrix * aGroup.myObject->GetBoneMatrix(b));
+      else
+        aPalette.Add(KC_Matrix44::Identity());
+  }
+}
+
 void KR_DecalManager::DrawSurface(KR_DecalSurface& aSurface)
 {
   KR_Render* locRender = KR_Render::GetInstance();
@@ -471,23 +489,24 @@ void KR_DecalManager::DrawSurface(KR_DecalSurface& aSurface)
     aSurface.myVertexShader->SelectVariant(aSurface.myCompiledVertexShader);
   locRender->SetSurface(aSurface.mySurfaceInstance, 0xFFFFFFFFu, -1.0f, -1);
 
-  std::vector<KR_DecalVertex> locVertices;
-  std::vector<uint16_t> locIndices;
-  locVertices.reserve(MAX_BATCH_VERTICES);
+  // A batch never passes MAX_BATCH_VERTICES (it is drawn first), so the
+  // vertex list never grows; the index list grows in steps.
+  KC_GrowingArray<KR_DecalVertex> locVertices(MAX_BATCH_VERTICES, MAX_BATCH_VERTICES, false);
+  KC_GrowingArray<uint16_t> locIndices(0, 4096, false);
   auto locFlush = [&]() {
-    if (locVertices.empty())
+    if (locVertices.Count() == 0)
       return;
     int locStart = 0;
-    if (locRender->FillDynamicVertexAndIndexBuffer(locVertices.data(), (int)locVertices.size(), (int)sizeof(KR_DecalVertex),
-                                                   locIndices.data(), (int)locIndices.size(), &locStart))
-      locRender->DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, (int)locVertices.size(),
-                                                (int)locIndices.size() / 3, 0);
+    if (locRender->FillDynamicVertexAndIndexBuffer(locVertices.GetBuffer(), locVertices.Count(), (int)sizeof(KR_DecalVertex),
+                                                   locIndices.GetBuffer(), locIndices.Count(), &locStart))
+      locRender->DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, locVertices.Count(),
+                                                locIndices.Count() / 3, 0);
     else
-      KC_ERROR("Decals: the dynamic buffers cannot take a batch of %d vertices", (int)locVertices.size());
-    ourVertexCount += (int)locVertices.size();
-    ourTriangleCount += (int)locIndices.size() / 3;
-    locVertices.clear();
-    locIndices.clear();
+      KC_ERROR("Decals: the dynamic buffers cannot take a batch of %d vertices", locVertices.Count());
+    ourVertexCount += locVertices.Count();
+    ourTriangleCount += locIndices.Count() / 3;
+    locVertices.RemoveAll();
+    locIndices.RemoveAll();
   };
 
   const int locFrame = KR_Render::ourFrameCount;
@@ -495,16 +514,8 @@ void KR_DecalManager::DrawSurface(KR_DecalSurface& aSurface)
   {
     if (ourCullDisplay ? (locFrame & 4) == 0 : IsGroupHidden(*locGroup))
       continue;
-    std::vector<KC_Matrix44> locPalette;
-    if (locGroup->myIsSkinned && locGroup->myObject && locGroup->myObject->GetTemplate())
-    {
-      const KR_TemplateObject* locTemplate = locGroup->myObject->GetTemplate();
-      for (int b = locGroup->myFirstBone; b <= locGroup->myLastBone; ++b)
-        if (b >= 0 && b < locTemplate->GetNumBones() && b < locGroup->myObject->GetNumBones())
-          locPalette.push_back(locTemplate->GetBone(b).myMatrix * locGroup->myObject->GetBoneMatrix(b));
-        else
-          locPalette.push_back(KC_Matrix44::Identity());
-    }
+    KC_GrowingArray<KC_Matrix44> locPalette;
+    locGroupPalette(*locGroup, locPalette);
     for (KR_Decal* locDecal : locGroup->myDecals)
     {
       if (locDecal->myIsCulled)
@@ -516,10 +527,10 @@ void KR_DecalManager::DrawSurface(KR_DecalSurface& aSurface)
                  (int)MAX_BATCH_VERTICES);
         continue;
       }
-      if ((int)locVertices.size() + locDecal->myNumVertices > MAX_BATCH_VERTICES ||
-          (int)locIndices.size() + locDecal->myNumIndices > MAX_BATCH_INDICES)
+      if (locVertices.Count() + locDecal->myNumVertices > MAX_BATCH_VERTICES ||
+          locIndices.Count() + locDecal->myNumIndices > MAX_BATCH_INDICES)
         locFlush();
-      const int locBase = (int)locVertices.size();
+      const int locBase = locVertices.Count();
       for (int v = 0; v < locDecal->myNumVertices; ++v)
       {
         KR_DecalVertex locVertex = locDecal->myVertices[v];
@@ -528,8 +539,8 @@ void KR_DecalManager::DrawSurface(KR_DecalSurface& aSurface)
           const KC_Matrix44* locMatrix = nullptr;
           if (locDecal->myLastBone < 0 && locDecal->myBone >= 0 && locDecal->myBone < locDecal->myObject->GetNumBones())
             locMatrix = &locDecal->myObject->GetBoneMatrix(locDecal->myBone);
-          else if (locVertex.myBone >= 0 && locVertex.myBone < (int)locPalette.size())
-            locMatrix = &locPalette[(size_t)locVertex.myBone];
+          else if (locVertex.myBone >= 0 && locVertex.myBone < locPalette.Count())
+            locMatrix = &locPalette[locVertex.myBone];
           if (locMatrix)
           {
             const KC_Vector3f p =
@@ -537,10 +548,10 @@ void KR_DecalManager::DrawSurface(KR_DecalSurface& aSurface)
             locVertex.myPosition[0] = p.x, locVertex.myPosition[1] = p.y, locVertex.myPosition[2] = p.z;
           }
         }
-        locVertices.push_back(locVertex);
+        locVertices.Add(locVertex);
       }
       for (int i = 0; i < locDecal->myNumIndices; ++i)
-        locIndices.push_back((uint16_t)(locDecal->myIndices[i] + locBase));
+        locIndices.Add((uint16_t)(locDecal->myIndices[i] + locBase));
     }
   }
   locFlush();

@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 // A mesh as the projection reads it: positions at a stride, transformed by
 // one matrix (static or rigid) or by the palette matrix of each vertex's
@@ -27,7 +26,7 @@ struct KR_DecalManager::Mesh
   const uint16_t* myIndices = nullptr;
   int myIndexCount = 0;
   const KC_Matrix44* myTransform = nullptr;
-  const std::vector<KC_Matrix44>* myPalette = nullptr;
+  const KC_GrowingArray<KC_Matrix44>* myPalette = nullptr;
   int myBoneOffset = -1;
 
   bool IndexOk(int aCorner) const { return myIndices[aCorner] < myNumVertices; }
@@ -42,13 +41,13 @@ struct KR_DecalManager::Mesh
     if (myBoneOffset < 0)
       return 0;
     const int locBone = myVertices[(size_t)aVertex * myStride + myBoneOffset];
-    return myPalette && locBone < (int)myPalette->size() ? locBone : 0;
+    return myPalette && locBone < myPalette->Count() ? locBone : 0;
   }
   KC_Vector3f Transformed(int aVertex) const
   {
     const KC_Vector3f p = Raw(aVertex);
-    if (myPalette && !myPalette->empty())
-      return (*myPalette)[(size_t)Bone(aVertex)].TransformPoint(p);
+    if (myPalette && myPalette->Count() > 0)
+      return (*myPalette)[Bone(aVertex)].TransformPoint(p);
     return myTransform ? myTransform->TransformPoint(p) : p;
   }
 };
@@ -181,6 +180,118 @@ bool KR_DecalManager::CastRay(const Mesh& aMesh, const KC_Vector3f& aStart, cons
   return locFound;
 }
 
+namespace
+{
+  // Clips aPolygon against the six planes of the decal's box (aScratch holds
+  // each plane's output); an empty polygon when it lies outside one plane.
+  void locClipToBox(const ClipPlane (&somePlanes)[6], KC_GrowingArray<KR_DecalVertex>& aPolygon,
+                    KC_GrowingArray<KR_DecalVertex>& aScratch)
+  {
+    for (const ClipPlane& locPlane : somePlanes)
+    {
+      const int n0 = aPolygon.Count();
+      int locInside = 0;
+      for (int k = 0; k < n0; ++k)
+        locInside += locPlane.Distance(aPolygon[k]) >= 0.0f ? 1 : 0;
+      if (locInside == 0)
+      {
+        aPolygon.RemoveAll();
+        return;
+      }
+      if (locInside == n0)
+        continue;
+      aScratch.RemoveAll();
+      for (int k = 0; k < n0; ++k)
+      {
+        const KR_DecalVertex& a = aPolygon[k];
+        const KR_DecalVertex& b = aPolygon[(k + 1) % n0];
+        const float da = locPlane.Distance(a), db = locPlane.Distance(b);
+        if (da >= 0.0f)
+          aScratch.Add(a);
+        if (da * db < 0.0f)
+        {
+          const float t = da / (da - db);
+          aScratch.Add(locVertex(locPosition(a) + (locPosition(b) - locPosition(a)) * t, a.myBone));
+        }
+      }
+      aPolygon.RemoveAll();
+      for (const KR_DecalVertex& locOut : aScratch)
+        aPolygon.Add(locOut);
+    }
+  }
+
+  // The triangle a clipped polygon came from: its corners in world space and
+  // as stored, with each corner's bone.
+  struct SourceTriangle
+  {
+    KC_Vector3f myWorld[3];
+    KC_Vector3f myRaw[3];
+    int myBones[3];
+  };
+
+  // Each clipped vertex's texture coordinates across the decal's square;
+  // for a skinned mesh also the bone of its nearest corner and its position
+  // back in the mesh's own space (bone 0 where the triangle is degenerate).
+  void locMapClippedVertices(KC_GrowingArray<KR_DecalVertex>& aPolygon, const SourceTriangle& aTriangle,
+                             bool aSkinned, const KC_Vector3f& P, const KC_Vector3f& T, const KC_Vector3f& B,
+                             float aSize)
+  {
+    const float h = aSize * 0.5f;
+    for (int k = 0; k < aPolygon.Count(); ++k)
+    {
+      KR_DecalVertex& X = aPolygon[k];
+      const KC_Vector3f x = locPosition(X);
+      X.myU = (T.Dot(x) + h - P.Dot(T)) / aSize;
+      X.myV = (h + P.Dot(B) - B.Dot(x)) / aSize;
+      if (!aSkinned)
+        continue;
+      float w[3];
+      if (locBarycentric(x, aTriangle.myWorld[0], aTriangle.myWorld[1], aTriangle.myWorld[2], w))
+      {
+        const int locLargest = (w[0] >= w[1] && w[0] >= w[2]) ? 0 : (w[1] >= w[2] ? 1 : 2);
+        X.myBone = aTriangle.myBones[locLargest];
+        const KC_Vector3f locSkin = aTriangle.myRaw[0] * w[0] + aTriangle.myRaw[1] * w[1] + aTriangle.myRaw[2] * w[2];
+        X.myPosition[0] = locSkin.x, X.myPosition[1] = locSkin.y, X.myPosition[2] = locSkin.z;
+      }
+      else
+        X.myBone = 0;
+    }
+  }
+
+  // The polygon as a fan of triangles; a vertex at the position of one of
+  // the last aReuseDepth vertices is shared. False when the decal would
+  // pass aMaxVertices.
+  bool locAddFan(const KC_GrowingArray<KR_DecalVertex>& aPolygon, KC_GrowingArray<KR_DecalVertex>& someVertices,
+                 KC_GrowingArray<uint16_t>& someIndices, int aReuseDepth, int aMaxVertices)
+  {
+    for (int j = 2; j < aPolygon.Count(); ++j)
+    {
+      const int locFan[3] = {0, j - 1, j};
+      for (int locCorner : locFan)
+      {
+        const KR_DecalVertex& locNew = aPolygon[locCorner];
+        int locIndex = -1;
+        const int locEnd = someVertices.Count();
+        for (int v = locEnd - 1; v >= 0 && v >= locEnd - aReuseDepth; --v)
+          if (memcmp(someVertices[v].myPosition, locNew.myPosition, sizeof(locNew.myPosition)) == 0)
+          {
+            locIndex = v;
+            break;
+          }
+        if (locIndex < 0)
+        {
+          if (someVertices.Count() >= aMaxVertices)
+            return false;
+          locIndex = someVertices.Count();
+          someVertices.Add(locNew);
+        }
+        someIndices.Add((uint16_t)locIndex);
+      }
+    }
+    return true;
+  }
+}
+
 bool KR_DecalManager::BuildGeometry(const Mesh& aMesh, const KC_Vector3f& P, const KC_Vector3f& N, const KC_Vector3f& T,
                                     float aSize)
 {
@@ -195,111 +306,40 @@ bool KR_DecalManager::BuildGeometry(const Mesh& aMesh, const KC_Vector3f& P, con
   {
     if (!aMesh.IndexOk(i) || !aMesh.IndexOk(i + 1) || !aMesh.IndexOk(i + 2))
       continue;
-    int locCorners[3] = {aMesh.myIndices[i], aMesh.myIndices[i + 1], aMesh.myIndices[i + 2]};
-    KC_Vector3f locWorld[3], locRaw[3];
-    int locBones[3];
+    SourceTriangle locTriangle;
     for (int k = 0; k < 3; ++k)
     {
-      locWorld[k] = aMesh.Transformed(locCorners[k]);
-      locRaw[k] = aMesh.Raw(locCorners[k]);
-      locBones[k] = aMesh.Bone(locCorners[k]);
+      const int locCorner = aMesh.myIndices[i + k];
+      locTriangle.myWorld[k] = aMesh.Transformed(locCorner);
+      locTriangle.myRaw[k] = aMesh.Raw(locCorner);
+      locTriangle.myBones[k] = aMesh.Bone(locCorner);
     }
+    const KC_Vector3f* locWorld = locTriangle.myWorld;
+    // Only triangles facing the decal and near enough to touch its box.
     KC_Vector3f n;
     KR_MathUtil::GetTriangleNormal(n, locWorld[0], locWorld[1], locWorld[2]);
     if (n.Dot(N) < 0.15f)
       continue;
     const KC_Vector3f c = (locWorld[0] + locWorld[1] + locWorld[2]) / 3.0f;
     float r = 0.0f;
-    for (const KC_Vector3f& locCorner : locWorld)
-      r = std::fmax(r, (locCorner - c).Length());
+    for (int k = 0; k < 3; ++k)
+      r = std::fmax(r, (locWorld[k] - c).Length());
     if ((P - c).Length() > r + aSize)
       continue;
 
     myClipPolygon.RemoveAll();
     for (int k = 0; k < 3; ++k)
-      myClipPolygon.Add(locVertex(locWorld[k], locBones[k]));
-    for (const ClipPlane& locPlane : locPlanes)
-    {
-      const int n0 = myClipPolygon.Count();
-      int locInside = 0;
-      for (int k = 0; k < n0; ++k)
-        locInside += locPlane.Distance(myClipPolygon[k]) >= 0.0f ? 1 : 0;
-      if (locInside == 0)
-      {
-        myClipPolygon.RemoveAll();
-        break;
-      }
-      if (locInside == n0)
-        continue;
-      myClipOutput.RemoveAll();
-      for (int k = 0; k < n0; ++k)
-      {
-        const KR_DecalVertex& a = myClipPolygon[k];
-        const KR_DecalVertex& b = myClipPolygon[(k + 1) % n0];
-        const float da = locPlane.Distance(a), db = locPlane.Distance(b);
-        if (da >= 0.0f)
-          myClipOutput.Add(a);
-        if (da * db < 0.0f)
-        {
-          const float t = da / (da - db);
-          myClipOutput.Add(locVertex(locPosition(a) + (locPosition(b) - locPosition(a)) * t, a.myBone));
-        }
-      }
-      myClipPolygon.RemoveAll();
-      for (const KR_DecalVertex& locOut : myClipOutput)
-        myClipPolygon.Add(locOut);
-    }
-    const int locCount = myClipPolygon.Count();
-    if (locCount < 3)
+      myClipPolygon.Add(locVertex(locWorld[k], locTriangle.myBones[k]));
+    locClipToBox(locPlanes, myClipPolygon, myClipOutput);
+    if (myClipPolygon.Count() < 3)
       continue;
-    for (int k = 0; k < locCount; ++k)
+    locMapClippedVertices(myClipPolygon, locTriangle, aMesh.myPalette != nullptr, P, T, B, aSize);
+    if (!locAddFan(myClipPolygon, myBuildVertices, myBuildIndices, ourVertexReuseMaxTraverse, MAX_DECAL_VERTICES))
     {
-      KR_DecalVertex& X = myClipPolygon[k];
-      const KC_Vector3f x = locPosition(X);
-      X.myU = (T.Dot(x) + h - P.Dot(T)) / aSize;
-      X.myV = (h + P.Dot(B) - B.Dot(x)) / aSize;
-      if (aMesh.myPalette)
-      {
-        float w[3];
-        if (locBarycentric(x, locWorld[0], locWorld[1], locWorld[2], w))
-        {
-          const int locLargest = (w[0] >= w[1] && w[0] >= w[2]) ? 0 : (w[1] >= w[2] ? 1 : 2);
-          X.myBone = locBones[locLargest];
-          const KC_Vector3f locSkin = locRaw[0] * w[0] + locRaw[1] * w[1] + locRaw[2] * w[2];
-          X.myPosition[0] = locSkin.x, X.myPosition[1] = locSkin.y, X.myPosition[2] = locSkin.z;
-        }
-        else
-          X.myBone = 0;
-      }
-    }
-    for (int j = 2; j < locCount; ++j)
-    {
-      const int locFan[3] = {0, j - 1, j};
-      for (int locCorner : locFan)
-      {
-        const KR_DecalVertex& locNew = myClipPolygon[locCorner];
-        int locIndex = -1;
-        const int locEnd = myBuildVertices.Count();
-        for (int v = locEnd - 1; v >= 0 && v >= locEnd - ourVertexReuseMaxTraverse; --v)
-          if (memcmp(myBuildVertices[v].myPosition, locNew.myPosition, sizeof(locNew.myPosition)) == 0)
-          {
-            locIndex = v;
-            break;
-          }
-        if (locIndex < 0)
-        {
-          if (myBuildVertices.Count() >= MAX_DECAL_VERTICES)
-          {
-            KC_ERROR("A decal would need more than %d vertices; it is not made", (int)MAX_DECAL_VERTICES);
-            myBuildVertices.RemoveAll();
-            myBuildIndices.RemoveAll();
-            return false;
-          }
-          locIndex = myBuildVertices.Count();
-          myBuildVertices.Add(locNew);
-        }
-        myBuildIndices.Add((uint16_t)locIndex);
-      }
+      KC_ERROR("A decal would need more than %d vertices; it is not made", (int)MAX_DECAL_VERTICES);
+      myBuildVertices.RemoveAll();
+      myBuildIndices.RemoveAll();
+      return false;
     }
   }
   return myBuildVertices.Count() > 0 && myBuildIndices.Count() > 0;
@@ -451,10 +491,10 @@ bool KR_DecalManager::CreateSkinnedDecal(const KC_Vector3f& aStart, const KC_Vec
   KC_ASSERT(aFirstBone >= 0 && aLastBone >= 0);
   KC_ASSERT(locTemplate && aFirstBone < locTemplate->GetNumBones() && aLastBone < locTemplate->GetNumBones());
   KC_ASSERT(aLastBone >= aFirstBone);
-  std::vector<KC_Matrix44> locPalette;
+  KC_GrowingArray<KC_Matrix44> locPalette(aLastBone - aFirstBone + 1, 16);
   for (int b = aFirstBone; b <= aLastBone; ++b)
-    locPalette.push_back(locTemplate->GetBone(b).myMatrix * anObject->GetBoneMatrix(b));
-  myNumPaletteMatrices = (int)locPalette.size();
+    locPalette.Add(locTemplate->GetBone(b).myMatrix * anObject->GetBoneMatrix(b));
+  myNumPaletteMatrices = locPalette.Count();
   Mesh locMesh;
   locMesh.myVertices = static_cast<const uint8_t*>(someVertices);
   locMesh.myStride = aStride;

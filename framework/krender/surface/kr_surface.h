@@ -192,6 +192,12 @@ private:
   void ReadVertexShaderBlock(const KR_SurfaceLines& someConfig, int& anIndex);
   bool ReadPassBlock(const KR_SurfaceLines& someConfig, int& anIndex, bool* someLightTypeFlags,
                      bool aHasLightTypes, const int* someKinds);
+  // Steps of ReadPassBlock: the pass a block header names (NORMALPASS and
+  // FADEPASS are made once, any other is a new custom pass), and the pass
+  // read once per marked light type and once for none.
+  KR_SurfacePass* FindOrMakePass(const KC_String& aHeader);
+  bool ReadLightTypePasses(const KR_SurfaceLines& aBlock, KR_SurfacePass& aPass, const bool* someLightTypeFlags,
+                           const int* someKinds);
   void CountUsedTextures();
   void LoadDefaultTextures();
   void FindAmbiencePasses();

@@ -509,19 +509,71 @@ void KR_Surface::ReadVertexShaderBlock(const KR_SurfaceLines& someConfig, int& a
   anIndex = i;
 }
 
-bool KR_Surface::ReadPassBlock(const KR_SurfaceLines& someConfig, int& anIndex, bool* someLightTypeFlags,
-                               bool aHasLightTypes, const int* someKinds)
+namespace
 {
-  const KC_String& locHeader = someConfig[anIndex];
+  // The pass block that starts at anIndex, header included, up to the brace
+  // that closes it, into aBlock; the index of its last line (the file's last
+  // line when the block does not close).
+  int locCopyPassBlock(const KR_SurfaceLines& someConfig, int anIndex, KR_SurfaceLines& aBlock)
+  {
+    int i = anIndex;
+    int locDepth = 0;
+    bool locOpened = false;
+    for (; i < someConfig.Count(); ++i)
+    {
+      const KC_String& locLine = someConfig[i];
+      aBlock.Add(locLine);
+      if (locLine[0] == '{')
+      {
+        ++locDepth;
+        locOpened = true;
+      }
+      else if (locLine[0] == '}')
+        --locDepth;
+      if (locOpened && locDepth <= 0)
+        break;
+    }
+    return i < someConfig.Count() ? i : someConfig.Count() - 1;
+  }
+
+  // Marks the light types the block's "$if" lines name (only when the file
+  // lists light configurations); true when any light type is marked, by
+  // this block or an earlier one.
+  bool locMarkLightTypes(const KR_SurfaceLines& aBlock, bool* someLightTypeFlags, bool aHasLightTypes)
+  {
+    if (!aHasLightTypes)
+      return false;
+    for (int j = 0; j < aBlock.Count(); ++j)
+    {
+      if (!locStartsNoCase(aBlock[j], "$if"))
+        continue;
+      const int locClose = aBlock[j].FindChar(')');
+      KC_String locCondition = locClose >= 0 ? aBlock[j].Left(locClose) : aBlock[j];
+      locUpperAscii(locCondition);
+      for (int t = 0; t < KR_Surface::NUM_LIGHT_TYPES; ++t)
+      {
+        if (locCondition.Find(locLightTypeNames[t]) >= 0)
+          someLightTypeFlags[t] = true;
+      }
+    }
+    bool locAnyLightType = false;
+    for (int t = 0; t < KR_Surface::NUM_LIGHT_TYPES; ++t)
+      locAnyLightType = locAnyLightType || someLightTypeFlags[t];
+    return locAnyLightType;
+  }
+}
+
+KR_SurfacePass* KR_Surface::FindOrMakePass(const KC_String& aHeader)
+{
   KR_SurfacePass* locPass;
-  if (strncmp(locHeader, "NORMALPASS", 10) == 0)
+  if (strncmp(aHeader, "NORMALPASS", 10) == 0)
   {
     if (!myNormalPass)
       myNormalPass = new KR_SurfacePass();
     locPass = myNormalPass;
     locPass->SetName("NORMALPASS");
   }
-  else if (strncmp(locHeader, "FADEPASS", 8) == 0)
+  else if (strncmp(aHeader, "FADEPASS", 8) == 0)
   {
     if (!myFadePass)
       myFadePass = new KR_SurfacePass();
@@ -531,71 +583,47 @@ bool KR_Surface::ReadPassBlock(const KR_SurfaceLines& someConfig, int& anIndex, 
   else
   {
     locPass = new KR_SurfacePass();
-    locPass->SetName(locHeader);
+    locPass->SetName(aHeader);
     myCustomPasses.Add(locPass);
   }
+  return locPass;
+}
 
-  // The block, header included, up to the brace that closes it.
+bool KR_Surface::ReadPassBlock(const KR_SurfaceLines& someConfig, int& anIndex, bool* someLightTypeFlags,
+                               bool aHasLightTypes, const int* someKinds)
+{
+  KR_SurfacePass* locPass = FindOrMakePass(someConfig[anIndex]);
   KR_SurfaceLines locBlock(0, 32);
-  int i = anIndex;
-  int locDepth = 0;
-  bool locOpened = false;
-  for (; i < someConfig.Count(); ++i)
+  anIndex = locCopyPassBlock(someConfig, anIndex, locBlock);
+  if (locMarkLightTypes(locBlock, someLightTypeFlags, aHasLightTypes))
+    return ReadLightTypePasses(locBlock, *locPass, someLightTypeFlags, someKinds);
+  int locStart = 0;
+  if (!ParsePass(locBlock, locStart, *locPass, *this, someKinds))
   {
-    const KC_String& locLine = someConfig[i];
-    locBlock.Add(locLine);
-    if (locLine[0] == '{')
-    {
-      ++locDepth;
-      locOpened = true;
-    }
-    else if (locLine[0] == '}')
-      --locDepth;
-    if (locOpened && locDepth <= 0)
-      break;
+    KR_SETERROR(KR_Error::SURFACE_FORMAT);
+    return false;
   }
-  anIndex = i < someConfig.Count() ? i : someConfig.Count() - 1;
+  return true;
+}
 
-  bool locAnyLightType = false;
-  for (int j = 0; j < locBlock.Count(); ++j)
-  {
-    if (!locStartsNoCase(locBlock[j], "$if"))
-      continue;
-    const int locClose = locBlock[j].FindChar(')');
-    KC_String locCondition = locClose >= 0 ? locBlock[j].Left(locClose) : locBlock[j];
-    locUpperAscii(locCondition);
-    for (int t = 0; t < NUM_LIGHT_TYPES && aHasLightTypes; ++t)
-    {
-      if (locCondition.Find(locLightTypeNames[t]) >= 0)
-        someLightTypeFlags[t] = true;
-    }
-  }
-  for (int t = 0; t < NUM_LIGHT_TYPES && aHasLightTypes; ++t)
-    locAnyLightType = locAnyLightType || someLightTypeFlags[t];
-
-  if (!locAnyLightType)
-  {
-    int locStart = 0;
-    if (!ParsePass(locBlock, locStart, *locPass, *this, someKinds))
-    {
-      KR_SETERROR(KR_Error::SURFACE_FORMAT);
-      return false;
-    }
-    return true;
-  }
+bool KR_Surface::ReadLightTypePasses(const KR_SurfaceLines& aBlock, KR_SurfacePass& aPass,
+                                     const bool* someLightTypeFlags, const int* someKinds)
+{
+  // One variant of the pass per marked light type, then the pass itself
+  // from the lines of no light type.
   for (int t = 0; t <= NUM_LIGHT_TYPES; ++t)
   {
     if (t < NUM_LIGHT_TYPES && !someLightTypeFlags[t])
       continue;
     KR_SurfaceLines locFiltered(0, 32);
-    FilterLightConfig(locBlock, t < NUM_LIGHT_TYPES ? locLightTypeNames[t] : "", locFiltered);
-    KR_SurfacePass* locTarget = locPass;
+    FilterLightConfig(aBlock, t < NUM_LIGHT_TYPES ? locLightTypeNames[t] : "", locFiltered);
+    KR_SurfacePass* locTarget = &aPass;
     if (t < NUM_LIGHT_TYPES)
     {
-      delete locPass->myLightTypePasses[t];
+      delete aPass.myLightTypePasses[t];
       locTarget = new KR_SurfacePass();
-      locTarget->SetName(locPass->myName);
-      locPass->myLightTypePasses[t] = locTarget;
+      locTarget->SetName(aPass.myName);
+      aPass.myLightTypePasses[t] = locTarget;
     }
     int locStart = 0;
     if (!ParsePass(locFiltered, locStart, *locTarget, *this, someKinds))

@@ -1,8 +1,9 @@
 // Fuzz target of the core and file-layer readers that have no target of
 // their own. The first byte of an input picks the reader (its value modulo
-// 5), the rest is the file: 0 an XML document, 1 a LightWave object (whose
-// envelopes are then evaluated across and beyond their keys), 2 a registry
-// store file (read back key by key, value by value), 3 an input recording
+// 5), the rest is the file: 0 an XML document, 1 a LightWave object (read
+// raw, then whole, whose envelopes are then evaluated across and beyond
+// their keys), 2 a registry store file (read back key by key, value by
+// value), 3 an input recording
 // (loaded, its devices created and every frame played into them), 4 the
 // thumbnail cache's preview of a good source image (a damaged preview must
 // still give the source's picture). A registry file is read through the store
@@ -77,6 +78,10 @@ namespace
   {
     uint32_t locFailId = 0;
     int locFailPos = 0;
+    // The raw reading (the footprint grids') over the same bytes first.
+    KF_LwoObject* locRaw = KF_LoadLwoObjectFromMemory(someData, (uint32_t)aSize, &locFailId, &locFailPos, KF_LWO_READ_RAW);
+    zavfuzz::Count("lightwave object, raw", locRaw != nullptr);
+    KF_FreeLwoObject(locRaw);
     KF_LwoObject* locObject = KF_LoadLwoObjectFromMemory(someData, (uint32_t)aSize, &locFailId, &locFailPos);
     zavfuzz::Count("lightwave object", locObject != nullptr);
     if (!locObject)

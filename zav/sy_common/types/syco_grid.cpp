@@ -1,11 +1,10 @@
 #include "syco_grid.h"
 
 #include "kc_assert.h"
-#include "kc_bytereader.h"
 #include "kc_debug.h"
 #include "kc_growingarray.h"
 #include "kc_stringutils.h"
-#include "kf_file.h"
+#include "kf_lwoobject.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -88,15 +87,12 @@ namespace
     KC_Vector3f myMin, myMax;
   };
 
-  bool ReadPoints(KC_ByteReader& aChunk, FootprintObject& anObject)
+  bool TakePoints(const KF_LwoPointList& somePoints, FootprintObject& anObject)
   {
-    const uint32_t locCount = aChunk.GetSize() / 12;
-    for (uint32_t i = 0; i < locCount; ++i)
+    for (int i = 0; i < somePoints.myCount; ++i)
     {
-      KC_Vector3f p;
-      aChunk.ReadF32(p.x);
-      aChunk.ReadF32(p.y);
-      aChunk.ReadF32(p.z);
+      const float* locPosition = somePoints.myPoints[i].myPosition;
+      const KC_Vector3f p(locPosition[0], locPosition[1], locPosition[2]);
       // A coordinate that is not a number would become a grid index.
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
       {
@@ -116,19 +112,12 @@ namespace
     return true;
   }
 
-  bool ReadTags(KC_ByteReader& aChunk, const char* aPath, FootprintObject& anObject)
+  bool TakeTags(const KF_LwoTagList& someTags, const char* aPath, FootprintObject& anObject)
   {
-    while (aChunk.GetLeft() >= 1)
+    for (int i = 0; i < someTags.myCount; ++i)
     {
-      const char* locName = (const char*)aChunk.GetCurrent();
-      uint32_t locLength = 0;
-      while (locLength < aChunk.GetLeft() && locName[locLength])
-        ++locLength;
-      if (locLength >= aChunk.GetLeft())
-      {
-        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has an unterminated tag", aPath);
-        return false;
-      }
+      const char* locName = someTags.myTags[i] ? someTags.myTags[i] : "";
+      const size_t locLength = strlen(locName);
       if (anObject.myNumTags >= SYCO_Grid::MAX_TAGS || locLength > 127)
       {
         KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has more than %d tags or a tag longer than 127 "
@@ -136,63 +125,30 @@ namespace
                  aPath, (int)SYCO_Grid::MAX_TAGS);
         return false;
       }
-      memcpy(anObject.myTags[anObject.myNumTags], locName, locLength);
-      anObject.myTags[anObject.myNumTags][locLength] = 0;
+      memcpy(anObject.myTags[anObject.myNumTags], locName, locLength + 1);
       ++anObject.myNumTags;
-      const uint32_t locStored = (locLength + 1 + 1) & ~1u;
-      if (!aChunk.Skip(locStored))
-        aChunk.Seek(aChunk.GetSize());
     }
     return true;
   }
 
-  bool ReadQuads(KC_ByteReader& aChunk, const char* aPath, FootprintObject& anObject)
+  bool TakeQuads(const KF_LwoPolygonList& somePolygons, const char* aPath, FootprintObject& anObject)
   {
-    uint32_t locType = 0;
-    if (!aChunk.ReadU32(locType) || locType != KC_MakeTag("FACE"))
-      return true;
-    while (aChunk.GetLeft() >= 2)
+    for (int i = 0; i < somePolygons.myCount; ++i)
     {
-      uint16_t locCount = 0;
-      aChunk.ReadU16(locCount);
-      if ((locCount & 0x3FF) != 4)
+      const KF_LwoPolygon& locPolygon = somePolygons.myPolygons[i];
+      if (locPolygon.myNrOfVertices != 4)
       {
         KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has a polygon of %d corners, only quads are allowed",
-                 aPath, locCount & 0x3FF);
+                 aPath, locPolygon.myNrOfVertices);
         return false;
       }
       Quad locQuad;
-      locQuad.mySurface = locNoSurface;
+      // The raw reading gives 2-byte indices and -1 for an untagged polygon.
       for (int k = 0; k < 4; ++k)
-      {
-        if (!aChunk.ReadU16(locQuad.myVertices[k]))
-        {
-          KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' has a truncated polygon", aPath);
-          return false;
-        }
-      }
+        locQuad.myVertices[k] = (uint16_t)locPolygon.myVertices[k].myIndex;
+      locQuad.mySurface = locPolygon.mySurfaceTag < 0 ? locNoSurface : (uint32_t)locPolygon.mySurfaceTag;
       if (!anObject.myQuads.Add(locQuad))
         return false;
-    }
-    return true;
-  }
-
-  bool ReadPolygonTags(KC_ByteReader& aChunk, const char* aPath, FootprintObject& anObject)
-  {
-    uint32_t locType = 0;
-    aChunk.ReadU32(locType);
-    while (aChunk.GetLeft() >= 4)
-    {
-      uint16_t locPolygon = 0, locTag = 0;
-      aChunk.ReadU16(locPolygon);
-      aChunk.ReadU16(locTag);
-      if (locPolygon >= anObject.myQuads.Count())
-      {
-        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' tags polygon %d of %d", aPath, locPolygon,
-                 anObject.myQuads.Count());
-        return false;
-      }
-      anObject.myQuads[locPolygon].mySurface = locTag;
     }
     return true;
   }
@@ -214,51 +170,28 @@ namespace
     return true;
   }
 
-  // Reads the object's chunks in order; unknown chunks are passed over.
+  // The object's geometry as the file stores it (the LightWave reader's raw
+  // reading), held to the grid's rules.
   bool ReadFootprintObject(const char* aPath, FootprintObject& anObject)
   {
-    KF_File locFile;
-    if (!aPath || !locFile.Open(aPath, KF_File::OPEN_READ | KF_File::OPEN_SWAP_BYTES))
+    int locFailPos = -1;
+    KF_LwoObject* locObject = aPath ? KF_LoadLwoObject(aPath, nullptr, &locFailPos, KF_LWO_READ_RAW) : nullptr;
+    if (!locObject)
     {
-      KC_ERROR("SYCO_Grid::RotatedRep::Init(): could not open grid file '%s'", aPath ? aPath : "");
+      if (!aPath || locFailPos == 0)
+        KC_ERROR("SYCO_Grid::RotatedRep::Init(): could not open grid file '%s'", aPath ? aPath : "");
+      else if (locFailPos == 12)
+        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' is no LWO2 object", aPath);
+      else
+        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' could not be read (stopped at %d)", aPath,
+                 locFailPos);
       return false;
     }
-    KC_ByteReader locCursor(locFile.GetBuffer(), locFile.GetSize(), aPath, KC_ByteOrder::BIG);
-    uint32_t locForm = 0, locFormSize = 0, locKind = 0;
-    if (!locCursor.ReadU32(locForm) || !locCursor.ReadU32(locFormSize) || !locCursor.ReadU32(locKind) ||
-        locForm != KC_MakeTag("FORM") || locKind != KC_MakeTag("LWO2"))
-    {
-      KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s' is no LWO2 object", aPath);
-      return false;
-    }
-    while (locCursor.GetLeft() >= 8)
-    {
-      uint32_t locId = 0, locSize = 0;
-      locCursor.ReadU32(locId);
-      locCursor.ReadU32(locSize);
-      if (locSize > locCursor.GetLeft())
-      {
-        KC_ERROR("SYCO_Grid::RotatedRep::Init(): grid file '%s': chunk of %u bytes at %u passes the end", aPath,
-                 locSize, locCursor.GetPos() - 8);
-        return false;
-      }
-      KC_ByteReader locChunk(locCursor.GetCurrent(), locSize, aPath, KC_ByteOrder::BIG);
-      // The pad byte after an odd size; the last chunk may lack it.
-      locCursor.Skip(locSize);
-      locCursor.Skip(locSize & 1);
-      bool locOk = true;
-      if (locId == KC_MakeTag("PNTS"))
-        locOk = ReadPoints(locChunk, anObject);
-      else if (locId == KC_MakeTag("TAGS"))
-        locOk = ReadTags(locChunk, aPath, anObject);
-      else if (locId == KC_MakeTag("POLS"))
-        locOk = ReadQuads(locChunk, aPath, anObject);
-      else if (locId == KC_MakeTag("PTAG"))
-        locOk = ReadPolygonTags(locChunk, aPath, anObject);
-      if (!locOk)
-        return false;
-    }
-    return CheckQuadCorners(aPath, anObject);
+    const KF_LwoLayer* locLayer = locObject->myLayers;
+    const bool locOk = TakePoints(locLayer->myPoints, anObject) && TakeTags(locObject->myTags, aPath, anObject) &&
+                       TakeQuads(locLayer->myPolygons, aPath, anObject) && CheckQuadCorners(aPath, anObject);
+    KF_FreeLwoObject(locObject);
+    return locOk;
   }
 
   // The points in grid steps, each with the grid cell it falls in.

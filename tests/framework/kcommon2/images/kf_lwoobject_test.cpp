@@ -656,3 +656,177 @@ TEST(KF_LwoObject, RegressionInputs)
   EXPECT_EQ(locTimes, (std::vector<float>{0, 1, 1, 2, 3}));
   KF_FreeLwoObject(o);
 }
+
+namespace
+{
+  // Big-endian pieces of a hand-made object.
+  void locPut16(Bytes& anOut, uint32_t aValue)
+  {
+    anOut.push_back((unsigned char)(aValue >> 8));
+    anOut.push_back((unsigned char)aValue);
+  }
+
+  void locPut32(Bytes& anOut, uint32_t aValue)
+  {
+    locPut16(anOut, aValue >> 16);
+    locPut16(anOut, aValue & 0xFFFF);
+  }
+
+  void locPutFloat(Bytes& anOut, float aValue)
+  {
+    uint32_t locBits;
+    memcpy(&locBits, &aValue, sizeof(locBits));
+    locPut32(anOut, locBits);
+  }
+
+  void locPutChunk(Bytes& anOut, const char* anId, const Bytes& aBody)
+  {
+    locPut32(anOut, locId(anId));
+    locPut32(anOut, (uint32_t)aBody.size());
+    anOut.insert(anOut.end(), aBody.begin(), aBody.end());
+    if (aBody.size() & 1)
+      anOut.push_back(0);
+  }
+
+  Bytes locPoints(const std::vector<float>& someCoordinates)
+  {
+    Bytes locBody;
+    for (float locValue : someCoordinates)
+      locPutFloat(locBody, locValue);
+    return locBody;
+  }
+
+  // Polygons of the given type, each as its corner count word and indices.
+  Bytes locPolygons(const char* aType, const std::vector<std::vector<uint32_t>>& somePolygons)
+  {
+    Bytes locBody;
+    locPut32(locBody, locId(aType));
+    for (const std::vector<uint32_t>& locPolygon : somePolygons)
+    {
+      locPut16(locBody, (uint32_t)locPolygon.size());
+      for (uint32_t locIndex : locPolygon)
+        locPut16(locBody, locIndex);
+    }
+    return locBody;
+  }
+
+  Bytes locPolygonTags(const char* aType, const std::vector<std::pair<uint32_t, uint32_t>>& somePairs)
+  {
+    Bytes locBody;
+    locPut32(locBody, locId(aType));
+    for (const auto& locPair : somePairs)
+    {
+      locPut16(locBody, locPair.first);
+      locPut16(locBody, locPair.second);
+    }
+    return locBody;
+  }
+
+  Bytes locForm(const Bytes& someChunks, uint32_t aClaimedSize)
+  {
+    Bytes locFile;
+    locPut32(locFile, locId("FORM"));
+    locPut32(locFile, aClaimedSize);
+    locPut32(locFile, locId("LWO2"));
+    locFile.insert(locFile.end(), someChunks.begin(), someChunks.end());
+    return locFile;
+  }
+}
+
+// The raw reading keeps the geometry as the file stores it: the points of
+// both layers in one list (a not-a-number coordinate included), 2-byte
+// corner indices that count over the whole file (0xFF00 is an index, not the
+// start of a 4-byte one), only FACE polygons, a PART tag as a surface tag
+// and -1 for an untagged polygon; the FORM's size and the odd bytes at the
+// end are passed over. The full reading refuses the same bytes.
+TEST(KF_LwoObject, RawReadingKeepsTheGeometryAsStored)
+{
+  const float locNan = std::nanf("");
+  Bytes locChunks;
+  Bytes locLayer;
+  locPut16(locLayer, 0);
+  locPut16(locLayer, 0);
+  for (int i = 0; i < 3; ++i)
+    locPutFloat(locLayer, 0.0f);
+  locPut16(locLayer, 0);  // an empty name
+  Bytes locTags = {'w', 'o', 'o', 'd', 0, 0, 'c', 'i', 't', 'y', 0, 0};
+  locPutChunk(locChunks, "TAGS", locTags);
+  locPutChunk(locChunks, "LAYR", locLayer);
+  locPutChunk(locChunks, "PNTS", locPoints({0, 0, 0, 0, 0, 3, 3, 0, 3, 3, 0, 0}));
+  locPutChunk(locChunks, "POLS", locPolygons("FACE", {{0, 1, 2, 3}}));
+  locPutChunk(locChunks, "LAYR", locLayer);
+  locPutChunk(locChunks, "PNTS", locPoints({6, locNan, 0, 6, 1, 3}));
+  locPutChunk(locChunks, "POLS", locPolygons("CURV", {{0, 1}}));
+  locPutChunk(locChunks, "POLS", locPolygons("FACE", {{4, 5, 0xFF00, 1}, {2, 3, 4}}));
+  locPutChunk(locChunks, "PTAG", locPolygonTags("PART", {{1, 1}}));
+  const Bytes locFile = locForm(locChunks, 7);
+  Bytes locWithTail = locFile;
+  locWithTail.insert(locWithTail.end(), {1, 2, 3});
+
+  EXPECT_EQ(KF_LoadLwoObjectFromMemory(locWithTail.data(), (uint32_t)locWithTail.size(), nullptr, nullptr), nullptr);
+  KF_LwoObject* o = KF_LoadLwoObjectFromMemory(locWithTail.data(), (uint32_t)locWithTail.size(), nullptr, nullptr,
+                                               KF_LWO_READ_RAW);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->myNrOfLayers, 1);
+  ASSERT_EQ(o->myTags.myCount, 2);
+  EXPECT_STREQ(o->myTags.myTags[1], "city");
+  const KF_LwoLayer& l = *o->myLayers;
+  ASSERT_EQ(l.myPoints.myCount, 6);
+  EXPECT_EQ(l.myPoints.myPoints[3].myPosition[0], 3.0f);
+  EXPECT_TRUE(std::isnan(l.myPoints.myPoints[4].myPosition[1]));
+  ASSERT_EQ(l.myPolygons.myCount, 3);
+  const int locExpected[3][4] = {{0, 1, 2, 3}, {4, 5, 0xFF00, 1}, {2, 3, 4, -1}};
+  const int locTagsExpected[3] = {-1, 1, -1};
+  for (int p = 0; p < 3; ++p)
+  {
+    const KF_LwoPolygon& locPolygon = l.myPolygons.myPolygons[p];
+    EXPECT_EQ(locPolygon.myNrOfVertices, p == 2 ? 3 : 4) << p;
+    EXPECT_EQ(locPolygon.mySurfaceTag, locTagsExpected[p]) << p;
+    for (int k = 0; k < locPolygon.myNrOfVertices; ++k)
+      EXPECT_EQ(locPolygon.myVertices[k].myIndex, locExpected[p][k]) << p << " " << k;
+  }
+  KF_FreeLwoObject(o);
+
+  // Every truncation and every flipped byte loads or is refused cleanly (the
+  // sanitizer build checks every read); a cut inside a chunk is refused, fewer than 8 bytes of a
+  // chunk's head at the end are passed over.
+  for (size_t n = 0; n < locFile.size(); ++n)
+    KF_FreeLwoObject(KF_LoadLwoObjectFromMemory(locFile.data(), (uint32_t)n, nullptr, nullptr, KF_LWO_READ_RAW));
+  for (size_t i = 12; i < locFile.size(); ++i)
+  {
+    Bytes locBad = locFile;
+    locBad[i] ^= 0xFF;
+    KF_FreeLwoObject(KF_LoadLwoObjectFromMemory(locBad.data(), (uint32_t)locBad.size(), nullptr, nullptr, KF_LWO_READ_RAW));
+  }
+  EXPECT_EQ(KF_LoadLwoObjectFromMemory(locFile.data(), (uint32_t)locFile.size() - 5, nullptr, nullptr, KF_LWO_READ_RAW),
+            nullptr);
+
+  // Refused: a polygon tag past the polygons read so far, a cut-off polygon,
+  // an old-format object.
+  struct Case
+  {
+    const char* myWhat;
+    Bytes myChunks;
+    const char* myType;
+  };
+  Bytes locLateTag, locCutPolygon, locOld;
+  locPutChunk(locLateTag, "PTAG", locPolygonTags("SURF", {{0, 0}}));
+  locPutChunk(locLateTag, "POLS", locPolygons("FACE", {{0, 0, 0, 0}}));
+  const Bytes locWhole = locPolygons("FACE", {{0, 1, 2, 3}});
+  locPutChunk(locCutPolygon, "POLS", Bytes(locWhole.begin(), locWhole.begin() + 12));
+  const Case locCases[] = {
+    {"a tag before its polygon", locLateTag, "LWO2"},
+    {"a cut-off polygon", locCutPolygon, "LWO2"},
+    {"an old-format object", locCutPolygon, "LWOB"},
+  };
+  for (const Case& c : locCases)
+  {
+    Bytes locBad = locForm(c.myChunks, (uint32_t)c.myChunks.size() + 4);
+    memcpy(&locBad[8], c.myType, 4);
+    int locFailPos = -1;
+    EXPECT_EQ(KF_LoadLwoObjectFromMemory(locBad.data(), (uint32_t)locBad.size(), nullptr, &locFailPos, KF_LWO_READ_RAW),
+              nullptr)
+      << c.myWhat;
+    EXPECT_GE(locFailPos, 12) << c.myWhat;
+  }
+}
