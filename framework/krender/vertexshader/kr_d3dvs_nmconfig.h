@@ -8,10 +8,13 @@
 
 #include <cstdint>
 
+// The set-up flag of a fill light with colour and the coordinate flag of the
+// UV0 transform (plain words: they combine with the standard shader's flags).
+constexpr uint32_t KR_VSFLAG_FILLLIGHTINAMBPASS = 0x8000;
+constexpr uint32_t KR_NM_UVFLAG_UV0TRANSFORM = 0x10000;
+
 enum
 {
-  KR_VSFLAG_FILLLIGHTINAMBPASS = 0x8000,
-  KR_NM_UVFLAG_UV0TRANSFORM = 0x10000,
   KR_NM_MAX_STREAMS = 2,
   KR_NM_NUM_LIGHT_VARIANTS = 4,
 };

@@ -135,7 +135,9 @@ TEST(NormalMapConstants, LightRegisters)
     EXPECT_FLOAT_EQ(t.GetRegister(9)[0], 0.5f);
     EXPECT_FLOAT_EQ(t.GetRegister(9)[3], 1.0f);
     if (r.myType == KR_NM_LIGHT_PROJECTED)
+    {
       EXPECT_FLOAT_EQ(t.GetRegister(12)[3], 7.0f);   // the projective w column
+    }
   }
 }
 
