@@ -447,9 +447,9 @@ std::string locValidate(const std::string& aText, const char* aFile, const char*
   const std::string locPath = locDir.File(aFile);
   std::ofstream(locPath) << aText;
   int locStatus = -1;
-  const std::string locOutput = ZavRunCommand(std::string("glslangValidator ") + anOptions + " -o " +
-                                                locDir.File("out.spv") + " " + locPath + " 2>&1",
-                                              &locStatus);
+  const std::string locBinary = anOptions[0] ? " -o " + locDir.File("out.spv") : "";
+  const std::string locOutput =
+    ZavRunCommand(std::string("glslangValidator ") + anOptions + locBinary + " " + locPath + " 2>&1", &locStatus);
   return locStatus == 0 ? "" : locOutput;
 }
 }
