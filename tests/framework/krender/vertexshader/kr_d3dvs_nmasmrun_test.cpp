@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
 namespace
