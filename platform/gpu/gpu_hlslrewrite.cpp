@@ -640,11 +640,6 @@ bool locParseMember(const std::string& aDeclaration, locMember* aMember, bool* a
     *anErrorOut = "a matrix or array must start a register: " + aDeclaration;
     return false;
   }
-  if (aMember->myMatrix && aMember->myArrayCount)
-  {
-    *anErrorOut = "arrays of matrices at explicit constant offsets are not supported: " + aDeclaration;
-    return false;
-  }
   if (!aMember->myMatrix && aMember->myComponent + aMember->myColumns > 4)
   {
     *anErrorOut = "constant crosses a register boundary: " + aDeclaration;
@@ -682,6 +677,25 @@ std::string locMemberExpression(const locMember& aMember, const std::string& anA
       const int locComponent = aMember.myRowMajor ? locColumn : locRow;
       locExpression += (locRow || locColumn ? ", " : "") +
                        locRegisterRead(anArray, std::to_string(locRegister), locComponent, 1, aMember.myBase);
+    }
+  return locExpression + ")";
+}
+
+// One element of an array of matrices: the element's registers follow the
+// array's start at the element index times the registers of one matrix.
+std::string locMatrixElementExpression(const locMember& aMember, const std::string& anArray, const std::string& anIndex)
+{
+  const int locStride = aMember.myRowMajor ? aMember.myRows : aMember.myColumns;
+  const std::string locBase =
+    std::to_string(aMember.myRegister) + " + (int)(" + anIndex + ") * " + std::to_string(locStride) + " + ";
+  std::string locExpression = aMember.myBase + std::to_string(aMember.myRows) + "x" + std::to_string(aMember.myColumns) + "(";
+  for (int locRow = 0; locRow < aMember.myRows; ++locRow)
+    for (int locColumn = 0; locColumn < aMember.myColumns; ++locColumn)
+    {
+      const int locOffset = aMember.myRowMajor ? locRow : locColumn;
+      const int locComponent = aMember.myRowMajor ? locColumn : locRow;
+      locExpression += (locRow || locColumn ? ", " : "") +
+                       locRegisterRead(anArray, locBase + std::to_string(locOffset), locComponent, 1, aMember.myBase);
     }
   return locExpression + ")";
 }
@@ -736,6 +750,12 @@ bool locSubstituteMembers(std::string& aText, const std::vector<locMember>& some
     std::string locIndex = aText.substr(locOpen + 1, locClose - locOpen - 1);
     if (!locSubstituteMembers(locIndex, someMembers, anArray, anErrorOut))
       return false;
+    if (locFound->myMatrix)
+    {
+      locResult += "(" + locMatrixElementExpression(*locFound, anArray, locIndex) + ")";
+      i = locClose + 1;
+      continue;
+    }
     const std::string locRegister = std::to_string(locFound->myRegister) + " + (" + locIndex + ")";
     locResult += "(" + locRegisterRead(anArray, locRegister, locFound->myComponent, locFound->myColumns, locFound->myBase) + ")";
     i = locClose + 1;

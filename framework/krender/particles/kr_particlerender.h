@@ -34,6 +34,17 @@ public:
   float GetZFeatherFactor() const { return myZFeatherFactor; }
   void SetZFeatherFactor(float aFactor) { myZFeatherFactor = aFactor; }
 
+  // Once per frame before the world is drawn: the emission rate of this
+  // frame from the particles the last one built (against the budget of the
+  // particle setting), the frame counters cleared, the detail layers moved
+  // on by the game frame time.
+  void UpdateFrame(float anElapsedTime);
+  float GetEmitRate() const { return myEmitRate; }
+  float GetTargetCount() const { return myTargetCount; }
+  void SetTargetCount(float aCount) { myTargetCount = aCount; }
+  bool IsDetailDisabled() const { return myDetailDisabled; }
+  const float* GetDetailBlends() const { return myDetailBlend; }
+
   // Runs and entries drawn so far.
   int GetDrawnRunCount() const { return myDrawnRunCount; }
   int GetDrawnEntryCount() const { return myDrawnEntryCount; }
@@ -45,4 +56,11 @@ private:
   float myZFeatherFactor;
   int myDrawnRunCount;
   int myDrawnEntryCount;
+  float myEmitRate;
+  float myTargetCount;
+  float myDetailAnimSpeed;
+  bool myDetailDisabled;
+  float myDetailBlend[4];
+  bool myDetailDirection[4];
+  float myDetailOffsets[4][4];
 };

@@ -174,6 +174,29 @@ TEST(GPU_Rewrite, OverlappingOffsetsReadTheSameRegisters)
   EXPECT_NE(std::string::npos, locOut.find("SV_Target0")) << locOut;
 }
 
+TEST(GPU_Rewrite, ArraysOfMatricesReadTheirElementsRegisters)
+{
+  // Bone palettes: element i of a float4x3 array is the three registers from
+  // its start + 3 i, one column each (row_major: one row each).
+  std::string locOut;
+  std::string locError;
+  ASSERT_TRUE(GPU_RewriteHlsl("cbuffer cb0 { float4 a : packoffset(c0); float4x3 B[4] : packoffset(c2); "
+                              "row_major float2x4 R[2] : packoffset(c14); };\n"
+                              "float4 main(float4 p : TEXCOORD0) : COLOR0 { float i = p.w; "
+                              "return float4(mul(p, B[i]), R[1][0].x); }",
+                              "main", GPU_SHADER_STAGE_PIXEL, &locOut, &locError))
+    << locError;
+  EXPECT_NE(std::string::npos, locOut.find("float4 zav_cb_cb0[18];")) << locOut;
+  EXPECT_NE(std::string::npos, locOut.find("float4x3(zav_cb_cb0[2 + (int)(i) * 3 + 0].x, zav_cb_cb0[2 + (int)(i) * 3 + 1].x"))
+    << locOut;
+  EXPECT_NE(std::string::npos, locOut.find("float2x4(zav_cb_cb0[14 + (int)(1) * 2 + 0].x")) << locOut;
+  std::string locGlsl;
+  EXPECT_TRUE(GPU_TranslateHlsl("cbuffer cb0 { float4x3 B[4] : packoffset(c2); };\n"
+                                "float4 main(float4 p : TEXCOORD0) : COLOR0 { return mul(p, B[p.w]).xyzz; }",
+                                "main", "ps_4_0", &locGlsl, &locError))
+    << locError;
+}
+
 TEST(GPU_Rewrite, RejectsWhatItCannotPlace)
 {
   struct
@@ -183,8 +206,9 @@ TEST(GPU_Rewrite, RejectsWhatItCannotPlace)
   } const locCases[] = {
     // No entry point of that name.
     {"float4 other() : COLOR0 { return 0; }", "entry point"},
-    // Arrays of matrices at explicit offsets.
-    {"cbuffer cb0 { float4x4 M[2] : packoffset(c0); }; float4 main() : COLOR0 { return M[0][0]; }", "arrays of matrices"},
+    // An array of matrices used without an index.
+    {"cbuffer cb0 { float4x3 M[2] : packoffset(c0); }; float4 main() : COLOR0 { return mul(float4(1, 1, 1, 1), M).xyzz; }",
+     "used without an index"},
     // A vector that would cross a register.
     {"cbuffer cb0 { float3 v : packoffset(c0.z); }; float4 main() : COLOR0 { return v.xxxx; }", "register boundary"},
     // An entry-point parameter without a name stops glslang (found by
