@@ -389,7 +389,8 @@ bool EDC_SettingsManager::SetupTuples()
     VelmType* locMember = myOptionsVelm->GetMember(i);
     if (locMember && !myRegistry->ValueExists(locMember->GetName()))
     {
-      if (!myRegistry->WriteString(locMember->GetName(), locMember->GetValue()))
+      // Text members hold their value in quotes; the option is the text.
+      if (!myRegistry->WriteString(locMember->GetName(), VelmType::StripQuotes(locMember->GetValue())))
         KC_ERROR("%s(), line %d : Failed to write the default of option '%s'", locOperation, __LINE__,
                  locMember->GetName());
     }
@@ -552,7 +553,8 @@ bool EDC_SettingsManager::WriteDefaultConfigs()
         myRegistry->WriteInt("myShiftFlag", locReadIntMember(locCommand, "myCommand.myShiftFlag", 0)) &&
         myRegistry->WriteInt("myCtrlFlag", locReadIntMember(locCommand, "myCommand.myCtrlFlag", 0)) &&
         myRegistry->WriteInt("myGestureId", locReadIntMember(locCommand, "myCommand.myGestureId", -1)) &&
-        myRegistry->WriteString("myCommandGUIName", locGuiName ? locGuiName->GetValue() : "<empty>");
+        myRegistry->WriteString("myCommandGUIName",
+                                locGuiName ? VelmType::StripQuotes(locGuiName->GetValue()) : KC_String("<empty>"));
       if (!locWritten)
       {
         EDC_SETTINGS_ERROR(locOperation, "Failed to write the default shortcut");

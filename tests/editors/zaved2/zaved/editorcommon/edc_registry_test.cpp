@@ -170,5 +170,7 @@ TEST(EDC_RegistryComputer, TheComputerNameIsTheHostName)
   std::string locExpected;
   std::getline(locIn, locExpected);
   if (!locExpected.empty())
+  {
     EXPECT_EQ(std::string(locName), locExpected);
+  }
 }

@@ -236,11 +236,17 @@ TEST_F(EDC_SettingsManagerTest, OptionTextsClassifyByTheirForm)
     EXPECT_EQ(locManager->GetFloat(locCase.myName, locFloat), locCase.myKind == FLOAT);
     EXPECT_EQ(locManager->GetInt(locCase.myName, locInt), locCase.myKind == INT);
     if (locCase.myKind == FLAG)
+    {
       EXPECT_EQ(locFlag, locCase.myValue != 0);
+    }
     if (locCase.myKind == FLOAT)
+    {
       EXPECT_FLOAT_EQ(locFloat, (float)locCase.myValue);
+    }
     if (locCase.myKind == INT)
+    {
       EXPECT_EQ(locInt, (int)locCase.myValue);
+    }
   }
   // Lookups are case-sensitive.
   bool locFlag = false;
@@ -368,7 +374,7 @@ TEST_F(EDC_SettingsManagerTest, CustomColorsAndChangedShortcutsSurviveARestart)
   OS_RegistryStore::Forget();
   locManager = Create();
   ASSERT_NE(locManager, nullptr);
-  KC_GrowingArray<int> locColors;
+  KC_GrowingArray<int> locColors(16, 16);
   locManager->GetCustomColors(locColors);
   ASSERT_EQ(locColors.Count(), 2);
   EXPECT_EQ(locColors[0], 0x00FF8040);
