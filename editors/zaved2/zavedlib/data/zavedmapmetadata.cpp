@@ -29,7 +29,7 @@ namespace
 }
 
 ZavedMapMetaData::ZavedMapMetaData(NamedObjects* someInstances, NamedObjects* someWires)
-  : myInstances(someInstances), myWires(someWires), myNameHashes(100, 100, false), myRenamedNames(50, 10, true)
+  : myInstances(someInstances), myWires(someWires), myNameHashes(201), myNameCounts(nullptr), myRenamedNames(50, 10, true)
 {
 }
 
@@ -88,6 +88,11 @@ void ZavedMapMetaData::SetNameCounter(const char* aBaseName, int aCounter)
 
 bool ZavedMapMetaData::IsNameTaken(const char* aName) const
 {
+  if (myNameCounts)
+  {
+    int locCount = 0;
+    return myNameCounts->Find(aName, locCount) && locCount > 0;
+  }
   for (const NamedObjects* locList : {myInstances, myWires})
   {
     if (!locList)
@@ -128,6 +133,11 @@ void ZavedMapMetaData::ReleaseInstanceName(const char* aBaseName, int aNumber)
 
 bool ZavedMapMetaData::IsNameShared(const NamedObjects* aList, int anIndex, const char* aName) const
 {
+  if (myNameCounts)
+  {
+    int locCount = 0;
+    return myNameCounts->Find(aName, locCount) && locCount > 1;
+  }
   for (const NamedObjects* locList : {myInstances, myWires})
   {
     if (!locList)
@@ -137,6 +147,17 @@ bool ZavedMapMetaData::IsNameShared(const NamedObjects* aList, int anIndex, cons
         return true;
   }
   return false;
+}
+
+void ZavedMapMetaData::Rename(NamedObjects* aList, int anIndex, const char* aNewName)
+{
+  const KC_String locNewName(aNewName);
+  if (myNameCounts)
+  {
+    --(*myNameCounts)[aList->GetName(anIndex)];
+    ++(*myNameCounts)[locNewName];
+  }
+  aList->SetName(anIndex, locNewName);
 }
 
 void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag)
@@ -149,19 +170,20 @@ void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag)
     bool locRenamed = false;
     if (IsNameShared(aList, i, locOldName))
     {
-      aList->SetName(i, GetUniqueInstanceName(locOldName));
+      Rename(aList, i, GetUniqueInstanceName(locOldName));
       locRenamed = true;
     }
     // Names of one Adler-32 sum are one id to the game: rename until the sum
     // is new.
     uint32_t locHash = KC_Adler32Hash(aList->GetName(i));
-    while (myNameHashes.Find(locHash) >= 0)
+    bool locSeen = false;
+    while (myNameHashes.Find(locHash, locSeen))
     {
-      aList->SetName(i, GetUniqueInstanceName(aList->GetName(i)));
+      Rename(aList, i, GetUniqueInstanceName(aList->GetName(i)));
       locRenamed = true;
       locHash = KC_Adler32Hash(aList->GetName(i));
     }
-    myNameHashes.Add(locHash);
+    myNameHashes[locHash] = true;
     if (locRenamed)
     {
       RenameRecord locRecord;
@@ -177,8 +199,16 @@ bool ZavedMapMetaData::AutoFixNameCollisions()
 {
   myNameHashes.RemoveAll();
   myRenamedNames.RemoveAll();
+  KC_HashMap<const char*, int> locCounts(2 * ((myInstances ? myInstances->GetCount() : 0) +
+                                             (myWires ? myWires->GetCount() : 0)) + 3);
+  for (const NamedObjects* locList : {myInstances, myWires})
+    if (locList)
+      for (int i = 0; i < locList->GetCount(); ++i)
+        ++locCounts[locList->GetName(i)];
+  myNameCounts = &locCounts;
   FixNamesOf(myInstances, true);
   FixNamesOf(myWires, false);
+  myNameCounts = nullptr;
 
   KC_String locPath;
   locPath.Format("maps/%s/AutoFixNameCollsions_Debug_%s.txt", myMapName.GetString(), myMapName.GetString());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_hashmap.h"
 #include "kc_keytree.h"
 #include "kc_string.h"
 #include "kc_vector3f.h"
@@ -77,12 +78,17 @@ private:
   // Another object of either list than (aList, anIndex) carries the name.
   bool IsNameShared(const NamedObjects* aList, int anIndex, const char* aName) const;
   void FixNamesOf(NamedObjects* aList, bool anInstancesFlag);
+  void Rename(NamedObjects* aList, int anIndex, const char* aNewName);
   bool WriteDebugFile(const char* aPath) const;
 
   NamedObjects* myInstances;
   NamedObjects* myWires;
   KC_String myMapName;
   KC_KeyTree<int*, NameKey> myNameCounters;
-  KC_GrowingArray<uint32_t> myNameHashes;
+  // The Adler-32 sums seen by the collision fix, and while it runs the
+  // number of objects carrying each name, so that a map of thousands of
+  // names is checked in one pass.
+  KC_HashMap<uint32_t, bool> myNameHashes;
+  KC_HashMap<const char*, int>* myNameCounts;
   KC_GrowingArray<RenameRecord> myRenamedNames;
 };
