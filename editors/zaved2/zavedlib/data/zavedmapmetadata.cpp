@@ -3,8 +3,12 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
+#include "velmcompiler.h"
+#include "velminstanceignorer.h"
+#include "velmtype.h"
 #include "zavedproblemhandler.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <new>
 
@@ -13,7 +17,15 @@ namespace
   enum
   {
     OPERATION_SAVING_METADATA = 14,
+    OPERATION_METADATA_INIT = 18,
+    REASON_COMPILE_FAILED = 7,
+    REASON_MEMBER_MISSING = 8,
+    REASON_PERSIST_FAILED = 11,
     REASON_DUPLICATE_ENTRY = 76,
+    SOLUTION_BUG = 1,
+    SOLUTION_LATEST_VERSION = 3,
+    SOLUTION_CHECK_DISK = 4,
+    SOLUTION_FILE_EXISTS = 5,
     SOLUTION_CHECK_DETAILS = 15,
   };
 
@@ -29,7 +41,7 @@ namespace
 }
 
 ZavedMapMetaData::ZavedMapMetaData(NamedObjects* someInstances, NamedObjects* someWires)
-  : myInstances(someInstances), myWires(someWires), myNameHashes(201), myNameCounts(nullptr), myRenamedNames(50, 10, true)
+  : myMetaData(nullptr), myInstances(someInstances), myWires(someWires), myNameHashes(201), myNameCounts(nullptr), myRenamedNames(50, 10, true)
 {
 }
 
@@ -255,6 +267,230 @@ bool ZavedMapMetaData::WriteDebugFile(const char* aPath) const
   if (!locFile.Close() || !locWritten)
   {
     KC_ERROR("Failed to write to file: %s", aPath);
+    return false;
+  }
+  return true;
+}
+
+// ---- The document -----------------------------------------------------------------------
+
+namespace
+{
+  const char* const locMetadataInclude = "editordata/zaved/velmtype/zavedmetadata.velmtype";
+  const char* const locPatternNames[3] = {"myGlobalDropZonePattern", "myTeam1DropZonePattern",
+                                          "myTeam2DropZonePattern"};
+
+  bool locSetText(VelmType* anInstance, const char* aName, const char* aText)
+  {
+    VelmType* locMember = anInstance ? anInstance->FindMember(aName) : nullptr;
+    if (!locMember)
+    {
+      KC_ERROR("The metadata has no member '%s'", aName);
+      return false;
+    }
+    KC_String locQuoted;
+    locQuoted.Format("\"%s\"", aText);
+    return locMember->Assign(locQuoted);
+  }
+
+  __attribute__((format(printf, 1, 2))) KC_String locFormat(const char* aFormat, ...)
+  {
+    KC_String locText;
+    va_list locArgs;
+    va_start(locArgs, aFormat);
+    locText.FormatV(aFormat, locArgs);
+    va_end(locArgs);
+    return locText;
+  }
+
+  void locReport(int anOperation, int aReason, int aSolution, const KC_String& locText)
+  {
+    KC_ERROR("%s", locText.GetString());
+    ZavedAddError(0, anOperation, aReason, aSolution, locText, aReason == REASON_COMPILE_FAILED);
+  }
+}
+
+void ZavedMapMetaData::SetNamesAndPath(const char* aMapName)
+{
+  myMapName = aMapName ? aMapName : "";
+  KC_String locText;
+  locText.Format("maps/%s", myMapName.GetString());
+  locSetText(myMetaData, "myMapDir", locText);
+  locText.Format("maps/%s/metadata", myMapName.GetString());
+  locSetText(myMetaData, "myMetaDataDir", locText);
+  locSetText(myMetaData, "myName", myMapName);
+  myPath.Format("%s/%s/metadata/%s_zaved_metadata.velm", myMapBaseDir.GetString(), myMapName.GetString(),
+                myMapName.GetString());
+}
+
+bool ZavedMapMetaData::InitNewMetaData(const char* aMapName, VelmType* aPrototype)
+{
+  myNameSpace.Clear();
+  myCamPosNameSpace.Clear();
+  myMetaData = aPrototype ? aPrototype->Clone() : nullptr;
+  if (!myMetaData)
+  {
+    KC_ERROR("Cannot create the metadata of '%s': no prototype", aMapName ? aMapName : "");
+    return false;
+  }
+  myMetaData->SetName("myZavedMetaData");
+  if (!myNameSpace.AddInstance(myMetaData))
+  {
+    delete myMetaData;
+    myMetaData = nullptr;
+    return false;
+  }
+  SetNamesAndPath(aMapName);
+  return true;
+}
+
+bool ZavedMapMetaData::RenameMap(const char* aMapName)
+{
+  SetNamesAndPath(aMapName);
+  return true;
+}
+
+bool ZavedMapMetaData::InitMetaDataFromPath(const char* aPath)
+{
+  myNameSpace.Clear();
+  myCamPosNameSpace.Clear();
+  myMetaData = nullptr;
+  if (!aPath || !KF_File::FileExists(aPath))
+  {
+    locReport(OPERATION_METADATA_INIT, REASON_COMPILE_FAILED, SOLUTION_FILE_EXISTS,
+              locFormat("Failed to find metadata file: %s for map.", aPath ? aPath : ""));
+    return false;
+  }
+  EverythingIgnorer locIgnorer;
+  if (!VelmCompiler::Compile(myNameSpace, aPath, &myTypeManager, &locIgnorer))
+  {
+    locReport(OPERATION_METADATA_INIT, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION,
+              locFormat("Failed to compile zaved metadata file: %s", aPath));
+    return false;
+  }
+  VelmType* locBases = myNameSpace.FindInstance("myNameBases", false);
+  if (!locBases)
+  {
+    locReport(OPERATION_METADATA_INIT, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION,
+              locFormat("No nameBaseList was found in metadata velm file: %s", aPath));
+    return false;
+  }
+  for (int i = 0; i < locBases->GetNumMembers(); ++i)
+    if (VelmType* locBase = locBases->GetMember(i))
+      SetNameCounter(locBase->GetName(), locBase->GetValueInt());
+  myMetaData = myNameSpace.FindInstance("myZavedMetaData", false);
+  if (myMetaData)
+  {
+    for (int i = 0; i < 3; ++i)
+      if (VelmType* locPattern = myMetaData->FindMember(locPatternNames[i]))
+        myDropZonePatterns[i] = locPattern->GetValueInt();
+    // Generated masks are made again after every load.
+    if (VelmType* locLayers = myMetaData->FindMember("myLayers"))
+      for (int i = 0; i < locLayers->GetNumMembers(); ++i)
+        for (const char* locFlag : {"myGeneratedMaskDirtyFlag", "myGeneratedSurroundMaskDirtyFlag"})
+          if (VelmType* locMember = locLayers->GetMember(i)->FindMember(locFlag))
+            locMember->Assign("TRUE");
+  }
+  if (!FindCounter("instance"))
+    SetNameCounter("instance", 0);
+  myPath = aPath;
+  return InitCamPosDebugInfo();
+}
+
+bool ZavedMapMetaData::FillNameBases(VelmType* aNameBases)
+{
+  aNameBases->ClearMembers();
+  KC_KeyTreeInorderIterator<int*, NameKey> locWalk(myNameCounters);
+  for (locWalk.First(); !locWalk.IsDone(); locWalk.Next())
+  {
+    VelmType* locNumber = myTypeManager.AddScriptClassMember(aNameBases, "NUMBER", locWalk.CurrentKey().myText);
+    if (!locNumber || !locNumber->SetValueInt(*locWalk.CurrentItem()))
+    {
+      KC_ERROR("Cannot keep the name base '%s' in the metadata", locWalk.CurrentKey().myText.GetString());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ZavedMapMetaData::SaveMetaData()
+{
+  const bool locExists = KF_File::FileExists(myPath);
+  if (locExists)
+    AutoFixNameCollisions();
+  else
+  {
+    // A new document: its name bases come from the metadata type file.
+    if (myMetadataTypeFile.IsEmpty() || !myTypeManager.Compile(myMetadataTypeFile))
+    {
+      KC_ERROR("Failed to open velm persister to create new metadata file");
+      ZavedAddError(0, OPERATION_SAVING_METADATA, REASON_COMPILE_FAILED, SOLUTION_BUG, myMetadataTypeFile);
+      return false;
+    }
+    myNameSpace.AddInclude(locMetadataInclude);
+  }
+  VelmType* locBases = myNameSpace.FindInstance("myNameBases", false);
+  if (!locBases)
+    locBases = myNameSpace.CreateInstance(myTypeManager, "NameBases", "myNameBases");
+  if (!locBases || !FillNameBases(locBases))
+  {
+    KC_ERROR("The metadata '%s' cannot hold its name bases", myPath.GetString());
+    ZavedAddError(0, OPERATION_SAVING_METADATA, REASON_MEMBER_MISSING, SOLUTION_BUG, myPath);
+    return false;
+  }
+  myMetaData = myNameSpace.FindInstance("myZavedMetaData", false);
+  if (!myMetaData)
+    myMetaData = myNameSpace.CreateInstance(myTypeManager, "ZavedMetaData", "myZavedMetaData");
+  if (myMetaData)
+    for (int i = 0; i < 3; ++i)
+      if (VelmType* locPattern = myMetaData->FindMember(locPatternNames[i]))
+        locPattern->SetValueInt(myDropZonePatterns[i]);
+  if (!myNameSpace.Save(myPath))
+  {
+    locReport(OPERATION_SAVING_METADATA, REASON_PERSIST_FAILED, SOLUTION_CHECK_DISK,
+              locFormat("Failed to persist metadata to path: %s", myPath.GetString()));
+    return false;
+  }
+  return SaveCamPosDebugInfo();
+}
+
+KC_String ZavedMapMetaData::GetCamPosPath() const
+{
+  KC_String locPath = myPath;
+  const char* locText = locPath.GetString();
+  const char* locSlash = strrchr(locText, '/');
+  const char* locBackslash = strrchr(locText, '\\');
+  if (locBackslash && (!locSlash || locBackslash > locSlash))
+    locSlash = locBackslash;
+  KC_String locFolder = locSlash ? locPath.Left((int)(locSlash - locText)) : KC_String();
+  locFolder += "/CameraPosDebugInfo.velm";
+  return locFolder;
+}
+
+bool ZavedMapMetaData::InitCamPosDebugInfo()
+{
+  const KC_String locPath = GetCamPosPath();
+  if (!KF_File::FileExists(locPath))
+    return true;
+  myCamPosNameSpace.Clear();
+  if (!VelmCompiler::Compile(myCamPosNameSpace, locPath, nullptr, nullptr))
+  {
+    locReport(OPERATION_METADATA_INIT, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION,
+              locFormat("Failed to compile bug reports file: %s", locPath.GetString()));
+    return false;
+  }
+  return true;
+}
+
+bool ZavedMapMetaData::SaveCamPosDebugInfo()
+{
+  const KC_String locPath = GetCamPosPath();
+  if (!KF_File::FileExists(locPath) || !GetCamPosDebugInfoList())
+    return true;
+  if (!myCamPosNameSpace.Save(locPath))
+  {
+    locReport(OPERATION_SAVING_METADATA, REASON_PERSIST_FAILED, SOLUTION_CHECK_DISK,
+              locFormat("Failed to persist metadata to path: %s", locPath.GetString()));
     return false;
   }
   return true;

@@ -1,9 +1,10 @@
-// The editor-only data of one map. This part holds what makes instance names
-// unique: a counter per name base ("tank" for tank__12), so that numbers
-// issued stay taken, and the collision fix that renames instances and wires
-// whose names or Adler-32 name sums collide, listing what it changed in a
-// debug file. The metadata document itself (load, save, camera positions) is
-// still to come.
+// The editor-only data of one map: the metadata document
+// "<maps>/<map>/metadata/<map>_zaved_metadata.velm" with its root instance
+// "myZavedMetaData" and the name bases, the camera positions collected for
+// bug reports, and what makes instance names unique: a counter per name base
+// ("tank" for tank__12), so that numbers issued stay taken, and the collision
+// fix that renames instances and wires whose names or Adler-32 name sums
+// collide, listing what it changed in a debug file.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -11,6 +12,8 @@
 #include "kc_keytree.h"
 #include "kc_string.h"
 #include "kc_vector3f.h"
+#include "velmnamespace.h"
+#include "velmtypemanager.h"
 
 #include <cstdint>
 #include <cstring>
@@ -44,6 +47,28 @@ public:
   ZavedMapMetaData& operator=(const ZavedMapMetaData&) = delete;
 
   void SetMapName(const char* aMapName) { myMapName = aMapName ? aMapName : ""; }
+  // The folder of all maps and the metadata type file (the configuration's
+  // "myMapBaseDir" and "myMetadataTypeFile").
+  void SetMapBaseDir(const char* aFolder) { myMapBaseDir = aFolder ? aFolder : ""; }
+  void SetMetadataTypeFile(const char* aPath) { myMetadataTypeFile = aPath ? aPath : ""; }
+
+  // A fresh document for a new map from the configuration's prototype.
+  bool InitNewMetaData(const char* aMapName, VelmType* aPrototype);
+  bool RenameMap(const char* aMapName);
+  // Loads the document of an existing map; false (with a problem) when it is
+  // missing, does not compile or lacks its name bases.
+  bool InitMetaDataFromPath(const char* aPath);
+  // Writes the document (creating it when missing) and the camera positions;
+  // a failed write keeps the old file and records a problem.
+  bool SaveMetaData();
+  VelmType* GetMetadataVelm() { return myNameSpace.FindInstance("myZavedMetaData", false); }
+  VelmType* GetCamPosDebugInfoList() { return myCamPosNameSpace.FindInstance("myCameraPosDebugInfoList", false); }
+  bool InitCamPosDebugInfo();
+  bool SaveCamPosDebugInfo();
+  const KC_String& GetPath() const { return myPath; }
+
+  // The three drop-zone pattern numbers, copied in on load and out on save.
+  int myDropZonePatterns[3] = {0, 0, 0};
 
   // "<base>__<n>" with the next number no instance or wire carries; numbering
   // suffixes of the given name are stripped first (tank__12 counts as tank).
@@ -80,7 +105,17 @@ private:
   void FixNamesOf(NamedObjects* aList, bool anInstancesFlag);
   void Rename(NamedObjects* aList, int anIndex, const char* aNewName);
   bool WriteDebugFile(const char* aPath) const;
+  void SetNamesAndPath(const char* aMapName);
+  bool FillNameBases(VelmType* aNameBases);
+  KC_String GetCamPosPath() const;
 
+  KC_String myPath;
+  KC_String myMapBaseDir;
+  KC_String myMetadataTypeFile;
+  VelmNameSpace myNameSpace;
+  VelmType* myMetaData;
+  VelmTypeManager myTypeManager;
+  VelmNameSpace myCamPosNameSpace;
   NamedObjects* myInstances;
   NamedObjects* myWires;
   KC_String myMapName;
