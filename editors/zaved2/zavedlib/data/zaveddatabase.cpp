@@ -512,3 +512,89 @@ VelmType* ZavedDatabase::FindAmbientSound(const char* aName)
 {
   return aName ? locFindEntry(myAmbientSounds, aName, false) : nullptr;
 }
+
+// ---- Speed-tree sets --------------------------------------------------------------------
+
+VelmType* ZavedDatabase::FindSpeedTreeTypes(const char* aSetName)
+{
+  if (!CompileSpeedTrees())
+  {
+    ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
+    KC_ERROR("Failed to recompile speedtree database %s", mySpeedTreeFile.GetString());
+    return nullptr;
+  }
+  KC_String locText;
+  VelmType* locForests = mySpeedTreeSpace.FindInstance("mySpeedTreeForests", false);
+  VelmType* locSet = locForests && aSetName ? locForests->FindMember(aSetName) : nullptr;
+  VelmType* locTypes = locSet ? locSet->FindMember("mySpeedTreeTypes") : nullptr;
+  if (!locForests)
+    locText = "Could not find any member named 'mySpeedTreeForests'";
+  else if (!locSet)
+    locText.Format("Could not find a speedtree set named '%s'", aSetName ? aSetName : "");
+  else if (!locTypes)
+    locText.Format("Could not find any speed tree types in set: '%s'", aSetName);
+  else
+    return locTypes;
+  ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, locText);
+  KC_ERROR("%s", locText.GetString());
+  return nullptr;
+}
+
+bool ZavedDatabase::AddSpeedTreeTypes(const char* aSetName, bool aToFrontFlag)
+{
+  VelmType* locTypes = FindSpeedTreeTypes(aSetName);
+  if (!locTypes || !myPropTypes)
+    return false;
+  for (int i = 0; i < locTypes->GetNumMembers(); ++i)
+  {
+    VelmType* locTree = locTypes->GetMember(i);
+    if (!locTree || locFindEntry(myPropTypes, locTree->GetName(), false))
+      continue;
+    VelmType* locProp = myTypeManager.AddScriptClassMember(myPropTypes, "XPropType", locTree->GetName());
+    VelmType* locModel = locProp ? locProp->FindMember("myVisualModel") : nullptr;
+    VelmType* locForest = locProp ? locProp->FindMember("myCreatesForestFlag") : nullptr;
+    VelmType* locFile = locTree->FindMember("myFilename");
+    VelmType* locCreates = locTree->FindMember("myCreatesForestFlag");
+    if (!locModel || !locForest || !locFile || !locCreates || !locModel->Assign(locFile->GetValue()) ||
+        !locForest->Assign(locCreates->GetValue()))
+    {
+      KC_ERROR("Cannot make the prop type of the speed tree '%s' of set '%s'", locTree->GetName(), aSetName);
+      if (locProp)
+        myPropTypes->DeleteMember(locProp);
+      return false;
+    }
+  }
+  const KC_String locName(aSetName);
+  const bool locAdded =
+    aToFrontFlag ? myLoadedSpeedTreeSets.InsertItemAtIndex(0, locName) : myLoadedSpeedTreeSets.Add(locName);
+  if (!locAdded)
+    KC_ERROR("Cannot note the speed tree set '%s' as loaded", aSetName);
+  return locAdded;
+}
+
+bool ZavedDatabase::RemoveSpeedTreeTypes(const char* aSetName)
+{
+  KC_ASSERT(myLoadedSpeedTreeSets.Count() != 0);
+  if (!aSetName || myLoadedSpeedTreeSets.Count() == 0 || myLoadedSpeedTreeSets[0] == aSetName)
+    return false;
+  VelmType* locTypes = FindSpeedTreeTypes(aSetName);
+  if (!locTypes)
+    return false;
+  for (int i = 0; i < locTypes->GetNumMembers(); ++i)
+  {
+    VelmType* locTree = locTypes->GetMember(i);
+    while (VelmType* locProp = locTree ? locFindEntry(myPropTypes, locTree->GetName(), true) : nullptr)
+    {
+      VelmType* locParent = locProp->GetParent();
+      if (!locParent || !locParent->DeleteMember(locProp))
+        break;
+    }
+  }
+  for (int i = 0; i < myLoadedSpeedTreeSets.Count(); ++i)
+    if (myLoadedSpeedTreeSets[i] == aSetName)
+    {
+      myLoadedSpeedTreeSets.RemoveAtIndex(i);
+      break;
+    }
+  return true;
+}

@@ -4,8 +4,7 @@
 // agents, speed trees and ambient sounds. One hub document names their files;
 // each compiles into a namespace of its own when a map is loaded. The speed
 // tree and alternative-prop documents compile again when their files change.
-// Speed-tree prop types, the preview forests and the database clean-up are
-// still to come.
+// The preview forests and the database clean-up are still to come.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -40,6 +39,12 @@ public:
   bool SaveAltPropsDatabase();
   bool RecompileAltPropsDatabase();
 
+  // The tree types of a speed-tree set as prop types (those not there yet);
+  // the set's name goes to the front of the loaded sets or after them.
+  bool AddSpeedTreeTypes(const char* aSetName, bool aToFrontFlag);
+  // Takes them out again; never the first set (the map's base set).
+  bool RemoveSpeedTreeTypes(const char* aSetName);
+
   VelmType* FindAddOnType(const char* aName);
   VelmType* FindFortificationType(const char* aName);
   VelmType* FindAmbientSound(const char* aName);
@@ -69,6 +74,7 @@ private:
   struct Database;
   bool CompileDatabase(const Database& aDatabase);
   bool CompileAltProps();
+  VelmType* FindSpeedTreeTypes(const char* aSetName);
   void Step();
 
   EDC_IProgress* myProgress;

@@ -67,6 +67,27 @@ SCRIPTCLASS KS_SoundGroup
 	KS_MultiSound
 	KS_SoundGroup
 }
+
+CLASS TreeType
+{
+	FILE myFilename
+	NUMBER myCreatesForestFlag 0
+}
+
+SCRIPTCLASS TreeTypes
+{
+	TreeType
+}
+
+CLASS ForestSet
+{
+	TreeTypes mySpeedTreeTypes
+}
+
+SCRIPTCLASS Forests
+{
+	ForestSet
+}
 )"},
     {"xed/hub.velmtype", R"(CLASS DatabaseFiles
 {
@@ -143,7 +164,37 @@ XPropTypeList myPropTypes
     {"database/support.velm", "INCLUDE xed/lists.velmtype\n\nEntryList mySupportThings\n{\n}\n"},
     {"database/characters.velm", "INCLUDE xed/lists.velmtype\n\nEntryList Characters\n{\n}\n"},
     {"database/agents.velm", "INCLUDE xed/lists.velmtype\n\nEntryList UnitTypes\n{\n}\n"},
-    {"database/speedtrees.velm", "INCLUDE xed/lists.velmtype\n\nEntryList mySpeedTreeForests\n{\n}\n"},
+    {"database/speedtrees.velm", R"(INCLUDE xed/lists.velmtype
+
+Forests mySpeedTreeForests
+{
+	ForestSet base
+	{
+		mySpeedTreeTypes
+		{
+			TreeType pine
+			{
+				myFilename trees\pine.spt
+			}
+		}
+	}
+	ForestSet autumn
+	{
+		mySpeedTreeTypes
+		{
+			TreeType oak
+			{
+				myFilename trees\oak.spt
+				myCreatesForestFlag 1
+			}
+			TreeType tree
+			{
+				myFilename trees\other.spt
+			}
+		}
+	}
+}
+)"},
     {"database/ambient.velm", "INCLUDE xed/lists.velmtype\n\nKS_SoundGroup myAmbientSoundTypes\n{\n"
                               "\tKS_SoundGroup birds\n\t{\n\t\tKS_MultiSound crows\n\t\t{\n\t\t}\n\t}\n"
                               "\tKS_Sound wind\n\t{\n\t}\n}\n"},
@@ -260,4 +311,33 @@ TEST_F(ZavedDatabaseTest, ATouchedSpeedTreeDocumentCompilesAgain)
   std::filesystem::last_write_time("database/speedtrees.velm", locTime + std::chrono::seconds(5));
   ASSERT_NE(locDatabase->GetSpeedTreeForests(), nullptr);
   EXPECT_EQ(locDatabase->GetSpeedTreeCompileCount(), 2);
+}
+
+TEST_F(ZavedDatabaseTest, SpeedTreeSetsAddAndRemoveTheirPropTypes)
+{
+  std::unique_ptr<ZavedDatabase> locDatabase(ZavedDatabase::Create("database/hub.velm"));
+  ASSERT_NE(locDatabase, nullptr);
+  ASSERT_TRUE(locDatabase->AddSpeedTreeTypes("base", true));
+  ASSERT_TRUE(locDatabase->AddSpeedTreeTypes("autumn", false));
+  VelmType* locOak = locDatabase->GetPropType("oak");
+  ASSERT_NE(locOak, nullptr);
+  EXPECT_STREQ(locOak->GetMemberValue("myCreatesForestFlag"), "1");
+  EXPECT_NE(std::string(locOak->GetMemberValue("myVisualModel")).find("oak.spt"), std::string::npos);
+  // A tree type named like an existing prop is not made twice.
+  EXPECT_NE(std::string(locDatabase->GetPropType("tree")->GetMemberValue("myVisualModel")).find("tree.krb"),
+            std::string::npos);
+  ASSERT_EQ(locDatabase->GetLoadedSpeedTreeSets().Count(), 2);
+  EXPECT_STREQ(locDatabase->GetLoadedSpeedTreeSets()[0], "base");
+
+  // The map's base set stays; another set goes with its prop types.
+  EXPECT_FALSE(locDatabase->RemoveSpeedTreeTypes("base"));
+  EXPECT_NE(locDatabase->GetPropType("pine"), nullptr);
+  ASSERT_TRUE(locDatabase->RemoveSpeedTreeTypes("autumn"));
+  EXPECT_EQ(locDatabase->GetPropType("oak"), nullptr);
+  EXPECT_EQ(locDatabase->GetLoadedSpeedTreeSets().Count(), 1);
+
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(locDatabase->AddSpeedTreeTypes("winter", false));
+  EXPECT_EQ(locCapture.CountErrors("Could not find a speedtree set named 'winter'"), 1);
+  EXPECT_EQ(locDatabase->GetLoadedSpeedTreeSets().Count(), 1);
 }
