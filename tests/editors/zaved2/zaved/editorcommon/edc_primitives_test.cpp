@@ -1,5 +1,7 @@
 #include "edc_primitives.h"
 
+#include "sy3d_gfxoptions.h"
+#include "sy3d_render.h"
 #include "syco_map.h"
 #include "zav_testutil.h"
 
@@ -252,4 +254,65 @@ TEST(EDC_PrimitivePlane, CornersTakeTheGroundHeight)
   EXPECT_FLOAT_EQ(locPlane.myCornerHeights[2], 6.0f);
   EXPECT_EQ(locPlane.myColour, 0xA000FF00u);
   locPlane.Draw();
+}
+
+namespace
+{
+  uint32_t locDebugVertices(const SY3D_Render& aRender)
+  {
+    uint32_t locSum = 0;
+    for (int i = 0; i < aRender.GetNumDebugBatches(false); ++i)
+      locSum += aRender.GetDebugBatch(false, i).myNumVertices;
+    return locSum;
+  }
+}
+
+// On the device-less renderer the primitives leave debug shapes behind: a
+// camera-facing line is four vertices.
+TEST(EDC_PrimitiveDrawing, ShapesAreRecordedAsDebugLines)
+{
+  TestMap locMap(0);
+  SY3D_GfxOptions locOptions;
+  ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, nullptr, nullptr, nullptr, 0));
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  ASSERT_NE(locRender, nullptr);
+
+  EDC_PrimitivePlane locPlane(1.0f);
+  locPlane.myCorners[1] = KC_Vector3f(30, 0, 0);
+  locPlane.myCorners[2] = KC_Vector3f(30, 0, 30);
+  locPlane.myCorners[3] = KC_Vector3f(0, 0, 30);
+  locRender->ClearDebugBatches();
+  locPlane.Draw();
+  EXPECT_EQ(locDebugVertices(*locRender), 4u * 20u * 4u);  // four edges of 20 pieces
+  locRender->ClearDebugBatches();
+  locPlane.myFollowTerrainFlag = false;
+  locPlane.Draw();
+  EXPECT_EQ(locDebugVertices(*locRender), 4u * 4u);
+  locRender->ClearDebugBatches();
+  locPlane.myVisibleFlag = false;
+  locPlane.Draw();
+  EXPECT_EQ(locDebugVertices(*locRender), 0u);
+
+  // A spline of one control point draws only that point.
+  EDC_PrimitiveSpline locSpline(3, 4, 1.0f, 2.0f, true);
+  EDC_SplineControlPoint locPoint;
+  locPoint.myX = 10;
+  locPoint.myZ = 10;
+  ASSERT_TRUE(locSpline.AddControlPoint(locPoint));
+  locRender->ClearDebugBatches();
+  locSpline.Draw();
+  const uint32_t locOnePoint = locDebugVertices(*locRender);
+  EXPECT_GT(locOnePoint, 0u);
+  locSpline.myDrawControlPointsFlag = false;
+  locRender->ClearDebugBatches();
+  locSpline.Draw();
+  EXPECT_EQ(locDebugVertices(*locRender), 0u);
+  locPoint.myX = 20;
+  ASSERT_TRUE(locSpline.AddControlPoint(locPoint));
+  locRender->ClearDebugBatches();
+  locSpline.Draw();
+  EXPECT_GT(locDebugVertices(*locRender), 0u);
+  locRender->ClearDebugBatches();
+  delete locRender;
+  EXPECT_EQ(SY3D_Render::GetInstance(), nullptr);
 }
