@@ -1,0 +1,600 @@
+#include "zaveddatabase.h"
+
+#include "edc_iprogress.h"
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kf_file.h"
+#include "velmcompiler.h"
+#include "velminstanceignorer.h"
+#include "velmtype.h"
+#include "zavedproblemhandler.h"
+
+#include <cstring>
+#include <new>
+
+const char* const ZavedDatabase::ourAltPropSuffix = "_ZAV_Alt_Prop";
+const char* const ZavedDatabase::ourAltPropsFilePath = "database\\altpropsdatabase.velm";
+
+namespace
+{
+  enum
+  {
+    OPERATION_DATABASE = 8,
+    REASON_COMPILE_FAILED = 7,
+    REASON_MEMBER_MISSING = 8,
+    REASON_PERSIST_FAILED = 11,
+    REASON_FILE_INFO_FAILED = 43,
+    SOLUTION_LATEST_VERSION = 3,
+    SOLUTION_CHECK_DISK = 4,
+    SOLUTION_UPLOAD_SERVER = 19,
+  };
+
+  bool locIsType(VelmType* anInstance, const char* aTypeName)
+  {
+    return strcmp(anInstance->GetTypeName(), aTypeName) == 0;
+  }
+
+  bool locIsEntry(VelmType* anInstance)
+  {
+    return locIsType(anInstance, "XPropType") || locIsType(anInstance, "KS_Sound") ||
+           locIsType(anInstance, "KS_MultiSound");
+  }
+
+  bool locIsList(VelmType* anInstance)
+  {
+    return locIsType(anInstance, "XPropTypeList") || locIsType(anInstance, "KS_SoundGroup");
+  }
+
+  // Depth-first in member order: the first entry of that name (any entry when
+  // aName is null and only prop types are wanted).
+  VelmType* locFindEntry(VelmType* aList, const char* aName, bool aPropTypesOnlyFlag)
+  {
+    if (!aList)
+      return nullptr;
+    const int locCount = aList->GetNumMembers();
+    for (int i = 0; i < locCount; ++i)
+    {
+      VelmType* locMember = aList->GetMember(i);
+      if (!locMember)
+        continue;
+      if (locIsList(locMember))
+      {
+        if (VelmType* locFound = locFindEntry(locMember, aName, aPropTypesOnlyFlag))
+          return locFound;
+      }
+      else if (aPropTypesOnlyFlag ? locIsType(locMember, "XPropType") : locIsEntry(locMember))
+      {
+        if (!aName || strcmp(locMember->GetName(), aName) == 0)
+          return locMember;
+      }
+    }
+    return nullptr;
+  }
+
+  KC_String locWithoutSuffix(const char* aName)
+  {
+    const size_t locLength = strlen(aName);
+    const size_t locSuffix = strlen(ZavedDatabase::ourAltPropSuffix);
+    if (locLength >= locSuffix && strcmp(aName + locLength - locSuffix, ZavedDatabase::ourAltPropSuffix) == 0)
+      return KC_String(aName, (int)(locLength - locSuffix));
+    return KC_String(aName);
+  }
+
+  bool locHasNoSlots(VelmType* aPropType)
+  {
+    VelmType* locSlots = aPropType->FindMember("mySlotFile");
+    if (!locSlots)
+      return true;
+    const KC_String locValue = VelmType::StripQuotes(locSlots->GetValue());
+    return locValue.IsEmpty() || locValue == "<empty>";
+  }
+
+  // A copy of aPropType under aName without container slots.
+  VelmType* locMakeAlternative(VelmType* aPropType, const char* aName)
+  {
+    VelmType* locAlternative = aPropType->Instantiate(aName);
+    if (!locAlternative)
+      return nullptr;
+    VelmType* locSlots = locAlternative->FindMember("mySlotFile");
+    if (locSlots && !locHasNoSlots(locAlternative))
+      locSlots->Assign("<empty>");
+    return locAlternative;
+  }
+}
+
+struct ZavedDatabase::Database
+{
+  const char* myHubMember;
+  VelmNameSpace* mySpace;
+  const char* myRoot;
+  VelmType** myOut;
+  bool myWithTypesFlag;
+  bool myWithIgnorerFlag;
+  const char* myFailText;
+};
+
+ZavedDatabase::ZavedDatabase(EDC_IProgress* aProgress)
+  : myProgress(aProgress)
+  , myPropTypes(nullptr)
+  , myAltPropTypes(nullptr)
+  , myPropAddOnTypes(nullptr)
+  , myFortificationTypes(nullptr)
+  , myWeathers(nullptr)
+  , mySupportThings(nullptr)
+  , myCharacters(nullptr)
+  , myAgentTypes(nullptr)
+  , myAmbientSounds(nullptr)
+  , mySpeedTreeStampTime(-2)
+  , mySpeedTreeStampSize(-2)
+  , mySpeedTreeCompiles(0)
+  , myAltPropsFileTime(0)
+{
+}
+
+ZavedDatabase::~ZavedDatabase()
+{
+}
+
+ZavedDatabase* ZavedDatabase::Create(const char* aHubPath, EDC_IProgress* aProgress)
+{
+  ZavedDatabase* locDatabase = new (std::nothrow) ZavedDatabase(aProgress);
+  if (!locDatabase)
+  {
+    KC_ERROR("Cannot create the editor database: out of memory");
+    return nullptr;
+  }
+  if (!locDatabase->Init(aHubPath))
+  {
+    delete locDatabase;
+    return nullptr;
+  }
+  return locDatabase;
+}
+
+void ZavedDatabase::Step()
+{
+  if (myProgress)
+    myProgress->StepSubTask();
+}
+
+bool ZavedDatabase::Init(const char* aHubPath)
+{
+  if (myProgress)
+  {
+    myProgress->SetSubTaskRange(11);
+    myProgress->SetSubTaskPos(0);
+    myProgress->SetSubTaskText("Creating database...");
+  }
+  VelmNameSpace locHub;
+  EverythingIgnorer locIgnorer;
+  if (!aHubPath || !VelmCompiler::Compile(locHub, aHubPath, nullptr, &locIgnorer))
+  {
+    ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
+    KC_ERROR("Failed to compile the database hub file '%s'", aHubPath ? aHubPath : "");
+    return false;
+  }
+  // Every file name of the hub, checked one by one.
+  struct PathText
+  {
+    const char* myMember;
+    KC_String* myOut;
+  } const locPaths[] = {
+    {"myDatabase.mySpeedTrees", &mySpeedTreeFile},
+    {"myDatabase.myGamePropTypesFile", &myGamePropTypesFile},
+    {"myDatabase.myGameSupportThingsFile", &myGameSupportThingsFile},
+    {"myDatabase.myGameWeathersFile", &myGameWeathersFile},
+    {"myDatabase.myGameCharactersFile", &myGameCharactersFile},
+    {"myDatabase.myGameSoundFile", &myGameSoundFile},
+    {"myDatabase.myAgentSoundsFile", &myAgentSoundsFile},
+    {"myDatabase.myAgentTypesSinglePlayer", &myAgentTypesSinglePlayer},
+    {"myDatabase.myAmbientSoundsZek", &myAmbientSoundsZek},
+  };
+  for (const PathText& locPath : locPaths)
+  {
+    VelmType* locMember = locHub.FindInstance(locPath.myMember, false);
+    if (!locMember)
+    {
+      KC_String locText;
+      locText.Format("The database hub '%s' has no member '%s'", aHubPath, locPath.myMember);
+      KC_ERROR("%s", locText.GetString());
+      ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, locText);
+      return false;
+    }
+    *locPath.myOut = VelmType::StripQuotes(locMember->GetValue());
+  }
+  myLoadedSpeedTreeSets.Reinit(5, 2, true);
+  Step();
+
+  const Database locProps = {"myDatabase.myPropTypes", &myPropSpace, "myPropTypes", &myPropTypes, true, true,
+                             "propsdatabase"};
+  const Database locLater[] = {
+    {"myDatabase.myAddOnPropTypes", &myAddOnSpace, "myGroups", &myPropAddOnTypes, false, false,
+     "propsaddon database"},
+    {"myDatabase.myDefFortTypes", &myFortificationSpace, "myDefensiveFortificationTypeList", &myFortificationTypes,
+     false, true, "fortification database"},
+    {"myDatabase.myWeathers", &myWeatherSpace, "myWeathers", &myWeathers, false, true,
+     "weather database"},
+    {"myDatabase.mySupportThings", &mySupportSpace, "mySupportThings", &mySupportThings, false, true,
+     "support weapon database"},
+    {"myDatabase.myCharacters", &myCharacterSpace, "Characters", &myCharacters, false, true,
+     "character database"},
+    {"myDatabase.myAgentTypes", &myAgentSpace, "UnitTypes", &myAgentTypes, false, true,
+     "agent database"},
+  };
+  const Database locAmbient = {"myDatabase.myAmbientSounds", &myAmbientSpace, "myAmbientSoundTypes",
+                               &myAmbientSounds, false, true, "ambient sound database"};
+  auto locFileOf = [&locHub, aHubPath](const Database& aDatabase, KC_String& anOut) {
+    VelmType* locFile = locHub.FindInstance(aDatabase.myHubMember, false);
+    if (!locFile)
+    {
+      KC_String locText;
+      locText.Format("The database hub '%s' has no member '%s'", aHubPath, aDatabase.myHubMember);
+      KC_ERROR("%s", locText.GetString());
+      ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, locText);
+      return false;
+    }
+    anOut = VelmType::StripQuotes(locFile->GetValue());
+    return true;
+  };
+  auto locCompile = [this, &locFileOf](const Database& aDatabase) {
+    KC_String locFile;
+    if (!locFileOf(aDatabase, locFile))
+      return false;
+    EverythingIgnorer locDatabaseIgnorer;
+    aDatabase.mySpace->Clear();
+    if (!VelmCompiler::Compile(*aDatabase.mySpace, locFile, aDatabase.myWithTypesFlag ? &myTypeManager : nullptr,
+                               aDatabase.myWithIgnorerFlag ? &locDatabaseIgnorer : nullptr))
+    {
+      ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
+      KC_ERROR("Failed to compile %s '%s'", aDatabase.myFailText, locFile.GetString());
+      return false;
+    }
+    *aDatabase.myOut = aDatabase.mySpace->FindInstance(aDatabase.myRoot, false);
+    if (!*aDatabase.myOut)
+    {
+      KC_String locText;
+      locText.Format("The database '%s' has no instance '%s'", locFile.GetString(), aDatabase.myRoot);
+      KC_ERROR("%s", locText.GetString());
+      ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, locText);
+      return false;
+    }
+    Step();
+    return true;
+  };
+
+  if (!locCompile(locProps) || !CompileAltProps())
+    return false;
+  for (const Database& locDatabase : locLater)
+    if (!locCompile(locDatabase))
+      return false;
+  if (!CompileSpeedTrees())
+  {
+    ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
+    KC_ERROR("Failed to compile speed tree database '%s'", mySpeedTreeFile.GetString());
+    return false;
+  }
+  Step();
+  return locCompile(locAmbient);
+}
+
+bool ZavedDatabase::CompileAltProps()
+{
+  uint32_t locTime = 0;
+  if (!KF_File::GetFileInfo(ourAltPropsFilePath, &locTime))
+  {
+    KC_String locText;
+    locText.Format("Failed to retrieve file info for altpropsdatabase '%s'", ourAltPropsFilePath);
+    ZavedAddError(0, OPERATION_DATABASE, REASON_FILE_INFO_FAILED, SOLUTION_UPLOAD_SERVER, locText);
+    KC_ERROR("Failed to retrieve altpropsdatabase file '%s', Upload server is probably down...", ourAltPropsFilePath);
+    return false;
+  }
+  myAltPropsFileTime = locTime;
+  EverythingIgnorer locIgnorer;
+  myAltPropSpace.Clear();
+  myAltPropTypes = nullptr;
+  if (!VelmCompiler::Compile(myAltPropSpace, ourAltPropsFilePath, &myTypeManager, &locIgnorer))
+  {
+    ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
+    KC_ERROR("Failed to compile alternative props database '%s'", ourAltPropsFilePath);
+    return false;
+  }
+  myAltPropTypes = myAltPropSpace.FindInstance("myAltPropTypes", false);
+  if (!myAltPropTypes)
+  {
+    KC_ERROR("The alternative props database '%s' has no instance 'myAltPropTypes'", ourAltPropsFilePath);
+    ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, ourAltPropsFilePath);
+    return false;
+  }
+  Step();
+  return true;
+}
+
+VelmNameSpace* ZavedDatabase::CompileSpeedTrees()
+{
+  uint32_t locTime = 0;
+  uint32_t locSize = 0;
+  int32_t locStampTime = -1;
+  int32_t locStampSize = -1;
+  if (KF_File::GetFileInfo(mySpeedTreeFile, &locTime, &locSize))
+  {
+    locStampTime = (int32_t)locTime;
+    locStampSize = (int32_t)locSize;
+  }
+  // Any change of name, time or size compiles again.
+  if (mySpeedTreeStampName == mySpeedTreeFile && mySpeedTreeStampTime == locStampTime &&
+      mySpeedTreeStampSize == locStampSize && !mySpeedTreeStampName.IsEmpty())
+    return &mySpeedTreeSpace;
+  mySpeedTreeSpace.Clear();
+  ++mySpeedTreeCompiles;
+  if (!VelmCompiler::Compile(mySpeedTreeSpace, mySpeedTreeFile, nullptr, nullptr))
+  {
+    mySpeedTreeStampTime = -2;
+    mySpeedTreeStampSize = -2;
+    mySpeedTreeStampName.MakeEmpty();
+    return nullptr;
+  }
+  mySpeedTreeStampTime = locStampTime;
+  mySpeedTreeStampSize = locStampSize;
+  mySpeedTreeStampName = mySpeedTreeFile;
+  return &mySpeedTreeSpace;
+}
+
+VelmType* ZavedDatabase::GetSpeedTreeForests()
+{
+  VelmNameSpace* locSpace = CompileSpeedTrees();
+  return locSpace ? locSpace->FindInstance("mySpeedTreeForests", false) : nullptr;
+}
+
+VelmType* ZavedDatabase::GetAgentTypes() const
+{
+  KC_ASSERT(myAgentTypes);
+  return myAgentTypes;
+}
+
+VelmType* ZavedDatabase::GetPropAddOnTypes() const
+{
+  KC_ASSERT(myPropAddOnTypes);
+  return myPropAddOnTypes;
+}
+
+VelmType* ZavedDatabase::GetPropType(const char* aName)
+{
+  if (!aName)
+    return locFindEntry(myPropTypes, nullptr, true);
+  return locFindEntry(myPropTypes, locWithoutSuffix(aName), false);
+}
+
+bool ZavedDatabase::RecompileAltPropsDatabase()
+{
+  uint32_t locTime = 0;
+  if (!KF_File::GetFileInfo(ourAltPropsFilePath, &locTime))
+  {
+    KC_String locText;
+    locText.Format("Failed to retrieve altpropsdatabase file '%s', Upload server is probably down...",
+                   ourAltPropsFilePath);
+    ZavedAddError(0, OPERATION_DATABASE, REASON_FILE_INFO_FAILED, SOLUTION_UPLOAD_SERVER, locText);
+    KC_ERROR("%s", locText.GetString());
+    return false;
+  }
+  if (locTime == myAltPropsFileTime && myAltPropTypes)
+    return true;
+  myAltPropSpace.Clear();
+  myAltPropTypes = nullptr;
+  if (!VelmCompiler::Compile(myAltPropSpace, ourAltPropsFilePath, &myTypeManager, nullptr))
+  {
+    ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
+    KC_ERROR("Failed to recompile alternative props database '%s'", ourAltPropsFilePath);
+    return false;
+  }
+  myAltPropsFileTime = locTime;
+  myAltPropTypes = myAltPropSpace.FindInstance("myAltPropTypes", false);
+  if (!myAltPropTypes)
+  {
+    KC_ERROR("The alternative props database '%s' has no instance 'myAltPropTypes'", ourAltPropsFilePath);
+    return false;
+  }
+  return true;
+}
+
+VelmType* ZavedDatabase::GetAltPropType(const char* aName)
+{
+  if (!aName)
+    return locFindEntry(myAltPropTypes, nullptr, true);
+  if (!RecompileAltPropsDatabase())
+  {
+    KC_ERROR("Recomplation of altpropsdatabase failed");
+    return nullptr;
+  }
+  KC_String locName = locWithoutSuffix(aName);
+  locName += ourAltPropSuffix;
+  return locFindEntry(myAltPropTypes, locName, false);
+}
+
+VelmType* ZavedDatabase::AddAltPropTypeFor(const char* aName)
+{
+  VelmType* locProp = aName ? GetPropType(aName) : nullptr;
+  if (!locProp || locHasNoSlots(locProp))
+    return locProp;
+  if (!RecompileAltPropsDatabase())
+  {
+    KC_ERROR("Recomplation of altpropsdatabase failed");
+    return nullptr;
+  }
+  KC_String locName = locWithoutSuffix(aName);
+  locName += ourAltPropSuffix;
+  // One alternative per prop.
+  if (VelmType* locExisting = locFindEntry(myAltPropTypes, locName, false))
+    return locExisting;
+  VelmType* locAlternative = locMakeAlternative(locProp, locName);
+  if (!locAlternative || !myAltPropTypes->AddMember(locAlternative))
+  {
+    delete locAlternative;
+    KC_ERROR("Cannot create the alternative prop '%s'", locName.GetString());
+    return nullptr;
+  }
+  if (!myAltPropSpace.Save(ourAltPropsFilePath))
+  {
+    KC_String locText;
+    locText.Format("File: %s", ourAltPropsFilePath);
+    ZavedAddError(0, OPERATION_DATABASE, REASON_PERSIST_FAILED, SOLUTION_CHECK_DISK, locText);
+    KC_ERROR("Failed to persist altpropsdatabase to path '%s'", ourAltPropsFilePath);
+  }
+  // Our own save is no change to compile again for.
+  KF_File::GetFileInfo(ourAltPropsFilePath, &myAltPropsFileTime);
+  return locAlternative;
+}
+
+bool ZavedDatabase::SaveAltPropsDatabase()
+{
+  if (!myAltPropTypes)
+    return false;
+  KC_GrowingArray<VelmType*> locKept(50, 10, false);
+  while (myAltPropTypes->GetNumMembers() > 0)
+  {
+    VelmType* locOld = myAltPropTypes->GetMember(0);
+    myAltPropTypes->DetachMember(locOld);
+    const char* locOldName = locOld->GetName();
+    const char* locSuffix = strstr(locOldName, ourAltPropSuffix);
+    const KC_String locBase = locSuffix ? KC_String(locOldName, (int)(locSuffix - locOldName)) : KC_String(locOldName);
+    VelmType* locProp = locFindEntry(myPropTypes, locBase, false);
+    VelmType* locNew = locProp ? locMakeAlternative(locProp, locOldName) : nullptr;
+    if (locNew)
+      locKept.Add(locNew);
+    delete locOld;
+  }
+  for (VelmType* locAlternative : locKept)
+    if (!myAltPropTypes->AddMember(locAlternative))
+      delete locAlternative;
+  if (!myAltPropSpace.Save(ourAltPropsFilePath))
+  {
+    KC_String locText;
+    locText.Format("File: %s", ourAltPropsFilePath);
+    ZavedAddError(0, OPERATION_DATABASE, REASON_PERSIST_FAILED, SOLUTION_CHECK_DISK, locText);
+    KC_ERROR("Failed to persist altpropsdatabase to path '%s'", ourAltPropsFilePath);
+    return false;
+  }
+  KF_File::GetFileInfo(ourAltPropsFilePath, &myAltPropsFileTime);
+  return true;
+}
+
+VelmType* ZavedDatabase::FindAddOnType(const char* aName)
+{
+  if (!myPropAddOnTypes || !aName)
+    return nullptr;
+  for (int i = 0; i < myPropAddOnTypes->GetNumMembers(); ++i)
+  {
+    VelmType* locGroup = myPropAddOnTypes->GetMember(i);
+    const int locCount = locGroup ? locGroup->GetNumMembers() : 0;
+    for (int k = 0; k < locCount; ++k)
+    {
+      VelmType* locType = locGroup->GetMember(k);
+      if (locType && strcmp(locType->GetName(), aName) == 0)
+        return locType;
+    }
+  }
+  return nullptr;
+}
+
+VelmType* ZavedDatabase::FindFortificationType(const char* aName)
+{
+  if (!myFortificationTypes || !aName)
+    return nullptr;
+  for (int i = 0; i < myFortificationTypes->GetNumMembers(); ++i)
+  {
+    VelmType* locType = myFortificationTypes->GetMember(i);
+    if (locType && strcmp(locType->GetName(), aName) == 0)
+      return locType;
+  }
+  return nullptr;
+}
+
+VelmType* ZavedDatabase::FindAmbientSound(const char* aName)
+{
+  return aName ? locFindEntry(myAmbientSounds, aName, false) : nullptr;
+}
+
+// ---- Speed-tree sets --------------------------------------------------------------------
+
+VelmType* ZavedDatabase::FindSpeedTreeTypes(const char* aSetName)
+{
+  if (!CompileSpeedTrees())
+  {
+    ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
+    KC_ERROR("Failed to recompile speedtree database %s", mySpeedTreeFile.GetString());
+    return nullptr;
+  }
+  KC_String locText;
+  VelmType* locForests = mySpeedTreeSpace.FindInstance("mySpeedTreeForests", false);
+  VelmType* locSet = locForests && aSetName ? locForests->FindMember(aSetName) : nullptr;
+  VelmType* locTypes = locSet ? locSet->FindMember("mySpeedTreeTypes") : nullptr;
+  if (!locForests)
+    locText = "Could not find any member named 'mySpeedTreeForests'";
+  else if (!locSet)
+    locText.Format("Could not find a speedtree set named '%s'", aSetName ? aSetName : "");
+  else if (!locTypes)
+    locText.Format("Could not find any speed tree types in set: '%s'", aSetName);
+  else
+    return locTypes;
+  ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, locText);
+  KC_ERROR("%s", locText.GetString());
+  return nullptr;
+}
+
+bool ZavedDatabase::AddSpeedTreeTypes(const char* aSetName, bool aToFrontFlag)
+{
+  VelmType* locTypes = FindSpeedTreeTypes(aSetName);
+  if (!locTypes || !myPropTypes)
+    return false;
+  for (int i = 0; i < locTypes->GetNumMembers(); ++i)
+  {
+    VelmType* locTree = locTypes->GetMember(i);
+    if (!locTree || locFindEntry(myPropTypes, locTree->GetName(), false))
+      continue;
+    VelmType* locProp = myTypeManager.AddScriptClassMember(myPropTypes, "XPropType", locTree->GetName());
+    VelmType* locModel = locProp ? locProp->FindMember("myVisualModel") : nullptr;
+    VelmType* locForest = locProp ? locProp->FindMember("myCreatesForestFlag") : nullptr;
+    VelmType* locFile = locTree->FindMember("myFilename");
+    VelmType* locCreates = locTree->FindMember("myCreatesForestFlag");
+    if (!locModel || !locForest || !locFile || !locCreates || !locModel->Assign(locFile->GetValue()) ||
+        !locForest->Assign(locCreates->GetValue()))
+    {
+      KC_ERROR("Cannot make the prop type of the speed tree '%s' of set '%s'", locTree->GetName(), aSetName);
+      if (locProp)
+        myPropTypes->DeleteMember(locProp);
+      return false;
+    }
+  }
+  const KC_String locName(aSetName);
+  const bool locAdded =
+    aToFrontFlag ? myLoadedSpeedTreeSets.InsertItemAtIndex(0, locName) : myLoadedSpeedTreeSets.Add(locName);
+  if (!locAdded)
+    KC_ERROR("Cannot note the speed tree set '%s' as loaded", aSetName);
+  return locAdded;
+}
+
+bool ZavedDatabase::RemoveSpeedTreeTypes(const char* aSetName)
+{
+  KC_ASSERT(myLoadedSpeedTreeSets.Count() != 0);
+  if (!aSetName || myLoadedSpeedTreeSets.Count() == 0 || myLoadedSpeedTreeSets[0] == aSetName)
+    return false;
+  VelmType* locTypes = FindSpeedTreeTypes(aSetName);
+  if (!locTypes)
+    return false;
+  for (int i = 0; i < locTypes->GetNumMembers(); ++i)
+  {
+    VelmType* locTree = locTypes->GetMember(i);
+    while (VelmType* locProp = locTree ? locFindEntry(myPropTypes, locTree->GetName(), true) : nullptr)
+    {
+      VelmType* locParent = locProp->GetParent();
+      if (!locParent || !locParent->DeleteMember(locProp))
+        break;
+    }
+  }
+  for (int i = 0; i < myLoadedSpeedTreeSets.Count(); ++i)
+    if (myLoadedSpeedTreeSets[i] == aSetName)
+    {
+      myLoadedSpeedTreeSets.RemoveAtIndex(i);
+      break;
+    }
+  return true;
+}

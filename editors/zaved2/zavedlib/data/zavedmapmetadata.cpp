@@ -1,0 +1,497 @@
+#include "zavedmapmetadata.h"
+
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kf_file.h"
+#include "velmcompiler.h"
+#include "velminstanceignorer.h"
+#include "velmtype.h"
+#include "zavedproblemhandler.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <new>
+
+namespace
+{
+  enum
+  {
+    OPERATION_SAVING_METADATA = 14,
+    OPERATION_METADATA_INIT = 18,
+    REASON_COMPILE_FAILED = 7,
+    REASON_MEMBER_MISSING = 8,
+    REASON_PERSIST_FAILED = 11,
+    REASON_DUPLICATE_ENTRY = 76,
+    SOLUTION_BUG = 1,
+    SOLUTION_LATEST_VERSION = 3,
+    SOLUTION_CHECK_DISK = 4,
+    SOLUTION_FILE_EXISTS = 5,
+    SOLUTION_CHECK_DETAILS = 15,
+  };
+
+  // Columns of the collision fix's debug file.
+  constexpr int locNewNameColumn = 50;
+  constexpr int locPositionColumn = 100;
+
+  void locPadTo(KC_String& aLine, int aColumn)
+  {
+    while (aLine.GetLength() < aColumn)
+      aLine += " ";
+  }
+}
+
+ZavedMapMetaData::ZavedMapMetaData(NamedObjects* someInstances, NamedObjects* someWires)
+  : myMetaData(nullptr), myInstances(someInstances), myWires(someWires), myNameHashes(201), myNameCounts(nullptr), myRenamedNames(50, 10, true)
+{
+}
+
+ZavedMapMetaData::~ZavedMapMetaData()
+{
+  myNameCounters.DeleteAll();
+}
+
+KC_String ZavedMapMetaData::GetNameBase(const char* aName)
+{
+  KC_String locName(aName ? aName : "");
+  for (;;)
+  {
+    const char* locText = locName.GetString();
+    const char* locLast = strrchr(locText, '_');
+    if (!locLast || locLast == locText || locLast[-1] != '_')
+      break;
+    bool locDigitsOnly = true;
+    for (const char* locAt = locLast + 1; *locAt; ++locAt)
+      locDigitsOnly = locDigitsOnly && *locAt >= '0' && *locAt <= '9';
+    if (!locDigitsOnly)
+      break;
+    locName = locName.Left((int)(locLast - 1 - locText));
+  }
+  return locName;
+}
+
+int* ZavedMapMetaData::FindCounter(const char* aBaseName) const
+{
+  int* locCounter = nullptr;
+  if (!myNameCounters.Find(NameKey{KC_String(aBaseName)}, &locCounter))
+    return nullptr;
+  return locCounter;
+}
+
+int ZavedMapMetaData::GetNameCounter(const char* aBaseName) const
+{
+  const int* locCounter = FindCounter(aBaseName);
+  return locCounter ? *locCounter : -1;
+}
+
+void ZavedMapMetaData::SetNameCounter(const char* aBaseName, int aCounter)
+{
+  if (int* locCounter = FindCounter(aBaseName))
+  {
+    *locCounter = aCounter;
+    return;
+  }
+  int* locCounter = new (std::nothrow) int(aCounter);
+  if (!locCounter || !myNameCounters.Insert(locCounter, NameKey{KC_String(aBaseName)}))
+  {
+    delete locCounter;
+    KC_ERROR("Cannot keep the name counter of '%s': out of memory", aBaseName);
+  }
+}
+
+bool ZavedMapMetaData::IsNameTaken(const char* aName) const
+{
+  if (myNameCounts)
+  {
+    int locCount = 0;
+    return myNameCounts->Find(aName, locCount) && locCount > 0;
+  }
+  for (const NamedObjects* locList : {myInstances, myWires})
+  {
+    if (!locList)
+      continue;
+    for (int i = 0; i < locList->GetCount(); ++i)
+      if (strcmp(locList->GetName(i), aName) == 0)
+        return true;
+  }
+  return false;
+}
+
+KC_String ZavedMapMetaData::GetUniqueInstanceName(const char* aBaseName)
+{
+  KC_String locBase = (aBaseName && aBaseName[0]) ? GetNameBase(aBaseName) : KC_String("instance");
+  if (locBase.IsEmpty())
+    locBase = "instance";
+  if (!FindCounter(locBase))
+    SetNameCounter(locBase, 0);
+  int* locCounter = FindCounter(locBase);
+  int locFallback = 0;
+  if (!locCounter)
+    locCounter = &locFallback;
+  KC_String locCandidate;
+  do
+  {
+    locCandidate.Format("%s__%d", locBase.GetString(), *locCounter);
+    ++*locCounter;
+  } while (IsNameTaken(locCandidate));
+  return locCandidate;
+}
+
+void ZavedMapMetaData::ReleaseInstanceName(const char* aBaseName, int aNumber)
+{
+  int* locCounter = FindCounter(aBaseName ? aBaseName : "");
+  if (locCounter && *locCounter == aNumber + 1)
+    --*locCounter;
+}
+
+bool ZavedMapMetaData::IsNameShared(const NamedObjects* aList, int anIndex, const char* aName) const
+{
+  if (myNameCounts)
+  {
+    int locCount = 0;
+    return myNameCounts->Find(aName, locCount) && locCount > 1;
+  }
+  for (const NamedObjects* locList : {myInstances, myWires})
+  {
+    if (!locList)
+      continue;
+    for (int i = 0; i < locList->GetCount(); ++i)
+      if (!(locList == aList && i == anIndex) && strcmp(locList->GetName(i), aName) == 0)
+        return true;
+  }
+  return false;
+}
+
+void ZavedMapMetaData::Rename(NamedObjects* aList, int anIndex, const char* aNewName)
+{
+  const KC_String locNewName(aNewName);
+  if (myNameCounts)
+  {
+    --(*myNameCounts)[aList->GetName(anIndex)];
+    ++(*myNameCounts)[locNewName];
+  }
+  aList->SetName(anIndex, locNewName);
+}
+
+void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag)
+{
+  if (!aList)
+    return;
+  for (int i = 0; i < aList->GetCount(); ++i)
+  {
+    const KC_String locOldName(aList->GetName(i));
+    bool locRenamed = false;
+    if (IsNameShared(aList, i, locOldName))
+    {
+      Rename(aList, i, GetUniqueInstanceName(locOldName));
+      locRenamed = true;
+    }
+    // Names of one Adler-32 sum are one id to the game: rename until the sum
+    // is new.
+    uint32_t locHash = KC_Adler32Hash(aList->GetName(i));
+    bool locSeen = false;
+    while (myNameHashes.Find(locHash, locSeen))
+    {
+      Rename(aList, i, GetUniqueInstanceName(aList->GetName(i)));
+      locRenamed = true;
+      locHash = KC_Adler32Hash(aList->GetName(i));
+    }
+    myNameHashes[locHash] = true;
+    if (locRenamed)
+    {
+      RenameRecord locRecord;
+      locRecord.myNewName = aList->GetName(i);
+      locRecord.myOldName = locOldName;
+      locRecord.myPosition = anInstancesFlag ? aList->GetPosition(i) : KC_Vector3f(0.0f, 0.0f, 0.0f);
+      myRenamedNames.Add(locRecord);
+    }
+  }
+}
+
+bool ZavedMapMetaData::AutoFixNameCollisions()
+{
+  myNameHashes.RemoveAll();
+  myRenamedNames.RemoveAll();
+  KC_HashMap<const char*, int> locCounts(2 * ((myInstances ? myInstances->GetCount() : 0) +
+                                             (myWires ? myWires->GetCount() : 0)) + 3);
+  for (const NamedObjects* locList : {myInstances, myWires})
+    if (locList)
+      for (int i = 0; i < locList->GetCount(); ++i)
+        ++locCounts[locList->GetName(i)];
+  myNameCounts = &locCounts;
+  FixNamesOf(myInstances, true);
+  FixNamesOf(myWires, false);
+  myNameCounts = nullptr;
+
+  KC_String locPath;
+  locPath.Format("maps/%s/AutoFixNameCollsions_Debug_%s.txt", myMapName.GetString(), myMapName.GetString());
+  if (KF_File::FileExists(locPath))
+    KF_File::Delete(locPath);
+  if (myRenamedNames.Count() == 0)
+    return true;
+  WriteDebugFile(locPath);
+  KC_String locText;
+  locText.Format("Duplicate names or hash entries were found and fixed! This might cause problems when using the "
+                 "instance names in scripts etc. Check : %s for details of which names that were fixed and change "
+                 "single player scripts accordingly!",
+                 locPath.GetString());
+  KC_ERROR("%s", locText.GetString());
+  ZavedAddWarning(0, OPERATION_SAVING_METADATA, REASON_DUPLICATE_ENTRY, SOLUTION_CHECK_DETAILS, locText);
+  return false;
+}
+
+bool ZavedMapMetaData::WriteDebugFile(const char* aPath) const
+{
+  KF_File locFile;
+  if (!locFile.Open(aPath, KF_File::OPEN_WRITE))
+  {
+    KC_ERROR("Failed to open file: %s", aPath);
+    return false;
+  }
+  bool locWritten = locFile.WriteLine("_Duplicate Instance Name_\t\t\t_Changed to unique Instance Name_\t\t\t"
+                                      "_Instance at position_");
+  for (const RenameRecord& locRecord : myRenamedNames)
+  {
+    KC_String locLine = locRecord.myOldName;
+    locPadTo(locLine, locNewNameColumn);
+    locLine += locRecord.myNewName;
+    locPadTo(locLine, locPositionColumn);
+    KC_String locPosition;
+    locPosition.Format("(x=%.5f, y=%.5f, z=%.5f)", (double)locRecord.myPosition.x, (double)locRecord.myPosition.y,
+                       (double)locRecord.myPosition.z);
+    locLine += locPosition;
+    locWritten = locFile.WriteLine(locLine) && locWritten;
+  }
+  KC_String locSummary;
+  locSummary.Format("Found and fixed %d duplicate names and/or hash entries.", myRenamedNames.Count());
+  locWritten = locFile.WriteLine("") && locFile.WriteLine(locSummary) && locWritten;
+  if (!locFile.Close() || !locWritten)
+  {
+    KC_ERROR("Failed to write to file: %s", aPath);
+    return false;
+  }
+  return true;
+}
+
+// ---- The document -----------------------------------------------------------------------
+
+namespace
+{
+  const char* const locMetadataInclude = "editordata/zaved/velmtype/zavedmetadata.velmtype";
+  const char* const locPatternNames[3] = {"myGlobalDropZonePattern", "myTeam1DropZonePattern",
+                                          "myTeam2DropZonePattern"};
+
+  bool locSetText(VelmType* anInstance, const char* aName, const char* aText)
+  {
+    VelmType* locMember = anInstance ? anInstance->FindMember(aName) : nullptr;
+    if (!locMember)
+    {
+      KC_ERROR("The metadata has no member '%s'", aName);
+      return false;
+    }
+    KC_String locQuoted;
+    locQuoted.Format("\"%s\"", aText);
+    return locMember->Assign(locQuoted);
+  }
+
+  __attribute__((format(printf, 1, 2))) KC_String locFormat(const char* aFormat, ...)
+  {
+    KC_String locText;
+    va_list locArgs;
+    va_start(locArgs, aFormat);
+    locText.FormatV(aFormat, locArgs);
+    va_end(locArgs);
+    return locText;
+  }
+
+  void locReport(int anOperation, int aReason, int aSolution, const KC_String& locText)
+  {
+    KC_ERROR("%s", locText.GetString());
+    ZavedAddError(0, anOperation, aReason, aSolution, locText, aReason == REASON_COMPILE_FAILED);
+  }
+}
+
+void ZavedMapMetaData::SetNamesAndPath(const char* aMapName)
+{
+  myMapName = aMapName ? aMapName : "";
+  KC_String locText;
+  locText.Format("maps/%s", myMapName.GetString());
+  locSetText(myMetaData, "myMapDir", locText);
+  locText.Format("maps/%s/metadata", myMapName.GetString());
+  locSetText(myMetaData, "myMetaDataDir", locText);
+  locSetText(myMetaData, "myName", myMapName);
+  myPath.Format("%s/%s/metadata/%s_zaved_metadata.velm", myMapBaseDir.GetString(), myMapName.GetString(),
+                myMapName.GetString());
+}
+
+bool ZavedMapMetaData::InitNewMetaData(const char* aMapName, VelmType* aPrototype)
+{
+  myNameSpace.Clear();
+  myCamPosNameSpace.Clear();
+  myMetaData = aPrototype ? aPrototype->Clone() : nullptr;
+  if (!myMetaData)
+  {
+    KC_ERROR("Cannot create the metadata of '%s': no prototype", aMapName ? aMapName : "");
+    return false;
+  }
+  myMetaData->SetName("myZavedMetaData");
+  if (!myNameSpace.AddInstance(myMetaData))
+  {
+    delete myMetaData;
+    myMetaData = nullptr;
+    return false;
+  }
+  SetNamesAndPath(aMapName);
+  return true;
+}
+
+bool ZavedMapMetaData::RenameMap(const char* aMapName)
+{
+  SetNamesAndPath(aMapName);
+  return true;
+}
+
+bool ZavedMapMetaData::InitMetaDataFromPath(const char* aPath)
+{
+  myNameSpace.Clear();
+  myCamPosNameSpace.Clear();
+  myMetaData = nullptr;
+  if (!aPath || !KF_File::FileExists(aPath))
+  {
+    locReport(OPERATION_METADATA_INIT, REASON_COMPILE_FAILED, SOLUTION_FILE_EXISTS,
+              locFormat("Failed to find metadata file: %s for map.", aPath ? aPath : ""));
+    return false;
+  }
+  EverythingIgnorer locIgnorer;
+  if (!VelmCompiler::Compile(myNameSpace, aPath, &myTypeManager, &locIgnorer))
+  {
+    locReport(OPERATION_METADATA_INIT, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION,
+              locFormat("Failed to compile zaved metadata file: %s", aPath));
+    return false;
+  }
+  VelmType* locBases = myNameSpace.FindInstance("myNameBases", false);
+  if (!locBases)
+  {
+    locReport(OPERATION_METADATA_INIT, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION,
+              locFormat("No nameBaseList was found in metadata velm file: %s", aPath));
+    return false;
+  }
+  for (int i = 0; i < locBases->GetNumMembers(); ++i)
+    if (VelmType* locBase = locBases->GetMember(i))
+      SetNameCounter(locBase->GetName(), locBase->GetValueInt());
+  myMetaData = myNameSpace.FindInstance("myZavedMetaData", false);
+  if (myMetaData)
+  {
+    for (int i = 0; i < 3; ++i)
+      if (VelmType* locPattern = myMetaData->FindMember(locPatternNames[i]))
+        myDropZonePatterns[i] = locPattern->GetValueInt();
+    // Generated masks are made again after every load.
+    if (VelmType* locLayers = myMetaData->FindMember("myLayers"))
+      for (int i = 0; i < locLayers->GetNumMembers(); ++i)
+        for (const char* locFlag : {"myGeneratedMaskDirtyFlag", "myGeneratedSurroundMaskDirtyFlag"})
+          if (VelmType* locMember = locLayers->GetMember(i)->FindMember(locFlag))
+            locMember->Assign("TRUE");
+  }
+  if (!FindCounter("instance"))
+    SetNameCounter("instance", 0);
+  myPath = aPath;
+  return InitCamPosDebugInfo();
+}
+
+bool ZavedMapMetaData::FillNameBases(VelmType* aNameBases)
+{
+  aNameBases->ClearMembers();
+  KC_KeyTreeInorderIterator<int*, NameKey> locWalk(myNameCounters);
+  for (locWalk.First(); !locWalk.IsDone(); locWalk.Next())
+  {
+    VelmType* locNumber = myTypeManager.AddScriptClassMember(aNameBases, "NUMBER", locWalk.CurrentKey().myText);
+    if (!locNumber || !locNumber->SetValueInt(*locWalk.CurrentItem()))
+    {
+      KC_ERROR("Cannot keep the name base '%s' in the metadata", locWalk.CurrentKey().myText.GetString());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ZavedMapMetaData::SaveMetaData()
+{
+  const bool locExists = KF_File::FileExists(myPath);
+  if (locExists)
+    AutoFixNameCollisions();
+  else
+  {
+    // A new document: its name bases come from the metadata type file.
+    if (myMetadataTypeFile.IsEmpty() || !myTypeManager.Compile(myMetadataTypeFile))
+    {
+      KC_ERROR("Failed to open velm persister to create new metadata file");
+      ZavedAddError(0, OPERATION_SAVING_METADATA, REASON_COMPILE_FAILED, SOLUTION_BUG, myMetadataTypeFile);
+      return false;
+    }
+    myNameSpace.AddInclude(locMetadataInclude);
+  }
+  VelmType* locBases = myNameSpace.FindInstance("myNameBases", false);
+  if (!locBases)
+    locBases = myNameSpace.CreateInstance(myTypeManager, "NameBases", "myNameBases");
+  if (!locBases || !FillNameBases(locBases))
+  {
+    KC_ERROR("The metadata '%s' cannot hold its name bases", myPath.GetString());
+    ZavedAddError(0, OPERATION_SAVING_METADATA, REASON_MEMBER_MISSING, SOLUTION_BUG, myPath);
+    return false;
+  }
+  myMetaData = myNameSpace.FindInstance("myZavedMetaData", false);
+  if (!myMetaData)
+    myMetaData = myNameSpace.CreateInstance(myTypeManager, "ZavedMetaData", "myZavedMetaData");
+  if (myMetaData)
+    for (int i = 0; i < 3; ++i)
+      if (VelmType* locPattern = myMetaData->FindMember(locPatternNames[i]))
+        locPattern->SetValueInt(myDropZonePatterns[i]);
+  if (!myNameSpace.Save(myPath))
+  {
+    locReport(OPERATION_SAVING_METADATA, REASON_PERSIST_FAILED, SOLUTION_CHECK_DISK,
+              locFormat("Failed to persist metadata to path: %s", myPath.GetString()));
+    return false;
+  }
+  return SaveCamPosDebugInfo();
+}
+
+KC_String ZavedMapMetaData::GetCamPosPath() const
+{
+  KC_String locPath = myPath;
+  const char* locText = locPath.GetString();
+  const char* locSlash = strrchr(locText, '/');
+  const char* locBackslash = strrchr(locText, '\\');
+  if (locBackslash && (!locSlash || locBackslash > locSlash))
+    locSlash = locBackslash;
+  KC_String locFolder = locSlash ? locPath.Left((int)(locSlash - locText)) : KC_String();
+  locFolder += "/CameraPosDebugInfo.velm";
+  return locFolder;
+}
+
+bool ZavedMapMetaData::InitCamPosDebugInfo()
+{
+  const KC_String locPath = GetCamPosPath();
+  if (!KF_File::FileExists(locPath))
+    return true;
+  myCamPosNameSpace.Clear();
+  if (!VelmCompiler::Compile(myCamPosNameSpace, locPath, nullptr, nullptr))
+  {
+    locReport(OPERATION_METADATA_INIT, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION,
+              locFormat("Failed to compile bug reports file: %s", locPath.GetString()));
+    return false;
+  }
+  return true;
+}
+
+bool ZavedMapMetaData::SaveCamPosDebugInfo()
+{
+  const KC_String locPath = GetCamPosPath();
+  if (!KF_File::FileExists(locPath) || !GetCamPosDebugInfoList())
+    return true;
+  if (!myCamPosNameSpace.Save(locPath))
+  {
+    locReport(OPERATION_SAVING_METADATA, REASON_PERSIST_FAILED, SOLUTION_CHECK_DISK,
+              locFormat("Failed to persist metadata to path: %s", locPath.GetString()));
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,58 @@
+// The editor's logical map: the game-common map set up from the map's Velm
+// data instead of a compiled map, so that every game-common height query works
+// on the map being edited. It owns the visible and invisible 513 x 513 height
+// grids, the directional light and the water level; the map editor binds the
+// terrain to its visible heights.
+#pragma once
+
+#include "kc_vector3f.h"
+#include "syco_map.h"
+
+#include <cstdint>
+
+class VelmType;
+class ZavedDatabase;
+
+class ZavedMap : public SYCO_Map
+{
+public:
+  // Flags of the ground queries of IntersectSegment.
+  enum
+  {
+    GETY_WATER = 1,
+    GETY_OBJECTS = 2,
+  };
+
+  // Null when a game-common map exists already or Init fails.
+  static ZavedMap* Create(VelmType* aMapData, ZavedDatabase* aDatabase);
+  ~ZavedMap() override;
+
+  bool Init(VelmType* aMapData, ZavedDatabase* aDatabase);
+  // Light and water level from the "myEnvironment" instance.
+  bool SetEnvironmentData(VelmType* anEnvironment);
+  // Replaces the visible heights from a height file (raw, r32, or an 8-bit
+  // TGA of 513 x 513); a file that cannot be used leaves them as they were.
+  bool LoadHeightmap(const char* aFileName);
+  // The invisible heights: a copy of the visible ones, with the GetY objects
+  // of the props when asked.
+  bool BuildInvisibleHeightmap(bool aWithOverridesFlag);
+  bool SaveInvisibleHeightmap(const char* aPath);
+  // The visible heights in file order (every row mirrored), 513 x 513.
+  const uint16_t* GetExportHeightmap();
+  // World units to whole samples (the fraction is dropped).
+  void SetPlayableArea(float anX0, float aZ0, float anX1, float aZ1);
+
+  using SYCO_Map::IntersectSegment;
+  // Walks the segment over the visible ground in steps of 1.5 world units;
+  // true with the hit point when the ground is met inside the height grid.
+  bool IntersectSegment(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KC_Vector3f& anOutHit,
+                        int someGetYFlags, int aMaxSteps) const;
+
+private:
+  ZavedMap();
+  bool CreateFlatHeightmap();
+  bool AddHeightOverrides();
+  float GroundAt(const KC_Vector3f& aPoint, int someGetYFlags) const;
+
+  uint16_t* myExportHeights;
+};

@@ -1,0 +1,343 @@
+#include "zaveddatabase.h"
+
+#include "velmtype.h"
+#include "zavedproblemhandler.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+  struct Fixture
+  {
+    const char* myPath;
+    const char* myText;
+  };
+
+  const Fixture locFiles[] = {
+    {"xed/xprop.velmtype", R"(CLASS XPropType
+{
+	FILE myVisualModel
+	FILE mySlotFile
+	NUMBER myCreatesForestFlag 0
+}
+
+SCRIPTCLASS XPropTypeList
+{
+	XPropType
+	XPropTypeList
+}
+)"},
+    {"xed/lists.velmtype", R"(CLASS Entry
+{
+	NUMBER myValue 0
+}
+
+SCRIPTCLASS EntryList
+{
+	Entry
+}
+
+SCRIPTCLASS Groups
+{
+	EntryList
+}
+
+CLASS KS_Sound
+{
+	FILE myFile
+}
+
+CLASS KS_MultiSound
+{
+	NUMBER myCount 2
+}
+
+SCRIPTCLASS KS_SoundGroup
+{
+	KS_Sound
+	KS_MultiSound
+	KS_SoundGroup
+}
+
+CLASS TreeType
+{
+	FILE myFilename
+	NUMBER myCreatesForestFlag 0
+}
+
+SCRIPTCLASS TreeTypes
+{
+	TreeType
+}
+
+CLASS ForestSet
+{
+	TreeTypes mySpeedTreeTypes
+}
+
+SCRIPTCLASS Forests
+{
+	ForestSet
+}
+)"},
+    {"xed/hub.velmtype", R"(CLASS DatabaseFiles
+{
+	FILE myPropTypes
+	FILE myAddOnPropTypes
+	FILE myDefFortTypes
+	FILE myWeathers
+	FILE mySupportThings
+	FILE myCharacters
+	FILE myAgentTypes
+	FILE mySpeedTrees
+	FILE myAmbientSounds
+	FILE myGamePropTypesFile
+	FILE myGameSupportThingsFile
+	FILE myGameWeathersFile
+	FILE myGameCharactersFile
+	FILE myGameSoundFile
+	FILE myAgentSoundsFile
+	FILE myAgentTypesSinglePlayer
+	FILE myAmbientSoundsZek
+}
+)"},
+    {"database/hub.velm", R"(INCLUDE xed/hub.velmtype
+
+DatabaseFiles myDatabase
+{
+	myPropTypes database\propsdatabase.velm
+	myAddOnPropTypes database\addons.velm
+	myDefFortTypes database\forts.velm
+	myWeathers database\weathers.velm
+	mySupportThings database\support.velm
+	myCharacters database\characters.velm
+	myAgentTypes database\agents.velm
+	mySpeedTrees database\speedtrees.velm
+	myAmbientSounds database\ambient.velm
+	myGamePropTypesFile database\gameprops.velm
+	myGameSupportThingsFile database\gamesupport.zek
+	myGameWeathersFile database\gameweathers.zek
+	myGameCharactersFile database\gamecharacters.zek
+	myGameSoundFile database\gamesounds.zek
+	myAgentSoundsFile database\agentsounds.zek
+	myAgentTypesSinglePlayer database\agentssp.velm
+	myAmbientSoundsZek database\ambient.zek
+}
+)"},
+    {"database/propsdatabase.velm", R"(INCLUDE xed/xprop.velmtype
+
+XPropTypeList myPropTypes
+{
+	XPropTypeList buildings
+	{
+		XPropType house
+		{
+			myVisualModel models\house.krb
+		}
+		XPropType tank
+		{
+			myVisualModel models\tank.krb
+			mySlotFile slots\tank.slot
+		}
+	}
+	XPropType tree
+	{
+		myVisualModel models\tree.krb
+	}
+}
+)"},
+    {"database/altpropsdatabase.velm", "INCLUDE xed/xprop.velmtype\n\nXPropTypeList myAltPropTypes\n{\n}\n"},
+    {"database/addons.velm", "INCLUDE xed/lists.velmtype\n\nGroups myGroups\n{\n\tEntryList lights\n\t{\n"
+                             "\t\tEntry lamp\n\t\t{\n\t\t}\n\t}\n}\n"},
+    {"database/forts.velm", "INCLUDE xed/lists.velmtype\n\nEntryList myDefensiveFortificationTypeList\n{\n"
+                            "\tEntry bunker\n\t{\n\t}\n}\n"},
+    {"database/weathers.velm", "INCLUDE xed/lists.velmtype\n\nEntryList myWeathers\n{\n}\n"},
+    {"database/support.velm", "INCLUDE xed/lists.velmtype\n\nEntryList mySupportThings\n{\n}\n"},
+    {"database/characters.velm", "INCLUDE xed/lists.velmtype\n\nEntryList Characters\n{\n}\n"},
+    {"database/agents.velm", "INCLUDE xed/lists.velmtype\n\nEntryList UnitTypes\n{\n}\n"},
+    {"database/speedtrees.velm", R"(INCLUDE xed/lists.velmtype
+
+Forests mySpeedTreeForests
+{
+	ForestSet base
+	{
+		mySpeedTreeTypes
+		{
+			TreeType pine
+			{
+				myFilename trees\pine.spt
+			}
+		}
+	}
+	ForestSet autumn
+	{
+		mySpeedTreeTypes
+		{
+			TreeType oak
+			{
+				myFilename trees\oak.spt
+				myCreatesForestFlag 1
+			}
+			TreeType tree
+			{
+				myFilename trees\other.spt
+			}
+		}
+	}
+}
+)"},
+    {"database/ambient.velm", "INCLUDE xed/lists.velmtype\n\nKS_SoundGroup myAmbientSoundTypes\n{\n"
+                              "\tKS_SoundGroup birds\n\t{\n\t\tKS_MultiSound crows\n\t\t{\n\t\t}\n\t}\n"
+                              "\tKS_Sound wind\n\t{\n\t}\n}\n"},
+  };
+
+  class ZavedDatabaseTest : public testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      for (const Fixture& locFile : locFiles)
+      {
+        std::filesystem::create_directories(std::filesystem::path(myDir.File(locFile.myPath)).parent_path());
+        std::ofstream(myDir.File(locFile.myPath)) << locFile.myText;
+      }
+      myOld = std::filesystem::current_path();
+      std::filesystem::current_path(myDir.Path());
+      ASSERT_TRUE(ZavedProblemHandler::Create());
+    }
+    void TearDown() override
+    {
+      ZavedProblemHandler::Destroy();
+      std::filesystem::current_path(myOld);
+    }
+
+    ZavTempDir myDir;
+    std::filesystem::path myOld;
+  };
+}
+
+TEST_F(ZavedDatabaseTest, PropTypesAndTheirAlternatives)
+{
+  std::unique_ptr<ZavedDatabase> locDatabase(ZavedDatabase::Create("database/hub.velm"));
+  ASSERT_NE(locDatabase, nullptr);
+  VelmType* locTank = locDatabase->GetPropType("tank");
+  ASSERT_NE(locTank, nullptr);
+  EXPECT_EQ(locDatabase->GetPropType("tank_ZAV_Alt_Prop"), locTank);
+  EXPECT_STREQ(locDatabase->GetPropType(nullptr)->GetName(), "house");
+  EXPECT_NE(locDatabase->GetPropType("tree"), nullptr);
+  EXPECT_EQ(locDatabase->GetPropType("Tank"), nullptr);
+  EXPECT_EQ(locDatabase->GetPropType("buildings"), nullptr);
+
+  // A prop without slots is its own alternative and nothing is written.
+  const std::string locBefore = ZavReadFile("database/altpropsdatabase.velm");
+  EXPECT_EQ(locDatabase->AddAltPropTypeFor("house"), locDatabase->GetPropType("house"));
+  EXPECT_EQ(ZavReadFile("database/altpropsdatabase.velm"), locBefore);
+  EXPECT_EQ(locDatabase->GetAltPropType("house"), nullptr);
+
+  VelmType* locAlternative = locDatabase->AddAltPropTypeFor("tank");
+  ASSERT_NE(locAlternative, nullptr);
+  EXPECT_STREQ(locAlternative->GetName(), "tank_ZAV_Alt_Prop");
+  EXPECT_STREQ(VelmType::StripQuotes(locAlternative->GetMemberValue("mySlotFile")), "<empty>");
+  EXPECT_EQ(locDatabase->GetAltPropType("tank"), locAlternative);
+  EXPECT_EQ(locDatabase->GetAltPropType("tank_ZAV_Alt_Prop"), locAlternative);
+  EXPECT_EQ(locDatabase->AddAltPropTypeFor("tank"), locAlternative);
+
+  // Written, so a new database finds it from the file.
+  locDatabase.reset(ZavedDatabase::Create("database/hub.velm"));
+  ASSERT_NE(locDatabase, nullptr);
+  VelmType* locLoaded = locDatabase->GetAltPropType("tank");
+  ASSERT_NE(locLoaded, nullptr);
+  EXPECT_STREQ(VelmType::StripQuotes(locLoaded->GetMemberValue("mySlotFile")), "<empty>");
+  EXPECT_TRUE(locDatabase->SaveAltPropsDatabase());
+  EXPECT_NE(locDatabase->GetAltPropType("tank"), nullptr);
+}
+
+TEST_F(ZavedDatabaseTest, TheOtherDatabasesAreFoundByName)
+{
+  std::unique_ptr<ZavedDatabase> locDatabase(ZavedDatabase::Create("database/hub.velm"));
+  ASSERT_NE(locDatabase, nullptr);
+  EXPECT_NE(locDatabase->FindAddOnType("lamp"), nullptr);
+  EXPECT_EQ(locDatabase->FindAddOnType("lights"), nullptr);
+  EXPECT_NE(locDatabase->FindFortificationType("bunker"), nullptr);
+  EXPECT_NE(locDatabase->FindAmbientSound("crows"), nullptr);
+  EXPECT_NE(locDatabase->FindAmbientSound("wind"), nullptr);
+  EXPECT_EQ(locDatabase->FindAmbientSound("birds"), nullptr);
+  EXPECT_STREQ(locDatabase->GetGamePropTypesFile(), "database/gameprops.velm");
+  EXPECT_NE(locDatabase->GetAgentTypes(), nullptr);
+}
+
+TEST_F(ZavedDatabaseTest, AVanishedAltPropsFileFailsTheLoad)
+{
+  std::filesystem::remove("database/altpropsdatabase.velm");
+  ZavDebugCapture locCapture;
+  EXPECT_EQ(ZavedDatabase::Create("database/hub.velm"), nullptr);
+  EXPECT_EQ(locCapture.CountErrors("Upload server is probably down"), 1);
+  const KC_GrowingArray<ZavedProblem*>& locErrors = ZavedProblemHandler::GetInstance()->GetProblems(1);
+  ASSERT_EQ(locErrors.Count(), 1);
+  EXPECT_EQ(locErrors[0]->myOperation, 8);
+  EXPECT_EQ(locErrors[0]->myReason, 43);
+  EXPECT_EQ(locErrors[0]->mySolution, 19);
+}
+
+TEST_F(ZavedDatabaseTest, AHubWithoutAFileNameIsRefused)
+{
+  std::ofstream("xed/hub2.velmtype") << "CLASS DatabaseFiles\n{\n\tFILE myPropTypes\n}\n";
+  std::ofstream("database/hub2.velm") << "INCLUDE xed/hub2.velmtype\n\n"
+                                         "DatabaseFiles myDatabase\n{\n\tmyPropTypes database\\propsdatabase.velm\n}\n";
+  ZavDebugCapture locCapture;
+  EXPECT_EQ(ZavedDatabase::Create("database/hub2.velm"), nullptr);
+  EXPECT_EQ(locCapture.CountErrors("has no member 'myDatabase.mySpeedTrees'"), 1);
+  EXPECT_EQ(ZavedDatabase::Create("database/nohub.velm"), nullptr);
+}
+
+TEST_F(ZavedDatabaseTest, ATouchedSpeedTreeDocumentCompilesAgain)
+{
+  std::unique_ptr<ZavedDatabase> locDatabase(ZavedDatabase::Create("database/hub.velm"));
+  ASSERT_NE(locDatabase, nullptr);
+  EXPECT_EQ(locDatabase->GetSpeedTreeCompileCount(), 1);
+  ASSERT_NE(locDatabase->GetSpeedTreeForests(), nullptr);
+  EXPECT_EQ(locDatabase->GetSpeedTreeCompileCount(), 1);
+  // Same name, same size, a new time stamp: compiled again.
+  const auto locTime = std::filesystem::last_write_time("database/speedtrees.velm");
+  std::filesystem::last_write_time("database/speedtrees.velm", locTime + std::chrono::seconds(5));
+  ASSERT_NE(locDatabase->GetSpeedTreeForests(), nullptr);
+  EXPECT_EQ(locDatabase->GetSpeedTreeCompileCount(), 2);
+}
+
+TEST_F(ZavedDatabaseTest, SpeedTreeSetsAddAndRemoveTheirPropTypes)
+{
+  std::unique_ptr<ZavedDatabase> locDatabase(ZavedDatabase::Create("database/hub.velm"));
+  ASSERT_NE(locDatabase, nullptr);
+  ASSERT_TRUE(locDatabase->AddSpeedTreeTypes("base", true));
+  ASSERT_TRUE(locDatabase->AddSpeedTreeTypes("autumn", false));
+  VelmType* locOak = locDatabase->GetPropType("oak");
+  ASSERT_NE(locOak, nullptr);
+  EXPECT_STREQ(locOak->GetMemberValue("myCreatesForestFlag"), "1");
+  EXPECT_NE(std::string(locOak->GetMemberValue("myVisualModel")).find("oak.spt"), std::string::npos);
+  // A tree type named like an existing prop is not made twice.
+  EXPECT_NE(std::string(locDatabase->GetPropType("tree")->GetMemberValue("myVisualModel")).find("tree.krb"),
+            std::string::npos);
+  ASSERT_EQ(locDatabase->GetLoadedSpeedTreeSets().Count(), 2);
+  EXPECT_STREQ(locDatabase->GetLoadedSpeedTreeSets()[0], "base");
+
+  // The map's base set stays; another set goes with its prop types.
+  EXPECT_FALSE(locDatabase->RemoveSpeedTreeTypes("base"));
+  EXPECT_NE(locDatabase->GetPropType("pine"), nullptr);
+  ASSERT_TRUE(locDatabase->RemoveSpeedTreeTypes("autumn"));
+  EXPECT_EQ(locDatabase->GetPropType("oak"), nullptr);
+  EXPECT_EQ(locDatabase->GetLoadedSpeedTreeSets().Count(), 1);
+
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(locDatabase->AddSpeedTreeTypes("winter", false));
+  EXPECT_EQ(locCapture.CountErrors("Could not find a speedtree set named 'winter'"), 1);
+  EXPECT_EQ(locDatabase->GetLoadedSpeedTreeSets().Count(), 1);
+}

@@ -1,0 +1,151 @@
+#include "zavedmapmetadata.h"
+
+#include "zavedproblemhandler.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  class TestObjects : public ZavedMapMetaData::NamedObjects
+  {
+  public:
+    struct Object
+    {
+      std::string myName;
+      KC_Vector3f myPosition;
+    };
+    int GetCount() const override { return (int)myObjects.size(); }
+    const char* GetName(int anIndex) const override { return myObjects[(size_t)anIndex].myName.c_str(); }
+    void SetName(int anIndex, const char* aName) override { myObjects[(size_t)anIndex].myName = aName; }
+    KC_Vector3f GetPosition(int anIndex) const override { return myObjects[(size_t)anIndex].myPosition; }
+
+    std::vector<Object> myObjects;
+  };
+
+  // Two names of one Adler-32 sum, found by Python's zlib.
+  std::vector<std::string> locAdlerTwins()
+  {
+    const std::string locScript =
+      "import itertools, string, zlib\n"
+      "seen = {}\n"
+      "for t in itertools.product(string.ascii_lowercase, repeat=3):\n"
+      "    n = 'prop' + ''.join(t)\n"
+      "    h = zlib.adler32(n.encode())\n"
+      "    if h in seen:\n"
+      "        print(seen[h], n)\n"
+      "        break\n"
+      "    seen[h] = n\n";
+    int locStatus = -1;
+    const std::string locOut = ZavRunCommand("/usr/bin/python3 -c \"" + locScript + "\"", &locStatus);
+    const size_t locBlank = locOut.find(' ');
+    if (locStatus != 0 || locBlank == std::string::npos)
+      return {};
+    return {locOut.substr(0, locBlank), locOut.substr(locBlank + 1, locOut.size() - locBlank - 2)};
+  }
+}
+
+TEST(ZavedMapMetaDataNames, NameBasesDropNumberingSuffixes)
+{
+  struct Case
+  {
+    const char* myName;
+    const char* myBase;
+  } const locCases[] = {
+    {"tank__12", "tank"}, {"tank__3__4", "tank"}, {"tank__", "tank"},
+    {"tank_12", "tank_12"}, {"a__b1", "a__b1"}, {"tank", "tank"},
+  };
+  for (const Case& locCase : locCases)
+    EXPECT_STREQ(ZavedMapMetaData::GetNameBase(locCase.myName), locCase.myBase) << locCase.myName;
+}
+
+TEST(ZavedMapMetaDataNames, UniqueNamesSkipTakenOnesAndKeepTheirCounter)
+{
+  TestObjects locInstances;
+  locInstances.myObjects = {{"tank__0", {}}, {"tank__1", {}}};
+  ZavedMapMetaData locMetaData(&locInstances, nullptr);
+  locMetaData.SetNameCounter("tank", 0);
+  EXPECT_STREQ(locMetaData.GetUniqueInstanceName("tank__12"), "tank__2");
+  EXPECT_EQ(locMetaData.GetNameCounter("tank"), 3);
+  locMetaData.ReleaseInstanceName("tank", 2);
+  EXPECT_EQ(locMetaData.GetNameCounter("tank"), 2);
+  locMetaData.ReleaseInstanceName("tank", 0);
+  EXPECT_EQ(locMetaData.GetNameCounter("tank"), 2);
+  // No base gives "instance"; a new base starts at 0.
+  EXPECT_STREQ(locMetaData.GetUniqueInstanceName(nullptr), "instance__0");
+  EXPECT_STREQ(locMetaData.GetUniqueInstanceName("house"), "house__0");
+  EXPECT_EQ(locMetaData.GetNameCounter("house"), 1);
+  EXPECT_EQ(locMetaData.GetNameCounter("nothing"), -1);
+}
+
+TEST(ZavedMapMetaDataNames, CollisionsOfNamesAndSumsAreRenamedAndListed)
+{
+  const std::vector<std::string> locTwins = locAdlerTwins();
+  ASSERT_EQ(locTwins.size(), 2u);
+  ZavTempDir locDir;
+  std::filesystem::create_directories(locDir.File("maps/testmap"));
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  ASSERT_TRUE(ZavedProblemHandler::Create());
+
+  TestObjects locInstances;
+  locInstances.myObjects = {{"tank__0", {1.5f, 2.0f, 3.25f}},
+                            {"tank__0", {4, 5, 6}},
+                            {locTwins[0], {7, 8, 9}},
+                            {locTwins[1], {10, 11, 12}}};
+  TestObjects locWires;
+  locWires.myObjects = {{"wire__0", {}}, {locTwins[0], {}}};
+  ZavedMapMetaData locMetaData(&locInstances, &locWires);
+  locMetaData.SetMapName("testmap");
+  EXPECT_FALSE(locMetaData.AutoFixNameCollisions());
+
+  // The earlier of two equal names is renamed while the later still has it.
+  EXPECT_EQ(locInstances.myObjects[0].myName, "tank__1");
+  EXPECT_EQ(locInstances.myObjects[1].myName, "tank__0");
+  // An instance named like a wire is renamed; then the wire's name has the
+  // Adler-32 sum of the other twin, and the wire is renamed as well.
+  EXPECT_EQ(locInstances.myObjects[2].myName, locTwins[0] + "__0");
+  EXPECT_EQ(locInstances.myObjects[3].myName, locTwins[1]);
+  EXPECT_EQ(locWires.myObjects[0].myName, "wire__0");
+  EXPECT_EQ(locWires.myObjects[1].myName, locTwins[0] + "__1");
+  ASSERT_EQ(locMetaData.GetRenamedNames().Count(), 3);
+
+  ASSERT_EQ(ZavedProblemHandler::GetInstance()->GetProblems(2).Count(), 1);
+  const ZavedProblem* locWarning = ZavedProblemHandler::GetInstance()->GetProblems(2)[0];
+  EXPECT_EQ(locWarning->myOperation, 14);
+  EXPECT_EQ(locWarning->myReason, 76);
+  EXPECT_EQ(locWarning->mySolution, 15);
+  ASSERT_EQ(locWarning->myMessages.Count(), 1);
+  EXPECT_NE(std::string(locWarning->myMessages[0]).find("maps/testmap/AutoFixNameCollsions_Debug_testmap.txt"),
+            std::string::npos);
+
+  // The debug file's layout, checked by Python.
+  const std::string locCheck =
+    "import sys\n"
+    "lines = open('maps/testmap/AutoFixNameCollsions_Debug_testmap.txt', 'rb').read().split(b'\\r\\n')\n"
+    "head = b'_Duplicate Instance Name_\\t\\t\\t_Changed to unique Instance Name_\\t\\t\\t_Instance at position_'\n"
+    "assert lines[0] == head and len(head) == 86, lines[0]\n"
+    "first = lines[1].decode()\n"
+    "assert first[:50] == 'tank__0'.ljust(50), first\n"
+    "assert first[50:100] == 'tank__1'.ljust(50), first\n"
+    "assert first[100:] == '(x=1.50000, y=2.00000, z=3.25000)', first\n"
+    "assert lines[3][100:] == b'(x=0.00000, y=0.00000, z=0.00000)', lines[3]\n"
+    "assert lines[4] == b'' and lines[5] == b'Found and fixed 3 duplicate names and/or hash entries.', lines[4:]\n"
+    "assert lines[6] == b'' and len(lines) == 7\n"
+    "print('ok')\n";
+  std::ofstream("check.py") << locCheck;
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 check.py 2>&1", &locStatus);
+  EXPECT_EQ(locOut, "ok\n");
+
+  // Nothing left to fix: the file goes and the result is true.
+  EXPECT_TRUE(locMetaData.AutoFixNameCollisions());
+  EXPECT_FALSE(std::filesystem::exists("maps/testmap/AutoFixNameCollsions_Debug_testmap.txt"));
+  ZavedProblemHandler::Destroy();
+  std::filesystem::current_path(locOld);
+}
