@@ -19,7 +19,6 @@
 #include <cstdint>
 
 class KR_D3D10StatePool;
-class KR_DummyVShader;
 class KR_TexturePool;
 struct GPU_Cursor;
 
@@ -302,6 +301,8 @@ public:
   }
   // Clears the device's state, binds the back buffer and resets the cache.
   void ResetDeviceState();
+  // The size of the current render target, or of the current screen.
+  void GetRenderTargetSize(int* aWidthOut, int* aHeightOut) const { GetTargetSize(aWidthOut, aHeightOut); }
   void DestroyIndexBuffer(KR_IndexBuffer* aBuffer);
   void DestroyVertexBuffer(KR_VertexBuffer* aBuffer);
 
@@ -365,7 +366,6 @@ private:
   GPU_Handle myConstantBuffers[KR_D3D10DeviceState::NUM_CONSTANT_BUFFERS];
   KR_D3D10Samplers mySamplers;
   bool myRawDrawFlag;
-  KR_DummyVShader* myNormalMeshShader;
   KR_Texture* myDepthTarget;
   KR_Texture* myExtraRenderTarget;
   bool myExtraOutputFlag;
