@@ -170,7 +170,7 @@ void KR_D3D10VS_CompiledVertexShaderData::ReleaseVertexShaders()
 
 // ---- The shader ----------------------------------------------------------------------------------
 
-KR_D3D10VS_NormalMesh::KR_D3D10VS_NormalMesh() : myBoundShader(0)
+KR_D3D10VS_NormalMesh::KR_D3D10VS_NormalMesh() : myBoundShader(0), myDeclaredEnd(1)
 {
 }
 
@@ -232,6 +232,9 @@ void KR_D3D10VS_NormalMesh::SetShaderObject(const KR_D3DVS_ShaderVariant& aVaria
   KR_D3D10DeviceState& s = KR_RenderD3D10::GetDeviceState();
   const GPU_Handle locShader = locAsHandle(aVariant.myShaderObject);
   const GPU_Handle locLayout = static_cast<KR_D3D10VS_CompiledVertexShaderData&>(aConfig).myInputLayout;
+  const int R = KR_D3DVS_NormalMeshGen::GetRegistersPerBone(aConfig.myConfig);
+  const int locBase = aVariant.myBoneAndAddressRegistryFirstConstant;
+  myDeclaredEnd = locBase + (GetMaxConstants() - locBase - 3) / R * R;
   if (s.myVertexShader != locShader || s.myInputLayout != locLayout || myBoundShader != locShader)
   {
     s.myVertexShader = locShader;
@@ -266,4 +269,10 @@ void KR_D3D10VS_NormalMesh::UpdateClipProjection()
     return;
   KR_RenderD3D10::GetDeviceState().SetFirstVertexShaderConstant(0, 1.0f / float(locWidth), -1.0f / float(locHeight),
                                                                0.0f, 0.0f);
+  KR_D3D10DeviceState& s = KR_RenderD3D10::GetDeviceState();
+  if (s.myConstantsSize < myDeclaredEnd && myDeclaredEnd <= 256)
+  {
+    s.myConstantsSize = myDeclaredEnd;
+    s.myConstantsDirty = true;
+  }
 }

@@ -58,6 +58,9 @@ private:
   KR_D3D10VS_NormalMesh();
 
   GPU_Handle myBoundShader;
+  // The end of the register range the bound variant declares: OpenGL reads
+  // a constant block only from a buffer that covers all of it.
+  int myDeclaredEnd;
 
   static KR_D3D10VS_NormalMesh* ourInstance;
 };

@@ -8,6 +8,7 @@
 #include "kr_expvariabletable.h"
 #include "kr_mesh.h"
 #include "kr_d3d10vs_normalmesh.h"
+#include "kr_d3dvs_extrashaders.h"
 #include "kr_renderdummy.h"
 #include "kr_renderfactory.h"
 #include "kr_renderlock.h"
@@ -153,6 +154,8 @@ KR_RenderD3D10::~KR_RenderD3D10()
     DestroyIndexBuffer(myFirstIndexBuffer);
   while (myFirstVertexBuffer)
     DestroyVertexBuffer(myFirstVertexBuffer);
+  KR_CameraFacingVShader::Destroy();
+  KR_DepthSortVShader::Destroy();
   KR_D3D10VS_NormalMesh::Destroy();
   delete ourStatePool;
   ourStatePool = nullptr;
@@ -371,7 +374,7 @@ bool KR_RenderD3D10::SetupDX()
   ResetDeviceState();
   SetViewport(0, 0, myRenderSettings.myWidth, myRenderSettings.myHeight, 0.0f, 1.0f);
   SetDeviceDefines();
-  if (!KR_D3D10VS_NormalMesh::Create())
+  if (!KR_D3D10VS_NormalMesh::Create() || !KR_DepthSortVShader::Create() || !KR_CameraFacingVShader::Create())
   {
     locFail(14, "The standard vertex shader cannot be made", ourDevice);
     Clean(false);
@@ -387,6 +390,8 @@ void KR_RenderD3D10::ResetDeviceState()
   ourDevice->ClearState();
   SetRenderTarget(nullptr, true, 1);
   ourDeviceState.Reset(myRenderSettings.myFSAA != 0, mySamplers.myDefault);
+  // The registers are gone: the next vertex shader activated starts over.
+  KR_VertexShader::ourActiveShader = nullptr;
 }
 
 // ---- Clean-up ------------------------------------------------------------------------------------

@@ -170,7 +170,7 @@ public:
   // The shader of HLSL text through the shader cache (profile "vs_4_0" or
   // "ps_4_0", entry "main"); 0 with the messages in anErrorsOut.
   GPU_Handle CompileShaderCached(const char* aSource, const char* aSourceName, const char* aProfile,
-                                 KC_String* anErrorsOut);
+                                 KC_String* anErrorsOut, const char* anEntry = "main");
   void ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfacePass& aPass, uint32_t aFade, float aTime);
   static KR_Texture* GetStageTexture(KR_SurfaceInstance* anInstance, int aTextureIndex, float aTime);
   static uint8_t GetTextureWrapFlag(const KR_Surface* aSurface, int aTextureIndex);

@@ -9,6 +9,7 @@
 #include "kr_expvariabletable.h"
 #include "kr_mesh.h"
 #include "kr_d3d9vs_normalmesh.h"
+#include "kr_d3dvs_extrashaders.h"
 #include "kr_renderdummy.h"
 #include "kr_renderfactory.h"
 #include "kr_renderlock.h"
@@ -151,6 +152,8 @@ KR_RenderD3D9::~KR_RenderD3D9()
     DestroyIndexBuffer(myFirstIndexBuffer);
   while (myFirstVertexBuffer)
     DestroyVertexBuffer(myFirstVertexBuffer);
+  KR_CameraFacingVShader::Destroy();
+  KR_DepthSortVShader::Destroy();
   KR_D3D9VS_NormalMesh::Destroy();
   delete ourTexturePool;
   ourTexturePool = nullptr;
@@ -606,7 +609,7 @@ bool KR_RenderD3D9::SetupDX()
   SetInitialStates(locCaps.myRangeFog, locCaps.myMipLodBias);
   SetDeviceDefines(locCaps.mySimultaneousTextures < locCaps.myTextureBlendStages ? locCaps.mySimultaneousTextures
                                                                                 : locCaps.myTextureBlendStages);
-  if (!KR_D3D9VS_NormalMesh::Create())
+  if (!KR_D3D9VS_NormalMesh::Create() || !KR_DepthSortVShader::Create() || !KR_CameraFacingVShader::Create())
   {
     Clean(false);
     return locFail(KR_Error::DEVICE_FAILED, "The standard vertex shader cannot be made");

@@ -139,6 +139,12 @@ void KR_D3DVS_NormalMesh::FillConfig(const KR_VertexShaderSetupData& aSetup, KR_
   for (int i = 0; i < KR_VS_MAX_STAGES; ++i)
     c.myTextureStageGen[i] = aSetup.myTextureStageGen[i];
   c.myFogFlag = uint8_t(aSetup.myFogFlag != 0);
+  // The renderer's textured screen-space instance reads coordinate set 0.
+  if (aSetup.myScreenSpaceTexturedFlag && c.myNumTextureStages == 0)
+  {
+    c.myNumTextureStages = 1;
+    c.myTextureStageGen[0] = 0;
+  }
 }
 
 KR_D3DVS_ConfigList::Handle* KR_D3DVS_NormalMesh::GetCompiledShader(const KR_D3DVSConfigData& aConfig)
@@ -248,7 +254,7 @@ int KR_D3DVS_NormalMesh::GetViewSelector()
   return 0;
 }
 
-void KR_D3DVS_NormalMesh::FillDrawInputs(KR_D3DVSDrawInputs& d) const
+void KR_D3DVS_NormalMesh::FillDrawInputs(KR_D3DVSDrawInputs& d, bool aMaterialFlag) const
 {
   const KR_D3DVSConfigData& c = myCurrentConfig->myConfig;
   const KR_View* locView = KR_View::ourCurrentView;
@@ -277,7 +283,7 @@ void KR_D3DVS_NormalMesh::FillDrawInputs(KR_D3DVSDrawInputs& d) const
     d.myNumBones = 1;
   }
   const KR_LightSetup* locLights = ourCurrentLightSetup;
-  if (locLights && c.myDiffuseRGB != 0)
+  if (locLights && c.myDiffuseRGB != 0 && aMaterialFlag)
   {
     d.myHasMaterial = true;
     d.myHasLights = true;
@@ -304,12 +310,12 @@ void KR_D3DVS_NormalMesh::FillDrawInputs(KR_D3DVSDrawInputs& d) const
   }
 }
 
-bool KR_D3DVS_NormalMesh::SetConstants()
+bool KR_D3DVS_NormalMesh::SetConstants(bool aMaterialFlag)
 {
   if (!myCurrentConfig)
     return false;
   KR_D3DVSDrawInputs locInputs;
-  FillDrawInputs(locInputs);
+  FillDrawInputs(locInputs, aMaterialFlag);
   const KR_D3DVSDeviceFacts locFacts = GetDeviceFacts();
   int locFirst = 0, locEnd = 0;
   const KR_D3DVS_ShaderVariant* locVariant = nullptr;

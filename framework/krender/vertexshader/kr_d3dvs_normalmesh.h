@@ -89,7 +89,9 @@ public:
   KR_D3DVS_ConfigList::Handle* GetCompiledShader(const KR_D3DVSConfigData& aConfig);
   void ReleaseCompiledShader(KR_D3DVS_ConfigList::Handle* aHandle);
   void Activate(KR_D3DVS_ConfigList::Handle* aHandle);
-  bool SetConstants();
+  // Without material data (aMaterialFlag false) a lit configuration takes
+  // light configuration 0 and stage matrices are the identity.
+  bool SetConstants(bool aMaterialFlag = true);
   // Draws one level (clamped to the mesh's) at an animation time (seconds).
   void RenderMesh(KR_Mesh* aMesh, int aLod, float anAnimationTime);
   // Also the restore of the group's buffers.
@@ -140,7 +142,7 @@ protected:
 private:
   void ReleaseDeviceObjects();
   bool ReloadDeviceObjects();
-  void FillDrawInputs(KR_D3DVSDrawInputs& anInputs) const;
+  void FillDrawInputs(KR_D3DVSDrawInputs& anInputs, bool aMaterialFlag) const;
   void DrawGroupRange(KR_Mesh* aMesh, int aFirstVert, int aNumVerts, int aFirstIndex, int aNumPrimitives,
                       int aCacheMisses);
 
