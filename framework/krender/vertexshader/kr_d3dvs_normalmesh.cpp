@@ -44,6 +44,17 @@ bool KR_D3DVS_CompiledVertexShaderData::CreateVertexShaders()
   KR_D3DVS_ShaderVariant locVertexColor, locWorldSpace;
   int locSpecials = 0;
   KR_D3DVS_LayOutVariants(myConfig, myVariants, &myNumVariants, &locVertexColor, &locWorldSpace, &locSpecials);
+  // Vertices without a normal are drawn with the unlit colours whatever the
+  // lights: a lit set-up of such a format has its light configuration 0 only
+  // (the draws of other light configurations take it).
+  uint32_t locAllFormats = 0;
+  for (int i = 0; i < myConfig.myNumStreams && i < KR_VS_MAX_STREAMS; ++i)
+    locAllFormats |= myConfig.myVertexFormatList[i];
+  bool locCentreStage = false;
+  for (int i = 0; i < myConfig.myNumTextureStages && i < KR_VS_MAX_STAGES; ++i)
+    locCentreStage = locCentreStage || (myConfig.myTextureStageGen[i] & KR_STAGEGEN_MODE_MASK) == 18;
+  if (!(locAllFormats & KR_VERTEXFLAG_NORMAL) && !locCentreStage)
+    myNumVariants = 1;
   for (int i = 0; i < myNumVariants; ++i)
     if (!CreateVertexShader(myVariants[i], i))
       return false;

@@ -2,8 +2,9 @@
 // generated vertex shader, packed buffer group) on the Direct3D 10 renderer
 // over OpenGL 3.3, in a window under an X server of the test's own: numpy
 // projects the squares from their vertices and Pillow reads the pictures;
-// moving a bone moves its square the next frame. Skipped with the reason
-// when GL 3.3 or Xvfb is not to be had.
+// moving a bone moves its square the next frame. The mesh has no surface, so
+// it shows in the plain pass of its (white) unlit colour. Skipped with the
+// reason when GL 3.3 or Xvfb is not to be had.
 #include "gpu_device.h"
 #include "ki_time.h"
 #include "kr_d3d10vs_normalmesh.h"
@@ -39,7 +40,6 @@ namespace
       KR_ExpVariableTable::Create();
       return locRender;
     }
-    GPU_Handle MakeMagentaShader() { return CreateTrivialPixelShader(); }
   };
 
   std::string locScript()
@@ -62,8 +62,7 @@ namespace
 
   // One frame of the object; the picture and the matrices it was drawn with
   // go to aStem.bmp / aStem.json.
-  void locDrawFrame(Gl33Render& aRender, KR_View& aView, KR_MainObject& anObject, GPU_Handle aPixelShader,
-                    const std::string& aStem)
+  void locDrawFrame(Gl33Render& aRender, KR_View& aView, KR_MainObject& anObject, const std::string& aStem)
   {
     ASSERT_TRUE(aRender.BeginDraw(true));
     {
@@ -72,9 +71,6 @@ namespace
       aView.BeginFrame(false, 0);
       anObject.Update(0);
       EXPECT_EQ(1, anObject.Render(KR_MainObject::RENDER_OPAQUE | KR_MainObject::RENDER_UNLIT));
-      KR_D3D10DeviceState& s = KR_RenderD3D10::GetDeviceState();
-      s.myPixelShader = aPixelShader;
-      s.myPixelShaderDirty = true;
       const uint64_t locDrawsBefore = aRender.GetDevice()->GetCount(GPU_COUNT_DRAWS);
       aView.SortAndDrawCacheObjects(0xFFFFFFFFu, false);
       // One draw of the one mesh.
@@ -137,8 +133,6 @@ TEST(D3DVSGl33, ASkinnedModelCoversTheProjectedPixelsAndFollowsItsBone)
   Gl33Render* locRender = Gl33Render::Make();
   ASSERT_TRUE(locRender->CreateD3D(nullptr));
   ASSERT_TRUE(locRender->Init(locSettings));
-  const GPU_Handle locMagenta = locRender->MakeMagentaShader();
-  ASSERT_NE(0u, locMagenta);
   KI_Time::ourCurrentTime = 0.0f;
   KI_Time::ourElapsedTime = 0.125f;
   {
@@ -147,7 +141,7 @@ TEST(D3DVSGl33, ASkinnedModelCoversTheProjectedPixelsAndFollowsItsBone)
     KR_View locView(nullptr);
     locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(0.0f, 0.0f, -10.0f));
     locView.MakeCurrent();
-    locDrawFrame(*locRender, locView, *locObject, locMagenta, locDir.File("still"));
+    locDrawFrame(*locRender, locView, *locObject, locDir.File("still"));
     // The mesh went into a packed buffer group of the standard shader.
     KR_D3D10VS_NormalMesh* locShader = KR_D3D10VS_NormalMesh::GetInstance();
     ASSERT_TRUE(locShader);
@@ -160,13 +154,11 @@ TEST(D3DVSGl33, ASkinnedModelCoversTheProjectedPixelsAndFollowsItsBone)
     // Bone 1 moved up by 2: its square follows in the next frame.
     EXPECT_TRUE(locObject->SetChildPositionOverride(KC_Vector3f(0.0f, 2.0f, 0.0f), 1));
     KI_Time::ourCurrentTime = 0.125f;
-    locDrawFrame(*locRender, locView, *locObject, locMagenta, locDir.File("moved"));
+    locDrawFrame(*locRender, locView, *locObject, locDir.File("moved"));
     EXPECT_NEAR(2.0f, locObject->GetBoneMatrix(1)(3, 1), 1e-5f);
     locCheck(locDir.File("moved"));
     KR_View::ourCurrentView = nullptr;
   }
-  KR_RenderD3D::UntrackResource(reinterpret_cast<void*>(uintptr_t(locMagenta)));
-  locRender->GetDevice()->Release(locMagenta);
   KR_Render::Destroy();
   EXPECT_EQ(KR_TemplateObject::GetNumCached(), 0);
   KR_RenderD3D10::SetDeviceKind(nullptr);

@@ -8,8 +8,9 @@ pictures, apart from the C++ code under test.
   meshpixels.py check <case.json> <picture.bmp>
       numpy projects the squares' corners with each bone's matrix, the view
       and the projection the renderer used (row vectors), and Pillow reads
-      the picture: the inside of each projected square is the pixel shader's
-      magenta, a margin around it is the black clear colour.
+      the picture: the inside of each projected square is the white of the
+      unlit colour (no vertex colour) through the renderer's plain pass, a
+      margin around it is the black clear colour.
 """
 import json
 import os
@@ -53,7 +54,7 @@ def check(case_path, picture_path):
     img = np.asarray(Image.open(picture_path).convert('RGB')).astype(int)
     h, w = img.shape[0], img.shape[1]
     failures = []
-    print('magenta pixels in all: %d' % int((np.abs(img - np.array([255, 0, 255])).max(axis=2) <= 2).sum()))
+    print('white pixels in all: %d' % int((np.abs(img - np.array([255, 255, 255])).max(axis=2) <= 2).sum()))
     for b, (x0, x1) in SQUARES.items():
         bone = np.array(case['bones'][b], dtype=np.float64).reshape(4, 4)
         corners = np.array([[x0, -1, 0, 1], [x1, -1, 0, 1], [x1, 1, 0, 1], [x0, 1, 0, 1]], dtype=np.float64)
@@ -66,9 +67,9 @@ def check(case_path, picture_path):
             failures.append('square %d projects too small: %s %s' % (b, px, py))
             continue
         inside = img[int(top + 3):int(bottom - 3), int(left + 3):int(right - 3)]
-        bad = np.abs(inside - np.array([255, 0, 255])).max(axis=2) > 2
+        bad = np.abs(inside - np.array([255, 255, 255])).max(axis=2) > 2
         if bad.any():
-            failures.append('square %d: %d of %d inside pixels are not magenta (first %s)' %
+            failures.append('square %d: %d of %d inside pixels are not white (first %s)' %
                             (b, int(bad.sum()), bad.size, inside[bad][0].tolist()))
         for (x, y) in ((left - 3, (top + bottom) / 2), (right + 3, (top + bottom) / 2),
                        ((left + right) / 2, top - 3), ((left + right) / 2, bottom + 3)):
