@@ -463,9 +463,17 @@ void GPU_Gl33Device::ApplyVertexInput()
       locAttribFormat locFormat = {};
       locVertexFormat(locElement.myFormat, &locFormat);
       glBindBuffer(GL_ARRAY_BUFFER, locBuffer->myName);
-      glVertexAttribPointer((GLuint)locLocation, locFormat.myComponents, locFormat.myType, locFormat.myNormalized,
-                            (GLsizei)myStrides[locElement.mySlot],
-                            (const void*)(uintptr_t)(myOffsets[locElement.mySlot] + locElement.myOffset));
+      const void* locOffset = (const void*)(uintptr_t)(myOffsets[locElement.mySlot] + locElement.myOffset);
+      // Integer formats feed integer shader inputs, as Direct3D 10 reads them.
+      const bool locInteger = locElement.myFormat == GPU_FORMAT_R8G8B8A8_UINT ||
+                              locElement.myFormat == GPU_FORMAT_R16G16_SINT ||
+                              locElement.myFormat == GPU_FORMAT_R16G16B16A16_SINT;
+      if (locInteger)
+        glVertexAttribIPointer((GLuint)locLocation, locFormat.myComponents, locFormat.myType,
+                               (GLsizei)myStrides[locElement.mySlot], locOffset);
+      else
+        glVertexAttribPointer((GLuint)locLocation, locFormat.myComponents, locFormat.myType, locFormat.myNormalized,
+                              (GLsizei)myStrides[locElement.mySlot], locOffset);
       glEnableVertexAttribArray((GLuint)locLocation);
       locEnabled |= 1 << locLocation;
     }

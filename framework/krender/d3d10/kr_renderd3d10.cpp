@@ -7,6 +7,8 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_mesh.h"
+#include "kr_d3d10vs_normalmesh.h"
+#include "kr_d3dvs_extrashaders.h"
 #include "kr_renderdummy.h"
 #include "kr_renderfactory.h"
 #include "kr_renderlock.h"
@@ -104,7 +106,6 @@ KR_RenderD3D10::KR_RenderD3D10()
     myConstantBuffers{},
     mySamplers{},
     myRawDrawFlag(false),
-    myNormalMeshShader(nullptr),
     myDepthTarget(nullptr),
     myCubeUnderConstruction(nullptr),
     myExtraRenderTarget(nullptr),
@@ -158,9 +159,9 @@ KR_RenderD3D10::~KR_RenderD3D10()
     DestroyIndexBuffer(myFirstIndexBuffer);
   while (myFirstVertexBuffer)
     DestroyVertexBuffer(myFirstVertexBuffer);
-  if (myNormalMeshShader)
-    myNormalMeshShader->Release();
-  myNormalMeshShader = nullptr;
+  KR_CameraFacingVShader::Destroy();
+  KR_DepthSortVShader::Destroy();
+  KR_D3D10VS_NormalMesh::Destroy();
   delete ourStatePool;
   ourStatePool = nullptr;
   delete ourTexturePool;
@@ -458,10 +459,12 @@ bool KR_RenderD3D10::SetupDX()
   ResetDeviceState();
   SetViewport(0, 0, myRenderSettings.myWidth, myRenderSettings.myHeight, 0.0f, 1.0f);
   SetDeviceDefines();
-  // The generated vertex shaders come later; the device-less NORMAL_MESH
-  // shader stands in for them.
-  if (!myNormalMeshShader && !KR_VertexShader::GetDefaultShader())
-    myNormalMeshShader = new KR_DummyVShader("NORMAL_MESH");
+  if (!KR_D3D10VS_NormalMesh::Create() || !KR_DepthSortVShader::Create() || !KR_CameraFacingVShader::Create())
+  {
+    locFail(14, "The standard vertex shader cannot be made", ourDevice);
+    Clean(false);
+    return false;
+  }
   return CreateInternalRenderTargets();
 }
 
@@ -472,6 +475,8 @@ void KR_RenderD3D10::ResetDeviceState()
   ourDevice->ClearState();
   SetRenderTarget(nullptr, true, 1);
   ourDeviceState.Reset(myRenderSettings.myFSAA != 0, mySamplers.myDefault);
+  // The registers are gone: the next vertex shader activated starts over.
+  KR_VertexShader::ourActiveShader = nullptr;
 }
 
 // ---- Clean-up ------------------------------------------------------------------------------------

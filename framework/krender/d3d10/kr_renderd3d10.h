@@ -19,7 +19,6 @@
 #include <cstdint>
 
 class KR_D3D10StatePool;
-class KR_DummyVShader;
 class KR_TexturePool;
 struct GPU_Cursor;
 
@@ -179,7 +178,7 @@ public:
   // The shader of HLSL text through the shader cache (profile "vs_4_0" or
   // "ps_4_0", entry "main"); 0 with the messages in anErrorsOut.
   GPU_Handle CompileShaderCached(const char* aSource, const char* aSourceName, const char* aProfile,
-                                 KC_String* anErrorsOut);
+                                 KC_String* anErrorsOut, const char* anEntry = "main");
   void ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfacePass& aPass, uint32_t aFade, float aTime);
   static KR_Texture* GetStageTexture(KR_SurfaceInstance* anInstance, int aTextureIndex, float aTime);
   static uint8_t GetTextureWrapFlag(const KR_Surface* aSurface, int aTextureIndex);
@@ -325,6 +324,8 @@ public:
   }
   // Clears the device's state, binds the back buffer and resets the cache.
   void ResetDeviceState();
+  // The size of the current render target, or of the current screen.
+  void GetRenderTargetSize(int* aWidthOut, int* aHeightOut) const { GetTargetSize(aWidthOut, aHeightOut); }
   void DestroyIndexBuffer(KR_IndexBuffer* aBuffer);
   void DestroyVertexBuffer(KR_VertexBuffer* aBuffer);
 
@@ -399,7 +400,6 @@ private:
   GPU_Handle myConstantBuffers[KR_D3D10DeviceState::NUM_CONSTANT_BUFFERS];
   KR_D3D10Samplers mySamplers;
   bool myRawDrawFlag;
-  KR_DummyVShader* myNormalMeshShader;
   KR_Texture* myDepthTarget;
   KR_D3D10_Texture* myCubeUnderConstruction;  // between the first and the sixth face
   KR_Texture* myExtraRenderTarget;

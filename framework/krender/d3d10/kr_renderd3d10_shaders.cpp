@@ -409,7 +409,15 @@ void KR_RenderD3D10::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor,
   }
   KR_Surface* locSurface = anInstance ? anInstance->mySurface : nullptr;
   if (!locSurface)
+  {
+    // No surface: the plain pass of the vertex colour.
+    if (myClearRectPixelShader && ourDeviceState.myPixelShader != myClearRectPixelShader)
+    {
+      ourDeviceState.myPixelShader = myClearRectPixelShader;
+      ourDeviceState.myPixelShaderDirty = true;
+    }
     return;
+  }
   const uint32_t locFade = aColor >> 24;
   KR_SurfacePass* locPass = nullptr;
   if (aPassIndex >= 0 && aPassIndex < locSurface->myCustomPasses.Count())

@@ -69,7 +69,7 @@ namespace
 // ---- The back end's own shaders and states -----------------------------------------------------------
 
 GPU_Handle KR_RenderD3D10::CompileShaderCached(const char* aSource, const char* aSourceName, const char* aProfile,
-                                               KC_String* anErrorsOut)
+                                               KC_String* anErrorsOut, const char* anEntry)
 {
   if (anErrorsOut)
     anErrorsOut->Clear();
@@ -77,13 +77,13 @@ GPU_Handle KR_RenderD3D10::CompileShaderCached(const char* aSource, const char* 
     return 0;
   const bool locPixel = aProfile[0] == 'p';
   KC_String locFolder;
-  locFolder.Format("glsl_%s_main", aProfile);
+  locFolder.Format("glsl_%s_%s", aProfile, anEntry);
   // A shader object that cannot be made from cached code is made once more
   // from a fresh translation.
   for (int locTry = 0; locTry < 2; ++locTry)
   {
     KC_String locGlsl, locError;
-    if (!KR_ShaderTranslation::TranslateCached(aSource, "main", aProfile, locGlsl, locError))
+    if (!KR_ShaderTranslation::TranslateCached(aSource, anEntry, aProfile, locGlsl, locError))
     {
       if (anErrorsOut)
         *anErrorsOut = locError;

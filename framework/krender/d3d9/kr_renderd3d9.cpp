@@ -8,6 +8,8 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_mesh.h"
+#include "kr_d3d9vs_normalmesh.h"
+#include "kr_d3dvs_extrashaders.h"
 #include "kr_renderdummy.h"
 #include "kr_renderfactory.h"
 #include "kr_renderlock.h"
@@ -115,7 +117,6 @@ KR_RenderD3D9::KR_RenderD3D9()
     mySyncQueries{},
     mySyncSurfaces{},
     mySyncIndex(0),
-    myNormalMeshShader(nullptr),
     myWireframe(false),
     myNumStreams(0)
 {
@@ -139,9 +140,9 @@ KR_RenderD3D9::~KR_RenderD3D9()
     DestroyIndexBuffer(myFirstIndexBuffer);
   while (myFirstVertexBuffer)
     DestroyVertexBuffer(myFirstVertexBuffer);
-  if (myNormalMeshShader)
-    myNormalMeshShader->Release();
-  myNormalMeshShader = nullptr;
+  KR_CameraFacingVShader::Destroy();
+  KR_DepthSortVShader::Destroy();
+  KR_D3D9VS_NormalMesh::Destroy();
   delete ourTexturePool;
   ourTexturePool = nullptr;
   KR_ExpVariableTable::Destroy();
@@ -596,10 +597,11 @@ bool KR_RenderD3D9::SetupDX()
   SetInitialStates(locCaps.myRangeFog, locCaps.myMipLodBias);
   SetDeviceDefines(locCaps.mySimultaneousTextures < locCaps.myTextureBlendStages ? locCaps.mySimultaneousTextures
                                                                                 : locCaps.myTextureBlendStages);
-  // The generated vertex shaders come later; the device-less NORMAL_MESH
-  // shader stands in for them.
-  if (!myNormalMeshShader && !KR_VertexShader::GetDefaultShader())
-    myNormalMeshShader = new KR_DummyVShader("NORMAL_MESH");
+  if (!KR_D3D9VS_NormalMesh::Create() || !KR_DepthSortVShader::Create() || !KR_CameraFacingVShader::Create())
+  {
+    Clean(false);
+    return locFail(KR_Error::DEVICE_FAILED, "The standard vertex shader cannot be made");
+  }
   Gpu9_BeginScene(ourDevice);
   Gpu9_Clear(ourDevice, 0, 0, myRenderSettings.myWidth - 1, myRenderSettings.myHeight - 1,
              GPU9_CLEAR_TARGET | GPU9_CLEAR_ZBUFFER | (myRenderSettings.myStencilBuffer ? GPU9_CLEAR_STENCIL : 0),

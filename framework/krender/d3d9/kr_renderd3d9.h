@@ -18,7 +18,6 @@ struct Gpu9Device;
 struct Gpu9Query;
 struct Gpu9Surface;
 struct Gpu9Texture;
-class KR_DummyVShader;
 class KR_TexturePool;
 
 // The write position BeginScene gives every dynamic buffer, so that its
@@ -361,7 +360,6 @@ private:
   Gpu9Query* mySyncQueries[4];
   Gpu9Surface* mySyncSurfaces[4];
   int mySyncIndex;
-  KR_DummyVShader* myNormalMeshShader;
   bool myWireframe;
   int myNumStreams;
   KR_Texture* myCursorTexture = nullptr;

@@ -20,6 +20,7 @@ bool KR_VertexShader::ourFadeStateValid = false;
 const KR_LightSetup* KR_VertexShader::ourCurrentLightSetup = nullptr;
 const KR_Light* KR_VertexShader::ourCurrentPassLight = nullptr;
 uint32_t KR_VertexShader::ourDrawModeWord = 0;
+KR_VertexShader* KR_VertexShader::ourActiveShader = nullptr;
 KR_VertexShader* KR_VertexShader::ourFirstShader = nullptr;
 KR_VertexShader* KR_VertexShader::ourDefaultShader = nullptr;
 int KR_VertexShader::ourMaxConstants = 96;
@@ -88,6 +89,8 @@ KR_VertexShader::~KR_VertexShader()
       myNext->myPrev = myPrev;
     if (ourDefaultShader == this)
       ourDefaultShader = nullptr;
+    if (ourActiveShader == this)
+      ourActiveShader = nullptr;
   }
   // Meshes still placed here forget their group.
   for (int i = 0; i < myMeshBufferList.Count(); ++i)

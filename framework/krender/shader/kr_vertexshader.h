@@ -131,6 +131,8 @@ public:
   // The light of the per-light pass being drawn, or null.
   static const KR_Light* ourCurrentPassLight;
   static uint32_t ourDrawModeWord;
+  // The shader activated last (any kind), or null.
+  static KR_VertexShader* ourActiveShader;
 
 private:
   KR_VertexShader(const KR_VertexShader&) = delete;
