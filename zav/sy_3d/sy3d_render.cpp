@@ -15,6 +15,7 @@
 #include "kr_rendersettings.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "zek.h"
 #include "sy3d_console.h"
@@ -62,7 +63,7 @@ namespace
 SY3D_Render::SY3D_Render()
   : myGuiDrawer(nullptr), myFrameClearCount(0), myGuiDrawCount(0), myWireframeSavedPostFXFlag(false),
     myWireframeSavedFlag(false), myScreenWidth(0), myScreenHeight(0), myDepthBatches(1, 1, false),
-    myOnTopBatches(1, 1, false), myLastDepthBatch(-1), myLastOnTopBatch(-1), myLineSurface(nullptr), myLodFudgeBase(1.0f), myLodOverrideFlag(false),
+    myOnTopBatches(1, 1, false), myLastDepthBatch(-1), myLastOnTopBatch(-1), myLineSurface(nullptr), myLineVariant(nullptr), myLodFudgeBase(1.0f), myLodOverrideFlag(false),
     myWorld(nullptr), myWorldFrameSuspendedFlag(false), myPostFX(nullptr), myBloom(nullptr), myWarFilter(nullptr),
     my3DViewTexture(nullptr), my3DViewWidth(0), my3DViewHeight(0), myHeightTextureMadeFlag(false),
     myMiniViewPreparedFlag(false), myScreenBitmaps(1, 1, false), myDebugBitmap(nullptr),
@@ -125,6 +126,9 @@ SY3D_Render::~SY3D_Render()
   if (myLineSurface && KR_SurfaceHooks::Get().myDestroyInstance)
     KR_SurfaceHooks::Get().myDestroyInstance(myLineSurface);
   myLineSurface = nullptr;
+  if (myLineVariant && KR_VertexShader::GetDefaultShader())
+    KR_VertexShader::GetDefaultShader()->ReleaseVariant(myLineVariant);
+  myLineVariant = nullptr;
   SY3D_CustomShaders::Destroy();
   delete myWarFilter;
   myWarFilter = nullptr;

@@ -23,6 +23,7 @@ class KR_SurfaceInstance;
 class KR_TemplateObject;
 class KR_Texture;
 class KR_View;
+struct KR_VertexShaderVariant;
 class Zek;
 class SY3D_GfxOptions;
 class SY3D_PauseMode;
@@ -314,6 +315,10 @@ protected:
   int myLastDepthBatch;
   int myLastOnTopBatch;
   KR_SurfaceInstance* myLineSurface;
+  // The debug batches' world-space line variant of the default vertex shader
+  // (24-byte vertices: position, colour, one coordinate pair), made at the
+  // first flush that draws; null without a shader.
+  KR_VertexShaderVariant* myLineVariant;
   float myLodFudgeBase;
   bool myLodOverrideFlag;
   SY3D_World* myWorld;

@@ -7,6 +7,9 @@
 #include "kc_matrix44.h"
 #include "kr_render.h"
 #include "kr_renderstates.h"
+#include "kr_vertex.h"
+#include "kr_vertexshader.h"
+#include "kr_view.h"
 #include "syco_map.h"
 
 #include <cmath>
@@ -213,6 +216,27 @@ void SY3D_Render::RenderDebugBatches()
                       (myOnTopBatches.Count() > 0 && myOnTopBatches[0]->myNumVertices > 0);
   if (locAny)
   {
+    // World-space lines through the default shader, placed by the current
+    // view's camera.
+    if (KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader())
+    {
+      if (!myLineVariant)
+      {
+        KR_VertexShaderSetupData locSetup;
+        locSetup.myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1;
+        locSetup.myNumTextureStages = 1;
+        myLineVariant = locShader->CreateVariant(locSetup);
+      }
+      if (myLineVariant)
+      {
+        // The shaders take object-to-camera matrices: world-space vertices
+        // go through the view's matrix alone.
+        locShader->SelectVariant(myLineVariant);
+        KR_VertexShader::ourNumBones = 0;
+        KR_VertexShader::ourCurrentTransform = KR_View::ourCurrentView ? &KR_View::ourCurrentView->myViewMatrix : nullptr;
+        locShader->Prepare(nullptr);
+      }
+    }
     FlushBatches(myDepthBatches, false);
     FlushBatches(myOnTopBatches, true);
   }

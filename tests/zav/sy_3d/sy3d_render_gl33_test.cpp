@@ -318,7 +318,9 @@ TEST(RenderGl33, DebugBoxEdgesWhereNumpyProjectsTheCorners)
     KR_RenderLock locLock;
     ASSERT_TRUE(locRender->BeginDraw(true));
     locRender->Clear(nullptr, 7, 0xFF000000, 1.0f, 127);
+    // As a frame does: the view made current and begun (its view matrix).
     locView.MakeCurrent();
+    locView.BeginFrame(false, 0);
     locFront->DrawAABox(locBoxMin, locBoxMax, 0xFF00FF00, true);
     locFront->RenderDebugBatches();
     ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
