@@ -129,11 +129,12 @@ namespace
       locWriteSpline(anImage, *aSpline);
   }
 
+  // The name the mesh was read or built with, else its shader's.
   const char* locShaderName(const KR_Mesh& aMesh)
   {
-    if (aMesh.myVertexShader && aMesh.myVertexShader->GetName() && *aMesh.myVertexShader->GetName())
-      return aMesh.myVertexShader->GetName();
-    return aMesh.myVertexShaderName.GetString();
+    if (!aMesh.myVertexShaderName.IsEmpty() || !aMesh.myVertexShader || !aMesh.myVertexShader->GetName())
+      return aMesh.myVertexShaderName.GetString();
+    return aMesh.myVertexShader->GetName();
   }
 
   int locSurfaceStages(const KR_Mesh* aMesh)

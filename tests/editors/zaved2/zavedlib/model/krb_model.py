@@ -152,12 +152,14 @@ class Walker:
                 self.errors.append('bone %s: mesh marker %d' % (name, marker))
             ntex = self.u32()
             self.u32()
+            kinds = []
             for _ in range(ntex):
-                self.u32()
+                kinds.append(self.u32())
                 self.f32()
                 for _ in range(self.u32()):
                     self.text()
-            out.append('bone %d %s group %d states %d mesh %s marker %d' % (b, name, group, nstates, mesh, marker))
+            out.append('bone %d %s group %d states %d mesh %s marker %d' % (b, name, group, nstates, mesh, marker) +
+                       ''.join(' texture %d' % k for k in kinds))
         for name in sorted(meshes):
             out.append(meshes[name])
         nrefs = self.u32()
@@ -202,7 +204,7 @@ class Walker:
         self.u32()
         self.take(12)
         for _ in range(sets):
-            self.take(26)
+            self.take(30)  # scroll, rotation, three pulse values, the waveform (16 bits), the fourth
             if self.u32():
                 self.spline()
         if words[3]:

@@ -3,6 +3,7 @@
 #include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_renderdummy.h"
+#include "kr_surfaceinstance.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
 #include "zav_testutil.h"
@@ -313,4 +314,59 @@ TEST_F(KrbWriterTest, EmptyModelHasEverySectionAndNoNameListWord)
   EXPECT_EQ(ZavReadFile(locPath), locExpected);
   EXPECT_EQ(locRunModelScript("walk", locPath),
             "version 17 radius 2.000 bones 0\nexpressions 0\nflags 0x10\n");
+}
+
+TEST_F(KrbWriterTest, TextureSetsFollowShaderSurfaceAndFlags)
+{
+  struct Case
+  {
+    const char* myShader;
+    int mySurfaceStages;  // -1: no surface
+    uint32_t mySetupFlags;
+    uint32_t myOwnSets;
+    int myExpectedSets;
+  };
+  const Case locCases[] = {
+    {"NORMAL_MAP_SKINNED", 3, 0x10000, 1, 2}, {"normal_map", 3, 0, 2, 1}, {"NORMAL_MAP", -1, 0x10000, 2, 0},
+    {"NORMAL_MESH", 1, 0, 2, 1},              {"NORMAL_MESH", 3, 0, 2, 2}, {"NORMAL_MESH", 3, 0, 1, 1},
+    {"NORMAL_MESH", -1, 0, 2, 0},
+  };
+  KR_Mesh& locHull = *const_cast<KR_Mesh*>(myTemplate->GetBone(0).myMesh);
+  KR_TemplateBone& locBone = *myTemplate->myBones[0];
+  const KC_String locShader = locHull.myVertexShaderName;
+  const uint32_t locFlags = locHull.mySetupFlags, locSets = locHull.myNumStages;
+  // The bone has two texture lists; as many as the surface has stages are written.
+  locBone.myDefaultTextures.SetCount(2);
+  for (KR_TextureList& locList : locBone.myDefaultTextures)
+  {
+    locList.myKind = 1;
+    locList.myAnimationScale = 1.0f;
+  }
+  for (const Case& locCase : locCases)
+  {
+    SCOPED_TRACE(std::string(locCase.myShader) + " " + std::to_string(locCase.mySurfaceStages));
+    KR_SurfaceInstance* locSurface =
+      locCase.mySurfaceStages >= 0 ? new KR_SurfaceInstance(nullptr, locCase.mySurfaceStages) : nullptr;
+    locHull.mySurface = locSurface;
+    locHull.myVertexShaderName = locCase.myShader;
+    locHull.mySetupFlags = locCase.mySetupFlags;
+    locHull.myNumStages = locCase.myOwnSets;
+    const std::string locPath = myDir.File("sets.krb");
+    const bool locSaved = SaveTemplateObjectKRB(myTemplate, locPath.c_str(), 0);
+    locHull.mySurface = nullptr;
+    delete locSurface;
+    ASSERT_TRUE(locSaved);
+    const std::string locWalked = locRunModelScript("walk", locPath);
+    EXPECT_EQ(locWalked.find("error"), std::string::npos) << locWalked;
+    EXPECT_NE(locWalked.find(" sets " + std::to_string(locCase.myExpectedSets) + " "), std::string::npos) << locWalked;
+    const int locLists = locCase.mySurfaceStages < 0 ? 0 : std::min(2, locCase.mySurfaceStages);
+    std::string locTextures;
+    for (int i = 0; i < locLists; ++i)
+      locTextures += " texture 1";
+    EXPECT_NE(locWalked.find("mesh HULL marker 1" + locTextures + "\n"), std::string::npos) << locWalked;
+  }
+  locHull.myVertexShaderName = locShader;
+  locHull.mySetupFlags = locFlags;
+  locHull.myNumStages = locSets;
+  locBone.myDefaultTextures.RemoveAll();
 }
