@@ -85,8 +85,6 @@ namespace
              KC_GrowingArray<uint32_t>& aMap);
 
   private:
-    float EdgeCost(int aU, int aV, bool anOnBorder) const;
-    bool IsOnBorder(int aU) const;
     void ComputeCost(int aU);
     void DeleteTriangle(int aTriangle);
     void ReplaceVertex(int aTriangle, int anOld, int aNew);
@@ -121,12 +119,17 @@ namespace
     // computed again; in heap mode each is sifted as soon as its cost is.
     KC_GrowingArray<int> myTouched;
     bool myUseHeap;
+    // ComputeCost's working lists.
+    KC_GrowingArray<int> mySideStart;
+    KC_GrowingArray<int> mySides;
+    KC_GrowingArray<float> myFaceValues;
   };
 
   CollapseState::CollapseState(const float* somePositions, int aNumVerts, const uint16_t* someIndices,
                                int aNumTriangles)
     : myVertices(0, 16, true), myTriangles(0, 16, false), myHeap(0, 16, false), myHeapSlot(0, 16, false),
-      myTouched(0, 16, false), myUseHeap(false)
+      myTouched(0, 16, false), myUseHeap(false), mySideStart(0, 16, false), mySides(0, 16, false),
+      myFaceValues(0, 16, false)
   {
     myVertices.Reserve(aNumVerts);
     for (int i = 0; i < aNumVerts; ++i)
@@ -170,71 +173,96 @@ namespace
     }
   }
 
-  bool CollapseState::IsOnBorder(int aU) const
-  {
-    const WorkVertex& locU = myVertices[aU];
-    for (int n = 0; n < locU.myNeighbours.Count(); ++n)
-    {
-      int locShared = 0;
-      for (int f = 0; f < locU.myFaces.Count(); ++f)
-        if (myTriangles[locU.myFaces[f]].HasVertex(locU.myNeighbours[n]))
-          ++locShared;
-      if (locShared == 1)
-        return true;
-    }
-    return false;
-  }
-
-  float CollapseState::EdgeCost(int aU, int aV, bool anOnBorder) const
-  {
-    const WorkVertex& locU = myVertices[aU];
-    const WorkVertex& locV = myVertices[aV];
-    KC_HybridArray<int, 8> locSides;
-    for (int f = 0; f < locU.myFaces.Count(); ++f)
-      if (myTriangles[locU.myFaces[f]].HasVertex(aV))
-        locSides.Add(locU.myFaces[f]);
-    if (locSides.Count() == 0)
-      return 1.0f;
-    float locCurvature = 1.0f;
-    if (!anOnBorder && locSides.Count() != 1)
-    {
-      for (int f = 0; f < locU.myFaces.Count(); ++f)
-      {
-        const float* locNormal = myTriangles[locU.myFaces[f]].myNormal;
-        float locLeast = 1.0f;
-        for (int s = 0; s < locSides.Count(); ++s)
-        {
-          const float locValue = (1.0f - locDot(locNormal, myTriangles[locSides[s]].myNormal)) * 0.5f;
-          if (locValue < locLeast)
-            locLeast = locValue;
-        }
-        if (f == 0 || locLeast > locCurvature)
-          locCurvature = locLeast;
-      }
-    }
-    const float locD[3] = {locV.myPosition[0] - locU.myPosition[0], locV.myPosition[1] - locU.myPosition[1],
-                           locV.myPosition[2] - locU.myPosition[2]};
-    return locCurvature * std::sqrt(locDot(locD, locD));
-  }
-
+  // The cost of moving aU onto each neighbour, the least (the first of
+  // equal costs) kept. Per neighbour v the sides are u's faces that hold v,
+  // in face-list order; the curvature of the edge is the largest over u's
+  // faces f of the least (1 - f.normal . s.normal) / 2 over the sides s, or
+  // 1 on a border (a neighbour in one face only) or for an edge of one face.
+  // The face-to-face values are computed once per vertex; the dot product
+  // is symmetric to the bit, so half of them are.
   void CollapseState::ComputeCost(int aU)
   {
     WorkVertex& locU = myVertices[aU];
     locU.myTarget = -1;
-    if (locU.myNeighbours.Count() == 0)
+    const int locNumNeighbours = locU.myNeighbours.Count();
+    if (locNumNeighbours == 0)
     {
       locU.myCost = -0.01f;
       return;
     }
     locU.myCost = 1000000.0f;
-    const bool locOnBorder = IsOnBorder(aU);
-    for (int n = 0; n < locU.myNeighbours.Count(); ++n)
+    const int locNumFaces = locU.myFaces.Count();
+    // The sides of neighbour n: mySides[mySideStart[n] .. mySideStart[n + 1]),
+    // as places in u's face list.
+    mySideStart.SetCount(locNumNeighbours + 1);
+    mySides.RemoveAll();
+    // Each face holds two of the neighbours.
+    mySides.Reserve(2 * locNumFaces);
+    bool locOnBorder = false;
+    for (int n = 0; n < locNumNeighbours; ++n)
     {
-      const float locCost = EdgeCost(aU, locU.myNeighbours[n], locOnBorder);
+      mySideStart[n] = mySides.Count();
+      const int locV = locU.myNeighbours[n];
+      for (int f = 0; f < locNumFaces; ++f)
+        if (myTriangles[locU.myFaces[f]].HasVertex(locV))
+          mySides.Add(f);
+      if (mySides.Count() - mySideStart[n] == 1)
+        locOnBorder = true;
+    }
+    mySideStart[locNumNeighbours] = mySides.Count();
+    if (!locOnBorder)
+    {
+      myFaceValues.SetCount(locNumFaces * locNumFaces);
+      for (int f = 0; f < locNumFaces; ++f)
+      {
+        const float* locNormal = myTriangles[locU.myFaces[f]].myNormal;
+        for (int g = f; g < locNumFaces; ++g)
+        {
+          const float locValue = (1.0f - locDot(locNormal, myTriangles[locU.myFaces[g]].myNormal)) * 0.5f;
+          myFaceValues[f * locNumFaces + g] = locValue;
+          myFaceValues[g * locNumFaces + f] = locValue;
+        }
+      }
+    }
+    for (int n = 0; n < locNumNeighbours; ++n)
+    {
+      const int locV = locU.myNeighbours[n];
+      const int locFirstSide = mySideStart[n], locNumSides = mySideStart[n + 1] - locFirstSide;
+      float locCost = 1.0f;
+      if (locNumSides > 0)
+      {
+        const WorkVertex& locVertexV = myVertices[locV];
+        const float locD[3] = {locVertexV.myPosition[0] - locU.myPosition[0],
+                               locVertexV.myPosition[1] - locU.myPosition[1],
+                               locVertexV.myPosition[2] - locU.myPosition[2]};
+        const float locDistance = std::sqrt(locDot(locD, locD));
+        float locCurvature = 1.0f;
+        if (!locOnBorder && locNumSides != 1)
+        {
+          for (int f = 0; f < locNumFaces; ++f)
+          {
+            const float* locRow = &myFaceValues[f * locNumFaces];
+            float locLeast = 1.0f;
+            for (int s = 0; s < locNumSides; ++s)
+            {
+              const float locValue = locRow[mySides[locFirstSide + s]];
+              if (locValue < locLeast)
+                locLeast = locValue;
+            }
+            if (f == 0 || locLeast > locCurvature)
+              locCurvature = locLeast;
+            // The product only grows with the curvature (rounding keeps
+            // order), so an edge that can no longer cost less is left.
+            if (locCurvature * locDistance >= locU.myCost)
+              break;
+          }
+        }
+        locCost = locCurvature * locDistance;
+      }
       if (locCost < locU.myCost)
       {
         locU.myCost = locCost;
-        locU.myTarget = locU.myNeighbours[n];
+        locU.myTarget = locV;
       }
     }
   }
