@@ -80,6 +80,7 @@ namespace
   class CollapseState
   {
   public:
+    enum { MAX_TABLE_FACES = 64 };
     CollapseState(const float* somePositions, int aNumVerts, const uint16_t* someIndices, int aNumTriangles);
     void Run(MeshLodCollapse::SelectMode aMode, KC_GrowingArray<uint32_t>& aPermutation,
              KC_GrowingArray<uint32_t>& aMap);
@@ -210,7 +211,10 @@ namespace
         locOnBorder = true;
     }
     mySideStart[locNumNeighbours] = mySides.Count();
-    if (!locOnBorder)
+    // Vertices of many faces (fans) compute the values per edge instead of
+    // holding faces x faces of them.
+    const bool locTable = locNumFaces <= MAX_TABLE_FACES;
+    if (!locOnBorder && locTable)
     {
       myFaceValues.SetCount(locNumFaces * locNumFaces);
       for (int f = 0; f < locNumFaces; ++f)
@@ -241,11 +245,15 @@ namespace
         {
           for (int f = 0; f < locNumFaces; ++f)
           {
-            const float* locRow = &myFaceValues[f * locNumFaces];
+            const float* locRow = locTable ? &myFaceValues[f * locNumFaces] : nullptr;
+            const float* locNormal = myTriangles[locU.myFaces[f]].myNormal;
             float locLeast = 1.0f;
             for (int s = 0; s < locNumSides; ++s)
             {
-              const float locValue = locRow[mySides[locFirstSide + s]];
+              const int locSide = mySides[locFirstSide + s];
+              const float locValue =
+                locTable ? locRow[locSide]
+                         : (1.0f - locDot(locNormal, myTriangles[locU.myFaces[locSide]].myNormal)) * 0.5f;
               if (locValue < locLeast)
                 locLeast = locValue;
             }

@@ -237,7 +237,16 @@ TEST(MeshLodGenerator, AgreesWithTheIndependentModel)
   Geometry locHill = locGrid(7);
   for (int i = 0; i < locHill.NumVerts(); ++i)
     locHill.myPositions[3 * size_t(i) + 1] = float((i * 7) % 5) * 0.25f;
+  // A cone of 100 faces: its apex has more faces than the cost's table
+  // holds.
+  Geometry locCone;
+  locCone.Vertex(0.0f, 1.0f, 0.0f);
+  for (int i = 0; i < 100; ++i)
+    locCone.Vertex(std::cos(float(i) * 0.0628f) * 2.0f, float(i % 3) * 0.1f, std::sin(float(i) * 0.0628f) * 2.0f);
+  for (int i = 0; i < 100; ++i)
+    locCone.Triangle(0, 1 + i, 1 + (i + 1) % 100);
   std::vector<Case> locCases = {
+    {"cone of 100 faces", locCone, {0.5f, 0.2f}},
     {"grid 9 x 9", locGrid(9), {0.75f, 0.25f}},
     {"cube of 8 corners", locCube(1), {0.75f, 0.5f, 0.25f}},
     {"cube of 3 x 3 faces", locCube(3), {0.75f, 0.25f}},
