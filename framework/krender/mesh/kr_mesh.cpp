@@ -693,6 +693,14 @@ bool KR_Mesh::Prepare()
   return true;
 }
 
+void KR_Mesh::ReleaseBuffers()
+{
+  KR_RenderLock locLock;
+  ReleaseDeviceBuffers();
+  if (myMeshBuffer)
+    myMeshBuffer->RemoveMesh(this);
+}
+
 void KR_Mesh::BuildSetupRecord(KR_VertexShaderSetupData& aSetup) const
 {
   aSetup.Reset();

@@ -127,6 +127,9 @@ public:
   // shader's buffer groups, and enters the registry; false when another mesh
   // holds the name or the shader has no variant or place for it.
   bool Prepare();
+  // Drops the device buffers and leaves the shared buffer group, so that the
+  // geometry may change; Prepare places the mesh again.
+  void ReleaseBuffers();
   // The set-up record of the mesh's words; TakeSetupRecord reads back what a
   // shader changed in it.
   void BuildSetupRecord(KR_VertexShaderSetupData& aSetup) const;

@@ -1,0 +1,245 @@
+#include "meshlodgenerator.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kr_mesh.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+  // One level as it is built: its vertices (input numbers after the
+  // reordering) in order of first use and its indices into them.
+  struct Level
+  {
+    KC_GrowingArray<uint32_t> myVertices;
+    KC_GrowingArray<uint16_t> myIndices;
+  };
+
+  int locCountLevels(const float* aFractions)
+  {
+    int locCount = 0;
+    while (locCount < MESHLOD_MAX_LEVELS && aFractions[locCount] > 0.0f)
+      ++locCount;
+    return locCount;
+  }
+
+  // What the reduction reads of the mesh, checked: LOD 0's vertices and
+  // triangles, the vertex bytes and positions.
+  bool locCheckInput(KR_Mesh& aMesh, int& aNumVerts, int& aNumTriangles)
+  {
+    const char* locName = (const char*)aMesh.myName;
+    if (aMesh.myVertexSize < 12 || aMesh.myVertexSize > MESHLOD_MAX_VERTEX_SIZE)
+    {
+      KC_ERROR("Mesh %s: no levels of detail for vertices of %d bytes (12 to %d bytes can be reduced)", locName,
+               aMesh.myVertexSize, int(MESHLOD_MAX_VERTEX_SIZE));
+      return false;
+    }
+    if (!aMesh.myLods || aMesh.myNumLods == 0)
+    {
+      KC_ERROR("Mesh %s: no levels of detail without a LOD table to reduce", locName);
+      return false;
+    }
+    const KR_MeshLod& locLod = aMesh.myLods[0];
+    if (locLod.myFirstVert != 0 || locLod.myFirstIndex != 0 || locLod.myNumVerts > uint32_t(aMesh.myNumTotalVerts) ||
+        locLod.myNumIndices > uint32_t(aMesh.myNumTotalIndices) || (locLod.myNumIndices > 0 && !aMesh.myIndices))
+    {
+      KC_ERROR("Mesh %s: LOD 0 (vertices %u+%u, indices %u+%u) does not start the mesh's %d vertices and %d indices",
+               locName, locLod.myFirstVert, locLod.myNumVerts, locLod.myFirstIndex, locLod.myNumIndices,
+               aMesh.myNumTotalVerts, aMesh.myNumTotalIndices);
+      return false;
+    }
+    if (locLod.myNumVerts > uint32_t(MESHLOD_MAX_TOTAL_VERTICES))
+    {
+      KC_ERROR("Mesh %s: %u vertices are more than 16-bit indices reach", locName, locLod.myNumVerts);
+      return false;
+    }
+    if (locLod.myNumVerts == 0)
+  {
+    KC_ERROR("Mesh %s: LOD 0 has no vertices to reduce", locName);
+    return false;
+  }
+  aNumVerts = int(locLod.myNumVerts);
+    aNumTriangles = int(locLod.myNumIndices / 3);
+    if (aNumVerts > 0 && !aMesh.GetVerts())
+    {
+      KC_ERROR("Mesh %s: its vertex data is not at hand", locName);
+      return false;
+    }
+    for (int i = 0; i < aNumTriangles * 3; ++i)
+      if (aMesh.myIndices[i] >= aNumVerts)
+      {
+        KC_ERROR("Mesh %s: index %d is %u, outside LOD 0's %d vertices", locName, i, aMesh.myIndices[i], aNumVerts);
+        return false;
+      }
+    for (int i = 0; i < aNumVerts; ++i)
+    {
+      float locPosition[3];
+      memcpy(locPosition, aMesh.myVerts + size_t(i) * size_t(aMesh.myVertexSize), sizeof(locPosition));
+      for (float locValue : locPosition)
+        if (!std::isfinite(locValue) || std::fabs(locValue) > MESHLOD_MAX_COORDINATE)
+        {
+          KC_ERROR("Mesh %s: vertex %d lies at (%g, %g, %g), not a finite position within %g", locName, i,
+                   double(locPosition[0]), double(locPosition[1]), double(locPosition[2]),
+                   double(MESHLOD_MAX_COORDINATE));
+          return false;
+        }
+    }
+    return true;
+  }
+
+  // The share aFraction of aNumVerts, truncated, at least 3 (and never more
+  // than all of them, which keeps the same level).
+  int locBudget(float aFraction, int aNumVerts)
+  {
+    const double locShare = double(aFraction) * double(aNumVerts);
+    int locBudget = locShare >= double(aNumVerts) ? aNumVerts : int(locShare);
+    return locBudget < 3 ? 3 : locBudget;
+  }
+
+  // Steps 8 and 9 for one level: every triangle mapped below the budget,
+  // the ones left whole kept, their vertices numbered in order of first use.
+  void locBuildLevel(const KC_GrowingArray<uint32_t>& aMap, const KC_GrowingArray<uint16_t>& someIndices,
+                     int aBudget, Level& aLevel)
+  {
+    const int locNumVerts = aMap.Count();
+    KC_GrowingArray<uint32_t> locCollapsed(0, 16, false);
+    locCollapsed.SetCount(locNumVerts);
+    // Map entries point below their own place, so one pass upwards resolves
+    // every chain of collapses.
+    for (int i = 0; i < locNumVerts; ++i)
+      locCollapsed[i] = i < aBudget ? uint32_t(i) : locCollapsed[int(aMap[i])];
+    KC_GrowingArray<int> locNumber(0, 16, false);
+    locNumber.SetCount(locNumVerts);
+    for (int i = 0; i < locNumVerts; ++i)
+      locNumber[i] = -1;
+    aLevel.myVertices.Init(0, 16, false);
+    aLevel.myIndices.Init(0, 16, false);
+    for (int t = 0; t + 2 < someIndices.Count(); t += 3)
+    {
+      const uint32_t locV[3] = {locCollapsed[someIndices[t]], locCollapsed[someIndices[t + 1]],
+                                locCollapsed[someIndices[t + 2]]};
+      if (locV[0] == locV[1] || locV[1] == locV[2] || locV[0] == locV[2])
+        continue;
+      for (uint32_t locVertex : locV)
+      {
+        if (locNumber[int(locVertex)] < 0)
+        {
+          locNumber[int(locVertex)] = aLevel.myVertices.Count();
+          aLevel.myVertices.Add(locVertex);
+        }
+        aLevel.myIndices.Add(uint16_t(locNumber[int(locVertex)]));
+      }
+    }
+  }
+
+  bool locPrepareAgain(KR_Mesh& aMesh)
+  {
+    if (aMesh.Prepare())
+      return true;
+    KC_ERROR("Mesh %s: its levels of detail are built, but it could not be prepared again",
+             (const char*)aMesh.myName);
+    return false;
+  }
+}
+
+bool GenerateMeshLODs(KR_Mesh* aMesh, const float* aFractions, const float* aDistances, bool aRebuildBuffers)
+{
+  KC_ASSERT(aMesh && aFractions && aDistances && "GenerateMeshLODs needs a mesh, fractions and distances");
+  if (!aMesh || !aFractions || !aDistances)
+    return false;
+  const int locNumLevels = locCountLevels(aFractions);
+  if (locNumLevels == 0)
+  {
+    if (!aRebuildBuffers)
+      return true;
+    aMesh->ReleaseBuffers();
+    return locPrepareAgain(*aMesh);
+  }
+  int locNumVerts = 0, locNumTriangles = 0;
+  if (!locCheckInput(*aMesh, locNumVerts, locNumTriangles))
+    return false;
+  const int locSize = aMesh->myVertexSize;
+  const uint8_t* locVerts = aMesh->myVerts;
+
+  // The collapse order over the positions (steps 2 to 6).
+  KC_GrowingArray<float> locPositions(0, 16, false);
+  locPositions.SetCount(3 * locNumVerts);
+  for (int i = 0; i < locNumVerts; ++i)
+    memcpy(&locPositions[3 * i], locVerts + size_t(i) * size_t(locSize), 12);
+  MeshLodCollapse locCollapse;
+  locCollapse.Compute(locPositions.GetBuffer(), locNumVerts, aMesh->myIndices, locNumTriangles);
+  const KC_GrowingArray<uint32_t>& locPermutation = locCollapse.GetPermutation();
+
+  // The triangles in the collapse order's numbering (step 7).
+  KC_GrowingArray<uint16_t> locIndices(0, 16, false);
+  locIndices.SetCount(3 * locNumTriangles);
+  for (int i = 0; i < 3 * locNumTriangles; ++i)
+    locIndices[i] = uint16_t(locPermutation[aMesh->myIndices[i]]);
+  // Per place the input vertex that moved there.
+  KC_GrowingArray<int> locInputOf(0, 16, false);
+  locInputOf.SetCount(locNumVerts);
+  for (int i = 0; i < locNumVerts; ++i)
+    locInputOf[int(locPermutation[i])] = i;
+
+  // The levels (steps 8 and 9), refused together when 16-bit indices would
+  // not reach all their vertices.
+  Level locLevels[MESHLOD_MAX_LEVELS];
+  int64_t locTotalVerts = 0, locTotalIndices = 0;
+  for (int l = 0; l < locNumLevels; ++l)
+  {
+    locBuildLevel(locCollapse.GetMap(), locIndices, locBudget(aFractions[l], locNumVerts), locLevels[l]);
+    locTotalVerts += locLevels[l].myVertices.Count();
+    locTotalIndices += locLevels[l].myIndices.Count();
+  }
+  if (locTotalVerts > MESHLOD_MAX_TOTAL_VERTICES)
+  {
+    KC_ERROR("Mesh %s: its %d levels of detail need %lld vertices together, more than the %d that 16-bit indices "
+             "reach",
+             (const char*)aMesh->myName, locNumLevels, (long long)locTotalVerts, int(MESHLOD_MAX_TOTAL_VERTICES));
+    return false;
+  }
+
+  // The new geometry and LOD table (step 10).
+  uint8_t* locNewVerts = new uint8_t[size_t(locTotalVerts) * size_t(locSize) + 1];
+  uint16_t* locNewIndices = new uint16_t[size_t(locTotalIndices) + 1];
+  KR_MeshLod* locLods = new KR_MeshLod[locNumLevels + 1]();
+  uint32_t locFirstVert = 0, locFirstIndex = 0;
+  for (int l = 0; l < locNumLevels; ++l)
+  {
+    const Level& locLevel = locLevels[l];
+    for (int v = 0; v < locLevel.myVertices.Count(); ++v)
+      memcpy(locNewVerts + size_t(locFirstVert + uint32_t(v)) * size_t(locSize),
+             locVerts + size_t(locInputOf[int(locLevel.myVertices[v])]) * size_t(locSize), size_t(locSize));
+    for (int i = 0; i < locLevel.myIndices.Count(); ++i)
+      locNewIndices[locFirstIndex + uint32_t(i)] = uint16_t(locLevel.myIndices[i] + locFirstVert);
+    KR_MeshLod& locLod = locLods[l];
+    locLod.myLodDistance = aDistances[l] * aDistances[l];
+    locLod.myMeshType = 0;
+    locLod.myNumVerts = uint32_t(locLevel.myVertices.Count());
+    locLod.myFirstVert = locFirstVert;
+    locLod.myNumIndices = uint32_t(locLevel.myIndices.Count());
+    locLod.myFirstIndex = locFirstIndex;
+    locFirstVert += locLod.myNumVerts;
+    locFirstIndex += locLod.myNumIndices;
+  }
+
+  if (aRebuildBuffers)
+    aMesh->ReleaseBuffers();
+  const bool locHadFaceNormals = aMesh->myFaceNormals != nullptr;
+  // SetGeometry counts the new bytes; the old ones leave the count here.
+  KR_Mesh::ourTotalBytes -= int64_t(aMesh->myNumTotalVerts) * locSize + int64_t(aMesh->myNumTotalIndices) * 2;
+  if (KR_Mesh::ourTotalBytes < 0)
+    KR_Mesh::ourTotalBytes = 0;
+  aMesh->SetGeometry(locNewVerts, int(locTotalVerts), locNewIndices, int(locTotalIndices), locLods,
+                     uint32_t(locNumLevels));
+  // A converted copy of the old vertices no longer describes the mesh.
+  delete[] aMesh->myVertexBufferVerts;
+  aMesh->myVertexBufferVerts = nullptr;
+  if (locHadFaceNormals)
+    aMesh->ComputeFaceNormals();
+  if (aRebuildBuffers)
+    return locPrepareAgain(*aMesh);
+  return true;
+}
