@@ -50,6 +50,14 @@ public:
   // Takes ownership of a world the caller made (the editor's own world).
   void SetWorld(SY3D_World* aWorld) { myWorld = aWorld; }
   SY3D_World* GetWorld() const { return myWorld; }
+  const SY3D_GfxOptions* GetOptions() const { return myOptions; }
+  bool IsInMiniView() const { return myInMiniViewFlag; }
+  bool IsInExtraView() const { return myInExtraViewFlag; }
+  bool IsWireframe() const { return myWireframeFlag; }
+  ZA3D_PostFX* GetPostFX() const { return myPostFX; }
+  ZA3D_BloomManager* GetBloom() const { return myBloom; }
+  ZA3D_WarFilter* GetWarFilter() const { return myWarFilter; }
+  bool IsVRAMWarningEnabled() const { return myVRAMWarningFlag; }
   void Render(bool aRenderWorldFlag, bool aClearOnlyFlag);
 
   static bool IsVeryLowQuality();
