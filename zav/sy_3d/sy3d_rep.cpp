@@ -6,14 +6,14 @@
 #include "kr_mainobject.h"
 #include "kr_view.h"
 
-KC_Vector3f SY3D_Rep::GetPosition() const
+KC_Vector3f SY3D_Rep::GetMainObjectPosition() const
 {
-  return myMainObject ? myMainObject->GetPosition() : myPosition;
+  return myMainObject->GetPosition();
 }
 
-float SY3D_Rep::GetRadius() const
+float SY3D_Rep::GetMainObjectRadius() const
 {
-  return myMainObject ? myMainObject->GetRadius(true) : myRadius;
+  return myMainObject->GetRadius(true);
 }
 
 bool SY3D_Rep::IsInView() const

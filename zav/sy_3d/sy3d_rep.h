@@ -49,8 +49,8 @@ public:
   bool IsShown() const { return (myFlags & FLAG_SHOWN) != 0; }
   // The main object's position and radius when the rep has one, else the
   // rep's own sphere.
-  KC_Vector3f GetPosition() const;
-  float GetRadius() const;
+  KC_Vector3f GetPosition() const { return myMainObject ? GetMainObjectPosition() : myPosition; }
+  float GetRadius() const { return myMainObject ? GetMainObjectRadius() : myRadius; }
   // Whether the sphere lies in the current view's frustum (the main object's
   // own test when the rep has a main object).
   bool IsInView() const;
@@ -58,6 +58,9 @@ public:
   // What the frame asks of a rep at the end of the frame: true while it stays
   // in the world's update list.
   virtual bool Update() { return false; }
+
+  KC_Vector3f GetMainObjectPosition() const;
+  float GetMainObjectRadius() const;
 
   int myKind = KIND_PROP;
   uint32_t myFlags = FLAG_SHOWN;

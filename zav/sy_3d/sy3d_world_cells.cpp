@@ -26,6 +26,31 @@ namespace
     return -1;
   }
 
+  // Whether the sphere around a cell's whole box (its bounds and height
+  // range) lies inside every plane of a perspective frustum: the clip x and
+  // y of the centre stay at least r * sqrt(P^2 + 1) inside w, and the depth w
+  // keeps r from the near and far planes. A sphere the camera's own test
+  // keeps is then kept for any rep inside the box, so the reps of such a cell
+  // need no test of their own.
+  bool locIsBoxInside(const KR_View& aView, const SY3D_WorldCell& aCell)
+  {
+    const KR_Camera& locCamera = *aView.GetCullingCamera();
+    if (locCamera.myOrthographic)
+      return false;
+    const SY3D_WorldCell::Bounds& locB = aCell.myBounds;
+    const float locHalfX = (locB.myMaxX - locB.myMinX) * 0.5f;
+    const float locHalfY = (aCell.myMaxY - aCell.myMinY) * 0.5f;
+    const float locHalfZ = (locB.myMaxZ - locB.myMinZ) * 0.5f;
+    const float locRadius = std::sqrt(locHalfX * locHalfX + locHalfY * locHalfY + locHalfZ * locHalfZ);
+    const KC_Vector4f locClip = aView.myCullingViewProjection.Transform(
+      KC_Vector4f(locB.myMinX + locHalfX, aCell.myMinY + locHalfY, locB.myMinZ + locHalfZ, 1.0f));
+    const KC_Matrix44& locP = locCamera.myCullingProjection;
+    const float locMarginX = locRadius * std::sqrt(locP(0, 0) * locP(0, 0) + 1.0f);
+    const float locMarginY = locRadius * std::sqrt(locP(1, 1) * locP(1, 1) + 1.0f);
+    return locClip.w - std::fabs(locClip.x) >= locMarginX && locClip.w - std::fabs(locClip.y) >= locMarginY &&
+           locClip.w - locRadius >= locCamera.myNear && locClip.w + locRadius <= locCamera.myFar;
+  }
+
   // The view matrix is the inverse of the camera's orthonormal world matrix
   // (rows right, up, forward, position); the culling matrix follows unless
   // culling is locked.
@@ -100,6 +125,7 @@ void SY3D_World::CullCells()
   {
     SY3D_WorldCell& locCell = myCells[locIndex];
     locCell.myVisible = 0;
+    locCell.myFullyInside = 0;
     locCell.myWindSources.RemoveAll();
     locCell.myWindObjects.RemoveAll();
     const float locDX = locCamera.x - (locCell.myOwnSquare.myMinX + locCell.myOwnSquare.myMaxX) * 0.5f;
@@ -138,6 +164,7 @@ void SY3D_World::CullCells()
             continue;
         }
         locCell.myVisible = 1;
+        locCell.myFullyInside = locIsBoxInside(*myView, locCell) ? 1 : 0;
         myVisibleCells.Add(&locCell);
       }
   }
@@ -159,7 +186,7 @@ void SY3D_World::BuildVisiblePropList()
     for (int locIndex = 0; locIndex < locCell->myReps.Count(); ++locIndex)
     {
       SY3D_Rep* locRep = locCell->myReps[locIndex];
-      if (locRep->IsShown() && locRep->IsInView())
+      if (locRep->IsShown() && (locCell->myFullyInside || locRep->IsInView()))
         myVisibleProps.Add(locRep);
     }
   }

@@ -316,7 +316,7 @@ void SY3D_World::RunPropStage()
       SY3D_Rep* locRep = locCell->myReps[locIndex];
       if (!locRep->IsShown())
         continue;
-      if (!locRep->IsInView())
+      if (!locCell->myFullyInside && !locRep->IsInView())
       {
         locUpdateHidden(locRep);
         continue;

@@ -36,10 +36,15 @@ public:
   Bounds myOwnSquare;
   Bounds myStaticBounds;
   KC_Vector3f myCentre;
+  // The height range of what the cell holds (the centre's height at first).
+  float myMinY, myMaxY;
   float myCameraDistance;
   float myRadius;
   uint8_t myVisible;
   uint8_t myBoundsWithReps;
+  // Set with myVisible when the whole of the cell's box lies in the frustum:
+  // its reps need no test of their own.
+  uint8_t myFullyInside;
   // How many times the bounds were recomputed (the staggered refresh).
   uint32_t myRefreshCount;
 };
