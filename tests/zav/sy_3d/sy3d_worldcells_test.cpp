@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -257,4 +258,52 @@ TEST_F(WorldCellsTest, RemovalByKind)
   EXPECT_EQ(0, myWorld->myScriptModels.Count());
   EXPECT_EQ(0, myWorld->myLooseReps.Count());
   EXPECT_EQ(0, myWorld->myUpdateRepsList.Count());
+}
+
+TEST_F(WorldCellsTest, CellListsFindWhatATestOfEveryObjectFinds)
+{
+  // A camera low over the first quarter, looking along z: some cells lie
+  // wholly inside the frustum, some across its planes, most outside.
+  KR_Camera locCamera = myWorld->myView->myCamera;
+  locCamera.myMatrix = KC_Matrix44::Identity();
+  locCamera.myMatrix(3, 0) = 300.0f;
+  locCamera.myMatrix(3, 1) = 60.0f;
+  locCamera.myMatrix(3, 2) = 20.0f;
+  SY3D_WorldVariables_SetFar(900.0f);
+  myWorld->SetCamera(locCamera);
+  SetGround(0, 0, 1536, 1536);
+  uint32_t locSeed = 7;
+  auto locNext = [&locSeed]() {
+    locSeed = locSeed * 1664525u + 1013904223u;
+    return float(locSeed >> 8) / float(1 << 24);
+  };
+  for (int i = 0; i < 3000; ++i)
+  {
+    SY3D_Rep* locRep = Prop(locNext() * 1535.0f, locNext() * 1535.0f, 0.5f + 20.0f * locNext());
+    locRep->myPosition.y = 10.0f + 80.0f * locNext();
+    myWorld->RemoveRep(locRep);
+    myWorld->AddProp(locRep);
+  }
+  for (unsigned locIndex = 0; locIndex < 256; ++locIndex)
+    myWorld->myCells[locIndex].RecomputeBounds();
+  myWorld->BuildVisiblePropList();
+  int locInside = 0;
+  for (int i = 0; i < myWorld->myVisibleCells.Count(); ++i)
+    locInside += myWorld->myVisibleCells[i]->myFullyInside;
+  EXPECT_GT(locInside, 0);
+  std::vector<SY3D_Rep*> locFromCells;
+  for (int i = 0; i < myWorld->myVisibleProps.Count(); ++i)
+    locFromCells.push_back(myWorld->myVisibleProps[i]);
+  KR_View::ourCurrentView = myWorld->myView;
+  std::vector<SY3D_Rep*> locFromAll;
+  for (SY3D_Rep* locRep : myReps)
+    if (locRep->IsInView())
+      locFromAll.push_back(locRep);
+  KR_View::ourCurrentView = nullptr;
+  std::sort(locFromCells.begin(), locFromCells.end());
+  std::sort(locFromAll.begin(), locFromAll.end());
+  EXPECT_FALSE(locFromAll.empty());
+  EXPECT_LT(locFromAll.size(), myReps.size());
+  EXPECT_EQ(locFromAll, locFromCells);
+  myWorld->ClearFrameLists();
 }
