@@ -136,7 +136,29 @@ static void BM_CellCullingAndLists(benchmark::State& aState)
 }
 BENCHMARK(BM_CellCullingAndLists);
 
+// Every object through the same sphere test the frame uses for one rep.
 static void BM_BruteForceFrustumLoop(benchmark::State& aState)
+{
+  Scene locScene;
+  std::vector<SY3D_Rep*> locVisibleList;
+  locVisibleList.reserve(locScene.myReps.size());
+  KR_View::ourCurrentView = locScene.myWorld->myView;
+  for (auto locUnused : aState)
+  {
+    locVisibleList.clear();
+    for (SY3D_Rep* locRep : locScene.myReps)
+      if (locRep->IsShown() && locRep->IsInView())
+        locVisibleList.push_back(locRep);
+    benchmark::DoNotOptimize(locVisibleList.data());
+  }
+  KR_View::ourCurrentView = nullptr;
+  aState.counters["visible"] = double(locVisibleList.size());
+  aState.SetItemsProcessed(int64_t(aState.iterations()) * (locNumProps + locNumUnits));
+}
+BENCHMARK(BM_BruteForceFrustumLoop);
+
+// The same loop with the sphere test written out in place (no calls).
+static void BM_BruteForceInlineLoop(benchmark::State& aState)
 {
   Scene locScene;
   const KR_View& locView = *locScene.myWorld->myView;
@@ -150,7 +172,7 @@ static void BM_BruteForceFrustumLoop(benchmark::State& aState)
     {
       const KC_Vector3f& locP = locRep->myPosition;
       const KC_Vector4f locClip = locView.myCullingViewProjection.Transform(KC_Vector4f(locP.x, locP.y, locP.z, 1.0f));
-      if (!locCamera.IsSphereOutside(locClip, locRep->myRadius))
+      if (locRep->IsShown() && !locCamera.IsSphereOutside(locClip, locRep->myRadius))
         locVisibleList.push_back(locRep);
     }
     benchmark::DoNotOptimize(locVisibleList.data());
@@ -158,4 +180,4 @@ static void BM_BruteForceFrustumLoop(benchmark::State& aState)
   aState.counters["visible"] = double(locVisibleList.size());
   aState.SetItemsProcessed(int64_t(aState.iterations()) * (locNumProps + locNumUnits));
 }
-BENCHMARK(BM_BruteForceFrustumLoop);
+BENCHMARK(BM_BruteForceInlineLoop);
