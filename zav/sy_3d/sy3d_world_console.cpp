@@ -10,23 +10,38 @@
 #include "kr_camera.h"
 #include "kr_console.h"
 #include "kr_view.h"
+#include "kc_growingarray.h"
+#include "kc_string.h"
+#include "kc_stringutils.h"
 #include "sy3d_console.h"
 #include "sy3d_worldvariables.h"
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 
 namespace
 {
   const int locFlags = 3;  // readable and writable
 
   // Handlers other classes give for commands the world registers.
-  std::map<std::string, KR_ConsoleCallback>& locHandlerOverrides()
+  struct HandlerOverride
   {
-    static std::map<std::string, KR_ConsoleCallback> ourOverrides;
+    KC_String myName;
+    KR_ConsoleCallback myHandler;
+  };
+  KC_GrowingArray<HandlerOverride>& locHandlerOverrides()
+  {
+    static KC_GrowingArray<HandlerOverride> ourOverrides(8, 8, true);
     return ourOverrides;
+  }
+
+  KR_ConsoleCallback locFindOverride(const char* aName)
+  {
+    KC_GrowingArray<HandlerOverride>& locOverrides = locHandlerOverrides();
+    for (int locIndex = 0; locIndex < locOverrides.Count(); ++locIndex)
+      if (KC_StrCmpNoCase(locOverrides[locIndex].myName.GetString(), aName) == 0)
+        return locOverrides[locIndex].myHandler;
+    return nullptr;
   }
 
   bool locNotAvailable(char* aBuffer)
@@ -128,8 +143,19 @@ namespace
 
 void SY3D_World::SetCommandHandler(const char* aName, KR_ConsoleCallback aHandler)
 {
-  if (aName)
-    locHandlerOverrides()[aName] = aHandler;
+  if (!aName)
+    return;
+  KC_GrowingArray<HandlerOverride>& locOverrides = locHandlerOverrides();
+  for (int locIndex = 0; locIndex < locOverrides.Count(); ++locIndex)
+    if (KC_StrCmpNoCase(locOverrides[locIndex].myName.GetString(), aName) == 0)
+    {
+      locOverrides[locIndex].myHandler = aHandler;
+      return;
+    }
+  HandlerOverride locEntry;
+  locEntry.myName = aName;
+  locEntry.myHandler = aHandler;
+  locOverrides.Add(locEntry);
 }
 
 void SY3D_World::AddConsoleName(const char* aName)
@@ -171,9 +197,8 @@ void SY3D_World::RegisterConsoleNames()
   };
   auto locCommand = [&](const char* aName, KR_ConsoleCallback aHandler, bool aFileFlag = false,
                         const char* aFilter = nullptr) {
-    auto locOverride = locHandlerOverrides().find(aName);
-    if (locOverride != locHandlerOverrides().end() && locOverride->second)
-      aHandler = locOverride->second;
+    if (KR_ConsoleCallback locOverride = locFindOverride(aName))
+      aHandler = locOverride;
     locConsole->AddCommand(aName, aHandler ? aHandler : &locNotAvailable, aFileFlag, aFilter);
     AddConsoleName(aName);
   };

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -505,4 +506,30 @@ TEST_F(WorldTest, GroundTextureReloadOfAMissingFileAnswersNej)
   KC_String locReply;
   SY3D_Console::RunCommand("Debug_GroundTextureReload", myEnv->myDir.File("nothing.tga").c_str(), &locReply);
   EXPECT_STREQ("NEJ!", locReply.GetString());
+}
+
+namespace
+{
+  bool locShadowRGBHandler(char* aBuffer)
+  {
+    snprintf(aBuffer, 64, "ShadowRGB = (1,2,3)");
+    return true;
+  }
+}
+
+TEST_F(WorldTest, CommandsOfOtherClassesTakeTheirGivenHandler)
+{
+  // Without a handler the stand-in says so and fails.
+  MakeWorld();
+  KC_String locReply;
+  EXPECT_FALSE(SY3D_Console::RunCommand("SetShadowRGB", "1 2 3", &locReply));
+  EXPECT_STREQ("not available: nothing to act on", locReply.GetString());
+  delete myWorld;
+  myWorld = nullptr;
+  // A handler given before the world is built answers in its place.
+  SY3D_World::SetCommandHandler("SetShadowRGB", &locShadowRGBHandler);
+  MakeWorld();
+  EXPECT_TRUE(SY3D_Console::RunCommand("SetShadowRGB", "1 2 3", &locReply));
+  EXPECT_STREQ("ShadowRGB = (1,2,3)", locReply.GetString());
+  SY3D_World::SetCommandHandler("SetShadowRGB", nullptr);
 }
