@@ -62,6 +62,13 @@ public:
   const char* GetBloomFileName() const { return myBloomFileName; }
   const char* GetBloomSetupName() const { return myBloomSetupName; }
   ZA3D_BloomManager* GetBloomManager() const { return myBloom; }
+  const SY3D_GfxOptions* GetOptions() const { return myOptions; }
+  bool IsInMiniView() const { return myInMiniViewFlag; }
+  bool IsInExtraView() const { return myInExtraViewFlag; }
+  ZA3D_PostFX* GetPostFX() const { return myPostFX; }
+  ZA3D_BloomManager* GetBloom() const { return myBloom; }
+  ZA3D_WarFilter* GetWarFilter() const { return myWarFilter; }
+  bool IsVRAMWarningEnabled() const { return myVRAMWarningFlag; }
   void Render(bool aRenderWorldFlag, bool aClearOnlyFlag);
 
   static bool IsVeryLowQuality();
