@@ -265,3 +265,28 @@ TEST_F(Environment, SkyColourComesFromTheMoods)
   m.Update();
   EXPECT_EQ(0xFFBF3F3Fu, e.GetSkyColor());
 }
+
+TEST_F(Environment, SkyHeadingFollowsTheSunsGroundDirection)
+{
+  ASSERT_TRUE(Init(""));
+  SY3D_Environment& e = *SY3D_Environment::GetInstance();
+  struct Row
+  {
+    KC_Vector3f myDirection;
+    float myHeading;
+  };
+  const float locPi = 3.14159265f;
+  const Row locRows[] = {{KC_Vector3f(1.0f, -0.5f, 0.0f), locPi * 0.5f},
+                         {KC_Vector3f(-1.0f, -0.5f, 0.0f), -locPi * 0.5f},
+                         {KC_Vector3f(0.0f, -0.5f, -1.0f), locPi},
+                         // Nearly straight down: heading 0.
+                         {KC_Vector3f(0.3f, -0.99f, 0.1f), 0.0f}};
+  for (const Row& r : locRows)
+  {
+    myMap.SetLightDirection(0, r.myDirection);
+    EXPECT_NEAR(r.myHeading, e.GetSunHeading(), 1e-3) << r.myDirection.x << " " << r.myDirection.z;
+    e.OrientSkyToSun();
+    EXPECT_NEAR(std::cos(r.myHeading), e.mySkyObject->myMatrix(0, 0), 1e-3);
+    EXPECT_NEAR(-std::sin(r.myHeading), e.mySkyObject->myMatrix(0, 2), 1e-3);
+  }
+}

@@ -7,6 +7,9 @@
 #include "kr_genericparticleemitter.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
+#include "kr_vertex.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,32 @@ TEST(WorldGrid, LodDistancesFromTheLastLodBack)
     locMesh.myNumLods = 0;
   }
   SY3D_SetMeshLodDistances(nullptr, p, 1.0f);
+}
+
+TEST(WorldGrid, MeshBoundsComeFromTheLastLod)
+{
+  // LOD 0: two far vertices; LOD 1 (the last): a 2 x 3 x 4 box.
+  const float locPositions[] = {-100, -100, -100, 100, 100, 100, 1, 1, 1, 3, 4, 5, 2, 2, 2};
+  KR_Mesh locMesh;
+  locMesh.myVertexFormat = KR_VERTEXFLAG_XYZ;
+  locMesh.myVertexSize = 12;
+  uint8_t* locVerts = new uint8_t[sizeof(locPositions)];
+  memcpy(locVerts, locPositions, sizeof(locPositions));
+  KR_MeshLod* locLods = new KR_MeshLod[2]();
+  locLods[0].myFirstVert = 0;
+  locLods[0].myNumVerts = 2;
+  locLods[1].myFirstVert = 2;
+  locLods[1].myNumVerts = 3;
+  locMesh.SetGeometry(locVerts, 5, nullptr, 0, locLods, 2);
+  float x0 = 0.0f, x1 = 1.5f, y0 = 0.0f, y1 = 10.0f, z0 = 3.0f, z1 = 3.5f;
+  EXPECT_FLOAT_EQ(24.0f, SY3D_GrowMeshBounds(&locMesh, x0, x1, y0, y1, z0, z1));
+  EXPECT_FLOAT_EQ(0.0f, x0);
+  EXPECT_FLOAT_EQ(3.0f, x1);
+  EXPECT_FLOAT_EQ(0.0f, y0);
+  EXPECT_FLOAT_EQ(10.0f, y1);
+  EXPECT_FLOAT_EQ(1.0f, z0);
+  EXPECT_FLOAT_EQ(5.0f, z1);
+  EXPECT_EQ(0.0f, SY3D_GrowMeshBounds(nullptr, x0, x1, y0, y1, z0, z1));
 }
 
 TEST(WorldGrid, ExtentAndHooks)
