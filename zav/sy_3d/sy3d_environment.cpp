@@ -33,11 +33,6 @@ namespace
   const uint32_t locStateStand = uint32_t('S') | uint32_t('T') << 8 | uint32_t('N') << 16 | uint32_t('D') << 24;
 
   // The console names of the environment, in registration order.
-  struct ConsoleName
-  {
-    const char* myName;
-    bool myBoolFlag;
-  };
   const char* const locConsoleNames[] = {
     "CloudShadowsOnlyParticles", "CloudShadowDensity",   "CloudShadowExtraClouds", "LightShaftDensity",
     "LightShaftMultiplier",      "LightShaftCutoff",     "LightShaftCloudAltitude", "LightShaftCloudSunDirDependency",
@@ -260,9 +255,8 @@ void SY3D_Environment::ReadLightOverrides(const KC_Bag& e)
     ourParticleRelativeAmb = locParticleAmb;
 }
 
-bool SY3D_Environment::ReadSky(const KC_Bag& e)
+bool SY3D_Environment::ReadSky()
 {
-  (void)e;
   mySkyObject = locCreateModel(mySkyModelName);
   if (!mySkyObject)
   {
@@ -299,16 +293,7 @@ bool SY3D_Environment::Init(const KC_Bag& e, const KC_Bag& someWeathers)
   ReadLightOverrides(e);
   const KC_Vector3f locFogColor = locReadRGB(e, "myFogColor", 1) / 255.0f;
   locReadFog(e, myInitialFogStart, myInitialFogEnd);
-
-  float locThreshold = 0.0f;
-  float locExponent = 2.0f;
-  if (locHas(e, "myFogThreshold"))
-  {
-    locThreshold = e.GetMemberValueFloat("myFogThreshold");
-    locExponent = e.GetMemberValueFloat("myFogExponent");
-    if (locExponent <= 0.2f)
-      locExponent = 2.0f;
-  }
+  ReadFogShape(e);
   myOverrideFarPlane = 0.0f;
   if (locHas(e, "myOverrideFarplane"))
   {
@@ -317,15 +302,37 @@ bool SY3D_Environment::Init(const KC_Bag& e, const KC_Bag& someWeathers)
   }
   myOverrideDeployZBias = locHas(e, "myOverrideDeployZBias") ? e.GetMemberValueFloat("myOverrideDeployZBias") : 0.0f;
 
-  if (!ReadSky(e))
+  if (!ReadSky())
     return false;
+  SetStartValues(e, locFogColor);
+  if (ZA3D_MoodManager* locMoods = ZA3D_MoodManager::GetInstance())
+    locMoods->RegisterVariable(ZA3D_MoodVariable("mySky.myColor", MOOD_DATATYPE_RGB), true);
+  ReadShadowAndShaftOverrides(e);
+  RegisterConsoleNames();
+  return true;
+}
 
+void SY3D_Environment::ReadFogShape(const KC_Bag& e)
+{
+  myFogThreshold = 0.0f;
+  myFogExponent = 2.0f;
+  if (locHas(e, "myFogThreshold"))
+  {
+    myFogThreshold = e.GetMemberValueFloat("myFogThreshold");
+    myFogExponent = e.GetMemberValueFloat("myFogExponent");
+    if (myFogExponent <= 0.2f)
+      myFogExponent = 2.0f;
+  }
+}
+
+void SY3D_Environment::SetStartValues(const KC_Bag& e, const KC_Vector3f& aFogColor)
+{
   const SYCO_Map::Light* locLight = myMap ? myMap->GetLight(0) : nullptr;
   myMapLightColor = locLight ? KC_Vector3f(locLight->myColor[0], locLight->myColor[1], locLight->myColor[2])
                              : KC_Vector3f(1.0f, 1.0f, 1.0f);
   myCurrentValues.myAmbientColor = myAmbientColor;
   myCurrentValues.mySunColor = myMapLightColor;
-  myCurrentValues.myFogColor = locFogColor;
+  myCurrentValues.myFogColor = aFogColor;
   myCurrentValues.myFogStart = myInitialFogStart;
   myCurrentValues.myFogEnd = myInitialFogEnd;
   myCurrentValues.myShadowFactor = locHas(e, "myShadowFactor") ? e.GetMemberValueFloat("myShadowFactor") : 0.5f;
@@ -341,9 +348,7 @@ bool SY3D_Environment::Init(const KC_Bag& e, const KC_Bag& someWeathers)
   }
   myFogStart = myInitialFogStart;
   myFogEnd = myInitialFogEnd;
-  myFogThreshold = locThreshold;
-  myFogExponent = locExponent;
-  myPackedFogColor = PackColor(locFogColor);
+  myPackedFogColor = PackColor(aFogColor);
   myPackedSunFogColor = 0;
   if (locHas(e, "mySunFogColor"))
   {
@@ -360,10 +365,10 @@ bool SY3D_Environment::Init(const KC_Bag& e, const KC_Bag& someWeathers)
   myShadowFactor = myCurrentValues.myShadowFactor;
   myHaloFactor = myCurrentValues.myHaloFactor;
   myBaseValues = myCurrentValues;
+}
 
-  if (ZA3D_MoodManager* locMoods = ZA3D_MoodManager::GetInstance())
-    locMoods->RegisterVariable(ZA3D_MoodVariable("mySky.myColor", MOOD_DATATYPE_RGB), true);
-
+void SY3D_Environment::ReadShadowAndShaftOverrides(const KC_Bag& e)
+{
   auto locOverride = [&](const char* aName, float& aMember) {
     const float locValue = e.GetMemberValueFloat(aName, 2, 0.0f);
     if (locValue != 0.0f)
@@ -384,8 +389,6 @@ bool SY3D_Environment::Init(const KC_Bag& e, const KC_Bag& someWeathers)
     myCloudShadowsOnlyParticles = true;
     myLightShaftCutoff = 2.0f;
   }
-  RegisterConsoleNames();
-  return true;
 }
 
 void SY3D_Environment::RegisterConsoleNames()

@@ -1,9 +1,7 @@
-// A map's sky and atmosphere as one process-wide object: the sky dome, the
-// ambient, sun and fog colours and distances, the shadow values, the cloud
-// shadow, light shaft and crater settings, the weathers (a change cross-fades
-// the weather model and blends the light towards the new type), the
-// camera-effect model that follows the camera, and the short-lived models a
-// weather scatters around it. Its console names go with it.
+// A map's sky and atmosphere as one process-wide object: sky dome, light and
+// fog values, cloud-shadow, light-shaft and crater settings, weathers that
+// cross-fade their model and blend the light, the camera-effect model and the
+// short-lived models a weather scatters around the camera.
 #pragma once
 
 #include "kc_bag.h"
@@ -173,8 +171,11 @@ private:
   SY3D_Environment& operator=(const SY3D_Environment&) = delete;
 
   void ReadWeathers(const KC_Bag& someWeathers);
-  bool ReadSky(const KC_Bag& anEnvironment);
+  bool ReadSky();
   void ReadLightOverrides(const KC_Bag& anEnvironment);
+  void ReadFogShape(const KC_Bag& anEnvironment);
+  void SetStartValues(const KC_Bag& anEnvironment, const KC_Vector3f& aFogColor);
+  void ReadShadowAndShaftOverrides(const KC_Bag& anEnvironment);
   void RegisterConsoleNames();
   void RemoveConsoleNames();
   void ClearContent();

@@ -1,8 +1,6 @@
-// Conversions between world positions and screen positions of a view: the
-// picking ray through a mouse position, the screen point of a world position
-// with its clipping code, and the on-screen size of a sphere. Screen
-// positions are fractions of the back buffer, (0, 0) top left. The world
-// calls these with its main view and the back buffer's size.
+// Conversions between world and screen positions of a view (fractions of the
+// back buffer, (0, 0) top left): picking rays, projected points with their
+// clipping codes, and the on-screen size of a sphere.
 #pragma once
 
 #include "kc_vector3f.h"

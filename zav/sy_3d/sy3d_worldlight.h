@@ -1,10 +1,7 @@
-// The 3D world's light and fog: the directional sun built from the map's
-// light (one light; a default sun and an error when the map has another
-// count), the fill light turned from it, the sun setters and their console
-// commands, the main view's fog from the environment and the moods, the near
-// and far planes, the megamap view settings, shadow colours, pass lights and
-// frame statistics. The world owns one, sets the members it shares (map,
-// scene, views) and forwards its operations of the same names here.
+// The 3D world's light and fog: the sun from the map's one light, the fill
+// light, the sun setters and their console commands, the main view's fog,
+// near and far planes, megamap view, shadow colours and frame statistics. The
+// world owns one, sets the members it shares and forwards to it.
 #pragma once
 
 #include "kc_vector3f.h"

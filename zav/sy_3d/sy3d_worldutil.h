@@ -1,8 +1,6 @@
-// Small operations the 3D world offers its passes, factories and forests:
-// cell lookups in its grid, texture suffixes of alternative textures, LOD
-// switch distances and bounding boxes of model meshes, the ground hooks it
-// installs into the renderer, and the extent test. They work on what they
-// are given, so the world forwards to them with its own grid and map.
+// Small operations of the 3D world on what they are given: cell lookups,
+// texture suffixes, LOD distances and bounds of meshes, the extent test and
+// the ground hooks the world installs into the renderer.
 #pragma once
 
 #include "kc_vector3f.h"

@@ -511,16 +511,13 @@ void ZA3D_MoodManager::RemoveConsoleNames()
   myConsoleNames.RemoveAll();
 }
 
-void ZA3D_MoodManager::SaveVars(const char* aFileName, bool anAllVariablesFlag)
+void ZA3D_MoodManager::GatherSaveNames(bool anAllVariablesFlag, KC_GrowingArray<KC_String>& someNames) const
 {
-  if (!aFileName || !*aFileName || myMoodFrames.Count() == 0)
-    return;
-  KC_GrowingArray<KC_String> locNames(0, 32, true);
   if (anAllVariablesFlag)
   {
     const ZA3D_MoodFrame& locFrame = *myMoodFrames[0];
     for (int i = 0; i < locFrame.Count(); ++i)
-      locNames.Add(locFrame[i].myName);
+      someNames.Add(locFrame[i].myName);
   }
   else if (SY3D_Tweaker* locTweaker = SY3D_Tweaker::GetInstance())
   {
@@ -541,9 +538,18 @@ void ZA3D_MoodManager::SaveVars(const char* aFileName, bool anAllVariablesFlag)
                                   strcmp(locShort + locLength - 2, ".g") == 0 ||
                                   strcmp(locShort + locLength - 2, ".b") == 0))
         locShort[locLength - 2] = 0;
-      locNames.Add(KC_String(locShort));
+      someNames.Add(KC_String(locShort));
     }
   }
+
+}
+
+void ZA3D_MoodManager::SaveVars(const char* aFileName, bool anAllVariablesFlag)
+{
+  if (!aFileName || !*aFileName || myMoodFrames.Count() == 0)
+    return;
+  KC_GrowingArray<KC_String> locNames(0, 32, true);
+  GatherSaveNames(anAllVariablesFlag, locNames);
 
   KF_File locFile;
   if (!locFile.Open(aFileName, KF_File::OPEN_WRITE))

@@ -1,9 +1,7 @@
-// Moods: a map's look changing during a match. The manager keeps an ordered
-// list of mood frames loaded from the map's mood change files; users ask for a
-// variable by name with their own default and get a blend between the value in
-// effect before the current frame and the current frame's value. The console
-// exposes the current frame's variables; those bindings are renewed after
-// every change of the frames, so none points into freed or moved storage.
+// Moods: a map's look changing during a match, as ordered frames of named
+// variables from the map's mood change files, blended from the value before
+// the current frame to the current frame's. The console names of the current
+// frame's variables are bound anew after every change of the frames.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -133,6 +131,8 @@ private:
   void RemoveConsoleNames();
   // After the frames or the current frame changed: the bound names again.
   void RebindConsoleVars();
+  // The names SaveVars writes: frame 0's, or the tweaker's "MoodVar." ones.
+  void GatherSaveNames(bool anAllVariablesFlag, KC_GrowingArray<KC_String>& someNames) const;
 
   static bool ConsoleVarsCommand(char* aBuffer);
   static bool SaveVarsCommand(char* aBuffer);
