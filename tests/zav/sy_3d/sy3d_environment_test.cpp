@@ -75,7 +75,9 @@ namespace
         "}\nWeatherList myWeathers\n{\n"
         "\tWeather Rain\n\t{\n\t\tmyCloudKRB \"" +
         myCloud +
-        "\"\n\t\tmyAmbientSound \"sounds/rain\"\n\t\tmyFadeInTime 0\n"
+        "\"\n\t\tmyWorldSpawnKRB \"" + myCloud +
+        "\"\n\t\tmyMinimumWorldSpawnTime 1\n\t\tmyMaximumWorldSpawnTime 1\n\t\tmyWorldSpawnLiveTime 2\n"
+        "\t\tmyAmbientSound \"sounds/rain\"\n\t\tmyFadeInTime 0\n"
         "\t\tmySunColorModifier\n\t\t{\n\t\t\tmyX 0.5\n\t\t\tmyY 0.5\n\t\t\tmyZ 0.5\n\t\t}\n\t\tmyShadowFactor 0.25\n"
         "\t\tmyHaloFactor 2\n\t}\n"
         "\tWeather Mist\n\t{\n\t\tmyFadeInTime 3\n\t\tmyFogStart 100\n\t\tmyFogEnd 900\n\t}\n}\n";
@@ -289,4 +291,34 @@ TEST_F(Environment, SkyHeadingFollowsTheSunsGroundDirection)
     EXPECT_NEAR(std::cos(r.myHeading), e.mySkyObject->myMatrix(0, 0), 1e-3);
     EXPECT_NEAR(-std::sin(r.myHeading), e.mySkyObject->myMatrix(0, 2), 1e-3);
   }
+}
+
+TEST_F(Environment, AWeatherScattersModelsThatExpire)
+{
+  ASSERT_TRUE(Init(""));
+  SY3D_Environment& e = *SY3D_Environment::GetInstance();
+  KR_Camera locCamera;
+  locCamera.myMatrix.SetTranslation(KC_Vector3f(1000.0f, 0.0f, 2000.0f));
+  ASSERT_TRUE(e.ChangeWeatherByName("Rain"));
+  // No spawns while the change runs.
+  KI_Time::ourCurrentTime = 20.25f;
+  e.Update(&locCamera);
+  EXPECT_LT(e.myNextWorldSpawnTime, 0.0f);
+  KI_Time::ourCurrentTime = 20.5f;
+  e.Update(&locCamera);
+  // Idle: the next spawn is scheduled one second on, then made.
+  EXPECT_FLOAT_EQ(21.5f, e.myNextWorldSpawnTime);
+  EXPECT_EQ(0, e.myWorldSpawns.Count());
+  KI_Time::ourCurrentTime = 21.5f;
+  e.Update(&locCamera);
+  ASSERT_EQ(1, e.myWorldSpawns.Count());
+  EXPECT_FLOAT_EQ(23.5f, e.myWorldSpawns[0]->myDeathTime);
+  const KC_Vector3f locPosition = e.myWorldSpawns[0]->myObject->GetPosition();
+  EXPECT_LE(std::fabs(locPosition.x - 1000.0f), 400.0f);
+  EXPECT_LE(std::fabs(locPosition.z - 2000.0f), 400.0f);
+  e.UpdateCameraEffects();
+  EXPECT_EQ(1, e.myWorldSpawns.Count());
+  KI_Time::ourCurrentTime = 23.5f;
+  e.UpdateCameraEffects();
+  EXPECT_EQ(0, e.myWorldSpawns.Count());
 }
