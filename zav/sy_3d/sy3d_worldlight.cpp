@@ -54,7 +54,7 @@ namespace
 
 SY3D_WorldLight::SY3D_WorldLight()
   : myMap(nullptr), myScene(nullptr), myView(nullptr), mySkyView(nullptr), mySunLight(nullptr),
-    myFillLightDirection(0.0f), mySunRange(1000.0f), myMegamapMode(false), myUnitScale(1.0f, 1.0f, 1.0f),
+    myOwnsSunLight(true), myFillLightDirection(0.0f), mySunRange(1000.0f), myMegamapMode(false), myUnitScale(1.0f, 1.0f, 1.0f),
     myLightCountReported(false), mySavedView{1.5f, 2500.0f, 0.0f, 0.0f, 0.0f, 2.0f}
 {
   myFillLightColor[0] = myFillLightColor[1] = myFillLightColor[2] = 0;
@@ -66,6 +66,8 @@ SY3D_WorldLight::SY3D_WorldLight()
 
 SY3D_WorldLight::~SY3D_WorldLight()
 {
+  if (!myOwnsSunLight)
+    return;
   if (mySunLight && myScene)
     myScene->RemoveLight(mySunLight);
   delete mySunLight;

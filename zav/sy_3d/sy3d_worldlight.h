@@ -49,7 +49,8 @@ public:
   enum { MAX_COMMAND_WORD = 256 };
 
   SY3D_WorldLight();
-  // Takes the sun out of the scene and deletes it.
+  // Takes the sun out of the scene and deletes it (unless myOwnsSunLight
+  // was cleared by a world that deletes the sun itself).
   ~SY3D_WorldLight();
   SY3D_WorldLight(const SY3D_WorldLight&) = delete;
   SY3D_WorldLight& operator=(const SY3D_WorldLight&) = delete;
@@ -113,6 +114,7 @@ public:
   KR_View* mySkyView;
 
   KR_Light* mySunLight;
+  bool myOwnsSunLight;
   KR_Light myViewLight;  // the fill light
   float myFillLightDirection;
   int myFillLightColor[3];
