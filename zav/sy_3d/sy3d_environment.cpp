@@ -54,6 +54,13 @@ namespace
                        locMember.GetMemberValueFloat("myB", aReportMode));
   }
 
+  // Each component divided (not multiplied by a reciprocal), so that n / 255
+  // times 255 truncates back to n.
+  KC_Vector3f locDiv255(const KC_Vector3f& aColor)
+  {
+    return KC_Vector3f(aColor.x / 255.0f, aColor.y / 255.0f, aColor.z / 255.0f);
+  }
+
   bool locHas(const KC_Bag& aBag, const char* aName)
   {
     return aBag.GetMember(aName, 2).IsValid();
@@ -181,7 +188,13 @@ void SY3D_Environment::Destroy()
 
 uint32_t SY3D_Environment::PackColor(const KC_Vector3f& aColor)
 {
-  auto locByte = [](float aValue) { return (uint32_t)(int)(aValue * 255.0f) & 0xFFu; };
+  // Truncated, with a thousandth of a step of slack: the renderer rounds
+  // towards zero, so n / 255 x 255 comes out just below n for every n but 0
+  // and 255, and a colour read as 51 would pack as 50.
+  auto locByte = [](float aValue) {
+    const int locValue = (int)(aValue * 255.0f + 0.001f);
+    return (uint32_t)(locValue < 0 ? 0 : locValue > 255 ? 255 : locValue);
+  };
   return locByte(aColor.x) << 16 | locByte(aColor.y) << 8 | locByte(aColor.z);
 }
 
@@ -289,9 +302,9 @@ bool SY3D_Environment::Init(const KC_Bag& e, const KC_Bag& someWeathers)
     }
   }
   mySkyModelName = e.GetMemberValue("mySkyModel", 1, "");
-  myAmbientColor = locReadRGB(e, "myLightAmbient", 1) / 255.0f;
+  myAmbientColor = locDiv255(locReadRGB(e, "myLightAmbient", 1));
   ReadLightOverrides(e);
-  const KC_Vector3f locFogColor = locReadRGB(e, "myFogColor", 1) / 255.0f;
+  const KC_Vector3f locFogColor = locDiv255(locReadRGB(e, "myFogColor", 1));
   locReadFog(e, myInitialFogStart, myInitialFogEnd);
   ReadFogShape(e);
   myOverrideFarPlane = 0.0f;
@@ -668,7 +681,7 @@ uint32_t SY3D_Environment::GetSkyColor() const
   const ZA3D_MoodManager* locMoods = ZA3D_MoodManager::GetInstance();
   if (!locMoods)
     return 0xFF7F7F7Fu;
-  const KC_Vector3f locColor = locMoods->GetRGB("mySky.myColor", KC_Vector3f(127.5f, 127.5f, 127.5f)) / 255.0f;
+  const KC_Vector3f locColor = locDiv255(locMoods->GetRGB("mySky.myColor", KC_Vector3f(127.5f, 127.5f, 127.5f)));
   return 0xFF000000u | PackColor(locColor);
 }
 

@@ -40,14 +40,26 @@ namespace
     return static_cast<float*>(locVariable->myValue);
   }
 
+  // Each component divided (not multiplied by a reciprocal), so that n / 255
+  // times 255 truncates back to n.
+  KC_Vector3f locDiv255(const KC_Vector3f& aColor)
+  {
+    return KC_Vector3f(aColor.x / 255.0f, aColor.y / 255.0f, aColor.z / 255.0f);
+  }
+
   KC_Vector3f locUnpack(uint32_t aColor)
   {
     return KC_Vector3f((float)((aColor >> 16) & 0xFF), (float)((aColor >> 8) & 0xFF), (float)(aColor & 0xFF));
   }
 
+  // Components 0..255, truncated with the same slack as the environment's
+  // packing (the renderer rounds towards zero).
   uint32_t locPackTruncated(const KC_Vector3f& aColor)
   {
-    auto b = [](float aValue) { return (uint32_t)(int)aValue & 0xFFu; };
+    auto b = [](float aValue) {
+      const int locValue = (int)(aValue + 0.001f);
+      return (uint32_t)(locValue < 0 ? 0 : locValue > 255 ? 255 : locValue);
+    };
     return b(aColor.x) << 16 | b(aColor.y) << 8 | b(aColor.z);
   }
 }
@@ -209,7 +221,7 @@ void SY3D_WorldLight::ApplyMoods()
   const ZA3D_MoodManager* locMoods = ZA3D_MoodManager::GetInstance();
   if (!locMoods || !locMoods->myEnabled)
     return;
-  KC_Vector3f locColor = locMoods->GetRGB("mySun.myColor", mySunLight->myColor * 255.0f) / 255.0f;
+  KC_Vector3f locColor = locDiv255(locMoods->GetRGB("mySun.myColor", mySunLight->myColor * 255.0f));
   for (int i = 0; i < 3; ++i)
     if (locColor[i] < 0.002f)
       locColor[i] = 0.002f;
@@ -218,8 +230,8 @@ void SY3D_WorldLight::ApplyMoods()
   if (myView)
   {
     const KC_Vector3f locAmbient =
-      locMoods->GetRGB("mySun.myAmbientColor", locUnpack(myView->myAmbientColor)) / 255.0f;
-    myView->myAmbientColor = (myView->myAmbientColor & 0xFF000000u) | locPackTruncated(locAmbient * 255.0f);
+      locDiv255(locMoods->GetRGB("mySun.myAmbientColor", locUnpack(myView->myAmbientColor)));
+    myView->myAmbientColor = (myView->myAmbientColor & 0xFF000000u) | SY3D_Environment::PackColor(locAmbient);
   }
 }
 
@@ -397,8 +409,7 @@ uint32_t SY3D_WorldLight::GetShadowColor(bool aSoftShadowsFlag, SY3D_ShadowColor
     aClearAlphaOut = locAlpha << 24;
   }
   aColorOut = SY3D_ShadowColor{c[0], c[1], c[2], a};
-  auto b = [](float aValue) { return (uint32_t)(int)(aValue * 255.0f) & 0xFFu; };
-  return locAlpha << 24 | b(c[0]) << 16 | b(c[1]) << 8 | b(c[2]);
+  return locAlpha << 24 | SY3D_Environment::PackColor(KC_Vector3f(c[0], c[1], c[2]));
 }
 
 KC_Vector4f SY3D_WorldLight::GetPassLights(int aPassType, bool aFlag, float aLightScale)

@@ -6,6 +6,7 @@
 // that go with the environment.
 #include "sy3d_environment.h"
 
+#include "kc_misc.h"
 #include "ki_time.h"
 #include "kr_console.h"
 #include "kr_camera.h"
@@ -108,7 +109,12 @@ TEST_F(Environment, InitReadsTheRecordAndAppliesItsRules)
   const SY3D_Environment& e = *SY3D_Environment::GetInstance();
   ASSERT_NE(e.mySkyObject, nullptr);
   EXPECT_GT(e.mySkyRadius, 0.0f);
-  EXPECT_EQ(KC_Vector3f(0.2f, 0.4f, 1.0f), e.myAmbientColor);
+  EXPECT_NEAR(0.2f, e.myAmbientColor.x, 1e-6);
+  EXPECT_NEAR(0.4f, e.myAmbientColor.y, 1e-6);
+  EXPECT_EQ(1.0f, e.myAmbientColor.z);
+  // The renderer rounds towards zero, so 51 / 255 x 255 lies just below 51:
+  // packing still gives the bytes the data holds.
+  ASSERT_TRUE(KC_Misc::IsFloatRoundingTruncate());
   EXPECT_EQ(0x003366FFu, e.myPackedAmbientColor);
   EXPECT_EQ(0x00FF8000u, e.myPackedFogColor);
   // Fog distances 0, 0: 0.65 of the far plane, and the far plane.
