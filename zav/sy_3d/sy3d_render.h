@@ -27,6 +27,7 @@ class Zek;
 class SY3D_GfxOptions;
 class SY3D_PauseMode;
 class SY3D_World;
+class SY3D_EnvironmentWorldHooks;
 class ZA3D_BloomManager;
 class ZA3D_PostFX;
 class ZA3D_WarFilter;
@@ -324,6 +325,8 @@ protected:
   float myLodFudgeBase;
   bool myLodOverrideFlag;
   SY3D_World* myWorld;
+  // The world's hooks over the environment, moods and sun light (made with the world).
+  SY3D_EnvironmentWorldHooks* myWorldHooks;
   bool myWorldFrameSuspendedFlag;
   ZA3D_PostFX* myPostFX;
   ZA3D_BloomManager* myBloom;

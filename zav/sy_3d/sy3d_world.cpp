@@ -16,6 +16,7 @@
 #include "kt_supervisor.h"
 #include "sy3d_console.h"
 #include "sy3d_gfxoptions.h"
+#include "sy3d_projection.h"
 #include "sy3d_rep.h"
 #include "sy3d_render.h"
 #include "sy3d_worldhooks.h"
@@ -628,7 +629,15 @@ bool SY3D_World::ReloadGroundColorMap(const char* aName)
 
 bool SY3D_World::WorldToScreen(const KC_Vector3f& aPosition, float* anXOut, float* aYOut) const
 {
-  return false;
+  if (!myView || !anXOut || !aYOut)
+    return false;
+  float locScreen[2];
+  float locDepth = 0.0f;
+  if (SY3D_Projection(*myView).WorldToScreen(aPosition, locScreen, locDepth) != SY3D_Projection::ON_SCREEN)
+    return false;
+  *anXOut = locScreen[0];
+  *aYOut = locScreen[1];
+  return true;
 }
 
 uint32_t SY3D_World::GetClearColor() const

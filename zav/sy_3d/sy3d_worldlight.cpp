@@ -8,6 +8,7 @@
 #include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_environment.h"
+#include "sy3d_worldvariables.h"
 #include "za3d_moodmanager.h"
 
 #include <cmath>
@@ -15,8 +16,10 @@
 #include <cstring>
 #include <new>
 
-float SY3D_WorldLight::ourFarPlane = 2500.0f;
-float SY3D_WorldLight::ourNearPlane = 1.5f;
+// One pair with the world's: the console names the world registers are
+// bound to the same two values.
+float& SY3D_WorldLight::ourFarPlane = SY3D_WorldVariables::ourFarPlane;
+float& SY3D_WorldLight::ourNearPlane = SY3D_WorldVariables::ourNearPlane;
 
 namespace
 {

@@ -82,8 +82,9 @@ public:
   void UpdateFrameStats(double aNow, double aFrameTime);
 
   // ---- View settings -------------------------------------------------------------------------
-  // "FarPlane" and "NearPlane": the console's variables when they exist (the
-  // world's), else the process-wide values below. Needs no world.
+  // "FarPlane" and "NearPlane": the console's variables when they exist,
+  // else the process-wide values below (the world's own pair, to which its
+  // console names are bound). Needs no world.
   static void SetFarPlane(float aFar);
   static float GetFarPlane();
   static float GetNearPlane();
@@ -104,8 +105,10 @@ public:
   static bool ConsoleSetFillLight(char* aBuffer, void* aWorldLight);
   static bool ConsoleSetCameraEffectObject(char* aBuffer);
 
-  static float ourFarPlane;
-  static float ourNearPlane;
+  // The world's one pair of camera planes ("FarPlane", "NearPlane" are
+  // bound to them), usable before a world exists.
+  static float& ourFarPlane;
+  static float& ourNearPlane;
 
   // ---- What the world shares -------------------------------------------------------------------
   SYCO_Map* myMap;
