@@ -21,6 +21,7 @@
 #include "sy3d_console.h"
 #include "sy3d_customshaders.h"
 #include "sy3d_decalmanager.h"
+#include "sy3d_environmentworldhooks.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_pausemode.h"
@@ -64,7 +65,7 @@ SY3D_Render::SY3D_Render()
   : myGuiDrawer(nullptr), myFrameClearCount(0), myGuiDrawCount(0), myWireframeSavedPostFXFlag(false),
     myWireframeSavedFlag(false), myScreenWidth(0), myScreenHeight(0), myDepthBatches(1, 1, false),
     myOnTopBatches(1, 1, false), myLastDepthBatch(-1), myLastOnTopBatch(-1), myLineSurface(nullptr), myLineVariant(nullptr), myLodFudgeBase(1.0f), myLodOverrideFlag(false),
-    myWorld(nullptr), myWorldFrameSuspendedFlag(false), myPostFX(nullptr), myBloom(nullptr), myWarFilter(nullptr),
+    myWorld(nullptr), myWorldHooks(nullptr), myWorldFrameSuspendedFlag(false), myPostFX(nullptr), myBloom(nullptr), myWarFilter(nullptr),
     my3DViewTexture(nullptr), my3DViewWidth(0), my3DViewHeight(0), myHeightTextureMadeFlag(false),
     myMiniViewPreparedFlag(false), myScreenBitmaps(1, 1, false), myDebugBitmap(nullptr),
     myDebugSurface(nullptr), myHeightTexture(nullptr),
@@ -148,14 +149,18 @@ SY3D_Render::~SY3D_Render()
 
 void SY3D_Render::DropWorld()
 {
-  if (!myWorld)
-    return;
-  if (myPauseMode)
-    myPauseMode->Deactivate(0.0f);
-  if (SY3D_FogOfWarManager::GetInstance())
-    SY3D_FogOfWarManager::GetInstance()->ReleaseWorldData();
-  delete myWorld;
-  myWorld = nullptr;
+  if (myWorld)
+  {
+    if (myPauseMode)
+      myPauseMode->Deactivate(0.0f);
+    if (SY3D_FogOfWarManager::GetInstance())
+      SY3D_FogOfWarManager::GetInstance()->ReleaseWorldData();
+    delete myWorld;
+    myWorld = nullptr;
+  }
+  // The hooks outlive the world they served, not the other way round.
+  delete myWorldHooks;
+  myWorldHooks = nullptr;
 }
 
 KR_SurfaceInstance* SY3D_Render::MakeLineSurface()
@@ -192,12 +197,20 @@ SY3D_World* SY3D_Render::CreateWorld(int aMapArgument, const void* someAutoPropD
     myLineSurface = MakeLineSurface();
   if (!SY3D_FogOfWarManager::GetInstance())
     SY3D_FogOfWarManager::Create();
+  // The hooks come first: the world takes their console handlers when it
+  // registers its names.
+  if (!myWorldHooks)
+    myWorldHooks = new SY3D_EnvironmentWorldHooks();
   SY3D_World* locWorld = MakeWorld();
+  if (locWorld && !locWorld->GetHooks())
+    locWorld->SetHooks(myWorldHooks);
   const SY3D_World::WorldInitParams locParams = {aMapArgument, aHasWaterFlag, anEnvironmentCubeMap, aWaterData};
   if (!locWorld || !locWorld->Init(locParams, aMapNode) || !locWorld->InitAutoProps(someAutoPropData))
   {
     KC_ERROR("SY3D_Render::CreateWorld(): the world of the map could not be made");
     delete locWorld;
+    delete myWorldHooks;
+    myWorldHooks = nullptr;
     return nullptr;
   }
   myWorld = locWorld;

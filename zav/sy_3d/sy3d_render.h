@@ -28,6 +28,7 @@ class Zek;
 class SY3D_GfxOptions;
 class SY3D_PauseMode;
 class SY3D_World;
+class SY3D_EnvironmentWorldHooks;
 class ZA3D_BloomManager;
 class ZA3D_PostFX;
 class ZA3D_WarFilter;
@@ -63,6 +64,13 @@ public:
   const char* GetBloomFileName() const { return myBloomFileName; }
   const char* GetBloomSetupName() const { return myBloomSetupName; }
   ZA3D_BloomManager* GetBloomManager() const { return myBloom; }
+  const SY3D_GfxOptions* GetOptions() const { return myOptions; }
+  bool IsInMiniView() const { return myInMiniViewFlag; }
+  bool IsInExtraView() const { return myInExtraViewFlag; }
+  ZA3D_PostFX* GetPostFX() const { return myPostFX; }
+  ZA3D_BloomManager* GetBloom() const { return myBloom; }
+  ZA3D_WarFilter* GetWarFilter() const { return myWarFilter; }
+  bool IsVRAMWarningEnabled() const { return myVRAMWarningFlag; }
   void Render(bool aRenderWorldFlag, bool aClearOnlyFlag);
 
   static bool IsVeryLowQuality();
@@ -322,6 +330,8 @@ protected:
   float myLodFudgeBase;
   bool myLodOverrideFlag;
   SY3D_World* myWorld;
+  // The world's hooks over the environment, moods and sun light (made with the world).
+  SY3D_EnvironmentWorldHooks* myWorldHooks;
   bool myWorldFrameSuspendedFlag;
   ZA3D_PostFX* myPostFX;
   ZA3D_BloomManager* myBloom;

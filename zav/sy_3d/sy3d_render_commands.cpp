@@ -246,14 +246,14 @@ namespace
     sscanf(aBuffer, "%d", &locValue);
     if (locValue == 1)
     {
-      locFront->myWireframeSavedPostFXFlag = w->myPostFXFlag;
+      locFront->myWireframeSavedPostFXFlag = w->myPostFXEnabled;
       locFront->myWireframeSavedFlag = true;
-      w->myPostFXFlag = false;
+      w->myPostFXEnabled = false;
       locFront->SetWireframe(true);
     }
     else
     {
-      w->myPostFXFlag = locFront->myWireframeSavedFlag && locFront->myWireframeSavedPostFXFlag;
+      w->myPostFXEnabled = locFront->myWireframeSavedFlag && locFront->myWireframeSavedPostFXFlag;
       locFront->SetWireframe(false);
     }
     return locEmpty(aBuffer);
@@ -332,11 +332,11 @@ namespace
     int locValue = 0;
     sscanf(aBuffer, "%d", &locValue);
     const bool locOn = locValue != 1;
-    bool* const locSwitches[] = {&w->myRenderReflectionFlag, &w->myRenderAutopropsFlag,   &w->myRenderSkyboxFlag,
-                                 &w->myRenderLandscapeFlag,  &w->myRenderWaterFlag,       &w->myRenderCloudsFlag,
-                                 &w->myRenderUnitsFlag,      &w->myRenderPropsFlag,       &w->myRenderProjectilesFlag,
-                                 &w->myRenderTracksFlag,     &w->myRenderDeathEffectsFlag, &w->myRoadsFlag,
-                                 &w->myShadowsFlag,          &w->myTreesFlag};
+    bool* const locSwitches[] = {&w->myRenderReflection, &w->myRenderAutoprops,   &w->myRenderSkybox,
+                                 &w->myRenderLandscape,  &w->myRenderWater,       &w->myRenderClouds,
+                                 &w->myRenderUnits,      &w->myRenderProps,       &w->myRenderProjectiles,
+                                 &w->myRenderTracks,     &w->myRenderDeathEffects, &w->myRoadsEnabled,
+                                 &w->myShadowsEnable,          &w->myRenderTrees};
     for (bool* locSwitch : locSwitches)
       *locSwitch = locOn;
     return locEmpty(aBuffer);

@@ -230,9 +230,9 @@ void SY3D_Render::RenderMiniView(KR_Camera& aCamera, float aLodFactor, bool aFor
   myInExtraViewFlag = true;
   myInMiniViewFlag = true;
   SY3D_World& w = *myWorld;
-  bool* const locSwitches[9] = {&w.myRenderReflectionFlag, &w.myRenderAutopropsFlag, &w.myRenderGrassFlag,
-                                &w.myRenderCloudsFlag, &w.myRenderSunFlag, &w.myRenderTracksFlag,
-                                &w.myRenderDecalsFlag, &w.myShadowsFlag, &w.myEffectsFlag};
+  bool* const locSwitches[9] = {&w.myRenderReflection, &w.myRenderAutoprops, &w.myRenderGrass,
+                                &w.myRenderClouds, &w.myRenderSun, &w.myRenderTracks,
+                                &w.myRenderDecals, &w.myShadowsEnable, &w.myWreckFxEnabled};
   bool locSaved[9];
   for (int i = 0; i < 9; ++i)
   {

@@ -1,83 +1,406 @@
-// The 3D world as far as the render front end needs it before the world's own
-// construction, frame and console names exist: a base with a virtual
-// destructor that the front end owns and drops, the frame entry, and the
-// calls the front end's world creation, views and console commands make.
-// Every call of the base does nothing and reports that nothing was done.
+// The 3D scene of the loaded map: one process-wide world that owns the views
+// through which the map is drawn, the lists of visual representations by
+// kind, a 16 by 16 grid of world cells, the per-frame render targets and the
+// switches the frame consults. It draws one frame in a fixed pass order and
+// updates itself from the main camera before that. The environment, moods,
+// sun light and frame operations it asks through SY3D_WorldHooks; the terrain
+// renderer it makes through its second virtual operation.
 #pragma once
 
+#include "kc_growingarray.h"
+#include "kc_matrix44.h"
+#include "kc_staticstring.h"
+#include "kc_string.h"
 #include "kc_vector3f.h"
+#include "kr_console.h"
+#include "sy3d_worldautolod.h"
+#include "sy3d_worldcell.h"
 
 #include <cstdint>
 
 class KR_Camera;
+class KR_Light;
+class KR_MainObject;
+class KR_Scene;
 class KR_Texture;
+class KR_View;
+class KT_Job;
+class SY3D_GfxOptions;
+class SY3D_Rep;
+class SY3D_WorldHooks;
+class SYCO_Map;
+class SYCO_MissionInfo;
 class Zek;
+
+// The terrain renderer of a map as the world drives it. The world's default
+// holds the game-common height map and draws nothing.
+class SY3D_MapRenderer
+{
+public:
+  explicit SY3D_MapRenderer(SYCO_Map* aMap) : myMap(aMap) {}
+  virtual ~SY3D_MapRenderer() = default;
+  // The ground rectangle the camera may see this frame (world units).
+  struct GroundRect
+  {
+    float myMinX, myMinZ, myMaxX, myMaxZ;
+  };
+  virtual void FrameStep() {}
+  virtual void PrepareFrame() {}
+  virtual void Render(bool anAlternateFrameFlag) {}
+  virtual GroundRect GetVisibleGroundRect() const;
+  virtual void SetLandscapeScale(float aScale) { myLandscapeScale = aScale; }
+
+  SYCO_Map* myMap;
+  bool myVeryLowQualityFlag = false;
+  float myLandscapeScale = 1.0f;
+  // A rectangle tests and offline renders set in place of the whole map
+  // (myUseOverrideRect).
+  bool myUseOverrideRect = false;
+  GroundRect myOverrideRect = {0, 0, 0, 0};
+};
+
+// A stack object of the world's factories: renderer errors raised while it
+// lives are logged once with the object's name and model, and the error the
+// renderer had before it is given back afterwards.
+class SY3D_RenderErrorScope
+{
+public:
+  SY3D_RenderErrorScope(const char* aName, const char* aModelName);
+  ~SY3D_RenderErrorScope();
+  SY3D_RenderErrorScope(const SY3D_RenderErrorScope&) = delete;
+  SY3D_RenderErrorScope& operator=(const SY3D_RenderErrorScope&) = delete;
+
+private:
+  KC_StaticString<64> myName;
+  KC_StaticString<256> myModelName;
+  int mySavedErrorCode;
+  KC_StaticString<256> mySavedErrorText;
+};
 
 class SY3D_World
 {
 public:
-  // What the world of a map is made from (the editor passes 0, true, the
-  // map's "myEnvironment.myMapEnvmap" and its "myWaterData" node).
   struct WorldInitParams
   {
     int myMapArgument;
     bool myHasWaterFlag;
-    const char* myEnvironmentCubeMap;
+    const char* myEnvironmentCubeMap;  // null: the default cube map
     const Zek* myWaterData;
   };
 
-  SY3D_World() = default;
-  virtual ~SY3D_World() = default;
+  static SY3D_World* GetInstance() { return ourInstance; }
 
-  // ---- Creation (the front end's CreateWorld) -------------------------------------------
-  virtual bool Init(const WorldInitParams& someParams, const Zek* aMapNode) { return true; }
+  SY3D_World();
+  virtual ~SY3D_World();
+  SY3D_World(const SY3D_World&) = delete;
+  SY3D_World& operator=(const SY3D_World&) = delete;
+
+  // Makes the terrain renderer for the map; true on success.
+  virtual bool CreateMapImplementation(int anArgument);
+
+  // The world of a map; the map node is the map's own data (the editor's
+  // "myWaterData" parent), kept for the derived worlds that read it.
+  virtual bool Init(const WorldInitParams& someParams, const Zek* aMapNode = nullptr);
+  // The automatic props of the map (no prop placer exists yet: nothing to do).
   virtual bool InitAutoProps(const void* someAutoPropData) { return true; }
+  bool IsInitialised() const { return myIsInitialised; }
+
+  // ---- What the caller gives before Init ----------------------------------------------------
+  // The mission whose map is loaded (null: none, the defaults apply).
+  void SetMissionInfo(SYCO_MissionInfo* aMission) { myMission = aMission; }
+  // The game-common map the world reads heights from (null: the process's map).
+  void SetGameMap(SYCO_Map* aMap) { myGameMap = aMap; }
+  SYCO_Map* GetGameMap() const;
+  // The environment, moods, sun light and frame operations (null: none).
+  void SetHooks(SY3D_WorldHooks* someHooks) { myHooks = someHooks; }
+  SY3D_WorldHooks* GetHooks() const { return myHooks; }
+
+  // The graphics options the world reads: the front end's, or those given
+  // here when no front end exists (tools and tests).
+  static const SY3D_GfxOptions* GetGfxOptions();
+  static void SetGfxOptions(const SY3D_GfxOptions* someOptions) { ourGfxOptions = someOptions; }
 
   // ---- The frame --------------------------------------------------------------------------
-  // The frame's passes; the base draws nothing.
-  virtual void Render() {}
-  // Empties the per-frame lists while the world frame is suspended.
-  virtual void ClearFrameLists() {}
-  virtual void UpdateFrame(const KR_Camera& aCamera) {}
+  virtual void Render();
+  virtual void UpdateFrame(const KR_Camera& aCamera);
   // The main view takes this camera for the frames that follow.
-  virtual void SetCamera(const KR_Camera& aCamera) {}
+  virtual void SetCamera(const KR_Camera& aCamera);
   // Screen fractions of a world position; false when it is not on screen.
-  virtual bool WorldToScreen(const KC_Vector3f& aPosition, float* anXOut, float* aYOut) const { return false; }
-  virtual KR_Texture* GetWaterReflectionTexture() const { return nullptr; }
-  // The clear colour of the environment (0xAARRGGBB).
-  virtual uint32_t GetClearColor() const { return 0; }
+  virtual bool WorldToScreen(const KC_Vector3f& aPosition, float* anXOut, float* aYOut) const;
+  virtual KR_Texture* GetWaterReflectionTexture() const { return myWaterReflectionTarget; }
+  // The clear colour of the environment (0xAARRGGBB; 0 without one).
+  virtual uint32_t GetClearColor() const;
 
-  // ---- Sun, shadows and scale (console commands) -------------------------------------------
-  virtual void SetSunPlainColors() {}
-  virtual void SetSunAmbient(uint32_t anArgb) {}
-  virtual void SetSunDirection(const KC_Vector3f& aDirection) {}
-  virtual KC_Vector3f GetSunDirection() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
-  virtual void SetSunOverbright(float aValue) {}
+  // ---- Sun, shadows and scale (the front end's console commands) ---------------------------
+  // Each goes to the sun light and environment of the hooks; without hooks
+  // nothing changes and the getters report nothing.
+  virtual void SetSunPlainColors();
+  virtual void SetSunAmbient(uint32_t anArgb);
+  virtual void SetSunDirection(const KC_Vector3f& aDirection);
+  virtual KC_Vector3f GetSunDirection() const;
+  virtual void SetSunOverbright(float aValue);
   // False without an environment.
-  virtual bool SetShadowFactor(float aValue) { return false; }
-  virtual bool GetShadowFactor(float* aValueOut) const { return false; }
-  virtual void SetUnitScale(float anX, float aY, float aZ) {}
+  virtual bool SetShadowFactor(float aValue);
+  virtual bool GetShadowFactor(float* aValueOut) const;
+  virtual void SetUnitScale(float anX, float aY, float aZ);
 
-  bool myLetterboxFlag = false;
-  bool myPostFXFlag = true;
-  // The render switches ("SY3DRender..." and "Shadows.Enable").
-  bool myRenderReflectionFlag = true;
-  bool myRenderAutopropsFlag = true;
-  bool myRenderGrassFlag = true;
-  bool myRenderCloudsFlag = true;
-  bool myRenderSunFlag = true;
-  bool myRenderTracksFlag = true;
-  bool myRenderDecalsFlag = true;
-  bool myRenderSkyboxFlag = true;
-  bool myRenderLandscapeFlag = true;
-  bool myRenderWaterFlag = true;
-  bool myRenderUnitsFlag = true;
-  bool myRenderPropsFlag = true;
-  bool myRenderProjectilesFlag = true;
-  bool myRenderDeathEffectsFlag = true;
-  bool myRoadsFlag = true;
-  bool myShadowsFlag = true;
-  bool myTreesFlag = true;
-  // The world's effects switch.
-  bool myEffectsFlag = true;
+  // ---- Cells, lists and reps --------------------------------------------------------------
+  void CullCells();
+  void UpdateOcclusionFlags();
+  bool AddUnit(SY3D_Rep* aRep);
+  void ClearUnits() { myUnits.RemoveAll(); }
+  // Files a prop in the cell at its position, or among the large props.
+  bool AddProp(SY3D_Rep* aRep);
+  bool AddProjectile(SY3D_Rep* aRep) { return myProjectiles.Add(aRep); }
+  bool AddExplosion(SY3D_Rep* aRep) { return myExplosions.Add(aRep); }
+  bool AddSurroundMesh(SY3D_Rep* aRep);
+  bool AddScriptModel(SY3D_Rep* aRep);
+  bool AddToUpdateList(SY3D_Rep* aRep) { return myUpdateRepsList.Add(aRep); }
+  // Null, with an error, when the name does not fit its 512 characters.
+  SY3D_Rep* QueueModel(const char* aName, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection);
+  void AddVisibleUnit(SY3D_Rep* aRep);
+  void AddVisibleProp(SY3D_Rep* aRep) { myVisibleProps.Add(aRep); }
+  void ShowRepForOneFrame(SY3D_Rep* aRep);
+  void RemoveFromCells(void* aWindSource, void* aWindObject);
+  bool RemoveRep(SY3D_Rep* aRep);
+  void RemoveRoad(SY3D_Rep* aRep);
+  virtual void ClearFrameLists();
+  // The cell index (row order) of a world position; -1 outside the grid.
+  int GetCellIndex(const KC_Vector3f& aPosition) const;
+  // Fills the visible lists from the cells (culling, prop stage) without
+  // drawing: the per-frame list building of the frame's prop stage.
+  void BuildVisiblePropList();
+
+  // ---- Map loading and renderer errors -------------------------------------------------------
+  bool LoadMapEnvmap(const char* aName);
+  bool LoadGroundColorMap(const char* aName);
+  bool ReloadGroundColorMap(const char* aName);
+  static void ReportKR_Error(const char* aName, const char* aModelName);
+  void RemoveCellDecals();
+  int GetCellDecalId(const KC_Vector3f& aPosition) const;
+  void UpdateCellDecalFade();
+  bool Create3DViewTexture();
+  void ReleaseRenderTargets();
+  // The message of a renderer error code with its text (at most 1024 characters).
+  static void FormatRenderError(int aCode, const char* anInfo, KC_String& anOut);
+
+  // ---- Automatic level of detail -------------------------------------------------------------
+  void LoadAutolodSettings();
+  // The settings from one LOD data file (null or empty: the defaults).
+  void LoadAutolodSettingsFromFile(const char* aFileName);
+  static SY3D_AutolodData& GetAutolod() { return ourAutolod; }
+
+  // ---- Console ----------------------------------------------------------------------------
+  // The names the world registers, in registration order.
+  int GetNumConsoleNames() const { return myConsoleNames.Count(); }
+  const char* GetConsoleName(int anIndex) const { return myConsoleNames[anIndex]; }
+  // The handler a command of another class uses in place of the world's
+  // stand-in; set before the world is constructed.
+  static void SetCommandHandler(const char* aName, KR_ConsoleCallback aHandler);
+
+  // ---- Fields the passes and the editor read ---------------------------------------------------
+  SY3D_MapRenderer* myMap;
+  KR_Scene* myScene;
+  KR_View* myView;
+  KR_View* mySkyView;
+  KR_View* myDetachedView;
+  KC_Vector3f myLastCameraPosition;
+  KR_Light* mySunLight;
+  KR_Light* myViewLight;
+  float mySunOverbrightFactor;
+  float myFillLightDirection;
+  int myFillLightColor[3];
+
+  KC_GrowingArray<SY3D_Rep*> myProjectiles, myUnits, mySurroundMeshes, myLargeProps, myScriptModels, myLooseReps,
+    myExplosions, myUpdateRepsList, myOneFrameReps;
+  struct RoadEntry
+  {
+    SY3D_Rep* myRep;
+    bool myVisibleFlag;
+    bool myAlwaysVisibleFlag;
+  };
+  KC_GrowingArray<RoadEntry*> myRoadEntries, myBaseLayerRoads, myOverlayRoads, myTwoLayerRoads;
+  KC_GrowingArray<SY3D_WorldCell*> myVisibleCells;
+  KC_GrowingArray<SY3D_Rep*> myVisibleUnits, myVisibleProps, myVisibleExplosions, myVisibleProjectiles,
+    myVisibleSurroundMeshes, myVisibleVoidProps, myVisibleVoidUnits;
+  KC_GrowingArray<KR_MainObject*> myVisibleDeathObjects, myMegamapObjects;
+  struct QueuedModel
+  {
+    KC_Vector3f myPosition;
+    KC_Vector3f myDirection;
+    SY3D_Rep* myRep;
+    KC_StaticString<512> myName;
+  };
+  KC_GrowingArray<QueuedModel*> myQueuedModels;
+
+  SY3D_WorldCell* myCells;
+  float myCellSizeX, myCellSizeZ, myInvCellSizeX, myInvCellSizeZ;
+  unsigned myCellsX, myCellsZ;
+  float myLargePropRadius;
+  float myCellCullScale;
+  KC_GrowingArray<float> myCellOverhang;
+  KC_GrowingArray<float> myCellDecalFade;
+  // The largest overhang of any cell's bounds beyond its own square.
+  static float ourMaxOverhangX, ourMaxOverhangZ;
+  // Every cell counts as seen (the front end's switch).
+  static bool ourAllCellsVisible;
+  // The frame number the staggered cell refresh reads.
+  static uint32_t ourFrameNumber;
+  // Set when the camera moved more than 100 units since the last frame.
+  static bool ourCameraJumped;
+  // What the renderer offers the world: depth textures, the number of GPUs,
+  // and whether the adapter is one whose targets were left uncleared before.
+  static bool ourDepthTextureSupport;
+  static int ourGpuCount;
+  static bool ourAtiAdapter;
+
+  KR_Texture* myWaterReflectionTarget;
+  KR_Texture* myDepthTextureAA;
+  KR_Texture* myDepthTexture;
+  KR_Texture* myCloudShadowTarget;
+  KR_Texture* myPackedCloudShadowTarget;
+  KR_Texture* myLightShaftTarget;
+  KR_Texture* myLightShaftTarget2;
+  KR_Texture* myUnpackedShaftTarget;
+  KR_Texture* my3DViewTexture;
+  KR_Texture* myEnvironmentCubeMap;
+  KR_Texture* myGroundColorMap;
+  unsigned my3DViewWidth, my3DViewHeight;
+
+  // The containers of later layers; null while absent, and their steps skip.
+  void* myClouds;
+  void* mySun;
+  void* myAutoProps;
+  void* myWater;
+  void* myTreeForest;
+  void* myGrass;
+  // The verlet integrator, cables and tracks: present, drawing nothing.
+  struct VerletIntegrator
+  {
+    bool Init() { return true; }
+    void Step() { ++mySteps; }
+    int mySteps = 0;
+  };
+  struct CableContainer
+  {
+    bool Init(const Zek* aData, VerletIntegrator* anIntegrator) { return anIntegrator != nullptr; }
+  };
+  struct TrackContainer
+  {
+    bool Init() { return true; }
+    void Remove(void* aTrack) {}
+    void Render() {}
+  };
+  VerletIntegrator* myVerletIntegrator;
+  CableContainer* myCables;
+  TrackContainer* myTracks;
+  bool myPropDumpRequested;
+
+  Zek* myMissionData;
+  Zek* myTweakData;
+  KT_Job* mySpeedTreeJob;
+  KT_Job* myParticleJob;
+  int myOcclusionQuery;
+  bool myShadowLodsPending;
+
+  // ---- Switches (console variables of the world) ------------------------------------------------
+  bool myRenderReflection, myRenderAutoprops, myRenderGrass, myRenderSkybox, myRenderLandscape, myRenderWater,
+    myRenderClouds, myRenderSun, myRenderUnits, myRenderProps, myRenderProjectiles, myRenderTracks, myRenderVerlet,
+    myRenderDeathEffects, myRenderExplosions, myRenderSurrMeshes, myRenderDecals;
+  bool myRoadsDisableAll, myRoadsRenderBaseLayers, myRoadsRenderOverlays, myRoadsRender2Layered,
+    myRoadsRenderZWrites, myRoadsRenderNoZWrites;
+  float myVoidPolygonZPlaneZBias;
+  bool myShadowsEnable;
+  // The tree renderer's switch (kept here while no tree renderer exists).
+  bool myRenderTrees;
+  bool myExtraReflectionCulling;
+  float myExtraReflectionCullingScale;
+  int myHeatHazeMode;
+  bool myHeatHazeDebugDraw;
+  float myDecalGridCellCullDist;
+  bool myFogApplyInFirstPass;
+  bool myClearRTsAtBeginningOfFrame;
+  bool myDebugShadowBounds, myDebugShadowOverdraw;
+  float myDebugShadowOverdrawAlpha;
+  int myDebugShadowOverdrawMaxLayers;
+  int myDebugShadowGeometry;
+  bool myUnitTexturesDisabled, myWreckFxEnabled, myRoadsEnabled, myForceLod;
+  int myTrackLength;
+
+  // ---- Frame state ----------------------------------------------------------------------
+  bool myIsInitialised;
+  bool myLetterboxFlag;
+  bool myMegamapMode;
+  int myVisualDebugMode;
+  KC_String myCameraEffectKrbName;
+  int myBloomSetupIndex, myCameraEffectIndex;
+  float myDayNightValue;
+  float myCloudShadowParams[12];
+  float myBrightnessRGB[3], myContrast, myGamma;
+  bool myPostFXEnabled;
+  float myGlobalSpecularModifier;
+  // The main view's specular factor: the modifier (at least -1) plus 1.
+  float myViewSpecularFactor;
+  // Decided at the start of each frame.
+  struct FrameDecisions
+  {
+    bool myShadows;
+    bool mySoftShadows;
+    bool myDepthPrePass;
+    bool myCloudShadows;
+    bool myFarObjectOptimisation;
+  };
+  FrameDecisions myDecisions;
+  float myShadowColor[4];
+  uint32_t myShadowClearAlpha;
+
+protected:
+  static SY3D_World* ourInstance;
+  static SY3D_AutolodData ourAutolod;
+  static const SY3D_GfxOptions* ourGfxOptions;
+
+  void RegisterConsoleNames();
+  void RemoveConsoleNames();
+  void AddConsoleName(const char* aName);
+  void InitLists();
+  bool BuildCells();
+  void CreateRenderTargets(bool aHasWaterFlag);
+  void DeleteCells();
+
+  // Steps of the frame, by stage.
+  void ComputeFrameDecisions();
+  void FrameBookkeeping();
+  void ClearFrameTargets();
+  void RenderDepthPrePass();
+  void RunVisibilityStages();
+  void RunUnitStage();
+  void RunPropStage();
+  void RunLooseAndOtherStages();
+  void RenderSkyAndSurroundings();
+  void RenderOpaquePasses();
+  void RenderGroundAndShadows();
+  void RenderLightsAndEffects();
+  void RenderPostAndDebug();
+  void EndFrame();
+  void CopyBackBuffer();
+  // The camera update's mood steps.
+  void ApplyMoods();
+  void SwitchMoodSetups(int aFrame, float anInterpolationTime);
+
+  SYCO_MissionInfo* myMission;
+  SYCO_Map* myGameMap;
+  SY3D_WorldHooks* myHooks;
+  KC_GrowingArray<const char*> myConsoleNames;
+  // The one bool that the Autolod heading entries share.
+  bool myAutolodHeading;
+};
+
+// A label of the frame: the renderer's debug event around a step.
+class SY3D_FrameMarker
+{
+public:
+  explicit SY3D_FrameMarker(const char* aName);
+  ~SY3D_FrameMarker();
+  SY3D_FrameMarker(const SY3D_FrameMarker&) = delete;
+  SY3D_FrameMarker& operator=(const SY3D_FrameMarker&) = delete;
 };

@@ -43,9 +43,9 @@ namespace
     void Render() override
     {
       ++myRenders;
-      mySwitchesDuringRender = myRenderReflectionFlag || myRenderAutopropsFlag || myRenderGrassFlag ||
-                               myRenderCloudsFlag || myRenderSunFlag || myRenderTracksFlag || myRenderDecalsFlag ||
-                               myShadowsFlag || myEffectsFlag;
+      mySwitchesDuringRender = myRenderReflection || myRenderAutoprops || myRenderGrass ||
+                               myRenderClouds || myRenderSun || myRenderTracks || myRenderDecals ||
+                               myShadowsEnable || myWreckFxEnabled;
       myLodDuringRender = KR_Render::GetInstance()->GetSettings().myGlobalLodFudgeValue;
     }
     void SetCamera(const KR_Camera& aCamera) override { myCameraFovs.push_back(aCamera.myFov); }
@@ -323,6 +323,10 @@ TEST_F(Screen, TheMiniViewDrawsWithTheCostlyPassesOffAndPutsThemBack)
   EXPECT_EQ(0, locMiniCallbacks);  // no world: nothing
   ASSERT_NE(nullptr, myFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr));
   TestWorld& w = *myFront->myMade;
+  // The world's switches start from the graphics options: all on here, so
+  // that the mini view has each to switch off and give back.
+  w.myRenderReflection = w.myRenderAutoprops = w.myRenderGrass = w.myRenderClouds = w.myRenderSun = true;
+  w.myRenderTracks = w.myRenderDecals = w.myShadowsEnable = w.myWreckFxEnabled = true;
   const float locLod = KR_Render::GetInstance()->GetSettings().myGlobalLodFudgeValue;
   locCamera.myFov = 0.25f;
   myFront->DrawLine(KC_Vector3f(0, 0, 0), KC_Vector3f(10, 0, 0), 0xFFFFFFFF, 1.0f);
@@ -336,7 +340,7 @@ TEST_F(Screen, TheMiniViewDrawsWithTheCostlyPassesOffAndPutsThemBack)
   ASSERT_EQ(2u, w.myCameraFovs.size());
   EXPECT_FLOAT_EQ(0.25f, w.myCameraFovs[0]);  // the mini view's camera, then the main one back
   EXPECT_FLOAT_EQ(myFront->GetMainCamera().myFov, w.myCameraFovs[1]);
-  EXPECT_TRUE(w.myRenderReflectionFlag && w.myRenderGrassFlag && w.myShadowsFlag && w.myEffectsFlag);
+  EXPECT_TRUE(w.myRenderReflection && w.myRenderGrass && w.myShadowsEnable && w.myWreckFxEnabled);
   EXPECT_EQ(0u, myFront->GetDebugBatch(false, 0).myNumVertices);
 }
 
@@ -572,23 +576,23 @@ TEST_F(Screen, WorldCommandsNeedAWorldAndActOnIt)
   ASSERT_NE(nullptr, myFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr));
   TestWorld& w = *myFront->myMade;
   // "Wireframe 0" without an earlier 1 switches the world's post effects off.
-  EXPECT_TRUE(w.myPostFXFlag);
+  EXPECT_TRUE(w.myPostFXEnabled);
   Run("Wireframe", "0", &locResult);
   EXPECT_TRUE(locResult);
-  EXPECT_FALSE(w.myPostFXFlag);
-  w.myPostFXFlag = true;
+  EXPECT_FALSE(w.myPostFXEnabled);
+  w.myPostFXEnabled = true;
   Run("Wireframe", "1");
   EXPECT_TRUE(myFront->IsWireframe());
-  EXPECT_FALSE(w.myPostFXFlag);
+  EXPECT_FALSE(w.myPostFXEnabled);
   Run("Wireframe", "0");
   EXPECT_FALSE(myFront->IsWireframe());
-  EXPECT_TRUE(w.myPostFXFlag);
+  EXPECT_TRUE(w.myPostFXEnabled);
 
   Run("DisableAllSY3D", "1");
-  EXPECT_FALSE(w.myRenderWaterFlag || w.myRenderUnitsFlag || w.myShadowsFlag || w.myRoadsFlag || w.myTreesFlag);
-  EXPECT_TRUE(w.myRenderGrassFlag && w.myRenderSunFlag && w.myRenderDecalsFlag);
+  EXPECT_FALSE(w.myRenderWater || w.myRenderUnits || w.myShadowsEnable || w.myRoadsEnabled || w.myRenderTrees);
+  EXPECT_TRUE(w.myRenderGrass && w.myRenderSun && w.myRenderDecals);
   Run("DisableAllSY3D", "0");
-  EXPECT_TRUE(w.myRenderWaterFlag && w.myShadowsFlag);
+  EXPECT_TRUE(w.myRenderWater && w.myShadowsEnable);
 
   EXPECT_EQ("usage: SetSunDir 0.5 -0.5 0.0 (current sundir: (0.5,-0.5,0.0))", Run("SetSunDir", "1 2"));
   EXPECT_EQ("", Run("SetSunDir", "0 -1 0.5"));

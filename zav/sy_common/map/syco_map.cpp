@@ -434,6 +434,22 @@ void SYCO_Map::SetLightColor(int anIndex, const float someColor[3])
   }
 }
 
+bool SYCO_Map::SetLights(const Light* someLights, int aCount)
+{
+  Light* locLights = aCount > 0 ? new (std::nothrow) Light[aCount] : nullptr;
+  if (aCount > 0 && !locLights)
+  {
+    KC_ERROR("The map's %d lights could not be kept: out of memory", aCount);
+    return false;
+  }
+  for (int i = 0; i < aCount; ++i)
+    locLights[i] = someLights[i];
+  delete[] myLights;
+  myLights = locLights;
+  myNumLights = aCount > 0 ? aCount : 0;
+  return true;
+}
+
 const SYCO_Map::Light* SYCO_Map::GetLight(int anIndex) const
 {
   return anIndex >= 0 && anIndex < myNumLights ? &myLights[anIndex] : nullptr;

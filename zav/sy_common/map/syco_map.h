@@ -105,6 +105,12 @@ public:
   static bool ReadDirectionalLight(Light& aLight, const Zek* aNode);
   void SetLightDirection(int anIndex, const KC_Vector3f& aDirection);
   void SetLightColor(int anIndex, const float someColor[3]);
+  // The light record to change in place (sun setters of the 3D world); null
+  // for an index outside the lights.
+  Light* GetLightForEditing(int anIndex) { return anIndex >= 0 && anIndex < myNumLights ? &myLights[anIndex] : nullptr; }
+  // Replaces the light table (the editor's new map, tests); false when it
+  // cannot be kept.
+  bool SetLights(const Light* someLights, int aCount);
 
   // ---- Sizes and positions -----------------------------------------------------
   SizeI GetHeightMapSize() const { return myHeightMapSize; }

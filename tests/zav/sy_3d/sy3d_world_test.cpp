@@ -1,0 +1,535 @@
+// The 3D world's life cycle on a flat 513 x 513 map: Init and its cells, the
+// 221 console names with their defaults and their removal with the world,
+// the one-world rule, the frame's pass order for a table of switches, the
+// update from the main camera (sky planes, specular factor, mood sun and
+// setup switches), the Autolod record with its per-member fallback, and the
+// renderer error scopes.
+#include "sy3d_world.h"
+
+#include "kc_commandline.h"
+#include "kc_debug.h"
+#include "kr_camera.h"
+#include "kr_console.h"
+#include "kr_consolevariable.h"
+#include "kr_error.h"
+#include "kr_light.h"
+#include "kr_view.h"
+#include "sy3d_console.h"
+#include "sy3d_rep.h"
+#include "sy3d_worldtestsupport.h"
+#include "sy3d_worldvariables.h"
+#include "syco_testsupport.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  class WorldTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myEnv = std::make_unique<Sy3dWorldEnvironment>();
+      ASSERT_TRUE(myEnv->myMapLoaded);
+    }
+    void TearDown() override
+    {
+      delete myWorld;
+      myWorld = nullptr;
+      myEnv.reset();
+    }
+    SY3D_World* MakeWorld(bool aHooksFlag = true)
+    {
+      myWorld = new SY3D_World();
+      myWorld->SetGameMap(&myEnv->myMap);
+      if (aHooksFlag)
+        myWorld->SetHooks(&myHooks);
+      return myWorld;
+    }
+    bool InitWorld()
+    {
+      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
+      return myWorld->Init(locParams);
+    }
+    std::string ValueOf(const char* aName)
+    {
+      KR_ConsoleVariable* locVariable = SY3D_Console::GetConsole()->FindVariable(aName);
+      if (!locVariable)
+        return "<none>";
+      KC_String locText;
+      locVariable->GetText(locText);
+      return locText.GetString();
+    }
+
+    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
+    Sy3dFakeHooks myHooks;
+    SY3D_World* myWorld = nullptr;
+  };
+
+  KR_Camera locCameraLookingDown(float anX, float aHeight, float aZ)
+  {
+    KR_Camera locCamera;
+    locCamera.myMatrix = KC_Matrix44::Identity();
+    // Rows right, up, forward, position.
+    locCamera.myMatrix(1, 1) = 0.0f;
+    locCamera.myMatrix(1, 2) = 1.0f;
+    locCamera.myMatrix(2, 1) = -1.0f;
+    locCamera.myMatrix(2, 2) = 0.0f;
+    locCamera.myMatrix(3, 0) = anX;
+    locCamera.myMatrix(3, 1) = aHeight;
+    locCamera.myMatrix(3, 2) = aZ;
+    locCamera.SetViewport(0, 0, 640, 480, 640.0f / 480.0f);
+    return locCamera;
+  }
+}
+
+TEST_F(WorldTest, InitBuildsSixteenCellsOf96UnitsOnA513Map)
+{
+  MakeWorld();
+  ASSERT_TRUE(InitWorld());
+  EXPECT_TRUE(myWorld->IsInitialised());
+  EXPECT_EQ(16u, myWorld->myCellsX);
+  EXPECT_EQ(16u, myWorld->myCellsZ);
+  EXPECT_FLOAT_EQ(96.0f, myWorld->myCellSizeX);
+  EXPECT_FLOAT_EQ(96.0f, myWorld->myCellSizeZ);
+  EXPECT_FLOAT_EQ(96.0f, myWorld->myLargePropRadius);
+  const SY3D_WorldCell& locLast = myWorld->myCells[15 * 16 + 15];
+  EXPECT_FLOAT_EQ(1440.0f, locLast.myOwnSquare.myMinX);
+  EXPECT_FLOAT_EQ(1536.0f, locLast.myOwnSquare.myMaxX);
+  EXPECT_FLOAT_EQ(1536.0f, locLast.myOwnSquare.myMaxZ);
+  EXPECT_NEAR(10.0f, locLast.myCentre.y, 1e-3f);
+  EXPECT_FLOAT_EQ(1488.0f, locLast.myCentre.x);
+  // The world's mood variables are registered in their order.
+  ASSERT_EQ(15u, myHooks.myMoodVariables.size());
+  EXPECT_EQ("myFog.myColor", myHooks.myMoodVariables.front());
+  EXPECT_EQ("myCameraEffectObject.mySetup", myHooks.myMoodVariables.back());
+  // Every per-cell list holds one -1 per cell.
+  EXPECT_EQ(256, myWorld->myCellOverhang.Count());
+  EXPECT_FLOAT_EQ(-1.0f, myWorld->myCellOverhang[255]);
+}
+
+TEST_F(WorldTest, InitFailsWithoutTheMoodManagerOrTheRenderer)
+{
+  myHooks.myMoodsCreate = false;
+  MakeWorld();
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_FALSE(InitWorld());
+    EXPECT_EQ(1, locCapture.CountDebug("Failed creating mood manager"));
+  }
+  delete myWorld;
+  myWorld = nullptr;
+  myHooks.myMoodsCreate = true;
+  MakeWorld();
+  KR_Render::Destroy();
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(InitWorld());
+  EXPECT_EQ(1, locCapture.CountErrors("TECHTEAM: SY3D_World::Init(): NULL renderer"));
+}
+
+TEST_F(WorldTest, The221ConsoleNamesExistWithTheirDefaults)
+{
+  MakeWorld();
+  ASSERT_EQ(221, myWorld->GetNumConsoleNames());
+  KR_Console* locConsole = SY3D_Console::GetConsole();
+  int locCommands = 0;
+  for (int locIndex = 0; locIndex < myWorld->GetNumConsoleNames(); ++locIndex)
+  {
+    const char* locName = myWorld->GetConsoleName(locIndex);
+    const bool locVariable = locConsole->FindVariable(locName) != nullptr;
+    const bool locCommand = locConsole->FindCommand(locName) != nullptr;
+    EXPECT_TRUE(locVariable != locCommand) << locName;
+    locCommands += locCommand ? 1 : 0;
+  }
+  EXPECT_EQ(35, locCommands);
+  EXPECT_STREQ("KorvanePropDump", myWorld->GetConsoleName(0));
+  EXPECT_STREQ("NonAAPostFx", myWorld->GetConsoleName(220));
+
+  struct Row
+  {
+    const char* myName;
+    const char* myValue;
+  };
+  const Row locRows[] = {
+    {"SY3DRenderSkybox", "yes"},
+    {"RoadsDisableAll", "no"},
+    {"Shadows.Enable", "yes"},  // shadows "Full"
+    {"SY3DExtraReflectionCullingScale", "0.800000"},
+    {"FarPlane", "2500.000000"},
+    {"NearPlane", "1.500000"},
+    {"DecalGridCellCullDist", "300.000000"},
+    {"Shadows.SoftNumBlurs", "2"},
+    {"Shadows.ScreenFadeStop", "0.677000"},
+    {"Ground.DebugLodLevel", "-1"},
+    {"GrassUseGPUBuffers", "yes"},
+    {"MaxCreateDeathEffectPerFrame", "5"},
+    {"DebugShadowOverdrawAlpha", "0.500000"},
+    {"DebugShadowOverdrawMaxLayers", "4"},
+    {"Shadows.UseVolume (no=radius classifies small/large object)", "no"},
+    {"Autolod.myUnitScale", "140.000000"},
+    {"Autolod.myPropsLargeThreshhold", "14.000000"},
+    {"Autolod.myUseVolume", "yes"},
+    {"TracksGroundOffset", "0.250000"},
+    {"NonAAPostFx", "yes"},
+  };
+  for (const Row& locRow : locRows)
+    EXPECT_EQ(locRow.myValue, ValueOf(locRow.myName)) << locRow.myName;
+  // The heading entries share one value.
+  ASSERT_TRUE(SY3D_Console::ExecCommand("Autolod.---Units--- 1", false));
+  EXPECT_EQ("yes", ValueOf("Autolod.---Landscape---"));
+}
+
+TEST_F(WorldTest, EveryNameGoesWithTheWorldAndSettingThemAfterwardsIsSafe)
+{
+  MakeWorld();
+  ASSERT_TRUE(InitWorld());
+  std::vector<std::string> locNames;
+  for (int locIndex = 0; locIndex < myWorld->GetNumConsoleNames(); ++locIndex)
+    locNames.push_back(myWorld->GetConsoleName(locIndex));
+  delete myWorld;
+  myWorld = nullptr;
+  KR_Console* locConsole = SY3D_Console::GetConsole();
+  for (const std::string& locName : locNames)
+  {
+    EXPECT_EQ(nullptr, locConsole->FindVariable(locName.c_str())) << locName;
+    EXPECT_EQ(nullptr, locConsole->FindCommand(locName.c_str())) << locName;
+    // Under the address sanitizer this would catch a name left on freed memory.
+    SY3D_Console::ExecCommand((locName + " 1").c_str(), false);
+  }
+}
+
+TEST_F(WorldTest, ASecondWorldFailsItsAssertion)
+{
+  MakeWorld();
+  EXPECT_DEATH(SY3D_World locSecond, "ourInstance");
+}
+
+TEST_F(WorldTest, RenderBeforeInitDrawsNothing)
+{
+  MakeWorld();
+  myEnv->Render()->myMarkers.clear();
+  const int locClears = myEnv->Render()->myClearCount;
+  myWorld->Render();
+  EXPECT_TRUE(myEnv->Render()->myMarkers.empty());
+  EXPECT_EQ(locClears, myEnv->Render()->myClearCount);
+}
+
+TEST_F(WorldTest, PassOrderForATableOfSwitches)
+{
+  // The frame's markers in the pass order, for the parts of the frame that
+  // exist here (no water, clouds, sun, trees or grass).
+  const std::vector<std::string> locPlain = {
+    "Update/Render sky box", "End sky view", "Draw all cache objects (surround mesh pass)",
+    "Draw all void objects", "Draw all void objects", "Draw all cache objects (sunlight pass)",
+    "Draw all death objects", "Render landscape (normal)", "Render tracks", "Render blob shadows",
+    "Render decals", "Render verlet cloth", "Draw all transparent objects", "End main view"};
+  const std::vector<std::string> locShadowed = {
+    "Update/Render sky box", "End sky view", "Draw all cache objects (surround mesh pass)",
+    "Draw all void objects", "Draw all void objects", "Draw all cache objects (sunlight pass)",
+    "Draw all cache objects (sunlight pass)", "Draw all death objects", "Render landscape (normal)",
+    "Render tracks", "Render blob shadows", "Render stencil shadows",
+    "Draw all cache objects (ambience & point lights)", "Render decals", "Render verlet cloth",
+    "Draw all transparent objects", "End main view"};
+  const std::vector<std::string> locMegamap = {
+    "Update/Render sky box", "End sky view", "Draw all cache objects (surround mesh pass)",
+    "Draw all void objects", "Draw all void objects", "Draw all cache objects (sunlight pass)",
+    "Draw all death objects", "Render landscape (normal)", "Render blob shadows", "Render decals",
+    "Render verlet cloth", "Draw all transparent objects", "End main view"};
+  struct Row
+  {
+    const char* myCase;
+    bool myNoClouds;
+    float myShadowStrength;
+    int myVisualDebugMode;
+    bool myMegamap;
+    const std::vector<std::string>* myExpected;
+  };
+  const Row locRows[] = {
+    {"noclouds", true, 0.0f, 0, false, &locPlain},
+    {"shadow strength 0", false, 0.0f, 0, false, &locPlain},
+    {"shadow strength 1", false, 1.0f, 0, false, &locShadowed},
+    {"VisualDebugMode 2 keeps shadows off", false, 1.0f, 2, false, &locPlain},
+    {"megamap on", false, 0.0f, 0, true, &locMegamap},
+  };
+  for (const Row& locRow : locRows)
+  {
+    KC_CommandLine::Create(locRow.myNoClouds ? "zaved -noclouds" : "zaved");
+    myHooks.myShadowStrength = locRow.myShadowStrength;
+    MakeWorld();
+    ASSERT_TRUE(InitWorld()) << locRow.myCase;
+    myWorld->myVisualDebugMode = locRow.myVisualDebugMode;
+    myWorld->myMegamapMode = locRow.myMegamap;
+    EXPECT_EQ(nullptr, myWorld->myClouds) << locRow.myCase;
+    myWorld->SetCamera(locCameraLookingDown(768, 500, 768));
+    myEnv->Render()->myMarkers.clear();
+    myWorld->Render();
+    EXPECT_EQ(*locRow.myExpected, myEnv->Render()->myMarkers) << locRow.myCase;
+    delete myWorld;
+    myWorld = nullptr;
+    KC_CommandLine::Destroy();
+  }
+}
+
+TEST_F(WorldTest, SkyPlanesAndSpecularFactorFromTheEnvironment)
+{
+  MakeWorld();
+  ASSERT_TRUE(InitWorld());
+  struct Row
+  {
+    float mySkyRadius;
+    float mySpecular;
+    float myFar;
+    float myNear;
+    float myFactor;
+  };
+  const Row locRows[] = {
+    {100000.0f, 0.0f, 200000.0f, 100.0f, 1.0f},
+    {1000.0f, -5.0f, 2000.0f, 2.0f, 0.0f},  // the modifier counts as -1 at least
+    {1000.0f, 0.5f, 2000.0f, 2.0f, 1.5f},
+  };
+  for (const Row& locRow : locRows)
+  {
+    myHooks.mySkyRadius = locRow.mySkyRadius;
+    myHooks.mySpecularModifier = locRow.mySpecular;
+    myWorld->UpdateFrame(locCameraLookingDown(100, 50, 100));
+    EXPECT_FLOAT_EQ(locRow.myFar, myWorld->mySkyView->myCamera.myFar);
+    EXPECT_FLOAT_EQ(locRow.myNear, myWorld->mySkyView->myCamera.myNear);
+    EXPECT_FLOAT_EQ(locRow.myFactor, myWorld->myViewSpecularFactor);
+    EXPECT_FLOAT_EQ(2500.0f, myWorld->myView->myCamera.myFar);
+    EXPECT_FLOAT_EQ(1.5f, myWorld->myView->myCamera.myNear);
+  }
+}
+
+TEST_F(WorldTest, ABlackMoodSunIsKeptJustAboveBlack)
+{
+  MakeWorld();
+  ASSERT_TRUE(InitWorld());
+  myHooks.myRGB["mySun.myColor"] = KC_Vector3f(0, 0, 0);
+  myWorld->UpdateFrame(locCameraLookingDown(100, 50, 100));
+  EXPECT_FLOAT_EQ(0.002f, myWorld->mySunLight->myColor.x);
+  EXPECT_FLOAT_EQ(0.002f, myWorld->mySunLight->myColor.y);
+  EXPECT_FLOAT_EQ(0.002f, myWorld->mySunLight->myColor.z);
+}
+
+TEST_F(WorldTest, DayNightInterpolationSwitchesTheCameraEffectOncePerCrossing)
+{
+  MakeWorld();
+  myWorld->myCameraEffectKrbName = "own.krb";
+  ASSERT_TRUE(InitWorld());
+  myHooks.myCameraEffectFrames[3] = "day.krb";
+  myHooks.myCameraEffectFrames[4] = "night.krb";
+  struct Row
+  {
+    float myInterpolation;
+    int myExpectedSwitches;
+    const char* myLast;
+  };
+  // No timed transition: the current frame is 3, the previous one 4.
+  myHooks.myMoodState = {true, 3, 4, 0.40f, -1.0f};
+  myWorld->UpdateFrame(locCameraLookingDown(100, 50, 100));  // 0.5 -> 0.40: nothing
+  const Row locRows[] = {
+    {0.50f, 1, "day.krb@10.000000"},    // 0.40 -> 0.50: the current frame
+    {0.60f, 1, "day.krb@10.000000"},    // on to 0.60: nothing
+    {0.50f, 2, "night.krb@10.000000"},  // back to 0.50: the previous frame
+  };
+  EXPECT_TRUE(myHooks.myCameraEffects.empty());
+  for (const Row& locRow : locRows)
+  {
+    myHooks.myMoodState.myInterpolation = locRow.myInterpolation;
+    myWorld->UpdateFrame(locCameraLookingDown(100, 50, 100));
+    ASSERT_EQ(size_t(locRow.myExpectedSwitches), myHooks.myCameraEffects.size()) << locRow.myInterpolation;
+    EXPECT_EQ(locRow.myLast, myHooks.myCameraEffects.back());
+  }
+}
+
+// ---- Autolod ------------------------------------------------------------------------------------
+
+namespace
+{
+  // The LOD document's class declares only the members a case gives, so
+  // that the others are missing from the compiled document.
+  std::string locLodTypes(const std::string& someMembers)
+  {
+    std::string locClass = "CLASS AutolodData\n{\n";
+    size_t locStart = 0;
+    while (locStart < someMembers.size())
+    {
+      const size_t locEnd = someMembers.find('\n', locStart);
+      const std::string locLine = someMembers.substr(locStart, locEnd - locStart);
+      const size_t locName = locLine.find_first_not_of("\t ");
+      if (locName != std::string::npos)
+        locClass += "NUMBER " + locLine.substr(locName, locLine.find(' ', locName) - locName) + " 0\n";
+      locStart = locEnd == std::string::npos ? someMembers.size() : locEnd + 1;
+    }
+    return locClass + "}\nCLASS LodsData\n{\nAutolodData myAutolodData\n}\n";
+  }
+}
+
+TEST_F(WorldTest, AutolodMembersMissingFromTheFileKeepTheirDefaults)
+{
+  struct Row
+  {
+    const char* myCase;
+    const char* myMembers;
+    float myUnitScale;
+    float myInfantryScale;
+    float myWiresScale;
+    float mySlotRepScale;
+    bool myUseVolume;
+  };
+  const Row locRows[] = {
+    // Everything left out keeps its default: no unit scale of 0.
+    {"override, little given", "myOverrideAutolodSettings 1\n\t\tmyUnitDetailScale 12\n", 140, 140, 350, 100, true},
+    // Infantry missing: the unit values; a wires scale below 5 becomes 350.
+    {"units and wires 4", "myOverrideAutolodSettings 1\n\t\tmyUnitScale 200\n\t\tmyPropsWiresScale 4\n", 200, 200,
+     350, 100, true},
+    {"wires 5 stay, radius", "myOverrideAutolodSettings 1\n\t\tmyPropsWiresScale 5\n\t\tmyUseRadiusFlag 1\n", 140,
+     140, 5, 100, false},
+    // A slot-rep scale of 0 given on purpose takes the wreck-effect scale.
+    {"slot reps 0", "myOverrideAutolodSettings 1\n\t\tmySlotRepScale 0\n", 140, 140, 350, 25, true},
+    // Without the override nothing of the document counts.
+    {"no override", "myOverrideAutolodSettings 0\n\t\tmyUnitScale 200\n\t\tmyUseRadiusFlag 1\n", 140, 140, 350, 100,
+     true},
+  };
+  MakeWorld();
+  int locIndex = 0;
+  for (const Row& locRow : locRows)
+  {
+    const std::string locTypes = myEnv->myDir.File("lods" + std::to_string(locIndex) + ".velmtype");
+    ASSERT_TRUE(SycoWriteTextFile(locTypes, locLodTypes(locRow.myMembers)));
+    const std::string locText = "INCLUDE " + locTypes +
+                                "\nLodsData myLodsData\n{\n\tmyAutolodData\n\t{\n\t\t" + locRow.myMembers + "\t}\n}\n";
+    const std::string locZek = SycoMakeZek(myEnv->myDir.Path(), "lods" + std::to_string(locIndex++), locText);
+    ASSERT_FALSE(locZek.empty()) << locRow.myCase;
+    myWorld->LoadAutolodSettingsFromFile(locZek.c_str());
+    const SY3D_AutolodData& A = SY3D_World::GetAutolod();
+    EXPECT_FLOAT_EQ(locRow.myUnitScale, A.myUnitScale) << locRow.myCase;
+    EXPECT_FLOAT_EQ(locRow.myInfantryScale, A.myInfantryScale) << locRow.myCase;
+    EXPECT_FLOAT_EQ(locRow.myWiresScale, A.myPropsWiresScale) << locRow.myCase;
+    EXPECT_FLOAT_EQ(locRow.mySlotRepScale, A.mySlotRepScale) << locRow.myCase;
+    EXPECT_EQ(locRow.myUseVolume, A.myUseVolume) << locRow.myCase;
+    EXPECT_FLOAT_EQ(70.0f, A.myPropsLargeScale) << locRow.myCase;
+    EXPECT_FLOAT_EQ(0.56f, A.myUnitLod4Percent) << locRow.myCase;
+  }
+  // A missing file leaves the defaults.
+  myWorld->LoadAutolodSettingsFromFile(myEnv->myDir.File("missing.zek").c_str());
+  EXPECT_FLOAT_EQ(140.0f, SY3D_World::GetAutolod().myUnitScale);
+  // The LOD-level distance factor of the option, clamped to 0..4.
+  const int locOptions[] = {-3, 0, 2, 3, 9};
+  const float locFactors[] = {0.25f, 0.25f, 0.5f, 1.0f, 1.0f};
+  for (int locRow = 0; locRow < 5; ++locRow)
+    EXPECT_FLOAT_EQ(locFactors[locRow], SY3D_AutolodData::GetLodLevelDistanceFactor(locOptions[locRow]));
+}
+
+// ---- Map loading and renderer errors -------------------------------------------------------------
+
+TEST(WorldRenderErrors, MessagesOfTheErrorTable)
+{
+  struct Row
+  {
+    int myCode;
+    const char* myText;
+  };
+  const Row locRows[] = {
+    {1, "(Textures) Failed loading:'tex'"},
+    {7, "(Template Objects) A file was missing:'tex'"},
+    {14, "(Direct3D) Failed to init Direct3D, tex"},
+    {24, "(Direct3D) Missing required feature, tex"},
+    {31, "(KRB) Bone not found: tex"},
+    {12, "(KRender) unknown error 12"},
+    {99, "(KRender) unknown error 99"},
+  };
+  for (const Row& locRow : locRows)
+  {
+    KC_String locText;
+    SY3D_World::FormatRenderError(locRow.myCode, "tex", locText);
+    EXPECT_STREQ(locRow.myText, locText.GetString()) << locRow.myCode;
+  }
+}
+
+TEST_F(WorldTest, ErrorScopesReportTheirOwnErrorAndKeepTheOneBefore)
+{
+  MakeWorld();
+  KR_Error::ResetForTest();
+  {
+    // An error inside the scope: one line with the object and its model.
+    ZavDebugCapture locCapture;
+    {
+      SY3D_RenderErrorScope locScope("tank", "units/tank.krb");
+      KR_Error::SetKRenderError2(KR_Error::MODEL_NOT_OPENED, __FILE__, __LINE__);
+      KR_Error::SetInfo("units/tank.krb");
+    }
+    EXPECT_EQ(1, locCapture.CountErrors("tank: (Template Objects) A file was missing:'units/tank.krb' KRB:units/tank.krb"));
+    EXPECT_EQ(0, KR_Error::GetLastError());
+  }
+  {
+    // A code set before the scope is not reported by it and survives it.
+    ZavDebugCapture locCapture;
+    KR_Error::SetKRenderError2(KR_Error::FILE_NOT_READ, __FILE__, __LINE__);
+    KR_Error::SetInfo("before.dds");
+    {
+      SY3D_RenderErrorScope locScope("house", nullptr);
+    }
+    EXPECT_EQ(0, locCapture.CountErrors("house:"));
+    EXPECT_EQ(KR_Error::FILE_NOT_READ, KR_Error::GetLastError());
+    char locInfo[256];
+    EXPECT_STREQ("before.dds", KR_Error::GetInfo(locInfo, sizeof(locInfo)));
+  }
+  KR_Error::ResetForTest();
+}
+
+TEST_F(WorldTest, OverlongNamesFailWithAnError)
+{
+  MakeWorld();
+  const std::string locLong(600, 'a');
+  ZavDebugCapture locCapture;
+  EXPECT_EQ(nullptr, myWorld->QueueModel(locLong.c_str(), KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 1)));
+  EXPECT_EQ(0, myWorld->myQueuedModels.Count());
+  SY3D_Rep* locRep = myWorld->QueueModel(std::string(511, 'b').c_str(), KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 1));
+  ASSERT_NE(nullptr, locRep);
+  EXPECT_EQ(SY3D_Rep::KIND_SPEEDTREE, locRep->myKind);
+  EXPECT_EQ(1, myWorld->myQueuedModels.Count());
+  EXPECT_FALSE(myWorld->LoadMapEnvmap(std::string(300, 'c').c_str()));
+  EXPECT_EQ(2, locCapture.CountErrors("longer than"));
+}
+
+TEST_F(WorldTest, GroundTextureReloadOfAMissingFileAnswersNej)
+{
+  MakeWorld();
+  KC_String locReply;
+  SY3D_Console::RunCommand("Debug_GroundTextureReload", myEnv->myDir.File("nothing.tga").c_str(), &locReply);
+  EXPECT_STREQ("NEJ!", locReply.GetString());
+}
+
+namespace
+{
+  bool locShadowRGBHandler(char* aBuffer)
+  {
+    snprintf(aBuffer, 64, "ShadowRGB = (1,2,3)");
+    return true;
+  }
+}
+
+TEST_F(WorldTest, CommandsOfOtherClassesTakeTheirGivenHandler)
+{
+  // Without a handler the stand-in says so and fails.
+  MakeWorld();
+  KC_String locReply;
+  EXPECT_FALSE(SY3D_Console::RunCommand("SetShadowRGB", "1 2 3", &locReply));
+  EXPECT_STREQ("not available: nothing to act on", locReply.GetString());
+  delete myWorld;
+  myWorld = nullptr;
+  // A handler given before the world is built answers in its place.
+  SY3D_World::SetCommandHandler("SetShadowRGB", &locShadowRGBHandler);
+  MakeWorld();
+  EXPECT_TRUE(SY3D_Console::RunCommand("SetShadowRGB", "1 2 3", &locReply));
+  EXPECT_STREQ("ShadowRGB = (1,2,3)", locReply.GetString());
+  SY3D_World::SetCommandHandler("SetShadowRGB", nullptr);
+}

@@ -1,0 +1,695 @@
+// The world's construction, Init and destruction, the default terrain
+// renderer and the colour-map reload.
+#include "sy3d_world.h"
+
+#include "kc_commandline.h"
+#include "kc_debug.h"
+#include "kc_misc.h"
+#include "kr_camera.h"
+#include "kr_light.h"
+#include "kr_render.h"
+#include "kr_renderlock.h"
+#include "kr_scene.h"
+#include "kr_texture.h"
+#include "kr_view.h"
+#include "kt_job.h"
+#include "kt_supervisor.h"
+#include "sy3d_console.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_projection.h"
+#include "sy3d_rep.h"
+#include "sy3d_render.h"
+#include "sy3d_worldhooks.h"
+#include "syco_map.h"
+#include "syco_missioninfo.h"
+#include "za3d_shadow.h"
+#include "zek.h"
+
+#include <cstring>
+
+SY3D_World* SY3D_World::ourInstance = nullptr;
+SY3D_AutolodData SY3D_World::ourAutolod;
+const SY3D_GfxOptions* SY3D_World::ourGfxOptions = nullptr;
+
+const SY3D_GfxOptions* SY3D_World::GetGfxOptions()
+{
+  SY3D_Render* locFront = SY3D_Render::GetInstance();
+  if (locFront && locFront->GetOptions())
+    return locFront->GetOptions();
+  return ourGfxOptions;
+}
+float SY3D_World::ourMaxOverhangX = 0.0f;
+float SY3D_World::ourMaxOverhangZ = 0.0f;
+bool SY3D_World::ourAllCellsVisible = false;
+uint32_t SY3D_World::ourFrameNumber = 0;
+bool SY3D_World::ourCameraJumped = false;
+bool SY3D_World::ourDepthTextureSupport = false;
+int SY3D_World::ourGpuCount = 1;
+bool SY3D_World::ourAtiAdapter = false;
+
+namespace
+{
+  const SY3D_GfxOptions* locOptions()
+  {
+    return SY3D_World::GetGfxOptions();
+  }
+
+  // The cells of the grid (16 by 16).
+  enum { CELLS_PER_SIDE = 16 };
+}
+
+// ---- The default terrain renderer -----------------------------------------------------------
+
+SY3D_MapRenderer::GroundRect SY3D_MapRenderer::GetVisibleGroundRect() const
+{
+  if (myUseOverrideRect)
+    return myOverrideRect;
+  GroundRect locRect = {0, 0, 0, 0};
+  if (myMap)
+  {
+    locRect.myMaxX = myMap->GetWorldSize().x;
+    locRect.myMaxZ = myMap->GetWorldSize().z;
+  }
+  return locRect;
+}
+
+SYCO_Map* SY3D_World::GetGameMap() const
+{
+  return myGameMap ? myGameMap : SYCO_Map::GetInstance();
+}
+
+bool SY3D_World::CreateMapImplementation(int anArgument)
+{
+  SYCO_Map* locMap = GetGameMap();
+  if (!locMap)
+    return false;
+  delete myMap;
+  myMap = new SY3D_MapRenderer(locMap);
+  const SY3D_GfxOptions* locGfx = locOptions();
+  myMap->myVeryLowQualityFlag = locGfx && locGfx->myVeryLowQualityFlag;
+  return true;
+}
+
+// ---- Markers --------------------------------------------------------------------------------
+
+SY3D_FrameMarker::SY3D_FrameMarker(const char* aName)
+{
+  if (KR_Render::GetInstance())
+    KR_Render::GetInstance()->BeginPerfEvent(0xFFFFFFFF, aName);
+}
+
+SY3D_FrameMarker::~SY3D_FrameMarker()
+{
+  if (KR_Render::GetInstance())
+    KR_Render::GetInstance()->EndPerfEvent();
+}
+
+// ---- Construction ---------------------------------------------------------------------------
+
+SY3D_World::SY3D_World()
+  : myMap(nullptr), myScene(nullptr), myView(nullptr), mySkyView(nullptr), myDetachedView(nullptr),
+    myLastCameraPosition(0, 0, 0), mySunLight(nullptr), myViewLight(nullptr), mySunOverbrightFactor(1.0f),
+    myFillLightDirection(-93.0f), myFillLightColor{30, 30, 30}, myProjectiles(1024, 64), myUnits(256, 16),
+    mySurroundMeshes(8, 2), myLargeProps(8, 4), myScriptModels(8, 4), myLooseReps(64, 32), myExplosions(32, 16),
+    myUpdateRepsList(64, 64), myOneFrameReps(16, 32), myRoadEntries(32, 32), myBaseLayerRoads(8, 8),
+    myOverlayRoads(8, 8), myTwoLayerRoads(32, 32), myVisibleCells(16, 16), myVisibleUnits(64, 64),
+    myVisibleProps(256, 64), myVisibleExplosions(32, 16), myVisibleProjectiles(128, 64),
+    myVisibleSurroundMeshes(8, 2), myVisibleVoidProps(32, 32), myVisibleVoidUnits(32, 32),
+    myVisibleDeathObjects(64, 64), myMegamapObjects(64, 64), myQueuedModels(2, 2), myCells(nullptr),
+    myCellSizeX(0), myCellSizeZ(0), myInvCellSizeX(0), myInvCellSizeZ(0), myCellsX(0), myCellsZ(0),
+    myLargePropRadius(0), myCellCullScale(1.0f), myCellOverhang(0, 16), myCellDecalFade(16, 16),
+    myWaterReflectionTarget(nullptr), myDepthTextureAA(nullptr), myDepthTexture(nullptr),
+    myCloudShadowTarget(nullptr), myPackedCloudShadowTarget(nullptr), myLightShaftTarget(nullptr),
+    myLightShaftTarget2(nullptr), myUnpackedShaftTarget(nullptr), my3DViewTexture(nullptr),
+    myEnvironmentCubeMap(nullptr), myGroundColorMap(nullptr), my3DViewWidth(0), my3DViewHeight(0),
+    myClouds(nullptr), mySun(nullptr), myAutoProps(nullptr), myWater(nullptr), myTreeForest(nullptr),
+    myGrass(nullptr), myVerletIntegrator(nullptr), myCables(nullptr), myTracks(nullptr),
+    myPropDumpRequested(false), myMissionData(nullptr), myTweakData(nullptr), mySpeedTreeJob(nullptr),
+    myParticleJob(nullptr), myOcclusionQuery(-1), myShadowLodsPending(false), myIsInitialised(false),
+    myLetterboxFlag(false), myMegamapMode(false), myVisualDebugMode(0), myBloomSetupIndex(-1),
+    myCameraEffectIndex(-1), myDayNightValue(0.5f), myCloudShadowParams{}, myBrightnessRGB{0, 0, 0},
+    myContrast(0), myGamma(0), myPostFXEnabled(true), myGlobalSpecularModifier(0), myViewSpecularFactor(1.0f), myDecisions{},
+    myShadowColor{0, 0, 0, 0}, myShadowClearAlpha(0), myMission(nullptr), myGameMap(nullptr), myHooks(nullptr),
+    myConsoleNames(256, 64), myAutolodHeading(false)
+{
+  // Steps 1 and 2: lists are ready, the jobs bound to the default supervisor.
+  KC_DEBUG("SY3D_World::SY3D_World");
+  if (KT_Supervisor::GetDefaultInstance())
+  {
+    mySpeedTreeJob = new KT_Job(KT_Supervisor::GetDefaultInstance());
+    myParticleJob = new KT_Job(KT_Supervisor::GetDefaultInstance());
+  }
+
+  // Step 9: one world at a time.
+  KC_ASSERT(!ourInstance);
+  ourInstance = this;
+
+  // Step 10: the view light (all components 0, the fourth word 1).
+  myViewLight = new KR_Light();
+  myViewLight->myColor = KC_Vector3f(0, 0, 0);
+  myViewLight->myDirection = KC_Vector3f(0, 0, 0);
+  myViewLight->myRange = 1.0f;
+
+  // Step 11: the cloud-shadow plane's axes.
+  myCloudShadowParams[3] = 1.0f;
+  myCloudShadowParams[7] = 1.0f;
+  Create3DViewTexture();
+
+  // Step 12: switches from the graphics options.
+  const SY3D_GfxOptions* locGfx = locOptions();
+  SY3D_GfxOptions locDefaults;
+  if (!locGfx)
+    locGfx = &locDefaults;
+  myRenderReflection = locGfx->myWaterQuality >= 1;
+  myRenderAutoprops = locGfx->myAutopropsFlag;
+  myRenderGrass = locGfx->myGrassFlag;
+  myRenderClouds = locGfx->myCloudsFlag;
+  myRenderTracks = locGfx->myUnitTracksFlag;
+  myRenderVerlet = !locGfx->myVeryLowQualityFlag;
+  myWreckFxEnabled = locGfx->myWreckFxFlag;
+  myRenderDecals = locGfx->myDecalsFlag;
+  myRoadsEnabled = locGfx->myRoadsFlag;
+  myShadowsEnable = locGfx->myShadowQuality != 0;
+  myRenderTrees = true;
+  myTrackLength = locGfx->myUnitTracksLength;
+  myRenderSkybox = myRenderLandscape = myRenderWater = myRenderSun = myRenderUnits = myRenderProps = true;
+  myRenderProjectiles = myRenderDeathEffects = myRenderExplosions = myRenderSurrMeshes = true;
+  myRoadsRenderBaseLayers = myRoadsRenderOverlays = myRoadsRender2Layered = true;
+  myRoadsRenderZWrites = myRoadsRenderNoZWrites = true;
+  myRoadsDisableAll = false;
+  myExtraReflectionCulling = false;
+  myHeatHazeMode = 0;
+  myHeatHazeDebugDraw = false;
+  myFogApplyInFirstPass = true;
+  myVoidPolygonZPlaneZBias = 1.0f / 150.0f;
+  myDebugShadowBounds = myDebugShadowOverdraw = false;
+  myDebugShadowGeometry = 0;
+  myClearRTsAtBeginningOfFrame = ourGpuCount >= 2;
+  myUnitTexturesDisabled = KC_CommandLine::IsPresent("disableunittextures");
+
+  // Step 13.
+  myExtraReflectionCullingScale = 0.8f;
+  myDecalGridCellCullDist = 300.0f;
+  KC_CommandLine::GetFloatValue("decaldist", &myDecalGridCellCullDist);
+  myForceLod = !KC_CommandLine::IsPresent("noforcelod");
+  myDebugShadowOverdrawAlpha = 0.5f;
+  myDebugShadowOverdrawMaxLayers = 4;
+
+  // Steps 5 to 8 and 17: the globals and the console names.
+  RegisterConsoleNames();
+}
+
+// ---- Init -----------------------------------------------------------------------------------
+
+void SY3D_World::InitLists()
+{
+  // The lists were sized by the constructor; a second Init keeps the storage.
+  for (int locIndex = myQueuedModels.Count() - 1; locIndex >= 0; --locIndex)
+    delete myQueuedModels[locIndex];
+  myQueuedModels.RemoveAll();
+}
+
+bool SY3D_World::BuildCells()
+{
+  SYCO_Map* locGameMap = GetGameMap();
+  KC_ASSERT(locGameMap);
+  if (!locGameMap)
+    return false;
+  DeleteCells();
+  const SYCO_Map::SizeI locSize = locGameMap->GetHeightMapSize();
+  myCellsX = CELLS_PER_SIDE;
+  myCellsZ = CELLS_PER_SIDE;
+  myCellSizeX = float(locSize.x - 1) * SYCO_Map::SAMPLE_SPACING / float(CELLS_PER_SIDE);
+  myCellSizeZ = float(locSize.z - 1) * SYCO_Map::SAMPLE_SPACING / float(CELLS_PER_SIDE);
+  myInvCellSizeX = myCellSizeX > 0 ? 1.0f / myCellSizeX : 0.0f;
+  myInvCellSizeZ = myCellSizeZ > 0 ? 1.0f / myCellSizeZ : 0.0f;
+  myLargePropRadius = myCellSizeX;
+  myCells = new SY3D_WorldCell[myCellsX * myCellsZ];
+  for (unsigned locRow = 0; locRow < myCellsZ; ++locRow)
+    for (unsigned locColumn = 0; locColumn < myCellsX; ++locColumn)
+    {
+      SY3D_WorldCell::Bounds locSquare = {float(locColumn) * myCellSizeX, float(locRow) * myCellSizeZ,
+                                          float(locColumn + 1) * myCellSizeX, float(locRow + 1) * myCellSizeZ};
+      const float locY = locGameMap->GetInvisibleY((locSquare.myMinX + locSquare.myMaxX) * 0.5f,
+                                                   (locSquare.myMinZ + locSquare.myMaxZ) * 0.5f);
+      SY3D_WorldCell& locCell = myCells[locRow * myCellsX + locColumn];
+      locCell.Setup(locSquare, locY);
+      locCell.RecomputeBounds();
+    }
+  return true;
+}
+
+void SY3D_World::DeleteCells()
+{
+  delete[] myCells;
+  myCells = nullptr;
+}
+
+void SY3D_World::CreateRenderTargets(bool aHasWaterFlag)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  const SY3D_GfxOptions* locGfx = locOptions();
+  // Step 10: the water reflection.
+  myCloudShadowParams[0] = myCloudShadowParams[1] = myCloudShadowParams[2] = 0.0f;
+  if (aHasWaterFlag && myRenderReflection && locGfx)
+  {
+    int locSize = locGfx->myWaterReflectionSize;
+    if (KC_CommandLine::IsPresent("superscreenshot"))
+      locSize = 1024;
+    KC_DEBUG("Water reflection size: %dx%d", locSize, locSize);
+    KC_DEBUG("Water reflection size: %dx%d", locSize, locSize);
+    KR_TexturePixelData locPixels = {locSize, locSize, 32, nullptr, 768};
+    myWaterReflectionTarget = KR_Texture::GetTexture("sy_waterreflection", KR_Texture::KIND_32BIT,
+                                                     1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  }
+  // Step 11: depth and cloud-shadow targets.
+  if (!locRender || !ourDepthTextureSupport || !locGfx ||
+      !(locGfx->myCloudShadowsFlag || locGfx->myZFeatherFlag))
+    return;
+  const int locWidth = locRender->GetSettings().myWidth;
+  const int locHeight = locRender->GetSettings().myHeight;
+  const bool loc16 = KC_CommandLine::IsPresent("depthtex16");
+  KR_TexturePixelData locDepth = {locWidth, locHeight, loc16 ? 16 : 32, nullptr, 0x200500};
+  myDepthTexture = KR_Texture::GetTexture("sy_depthtexture", loc16 ? 54 : 41, KR_TEXTUREFLAG_NOPIXELS, &locDepth);
+  if (locRender->GetSettings().myFSAA > 1)
+  {
+    KR_TexturePixelData locDepthAA = {locWidth, locHeight, loc16 ? 16 : 32, nullptr, 0x300500};
+    myDepthTextureAA =
+      KR_Texture::GetTexture("sy_depthtexture_aa", loc16 ? 54 : 41, KR_TEXTUREFLAG_NOPIXELS, &locDepthAA);
+  }
+  else
+    myDepthTextureAA = myDepthTexture;
+  if (!locGfx->myCloudShadowsFlag)
+    return;
+  struct Target
+  {
+    const char* myName;
+    int mySize;
+    KR_Texture** myTexture;
+  };
+  const Target locTargets[] = {
+    {"sy_cloudshadows", 1024, &myCloudShadowTarget},   {"sy_packedcloudshadows", 1024, &myPackedCloudShadowTarget},
+    {"sy_lightshaft", 256, &myLightShaftTarget},       {"sy_lightshaft2", 256, &myLightShaftTarget2},
+    {"sy_unpackedshaft", 512, &myUnpackedShaftTarget},
+  };
+  for (const Target& locTarget : locTargets)
+  {
+    KR_TexturePixelData locPixels = {locTarget.mySize, locTarget.mySize, 32, nullptr, 256};
+    *locTarget.myTexture = KR_Texture::GetTexture(locTarget.myName, 28, KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  }
+}
+
+bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
+{
+  // Step 1.
+  myIsInitialised = false;
+  const SY3D_GfxOptions* locGfx = locOptions();
+  SY3D_GfxOptions locDefaults;
+  if (!locGfx)
+    locGfx = &locDefaults;
+
+  // Steps 2 and 3: the mood manager and the world's mood variables.
+  if (myHooks)
+  {
+    const Zek* locMoodSetup = myMission ? myMission->GetMoodSetupOverrides() : nullptr;
+    if (!myHooks->CreateMoodManager(locMoodSetup))
+    {
+      KC_DEBUG("Failed creating mood manager");
+      return false;
+    }
+    struct MoodVariable
+    {
+      const char* myName;
+      SY3D_MoodDataType myType;
+    };
+    static const MoodVariable locVariables[] = {
+      {"myFog.myColor", SY3D_MOOD_DATATYPE_RGB},
+      {"myFog.myColor2Sun", SY3D_MOOD_DATATYPE_RGB},
+      {"myFog.myFogStart", SY3D_MOOD_DATATYPE_DECIMAL},
+      {"myFog.myFogEnd", SY3D_MOOD_DATATYPE_DECIMAL},
+      {"myFog.myFogThreshold", SY3D_MOOD_DATATYPE_DECIMAL},
+      {"myFog.myFogExponent", SY3D_MOOD_DATATYPE_DECIMAL},
+      {"mySun.myColor", SY3D_MOOD_DATATYPE_RGB},
+      {"mySun.myOverbrightFactor", SY3D_MOOD_DATATYPE_DECIMAL},
+      {"mySun.myMaxSizeScale", SY3D_MOOD_DATATYPE_DECIMAL},
+      {"mySun.myCoinSizeScale", SY3D_MOOD_DATATYPE_DECIMAL},
+      {"mySun.myAmbientColor", SY3D_MOOD_DATATYPE_RGB},
+      {"mySun.myGlobalSpecularModifier", SY3D_MOOD_DATATYPE_DECIMAL},
+      {"myCloud.myWindSpeedScale", SY3D_MOOD_DATATYPE_DECIMAL},
+      {"myBloom.mySetup", SY3D_MOOD_DATATYPE_FILE_AND_TEXT},
+      {"myCameraEffectObject.mySetup", SY3D_MOOD_DATATYPE_FILE_AND_TEXT},
+    };
+    for (const MoodVariable& locVariable : locVariables)
+      myHooks->RegisterMoodVariable(locVariable.myName, locVariable.myType);
+  }
+
+  // Step 4.
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+  {
+    KC_ERROR("TECHTEAM: SY3D_World::Init(): NULL renderer");
+    return false;
+  }
+
+  // Steps 5 and 6: the cube map and the ground colour map (warnings only).
+  if (!myEnvironmentCubeMap)
+    LoadMapEnvmap(someParams.myEnvironmentCubeMap ? someParams.myEnvironmentCubeMap
+                                                  : "surfaces/textures/defaultcubemap.cube");
+  const char* locColorMap = myMission ? myMission->GetGroundLowResTextureFile() : nullptr;
+  LoadGroundColorMap(locColorMap && locColorMap[0] ? locColorMap : "surfaces/dummy");
+
+  // Step 7.
+  InitLists();
+
+  // Step 8: the terrain renderer.
+  if (!CreateMapImplementation(someParams.myMapArgument))
+  {
+    KC_ERROR("TECHTEAM: SY3D_World::Init(): failed to create map implementation");
+    return false;
+  }
+  if (!myMap)
+  {
+    KC_ERROR("TECHTEAM: SY3D_World::Init(): NULL map");
+    return false;
+  }
+
+  // Steps 9 to 11.
+  if (!BuildCells())
+  {
+    KC_ERROR("TECHTEAM: SY3D_World::Init(): no game-common map to build the cells on");
+    return false;
+  }
+  CreateRenderTargets(someParams.myHasWaterFlag);
+
+  // Step 12: the scene and its views.
+  if (!myScene)
+  {
+    myScene = new KR_Scene();
+    myView = new KR_View(myScene);
+    mySkyView = new KR_View(myScene);
+    myDetachedView = new KR_View(nullptr);
+  }
+
+  // Step 13: the sun light; without the light's own class a white light from above.
+  if (myHooks)
+  {
+    if (!myHooks->SetupSunLight(*this))
+      return false;
+  }
+  else if (!mySunLight)
+  {
+    mySunLight = new KR_Light();
+    mySunLight->myType = KR_LIGHTTYPE_DIRECTIONAL;
+    mySunLight->myDirection = KC_Vector3f(0, -1, 0);
+    mySunLight->myColor = KC_Vector3f(1, 1, 1);
+  }
+
+  // Step 14: without a water class the map has no water body, so no reflection.
+  if (someParams.myHasWaterFlag)
+    myRenderReflection = myWater != nullptr;
+
+  // Step 15: clouds and sun come with the sky layer; "noclouds" and "nosun"
+  // keep them away for good.
+  KC_ASSERT(myClouds == nullptr);
+
+  // Step 16: shadows, verlet, cables and tracks.
+  if (!myVerletIntegrator)
+  {
+    myVerletIntegrator = new VerletIntegrator();
+    if (!myVerletIntegrator->Init())
+    {
+      KC_ERROR("TECHTEAM: failed to init verlet integrator (for cables/cloth)");
+      return false;
+    }
+  }
+  if (!myCables)
+  {
+    myCables = new CableContainer();
+    if (!myCables->Init(myMission ? myMission->GetCableData() : nullptr, myVerletIntegrator))
+    {
+      KC_ERROR("TECHTEAM: failed to init cable container.");
+      return false;
+    }
+  }
+  if (!myTracks)
+  {
+    myTracks = new TrackContainer();
+    if (!myTracks->Init())
+    {
+      KC_ERROR("TECHTEAM: SY3D_World::Init(): failed to init tracks container.");
+      return false;
+    }
+  }
+
+  // Step 18: the per-cell lists.
+  myCellOverhang.RemoveAll();
+  myCellDecalFade.RemoveAll();
+  for (unsigned locCell = 0; locCell < myCellsX * myCellsZ; ++locCell)
+  {
+    myCellOverhang.Add(-1.0f);
+    myCellDecalFade.Add(-1.0f);
+  }
+
+  // Step 19: the mission's fill light.
+  if (myMission)
+  {
+    bool locDirectionSet = false, locColorSet = false;
+    float locDirection = 0.0f;
+    int locRGB[3] = {0, 0, 0};
+    myMission->GetFillLight(locDirectionSet, locDirection, locColorSet, locRGB[0], locRGB[1], locRGB[2]);
+    if (locDirectionSet)
+      myFillLightDirection = locDirection;
+    if (locColorSet)
+      for (int locIndex = 0; locIndex < 3; ++locIndex)
+        myFillLightColor[locIndex] = locRGB[locIndex];
+  }
+
+  // Step 21: the occlusion query, the pending shadow LODs and the Autolod record.
+  if (myOcclusionQuery < 0)
+    myOcclusionQuery = locRender->CreateOcclusionQuery();
+  myShadowLodsPending = true;
+  LoadAutolodSettings();
+  myMap->SetLandscapeScale(ourAutolod.myLandscapeScale);
+
+  // Step 22.
+  myVoidPolygonZPlaneZBias = locGfx->myUseHighestLod ? 1.0f / 300.0f : 1.0f / 150.0f;
+
+  // Step 23.
+  myIsInitialised = true;
+  return true;
+}
+
+// ---- Destruction ----------------------------------------------------------------------------
+
+SY3D_World::~SY3D_World()
+{
+  // Step 1.
+  KR_RenderLock locLock;
+  KC_DEBUG("SY3D_World::~SY3D_World");
+
+  // Step 2: reps that asked to be updated or freed belong to the world now.
+  for (int locIndex = myUpdateRepsList.Count() - 1; locIndex >= 0; --locIndex)
+  {
+    SY3D_Rep* locRep = myUpdateRepsList[locIndex];
+    myUpdateRepsList.RemoveCyclicAtIndex(locIndex);
+    delete locRep;
+  }
+
+  // Step 4: road entries; the other permanent lists' reps belong to their creators.
+  for (int locIndex = myRoadEntries.Count() - 1; locIndex >= 0; --locIndex)
+    delete myRoadEntries[locIndex];
+  myRoadEntries.RemoveAll();
+  myBaseLayerRoads.RemoveAll();
+  myOverlayRoads.RemoveAll();
+  myTwoLayerRoads.RemoveAll();
+  mySurroundMeshes.RemoveAll();
+  myLargeProps.RemoveAll();
+  myScriptModels.RemoveAll();
+
+  // Step 5.
+  if (myLooseReps.Count() > 0)
+  {
+    KC_DEBUG("Application didn't delete special mesh SY3D_Reps");
+    for (int locIndex = myLooseReps.Count() - 1; locIndex >= 0; --locIndex)
+      delete myLooseReps[locIndex];
+    myLooseReps.RemoveAll();
+  }
+  if (myExplosions.Count() > 0)
+  {
+    KC_DEBUG("Application didn't delete SYP_Explosion's SY3D_Reps");
+    for (int locIndex = myExplosions.Count() - 1; locIndex >= 0; --locIndex)
+      delete myExplosions[locIndex];
+    myExplosions.RemoveAll();
+  }
+
+  // Step 6.
+  KC_ASSERT(ourInstance);
+  if (myCells)
+    RemoveCellDecals();
+
+  // Step 7.
+  DeleteCells();
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (myOcclusionQuery >= 0 && locRender)
+    locRender->DestroyOcclusionQuery(myOcclusionQuery);
+  myOcclusionQuery = -1;
+
+  // Step 8: every name the world registered goes with it, so that none is
+  // left bound to the world's freed fields.
+  RemoveConsoleNames();
+
+  // Step 10: render targets.
+  if (myWaterReflectionTarget)
+    myWaterReflectionTarget->Release();
+  if (myDepthTextureAA && myDepthTextureAA != myDepthTexture)
+    myDepthTextureAA->Release();
+  if (myDepthTexture)
+    myDepthTexture->Release();
+  myWaterReflectionTarget = myDepthTextureAA = myDepthTexture = nullptr;
+  ReleaseRenderTargets();
+
+  // Step 11.
+  delete myCables;
+  delete myVerletIntegrator;
+  delete myTracks;
+  myCables = nullptr;
+  myVerletIntegrator = nullptr;
+  myTracks = nullptr;
+
+  // Step 12: projectiles remove themselves from the list as they go.
+  while (myProjectiles.Count() > 0)
+  {
+    SY3D_Rep* locRep = myProjectiles[0];
+    myProjectiles.RemoveCyclicAtIndex(0);
+    delete locRep;
+  }
+
+  // Steps 13 and 14.
+  delete myMap;
+  myMap = nullptr;
+  if (myHooks)
+    myHooks->ShutdownWorldData();
+  delete myViewLight;
+  delete mySunLight;
+  myViewLight = mySunLight = nullptr;
+  if (KR_View::ourCurrentView == myView || KR_View::ourCurrentView == mySkyView ||
+      KR_View::ourCurrentView == myDetachedView)
+    KR_View::ourCurrentView = nullptr;
+  delete myView;
+  delete mySkyView;
+  delete myDetachedView;
+  delete myScene;
+  myView = mySkyView = myDetachedView = nullptr;
+  myScene = nullptr;
+  if (myEnvironmentCubeMap)
+    myEnvironmentCubeMap->Release();
+  if (myGroundColorMap)
+    myGroundColorMap->Release();
+  myEnvironmentCubeMap = myGroundColorMap = nullptr;
+  delete myMissionData;
+  delete myTweakData;
+  for (int locIndex = myQueuedModels.Count() - 1; locIndex >= 0; --locIndex)
+  {
+    delete myQueuedModels[locIndex]->myRep;
+    delete myQueuedModels[locIndex];
+  }
+  myQueuedModels.RemoveAll();
+
+  // Step 15.
+  if (myHooks)
+    myHooks->DestroyMoodManager();
+  ourInstance = nullptr;
+  delete mySpeedTreeJob;
+  delete myParticleJob;
+}
+
+// ---- The colour-map reload ------------------------------------------------------------------
+
+bool SY3D_World::ReloadGroundColorMap(const char* aName)
+{
+  if (!aName)
+    return false;
+  if (strlen(aName) >= 512)
+  {
+    KC_ERROR("Reloading the ground colour map failed: the name is longer than 511 characters");
+    return false;
+  }
+  KC_StaticString<512> locName;
+  locName = aName;
+  char* locDot = strrchr(static_cast<char*>(locName), '.');
+  char* locSlash = strrchr(static_cast<char*>(locName), '/');
+  if (locDot && (!locSlash || locDot > locSlash))
+    *locDot = 0;
+  if (myGroundColorMap)
+    return myGroundColorMap->ChangeNameAndReload(locName);
+  return LoadGroundColorMap(locName);
+}
+
+// ---- What the front end asks --------------------------------------------------------------------
+
+bool SY3D_World::WorldToScreen(const KC_Vector3f& aPosition, float* anXOut, float* aYOut) const
+{
+  if (!myView || !anXOut || !aYOut)
+    return false;
+  float locScreen[2];
+  float locDepth = 0.0f;
+  if (SY3D_Projection(*myView).WorldToScreen(aPosition, locScreen, locDepth) != SY3D_Projection::ON_SCREEN)
+    return false;
+  *anXOut = locScreen[0];
+  *aYOut = locScreen[1];
+  return true;
+}
+
+uint32_t SY3D_World::GetClearColor() const
+{
+  uint32_t locColor = 0;
+  return myHooks && myHooks->GetClearColor(locColor) ? locColor : 0;
+}
+
+void SY3D_World::SetSunPlainColors()
+{
+  if (myHooks)
+    myHooks->SetSunPlainColors(*this);
+}
+
+void SY3D_World::SetSunAmbient(uint32_t anArgb)
+{
+  if (myHooks)
+    myHooks->SetSunAmbient(*this, anArgb);
+}
+
+void SY3D_World::SetSunDirection(const KC_Vector3f& aDirection)
+{
+  if (myHooks)
+    myHooks->SetSunDirection(*this, aDirection);
+}
+
+KC_Vector3f SY3D_World::GetSunDirection() const
+{
+  KC_Vector3f locDirection(0.0f, 0.0f, 0.0f);
+  if (myHooks && myHooks->GetSunDirection(locDirection))
+    return locDirection;
+  return mySunLight ? mySunLight->myDirection : KC_Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void SY3D_World::SetSunOverbright(float aValue)
+{
+  if (myHooks)
+    myHooks->SetSunOverbright(*this, aValue);
+}
+
+bool SY3D_World::SetShadowFactor(float aValue)
+{
+  return myHooks && myHooks->SetShadowFactor(aValue);
+}
+
+bool SY3D_World::GetShadowFactor(float* aValueOut) const
+{
+  return myHooks && aValueOut && myHooks->GetShadowFactor(*aValueOut);
+}
+
+void SY3D_World::SetUnitScale(float anX, float aY, float aZ)
+{
+  if (myHooks)
+    myHooks->SetUnitScale(anX, aY, aZ);
+}

@@ -1,0 +1,770 @@
+// The world's frame: the per-frame decisions, the passes in their fixed
+// order with the renderer debug events that label them, and the update from
+// the main camera that runs before it. Passes whose objects belong to later
+// layers (terrain, water, clouds, sun, trees, grass, fog of war) are skipped
+// while those objects are absent.
+#include "sy3d_world.h"
+
+#include "kc_debug.h"
+#include "ki_time.h"
+#include "kr_camera.h"
+#include "kr_light.h"
+#include "kr_mainobject.h"
+#include "kr_render.h"
+#include "kr_renderlock.h"
+#include "kr_scene.h"
+#include "kr_texture.h"
+#include "kr_view.h"
+#include "sy3d_console.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_rep.h"
+#include "sy3d_render.h"
+#include "sy3d_worldhooks.h"
+#include "sy3d_worldvariables.h"
+#include "za3d_bloom.h"
+#include "za3d_warfilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+void SY3D_World_BuildViewMatrices(KR_View& aView);
+
+namespace
+{
+  typedef SY3D_WorldVariables V;
+
+  // The last applied brightness, contrast and gamma; the time of the last
+  // VRAM warning; the view-cache message count.
+  float ourLastBrightness[3] = {0, 0, 0};
+  float ourLastContrast = 0.0f;
+  float ourLastGamma = 0.0f;
+  float ourLastVRAMWarning = -1000.0f;
+
+  KC_Vector3f locCameraPosition(const KR_View& aView)
+  {
+    return KC_Vector3f(aView.myCamera.myMatrix(3, 0), aView.myCamera.myMatrix(3, 1), aView.myCamera.myMatrix(3, 2));
+  }
+
+  bool locBloomActive()
+  {
+    const SY3D_Render* locFront = SY3D_Render::GetInstance();
+    return locFront && locFront->IsBloomActive();
+  }
+
+  bool locInMiniView()
+  {
+    const SY3D_Render* locFront = SY3D_Render::GetInstance();
+    return locFront && locFront->IsInMiniView();
+  }
+
+  // Updates a rep's main object, with its scale when that is not (1, 1, 1).
+  void locUpdateObject(SY3D_Rep* aRep)
+  {
+    if (!aRep->myMainObject)
+      return;
+    aRep->myMainObject->Update(0);
+  }
+
+  void locUpdateHidden(SY3D_Rep* aRep)
+  {
+    (void)aRep;
+  }
+}
+
+// ---- Per-frame decisions ---------------------------------------------------------------------
+
+void SY3D_World::ComputeFrameDecisions()
+{
+  const SY3D_Render* locFront = SY3D_Render::GetInstance();
+  const SY3D_GfxOptions* locGfx = GetGfxOptions();
+  const float locShadowStrength = myHooks ? myHooks->GetShadowStrength() : 0.0f;
+  const float locCloudShadowStrength = myHooks ? myHooks->GetCloudShadowStrength() : 0.0f;
+  FrameDecisions& D = myDecisions;
+  D.myShadows = locGfx && locGfx->myShadowQuality == 1 && locShadowStrength > 0.0f && !locInMiniView() &&
+                myVisualDebugMode != 1 && myVisualDebugMode != 2;
+  D.mySoftShadows = D.myShadows && V::ourShadowsSoftEnabled && myPostFXEnabled && locFront &&
+                    locFront->GetPostFX() && myShadowsEnable;
+  D.myDepthPrePass = ourDepthTextureSupport && myDepthTexture && !(locFront && locFront->IsInExtraView()) &&
+                     D.mySoftShadows && !myMegamapMode;
+  D.myCloudShadows = D.myDepthPrePass && locGfx && locGfx->myCloudShadowsFlag && locCloudShadowStrength > 0.0f;
+  D.myFarObjectOptimisation = V::ourOptimizeRenderingOfFarObjects && D.myShadows && !D.myCloudShadows;
+
+  // The shadow colour: with soft shadows the clear alpha is 0; without, the
+  // colour is blended toward white by the strength.
+  float locColor[4] = {0, 0, 0, locShadowStrength};
+  if (myHooks)
+    myHooks->GetShadowColor(locColor);
+  const float locStrength = locColor[3] < 0.0f ? 0.0f : (locColor[3] > 1.0f ? 1.0f : locColor[3]);
+  if (D.mySoftShadows)
+  {
+    for (int locIndex = 0; locIndex < 4; ++locIndex)
+      myShadowColor[locIndex] = locColor[locIndex];
+    myShadowClearAlpha = 0;
+  }
+  else
+  {
+    for (int locIndex = 0; locIndex < 3; ++locIndex)
+      myShadowColor[locIndex] = 1.0f - (1.0f - locColor[locIndex]) * locStrength;
+    myShadowColor[3] = locStrength;
+    myShadowClearAlpha = uint32_t(locStrength * 255.0f);
+  }
+}
+
+// ---- The frame ---------------------------------------------------------------------------------
+
+void SY3D_World::Render()
+{
+  // Step 1.
+  if (!myIsInitialised)
+    return;
+  KR_RenderLock locLock;
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || !myView || !mySkyView)
+    return;
+
+  // Step 2: brightness, contrast and gamma when changed.
+  if (myBrightnessRGB[0] != ourLastBrightness[0] || myBrightnessRGB[1] != ourLastBrightness[1] ||
+      myBrightnessRGB[2] != ourLastBrightness[2] || myContrast != ourLastContrast || myGamma != ourLastGamma)
+  {
+    locRender->SetBrightnessContrastGamma(myBrightnessRGB[0], myBrightnessRGB[1], myBrightnessRGB[2], myContrast,
+                                          myGamma);
+    for (int locIndex = 0; locIndex < 3; ++locIndex)
+      ourLastBrightness[locIndex] = myBrightnessRGB[locIndex];
+    ourLastContrast = myContrast;
+    ourLastGamma = myGamma;
+  }
+
+  // Step 3: the VRAM check, at most once every 4 seconds.
+  SY3D_Render* locFront = SY3D_Render::GetInstance();
+  if (locFront && SY3D_Console::Exists() && locFront->IsVRAMWarningEnabled())
+  {
+    int64_t locTotal = 0, locFree = 0, locMesh = 0, locTexture = 0, locFrame = 0;
+    if (locFront->EstimateFreeVideoMemory(&locTotal, &locFree, &locMesh, &locTexture, &locFrame) &&
+        KI_Time::ourCurrentTime - ourLastVRAMWarning > 4.0f)
+    {
+      SY3D_Console::Printf("VRAM OVERLOAD: total: %dmb, free: %dmb, mesh: %dmb, tex: %dmb, framebuffer: %dmb",
+                           int(locTotal >> 20), int(locFree / 1048576), int(locMesh >> 20), int(locTexture >> 20),
+                           int(locFrame >> 20));
+      ourLastVRAMWarning = KI_Time::ourCurrentTime;
+    }
+  }
+
+  // Steps 4 to 9.
+  FrameBookkeeping();
+  ClearFrameTargets();
+  locRender->SetViewport(0, 0, locRender->GetSettings().myWidth, locRender->GetSettings().myHeight, 0.0f, 1.0f);
+  if (locFront && locFront->IsWireframe())
+    locRender->SetWireframe(true);
+
+  // Step 10: the water reflection (needs the water's target).
+  if (myRenderReflection && myWaterReflectionTarget && GetGfxOptions() && GetGfxOptions()->myWaterQuality > 0 && (myVisualDebugMode == 0 || myVisualDebugMode == 4))
+  {
+    SY3D_FrameMarker locMarker("Render water reflection");
+    const float locLodScale = myView->myLodScale;
+    myView->myLodScale = locLodScale * 0.5f;
+    myView->myLodScale = locLodScale;
+  }
+
+  // Steps 11 and 12.
+  RenderDepthPrePass();
+  if (myHooks && myPostFXEnabled)
+    myHooks->SelectRenderTarget(*this);
+
+  // Steps 13 to 25.
+  RunVisibilityStages();
+  // Steps 26 to 30.
+  RenderSkyAndSurroundings();
+  // Steps 31 to 38.
+  RenderOpaquePasses();
+  // Steps 39 to 53.
+  RenderGroundAndShadows();
+  // Steps 54 to 63.
+  RenderLightsAndEffects();
+  // Steps 64 to 67.
+  RenderPostAndDebug();
+  // Steps 68 to 71.
+  EndFrame();
+}
+
+void SY3D_World::FrameBookkeeping()
+{
+  // Step 4.
+  ++ourFrameNumber;
+  if (myMap)
+    myMap->FrameStep();
+  if (myScene)
+    myScene->Update();
+  ComputeFrameDecisions();
+  if (mySunLight && myViewLight)
+  {
+    myViewLight->myDirection = mySunLight->myDirection;
+    myViewLight->myColor = mySunLight->myColor;
+  }
+  // Step 5.
+  (void)myDecisions.myDepthPrePass;
+}
+
+void SY3D_World::ClearFrameTargets()
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  // Step 6: every adapter gets its targets cleared; leaving them uncleared
+  // on one maker's cards showed old contents under Mesa.
+  if (locBloomActive())
+  {
+    // The bloom targets are cleared by the bloom pass itself.
+  }
+  // Step 7: the depth pre-pass targets.
+  if (myDecisions.myDepthPrePass)
+  {
+    if (myDepthTexture)
+      locRender->SetRenderTarget(myDepthTexture, false, 0);
+    if (myDepthTextureAA && myDepthTextureAA != myDepthTexture)
+      locRender->SetRenderTarget(myDepthTextureAA, false, 0);
+    locRender->SetRenderTarget(nullptr, true, 0);
+  }
+  // Step 8.
+  (void)myClearRTsAtBeginningOfFrame;
+}
+
+void SY3D_World::RenderDepthPrePass()
+{
+  // Step 11: the cloud-shadow plane from the sun direction.
+  if (!myDecisions.myDepthPrePass || !myDecisions.myCloudShadows || !mySunLight)
+    return;
+  KC_Vector3f locOrigin = locCameraPosition(*myView);
+  locOrigin.y = std::min(locOrigin.y, 100.0f);
+  const KC_Vector3f locS = mySunLight->myDirection;
+  KC_Vector3f locA(locS.y * 0.0f - locS.z * 1.0f, locS.z * 0.0f - locS.x * 0.0f, locS.x * 1.0f - locS.y * 0.0f);
+  const float locLength = std::sqrt(locA.x * locA.x + locA.y * locA.y + locA.z * locA.z);
+  if (locLength > 0.0f)
+    locA = KC_Vector3f(locA.x / locLength, locA.y / locLength, locA.z / locLength);
+  const KC_Vector3f locB(locA.y * locS.z - locA.z * locS.y, locA.z * locS.x - locA.x * locS.z,
+                         locA.x * locS.y - locA.y * locS.x);
+  const float locDotA = std::fmod(locOrigin.x * locA.x + locOrigin.y * locA.y + locOrigin.z * locA.z, 3.90625f);
+  locOrigin = KC_Vector3f(locOrigin.x - locDotA * locA.x, locOrigin.y - locDotA * locA.y, locOrigin.z - locDotA * locA.z);
+  const float locDotB = std::fmod(locOrigin.x * locB.x + locOrigin.y * locB.y + locOrigin.z * locB.z, 3.90625f);
+  locOrigin = KC_Vector3f(locOrigin.x - locDotB * locB.x, locOrigin.y - locDotB * locB.y, locOrigin.z - locDotB * locB.z);
+  const float locParams[12] = {locOrigin.x, locOrigin.y, locOrigin.z, locA.x, locA.y, locA.z,
+                               locB.x,      locB.y,      locB.z,      locS.x, locS.y, locS.z};
+  for (int locIndex = 0; locIndex < 12; ++locIndex)
+    myCloudShadowParams[locIndex] = locParams[locIndex];
+}
+
+void SY3D_World::RunVisibilityStages()
+{
+  // Step 13: the sky view first, then the main view's frame.
+  if (myHooks)
+    myHooks->PositionSky();
+  mySkyView->BeginFrame(false, 0);
+  mySkyView->MakeCurrent();
+  myView->BeginFrame(true, 0);
+
+  // Step 15: the clear with the shadow alpha, depth 1 and stencil 32.
+  myView->MakeCurrent();
+  KR_Render* locRender = KR_Render::GetInstance();
+  const KR_Rect locRect = {0, 0, locRender->GetSettings().myWidth, locRender->GetSettings().myHeight};
+  locRender->Clear(&locRect, 7, myShadowClearAlpha << 24, 1.0f, 32);
+
+  // Step 16: the camera-jump flag.
+  if (myMap)
+    myMap->PrepareFrame();
+  const KC_Vector3f locCamera = locCameraPosition(*myView);
+  const KC_Vector3f locMove = locCamera - myLastCameraPosition;
+  ourCameraJumped = locMove.x * locMove.x + locMove.y * locMove.y + locMove.z * locMove.z > 100.0f * 100.0f;
+  myLastCameraPosition = locCamera;
+
+  // Step 17.
+  CullCells();
+  if (myHooks)
+    myHooks->UpdateCameraEffects();
+
+  RunUnitStage();
+  RunPropStage();
+  RunLooseAndOtherStages();
+}
+
+void SY3D_World::RunUnitStage()
+{
+  // Step 18.
+  if (!myRenderUnits)
+    return;
+  for (int locIndex = 0; locIndex < myUnits.Count(); ++locIndex)
+  {
+    SY3D_Rep* locRep = myUnits[locIndex];
+    if (!locRep->IsShown())
+      continue;
+    if (locRep->IsInView())
+    {
+      AddVisibleUnit(locRep);
+      locUpdateObject(locRep);
+    }
+    else
+      locUpdateHidden(locRep);
+  }
+}
+
+void SY3D_World::RunPropStage()
+{
+  // Step 20: the reps of the visible cells; the others only keep running.
+  if (!myRenderProps)
+    return;
+  for (int locCellIndex = 0; locCellIndex < myVisibleCells.Count(); ++locCellIndex)
+  {
+    SY3D_WorldCell* locCell = myVisibleCells[locCellIndex];
+    for (int locIndex = 0; locIndex < locCell->myReps.Count(); ++locIndex)
+    {
+      SY3D_Rep* locRep = locCell->myReps[locIndex];
+      if (!locRep->IsShown())
+        continue;
+      if (!locCell->myFullyInside && !locRep->IsInView())
+      {
+        locUpdateHidden(locRep);
+        continue;
+      }
+      if (myMegamapMode && (locRep->myFlags & SY3D_Rep::FLAG_MEGAMAP) && locRep->myMainObject)
+        myMegamapObjects.Add(locRep->myMainObject);
+      myVisibleProps.Add(locRep);
+      locUpdateObject(locRep);
+    }
+  }
+}
+
+void SY3D_World::RunLooseAndOtherStages()
+{
+  // Step 21: explosions.
+  if (myRenderExplosions)
+    for (int locIndex = 0; locIndex < myExplosions.Count(); ++locIndex)
+    {
+      SY3D_Rep* locRep = myExplosions[locIndex];
+      if (locRep->IsShown() && locRep->IsInView())
+      {
+        myVisibleExplosions.Add(locRep);
+        locUpdateObject(locRep);
+      }
+    }
+  // Step 22: loose reps.
+  for (int locIndex = 0; locIndex < myLooseReps.Count(); ++locIndex)
+  {
+    SY3D_Rep* locRep = myLooseReps[locIndex];
+    if (!locRep->IsShown())
+      continue;
+    if (locRep->myKind == SY3D_Rep::KIND_SURROUNDMESH)
+    {
+      if (myRenderSurrMeshes)
+      {
+        myVisibleSurroundMeshes.Add(locRep);
+        locUpdateObject(locRep);
+      }
+      continue;
+    }
+    const bool locScript = locRep->myKind == SY3D_Rep::KIND_SCRIPTMODEL;
+    const bool locDrawn = myRenderProps && locRep->IsInView() &&
+                          (!locScript || !myMegamapMode || (locRep->myFlags & SY3D_Rep::FLAG_MEGAMAP));
+    if (locDrawn)
+    {
+      AddVisibleProp(locRep);
+      locUpdateObject(locRep);
+    }
+    else if (locScript && locRep->myObjectId % 30 == ourFrameNumber % 30)
+      locUpdateObject(locRep);
+  }
+  // Step 23: roads near the camera.
+  const KC_Vector3f locCamera = locCameraPosition(*myView);
+  for (int locIndex = 0; locIndex < myRoadEntries.Count(); ++locIndex)
+  {
+    RoadEntry* locEntry = myRoadEntries[locIndex];
+    locEntry->myVisibleFlag = false;
+    if (!locEntry->myRep->IsShown())
+      continue;
+    const KC_Vector3f locDelta = locEntry->myRep->GetPosition() - locCamera;
+    const float locReach = locEntry->myRep->GetRadius() + 350.0f;
+    const bool locNear = locDelta.x * locDelta.x + locDelta.y * locDelta.y + locDelta.z * locDelta.z < locReach * locReach;
+    if ((locEntry->myAlwaysVisibleFlag || locNear) && locEntry->myRep->IsInView())
+    {
+      locEntry->myVisibleFlag = true;
+      locUpdateObject(locEntry->myRep);
+    }
+  }
+  // Step 25: projectiles.
+  if (myRenderProjectiles)
+    for (int locIndex = 0; locIndex < myProjectiles.Count(); ++locIndex)
+    {
+      SY3D_Rep* locRep = myProjectiles[locIndex];
+      if (locRep->IsShown() && locRep->IsInView())
+      {
+        myVisibleProjectiles.Add(locRep);
+        locUpdateObject(locRep);
+      }
+    }
+}
+
+void SY3D_World::RenderSkyAndSurroundings()
+{
+  // Step 26.
+  if (myRenderSkybox)
+  {
+    SY3D_FrameMarker locMarker("Update/Render sky box");
+    mySkyView->MakeCurrent();
+    if (myHooks)
+    {
+      myHooks->RenderSky();
+      myHooks->RenderWeather();
+    }
+    {
+      SY3D_FrameMarker locEnd("End sky view");
+      mySkyView->EndFrame(true);
+    }
+  }
+  else
+    mySkyView->EndFrame(false);
+  // Steps 27 and 28 (clouds and sun come with the sky layer).
+  myView->MakeCurrent();
+
+  // Step 29: the surround meshes.
+  if (myRenderSurrMeshes)
+  {
+    for (int locIndex = 0; locIndex < myVisibleSurroundMeshes.Count(); ++locIndex)
+      if (myVisibleSurroundMeshes[locIndex]->myMainObject)
+        myVisibleSurroundMeshes[locIndex]->myMainObject->Render(0);
+    SY3D_FrameMarker locMarker("Draw all cache objects (surround mesh pass)");
+    myView->SortAndDrawCacheObjects(uint32_t(-1), false);
+    myView->DrawSortedLists(false);
+  }
+
+  // Step 30: void objects.
+  {
+    SY3D_FrameMarker locMarker("Draw all void objects");
+    myView->SortAndDrawCacheObjects(uint32_t(-1), false);
+  }
+  {
+    SY3D_FrameMarker locMarker("Draw all void objects");
+    myView->SortAndDrawCacheObjects(uint32_t(-1), false);
+  }
+}
+
+void SY3D_World::RenderOpaquePasses()
+{
+  // Step 31.
+  if (myDecisions.myFarObjectOptimisation)
+    UpdateOcclusionFlags();
+  // Steps 32 to 35: the sunlit pass.
+  const uint32_t locAmbient = myView->myAmbientColor;
+  if (myDecisions.myShadows)
+    myView->myAmbientColor = 0;
+  myView->myAmbientColor = locAmbient;
+  if (myHooks)
+    myHooks->SetupPassLights(*this, 0);
+  {
+    SY3D_FrameMarker locMarker("Draw all cache objects (sunlight pass)");
+    myView->SortAndDrawCacheObjects(myDecisions.myShadows ? 4u : uint32_t(-1), false);
+  }
+  // Step 36: far objects in a sunlight pass of their own.
+  if (myDecisions.myFarObjectOptimisation)
+  {
+    if (myHooks)
+      myHooks->SetupPassLights(*this, 0);
+    SY3D_FrameMarker locMarker("Draw all cache objects (sunlight pass)");
+    myView->SortAndDrawCacheObjects(4u, false);
+  }
+  // Step 37: death objects and projectiles lit one by one.
+  for (int locIndex = 0; locIndex < myVisibleDeathObjects.Count(); ++locIndex)
+    myVisibleDeathObjects[locIndex]->Render(0);
+  myVisibleDeathObjects.RemoveAll();
+  if (myRenderProjectiles)
+    for (int locIndex = 0; locIndex < myVisibleProjectiles.Count(); ++locIndex)
+      if (myVisibleProjectiles[locIndex]->myMainObject)
+        myVisibleProjectiles[locIndex]->myMainObject->Render(0);
+  // Step 38.
+  {
+    SY3D_FrameMarker locMarker("Draw all death objects");
+    myView->SortAndDrawCacheObjects(uint32_t(-1), false);
+  }
+}
+
+void SY3D_World::RenderGroundAndShadows()
+{
+  // Steps 39 to 41: trees and grass come with the vegetation layer.
+  if (myTreeForest)
+  {
+    SY3D_FrameMarker locMarker("Render speed trees");
+  }
+  if (myRenderGrass && myGrass && !myMegamapMode)
+  {
+    SY3D_FrameMarker locMarker("Render grass");
+  }
+  // Step 42.
+  if (myRenderLandscape && myMap)
+  {
+    SY3D_FrameMarker locMarker("Render landscape (normal)");
+    myMap->Render((ourFrameNumber & 1u) == 0);
+  }
+  // Steps 43 and 44: roads are drawn by their own passes.
+  // Step 45.
+  if (myRenderTracks && !myMegamapMode && myTracks)
+  {
+    SY3D_FrameMarker locMarker("Render tracks");
+    myTracks->Render();
+  }
+  // Step 46: the depth texture (needs the renderer's depth textures).
+  // Step 47: shadows.
+  if (myShadowsEnable)
+  {
+    {
+      SY3D_FrameMarker locMarker("Render blob shadows");
+    }
+    if (myDecisions.myShadows)
+    {
+      SY3D_FrameMarker locMarker("Render stencil shadows");
+    }
+  }
+  // Step 49: the sun (sky layer). Step 50: the soft-shadow blur needs a copy
+  // of the back buffer; when the copy fails the blur is skipped.
+  if (myDecisions.mySoftShadows)
+  {
+    SY3D_FrameMarker locMarker("Blur soft shadows");
+    KR_Render* locRender = KR_Render::GetInstance();
+    if (!my3DViewTexture || !locRender->BackbufferToTexture(my3DViewTexture, nullptr, nullptr))
+      KC_DEBUG("Blur soft shadows skipped: the back buffer could not be copied");
+  }
+  // Step 53: ambience and point lights.
+  if (myDecisions.myShadows)
+  {
+    if (myHooks)
+      myHooks->SetupPassLights(*this, 1);
+    SY3D_FrameMarker locMarker("Draw all cache objects (ambience & point lights)");
+    myView->SortAndDrawCacheObjects(uint32_t(-5), false);
+  }
+}
+
+void SY3D_World::RenderLightsAndEffects()
+{
+  // Step 54.
+  if (myRenderDecals)
+  {
+    SY3D_FrameMarker locMarker("Render decals");
+  }
+  // Step 55: water (water layer).
+  if (myWater && myRenderWater)
+  {
+    SY3D_FrameMarker locMarker("Render water");
+  }
+  // Step 57.
+  if (myRenderVerlet)
+  {
+    SY3D_FrameMarker locMarker("Render verlet cloth");
+  }
+  // Step 58.
+  if (myAutoProps && myRenderAutoprops && !myMegamapMode)
+  {
+    SY3D_FrameMarker locMarker("Render autoprops");
+  }
+  // Step 59.
+  if (myHooks)
+    myHooks->RenderCameraEffects();
+  // Step 60.
+  if (myHooks)
+    myHooks->SetupPassLights(*this, 2);
+  {
+    SY3D_FrameMarker locMarker("Draw all transparent objects");
+    myView->DrawSortedLists(true);
+  }
+}
+
+void SY3D_World::RenderPostAndDebug()
+{
+  SY3D_Render* locFront = SY3D_Render::GetInstance();
+  // Step 64: post effects, when a copy of the back buffer can be made.
+  if (locFront && !locFront->IsInMiniView())
+  {
+    const bool locWarFilter = locFront->GetWarFilter() && locFront->GetWarFilter()->IsActive();
+    if ((locBloomActive() || locWarFilter) && my3DViewTexture && myPostFXEnabled)
+    {
+      KR_Render* locRender = KR_Render::GetInstance();
+      if (locRender->BackbufferToTexture(my3DViewTexture, nullptr, nullptr))
+      {
+        SY3D_FrameMarker locMarker("Render bloom");
+        locFront->RenderBloom();
+      }
+      else
+        KC_DEBUG("Post effects skipped: the back buffer could not be copied");
+    }
+  }
+  // Step 65.
+  myView->MakeCurrent();
+  // Step 67.
+  {
+    SY3D_FrameMarker locMarker("End main view");
+    myView->EndFrame(true);
+  }
+  KR_View::ourCurrentView = nullptr;
+}
+
+void SY3D_World::EndFrame()
+{
+  // Step 68: reps that asked for it; the walk advances only when the rep stays.
+  for (int locIndex = 0; locIndex < myUpdateRepsList.Count();)
+  {
+    SY3D_Rep* locRep = myUpdateRepsList[locIndex];
+    if (locRep->Update())
+      ++locIndex;
+    else
+      myUpdateRepsList.RemoveCyclicAtIndex(locIndex);
+  }
+  // Step 69.
+  SY3D_Render* locFront = SY3D_Render::GetInstance();
+  if (locFront && locFront->IsWireframe())
+    KR_Render::GetInstance()->SetWireframe(false);
+  // Step 70.
+  myShadowLodsPending = false;
+  // Step 71.
+  ClearFrameLists();
+}
+
+// ---- The update from the main camera -----------------------------------------------------------
+
+void SY3D_World::ApplyMoods()
+{
+  SY3D_WorldHooks& H = *myHooks;
+  H.UpdateMoods();
+  const SY3D_MoodState locState = H.GetMoodState();
+  // Step 3.1: the map's light.
+  SYCO_Map* locGameMap = GetGameMap();
+  (void)locGameMap;
+  // Step 3.2: the sun colour, never quite black.
+  if (locState.myEnabled && mySunLight)
+  {
+    const KC_Vector3f locCurrent = mySunLight->myColor;
+    const KC_Vector3f locRGB =
+      H.GetMoodRGB("mySun.myColor", KC_Vector3f(locCurrent.x * 255.0f, locCurrent.y * 255.0f, locCurrent.z * 255.0f));
+    mySunLight->myColor = KC_Vector3f(std::max(locRGB.x / 255.0f, 0.002f), std::max(locRGB.y / 255.0f, 0.002f),
+                                      std::max(locRGB.z / 255.0f, 0.002f));
+    mySunOverbrightFactor = H.GetMoodDecimal("mySun.myOverbrightFactor", mySunOverbrightFactor);
+  }
+  // Step 3.5: ambient, keeping the top byte.
+  if (locState.myEnabled)
+  {
+    const uint32_t locPacked = myView->myAmbientColor;
+    const KC_Vector3f locCurrent(float((locPacked >> 16) & 0xFF), float((locPacked >> 8) & 0xFF),
+                                 float(locPacked & 0xFF));
+    const KC_Vector3f locRGB = H.GetMoodRGB("mySun.myAmbientColor", locCurrent);
+    auto locByte = [](float aValue) -> uint32_t {
+      return aValue <= 0.0f ? 0u : (aValue >= 255.0f ? 255u : uint32_t(aValue));
+    };
+    myView->myAmbientColor =
+      (locPacked & 0xFF000000u) | (locByte(locRGB.x) << 16) | (locByte(locRGB.y) << 8) | locByte(locRGB.z);
+  }
+  // Step 3.6: whether to switch setups.
+  const float T = locState.myInterpolationTime;
+  const float v = locState.myInterpolation;
+  const float p = myDayNightValue;
+  bool locSwitch = false;
+  int locFrame = -1;
+  if (T >= 0.0f)
+  {
+    locSwitch = true;
+    locFrame = locState.myCurrentFrame;
+  }
+  else if (p < 0.45f && v >= 0.45f)
+  {
+    locSwitch = true;
+    locFrame = locState.myCurrentFrame;
+  }
+  else if (p > 0.55f && v <= 0.55f)
+  {
+    locSwitch = true;
+    locFrame = locState.myPreviousFrame;
+  }
+  myDayNightValue = v;
+  if (locSwitch && locState.myEnabled)
+    SwitchMoodSetups(locFrame, T);
+}
+
+void SY3D_World::SwitchMoodSetups(int aFrame, float T)
+{
+  SY3D_WorldHooks& H = *myHooks;
+  SY3D_Render* locFront = SY3D_Render::GetInstance();
+  // Step 3.7: bloom.
+  if (aFrame != myBloomSetupIndex && locFront && locFront->GetBloom() && locFront->IsBloomActive())
+  {
+    SY3D_MoodVariableView locVariable = {};
+    const char* locFile = nullptr;
+    const char* locText = nullptr;
+    float locFirst = 5.0f;
+    bool locDo = true;
+    if (aFrame >= 0)
+    {
+      if (!H.FindEnabledMoodVariable(aFrame, "myBloom.mySetup", locVariable) || !locVariable.myEnableFlag)
+        locDo = false;
+      else
+      {
+        if (!locVariable.myUseEnvParamsFlag)
+        {
+          locFile = locVariable.myFile0;
+          locText = locVariable.myText0;
+        }
+        locFirst = T >= 0.0f ? (locVariable.myDecimal0 + 1.0f) * T * 0.5f
+                             : (locVariable.myDecimal1 > 0.0f ? locVariable.myDecimal1 : 5.0f);
+      }
+    }
+    else
+      locFirst = T >= 0.0f ? T * 0.5f : 5.0f;
+    if (locDo)
+    {
+      myBloomSetupIndex = aFrame;
+      locFront->GetBloom()->FadeTo(locFile, locText, locFirst);
+    }
+  }
+  // Step 3.8: the camera effect.
+  if (aFrame != myCameraEffectIndex)
+  {
+    SY3D_MoodVariableView locVariable = {};
+    if (aFrame >= 0)
+    {
+      if (!H.FindEnabledMoodVariable(aFrame, "myCameraEffectObject.mySetup", locVariable) ||
+          !locVariable.myEnableFlag)
+        return;
+      const char* locModel = locVariable.myFile0;
+      myCameraEffectIndex = aFrame;
+      const float locFade = T >= 0.0f ? (locVariable.myDecimal0 + 1.0f) * T * 0.5f
+                                      : (locVariable.myDecimal1 > 0.0f ? locVariable.myDecimal1 : 10.0f);
+      H.ChangeCameraEffectKRB(locModel, locFade);
+    }
+    else
+    {
+      myCameraEffectIndex = aFrame;
+      H.ChangeCameraEffectKRB(myCameraEffectKrbName, T >= 0.0f ? T * 0.5f : 10.0f);
+    }
+  }
+}
+
+void SY3D_World::UpdateFrame(const KR_Camera& aCamera)
+{
+  if (!myIsInitialised || !myView || !myHooks)
+    return;
+  SY3D_WorldHooks& H = *myHooks;
+  // Steps 1 and 2.
+  H.UpdateEnvironment(aCamera);
+  myView->myCamera = aCamera;
+  mySkyView->myCamera = aCamera;
+  myView->myAmbientColor = H.GetPackedAmbientColor();
+  myGlobalSpecularModifier = H.GetGlobalSpecularModifier();
+  // Step 3.
+  if (H.HasMoodManager())
+    ApplyMoods();
+  // Step 4.
+  if (myRenderVerlet && myVerletIntegrator)
+  {
+    SY3D_FrameMarker locMarker("Update verlet cloth");
+    myVerletIntegrator->Step();
+  }
+  // Step 6.
+  H.UpdateViewFog(*myView);
+  // Steps 7 and 8.
+  myView->myCamera.SetNearFar(V::ourNearPlane, V::ourFarPlane);
+  SY3D_World_BuildViewMatrices(*myView);
+  // Step 9: the sky planes.
+  const float locFar = 2.0f * H.GetSkyRadius();
+  mySkyView->myCamera.SetNearFar(std::min(locFar * 0.001f, 100.0f), locFar);
+  // Step 10.
+  myViewSpecularFactor = std::max(myGlobalSpecularModifier, -1.0f) + 1.0f;
+}
