@@ -1,8 +1,7 @@
 // A small writer of LightWave object files (LWO2, an IFF "FORM" of type
-// "LWO2"), so that editor geometry can be taken into a modelling tool as
-// reference: tags, layers with points, polygons, a UV map and polygon tags,
-// image clips and surfaces with texture blocks. Every record computes the
-// byte size of its chunk first and then writes itself, big-endian.
+// "LWO2") for editor geometry taken into a modelling tool as reference:
+// tags, layers, image clips and surfaces with texture blocks. Every record
+// computes the byte size of its chunk first, then writes itself big-endian.
 #pragma once
 
 #include "kc_growingarray.h"
