@@ -68,7 +68,8 @@ namespace
         memcpy(locVerts + v * locMesh->myVertexSize + 12, &(*someUVs)[2 * v], 8);
     }
     uint16_t* locIndices = new uint16_t[someIndices.size() + 1];
-    memcpy(locIndices, someIndices.data(), someIndices.size() * 2);
+    if (!someIndices.empty())
+      memcpy(locIndices, someIndices.data(), someIndices.size() * 2);
     locMesh->SetGeometry(locVerts, int(somePoints.size()), locIndices, int(someIndices.size()), nullptr, 0);
     return locMesh;
   }
