@@ -38,6 +38,21 @@ namespace
   }
 }
 
+bool KC_Registry::ToStoreRoot(uint32_t aRoot, OS_RegistryRoot& anOut)
+{
+  return locToStoreRoot(aRoot, anOut);
+}
+
+OS_RegistryRoot KC_Registry::StoreRoot(uint32_t aRoot)
+{
+  return locStoreRoot(aRoot);
+}
+
+void KC_Registry::ReportStoreProblems()
+{
+  locReportProblems();
+}
+
 KC_Registry::KC_Registry() : myRootKey(ROOT_LOCAL_MACHINE)
 {
 }

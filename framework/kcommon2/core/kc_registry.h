@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kc_string.h"
+#include "os_registrystore.h"
 
 #include <cstdint>
 
@@ -21,6 +22,13 @@ public:
   };
   // Value types.
   enum { TYPE_STRING = 1, TYPE_EXPAND_STRING = 2, TYPE_BINARY = 3, TYPE_DWORD = 4 };
+
+  // The store's root for one of the roots above; false for any other value.
+  static bool ToStoreRoot(uint32_t aRoot, OS_RegistryRoot& anOut);
+  // The same, with the local machine for any other value.
+  static OS_RegistryRoot StoreRoot(uint32_t aRoot);
+  // Logs the store's last file problem (a malformed line, a failed write), once.
+  static void ReportStoreProblems();
   // Strings hold fewer than this many characters.
   enum { MAX_STRING_LENGTH = 255 };
 

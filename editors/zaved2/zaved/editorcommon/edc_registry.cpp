@@ -11,32 +11,15 @@
 
 namespace
 {
-  // The store's file problems (malformed lines, failed writes) are logged once.
-  void locReportProblems()
-  {
-    std::string locProblem = OS_RegistryStore::TakeProblem();
-    if (!locProblem.empty())
-      KC_ERROR("%s", locProblem.c_str());
-  }
+  // The roots are the core registry's; so are the store's helpers.
+  static_assert(uint32_t(EDC_Registry::ROOT_CLASSES_ROOT) == uint32_t(KC_Registry::ROOT_CLASSES_ROOT) &&
+                uint32_t(EDC_Registry::ROOT_CURRENT_USER) == uint32_t(KC_Registry::ROOT_CURRENT_USER) &&
+                uint32_t(EDC_Registry::ROOT_LOCAL_MACHINE) == uint32_t(KC_Registry::ROOT_LOCAL_MACHINE) &&
+                uint32_t(EDC_Registry::ROOT_USERS) == uint32_t(KC_Registry::ROOT_USERS));
 
-  bool locToStoreRoot(uint32_t aRoot, OS_RegistryRoot& anOut)
-  {
-    switch (aRoot)
-    {
-      case EDC_Registry::ROOT_CLASSES_ROOT: anOut = OS_REGISTRY_CLASSES_ROOT; return true;
-      case EDC_Registry::ROOT_CURRENT_USER: anOut = OS_REGISTRY_CURRENT_USER; return true;
-      case EDC_Registry::ROOT_LOCAL_MACHINE: anOut = OS_REGISTRY_LOCAL_MACHINE; return true;
-      case EDC_Registry::ROOT_USERS: anOut = OS_REGISTRY_USERS; return true;
-      default: return false;
-    }
-  }
-
-  OS_RegistryRoot locStoreRoot(uint32_t aRoot)
-  {
-    OS_RegistryRoot locRoot = OS_REGISTRY_LOCAL_MACHINE;
-    locToStoreRoot(aRoot, locRoot);
-    return locRoot;
-  }
+  void locReportProblems() { KC_Registry::ReportStoreProblems(); }
+  bool locToStoreRoot(uint32_t aRoot, OS_RegistryRoot& anOut) { return KC_Registry::ToStoreRoot(aRoot, anOut); }
+  OS_RegistryRoot locStoreRoot(uint32_t aRoot) { return KC_Registry::StoreRoot(aRoot); }
 
   // A stored text as the registry hands it out: up to its first zero byte.
   // False when it would not fit a buffer of EDC_Registry::BUFFER_SIZE bytes.
