@@ -22,7 +22,16 @@ list(APPEND ZAV_WARNINGS
 if(ZAV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Sanitizer reports and the stack walker need functions and line tables,
+  # not locals; full debug information made the test programs several
+  # gigabytes.
+  add_compile_options(-g1)
 endif()
+
+# Debug sections compressed in objects and programs (the stack walker and the
+# sanitizers' symbolizer read them as they are).
+add_compile_options(-gz=zlib)
+add_link_options(-gz=zlib)
 
 # The system keeps LC_NUMERIC at "C" and rounds by truncation where it says so;
 # nothing relies on fast-math.
