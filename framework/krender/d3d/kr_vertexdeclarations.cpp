@@ -223,6 +223,41 @@ namespace
     bool myHadSemicolon;
   };
 
+  // A text built piece by piece; the room at least doubles, so a long text
+  // is never measured or copied once per piece.
+  class TextBuilder
+  {
+  public:
+    // aRoom: the length expected; items are moved as bytes when it grows.
+    explicit TextBuilder(int aRoom) : myChars(aRoom > 0 ? aRoom : 256, 256, false) {}
+
+    void Add(const char* aText, int aCount)
+    {
+      if (aCount <= 0)
+        return;
+      const int locOld = myChars.Count();
+      if (myChars.GetCapacity() < locOld + aCount)
+        myChars.Reserve(2 * (locOld + aCount) + 256);
+      myChars.SetCount(locOld + aCount);
+      memcpy(myChars.GetBuffer() + locOld, aText, size_t(aCount));
+    }
+    void Add(const char* aText) { Add(aText, int(strlen(aText))); }
+    KC_String GetText() const { return KC_String(myChars.GetBuffer(), myChars.Count()); }
+
+  private:
+    KC_GrowingArray<char> myChars;
+  };
+
+  // Index of the first aChar at or after aStart in aText of aLength
+  // characters, -1 when there is none.
+  int locFindChar(const char* aText, int aLength, char aChar, int aStart)
+  {
+    if (aStart < 0 || aStart >= aLength)
+      return -1;
+    const void* locFound = memchr(aText + aStart, aChar, size_t(aLength - aStart));
+    return locFound ? int(static_cast<const char*>(locFound) - aText) : -1;
+  }
+
   // The layout element a member's semantic reads, or null.
   const KR_D3D10InputElement* locElementOf(const InputMember& aMember, const KR_D3D10InputElement* someElements,
                                            int aCount)
@@ -243,20 +278,22 @@ namespace
   bool locReadMembers(const KC_String& aText, int aStructPos, KC_GrowingArray<InputMember>& someMembers,
                       int& aBodyStart, int& aBodyEnd)
   {
-    const int locBrace = aText.FindChar('{', aStructPos);
+    const char* locData = aText.GetString();
+    const int locLength = aText.GetLength();
+    const int locBrace = locFindChar(locData, locLength, '{', aStructPos);
     if (locBrace < 0)
       return false;
-    int locLine = aText.FindChar('\n', locBrace);
+    int locLine = locFindChar(locData, locLength, '\n', locBrace);
     if (locLine < 0)
       return false;
     aBodyStart = ++locLine;
     for (;;)
     {
-      const int locEnd = aText.FindChar('\n', locLine);
+      const int locEnd = locFindChar(locData, locLength, '\n', locLine);
       if (locEnd < 0)
         return false;
       char locType[101], locName[101], locSemantic[101];
-      const KC_String locText = aText.Mid(locLine, locEnd - locLine);
+      const KC_String locText(locData + locLine, locEnd - locLine);
       if (sscanf(locText.GetString(), " %100s %100s : %100s", locType, locName, locSemantic) != 3)
         break;
       InputMember locMember{locType, locName, locSemantic, false};
@@ -280,38 +317,75 @@ namespace
     const int locTab = aText.ReverseFind('\t');
     return locBlank > locTab ? locBlank : locTab;
   }
+
+  // aText with every read of aRead replaced by aReplacement. Whole names
+  // only: "in.col" must not match "in.colour".
+  KC_String locReplaceReads(const KC_String& aText, const KC_String& aRead, const KC_String& aReplacement)
+  {
+    const char* locText = aText.GetString();
+    const int locReadLength = aRead.GetLength();
+    TextBuilder locOut(aText.GetLength() + 256);
+    const char* locCopied = locText;
+    for (const char* p = strstr(locText, aRead); p; p = strstr(p, aRead))
+    {
+      const char* locAfter = p + locReadLength;
+      if (isalnum(static_cast<unsigned char>(*locAfter)) || *locAfter == '_')
+      {
+        p = locAfter;
+        continue;
+      }
+      locOut.Add(locCopied, int(p - locCopied));
+      locOut.Add(aReplacement);
+      locCopied = p = locAfter;
+    }
+    locOut.Add(locCopied);
+    return locOut.GetText();
+  }
 }
 
 bool KR_VertexDeclarations::RewriteHLSL(KC_String& aText, const KR_D3D10InputElement* someElements, int aCount)
 {
-  KC_String locText = aText;
-  int locStruct = locText.Find("struct VSINPUT");
+  int locStruct = aText.Find("struct VSINPUT");
   if (locStruct < 0)
   {
     KC_ERROR("Couldnt find struct VSINPUT");
     return false;
   }
   // 1. Constant registers before the input structure move up by 18.
-  KC_String locOut;
+  const char* locData = aText.GetString();
+  const int locLength = aText.GetLength();
+  TextBuilder locOut(locLength + 256);
   int locPos = 0;
   while (locPos < locStruct)
   {
-    const int locEnd = locText.FindChar('\n', locPos);
-    const int locLineEnd = locEnd < 0 || locEnd > locStruct ? locStruct : locEnd + 1;
-    const KC_String locLine = locText.Mid(locPos, locLineEnd - locPos);
+    const int locEnd = locFindChar(locData, locStruct, '\n', locPos);
+    const int locLineEnd = locEnd < 0 ? locStruct : locEnd + 1;
+    const KC_String locLine(locData + locPos, locLineEnd - locPos);
     char locType[101], locName[101], locTail[8];
     int locRegister = 0;
-    KC_String locMoved;
+    const char* locBinding = nullptr;
     if (sscanf(locLine.GetString(), "%100s %100s : register(c%d)%1[;]", locType, locName, &locRegister, locTail) == 4)
-      locMoved.Format("%s %s : register(c%d);\n", locType, locName, locRegister + 18);
+      locBinding = " : register(c";
     else if (sscanf(locLine.GetString(), "%100s %100s : packoffset(c%d)%1[;]", locType, locName, &locRegister,
                     locTail) == 4)
-      locMoved.Format("%s %s : packoffset(c%d);\n", locType, locName, locRegister + 18);
-    locOut += locMoved.IsEmpty() ? locLine : locMoved;
+      locBinding = " : packoffset(c";
+    if (locBinding)
+    {
+      char locNumber[16];
+      snprintf(locNumber, sizeof(locNumber), "%d", locRegister + 18);
+      locOut.Add(locType);
+      locOut.Add(" ");
+      locOut.Add(locName);
+      locOut.Add(locBinding);
+      locOut.Add(locNumber);
+      locOut.Add(");\n");
+    }
+    else
+      locOut.Add(locLine.GetString(), locLineEnd - locPos);
     locPos = locLineEnd;
   }
-  locOut += locText.Mid(locStruct);
-  locText = locOut;
+  locOut.Add(locData + locStruct, locLength - locStruct);
+  KC_String locText = locOut.GetText();
   // 2. Integer input types.
   locStruct = locText.Find("struct VSINPUT");
   KC_GrowingArray<InputMember> locMembers(16, 16);
@@ -335,16 +409,22 @@ bool KR_VertexDeclarations::RewriteHLSL(KC_String& aText, const KR_D3D10InputEle
   }
   if (locChanged)
   {
-    KC_String locBody;
-    for (const InputMember& m : locMembers)
-    {
-      KC_String locLine;
-      locLine.Format("\t%s %s : %s; \n", m.myType.GetString(), m.myName.GetString(), m.mySemantic.GetString());
-      locBody += locLine;
-    }
     // Replace the member lines; the lines up to the "{" and from the closing
     // line on stay.
-    locText = locText.Left(locBodyStart) + locBody + locText.Mid(locBodyEnd);
+    TextBuilder locRewritten(locText.GetLength() + 256);
+    locRewritten.Add(locText.GetString(), locBodyStart);
+    for (const InputMember& m : locMembers)
+    {
+      locRewritten.Add("\t");
+      locRewritten.Add(m.myType);
+      locRewritten.Add(" ");
+      locRewritten.Add(m.myName);
+      locRewritten.Add(" : ");
+      locRewritten.Add(m.mySemantic);
+      locRewritten.Add("; \n");
+    }
+    locRewritten.Add(locText.GetString() + locBodyEnd);
+    locText = locRewritten.GetText();
   }
   aText = locText;
   return true;
@@ -352,7 +432,8 @@ bool KR_VertexDeclarations::RewriteHLSL(KC_String& aText, const KR_D3D10InputEle
 
 bool KR_VertexDeclarations::SwizzleColorInputs(KC_String& aText, const KR_D3D10InputElement* someElements, int aCount)
 {
-  const KC_String locText = aText;
+  // aText is read only up to the last line, which replaces it.
+  const KC_String& locText = aText;
   const int locStruct = locText.Find("struct VSINPUT");
   if (locStruct < 0)
   {
@@ -388,30 +469,21 @@ bool KR_VertexDeclarations::SwizzleColorInputs(KC_String& aText, const KR_D3D10I
   const int locBody = locBrace < 0 ? -1 : locText.FindChar('\n', locBrace);
   if (locParameter.IsEmpty() || locBody < 0)
     return true;
-  const KC_String locHead = locText.Left(locBody + 1);
   KC_String locRest = locText.Mid(locBody + 1);
-  KC_String locCopies;
+  TextBuilder locOut(locText.GetLength() + 256);
+  locOut.Add(locText.GetString(), locBody + 1);
   for (const KC_String& m : locColours)
   {
-    const KC_String locRead = locParameter + "." + m;
-    const int locReadLength = locRead.GetLength();
-    for (int p = locRest.Find(locRead); p >= 0; p = locRest.Find(locRead, p))
-    {
-      // Whole names only: "in.col" must not match "in.colour".
-      const int locAfter = p + locReadLength;
-      if (locAfter < locRest.GetLength() &&
-          (isalnum(static_cast<unsigned char>(locRest[locAfter])) || locRest[locAfter] == '_'))
-      {
-        p = locAfter;
-        continue;
-      }
-      locRest = locRest.Left(p) + "swizzled" + m + locRest.Mid(locAfter);
-      p += 8 + m.GetLength();
-    }
-    KC_String locCopy;
-    locCopy.Format("\tfloat4 swizzled%s = %s.%s.zyxw;\n", m.GetString(), locParameter.GetString(), m.GetString());
-    locCopies += locCopy;
+    locRest = locReplaceReads(locRest, locParameter + "." + m, KC_String("swizzled") + m);
+    locOut.Add("\tfloat4 swizzled");
+    locOut.Add(m);
+    locOut.Add(" = ");
+    locOut.Add(locParameter);
+    locOut.Add(".");
+    locOut.Add(m);
+    locOut.Add(".zyxw;\n");
   }
-  aText = locHead + locCopies + locRest;
+  locOut.Add(locRest);
+  aText = locOut.GetText();
   return true;
 }
