@@ -2,6 +2,7 @@
 #include "kr_texturereport.h"
 
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
 #include "kr_renderd3d.h"
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 KC_String KR_RenderD3D::ourTextureToolPath = "t:/DDSTools/nvdxt2.exe";
 KC_String KR_RenderD3D::ourTextureSourceRoot = "T:/";
@@ -222,8 +222,8 @@ bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int 
     locFilter.Load("tex_usage.cfg", locProfile);
 
   // The textures, loading the streamed-out ones for the page.
-  std::vector<Entry> locEntries;
-  std::vector<KR_Texture*> locLoadedForReport;
+  KC_GrowingArray<Entry> locEntries(256, 256);
+  KC_GrowingArray<KR_Texture*> locLoadedForReport(16, 16);
   int64_t locTotal = 0, locSwappedTotal = 0, locLowresTotal = 0;
   for (KR_Texture* t = KR_Texture::GetFirstTexture(); t; t = t->GetNextTexture())
   {
@@ -240,20 +240,20 @@ bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int 
       if (locOnlyNonSwapped || !t->Reload() || !t->myRenderSpecificData)
         continue;
       locEntry.mySwapped = true;
-      locLoadedForReport.push_back(t);
+      locLoadedForReport.Add(t);
     }
     if (!locRender->GetTextureReportInfo(t, locEntry.myInfo))
       continue;
     locTotal += locEntry.myInfo.myMemoryBytes;
     if (locEntry.mySwapped)
       locSwappedTotal += locEntry.myInfo.myMemoryBytes;
-    locEntries.push_back(locEntry);
+    locEntries.Add(locEntry);
   }
   if (locSortBySize)
   {
     // Bubble sort: a tie keeps the earlier order.
-    for (size_t locEnd = locEntries.size(); locEnd > 1; --locEnd)
-      for (size_t i = 0; i + 1 < locEnd; ++i)
+    for (int locEnd = locEntries.Count(); locEnd > 1; --locEnd)
+      for (int i = 0; i + 1 < locEnd; ++i)
         if (locEntries[i].myInfo.myMemoryBytes < locEntries[i + 1].myInfo.myMemoryBytes)
           std::swap(locEntries[i], locEntries[i + 1]);
   }
@@ -311,7 +311,7 @@ bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int 
 
   int locShown = 0;
   KC_String locPreviousFolder;
-  for (size_t i = 0; i < locEntries.size(); ++i)
+  for (int i = 0; i < locEntries.Count(); ++i)
   {
     const Entry& e = locEntries[i];
     if (locDdsOnly && e.myInfo.myMemoryBytes == e.myInfo.myCompressedBytes)
@@ -353,7 +353,7 @@ bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int 
              static_cast<const char*>(FormatMemorySize(e.myInfo.myMemoryBytes)), locTemplateLink.GetString());
   }
   locWrite(locFile, "</table>\n");
-  locWrite(locFile, "Total: <b>%d</b> textures.<br />\n", int(locEntries.size()));
+  locWrite(locFile, "Total: <b>%d</b> textures.<br />\n", locEntries.Count());
   locWrite(locFile, "Shown: <b>%d</b> textures.<br />\n", locShown);
   locWrite(locFile, "</body></html>\n");
   const bool locClosed = locFile.Close();

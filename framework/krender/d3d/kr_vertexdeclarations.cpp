@@ -2,13 +2,13 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
+#include "kc_string.h"
 #include "kr_vertex.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
 const KR_VertexElementEntry KR_VertexDeclarations::ourPacked2[] = {
   {0, KR_DXGI_R16G16B16A16_SINT, KR_VERTEXUSAGE_POSITION, 0}, {0, KR_DXGI_R32G32_FLOAT, KR_VERTEXUSAGE_BLENDWEIGHT, 0},
@@ -160,7 +160,7 @@ bool KR_VertexDeclarations::BuildD3D10FromFormats(int aStreamCount, const uint32
 bool KR_VertexDeclarations::BuildD3D9FromEntries(const KR_VertexElementEntry* someEntries,
                                                  KR_D3D9VertexElement* anOut, int* aCountOut)
 {
-  std::vector<int> locOffsets(NUM_STREAMS, 0);
+  int locOffsets[NUM_STREAMS] = {};
   int n = 0;
   for (const KR_VertexElementEntry* e = someEntries; e->myStream != END_STREAM; ++e)
   {
@@ -181,7 +181,7 @@ bool KR_VertexDeclarations::BuildD3D9FromEntries(const KR_VertexElementEntry* so
 bool KR_VertexDeclarations::BuildD3D10FromEntries(const KR_VertexElementEntry* someEntries,
                                                   KR_D3D10InputElement* anOut, int* aCountOut)
 {
-  std::vector<int> locOffsets(NUM_STREAMS, 0);
+  int locOffsets[NUM_STREAMS] = {};
   int n = 0;
   for (const KR_VertexElementEntry* e = someEntries; e->myStream != END_STREAM; ++e)
   {
@@ -217,20 +217,56 @@ namespace
 {
   struct InputMember
   {
-    std::string myType;
-    std::string myName;
-    std::string mySemantic;   // without ";"
+    KC_String myType;
+    KC_String myName;
+    KC_String mySemantic;   // without ";"
     bool myHadSemicolon;
   };
+
+  // A text built piece by piece; the room at least doubles, so a long text
+  // is never measured or copied once per piece.
+  class TextBuilder
+  {
+  public:
+    // aRoom: the length expected; items are moved as bytes when it grows.
+    explicit TextBuilder(int aRoom) : myChars(aRoom > 0 ? aRoom : 256, 256, false) {}
+
+    void Add(const char* aText, int aCount)
+    {
+      if (aCount <= 0)
+        return;
+      const int locOld = myChars.Count();
+      if (myChars.GetCapacity() < locOld + aCount)
+        myChars.Reserve(2 * (locOld + aCount) + 256);
+      myChars.SetCount(locOld + aCount);
+      memcpy(myChars.GetBuffer() + locOld, aText, size_t(aCount));
+    }
+    void Add(const char* aText) { Add(aText, int(strlen(aText))); }
+    KC_String GetText() const { return KC_String(myChars.GetBuffer(), myChars.Count()); }
+
+  private:
+    KC_GrowingArray<char> myChars;
+  };
+
+  // Index of the first aChar at or after aStart in aText of aLength
+  // characters, -1 when there is none.
+  int locFindChar(const char* aText, int aLength, char aChar, int aStart)
+  {
+    if (aStart < 0 || aStart >= aLength)
+      return -1;
+    const void* locFound = memchr(aText + aStart, aChar, size_t(aLength - aStart));
+    return locFound ? int(static_cast<const char*>(locFound) - aText) : -1;
+  }
 
   // The layout element a member's semantic reads, or null.
   const KR_D3D10InputElement* locElementOf(const InputMember& aMember, const KR_D3D10InputElement* someElements,
                                            int aCount)
   {
-    const char locLast = aMember.mySemantic.empty() ? 0 : aMember.mySemantic.back();
+    const int locLength = aMember.mySemantic.GetLength();
+    const char locLast = locLength == 0 ? 0 : aMember.mySemantic[locLength - 1];
     const uint32_t locIndex = isdigit(static_cast<unsigned char>(locLast)) ? uint32_t(locLast - '0') : 0;
     for (int i = 0; i < aCount; ++i)
-      if (aMember.mySemantic.find(someElements[i].mySemanticName) != std::string::npos &&
+      if (aMember.mySemantic.Find(someElements[i].mySemanticName) >= 0 &&
           someElements[i].mySemanticIndex == locIndex)
         return &someElements[i];
     return nullptr;
@@ -239,73 +275,121 @@ namespace
   // Reads the member lines of "struct VSINPUT" after its "{": sets
   // aBodyStart/aBodyEnd to the member lines' range. False when a line break
   // is missing.
-  bool locReadMembers(const std::string& aText, size_t aStructPos, std::vector<InputMember>& someMembers,
-                      size_t& aBodyStart, size_t& aBodyEnd)
+  bool locReadMembers(const KC_String& aText, int aStructPos, KC_GrowingArray<InputMember>& someMembers,
+                      int& aBodyStart, int& aBodyEnd)
   {
-    const size_t locBrace = aText.find('{', aStructPos);
-    if (locBrace == std::string::npos)
+    const char* locData = aText.GetString();
+    const int locLength = aText.GetLength();
+    const int locBrace = locFindChar(locData, locLength, '{', aStructPos);
+    if (locBrace < 0)
       return false;
-    size_t locLine = aText.find('\n', locBrace);
-    if (locLine == std::string::npos)
+    int locLine = locFindChar(locData, locLength, '\n', locBrace);
+    if (locLine < 0)
       return false;
     aBodyStart = ++locLine;
     for (;;)
     {
-      const size_t locEnd = aText.find('\n', locLine);
-      if (locEnd == std::string::npos)
+      const int locEnd = locFindChar(locData, locLength, '\n', locLine);
+      if (locEnd < 0)
         return false;
       char locType[101], locName[101], locSemantic[101];
-      const std::string locText = aText.substr(locLine, locEnd - locLine);
-      if (sscanf(locText.c_str(), " %100s %100s : %100s", locType, locName, locSemantic) != 3)
+      const KC_String locText(locData + locLine, locEnd - locLine);
+      if (sscanf(locText.GetString(), " %100s %100s : %100s", locType, locName, locSemantic) != 3)
         break;
       InputMember locMember{locType, locName, locSemantic, false};
-      const size_t locSemicolon = locMember.mySemantic.find(';');
-      if (locSemicolon != std::string::npos)
+      const int locSemicolon = locMember.mySemantic.FindChar(';');
+      if (locSemicolon >= 0)
       {
-        locMember.mySemantic.erase(locSemicolon);
+        locMember.mySemantic = locMember.mySemantic.Left(locSemicolon);
         locMember.myHadSemicolon = true;
       }
-      someMembers.push_back(locMember);
+      someMembers.Add(locMember);
       locLine = locEnd + 1;
     }
     aBodyEnd = locLine;
     return true;
   }
+
+  // Index of the last blank or tab, -1 when there is none.
+  int locLastBlank(const KC_String& aText)
+  {
+    const int locBlank = aText.ReverseFind(' ');
+    const int locTab = aText.ReverseFind('\t');
+    return locBlank > locTab ? locBlank : locTab;
+  }
+
+  // aText with every read of aRead replaced by aReplacement. Whole names
+  // only: "in.col" must not match "in.colour".
+  KC_String locReplaceReads(const KC_String& aText, const KC_String& aRead, const KC_String& aReplacement)
+  {
+    const char* locText = aText.GetString();
+    const int locReadLength = aRead.GetLength();
+    TextBuilder locOut(aText.GetLength() + 256);
+    const char* locCopied = locText;
+    for (const char* p = strstr(locText, aRead); p; p = strstr(p, aRead))
+    {
+      const char* locAfter = p + locReadLength;
+      if (isalnum(static_cast<unsigned char>(*locAfter)) || *locAfter == '_')
+      {
+        p = locAfter;
+        continue;
+      }
+      locOut.Add(locCopied, int(p - locCopied));
+      locOut.Add(aReplacement);
+      locCopied = p = locAfter;
+    }
+    locOut.Add(locCopied);
+    return locOut.GetText();
+  }
 }
 
 bool KR_VertexDeclarations::RewriteHLSL(KC_String& aText, const KR_D3D10InputElement* someElements, int aCount)
 {
-  std::string locText = static_cast<const char*>(aText);
-  size_t locStruct = locText.find("struct VSINPUT");
-  if (locStruct == std::string::npos)
+  int locStruct = aText.Find("struct VSINPUT");
+  if (locStruct < 0)
   {
     KC_ERROR("Couldnt find struct VSINPUT");
     return false;
   }
   // 1. Constant registers before the input structure move up by 18.
-  std::string locOut;
-  size_t locPos = 0;
+  const char* locData = aText.GetString();
+  const int locLength = aText.GetLength();
+  TextBuilder locOut(locLength + 256);
+  int locPos = 0;
   while (locPos < locStruct)
   {
-    size_t locEnd = locText.find('\n', locPos);
-    const size_t locLineEnd = locEnd == std::string::npos || locEnd > locStruct ? locStruct : locEnd + 1;
-    const std::string locLine = locText.substr(locPos, locLineEnd - locPos);
+    const int locEnd = locFindChar(locData, locStruct, '\n', locPos);
+    const int locLineEnd = locEnd < 0 ? locStruct : locEnd + 1;
+    const KC_String locLine(locData + locPos, locLineEnd - locPos);
     char locType[101], locName[101], locTail[8];
     int locRegister = 0;
-    if (sscanf(locLine.c_str(), "%100s %100s : register(c%d)%1[;]", locType, locName, &locRegister, locTail) == 4)
-      locOut += std::string(locType) + " " + locName + " : register(c" + std::to_string(locRegister + 18) + ");\n";
-    else if (sscanf(locLine.c_str(), "%100s %100s : packoffset(c%d)%1[;]", locType, locName, &locRegister, locTail) == 4)
-      locOut += std::string(locType) + " " + locName + " : packoffset(c" + std::to_string(locRegister + 18) + ");\n";
+    const char* locBinding = nullptr;
+    if (sscanf(locLine.GetString(), "%100s %100s : register(c%d)%1[;]", locType, locName, &locRegister, locTail) == 4)
+      locBinding = " : register(c";
+    else if (sscanf(locLine.GetString(), "%100s %100s : packoffset(c%d)%1[;]", locType, locName, &locRegister,
+                    locTail) == 4)
+      locBinding = " : packoffset(c";
+    if (locBinding)
+    {
+      char locNumber[16];
+      snprintf(locNumber, sizeof(locNumber), "%d", locRegister + 18);
+      locOut.Add(locType);
+      locOut.Add(" ");
+      locOut.Add(locName);
+      locOut.Add(locBinding);
+      locOut.Add(locNumber);
+      locOut.Add(");\n");
+    }
     else
-      locOut += locLine;
+      locOut.Add(locLine.GetString(), locLineEnd - locPos);
     locPos = locLineEnd;
   }
-  locOut += locText.substr(locStruct);
-  locText = locOut;
+  locOut.Add(locData + locStruct, locLength - locStruct);
+  KC_String locText = locOut.GetText();
   // 2. Integer input types.
-  locStruct = locText.find("struct VSINPUT");
-  std::vector<InputMember> locMembers;
-  size_t locBodyStart = 0, locBodyEnd = 0;
+  locStruct = locText.Find("struct VSINPUT");
+  KC_GrowingArray<InputMember> locMembers(16, 16);
+  int locBodyStart = 0, locBodyEnd = 0;
   if (!locReadMembers(locText, locStruct, locMembers, locBodyStart, locBodyEnd))
     return false;
   bool locChanged = false;
@@ -317,7 +401,7 @@ bool KR_VertexDeclarations::RewriteHLSL(KC_String& aText, const KR_D3D10InputEle
                           : locElement->myFormat == KR_DXGI_R8G8B8A8_UINT     ? "uint4"
                           : locElement->myFormat == KR_DXGI_R16G16_SINT       ? "int2"
                                                                               : nullptr;
-    if (locType && locMember.myType != locType)
+    if (locType && !(locMember.myType == locType))
     {
       locMember.myType = locType;
       locChanged = true;
@@ -325,74 +409,81 @@ bool KR_VertexDeclarations::RewriteHLSL(KC_String& aText, const KR_D3D10InputEle
   }
   if (locChanged)
   {
-    std::string locBody;
-    for (const InputMember& m : locMembers)
-      locBody += "\t" + m.myType + " " + m.myName + " : " + m.mySemantic + ";" + " \n";
     // Replace the member lines; the lines up to the "{" and from the closing
     // line on stay.
-    locText = locText.substr(0, locBodyStart) + locBody + locText.substr(locBodyEnd);
+    TextBuilder locRewritten(locText.GetLength() + 256);
+    locRewritten.Add(locText.GetString(), locBodyStart);
+    for (const InputMember& m : locMembers)
+    {
+      locRewritten.Add("\t");
+      locRewritten.Add(m.myType);
+      locRewritten.Add(" ");
+      locRewritten.Add(m.myName);
+      locRewritten.Add(" : ");
+      locRewritten.Add(m.mySemantic);
+      locRewritten.Add("; \n");
+    }
+    locRewritten.Add(locText.GetString() + locBodyEnd);
+    locText = locRewritten.GetText();
   }
-  aText = locText.c_str();
+  aText = locText;
   return true;
 }
 
 bool KR_VertexDeclarations::SwizzleColorInputs(KC_String& aText, const KR_D3D10InputElement* someElements, int aCount)
 {
-  std::string locText = static_cast<const char*>(aText);
-  const size_t locStruct = locText.find("struct VSINPUT");
-  if (locStruct == std::string::npos)
+  // aText is read only up to the last line, which replaces it.
+  const KC_String& locText = aText;
+  const int locStruct = locText.Find("struct VSINPUT");
+  if (locStruct < 0)
   {
     KC_ERROR("Couldnt find struct VSINPUT");
     return false;
   }
-  std::vector<InputMember> locMembers;
-  size_t locBodyStart = 0, locBodyEnd = 0;
+  KC_GrowingArray<InputMember> locMembers(16, 16);
+  int locBodyStart = 0, locBodyEnd = 0;
   if (!locReadMembers(locText, locStruct, locMembers, locBodyStart, locBodyEnd))
     return false;
-  std::vector<std::string> locColours;
+  KC_GrowingArray<KC_String> locColours(8, 8);
   for (const InputMember& m : locMembers)
   {
     const KR_D3D10InputElement* locElement = locElementOf(m, someElements, aCount);
     if (locElement && locElement->myFormat == KR_DXGI_R8G8B8A8_UNORM)
-      locColours.push_back(m.myName);
+      locColours.Add(m.myName);
   }
-  size_t locMain = locText.find("main(");
-  if (locMain == std::string::npos)
-    locMain = locText.find("main (");
-  if (locMain == std::string::npos || locColours.empty())
+  int locMain = locText.Find("main(");
+  if (locMain < 0)
+    locMain = locText.Find("main (");
+  if (locMain < 0 || locColours.Count() == 0)
     return true;
   // The parameter's name: between the blank after the type and the ")".
-  const size_t locOpen = locText.find('(', locMain);
-  const size_t locClose = locText.find(')', locOpen);
-  if (locClose == std::string::npos)
+  const int locOpen = locText.FindChar('(', locMain);
+  const int locClose = locText.FindChar(')', locOpen);
+  if (locClose < 0)
     return true;
-  std::string locParameter = locText.substr(locOpen + 1, locClose - locOpen - 1);
-  const size_t locBlank = locParameter.find_last_of(" \t");
-  locParameter = locBlank == std::string::npos ? locParameter : locParameter.substr(locBlank + 1);
-  const size_t locBrace = locText.find('{', locClose);
-  const size_t locBody = locBrace == std::string::npos ? std::string::npos : locText.find('\n', locBrace);
-  if (locParameter.empty() || locBody == std::string::npos)
+  KC_String locParameter = locText.Mid(locOpen + 1, locClose - locOpen - 1);
+  const int locBlank = locLastBlank(locParameter);
+  if (locBlank >= 0)
+    locParameter = locParameter.Mid(locBlank + 1);
+  const int locBrace = locText.FindChar('{', locClose);
+  const int locBody = locBrace < 0 ? -1 : locText.FindChar('\n', locBrace);
+  if (locParameter.IsEmpty() || locBody < 0)
     return true;
-  std::string locHead = locText.substr(0, locBody + 1);
-  std::string locRest = locText.substr(locBody + 1);
-  std::string locCopies;
-  for (const std::string& m : locColours)
+  KC_String locRest = locText.Mid(locBody + 1);
+  TextBuilder locOut(locText.GetLength() + 256);
+  locOut.Add(locText.GetString(), locBody + 1);
+  for (const KC_String& m : locColours)
   {
-    const std::string locRead = locParameter + "." + m;
-    for (size_t p = locRest.find(locRead); p != std::string::npos; p = locRest.find(locRead, p))
-    {
-      // Whole names only: "in.col" must not match "in.colour".
-      const size_t locAfter = p + locRead.size();
-      if (locAfter < locRest.size() && (isalnum(static_cast<unsigned char>(locRest[locAfter])) || locRest[locAfter] == '_'))
-      {
-        p = locAfter;
-        continue;
-      }
-      locRest.replace(p, locRead.size(), "swizzled" + m);
-      p += 8 + m.size();
-    }
-    locCopies += "\tfloat4 swizzled" + m + " = " + locParameter + "." + m + ".zyxw;\n";
+    locRest = locReplaceReads(locRest, locParameter + "." + m, KC_String("swizzled") + m);
+    locOut.Add("\tfloat4 swizzled");
+    locOut.Add(m);
+    locOut.Add(" = ");
+    locOut.Add(locParameter);
+    locOut.Add(".");
+    locOut.Add(m);
+    locOut.Add(".zyxw;\n");
   }
-  aText = (locHead + locCopies + locRest).c_str();
+  locOut.Add(locRest);
+  aText = locOut.GetText();
   return true;
 }

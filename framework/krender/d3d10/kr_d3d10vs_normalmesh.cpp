@@ -2,12 +2,12 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kc_string.h"
 #include "kr_d3dvs_normalmeshgen.h"
 #include "kr_renderd3d10.h"
 
 #include <cstdint>
-#include <vector>
 
 KR_D3D10VS_NormalMesh* KR_D3D10VS_NormalMesh::ourInstance = nullptr;
 
@@ -98,14 +98,15 @@ bool KR_D3D10VS_CompiledVertexShaderData::CreateVertexShader(KR_D3DVS_ShaderVari
     KC_ERROR("TECHTEAM: The standard vertex shader cannot be compiled without a Direct3D 10 device");
     return false;
   }
-  std::vector<char> locBuffer(KR_D3DVS_NormalMeshGen::TEXT_BUFFER_SIZE);
+  KC_GrowingArray<char> locBuffer;
+  locBuffer.SetCount(KR_D3DVS_NormalMeshGen::TEXT_BUFFER_SIZE);
   KR_D3DVS_NormalMeshGen locGenerator(myConfig, locFacts);
-  if (!locGenerator.GenerateHLSL(aLightConfig, aVariant, locBuffer.data()))
+  if (!locGenerator.GenerateHLSL(aLightConfig, aVariant, locBuffer.GetBuffer()))
   {
     KC_ERROR("TECHTEAM: The standard vertex shader text of variant %d cannot be written", aLightConfig);
     return false;
   }
-  KC_String locText = locBuffer.data();
+  KC_String locText = locBuffer.GetBuffer();
   if (!KR_VertexDeclarations::RewriteHLSL(locText, myElements, myElementCount))
   {
     KC_ERROR("TECHTEAM: The standard vertex shader text of variant %d cannot be rewritten for Direct3D 10",

@@ -7,6 +7,7 @@
 #include "kc_assert.h"
 #include "kc_ddssaver.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kc_image.h"
 #include "kc_string.h"
 #include "kc_stringutils.h"
@@ -18,7 +19,6 @@
 
 #include <cstring>
 #include <new>
-#include <vector>
 
 int KR_RenderD3D10::ourMaxMipmapCount = 16;
 int KR_RenderD3D10::ourLowresMipReduction = 2;
@@ -431,7 +431,7 @@ bool KR_RenderD3D10::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
   if (!aTexture || !aName || (aTexture->GetFlags() & 0x8))
     return false;
   // The streaming worker's open file, else "<name>.dds".
-  std::vector<uint8_t> locBytes;
+  KC_GrowingArray<uint8_t> locBytes;
   KF_File* locThreadFile = KR_Texture::GetThreadLoadFile();
   const bool locAlreadyOpen = locThreadFile && locThreadFile->IsOpen();
   KF_File locFile;
@@ -449,23 +449,23 @@ bool KR_RenderD3D10::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
     KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: it is empty or larger than 1 GB", aName);
     return false;
   }
-  locBytes.resize(size_t(locSize));
+  locBytes.SetCount(int(locSize));
   if (locAlreadyOpen)
     locSource->Seek(0, 0);
-  uint32_t locRead = uint32_t(locBytes.size());
-  if (!locSource->ReadUpTo(locBytes.data(), &locRead) || locRead != locBytes.size())
+  uint32_t locRead = uint32_t(locBytes.Count());
+  if (!locSource->ReadUpTo(locBytes.GetBuffer(), &locRead) || locRead != uint32_t(locBytes.Count()))
   {
     KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: it cannot be read", aName);
     return false;
   }
   KR_DdsLayout locLayout;
   const int locMaxSize = myCaps.myMaxTextureSize > 0 ? myCaps.myMaxTextureSize : 4096;
-  if (!KR_ReadDdsLayout(locBytes.data(), uint32_t(locBytes.size()), aName, myRenderSettings.myTextureQuality,
+  if (!KR_ReadDdsLayout(locBytes.GetBuffer(), uint32_t(locBytes.Count()), aName, myRenderSettings.myTextureQuality,
                         (aTexture->GetFlags() & 0x2480) != 0, aTexture->GetQualityOverride(), locMaxSize, locLayout))
     return false;
-  if (locLayout.myEndOffset != locBytes.size())
+  if (locLayout.myEndOffset != uint32_t(locBytes.Count()))
     KC_ERROR("Size assumption was incorrect for texture %s, guesstimate was %d, ended up reading %d bytes of %d in file.",
-             aName, int(locLayout.myEndOffset), int(locLayout.myEndOffset), int(locBytes.size()));
+             aName, int(locLayout.myEndOffset), int(locLayout.myEndOffset), locBytes.Count());
   uint32_t locFormat = 0;
   switch (locLayout.myFormat)
   {
@@ -489,18 +489,18 @@ bool KR_RenderD3D10::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
   const int locKept = LimitKeptLevels(locLayout.myLevelCount, locLargerSide, aTexture->IsLowres());
   // 24- and 32-bit files become B8G8R8A8 words; the alpha byte is kept only
   // when the file says it carries alpha.
-  std::vector<std::vector<uint8_t>> locExpanded;
+  KC_GrowingArray<uint8_t> locExpanded[KR_DdsLayout::MAX_LEVELS];
   const uint8_t* locLevels[KR_DdsLayout::MAX_LEVELS];
   int64_t locCompressed = 0;
   for (int i = 0; i < locKept; ++i)
   {
-    locLevels[i] = locBytes.data() + locLayout.myLevelOffsets[i];
+    locLevels[i] = locBytes.GetBuffer() + locLayout.myLevelOffsets[i];
     if (locLayout.myFormat == KR_DDSFORMAT_A8R8G8B8)
     {
       const uint32_t locStep = uint32_t(locLayout.myFileBitCount / 8);
       const uint32_t locPixels = locLayout.myLevelBytes[i] / locStep;
-      locExpanded.emplace_back(size_t(locPixels) * 4);
-      uint8_t* locOut = locExpanded.back().data();
+      locExpanded[i].SetCount(int(locPixels) * 4);
+      uint8_t* locOut = locExpanded[i].GetBuffer();
       const bool locKeepAlpha = locStep == 4 && locLayout.myAlpha;
       for (uint32_t p = 0; p < locPixels; ++p)
       {
@@ -653,7 +653,7 @@ int KR_RenderD3D10::UpdateTextureRects(KR_Texture* aTexture, const void* anImage
   // Row pitch of the image: a row of pixels, or a row of 4x4 blocks.
   const int locPitch = locBc1 ? 8 * ((locWidth + 3) / 4) : locBlocks ? 16 * ((locWidth + 3) / 4) : 4 * locWidth;
   const uint8_t* locImage = static_cast<const uint8_t*>(anImage);
-  std::vector<uint8_t> locSwapped;
+  KC_GrowingArray<uint8_t> locSwapped;
   int locBytes = 0;
   for (int r = 0; r < aRectCount; ++r)
   {
@@ -682,11 +682,11 @@ int KR_RenderD3D10::UpdateTextureRects(KR_Texture* aTexture, const void* anImage
     else if (locFormat == GPU_FORMAT_R8G8B8A8_UNORM)
     {
       // The image is B, G, R, A: the rectangle goes up with red and blue exchanged.
-      locSwapped.resize(size_t(locRect.myWidth) * locRect.myHeight * 4);
+      locSwapped.SetCount(locRect.myWidth * locRect.myHeight * 4);
       for (int y = 0; y < locRect.myHeight; ++y)
       {
         const uint8_t* locRow = locImage + (size_t(locRect.myY + y) * locWidth + locRect.myX) * 4;
-        uint8_t* locOut = &locSwapped[size_t(y) * locRect.myWidth * 4];
+        uint8_t* locOut = locSwapped.GetBuffer() + size_t(y) * locRect.myWidth * 4;
         for (int x = 0; x < locRect.myWidth; ++x)
         {
           locOut[4 * x + 0] = locRow[4 * x + 2];
@@ -695,8 +695,8 @@ int KR_RenderD3D10::UpdateTextureRects(KR_Texture* aTexture, const void* anImage
           locOut[4 * x + 3] = locRow[4 * x + 3];
         }
       }
-      ourDevice->UpdateSubresource(locData->myTexture, 0, &locBox, locSwapped.data(), uint32_t(locRect.myWidth) * 4,
-                                   uint32_t(locSwapped.size()));
+      ourDevice->UpdateSubresource(locData->myTexture, 0, &locBox, locSwapped.GetBuffer(), uint32_t(locRect.myWidth) * 4,
+                                   uint32_t(locSwapped.Count()));
     }
     else
     {
@@ -798,24 +798,26 @@ bool KR_RenderD3D10::SaveTextureAsDds(KR_Texture* aTexture, const char* aPath)
       unsigned char locHeader[128];
       const int locHeaderSize = KC_DDSSaver::WriteHeader(locHeader, w, h, locKind, locKind != 0);
       const uint32_t locRowBytes = GPU_RowPitch(locFormat, w);
-      std::vector<uint8_t> locLevel;
-      for (uint32_t r = 0; r < GPU_RowCount(locFormat, h); ++r)
-        locLevel.insert(locLevel.end(), locBytes + size_t(r) * locMapped.myRowPitch,
-                        locBytes + size_t(r) * locMapped.myRowPitch + locRowBytes);
+      const uint32_t locRows = GPU_RowCount(locFormat, h);
+      KC_GrowingArray<uint8_t> locLevel;
+      locLevel.SetCount(int(locRows * locRowBytes));
+      for (uint32_t r = 0; r < locRows; ++r)
+        memcpy(locLevel.GetBuffer() + size_t(r) * locRowBytes, locBytes + size_t(r) * locMapped.myRowPitch, locRowBytes);
       KF_File locFile;
       locResult = locFile.Open(aPath, KF_File::OPEN_WRITE) && locFile.Write(locHeader, uint32_t(locHeaderSize)) &&
-                  locFile.Write(locLevel.data(), uint32_t(locLevel.size())) && locFile.Close();
+                  locFile.Write(locLevel.GetBuffer(), uint32_t(locLevel.Count())) && locFile.Close();
     }
     else
     {
       // 32-bit pixels as A8R8G8B8, in the picture savers' channel order.
-      std::vector<uint32_t> locPixels(size_t(w) * h);
+      KC_GrowingArray<uint32_t> locPixels;
+      locPixels.SetCount(int(w * h));
       for (uint32_t y = 0; y < h; ++y)
-        memcpy(locPixels.data() + size_t(y) * w, locBytes + size_t(y) * locMapped.myRowPitch, size_t(w) * 4);
+        memcpy(locPixels.GetBuffer() + size_t(y) * w, locBytes + size_t(y) * locMapped.myRowPitch, size_t(w) * 4);
       if (locFormat == GPU_FORMAT_R8G8B8A8_UNORM)
         for (uint32_t& p : locPixels)
           p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-      KC_Image* locImage = KC_Image::CreateImage(32, w, h, locPixels.data());
+      KC_Image* locImage = KC_Image::CreateImage(32, w, h, locPixels.GetBuffer());
       if (locImage)
       {
         locImage->ReverseChannelOrder();

@@ -2,10 +2,10 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kr_d3dvs_normalmeshgen.h"
 #include "kr_renderd3d9.h"
 
-#include <vector>
 
 KR_D3D9VS_NormalMesh* KR_D3D9VS_NormalMesh::ourInstance = nullptr;
 bool KR_D3D9VS_NormalMesh::ourUseHLSL = false;
@@ -62,16 +62,17 @@ bool KR_D3D9VS_CompiledVertexShaderData::PrepareLayout()
 bool KR_D3D9VS_CompiledVertexShaderData::CreateVertexShader(KR_D3DVS_ShaderVariant& aVariant, int aLightConfig)
 {
   const KR_D3DVSDeviceFacts locFacts = myOwner.GetDeviceFacts();
-  std::vector<char> locBuffer(KR_D3DVS_NormalMeshGen::TEXT_BUFFER_SIZE);
+  KC_GrowingArray<char> locBuffer;
+  locBuffer.SetCount(KR_D3DVS_NormalMeshGen::TEXT_BUFFER_SIZE);
   KR_D3DVS_NormalMeshGen locGenerator(myConfig, locFacts);
-  const bool locWritten = locFacts.myUseHLSL ? locGenerator.GenerateHLSL(aLightConfig, aVariant, locBuffer.data())
-                                             : locGenerator.GenerateAsm(aLightConfig, aVariant, locBuffer.data());
+  const bool locWritten = locFacts.myUseHLSL ? locGenerator.GenerateHLSL(aLightConfig, aVariant, locBuffer.GetBuffer())
+                                             : locGenerator.GenerateAsm(aLightConfig, aVariant, locBuffer.GetBuffer());
   if (!locWritten)
   {
     KC_ERROR("error in surface vertex shader: the text of variant %d cannot be written", aLightConfig);
     return false;
   }
-  KC_String* locShader = new KC_String(locBuffer.data());
+  KC_String* locShader = new KC_String(locBuffer.GetBuffer());
   aVariant.myShaderObject = locShader;
   KR_RenderD3D::TrackResource(locShader,
                               locFacts.myUseHLSL ? "D3DVS_NormalMap vertex shader (HLSL)" : "D3DVS_NormalMap vertex shader",

@@ -8,13 +8,13 @@
 #include "gpu9_mesh.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kr_error.h"
 #include "kr_renderdummy.h"
 #include "kr_renderlock.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -536,25 +536,28 @@ namespace
   // lists are left alone, the optimiser would merge them.
   bool locHasDuplicateTriangles(const uint16_t* someIndices, int aFaceCount)
   {
-    std::vector<uint64_t> locKeys(static_cast<size_t>(aFaceCount));
+    KC_GrowingArray<uint64_t> locKeys;
+    locKeys.SetCount(aFaceCount);
     for (int f = 0; f < aFaceCount; ++f)
     {
       uint16_t a = someIndices[f * 3], b = someIndices[f * 3 + 1], c = someIndices[f * 3 + 2];
       if (a > b) std::swap(a, b);
       if (b > c) std::swap(b, c);
       if (a > b) std::swap(a, b);
-      locKeys[size_t(f)] = (uint64_t(a) << 32) | (uint64_t(b) << 16) | c;
+      locKeys[f] = (uint64_t(a) << 32) | (uint64_t(b) << 16) | c;
     }
     std::sort(locKeys.begin(), locKeys.end());
     return std::adjacent_find(locKeys.begin(), locKeys.end()) != locKeys.end();
   }
 
-  void locReorderFaces(uint16_t* someIndices, int aFaceCount, const std::vector<uint32_t>& aRemap)
+  void locReorderFaces(uint16_t* someIndices, int aFaceCount, const KC_GrowingArray<uint32_t>& aRemap)
   {
-    std::vector<uint16_t> locOld(someIndices, someIndices + size_t(aFaceCount) * 3);
+    KC_GrowingArray<uint16_t> locOld;
+    locOld.SetCount(aFaceCount * 3);
+    memcpy(locOld.GetBuffer(), someIndices, size_t(aFaceCount) * 3 * sizeof(uint16_t));
     for (int f = 0; f < aFaceCount; ++f)
       for (int k = 0; k < 3; ++k)
-        someIndices[f * 3 + k] = locOld[size_t(aRemap[size_t(f)]) * 3 + size_t(k)];
+        someIndices[f * 3 + k] = locOld[int(aRemap[f]) * 3 + k];
   }
 }
 
@@ -563,8 +566,9 @@ bool KR_RenderD3D9::OptimizeMeshFaces(uint16_t* someIndices, int anIndexCount, i
   const int locFaces = anIndexCount / 3;
   if (!someIndices || locFaces <= 0 || locHasDuplicateTriangles(someIndices, locFaces))
     return true;
-  std::vector<uint32_t> locRemap(static_cast<size_t>(locFaces));
-  if (Gpu9_OptimizeFaces(someIndices, locFaces, aVertexCount, locRemap.data()))
+  KC_GrowingArray<uint32_t> locRemap;
+  locRemap.SetCount(locFaces);
+  if (Gpu9_OptimizeFaces(someIndices, locFaces, aVertexCount, locRemap.GetBuffer()))
     locReorderFaces(someIndices, locFaces, locRemap);
   return true;
 }
@@ -576,21 +580,26 @@ bool KR_RenderD3D9::OptimizeMeshVertices(void* someVertices, int aVertexCount, i
   if (!someIndices || !someVertices || locFaces <= 0 || aVertexSize <= 0 ||
       locHasDuplicateTriangles(someIndices, locFaces))
     return true;
-  std::vector<uint32_t> locFaceRemap(static_cast<size_t>(locFaces));
-  if (Gpu9_OptimizeFaces(someIndices, locFaces, aVertexCount, locFaceRemap.data()))
+  KC_GrowingArray<uint32_t> locFaceRemap;
+  locFaceRemap.SetCount(locFaces);
+  if (Gpu9_OptimizeFaces(someIndices, locFaces, aVertexCount, locFaceRemap.GetBuffer()))
     locReorderFaces(someIndices, locFaces, locFaceRemap);
-  std::vector<uint32_t> locRemap(static_cast<size_t>(aVertexCount));
-  if (!Gpu9_OptimizeVertices(someIndices, locFaces, aVertexCount, locRemap.data()))
+  KC_GrowingArray<uint32_t> locRemap;
+  locRemap.SetCount(aVertexCount);
+  if (!Gpu9_OptimizeVertices(someIndices, locFaces, aVertexCount, locRemap.GetBuffer()))
     return true;
   uint8_t* locVertices = static_cast<uint8_t*>(someVertices);
-  std::vector<uint8_t> locOld(locVertices, locVertices + size_t(aVertexCount) * size_t(aVertexSize));
-  std::vector<uint16_t> locInverse(static_cast<size_t>(aVertexCount));
+  KC_GrowingArray<uint8_t> locOld;
+  locOld.SetCount(aVertexCount * aVertexSize);
+  memcpy(locOld.GetBuffer(), locVertices, size_t(aVertexCount) * size_t(aVertexSize));
+  KC_GrowingArray<uint16_t> locInverse;
+  locInverse.SetCount(aVertexCount);
   for (int v = 0; v < aVertexCount; ++v)
   {
-    KC_ASSERT_TEXT(locRemap[size_t(v)] < uint32_t(aVertexCount), "remapList[i] < aNumVertices");
-    memcpy(locVertices + size_t(v) * size_t(aVertexSize), locOld.data() + size_t(locRemap[size_t(v)]) * size_t(aVertexSize),
+    KC_ASSERT_TEXT(locRemap[v] < uint32_t(aVertexCount), "remapList[i] < aNumVertices");
+    memcpy(locVertices + size_t(v) * size_t(aVertexSize), locOld.GetBuffer() + size_t(locRemap[v]) * size_t(aVertexSize),
            size_t(aVertexSize));
-    locInverse[locRemap[size_t(v)]] = uint16_t(v);
+    locInverse[int(locRemap[v])] = uint16_t(v);
   }
   for (int i = 0; i < locFaces * 3; ++i)
     someIndices[i] = locInverse[someIndices[i]];

@@ -5,6 +5,7 @@
 #include "gpu9_device.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kf_file.h"
 #include "gpu_device.h"
 #include "kr_renderlock.h"
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 
 int KR_RenderD3D9::CreateOcclusionQuery()
 {
@@ -174,11 +174,13 @@ bool KR_RenderD3D9::SaveScreenshot(const char* aFileName, bool aUseDeviceFlag, b
   const int locWidth = myRenderSettings.myWidth, locHeight = myRenderSettings.myHeight;
   if (!aFileName || locWidth <= 0 || locHeight <= 0)
     return false;
-  std::vector<uint32_t> locPixels(size_t(locWidth) * size_t(locHeight));
-  if (!ReadBackBuffer(locPixels.data(), aFromBackBufferFlag))
+  KC_GrowingArray<uint32_t> locPixels;
+  locPixels.SetCount(locWidth * locHeight);
+  if (!ReadBackBuffer(locPixels.GetBuffer(), aFromBackBufferFlag))
     return false;
-  std::vector<uint8_t> locRgb(locPixels.size() * 3);
-  for (size_t i = 0; i < locPixels.size(); ++i)
+  KC_GrowingArray<uint8_t> locRgb;
+  locRgb.SetCount(locPixels.Count() * 3);
+  for (int i = 0; i < locPixels.Count(); ++i)
   {
     locRgb[i * 3 + 0] = uint8_t(locPixels[i] >> 16);
     locRgb[i * 3 + 1] = uint8_t(locPixels[i] >> 8);
@@ -186,7 +188,7 @@ bool KR_RenderD3D9::SaveScreenshot(const char* aFileName, bool aUseDeviceFlag, b
   }
   std::string locError;
   if (!KF_File::CreatePath(aFileName) ||
-      !GPU_WriteJpegFile(aFileName, locRgb.data(), uint32_t(locWidth), uint32_t(locHeight), 90, &locError))
+      !GPU_WriteJpegFile(aFileName, locRgb.GetBuffer(), uint32_t(locWidth), uint32_t(locHeight), 90, &locError))
   {
     KC_ERROR("Failed to save screenshot %s. Reason: %s", aFileName,
              locError.empty() ? "its folder cannot be made" : locError.c_str());

@@ -7,6 +7,7 @@
 #include "gpu_cursor.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kc_misc.h"
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
@@ -17,7 +18,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -480,13 +480,14 @@ void KR_RenderD3D9::SetHardwareCursor(bool aShowFlag, KR_Texture* aSource, bool 
       return;
     }
     // Level 0's rows (blue, green, red, alpha), opaque without alpha.
-    std::vector<uint8_t> locPixels(size_t(w) * size_t(h) * 4);
+    KC_GrowingArray<uint8_t> locPixels;
+    locPixels.SetCount(w * h * 4);
     for (int y = 0; y < h; ++y)
-      memcpy(&locPixels[size_t(y) * size_t(w) * 4], locLevel + size_t(y) * size_t(locPitch), size_t(w) * 4);
+      memcpy(locPixels.GetBuffer() + size_t(y) * size_t(w) * 4, locLevel + size_t(y) * size_t(locPitch), size_t(w) * 4);
     if (locFormat == GPU9_FMT_X8R8G8B8)
-      for (size_t i = 3; i < locPixels.size(); i += 4)
+      for (int i = 3; i < locPixels.Count(); i += 4)
         locPixels[i] = 0xFF;
-    GPU_Cursor* locCursor = GPU_CreateCursor(locPixels.data(), w, h, aCentredFlag ? 15 : 0, aCentredFlag ? 15 : 0);
+    GPU_Cursor* locCursor = GPU_CreateCursor(locPixels.GetBuffer(), w, h, aCentredFlag ? 15 : 0, aCentredFlag ? 15 : 0);
     if (!locCursor)
       return;
     DestroyCursor();

@@ -8,6 +8,7 @@
 #include "kc_assert.h"
 #include "kc_ddssaver.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kf_file.h"
@@ -17,7 +18,6 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -369,7 +369,7 @@ void KR_RenderD3D9::UnlockTextureForCpu(KR_Texture* aTexture)
 namespace
 {
   // Level 0 of a render target as tightly packed 32-bit pixels.
-  bool locReadRenderTarget(Gpu9Device* aDevice, Gpu9Texture* aTexture, std::vector<uint32_t>& somePixelsOut,
+  bool locReadRenderTarget(Gpu9Device* aDevice, Gpu9Texture* aTexture, KC_GrowingArray<uint32_t>& somePixelsOut,
                            int& aWidthOut, int& aHeightOut)
   {
     int locFormat = 0;
@@ -392,12 +392,12 @@ namespace
                      Gpu9_LockSurface(locCopy, &locPixels, &locPitch) == GPU9_OK;
     if (locResult)
     {
-      somePixelsOut.resize(size_t(aWidthOut) * size_t(aHeightOut));
+      somePixelsOut.SetCount(aWidthOut * aHeightOut);
       if (locPitch == aWidthOut * 4)
-        memcpy(somePixelsOut.data(), locPixels, somePixelsOut.size() * 4);
+        memcpy(somePixelsOut.GetBuffer(), locPixels, size_t(somePixelsOut.Count()) * 4);
       else
         for (int y = 0; y < aHeightOut; ++y)
-          memcpy(somePixelsOut.data() + size_t(y) * size_t(aWidthOut),
+          memcpy(somePixelsOut.GetBuffer() + size_t(y) * size_t(aWidthOut),
                  static_cast<const uint8_t*>(locPixels) + size_t(y) * size_t(locPitch), size_t(aWidthOut) * 4);
       Gpu9_UnlockSurface(locCopy);
     }
@@ -431,13 +431,14 @@ namespace
       KC_ERROR("TECHTEAM: Textures of format %d are not saved", locFormat);
       return false;
     }
-    std::vector<uint32_t> locPixels(size_t(w) * size_t(h));
+    KC_GrowingArray<uint32_t> locPixels;
+    locPixels.SetCount(w * h);
     for (int y = 0; y < h; ++y)
-      memcpy(locPixels.data() + size_t(y) * size_t(w), locLevel + size_t(y) * size_t(locPitch), size_t(w) * 4);
+      memcpy(locPixels.GetBuffer() + size_t(y) * size_t(w), locLevel + size_t(y) * size_t(locPitch), size_t(w) * 4);
     if (locFormat == GPU9_FMT_X8R8G8B8)
       for (uint32_t& p : locPixels)
         p |= 0xFF000000u;
-    KC_Image* locImage = KC_Image::CreateImage(32, unsigned(w), unsigned(h), locPixels.data());
+    KC_Image* locImage = KC_Image::CreateImage(32, unsigned(w), unsigned(h), locPixels.GetBuffer());
     if (!locImage)
       return false;
     // The image's channel order is the picture savers' (as for screenshots).
@@ -461,12 +462,12 @@ bool KR_RenderD3D9::SaveTexture(KR_Texture* aTexture, const char* aPath, int aKe
   }
   if (!(aTexture->GetFlags() & locRenderTargetFlag))
     return locSaveAsDds(locTexture->myTexture, aPath);
-  std::vector<uint32_t> locPixels;
+  KC_GrowingArray<uint32_t> locPixels;
   int w = 0, h = 0;
   if (!locReadRenderTarget(ourDevice, locTexture->myTexture, locPixels, w, h))
     return false;
   KC_ImageFactory* locFactory = KC_ImageFactory::GetInstance();
-  KC_Image* locImage = KC_Image::CreateImage(32, unsigned(w), unsigned(h), locPixels.data());
+  KC_Image* locImage = KC_Image::CreateImage(32, unsigned(w), unsigned(h), locPixels.GetBuffer());
   if (!locFactory || !locImage)
   {
     delete locImage;

@@ -5,6 +5,7 @@
 #include "gpu9_device.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_growingarray.h"
 #include "kf_file.h"
 #include "kr_error.h"
 #include "kr_renderlock.h"
@@ -12,7 +13,6 @@
 #include "kr_texturepool.h"
 
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -464,34 +464,35 @@ bool KR_RenderD3D9::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
   KF_File locFile;
   if (!locFile.Open(locPath, KF_File::OPEN_READ))
     return false;
-  std::vector<uint8_t> locBytes(locFile.GetSize());
-  if (locBytes.empty() || !locFile.Read(locBytes.data(), uint32_t(locBytes.size())))
+  KC_GrowingArray<uint8_t> locBytes;
+  locBytes.SetCount(int(locFile.GetSize()));
+  if (locBytes.Count() == 0 || !locFile.Read(locBytes.GetBuffer(), uint32_t(locBytes.Count())))
     return locReject(aName, "it cannot be read");
   KR_D3D9DdsLayout locLayout;
   const int locMaxSize = myCaps.myMaxTextureSize > 0 ? myCaps.myMaxTextureSize : 4096;
-  if (!ReadDdsLayout(locBytes.data(), uint32_t(locBytes.size()), aName, myRenderSettings.myTextureQuality,
+  if (!ReadDdsLayout(locBytes.GetBuffer(), uint32_t(locBytes.Count()), aName, myRenderSettings.myTextureQuality,
                      (aTexture->GetFlags() & 0x2480) != 0, aTexture->GetQualityOverride(), locMaxSize, locLayout))
     return false;
-  if (locLayout.myEndOffset != locBytes.size())
+  if (locLayout.myEndOffset != uint32_t(locBytes.Count()))
     KC_ERROR("Size assumption was incorrect for texture %s, guesstimate was %d, ended up reading %d bytes of %d in file.",
-             aName, int(locLayout.myEndOffset), int(locLayout.myEndOffset), int(locBytes.size()));
+             aName, int(locLayout.myEndOffset), int(locLayout.myEndOffset), locBytes.Count());
   aTexture->SetSourceSize(locLayout.mySourceWidth, locLayout.mySourceHeight);
   aTexture->SetAllocatedSize(locLayout.myWidth, locLayout.myHeight);
   aTexture->SetAlphaMode(locLayout.myAlpha && locLayout.myFormat != GPU9_FMT_DXT1 ? 1 : 0);
   // Uncompressed RGB files become 32-bit device words.
-  std::vector<std::vector<uint32_t>> locExpanded;
+  KC_GrowingArray<uint32_t> locExpanded[KR_D3D9DdsLayout::MAX_LEVELS];
   const uint8_t* locLevels[KR_D3D9DdsLayout::MAX_LEVELS];
   uint32_t locLevelBytes[KR_D3D9DdsLayout::MAX_LEVELS];
   for (int i = 0; i < locLayout.myLevelCount; ++i)
   {
-    locLevels[i] = locBytes.data() + locLayout.myLevelOffsets[i];
+    locLevels[i] = locBytes.GetBuffer() + locLayout.myLevelOffsets[i];
     locLevelBytes[i] = locLayout.myLevelBytes[i];
     if (locLayout.myFormat == GPU9_FMT_A8R8G8B8)
     {
       const uint32_t locPixels = locLayout.myLevelBytes[i] / uint32_t(locLayout.myFileBitCount / 8);
-      locExpanded.emplace_back(locPixels);
-      locExpandPixels(locLevels[i], locLayout.myFileBitCount, locLayout.myAlpha, locPixels, locExpanded.back().data());
-      locLevels[i] = reinterpret_cast<const uint8_t*>(locExpanded.back().data());
+      locExpanded[i].SetCount(int(locPixels));
+      locExpandPixels(locLevels[i], locLayout.myFileBitCount, locLayout.myAlpha, locPixels, locExpanded[i].GetBuffer());
+      locLevels[i] = reinterpret_cast<const uint8_t*>(locExpanded[i].GetBuffer());
       locLevelBytes[i] = locPixels * 4;
     }
   }

@@ -1306,12 +1306,12 @@ bool KR_TemplateObject::UsesTexture(const KR_Texture* aTexture) const
   return false;
 }
 
-void KR_TemplateObject::CollectDataBlocks(const char* aPrefix, std::vector<const KR_DataBlock*>& someBlocks) const
+void KR_TemplateObject::CollectDataBlocks(const char* aPrefix, KC_GrowingArray<const KR_DataBlock*>& someBlocks) const
 {
   const size_t locLength = aPrefix ? strlen(aPrefix) : 0;
   for (const KR_DataBlock& locBlock : myDataBlocks)
     if (strncmp(locBlock.myName, aPrefix ? aPrefix : "", locLength) == 0)
-      someBlocks.push_back(&locBlock);
+      someBlocks.Add(&locBlock);
 }
 
 void KR_TemplateObject::RemoveDataBlocksWithPrefix(const char* aPrefix)

@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 class KC_ByteReader;
 class KR_Mesh;
@@ -176,8 +175,8 @@ public:
   // Whether a bone texture list, a light's surface or its projected
   // texture uses aTexture.
   bool UsesTexture(const KR_Texture* aTexture) const;
-  // Into a standard vector: only the tests read the blocks this way.
-  void CollectDataBlocks(const char* aPrefix, std::vector<const KR_DataBlock*>& someBlocks) const;
+  // Appends the blocks whose names start with aPrefix (case-sensitive).
+  void CollectDataBlocks(const char* aPrefix, KC_GrowingArray<const KR_DataBlock*>& someBlocks) const;
   void RemoveDataBlocksWithPrefix(const char* aPrefix);
 
   int FindBone(const char* aName) const;

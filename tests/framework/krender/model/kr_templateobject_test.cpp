@@ -466,7 +466,7 @@ TEST_F(TemplateObjectTest, RigidMeshesRenamesReloadsAndBlockLists)
   EXPECT_EQ(locTemplate->GetNumBones(), 4);
 
   EXPECT_FALSE(locTemplate->HasMeshFlagsFrom0x80());
-  std::vector<const KR_DataBlock*> locBlocks;
+  KC_GrowingArray<const KR_DataBlock*> locBlocks(4, 4);
   locTemplate->CollectDataBlocks("SURDEF_", locBlocks);
   ASSERT_EQ(locBlocks.size(), 1u);
   EXPECT_EQ(locBlocks[0]->myName, "SURDEF_root");
