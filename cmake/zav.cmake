@@ -105,8 +105,10 @@ function(zav_tests folder)
   foreach(locTest ${locTests})
     get_filename_component(locName ${locTest} NAME_WE)
     set(locExe ${locName})
-    # Each test program also compiles the per-process home folders in.
-    add_executable(${locExe} ${locTest} ${ZAV_TEST_ROOT}/common/zav_processhome.cpp)
+    # Each test program also compiles the per-process home folders and the
+    # sanitizer defaults in.
+    add_executable(${locExe} ${locTest} ${ZAV_TEST_ROOT}/common/zav_processhome.cpp
+      ${ZAV_TEST_ROOT}/common/zav_sanitizeroptions.cpp)
     # Every run, discovery included, goes through env(1) with the test
     # environment, so that no test sees the real user's folders.
     set_target_properties(${locExe} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${ZAV_TEST_ENV}")
