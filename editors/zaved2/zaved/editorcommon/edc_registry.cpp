@@ -18,8 +18,6 @@ namespace
                 uint32_t(EDC_Registry::ROOT_USERS) == uint32_t(KC_Registry::ROOT_USERS));
 
   void locReportProblems() { KC_Registry::ReportStoreProblems(); }
-  bool locToStoreRoot(uint32_t aRoot, OS_RegistryRoot& anOut) { return KC_Registry::ToStoreRoot(aRoot, anOut); }
-  OS_RegistryRoot locStoreRoot(uint32_t aRoot) { return KC_Registry::StoreRoot(aRoot); }
 
   // A stored text as the registry hands it out: up to its first zero byte.
   // False when it would not fit a buffer of EDC_Registry::BUFFER_SIZE bytes.
@@ -36,7 +34,7 @@ namespace
   }
 }
 
-EDC_Registry::EDC_Registry() : myRootKey(ROOT_LOCAL_MACHINE)
+EDC_Registry::EDC_Registry()
 {
 }
 
@@ -44,47 +42,12 @@ EDC_Registry::~EDC_Registry()
 {
 }
 
-bool EDC_Registry::SetRootKey(uint32_t aRoot)
-{
-  OS_RegistryRoot locRoot;
-  if (!locToStoreRoot(aRoot, locRoot))
-    return false;
-  myRootKey = aRoot;
-  return true;
-}
-
-bool EDC_Registry::SetPath(const char* aPath, bool aCreateFlag)
-{
-  if (!aPath || !aPath[0])
-  {
-    myCurrentPath.MakeEmpty();
-    return true;
-  }
-  const OS_RegistryRoot locRoot = locStoreRoot(myRootKey);
-  bool locOpened = OS_RegistryStore::KeyExists(locRoot, aPath);
-  if (!locOpened && aCreateFlag)
-    locOpened = OS_RegistryStore::CreateKey(locRoot, aPath);
-  locReportProblems();
-  if (!locOpened)
-    return false;
-  myCurrentPath = aPath;
-  return true;
-}
-
-bool EDC_Registry::KeyExists(const char* aPath, uint32_t aRoot) const
-{
-  OS_RegistryRoot locRoot = locStoreRoot(myRootKey);
-  if (aRoot != 0 && !locToStoreRoot(aRoot, locRoot))
-    return false;
-  const bool locExists = OS_RegistryStore::KeyExists(locRoot, aPath ? aPath : "");
-  locReportProblems();
-  return locExists;
-}
-
 bool EDC_Registry::HasPath() const
 {
-  KC_ASSERT(myCurrentPath.GetLength() > 0);
-  return myCurrentPath.GetLength() > 0;
+  // Reported as the registry's own check reads.
+  const bool locHasPath = Path()[0] != 0;
+  KC_ASSERT_TEXT(locHasPath, "myCurrentPath.GetLength() > 0");
+  return locHasPath;
 }
 
 bool EDC_Registry::ValueExists(const char* aName) const
@@ -92,7 +55,7 @@ bool EDC_Registry::ValueExists(const char* aName) const
   if (!HasPath())
     return false;
   OS_RegistryValue locValue;
-  const bool locFound = OS_RegistryStore::GetValue(locStoreRoot(myRootKey), myCurrentPath, aName, locValue);
+  const bool locFound = OS_RegistryStore::GetValue(Root(), Path(), aName, locValue);
   locReportProblems();
   return locFound;
 }
@@ -102,7 +65,7 @@ int EDC_Registry::GetValueType(const char* aName) const
   if (!HasPath())
     return 0;
   OS_RegistryValue locValue;
-  const bool locFound = OS_RegistryStore::GetValue(locStoreRoot(myRootKey), myCurrentPath, aName, locValue);
+  const bool locFound = OS_RegistryStore::GetValue(Root(), Path(), aName, locValue);
   locReportProblems();
   return locFound ? (int)locValue.myType : 0;
 }
@@ -111,7 +74,7 @@ int EDC_Registry::GetNumSubKeys() const
 {
   if (!HasPath())
     return -1;
-  const int locCount = OS_RegistryStore::GetSubKeyCount(locStoreRoot(myRootKey), myCurrentPath);
+  const int locCount = OS_RegistryStore::GetSubKeyCount(Root(), Path());
   locReportProblems();
   return locCount;
 }
@@ -120,7 +83,7 @@ int EDC_Registry::GetNumValues() const
 {
   if (!HasPath())
     return -1;
-  const int locCount = OS_RegistryStore::GetValueCount(locStoreRoot(myRootKey), myCurrentPath);
+  const int locCount = OS_RegistryStore::GetValueCount(Root(), Path());
   locReportProblems();
   return locCount;
 }
@@ -130,7 +93,7 @@ int EDC_Registry::ReadInt(const char* aName, int aDefault) const
   if (!HasPath())
     return aDefault;
   OS_RegistryValue locValue;
-  const bool locFound = OS_RegistryStore::GetValue(locStoreRoot(myRootKey), myCurrentPath, aName, locValue);
+  const bool locFound = OS_RegistryStore::GetValue(Root(), Path(), aName, locValue);
   locReportProblems();
   // Shorter values are not integers of this encoding either.
   if (!locFound || locValue.myData.size() != 4)
@@ -145,7 +108,7 @@ bool EDC_Registry::ReadBool(const char* aName, bool aDefault) const
   if (!HasPath())
     return aDefault;
   OS_RegistryValue locValue;
-  const bool locFound = OS_RegistryStore::GetValue(locStoreRoot(myRootKey), myCurrentPath, aName, locValue);
+  const bool locFound = OS_RegistryStore::GetValue(Root(), Path(), aName, locValue);
   locReportProblems();
   if (!locFound || locValue.myData.size() != 1)
     return aDefault;
@@ -158,7 +121,7 @@ KC_String EDC_Registry::ReadString(const char* aName, const char* aDefault) cons
   if (!HasPath())
     return locDefault;
   OS_RegistryValue locValue;
-  const bool locFound = OS_RegistryStore::GetValue(locStoreRoot(myRootKey), myCurrentPath, aName, locValue);
+  const bool locFound = OS_RegistryStore::GetValue(Root(), Path(), aName, locValue);
   locReportProblems();
   if (!locFound || (locValue.myType != TYPE_STRING && locValue.myType != TYPE_EXPAND_STRING))
     return locDefault;
@@ -176,7 +139,7 @@ bool EDC_Registry::WriteInt(const char* aName, int aValue)
   for (int i = 0; i < 4; ++i)
     locBytes[i] = (uint8_t)((uint32_t)aValue >> (8 * i));
   const bool locWritten =
-    OS_RegistryStore::SetValue(locStoreRoot(myRootKey), myCurrentPath, aName, TYPE_BINARY, locBytes, 4);
+    OS_RegistryStore::SetValue(Root(), Path(), aName, TYPE_BINARY, locBytes, 4);
   locReportProblems();
   return locWritten;
 }
@@ -187,7 +150,7 @@ bool EDC_Registry::WriteBool(const char* aName, bool aValue)
     return false;
   const uint8_t locByte = aValue ? 1 : 0;
   const bool locWritten =
-    OS_RegistryStore::SetValue(locStoreRoot(myRootKey), myCurrentPath, aName, TYPE_BINARY, &locByte, 1);
+    OS_RegistryStore::SetValue(Root(), Path(), aName, TYPE_BINARY, &locByte, 1);
   locReportProblems();
   return locWritten;
 }
@@ -200,7 +163,7 @@ bool EDC_Registry::WriteString(const char* aName, const char* aText)
   const size_t locLength = strlen(locText);
   if (locLength >= BUFFER_SIZE)
     return false;
-  const bool locWritten = OS_RegistryStore::SetValue(locStoreRoot(myRootKey), myCurrentPath, aName, TYPE_STRING,
+  const bool locWritten = OS_RegistryStore::SetValue(Root(), Path(), aName, TYPE_STRING,
                                                      locText, (uint32_t)locLength + 1);
   locReportProblems();
   return locWritten;
@@ -213,7 +176,7 @@ bool EDC_Registry::EnumSubKey(int anIndex, KC_String& aName) const
   if (anIndex < 0 || anIndex >= GetNumSubKeys())
     return false;
   std::string locName;
-  const bool locFound = OS_RegistryStore::EnumSubKey(locStoreRoot(myRootKey), myCurrentPath, anIndex, locName);
+  const bool locFound = OS_RegistryStore::EnumSubKey(Root(), Path(), anIndex, locName);
   locReportProblems();
   if (!locFound || locName.size() + 1 > BUFFER_SIZE)
     return false;
@@ -228,7 +191,7 @@ bool EDC_Registry::EnumStringValue(int anIndex, KC_String& aName, KC_String& aTe
   if (anIndex < 0 || anIndex >= GetNumValues())
     return false;
   OS_RegistryValue locValue;
-  const bool locFound = OS_RegistryStore::EnumValue(locStoreRoot(myRootKey), myCurrentPath, anIndex, locValue);
+  const bool locFound = OS_RegistryStore::EnumValue(Root(), Path(), anIndex, locValue);
   locReportProblems();
   if (!locFound || locValue.myType != TYPE_STRING || locValue.myName.size() + 1 > BUFFER_SIZE)
     return false;
@@ -247,7 +210,7 @@ bool EDC_Registry::EnumBinaryValue(int anIndex, KC_String& aName, int& aValue) c
   if (anIndex < 0 || anIndex >= GetNumValues())
     return false;
   OS_RegistryValue locValue;
-  const bool locFound = OS_RegistryStore::EnumValue(locStoreRoot(myRootKey), myCurrentPath, anIndex, locValue);
+  const bool locFound = OS_RegistryStore::EnumValue(Root(), Path(), anIndex, locValue);
   locReportProblems();
   if (!locFound || locValue.myType != TYPE_BINARY || locValue.myData.size() > 4 ||
       locValue.myName.size() + 1 > BUFFER_SIZE)
@@ -262,7 +225,7 @@ bool EDC_Registry::EnumBinaryValue(int anIndex, KC_String& aName, int& aValue) c
 
 bool EDC_Registry::DeleteAllValues(const char* aPath)
 {
-  const OS_RegistryRoot locRoot = locStoreRoot(myRootKey);
+  const OS_RegistryRoot locRoot = Root();
   const char* locPath = aPath ? aPath : "";
   if (!OS_RegistryStore::KeyExists(locRoot, locPath))
   {

@@ -1,9 +1,12 @@
 // The editor-common library's registry access: one root and one current key
 // path, typed values in it (4-byte integers, 1-byte flags and texts of at most
 // 254 characters), enumeration and the computer's name. No key stays open
-// between calls; the values live in the platform's registry store.
+// between calls; the values live in the platform's registry store. The root
+// and the current path are the core registry's; the value encodings are this
+// library's own.
 #pragma once
 
+#include "kc_registry.h"
 #include "kc_string.h"
 
 #include <cstdint>
@@ -29,14 +32,14 @@ public:
   virtual ~EDC_Registry();
 
   // False, changing nothing, for anything but the four predefined roots.
-  bool SetRootKey(uint32_t aRoot);
-  uint32_t GetRootKey() const { return myRootKey; }
+  bool SetRootKey(uint32_t aRoot) { return myKey.SetRootKey(aRoot); }
+  uint32_t GetRootKey() const { return myKey.GetRootKey(); }
   // An empty path empties the current path. Otherwise the key is opened, or
   // with aCreateFlag created when missing; on failure the old path stays.
-  bool SetPath(const char* aPath, bool aCreateFlag);
-  const KC_String& GetPath() const { return myCurrentPath; }
+  bool SetPath(const char* aPath, bool aCreateFlag) { return myKey.SetPath(aPath, aCreateFlag); }
+  KC_String GetPath() const { return KC_String(myKey.GetPath()); }
   // aRoot 0 means the current root.
-  bool KeyExists(const char* aPath, uint32_t aRoot = 0) const;
+  bool KeyExists(const char* aPath, uint32_t aRoot = 0) const { return myKey.KeyExists(aPath, aRoot); }
 
   // Operations on the current path; each asserts that there is one.
   bool ValueExists(const char* aName) const;
@@ -70,7 +73,9 @@ public:
 
 private:
   bool HasPath() const;
+  OS_RegistryRoot Root() const { return KC_Registry::StoreRoot(myKey.GetRootKey()); }
+  const char* Path() const { return myKey.GetPath(); }
 
-  uint32_t myRootKey;
-  KC_String myCurrentPath;
+  // The root and the current path; every value operation opens its key anew.
+  KC_Registry myKey;
 };
