@@ -88,37 +88,99 @@ KC_Image* KC_PSDLoader::Load(const char* aPath, int, int, int, int, int, int, in
   return Decode(locStream);
 }
 
-KC_Image* KC_PSDLoader::Decode(KC_ImageStream& aStream)
+namespace
 {
-  unsigned char locHeader[locHeaderSize];
-  if (aStream.GetSize() <= 25 || !aStream.Seek(0) || !aStream.Read(locHeader, locHeaderSize) ||
-      memcmp(locHeader, "8BPS", 4) != 0)
+  // The fields of the 26-byte header that the reader uses.
+  struct PSDHeader
   {
-    ourLastError = KC_IMAGE_ERROR_CORRUPT;
-    return nullptr;
-  }
-  const unsigned locVersion = ReadBig16(locHeader + 4);
-  const unsigned locChannels = ReadBig16(locHeader + 12);
-  const unsigned locHeight = ReadBig32(locHeader + 14);
-  const unsigned locWidth = ReadBig32(locHeader + 18);
-  const unsigned locDepth = ReadBig16(locHeader + 22);
-  const unsigned locMode = ReadBig16(locHeader + 24);
-  // Version 2 files have wider fields throughout.
-  if (locVersion != 1 || locMode != 3 || locDepth != 8 || (locChannels != 3 && locChannels != 4))
+    unsigned myChannels;
+    unsigned myWidth;
+    unsigned myHeight;
+  };
+
+  // The header, then the colour-mode data, image resources and layer and
+  // mask information skipped; the stream is left at the compression field.
+  int ReadHeader(KC_ImageStream& aStream, PSDHeader& anOut)
   {
-    ourLastError = KC_IMAGE_ERROR_UNSUPPORTED;
-    return nullptr;
-  }
-  // Colour-mode data, image resources, layer and mask information.
-  for (int i = 0; i < 3; ++i)
-  {
-    unsigned char locLength[4];
-    if (!aStream.Read(locLength, 4) || !Skip(aStream, ReadBig32(locLength)))
+    unsigned char locHeader[locHeaderSize];
+    if (aStream.GetSize() <= 25 || !aStream.Seek(0) || !aStream.Read(locHeader, locHeaderSize) ||
+        memcmp(locHeader, "8BPS", 4) != 0)
+      return KC_IMAGE_ERROR_CORRUPT;
+    const unsigned locVersion = ReadBig16(locHeader + 4);
+    anOut.myChannels = ReadBig16(locHeader + 12);
+    anOut.myHeight = ReadBig32(locHeader + 14);
+    anOut.myWidth = ReadBig32(locHeader + 18);
+    const unsigned locDepth = ReadBig16(locHeader + 22);
+    const unsigned locMode = ReadBig16(locHeader + 24);
+    // Version 2 files have wider fields throughout.
+    if (locVersion != 1 || locMode != 3 || locDepth != 8 || (anOut.myChannels != 3 && anOut.myChannels != 4))
+      return KC_IMAGE_ERROR_UNSUPPORTED;
+    for (int i = 0; i < 3; ++i)
     {
-      ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
+      unsigned char locLength[4];
+      if (!aStream.Read(locLength, 4) || !Skip(aStream, ReadBig32(locLength)))
+        return KC_IMAGE_ERROR_CORRUPT;
+    }
+    return KC_IMAGE_ERROR_NONE;
+  }
+
+  // The packed rows of every channel: one big-endian byte count per row, then
+  // the rows. Two packed bytes give at most 128 plane bytes, so a stream that
+  // cannot fill the planes is refused before they are allocated.
+  int ReadPackedRows(KC_ImageStream& aStream, const PSDHeader& aHeader, size_t aPlanesSize,
+                     std::vector<unsigned char>& anOut)
+  {
+    const uint64_t locRows = (uint64_t)aHeader.myHeight * aHeader.myChannels;
+    if (aStream.GetSize() - aStream.GetPos() < locRows * 2)
+      return KC_IMAGE_ERROR_CORRUPT;
+    std::vector<unsigned char> locCounts((size_t)locRows * 2);
+    if (!locCounts.empty() && !aStream.Read(locCounts.data(), (unsigned)locCounts.size()))
+      return KC_IMAGE_ERROR_CORRUPT;
+    uint64_t locTotal = 0;
+    for (size_t i = 0; i < locCounts.size(); i += 2)
+      locTotal += ReadBig16(&locCounts[i]);
+    if (locTotal > aStream.GetSize() - aStream.GetPos() || locTotal * 64 < aPlanesSize)
+      return KC_IMAGE_ERROR_CORRUPT;
+    anOut.resize((size_t)locTotal);
+    if (locTotal && !aStream.Read(anOut.data(), (unsigned)locTotal))
+      return KC_IMAGE_ERROR_CORRUPT;
+    return KC_IMAGE_ERROR_NONE;
+  }
+
+  // Planes into pixels; four channels end up alpha first.
+  void InterleavePlanes(const unsigned char* somePlanes, size_t aPixelCount, unsigned aChannels,
+                        unsigned char* anOut)
+  {
+    const unsigned char* locR = somePlanes;
+    const unsigned char* locG = somePlanes + aPixelCount;
+    const unsigned char* locB = somePlanes + 2 * aPixelCount;
+    if (aChannels == 3)
+    {
+      for (size_t p = 0; p < aPixelCount; ++p, anOut += 3)
+      {
+        anOut[0] = locR[p];
+        anOut[1] = locG[p];
+        anOut[2] = locB[p];
+      }
+      return;
+    }
+    const unsigned char* locA = somePlanes + 3 * aPixelCount;
+    for (size_t p = 0; p < aPixelCount; ++p, anOut += 4)
+    {
+      anOut[0] = locA[p];
+      anOut[1] = locR[p];
+      anOut[2] = locG[p];
+      anOut[3] = locB[p];
     }
   }
+}
+
+KC_Image* KC_PSDLoader::Decode(KC_ImageStream& aStream)
+{
+  PSDHeader locHeader;
+  ourLastError = ReadHeader(aStream, locHeader);
+  if (ourLastError != KC_IMAGE_ERROR_NONE)
+    return nullptr;
   unsigned char locCompressionField[2];
   if (!aStream.Read(locCompressionField, 2))
   {
@@ -131,111 +193,43 @@ KC_Image* KC_PSDLoader::Decode(KC_ImageStream& aStream)
     ourLastError = KC_IMAGE_ERROR_UNSUPPORTED;
     return nullptr;
   }
-  const uint64_t locPixels = (uint64_t)locWidth * locHeight;
+  const uint64_t locPixels = (uint64_t)locHeader.myWidth * locHeader.myHeight;
   if (locPixels > KC_Image::MAX_PIXELS)
   {
     ourLastError = KC_IMAGE_ERROR_TOO_LARGE;
     return nullptr;
   }
-  const size_t locPlanesSize = (size_t)locPixels * locChannels;
-  const unsigned locLeft = aStream.GetSize() - aStream.GetPos();
+  const size_t locPlanesSize = (size_t)locPixels * locHeader.myChannels;
   std::vector<unsigned char> locPacked;
   if (locCompression == 0)
-  {
-    if (locLeft < locPlanesSize)
-    {
-      ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
-    }
-  }
+    ourLastError = aStream.GetSize() - aStream.GetPos() < locPlanesSize ? KC_IMAGE_ERROR_CORRUPT : KC_IMAGE_ERROR_NONE;
   else
-  {
-    // One big-endian byte count per row of every channel.
-    const uint64_t locRows = (uint64_t)locHeight * locChannels;
-    if (locLeft < locRows * 2)
-    {
-      ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
-    }
-    std::vector<unsigned char> locCounts((size_t)locRows * 2);
-    if (!locCounts.empty() && !aStream.Read(locCounts.data(), (unsigned)locCounts.size()))
-    {
-      ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
-    }
-    uint64_t locTotal = 0;
-    for (size_t i = 0; i < locCounts.size(); i += 2)
-      locTotal += ReadBig16(&locCounts[i]);
-    // Two packed bytes give at most 128 plane bytes: a stream that cannot
-    // fill the planes is refused before they are allocated.
-    if (locTotal > aStream.GetSize() - aStream.GetPos() || locTotal * 64 < locPlanesSize)
-    {
-      ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
-    }
-    locPacked.resize((size_t)locTotal);
-    if (locTotal && !aStream.Read(locPacked.data(), (unsigned)locTotal))
-    {
-      ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
-    }
-  }
+    ourLastError = ReadPackedRows(aStream, locHeader, locPlanesSize, locPacked);
+  if (ourLastError != KC_IMAGE_ERROR_NONE)
+    return nullptr;
 
-  KC_Image* locImage = KC_Image::CreateImage((int)locChannels * 8, locWidth, locHeight);
+  KC_Image* locImage = KC_Image::CreateImage((int)locHeader.myChannels * 8, locHeader.myWidth, locHeader.myHeight);
   unsigned char* locPlanes = new (std::nothrow) unsigned char[locPlanesSize > 0 ? locPlanesSize : 1];
   if (!locImage || !locPlanes)
-  {
-    delete locImage;
-    delete[] locPlanes;
     ourLastError = KC_IMAGE_ERROR_INTERNAL;
-    return nullptr;
-  }
-  if (locCompression == 0)
+  else if (locCompression == 0)
   {
     if (locPlanesSize && !aStream.Read(locPlanes, (unsigned)locPlanesSize))
-    {
-      delete locImage;
-      delete[] locPlanes;
       ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
-    }
   }
   else if (UnpackBits(locPacked.data(), locPacked.size(), locPlanes, locPlanesSize) != locPlanesSize)
   {
-    KC_ERROR("The packed channels of the PSD file end before its %ux%u pixels", locWidth, locHeight);
+    KC_ERROR("The packed channels of the PSD file end before its %ux%u pixels", locHeader.myWidth,
+             locHeader.myHeight);
+    ourLastError = KC_IMAGE_ERROR_CORRUPT;
+  }
+  if (ourLastError != KC_IMAGE_ERROR_NONE)
+  {
     delete locImage;
     delete[] locPlanes;
-    ourLastError = KC_IMAGE_ERROR_CORRUPT;
     return nullptr;
   }
-
-  // Planes into pixels; four channels end up alpha first.
-  const size_t locCount = (size_t)locPixels;
-  unsigned char* locOut = locImage->GetData();
-  const unsigned char* locR = locPlanes;
-  const unsigned char* locG = locPlanes + locCount;
-  const unsigned char* locB = locPlanes + 2 * locCount;
-  if (locChannels == 3)
-  {
-    for (size_t p = 0; p < locCount; ++p, locOut += 3)
-    {
-      locOut[0] = locR[p];
-      locOut[1] = locG[p];
-      locOut[2] = locB[p];
-    }
-  }
-  else
-  {
-    const unsigned char* locA = locPlanes + 3 * locCount;
-    for (size_t p = 0; p < locCount; ++p, locOut += 4)
-    {
-      locOut[0] = locA[p];
-      locOut[1] = locR[p];
-      locOut[2] = locG[p];
-      locOut[3] = locB[p];
-    }
-  }
+  InterleavePlanes(locPlanes, (size_t)locPixels, locHeader.myChannels, locImage->GetData());
   delete[] locPlanes;
-  ourLastError = KC_IMAGE_ERROR_NONE;
   return locImage;
 }
