@@ -262,6 +262,71 @@ KC_Image* KC_TGALoader::Load(const char* aPath, int, int, int, int anX0, int anY
   return Decode(locStream, anX0, anY0, anX1, anY1);
 }
 
+namespace
+{
+  // Colour-mapped and grey pictures are 8-bit, true-colour ones 16, 24 or
+  // 32-bit; every run-length type is read (its depth checked while reading).
+  int CheckType(unsigned aType, int aDepth, bool& aRunLengthFlag)
+  {
+    aRunLengthFlag = false;
+    if (aType == 1 || aType == 3)
+      return aDepth == 8 ? KC_IMAGE_ERROR_NONE : KC_IMAGE_ERROR_CORRUPT;
+    if (aType == 2)
+      return (aDepth == 16 || aDepth == 24 || aDepth == 32) ? KC_IMAGE_ERROR_NONE : KC_IMAGE_ERROR_CORRUPT;
+    if (aType & 8)
+    {
+      aRunLengthFlag = true;
+      return KC_IMAGE_ERROR_NONE;
+    }
+    return KC_IMAGE_ERROR_UNSUPPORTED;
+  }
+
+  // The part of the file's picture to read: the whole picture, or the
+  // rectangle (anX0, anY0)-(anX1, anY1) given top-down and left to right,
+  // turned into the file's own row and column order.
+  int PlaceRectangle(Placement& aPlace, int anX0, int anY0, int anX1, int anY1)
+  {
+    if (anX0 < 0 || anY0 < 0 || anX1 < 0 || anY1 < 0)
+    {
+      aPlace.myWidth = aPlace.myFileWidth;
+      aPlace.myHeight = aPlace.myFileHeight;
+      aPlace.myFirstColumn = 0;
+      aPlace.myFirstRow = 0;
+      return KC_IMAGE_ERROR_NONE;
+    }
+    aPlace.myWidth = (unsigned)(anX1 > anX0 ? anX1 - anX0 : anX0 - anX1);
+    aPlace.myHeight = (unsigned)(anY1 > anY0 ? anY1 - anY0 : anY0 - anY1);
+    if ((uint64_t)anX0 + aPlace.myWidth > aPlace.myFileWidth || (uint64_t)anY0 + aPlace.myHeight > aPlace.myFileHeight)
+    {
+      KC_ERROR("The rectangle (%d, %d)-(%d, %d) lies outside the %ux%u TGA picture", anX0, anY0, anX1, anY1,
+               aPlace.myFileWidth, aPlace.myFileHeight);
+      return KC_IMAGE_ERROR_ARGUMENTS;
+    }
+    aPlace.myFirstColumn =
+      aPlace.myRightToLeft ? aPlace.myFileWidth - aPlace.myWidth - (unsigned)anX0 : (unsigned)anX0;
+    aPlace.myFirstRow = aPlace.myBottomUp ? aPlace.myFileHeight - aPlace.myHeight - (unsigned)anY0 : (unsigned)anY0;
+    return KC_IMAGE_ERROR_NONE;
+  }
+
+  // The file must be able to hold what is to be read before any pixel memory
+  // is taken: a packet of at least one pixel per 128, or every byte up to the
+  // rectangle's last pixel.
+  bool HoldsThePixels(const Placement& aPlace, bool aRunLengthFlag, uint64_t aPixelBytes)
+  {
+    const uint64_t locBytes = (uint64_t)(aPlace.myBytes > 0 ? aPlace.myBytes : 1);
+    if (aRunLengthFlag)
+    {
+      const uint64_t locPackets = ((uint64_t)aPlace.myFileWidth * aPlace.myFileHeight + 127) / 128;
+      return aPixelBytes >= locPackets * (1 + locBytes);
+    }
+    if (!aPlace.myWidth || !aPlace.myHeight)
+      return true;
+    const uint64_t locEnd = locBytes * ((uint64_t)aPlace.myFileWidth * (aPlace.myFirstRow + aPlace.myHeight - 1) +
+                                        aPlace.myFirstColumn + aPlace.myWidth);
+    return aPixelBytes >= locEnd;
+  }
+}
+
 KC_Image* KC_TGALoader::Decode(KC_ImageStream& aStream, int anX0, int anY0, int anX1, int anY1)
 {
   const unsigned locFileSize = aStream.GetSize();
@@ -276,65 +341,23 @@ KC_Image* KC_TGALoader::Decode(KC_ImageStream& aStream, int anX0, int anY0, int 
   const unsigned locType = locHeader[2];
   const unsigned locMapLength = KC_ImageReadU16(locHeader + 5);
   const unsigned locMapEntryBits = locHeader[7];
-  const unsigned locFileWidth = KC_ImageReadU16(locHeader + 12);
-  const unsigned locFileHeight = KC_ImageReadU16(locHeader + 14);
   const int locDepth = locHeader[16];
   const unsigned char locDescriptor = locHeader[17];
 
   bool locRunLength = false;
-  if (locType == 1 || locType == 3)
-  {
-    if (locDepth != 8)
-    {
-      ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
-    }
-  }
-  else if (locType == 2)
-  {
-    if (locDepth != 16 && locDepth != 24 && locDepth != 32)
-    {
-      ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
-    }
-  }
-  else if (locType & 8)
-    locRunLength = true;
-  else
-  {
-    ourLastError = KC_IMAGE_ERROR_UNSUPPORTED;
+  ourLastError = CheckType(locType, locDepth, locRunLength);
+  if (ourLastError != KC_IMAGE_ERROR_NONE)
     return nullptr;
-  }
 
   Placement locPlace;
-  locPlace.myFileWidth = locFileWidth;
-  locPlace.myFileHeight = locFileHeight;
+  locPlace.myFileWidth = KC_ImageReadU16(locHeader + 12);
+  locPlace.myFileHeight = KC_ImageReadU16(locHeader + 14);
   locPlace.myBottomUp = (locDescriptor & locTopDownBit) == 0;
   locPlace.myRightToLeft = (locDescriptor & locRightToLeftBit) != 0;
   locPlace.myBytes = locDepth / 8;
-  if (anX0 >= 0 && anY0 >= 0 && anX1 >= 0 && anY1 >= 0)
-  {
-    locPlace.myWidth = (unsigned)(anX1 > anX0 ? anX1 - anX0 : anX0 - anX1);
-    locPlace.myHeight = (unsigned)(anY1 > anY0 ? anY1 - anY0 : anY0 - anY1);
-    if ((uint64_t)anX0 + locPlace.myWidth > locFileWidth || (uint64_t)anY0 + locPlace.myHeight > locFileHeight)
-    {
-      KC_ERROR("The rectangle (%d, %d)-(%d, %d) lies outside the %ux%u TGA picture", anX0, anY0, anX1, anY1,
-               locFileWidth, locFileHeight);
-      ourLastError = KC_IMAGE_ERROR_ARGUMENTS;
-      return nullptr;
-    }
-    locPlace.myFirstColumn =
-      locPlace.myRightToLeft ? locFileWidth - locPlace.myWidth - (unsigned)anX0 : (unsigned)anX0;
-    locPlace.myFirstRow = locPlace.myBottomUp ? locFileHeight - locPlace.myHeight - (unsigned)anY0 : (unsigned)anY0;
-  }
-  else
-  {
-    locPlace.myWidth = locFileWidth;
-    locPlace.myHeight = locFileHeight;
-    locPlace.myFirstColumn = 0;
-    locPlace.myFirstRow = 0;
-  }
-
+  ourLastError = PlaceRectangle(locPlace, anX0, anY0, anX1, anY1);
+  if (ourLastError != KC_IMAGE_ERROR_NONE)
+    return nullptr;
   if ((uint64_t)locPlace.myWidth * locPlace.myHeight > KC_Image::MAX_PIXELS)
   {
     ourLastError = KC_IMAGE_ERROR_TOO_LARGE;
@@ -345,34 +368,10 @@ KC_Image* KC_TGALoader::Decode(KC_ImageStream& aStream, int anX0, int anY0, int 
   uint64_t locDataStart = locHeaderSize + locIdLength;
   if (locMapType == 1 || locType == 1 || locType == 9)
     locDataStart += (uint64_t)locMapLength * ((locMapEntryBits + 7) / 8);
-  if (locDataStart > locFileSize)
+  if (locDataStart > locFileSize || !HoldsThePixels(locPlace, locRunLength, locFileSize - locDataStart))
   {
     ourLastError = KC_IMAGE_ERROR_CORRUPT;
     return nullptr;
-  }
-  // The file must be able to hold what is to be read before any pixel memory
-  // is taken.
-  const uint64_t locBytes = (uint64_t)(locPlace.myBytes > 0 ? locPlace.myBytes : 1);
-  const uint64_t locPixelBytes = locFileSize - locDataStart;
-  if (locRunLength)
-  {
-    const uint64_t locPackets = ((uint64_t)locFileWidth * locFileHeight + 127) / 128;
-    if (locPixelBytes < locPackets * (1 + locBytes))
-    {
-      ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
-    }
-  }
-  else if (locPlace.myWidth && locPlace.myHeight)
-  {
-    const uint64_t locEnd =
-      locBytes * ((uint64_t)locFileWidth * (locPlace.myFirstRow + locPlace.myHeight - 1) + locPlace.myFirstColumn +
-                  locPlace.myWidth);
-    if (locPixelBytes < locEnd)
-    {
-      ourLastError = KC_IMAGE_ERROR_CORRUPT;
-      return nullptr;
-    }
   }
 
   KC_Image* locImage = KC_Image::CreateImage(locDepth, locPlace.myWidth, locPlace.myHeight);
