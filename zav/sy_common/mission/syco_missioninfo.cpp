@@ -166,76 +166,12 @@ bool SYCO_MissionInfo::Init(const char* aPath, const SYCO_MissionStats* aMatchSe
   }
   if (locResult)
   {
-    myPropTypeDatabase = LoadNamed(GetMapValue("myPropTypeDatabase"));
-    myPropTypes = myPropTypeDatabase ? myPropTypeDatabase->GetMember("myPropTypes") : nullptr;
-    if (!myPropTypes)
-    {
-      KC_DEBUG("Could not create prop types");
+    if (!InitDatabases())
       return false;
-    }
-    mySoundDatabase = Zek::Create("maps/soundsdatabase2.zek", false);
-    mySoundTypes = mySoundDatabase ? mySoundDatabase->GetMember("mySoundTypes") : nullptr;
-    myCharacterDatabase = LoadNamed(GetMapValue("myCharacterDatabase"));
-    myCharacters = myCharacterDatabase ? myCharacterDatabase->GetMember("myCharacters") : nullptr;
-    myWeatherDatabase = LoadNamed(GetMapValue("myWeatherDatabase"));
-    myWeathers = myWeatherDatabase ? myWeatherDatabase->GetMember("myWeathers") : nullptr;
-    myNodesWreckFile = LoadNamed(GetMapValue("myNodesWreckFile"));
-    myPhysFxGroups = myNodesWreckFile ? myNodesWreckFile->GetMember("myPhysFxGroups") : nullptr;
-    myAddOnPropsFile = LoadNamed(myMapRoot->GetMemberValue("myAddOnPropsFile", 2));
-    mySlotRepFile = LoadNamed(GetMapValue("mySlotRepFile"));
-    myScriptModelFile = LoadNamed(GetMapValue("myScriptModelFile"));
-
     myNumberOfBalanceTicksPerTeam = myMapRoot->GetMemberValueInt("myMissionStats.myNumberOfBalanceTicksPerTeam");
 
-    const Zek* locMin = myMapRoot->GetMember("myPlayfieldMinCoord");
-    const Zek* locMax = myMapRoot->GetMember("myPlayfieldMaxCoord");
-    const float locMinX = locMin ? locMin->GetMemberValueFloat("x") : 0.0f;
-    const float locMinZ = locMin ? locMin->GetMemberValueFloat("z") : 0.0f;
-    const float locMaxX = locMax ? locMax->GetMemberValueFloat("x") : 0.0f;
-    const float locMaxZ = locMax ? locMax->GetMemberValueFloat("z") : 0.0f;
-    myPlayfield.myMinX = (int)(locMinX * 0.33333334f);
-    myPlayfield.myMinZ = (int)(locMinZ * 0.33333334f);
-    myPlayfield.myMaxX = (int)(locMaxX * 0.33333334f);
-    myPlayfield.myMaxZ = (int)(locMaxZ * 0.33333334f);
-    myPlayfield.myWorldMinX = locMinX;
-    myPlayfield.myWorldMinZ = locMinZ;
-    myPlayfield.myWorldMaxX = locMaxX;
-    myPlayfield.myWorldMaxZ = locMaxZ;
-    if (const Zek* locCameraMin = myMapRoot->GetMember("myCameraPlayfieldMinCoord", 2))
-    {
-      myCameraPlayfield.myMinX = locCameraMin->GetMemberValueFloat("x");
-      myCameraPlayfield.myMinZ = locCameraMin->GetMemberValueFloat("z");
-    }
-    if (const Zek* locCameraMax = myMapRoot->GetMember("myCameraPlayfieldMaxCoord", 2))
-    {
-      myCameraPlayfield.myMaxX = locCameraMax->GetMemberValueFloat("x");
-      myCameraPlayfield.myMaxZ = locCameraMax->GetMemberValueFloat("z");
-    }
-    const float locCameraDz = myCameraPlayfield.myMaxZ - myCameraPlayfield.myMinZ;
-    const float locCameraDx = myCameraPlayfield.myMaxX - myCameraPlayfield.myMinX;
-    if (locCameraDz * locCameraDz + locCameraDx * locCameraDx < 0.1f)
-      myCameraPlayfield = CameraPlayfield{locMinX, locMinZ, locMaxX, locMaxZ};
-
-    for (int t = 0; t < 2; ++t)
-    {
-      const char* locPath = t == 0 ? "myMissionStats.myDeploymentZoneStartingSizeTeam1"
-                                   : "myMissionStats.myDeploymentZoneStartingSizeTeam2";
-      const Zek* locSize = myMapRoot->GetMember(locPath);
-      myDeploymentZoneStartingSize[t] = locSize ? locSize->GetValueFloat() : 10.0f;
-    }
-    myTeam1DeploymentDirection = 0;
-    const char* locDirection = myMapRoot->GetMemberValue("myMissionStats.myTeam1DeploymentDirection");
-    if (locDirection)
-    {
-      if (strcmp(locDirection, "West") == 0)
-        myTeam1DeploymentDirection = 3;
-      else if (strcmp(locDirection, "East") == 0)
-        myTeam1DeploymentDirection = 1;
-      else if (strcmp(locDirection, "South") == 0)
-        myTeam1DeploymentDirection = 2;
-    }
-    myToWLineAngle = myMapRoot->GetMemberValueFloat("myToWLineAngleRad");
-
+    InitPlayfields();
+    InitDeployment();
     if (myMapRoot->GetMember("myFaction1HQFile", 2))
       myFaction1HQFile = LoadNamed(myMapRoot->GetMemberValue("myFaction1HQFile"));
     if (myMapRoot->GetMember("myFaction2HQFile", 2))
@@ -247,42 +183,7 @@ bool SYCO_MissionInfo::Init(const char* aPath, const SYCO_MissionStats* aMatchSe
     if (!InitExperienceLevels())
       return false;
 
-    if (myStats)
-    {
-      const int locInitialAP = myMapRoot->GetMemberValueInt("myMissionStats.myInitialAp");
-      myStats->myInitialAP[0] = locInitialAP;
-      myStats->myInitialAP[1] = locInitialAP;
-      myStats->myInitialTickets = myMapRoot->GetMemberValueInt("myMissionStats.myInitialTickets");
-      myStats->myAPRegrowthRate = (int)myMapRoot->GetMemberValueFloat("myMissionStats.myAPRegrowthRate");
-      if (const Zek* locMaxAP = myMapRoot->GetMember("myMissionStats.myMaxAp", 2))
-      {
-        for (int t = 0; t < 2; ++t)
-        {
-          myStats->myMaxAP[t] = locMaxAP->GetValueInt();
-          if (myStats->myMaxAP[t] == 0)
-            myStats->myMaxAP[t] = myStats->myInitialAP[t];
-        }
-      }
-      else
-      {
-        myStats->myMaxAP[0] = myStats->myInitialAP[0];
-        myStats->myMaxAP[1] = myStats->myInitialAP[1];
-      }
-      int locStartingAP = 0;
-      if (KC_CommandLine::IsPresent("momoney"))
-      {
-        myStats->myInitialAP[0] = 100000;
-        myStats->myInitialAP[1] = 100000;
-      }
-      else if (KC_CommandLine::GetIntValue("startingap", &locStartingAP))
-      {
-        for (int t = 0; t < 2; ++t)
-        {
-          myStats->myMaxAP[t] = locStartingAP;
-          myStats->myInitialAP[t] = locStartingAP - 2000;
-        }
-      }
-    }
+    InitActionPoints();
 
     if (aReadStartingPositionsFlag &&
         !InitStartingUnitPositions(myMapRoot->GetMember("myMissionStats.myStartingDropZonesPerTeam")))
@@ -353,6 +254,128 @@ bool SYCO_MissionInfo::ReloadSinglePlayerAndCinematics()
   delete myMusicEventsFile;
   myMusicEventsFile = locMusic;
   return true;
+}
+
+// The databases the map names, and the members of them that are used.
+bool SYCO_MissionInfo::InitDatabases()
+{
+  myPropTypeDatabase = LoadNamed(GetMapValue("myPropTypeDatabase"));
+  myPropTypes = myPropTypeDatabase ? myPropTypeDatabase->GetMember("myPropTypes") : nullptr;
+  if (!myPropTypes)
+  {
+    KC_DEBUG("Could not create prop types");
+    return false;
+  }
+  mySoundDatabase = Zek::Create("maps/soundsdatabase2.zek", false);
+  mySoundTypes = mySoundDatabase ? mySoundDatabase->GetMember("mySoundTypes") : nullptr;
+  myCharacterDatabase = LoadNamed(GetMapValue("myCharacterDatabase"));
+  myCharacters = myCharacterDatabase ? myCharacterDatabase->GetMember("myCharacters") : nullptr;
+  myWeatherDatabase = LoadNamed(GetMapValue("myWeatherDatabase"));
+  myWeathers = myWeatherDatabase ? myWeatherDatabase->GetMember("myWeathers") : nullptr;
+  myNodesWreckFile = LoadNamed(GetMapValue("myNodesWreckFile"));
+  myPhysFxGroups = myNodesWreckFile ? myNodesWreckFile->GetMember("myPhysFxGroups") : nullptr;
+  myAddOnPropsFile = LoadNamed(myMapRoot->GetMemberValue("myAddOnPropsFile", 2));
+  mySlotRepFile = LoadNamed(GetMapValue("mySlotRepFile"));
+  myScriptModelFile = LoadNamed(GetMapValue("myScriptModelFile"));
+  return true;
+}
+
+// The playfield in grid cells and world units, and the camera's playfield,
+// which is the playfield where the map gives none (or an empty one).
+void SYCO_MissionInfo::InitPlayfields()
+{
+  const Zek* locMin = myMapRoot->GetMember("myPlayfieldMinCoord");
+  const Zek* locMax = myMapRoot->GetMember("myPlayfieldMaxCoord");
+  const float locMinX = locMin ? locMin->GetMemberValueFloat("x") : 0.0f;
+  const float locMinZ = locMin ? locMin->GetMemberValueFloat("z") : 0.0f;
+  const float locMaxX = locMax ? locMax->GetMemberValueFloat("x") : 0.0f;
+  const float locMaxZ = locMax ? locMax->GetMemberValueFloat("z") : 0.0f;
+  myPlayfield.myMinX = (int)(locMinX * 0.33333334f);
+  myPlayfield.myMinZ = (int)(locMinZ * 0.33333334f);
+  myPlayfield.myMaxX = (int)(locMaxX * 0.33333334f);
+  myPlayfield.myMaxZ = (int)(locMaxZ * 0.33333334f);
+  myPlayfield.myWorldMinX = locMinX;
+  myPlayfield.myWorldMinZ = locMinZ;
+  myPlayfield.myWorldMaxX = locMaxX;
+  myPlayfield.myWorldMaxZ = locMaxZ;
+  if (const Zek* locCameraMin = myMapRoot->GetMember("myCameraPlayfieldMinCoord", 2))
+  {
+    myCameraPlayfield.myMinX = locCameraMin->GetMemberValueFloat("x");
+    myCameraPlayfield.myMinZ = locCameraMin->GetMemberValueFloat("z");
+  }
+  if (const Zek* locCameraMax = myMapRoot->GetMember("myCameraPlayfieldMaxCoord", 2))
+  {
+    myCameraPlayfield.myMaxX = locCameraMax->GetMemberValueFloat("x");
+    myCameraPlayfield.myMaxZ = locCameraMax->GetMemberValueFloat("z");
+  }
+  const float locCameraDz = myCameraPlayfield.myMaxZ - myCameraPlayfield.myMinZ;
+  const float locCameraDx = myCameraPlayfield.myMaxX - myCameraPlayfield.myMinX;
+  if (locCameraDz * locCameraDz + locCameraDx * locCameraDx < 0.1f)
+    myCameraPlayfield = CameraPlayfield{locMinX, locMinZ, locMaxX, locMaxZ};
+}
+
+// Deployment zone sizes, team 1's direction and the tug-of-war line.
+void SYCO_MissionInfo::InitDeployment()
+{
+  for (int t = 0; t < 2; ++t)
+  {
+    const char* locPath = t == 0 ? "myMissionStats.myDeploymentZoneStartingSizeTeam1"
+                                 : "myMissionStats.myDeploymentZoneStartingSizeTeam2";
+    const Zek* locSize = myMapRoot->GetMember(locPath);
+    myDeploymentZoneStartingSize[t] = locSize ? locSize->GetValueFloat() : 10.0f;
+  }
+  myTeam1DeploymentDirection = 0;
+  const char* locDirection = myMapRoot->GetMemberValue("myMissionStats.myTeam1DeploymentDirection");
+  if (locDirection)
+  {
+    if (strcmp(locDirection, "West") == 0)
+      myTeam1DeploymentDirection = 3;
+    else if (strcmp(locDirection, "East") == 0)
+      myTeam1DeploymentDirection = 1;
+    else if (strcmp(locDirection, "South") == 0)
+      myTeam1DeploymentDirection = 2;
+  }
+  myToWLineAngle = myMapRoot->GetMemberValueFloat("myToWLineAngleRad");
+}
+
+// The action points of both teams, with the command line's overrides.
+void SYCO_MissionInfo::InitActionPoints()
+{
+  if (!myStats)
+    return;
+  const int locInitialAP = myMapRoot->GetMemberValueInt("myMissionStats.myInitialAp");
+  myStats->myInitialAP[0] = locInitialAP;
+  myStats->myInitialAP[1] = locInitialAP;
+  myStats->myInitialTickets = myMapRoot->GetMemberValueInt("myMissionStats.myInitialTickets");
+  myStats->myAPRegrowthRate = (int)myMapRoot->GetMemberValueFloat("myMissionStats.myAPRegrowthRate");
+  if (const Zek* locMaxAP = myMapRoot->GetMember("myMissionStats.myMaxAp", 2))
+  {
+    for (int t = 0; t < 2; ++t)
+    {
+      myStats->myMaxAP[t] = locMaxAP->GetValueInt();
+      if (myStats->myMaxAP[t] == 0)
+        myStats->myMaxAP[t] = myStats->myInitialAP[t];
+    }
+  }
+  else
+  {
+    myStats->myMaxAP[0] = myStats->myInitialAP[0];
+    myStats->myMaxAP[1] = myStats->myInitialAP[1];
+  }
+  int locStartingAP = 0;
+  if (KC_CommandLine::IsPresent("momoney"))
+  {
+    myStats->myInitialAP[0] = 100000;
+    myStats->myInitialAP[1] = 100000;
+  }
+  else if (KC_CommandLine::GetIntValue("startingap", &locStartingAP))
+  {
+    for (int t = 0; t < 2; ++t)
+    {
+      myStats->myMaxAP[t] = locStartingAP;
+      myStats->myInitialAP[t] = locStartingAP - 2000;
+    }
+  }
 }
 
 bool SYCO_MissionInfo::InitInstanceData()

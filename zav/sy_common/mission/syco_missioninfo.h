@@ -328,6 +328,11 @@ public:
                   int aRank) const;
 
 private:
+  // The steps of Init once the map root is found.
+  bool InitDatabases();
+  void InitPlayfields();
+  void InitDeployment();
+  void InitActionPoints();
   bool InitUpkeep(const Zek* someLevels);
   bool InitExperienceLevels();
   bool InitFortificationData();
