@@ -139,6 +139,47 @@ KC_Image* KC_DDSLoader::Load(const char* aPath, int, int, int, int, int, int, in
   return Decode(locStream);
 }
 
+namespace
+{
+  // The first level's blocks into the image: a band of whole block rows at a
+  // time, each band decoded into its own strip of image rows.
+  bool ReadBlocks(KC_ImageStream& aStream, int aFormat, uint64_t aLevelBytes, KC_Image& anImage)
+  {
+    const unsigned locWidth = anImage.GetWidth(), locHeight = anImage.GetHeight();
+    const unsigned locBlocksX = (locWidth + 3) / 4, locBlocksY = (locHeight + 3) / 4;
+    const size_t locBlockRowBytes = (size_t)locBlocksX * KC_DXTCodec::GetBlockBytes(aFormat);
+    const unsigned locRowsPerBand =
+      std::max<unsigned>(1, (unsigned)(locBandBytes / std::max<size_t>(locBlockRowBytes, 1)));
+    std::vector<unsigned char> locBand(std::min<size_t>((size_t)locRowsPerBand * locBlockRowBytes, aLevelBytes) + 1);
+    for (unsigned locRow = 0; locRow < locBlocksY; locRow += locRowsPerBand)
+    {
+      const unsigned locRows = std::min(locRowsPerBand, locBlocksY - locRow);
+      if (!aStream.Read(locBand.data(), (unsigned)(locRows * locBlockRowBytes)))
+        return false;
+      const unsigned locFirstPixelRow = locRow * 4;
+      const unsigned locPixelRows = std::min(locRows * 4, locHeight - locFirstPixelRow);
+      KC_DXTCodec::DecodeRows(locBand.data(), aFormat, anImage.GetData() + (size_t)locFirstPixelRow * locWidth * 4,
+                              locWidth, locPixelRows);
+    }
+    return true;
+  }
+
+  // The first level's rows of an uncompressed layout into the image.
+  bool ReadPlainRows(KC_ImageStream& aStream, Plain aPlain, int aDepth, KC_Image& anImage)
+  {
+    const unsigned locWidth = anImage.GetWidth();
+    const size_t locRowBytes = (size_t)locWidth * (aDepth / 8);
+    std::vector<unsigned char> locRow(locRowBytes + 1);
+    for (unsigned y = 0; y < (unsigned)anImage.GetHeight(); ++y)
+    {
+      if (locRowBytes != 0 && !aStream.Read(locRow.data(), (unsigned)locRowBytes))
+        return false;
+      ConvertPlainRow(aPlain, locRow.data(), anImage.GetData() + y * locRowBytes, locWidth);
+    }
+    return true;
+  }
+}
+
 KC_Image* KC_DDSLoader::Decode(KC_ImageStream& aStream)
 {
   unsigned char locHeader[locHeaderSize];
@@ -204,38 +245,8 @@ KC_Image* KC_DDSLoader::Decode(KC_ImageStream& aStream)
   if (!locImage)
     return Fail(ourLastError, KC_IMAGE_ERROR_MEMORY);
 
-  bool locOk = true;
-  if (locFormat >= 0)
-  {
-    // A band of whole block rows at a time; each band decodes into its own
-    // strip of image rows.
-    const unsigned locBlocksX = (locWidth + 3) / 4, locBlocksY = (locHeight + 3) / 4;
-    const size_t locBlockRowBytes = (size_t)locBlocksX * KC_DXTCodec::GetBlockBytes(locFormat);
-    const unsigned locRowsPerBand = std::max<unsigned>(1, (unsigned)(locBandBytes / std::max<size_t>(locBlockRowBytes, 1)));
-    std::vector<unsigned char> locBand(std::min<size_t>((size_t)locRowsPerBand * locBlockRowBytes, locLevelBytes) + 1);
-    for (unsigned locRow = 0; locRow < locBlocksY && locOk; locRow += locRowsPerBand)
-    {
-      const unsigned locRows = std::min(locRowsPerBand, locBlocksY - locRow);
-      locOk = aStream.Read(locBand.data(), (unsigned)(locRows * locBlockRowBytes));
-      if (!locOk)
-        break;
-      const unsigned locFirstPixelRow = locRow * 4;
-      const unsigned locPixelRows = std::min(locRows * 4, locHeight - locFirstPixelRow);
-      KC_DXTCodec::DecodeRows(locBand.data(), locFormat, locImage->GetData() + (size_t)locFirstPixelRow * locWidth * 4,
-                              locWidth, locPixelRows);
-    }
-  }
-  else
-  {
-    const size_t locRowBytes = (size_t)locWidth * (locDepth / 8);
-    std::vector<unsigned char> locRow(locRowBytes + 1);
-    for (unsigned y = 0; y < locHeight && locOk; ++y)
-    {
-      locOk = locRowBytes == 0 || aStream.Read(locRow.data(), (unsigned)locRowBytes);
-      if (locOk)
-        ConvertPlainRow(locPlain, locRow.data(), locImage->GetData() + y * locRowBytes, locWidth);
-    }
-  }
+  const bool locOk = locFormat >= 0 ? ReadBlocks(aStream, locFormat, locLevelBytes, *locImage)
+                                    : ReadPlainRows(aStream, locPlain, locDepth, *locImage);
   if (!locOk)
   {
     delete locImage;
