@@ -237,6 +237,34 @@ bool SYCO_SupportThing::Init(const Zek* anEntry)
       KC_ERROR("ARTTEAM: Failed to load spline %s", mySplineObjectFile.GetString());
   }
 
+  if (!ReadRoleCosts(anEntry))
+    return false;
+
+  if (const Zek* locMarker = anEntry->GetMember("myMarker", 2))
+    if (!ReadMarker(locMarker))
+      return false;
+  if (const Zek* locLineOfSight = anEntry->GetMember("myLineOfSight", 2))
+    if (!ReadLineOfSight(locLineOfSight))
+      return false;
+  if (const Zek* locFeedback = anEntry->GetMember("myFeedback", 2))
+  {
+    static const char* const locNames[NUM_FEEDBACKS] = {
+      "myDeployedFeedback",      "myFriendlyDeployedFeedback", "myEnemyDeployedFeedback", "myEnemyKilledFeedback",
+      "myFriendlyKilledFeedback", "myNothingHitFeedback",       "myGenericHitFeedback"};
+    for (int i = 0; i < NUM_FEEDBACKS; ++i)
+      myFeedbacks[i] = locFeedback->GetMember(locNames[i], 2);
+  }
+  myChildSupportWeapons = anEntry->GetMember("myChildSupportWeapons", 2);
+  myIsBridgeRepairerFlag = Flag(anEntry, "myIsBridgeRepairerFlag");
+  if (const Zek* locIcon = anEntry->GetMember("myMiniMapIcon", 2))
+    ReadMiniMapIcon(locIcon);
+  return true;
+}
+
+// The per-role prices ("myRoleCosts") and the roles that may not call the
+// support ("myRoleBlackList"); both lists must be present.
+bool SYCO_SupportThing::ReadRoleCosts(const Zek* anEntry)
+{
   const Zek* locRoleCosts = anEntry->GetMember("myRoleCosts");
   if (!locRoleCosts)
     return false;
@@ -265,35 +293,19 @@ bool SYCO_SupportThing::Init(const Zek* anEntry)
     if (!myRoleBlackList.Add(KC_Adler32Hash(locRole ? locRole : "")))
       return false;
   }
-
-  if (const Zek* locMarker = anEntry->GetMember("myMarker", 2))
-    if (!ReadMarker(locMarker))
-      return false;
-  if (const Zek* locLineOfSight = anEntry->GetMember("myLineOfSight", 2))
-    if (!ReadLineOfSight(locLineOfSight))
-      return false;
-  if (const Zek* locFeedback = anEntry->GetMember("myFeedback", 2))
-  {
-    static const char* const locNames[NUM_FEEDBACKS] = {
-      "myDeployedFeedback",      "myFriendlyDeployedFeedback", "myEnemyDeployedFeedback", "myEnemyKilledFeedback",
-      "myFriendlyKilledFeedback", "myNothingHitFeedback",       "myGenericHitFeedback"};
-    for (int i = 0; i < NUM_FEEDBACKS; ++i)
-      myFeedbacks[i] = locFeedback->GetMember(locNames[i], 2);
-  }
-  myChildSupportWeapons = anEntry->GetMember("myChildSupportWeapons", 2);
-  myIsBridgeRepairerFlag = Flag(anEntry, "myIsBridgeRepairerFlag");
-  if (const Zek* locIcon = anEntry->GetMember("myMiniMapIcon", 2))
-  {
-    myHasMiniMapIcon = true;
-    myMiniMapIcon.myIcon = Text(locIcon, "myIcon");
-    myMiniMapIcon.myWidth = Float(locIcon, "myWidth");
-    myMiniMapIcon.myLength = Float(locIcon, "myLength");
-    myMiniMapIcon.myBlinksPerSecond = Float(locIcon, "myBlinksPerSecond");
-    myMiniMapIcon.myBlinkTime = Float(locIcon, "myBlinkTime");
-    myMiniMapIcon.myShouldBeRotatedFlag = Flag(locIcon, "myShouldBeRotatedFlag");
-    myMiniMapIcon.myHasIconFlag = !myMiniMapIcon.myIcon.IsEmpty();
-  }
   return true;
+}
+
+void SYCO_SupportThing::ReadMiniMapIcon(const Zek* anIcon)
+{
+  myHasMiniMapIcon = true;
+  myMiniMapIcon.myIcon = Text(anIcon, "myIcon");
+  myMiniMapIcon.myWidth = Float(anIcon, "myWidth");
+  myMiniMapIcon.myLength = Float(anIcon, "myLength");
+  myMiniMapIcon.myBlinksPerSecond = Float(anIcon, "myBlinksPerSecond");
+  myMiniMapIcon.myBlinkTime = Float(anIcon, "myBlinkTime");
+  myMiniMapIcon.myShouldBeRotatedFlag = Flag(anIcon, "myShouldBeRotatedFlag");
+  myMiniMapIcon.myHasIconFlag = !myMiniMapIcon.myIcon.IsEmpty();
 }
 
 bool SYCO_SupportThing::ReadMarker(const Zek* aNode)

@@ -188,6 +188,8 @@ public:
   MiniMapIcon myMiniMapIcon;
 
 private:
+  bool ReadRoleCosts(const Zek* anEntry);
+  void ReadMiniMapIcon(const Zek* anIcon);
   bool ReadMarker(const Zek* aNode);
   bool ReadLineOfSight(const Zek* aNode);
 };
