@@ -9,6 +9,7 @@
 #include "kr_d3d9vs_normalmap.h"
 #include "kr_error.h"
 #include "kr_mesh.h"
+#include "kr_meshbuffergroup.h"
 #include "kr_expvariabletable.h"
 #include "kr_renderd3d10.h"
 #include "kr_renderd3d9.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -255,6 +257,45 @@ TEST_F(D3D10Normalmap, AFormatWithoutCoordinatesIsRefusedWhenPlaced)
   myShader->ReleaseVariant(v);
 }
 
+// Rigid meshes convert to 32-byte vertices: a group holding 1,568,000 bytes
+// takes 124 more vertices (1,571,968 bytes) but not 125 (1,572,000 is not
+// below the limit); every group gets the next 8-bit id, 256 wrapping to 0.
+TEST_F(D3D10Normalmap, GroupsCloseBelow1572000BytesAndTheirIdsWrap)
+{
+  KR_VertexShaderVariant* v = myShader->CreateVariant(locSetup(locTangentFormat, 0));
+  ASSERT_TRUE(v);
+  std::vector<KR_Mesh*> locMeshes;
+  auto locAdd = [&](int aNumVerts) {
+    KR_Mesh* m = new KR_Mesh();
+    m->myName = "piece";
+    m->myVertexFormat = locTangentFormat;
+    m->myVertexSize = KR_Vertex::CalcVertexSize(locTangentFormat);
+    m->myNumTotalVerts = aNumVerts;
+    m->myCompiledVertexShader = v;
+    locMeshes.push_back(m);
+    return myShader->AddMesh(m);
+  };
+  ASSERT_TRUE(locAdd(49000));
+  ASSERT_TRUE(locAdd(124));
+  EXPECT_EQ(1, myShader->GetNumGroups());
+  EXPECT_EQ(32, locMeshes[1]->myVertexBufferVertexSize);
+  EXPECT_EQ(1568000 + 124 * 32, myShader->GetGroup(0)->myTotalVertexBufferSize);
+  ASSERT_TRUE(locAdd(2));   // 1,572,032 bytes: a new group
+  EXPECT_EQ(2, myShader->GetNumGroups());
+  EXPECT_EQ(myShader->GetGroup(1), locMeshes[2]->myMeshBuffer);
+  while (myShader->GetNumGroups() < 257)
+    ASSERT_TRUE(locAdd(49100));
+  EXPECT_EQ(1, myShader->GetGroupId(1));
+  EXPECT_EQ(255, myShader->GetGroupId(255));
+  EXPECT_EQ(0, myShader->GetGroupId(256));
+  for (KR_Mesh* m : locMeshes)
+  {
+    m->myCompiledVertexShader = nullptr;
+    delete m;
+  }
+  myShader->ReleaseVariant(v);
+}
+
 TEST(D3D9Normalmap, VariantsKeepTheirAssemblyAndPackedConfigurationsShareTheFixedDeclarations)
 {
   KR_RenderD3D::ourRestoreRetryDelayMs = 0;
@@ -311,7 +352,7 @@ TEST(D3D9Normalmap, VariantsKeepTheirAssemblyAndPackedConfigurationsShareTheFixe
     locColored.myDiffuseRGB = 3;
     KR_VertexShaderVariant* locPlain = locShader->CreateVariant(locSetup(locSkinnedFormat, 1));
     KR_VertexShaderVariant* locColor = locShader->CreateVariant(locColored);
-    KR_VertexShaderSetupData locRawSetup = locSetup(locSkinnedFormat, 1);
+    KR_VertexShaderSetupData locRawSetup = locSetup(locTangentFormat | KR_VERTEXFLAG_WEIGHT2 | KR_VERTEXFLAG_BONEINDICES, 1);
     locRawSetup.myFlags = KR_VSFLAG_UNPACKED;
     KR_VertexShaderVariant* locRaw = locShader->CreateVariant(locRawSetup);
     ASSERT_TRUE(locPlain && locColor && locRaw);
@@ -328,8 +369,9 @@ TEST(D3D9Normalmap, VariantsKeepTheirAssemblyAndPackedConfigurationsShareTheFixe
     locShader->ReleaseVariant(locPlain);
     locShader->ReleaseVariant(locColor);
     locShader->ReleaseVariant(locRaw);
-    // The shared declarations outlive the configurations that used them.
-    EXPECT_EQ(7, locShader->GetFixedDeclaration(KR_D3D9VS_Normalmap::LAYOUT_PACKED).myCount);
+    // The shared declarations outlive the configurations that used them
+    // (seven elements and the end marker).
+    EXPECT_EQ(8, locShader->GetFixedDeclaration(KR_D3D9VS_Normalmap::LAYOUT_PACKED).myCount);
   }
   KR_VertexShader::SetShaderVersion(locVersion);
   KR_Render::Destroy();
