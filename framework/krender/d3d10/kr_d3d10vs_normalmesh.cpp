@@ -42,6 +42,11 @@ namespace
   }
 }
 
+void KR_D3D10VS_NormalMesh::ReportCompileError(const char* aText, const char* anError)
+{
+  locReportCompileError(aText, anError);
+}
+
 // ---- Configurations ------------------------------------------------------------------------------
 
 KR_D3D10VS_CompiledVertexShaderData::KR_D3D10VS_CompiledVertexShaderData(KR_D3DVS_NormalMesh& anOwner)

@@ -45,6 +45,9 @@ public:
   // The source name the compile reports use, and the generated text of the
   // last variant compiled (for the reports and the tests).
   static const char* GetSourceName() { return "StandardShader"; }
+  // The errors of a generated text that did not compile: the message, the
+  // text, and the numbered listing from "// Code start" on ("Shader ERROR:").
+  static void ReportCompileError(const char* aText, const char* anError);
 
 protected:
   KR_D3DVS_CompiledVertexShaderData* NewCompiledShader() override;

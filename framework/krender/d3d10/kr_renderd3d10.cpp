@@ -7,6 +7,7 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_mesh.h"
+#include "kr_d3d10vs_normalmap.h"
 #include "kr_d3d10vs_normalmesh.h"
 #include "kr_d3dvs_extrashaders.h"
 #include "kr_renderdummy.h"
@@ -161,6 +162,7 @@ KR_RenderD3D10::~KR_RenderD3D10()
     DestroyVertexBuffer(myFirstVertexBuffer);
   KR_CameraFacingVShader::Destroy();
   KR_DepthSortVShader::Destroy();
+  KR_D3D10VS_Normalmap::Destroy();
   KR_D3D10VS_NormalMesh::Destroy();
   delete ourStatePool;
   ourStatePool = nullptr;
@@ -459,7 +461,8 @@ bool KR_RenderD3D10::SetupDX()
   ResetDeviceState();
   SetViewport(0, 0, myRenderSettings.myWidth, myRenderSettings.myHeight, 0.0f, 1.0f);
   SetDeviceDefines();
-  if (!KR_D3D10VS_NormalMesh::Create() || !KR_DepthSortVShader::Create() || !KR_CameraFacingVShader::Create())
+  if (!KR_D3D10VS_NormalMesh::Create() || !KR_D3D10VS_Normalmap::Create() || !KR_DepthSortVShader::Create() ||
+      !KR_CameraFacingVShader::Create())
   {
     locFail(14, "The standard vertex shader cannot be made", ourDevice);
     Clean(false);

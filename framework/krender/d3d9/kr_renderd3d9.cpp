@@ -8,6 +8,7 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_mesh.h"
+#include "kr_d3d9vs_normalmap.h"
 #include "kr_d3d9vs_normalmesh.h"
 #include "kr_d3dvs_extrashaders.h"
 #include "kr_renderdummy.h"
@@ -142,6 +143,7 @@ KR_RenderD3D9::~KR_RenderD3D9()
     DestroyVertexBuffer(myFirstVertexBuffer);
   KR_CameraFacingVShader::Destroy();
   KR_DepthSortVShader::Destroy();
+  KR_D3D9VS_Normalmap::Destroy();
   KR_D3D9VS_NormalMesh::Destroy();
   delete ourTexturePool;
   ourTexturePool = nullptr;
@@ -597,7 +599,8 @@ bool KR_RenderD3D9::SetupDX()
   SetInitialStates(locCaps.myRangeFog, locCaps.myMipLodBias);
   SetDeviceDefines(locCaps.mySimultaneousTextures < locCaps.myTextureBlendStages ? locCaps.mySimultaneousTextures
                                                                                 : locCaps.myTextureBlendStages);
-  if (!KR_D3D9VS_NormalMesh::Create() || !KR_DepthSortVShader::Create() || !KR_CameraFacingVShader::Create())
+  if (!KR_D3D9VS_NormalMesh::Create() || !KR_D3D9VS_Normalmap::Create() || !KR_DepthSortVShader::Create() ||
+      !KR_CameraFacingVShader::Create())
   {
     Clean(false);
     return locFail(KR_Error::DEVICE_FAILED, "The standard vertex shader cannot be made");

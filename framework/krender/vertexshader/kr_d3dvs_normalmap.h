@@ -7,6 +7,7 @@
 
 #include "kr_d3dvs_nmconfig.h"
 #include "kr_d3dvs_nmconstants.h"
+#include "kr_vertexshader.h"
 
 #include "kc_growingarray.h"
 
@@ -18,6 +19,8 @@ struct KR_D3DVS_NMConfiguration
   KR_D3DVSNMConfigData myConfig;
   KR_D3DVS_NM_Variants myVariants;
   void* myVertexDeclaration = nullptr;
+  // What meshes keep; myRenderSpecificData names the handle.
+  KR_VertexShaderVariant myVariantObject;
 };
 
 struct KR_D3DVS_NMHandle

@@ -1,5 +1,5 @@
 // A skinned two-bone model drawn by the real mesh path (model, view, standard
-// generated vertex shader, packed buffer group) on the Direct3D 10 renderer
+// or normal-map generated vertex shader, packed buffer group) on the Direct3D 10 renderer
 // over OpenGL 3.3, in a window under an X server of the test's own: numpy
 // projects the squares from their vertices and Pillow reads the pictures;
 // moving a bone moves its square the next frame. The mesh has no surface, so
@@ -7,6 +7,7 @@
 // reason when GL 3.3 or Xvfb is not to be had.
 #include "gpu_device.h"
 #include "ki_time.h"
+#include "kr_d3d10vs_normalmap.h"
 #include "kr_d3d10vs_normalmesh.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
@@ -86,8 +87,6 @@ namespace
                                    << locMatrixJson(anObject.GetBoneMatrix(1)) << "]}";
   }
 
-
-
   void locCheck(const std::string& aStem)
   {
     int locStatus = -1;
@@ -95,73 +94,98 @@ namespace
                                                 aStem + ".bmp' 2>&1", &locStatus);
     EXPECT_EQ(0, locStatus) << aStem << ":\n" << locOutput;
   }
+
+  // The model of the named shader drawn twice (bone 1 moved up by 2 in the
+  // second frame); aGroupOf gives the shader's last group.
+  void locRunTwoSquares(const std::string& aShader, KR_MeshBufferGroup* (*aGroupOf)(), int aVertexSize)
+  {
+    {
+      GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
+      std::string locError;
+      std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
+      if (!locProbe)
+        GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
+    }
+    ZavXServer locServer;
+    if (locServer.Display().empty())
+      GTEST_SKIP() << "Xvfb could not be started";
+    struct DisplayScope
+    {
+      explicit DisplayScope(const std::string& aDisplay) { setenv("DISPLAY", aDisplay.c_str(), 1); }
+      ~DisplayScope() { unsetenv("DISPLAY"); }
+    } locDisplay(locServer.Display());
+
+    ZavTempDir locDir;
+    const std::string locModel = locDir.File("twosquares.krb");
+    int locStatus = -1;
+    const std::string locOutput =
+      ZavRunCommand("/usr/bin/python3 " + locScript() + " write '" + locModel + "' " + aShader + " 2>&1", &locStatus);
+    ASSERT_EQ(0, locStatus) << locOutput;
+
+    KR_RenderD3D10::SetDeviceKind("gl33");
+    KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_WINDOW);
+    KR_RenderD3D::ourRestoreRetryDelayMs = 0;
+    KR_RenderSettings locSettings;
+    locSettings.myWidth = 320;
+    locSettings.myHeight = 240;
+    locSettings.myColorDepth = 32;
+    locSettings.myStencilBuffer = true;
+    Gl33Render* locRender = Gl33Render::Make();
+    ASSERT_TRUE(locRender->CreateD3D(nullptr));
+    ASSERT_TRUE(locRender->Init(locSettings));
+    KI_Time::ourCurrentTime = 0.0f;
+    KI_Time::ourElapsedTime = 0.125f;
+    {
+      std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locModel.c_str()));
+      ASSERT_NE(nullptr, locObject);
+      KR_View locView(nullptr);
+      locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(0.0f, 0.0f, -10.0f));
+      locView.MakeCurrent();
+      locDrawFrame(*locRender, locView, *locObject, locDir.File("still"));
+      // The mesh went into a packed buffer group of its shader.
+      KR_MeshBufferGroup* locGroup = aGroupOf();
+      ASSERT_TRUE(locGroup);
+      ASSERT_EQ(1, locGroup->myMeshes.Count());
+      EXPECT_EQ(aShader, locGroup->myMeshes[0]->myVertexShader->GetName());
+      EXPECT_EQ(aVertexSize, locGroup->myMeshes[0]->myVertexBufferVertexSize);
+      EXPECT_TRUE(locGroup->myVertexBuffer);
+      locCheck(locDir.File("still"));
+      // Bone 1 moved up by 2: its square follows in the next frame.
+      EXPECT_TRUE(locObject->SetChildPositionOverride(KC_Vector3f(0.0f, 2.0f, 0.0f), 1));
+      KI_Time::ourCurrentTime = 0.125f;
+      locDrawFrame(*locRender, locView, *locObject, locDir.File("moved"));
+      EXPECT_NEAR(2.0f, locObject->GetBoneMatrix(1)(3, 1), 1e-5f);
+      locCheck(locDir.File("moved"));
+      KR_View::ourCurrentView = nullptr;
+    }
+    KR_Render::Destroy();
+    EXPECT_EQ(KR_TemplateObject::GetNumCached(), 0);
+    KR_RenderD3D10::SetDeviceKind(nullptr);
+    KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
+    KR_RenderD3D::ourRestoreRetryDelayMs = 500;
+  }
 }
 
 TEST(D3DVSGl33, ASkinnedModelCoversTheProjectedPixelsAndFollowsItsBone)
 {
-  {
-    GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
-    std::string locError;
-    std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
-    if (!locProbe)
-      GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
-  }
-  ZavXServer locServer;
-  if (locServer.Display().empty())
-    GTEST_SKIP() << "Xvfb could not be started";
-  struct DisplayScope
-  {
-    explicit DisplayScope(const std::string& aDisplay) { setenv("DISPLAY", aDisplay.c_str(), 1); }
-    ~DisplayScope() { unsetenv("DISPLAY"); }
-  } locDisplay(locServer.Display());
+  locRunTwoSquares(
+    "NORMAL_MESH",
+    []() -> KR_MeshBufferGroup* {
+      KR_D3D10VS_NormalMesh* locShader = KR_D3D10VS_NormalMesh::GetInstance();
+      return locShader && locShader->GetNumGroups() > 0 ? locShader->GetGroup(locShader->GetNumGroups() - 1) : nullptr;
+    },
+    32);
+}
 
-  ZavTempDir locDir;
-  const std::string locModel = locDir.File("twosquares.krb");
-  int locStatus = -1;
-  const std::string locOutput =
-    ZavRunCommand("/usr/bin/python3 " + locScript() + " write '" + locModel + "' 2>&1", &locStatus);
-  ASSERT_EQ(0, locStatus) << locOutput;
-
-  KR_RenderD3D10::SetDeviceKind("gl33");
-  KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_WINDOW);
-  KR_RenderD3D::ourRestoreRetryDelayMs = 0;
-  KR_RenderSettings locSettings;
-  locSettings.myWidth = 320;
-  locSettings.myHeight = 240;
-  locSettings.myColorDepth = 32;
-  locSettings.myStencilBuffer = true;
-  Gl33Render* locRender = Gl33Render::Make();
-  ASSERT_TRUE(locRender->CreateD3D(nullptr));
-  ASSERT_TRUE(locRender->Init(locSettings));
-  KI_Time::ourCurrentTime = 0.0f;
-  KI_Time::ourElapsedTime = 0.125f;
-  {
-    std::unique_ptr<KR_MainObject> locObject(KR_MainObject::Create(locModel.c_str()));
-    ASSERT_NE(nullptr, locObject);
-    KR_View locView(nullptr);
-    locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(0.0f, 0.0f, -10.0f));
-    locView.MakeCurrent();
-    locDrawFrame(*locRender, locView, *locObject, locDir.File("still"));
-    // The mesh went into a packed buffer group of the standard shader.
-    KR_D3D10VS_NormalMesh* locShader = KR_D3D10VS_NormalMesh::GetInstance();
-    ASSERT_TRUE(locShader);
-    ASSERT_GE(locShader->GetNumGroups(), 1);
-    KR_MeshBufferGroup* locGroup = locShader->GetGroup(locShader->GetNumGroups() - 1);
-    ASSERT_EQ(1, locGroup->myMeshes.Count());
-    EXPECT_EQ(32, locGroup->myMeshes[0]->myVertexBufferVertexSize);
-    EXPECT_TRUE(locGroup->myVertexBuffer);
-    locCheck(locDir.File("still"));
-    // Bone 1 moved up by 2: its square follows in the next frame.
-    EXPECT_TRUE(locObject->SetChildPositionOverride(KC_Vector3f(0.0f, 2.0f, 0.0f), 1));
-    KI_Time::ourCurrentTime = 0.125f;
-    locDrawFrame(*locRender, locView, *locObject, locDir.File("moved"));
-    EXPECT_NEAR(2.0f, locObject->GetBoneMatrix(1)(3, 1), 1e-5f);
-    locCheck(locDir.File("moved"));
-    KR_View::ourCurrentView = nullptr;
-  }
-  KR_Render::Destroy();
-  EXPECT_EQ(KR_TemplateObject::GetNumCached(), 0);
-  KR_RenderD3D10::SetDeviceKind(nullptr);
-  KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
-  KR_RenderD3D::ourRestoreRetryDelayMs = 500;
+// The same squares through the normal-map shader: packed two-bone vertices
+// with their tangent (32 bytes), the ambience pass's white.
+TEST(D3DVSGl33, ANormalMappedModelCoversTheProjectedPixelsAndFollowsItsBone)
+{
+  locRunTwoSquares(
+    "NORMAL_MAP",
+    []() -> KR_MeshBufferGroup* {
+      KR_D3D10VS_Normalmap* locShader = KR_D3D10VS_Normalmap::GetInstance();
+      return locShader && locShader->GetNumGroups() > 0 ? locShader->GetGroup(locShader->GetNumGroups() - 1) : nullptr;
+    },
+    32);
 }

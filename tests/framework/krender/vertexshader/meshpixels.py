@@ -1,10 +1,11 @@
 """The skinned model of the mesh-drawing pixel test and the check of its
 pictures, apart from the C++ code under test.
 
-  meshpixels.py write <out.krb>
+  meshpixels.py write <out.krb> [NORMAL_MAP]
       a two-bone model: one skinned mesh (one weight, bone index bytes, normal,
       one coordinate set), a square on bone 0 and a square on bone 1, both
-      double-sided.
+      double-sided. With NORMAL_MAP the mesh names the normal-map shader and
+      its vertices also carry a (white) diffuse colour and a packed tangent.
   meshpixels.py check <case.json> <picture.bmp>
       numpy projects the squares' corners with each bone's matrix, the view
       and the projection the renderer used (row vectors), and Pillow reads
@@ -21,15 +22,20 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SQUARES = {0: (-3.0, -1.0), 1: (1.0, 3.0)}   # x range per bone; y from -1 to 1
 
 
-def write(path):
+def write(path, shader='NORMAL_MESH'):
     sys.argv = ['w']
     writer = {}
     exec(open(os.path.join(HERE, '..', 'model', 'krb_writer.py')).read(), writer)
     f32, u32, cstr = writer['f32'], writer['u32'], writer['cstr']
-    fmt = 0x1 | 0x2 | 0x8 | 0x40 | 0x800
+    normal_map = shader == 'NORMAL_MAP'
+    fmt = 0x1 | 0x2 | 0x8 | 0x40 | 0x800 | (0x10 | 0x20 if normal_map else 0)
+    # The tangent along +x with a positive sign: bytes x, y, z, sign of
+    # (value * 0.5 + 0.5) * 255.
+    colours = bytes([255, 255, 255, 255]) + bytes([255, 128, 128, 255]) if normal_map else b''
 
     def vert(x, y, b):
-        return f32(x) + f32(y) + f32(0) + f32(1.0) + bytes([b, b, 0, 0]) + f32(0) + f32(0) + f32(-1) + f32(0) + f32(0)
+        return (f32(x) + f32(y) + f32(0) + f32(1.0) + bytes([b, b, 0, 0]) + f32(0) + f32(0) + f32(-1) + colours +
+                f32(0) + f32(0))
     verts, indices = [], []
     for b, (x0, x1) in SQUARES.items():
         base = len(verts)
@@ -37,6 +43,7 @@ def write(path):
         for q in ([0, 1, 2, 0, 2, 3], [0, 2, 1, 0, 3, 2]):
             indices += [base + i for i in q]
     rec = writer['mesh_record'](17, fmt, verts, indices, [(len(verts), 0, len(indices), 0, 1000.0)], skinning=1)
+    rec = rec.replace(cstr('NORMAL_MESH'), cstr(shader), 1)
     out = b'KRB' + bytes([17]) + f32(4.0) + f32(0) + f32(0) + f32(0) + u32(2)
     for i in range(2):
         mesh = u32(1) + cstr('TwoSquares') + u32(len(rec)) + rec if i == 0 else u32(2) + cstr('TwoSquares')
@@ -84,6 +91,6 @@ def check(case_path, picture_path):
 
 if __name__ == '__main__':
     if sys.argv[1] == 'write':
-        write(sys.argv[2])
+        write(*sys.argv[2:4])
     else:
         check(sys.argv[2], sys.argv[3])
