@@ -62,7 +62,7 @@ namespace
       locField[locKept] = 0;
       *someOut[i] = locField;
       if (!locEnd)
-        return locAt + locLength;
+        return i == aCount - 1 ? locAt + locLength : nullptr;
       locAt = locEnd + 1;
     }
     return locAt;
