@@ -100,20 +100,17 @@ namespace
     }
     else
     {
-      const KC_Vector3f locOrigin = anObject ? anObject->GetPosition() : KC_Vector3f(0, 0, 0);
+      // A mesh's place in the object: its bone's rest offset (the object's
+      // bone matrices are not current before its first update).
+      (void)anObject;
       for (int i = 0; i < locBones; ++i)
       {
         someVolumes.Add(-1.0f);
-        const KR_Mesh* locMesh = aTemplate->GetBone(i).myMesh;
-        if (!locMesh)
+        const KR_TemplateBone& locBone = aTemplate->GetBone(i);
+        if (!locBone.myMesh)
           continue;
-        KC_Vector3f locPosition = locOrigin;
-        if (anObject && i < anObject->GetNumBones())
-        {
-          const KC_Matrix44& m = anObject->GetBoneMatrix(i);
-          locPosition = KC_Vector3f(m(3, 0), m(3, 1), m(3, 2));
-        }
-        const float locReach = (locPosition - locOrigin).Length() + locMesh->myRadius;
+        const KC_Vector3f locOffset(locBone.myMatrix(3, 0), locBone.myMatrix(3, 1), locBone.myMatrix(3, 2));
+        const float locReach = locOffset.Length() + locBone.myMesh->myRadius;
         if (locReach > locSize)
           locSize = locReach;
       }

@@ -245,11 +245,11 @@ KR_TemplateObject* ZA3D_LargeObjectSplitter::CreatePiece(int aColumn, int aRow, 
   locLods[0].myNumIndices = uint32_t(myIndices.Count());
   locMesh->myVertexFormat = locFormat;
   locMesh->myVertexSize = locSize;
+  // SetGeometry adds the bytes to the renderer's mesh-memory total.
   locMesh->SetGeometry(locBytes, locCount, locIndices, myIndices.Count(), locLods, 1);
   locMesh->myRadius = locRadius;
   locTemplate->myRadius = locRadius;
   locTemplate->myHeaderVector = (locMin + locMax) * 0.5f;
-  KR_Mesh::ourTotalBytes += int64_t(locCount) * locSize + int64_t(myIndices.Count()) * 2;
   if (!locMesh->Prepare())
   {
     locTemplate->Release();

@@ -455,6 +455,7 @@ TEST_F(WorldFactoriesTest, LodDistances)
     KR_TemplateObject* locTemplate = KR_TemplateObject::CreateInMemory(locName.c_str());
     ASSERT_TRUE(locTemplate);
     KR_TemplateBone* locBone = new KR_TemplateBone();
+    locBone->myMatrix = KC_Matrix44::Identity();
     locBone->myMesh = KR_Mesh::Create((locName + "_MESH").c_str());
     ASSERT_TRUE(locBone->myMesh);
     locBone->myMesh->myRadius = locRow.myRadius;
@@ -470,6 +471,7 @@ TEST_F(WorldFactoriesTest, LodDistances)
   EXPECT_FLOAT_EQ(11000.0f, SY3D_World::ComputeEmitterLodDistance(11000.0f, 1.0f));
   EXPECT_FLOAT_EQ(2800.0f, SY3D_World::ComputeEmitterLodDistance(11000.1f, 1.0f));
   EXPECT_FLOAT_EQ(900.0f, SY3D_World::ComputeEmitterLodDistance(30.0f, 30.0f));
+  SY3D_World::GetAutolod().Reset();
 }
 
 TEST_F(WorldFactoriesTest, DeathEffects)
