@@ -28,7 +28,10 @@ struct KR_DataBlock;
 struct SY3D_CreateInstanceData;
 struct SY3D_DeathObject;
 struct SY3D_ModelParamList;
+struct SY3D_RepAddonList;
 struct SY3D_RepSlot;
+struct SY3D_RepSlotList;
+struct SY3D_RepWreckFxList;
 struct SY3D_RepWreckFx;
 class SY3D_WorldTypes;
 class KR_Scene;
@@ -236,6 +239,15 @@ public:
   // An emitter's LOD distance from its base distance and the particle scale:
   // beyond 11000 units it is 2800.
   static float ComputeEmitterLodDistance(float aBaseDistance, float aParticleScale);
+
+  // ---- Sub-reps in the frame and debug colours --------------------------------------------
+  // Places a sub-rep in the frame: visible props (or void props) when in view.
+  void PlaceSubRep(SY3D_Rep* aRep);
+  void SubmitAttachedReps(SY3D_RepWreckFxList* aList, KR_MainObject* aParent);
+  void SubmitSubReps(SY3D_RepAddonList* aList, bool aCastShadows);
+  void SubmitFadingReps(SY3D_RepSlotList* aList);
+  // The colour of a rep's debug value in the current visual debug mode.
+  KC_Vector3f GetDebugColor(const SY3D_Rep& aRep) const;
 
   // ---- Death effects ----------------------------------------------------------------------
   bool CreateDeathEffect(const SY3D_CreateInstanceData& aRequest);

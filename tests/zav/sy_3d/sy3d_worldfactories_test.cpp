@@ -602,3 +602,73 @@ TEST_F(WorldFactoriesTest, SplitterAssignsEachTriangleOnce)
     locTemplates[i]->Release();
   delete locObject;
 }
+
+TEST_F(WorldFactoriesTest, SubRepsShowForTheirTimes)
+{
+  KR_View::ourCurrentView = nullptr;
+  SY3D_Rep* locRep = Prop("prop.krb", KC_Vector3f(500, 10, 500), myTypes->Get("myAddons"));
+  ASSERT_TRUE(locRep && locRep->mySlotList && locRep->myAddonList && locRep->myWreckFxList);
+  // A closed slot shows until 3.5 s after its close time; then the list,
+  // with no used slot left, goes inactive.
+  locRep->SetSlotState(0, "OPEN");
+  locRep->SetSlotState(0, "CLOS");
+  const float locClosed = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = locClosed + 3.4f;
+  myWorld->SubmitFadingReps(locRep->mySlotList);
+  EXPECT_TRUE(locRep->mySlotList->myActive);
+  EXPECT_EQ(1, myWorld->myVisibleProps.Count());
+  KI_Time::ourCurrentTime = locClosed + 3.5f;
+  myWorld->SubmitFadingReps(locRep->mySlotList);
+  EXPECT_FALSE(locRep->mySlotList->myEntries[0]->myUsed);
+  EXPECT_FALSE(locRep->mySlotList->myActive);
+  myWorld->ClearFrameLists();
+
+  // Addons show 2 s after level 4, a prop's wreck effects 7 s.
+  const float locDestroyed = KI_Time::ourCurrentTime;
+  locRep->SetState("HUR1");
+  locRep->SetState("HUR3");
+  EXPECT_EQ(4, locRep->myAddonList->myLevel);
+  struct Row
+  {
+    float myAfter;
+    bool myAddonsDrawn, myWrecksDrawn;
+  };
+  const Row locRows[] = {{1.9f, true, true}, {2.0f, false, true}, {6.9f, false, true}, {7.0f, false, false}};
+  for (const Row& locRow : locRows)
+  {
+    KI_Time::ourCurrentTime = locDestroyed + locRow.myAfter;
+    myWorld->SubmitSubReps(locRep->myAddonList, false);
+    myWorld->SubmitAttachedReps(locRep->myWreckFxList, locRep->myMainObject);
+    EXPECT_EQ(locRow.myAddonsDrawn, locRep->myAddonList->myDrawn) << locRow.myAfter;
+    EXPECT_EQ(locRow.myWrecksDrawn, locRep->myWreckFxList->myDrawn) << locRow.myAfter;
+  }
+  myWorld->ClearFrameLists();
+  delete locRep;
+}
+
+TEST_F(WorldFactoriesTest, DebugColours)
+{
+  struct Row
+  {
+    int myMode;
+    int myValue;
+    KC_Vector3f myColor;
+  };
+  const KC_Vector3f locBlack(0, 0, 0), locGreen(0, 1, 0), locBlue(0, 0, 1), locMagenta(1, 0, 1), locRed(1, 0, 0);
+  const Row locRows[] = {
+    {1, 0, locBlack},     {1, 1, locGreen},   {1, 2, locBlue},      {1, 3, locMagenta}, {1, 4, locRed},
+    {1, -1, locGreen},    {3, 100, locGreen}, {3, 101, locBlue},    {3, 401, locRed},   {5, 31, locBlue},
+    {5, 100, locMagenta}, {6, 10, locGreen},  {6, 6, locBlue},      {6, 2, locMagenta}, {6, -5, locRed},
+    {7, 249, locGreen},   {7, 250, locBlue},  {7, 5000, locRed},    {0, 3, locBlack},   {4, 3, locBlack},
+  };
+  SY3D_Rep locRep(SY3D_Rep::KIND_PROP);
+  for (const Row& locRow : locRows)
+  {
+    myWorld->myVisualDebugMode = locRow.myMode;
+    locRep.myDebugValue = locRow.myValue;
+    const KC_Vector3f locColor = myWorld->GetDebugColor(locRep);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_FLOAT_EQ(locRow.myColor[c], locColor[c]) << locRow.myMode << " " << locRow.myValue;
+  }
+  myWorld->myVisualDebugMode = 0;
+}
