@@ -91,11 +91,17 @@ const SY3D_WorldTypes* SY3D_World::GetTypes() const
 {
   if (myTypes)
     return myTypes;
-  static SY3D_MissionTypes* locMissionTypes = nullptr;
   if (!myMission)
     return nullptr;
-  delete locMissionTypes;
-  locMissionTypes = new SY3D_MissionTypes(myMission);
+  // One lookup object per mission, kept while the mission stays.
+  static const SYCO_MissionInfo* locFor = nullptr;
+  static SY3D_MissionTypes* locMissionTypes = nullptr;
+  if (locFor != myMission)
+  {
+    delete locMissionTypes;
+    locMissionTypes = new SY3D_MissionTypes(myMission);
+    locFor = myMission;
+  }
   return locMissionTypes;
 }
 
