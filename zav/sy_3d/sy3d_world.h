@@ -518,7 +518,7 @@ protected:
     const KR_TemplateObject* myTemplate;
     float mySize;
   };
-  KC_GrowingArray<TemplateLodSize> myTemplateLodSizes;
+  KC_GrowingArray<TemplateLodSize> myTemplateLodSizes{16, 16};
 
   SYCO_MissionInfo* myMission;
   SYCO_Map* myGameMap;

@@ -68,11 +68,6 @@ namespace
     return SY3D_World::ourNoPrecache == 1;
   }
 
-  bool locHasShadowFile(const char* aName)
-  {
-    return aName && aName[0] && strcmp(aName, "<empty>") != 0;
-  }
-
   const char* locMemberText(const Zek* aNode, const char* aPath)
   {
     const char* locValue = aNode ? aNode->GetMemberValue(aPath, 0) : nullptr;

@@ -116,7 +116,9 @@ TEST(DataBlockLines, SlotAndPositionLines)
     EXPECT_EQ(locRow.myMakes, SY3D_DataBlockLines::ParseSlot(locRow.myLine, locLine)) << locRow.myLine;
     locExpectFinite(locLine, locRow.myLine);
     if (locRow.myMakes)
+    {
       EXPECT_FLOAT_EQ(locRow.myOffsetZ, locLine.myOffset.z) << locRow.myLine;
+    }
   }
   struct PositionRow
   {

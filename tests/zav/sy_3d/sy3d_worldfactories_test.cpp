@@ -5,10 +5,14 @@
 // pieces of their layer, LOD distances, death effects and the splitter.
 #include "sy3d_world.h"
 
+#include "kc_debug.h"
+#include "kc_debuglistener.h"
 #include "ki_time.h"
 #include "kr_camera.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
+#include "kr_renderfactory.h"
+#include "kr_vertexbuffer.h"
 #include "kr_templateobject.h"
 #include "kr_view.h"
 #include "sy3d_deatheffect.h"
@@ -29,6 +33,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -89,6 +94,46 @@ SCRIPTCLASS AddonList
     const Zek* myDocument;
   };
 
+  // The error lines logged while alive.
+  class ErrorCapture : public KC_DebugListener
+  {
+  public:
+    ErrorCapture()
+    {
+      SetCompact(true);
+      KC_Debug::AddErrorListener(this);
+    }
+    ~ErrorCapture() override { KC_Debug::RemoveErrorListener(this); }
+    void Print(const char* aText) override { myText += std::string(aText) + "\n"; }
+    bool Has(const char* aPart) const { return myText.find(aPart) != std::string::npos; }
+    std::string myText;
+  };
+
+  // The marker renderer with vertex and index buffers that can be filled,
+  // so that loaded meshes get their device buffers.
+  class LockingRender : public Sy3dMarkerRender
+  {
+  public:
+    bool LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount,
+                          uint32_t aFlags) override
+    {
+      myStore.emplace_back(size_t(aCount > 0 ? aCount : 1) * size_t(aBuffer->myVertexSize > 0 ? aBuffer->myVertexSize : 4));
+      *aPointerOut = myStore.back().data();
+      return true;
+    }
+    bool LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount) override
+    {
+      myStore.emplace_back(size_t(aCount > 0 ? aCount : 1) * 2);
+      *aPointerOut = myStore.back().data();
+      return true;
+    }
+    std::vector<std::vector<uint8_t>> myStore;
+  };
+  KR_Render* locCreateLockingRender(const KR_RenderCreateOptions& someOptions, void* aWindow)
+  {
+    return new LockingRender();
+  }
+
   class WorldFactoriesTest : public ::testing::Test
   {
   protected:
@@ -96,6 +141,15 @@ SCRIPTCLASS AddonList
     {
       myEnv = std::make_unique<Sy3dWorldEnvironment>();
       ASSERT_TRUE(myEnv->myMapLoaded);
+      // The same renderer, with buffers that take the loaded meshes.
+      KR_Render::Destroy();
+      KR_RenderFactory::RegisterBackEnd(0, &locCreateLockingRender);
+      KR_RenderCreateOptions locCreate;
+      ASSERT_TRUE(KR_RenderFactory::CreateRenderer(locCreate, nullptr, 0));
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 640;
+      locSettings.myHeight = 480;
+      ASSERT_TRUE(KR_Render::GetInstance()->Init(locSettings));
       myDir = myEnv->myDir.Path();
       ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
       ASSERT_EQ(0, chdir(myDir.c_str()));
@@ -175,6 +229,7 @@ SCRIPTCLASS AddonList
     Sy3dFakeHooks myHooks;
     SY3D_World* myWorld = nullptr;
     std::string myDir;
+    ErrorCapture myErrors;
     char mySavedDir[4096];
     std::unique_ptr<Zek> myDocument;
     std::unique_ptr<FixtureTypes> myTypes;
@@ -286,7 +341,7 @@ TEST_F(WorldFactoriesTest, LargePropsStayOutOfTheCells)
 {
   SY3D_Rep* locEdge = Prop("edge.krb", KC_Vector3f(300, 10, 300));
   SY3D_Rep* locLarge = Prop("large.krb", KC_Vector3f(300, 10, 300));
-  ASSERT_TRUE(locEdge && locLarge);
+  ASSERT_TRUE(locEdge && locLarge) << myErrors.myText;
   // Exactly the large-prop radius still joins a cell.
   EXPECT_FLOAT_EQ(myWorld->myLargePropRadius, locEdge->GetRadius());
   EXPECT_GE(locEdge->myCellIndex, 0);
@@ -387,7 +442,7 @@ TEST_F(WorldFactoriesTest, RoadsCutIntoCellsOf192)
   locParams.myModelName = locRoad.c_str();
   locParams.myZAVSpecialMeshVariable1 = 1;
   SY3D_Rep* locLast = myWorld->CreateRoad(locParams, KC_Vector3f(0, 0, 0), KC_Matrix33::Identity(), false);
-  ASSERT_TRUE(locLast);
+  ASSERT_TRUE(locLast) << myErrors.myText;
   // 16 x 16 quads over a 513 map (1536 units): 2 x 2 quads in each of 8 x 8 cells.
   ASSERT_EQ(64, myWorld->myOverlayRoads.Count());
   EXPECT_EQ(64, myWorld->myRoadEntries.Count());
@@ -419,6 +474,7 @@ TEST_F(WorldFactoriesTest, RoadsCutIntoCellsOf192)
   const std::string locOther = Model("road_other.krb");
   locParams.myModelName = locOther.c_str();
   EXPECT_EQ(nullptr, myWorld->CreateRoad(locParams, KC_Vector3f(0, 0, 0), KC_Matrix33::Identity(), false));
+  EXPECT_TRUE(myErrors.Has("REZUVID: CreateRoad(): Road")) << myErrors.myText;
   const std::string locEmpty = Model("road_empty.krb");
   locParams.myModelName = locEmpty.c_str();
   EXPECT_EQ(nullptr, myWorld->CreateRoad(locParams, KC_Vector3f(0, 0, 0), KC_Matrix33::Identity(), false));
@@ -529,7 +585,9 @@ TEST_F(WorldFactoriesTest, DeathEffects)
     float locLife = -1.0f;
     EXPECT_EQ(locRow.myCreated, myWorld->GetDeathEffectLifeTime(locRequest, locLife)) << locRow.myCase;
     if (locRow.myCreated)
+    {
       EXPECT_NEAR(locRow.myExpected, locLife, 1e-3f) << locRow.myCase;
+    }
   }
   EXPECT_NEAR(0.349f, (1.0f - (1000000.0f - 62500.0f) * 6.9444445e-7f), 1e-3f);
   myWorld->SetDeathCamera(nullptr);
