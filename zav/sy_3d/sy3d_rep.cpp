@@ -1,10 +1,170 @@
-// The culling sphere of a rep: its main object's when it has one.
+// A rep's placement, appearance, damage states, sub-reps and per-frame fade.
 #include "sy3d_rep.h"
 
+#include "kc_debug.h"
+#include "kc_misc.h"
 #include "kc_vector4f.h"
+#include "ki_time.h"
 #include "kr_camera.h"
 #include "kr_mainobject.h"
+#include "kr_mesh.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_templateobject.h"
 #include "kr_view.h"
+#include "sy3d_datablocklines.h"
+#include "sy3d_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+  SY3D_RepWindSources::Source* const locInvalidSource = reinterpret_cast<SY3D_RepWindSources::Source*>(~uintptr_t(0));
+  KR_MainObject* const locInvalidObject = reinterpret_cast<KR_MainObject*>(~uintptr_t(0));
+  SY3D_RepWindSources* const locInvalidSources = reinterpret_cast<SY3D_RepWindSources*>(~uintptr_t(0));
+
+  bool locIsClose(const char* aName)
+  {
+    return aName && strncmp(aName, "CLOS", 4) == 0;
+  }
+}
+
+// ---- Sub-rep records ------------------------------------------------------------------------
+
+SY3D_RepWindSources::~SY3D_RepWindSources()
+{
+  KC_ASSERT(myTreeWindSource != locInvalidSource);
+  if (SY3D_World* locWorld = SY3D_World::GetInstance())
+    locWorld->RemoveFromCells(myTreeWindSource, myMovingWindSource);
+  delete myTreeWindSource;
+  delete myMovingWindSource;
+  myTreeWindSource = myMovingWindSource = locInvalidSource;
+}
+
+SY3D_RepWreckFx::SY3D_RepWreckFx()
+  : myRep(nullptr), mySpawnLevel(0), myFlag(false), myDamageLevel(0), myPhysicsRecord(nullptr),
+    myBoneAttached(false), myBoneIndex(-1), myLocalMatrix(KC_Matrix44::Identity()), mySourceBlock(-1)
+{
+}
+
+SY3D_RepWreckFx::~SY3D_RepWreckFx()
+{
+  delete myRep;
+}
+
+void SY3D_RepWreckFx::SetDamageLevel(int aLevel, int aGroupLevel, int aMode)
+{
+  if (aMode == 0)
+  {
+    if (aLevel <= myDamageLevel)
+      return;
+  }
+  else if (aMode == 1)
+  {
+    if (aLevel == myDamageLevel)
+      return;
+  }
+  else
+    return;
+  // A hit raises an effect at most one level above its group.
+  if (aLevel > aGroupLevel + 1)
+    return;
+  myDamageLevel = aLevel;
+  if (aLevel >= 0 && aLevel <= 4 && myRep)
+    myRep->SetState(SY3D_Rep::DamageLevelToState(aLevel), 0.0f, true);
+}
+
+SY3D_RepWreckFxList::~SY3D_RepWreckFxList()
+{
+  for (int locIndex = myEntries.Count() - 1; locIndex >= 0; --locIndex)
+    delete myEntries[locIndex];
+}
+
+SY3D_RepAddon::~SY3D_RepAddon()
+{
+  delete myRep;
+}
+
+void SY3D_RepAddon::SetAddonLevel(int aLevel, int aGroupLevel)
+{
+  if (aLevel <= myLevel || aLevel > aGroupLevel + 1)
+    return;
+  myLevel = aLevel;
+  if (myRep && aLevel >= 2 && aLevel <= 4)
+    myRep->SetState(SY3D_Rep::DamageLevelToState(aLevel), 0.0f, true);
+}
+
+SY3D_RepAddonList::~SY3D_RepAddonList()
+{
+  for (int locIndex = myEntries.Count() - 1; locIndex >= 0; --locIndex)
+    delete myEntries[locIndex];
+}
+
+SY3D_RepSlot::~SY3D_RepSlot()
+{
+  delete myRep;
+}
+
+SY3D_RepSlotList::~SY3D_RepSlotList()
+{
+  for (int locIndex = myEntries.Count() - 1; locIndex >= 0; --locIndex)
+    delete myEntries[locIndex];
+}
+
+// ---- Life cycle -----------------------------------------------------------------------------
+
+SY3D_Rep::~SY3D_Rep()
+{
+  KC_ASSERT(myMainObject != locInvalidObject);
+  if (SY3D_World* locWorld = SY3D_World::GetInstance())
+    locWorld->RemoveRep(this);
+  delete myWreckFxList;
+  delete myAddonList;
+  delete mySlotList;
+  myWreckFxList = nullptr;
+  myAddonList = nullptr;
+  mySlotList = nullptr;
+  delete myMainObject;
+  if (myWindSources != locInvalidSources)
+    delete myWindSources;
+  delete myPulse;
+  myPulse = nullptr;
+  myMainObject = locInvalidObject;
+  myWindSources = locInvalidSources;
+}
+
+// ---- Tables ---------------------------------------------------------------------------------
+
+int SY3D_Rep::StateToDamageLevel(const char* aName)
+{
+  static const char* const locNames[5] = {"STND", "HUR0", "HUR1", "HUR2", "HUR3"};
+  if (!aName)
+    return 5;
+  for (int locLevel = 0; locLevel < 5; ++locLevel)
+    if (strncmp(aName, locNames[locLevel], 4) == 0)
+      return locLevel;
+  return 5;
+}
+
+const char* SY3D_Rep::DamageLevelToState(int aLevel)
+{
+  static const char* const locNames[5] = {"STND", "HUR0", "HUR1", "HUR2", "HUR3"};
+  return aLevel >= 0 && aLevel <= 4 ? locNames[aLevel] : nullptr;
+}
+
+KC_Matrix33 SY3D_Rep::MatrixFromAngles(float aHeading, float aPitch, float aBank)
+{
+  const float sh = std::sin(aHeading), ch = std::cos(aHeading);
+  const float sp = std::sin(aPitch), cp = std::cos(aPitch);
+  const float sb = std::sin(aBank), cb = std::cos(aBank);
+  return KC_Matrix33(KC_Vector3f(sp * sh * sb + cb * ch, cp * sb, sp * ch * sb - cb * sh),
+                     KC_Vector3f(sp * sh * cb - ch * sb, cp * cb, sp * ch * cb + sh * sb),
+                     KC_Vector3f(cp * sh, -sp, cp * ch));
+}
+
+// ---- Sphere and culling ---------------------------------------------------------------------
 
 KC_Vector3f SY3D_Rep::GetMainObjectPosition() const
 {
@@ -16,6 +176,32 @@ float SY3D_Rep::GetMainObjectRadius() const
   return myMainObject->GetRadius(true);
 }
 
+KC_Vector3f SY3D_Rep::GetPosition() const
+{
+  if (IsTreeUnit() && myEditorSpeedTree)
+    return myEditorSpeedTree->GetPosition();
+  return myMainObject ? GetMainObjectPosition() : myPosition;
+}
+
+float SY3D_Rep::GetRadius() const
+{
+  if (IsTreeUnit() && myEditorSpeedTree)
+    return myEditorSpeedTree->GetWidth();
+  return myMainObject ? GetMainObjectRadius() : myRadius;
+}
+
+float SY3D_Rep::GetRadius(bool aScaled) const
+{
+  if (IsTreeUnit())
+    return myEditorSpeedTree ? myEditorSpeedTree->GetWidth() : 0.0f;
+  return myMainObject ? myMainObject->GetRadius(aScaled) : myRadius;
+}
+
+float SY3D_Rep::GetBoundingRadius() const
+{
+  return myMainObject ? myMainObject->myRadius : myRadius;
+}
+
 bool SY3D_Rep::IsInView() const
 {
   if (myMainObject)
@@ -23,7 +209,650 @@ bool SY3D_Rep::IsInView() const
   const KR_View* locView = KR_View::ourCurrentView;
   if (!locView)
     return true;
+  const KC_Vector3f locPosition = GetPosition();
   const KC_Vector4f locClip =
-    locView->myCullingViewProjection.Transform(KC_Vector4f(myPosition.x, myPosition.y, myPosition.z, 1.0f));
-  return !locView->GetCullingCamera()->IsSphereOutside(locClip, myRadius);
+    locView->myCullingViewProjection.Transform(KC_Vector4f(locPosition.x, locPosition.y, locPosition.z, 1.0f));
+  return !locView->GetCullingCamera()->IsSphereOutside(locClip, GetRadius());
+}
+
+// ---- Placement ------------------------------------------------------------------------------
+
+void SY3D_Rep::SetPosition(const KC_Vector3f& aPosition)
+{
+  if (IsTreeUnit())
+  {
+    if (myEditorSpeedTree)
+      myEditorSpeedTree->SetPlacement(aPosition, 10000.0f);
+    return;
+  }
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (myKind == KIND_PROP && locWorld)
+    locWorld->MovePropInCells(this, GetPosition(), aPosition);
+  if (myMainObject)
+  {
+    myMainObject->myMatrix(3, 0) = aPosition.x;
+    myMainObject->myMatrix(3, 1) = aPosition.y;
+    myMainObject->myMatrix(3, 2) = aPosition.z;
+  }
+  else
+    myPosition = aPosition;
+  if (myKind == KIND_PROP && locWorld)
+    locWorld->GrowCellAroundProp(this);
+}
+
+KC_Vector3f SY3D_Rep::GetCenter() const
+{
+  if (IsTreeUnit() || !myMainObject)
+    return GetPosition();
+  const KR_TemplateObject* locTemplate = myMainObject->GetTemplate();
+  const KC_Vector3f locCentre = locTemplate ? locTemplate->myHeaderVector : KC_Vector3f(0, 0, 0);
+  const KC_Matrix44& m = myMainObject->myMatrix;
+  return KC_Vector3f(locCentre.x * m(0, 0) + locCentre.y * m(1, 0) + locCentre.z * m(2, 0) + m(3, 0),
+                     locCentre.x * m(0, 1) + locCentre.y * m(1, 1) + locCentre.z * m(2, 1) + m(3, 1),
+                     locCentre.x * m(0, 2) + locCentre.y * m(1, 2) + locCentre.z * m(2, 2) + m(3, 2));
+}
+
+void SY3D_Rep::SetOrientation(const KC_Matrix33& anOrientation)
+{
+  if (IsTreeUnit() || !myMainObject)
+    return;
+  for (int locRow = 0; locRow < 3; ++locRow)
+    for (int locColumn = 0; locColumn < 3; ++locColumn)
+      myMainObject->myMatrix(locRow, locColumn) = anOrientation(locRow, locColumn);
+}
+
+KC_Matrix33 SY3D_Rep::GetOrientation() const
+{
+  KC_Matrix33 locOut = KC_Matrix33::Identity();
+  if (IsTreeUnit() || !myMainObject)
+    return locOut;
+  for (int locRow = 0; locRow < 3; ++locRow)
+    for (int locColumn = 0; locColumn < 3; ++locColumn)
+      locOut(locRow, locColumn) = myMainObject->myMatrix(locRow, locColumn);
+  return locOut;
+}
+
+void SY3D_Rep::SetOrientationFromAngles(float aHeading, float aPitch, float aBank)
+{
+  if (IsTreeUnit())
+  {
+    if (myEditorSpeedTree)
+      myEditorSpeedTree->SetPlacement(myEditorSpeedTree->GetPosition(), aHeading);
+    return;
+  }
+  SetOrientation(MatrixFromAngles(aHeading, aPitch, aBank));
+}
+
+namespace
+{
+  KC_Vector3f locNormalised(const KC_Vector3f& aVector)
+  {
+    const float locLength = aVector.Length();
+    return locLength > 0.0f ? aVector * (1.0f / locLength) : aVector;
+  }
+}
+
+void SY3D_Rep::SetDirection(const KC_Vector3f& aDirection)
+{
+  const KC_Vector3f locForward = locNormalised(aDirection);
+  if (IsTreeUnit())
+  {
+    if (myEditorSpeedTree)
+      myEditorSpeedTree->SetPlacement(myEditorSpeedTree->GetPosition(), std::atan2(locForward.x, locForward.z));
+    return;
+  }
+  const KC_Vector3f locRight = locNormalised(KC_Vector3f(locForward.z, 0.0f, -locForward.x));
+  const KC_Vector3f locUp = locNormalised(locForward.Cross(locRight));
+  SetOrientation(KC_Matrix33(locRight, locUp, locForward));
+}
+
+void SY3D_Rep::SetForward(const KC_Vector3f& aDirection)
+{
+  if (IsTreeUnit())
+    return;
+  const KC_Vector3f locForward = locNormalised(aDirection);
+  const KC_Vector3f locRight = locNormalised(KC_Vector3f(0, 1, 0).Cross(locForward));
+  const KC_Vector3f locUp = locNormalised(locForward.Cross(locRight));
+  SetOrientation(KC_Matrix33(locRight, locUp, locForward));
+}
+
+float SY3D_Rep::GetHeading() const
+{
+  if (IsTreeUnit())
+    return myEditorSpeedTree ? myEditorSpeedTree->GetHeading() : 0.0f;
+  if (!myMainObject)
+    return 0.0f;
+  return std::atan2(myMainObject->myMatrix(2, 0), myMainObject->myMatrix(2, 2));
+}
+
+float SY3D_Rep::GetPitch() const
+{
+  if (IsTreeUnit() || !myMainObject)
+    return 0.0f;
+  return -std::asin(std::clamp(myMainObject->myMatrix(2, 1), -1.0f, 1.0f));
+}
+
+float SY3D_Rep::GetBank() const
+{
+  if (IsTreeUnit() || !myMainObject)
+    return 0.0f;
+  return std::atan2(myMainObject->myMatrix(0, 1), myMainObject->myMatrix(1, 1));
+}
+
+void SY3D_Rep::SetScale(const KC_Vector3f& aScale)
+{
+  if (aScale.x > 0.0f && aScale.y > 0.0f && aScale.z > 0.0f)
+    myScale = aScale;
+}
+
+void SY3D_Rep::SetUniformScale(float aScale)
+{
+  if (aScale > 0.0f)
+    myScale = KC_Vector3f(aScale, aScale, aScale);
+}
+
+// ---- Bones ----------------------------------------------------------------------------------
+
+int SY3D_Rep::FindBone(const char* aName) const
+{
+  if (IsTreeUnit() || !myMainObject || !aName)
+    return -1;
+  return myMainObject->FindChild(aName);
+}
+
+KC_Vector3f SY3D_Rep::GetBonePosition(int aBone) const
+{
+  if (IsTreeUnit() || !myMainObject)
+    return GetPosition();
+  KC_Matrix44 locMatrix;
+  if (!myMainObject->GetChildMatrix(aBone, &locMatrix))
+    return GetPosition();
+  return KC_Vector3f(locMatrix(3, 0), locMatrix(3, 1), locMatrix(3, 2));
+}
+
+bool SY3D_Rep::SetBonePosition(int aBone, const KC_Vector3f& aPosition)
+{
+  if (IsTreeUnit() || !myMainObject)
+    return false;
+  return myMainObject->SetChildPositionOverride(aPosition, aBone);
+}
+
+bool SY3D_Rep::SetBoneOrientation(int aBone, const KC_Matrix33& anOrientation)
+{
+  if (IsTreeUnit() || !myMainObject)
+    return false;
+  return myMainObject->SetChildOrientationOverride(anOrientation, aBone, 0.0f);
+}
+
+bool SY3D_Rep::SetBoneOrientationFromAngles(int aBone, float aHeading, float aPitch, float aBank)
+{
+  if (IsTreeUnit() || !myMainObject)
+    return false;
+  const KC_Matrix33 locOrientation = MatrixFromAngles(aHeading, aPitch, aBank);
+  KC_ASSERT(KC_Misc::SanityCheck(locOrientation));
+  return myMainObject->SetChildOrientationOverride(locOrientation, aBone, 0.0f);
+}
+
+bool SY3D_Rep::SetBoneState(const char* aState, float aBlendTime, int aBone)
+{
+  if (IsTreeUnit())
+    return true;
+  if (!myMainObject || !aState || strlen(aState) < 4)
+    return false;
+  return myMainObject->SetStateAtTime(aState, 0.0f, aBone, true);
+}
+
+// ---- Appearance -----------------------------------------------------------------------------
+
+void SY3D_Rep::SetColor(unsigned anRgb, int aBone)
+{
+  if (IsTreeUnit() || !myMainObject)
+    return;
+  myMainObject->SetColor(anRgb, aBone);
+  if (aBone != -1)
+    return;
+  if (myWreckFxList && myWreckFxList->myDrawn)
+    for (int i = 0; i < myWreckFxList->myEntries.Count(); ++i)
+      if (myWreckFxList->myEntries[i] && myWreckFxList->myEntries[i]->myRep)
+        myWreckFxList->myEntries[i]->myRep->SetColor(anRgb, -1);
+  if (myAddonList && myAddonList->myDrawn)
+    for (int i = 0; i < myAddonList->myEntries.Count(); ++i)
+      if (myAddonList->myEntries[i]->myRep)
+        myAddonList->myEntries[i]->myRep->SetColor(anRgb, -1);
+  if (mySlotList && mySlotList->myActive)
+    for (int i = 0; i < mySlotList->myEntries.Count(); ++i)
+      if (mySlotList->myEntries[i]->myRep)
+        mySlotList->myEntries[i]->myRep->SetColor(anRgb, -1);
+}
+
+void SY3D_Rep::SetAlpha(int anAlpha)
+{
+  if (IsTreeUnit() || !myMainObject)
+    return;
+  myMainObject->SetAlpha(unsigned(std::clamp(anAlpha, 0, 255)), -1);
+  if (myWreckFxList && myWreckFxList->myDrawn)
+    for (int i = 0; i < myWreckFxList->myEntries.Count(); ++i)
+      if (myWreckFxList->myEntries[i] && myWreckFxList->myEntries[i]->myRep)
+        myWreckFxList->myEntries[i]->myRep->SetAlpha(anAlpha);
+  if (myAddonList && myAddonList->myDrawn)
+    for (int i = 0; i < myAddonList->myEntries.Count(); ++i)
+      if (myAddonList->myEntries[i]->myRep)
+        myAddonList->myEntries[i]->myRep->SetAlpha(anAlpha);
+  if (mySlotList && mySlotList->myActive)
+    for (int i = 0; i < mySlotList->myEntries.Count(); ++i)
+      if (mySlotList->myEntries[i]->myRep)
+        mySlotList->myEntries[i]->myRep->SetAlpha(anAlpha);
+}
+
+int SY3D_Rep::GetAlpha() const
+{
+  if (IsTreeUnit())
+    return 0;
+  if (!myMainObject)
+    return 255;
+  return int(myMainObject->myColor >> 24);
+}
+
+void SY3D_Rep::SetTagColor(const unsigned char anRgb[3], unsigned char aFlags)
+{
+  myTagColor[0] = anRgb[2];
+  myTagColor[1] = anRgb[1];
+  myTagColor[2] = anRgb[0];
+  myTagFlags = aFlags;
+}
+
+void SY3D_Rep::GetTagColor(unsigned char anRgb[3], unsigned char& aFlags) const
+{
+  anRgb[0] = myTagColor[2];
+  anRgb[1] = myTagColor[1];
+  anRgb[2] = myTagColor[0];
+  aFlags = (unsigned char)myTagFlags;
+}
+
+void SY3D_Rep::SetHighlight(bool anOn, const KC_Vector3f& aColor)
+{
+  myHighlightFlag = anOn;
+  myHighlightColor = aColor;
+}
+
+void SY3D_Rep::Show(bool aLayTracks)
+{
+  if (IsTreeUnit())
+  {
+    if (myEditorSpeedTree)
+      myEditorSpeedTree->SetFade(1.0f);
+    return;
+  }
+  if (!(myFlags & FLAG_SHOWN))
+  {
+    SetAlpha(255);
+    myFlags |= FLAG_SHOWN;
+  }
+  // Tracks restart or stop with the track container; it keeps none yet.
+  (void)aLayTracks;
+}
+
+void SY3D_Rep::Hide()
+{
+  if (IsTreeUnit())
+  {
+    if (myEditorSpeedTree)
+      myEditorSpeedTree->SetFade(0.0f);
+    return;
+  }
+  myFlags &= ~uint32_t(FLAG_SHOWN);
+}
+
+void SY3D_Rep::FadeOut(float aTime, bool aDeleteWhenDone)
+{
+  if (myFadeSpeed < 0.0f && (myFlags & FLAG_DELETE_WHEN_FADED))
+    return;
+  myFadeSpeed = aTime <= 0.0f ? -1.0f : -1.0f / aTime;
+  if (aDeleteWhenDone)
+    myFlags |= FLAG_DELETE_WHEN_FADED;
+  else
+    myFlags &= ~uint32_t(FLAG_DELETE_WHEN_FADED);
+  if (SY3D_World* locWorld = SY3D_World::GetInstance())
+    if (locWorld->myUpdateRepsList.Find(this) == -1)
+      locWorld->myUpdateRepsList.Add(this);
+}
+
+void SY3D_Rep::FadeIn(float aTime)
+{
+  if (myFadeSpeed < 0.0f && (myFlags & FLAG_DELETE_WHEN_FADED))
+    return;
+  if (GetAlpha() == 255)
+    return;
+  myFadeSpeed = aTime <= 0.0f ? 1.0f : 1.0f / aTime;
+  if (SY3D_World* locWorld = SY3D_World::GetInstance())
+    if (locWorld->myUpdateRepsList.Find(this) == -1)
+      locWorld->myUpdateRepsList.Add(this);
+}
+
+void SY3D_Rep::SetHold(bool anOn)
+{
+  if (anOn)
+  {
+    myFlags |= FLAG_HELD;
+    if (myMainObject)
+      myMainObject->Freeze();
+  }
+  else
+  {
+    myFlags &= ~uint32_t(FLAG_HELD);
+    if (myMainObject)
+      myMainObject->Unfreeze();
+  }
+}
+
+void SY3D_Rep::FadeOutAndHold(float aTime, bool aHold)
+{
+  FadeOut(aTime, false);
+  if (aHold && myMainObject)
+    SetHold(true);
+}
+
+void SY3D_Rep::ShowAndFadeIn(float aTime, bool aLayTracks)
+{
+  int locAlpha = GetAlpha();
+  if (locAlpha == 255)
+    locAlpha = 0;
+  Show(aLayTracks);
+  SetAlpha(locAlpha);
+  SetHold(false);
+  FadeIn(aTime);
+}
+
+void SY3D_Rep::SetAlphaPulse(bool anOn, float aMinimum, float aFrequency, float aDuration)
+{
+  if (anOn)
+  {
+    if (!myPulse)
+      myPulse = new SY3D_RepPulse();
+    myPulse->myMinimum = aMinimum;
+    myPulse->myDepth = 1.0f - aMinimum;
+    myPulse->myAngularSpeed = aFrequency * 6.2831855f;
+    myPulse->myEndTime = aDuration == 0.0f ? 0.0f : KI_Time::ourCurrentTime + aDuration;
+  }
+  else
+  {
+    delete myPulse;
+    myPulse = nullptr;
+    if (myMainObject && !IsTreeUnit())
+      myMainObject->SetAlpha(255, -1);
+  }
+  if (SY3D_World* locWorld = SY3D_World::GetInstance())
+    if (locWorld->myUpdateRepsList.Find(this) == -1)
+      locWorld->myUpdateRepsList.Add(this);
+}
+
+bool SY3D_Rep::CheckVoidSurfaces()
+{
+  myFlags &= ~uint32_t(FLAG_VOID);
+  if (!myMainObject)
+    return false;
+  for (int locBone = 0; locBone < myMainObject->GetNumBones(); ++locBone)
+  {
+    const KR_Mesh* locMesh = myMainObject->GetChildMesh(locBone);
+    // The surface's type value sits in its back-end word.
+    if (locMesh && locMesh->mySurface && locMesh->mySurface->mySurface &&
+        locMesh->mySurface->mySurface->myBackEndFlag == VOID_SURFACE_TYPE)
+    {
+      myFlags |= FLAG_VOID;
+      return true;
+    }
+  }
+  return false;
+}
+
+void SY3D_Rep::MarkMainObject()
+{
+  if (myMainObject)
+    myMainObject->myFlags |= MAINOBJECT_MARK;
+}
+
+bool SY3D_Rep::GetTreeExtent(float& aRadius, float& aHeight, float& anExtra) const
+{
+  if (!IsTreeUnit() || !myEditorSpeedTree)
+    return false;
+  aRadius = myEditorSpeedTree->GetWidth() * 0.5f;
+  aHeight = myEditorSpeedTree->GetHeight();
+  anExtra = myEditorSpeedTree->GetExtraSize();
+  return true;
+}
+
+void SY3D_Rep::UpdateTreeWindSource()
+{
+  if ((myFlags & FLAG_HELD) || !myWindSources || !myWindSources->myTreeWindSource)
+    return;
+  myWindSources->myTreeWindSource->myPosition = GetPosition();
+}
+
+void SY3D_Rep::UpdateMovingWindSource()
+{
+  if (!myWindSources || !myWindSources->myMovingWindSource)
+    return;
+  SY3D_RepWindSources::Source& locSource = *myWindSources->myMovingWindSource;
+  locSource.myPreviousPosition = locSource.myPosition;
+  locSource.myPosition = GetPosition();
+}
+
+// ---- States and damage ----------------------------------------------------------------------
+
+void SY3D_Rep::SetMainObjectState(const char* aName, float aBlendTime, bool aStateFlag)
+{
+  // The template's state carries its own blend time; the object blends by it.
+  (void)aBlendTime;
+  if (myMainObject && aName && strlen(aName) >= 4)
+    myMainObject->SetStateAtTime(aName, 0.0f, -1, aStateFlag);
+}
+
+bool SY3D_Rep::SetState(const char* aName, float aBlendTime, bool aStateFlag)
+{
+  if (IsTreeUnit())
+    return true;
+  if (!aName)
+    return false;
+  const float locNow = KI_Time::ourCurrentTime;
+  const int locLevel = StateToDamageLevel(aName);
+  if (myWreckFxList)
+  {
+    SY3D_RepWreckFxList& locList = *myWreckFxList;
+    if (!locList.myDrawn && strncmp(aName, "HUR1", 4) == 0)
+      locList.myDrawn = true;
+    if (locList.myDrawn && locLevel <= 4 && locLevel != locList.myLevel)
+    {
+      const int locOld = locList.myLevel;
+      locList.myLevel = locLevel;
+      for (int i = 0; i < locList.myEntries.Count(); ++i)
+        if (locList.myEntries[i])
+          locList.myEntries[i]->SetDamageLevel(locLevel, locLevel, locList.myMode);
+      if (locLevel == 4)
+        locList.myLevel4Time = locNow;
+      if (locLevel == 1 && locLevel < locOld)
+        locList.myLevel1Time = locNow;
+    }
+  }
+  if (myAddonList && myAddonList->myDrawn)
+  {
+    myAddonList->myLevel = locLevel;
+    for (int i = 0; i < myAddonList->myEntries.Count(); ++i)
+      myAddonList->myEntries[i]->SetAddonLevel(locLevel, locLevel);
+    if (locLevel == 4)
+    {
+      myAddonList->myLevel4Time = locNow;
+      for (int i = 0; i < myAddonList->myEntries.Count(); ++i)
+        if (myAddonList->myEntries[i]->myRep)
+          myAddonList->myEntries[i]->myRep->FadeOut(2.0f, false);
+    }
+  }
+  if (mySlotList && mySlotList->myActive && locLevel == 4)
+    for (int i = 0; i < mySlotList->myEntries.Count(); ++i)
+    {
+      SY3D_RepSlot* locSlot = mySlotList->myEntries[i];
+      if (!locSlot->myUsed)
+        continue;
+      locSlot->myCloseTime = locNow;
+      locSlot->myClosed = true;
+      if (locSlot->myRep)
+        locSlot->myRep->FadeOut(3.0f, false);
+    }
+  if (!myMainObject || strlen(aName) < 4)
+    return false;
+  (void)aBlendTime;
+  return myMainObject->SetStateAtTime(aName, 0.0f, -1, aStateFlag);
+}
+
+void SY3D_Rep::SetSlotState(int aSlot, const char* aName)
+{
+  if (!mySlotList || aSlot < 0 || aSlot >= mySlotList->myEntries.Count() || !aName)
+    return;
+  SY3D_RepSlot* locSlot = mySlotList->myEntries[aSlot];
+  if (!locSlot || !locSlot->myRep)
+    return;
+  if (!locIsClose(aName))
+  {
+    ++locSlot->myOpenCount;
+    locSlot->myRep->SetState(aName, 0.0f, true);
+    locSlot->myClosed = false;
+    locSlot->myUsed = true;
+    mySlotList->myActive = true;
+    return;
+  }
+  --locSlot->myOpenCount;
+  if (locSlot->myUsed && !locSlot->myClosed && !locSlot->mySingleState && locSlot->myOpenCount == 0)
+  {
+    locSlot->myRep->SetState("CLOS", 0.0f, true);
+    locSlot->myCloseTime = KI_Time::ourCurrentTime;
+    locSlot->myClosed = true;
+  }
+}
+
+void SY3D_Rep::ApplyHit(const KC_Vector3f& aPosition, float aRadius)
+{
+  if (myWreckFxList)
+  {
+    SY3D_RepWreckFxList& locList = *myWreckFxList;
+    for (int i = 0; i < locList.myEntries.Count(); ++i)
+    {
+      SY3D_RepWreckFx* locEntry = locList.myEntries[i];
+      if (!locEntry || !locEntry->myRep || !locEntry->myRep->myMainObject)
+        continue;
+      if (!locList.myDrawn && locEntry->myBoneAttached && myMainObject)
+      {
+        KC_Matrix44 locBone;
+        if (myMainObject->GetChildMatrix(locEntry->myBoneIndex, &locBone))
+          locEntry->myRep->myMainObject->myMatrix = locEntry->myLocalMatrix * locBone;
+      }
+      if ((locEntry->myRep->GetPosition() - aPosition).Length() >= aRadius)
+        continue;
+      if (locEntry->myDamageLevel == 0 || locEntry->myDamageLevel == 1)
+      {
+        locList.myDrawn = true;
+        locEntry->SetDamageLevel(2, locList.myLevel, locList.myMode);
+      }
+      else if (locEntry->myDamageLevel == 2)
+        locEntry->SetDamageLevel(3, locList.myLevel, locList.myMode);
+      else if (locEntry->myDamageLevel == 3 && locList.myMode == 1)
+        locEntry->SetDamageLevel(4, locList.myLevel, locList.myMode);
+    }
+  }
+  if (myAddonList)
+    for (int i = 0; i < myAddonList->myEntries.Count(); ++i)
+    {
+      SY3D_RepAddon* locAddon = myAddonList->myEntries[i];
+      if (!locAddon->myRep || (locAddon->myRep->GetPosition() - aPosition).Length() >= aRadius)
+        continue;
+      if (locAddon->myLevel == 0)
+        locAddon->SetAddonLevel(2, myAddonList->myLevel);
+      else if (locAddon->myLevel == 2)
+        locAddon->SetAddonLevel(3, myAddonList->myLevel);
+    }
+}
+
+void SY3D_Rep::UpdateWreckFxPlacement()
+{
+  if (!myWreckFxList || !myMainObject || !myMainObject->GetTemplate())
+    return;
+  const KR_TemplateObject* locTemplate = myMainObject->GetTemplate();
+  const KC_Matrix33 locParentRot = GetOrientation();
+  const KC_Vector3f locParentPos = GetPosition();
+  // Each entry remembers the block it was made from, so a block whose effect
+  // could not be made shifts no other entry onto the wrong line.
+  for (int locIndex = 0; locIndex < myWreckFxList->myEntries.Count(); ++locIndex)
+  {
+    SY3D_RepWreckFx* locEntry = myWreckFxList->myEntries[locIndex];
+    if (!locEntry)
+      return;
+    if (locEntry->myBoneAttached || !locEntry->myRep || !locEntry->myRep->myMainObject)
+      continue;
+    if (locEntry->mySourceBlock < 0 || locEntry->mySourceBlock >= locTemplate->myDataBlocks.Count())
+      continue;
+    SY3D_WreckFxLine locLine;
+    if (!SY3D_DataBlockLines::ParseWreckFx(locTemplate->myDataBlocks[locEntry->mySourceBlock], locLine))
+      continue;
+    locEntry->myRep->SetOrientation(
+      MatrixFromAngles(locLine.myAngles.x, locLine.myAngles.y, locLine.myAngles.z) * locParentRot);
+    locEntry->myRep->SetPosition(locParentPos + locLine.myOffset * locParentRot);
+  }
+}
+
+void SY3D_Rep::TakeOverTracks(SY3D_Rep& anOther)
+{
+  if (anOther.myTrack)
+  {
+    if (SY3D_World* locWorld = SY3D_World::GetInstance())
+      if (myTrack && locWorld->myTracks)
+        locWorld->myTracks->Remove(myTrack);
+    myTrack = anOther.myTrack;
+    anOther.myTrack = nullptr;
+  }
+  if (myMainObject && anOther.myMainObject)
+    myMainObject->myMatrix = anOther.myMainObject->myMatrix;
+}
+
+// ---- Per frame ------------------------------------------------------------------------------
+
+bool SY3D_Rep::Update()
+{
+  const float locDt = KI_Time::ourElapsedTime;
+  if (myPulse)
+  {
+    myPulse->myPhase += myPulse->myAngularSpeed * locDt;
+    if (myPulse->myEndTime > 0.0f && KI_Time::ourCurrentTime > myPulse->myEndTime)
+      myPulse->myValue = 0;
+    else
+      myPulse->myValue = int((1.0f - std::cos(myPulse->myPhase)) * myPulse->myDepth * 127.0f);
+  }
+  if (myFadeSpeed == 0.0f)
+    return true;
+  int locStep = int(myFadeSpeed * locDt * 255.0f);
+  if (locStep == 0)
+    locStep = myFadeSpeed > 0.0f ? 1 : -1;
+  int locAlpha = GetAlpha() + locStep;
+  if (locAlpha < 1 || locAlpha > 254)
+  {
+    if (SY3D_World* locWorld = SY3D_World::GetInstance())
+    {
+      locWorld->myUpdateRepsList.RemoveCyclic(this);
+      KC_ASSERT("Still in array, must have been added twice" && locWorld->myUpdateRepsList.Find(this) == -1);
+    }
+    myFadeSpeed = 0.0f;
+    if (locAlpha > 0)
+      locAlpha = 255;
+    else
+    {
+      SetHold(false);
+      if (myFlags & FLAG_DELETE_WHEN_FADED)
+      {
+        delete this;
+        return false;
+      }
+      Hide();
+      locAlpha = 0;
+    }
+  }
+  if (myMainObject)
+    SetAlpha(locAlpha);
+  return true;
 }

@@ -107,7 +107,8 @@ SY3D_FrameMarker::~SY3D_FrameMarker()
 // ---- Construction ---------------------------------------------------------------------------
 
 SY3D_World::SY3D_World()
-  : myMap(nullptr), myScene(nullptr), myView(nullptr), mySkyView(nullptr), myDetachedView(nullptr),
+  : myPhysicsDetailFactor(1.0f), myMaxCreateDeathEffectPerFrame(5), myOverrideDeathEffectLifeTime(0.0f),
+    myDeathEffects(32, 32), myQueuedDeathEffects(16, 16), myMap(nullptr), myScene(nullptr), myView(nullptr), mySkyView(nullptr), myDetachedView(nullptr),
     myLastCameraPosition(0, 0, 0), mySunLight(nullptr), myViewLight(nullptr), mySunOverbrightFactor(1.0f),
     myFillLightDirection(-93.0f), myFillLightColor{30, 30, 30}, myProjectiles(1024, 64), myUnits(256, 16),
     mySurroundMeshes(8, 2), myLargeProps(8, 4), myScriptModels(8, 4), myLooseReps(64, 32), myExplosions(32, 16),
@@ -115,7 +116,8 @@ SY3D_World::SY3D_World()
     myOverlayRoads(8, 8), myTwoLayerRoads(32, 32), myVisibleCells(16, 16), myVisibleUnits(64, 64),
     myVisibleProps(256, 64), myVisibleExplosions(32, 16), myVisibleProjectiles(128, 64),
     myVisibleSurroundMeshes(8, 2), myVisibleVoidProps(32, 32), myVisibleVoidUnits(32, 32),
-    myVisibleDeathObjects(64, 64), myMegamapObjects(64, 64), myQueuedModels(2, 2), myCells(nullptr),
+    myVisibleDeathObjects(64, 64), myMegamapObjects(64, 64), myQueuedModels(2, 2), myNamedMainObjects(64, 64),
+    myOwnedRecords(16, 16), myOwnedTemplateObjects(8, 8), myOwnedMainObjects(8, 8), myCells(nullptr),
     myCellSizeX(0), myCellSizeZ(0), myInvCellSizeX(0), myInvCellSizeZ(0), myCellsX(0), myCellsZ(0),
     myLargePropRadius(0), myCellCullScale(1.0f), myCellOverhang(0, 16), myCellDecalFade(16, 16),
     myWaterReflectionTarget(nullptr), myDepthTextureAA(nullptr), myDepthTexture(nullptr),
@@ -129,7 +131,8 @@ SY3D_World::SY3D_World()
     myLetterboxFlag(false), myMegamapMode(false), myVisualDebugMode(0), myBloomSetupIndex(-1),
     myCameraEffectIndex(-1), myDayNightValue(0.5f), myCloudShadowParams{}, myBrightnessRGB{0, 0, 0},
     myContrast(0), myGamma(0), myPostFXEnabled(true), myGlobalSpecularModifier(0), myViewSpecularFactor(1.0f), myDecisions{},
-    myShadowColor{0, 0, 0, 0}, myShadowClearAlpha(0), myMission(nullptr), myGameMap(nullptr), myHooks(nullptr),
+    myShadowColor{0, 0, 0, 0}, myShadowClearAlpha(0), myMission(nullptr),
+    myGameMap(nullptr), myTypes(nullptr), myHasDeathCamera(false), myDeathCamera(0, 0, 0), myHooks(nullptr),
     myConsoleNames(256, 64), myAutolodHeading(false)
 {
   // Steps 1 and 2: lists are ready, the jobs bound to the default supervisor.
@@ -494,10 +497,21 @@ SY3D_World::~SY3D_World()
     myUpdateRepsList.RemoveCyclicAtIndex(locIndex);
     delete locRep;
   }
+  FreeFactoryData();
 
-  // Step 4: road entries; the other permanent lists' reps belong to their creators.
-  for (int locIndex = myRoadEntries.Count() - 1; locIndex >= 0; --locIndex)
-    delete myRoadEntries[locIndex];
+  // Step 4: road entries with the road reps their creators left (the pieces
+  // of a cut road have no other owner); the other permanent lists' reps
+  // belong to their creators. A deleted road rep takes its entry along.
+  while (myRoadEntries.Count() > 0)
+  {
+    RoadEntry* locEntry = myRoadEntries[myRoadEntries.Count() - 1];
+    delete locEntry->myRep;
+    if (myRoadEntries.Count() > 0 && myRoadEntries[myRoadEntries.Count() - 1] == locEntry)
+    {
+      myRoadEntries.RemoveCyclicAtIndex(myRoadEntries.Count() - 1);
+      delete locEntry;
+    }
+  }
   myRoadEntries.RemoveAll();
   myBaseLayerRoads.RemoveAll();
   myOverlayRoads.RemoveAll();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_matrix33.h"
 #include "kc_matrix44.h"
 #include "kc_staticstring.h"
 #include "kc_string.h"
@@ -20,7 +21,19 @@
 
 class KR_Camera;
 class KR_Light;
+class KR_Mesh;
 class KR_MainObject;
+class KR_TemplateObject;
+struct KR_DataBlock;
+struct SY3D_CreateInstanceData;
+struct SY3D_DeathObject;
+struct SY3D_ModelParamList;
+struct SY3D_RepAddonList;
+struct SY3D_RepSlot;
+struct SY3D_RepSlotList;
+struct SY3D_RepWreckFxList;
+struct SY3D_RepWreckFx;
+class SY3D_WorldTypes;
 class KR_Scene;
 class KR_Texture;
 class KR_View;
@@ -158,6 +171,10 @@ public:
   bool AddToUpdateList(SY3D_Rep* aRep) { return myUpdateRepsList.Add(aRep); }
   // Null, with an error, when the name does not fit its 512 characters.
   SY3D_Rep* QueueModel(const char* aName, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection);
+  // Keeps a prop's cell as it moves: it leaves the cell of its old position
+  // for that of the new one. Large props and reps in no cell stay as they are.
+  void MovePropInCells(SY3D_Rep* aRep, const KC_Vector3f& anOldPosition, const KC_Vector3f& aNewPosition);
+  void GrowCellAroundProp(SY3D_Rep* aRep);
   void AddVisibleUnit(SY3D_Rep* aRep);
   void AddVisibleProp(SY3D_Rep* aRep) { myVisibleProps.Add(aRep); }
   void ShowRepForOneFrame(SY3D_Rep* aRep);
@@ -170,6 +187,93 @@ public:
   // Fills the visible lists from the cells (culling, prop stage) without
   // drawing: the per-frame list building of the frame's prop stage.
   void BuildVisiblePropList();
+
+  // ---- Factories (the reps belong to their callers unless said otherwise) ----------------------
+  // The data types the factories look up (null: the mission's, when a
+  // mission is set).
+  void SetTypes(const SY3D_WorldTypes* someTypes) { myTypes = someTypes; }
+  const SY3D_WorldTypes* GetTypes() const;
+  SY3D_Rep* CreateUnit(const SY3D_ModelParamList& someParams, const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);
+  // someAddons: the prop's addon list node (its members carry "myPosition",
+  // "myAddonPropName" and "myHPB"), or null.
+  SY3D_Rep* CreateProp(const SY3D_ModelParamList& someParams, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation,
+                       const Zek* someAddons = nullptr);
+  SY3D_Rep* CreateAddonRep(const KR_DataBlock& aBlock, const Zek* anAddonType, const KC_Vector3f& someHpb,
+                           const KC_Vector3f& aParentPosition, const KC_Matrix33& aParentRotation, bool aUnitLike,
+                           float aParentSize);
+  SY3D_Rep* CreateProjectile(const char* aFileName, const KC_Vector3f& aPosition);
+  SY3D_Rep* CreateScriptModel(const char* aName, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation);
+  SY3D_Rep* CreateGenericModel(const char* aFileName, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation,
+                               float aBlendTime);
+  SY3D_Rep* CreateSurroundMesh(const char* aFileName, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation);
+  SY3D_RepWreckFx* CreateWreckFx(const KR_DataBlock& aBlock, KR_TemplateObject* aParentTemplate,
+                                 const KC_Vector3f& aParentPosition, const KC_Matrix33& aParentRotation);
+  SY3D_RepSlot* CreateSlotRep(const KR_DataBlock& aBlock, KR_TemplateObject* aParentTemplate,
+                              const KC_Vector3f& aParentPosition, const KC_Matrix33& aParentRotation);
+  bool PrecacheKRB(const char* aFileName, bool aStreamable, bool aStartStreamedOut);
+  bool PrecacheUnit(const Zek& aVisualModel, int anObjectType, SY3D_Rep** anOut);
+  bool PrecacheVisualModel(const Zek& aRecord);
+  void CreateQueuedModels();
+  // Whether the precache table holds an object of that template.
+  bool IsPrecached(const KR_TemplateObject* aTemplate) const;
+  // Roads: the rep of the whole road, or of its last piece when cut into
+  // 8 x 8 pieces over the map; null on failure.
+  SY3D_Rep* CreateRoad(const SY3D_ModelParamList& someParams, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation,
+                       bool aWhole);
+  // The command line's "noprecache" (read once; tests set it).
+  static int ourNoPrecache;
+
+  // ---- Level of detail from the Autolod record ----------------------------------------------
+  enum LodKind
+  {
+    LOD_PROP = 0, LOD_UNIT = 1, LOD_INFANTRY = 2, LOD_DEATH = 3, LOD_PROJECTILE = 4, LOD_EXPLOSION = 5,
+    LOD_WRECKFX = 6, LOD_SLOT = 7, LOD_ADDON = 8, LOD_GENERIC = 9,
+  };
+  // Template flag bits: kept as loaded (never recomputed), and LOD computed.
+  enum { TEMPLATE_KEEP_LODS = 0x4, TEMPLATE_LOD_COMPUTED = 0x8 };
+  void SetupObjectLod(KR_TemplateObject* aTemplate, KR_MainObject* anObject, float aParticleScale, int aKind,
+                      float anAddonSize);
+  void UpdateAllLods();
+  // The size the template's distances were computed from (0: none yet).
+  float GetTemplateLodSize(const KR_TemplateObject* aTemplate) const;
+  // An emitter's LOD distance from its base distance and the particle scale:
+  // beyond 11000 units it is 2800.
+  static float ComputeEmitterLodDistance(float aBaseDistance, float aParticleScale);
+
+  // ---- Sub-reps in the frame and debug colours --------------------------------------------
+  // Places a sub-rep in the frame: visible props (or void props) when in view.
+  void PlaceSubRep(SY3D_Rep* aRep);
+  void SubmitAttachedReps(SY3D_RepWreckFxList* aList, KR_MainObject* aParent);
+  void SubmitSubReps(SY3D_RepAddonList* aList, bool aCastShadows);
+  void SubmitFadingReps(SY3D_RepSlotList* aList);
+  // The colour of a rep's debug value in the current visual debug mode.
+  KC_Vector3f GetDebugColor(const SY3D_Rep& aRep) const;
+
+  // ---- Death effects ----------------------------------------------------------------------
+  bool CreateDeathEffect(const SY3D_CreateInstanceData& aRequest);
+  void UpdateDeathEffects();
+  bool CreateDeathObject(SY3D_CreateInstanceData& aRequest);
+  bool GetDeathEffectLifeTime(const SY3D_CreateInstanceData& aRequest, float& aLifeTime) const;
+  void UpdateDeathObjects();
+  void ClearDeathObjects();
+  // The camera position the death effects measure from (the client's
+  // player camera); none unless set.
+  void SetDeathCamera(const KC_Vector3f* aPosition);
+  // The client's physics detail factor (0.25 x detail level + 0.5).
+  float myPhysicsDetailFactor;
+  int myMaxCreateDeathEffectPerFrame;
+  float myOverrideDeathEffectLifeTime;
+  KC_GrowingArray<SY3D_DeathObject*> myDeathEffects;
+  KC_GrowingArray<SY3D_CreateInstanceData*> myQueuedDeathEffects;
+  // Whether a rep's shadow is cast this frame by its fade and alpha: fading
+  // out from alpha 64, fading in from 32, else from 196.
+  static bool IsShadowAlphaEnough(const SY3D_Rep& aRep);
+  // One step of a flying death piece over ground at aGroundY: gravity, drag
+  // and the bounce half a unit above the ground.
+  static void StepDeathPiece(KC_Vector3f& aPosition, KC_Vector3f& aVelocity, KC_Vector3f& anAngularVelocity,
+                             float aGroundY, float aDt);
+  float GetShadowLightDistance(const KC_Vector3f& aPosition, float aRadius, const KC_Vector3f& aLight,
+                               const KC_Vector3f& aHorizontalLight, float aShadowLength) const;
 
   // ---- Map loading and renderer errors -------------------------------------------------------
   bool LoadMapEnvmap(const char* aName);
@@ -218,6 +322,9 @@ public:
     SY3D_Rep* myRep;
     bool myVisibleFlag;
     bool myAlwaysVisibleFlag;
+    // The piece's grid cell (0, 0 for a whole road) and its z-write flag.
+    int myCellX = 0, myCellZ = 0;
+    bool myWritesDepth = false;
   };
   KC_GrowingArray<RoadEntry*> myRoadEntries, myBaseLayerRoads, myOverlayRoads, myTwoLayerRoads;
   KC_GrowingArray<SY3D_WorldCell*> myVisibleCells;
@@ -232,6 +339,13 @@ public:
     KC_StaticString<512> myName;
   };
   KC_GrowingArray<QueuedModel*> myQueuedModels;
+  // The precache table: one bound object per template (the object holds
+  // the template's reference).
+  KC_GrowingArray<KR_MainObject*> myNamedMainObjects;
+  // Reps the world owns (precached units), deleted with it.
+  KC_GrowingArray<SY3D_Rep*> myOwnedRecords;
+  KC_GrowingArray<KR_TemplateObject*> myOwnedTemplateObjects;
+  KC_GrowingArray<KR_MainObject*> myOwnedMainObjects;
 
   SY3D_WorldCell* myCells;
   float myCellSizeX, myCellSizeZ, myInvCellSizeX, myInvCellSizeZ;
@@ -387,8 +501,30 @@ protected:
   void ApplyMoods();
   void SwitchMoodSetups(int aFrame, float anInterpolationTime);
 
+  // Frees the precache table, the owned records and the death objects.
+  void FreeFactoryData();
+  bool LoadModel(const char* aFileName, KR_TemplateObject*& aTemplateOut);
+  KR_MainObject* BindModel(KR_TemplateObject* aTemplate, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation);
+  void CreatePropSubReps(SY3D_Rep* aRep, KR_TemplateObject* aTemplate, const KC_Vector3f& aPosition,
+                         const KC_Matrix33& aRotation, const Zek* someAddons);
+  void RegisterProp(SY3D_Rep* aRep);
+  SY3D_Rep* MakeLooseModel(KR_TemplateObject* aTemplate, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation,
+                           float aParticleScale, int aLodKind, float aBlendTime);
+  SY3D_Rep* SplitRoad(KR_MainObject* anObject, int aLayer, bool aWritesDepth, bool aStatic);
+  void AddRoadEntry(RoadEntry* anEntry, int aLayer);
+
+  struct TemplateLodSize
+  {
+    const KR_TemplateObject* myTemplate;
+    float mySize;
+  };
+  KC_GrowingArray<TemplateLodSize> myTemplateLodSizes{16, 16};
+
   SYCO_MissionInfo* myMission;
   SYCO_Map* myGameMap;
+  const SY3D_WorldTypes* myTypes;
+  bool myHasDeathCamera;
+  KC_Vector3f myDeathCamera;
   SY3D_WorldHooks* myHooks;
   KC_GrowingArray<const char*> myConsoleNames;
   // The one bool that the Autolod heading entries share.

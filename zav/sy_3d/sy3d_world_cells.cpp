@@ -234,11 +234,40 @@ bool SY3D_World::AddProp(SY3D_Rep* aRep)
     return false;
   const int locCell = GetCellIndex(aRep->GetPosition());
   if (aRep->GetRadius() > myLargePropRadius || locCell < 0)
+  {
+    aRep->myCellIndex = -1;
     return myLargeProps.Add(aRep) && myLooseReps.Add(aRep);
+  }
   if (!myCells[locCell].myReps.Add(aRep))
     return false;
+  aRep->myCellIndex = locCell;
   myCells[locCell].GrowBounds(aRep->GetPosition(), aRep->GetRadius());
   return true;
+}
+
+void SY3D_World::MovePropInCells(SY3D_Rep* aRep, const KC_Vector3f& anOldPosition, const KC_Vector3f& aNewPosition)
+{
+  // Large props (and reps no cell holds) never enter a cell.
+  const int locOld = aRep->myCellIndex;
+  if (locOld < 0 || !myCells)
+    return;
+  const int locNew = GetCellIndex(aNewPosition);
+  if (locNew == locOld)
+    return;
+  (void)anOldPosition;
+  myCells[locOld].myReps.RemoveCyclic(aRep);
+  aRep->myCellIndex = -1;
+  myCells[locOld].RecomputeBounds();
+  if (locNew >= 0 && myCells[locNew].myReps.Add(aRep))
+    aRep->myCellIndex = locNew;
+  else if (myLargeProps.Add(aRep))
+    myLooseReps.Add(aRep);  // off the grid: drawn with the large props
+}
+
+void SY3D_World::GrowCellAroundProp(SY3D_Rep* aRep)
+{
+  if (aRep->myCellIndex >= 0 && myCells)
+    myCells[aRep->myCellIndex].GrowBounds(aRep->GetPosition(), aRep->GetRadius());
 }
 
 bool SY3D_World::AddSurroundMesh(SY3D_Rep* aRep)
@@ -343,17 +372,25 @@ bool SY3D_World::RemoveRep(SY3D_Rep* aRep)
     myExplosions.RemoveCyclic(aRep);
     break;
   default:
-  {
-    const int locCell = GetCellIndex(aRep->GetPosition());
-    if (locCell >= 0 && myCells[locCell].myReps.RemoveCyclic(aRep))
-      myCells[locCell].RecomputeBounds();
-    else
-    {
-      myLargeProps.RemoveCyclic(aRep);
-      myLooseReps.RemoveCyclic(aRep);
-    }
     break;
   }
+  // A prop leaves its cell, and whatever kind the rep has now, it leaves the
+  // large and loose lists too: nothing keeps a deleted rep.
+  if (aRep->myCellIndex >= 0 && myCells && unsigned(aRep->myCellIndex) < myCellsX * myCellsZ)
+  {
+    SY3D_WorldCell& locCell = myCells[aRep->myCellIndex];
+    if (locCell.myReps.RemoveCyclic(aRep))
+      locCell.RecomputeBounds();
+  }
+  aRep->myCellIndex = -1;
+  while (myLargeProps.RemoveCyclic(aRep))
+  {
+  }
+  while (myLooseReps.RemoveCyclic(aRep))
+  {
+  }
+  while (myUnits.RemoveCyclic(aRep))
+  {
   }
 
   // Step 3.

@@ -601,11 +601,16 @@ void SY3D_World::RenderPostAndDebug()
 
 void SY3D_World::EndFrame()
 {
-  // Step 68: reps that asked for it; the walk advances only when the rep stays.
+  // Step 68: reps that asked for it; the walk advances only when the rep
+  // stays. A rep whose fade ended has left the list itself (the last one
+  // took its place), and one that deleted itself left it in its destructor.
   for (int locIndex = 0; locIndex < myUpdateRepsList.Count();)
   {
     SY3D_Rep* locRep = myUpdateRepsList[locIndex];
-    if (locRep->Update())
+    const bool locStays = locRep->Update();
+    if (locIndex >= myUpdateRepsList.Count() || myUpdateRepsList[locIndex] != locRep)
+      continue;
+    if (locStays)
       ++locIndex;
     else
       myUpdateRepsList.RemoveCyclicAtIndex(locIndex);
