@@ -243,9 +243,12 @@ TEST_F(MapDarkeningTest, NukeBudgetRetiresTheLeastImportant)
 
 TEST_F(MapDarkeningTest, FadesRunOverTwoSeconds)
 {
+  // A flat brush: the game map keeps no deformation, so no wreck map is
+  // handed out, but the crater darkens.
   const int locBrush = AddBrush(8, 0);
-  ASSERT_TRUE(myMap->AddNuke(Effect(600.0f, 600.0f, 6.0f, locBrush)) || myMap->myNukes.Count() == 1);
+  EXPECT_EQ(myMap->AddNuke(Effect(600.0f, 600.0f, 6.0f, locBrush)), nullptr);
   ASSERT_EQ(myMap->myNukes.Count(), 1);
+  EXPECT_EQ(SYCO_WreckMap::GetNumCached(), 0);
   MapNuke& n = *myMap->myNukes[0];
   n.myFadeStart = KI_Time::ourCurrentTime;
   KI_Time::ourCurrentTime += 1.0f;
