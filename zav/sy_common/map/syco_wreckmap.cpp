@@ -341,7 +341,7 @@ bool SYCO_WreckMap::BuildObjectWreck(const ZAVO_GetYObject* anObject)
   }
   const unsigned char locKey127 = 127;
   if (s.myGetYModelExpands > 0)
-    locImage->GrowColorKey(false, &locKey127, -1, -1, -1, -1, s.myGetYModelExpands, false);
+    locImage->GrowColorKey(true, &locKey127, -1, -1, -1, -1, s.myGetYModelExpands, false);
   if (s.myGetYModelBlurs > 0)
     locImage->Blur(s.myGetYModelBlurs);
   KC_Image* locMask = KC_Image::CreateImage(*locImage);
@@ -355,7 +355,7 @@ bool SYCO_WreckMap::BuildObjectWreck(const ZAVO_GetYObject* anObject)
     locMaskPixels[i] = locImage->GetData()[i] > 127 ? 255 : 0;
   const unsigned char locKey0 = 0;
   if (s.myTextureExpands > 0)
-    locMask->GrowColorKey(false, &locKey0, -1, -1, -1, -1, s.myTextureExpands, false);
+    locMask->GrowColorKey(true, &locKey0, -1, -1, -1, -1, s.myTextureExpands, false);
   if (s.myTextureBlurs > 0)
     locMask->Blur(s.myTextureBlurs);
   locPixels = locImage->GetData();

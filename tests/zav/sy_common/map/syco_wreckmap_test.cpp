@@ -7,6 +7,7 @@
 #include "syco_groundeffect.h"
 #include "syco_map.h"
 #include "syco_testsupport.h"
+#include "zavo_getyobject.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -261,4 +262,40 @@ TEST_F(SycoWreckMapTest, MaterialsBeyondTwoHundredFiftyFiveAreReported)
   EXPECT_TRUE(locCapture.CountErrors("TOO MANY MATERIALS IN") > 0);
   // The samples beyond the limit fall back to the default material.
   EXPECT_EQ(myMap->GetMaterialMap()[299], 0);
+}
+
+TEST_F(SycoWreckMapTest, ObjectWreckRaisesWhereTheObjectStandsAboveTheGround)
+{
+  ZavTempDir locDir;
+  ASSERT_TRUE(SycoRunPython("lwo_fixture.py", locDir.Path()));
+  // The deck (heights 0.5 to 2 about its origin) 4 units above the ground
+  // at 16: 4.5 to 6 units above it.
+  std::unique_ptr<ZAVO_GetYObject> locObject(ZAVO_GetYObject::Create(
+    locDir.File("deck.lwo").c_str(), KC_Vector3f(300.0f, 20.0f, 300.0f), KC_Vector3f(0.0f, 0.0f, 0.0f)));
+  ASSERT_TRUE(locObject);
+  SYCO_WreckMap* locWreck = SYCO_WreckMap::GetObjectWreck(locObject.get(), "deck", KC_Vector3f(300.0f, 0.0f, 300.0f));
+  ASSERT_TRUE(locWreck);
+  EXPECT_EQ(locWreck->GetType(), SYCO_WreckMap::TYPE_OBJECT_WRECK);
+  EXPECT_STREQ(locWreck->GetName(), "deck_pos(100,100)");
+  EXPECT_EQ(locWreck->GetMaxOffset(), 96);
+  // Under the deck: 127 + 127 x (4.5 .. 6) / 8, less 128.
+  EXPECT_GE(locWreck->GetOffsetAt(100, 100), 70);
+  EXPECT_LE(locWreck->GetOffsetAt(100, 100), 95);
+  EXPECT_GT(locWreck->GetMaskAt(100, 100), 200);
+  // Untouched samples of the rectangle are 127: an offset of -1.
+  EXPECT_EQ(locWreck->GetOffsetAt(locWreck->GetColumn(), locWreck->GetRow()), -1);
+  EXPECT_EQ(locWreck->GetOffsetAt(50, 50), 0);
+  EXPECT_EQ(locWreck->GetBlockFlags()[9], 1);
+  EXPECT_EQ(locWreck->GetBlockFlags()[0], 0);
+  // Found again by name, never built twice.
+  SYCO_WreckMap* locAgain = SYCO_WreckMap::FindObjectWreck("deck", KC_Vector3f(300.0f, 0.0f, 300.0f));
+  EXPECT_EQ(locAgain, locWreck);
+  EXPECT_EQ(locWreck->GetRefCount(), 2);
+  locAgain->Release();
+  locWreck->Release();
+  EXPECT_EQ(SYCO_WreckMap::FindObjectWreck("deck", KC_Vector3f(300.0f, 0.0f, 300.0f)), nullptr);
+  // Nothing of the object above the ground: no wreck map.
+  std::unique_ptr<ZAVO_GetYObject> locSunk(ZAVO_GetYObject::Create(
+    locDir.File("deck.lwo").c_str(), KC_Vector3f(300.0f, 0.0f, 300.0f), KC_Vector3f(0.0f, 0.0f, 0.0f)));
+  EXPECT_EQ(SYCO_WreckMap::GetObjectWreck(locSunk.get(), "sunk", KC_Vector3f(300.0f, 0.0f, 300.0f)), nullptr);
 }
