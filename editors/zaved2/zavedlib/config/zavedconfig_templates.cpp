@@ -144,7 +144,9 @@ const KC_GrowingArray<KC_String>& ZavedConfig::GetAllNamesForTemplateType(int aT
   KF_File::DirList locList;
   if (!KF_File::GetDir(locType.myBaseDir, locList))
   {
-    KC_ASSERT_TEXT(false, "0 && \"ZavedConfig::GetAllNamesForTemplateType() : KF_File::GetDir() returned NULL\"");
+    // A base folder that could not be made was reported as a warning at
+    // start-up; the type then lists nothing.
+    KC_ERROR("The template folder %s cannot be listed", locType.myBaseDir.GetString());
     return locType.myTemplateNames;
   }
   for (KF_File::DirList::Entry* locEntry = locList.GetFirst(); locEntry; locEntry = locEntry->myNext)
