@@ -13,6 +13,7 @@
 #include "velmtypemanager.h"
 
 class KC_Image;
+class KF_SDF;
 class VelmType;
 
 enum ZavedTemplateType
@@ -145,7 +146,7 @@ private:
                          bool aUniqueFlag);
   bool FillTemplate(VelmType* aClone, int aType, const KC_String& aName, VelmType* aFirstSource,
                     VelmType* aSecondSource, bool* aDroppedMasksFlag);
-  void CollectArchiveFiles(const char* aFolder);
+  void CollectArchiveFiles(const KF_SDF& anArchive);
   bool ExtractTemplateArchive(const char* anArchivePath);
   bool PackTemplateToSDF(const char* anArchivePath, const KC_GrowingArray<KC_String>& someFiles);
   bool AskOverwrite(const char* aName);

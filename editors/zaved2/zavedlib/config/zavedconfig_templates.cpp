@@ -498,18 +498,15 @@ bool ZavedConfig::PackTemplateToSDF(const char* anArchivePath, const KC_GrowingA
   return true;
 }
 
-void ZavedConfig::CollectArchiveFiles(const char* aFolder)
+void ZavedConfig::CollectArchiveFiles(const KF_SDF& anArchive)
 {
-  KF_File::DirList locList;
-  if (!KF_SDF::GetDirInClass(aFolder, 1, locList))
-    return;
-  for (KF_File::DirList::Entry* locEntry = locList.GetFirst(); locEntry; locEntry = locEntry->myNext)
+  for (int i = 0; i < anArchive.GetNumFiles(); ++i)
   {
-    KC_String locPath = aFolder[0] ? KC_String(aFolder) + "/" + locEntry->myName : locEntry->myName;
-    if (locEntry->myIsDirectory)
-      CollectArchiveFiles(locPath);
-    else
-      myTemplateFileList.Add(locPath);
+    KC_String locPath;
+    anArchive.GetFullPath(anArchive.GetFileRecord(i), locPath);
+    while (locPath.GetLength() > 0 && (locPath[0] == '/' || locPath[0] == '\\'))
+      locPath = locPath.Mid(1);
+    myTemplateFileList.Add(locPath);
   }
 }
 
@@ -517,10 +514,13 @@ bool ZavedConfig::ExtractTemplateArchive(const char* anArchivePath)
 {
   if (!KF_File::FileExists(anArchivePath))
     return true;
-  if (!KF_SDF::Mount(anArchivePath, 1))
+  // Reference counted: an archive the listing mounted stays mounted.
+  KF_SDF* locArchive = KF_SDF::Mount(anArchivePath, 1);
+  if (!locArchive)
     return false;
   myTemplateFileList.RemoveAll();
-  CollectArchiveFiles("");
+  CollectArchiveFiles(*locArchive);
+  const int locClass = locArchive->GetPriorityClass();
   for (const KC_String& locPath : myTemplateFileList)
   {
     // An entry is written only below the working folder.
@@ -531,7 +531,7 @@ bool ZavedConfig::ExtractTemplateArchive(const char* anArchivePath)
       continue;
     }
     KF_File locIn;
-    if (!locIn.Open(locPath, KF_File::OPEN_READ))
+    if (!KF_SDF::OpenFile(&locIn, locPath, locClass))
       continue;
     KF_File locOut;
     if (!KF_File::CreateDirectoryForFile(locPath) || !locOut.Open(locPath, KF_File::OPEN_WRITE))

@@ -59,8 +59,6 @@ namespace
     SOLUTION_EARLIER_ERRORS = 10,
   };
 
-  ZavedProblemHandler* Problems() { return ZavedProblemHandler::GetInstance(); }
-
   // A problem with (or without) the error lines captured since the problems
   // were last shown.
   void AddProblem(bool anErrorFlag, int aGroup, int anOperation, int aReason, int aSolution, bool aWithMessagesFlag,
@@ -476,6 +474,19 @@ bool ZavedFacade::CreateCommandManager()
   AddProblem(true, 0, OPERATION_CONFIGURATING, REASON_COMMAND_MANAGER, SOLUTION_BUG, false);
   KC_ERROR("Could not create the commandmanager");
   return false;
+}
+
+bool ZavedFacade::TryFrame()
+{
+  KR_RenderTryLock locLock;
+  if (!locLock.IsLocked())
+    return false;
+  if (!myRenderer)
+    return true;
+  myRenderer->Update();
+  if (IsMapOpen() && !myRenderingSuspendedFlag)
+    myRenderer->RenderFrame();
+  return true;
 }
 
 ZavedRender* ZavedFacade::GetRenderer() const

@@ -79,6 +79,11 @@ public:
   // main window closes).
   void StoreOptions() const;
   bool CreateCommandManager();
+  // One frame of the view when the render lock can be had at once: a worker
+  // that holds it (a map operation) may be waiting on this thread, so the
+  // frame is skipped (false) rather than waited for. Without an open map the
+  // frame only steps the camera.
+  bool TryFrame();
 
   // ---- Accessors --------------------------------------------------------------------
   ZavedRender* GetRenderer() const;

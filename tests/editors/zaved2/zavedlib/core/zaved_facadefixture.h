@@ -43,8 +43,8 @@ struct ZavedFacadeFixture
     if (!locGame.Build(d + "/game"))
       return false;
     myDirectoryFile = someOptions.myWithDirectoryFile ? locGame.myGameData : d + "/game/none.zek";
-    if (SycoMakeZek(d, "renderer", "CLASS RenderFiles\n{\nTEXT myLineSurface\n}\nRenderFiles myRenderFiles\n{\n}\n")
-          .empty())
+    Write(d + "/renderer.velmtype", "CLASS RenderFiles\n{\nTEXT myLineSurface\n}\n");
+    if (SycoMakeZek(d, "renderer", "INCLUDE " + d + "/renderer.velmtype\nRenderFiles myRenderFiles\n{\n}\n").empty())
       return false;
 
     Write("editordata/zaved/velmtype/zavedtemplates.velmtype", R"(CLASS SunData

@@ -8,6 +8,7 @@
 #include "edc_settingsmanager.h"
 #include "edc_waitcursor.h"
 #include "guidispatcher.h"
+#include "kr_renderlock.h"
 #include "memento.h"
 #include "tool.h"
 #include "zaved_facadefixture.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
+#include <thread>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -505,4 +508,27 @@ TEST(ZavedFacadeDriver, CameraAnglesMovesAndIcons)
   EXPECT_EQ(ZavedRender::GetIconFrame(250.0f, 1.0f, 8), 6);
   EXPECT_EQ(ZavedRender::GetIconFrame(250.0f, 1.0f, 4), 3);
   EXPECT_EQ(ZavedRender::PackColor(256.0f, 1.0f, 2.0f, 255.0f), 0xFF000102u);
+}
+
+TEST(ZavedFacadeDriver, AFrameSkipsWhileAWorkerHoldsTheRenderLock)
+{
+  Driver d;
+  ASSERT_TRUE(d.myBuiltFlag);
+  ASSERT_TRUE(d.Start());
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  EXPECT_TRUE(f->TryFrame());
+  std::atomic<int> locStage{0};
+  std::thread locWorker([&locStage] {
+    KR_RenderLock locLock;
+    locStage = 1;
+    // The worker waits for the interface thread while it holds the lock.
+    while (locStage != 2)
+      std::this_thread::yield();
+  });
+  while (locStage != 1)
+    std::this_thread::yield();
+  EXPECT_FALSE(f->TryFrame());
+  locStage = 2;
+  locWorker.join();
+  EXPECT_TRUE(f->TryFrame());
 }
