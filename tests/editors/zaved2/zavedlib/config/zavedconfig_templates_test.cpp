@@ -11,6 +11,7 @@
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtype.h"
+#include "zav_debugcapture.h"
 #include "zavedproblemhandler.h"
 
 #include <gtest/gtest.h>
@@ -143,8 +144,10 @@ TEST_F(Templates, ArchiveEntriesOutsideTheirFolderAreNotWritten)
     ZavRunCommand("/usr/bin/python3 '" + locTool + "' write templates/type4/evil.sdf entries.txt 2>&1", &locStatus);
   ASSERT_EQ(locStatus, 0) << locOutput;
   ASSERT_TRUE(Listed(c->GetAllNamesForTemplateType(TEMPLATE_SUN_FLARE, true, true, true), "evil"));
+  ZavDebugCapture locCapture;
   VelmType* t = c->CompileAndGetTemplate("evil", TEMPLATE_SUN_FLARE, true);
   EXPECT_TRUE(t);
+  EXPECT_EQ(locCapture.CountErrors("outside its folder"), 1);
   EXPECT_FALSE(std::filesystem::exists(locOutside));
   std::filesystem::remove(locOutside);
   EXPECT_TRUE(std::filesystem::exists("templates/type4/evil/evil.velm"));
