@@ -32,14 +32,6 @@ namespace
     SOLUTION_LATEST_VERSION = 3,
   };
 
-  // The thumbnail of a template: the current screen.
-  KC_Image* TakeScreenImage()
-  {
-    KR_RenderLock locLock;
-    KR_Render* locRender = KR_Render::GetInstance();
-    return locRender ? locRender->GetScreenImage(true) : nullptr;
-  }
-
   int MemberInt(VelmType* anInstance, const char* aName, int aDefault)
   {
     VelmType* locMember = anInstance ? anInstance->FindMember(aName) : nullptr;
@@ -211,6 +203,13 @@ void ZavedRender::Update()
 void ZavedRender::RenderFrame()
 {
   Render(true, false);
+}
+
+KC_Image* ZavedRender::TakeScreenImage()
+{
+  KR_RenderLock locLock;
+  KR_Render* locRender = KR_Render::GetInstance();
+  return locRender ? locRender->GetScreenImage(true) : nullptr;
 }
 
 int ZavedRender::GetIconFrame(float aDistance, float aDistanceScale, int aFrames)

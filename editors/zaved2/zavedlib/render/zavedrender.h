@@ -10,6 +10,7 @@
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
 
+class KC_Image;
 class VelmType;
 class Zek;
 
@@ -70,6 +71,10 @@ public:
   static int GetIconFrame(float aDistance, float aDistanceScale, int aFrames);
   // Alpha, red, green, blue from 0..255 values: truncated, the low 8 bits.
   static uint32_t PackColor(float aRed, float aGreen, float aBlue, float anAlpha);
+
+  // A new image of the current screen (the back buffer), owned by the
+  // caller; null without a renderer. The template thumbnails take it.
+  static KC_Image* TakeScreenImage();
 
   int GetWidth() const { return myWidth; }
   int GetHeight() const { return myHeight; }

@@ -5,14 +5,23 @@
 #include "zavedconfig.h"
 
 #include "../core/zaved_facadefixture.h"
+#include "gpu_device.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kf_sdf.h"
+#include "kr_expvariabletable.h"
+#include "kr_render.h"
+#include "kr_renderd3d.h"
+#include "kr_renderd3d10.h"
+#include "kr_renderlock.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtype.h"
 #include "zav_debugcapture.h"
+#include "zav_gltest.h"
+#include "zavedfacade.h"
 #include "zavedproblemhandler.h"
+#include "zavedrender.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +30,22 @@
 
 namespace
 {
+  // The renderer made off-screen before anything draws, as the editor's view
+  // makes its own device.
+  class Gl33Render : public KR_RenderD3D10
+  {
+  public:
+    static Gl33Render* Make()
+    {
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      Gl33Render* locRender = new Gl33Render();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      return locRender;
+    }
+  };
+
   KC_Image* ScreenOf320x240()
   {
     KC_Image* locImage = KC_Image::CreateImage(24, 320, 240);
@@ -174,4 +199,56 @@ TEST(TemplateArchivePaths, OnlyRelativePathsBelowTheFolder)
   };
   for (const auto& r : locRows)
     EXPECT_EQ(ZavedConfig::IsSafeArchivePath(r.myPath), r.mySafe) << r.myPath;
+}
+
+// The editor's view on the OpenGL 3.3 device (off-screen through EGL, or
+// Xvfb): the thumbnail comes from the renderer's screen.
+TEST(TemplatesGl33, TheThumbnailOfTheViewIs150By32At32Bits)
+{
+  {
+    GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
+    std::string locError;
+    std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
+    if (!locProbe)
+      GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
+  }
+  ASSERT_TRUE(ZavedProblemHandler::Create());
+  ZavedFacadeFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(ZavedFacadeFixture::Options()));
+  const bool locFactoryFlag = KC_ImageFactory::Create();
+  KR_RenderD3D10::SetDeviceKind("gl33");
+  KR_RenderD3D::ourRestoreRetryDelayMs = 0;
+  Gl33Render* locGl = Gl33Render::Make();
+  const bool locDeviceFlag = locGl->CreateD3D(nullptr);
+  EXPECT_TRUE(locDeviceFlag);
+  if (locDeviceFlag && ZavedFacade::Create(nullptr, "editordata/zaved/zaved.velm", locFixture.myDir.Path().c_str()))
+  {
+    ZavedFacade::GetInstance()->GetRenderer()->RenderFrame();
+    ZavedFacadeFixture::Write("flares/a/sun.tga", "first sun");
+    ZavedFacadeFixture::Write("sources.velm", "INCLUDE editordata/zaved/velmtype/zavedtemplates.velmtype\n\n"
+                                              "SunHolder mySource\n{\n\tmySun\n\t{\n\t\tmyFlareTexture "
+                                              "flares/a/sun.tga\n\t}\n}\n");
+    VelmNameSpace locSources;
+    ASSERT_TRUE(VelmCompiler::Compile(locSources, "sources.velm", nullptr, nullptr));
+    KC_String locName = "glflare";
+    EXPECT_TRUE(ZavedConfig::GetInstance()->SaveTemplate(locName, TEMPLATE_SUN_FLARE,
+                                                         locSources.FindInstance("mySource.mySun", true), nullptr,
+                                                         true, nullptr));
+    locSources.Clear();
+  }
+  else
+    ADD_FAILURE() << "the editor did not start on the OpenGL device";
+  ZavedProblemHandler::Destroy();
+  ZavedFacade::Destroy();
+  KR_Render::Destroy();
+  KR_RenderD3D10::SetDeviceKind(nullptr);
+  KR_RenderD3D::ourRestoreRetryDelayMs = 500;
+  KF_SDF::Unmount();
+  if (locFactoryFlag)
+    KC_ImageFactory::Destroy();
+  const std::string locTga = ZavReadFile("templates/type4/glflare/glflare.tga");
+  ASSERT_GE(locTga.size(), 18u);
+  EXPECT_EQ((unsigned char)locTga[12] | (unsigned char)locTga[13] << 8, 150);
+  EXPECT_EQ((unsigned char)locTga[14] | (unsigned char)locTga[15] << 8, 32);
+  EXPECT_EQ((unsigned char)locTga[16], 32);
 }
