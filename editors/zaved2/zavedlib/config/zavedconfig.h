@@ -150,6 +150,8 @@ private:
   bool ExtractTemplateArchive(const char* anArchivePath);
   bool PackTemplateToSDF(const char* anArchivePath, const KC_GrowingArray<KC_String>& someFiles);
   bool AskOverwrite(const char* aName);
+  // The prototype a template of that type is cloned from.
+  VelmType* TemplatePrototype(int aType);
   KC_String MakeUniqueCopyName(const char* aPrefix, const char* aSource);
 
   static ZavedConfig* ourInstance;

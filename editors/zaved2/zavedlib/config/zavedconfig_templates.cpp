@@ -321,6 +321,22 @@ bool ZavedConfig::FillTemplate(VelmType* aClone, int aType, const KC_String& aNa
   }
 }
 
+VelmType* ZavedConfig::TemplatePrototype(int aType)
+{
+  switch (aType)
+  {
+  case TEMPLATE_ENVIRONMENT: return GetEnvironmentTemplatePrototype();
+  case TEMPLATE_GROUND: return GetGroundTemplatePrototype();
+  case TEMPLATE_TERRAIN_GENERATION_PRESET: return GetTerrainGenerationPresetPrototype();
+  case TEMPLATE_ROAD_PRESET: return GetRoadPresetPrototype();
+  case TEMPLATE_SUN_FLARE: return GetSunFlarePresetPrototype();
+  case TEMPLATE_CLOUDS: return GetCloudPresetPrototype();
+  case TEMPLATE_WATER: return GetWaterPresetPrototype();
+  case TEMPLATE_ROAD_INTERSECTION_PRESET: return GetIntersectionPresetPrototype();
+  default: return nullptr;
+  }
+}
+
 bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSource, VelmType* aSecondSource,
                                bool aPackFlag, bool* aDroppedMasksFlag)
 {
@@ -346,12 +362,7 @@ bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSour
   locDocument.Format("%s/%s/%s.velm", locType.myBaseDir.GetString(), aName.GetString(), aName.GetString());
   myTemplateNamespace.Clear();
 
-  static VelmType* (ZavedConfig::*const locPrototypes[NUM_TEMPLATE_TYPES])() = {
-    &ZavedConfig::GetEnvironmentTemplatePrototype, &ZavedConfig::GetGroundTemplatePrototype,
-    &ZavedConfig::GetTerrainGenerationPresetPrototype, &ZavedConfig::GetRoadPresetPrototype,
-    &ZavedConfig::GetSunFlarePresetPrototype, &ZavedConfig::GetCloudPresetPrototype,
-    &ZavedConfig::GetWaterPresetPrototype, &ZavedConfig::GetIntersectionPresetPrototype};
-  VelmType* locPrototype = (this->*locPrototypes[aType])();
+  VelmType* locPrototype = TemplatePrototype(aType);
   VelmType* locClone = locPrototype ? locPrototype->Instantiate("myTemplate") : nullptr;
   if (!locClone)
   {
