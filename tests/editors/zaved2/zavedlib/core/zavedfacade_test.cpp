@@ -8,9 +8,13 @@
 #include "edc_settingsmanager.h"
 #include "edc_waitcursor.h"
 #include "guidispatcher.h"
+#include "kc_imagefactory.h"
 #include "kr_renderlock.h"
 #include "memento.h"
 #include "tool.h"
+#include "velmcompiler.h"
+#include "velmnamespace.h"
+#include "velmtype.h"
 #include "zaved_facadefixture.h"
 #include "zavedconfig.h"
 #include "zavedproblemhandler.h"
@@ -65,6 +69,8 @@ namespace
     {
       myRegistryPath = "SOFTWARE\\Korvane\\ZAVEdTest" + std::to_string(getpid()) + "_" +
                        std::to_string(++ourRegistryCounter);
+      // The application makes the image factory before the editor starts.
+      myImageFactoryFlag = KC_ImageFactory::Create();
       EXPECT_TRUE(ZavedProblemHandler::Create());
       for (int e = 0; e <= 3; ++e)
         ZavedProblemHandler::GetInstance()->Subscribe(ZavedProblems::ZavedProblemEventType(e), &myProblemEvents);
@@ -79,6 +85,8 @@ namespace
       // The shell destroys the problem handler before the facade.
       ZavedProblemHandler::Destroy();
       ZavedFacade::Destroy();
+      if (myImageFactoryFlag)
+        KC_ImageFactory::Destroy();
     }
     bool Start()
     {
@@ -117,6 +125,7 @@ namespace
     EventLog myEvents;
     ProblemEvents myProblemEvents;
     bool myBuiltFlag = false;
+    bool myImageFactoryFlag = false;
   };
 
   // A tool whose stroke adds to a counter; the memento keeps the old value.
@@ -531,4 +540,54 @@ TEST(ZavedFacadeDriver, AFrameSkipsWhileAWorkerHoldsTheRenderLock)
   locStage = 2;
   locWorker.join();
   EXPECT_TRUE(f->TryFrame());
+}
+
+TEST(ZavedFacadeDriver, OverwritingATemplateAsksThroughTheDispatcher)
+{
+  Driver d;
+  ASSERT_TRUE(d.myBuiltFlag);
+  ASSERT_TRUE(d.Start());
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  // The shell's answer to the question: OK.
+  struct Answer : public ZavedEventSubscriber
+  {
+    int myKind = -1;
+    std::string myText;
+    bool Receive(ZavedEventType, intptr_t anArgument) override
+    {
+      myKind = int(anArgument);
+      myText = ZavedFacade::GetInstance()->GetDispatcher()->GetMessageBoxText();
+      ZavedFacade::GetInstance()->GetDispatcher()->SetMessageBoxResult(GuiDispatcher::MESSAGE_BOX_OK);
+      return true;
+    }
+  } locAnswer;
+  f->Subscribe(ZE_SHOW_MESSAGE_BOX, &locAnswer);
+  ZavedFacadeFixture::Write("flares/sun.tga", "sun");
+  ZavedFacadeFixture::Write("sources.velm", "INCLUDE editordata/zaved/velmtype/zavedtemplates.velmtype\n\n"
+                                            "SunHolder mySource\n{\n\tmySun\n\t{\n\t\tmyFlareTexture flares/sun.tga\n"
+                                            "\t}\n}\n");
+  VelmNameSpace locSources;
+  ASSERT_TRUE(VelmCompiler::Compile(locSources, "sources.velm", nullptr, nullptr));
+  VelmType* locSun = locSources.FindInstance("mySource.mySun", true);
+  ASSERT_TRUE(locSun);
+  ZavedConfig* c = ZavedConfig::GetInstance();
+  KC_String locName = "dawn";
+  ASSERT_TRUE(c->SaveTemplate(locName, TEMPLATE_SUN_FLARE, locSun, nullptr, true, nullptr));
+  EXPECT_EQ(locAnswer.myKind, -1);
+  ASSERT_TRUE(c->SaveTemplate(locName, TEMPLATE_SUN_FLARE, locSun, nullptr, true, nullptr));
+  EXPECT_EQ(locAnswer.myKind, GuiDispatcher::MESSAGE_BOX_WARNING_OK_CANCEL);
+  EXPECT_NE(locAnswer.myText.find("Template with name: dawn already exists."), std::string::npos);
+  // The overwrite's copy takes a name no file has; the old copy stays until
+  // the archive is rewritten, and the name is listed once.
+  EXPECT_TRUE(std::filesystem::exists("templates/type4/dawn/sun.tga"));
+  EXPECT_TRUE(std::filesystem::exists("templates/type4/dawn/sun_1.tga"));
+  int locListed = 0;
+  for (const KC_String& n : c->GetAllNamesForTemplateType(TEMPLATE_SUN_FLARE, true, true, false))
+    locListed += n == "dawn";
+  EXPECT_EQ(locListed, 1);
+  VelmType* t = c->CompileAndGetTemplate("dawn", TEMPLATE_SUN_FLARE, false);
+  ASSERT_TRUE(t);
+  EXPECT_STREQ(t->GetMemberValue("mySunData.myFlareTexture"), "templates/type4/dawn/sun_1.tga");
+  locSources.Clear();
+  f->Unsubscribe(&locAnswer);
 }
