@@ -1,13 +1,13 @@
 // The collector of the editor's errors and warnings: each problem is an
 // (operation, reason, solution) code triple with text lines, recorded either
-// as a new top-level problem or as a detail of the last one. It also keeps the
-// lines of the core error channel so that a problem can carry them. Showing
-// problems (the viewer events) and the code texts belong to the facade's side
-// of this class and are not here yet.
+// as a new top-level problem or as a detail of the last one. It keeps the
+// lines of the core error channel and of the Velm log so that a problem can
+// carry them, and tells its subscribers (the problem viewer) when to show.
 #pragma once
 
 #include "kc_debuglistener.h"
 #include "kc_growingarray.h"
+#include "kc_publisher.h"
 #include "kc_string.h"
 #include "kt_mutex.h"
 
@@ -17,6 +17,15 @@ namespace ZavedProblems
   {
     ZAVED_ERROR = 1,
     ZAVED_WARNING = 2,
+  };
+
+  // Posted with argument 0.
+  enum ZavedProblemEventType
+  {
+    SHOW_ALL = 0,
+    SHOW_ERRORS = 1,
+    SHOW_WARNINGS = 2,
+    WARNING_RECORDED = 3,
   };
 }
 
@@ -35,7 +44,9 @@ struct ZavedProblem
   KC_GrowingArray<ZavedProblem*> mySubProblems;  // owned
 };
 
-class ZavedProblemHandler : public KC_DebugListener
+class ZavedProblemHandler : public KC_Subscriber<int, KC_String>,
+                            public KC_DebugListener,
+                            public KC_Publisher<ZavedProblems::ZavedProblemEventType, int>
 {
 public:
   // The single handler; Create is false when it cannot be set up.
@@ -54,17 +65,32 @@ public:
   const KC_GrowingArray<ZavedProblem*>& GetProblems(int aKind) const;
   // 0 all, 1 the errors, 2 the warnings.
   void ClearProblems(int aKind);
+  // Kind 0 all, 1 the errors, 2 the warnings: posts that event when there is
+  // such a problem, and in every case empties both message arrays.
+  void ShowProblems(int aKind);
+
+  static const char* GetOperationText(int aCode);
+  static const char* GetReasonText(int aCode);
+  static const char* GetSolutionText(int aCode);
 
   // The error-channel lines since they were last cleared (a copy: lines may
   // arrive from any thread).
   KC_GrowingArray<KC_String> GetCapturedMessages() const;
   void ClearCapturedMessages();
 
+  // The Velm log's error lines since they were last cleared (a copy).
+  KC_GrowingArray<KC_String> GetVelmMessages() const;
+  void ClearVelmMessages();
+
+  // As the Velm log's subscriber: kind 1 (errors) lines are kept.
+  bool Receive(int aKind, KC_String aText) override;
+  // As the error channel's listener; any thread.
   void Print(const char* aText) override;
 
 private:
   ZavedProblemHandler();
   ~ZavedProblemHandler() override;
+  bool Init();
 
   void Record(int aSeverity, int aGroup, int anOperation, int aReason, int aSolution,
               const KC_GrowingArray<KC_String>* someMessages, const char* aText);
@@ -77,10 +103,17 @@ private:
   ZavedProblem* myCurrentProblem;
   ZavedProblem* myLastProblem;
   KC_GrowingArray<KC_String> myCapturedMessages;
+  KC_GrowingArray<KC_String> myVelmMessages;
+  // Guards the captured and Velm lines (any thread writes them).
   mutable KT_Mutex myCaptureMutex;
+  // Guards the problem lists: workers record while the interface waits.
+  mutable KT_Mutex myProblemMutex;
 };
 
 // Records an error when a handler exists (headless tools may run without one).
 void ZavedAddError(int aGroup, int anOperation, int aReason, int aSolution, const char* aText,
                    bool aWithCapturedMessagesFlag = false);
-void ZavedAddWarning(int aGroup, int anOperation, int aReason, int aSolution, const char* aText);
+void ZavedAddWarning(int aGroup, int anOperation, int aReason, int aSolution, const char* aText,
+                     bool aWithCapturedMessagesFlag = false);
+// Shows the collected problems of that kind when a handler exists.
+void ZavedShowProblems(int aKind);

@@ -1,0 +1,380 @@
+// The single object through which the shell, its dialogs, the tools and the
+// finalizers reach the editor library. It creates the editor's services at
+// start-up (configuration, data directory, renderer, dispatcher, command
+// manager, finalizers), keeps the editor-wide state (open map, selections,
+// view state, tile marks, options) and publishes the editor events that the
+// dispatcher posts. Map creation, loading and saving work through the world,
+// which the view renderer owns.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_string.h"
+#include "zavedevents.h"
+
+#include <cstdint>
+
+class CommandManager;
+class EDC_IProgress;
+class GriddedBrush;
+class GuiDispatcher;
+class IFinalizer;
+class KC_Image;
+class SubmitManager;
+class Tool;
+class VelmType;
+class ZavedRender;
+
+// The kinds of placed objects for selection, highlighting and deletion.
+enum ZavedObjectType
+{
+  OBJECT_INSTANCE_COLLECTION = 0,
+  OBJECT_PROP_ADDON = 6,
+  OBJECT_WIRE = 7,
+  OBJECT_ROAD = 8,
+  OBJECT_ROAD_INTERSECTION = 9,
+  OBJECT_TERRAIN_EXTENSION = 13,
+  OBJECT_ALL = 14,
+};
+
+// A rectangle of ground texture tiles, end exclusive.
+struct ZavedTileRect
+{
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  int top = 0;
+};
+
+class ZavedFacade : public ZavedEventPublisher
+{
+public:
+  enum
+  {
+    TERRAIN_TEXTURE_SHADE = 1,
+    TERRAIN_GOURAUD_SHADE = 2,
+    TERRAIN_OVERLAY_WIREFRAME = 0,
+    TERRAIN_OVERLAY_PATHMAP = 1,
+    NUM_TERRAIN_OVERLAY_MODES = 2,
+    NBR_TEXTURE_TILES_PER_ROW = 8,
+    NUM_TILES = NBR_TEXTURE_TILES_PER_ROW * NBR_TEXTURE_TILES_PER_ROW,
+  };
+  // The single-precision factor between the stored plus/minus percentage and
+  // the step (one unit in the last place below 65535 / 256000).
+  static constexpr float PLUS_MINUS_STEP_FACTOR = 0.25599608f;
+  static constexpr float MAX_TARGET_HEIGHT = 127.99805f;
+  static constexpr float MIN_2D_MAP_SCALE = 0.66f;
+  static constexpr float TILE_SIZE = 192.0f;
+
+  // ---- Life cycle (zavedfacade.cpp) ---------------------------------------------------
+  // A null window runs the editor without a display: the renderer records,
+  // the input system has no devices and there is no sound engine.
+  static bool Create(void* aWindow, const char* aConfigFile, const char* aWorkingFolder);
+  static void Destroy();
+  static ZavedFacade* GetInstance();
+  static bool HasInstance() { return ourInstance != nullptr; }
+
+  // Reads the options from the settings manager; posts event 38.
+  void LoadOptions();
+  // Writes the options to the settings manager (the shell does this when its
+  // main window closes).
+  void StoreOptions() const;
+  bool CreateCommandManager();
+  // One frame of the view when the render lock can be had at once: a worker
+  // that holds it (a map operation) may be waiting on this thread, so the
+  // frame is skipped (false) rather than waited for. Without an open map the
+  // frame only steps the camera.
+  bool TryFrame();
+
+  // ---- Accessors --------------------------------------------------------------------
+  ZavedRender* GetRenderer() const;
+  GuiDispatcher* GetDispatcher() const;
+  CommandManager* GetCommandManager() const;
+  bool HasRenderer() const { return myRenderer != nullptr; }
+  bool HasCommandManager() const { return myCommandManager != nullptr; }
+  const KC_GrowingArray<IFinalizer*>& GetFinalizers() const { return myFinalizers; }
+  IFinalizer* GetDatabaseFinalizer() const { return myDatabaseFinalizer; }
+  SubmitManager* GetSubmitManager() const { return mySubmitManager; }
+  EDC_IProgress* GetProgress() const { return myProgress; }
+  void SetProgress(EDC_IProgress* aProgress);
+  const KC_String& GetMapName() const { return myMapName; }
+  const KC_String& GetMapsFolder() const { return myMapsFolder; }
+  const KC_String& GetWorkingFolder() const { return myWorkingFolder; }
+  const KC_String& GetTempToolsCacheFolder() const { return myTempToolsCacheFolder; }
+  // True while a map is fully set up.
+  bool IsMapOpen() const { return !myMapName.IsEmpty() && myMapOpenFlag; }
+  bool HasSoundEngine() const { return mySoundEngineFlag; }
+  void SetMessageBoxesAllowed(bool aFlag) { myMessageBoxesAllowedFlag = aFlag; }
+  bool AreMessageBoxesAllowed() const { return myMessageBoxesAllowedFlag; }
+
+  VelmType* GetWireTypes() const { return myWireTypes; }
+  VelmType* GetCurrentWireType() const { return myCurrentWireType; }
+  VelmType* GetWireMaterials() const { return myWireMaterials; }
+  const KC_GrowingArray<KC_String>& GetAllowedModelFolders() const { return myAllowedModelFolders; }
+  const KC_GrowingArray<KC_String>& GetDummyModelFolders() const { return myDummyModelFolders; }
+  const KC_String& GetServerPythonFileTemplate() const { return myServerPythonFileTemplate; }
+  const KC_String& GetClientPythonFileTemplate() const { return myClientPythonFileTemplate; }
+
+  VelmType* GetPropInstancePrototype() const;
+  VelmType* GetAgentInstancePrototype() const;
+  VelmType* GetAreaInstancePrototype() const;
+  VelmType* GetAmbientSoundInstancePrototype() const;
+  VelmType* GetCommandpointInstancePrototype() const;
+  VelmType* GetPerimeterpointInstancePrototype() const;
+  VelmType* GetDefensiveFortificationInstancePrototype() const;
+  VelmType* GetDropZoneInstancePrototype() const;
+  VelmType* GetInstanceGroupPrototype() const { return myInstanceGroupPrototype; }
+
+  // ---- Tools ------------------------------------------------------------------------------
+  Tool* GetCurrentTool() const { return myCurrentTool; }
+  void SetCurrentTool(Tool* aTool) { myCurrentTool = aTool; }
+  // The facade's tool of that id; any id it has no tool for gives the
+  // paint-to-height tool. Null while no map (and so no tool) exists.
+  Tool* GetToolById(int aToolId) const;
+  void SelectToolById(int aToolId) { myCurrentTool = GetToolById(aToolId); }
+  void DestroyTools();
+
+  // ---- Selection and highlights (zavedfacade_state.cpp) ---------------------------------------
+  bool IsObjectSelected(void* anObject, ZavedObjectType aKind) const;
+  void SelectObject(void* anObject, ZavedObjectType aKind);
+  void DeselectObject(void* anObject, ZavedObjectType aKind);
+  void ClearSelection(ZavedObjectType aKind);
+  void AddHighlight(void* anObject, ZavedObjectType aKind);
+  void ClearHighlights(ZavedObjectType aKind);
+  void ClearMarks(ZavedObjectType aKind);
+  void ClearHoverState();
+  const KC_GrowingArray<void*>& GetSelected(ZavedObjectType aKind) const;
+  const KC_GrowingArray<void*>& GetHighlighted(ZavedObjectType aKind) const;
+  void* GetFocusCollection() const { return myFocusCollection; }
+  void ResetEditingState();
+
+  // ---- View state ---------------------------------------------------------------------------
+  void ToggleTerrainShade(int aTerrainOverlayMode);
+  void ToggleTerrainOverlay(int aTerrainOverlayMode);
+  int GetTerrainShadeMode() const { return myTerrainShadeMode; }
+  bool IsTerrainOverlayOn(int anIndex) const;
+  void SetPathmapOverlayType(int aType) { myPathmapOverlayType = aType; }
+  int GetPathmapOverlayType() const { return myPathmapOverlayType; }
+  void SetOverlayImage(KC_Image* anImage) { myOverlayImage = anImage; }
+  KC_Image* GetOverlayImage() const { return myOverlayImage; }
+  void SetRenderingSuspended(bool aFlag) { myRenderingSuspendedFlag = aFlag; }
+  void SetInputBlocked(bool aFlag) { myInputBlockedFlag = aFlag; }
+  bool IsInputBlocked() const { return myInputBlockedFlag; }
+
+  // ---- Texture tiles ------------------------------------------------------------------------
+  void SetTiles(const ZavedTileRect& aRect, bool aValue);
+  void ToggleTiles(const ZavedTileRect& aRect);
+  void MarkTiles(const ZavedTileRect& aRect) { SetTiles(aRect, true); }
+  void MarkOnlyTiles(const ZavedTileRect& aRect);
+  void GetMarkedTilesRectangle(ZavedTileRect& anOut) const;
+  // Index column * 8 + row.
+  void GetTileFlags(bool (&anOut)[NUM_TILES]) const;
+  // The tile under a world position; false (and the rectangle untouched)
+  // beyond the tiles.
+  bool GetTileAt(ZavedTileRect& anOut, float anX, float aZ) const;
+
+  // ---- Brushes ----------------------------------------------------------------------------
+  void SetMaskBrushValue(float aValue);
+  void SetMaskBrushRadius(int aRadius);
+  void SetMaskBrushHardness(float aHardness);
+  GriddedBrush* GetGriddedBrush() const { return myGriddedBrush; }
+
+  // ---- Drop-zone patterns -------------------------------------------------------------------
+  void SetGlobalDropZonePattern(uint32_t aPattern) { myGlobalDropZonePattern = aPattern; }
+  uint32_t GetGlobalDropZonePattern() const { return myGlobalDropZonePattern; }
+  void SetTeam1DropZonePattern(uint32_t aPattern) { myTeam1DropZonePattern = aPattern; }
+  uint32_t GetTeam1DropZonePattern() const { return myTeam1DropZonePattern; }
+  void SetTeam2DropZonePattern(uint32_t aPattern) { myTeam2DropZonePattern = aPattern; }
+  uint32_t GetTeam2DropZonePattern() const { return myTeam2DropZonePattern; }
+
+  // ---- Options (zavedfacade_options.cpp) --------------------------------------------------------
+  void SetTargetHeight(float aValue);
+  float GetTargetHeight() const { return myTargetHeight; }
+  void SetSmoothPressure(int aValue);
+  int GetSmoothPressure() const { return mySmoothPressure; }
+  void SetRampPressure(int aValue);
+  int GetRampPressure() const { return myRampPressure; }
+  void SetPaintToHeightPressure(int aValue);
+  int GetPaintToHeightPressure() const { return myPaintToHeightPressure; }
+  float GetPlusMinusStepValue() const { return myPlusMinusStepValue; }
+  // The step as the percentage the brush floater shows and the settings keep.
+  float GetPlusMinusStepPercentage() const;
+  void SetCurrentToolPressure(int aValue);
+  bool GetCurrentToolPressure(int& aValue) const;
+  float Get2DMapScaleFactor() const { return my2DMapScaleFactor; }
+  bool GetContinuousRenderingFlag() const { return myContinuousRenderingFlag && !myRenderingSuspendedFlag; }
+  void SetContinuousRenderingFlag(bool aFlag) { myContinuousRenderingFlag = aFlag; }
+  int GetActiveInstanceDivisionType() const { return myActiveInstanceDivisionType; }
+  void SetActiveInstanceDivisionType(int aType);
+  float GetRotationSnapAngle() const { return myRotationSnapAngle; }
+  void SetRotationSnapAngle(float anAngle) { myRotationSnapAngle = anAngle; }
+  bool GetUseLowestYFlag(float& aPercentage) const
+  {
+    aPercentage = myUseLowestYPercentge;
+    return myUseLowestYFlag;
+  }
+  void SetUseLowestYFlag(bool aFlag, float aPercentage)
+  {
+    myUseLowestYFlag = aFlag;
+    myUseLowestYPercentge = aPercentage;
+  }
+  // Every option by its settings key, for the dialogs and the tests: false
+  // when the key names no option of that type.
+  bool GetOption(const char* aKey, float& aValue) const;
+  bool GetOption(const char* aKey, int& aValue) const;
+  bool GetOption(const char* aKey, bool& aValue) const;
+  bool SetOption(const char* aKey, float aValue);
+  bool SetOption(const char* aKey, int aValue);
+  bool SetOption(const char* aKey, bool aValue);
+  // The display switches of the instance kinds that the option load sets.
+  bool GetDisplaySwitch(const char* aKey) const;
+
+private:
+  explicit ZavedFacade(const char* aWorkingFolder);
+  ~ZavedFacade() override;
+  ZavedFacade(const ZavedFacade&) = delete;
+  ZavedFacade& operator=(const ZavedFacade&) = delete;
+
+  bool Init(void* aWindow, const char* aConfigFile);
+  bool InitServices(void* aWindow);
+  bool MountTextureArchives();
+  bool CreateWireTypes(VelmType* aWireConfig);
+  void AddAllowedModelFolders(VelmType* aList);
+  void AddDummyModelFolders(VelmType* aList);
+  bool CreateRenderer(void* aWindow);
+  bool CreateFinalizers();
+  void ReadInstancePrototypes();
+  void ReadBrushDefaults();
+  void SetOptionDefaults();
+  KC_GrowingArray<void*>* SelectedList(ZavedObjectType aKind);
+  KC_GrowingArray<void*>* HighlightList(ZavedObjectType aKind);
+  void UpdateFocusCollection();
+
+  static ZavedFacade* ourInstance;
+
+  ZavedRender* myRenderer;
+  GuiDispatcher* myDispatcher;
+  CommandManager* myCommandManager;
+  SubmitManager* mySubmitManager;
+  KC_GrowingArray<IFinalizer*> myFinalizers;
+  IFinalizer* myDatabaseFinalizer;
+  Tool* myCurrentTool;
+  // The per-map tools by id (43 to 67); created with a map, none without.
+  Tool* myTools[25];
+  GriddedBrush* myGriddedBrush;
+  VelmType* myWireTypes;
+  VelmType* myCurrentWireType;
+  VelmType* myWireMaterials;
+  KC_GrowingArray<KC_String> myAllowedModelFolders;
+  KC_GrowingArray<KC_String> myDummyModelFolders;
+  VelmType* myAreaInstancePrototype;
+  VelmType* myPropInstancePrototype;
+  VelmType* myAgentInstancePrototype;
+  VelmType* myAmbientSoundInstancePrototype;
+  VelmType* myCameraInstancePrototype;
+  VelmType* myCommandpointInstancePrototype;
+  VelmType* myPerimeterpointInstancePrototype;
+  VelmType* myDefensiveFortificationInstancePrototype;
+  VelmType* myDropZoneInstancePrototype;
+  VelmType* myNPCSpawnpointInstancePrototype;
+  VelmType* myNPCWaypointInstancePrototype;
+  VelmType* myInstanceGroupPrototype;
+  KC_String myServerPythonFileTemplate;
+  KC_String myClientPythonFileTemplate;
+  EDC_IProgress* myProgress;
+  KC_String myMapsFolder;
+  KC_String myMapName;
+  KC_String myWorkingFolder;
+  KC_String myTempToolsCacheFolder;
+  bool myMapOpenFlag;
+  bool myInputBlockedFlag;
+  bool myRenderingSuspendedFlag;
+  bool myViewActiveFlag;
+  bool myMessageBoxesAllowedFlag;
+  bool mySoundEngineFlag;
+  bool myMountedArchivesFlag;
+  bool myTileFlags[NUM_TILES];
+
+  // Selection state: per kind the selected and the hovered objects.
+  KC_GrowingArray<void*> mySelectedCollections;
+  KC_GrowingArray<void*> mySelectedPropAddOns;
+  KC_GrowingArray<void*> mySelectedWires;
+  KC_GrowingArray<void*> mySelectedRoads;
+  KC_GrowingArray<void*> mySelectedIntersections;
+  KC_GrowingArray<void*> mySelectedTerrainExtensions;
+  KC_GrowingArray<void*> myHoveredCollections;
+  KC_GrowingArray<void*> myHoveredPropAddOns;
+  KC_GrowingArray<void*> myHoveredWires;
+  KC_GrowingArray<void*> myMarkedCollections;
+  KC_GrowingArray<void*> myPickCandidates;
+  int myPickCandidateIndex;
+  void* myFocusCollection;
+
+  bool myTerrainShadeFlags[2];
+  int myTerrainShadeMode;
+  bool myTerrainOverlayFlags[NUM_TERRAIN_OVERLAY_MODES];
+  int myPathmapOverlayType;
+  KC_Image* myOverlayImage;
+  int myMaskBrushRadius;
+  float myMaskBrushValue;
+  float myMaskBrushHardness;
+  uint32_t myGlobalDropZonePattern;
+  uint32_t myTeam1DropZonePattern;
+  uint32_t myTeam2DropZonePattern;
+  float myRotationSnapAngle;
+  bool myRotationPairFlag;
+  float myRotationPairValue;
+
+  // The options, each stored under its member name; the table of keys, kinds
+  // and limits is in zavedfacade_options.cpp.
+  friend struct ZavedOptionTable;
+  int myRandomRotateType;
+  bool myDontSelectFlag;
+  bool myWaterLevelYFlag;
+  bool myRetainInstanceHeightFlag;
+  bool myUseLowestYFlag;
+  float myUseLowestYPercentge;
+  bool myContinuousRenderingFlag;
+  bool myAmbientSoundsFlag;
+  bool myDummyHighlightFlag;
+  bool myLockedInstanceHighlightFlag;
+  bool myWarnedObjectHighlightFlag;
+  float my2DMapScaleFactor;
+  bool myRecalculateWaterFlag;
+  bool myCheckCompressToDDSFlag;
+  bool myCheckCompressToDDSAccelerationFlag;
+  bool myRenderInHighEndFlag;
+  int myLayerSurfaceImageCapMB;
+  int myLayerSurfaceImportedMaskMB;
+  int myTextureBrowserThumbnailCapMB;
+  int myTextureBrowserPreviewCapMB;
+  bool myRealtimeMaskPreviewFlag;
+  bool myShowHiresTilesFlag;
+  bool myRenderRoadsFlag;
+  bool myRenderParticleEffectsFlag;
+  bool myRenderSurroundMeshesFlag;
+  bool myRenderWaterFlag;
+  bool myRenderGrassFlag;
+  bool myRenderAutopropsFlag;
+  bool myPropAddOnSelectOnPlaceFlag;
+  bool myQuickStartActiveFlag;
+  bool myHelpButtonHelpActiveFlag;
+  bool myDrawWaterGizmoFlag;
+  float myReplaceHeightOffset;
+  int myReplaceHeadingOffset;
+  int myReplacePitchOffset;
+  int myReplaceBankOffset;
+  bool myReplaceAbsHeadingOffsetFlag;
+  bool myReplaceAbsPitchOffsetFlag;
+  bool myReplaceAbsBankOffsetFlag;
+  int myReplaceHeightOffsetMode;
+  int myActiveInstanceDivisionType;
+  int mySmoothPressure;
+  int myRampPressure;
+  int myPaintToHeightPressure;
+  float myPlusMinusStepValue;
+  float myTargetHeight;
+  bool myCameraFollowGroundFlag;
+  // Label and visibility switches of the instance kinds, in the order of
+  // their keys (zavedfacade_options.cpp).
+  bool myDisplaySwitches[15];
+};

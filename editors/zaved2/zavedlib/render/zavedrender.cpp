@@ -1,0 +1,230 @@
+#include "zavedrender.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_image.h"
+#include "kf_file.h"
+#include "kr_render.h"
+#include "kr_renderlock.h"
+#include "os_file.h"
+#include "sy3d_console.h"
+#include "syco_directory.h"
+#include "velmtype.h"
+#include "zavedconfig.h"
+#include "zavedproblemhandler.h"
+#include "zek.h"
+
+#include <cmath>
+#include <new>
+
+ZavedRender* ZavedRender::ourZavedInstance = nullptr;
+
+namespace
+{
+  // "ZavEd Renderer.", "Failed to create zek", "Make sure you have the latest
+  // version of ZavEd installed."; the engine: "Probably a bug in ZavEd ...".
+  enum
+  {
+    OPERATION_RENDERER = 2,
+    REASON_ZEK = 4,
+    REASON_ENGINE = 21,
+    SOLUTION_BUG = 1,
+    SOLUTION_LATEST_VERSION = 3,
+  };
+
+  int MemberInt(VelmType* anInstance, const char* aName, int aDefault)
+  {
+    VelmType* locMember = anInstance ? anInstance->FindMember(aName) : nullptr;
+    return locMember ? locMember->GetValueInt() : aDefault;
+  }
+
+  float MemberFloat(VelmType* anInstance, const char* aName, float aDefault)
+  {
+    VelmType* locMember = anInstance ? anInstance->FindMember(aName) : nullptr;
+    return locMember ? locMember->GetValueFloat() : aDefault;
+  }
+}
+
+ZavedRender::ZavedRender()
+  : myDirectoryZek(nullptr)
+  , myGroundSource(nullptr)
+  , myCameraPosition(1.0f, 0.0f, 1.0f)
+  , myCameraPitch(0.0f)
+  , myCameraHeading(0.0f)
+  , myCameraHeight(0.0f)
+  , myMinCameraHeightAboveGround(0.0f)
+  , myMaxCameraHeight(0.0f)
+  , myCameraSpeed(1)
+  , myWidth(0)
+  , myHeight(0)
+{
+  ourZavedInstance = this;
+}
+
+ZavedRender::~ZavedRender()
+{
+  KR_RenderLock locLock;
+  KC_ASSERT_TEXT(ourZavedInstance, "ourInstance");
+  ZavedConfig::SetScreenImageSource(nullptr);
+  DropWorld();
+  delete myDirectoryZek;
+  myDirectoryZek = nullptr;
+  if (ourRenderFiles == myDirectoryZek)
+    ourRenderFiles = nullptr;
+  ourRenderFiles = nullptr;
+  ourZavedInstance = nullptr;
+}
+
+void ZavedRender::DropWorld()
+{
+  KR_RenderLock locLock;
+  SY3D_Render::DropWorld();
+  myGroundSource = nullptr;
+}
+
+ZavedRender* ZavedRender::Create(const char* aDirectoryFile, VelmType* aRendererConfig, VelmType*, void* aWindow)
+{
+  ZavedRender* locRender = new (std::nothrow) ZavedRender();
+  if (!locRender)
+    return nullptr;
+  const int locWidth = MemberInt(aRendererConfig, "myWidth", 800);
+  const int locHeight = MemberInt(aRendererConfig, "myHeight", 600);
+  if (!locRender->Init(aDirectoryFile, aRendererConfig, locWidth, locHeight, aWindow))
+  {
+    delete locRender;
+    return nullptr;
+  }
+  return locRender;
+}
+
+void ZavedRender::SetRenderOptions(int aWidth, int aHeight)
+{
+  myRenderOptions = SY3D_GfxOptions();
+  myRenderOptions.myUsePixelShaderVersion = 1;
+  myRenderOptions.myUseVertexShaderVersion = 0;
+  myRenderOptions.myFSAA.myValue = 0;
+  myRenderOptions.myFullscreenFlag = false;
+  myRenderOptions.myWidth = aWidth;
+  myRenderOptions.myHeight = aHeight;
+  myRenderOptions.myHighQualityTerrainFlag.myValue = true;
+  myRenderOptions.myTerrainTextureQuality.myValue = 2;
+  myRenderOptions.myTextureQuality.myValue = 1;
+  myRenderOptions.myShadowQuality.myValue = 1;
+  myRenderOptions.myPostFXBloomFlag.myValue = true;
+  myRenderOptions.myPostFXFlag.myValue = true;
+}
+
+bool ZavedRender::Init(const char* aDirectoryFile, VelmType* aRendererConfig, int aWidth, int aHeight, void* aWindow)
+{
+  KR_RenderLock locLock;
+  myDirectoryZek = aDirectoryFile && aDirectoryFile[0] ? Zek::Create(aDirectoryFile, true) : nullptr;
+  if (!myDirectoryZek)
+  {
+    KC_String locText;
+    locText.Format("Directory-file: %s could be missing or is invalid.", aDirectoryFile ? aDirectoryFile : "");
+    KC_ERROR("%s", locText.GetString());
+    ZavedAddError(0, OPERATION_RENDERER, REASON_ZEK, SOLUTION_LATEST_VERSION, locText);
+    return false;
+  }
+  const Zek* locRenderFiles = myDirectoryZek->GetMember("myRenderFiles");
+  if (!locRenderFiles)
+  {
+    KC_ERROR("Renderer config-file not found");
+    ZavedAddError(0, OPERATION_RENDERER, REASON_ZEK, SOLUTION_LATEST_VERSION, "Renderer config-file not found");
+    return false;
+  }
+  ourRenderFiles = const_cast<Zek*>(locRenderFiles);
+  SetRenderOptions(aWidth, aHeight);
+  myWidth = aWidth;
+  myHeight = aHeight;
+
+  // The support and role managers of the game layer are made by the map's
+  // world when it needs them; the view renderer starts without.
+  KC_DEBUG("Creating render engine...");
+  const Zek* locZavData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  const char* locFont = locZavData ? locZavData->GetMemberValue("myFont", 2) : nullptr;
+  const char* locFontDefinition = locZavData ? locZavData->GetMemberValue("myFontDefinition", 2) : nullptr;
+  if (!InitEngine(&myRenderOptions, aWindow, locFont ? locFont : "", locFontDefinition ? locFontDefinition : "", 0))
+  {
+    KC_ERROR("The render engine could not be created");
+    ZavedAddError(0, OPERATION_RENDERER, REASON_ENGINE, SOLUTION_BUG, nullptr);
+    return false;
+  }
+  RunConsoleScript();
+
+  myMinCameraHeightAboveGround = MemberFloat(aRendererConfig, "myMinCameraHeight", 0.0f);
+  myCameraHeight = myMinCameraHeightAboveGround;
+  myMaxCameraHeight = MemberFloat(aRendererConfig, "myMaxCameraHeight", 0.0f);
+  ApplyCameraPosition();
+  ApplyCameraOrientation();
+  ZavedConfig::SetScreenImageSource(TakeScreenImage);
+  return true;
+}
+
+void ZavedRender::RunConsoleScript()
+{
+  if (!SY3D_Console::Exists())
+    return;
+  // The script is the user's own file on disk, read past the file layer: a
+  // mounted template or texture archive must not supply console commands.
+  OS_FileHandle locFile = OS_FileOpen("zavedautoexec.txt", OS_FILE_OPEN_READ);
+  if (locFile == OS_INVALID_FILE_HANDLE)
+    return;
+  KC_String locLine;
+  char locBuffer[4096];
+  size_t locRead = 0;
+  auto locRun = [](KC_String& aLine) {
+    int a = 0, b = aLine.GetLength();
+    while (a < b && (unsigned char)aLine[a] <= 32)
+      ++a;
+    while (b > a && (unsigned char)aLine[b - 1] <= 32)
+      --b;
+    if (b > a && aLine[a] != '/' && aLine[a] != ';')
+      SY3D_Console::ExecCommand(aLine.Mid(a, b - a), true);
+    aLine.MakeEmpty();
+  };
+  while (OS_FileRead(locFile, locBuffer, sizeof(locBuffer), &locRead) && locRead > 0)
+    for (size_t i = 0; i < locRead; ++i)
+    {
+      if (locBuffer[i] == '\n')
+        locRun(locLine);
+      else if (locBuffer[i] != 0)
+        locLine += locBuffer[i];
+    }
+  locRun(locLine);
+  OS_FileClose(locFile);
+}
+
+void ZavedRender::Update()
+{
+  KR_RenderLock locLock;
+}
+
+void ZavedRender::RenderFrame()
+{
+  Render(true, false);
+}
+
+KC_Image* ZavedRender::TakeScreenImage()
+{
+  KR_RenderLock locLock;
+  KR_Render* locRender = KR_Render::GetInstance();
+  return locRender ? locRender->GetScreenImage(true) : nullptr;
+}
+
+int ZavedRender::GetIconFrame(float aDistance, float aDistanceScale, int aFrames)
+{
+  float locFactor = aDistanceScale != 0.0f ? (aDistance - 50.0f) / aDistanceScale : 1.0f;
+  if (!(locFactor > 1.0f))
+    locFactor = 1.0f;
+  int locFrame = int(1.7f * std::log(0.25f * locFactor));
+  if (locFrame > aFrames - 1)
+    locFrame = aFrames - 1;
+  return locFrame < 0 ? 0 : locFrame;
+}
+
+uint32_t ZavedRender::PackColor(float aRed, float aGreen, float aBlue, float anAlpha)
+{
+  auto locByte = [](float aValue) { return uint32_t(int64_t(aValue)) & 0xFFu; };
+  return locByte(anAlpha) << 24 | locByte(aRed) << 16 | locByte(aGreen) << 8 | locByte(aBlue);
+}

@@ -1,0 +1,106 @@
+// The renderer of the editor's 3D view: the 3D layer's render front created
+// for the view's window (a null window selects the recording device) with the
+// editor's graphics options, the free-flying editor camera, and the icon
+// frame rule of the screen-space icons. The open map's world reaches the
+// camera only through a ground source (heights and the map size), so the
+// camera works on whatever terrain the world supplies.
+#pragma once
+
+#include "kc_vector3f.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_render.h"
+
+class KC_Image;
+class VelmType;
+class Zek;
+
+// What the camera asks of the open map.
+class ZavedGroundSource
+{
+public:
+  virtual ~ZavedGroundSource() {}
+  virtual float GetGroundHeight(float anX, float aZ) const = 0;
+  // World size on x and z (1536 by 1536 for a 513 by 513 map).
+  virtual void GetWorldSize(float& aWidth, float& aDepth) const = 0;
+};
+
+class ZavedRender : public SY3D_Render
+{
+public:
+  static constexpr float PI_HALF = 1.5707964f;
+  static constexpr float TWO_PI = 6.2831855f;
+
+  static ZavedRender* Create(const char* aDirectoryFile, VelmType* aRendererConfig, VelmType* aDefaultOptions,
+                             void* aWindow);
+  static ZavedRender* GetZavedInstance() { return ourZavedInstance; }
+  ~ZavedRender() override;
+  void DropWorld() override;
+
+  // The per-frame keyboard camera step, then the base's camera update.
+  void Update();
+  void RenderFrame();
+
+  // ---- Camera (zavedrender_camera.cpp) ---------------------------------------------------
+  KC_Vector3f* GetCameraPosition() { return &myCameraPosition; }
+  // Pitch followed by heading.
+  float* GetCameraAngles() { return &myCameraPitch; }
+  void SetCameraSpeed(int aSpeed);
+  int GetCameraSpeedFactor() const { return myCameraSpeed; }
+  void SetCameraPosition(const KC_Vector3f& aPosition);
+  void SetCameraAngles(const float (&someAngles)[2]);
+  void Pitch(float aDelta);
+  void Yaw(float aDelta);
+  void MoveForward(float aDistance);
+  void MoveSideways(float aDistance);
+  void RaiseCamera(float aDelta);
+  void MoveCamera(float aSideways, float aForward);
+  void MoveCameraByKey(int aDirection, float aFrameSeconds);
+  void LookAt(const KC_Vector3f& aFrom, const KC_Vector3f& aTo);
+  float GetCameraHeight() const { return myCameraHeight; }
+  float GetMinCameraHeightAboveGround() const { return myMinCameraHeightAboveGround; }
+  float GetMaxCameraHeight() const { return myMaxCameraHeight; }
+  void SetCameraHeightLimits(float aMinAboveGround, float aMax);
+  // The open map's terrain, or null without a world.
+  void SetGroundSource(const ZavedGroundSource* aSource) { myGroundSource = aSource; }
+  const ZavedGroundSource* GetGroundSource() const { return myGroundSource; }
+  // Flushes denormals, clamps the pitch and wraps the heading into 0 .. 2 pi.
+  static void NormaliseAngles(float& aPitch, float& aHeading);
+
+  // ---- Icons -------------------------------------------------------------------------------
+  // The frame of an icon of aFrames frames seen from aDistance.
+  static int GetIconFrame(float aDistance, float aDistanceScale, int aFrames);
+  // Alpha, red, green, blue from 0..255 values: truncated, the low 8 bits.
+  static uint32_t PackColor(float aRed, float aGreen, float aBlue, float anAlpha);
+
+  // A new image of the current screen (the back buffer), owned by the
+  // caller; null without a renderer. The template thumbnails take it.
+  static KC_Image* TakeScreenImage();
+
+  int GetWidth() const { return myWidth; }
+  int GetHeight() const { return myHeight; }
+
+private:
+  ZavedRender();
+  bool Init(const char* aDirectoryFile, VelmType* aRendererConfig, int aWidth, int aHeight, void* aWindow);
+  void SetRenderOptions(int aWidth, int aHeight);
+  void RunConsoleScript();
+  void ApplyCameraPosition();
+  void ApplyCameraOrientation();
+  void ClampHeight();
+  bool HasWorld() const { return myGroundSource != nullptr; }
+
+  static ZavedRender* ourZavedInstance;
+
+  Zek* myDirectoryZek;
+  SY3D_GfxOptions myRenderOptions;
+  const ZavedGroundSource* myGroundSource;
+  KC_Vector3f myCameraPosition;
+  float myCameraPitch;
+  float myCameraHeading;
+  float myCameraHeight;
+  float myMinCameraHeightAboveGround;
+  float myMaxCameraHeight;
+  int myCameraSpeed;
+  int myWidth;
+  int myHeight;
+};

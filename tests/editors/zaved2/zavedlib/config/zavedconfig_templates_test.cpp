@@ -1,0 +1,254 @@
+// The configuration's template system on the start-up fixture: a sun-flare
+// template saved with copies of its files, a thumbnail and its archive;
+// listed and compiled from the archive alone; archives whose entries point
+// outside their folder.
+#include "zavedconfig.h"
+
+#include "../core/zaved_facadefixture.h"
+#include "gpu_device.h"
+#include "kc_image.h"
+#include "kc_imagefactory.h"
+#include "kf_sdf.h"
+#include "kr_expvariabletable.h"
+#include "kr_render.h"
+#include "kr_renderd3d.h"
+#include "kr_renderd3d10.h"
+#include "kr_renderlock.h"
+#include "velmcompiler.h"
+#include "velmnamespace.h"
+#include "velmtype.h"
+#include "zav_debugcapture.h"
+#include "zav_gltest.h"
+#include "zavedfacade.h"
+#include "zavedproblemhandler.h"
+#include "zavedrender.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+  // The renderer made off-screen before anything draws, as the editor's view
+  // makes its own device.
+  class Gl33Render : public KR_RenderD3D10
+  {
+  public:
+    static Gl33Render* Make()
+    {
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      Gl33Render* locRender = new Gl33Render();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      return locRender;
+    }
+  };
+
+  KC_Image* ScreenOf320x240()
+  {
+    KC_Image* locImage = KC_Image::CreateImage(24, 320, 240);
+    if (locImage)
+      locImage->Fill(0x66);
+    return locImage;
+  }
+
+  struct Templates : public ::testing::Test
+  {
+    void SetUp() override
+    {
+      ASSERT_TRUE(ZavedProblemHandler::Create());
+      ASSERT_TRUE(myFixture.Build(ZavedFacadeFixture::Options()));
+      myFactoryFlag = KC_ImageFactory::Create();
+      ASSERT_TRUE(ZavedConfig::Create("editordata/zaved/zaved.velm"));
+      c = ZavedConfig::GetInstance();
+      ZavedFacadeFixture::Write("flares/a/sun.tga", "first sun");
+      ZavedFacadeFixture::Write("flares/b/sun.tga", "second sun");
+      ZavedFacadeFixture::Write("sources.velm",
+                                "INCLUDE editordata/zaved/velmtype/zavedtemplates.velmtype\n\n"
+                                "SunHolder mySource\n{\n\tmySun\n\t{\n\t\tmyFlareTexture flares/a/sun.tga\n"
+                                "\t\tmyGlowTexture flares/b/sun.tga\n\t\tmyFlareSize 2.5\n\t}\n}\n");
+      ASSERT_TRUE(VelmCompiler::Compile(mySources, "sources.velm", nullptr, nullptr));
+      mySun = mySources.FindInstance("mySource.mySun", true);
+      ASSERT_TRUE(mySun);
+    }
+    void TearDown() override
+    {
+      ZavedConfig::SetScreenImageSource(nullptr);
+      mySources.Clear();
+      ZavedConfig::Destroy();
+      KF_SDF::Unmount();
+      if (myFactoryFlag)
+        KC_ImageFactory::Destroy();
+      ZavedProblemHandler::Destroy();
+    }
+    ZavedFacadeFixture myFixture;
+    VelmNameSpace mySources;
+    VelmType* mySun = nullptr;
+    ZavedConfig* c = nullptr;
+    bool myFactoryFlag = false;
+  };
+
+  bool Listed(const KC_GrowingArray<KC_String>& someNames, const char* aName)
+  {
+    for (const KC_String& locName : someNames)
+      if (locName == aName)
+        return true;
+    return false;
+  }
+}
+
+TEST_F(Templates, ASunFlareIsSavedListedFromItsArchiveAndCompiledAgain)
+{
+  ZavedConfig::SetScreenImageSource(ScreenOf320x240);
+  KC_String locName = "Flare";
+  ASSERT_TRUE(c->SaveTemplate(locName, TEMPLATE_SUN_FLARE, mySun, nullptr, true, nullptr));
+  EXPECT_STREQ(locName, "flare");
+  const std::string b = "templates/type4";
+  EXPECT_TRUE(std::filesystem::exists(b + "/flare/flare.velm"));
+  EXPECT_TRUE(std::filesystem::exists(b + "/flare.sdf"));
+  // Two files named alike from two folders keep two copies.
+  EXPECT_EQ(ZavReadFile(b + "/flare/sun.tga"), "first sun");
+  EXPECT_EQ(ZavReadFile(b + "/flare/sun_1.tga"), "second sun");
+  // The thumbnail: 150 x 32 at 32 bits (TGA header: width, height, depth).
+  const std::string locTga = ZavReadFile(b + "/flare/flare.tga");
+  ASSERT_GE(locTga.size(), 18u);
+  EXPECT_EQ((unsigned char)locTga[12] | (unsigned char)locTga[13] << 8, 150);
+  EXPECT_EQ((unsigned char)locTga[14] | (unsigned char)locTga[15] << 8, 32);
+  EXPECT_EQ((unsigned char)locTga[16], 32);
+  EXPECT_TRUE(Listed(c->GetAllNamesForTemplateType(TEMPLATE_SUN_FLARE, true, true, false), "flare"));
+
+  // Only the archive is left: it is listed and compiling extracts it.
+  std::filesystem::remove_all(b + "/flare");
+  ASSERT_TRUE(Listed(c->GetAllNamesForTemplateType(TEMPLATE_SUN_FLARE, true, true, true), "flare"));
+  VelmType* t = c->CompileAndGetTemplate("flare", TEMPLATE_SUN_FLARE, true);
+  ASSERT_TRUE(t);
+  EXPECT_FLOAT_EQ(t->GetMemberValueFloat("mySunData.myFlareSize"), 2.5f);
+  EXPECT_STREQ(t->GetMemberValue("mySunData.myFlareTexture"), "templates/type4/flare/sun.tga");
+  EXPECT_STREQ(t->GetMemberValue("myTemplateThumbnailImage"), "templates/type4/flare/flare.tga");
+  EXPECT_TRUE(std::filesystem::exists(b + "/flare/flare.velm"));
+  EXPECT_EQ(ZavReadFile(b + "/flare/sun_1.tga"), "second sun");
+  KC_Image* locThumbnail = c->GetTemplateThumbnail("flare", TEMPLATE_SUN_FLARE, true);
+  ASSERT_TRUE(locThumbnail);
+  EXPECT_EQ(locThumbnail->GetWidth(), 150u);
+  delete locThumbnail;
+}
+
+TEST_F(Templates, NoScreenImageLeavesNoThumbnail)
+{
+  KC_String locName = "plain";
+  ASSERT_TRUE(c->SaveTemplate(locName, TEMPLATE_SUN_FLARE, mySun, nullptr, true, nullptr));
+  VelmType* t = c->CompileAndGetTemplate("plain", TEMPLATE_SUN_FLARE, false);
+  ASSERT_TRUE(t);
+  EXPECT_STREQ(t->GetMemberValue("myTemplateThumbnailImage"), "<empty>");
+  // An existing name is not overwritten without an answer from the user.
+  mySun->FindMember("myFlareSize")->Assign("7");
+  ASSERT_TRUE(c->SaveTemplate(locName, TEMPLATE_SUN_FLARE, mySun, nullptr, true, nullptr));
+  t = c->CompileAndGetTemplate("plain", TEMPLATE_SUN_FLARE, false);
+  ASSERT_TRUE(t);
+  EXPECT_FLOAT_EQ(t->GetMemberValueFloat("mySunData.myFlareSize"), 2.5f);
+  KC_String locEmpty;
+  EXPECT_FALSE(c->SaveTemplate(locEmpty, TEMPLATE_SUN_FLARE, mySun, nullptr, true, nullptr));
+}
+
+TEST_F(Templates, ArchiveEntriesOutsideTheirFolderAreNotWritten)
+{
+  const std::string locEscape = "../" + std::filesystem::path(myFixture.myDir.Path()).filename().string() + "_escaped.txt";
+  const std::filesystem::path locOutside = std::filesystem::path(myFixture.myDir.Path()).parent_path() /
+                                           (std::filesystem::path(myFixture.myDir.Path()).filename().string() +
+                                            "_escaped.txt");
+  std::filesystem::remove(locOutside);
+  ZavedFacadeFixture::Write("payload.txt", "not for outside");
+  ZavedFacadeFixture::Write("evil.velm", "INCLUDE editordata/zaved/velmtype/zavedtemplates.velmtype\n\n"
+                                         "SunFlarePreset myTemplate\n{\n}\n");
+  ZavedFacadeFixture::Write("entries.txt", "0 payload.txt " + locEscape + "\n0 evil.velm templates/type4/evil/evil.velm\n");
+  const std::string locTool = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/framework/kcommon2/files/sdf_tool.py";
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("/usr/bin/python3 '" + locTool + "' write templates/type4/evil.sdf entries.txt 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  ASSERT_TRUE(Listed(c->GetAllNamesForTemplateType(TEMPLATE_SUN_FLARE, true, true, true), "evil"));
+  ZavDebugCapture locCapture;
+  VelmType* t = c->CompileAndGetTemplate("evil", TEMPLATE_SUN_FLARE, true);
+  EXPECT_TRUE(t);
+  EXPECT_EQ(locCapture.CountErrors("outside its folder"), 1);
+  EXPECT_FALSE(std::filesystem::exists(locOutside));
+  std::filesystem::remove(locOutside);
+  EXPECT_TRUE(std::filesystem::exists("templates/type4/evil/evil.velm"));
+}
+
+TEST(TemplateArchivePaths, OnlyRelativePathsBelowTheFolder)
+{
+  const struct
+  {
+    const char* myPath;
+    bool mySafe;
+  } locRows[] = {
+    {"templates/type4/n/n.velm", true},
+    {"a..b/c", true},
+    {"../x", false},
+    {"a/../../x", false},
+    {"a\\..\\x", false},
+    {"..", false},
+    {"/etc/passwd", false},
+    {"\\windows", false},
+    {"C:/x", false},
+    {"c:x", false},
+    {"", false},
+  };
+  for (const auto& r : locRows)
+    EXPECT_EQ(ZavedConfig::IsSafeArchivePath(r.myPath), r.mySafe) << r.myPath;
+}
+
+// The editor's view on the OpenGL 3.3 device (off-screen through EGL, or
+// Xvfb): the thumbnail comes from the renderer's screen.
+TEST(TemplatesGl33, TheThumbnailOfTheViewIs150By32At32Bits)
+{
+  {
+    GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
+    std::string locError;
+    std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
+    if (!locProbe)
+      GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
+  }
+  ASSERT_TRUE(ZavedProblemHandler::Create());
+  ZavedFacadeFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(ZavedFacadeFixture::Options()));
+  const bool locFactoryFlag = KC_ImageFactory::Create();
+  KR_RenderD3D10::SetDeviceKind("gl33");
+  KR_RenderD3D::ourRestoreRetryDelayMs = 0;
+  Gl33Render* locGl = Gl33Render::Make();
+  const bool locDeviceFlag = locGl->CreateD3D(nullptr);
+  EXPECT_TRUE(locDeviceFlag);
+  if (locDeviceFlag && ZavedFacade::Create(nullptr, "editordata/zaved/zaved.velm", locFixture.myDir.Path().c_str()))
+  {
+    ZavedFacade::GetInstance()->GetRenderer()->RenderFrame();
+    ZavedFacadeFixture::Write("flares/a/sun.tga", "first sun");
+    ZavedFacadeFixture::Write("sources.velm", "INCLUDE editordata/zaved/velmtype/zavedtemplates.velmtype\n\n"
+                                              "SunHolder mySource\n{\n\tmySun\n\t{\n\t\tmyFlareTexture "
+                                              "flares/a/sun.tga\n\t}\n}\n");
+    VelmNameSpace locSources;
+    ASSERT_TRUE(VelmCompiler::Compile(locSources, "sources.velm", nullptr, nullptr));
+    KC_String locName = "glflare";
+    EXPECT_TRUE(ZavedConfig::GetInstance()->SaveTemplate(locName, TEMPLATE_SUN_FLARE,
+                                                         locSources.FindInstance("mySource.mySun", true), nullptr,
+                                                         true, nullptr));
+    locSources.Clear();
+  }
+  else
+    ADD_FAILURE() << "the editor did not start on the OpenGL device";
+  ZavedProblemHandler::Destroy();
+  ZavedFacade::Destroy();
+  KR_Render::Destroy();
+  KR_RenderD3D10::SetDeviceKind(nullptr);
+  KR_RenderD3D::ourRestoreRetryDelayMs = 500;
+  KF_SDF::Unmount();
+  if (locFactoryFlag)
+    KC_ImageFactory::Destroy();
+  const std::string locTga = ZavReadFile("templates/type4/glflare/glflare.tga");
+  ASSERT_GE(locTga.size(), 18u);
+  EXPECT_EQ((unsigned char)locTga[12] | (unsigned char)locTga[13] << 8, 150);
+  EXPECT_EQ((unsigned char)locTga[14] | (unsigned char)locTga[15] << 8, 32);
+  EXPECT_EQ((unsigned char)locTga[16], 32);
+}
