@@ -265,6 +265,9 @@ void SY3D_GetY_VShader::FollowGround(const KR_Mesh& aMesh, const SY3D_MeshRange&
   const uint32_t locFrame = KI_Time::ourFrameCounter;
   SY3D_GetYCacheEntry* locEntry = ourLinearLookup ? myCache->FindLinear(&aMesh, aRange.myLod, aWorld, locFrame)
                                                   : myCache->Find(&aMesh, aRange.myLod, aWorld, locFrame);
+  // An entry of another length (a LOD record changed under it) is not used.
+  if (locEntry && locEntry->myNumHeights != n)
+    locEntry = nullptr;
   const bool locFresh = !locEntry;
   if (locFresh)
   {
@@ -320,9 +323,18 @@ void SY3D_GetY_VShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistan
       (r.myNumInds > 0 && !myIndexScratch.Add(aMesh->myIndices + r.myFirstIndex, r.myNumInds)))
     return;
   FollowGround(*aMesh, r, myWorldMatrix, myVertexScratch.GetBuffer(), locStride, *locMap);
-  // Steps 10 and 11: indices rebased on the dynamic block's first vertex.
+  // Steps 10 and 11: indices rebased on the dynamic block's first vertex;
+  // one outside the range would read past the block, and the mesh is not drawn.
   for (int i = 0; i < r.myNumInds; ++i)
-    myIndexScratch[i] = uint16_t(myIndexScratch[i] - r.myFirstVert);
+  {
+    const int locIndex = int(myIndexScratch[i]) - r.myFirstVert;
+    if (locIndex < 0 || locIndex >= r.myNumVerts)
+    {
+      KC_ERROR("REZUVID: GetY mesh %s has an index outside its LOD's vertices", aMesh->myName.GetString());
+      return;
+    }
+    myIndexScratch[i] = uint16_t(locIndex);
+  }
   int locBase = 0;
   if (!locRender->FillDynamicVertexAndIndexBuffer(myVertexScratch.GetBuffer(), r.myNumVerts, locStride,
                                                   myIndexScratch.GetBuffer(), r.myNumInds, &locBase))

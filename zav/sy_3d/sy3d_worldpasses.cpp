@@ -481,6 +481,14 @@ void SY3D_WorldPasses::RenderVoidPolygons(SY3D_World& w)
     if (mes.myNumInds >= 2000 || mes.myNumVerts >= 1000 || mes.myFirstVert + mes.myNumVerts > locMesh->myNumTotalVerts ||
         mes.myFirstIndex + mes.myNumInds > locMesh->myNumTotalIndices)
       continue;
+    bool locIndicesFit = true;
+    for (int i = 0; i < mes.myNumInds && locIndicesFit; ++i)
+    {
+      const int locIndex = int(locMesh->myIndices[mes.myFirstIndex + i]) - mes.myFirstVert;
+      locIndicesFit = locIndex >= 0 && locIndex < mes.myNumVerts;
+    }
+    if (!locIndicesFit)
+      continue;
     const int locBaseInBatch = locVerts.Count();
     for (int v = 0; v < mes.myNumVerts; ++v)
     {
@@ -602,8 +610,15 @@ namespace
         locVerts.Add(o);
       }
       KC_GrowingArray<uint16_t> locInds(d.myNumInds, 16, false);
-      for (int k = 0; k < d.myNumInds; ++k)
-        locInds.Add(uint16_t(m->myIndices[d.myFirstIndex + k] - d.myFirstVert));
+      bool locIndicesFit = true;
+      for (int k = 0; k < d.myNumInds && locIndicesFit; ++k)
+      {
+        const int locIndex = int(m->myIndices[d.myFirstIndex + k]) - d.myFirstVert;
+        locIndicesFit = locIndex >= 0 && locIndex < d.myNumVerts;
+        locInds.Add(uint16_t(locIndex));
+      }
+      if (!locIndicesFit)
+        continue;
       int locBase = 0;
       if (aRender.FillDynamicVertexAndIndexBuffer(locVerts.GetBuffer(), locVerts.Count(), int(sizeof(DistortVertex)),
                                                   locInds.GetBuffer(), locInds.Count(), &locBase))

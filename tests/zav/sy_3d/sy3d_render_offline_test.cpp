@@ -52,6 +52,7 @@ namespace
       myOptions.myGraphicsCardId[1] = SY3D_GetHardwareProfile().myVendorId;
       myOptions.myWidth = 1024;
       myOptions.myHeight = 768;
+      myOptions.myFullscreenFlag = false;
       myFront = new Front();
       ASSERT_TRUE(myFront->InitEngine(&myOptions, nullptr, "", "", 0));
       myFront->SetScreenSize(1024, 768);

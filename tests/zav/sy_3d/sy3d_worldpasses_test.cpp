@@ -7,6 +7,7 @@
 #include "sy3d_worldpasses.h"
 
 #include "kr_camera.h"
+#include "kr_mesh.h"
 #include "kr_texture.h"
 #include "kr_view.h"
 #include "sy3d_customshaders.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 TEST(DistortionRects, MergeClampAndCover)
@@ -212,4 +214,98 @@ TEST_F(ReflectionFrameTest, TheReflectionRestoresCamerasAndFlags)
   EXPECT_NE(myEnv->Render()->myMarkers.end(),
             std::find(myEnv->Render()->myMarkers.begin(), myEnv->Render()->myMarkers.end(), "Render water reflection"));
   EXPECT_EQ(0, ZA3D_Void_VShader::ourVoidPolygons.Count());
+}
+
+namespace
+{
+  // A triangle-list mesh of aNumVerts positions (i, 0, 0), indices 0.. in order.
+  std::unique_ptr<KR_Mesh> locTriangles(int aNumVerts)
+  {
+    auto m = std::make_unique<KR_Mesh>();
+    m->myVertexSize = 12;
+    float* v = new float[size_t(aNumVerts) * 3]();
+    for (int i = 0; i < aNumVerts; ++i)
+      v[i * 3] = float(i);
+    uint16_t* x = new uint16_t[size_t(aNumVerts)];
+    for (int i = 0; i < aNumVerts; ++i)
+      x[i] = uint16_t(i);
+    KR_MeshLod* l = new KR_MeshLod[1];
+    l[0] = KR_MeshLod{};
+    l[0].myNumVerts = uint32_t(aNumVerts);
+    l[0].myNumIndices = uint32_t(aNumVerts);
+    m->SetGeometry(reinterpret_cast<uint8_t*>(v), aNumVerts, x, aNumVerts, l, 1);
+    return m;
+  }
+}
+
+TEST_F(ReflectionFrameTest, VoidPolygonsGoToDepthInOneBatchInViewSpace)
+{
+  auto m = locTriangles(6);
+  ZA3D_VoidPolygon r = {};
+  r.myMesh = m.get();
+  r.myWorldViewMatrix = KC_Matrix44::Identity();
+  r.myWorldViewMatrix(3, 2) = 50.0f;
+  r.myNumVerts = 6;
+  r.myNumInds = 6;
+  ZA3D_Void_VShader::ourVoidPolygons.Add(r);
+  r.myFirstVert = 3;
+  r.myNumVerts = 3;
+  r.myFirstIndex = 3;
+  r.myNumInds = 3;
+  ZA3D_Void_VShader::ourVoidPolygons.Add(r);
+  myEnv->Render()->myDraws.clear();
+  SY3D_WorldPasses::RenderVoidPolygons(*myWorld);
+  ASSERT_EQ(1u, myEnv->Render()->myDraws.size());
+  const auto& d = myEnv->Render()->myDraws[0];
+  EXPECT_EQ(16, d.myVertexSize);
+  EXPECT_EQ(9, d.myVertexCount);
+  EXPECT_EQ(3, d.myPrimitiveCount);
+  float p[3];
+  memcpy(p, d.myVertices.data() + 16 * 8, 12);
+  EXPECT_FLOAT_EQ(5.0f, p[0]);
+  EXPECT_FLOAT_EQ(50.0f, p[2]);
+  EXPECT_EQ(0, ZA3D_Void_VShader::ourVoidPolygons.Count());
+}
+
+TEST_F(ReflectionFrameTest, HeatHazeModesCopyWhatTheyShould)
+{
+  myEnv->myOptions.myPostFXHeatHazeFlag = true;
+  KR_TexturePixelData locPixels = {320, 240, 32, nullptr, 768};
+  myWorld->my3DViewTexture = KR_Texture::GetTexture("sy_3dview", KR_Texture::KIND_32BIT, 1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  ASSERT_NE(nullptr, myWorld->my3DViewTexture);
+  struct Row
+  {
+    int myMode;
+    bool myWithRecord;
+    int myCopies;
+  };
+  // Mode 2 without distortions copies nothing; with one it copies the
+  // screen; mode 3 always does; mode 0 never.
+  const Row locRows[] = {{2, false, 0}, {2, true, 1}, {3, false, 1}, {0, true, 0}};
+  auto m = locTriangles(3);
+  for (const Row& r : locRows)
+  {
+    myWorld->myHeatHazeMode = r.myMode;
+    if (r.myWithRecord)
+    {
+      SY3D_DistortPolygon d = {};
+      d.myMesh = m.get();
+      d.myWorldViewMatrix = KC_Matrix44::Identity();
+      d.myNumVerts = 3;
+      d.myNumInds = 3;
+      SY3D_Distort_VShader::ourDistortPolygons.Add(d);
+    }
+    const int locBefore = myEnv->Render()->myBackbufferCopies;
+    SY3D_WorldPasses::RenderDistortions(*myWorld);
+    EXPECT_EQ(r.myCopies, myEnv->Render()->myBackbufferCopies - locBefore) << r.myMode;
+    EXPECT_EQ(r.myCopies, SY3D_WorldPasses::ourHeatHazeCopies) << r.myMode;
+    EXPECT_EQ(r.myCopies ? 320 * 240 : 0, SY3D_WorldPasses::ourHeatHazeArea) << r.myMode;
+    EXPECT_EQ(0, SY3D_Distort_VShader::ourDistortPolygons.Count());
+  }
+  // With the option off only the list is emptied.
+  myEnv->myOptions.myPostFXHeatHazeFlag = false;
+  myWorld->myHeatHazeMode = 3;
+  const int locBefore = myEnv->Render()->myBackbufferCopies;
+  SY3D_WorldPasses::RenderDistortions(*myWorld);
+  EXPECT_EQ(locBefore, myEnv->Render()->myBackbufferCopies);
 }
