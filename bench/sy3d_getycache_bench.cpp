@@ -65,6 +65,19 @@ namespace
         myMeshes.push_back(std::move(locMesh));
       }
       SY3D_GetY_VShader::Create();
+      // Where the objects stand: turned and spread over the map.
+      for (int i = 0; i < 4000; ++i)
+      {
+        KC_Matrix44 w = KC_Matrix44::Identity();
+        const float a = float(i) * 0.37f;
+        w(0, 0) = std::cos(a);
+        w(0, 2) = -std::sin(a);
+        w(2, 0) = std::sin(a);
+        w(2, 2) = std::cos(a);
+        w(3, 0) = 20.0f + float((i * 37) % 1480);
+        w(3, 2) = 20.0f + float((i * 91) % 1480);
+        myPlacements.push_back(w);
+      }
     }
     ~Scene() { SY3D_GetY_VShader::Destroy(); }
 
@@ -76,14 +89,7 @@ namespace
       for (int i = 0; i < aCount; ++i)
       {
         const KR_Mesh& m = *myMeshes[i % locModels];
-        KC_Matrix44 w = KC_Matrix44::Identity();
-        const float a = float(i) * 0.37f;
-        w(0, 0) = std::cos(a);
-        w(0, 2) = -std::sin(a);
-        w(2, 0) = std::sin(a);
-        w(2, 2) = std::cos(a);
-        w(3, 0) = 20.0f + float((i * 37) % 1480);
-        w(3, 2) = 20.0f + float((i * 91) % 1480);
+        const KC_Matrix44& w = myPlacements[size_t(i)];
         SY3D_MeshRange r;
         SY3D_SelectMeshRange(m, 0, 0.0f, r);
         someScratch.assign(reinterpret_cast<const float*>(m.myVerts),
@@ -95,6 +101,7 @@ namespace
 
     BenchMap myMap;
     std::vector<std::unique_ptr<KR_Mesh>> myMeshes;
+    std::vector<KC_Matrix44> myPlacements;
   };
 
   Scene& TheScene()

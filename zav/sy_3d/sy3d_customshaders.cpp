@@ -246,6 +246,13 @@ void SY3D_GetY_VShader::FollowGround(const KR_Mesh& aMesh, const SY3D_MeshRange&
 {
   const bool locWater = (aMesh.myFlags & MESHFLAG_IGNORE_WATER) == 0;
   const int n = aRange.myNumVerts;
+  // Only world x and z are needed: the height replaces y.
+  const float m00 = aWorld(0, 0), m02 = aWorld(0, 2), m10 = aWorld(1, 0), m12 = aWorld(1, 2), m20 = aWorld(2, 0),
+              m22 = aWorld(2, 2), m30 = aWorld(3, 0), m32 = aWorld(3, 2);
+  auto locWorldXZ = [&](const float* p, float& anX, float& aZ) {
+    anX = p[0] * m00 + p[1] * m10 + p[2] * m20 + m30;
+    aZ = p[0] * m02 + p[1] * m12 + p[2] * m22 + m32;
+  };
   auto locPosition = [&](int anIndex) -> float* { return reinterpret_cast<float*>(someVerts + anIndex * aStride); };
   const bool locCached = ourEnableCache && n > 4 && aRange.myLod && aRange.myLod->myMeshType != KR_MESHTYPE_ANIMATED;
   if (!locCached)
@@ -253,10 +260,11 @@ void SY3D_GetY_VShader::FollowGround(const KR_Mesh& aMesh, const SY3D_MeshRange&
     for (int i = 0; i < n; ++i)
     {
       float* p = locPosition(i);
-      const KC_Vector3f w = aWorld.TransformPoint(KC_Vector3f(p[0], p[1], p[2]));
-      p[1] = aMap.GetInvisibleY(w.x, w.z, locWater, true) + p[1];
-      p[0] = w.x;
-      p[2] = w.z;
+      float x, z;
+      locWorldXZ(p, x, z);
+      p[1] = aMap.GetInvisibleY(x, z, locWater, true) + p[1];
+      p[0] = x;
+      p[2] = z;
     }
     ourGroundQueries += n;
     return;
@@ -269,29 +277,37 @@ void SY3D_GetY_VShader::FollowGround(const KR_Mesh& aMesh, const SY3D_MeshRange&
   if (locEntry && locEntry->myNumHeights != n)
     locEntry = nullptr;
   const bool locFresh = !locEntry;
-  if (locFresh)
+  if (!locFresh)
   {
-    locEntry = myCache->Add(&aMesh, aRange.myLod, aWorld, n, locFrame);
-    if (locEntry)
-      ourCacheSize += locEntry->mySize;
+    // A hit: the stored heights, no terrain query; one tight loop.
+    const float* locHeights = locEntry->myHeights;
+    for (int i = 0; i < n; ++i)
+    {
+      float* p = locPosition(i);
+      float x, z;
+      locWorldXZ(p, x, z);
+      p[0] = x;
+      p[1] = locHeights[i];
+      p[2] = z;
+    }
+    return;
   }
+  locEntry = myCache->Add(&aMesh, aRange.myLod, aWorld, n, locFrame);
+  if (locEntry)
+    ourCacheSize += locEntry->mySize;
   for (int i = 0; i < n; ++i)
   {
     float* p = locPosition(i);
-    const KC_Vector3f w = aWorld.TransformPoint(KC_Vector3f(p[0], p[1], p[2]));
-    float y;
-    if (!locEntry)
-      y = aMap.GetInvisibleY(w.x, w.z, locWater, true) + p[1];
-    else if (locFresh)
-      y = locEntry->myHeights[i] = aMap.GetInvisibleY(w.x, w.z, locWater, true) + p[1];
-    else
-      y = locEntry->myHeights[i];
-    p[0] = w.x;
+    float x, z;
+    locWorldXZ(p, x, z);
+    const float y = aMap.GetInvisibleY(x, z, locWater, true) + p[1];
+    if (locEntry)
+      locEntry->myHeights[i] = y;
+    p[0] = x;
     p[1] = y;
-    p[2] = w.z;
+    p[2] = z;
   }
-  if (locFresh)
-    ourGroundQueries += n;
+  ourGroundQueries += n;
 }
 
 void SY3D_GetY_VShader::DrawMesh(KR_Mesh* aMesh, int aLodSelector, float aDistance)

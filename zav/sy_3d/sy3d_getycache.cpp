@@ -29,30 +29,37 @@ SY3D_GetYCache::~SY3D_GetYCache()
 
 uint32_t SY3D_GetYCache::HashKey(const void* aMesh, const void* aLod, const KC_Matrix44& aMatrix)
 {
-  // FNV-1a over the two pointers and the sixteen matrix words. Adding 0
-  // turns -0 into +0, which the exact comparison holds equal.
-  uint64_t locHash = 1469598103934665603ull;
-  auto locMix = [&](uint64_t aWord) {
-    locHash ^= aWord;
-    locHash *= 1099511628211ull;
-  };
-  locMix(uint64_t(reinterpret_cast<uintptr_t>(aMesh)));
-  locMix(uint64_t(reinterpret_cast<uintptr_t>(aLod)));
+  // Multiply-xorshift over the two pointers and the matrix bits taken two
+  // words at a time. Adding 0 turns -0 into +0, which the exact comparison
+  // holds equal, so equal keys always hash alike.
+  const uint64_t K = 0x9E3779B97F4A7C15ull;
+  uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(aMesh)) ^ K) * K;
+  h = (h ^ (h >> 29) ^ uint64_t(reinterpret_cast<uintptr_t>(aLod))) * K;
   const float* locData = aMatrix.GetData();
-  for (int locIndex = 0; locIndex < 16; ++locIndex)
+  for (int locIndex = 0; locIndex < 16; locIndex += 2)
   {
-    const float locValue = locData[locIndex] + 0.0f;
-    uint32_t locBits;
-    memcpy(&locBits, &locValue, sizeof(locBits));
-    locMix(locBits);
+    const float a = locData[locIndex] + 0.0f, b = locData[locIndex + 1] + 0.0f;
+    uint32_t locA, locB;
+    memcpy(&locA, &a, sizeof(locA));
+    memcpy(&locB, &b, sizeof(locB));
+    h = (h ^ (h >> 29) ^ (uint64_t(locA) | (uint64_t(locB) << 32))) * K;
   }
-  return uint32_t(locHash ^ (locHash >> 32));
+  h ^= h >> 32;
+  return uint32_t(h);
 }
 
 bool SY3D_GetYCache::SameKey(const SY3D_GetYCacheEntry& anEntry, const void* aMesh, const void* aLod,
                              const KC_Matrix44& aMatrix)
 {
-  return anEntry.myMesh == aMesh && anEntry.myLod == aLod && anEntry.myWorldMatrix == aMatrix;
+  if (anEntry.myMesh != aMesh || anEntry.myLod != aLod)
+    return false;
+  // Float by float, as the matrix's own comparison (-0 equals +0).
+  const float* a = anEntry.myWorldMatrix.GetData();
+  const float* b = aMatrix.GetData();
+  for (int i = 0; i < 16; ++i)
+    if (!(a[i] == b[i]))
+      return false;
+  return true;
 }
 
 SY3D_GetYCacheEntry* SY3D_GetYCache::Find(const void* aMesh, const void* aLod, const KC_Matrix44& aMatrix,
