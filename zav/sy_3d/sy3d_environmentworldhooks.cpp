@@ -34,6 +34,9 @@ SY3D_EnvironmentWorldHooks::SY3D_EnvironmentWorldHooks() : myPassLights(1.0f, 0.
   SY3D_World::SetCommandHandler("SetShadowRGB", &ConsoleSetShadowRGB);
   SY3D_World::SetCommandHandler("SetFillLight", &ConsoleSetFillLight);
   SY3D_World::SetCommandHandler("SetCameraEffectObject", &ConsoleSetCameraEffectObject);
+  SY3D_World::SetCommandHandler("SetFogDistances", &ConsoleSetFogDistances);
+  SY3D_World::SetCommandHandler("SetSkyboxMoveFactor", &ConsoleSetSkyboxMoveFactor);
+  SY3D_World::SetCommandHandler("SetGlobalSpecModifier", &ConsoleSetGlobalSpecModifier);
 }
 
 SY3D_EnvironmentWorldHooks::~SY3D_EnvironmentWorldHooks()
@@ -44,6 +47,9 @@ SY3D_EnvironmentWorldHooks::~SY3D_EnvironmentWorldHooks()
     SY3D_World::SetCommandHandler("SetShadowRGB", nullptr);
     SY3D_World::SetCommandHandler("SetFillLight", nullptr);
     SY3D_World::SetCommandHandler("SetCameraEffectObject", nullptr);
+    SY3D_World::SetCommandHandler("SetFogDistances", nullptr);
+    SY3D_World::SetCommandHandler("SetSkyboxMoveFactor", nullptr);
+    SY3D_World::SetCommandHandler("SetGlobalSpecModifier", nullptr);
   }
 }
 
@@ -348,4 +354,49 @@ bool SY3D_EnvironmentWorldHooks::ConsoleSetCameraEffectObject(char* aBuffer)
   if (!ourActive || !SY3D_Environment::GetInstance())
     return locNothingToActOn(aBuffer, "environment");
   return SY3D_WorldLight::ConsoleSetCameraEffectObject(aBuffer);
+}
+
+bool SY3D_EnvironmentWorldHooks::ConsoleSetFogDistances(char* aBuffer)
+{
+  SY3D_Environment* e = SY3D_Environment::GetInstance();
+  if (!e)
+  {
+    aBuffer[0] = 0;
+    return true;
+  }
+  float locStart = 0, locEnd = 0, locThreshold = 0, locExponent = 0;
+  if (sscanf(aBuffer, "%f %f %f %f", &locStart, &locEnd, &locThreshold, &locExponent) == 4 && SY3D_World::GetInstance())
+  {
+    locStart = locStart < locEnd ? locStart : locEnd;
+    locExponent = locExponent < 0.2f ? 0.2f : (locExponent > 8.0f ? 8.0f : locExponent);
+    SY3D_WorldLight::SetFogDistances(locStart, locEnd, locThreshold, locExponent);
+  }
+  snprintf(aBuffer, KR_Console::BUFFER_SIZE,
+           "usage example: SetFogDistances 100 1000 0.0 2.0\ncurrent values: start=%.1f, end=%.1f thres=%.2f exp=%.2f",
+           double(e->myFogStart), double(e->myFogEnd), double(e->myFogThreshold), double(e->myFogExponent));
+  return true;
+}
+
+bool SY3D_EnvironmentWorldHooks::ConsoleSetSkyboxMoveFactor(char* aBuffer)
+{
+  float locValue = 0.0f;
+  if (SY3D_Environment* e = SY3D_Environment::GetInstance())
+    if (sscanf(aBuffer, "%f", &locValue) == 1)
+      e->mySkyboxMoveFactor = locValue;
+  aBuffer[0] = 0;
+  return true;
+}
+
+bool SY3D_EnvironmentWorldHooks::ConsoleSetGlobalSpecModifier(char* aBuffer)
+{
+  float locValue = 0.0f;
+  if (sscanf(aBuffer, "%f", &locValue) != 1)
+  {
+    snprintf(aBuffer, KR_Console::BUFFER_SIZE, "usage: SetGlobalSpecStrength <-1.0 - 10.0> (art default is 0.0)");
+    return true;
+  }
+  if (SY3D_Environment* e = SY3D_Environment::GetInstance())
+    e->myGlobalSpecModifier = locValue < -1.0f ? -1.0f : (locValue > 32.0f ? 32.0f : locValue);
+  aBuffer[0] = 0;
+  return true;
 }

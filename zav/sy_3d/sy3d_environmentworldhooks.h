@@ -76,6 +76,10 @@ private:
   static bool ConsoleSetShadowRGB(char* aBuffer);
   static bool ConsoleSetFillLight(char* aBuffer);
   static bool ConsoleSetCameraEffectObject(char* aBuffer);
+  // "SetFogDistances", "SetSkyboxMoveFactor" and "SetGlobalSpecModifier".
+  static bool ConsoleSetFogDistances(char* aBuffer);
+  static bool ConsoleSetSkyboxMoveFactor(char* aBuffer);
+  static bool ConsoleSetGlobalSpecModifier(char* aBuffer);
 
   static SY3D_EnvironmentWorldHooks* ourActive;
 };

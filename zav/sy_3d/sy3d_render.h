@@ -217,6 +217,26 @@ public:
   // True when every skinned run of bones fits its mesh's vertex shader.
   static bool VerifyKRB(const KR_TemplateObject* aTemplate);
 
+  // ---- Offline renders (sy3d_render_offline.cpp) --------------------------------------------
+  // The six faces of a cube map seen from aPosition, "<name>_<face>.tga", and
+  // unless aSkipConversionFlag their DDS files beside them. Everything the
+  // render changes is restored on every way out; false when a face or a DDS
+  // file could not be made.
+  bool RenderCubemap(const char* aName, const KC_Vector3f& aPosition, int aWidth, int aHeight,
+                     bool aSkipConversionFlag, int aPauseMs);
+  // The map seen from straight above into a 256 x 256 picture.
+  bool RenderMinimapBackground(const char* aFileName, float aMargin);
+  // A screenshot of the screen, and with aScale above 1 one of aScale times
+  // its size assembled from tiles ("<name>_X<scale>.tga").
+  bool SaveLargeScreenshot(const char* aFileName, int aScale);
+  bool RequestScreenshot(const char* aFileName);
+  // "maps/<mission name>/OverviewExtendedMap.tga", or the file alone when the
+  // name is not one safe path component (empty, "..", separators, drive
+  // letters or characters a file name cannot hold).
+  static void BuildMinimapPath(const char* aMissionName, KC_String& aPathOut);
+  // The name of the tiled screenshot of aScale for aFileName.
+  static void BuildTiledScreenshotName(const char* aFileName, int aScale, KC_String& aNameOut);
+
   // ---- Debug texture and memory-state display -----------------------------------------
   // False (and no debug texture) when the texture gives no surface; an empty
   // name switches it off.

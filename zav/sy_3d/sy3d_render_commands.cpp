@@ -19,6 +19,8 @@
 #include "sy3d_console.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_world.h"
+#include "sy3d_worldcommands.h"
+#include "syco_missioninfo.h"
 #include "za3d_bloom.h"
 
 #include <cmath>
@@ -226,7 +228,41 @@ namespace
     return locReply(aBuffer, "fadestop.");
   }
 
-  bool locMinimap(char* aBuffer, void* aUserData) { return locUnavailable(aBuffer); }
+  bool locMinimap(char* aBuffer, void* aUserData)
+  {
+    SY3D_Render* locFront = static_cast<SY3D_Render*>(aUserData);
+    if (!locFront || !locFront->GetWorld())
+      return locUnavailable(aBuffer);
+    // The mission's name, wide text reduced to its low bytes.
+    char locName[128] = "";
+    const SYCO_MissionInfo* locMission = locFront->GetWorld()->GetMissionInfo();
+    if (const KC_LocChar* locWide = locMission ? locMission->GetMissionName() : nullptr)
+    {
+      size_t n = 0;
+      for (; locWide[n] && n + 1 < sizeof(locName); ++n)
+        locName[n] = char(locWide[n] & 0xFF);
+      locName[n] = 0;
+    }
+    KC_String locPath;
+    SY3D_Render::BuildMinimapPath(locName, locPath);
+    if (!locFront->RenderMinimapBackground(locPath.GetString(), 256.0f))
+      return !locReply(aBuffer, "Error!");
+    snprintf(aBuffer, KR_Console::BUFFER_SIZE, "saved %s!", locPath.GetString());
+    return true;
+  }
+
+  bool locRenderCubemap(char* aBuffer)
+  {
+    char locName[256];
+    int locSize = 0;
+    SY3D_Render* locFront = SY3D_Render::GetInstance();
+    if (sscanf(aBuffer, "%255s %d", locName, &locSize) != 2 || locSize <= 0 || locSize > 4096)
+      return !locReply(aBuffer, "syntax: RenderCubemap filename 256 sleepMs");
+    const KC_Vector3f locPosition = locFront ? locFront->GetMainCamera().myMatrix.GetTranslation() : KC_Vector3f(0, 0, 0);
+    const bool locOk = locFront && locFront->RenderCubemap(locName, locPosition, locSize, locSize, true, 0);
+    locReply(aBuffer, locOk ? "Done!" : "Error!");
+    return locOk;
+  }
 
   // ---- The world's commands --------------------------------------------------------------
   SY3D_World* locWorld()
@@ -576,7 +612,7 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("Dump_textures", &locUnavailable, 0, nullptr);
   C::AddCommand("ReloadAllModels", &locReloadAllModels, 0, nullptr);
   C::AddCommand("ReloadPEs", &locUnavailable, 0, nullptr);
-  C::AddCommand("RenderCubemap", &locUnavailable, 0, nullptr);
+  C::AddCommand("RenderCubemap", &locRenderCubemap, 0, nullptr);
   C::AddCommand("SetUnitScale", &locSetUnitScale, 0, nullptr);
   C::AddCommand("tempmemstats", &locUnavailable, 0, nullptr);
   C::AddCommand("SY3DStopFade", &locStopFade, 0, nullptr);
@@ -612,8 +648,8 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("Bloom.Save", &locBloomSave, 0, nullptr);
   C::AddCommand("Bloom.Demo", &locBloomDemo, 0, nullptr);
   C::AddCommand("Bloom.Test", &locBloomTest, 0, nullptr);
-  for (const char* locName : {"RoadStats", "MiscFXMemoryStats"})
-    C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("RoadStats", &SY3D_WorldCommands::RoadStats, 0, nullptr);
+  C::AddCommand("MiscFXMemoryStats", &locUnavailable, 0, nullptr);
   C::AddCommand("SY3DCycleTransparencyAA", &locCycleTransparencyAA, 0, nullptr);
   C::AddCommand("KR_BatchingStats", &locUnavailable, 0, nullptr);
   C::AddCommand("KR_Settings", &locKRSettings, 0, nullptr);

@@ -68,6 +68,8 @@ void SY3D_Render::UpdateViewport(float aHeightFraction, bool aMarkForExtraViewFl
   }
   if (SY3D_FogOfWarManager::GetInstance())
     SY3D_FogOfWarManager::GetInstance()->Update(myOptions && myOptions->myVeryLowQualityFlag);
+  if (SY3D_GetY_VShader::GetInstance())
+    SY3D_GetY_VShader::Update();
   if (aMarkForExtraViewFlag)
     myViewportChangedFlag = true;
 }

@@ -15,10 +15,12 @@
 #include "kt_job.h"
 #include "kt_supervisor.h"
 #include "sy3d_console.h"
+#include "sy3d_customshaders.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_projection.h"
 #include "sy3d_rep.h"
 #include "sy3d_render.h"
+#include "sy3d_worldcommands.h"
 #include "sy3d_worldhooks.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
@@ -489,6 +491,10 @@ SY3D_World::~SY3D_World()
   // Step 1.
   KR_RenderLock locLock;
   KC_DEBUG("SY3D_World::~SY3D_World");
+  // The models "SpawnKrb" placed, and the records of the last frame.
+  SY3D_WorldCommands::DeleteSpawnedReps(*this);
+  ZA3D_Void_VShader::ourVoidPolygons.RemoveAll();
+  SY3D_Distort_VShader::ourDistortPolygons.RemoveAll();
 
   // Step 2: reps that asked to be updated or freed belong to the world now.
   for (int locIndex = myUpdateRepsList.Count() - 1; locIndex >= 0; --locIndex)

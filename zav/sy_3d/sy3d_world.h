@@ -121,6 +121,7 @@ public:
   // ---- What the caller gives before Init ----------------------------------------------------
   // The mission whose map is loaded (null: none, the defaults apply).
   void SetMissionInfo(SYCO_MissionInfo* aMission) { myMission = aMission; }
+  SYCO_MissionInfo* GetMissionInfo() const { return myMission; }
   // The game-common map the world reads heights from (null: the process's map).
   void SetGameMap(SYCO_Map* aMap) { myGameMap = aMap; }
   SYCO_Map* GetGameMap() const;

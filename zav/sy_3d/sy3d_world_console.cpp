@@ -14,6 +14,7 @@
 #include "kc_string.h"
 #include "kc_stringutils.h"
 #include "sy3d_console.h"
+#include "sy3d_worldcommands.h"
 #include "sy3d_worldvariables.h"
 
 #include <cstdio>
@@ -50,77 +51,11 @@ namespace
     return false;
   }
 
-  bool locVisualDebugMode(char* aBuffer)
-  {
-    SY3D_World* locWorld = SY3D_World::GetInstance();
-    int locMode = 0;
-    if (!locWorld || sscanf(aBuffer, "%d", &locMode) != 1 || locMode < 0 || locMode > 7)
-    {
-      snprintf(aBuffer, 256, "usage: VisualDebugMode 0-7");
-      return false;
-    }
-    locWorld->myVisualDebugMode = locMode;
-    static const char* const locLegend[] = {"off",         "mesh draw calls", "particle draw calls", "shadow vertices",
-                                            "unused",      "radius",          "matrix updates",      "triangle count"};
-    snprintf(aBuffer, 256, "VisualDebugMode %d: %s", locMode, locLegend[locMode]);
-    return true;
-  }
 
-  bool locPostFX(char* aBuffer)
-  {
-    SY3D_World* locWorld = SY3D_World::GetInstance();
-    int locOn = 0;
-    if (!locWorld || sscanf(aBuffer, "%d", &locOn) != 1)
-      return false;
-    locWorld->myPostFXEnabled = locOn != 0;
-    SY3D_WorldVariables::ourShadowsSoftEnabled = locOn != 0;
-    return true;
-  }
 
-  bool locMegamap3DState(char* aBuffer)
-  {
-    SY3D_World* locWorld = SY3D_World::GetInstance();
-    int locOn = 0;
-    if (!locWorld || sscanf(aBuffer, "%d", &locOn) != 1)
-      return false;
-    locWorld->myMegamapMode = locOn != 0;
-    return true;
-  }
 
-  bool locOverrideDeathEffectLifeTime(char* aBuffer)
-  {
-    float locValue = 0.0f;
-    if (sscanf(aBuffer, "%f", &locValue) != 1)
-      return false;
-    SY3D_WorldVariables::ourOverrideDeathEffectLifeTime = locValue;
-    return true;
-  }
 
-  bool locSetBrightnessContrastGamma(char* aBuffer)
-  {
-    SY3D_World* locWorld = SY3D_World::GetInstance();
-    float locValues[5];
-    if (!locWorld || sscanf(aBuffer, "%f %f %f %f %f", &locValues[0], &locValues[1], &locValues[2], &locValues[3],
-                            &locValues[4]) != 5)
-    {
-      snprintf(aBuffer, 256, "usage: SetBrightnessContrastGamma r g b contrast gamma");
-      return false;
-    }
-    for (int locIndex = 0; locIndex < 3; ++locIndex)
-      locWorld->myBrightnessRGB[locIndex] = locValues[locIndex];
-    locWorld->myContrast = locValues[3];
-    locWorld->myGamma = locValues[4];
-    return true;
-  }
 
-  bool locKorvanePropDump(char* aBuffer)
-  {
-    SY3D_World* locWorld = SY3D_World::GetInstance();
-    if (!locWorld)
-      return false;
-    locWorld->myPropDumpRequested = true;
-    return true;
-  }
 
   bool locFovAndLodScale(char* aBuffer)
   {
@@ -203,16 +138,16 @@ void SY3D_World::RegisterConsoleNames()
     AddConsoleName(aName);
   };
 
-  locCommand("KorvanePropDump", &locKorvanePropDump);
+  locCommand("KorvanePropDump", &SY3D_WorldCommands::KorvanePropDump);
   locFloat("Time.currentTime", &KI_Time::ourCurrentTime);
   locFloat("Time.elapsedTime", &KI_Time::ourElapsedTime);
   locInt("Time.currentSystemTime", &V::ourCurrentSystemTime);
   locBool("VoipClientDebugRender", &V::ourVoipClientDebugRender);
   locBool("VoipServerDebugRender", &V::ourVoipServerDebugRender);
-  locCommand("Shadows.Save", nullptr);
-  locCommand("KRenderSortDebug", nullptr);
-  locCommand("Shadows.DebugSoftShadows", nullptr);
-  locCommand("VisualDebugMode", &locVisualDebugMode);
+  locCommand("Shadows.Save", &SY3D_WorldCommands::ShadowsSave);
+  locCommand("KRenderSortDebug", &SY3D_WorldCommands::KRenderSortDebug);
+  locCommand("Shadows.DebugSoftShadows", &SY3D_WorldCommands::ShadowsDebugSoftShadows);
+  locCommand("VisualDebugMode", &SY3D_WorldCommands::VisualDebugMode);
   locBool("ScreenshotEditModeWhenPaused", &V::ourScreenshotEditModeWhenPaused);
   locBool("SY3DRenderReflection", &myRenderReflection);
   locBool("SY3DRenderAutoprops", &myRenderAutoprops);
@@ -244,17 +179,17 @@ void SY3D_World::RegisterConsoleNames()
   locBool("Shadows.Enable", &myShadowsEnable);
   locBool("SY3DExtraReflectionCulling", &myExtraReflectionCulling);
   locFloat("SY3DExtraReflectionCullingScale", &myExtraReflectionCullingScale);
-  locCommand("SY3DExtraReflectionCullStats", nullptr);
+  locCommand("SY3DExtraReflectionCullStats", &SY3D_WorldCommands::ExtraReflectionCullStats);
   locInt("SY3DWorldDebugVar", &V::ourWorldDebugVar);
   locInt("RenderUnitPropsPass", &V::ourRenderUnitPropsPass);
-  locCommand("PostFX", &locPostFX);
-  locCommand("SY3DOverrideDeathEffectLifeTime", &locOverrideDeathEffectLifeTime);
-  locCommand("TestDistanceToWater", nullptr);
+  locCommand("PostFX", &SY3D_WorldCommands::PostFX);
+  locCommand("SY3DOverrideDeathEffectLifeTime", &SY3D_WorldCommands::OverrideDeathEffectLifeTime);
+  locCommand("TestDistanceToWater", &SY3D_WorldCommands::TestDistanceToWater);
   locInt("SY3DHeatHazeMode", &myHeatHazeMode);
   locBool("SY3DHeatHazeDebugDraw", &myHeatHazeDebugDraw);
   locFloat("FarPlane", &V::ourFarPlane);
   locFloat("NearPlane", &V::ourNearPlane);
-  locCommand("SY3DHeatHazeStats", nullptr);
+  locCommand("SY3DHeatHazeStats", &SY3D_WorldCommands::HeatHazeStats);
   locCommand("Shadows.Stats", nullptr);
   locCommand("Shadows.MemoryStats", nullptr);
   locBool("Shadows.ThreadedUpdate", &V::ourShadowsThreadedUpdate);
@@ -299,19 +234,19 @@ void SY3D_World::RegisterConsoleNames()
   locBool("ParticleThreading", &V::ourParticleThreading);
   locBool("ParticlePhysicsLandscape", &V::ourParticlePhysicsLandscape);
   locBool("ParticlePhysicsObjects", &V::ourParticlePhysicsObjects);
-  locCommand("SetBrightnessContrastGamma", &locSetBrightnessContrastGamma);
+  locCommand("SetBrightnessContrastGamma", &SY3D_WorldCommands::SetBrightnessContrastGamma);
   locFloat("Env.Brightness.R", &myBrightnessRGB[0]);
   locFloat("Env.Brightness.G", &myBrightnessRGB[1]);
   locFloat("Env.Brightness.B", &myBrightnessRGB[2]);
   locFloat("Env.Contrast", &myContrast);
   locFloat("Env.Gamma", &myGamma);
-  locCommand("GeneratePropsMask", nullptr);
-  locCommand("GeneratePropsMaskGPU", nullptr);
-  locCommand("Megamap3DState", &locMegamap3DState);
+  locCommand("GeneratePropsMask", &SY3D_WorldCommands::GeneratePropsMask);
+  locCommand("GeneratePropsMaskGPU", &SY3D_WorldCommands::GeneratePropsMaskGPU);
+  locCommand("Megamap3DState", &SY3D_WorldCommands::MegamapState);
   locCommand("Ground.Stats", nullptr);
   locCommand("Ground.LandscapeMode", nullptr);
   locCommand("Ground.PreviewLowendDetails", nullptr);
-  locCommand("ModelStats", nullptr);
+  locCommand("ModelStats", &SY3D_WorldCommands::ModelStats);
   locBool("Ground.UpdateAllDynVerts", &V::ourGroundUpdateAllDynVerts);
   locFloat("Ground.DepthBias", &V::ourGroundDepthBias);
   locFloat("Ground.DepthBiasSlopeScale", &V::ourGroundDepthBiasSlopeScale);
@@ -322,7 +257,7 @@ void SY3D_World::RegisterConsoleNames()
   locFloat("Ground.DebugExplosionFillOptimize", &V::ourGroundDebugExplosionFillOptimize);
   locInt("Ground.DebugChangedGroundTiles", &V::ourGroundDebugChangedGroundTiles);
   locBool("Ground.DebugMap01Texgen", &V::ourGroundDebugMap01Texgen);
-  locCommand("GrassLoad", nullptr);
+  locCommand("GrassLoad", &SY3D_WorldCommands::GrassLoad);
   locCommand("GrassStats", nullptr);
   locInt("GrassDebugView", &V::ourGrassDebugView);
   locBool("GrassUseGPUBuffers", &V::ourGrassUseGPUBuffers);
@@ -330,7 +265,7 @@ void SY3D_World::RegisterConsoleNames()
   locInt("GrassDebugVar", &V::ourGrassDebugVar);
   locInt("MaxCreateDeathEffectPerFrame", &V::ourMaxCreateDeathEffectPerFrame);
   locCommand("SetCameraEffectObject", nullptr);
-  locCommand("SpawnKrb", nullptr, true, "krb");
+  locCommand("SpawnKrb", &SY3D_WorldCommands::SpawnKrb, true, "krb");
   locBool("Shadows.RecalculateShadows", &V::ourShadowsRecalculateShadows);
   locFloat("Shadows.SmallObjectSoftPercent", &V::ourShadowsSmallObjectSoftPercent);
   locFloat("Shadows.SmallObjectLod1Percent", &V::ourShadowsSmallObjectLod1Percent);
@@ -352,7 +287,7 @@ void SY3D_World::RegisterConsoleNames()
   // one bool, each with its members.
   SY3D_AutolodData& A = ourAutolod;
   locBool("Autolod.RecalculateLod", &V::ourAutolodRecalculateLod);
-  locCommand("Autolod.Save", nullptr);
+  locCommand("Autolod.Save", &SY3D_WorldCommands::AutolodSave);
   auto locHeading = [&](const char* aName) { locBool(aName, &myAutolodHeading); };
 #define SY3D_AUTOLOD_F(aMember) locFloat("Autolod." #aMember, &A.aMember)
   locHeading("Autolod.---Large props---");

@@ -16,10 +16,13 @@
 #include "kr_texture.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
+#include "sy3d_customshaders.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_rep.h"
 #include "sy3d_render.h"
+#include "sy3d_worldcommands.h"
 #include "sy3d_worldhooks.h"
+#include "sy3d_worldpasses.h"
 #include "sy3d_worldvariables.h"
 #include "za3d_bloom.h"
 #include "za3d_warfilter.h"
@@ -162,12 +165,18 @@ void SY3D_World::Render()
     SY3D_FrameMarker locMarker("Render water reflection");
     const float locLodScale = myView->myLodScale;
     myView->myLodScale = locLodScale * 0.5f;
+    SY3D_WorldPasses::RenderReflectionScene(*this);
     myView->myLodScale = locLodScale;
   }
+  // What the reflection recorded is not drawn in the main view.
+  ZA3D_Void_VShader::ourVoidPolygons.RemoveAll();
+  SY3D_Distort_VShader::ourDistortPolygons.RemoveAll();
 
   // Steps 11 and 12.
   RenderDepthPrePass();
-  if (myHooks && myPostFXEnabled)
+  if (SY3D_WorldPasses::ourSceneTarget)
+    locRender->SetRenderTarget(SY3D_WorldPasses::ourSceneTarget, true, 0);
+  else if (myHooks && myPostFXEnabled)
     myHooks->SelectRenderTarget(*this);
 
   // Steps 13 to 25.
@@ -440,6 +449,7 @@ void SY3D_World::RenderSkyAndSurroundings()
     SY3D_FrameMarker locMarker("Draw all void objects");
     myView->SortAndDrawCacheObjects(uint32_t(-1), false);
   }
+  SY3D_WorldPasses::RenderVoidPolygons(*this);
 }
 
 void SY3D_World::RenderOpaquePasses()
@@ -568,6 +578,8 @@ void SY3D_World::RenderLightsAndEffects()
     SY3D_FrameMarker locMarker("Draw all transparent objects");
     myView->DrawSortedLists(true);
   }
+  SY3D_WorldPasses::RenderVoidPolygons(*this);
+  SY3D_WorldPasses::RenderDistortions(*this);
 }
 
 void SY3D_World::RenderPostAndDebug()
@@ -623,6 +635,8 @@ void SY3D_World::EndFrame()
   myShadowLodsPending = false;
   // Step 71.
   ClearFrameLists();
+  if (myPropDumpRequested)
+    SY3D_WorldCommands::DoPropDump(*this);
 }
 
 // ---- The update from the main camera -----------------------------------------------------------
@@ -749,6 +763,7 @@ void SY3D_World::UpdateFrame(const KR_Camera& aCamera)
   SY3D_WorldHooks& H = *myHooks;
   // Steps 1 and 2.
   H.UpdateEnvironment(aCamera);
+  ZA3D_Void_VShader::UpdateDriftPoint();
   myView->myCamera = aCamera;
   mySkyView->myCamera = aCamera;
   myView->myAmbientColor = H.GetPackedAmbientColor();
