@@ -10,6 +10,7 @@
 #include "kr_camera.h"
 #include "kr_customshader.h"
 #include "kr_render.h"
+#include "kr_renderlock.h"
 #include "kr_renderstates.h"
 #include "kr_surfaceinstance.h"
 #include "kr_texture.h"
@@ -278,6 +279,8 @@ void MapRenderer::UpdateVisibleBounds()
 
 void MapRenderer::RenderTiles()
 {
+  // The frame holds the render lock already; it is recursive.
+  KR_RenderLock locLock;
   KR_View* locView = KR_View::ourCurrentView;
   KR_Render* locRender = KR_Render::GetInstance();
   if (!locView || !locRender || !myTiles || !myInternalLightMap || myMode < 0 || myMode > 3)

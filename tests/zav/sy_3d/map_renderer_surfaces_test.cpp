@@ -110,7 +110,10 @@ TEST_F(MapRendererSurfaces, EveryPassExistsAndEveryPixelStageTranslates)
     SCOPED_TRACE(std::string(c.myFile) + " [" + c.myDefines + "]");
     ZavDebugCapture locCapture;
     KR_Surface* locSurface = KR_Surface::GetSurface(c.myFile, c.myDefines);
-    ASSERT_NE(nullptr, locSurface);
+    char locInfo[256] = "", locFile[256] = "";
+    ASSERT_NE(nullptr, locSurface) << "renderer error " << KR_Error::GetLastError() << " "
+                                   << KR_Error::GetInfo(locInfo, sizeof(locInfo)) << " at "
+                                   << KR_Error::GetFile(locFile, sizeof(locFile)) << ":" << KR_Error::GetLine();
     for (const char* locPass : c.myPasses)
       EXPECT_GE(locSurface->GetPassIndex(locPass), 0) << locPass;
     EXPECT_EQ(-1, locSurface->GetPassIndex("NoSuchPass"));

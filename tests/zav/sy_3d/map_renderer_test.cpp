@@ -11,6 +11,7 @@
 #include "kr_expvariabletable.h"
 #include "kr_renderd3d10.h"
 #include "kr_surface.h"
+#include "kr_testrender.h"
 #include "kr_texture.h"
 #include "kr_view.h"
 #include "syco_map.h"
@@ -67,6 +68,11 @@ namespace
       const std::filesystem::path locData = std::filesystem::path(locSourceDir()) / ".." / "zav" / "sy_3d" / "data";
       std::filesystem::copy(locData, myDir.Path(), std::filesystem::copy_options::recursive);
       std::filesystem::current_path(myDir.Path());
+      // The stage defaults the terrain falls back to: white and mid grey.
+      std::filesystem::create_directories(myDir.File("surfaces/textures"));
+      ASSERT_TRUE(KR_WriteTga(myDir.File("surfaces/dummy.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
+      ASSERT_TRUE(
+        KR_WriteTga(myDir.File("surfaces/textures/gray.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFF808080u)));
       int locStatus = -1;
       const std::string locHeights = myDir.File("HeightMap.raw");
       const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + locSourceDir() +
