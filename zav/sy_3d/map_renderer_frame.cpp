@@ -548,13 +548,6 @@ void MapRenderer::DrawEditorTile(FrameState& aState, MapRendererTile& aTile, int
   if (!locRender->ReserveDynamicVertexBuffer(locNumVerts * locVertexSize) ||
       !locRender->ReserveDynamicIndexBuffer(locNumIndices))
     return;
-  // Textures of the (sub-)tile: full resolution at levels 0 and 1.
-  const int locTileNumber = myCurrentTileNumber;
-  const int locSub = myCurrentSubTileNumber;
-  SelectTileTexture(myMegaTextureTiles[locTileNumber][locSub], aLevel == 2, 2);
-  SelectTileTexture(myOverlayTiles[locTileNumber][locSub], aLevel == 2, 7);
-  if (aLevel < 2)
-    ++ourFullResTileCount;
   // Vertices in the layout of the mode, the light word from the light map.
   const int locStep = (aTile.myIsSubTile ? TILE_CELLS / 2 : TILE_CELLS) / (locSide - 1);
   aState.myVertexScratch.resize(size_t(locNumVerts) * size_t(locVertexSize));
@@ -589,6 +582,16 @@ void MapRenderer::DrawEditorTile(FrameState& aState, MapRendererTile& aTile, int
     locPass = myGouraudPassIndex;
   if (aState.mySurface)
     locRender->SetSurface(aState.mySurface, 0xFFFFFFFF, -1.0f, locPass);
+  // Textures of the (sub-)tile over the surface's stages: full resolution at
+  // levels 0 and 1, the low-resolution copies at level 2.
+  const int locTileNumber = myCurrentTileNumber;
+  const int locSub = myCurrentSubTileNumber;
+  if (myMegaTextureTiles[locTileNumber][locSub])
+    SelectTileTexture(myMegaTextureTiles[locTileNumber][locSub], aLevel == 2, 2);
+  if (myOverlayTiles[locTileNumber][locSub])
+    SelectTileTexture(myOverlayTiles[locTileNumber][locSub], aLevel == 2, 7);
+  if (aLevel < 2)
+    ++ourFullResTileCount;
   int locStart = 0;
   if (!locRender->FillDynamicVertexAndIndexBuffer(aState.myVertexScratch.data(), locNumVerts, locVertexSize, locIndices,
                                                   locNumIndices, &locStart))
@@ -627,7 +630,8 @@ void MapRenderer::DrawGameTilePass(FrameState& aState, MapRendererTile& aTile, i
   KR_VertexBufferList locStreams = {{aTile.myVertexBuffer, anOwnLightFlag ? aTile.myLightVertexBuffer
                                                                           : myUnchangedLightmapVertexBuffer},
                                     aState.myNumStreams};
-  SelectTileTexture(myMegaTextureTiles[myCurrentTileNumber][myCurrentSubTileNumber], aLevel == 2, 2);
+  if (myMegaTextureTiles[myCurrentTileNumber][myCurrentSubTileNumber])
+    SelectTileTexture(myMegaTextureTiles[myCurrentTileNumber][myCurrentSubTileNumber], aLevel == 2, 2);
   if (aLevel < 2)
     ++ourFullResTileCount;
   if (aLevel == 0)

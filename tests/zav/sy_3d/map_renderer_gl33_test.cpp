@@ -1,6 +1,7 @@
 // The terrain drawn by the Direct3D 10 renderer over the OpenGL 3.3 device
 // (off-screen): the hill of terrain_fixtures.py in the two editor modes, read
-// back and checked by a Pillow script. Skipped when no GL 3.3 device exists.
+// back and checked by a Pillow script: the baked megatexture shades the
+// hill's east flank brighter than its west flank. Skipped when no GL 3.3 device exists.
 #include "map_renderer.h"
 
 #include "gpu_device.h"
@@ -123,17 +124,23 @@ TEST(MapRendererGl33, TheEditorModesShowTheLitHill)
   std::filesystem::copy(std::filesystem::path(locSourceDir()) / ".." / "zav" / "sy_3d" / "data", locDir.Path(),
                         std::filesystem::copy_options::recursive);
   std::filesystem::current_path(locDir.Path());
-  // The stage defaults the terrain falls back to: white and mid grey.
+  // The stage defaults the terrain falls back to (white and mid grey), and
+  // empty high-end weights.
   std::filesystem::create_directories(locDir.File("surfaces/textures"));
   ASSERT_TRUE(KR_WriteTga(locDir.File("surfaces/dummy.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
   ASSERT_TRUE(
     KR_WriteTga(locDir.File("surfaces/textures/gray.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFF808080u)));
+  ASSERT_TRUE(KR_WriteTga(locDir.File("surfaces/black.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0x00000000u)));
   int locStatus = -1;
   const std::string locHeights = locDir.File("HeightMap.raw");
   const std::string locFixture = ZavRunCommand(
     "/usr/bin/python3 '" + locSourceDir() + "/zav/sy_3d/terrain_fixtures.py' hill '" + locHeights + "' 2>&1",
     &locStatus);
   ASSERT_EQ(0, locStatus) << locFixture;
+  const std::string locTiles = ZavRunCommand(
+    "/usr/bin/python3 '" + locSourceDir() + "/zav/sy_3d/terrain_fixtures.py' tiles '" + locDir.Path() + "' 2>&1",
+    &locStatus);
+  ASSERT_EQ(0, locStatus) << locTiles;
   TerrainGameMap* locGameMap = new TerrainGameMap();
   ASSERT_TRUE(locGameMap->LoadHeightMap(locHeights.c_str()));
   ASSERT_TRUE(KC_ImageFactory::Create());
@@ -153,7 +160,12 @@ TEST(MapRendererGl33, TheEditorModesShowTheLitHill)
     ZavDebugCapture locCapture;
     MapRendererLoadSettings s;
     s.myMode = locMode;
-    s.myHighendDetailMapFiles[0] = "surfaces/dummy";
+    // No detail weights: the megatexture shows as it is.
+    s.myDetailMapFile = "detailmap.tga";
+    for (KC_String& locWeights : s.myHighendDetailMapFiles)
+      locWeights = "surfaces/black";
+    for (int t = 0; t < 64; ++t)
+      s.myMegaTextureTileNames.Add(KC_String(("proctex" + std::to_string(t) + "_0.tga").c_str()));
     ASSERT_TRUE(MapRenderer::Create(s));
     KR_View locView(nullptr);
     locPlaceCamera(locView);

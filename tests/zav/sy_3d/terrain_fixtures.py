@@ -10,6 +10,12 @@
         renderer reads (view matrices, fog, light, camera, play area, fade,
         the terrain's own factors), one register of four floats per line.
 
+    terrain_fixtures.py tiles <folder>
+        The hill's megatexture as the editor bakes it: 64 tiles
+        "proctex<t>_0.tga" of 64 x 64 texels, grey shaded by the sun from the
+        east (N . L of the hill's normals), and "detailmap.tga", a 513 x 513
+        detail map of zero weights (the megatexture shows unmixed).
+
     terrain_fixtures.py checkshot <image>
         Checks a screenshot of the hill drawn over a blue clear colour: the
         ground covers a good part of the picture, is not black, and the sky
@@ -28,6 +34,33 @@ def hill(path):
     samples = np.round(units * 512.0).astype("<u2")
     with open(path, "wb") as out:
         out.write(samples.tobytes())
+
+
+def hill_units():
+    size = 513
+    z, x = np.mgrid[0:size, 0:size].astype(np.float64)
+    return 10.0 + 60.0 * np.exp(-((x - 256.0) ** 2 + (z - 256.0) ** 2) / (2.0 * 80.0 ** 2))
+
+
+def tiles(folder):
+    import os
+
+    from PIL import Image
+
+    h = hill_units()
+    dz, dx = np.gradient(h, 3.0)
+    normals = np.dstack([-dx, np.ones_like(h), -dz])
+    normals /= np.linalg.norm(normals, axis=2)[:, :, None]
+    sun = np.array([1.0, 0.6, 0.0])
+    sun /= np.linalg.norm(sun)
+    shade = 0.2 + 0.8 * np.clip(normals @ sun, 0.0, 1.0)
+    Image.fromarray(np.zeros((513, 513, 4), dtype=np.uint8), "RGBA").save(os.path.join(folder, "detailmap.tga"))
+    for row in range(8):
+        for col in range(8):
+            block = shade[row * 64:row * 64 + 64, col * 64:col * 64 + 64]
+            grey = np.round(block * 255).astype(np.uint8)
+            Image.fromarray(np.dstack([grey, grey, grey]), "RGB").save(
+                os.path.join(folder, "proctex%d_0.tga" % (row * 8 + col)))
 
 
 def registers(inputs_path, out_path):
@@ -80,12 +113,25 @@ def checkshot(path):
     light = rgb[ground].mean()
     if light < 20:
         sys.exit("the ground is black (mean %.1f)" % light)
-    print("ground %.1f%%, mean %.1f" % (100 * share, light))
+    # The hill stands in the middle columns; compare its two flanks on the
+    # rows between the sky line and the bottom.
+    rows = np.where(ground.mean(axis=1) > 0.99)[0]
+    if len(rows) == 0:
+        sys.exit("no row is all ground")
+    band = rgb[rows[0]:rows[0] + max(1, len(rows) // 2)].mean(axis=2)
+    width = band.shape[1]
+    west = band[:, width // 4:width // 2 - 2].mean()
+    east = band[:, width // 2 + 2:3 * width // 4].mean()
+    if east < west + 10:
+        sys.exit("the east flank (%.1f) is not lit above the west flank (%.1f)" % (east, west))
+    print("ground %.1f%%, mean %.1f, east %.1f, west %.1f" % (100 * share, light, east, west))
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "hill":
         hill(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "tiles":
+        tiles(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "checkshot":
         checkshot(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "registers":
