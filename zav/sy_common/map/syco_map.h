@@ -216,13 +216,13 @@ public:
     bool myHasCraterFlag;
     float myCraterMinRadius;
     float myCraterMaxRadius;
-    KC_GrowingArray<int> myCraterBrushes;
+    KC_GrowingArray<int> myCraterBrushes{2, 2, true};
   };
   struct HitEffect
   {
     KC_String myName;
     int myKind;  // 0 normal, 1 "NUKE", 2 "NAPALM"
-    KC_GrowingArray<HitEffectEntry*> myEntries;
+    KC_GrowingArray<HitEffectEntry*> myEntries{4, 4, true};
   };
   bool LoadExplosionBrushes(SYCO_MissionInfo& aMissionInfo);
   bool LoadHitEffects(SYCO_MissionInfo& aMissionInfo);
