@@ -357,7 +357,16 @@ bool KR_RenderD3D10::PrepareTexture(KR_Texture* aTexture, void* const* someLevel
   if (aTexture->GetCubeFace() > 0)
     return AddCubeFace(aTexture, someLevels ? static_cast<const uint8_t*>(someLevels[0]) : nullptr);
   // 32-bit levels in the image order blue, green, red, alpha: the device's
-  // B8G8R8A8 takes them as they are.
+  // B8G8R8A8 takes them as they are. Memory textures flagged as DXT blocks
+  // (the terrain's masks and ground shadow) go up as their BC format.
+  const uint32_t locFlags = aTexture->GetFlags();
+  const uint32_t locFormat = !(locFlags & KR_TEXTUREFLAG_FROMMEMORY)        ? uint32_t(GPU_FORMAT_B8G8R8A8_UNORM)
+                             : (locFlags & KR_TEXTUREFLAG_MEMORY_4BPP)      ? uint32_t(GPU_FORMAT_BC1_UNORM)
+                             : (locFlags & KR_TEXTUREFLAG_MEMORY_8BPP_A)    ? uint32_t(GPU_FORMAT_BC2_UNORM)
+                             : (locFlags & KR_TEXTUREFLAG_MEMORY_8BPP_B)    ? uint32_t(GPU_FORMAT_BC3_UNORM)
+                                                                            : uint32_t(GPU_FORMAT_B8G8R8A8_UNORM);
+  if (locFormat != uint32_t(GPU_FORMAT_B8G8R8A8_UNORM))
+    return CreateTextureData(aTexture, locFormat, reinterpret_cast<const uint8_t* const*>(someLevels), 1, 0);
   const uint8_t* locLevels[16];
   int64_t locCompressed = 0;
   int w = aTexture->GetAllocatedWidth(), h = aTexture->GetAllocatedHeight();

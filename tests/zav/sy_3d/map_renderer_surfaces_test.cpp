@@ -1,0 +1,147 @@
+// The terrain's own surface files on the Direct3D 10 back end over the record
+// device: every pass the terrain looks up exists under the define sets it
+// uses, every pixel stage translates, and the eight vertex programs are made
+// through the custom-shader service with their element tables.
+#include "map_renderer_programs.h"
+
+#include "kc_imagefactory.h"
+#include "kr_customshader.h"
+#include "kr_error.h"
+#include "kr_expvariabletable.h"
+#include "kr_renderd3d10.h"
+#include "kr_surface.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+  class SurfaceRender : public KR_RenderD3D10
+  {
+  public:
+    static SurfaceRender* Make()
+    {
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      SurfaceRender* locRender = new SurfaceRender();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      return locRender;
+    }
+  };
+
+  class MapRendererSurfaces : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOldFolder = std::filesystem::current_path();
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      ASSERT_NE(nullptr, locSource);
+      const std::filesystem::path locData = std::filesystem::path(locSource) / ".." / "zav" / "sy_3d" / "data";
+      std::filesystem::copy(locData, myDir.Path(), std::filesystem::copy_options::recursive);
+      std::filesystem::current_path(myDir.Path());
+      ASSERT_TRUE(KC_ImageFactory::Create());
+      KR_Error::ResetForTest();
+      KR_RenderD3D10::SetDeviceKind("record");
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 16;
+      locSettings.myHeight = 16;
+      locSettings.myColorDepth = 32;
+      myRender = SurfaceRender::Make();
+      ASSERT_TRUE(myRender->CreateD3D(nullptr));
+      ASSERT_TRUE(myRender->Init(locSettings));
+    }
+    void TearDown() override
+    {
+      KR_Render::Destroy();
+      KC_ImageFactory::Destroy();
+      KR_Error::ResetForTest();
+      std::filesystem::current_path(myOldFolder);
+    }
+
+    ZavTempDir myDir;
+    std::filesystem::path myOldFolder;
+    SurfaceRender* myRender = nullptr;
+  };
+
+  struct SurfaceCase
+  {
+    const char* myFile;
+    const char* myDefines;
+    std::vector<const char*> myPasses;
+  };
+
+  int locCountShaderErrors(const ZavDebugCapture& aCapture)
+  {
+    return aCapture.CountErrors("shader error") + aCapture.CountErrors("has no HLSL pixel shader") +
+           aCapture.CountErrors("Couldnt find");
+  }
+}
+
+TEST_F(MapRendererSurfaces, EveryPassExistsAndEveryPixelStageTranslates)
+{
+  const std::vector<const char*> locTerrainPasses = {
+    "LowendPass", "HighendPass", "HighendLod2Pass", "WreckPass", "TexturedExplosionWreckPass", "DeploymentZonePass",
+    "GouraudPass", "EditorLightingPass", "WireframePass"};
+  const SurfaceCase locCases[] = {
+    // The plain set of a low-end load.
+    {"surfaces/game/map_renderer.sur", "", locTerrainPasses},
+    // A high-end load that shares detail-3 samples, with the most explosions.
+    {"surfaces/game/map_renderer.sur",
+     "OPTIMIZE_DONT_SAMPLE_DETAILS3_G,OPTIMIZE_DONT_SAMPLE_DETAILS3_B,OPTIMIZE_DONT_SAMPLE_DETAILS3_A,"
+     "TEXTURED_EXPLOSION_2,TEXTURED_EXPLOSION_3,TEXTURED_EXPLOSION_4,TEXTURED_EXPLOSION_5,TEXTURED_EXPLOSION_6,"
+     "TEXTURED_EXPLOSION_7,TEXTURED_EXPLOSION_8,TEXTURED_EXPLOSION_9,TEXTURED_EXPLOSION_10,",
+     locTerrainPasses},
+    // The editor's two overlay modes.
+    {"surfaces/game/map_renderer.sur", "ZAVED_OVERLAY_NON_ALPHA,", locTerrainPasses},
+    {"surfaces/game/map_renderer.sur", "ZAVED_OVERLAY_ALPHA,", locTerrainPasses},
+    {"surfaces/game/map_renderer_megamap.sur", "", {"DeploymentZonePass"}},
+    {"surfaces/depthtex.sur", "", {"DepthTexturePass"}},
+  };
+  for (const SurfaceCase& c : locCases)
+  {
+    SCOPED_TRACE(std::string(c.myFile) + " [" + c.myDefines + "]");
+    ZavDebugCapture locCapture;
+    KR_Surface* locSurface = KR_Surface::GetSurface(c.myFile, c.myDefines);
+    char locInfo[256] = "", locFile[256] = "";
+    ASSERT_NE(nullptr, locSurface) << "renderer error " << KR_Error::GetLastError() << " "
+                                   << KR_Error::GetInfo(locInfo, sizeof(locInfo)) << " at "
+                                   << KR_Error::GetFile(locFile, sizeof(locFile)) << ":" << KR_Error::GetLine();
+    for (const char* locPass : c.myPasses)
+      EXPECT_GE(locSurface->GetPassIndex(locPass), 0) << locPass;
+    EXPECT_EQ(-1, locSurface->GetPassIndex("NoSuchPass"));
+    EXPECT_EQ(0, locCountShaderErrors(locCapture));
+    for (const std::string& e : locCapture.Errors())
+      EXPECT_EQ(std::string::npos, e.find("Pixel shader")) << e;
+    locSurface->Release();
+  }
+}
+
+TEST_F(MapRendererSurfaces, TheEightProgramsAreMadeWithTheirTables)
+{
+  using namespace MapRendererPrograms;
+  for (int locMode = 0; locMode < 4; ++locMode)
+  {
+    for (int p = 0; p < NUM_PROGRAMS; ++p)
+    {
+      const Program locProgram = Program(p);
+      SCOPED_TRACE(std::string(GetName(locProgram)) + " mode " + std::to_string(locMode));
+      ZavDebugCapture locCapture;
+      KR_CustomShader* locShader = KR_CustomShader::Create();
+      ASSERT_NE(nullptr, locShader);
+      const Layout locLayout = GetProgramLayout(locProgram, locMode);
+      EXPECT_TRUE(locShader->Init(GetName(locProgram), GetSource(locProgram), GetLayout(locLayout),
+                                  GetLayoutBytes(locLayout), true));
+      EXPECT_STREQ(GetName(locProgram), locShader->GetName());
+      EXPECT_TRUE(locCapture.Errors().empty()) << (locCapture.Errors().empty() ? "" : locCapture.Errors()[0]);
+      delete locShader;
+    }
+  }
+}
