@@ -16,6 +16,7 @@
 #include "kr_texture.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_world.h"
+#include "sy3d_worldparse.h"
 #include "sy3d_worldpasses.h"
 
 #include <cctype>
@@ -320,8 +321,7 @@ bool SY3D_Render::SaveLargeScreenshot(const char* aFileName, int aScale)
   for (int i = 0; i < s && locOk; ++i)
     for (int j = 0; j < s && locOk; ++j)
     {
-      myMainCamera.myProjectionOffsetX = (float(j) - float(s - 1) * 0.5f) * -2.0f;
-      myMainCamera.myProjectionOffsetY = (float(i) - float(s - 1) * 0.5f) * 2.0f;
+      SY3D_GetTileOffset(i, j, s, myMainCamera.myProjectionOffsetX, myMainCamera.myProjectionOffsetY);
       myMainCamera.UpdateProjection(-1.0f);
       w.SetCamera(myMainCamera);
       locOk = locRender->BeginDraw(true);

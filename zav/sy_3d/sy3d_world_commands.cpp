@@ -16,6 +16,7 @@
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
+#include "sy3d_worldparse.h"
 #include "sy3d_worldpasses.h"
 #include "sy3d_worldvariables.h"
 #include "syco_map.h"
@@ -316,22 +317,14 @@ bool SY3D_WorldCommands::SetBrightnessContrastGamma(char* aBuffer)
 
 bool SY3D_WorldCommands::GrassLoad(char* aBuffer)
 {
-  for (char* p = aBuffer; *p; ++p)
-    *p = char(toupper((unsigned char)*p));
-  char locWeight[256], locGrass[256], locColor[256], locFade[256];
-  int locBlades = 0, r = 0, g = 0, b = 0;
-  float locW = 0, locH = 0, locFadeDistance = 0;
-  // Each name is limited to its buffer.
-  const int locFields = sscanf(aBuffer, "%255s %255s %255s %255s BLADES(%d) SIZE(%f,%f) FADE(%f) (%d,%d,%d)", locWeight,
-                               locGrass, locColor, locFade, &locBlades, &locW, &locH, &locFadeDistance, &r, &g, &b);
-  if (locFields != 11)
+  SY3D_GrassLoadArgs locArgs;
+  if (!SY3D_ParseGrassLoad(aBuffer, locArgs))
   {
-    snprintf(aBuffer, locReplySize,
-             "usage: CreateGrass weightmapFilename.tga grassTexture.dds, groundColor.dds fadeTexture.dds 4.0 2.0 100.0 (0,0,0)");
+    snprintf(aBuffer, locReplySize, "%s", SY3D_GRASSLOAD_USAGE);
     return true;
   }
   // The grass layers come with the vegetation of the terrain layer.
-  KC_DEBUG("GrassLoad: no grass system to load %s into", locWeight);
+  KC_DEBUG("GrassLoad: no grass system to load %s into", locArgs.myWeightMap.GetString());
   snprintf(aBuffer, locReplySize, "Couldn't load grass!");
   return true;
 }

@@ -1,5 +1,4 @@
-// The "GrassLoad" argument line, screenshot tile offsets and distortion
-// rectangles.
+// The "GrassLoad" argument line and screenshot tile offsets.
 #include "sy3d_worldparse.h"
 
 #include <cctype>
@@ -44,51 +43,4 @@ void SY3D_GetTileOffset(int aRow, int aColumn, int aScale, float& anX, float& aY
   const float locMiddle = float(aScale - 1) / 2.0f;
   anX = (float(aColumn) - locMiddle) * -2.0f;
   aY = (float(aRow) - locMiddle) * 2.0f;
-}
-
-namespace
-{
-  long long locArea(const SY3D_DistortionRect& r)
-  {
-    return (long long)(r.myX1 - r.myX0) * (long long)(r.myY1 - r.myY0);
-  }
-
-  bool locContains(const SY3D_DistortionRect& anOuter, const SY3D_DistortionRect& anInner)
-  {
-    return anOuter.myX0 <= anInner.myX0 && anOuter.myY0 <= anInner.myY0 && anOuter.myX1 >= anInner.myX1 &&
-           anOuter.myY1 >= anInner.myY1;
-  }
-}
-
-void SY3D_AddDistortionRect(KC_GrowingArray<SY3D_DistortionRect>& someRects, SY3D_DistortionRect aRect, int aWidth,
-                            int aHeight)
-{
-  SY3D_DistortionRect r = aRect;
-  r.myX0 = r.myX0 < 0 ? 0 : r.myX0;
-  r.myY0 = r.myY0 < 0 ? 0 : r.myY0;
-  r.myX1 = r.myX1 > aWidth ? aWidth : r.myX1;
-  r.myY1 = r.myY1 > aHeight ? aHeight : r.myY1;
-  if (r.myX0 >= r.myX1 || r.myY0 >= r.myY1)
-    return;
-  for (int i = someRects.Count() - 1; i >= 0; --i)
-    if (locContains(someRects[i], r))
-      return;
-  for (int i = someRects.Count() - 1; i >= 0; --i)
-    if (locContains(r, someRects[i]))
-      someRects.RemoveCyclicAtIndex(i);
-  for (int i = someRects.Count() - 1; i >= 0; --i)
-  {
-    if (i >= someRects.Count())
-      continue;
-    const SY3D_DistortionRect& s = someRects[i];
-    const bool locOverlap = !(r.myX1 <= s.myX0 || s.myX1 <= r.myX0 || r.myY1 <= s.myY0 || s.myY1 <= r.myY0);
-    const SY3D_DistortionRect u = {r.myX0 < s.myX0 ? r.myX0 : s.myX0, r.myY0 < s.myY0 ? r.myY0 : s.myY0,
-                                   r.myX1 > s.myX1 ? r.myX1 : s.myX1, r.myY1 > s.myY1 ? r.myY1 : s.myY1};
-    if (locOverlap || locArea(u) < locArea(s) + locArea(r) + 40000)
-    {
-      r = u;
-      someRects.RemoveCyclicAtIndex(i);
-    }
-  }
-  someRects.Add(r);
 }

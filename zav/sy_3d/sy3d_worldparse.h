@@ -1,10 +1,9 @@
 // Small pieces of the world's commands and renders that read outside text or
-// lay out screen areas: the "GrassLoad" argument line, the projection offset
-// of one tile of a large screenshot, and the merging of the screen rectangles
-// that the heat-haze pass copies. The commands and passes call them.
+// lay out screen areas: the "GrassLoad" argument line and the projection
+// offset of one tile of a large screenshot. The world's commands and the
+// offline renders call them.
 #pragma once
 
-#include "kc_growingarray.h"
 #include "kc_staticstring.h"
 
 struct SY3D_GrassLoadArgs
@@ -27,15 +26,3 @@ extern const char* const SY3D_GRASSLOAD_USAGE;
 // tiles a side: ((column - (scale - 1) / 2) x -2, (row - (scale - 1) / 2) x 2),
 // with a real division so that even scales centre between two tiles.
 void SY3D_GetTileOffset(int aRow, int aColumn, int aScale, float& anX, float& aY);
-
-// A rectangle of the distortion texture in pixels; x1 and y1 exclusive.
-struct SY3D_DistortionRect
-{
-  int myX0, myY0, myX1, myY1;
-};
-
-// Adds a rectangle clamped to the texture: nothing when it is empty or
-// already covered; stored ones it covers go; it swallows every stored one
-// it overlaps or whose union box wastes less than 40000 pixels.
-void SY3D_AddDistortionRect(KC_GrowingArray<SY3D_DistortionRect>& someRects, SY3D_DistortionRect aRect, int aWidth,
-                            int aHeight);

@@ -1,6 +1,5 @@
-// The "GrassLoad" argument line (eleven fields, width-limited names), the
-// tile offsets of large screenshots for odd and even scales, and the merging
-// of distortion rectangles.
+// The "GrassLoad" argument line (eleven fields, width-limited names) and the
+// tile offsets of large screenshots for odd and even scales.
 #include "sy3d_worldparse.h"
 
 #include <gtest/gtest.h>
@@ -58,37 +57,5 @@ TEST(WorldParse, TileOffsetsCentreOddAndEvenScales)
     SY3D_GetTileOffset(locRow.myRow, locRow.myColumn, locRow.myScale, locX, locY);
     EXPECT_FLOAT_EQ(locRow.myX, locX) << locRow.myScale << " " << locRow.myRow << " " << locRow.myColumn;
     EXPECT_FLOAT_EQ(locRow.myY, locY) << locRow.myScale << " " << locRow.myRow << " " << locRow.myColumn;
-  }
-}
-
-TEST(WorldParse, DistortionRectangles)
-{
-  struct Row
-  {
-    const char* myCase;
-    SY3D_DistortionRect myFirst, mySecond;
-    int myCount;
-    SY3D_DistortionRect myLast;
-  };
-  const Row locRows[] = {
-    {"10 x 10, 50 apart: merged", {0, 0, 10, 10}, {0, 60, 10, 70}, 1, {0, 0, 10, 70}},
-    {"300 x 300, 400 apart: separate", {0, 0, 300, 300}, {700, 0, 1000, 300}, 2, {700, 0, 1000, 300}},
-    {"overlapping: merged", {0, 0, 300, 300}, {200, 200, 500, 500}, 1, {0, 0, 500, 500}},
-    {"covered: unchanged", {0, 0, 300, 300}, {10, 10, 20, 20}, 1, {0, 0, 300, 300}},
-    {"covering: replaces", {10, 10, 20, 20}, {0, 0, 600, 600}, 1, {0, 0, 600, 600}},
-    {"partly outside: clamped", {0, 0, 10, 10}, {1000, 700, 1200, 900}, 2, {1000, 700, 1024, 768}},
-    {"wholly outside: nothing", {0, 0, 10, 10}, {2000, 0, 2100, 10}, 1, {0, 0, 10, 10}},
-  };
-  for (const Row& locRow : locRows)
-  {
-    KC_GrowingArray<SY3D_DistortionRect> locRects(4, 4);
-    SY3D_AddDistortionRect(locRects, locRow.myFirst, 1024, 768);
-    SY3D_AddDistortionRect(locRects, locRow.mySecond, 1024, 768);
-    ASSERT_EQ(locRow.myCount, locRects.Count()) << locRow.myCase;
-    const SY3D_DistortionRect& r = locRects[locRects.Count() - 1];
-    EXPECT_EQ(locRow.myLast.myX0, r.myX0) << locRow.myCase;
-    EXPECT_EQ(locRow.myLast.myY0, r.myY0) << locRow.myCase;
-    EXPECT_EQ(locRow.myLast.myX1, r.myX1) << locRow.myCase;
-    EXPECT_EQ(locRow.myLast.myY1, r.myY1) << locRow.myCase;
   }
 }
