@@ -7,7 +7,6 @@
 
 #include "kc_assert.h"
 
-#include <cstring>
 #include <new>
 
 // A small growable list of plain values (vertex and triangle pointers, ints):
@@ -40,8 +39,8 @@ public:
       return;
     }
     const int locKept = myNum < aCount ? myNum : aCount;
-    if (locKept)
-      memcpy(static_cast<void*>(locNew), myElements, sizeof(T) * size_t(locKept));
+    for (int i = 0; i < locKept; ++i)
+      locNew[i] = myElements[i];
     delete[] myElements;
     myElements = locNew;
     myMax = aCount;
