@@ -653,3 +653,31 @@ TEST(AutoPropSurfaceTest, TheSurfaceFileNamesItsPasses)
   EXPECT_EQ(locSurface->myNormalPass->myAlphaRef, 32);
   locSurface->Release();
 }
+
+TEST_F(AutoPropTest, PropsTurnToTheCameraHeading)
+{
+  const std::string locSet = WriteSet(
+    {{"turning", {{locSubType(4, 100.0f, "SNAP", "BLENDED", {"props/grass_a"}, "\t\t\t\tmyAlightToCameraHeading 1\n")}}},
+     {"fixed", {{locSubType(4, 100.0f, "SNAP", "ALPHA_TEST", {"props/grass_a"}, "\t\t\t\tmyAlignToTerrainNormal 1\n")}}}});
+  AutoPropCreateData d = MakeCreateData(locSet, {{"turning", myFull}, {"fixed", myFull}});
+  AutoProp locProps;
+  ASSERT_TRUE(locProps.Init(&d));
+  // Looking along +x: heading 90 degrees, level (no pitch).
+  myView.myCamera.myMatrix = KC_Matrix44(0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 306, 20, 306, 1);
+  KR_TestRender* locRender = myEnvironment.Render();
+  locRender->myDraws.clear();
+  locProps.RenderArea(myView, 303.5f, 307.0f, 303.5f, 307.0f);
+  ASSERT_EQ(locRender->myDraws.size(), 2u);
+  for (int locList = 0; locList < 2; ++locList)
+  {
+    const AutoPropInstance& p = locList == 0 ? locProps.GetBlended(0) : locProps.GetAlphaTest(0);
+    float v[3];
+    memcpy(v, locRender->myDraws[size_t(locList)].myVertices.data() + 24, 12);
+    // The mesh's second vertex is (0.5, 0, 0): turned, the prop's x axis
+    // points along -z; on flat ground the tilt changes nothing.
+    const float locExpected[2][3] = {{p.myPosition.x, p.myPosition.y, p.myPosition.z - 0.5f},
+                                     {p.myPosition.x + 0.5f, p.myPosition.y, p.myPosition.z}};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(v[k], locExpected[locList][k], 1e-4f) << locList << k;
+  }
+}
