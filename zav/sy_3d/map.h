@@ -174,6 +174,9 @@ public:
   // maps; set by those layers, null while they do not exist.
   static MapWreckMaskHook ourRemoveGrassUnderMaskHook;
   static MapWreckMaskHook ourRemovePropsUnderWrecksHook;
+  // The ground decals' removal around a new crater; set by the 3D layer.
+  typedef void (*MapRemoveDecalsHook)(const KC_Vector3f& aCentre, float aRadius);
+  static MapRemoveDecalsHook ourRemoveDecalsInSphereHook;
 
   // The renderer's console variables this data reads (registered by the 3D
   // render set-up).
@@ -183,6 +186,9 @@ public:
   static int ourDebugChangedGroundTiles;
   static float ourExplosionTextureBigRadius;
   static float ourExplosionTextureRadiusTooSmallForLod1Mesh;
+  // The renderer's vertex-shader major version; the wreck-direction texture
+  // needs 2 or more. The render set-up writes what its device reports.
+  static int ourVertexShaderMajorVersion;
 
   static Map* ourInstance;
 
@@ -240,6 +246,14 @@ public:
   // (empty: the whole texture went up).
   KC_GrowingArray<MapTextureRect> myRoadMaskDirtyRects;
   KC_GrowingArray<MapTextureRect> myWreckDirectionsDirtyRects;
+  // The wreck-direction texture's pixels (B, G, R, A bytes per texel), kept
+  // here and uploaded whole or by rectangles.
+  uint32_t* myWreckDirectionsPixels;
+  // The DXT1 blocks last uploaded to the road and deployment masks.
+  uint8_t* myRoadMaskBlocks;
+  uint8_t* myDeploymentMaskBlocks;
+  int myWreckDirectionsWidth;
+  int myWreckDirectionsHeight;
 
 protected:
   void FreeGridArrays();
@@ -250,6 +264,11 @@ protected:
                   bool* someDirectionChanged);
   bool ApplyWreckMaps(uint8_t* someDirectionPixels, int aBytesPerPixel, bool* someDarkeningChanged,
                       bool* someDirectionChanged);
+  void ApplyNukeVertex(const MapNuke& aNuke, int aColumn, int aRow, int aColumn0, int aColumn1, int aRow0, int aRow1,
+                       uint8_t* someDirectionPixels, int aBytesPerPixel, bool* someDirectionChanged);
+  void FillNuke(MapNuke& aNuke, const SYCO_GroundEffect& aDescription, float aRadius, const SYCO_WreckMap& aWreck);
   void UploadWreckDirections(const bool* someDirectionChanged);
   int8_t GetYByte(int aVertex) const;
+  void ShowRigidMap();
+  void ShowChangedBlocks();
 };

@@ -88,7 +88,21 @@ SYCO_Map::SYCO_Map()
     mySmoothCameraHeightMap(nullptr),
     myPlayfield{0, 0, 0, 0},
     myNumLights(0),
-    myLights(nullptr)
+    myLights(nullptr),
+    myPrebuiltWreckMaps(64, 64, true),
+    myActiveWreckMaps(16, 16, true),
+    myAnimatingWreckMaps(4, 4, true),
+    myLastWreckStepTime(0.0f),
+    myLastWreckFinishTime(0.0f),
+    myLastWreckFinishFrame(0),
+    myGroundRigidFlag(false),
+    myAtlasUVDefinitionSize{0, 0},
+    myNukeDarkeningBrushes_AtlasUVs(4, 4, true),
+    myNukeDarkeningBrushes_NormalsAndAtten(4, 4, true),
+    myNukeDarkeningBrushes_GetYOffsets(4, 4, true),
+    myMaterialMap(nullptr),
+    myMaterials(8, 4, true),
+    myHitEffects(16, 8, true)
 {
   ResetSizes();
   myDistanceToWaterSize = SizeI{0, 0};
@@ -106,6 +120,7 @@ SYCO_Map::~SYCO_Map()
   }
   myGetYObjects.RemoveAll();
   myKeyedGetYObjects.RemoveAll();
+  FreeWreckMapsAndBrushes();
   FreeMaps();
   delete[] myLights;
   myLights = nullptr;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_string.h"
 #include "kc_vector3f.h"
 #include "km_gridelement.h"
 #include "km_pmultigrid.h"
@@ -17,8 +18,11 @@
 
 #include <cstdint>
 
+class KC_Image;
 class SYCO_MissionInfo;
+class SYCO_WreckMap;
 class Zek;
+struct SYCO_GroundEffect;
 
 // How the map's spatial grid reaches the rectangle stored in a GetY object.
 struct SYCO_GetYObjectGridAccess
@@ -185,6 +189,58 @@ public:
   const uint16_t* GetSmoothCameraHeightMap() const { return mySmoothCameraHeightMap; }
   const int8_t* GetYOffsetMap() const { return myGetYOffsetMap; }
 
+  // ---- Wreck maps (syco_wreckmap.cpp) -----------------------------------------
+  // Starts the eight-step deformation; nothing for a flat or active map.
+  bool AddWreckMap(SYCO_WreckMap* aWreckMap);
+  // At most one step per map per 0.1 s of game time.
+  void UpdateWreckMaps();
+  bool GetWreckDepth(const SYCO_WreckMap* aWreckMap, const KC_Vector3f& aPosition, float aRadius,
+                     float& anOutDepth) const;
+  void SetGroundRigid() { myGroundRigidFlag = true; }
+  int GetNumActiveWreckMaps() const { return myActiveWreckMaps.Count(); }
+  int GetNumAnimatingWreckMaps() const { return myAnimatingWreckMaps.Count(); }
+  // Game time of the last finished deformation (the terrain's darkening
+  // throttle reads it).
+  float GetTimeStamp() const { return myLastWreckFinishTime; }
+
+  // ---- Explosion brushes and hit effects (syco_mapexplosions.cpp) --------------
+  struct AtlasRect
+  {
+    int x, y, w, h;
+    KC_String myName;
+  };
+  struct HitEffectEntry
+  {
+    KC_String myMaterial;
+    uint32_t myMaterialHash;
+    bool myHasCraterFlag;
+    float myCraterMinRadius;
+    float myCraterMaxRadius;
+    KC_GrowingArray<int> myCraterBrushes{2, 2, true};
+  };
+  struct HitEffect
+  {
+    KC_String myName;
+    int myKind;  // 0 normal, 1 "NUKE", 2 "NAPALM"
+    KC_GrowingArray<HitEffectEntry*> myEntries{4, 4, true};
+  };
+  bool LoadExplosionBrushes(SYCO_MissionInfo& aMissionInfo);
+  bool LoadHitEffects(SYCO_MissionInfo& aMissionInfo);
+  // The same from named files (null: the default file).
+  bool LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGetYFile, const char* anAtlasFile);
+  bool LoadHitEffectFiles(const char* aSpawnFile, const char* anEffectsFile);
+  bool GetHitEffect(SYCO_GroundEffect& aRequest) const;
+  int GetHitEffectKind(const SYCO_GroundEffect& anEffect) const;
+  bool HasMaterial(uint32_t aHash) const { return myMaterials.Find(aHash) >= 0; }
+  int GetNumExplosionBrushes() const { return myNukeDarkeningBrushes_NormalsAndAtten.Count(); }
+  const KC_Image* GetExplosionBrushNormals(int anIndex) const;
+  const KC_Image* GetExplosionBrushGetY(int anIndex) const;
+  const AtlasRect* GetExplosionBrushAtlasRect(int anIndex) const;
+  SizeI GetAtlasSize() const { return myAtlasUVDefinitionSize; }
+  int GetNumMaterials() const { return myMaterials.Count(); }
+  const uint8_t* GetMaterialMap() const { return myMaterialMap; }
+  int GetNumHitEffects() const { return myHitEffects.Count(); }
+
   // ---- Debug -------------------------------------------------------------------------
   bool DebugWriteHeightMap(const char* aFileName, bool aCompareFlag) const;
 
@@ -235,6 +291,24 @@ protected:
 
   ZAVO_HierarchicalHeightMap myHierarchicalHeightMap;
   ZAVO_HierarchicalHeightMap myInvisibleHierarchicalHeightMap;
+
+  void ApplyWreckStep(SYCO_WreckMap* aWreckMap, int aStep, uint16_t* someHeights, bool anAccumulateFlag);
+  void FreeWreckMapsAndBrushes();
+  KC_GrowingArray<SYCO_WreckMap*> myPrebuiltWreckMaps;
+  KC_GrowingArray<SYCO_WreckMap*> myActiveWreckMaps;
+  KC_GrowingArray<SYCO_WreckMap*> myAnimatingWreckMaps;
+  float myLastWreckStepTime;
+  float myLastWreckFinishTime;
+  uint32_t myLastWreckFinishFrame;
+  bool myGroundRigidFlag;
+
+  SizeI myAtlasUVDefinitionSize;
+  KC_GrowingArray<AtlasRect> myNukeDarkeningBrushes_AtlasUVs;
+  KC_GrowingArray<KC_Image*> myNukeDarkeningBrushes_NormalsAndAtten;
+  KC_GrowingArray<KC_Image*> myNukeDarkeningBrushes_GetYOffsets;
+  uint8_t* myMaterialMap;
+  KC_GrowingArray<uint32_t> myMaterials;
+  KC_GrowingArray<HitEffect*> myHitEffects;
 
   static SYCO_Map* ourInstance;
 };

@@ -16,8 +16,25 @@ ZAVO_DeploymentZone* ZAVO_DeploymentZone::Create(const char* anImageFile)
   return locZone;
 }
 
-ZAVO_DeploymentZone::ZAVO_DeploymentZone() : myImage(nullptr), myValue(0)
+ZAVO_DeploymentZone* ZAVO_DeploymentZone::CreateFromImage(const char* aName, KC_Image* anImage)
 {
+  if (!anImage)
+    return nullptr;
+  ZAVO_DeploymentZone* locZone = new ZAVO_DeploymentZone();
+  locZone->myImage = anImage;
+  locZone->myFileName = aName ? aName : "";
+  return locZone;
+}
+
+ZAVO_DeploymentZone::ZAVO_DeploymentZone() : myImage(nullptr), myValue(0), myFlag(0)
+{
+}
+
+int ZAVO_DeploymentZone::GetValue(int anX, int aZ) const
+{
+  if (!myImage || anX < 0 || aZ < 0 || anX >= (int)myImage->GetWidth() || aZ >= (int)myImage->GetHeight())
+    return 0;
+  return myImage->GetData()[myImage->GetPixelOffset((unsigned)anX, (unsigned)aZ)];
 }
 
 ZAVO_DeploymentZone::~ZAVO_DeploymentZone()

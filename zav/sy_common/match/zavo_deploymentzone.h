@@ -5,6 +5,7 @@
 
 #include "syco_persistent.h"
 
+#include <cstdint>
 #include <string>
 
 class KC_Image;
@@ -28,11 +29,23 @@ public:
   // Null until Init succeeded.
   const KC_Image* GetImage() const { return myImage; }
   const std::string& GetFileName() const { return myFileName; }
+  const char* GetImageName() const { return myFileName.c_str(); }
+
+  // The zone byte of a texel (the first channel; 0 = outside the zone, and
+  // outside the image).
+  int GetValue(int anX, int aZ) const;
+  bool IsInside(int anX, int aZ) const { return GetValue(anX, aZ) != 0; }
+  void SetFlag(uint8_t aFlag) { myFlag = aFlag; }
+  uint8_t GetFlag() const { return myFlag; }
+
+  // A zone over an image the caller made (tests and tools); the zone owns it.
+  static ZAVO_DeploymentZone* CreateFromImage(const char* aName, KC_Image* anImage);
 
 private:
   KC_Image* myImage;
   std::string myFileName;
   int myValue;
+  uint8_t myFlag;
 };
 
 SYCO_DECLARE_PERSISTENT(ZAVO_DeploymentZone)

@@ -54,6 +54,7 @@ MapEditor* MapEditor::Create(VelmType* aMapData, ZavedMap* aLogicalMap, const ch
     return nullptr;
   }
   ourInstance = locEditor;
+  Map::ourInstance = locEditor;
   return locEditor;
 }
 
@@ -64,6 +65,9 @@ bool MapEditor::Load()
     KC_ERROR("MapEditor::Load(): LoadHeightmapData() failed");
     return false;
   }
+  // The ground data follows the heights of the current game map.
+  if (SYCO_Map::GetInstance() == myLogicalMap)
+    Map::Init();
   PushHeightmapToRenderer();
   return true;
 }

@@ -6,18 +6,24 @@
 #pragma once
 
 #include "kc_string.h"
+#include "map.h"
 
 class VelmType;
 class ZavedMap;
 
-class MapEditor
+// The editor's ground data: while it lives it is the current map
+// (Map::ourInstance).
+class MapEditor : public Map
 {
 public:
   // Null (with a problem) while another map editor exists or when the
   // heights cannot be bound. aMapBaseDir is the folder of all maps.
   static MapEditor* Create(VelmType* aMapData, ZavedMap* aLogicalMap, const char* aMapBaseDir);
   static MapEditor* GetInstance() { return ourInstance; }
-  ~MapEditor();
+  ~MapEditor() override;
+
+  // Draws through the terrain renderer; there is none in this build.
+  void Render() override {}
 
   bool Load();
   // Writes "<maps folder>/<map>/HeightMap.raw"; a save that fails keeps the

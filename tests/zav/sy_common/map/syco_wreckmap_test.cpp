@@ -1,0 +1,264 @@
+// Wreck maps, explosion brushes and hit effects: brush sizes from a radius,
+// the shared cache, craters refused at the map's edge, the eight-step
+// deformation limited by its step size, the brush atlas text and the
+// hit-effect choice of brush and radius.
+#include "syco_wreckmap.h"
+
+#include "syco_groundeffect.h"
+#include "syco_map.h"
+#include "syco_testsupport.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include "kc_image.h"
+#include "kc_stringutils.h"
+#include "ki_time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+  // A flat 513 x 513 game map made in memory, the current one while it lives.
+  class TestGameMap : public SYCO_Map
+  {
+  public:
+    TestGameMap()
+    {
+      myHeightMapSize = SizeI{513, 513};
+      myWorldSize = SizeF{1536.0f, 1536.0f};
+      const size_t locCount = 513 * 513;
+      myHeightMap = new uint16_t[locCount];
+      myInvisibleHeightMap = new uint16_t[locCount];
+      for (size_t i = 0; i < locCount; ++i)
+        myHeightMap[i] = myInvisibleHeightMap[i] = 0x2000;
+      myGetYOffsetMap = new int8_t[locCount];
+      memset(myGetYOffsetMap, 0, locCount);
+      myRigidMapSize = SizeI{256, 256};
+      myRigidMapShift = 1;
+      myRigidMap = new uint8_t[256 * 256];
+      memset(myRigidMap, 0, 256 * 256);
+      myHierarchicalHeightMap.Init(myHeightMap, 513, 513, 1536.0f, 1536.0f);
+      myInvisibleHierarchicalHeightMap.Init(myInvisibleHeightMap, 513, 513, 1536.0f, 1536.0f);
+      ourInstance = this;
+    }
+    // A brush of uniform GetY value (the normals image plain).
+    int AddBrush(int aSize, unsigned char aGetY, const char* aName)
+    {
+      KC_Image* locGetY = KC_Image::CreateImage(8, (unsigned)aSize, (unsigned)aSize);
+      locGetY->Fill(aGetY);
+      myNukeDarkeningBrushes_GetYOffsets.Add(locGetY);
+      myNukeDarkeningBrushes_NormalsAndAtten.Add(KC_Image::CreateImage(32, (unsigned)aSize, (unsigned)aSize));
+      myNukeDarkeningBrushes_AtlasUVs.Add(AtlasRect{0, 0, aSize, aSize, KC_String(aName)});
+      return myNukeDarkeningBrushes_GetYOffsets.Count() - 1;
+    }
+    // One hit effect with one entry for the default material.
+    void AddHitEffect(float aMin, float aMax, int aBrushCount)
+    {
+      myMaterials.RemoveAll();
+      myMaterials.Add(KC_Adler32Hash("GROUND_DEFAULT"));
+      delete[] myMaterialMap;
+      myMaterialMap = new uint8_t[513 * 513];
+      memset(myMaterialMap, 0, 513 * 513);
+      HitEffect* locEffect = new HitEffect;
+      locEffect->myKind = 0;
+      HitEffectEntry* locEntry = new HitEffectEntry;
+      locEntry->myMaterialHash = myMaterials[0];
+      locEntry->myCraterMinRadius = aMin;
+      locEntry->myCraterMaxRadius = aMax;
+      for (int i = 0; i < aBrushCount; ++i)
+        locEntry->myCraterBrushes.Add(i);
+      locEntry->myHasCraterFlag = aBrushCount > 0 && aMin >= 2.0f;
+      locEffect->myEntries.Add(locEntry);
+      myHitEffects.Add(locEffect);
+    }
+    uint16_t Height(int c, int r) const { return myHeightMap[r * 513 + c]; }
+    int GetY(int c, int r) const { return myGetYOffsetMap[r * 513 + c]; }
+  };
+
+  class SycoWreckMapTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      SycoEnsureImageFactory();
+      KI_Time::ourCurrentTime = 10.0f;
+      myMap = std::make_unique<TestGameMap>();
+    }
+    void TearDown() override { myMap.reset(); }
+    std::unique_ptr<TestGameMap> myMap;
+  };
+}
+
+TEST_F(SycoWreckMapTest, BrushSizeFollowsTheRadius)
+{
+  myMap->AddBrush(20, 88, "crater");
+  // truncate(2.8) = 2, 2 / 3 truncates to 0: no brush.
+  EXPECT_EQ(SYCO_WreckMap::GetExplosionBrush(1.4f, 0), nullptr);
+  SYCO_WreckMap* locSmall = SYCO_WreckMap::GetExplosionBrush(1.5f, 0);
+  ASSERT_TRUE(locSmall);
+  EXPECT_EQ(locSmall->GetWidth(), 1);
+  EXPECT_EQ(locSmall->GetHeight(), 1);
+  EXPECT_STREQ(locSmall->GetName(), "expl_rad(1.5)_brush(0)");
+  // (88 - 128) x 1.5 / 30 = -2: flat.
+  EXPECT_TRUE(locSmall->IsFlat());
+  locSmall->Release();
+  EXPECT_EQ(SYCO_WreckMap::GetNumCached(), 0);
+}
+
+TEST_F(SycoWreckMapTest, SameExplosionIsSharedAndEdgesAreRefused)
+{
+  myMap->AddBrush(20, 88, "crater");
+  SYCO_WreckMap* locBrush = SYCO_WreckMap::GetExplosionBrush(30.0f, 0);
+  ASSERT_TRUE(locBrush);
+  EXPECT_EQ(locBrush->GetWidth(), 20);
+  EXPECT_EQ(locBrush->GetMaxOffset(), 40);
+  SYCO_WreckMap* a = SYCO_WreckMap::GetExplosion(30.0f, 0, KC_Vector3f(300.0f, 0.0f, 330.0f), locBrush);
+  SYCO_WreckMap* b = SYCO_WreckMap::GetExplosion(30.0f, 0, KC_Vector3f(300.0f, 0.0f, 330.0f), locBrush);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->GetRefCount(), 2);
+  EXPECT_STREQ(a->GetName(), "expl_rad(30.0)_brush(0)_pos(90,100)");
+  EXPECT_EQ(a->GetOffsetAt(95, 105), -40);
+  EXPECT_EQ(a->GetOffsetAt(89, 105), 0);
+  // A crater reaching the last column or row is refused.
+  EXPECT_EQ(SYCO_WreckMap::GetExplosion(30.0f, 0, KC_Vector3f(1520.0f, 0.0f, 300.0f), locBrush), nullptr);
+  EXPECT_EQ(SYCO_WreckMap::GetExplosion(30.0f, 0, KC_Vector3f(300.0f, 0.0f, 1520.0f), locBrush), nullptr);
+  a->Release();
+  b->Release();
+  locBrush->Release();
+  EXPECT_EQ(SYCO_WreckMap::GetNumCached(), 0);
+}
+
+TEST_F(SycoWreckMapTest, OffsetOfMinusFortyLowersBySixteenSixteenAndEight)
+{
+  myMap->AddBrush(20, 88, "crater");
+  SYCO_WreckMap* locBrush = SYCO_WreckMap::GetExplosionBrush(30.0f, 0);
+  SYCO_WreckMap* locWreck = SYCO_WreckMap::GetExplosion(30.0f, 0, KC_Vector3f(300.0f, 0.0f, 330.0f), locBrush);
+  ASSERT_TRUE(locWreck);
+  ASSERT_TRUE(myMap->AddWreckMap(locWreck));
+  EXPECT_FALSE(myMap->AddWreckMap(locWreck));  // already active
+  const int c = 95, r = 105;
+  // Units of 1/16 world unit: 32 sample steps each.
+  const int locExpected[] = {16, 16, 8, 0, 0, 0, 0, 0};
+  int locHeight = myMap->Height(c, r);
+  for (int k = 0; k < 8; ++k)
+  {
+    KI_Time::ourCurrentTime += 0.25f;
+    myMap->UpdateWreckMaps();
+    EXPECT_EQ(locHeight - myMap->Height(c, r), 32 * locExpected[k]) << "step " << k;
+    locHeight = myMap->Height(c, r);
+  }
+  EXPECT_EQ(myMap->GetY(c, r), -40);
+  EXPECT_TRUE(locWreck->myFlags & SYCO_WreckMap::FLAG_DEFORMATION_FINISHED);
+  EXPECT_EQ(locWreck->myMaxNegativeOffsetAfterDeform, -40);
+  EXPECT_EQ(myMap->GetNumAnimatingWreckMaps(), 0);
+  EXPECT_EQ(myMap->GetTimeStamp(), KI_Time::ourCurrentTime);
+  float locDepth = 0.0f;
+  ASSERT_TRUE(myMap->GetWreckDepth(locWreck, KC_Vector3f(285.0f, 0.0f, 315.0f), 6.0f, locDepth));
+  EXPECT_FLOAT_EQ(locDepth, 40.0f / 128.0f * 8.0f);
+  locWreck->Release();
+  locBrush->Release();
+}
+
+TEST_F(SycoWreckMapTest, StepsWaitATenthOfASecond)
+{
+  myMap->AddBrush(20, 88, "crater");
+  SYCO_WreckMap* locBrush = SYCO_WreckMap::GetExplosionBrush(30.0f, 0);
+  SYCO_WreckMap* locWreck = SYCO_WreckMap::GetExplosion(30.0f, 0, KC_Vector3f(300.0f, 0.0f, 330.0f), locBrush);
+  ASSERT_TRUE(myMap->AddWreckMap(locWreck));
+  myMap->UpdateWreckMaps();
+  myMap->UpdateWreckMaps();
+  EXPECT_EQ(locWreck->myStepCount, 1);
+  locWreck->Release();
+  locBrush->Release();
+}
+
+TEST_F(SycoWreckMapTest, HitEffectPicksBrushAndRadiusFromTheSample)
+{
+  for (int i = 0; i < 13; ++i)
+    myMap->AddBrush(8, 128, "b");
+  myMap->AddHitEffect(4.0f, 8.0f, 13);
+  // (c, r) = (5, 6): brush 11 mod 13, t = 0.0.
+  SYCO_GroundEffect e{KC_Vector3f(15.0f, 0.0f, 18.0f), 0, -1, 0.0f, 0.0f};
+  ASSERT_TRUE(myMap->GetHitEffect(e));
+  EXPECT_EQ(e.myBrushIndex, 11);
+  EXPECT_FLOAT_EQ(e.myRadius, 4.0f);
+  EXPECT_FLOAT_EQ(e.myOuterRadius, 6.0f);
+  // (c, r) = (6, 6): brush 12, t = 0.1.
+  e.myPosition = KC_Vector3f(18.0f, 0.0f, 18.0f);
+  ASSERT_TRUE(myMap->GetHitEffect(e));
+  EXPECT_EQ(e.myBrushIndex, 12);
+  EXPECT_FLOAT_EQ(e.myRadius, 4.4f);
+  // Outside the map, or an unknown hit effect.
+  e.myPosition = KC_Vector3f(-5.0f, 0.0f, 18.0f);
+  EXPECT_FALSE(myMap->GetHitEffect(e));
+  e.myPosition = KC_Vector3f(18.0f, 0.0f, 18.0f);
+  e.myHitEffectIndex = 1;
+  EXPECT_FALSE(myMap->GetHitEffect(e));
+}
+
+TEST_F(SycoWreckMapTest, AtlasTextDefinesLowerCasedBrushes)
+{
+  ZavTempDir locDir;
+  std::unique_ptr<KC_Image> locNormals(KC_Image::CreateImage(32, 64, 64));
+  std::unique_ptr<KC_Image> locGetY(KC_Image::CreateImage(8, 64, 64));
+  locNormals->Fill(0);
+  locGetY->Fill(100);
+  ASSERT_TRUE(locNormals->Save(locDir.File("n.tga").c_str()));
+  ASSERT_TRUE(locGetY->Save(locDir.File("g.tga").c_str()));
+  ASSERT_TRUE(SycoWriteTextFile(locDir.File("atlas.txt"), "// craters\r\n"
+                                                         "AtlasSize: 128 128\r\n"
+                                                         "  \"BIG Crater\" 0 0 64 64 // the big one\n"
+                                                         "\"small\" 64 64 32 32\n"
+                                                         "nonsense line\n"));
+  ASSERT_TRUE(myMap->LoadExplosionBrushFiles(locDir.File("n.tga").c_str(), locDir.File("g.tga").c_str(),
+                                             locDir.File("atlas.txt").c_str()));
+  ASSERT_EQ(myMap->GetNumExplosionBrushes(), 2);
+  EXPECT_STREQ(myMap->GetExplosionBrushAtlasRect(0)->myName, "big crater");
+  // Atlas units are half texels here.
+  EXPECT_EQ(myMap->GetExplosionBrushGetY(0)->GetWidth(), 32u);
+  EXPECT_EQ(myMap->GetExplosionBrushGetY(1)->GetWidth(), 16u);
+  EXPECT_EQ(myMap->GetAtlasSize().x, 128);
+}
+
+TEST_F(SycoWreckMapTest, AtlasWithoutASizeIsRefused)
+{
+  ZavTempDir locDir;
+  std::unique_ptr<KC_Image> locImage(KC_Image::CreateImage(32, 16, 16));
+  std::unique_ptr<KC_Image> locGetY(KC_Image::CreateImage(8, 16, 16));
+  ASSERT_TRUE(locImage->Save(locDir.File("n.tga").c_str()));
+  ASSERT_TRUE(locGetY->Save(locDir.File("g.tga").c_str()));
+  ASSERT_TRUE(SycoWriteTextFile(locDir.File("atlas.txt"), "atlassize: 0 16\n\"a\" 0 0 8 8\n"));
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(myMap->LoadExplosionBrushFiles(locDir.File("n.tga").c_str(), locDir.File("g.tga").c_str(),
+                                              locDir.File("atlas.txt").c_str()));
+  EXPECT_EQ(myMap->GetNumExplosionBrushes(), 0);
+  EXPECT_TRUE(locCapture.CountErrors("no usable atlassize") > 0);
+  // Missing files name themselves.
+  EXPECT_FALSE(myMap->LoadExplosionBrushFiles(locDir.File("none.tga").c_str(), locDir.File("g.tga").c_str(),
+                                              locDir.File("atlas.txt").c_str()));
+  EXPECT_TRUE(locCapture.CountErrors("Couldn't load explosion brush atlas myExplosionBrushNormalAndAlphaLowres") > 0);
+}
+
+TEST_F(SycoWreckMapTest, MaterialsBeyondTwoHundredFiftyFiveAreReported)
+{
+  ZavTempDir locDir;
+  std::unique_ptr<KC_Image> locImage(KC_Image::CreateImage(32, 513, 513));
+  uint8_t* p = locImage->GetData();
+  for (int i = 0; i < 513 * 513; ++i)
+  {
+    const uint32_t locValue = 0xFF000000u | (uint32_t)(i % 300);
+    memcpy(p + 4 * i, &locValue, 4);
+  }
+  ASSERT_TRUE(locImage->Save(locDir.File("spawn.tga").c_str()));
+  ZavDebugCapture locCapture;
+  // No hit-effect file: the load stops after the materials.
+  EXPECT_FALSE(myMap->LoadHitEffectFiles(locDir.File("spawn.tga").c_str(), nullptr));
+  EXPECT_EQ(myMap->GetNumMaterials(), 255);
+  EXPECT_TRUE(locCapture.CountErrors("TOO MANY MATERIALS IN") > 0);
+  // The samples beyond the limit fall back to the default material.
+  EXPECT_EQ(myMap->GetMaterialMap()[299], 0);
+}
