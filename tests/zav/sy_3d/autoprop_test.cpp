@@ -19,6 +19,7 @@
 #include "kr_testrender.h"
 #include "kr_vertex.h"
 #include "kr_view.h"
+#include "map.h"
 #include "syco_map.h"
 #include "syco_testsupport.h"
 #include "zav_debugcapture.h"
@@ -680,4 +681,56 @@ TEST_F(AutoPropTest, PropsTurnToTheCameraHeading)
     for (int k = 0; k < 3; ++k)
       EXPECT_NEAR(v[k], locExpected[locList][k], 1e-4f) << locList << k;
   }
+}
+
+namespace
+{
+  class PropsTestMap : public Map
+  {
+  public:
+    void Render() override {}
+  };
+}
+
+TEST_F(AutoPropTest, CreationConnectsTheDarkeningAndTheFrameUsesTheTerrainFootprint)
+{
+  const std::string locSet = WriteSet({{"grass", {{locSubType(32, 100.0f, "EVEN", "BLENDED", {"props/grass_a"})}}}});
+  AutoPropCreateData d = MakeCreateData(locSet, {{"grass", myFull}});
+  PropsTestMap locTerrain;
+  Map::ourInstance = &locTerrain;
+  locTerrain.myVisibleMinX = 303.5f;
+  locTerrain.myVisibleMaxX = 307.0f;
+  locTerrain.myVisibleMinZ = 303.5f;
+  locTerrain.myVisibleMaxZ = 307.0f;
+  KR_View* locOldView = KR_View::ourCurrentView;
+  KR_View::ourCurrentView = &myView;
+  Map::ourRemovePropsUnderWrecksHook = nullptr;
+  {
+    std::unique_ptr<AutoProp> locProps(AutoProp::Create(&d));
+    ASSERT_TRUE(locProps);
+    EXPECT_EQ(AutoProp::GetCurrent(), locProps.get());
+    ASSERT_NE(Map::ourRemovePropsUnderWrecksHook, nullptr);
+    locProps->Render();
+    EXPECT_EQ(locProps->GetRenderedProps(), 35);
+    char locText[256];
+    ASSERT_TRUE(AutoProp::StatsCommand(locText, sizeof(locText)));
+    EXPECT_EQ(std::string(locText).rfind("AutoProps: rendered props: 35 (verts: 140) MeshMem(", 0), 0u) << locText;
+
+    // A wreck mark over the block, as the darkening hands it on.
+    std::vector<uint8_t> locLookup(size_t(locMapSize) * locMapSize, 200);
+    std::vector<uint8_t> locFlags(64, 1);
+    const MapWreckMask locMask = {locLookup.data(), locMapSize, locMapSize, 3.0f, locFlags.data(), 8, 64};
+    Map::ourRemovePropsUnderWrecksHook(locMask);
+    locProps->Render();
+    EXPECT_EQ(locProps->GetNumBlended(), 0);
+  }
+  // A failed creation leaves no object behind and the hook harmless.
+  EXPECT_EQ(AutoProp::GetCurrent(), nullptr);
+  EXPECT_EQ(AutoProp::Create(nullptr), nullptr);
+  std::vector<uint8_t> locLookup(size_t(locMapSize) * locMapSize, 200);
+  std::vector<uint8_t> locFlags(64, 1);
+  Map::ourRemovePropsUnderWrecksHook({locLookup.data(), locMapSize, locMapSize, 3.0f, locFlags.data(), 8, 64});
+  Map::ourRemovePropsUnderWrecksHook = nullptr;
+  KR_View::ourCurrentView = locOldView;
+  Map::ourInstance = nullptr;
 }
