@@ -172,6 +172,14 @@ TEST(ZA3D_PolyReducerTest, IsolatedVerticesGoFirstInListOrderAndMapToTheSurvivor
     EXPECT_EQ(ZA3D_PolyReducer::MapVertex(4, k, locMap), 0) << k;
   EXPECT_EQ(ZA3D_PolyReducer::MapVertex(2, 0, locMap), 0);
   EXPECT_EQ(ZA3D_PolyReducer::MapVertex(2, 5, locMap), 2);
+
+  // A map that does not lead to lower numbers (a damaged one) stops the walk
+  // instead of going round forever or reading past its end.
+  ZA3D_PolyReductionList<int> locBad;
+  for (int i : {0, 2, 1})
+    locBad.Add(i);
+  EXPECT_EQ(ZA3D_PolyReducer::MapVertex(2, 1, locBad), 1);
+  EXPECT_EQ(ZA3D_PolyReducer::MapVertex(7, 1, locBad), 7);
 }
 
 TEST(ZA3D_PolyReducerTest, AFlipInTheGroundPlaneCostsOneMoreADegenerateNothing)
