@@ -335,25 +335,8 @@ bool AutoProp::LoadVariations(const Zek& aSubType, AutoPropType* aType, bool* aK
                                     : "";
     if (!myPropSurfaceInstance)
     {
-      KC_GrowingArray<KR_SurfaceTextureList> locLists(0, 4);
-      const int locNumLists = locBone ? locBone->myDefaultTextures.Count() : 0;
-      locLists.SetCount(locNumLists);
-      for (int i = 0; i < locNumLists; ++i)
+      if (!CreatePropSurface(locBone, locName))
       {
-        const KR_TextureList& locSource = locBone->myDefaultTextures[i];
-        KC_GrowingArray<const char*> locNames(locSource.myNames.Count(), 8, false);
-        for (const KC_String& n : locSource.myNames)
-          locNames.Add(n.GetString());
-        locLists[i].myKind = int(locSource.myKind);
-        locLists[i].SetTextureNames(locNames.GetBuffer(), locNames.Count());
-        locLists[i].myAnimationRate = locSource.myAnimationScale;
-      }
-      if (locNumLists)
-        myPropSurfaceInstance =
-          KR_Surface::GetInstanceByName(locPropSurface, locNumLists, locLists.GetBuffer());
-      if (!myPropSurfaceInstance)
-      {
-        KC_ERROR("REZUVID: Autoprop texture for model %s missing or surfance/autoprop.sur missing", locName);
         locModel->Release();
         return false;
       }
@@ -389,6 +372,31 @@ bool AutoProp::LoadVariations(const Zek& aSubType, AutoPropType* aType, bool* aK
     const float locRadius = locMesh->GetBoundingRadius();
     if (locRadius > myMaxMeshRadius)
       myMaxMeshRadius = locRadius;
+  }
+  return true;
+}
+
+bool AutoProp::CreatePropSurface(const KR_TemplateBone* aBone, const char* aModelName)
+{
+  KC_GrowingArray<KR_SurfaceTextureList> locLists(0, 4);
+  const int locNumLists = aBone ? aBone->myDefaultTextures.Count() : 0;
+  locLists.SetCount(locNumLists);
+  for (int i = 0; i < locNumLists; ++i)
+  {
+    const KR_TextureList& locSource = aBone->myDefaultTextures[i];
+    KC_GrowingArray<const char*> locNames(locSource.myNames.Count(), 8, false);
+    for (const KC_String& n : locSource.myNames)
+      locNames.Add(n.GetString());
+    locLists[i].myKind = int(locSource.myKind);
+    locLists[i].SetTextureNames(locNames.GetBuffer(), locNames.Count());
+    locLists[i].myAnimationRate = locSource.myAnimationScale;
+  }
+  if (locNumLists)
+    myPropSurfaceInstance = KR_Surface::GetInstanceByName(locPropSurface, locNumLists, locLists.GetBuffer());
+  if (!myPropSurfaceInstance)
+  {
+    KC_ERROR("REZUVID: Autoprop texture for model %s missing or surfance/autoprop.sur missing", aModelName);
+    return false;
   }
   return true;
 }

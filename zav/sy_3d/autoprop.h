@@ -15,6 +15,7 @@
 class KC_Image;
 class KR_Mesh;
 class KR_SurfaceInstance;
+struct KR_TemplateBone;
 class KR_VertexShaderVariant;
 class KR_View;
 class Zek;
@@ -172,9 +173,16 @@ private:
   bool ReadSet(const Zek& aSet, const AutoPropCreateData& someCreateData);
   bool ReadSubType(const Zek& aSubType, const AutoPropEntry& anEntry, bool* aKeepFlag, AutoPropType* aType);
   bool LoadVariations(const Zek& aSubType, AutoPropType* aType, bool* aKeepFlag);
+  // The one surface instance of all props, with the first model's textures.
+  bool CreatePropSurface(const KR_TemplateBone* aBone, const char* aModelName);
   void SortTypesByFadeDistance();
 
   void PlaceBlock(const KR_View& aView, const KC_Vector3f& aCamera, int aColumn, int aRow);
+  // The block's prop counts per type and sub-cell; 0 when it gets none.
+  int CountBlockProps(const KC_Vector3f& aCentre, const KC_Vector3f& aCamera, int aColumn, int aRow,
+                      int someNumProps[], int someCounts[][4]) const;
+  // False when a list is full and the frame's placing ends.
+  bool PlaceProp(const AutoPropType& aType, int aVariation, float anX, float aZ, const KC_Vector3f& aCamera);
   bool ListsFull() const;
 
   // Drawing, in the order the frame calls them.

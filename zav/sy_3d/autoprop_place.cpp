@@ -96,33 +96,19 @@ void AutoProp::PlaceProps(const KR_View& aView, float aMinX, float aMaxX, float 
     KC_MergeSort(myBlendedInstances, myBlendedInstances + myNumBlendedInstances, FarToNear());
 }
 
-void AutoProp::PlaceBlock(const KR_View& aView, const KC_Vector3f& aCamera, int aColumn, int aRow)
+int AutoProp::CountBlockProps(const KC_Vector3f& aCentre, const KC_Vector3f& aCamera, int aColumn, int aRow,
+                              int someNumProps[], int someCounts[][4]) const
 {
-  const SYCO_Map* locMap = SYCO_Map::GetInstance();
-  const uint16_t* locHeights = locMap->GetHeightMap();
-  const int W = myMapSizeX;
-  const int locSample = aRow * W + aColumn;
-  const float h = float(uint32_t(locHeights[locSample]) + locHeights[locSample + 1] + locHeights[locSample + W] +
-                        locHeights[locSample + W + 1]) /
-                  2048.0f;
-  const KC_Vector3f P(float(aColumn) * locCellSize + locCellSize, h, float(aRow) * locCellSize + locCellSize);
-  const KC_Vector4f locClip = aView.myCullingViewProjection.Transform(KC_Vector4f(P.x, P.y, P.z, 1.0f));
-  if (aView.GetCullingCamera()->IsSphereOutside(locClip, myMaxMeshRadius + 3.0f))
-    return;
-  const float dx = P.x - aCamera.x;
-  const float dy = P.y - aCamera.y;
-  const float dz = P.z - aCamera.z;
+  const float dx = aCentre.x - aCamera.x;
+  const float dy = aCentre.y - aCamera.y;
+  const float dz = aCentre.z - aCamera.z;
   const float locNear = (sqrtf(dx * dx + dy * dy + dz * dz) - locHalfBlockDiagonal) * 0.95f;
   const float locNearY =
     (sqrtf(dy * dy + (0.25f * dx) * (0.25f * dx) + (0.25f * dz) * (0.25f * dz)) - 0.25f * locHalfBlockDiagonal) * 0.95f;
 
-  // The weights of every type, and its props per sub-cell.
+  // The weights of every type within its fade distances.
   const int locNumTypes = myTypes.Count();
   float locWeights[MAX_PROP_TYPES][4];
-  int locCounts[MAX_PROP_TYPES][4];
-  int locNumProps[MAX_PROP_TYPES];
-  if (locNumTypes > MAX_PROP_TYPES)
-    return;
   float locTotal = 0.0f;
   for (int t = 0; t < locNumTypes; ++t)
   {
@@ -135,19 +121,67 @@ void AutoProp::PlaceBlock(const KR_View& aView, const KC_Vector3f& aCamera, int 
     for (int cz = 0; cz < 2; ++cz)
       for (int cx = 0; cx < 2; ++cx)
       {
-        const float w = float(locMapBytes[(aRow + cz) * W + aColumn + cx]) / 255.0f;
+        const float w = float(locMapBytes[(aRow + cz) * myMapSizeX + aColumn + cx]) / 255.0f;
         locWeights[t][cz * 2 + cx] = w;
         locTotal += w;
       }
   }
   if (!(locTotal > 0.0f))
-    return;
+    return 0;
   int locTotalProps = 0;
   for (int t = 0; t < locNumTypes; ++t)
   {
-    locNumProps[t] = DistributeProps(myTypes[t]->myNumPropsOnTile, locWeights[t], locCounts[t]);
-    locTotalProps += locNumProps[t];
+    someNumProps[t] = DistributeProps(myTypes[t]->myNumPropsOnTile, locWeights[t], someCounts[t]);
+    locTotalProps += someNumProps[t];
   }
+  return locTotalProps;
+}
+
+bool AutoProp::PlaceProp(const AutoPropType& aType, int aVariation, float anX, float aZ, const KC_Vector3f& aCamera)
+{
+  AutoPropInstance* locList = aType.myIsAlphaTest ? myAlphaTestInstances : myBlendedInstances;
+  int& locCount = aType.myIsAlphaTest ? myNumAlphaTestInstances : myNumBlendedInstances;
+  if (locCount >= MAX_INSTANCES)
+    return false;
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  KC_Vector3f locNormal(0.0f, 1.0f, 0.0f);
+  const float y = locMap->GetYAndNormal(anX, aZ, &locNormal);
+  const float ex = anX - aCamera.x;
+  const float ey = y - aCamera.y;
+  const float ez = aZ - aCamera.z;
+  const float locDistanceSq = ex * ex + ey * ey + ez * ez;
+  if (y > locMap->GetWaterLevel() && locDistanceSq < aType.myFadeDistanceSq)
+  {
+    AutoPropInstance& locInstance = locList[locCount++];
+    locInstance.myPosition = KC_Vector3f(anX, y, aZ);
+    locInstance.myNormal = locNormal;
+    locInstance.myMesh = aType.myVariations[aVariation];
+    locInstance.myType = &aType;
+    locInstance.myDistanceSq = locDistanceSq;
+    locInstance.myHorizontalDistanceSq = ex * ex + ez * ez;
+    locInstance.myScaledDistanceSq = ey * ey + (0.25f * ex) * (0.25f * ex) + (0.25f * ez) * (0.25f * ez);
+  }
+  return !ListsFull();
+}
+
+void AutoProp::PlaceBlock(const KR_View& aView, const KC_Vector3f& aCamera, int aColumn, int aRow)
+{
+  const uint16_t* locHeights = SYCO_Map::GetInstance()->GetHeightMap();
+  const int W = myMapSizeX;
+  const int locSample = aRow * W + aColumn;
+  const float h = float(uint32_t(locHeights[locSample]) + locHeights[locSample + 1] + locHeights[locSample + W] +
+                        locHeights[locSample + W + 1]) /
+                  2048.0f;
+  const KC_Vector3f P(float(aColumn) * locCellSize + locCellSize, h, float(aRow) * locCellSize + locCellSize);
+  const KC_Vector4f locClip = aView.myCullingViewProjection.Transform(KC_Vector4f(P.x, P.y, P.z, 1.0f));
+  if (aView.GetCullingCamera()->IsSphereOutside(locClip, myMaxMeshRadius + 3.0f))
+    return;
+  const int locNumTypes = myTypes.Count();
+  if (locNumTypes > MAX_PROP_TYPES)
+    return;
+  int locNumProps[MAX_PROP_TYPES];
+  int locCounts[MAX_PROP_TYPES][4];
+  const int locTotalProps = CountBlockProps(P, aCamera, aColumn, aRow, locNumProps, locCounts);
 
   uint32_t seed = ((uint32_t(aRow) * uint32_t(W) + uint32_t(aColumn)) * uint32_t(mySeedMultiplier) * 7921u + 1u) &
                   0xFFFFu;
@@ -156,10 +190,11 @@ void AutoProp::PlaceBlock(const KR_View& aView, const KC_Vector3f& aCamera, int 
   if (aColumn % 3 == 0)
     ++seed;
   int locPlaced[4] = {0, 0, 0, 0};
-  const float locWaterLevel = locMap->GetWaterLevel();
   int j = 0;
   for (int p = 0; p < locTotalProps; ++p)
   {
+    // The type continues from the last one used; the sub-cell is the first
+    // in row order that still has props of it.
     while (j < locNumTypes && locNumProps[j] <= 0)
       ++j;
     KC_ASSERT_TEXT(j < locNumTypes, "j < numTypes");
@@ -174,24 +209,22 @@ void AutoProp::PlaceBlock(const KR_View& aView, const KC_Vector3f& aCamera, int 
       return;
     --locCounts[j][k];
     --locNumProps[j];
-    const AutoPropType* locType = myTypes[j];
-    const int cx = k & 1;
-    const int cz = k >> 1;
+    const AutoPropType& locType = *myTypes[j];
 
-    const int locVariation = int(seed % uint32_t(locType->myNumVariations));
+    const int locVariation = int(seed % uint32_t(locType.myNumVariations));
     const uint32_t s1 = (seed * 7921u + 17u * uint32_t(p) + 18u) & 0xFFFFu;
     seed = (s1 * 7921u + 17u * uint32_t(p) + 18u) & 0xFFFFu;
     const float r1 = float(s1) / 65535.0f * 2.0f - 1.0f;
     const float r2 = float(seed) / 65535.0f * 2.0f - 1.0f;
-    const float locCellX = float(aColumn + cx) * locCellSize;
-    const float locCellZ = float(aRow + cz) * locCellSize;
+    const float locCellX = float(aColumn + (k & 1)) * locCellSize;
+    const float locCellZ = float(aRow + (k >> 1)) * locCellSize;
     float x, z;
-    if (locType->myDistributionType == AutoPropType::SNAP)
+    if (locType.myDistributionType == AutoPropType::SNAP)
     {
       x = locCellX;
       z = locCellZ;
     }
-    else if (locType->myDistributionType == AutoPropType::SPREAD)
+    else if (locType.myDistributionType == AutoPropType::SPREAD)
     {
       x = locCellX + 1.5f + 1.2f * r1;
       z = locCellZ + 1.5f + 1.2f * r2;
@@ -202,30 +235,10 @@ void AutoProp::PlaceBlock(const KR_View& aView, const KC_Vector3f& aCamera, int 
       x = myEvenPattern[i][0] * locCellSize + locCellX + 0.3f * r1;
       z = myEvenPattern[i][1] * locCellSize + locCellZ + 0.3f * r1;
     }
-
-    AutoPropInstance* locList = locType->myIsAlphaTest ? myAlphaTestInstances : myBlendedInstances;
-    int& locCount = locType->myIsAlphaTest ? myNumAlphaTestInstances : myNumBlendedInstances;
-    if (locCount >= MAX_INSTANCES)
-      return;
-    KC_Vector3f locNormal(0.0f, 1.0f, 0.0f);
-    const float y = locMap->GetYAndNormal(x, z, &locNormal);
+    // The sub-cell's counter grows whether or not the prop is kept (a full
+    // list ends the placing, and with it the counters' use).
     ++locPlaced[k];
-    const float ex = x - aCamera.x;
-    const float ey = y - aCamera.y;
-    const float ez = z - aCamera.z;
-    const float locDistanceSq = ex * ex + ey * ey + ez * ez;
-    if (y > locWaterLevel && locDistanceSq < locType->myFadeDistanceSq)
-    {
-      AutoPropInstance& locInstance = locList[locCount++];
-      locInstance.myPosition = KC_Vector3f(x, y, z);
-      locInstance.myNormal = locNormal;
-      locInstance.myMesh = locType->myVariations[locVariation];
-      locInstance.myType = locType;
-      locInstance.myDistanceSq = locDistanceSq;
-      locInstance.myHorizontalDistanceSq = ex * ex + ez * ez;
-      locInstance.myScaledDistanceSq = ey * ey + (0.25f * ex) * (0.25f * ex) + (0.25f * ez) * (0.25f * ez);
-    }
-    if (ListsFull())
+    if (!PlaceProp(locType, locVariation, x, z, aCamera))
       return;
   }
 }
