@@ -1,0 +1,308 @@
+// The progressive-mesh reducer: its small lists, the cost steps on meshes
+// made for one rule each, and a whole hill grid against an independent float
+// model (polyreducer_model.py) that gives the permutation, the collapse map,
+// the reduced lists of several budgets and their vertex-cache misses.
+#include "za3d_polyreductionlist.h"
+
+#include "kr_testrender.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  std::vector<int> locToVector(const ZA3D_PolyReductionList<int>& aList)
+  {
+    return std::vector<int>(aList.GetBuffer(), aList.GetBuffer() + aList.Count());
+  }
+
+  // The terrain tool's use of the result: renumber, map to the budget and
+  // drop the triangles that degenerate.
+  std::vector<uint16_t> locReduce(const std::vector<int>& someTriangles, const std::vector<int>& aPermutation,
+                                  const ZA3D_PolyReductionList<int>& aCollapseMap, int aKept)
+  {
+    std::vector<uint16_t> locOut;
+    for (size_t i = 0; i + 2 < someTriangles.size(); i += 3)
+    {
+      int m[3];
+      for (int k = 0; k < 3; ++k)
+        m[k] = ZA3D_PolyReducer::MapVertex(aPermutation[someTriangles[i + k]], aKept, aCollapseMap);
+      if (m[0] == m[1] || m[1] == m[2] || m[0] == m[2])
+        continue;
+      for (int k = 0; k < 3; ++k)
+        locOut.push_back(uint16_t(m[k]));
+    }
+    return locOut;
+  }
+}
+
+TEST(ZA3D_PolyReductionListTest, GrowsByDoublingFromSixteenAndKeepsOrder)
+{
+  ZA3D_PolyReductionList<int> locList;
+  EXPECT_EQ(locList.Capacity(), 0);
+  for (int i = 0; i < 40; ++i)
+  {
+    locList.Add(i * 2);
+    const int locExpected = i < 16 ? 16 : (i < 32 ? 32 : 64);
+    EXPECT_EQ(locList.Capacity(), locExpected) << i;
+  }
+  EXPECT_EQ(locList.IndexOf(14), 7);
+  EXPECT_EQ(locList.IndexOf(15), -1);
+  EXPECT_FALSE(locList.Contains(81));
+  locList.AddUnique(14);
+  EXPECT_EQ(locList.Count(), 40);
+  locList.DelIndex(0);
+  EXPECT_EQ(locList[0], 2);
+  locList.Remove(40);
+  EXPECT_EQ(locList.Count(), 38);
+  EXPECT_EQ(locList[19], 42);
+  // Reserve is exact and keeps the front.
+  locList.Reserve(5);
+  EXPECT_EQ(locList.Capacity(), 5);
+  ASSERT_EQ(locList.Count(), 5);
+  EXPECT_EQ(locList[4], 10);
+  locList.SetSize(7);
+  EXPECT_EQ(locList.Count(), 7);
+  EXPECT_EQ(locList[4], 10);
+  EXPECT_EQ(locList[6], 0);
+  locList.SetSize(0);
+  EXPECT_EQ(locList.Count(), 0);
+  EXPECT_EQ(locList.Capacity(), 0);
+  EXPECT_EQ(locList.GetBuffer(), nullptr);
+}
+
+TEST(ZA3D_PolyReductionListTest, RemovingWhatIsAbsentOrTwiceThereAsserts)
+{
+  struct Case
+  {
+    const char* myName;
+    std::vector<int> myItems;
+    int myRemoved;
+    const char* myAssertion;
+    std::vector<int> myAfter;
+  };
+  const Case locCases[] = {
+    {"absent", {1, 2, 3}, 9, "i<num", {1, 2, 3}},
+    {"twice", {1, 2, 1}, 1, "element[i] != t", {2, 1}},
+    {"once", {1, 2, 3}, 2, nullptr, {1, 3}},
+  };
+  for (const Case& c : locCases)
+  {
+    ZA3D_PolyReductionList<int> locList;
+    for (int i : c.myItems)
+      locList.Add(i);
+    ZavAssertCatcher locCatcher;
+    locList.Remove(c.myRemoved);
+    if (c.myAssertion)
+    {
+      ASSERT_EQ(locCatcher.Count(), 1) << c.myName;
+      EXPECT_EQ(locCatcher.Expressions()[0], c.myAssertion) << c.myName;
+    }
+    else
+      EXPECT_EQ(locCatcher.Count(), 0) << c.myName;
+    EXPECT_EQ(locToVector(locList), c.myAfter) << c.myName;
+  }
+  ZA3D_PolyReductionList<int> locEmpty;
+  ZavAssertCatcher locCatcher;
+  locEmpty.DelIndex(0);
+  ASSERT_EQ(locCatcher.Count(), 1);
+  EXPECT_EQ(locCatcher.Expressions()[0], "i<num");
+}
+
+TEST(ZA3D_PolyReducerTest, TrianglesOutsideTheNumberingOrWithARepeatedCornerAreRefused)
+{
+  ZA3D_PolyReducer locReducer;
+  EXPECT_FLOAT_EQ(locReducer.GetEdgeLengthScale(), 10000.0f);
+  locReducer.AddVertex(0, 0, 0, 0);
+  locReducer.AddVertex(3, 0, 0, 7); // id differs from its position
+  locReducer.AddVertex(0, 0, 3, 2);
+  locReducer.AddVertex(3, 0, 3, 3);
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(locReducer.AddTriangle(0, 1, 2, 0, 1, 0, 0));
+  EXPECT_FALSE(locReducer.AddTriangle(0, 2, 9, 0, 1, 0, 1));
+  EXPECT_FALSE(locReducer.AddTriangle(-1, 2, 3, 0, 1, 0, 2));
+  EXPECT_EQ(locCapture.Errors().size(), 0u);
+  EXPECT_FALSE(locReducer.AddTriangle(0, 2, 2, 0, 1, 0, 3));
+  EXPECT_EQ(locCapture.CountErrors("uses a corner twice"), 1);
+  EXPECT_EQ(locReducer.GetNumTriangles(), 0);
+  EXPECT_TRUE(locReducer.AddTriangle(0, 2, 3, 0, 1, 0, 4));
+  EXPECT_EQ(locReducer.GetNumTriangles(), 1);
+  EXPECT_EQ(locReducer.GetVertex(0)->myNeighbors.Count(), 2);
+  EXPECT_EQ(locReducer.GetVertex(1)->myNeighbors.Count(), 0);
+
+  // Vertex 1's id 7 has no entry in lists of four: nothing is computed.
+  ZA3D_PolyReductionList<int> locMap, locPermutation;
+  locReducer.ComputeCollapseOrder(locMap, locPermutation);
+  EXPECT_EQ(locMap.Count(), 0);
+  EXPECT_EQ(locPermutation.Count(), 0);
+  EXPECT_EQ(locCapture.CountErrors("has the id 7"), 1);
+}
+
+TEST(ZA3D_PolyReducerTest, IsolatedVerticesGoFirstInListOrderAndMapToTheSurvivor)
+{
+  ZA3D_PolyReducer locReducer;
+  locReducer.AddVertex(0, 0, 0, 0);
+  locReducer.AddVertex(3, 0, 0, 1);
+  locReducer.AddVertex(0, 0, 3, 2);
+  locReducer.AddVertex(50, 0, 50, 3); // alone
+  locReducer.AddVertex(60, 0, 50, 4); // alone, equal cost: after vertex 3
+  ASSERT_TRUE(locReducer.AddTriangle(0, 2, 1, 0, 1, 0, 0));
+  locReducer.ComputeEdgeCostAtVertex(locReducer.GetVertex(3));
+  EXPECT_FLOAT_EQ(locReducer.GetVertex(3)->myCost, -0.01f);
+  EXPECT_EQ(locReducer.GetVertex(3)->myCollapseTarget, nullptr);
+
+  ZA3D_PolyReductionList<int> locMap, locPermutation;
+  locReducer.ComputeCollapseOrder(locMap, locPermutation);
+  EXPECT_EQ(locReducer.GetNumVertices(), 0);
+  EXPECT_EQ(locReducer.GetNumTriangles(), 0);
+  ASSERT_EQ(locPermutation.Count(), 5);
+  EXPECT_EQ(locPermutation[3], 4);
+  EXPECT_EQ(locPermutation[4], 3);
+  EXPECT_EQ(locMap[4], 0);
+  EXPECT_EQ(locMap[3], 0);
+  EXPECT_EQ(locMap[0], 0);
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_EQ(ZA3D_PolyReducer::MapVertex(4, k, locMap), 0) << k;
+  EXPECT_EQ(ZA3D_PolyReducer::MapVertex(2, 0, locMap), 0);
+  EXPECT_EQ(ZA3D_PolyReducer::MapVertex(2, 5, locMap), 2);
+
+  // A map that does not lead to lower numbers (a damaged one) stops the walk
+  // instead of going round forever or reading past its end.
+  ZA3D_PolyReductionList<int> locBad;
+  for (int i : {0, 2, 1})
+    locBad.Add(i);
+  EXPECT_EQ(ZA3D_PolyReducer::MapVertex(2, 1, locBad), 1);
+  EXPECT_EQ(ZA3D_PolyReducer::MapVertex(7, 1, locBad), 7);
+}
+
+TEST(ZA3D_PolyReducerTest, AFlipInTheGroundPlaneCostsOneMoreADegenerateNothing)
+{
+  // u's triangle (u, b, c) turns over when u moves onto v; (u, v, c) only
+  // degenerates. Both lie flat, so the curvature is the border's 1.
+  ZA3D_PolyReducer locReducer;
+  locReducer.AddVertex(0, 0, 0, 0); // u
+  locReducer.AddVertex(0, 0, 3, 1); // b
+  locReducer.AddVertex(3, 0, 0, 2); // c
+  locReducer.AddVertex(3, 0, 3, 3); // v
+  locReducer.AddVertex(0, 0, 1, 4); // v2: on u's side of b-c
+  ASSERT_TRUE(locReducer.AddTriangle(0, 1, 2, 0, 1, 0, 0));
+  ASSERT_TRUE(locReducer.AddTriangle(0, 3, 2, 0, 1, 0, 1));
+  ZA3D_PolyReducer::Vertex* u = locReducer.GetVertex(0);
+  ZA3D_PolyReducer::Triangle* locUbc = u->myFaces[0];
+  ZA3D_PolyReducer::Triangle* locUvc = u->myFaces[1];
+  EXPECT_FALSE(ZA3D_PolyReducer::KeepsOrientation(locUbc, u, locReducer.GetVertex(3)));
+  EXPECT_TRUE(ZA3D_PolyReducer::KeepsOrientation(locUvc, u, locReducer.GetVertex(3)));
+  EXPECT_TRUE(ZA3D_PolyReducer::KeepsOrientation(locUbc, u, locReducer.GetVertex(4)));
+  // A winding of exactly -0.5 counts as turned over, just above it does not.
+  locReducer.AddVertex(0.25f, 0, 2.0f, 5);
+  locReducer.AddVertex(0.0f, 0, 1.0f, 6);
+  locReducer.AddVertex(1.0f, 0, 0.0f, 7);
+  ASSERT_TRUE(locReducer.AddTriangle(5, 6, 7, 0, 1, 0, 3));
+  ZA3D_PolyReducer::Triangle* locSmall = locReducer.GetVertex(5)->myFaces[0];
+  locReducer.AddVertex(0.75f, 0, 0.75f, 8); // w = -0.5
+  locReducer.AddVertex(0.74f, 0, 0.74f, 9); // w just above -0.5
+  EXPECT_FALSE(ZA3D_PolyReducer::KeepsOrientation(locSmall, locReducer.GetVertex(5), locReducer.GetVertex(8)));
+  EXPECT_TRUE(ZA3D_PolyReducer::KeepsOrientation(locSmall, locReducer.GetVertex(5), locReducer.GetVertex(9)));
+
+  const float locLength = sqrtf(18.0f);
+  EXPECT_FLOAT_EQ(locReducer.ComputeEdgeCollapseCost(u, locReducer.GetVertex(3)),
+                  0.5f * locLength / 10000.0f + 1.0f * locLength + 1.0f);
+  EXPECT_FLOAT_EQ(u->myLongestEdge, locLength);
+  // No face along the edge: the flat cost 1.
+  EXPECT_FLOAT_EQ(locReducer.ComputeEdgeCollapseCost(u, locReducer.GetVertex(8)), 1.0f);
+}
+
+TEST(ZA3D_PolyReducerTest, HillGridMatchesTheIndependentModel)
+{
+  KR_TestEnvironment locEnvironment;
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locText = ZavRunCommand(
+    "/usr/bin/python3 '" + std::string(locSource ? locSource : ".") + "/zav/sy_3d/polyreducer_model.py' 8", &locStatus);
+  ASSERT_EQ(locStatus, 0) << locText;
+
+  ZA3D_PolyReducer locReducer;
+  locReducer.SetEdgeLengthScale(10.0f);
+  std::vector<int> locTriangles, locPermutation, locMap;
+  struct Level
+  {
+    int myKept;
+    int myMisses;
+    std::vector<uint16_t> myIndices;
+  };
+  std::vector<Level> locLevels;
+  int locNumVertices = 0;
+  std::istringstream locLines(locText);
+  std::string locLine;
+  while (std::getline(locLines, locLine))
+  {
+    std::istringstream w(locLine);
+    std::string locTag;
+    w >> locTag;
+    if (locTag == "v")
+    {
+      float x, y, z;
+      w >> x >> y >> z;
+      ASSERT_TRUE(locReducer.AddVertex(x, y, z, locNumVertices));
+      ++locNumVertices;
+    }
+    else if (locTag == "t")
+    {
+      int a, b, c;
+      float nx, ny, nz;
+      w >> a >> b >> c >> nx >> ny >> nz;
+      ASSERT_TRUE(locReducer.AddTriangle(a, b, c, nx, ny, nz, int(locTriangles.size() / 3)));
+      locTriangles.insert(locTriangles.end(), {a, b, c});
+    }
+    else if (locTag == "P" || locTag == "C")
+    {
+      std::vector<int>& locOut = locTag == "P" ? locPermutation : locMap;
+      int i;
+      while (w >> i)
+        locOut.push_back(i);
+    }
+    else if (locTag == "L")
+    {
+      Level l;
+      w >> l.myKept >> l.myMisses;
+      int i;
+      while (w >> i)
+        l.myIndices.push_back(uint16_t(i));
+      locLevels.push_back(l);
+    }
+  }
+  ASSERT_EQ(locNumVertices, 81);
+  ASSERT_EQ(locTriangles.size(), 128u * 3u);
+  ASSERT_EQ(locLevels.size(), 7u);
+
+  ZA3D_PolyReductionList<int> locOurMap, locOurPermutation;
+  locReducer.ComputeCollapseOrder(locOurMap, locOurPermutation);
+  EXPECT_EQ(locReducer.GetNumVertices(), 0);
+  EXPECT_EQ(locReducer.GetNumTriangles(), 0);
+  EXPECT_EQ(locToVector(locOurPermutation), locPermutation);
+  EXPECT_EQ(locToVector(locOurMap), locMap);
+  // The last survivor is number 0 and maps to itself.
+  EXPECT_EQ(locOurMap[0], 0);
+  int locZeros = 0;
+  for (int p : locToVector(locOurPermutation))
+    locZeros += p == 0 ? 1 : 0;
+  EXPECT_EQ(locZeros, 1);
+
+  const std::vector<int> locOurPermutationVector = locToVector(locOurPermutation);
+  for (const Level& l : locLevels)
+  {
+    const std::vector<uint16_t> locOurs = locReduce(locTriangles, locOurPermutationVector, locOurMap, l.myKept);
+    EXPECT_EQ(locOurs, l.myIndices) << l.myKept;
+    for (uint16_t i : locOurs)
+      EXPECT_LT(int(i), l.myKept);
+    EXPECT_EQ(locEnvironment.Render()->CountVertexCacheMisses(locOurs.data(), int(locOurs.size())), l.myMisses)
+      << l.myKept;
+  }
+}

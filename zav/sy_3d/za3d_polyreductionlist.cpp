@@ -1,0 +1,363 @@
+#include "za3d_polyreductionlist.h"
+
+#include "kc_debug.h"
+
+#include <cmath>
+
+// Every float step below is written out in the order it is evaluated, so that
+// the collapse order is the same on every build (no mixed double steps).
+
+bool ZA3D_PolyReducer::Vertex::HasFaceWith(const Vertex* aVertex) const
+{
+  for (int i = 0; i < myFaces.Count(); ++i)
+    if (myFaces[i]->HasVertex(aVertex))
+      return true;
+  return false;
+}
+
+void ZA3D_PolyReducer::Vertex::RemoveIfNonNeighbor(Vertex* aVertex)
+{
+  if (!myNeighbors.Contains(aVertex))
+    return;
+  if (HasFaceWith(aVertex))
+    return;
+  myNeighbors.Remove(aVertex);
+}
+
+bool ZA3D_PolyReducer::Triangle::HasVertex(const Vertex* aVertex) const
+{
+  return myVertices[0] == aVertex || myVertices[1] == aVertex || myVertices[2] == aVertex;
+}
+
+void ZA3D_PolyReducer::Triangle::ComputeNormal()
+{
+  const float* p0 = myVertices[0]->myPosition;
+  const float* p1 = myVertices[1]->myPosition;
+  const float* p2 = myVertices[2]->myPosition;
+  const float locA[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+  const float locB[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+  const float locN[3] = {locA[1] * locB[2] - locA[2] * locB[1], locA[2] * locB[0] - locA[0] * locB[2],
+                         locA[0] * locB[1] - locA[1] * locB[0]};
+  const float locLength = sqrtf(locN[0] * locN[0] + locN[1] * locN[1] + locN[2] * locN[2]);
+  if (locLength == 0.0f)
+    return;
+  for (int i = 0; i < 3; ++i)
+    myNormal[i] = locN[i] / locLength;
+}
+
+ZA3D_PolyReducer::ZA3D_PolyReducer() : myEdgeLengthScale(10000.0f) {}
+
+ZA3D_PolyReducer::~ZA3D_PolyReducer()
+{
+  while (myTriangles.Count())
+    DeleteTriangle(myTriangles[myTriangles.Count() - 1]);
+  while (myVertices.Count())
+    DeleteVertex(myVertices[myVertices.Count() - 1]);
+}
+
+bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
+{
+  Vertex* locVertex = new (std::nothrow) Vertex;
+  if (!locVertex || !myVertices.Add(locVertex))
+  {
+    KC_ERROR("Vertex %d could not be added to the reducer: out of memory", anId);
+    delete locVertex;
+    return false;
+  }
+  locVertex->myPosition[0] = anX;
+  locVertex->myPosition[1] = aY;
+  locVertex->myPosition[2] = aZ;
+  locVertex->myId = anId;
+  locVertex->myCost = 0.0f;
+  locVertex->myCollapseTarget = nullptr;
+  locVertex->myLongestEdge = 0.0f;
+  return true;
+}
+
+bool ZA3D_PolyReducer::AddTriangle(int anI0, int anI1, int anI2, float aNX, float aNY, float aNZ, int anId)
+{
+  const int locCorners[3] = {anI0, anI1, anI2};
+  for (int locCorner : locCorners)
+  {
+    if (locCorner < 0 || locCorner >= myVertices.Count() || myVertices[locCorner]->myId != locCorner)
+      return false; // not a vertex of this reducer's numbering: ignored
+  }
+  // A corner used twice would make a vertex its own neighbour, which no
+  // collapse can undo.
+  if (anI0 == anI1 || anI1 == anI2 || anI0 == anI2)
+  {
+    KC_ERROR("Triangle %d (%d, %d, %d) was not added to the reducer: it uses a corner twice", anId, anI0, anI1,
+             anI2);
+    return false;
+  }
+  Triangle* locTriangle = new (std::nothrow) Triangle;
+  if (!locTriangle || !myTriangles.Add(locTriangle))
+  {
+    KC_ERROR("Triangle %d could not be added to the reducer: out of memory", anId);
+    delete locTriangle;
+    return false;
+  }
+  locTriangle->myNormal[0] = aNX;
+  locTriangle->myNormal[1] = aNY;
+  locTriangle->myNormal[2] = aNZ;
+  locTriangle->myId = anId;
+  for (int i = 0; i < 3; ++i)
+    locTriangle->myVertices[i] = myVertices[locCorners[i]];
+  for (int i = 0; i < 3; ++i)
+  {
+    Vertex* locVertex = locTriangle->myVertices[i];
+    locVertex->myFaces.Add(locTriangle);
+    for (int j = 0; j < 3; ++j)
+      if (j != i)
+        locVertex->myNeighbors.AddUnique(locTriangle->myVertices[j]);
+  }
+  return true;
+}
+
+bool ZA3D_PolyReducer::IsBorder(const Vertex* aVertex) const
+{
+  for (int i = 0; i < aVertex->myNeighbors.Count(); ++i)
+  {
+    const Vertex* locNeighbor = aVertex->myNeighbors[i];
+    int locShared = 0;
+    for (int j = 0; j < aVertex->myFaces.Count(); ++j)
+      if (aVertex->myFaces[j]->HasVertex(locNeighbor))
+        ++locShared;
+    if (locShared == 1)
+      return true;
+  }
+  return false;
+}
+
+bool ZA3D_PolyReducer::KeepsOrientation(const Triangle* aTriangle, const Vertex* anOld, const Vertex* aNew)
+{
+  const Vertex* locCorners[3];
+  for (int i = 0; i < 3; ++i)
+    locCorners[i] = aTriangle->myVertices[i] == anOld ? aNew : aTriangle->myVertices[i];
+  if (locCorners[0] == locCorners[1] || locCorners[1] == locCorners[2] || locCorners[0] == locCorners[2])
+    return true; // only degenerates
+  const float* a = locCorners[0]->myPosition;
+  const float* b = locCorners[1]->myPosition;
+  const float* c = locCorners[2]->myPosition;
+  const float locWinding = (c[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (c[2] - a[2]);
+  return locWinding > -0.5f;
+}
+
+float ZA3D_PolyReducer::ComputeEdgeCollapseCost(Vertex* aFrom, Vertex* aTo) const
+{
+  const float locDX = aFrom->myPosition[0] - aTo->myPosition[0];
+  const float locDY = aFrom->myPosition[1] - aTo->myPosition[1];
+  const float locDZ = aFrom->myPosition[2] - aTo->myPosition[2];
+  const float locLength = sqrtf(locDX * locDX + locDY * locDY + locDZ * locDZ);
+  if (locLength > aFrom->myLongestEdge)
+    aFrom->myLongestEdge = locLength;
+
+  // The faces along the edge.
+  int locNumSides = 0;
+  for (int i = 0; i < aFrom->myFaces.Count(); ++i)
+    if (aFrom->myFaces[i]->HasVertex(aTo))
+      ++locNumSides;
+  if (!locNumSides)
+    return 1.0f;
+
+  float locCurvature = 0.0f;
+  for (int i = 0; i < aFrom->myFaces.Count(); ++i)
+  {
+    const float* n = aFrom->myFaces[i]->myNormal;
+    float locMinCurvature = 1.0f;
+    for (int j = 0; j < aFrom->myFaces.Count(); ++j)
+    {
+      if (!aFrom->myFaces[j]->HasVertex(aTo))
+        continue;
+      const float* s = aFrom->myFaces[j]->myNormal;
+      const float locDot = n[0] * s[0] + n[1] * s[1] + n[2] * s[2];
+      const float locValue = (1.0f - locDot) / 2.0f;
+      if (locValue < locMinCurvature)
+        locMinCurvature = locValue;
+    }
+    if (locMinCurvature > locCurvature)
+      locCurvature = locMinCurvature;
+  }
+  if (locNumSides == 1 || IsBorder(aFrom))
+    locCurvature = 1.0f;
+
+  int locFlips = 0;
+  for (int i = 0; i < aFrom->myFaces.Count(); ++i)
+    if (!KeepsOrientation(aFrom->myFaces[i], aFrom, aTo))
+      ++locFlips;
+
+  return 0.5f * locLength / myEdgeLengthScale + locCurvature * locLength + float(locFlips);
+}
+
+void ZA3D_PolyReducer::ComputeEdgeCostAtVertex(Vertex* aVertex) const
+{
+  aVertex->myCollapseTarget = nullptr;
+  if (!aVertex->myNeighbors.Count())
+  {
+    aVertex->myCost = -0.01f;
+    return;
+  }
+  aVertex->myCost = 1000000.0f;
+  aVertex->myLongestEdge = 0.0f;
+  for (int i = 0; i < aVertex->myNeighbors.Count(); ++i)
+  {
+    Vertex* locNeighbor = aVertex->myNeighbors[i];
+    const float locCost = ComputeEdgeCollapseCost(aVertex, locNeighbor);
+    if (locCost < aVertex->myCost)
+    {
+      aVertex->myCost = locCost;
+      aVertex->myCollapseTarget = locNeighbor;
+    }
+  }
+}
+
+ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdge() const
+{
+  Vertex* locCandidate = myVertices[0];
+  for (int i = 0; i < myVertices.Count(); ++i)
+  {
+    Vertex* locVertex = myVertices[i];
+    if (locVertex->myCost < locCandidate->myCost && locVertex->myLongestEdge < myEdgeLengthScale)
+      locCandidate = locVertex;
+  }
+  if (!IsBorder(locCandidate))
+    return locCandidate;
+  locCandidate = myVertices[0];
+  for (int i = 0; i < myVertices.Count(); ++i)
+    if (myVertices[i]->myCost < locCandidate->myCost)
+      locCandidate = myVertices[i];
+  return locCandidate;
+}
+
+void ZA3D_PolyReducer::DeleteTriangle(Triangle* aTriangle)
+{
+  myTriangles.Remove(aTriangle);
+  for (int i = 0; i < 3; ++i)
+    aTriangle->myVertices[i]->myFaces.Remove(aTriangle);
+  for (int i = 0; i < 3; ++i)
+  {
+    Vertex* locA = aTriangle->myVertices[i];
+    Vertex* locB = aTriangle->myVertices[(i + 1) % 3];
+    locA->RemoveIfNonNeighbor(locB);
+    locB->RemoveIfNonNeighbor(locA);
+  }
+  delete aTriangle;
+}
+
+void ZA3D_PolyReducer::DeleteVertex(Vertex* aVertex)
+{
+  // Faces are gone before their corners: a vertex with faces left would leave
+  // them pointing at freed memory.
+  while (aVertex->myFaces.Count())
+    DeleteTriangle(aVertex->myFaces[aVertex->myFaces.Count() - 1]);
+  while (aVertex->myNeighbors.Count())
+  {
+    Vertex* locNeighbor = aVertex->myNeighbors[0];
+    locNeighbor->myNeighbors.Remove(aVertex);
+    aVertex->myNeighbors.Remove(locNeighbor);
+  }
+  myVertices.Remove(aVertex);
+  delete aVertex;
+}
+
+void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew)
+{
+  if (!anOld || !aNew || !aTriangle->HasVertex(anOld) || aTriangle->HasVertex(aNew))
+    return;
+  for (int i = 0; i < 3; ++i)
+  {
+    if (aTriangle->myVertices[i] == anOld)
+    {
+      aTriangle->myVertices[i] = aNew;
+      break;
+    }
+  }
+  anOld->myFaces.Remove(aTriangle);
+  aNew->myFaces.Add(aTriangle);
+  for (int i = 0; i < 3; ++i)
+  {
+    anOld->RemoveIfNonNeighbor(aTriangle->myVertices[i]);
+    aTriangle->myVertices[i]->RemoveIfNonNeighbor(anOld);
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (i != j)
+        aTriangle->myVertices[i]->myNeighbors.AddUnique(aTriangle->myVertices[j]);
+  aTriangle->ComputeNormal();
+}
+
+void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
+{
+  if (!aTo)
+  {
+    DeleteVertex(aFrom);
+    return;
+  }
+  // The neighbours whose costs change; the list is small (a grid vertex has
+  // at most eight, a collapsed one a few more).
+  ZA3D_PolyReductionList<Vertex*>& locTouched = myTouched;
+  locTouched.Clear();
+  for (int i = 0; i < aFrom->myNeighbors.Count(); ++i)
+    locTouched.Add(aFrom->myNeighbors[i]);
+  for (int i = aFrom->myFaces.Count() - 1; i >= 0; --i)
+    if (i < aFrom->myFaces.Count() && aFrom->myFaces[i]->HasVertex(aTo))
+      DeleteTriangle(aFrom->myFaces[i]);
+  for (int i = aFrom->myFaces.Count() - 1; i >= 0; --i)
+    if (i < aFrom->myFaces.Count())
+      ReplaceVertex(aFrom->myFaces[i], aFrom, aTo);
+  DeleteVertex(aFrom);
+  for (int i = 0; i < locTouched.Count(); ++i)
+    ComputeEdgeCostAtVertex(locTouched[i]);
+}
+
+void ZA3D_PolyReducer::ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollapseMap,
+                                            ZA3D_PolyReductionList<int>& aPermutation)
+{
+  for (int i = 0; i < myVertices.Count(); ++i)
+    ComputeEdgeCostAtVertex(myVertices[i]);
+  const int locCount = myVertices.Count();
+  aCollapseMap.SetSize(locCount);
+  aPermutation.SetSize(locCount);
+  if (aCollapseMap.Count() != locCount || aPermutation.Count() != locCount)
+  {
+    KC_ERROR("The collapse order of %d vertices could not be computed: out of memory", locCount);
+    return;
+  }
+  // Every id names one entry of both lists.
+  for (int i = 0; i < locCount; ++i)
+    aPermutation[i] = -1;
+  for (int i = 0; i < locCount; ++i)
+  {
+    const int locId = myVertices[i]->myId;
+    if (locId < 0 || locId >= locCount || aPermutation[locId] != -1)
+    {
+      KC_ERROR("The collapse order could not be computed: vertex %d has the id %d, not one of 0 to %d once each", i,
+               locId, locCount - 1);
+      aCollapseMap.SetSize(0);
+      aPermutation.SetSize(0);
+      return;
+    }
+    aPermutation[locId] = i;
+  }
+  while (myVertices.Count())
+  {
+    const int locRemaining = myVertices.Count();
+    Vertex* locVertex = MinimumCostEdge();
+    aPermutation[locVertex->myId] = locRemaining - 1;
+    aCollapseMap[locRemaining - 1] = locVertex->myCollapseTarget ? locVertex->myCollapseTarget->myId : -1;
+    Collapse(locVertex, locVertex->myCollapseTarget);
+  }
+  for (int i = 0; i < locCount; ++i)
+    aCollapseMap[i] = aCollapseMap[i] == -1 ? 0 : aPermutation[aCollapseMap[i]];
+}
+
+int ZA3D_PolyReducer::MapVertex(int a, int aKeptCount, const ZA3D_PolyReductionList<int>& aCollapseMap)
+{
+  if (aKeptCount <= 0)
+    return 0;
+  // Every step goes to a lower number, so the walk ends; a number outside the
+  // map stops it where it is.
+  while (a >= aKeptCount && a < aCollapseMap.Count() && aCollapseMap[a] < a)
+    a = aCollapseMap[a];
+  return a;
+}

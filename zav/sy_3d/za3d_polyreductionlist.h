@@ -1,0 +1,192 @@
+// The terrain LOD tool's progressive-mesh reducer: edge collapses chosen by
+// cost (curvature, edge length against a scale, ground-plane flips, maximal
+// curvature at borders) give a vertex order and a collapse map, from which
+// the caller derives reduced index lists of any vertex budget. It makes no
+// meshes itself and runs only offline, in the editor.
+#pragma once
+
+#include "kc_assert.h"
+
+#include <new>
+
+// A small growable list of plain values (vertex and triangle pointers, ints):
+// capacity doubles from 16; every lookup is a linear scan.
+template <class T>
+class ZA3D_PolyReductionList
+{
+public:
+  ZA3D_PolyReductionList() : myNum(0), myMax(0), myElements(nullptr) {}
+  ~ZA3D_PolyReductionList() { delete[] myElements; }
+  ZA3D_PolyReductionList(const ZA3D_PolyReductionList&) = delete;
+  ZA3D_PolyReductionList& operator=(const ZA3D_PolyReductionList&) = delete;
+
+  int Count() const { return myNum; }
+  int Capacity() const { return myMax; }
+  T& operator[](int anIndex) { return myElements[anIndex]; }
+  const T& operator[](int anIndex) const { return myElements[anIndex]; }
+  const T* GetBuffer() const { return myElements; }
+
+  // Exactly aCount items of room; the first min(aCount, count) items stay.
+  // A failed allocation asserts and leaves the list as it was.
+  void Reserve(int aCount)
+  {
+    if (aCount < 0)
+      aCount = 0;
+    T* locNew = aCount ? new (std::nothrow) T[aCount]() : nullptr;
+    if (aCount && !locNew)
+    {
+      KC_ASSERT_TEXT(false, "0");
+      return;
+    }
+    const int locKept = myNum < aCount ? myNum : aCount;
+    for (int i = 0; i < locKept; ++i)
+      locNew[i] = myElements[i];
+    delete[] myElements;
+    myElements = locNew;
+    myMax = aCount;
+    myNum = locKept;
+  }
+
+  // Exactly aCount items, all in use (0 frees the array).
+  void SetSize(int aCount)
+  {
+    Reserve(aCount);
+    if (myMax == (aCount < 0 ? 0 : aCount))
+      myNum = myMax;
+  }
+
+  // Keeps the room.
+  void Clear() { myNum = 0; }
+
+  // False only when the list could not grow (after its assertion).
+  bool Add(const T& anItem)
+  {
+    if (myNum == myMax)
+    {
+      Reserve(myMax ? myMax * 2 : 16);
+      if (myNum == myMax)
+        return false;
+    }
+    myElements[myNum++] = anItem;
+    return true;
+  }
+
+  bool AddUnique(const T& anItem) { return Contains(anItem) ? true : Add(anItem); }
+
+  int IndexOf(const T& anItem) const
+  {
+    for (int i = 0; i < myNum; ++i)
+      if (myElements[i] == anItem)
+        return i;
+    return -1;
+  }
+
+  bool Contains(const T& anItem) const { return IndexOf(anItem) >= 0; }
+
+  void DelIndex(int anIndex)
+  {
+    KC_ASSERT_TEXT(anIndex >= 0 && anIndex < myNum, "i<num");
+    if (anIndex < 0 || anIndex >= myNum)
+      return;
+    for (int i = anIndex + 1; i < myNum; ++i)
+      myElements[i - 1] = myElements[i];
+    --myNum;
+  }
+
+  // Deletes the first occurrence; there must be one and only one.
+  void Remove(const T& anItem)
+  {
+    int i = IndexOf(anItem);
+    DelIndex(i < 0 ? myNum : i);
+    for (i = 0; i < myNum; ++i)
+      KC_ASSERT_TEXT(myElements[i] != anItem, "element[i] != t");
+  }
+
+private:
+  int myNum;
+  int myMax;
+  T* myElements;
+};
+
+class ZA3D_PolyReducer
+{
+public:
+  class Triangle;
+
+  class Vertex
+  {
+  public:
+    float myPosition[3];
+    int myId;
+    ZA3D_PolyReductionList<Vertex*> myNeighbors;
+    ZA3D_PolyReductionList<Triangle*> myFaces;
+    float myCost;
+    Vertex* myCollapseTarget;
+    float myLongestEdge; // of the edges examined by the last cost update
+
+    bool HasFaceWith(const Vertex* aVertex) const;
+    // Drops aVertex from the neighbours when no face still joins the two.
+    void RemoveIfNonNeighbor(Vertex* aVertex);
+  };
+
+  class Triangle
+  {
+  public:
+    Vertex* myVertices[3];
+    float myNormal[3];
+    int myId;
+
+    bool HasVertex(const Vertex* aVertex) const;
+    // The unit normal of the corners; kept when the corners are collinear.
+    void ComputeNormal();
+  };
+
+  ZA3D_PolyReducer();
+  ~ZA3D_PolyReducer();
+  ZA3D_PolyReducer(const ZA3D_PolyReducer&) = delete;
+  ZA3D_PolyReducer& operator=(const ZA3D_PolyReducer&) = delete;
+
+  // World units at which an edge's length costs as much as half a unit of
+  // curvature; vertices whose longest examined edge reaches it are passed
+  // over while a cheaper interior collapse exists.
+  void SetEdgeLengthScale(float aScale) { myEdgeLengthScale = aScale; }
+  float GetEdgeLengthScale() const { return myEdgeLengthScale; }
+
+  // Vertices are added with ids 0, 1, 2 ... in order. False when out of memory.
+  bool AddVertex(float anX, float aY, float aZ, int anId);
+  // Corners are list positions of vertices whose id is their position; the
+  // normal is stored as given. False (logged) when the triangle is refused.
+  bool AddTriangle(int anI0, int anI1, int anI2, float aNX, float aNY, float aNZ, int anId);
+
+  int GetNumVertices() const { return myVertices.Count(); }
+  int GetNumTriangles() const { return myTriangles.Count(); }
+
+  // Both lists get one entry per vertex: aPermutation[id] is the vertex's new
+  // number (the first removed gets n - 1, the last survivor 0), and
+  // aCollapseMap[k] the new number of the vertex that new number k collapses
+  // into. Consumes the mesh: both inner lists are empty afterwards. Vertex
+  // ids that are not 0 to n - 1 once each leave both lists empty (logged).
+  void ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollapseMap, ZA3D_PolyReductionList<int>& aPermutation);
+
+  // What renumbered vertex a becomes when only aKeptCount vertices remain.
+  static int MapVertex(int a, int aKeptCount, const ZA3D_PolyReductionList<int>& aCollapseMap);
+
+  // The cost steps, public so that they can be checked on small meshes.
+  bool IsBorder(const Vertex* aVertex) const;
+  static bool KeepsOrientation(const Triangle* aTriangle, const Vertex* anOld, const Vertex* aNew);
+  float ComputeEdgeCollapseCost(Vertex* aFrom, Vertex* aTo) const;
+  void ComputeEdgeCostAtVertex(Vertex* aVertex) const;
+  Vertex* MinimumCostEdge() const;
+  Vertex* GetVertex(int anIndex) { return myVertices[anIndex]; }
+
+private:
+  void DeleteTriangle(Triangle* aTriangle);
+  void DeleteVertex(Vertex* aVertex);
+  static void ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew);
+  void Collapse(Vertex* aFrom, Vertex* aTo);
+
+  ZA3D_PolyReductionList<Vertex*> myVertices;
+  ZA3D_PolyReductionList<Triangle*> myTriangles;
+  ZA3D_PolyReductionList<Vertex*> myTouched; // scratch of Collapse
+  float myEdgeLengthScale;
+};
