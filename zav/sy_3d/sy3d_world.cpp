@@ -2,6 +2,7 @@
 // renderer and the colour-map reload.
 #include "sy3d_world.h"
 
+#include "autoprop.h"
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
@@ -585,6 +586,8 @@ SY3D_World::~SY3D_World()
   }
 
   // Steps 13 and 14.
+  delete myAutoProps;
+  myAutoProps = nullptr;
   delete myMap;
   myMap = nullptr;
   if (myHooks)

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class AutoProp;
 class KR_Camera;
 class KR_Light;
 class KR_Mesh;
@@ -114,8 +115,10 @@ public:
   // The world of a map; the map node is the map's own data (the editor's
   // "myWaterData" parent), kept for the derived worlds that read it.
   virtual bool Init(const WorldInitParams& someParams, const Zek* aMapNode = nullptr);
-  // The automatic props of the map (no prop placer exists yet: nothing to do).
-  virtual bool InitAutoProps(const void* someAutoPropData) { return true; }
+  // Replaces the automatic props by new ones made from the creation data (an
+  // AutoPropCreateData; none for null data or a failed creation). Always true.
+  virtual bool InitAutoProps(const void* someAutoPropData);
+  AutoProp* GetAutoProps() const { return myAutoProps; }
   bool IsInitialised() const { return myIsInitialised; }
 
   // ---- What the caller gives before Init ----------------------------------------------------
@@ -385,7 +388,7 @@ public:
   // The containers of later layers; null while absent, and their steps skip.
   void* myClouds;
   void* mySun;
-  void* myAutoProps;
+  AutoProp* myAutoProps;
   void* myWater;
   void* myTreeForest;
   void* myGrass;

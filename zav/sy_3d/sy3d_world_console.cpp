@@ -3,6 +3,7 @@
 // commands, registered in one fixed order and all removed with the world.
 #include "sy3d_world.h"
 
+#include "autoprop.h"
 #include "kc_debug.h"
 #include "kc_commandline.h"
 #include "kc_misc.h"
@@ -49,6 +50,11 @@ namespace
   {
     snprintf(aBuffer, 256, "not available: nothing to act on");
     return false;
+  }
+
+  bool locAutoPropStats(char* aBuffer)
+  {
+    return AutoProp::StatsCommand(aBuffer, KR_Console::BUFFER_SIZE);
   }
 
 
@@ -221,7 +227,7 @@ void SY3D_World::RegisterConsoleNames()
   locCommand("SetShadowRGB", nullptr);
   locCommand("SetFillLight", nullptr);
   locBool("Fog.ApplyInFirstPass", &myFogApplyInFirstPass);
-  locCommand("AutoPropStats", nullptr);
+  locCommand("AutoPropStats", &locAutoPropStats);
   locCommand("SetFogDistances", nullptr);
   locCommand("SetSkyboxMoveFactor", nullptr);
   locBool("SY3DDebugDisplayReflection", &V::ourDebugDisplayReflection);

@@ -5,6 +5,7 @@
 // while those objects are absent.
 #include "sy3d_world.h"
 
+#include "autoprop.h"
 #include "kc_debug.h"
 #include "ki_time.h"
 #include "kr_camera.h"
@@ -567,6 +568,7 @@ void SY3D_World::RenderLightsAndEffects()
   if (myAutoProps && myRenderAutoprops && !myMegamapMode)
   {
     SY3D_FrameMarker locMarker("Render autoprops");
+    myAutoProps->Render();
   }
   // Step 59.
   if (myHooks)

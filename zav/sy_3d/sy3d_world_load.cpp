@@ -3,6 +3,7 @@
 // load models, and the decals that belong to world cells.
 #include "sy3d_world.h"
 
+#include "autoprop.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kr_decalmanager.h"
@@ -249,4 +250,23 @@ void SY3D_World::UpdateCellDecalFade()
     if (locDecals)
       locDecals->SetGroupVisible(int(CELL_DECAL_BASE + locIndex), locVisible, locFade);
   }
+}
+
+bool SY3D_World::InitAutoProps(const void* someAutoPropData)
+{
+  delete myAutoProps;
+  myAutoProps = nullptr;
+  const AutoPropCreateData* locData = static_cast<const AutoPropCreateData*>(someAutoPropData);
+  if (!locData)
+  {
+    KC_ERROR("REZUVID: InitAutoProp failed.  aCreationData == NULL");
+    return true;
+  }
+  myAutoProps = AutoProp::Create(locData);
+  if (myAutoProps)
+    KC_DEBUG("InitAutoProp success!");
+  else
+    KC_ERROR("REZUVID: InitAutoProp failed.  SetFilename: '%s'  SetName: '%s'", locData->mySetFile.GetString(),
+             locData->mySetName.GetString());
+  return true;
 }

@@ -6,6 +6,7 @@
 // renderer error scopes.
 #include "sy3d_world.h"
 
+#include "autoprop.h"
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kr_camera.h"
@@ -532,4 +533,27 @@ TEST_F(WorldTest, CommandsOfOtherClassesTakeTheirGivenHandler)
   EXPECT_TRUE(SY3D_Console::RunCommand("SetShadowRGB", "1 2 3", &locReply));
   EXPECT_STREQ("ShadowRGB = (1,2,3)", locReply.GetString());
   SY3D_World::SetCommandHandler("SetShadowRGB", nullptr);
+}
+
+TEST_F(WorldTest, AutomaticPropsThatCannotBeMadeLeaveNoneAndTheWorldGoesOn)
+{
+  MakeWorld();
+  ASSERT_TRUE(InitWorld());
+  ZavDebugCapture locCapture;
+  EXPECT_TRUE(myWorld->InitAutoProps(nullptr));
+  EXPECT_EQ(nullptr, myWorld->GetAutoProps());
+  EXPECT_EQ(1, locCapture.CountErrors("REZUVID: InitAutoProp failed.  aCreationData == NULL"));
+
+  AutoPropCreateData locData;
+  locData.mySetFile = myEnv->myDir.File("noautoprops.zek").c_str();
+  locData.mySetName = "mySet";
+  EXPECT_TRUE(myWorld->InitAutoProps(&locData));
+  EXPECT_EQ(nullptr, myWorld->GetAutoProps());
+  EXPECT_EQ(1, locCapture.CountErrors("SetFilename: '" + std::string(locData.mySetFile.GetString()) +
+                                      "'  SetName: 'mySet'"));
+
+  // The statistics command answers for the props the world has (none).
+  KC_String locReply;
+  EXPECT_TRUE(SY3D_Console::RunCommand("AutoPropStats", "", &locReply));
+  EXPECT_EQ(0u, std::string(locReply.GetString()).rfind("AutoProps: rendered props: 0", 0)) << locReply.GetString();
 }
