@@ -16,6 +16,7 @@
 #include "kr_templateobject.h"
 #include "kr_texture.h"
 #include "kr_view.h"
+#include "map_renderer.h"
 #include "sy3d_console.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_world.h"
@@ -66,13 +67,8 @@ namespace
     int myGroundGetYExpands = 0;
     int myGroundGetYBlurs = 0;
     bool myGroundWriteMaps = false;
-    bool myGroundDebug[3] = {false, false, false};
     int myGroundTextureExpands = 1;
     int myGroundTextureBlurs = 2;
-    float myGroundExplosionBigRadius = 7.5f;
-    float myGroundExplosionTooSmall = 10.0f;
-    bool myGroundRenderWreck = true;
-    bool myGroundRenderExplosions = true;
     int myRenderType = 0;
     int myLargestParticleMem = 0;
     KC_String myLargestParticleName;
@@ -705,16 +701,16 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddIntVariable("Ground.ObjectWreckGetYModelExpands", &v.myGroundGetYExpands, 3);
   C::AddIntVariable("Ground.ObjectWreckGetYModelBlurs", &v.myGroundGetYBlurs, 3);
   C::AddBoolVariable("Ground.ObjectWreckDebugWriteMapsToDisk", &v.myGroundWriteMaps, 3);
-  C::AddCommand("Ground.WriteGetYMap", &locUnavailable, 0, nullptr);
-  C::AddBoolVariable("Ground.DebugRigidMap", &v.myGroundDebug[0], 3);
-  C::AddBoolVariable("Ground.DebugDarkMapUpdateAll", &v.myGroundDebug[1], 3);
-  C::AddBoolVariable("Ground.DebugDarkMapUpdateEveryFrame", &v.myGroundDebug[2], 3);
+  C::AddCommand("Ground.WriteGetYMap", &Map::WriteGetYMap, 0, nullptr);
+  C::AddBoolVariable("Ground.DebugRigidMap", &Map::ourDebugRigidMap, 3);
+  C::AddBoolVariable("Ground.DebugDarkMapUpdateAll", &Map::ourDebugDarkMapUpdateAll, 3);
+  C::AddBoolVariable("Ground.DebugDarkMapUpdateEveryFrame", &Map::ourDebugDarkMapUpdateEveryFrame, 3);
   C::AddIntVariable("Ground.ObjectWreckTextureExpands", &v.myGroundTextureExpands, 3);
   C::AddIntVariable("Ground.ObjectWreckTextureBlurs", &v.myGroundTextureBlurs, 3);
-  C::AddFloatVariable("Ground.ExplosionTextureBigRadius", &v.myGroundExplosionBigRadius, 3);
-  C::AddFloatVariable("Ground.ExplosionTextureRadiusTooSmallForLod1Mesh", &v.myGroundExplosionTooSmall, 3);
-  C::AddBoolVariable("Ground.RenderWreckPass", &v.myGroundRenderWreck, 3);
-  C::AddBoolVariable("Ground.RenderExplosionPasses", &v.myGroundRenderExplosions, 3);
+  C::AddFloatVariable("Ground.ExplosionTextureBigRadius", &Map::ourExplosionTextureBigRadius, 3);
+  C::AddFloatVariable("Ground.ExplosionTextureRadiusTooSmallForLod1Mesh", &Map::ourExplosionTextureRadiusTooSmallForLod1Mesh, 3);
+  C::AddBoolVariable("Ground.RenderWreckPass", &MapRenderer::ourRenderWreckPass, 3);
+  C::AddBoolVariable("Ground.RenderExplosionPasses", &MapRenderer::ourRenderExplosionPasses, 3);
   C::AddIntVariable("RenderType", &v.myRenderType, 3);
   C::AddCommand("DX10Features", &locUnavailable, 0, nullptr);
   C::AddIntVariable("LargestParticleMem", &v.myLargestParticleMem, 3);

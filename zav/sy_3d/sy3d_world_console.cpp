@@ -14,6 +14,7 @@
 #include "kc_growingarray.h"
 #include "kc_string.h"
 #include "kc_stringutils.h"
+#include "map_renderer.h"
 #include "sy3d_console.h"
 #include "sy3d_worldcommands.h"
 #include "sy3d_worldvariables.h"
@@ -249,20 +250,20 @@ void SY3D_World::RegisterConsoleNames()
   locCommand("GeneratePropsMask", &SY3D_WorldCommands::GeneratePropsMask);
   locCommand("GeneratePropsMaskGPU", &SY3D_WorldCommands::GeneratePropsMaskGPU);
   locCommand("Megamap3DState", &SY3D_WorldCommands::MegamapState);
-  locCommand("Ground.Stats", nullptr);
-  locCommand("Ground.LandscapeMode", nullptr);
-  locCommand("Ground.PreviewLowendDetails", nullptr);
+  locCommand("Ground.Stats", &MapRenderer::StatsCommand);
+  locCommand("Ground.LandscapeMode", &MapRenderer::LandscapeModeCommand);
+  locCommand("Ground.PreviewLowendDetails", &MapRenderer::PreviewLowendDetailsCommand);
   locCommand("ModelStats", &SY3D_WorldCommands::ModelStats);
-  locBool("Ground.UpdateAllDynVerts", &V::ourGroundUpdateAllDynVerts);
-  locFloat("Ground.DepthBias", &V::ourGroundDepthBias);
-  locFloat("Ground.DepthBiasSlopeScale", &V::ourGroundDepthBiasSlopeScale);
-  locFloat("Ground.ZPlaneZBias", &V::ourGroundZPlaneZBias);
-  locInt("Ground.DebugLodLevel", &V::ourGroundDebugLodLevel);
-  locBool("Ground.DebugNoLightColorUploads", &V::ourGroundDebugNoLightColorUploads);
-  locFloat("Ground.DebugHouseWreckGetYFactor", &V::ourGroundDebugHouseWreckGetYFactor);
-  locFloat("Ground.DebugExplosionFillOptimize", &V::ourGroundDebugExplosionFillOptimize);
-  locInt("Ground.DebugChangedGroundTiles", &V::ourGroundDebugChangedGroundTiles);
-  locBool("Ground.DebugMap01Texgen", &V::ourGroundDebugMap01Texgen);
+  locBool("Ground.UpdateAllDynVerts", &MapRenderer::ourUpdateAllDynVerts);
+  locFloat("Ground.DepthBias", &MapRenderer::ourDepthBias);
+  locFloat("Ground.DepthBiasSlopeScale", &MapRenderer::ourDepthBiasSlopeScale);
+  locFloat("Ground.ZPlaneZBias", &MapRenderer::ourZPlaneZBias);
+  locInt("Ground.DebugLodLevel", &MapRenderer::ourDebugLodLevel);
+  locBool("Ground.DebugNoLightColorUploads", &MapRenderer::ourDebugNoLightColorUploads);
+  locFloat("Ground.DebugHouseWreckGetYFactor", &MapRenderer::ourDebugHouseWreckGetYFactor);
+  locFloat("Ground.DebugExplosionFillOptimize", &MapRenderer::ourDebugExplosionFillOptimize);
+  locInt("Ground.DebugChangedGroundTiles", &Map::ourDebugChangedGroundTiles);
+  locBool("Ground.DebugMap01Texgen", &MapRenderer::ourDebugMap01Texgen);
   locCommand("GrassLoad", &SY3D_WorldCommands::GrassLoad);
   locCommand("GrassStats", nullptr);
   locInt("GrassDebugView", &V::ourGrassDebugView);

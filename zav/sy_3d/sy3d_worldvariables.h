@@ -49,16 +49,6 @@ struct SY3D_WorldVariables
   static bool ourParticleThreading;
   static bool ourParticlePhysicsLandscape;
   static bool ourParticlePhysicsObjects;
-  static bool ourGroundUpdateAllDynVerts;
-  static float ourGroundDepthBias;
-  static float ourGroundDepthBiasSlopeScale;
-  static float ourGroundZPlaneZBias;
-  static int ourGroundDebugLodLevel;
-  static bool ourGroundDebugNoLightColorUploads;
-  static float ourGroundDebugHouseWreckGetYFactor;
-  static float ourGroundDebugExplosionFillOptimize;
-  static int ourGroundDebugChangedGroundTiles;
-  static bool ourGroundDebugMap01Texgen;
   static int ourGrassDebugView;
   static bool ourGrassUseGPUBuffers;
   static int ourGrassOnlyLayer;

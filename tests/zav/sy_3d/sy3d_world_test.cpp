@@ -15,6 +15,7 @@
 #include "kr_error.h"
 #include "kr_light.h"
 #include "kr_view.h"
+#include "map_renderer.h"
 #include "sy3d_console.h"
 #include "sy3d_rep.h"
 #include "sy3d_worldtestsupport.h"
@@ -556,4 +557,17 @@ TEST_F(WorldTest, AutomaticPropsThatCannotBeMadeLeaveNoneAndTheWorldGoesOn)
   KC_String locReply;
   EXPECT_TRUE(SY3D_Console::RunCommand("AutoPropStats", "", &locReply));
   EXPECT_EQ(0u, std::string(locReply.GetString()).rfind("AutoProps: rendered props: 0", 0)) << locReply.GetString();
+}
+
+TEST_F(WorldTest, GroundConsoleNamesReachTheTerrainRenderer)
+{
+  MakeWorld();
+  KR_ConsoleVariable* locLod = SY3D_Console::GetConsole()->FindVariable("Ground.DebugLodLevel");
+  ASSERT_NE(nullptr, locLod);
+  ASSERT_TRUE(locLod->SetText("2"));
+  EXPECT_EQ(2, MapRenderer::ourDebugLodLevel);
+  MapRenderer::ourDebugLodLevel = -1;
+  KC_String locReply;
+  EXPECT_TRUE(SY3D_Console::RunCommand("Ground.Stats", "", &locReply));
+  EXPECT_EQ(0u, std::string(locReply.GetString()).rfind("LandscapeStats: ", 0)) << locReply.GetString();
 }
