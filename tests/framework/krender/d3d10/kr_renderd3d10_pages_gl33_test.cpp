@@ -2,18 +2,21 @@
 // off-screen through EGL and in a window under Xvfb: the page read back from
 // the device is the CPU page, whose glyphs Pillow finds at their atlas places
 // in the strip; text rendered to an image and copied to the back buffer sits
-// at its pixels in the screenshot. Skipped with the reason when EGL or GL 3.3
+// at its pixels in the screenshot; a decal surface's atlas read back is the
+// image Pillow wrote. Skipped with the reason when EGL or GL 3.3
 // (or the X server) is not to be had.
 #include "kr_renderd3d10.h"
 
 #include "gpu_device.h"
 #include "kc_imagefactory.h"
+#include "kr_decalmanager.h"
 #include "kc_systempaths.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_font.h"
 #include "kr_renderlock.h"
 #include "kr_surfacehooks.h"
+#include "kr_surfaceinstance.h"
 #include "kr_testrender.h"
 #include "kr_texture.h"
 #include "zav_gltest.h"
@@ -137,8 +140,17 @@ namespace
     "    if shot.getpixel(xy) != (0, 0, 255): bad.append((xy, shot.getpixel(xy), 'clear'))\n"
     "print(covered, bad[:8])\nsys.exit(1 if bad or covered != (5 + 7) * 4 else 0)\n";
 
-  // The two checks on the renderer of type 2, on gl33 shown in aSurface.
-  void locCheckFont(uint32_t aSurface, const std::string& aFolder)
+  // The atlas read back is the image Pillow wrote, pixel for pixel.
+  const char* locAtlasScript =
+    "import sys\nfrom PIL import Image\n"
+    "want = Image.open(sys.argv[1]).convert('RGBA')\n"
+    "got = Image.frombytes('RGBA', want.size, open(sys.argv[2], 'rb').read())\n"
+    "bad = [((x, y), got.getpixel((x, y)), want.getpixel((x, y))) for y in range(want.size[1])"
+    " for x in range(want.size[0]) if got.getpixel((x, y)) != want.getpixel((x, y))]\n"
+    "print(len(bad), bad[:8])\nsys.exit(1 if bad else 0)\n";
+
+  // The three checks on the renderer of type 2, on gl33 shown in aSurface.
+  void locCheckPages(uint32_t aSurface, const std::string& aFolder)
   {
     ASSERT_TRUE(KC_ImageFactory::Create());
     const std::string locStrip = aFolder + "/strip";
@@ -202,6 +214,33 @@ namespace
                 aFolder + "/text.bmp " + aFolder + "/text.rgba " + std::to_string(ourTextPlace.myX) + " " +
                   std::to_string(ourTextPlace.myY));
 
+    // 3. A decal surface's atlas: four 32 x 16 pictures in a 64 x 32 image.
+    std::filesystem::create_directories(aFolder + "/decals");
+    KR_RunPython("from PIL import Image\nim = Image.new('RGBA', (64, 32))\n"
+                 "for y in range(32):\n    for x in range(64):\n"
+                 "        q = (x // 32) + 2 * (y // 16)\n"
+                 "        im.putpixel((x, y), (60 * q + x, 4 * y + 3, 250 - 3 * x, 255 - 40 * q - y))\n"
+                 "im.save('" + aFolder + "/decals/atlas.tga')\nprint(0)\n");
+    ASSERT_TRUE(KR_DecalManager::Create());
+    KR_DecalManager* locDecals = KR_DecalManager::GetInstance();
+    const int locSurfaceId = locDecals->AddSurface("INTERNAL_ALPHA", "decals/atlas", 16, 0, nullptr);
+    ASSERT_GE(locSurfaceId, 0);
+    ASSERT_EQ(locDecals->mySurfaces.Count(), 1);
+    const KR_Texture* locAtlas =
+      KR_SurfaceHooks::Get().myGetFirstTexture(locDecals->mySurfaces[0]->mySurfaceInstance);
+    ASSERT_NE(locAtlas, nullptr);
+    int locAtlasWidth = 0, locAtlasHeight = 0;
+    const std::vector<uint32_t> locAtlasWords = locReadBack(locRender->GetDevice(), locAtlas, &locAtlasWidth, &locAtlasHeight);
+    ASSERT_EQ(locAtlasWidth, 64);
+    ASSERT_EQ(locAtlasHeight, 32);
+    ASSERT_EQ(locAtlasWords.size(), 64u * 32u);
+    std::vector<uint8_t> locAtlasRgba;
+    for (uint32_t w : locAtlasWords)
+      locAtlasRgba.insert(locAtlasRgba.end(), {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(w >> 24)});
+    locWriteFile(aFolder + "/atlas.rgba", locAtlasRgba.data(), locAtlasRgba.size());
+    locRunCheck(aFolder, locAtlasScript, aFolder + "/decals/atlas.tga " + aFolder + "/atlas.rgba");
+    KR_DecalManager::Destroy();
+
     locTextTexture->Release();
     locFont->Release();
     KR_Render::Destroy();
@@ -212,7 +251,7 @@ namespace
     KC_ImageFactory::Destroy();
   }
 
-  class RenderD3D10FontPages : public ::testing::Test
+  class RenderD3D10Pages : public ::testing::Test
   {
   protected:
     void SetUp() override
@@ -237,12 +276,12 @@ namespace
   };
 }
 
-TEST_F(RenderD3D10FontPages, PageAndTextOffScreen)
+TEST_F(RenderD3D10Pages, PagesAndTextOffScreen)
 {
-  locCheckFont(GPU_SURFACE_OFFSCREEN, myDir.Path());
+  locCheckPages(GPU_SURFACE_OFFSCREEN, myDir.Path());
 }
 
-TEST_F(RenderD3D10FontPages, PageAndTextInAWindowUnderXvfb)
+TEST_F(RenderD3D10Pages, PagesAndTextInAWindowUnderXvfb)
 {
   ZavXServer locServer;
   if (locServer.Display().empty())
@@ -252,5 +291,5 @@ TEST_F(RenderD3D10FontPages, PageAndTextInAWindowUnderXvfb)
     explicit DisplayScope(const std::string& aDisplay) { setenv("DISPLAY", aDisplay.c_str(), 1); }
     ~DisplayScope() { unsetenv("DISPLAY"); }
   } locDisplay(locServer.Display());
-  locCheckFont(GPU_SURFACE_WINDOW, myDir.Path());
+  locCheckPages(GPU_SURFACE_WINDOW, myDir.Path());
 }
