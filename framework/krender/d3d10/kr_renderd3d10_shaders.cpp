@@ -327,8 +327,11 @@ bool KR_RenderD3D10::PrepareSurfacePass(KR_SurfacePass* aPass)
                                          (aPass->myColorWrite[2] ? 4 : 0) | (aPass->myColorWrite[3] ? 8 : 0));
   locShaders->mySurfaceName = myPreparingSurfaceName;
   locShaders->myPixelShader = CompilePixelShader(aPass->myShaderCode, myPreparingSurfaceName, false, false);
+  // The built-in surfaces keep their own names; their files are listed.
+  const char* locBuiltInPath = KR_Surface::GetBuiltInPath(myPreparingSurfaceName);
+  const char* locFileName = locBuiltInPath ? locBuiltInPath : myPreparingSurfaceName.GetString();
   for (const char* locName : locFogVariantSurfaces)
-    if (KC_StrCmpNoCase(locName, myPreparingSurfaceName) == 0)
+    if (KC_StrCmpNoCase(locName, locFileName) == 0)
       locShaders->myFogPixelShader = CompilePixelShader(aPass->myShaderCode, myPreparingSurfaceName, false, true);
   aPass->myRenderSpecificData = locShaders;
   return true;

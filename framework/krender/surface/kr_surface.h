@@ -111,8 +111,17 @@ public:
   // ---- Reading -----------------------------------------------------------------------------
   // What a back end's PrepareSurface does for a version 2 file: clears the
   // surface, opens the system file for a built-in name and otherwise the
-  // surface's own file, checks its VERSION line and parses the rest.
+  // surface's own file, checks its VERSION line and parses the rest. A
+  // built-in whose system file is not there is read from the program's copy.
   static bool ReadSurfaceFile(KR_Surface& aSurface);
+  // The system file a built-in name ("INTERNAL_SOLID", "INTERNAL_ALPHA",
+  // exact) is read from, and the text of that file the program carries for a
+  // data folder without it; null for any other name.
+  static const char* GetBuiltInPath(const char* aName);
+  static const char* GetBuiltInText(const char* aName);
+  // The lines of a text as the file reader gives them (comments and the
+  // characters below '!' around them dropped, empty lines passed over).
+  static void SplitLines(const char* aText, KR_SurfaceLines& anOut);
   // Reads the file from its position after the VERSION line; a file that is
   // not open is opened under the surface's name and read from its start.
   static bool Parse(KR_Surface& aSurface, KF_File& aFile);
@@ -187,6 +196,10 @@ private:
 
   // Reading steps.
   bool ReadLines(KF_File& aFile, KR_SurfaceLines& anOut);
+  // Parse's work on the lines after the VERSION line.
+  static bool ParseLines(KR_Surface& aSurface, KR_SurfaceLines& someLines);
+  // A built-in surface read from the program's own copy of its system file.
+  static bool ParseBuiltInText(KR_Surface& aSurface, const char* aText);
   bool ReadDefaultTextures(const KR_SurfaceLines& someLines, int* someKinds);
   bool ReadConfiguration(const KR_SurfaceLines& someConfig, const int* someKinds);
   void ReadVertexShaderBlock(const KR_SurfaceLines& someConfig, int& anIndex);

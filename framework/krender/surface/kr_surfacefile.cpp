@@ -368,14 +368,15 @@ bool KR_Surface::ReadSurfaceFile(KR_Surface& aSurface)
 {
   KR_RenderLock locLock;
   aSurface.Clear();
-  const char* locPath = aSurface.myName;
-  if (aSurface.myName == "INTERNAL_SOLID")
-    locPath = "surfaces/system/SystemInternalSolid.sur";
-  else if (aSurface.myName == "INTERNAL_ALPHA")
-    locPath = "surfaces/system/SystemInternalAlpha.sur";
+  const char* locBuiltInPath = GetBuiltInPath(aSurface.myName);
+  const char* locPath = locBuiltInPath ? locBuiltInPath : aSurface.myName.GetString();
   KF_File locFile;
   if (!KF_File::FileExists(locPath) || !locFile.Open(locPath, KF_File::OPEN_READ))
   {
+    // A data folder without the system files still has the built-in
+    // surfaces: fonts, bitmaps and the GUI draw with them.
+    if (locBuiltInPath)
+      return ParseBuiltInText(aSurface, GetBuiltInText(aSurface.myName));
     KR_SETERROR(KR_Error::FILE_NOT_READ);
     KR_Error::SetInfo("%s", aSurface.myName.GetString());
     return false;
@@ -846,11 +847,16 @@ namespace
 
 bool KR_Surface::Parse(KR_Surface& aSurface, KF_File& aFile)
 {
-  KR_Surface& s = aSurface;
   KR_SurfaceLines locLines(0, 256);
-  if (!s.ReadLines(aFile, locLines))
+  if (!aSurface.ReadLines(aFile, locLines))
     return false;
+  return ParseLines(aSurface, locLines);
+}
 
+bool KR_Surface::ParseLines(KR_Surface& aSurface, KR_SurfaceLines& someLines)
+{
+  KR_Surface& s = aSurface;
+  KR_SurfaceLines& locLines = someLines;
   // Supported defines.
   const int locSupported = locFindExact(locLines, "SUPPORTEDDEFINES", true);
   s.mySupportedDefines.RemoveAll();
