@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,4 +141,111 @@ TEST(KC_Publisher, StringArgumentsArriveAsCopies)
   EXPECT_TRUE(locPublisher.Post(4, locText));
   EXPECT_EQ(a.myTexts, (std::vector<std::string>{"maps/valley"}));
   EXPECT_EQ(b.myTexts, (std::vector<std::string>{"maps/valley"}));
+}
+
+namespace
+{
+  class NumberRecorder : public KC_Subscriber<int, int>
+  {
+  public:
+    explicit NumberRecorder(int aName) : myName(aName) {}
+    bool Receive(int anEvent, int anArgument) override
+    {
+      ourCalls.push_back(std::to_string(myName) + ":" + std::to_string(anEvent) + ":" + std::to_string(anArgument));
+      if (myAction)
+        myAction(*this);
+      return true;
+    }
+    int myName;
+    std::function<void(NumberRecorder&)> myAction;
+  };
+}
+
+TEST(KC_Publisher, EveryEventValueReachesOnlyItsOwnSubscribers)
+{
+  // Small values, values at and past the end of the small range, negative
+  // and very large ones, subscribed out of order.
+  const int locEvents[] = {1024, 0, -1, 1023, 7, 1 << 30, INT_MIN, 1, 100000};
+  const int locCount = (int)(sizeof(locEvents) / sizeof(locEvents[0]));
+  KC_Publisher<int, int> locPublisher;
+  std::vector<NumberRecorder> locRecorders;
+  for (int i = 0; i < locCount; ++i)
+    locRecorders.emplace_back(i);
+  for (int i = 0; i < locCount; ++i)
+    EXPECT_TRUE(locPublisher.Subscribe(locEvents[i], &locRecorders[i]));
+  for (int i = 0; i < locCount; ++i)
+  {
+    SCOPED_TRACE(locEvents[i]);
+    ourCalls.clear();
+    EXPECT_TRUE(locPublisher.Post(locEvents[i], i));
+    EXPECT_EQ(ourCalls, (std::vector<std::string>{std::to_string(i) + ":" + std::to_string(locEvents[i]) + ":" + std::to_string(i)}));
+  }
+  for (int locNobody : {2, 1022, 1025, -2, INT_MAX})
+    EXPECT_FALSE(locPublisher.Post(locNobody, 0)) << locNobody;
+
+  for (NumberRecorder& r : locRecorders)
+    locPublisher.Unsubscribe(&r);
+  ourCalls.clear();
+  for (int i = 0; i < locCount; ++i)
+    EXPECT_FALSE(locPublisher.Post(locEvents[i], i)) << locEvents[i];
+  EXPECT_TRUE(ourCalls.empty());
+}
+
+TEST(KC_Publisher, ListsGrowingDuringAPostAreFollowed)
+{
+  // The first subscriber adds twenty more to the posted event (its list
+  // grows past its first capacity) and subscribes other events, small and
+  // large (the publisher's own tables grow); the post reaches all twenty
+  // in order, and the other events have their subscribers at once.
+  ourCalls.clear();
+  KC_Publisher<int, int> locPublisher;
+  NumberRecorder locFirst(0);
+  std::vector<NumberRecorder> locLate;
+  for (int i = 1; i <= 20; ++i)
+    locLate.emplace_back(i);
+  NumberRecorder locOther(99);
+  locFirst.myAction = [&](NumberRecorder&) {
+    for (NumberRecorder& r : locLate)
+      locPublisher.Subscribe(3, &r);
+    for (int e = 4; e < 40; ++e)
+      locPublisher.Subscribe(e, &locOther);
+    locPublisher.Subscribe(900, &locOther);
+    locPublisher.Subscribe(5000, &locOther);
+    locFirst.myAction = nullptr;
+  };
+  locPublisher.Subscribe(3, &locFirst);
+  EXPECT_TRUE(locPublisher.Post(3, 8));
+  std::vector<std::string> locExpected{"0:3:8"};
+  for (int i = 1; i <= 20; ++i)
+    locExpected.push_back(std::to_string(i) + ":3:8");
+  EXPECT_EQ(ourCalls, locExpected);
+
+  ourCalls.clear();
+  EXPECT_TRUE(locPublisher.Post(39, 1));
+  EXPECT_TRUE(locPublisher.Post(900, 2));
+  EXPECT_TRUE(locPublisher.Post(5000, 3));
+  EXPECT_EQ(ourCalls, (std::vector<std::string>{"99:39:1", "99:900:2", "99:5000:3"}));
+}
+
+TEST(KC_Publisher, EmptyingTheListDuringAPostEndsIt)
+{
+  // Each subscriber takes itself and the one after it off; the walk goes on
+  // over the live list, and the post answers false once nobody is left.
+  ourCalls.clear();
+  TestPublisher locPublisher;
+  Recorder a("a"), b("b"), c("c"), d("d");
+  a.myAction = [&](Recorder&) { locPublisher.Unsubscribe(&a); locPublisher.Unsubscribe(&b); };
+  c.myAction = [&](Recorder&) { locPublisher.Unsubscribe(&c); locPublisher.Unsubscribe(&d); };
+  for (Recorder* r : {&a, &b, &c, &d})
+    locPublisher.Subscribe(EVENT_CLOSED, r);
+  // a leaves with b: c moves to index 0 and d to 1, so the walk resumes at d,
+  // which is now index 1; c is not called.
+  EXPECT_TRUE(locPublisher.Post(EVENT_CLOSED, 1));
+  EXPECT_EQ(ourCalls, (std::vector<std::string>{"a:3:1", "d:3:1"}));
+  ourCalls.clear();
+  EXPECT_FALSE(locPublisher.Post(EVENT_CLOSED, 2));  // c leaves with d
+  EXPECT_EQ(ourCalls, (std::vector<std::string>{"c:3:2"}));
+  ourCalls.clear();
+  EXPECT_FALSE(locPublisher.Post(EVENT_CLOSED, 3));
+  EXPECT_TRUE(ourCalls.empty());
 }
