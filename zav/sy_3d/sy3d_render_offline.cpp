@@ -68,8 +68,9 @@ namespace
   }
 
   // The renderer writes its own picture format under any other name than
-  // ".dds": the face goes through an uncompressed DDS copy read back and is
-  // written as a true TGA, which the image loader (and the DDS conversion)
+  // ".dds": the picture goes through an uncompressed DDS copy read back and
+  // is written in the format its name asks for (true TGA files for the cube
+  // faces and the minimap), which the image loader and the DDS conversion
   // can read.
   bool locWriteFace(KR_Render* aRender, KR_Texture* aTarget, const char* aTgaPath)
   {
@@ -284,7 +285,7 @@ bool SY3D_Render::RenderMinimapBackground(const char* aFileName, float aMargin)
   w.SetCamera(myMainCamera);
   SY3D_WorldPasses::ourSceneTarget = locSavedScene;
   locRender->SetRenderTarget(locSavedScene, true, 0);
-  if (locOk && !locRender->SaveTexture(locTarget, aFileName, 0, 0))
+  if (locOk && !locWriteFace(locRender, locTarget, aFileName))
   {
     KC_ERROR("RenderMinimapBackground: %s was not written", aFileName);
     locOk = false;

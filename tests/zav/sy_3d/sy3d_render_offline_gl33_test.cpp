@@ -316,3 +316,24 @@ TEST_F(OfflineGl33, AScaleThreeScreenshotMatchesADirectRenderAtThatSize)
   std::string locOutput;
   EXPECT_EQ(0, locCheck("match shot_X3.tga direct.tga 99", &locOutput)) << locOutput;
 }
+
+TEST_F(OfflineGl33, TheMinimapBackgroundIsATga)
+{
+  ASSERT_TRUE(Start(320, 240));
+  if (!HasMeshShaders())
+    GTEST_SKIP() << "World-space debug shapes need the generated vertex shaders";
+  myFront->myMade->myBoxes.push_back({{0, -10, 0}, {1536, 0, 1536}, 0xFF00FF00u});
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_TRUE(myFront->RenderMinimapBackground("mini.tga", 0.0f));
+    for (const std::string& e : locCapture.Errors())
+      ADD_FAILURE() << e;
+  }
+  EXPECT_EQ(1, myFront->myMade->myRenders);
+  KC_Image* locPicture = KC_Image::Load("mini.tga");
+  ASSERT_NE(nullptr, locPicture);
+  EXPECT_EQ(256u, locPicture->GetWidth());
+  EXPECT_EQ(256u, locPicture->GetHeight());
+  delete locPicture;
+  EXPECT_FALSE(std::filesystem::exists("mini.tga.face.dds"));
+}
