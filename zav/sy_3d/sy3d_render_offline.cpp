@@ -66,6 +66,25 @@ namespace
       fclose(f);
     return f != nullptr;
   }
+
+  // The renderer writes its own picture format under any other name than
+  // ".dds": the picture goes through an uncompressed DDS copy read back and
+  // is written in the format its name asks for (true TGA files for the cube
+  // faces and the minimap), which the image loader and the DDS conversion
+  // can read.
+  bool locWriteFace(KR_Render* aRender, KR_Texture* aTarget, const char* aTgaPath)
+  {
+    KC_ImageFactory* locFactory = KC_ImageFactory::GetInstance();
+    if (!locFactory)
+      return aRender->SaveTexture(aTarget, aTgaPath, 0, 0);
+    char locCopy[600];
+    snprintf(locCopy, sizeof(locCopy), "%s.face.dds", aTgaPath);
+    KC_Image* locImage = aRender->SaveTexture(aTarget, locCopy, 0, 0) ? KC_Image::Load(locCopy) : nullptr;
+    remove(locCopy);
+    const bool locOk = locImage && locFactory->Save(aTgaPath, *locImage, 24);
+    delete locImage;
+    return locOk;
+  }
 }
 
 // ---- Names ----------------------------------------------------------------------------------------
@@ -166,7 +185,7 @@ bool SY3D_Render::RenderCubemap(const char* aName, const KC_Vector3f& aPosition,
     locRender->EndDraw();
     char locFile[512];
     snprintf(locFile, sizeof(locFile), "%s_%s.tga", aName, c.myName);
-    if (!locRender->SaveTexture(locTarget, locFile, 0, 0) || !locFileExists(locFile))
+    if (!locWriteFace(locRender, locTarget, locFile) || !locFileExists(locFile))
     {
       KC_ERROR("RenderCubemap: face %s was not written", locFile);
       locOk = false;
@@ -266,7 +285,7 @@ bool SY3D_Render::RenderMinimapBackground(const char* aFileName, float aMargin)
   w.SetCamera(myMainCamera);
   SY3D_WorldPasses::ourSceneTarget = locSavedScene;
   locRender->SetRenderTarget(locSavedScene, true, 0);
-  if (locOk && !locRender->SaveTexture(locTarget, aFileName, 0, 0))
+  if (locOk && !locWriteFace(locRender, locTarget, aFileName))
   {
     KC_ERROR("RenderMinimapBackground: %s was not written", aFileName);
     locOk = false;
