@@ -15,6 +15,7 @@
 #include "kr_view.h"
 #include "syco_map.h"
 #include "zav_debugcapture.h"
+#include "zav_gl33render.h"
 #include "zav_testutil.h"
 
 #include <dlfcn.h>
@@ -44,20 +45,6 @@ namespace
         dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
     }
   } ourKeepDriversLoaded;
-
-  class Gl33Render : public KR_RenderD3D10
-  {
-  public:
-    static Gl33Render* Make()
-    {
-      ourExternalWindowFlag = false;
-      ourRenderWindow = nullptr;
-      Gl33Render* locRender = new Gl33Render();
-      ourInstance = locRender;
-      KR_ExpVariableTable::Create();
-      return locRender;
-    }
-  };
 
   class TerrainGameMap : public SYCO_Map
   {
@@ -151,7 +138,7 @@ TEST(MapRendererGl33, TheEditorModesShowTheLitHill)
   locSettings.myWidth = locW;
   locSettings.myHeight = locH;
   locSettings.myColorDepth = 32;
-  Gl33Render* locRender = Gl33Render::Make();
+  ZavGl33Render* locRender = ZavGl33Render::Make();
   ASSERT_TRUE(locRender->CreateD3D(nullptr));
   ASSERT_TRUE(locRender->Init(locSettings));
   for (int locMode : {0, 3})

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "zav_gl33render.h"
 #include "zav_testutil.h"
 
 extern "C" const char* __lsan_default_suppressions()
@@ -48,21 +49,6 @@ namespace
     }
   } ourKeepDriversLoaded;
 
-  // The renderer made off-screen before the front end starts, as the
-  // editor's view makes its own device.
-  class Gl33Render : public KR_RenderD3D10
-  {
-  public:
-    static Gl33Render* Make()
-    {
-      ourExternalWindowFlag = false;
-      ourRenderWindow = nullptr;
-      Gl33Render* locRender = new Gl33Render();
-      ourInstance = locRender;
-      KR_ExpVariableTable::Create();
-      return locRender;
-    }
-  };
 }
 
 TEST(RenderGl33, RedRectangleUnderAHalfwayBlackFade)
@@ -83,7 +69,7 @@ TEST(RenderGl33, RedRectangleUnderAHalfwayBlackFade)
   locOptions.myHeight = 240;
   locOptions.myFSAA = 0;
   ZavDebugCapture locCapture;
-  Gl33Render* locGl = Gl33Render::Make();
+  ZavGl33Render* locGl = ZavGl33Render::Make();
   ASSERT_TRUE(locGl->CreateD3D(nullptr));
   SY3D_Render* locNew = new SY3D_Render();
   const bool locCreated = locNew->InitEngine(&locOptions, nullptr, nullptr, nullptr, 0);
@@ -297,7 +283,7 @@ TEST(RenderGl33, DebugBoxEdgesWhereNumpyProjectsTheCorners)
   locOptions.myWidth = locW;
   locOptions.myHeight = locH;
   locOptions.myFSAA = 0;
-  Gl33Render* locGl = Gl33Render::Make();
+  ZavGl33Render* locGl = ZavGl33Render::Make();
   ASSERT_TRUE(locGl->CreateD3D(nullptr));
   SY3D_Render* locFront = new SY3D_Render();
   ASSERT_TRUE(locFront->InitEngine(&locOptions, nullptr, nullptr, nullptr, 0));

@@ -24,6 +24,7 @@
 #include "sy3d_world.h"
 #include "sy3d_worldpasses.h"
 #include "zav_debugcapture.h"
+#include "zav_gl33render.h"
 #include "zav_testutil.h"
 
 #include <dlfcn.h>
@@ -51,20 +52,6 @@ namespace
         dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
     }
   } ourKeepDriversLoaded;
-
-  class Gl33Render : public KR_RenderD3D10
-  {
-  public:
-    static Gl33Render* Make()
-    {
-      ourExternalWindowFlag = false;
-      ourRenderWindow = nullptr;
-      Gl33Render* locRender = new Gl33Render();
-      ourInstance = locRender;
-      KR_ExpVariableTable::Create();
-      return locRender;
-    }
-  };
 
   struct Box
   {
@@ -166,7 +153,7 @@ namespace
       myOptions.myHeight = aHeight;
       myOptions.myFSAA = 0;
       myOptions.myFullscreenFlag = false;
-      Gl33Render* locGl = Gl33Render::Make();
+      ZavGl33Render* locGl = ZavGl33Render::Make();
       if (!locGl->CreateD3D(nullptr))
         return false;
       myFront = new Front();

@@ -13,6 +13,7 @@
 #include "kr_expvariabletable.h"
 #include "kr_renderlock.h"
 #include "kr_texture.h"
+#include "zav_gl33render.h"
 #include "zav_gltest.h"
 #include "zav_testutil.h"
 
@@ -30,25 +31,6 @@
 #include <string>
 #include <vector>
 
-
-namespace
-{
-
-  class Gl33Render : public KR_RenderD3D10
-  {
-  public:
-    static Gl33Render* Make()
-    {
-      ourExternalWindowFlag = false;
-      ourRenderWindow = nullptr;
-      Gl33Render* locRender = new Gl33Render();
-      ourInstance = locRender;
-      KR_ExpVariableTable::Create();
-      return locRender;
-    }
-  };
-}
-
 TEST(RenderD3D10Gl33, ClearsAndPresentsOffScreen)
 {
   {
@@ -65,7 +47,7 @@ TEST(RenderD3D10Gl33, ClearsAndPresentsOffScreen)
   locSettings.myHeight = 32;
   locSettings.myColorDepth = 32;
   locSettings.myStencilBuffer = true;
-  Gl33Render* locRender = Gl33Render::Make();
+  ZavGl33Render* locRender = ZavGl33Render::Make();
   ASSERT_TRUE(locRender->CreateD3D(nullptr));
   ASSERT_TRUE(locRender->Init(locSettings));
   GPU_Device* locDevice = locRender->GetDevice();
@@ -109,7 +91,6 @@ namespace
 {
   const int ourWidth = 128;
   const int ourHeight = 64;
-
 
   struct QuadVertex
   {
@@ -218,7 +199,7 @@ namespace
     locSettings.myHeight = ourHeight;
     locSettings.myColorDepth = 32;
     locSettings.myStencilBuffer = true;
-    Gl33Render* locRender = Gl33Render::Make();
+    ZavGl33Render* locRender = ZavGl33Render::Make();
     ASSERT_TRUE(locRender->CreateD3D(nullptr));
     ASSERT_TRUE(locRender->Init(locSettings));
     ASSERT_EQ(int(KR_Render::RENDERTYPE_D3D10), KR_Render::ourRenderType);
@@ -321,7 +302,7 @@ TEST_F(RenderD3D10Frame, ASecondStartTranslatesNoShader)
     locSettings.myWidth = 32;
     locSettings.myHeight = 16;
     locSettings.myColorDepth = 32;
-    Gl33Render* locRender = Gl33Render::Make();
+    ZavGl33Render* locRender = ZavGl33Render::Make();
     ASSERT_TRUE(locRender->CreateD3D(nullptr));
     ASSERT_TRUE(locRender->Init(locSettings));
     KR_Render::Destroy();
@@ -361,7 +342,7 @@ TEST(RenderD3D10Gl33, MultisampledWindowResolvesForReadingAndTheCopyTargetUnderX
   locSettings.myFullscreen = false;
   locSettings.myStencilBuffer = true;
   locSettings.myFSAA = 4;
-  Gl33Render* locRender = Gl33Render::Make();
+  ZavGl33Render* locRender = ZavGl33Render::Make();
   ASSERT_TRUE(locRender->CreateD3D(nullptr));
   ASSERT_TRUE(locRender->Init(locSettings));
   ASSERT_TRUE(locRender->IsMultisampled());

@@ -17,6 +17,7 @@
 #include "kr_templateobject.h"
 #include "kr_expvariabletable.h"
 #include "kr_view.h"
+#include "zav_gl33render.h"
 #include "zav_gltest.h"
 #include "zav_testutil.h"
 
@@ -29,19 +30,6 @@
 
 namespace
 {
-  class Gl33Render : public KR_RenderD3D10
-  {
-  public:
-    static Gl33Render* Make()
-    {
-      ourExternalWindowFlag = false;
-      ourRenderWindow = nullptr;
-      Gl33Render* locRender = new Gl33Render();
-      ourInstance = locRender;
-      KR_ExpVariableTable::Create();
-      return locRender;
-    }
-  };
 
   std::string locScript()
   {
@@ -63,7 +51,7 @@ namespace
 
   // One frame of the object; the picture and the matrices it was drawn with
   // go to aStem.bmp / aStem.json.
-  void locDrawFrame(Gl33Render& aRender, KR_View& aView, KR_MainObject& anObject, const std::string& aStem)
+  void locDrawFrame(ZavGl33Render& aRender, KR_View& aView, KR_MainObject& anObject, const std::string& aStem)
   {
     ASSERT_TRUE(aRender.BeginDraw(true));
     {
@@ -130,7 +118,7 @@ namespace
     locSettings.myHeight = 240;
     locSettings.myColorDepth = 32;
     locSettings.myStencilBuffer = true;
-    Gl33Render* locRender = Gl33Render::Make();
+    ZavGl33Render* locRender = ZavGl33Render::Make();
     ASSERT_TRUE(locRender->CreateD3D(nullptr));
     ASSERT_TRUE(locRender->Init(locSettings));
     KI_Time::ourCurrentTime = 0.0f;

@@ -18,6 +18,7 @@
 #include "velmnamespace.h"
 #include "velmtype.h"
 #include "zav_debugcapture.h"
+#include "zav_gl33render.h"
 #include "zav_gltest.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
@@ -30,21 +31,6 @@
 
 namespace
 {
-  // The renderer made off-screen before anything draws, as the editor's view
-  // makes its own device.
-  class Gl33Render : public KR_RenderD3D10
-  {
-  public:
-    static Gl33Render* Make()
-    {
-      ourExternalWindowFlag = false;
-      ourRenderWindow = nullptr;
-      Gl33Render* locRender = new Gl33Render();
-      ourInstance = locRender;
-      KR_ExpVariableTable::Create();
-      return locRender;
-    }
-  };
 
   KC_Image* ScreenOf320x240()
   {
@@ -218,7 +204,7 @@ TEST(TemplatesGl33, TheThumbnailOfTheViewIs150By32At32Bits)
   const bool locFactoryFlag = KC_ImageFactory::Create();
   KR_RenderD3D10::SetDeviceKind("gl33");
   KR_RenderD3D::ourRestoreRetryDelayMs = 0;
-  Gl33Render* locGl = Gl33Render::Make();
+  ZavGl33Render* locGl = ZavGl33Render::Make();
   const bool locDeviceFlag = locGl->CreateD3D(nullptr);
   EXPECT_TRUE(locDeviceFlag);
   if (locDeviceFlag && ZavedFacade::Create(nullptr, "editordata/zaved/zaved.velm", locFixture.myDir.Path().c_str()))
