@@ -100,10 +100,8 @@ namespace
 TEST(MapRendererGl33, TheEditorModesShowTheLitHill)
 {
   {
-    GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
     std::string locError;
-    std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
-    if (!locProbe)
+    if (!ZavHasGl33Device(&locError))
       GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
   }
   ZavTempDir locDir;

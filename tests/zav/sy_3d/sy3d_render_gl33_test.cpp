@@ -54,10 +54,8 @@ namespace
 TEST(RenderGl33, RedRectangleUnderAHalfwayBlackFade)
 {
   {
-    GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
     std::string locError;
-    std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
-    if (!locProbe)
+    if (!ZavHasGl33Device(&locError))
       GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
   }
   KR_RenderD3D10::SetDeviceKind("gl33");
@@ -269,10 +267,8 @@ TEST(RenderGl33, NumpyProjectsTheBoxAsTheCameraDoes)
 TEST(RenderGl33, DebugBoxEdgesWhereNumpyProjectsTheCorners)
 {
   {
-    GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
     std::string locError;
-    std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
-    if (!locProbe)
+    if (!ZavHasGl33Device(&locError))
       GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
   }
   KR_RenderD3D10::SetDeviceKind("gl33");

@@ -111,13 +111,6 @@ namespace
     return locStatus;
   }
 
-  bool locHasGl33(std::string* aReason)
-  {
-    GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
-    std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, aReason));
-    return locProbe != nullptr;
-  }
-
   // The renderer, the front end of that screen size and its box world, in a
   // folder of their own.
   struct OfflineGl33 : public ::testing::Test
@@ -125,7 +118,7 @@ namespace
     void SetUp() override
     {
       std::string locReason;
-      if (!locHasGl33(&locReason))
+      if (!ZavHasGl33Device(&locReason))
         GTEST_SKIP() << "No OpenGL 3.3 device: " << locReason;
       myOldFolder = std::filesystem::current_path();
       std::filesystem::current_path(myDir.Path());

@@ -34,10 +34,8 @@
 TEST(RenderD3D10Gl33, ClearsAndPresentsOffScreen)
 {
   {
-    GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
     std::string locError;
-    std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
-    if (!locProbe)
+    if (!ZavHasGl33Device(&locError))
       GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
   }
   KR_RenderD3D10::SetDeviceKind("gl33");
@@ -243,10 +241,8 @@ namespace
   protected:
     void SetUp() override
     {
-      GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
       std::string locError;
-      std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
-      if (!locProbe)
+      if (!ZavHasGl33Device(&locError))
         GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
       int locStatus = -1;
       ZavRunCommand("command -v convert", &locStatus);

@@ -19,6 +19,7 @@
 #include "kr_surfaceinstance.h"
 #include "kr_testrender.h"
 #include "kr_texture.h"
+#include "zav_gl33render.h"
 #include "zav_gltest.h"
 #include "zav_testutil.h"
 
@@ -256,10 +257,8 @@ namespace
   protected:
     void SetUp() override
     {
-      GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
       std::string locError;
-      std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
-      if (!locProbe)
+      if (!ZavHasGl33Device(&locError))
         GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
       myOldFolder = std::filesystem::current_path();
       std::filesystem::current_path(myDir.Path());

@@ -192,10 +192,8 @@ TEST(TemplateArchivePaths, OnlyRelativePathsBelowTheFolder)
 TEST(TemplatesGl33, TheThumbnailOfTheViewIs150By32At32Bits)
 {
   {
-    GPU_DeviceDesc locDesc{GPU_SURFACE_OFFSCREEN, 0, 16, 16, "probe"};
     std::string locError;
-    std::unique_ptr<GPU_Device> locProbe(GPU_CreateDevice("gl33", locDesc, &locError));
-    if (!locProbe)
+    if (!ZavHasGl33Device(&locError))
       GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
   }
   ASSERT_TRUE(ZavedProblemHandler::Create());
