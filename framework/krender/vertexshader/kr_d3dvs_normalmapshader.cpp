@@ -44,8 +44,8 @@ namespace
 }
 
 KR_D3DVS_NormalmapShader::KR_D3DVS_NormalmapShader()
-  : KR_VertexShader("NORMAL_MAP", KIND), myShader(*this), myActive(nullptr), myGroups(16, 16, false),
-    myGroupIds(16, 16, false), myNextGroupId(0)
+  : KR_VertexShader("NORMAL_MAP", KIND), myShader(*this), myActive(nullptr),
+    myGroupSet(GROUP_BYTE_LIMIT, "normal-map mesh group")
 {
 }
 
@@ -53,20 +53,7 @@ KR_D3DVS_NormalmapShader::~KR_D3DVS_NormalmapShader()
 {
   if (ourActiveShader == this)
     ourActiveShader = nullptr;
-  for (int i = myGroups.Count() - 1; i >= 0; --i)
-  {
-    KR_MeshBufferGroup* locGroup = myGroups[i];
-    while (locGroup->myMeshes.Count() > 0)
-      locGroup->RemoveMesh(locGroup->myMeshes[locGroup->myMeshes.Count() - 1]);
-    if (KR_Render::GetInstance())
-    {
-      delete locGroup->myVertexBuffer;
-      delete locGroup->myIndexBuffer;
-    }
-    locGroup->myVertexBuffer = nullptr;
-    locGroup->myIndexBuffer = nullptr;
-    delete locGroup;
-  }
+  myGroupSet.RemoveAll();
   KC_ASSERT(myShader.Count() == 0 && "the device form drops the configurations");
 }
 
@@ -237,17 +224,7 @@ void KR_D3DVS_NormalmapShader::ReleaseDeviceObjects()
 {
   KR_RenderLock locLock;
   myShader.ReleaseDeviceObjects();
-  const bool locRenderer = KR_Render::GetInstance() != nullptr;
-  for (KR_MeshBufferGroup* locGroup : myGroups)
-  {
-    if (locRenderer)
-    {
-      delete locGroup->myVertexBuffer;
-      delete locGroup->myIndexBuffer;
-    }
-    locGroup->myVertexBuffer = nullptr;
-    locGroup->myIndexBuffer = nullptr;
-  }
+  myGroupSet.ReleaseBuffers();
   myActive = nullptr;
   if (ourActiveShader == this)
     ourActiveShader = nullptr;
@@ -264,10 +241,7 @@ bool KR_D3DVS_NormalmapShader::RecreateResources()
   KR_LoadLock locLoadLock;
   if (!CreateDeclarations() || !myShader.ReloadDeviceObjects())
     return false;
-  for (KR_MeshBufferGroup* locGroup : myGroups)
-    if (!locGroup->myVertexBuffer && !CreateMeshBuffers(locGroup))
-      return false;
-  return true;
+  return myGroupSet.CreateMissingBuffers(*this);
 }
 
 // ---- Mesh buffers --------------------------------------------------------------------------------
@@ -292,119 +266,22 @@ bool KR_D3DVS_NormalmapShader::AddMesh(KR_Mesh* aMesh)
     return false;
   }
   aMesh->myVertexBufferVertexSize = locSize;
-  const int64_t locBytes = int64_t(aMesh->myNumTotalVerts) * locSize;
-  KR_MeshBufferGroup* locGroup = nullptr;
-  for (int i = 0; i < myGroups.Count() && !locGroup; ++i)
-  {
-    KR_MeshBufferGroup* g = myGroups[i];
-    const bool locSame = g->myMeshes.Count() == 0 ||
-                         g->myMeshes[0]->myCompiledVertexShader == aMesh->myCompiledVertexShader;
-    // 16-bit indices reach 65535 vertices of a group.
-    const int64_t locStart = (int64_t(g->myTotalVertexBufferSize) + locSize - 1) / locSize;
-    if (locSame && locBytes + g->myTotalVertexBufferSize < GROUP_BYTE_LIMIT &&
-        locStart + aMesh->myNumTotalVerts < 65535)
-      locGroup = g;
-  }
-  if (!locGroup)
-  {
-    if (aMesh->myNumTotalVerts >= 65535)
-    {
-      KC_ERROR("TECHTEAM: Mesh %s has %d vertices; a buffer group holds fewer than 65535", aMesh->myName.GetString(),
-               aMesh->myNumTotalVerts);
-      return false;
-    }
-    locGroup = new KR_MeshBufferGroup();
-    myGroups.Add(locGroup);
-    myGroupIds.Add(myNextGroupId);
-    myNextGroupId = uint8_t(myNextGroupId + 1);
-  }
-  locGroup->AddMesh(aMesh);
-  return true;
+  return myGroupSet.AddMesh(aMesh);
 }
 
 bool KR_D3DVS_NormalmapShader::CreateMeshBuffers(KR_MeshBufferGroup* aGroup)
 {
-  KC_ASSERT(!aGroup->myIndexBuffer && !aGroup->myVertexBuffer && "!aMeshBuffer->myIndexBuffer && !aMeshBuffer->myVertexBuffer");
-  if (aGroup->myMeshes.Count() == 0 || aGroup->myTotalVertexBufferSize <= 0 || aGroup->myTotalIndexCount <= 0)
-    return true;
-  KR_Render* locRender = KR_Render::GetInstance();
-  if (!locRender)
-    return false;
-  aGroup->myIndexBuffer = locRender->CreateIndexBuffer(aGroup->myTotalIndexCount, 0, 0, 0);
-  aGroup->myVertexBuffer = locRender->CreateVertexBuffer(1, aGroup->myTotalVertexBufferSize, 0, 0, 0);
-  if (!aGroup->myIndexBuffer || !aGroup->myVertexBuffer || !FillIndexBuffer(aGroup) || !FillVertexBuffer(aGroup))
-  {
-    KC_ERROR("TECHTEAM: The buffers of a normal-map mesh group (%d vertex bytes, %d indices) cannot be made",
-             aGroup->myTotalVertexBufferSize, aGroup->myTotalIndexCount);
-    delete aGroup->myIndexBuffer;
-    delete aGroup->myVertexBuffer;
-    aGroup->myIndexBuffer = nullptr;
-    aGroup->myVertexBuffer = nullptr;
-    return false;
-  }
-  return true;
+  return myGroupSet.CreateBuffers(aGroup, *this);
 }
 
-bool KR_D3DVS_NormalmapShader::FillIndexBuffer(KR_MeshBufferGroup* aGroup)
+bool KR_D3DVS_NormalmapShader::ConvertMeshVertices(const KR_Mesh& aMesh, uint8_t* aDest)
 {
-  if (aGroup->myMeshes.Count() == 0)
-    return true;
-  KR_Render* locRender = KR_Render::GetInstance();
-  void* locData = nullptr;
-  if (!locRender || !locRender->LockIndexBuffer(aGroup->myIndexBuffer, &locData, 0, aGroup->myTotalIndexCount))
-    return false;
-  uint16_t* locIndices = static_cast<uint16_t*>(locData);
-  for (KR_Mesh* m : aGroup->myMeshes)
-  {
-    KC_ASSERT(m->myIndexBufferStartIndex + m->myNumTotalIndices <= aGroup->myTotalIndexCount &&
-              "mesh->myIndexBufferStartIndex + mesh->myNumTotalIndices <= mbuf->myIndexBuffer->myLength");
-    for (int i = 0; i < m->myNumTotalIndices; ++i)
-      locIndices[m->myIndexBufferStartIndex + i] = uint16_t(m->myIndices[i] + m->myVertexBufferStartVertex);
-  }
-  locRender->UnlockIndexBuffer(aGroup->myIndexBuffer);
-  return true;
-}
-
-bool KR_D3DVS_NormalmapShader::FillVertexBuffer(KR_MeshBufferGroup* aGroup)
-{
-  if (aGroup->myMeshes.Count() == 0)
-    return true;
-  KR_Render* locRender = KR_Render::GetInstance();
-  void* locData = nullptr;
-  if (!locRender || !locRender->LockVertexBuffer(aGroup->myVertexBuffer, &locData, 0, 1, 0))
-    return false;
-  uint8_t* locBytes = static_cast<uint8_t*>(locData);
+  const KR_D3DVSNMConfigData* locConfig = locMeshConfig(aMesh);
   const KR_D3DVSDeviceFacts locFacts = GetDeviceFacts();
-  bool locOk = true;
-  for (KR_Mesh* m : aGroup->myMeshes)
-  {
-    const KR_D3DVSNMConfigData* locConfig = locMeshConfig(*m);
-    const int locSize = m->myVertexBufferVertexSize;
-    const size_t locConverted = size_t(m->myNumTotalVerts) * size_t(locSize);
-    KC_ASSERT((m->myVertexBufferStartVertex + m->myNumTotalVerts) * locSize <= aGroup->myTotalVertexBufferSize &&
-              "(mesh->myVertexBufferStartVertex + mesh->myNumTotalVerts) * mesh->myVertexBufferVertexSize <= mbuf->myVertexBuffer->mySize");
-    // The converted copy is the source of every later refill.
-    if (!m->myVertexBufferVerts && locConfig && m->myVerts)
-    {
-      uint8_t* locCopy = new uint8_t[locConverted + 1];
-      if (!KR_D3DVS_NMVertices::ConvertVertices(m->myVerts, m->myVertexSize, m->myVertexFormat, *locConfig, locCopy,
-                                                locSize, m->myNumTotalVerts, locFacts.myUseHLSL, locFacts.myUByte4Flag))
-      {
-        KC_ERROR("TECHTEAM: The vertices of mesh %s cannot be converted for the normal-map shader",
-                 m->myName.GetString());
-        delete[] locCopy;
-        locOk = false;
-        continue;
-      }
-      m->myVertexBufferVerts = locCopy;
-    }
-    if (m->myVertexBufferVerts)
-      memcpy(locBytes + size_t(m->myVertexBufferStartVertex) * size_t(locSize), m->myVertexBufferVerts, locConverted);
-    else
-      locOk = false;
-  }
-  locRender->UnlockVertexBuffer(aGroup->myVertexBuffer);
-  return locOk;
+  return locConfig && KR_D3DVS_NMVertices::ConvertVertices(aMesh.myVerts, aMesh.myVertexSize, aMesh.myVertexFormat,
+                                                           *locConfig, aDest, aMesh.myVertexBufferVertexSize,
+                                                           aMesh.myNumTotalVerts, locFacts.myUseHLSL,
+                                                           locFacts.myUByte4Flag);
 }
 
 bool KR_D3DVS_NormalmapShader::RenderMesh(KR_Mesh* aMesh, int aLod)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kr_d3dvs_normalmap.h"
+#include "kr_meshbuffergroupset.h"
 #include "kr_vertexshader.h"
 
 #include "kc_growingarray.h"
@@ -16,7 +17,7 @@
 class KR_Mesh;
 class KR_MeshBufferGroup;
 
-class KR_D3DVS_NormalmapShader : public KR_VertexShader, public KR_D3DVS_NMBackEnd
+class KR_D3DVS_NormalmapShader : public KR_VertexShader, public KR_D3DVS_NMBackEnd, private KR_MeshBufferGroupSet::Converter
 {
 public:
   enum { GROUP_BYTE_LIMIT = 1572000, KIND = 4 };
@@ -46,8 +47,6 @@ public:
   // Draws one level (clamped to the mesh's); false when nothing was drawn.
   bool RenderMesh(KR_Mesh* aMesh, int aLod);
   bool CreateMeshBuffers(KR_MeshBufferGroup* aGroup);
-  bool FillIndexBuffer(KR_MeshBufferGroup* aGroup);
-  bool FillVertexBuffer(KR_MeshBufferGroup* aGroup);
 
   // What the generated text depends on for this back end.
   virtual KR_D3DVSDeviceFacts GetDeviceFacts() const = 0;
@@ -56,9 +55,9 @@ public:
 
   KR_D3DVS_Normalmap& GetShaderObject() { return myShader; }
   const KR_D3DVS_NMConfiguration* GetActiveConfiguration() const { return myActive; }
-  int GetNumGroups() const { return myGroups.Count(); }
-  KR_MeshBufferGroup* GetGroup(int anIndex) const { return myGroups[anIndex]; }
-  uint8_t GetGroupId(int anIndex) const { return myGroupIds[anIndex]; }
+  int GetNumGroups() const { return myGroupSet.Count(); }
+  KR_MeshBufferGroup* GetGroup(int anIndex) const { return myGroupSet.Get(anIndex); }
+  uint8_t GetGroupId(int anIndex) const { return myGroupSet.GetId(anIndex); }
 
 protected:
   KR_D3DVS_NormalmapShader();
@@ -76,9 +75,8 @@ protected:
   void DropConfigurations();
 
 private:
+  bool ConvertMeshVertices(const KR_Mesh& aMesh, uint8_t* aDest) override;
   KR_D3DVS_Normalmap myShader;
   const KR_D3DVS_NMConfiguration* myActive;
-  KC_GrowingArray<KR_MeshBufferGroup*> myGroups;
-  KC_GrowingArray<uint8_t> myGroupIds;
-  uint8_t myNextGroupId;
+  KR_MeshBufferGroupSet myGroupSet;
 };

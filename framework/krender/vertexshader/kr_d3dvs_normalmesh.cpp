@@ -95,8 +95,8 @@ void KR_D3DVS_CompiledVertexShaderData::ReleaseVariantShaders()
 // ---- The shader ----------------------------------------------------------------------------------
 
 KR_D3DVS_NormalMesh::KR_D3DVS_NormalMesh()
-  : KR_VertexShader("NORMAL_MESH", 0), myCurrentConfig(nullptr), myLastFogFlag(0), myGroups(16, 16, false),
-    myGroupIds(16, 16, false), myNextGroupId(0), myLastUploadFirst(0), myLastUploadEnd(0)
+  : KR_VertexShader("NORMAL_MESH", 0), myCurrentConfig(nullptr), myLastFogFlag(0),
+    myGroupSet(GROUP_BYTE_LIMIT, "mesh group"), myLastUploadFirst(0), myLastUploadEnd(0)
 {
 }
 
@@ -104,13 +104,7 @@ KR_D3DVS_NormalMesh::~KR_D3DVS_NormalMesh()
 {
   if (ourActiveShader == this)
     ourActiveShader = nullptr;
-  for (int i = myGroups.Count() - 1; i >= 0; --i)
-  {
-    KR_MeshBufferGroup* locGroup = myGroups[i];
-    while (locGroup->myMeshes.Count() > 0)
-      locGroup->RemoveMesh(locGroup->myMeshes[locGroup->myMeshes.Count() - 1]);
-    delete locGroup;
-  }
+  myGroupSet.RemoveAll();
   // Handles meshes still hold die with the shader; their configurations go now.
   while (myConfigs.Count() > 0)
   {
@@ -374,17 +368,7 @@ void KR_D3DVS_NormalMesh::ReleaseDeviceObjects()
   KR_RenderLock locLock;
   for (int i = 0; i < myConfigs.Count(); ++i)
     static_cast<KR_D3DVS_CompiledVertexShaderData*>(myConfigs.Get(i)->myDeviceData)->ReleaseVertexShaders();
-  const bool locRenderer = KR_Render::GetInstance() != nullptr;
-  for (KR_MeshBufferGroup* locGroup : myGroups)
-  {
-    if (locRenderer)
-    {
-      delete locGroup->myVertexBuffer;
-      delete locGroup->myIndexBuffer;
-    }
-    locGroup->myVertexBuffer = nullptr;
-    locGroup->myIndexBuffer = nullptr;
-  }
+  myGroupSet.ReleaseBuffers();
   ReleaseDeclarations();
   myCurrentConfig = nullptr;
   if (ourActiveShader == this)
@@ -400,10 +384,7 @@ bool KR_D3DVS_NormalMesh::ReloadDeviceObjects()
   for (int i = 0; i < myConfigs.Count(); ++i)
     if (!static_cast<KR_D3DVS_CompiledVertexShaderData*>(myConfigs.Get(i)->myDeviceData)->CreateVertexShaders())
       return false;
-  for (KR_MeshBufferGroup* locGroup : myGroups)
-    if (!locGroup->myVertexBuffer && !CreateMeshBuffers(locGroup))
-      return false;
-  return true;
+  return myGroupSet.CreateMissingBuffers(*this);
 }
 
 void KR_D3DVS_NormalMesh::ReleaseResources()
@@ -456,115 +437,20 @@ bool KR_D3DVS_NormalMesh::AddMesh(KR_Mesh* aMesh)
                                      aMesh->myName.GetString()))
     return false;
   aMesh->myVertexBufferVertexSize = locSize;
-  const int64_t locBytes = int64_t(aMesh->myNumTotalVerts) * locSize;
-  KR_MeshBufferGroup* locGroup = nullptr;
-  for (int i = 0; i < myGroups.Count() && !locGroup; ++i)
-  {
-    KR_MeshBufferGroup* g = myGroups[i];
-    const bool locFits = g->myMeshes.Count() == 0 ||
-                         g->myMeshes[0]->myCompiledVertexShader == aMesh->myCompiledVertexShader;
-    // 16-bit indices reach 65535 vertices of a group.
-    const int64_t locStart = (int64_t(g->myTotalVertexBufferSize) + locSize - 1) / locSize;
-    if (locFits && locBytes + g->myTotalVertexBufferSize < GROUP_BYTE_LIMIT &&
-        locStart + aMesh->myNumTotalVerts < 65535)
-      locGroup = g;
-  }
-  if (!locGroup)
-  {
-    if (aMesh->myNumTotalVerts >= 65535)
-    {
-      KC_ERROR("TECHTEAM: Mesh %s has %d vertices; a buffer group holds fewer than 65535", aMesh->myName.GetString(),
-               aMesh->myNumTotalVerts);
-      return false;
-    }
-    locGroup = new KR_MeshBufferGroup();
-    myGroups.Add(locGroup);
-    myGroupIds.Add(myNextGroupId);
-    myNextGroupId = uint8_t(myNextGroupId + 1);
-  }
-  locGroup->AddMesh(aMesh);
-  return true;
+  return myGroupSet.AddMesh(aMesh);
 }
 
 bool KR_D3DVS_NormalMesh::CreateMeshBuffers(KR_MeshBufferGroup* aGroup)
 {
-  KC_ASSERT(!aGroup->myIndexBuffer && !aGroup->myVertexBuffer && "!aMeshBuffer->myIndexBuffer && !aMeshBuffer->myVertexBuffer");
-  if (aGroup->myMeshes.Count() == 0 || aGroup->myTotalVertexBufferSize <= 0 || aGroup->myTotalIndexCount <= 0)
-    return true;
-  KR_Render* locRender = KR_Render::GetInstance();
-  if (!locRender)
-    return false;
-  aGroup->myIndexBuffer = locRender->CreateIndexBuffer(aGroup->myTotalIndexCount, 0, 0, 0);
-  aGroup->myVertexBuffer = locRender->CreateVertexBuffer(1, aGroup->myTotalVertexBufferSize, 0, 0, 0);
-  if (!aGroup->myIndexBuffer || !aGroup->myVertexBuffer || !FillIndexBuffer(aGroup) || !FillVertexBuffer(aGroup))
-  {
-    KC_ERROR("TECHTEAM: The buffers of a mesh group (%d vertex bytes, %d indices) cannot be made",
-             aGroup->myTotalVertexBufferSize, aGroup->myTotalIndexCount);
-    delete aGroup->myIndexBuffer;
-    delete aGroup->myVertexBuffer;
-    aGroup->myIndexBuffer = nullptr;
-    aGroup->myVertexBuffer = nullptr;
-    return false;
-  }
-  return true;
+  return myGroupSet.CreateBuffers(aGroup, *this);
 }
 
-bool KR_D3DVS_NormalMesh::FillIndexBuffer(KR_MeshBufferGroup* aGroup)
+bool KR_D3DVS_NormalMesh::ConvertMeshVertices(const KR_Mesh& aMesh, uint8_t* aDest)
 {
-  KR_Render* locRender = KR_Render::GetInstance();
-  void* locData = nullptr;
-  if (!locRender || !locRender->LockIndexBuffer(aGroup->myIndexBuffer, &locData, 0, aGroup->myTotalIndexCount))
-    return false;
-  uint16_t* locIndices = static_cast<uint16_t*>(locData);
-  for (KR_Mesh* m : aGroup->myMeshes)
-  {
-    KC_ASSERT(m->myIndexBufferStartIndex + m->myNumTotalIndices <= aGroup->myTotalIndexCount &&
-              "mbuf->myMeshes[i]->myIndexBufferStartIndex + mbuf->myMeshes[i]->myNumTotalIndices <= mbuf->myIndexBuffer->myLength");
-    for (int i = 0; i < m->myNumTotalIndices; ++i)
-      locIndices[m->myIndexBufferStartIndex + i] = uint16_t(m->myIndices[i] + m->myVertexBufferStartVertex);
-  }
-  locRender->UnlockIndexBuffer(aGroup->myIndexBuffer);
-  return true;
-}
-
-bool KR_D3DVS_NormalMesh::FillVertexBuffer(KR_MeshBufferGroup* aGroup)
-{
-  KR_Render* locRender = KR_Render::GetInstance();
-  void* locData = nullptr;
-  if (!locRender || !locRender->LockVertexBuffer(aGroup->myVertexBuffer, &locData, 0, 1, 0))
-    return false;
-  uint8_t* locBytes = static_cast<uint8_t*>(locData);
-  const bool locUByte4 = GetDeviceFacts().myUByte4Flag;
-  bool locOk = true;
-  for (KR_Mesh* m : aGroup->myMeshes)
-  {
-    const KR_D3DVSConfigData* locConfig = locMeshConfig(*m);
-    const int locSize = m->myVertexBufferVertexSize;
-    const size_t locConverted = size_t(m->myNumTotalVerts) * size_t(locSize);
-    KC_ASSERT((m->myVertexBufferStartVertex + m->myNumTotalVerts) * locSize <= aGroup->myTotalVertexBufferSize &&
-              "(mesh->myVertexBufferStartVertex + mesh->myNumTotalVerts) * mesh->myVertexBufferVertexSize <= mbuf->myVertexBuffer->mySize");
-    // The converted copy is the source of every later refill.
-    if (!m->myVertexBufferVerts && locConfig && m->myVerts)
-    {
-      uint8_t* locCopy = new uint8_t[locConverted + 1];
-      if (!KR_D3DVS_ConvertVertices(m->myVerts, m->myVertexSize, locCopy, locSize, m->myNumTotalVerts, *locConfig,
-                                    m->myVertexFormat, locUByte4))
-      {
-        KC_ERROR("TECHTEAM: The vertices of mesh %s cannot be converted for the standard shader",
-                 m->myName.GetString());
-        delete[] locCopy;
-        locOk = false;
-        continue;
-      }
-      m->myVertexBufferVerts = locCopy;
-    }
-    if (m->myVertexBufferVerts)
-      memcpy(locBytes + size_t(m->myVertexBufferStartVertex) * size_t(locSize), m->myVertexBufferVerts, locConverted);
-    else
-      locOk = false;
-  }
-  locRender->UnlockVertexBuffer(aGroup->myVertexBuffer);
-  return locOk;
+  const KR_D3DVSConfigData* locConfig = locMeshConfig(aMesh);
+  return locConfig && KR_D3DVS_ConvertVertices(aMesh.myVerts, aMesh.myVertexSize, aDest, aMesh.myVertexBufferVertexSize,
+                                               aMesh.myNumTotalVerts, *locConfig, aMesh.myVertexFormat,
+                                               GetDeviceFacts().myUByte4Flag);
 }
 
 void KR_D3DVS_NormalMesh::DrawGroupRange(KR_Mesh* aMesh, int aFirstVert, int aNumVerts, int aFirstIndex,

@@ -9,6 +9,7 @@
 #include "kr_d3dvs_config.h"
 #include "kr_d3dvs_configlist.h"
 #include "kr_d3dvs_constants.h"
+#include "kr_meshbuffergroupset.h"
 #include "kr_vertexshader.h"
 
 #include "kc_growingarray.h"
@@ -56,7 +57,7 @@ protected:
   virtual void ReleaseShaderObject(void* aShader) = 0;
 };
 
-class KR_D3DVS_NormalMesh : public KR_VertexShader
+class KR_D3DVS_NormalMesh : public KR_VertexShader, private KR_MeshBufferGroupSet::Converter
 {
 public:
   enum { GROUP_BYTE_LIMIT = 1048000 };
@@ -96,8 +97,6 @@ public:
   void RenderMesh(KR_Mesh* aMesh, int aLod, float anAnimationTime);
   // Also the restore of the group's buffers.
   bool CreateMeshBuffers(KR_MeshBufferGroup* aGroup);
-  bool FillIndexBuffer(KR_MeshBufferGroup* aGroup);
-  bool FillVertexBuffer(KR_MeshBufferGroup* aGroup);
 
   // What the generated text depends on for this back end.
   virtual KR_D3DVSDeviceFacts GetDeviceFacts() const = 0;
@@ -107,9 +106,9 @@ public:
   KR_D3DVS_CompiledVertexShaderData* GetCurrentConfig() const { return myCurrentConfig; }
   int GetNumConfigs() const { return myConfigs.Count(); }
   KR_D3DVS_ConfigList::Handle* GetConfigHandle(int anIndex) const { return myConfigs.Get(anIndex); }
-  int GetNumGroups() const { return myGroups.Count(); }
-  KR_MeshBufferGroup* GetGroup(int anIndex) const { return myGroups[anIndex]; }
-  uint8_t GetGroupId(int anIndex) const { return myGroupIds[anIndex]; }
+  int GetNumGroups() const { return myGroupSet.Count(); }
+  KR_MeshBufferGroup* GetGroup(int anIndex) const { return myGroupSet.Get(anIndex); }
+  uint8_t GetGroupId(int anIndex) const { return myGroupSet.GetId(anIndex); }
   const KR_D3DVS_ConstantTable& GetConstantTable() const { return myConstants; }
   // The registers of the last upload: first and end.
   int GetLastUploadFirst() const { return myLastUploadFirst; }
@@ -140,6 +139,7 @@ protected:
   uint8_t myLastFogFlag;
 
 private:
+  bool ConvertMeshVertices(const KR_Mesh& aMesh, uint8_t* aDest) override;
   void ReleaseDeviceObjects();
   bool ReloadDeviceObjects();
   void FillDrawInputs(KR_D3DVSDrawInputs& anInputs, bool aMaterialFlag) const;
@@ -148,9 +148,7 @@ private:
 
   KR_D3DVS_ConfigList myConfigs;
   KR_D3DVS_ConstantTable myConstants;
-  KC_GrowingArray<KR_MeshBufferGroup*> myGroups;
-  KC_GrowingArray<uint8_t> myGroupIds;
-  uint8_t myNextGroupId;
+  KR_MeshBufferGroupSet myGroupSet;
   int myLastUploadFirst;
   int myLastUploadEnd;
 };
