@@ -9,6 +9,7 @@
 #include "kc_ddssaver.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "kc_stringutils.h"
 #include "kr_camera.h"
 #include "kr_math.h"
 #include "kr_render.h"
@@ -116,7 +117,7 @@ void SY3D_Render::BuildTiledScreenshotName(const char* aFileName, int aScale, KC
   char locBase[256];
   snprintf(locBase, sizeof(locBase), "%s", aFileName ? aFileName : "");
   const size_t n = strlen(locBase);
-  if (n >= 4 && strcasecmp(locBase + n - 4, ".tga") == 0)
+  if (n >= 4 && KC_EndsWithNoCase(locBase, ".tga"))
     locBase[n - 4] = 0;
   char locName[300];
   snprintf(locName, sizeof(locName), "%s_X%d.tga", locBase, aScale);

@@ -4,6 +4,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
@@ -26,13 +27,6 @@ namespace
     uint32_t myColor;
   };
   static_assert(sizeof(ScreenVertex) == 20, "screen vertices are 20 bytes");
-
-  bool locEndsWithNoCase(const char* aText, const char* anEnd)
-  {
-    const size_t locLength = strlen(aText);
-    const size_t locEndLength = strlen(anEnd);
-    return locLength >= locEndLength && strcasecmp(aText + locLength - locEndLength, anEnd) == 0;
-  }
 }
 
 void SY3D_Render::UpdateViewport(float aHeightFraction, bool aMarkForExtraViewFlag)
@@ -240,7 +234,7 @@ void* SY3D_Render::SetMovieBackdrop(const char* aFileName, const char* aSubtitle
 {
   const char* locName = aFileName ? aFileName : "";
   const size_t locLength = strlen(locName);
-  if ((locLength >= 5 && locEndsWithNoCase(locName, ".bik")) || (locLength > 6 && locEndsWithNoCase(locName, ".movie")))
+  if ((locLength >= 5 && KC_EndsWithNoCase(locName, ".bik")) || (locLength > 6 && KC_EndsWithNoCase(locName, ".movie")))
   {
     // The movie layer reports no movie without a decoder.
     KC_DEBUG("No movie backdrop for \"%s\": no movie decoder", locName);

@@ -46,14 +46,9 @@ namespace
     return !aText || !*aText;
   }
 
-  // Case-blind substring search.
   bool locContainsNoCase(const char* aText, const char* aWord)
   {
-    const size_t locLength = strlen(aWord);
-    for (const char* p = aText; *p; ++p)
-      if (strncasecmp(p, aWord, locLength) == 0)
-        return true;
-    return false;
+    return KC_StrFindNoCase(aText, aWord) != nullptr;
   }
 
   // One dump line: two tabs, the name, a blank and four decimals; CR LF.

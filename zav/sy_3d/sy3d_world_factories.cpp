@@ -7,6 +7,7 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
@@ -23,7 +24,6 @@
 #include "zek.h"
 
 #include <cstring>
-#include <strings.h>
 
 int SY3D_World::ourNoPrecache = -1;
 
@@ -444,7 +444,7 @@ SY3D_Rep* SY3D_World::CreateScriptModel(const char* aName, const KC_Vector3f& aP
   static int locCivilianCounter = 0;
   const SY3D_GfxOptions* locOptions = GetGfxOptions();
   if (SY3D_Render::GetInstance() && locOptions && int(locOptions->myObjectLODLevelMeshLOD) == 0 &&
-      strncasecmp(locModel, "civilians", 9) == 0)
+      KC_StrnCmpNoCase(locModel, "civilians", 9) == 0)
   {
     if ((locCivilianCounter++ & 3) != 3)
       return nullptr;

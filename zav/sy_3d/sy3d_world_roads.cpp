@@ -3,6 +3,7 @@
 #include "sy3d_world.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_templateobject.h"
@@ -13,8 +14,6 @@
 #include "syco_map.h"
 #include "za3d_largeobjectsplitter.h"
 
-#include <strings.h>
-
 namespace
 {
   enum { ROAD_CELLS = 8, ROAD_MESH_FLAG = 0x4000, ROAD_COLOR_MEMBER = 0x10 };
@@ -22,7 +21,7 @@ namespace
 
   bool locContainsNoCase(const char* aText, const char* aPart)
   {
-    return aText && strcasestr(aText, aPart) != nullptr;
+    return aText && KC_StrFindNoCase(aText, aPart) != nullptr;
   }
 
   // The renderer's extra mesh flags for the length of a road load.
@@ -150,9 +149,9 @@ SY3D_Rep* SY3D_World::CreateRoad(const SY3D_ModelParamList& someParams, const KC
   // base-layer road of the roads surface.
   int locLayer = -1;
   const char* locSurface = locMesh ? locMesh->mySurfaceName.GetString() : "";
-  if (strcasecmp(locSurface, "surfaces/roads.sur") == 0)
+  if (KC_StrCmpNoCase(locSurface, "surfaces/roads.sur") == 0)
     locLayer = someParams.myZAVSpecialMeshVariable1 == 0 ? 0 : 1;
-  else if (strcasecmp(locSurface, "surfaces/roads2layers.sur") == 0)
+  else if (KC_StrCmpNoCase(locSurface, "surfaces/roads2layers.sur") == 0)
     locLayer = 2;
   if (locLayer < 0)
   {

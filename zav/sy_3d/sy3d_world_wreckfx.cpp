@@ -3,6 +3,7 @@
 #include "sy3d_world.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_templateobject.h"
@@ -42,7 +43,7 @@ SY3D_RepWreckFx* SY3D_World::CreateWreckFx(const KR_DataBlock& aBlock, KR_Templa
   if (locLine.myVersion == 1)
   {
     for (int i = 0; aParentTemplate && i < aParentTemplate->GetNumBones(); ++i)
-      if (strcasecmp(aParentTemplate->GetBone(i).myName.GetString(), locLine.myBone.GetString()) == 0)
+      if (KC_StrCmpNoCase(aParentTemplate->GetBone(i).myName.GetString(), locLine.myBone.GetString()) == 0)
         locBone = i;
     if (locBone < 0)
       return nullptr;
