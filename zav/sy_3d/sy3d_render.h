@@ -340,6 +340,10 @@ protected:
   KC_GrowingArray<SY3D_DebugBatch*> myDepthBatches;
   KC_GrowingArray<SY3D_DebugBatch*> myOnTopBatches;
   // The batch each queue filled last (-1 none).
+  // Room in the batch filled last when it has some for the line surface,
+  // else AllocDebugGeometry's search: the fast path of the many small shapes.
+  inline bool TakeDebugRoom(SY3D_DebugVertex** aVerticesOut, uint32_t aNumVertices, uint16_t** anIndicesOut,
+                            uint16_t aNumIndices, uint16_t* aBaseVertexOut, bool anOnTopFlag);
   int myLastDepthBatch;
   int myLastOnTopBatch;
   KR_SurfaceInstance* myLineSurface;

@@ -244,6 +244,31 @@ void SY3D_Render::RenderDebugBatches()
     locRender->SetWireframe(false);
 }
 
+inline bool SY3D_Render::TakeDebugRoom(SY3D_DebugVertex** aVerticesOut, uint32_t aNumVertices,
+                                       uint16_t** anIndicesOut, uint16_t aNumIndices, uint16_t* aBaseVertexOut,
+                                       bool anOnTopFlag)
+{
+  KC_GrowingArray<SY3D_DebugBatch*>& locQueue = anOnTopFlag ? myOnTopBatches : myDepthBatches;
+  const int locLast = anOnTopFlag ? myLastOnTopBatch : myLastDepthBatch;
+  if (locLast >= 0 && locLast < locQueue.Count())
+  {
+    SY3D_DebugBatch* locBatch = locQueue[locLast];
+    if (locBatch->mySurface == myLineSurface && !locBatch->IsEmpty() &&
+        locBatch->myNumVertices + aNumVertices <= SY3D_DebugBatch::MAX_VERTICES &&
+        locBatch->myNumIndices + aNumIndices < SY3D_DebugBatch::MAX_INDICES)
+    {
+      *aBaseVertexOut = uint16_t(locBatch->myNumVertices);
+      *aVerticesOut = locBatch->myVertices + locBatch->myNumVertices;
+      *anIndicesOut = locBatch->myIndices + locBatch->myNumIndices;
+      locBatch->myNumVertices += aNumVertices;
+      locBatch->myNumIndices += aNumIndices;
+      return true;
+    }
+  }
+  return AllocDebugGeometry(aVerticesOut, aNumVertices, anIndicesOut, aNumIndices, aBaseVertexOut, anOnTopFlag,
+                            nullptr);
+}
+
 // ---- Shapes -----------------------------------------------------------------------------
 
 void SY3D_Render::DrawLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor, float aWidth)
@@ -258,7 +283,7 @@ void SY3D_Render::DrawCameraFacingLine(const KC_Vector3f& aFrom, const KC_Vector
   SY3D_DebugVertex* locVertices;
   uint16_t* locIndices;
   uint16_t locBase;
-  if (!AllocDebugGeometry(&locVertices, 4, &locIndices, 12, &locBase, anOnTopFlag, nullptr))
+  if (!TakeDebugRoom(&locVertices, 4, &locIndices, 12, &locBase, anOnTopFlag))
     return;
   const KC_Vector3f locForward(myMainCamera.myMatrix.myM[2][0], myMainCamera.myMatrix.myM[2][1],
                                myMainCamera.myMatrix.myM[2][2]);
@@ -279,7 +304,7 @@ void SY3D_Render::DrawQuad(const KC_Vector3f& aP0, const KC_Vector3f& aP1, const
   SY3D_DebugVertex* locVertices;
   uint16_t* locIndices;
   uint16_t locBase;
-  if (!AllocDebugGeometry(&locVertices, 4, &locIndices, 12, &locBase, anOnTopFlag, nullptr))
+  if (!TakeDebugRoom(&locVertices, 4, &locIndices, 12, &locBase, anOnTopFlag))
     return;
   const KC_Vector3f* locPoints[4] = {&aP0, &aP1, &aP2, &aP3};
   for (int i = 0; i < 4; ++i)
