@@ -176,20 +176,6 @@ float SY3D_Rep::GetMainObjectRadius() const
   return myMainObject->GetRadius(true);
 }
 
-KC_Vector3f SY3D_Rep::GetPosition() const
-{
-  if (IsTreeUnit() && myEditorSpeedTree)
-    return myEditorSpeedTree->GetPosition();
-  return myMainObject ? GetMainObjectPosition() : myPosition;
-}
-
-float SY3D_Rep::GetRadius() const
-{
-  if (IsTreeUnit() && myEditorSpeedTree)
-    return myEditorSpeedTree->GetWidth();
-  return myMainObject ? GetMainObjectRadius() : myRadius;
-}
-
 float SY3D_Rep::GetRadius(bool aScaled) const
 {
   if (IsTreeUnit())

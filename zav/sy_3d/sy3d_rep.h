@@ -289,3 +289,18 @@ private:
   void SetMainObjectState(const char* aName, float aBlendTime, bool aStateFlag);
   void SetHold(bool anOn);
 };
+
+// Inline: the world's cells ask every frame for the spheres of thousands of reps.
+inline KC_Vector3f SY3D_Rep::GetPosition() const
+{
+  if (IsTreeUnit() && myEditorSpeedTree)
+    return myEditorSpeedTree->GetPosition();
+  return myMainObject ? GetMainObjectPosition() : myPosition;
+}
+
+inline float SY3D_Rep::GetRadius() const
+{
+  if (IsTreeUnit() && myEditorSpeedTree)
+    return myEditorSpeedTree->GetWidth();
+  return myMainObject ? GetMainObjectRadius() : myRadius;
+}
