@@ -65,25 +65,17 @@ namespace
       anOut[j] = aVector[0] * aMatrix(0, j) + aVector[1] * aMatrix(1, j) + aVector[2] * aMatrix(2, j) +
                  (aPoint ? aMatrix(3, j) : 0.0f);
   }
-}
 
-bool KR_D3DVS_ConstantTable::Build(const KR_D3DVSConfigData& aConfig, const KR_D3DVS_ShaderVariant* someVariants,
-                                   int aNumVariants, const KR_D3DVS_ShaderVariant* aVertexColor,
-                                   const KR_D3DVS_ShaderVariant* aWorldSpace, const KR_D3DVSDrawInputs& anInputs,
-                                   int aMaxConstants, int* aFirstOut, int* anEndOut,
-                                   const KR_D3DVS_ShaderVariant** aVariantOut)
-{
-  // The variant of the draw.
-  const KR_D3DVS_ShaderVariant* locVariant = nullptr;
-  const int locSelector = anInputs.myHasView ? anInputs.mySelector : 0;
-  if (locSelector == -1 || locSelector == -2)
+  // The variant of the draw: the special variants of selectors -1 and -2, else
+  // the light configuration the draw's lights select.
+  const KR_D3DVS_ShaderVariant* locSelectVariant(const KR_D3DVSConfigData& aConfig,
+                                                  const KR_D3DVS_ShaderVariant* someVariants, int aNumVariants,
+                                                  const KR_D3DVS_ShaderVariant* aVertexColor,
+                                                  const KR_D3DVS_ShaderVariant* aWorldSpace,
+                                                  const KR_D3DVSDrawInputs& anInputs, int aSelector)
   {
-    locVariant = locSelector == -1 ? aVertexColor : aWorldSpace;
-    if (!locVariant)
-      return false;
-  }
-  else
-  {
+    if (aSelector == -1 || aSelector == -2)
+      return aSelector == -1 ? aVertexColor : aWorldSpace;
     int locLightConfig = 0;
     if (aConfig.myDiffuseRGB != 0 && anInputs.myHasMaterial && anInputs.myHasLights)
     {
@@ -92,142 +84,139 @@ bool KR_D3DVS_ConstantTable::Build(const KR_D3DVSConfigData& aConfig, const KR_D
     }
     if (locLightConfig < 0 || locLightConfig >= aNumVariants)
       locLightConfig = 0;
-    locVariant = &someVariants[locLightConfig];
+    return &someVariants[locLightConfig];
   }
+}
 
-  // Static registers.
-  int locFirst = 7;
+int KR_D3DVS_ConstantTable::WriteChangedStatics(const KR_D3DVSDrawInputs& anInputs, const KR_D3DVSConfigData& aConfig)
+{
   if (anInputs.myHasView && (anInputs.myFogStart != myCachedFogStart || anInputs.myFogEnd != myCachedFogEnd))
   {
     WriteStatic(aConfig, anInputs);
-    locFirst = 1;
+    return 1;
   }
-  else if ((anInputs.myProjection && ((*anInputs.myProjection)(2, 2) != myCachedProjection22 ||
-                                       (*anInputs.myProjection)(1, 1) != myCachedProjection11)) ||
-           (!anInputs.myProjection && (myCachedProjection22 != 0.0f || myCachedProjection11 != 0.0f)))
+  if ((anInputs.myProjection && ((*anInputs.myProjection)(2, 2) != myCachedProjection22 ||
+                                 (*anInputs.myProjection)(1, 1) != myCachedProjection11)) ||
+      (!anInputs.myProjection && (myCachedProjection22 != 0.0f || myCachedProjection11 != 0.0f)))
   {
     WriteProjection(anInputs.myProjection);
-    locFirst = 3;
+    return 3;
   }
+  return 7;
+}
 
-  int r = 7;
+int KR_D3DVS_ConstantTable::WriteWind(int r, const KR_D3DVSDrawInputs& anInputs)
+{
   const KC_Matrix44& V = anInputs.myViewMatrix;
-  if (locVariant->myLightFirstConstant != locVariant->myWindFirstConstant && (aConfig.myFlags & KR_VSFLAG_WIND))
-  {
-    Set(r++, anInputs.myWindOrigin[0] - anInputs.myWorldMatrix(3, 0), anInputs.myWindOrigin[1] - anInputs.myWorldMatrix(3, 1),
-        anInputs.myWindOrigin[2] - anInputs.myWorldMatrix(3, 2), anInputs.myWindFrequency);
-    Set(r++, anInputs.myMaterialColor[0] / 255.0f, anInputs.myMaterialColor[1] / 255.0f,
-        anInputs.myMaterialColor[2] / 255.0f, anInputs.myWindAmplitude);
-    const float a = anInputs.myMaterialColor[3] / 255.0f;
-    Set(r++, a * V(1, 0), a * V(1, 1), a * V(1, 2), 0.0f);
-  }
-  KC_Matrix44 locInverseView = KC_Matrix44::Identity();
-  V.GetInverse(locInverseView);
-  if (locSelector == -2)
-  {
-    WriteTransposed(r, 3, locInverseView);
-    r += 3;
-  }
-  if (locSelector == 0)
-  {
-    // Lights.
-    if (aConfig.myDiffuseRGB != 0)
-    {
-      const bool locLit = anInputs.myHasMaterial && anInputs.myHasLights;
-      const uint32_t locAmbient = locLit ? anInputs.myAmbientColor : 0;
-      Set(r++, ((locAmbient >> 16) & 0xFF) / 255.0f, ((locAmbient >> 8) & 0xFF) / 255.0f, (locAmbient & 0xFF) / 255.0f,
-          0.0f);
-      const int locNumLights = locLit ? anInputs.myNumLights : 0;
-      const int locShaderLights = KR_D3DVS_NumLights(int(locVariant - someVariants));
-      for (int k = 0; k < locNumLights && k < locShaderLights && k < 2; ++k)
-      {
-        const KR_D3DVSDrawLight& l = anInputs.myLights[k];
-        float locDirPos[3];
-        if (l.myType != 0)
-        {
-          locTransform(l.myWorldPosition, V, true, locDirPos);
-          Set(r++, locDirPos[0], locDirPos[1], locDirPos[2], l.myRange > 0.0f ? 1.0f / l.myRange : 999.99994f);
-        }
-        else
-        {
-          const float locNegated[3] = {-l.myWorldDirection[0], -l.myWorldDirection[1], -l.myWorldDirection[2]};
-          locTransform(locNegated, V, false, locDirPos);
-          Set(r++, locDirPos[0], locDirPos[1], locDirPos[2], 1.0f);
-        }
-        float locOverbright = 0.0f;
-        if (k == 0 && l.myType == 0 && (aConfig.myFlags & (KR_VSFLAG_OVERBRIGHT | KR_VSFLAG_OVERBRIGHTHALF)))
-          locOverbright = (aConfig.myFlags & KR_VSFLAG_OVERBRIGHTHALF) ? l.myOverbright * 0.5f : l.myOverbright;
-        Set(r++, l.myColor[0], l.myColor[1], l.myColor[2], locOverbright);
-        if (aConfig.mySpecularRGB != 0)
-        {
-          if (aConfig.mySpecularRGB == 2)
-            Set(r++, anInputs.mySpecularColor[0] / 255.0f, anInputs.mySpecularColor[1] / 255.0f,
-                anInputs.mySpecularColor[2] / 255.0f, anInputs.mySpecularPower);
-          else
-            Set(r++, l.myColor[0], l.myColor[1], l.myColor[2], anInputs.mySpecularPower);
-        }
-      }
-      // Lights the data lacks keep the registers the variant reserves.
-      r = locVariant->myTextureMatrixFirstConstant;
-    }
-    KC_ASSERT(r == locVariant->myTextureMatrixFirstConstant);
+  Set(r++, anInputs.myWindOrigin[0] - anInputs.myWorldMatrix(3, 0), anInputs.myWindOrigin[1] - anInputs.myWorldMatrix(3, 1),
+      anInputs.myWindOrigin[2] - anInputs.myWorldMatrix(3, 2), anInputs.myWindFrequency);
+  Set(r++, anInputs.myMaterialColor[0] / 255.0f, anInputs.myMaterialColor[1] / 255.0f,
+      anInputs.myMaterialColor[2] / 255.0f, anInputs.myWindAmplitude);
+  const float a = anInputs.myMaterialColor[3] / 255.0f;
+  Set(r++, a * V(1, 0), a * V(1, 1), a * V(1, 2), 0.0f);
+  return r;
+}
 
-    // Stage matrices.
-    for (int s = 0; s < aConfig.myNumTextureStages && s < KR_VS_MAX_STAGES; ++s)
+int KR_D3DVS_ConstantTable::WriteLights(int r, const KR_D3DVSConfigData& aConfig, const KR_D3DVSDrawInputs& anInputs,
+                                        int aShaderLights)
+{
+  const KC_Matrix44& V = anInputs.myViewMatrix;
+  const bool locLit = anInputs.myHasMaterial && anInputs.myHasLights;
+  const uint32_t locAmbient = locLit ? anInputs.myAmbientColor : 0;
+  Set(r++, ((locAmbient >> 16) & 0xFF) / 255.0f, ((locAmbient >> 8) & 0xFF) / 255.0f, (locAmbient & 0xFF) / 255.0f,
+      0.0f);
+  const int locNumLights = locLit ? anInputs.myNumLights : 0;
+  for (int k = 0; k < locNumLights && k < aShaderLights && k < 2; ++k)
+  {
+    const KR_D3DVSDrawLight& l = anInputs.myLights[k];
+    float locDirPos[3];
+    if (l.myType != 0)
     {
-      const uint32_t w = aConfig.myTextureStageGen[s];
-      if (!(w & KR_STAGEGEN_TRANSFORM))
-        continue;
-      const KC_Matrix44 locStage =
-        anInputs.myHasMaterial && anInputs.myTextureMatrix[s] ? *anInputs.myTextureMatrix[s] : KC_Matrix44::Identity();
-      switch (w & KR_STAGEGEN_MODE_MASK)
-      {
-      case 11: break;
-      case 12: case 14: WriteTransposed(r, KR_D3DVS_NormalMeshGen::CountTextureConstants(w), locStage); break;
-      case 13:
-        for (int j = 0; j < 3; ++j)
-          Set(r + j, V(j, 0), V(j, 1), V(j, 2), 0.0f);
-        break;
-      case 15:
-        for (int j = 0; j < 3; ++j)
-          Set(r + j, locStage(j, 0), locStage(j, 1), locStage(j, 2), locStage(j, 3));
-        break;
-      case 20: case 25: WriteTransposed(r, 3, locInverseView); break;
-      case 21:
-      {
-        KC_Matrix44 locMap = locInverseView;
-        locMap(0, 3) = 1.0f / anInputs.myWorldMapSizeX;
-        locMap(1, 3) = 1.0f / anInputs.myWorldMapSizeZ;
-        WriteTransposed(r, 4, locMap);
-        break;
-      }
-      case 22:
-        for (int j = 0; j < 2; ++j)
-          Set(r + j, locStage(j, 0), locStage(j, 1), locStage(j, 2), locStage(j, 3));
-        break;
-      case 24:
-      {
-        const float locSpan = anInputs.myDistanceFadeEnd - anInputs.myDistanceFadeStart;
-        Set(r, -1.0f / locSpan, anInputs.myDistanceFadeEnd / locSpan, 0.0f, 0.0f);
-        break;
-      }
-      default: WriteTransposed(r, 2, locStage); break;
-      }
-      r += KR_D3DVS_NormalMeshGen::CountTextureConstants(w);
+      locTransform(l.myWorldPosition, V, true, locDirPos);
+      Set(r++, locDirPos[0], locDirPos[1], locDirPos[2], l.myRange > 0.0f ? 1.0f / l.myRange : 999.99994f);
+    }
+    else
+    {
+      const float locNegated[3] = {-l.myWorldDirection[0], -l.myWorldDirection[1], -l.myWorldDirection[2]};
+      locTransform(locNegated, V, false, locDirPos);
+      Set(r++, locDirPos[0], locDirPos[1], locDirPos[2], 1.0f);
+    }
+    float locOverbright = 0.0f;
+    if (k == 0 && l.myType == 0 && (aConfig.myFlags & (KR_VSFLAG_OVERBRIGHT | KR_VSFLAG_OVERBRIGHTHALF)))
+      locOverbright = (aConfig.myFlags & KR_VSFLAG_OVERBRIGHTHALF) ? l.myOverbright * 0.5f : l.myOverbright;
+    Set(r++, l.myColor[0], l.myColor[1], l.myColor[2], locOverbright);
+    if (aConfig.mySpecularRGB != 0)
+    {
+      if (aConfig.mySpecularRGB == 2)
+        Set(r++, anInputs.mySpecularColor[0] / 255.0f, anInputs.mySpecularColor[1] / 255.0f,
+            anInputs.mySpecularColor[2] / 255.0f, anInputs.mySpecularPower);
+      else
+        Set(r++, l.myColor[0], l.myColor[1], l.myColor[2], anInputs.mySpecularPower);
     }
   }
-  else
-    r = locVariant->myBoneAndAddressRegistryFirstConstant;
-  KC_ASSERT(r == locVariant->myBoneAndAddressRegistryFirstConstant);
+  return r;
+}
 
-  // Bones.
+int KR_D3DVS_ConstantTable::WriteStageMatrices(int r, const KR_D3DVSConfigData& aConfig,
+                                               const KR_D3DVSDrawInputs& anInputs, const KC_Matrix44& anInverseView)
+{
+  const KC_Matrix44& V = anInputs.myViewMatrix;
+  for (int s = 0; s < aConfig.myNumTextureStages && s < KR_VS_MAX_STAGES; ++s)
+  {
+    const uint32_t w = aConfig.myTextureStageGen[s];
+    if (!(w & KR_STAGEGEN_TRANSFORM))
+      continue;
+    const KC_Matrix44 locStage =
+      anInputs.myHasMaterial && anInputs.myTextureMatrix[s] ? *anInputs.myTextureMatrix[s] : KC_Matrix44::Identity();
+    switch (w & KR_STAGEGEN_MODE_MASK)
+    {
+    case 11: break;
+    case 12: case 14: WriteTransposed(r, KR_D3DVS_NormalMeshGen::CountTextureConstants(w), locStage); break;
+    case 13:
+      for (int j = 0; j < 3; ++j)
+        Set(r + j, V(j, 0), V(j, 1), V(j, 2), 0.0f);
+      break;
+    case 15:
+      for (int j = 0; j < 3; ++j)
+        Set(r + j, locStage(j, 0), locStage(j, 1), locStage(j, 2), locStage(j, 3));
+      break;
+    case 20: case 25: WriteTransposed(r, 3, anInverseView); break;
+    case 21:
+    {
+      KC_Matrix44 locMap = anInverseView;
+      locMap(0, 3) = 1.0f / anInputs.myWorldMapSizeX;
+      locMap(1, 3) = 1.0f / anInputs.myWorldMapSizeZ;
+      WriteTransposed(r, 4, locMap);
+      break;
+    }
+    case 22:
+      for (int j = 0; j < 2; ++j)
+        Set(r + j, locStage(j, 0), locStage(j, 1), locStage(j, 2), locStage(j, 3));
+      break;
+    case 24:
+    {
+      const float locSpan = anInputs.myDistanceFadeEnd - anInputs.myDistanceFadeStart;
+      Set(r, -1.0f / locSpan, anInputs.myDistanceFadeEnd / locSpan, 0.0f, 0.0f);
+      break;
+    }
+    default: WriteTransposed(r, 2, locStage); break;
+    }
+    r += KR_D3DVS_NormalMeshGen::CountTextureConstants(w);
+  }
+  return r;
+}
+
+bool KR_D3DVS_ConstantTable::WriteBones(int* aRegister, const KR_D3DVSConfigData& aConfig,
+                                        const KR_D3DVSDrawInputs& anInputs, int aFirstBoneConstant, int aMaxConstants)
+{
+  int r = *aRegister;
   const int R = aConfig.myBoneColorFlag ? 4 : 3;
   if (aConfig.myXYZW != KR_XYZ_TRANSFORM_NORMAL)
   {
-    if ((locVariant->myBoneAndAddressRegistryFirstConstant - 1) + R * anInputs.myNumBones >= aMaxConstants)
+    if ((aFirstBoneConstant - 1) + R * anInputs.myNumBones >= aMaxConstants)
     {
       KC_ERROR("Cannot draw a mesh with %d bones: %d registers per bone from c%d do not fit in %d registers",
-               anInputs.myNumBones, R, locVariant->myBoneAndAddressRegistryFirstConstant, aMaxConstants);
+               anInputs.myNumBones, R, aFirstBoneConstant, aMaxConstants);
       return false;
     }
     for (int k = 0; k < anInputs.myNumBones; ++k)
@@ -254,6 +243,50 @@ bool KR_D3DVS_ConstantTable::Build(const KR_D3DVSConfigData& aConfig, const KR_D
       Set(r++, ((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f);
     }
   }
+  *aRegister = r;
+  return true;
+}
+
+bool KR_D3DVS_ConstantTable::Build(const KR_D3DVSConfigData& aConfig, const KR_D3DVS_ShaderVariant* someVariants,
+                                   int aNumVariants, const KR_D3DVS_ShaderVariant* aVertexColor,
+                                   const KR_D3DVS_ShaderVariant* aWorldSpace, const KR_D3DVSDrawInputs& anInputs,
+                                   int aMaxConstants, int* aFirstOut, int* anEndOut,
+                                   const KR_D3DVS_ShaderVariant** aVariantOut)
+{
+  const int locSelector = anInputs.myHasView ? anInputs.mySelector : 0;
+  const KR_D3DVS_ShaderVariant* locVariant =
+    locSelectVariant(aConfig, someVariants, aNumVariants, aVertexColor, aWorldSpace, anInputs, locSelector);
+  if (!locVariant)
+    return false;
+  const int locFirst = WriteChangedStatics(anInputs, aConfig);
+
+  int r = 7;
+  if (locVariant->myLightFirstConstant != locVariant->myWindFirstConstant && (aConfig.myFlags & KR_VSFLAG_WIND))
+    r = WriteWind(r, anInputs);
+  KC_Matrix44 locInverseView = KC_Matrix44::Identity();
+  anInputs.myViewMatrix.GetInverse(locInverseView);
+  if (locSelector == -2)
+  {
+    WriteTransposed(r, 3, locInverseView);
+    r += 3;
+  }
+  if (locSelector == 0)
+  {
+    if (aConfig.myDiffuseRGB != 0)
+    {
+      WriteLights(r, aConfig, anInputs, KR_D3DVS_NumLights(int(locVariant - someVariants)));
+      // Lights the data lacks keep the registers the variant reserves.
+      r = locVariant->myTextureMatrixFirstConstant;
+    }
+    KC_ASSERT(r == locVariant->myTextureMatrixFirstConstant);
+    r = WriteStageMatrices(r, aConfig, anInputs, locInverseView);
+  }
+  else
+    r = locVariant->myBoneAndAddressRegistryFirstConstant;
+  KC_ASSERT(r == locVariant->myBoneAndAddressRegistryFirstConstant);
+
+  if (!WriteBones(&r, aConfig, anInputs, locVariant->myBoneAndAddressRegistryFirstConstant, aMaxConstants))
+    return false;
   if (r + anInputs.myNumAddressing > aMaxConstants || r + anInputs.myNumAddressing > MAX_REGISTERS)
   {
     KC_ERROR("Cannot draw a mesh with %d addressing registers from c%d: the register file has %d", anInputs.myNumAddressing,

@@ -84,6 +84,16 @@ public:
 
 private:
   void WriteStatic(const KR_D3DVSConfigData& aConfig, const KR_D3DVSDrawInputs& anInputs);
+  // Build's steps: the fog and projection registers when they changed (the
+  // first register written), then from register r on the wind, lights,
+  // stage matrices and bones; each gives the register after its own.
+  int WriteChangedStatics(const KR_D3DVSDrawInputs& anInputs, const KR_D3DVSConfigData& aConfig);
+  int WriteWind(int r, const KR_D3DVSDrawInputs& anInputs);
+  int WriteLights(int r, const KR_D3DVSConfigData& aConfig, const KR_D3DVSDrawInputs& anInputs, int aShaderLights);
+  int WriteStageMatrices(int r, const KR_D3DVSConfigData& aConfig, const KR_D3DVSDrawInputs& anInputs,
+                         const KC_Matrix44& anInverseView);
+  bool WriteBones(int* aRegister, const KR_D3DVSConfigData& aConfig, const KR_D3DVSDrawInputs& anInputs,
+                  int aFirstBoneConstant, int aMaxConstants);
   void WriteProjection(const KC_Matrix44* aProjection);
   void WriteTransposed(int aFirst, int aNumRegisters, const KC_Matrix44& aMatrix);
   void Set(int anIndex, float x, float y, float z, float w);
