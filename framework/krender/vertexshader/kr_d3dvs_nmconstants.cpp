@@ -89,80 +89,62 @@ int KR_D3DVS_NMConstantTable::WriteStage(int k, const KR_D3DVSNMStageTransform& 
   return 5;
 }
 
-bool KR_D3DVS_NMConstantTable::Build(const KR_D3DVSNMConfigData& aConfig, const KR_D3DVS_NM_Variants& aVariants,
-                                     const KR_D3DVSNMDrawInputs& anInputs, int aMaxConstants, int* aFirstOut,
-                                     int* anEndOut, const KR_D3DVS_NM_ShaderVariant** aVariantOut)
+const KR_D3DVS_NM_ShaderVariant* KR_D3DVS_NMConstantTable::SelectVariant(const KR_D3DVS_NM_Variants& aVariants,
+                                                                        const KR_D3DVSNMDrawInputs& anInputs, int aPass,
+                                                                        int aLight)
 {
-  // 1-2. The pass and its variant.
-  const int s = anInputs.myHasView ? anInputs.mySpecialPass : 0;
-  const int i = anInputs.myLightShaderValue >= 0 && anInputs.myLightShaderValue < anInputs.myNumLights &&
-                        anInputs.myLightShaderValue < 4
-                  ? anInputs.myLightShaderValue
-                  : -1;
-  const KR_D3DVS_NM_ShaderVariant* v = nullptr;
-  if (s == -1 || s == -2)
-    v = aVariants.Get(s);
-  else if (s == 0)
+  if (aPass == -1 || aPass == -2)
+    return aVariants.Get(aPass);
+  if (aPass != 0)
+    return nullptr;
+  if (aLight < 0)
+    return aVariants.Get(0);
+  switch (anInputs.myLights[aLight].myType)
   {
-    if (i < 0)
-      v = aVariants.Get(0);
-    else if (anInputs.myLights[i].myType == KR_NM_LIGHT_DIRECTIONAL)
-      v = aVariants.Get(1);
-    else if (anInputs.myLights[i].myType == KR_NM_LIGHT_POINT)
-      v = aVariants.Get(2);
-    else if (anInputs.myLights[i].myType == KR_NM_LIGHT_PROJECTED)
-      v = aVariants.Get(3);
-    else
-      KC_ERROR("Cannot draw with the normal-map shader under a light of type %d: only directional, point and "
-               "projected lights have a variant", anInputs.myLights[i].myType);
+  case KR_NM_LIGHT_DIRECTIONAL: return aVariants.Get(1);
+  case KR_NM_LIGHT_POINT: return aVariants.Get(2);
+  case KR_NM_LIGHT_PROJECTED: return aVariants.Get(3);
+  default:
+    KC_ERROR("Cannot draw with the normal-map shader under a light of type %d: only directional, point and "
+             "projected lights have a variant", anInputs.myLights[aLight].myType);
+    return nullptr;
   }
-  if (!v)
-    return false;
-  KC_ASSERT(anInputs.myProjection);
+}
+
+int KR_D3DVS_NMConstantTable::WriteStatics(const KR_D3DVSNMConfigData& aConfig, const KR_D3DVSNMDrawInputs& anInputs,
+                                           const KC_Matrix44& aProjection)
+{
+  if (anInputs.myFogStart == myCachedFogStart && anInputs.myFogEnd == myCachedFogEnd &&
+      aProjection(2, 2) == myCachedProjection10 && aProjection(1, 1) == myCachedProjection5)
+    return 6;
+  float fs = 0.0f, fo = 1.0f;
+  if (aConfig.myFogFlag && anInputs.myFogStart < anInputs.myFogEnd)
+  {
+    fs = -1.0f / (anInputs.myFogEnd - anInputs.myFogStart);
+    fo = -fs * anInputs.myFogEnd;
+  }
+  Set(1, 0.005f, 1.0f / 1024.0f, fs, fo);
+  Set(2, anInputs.myFogThreshold, 1.0f - anInputs.myFogThreshold, anInputs.myFogExponent, 1.0f / 1200.0f);
+  WriteColumns(3, 4, aProjection);
+  return 0;
+}
+
+void KR_D3DVS_NMConstantTable::WriteWind(int w, const KR_D3DVSNMDrawInputs& anInputs)
+{
   const KC_Matrix44& V = anInputs.myViewMatrix;
+  Set(w, anInputs.myWindOrigin[0] - anInputs.myCameraPosition[0], anInputs.myWindOrigin[1] - anInputs.myCameraPosition[1],
+      anInputs.myWindOrigin[2] - anInputs.myCameraPosition[2], anInputs.myWindFrequency);
+  Set(w + 1, anInputs.myMaterialColor[0] / 255.0f, anInputs.myMaterialColor[1] / 255.0f,
+      anInputs.myMaterialColor[2] / 255.0f, anInputs.myWindAmplitude);
+  const float a = anInputs.myMaterialColor[3] / 255.0f;
+  Set(w + 2, a * V(1, 0), a * V(1, 1), a * V(1, 2), 1.0f);
+}
 
-  // 3. The static registers.
-  const KC_Matrix44 locProjection = anInputs.myProjection ? *anInputs.myProjection : KC_Matrix44::Identity();
-  int locFirst = 6;
-  if (anInputs.myFogStart != myCachedFogStart || anInputs.myFogEnd != myCachedFogEnd ||
-      locProjection(2, 2) != myCachedProjection10 || locProjection(1, 1) != myCachedProjection5)
-  {
-    locFirst = 0;
-    float fs = 0.0f, fo = 1.0f;
-    if (aConfig.myFogFlag && anInputs.myFogStart < anInputs.myFogEnd)
-    {
-      fs = -1.0f / (anInputs.myFogEnd - anInputs.myFogStart);
-      fo = -fs * anInputs.myFogEnd;
-    }
-    Set(1, 0.005f, 1.0f / 1024.0f, fs, fo);
-    Set(2, anInputs.myFogThreshold, 1.0f - anInputs.myFogThreshold, anInputs.myFogExponent, 1.0f / 1200.0f);
-    WriteColumns(3, 4, locProjection);
-  }
-
-  // 4. Wind.
-  if (aConfig.myFlags & KR_VSFLAG_WIND)
-  {
-    const int w = v->myWindFirstConstant;
-    Set(w, anInputs.myWindOrigin[0] - anInputs.myCameraPosition[0], anInputs.myWindOrigin[1] - anInputs.myCameraPosition[1],
-        anInputs.myWindOrigin[2] - anInputs.myCameraPosition[2], anInputs.myWindFrequency);
-    Set(w + 1, anInputs.myMaterialColor[0] / 255.0f, anInputs.myMaterialColor[1] / 255.0f,
-        anInputs.myMaterialColor[2] / 255.0f, anInputs.myWindAmplitude);
-    const float a = anInputs.myMaterialColor[3] / 255.0f;
-    Set(w + 2, a * V(1, 0), a * V(1, 1), a * V(1, 2), 1.0f);
-  }
-
-  // 5. The world-space pass: camera to world.
-  if (s == -2)
-  {
-    KC_Matrix44 locInverse;
-    if (!V.GetInverse(locInverse))
-      locInverse = KC_Matrix44::Identity();
-    WriteColumns(v->myExtraFirstConstant, 3, locInverse);
-  }
-
-  // 6-8. Fill light and the pass's light.
+void KR_D3DVS_NMConstantTable::WriteLights(int F, const KR_D3DVSNMConfigData& aConfig,
+                                           const KR_D3DVSNMDrawInputs& anInputs, int aPass, int aLight)
+{
+  const KC_Matrix44& V = anInputs.myViewMatrix;
   const bool locFillColor = (aConfig.myFlags & KR_VSFLAG_FILLLIGHTINAMBPASS) != 0;
-  const int F = v->myFillLightFirstConstant;
   const int G = locFillColor ? 2 : 1;
   float locFillDir[3] = {}, locFill[4] = {};
   if (locFillColor && anInputs.myHasFillLight)
@@ -172,83 +154,83 @@ bool KR_D3DVS_NMConstantTable::Build(const KR_D3DVSNMConfigData& aConfig, const 
     locFill[0] = anInputs.myFillColor[0], locFill[1] = anInputs.myFillColor[1], locFill[2] = anInputs.myFillColor[2];
     locFill[3] = 1.0f;
   }
-  if (s == 0)
+  if (aPass != 0)
+    return;
+  float w = 1.0f;
+  if (aLight >= 0 && (aConfig.myFlags & KR_VSFLAG_OVERBRIGHT))
+    w = anInputs.myLights[aLight].myFactor;
+  else if (aLight >= 0 && (aConfig.myFlags & KR_VSFLAG_OVERBRIGHTHALF))
+    w = anInputs.myLights[aLight].myFactor * 0.5f;
+  Set(F, locFillDir[0], locFillDir[1], locFillDir[2], w);
+  if (locFillColor)
+    Set(F + 1, locFill[0], locFill[1], locFill[2], locFill[3]);
+  if (aLight < 0)
+    return;
+  const KR_D3DVSNMLight& l = anInputs.myLights[aLight];
+  float L[3];
+  if (l.myType == KR_NM_LIGHT_DIRECTIONAL)
   {
-    float w = 1.0f;
-    if (i >= 0 && (aConfig.myFlags & KR_VSFLAG_OVERBRIGHT))
-      w = anInputs.myLights[i].myFactor;
-    else if (i >= 0 && (aConfig.myFlags & KR_VSFLAG_OVERBRIGHTHALF))
-      w = anInputs.myLights[i].myFactor * 0.5f;
-    Set(F, locFillDir[0], locFillDir[1], locFillDir[2], w);
-    if (locFillColor)
-      Set(F + 1, locFill[0], locFill[1], locFill[2], locFill[3]);
+    const float d[3] = {-l.myDirection[0], -l.myDirection[1], -l.myDirection[2]};
+    locTransform(d, V, false, L);
+    Set(F + G, L[0], L[1], L[2], 0.0f);
   }
-  if (s == 0 && i >= 0)
+  else
   {
-    const KR_D3DVSNMLight& l = anInputs.myLights[i];
-    float L[3];
-    if (l.myType == KR_NM_LIGHT_DIRECTIONAL)
+    locTransform(l.myPosition, V, true, L);
+    Set(F + G, L[0], L[1], L[2], l.myRange > 0.0f ? 1.0f / l.myRange : 999.99994f);
+  }
+  Set(F + G + 1, anInputs.myLightColors[aLight][0], anInputs.myLightColors[aLight][1], anInputs.myLightColors[aLight][2],
+      1.0f);
+  if (l.myType == KR_NM_LIGHT_PROJECTED)
+  {
+    const int P = F + G + 2;
+    for (int r = 0; r < 3; ++r)
     {
-      const float d[3] = {-l.myDirection[0], -l.myDirection[1], -l.myDirection[2]};
-      locTransform(d, V, false, L);
-      Set(F + G, L[0], L[1], L[2], 0.0f);
-    }
-    else
-    {
-      locTransform(l.myPosition, V, true, L);
-      Set(F + G, L[0], L[1], L[2], l.myRange > 0.0f ? 1.0f / l.myRange : 999.99994f);
-    }
-    Set(F + G + 1, anInputs.myLightColors[i][0], anInputs.myLightColors[i][1], anInputs.myLightColors[i][2], 1.0f);
-    if (l.myType == KR_NM_LIGHT_PROJECTED)
-    {
-      const int P = F + G + 2;
-      for (int r = 0; r < 3; ++r)
-      {
-        const int j = r == 2 ? 3 : r;
-        Set(P + r, l.myProjection(0, j), l.myProjection(1, j), l.myProjection(2, j), l.myProjection(3, j));
-      }
+      const int j = r == 2 ? 3 : r;
+      Set(P + r, l.myProjection(0, j), l.myProjection(1, j), l.myProjection(2, j), l.myProjection(3, j));
     }
   }
+}
 
-  // 9. The extra block.
-  if (s == 0)
+void KR_D3DVS_NMConstantTable::WriteExtraBlock(int k, const KR_D3DVSNMConfigData& aConfig,
+                                               const KR_D3DVSNMDrawInputs& anInputs)
+{
+  const KC_Matrix44& V = anInputs.myViewMatrix;
+  if (aConfig.myUVFlags & KR_NM_UVFLAG_UV0TRANSFORM)
+    k += WriteStage(k, anInputs.myStages[0], anInputs.myTextureMatrix, true);
+  if (aConfig.myUV1TransformFlag)
+    k += WriteStage(k, anInputs.myStages[1], anInputs.myTextureMatrix, false);
+  if (aConfig.myNeedsCamToWorld)
   {
-    int k = v->myExtraFirstConstant;
-    if (aConfig.myUVFlags & KR_NM_UVFLAG_UV0TRANSFORM)
-      k += WriteStage(k, anInputs.myStages[0], anInputs.myTextureMatrix, true);
-    if (aConfig.myUV1TransformFlag)
-      k += WriteStage(k, anInputs.myStages[1], anInputs.myTextureMatrix, false);
-    if (aConfig.myNeedsCamToWorld)
+    for (int j = 0; j < 3; ++j)
+      Set(k + j, V(j, 0), V(j, 1), V(j, 2), 1.0f);
+    k += 3;
+  }
+  for (int slot = 0; slot <= aConfig.myLastSpecialOutput && slot < KR_VS_NUM_OUTPUTS; ++slot)
+  {
+    if (aConfig.myOutputs[slot] == KR_NMOUT_WORLDUV)
     {
-      for (int j = 0; j < 3; ++j)
-        Set(k + j, V(j, 0), V(j, 1), V(j, 2), 1.0f);
-      k += 3;
+      KC_Matrix44 locInverse;
+      if (!V.GetInverse(locInverse))
+        locInverse = KC_Matrix44::Identity();
+      WriteColumns(k, 3, locInverse);
+      Set(k + 3, 1.0f / anInputs.myWorldMapSizeX, 1.0f / anInputs.myWorldMapSizeZ, locInverse(2, 3), locInverse(3, 3));
+      k += 4;
     }
-    for (int slot = 0; slot <= aConfig.myLastSpecialOutput && slot < KR_VS_NUM_OUTPUTS; ++slot)
+    else if (aConfig.myOutputs[slot] == KR_NMOUT_DISTANCEFADE)
     {
-      if (aConfig.myOutputs[slot] == KR_NMOUT_WORLDUV)
-      {
-        KC_Matrix44 locInverse;
-        if (!V.GetInverse(locInverse))
-          locInverse = KC_Matrix44::Identity();
-        WriteColumns(k, 3, locInverse);
-        Set(k + 3, 1.0f / anInputs.myWorldMapSizeX, 1.0f / anInputs.myWorldMapSizeZ, locInverse(2, 3),
-            locInverse(3, 3));
-        k += 4;
-      }
-      else if (aConfig.myOutputs[slot] == KR_NMOUT_DISTANCEFADE)
-      {
-        const float locRange = anInputs.myDistanceFadeEnd - anInputs.myDistanceFadeStart;
-        const float fx = locRange != 0.0f ? -1.0f / locRange : 0.0f;
-        Set(k, fx, -fx * anInputs.myDistanceFadeEnd, 0.0f, 0.0f);
-        k += 1;
-      }
+      const float locRange = anInputs.myDistanceFadeEnd - anInputs.myDistanceFadeStart;
+      const float fx = locRange != 0.0f ? -1.0f / locRange : 0.0f;
+      Set(k, fx, -fx * anInputs.myDistanceFadeEnd, 0.0f, 0.0f);
+      k += 1;
     }
   }
+}
 
-  // 10. Bones.
-  int n = v->myBoneFirstConstant - 1;
-  const int B = v->myBoneFirstConstant;
+bool KR_D3DVS_NMConstantTable::WriteBones(int B, const KR_D3DVSNMConfigData& aConfig,
+                                          const KR_D3DVSNMDrawInputs& anInputs, int aMaxConstants, int* aLastOut)
+{
+  int n = B - 1;
   if (aConfig.myXYZW == KR_XYZ_TRANSFORM_NORMAL)
   {
     KC_ASSERT(anInputs.myNumBones == 0);
@@ -267,7 +249,50 @@ bool KR_D3DVS_NMConstantTable::Build(const KR_D3DVSNMConfigData& aConfig, const 
       n += 3;
     }
   }
-  if (n + 1 > aMaxConstants || n + 1 > MAX_REGISTERS)
+  *aLastOut = n;
+  return n + 1 <= aMaxConstants && n + 1 <= MAX_REGISTERS;
+}
+
+bool KR_D3DVS_NMConstantTable::Build(const KR_D3DVSNMConfigData& aConfig, const KR_D3DVS_NM_Variants& aVariants,
+                                     const KR_D3DVSNMDrawInputs& anInputs, int aMaxConstants, int* aFirstOut,
+                                     int* anEndOut, const KR_D3DVS_NM_ShaderVariant** aVariantOut)
+{
+  // 1-2. The pass and its variant.
+  const int s = anInputs.myHasView ? anInputs.mySpecialPass : 0;
+  const int i = anInputs.myLightShaderValue >= 0 && anInputs.myLightShaderValue < anInputs.myNumLights &&
+                        anInputs.myLightShaderValue < 4
+                  ? anInputs.myLightShaderValue
+                  : -1;
+  const KR_D3DVS_NM_ShaderVariant* v = SelectVariant(aVariants, anInputs, s, i);
+  if (!v)
+    return false;
+  KC_ASSERT(anInputs.myProjection);
+
+  // 3. The static registers.
+  const KC_Matrix44 locProjection = anInputs.myProjection ? *anInputs.myProjection : KC_Matrix44::Identity();
+  const int locFirst = WriteStatics(aConfig, anInputs, locProjection);
+
+  // 4. Wind.
+  if (aConfig.myFlags & KR_VSFLAG_WIND)
+    WriteWind(v->myWindFirstConstant, anInputs);
+
+  // 5. The world-space pass: camera to world.
+  if (s == -2)
+  {
+    KC_Matrix44 locInverse;
+    if (!anInputs.myViewMatrix.GetInverse(locInverse))
+      locInverse = KC_Matrix44::Identity();
+    WriteColumns(v->myExtraFirstConstant, 3, locInverse);
+  }
+
+  // 6-8. Fill light and the pass's light; 9. the extra block.
+  WriteLights(v->myFillLightFirstConstant, aConfig, anInputs, s, i);
+  if (s == 0)
+    WriteExtraBlock(v->myExtraFirstConstant, aConfig, anInputs);
+
+  // 10. Bones.
+  int n = 0;
+  if (!WriteBones(v->myBoneFirstConstant, aConfig, anInputs, aMaxConstants, &n))
     return false;
 
   // 11. The upload range. The caches count only what is uploaded, so a

@@ -84,6 +84,21 @@ private:
   void Set(int anIndex, float x, float y, float z, float w);
   void WriteColumns(int aFirst, int aNumColumns, const KC_Matrix44& aMatrix);
   int WriteStage(int k, const KR_D3DVSNMStageTransform& aStage, const KC_Matrix44* aFixed, bool aWithRotation);
+  // Build's steps. The variant of the pass and light (null with an error
+  // for a light type without one); the fog and projection registers when they
+  // changed (the first register written: 0, else 6); then each block from its
+  // variant's first register. WriteBones gives the last register written and
+  // false when the bones do not fit.
+  static const KR_D3DVS_NM_ShaderVariant* SelectVariant(const KR_D3DVS_NM_Variants& aVariants,
+                                                        const KR_D3DVSNMDrawInputs& anInputs, int aPass, int aLight);
+  int WriteStatics(const KR_D3DVSNMConfigData& aConfig, const KR_D3DVSNMDrawInputs& anInputs,
+                   const KC_Matrix44& aProjection);
+  void WriteWind(int w, const KR_D3DVSNMDrawInputs& anInputs);
+  void WriteLights(int F, const KR_D3DVSNMConfigData& aConfig, const KR_D3DVSNMDrawInputs& anInputs, int aPass,
+                   int aLight);
+  void WriteExtraBlock(int k, const KR_D3DVSNMConfigData& aConfig, const KR_D3DVSNMDrawInputs& anInputs);
+  bool WriteBones(int B, const KR_D3DVSNMConfigData& aConfig, const KR_D3DVSNMDrawInputs& anInputs, int aMaxConstants,
+                  int* aLastOut);
 
   float myRegisters[MAX_REGISTERS][4] = {};
   float myCachedFogStart = -10000.0f;
