@@ -246,44 +246,6 @@ bool GPU_CompileHlslToGlsl(const std::string& aSource, const char* anEntry, GPU_
          locSpirvToGlsl(locSpirv, aStage, aGlslOut, anErrorOut);
 }
 
-bool GPU_SendAll(int aSocket, const void* someBytes, size_t aCount)
-{
-  const char* locAt = static_cast<const char*>(someBytes);
-  while (aCount > 0)
-  {
-    const ssize_t locSent = send(aSocket, locAt, aCount, MSG_NOSIGNAL);
-    if (locSent < 0 && errno == EINTR)
-      continue;
-    if (locSent <= 0)
-      return false;
-    locAt += locSent;
-    aCount -= size_t(locSent);
-  }
-  return true;
-}
-
-bool GPU_ReceiveAll(int aSocket, void* someBytes, size_t aCount)
-{
-  char* locAt = static_cast<char*>(someBytes);
-  while (aCount > 0)
-  {
-    const ssize_t locReceived = recv(aSocket, locAt, aCount, 0);
-    if (locReceived < 0 && errno == EINTR)
-      continue;
-    if (locReceived <= 0)
-      return false;
-    locAt += locReceived;
-    aCount -= size_t(locReceived);
-  }
-  return true;
-}
-
-bool GPU_ReceiveText(int aSocket, uint32_t aLength, std::string* aTextOut)
-{
-  aTextOut->assign(aLength, '\0');
-  return aLength == 0 || GPU_ReceiveAll(aSocket, &(*aTextOut)[0], aLength);
-}
-
 int GPU_ServeShaderCompiles(int aSocket)
 {
   // The compilers run under default rounding with all exceptions masked.
