@@ -277,3 +277,28 @@ TEST(ExportPathfindingMaps, ForestTreesComeFromTheirPropTypes)
     EXPECT_EQ(ForestCells(Export(d)) > 0, std::string(locType) == "oak");
   }
 }
+
+TEST(ExportCubemap, HidesTheStatusArrowsAndStopsItsProgressOnFailure)
+{
+  ZavedCommandDriver d;
+  ASSERT_TRUE(d.Start());
+  ZavedFakeWorld locWorld;
+  ASSERT_TRUE(d.Compile("cube", "CLASS Environment\n{\n\tTEXT myMapEnvmap \"\"\n}\n\nCLASS MapData\n{\n\tEnvironment myEnvironment\n}\n",
+                        "MapData myMapData\n{\n}\n"));
+  locWorld.myMapData = d.Find("myMapData");
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  std::filesystem::create_directories(d.myFixture.myDir.Path() + "/" + f->GetMapsFolder().GetString() + "/" +
+                                      f->GetMapName().GetString());
+  locWorld.myGroundHeight = 12.0f;
+  const bool locResult = d.Run(19);
+  EXPECT_EQ(d.myEvents.Count(ZE_START_PROGRESS), 1);
+  EXPECT_EQ(d.myEvents.Count(ZE_STOP_PROGRESS), 1);
+  // The arrows are hidden first; with the dummy highlight off they stay so.
+  ASSERT_FALSE(locWorld.myStatusArrows.empty());
+  EXPECT_FALSE(locWorld.myStatusArrows[0]);
+  EXPECT_EQ(locWorld.myStatusArrows.size(), 1u);
+  // The view renderer has no 3D world of a map here, so the faces cannot be
+  // rendered: false, the member untouched, the arrows left hidden.
+  EXPECT_FALSE(locResult);
+  EXPECT_EQ(ZavedFakeWorld::Text(locWorld.myMapData, "myEnvironment.myMapEnvmap"), "");
+}
