@@ -1,6 +1,9 @@
 #include "commandmanager.h"
 
+#include "deploymentareamaskscommand.h"
 #include "edc_settingsmanager.h"
+#include "exportcommands.h"
+#include "surroundfadecommand.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "tool.h"
@@ -259,5 +262,5 @@ void CommandManager::RemoveTools()
 
 bool CommandManager::ExportPathfindingMaps(const char* aPath)
 {
-  return myExportPathfindingMapsCommand ? myExportPathfindingMapsCommand->ExportTo(aPath) : false;
+  return myExportPathfindingMapsCommand ? myExportPathfindingMapsCommand->GeneratePathfindingMap(aPath) : false;
 }

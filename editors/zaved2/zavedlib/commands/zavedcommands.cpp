@@ -4,19 +4,24 @@
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_string.h"
+#include "kf_file.h"
+#include "kr_render.h"
+#include "kr_texture.h"
+#include "sy3d_render.h"
+#include "zavedcommandworld.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 
 namespace
 {
-  // "ZavEd World representation.", "Failed to create Zaved world", "Probably
-  // a bug in ZavEd, hard to solve by yourself."
+  // Tool dialogs the commands open.
   enum
   {
-    OPERATION_WORLD = 6,
-    REASON_NO_WORLD = 38,
-    SOLUTION_BUG = 1,
+    TOP_DOWN_RAYTRACER_DIALOG = 12,
+    FOREST_BRUSH_DIALOG = 13,
   };
+
+  const char* const SCREENSHOT_FOLDER = "zaved/screenshots";
 
   GuiDispatcher* Dispatcher()
   {
@@ -24,77 +29,134 @@ namespace
   }
 }
 
-void ZavedWorldCommand::ReportMissingWorld() const
-{
-  KC_String locText;
-  locText.Format("%s needs the editor world of an open map, which is not there", myName);
-  KC_ERROR("%s", locText.GetString());
-  ZavedAddError(0, OPERATION_WORLD, REASON_NO_WORLD, SOLUTION_BUG, locText);
-}
-
-bool ZavedWorldCommand::Execute()
-{
-  ReportMissingWorld();
-  return false;
-}
-
-Memento* ZavedWorldCommand::CreateMemento()
-{
-  ReportMissingWorld();
-  return nullptr;
-}
-
-bool ExportPathfindingMapsCommand::ExportTo(const char*)
-{
-  ReportMissingWorld();
-  return false;
-}
-
 bool UndoCommand::Execute()
 {
-  return ZavedFacade::GetInstance()->GetCommandManager()->Undo();
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  const bool locResult = locFacade->GetCommandManager()->Undo();
+  locFacade->TryFrame();
+  return locResult;
 }
 
 bool FinalizeCommand::Execute()
 {
   Dispatcher()->ShowFinalizerDialog();
-  return true;
+  return false;
 }
 
 bool ImportHeightmapCommand::Execute()
 {
   Dispatcher()->ShowImportHeightmapDialog();
-  return true;
+  return false;
 }
 
 bool ImportGroundTemplateCommand::Execute()
 {
   Dispatcher()->ShowImportGroundTemplateDialog();
-  return true;
+  return false;
 }
 
 bool ImportEnvironmentTemplateCommand::Execute()
 {
   Dispatcher()->ShowImportEnvironmentTemplateDialog();
-  return true;
+  return false;
 }
 
 bool ImportGroundTextureCommand::Execute()
 {
   Dispatcher()->ShowImportGroundTextureDialog();
-  return true;
+  return false;
 }
 
 bool ExportSurroundMeshesToLWOCommand::Execute()
 {
   Dispatcher()->ShowSurroundMeshExportDialog();
-  return true;
+  return false;
 }
 
 bool EditForestBrushCommand::Execute()
 {
-  Dispatcher()->ShowDialog(13);
+  Dispatcher()->ShowDialog(FOREST_BRUSH_DIALOG);
+  return false;
+}
+
+bool ExportTopDownRaytraceMapCommmand::Execute()
+{
+  Dispatcher()->ShowDialog(TOP_DOWN_RAYTRACER_DIALOG);
+  return false;
+}
+
+bool ReloadAllTexturesCommand::Execute()
+{
+  ZavedWaitCursor locWait("Reloading textures...");
+  // Only a 3D front end has textures to reload.
+  if (SY3D_Render::GetInstance() && !KR_Texture::ReloadAll())
+    KC_ERROR("Reloading the textures failed for at least one texture");
+  return false;
+}
+
+bool ReloadAllRoadsCommand::Execute()
+{
+  ZavedWaitCursor locWait("Reloading roads...");
+  if (ZavedCommandWorld* locWorld = ZavedCommandWorld::GetCurrent())
+    locWorld->ReloadAllRoads();
+  else
+    ZavedReportMissingWorld("ReloadAllRoadsCommand");
+  return false;
+}
+
+int TakeScreenshotCommand::ourScreenshotCounter = 1;
+
+bool TakeScreenshotCommand::TakeScreenshot(KC_String& aText)
+{
+  aText = "";
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  ZavedCommandWorld* locWorld = ZavedCommandWorld::GetCurrent();
+  const KC_GrowingArray<void*>& locSelected = locFacade->GetSelected(OBJECT_INSTANCE_COLLECTION);
+  KC_String locTypeName;
+  KC_String locModel;
+  KC_String locPath;
+  if (locWorld && locSelected.Count() == 1 &&
+      locWorld->GetSinglePropOf(const_cast<KC_GrowingArray<void*>&>(locSelected)[0], locTypeName, locModel))
+  {
+    locPath.Format("%s/%s/%s.tga", SCREENSHOT_FOLDER, locFacade->GetMapName().GetString(), locTypeName.GetString());
+    // The picture shows the prop without its selection marks.
+    locFacade->ClearSelection(OBJECT_ALL);
+    locFacade->TryFrame();
+    KC_String locFolder(locModel);
+    locFolder.Replace('/', '\\');
+    const int locEnd = locFolder.ReverseFind('\\');
+    aText = locEnd >= 0 ? locFolder.Left(locEnd) : KC_String();
+  }
+  else
+  {
+    locPath.Format("%s/%s/screenshot%d.tga", SCREENSHOT_FOLDER, locFacade->GetMapName().GetString(),
+                   ourScreenshotCounter++);
+  }
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+  {
+    KC_ERROR("Screenshot %s cannot be taken: there is no renderer", locPath.GetString());
+    return false;
+  }
+  if (!KF_File::CreateDirectoryForFile(locPath))
+  {
+    KC_ERROR("Screenshot %s cannot be saved: its folder cannot be made", locPath.GetString());
+    return false;
+  }
+  if (!locRender->SaveScreenshot(locPath, false, true))
+    return false;
+  KC_String locMessage;
+  locMessage.Format("Screenshot saved to: %s", locPath.GetString());
+  locFacade->GetDispatcher()->ShowMessageBox(locMessage, GuiDispatcher::MESSAGE_BOX_INFORMATION);
   return true;
+}
+
+bool TakeScreenshotCommand::Execute()
+{
+  KC_String locText;
+  const bool locResult = TakeScreenshot(locText);
+  Dispatcher()->CopyTextToClipboard(&locText);
+  return locResult;
 }
 
 bool TerrainTextureShadeCommand::Execute()

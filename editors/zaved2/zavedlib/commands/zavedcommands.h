@@ -1,12 +1,16 @@
-// The 26 numbered commands of the command manager. The ones that only ask the
-// user interface (dialogs, imports, shading and overlay toggles) are complete;
-// the ones that change or export the open map's world report that the world
-// is not there and change nothing, so none claims work it did not do.
+// The numbered commands of the command manager that are not undoable: undo,
+// the dialogs and imports (which only ask the user interface through an
+// editor event and report false), the shading and overlay toggles, the
+// reloads and the screenshot. The object commands are in objectcommands.h,
+// the exports in exportcommands.h, the surround fade and the deployment
+// masks in their own files; what they need of the open map's world goes
+// through zavedcommandworld.h.
 #pragma once
 
 #include "command.h"
+#include "objectcommands.h"
 
-class VelmType;
+#include "kc_string.h"
 
 // A command that is not undoable: no memento, Undo false.
 class ZavedPlainCommand : public Command
@@ -18,58 +22,6 @@ public:
   void SetMemento(Memento* aMemento) override { myMemento = aMemento; }
 };
 
-// A command whose work is done on the editor world. Without one it reports a
-// problem naming itself and fails; undoable ones give no memento, so the
-// history is not touched.
-class ZavedWorldCommand : public Command
-{
-public:
-  ZavedWorldCommand(EDC_ShortcutConfig* aShortcutConfig, const char* aName, bool anUndoableFlag)
-    : Command(aShortcutConfig), myName(aName), myUndoableFlag(anUndoableFlag) {}
-  bool Execute() override;
-  bool Undo() override { return false; }
-  Memento* CreateMemento() override;
-  void SetMemento(Memento* aMemento) override { myMemento = aMemento; }
-  bool IsUndoable() override { return myUndoableFlag; }
-
-protected:
-  void ReportMissingWorld() const;
-
-  const char* myName;
-  bool myUndoableFlag;
-};
-
-#define ZAVED_WORLD_COMMAND(NAME, UNDOABLE)                                              \
-  class NAME : public ZavedWorldCommand                                                  \
-  {                                                                                      \
-  public:                                                                                \
-    explicit NAME(EDC_ShortcutConfig* aShortcutConfig) : ZavedWorldCommand(aShortcutConfig, #NAME, UNDOABLE) {} \
-  };
-
-ZAVED_WORLD_COMMAND(DeleteCommand, true)
-ZAVED_WORLD_COMMAND(SnapToGroundCommand, true)
-ZAVED_WORLD_COMMAND(ReplaceCommand, true)
-ZAVED_WORLD_COMMAND(LockCommand, true)
-ZAVED_WORLD_COMMAND(UnlockCommand, true)
-ZAVED_WORLD_COMMAND(UnlockAllCommand, true)
-ZAVED_WORLD_COMMAND(ExportCubemapCommand, false)
-ZAVED_WORLD_COMMAND(TakeScreenshotCommand, false)
-ZAVED_WORLD_COMMAND(DeploymentAreaMasksCommand, false)
-ZAVED_WORLD_COMMAND(ExportTopDownRaytraceMapCommmand, false)
-ZAVED_WORLD_COMMAND(SurroundFadeCommand, false)
-ZAVED_WORLD_COMMAND(ReloadAllTexturesCommand, false)
-ZAVED_WORLD_COMMAND(ReloadAllRoadsCommand, false)
-#undef ZAVED_WORLD_COMMAND
-
-class ExportPathfindingMapsCommand : public ZavedWorldCommand
-{
-public:
-  explicit ExportPathfindingMapsCommand(EDC_ShortcutConfig* aShortcutConfig)
-    : ZavedWorldCommand(aShortcutConfig, "ExportPathfindingMapsCommand", false) {}
-  // Writes the maps to aPath instead of the temporary content folder.
-  bool ExportTo(const char* aPath);
-};
-
 class UndoCommand : public ZavedPlainCommand
 {
 public:
@@ -77,7 +29,8 @@ public:
   bool Execute() override;
 };
 
-// Each posts the editor event that opens its dialog.
+// Each posts the editor event that opens its dialog and reports false: the
+// dialog, not the command, does the work.
 class FinalizeCommand : public ZavedPlainCommand
 {
 public:
@@ -125,6 +78,47 @@ class EditForestBrushCommand : public ZavedPlainCommand
 public:
   using ZavedPlainCommand::ZavedPlainCommand;
   bool Execute() override;
+};
+
+class ExportTopDownRaytraceMapCommmand : public ZavedPlainCommand
+{
+public:
+  using ZavedPlainCommand::ZavedPlainCommand;
+  bool Execute() override;
+};
+
+// The reloads run under a wait cursor and report false.
+class ReloadAllTexturesCommand : public ZavedPlainCommand
+{
+public:
+  using ZavedPlainCommand::ZavedPlainCommand;
+  bool Execute() override;
+};
+
+class ReloadAllRoadsCommand : public ZavedPlainCommand
+{
+public:
+  using ZavedPlainCommand::ZavedPlainCommand;
+  bool Execute() override;
+};
+
+// Saves the view's back buffer and puts the text TakeScreenshot hands back
+// on the clipboard; true when the picture was saved.
+class TakeScreenshotCommand : public ZavedPlainCommand
+{
+public:
+  using ZavedPlainCommand::ZavedPlainCommand;
+  bool Execute() override;
+  // With exactly one selected collection of exactly one prop the picture is
+  // "zaved/screenshots/<map>/<prop type>.tga" and aText the folder of the
+  // prop's model (back slashes); otherwise "zaved/screenshots/<map>/
+  // screenshot<n>.tga" with n counting from 1 per run, and aText empty.
+  static bool TakeScreenshot(KC_String& aText);
+  // The number the next numbered screenshot gets.
+  static int GetNextScreenshotNumber() { return ourScreenshotCounter; }
+
+private:
+  static int ourScreenshotCounter;
 };
 
 class TerrainTextureShadeCommand : public ZavedPlainCommand

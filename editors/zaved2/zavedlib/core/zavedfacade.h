@@ -159,6 +159,9 @@ public:
   void SetRenderingSuspended(bool aFlag) { myRenderingSuspendedFlag = aFlag; }
   void SetInputBlocked(bool aFlag) { myInputBlockedFlag = aFlag; }
   bool IsInputBlocked() const { return myInputBlockedFlag; }
+  // The cloud system the cloud dialog edits; -1 while none is chosen.
+  void SetCurrentCloudSystemIndex(int anIndex) { myCurrentCloudSystemIndex = anIndex; }
+  int GetCurrentCloudSystemIndex() const { return myCurrentCloudSystemIndex; }
 
   // ---- Texture tiles ------------------------------------------------------------------------
   void SetTiles(const ZavedTileRect& aRect, bool aValue);
@@ -313,6 +316,7 @@ private:
   int myTerrainShadeMode;
   bool myTerrainOverlayFlags[NUM_TERRAIN_OVERLAY_MODES];
   int myPathmapOverlayType;
+  int myCurrentCloudSystemIndex = -1;
   KC_Image* myOverlayImage;
   int myMaskBrushRadius;
   float myMaskBrushValue;
