@@ -247,7 +247,9 @@ TEST_F(ObjectCommandsTest, WhatStaysIsNotCopiedBack)
     EXPECT_EQ(myDriver.Run(1), r.myResult);
     EXPECT_EQ(Entries(), r.myResult ? 1u : 0u);
     if (r.myResult)
+    {
       EXPECT_TRUE(myDriver.Manager()->Undo());
+    }
     EXPECT_EQ(myWorld.myCollections.size(), r.myCountAfterUndo);
     ZavedFacade::GetInstance()->ClearSelection(OBJECT_ALL);
   }

@@ -366,7 +366,9 @@ TEST_F(InvokerTest, CloudsWithoutAChosenSystemChangeNothing)
     EXPECT_EQ(myScene.mySystems, 2);
     EXPECT_EQ(myDriver.myEvents.Count(ZE_SHOW_MESSAGE_BOX), r.myMessage ? 1 : 0);
     if (r.myMessage)
+    {
       EXPECT_STREQ(f->GetDispatcher()->GetMessageBoxText(), r.myMessage);
+    }
   }
   // An index past the list: nothing to add from, nothing added.
   f->SetCurrentCloudSystemIndex(2);
