@@ -22,6 +22,7 @@
 class AutoProp;
 class KR_Camera;
 class KR_Light;
+class KR_RenderStates;
 class KR_Mesh;
 class KR_MainObject;
 class KR_TemplateObject;
@@ -252,6 +253,73 @@ public:
   void SubmitFadingReps(SY3D_RepSlotList* aList);
   // The colour of a rep's debug value in the current visual debug mode.
   KC_Vector3f GetDebugColor(const SY3D_Rep& aRep) const;
+
+  // ---- Object submission passes (sy3d_world_objectpasses.cpp) ------------------------------
+  // The frame's visible props and units to the main view. Pass flags are the
+  // main objects' render flags; the group mask is ANDed with each object's
+  // light groups for the call (-5: the ambience and point-light pass, which
+  // the debug modes skip). The far filter keeps only reps whose far-object
+  // tag equals the far value.
+  void SubmitObjects(int aPassFlags, int aGroupMask, const SYCO_Map* aMap, const KC_Vector3f& aSunColor,
+                     bool aFarFilter, bool aFarValue);
+  // The void objects, drawn with the void polygons' depth bias.
+  void SubmitVoidProps(int aPassFlags, const SYCO_Map* aMap, const KC_Vector3f& aColor);
+  void SubmitVoidUnits(int aPassFlags, const SYCO_Map* aMap, const KC_Vector3f& aColor);
+  // The explosions with their light groups set to aGroupValue.
+  void SubmitExplosions(int aPassFlags, int aGroupValue, const SYCO_Map* aMap, const KC_Vector3f& aColor);
+  // The debug values of the visible props and units in the current mode.
+  void ComputeDebugValues();
+  // (1 - terrain shadow at the main object) x light scale x 0.75 + 0.25; the
+  // shadow is taken over half the object's radius for props.
+  float GetLightFactor(const SY3D_Rep& aRep, const SYCO_Map* aMap, bool aHalfRadius) const;
+  // The screenshot editor's part in the debug colours: its number of placed
+  // units and its marking switch (none yet: 0 and off).
+  struct DebugMarking
+  {
+    int myPlacedUnits = 0;
+    bool myMarkingOn = false;
+  };
+  DebugMarking myScreenshotMarking;
+  bool IsDebugMarkingActive() const;
+
+  // ---- Road passes (sy3d_world_roadpasses.cpp) ------------------------------------------------
+  struct RoadEntry;
+  // Submits the visible roads of a list in order, drawing the cache each
+  // time the depth-writing group changes; far roads (500 units and more)
+  // get one light when aLimitFarLights is set.
+  void DrawRoadList(const KC_GrowingArray<RoadEntry*>& aList, int aGroupMask, int aDrawFlags, bool aDepthWritersOnly,
+                    bool aLimitFarLights);
+  // The custom pass of the surfaces of the shown, visible roads (-1: none).
+  // A surface without that pass gets none, with an error.
+  void SetRoadCustomPass(const KC_GrowingArray<RoadEntry*>& aList, int aPassIndex);
+  void ApplyShadowColor();
+  void RenderRoadsDepthOnly();
+  void RenderTwoLayerRoadsSunlight(const KC_GrowingArray<RoadEntry*>& aList, const KR_RenderStates& someStates,
+                                   uint32_t aStateMask, float aBias);
+  void RenderRoadsSunlight(const KC_GrowingArray<RoadEntry*>& aList, bool aSoftShadows,
+                           const KR_RenderStates& someStates, uint32_t aStateMask, float aBias);
+  void RenderRoadsPlain(const KC_GrowingArray<RoadEntry*>& aList, int aDrawFlags, bool aFarPass,
+                        const KR_RenderStates& someStates, uint32_t aStateMask, float aBias);
+  // The frame's entry points.
+  void RenderTwoLayerRoads(int aDrawFlags, bool aSunlightPass);
+  void RenderRoads(bool aSoftShadows);
+  // Every unit, prop and script-model surface to its colour-code pass (or
+  // back to none for 0); the console command of that name.
+  void SetSurfacesColorCode(int aValue);
+  static bool SurfacesColorCodeCommand(char* aBuffer);
+  // A road pass looked up on a surface (by its serial number; -1: none).
+  struct RoadPassIndex
+  {
+    uint32_t mySerial;
+    int myIndex;
+  };
+  // The pixel constant the road surfaces read the shadow colour from.
+  enum { SHADOW_COLOR_PIXEL_SLOT = 8 };
+  // The normal-map fade distances the frame gives the generated shaders.
+  static float ourNormalMapFadeStart, ourNormalMapFadeEnd;
+  // The main view's fog switch and its fog-in-this-pass switch.
+  bool myViewFogFlag = true;
+  bool myViewFogInThisPass = false;
 
   // ---- Death effects ----------------------------------------------------------------------
   bool CreateDeathEffect(const SY3D_CreateInstanceData& aRequest);
@@ -514,6 +582,20 @@ protected:
   void RegisterProp(SY3D_Rep* aRep);
   SY3D_Rep* MakeLooseModel(KR_TemplateObject* aTemplate, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation,
                            float aParticleScale, int aLodKind, float aBlendTime);
+  // A rep's wreck effects, addons and slots into the frame when drawn.
+  void SubmitRepSubReps(SY3D_Rep* aRep);
+  // One rep to the main view with its colour, pulse and highlight.
+  void SubmitRep(SY3D_Rep& aRep, const KC_Vector3f& aColor, int aGroupMask, int aPassFlags);
+  void SubmitVoidList(KC_GrowingArray<SY3D_Rep*>& aList, int aPassFlags, const SYCO_Map* aMap, const KC_Vector3f& aColor);
+  int CountObjectTriangles(KR_MainObject& anObject);
+  // Draws the main view's cache with the road group's depth writing.
+  void FlushRoads(bool aWritesDepth, int aGroupMask, int aDrawFlags);
+  // The index of a pass on the first road's surface (which must be
+  // aSurfaceName when given), -1 with one error when it has none.
+  int FindRoadPass(RoadPassIndex& aCache, const KC_GrowingArray<RoadEntry*>& aList, const char* aSurfaceName,
+                   const char* aPassName);
+  // Draws opaque objects still waiting in the view cache before a road pass.
+  void FlushPendingOpaque(const char* aPassName);
   SY3D_Rep* SplitRoad(KR_MainObject* anObject, int aLayer, bool aWritesDepth, bool aStatic);
   void AddRoadEntry(RoadEntry* anEntry, int aLayer);
 

@@ -234,7 +234,7 @@ void SY3D_World::RegisterConsoleNames()
   locBool("SY3DDebugDisplayReflection", &V::ourDebugDisplayReflection);
   locBool("SY3DDebugDisplayDepthTexture", &V::ourDebugDisplayDepthTexture);
   locFloat("PostFxBlurOffsetScale", &V::ourPostFxBlurOffsetScale);
-  locCommand("SurfacesColorCode", nullptr);
+  locCommand("SurfacesColorCode", &SY3D_World::SurfacesColorCodeCommand);
   locCommand("SetGlobalSpecModifier", nullptr);
   locInt("KRMeshNum1BoneVertSkinnedMeshes", &V::ourMeshNum1BoneVertSkinnedMeshes);
   locBool("SpeedTreeThreading", &V::ourSpeedTreeThreading);

@@ -25,6 +25,7 @@
 #include "sy3d_worldhooks.h"
 #include "sy3d_worldpasses.h"
 #include "sy3d_worldvariables.h"
+#include "syco_map.h"
 #include "za3d_bloom.h"
 #include "za3d_warfilter.h"
 
@@ -66,7 +67,16 @@ namespace
   {
     if (!aRep->myMainObject)
       return;
-    aRep->myMainObject->Update(0);
+    const KC_Vector3f& s = aRep->myScale;
+    if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f)
+      aRep->myMainObject->UpdateScaled(s, 0);
+    else
+      aRep->myMainObject->Update(0);
+  }
+
+  KC_Vector3f locSunColor(const KR_Light* aSun)
+  {
+    return aSun ? aSun->myColor : KC_Vector3f(1, 1, 1);
   }
 
   void locUpdateHidden(SY3D_Rep* aRep)
@@ -307,10 +317,22 @@ void SY3D_World::RunUnitStage()
     {
       AddVisibleUnit(locRep);
       locUpdateObject(locRep);
+      if (locRep->myWreckFxList && locRep->myWreckFxList->myDrawn)
+        SubmitAttachedReps(locRep->myWreckFxList, locRep->myMainObject);
     }
     else
       locUpdateHidden(locRep);
   }
+}
+
+void SY3D_World::SubmitRepSubReps(SY3D_Rep* aRep)
+{
+  if (aRep->myWreckFxList && aRep->myWreckFxList->myDrawn)
+    SubmitAttachedReps(aRep->myWreckFxList, aRep->myMainObject);
+  if (aRep->myAddonList && aRep->myAddonList->myDrawn)
+    SubmitSubReps(aRep->myAddonList, myDecisions.myShadows);
+  if (aRep->mySlotList && aRep->mySlotList->myActive)
+    SubmitFadingReps(aRep->mySlotList);
 }
 
 void SY3D_World::RunPropStage()
@@ -329,12 +351,14 @@ void SY3D_World::RunPropStage()
       if (!locCell->myFullyInside && !locRep->IsInView())
       {
         locUpdateHidden(locRep);
+        SubmitRepSubReps(locRep);
         continue;
       }
       if (myMegamapMode && (locRep->myFlags & SY3D_Rep::FLAG_MEGAMAP) && locRep->myMainObject)
         myMegamapObjects.Add(locRep->myMainObject);
       myVisibleProps.Add(locRep);
       locUpdateObject(locRep);
+      SubmitRepSubReps(locRep);
     }
   }
 }
@@ -377,6 +401,7 @@ void SY3D_World::RunLooseAndOtherStages()
     }
     else if (locScript && locRep->myObjectId % 30 == ourFrameNumber % 30)
       locUpdateObject(locRep);
+    SubmitRepSubReps(locRep);
   }
   // Step 23: roads near the camera.
   const KC_Vector3f locCamera = locCameraPosition(*myView);
@@ -435,21 +460,29 @@ void SY3D_World::RenderSkyAndSurroundings()
   {
     for (int locIndex = 0; locIndex < myVisibleSurroundMeshes.Count(); ++locIndex)
       if (myVisibleSurroundMeshes[locIndex]->myMainObject)
-        myVisibleSurroundMeshes[locIndex]->myMainObject->Render(0);
+        myVisibleSurroundMeshes[locIndex]->myMainObject->Render(-1);
     SY3D_FrameMarker locMarker("Draw all cache objects (surround mesh pass)");
     myView->SortAndDrawCacheObjects(uint32_t(-1), false);
     myView->DrawSortedLists(false);
   }
 
-  // Step 30: void objects.
+  // Step 30: void objects, drawn now for their depth and submitted again for
+  // the later passes.
+  const KC_Vector3f locSun = locSunColor(mySunLight);
+  const SYCO_Map* locMap = GetGameMap();
+  SubmitVoidProps(11, locMap, locSun);
   {
     SY3D_FrameMarker locMarker("Draw all void objects");
     myView->SortAndDrawCacheObjects(uint32_t(-1), false);
   }
+  SubmitVoidUnits(11, locMap, locSun);
   {
     SY3D_FrameMarker locMarker("Draw all void objects");
     myView->SortAndDrawCacheObjects(uint32_t(-1), false);
+    myView->DrawSortedLists(false);
   }
+  SubmitVoidUnits(4, locMap, locSun);
+  SubmitVoidProps(6, locMap, locSun);
   SY3D_WorldPasses::RenderVoidPolygons(*this);
 }
 
@@ -458,11 +491,23 @@ void SY3D_World::RenderOpaquePasses()
   // Step 31.
   if (myDecisions.myFarObjectOptimisation)
     UpdateOcclusionFlags();
-  // Steps 32 to 35: the sunlit pass.
+  // Step 32: the opaque submission (with shadows: opaque and unlit meshes of
+  // the sun's group, in black ambience).
+  const KC_Vector3f locSun = locSunColor(mySunLight);
+  const SYCO_Map* locMap = GetGameMap();
+  const int locPassSetting = V::ourRenderUnitPropsPass;
+  int locPassFlags = myDecisions.myShadows ? 9 : -1;
+  const int locGroup = myDecisions.myShadows ? 4 : -1;
+  if (myVisualDebugMode == 1)
+    locPassFlags &= ~4;
   const uint32_t locAmbient = myView->myAmbientColor;
   if (myDecisions.myShadows)
     myView->myAmbientColor = 0;
+  if (locPassSetting == 0 || locPassSetting == 1)
+    SubmitObjects(locPassFlags, locGroup, locMap, locSun, myDecisions.myFarObjectOptimisation, false);
+  SubmitExplosions(locPassFlags, locGroup, locMap, locSun);
   myView->myAmbientColor = locAmbient;
+  // Steps 33 to 35: the sunlit pass.
   if (myHooks)
     myHooks->SetupPassLights(*this, 0);
   {
@@ -472,19 +517,31 @@ void SY3D_World::RenderOpaquePasses()
   // Step 36: far objects in a sunlight pass of their own.
   if (myDecisions.myFarObjectOptimisation)
   {
+    if (locPassSetting == 0 || locPassSetting == 1)
+      SubmitObjects(9, 4, locMap, locSun, true, true);
     if (myHooks)
       myHooks->SetupPassLights(*this, 0);
     SY3D_FrameMarker locMarker("Draw all cache objects (sunlight pass)");
     myView->SortAndDrawCacheObjects(4u, false);
   }
-  // Step 37: death objects and projectiles lit one by one.
+  // Step 37: death objects and projectiles lit one by one by the sun the
+  // terrain leaves them.
+  KR_Light* locFirst = myView->GetVisibleLightCount() > 0 ? myView->GetVisibleLight(0) : nullptr;
+  const KC_Vector3f locSavedFirst = locFirst ? locFirst->myColor : KC_Vector3f(0, 0, 0);
+  auto locLitAlone = [&](KR_MainObject* anObject) {
+    if (locFirst && locMap)
+      locFirst->myColor = locSun * (1.0f - locMap->GetShadowFactor(anObject->GetPosition(), anObject->GetRadius(false)));
+    anObject->Render(-1);
+  };
   for (int locIndex = 0; locIndex < myVisibleDeathObjects.Count(); ++locIndex)
-    myVisibleDeathObjects[locIndex]->Render(0);
+    locLitAlone(myVisibleDeathObjects[locIndex]);
   myVisibleDeathObjects.RemoveAll();
   if (myRenderProjectiles)
     for (int locIndex = 0; locIndex < myVisibleProjectiles.Count(); ++locIndex)
       if (myVisibleProjectiles[locIndex]->myMainObject)
-        myVisibleProjectiles[locIndex]->myMainObject->Render(0);
+        locLitAlone(myVisibleProjectiles[locIndex]->myMainObject);
+  if (locFirst)
+    locFirst->myColor = locSavedFirst;
   // Step 38.
   {
     SY3D_FrameMarker locMarker("Draw all death objects");
@@ -509,7 +566,12 @@ void SY3D_World::RenderGroundAndShadows()
     SY3D_FrameMarker locMarker("Render landscape (normal)");
     myMap->Render((ourFrameNumber & 1u) == 0);
   }
-  // Steps 43 and 44: roads are drawn by their own passes.
+  // Step 43: the two-layer roads' sun light and the base roads' depth.
+  if (!myRoadsDisableAll)
+  {
+    RenderTwoLayerRoads(1, true);
+    RenderRoadsDepthOnly();
+  }
   // Step 45.
   if (myRenderTracks && !myMegamapMode && myTracks)
   {
@@ -537,13 +599,30 @@ void SY3D_World::RenderGroundAndShadows()
     if (!my3DViewTexture || !locRender->BackbufferToTexture(my3DViewTexture, nullptr, nullptr))
       KC_DEBUG("Blur soft shadows skipped: the back buffer could not be copied");
   }
-  // Step 53: ambience and point lights.
+  // Step 51: the roads' plain and sun-light passes.
+  if (!myRoadsDisableAll)
+  {
+    RenderTwoLayerRoads(1, false);
+    RenderRoads(myDecisions.mySoftShadows);
+  }
+  // Step 53: ambience and point lights, then the translucent parts.
   if (myDecisions.myShadows)
   {
+    const KC_Vector3f locSun = locSunColor(mySunLight);
+    const SYCO_Map* locMap = GetGameMap();
+    const int locPassSetting = V::ourRenderUnitPropsPass;
+    if (locPassSetting == 0 || locPassSetting == 2)
+      SubmitObjects(1, -5, locMap, locSun, false, false);
+    SubmitExplosions(1, -5, locMap, locSun);
     if (myHooks)
       myHooks->SetupPassLights(*this, 1);
-    SY3D_FrameMarker locMarker("Draw all cache objects (ambience & point lights)");
-    myView->SortAndDrawCacheObjects(uint32_t(-5), false);
+    {
+      SY3D_FrameMarker locMarker("Draw all cache objects (ambience & point lights)");
+      myView->SortAndDrawCacheObjects(uint32_t(-5), false);
+    }
+    if (locPassSetting == 0 || locPassSetting == 3)
+      SubmitObjects(6, -1, locMap, locSun, false, false);
+    SubmitExplosions(6, -1, locMap, locSun);
   }
 }
 
@@ -605,6 +684,8 @@ void SY3D_World::RenderPostAndDebug()
   }
   // Step 65.
   myView->MakeCurrent();
+  if (myVisualDebugMode != 0)
+    ComputeDebugValues();
   // Step 67.
   {
     SY3D_FrameMarker locMarker("End main view");
