@@ -27,6 +27,8 @@ namespace
   uint32_t locPackColour(float anAlpha, float aRed, float aGreen, float aBlue)
   {
     auto locByte = [](float aValue) -> uint32_t {
+      if (!(aValue > 0.0f))
+        return 0;
       float locScaled = locClamp(aValue, 0.0f, 1.0f) * 255.0f;
       return (uint32_t)locScaled;
     };
@@ -129,8 +131,6 @@ ZA3D_SpeedTreeObject::~ZA3D_SpeedTreeObject()
   ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
   if (!myInstanceFlag)
     delete myTemplateData;
-  else if (myTemplateData && myTemplateData->myNumObjects > 0)
-    --myTemplateData->myNumObjects;
   delete mySpeedTree;
   delete myFallRotation;
   if (myEffectReps)

@@ -57,6 +57,9 @@ namespace
 
   uint32_t locByte(float aValue)
   {
+    // NaN and negatives give 0.
+    if (!(aValue > 0.0f))
+      return 0;
     float locScaled = (aValue < 0.0f ? 0.0f : aValue > 1.0f ? 1.0f : aValue) * 255.0f;
     return (uint32_t)locScaled;
   }
