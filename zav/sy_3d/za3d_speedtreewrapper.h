@@ -280,7 +280,8 @@ struct ZA3D_SpeedTreeShared
   int64_t myRamBytes = 0;
   int64_t myGpuBytes = 0;
   int64_t myTextureBytes = 0;
-  // Renderer for the type buffers; null keeps the vertex images only.
+  // Not read by the trees: the type buffers go to the current renderer
+  // (KR_Render::GetInstance); without one only the vertex images are kept.
   KR_Render* myRender = nullptr;
   // The editor's render target for offline images (its size).
   int myEditorTargetWidth = 256;
