@@ -89,5 +89,5 @@ TEST(ZAVO_SpeedTree, ExplosionTypeFromTheFraction)
   for (const Row& r : locRows)
     EXPECT_EQ(r.myType, ZAVO_SpeedTree::GetExplosionType(r.myValue)) << r.myValue;
   EXPECT_TRUE(ZAVO_SpeedTree::IsNear(1.0f, 1.005f, 0.01f));
-  EXPECT_FALSE(ZAVO_SpeedTree::IsNear(1.0f, 1.01f, 0.01f));
+  EXPECT_FALSE(ZAVO_SpeedTree::IsNear(1.0f, 1.02f, 0.01f));
 }

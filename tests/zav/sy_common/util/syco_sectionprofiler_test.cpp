@@ -59,8 +59,6 @@ TEST_F(SectionProfiler, FrameOfNoTicksCountsAsOne)
 
 TEST_F(SectionProfiler, AveragesOverTheWindow)
 {
-  const uint64_t locPerSecond = KI_Time::GetTicksPerSecond();
-  ASSERT_GT(locPerSecond, 0u);
   // 30 frames of 100 ticks; section 5 takes 20 ticks in even frames and 40
   // in odd ones: 30 % on average, 30 ticks per frame.
   for (int f = 0; f < SYCO_SectionProfiler::WINDOW_LENGTH; ++f)
@@ -78,7 +76,9 @@ TEST_F(SectionProfiler, AveragesOverTheWindow)
     }
   }
   EXPECT_EQ(30u, SYCO_SectionProfiler::GetAverageShare(5));
-  EXPECT_FLOAT_EQ(float(30.0 / double(locPerSecond)), SYCO_SectionProfiler::GetAverageTime(5));
+  const uint64_t locThirty = 30;
+  EXPECT_FLOAT_EQ(float(KI_Time::TicksToSeconds(&locThirty)), SYCO_SectionProfiler::GetAverageTime(5));
+  EXPECT_GT(SYCO_SectionProfiler::GetAverageTime(5), 0.0f);
   // The next window starts from nothing: one frame alone leaves the
   // averages of the last complete window.
   SYCO_SectionProfiler::BeginFrame();
