@@ -69,6 +69,7 @@ struct TK_Geometry
 };
 
 struct TK_Model;
+struct TK_BuiltTree;
 
 class TK_Tree
 {
@@ -168,10 +169,9 @@ public:
 
 private:
   struct Settings;
-  struct Built;
 
   std::shared_ptr<const TK_Model> myModel;
-  std::shared_ptr<const Built> myBuilt;
+  std::shared_ptr<const TK_BuiltTree> myBuilt;
   std::unique_ptr<Settings> mySettings;
   bool myInstanceFlag = false;
   float mySize = 0.0f;

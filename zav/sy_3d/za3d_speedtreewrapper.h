@@ -129,6 +129,67 @@ public:
   virtual KR_SurfaceInstance* GetEditorCompositeSurface() const { return nullptr; }
 };
 
+// One draw of a tree part as the tree code decides it; the host sets the
+// renderer state (surface pass, constants, bone palette, lights) and draws.
+struct ZA3D_SpeedTreeDrawCall
+{
+  enum { PART_BRANCHES = 1, PART_FRONDS = 2, PART_LEAVES = 4 };
+  enum { DRAW_TRIANGLE_LIST = 0, DRAW_TRIANGLE_STRIP = 1 };
+  int myPart = 0;
+  const ZA3D_SpeedTreeObject* myObject = nullptr;
+  KR_VertexBuffer* myVertexBuffer = nullptr;
+  KR_IndexBuffer* myIndexBuffer = nullptr;
+  int myDrawType = DRAW_TRIANGLE_STRIP;
+  int myLevel = 0;             // branch or frond level, first leaf level
+  int mySecondLevel = -1;      // leaves: the second level drawn with the first
+  int myFirstVertex = 0;
+  int myVertexCount = 0;
+  int myFirstIndex = 0;
+  int myIndexCount = 0;
+  int myPrimitiveCount = 0;
+  KR_SurfaceInstance* mySurface = nullptr;
+  uint32_t mySurfaceColour = 0;  // ARGB; the alpha carries the fade
+  int myAlphaRef = 0;
+  float myFade = 1.0f;
+  // Branches and fronds: renderer constants 2..4; leaves: pixel shader
+  // constants from register 2 (six vectors).
+  int myFirstConstant = 2;
+  int myNumConstants = 0;
+  KC_Vector4f myConstants[6];
+  // The bone palette after the view matrix.
+  KC_Matrix44 myAnimatedTransform;
+  KC_Matrix44 myBentTransform;
+};
+
+// The camera of an offline image of a tree type (shadow or billboard).
+struct ZA3D_SpeedTreeImageView
+{
+  enum { KIND_SHADOW = -1, KIND_SIDE = 0, KIND_SIDE_NORMALS = 1, KIND_TOP = 2, KIND_TOP_NORMALS = 3 };
+  int myKind = KIND_SHADOW;
+  int myWidth = 256;
+  int myHeight = 256;
+  bool myOrthographicFlag = false;
+  float myFieldOfView = 1.5707964f;
+  float myNearPlane = 0.5f;
+  float myFarPlane = 1000.0f;
+  float myOrthoWidth = 0.0f;   // orthographic window
+  float myOrthoHeight = 0.0f;
+  KC_Vector3f myPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  KC_Vector3f myDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
+  KC_Vector3f myUp = KC_Vector3f(0.0f, 1.0f, 0.0f);
+  uint32_t myClearColour = 0;
+  bool myAlphaFlag = false;    // save with alpha
+};
+
+// Results of ZA3D_ISpeedTreeHost::RenderTreeImage.
+enum
+{
+  ZA3D_TREEIMAGE_OK = 0,
+  ZA3D_TREEIMAGE_NO_POST_EFFECTS = 1,  // the billboard passes need the post-effect chain
+  ZA3D_TREEIMAGE_CAPTURE_FAILED = 2,   // the render target could not be saved
+  ZA3D_TREEIMAGE_NO_RENDERER = 3
+};
+
 // Calls a tree makes upwards: tree events, effect reps, the drawing set-up
 // and statistics. Every member has a harmless default.
 class ZA3D_ISpeedTreeHost
@@ -142,12 +203,29 @@ public:
     return nullptr;
   }
   virtual void FadeOutRep(SY3D_Rep* aRep, float aTime, bool aDeleteFlag) {}
+  // Destroys a rep at once (a tree that goes takes its reps with it).
+  virtual void DestroyRep(SY3D_Rep* aRep) {}
   virtual void AddTreeWithEffectReps(ZA3D_SpeedTreeObject* aTree) {}
   // The camera handed to the kit (ZA3D_SpeedTree::SetCamera).
   virtual void SetCamera(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection) {}
   virtual void SetupLights(bool aFrondFlag) {}
   virtual void CountDraw(int aKind) {}
+  // The current view's sphere test: true when the sphere (world space) is
+  // not outside the view.
+  virtual bool IsSphereInView(const KC_Vector3f& aCentre, float aRadius) { return true; }
   virtual void PrintConsole(const char* aText) {}
+  virtual void DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall) {}
+  // The vertex shader's extra constants from aFirst (the rocked leaf table),
+  // with both bone matrices identity.
+  virtual void UploadLeafConstants(const KC_Vector4f* someConstants, int aFirst, int aCount) {}
+  // Draws the master's fronds, leaves and branches into the editor render
+  // target with aView and saves the target as a TGA file (ZA3D_TREEIMAGE_*).
+  virtual int RenderTreeImage(ZA3D_SpeedTreeObject& aMaster, const ZA3D_SpeedTreeImageView& aView, const char* aFile)
+  {
+    return ZA3D_TREEIMAGE_NO_RENDERER;
+  }
+  // The current view matrix (row vectors).
+  virtual KC_Matrix44 GetViewMatrix() { return KC_Matrix44::Identity(); }
 };
 
 // Manager state every tree reads; the manager owns the one record and
@@ -172,6 +250,11 @@ struct ZA3D_SpeedTreeShared
   KC_Vector3f myWindDirection = KC_Vector3f(1.0f, 0.0f, 0.0f);
   float myLodFactor = 1.0f;          // the graphics option mySpeedTreeLodFactor
   int myAlphaRef = 84;
+  // The renderer takes four unsigned bytes as a vertex element (blend indices).
+  bool myUByte4Flag = true;
+  KC_Vector3f myLeafColour = KC_Vector3f(1.0f, 1.0f, 1.0f);
+  KC_Vector3f myBacklightColour = KC_Vector3f(1.0f, 1.0f, 1.0f);
+  float myBacklightStrength = 0.0f;  // SpeedTreeBackLight
   // Console settings the trees read.
   bool myUseNewLodFlag = true;               // SpeedTreeDebugUseNewLod
   float myHeightOverGroundFactor = 0.0f;     // SpeedTreeDebugHeightOverGrounFactor
@@ -339,6 +422,16 @@ public:
   static bool CropToContent(KC_Image& anImage);
   // The side camera's look direction for a direction index 0..7.
   static KC_Vector3f GetSideViewDirection(int aDirectionIndex);
+  // The shadow camera along aSunDirection that holds the whole tree: false
+  // when 400 tries backing away do not fit it.
+  static bool FitShadowCamera(const KC_Vector3f& aSunDirection, const KC_Vector3f& aCentre, const KC_Vector3f& aFoot,
+                              float aHeight, float aRadius, ZA3D_SpeedTreeImageView& aView, float* aDistance);
+  // Writes the DDS file beside a billboard TGA (same name, ".dds"): the
+  // colour profile block-compresses with alpha, the normal-map profile keeps
+  // the normals uncompressed.
+  static bool ConvertBillboardToDDS(const char* aTgaFile, bool aNormalMapFlag);
+  // The eight side views side by side, direction 0 leftmost.
+  static KC_Image* MakeMultiImage(KC_Image* const* someImages, int aCount);
 
   // Identity.
   KC_String myFilename;
@@ -358,6 +451,8 @@ public:
   KC_Vector3f myLeafBoundsMax = KC_Vector3f(-1000.0f, -1000.0f, -1000.0f);
   KC_Vector3f myLeafCentre = KC_Vector3f(0.0f, 0.0f, 0.0f);
   bool myLeafBoundsFlag = false;  // the leaf box has been computed
+
+  bool myHasLeavesFlag = false;   // the kit's first leaf level has leaves
 
   // Size.
   float mySize = 0.0f;
@@ -436,6 +531,14 @@ public:
 
   // The kit object of the master (not owned), for refills.
   TK_Tree* myKit = nullptr;
+  // The master that owns this data (set by Load).
+  ZA3D_SpeedTreeObject* myMaster = nullptr;
+
+private:
+  void ReleaseBuffers();
+  ZA3D_SpeedTreeObject* GetMaster() const;
+  void PrepareMasterForImage(ZA3D_SpeedTreeObject& aMaster);
+  bool RefillIfNeeded(ZA3D_SpeedTreeObject* anObject);
 };
 
 class ZA3D_SpeedTreeObject
@@ -549,6 +652,7 @@ public:
   bool myTransformDirtyFlag = false;
 
 private:
+  void LoadMaterials(const ZA3D_SpeedTreeLoadDesc& aDesc);
   void WriteLightingColour(float aRed, float aGreen, float aBlue);
   void ApplyEvent(int anEvent);
   bool UpdateSquash(KC_Matrix44& aMatrix);
