@@ -8,6 +8,7 @@
 #include "kc_misc.h"
 #include "kc_stringutils.h"
 #include "kf_sdf.h"
+#include "kr_render.h"
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
 #include "kr_surfacetexturelist.h"
@@ -548,6 +549,9 @@ bool ZA3D_SpeedTreeForest::Load(const Zek* aForestRecord, const char* aComposite
 
 bool ZA3D_SpeedTreeForest::CreateRenderResources(const char* aCompositeMap)
 {
+  // Surfaces need a renderer; a run without one keeps the names only.
+  if (!KR_Render::GetInstance())
+    return true;
   KR_SurfaceTextureList locLists[2];
   locLists[0].SetTextureName(aCompositeMap);
   locLists[1].SetTextureName(locFlatNormalmap);

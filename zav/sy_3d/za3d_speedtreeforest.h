@@ -22,6 +22,7 @@ class KR_Texture;
 class KT_Job;
 class SY3D_Rep;
 class SYCO_MissionInfo;
+class VelmType;
 class Zek;
 struct ZA3D_SpeedTreeDocumentForest;
 struct ZA3D_SpeedTreeDocumentType;
@@ -155,6 +156,14 @@ public:
   static ZA3D_SpeedTree* GetInstance() { return ourInstance; }
   bool Init();
   bool ClearForests();
+  // The world's map load: creates the manager when needed, resets its
+  // per-map state and, unless there is no file or speed trees are off,
+  // reads the map's tree lighting and loads the forests of aForestFile.
+  // False only when the manager cannot be created.
+  static bool InitAndLoad(const char* aForestFile, const SYCO_MissionInfo* aMission, bool aVeryLowQuality,
+                          bool aNoSpeedTreesFlag);
+  // The map's tree lighting from exactly one source (za3d_speedtreeforest_lighting.h).
+  void SetOverridesFromVelmOrZek(VelmType* aVelmEnvironment, const Zek* aZekEnvironment);
 
   // ---- Frame (za3d_speedtreeforest_update.cpp) ----------------------------------------
   // The per-view step on the main thread; the forest update follows.
@@ -346,9 +355,24 @@ private:
     float myTime;
     bool myDeleteFlag;
   };
+  struct QueuedEffect
+  {
+    ZA3D_SpeedTreeObject* myTree = nullptr;
+    KC_String myName;
+    KC_Vector3f myPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    KC_Vector3f myDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
+  };
+  void AttachQueuedEffect(const QueuedEffect& anEffect);
   KT_Mutex myQueueMutex;
   bool myInForestUpdate;
   KC_GrowingArray<QueuedFade> myQueuedFades;
+  KC_GrowingArray<QueuedEffect> myQueuedEffects;
+
+public:
+  // The tree the forest update is at (the one that asks for effects).
+  ZA3D_SpeedTreeObject* myUpdatingTree;
+
+private:
 
   static ZA3D_SpeedTree* ourInstance;
 };

@@ -5,6 +5,7 @@
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "syco_missioninfo.h"
 #include "za3d_speedtreeforest_document.h"
 #include "zek.h"
 
@@ -112,4 +113,46 @@ bool ZA3D_SpeedTree::Editors_RenderSetBillboardsAndSavePackageFile(const char* a
            "available in this build",
            aTreeSetFile ? aTreeSetFile : "", aSetName ? aSetName : "");
   return false;
+}
+
+bool ZA3D_SpeedTree::InitAndLoad(const char* aForestFile, const SYCO_MissionInfo* aMission, bool aVeryLowQuality,
+                                 bool aNoSpeedTreesFlag)
+{
+  if (!ourInstance && !Create())
+  {
+    KC_ERROR("TECHTEAM: ZA3D_SpeedTree::Create() failed!");
+    return false;
+  }
+  ZA3D_SpeedTree& t = *ourInstance;
+  t.myVeryLowQuality = aVeryLowQuality;
+  t.ClearLightingOverrides();
+  ResetMemoryStats();
+  ourMissionInfo = aMission;
+  if (!aForestFile || !aForestFile[0] || aNoSpeedTreesFlag)
+    return true;
+  t.SetOverridesFromVelmOrZek(nullptr, aMission ? aMission->GetEnvironment() : nullptr);
+  std::unique_ptr<Zek> locDocument(Zek::Create(aForestFile, false));
+  if (!locDocument)
+  {
+    KC_ERROR("REZUVID: %s missing!", aForestFile);
+    return true;
+  }
+  const Zek* locList = locDocument->GetMember("mySpeedTreeForests", 2);
+  const int locCount = locList ? locList->GetNumMembers() : 0;
+  for (int i = 0; i < locCount; ++i)
+  {
+    const Zek* r = locList->GetMember(unsigned(i));
+    if (!r)
+      continue;
+    if (!t.LoadForest(r, r->GetMemberValue("myCompositeMap", 2), r->GetMemberValue("myCompositeNormalmap", 2),
+                      r->GetMemberValue("myCompositeShadowmap", 2), false, nullptr))
+      KC_ERROR("REZUVID: forest %d of %s could not be loaded", i, aForestFile);
+  }
+  return true;
+}
+
+void ZA3D_SpeedTree::SetOverridesFromVelmOrZek(VelmType* aVelmEnvironment, const Zek* aZekEnvironment)
+{
+  ZA3D_SpeedTreeLightingOverrides::Read(aVelmEnvironment, aZekEnvironment, myLightingOverrides);
+  FillShared();
 }

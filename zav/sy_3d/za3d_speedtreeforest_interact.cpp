@@ -226,8 +226,6 @@ bool ZA3D_SpeedTree::ComputePushOver(ZA3D_SpeedTreeObject* aTree, float aHeading
   locAxis = locAxisLength > 0.0f ? KC_Vector3f(locAxis.x / locAxisLength, 0.0f, locAxis.z / locAxisLength)
                                  : KC_Vector3f(1.0f, 0.0f, 0.0f);
   aTree->StartFall(locAxis, aTree->myPushStartTime, aTree->myPushTotalTime);
-  if (aTree->myFallRotation)
-    aTree->myFallRotation->myEndAngle = std::acos(f.y < -1.0f ? -1.0f : (f.y > 1.0f ? 1.0f : f.y));
   return true;
 }
 
@@ -417,7 +415,6 @@ ZA3D_SpeedTreeObject* ZA3D_SpeedTree::AddTree(const char* aTypeName, float anX, 
         }
         else
           locNew->SetPosition(ZA3D_SPEEDTREE_PARK_POSITION, 0.0f, ZA3D_SPEEDTREE_PARK_POSITION, &locZero);
-        ++locData.myNumObjects;
       }
       // The following types' blocks move up.
       for (int k = locEnd; k < locForest.myTrees.Count(); ++k)
@@ -522,9 +519,25 @@ void ZA3D_SpeedTree::ApplyTreeEvent(ZA3D_SpeedTreeObject& aTree, int anEvent)
 SY3D_Rep* ZA3D_SpeedTree::CreateEffect(const char* aName, const KC_Vector3f& aPosition,
                                        const KC_Vector3f& aDirection)
 {
-  if (!ourEffectSpawner || !aName || !aName[0])
+  if (!aName || !aName[0])
     return nullptr;
-  return ourEffectSpawner(aName, aPosition, aDirection);
+  {
+    KT_MutexLock locLock(myQueueMutex);
+    // While the forests update (perhaps on a worker) the main thread may be
+    // adding and removing reps: the effect is made after the update, the
+    // same way whether the update ran as a job or not.
+    if (myInForestUpdate)
+    {
+      QueuedEffect locEffect;
+      locEffect.myTree = myUpdatingTree;
+      locEffect.myName = aName;
+      locEffect.myPosition = aPosition;
+      locEffect.myDirection = aDirection;
+      myQueuedEffects.Add(locEffect);
+      return nullptr;
+    }
+  }
+  return ourEffectSpawner ? ourEffectSpawner(aName, aPosition, aDirection) : nullptr;
 }
 
 void ZA3D_SpeedTree::FadeOutRep(SY3D_Rep* aRep, float aTime, bool aDeleteFlag)
@@ -547,15 +560,62 @@ void ZA3D_SpeedTree::FadeOutRep(SY3D_Rep* aRep, float aTime, bool aDeleteFlag)
 void ZA3D_SpeedTree::ApplyQueuedEffects()
 {
   KC_GrowingArray<QueuedFade> locFades(8, 32);
+  KC_GrowingArray<QueuedEffect> locEffects(8, 32);
   {
     KT_MutexLock locLock(myQueueMutex);
     for (int i = 0; i < myQueuedFades.Count(); ++i)
       locFades.Add(myQueuedFades[i]);
     myQueuedFades.RemoveAll();
+    for (int i = 0; i < myQueuedEffects.Count(); ++i)
+      locEffects.Add(myQueuedEffects[i]);
+    myQueuedEffects.RemoveAll();
   }
   for (int i = 0; i < locFades.Count(); ++i)
     if (ourRepFader)
       ourRepFader(locFades[i].myRep, locFades[i].myTime, locFades[i].myDeleteFlag);
+  for (int i = 0; i < locEffects.Count(); ++i)
+    AttachQueuedEffect(locEffects[i]);
+}
+
+void ZA3D_SpeedTree::AttachQueuedEffect(const QueuedEffect& anEffect)
+{
+  ZA3D_SpeedTreeObject* t = anEffect.myTree;
+  ZA3D_SpeedTreeTemplateData* d = t ? t->GetTemplateData() : nullptr;
+  if (!d || !FindForest(t))
+    return;
+  // The effects a tree makes while it updates: its fall and its birds.
+  int locSlot;
+  float locFadeTime;
+  const bool locBirds = d->myBirdFilename == anEffect.myName;
+  if (d->myPushOverModel == anEffect.myName)
+  {
+    locSlot = ZA3D_SpeedTreeEffectReps::GetSlot(ZA3D_TREEREP_FALL);
+    locFadeTime = 3.0f;
+  }
+  else if (locBirds)
+  {
+    locSlot = ZA3D_SpeedTreeEffectReps::GetSlot(ZA3D_TREEREP_BIRD);
+    locFadeTime = d->myBirdFadeTime;
+  }
+  else
+    return;
+  if (t->myEffectReps && t->myEffectReps->myReps[locSlot])
+    return;
+  SY3D_Rep* locRep = ourEffectSpawner
+                         ? ourEffectSpawner(anEffect.myName, anEffect.myPosition, anEffect.myDirection)
+                         : nullptr;
+  if (!locRep)
+    return;
+  if (!t->myEffectReps)
+    t->myEffectReps = new ZA3D_SpeedTreeEffectReps();
+  FadeOutRep(locRep, locFadeTime, true);
+  AddTreeWithEffectReps(t);
+  t->myEffectReps->myReps[locSlot] = locRep;
+  if (locBirds)
+  {
+    ApplyTreeEvent(*t, ZAVO_SpeedTree::EVENT_BIRDS_GONE);
+    ZA3D_SpeedTreeShared::Get().myLastBirdTime = KI_Time::ourCurrentTime;
+  }
 }
 
 void ZA3D_SpeedTree::AddTreeWithEffectReps(ZA3D_SpeedTreeObject* aTree)

@@ -4,7 +4,6 @@
 #include "za3d_speedtreeforest.h"
 
 #include "kc_assert.h"
-#include "kc_ddssaver.h"
 #include "kc_debug.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
@@ -425,12 +424,6 @@ bool ZA3D_SpeedTree::CalcGroundColorAndGlobalShadows(const char* aGroundTextureP
 
 bool ZA3D_SpeedTree::ConvertBillboardToDDS(const char* anImagePath, int aKind)
 {
-  if (!anImagePath || strlen(anImagePath) < 4)
-    return false;
-  KC_String locOut(anImagePath, int(strlen(anImagePath)) - 4);
-  locOut += ".dds";
-  // Two profiles: colour billboards keep their cut-out alpha in DXT5; normal
-  // maps stay uncompressed, so that block artefacts do not bend the normals.
-  const char* locOptions = (aKind == 0 || aKind == 2) ? "-32 dxt5" : "-32 u8888";
-  return KC_DDSSaver::Convert(anImagePath, locOut, &locOptions);
+  // Kinds 0 and 2 are colour images, the others normal maps.
+  return ZA3D_SpeedTreeTemplateData::ConvertBillboardToDDS(anImagePath, aKind != 0 && aKind != 2);
 }

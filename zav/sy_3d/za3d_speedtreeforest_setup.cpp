@@ -61,7 +61,8 @@ ZA3D_SpeedTree::ZA3D_SpeedTree()
     myLeafMipmapLodBias(0.0f), myOverbrightModifier(0.75f), myAlphaRef(84.0f), myNonAdditiveShadows(false),
     myAmbientColour(0.0f, 0.0f, 0.0f), myLeafAmbientColour(0.0f, 0.0f, 0.0f), myShadowColour(0.0f, 0.0f, 0.0f),
     mySunColour(1.0f, 1.0f, 1.0f), myPackedAmbient(0), myPackedLeafAmbient(0), myOverbright(1.0f),
-    myShadowStrength(0.0f), myInForestUpdate(false), myQueuedFades(8, 32)
+    myShadowStrength(0.0f), myInForestUpdate(false), myQueuedFades(8, 32), myQueuedEffects(8, 32),
+    myUpdatingTree(nullptr)
 {
   myLightingOverrides.Clear();
   myLightBasis = KC_Matrix44::Identity();

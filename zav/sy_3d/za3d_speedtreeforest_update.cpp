@@ -276,6 +276,7 @@ void ZA3D_SpeedTree::UpdateForests()
 {
   for (int i = 0; i < myForests.Count(); ++i)
     myForests[i]->Update();
+  myUpdatingTree = nullptr;
 }
 
 namespace
@@ -351,6 +352,8 @@ void ZA3D_SpeedTreeForest::Update()
       continue;
     }
     f &= ~ZA3D_TREEFRAME_UPDATED;
+    if (locTrees)
+      locTrees->myUpdatingTree = locTree;
     locTree->MarkVisible();
     const bool locVisible = locTree->UpdateVisibility();
     if (locVisible || !locTree->myInstanceFlag)

@@ -5,6 +5,9 @@ positions are "%f" with trailing "00" pairs cut one character at a time, an
 empty text is "<empty>", an empty composite map is a pair of double quotes and
 a value with a blank is quoted. Two tree types with three instances each; the
 second type's instances are numbered after its master (a gap in "myPos%d").
+The values are those a forest of trunk-only models gives back when it is
+loaded and saved again: sizes equal to the models' heights, no LOD
+overrides, masters of seed 0.
 
 usage: speedtree_forest_golden.py out.velm
 """
@@ -80,19 +83,19 @@ def tree_type(lines, t):
 
 def main():
     types = [
-        dict(index=0, file="speedtrees/oak/oak.spt", branch="speedtrees/oak/oakbark.tga", size=1.0,
-             variance=0.1, near=100.0, far=500.0, burn="speedtrees/effects/burn.krb",
+        dict(index=0, file="speedtrees/oak/oak.spt", branch="speedtrees/oak/oakbark.tga", size=12.5,
+             variance=0.1, near=0.0, far=0.0, burn="speedtrees/effects/burn.krb",
              push="speedtrees/effects/push.krb", explode="speedtrees/effects/explode.krb",
              bird=("speedtrees/effects/birds.krb", 20.0, 0.75, 12.0), shadow="",
              bb=["speedtrees/set/billboards/oak_bbside.dds", "speedtrees/set/billboards/oak_bbside_multi.dds",
                  "speedtrees/set/billboards/oak_bbside_n.dds", "speedtrees/set/billboards/oak_bbside_n_multi.dds",
                  "speedtrees/set/billboards/oak_bbtop.dds", "speedtrees/set/billboards/oak_bbtop_n.dds"],
              height=12.5, options="windfactor=0.5",
-             position=(12.5, 3.0, 0.75, 0xFFFF, 0.0, 0x808080, 11),
+             position=(12.5, 3.0, 0.75, 0xFFFF, 0.0, 0x808080, 0),
              instances=[(1, (100.0, 4.0, 200.0, 0x80FF, 1.570796, 0x102030, 1234)),
                         (2, (12.345678, 3.5, -5.5, 0x4020, 3.141593, 0xFFFFFF, 32767)),
                         (3, (0.0, 0.0, 1536.0, 0, 0.5, 0, 1))]),
-        dict(index=4, file="speedtrees/pine tree/pine.spt", branch="speedtrees/pine/pinebark.tga", size=1.5,
+        dict(index=4, file="speedtrees/pine tree/pine.spt", branch="speedtrees/pine/pinebark.tga", size=3.0,
              variance=0.0, near=0.0, far=0.0, burn="", push="", explode="", bird=("", 20.0, 0.75, 12.0),
              shadow="treeshadows/treeshadow_pine.tga", bb=["", "", "", "", "", ""], height=3.0, options="",
              position=(-12356.679, 0.0, -12356.679, 0xFFFF, 0.0, 0xFFFFFF, 0),
