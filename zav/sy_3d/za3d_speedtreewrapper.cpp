@@ -27,6 +27,8 @@ namespace
   uint32_t locPackColour(float anAlpha, float aRed, float aGreen, float aBlue)
   {
     auto locByte = [](float aValue) -> uint32_t {
+      if (!(aValue > 0.0f))
+        return 0;
       float locScaled = locClamp(aValue, 0.0f, 1.0f) * 255.0f;
       return (uint32_t)locScaled;
     };
@@ -94,6 +96,8 @@ bool ZA3D_SpeedTreeEffectReps::IsEmpty() const
 
 ZA3D_SpeedTreeTemplateData::ZA3D_SpeedTreeTemplateData()
 {
+  for (KC_GrowingArray<uint16_t>& locIndices : myFrondIndexData)
+    locIndices.Init(64, 1024);
   ZA3D_SpeedTreeShared::Get().myRamBytes += (int64_t)sizeof(*this);
 }
 
@@ -127,8 +131,6 @@ ZA3D_SpeedTreeObject::~ZA3D_SpeedTreeObject()
   ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
   if (!myInstanceFlag)
     delete myTemplateData;
-  else if (myTemplateData && myTemplateData->myNumObjects > 0)
-    --myTemplateData->myNumObjects;
   delete mySpeedTree;
   delete myFallRotation;
   if (myEffectReps)
@@ -151,6 +153,7 @@ static bool locReadModelFile(const char* aName, KC_GrowingArray<uint8_t>& someBy
   if (!locFile.Open(aName, KF_File::OPEN_READ))
     return false;
   const uint32_t locSize = locFile.GetSize();
+  someBytes.Reinit((int)locSize + 1, 4096);
   someBytes.SetCount((int)locSize);
   bool locOk = locSize == 0 || locFile.Read(someBytes.GetBuffer(), locSize);
   locFile.Close();
@@ -292,7 +295,8 @@ bool ZA3D_SpeedTreeObject::Load(const ZA3D_SpeedTreeLoadDesc& aDesc)
   const float locAllBits = std::bit_cast<float>(0xFFFFFFFFu);
   const KC_Vector4f locUnset(locAllBits, locAllBits, locAllBits, locAllBits);
   locData.myLeafCornerTable.RemoveAll();
-  locData.myLeafCornerTable.Add(locUnset, locFloats / 4);
+  if (locFloats >= 4)
+    locData.myLeafCornerTable.Add(locUnset, locFloats / 4);
   locData.myRockedLeafTable.RemoveAll();
   locData.myRockedLeafTable.Add(locUnset, locFloats / 4 + 1);
   ZA3D_SpeedTreeShared::Get().myRamBytes += (int64_t)(locFloats / 2 + 1) * (int64_t)sizeof(KC_Vector4f);
@@ -495,6 +499,8 @@ void ZA3D_SpeedTreeObject::GetGeometryPoints(KC_GrowingArray<KC_Vector3f>& someP
                                              bool aBranchesFlag, bool aFrondsFlag, bool aLeavesFlag) const
 {
   somePoints.RemoveAll();
+  if (somePoints.GetIncreaseSize() <= 0)
+    somePoints.Reinit(256, 1024);
   if (!mySpeedTree)
     return;
   TK_Geometry locGeometry;

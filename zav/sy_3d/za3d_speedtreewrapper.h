@@ -104,8 +104,8 @@ public:
 // The one tree cell every tree shares: its sources, visibility and camera distance.
 struct ZA3D_SpeedTreeWorldCell
 {
-  KC_GrowingArray<ZA3D_ISpeedTreeForceSource*> myWindSources;
-  KC_GrowingArray<ZA3D_ISpeedTreeForceSource*> myPushSources;
+  KC_GrowingArray<ZA3D_ISpeedTreeForceSource*> myWindSources = KC_GrowingArray<ZA3D_ISpeedTreeForceSource*>(8, 8);
+  KC_GrowingArray<ZA3D_ISpeedTreeForceSource*> myPushSources = KC_GrowingArray<ZA3D_ISpeedTreeForceSource*>(8, 8);
   bool myVisibleFlag = true;
   float myCameraDistance = 0.0f;
 };
@@ -336,7 +336,8 @@ enum
 {
   ZA3D_TREE_BRANCH_VERTEX_SIZE = 52,
   ZA3D_TREE_LEAF_VERTEX_SIZE = 56,
-  ZA3D_TREE_BILLBOARD_VERTEX_SIZE = 28
+  ZA3D_TREE_BILLBOARD_VERTEX_SIZE = 28,
+  ZA3D_TREE_MAX_FROND_LEVELS = 4
 };
 
 // One billboard vertex of FillBillboardVertices (28 bytes).
@@ -502,32 +503,32 @@ public:
   bool myBuffersCreatedFlag = false;
   int myNumBranchVertices = 0;
   int myNumBranchLevels = 0;
-  KC_GrowingArray<int> myBranchStripLengths;
+  KC_GrowingArray<int> myBranchStripLengths = KC_GrowingArray<int>(4, 4);
   int myNumFrondVertices = 0;
   int myNumFrondLevels = 0;
-  KC_GrowingArray<int> myFrondStripLengths;
+  KC_GrowingArray<int> myFrondStripLengths = KC_GrowingArray<int>(4, 4);
   int myLeafNumLODs = 0;
   int myNumLeaves = 0;
   ZA3D_SpeedTreeLeafRange myLeafRanges[4];
-  KC_GrowingArray<uint8_t> myBranchVertexData;
-  KC_GrowingArray<uint16_t> myBranchIndexData;
-  KC_GrowingArray<uint8_t> myFrondVertexData;
-  KC_GrowingArray<KC_GrowingArray<uint16_t>> myFrondIndexData;  // one per frond level
-  KC_GrowingArray<uint8_t> myLeafVertexData;
-  KC_GrowingArray<uint16_t> myLeafIndexData;
+  KC_GrowingArray<uint8_t> myBranchVertexData = KC_GrowingArray<uint8_t>(64, 4096);
+  KC_GrowingArray<uint16_t> myBranchIndexData = KC_GrowingArray<uint16_t>(64, 1024);
+  KC_GrowingArray<uint8_t> myFrondVertexData = KC_GrowingArray<uint8_t>(64, 4096);
+  KC_GrowingArray<uint16_t> myFrondIndexData[ZA3D_TREE_MAX_FROND_LEVELS];  // one per frond level
+  KC_GrowingArray<uint8_t> myLeafVertexData = KC_GrowingArray<uint8_t>(64, 4096);
+  KC_GrowingArray<uint16_t> myLeafIndexData = KC_GrowingArray<uint16_t>(64, 1024);
   KR_VertexBuffer* myBranchVertexBuffer = nullptr;
   KR_IndexBuffer* myBranchIndexBuffer = nullptr;
   KR_VertexBuffer* myFrondVertexBuffer = nullptr;
-  KC_GrowingArray<KR_IndexBuffer*> myFrondIndexBuffers;
+  KC_GrowingArray<KR_IndexBuffer*> myFrondIndexBuffers = KC_GrowingArray<KR_IndexBuffer*>(2, 2);
   KR_VertexBuffer* myLeafVertexBuffer = nullptr;
   KR_IndexBuffer* myLeafIndexBuffer = nullptr;
-  KC_GrowingArray<KC_Vector4f> myLeafCornerTable;
-  KC_GrowingArray<KC_Vector4f> myRockedLeafTable;  // entry 0: the tree centre in view space
+  KC_GrowingArray<KC_Vector4f> myLeafCornerTable = KC_GrowingArray<KC_Vector4f>(32, 32);
+  KC_GrowingArray<KC_Vector4f> myRockedLeafTable = KC_GrowingArray<KC_Vector4f>(33, 32);  // entry 0: the tree centre in view space
   bool myLeavesRockedFlag = false;
 
   // LOD tables.
-  KC_GrowingArray<ZA3D_SpeedTreeLodEntry> myBranchLodTable;
-  KC_GrowingArray<ZA3D_SpeedTreeLodEntry> myLeafLodTable;
+  KC_GrowingArray<ZA3D_SpeedTreeLodEntry> myBranchLodTable = KC_GrowingArray<ZA3D_SpeedTreeLodEntry>(4, 4);
+  KC_GrowingArray<ZA3D_SpeedTreeLodEntry> myLeafLodTable = KC_GrowingArray<ZA3D_SpeedTreeLodEntry>(4, 4);
 
   // The kit object of the master (not owned), for refills.
   TK_Tree* myKit = nullptr;

@@ -57,6 +57,9 @@ namespace
 
   uint32_t locByte(float aValue)
   {
+    // NaN and negatives give 0.
+    if (!(aValue > 0.0f))
+      return 0;
     float locScaled = (aValue < 0.0f ? 0.0f : aValue > 1.0f ? 1.0f : aValue) * 255.0f;
     return (uint32_t)locScaled;
   }
@@ -151,7 +154,9 @@ namespace
   {
     someLengths.RemoveAll();
     aLevels = 0;
-    const int locKitLevels = aFrondFlag ? aKit->GetNumFrondLodLevels() : aKit->GetNumBranchLodLevels();
+    int locKitLevels = aFrondFlag ? aKit->GetNumFrondLodLevels() : aKit->GetNumBranchLodLevels();
+    if (aFrondFlag && locKitLevels > ZA3D_TREE_MAX_FROND_LEVELS)
+      locKitLevels = ZA3D_TREE_MAX_FROND_LEVELS;
     for (int i = 0; i < locKitLevels; ++i)
     {
       TK_Geometry locGeometry;
@@ -328,14 +333,12 @@ bool ZA3D_SpeedTreeTemplateData::UpdateGPUBuffersForTreeType(TK_Tree* aKit)
   }
   if (myNumFrondVertices > 1)
   {
-    myFrondIndexData.RemoveAll();
     for (int i = 0; i < myNumFrondLevels; ++i)
     {
       TK_Geometry locGeometry;
       aKit->GetGeometry(locGeometry, TK_PART_FRONDS, -1, i);
-      KC_GrowingArray<uint16_t> locIndices;
-      locIndices.Add(locGeometry.myFronds.myStrip, myFrondStripLengths[i]);
-      myFrondIndexData.Add(locIndices);
+      myFrondIndexData[i].RemoveAll();
+      myFrondIndexData[i].Add(locGeometry.myFronds.myStrip, myFrondStripLengths[i]);
       if (i < myFrondIndexBuffers.Count() && !locUploadIndices(myFrondIndexBuffers[i], myFrondIndexData[i]))
         return false;
     }
@@ -366,6 +369,8 @@ static void locWriteStripVertices(const ZA3D_SpeedTreeTemplateData& aData, const
                                   KC_GrowingArray<uint8_t>& someBytes)
 {
   someBytes.RemoveAll();
+  if (aPart.myVertexCount <= 0)
+    return;
   someBytes.Add((uint8_t)0, aPart.myVertexCount * ZA3D_TREE_BRANCH_VERTEX_SIZE);
   for (int i = 0; i < aPart.myVertexCount; ++i)
   {
@@ -422,8 +427,10 @@ void ZA3D_SpeedTreeTemplateData::UpdateLeavesForTreeType(TK_Tree* aKit)
   const float* locSizes = aKit->GetLeafLodSizeAdjustments();
   const int locClusters = myLeafCornerTable.Count() / 4;
   myLeafVertexData.RemoveAll();
-  myLeafVertexData.Add((uint8_t)0, myNumLeaves * 4 * ZA3D_TREE_LEAF_VERTEX_SIZE);
   myLeafIndexData.RemoveAll();
+  if (myNumLeaves <= 0)
+    return;
+  myLeafVertexData.Add((uint8_t)0, myNumLeaves * 4 * ZA3D_TREE_LEAF_VERTEX_SIZE);
   int locLeaf = 0;
   for (int j = 0; j < myLeafNumLODs && j < 4; ++j)
   {
