@@ -6,8 +6,8 @@ empty text is "<empty>", an empty composite map is a pair of double quotes and
 a value with a blank is quoted. Two tree types with three instances each; the
 second type's instances are numbered after its master (a gap in "myPos%d").
 The values are those a forest of trunk-only models gives back when it is
-loaded and saved again: sizes equal to the models' heights, no LOD
-overrides, masters of seed 0.
+loaded and saved again: sizes equal to the models' heights, tree heights of
+the trunks (0.85 of the size), no LOD overrides, masters of seed 0.
 
 usage: speedtree_forest_golden.py out.velm
 """
@@ -90,14 +90,14 @@ def main():
              bb=["speedtrees/set/billboards/oak_bbside.dds", "speedtrees/set/billboards/oak_bbside_multi.dds",
                  "speedtrees/set/billboards/oak_bbside_n.dds", "speedtrees/set/billboards/oak_bbside_n_multi.dds",
                  "speedtrees/set/billboards/oak_bbtop.dds", "speedtrees/set/billboards/oak_bbtop_n.dds"],
-             height=12.5, options="windfactor=0.5",
+             height=10.625, options="windfactor=0.5",
              position=(12.5, 3.0, 0.75, 0xFFFF, 0.0, 0x808080, 0),
              instances=[(1, (100.0, 4.0, 200.0, 0x80FF, 1.570796, 0x102030, 1234)),
                         (2, (12.345678, 3.5, -5.5, 0x4020, 3.141593, 0xFFFFFF, 32767)),
                         (3, (0.0, 0.0, 1536.0, 0, 0.5, 0, 1))]),
         dict(index=4, file="speedtrees/pine tree/pine.spt", branch="speedtrees/pine/pinebark.tga", size=3.0,
              variance=0.0, near=0.0, far=0.0, burn="", push="", explode="", bird=("", 20.0, 0.75, 12.0),
-             shadow="treeshadows/treeshadow_pine.tga", bb=["", "", "", "", "", ""], height=3.0, options="",
+             shadow="treeshadows/treeshadow_pine.tga", bb=["", "", "", "", "", ""], height=2.55, options="",
              position=(-12356.679, 0.0, -12356.679, 0xFFFF, 0.0, 0xFFFFFF, 0),
              instances=[(5, (300.25, 10.125, 400.0, 0xFFFF, 6.0, 0xABCDEF, 2)),
                         (6, (301.0, 10.0, 401.0, 0x7F7F, 0.25, 0x010203, 3)),

@@ -13,11 +13,13 @@
 #include "zavo_speedtree.h"
 #include "zek.h"
 
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
@@ -35,17 +37,19 @@ namespace
   void locWrite(const std::string& aPath, const std::string& aText)
   {
     const size_t locSlash = aPath.rfind('/');
+    // Written past the file layer, as another program would.
     if (locSlash != std::string::npos)
-      KF_File::CreatePath((aPath.substr(0, locSlash + 1)).c_str());
+      std::filesystem::create_directories(aPath.substr(0, locSlash));
     std::ofstream(aPath, std::ios::binary) << aText;
   }
 
-  // A trunk-only model: its box is as tall as the model's height.
+  // A trunk-only model: loaded at its own height as the size, its box is as
+  // tall as its trunk, 0.85 of the height.
   std::string locTrunk(float aHeight)
   {
     char locText[256];
     snprintf(locText, sizeof(locText),
-             "ztree 1\nheight %g\nheight_variance 0\nbranch_levels 0\nfronds 0\nleaves 0\nleaf_lods 1\n",
+             "ztree 1\nheight %.9g\nheight_variance 0\nbranch_levels 0\nfronds 0\nleaves 0\nleaf_lods 1\n",
              double(aHeight));
     return locText;
   }
@@ -60,10 +64,15 @@ namespace
     void SetUp() override
     {
       ASSERT_NE(nullptr, getcwd(mySavedDir, sizeof(mySavedDir)));
-      ASSERT_EQ(0, chdir(myDir.Path().c_str()));
+      myGolden = ZavReadFile(locSource("zav/sy_3d/data/speedtree/forest_golden.velm"));
+      ASSERT_FALSE(myGolden.empty());
       for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
-        locWrite(std::string("velm/") + locName,
-                 ZavReadFile(locSource(std::string("../zav/sy_3d/data/velm/") + locName)));
+      {
+        const std::string locTypes = ZavReadFile(locSource(std::string("../zav/sy_3d/data/velm/") + locName));
+        ASSERT_FALSE(locTypes.empty()) << locName;
+        locWrite(myDir.File(std::string("velm/") + locName), locTypes);
+      }
+      ASSERT_EQ(0, chdir(myDir.Path().c_str()));
       locWrite("speedtrees/oak/oak.spt", locTrunk(12.5f));
       locWrite("speedtrees/pine tree/pine.spt", locTrunk(3.0f));
       KI_Time::ourCurrentTime = 10.0f;
@@ -80,22 +89,30 @@ namespace
     // Compiles aName.velm and loads every forest of it.
     bool LoadDocument(const std::string& aName, const std::string& aText)
     {
+      ZavDebugCapture locCapture;
       locWrite(aName + ".velm", aText);
-      if (!VelmToZek::GetInstance().Priv_ConvertVelmToZek((aName + ".velm").c_str(), (aName + ".zek").c_str()))
-        return false;
-      return ZA3D_SpeedTree::InitAndLoad((aName + ".zek").c_str(), nullptr, false, false) &&
-             Trees().myForests.Count() > 0;
+      const bool locOk =
+          VelmToZek::GetInstance().Priv_ConvertVelmToZek((aName + ".velm").c_str(), (aName + ".zek").c_str()) &&
+          ZA3D_SpeedTree::InitAndLoad((aName + ".zek").c_str(), nullptr, false, false) &&
+          Trees().myForests.Count() > 0;
+      if (!locOk)
+        for (const std::string& locLine : locCapture.Errors())
+          ADD_FAILURE() << locLine;
+      return locOk;
     }
 
-    std::string Golden() const { return ZavReadFile(locSource("zav/sy_3d/data/speedtree/forest_golden.velm")); }
+    std::string Golden() const { return myGolden; }
+    std::string myGolden;
   };
 
   // One tree record of a map forest with its instances (x positions).
   std::string locTypeRecord(const std::string& aFile, float aSize, const std::string& someOptions,
                             const std::vector<float>& someXs, const std::string& anEffects = "")
   {
+    char locSize[32];
+    snprintf(locSize, sizeof(locSize), "%.9g", double(aSize));
     std::string t = "\t\t\tSpeedTree t\n\t\t\t{\n\t\t\t\tmyFilename \"" + aFile + "\"\n\t\t\t\tmySize " +
-                    std::to_string(aSize) + "\n" + anEffects;
+                    locSize + "\n" + anEffects;
     if (!someOptions.empty())
       t += "\t\t\t\tmySpecialOptions \"" + someOptions + "\"\n";
     t += "\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX 100\n\t\t\t\t\tmyZ 100\n\t\t\t\t}\n";
@@ -128,7 +145,7 @@ TEST_F(Forests, GoldenForestLoadsAndSavesByteForByte)
   EXPECT_EQ(4, f.myTrees[0]->GetTemplateData()->myNextTemplateIndex);
   EXPECT_EQ(-1, f.myTrees[4]->GetTemplateData()->myNextTemplateIndex);
   EXPECT_EQ(4, f.myTrees[0]->GetTemplateData()->myNumObjects);
-  EXPECT_FLOAT_EQ(12.5f, f.myTrees[0]->GetHeight(false));
+  EXPECT_FLOAT_EQ(10.625f, f.myTrees[0]->GetHeight(false));
   ASSERT_TRUE(Trees().Editors_SaveToForest("maps/m/saved", "", nullptr));
   const std::string locSaved = ZavReadFile(myDir.File("maps/m/saved.velm"));
   EXPECT_TRUE(locSaved == Golden()) << locSaved;
@@ -180,6 +197,7 @@ TEST_F(Forests, TreeFlagsFromHeightsOptionsAndEffects)
 {
   struct Row
   {
+    float mySize;  // the model sizes whose trunks are 4.9, 5, 35 and 35.01 tall
     float myHeight;
     const char* myOptions;
     bool myEffects;
@@ -187,13 +205,13 @@ TEST_F(Forests, TreeFlagsFromHeightsOptionsAndEffects)
   };
   const Row locRows[] = {
       // Below 5 without effect models: 0x10E less the burn and bird bits.
-      {4.9f, "", false, 0x006},
-      {4.9f, "", true, 0x10E},
-      {4.9f, "ForcePushOver", true, 0x31C},
-      {5.0f, "", true, 0x31C},
-      {35.0f, "", true, 0x31C},
-      {35.01f, "", true, 0x131C},
-      {35.01f, "nobillboards", false, 0x3214},
+      {5.76470566f, 4.9f, "", false, 0x006},
+      {5.76470566f, 4.9f, "", true, 0x10E},
+      {5.76470566f, 4.9f, "ForcePushOver", true, 0x31C},
+      {5.88235283f, 5.0f, "", true, 0x31C},
+      {41.1764679f, 35.0f, "", true, 0x31C},
+      {41.1882324f, 35.01f, "", true, 0x131C},
+      {41.1882324f, 35.01f, "nobillboards", false, 0x3214},
   };
   const std::string locEffects =
       "\t\t\t\tmyBurnModel \"fx/burn.krb\"\n\t\t\t\tmyPushOverModel \"fx/push.krb\"\n\t\t\t\tmyExplodeModel "
@@ -202,14 +220,15 @@ TEST_F(Forests, TreeFlagsFromHeightsOptionsAndEffects)
   for (const Row& r : locRows)
   {
     const std::string locModel = "speedtrees/h" + std::to_string(n++) + ".spt";
-    locWrite(locModel, locTrunk(r.myHeight));
+    locWrite(locModel, locTrunk(r.mySize));
     ZA3D_SpeedTree::Destroy();
     ASSERT_TRUE(ZA3D_SpeedTree::Create());
     ASSERT_TRUE(LoadDocument("flags" + std::to_string(n),
-                             locForestText(locTypeRecord(locModel, r.myHeight, r.myOptions, {200.0f},
+                             locForestText(locTypeRecord(locModel, r.mySize, r.myOptions, {200.0f},
                                                          r.myEffects ? locEffects : ""))));
     const ZA3D_SpeedTreeForest& f = *Trees().myForests[0];
     ASSERT_EQ(2, f.myTrees.Count());
+    EXPECT_EQ(r.myHeight, f.myTrees[0]->GetHeight(false));
     EXPECT_EQ(r.myFlags, f.myTrees[0]->myFlags) << r.myHeight << " " << r.myOptions;
     EXPECT_EQ(r.myFlags, f.myTrees[1]->myFlags) << r.myHeight << " " << r.myOptions;
     EXPECT_EQ(r.myFlags, f.myTrees[0]->GetTemplateData()->myDefaultFlags);
@@ -312,20 +331,23 @@ TEST_F(Forests, ExplosionRadiiPickTheirRules)
 
 TEST_F(Forests, PushOverTimes)
 {
-  ASSERT_TRUE(LoadDocument("push", locForestText(locTypeRecord("speedtrees/oak/oak.spt", 12.5f, "", {1.0f}))));
+  // A trunk exactly 5 tall.
+  locWrite("speedtrees/five.spt", locTrunk(5.88235283f));
+  ASSERT_TRUE(LoadDocument("push", locForestText(locTypeRecord("speedtrees/five.spt", 5.88235283f, "", {1.0f}))));
   ZA3D_SpeedTreeObject& t = *Trees().myForests[0]->myTrees[0];
+  ASSERT_EQ(5.0f, t.GetHeight(false));
   struct Row
   {
-    float myScale;  // the tree's height is 12.5 x scale
+    float myScale;  // the tree's height is 5 x scale
     int myType;
     float mySeconds;
   };
   const Row locRows[] = {
-      {32.0f, 1, 5.0f},     // height 400: 15 clamped to 5
+      {80.0f, 1, 5.0f},     // height 400: 15 clamped to 5
       {0.0f, 2, 0.667f},    // height 0
       {0.0f, 0, 2.5f},
-      {8.0f, 0, 5.0f},      // height 100: 5
-      {1.0f, 1, 3.375f},    // height 12.5
+      {20.0f, 0, 5.0f},     // height 100: 5
+      {2.5f, 1, 3.375f},    // height 12.5
   };
   for (const Row& r : locRows)
   {
