@@ -4,10 +4,11 @@
 #include "kc_imagefactory.h"
 #include "kf_file.h"
 #include "kr_mainobject.h"
-#include "kr_testrender.h"
+#include "kr_renderdummy.h"
 #include "sy3d_mapfixture.h"
 #include "za3d_speedtreewrapper.h"
 
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,15 @@ namespace
   struct MaskFixture : ::testing::Test
   {
     ZavTempDir myDir;
-    std::unique_ptr<KR_TestEnvironment> myRender;
     void SetUp() override
     {
       if (!KC_ImageFactory::GetInstance())
         KC_ImageFactory::Create();
+    }
+    void TearDown() override
+    {
+      if (KR_Render::GetInstance())
+        KR_Render::Destroy();
     }
   };
 }
@@ -111,8 +116,8 @@ TEST_F(MaskFixture, TreeValueModes)
   const Row locRows[] = {
       {ZA3D_MaskRenderer::VALUE_FULL, false, 0, 255},
       {ZA3D_MaskRenderer::VALUE_MASK, false, 0, 127},
-      // The first tree found: a, the top at 4 + 10.
-      {ZA3D_MaskRenderer::VALUE_TOP_HEIGHT, false, 0, 14},
+      // The first tree found: a, its trunk's top at 4 + 0.85 x 10.
+      {ZA3D_MaskRenderer::VALUE_TOP_HEIGHT, false, 0, 12},
       {7, false, 0, 128},
       // Both trees multiply: 255 x 127 / 255 = 127, then 127 x 127 / 255 = 63.
       {ZA3D_MaskRenderer::VALUE_MASK, true, 255, 63},
@@ -135,7 +140,9 @@ TEST_F(MaskFixture, TreeValueModes)
 
 TEST_F(MaskFixture, BoxTreesAndWaterMatchTheRaster)
 {
-  myRender.reset(new KR_TestEnvironment());
+  // The device-less renderer takes the stand-in's mesh.
+  KR_RenderSettings locSettings;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
   char locSaved[4096] = {};
   ASSERT_NE(nullptr, getcwd(locSaved, sizeof(locSaved)));
   ASSERT_EQ(0, chdir(myDir.Path().c_str()));
@@ -151,7 +158,10 @@ TEST_F(MaskFixture, BoxTreesAndWaterMatchTheRaster)
   locSource.myMatrix(3, 0) = 710.0f;
   locSource.myMatrix(3, 2) = 710.0f;
   ZA3D_MaskRenderer m;
+  ZavDebugCapture locCapture;
   KR_MainObject* locBox = ZA3D_MaskRenderer::CreateDummyMainObjectFromLWO("box_cut.lwo", &locSource);
+  for (const std::string& locLine : locCapture.Errors())
+    ADD_FAILURE() << locLine;
   ASSERT_NE(nullptr, locBox);
   m.AddOwnedMainObject(locBox);
   // A second stand-in of the same file shares the template.
@@ -182,4 +192,5 @@ TEST_F(MaskFixture, BoxTreesAndWaterMatchTheRaster)
   EXPECT_TRUE(KF_File::FileExists("MASK2.TGA"));
   EXPECT_FALSE(KF_File::FileExists("MASK2.TGA.tga"));
   EXPECT_EQ(0, chdir(locSaved));
+  locTrees.clear();
 }
