@@ -478,3 +478,145 @@ TEST(ZA3D_SpeedTree, AnglesAndSizes)
     EXPECT_NEAR(r.myOut.z, c.z, 1e-5);
   }
 }
+
+namespace
+{
+  // The flag words and alphas of every tree after each of 100 frames with a
+  // falling tree, the forest update run as a job or directly.
+  struct FrameRecord
+  {
+    std::vector<uint32_t> myFlags, myAlphas, myTreeFlags;
+    std::vector<float> myFades;
+    bool myFalling = false;
+  };
+
+  std::vector<FrameRecord> locRunFrames(KT_Job* aJob, bool aThreadingFlag)
+  {
+    ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
+    ZA3D_SpeedTreeForest& f = *t.myForests[0];
+    KI_Time::ourCurrentTime = 10.0f;
+    KI_Time::ourFrameCounter = 0;
+    // The oak's first instance is pushed over by a blast.
+    ZA3D_SpeedTreeObject* locFalling = f.myTrees[1];
+    ZA3D_SpeedTree::SetPushOverTime(locFalling, SPEEDTREE_PUSHOVER_BY_BLAST, 0.2f, 0.0f);
+    t.PushOver(locFalling, KC_Vector3f(90.0f, 0.0f, 200.0f), false);
+    std::vector<FrameRecord> locFrames;
+    for (int n = 0; n < 100; ++n)
+    {
+      KI_Time::ourCurrentTime += 0.05f;
+      KI_Time::ourElapsedTime = 0.05f;
+      ++KI_Time::ourFrameCounter;
+      // The camera moves for 50 frames, then stands still (staggered updates).
+      t.myFrameInput.myCameraPosition = KC_Vector3f(n < 50 ? 30.0f * float(n) : 1500.0f, 40.0f, 0.0f);
+      t.myFrameInput.myHasEnvironment = true;
+      t.myFrameInput.myWindStrength = 2.0f;
+      t.myFrameInput.myWindDirectionX = 1.0f;
+      t.UpdateVisibleTrees();
+      t.StartForestUpdate(aJob, aThreadingFlag);
+      t.FinishForestUpdate(aJob);
+      FrameRecord r;
+      r.myFalling = locFalling->myFallRotation != nullptr;
+      for (int i = 0; i < f.myTrees.Count(); ++i)
+      {
+        r.myFlags.push_back(f.myTreeFlags[i]);
+        r.myAlphas.push_back(f.myTreeAlphas[i]);
+        r.myTreeFlags.push_back(f.myTrees[i]->myFlags);
+        r.myFades.push_back(f.myTrees[i]->myFade);
+      }
+      locFrames.push_back(r);
+    }
+    return locFrames;
+  }
+}
+
+TEST_F(Forests, FallingTreeFramesAlikeWithAndWithoutThreading)
+{
+  KT_Supervisor::CreateDefaultInstance();
+  ASSERT_NE(nullptr, KT_Supervisor::GetDefaultInstance());
+  std::vector<FrameRecord> locRuns[2];
+  for (int locThreading = 0; locThreading < 2; ++locThreading)
+  {
+    ZA3D_SpeedTree::Destroy();
+    ASSERT_TRUE(ZA3D_SpeedTree::Create());
+    ASSERT_TRUE(LoadDocument("maps/m/speedtreeforest", Golden()));
+    KT_Job locJob(KT_Supervisor::GetDefaultInstance());
+    locRuns[locThreading] = locRunFrames(&locJob, locThreading == 1);
+  }
+  KT_Supervisor::DestroyDefaultInstance();
+  ASSERT_EQ(100u, locRuns[0].size());
+  ASSERT_EQ(locRuns[0].size(), locRuns[1].size());
+  bool locStaggered = false;
+  for (size_t n = 0; n < locRuns[0].size(); ++n)
+  {
+    EXPECT_EQ(locRuns[0][n].myFlags, locRuns[1][n].myFlags) << "frame " << n;
+    EXPECT_EQ(locRuns[0][n].myAlphas, locRuns[1][n].myAlphas) << "frame " << n;
+    EXPECT_EQ(locRuns[0][n].myTreeFlags, locRuns[1][n].myTreeFlags) << "frame " << n;
+    EXPECT_EQ(locRuns[0][n].myFades, locRuns[1][n].myFades) << "frame " << n;
+    // The instance bit stays; the update writes only its own bits.
+    EXPECT_EQ(ZA3D_TREEFRAME_INSTANCE, locRuns[0][n].myFlags[1] & ZA3D_TREEFRAME_INSTANCE);
+    EXPECT_EQ(locRuns[0][n].myFalling, locRuns[1][n].myFalling) << "frame " << n;
+    locStaggered = locStaggered || locRuns[0][n].myFlags != locRuns[0][n > 0 ? n - 1 : 0].myFlags;
+  }
+  // The tree falls from the first frame and lies before the last.
+  EXPECT_TRUE(locRuns[0].front().myFalling);
+  EXPECT_FALSE(locRuns[0].back().myFalling);
+  EXPECT_TRUE(locStaggered);
+}
+
+TEST_F(Forests, CameraStillnessWindAndReflection)
+{
+  ASSERT_TRUE(LoadDocument("maps/m/speedtreeforest", Golden()));
+  ZA3D_SpeedTree& t = Trees();
+  struct Row
+  {
+    float myStep;        // camera move since the last update
+    float myEnvWind;     // environment wind strength
+    float myOverride;    // SpeedTreeOverrideWindStrength
+    bool myStill;
+    float myStrength;
+  };
+  const Row locRows[] = {
+      {24.0f, 14.0f, -1.0f, true, 10.0f},
+      {25.0f, 14.0f, -1.0f, false, 10.0f},
+      {0.0f, 2.0f, 3.0f, true, 3.0f},
+      {0.0f, 20.0f, 0.0f, true, 0.0f},
+  };
+  KC_Vector3f locCamera(0.0f, 50.0f, 0.0f);
+  t.myFrameInput.myCameraPosition = locCamera;
+  t.UpdateVisibleTrees();
+  for (const Row& r : locRows)
+  {
+    locCamera.x += r.myStep;
+    t.myFrameInput.myCameraPosition = locCamera;
+    t.myFrameInput.myHasEnvironment = true;
+    t.myFrameInput.myWindStrength = r.myEnvWind;
+    t.myFrameInput.myWindDirectionX = 0.0f;
+    t.myFrameInput.myWindDirectionZ = 1.0f;
+    t.myOverrideWindStrength = r.myOverride;
+    t.UpdateVisibleTrees();
+    EXPECT_EQ(r.myStill, t.myCameraStill) << r.myStep;
+    EXPECT_FLOAT_EQ(r.myStrength, t.myWindStrength) << r.myEnvWind << " " << r.myOverride;
+  }
+  // No wind direction: (0.7071, 0, 0.7071).
+  t.myFrameInput.myWindDirectionZ = 0.0f;
+  t.myFrameInput.myWindStrength = 0.0f;
+  t.UpdateVisibleTrees();
+  EXPECT_NEAR(0.70710678, t.myWindDirection.x, 1e-6);
+  EXPECT_NEAR(0.70710678, t.myWindDirection.z, 1e-6);
+  // The reflection: burnt or flattened trees get alpha 0, the others 255;
+  // a hidden forest keeps its words.
+  ZA3D_SpeedTreeForest& f = *t.myForests[0];
+  f.myTreeFlags[1] |= ZA3D_TREEFRAME_BURNT;
+  f.myTreeFlags[2] |= ZA3D_TREEFRAME_FLATTENED;
+  t.myRenderingReflection = true;
+  t.UpdateForests();
+  EXPECT_EQ(0u, f.myReflectionAlphas[1] >> 24);
+  EXPECT_EQ(0u, f.myReflectionAlphas[2] >> 24);
+  EXPECT_EQ(255u, f.myReflectionAlphas[3] >> 24);
+  t.myRenderingReflection = false;
+  ASSERT_TRUE(t.SetForestVisible("speedtreeforest_ingame_NO0", false));
+  EXPECT_FALSE(t.IsForestVisible("SpeedTreeForest_Ingame_no0"));
+  const std::vector<uint32_t> locBefore(&f.myTreeFlags[0], &f.myTreeFlags[0] + f.myTreeFlags.Count());
+  t.UpdateForests();
+  EXPECT_EQ(locBefore, std::vector<uint32_t>(&f.myTreeFlags[0], &f.myTreeFlags[0] + f.myTreeFlags.Count()));
+}
