@@ -431,6 +431,11 @@ void ZA3D_SpeedTreeForest::FinishTreeLists()
     myPerTreeFlags.Add(uint8_t(0));
   }
   RenumberTrees();
+  // Every tree refers to the manager's one cell.
+  ZA3D_SpeedTreeWorldCell* locCell = &ZA3D_SpeedTreeShared::Get().myDefaultCell;
+  for (int i = 0; i < n; ++i)
+    if (myTrees[i])
+      myTrees[i]->myWorldCell = locCell;
 }
 
 // ---- Document records ------------------------------------------------------------------------

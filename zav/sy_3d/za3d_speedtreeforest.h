@@ -11,6 +11,7 @@
 #include "kc_matrix44.h"
 #include "kc_string.h"
 #include "kc_vector3f.h"
+#include "kc_vector4f.h"
 #include "kt_mutex.h"
 #include "za3d_speedtreeforest_lighting.h"
 #include "za3d_speedtreewrapper.h"
@@ -202,6 +203,10 @@ public:
     KC_Vector3f mySunColour = KC_Vector3f(1.0f, 1.0f, 1.0f);
     float mySunOverbright = 1.0f;
     float myCellSize = 0.0f;  // 0: no world
+    // The view's clip planes (a point p is inside when x p.x + y p.y + z p.z
+    // + w >= 0); none: everything is in view.
+    int myNumPlanes = 0;
+    KC_Vector4f myPlanes[6];
   };
   FrameInput myFrameInput;
 
@@ -232,6 +237,7 @@ public:
   void FadeOutRep(SY3D_Rep* aRep, float aTime, bool aDeleteFlag) override;
   void AddTreeWithEffectReps(ZA3D_SpeedTreeObject* aTree) override;
   void CountDraw(int aKind) override;
+  bool IsSphereInView(const KC_Vector3f& aCentre, float aRadius) override;
   void PrintConsole(const char* aText) override;
 
   // The 3D world's effect factory (null: no effects are made).

@@ -400,6 +400,7 @@ ZA3D_SpeedTreeObject* ZA3D_SpeedTree::AddTree(const char* aTypeName, float anX, 
         if (!locNew)
           break;
         locNew->SetLodDistances(true, 1.0f);
+        locNew->myWorldCell = &ZA3D_SpeedTreeShared::Get().myDefaultCell;
         const int locAt = locEnd + n;
         locForest.myTrees.InsertItemAtIndex(locAt, locNew);
         locForest.myTreeFlags.InsertItemAtIndex(locAt, ZA3D_TREEFRAME_INSTANCE);

@@ -388,3 +388,15 @@ void ZA3D_SpeedTreeForest::ApplyLodDistances(int aMode)
     if (myTrees[i])
       myTrees[i]->SetLodDistances(aMode == 0, locScale);
 }
+
+bool ZA3D_SpeedTree::IsSphereInView(const KC_Vector3f& aCentre, float aRadius)
+{
+  const FrameInput& in = myFrameInput;
+  for (int i = 0; i < in.myNumPlanes; ++i)
+  {
+    const KC_Vector4f& p = in.myPlanes[i];
+    if (p.x * aCentre.x + p.y * aCentre.y + p.z * aCentre.z + p.w < -aRadius)
+      return false;
+  }
+  return true;
+}
