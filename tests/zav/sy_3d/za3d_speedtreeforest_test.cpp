@@ -7,6 +7,7 @@
 #include "ki_time.h"
 #include "kt_job.h"
 #include "kt_supervisor.h"
+#include "sy3d_console.h"
 #include "sy3d_mapfixture.h"
 #include "velmtozek.h"
 #include "za3d_speedtreeforest_document.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -619,4 +621,89 @@ TEST_F(Forests, CameraStillnessWindAndReflection)
   const std::vector<uint32_t> locBefore(&f.myTreeFlags[0], &f.myTreeFlags[0] + f.myTreeFlags.Count());
   t.UpdateForests();
   EXPECT_EQ(locBefore, std::vector<uint32_t>(&f.myTreeFlags[0], &f.myTreeFlags[0] + f.myTreeFlags.Count()));
+}
+
+TEST_F(Forests, ConsoleCommandsAnswerInTheirBuffer)
+{
+  ZA3D_SpeedTree::Destroy();
+  ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  ASSERT_TRUE(ZA3D_SpeedTree::Create());
+  ASSERT_TRUE(LoadDocument("maps/m/speedtreeforest", Golden()));
+  struct Row
+  {
+    const char* myCommand;
+    const char* myArguments;
+    bool myResult;
+    const char* myAnswer;  // the start of the answer
+  };
+  const Row locRows[] = {
+      {"SpeedTreeBackLight", "255 0", true, "usage: SpeedTreeBackLight r g b strength"},
+      {"SpeedTreeBackLight", "255 0 0 0.5", true, ""},
+      {"SpeedTreeShadowStats", "", true, "SpeedTreeRendShadows: numMeshes(0) totalNumVerts(0/0kb)"},
+      {"SpeedTreeMemoryStats", "", true, "SpeedTreeMemory: RAM("},
+      {"SpeedTreeStats", "", true, "STStats: dc(tot: 0, (0,0,(0,0 2lods),0,0sdw,0stb)) totTrs(8), insts/mdls(6,2)"},
+      {"SpeedTreeDebugShockwave", "1 2", true, "usage: SpeedTreeDebugShockwave time expandTime speed radius"},
+      {"SpeedTreeDebugExplosion", "", true, "usage: SpeedTreeDebugExplosion destructionRadius"},
+      {"SpeedTreeDebugExplosion", "0", true, "0"},
+      {"SpeedTreeDebugMoveTree", "1 2", true, "usage: DBGMoveTree x y z"},
+      {"SpeedTreeDebugAddTree", "1", true, "usage: DBGAddTree treename.spt x y z"},
+      {"SpeedTreeDebugCreateDummyForest", "onlyonefile", false, "Failed."},
+      {"SpeedTreeSetRenderBBsAndPackFiles", "", true, "usage: SpeedTreeDebugRenderBillboardTextures <path>"},
+      {"SpeedTreeDebugGlobalShadows", "ground.dds", true, "usage: cmd groundtexpath.dds"},
+  };
+  for (const Row& r : locRows)
+  {
+    KC_String locReply;
+    EXPECT_EQ(r.myResult, SY3D_Console::RunCommand(r.myCommand, r.myArguments, &locReply)) << r.myCommand;
+    EXPECT_EQ(0, strncmp(locReply.GetString(), r.myAnswer, strlen(r.myAnswer)))
+        << r.myCommand << " " << r.myArguments << ": " << locReply.GetString();
+  }
+  // The backlight command set the override; radius 0 left the debug
+  // explosion off; force-lods -1 clears every override.
+  EXPECT_TRUE(Trees().myLightingOverrides.myOverrideBacklight);
+  EXPECT_FLOAT_EQ(1.0f, Trees().myLightingOverrides.myBackLightColor[0]);
+  EXPECT_FLOAT_EQ(0.5f, Trees().myLightingOverrides.myBackLightStrength);
+  EXPECT_FALSE(ZA3D_SpeedTree::ourDebugExplosionOn);
+  KC_String locReply;
+  EXPECT_TRUE(SY3D_Console::RunCommand("SpeedTreeDebugAddTree", "5 0 6", &locReply));
+  EXPECT_GT(Trees().myForests[0]->myTrees.Count(), 8);
+  // Member-bound variables go with the manager.
+  ZA3D_SpeedTree::Destroy();
+  SY3D_Console::Destroy();
+}
+
+TEST_F(Forests, TreeSetsInMemory)
+{
+  const std::string locSet =
+      "INCLUDE velm/speedtree.velmtype\nSpeedTreeForestList mySpeedTreeForests\n{\n\tSpeedTreeForest MixedSet\n\t{\n"
+      "\t\tmySpeedTreeTypes\n\t\t{\n" +
+      std::string("\t\t\tSpeedTree a\n\t\t\t{\n\t\t\t\tmyFilename \"speedtrees/oak/oak.spt\"\n\t\t\t\tmySize 12.5\n"
+                  "\t\t\t\tmyShadowType 0\n\t\t\t\tmyBBSideTexture \"bb/oak_side.dds\"\n\t\t\t}\n") +
+      "\t\t\tSpeedTree b\n\t\t\t{\n\t\t\t\tmyFilename \"speedtrees/pine tree/pine.spt\"\n\t\t\t\tmySize 3\n"
+      "\t\t\t\tmyShadowType 2\n\t\t\t}\n\t\t}\n\t}\n}\n";
+  locWrite("speedtrees/set.velm", locSet);
+  ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("speedtrees/set.velm", "speedtrees/set.zek"));
+  KC_GrowingArray<KC_String> locNames(2, 2);
+  locNames.Add(KC_String("mixedset"));
+  // Set names match with their case.
+  EXPECT_FALSE(Trees().Editors_CreateDummyForestInMemory("speedtrees/set.zek", locNames));
+  EXPECT_EQ(0, Trees().myForests.Count());
+  locNames[0] = "MixedSet";
+  ASSERT_TRUE(Trees().Editors_CreateDummyForestInMemory("speedtrees/set.zek", locNames));
+  ASSERT_EQ(1, Trees().myForests.Count());
+  const ZA3D_SpeedTreeForest& f = *Trees().myForests[0];
+  EXPECT_STREQ("MixedSet", f.myName.GetString());
+  // 50 parked instances per type.
+  ASSERT_EQ(102, f.myTrees.Count());
+  for (int i = 0; i < f.myTrees.Count(); ++i)
+    EXPECT_TRUE(f.myTrees[i]->IsParked()) << i;
+  // Tree-set flags: shadow bit by kind, the capability bits taken away.
+  // Type a: 10.625 tall, shadow kind 0 below 15: 0x1; 0x31C less 0x11E.
+  EXPECT_EQ(0x201u, f.myTrees[0]->myFlags);
+  // Type b: 2.55 tall, shadow kind 2: 0x80; 0x10E less 0x11E.
+  EXPECT_EQ(0x80u, f.myTrees[51]->myFlags);
+  EXPECT_STREQ("bb/oak_side.dds", f.myTrees[0]->GetTemplateData()->myBBSideTexture.GetString());
+  // A missing file empties the forests all the same.
+  EXPECT_FALSE(Trees().Editors_CreateDummyForestInMemory("speedtrees/none.zek", locNames));
+  EXPECT_EQ(0, Trees().myForests.Count());
 }
