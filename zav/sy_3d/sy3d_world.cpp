@@ -26,6 +26,7 @@
 #include "syco_map.h"
 #include "syco_missioninfo.h"
 #include "za3d_shadow.h"
+#include "za3d_speedtreeforest.h"
 #include "zek.h"
 
 #include <cstring>
@@ -622,6 +623,8 @@ SY3D_World::~SY3D_World()
   if (myHooks)
     myHooks->DestroyMoodManager();
   ourInstance = nullptr;
+  ZA3D_SpeedTree::Destroy();
+  myTreeForest = nullptr;
   delete mySpeedTreeJob;
   delete myParticleJob;
 }

@@ -119,6 +119,8 @@ public:
   // Replaces the automatic props by new ones made from the creation data (an
   // AutoPropCreateData; none for null data or a failed creation). Always true.
   virtual bool InitAutoProps(const void* someAutoPropData);
+  // Creates the speed-tree manager and loads the map's forests (null: none).
+  bool InitAndLoadSpeedTrees(const char* aForestFile);
   AutoProp* GetAutoProps() const { return myAutoProps; }
   bool IsInitialised() const { return myIsInitialised; }
 

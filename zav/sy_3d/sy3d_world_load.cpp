@@ -9,7 +9,10 @@
 #include "kr_decalmanager.h"
 #include "kr_error.h"
 #include "kr_texture.h"
+#include "kc_commandline.h"
+#include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
+#include "za3d_speedtreeforest.h"
 
 #include <cstdio>
 #include <cstring>
@@ -269,4 +272,14 @@ bool SY3D_World::InitAutoProps(const void* someAutoPropData)
     KC_ERROR("REZUVID: InitAutoProp failed.  SetFilename: '%s'  SetName: '%s'", locData->mySetFile.GetString(),
              locData->mySetName.GetString());
   return true;
+}
+
+bool SY3D_World::InitAndLoadSpeedTrees(const char* aForestFile)
+{
+  const SY3D_Render* locRender = SY3D_Render::GetInstance();
+  const bool locVeryLow = locRender && locRender->GetOptions() && locRender->GetOptions()->myVeryLowQualityFlag.myValue;
+  const bool locOk =
+      ZA3D_SpeedTree::InitAndLoad(aForestFile, myMission, locVeryLow, KC_CommandLine::IsPresent("nospeedtrees"));
+  myTreeForest = ZA3D_SpeedTree::GetInstance();
+  return locOk;
 }

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Independent checks of the processor props mask.
+
+box <out.lwo> <x0> <y0> <z0> <x1> <y1> <z1>
+    Writes an LWO2 box (published layout: FORM/LWO2 with TAGS, LAYR, PNTS,
+    POLS of FACE triangles, PTAG SURF) whose triangles face outwards, (b - a)
+    x (c - a) pointing away from the box.
+
+mask <mask.tga> <size> <water_x> <box x0 z0 x1 z1> <tree x z r>...
+    Rasterises the expected mask with numpy: pixel (c, r) stands for the
+    world point (c, r) x 1536 / size; it is set where the point lies strictly
+    inside a tree's disc, inside the box's footprint, or where x <= water_x
+    (the low ground under the water). The saved mask shows the world
+    mirrored in x. Reads the TGA with Pillow, compares and exits 1 with the
+    first differing pixels.
+"""
+import struct
+import sys
+
+import numpy as np
+from PIL import Image
+
+
+def chunk(tag, body):
+    return tag + struct.pack(">I", len(body)) + body + (b"\0" if len(body) & 1 else b"")
+
+
+def name(text):
+    raw = text.encode("ascii") + b"\0"
+    return raw + (b"\0" if len(raw) & 1 else b"")
+
+
+def box(path, x0, y0, z0, x1, y1, z1):
+    p = [(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1),
+         (x0, y1, z0), (x1, y1, z0), (x1, y1, z1), (x0, y1, z1)]
+    quads = [(4, 7, 6, 5), (0, 1, 2, 3), (0, 4, 5, 1), (1, 5, 6, 2), (2, 6, 7, 3), (3, 7, 4, 0)]
+    tris = []
+    centre = np.mean(np.array(p), axis=0)
+    for q in quads:
+        for t in ((q[0], q[1], q[2]), (q[0], q[2], q[3])):
+            a, b, c = (np.array(p[i]) for i in t)
+            n = np.cross(b - a, c - a)
+            if np.dot(n, a - centre) < 0:
+                t = (t[0], t[2], t[1])
+            tris.append(t)
+    pnts = b"".join(struct.pack(">3f", *v) for v in p)
+    pols = b"FACE" + b"".join(struct.pack(">H3H", 3, *t) for t in tris)
+    ptag = b"SURF" + b"".join(struct.pack(">HH", i, 0) for i in range(len(tris)))
+    body = b"LWO2" + chunk(b"TAGS", name("box")) + chunk(b"LAYR", struct.pack(">HH3f", 0, 0, 0, 0, 0) + name(""))
+    body += chunk(b"PNTS", pnts) + chunk(b"POLS", pols) + chunk(b"PTAG", ptag)
+    with open(path, "wb") as f:
+        f.write(b"FORM" + struct.pack(">I", len(body)) + body)
+
+
+def mask(path, size, water_x, box_rect, trees):
+    unit = np.float32(1536.0) / np.float32(size)
+    c = np.arange(size, dtype=np.float32) * unit
+    x, z = np.meshgrid(c, c)  # x varies along columns, z along rows
+    expected = np.zeros((size, size), dtype=np.uint8)
+    for tx, tz, r in trees:
+        d = np.sqrt((x - tx) ** 2 + (z - tz) ** 2)
+        close = np.abs(d - r) < 0.01
+        if close.any():
+            print("ambiguous tree edge at", np.argwhere(close)[:3])
+            return 1
+        expected[d < r] = 255
+    bx0, bz0, bx1, bz1 = box_rect
+    expected[(x >= bx0) & (x <= bx1) & (z >= bz0) & (z <= bz1)] = 255
+    expected[x <= water_x] = 255
+    expected = expected[:, ::-1]
+    image = Image.open(path)
+    got = np.array(image.convert("L"))
+    if image.size != (size, size):
+        print("size", image.size)
+        return 1
+    diff = np.argwhere(got != expected)
+    if len(diff):
+        print("differ at (row, column)", diff[:8].tolist(), "got", [int(got[tuple(d)]) for d in diff[:8]])
+        return 1
+    print("same", int((expected == 255).sum()))
+    return 0
+
+
+def main():
+    if sys.argv[1] == "box":
+        box(sys.argv[2], *(float(v) for v in sys.argv[3:9]))
+        return 0
+    size = int(sys.argv[3])
+    water_x = float(sys.argv[4])
+    rect = [float(v) for v in sys.argv[5:9]]
+    rest = [float(v) for v in sys.argv[9:]]
+    trees = [tuple(rest[i:i + 3]) for i in range(0, len(rest), 3)]
+    return mask(sys.argv[2], size, water_x, rect, trees)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,429 @@
+// The forests' passes, the effect reps attached to trees and the tree shadow
+// pass; for the editor the tree shadow images, the ground colours and global
+// shadows of the trees, and billboard images turned into DDS files.
+#include "za3d_speedtreeforest.h"
+
+#include "kc_assert.h"
+#include "kc_debug.h"
+#include "kc_image.h"
+#include "kc_imagefactory.h"
+#include "kc_stringutils.h"
+#include "kf_file.h"
+#include "kr_render.h"
+#include "syco_map.h"
+#include "za3d_maskrenderer.h"
+#include "zavo_speedtree.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+  // "SpeedTreeRender" values.
+  enum
+  {
+    RENDER_NOTHING = 0,
+    RENDER_ALL = 1,
+    RENDER_BRANCHES = 2,
+    RENDER_FRONDS = 3,
+    RENDER_LEAVES = 4,
+    RENDER_BILLBOARDS = 5,
+    RENDER_BILLBOARDS_ONLY = 6
+  };
+  // Draw counters of myDrawCallStats.
+  enum
+  {
+    DRAW_BRANCHES = 0,
+    DRAW_FRONDS = 1,
+    DRAW_LEAVES = 2,
+    DRAW_BILLBOARDS = 3,
+    DRAW_SHADOWS = 6
+  };
+  // One dynamic fill of billboards: 4096 vertices of 28 bytes.
+  constexpr int locBillboardFillVertices = 4096;
+
+  bool locDrawnIn3D(uint32_t aFlags)
+  {
+    return (aFlags & ZA3D_TREEFRAME_DRAW_BILLBOARD) && (aFlags & ZA3D_TREEFRAME_DRAW_3D);
+  }
+}
+
+// ---- Passes ------------------------------------------------------------------------------
+
+void ZA3D_SpeedTree::RenderForests()
+{
+  for (int i = 0; i < myForests.Count(); ++i)
+    myForests[i]->Render();
+}
+
+void ZA3D_SpeedTreeForest::Render()
+{
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  const int locMode = ZA3D_SpeedTree::ourRender;
+  if (!myVisible || !locTrees || locMode == RENDER_NOTHING)
+    return;
+  const bool locReflection = locTrees->myRenderingReflection;
+  // Billboards: the visible trees that keep billboards, in fills of 4096
+  // vertices (1024 billboards); a type's instances follow each other, so the
+  // textures change only between types.
+  if (locMode == RENDER_ALL || locMode == RENDER_BILLBOARDS || locMode == RENDER_BILLBOARDS_ONLY)
+  {
+    int locFilled = 0;
+    ZA3D_SpeedTreeBillboardVertex locVertices[4];
+    for (int i = 0; i < myTrees.Count(); ++i)
+    {
+      ZA3D_SpeedTreeObject* t = myTrees[i];
+      if (!t || !(myTreeFlags[i] & ZA3D_TREEFRAME_DRAW_BILLBOARD) || (t->myFlags & ZA3D_TREEFLAG_NO_BILLBOARDS))
+        continue;
+      for (int b = 0; b < 2; ++b)
+      {
+        if (!t->GetTemplateData()->FillBillboardVertices(t, locVertices, b))
+          continue;
+        if (locFilled + 4 > locBillboardFillVertices)
+        {
+          locTrees->CountDraw(DRAW_BILLBOARDS);
+          locFilled = 0;
+        }
+        locFilled += 4;
+      }
+    }
+    if (locFilled > 0)
+      locTrees->CountDraw(DRAW_BILLBOARDS);
+  }
+  if (locReflection)
+    return;
+  for (int i = 0; i < myTrees.Count(); ++i)
+  {
+    ZA3D_SpeedTreeObject* t = myTrees[i];
+    if (!t || !locDrawnIn3D(myTreeFlags[i]))
+      continue;
+    ZA3D_SpeedTreeTemplateData& d = *t->GetTemplateData();
+    if (locMode == RENDER_ALL || locMode == RENDER_FRONDS)
+      d.RenderFronds(t, mySurface);
+    if (locMode == RENDER_ALL || locMode == RENDER_LEAVES)
+      d.RenderLeaves(t);
+    if (locMode == RENDER_ALL || locMode == RENDER_BRANCHES)
+      d.RenderBranches(t);
+  }
+}
+
+void ZA3D_SpeedTree::RenderShadows()
+{
+  // The shadow batches of the tree types are not built while every tree
+  // refers to the manager's cell: the pass has nothing to draw.
+  if (ourRender == RENDER_NOTHING || myRenderingReflection)
+    return;
+}
+
+void ZA3D_SpeedTree::RenderEffectReps(uint32_t anAlpha, uint32_t someFlags)
+{
+  (void)anAlpha;
+  (void)someFlags;
+  // The reps draw with the world's other reps; the trees only keep them.
+}
+
+void ZA3D_SpeedTree::SetAlphaReference(float aFade, float aBase)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  const int locReference = int(aBase + (1.0f - aFade) * (255.0f - aBase));
+  if (locRender)
+    locRender->SetAlphaReference(locReference);
+}
+
+// ---- Eight-direction angles ----------------------------------------------------------------
+
+namespace
+{
+  float locWrapDegrees(float anAngle)
+  {
+    while (anAngle < 0.0f)
+      anAngle += 360.0f;
+    while (anAngle >= 360.0f)
+      anAngle -= 360.0f;
+    return anAngle;
+  }
+
+  int locStep(float anAngle) { return int(anAngle / 360.0f * 8.0f); }
+}
+
+void ZA3D_SpeedTree::GetBillboardBlend(float anAngle, float& aBase, float& aBlend)
+{
+  const float a = locWrapDegrees(anAngle);
+  aBase = float(locStep(a)) * 0.125f;
+  aBlend = (aBase + 0.125f - a / 360.0f) * 8.0f;
+}
+
+float ZA3D_SpeedTree::GetBillboardColumn(float anAngle)
+{
+  return 1.0f - float(locStep(locWrapDegrees(anAngle))) * 0.125f;
+}
+
+float ZA3D_SpeedTree::SnapHeading(float anAngle)
+{
+  return float(locStep(locWrapDegrees(anAngle))) * 0.125f * 360.0f;
+}
+
+int ZA3D_SpeedTree::GetBillboardTextureSize(float aHeight, float aWidth)
+{
+  const float m = aHeight > aWidth ? aHeight : aWidth;
+  const int s = m < 8.0f ? 32 : (m < 16.0f ? 64 : (m < 50.0f ? 128 : 256));
+  KC_ASSERT_TEXT(s >= 32 && s <= 512, "rtSize >= 32 && rtSize <= 512");
+  return s;
+}
+
+// ---- Editor images -------------------------------------------------------------------------
+
+KC_String ZA3D_SpeedTree::GetTreeShadowFolder(const char* aFolder)
+{
+  KC_String locFolder;
+  if (!aFolder || !aFolder[0])
+    return locFolder;
+  locFolder = aFolder;
+  const char locLast = aFolder[strlen(aFolder) - 1];
+  if (locLast != '/' && locLast != '\\')
+    locFolder += "/";
+  locFolder += "treeshadows/";
+  return locFolder;
+}
+
+bool ZA3D_SpeedTree::RenderTreeShadowImages(const char* aFolder)
+{
+  // The folder is emptied: it must be the map's own, never the root.
+  const KC_String locTarget = GetTreeShadowFolder(aFolder);
+  if (locTarget.IsEmpty() || strcmp(aFolder, "/") == 0 || strcmp(aFolder, "\\") == 0)
+  {
+    KC_ERROR("ZA3D_SpeedTree::RenderTreeShadowImages(\"%s\"): refused, the tree shadows go into a map folder",
+             aFolder ? aFolder : "");
+    return false;
+  }
+  const KC_Vector3f locSun =
+      ClampSunDirection(KC_Vector3f(-mySunDirection.x, -mySunDirection.y, -mySunDirection.z));
+  if (KF_File::IsDirectory(locTarget))
+    KF_File::DeleteDirectory(locTarget);
+  KF_File::CreatePath(locTarget);
+  ourEditorRenderMode = 1;
+  FillShared();
+  for (int f = 0; f < myForests.Count(); ++f)
+  {
+    ZA3D_SpeedTreeForest& locForest = *myForests[f];
+    for (int i = 0; i < locForest.myTrees.Count(); ++i)
+    {
+      ZA3D_SpeedTreeObject* t = locForest.myTrees[i];
+      if (!t || t->myInstanceFlag || !(t->myFlags & ZAVO_SpeedTree::TreeFlag::SHADOW_RENDERED))
+        continue;
+      ZA3D_SpeedTreeTemplateData& d = *t->GetTemplateData();
+      const char* locName = d.myFilename;
+      const char* locSlash = strrchr(locName, '/');
+      const char* locBack = strrchr(locName, '\\');
+      const char* locBase = locSlash > locBack ? locSlash + 1 : (locBack ? locBack + 1 : locName);
+      const int locLength = int(strlen(locBase)) - 4;
+      KC_String locFile(locTarget);
+      locFile += "treeshadow_";
+      locFile += KC_String(locBase, locLength > 0 ? locLength : 0);
+      locFile += ".tga";
+      d.RenderLoadTimeShadow(locSun, locFile);
+      d.myRenderedShadowTexture = locFile;
+    }
+  }
+  ourEditorRenderMode = 0;
+  FillShared();
+  return true;
+}
+
+namespace
+{
+  constexpr float locCanopyMinHeight = 7.5f;
+
+  bool locCollect(ZA3D_SpeedTree& aTrees, ZA3D_MaskRenderer& aMask, float aMinHeight, float& aTallest)
+  {
+    bool locAny = false;
+    for (int f = 0; f < aTrees.myForests.Count(); ++f)
+    {
+      ZA3D_SpeedTreeForest& locForest = *aTrees.myForests[f];
+      if (!locForest.myVisible)
+        continue;
+      for (int i = 0; i < locForest.myTrees.Count(); ++i)
+      {
+        ZA3D_SpeedTreeObject* t = locForest.myTrees[i];
+        if (!t || t->IsParked() || t->GetHeight(true) <= aMinHeight)
+          continue;
+        aMask.AddTree(t);
+        aTallest = t->GetHeight(true) > aTallest ? t->GetHeight(true) : aTallest;
+        locAny = true;
+      }
+    }
+    return locAny;
+  }
+
+  // Terrain and canopy shadow towards the light from one start height.
+  float locGlobalShadow(const SYCO_Map& aMap, const KC_Image& aCanopy, const ZA3D_SpeedTreeObject& aTree,
+                        const KC_Vector3f& aLight, const KC_Vector3f& aSide, float aStart)
+  {
+    KC_Vector3f p;
+    aTree.GetPosition(p, false);
+    const float locHeight = aTree.GetHeight(true), locWidth = aTree.GetWidth(true);
+    const SYCO_Map::SizeF locWorld = aMap.GetWorldSize();
+    int locTerrainHits = 0;
+    for (int k = 1; k <= 4; ++k)
+    {
+      const KC_Vector3f s(p.x, p.y + aStart + float(k) * locHeight / 16.0f, p.z);
+      const KC_Vector3f e(s.x + 500.0f * aLight.x, s.y + 500.0f * aLight.y, s.z + 500.0f * aLight.z);
+      KC_Vector3f locHit;
+      if (aMap.IntersectGround(s, e, locHit, false))
+        ++locTerrainHits;
+    }
+    const float t = float(locTerrainHits) * 0.25f;
+    int locCanopyHits = 0;
+    const int locSteps = int(3.0f * locHeight) > 16 ? int(3.0f * locHeight) : 16;
+    for (int o = 0; o < 2; ++o)
+    {
+      const float locOffset = o == 0 ? -0.4f * locWidth : 0.0f;
+      for (int k = 1; k <= 4; ++k)
+      {
+        KC_Vector3f m(p.x + aSide.x * locOffset + aLight.x * 1.5f * locWidth,
+                      p.y + aStart + float(k) * locHeight / 16.0f + aLight.y * 1.5f * locWidth,
+                      p.z + aSide.z * locOffset + aLight.z * 1.5f * locWidth);
+        for (int step = 0; step < locSteps; ++step)
+        {
+          if (m.y > 255.0f || m.x < 0.0f || m.z < 0.0f || m.x >= locWorld.x || m.z >= locWorld.z)
+            break;
+          const unsigned cx = unsigned(m.x / locWorld.x * float(aCanopy.GetWidth()));
+          const unsigned cz = unsigned(m.z / locWorld.z * float(aCanopy.GetHeight()));
+          if (cx < aCanopy.GetWidth() && cz < aCanopy.GetHeight() && float(*aCanopy.GetPixel(cx, cz)) > m.y)
+          {
+            ++locCanopyHits;
+            break;
+          }
+          m = KC_Vector3f(m.x + aLight.x * 3.0f, m.y + aLight.y * 3.0f, m.z + aLight.z * 3.0f);
+        }
+      }
+    }
+    const float c = float(locCanopyHits) / 12.0f;
+    return t > c ? t : c;
+  }
+}
+
+bool ZA3D_SpeedTree::CalcGroundColorAndGlobalShadows(const char* aGroundTexturePath, const char* aDeepForestPath,
+                                                     int aNumExpand, int aNumContract, int aNumBlurs, int aBoxSample)
+{
+  KC_ASSERT_TEXT(KC_ImageFactory::GetInstance(), "KC_ImageFactory::GetInstance()");
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  if (!KC_ImageFactory::GetInstance() || !locMap || !aGroundTexturePath || !aGroundTexturePath[0])
+  {
+    KC_ERROR("Tree ground colours: no %s", locMap ? "ground texture" : "map");
+    return false;
+  }
+  KC_Image* locGround = KC_Image::Load(aGroundTexturePath, 32);
+  if (!locGround)
+  {
+    KC_ERROR("Tree ground colours: ground texture %s could not be loaded", aGroundTexturePath);
+    return false;
+  }
+  // Step 2: canopy heights (the height of each crown's top), 512 x 512.
+  ZA3D_MaskRenderer locCanopyMask;
+  locCanopyMask.myValueMode = ZA3D_MaskRenderer::VALUE_TOP_HEIGHT;
+  float locTallest = 0.0f;
+  locCollect(*this, locCanopyMask, locCanopyMinHeight, locTallest);
+  KC_Image* locCanopy = locCanopyMask.CreateMaskImage(512, 512, 0, 0, 513, 513, true, false, true, true);
+  if (!locCanopy)
+  {
+    delete locGround;
+    KC_ERROR("Tree ground colours: the canopy image could not be made");
+    return false;
+  }
+  // Step 3.
+  KC_Vector3f L(0.0f, 1.0f, 0.0f);
+  if (const SYCO_Map::Light* locLight = locMap->GetLight(0))
+    L = KC_Vector3f(-locLight->myDirection.x, -locLight->myDirection.y, -locLight->myDirection.z);
+  KC_Vector3f h(L.x, 0.0f, L.z);
+  const float locH = std::sqrt(h.x * h.x + h.z * h.z);
+  h = locH > 0.0f ? KC_Vector3f(h.x / locH, 0.0f, h.z / locH) : KC_Vector3f(0.0f, 0.0f, 1.0f);
+  const KC_Vector3f locSide(-h.z, 0.0f, h.x);
+  // Step 4.
+  const SYCO_Map::SizeF locWorld = locMap->GetWorldSize();
+  for (int f = 0; f < myForests.Count(); ++f)
+  {
+    ZA3D_SpeedTreeForest& locForest = *myForests[f];
+    if (!locForest.myVisible)
+      continue;
+    for (int i = 0; i < locForest.myTrees.Count(); ++i)
+    {
+      ZA3D_SpeedTreeObject* t = locForest.myTrees[i];
+      if (!t || t->IsParked())
+        continue;
+      KC_Vector3f p;
+      t->GetPosition(p, false);
+      const float u = locWorld.x > 0.0f ? p.x / locWorld.x : 0.0f, v = locWorld.z > 0.0f ? p.z / locWorld.z : 0.0f;
+      KC_ImageColor c;
+      locGround->GetPixelAtUV(u, v, c, false);
+      // The loaded 32-bit image keeps its bytes in the order of the file
+      // (blue, green, red): byte 0 goes to bits 16 to 23.
+      const uint8_t* locBytes = reinterpret_cast<const uint8_t*>(&c);
+      t->myGroundColor = 0xFF000000u | (uint32_t(locBytes[0]) << 16) | (uint32_t(locBytes[1]) << 8) | locBytes[2];
+      if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f)
+        continue;
+      const float g0 = locGlobalShadow(*locMap, *locCanopy, *t, L, locSide, 0.5f);
+      const float g1 = locGlobalShadow(*locMap, *locCanopy, *t, L, locSide, 0.75f * t->GetHeight(true));
+      t->myGroundColor = (t->myGroundColor & 0x00FFFFFFu) | (uint32_t(int((1.0f - g0) * 255.0f)) << 24);
+      t->myTopShadowValue = uint8_t(int((1.0f - g1) * 255.0f));
+    }
+  }
+  delete locCanopy;
+  delete locGround;
+  // Step 5: the deep-forest coverage image.
+  bool locOk = true;
+  if (aDeepForestPath && aDeepForestPath[0])
+  {
+    ZA3D_MaskRenderer locCoverage;
+    locCoverage.myFillValue = 255;
+    locCoverage.myValueMode = ZA3D_MaskRenderer::VALUE_MASK;
+    locCoverage.myMultiplyFlag = true;
+    locCoverage.myTreeRadiusScale = 0.5f;
+    for (int f = 0; f < myForests.Count(); ++f)
+    {
+      ZA3D_SpeedTreeForest& locForest = *myForests[f];
+      if (!locForest.myVisible)
+        continue;
+      for (int i = 0; i < locForest.myTrees.Count(); ++i)
+      {
+        ZA3D_SpeedTreeObject* t = locForest.myTrees[i];
+        if (!t || t->IsParked())
+          continue;
+        t->myFade = t->GetBottomShadowValue(false);
+        locCoverage.AddTree(t);
+      }
+    }
+    KC_Image* locImage = locCoverage.CreateMaskImage(1024, 1024, 0, 0, 513, 513, true, false, true, true);
+    if (!locImage)
+      locOk = false;
+    else
+    {
+      const uint8_t locWhite = 255;
+      if (aNumExpand > 0)
+        locImage->GrowColorKey(true, &locWhite, -1, -1, -1, -1, aNumExpand, aBoxSample != 0);
+      if (aNumContract > 0)
+        locImage->GrowColorKey(false, &locWhite, -1, -1, -1, -1, aNumContract, aBoxSample != 0);
+      if (aNumBlurs > 0)
+        locImage->Blur(aNumBlurs);
+      locOk = locImage->Save(aDeepForestPath);
+      delete locImage;
+    }
+    if (!locOk)
+    {
+      KC_ERROR("Tree ground colours: the deep-forest image %s could not be made", aDeepForestPath);
+      return false;
+    }
+  }
+  // Step 6.
+  for (int f = 0; f < myForests.Count(); ++f)
+    for (int i = 0; i < myForests[f]->myTrees.Count(); ++i)
+      if (myForests[f]->myTrees[i])
+        myForests[f]->myTrees[i]->myFade = 1.0f;
+  return true;
+}
+
+bool ZA3D_SpeedTree::ConvertBillboardToDDS(const char* anImagePath, int aKind)
+{
+  // Kinds 0 and 2 are colour images, the others normal maps.
+  return ZA3D_SpeedTreeTemplateData::ConvertBillboardToDDS(anImagePath, aKind != 0 && aKind != 2);
+}

@@ -1,0 +1,402 @@
+// The per-frame step of the speed-tree manager: camera, lighting, sun,
+// backlight and wind on the main thread, then the forests' tree-by-tree
+// update (as a job of the world's job list, or directly), which writes one
+// frame flag word and one alpha word per tree.
+#include "za3d_speedtreeforest.h"
+
+#include "kc_assert.h"
+#include "kc_clamp.h"
+#include "kc_stringutils.h"
+#include "ki_time.h"
+#include "kt_job.h"
+#include "kt_mutex.h"
+#include "sy3d_render.h"
+
+#include <cstring>
+
+#include <cmath>
+
+namespace
+{
+  float locClamp01(float aValue) { return aValue < 0.0f ? 0.0f : (aValue > 1.0f ? 1.0f : aValue); }
+
+  uint32_t locPack(const KC_Vector3f& aColour)
+  {
+    // Blue in byte 0, green in byte 1, red in byte 2, alpha 255.
+    const uint32_t r = uint32_t(locClamp01(aColour.x) * 255.0f), g = uint32_t(locClamp01(aColour.y) * 255.0f),
+                   b = uint32_t(locClamp01(aColour.z) * 255.0f);
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+  }
+
+  KC_Vector3f locNormalised(const KC_Vector3f& aVector)
+  {
+    const float locLength = std::sqrt(aVector.x * aVector.x + aVector.y * aVector.y + aVector.z * aVector.z);
+    return locLength > 0.0f ? KC_Vector3f(aVector.x / locLength, aVector.y / locLength, aVector.z / locLength)
+                            : aVector;
+  }
+
+  // How far a tree's darkness has gone (0 fully burnt, 1 untouched).
+  float locDarkness(const ZA3D_SpeedTreeObject& aTree) { return aTree.myLightFactor; }
+}
+
+// ---- Manager ----------------------------------------------------------------------------
+
+void ZA3D_SpeedTree::SetCamera(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection)
+{
+  myCameraPosition = aPosition;
+  myCameraDirection = aDirection;
+  ZA3D_SpeedTreeShared::Get().myCameraPosition = aPosition;
+}
+
+KC_Vector3f ZA3D_SpeedTree::ClampSunDirection(const KC_Vector3f& aDirection)
+{
+  KC_Vector3f d = aDirection;
+  if (d.y > -0.6667f)
+  {
+    d.y = -0.6667f;
+    d = locNormalised(d);
+  }
+  if (d.y < -0.6667f)
+  {
+    d.y = -0.6667f;
+    if (d.x == 0.0f && d.z == 0.0f)
+      d.z = 0.333f;
+    d = locNormalised(d);
+  }
+  return d;
+}
+
+void ZA3D_SpeedTree::SetKitLights()
+{
+  // The kit keeps its light settings only; the trees shade themselves from
+  // the manager's lighting (see FillShared).
+}
+
+void ZA3D_SpeedTree::GetBacklight(KC_Vector3f& aColour, float& aStrength, bool aPremultiplyFlag) const
+{
+  const ZA3D_SpeedTreeLightingOverrides& o = myLightingOverrides;
+  if (o.myOverrideBacklight)
+  {
+    aColour = KC_Vector3f(o.myBackLightColor[0], o.myBackLightColor[1], o.myBackLightColor[2]);
+    aStrength = o.myBackLightStrength;
+  }
+  else
+  {
+    aColour = KC_Vector3f(1.0f, 1.0f, 0.0f);
+    aStrength = 0.5f;
+  }
+  if (aPremultiplyFlag)
+    aColour = KC_Vector3f(aColour.x * aStrength, aColour.y * aStrength, aColour.z * aStrength);
+}
+
+float ZA3D_SpeedTree::GetStemRootHeight() const
+{
+  if (myLightingOverrides.myOverrideStemDarkening && ourUseLightingOverrides)
+    return myLightingOverrides.myStemRootHeightInMeters < 0.1f ? 0.1f : myLightingOverrides.myStemRootHeightInMeters;
+  return 1.0f;
+}
+
+float ZA3D_SpeedTree::GetStemRootMaxDarkness() const
+{
+  if (myLightingOverrides.myOverrideStemDarkening && ourUseLightingOverrides)
+    return myLightingOverrides.myStemRootMaxDarkness;
+  return 0.1f;
+}
+
+bool ZA3D_SpeedTree::SetForestVisible(const char* aName, bool aVisibleFlag)
+{
+  bool locAny = false;
+  for (int i = 0; i < myForests.Count(); ++i)
+    if (aName && KC_StrCmpNoCase(myForests[i]->myName, aName) == 0)
+    {
+      myForests[i]->myVisible = aVisibleFlag;
+      locAny = true;
+    }
+  return locAny;
+}
+
+bool ZA3D_SpeedTree::IsForestVisible(const char* aName) const
+{
+  for (int i = 0; i < myForests.Count(); ++i)
+    if (aName && KC_StrCmpNoCase(myForests[i]->myName, aName) == 0)
+      return myForests[i]->myVisible;
+  return false;
+}
+
+void ZA3D_SpeedTree::ApplyLodDistances()
+{
+  for (int i = 0; i < myForests.Count(); ++i)
+    myForests[i]->ApplyLodDistances(1);
+}
+
+void ZA3D_SpeedTree::FillShared()
+{
+  ZA3D_SpeedTreeShared& s = ZA3D_SpeedTreeShared::Get();
+  s.myHost = this;
+  s.myEditorRenderMode = ourEditorRenderMode;
+  s.myVeryLowQualityFlag = ourVeryLowQuality;
+  s.myRenderingReflectionFlag = myRenderingReflection;
+  s.myTopDownModeFlag = myTopDownMode;
+  s.myHighQualityShadersFlag = myHighQualityShaders;
+  s.myCameraPosition = myCameraPosition;
+  s.myTime = KI_Time::ourCurrentTime;
+  s.myFrameTime = KI_Time::ourElapsedTime;
+  s.myWindStrength = myWindStrength;
+  s.myWindDirection = myWindDirection;
+  s.myAlphaRef = int(myAlphaRef);
+  s.myUseNewLodFlag = ourUseNewLod;
+  s.myHeightOverGroundFactor = ourHeightOverGroundFactor;
+  s.myLodShadowedHarderFlag = ourLodShadowedHarder;
+  s.myCheapLeafLodFlag = ourUseCheapLeafLod;
+  s.mySnapBillboardAlpha = ourSnapBBAlpha;
+  s.myUseLightingOverridesFlag = ourUseLightingOverrides;
+  const ZA3D_SpeedTreeLightingOverrides& o = myLightingOverrides;
+  s.myLightingOverridesActiveFlag = ourUseLightingOverrides && o.myOverrideStemDarkening;
+  s.myGlobalShadowingActiveFlag = ourUseLightingOverrides && o.myOverrideGlobalShadowing;
+  if (s.myGlobalShadowingActiveFlag)
+  {
+    s.myOverrideShadowMinBottom = o.myGlobalShadowingMinValueAtBottom;
+    s.myOverrideShadowMinTop = o.myGlobalShadowingMinValueAtTop;
+  }
+  s.myOverrideGroundHeight = GetStemRootHeight();
+  s.myOverrideGroundMin = GetStemRootMaxDarkness();
+  s.myOverrideShadeMin = s.myLightingOverridesActiveFlag ? o.myStemUpperMaxDarkness : 0.0f;
+  s.myDefaultCell.myVisibleFlag = true;
+  s.myDefaultCell.myCameraDistance = 1.0f;
+}
+
+void ZA3D_SpeedTree::UpdateVisibleTrees()
+{
+  const FrameInput& in = myFrameInput;
+  // Step 1.
+  memset(myDrawCallStats, 0, sizeof(myDrawCallStats));
+  ourVeryLowQuality = SY3D_Render::IsVeryLowQuality();
+  // Step 2: the reflection looks up as much as the view looks down.
+  KC_Vector3f locDirection = in.myCameraDirection;
+  if (myRenderingReflection)
+    locDirection.y = -locDirection.y;
+  SetCamera(in.myCameraPosition, locDirection);
+  // Step 3.
+  if (ourUseLodHeightFactor)
+  {
+    const float locAbove = std::fabs(in.myCameraPosition.y) - in.myGroundHeightUnderCamera;
+    ourHeightOverGroundFactor = locClamp01(locAbove * 0.0125f) * 0.75f;
+  }
+  else
+    ourHeightOverGroundFactor = 0.0f;
+  // Step 4.
+  if (!myRenderingReflection)
+  {
+    const KC_Vector3f d = in.myCameraPosition - myLastCameraPosition;
+    myCameraStill = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < 25.0f;
+    myLastCameraPosition = in.myCameraPosition;
+  }
+  // Step 5: ambient.
+  const ZA3D_SpeedTreeLightingOverrides& o = myLightingOverrides;
+  const bool locOverrides = ourUseLightingOverrides;
+  if (o.myOverrideLighting && locOverrides)
+    myAmbientColour = KC_Vector3f(o.myAmbientColor[0], o.myAmbientColor[1], o.myAmbientColor[2]);
+  else
+    myAmbientColour = KC_Vector3f(locClamp01(in.myAmbientColour.x), locClamp01(in.myAmbientColour.y),
+                                  locClamp01(in.myAmbientColour.z));
+  myPackedAmbient = locPack(myAmbientColour);
+  myLeafAmbientColour = KC_Vector3f(locClamp01(myAmbientColour.x * ourLeafBranchAmbienceFactor),
+                                    locClamp01(myAmbientColour.y * ourLeafBranchAmbienceFactor),
+                                    locClamp01(myAmbientColour.z * ourLeafBranchAmbienceFactor));
+  myPackedLeafAmbient = locPack(myLeafAmbientColour);
+  // Step 6: shadow.
+  if (o.myOverrideShadows && locOverrides)
+  {
+    myShadowStrength = locClamp01(o.myShadowFactor);
+    myShadowColour = KC_Vector3f(1.0f - o.myShadowColor[0], 1.0f - o.myShadowColor[1], 1.0f - o.myShadowColor[2]);
+  }
+  else
+  {
+    myShadowStrength = locClamp01(in.myShadowValue);
+    myShadowColour = KC_Vector3f(1.0f - myAmbientColour.x, 1.0f - myAmbientColour.y, 1.0f - myAmbientColour.z);
+  }
+  // Step 7: sun.
+  mySunDirection = KC_Vector3f(-in.mySunDirection.x, -in.mySunDirection.y, -in.mySunDirection.z);
+  float locOverbright;
+  if (o.myOverrideLighting && locOverrides)
+  {
+    mySunColour = KC_Vector3f(o.myDirectionalColor[0], o.myDirectionalColor[1], o.myDirectionalColor[2]);
+    locOverbright = o.myOverbrightFactor;
+  }
+  else
+  {
+    mySunColour = KC_Vector3f(in.mySunColour.x * mySunColourScale, in.mySunColour.y * mySunColourScale,
+                              in.mySunColour.z * mySunColourScale);
+    locOverbright = in.mySunOverbright;
+  }
+  myOverbright = myOverbrightModifier * locOverbright;
+  mySunColour = KC_Vector3f(locClamp01(mySunColour.x), locClamp01(mySunColour.y), locClamp01(mySunColour.z));
+  // Step 8: the light basis from the horizontal sun direction.
+  KC_Vector3f h(in.mySunDirection.x, 0.0f, in.mySunDirection.z);
+  myLightBasis = KC_Matrix44::Identity();
+  if (h.x != 0.0f || h.z != 0.0f)
+  {
+    h = locNormalised(h);
+    const KC_Vector3f r0 = locNormalised(KC_Vector3f(h.z, 0.0f, -h.x));
+    myLightBasis(0, 0) = r0.x;
+    myLightBasis(0, 1) = r0.y;
+    myLightBasis(0, 2) = r0.z;
+    myLightBasis(1, 0) = 0.0f;
+    myLightBasis(1, 1) = 1.0f;
+    myLightBasis(1, 2) = 0.0f;
+    myLightBasis(2, 0) = h.x;
+    myLightBasis(2, 1) = h.y;
+    myLightBasis(2, 2) = h.z;
+  }
+  // Step 9.
+  GetBacklight(myBacklightColour, myBacklightStrength, true);
+  // Step 11: wind sources, burning and the global wind, main view only.
+  if (!myRenderingReflection)
+  {
+    UpdateWindSources();
+    UpdateBurnDarkness();
+    if (in.myHasEnvironment)
+    {
+      myWindStrength = in.myWindStrength > 10.0f ? 10.0f : in.myWindStrength;
+      if (myOverrideWindStrength >= 0.0f)
+        myWindStrength = myOverrideWindStrength;
+      KC_Vector3f w(in.myWindDirectionX * in.myWindStrength, 0.0f, in.myWindDirectionZ * in.myWindStrength);
+      if (w.x == 0.0f && w.z == 0.0f)
+        w = KC_Vector3f(0.5f, 0.0f, 0.5f);
+      myWindDirection = locNormalised(w);
+    }
+  }
+  // Step 12.
+  if (in.myCellSize > 0.0f)
+    myCellSize = in.myCellSize;
+  FillShared();
+}
+
+void ZA3D_SpeedTree::UpdateForests()
+{
+  for (int i = 0; i < myForests.Count(); ++i)
+    myForests[i]->Update();
+  myUpdatingTree = nullptr;
+}
+
+namespace
+{
+  void locForestTask(void* someData)
+  {
+    ZA3D_SpeedTree* locTrees = *static_cast<ZA3D_SpeedTree**>(someData);
+    locTrees->UpdateForests();
+  }
+}
+
+void ZA3D_SpeedTree::StartForestUpdate(KT_Job* aJob, bool aThreadingFlag)
+{
+  {
+    KT_MutexLock locLock(myQueueMutex);
+    myInForestUpdate = true;
+  }
+  ZA3D_SpeedTree* locSelf = this;
+  if (aJob && aThreadingFlag && aJob->AddTask(&locForestTask, &locSelf, uint32_t(sizeof(locSelf))))
+    return;
+  UpdateForests();
+}
+
+void ZA3D_SpeedTree::FinishForestUpdate(KT_Job* aJob)
+{
+  if (aJob)
+    aJob->WaitForCompletion();
+  {
+    KT_MutexLock locLock(myQueueMutex);
+    myInForestUpdate = false;
+  }
+  ApplyQueuedEffects();
+}
+
+// ---- Forest -----------------------------------------------------------------------------
+
+void ZA3D_SpeedTreeForest::Update()
+{
+  if (!myVisible)
+    return;
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  const int locCount = myTrees.Count();
+  if (locTrees && locTrees->myRenderingReflection)
+  {
+    // Reflection: only the reflection alphas, from the last main-view flags.
+    for (int i = 0; i < locCount; ++i)
+    {
+      const uint32_t f = myTreeFlags[i];
+      uint32_t locAlpha = 0;
+      if (!(f & ZA3D_TREEFRAME_BURNT) && !(f & (uint32_t(ZA3D_TREEFRAME_FLATTENED) | uint32_t(ZA3D_TREEFRAME_FADED_OUT))))
+        locAlpha = 255;
+      myReflectionAlphas[i] = (myReflectionAlphas[i] & 0x00FFFFFFu) | (locAlpha << 24);
+    }
+    return;
+  }
+  const uint32_t n = KI_Time::ourFrameCounter;
+  const bool locStaggered = !ZA3D_SpeedTree::ourNoUpdateLimit && locTrees && locTrees->myCameraStill;
+  ZA3D_SpeedTreeObject* locMaster = nullptr;
+  for (int i = 0; i < locCount; ++i)
+  {
+    ZA3D_SpeedTreeObject* locTree = myTrees[i];
+    if (!locTree)
+      continue;
+    uint32_t& f = myTreeFlags[i];
+    const bool locFull = !locStaggered || !(f & ZA3D_TREEFRAME_INSTANCE) || (f & ZA3D_TREEFRAME_DRAW_3D) ||
+                         (n - uint32_t(i)) % 5u == 0;
+    if (!(f & ZA3D_TREEFRAME_INSTANCE))
+      locMaster = locTree;
+    if (!locFull)
+    {
+      if (locMaster && (f & ZA3D_TREEFRAME_DRAW_BILLBOARD))
+        locMaster->myVisibleFlag = 1;
+      continue;
+    }
+    f &= ~ZA3D_TREEFRAME_UPDATED;
+    if (locTrees)
+      locTrees->myUpdatingTree = locTree;
+    locTree->MarkVisible();
+    const bool locVisible = locTree->UpdateVisibility();
+    if (locVisible || !locTree->myInstanceFlag)
+      locTree->UpdateLod();
+    if (locTree->myLod > 0.0f)
+      f |= ZA3D_TREEFRAME_DRAW_3D;
+    if (locVisible)
+      f |= ZA3D_TREEFRAME_DRAW_BILLBOARD;
+    if (locTree->myWorldCell && locTree->myWorldCell->myCameraDistance < 600.0f)
+      f |= ZA3D_TREEFRAME_NEAR;
+    if ((f & ZA3D_TREEFRAME_DRAW_BILLBOARD) && locMaster)
+      locMaster->myVisibleFlag = 1;
+    if (locVisible)
+    {
+      locTree->UpdateTransform(f);
+      if (f & ZA3D_TREEFRAME_DRAW_3D)
+        locTree->UpdateWind();
+      const uint32_t locAlpha = uint32_t(int(locTree->ComputeBillboardFade() * 255.0f)) & 0xFFu;
+      myTreeAlphas[i] = (myTreeAlphas[i] & 0x00FFFFFFu) | (locAlpha << 24);
+    }
+    if (locTree->myFade == 0.0f)
+      f |= ZA3D_TREEFRAME_FADED_OUT;
+    if (locDarkness(*locTree) <= 0.1f)
+      f |= ZA3D_TREEFRAME_BURNT;
+  }
+}
+
+void ZA3D_SpeedTreeForest::ApplyLodDistances(int aMode)
+{
+  const float locScale = ZA3D_SpeedTreeShared::Get().myViewLodScale;
+  for (int i = 0; i < myTrees.Count(); ++i)
+    if (myTrees[i])
+      myTrees[i]->SetLodDistances(aMode == 0, locScale);
+}
+
+bool ZA3D_SpeedTree::IsSphereInView(const KC_Vector3f& aCentre, float aRadius)
+{
+  const FrameInput& in = myFrameInput;
+  for (int i = 0; i < in.myNumPlanes; ++i)
+  {
+    const KC_Vector4f& p = in.myPlanes[i];
+    if (p.x * aCentre.x + p.y * aCentre.y + p.z * aCentre.z + p.w < -aRadius)
+      return false;
+  }
+  return true;
+}
