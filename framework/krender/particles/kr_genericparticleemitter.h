@@ -119,6 +119,20 @@ public:
   int GetPostEffect() override;
   virtual bool IsSixPointLightAdditive();
 
+  // ---- Drawing ---------------------------------------------------------------------------
+  // Copies the emitter's vertices into the particle renderer's shared buffer
+  // at *aByteOffset (rounded up to a quad of its own vertex size) and a
+  // streak's ribbon indices at *anIndexCount; the record's first vertex and
+  // index say where. False when they do not fit; records with nothing to
+  // draw get first vertex -2.
+  bool CopyVertices(KR_TransparentEntry* anEntry, uint8_t* someVertices, uint16_t* someIndices, int* aByteOffset,
+                    int* anIndexCount) override;
+  // Draws this emitter and the merged ones: from the shared buffer when
+  // aFirstVertex >= 0, else in chunks of at most 4,000 vertices through the
+  // renderer's dynamic buffers. Outside the shadow pass the surface is
+  // prepared first (z-feather, detail, lighting constants, selection).
+  void Render(KC_GrowingArray<KR_ParticleEmittor*>* aMergeList, int aFirstVertex, int aFirstIndex) override;
+
   float GetRemoveDistance() const;
   // Writes into the shared definition (d <= 0: no limit).
   void SetRemoveDistance(float aDistance);
@@ -180,6 +194,10 @@ public:
   static bool ourDisableSorting;
   static bool ourPostEffectsEnabled;
   static bool ourShadowPass;
+  // The shade hardness of the last surface selection of a particle draw.
+  static float ourLastShadeHardness;
+  // Particles drawn through the chunked path this frame.
+  static int ourNumRenderedParticles;
   static float ourDetailDistanceRatio;
   // The particle renderer's emit rate (1 at start).
   static float ourEmitRate;
@@ -213,6 +231,8 @@ private:
   float WindowedLerp(float aLow, float aHigh) { return aLow + Windowed() * (aHigh - aLow); }
   static float KR_ParticleRandom_Step();
   static void RunBatch(void* someData);
+  void PrepareSurface();
+  void RenderChunked(KC_GrowingArray<KR_ParticleEmittor*>* aMergeList, int aVertexSize, int aTotal);
 
   friend struct KR_ParticleSimulation;
 };

@@ -502,8 +502,10 @@ void KR_GenericParticleEmittor::ScheduleSimulation()
     KR_TransparentEntry locEntry;
     memset(&locEntry, 0, sizeof(locEntry));
     locEntry.mySortKey = a;
-    locEntry.myParticle = this;
+    locEntry.myParticle = static_cast<KR_ParticleEmittor*>(this);
     locEntry.myObject = this;
+    locEntry.myFirstVertex = -1;
+    locEntry.myFirstIndex = -1;
     locEntry.myLodSelector = a * 0.5f / (myData->myRadius * myData->myRadius) > ourDetailDistanceRatio ? 2 : 0;
     myView->AddTransparentEntry(locEntry);
   }
@@ -515,14 +517,14 @@ void KR_GenericParticleEmittor::ScheduleSimulation()
 
 // Twelve 64-bit pointers do not fit a task's 48 bytes: the task carries one
 // pointer to a copy of the batch, which the task frees.
-struct KR_ParticleBatch
+struct KR_SimulationBatch
 {
   KR_GenericParticleEmittor* myEmitters[KR_GenericParticleEmittor::BATCH_SIZE];
 };
 
 void KR_GenericParticleEmittor::RunBatch(void* someData)
 {
-  KR_ParticleBatch* locBatch = nullptr;
+  KR_SimulationBatch* locBatch = nullptr;
   memcpy(&locBatch, someData, sizeof(locBatch));
   for (KR_GenericParticleEmittor* locEmitter : locBatch->myEmitters)
     if (locEmitter)
@@ -535,7 +537,7 @@ void KR_GenericParticleEmittor::QueueSimulation(KR_GenericParticleEmittor* anEmi
   locQueue[locQueueCount++] = anEmitter;
   if (locQueueCount < BATCH_SIZE)
     return;
-  KR_ParticleBatch* locBatch = new KR_ParticleBatch;
+  KR_SimulationBatch* locBatch = new KR_SimulationBatch;
   memcpy(locBatch->myEmitters, locQueue, sizeof(locQueue));
   locQueueCount = 0;
   if (!ourParticleJob || !ourParticleJob->AddTask(&RunBatch, &locBatch, sizeof(locBatch)))

@@ -186,3 +186,40 @@ uint32_t KR_ParticleBatch::AnimateDetailLayers(float someBlends[4], bool someDir
   }
   return locNewOffsets;
 }
+
+void KR_ParticleBatch::ApplyShadeHardness(float H, float aSun[3], float anAmbient[3])
+{
+  for (int i = 0; i < 3; ++i)
+  {
+    if (H == 0.0f)
+      anAmbient[i] *= 0.4f;
+    else if (H < 0.0f)
+      anAmbient[i] *= (H + 1.0f) * 0.4f;
+    else if (H < 1.0f)
+      anAmbient[i] *= 0.6f * H + 0.4f;
+    else
+    {
+      anAmbient[i] += aSun[i] * (H - 1.0f);
+      aSun[i] *= 2.0f - H;
+    }
+  }
+}
+
+bool KR_ParticleBatch::FadeDetail(float aDistance, float aStart, float anEnd, float* aStrength1, float* aStrength2)
+{
+  if (aDistance > aStart)
+  {
+    if (aDistance > anEnd)
+      return false;
+    const float f = (anEnd - aDistance) / (anEnd - aStart);
+    *aStrength1 *= f;
+    *aStrength2 *= f;
+  }
+  return *aStrength1 > 0.0f || *aStrength2 > 0.0f;
+}
+
+float KR_ParticleBatch::GetZFeatherConstant(float aFadeScale, float anAverageSize)
+{
+  const float locSize = anAverageSize < 8.0f ? anAverageSize : 8.0f;
+  return locSize > 0.0f ? aFadeScale * 2.5f / locSize : 0.0f;
+}

@@ -94,6 +94,17 @@ public:
   // The budget of a particle setting (0-3; others 2750).
   static float GetTargetCount(int aParticleSetting);
 
+  // The lit particles' sun and ambient colours for a definition's shade
+  // hardness H: below 1 the ambient is dimmed (0.4 at H = 0, black at -1),
+  // from 1 on sun moves into the ambient (all of it at H = 2).
+  static void ApplyShadeHardness(float aHardness, float aSun[3], float anAmbient[3]);
+  // The two detail strengths at distance d with the fade from aStart to
+  // anEnd; false (no detail pass) beyond the end or when neither is above 0.
+  static bool FadeDetail(float aDistance, float aStart, float anEnd, float* aStrength1, float* aStrength2);
+  // The z-feather constant: the fade scale x 2.5 over the average size,
+  // counted at most 8.
+  static float GetZFeatherConstant(float aFadeScale, float anAverageSize);
+
   // The detail layers' blend values for one frame's step (layer 0; each
   // further layer twice the one before). A value crossing 1 turns back and
   // asks for a new offset B (bit 2i of the result), crossing 0 for a new

@@ -1,19 +1,36 @@
 #include "kr_particlerender.h"
 
+#include "kc_assert.h"
+#include "kc_debug.h"
 #include "kc_misc.h"
 #include "kr_genericparticleemitter.h"
 #include "kr_particlebatch.h"
+#include "kr_particleshaders.h"
 #include "kr_rendersettings.h"
+#include "kr_sharedgenericparticledata.h"
 
+#include "kr_customshader.h"
+#include "kr_indexbuffer.h"
 #include "kr_render.h"
+#include "kr_renderdummy.h"
+#include "kr_renderlock.h"
 #include "kr_renderstates.h"
 #include "kr_vertex.h"
+#include "kr_vertexbuffer.h"
 #include "kr_vertexshader.h"
+#include "kr_view.h"
+
+#include <cmath>
 
 KR_ParticleRender::KR_ParticleRender(KR_Render& aRender)
-  : myRender(aRender), myVariant(nullptr), myZFeatherPassFlag(false), myZFeatherFactor(1.0f), myDrawnRunCount(0),
-    myDrawnEntryCount(0), myEmitRate(1.0f), myTargetCount(3500.0f), myDetailAnimSpeed(0.5f), myDetailDisabled(false),
-    myDetailBlend{}, myDetailDirection{}
+  : myDetailRepeatCount(1.0f), myDetailStrength(1.0f), myEnableMerging(true), myNumMergedPEs(0), myNumPEs(0),
+    myRelSun{1.0f, 1.0f, 1.0f}, myRelAmb{1.0f, 1.0f, 1.0f}, myZFeatherForceOn(false), myZFeatherFadeScale(1.0f),
+    myZFeatherHaloFadeScale(1.0f), myZFeatherAdditiveFadeScale(1.0f), myRender(aRender), myVariant(nullptr),
+    myZFeatherPassFlag(false), myZFeatherFactor(1.0f), myDrawnRunCount(0), myEmitRate(1.0f), myTargetCount(3500.0f),
+    myDetailAnimSpeed(0.5f), myDetailDisabled(false), myDetailBlend{}, myDetailDirection{}, myVertexBuffer(nullptr),
+    myCamFacingIndexBuffer(nullptr), myStretchStreakIndexBuffer(nullptr), myStreakIndexBuffer(nullptr),
+    myBufferFailureLogged(false), myNormalMappedParticleVertexShader(nullptr),
+    mySixPointLightParticleVertexShader(nullptr), myLitShaderFailed{false, false}, myMergeList(0, 16)
 {
   for (auto& locOffsets : myDetailOffsets)
     for (float& locValue : locOffsets)
@@ -28,6 +45,8 @@ KR_ParticleRender::~KR_ParticleRender()
 bool KR_ParticleRender::Setup()
 {
   myTargetCount = KR_ParticleBatch::GetTargetCount(myRender.GetSettings().myParticlesPerfSetting);
+  const float locFadeScale = KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D10 ? 0.7f : 1.4f;
+  myZFeatherFadeScale = myZFeatherHaloFadeScale = myZFeatherAdditiveFadeScale = locFadeScale;
   KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
   if (!locShader)
     return false;
@@ -44,7 +63,80 @@ void KR_ParticleRender::ReleaseResources()
   if (myVariant && KR_VertexShader::GetDefaultShader())
     KR_VertexShader::GetDefaultShader()->ReleaseVariant(myVariant);
   myVariant = nullptr;
+  delete myNormalMappedParticleVertexShader;
+  delete mySixPointLightParticleVertexShader;
+  myNormalMappedParticleVertexShader = nullptr;
+  mySixPointLightParticleVertexShader = nullptr;
+  myLitShaderFailed[0] = myLitShaderFailed[1] = false;
+  DestroyBuffers();
 }
+
+// ---- Buffers -----------------------------------------------------------------------------------
+
+bool KR_ParticleRender::CreateBuffers()
+{
+  if (myVertexBuffer && myCamFacingIndexBuffer && myStretchStreakIndexBuffer && myStreakIndexBuffer)
+    return true;
+  if (myBufferFailureLogged)
+    return false;
+  DestroyBuffers();
+  myVertexBuffer = myRender.CreateVertexBuffer(KR_PARTICLE_VB_VERTICES, KR_PARTICLE_VB_VERTEX_SIZE, 0,
+                                               KR_BUFFERUSAGE_DYNAMIC, 0);
+  myStreakIndexBuffer = myRender.CreateIndexBuffer(KR_PARTICLE_STREAK_INDICES, KR_BUFFERUSAGE_DYNAMIC, 0, 0);
+  myCamFacingIndexBuffer = myRender.CreateIndexBuffer(KR_PARTICLE_QUAD_INDICES, 0, 0, 0);
+  myStretchStreakIndexBuffer = myRender.CreateIndexBuffer(KR_PARTICLE_QUAD_INDICES, 0, 0, 0);
+  bool locOk = myVertexBuffer && myStreakIndexBuffer && myCamFacingIndexBuffer && myStretchStreakIndexBuffer;
+  if (locOk)
+  {
+    myCamFacingIndexBuffer->myReloadCallback = &FillCamFacingIndexBuffer;
+    myCamFacingIndexBuffer->myReloadUserData = this;
+    myStretchStreakIndexBuffer->myReloadCallback = &FillStretchStreakIndexBuffer;
+    myStretchStreakIndexBuffer->myReloadUserData = this;
+    locOk = FillQuadIndexBuffer(myCamFacingIndexBuffer, false) && FillQuadIndexBuffer(myStretchStreakIndexBuffer, true);
+  }
+  if (locOk)
+    return true;
+  // Logged once; particles are then not drawn on this renderer.
+  KC_ERROR("KR_ParticleRender::Setup: Failed to create index buffers for particles");
+  myBufferFailureLogged = true;
+  DestroyBuffers();
+  return false;
+}
+
+void KR_ParticleRender::DestroyBuffers()
+{
+  delete myVertexBuffer;
+  delete myCamFacingIndexBuffer;
+  delete myStretchStreakIndexBuffer;
+  delete myStreakIndexBuffer;
+  myVertexBuffer = nullptr;
+  myCamFacingIndexBuffer = myStretchStreakIndexBuffer = myStreakIndexBuffer = nullptr;
+}
+
+bool KR_ParticleRender::FillQuadIndexBuffer(KR_IndexBuffer* aBuffer, bool aStretchFlag)
+{
+  void* locPointer = nullptr;
+  if (!aBuffer || !myRender.LockIndexBuffer(aBuffer, &locPointer, 0, KR_PARTICLE_QUAD_INDICES) || !locPointer)
+    return false;
+  if (aStretchFlag)
+    KR_ParticleBatch::FillStretchStreakIndices(static_cast<uint16_t*>(locPointer), KR_PARTICLE_QUAD_INDICES / 6);
+  else
+    KR_ParticleBatch::FillCamFacingIndices(static_cast<uint16_t*>(locPointer), KR_PARTICLE_QUAD_INDICES / 6);
+  myRender.UnlockIndexBuffer(aBuffer);
+  return true;
+}
+
+bool KR_ParticleRender::FillCamFacingIndexBuffer(KR_IndexBuffer* aBuffer, void* aUserData)
+{
+  return static_cast<KR_ParticleRender*>(aUserData)->FillQuadIndexBuffer(aBuffer, false);
+}
+
+bool KR_ParticleRender::FillStretchStreakIndexBuffer(KR_IndexBuffer* aBuffer, void* aUserData)
+{
+  return static_cast<KR_ParticleRender*>(aUserData)->FillQuadIndexBuffer(aBuffer, true);
+}
+
+// ---- Programs ----------------------------------------------------------------------------------
 
 void KR_ParticleRender::BeginScreenDraw()
 {
@@ -59,11 +151,197 @@ void KR_ParticleRender::BeginScreenDraw()
   myRender.ApplyRenderStates(locStates, 0xFFFFFFEB);
 }
 
-void KR_ParticleRender::DrawTransparentRun(KR_TransparentEntry* const* someEntries, int aFirst, int aCount)
+void KR_ParticleRender::ActivateDefaultForRun()
+{
+  // Particle vertices are in world space: the object matrix of the program
+  // is the view's world-to-camera matrix.
+  KR_View* locView = KR_View::ourCurrentView;
+  KR_VertexShader::ourNumBones = 0;
+  KR_VertexShader::ourCurrentTransform = locView ? &locView->myViewMatrix : nullptr;
+  BeginScreenDraw();
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  if (locShader && myVariant)
+    locShader->Prepare(nullptr);
+}
+
+KR_CustomShader* KR_ParticleRender::GetLitShader(bool aSixPointFlag)
+{
+  KR_CustomShader*& locShader = aSixPointFlag ? mySixPointLightParticleVertexShader : myNormalMappedParticleVertexShader;
+  if (locShader || myLitShaderFailed[aSixPointFlag])
+    return locShader;
+  locShader = KR_CustomShader::Create();
+  const char* locName = aSixPointFlag ? "SixPointLightParticleVertexShader" : "NormalMappedParticleVertexShader";
+  const char* locSource = aSixPointFlag ? KR_ParticleShaders::GetSixPointLightSource()
+                                        : KR_ParticleShaders::GetNormalMappedSource();
+  if (!locShader || !locShader->Init(locName, locSource, KR_ParticleShaders::GetExtendedElements(), 80, true))
+  {
+    KC_ERROR("KR_ParticleRender: the particle program %s cannot be made; its emitters are not drawn", locName);
+    delete locShader;
+    locShader = nullptr;
+    myLitShaderFailed[aSixPointFlag] = true;
+  }
+  return locShader;
+}
+
+bool KR_ParticleRender::ActivateLitShader(KR_CustomShader* aShader, const float aPosition[3],
+                                          const float aSunVector[3], bool aClusterLitFlag)
+{
+  if (!aShader)
+    return false;
+  float r[14][4];
+  KR_ParticleShaders::FillLitRegisters(KR_View::ourCurrentView, aPosition, aSunVector, aClusterLitFlag, r);
+  aShader->Activate();
+  aShader->SetConstants(0, 14, &r[0][0]);
+  KR_RenderStates locStates;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locStates.myDepthWrite = false;
+  locStates.myFilterMethod = KR_RenderStates::FILTER_LINEAR_MIPPOINT;
+  myRender.ApplyRenderStates(locStates, 0xFFFFFFEB);
+  return true;
+}
+
+bool KR_ParticleRender::ActivateNormalMappedShader(const float aPosition[3], const float aSunVector[3],
+                                                   bool aClusterLitFlag)
+{
+  KR_RenderLock locLock;
+  return ActivateLitShader(GetLitShader(false), aPosition, aSunVector, aClusterLitFlag);
+}
+
+bool KR_ParticleRender::ActivateSixPointLightShader(const float aPosition[3], const float aSunVector[3],
+                                                    bool aClusterLitFlag)
+{
+  KR_Render::AssertRenderLockOwned();
+  return ActivateLitShader(GetLitShader(true), aPosition, aSunVector, aClusterLitFlag);
+}
+
+// ---- Runs --------------------------------------------------------------------------------------
+
+namespace
+{
+  KR_GenericParticleEmittor* locEmitter(const KR_TransparentEntry* anEntry)
+  {
+    KR_ParticleEmittor* locBase = static_cast<KR_ParticleEmittor*>(anEntry->myParticle);
+    return locBase ? dynamic_cast<KR_GenericParticleEmittor*>(locBase) : nullptr;
+  }
+
+  // The emitter's place for the lit programs: its world position (or its
+  // owner's cluster bone when the model code gives one) and the sun, both
+  // in camera space.
+  void locLitInputs(KR_GenericParticleEmittor& anEmitter, float aPositionOut[3], float aSunOut[3])
+  {
+    const KR_View* locView = KR_View::ourCurrentView;
+    const KC_Vector3f p = anEmitter.myWorldMatrix.GetTranslation();
+    const KC_Vector3f s = locView ? -locView->myLayerDirection : KC_Vector3f(0.0f, 1.0f, 0.0f);
+    const KC_Matrix44 V = locView ? locView->myViewMatrix : KC_Matrix44::Identity();
+    for (int i = 0; i < 3; ++i)
+    {
+      aPositionOut[i] = p.x * V(0, i) + p.y * V(1, i) + p.z * V(2, i) + V(3, i);
+      aSunOut[i] = s.x * V(0, i) + s.y * V(1, i) + s.z * V(2, i);
+    }
+  }
+}
+
+bool KR_ParticleRender::FillVertexBuffer(KR_TransparentEntry* const* someEntries, int aListCount, int aFrom)
+{
+  void* locVertices = nullptr;
+  void* locIndices = nullptr;
+  if (!myRender.LockVertexBuffer(myVertexBuffer, &locVertices, 0, -1, 0) || !locVertices)
+    return false;
+  if (!myRender.LockIndexBuffer(myStreakIndexBuffer, &locIndices, 0, -1) || !locIndices)
+  {
+    myRender.UnlockVertexBuffer(myVertexBuffer);
+    return false;
+  }
+  int locOffset = 0, locIndexCount = 0;
+  for (int i = aFrom; i < aListCount; ++i)
+  {
+    KR_TransparentEntry* locEntry = someEntries[i];
+    if (locEntry->myMesh || !locEntry->myParticle)
+      continue;
+    KR_GenericParticleEmittor* e = locEmitter(locEntry);
+    if (e && !e->CopyVertices(locEntry, static_cast<uint8_t*>(locVertices), static_cast<uint16_t*>(locIndices),
+                              &locOffset, &locIndexCount))
+      break;
+  }
+  myRender.UnlockVertexBuffer(myVertexBuffer);
+  myRender.UnlockIndexBuffer(myStreakIndexBuffer);
+  return true;
+}
+
+bool KR_ParticleRender::DrawEmittorRun(KR_TransparentEntry* const* someEntries, int aListCount, int aFirst, int aCount)
 {
   ++myDrawnRunCount;
-  myDrawnEntryCount += aCount;
+  myNumPEs += aCount;
+  // Nothing is made or bound for a run without vertices.
+  bool locAnyVertices = false;
+  for (int k = 0; k < aCount && !locAnyVertices; ++k)
+  {
+    KR_GenericParticleEmittor* e = locEmitter(someEntries[aFirst + k]);
+    locAnyVertices = e && e->myNumVertices > 0 && e->GetPostEffect() == 0;
+  }
+  if (!locAnyVertices || !CreateBuffers())
+    return locAnyVertices ? false : true;
+  enum { MODE_NONE, MODE_DEFAULT, MODE_NORMALMAPPED, MODE_SIXPOINT };
+  int locMode = MODE_NONE;
+  bool locPreviousFog = true;
+  for (int k = 0; k < aCount; ++k)
+  {
+    KR_TransparentEntry* locEntry = someEntries[aFirst + k];
+    KR_GenericParticleEmittor* e = locEmitter(locEntry);
+    KC_ASSERT_TEXT(!locEntry->myMesh && e, "transp->myIsNotParticleEmittor==0 && pe");
+    if (!e)
+      continue;
+    if (locEntry->myFirstVertex == -1)
+      FillVertexBuffer(someEntries, aListCount, aFirst + k);
+    // The views carry no fog range of their own yet: an emitter without fog
+    // changes only which program state is current.
+    const bool locFog = e->UsesFog();
+    float p[3], s[3];
+    if (e->IsNormalMapped() || e->IsSixPointLight())
+    {
+      locLitInputs(*e, p, s);
+      const bool locSix = !e->IsNormalMapped();
+      locMode = locSix ? MODE_SIXPOINT : MODE_NORMALMAPPED;
+      if (!(locSix ? ActivateSixPointLightShader(p, s, e->IsClusterLit())
+                   : ActivateNormalMappedShader(p, s, e->IsClusterLit())))
+      {
+        locMode = MODE_NONE;
+        continue;
+      }
+    }
+    else if (locMode != MODE_DEFAULT || locFog != locPreviousFog)
+    {
+      locMode = MODE_DEFAULT;
+      ActivateDefaultForRun();
+    }
+    // Consecutive emitters of one definition (and, cluster-lit, of one
+    // owner and bone) are drawn with this one.
+    myMergeList.RemoveAll();
+    while (myEnableMerging && k < aCount - 1)
+    {
+      KR_TransparentEntry* locNext = someEntries[aFirst + k + 1];
+      KR_GenericParticleEmittor* e2 = locEmitter(locNext);
+      if (!e2 || locNext->myMesh || e2->GetData() != e->GetData() || !e->myData ||
+          e->myData->GetType() != KR_PARTICLEEMITTORTYPE_GENERIC)
+        break;
+      if (e->IsClusterLit() && (e2->GetOwner() != e->GetOwner() || e2->myClusterBone != e->myClusterBone))
+        break;
+      if (locNext->myFirstVertex == -1)
+        FillVertexBuffer(someEntries, aListCount, aFirst + k);
+      if (locNext->myFirstVertex == -1)
+        break;
+      myMergeList.Add(e2);
+      ++k;
+      ++myNumMergedPEs;
+    }
+    locPreviousFog = locFog;
+    e->Render(&myMergeList, locEntry->myFirstVertex, locEntry->myFirstIndex);
+  }
+  myMergeList.RemoveAll();
+  return true;
 }
+
+// ---- Frame -------------------------------------------------------------------------------------
 
 void KR_ParticleRender::UpdateFrame(float anElapsedTime)
 {
@@ -71,8 +349,10 @@ void KR_ParticleRender::UpdateFrame(float anElapsedTime)
   const int locActive = KR_GenericParticleEmittor::ourParticlesActive.exchange(0);
   myEmitRate = KR_ParticleBatch::ComputeEmitRate(locSettings.myGlobalParticleEmitRate, locActive, myTargetCount);
   KR_GenericParticleEmittor::ourEmitRate = myEmitRate;
+  KR_GenericParticleEmittor::ourNumRenderedParticles = 0;
   myDrawnRunCount = 0;
-  myDrawnEntryCount = 0;
+  myNumPEs = 0;
+  myNumMergedPEs = 0;
   if (locSettings.myParticlesPerfSetting < 1)
     myDetailDisabled = true;
   if (myDetailDisabled)

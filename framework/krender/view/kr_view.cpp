@@ -915,7 +915,7 @@ void KR_View::DrawCurrentTransparentSortedList(KR_TransparentEntry* const* someE
       while (locEnd < aCount && !someEntries[locEnd]->myMesh && someEntries[locEnd]->myParticle)
         ++locEnd;
       if (locParticles)
-        locParticles->DrawTransparentRun(someEntries, i, locEnd - i);
+        locParticles->DrawEmittorRun(someEntries, aCount, i, locEnd - i);
       i = locEnd;
       continue;
     }

@@ -80,6 +80,11 @@ struct KR_TransparentEntry
   uint8_t myFlags;
   uint8_t myBytes[2];
   int myLodSelector;
+  // Particle records: the byte offset of the emitter's vertices in the
+  // particle renderer's shared buffer (-1: not copied yet, -2: nothing to
+  // copy) and the first of its ribbon indices there (-1: none).
+  int myFirstVertex;
+  int myFirstIndex;
 };
 
 // Camera light of the 3D layer: what BeginFrame derives its shader values from.

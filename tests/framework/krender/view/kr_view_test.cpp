@@ -1,5 +1,6 @@
 #include "kr_view.h"
 
+#include "kr_genericparticleemitter.h"
 #include "kr_light.h"
 #include "kr_mesh.h"
 #include "kr_particlerender.h"
@@ -159,13 +160,14 @@ TEST_F(KR_ViewTest, TransparentEntriesBackToFrontAndParticleRuns)
   const Entry locEntries[] = {{5.0f, "near", false}, {50.0f, "far", false}, {20.0f, nullptr, true},
                               {20.0f, "tie_first", false}, {20.0f, "tie_second", false}, {19.0f, nullptr, true},
                               {18.0f, nullptr, true}};
-  int locParticle = 0;
+  // An emitter without a definition: a particle record with nothing to draw.
+  KR_GenericParticleEmittor locParticle;
   for (const Entry& locEntry : locEntries)
   {
     KR_TransparentEntry locTransparent = {};
     locTransparent.mySortKey = locEntry.myKey;
     locTransparent.myMesh = locEntry.myMesh ? MakeMesh(locEntry.myMesh) : nullptr;
-    locTransparent.myParticle = locEntry.myParticle ? &locParticle : nullptr;
+    locTransparent.myParticle = locEntry.myParticle ? static_cast<KR_ParticleEmittor*>(&locParticle) : nullptr;
     locTransparent.myMatrices = &myIdentity;
     ASSERT_TRUE(myView->AddTransparentEntry(locTransparent));
   }
