@@ -70,10 +70,10 @@ namespace ZavedWorldUtil
 
   bool IsFalse(const char* aValue) { return aValue && strcmp(aValue, "FALSE") == 0; }
 
-  const char* Value(VelmType* anOwner, const char* aMember)
+  KC_String Value(VelmType* anOwner, const char* aMember)
   {
     VelmType* locMember = anOwner ? anOwner->FindMember(aMember) : nullptr;
-    return locMember ? locMember->GetValue() : VelmType::ourEmptyValueText;
+    return locMember ? VelmType::StripQuotes(locMember->GetValue()) : KC_String(VelmType::ourEmptyValueText);
   }
 
   bool Set(VelmType* anOwner, const char* aMember, const char* aValue)
@@ -483,21 +483,25 @@ bool ZavedWorld::WriteNewMapFolder(const char* aMapName)
   const KC_String locCinDir = KC_String(ConfigPath("myCinematicsMapsDir")) + "/" + aMapName;
   Document locDocuments[] = {
     {&mySinglePlayerNamespace, locMapDir + "/" + aMapName + "_SinglePlayerData.velm", "mySinglePlayerDataFile",
-     "Failed to persist singleplayer data velm to path: %s"},
+     "Failed to persist singleplayer data velm to path"},
     {&myCinematicsNamespace, locCinDir + "/" + aMapName + "_CinematicsData.velm", "myCinematicsDataFile",
-     "Failed to persist cinematics data velm to path: %s"},
+     "Failed to persist cinematics data velm to path"},
   };
   for (Document& locDocument : locDocuments)
   {
     KF_File::CreateDirectoryForFile(locDocument.myVelm);
     if (!locDocument.mySpace->Save(locDocument.myVelm))
     {
-      locText.Format(locDocument.myFailure, locDocument.myVelm.GetString());
+      locText.Format("%s: %s", locDocument.myFailure, locDocument.myVelm.GetString());
       KC_ERROR("%s", locText.GetString());
       Error(0, OP_WORLD, R_PERSIST, S_CHECK_DISK, locDocument.myVelm);
       return false;
     }
-    Set(myMapData, locDocument.myMember, KF_File::ChangeExtension(locDocument.myVelm, "zek"));
+    // The compiled form too, so that the game layer's mission description
+    // can be read before the first save.
+    const KC_String locZek = KF_File::ChangeExtension(locDocument.myVelm, "zek");
+    VelmToZek::GetInstance().ConvertVelmToZek(*locDocument.mySpace, locZek);
+    Set(myMapData, locDocument.myMember, locZek);
   }
   myMapName = aMapName;
   const KC_String locMapVelm = locMapDir + "/" + aMapName + ".velm";
@@ -527,7 +531,7 @@ bool ZavedWorld::CompileCompanion(VelmNameSpace& aNameSpace, const char* aMember
   EverythingIgnorer locIgnorer;
   if (!VelmCompiler::Compile(aNameSpace, locFile, &myTypeManager, &locIgnorer))
   {
-    KC_ERROR(aFailure, locFile.GetString());
+    KC_ERROR("%s '%s", aFailure, locFile.GetString());
     Error(0, OP_WORLD, R_COMPILE, S_CHECK_DATA, locFile, false, true);
     return false;
   }
@@ -580,11 +584,11 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
   }
   // Steps 4 and 5: a missing companion document is tolerated.
   if (!CompileCompanion(mySinglePlayerNamespace, "mySinglePlayerDataFile", "Compiling single player specific data...",
-                        "Failed to compile single player specific velm '%s"))
+                        "Failed to compile single player specific velm"))
     return false;
   locTaskStep();
   if (!CompileCompanion(myCinematicsNamespace, "myCinematicsDataFile", "Compiling cinematics specific data...",
-                        "Failed to compile cinematic specific velm '%s"))
+                        "Failed to compile cinematic specific velm"))
     return false;
   // Step 6.
   locTaskStep();
@@ -624,7 +628,7 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
   // Step 9: the tree layer loads the forest when it exists; the database
   // knows the set's tree types either way.
   locStageStep();
-  const char* locSet = Value(myMapData, "mySpeedTreeSet");
+  const KC_String locSet(Value(myMapData, "mySpeedTreeSet"));
   if (!IsEmptyValue(locSet) && !myDatabase->AddSpeedTreeTypes(locSet, true))
   {
     KC_ERROR("Failed to add valid speed tree types to Zaved database.");
@@ -700,7 +704,7 @@ void ZavedWorld::SetUpPathFiles(const KC_String& aMapDir)
 {
   KC_String locMember, locDefault;
   auto locSetDefault = [&](const char* aMember, const KC_String& aPath) {
-    const char* locValue = Value(myMapData, aMember);
+    const KC_String locValue(Value(myMapData, aMember));
     if (IsEmptyValue(locValue) || !KF_File::FileExists(locValue))
       Set(myMapData, aMember, aPath);
   };
@@ -722,7 +726,7 @@ void ZavedWorld::SetUpPathFiles(const KC_String& aMapDir)
 bool ZavedWorld::SetUpLodsData(const KC_String& aMapDir)
 {
   const KC_String locZek = aMapDir + "/" + myMapName + "_LodsData.zek";
-  const char* locFile = Value(myMapData, "myLodsDataFile");
+  const KC_String locFile(Value(myMapData, "myLodsDataFile"));
   myLodsNamespace.Clear();
   if (!IsEmptyValue(locFile) && KF_File::FileExists(locFile))
   {
@@ -867,9 +871,9 @@ bool ZavedWorld::InitScene()
   // Step 9.
   locTaskText("Initializing SY3D_World...");
   SetGameMap(myLogicalMap);
-  const char* locEnvmap = Value(myMapData, "myEnvironment.myMapEnvmap");
+  const KC_String locEnvmap(Value(myMapData, "myEnvironment.myMapEnvmap"));
   const Zek* locWater = myMapZek ? myMapZek->GetMember("myZavedMap.myWaterData") : nullptr;
-  const WorldInitParams locParams = {0, false, IsEmptyValue(locEnvmap) ? nullptr : locEnvmap, locWater};
+  const WorldInitParams locParams = {0, false, IsEmptyValue(locEnvmap) ? nullptr : locEnvmap.GetString(), locWater};
   if (!SY3D_World::Init(locParams, myMapZek ? myMapZek->GetMember("myZavedMap") : nullptr))
   {
     KC_ERROR("Failed to init sy3d_world.");

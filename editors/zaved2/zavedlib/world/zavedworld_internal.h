@@ -76,8 +76,8 @@ namespace ZavedWorldUtil
   // "<empty>", an empty text or a missing member.
   bool IsEmptyValue(const char* aValue);
   bool IsFalse(const char* aValue);
-  // The member's value, "<empty>" when the member is missing.
-  const char* Value(VelmType* anOwner, const char* aMember);
+  // The member's value without quotes, "<empty>" when the member is missing.
+  KC_String Value(VelmType* anOwner, const char* aMember);
   bool Set(VelmType* anOwner, const char* aMember, const char* aValue);
   const char* ConfigPath(const char* aMember);
 

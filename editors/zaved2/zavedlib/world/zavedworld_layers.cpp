@@ -85,7 +85,7 @@ namespace
 
 bool ZavedWorld::InitGroundColorMaps()
 {
-  const char* locColorMap = Value(myMapData, "myAutoPropColorMapFile");
+  const KC_String locColorMap(Value(myMapData, "myAutoPropColorMapFile"));
   if (IsEmptyValue(locColorMap))
     return true;
   // The ground object of the game layer takes the hit-effect maps when it exists.
@@ -120,8 +120,8 @@ bool ZavedWorld::BuildAutoPropCreationData(AutoPropCreateData& anOut)
     locEntry.myTintBlue = locType->GetMemberValueInt("myColorTint.myB");
     locEntry.myUseGroundColorFlag = IsFalse(Value(locType, "myUseGroundColorFlag")) ? 0 : 1;
   }
-  const char* locSet = Value(myMapData, "myAutoPropSetName");
-  const char* locFile = Value(myMapData, "myAutoPropFile");
+  const KC_String locSet(Value(myMapData, "myAutoPropSetName"));
+  const KC_String locFile(Value(myMapData, "myAutoPropFile"));
   anOut.mySetName = IsEmptyValue(locSet) ? "" : locSet;
   anOut.mySetFile = IsEmptyValue(locFile) ? "" : locFile;
   myAutoPropsTruncatedFlag = locSkipped > 0;
@@ -150,7 +150,7 @@ bool ZavedWorld::SyncAutoPropTypes(bool aReloadFlag)
   if (!locList)
     return true;
   // Step 1.
-  const char* locFile = Value(myMapData, "myAutoPropFile");
+  const KC_String locFile(Value(myMapData, "myAutoPropFile"));
   Zek* locZek = IsEmptyValue(locFile) ? nullptr : Zek::Create(locFile, false);
   AutoPropSet locSets;
   const KC_String locSetName(Value(myMapData, "myAutoPropSetName"));
@@ -201,14 +201,14 @@ bool ZavedWorld::SyncAutoPropTypes(bool aReloadFlag)
     for (int i = 0; locLayerList && i < locLayerList->GetNumMembers(); ++i)
     {
       VelmType* locLayer = locLayerList->GetMember(i);
-      const char* locType = Value(locLayer, "mySurface.myAutopropName");
+      const KC_String locType(Value(locLayer, "mySurface.myAutopropName"));
       if (IsEmptyValue(locType) || locSetHasType(locSets.myChosen, locType))
         continue;
       if (!aReloadFlag)
       {
         KC_String locText;
-        locText.Format("Invalid autoprop type %s specified in layer %s, resetting to none", locType,
-                       Value(locLayer, "myName"));
+        locText.Format("Invalid autoprop type %s specified in layer %s, resetting to none", locType.GetString(),
+                       Value(locLayer, "myName").GetString());
         MessageBox(locText, 1);
       }
       Set(locLayer, "mySurface.myAutopropName", VelmType::ourEmptyValueText);
@@ -321,7 +321,7 @@ void ZavedWorld::RebuildKorGrassTypes()
     {
       KC_String locText;
       locText.Format("Invalid kor grass type %s specified in layer %s, resetting to none", locType.GetString(),
-                     Value(locLayer, "myName"));
+                     Value(locLayer, "myName").GetString());
       MessageBox(locText, 1);
       Set(locLayer, "mySurface.myKorGrassType", VelmType::ourEmptyValueText);
       continue;

@@ -182,7 +182,7 @@ void ZavedWorld::SaveTilePendingFiles(const KC_String& aMapDir)
     if (locTile->GetMemberValueInt("myIsTileWithSubTilesFlag") < 1)
     {
       // Row 1: one whole tile; a TGA replaces an older DDS of it.
-      const char* locSource = Value(locTile, "myTexture0");
+      const KC_String locSource(Value(locTile, "myTexture0"));
       locName.Format("ProcTex%d", i);
       if (!IsEmptyValue(locSource) && KF_File::GetExtension(locSource).MakeLower() == "tga")
       {
@@ -197,7 +197,7 @@ void ZavedWorld::SaveTilePendingFiles(const KC_String& aMapDir)
     for (int j = 0; j < 4; ++j)
     {
       locMember.Format("myTexture%d", j);
-      const char* locSource = Value(locTile, locMember);
+      const KC_String locSource(Value(locTile, locMember));
       if (!IsEmptyValue(locSource) && KF_File::GetExtension(locSource).MakeLower() == "tga")
       {
         locDds.Format("%s/Hires/ProcTex%d_%d.dds", aMapDir.GetString(), i, j);
@@ -207,7 +207,7 @@ void ZavedWorld::SaveTilePendingFiles(const KC_String& aMapDir)
       CopyMemberFile(locTile, locMember, aMapDir + "/Hires", locName, true);
       if (locRef)
       {
-        const char* locRefSource = Value(locRef, locMember);
+        const KC_String locRefSource(Value(locRef, locMember));
         if (!IsEmptyValue(locRefSource) && KF_File::GetExtension(locRefSource).MakeLower() == "tga")
         {
           locDds.Format("%s/Hires/LowresRef/ProcTex%d_%d.dds", aMapDir.GetString(), i, j);
@@ -235,7 +235,7 @@ void ZavedWorld::SaveLayerPendingFiles(const KC_String& aMetaDir)
     if (!locLayer)
       continue;
     const KC_String locName = locPlainName(Value(locLayer, "myName"));
-    const char* locMask = Value(locLayer, "myMaskOverride");
+    const KC_String locMask(Value(locLayer, "myMaskOverride"));
     if (!IsEmptyValue(locMask))
     {
       KC_String locTarget;
@@ -249,7 +249,7 @@ void ZavedWorld::SaveLayerPendingFiles(const KC_String& aMetaDir)
   for (int i = 0; i < locCount; ++i)
   {
     VelmType* locLayer = locLayers->GetMember(i);
-    const char* locOriginal = locLayer ? Value(locLayer, "myMaskOverrideOriginal") : nullptr;
+    const KC_String locOriginal(locLayer ? Value(locLayer, "myMaskOverrideOriginal") : KC_String());
     if (!locLayer || IsEmptyValue(locOriginal) || !locStartsWith(locOriginal, locTemp))
       continue;
     KC_String locTarget;
