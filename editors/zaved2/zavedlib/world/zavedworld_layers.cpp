@@ -374,8 +374,8 @@ bool ZavedWorld::ValidateLayerMaterialIds()
     return true;
   KC_ListIterator<KC_String> locIds = locConfig->GetMaterialIds();
   KC_String locFirst(VelmType::ourEmptyValueText);
-  const bool locHasIds = locIds.First();
-  if (locHasIds)
+  locIds.First();
+  if (!locIds.IsDone())
     locFirst = locIds.CurrentItem();
   bool locCorrected = false;
   for (int i = 0; i < locLayerList->GetNumMembers(); ++i)
@@ -383,7 +383,7 @@ bool ZavedWorld::ValidateLayerMaterialIds()
     VelmType* locLayer = locLayerList->GetMember(i);
     const KC_String locId(Value(locLayer, "mySurface.myMaterialID"));
     bool locKnown = false;
-    for (bool locMore = locIds.First(); locMore && !locKnown; locMore = locIds.Next())
+    for (locIds.First(); !locIds.IsDone() && !locKnown; locIds.Next())
       locKnown = locIds.CurrentItem() == locId;
     if (locKnown)
       continue;
