@@ -98,8 +98,8 @@ bool ZavedWorld::RemoveLastWirePoint()
     return true;
   VelmType* locCables = GetCables();
   VelmType* locCable = myCurrentWire->GetCable();
-  if (locCables && locCable && locCables->DetachMember(locCable))
-    delete locCable;
+  if (locCables && locCable)
+    locCables->DeleteMember(locCable);
   delete myCurrentWire;
   myCurrentWire = nullptr;
   return false;
@@ -133,8 +133,8 @@ bool ZavedWorld::DeleteWire(ZavedCable* aWire, bool anUpdateFlag)
     return false;
   VelmType* locCables = GetCables();
   VelmType* locCable = aWire->GetCable();
-  if (locCables && locCable && locCables->DetachMember(locCable))
-    delete locCable;
+  if (locCables && locCable)
+    locCables->DeleteMember(locCable);
   myWires.RemoveCyclicAtIndex(locIndex);
   delete aWire;
   return anUpdateFlag ? UpdateWires() : true;
