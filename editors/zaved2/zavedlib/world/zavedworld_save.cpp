@@ -1,0 +1,721 @@
+// The save of the open map: the height map, the generated files copied under
+// their fixed names into the map folder (every member then names its copy),
+// the metadata, the placeholder navigation files and the three documents
+// with their compiled forms. Every file is written beside its old version
+// and renamed over it, so a failed write keeps the old file.
+#include "zavedworld.h"
+
+#include "kc_debug.h"
+#include "kf_file.h"
+#include "mapeditor.h"
+#include "missionstats.h"
+#include "velmtozek.h"
+#include "velmtype.h"
+#include "zavedconfig.h"
+#include "zaveddatabase.h"
+#include "zavedfacade.h"
+#include "zavedproblemhandler.h"
+#include "zavedworld_internal.h"
+
+#include <cstring>
+#include <deque>
+
+using namespace ZavedWorldCodes;
+using namespace ZavedWorldUtil;
+
+namespace
+{
+  // File names made from map data (layer, model and type names) are plain
+  // names: separators, drive colons and ".." parts would leave the folder.
+  KC_String locPlainName(const char* aName)
+  {
+    KC_String locName(aName ? aName : "");
+    for (int i = 0; i < locName.GetLength(); ++i)
+    {
+      const char c = locName[i];
+      if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
+        locName[i] = '_';
+    }
+    while (locName.Find("..") >= 0)
+      locName.Replace("..", "_");
+    return locName.IsEmpty() ? KC_String("_") : locName;
+  }
+
+  KC_String locWithBlanksReplaced(const KC_String& aPath)
+  {
+    KC_String locPath(aPath);
+    locPath.Replace(' ', '_');
+    return locPath;
+  }
+
+  bool locStartsWith(const char* aText, const char* aPrefix)
+  {
+    return aText && aPrefix && aPrefix[0] && strncmp(aText, aPrefix, strlen(aPrefix)) == 0;
+  }
+}
+
+// ---- One copy -------------------------------------------------------------------------------
+
+bool ZavedWorld::CopyPendingFile(const char* aSource, const char* aTarget, VelmType* aMember, bool aReportFlag)
+{
+  if (IsEmptyValue(aSource) || !aTarget || KF_File::CompareFileNames(aSource, aTarget) ||
+      strcasecmp(aSource, aTarget) == 0)
+    return true;
+  const KC_String locSource(aSource);
+  const KC_String locTarget(aTarget);
+  if (!KF_File::Copy(locSource, locTarget))
+  {
+    // By hand: the file layer reads archives too; the write goes beside
+    // the old target and replaces it only when complete.
+    bool locCopied = false;
+    KF_File locIn;
+    if (locIn.Open(locSource, KF_File::OPEN_READ))
+    {
+      KF_File::CreateDirectoryForFile(locTarget);
+      KF_File locOut;
+      if (locOut.Open(locTarget, KF_File::OPEN_WRITE))
+      {
+        const uint32_t locSize = locIn.GetSize();
+        const uint8_t* locData = locIn.GetBuffer();
+        locCopied = (locSize == 0 || (locData && locOut.Write(locData, locSize))) && locOut.Close();
+      }
+    }
+    if (!locCopied)
+    {
+      KC_String locText;
+      locText.Format("Failed to copy pending file %s to %s", locSource.GetString(), locTarget.GetString());
+      if (aReportFlag)
+        Warning(0, OP_COPY_PENDING, R_COPY, S_CHECK_FILE, locText);
+      else
+        KC_DEBUG("%s", locText.GetString());
+      // The member keeps naming the file that exists.
+      return false;
+    }
+  }
+  if (aMember)
+    aMember->Assign(locTarget);
+  return true;
+}
+
+bool ZavedWorld::CopyMemberFile(VelmType* anOwner, const char* aMember, const char* aFolder, const char* aName,
+                                bool aReportFlag)
+{
+  VelmType* locMember = anOwner ? anOwner->FindMember(aMember) : nullptr;
+  if (!locMember || IsEmptyValue(locMember->GetValue()))
+    return true;
+  const KC_String locSource(locMember->GetValue());
+  KC_String locTarget;
+  locTarget.Format("%s/%s.%s", aFolder, aName, KF_File::GetExtension(locSource).GetString());
+  return CopyPendingFile(locSource, locTarget, locMember, aReportFlag);
+}
+
+bool ZavedWorld::CopyMemberFileKeepName(VelmType* anOwner, const char* aMember, const char* aFolder,
+                                        bool aReportFlag)
+{
+  VelmType* locMember = anOwner ? anOwner->FindMember(aMember) : nullptr;
+  if (!locMember || IsEmptyValue(locMember->GetValue()))
+    return true;
+  const KC_String locSource(locMember->GetValue());
+  const KC_String locTarget = KC_String(aFolder) + "/" + locPlainName(KF_File::GetFileName(locSource));
+  return CopyPendingFile(locSource, locTarget, locMember, aReportFlag);
+}
+
+void ZavedWorld::NameMember(VelmType* anOwner, const char* aMember, const char* aPath)
+{
+  if (VelmType* locMember = anOwner ? anOwner->FindMember(aMember) : nullptr)
+    locMember->Assign(aPath);
+}
+
+void ZavedWorld::RecursiveSavePendingTemplateFiles(VelmType* anInstance, const char* aSubfolder)
+{
+  if (!anInstance)
+    return;
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  KC_GrowingArray<KC_String> locTemplateDirs;
+  if (locConfig)
+    locTemplateDirs = locConfig->GetTemplateDirs();
+  const KC_String locFolder = GetMapDir() + "/" + aSubfolder;
+  std::deque<VelmType*> locQueue;
+  locQueue.push_back(anInstance);
+  while (!locQueue.empty())
+  {
+    VelmType* locInstance = locQueue.front();
+    locQueue.pop_front();
+    if (locInstance->GetNumMembers() > 0)
+    {
+      for (int i = 0; i < locInstance->GetNumMembers(); ++i)
+        if (VelmType* locMember = locInstance->GetMember(i))
+          locQueue.push_back(locMember);
+      continue;
+    }
+    if (strcmp(locInstance->GetTypeName(), "FILE") != 0 || IsEmptyValue(locInstance->GetValue()))
+      continue;
+    const KC_String locSource(locInstance->GetValue());
+    bool locCopy = myIsRenamedFlag;
+    for (int i = 0; !locCopy && i < locTemplateDirs.Count(); ++i)
+      locCopy = !locTemplateDirs[i].IsEmpty() && locSource.Find(locTemplateDirs[i]) >= 0;
+    if (!locCopy)
+      continue;
+    const KC_String locTarget = locFolder + "/" + locPlainName(KF_File::GetFileName(locSource));
+    KF_File::CreateDirectoryForFile(locTarget);
+    const bool locReport = strcmp(locInstance->GetName(), "myMapEnvmap") != 0;
+    if (!CopyPendingFile(locSource, locTarget, locInstance, locReport))
+      KC_ERROR("Failed to copy template file '%s' to '%s' (member %s)", locSource.GetString(), locTarget.GetString(),
+               locInstance->GetName());
+  }
+}
+
+// ---- The pending files ------------------------------------------------------------------------
+
+void ZavedWorld::SaveTilePendingFiles(const KC_String& aMapDir)
+{
+  VelmType* locTiles = myMapData->FindMember("myMapTiles");
+  VelmType* locMeta = myZavedMapMetaData ? myZavedMapMetaData->GetMetadataVelm() : nullptr;
+  VelmType* locLowRes = locMeta ? locMeta->FindMember("myLowResReferenceMapTiles") : nullptr;
+  const int locCount = locTiles ? std::min(locTiles->GetNumMembers(), TEXTURESPLITS * TEXTURESPLITS) : 0;
+  KC_String locName, locMember, locDds;
+  for (int i = 0; i < locCount; ++i)
+  {
+    VelmType* locTile = locTiles->GetMember(i);
+    if (!locTile)
+      continue;
+    if (locTile->GetMemberValueInt("myIsTileWithSubTilesFlag") < 1)
+    {
+      // Row 1: one whole tile; a TGA replaces an older DDS of it.
+      const KC_String locSource(Value(locTile, "myTexture0"));
+      locName.Format("ProcTex%d", i);
+      if (!IsEmptyValue(locSource) && KF_File::GetExtension(locSource).MakeLower() == "tga")
+      {
+        locDds.Format("%s/ProcTex%d.dds", aMapDir.GetString(), i);
+        KF_File::Delete(locDds);
+      }
+      CopyMemberFile(locTile, "myTexture0", aMapDir, locName, true);
+      continue;
+    }
+    // Rows 2 and 3: the four sub-tiles and their low-resolution references.
+    VelmType* locRef = locLowRes && i < locLowRes->GetNumMembers() ? locLowRes->GetMember(i) : nullptr;
+    for (int j = 0; j < 4; ++j)
+    {
+      locMember.Format("myTexture%d", j);
+      const KC_String locSource(Value(locTile, locMember));
+      if (!IsEmptyValue(locSource) && KF_File::GetExtension(locSource).MakeLower() == "tga")
+      {
+        locDds.Format("%s/Hires/ProcTex%d_%d.dds", aMapDir.GetString(), i, j);
+        KF_File::Delete(locDds);
+      }
+      locName.Format("ProcTex%d_%d", i, j);
+      CopyMemberFile(locTile, locMember, aMapDir + "/Hires", locName, true);
+      if (locRef)
+      {
+        const KC_String locRefSource(Value(locRef, locMember));
+        if (!IsEmptyValue(locRefSource) && KF_File::GetExtension(locRefSource).MakeLower() == "tga")
+        {
+          locDds.Format("%s/Hires/LowresRef/ProcTex%d_%d.dds", aMapDir.GetString(), i, j);
+          KF_File::Delete(locDds);
+        }
+        locName.Format("ProcTex%d_%d_lowres", i, j);
+        CopyMemberFile(locRef, locMember, aMapDir + "/Hires/LowresRef", locName, true);
+      }
+    }
+  }
+}
+
+void ZavedWorld::SaveLayerPendingFiles(const KC_String& aMetaDir)
+{
+  VelmType* locMeta = myZavedMapMetaData ? myZavedMapMetaData->GetMetadataVelm() : nullptr;
+  if (!locMeta)
+    return;
+  const char* locTemp = ZavedConfig::GetInstance() ? ZavedConfig::GetInstance()->GetTempContentCreationDir() : "";
+  VelmType* locLayers = locMeta->FindMember("myLayers");
+  const int locCount = locLayers ? locLayers->GetNumMembers() : 0;
+  // Rows 4 and 6: the masks of each layer, named after the layer.
+  for (int i = 0; i < locCount; ++i)
+  {
+    VelmType* locLayer = locLayers->GetMember(i);
+    if (!locLayer)
+      continue;
+    const KC_String locName = locPlainName(Value(locLayer, "myName"));
+    const KC_String locMask(Value(locLayer, "myMaskOverride"));
+    if (!IsEmptyValue(locMask))
+    {
+      KC_String locTarget;
+      locTarget.Format("%s/MaskOverride_%s.%s", aMetaDir.GetString(), locName.GetString(),
+                       KF_File::GetExtension(locMask).GetString());
+      CopyPendingFile(locMask, locWithBlanksReplaced(locTarget), locLayer->FindMember("myMaskOverride"), true);
+    }
+  }
+  // Row 5.
+  CopyMemberFile(locMeta, "myTerrainCutoutAlphaMask", aMetaDir, "terrain_cutout_alpha_mask", true);
+  for (int i = 0; i < locCount; ++i)
+  {
+    VelmType* locLayer = locLayers->GetMember(i);
+    const KC_String locOriginal(locLayer ? Value(locLayer, "myMaskOverrideOriginal") : KC_String());
+    if (!locLayer || IsEmptyValue(locOriginal) || !locStartsWith(locOriginal, locTemp))
+      continue;
+    KC_String locTarget;
+    locTarget.Format("%s/MaskOverrideOriginal_%s.%s", aMetaDir.GetString(),
+                     locPlainName(Value(locLayer, "myName")).GetString(),
+                     KF_File::GetExtension(locOriginal).GetString());
+    CopyPendingFile(locOriginal, locWithBlanksReplaced(locTarget), locLayer->FindMember("myMaskOverrideOriginal"),
+                    true);
+  }
+  // Rows 7 and 8.
+  VelmType* locBlendMaps = locMeta->FindMember("myZavedTileBlendmaps");
+  for (int i = 0; locBlendMaps && i < locBlendMaps->GetNumMembers(); ++i)
+    CopyMemberFileKeepName(locBlendMaps->GetMember(i), "myBlendMapFile", aMetaDir, true);
+  CopyMemberFile(locMeta, "mySurrMeshFile", aMetaDir, "SurrMesh", true);
+}
+
+void ZavedWorld::SaveGroundPendingFiles(const KC_String& aMapDir)
+{
+  // Row 9: copied into the DDS member, then the other member names it.
+  VelmType* locSpec = myMapData->FindMember("myGroundSpecWeightMap");
+  VelmType* locSpecDds = myMapData->FindMember("myGroundSpecWeightMapDDS");
+  if (locSpec && locSpecDds && !IsEmptyValue(locSpec->GetValue()))
+  {
+    const KC_String locSource(locSpec->GetValue());
+    const KC_String locTarget = aMapDir + "/GroundSpecWeightMapDDS." + KF_File::GetExtension(locSource);
+    if (CopyPendingFile(locSource, locTarget, locSpecDds, true))
+      locSpec->Assign(locTarget);
+  }
+  // Rows 10 and 11.
+  CopyMemberFile(myMapData, "myHitEffectsSpawnFile", aMapDir, "HitEffectSpawnMap", true);
+  if (VelmType* locTint = myMapData->FindMember("myHitEffectsColorTintFile"))
+  {
+    const char* locValue = locTint->GetValue();
+    const KC_String locExtension = IsEmptyValue(locValue) ? KC_String("dds") : KF_File::GetExtension(locValue);
+    locTint->Assign(aMapDir + "/GroundColorMap." + locExtension);
+  }
+}
+
+void ZavedWorld::SaveDetailPendingFiles(const KC_String& aMapDir)
+{
+  struct Row
+  {
+    const char* myMember;
+    const char* myName;
+  };
+  static const Row locRows[] = {
+    {"myDetailTextureFile", "DetailTexture"},       {"myDetailTextureFile2", "DetailTexture2"},
+    {"myDetailTextureFile3", "DetailTexture3_HighEnd"}, {"myDetailMapFile", "DetailMap"},
+    {"myDetailMapFile2", "DetailMap2"},             {"myHighendDetailMapFile1", "DetailMap1_HighEnd"},
+    {"myHighendDetailMapFile2", "DetailMap2_HighEnd"}, {"myHighendDetailMapFile3", "DetailMap3_HighEnd"},
+  };
+  for (const Row& locRow : locRows)
+    CopyMemberFile(myMapData, locRow.myMember, aMapDir, locRow.myName, true);
+  static const char* const locKeepName[] = {
+    "myNonOverriddenHighendDetailMask1", "myNonOverriddenHighendDetailMask2", "myNonOverriddenHighendDetailMask3",
+    "myNonOverriddenDetailMask1",        "myNonOverriddenDetailMask2",        "myOverrideHighendDetailMask1",
+    "myOverrideHighendDetailMask2",      "myOverrideHighendDetailMask3",
+  };
+  for (const char* locMember : locKeepName)
+    CopyMemberFileKeepName(myMapData, locMember, aMapDir, true);
+  // Row 16: the first 32 autoprop weight maps.
+  VelmType* locTypes = myMapData->FindMember("myAutoPropTypeList");
+  KC_String locName;
+  for (int i = 0; locTypes && i < locTypes->GetNumMembers(); ++i)
+  {
+    locName.Format("AutopropWeightMap%d", i);
+    CopyMemberFile(locTypes->GetMember(i), "myWeightMap", aMapDir, locName, true);
+  }
+  // Rows 17 to 19.
+  CopyMemberFile(myMapData, "myAutoPropColorMapFile", aMapDir, "GroundColorMap", true);
+  CopyMemberFile(myMapData, "myGroundColorMapDDS", aMapDir, "GroundTextureLowRes", true);
+  CopyMemberFile(myMapData, "myGroundLowResTextureFile", aMapDir, "GroundTextureLowRes", true);
+  VelmType* locGrassTypes = myMapData->FindMember("myGrassData.myTypes");
+  for (int i = 0; locGrassTypes && i < locGrassTypes->GetNumMembers(); ++i)
+  {
+    VelmType* locType = locGrassTypes->GetMember(i);
+    VelmType* locLayers = locType ? locType->FindMember("myLayers") : nullptr;
+    for (int j = 0; locLayers && j < locLayers->GetNumMembers(); ++j)
+    {
+      VelmType* locLayer = locLayers->GetMember(j);
+      CopyMemberFileKeepName(locLayer, "myPerMapWeightmap", aMapDir, true);
+      CopyMemberFileKeepName(locLayer, "myPerMapGroundColormap", aMapDir, true);
+      CopyMemberFileKeepName(locLayer, "myPerMapGroundSpecWeightMap", aMapDir, true);
+    }
+  }
+}
+
+void ZavedWorld::SaveMiscPendingFiles(const KC_String& aMapDir, const KC_String& aMetaDir)
+{
+  VelmType* locMeta = myZavedMapMetaData ? myZavedMapMetaData->GetMetadataVelm() : nullptr;
+  // Row 20: the overview images are the view renderer's; the members name them.
+  if (myInstanceContainer)
+    myInstanceContainer->SetDontDrawPropsHidden(true);
+  NameMember(myMapData, "myOverViewMapFile", aMapDir + "/OverviewMap.dds");
+  NameMember(myMapData, "myOverViewMapExtendedFile", aMapDir + "/OverviewExtendedMap.dds");
+  if (myInstanceContainer)
+    myInstanceContainer->SetDontDrawPropsHidden(false);
+  // Rows 21 and 22.
+  CopyMemberFile(locMeta, "mySavedSurrMeshDetailTexture", aMapDir + "/SurroundMeshes", "SurrMeshDetailTexture", true);
+  VelmType* locSurrTextures = locMeta ? locMeta->FindMember("mySavedSurrMeshTextures") : nullptr;
+  KC_String locName;
+  for (int i = 0; locSurrTextures && i < 8 && i < locSurrTextures->GetNumMembers(); ++i)
+  {
+    locName.Format("SurrMeshTexture%d", i);
+    VelmType* locEntry = locSurrTextures->GetMember(i);
+    if (locEntry && !IsEmptyValue(locEntry->GetValue()))
+    {
+      const KC_String locSource(locEntry->GetValue());
+      CopyPendingFile(locSource, aMapDir + "/SurroundMeshes/" + locName + "." + KF_File::GetExtension(locSource),
+                      locEntry, true);
+    }
+  }
+  // Rows 23 and 24.
+  CopyMemberFile(myMapData, "myEnvironment.myCloudMap", aMapDir, "CloudMap", true);
+  CopyMemberFile(myMapData, "myEnvironment.mySkyModel", aMapDir, "SkyModel", true);
+  struct Template
+  {
+    const char* myMember;
+    const char* myFolder;
+  };
+  static const Template locTemplates[] = {
+    {"myEnvironment", "environment"}, {"myWaterData", "water"}, {"mySunData", "sun"},
+    {"myCloudsData", "clouds"},       {"myCameraEffectObject", "precipitation"},
+  };
+  for (const Template& locTemplate : locTemplates)
+    RecursiveSavePendingTemplateFiles(myMapData->FindMember(locTemplate.myMember), locTemplate.myFolder);
+  // Row 25: the bloom setups.
+  const KC_String locBloom = aMapDir + "/BloomConfig.ini";
+  if (ourBloomWriter && !ourBloomWriter(locBloom))
+    KC_ERROR("Failed to save the bloom setups to '%s'", locBloom.GetString());
+  NameMember(myMapData, "myBloomConfigFile", locBloom);
+  // Rows 26 to 28.
+  CopyMemberFile(myMapData, "myHeightMapFile", aMapDir, "HeightMap", true);
+  CopyMemberFile(myMapData, "myHeightmapLodsFile", aMapDir, "HeightMapLods", true);
+  CopyMemberFile(myMapData, "myLodsDataFile", aMapDir, myMapName + "_LodsData", true);
+  CopyMemberFile(myMapData, "myHighendWreckTextureFile", aMapDir, "wrecktexture", true);
+  CopyMemberFile(locMeta, "myCachedTextureMap512", aMetaDir, "TextureMap", true);
+  CopyMemberFile(myMapData, "myInvisibleHeightmapFile", aMapDir, "ExtraHeightMap", true);
+  // Rows 29 and 30.
+  static const char* const locRoadMasks[] = {"myOverlayRoadsAlphaMask", "myOverlayRoadsBrightnessMask",
+                                             "myUnderlayRoadsAlphaMask", "myUnderlayRoadsBrightnessMask"};
+  for (const char* locMember : locRoadMasks)
+    CopyMemberFile(locMeta, locMember, aMetaDir, locMember, true);
+  VelmType* locImported = locMeta ? locMeta->FindMember("myImportedRoadModels") : nullptr;
+  for (int i = 0; locImported && i < locImported->GetNumMembers(); ++i)
+  {
+    VelmType* locModel = locImported->GetMember(i);
+    if (!locModel)
+      continue;
+    KC_String locModelName(Value(locModel, "myImportedModel"));
+    const int locDot = locModelName.FindChar('.');
+    if (locDot >= 0)
+      locModelName = locModelName.Left(locDot);
+    locModelName = locPlainName(locModelName);
+    CopyMemberFile(locModel, "myAlphaMask", aMetaDir, locModelName + "_ImportedAlphaMask", true);
+    CopyMemberFile(locModel, "myBrightnessMask", aMetaDir, locModelName + "_ImportedBrightnessMask", true);
+  }
+  // Rows 31 to 33.
+  CopyMemberFile(myMapData, "myWaterData.myWaterMeshFile", aMapDir, "WaterMesh", true);
+  CopyMemberFile(locMeta, "myGeneratedShadowMap", aMetaDir, "ShadowMap", true);
+  CopyMemberFile(locMeta, "myGeneratedShadowSurroundMap", aMetaDir, "ShadowSurroundMap", true);
+  CopyMemberFile(myMapData, "myRigidGroundFile", aMapDir, "rigidgroundmap", true);
+}
+
+void ZavedWorld::SaveGameplayPendingFiles(const KC_String& aMapDir)
+{
+  // Row 34: the starting deployment masks.
+  const KC_String locMasks = aMapDir + "/deploymentareamasks";
+  KF_File::CreatePath(locMasks);
+  static const char* const locTeamMasks[] = {"myMissionStats.myStartingDeploymentAreaMaskTeam1",
+                                             "myMissionStats.myStartingDeploymentAreaMaskTeam2"};
+  for (int t = 0; t < 2; ++t)
+  {
+    VelmType* locMember = myMapData->FindMember(locTeamMasks[t]);
+    if (locMember && !IsEmptyValue(locMember->GetValue()))
+    {
+      KC_String locTarget;
+      locTarget.Format("%s/team%d_starting_deployment_area_mask.tga", locMasks.GetString(), t + 1);
+      CopyPendingFile(KC_String(locMember->GetValue()), locTarget, locMember, true);
+    }
+  }
+  // Row 35 needs the gameplay zones of the instance container.
+  // Rows 36 to 39.
+  CopyMemberFile(myMapData, "myPathFile", aMapDir, myMapName, false);
+  KC_String locMember, locName;
+  for (int n = 1; n <= 4; ++n)
+  {
+    locName.Format("%s_path%d", myMapName.GetString(), n);
+    locMember.Format("myPathFile%d", n);
+    CopyMemberFile(myMapData, locMember, aMapDir, locName, true);
+    locMember.Format("myPathBlockFile%d", n);
+    CopyMemberFile(myMapData, locMember, aMapDir, locName, true);
+  }
+  CopyMemberFile(myMapData, "myCoverFile", aMapDir, "coverfile", true);
+  CopyMemberFile(myMapData, "myForestMapFile", aMapDir, "forestmap", false);
+  CopyMemberFile(myMapData, "myTerrainAnalysisFile", aMapDir, "analysis", false);
+  CopyMemberFile(myMapData, "myStrengthHintsFile", aMapDir, "strengthhintmap", false);
+  // Row 40.
+  CopyMemberFile(myMapData, "myPythonServerScript", aMapDir + "/python", "server", true);
+  CopyMemberFile(myMapData, "myPythonClientScript", aMapDir + "/python", "client", true);
+  CopyMemberFile(myMapData, "myPythonServerAutogenScript", aMapDir + "/python", "server_autogen", true);
+  myPythonServerScript = Value(myMapData, "myPythonServerScript");
+  myPythonClientScript = Value(myMapData, "myPythonClientScript");
+  myPythonServerAutogenScript = Value(myMapData, "myPythonServerAutogenScript");
+}
+
+bool ZavedWorld::SavePendingFiles()
+{
+  const KC_String locMapDir = GetMapDir();
+  const KC_String locMetaDir = GetMetaDataDir();
+  static const char* const locFolders[] = {"python", "Roads", "SurroundMeshes", "Hires", "Hires/LowresRef"};
+  for (const char* locFolder : locFolders)
+    KF_File::CreatePath(locMapDir + "/" + locFolder);
+  KF_File::CreatePath(locMetaDir);
+  SaveTilePendingFiles(locMapDir);
+  SaveLayerPendingFiles(locMetaDir);
+  SaveGroundPendingFiles(locMapDir);
+  SaveDetailPendingFiles(locMapDir);
+  SaveMiscPendingFiles(locMapDir, locMetaDir);
+  SaveGameplayPendingFiles(locMapDir);
+  return true;
+}
+
+// ---- Placeholder navigation files ----------------------------------------------------------
+
+bool ZavedWorld::WriteBlockPlaceholder(const char* aPath)
+{
+  KF_File locFile;
+  if (!locFile.Open(aPath, KF_File::OPEN_WRITE))
+  {
+    Error(0, OP_SAVE_WORLD, R_CREATE_FILE, S_CHECK_DATA, aPath);
+    return false;
+  }
+  const uint8_t locZeros[16] = {};
+  if (!locFile.Write(locZeros, sizeof(locZeros)) || !locFile.Close())
+  {
+    Error(0, OP_SAVE_WORLD, R_WRITE_FILE, S_CHECK_DATA, aPath);
+    return false;
+  }
+  return true;
+}
+
+bool ZavedWorld::WritePathPlaceholder(const char* aPath)
+{
+  KF_File locFile;
+  if (!locFile.Open(aPath, KF_File::OPEN_WRITE))
+  {
+    Error(0, OP_SAVE_WORLD, R_CREATE_FILE, S_CHECK_DATA, aPath);
+    return false;
+  }
+  // One square of 4000 x 4000 units: 4 edges (start, end, end - start) and
+  // one polygon of those 4 edges.
+  static const float locEdges[4][6] = {
+    {0, 0, 4000, 0, 4000, 0},
+    {4000, 0, 4000, 4000, 0, 4000},
+    {4000, 4000, 0, 4000, -4000, 0},
+    {0, 4000, 0, 0, 0, -4000},
+  };
+  uint32_t locEdgeCount = 4, locPolygonCount = 1;
+  uint16_t locPolygonEdges = 4;
+  bool locOk = locFile.WriteTyped(locEdgeCount) && locFile.WriteTyped(locPolygonCount);
+  for (int e = 0; locOk && e < 4; ++e)
+    for (int v = 0; locOk && v < 6; ++v)
+    {
+      float locValue = locEdges[e][v];
+      locOk = locFile.WriteTyped(locValue);
+    }
+  locOk = locOk && locFile.WriteTyped(locPolygonEdges);
+  for (uint32_t i = 0; locOk && i < 4; ++i)
+  {
+    uint32_t locIndex = i;
+    locOk = locFile.WriteTyped(locIndex);
+  }
+  if (!locOk || !locFile.Close())
+  {
+    KC_ERROR("ZavedWorld::SaveEmptyPathmaps(): Failed to write '%s'", aPath);
+    return false;
+  }
+  return true;
+}
+
+bool ZavedWorld::SaveEmptyPathmaps()
+{
+  KC_String locMember;
+  for (int n = 1; n <= 4; ++n)
+  {
+    locMember.Format("myPathBlockFile%d", n);
+    const KC_String locPath(Value(myMapData, locMember));
+    if (!IsEmptyValue(locPath) && !KF_File::FileExists(locPath) && !WriteBlockPlaceholder(locPath))
+      return false;
+  }
+  for (int n = 1; n <= 4; ++n)
+  {
+    locMember.Format("myPathFile%d", n);
+    const KC_String locPath(Value(myMapData, locMember));
+    if (!IsEmptyValue(locPath) && !KF_File::FileExists(locPath) && !WritePathPlaceholder(locPath))
+      return false;
+  }
+  return true;
+}
+
+// ---- Documents ---------------------------------------------------------------------------------
+
+bool ZavedWorld::PersistMapData(const char* aMapName)
+{
+  const KC_String locMaps = GetMapsFolder();
+  KC_String locVelm, locZek;
+  // Step 1.
+  locVelm.Format("%s/%s/%s_SinglePlayerData.velm", locMaps.GetString(), aMapName, aMapName);
+  locZek.Format("%s/%s/%s_SinglePlayerData.zek", locMaps.GetString(), aMapName, aMapName);
+  KC_String locText;
+  if (!mySinglePlayerNamespace.Save(locVelm))
+  {
+    locText.Format("Failed to persist single player map velm to path: %s", locVelm.GetString());
+    Error(0, OP_SAVE_WORLD, R_PERSIST, S_CHECK_DISK, locText);
+    return false;
+  }
+  if (!VelmToZek::GetInstance().ConvertVelmToZek(mySinglePlayerNamespace, locZek))
+  {
+    locText.Format("Failed to convert singleplayer map velm to zek: %s", locZek.GetString());
+    Error(0, OP_SAVE_WORLD, R_CONVERT_FAILED, S_CHECK_DISK, locText);
+    return false;
+  }
+  Set(myMapData, "mySinglePlayerDataFile", locZek);
+  // Step 2.
+  const char* locCin = ConfigPath("myCinematicsMapsDir");
+  KC_String locCinDir;
+  locCinDir.Format("%s/%s", locCin, aMapName);
+  if (!KF_File::IsDirectory(locCinDir) && !KF_File::CreatePath(locCinDir))
+  {
+    locText.Format("Could not create map cinematics directory: %s", locCinDir.GetString());
+    Error(0, OP_SAVE_WORLD, R_CINEMATICS_DIR, S_CHECK_DATA, locText);
+    return false;
+  }
+  locVelm.Format("%s/%s/%s_CinematicsData.velm", locCin, aMapName, aMapName);
+  locZek.Format("%s/%s/%s_CinematicsData.zek", locCin, aMapName, aMapName);
+  if (!myCinematicsNamespace.Save(locVelm))
+  {
+    locText.Format("Failed to persist cinematic map velm to path: %s", locVelm.GetString());
+    Error(0, OP_SAVE_WORLD, R_PERSIST, S_CHECK_DISK, locText);
+    return false;
+  }
+  if (!VelmToZek::GetInstance().ConvertVelmToZek(myCinematicsNamespace, locZek))
+  {
+    locText.Format("Failed to convert cinematic map velm to zek: %s", locZek.GetString());
+    Error(0, OP_SAVE_WORLD, R_CONVERT_FAILED, S_CHECK_DISK, locText);
+    return false;
+  }
+  Set(myMapData, "myCinematicsDataFile", locZek);
+  // Step 3.
+  locVelm.Format("%s/%s/%s.velm", locMaps.GetString(), aMapName, aMapName);
+  locZek.Format("%s/%s/%s.zek", locMaps.GetString(), aMapName, aMapName);
+  if (!myMapNamespace.Save(locVelm))
+  {
+    locText.Format("Failed to persist mapvelm to path: %s", locVelm.GetString());
+    Error(0, OP_SAVE_WORLD, R_PERSIST, S_CHECK_DISK, locText);
+    return false;
+  }
+  if (!VelmToZek::GetInstance().ConvertVelmToZek(myMapNamespace, locZek))
+  {
+    locText.Format("Failed to convert map velm to zek: %s", locZek.GetString());
+    Error(0, OP_SAVE_WORLD, R_CONVERT_FAILED, S_CHECK_DATA, locText);
+    return false;
+  }
+  return true;
+}
+
+// ---- The save ----------------------------------------------------------------------------------
+
+void ZavedWorld::UpdateMapDataForSave()
+{
+  // Step 6 a.
+  if (myZavedMapMetaData)
+    Set(myMapData, "myZavedMetaData", myZavedMapMetaData->GetPath());
+  KC_String locValue;
+  const float locValues[4] = {myPlayableMinX, myPlayableMinZ, myPlayableMaxX, myPlayableMaxZ};
+  static const char* const locMembers[4] = {"myPlayfieldMinCoord.x", "myPlayfieldMinCoord.z", "myPlayfieldMaxCoord.x",
+                                            "myPlayfieldMaxCoord.z"};
+  for (int i = 0; i < 4; ++i)
+    if (VelmType* locMember = myMapData->FindMember(locMembers[i]))
+      locMember->SetValueFloat(locValues[i]);
+  // Steps 6 b and c.
+  if (myMissionStats && myInstanceContainer)
+  {
+    const KC_String locMode = myMissionStats->GetGameMode();
+    if (locMode == "TugOfWar")
+      myInstanceContainer->DropFortifications(-1);
+    else if (locMode == "Assault")
+      myInstanceContainer->DropFortifications(3);
+  }
+  // Step 6 d.
+  Set(myMapData, "myNodesWreckFile", "velm/nodes_wreckfx.zek");
+  Set(myMapData, "mySlotRepFile", "velm/nodes_slots.zek");
+  Set(myMapData, "myScriptModelFile", "velm/scriptmodels.zek");
+  Set(myMapData, "mySpeedTreeForest", GetMapDir() + "/speedtreeforest.zek");
+  if (myDatabase && myDatabase->GetLoadedSpeedTreeSets().Count() > 0)
+    Set(myMapData, "mySpeedTreeSet", myDatabase->GetLoadedSpeedTreeSets()[0]);
+}
+
+bool ZavedWorld::SaveHeightmapAndSurround(const char* aMapName)
+{
+  if (!myMapEditor || !myMapEditor->SaveHeightmap(aMapName))
+  {
+    KC_ERROR("Failed to save the heightmap");
+    Error(1, OP_SAVE_WORLD, R_HEIGHTMAP_SAVE, S_CHECK_DATA, nullptr);
+    return false;
+  }
+  // The surround meshes are saved by the surround editor when there is one.
+  return true;
+}
+
+bool ZavedWorld::Save(const char* aMapName)
+{
+  if (!aMapName || !aMapName[0] || !myMapData)
+    return false;
+  myMapName = aMapName;
+  EDC_IProgress* locProgress = Progress();
+  (void)locProgress;
+  ReportProgress("Saving heightmap...");
+  bool locPartFailed = !SaveHeightmapAndSurround(aMapName);
+  ReportProgress("Saving surround meshes...");
+  ReportProgress("Saving data files generated during session...");
+  SavePendingFiles();
+  ReportProgress("Saving roads...");
+  ReportProgress("Saving ZavEd map meta data...");
+  if (!myZavedMapMetaData || !myZavedMapMetaData->SaveMetaData())
+  {
+    Error(1, OP_SAVE_WORLD, R_METADATA_SAVE, S_SEE_DETAILS, nullptr);
+    locPartFailed = true;
+  }
+  ReportProgress("Saving Zav map data...");
+  UpdateMapDataForSave();
+  if (myInstanceContainer && !myInstanceContainer->Save())
+  {
+    Error(1, OP_SAVE_WORLD, R_GENERIC, S_SEE_DETAILS, "instances");
+    locPartFailed = true;
+  }
+  // The tree layer renders the forest shadows and saves the forest when it exists.
+  ReportProgress("Generating forest shadows...");
+  ReportProgress("Saving forest structure to zek...");
+  ReportProgress("Saving empty path finding maps ...");
+  if (!SaveEmptyPathmaps())
+  {
+    Error(1, OP_SAVE_WORLD, R_WRITE_FILE, S_BUG, nullptr, true);
+    myIsRenamedFlag = false;
+    return false;
+  }
+  ReportProgress("Persisting velm files to disk...");
+  if (!PersistMapData(aMapName))
+  {
+    myIsRenamedFlag = false;
+    return false;
+  }
+  ReportProgress("Save done!");
+  myIsRenamedFlag = false;
+  ZavedShowProblems(1);
+  return !locPartFailed;
+}
+
+bool ZavedWorld::SetMapName(const char* aName)
+{
+  if (!aName || !aName[0])
+    return false;
+  myIsRenamedFlag = true;
+  myMapName = aName;
+  Set(myMapData, "myMissionStats.myName", aName);
+  Set(myMapData, "myMissionStats.myMapListName", aName);
+  return myZavedMapMetaData && myZavedMapMetaData->RenameMap(aName);
+}

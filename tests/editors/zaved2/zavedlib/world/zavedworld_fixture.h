@@ -1,0 +1,639 @@
+// The editor started headless on the facade's fixture folder, extended with
+// what a map needs: the map, metadata and grass types, the map prototypes,
+// the default height map and water mesh, the script templates and the type
+// databases. A test instance container keeps instances as Velm data in the
+// map's "myInstanceData.myMiscInstances", so drop zones and groups can be
+// watched without the object tools.
+#pragma once
+
+#include "../core/zaved_facadefixture.h"
+#include "kc_imagefactory.h"
+#include "velmtype.h"
+#include "zavedconfig.h"
+#include "zavedfacade.h"
+#include "zavedproblemhandler.h"
+#include "zavedworld.h"
+#include "zavedworld_databasefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The test container's objects: an instance is its Velm data, a collection
+// the instances placed together.
+class Instance
+{
+public:
+  VelmType* myData = nullptr;
+  bool myOwnsData = false;
+  ~Instance()
+  {
+    if (myOwnsData)
+      delete myData;
+  }
+};
+
+class InstanceCollection
+{
+public:
+  std::string myName;
+  int myKind = 0;
+  int myDivision = 0;
+  std::vector<Instance*> myInstances;
+  std::vector<KC_Vector3f> myPositions;
+  KC_Vector3f myMidPosition = KC_Vector3f(0, 0, 0);
+  float myHeading = 0.0f;
+};
+
+class TestInstanceHost : public ZavedInstanceHost
+{
+public:
+  ~TestInstanceHost() override
+  {
+    for (InstanceCollection* c : myCollections)
+      delete c;
+    for (Instance* i : myInstances)
+      delete i;
+  }
+  bool Load(ZavedWorld*, VelmType* anInstanceData, VelmType*, VelmType*) override
+  {
+    myMisc = anInstanceData ? anInstanceData->FindMember("myMiscInstances") : nullptr;
+    for (int i = 0; myMisc && i < myMisc->GetNumMembers(); ++i)
+    {
+      VelmType* locData = myMisc->GetMember(i);
+      Instance* locInstance = new Instance;
+      locInstance->myData = locData;
+      myInstances.push_back(locInstance);
+      InstanceCollection* locCollection = new InstanceCollection;
+      locCollection->myName = locData->GetName();
+      locCollection->myKind = strcmp(locData->GetTypeName(), "DropZoneInstance") == 0 ? KIND_DROP_ZONE : KIND_PROP;
+      locCollection->myInstances.push_back(locInstance);
+      myCollections.push_back(locCollection);
+    }
+    return myLoadResult;
+  }
+  Instance* CreateInstance(ZavedWorld*, VelmType* aData, bool aCloneFlag, int, bool& aMoveToCommonOut,
+                           int) override
+  {
+    aMoveToCommonOut = false;
+    if (myRefuse)
+      return nullptr;
+    Instance* locInstance = new Instance;
+    locInstance->myData = aData;
+    locInstance->myOwnsData = aCloneFlag;
+    myInstances.push_back(locInstance);
+    ++myCreated;
+    return locInstance;
+  }
+  VelmType* GetVelmInstance(Instance* anInstance) override { return anInstance ? anInstance->myData : nullptr; }
+  void AddDataInstance(Instance* anInstance, int aDivision) override
+  {
+    if (myMisc && anInstance->myOwnsData && myMisc->AddMember(anInstance->myData))
+      anInstance->myOwnsData = false;
+    if (strcmp(anInstance->myData->GetTypeName(), "DropZoneInstance") == 0)
+    {
+      InstanceCollection* locCollection = new InstanceCollection;
+      locCollection->myKind = KIND_DROP_ZONE;
+      locCollection->myDivision = aDivision;
+      locCollection->myInstances.push_back(anInstance);
+      myCollections.push_back(locCollection);
+    }
+  }
+  void RefreshDerivedData() override { ++myRefreshes; }
+  InstanceCollection* CreateInstanceCollection(const char* aName, bool, int aDivision, VelmType*) override
+  {
+    InstanceCollection* locCollection = new InstanceCollection;
+    locCollection->myName = aName ? aName : "";
+    locCollection->myDivision = aDivision;
+    myCollections.push_back(locCollection);
+    return locCollection;
+  }
+  bool AddInstance(InstanceCollection* aCollection, Instance* anInstance) override
+  {
+    aCollection->myInstances.push_back(anInstance);
+    aCollection->myPositions.push_back(KC_Vector3f(0, 0, 0));
+    return true;
+  }
+  bool GroupInstance(InstanceCollection* aCollection, Instance* anInstance, const KC_Vector3f& aPosition,
+                     const KC_Vector3f&) override
+  {
+    aCollection->myInstances.push_back(anInstance);
+    aCollection->myPositions.push_back(aPosition);
+    return true;
+  }
+  void SetMidPosition(InstanceCollection* aCollection, const KC_Vector3f& aPosition) override
+  {
+    aCollection->myMidPosition = aPosition;
+  }
+  void SetHeading(InstanceCollection* aCollection, float aHeading) override { aCollection->myHeading = aHeading; }
+  void GetInstancesOfType(int aKind, int aDivision, KC_GrowingArray<InstanceCollection*>& anOut) override
+  {
+    for (InstanceCollection* c : myCollections)
+      if (c->myKind == aKind && (aDivision == DIVISION_ALL || c->myDivision == aDivision))
+        anOut.Add(c);
+  }
+  bool DeleteInstanceCollection(InstanceCollection* aCollection) override
+  {
+    for (size_t i = 0; i < myCollections.size(); ++i)
+    {
+      if (myCollections[i] != aCollection)
+        continue;
+      for (Instance* locInstance : aCollection->myInstances)
+        if (myMisc && myMisc->HasMember(locInstance->myData) && myMisc->DetachMember(locInstance->myData))
+          locInstance->myOwnsData = true;
+      myCollections.erase(myCollections.begin() + (long)i);
+      delete aCollection;
+      ++myDeleted;
+      return true;
+    }
+    return false;
+  }
+  bool Save() override { return mySaveResult; }
+
+  VelmType* myMisc = nullptr;
+  std::vector<Instance*> myInstances;
+  std::vector<InstanceCollection*> myCollections;
+  int myCreated = 0;
+  int myDeleted = 0;
+  int myRefreshes = 0;
+  bool myLoadResult = true;
+  bool mySaveResult = true;
+  bool myRefuse = false;
+};
+
+struct ZavedWorldFixture : ZavedFacadeFixture
+{
+  // Replaces the first occurrence of aFrom in a fixture file.
+  static bool Patch(const std::string& aPath, const std::string& aFrom, const std::string& aTo)
+  {
+    std::string locText = ZavReadFile(aPath);
+    const size_t locAt = locText.find(aFrom);
+    if (locAt == std::string::npos)
+      return false;
+    locText.replace(locAt, aFrom.size(), aTo);
+    Write(aPath, locText);
+    return true;
+  }
+
+  static std::string MapTypes()
+  {
+    std::string locRefs;
+    for (int p = 1; p <= 16; ++p)
+      locRefs += "\tDropZoneInstance* myStartingDropZonePlayer" + std::to_string(p) + "\n";
+    std::string locFiles;
+    for (const char* locName :
+         {"myHeightMapFile", "myHighendWreckTextureFile", "mySinglePlayerDataFile", "myCinematicsDataFile",
+          "myZavedMetaData", "mySpeedTreeForest", "myAutoPropFile", "myAutoPropColorMapFile", "myPythonServerScript",
+          "myPythonClientScript", "myPythonServerAutogenScript", "myPythonClientAutogenScript", "myPathFile",
+          "myPathFile1", "myPathFile2", "myPathFile3", "myPathFile4", "myPathBlockFile1", "myPathBlockFile2",
+          "myPathBlockFile3", "myPathBlockFile4", "myLodsDataFile", "myBloomConfigFile", "myOverViewMapFile",
+          "myOverViewMapExtendedFile", "myDetailTextureFile", "myForestMapFile", "myGroundSpecWeightMap",
+          "myGroundSpecWeightMapDDS", "myHitEffectsColorTintFile", "myCoverFile", "myNodesWreckFile",
+          "mySlotRepFile", "myScriptModelFile"})
+      locFiles += std::string("\tFILE ") + locName + "\n";
+    return R"(TYPE Flag
+{
+TRUE
+FALSE
+}
+
+CLASS Coord
+{
+	DECIMAL x 0
+	DECIMAL y 0
+	DECIMAL z 0
+}
+
+CLASS Color
+{
+	NUMBER myR 85
+	NUMBER myG 85
+	NUMBER myB 85
+}
+
+CLASS Wind
+{
+	DECIMAL myX 0
+	DECIMAL myZ 0
+}
+
+CLASS DropZoneInstance
+{
+	TEXT myTeam
+}
+
+CLASS PropInstance
+{
+	TEXT myType
+}
+
+SCRIPTCLASS MiscInstances
+{
+	DropZoneInstance
+	PropInstance
+}
+
+CLASS InstanceData
+{
+	MiscInstances myMiscInstances
+}
+
+CLASS StartingDropZonesForTeam
+{
+)" + locRefs + R"(}
+
+SCRIPTCLASS DropZoneTeams
+{
+	StartingDropZonesForTeam
+}
+
+CLASS MissionStatsData
+{
+	TEXT myName
+	TEXT myDescription
+	TEXT myMapListName
+	TEXT myGameMode "Domination"
+	TEXT myDeploymentZoneOrientation "Horizontal"
+	DECIMAL myDeploymentZoneStartingSizeTeam1 20
+	DECIMAL myDeploymentZoneStartingSizeTeam2 25
+	Wind myWindDirection
+	FILE myStartingDeploymentAreaMaskTeam1
+	FILE myStartingDeploymentAreaMaskTeam2
+	DropZoneTeams myStartingDropZonesPerTeam
+}
+
+CLASS CablePoint
+{
+	TEXT myPropName
+	TEXT myBone
+}
+
+SCRIPTCLASS CablePoints
+{
+	CablePoint
+}
+
+CLASS CableDef
+{
+	NUMBER myMaterial 0
+	CablePoints myPoints
+}
+
+SCRIPTCLASS Cables
+{
+	CableDef
+}
+
+CLASS WireType
+{
+	TEXT myLabel
+}
+
+SCRIPTCLASS WireTypes
+{
+	WireType
+}
+
+CLASS CableData
+{
+	Cables myCables
+	WireTypes myMaterials
+}
+
+CLASS Tile
+{
+	FILE myTexture0
+	FILE myTexture1
+	FILE myTexture2
+	FILE myTexture3
+	NUMBER myIsTileWithSubTilesFlag 0
+	NUMBER myIsLockedTile 0
+}
+
+SCRIPTCLASS Tiles
+{
+	Tile
+}
+
+CLASS AutoPropType
+{
+	FILE myWeightMap
+	Color myColorTint
+	TEXT myUseGroundColorFlag
+	TEXT myTypeName
+}
+
+SCRIPTCLASS AutoPropTypes
+{
+	AutoPropType
+}
+
+CLASS GrassLayer
+{
+	FILE myPerMapWeightmap
+	FILE myPerMapGroundColormap
+	FILE myPerMapGroundSpecWeightMap
+}
+
+SCRIPTCLASS GrassLayers
+{
+	GrassLayer
+}
+
+CLASS GrassType
+{
+	GrassLayers myLayers
+	NUMBER myColorTintR 0
+	NUMBER myColorTintG 0
+	NUMBER myColorTintB 0
+}
+
+SCRIPTCLASS GrassTypes
+{
+	GrassType
+}
+
+CLASS GrassData
+{
+	GrassTypes myTypes
+}
+
+CLASS ZavedLight
+{
+	DECIMAL myDirection 30
+	DECIMAL myElevation 45
+	Color myColor
+	TEXT myOverbrightFactor
+}
+
+CLASS Environment
+{
+	ZavedLight myDirectionalLight
+	DECIMAL myWaterLevel 4.5
+	FILE myMapEnvmap
+	FILE myCloudMap
+}
+
+CLASS WaterData
+{
+	FILE myWaterSurface_NormalMask
+	FILE myWaterSurface_WaveFoamScrollingMask
+	FILE myWaterSurface_FoamMask
+	FILE myWaterSurface_NormalAndHeight
+	FILE myWaterMeshFile
+}
+
+CLASS ZavedMap
+{
+)" + locFiles + R"(	TEXT mySpeedTreeSet
+	TEXT myAutoPropSetName
+	MissionStatsData myMissionStats
+	WaterData myWaterData
+	Environment myEnvironment
+	InstanceData myInstanceData
+	CableData myCableData
+	Tiles myMapTiles
+	AutoPropTypes myAutoPropTypeList
+	GrassData myGrassData
+	Coord myPlayfieldMinCoord
+	Coord myPlayfieldMaxCoord
+}
+
+CLASS SinglePlayerData
+{
+	TEXT myNote
+}
+
+CLASS CinematicsData
+{
+	TEXT myNote
+}
+
+CLASS LodsData
+{
+	NUMBER myLevels 3
+}
+
+CLASS GrassSettings
+{
+	Color myColorTint
+}
+
+SCRIPTCLASS GrassSettingsList
+{
+	GrassSettings
+}
+
+CLASS Surface
+{
+	TEXT myAutopropName
+	TEXT myKorGrassType
+	TEXT myUseKorGrassFlag
+	TEXT myMaterialID
+}
+
+CLASS Layer
+{
+	TEXT myName
+	Surface mySurface
+	FILE myMaskOverride
+	Flag myGeneratedMaskDirtyFlag FALSE
+	Flag myGeneratedSurroundMaskDirtyFlag FALSE
+}
+
+SCRIPTCLASS Layers
+{
+	Layer
+}
+
+SCRIPTCLASS NameBases
+{
+	NUMBER
+}
+
+CLASS ZavedMetaData
+{
+	TEXT myName
+	TEXT myMapDir
+	TEXT myMetaDataDir
+	NUMBER myGlobalDropZonePattern 0
+	NUMBER myTeam1DropZonePattern 0
+	NUMBER myTeam2DropZonePattern 0
+	Layers myLayers
+	GrassSettingsList myKorGrassTypes
+	FILE myTerrainCutoutAlphaMask
+}
+)";
+  }
+
+  // aPlayfield: the prototype's playable area; aLayers: metadata layers.
+  // The metadata prototype's layers: a grass layer with an autoprop and a
+  // kor grass type, a rock layer with an unknown material, and a layer whose
+  // name climbs out of folders, with a mask in the temporary folder.
+  static std::string DefaultLayers()
+  {
+    return "\t\tmyLayers\n\t\t{\n"
+           "\t\t\tLayer grass\n\t\t\t{\n\t\t\t\tmyName grass\n\t\t\t\tmySurface\n\t\t\t\t{\n"
+           "\t\t\t\t\tmyAutopropName bush\n\t\t\t\t\tmyKorGrassType tall\n"
+           "\t\t\t\t\tmyUseKorGrassFlag TRUE\n\t\t\t\t\tmyMaterialID grass\n\t\t\t\t}\n\t\t\t}\n"
+           "\t\t\tLayer meadow\n\t\t\t{\n\t\t\t\tmyName meadow\n\t\t\t\tmySurface\n\t\t\t\t{\n"
+           "\t\t\t\t\tmyKorGrassType tall\n\t\t\t\t\tmyUseKorGrassFlag TRUE\n"
+           "\t\t\t\t\tmyMaterialID rock\n\t\t\t\t}\n\t\t\t}\n"
+           "\t\t\tLayer rock\n\t\t\t{\n\t\t\t\tmyName rock\n\t\t\t\tmySurface\n\t\t\t\t{\n"
+           "\t\t\t\t\tmyMaterialID lava\n\t\t\t\t}\n\t\t\t}\n"
+           "\t\t\tLayer climber\n\t\t\t{\n\t\t\t\tmyName \"../../up here\"\n"
+           "\t\t\t\tmyMaskOverride temp/content/mask.tga\n\t\t\t}\n"
+           "\t\t}\n";
+  }
+
+  bool BuildWorld(const std::string& aPrototypeExtras = "", const std::string& aMetaExtras = DefaultLayers())
+  {
+    if (!Build(Options()))
+      return false;
+    const std::string locTypes = MapTypes();
+    Write("editordata/zavmap.velmtype", locTypes);
+    // The metadata's type file is the map's, so that one include serves both.
+    Write("editordata/zaved/velmtype/zavedmetadata.velmtype", "INCLUDE editordata/zavmap.velmtype\n");
+    if (!Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+               "CLASS ZavedPaths\n{\n\tTEXT myCinematicsMapsDir\n\tTEXT myDefaultHeightMap\n\tTEXT myMetadataTypeFile\n"))
+      return false;
+    Write("editordata/zaved/velmtype/zaved.velmtype",
+          ZavReadFile("editordata/zaved/velmtype/zaved.velmtype") +
+            "\nCLASS MapEditorConfig\n{\n\tNUMBER myUndoSteps 15\n}\n\n"
+            "CLASS InstanceContainerConfig\n{\n\tNUMBER myDivisions 3\n}\n");
+    Write("editordata/zaved/zaved.velm", ZavReadFile("editordata/zaved/zaved.velm") +
+                                           "\nMapEditorConfig myMapEditorConfig\n{\n}\n\n"
+                                           "InstanceContainerConfig myInstanceContainerConfig\n{\n}\n");
+    if (!Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+               "\tmyMapBaseDir maps\n\tmyCinematicsMapsDir cinematics\n"
+               "\tmyDefaultHeightMap editordata/zaved/defaultdata/HeightMap.raw\n"
+               "\tmyMetadataTypeFile editordata/zaved/velmtype/zavedmetadata.velmtype\n"))
+      return false;
+    if (!Patch("editordata/zaved/velmtype/zavedtemplates.velmtype", "CLASS InstancePrototypes\n{\n",
+               "CLASS InstancePrototypes\n{\n\tDropZoneInstance myDropZoneInstancePrototype\n"
+               "\tPropInstance myAgentInstancePrototype\n"))
+      return false;
+    if (!Patch("editordata/zaved/velmtype/zavedtemplates.velmtype", "CLASS MetaDataPrototypes\n{\n",
+               "CLASS MetaDataPrototypes\n{\n\tZavedMetaData myZavedMetaDataPrototype\n"
+               "\tAutoPropType myAutoPropTypePrototype\n\tGrassSettings myKorGrassTypePrototype\n"))
+      return false;
+    Write("editordata/zaved/prototypes.velm",
+          "INCLUDE editordata/zavmap.velmtype\nINCLUDE editordata/zaved/velmtype/zavedtemplates.velmtype\n\n"
+          "MetaDataPrototypes myMetaDataPrototypes\n{\n\tmyZavedMetaDataPrototype\n\t{\n" + aMetaExtras +
+          "\t}\n}\n\n"
+          "InstancePrototypes myInstancePrototypes\n{\n\tmyPropInstancePrototype\n\t{\n\t\tmyKind prop\n\t}\n"
+          "\tmyDropZoneInstancePrototype\n\t{\n\t\tmyTeam TEAM_0\n\t}\n}\n\n"
+          "ZavedMap myZavedMap\n{\n\tmyPlayfieldMinCoord\n\t{\n\t\tx 100\n\t\tz 200\n\t}\n"
+          "\tmyPlayfieldMaxCoord\n\t{\n\t\tx 1400\n\t\tz 1300\n\t}\n" + aPrototypeExtras + "}\n\n"
+          "SinglePlayerData mySinglePlayerData\n{\n}\n\nCinematicsData myCinematicsData\n{\n}\n\n"
+          "LodsData myLodsData\n{\n}\n");
+    Write("editordata/zaved/korgrass.velm", "INCLUDE editordata/zavmap.velmtype\n\nGrassData myGrassData\n{\n"
+                                            "\tmyTypes\n\t{\n\t\tGrassType tall\n\t\t{\n\t\t\tmyLayers\n\t\t\t{\n"
+                                            "\t\t\t\tGrassLayer blades\n\t\t\t\t{\n\t\t\t\t}\n\t\t\t}\n\t\t}\n"
+                                            "\t\tGrassType short\n\t\t{\n\t\t}\n\t}\n}\n");
+    // The default height map: a ramp, one sample per file byte pair.
+    std::string locHeights(526338, '\0');
+    for (int r = 0; r < 513; ++r)
+      for (int c = 0; c < 513; ++c)
+      {
+        const uint16_t locValue = (uint16_t)(r * 7 + c * 3);
+        locHeights[(size_t)(r * 513 + c) * 2] = (char)(locValue & 0xff);
+        locHeights[(size_t)(r * 513 + c) * 2 + 1] = (char)(locValue >> 8);
+      }
+    Write("editordata/zaved/defaultdata/HeightMap.raw", locHeights);
+    Write("editordata/zaved/defaultdata/WaterMesh.txt", "water mesh 0\n");
+    Write("server.py", "# server\n");
+    Write("client.py", "# client\n");
+    for (const ZavedWorldDatabaseFixture::File& locFile : ZavedWorldDatabaseFixture::ourFiles)
+      Write(locFile.myPath, locFile.myText);
+    return true;
+  }
+
+  bool StartEditor()
+  {
+    myImageFactoryFlag = KC_ImageFactory::Create();
+    if (!ZavedProblemHandler::Create())
+      return false;
+    if (!ZavedFacade::Create(nullptr, "editordata/zaved/zaved.velm", myDir.Path().c_str()))
+      return false;
+    for (int e = 0; e < ZE_NUM_EVENTS; ++e)
+      ZavedFacade::GetInstance()->Subscribe(ZavedEventType(e), &myEvents);
+    return true;
+  }
+
+  void StopEditor()
+  {
+    ZavedWorld::SetInstanceHostFactory(nullptr);
+    if (ZavedFacade::HasInstance())
+      ZavedFacade::GetInstance()->Unsubscribe(&myEvents);
+    ZavedProblemHandler::Destroy();
+    if (ZavedFacade::HasInstance())
+      ZavedFacade::Destroy();
+    if (myImageFactoryFlag)
+      KC_ImageFactory::Destroy();
+    myImageFactoryFlag = false;
+  }
+  bool myImageFactoryFlag = false;
+
+  ZavedWorld* NewWorld(const char* aName)
+  {
+    ZavedConfig* locConfig = ZavedConfig::GetInstance();
+    return ZavedWorld::CreateNew(locConfig->GetMapEditorConfig(), locConfig->GetInstanceContainerConfig(),
+                                 "editordata/zavmap.velmtype", aName, "database/hub.velm", "<DEFAULT>", "", "");
+  }
+
+  ZavedWorld* LoadWorld(const char* aName)
+  {
+    ZavedConfig* locConfig = ZavedConfig::GetInstance();
+    return ZavedWorld::CreateFromFiles(locConfig->GetMapEditorConfig(), locConfig->GetInstanceContainerConfig(),
+                                       aName, "database/hub.velm");
+  }
+
+  // Every recorded problem with its lines, for failure messages.
+  static std::string Problems()
+  {
+    std::string locText;
+    for (ZavedProblem* locProblem : ZavedProblemHandler::GetInstance()->GetProblems(0))
+    {
+      locText += "(" + std::to_string(locProblem->myOperation) + ", " + std::to_string(locProblem->myReason) + ", " +
+                 std::to_string(locProblem->mySolution) + ")";
+      for (int i = 0; i < locProblem->myMessages.Count(); ++i)
+        locText += " | " + std::string(locProblem->myMessages[i]);
+      for (ZavedProblem* locSub : locProblem->mySubProblems)
+        locText += " / (" + std::to_string(locSub->myOperation) + ", " + std::to_string(locSub->myReason) + ")";
+      locText += "\n";
+    }
+    return locText;
+  }
+
+  static bool HasProblem(int anOperation, int aReason, int aSolution)
+  {
+    for (ZavedProblem* locProblem : ZavedProblemHandler::GetInstance()->GetProblems(0))
+      if (locProblem->myOperation == anOperation && locProblem->myReason == aReason &&
+          locProblem->mySolution == aSolution)
+        return true;
+    return false;
+  }
+
+  // The events the dispatcher posts, in order.
+  struct Events : ZavedEventSubscriber
+  {
+    bool Receive(ZavedEventType anEvent, intptr_t anArgument) override
+    {
+      myEvents.push_back({anEvent, anArgument});
+      return true;
+    }
+    int Count(ZavedEventType anEvent) const
+    {
+      int n = 0;
+      for (const auto& e : myEvents)
+        n += e.first == anEvent;
+      return n;
+    }
+    std::vector<std::pair<ZavedEventType, intptr_t>> myEvents;
+  };
+  Events myEvents;
+};
