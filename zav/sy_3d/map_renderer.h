@@ -211,6 +211,8 @@ public:
   // Every tile's reduced levels, written to aPath beside the old file and
   // renamed over it; a failure keeps the old file.
   bool Editors_SaveLodsToDisk(const char* aPath);
+  // How many worker threads the export reduces the tiles on (at most).
+  static int ourLodExportThreads;
 
   // ---- Whole-map low-detail mesh (map_renderer_bamlod.cpp) ------------------------------------------
   bool CreateBamLod();

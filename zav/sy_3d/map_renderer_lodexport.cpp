@@ -11,7 +11,13 @@
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "map_renderer_lodfile.h"
+#include "kt_semaphore.h"
+#include "kt_thread.h"
+#include "os_fpu.h"
+#include "os_thread.h"
 #include "za3d_polyreductionlist.h"
+
+#include <atomic>
 
 #include <cmath>
 #include <cstring>
@@ -73,6 +79,8 @@ namespace
   }
 }
 
+int MapRenderer::ourLodExportThreads = 8;
+
 bool MapRenderer::BuildPRLodIndexLists()
 {
   if (myPRLodIndices64 && myPRLodIndices32)
@@ -91,99 +99,199 @@ bool MapRenderer::BuildPRLodIndexLists()
   return true;
 }
 
+namespace
+{
+  // Steps 1 to 3 of a node's reduction: plain computation on the node's own
+  // vertices, safe on a worker thread. The cache order is the caller's.
+  bool locReduceNode(const MapRendererVertex* someVerts, int aSide, bool aSubTileFlag, const uint16_t* aList,
+                     int aNumIndices, PRLodTile& aRecord)
+  {
+    const int n = aSide * aSide;
+    const ReductionParameters& p = aSubTileFlag ? locSubTileParameters : locTileParameters;
+
+    // 1. The collapse order.
+    ZA3D_PolyReductionList<int> locCollapseMap, locPermutation;
+    {
+      ZA3D_PolyReducer locReducer;
+      locReducer.SetEdgeLengthScale(locEdgeLengthScale);
+      for (int i = 0; i < n; ++i)
+        if (!locReducer.AddVertex(someVerts[i].myX, someVerts[i].myY, someVerts[i].myZ, i))
+          return false;
+      for (int t = 0; t * 3 + 2 < aNumIndices; ++t)
+      {
+        const uint16_t* c = aList + 3 * t;
+        KC_Vector3f locNormal;
+        KR_MathUtil::GetTriangleNormal(locNormal, KC_Vector3f(someVerts[c[0]].myX, someVerts[c[0]].myY, someVerts[c[0]].myZ),
+                                       KC_Vector3f(someVerts[c[1]].myX, someVerts[c[1]].myY, someVerts[c[1]].myZ),
+                                       KC_Vector3f(someVerts[c[2]].myX, someVerts[c[2]].myY, someVerts[c[2]].myZ));
+        locReducer.AddTriangle(c[0], c[1], c[2], locNormal.x, locNormal.y, locNormal.z, t);
+      }
+      locReducer.ComputeCollapseOrder(locCollapseMap, locPermutation);
+    }
+    if (locPermutation.Count() != n || locCollapseMap.Count() != n)
+    {
+      KC_ERROR("TECHTEAM: The terrain LOD reduction of a %s gave no vertex order", aSubTileFlag ? "sub-tile" : "tile");
+      return false;
+    }
+
+    // 2. The vertex order, the reordered positions and the renumbered list.
+    delete[] aRecord.myLod0VertexOrder;
+    aRecord.myLod0VertexOrder = new uint16_t[n];
+    aRecord.myNumLod0Vertices = n;
+    aRecord.myNumLod0Indices = aNumIndices;
+    std::unique_ptr<KC_Vector3f[]> locPositions(new KC_Vector3f[n]);
+    for (int i = 0; i < n; ++i)
+    {
+      aRecord.myLod0VertexOrder[i] = uint16_t(locPermutation[i]);
+      locPositions[locPermutation[i]] = KC_Vector3f(someVerts[i].myX, someVerts[i].myY, someVerts[i].myZ);
+    }
+    std::unique_ptr<uint16_t[]> locRenumbered(new uint16_t[aNumIndices]);
+    for (int i = 0; i < aNumIndices; ++i)
+      locRenumbered[i] = uint16_t(locPermutation[aList[i]]);
+
+    // 3. Per level the first candidate whose edges are short enough (else the second).
+    std::unique_ptr<uint16_t[]> locKept[2] = {std::unique_ptr<uint16_t[]>(new uint16_t[aNumIndices]),
+                                              std::unique_ptr<uint16_t[]>(new uint16_t[aNumIndices])};
+    for (int l = 0; l < 2; ++l)
+    {
+      Candidate locCandidates[2];
+      int locChosen = 1;
+      for (int c = 0; c < 2; ++c)
+      {
+        const int locBudget = int(float(n) * p.myRatios[l][c]);
+        const int locKeptCount = locBudget > 3 ? locBudget : 3;
+        locCandidates[c] = locReduce(locRenumbered.get(), aNumIndices, locPositions.get(), locKeptCount,
+                                     locCollapseMap, locKept[c].get());
+        if (locCandidates[c].myLongest < p.myMaxEdge[l] || locCandidates[c].myAverage < p.myAverageEdge[l])
+        {
+          locChosen = c;
+          break;
+        }
+      }
+      const Candidate& locWinner = locCandidates[locChosen];
+      KC_DEBUG("TILE LOD[%d]L[%d]: MaxEdge: %.1f (maxLens: %.1f,%.1f,%.1f) (avLen: %.1f,%.1f,%.1f,)", l + 1, locChosen,
+               locWinner.myLongest, locCandidates[0].myLongest, locCandidates[1].myLongest, 0.0,
+               locCandidates[0].myAverage, locCandidates[1].myAverage, 0.0);
+      PRLodLevel& locLevel = *aRecord.myLods[l];
+      delete[] locLevel.myIndices;
+      locLevel.myIndices = new uint16_t[locWinner.myNumIndices > 0 ? locWinner.myNumIndices : 1];
+      memcpy(locLevel.myIndices, locKept[locChosen].get(), size_t(locWinner.myNumIndices) * sizeof(uint16_t));
+      locLevel.myNumIndices = locWinner.myNumIndices;
+      locLevel.myNumVertices = locWinner.myHighest + 1;
+    }
+    return true;
+  }
+
+  void locOptimizeLevels(PRLodTile& aRecord)
+  {
+    if (KR_Render* locRender = KR_Render::GetInstance())
+      for (PRLodLevel* locLevel : aRecord.myLods)
+        locRender->OptimizeMeshFaces(locLevel->myIndices, locLevel->myNumIndices, locLevel->myNumVertices);
+  }
+
+  // One node of the export: what a worker reduces.
+  struct ExportNode
+  {
+    const MapRendererVertex* myVerts;
+    bool mySubTileFlag;
+    PRLodTile* myRecord;
+    bool myOkFlag;
+  };
+
+  // The nodes handed out one at a time to the export's workers.
+  struct ExportJob
+  {
+    ExportNode* myNodes;
+    int myNumNodes;
+    const uint16_t* myLists[2];  // tile, sub-tile
+    int myListCounts[2];
+    std::atomic<int> myNext;
+    KT_Semaphore myDone;
+    ExportJob() : myNodes(nullptr), myNumNodes(0), myNext(0), myDone(0, 64) {}
+
+    void RunNodes()
+    {
+      for (int i; (i = myNext.fetch_add(1)) < myNumNodes;)
+      {
+        ExportNode& n = myNodes[i];
+        const int k = n.mySubTileFlag ? 1 : 0;
+        n.myOkFlag = locReduceNode(n.myVerts, n.mySubTileFlag ? MapRenderer::SUB_TILE_VERTS : MapRenderer::TILE_VERTS,
+                                   n.mySubTileFlag, myLists[k], myListCounts[k], *n.myRecord);
+      }
+    }
+  };
+
+  class ExportWorker : public KT_Thread
+  {
+  public:
+    explicit ExportWorker(ExportJob& aJob) : myJob(aJob) {}
+    void Run() override
+    {
+      // The reduction's float steps run in the system's rounding on every
+      // worker, so that each node comes out the same whichever thread took it.
+      OS_FpuMaskAllExceptions();
+      OS_FpuSetRoundTowardZero();
+      myJob.RunNodes();
+      myJob.myDone.Release();
+    }
+
+  private:
+    ExportJob& myJob;
+  };
+
+  // Runs the job's nodes on up to aMaxWorkers workers and waits for them.
+  bool locRunExportJob(ExportJob& aJob, int aMaxWorkers)
+  {
+    int locWorkers = OS_GetNumProcessors();
+    locWorkers = locWorkers < aMaxWorkers ? locWorkers : aMaxWorkers;
+    locWorkers = locWorkers < aJob.myNumNodes ? locWorkers : aJob.myNumNodes;
+    locWorkers = locWorkers > 1 ? locWorkers : 1;
+    ExportWorker* locThreads[MapRenderer::NUM_TILES * MapRenderer::NUM_SUB_TILES] = {};
+    int locStarted = 0;
+    for (int i = 0; i < locWorkers; ++i)
+    {
+      locThreads[locStarted] = new ExportWorker(aJob);
+      if (locThreads[locStarted]->Start())
+        ++locStarted;
+      else
+        delete locThreads[locStarted];
+    }
+    if (locStarted == 0)
+    {
+      KC_ERROR("TECHTEAM: The terrain LOD export could not start a worker thread");
+      return false;
+    }
+    for (int i = 0; i < locStarted; ++i)
+      aJob.myDone.Wait();
+    for (int i = 0; i < locStarted; ++i)
+      locThreads[i]->StopAndDelete();
+    return true;
+  }
+}
+
 bool MapRenderer::Editors_CalcPRLodTile(MapRendererTile& aNode, PRLodTile& aRecord)
 {
   const bool locSub = aNode.myIsSubTile;
   const int locSide = locSub ? SUB_TILE_VERTS : TILE_VERTS;
-  const int n = locSide * locSide;
   if (!BuildPRLodIndexLists())
     return false;
-  if (!aNode.myLodVerts[0] || aNode.myLodNumVerts[0] != n)
+  if (!aNode.myLodVerts[0] || aNode.myLodNumVerts[0] != locSide * locSide)
   {
     KC_ERROR("TECHTEAM: A terrain %s without its full grid of %d vertices cannot be reduced",
-             locSub ? "sub-tile" : "tile", n);
+             locSub ? "sub-tile" : "tile", locSide * locSide);
     return false;
   }
-  const ReductionParameters& p = locSub ? locSubTileParameters : locTileParameters;
-  const uint16_t* locList = locSub ? myPRLodIndices32 : myPRLodIndices64;
-  const int locNumIndices = int(locSub ? myNumPRLodIndices32 : myNumPRLodIndices64);
-  const MapRendererVertex* locVerts = aNode.myLodVerts[0];
-
-  // 1. The collapse order.
-  ZA3D_PolyReductionList<int> locCollapseMap, locPermutation;
-  {
-    ZA3D_PolyReducer locReducer;
-    locReducer.SetEdgeLengthScale(locEdgeLengthScale);
-    for (int i = 0; i < n; ++i)
-      if (!locReducer.AddVertex(locVerts[i].myX, locVerts[i].myY, locVerts[i].myZ, i))
-        return false;
-    for (int t = 0; t * 3 + 2 < locNumIndices; ++t)
-    {
-      const uint16_t* c = locList + 3 * t;
-      KC_Vector3f locNormal;
-      KR_MathUtil::GetTriangleNormal(locNormal, KC_Vector3f(locVerts[c[0]].myX, locVerts[c[0]].myY, locVerts[c[0]].myZ),
-                                     KC_Vector3f(locVerts[c[1]].myX, locVerts[c[1]].myY, locVerts[c[1]].myZ),
-                                     KC_Vector3f(locVerts[c[2]].myX, locVerts[c[2]].myY, locVerts[c[2]].myZ));
-      locReducer.AddTriangle(c[0], c[1], c[2], locNormal.x, locNormal.y, locNormal.z, t);
-    }
-    locReducer.ComputeCollapseOrder(locCollapseMap, locPermutation);
-  }
-  if (locPermutation.Count() != n || locCollapseMap.Count() != n)
-  {
-    KC_ERROR("TECHTEAM: The terrain LOD reduction of a %s gave no vertex order", locSub ? "sub-tile" : "tile");
+  ExportNode locNode = {aNode.myLodVerts[0], locSub, &aRecord, false};
+  ExportJob locJob;
+  locJob.myNodes = &locNode;
+  locJob.myNumNodes = 1;
+  locJob.myLists[0] = myPRLodIndices64;
+  locJob.myLists[1] = myPRLodIndices32;
+  locJob.myListCounts[0] = int(myNumPRLodIndices64);
+  locJob.myListCounts[1] = int(myNumPRLodIndices32);
+  if (!locRunExportJob(locJob, 1) || !locNode.myOkFlag)
     return false;
-  }
-
-  // 2. The vertex order, the reordered positions and the renumbered list.
-  delete[] aRecord.myLod0VertexOrder;
-  aRecord.myLod0VertexOrder = new uint16_t[n];
-  aRecord.myNumLod0Vertices = n;
-  aRecord.myNumLod0Indices = locNumIndices;
-  std::unique_ptr<KC_Vector3f[]> locPositions(new KC_Vector3f[n]);
-  for (int i = 0; i < n; ++i)
-  {
-    aRecord.myLod0VertexOrder[i] = uint16_t(locPermutation[i]);
-    locPositions[locPermutation[i]] = KC_Vector3f(locVerts[i].myX, locVerts[i].myY, locVerts[i].myZ);
-  }
-  std::unique_ptr<uint16_t[]> locRenumbered(new uint16_t[locNumIndices]);
-  for (int i = 0; i < locNumIndices; ++i)
-    locRenumbered[i] = uint16_t(locPermutation[locList[i]]);
-
-  // 3. Per level the first candidate whose edges are short enough (else the second).
-  std::unique_ptr<uint16_t[]> locKept[2] = {std::unique_ptr<uint16_t[]>(new uint16_t[locNumIndices]),
-                                            std::unique_ptr<uint16_t[]>(new uint16_t[locNumIndices])};
-  for (int l = 0; l < 2; ++l)
-  {
-    Candidate locCandidates[2];
-    int locChosen = 1;
-    for (int c = 0; c < 2; ++c)
-    {
-      const int locBudget = int(float(n) * p.myRatios[l][c]);
-      const int locKeptCount = locBudget > 3 ? locBudget : 3;
-      locCandidates[c] =
-        locReduce(locRenumbered.get(), locNumIndices, locPositions.get(), locKeptCount, locCollapseMap, locKept[c].get());
-      if (locCandidates[c].myLongest < p.myMaxEdge[l] || locCandidates[c].myAverage < p.myAverageEdge[l])
-      {
-        locChosen = c;
-        break;
-      }
-    }
-    const Candidate& locWinner = locCandidates[locChosen];
-    KC_DEBUG("TILE LOD[%d]L[%d]: MaxEdge: %.1f (maxLens: %.1f,%.1f,%.1f) (avLen: %.1f,%.1f,%.1f,)", l + 1, locChosen,
-             locWinner.myLongest, locCandidates[0].myLongest, locCandidates[1].myLongest, 0.0,
-             locCandidates[0].myAverage, locCandidates[1].myAverage, 0.0);
-    PRLodLevel& locLevel = *aRecord.myLods[l];
-    delete[] locLevel.myIndices;
-    locLevel.myIndices = new uint16_t[locWinner.myNumIndices > 0 ? locWinner.myNumIndices : 1];
-    memcpy(locLevel.myIndices, locKept[locChosen].get(), size_t(locWinner.myNumIndices) * sizeof(uint16_t));
-    locLevel.myNumIndices = locWinner.myNumIndices;
-    locLevel.myNumVertices = locWinner.myHighest + 1;
-  }
-
-  // 4. Each level's list in the vertex cache's order.
-  if (KR_Render* locRender = KR_Render::GetInstance())
-    for (PRLodLevel* locLevel : aRecord.myLods)
-      locRender->OptimizeMeshFaces(locLevel->myIndices, locLevel->myNumIndices, locLevel->myNumVertices);
+  locOptimizeLevels(aRecord);
   return true;
 }
 
@@ -200,6 +308,9 @@ bool MapRenderer::Editors_SaveLodsToDisk(const char* aPath)
     return false;
   PRLods locLods;
   bool locOk = true;
+  // Every node in tile order, reduced on the workers.
+  ExportNode locNodes[NUM_TILES * NUM_SUB_TILES];
+  int locNumNodes = 0;
   for (int t = 0; t < NUM_TILES && locOk; ++t)
   {
     MapRendererTile& locTile = myTiles[t];
@@ -210,10 +321,33 @@ bool MapRenderer::Editors_SaveLodsToDisk(const char* aPath)
     locRecord.myNumSubTiles = locTile.myHasSubTiles ? NUM_SUB_TILES : 1;
     for (int k = 0; k < locRecord.myNumSubTiles && locOk; ++k)
     {
-      MapRendererTile* locNode = locTile.myHasSubTiles ? locTile.mySubTiles[k] : &locTile;
+      const MapRendererTile* locNode = locTile.myHasSubTiles ? locTile.mySubTiles[k] : &locTile;
+      const int locSide = locTile.myHasSubTiles ? SUB_TILE_VERTS : TILE_VERTS;
+      locOk = locNode && locNode->myLodVerts[0] && locNode->myLodNumVerts[0] == locSide * locSide;
+      if (!locOk)
+      {
+        KC_ERROR("TECHTEAM: Terrain tile %d sub-tile %d has no full grid to reduce", t, k);
+        break;
+      }
       locRecord.mySubTiles[k] = new PRLodTile();
-      locOk = locNode && Editors_CalcPRLodTile(*locNode, *locRecord.mySubTiles[k]);
+      locNodes[locNumNodes++] = ExportNode{locNode->myLodVerts[0], locTile.myHasSubTiles, locRecord.mySubTiles[k], false};
     }
+  }
+  if (locOk)
+  {
+    ExportJob locJob;
+    locJob.myNodes = locNodes;
+    locJob.myNumNodes = locNumNodes;
+    locJob.myLists[0] = myPRLodIndices64;
+    locJob.myLists[1] = myPRLodIndices32;
+    locJob.myListCounts[0] = int(myNumPRLodIndices64);
+    locJob.myListCounts[1] = int(myNumPRLodIndices32);
+    locOk = locRunExportJob(locJob, ourLodExportThreads);
+    for (int i = 0; i < locNumNodes && locOk; ++i)
+      locOk = locNodes[i].myOkFlag;
+    // The cache order on the renderer, in tile order.
+    for (int i = 0; i < locNumNodes && locOk; ++i)
+      locOptimizeLevels(*locNodes[i].myRecord);
   }
   delete[] myPRLodIndices64;
   delete[] myPRLodIndices32;
