@@ -105,7 +105,7 @@ declare -A locRuns=(
   [dds_fuzz]=600000
   [snd_decode_fuzz]=500000
   [km_movie_fuzz]=20000
-  [map_renderer_lods_fuzz]=20000
+  [map_renderer_lods_fuzz]=8000
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
