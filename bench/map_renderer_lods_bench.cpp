@@ -121,11 +121,14 @@ static void BM_HeightEditRebuild(benchmark::State& aState)
 }
 BENCHMARK(BM_HeightEditRebuild)->Unit(benchmark::kMillisecond);
 
-// The same vertex bytes written by a plain loop: 64 tiles of 65 x 65
-// 36-byte vertices from the heights, and their 33 x 33 and 17 x 17 copies.
+// The same vertex bytes written by a plain loop: every 36-byte vertex of the
+// 64 tiles' 65 x 65, 33 x 33 and 17 x 17 grids copied from a grid of
+// vertices, with its position and uv from the heights.
 static void BM_PlainVertexLoop(benchmark::State& aState)
 {
   const std::vector<uint16_t> locHeights = locHill();
+  std::vector<MapRendererVertex> locGrid(513 * 513);
+  memset(static_cast<void*>(locGrid.data()), 0, locGrid.size() * sizeof(MapRendererVertex));
   std::vector<MapRendererVertex> locOut(64 * (65 * 65 + 33 * 33 + 17 * 17));
   for (auto _ : aState)
   {
@@ -137,8 +140,10 @@ static void BM_PlainVertexLoop(benchmark::State& aState)
         for (int r = 0; r <= 64; r += step)
           for (int c = 0; c <= 64; c += step, ++v)
           {
+            const size_t g = size_t(r0 + r) * 513 + size_t(c0 + c);
+            *v = locGrid[g];
             v->myX = 3.0f * float(c0 + c);
-            v->myY = float(locHeights[size_t(r0 + r) * 513 + size_t(c0 + c)]) / 512.0f;
+            v->myY = float(locHeights[g]) / 512.0f;
             v->myZ = 3.0f * float(r0 + r);
             v->myU = float(c) / 64.0f;
             v->myV = float(r) / 64.0f;

@@ -47,26 +47,17 @@ namespace
     aTile.myLodNumIndices[aLevel] = 0;
   }
 
-  // The mean of one byte of the weight word over a vertex and its four
-  // neighbours (clamped to the grid).
-  uint32_t locAverageWeights(const MapRendererVertex* someVerts, int aSide, int aRow, int aColumn)
+  // The mean of each byte of the weight words of a vertex and its four
+  // neighbours: the bytes are summed two at a time in 16-bit lanes (five
+  // bytes sum to at most 1275), then each lane is divided.
+  uint32_t locAverageWeights(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e)
   {
-    auto locAt = [&](int r, int c) -> uint32_t {
-      r = r < 0 ? 0 : r >= aSide ? aSide - 1 : r;
-      c = c < 0 ? 0 : c >= aSide ? aSide - 1 : c;
-      return someVerts[r * aSide + c].myDetailWeights;
-    };
-    const uint32_t locWords[5] = {locAt(aRow, aColumn), locAt(aRow - 1, aColumn), locAt(aRow + 1, aColumn),
-                                  locAt(aRow, aColumn - 1), locAt(aRow, aColumn + 1)};
-    uint32_t locResult = 0;
-    for (int b = 0; b < 4; ++b)
-    {
-      uint32_t locSum = 0;
-      for (uint32_t locWord : locWords)
-        locSum += (locWord >> (8 * b)) & 0xFF;
-      locResult |= (locSum / 5) << (8 * b);
-    }
-    return locResult;
+    const uint32_t locMask = 0x00FF00FFu;
+    const uint32_t locEven = (a & locMask) + (b & locMask) + (c & locMask) + (d & locMask) + (e & locMask);
+    const uint32_t locOdd = ((a >> 8) & locMask) + ((b >> 8) & locMask) + ((c >> 8) & locMask) +
+                            ((d >> 8) & locMask) + ((e >> 8) & locMask);
+    return ((locEven & 0xFFFF) / 5) | ((locOdd & 0xFFFF) / 5) << 8 | ((locEven >> 16) / 5) << 16 |
+           ((locOdd >> 16) / 5) << 24;
   }
 }
 
@@ -95,19 +86,37 @@ void MapRenderer::BuildGridLevel(MapRendererTile& aTile, int aLevel, float aU0, 
   const bool locMapTop = aV0 == 0.0f, locMapBottom = aV1 == 1.0f, locMapLeft = aU0 == 0.0f, locMapRight = aU1 == 1.0f;
   MapRendererVertex* locOut = aTile.myLodVerts[aLevel];
   for (int r = 0; r < n; ++r)
+  {
+    // The source row and its neighbours, clamped to the grid.
+    const MapRendererVertex* locRow = locSource + (2 * r) * d;
+    const MapRendererVertex* locUp = locSource + (2 * r > 0 ? 2 * r - 1 : 0) * d;
+    const MapRendererVertex* locDown = locSource + (2 * r + 1 < d ? 2 * r + 1 : d - 1) * d;
     for (int c = 0; c < n; ++c)
     {
+      const int sc = 2 * c;
+      const int locLeftColumn = sc > 0 ? sc - 1 : 0, locRightColumn = sc + 1 < d ? sc + 1 : d - 1;
       MapRendererVertex& v = locOut[r * n + c];
-      v = locSource[(2 * r) * d + 2 * c];
-      v.myDetailWeights = locAverageWeights(locSource, d, 2 * r, 2 * c);
-      const bool locTop = r == 0, locBottom = r == n - 1, locLeft = c == 0, locRight = c == n - 1;
-      const bool locOnEdge = locTop || locBottom || locLeft || locRight;
+      v = locRow[sc];
+      v.myDetailWeights = locAverageWeights(locRow[sc].myDetailWeights, locUp[sc].myDetailWeights,
+                                            locDown[sc].myDetailWeights, locRow[locLeftColumn].myDetailWeights,
+                                            locRow[locRightColumn].myDetailWeights);
+    }
+  }
+  // Skirt: the grid's outer ring, measured from the full grid so that every
+  // coarser level drops by the same.
+  for (int r = 0; r < n; ++r)
+  {
+    const bool locTop = r == 0, locBottom = r == n - 1;
+    const int locStep = locTop || locBottom ? 1 : n - 1;
+    for (int c = 0; c < n; c += locStep)
+    {
+      const bool locLeft = c == 0, locRight = c == n - 1;
       const bool locOnMapEdge = (locTop && locMapTop) || (locBottom && locMapBottom) || (locLeft && locMapLeft) ||
                                 (locRight && locMapRight);
-      // Measured from the full grid, so every coarser level drops by the same.
-      if (locOnEdge && !locOnMapEdge)
-        v.myY = locFull[(r * locFullStep) * d0 + c * locFullStep].myY - locSkirtDrop;
+      if (!locOnMapEdge)
+        locOut[r * n + c].myY = locFull[(r * locFullStep) * d0 + c * locFullStep].myY - locSkirtDrop;
     }
+  }
   const int locIndexCount = (n - 1) * (n - 1) * 6;
   if (aTile.myLodIndices[aLevel] && aTile.myOwnsLodIndices[aLevel] && aTile.myLodNumIndices[aLevel] == locIndexCount)
     return;
