@@ -22,7 +22,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -73,6 +73,7 @@ declare -A locProgram=(
   [dds_fuzz]=dds/dds_fuzz
   [snd_decode_fuzz]=sound/snd_decode_fuzz
   [km_movie_fuzz]=movie/km_movie_fuzz
+  [map_renderer_lods_fuzz]=terrain/map_renderer_lods_fuzz
 )
 declare -A locCorpus=(
   [kf_sdf_fuzz]="tests/fuzz/corpus tests/fuzz/regressions"
@@ -87,6 +88,7 @@ declare -A locCorpus=(
   [dds_fuzz]="tests/fuzz/dds/corpus"
   [snd_decode_fuzz]="tests/fuzz/sound/corpus"
   [km_movie_fuzz]="tests/fuzz/movie/corpus"
+  [map_renderer_lods_fuzz]="tests/fuzz/terrain/corpus"
 )
 
 # Inputs per target.
@@ -103,6 +105,7 @@ declare -A locRuns=(
   [dds_fuzz]=600000
   [snd_decode_fuzz]=500000
   [km_movie_fuzz]=20000
+  [map_renderer_lods_fuzz]=8000
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

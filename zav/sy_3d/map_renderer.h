@@ -2,8 +2,9 @@
 // vertices, GPU buffers, textures, vertex programs and surfaces, in one of
 // four landscape modes (0 editor low-end, 1 low-end, 2 high-end, 3 editor
 // high-end). Set-up and height updates, frame drawing and surfaces live in
-// map_renderer.cpp, _heightmap, _frame, _surfaces and _shaders; the reduced
-// tile LODs and the whole-map low-detail mesh are in map_renderer_lods.cpp.
+// map_renderer.cpp, _heightmap, _frame, _surfaces and _shaders; the tile
+// LODs in _lods (their file in _lodfile, the editor's export in _lodexport)
+// and the whole-map low-detail mesh in _bamlod.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -20,6 +21,7 @@ class KR_Texture;
 class KR_VertexBuffer;
 class KR_VertexShader;
 class KR_VertexShaderVariant;
+class PRLodTile;
 
 // The CPU copy of one tile vertex (nine 32-bit words).
 struct MapRendererVertex
@@ -189,11 +191,31 @@ public:
   bool CreateTileBuffers(MapRendererTile& aTile);
   bool RefillSharedBuffers();
 
-  // ---- Tile LODs and the low-detail mesh (map_renderer_lods.cpp) ----------------------------------
+  // ---- Tile LODs (map_renderer_lods.cpp, the editor's export in map_renderer_lodexport.cpp) --------
+  // Reads the terrain LOD file and gives every tile and sub-tile its reduced
+  // levels; the file is checked whole first, so a false result (logged)
+  // leaves the tiles as they were.
   bool LoadPRLods(const char* aLodFile);
+  // Grid levels 1 .. aNumLods - 1 of the tile and its sub-tiles; aU0 .. aV1
+  // is the tile's extent as fractions 0..1 of the map.
   void BuildMipLods(MapRendererTile& aTile, int aNumLods, float aU0, float aV0, float aU1, float aV1);
   void CreateSubTiles(MapRendererTile& aTile);
+  // Always true; clearing the flag deletes the sub-tiles at once, setting it
+  // creates nothing until CreateSubTiles runs.
+  bool SetTileHasSubTiles(int aTileIndex, bool aFlag);
+  // The editor's rebuild of one tile's sub-tiles and grid levels.
+  void RebuildTileLods(int aTileIndex);
   bool FillTileBuffers(MapRendererTile& aTile);
+  // The two reduced levels of one tile or sub-tile into aRecord.
+  bool Editors_CalcPRLodTile(MapRendererTile& aNode, PRLodTile& aRecord);
+  // Every tile's reduced levels, written to aPath beside the old file and
+  // renamed over it; a failure keeps the old file.
+  bool Editors_SaveLodsToDisk(const char* aPath);
+  // How many worker threads the export reduces the tiles on (at most).
+  static int ourLodExportThreads;
+
+  // ---- Whole-map low-detail mesh (map_renderer_bamlod.cpp) ------------------------------------------
+  bool CreateBamLod();
   void RenderBamLod();
 
   // ---- Vertex programs (map_renderer_shaders.cpp) -----------------------------------------------
@@ -341,6 +363,13 @@ protected:
   static bool SharedIndexBuffersLost(KR_IndexBuffer* aBuffer, void* aUserData);
   static bool TileVertexBuffersLost(KR_VertexBuffer* aBuffer, void* aUserData);
   static bool TileIndexBuffersLost(KR_IndexBuffer* aBuffer, void* aUserData);
+  static bool BamLodIndexBufferLost(KR_IndexBuffer* aBuffer, void* aUserData);
+  static bool BamLodVertexBufferLost(KR_VertexBuffer* aBuffer, void* aUserData);
+
+  // Steps of the tile LODs.
+  void BuildGridLevel(MapRendererTile& aTile, int aLevel, float aU0, float aV0, float aU1, float aV1);
+  void ApplyReducedLods(MapRendererTile& aNode, const PRLodTile& aRecord);
+  bool BuildPRLodIndexLists();
 
   // Steps of Load and UpdateHeightmap.
   void ApplyTextureDefaults(MapRendererLoadSettings& someSettings) const;

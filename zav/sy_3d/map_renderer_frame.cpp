@@ -192,6 +192,7 @@ void MapRenderer::Render()
   if (myBamLodSurfaceInstance &&
       ((myReflectionPassFlag ? myBamLodInReflectionFlag : myBamLodInMainViewFlag) || myDepthPassFlag))
   {
+    KR_RenderLock locLock;
     RenderBamLod();
     return;
   }

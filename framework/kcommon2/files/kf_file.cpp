@@ -377,6 +377,22 @@ bool KF_File::Close()
   return locResult;
 }
 
+void KF_File::Discard()
+{
+  KF_FileLock locLock;
+  if (myFileHand != OS_INVALID_FILE_HANDLE)
+    OS_FileClose(myFileHand);
+  myFileHand = OS_INVALID_FILE_HANDLE;
+  if ((myFlags & OPEN_WRITE) && !myTempPath.IsEmpty())
+    OS_FileRemove(myTempPath);
+  myTempPath.MakeEmpty();
+  myTargetPath.MakeEmpty();
+  FreeBuffers();
+  myFlags = KFILE_NOT_OPEN;
+  myFileSize = 0;
+  myFilePos = 0;
+}
+
 bool KF_File::WriteBack()
 {
   bool locOk = myFileHand != OS_INVALID_FILE_HANDLE && OS_FileSeek(myFileHand, 0, OS_FILE_SEEK_SET, nullptr) &&

@@ -80,6 +80,9 @@ public:
   // True if the file was open and, for a write file, its content reached the
   // disk in place of the old file.
   bool Close();
+  // Ends an open without writing: a write image is dropped and the old file
+  // stays as it was (for a save that failed half-way).
+  void Discard();
 
   bool IsOpen() const { return myFlags != KFILE_NOT_OPEN; }
   uint32_t GetFlags() const { return myFlags; }

@@ -267,12 +267,13 @@ TEST_F(MapRendererTest, AGameModeWithoutLodFileRunsInTheEditorMode)
   EXPECT_STREQ("Landscape mode: Editor (Highend)", locBuffer);
 }
 
-TEST_F(MapRendererTest, AGameModeWithALodFileFailsWhileTheLodReaderIsMissing)
+TEST_F(MapRendererTest, AGameModeWhoseLodFileIsMissingFailsToLoad)
 {
   ZavDebugCapture locCapture;
   MapRendererLoadSettings s = Settings(1);
   s.myHeightmapLodFile = "heightmaplods.dat";
   EXPECT_FALSE(MapRenderer::Create(s));
+  EXPECT_EQ(1, locCapture.CountErrors("REZUVID: Faild to open heightmap LOD file: heightmaplods.dat, re-export map!"));
   EXPECT_EQ(1, locCapture.CountErrors("TECHTEAM: Failed to create vertices."));
   // The map stays current.
   EXPECT_NE(nullptr, Map::ourInstance);

@@ -45,10 +45,20 @@ struct PRLods
 {
   enum { NUM_ROOT_TILES = 64 };
 
-  PRLods() : myTiles(new PRLodTile[NUM_ROOT_TILES]) {}
+  PRLods()
+    : myVersion(2), myNumLods(3), myTilesPerSide(8), myNumTiles(NUM_ROOT_TILES), mySpacing(3.0f),
+      myTiles(new PRLodTile[NUM_ROOT_TILES])
+  {
+  }
   ~PRLods() { delete[] myTiles; }
   PRLods(const PRLods&) = delete;
   PRLods& operator=(const PRLods&) = delete;
 
+  // The file's header values (what a new set is built with).
+  int myVersion;
+  int myNumLods;
+  int myTilesPerSide;
+  int myNumTiles;
+  float mySpacing;
   PRLodTile* myTiles;
 };

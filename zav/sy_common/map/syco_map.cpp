@@ -195,6 +195,11 @@ bool SYCO_Map::Init(SYCO_MissionInfo& aMissionInfo)
     return false;
   }
 
+  // The craters' brushes and the hit effects: their failures are logged by
+  // them and leave the map without craters.
+  LoadExplosionBrushes(aMissionInfo);
+  LoadHitEffects(aMissionInfo);
+
   BuildDistanceToWaterMap();
   LoadRigidMap(aMissionInfo);
   if (!BuildShadowHeightMap())

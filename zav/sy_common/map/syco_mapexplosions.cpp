@@ -203,11 +203,13 @@ bool SYCO_Map::LoadHitEffectFiles(const char* aSpawnFile, const char* anEffectsF
   std::unique_ptr<KC_Image> locImage(KC_Image::Load(aSpawnFile));
   if (!locImage)
     return false;
-  KC_ASSERT_TEXT(locImage->GetBitDepth() == 32, "image->GetBitDepth() == 32");
+  // The map's own data: a wrong image is reported, not asserted.
   if (locImage->GetBitDepth() != 32 || (int)locImage->GetWidth() != myHeightMapSize.x ||
       (int)locImage->GetHeight() != myHeightMapSize.z)
   {
     KC_ERROR("REZUVID: hiteffectspawnmap is not 513x513!");
+    if (locImage->GetBitDepth() != 32)
+      KC_DEBUG("The hit-effect spawn map %s has %d bits a pixel; 32 are read", aSpawnFile, int(locImage->GetBitDepth()));
     return false;
   }
 
@@ -250,7 +252,10 @@ bool SYCO_Map::LoadHitEffectFiles(const char* aSpawnFile, const char* anEffectsF
     return false;
   std::unique_ptr<Zek> locDocument(Zek::Create(anEffectsFile, false));
   if (!locDocument)
+  {
+    KC_ERROR("REZUVID: Couldn't read the hit effects file '%s'", anEffectsFile);
     return false;
+  }
   const Zek* locList = locDocument->GetMember("myHitEffects", 2);
   const int locNumEffects = locList ? locList->GetNumMembers() : 0;
   for (int i = 0; i < locNumEffects; ++i)

@@ -153,6 +153,33 @@ TEST(KF_File, AWriteReplacesTheOldFileOnlyWhenItSucceeds)
   EXPECT_FALSE(locFolder.Open(locDir.File("moved").c_str(), KF_File::OPEN_WRITE));
 }
 
+TEST(KF_File, ADiscardedWriteLeavesTheOldFileAndNothingBesideIt)
+{
+  ZavTempDir locDir;
+  std::string locPath = locDir.File("keep/doc.txt");
+  std::filesystem::create_directories(locDir.File("keep"));
+  ASSERT_TRUE(kftest::WriteText(locPath, "old"));
+  {
+    KF_File locFile(locPath.c_str(), KF_File::OPEN_WRITE);
+    ASSERT_TRUE(locFile.IsOpen());
+    ASSERT_TRUE(locFile.Write("half a", 6));
+    locFile.Discard();
+    EXPECT_FALSE(locFile.IsOpen());
+    // Closing (or the destructor) afterwards writes nothing.
+    EXPECT_FALSE(locFile.Close());
+  }
+  EXPECT_EQ(kftest::ReadAll(locPath), std::vector<uint8_t>({ 'o', 'l', 'd' }));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locDir.File("keep")), {}), 1);
+  // A new file that is discarded never appears.
+  {
+    KF_File locFile(locDir.File("keep/new.txt").c_str(), KF_File::OPEN_WRITE);
+    ASSERT_TRUE(locFile.Write("x", 1));
+    locFile.Discard();
+  }
+  EXPECT_FALSE(std::filesystem::exists(locDir.File("keep/new.txt")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locDir.File("keep")), {}), 1);
+}
+
 TEST(KF_File, FindsFilesWithEitherSeparatorAndAnyCase)
 {
   ZavTempDir locDir;

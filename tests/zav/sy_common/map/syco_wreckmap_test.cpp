@@ -7,6 +7,7 @@
 #include "syco_groundeffect.h"
 #include "syco_map.h"
 #include "syco_testsupport.h"
+#include "sycotest.h"
 #include "zavo_getyobject.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -298,4 +299,95 @@ TEST_F(SycoWreckMapTest, ObjectWreckRaisesWhereTheObjectStandsAboveTheGround)
   std::unique_ptr<ZAVO_GetYObject> locSunk(ZAVO_GetYObject::Create(
     locDir.File("deck.lwo").c_str(), KC_Vector3f(300.0f, 0.0f, 300.0f), KC_Vector3f(0.0f, 0.0f, 0.0f)));
   EXPECT_EQ(SYCO_WreckMap::GetObjectWreck(locSunk.get(), "sunk", KC_Vector3f(300.0f, 0.0f, 300.0f)), nullptr);
+}
+
+TEST_F(SycoWreckMapTest, HitEffectFileNamesBrushesCaseBlindAndEntriesByMaterial)
+{
+  ZavTempDir locDir;
+  // Two brushes in a 64 x 32 atlas.
+  std::unique_ptr<KC_Image> locNormals(KC_Image::CreateImage(32, 64, 32));
+  std::unique_ptr<KC_Image> locGetY(KC_Image::CreateImage(8, 64, 32));
+  locNormals->Fill(0);
+  locGetY->Fill(100);
+  ASSERT_TRUE(locNormals->Save(locDir.File("n.tga").c_str()));
+  ASSERT_TRUE(locGetY->Save(locDir.File("g.tga").c_str()));
+  ASSERT_TRUE(SycoWriteTextFile(locDir.File("atlas.txt"), "atlassize: 64 32\r\n\"Crater A\" 0 0 32 32\r\n"
+                                                         "\"crater b\" 32 0 32 32\r\n"));
+  ASSERT_TRUE(myMap->LoadExplosionBrushFiles(locDir.File("n.tga").c_str(), locDir.File("g.tga").c_str(),
+                                             locDir.File("atlas.txt").c_str()));
+  // The material image: "MUD" in the columns from 100 on, the default elsewhere.
+  const uint32_t locMud = KC_Adler32Hash("MUD");
+  std::unique_ptr<KC_Image> locSpawn(KC_Image::CreateImage(32, 513, 513));
+  for (int r = 0; r < 513; ++r)
+    for (int c = 0; c < 513; ++c)
+    {
+      const uint32_t locValue = c >= 100 ? locMud : KC_Adler32Hash("GROUND_DEFAULT");
+      memcpy(locSpawn->GetData() + 4 * (r * 513 + c), &locValue, 4);
+    }
+  ASSERT_TRUE(locSpawn->Save(locDir.File("spawn.tga").c_str()));
+  sycotest::CopyTypes(locDir.Path());
+  sycotest::WriteFile(locDir.File("types/hiteffects.velmtype"),
+                      "INCLUDE types/common.velmtype\n"
+                      "CLASS HitEffectEntry\n{\n\tTEXT myMaterial\n\tDECIMAL myCraterMinRadius 0\n"
+                      "\tDECIMAL myCraterMaxRadius 0\n\tTextList myCraterImages\n}\n"
+                      "SCRIPTCLASS HitEffectEntryList\n{\n\tHitEffectEntry\n}\n"
+                      "CLASS HitEffect\n{\n\tTEXT myName\n\tHitEffectEntryList myHitEffects\n}\n"
+                      "SCRIPTCLASS HitEffectList\n{\n\tHitEffect\n}\n");
+  const std::string locEffects = sycotest::CompileText(
+    locDir.Path(), "hiteffects",
+    "INCLUDE types/hiteffects.velmtype\nHitEffectList myHitEffects\n{\n"
+    // A nuke: the default ground takes brush A, mud both brushes (one name is
+    // not in the atlas).
+    "\tHitEffect a\n\t{\n\t\tmyName Big_Nuke\n\t\tmyHitEffects\n\t\t{\n"
+    "\t\t\tHitEffectEntry ground\n\t\t\t{\n\t\t\t\tmyMaterial GROUND_DEFAULT\n\t\t\t\tmyCraterMinRadius 4\n"
+    "\t\t\t\tmyCraterMaxRadius 8\n\t\t\t\tmyCraterImages\n\t\t\t\t{\n\t\t\t\t\tTEXT a CRATER A\n\t\t\t\t}\n\t\t\t}\n"
+    "\t\t\tHitEffectEntry mud\n\t\t\t{\n\t\t\t\tmyMaterial MUD\n\t\t\t\tmyCraterMinRadius 10\n"
+    "\t\t\t\tmyCraterMaxRadius 20\n\t\t\t\tmyCraterImages\n\t\t\t\t{\n\t\t\t\t\tTEXT a crater a\n"
+    "\t\t\t\t\tTEXT b nowhere\n\t\t\t\t\tTEXT c Crater B\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n"
+    // Napalm whose craters are too small to be drawn.
+    "\tHitEffect b\n\t{\n\t\tmyName napalm_strike\n\t\tmyHitEffects\n\t\t{\n"
+    "\t\t\tHitEffectEntry ground\n\t\t\t{\n\t\t\t\tmyMaterial GROUND_DEFAULT\n\t\t\t\tmyCraterMinRadius 1.5\n"
+    "\t\t\t\tmyCraterMaxRadius 3\n\t\t\t\tmyCraterImages\n\t\t\t\t{\n\t\t\t\t\tTEXT a crater b\n\t\t\t\t}\n\t\t\t}\n"
+    "\t\t}\n\t}\n"
+    "\tHitEffect c\n\t{\n\t\tmyName rifle\n\t}\n"
+    "}\n");
+  ASSERT_FALSE(locEffects.empty());
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(myMap->LoadHitEffectFiles(locDir.File("spawn.tga").c_str(), locEffects.c_str()));
+  EXPECT_EQ(1, locCapture.CountErrors("ARTTEAM: Hit effect: Big_Nuke uses crater brush: nowhere, which doesn't exist"));
+  ASSERT_EQ(3, myMap->GetNumHitEffects());
+  EXPECT_EQ(2, myMap->GetNumMaterials());
+  EXPECT_TRUE(myMap->HasMaterial(locMud));
+  struct Case
+  {
+    int myEffect;
+    float myX, myZ;
+    bool myCrater;
+    int myBrush;
+    float myRadius;
+    int myKind;
+  };
+  const Case locCases[] = {
+    // (c, r) = (5, 6) on the default ground: brush A, t = 0.
+    {0, 15.0f, 18.0f, true, 0, 4.0f, 1},
+    // (c, r) = (101, 6) in the mud: (107 mod 2) picks brush B, t = (107 mod 11) / 10 = 0.8.
+    {0, 303.0f, 18.0f, true, 1, 18.0f, 1},
+    // (102, 6): brush A, t = 0.9.
+    {0, 306.0f, 18.0f, true, 0, 19.0f, 1},
+    // Napalm below a radius of 2 makes no crater.
+    {1, 15.0f, 18.0f, false, -1, 0.0f, 2},
+    // No entries at all.
+    {2, 15.0f, 18.0f, false, -1, 0.0f, 0},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myX);
+    SYCO_GroundEffect e{KC_Vector3f(c.myX, 0.0f, c.myZ), c.myEffect, -1, 0.0f, 0.0f};
+    EXPECT_EQ(c.myKind, myMap->GetHitEffectKind(e));
+    ASSERT_EQ(c.myCrater, myMap->GetHitEffect(e));
+    if (!c.myCrater)
+      continue;
+    EXPECT_EQ(c.myBrush, e.myBrushIndex);
+    EXPECT_NEAR(c.myRadius, e.myRadius, 1e-4f);
+  }
 }

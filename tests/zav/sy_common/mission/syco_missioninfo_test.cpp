@@ -12,6 +12,7 @@
 #include "syco_missionfixture.h"
 #include "syco_testplayer.h"
 #include "syco_testsupport.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_rolemanager.h"
 #include "zek.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -379,6 +381,54 @@ TEST_F(SycoMissionTest, ARigidImageOfAnotherSizeIsIgnored)
   ASSERT_EQ(locMap->GetRigidMapSize().x, 256);
   for (int i = 0; i < 256 * 256; i += 53)
     EXPECT_EQ(locMap->GetRigidMap()[i], 0);
+  SYCO_Map::Release();
+}
+
+TEST_F(SycoMissionTest, TheMapLoadsItsCraterBrushesAndHitEffectMaterials)
+{
+  // Without brush files the map still loads, with the brushes' error.
+  {
+    SYCO_MissionStats locStats;
+    SYCO_MissionInfo locMission(&locStats);
+    ASSERT_TRUE(locMission.Init(myFixture.myMission.c_str()));
+    ZavDebugCapture locCapture;
+    SYCO_Map* locMap = SYCO_Map::Create(locMission);
+    ASSERT_TRUE(locMap);
+    EXPECT_EQ(locMap->GetNumExplosionBrushes(), 0);
+    EXPECT_EQ(locCapture.CountErrors("Couldn't load explosion brush atlas myExplosionBrushNormalAndAlphaLowres file: "
+                                     "\"ground/explosionbrushes/explosion_atlas_normals.tga\""),
+              1);
+    SYCO_Map::Release();
+  }
+  const std::string m = myDir.Path() + "/maps/testmap";
+  std::unique_ptr<KC_Image> locNormals(KC_Image::CreateImage(32, 32, 16));
+  std::unique_ptr<KC_Image> locGetY(KC_Image::CreateImage(8, 32, 16));
+  locNormals->Fill(0);
+  locGetY->Fill(90);
+  ASSERT_TRUE(locNormals->Save((m + "/n.tga").c_str()));
+  ASSERT_TRUE(locGetY->Save((m + "/g.tga").c_str()));
+  ASSERT_TRUE(SycoWriteTextFile(m + "/atlas.txt", "atlassize: 32 16\r\n\"a\" 0 0 16 16\r\n\"b\" 16 0 16 16\r\n"));
+  std::unique_ptr<KC_Image> locSpawn(KC_Image::CreateImage(32, 513, 513));
+  for (int i = 0; i < 513 * 513; ++i)
+  {
+    const uint32_t locValue = i < 1000 ? 7u : KC_Adler32Hash("GROUND_DEFAULT");
+    memcpy(locSpawn->GetData() + 4 * i, &locValue, 4);
+  }
+  ASSERT_TRUE(locSpawn->Save((m + "/spawn.tga").c_str()));
+  SycoMissionFixture::Options locOptions;
+  locOptions.myMapMembers = "\tmyExplosionBrushNormalAndAlphaLowres " + m + "/n.tga\n\tmyExplosionBrushGetY " + m +
+                            "/g.tga\n\tmyExplosionBrushAtlasUVs " + m + "/atlas.txt\n\tmyHitEffectsSpawnFile " + m +
+                            "/spawn.tga\n";
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.Path(), locOptions));
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  SYCO_Map* locMap = SYCO_Map::Create(locMission);
+  ASSERT_TRUE(locMap);
+  EXPECT_EQ(locMap->GetNumExplosionBrushes(), 2);
+  EXPECT_EQ(locMap->GetNumMaterials(), 2);
+  EXPECT_TRUE(locMap->HasMaterial(7u));
   SYCO_Map::Release();
 }
 

@@ -247,6 +247,10 @@ TEXT myPropTypeDatabase
 TEXT myAutoPropColorMapFile
 TEXT myHitEffectsSpawnFile
 TEXT myHitEffectsColorTintFile
+TEXT myHitEffectsFile
+TEXT myExplosionBrushNormalAndAlphaLowres
+TEXT myExplosionBrushGetY
+TEXT myExplosionBrushAtlasUVs
 Vec2 myPlayfieldMinCoord
 Vec2 myPlayfieldMaxCoord
 Environment myEnvironment
