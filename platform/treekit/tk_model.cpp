@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,10 +47,13 @@ namespace
 
   bool IsBlank(char aChar) { return aChar == ' ' || aChar == '\t' || aChar == '\r'; }
 
-  void SetError(std::string& anError, int aLine, const char* aFormat, const char* aText)
+  __attribute__((format(printf, 3, 4))) void SetError(std::string& anError, int aLine, const char* aFormat, ...)
   {
     char locBuffer[256];
-    snprintf(locBuffer, sizeof(locBuffer), aFormat, aText);
+    va_list locArgs;
+    va_start(locArgs, aFormat);
+    vsnprintf(locBuffer, sizeof(locBuffer), aFormat, locArgs);
+    va_end(locArgs);
     char locLine[320];
     snprintf(locLine, sizeof(locLine), "line %d: %s", aLine, locBuffer);
     anError = locLine;

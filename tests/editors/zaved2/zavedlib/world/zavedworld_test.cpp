@@ -215,8 +215,12 @@ TEST_F(ZavedWorldTest, NamesFromMapDataStayInsideTheMapFolder)
   EXPECT_EQ(VelmType::StripQuotes(myWorld->GetMetadataVelm()->GetMemberValue("myLayers.climber.myMaskOverride")),
             locMask.c_str());
   for (const auto& locEntry : std::filesystem::recursive_directory_iterator("."))
+  {
     if (locEntry.path().filename() == "MaskOverride_____up_here.tga")
+    {
       EXPECT_EQ(locEntry.path().lexically_normal().string(), locMask);
+    }
+  }
   // Copied into the DDS member, which the other member then names.
   EXPECT_EQ(MapValue("myGroundSpecWeightMapDDS"), "maps/Demo/GroundSpecWeightMapDDS.tga");
   EXPECT_EQ(MapValue("myGroundSpecWeightMap"), "maps/Demo/GroundSpecWeightMapDDS.tga");
