@@ -13,7 +13,7 @@
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
-#include "zavedworld_databasefixture.h"
+#include "../data/zaveddatabase_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -547,7 +547,7 @@ CLASS ZavedMetaData
     Write("editordata/zaved/defaultdata/WaterMesh.txt", "water mesh 0\n");
     Write("server.py", "# server\n");
     Write("client.py", "# client\n");
-    for (const ZavedWorldDatabaseFixture::File& locFile : ZavedWorldDatabaseFixture::ourFiles)
+    for (const ZavedDatabaseFixture::File& locFile : ZavedDatabaseFixture::ourFiles)
       Write(locFile.myPath, locFile.myText);
     return true;
   }

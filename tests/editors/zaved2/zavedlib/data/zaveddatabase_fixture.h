@@ -1,9 +1,9 @@
-// The type databases a world loads, as the database tests build them: a hub
+// The type databases the database and world tests load: a hub
 // document naming one file per database, with a few prop, add-on, tree and
 // ambient-sound types.
 #pragma once
 
-namespace ZavedWorldDatabaseFixture
+namespace ZavedDatabaseFixture
 {
   struct File
   {
