@@ -87,19 +87,12 @@ namespace
   // second frame); aGroupOf gives the shader's last group.
   void locRunTwoSquares(const std::string& aShader, KR_MeshBufferGroup* (*aGroupOf)(), int aVertexSize)
   {
+    ZavGl33WindowScope locWindow;
     {
-      std::string locError;
-      if (!ZavHasGl33Device(&locError))
-        GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
+      std::string locSkip;
+      if (!locWindow.Open(&locSkip))
+        GTEST_SKIP() << locSkip;
     }
-    ZavXServer locServer;
-    if (locServer.Display().empty())
-      GTEST_SKIP() << "Xvfb could not be started";
-    struct DisplayScope
-    {
-      explicit DisplayScope(const std::string& aDisplay) { setenv("DISPLAY", aDisplay.c_str(), 1); }
-      ~DisplayScope() { unsetenv("DISPLAY"); }
-    } locDisplay(locServer.Display());
 
     ZavTempDir locDir;
     const std::string locModel = locDir.File("twosquares.krb");
@@ -108,17 +101,8 @@ namespace
       ZavRunCommand("/usr/bin/python3 " + locScript() + " write '" + locModel + "' " + aShader + " 2>&1", &locStatus);
     ASSERT_EQ(0, locStatus) << locOutput;
 
-    KR_RenderD3D10::SetDeviceKind("gl33");
-    KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_WINDOW);
-    KR_RenderD3D::ourRestoreRetryDelayMs = 0;
-    KR_RenderSettings locSettings;
-    locSettings.myWidth = 320;
-    locSettings.myHeight = 240;
-    locSettings.myColorDepth = 32;
-    locSettings.myStencilBuffer = true;
-    ZavGl33Render* locRender = ZavGl33Render::Make();
-    ASSERT_TRUE(locRender->CreateD3D(nullptr));
-    ASSERT_TRUE(locRender->Init(locSettings));
+    ZavGl33Render* locRender = ZavGl33WindowScope::MakeRender(320, 240);
+    ASSERT_NE(nullptr, locRender);
     KI_Time::ourCurrentTime = 0.0f;
     KI_Time::ourElapsedTime = 0.125f;
     {
@@ -146,9 +130,6 @@ namespace
     }
     KR_Render::Destroy();
     EXPECT_EQ(KR_TemplateObject::GetNumCached(), 0);
-    KR_RenderD3D10::SetDeviceKind(nullptr);
-    KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
-    KR_RenderD3D::ourRestoreRetryDelayMs = 500;
   }
 }
 

@@ -74,32 +74,16 @@ namespace
 
 TEST(ByteMapDrawerGl33, ACheckerboardSeenFromAboveLiesWhereItsCellsProject)
 {
+  ZavGl33WindowScope locWindow;
   {
-    std::string locError;
-    if (!ZavHasGl33Device(&locError))
-      GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
+    std::string locSkip;
+    if (!locWindow.Open(&locSkip))
+      GTEST_SKIP() << locSkip;
   }
-  ZavXServer locServer;
-  if (locServer.Display().empty())
-    GTEST_SKIP() << "Xvfb could not be started";
-  struct DisplayScope
-  {
-    explicit DisplayScope(const std::string& aDisplay) { setenv("DISPLAY", aDisplay.c_str(), 1); }
-    ~DisplayScope() { unsetenv("DISPLAY"); }
-  } locDisplay(locServer.Display());
 
   ZavTempDir locDir;
-  KR_RenderD3D10::SetDeviceKind("gl33");
-  KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_WINDOW);
-  KR_RenderD3D::ourRestoreRetryDelayMs = 0;
-  KR_RenderSettings locSettings;
-  locSettings.myWidth = 320;
-  locSettings.myHeight = 240;
-  locSettings.myColorDepth = 32;
-  locSettings.myStencilBuffer = true;
-  ZavGl33Render* locRender = ZavGl33Render::Make();
-  ASSERT_TRUE(locRender->CreateD3D(nullptr));
-  ASSERT_TRUE(locRender->Init(locSettings));
+  ZavGl33Render* locRender = ZavGl33WindowScope::MakeRender(320, 240);
+  ASSERT_NE(nullptr, locRender);
   FlatMap locMap;
   {
     Checkerboard locDrawer;
@@ -146,7 +130,4 @@ TEST(ByteMapDrawerGl33, ACheckerboardSeenFromAboveLiesWhereItsCellsProject)
     KR_View::ourCurrentView = nullptr;
   }
   KR_Render::Destroy();
-  KR_RenderD3D10::SetDeviceKind(nullptr);
-  KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
-  KR_RenderD3D::ourRestoreRetryDelayMs = 500;
 }
