@@ -87,6 +87,8 @@ private:
   void ApplyCameraPosition();
   void ApplyCameraOrientation();
   void ClampHeight();
+  // Clamps a moved camera to the map and puts it at the camera height.
+  void KeepCameraOverTheMap();
   bool HasWorld() const { return myGroundSource != nullptr; }
 
   static ZavedRender* ourZavedInstance;

@@ -118,12 +118,8 @@ namespace
   }
 }
 
-void ZavedRender::MoveForward(float aDistance)
+void ZavedRender::KeepCameraOverTheMap()
 {
-  if (!HasWorld())
-    return;
-  myCameraPosition.x += std::sin(myCameraHeading) * aDistance;
-  myCameraPosition.z += std::cos(myCameraHeading) * aDistance;
   float locWidth = 0.0f, locDepth = 0.0f;
   myGroundSource->GetWorldSize(locWidth, locDepth);
   myCameraPosition.x = ClampAxis(myCameraPosition.x, locWidth);
@@ -132,18 +128,22 @@ void ZavedRender::MoveForward(float aDistance)
   ApplyCameraPosition();
 }
 
+void ZavedRender::MoveForward(float aDistance)
+{
+  if (!HasWorld())
+    return;
+  myCameraPosition.x += std::sin(myCameraHeading) * aDistance;
+  myCameraPosition.z += std::cos(myCameraHeading) * aDistance;
+  KeepCameraOverTheMap();
+}
+
 void ZavedRender::MoveSideways(float aDistance)
 {
   if (!HasWorld())
     return;
   myCameraPosition.x += std::cos(myCameraHeading) * aDistance;
   myCameraPosition.z -= std::sin(myCameraHeading) * aDistance;
-  float locWidth = 0.0f, locDepth = 0.0f;
-  myGroundSource->GetWorldSize(locWidth, locDepth);
-  myCameraPosition.x = ClampAxis(myCameraPosition.x, locWidth);
-  myCameraPosition.z = ClampAxis(myCameraPosition.z, locDepth);
-  myCameraPosition.y = myCameraHeight;
-  ApplyCameraPosition();
+  KeepCameraOverTheMap();
 }
 
 void ZavedRender::RaiseCamera(float aDelta)
