@@ -121,6 +121,21 @@ namespace
     return (float)(uint32_t)aValue;
   }
 
+  // A texture coordinate in the packed frames' 8.8 fixed point, truncated as
+  // a cast would; a thickness from the file can put it outside 16 bits
+  // (held at the ends) or make it NaN (0).
+  int16_t locPackUV(float aValue)
+  {
+    const float locScaled = aValue * 256.0f;
+    if (!(locScaled == locScaled))
+      return 0;
+    if (locScaled >= 32767.0f)
+      return 32767;
+    if (locScaled <= -32768.0f)
+      return -32768;
+    return (int16_t)locScaled;
+  }
+
   uint32_t locColor(int aRed, int aGreen, int aBlue)
   {
     return (uint32_t)(aBlue & 0xFF) | ((uint32_t)(aGreen & 0xFF) << 8) | ((uint32_t)(aRed & 0xFF) << 16);
@@ -530,8 +545,8 @@ bool KR_SharedGenericParticleData::ReadFrames(KF_File& aFile, char* aLine)
     const float m = (1.0f - myThickness) * 0.5f;
     const float n = 1.0f - m;
     myFrames = new KR_ParticleFrameUV[1]{{{{m, 0.0f}, {n, 0.0f}, {n, 1.0f}, {m, 1.0f}}}};
-    const int16_t m16 = (int16_t)(m * 256.0f);
-    const int16_t n16 = (int16_t)(n * 256.0f);
+    const int16_t m16 = locPackUV(m);
+    const int16_t n16 = locPackUV(n);
     myPackedFrames = new KR_ParticleFramePacked[1]{{{{m16, 0, 0, 0}, {n16, 0, 256, 0}, {n16, 256, 256, 256}, {m16, 256, 0, 256}}}};
     locNext(aFile, aLine);
     return true;
@@ -575,8 +590,8 @@ bool KR_SharedGenericParticleData::ReadFrames(KF_File& aFile, char* aLine)
     }
     if (locPacked)
     {
-      const int16_t l16 = (int16_t)(l * 256.0f), r16 = (int16_t)(r * 256.0f);
-      const int16_t t16 = (int16_t)(t * 256.0f), b16 = (int16_t)(b * 256.0f);
+      const int16_t l16 = locPackUV(l), r16 = locPackUV(r);
+      const int16_t t16 = locPackUV(t), b16 = locPackUV(b);
       myPackedFrames[i] = KR_ParticleFramePacked{{{l16, t16, 0, 0}, {r16, t16, 0, 256}, {r16, b16, 256, 256}, {l16, b16, 256, 0}}};
     }
     else
