@@ -80,6 +80,8 @@ void ZavedRender::DropWorld()
   KR_RenderLock locLock;
   SY3D_Render::DropWorld();
   myGroundSource = nullptr;
+  myZavedWorld = nullptr;
+  myWorldGround.myWorld = nullptr;
 }
 
 ZavedRender* ZavedRender::Create(const char* aDirectoryFile, VelmType* aRendererConfig, VelmType*, void* aWindow)
