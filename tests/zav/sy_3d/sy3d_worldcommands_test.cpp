@@ -287,7 +287,8 @@ TEST_F(WorldCommandsTest, PropsMaskOnTheProcessorAndTheMissingGpuMaskAndPropDump
     &locStatus);
   EXPECT_EQ(0, locStatus) << locRead;
   EXPECT_EQ("(64, 32) L 0\n", locRead);
-  const std::string locBad = myEnv->myDir.File("none/here/mask") + " (64,32) (0,0,513,513) noWater";
+  std::ofstream(myEnv->myDir.File("plain")) << "a file, not a folder";
+  const std::string locBad = myEnv->myDir.File("plain/mask") + " (64,32) (0,0,513,513) noWater";
   EXPECT_EQ("Faid! Search for \"GeneratePropsMask\" in ZAV debug file...",
             Run("GeneratePropsMask", locBad.c_str(), &locOk));
   EXPECT_FALSE(locOk);

@@ -251,7 +251,7 @@ void ZavedFacade::AddTrackedFiles(const KC_GrowingArray<KC_String>& someFiles, K
 bool ZavedFacade::TrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File& aListFile)
 {
   // Step 1.
-  KC_GrowingArray<KC_String> locAssets;
+  KC_GrowingArray<KC_String> locAssets(64, 64);
   if (!TrackMapAssets(aFile, locAssets))
   {
     KC_ERROR("Failed to track assets for file: %s", aFile ? aFile : "");

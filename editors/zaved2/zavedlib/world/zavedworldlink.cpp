@@ -77,7 +77,7 @@ void ZavedWorldLink::GetAllCollections(KC_GrowingArray<void*>& anOut)
     return;
   for (int locKind = 0; locKind < NUM_COLLECTION_KINDS; ++locKind)
   {
-    KC_GrowingArray<InstanceCollection*> locList;
+    KC_GrowingArray<InstanceCollection*> locList(16, 16);
     locHost->GetInstancesOfType(locKind, ZavedInstanceHost::DIVISION_ALL, locList);
     for (int i = 0; i < locList.Count(); ++i)
       anOut.Add(locList[i]);
@@ -103,7 +103,7 @@ int ZavedWorldLink::GetCollectionType(void* aCollection)
   ZavedInstanceHost* locHost = myWorld.GetInstanceContainer();
   for (int locKind = 0; locHost && locKind < NUM_COLLECTION_KINDS; ++locKind)
   {
-    KC_GrowingArray<InstanceCollection*> locList;
+    KC_GrowingArray<InstanceCollection*> locList(16, 16);
     locHost->GetInstancesOfType(locKind, ZavedInstanceHost::DIVISION_ALL, locList);
     for (int i = 0; i < locList.Count(); ++i)
       if (locList[i] == aCollection)
@@ -119,7 +119,7 @@ int ZavedWorldLink::GetCollectionDivision(void* aCollection)
        ++locDivision)
     for (int locKind = 0; locKind < NUM_COLLECTION_KINDS; ++locKind)
     {
-      KC_GrowingArray<InstanceCollection*> locList;
+      KC_GrowingArray<InstanceCollection*> locList(16, 16);
       locHost->GetInstancesOfType(locKind, locDivision, locList);
       for (int i = 0; i < locList.Count(); ++i)
         if (locList[i] == aCollection)
@@ -225,7 +225,7 @@ void ZavedWorldLink::GetCommandPoints(KC_GrowingArray<void*>& anOut)
   ZavedInstanceHost* locHost = myWorld.GetInstanceContainer();
   if (!locHost)
     return;
-  KC_GrowingArray<InstanceCollection*> locList;
+  KC_GrowingArray<InstanceCollection*> locList(16, 16);
   locHost->GetInstancesOfType(KIND_COMMAND_POINT, ZavedInstanceHost::DIVISION_COMMON, locList);
   for (int i = 0; i < locList.Count(); ++i)
     anOut.Add(locList[i]);

@@ -98,5 +98,4 @@ public:
 
 private:
   ZavedWorld& myWorld;
-  KC_GrowingArray<unsigned char> myPathMap;
 };
