@@ -2,7 +2,9 @@
 // (200 MB) copied into the map folder through the world's pending copy
 // (beside the old file, then renamed over it), beside the system's cp of the
 // same files into a folder of its own. Goal: the save's copies within 1.2x
-// of cp, measured in wall time.
+// of cp, measured in wall time. The save syncs each copy before the rename
+// (a crash never leaves a half file under the old name); cp does not, so a
+// third case runs cp followed by sync of the copies, the same guarantee.
 #include "zavedworld.h"
 
 #include <benchmark/benchmark.h>
@@ -87,4 +89,22 @@ namespace
     aState.SetBytesProcessed(int64_t(aState.iterations()) * FILES * int64_t(FILE_BYTES));
   }
   BENCHMARK(BM_SystemCp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+  void BM_SystemCpAndSync(benchmark::State& aState)
+  {
+    Fixture& f = TheFixture();
+    std::string locCopy = "cp", locSync = "sync";
+    for (int i = 0; i < FILES; ++i)
+    {
+      locCopy += " '" + f.mySources[i] + "'";
+      locSync += " '" + (f.myFolder / "cp" / std::filesystem::path(f.mySources[i]).filename()).string() + "'";
+    }
+    locCopy += " '" + (f.myFolder / "cp").string() + "/'";
+    const std::string locCommand = locCopy + " && " + locSync;
+    for (auto _ : aState)
+      if (std::system(locCommand.c_str()) != 0)
+        aState.SkipWithError("cp or sync failed");
+    aState.SetBytesProcessed(int64_t(aState.iterations()) * FILES * int64_t(FILE_BYTES));
+  }
+  BENCHMARK(BM_SystemCpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
