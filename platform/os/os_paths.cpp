@@ -131,6 +131,11 @@ bool OS_GetFolder(OS_Folder aFolder, std::string& anOut)
   return true;
 }
 
+bool OS_SetCurrentFolder(const char* aPath)
+{
+  return aPath && aPath[0] && chdir(aPath) == 0;
+}
+
 std::string OS_NativePath(const char* aPath)
 {
   std::string locPath = aPath ? aPath : "";

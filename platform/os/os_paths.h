@@ -39,3 +39,5 @@ bool OS_CommitFile(void* aCFile);
 
 // The process's working folder.
 bool OS_GetCurrentFolder(std::string& anOut);
+// Makes aPath the process's current folder; false when it cannot be entered.
+bool OS_SetCurrentFolder(const char* aPath);

@@ -20,9 +20,14 @@
 #include "sy3d_worldpasses.h"
 #include "sy3d_worldvariables.h"
 #include "syco_map.h"
+#include "kr_templateobject.h"
+#include "sy3d_worldcell.h"
 #include "za3d_bloom.h"
+#include "za3d_maskrenderer.h"
+#include "za3d_speedtreeforest.h"
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -430,6 +435,59 @@ KC_String SY3D_WorldCommands::GetCutModelName(const char* aModelName)
 
 namespace
 {
+  // Steps 2 to 9 on the software mask renderer: the forests' trees, the
+  // cells' props (or their cut models), the roads, then the image.
+  bool locSoftwarePropsMask(SY3D_World& aWorld, const SY3D_WorldCommands::PropsMaskRequest& r, char* aBuffer)
+  {
+    const auto locStart = std::chrono::steady_clock::now();
+    ZA3D_MaskRenderer locMask;
+    ZA3D_SpeedTree* locTrees = static_cast<ZA3D_SpeedTree*>(aWorld.myTreeForest);
+    if (locTrees && !r.myNoTrees)
+      for (int f = 0; f < locTrees->myForests.Count(); ++f)
+        for (int t = 0; t < locTrees->myForests[f]->myTrees.Count(); ++t)
+          locMask.AddTree(locTrees->myForests[f]->myTrees[t]);
+    const unsigned locCells = aWorld.myCells ? aWorld.myCellsX * aWorld.myCellsZ : 0;
+    for (unsigned c = 0; c < locCells; ++c)
+    {
+      const SY3D_WorldCell& locCell = aWorld.myCells[c];
+      for (int i = 0; i < locCell.myReps.Count(); ++i)
+      {
+        KR_MainObject* locObject = locCell.myReps[i]->myMainObject;
+        if (!locObject)
+          continue;
+        if (r.myCutLWOs && locObject->GetTemplate())
+        {
+          const KC_String locCut = SY3D_WorldCommands::GetCutModelName(locObject->GetTemplate()->myName);
+          if (!locCut.IsEmpty() && KF_File::FileExists(locCut))
+            if (KR_MainObject* locCutObject = ZA3D_MaskRenderer::CreateDummyMainObjectFromLWO(locCut, locObject))
+            {
+              locMask.AddOwnedMainObject(locCutObject);
+              continue;
+            }
+        }
+        if (!r.myNoProps)
+          locMask.AddMainObject(locObject);
+      }
+    }
+    if (!r.myNoRoads)
+      for (int i = 0; i < aWorld.myRoadEntries.Count(); ++i)
+        if (aWorld.myRoadEntries[i]->myRep)
+          locMask.AddMainObject(aWorld.myRoadEntries[i]->myRep->myMainObject);
+    const bool locOk = locMask.GenerateMask(r.myFileName, r.myWidth, r.myHeight, r.myX, r.myY, r.myW, r.myH,
+                                            r.myNoProps && !r.myCutLWOs, r.myNoTrees, r.myNoWater);
+    if (!locOk)
+    {
+      snprintf(aBuffer, locReplySize, "Faid! Search for \"GeneratePropsMask\" in ZAV debug file...");
+      return false;
+    }
+    const double locSeconds =
+      double(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - locStart).count()) *
+      0.001;
+    snprintf(aBuffer, locReplySize, "GeneratePropsMask: Success! (%.1fs)", locSeconds);
+    KC_DEBUG("SY3D_World::Console_GeneratePropsMask: %s", aBuffer);
+    return true;
+  }
+
   bool locPropsMask(char* aBuffer, bool aGpuFlag)
   {
     if (!SY3D_World::GetInstance())
@@ -448,13 +506,16 @@ namespace
                  "(x,y,w,h is in 513 space)");
       return true;
     }
-    // The mask renderers belong to the world extras; until they exist the
-    // request is refused, never answered with a success.
-    KC_DEBUG("%s: no mask renderer for %s (%dx%d)", aGpuFlag ? "GeneratePropsMaskGPU" : "GeneratePropsMask",
-             r.myFileName.GetString(), r.myWidth, r.myHeight);
-    snprintf(aBuffer, locReplySize, "%s: not available: the %s mask renderer does not exist yet",
-             aGpuFlag ? "GeneratePropsMaskGPU" : "GeneratePropsMask", aGpuFlag ? "GPU" : "software");
-    return false;
+    if (aGpuFlag)
+    {
+      // The GPU mask renderer does not exist: the request is refused, never
+      // answered with a success.
+      KC_DEBUG("GeneratePropsMaskGPU: no GPU mask renderer for %s (%dx%d)", r.myFileName.GetString(), r.myWidth,
+               r.myHeight);
+      snprintf(aBuffer, locReplySize, "Failed! Search for \"GeneratePropsMask\" in ZAV debug file...");
+      return false;
+    }
+    return locSoftwarePropsMask(*SY3D_World::GetInstance(), r, aBuffer);
   }
 }
 

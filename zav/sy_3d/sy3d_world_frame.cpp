@@ -27,6 +27,7 @@
 #include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "za3d_bloom.h"
+#include "za3d_speedtreeforest.h"
 #include "za3d_warfilter.h"
 
 #include <algorithm>
@@ -82,6 +83,36 @@ namespace
   void locUpdateHidden(SY3D_Rep* aRep)
   {
     (void)aRep;
+  }
+
+  // The tree manager of the world's forests, or null.
+  ZA3D_SpeedTree* locForests(void* aTreeForest)
+  {
+    return aTreeForest ? static_cast<ZA3D_SpeedTree*>(aTreeForest) : nullptr;
+  }
+
+  // What the tree manager reads of the frame: the main view's camera, the
+  // ground under it, the ambience and the sun, and the world's cell size.
+  void locFillForestInput(const SY3D_World& aWorld, ZA3D_SpeedTree& aTrees)
+  {
+    ZA3D_SpeedTree::FrameInput& in = aTrees.myFrameInput;
+    const KR_View& locView = *aWorld.myView;
+    in.myCameraPosition = locCameraPosition(locView);
+    const KC_Matrix44& m = locView.myCamera.myMatrix;
+    in.myCameraDirection = KC_Vector3f(m(2, 0), m(2, 1), m(2, 2));
+    const SYCO_Map* locMap = aWorld.GetGameMap();
+    in.myGroundHeightUnderCamera = locMap ? locMap->GetY(in.myCameraPosition.x, in.myCameraPosition.z) : 0.0f;
+    in.myHasEnvironment = aWorld.GetHooks() != nullptr;
+    const uint32_t locAmbient = locView.myAmbientColor;
+    in.myAmbientColour = KC_Vector3f(float((locAmbient >> 16) & 0xff) / 255.0f,
+                                     float((locAmbient >> 8) & 0xff) / 255.0f, float(locAmbient & 0xff) / 255.0f);
+    if (aWorld.mySunLight)
+    {
+      in.mySunDirection = aWorld.mySunLight->myDirection;
+      in.mySunColour = aWorld.mySunLight->myColor;
+    }
+    in.mySunOverbright = aWorld.mySunOverbrightFactor;
+    in.myCellSize = aWorld.myCellSizeX;
   }
 }
 
@@ -295,10 +326,21 @@ void SY3D_World::RunVisibilityStages()
 
   // Step 17.
   CullCells();
+  ZA3D_SpeedTree* locTrees = locForests(myTreeForest);
+  if (locTrees)
+  {
+    CreateQueuedModels();
+    locFillForestInput(*this, *locTrees);
+    locTrees->UpdateVisibleTrees();
+  }
   if (myHooks)
     myHooks->UpdateCameraEffects();
 
   RunUnitStage();
+  // Step 19: the forests update beside the frame (a job when
+  // "SpeedTreeThreading" is on), until step 33 waits for them.
+  if (locTrees)
+    locTrees->StartForestUpdate(mySpeedTreeJob, V::ourSpeedTreeThreading);
   RunPropStage();
   RunLooseAndOtherStages();
 }
@@ -507,7 +549,13 @@ void SY3D_World::RenderOpaquePasses()
     SubmitObjects(locPassFlags, locGroup, locMap, locSun, myDecisions.myFarObjectOptimisation, false);
   SubmitExplosions(locPassFlags, locGroup, locMap, locSun);
   myView->myAmbientColor = locAmbient;
-  // Steps 33 to 35: the sunlit pass.
+  // Step 33.
+  if (ZA3D_SpeedTree* locTrees = locForests(myTreeForest))
+  {
+    locTrees->FinishForestUpdate(mySpeedTreeJob);
+    CreateQueuedModels();
+  }
+  // Steps 34 and 35: the sunlit pass.
   if (myHooks)
     myHooks->SetupPassLights(*this, 0);
   {
@@ -552,9 +600,10 @@ void SY3D_World::RenderOpaquePasses()
 void SY3D_World::RenderGroundAndShadows()
 {
   // Steps 39 to 41: trees and grass come with the vegetation layer.
-  if (myTreeForest)
+  if (ZA3D_SpeedTree* locTrees = locForests(myTreeForest))
   {
     SY3D_FrameMarker locMarker("Render speed trees");
+    locTrees->RenderForests();
   }
   if (myRenderGrass && myGrass && !myMegamapMode)
   {

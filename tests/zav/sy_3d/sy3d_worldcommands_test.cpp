@@ -265,14 +265,32 @@ TEST(WorldCommandParsers, PropsMaskOptionsAreSubstringsInAnyCase)
   EXPECT_STREQ("", SY3D_WorldCommands::GetCutModelName("abc").GetString());
 }
 
-TEST_F(WorldCommandsTest, PropsMaskAndPropDumpSayTheirWorkersAreMissing)
+TEST_F(WorldCommandsTest, PropsMaskOnTheProcessorAndTheMissingGpuMaskAndPropDump)
 {
   MakeWorld();
   bool locOk = true;
   EXPECT_EQ(0u, Run("GeneratePropsMaskGPU", "", &locOk).find("usage example: GeneratePropsMaskGPU filename.tga"));
   EXPECT_EQ(0u, Run("GeneratePropsMask", "x", &locOk).find("usage example: GeneratePropsMask filename.tga"));
-  EXPECT_EQ("GeneratePropsMaskGPU: not available: the GPU mask renderer does not exist yet",
+  EXPECT_EQ("Failed! Search for \"GeneratePropsMask\" in ZAV debug file...",
             Run("GeneratePropsMaskGPU", "m.tga (1024,1024) (0,0,513,513) noProps", &locOk));
+  EXPECT_FALSE(locOk);
+  // The software renderer: an empty world gives the fill value everywhere,
+  // ".tga" is added to the name; a folder that does not exist fails.
+  const std::string locMask = myEnv->myDir.File("mask");
+  const std::string locLine = locMask + " (64,32) (0,0,513,513) noWater";
+  EXPECT_EQ(0u, Run("GeneratePropsMask", locLine.c_str(), &locOk).find("GeneratePropsMask: Success! ("));
+  EXPECT_TRUE(locOk);
+  int locStatus = -1;
+  const std::string locRead = ZavRunCommand(
+    "/usr/bin/python3 -c 'from PIL import Image; i=Image.open(\"" + locMask + ".tga\"); "
+    "print(i.size, i.mode, max(i.getdata()))' 2>&1",
+    &locStatus);
+  EXPECT_EQ(0, locStatus) << locRead;
+  EXPECT_EQ("(64, 32) L 0\n", locRead);
+  std::ofstream(myEnv->myDir.File("plain")) << "a file, not a folder";
+  const std::string locBad = myEnv->myDir.File("plain/mask") + " (64,32) (0,0,513,513) noWater";
+  EXPECT_EQ("Faid! Search for \"GeneratePropsMask\" in ZAV debug file...",
+            Run("GeneratePropsMask", locBad.c_str(), &locOk));
   EXPECT_FALSE(locOk);
   myWorld->myPropDumpRequested = true;
   EXPECT_EQ("not available: no prop dump object (ZA3D_PropDump) exists yet", Run("KorvanePropDump", "noUnits", &locOk));

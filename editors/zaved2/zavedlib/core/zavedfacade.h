@@ -19,6 +19,8 @@ class GriddedBrush;
 class GuiDispatcher;
 class IFinalizer;
 class KC_Image;
+class KF_SDFEdit;
+class KF_File;
 class SubmitManager;
 class Tool;
 class VelmType;
@@ -231,7 +233,57 @@ public:
   // The display switches of the instance kinds that the option load sets.
   bool GetDisplaySwitch(const char* aKey) const;
 
+  // ---- Maps: creation, loading, saving (zavedfacade_mission.cpp) ---------------------------
+  bool CreateNewMission(const char* aMapName, const char* aSpeedTreeSet, const char* anEnvironmentTemplate,
+                        const char* aGroundTemplate, bool aGenerateGroundTexturesFlag, bool aRunTerrainGenerationFlag);
+  bool LoadMission(const char* aMapFile, bool aBatchFlag);
+  bool SaveMission(const char* aMapFile);
+  bool SetMapName(const char* aName);
+  bool ImportGroundTemplate(const char* aName, bool aGenerateGroundTexturesFlag, bool aRunTerrainGenerationFlag,
+                            bool anOwnProgressFlag);
+  void MarkGeneratedMasksDirty(bool anIncludeSurroundFlag);
+  // The per-map services a map operation sets up; least forms until the
+  // brushes, tools and drop-zone lists are built (zavedfacade_mapservices.cpp).
+  bool CreateBrushes(VelmType* aBrushData);
+  bool CreateTools();
+  void BuildDropZoneLists();
+
+  // ---- Finalizing and compiling (zavedfacade_compile.cpp) -----------------------------------
+  bool FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, bool aSaveBeforeFlag, bool aBeginProgressFlag);
+  bool CompileMission(const char* aMapFile);
+  bool TrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File& aListFile);
+  void AddTrackedFiles(const KC_GrowingArray<KC_String>& someFiles, KF_SDFEdit& aWriter, KF_File& aListFile);
+  // The folder compiled maps go to ("<documents>/Downloaded/maps/"); empty
+  // when it cannot be found or made.
+  static KC_String GetDownloadedMapsFolder();
+
+  // ---- Frame and input (zavedfacade_frame.cpp) ------------------------------------------------
+  // Positions are the pointer's x and y over the view's client size (0..1).
+  void Render() { RenderFrame(); }
+  void RenderFrame();
+  bool OnMouseDoubleClick(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool OnMouseLeave(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool OnMouseHover(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool OnMouseMove(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool OnMouseWheel(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag, bool aForwardFlag);
+  bool OnLeftButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool OnLeftButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool OnRightButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool OnRightButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool OnMiddleButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool OnMiddleButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool OnKeyDown(int aKeyCode, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  bool IsViewActive() const { return myViewActiveFlag; }
+  // Frames drawn by RenderFrame since start-up.
+  int GetFrameCount() const { return myFrameCount; }
+
 private:
+  // The end of every mouse operation: a consumed event or a view that is
+  // not redrawn continuously draws a frame (true); otherwise false.
+  bool FinishInput(bool aConsumedFlag);
+  // The map tracker's list of what a map file needs.
+  static bool TrackMapAssets(const char* aFile, KC_GrowingArray<KC_String>& someFilesOut);
+
   explicit ZavedFacade(const char* aWorkingFolder);
   ~ZavedFacade() override;
   ZavedFacade(const ZavedFacade&) = delete;
@@ -317,6 +369,7 @@ private:
   bool myTerrainOverlayFlags[NUM_TERRAIN_OVERLAY_MODES];
   int myPathmapOverlayType;
   int myCurrentCloudSystemIndex = -1;
+  int myFrameCount = 0;
   KC_Image* myOverlayImage;
   int myMaskBrushRadius;
   float myMaskBrushValue;

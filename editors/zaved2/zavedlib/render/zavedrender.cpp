@@ -8,6 +8,7 @@
 #include "kr_renderlock.h"
 #include "os_file.h"
 #include "sy3d_console.h"
+#include "sy3d_world.h"
 #include "syco_directory.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
@@ -80,6 +81,8 @@ void ZavedRender::DropWorld()
   KR_RenderLock locLock;
   SY3D_Render::DropWorld();
   myGroundSource = nullptr;
+  myZavedWorld = nullptr;
+  myWorldGround.myWorld = nullptr;
 }
 
 ZavedRender* ZavedRender::Create(const char* aDirectoryFile, VelmType* aRendererConfig, VelmType*, void* aWindow)
@@ -202,6 +205,10 @@ void ZavedRender::Update()
 
 void ZavedRender::RenderFrame()
 {
+  // The open map's view looks through the editor camera (the world has no
+  // environment hooks that would hand it the camera in its frame update).
+  if (SY3D_World* locWorld = SY3D_Render::GetWorld())
+    locWorld->SetCamera(GetMainCamera());
   Render(true, false);
 }
 

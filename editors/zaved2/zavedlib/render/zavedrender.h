@@ -12,6 +12,7 @@
 
 class KC_Image;
 class VelmType;
+class ZavedWorld;
 class Zek;
 
 // What the camera asks of the open map.
@@ -35,6 +36,22 @@ public:
   static ZavedRender* GetZavedInstance() { return ourZavedInstance; }
   ~ZavedRender() override;
   void DropWorld() override;
+
+  // ---- The open map's world (zavedrender_world.cpp) ---------------------------------------
+  // A new map's world (the arguments of ZavedWorld::CreateNew) or a map
+  // folder's (those of ZavedWorld::CreateFromFiles); the old world must have
+  // been dropped. The world becomes the view's world, the camera's ground
+  // and what the commands reach; false (no world) on failure.
+  bool CreateNewWorld(VelmType* aMapEditorConfig, VelmType* anInstanceContainerConfig, const char* aTypeFile,
+                      const char* aMapName, const char* aDatabaseFile, const char* aSpeedTreeSet,
+                      const char* anEnvironmentTemplate, const char* aGroundTemplate);
+  bool LoadWorld(VelmType* aMapEditorConfig, VelmType* anInstanceContainerConfig, const char* aMapName,
+                 const char* aDatabaseFile);
+  ZavedWorld* GetWorld() const;
+  bool HasZavedWorld() const { return myZavedWorld != nullptr; }
+  // The standard view of a fresh map: from (10, 300, 200) towards the far
+  // corner (1536, 0, 1536).
+  void ResetCamera();
 
   // The per-frame keyboard camera step, then the base's camera update.
   void Update();
@@ -91,7 +108,21 @@ private:
   void KeepCameraOverTheMap();
   bool HasWorld() const { return myGroundSource != nullptr; }
 
+  bool AdoptWorld(ZavedWorld* aWorld);
+
+  // The open map's terrain as the camera asks for it.
+  class WorldGround : public ZavedGroundSource
+  {
+  public:
+    float GetGroundHeight(float anX, float aZ) const override;
+    void GetWorldSize(float& aWidth, float& aDepth) const override;
+    ZavedWorld* myWorld = nullptr;
+  };
+
   static ZavedRender* ourZavedInstance;
+
+  ZavedWorld* myZavedWorld = nullptr;
+  WorldGround myWorldGround;
 
   Zek* myDirectoryZek;
   SY3D_GfxOptions myRenderOptions;

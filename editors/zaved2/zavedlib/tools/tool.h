@@ -13,17 +13,19 @@ public:
   explicit Tool(EDC_ShortcutConfig* aShortcutConfig) : Command(aShortcutConfig) {}
 
   virtual void Draw() {}
-  // Positions are view coordinates 0..1.
-  virtual void OnMouseDoubleClick(float, float) {}
-  virtual void OnMouseLeave() {}
-  virtual void OnMouseMove(float, float) {}
-  virtual void OnMouseWheel(int) {}
-  virtual void OnLeftButtonDown(float, float) {}
-  virtual void OnLeftButtonUp(float, float) {}
-  virtual void OnRightButtonDown(float, float) {}
-  virtual void OnRightButtonUp(float, float) {}
-  virtual void OnMiddleButtonDown(float, float) {}
-  virtual void OnMiddleButtonUp(float, float) {}
+  // Pointer events: view coordinates 0..1, then the shift, control and alt
+  // flags. True when the tool took the event and wants the view redrawn.
+  virtual bool OnMouseDoubleClick(float, float, bool, bool, bool) { return false; }
+  virtual bool OnMouseLeave(float, float, bool, bool, bool) { return false; }
+  virtual bool OnMouseMove(float, float, bool, bool, bool) { return false; }
+  // aForwardFlag: the wheel turned forward.
+  virtual bool OnMouseWheel(float, float, bool, bool, bool, bool) { return false; }
+  virtual bool OnLeftButtonDown(float, float, bool, bool, bool) { return false; }
+  virtual bool OnLeftButtonUp(float, float, bool, bool, bool) { return false; }
+  virtual bool OnRightButtonDown(float, float, bool, bool, bool) { return false; }
+  virtual bool OnRightButtonUp(float, float, bool, bool, bool) { return false; }
+  virtual bool OnMiddleButtonDown(float, float, bool, bool, bool) { return false; }
+  virtual bool OnMiddleButtonUp(float, float, bool, bool, bool) { return false; }
   // True when the tool took the key.
   virtual bool OnKeyDown(int) { return false; }
   virtual bool OnKeyUp(int) { return false; }

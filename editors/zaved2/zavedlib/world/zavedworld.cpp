@@ -20,6 +20,7 @@
 #include "zavedmap.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld_internal.h"
+#include "zavedworldlink.h"
 #include "zek.h"
 
 #include <cstring>
@@ -211,8 +212,9 @@ ZavedWorld::ZavedWorld(VelmType* aMapEditorConfig, VelmType* anInstanceContainer
     myLocStrings(nullptr), myZavedMapMetaData(nullptr), myWireNames(nullptr), myMapEditorConfig(aMapEditorConfig),
     myInstanceContainerConfig(anInstanceContainerConfig), myMissionStats(nullptr), myWires(30, 10),
     myCurrentWire(nullptr), myMapZek(nullptr), myNavOverlayVisibleFlag(false), myNavOverlayMode(0),
-    myShadedFlag(false), myTerrainRenderState(0), myAutoPropsTruncatedFlag(false)
+    myShadedFlag(false), myTerrainRenderState(0), myAutoPropsTruncatedFlag(false), myLink(nullptr)
 {
+  myLink = new ZavedWorldLink(*this);
   const bool locOverlayReady = myOverlay.Init(16, 4);
   KC_ASSERT(locOverlayReady && "Overlay init failed");
   (void)locOverlayReady;
@@ -221,6 +223,9 @@ ZavedWorld::ZavedWorld(VelmType* aMapEditorConfig, VelmType* anInstanceContainer
 
 ZavedWorld::~ZavedWorld()
 {
+  // The commands lose the world before any of it goes.
+  delete myLink;
+  myLink = nullptr;
   CleanUpCommon();
   delete myInstanceContainer;
   myInstanceContainer = nullptr;
@@ -625,9 +630,16 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
     Error(1, OP_WORLD, R_WORLD, S_SEE_DETAILS, nullptr);
     return false;
   }
-  // Step 9: the tree layer loads the forest when it exists; the database
-  // knows the set's tree types either way.
+  // Step 9: the tree manager and the map's forest, then the set's tree
+  // types in the database.
   locStageStep();
+  const KC_String locForest(Value(myMapData, "mySpeedTreeForest"));
+  if (!InitAndLoadSpeedTrees(IsEmptyValue(locForest) ? nullptr : locForest.GetString()))
+  {
+    KC_ERROR("Failed to init load speed trees in engine");
+    Error(0, OP_WORLD, R_SPEED_TREES, S_BUG, nullptr, true);
+    return false;
+  }
   const KC_String locSet(Value(myMapData, "mySpeedTreeSet"));
   if (!IsEmptyValue(locSet) && !myDatabase->AddSpeedTreeTypes(locSet, true))
   {

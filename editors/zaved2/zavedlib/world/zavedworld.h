@@ -29,6 +29,7 @@ class VelmType;
 class ZavedCable;
 class ZavedDatabase;
 class ZavedMap;
+class ZavedWorldLink;
 class Zek;
 struct AutoPropCreateData;
 
@@ -211,6 +212,9 @@ public:
   const Zek* GetMapZek() const { return myMapZek; }
   bool SaveCamPosDebugInfo();
   bool InitCamPosDebugInfo();
+  // What the commands and the environment invoker reach while the map is
+  // open (installed by the renderer once the map is loaded).
+  ZavedWorldLink& GetLink() { return *myLink; }
 
   // The map folder "<maps>/<map>" and the metadata folder.
   KC_String GetMapDir() const;
@@ -235,6 +239,8 @@ private:
 
   // Steps of the save and of the pending files.
   bool SaveHeightmapAndSurround(const char* aMapName);
+  // The forests' shadow images and structure; true without forests.
+  bool SaveForests();
   void UpdateMapDataForSave();
   void SaveTilePendingFiles(const KC_String& aMapDir);
   void SaveLayerPendingFiles(const KC_String& aMetaDir);
@@ -300,4 +306,5 @@ private:
   bool myShadedFlag;
   int myTerrainRenderState;
   bool myAutoPropsTruncatedFlag;
+  ZavedWorldLink* myLink;
 };

@@ -5,12 +5,15 @@
 // and renamed over it, so a failed write keeps the old file.
 #include "zavedworld.h"
 
+#include "za3d_speedtreeforest.h"
+
 #include "kc_debug.h"
 #include "kf_file.h"
 #include "mapeditor.h"
 #include "missionstats.h"
 #include "velmtozek.h"
 #include "velmtype.h"
+#include "za3d_speedtreeforest.h"
 #include "zavedconfig.h"
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
@@ -661,6 +664,42 @@ bool ZavedWorld::SaveHeightmapAndSurround(const char* aMapName)
   return true;
 }
 
+bool ZavedWorld::SaveForests()
+{
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  if (!locTrees || locTrees->myForests.Count() == 0)
+    return true;
+  KC_String locText;
+  const KC_String locMapDir = GetMapDir();
+  if (!locTrees->RenderTreeShadowImages(locMapDir))
+  {
+    locText.Format("Failed to render speedtree shadows to path: %s", locMapDir.GetString());
+    KC_ERROR("%s", locText.GetString());
+    Error(1, OP_SAVE_WORLD, R_FOREST_SHADOWS, S_BUG, locText, true);
+    return false;
+  }
+  const KC_String locForest = locMapDir + "/speedtreeforest.zek";
+  Set(myMapData, "mySpeedTreeForest", locForest);
+  KC_String locGround(Value(myMapData, "myGroundLowResTextureFile"));
+  if (IsEmptyValue(locGround))
+    locGround = "";
+  const KC_GrowingArray<KC_String>* locSets = myDatabase ? &myDatabase->GetLoadedSpeedTreeSets() : nullptr;
+  if (locSets && locSets->Count() > 1)
+  {
+    KC_DEBUG("ZavedWorld::Save(): Secondary speed tree sets are still loaded in memory");
+    MessageBox("Secondary speed tree sets are still loaded in memory.\n\rSpeed tree instances from these sets on map "
+               "will be treated as dummy instances after restart.",
+               1);
+  }
+  const KC_String locSet = locSets && locSets->Count() > 0 ? (*locSets)[0] : KC_String(Value(myMapData, "mySpeedTreeSet"));
+  if (!locTrees->Editors_SaveToForest(locForest.Left(locForest.GetLength() - 4), locSet, locGround))
+  {
+    Error(1, OP_SAVE_WORLD, R_FOREST_SAVE, S_BUG, locForest, true);
+    return false;
+  }
+  return true;
+}
+
 bool ZavedWorld::Save(const char* aMapName)
 {
   if (!aMapName || !aMapName[0] || !myMapData)
@@ -687,9 +726,12 @@ bool ZavedWorld::Save(const char* aMapName)
     Error(1, OP_SAVE_WORLD, R_GENERIC, S_SEE_DETAILS, "instances");
     locPartFailed = true;
   }
-  // The tree layer renders the forest shadows and saves the forest when it exists.
+  // Steps 7 and 8: a map with forests saves their shadows and structure;
+  // a failure fails the save, which still writes the map's documents.
   ReportProgress("Generating forest shadows...");
   ReportProgress("Saving forest structure to zek...");
+  if (!SaveForests())
+    locPartFailed = true;
   ReportProgress("Saving empty path finding maps ...");
   if (!SaveEmptyPathmaps())
   {

@@ -1,0 +1,417 @@
+// Finalizing and compiling the open map: the finalizers in their run order,
+// the per-map databases, the tracking list of every file the map needs and
+// the archive of the map's own files in the documents' downloaded-maps
+// folder, where the game finds it.
+#include "zavedfacade.h"
+
+#include "edc_iprogress.h"
+#include "ifinalizer.h"
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kc_systempaths.h"
+#include "kf_file.h"
+#include "kf_sdf.h"
+#include "kf_sdfedit.h"
+#include "kr_renderlock.h"
+#include "velmnamespace.h"
+#include "velmtype.h"
+#include "velmutils.h"
+#include "zavedconfig.h"
+#include "zavedproblemhandler.h"
+#include "zavedrender.h"
+#include "zavedworld.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+  enum
+  {
+    OPERATION_FINALIZE = 19,
+    OPERATION_COMPILE = 67,
+    REASON_CONSEQUENCE = 1,
+    REASON_CREATE_PATH = 45,
+    REASON_SKIPPED = 67,
+    REASON_TRACK = 108,
+    SOLUTION_BUG = 1,
+    SOLUTION_DISK = 4,
+    SOLUTION_EARLIER_ERRORS = 10,
+    SOLUTION_ENABLE_FINALIZER = 18,
+  };
+
+  const char* locPath(const char* aMember)
+  {
+    ZavedConfig* locConfig = ZavedConfig::GetInstance();
+    VelmType* locPaths = locConfig ? locConfig->GetZavedPaths() : nullptr;
+    VelmType* locMember = locPaths ? locPaths->FindMember(aMember) : nullptr;
+    return locMember ? locMember->GetValue() : "";
+  }
+
+  void locPause()
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+
+  bool locIsEmptyValue(const char* aValue)
+  {
+    return !aValue || !aValue[0] || strcmp(aValue, VelmType::ourEmptyValueText) == 0;
+  }
+
+  // Every FILE value below anInstance, in member order, each once.
+  void locCollectFiles(VelmType* anInstance, KC_GrowingArray<KC_String>& someFiles)
+  {
+    if (!anInstance)
+      return;
+    if (strcmp(anInstance->GetTypeName(), "FILE") == 0)
+    {
+      const KC_String locValue = VelmType::StripQuotes(anInstance->GetValue());
+      if (locIsEmptyValue(locValue))
+        return;
+      for (int i = 0; i < someFiles.Count(); ++i)
+        if (KC_StrCmpNoCase(someFiles[i], locValue) == 0)
+          return;
+      someFiles.Add(locValue);
+      return;
+    }
+    for (int i = 0; i < anInstance->GetNumMembers(); ++i)
+      locCollectFiles(anInstance->GetMember(i), someFiles);
+  }
+
+  // A tracked name may be packed when it is a plain relative path that does
+  // not climb out of the working folder, the root of the game's data.
+  bool locIsInsideDataRoots(const char* aName)
+  {
+    if (!aName || !aName[0] || aName[0] == '/' || aName[0] == '\\' || strchr(aName, ':'))
+      return false;
+    const char* locPart = aName;
+    while (*locPart)
+    {
+      const char* locEnd = locPart;
+      while (*locEnd && *locEnd != '/' && *locEnd != '\\')
+        ++locEnd;
+      if (locEnd - locPart == 2 && locPart[0] == '.' && locPart[1] == '.')
+        return false;
+      locPart = *locEnd ? locEnd + 1 : locEnd;
+    }
+    return true;
+  }
+
+  bool locStartsWithNoCase(const char* aText, const KC_String& aPrefix)
+  {
+    const int locLength = aPrefix.GetLength();
+    if ((int)strlen(aText) < locLength)
+      return false;
+    return KC_StrCmpNoCase(KC_String(aText).Left(locLength), aPrefix) == 0;
+  }
+}
+
+bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, bool aSaveBeforeFlag,
+                                  bool aBeginProgressFlag)
+{
+  // Step 1.
+  const KC_String locName = VelmUtils::GetBaseName(aMapFile ? aMapFile : "");
+  KR_RenderLock locLock;
+  // Step 2.
+  if (myProgress && aBeginProgressFlag)
+  {
+    myProgress->SetMainRange(100);
+    myProgress->SetMainText("Finalizing map...");
+  }
+  // Step 3.
+  if (aSaveBeforeFlag && !SaveMission(aMapFile))
+    ZavedShowProblems(1);
+  // Step 4.
+  if (myProgress)
+    myProgress->SetMainPos(20);
+  // Steps 5 and 6.
+  if (aWarnSkippedFlag)
+    for (int i = 0; i < myFinalizers.Count(); ++i)
+    {
+      if (myFinalizers[i]->IsEnabled())
+        continue;
+      KC_DEBUG("%s", myFinalizers[i]->GetSkipWarning());
+      ZavedAddWarning(0, OPERATION_FINALIZE, REASON_SKIPPED, SOLUTION_ENABLE_FINALIZER,
+                      myFinalizers[i]->GetSkipWarning(), false);
+    }
+  ZavedShowProblems(1);
+  // Step 7.
+  if (myProgress)
+  {
+    myProgress->SetTaskRange(myFinalizers.Count());
+    myProgress->SetTaskPos(0);
+  }
+  // Step 8.
+  for (int i = 0; i < myFinalizers.Count(); ++i)
+  {
+    IFinalizer* locFinalizer = myFinalizers[i];
+    if (locFinalizer->IsEnabled())
+    {
+      if (myProgress)
+      {
+        KC_String locText;
+        locText.Format("Running %s", locFinalizer->GetName());
+        myProgress->SetTaskText(locText);
+      }
+      if (!locFinalizer->Finalize())
+      {
+        KC_ERROR("Failed to finalize map :%s", aMapFile ? aMapFile : "");
+        ZavedAddError(1, OPERATION_FINALIZE, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
+        return false;
+      }
+    }
+    if (myProgress)
+      myProgress->StepTask();
+  }
+  // Step 9.
+  if (myProgress)
+    myProgress->SetMainPos(80);
+  if (!SaveMission(aMapFile))
+    ZavedShowProblems(1);
+  if (myProgress)
+    myProgress->SetMainPos(100);
+  // Step 10: the logical map keeps no extra height array.
+  (void)locName;
+  return true;
+}
+
+KC_String ZavedFacade::GetDownloadedMapsFolder()
+{
+  KC_String locFolder;
+  if (!KC_SystemPaths::GetUserDocumentsPath(locFolder, "Downloaded/maps/"))
+    return KC_String();
+  // The game's own documents folder, not the tools'.
+  locFolder.Replace("Zavrona Tools", "Zavrona");
+  if (!KF_File::CreatePath(locFolder))
+    return KC_String();
+  return locFolder;
+}
+
+bool ZavedFacade::TrackMapAssets(const char* aFile, KC_GrowingArray<KC_String>& someFilesOut)
+{
+  // Until the map tracker exists: the map file itself, then every file the
+  // open map's documents name in their FILE values.
+  ZavedRender* locRender = ZavedRender::GetZavedInstance();
+  if (!aFile || !locRender || !locRender->HasZavedWorld())
+    return false;
+  ZavedWorld* locWorld = locRender->GetWorld();
+  someFilesOut.Add(KC_String(aFile));
+  locCollectFiles(locWorld->GetMapData(), someFilesOut);
+  locCollectFiles(locWorld->GetSinglePlayerNamespace().FindInstance("mySinglePlayerData", false), someFilesOut);
+  locCollectFiles(locWorld->GetCinematicsNamespace().FindInstance("myCinematicsData", false), someFilesOut);
+  return true;
+}
+
+void ZavedFacade::AddTrackedFiles(const KC_GrowingArray<KC_String>& someFiles, KF_SDFEdit& aWriter,
+                                  KF_File& aListFile)
+{
+  KC_String locMapPrefix, locCutscenePrefix;
+  locMapPrefix.Format("%s/%s/", myMapsFolder.GetString(), myMapName.GetString());
+  locCutscenePrefix.Format("cutscenes/%s/%s/", myMapsFolder.GetString(), myMapName.GetString());
+  for (int i = 0; i < someFiles.Count(); ++i)
+  {
+    const KC_String& locName = someFiles[i];
+    // Step 1.
+    if (locName.IsEmpty())
+      continue;
+    const KC_String locExtension = KF_File::GetExtension(locName);
+    if (locExtension == "velm" || locExtension == "velmtype" || locExtension == "py")
+      continue;
+    if (!locIsInsideDataRoots(locName))
+    {
+      KC_ERROR("The map names '%s', which lies outside the map's folders and the game data: not packed",
+               locName.GetString());
+      continue;
+    }
+    const bool locInMapFolders =
+      locStartsWithNoCase(locName, locMapPrefix) || locStartsWithNoCase(locName, locCutscenePrefix);
+    // Step 2.
+    const KF_SDFFileRecord* locRecord = nullptr;
+    if (KF_SDF::FindFile(locName, 0, &locRecord) && locRecord)
+    {
+      if (!locInMapFolders)
+        continue;
+      uint32_t locDiskTime = 0;
+      KC_String locArchive;
+      if (!KF_File::GetFileInfo(locName, &locDiskTime, nullptr, &locArchive) || !locArchive.IsEmpty() ||
+          locRecord->myTimeStamp >= locDiskTime)
+        continue;
+    }
+    // Step 3.
+    if (!KF_File::GetFileInfo(locName))
+      continue;
+    if (!aWriter.AddFile(locName))
+      continue;
+    const KC_String locLine = locName + "\r\n";
+    aListFile.Write(locLine.GetString(), (uint32_t)locLine.GetLength());
+  }
+}
+
+bool ZavedFacade::TrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File& aListFile)
+{
+  // Step 1.
+  KC_GrowingArray<KC_String> locAssets(64, 64);
+  if (!TrackMapAssets(aFile, locAssets))
+  {
+    KC_ERROR("Failed to track assets for file: %s", aFile ? aFile : "");
+    return false;
+  }
+  // Step 2.
+  AddTrackedFiles(locAssets, aWriter, aListFile);
+  // Steps 3 and 4: the source tracker, which adds the sources of those
+  // assets, comes with the trackers.
+  return true;
+}
+
+bool ZavedFacade::CompileMission(const char* aMapFile)
+{
+  // Step 1.
+  if (myProgress)
+  {
+    myProgress->SetMainRange(200);
+    myProgress->SetMainPos(0);
+    myProgress->SetMainText("Compiling map...");
+  }
+  // Steps 2 and 3: the result of the finalizers does not stop the compile,
+  // but a compile after failed finalizers is not a success.
+  for (int i = 0; i < myFinalizers.Count(); ++i)
+    myFinalizers[i]->SetEnabled(true);
+  const bool locFinalized = FinalizeMission(aMapFile, true, true, false);
+  // Steps 4 and 5.
+  if (myProgress)
+  {
+    myProgress->SetTaskRange(100);
+    myProgress->SetTaskPos(0);
+    myProgress->SetTaskText("Generating databases...");
+  }
+  const bool locDatabases = myDatabaseFinalizer && myDatabaseFinalizer->Finalize();
+  // Step 6.
+  if (!myRenderer || !myRenderer->HasZavedWorld())
+  {
+    KC_ERROR("Compiling '%s' needs the open map", aMapFile ? aMapFile : "");
+    return false;
+  }
+  ZavedWorld* locWorld = myRenderer->GetWorld();
+  VelmType* locMapData = locWorld->GetMapData();
+  struct DatabaseMember
+  {
+    const char* myMember;
+    const char* myPath;
+  };
+  const DatabaseMember locPerMap[] = {{"myPropTypeDatabase", "myPropsDatabaseFile"},
+                                      {"mySupportThingDatabase", "mySupportThingDatabaseFile"},
+                                      {"mySoundDatabase", "mySoundDatabaseFile"}};
+  KC_String locValue;
+  for (const DatabaseMember& locEntry : locPerMap)
+    if (VelmType* locMember = locMapData->FindMember(locEntry.myMember))
+    {
+      locValue.Format("%s/%s/%s_%s.zek", myMapsFolder.GetString(), myMapName.GetString(),
+                      VelmUtils::GetBaseName(locPath(locEntry.myPath)).GetString(), myMapName.GetString());
+      locMember->Assign(locValue);
+    }
+  const DatabaseMember locShared[] = {{"myCharacterDatabase", "myCharacterDatabaseFile"},
+                                      {"myWeatherDatabase", "myWeatherDatabaseFile"}};
+  for (const DatabaseMember& locEntry : locShared)
+    if (VelmType* locMember = locMapData->FindMember(locEntry.myMember))
+    {
+      KC_String locFile(locPath(locEntry.myPath));
+      const int locDot = locFile.ReverseFind('.');
+      if (locDot >= 0)
+        locFile = locFile.Left(locDot);
+      locValue.Format("%s.zek", locFile.GetString());
+      locMember->Assign(locValue);
+    }
+  // Step 7.
+  if (!locWorld->Save(myMapName))
+    return false;
+  // Step 8.
+  KC_String locBase;
+  locBase.Format("%s/%s/%s", myMapsFolder.GetString(), myMapName.GetString(), myMapName.GetString());
+  if (myProgress)
+  {
+    myProgress->SetMainPos(120);
+    myProgress->SetTaskPos(100);
+    locPause();
+    myProgress->SetTaskPos(0);
+    myProgress->SetTaskText("Tracking files from map...");
+    myProgress->SetSubTaskRange(1);
+    myProgress->SetSubTaskPos(1);
+    myProgress->SetSubTaskText("");
+  }
+  // Step 9.
+  KF_SDFEdit locWriter;
+  if (!KF_File::CreatePath(locBase + "_trackedNcleaned.txt"))
+    return false;
+  KF_File locList;
+  const KC_String locListPath = locBase + "_trackedByZaved.txt";
+  if (!locList.Open(locListPath, KF_File::OPEN_WRITE))
+  {
+    KC_ERROR("Could not create the tracking list %s", locListPath.GetString());
+    return false;
+  }
+  // Step 10.
+  if (!TrackFromFile(locBase + ".zek", locWriter, locList))
+  {
+    const char* locText = "Failed to track files in map zek.";
+    ZavedAddError(0, OPERATION_COMPILE, REASON_TRACK, SOLUTION_BUG, locText, false);
+    KC_ERROR("%s", locText);
+    return false;
+  }
+  // Step 11.
+  if (myProgress)
+  {
+    myProgress->SetMainPos(160);
+    myProgress->SetTaskPos(100);
+    locPause();
+    myProgress->SetTaskPos(0);
+    myProgress->SetTaskText("Creating compiled SDF for map...");
+  }
+  // Step 12.
+  locWriter.SetDefaultPacking(1);
+  for (const char* locExtension : {"bik", "mp3", "wav", "ttf"})
+    locWriter.AddPackingRule(locExtension, 0, 0);
+  locWriter.AddPackingRule("dds", 3, 1);
+  // Step 13.
+  const KC_String locFolder = GetDownloadedMapsFolder();
+  if (locFolder.IsEmpty())
+  {
+    const char* locText = "Unable to find/create directory for downloaded maps";
+    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
+    KC_ERROR("%s", locText);
+    return false;
+  }
+  // Step 14.
+  KC_String locArchive, locText;
+  locArchive.Format("%s%s.sdf", locFolder.GetString(), myMapName.GetString());
+  if (KF_File::FileExists(locArchive))
+    KF_File::Delete(locArchive);
+  if (!KF_File::CreatePath(locArchive))
+  {
+    locText.Format("Could not create path for compiled map sdf: %s", locArchive.GetString());
+    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
+    KC_ERROR("%s", locText.GetString());
+    return false;
+  }
+  // Step 15.
+  if (!locWriter.Write(locArchive))
+  {
+    locText.Format("Could not create compiled map sdf: %s", locArchive.GetString());
+    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
+    KC_ERROR("%s", locText.GetString());
+    return false;
+  }
+  // Step 16.
+  if (myProgress)
+  {
+    myProgress->SetMainPos(200);
+    myProgress->SetTaskPos(100);
+  }
+  locList.Close();
+  if (!locFinalized || !locDatabases)
+  {
+    KC_ERROR("The map %s was packed, but not every finalizer did its work", myMapName.GetString());
+    return false;
+  }
+  return true;
+}

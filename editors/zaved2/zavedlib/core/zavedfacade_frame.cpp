@@ -1,0 +1,167 @@
+// The view's frame and the routing of its pointer and key events to the
+// current tool: a consumed event, or any event while the view is not redrawn
+// continuously, draws a frame at once; blocked input is refused.
+#include "zavedfacade.h"
+
+#include "commandmanager.h"
+#include "guidispatcher.h"
+#include "ki_input.h"
+#include "kr_renderlock.h"
+#include "tool.h"
+#include "zavedrender.h"
+#include "zavedworld.h"
+
+namespace
+{
+  enum
+  {
+    OBJECT_EDIT_DIALOG = 26,
+    KEY_S = 83,
+  };
+}
+
+void ZavedFacade::RenderFrame()
+{
+  // Step 1.
+  if (!IsMapOpen())
+    return;
+  // Step 2.
+  KR_RenderLock locLock;
+  // Step 3: no sound engine is started by the editor library.
+  // Step 4.
+  if (KI_Input* locInput = KI_Input::GetInstance())
+    locInput->Update();
+  // Step 5.
+  if (myViewActiveFlag && myRenderer)
+    myRenderer->Update();
+  // Step 6.
+  if (myCurrentTool)
+    myCurrentTool->Draw();
+  // Step 7.
+  if (myRenderer && myRenderer->HasZavedWorld())
+  {
+    ZavedWorld* locWorld = myRenderer->GetWorld();
+    locWorld->Update();
+    locWorld->DrawOverlays();
+  }
+  // Step 8.
+  if (myRenderer)
+    myRenderer->RenderFrame();
+  ++myFrameCount;
+}
+
+bool ZavedFacade::FinishInput(bool aConsumedFlag)
+{
+  // Step 3: the next continuous frame shows any change.
+  if (!aConsumedFlag && GetContinuousRenderingFlag())
+    return false;
+  // Step 4.
+  RenderFrame();
+  return true;
+}
+
+bool ZavedFacade::OnMouseDoubleClick(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
+{
+  if (myInputBlockedFlag)
+    return false;
+  return FinishInput(myCurrentTool && myCurrentTool->OnMouseDoubleClick(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+}
+
+bool ZavedFacade::OnMouseLeave(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
+{
+  myViewActiveFlag = true;
+  return FinishInput(myCurrentTool && myCurrentTool->OnMouseLeave(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+}
+
+bool ZavedFacade::OnMouseHover(float, float, bool, bool, bool)
+{
+  if (myInputBlockedFlag)
+    return false;
+  myViewActiveFlag = true;
+  return true;
+}
+
+bool ZavedFacade::OnMouseMove(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
+{
+  if (myInputBlockedFlag)
+    return false;
+  if (myDispatcher)
+    myDispatcher->HideDialog(OBJECT_EDIT_DIALOG);
+  const bool locConsumed = myCurrentTool && myCurrentTool->OnMouseMove(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag);
+  // The path-map drawer that would follow the pointer is not there yet.
+  return FinishInput(locConsumed);
+}
+
+bool ZavedFacade::OnMouseWheel(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag,
+                               bool aForwardFlag)
+{
+  if (myInputBlockedFlag)
+    return false;
+  return FinishInput(myCurrentTool &&
+                     myCurrentTool->OnMouseWheel(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag, aForwardFlag));
+}
+
+bool ZavedFacade::OnLeftButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
+{
+  if (myInputBlockedFlag)
+    return false;
+  return FinishInput(myCurrentTool && myCurrentTool->OnLeftButtonDown(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+}
+
+bool ZavedFacade::OnLeftButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
+{
+  if (myInputBlockedFlag)
+    return false;
+  return FinishInput(myCurrentTool && myCurrentTool->OnLeftButtonUp(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+}
+
+bool ZavedFacade::OnRightButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
+{
+  if (myInputBlockedFlag)
+    return false;
+  return FinishInput(myCurrentTool && myCurrentTool->OnRightButtonDown(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+}
+
+bool ZavedFacade::OnRightButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
+{
+  if (myInputBlockedFlag)
+    return false;
+  return FinishInput(myCurrentTool && myCurrentTool->OnRightButtonUp(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+}
+
+bool ZavedFacade::OnMiddleButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
+{
+  if (myInputBlockedFlag)
+    return false;
+  return FinishInput(myCurrentTool && myCurrentTool->OnMiddleButtonDown(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+}
+
+bool ZavedFacade::OnMiddleButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
+{
+  if (myInputBlockedFlag)
+    return false;
+  return FinishInput(myCurrentTool && myCurrentTool->OnMiddleButtonUp(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+}
+
+bool ZavedFacade::OnKeyDown(int aKeyCode, bool aShiftFlag, bool aCtrlFlag, bool)
+{
+  // Step 1.
+  if (myInputBlockedFlag)
+    return false;
+  // Step 2: a key the tool took, or any key while the view is not redrawn
+  // continuously, only draws a frame.
+  if ((myCurrentTool && myCurrentTool->OnKeyDown(aKeyCode)) || !GetContinuousRenderingFlag())
+  {
+    RenderFrame();
+    return true;
+  }
+  // Step 3.
+  if (aKeyCode == KEY_S && aCtrlFlag)
+  {
+    if (myDispatcher)
+      myDispatcher->SaveMap(true);
+    return true;
+  }
+  // Step 4.
+  return myCommandManager && myCommandManager->ExecuteShortcut(aKeyCode, aShiftFlag, aCtrlFlag);
+}

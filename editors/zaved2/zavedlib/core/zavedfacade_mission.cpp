@@ -1,0 +1,405 @@
+// The facade's map operations: a new map from the templates, a map folder
+// loaded, the open map saved (also under a new name), and a ground template
+// imported into the open map. The world does the map's own work; these steps
+// set up the folders, the working folder, the per-map services, progress,
+// problems and events around it, in their fixed order.
+#include "zavedfacade.h"
+
+#include "commandmanager.h"
+#include "edc_iprogress.h"
+#include "guidispatcher.h"
+#include "ifinalizer.h"
+#include "kc_debug.h"
+#include "kf_file.h"
+#include "kr_renderlock.h"
+#include "os_paths.h"
+#include "velmtype.h"
+#include "velmutils.h"
+#include "zavedconfig.h"
+#include "zavedenvironmentfunctioninvoker.h"
+#include "zavedmaskmaker.h"
+#include "zavedproblemhandler.h"
+#include "zavedrender.h"
+#include "zavedworld.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+  // Operations "Creating new map", "Loading map", "Saving map", and the
+  // reasons and solutions of the handler's tables.
+  enum
+  {
+    OPERATION_CONFIGURATING = 1,
+    OPERATION_NEW_MAP = 5,
+    OPERATION_LOAD_MAP = 9,
+    OPERATION_SAVE_MAP = 11,
+    REASON_CONSEQUENCE = 1,
+    REASON_MAP_DIR = 13,
+    REASON_METADATA_DIR = 14,
+    REASON_CINEMATICS_DIR = 15,
+    REASON_WORKING_DIR = 22,
+    REASON_SAVE_WORLD = 31,
+    REASON_GAMEPLAY_SAVE = 32,
+    REASON_WORLD = 38,
+    SOLUTION_LATEST_VERSION = 3,
+    SOLUTION_DISK = 4,
+    SOLUTION_EARLIER_ERRORS = 10,
+    // Commands run around a map operation.
+    COMMAND_TEXTURE_SHADE = 33,
+    COMMAND_WIREFRAME = 34,
+    COMMAND_GOURAUD_SHADE = 42,
+    COMMAND_EDIT_OBJECT_TOOL = 50,
+    ENVIRONMENT_WATER_VISIBILITY = 23,
+  };
+
+  const char* locPath(const char* aMember)
+  {
+    ZavedConfig* locConfig = ZavedConfig::GetInstance();
+    VelmType* locPaths = locConfig ? locConfig->GetZavedPaths() : nullptr;
+    VelmType* locMember = locPaths ? locPaths->FindMember(aMember) : nullptr;
+    return locMember ? locMember->GetValue() : "";
+  }
+
+  // Creates a folder and its parents; a failure records (operation, reason,
+  // 4) with the path.
+  bool locMakeFolder(const KC_String& aFolder, int anOperation, int aReason, const char* aLogLine)
+  {
+    if (KF_File::CreatePath(aFolder + "/"))
+      return true;
+    KC_ERROR("%s", aLogLine);
+    ZavedAddError(0, anOperation, aReason, SOLUTION_DISK, aFolder, true);
+    return false;
+  }
+
+  void locShowPause()
+  {
+    // So that the progress is seen.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
+bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeSet, const char* anEnvironmentTemplate,
+                                   const char* aGroundTemplate, bool aGenerateGroundTexturesFlag,
+                                   bool aRunTerrainGenerationFlag)
+{
+  const KC_String locName(aMapName ? aMapName : "");
+  {
+    KR_RenderLock locLock;
+    // Step 1.
+    myMapOpenFlag = false;
+    KC_DEBUG("Creating map '%s'", locName.GetString());
+    if (myProgress)
+    {
+      myProgress->SetMainRange(1);
+      myProgress->SetMainText("Creating map...");
+      myProgress->SetTaskRange(8);
+      myProgress->SetTaskText("Initializing new world...");
+    }
+    // Steps 2 to 4.
+    KC_String locFolder;
+    locFolder.Format("%s/%s", locPath("myMapBaseDir"), locName.GetString());
+    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_MAP_DIR, "Failed create map directory."))
+      return false;
+    locFolder.Format("%s/%s/metadata", locPath("myMapBaseDir"), locName.GetString());
+    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_METADATA_DIR, "Failed create map metadata directory."))
+      return false;
+    locFolder.Format("%s/%s", locPath("myCinematicsMapsDir"), locName.GetString());
+    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_CINEMATICS_DIR, "Failed create map cinematics directory."))
+      return false;
+    // Step 5.
+    if (!OS_SetCurrentFolder(myWorkingFolder))
+    {
+      KC_ERROR("Failed set working directory.");
+      ZavedAddError(0, OPERATION_NEW_MAP, REASON_WORKING_DIR, SOLUTION_LATEST_VERSION, myWorkingFolder, true);
+      return false;
+    }
+    // Step 6.
+    ResetEditingState();
+    // Step 7.
+    ZavedConfig* locConfig = ZavedConfig::GetInstance();
+    if (!myRenderer ||
+        !myRenderer->CreateNewWorld(locConfig->GetMapEditorConfig(), locConfig->GetInstanceContainerConfig(),
+                                    "editordata/zavmap.velmtype", locName, locPath("myDatabaseFile"),
+                                    aSpeedTreeSet ? aSpeedTreeSet : "<DEFAULT>", anEnvironmentTemplate,
+                                    aGroundTemplate))
+    {
+      ZavedAddError(1, OPERATION_NEW_MAP, REASON_WORLD, SOLUTION_EARLIER_ERRORS, nullptr, false);
+      return false;
+    }
+    // Step 8.
+    if (ZavedMaskMaker* locMaskMaker = ZavedMaskMaker::GetInstance())
+      locMaskMaker->Reset();
+    // Step 9.
+    BuildDropZoneLists();
+    if (myProgress)
+      myProgress->StepTask();
+    // Step 10.
+    if (!CreateBrushes(locConfig->GetBrushData()))
+    {
+      ZavedAddError(1, OPERATION_NEW_MAP, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
+      return false;
+    }
+    // Step 11.
+    ZavedWorld* locWorld = myRenderer->GetWorld();
+    for (int i = 0; i < myFinalizers.Count(); ++i)
+      myFinalizers[i]->SetWorld(locWorld);
+    if (myDatabaseFinalizer)
+      myDatabaseFinalizer->SetWorld(locWorld);
+  }
+  // Step 13 (the lock is released).
+  if (!CreateTools())
+  {
+    ZavedAddError(1, OPERATION_NEW_MAP, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
+    return false;
+  }
+  // Step 14.
+  myMapName = locName;
+  myDispatcher->NotifyNewMapCreated();
+  ImportGroundTemplate(aGroundTemplate, aGenerateGroundTexturesFlag, aRunTerrainGenerationFlag, false);
+  myDispatcher->NotifyNewMapWorldCreated();
+  myRenderer->ResetCamera();
+  // Step 15: the shell saves the new map at once.
+  myDispatcher->SaveMap(false);
+  // Step 16.
+  if (myProgress)
+    myProgress->StepMain();
+  myMapOpenFlag = true;
+  // Step 17.
+  if (myCommandManager)
+  {
+    if (aGenerateGroundTexturesFlag)
+      myCommandManager->ExecuteCommand(COMMAND_TEXTURE_SHADE);
+    else
+    {
+      myCommandManager->ExecuteCommand(COMMAND_GOURAUD_SHADE);
+      myCommandManager->ExecuteCommand(COMMAND_WIREFRAME);
+    }
+  }
+  // Step 18.
+  ZavedEnvironmentFunctionInvoker::InvokeEnvironmentFunction(ENVIRONMENT_WATER_VISIBILITY, 1.0f);
+  myDrawWaterGizmoFlag = true;
+  MarkGeneratedMasksDirty(true);
+  if (myCommandManager)
+    myCommandManager->ExecuteCommand(COMMAND_EDIT_OBJECT_TOOL);
+  ZavedShowProblems(1);
+  return true;
+}
+
+bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
+{
+  KR_RenderLock locLock;
+  // Step 1.
+  myMapOpenFlag = false;
+  myMapName = VelmUtils::GetBaseName(aMapFile ? aMapFile : "");
+  KC_String locLine;
+  locLine.Format("Loading map '%s'...", myMapName.GetString());
+  KC_DEBUG("%s", locLine.GetString());
+  // Step 2.
+  if (myProgress)
+  {
+    myProgress->SetTaskRange(6);
+    myProgress->SetTaskText(locLine);
+  }
+  // Step 3.
+  if (!OS_SetCurrentFolder(myWorkingFolder))
+  {
+    KC_ERROR("Failed set working directory.");
+    ZavedAddError(0, OPERATION_LOAD_MAP, REASON_WORKING_DIR, SOLUTION_DISK, myWorkingFolder, true);
+    return false;
+  }
+  // Step 4.
+  ResetEditingState();
+  // Step 5.
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  if (!myRenderer || !myRenderer->LoadWorld(locConfig->GetMapEditorConfig(), locConfig->GetInstanceContainerConfig(),
+                                            myMapName, locPath("myDatabaseFile")))
+  {
+    KC_ERROR("Failed to create Zaved world");
+    ZavedAddError(1, OPERATION_LOAD_MAP, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, true);
+    return false;
+  }
+  // Step 6.
+  if (ZavedMaskMaker* locMaskMaker = ZavedMaskMaker::GetInstance())
+    locMaskMaker->Reset();
+  // Step 7: no placement collection exists without the placement tools.
+  BuildDropZoneLists();
+  // Step 8.
+  ZavedWorld* locWorld = myRenderer->GetWorld();
+  for (int i = 0; i < myFinalizers.Count(); ++i)
+    myFinalizers[i]->SetWorld(locWorld);
+  if (myDatabaseFinalizer)
+    myDatabaseFinalizer->SetWorld(locWorld);
+  myRenderer->ResetCamera();
+  myMapOpenFlag = true;
+  // Step 9.
+  if (!CreateBrushes(locConfig->GetBrushData()))
+  {
+    // A load that fails from here on leaves no map open.
+    myMapOpenFlag = false;
+    ZavedAddError(1, OPERATION_CONFIGURATING, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
+    return false;
+  }
+  // Step 10.
+  if (myProgress)
+    myProgress->StepTask();
+  if (!CreateTools())
+  {
+    myMapOpenFlag = false;
+    ZavedAddError(1, OPERATION_LOAD_MAP, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
+    return false;
+  }
+  // Step 11.
+  if (!aBatchFlag && myCommandManager)
+  {
+    myCommandManager->ExecuteCommand(COMMAND_EDIT_OBJECT_TOOL);
+    myCommandManager->ExecuteCommand(COMMAND_TEXTURE_SHADE);
+  }
+  // Steps 12 and 13.
+  if (myProgress)
+    myProgress->StepTask();
+  SetActiveInstanceDivisionType(myActiveInstanceDivisionType);
+  MarkGeneratedMasksDirty(true);
+  ZavedShowProblems(1);
+  return true;
+}
+
+bool ZavedFacade::SaveMission(const char* aMapFile)
+{
+  KR_RenderLock locLock;
+  // Step 1.
+  if (myCommandManager)
+    myCommandManager->ExecuteCommand(COMMAND_EDIT_OBJECT_TOOL);
+  const KC_String locName = VelmUtils::GetBaseName(aMapFile ? aMapFile : "");
+  // Step 2.
+  if (myProgress)
+  {
+    myProgress->SetTaskRange(2);
+    myProgress->SetTaskPos(0);
+    myProgress->SetTaskText("Saving mission...");
+  }
+  // Step 3.
+  if (!OS_SetCurrentFolder(myWorkingFolder))
+  {
+    KC_ERROR("Failed set working directory.");
+    ZavedAddError(0, OPERATION_SAVE_MAP, REASON_WORKING_DIR, SOLUTION_LATEST_VERSION, myWorkingFolder, true);
+    return false;
+  }
+  // Step 4.
+  if (myProgress)
+  {
+    myProgress->StepTask();
+    locShowPause();
+  }
+  if (!myRenderer || !myRenderer->HasZavedWorld())
+  {
+    KC_ERROR("Failed to save world map data.");
+    ZavedAddError(1, OPERATION_SAVE_MAP, REASON_SAVE_WORLD, SOLUTION_EARLIER_ERRORS, "No map is open", true);
+    return false;
+  }
+  // Step 5: the gameplay tool's generated scripts come with the gameplay
+  // tool; without it there is nothing of its own to write.
+  // Step 6.
+  if (!myRenderer->GetWorld()->Save(locName))
+  {
+    KC_ERROR("Failed to save world map data.");
+    ZavedAddError(1, OPERATION_SAVE_MAP, REASON_SAVE_WORLD, SOLUTION_EARLIER_ERRORS, nullptr, true);
+    return false;
+  }
+  // Step 7.
+  if (myProgress)
+  {
+    myProgress->StepTask();
+    locShowPause();
+  }
+  myDispatcher->SetModifiedFlag(false);
+  return true;
+}
+
+bool ZavedFacade::SetMapName(const char* aName)
+{
+  if (myCommandManager)
+    myCommandManager->ExecuteCommand(COMMAND_EDIT_OBJECT_TOOL);
+  myMapName = aName ? aName : "";
+  if (!myRenderer || !myRenderer->HasZavedWorld())
+    return false;
+  return myRenderer->GetWorld()->SetMapName(myMapName);
+}
+
+bool ZavedFacade::ImportGroundTemplate(const char* aName, bool aGenerateGroundTexturesFlag,
+                                       bool aRunTerrainGenerationFlag, bool anOwnProgressFlag)
+{
+  // Step 1.
+  if (anOwnProgressFlag)
+    myDispatcher->StartProgress();
+  // Step 2.
+  if (myProgress)
+  {
+    myProgress->SetTaskRange(100);
+    myProgress->SetTaskText("Importing ground template...");
+    myProgress->SetTaskPos(0);
+  }
+  // Step 3. Without a name there is no template to import (a new map made
+  // without a ground template).
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  ZavedWorld* locWorld = myRenderer && myRenderer->HasZavedWorld() ? myRenderer->GetWorld() : nullptr;
+  if (!aName || !aName[0])
+  {
+    if (anOwnProgressFlag)
+      myDispatcher->StopProgress();
+    return false;
+  }
+  if (!locWorld || !locConfig->ImportTemplate(aName, TEMPLATE_GROUND, locWorld->GetMapData(), locWorld->GetMetadataVelm(), false))
+  {
+    myDispatcher->StopProgress();
+    return false;
+  }
+  // Step 4. The detail-texture generation comes with the tile operations.
+  bool locOk = locWorld->SyncAutoPropTypes(true);
+  if (myProgress)
+    myProgress->SetTaskPos(10);
+  locOk = locOk && locWorld->ValidateLayerMaterialIds();
+  if (myProgress)
+    myProgress->SetTaskPos(20);
+  locOk = locOk && locWorld->SyncKorGrassTypes();
+  if (myProgress)
+    myProgress->SetTaskPos(30);
+  if (!locOk)
+  {
+    myDispatcher->StopProgress();
+    return false;
+  }
+  // Step 5.
+  myDispatcher->RefreshDialog(10);
+  myDispatcher->RefreshDialog(19);
+  myDispatcher->RefreshDialog(18);
+  // Steps 6 and 7: the terrain generation and ground-texture tools are not
+  // there; their flags change nothing yet.
+  (void)aRunTerrainGenerationFlag;
+  (void)aGenerateGroundTexturesFlag;
+  // Step 8.
+  if (myProgress)
+    myProgress->SetTaskPos(100);
+  if (anOwnProgressFlag)
+    myDispatcher->StopProgress();
+  return true;
+}
+
+void ZavedFacade::MarkGeneratedMasksDirty(bool anIncludeSurroundFlag)
+{
+  if (!myRenderer || !myRenderer->HasZavedWorld())
+    return;
+  ZavedMapMetaData* locMeta = myRenderer->GetWorld()->GetMetaData();
+  VelmType* locVelm = locMeta ? locMeta->GetMetadataVelm() : nullptr;
+  VelmType* locLayers = locVelm ? locVelm->FindMember("myLayers") : nullptr;
+  for (int i = 0; locLayers && i < locLayers->GetNumMembers(); ++i)
+  {
+    VelmType* locLayer = locLayers->GetMember(i);
+    if (VelmType* locFlag = locLayer->FindMember("myGeneratedMaskDirtyFlag"))
+      locFlag->Assign("TRUE");
+    if (anIncludeSurroundFlag)
+      if (VelmType* locFlag = locLayer->FindMember("myGeneratedSurroundMaskDirtyFlag"))
+        locFlag->Assign("TRUE");
+  }
+}

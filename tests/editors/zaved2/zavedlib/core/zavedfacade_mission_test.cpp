@@ -1,0 +1,469 @@
+// The facade's map operations on the headless editor, with a shell stand-in
+// that saves when asked (event 48): a new map's folder as independent readers
+// see it, the commands reaching the open map's world, a load and save that
+// keep the map document byte-identical, failures that leave no map open, the
+// view's input routing, and finalizing and compiling into the documents'
+// downloaded-maps folder (listed with the independent archive reader).
+#include "zavedfacade.h"
+
+#include "commandmanager.h"
+#include "ifinalizer.h"
+#include "kf_sdf.h"
+#include "tool.h"
+#include "velmtozek.h"
+#include "velmtype.h"
+#include "za3d_speedtreeforest.h"
+#include "zavedcommandworld.h"
+#include "zavedenvironmentfunctioninvoker.h"
+#include "zavedenvironmentscene.h"
+#include "zavedmap.h"
+#include "zavedrender.h"
+#include "zavedworld.h"
+#include "../world/zavedworld_fixture.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  TestInstanceHost* ourHost = nullptr;
+
+  ZavedInstanceHost* locMakeHost(ZavedDatabase*, VelmType*)
+  {
+    ourHost = new TestInstanceHost;
+    return ourHost;
+  }
+
+  // The shell's answers: a save request (48) saves the open map under its
+  // name, as the document's save handler does.
+  struct Shell : ZavedEventSubscriber
+  {
+    bool Receive(ZavedEventType anEvent, intptr_t anArgument) override
+    {
+      if (anEvent == ZE_SAVE_MAP)
+      {
+        mySaveRequests.push_back(anArgument);
+        if (myAnswerSaves)
+        {
+          ZavedFacade* locFacade = ZavedFacade::GetInstance();
+          const std::string locPath = "maps/" + std::string(locFacade->GetMapName()) + "/" +
+                                      std::string(locFacade->GetMapName()) + ".velm";
+          mySaveResults.push_back(locFacade->SaveMission(locPath.c_str()));
+        }
+      }
+      return true;
+    }
+    bool myAnswerSaves = true;
+    std::vector<intptr_t> mySaveRequests;
+    std::vector<bool> mySaveResults;
+  };
+
+  // A tool that takes what it is told to take.
+  class ProbeTool : public Tool
+  {
+  public:
+    ProbeTool() : Tool(nullptr) {}
+    bool Execute() override { return true; }
+    bool Undo() override { return false; }
+    Memento* CreateMemento() override { return nullptr; }
+    void SetMemento(Memento*) override {}
+    bool IsUndoable() override { return false; }
+    int GetToolId() const override { return 50; }
+    bool OnMouseMove(float, float, bool, bool, bool) override { return myTakeFlag; }
+    bool OnLeftButtonDown(float, float, bool, bool, bool) override { return myTakeFlag; }
+    bool OnMouseLeave(float, float, bool, bool, bool) override { return myTakeFlag; }
+    bool OnKeyDown(int) override { return myTakeFlag; }
+    bool myTakeFlag = false;
+  };
+
+  class ZavedMissionTest : public testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.BuildWorld());
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      ASSERT_TRUE(myFixture.StartEditor());
+      ASSERT_TRUE(Facade()->CreateCommandManager());
+      ZavedWorld::SetInstanceHostFactory(locMakeHost);
+      Facade()->Subscribe(ZE_SAVE_MAP, &myShell);
+    }
+    void TearDown() override
+    {
+      if (ZavedFacade::HasInstance())
+      {
+        Facade()->SetCurrentTool(nullptr);
+        Facade()->Unsubscribe(&myShell);
+      }
+      myFixture.StopEditor();
+      ourHost = nullptr;
+    }
+    static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
+    bool NewDemo() { return Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false); }
+    int Count(ZavedEventType anEvent) const { return myFixture.myEvents.Count(anEvent); }
+    // A problem, top-level or attached to one.
+    static bool HasProblemAnywhere(int anOperation, int aReason, int aSolution)
+    {
+      for (ZavedProblem* locProblem : ZavedProblemHandler::GetInstance()->GetProblems(0))
+      {
+        if (locProblem->myOperation == anOperation && locProblem->myReason == aReason &&
+            locProblem->mySolution == aSolution)
+          return true;
+        for (ZavedProblem* locSub : locProblem->mySubProblems)
+          if (locSub->myOperation == anOperation && locSub->myReason == aReason && locSub->mySolution == aSolution)
+            return true;
+      }
+      return false;
+    }
+    static std::string Python(const std::string& aScript)
+    {
+      int locStatus = -1;
+      const std::string locOut = ZavRunCommand("/usr/bin/python3 -c '" + aScript + "' 2>&1", &locStatus);
+      EXPECT_EQ(locStatus, 0) << locOut;
+      return locOut;
+    }
+
+    ZavedWorldFixture myFixture;
+    Shell myShell;
+  };
+}
+
+TEST_F(ZavedMissionTest, ANewDemoMapIsCreatedSavedByTheShellAndOpen)
+{
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  EXPECT_TRUE(Facade()->IsMapOpen());
+  EXPECT_STREQ(Facade()->GetMapName(), "Demo");
+  // Events 22 and 23, then the shell's save (48 with 0) which succeeded and
+  // cleared the modified flag (41) once.
+  EXPECT_EQ(Count(ZE_NEW_MAP_CREATED), 1);
+  EXPECT_EQ(Count(ZE_NEW_MAP_WORLD_CREATED), 1);
+  ASSERT_EQ(myShell.mySaveRequests, std::vector<intptr_t>{0});
+  EXPECT_EQ(myShell.mySaveResults, std::vector<bool>{true}) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(Count(ZE_MAP_SAVED), 1);
+  for (const char* locFile :
+       {"maps/Demo/Demo.velm", "maps/Demo/Demo.zek", "maps/Demo/Demo_SinglePlayerData.velm",
+        "maps/Demo/Demo_SinglePlayerData.zek", "cinematics/Demo/Demo_CinematicsData.velm",
+        "cinematics/Demo/Demo_CinematicsData.zek", "maps/Demo/WaterMesh.txt", "maps/Demo/python/server.py"})
+    EXPECT_TRUE(std::filesystem::exists(locFile)) << locFile;
+  EXPECT_EQ(Python("import numpy as n; a=n.fromfile(\"maps/Demo/HeightMap.raw\",\"<u2\"); "
+                   "print(a.size*2, a.reshape(513,513).shape)"),
+            "526338 (513, 513)\n");
+  for (int n = 1; n <= 4; ++n)
+  {
+    const std::string locBase = "maps/Demo/Demo_path" + std::to_string(n);
+    EXPECT_TRUE(std::filesystem::exists(locBase + ".p3f")) << locBase;
+    EXPECT_EQ(ZavReadFile(locBase + ".p3b"), std::string(16, '\0')) << locBase;
+  }
+  // The 32 starting drop zones in team and player order.
+  ASSERT_NE(ourHost, nullptr);
+  VelmType* locMisc =
+    Facade()->GetRenderer()->GetWorld()->GetMapData()->FindMember("myInstanceData.myMiscInstances");
+  ASSERT_EQ(locMisc->GetNumMembers(), 32);
+  EXPECT_STREQ(locMisc->GetMember(0)->GetName(), "myTeam1StartingDropZonePlayer1");
+  EXPECT_STREQ(locMisc->GetMember(31)->GetName(), "myTeam2StartingDropZonePlayer16");
+  // The camera starts at the standard view.
+  EXPECT_EQ(Facade()->GetRenderer()->GetCameraPosition()->x, 10.0f);
+}
+
+TEST_F(ZavedMissionTest, TheCommandsReachTheOpenMapsWorldAndLoseItWhenItCloses)
+{
+  EXPECT_EQ(ZavedCommandWorld::GetCurrent(), nullptr);
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  ZavedWorld* locWorld = Facade()->GetRenderer()->GetWorld();
+  ASSERT_NE(ZavedCommandWorld::GetCurrent(), nullptr);
+  ASSERT_NE(ZavedEnvironmentScene::GetCurrent(), nullptr);
+  EXPECT_EQ(ZavedCommandWorld::GetCurrent()->GetMapData(), locWorld->GetMapData());
+  // The water level function (9) moves the logical map's water to the map
+  // data's level and refreshes the ground dialog (42).
+  ASSERT_TRUE(locWorld->GetMapData()->FindMember("myEnvironment.myWaterLevel")->Assign("7.5"));
+  const int locRefreshes = Count(ZE_REFRESH_DIALOG);
+  EXPECT_TRUE(ZavedEnvironmentFunctionInvoker::InvokeEnvironmentFunction(9, 0.0f));
+  EXPECT_EQ(locWorld->GetLogicalMap()->GetWaterLevel(), 7.5f);
+  EXPECT_EQ(Count(ZE_REFRESH_DIALOG), locRefreshes + 1);
+  // The fill light function (7) goes to the 3D world.
+  EXPECT_TRUE(ZavedEnvironmentFunctionInvoker::InvokeEnvironmentFunction(7, 123.0f));
+  EXPECT_EQ(locWorld->myFillLightDirection, 123.0f);
+  // A failed load drops the world, and the commands with it.
+  EXPECT_FALSE(Facade()->LoadMission("maps/Nowhere/Nowhere.velm", false));
+  EXPECT_EQ(ZavedCommandWorld::GetCurrent(), nullptr);
+  EXPECT_EQ(ZavedEnvironmentScene::GetCurrent(), nullptr);
+  EXPECT_FALSE(Facade()->GetRenderer()->HasZavedWorld());
+}
+
+TEST_F(ZavedMissionTest, LoadingAndSavingAgainKeepsTheMapDocument)
+{
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  const std::string locDocument = ZavReadFile("maps/Demo/Demo.velm");
+  const std::string locHeights = ZavReadFile("maps/Demo/HeightMap.raw");
+  // The path alone, or with folders, gives the map name.
+  ASSERT_TRUE(Facade()->LoadMission("Demo", true)) << ZavedWorldFixture::Problems();
+  EXPECT_STREQ(Facade()->GetMapName(), "Demo");
+  EXPECT_TRUE(Facade()->IsMapOpen());
+  ASSERT_TRUE(Facade()->SaveMission("maps/Demo/Demo.velm")) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(Facade()->LoadMission("maps/Demo/Demo.velm", false)) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(Facade()->SaveMission("maps/Demo/Demo.velm"));
+  EXPECT_EQ(ZavReadFile("maps/Demo/Demo.velm"), locDocument);
+  EXPECT_EQ(ZavReadFile("maps/Demo/HeightMap.raw"), locHeights);
+  // The camera of a loaded map: the standard view after the placement.
+  EXPECT_EQ(Facade()->GetRenderer()->GetCameraPosition()->x, 10.0f);
+}
+
+TEST_F(ZavedMissionTest, AnUnwritableMapsFolderMakesNoWorld)
+{
+  // "maps" is a file: no folder can be made below it.
+  ZavedFacadeFixture::Write("maps", "not a folder");
+  EXPECT_FALSE(NewDemo());
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(5, 13, 4)) << ZavedWorldFixture::Problems();
+  bool locPathGiven = false;
+  for (ZavedProblem* locProblem : ZavedProblemHandler::GetInstance()->GetProblems(0))
+    for (int i = 0; locProblem->myReason == 13 && i < locProblem->myMessages.Count(); ++i)
+      locPathGiven |= std::string(locProblem->myMessages[i]).find("maps/Demo") != std::string::npos;
+  EXPECT_TRUE(locPathGiven) << ZavedWorldFixture::Problems();
+  EXPECT_FALSE(Facade()->GetRenderer()->HasZavedWorld());
+  EXPECT_FALSE(Facade()->IsMapOpen());
+  EXPECT_EQ(Count(ZE_NEW_MAP_CREATED), 0);
+  EXPECT_TRUE(myShell.mySaveRequests.empty());
+}
+
+TEST_F(ZavedMissionTest, AFailedLoadLeavesNoMapOpenAndCommandFiftyDoesNothing)
+{
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  EXPECT_FALSE(Facade()->LoadMission("maps/Missing/Missing.velm", false));
+  EXPECT_FALSE(Facade()->IsMapOpen());
+  EXPECT_STREQ(Facade()->GetMapName(), "Missing");
+  const size_t locEvents = myFixture.myEvents.myEvents.size();
+  EXPECT_FALSE(Facade()->GetCommandManager()->ExecuteCommand(50));
+  EXPECT_EQ(myFixture.myEvents.myEvents.size(), locEvents);
+  EXPECT_EQ(Facade()->GetCurrentTool(), nullptr);
+  // No frame is drawn either.
+  const int locFrames = Facade()->GetFrameCount();
+  Facade()->Render();
+  EXPECT_EQ(Facade()->GetFrameCount(), locFrames);
+}
+
+TEST_F(ZavedMissionTest, AHeightMapThatCannotBeReplacedFailsTheSaveWithoutEventFortyOne)
+{
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  // A folder where the height map goes: the new file cannot replace it.
+  std::filesystem::remove("maps/Demo/HeightMap.raw");
+  std::filesystem::create_directories("maps/Demo/HeightMap.raw/kept");
+  const int locSaved = Count(ZE_MAP_SAVED);
+  EXPECT_FALSE(Facade()->SaveMission("maps/Demo/Demo.velm"));
+  EXPECT_EQ(Count(ZE_MAP_SAVED), locSaved);
+  EXPECT_TRUE(std::filesystem::is_directory("maps/Demo/HeightMap.raw/kept"));
+  EXPECT_TRUE(Facade()->IsMapOpen());
+}
+
+TEST_F(ZavedMissionTest, InputGoesToTheToolAndDrawsWhenItMust)
+{
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  ProbeTool locTool;
+  Facade()->SetCurrentTool(&locTool);
+  const int S = 83;
+  struct Row
+  {
+    bool myContinuous;
+    bool myBlocked;
+    bool myToolTakes;
+    bool myResult;
+    int myFrames;
+    int mySaveRequests;
+  };
+  // Ctrl+S: the tool first; a key the tool ignores with continuous
+  // rendering asks the shell to save (48 with 1); without continuous
+  // rendering it only draws.
+  const Row locKeys[] = {
+    {true, false, false, true, 0, 1},
+    {false, false, false, true, 1, 0},
+    {true, false, true, true, 1, 0},
+    {true, true, false, false, 0, 0},
+  };
+  myShell.myAnswerSaves = false;
+  for (const Row& r : locKeys)
+  {
+    Facade()->SetContinuousRenderingFlag(r.myContinuous);
+    Facade()->SetInputBlocked(r.myBlocked);
+    locTool.myTakeFlag = r.myToolTakes;
+    myShell.mySaveRequests.clear();
+    const int locFrames = Facade()->GetFrameCount();
+    EXPECT_EQ(Facade()->OnKeyDown(S, false, true, false), r.myResult) << r.myContinuous << r.myBlocked;
+    EXPECT_EQ(Facade()->GetFrameCount() - locFrames, r.myFrames) << r.myContinuous << r.myBlocked;
+    EXPECT_EQ(myShell.mySaveRequests, std::vector<intptr_t>(r.mySaveRequests, 1)) << r.myContinuous;
+  }
+  // Pointer events: a consumed event or no continuous rendering draws.
+  const Row locMoves[] = {
+    {true, false, false, false, 0, 0},
+    {false, false, false, true, 1, 0},
+    {true, false, true, true, 1, 0},
+    {false, true, true, false, 0, 0},
+  };
+  for (const Row& r : locMoves)
+  {
+    Facade()->SetContinuousRenderingFlag(r.myContinuous);
+    Facade()->SetInputBlocked(r.myBlocked);
+    locTool.myTakeFlag = r.myToolTakes;
+    for (int locKind = 0; locKind < 2; ++locKind)
+    {
+      const int locFrames = Facade()->GetFrameCount();
+      const bool locResult = locKind == 0 ? Facade()->OnMouseMove(0.5f, 0.5f, false, false, false)
+                                          : Facade()->OnLeftButtonDown(0.5f, 0.5f, false, false, false);
+      EXPECT_EQ(locResult, r.myResult) << locKind << r.myContinuous << r.myBlocked;
+      EXPECT_EQ(Facade()->GetFrameCount() - locFrames, r.myFrames) << locKind;
+    }
+  }
+  // Leaving the view is never refused and makes the view active; hovering
+  // is refused while input is blocked.
+  Facade()->SetInputBlocked(true);
+  EXPECT_FALSE(Facade()->IsViewActive());
+  EXPECT_FALSE(Facade()->OnMouseHover(0.5f, 0.5f, false, false, false));
+  EXPECT_FALSE(Facade()->IsViewActive());
+  Facade()->SetContinuousRenderingFlag(false);
+  EXPECT_TRUE(Facade()->OnMouseLeave(0.5f, 0.5f, false, false, false));
+  EXPECT_TRUE(Facade()->IsViewActive());
+  Facade()->SetInputBlocked(false);
+}
+
+TEST_F(ZavedMissionTest, FinalizingWithEveryFinalizerOffWarnsForEachAndSavesTwice)
+{
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  for (IFinalizer* locFinalizer : Facade()->GetFinalizers())
+    locFinalizer->SetEnabled(false);
+  const int locSaved = Count(ZE_MAP_SAVED);
+  EXPECT_TRUE(Facade()->FinalizeMission("maps/Demo/Demo.velm", true, true, true));
+  EXPECT_EQ(Count(ZE_MAP_SAVED), locSaved + 2);
+  // Eight skip warnings.
+  int locSkipped = 0;
+  for (ZavedProblem* locProblem : ZavedProblemHandler::GetInstance()->GetProblems(2))
+    locSkipped += locProblem->myOperation == 19 && locProblem->myReason == 67 && locProblem->mySolution == 18;
+  EXPECT_EQ(locSkipped, 8) << ZavedWorldFixture::Problems();
+  // A failing (unbuilt) first finalizer stops the run before the second save.
+  Facade()->GetFinalizers()[0]->SetEnabled(true);
+  EXPECT_FALSE(Facade()->FinalizeMission("maps/Demo/Demo.velm", false, true, true));
+  EXPECT_EQ(Count(ZE_MAP_SAVED), locSaved + 3);
+  EXPECT_TRUE(HasProblemAnywhere(19, 1, 10)) << ZavedWorldFixture::Problems();
+}
+
+TEST_F(ZavedMissionTest, CompilingPacksTheTrackedFilesButFailsAfterUnbuiltFinalizers)
+{
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  VelmType* locMap = Facade()->GetRenderer()->GetWorld()->GetMapData();
+  // Map values naming a file outside the data, and a document.
+  ASSERT_TRUE(locMap->FindMember("myCoverFile")->Assign("../../etc/hosts"));
+  ASSERT_TRUE(locMap->FindMember("myNodesWreckFile")->Assign("maps/Demo/Demo_SinglePlayerData.velm"));
+  ASSERT_TRUE(locMap->FindMember("myScriptModelFile")->Assign("/etc/hosts"));
+  EXPECT_FALSE(Facade()->CompileMission("maps/Demo/Demo.velm"));
+  // The finalizers reported that they did not run.
+  EXPECT_TRUE(HasProblemAnywhere(19, 1, 10)) << ZavedWorldFixture::Problems();
+  for (IFinalizer* locFinalizer : Facade()->GetFinalizers())
+    EXPECT_TRUE(locFinalizer->IsEnabled());
+
+  const std::string locList = ZavReadFile("maps/Demo/Demo_trackedByZaved.txt");
+  ASSERT_FALSE(locList.empty());
+  std::vector<std::string> locTracked;
+  size_t locStart = 0;
+  while (locStart < locList.size())
+  {
+    const size_t locEnd = locList.find("\r\n", locStart);
+    ASSERT_NE(locEnd, std::string::npos) << "every line ends in CR LF";
+    const std::string locLine = locList.substr(locStart, locEnd - locStart);
+    EXPECT_EQ(locLine.find('\n'), std::string::npos) << locLine;
+    locTracked.push_back(locLine);
+    locStart = locEnd + 2;
+  }
+  EXPECT_EQ(locTracked.front(), "maps/Demo/Demo.zek");
+  EXPECT_NE(std::find(locTracked.begin(), locTracked.end(), "maps/Demo/HeightMap.raw"), locTracked.end());
+  for (const std::string& locName : locTracked)
+  {
+    EXPECT_EQ(locName.find("etc/hosts"), std::string::npos) << locName;
+    EXPECT_EQ(locName.find(".velm"), std::string::npos) << locName;
+  }
+  // The archive in the documents' downloaded-maps folder lists exactly the
+  // tracking list (read by the independent archive reader).
+  const std::string locArchive = std::string(ZavedFacade::GetDownloadedMapsFolder()) + "Demo.sdf";
+  ASSERT_TRUE(std::filesystem::exists(locArchive)) << locArchive;
+  EXPECT_NE(locArchive.find("Downloaded/maps/"), std::string::npos) << locArchive;
+  int locStatus = -1;
+  const std::string locTool = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/framework/kcommon2/files/sdf_tool.py";
+  const std::string locListing = ZavRunCommand("/usr/bin/python3 '" + locTool + "' list '" + locArchive + "' 2>&1",
+                                               &locStatus);
+  ASSERT_EQ(locStatus, 0) << locListing;
+  std::vector<std::string> locPacked;
+  std::istringstream locLines(locListing);
+  for (std::string locLine; std::getline(locLines, locLine);)
+    locPacked.push_back(locLine.substr(0, locLine.find('\t')));
+  std::vector<std::string> locExpected = locTracked;
+  for (std::string& locName : locExpected)
+    std::transform(locName.begin(), locName.end(), locName.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+  for (std::string& locName : locPacked)
+    std::transform(locName.begin(), locName.end(), locName.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+  std::sort(locExpected.begin(), locExpected.end());
+  std::sort(locPacked.begin(), locPacked.end());
+  EXPECT_EQ(locPacked, locExpected) << locListing;
+  // Compiling again replaces the archive.
+  const auto locFirst = std::filesystem::last_write_time(locArchive);
+  EXPECT_FALSE(Facade()->CompileMission("maps/Demo/Demo.velm"));
+  EXPECT_TRUE(std::filesystem::exists(locArchive));
+  EXPECT_GE(std::filesystem::last_write_time(locArchive), locFirst);
+}
+
+TEST_F(ZavedMissionTest, AFrameOfTheOpenMapDrawsItsForestsTrees)
+{
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  // A forest of two trunk-only trees, loaded into the map's tree manager.
+  const std::string locRoot = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/../zav/sy_3d/data/velm/";
+  for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
+    ZavedFacadeFixture::Write(std::string("velm/") + locName, ZavReadFile(locRoot + locName));
+  // The forests' surface over the composite map and the flat normal map
+  // (8 x 8 32-bit images).
+  std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
+  locTga += std::string(8 * 8 * 4, char(0x40));
+  ZavedFacadeFixture::Write("bark.tga", locTga);
+  ZavedFacadeFixture::Write("surfaces/dummy_normalmap_flat.tga", locTga);
+  for (const char* locSurface : {"surfaces/game/speedtree.sur", "surfaces/game/speedtree_editors.sur"})
+    ZavedFacadeFixture::Write(locSurface,
+                              "VERSION 1\r\nNUM_DEFAULT_TEXTURES 2\r\nTEXTURE bark\r\nTEXTURE "
+                              "surfaces/dummy_normalmap_flat\r\nNUM_CONFIGS 1\r\nCONFIG a\r\nCONFIG_FLAGS\r\n"
+                              "NUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
+                              "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
+                              "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n");
+  ZavedFacadeFixture::Write("speedtrees/oak/oak.spt",
+                            "ztree 1\nheight 12.5\nheight_variance 0\nbranch_levels 0\nfronds 0\nleaves 0\nleaf_lods 1\n");
+  ZavedFacadeFixture::Write(
+    "forest.velm",
+    "INCLUDE velm/speedtree.velmtype\nSpeedTreeForestList mySpeedTreeForests\n{\n\tSpeedTreeForest f\n\t{\n"
+    "\t\tmyCompositeMap \"bark.tga\"\n\t\tmySpeedTrees\n\t\t{\n\t\t\tSpeedTree t\n\t\t\t{\n\t\t\t\tmyFilename \"speedtrees/oak/oak.spt\"\n"
+    "\t\t\t\tmySize 12.5\n\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX 100\n\t\t\t\t\tmyZ 100\n\t\t\t\t}\n"
+    "\t\t\t\tmyInstancePositions\n\t\t\t\t{\n"
+    "\t\t\t\t\tPos p0\n\t\t\t\t\t{\n\t\t\t\t\t\tmyX 60\n\t\t\t\t\t\tmyZ 250\n\t\t\t\t\t\tmySeed 1\n\t\t\t\t\t}\n"
+    "\t\t\t\t\tPos p1\n\t\t\t\t\t{\n\t\t\t\t\t\tmyX 80\n\t\t\t\t\t\tmyZ 260\n\t\t\t\t\t\tmySeed 2\n\t\t\t\t\t}\n"
+    "\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("forest.velm", "forest.zek"));
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(ZA3D_SpeedTree::InitAndLoad("forest.zek", nullptr, false, false));
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  std::string locErrors;
+  for (const std::string& locLine : locCapture.Errors())
+    locErrors += locLine + "\n";
+  ASSERT_EQ(locTrees->myForests.Count(), 1) << locErrors;
+  Facade()->SetContinuousRenderingFlag(false);
+  ASSERT_TRUE(Facade()->OnMouseLeave(0.5f, 0.5f, false, false, false));
+  // The frame told the trees where the camera is and drew their trunks.
+  const KC_Vector3f locCamera = *Facade()->GetRenderer()->GetCameraPosition();
+  EXPECT_NEAR(locTrees->myFrameInput.myCameraPosition.x, locCamera.x, 0.01f);
+  EXPECT_NEAR(locTrees->myFrameInput.myCameraPosition.z, locCamera.z, 0.01f);
+  EXPECT_GT(locTrees->myFrameInput.myCellSize, 0.0f);
+  uint32_t locDraws = 0;
+  for (uint32_t locCount : locTrees->myDrawCallStats)
+    locDraws += locCount;
+  EXPECT_GT(locDraws, 0u);
+}
