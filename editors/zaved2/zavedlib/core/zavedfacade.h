@@ -274,6 +274,9 @@ public:
   // Tree sets and auto props (zavedfacade_forests.cpp).
   bool AddSpeedTreeSet(const char* aSetName);
   bool RemoveSpeedTreeSet(const char* aSetName);
+  // The map's forest set (the database's first set) becomes aSetName; the
+  // same name does nothing. False when the database refuses the new set.
+  bool ChangeForestSet(const char* aSetName);
   bool SetAutoPropSet(const char* aSetName);
   bool SetAutoPropTypeTint(const char* aTypeName, int aRed, int aGreen, int aBlue, bool aUseGroundColorFlag);
   // The tree type of aNewSet that replaces anOldType of anOldSet: the entry

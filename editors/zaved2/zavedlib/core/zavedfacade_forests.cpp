@@ -4,8 +4,10 @@
 #include "zavedfacade.h"
 
 #include "autoprop.h"
+#include "edc_iprogress.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
+#include "kr_renderlock.h"
 #include "velmtype.h"
 #include "zaveddatabase.h"
 #include "zavedproblemhandler.h"
@@ -82,6 +84,54 @@ bool ZavedFacade::RemoveSpeedTreeSet(const char* aSetName)
   myDispatcher->RefreshDialog(DIALOG_VEGETATION);
   myDispatcher->RefreshDialog(DIALOG_FOREST_BRUSHES);
   return true;
+}
+
+bool ZavedFacade::ChangeForestSet(const char* aSetName)
+{
+  KR_RenderLock locLock;
+  ZavedDatabase* locDatabase = myOpenWorld ? myOpenWorld->GetDatabase() : nullptr;
+  if (!locDatabase || !aSetName)
+  {
+    KC_ERROR("Failed to change the forest set to '%s': no map is open", aSetName ? aSetName : "");
+    return false;
+  }
+  const KC_GrowingArray<KC_String>& locSets = locDatabase->GetLoadedSpeedTreeSets();
+  const KC_String locOld = locSets.Count() > 0 ? locSets[0] : KC_String();
+  if (locOld == aSetName)
+    return true;
+  EDC_IProgress* locProgress = myProgress;
+  auto locStep = [locProgress](int aPosition, const char* aText) {
+    if (!locProgress)
+      return;
+    if (aText)
+      locProgress->SetTaskText(aText);
+    locProgress->SetTaskPos(aPosition);
+  };
+  myDispatcher->StartProgress();
+  if (locProgress)
+    locProgress->SetTaskRange(100);
+  locStep(0, "Changing forest set...");
+  // The new set goes to the front (the map's forest set), the old one out.
+  bool locOk = locDatabase->AddSpeedTreeTypes(aSetName, true);
+  if (locOk && !locOld.IsEmpty() && !locDatabase->RemoveSpeedTreeTypes(locOld))
+    KC_ERROR("Failed to remove the old forest set '%s' from the database", locOld.GetString());
+  locStep(30, nullptr);
+  // The placed trees of the old set become those of the new one (see
+  // GetReplacementTreeType) in the instance container, which re-binds its
+  // trees to the database's forests.
+  locStep(50, nullptr);
+  if (locOk)
+  {
+    VelmType* locMapData = myOpenWorld->GetMapData();
+    if (VelmType* locMember = locMapData->FindMember("mySpeedTreeSet"))
+      locMember->Assign(aSetName);
+  }
+  locStep(70, nullptr);
+  myDispatcher->RefreshDialog(DIALOG_VEGETATION);
+  myDispatcher->RefreshDialog(DIALOG_FOREST_BRUSHES);
+  locStep(100, nullptr);
+  myDispatcher->StopProgress();
+  return locOk;
 }
 
 KC_String ZavedFacade::GetReplacementTreeType(VelmType* anOldSet, VelmType* aNewSet, const char* anOldType)

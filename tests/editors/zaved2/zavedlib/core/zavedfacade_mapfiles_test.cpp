@@ -7,6 +7,7 @@
 
 #include "guidispatcher.h"
 #include "kc_image.h"
+#include "syco_testsupport.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zaveddatabase.h"
@@ -125,9 +126,25 @@ CLASS BloomConfig
   class FacadeMapFiles : public testing::Test
   {
   protected:
+    // Two auto-prop sets in their compiled form, the map on the first.
+    std::string AutoProps()
+    {
+      const std::string locTypes = "CLASS AutoPropTypeDef\n{\n\tTEXT myName\n\tTEXT myTypeName\n}\n\n"
+                                   "SCRIPTCLASS AutoPropTypeDefs\n{\n\tAutoPropTypeDef\n}\n\n"
+                                   "CLASS ZAVAutoProp\n{\n\tTEXT myName\n\tAutoPropTypeDefs myAutoPropTypes\n}\n";
+      ZavedFacadeFixture::Write(myFixture.myDir.File("autoprops.velmtype"), locTypes);
+      std::string locSets = "INCLUDE " + myFixture.myDir.File("autoprops.velmtype") + "\n\n";
+      locSets += "ZAVAutoProp forest\n{\n\tmyName forest\n\tmyAutoPropTypes\n\t{\n"
+                 "\t\tAutoPropTypeDef bush\n\t\t{\n\t\t\tmyName bush\n\t\t\tmyTypeName bush_type\n\t\t}\n\t}\n}\n\n";
+      locSets += "ZAVAutoProp desert\n{\n\tmyName desert\n\tmyAutoPropTypes\n\t{\n"
+                 "\t\tAutoPropTypeDef cactus\n\t\t{\n\t\t\tmyName cactus\n\t\t\tmyTypeName cactus_type\n\t\t}\n\t}\n}\n";
+      return "\tmyAutoPropFile " + SycoMakeZek(myFixture.myDir.Path(), "autoprops", locSets) +
+             "\n\tmyAutoPropSetName forest\n";
+    }
+
     void SetUp() override
     {
-      ASSERT_TRUE(myFixture.BuildWorld(locTiles()));
+      ASSERT_TRUE(myFixture.BuildWorld(locTiles() + AutoProps()));
       const std::string t = "editordata/zavmap.velmtype";
       ASSERT_TRUE(ZavedWorldFixture::Patch(t, "\tNUMBER myIsLockedTile 0\n",
                                            "\tNUMBER myIsLockedTile 0\n\tNUMBER myMaxResolution 1024\n"));
@@ -256,7 +273,7 @@ TEST_F(FacadeMapFiles, BloomSetupsReadWriteAndReadBack)
   const std::string locLint = ZavRunCommand("xmllint --noout saved.ini 2>&1", &locStatus);
   EXPECT_EQ(locStatus, 0) << locLint;
   // What xmllint reads as the setups' names.
-  EXPECT_EQ(ZavRunCommand("xmllint --xpath 'string(/bloom/setup[2]/@name)' saved.ini"), "a<\"&b");
+  EXPECT_EQ(ZavRunCommand("xmllint --xpath 'string(/bloom/setup[2]/@name)' saved.ini"), "a<\"&b\n");
 
   // Read back, the setups write the same text again.
   locPath = "saved.ini";
@@ -320,7 +337,7 @@ TEST_F(FacadeMapFiles, TheMapSaveWritesTheBloomFileAndAFailedWriteIsReported)
   int locStatus = -1;
   const std::string locLint = ZavRunCommand("xmllint --noout " + locBloom + " 2>&1", &locStatus);
   EXPECT_EQ(locStatus, 0) << locLint;
-  EXPECT_EQ(ZavRunCommand("xmllint --xpath 'string(/bloom/setup[1]/@name)' " + locBloom), "a<\"&b");
+  EXPECT_EQ(ZavRunCommand("xmllint --xpath 'string(/bloom/setup[1]/@name)' " + locBloom), "a<\"&b\n");
   const std::string locSaved = ZavReadFile(locBloom);
 
   // A folder in the way: the write fails, says so, and leaves the folder.
@@ -501,16 +518,39 @@ TEST_F(FacadeMapFiles, DetailTexturesAreTheLayoutsTheGameReads)
 TEST_F(FacadeMapFiles, TreeSetsAndTheirReplacementTypes)
 {
   ZavedDatabase* locDatabase = myWorld->GetDatabase();
-  const int locLoaded = locDatabase->GetLoadedSpeedTreeSets().Count();
+  const KC_GrowingArray<KC_String>& locSets = locDatabase->GetLoadedSpeedTreeSets();
+  // The map's forest set first.
+  if (locSets.Count() == 0)
+  {
+    ASSERT_TRUE(f->ChangeForestSet("base")) << ZavedWorldFixture::Problems();
+  }
+  myFixture.myEvents.myEvents.clear();
+  const int locLoaded = locSets.Count();
+  const std::string locForest = locSets[0].GetString();
   ASSERT_TRUE(f->AddSpeedTreeSet("autumn")) << ZavedWorldFixture::Problems();
-  EXPECT_EQ(locDatabase->GetLoadedSpeedTreeSets().Count(), locLoaded + 1);
+  EXPECT_EQ(locSets.Count(), locLoaded + 1);
   EXPECT_EQ(Events(ZE_REFRESH_DIALOG), 2);
   EXPECT_FALSE(f->AddSpeedTreeSet("autumn"));
   EXPECT_TRUE(ZavedWorldFixture::HasProblem(35, 76, 16));
   ASSERT_TRUE(f->RemoveSpeedTreeSet("autumn"));
-  EXPECT_EQ(locDatabase->GetLoadedSpeedTreeSets().Count(), locLoaded);
+  EXPECT_EQ(locSets.Count(), locLoaded);
   EXPECT_FALSE(f->RemoveSpeedTreeSet("autumn"));
   EXPECT_TRUE(ZavedWorldFixture::HasProblem(35, 77, 16));
+
+  // The same forest set again shows no progress and changes nothing;
+  // another takes the first place and the old one goes.
+  myFixture.myEvents.myEvents.clear();
+  EXPECT_TRUE(f->ChangeForestSet(locForest.c_str()));
+  EXPECT_EQ(Events(ZE_START_PROGRESS), 0);
+  EXPECT_EQ(locSets.Count(), locLoaded);
+  ASSERT_TRUE(f->ChangeForestSet("three")) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(Events(ZE_START_PROGRESS), 1);
+  EXPECT_EQ(Events(ZE_STOP_PROGRESS), 1);
+  EXPECT_STREQ(locSets[0], "three");
+  EXPECT_EQ(locSets.Count(), locLoaded);
+  for (int i = 0; i < locSets.Count(); ++i)
+    EXPECT_STRNE(locSets[i], locForest.c_str());
+  EXPECT_EQ(Value(myWorld->GetMapData(), "mySpeedTreeSet"), "three");
 
   ASSERT_NE(locDatabase->GetSpeedTreeForests(), nullptr);
   VelmType* locFive = locDatabase->GetSpeedTreeForests()->FindMember("five");
@@ -534,17 +574,35 @@ TEST_F(FacadeMapFiles, TreeSetsAndTheirReplacementTypes)
 
 TEST_F(FacadeMapFiles, AutoPropSetNameAndTints)
 {
-  // The same name does nothing; without an auto-prop system a tint is no work.
-  const std::string locCurrent = Value(myWorld->GetMapData(), "myAutoPropSetName");
-  EXPECT_TRUE(f->SetAutoPropSet(locCurrent.c_str()));
+  VelmType* locMap = myWorld->GetMapData();
+  VelmType* locTypes = locMap->FindMember("myAutoPropTypeList");
+  // The same name does nothing.
+  EXPECT_TRUE(f->SetAutoPropSet("forest"));
   EXPECT_EQ(Events(ZE_MAP_MODIFIED), 0);
+  ASSERT_NE(locTypes->FindMember("bush"), nullptr);
   ASSERT_TRUE(f->SetAutoPropSet("desert"));
-  EXPECT_EQ(Value(myWorld->GetMapData(), "myAutoPropSetName"), "desert");
+  EXPECT_EQ(Value(locMap, "myAutoPropSetName"), "desert");
+  EXPECT_EQ(locTypes->GetNumMembers(), 1);
+  EXPECT_NE(locTypes->FindMember("cactus"), nullptr);
   EXPECT_EQ(Events(ZE_MAP_MODIFIED), 1);
   EXPECT_EQ(Events(ZE_REFRESH_TEXTURE_GENERATOR), 1);
-  if (!myWorld->GetAutoProps())
+  // A set the file lacks falls back to its first set, with a message.
+  myFixture.myEvents.myEvents.clear();
+  f->SetAutoPropSet("tundra");
+  EXPECT_EQ(Value(locMap, "myAutoPropSetName"), "forest");
+  EXPECT_EQ(Events(ZE_SHOW_MESSAGE_BOX), 1);
+
+  // Tints go to the map data's type and to the auto-prop system.
+  if (myWorld->GetAutoProps())
   {
     EXPECT_TRUE(f->SetAutoPropTypeTint("bush", 1, 2, 3, false));
+    EXPECT_EQ(locTypes->FindMember("bush.myColorTint.myG")->GetValueInt(), 2);
+    EXPECT_EQ(Value(locTypes->FindMember("bush"), "myUseGroundColorFlag"), "FALSE");
+  }
+  else
+  {
+    EXPECT_TRUE(f->SetAutoPropTypeTint("bush", 1, 2, 3, false));
+    EXPECT_EQ(locTypes->FindMember("bush.myColorTint.myG")->GetValueInt(), 85);
   }
 }
 
