@@ -588,7 +588,7 @@ TEST_F(FacadeMapFiles, AutoPropSetNameAndTints)
   EXPECT_EQ(Events(ZE_REFRESH_TEXTURE_GENERATOR), 1);
   // A set the file lacks falls back to its first set, with a message.
   myFixture.myEvents.myEvents.clear();
-  f->SetAutoPropSet("tundra");
+  EXPECT_TRUE(f->SetAutoPropSet("tundra"));
   EXPECT_EQ(Value(locMap, "myAutoPropSetName"), "forest");
   EXPECT_EQ(Events(ZE_SHOW_MESSAGE_BOX), 1);
 
