@@ -125,6 +125,7 @@ public:
   KC_GrowingArray<KC_String> GetTemplateDirs() const;
 
   static void SetScreenImageSource(ScreenImageSource aSource) { ourScreenImageSource = aSource; }
+  static ScreenImageSource GetScreenImageSource() { return ourScreenImageSource; }
   // True when an archive entry's path may be written below the working folder:
   // relative, without ".." parts and without a drive letter.
   static bool IsSafeArchivePath(const char* aPath);

@@ -22,6 +22,7 @@
 #include "zavedmaskmaker.h"
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
+#include "zavedworld.h"
 
 #include <new>
 
@@ -156,6 +157,8 @@ ZavedFacade::ZavedFacade(const char* aWorkingFolder)
 ZavedFacade::~ZavedFacade()
 {
   ResetEditingState();
+  delete myBloomConfig;
+  myBloomConfig = nullptr;
   for (int i = myFinalizers.Count() - 1; i >= 0; --i)
     delete myFinalizers[i];
   myFinalizers.RemoveAll();
@@ -202,11 +205,13 @@ bool ZavedFacade::Create(void* aWindow, const char* aConfigFile, const char* aWo
     return false;
   }
   ourInstance = locFacade;
+  ZavedWorld::SetBloomWriter(&WriteBloomConfigOfFacade);
   return true;
 }
 
 void ZavedFacade::Destroy()
 {
+  ZavedWorld::SetBloomWriter(nullptr);
   delete ourInstance;
   ourInstance = nullptr;
 }
@@ -549,4 +554,11 @@ void ZavedFacade::DestroyTools()
     locTool = nullptr;
   }
   myCurrentTool = nullptr;
+}
+
+ZavedWorld* ZavedFacade::GetOpenWorld() const
+{
+  if (myOpenWorld)
+    return myOpenWorld;
+  return myRenderer && myRenderer->HasZavedWorld() ? myRenderer->GetWorld() : nullptr;
 }

@@ -25,6 +25,7 @@ class SubmitManager;
 class Tool;
 class VelmType;
 class ZavedRender;
+class ZavedWorld;
 
 // The kinds of placed objects for selection, highlighting and deletion.
 enum ZavedObjectType
@@ -277,6 +278,68 @@ public:
   // Frames drawn by RenderFrame since start-up.
   int GetFrameCount() const { return myFrameCount; }
 
+  // ---- Map files and services of the open map ------------------------------------------------
+  // The world of the open map these operations work on: the one set here
+  // (a world built without a map operation, as tools and tests make), else
+  // the renderer's; null without one.
+  void SetOpenWorld(ZavedWorld* aWorld) { myOpenWorld = aWorld; }
+  ZavedWorld* GetOpenWorld() const;
+
+  // Bloom setups (zavedfacade_bloom.cpp). An empty path or "<empty>" is
+  // replaced by the default file, and the caller sees the change.
+  bool ParseConfigFileAndAddSetups(KC_String& aPath);
+  // False (logged) when the file cannot be written; the old file then stays.
+  bool SaveBloomConfig(const char* aPath);
+  VelmType* GetBloomConfig() const { return myBloomConfig; }
+  // The world's bloom writer: the facade's setups into aPath.
+  static bool WriteBloomConfigOfFacade(const char* aPath);
+
+  // Camera-position debug info against the upload folder (zavedfacade_camerainfo.cpp).
+  bool DownloadCamPosDebugInfo();
+  bool SubmitCamPosDebugInfo();
+  // The upload folder followed by a relative path, one separator between.
+  static KC_String JoinUploadPath(const char* anUploadFolder, const char* aRelativePath);
+  // "<folder>/CameraPosDebugInfo <weekday month day hh.mm.ss>.velm" of a UTC time.
+  static KC_String GetCamPosBackupPath(const char* aBackupFolder, int64_t aUnixTime);
+
+  // Ground tiles and detail textures (zavedfacade_tiles.cpp). Tile index x + 8 * y.
+  VelmType* GetGroundLayers() const;
+  void GetTilesWithSubTiles(bool (&anOut)[NUM_TILES]) const;
+  void GetLockedTiles(bool (&anOut)[NUM_TILES]) const;
+  void SetTileLocked(bool aLockFlag, int aTileIndex);
+  int GetTileMaxResolution(int aColumn, int aRow) const;
+  int64_t GetTextureMemoryEstimate() const;
+  // False (and the old value kept) when raising the tile would pass the limit.
+  bool SetTileMaxResolution(int aColumn, int aRow, int aResolution);
+  static constexpr int64_t TEXTURE_MEMORY_LIMIT = 239075328;
+  // The detail images in the order of their files ("DetailTexture.dds",
+  // "DetailTexture2.dds", "DetailTexture3_highend.dds"): saved into the
+  // temporary content folder, the map data naming each one saved.
+  bool SaveDetailTextures(const KC_Image* const (&someImages)[3]);
+  // The surround meshes' detail image, converted to 24 bits and saved as DXT5.
+  bool SaveSurroundDetailTexture(const KC_Image* anImage);
+
+  // Tree sets and auto props (zavedfacade_forests.cpp).
+  bool AddSpeedTreeSet(const char* aSetName);
+  bool RemoveSpeedTreeSet(const char* aSetName);
+  // The map's forest set (the database's first set) becomes aSetName; the
+  // same name does nothing. False when the database refuses the new set.
+  bool ChangeForestSet(const char* aSetName);
+  bool SetAutoPropSet(const char* aSetName);
+  bool SetAutoPropTypeTint(const char* aTypeName, int aRed, int aGreen, int aBlue, bool aUseGroundColorFlag);
+  // The tree type of aNewSet that replaces anOldType of anOldSet: the entry
+  // at the old type's index modulo the new set's size. Empty when the old
+  // set has no such type or the new set has none.
+  static KC_String GetReplacementTreeType(VelmType* anOldSet, VelmType* aNewSet, const char* anOldType);
+
+  // Model export and screenshots (zavedfacade_exports.cpp). The path is
+  // turned to lower case in place and must end in ".lwo".
+  bool ExportSelectedInstancesToLWO(KC_String& aPath);
+  bool TakeScreenshot(KC_String& aModelFolderOut);
+  // The numbered screenshot path of the open map: the counter's number, or
+  // the next one no file has yet.
+  KC_String GetNextScreenshotPath();
+
 private:
   // The end of every mouse operation: a consumed event or a view that is
   // not redrawn continuously draws a frame (true); otherwise false.
@@ -434,4 +497,8 @@ private:
   // Label and visibility switches of the instance kinds, in the order of
   // their keys (zavedfacade_options.cpp).
   bool myDisplaySwitches[15];
+
+  // The open map's world and its bloom setups (zavedfacade_bloom.cpp).
+  ZavedWorld* myOpenWorld = nullptr;
+  VelmType* myBloomConfig = nullptr;
 };

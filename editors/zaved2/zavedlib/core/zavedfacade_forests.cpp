@@ -1,0 +1,193 @@
+// The open map's vegetation sets: speed-tree sets added to and removed from
+// the map's database, the rule by which the trees of one forest set become
+// those of another, and the auto-prop set with its per-type tints.
+#include "zavedfacade.h"
+
+#include "autoprop.h"
+#include "edc_iprogress.h"
+#include "guidispatcher.h"
+#include "kc_debug.h"
+#include "kr_renderlock.h"
+#include "velmtype.h"
+#include "zaveddatabase.h"
+#include "zavedproblemhandler.h"
+#include "zavedworld.h"
+
+namespace
+{
+  enum
+  {
+    OPERATION_SPEED_TREE_SET = 35,
+    REASON_SET_ALREADY_ADDED = 76,
+    REASON_SET_NOT_ADDED = 77,
+    SOLUTION_SPEED_TREE_SET = 16,
+    DIALOG_VEGETATION = 4,
+    DIALOG_FOREST_BRUSHES = 6,
+  };
+
+  bool locIsLoaded(ZavedDatabase* aDatabase, const char* aSetName)
+  {
+    const KC_GrowingArray<KC_String>& locSets = aDatabase->GetLoadedSpeedTreeSets();
+    for (int i = 0; i < locSets.Count(); ++i)
+      if (locSets[i] == aSetName)
+        return true;
+    return false;
+  }
+
+  void locSetError(int aReason, const KC_String& aText)
+  {
+    KC_ERROR("%s", aText.GetString());
+    ZavedAddError(0, OPERATION_SPEED_TREE_SET, aReason, SOLUTION_SPEED_TREE_SET, aText);
+  }
+
+  // A set's tree types are its entries, named after the type.
+  KC_String locTypeName(VelmType* anEntry) { return anEntry ? KC_String(anEntry->GetName()) : KC_String(); }
+}
+
+bool ZavedFacade::AddSpeedTreeSet(const char* aSetName)
+{
+  ZavedDatabase* locDatabase = GetOpenWorld() ? GetOpenWorld()->GetDatabase() : nullptr;
+  if (!locDatabase)
+  {
+    KC_ERROR("Failed to add speed tree set '%s': no map is open", aSetName ? aSetName : "");
+    return false;
+  }
+  if (locIsLoaded(locDatabase, aSetName))
+  {
+    locSetError(REASON_SET_ALREADY_ADDED, KC_String("Speed tree set '") + aSetName + "' is already added to database");
+    return false;
+  }
+  if (!locDatabase->AddSpeedTreeTypes(aSetName, false))
+    return false;
+  // The placed trees are bound to the database's forests by the instance
+  // container, which re-reads them when it next builds its trees.
+  myDispatcher->RefreshDialog(DIALOG_VEGETATION);
+  myDispatcher->RefreshDialog(DIALOG_FOREST_BRUSHES);
+  return true;
+}
+
+bool ZavedFacade::RemoveSpeedTreeSet(const char* aSetName)
+{
+  ZavedDatabase* locDatabase = GetOpenWorld() ? GetOpenWorld()->GetDatabase() : nullptr;
+  if (!locDatabase)
+  {
+    KC_ERROR("Failed to remove speed tree set '%s': no map is open", aSetName ? aSetName : "");
+    return false;
+  }
+  if (!locIsLoaded(locDatabase, aSetName))
+  {
+    locSetError(REASON_SET_NOT_ADDED, KC_String("Speed tree set '") + aSetName + "' is not added to database.");
+    return false;
+  }
+  if (!locDatabase->RemoveSpeedTreeTypes(aSetName))
+    return false;
+  myDispatcher->RefreshDialog(DIALOG_VEGETATION);
+  myDispatcher->RefreshDialog(DIALOG_FOREST_BRUSHES);
+  return true;
+}
+
+bool ZavedFacade::ChangeForestSet(const char* aSetName)
+{
+  KR_RenderLock locLock;
+  ZavedDatabase* locDatabase = GetOpenWorld() ? GetOpenWorld()->GetDatabase() : nullptr;
+  if (!locDatabase || !aSetName)
+  {
+    KC_ERROR("Failed to change the forest set to '%s': no map is open", aSetName ? aSetName : "");
+    return false;
+  }
+  const KC_GrowingArray<KC_String>& locSets = locDatabase->GetLoadedSpeedTreeSets();
+  const KC_String locOld = locSets.Count() > 0 ? locSets[0] : KC_String();
+  if (locOld == aSetName)
+    return true;
+  EDC_IProgress* locProgress = myProgress;
+  auto locStep = [locProgress](int aPosition, const char* aText) {
+    if (!locProgress)
+      return;
+    if (aText)
+      locProgress->SetTaskText(aText);
+    locProgress->SetTaskPos(aPosition);
+  };
+  myDispatcher->StartProgress();
+  if (locProgress)
+    locProgress->SetTaskRange(100);
+  locStep(0, "Changing forest set...");
+  // The new set goes to the front (the map's forest set), the old one out.
+  bool locOk = locDatabase->AddSpeedTreeTypes(aSetName, true);
+  if (locOk && !locOld.IsEmpty() && !locDatabase->RemoveSpeedTreeTypes(locOld))
+    KC_ERROR("Failed to remove the old forest set '%s' from the database", locOld.GetString());
+  locStep(30, nullptr);
+  // The placed trees of the old set become those of the new one (see
+  // GetReplacementTreeType) in the instance container, which re-binds its
+  // trees to the database's forests.
+  locStep(50, nullptr);
+  if (locOk)
+  {
+    VelmType* locMapData = GetOpenWorld()->GetMapData();
+    if (VelmType* locMember = locMapData->FindMember("mySpeedTreeSet"))
+      locMember->Assign(aSetName);
+  }
+  locStep(70, nullptr);
+  myDispatcher->RefreshDialog(DIALOG_VEGETATION);
+  myDispatcher->RefreshDialog(DIALOG_FOREST_BRUSHES);
+  locStep(100, nullptr);
+  myDispatcher->StopProgress();
+  return locOk;
+}
+
+KC_String ZavedFacade::GetReplacementTreeType(VelmType* anOldSet, VelmType* aNewSet, const char* anOldType)
+{
+  VelmType* locOld = anOldSet ? anOldSet->FindMember("mySpeedTreeTypes") : nullptr;
+  VelmType* locNew = aNewSet ? aNewSet->FindMember("mySpeedTreeTypes") : nullptr;
+  const int locNewCount = locNew ? locNew->GetNumMembers() : 0;
+  if (!locOld || locNewCount == 0 || !anOldType)
+    return KC_String();
+  for (int i = 0; i < locOld->GetNumMembers(); ++i)
+    if (locTypeName(locOld->GetMember(i)) == anOldType)
+      return locTypeName(locNew->GetMember(i % locNewCount));
+  // A tree of a type the old set does not list keeps its type: it was not
+  // placed from that set, so the set change is no reason to replace it.
+  return KC_String(anOldType);
+}
+
+bool ZavedFacade::SetAutoPropSet(const char* aSetName)
+{
+  VelmType* locMapData = GetOpenWorld() ? GetOpenWorld()->GetMapData() : nullptr;
+  VelmType* locMember = locMapData ? locMapData->FindMember("myAutoPropSetName") : nullptr;
+  if (!locMember)
+  {
+    KC_ERROR("Failed to set auto prop set '%s': no map is open", aSetName ? aSetName : "");
+    return false;
+  }
+  if (VelmType::StripQuotes(locMember->GetValue()) == aSetName)
+    return true;
+  if (!locMember->Assign(aSetName))
+    return false;
+  if (!GetOpenWorld()->SyncAutoPropTypes(true))
+    return false;
+  myDispatcher->RefreshTextureGenerator();
+  myDispatcher->SetModifiedFlag(true);
+  return true;
+}
+
+bool ZavedFacade::SetAutoPropTypeTint(const char* aTypeName, int aRed, int aGreen, int aBlue,
+                                      bool aUseGroundColorFlag)
+{
+  AutoProp* locAutoProps = GetOpenWorld() ? GetOpenWorld()->GetAutoProps() : nullptr;
+  if (!locAutoProps)
+    return true;
+  VelmType* locList = GetOpenWorld()->GetMapData()->FindMember("myAutoPropTypeList");
+  VelmType* locType = locList && aTypeName ? locList->FindMember(aTypeName) : nullptr;
+  if (locType)
+  {
+    const char* const locMembers[3] = {"myColorTint.myR", "myColorTint.myG", "myColorTint.myB"};
+    const int locValues[3] = {aRed, aGreen, aBlue};
+    for (int i = 0; i < 3; ++i)
+      if (VelmType* locMember = locType->FindMember(locMembers[i]))
+        locMember->SetValueInt(locValues[i]);
+    if (VelmType* locFlag = locType->FindMember("myUseGroundColorFlag"))
+      locFlag->Assign(aUseGroundColorFlag ? "TRUE" : "FALSE");
+  }
+  else
+    KC_DEBUG("The map data lists no auto prop type '%s'", aTypeName ? aTypeName : "");
+  return locAutoProps->SetTypeColor(aTypeName, aRed, aGreen, aBlue, aUseGroundColorFlag);
+}
