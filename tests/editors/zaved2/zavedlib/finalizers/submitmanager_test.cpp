@@ -20,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -180,6 +182,7 @@ CLASS Terrain
 	FILE myHeightmap
 	DECIMAL myScale 1
 	FILE myCube
+	FILE myDocument
 }
 
 CLASS Heights
@@ -270,6 +273,11 @@ CLASS ZavedMetaData
     {
       ++myFinalizeCount;
       mySaveFirstFlag = aSaveFirstFlag;
+      // Once: the hook may start a submit of its own.
+      std::function<void()> locHook;
+      locHook.swap(myDuringFinalize);
+      if (locHook)
+        locHook();
       return true;
     }
     bool Load()
@@ -283,6 +291,8 @@ CLASS ZavedMetaData
     VelmNameSpace myMeta;
     int myFinalizeCount = 0;
     bool mySaveFirstFlag = false;
+    // Runs inside the submit, while its lock is held.
+    std::function<void()> myDuringFinalize;
   };
 
   // Answers the message boxes (event 45) as the test says and counts them.
@@ -342,8 +352,10 @@ CLASS ZavedMetaData
     {
       ZavedFacadeFixture::Write(
         "maps/m/m.velm",
-        MapText("\t\tmyHeightmap maps/m/hm.raw\n\t\tmyScale 2\n\t\tmyCube maps/m/sky.cube\n",
-                Unit("r1", "red", "maps/m/units/red_new.krb") + Unit("b1", "blue", "maps/m/units/blue_local.krb"),
+        MapText("\t\tmyHeightmap maps/m/hm.raw\n\t\tmyScale 2\n\t\tmyCube maps/m/sky.cube\n"
+                "\t\tmyDocument maps/m/extra/doc.velm\n",
+                Unit("r1", "red", "maps/m/units/red_new.krb") + Unit("b1", "blue", "maps/m/units/blue_local.krb") +
+                  Unit("r2", "red", "maps/m/units/gone.krb"),
                 "maps/m/heights.raw", "Local"));
       ZavedFacadeFixture::Write("maps/m/metadata/m_zaved_metadata.velm", MetaText("local_note"));
       ZavedFacadeFixture::Write("maps/m/hm.raw", "local heights");
@@ -354,6 +366,9 @@ CLASS ZavedMetaData
       ZavedFacadeFixture::Write("maps/m/textures/rock.tga", "rock");
       ZavedFacadeFixture::Write("maps/m/textures/sand.tga", "sand");
       ZavedFacadeFixture::Write("maps/m/notes.txt", "notes");
+      ZavedFacadeFixture::Write("maps/m/extra/doc.velm", "doc");
+      ZavedFacadeFixture::Write("maps/m/extra/doc.zek", "zek");
+      ZavedFacadeFixture::Write("maps/m/extra/doc.hash", "hash");
     }
     // The map as the upload folder already has it.
     void WriteRemoteMap()
@@ -558,6 +573,16 @@ TEST_F(SubmitManagerTest, SelectedAreasAreMergedIntoTheRemoteMap)
   EXPECT_EQ(Remote("maps/m/textures/rock.tga"), "rock");
   EXPECT_EQ(Remote("maps/m/textures/sand.tga"), "sand");
   EXPECT_EQ(Remote("maps/m/notes.txt"), "notes");
+  // A referenced document goes with the companions it has.
+  EXPECT_EQ(Remote("maps/m/extra/doc.velm"), "doc");
+  EXPECT_EQ(Remote("maps/m/extra/doc.zek"), "zek");
+  EXPECT_EQ(Remote("maps/m/extra/doc.hash"), "hash");
+  EXPECT_FALSE(fs::exists(myUpload + "maps/m/extra/doc.loc"));
+  // A named file missing on disk is reported to the user and passed over.
+  ASSERT_EQ(myBoxes.myTexts.size(), 1u);
+  EXPECT_NE(myBoxes.myTexts[0].find("maps\\m\\units\\gone.krb' is missing on disk and will not be submitted."),
+            std::string::npos)
+    << myBoxes.myTexts[0];
   // A document no selected item touches is left alone; the lock is gone.
   EXPECT_EQ(Remote("maps/m/metadata/m_zaved_metadata.velm"), locRemoteMeta);
   EXPECT_FALSE(fs::exists(myUpload + "maps/m/metadata/m_zaved_metadata.zek"));
@@ -649,6 +674,8 @@ TEST_F(SubmitManagerTest, LockedMapIsRefusedAndTheFolderUnchanged)
     {"maps/m/m.velm.lock", "bob@pc9 at 2026-12-28 10:00", 103,
      "locked on computer 'pc9' by user 'bob' in 'VelmMaker'. \r\nLock aqquired at time: '2026-12-28 10:00'"},
     {"maps/m/metadata/m_zaved_metadata.velm.lock", "carol@pc3 at noon", 103, "by user 'carol' in 'VelmMaker'"},
+    // A Velm lock of no known form still locks; its fields stay in bounds.
+    {"maps/m/m_SinglePlayerData.velm.lock", "x", 103, "computer 'x' by user '' in 'VelmMaker'"},
     // A lock file that reads as no one's still holds the name: the lock
     // cannot be taken, nothing is merged.
     {"maps/m/zaved_m.sublock", "half-written", 104, "Failed to lock submit of map 'm' on server."},
@@ -706,4 +733,48 @@ TEST_F(SubmitManagerTest, WithoutAnOpenMapNothingIsSubmitted)
   EXPECT_FALSE(myManager->SubmitMap("m"));
   EXPECT_EQ(locCapture.CountErrors("no map is open"), 1);
   EXPECT_FALSE(fs::exists(myUpload));
+}
+
+TEST_F(SubmitManagerTest, RemoteDocumentThatDoesNotCompileEndsTheSubmit)
+{
+  WriteLocalMap();
+  WriteRemoteMap();
+  ZavedFacadeFixture::Write(myUpload + "maps/m/metadata/m_zaved_metadata.velm", "INCLUDE maps/none.velmtype\n");
+  ASSERT_TRUE(StartHost());
+  Select({0, 3});
+  const auto locBefore = Snapshot(myUpload);
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(myManager->SubmitMap("m"));
+  EXPECT_EQ(CountProblems(1, 7), 1);
+  EXPECT_EQ(myHost.myFinalizeCount, 0);
+  // Nothing merged or copied, and the lock is gone again.
+  EXPECT_EQ(Snapshot(myUpload), locBefore);
+}
+
+TEST_F(SubmitManagerTest, SecondSubmitWhileTheFirstHoldsTheLockIsRefused)
+{
+  WriteLocalMap();
+  WriteRemoteMap();
+  ASSERT_TRUE(StartHost());
+  Select({0});
+  SubmitManager* locSecond = SubmitManager::Create();
+  ASSERT_NE(locSecond, nullptr);
+  locSecond->SetMapHost(&myHost);
+  locSecond->SetAreaSelected(locSecond->GetAreas()[1].area, true);
+  bool locSecondResult = true;
+  std::string locLock;
+  myHost.myDuringFinalize = [&]() {
+    locLock = Remote("maps/m/zaved_m.sublock");
+    locSecondResult = locSecond->SubmitMap("m");
+  };
+  EXPECT_TRUE(myManager->SubmitMap("m"));
+  EXPECT_FALSE(locSecondResult);
+  EXPECT_EQ(CountProblems(1, 103), 1);
+  // The first submit's lock named this computer and user; it is gone now.
+  EXPECT_EQ(std::count(locLock.begin(), locLock.end(), ' '), 2) << locLock;
+  EXPECT_FALSE(fs::exists(myUpload + "maps/m/zaved_m.sublock"));
+  // Only the first submit's area arrived.
+  EXPECT_EQ(RemoteValue("myZavedMap.myTerrain.myScale"), "2");
+  EXPECT_EQ(RemoteValue("myZavedMap.myUnits.u1.myTeam"), "red");
+  delete locSecond;
 }
