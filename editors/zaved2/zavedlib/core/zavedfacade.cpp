@@ -14,6 +14,7 @@
 #include "kc_stringutils.h"
 #include "ki_inputos.h"
 #include "kr_renderlock.h"
+#include "submitmanager.h"
 #include "syco_directory.h"
 #include "tool.h"
 #include "velmlog.h"
@@ -306,8 +307,8 @@ bool ZavedFacade::InitServices(void* aWindow)
     AddProblem(true, 0, OPERATION_CONFIGURATING, REASON_FINALIZERS, SOLUTION_BUG, true);
     return false;
   }
-  mySubmitManager = new (std::nothrow) SubmitManager();
-  if (!mySubmitManager || !mySubmitManager->Init())
+  mySubmitManager = SubmitManager::Create();
+  if (!mySubmitManager)
   {
     KC_ERROR("Failed to setup submit manager.");
     AddProblem(true, 0, OPERATION_CONFIGURATING, REASON_SUBMIT_MANAGER, SOLUTION_BUG, true);

@@ -6,14 +6,11 @@
 
 namespace
 {
-  // "No ZAVEd world set in finalizer", "Probably a bug in ZavEd ..."; "Submit
-  // map" with "Unknown reason." and a text saying why.
+  // "No ZAVEd world set in finalizer", "Probably a bug in ZavEd ...".
   enum
   {
     REASON_NOT_RUN = 61,
     SOLUTION_BUG = 1,
-    OPERATION_SUBMIT = 65,
-    REASON_SUBMIT = 0,
   };
 }
 
@@ -23,12 +20,5 @@ bool ZavedUnbuiltFinalizer::Finalize()
   locText.Format("%s cannot run: this build has no %s", myName, myName);
   KC_ERROR("%s", locText.GetString());
   ZavedAddError(0, myOperation, REASON_NOT_RUN, SOLUTION_BUG, locText);
-  return false;
-}
-
-bool SubmitManager::SubmitMap(const char*)
-{
-  KC_ERROR("Submitting a map is not available in this build");
-  ZavedAddError(0, OPERATION_SUBMIT, REASON_SUBMIT, SOLUTION_BUG, "Submitting a map is not available in this build");
   return false;
 }

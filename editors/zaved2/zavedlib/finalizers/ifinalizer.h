@@ -1,7 +1,7 @@
 // The map finalizers that turn an edited map into game data when it is
-// compiled, and the submit manager that uploads it. Their work belongs to the
-// finalizer subsystem; until a finalizer is built it reports, when run, that
-// it did not run, so no compile claims work that was not done.
+// compiled. Their work belongs to the finalizer subsystem; until a finalizer
+// is built it reports, when run, that it did not run, so no compile claims
+// work that was not done. The submit manager is in submitmanager.h.
 #pragma once
 
 class ZavedWorld;
@@ -55,11 +55,3 @@ ZAVED_UNBUILT_FINALIZER(ExtraHeightmapFinalizer, 29)
 ZAVED_UNBUILT_FINALIZER(HitEffectFinalizer, 30)
 ZAVED_UNBUILT_FINALIZER(DatabaseFinalizer, 22)
 #undef ZAVED_UNBUILT_FINALIZER
-
-class SubmitManager
-{
-public:
-  bool Init() { return true; }
-  // Reports that submitting is not built and fails.
-  bool SubmitMap(const char* aText);
-};
