@@ -173,6 +173,7 @@ ZavedFacade::~ZavedFacade()
   myDispatcher = nullptr;
   delete myGriddedBrush;
   myGriddedBrush = nullptr;
+  DestroySubmitHost();
   delete mySubmitManager;
   mySubmitManager = nullptr;
   SYCO_Directory::Destroy();
@@ -314,6 +315,7 @@ bool ZavedFacade::InitServices(void* aWindow)
     AddProblem(true, 0, OPERATION_CONFIGURATING, REASON_SUBMIT_MANAGER, SOLUTION_BUG, true);
     return false;
   }
+  InstallSubmitHost();
   ReadBrushDefaults();
   return true;
 }

@@ -22,6 +22,7 @@ class KC_Image;
 class KF_SDFEdit;
 class KF_File;
 class SubmitManager;
+class ZavedFacadeSubmitHost;
 class Tool;
 class VelmType;
 class ZavedRender;
@@ -373,6 +374,10 @@ private:
   GuiDispatcher* myDispatcher;
   CommandManager* myCommandManager;
   SubmitManager* mySubmitManager;
+  // The open map as the submit manager sees it (zavedfacade_submit.cpp).
+  ZavedFacadeSubmitHost* mySubmitHost = nullptr;
+  void InstallSubmitHost();
+  void DestroySubmitHost();
   KC_GrowingArray<IFinalizer*> myFinalizers;
   IFinalizer* myDatabaseFinalizer;
   Tool* myCurrentTool;
