@@ -59,6 +59,8 @@ public:
   VelmType* GetAmbientSounds() const { return myAmbientSounds; }
   VelmType* GetSpeedTreeForests();
   const KC_String& GetGamePropTypesFile() const { return myGamePropTypesFile; }
+  // The ambient sound list ("myDatabase.myAmbientSoundsZek").
+  const KC_String& GetAmbientSoundsZek() const { return myAmbientSoundsZek; }
   const KC_GrowingArray<KC_String>& GetLoadedSpeedTreeSets() const { return myLoadedSpeedTreeSets; }
   int GetSpeedTreeCompileCount() const { return mySpeedTreeCompiles; }
 

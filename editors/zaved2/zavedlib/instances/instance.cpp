@@ -95,6 +95,7 @@ bool Instance::PickAddOnPosition(const KC_Vector3f&, const KC_Vector3f&, float&,
 }
 bool Instance::PickAttachPoint(const KC_Vector3f&, const KC_Vector3f&, float&, PropAttachPoint*&) { return false; }
 void Instance::UpdateIconStates(const KC_Vector3f&, const KC_Vector3f&, float) {}
+const char* Instance::GetAttachPointBone(const PropAttachPoint*) const { return nullptr; }
 bool Instance::ResetFortifications() { return false; }
 
 bool Instance::SetName(const KC_String& aName)

@@ -93,6 +93,8 @@ public:
   virtual bool PickAttachPoint(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection, float& aDistance,
                                PropAttachPoint*& aPointOut);
   virtual void UpdateIconStates(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection, float aRange);
+  // Props: the bone name of one of their attach points (null when none).
+  virtual const char* GetAttachPointBone(const PropAttachPoint* aPoint) const;
   // Perimeter points: back to the default fortification set.
   virtual bool ResetFortifications();
 

@@ -17,6 +17,7 @@
 class KG_GuiDrawer;
 class SYP_SoundSourceContainer;
 class VelmType;
+class Zek;
 class ZavedDatabase;
 class ZavedRender;
 class ZavedWorld;
@@ -47,6 +48,9 @@ public:
   bool Load(ZavedWorld* aWorld, VelmType* aCommonData, VelmType* aSinglePlayerData,
             VelmType* aCinematicsData) override;
   bool Init(ZavedWorld* aWorld);
+  // The list of group entries ("myInstanceGroups"); Load takes the world's
+  // metadata list unless one was set.
+  void SetInstanceGroups(VelmType* aList);
   Instance* CreateInstance(ZavedWorld* aWorld, VelmType* aData, bool anAddFlag, bool aModelInitFlag,
                            bool* aMovedToCommonOut, int aDivision);
   InstanceCollection* CreateInstanceCollection(const char* aName, bool anAddFlag, int aDivision, VelmType* aData,
@@ -126,6 +130,11 @@ private:
   VelmType* myConfig;
   KG_GuiDrawer* myLabelDrawer;
   ZavedWorld* myWorld;
+  // The ambient sound list the sources were made from (owned).
+  Zek* myAmbientSoundList;
+  // The label drawer was made by this container, which destroys it.
+  bool myOwnsLabelDrawerFlag;
+  VelmType* myInstanceGroups;
   MissingType myMissingTypeNames[NUM_MISSING_TYPES];
   PropAddOnList myPropAddOns;
   InstanceDivision myAllDivision;

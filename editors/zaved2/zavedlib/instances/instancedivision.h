@@ -6,6 +6,7 @@
 #pragma once
 
 #include "instancetypes.h"
+#include "kc_hashmap.h"
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
 
@@ -26,6 +27,9 @@ public:
   void SetData(VelmType* aData);
   VelmType* GetData() const { return myData; }
   void SetWorld(ZavedWorld* aWorld) { myWorld = aWorld; }
+  // The metadata list "myInstanceGroups" the groups are filed in (null:
+  // the world's metadata, when there is a world).
+  void SetGroupList(VelmType* aList) { myGroupList = aList; }
 
   bool AddInstance(Instance* anInstance);
   bool AddInstanceCollection(InstanceCollection* aCollection, bool anAddDataFlag);
@@ -37,6 +41,10 @@ public:
   bool RemoveCollectionData(InstanceCollection* aCollection, bool aDeleteFlag);
   // Joins the instance to the group whose metadata entry names it.
   bool AddInstanceToInstanceGroup(Instance* anInstance);
+  // While a map loads, the group entries and group collections are found
+  // by name through an index instead of a walk over all of them.
+  void BuildGroupIndex();
+  void ClearGroupIndex();
 
   InstanceList* GetCorrectListForInstance(Instance* anInstance);
   InstanceList* GetAdditionalListForInstance(Instance* anInstance);
@@ -69,6 +77,9 @@ private:
   InstanceDivision& operator=(const InstanceDivision&) = delete;
 
   VelmType* GetGroupData() const;
+  // The grouped entry that names the instance, and its group entry.
+  VelmType* FindGroupedEntry(const char* aName, VelmType*& aGroupOut);
+  InstanceCollection* FindGroupCollection(const char* aName);
   void RemoveFromLists(Instance* anInstance);
 
   int myInstanceDivisionType;
@@ -104,4 +115,9 @@ private:
   InstanceCollectionList myAmbientSoundCollections;
   InstanceCollectionList myGroupCollections;
   ZavedWorld* myWorld;
+  VelmType* myGroupList;
+  // Name of a grouped instance -> its first grouped entry; group name ->
+  // its collection. Only while a map loads.
+  KC_HashMap<const char*, VelmType*>* myGroupedIndex;
+  KC_HashMap<const char*, InstanceCollection*>* myGroupCollectionIndex;
 };
