@@ -69,7 +69,12 @@ DefensiveFortificationInstance::DefensiveFortificationInstance(ZavedWorld* aWorl
 {
 }
 
-DefensiveFortificationInstance::~DefensiveFortificationInstance() { DestroyRep(); }
+DefensiveFortificationInstance::~DefensiveFortificationInstance()
+{
+  if (PerimeterpointInstance* locPoint = dynamic_cast<PerimeterpointInstance*>(myParent))
+    locPoint->ForgetFortification(this);
+  DestroyRep();
+}
 
 void DefensiveFortificationInstance::DestroyRep() { InstanceSupport::DestroyRep(myWorld, myRep); }
 
@@ -84,11 +89,15 @@ bool DefensiveFortificationInstance::Init(ZavedDatabase* aDatabase)
   const KC_Vector2f locDirection(Float(myVelmInstance, "myDirection.x"), Float(myVelmInstance, "myDirection.z"));
   if (!myParent)
   {
+    // A map whose fortification names no perimeter point is damaged data:
+    // the fortification is not made, and the rest of the map loads.
     Instance* locParent = locFindByReference(myWorld, myVelmInstance, "myParent");
-    KC_ASSERT_TEXT(locParent, "No perimeter point instance found as parent when adding parsed defensive fortification "
-                              "instance");
     if (!locParent)
+    {
+      KC_ERROR("No perimeter point instance found as parent when adding parsed defensive fortification instance %s",
+               GetName());
       return false;
+    }
     SetParent(locParent);
   }
   if (Instance* locGrandParent = locFindByReference(myWorld, myVelmInstance, "myGrandParent"))

@@ -36,6 +36,8 @@ public:
   void SetParent(Instance* aParent) override;
   Instance* GetGrandParent() const override { return myGrandParent; }
   void SetGrandParent(Instance* aGrandParent) override;
+  // The parent object went (its Velm reference stays as it is).
+  void ForgetParent() { myParent = nullptr; }
 
   bool Init(ZavedDatabase* aDatabase);
   bool Rebuild(ZavedDatabase* aDatabase, bool aDestroyRepFlag);

@@ -225,10 +225,11 @@ PerimeterpointInstance::PerimeterpointInstance(ZavedWorld* aWorld, VelmType* aDa
 
 PerimeterpointInstance::~PerimeterpointInstance()
 {
-  // The fortifications belong to their collections; they only lose their parent.
+  // The fortifications belong to their collections; they only lose the
+  // object, their Velm references stay.
   for (int i = 0; i < myFortifications.Count(); ++i)
     if (myFortifications[i] && myFortifications[i]->GetParent() == this)
-      myFortifications[i]->SetParent(nullptr);
+      myFortifications[i]->ForgetParent();
   DestroyRep(myWorld, myRep);
 }
 
@@ -346,6 +347,13 @@ bool PerimeterpointInstance::AddFortification(DefensiveFortificationInstance* aF
   if (myFortifications.Find(aFortification) >= 0)
     return true;
   return myFortifications.Add(aFortification);
+}
+
+void PerimeterpointInstance::ForgetFortification(DefensiveFortificationInstance* aFortification)
+{
+  const int locIndex = myFortifications.Find(aFortification);
+  if (locIndex >= 0)
+    myFortifications.RemoveCyclicAtIndex(locIndex);
 }
 
 bool PerimeterpointInstance::CreateFortifications()

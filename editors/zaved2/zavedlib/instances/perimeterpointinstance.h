@@ -73,6 +73,8 @@ public:
   void ApplyFortificationSet(const KC_String& aSetName);
   bool CreateFortifications();
   bool AddFortification(DefensiveFortificationInstance* aFortification);
+  // A fortification object went: off the list, its data untouched.
+  void ForgetFortification(DefensiveFortificationInstance* aFortification);
   KC_GrowingArray<DefensiveFortificationInstance*>* GetFortifications() { return &myFortifications; }
   void RemoveAllFortifications();
   void RemoveFortificationsOfLevel(int aLevel);

@@ -1,9 +1,18 @@
 // Where a perimeter point's three fortifications stand after a move and
-// after a turn, and the names command points give new perimeter points.
+// after a turn, the names command points give new perimeter points, and a
+// loaded fortification without its perimeter point.
 #include "defensivefortificationinstance.h"
 #include "perimeterpointinstance.h"
 
+#include "velmtype.h"
+#include "velmtypemanager.h"
+#include "zav_testutil.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
 
 TEST(DefensiveFortificationPlacement, LevelsStandOnTheCircleAfterAMoveAndATurn)
 {
@@ -37,4 +46,21 @@ TEST(CommandpointNames, PerimeterPointsAreNamedAfterTheirCommandPoint)
   // A name of three characters or fewer leaves nothing to keep.
   EXPECT_STREQ(CommandpointInstance::PerimeterPointName("CP_", 2), "PP__2");
   EXPECT_STREQ(CommandpointInstance::PerimeterPointName("A", 12), "PP__12");
+}
+
+TEST(DefensiveFortificationLoad, AFortificationWithoutItsPerimeterPointIsRefusedNotFatal)
+{
+  ZavTempDir locDir;
+  const std::string locPath = locDir.Path() + "/forts.velmtype";
+  std::ofstream(locPath) << "CLASS Vec\n{\n\tDECIMAL myX 0\n\tDECIMAL myY 0\n\tDECIMAL myZ 0\n}\n"
+                            "CLASS ZavedPerimeterpointInstance\n{\n\tVec myPosition\n}\n"
+                            "CLASS ZavedDefensiveFortificationInstance\n{\n\tVec myPosition\n"
+                            "\tZavedPerimeterpointInstance* myParent\n\tZavedPerimeterpointInstance* myGrandParent\n"
+                            "\tNUMBER myLevel 1\n\tTEXT mySpawnedAgentType\n}\n";
+  VelmTypeManager locTypes;
+  ASSERT_TRUE(locTypes.Compile(locPath.c_str()));
+  std::unique_ptr<VelmType> locData(
+    locTypes.FindType("ZavedDefensiveFortificationInstance")->Instantiate("PP_North_1_DefFort_1"));
+  ASSERT_NE(locData, nullptr);
+  EXPECT_EQ(DefensiveFortificationInstance::Create(locData.get(), nullptr, nullptr), nullptr);
 }
