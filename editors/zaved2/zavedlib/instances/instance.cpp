@@ -146,17 +146,22 @@ bool Instance::ClampToArea(KC_Vector3f& aPos, ZavedWorld* aWorld, float aMargin,
   locMin[1] -= anExtension;
   locMax[0] += anExtension;
   locMax[1] += anExtension;
+  return ClampPosition(aPos, locMin[0], locMin[1], locMax[0], locMax[1], aMargin);
+}
+
+bool Instance::ClampPosition(KC_Vector3f& aPos, float aMinX, float aMinZ, float aMaxX, float aMaxZ, float aMargin)
+{
   // The upper tests look at the requested values, so an object wider than
   // the area ends at max - r.
   const KC_Vector3f locRequested = aPos;
-  if (locMin[0] > locRequested.x - aMargin)
-    aPos.x = locMin[0] + aMargin;
-  if (locMin[1] > locRequested.z - aMargin)
-    aPos.z = locMin[1] + aMargin;
-  if (locRequested.x + aMargin > locMax[0])
-    aPos.x = locMax[0] - aMargin;
-  if (locRequested.z + aMargin > locMax[1])
-    aPos.z = locMax[1] - aMargin;
+  if (aMinX > locRequested.x - aMargin)
+    aPos.x = aMinX + aMargin;
+  if (aMinZ > locRequested.z - aMargin)
+    aPos.z = aMinZ + aMargin;
+  if (locRequested.x + aMargin > aMaxX)
+    aPos.x = aMaxX - aMargin;
+  if (locRequested.z + aMargin > aMaxZ)
+    aPos.z = aMaxZ - aMargin;
   return locDiffers(aPos, locRequested);
 }
 

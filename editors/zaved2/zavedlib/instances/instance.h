@@ -163,6 +163,10 @@ public:
   // The tint the state flags ask for: false for none, else the colour.
   static bool StateTint(bool aLockedFlag, bool aHighlightFlag, bool aCandidateFlag, bool aSelectedFlag,
                         bool aLockedHighlightOption, KC_Vector3f& aColorOut);
+  // The playable-area rule on the ground plane: keeps aPos.x and aPos.z at
+  // least aMargin inside the bounds (the upper tests use the requested
+  // values); true when aPos changed, a NaN coordinate counting as a change.
+  static bool ClampPosition(KC_Vector3f& aPos, float aMinX, float aMinZ, float aMaxX, float aMaxZ, float aMargin);
   // The frame timer's frame number (0 without a timer).
   static uint32_t GetFrameNumber();
   // A cache stamped at aFrame is still good now.

@@ -38,7 +38,6 @@ namespace
   InstanceCreator ourCreators[INSTANCE_TYPE_AMBIENTSOUND + 1] = {};
 
   bool locValidDataDivision(int aDivision) { return aDivision >= 0 && aDivision < NUM_DATA_DIVISIONS; }
-  bool locValidDivision(int aDivision) { return aDivision >= 0 && aDivision <= INSTANCE_DIVISION_ALL; }
 
   bool locFacadeOption(const char* aKey)
   {
@@ -285,10 +284,16 @@ bool InstanceContainer::DeleteInstanceCollection(InstanceCollection* aCollection
   }
   // The data is detached first and deleted only once all of it came away:
   // a collection whose data cannot be removed is filed back as it was.
+  KC_GrowingArray<Instance*> locHeld(aCollection->GetInstances().Count() + 1, 10);
+  for (Instance* i : aCollection->GetInstances())
+    if (locDivision->HoldsDataOf(i))
+      locHeld.Add(i);
+  const bool locHeldGroup = locDivision->HoldsGroupDataOf(aCollection);
   if (!locDivision->RemoveCollectionData(aCollection, false))
   {
-    locDivision->AddCollectionData(aCollection);
-    locDivision->AddInstanceCollection(aCollection, true);
+    for (Instance* i : locHeld)
+      locDivision->AddDataInstance(i);
+    locDivision->AddInstanceCollection(aCollection, locHeldGroup);
     return false;
   }
   myAllDivision.RemoveInstanceCollection(aCollection);

@@ -396,6 +396,23 @@ bool InstanceDivision::RemoveDataInstance(Instance* anInstance, bool aDeleteFlag
   return true;
 }
 
+bool InstanceDivision::HoldsDataOf(Instance* anInstance)
+{
+  VelmType* locData = anInstance ? anInstance->GetVelmInstance() : nullptr;
+  if (!locData)
+    return false;
+  VelmType* locList = GetCorrectDataInstanceListForInstance(anInstance);
+  VelmType* locAlternative = GetAlternativeDataInstanceListForInstance(anInstance, true);
+  return (locList && locList->HasMember(locData)) || (locAlternative && locAlternative->HasMember(locData));
+}
+
+bool InstanceDivision::HoldsGroupDataOf(InstanceCollection* aCollection) const
+{
+  VelmType* locGroups = GetGroupData();
+  return aCollection && aCollection->GetVelmInstance() && locGroups &&
+         locGroups->HasMember(aCollection->GetVelmInstance());
+}
+
 bool InstanceDivision::RemoveCollectionData(InstanceCollection* aCollection, bool aDeleteFlag)
 {
   if (!aCollection)

@@ -39,6 +39,10 @@ public:
   void AddCollectionData(InstanceCollection* aCollection);
   bool RemoveDataInstance(Instance* anInstance, bool aDeleteFlag);
   bool RemoveCollectionData(InstanceCollection* aCollection, bool aDeleteFlag);
+  // The instance's data is in this division's lists (the group's data in
+  // the group list).
+  bool HoldsDataOf(Instance* anInstance);
+  bool HoldsGroupDataOf(InstanceCollection* aCollection) const;
   // Joins the instance to the group whose metadata entry names it.
   bool AddInstanceToInstanceGroup(Instance* anInstance);
   // While a map loads, the group entries and group collections are found

@@ -243,7 +243,8 @@ CLASS Metadata
 
     bool Compile(VelmNameSpace& aSpace, const std::string& aName, const std::string& aText)
     {
-      Write(aName, aText);
+      // The documents name their types as map documents do.
+      Write(aName, "INCLUDE " + myDir.File("types.velmtype") + "\n" + aText);
       return VelmCompiler::Compile(aSpace, myDir.File(aName).c_str(), &myDocs.myTypes, nullptr);
     }
 
@@ -251,10 +252,19 @@ CLASS Metadata
     bool Load(const std::string& aCommon, const std::string& aSinglePlayer, const std::string& aCinematics,
               const std::string& aMeta)
     {
-      if (!Compile(myDocs.myCommon, "common.velm", aCommon) ||
-          !Compile(myDocs.mySinglePlayer, "sp.velm", aSinglePlayer) ||
-          !Compile(myDocs.myCinematics, "cin.velm", aCinematics) || !Compile(myDocs.myMeta, "meta.velm", aMeta))
-        return false;
+      const std::pair<VelmNameSpace*, std::pair<const char*, const std::string*>> locDocs[] = {
+        {&myDocs.myCommon, {"common.velm", &aCommon}},
+        {&myDocs.mySinglePlayer, {"sp.velm", &aSinglePlayer}},
+        {&myDocs.myCinematics, {"cin.velm", &aCinematics}},
+        {&myDocs.myMeta, {"meta.velm", &aMeta}}};
+      for (const auto& d : locDocs)
+      {
+        if (!Compile(*d.first, d.second.first, *d.second.second))
+        {
+          ADD_FAILURE() << "the fixture document " << d.second.first << " does not compile:\n" << *d.second.second;
+          return false;
+        }
+      }
       myContainer = new InstanceContainer(nullptr, nullptr);
       Container() = myContainer;
       VelmType* locMeta = myDocs.myMeta.FindInstance("myMetadata", true);

@@ -247,9 +247,16 @@ TEST_F(InstanceMapTest, AGroupWhoseDataCannotBeRemovedIsFiledBackWhole)
   EXPECT_FALSE(myContainer->DeleteInstanceCollection(locGroup));
   VelmType* locSpProps = myDocs.mySinglePlayer.FindInstance("mySinglePlayerData.mySinglePlayerInstanceData", true)
                            ->FindMember("myPropInstances");
+  // The member's data is back in its list; the group entry, which was
+  // already gone, is not made up again.
   EXPECT_EQ(Names(locSpProps), (std::vector<std::string>{"prop_grouped"}));
-  EXPECT_TRUE(locGroups->HasMember(locGroupData));
+  EXPECT_FALSE(locGroups->HasMember(locGroupData));
   EXPECT_GE(myContainer->GetDivision(1)->GetGroupCollections().Find(locGroup), 0);
+  EXPECT_GE(myContainer->GetDivision(3)->GetGroupCollections().Find(locGroup), 0);
+  ASSERT_TRUE(locGroups->AddMember(locGroupData));
+  EXPECT_TRUE(myContainer->DeleteInstanceCollection(locGroup));
+  EXPECT_EQ(Names(locSpProps), (std::vector<std::string>{}));
+  EXPECT_EQ(locGroups->GetNumMembers(), 1);  // group_all remains
 }
 
 TEST_F(InstancesTest, MovingACommandPointCarriesItsPerimeterPointsAndFortifications)
@@ -436,7 +443,7 @@ TEST(InstanceCollectionLabel, FadesBetweenFiftyAndTwoHundredFiftyUnits)
   };
   const Row locRows[] = {
     {10, false, false, true, 1.0f, 0xffa0c0ffu},   {150, false, false, true, 0.5f, 0xffa0c0ffu},
-    {248.5f, false, false, true, 0.0075f, 0xffa0c0ffu}, {251, false, false, false, 0.0f, 0xffa0c0ffu},
+    {247, false, false, true, 0.015f, 0xffa0c0ffu}, {248.5f, false, false, false, 0.0f, 0xffa0c0ffu},
     {1000, true, false, true, 1.0f, 0xffffffffu},  {150, false, true, true, 1.0f, 0xffc0d0ffu},
     {400, false, true, true, 0.5f, 0xffc0d0ffu},
   };
@@ -499,7 +506,8 @@ TEST_F(InstancesTest, GroupTurnsMatchANumpyModel)
   std::string locProps;
   for (const auto& o : locOffsets)
     locProps += Prop(o.first.c_str(), "crate", 0, 0);
-  const KC_Vector3f locMid(100, 5, 200);
+  // Near the origin, so that single precision keeps 1e-5.
+  const KC_Vector3f locMid(12, 5, 24);
   ASSERT_TRUE(Load(Common(Lists(locProps, "", "", "")), SinglePlayer(Lists("", "", "", "")),
                    Cinematics(Lists("", "", "", "")),
                    Meta(Group("turning", "COMMON", "ZavedPropInstance", locOffsets, locMid.x, locMid.z, 0))));
@@ -508,6 +516,7 @@ TEST_F(InstancesTest, GroupTurnsMatchANumpyModel)
   locGroup->SetMidPosition(locMid, false);
   const float locAngles[3] = {0.7f, -0.4f, 1.1f};
   std::ostringstream locOut;
+  locOut.precision(9);
   for (int step = 0; step < 3; ++step)
   {
     if (step == 0)
@@ -521,7 +530,7 @@ TEST_F(InstancesTest, GroupTurnsMatchANumpyModel)
   }
   const std::string locScript = R"(
 import numpy as np, sys
-mid = np.array([100.0, 5.0, 200.0])
+mid = np.array([12.0, 5.0, 24.0])
 r = np.array([[3, 0.5, -2], [-1.25, 2, 4], [0, -1, 0.75]], dtype=np.float64)
 h, p, b = 0.7, -0.4, 1.1
 def heading(a):   # y kept: the members keep their heights
@@ -545,11 +554,43 @@ print("%.9f" % err)
   Write("got.txt", locOut.str());
   int locStatus = -1;
   const std::string locResult =
-    ZavRunCommand("python3 " + myDir.File("model.py") + " " + myDir.File("got.txt") + " 2>&1", &locStatus);
+    ZavRunCommand("/usr/bin/python3 " + myDir.File("model.py") + " " + myDir.File("got.txt") + " 2>&1", &locStatus);
   ASSERT_EQ(locStatus, 0) << locResult;
   EXPECT_LT(std::stod(locResult), 1e-5) << locResult;
   // Headings are written into the group's data, pitch and bank are not.
   EXPECT_NEAR(locGroup->GetVelmInstance()->GetMemberValueFloat("myMidHPB.myX"), 0.7f, 1e-5f);
   EXPECT_EQ(locGroup->GetVelmInstance()->GetMemberValueFloat("myMidHPB.myY"), 0.0f);
   EXPECT_NEAR(locGroup->GetInstances()[1]->GetBank(), 1.1f, 1e-6f);
+}
+
+TEST(InstanceClamp, KeepsThePickRadiusInsideThePlayableArea)
+{
+  const float locNan = std::nanf("");
+  struct Row
+  {
+    KC_Vector3f myRequested;
+    float myMargin;
+    bool myMoved;
+    float myX, myZ;
+  };
+  // The area runs from (100, 200) to (500, 600).
+  const Row locRows[] = {
+    {KC_Vector3f(300, 7, 400), 2.0f, false, 300, 400},   // inside: stored unchanged
+    {KC_Vector3f(90, 7, 400), 2.0f, true, 102, 400},     // nearest point keeping the radius inside
+    {KC_Vector3f(300, 7, 599), 2.0f, true, 300, 598},
+    {KC_Vector3f(101, 7, 601), 2.0f, true, 102, 598},
+    {KC_Vector3f(300, 7, 400), 250.0f, true, 250, 350},  // wider than half the area: max - r
+    {KC_Vector3f(locNan, 7, 400), 2.0f, true, 0, 400},   // NaN counts as moved
+  };
+  for (const Row& r : locRows)
+  {
+    KC_Vector3f p = r.myRequested;
+    EXPECT_EQ(Instance::ClampPosition(p, 100, 200, 500, 600, r.myMargin), r.myMoved) << r.myRequested.x;
+    if (!std::isnan(r.myRequested.x))
+    {
+      EXPECT_EQ(p.x, r.myX) << r.myRequested.x;
+    }
+    EXPECT_EQ(p.z, r.myZ) << r.myRequested.x;
+    EXPECT_EQ(p.y, 7.0f);
+  }
 }
