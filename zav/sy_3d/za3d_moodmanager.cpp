@@ -430,6 +430,8 @@ ZA3D_MoodVariable* ZA3D_MoodManager::FindVariableIndex(int aFrame, const char* a
   return anIndexOut >= 0 ? &(*myMoodFrames[aFrame])[anIndexOut] : nullptr;
 }
 
+int ZA3D_MoodManager::TypeFromText(const char* aText, const char* aName) { return locTypeFromText(aText, aName); }
+
 uint8_t ZA3D_MoodManager::ClampToByte(float aValue)
 {
   const int locValue = (int)aValue;

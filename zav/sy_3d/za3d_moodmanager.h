@@ -98,6 +98,8 @@ public:
   void SaveVars(const char* aFileName, bool anAllVariablesFlag);
 
   static uint8_t ClampToByte(float aValue);
+  // A "myType" text as a type number; an unknown text reads as a decimal.
+  static int TypeFromText(const char* aText, const char* aName);
 
   int GetNumFrames() const { return myMoodFrames.Count(); }
   const ZA3D_MoodFrame* GetFrame(int anIndex) const;
