@@ -321,7 +321,7 @@ TEST_F(ZavedWorldEditTest, InstanceGroupsNameTheirMembersFromTheBaseType)
   ZavedInstanceRequest locRequest;
   locRequest.myDefinition = locPrototype;
   locRequest.myCloneFlag = true;
-  InstanceCollection* locCollection = myWorld->CreateInstanceGroup(locRequest);
+  TestInstanceCollection* locCollection = TestOf(myWorld->CreateInstanceGroup(locRequest));
   ASSERT_NE(locCollection, nullptr);
   EXPECT_EQ(locCollection->myInstances.size(), 1u);
   EXPECT_EQ(locCollection->myName, locPrototype->GetName());

@@ -23,39 +23,53 @@
 #include <vector>
 
 // The test container's objects: an instance is its Velm data, a collection
-// the instances placed together.
-class Instance
+// the instances placed together. The world holds them only as the opaque
+// Instance and InstanceCollection pointers of its host interface; the real
+// classes of those names live in the editor library, so the test's own carry
+// names of their own and are converted at the interface.
+class TestInstance
 {
 public:
   VelmType* myData = nullptr;
   bool myOwnsData = false;
-  ~Instance()
+  ~TestInstance()
   {
     if (myOwnsData)
       delete myData;
   }
 };
 
-class InstanceCollection
+class TestInstanceCollection
 {
 public:
   std::string myName;
   int myKind = 0;
   int myDivision = 0;
-  std::vector<Instance*> myInstances;
+  std::vector<TestInstance*> myInstances;
   std::vector<KC_Vector3f> myPositions;
   KC_Vector3f myMidPosition = KC_Vector3f(0, 0, 0);
   float myHeading = 0.0f;
 };
+
+inline TestInstance* TestOf(Instance* anInstance) { return reinterpret_cast<TestInstance*>(anInstance); }
+inline TestInstanceCollection* TestOf(InstanceCollection* aCollection)
+{
+  return reinterpret_cast<TestInstanceCollection*>(aCollection);
+}
+inline Instance* HostOf(TestInstance* anInstance) { return reinterpret_cast<Instance*>(anInstance); }
+inline InstanceCollection* HostOf(TestInstanceCollection* aCollection)
+{
+  return reinterpret_cast<InstanceCollection*>(aCollection);
+}
 
 class TestInstanceHost : public ZavedInstanceHost
 {
 public:
   ~TestInstanceHost() override
   {
-    for (InstanceCollection* c : myCollections)
+    for (TestInstanceCollection* c : myCollections)
       delete c;
-    for (Instance* i : myInstances)
+    for (TestInstance* i : myInstances)
       delete i;
   }
   bool Load(ZavedWorld*, VelmType* anInstanceData, VelmType*, VelmType*) override
@@ -64,10 +78,10 @@ public:
     for (int i = 0; myMisc && i < myMisc->GetNumMembers(); ++i)
     {
       VelmType* locData = myMisc->GetMember(i);
-      Instance* locInstance = new Instance;
+      TestInstance* locInstance = new TestInstance;
       locInstance->myData = locData;
       myInstances.push_back(locInstance);
-      InstanceCollection* locCollection = new InstanceCollection;
+      TestInstanceCollection* locCollection = new TestInstanceCollection;
       locCollection->myName = locData->GetName();
       locCollection->myKind = strcmp(locData->GetTypeName(), "DropZoneInstance") == 0 ? KIND_DROP_ZONE : KIND_PROP;
       locCollection->myInstances.push_back(locInstance);
@@ -81,21 +95,22 @@ public:
     aMoveToCommonOut = false;
     if (myRefuse)
       return nullptr;
-    Instance* locInstance = new Instance;
+    TestInstance* locInstance = new TestInstance;
     locInstance->myData = aData;
     locInstance->myOwnsData = aCloneFlag;
     myInstances.push_back(locInstance);
     ++myCreated;
-    return locInstance;
+    return HostOf(locInstance);
   }
-  VelmType* GetVelmInstance(Instance* anInstance) override { return anInstance ? anInstance->myData : nullptr; }
-  void AddDataInstance(Instance* anInstance, int aDivision) override
+  VelmType* GetVelmInstance(Instance* anInstance) override { return anInstance ? TestOf(anInstance)->myData : nullptr; }
+  void AddDataInstance(Instance* aHostInstance, int aDivision) override
   {
+    TestInstance* anInstance = TestOf(aHostInstance);
     if (myMisc && anInstance->myOwnsData && myMisc->AddMember(anInstance->myData))
       anInstance->myOwnsData = false;
     if (strcmp(anInstance->myData->GetTypeName(), "DropZoneInstance") == 0)
     {
-      InstanceCollection* locCollection = new InstanceCollection;
+      TestInstanceCollection* locCollection = new TestInstanceCollection;
       locCollection->myKind = KIND_DROP_ZONE;
       locCollection->myDivision = aDivision;
       locCollection->myInstances.push_back(anInstance);
@@ -105,43 +120,44 @@ public:
   void RefreshDerivedData() override { ++myRefreshes; }
   InstanceCollection* CreateInstanceCollection(const char* aName, bool, int aDivision, VelmType*) override
   {
-    InstanceCollection* locCollection = new InstanceCollection;
+    TestInstanceCollection* locCollection = new TestInstanceCollection;
     locCollection->myName = aName ? aName : "";
     locCollection->myDivision = aDivision;
     myCollections.push_back(locCollection);
-    return locCollection;
+    return HostOf(locCollection);
   }
   bool AddInstance(InstanceCollection* aCollection, Instance* anInstance) override
   {
-    aCollection->myInstances.push_back(anInstance);
-    aCollection->myPositions.push_back(KC_Vector3f(0, 0, 0));
+    TestOf(aCollection)->myInstances.push_back(TestOf(anInstance));
+    TestOf(aCollection)->myPositions.push_back(KC_Vector3f(0, 0, 0));
     return true;
   }
   bool GroupInstance(InstanceCollection* aCollection, Instance* anInstance, const KC_Vector3f& aPosition,
                      const KC_Vector3f&) override
   {
-    aCollection->myInstances.push_back(anInstance);
-    aCollection->myPositions.push_back(aPosition);
+    TestOf(aCollection)->myInstances.push_back(TestOf(anInstance));
+    TestOf(aCollection)->myPositions.push_back(aPosition);
     return true;
   }
   void SetMidPosition(InstanceCollection* aCollection, const KC_Vector3f& aPosition) override
   {
-    aCollection->myMidPosition = aPosition;
+    TestOf(aCollection)->myMidPosition = aPosition;
   }
-  void SetHeading(InstanceCollection* aCollection, float aHeading) override { aCollection->myHeading = aHeading; }
+  void SetHeading(InstanceCollection* aCollection, float aHeading) override { TestOf(aCollection)->myHeading = aHeading; }
   void GetInstancesOfType(int aKind, int aDivision, KC_GrowingArray<InstanceCollection*>& anOut) override
   {
-    for (InstanceCollection* c : myCollections)
+    for (TestInstanceCollection* c : myCollections)
       if (c->myKind == aKind && (aDivision == DIVISION_ALL || c->myDivision == aDivision))
-        anOut.Add(c);
+        anOut.Add(HostOf(c));
   }
-  bool DeleteInstanceCollection(InstanceCollection* aCollection) override
+  bool DeleteInstanceCollection(InstanceCollection* aHostCollection) override
   {
+    TestInstanceCollection* aCollection = TestOf(aHostCollection);
     for (size_t i = 0; i < myCollections.size(); ++i)
     {
       if (myCollections[i] != aCollection)
         continue;
-      for (Instance* locInstance : aCollection->myInstances)
+      for (TestInstance* locInstance : aCollection->myInstances)
         if (myMisc && myMisc->HasMember(locInstance->myData) && myMisc->DetachMember(locInstance->myData))
           locInstance->myOwnsData = true;
       myCollections.erase(myCollections.begin() + (long)i);
@@ -154,8 +170,8 @@ public:
   bool Save() override { return mySaveResult; }
 
   VelmType* myMisc = nullptr;
-  std::vector<Instance*> myInstances;
-  std::vector<InstanceCollection*> myCollections;
+  std::vector<TestInstance*> myInstances;
+  std::vector<TestInstanceCollection*> myCollections;
   int myCreated = 0;
   int myDeleted = 0;
   int myRefreshes = 0;
