@@ -435,14 +435,17 @@ TEST_F(ZavedMapTrackerTest, DamagedFilesAreBrokenAndTheRunGoesOn)
   // Every cut of a good model and of a good shadow file is refused whole.
   const std::string locModel = locKrb("textures/rock", "effects/smoke");
   const std::string locShadow = locSdw(4, "objects/tank_lod2.sdw", {"textures/blob.dds"});
-  for (const auto& [locName, locData] : {std::pair<std::string, std::string>{"cut.krb", locModel}, {"cut.sdw", locShadow}})
-    for (size_t locLength = 0; locLength < locData.size(); locLength += (locLength < 64 ? 1 : 37))
+  ZavedMapTracker locCutTracker(nullptr);
+  for (const auto& [locExtension, locData] : {std::pair<std::string, std::string>{".krb", locModel}, {".sdw", locShadow}})
+    for (size_t locLength = 0; locLength < locData.size(); locLength += (locLength < 64 ? 1 : 29))
     {
-      SCOPED_TRACE(locName + " cut at " + std::to_string(locLength));
+      const std::string locName = "cut" + std::to_string(locLength) + locExtension;
+      SCOPED_TRACE(locName);
       locWrite(locName, locData.substr(0, locLength));
-      ZavedMapTracker locTracker(nullptr);
-      ASSERT_TRUE(locTracker.Track("", locName.c_str()));
-      EXPECT_FALSE(locTracker.GetTrackedAssets().Contains(locName.c_str()));
+      ASSERT_TRUE(locCutTracker.Track("", locName.c_str()));
+      EXPECT_FALSE(locCutTracker.GetTrackedAssets().Contains(locName.c_str()));
+      EXPECT_TRUE(locCutTracker.GetErrorAssets().Contains(locName.c_str()) ||
+                  locCutTracker.GetMissingAssets().Contains(locName.c_str()));
     }
 }
 
@@ -472,4 +475,83 @@ TEST_F(ZavedMapTrackerTest, TheTypeTableComesBeforeTheAsIsList)
     EXPECT_EQ(locAsset != nullptr, locRow.myKnown);
     EXPECT_EQ(dynamic_cast<KB_AssetAsIs*>(locAsset.get()) != nullptr, locRow.myAsIs);
   }
+}
+
+TEST_F(ZavedMapTrackerTest, SourcesBehindTheShippedFiles)
+{
+  locWrite("maps/demo/demo.velm", "INCLUDE types/map.velmtype\r\nINCLUDE types/gone.velmtype\r\n");
+  locWrite("maps/demo/demo.xml", "<map/>");
+  locWrite("types/map.velmtype", "  INCLUDE types/base.velmtype\r\n");
+  locWrite("types/base.velmtype", "// nothing\r\n");
+  locWrite("maps/demo/scripts/lonely.py", "import nowhere\r\n");
+  locWrite("maps/demo/scripts/lonely.pyo", "compiled");
+  locWrite("maps/demo/scripts/shipped.py", "import notread\r\n");
+  std::vector<std::pair<int, std::string>> locEvents;
+  struct Recorder : KC_Subscriber<int, const char*>
+  {
+    std::vector<std::pair<int, std::string>>* myEvents;
+    bool Receive(int anEvent, const char* aText) override
+    {
+      myEvents->push_back({anEvent, aText});
+      return true;
+    }
+  };
+  KB_Publisher locPublisher;
+  for (int locEvent = KB_EVENT_SOURCES_START; locEvent <= KB_EVENT_SOURCES_COMPLETE; ++locEvent)
+  {
+    Recorder* locRecorder = new Recorder();
+    locRecorder->myEvents = &locEvents;
+    locPublisher.Subscribe(locEvent, locRecorder);
+  }
+  KB_ItemSet locShipped;
+  for (const char* locFile : {"maps/demo/demo.zek", "maps/demo/scripts/lonely.pyo", "maps/demo/scripts/shipped.pyo",
+                              "maps/demo/scripts/shipped.py"})
+    locShipped.Add(locFile);
+  KB_TrackSources locSources(&locPublisher);
+  ASSERT_TRUE(locSources.GetSources("foo", "maps/demo/demo.zek", "", locShipped));
+  // The XML twin is a source without being read; includes are read before
+  // the file that includes them; an include that cannot be read is missing;
+  // a source that is itself shipped is not read.
+  EXPECT_EQ(locJoin(locItems(locSources.GetSources())),
+            "maps/demo/demo.xml\ntypes/base.velmtype\ntypes/map.velmtype\nmaps/demo/demo.velm\n"
+            "maps/demo/scripts/lonely.py\n");
+  EXPECT_EQ(locJoin(locItems(locSources.GetSourcesMissing())), "types/gone.velmtype\npython/nowhere.py\n");
+  ASSERT_FALSE(locEvents.empty());
+  EXPECT_EQ(locEvents.front(), std::make_pair(21, std::string("TRACK SOURCES: foo <- /maps/demo/demo.zek")));
+  EXPECT_EQ(locEvents.back(), std::make_pair(28, std::string("Get Sources Complete")));
+  EXPECT_TRUE(std::filesystem::exists("foo/ksvbuilder.hashtable"));
+}
+
+TEST_F(ZavedMapTrackerTest, AFileReferencedTwiceIsReadOnceAndAMissingOneReportedPerReference)
+{
+  locWrite("two.shadow", "a\tobjects/tank.sdw\r\nb\tobjects/TANK.sdw\r\nc\tgone/x.sdw\r\n");
+  locWrite("three.shadow", "a\tgone\\x.sdw\r\n");
+  locWrite("all.shadow", "a\ttwo.shadow\r\nb\tthree.shadow\r\n");
+  std::vector<std::string> locMissing;
+  int locReads = 0;
+  struct Recorder : KC_Subscriber<int, const char*>
+  {
+    std::vector<std::string>* myMissing;
+    int* myReads;
+    bool Receive(int anEvent, const char* aText) override
+    {
+      if (anEvent == KB_EVENT_MISSING)
+        myMissing->push_back(aText);
+      if (anEvent == KB_EVENT_READING && strcmp(aText, "objects/tank.sdw") == 0)
+        ++*myReads;
+      return true;
+    }
+  };
+  KB_Publisher locPublisher;
+  Recorder* locRecorder = new Recorder();
+  locRecorder->myMissing = &locMissing;
+  locRecorder->myReads = &locReads;
+  locPublisher.Subscribe(KB_EVENT_MISSING, locRecorder);
+  Recorder* locSecond = new Recorder(*locRecorder);
+  locPublisher.Subscribe(KB_EVENT_READING, locSecond);
+  ZavedMapTracker locTracker(&locPublisher);
+  ASSERT_TRUE(locTracker.Track("", "all.shadow"));
+  EXPECT_EQ(locReads, 1);
+  // The missing shadow file is read once (the visited set); its report names the first reference.
+  EXPECT_EQ(locMissing, std::vector<std::string>({"gone/x.sdw (from two.shadow)"}));
 }
