@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -32,6 +33,12 @@ namespace
         std::ofstream(locRoot + "/" + locName) << "x";
         locList << "x\t" << locName << "\r\n";
       }
+      static std::string ourRemove;
+      ourRemove = locRoot;
+      atexit([] {
+        std::error_code locError;
+        std::filesystem::remove_all(ourRemove, locError);
+      });
       return locRoot;
     }();
     return ourRoot;
