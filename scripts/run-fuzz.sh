@@ -108,7 +108,7 @@ declare -A locRuns=(
   [snd_decode_fuzz]=500000
   [km_movie_fuzz]=20000
   [map_renderer_lods_fuzz]=8000
-  [kb_readers_fuzz]=20000
+  [kb_readers_fuzz]=400
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                                 std::to_string(getpid());
   if (mkdir(locFolder.c_str(), 0700) != 0 || chdir(locFolder.c_str()) != 0)
     abort();
+  static std::string ourFolder;
+  ourFolder = locFolder;
+  atexit([] {
+    std::error_code locError;
+    std::filesystem::remove_all(ourFolder, locError);
+  });
   return 0;
 }
 
@@ -85,15 +92,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   fwrite(aData + 1, 1, aSize - 1, locOut);
   fclose(locOut);
   KF_DiskPath::Forget();
-  OneTypeTracker locTracker(locReader);
+  // One tracker per reader for the whole run (their sets are large): the
+  // visited set and the cache are emptied before each input.
+  static OneTypeTracker* ourTrackers[8] = {};
+  static OneTypeTracker* ourSecond = nullptr;
+  if (!ourTrackers[locReader])
+    ourTrackers[locReader] = new OneTypeTracker(locReader);
+  OneTypeTracker& locTracker = *ourTrackers[locReader];
+  locTracker.ClearVisited();
+  locTracker.LoadCache("no.such.cache");
   if (locReader == 7)
   {
     locTracker.LoadCache(ourNames[7]);
     if (locTracker.SaveCache("a.out"))
     {
-      OneTypeTracker locSecond(locReader);
-      locSecond.LoadCache("a.out");
-      locSecond.SaveCache("b.out");
+      if (!ourSecond)
+        ourSecond = new OneTypeTracker(locReader);
+      ourSecond->LoadCache("a.out");
+      ourSecond->SaveCache("b.out");
       if (locTracker.GetCacheCount() > 0 && locReadAll("a.out") != locReadAll("b.out"))
         abort();
       remove("a.out");
