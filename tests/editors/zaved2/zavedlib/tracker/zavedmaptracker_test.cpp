@@ -496,13 +496,12 @@ TEST_F(ZavedMapTrackerTest, SourcesBehindTheShippedFiles)
       return true;
     }
   };
+  // Subscribers belong to their caller and outlive the publisher.
+  Recorder locRecorder;
+  locRecorder.myEvents = &locEvents;
   KB_Publisher locPublisher;
   for (int locEvent = KB_EVENT_SOURCES_START; locEvent <= KB_EVENT_SOURCES_COMPLETE; ++locEvent)
-  {
-    Recorder* locRecorder = new Recorder();
-    locRecorder->myEvents = &locEvents;
-    locPublisher.Subscribe(locEvent, locRecorder);
-  }
+    locPublisher.Subscribe(locEvent, &locRecorder);
   KB_ItemSet locShipped;
   for (const char* locFile : {"maps/demo/demo.zek", "maps/demo/scripts/lonely.pyo", "maps/demo/scripts/shipped.pyo",
                               "maps/demo/scripts/shipped.py"})
@@ -542,13 +541,12 @@ TEST_F(ZavedMapTrackerTest, AFileReferencedTwiceIsReadOnceAndAMissingOneReported
       return true;
     }
   };
+  Recorder locRecorder;
+  locRecorder.myMissing = &locMissing;
+  locRecorder.myReads = &locReads;
   KB_Publisher locPublisher;
-  Recorder* locRecorder = new Recorder();
-  locRecorder->myMissing = &locMissing;
-  locRecorder->myReads = &locReads;
-  locPublisher.Subscribe(KB_EVENT_MISSING, locRecorder);
-  Recorder* locSecond = new Recorder(*locRecorder);
-  locPublisher.Subscribe(KB_EVENT_READING, locSecond);
+  locPublisher.Subscribe(KB_EVENT_MISSING, &locRecorder);
+  locPublisher.Subscribe(KB_EVENT_READING, &locRecorder);
   ZavedMapTracker locTracker(&locPublisher);
   ASSERT_TRUE(locTracker.Track("", "all.shadow"));
   EXPECT_EQ(locReads, 1);
