@@ -1,0 +1,283 @@
+// Binary assets: splat files, shadow files with their statistics, movie
+// paths and models. Every count and length is checked against the bytes
+// that are left before it is used.
+#include "kb_assets.h"
+
+#include "kb_tools.h"
+#include "kc_bytereader.h"
+#include "kc_debug.h"
+#include "kf_file.h"
+
+#include <bit>
+#include <cstring>
+
+namespace
+{
+  enum
+  {
+    FIXED_NAME = 256,
+    MAX_NAME = 255,
+  };
+
+  // The whole file in memory; empty when it cannot be read.
+  struct FileBytes
+  {
+    KF_File myFile;
+    bool Open(const char* aPath) { return myFile.Open(aPath, KF_File::OPEN_READ); }
+    KC_ByteReader Reader(const char* aPath) const
+    {
+      return KC_ByteReader(myFile.GetBuffer(), myFile.GetSize(), aPath);
+    }
+  };
+
+  // A name stored in a fixed 256-byte field.
+  bool locReadFixedName(KC_ByteReader& aReader, KC_String& anOut)
+  {
+    if (aReader.GetLeft() < FIXED_NAME)
+      return false;
+    const char* locText = reinterpret_cast<const char*>(aReader.GetCurrent());
+    anOut = KC_String(locText, int(strnlen(locText, FIXED_NAME - 1)));
+    return aReader.Skip(FIXED_NAME);
+  }
+
+  bool locSkipItems(KC_ByteReader& aReader, uint32_t aCount, uint32_t anItemSize)
+  {
+    return aReader.HasRoomFor(aCount, anItemSize) && aReader.Skip(aCount * anItemSize);
+  }
+
+  // The shared second-level record: while a first-level shadow file reads its
+  // second-level file, that file's figures land here.
+  bool ourSecondLevelMode = false;
+  KB_AssetSdw::Stats ourSecondLevel;
+}
+
+int KB_AssetSplat::Track(const char* aPath)
+{
+  FileBytes locBytes;
+  if (!locBytes.Open(aPath))
+    return KB_ASSET_MISSING;
+  KC_ByteReader locReader = locBytes.Reader(aPath);
+  int32_t locFirst = 0;
+  uint32_t locCount = 0;
+  int locLayout = 0;
+  if (!locReader.ReadI32(locFirst))
+    locFirst = -100;
+  if (locFirst >= 0 && locFirst <= 6)
+    locCount = uint32_t(locFirst);
+  else if ((locFirst == -2 || locFirst == -3) && locReader.ReadU32(locCount))
+    locLayout = locFirst == -2 ? 1 : 2;
+  else
+  {
+    myError = "Unknown splat header";
+    return KB_ASSET_BROKEN;
+  }
+  const uint32_t locEntrySize = FIXED_NAME + (locLayout >= 1 ? 4 : 0) + (locLayout == 2 ? 4 : 0);
+  if (!locReader.HasRoomFor(locCount, locEntrySize) || (locLayout == 2 && locReader.GetLeft() < locCount * locEntrySize + FIXED_NAME))
+  {
+    myError = "Splat entries beyond the end of the file";
+    return KB_ASSET_BROKEN;
+  }
+  for (uint32_t i = 0; i < locCount; ++i)
+  {
+    KC_String locName;
+    locReadFixedName(locReader, locName);
+    locReader.Skip(locEntrySize - FIXED_NAME);
+    if (!AddDependency(aPath, locName.GetString()))
+      return KB_ASSET_INTERNAL_ERROR;
+  }
+  if (locLayout == 2)
+  {
+    KC_String locName;
+    locReadFixedName(locReader, locName);
+    if (!AddDependency(aPath, locName.GetString()))
+      return KB_ASSET_INTERNAL_ERROR;
+  }
+  return KB_ASSET_SHIPPED;
+}
+
+KC_String KB_AssetSdw::FormatStats(const Stats& aStats, const char* aPrefix)
+{
+  KC_String locText, locLine;
+  const char* p = aPrefix;
+  locLine.Format("%sversion: %d\r\n", p, aStats.version), locText += locLine;
+  locLine.Format("%smyLod2Distance %.1f\r\n", p, double(aStats.lod2Distance)), locText += locLine;
+  locLine.Format("%smyLod2File %s\r\n", p, aStats.lod2File.GetString()), locText += locLine;
+  locLine.Format("%smySoftShadowFlag %d\r\n", p, aStats.softShadowFlag), locText += locLine;
+  locLine.Format("%smyForceCapFlag %d\r\n", p, aStats.forceCapFlag), locText += locLine;
+  locLine.Format("%smySoftDistance %.1f\r\n", p, double(aStats.softDistance)), locText += locLine;
+  locLine.Format("%smySoftFarcapOffset %.1f\r\n", p, double(aStats.softFarcapOffset)), locText += locLine;
+  locLine.Format("%smyShadowCastLength %.1f\r\n", p, double(aStats.shadowCastLength)), locText += locLine;
+  locLine.Format("%smyNumBones %d\r\n", p, aStats.numBones), locText += locLine;
+  locLine.Format("%smyNumTotalVerts %d\r\n", p, aStats.numTotalVerts), locText += locLine;
+  locLine.Format("%smyNumTotalTris %d\r\n", p, aStats.numTotalTris), locText += locLine;
+  locLine.Format("%smyNumBlobBones %d\r\n", p, aStats.numBlobBones), locText += locLine;
+  return locText;
+}
+
+// 0 read, 2 broken (myError set), 4 a failed addition.
+int KB_AssetSdw::ReadFile(const char* aPath, Stats& aStats)
+{
+  FileBytes locBytes;
+  if (!locBytes.Open(aPath))
+    return KB_ASSET_MISSING;
+  KC_ByteReader locReader = locBytes.Reader(aPath);
+  uint32_t locHeader = 0;
+  if (!locReader.ReadU32(locHeader) || (locHeader & 0xFFFFFF) != ('S' | 'D' << 8 | 'W' << 16) ||
+      (locHeader >> 24) < 2 || (locHeader >> 24) > 4)
+  {
+    myError = "Bad shadow header";
+    return KB_ASSET_BROKEN;
+  }
+  aStats.version = int(locHeader >> 24);
+  aStats.softShadowFlag = 1;
+  // Both section words are there, each 1 when its section follows.
+  uint32_t locMarker = 0;
+  if (!locReader.ReadU32(locMarker))
+  {
+    myError = "Shadow file ends after its header";
+    return KB_ASSET_BROKEN;
+  }
+  if (locMarker == 1)
+  {
+    uint32_t locLength = 0;
+    if (!locReader.ReadU32(locLength) || locLength > locReader.GetLeft())
+    {
+      myError = "Bone section beyond the end of the file";
+      return KB_ASSET_BROKEN;
+    }
+    const uint32_t locEnd = locReader.GetPos() + locLength;
+    KC_ByteReader locSection(locReader.GetCurrent(), locLength, aPath);
+    bool locOk = true;
+    if (aStats.version >= 4)
+    {
+      uint32_t locSoft = 0, locCap = 0;
+      locOk = locSection.ReadF32(aStats.lod2Distance) && locReadFixedName(locSection, aStats.lod2File) &&
+              locSection.ReadU32(locSoft) && locSection.ReadU32(locCap) && locSection.ReadF32(aStats.softDistance) &&
+              locSection.ReadF32(aStats.softFarcapOffset) && locSection.ReadF32(aStats.shadowCastLength);
+      aStats.softShadowFlag = int(locSoft);
+      aStats.forceCapFlag = int(locCap);
+      if (locOk && !aStats.lod2File.IsEmpty())
+      {
+        const bool locWasSecondLevel = ourSecondLevelMode;
+        ourSecondLevelMode = true;
+        const bool locAdded = AddDependencyRecorded(aPath, aStats.lod2File.GetString());
+        ourSecondLevelMode = locWasSecondLevel;
+        if (!locAdded)
+          return KB_ASSET_INTERNAL_ERROR;
+      }
+    }
+    uint32_t locBones = 0;
+    locOk = locOk && locSection.ReadU32(locBones);
+    for (uint32_t b = 0; locOk && b < locBones; ++b)
+    {
+      KC_String locName;
+      uint32_t v = 0, w = 0, t = 0;
+      locOk = locReadFixedName(locSection, locName) && locSection.ReadU32(v) && locSkipItems(locSection, v, 12) &&
+              locSection.ReadU32(w) && locSkipItems(locSection, w, 8) && locSection.ReadU32(t) &&
+              locSkipItems(locSection, t, 18) && (aStats.version < 4 || locSkipItems(locSection, v, 12));
+      aStats.numTotalVerts += int(v);
+      aStats.numTotalTris += int(t);
+    }
+    aStats.numBones = int(locBones);
+    if (!locOk)
+    {
+      myError = "Bone section does not fit its length";
+      return KB_ASSET_BROKEN;
+    }
+    locReader.Seek(locEnd);
+    if (!locReader.ReadU32(locMarker))
+    {
+      myError = "Shadow file ends after its bone section";
+      return KB_ASSET_BROKEN;
+    }
+  }
+  if (locMarker == 1)
+  {
+    uint32_t locValue = 0, locBlobs = 0;
+    if (!locReader.ReadU32(locValue) || !locReader.ReadU32(locBlobs) || !locReader.HasRoomFor(locBlobs, 2 * FIXED_NAME + 16))
+    {
+      myError = "Blob section beyond the end of the file";
+      return KB_ASSET_BROKEN;
+    }
+    for (uint32_t i = 0; i < locBlobs; ++i)
+    {
+      KC_String locFirst, locTexture;
+      locReadFixedName(locReader, locFirst);
+      locReadFixedName(locReader, locTexture);
+      locReader.Skip(16);
+      ++aStats.numBlobBones;
+      if (locTexture.IsEmpty())
+        continue;
+      const int locLength = locTexture.GetLength();
+      if (locLength >= 4 && (strcasecmp(locTexture.GetString() + locLength - 4, ".dds") == 0 ||
+                             strcasecmp(locTexture.GetString() + locLength - 4, ".tga") == 0))
+        locTexture.SetLength(locLength - 4);
+      locTexture += ".tga";
+      if (!AddDependencyRecorded(aPath, locTexture.GetString()))
+        return KB_ASSET_INTERNAL_ERROR;
+    }
+  }
+  return KB_ASSET_SHIPPED;
+}
+
+void KB_AssetSdw::WriteStats(const char* aPath, const Stats& aStats)
+{
+  KC_String locStatsPath;
+  if (!KB_Tools::JoinUnderRoot("_stats", aPath, ".stats_sdw", locStatsPath))
+    return;
+  const KB_FileTime locStatsTime(locStatsPath.GetString());
+  KB_FileTime locSource(aPath);
+  if (!aStats.lod2File.IsEmpty())
+  {
+    const KB_FileTime locSecond(aStats.lod2File.GetString());
+    if (locSecond > locSource)
+      locSource = locSecond;
+  }
+  if (locStatsTime.IsSet() && locSource <= locStatsTime)
+    return;
+  KF_File::CreateDirectoryForFile(locStatsPath.GetString());
+  KC_String locText = FormatStats(aStats, "");
+  locText += "\n\r\n\n\r\n";
+  locText += FormatStats(ourSecondLevel, "lod2_");
+  KF_File locFile;
+  if (!locFile.Open(locStatsPath.GetString(), KF_File::OPEN_WRITE) ||
+      !locFile.Write(locText.GetString(), uint32_t(locText.GetLength())) || !locFile.Close())
+    KC_ERROR("Could not write the shadow statistics %s", locStatsPath.GetString());
+}
+
+int KB_AssetSdw::Track(const char* aPath)
+{
+  const bool locSecondLevel = ourSecondLevelMode;
+  if (!locSecondLevel)
+    ourSecondLevel = Stats();
+  if (CheckCache(aPath))
+    return KB_ASSET_SHIPPED;
+  Stats locStats;
+  const int locStatus = ReadFile(aPath, locSecondLevel ? ourSecondLevel : locStats);
+  if (locStatus != KB_ASSET_SHIPPED)
+    return locStatus;
+  if (!locSecondLevel)
+    WriteStats(aPath, locStats);
+  CommitCache(aPath);
+  return KB_ASSET_SHIPPED;
+}
+
+int KB_AssetKmb::Track(const char* aPath)
+{
+  if (CheckCache(aPath))
+    return KB_ASSET_SHIPPED;
+  FileBytes locBytes;
+  if (!locBytes.Open(aPath))
+    return KB_ASSET_MISSING;
+  KC_ByteReader locReader = locBytes.Reader(aPath);
+  uint8_t locMagic[4];
+  uint32_t locVersion = 0;
+  if (!locReader.ReadBytes(locMagic, 4) || memcmp(locMagic, "KMBF", 4) != 0 || !locReader.ReadU32(locVersion) ||
+      locVersion < 4 || locVersion > 6)
+  {
+    myError = "Not a movie path file of version 4 to 6";
+    return KB_ASSET_BROKEN;
+  }
+  CommitCache(aPath);
+  return KB_ASSET_SHIPPED;
+}

@@ -1,0 +1,555 @@
+// The editor's tracker over a small data tree made here: which files a map
+// ships (against a golden list and an independent Python tracker), the
+// archive that holds exactly them, the cache text, the script compiler's
+// failures, and damaged or hostile files.
+#include "zavedmaptracker.h"
+
+#include "kb_assets.h"
+#include "kb_tools.h"
+#include "kb_tracksources.h"
+#include "kc_debug.h"
+#include "kc_debuglistener.h"
+#include "kc_stringutils.h"
+#include "kf_diskpath.h"
+#include "kf_file.h"
+#include "kf_sdfedit.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+  const std::string ourTestDir = std::string(getenv("ZAV_TEST_SOURCE_DIR") ? getenv("ZAV_TEST_SOURCE_DIR") : "") +
+                                 "/editors/zaved2/zavedlib/tracker";
+
+  class ErrorLines : public KC_DebugListener
+  {
+  public:
+    ErrorLines() { KC_Debug::AddErrorListener(this); }
+    ~ErrorLines() override { KC_Debug::RemoveErrorListener(this); }
+    void Print(const char* aText) override
+    {
+      std::lock_guard<std::mutex> locLock(myMutex);
+      myLines.push_back(aText ? aText : "");
+    }
+    int CountContaining(const std::string& aPart)
+    {
+      std::lock_guard<std::mutex> locLock(myMutex);
+      return int(std::count_if(myLines.begin(), myLines.end(),
+                               [&](const std::string& aLine) { return aLine.find(aPart) != std::string::npos; }));
+    }
+
+  private:
+    std::mutex myMutex;
+    std::vector<std::string> myLines;
+  };
+
+  // Little-endian byte building for the binary fixtures.
+  struct Bytes
+  {
+    std::string myData;
+    Bytes& U32(uint32_t aValue)
+    {
+      for (int i = 0; i < 4; ++i)
+        myData += char((aValue >> (8 * i)) & 0xFF);
+      return *this;
+    }
+    Bytes& F32(float aValue)
+    {
+      uint32_t locBits;
+      memcpy(&locBits, &aValue, 4);
+      return U32(locBits);
+    }
+    Bytes& Str(const std::string& aText)
+    {
+      myData += aText;
+      myData += '\0';
+      return *this;
+    }
+    Bytes& Fixed(const std::string& aText)
+    {
+      std::string locField(256, '\0');
+      locField.replace(0, aText.size(), aText);
+      myData += locField;
+      return *this;
+    }
+    Bytes& Zeros(size_t aCount)
+    {
+      myData.append(aCount, '\0');
+      return *this;
+    }
+  };
+
+  void locWrite(const std::string& aPath, const std::string& aData)
+  {
+    const std::filesystem::path locFolder = std::filesystem::path(aPath).parent_path();
+    if (!locFolder.empty())
+      std::filesystem::create_directories(locFolder);
+    std::ofstream(aPath, std::ios::binary) << aData;
+  }
+
+  // A Zek document of FILE values at the top level.
+  std::string locZek(const std::vector<std::string>& someFiles)
+  {
+    Bytes locBytes;
+    locBytes.myData = std::string("zek0010", 7) + '\0';
+    locBytes.U32(0).U32(uint32_t(someFiles.size()));
+    int locIndex = 0;
+    for (const std::string& locFile : someFiles)
+    {
+      const std::string locName = "file" + std::to_string(locIndex++);
+      locBytes.U32(KC_Adler32Hash("FILE")).U32(KC_Adler32Hash(locName.c_str())).U32(uint32_t(-1));
+      locBytes.U32(uint32_t(locFile.size()));
+      locBytes.myData += locFile;
+    }
+    return locBytes.myData;
+  }
+
+  // A version-17 model: one bone without states or mesh, one texture list
+  // and one particle effect.
+  std::string locKrb(const std::string& aTexture, const std::string& anEffect)
+  {
+    Bytes locBytes;
+    locBytes.myData = std::string("KRB") + char(17);
+    locBytes.F32(1.0f).F32(0).F32(0).F32(0).U32(1);
+    locBytes.Str("root").F32(100.0f).Zeros(64).U32(uint32_t(-1)).Zeros(16).U32(0); // bone, no states
+    locBytes.U32(0);                                                              // no mesh
+    locBytes.U32(1).U32(0).U32(0).F32(1.0f).U32(1).Str(aTexture);                 // one texture list
+    locBytes.U32(1).U32(uint32_t(-1)).Str(anEffect).U32(0);                       // one particle effect
+    locBytes.U32(0);                                                              // expressions
+    locBytes.U32(0);                                                              // lights
+    locBytes.U32(0).U32(0);                                                       // compound, delayed states
+    locBytes.U32(4).U32(0);                                                       // data blocks
+    locBytes.U32(0);                                                              // flags
+    return locBytes.myData;
+  }
+
+  // A shadow file: its bone section (one bone of v vertices and t triangles)
+  // with an optional second-level file, then blobs with textures.
+  std::string locSdw(int aVersion, const std::string& aSecondLevel, const std::vector<std::string>& someBlobs)
+  {
+    Bytes locSection;
+    if (aVersion >= 4)
+      locSection.F32(50.0f).Fixed(aSecondLevel).U32(1).U32(0).F32(2.0f).F32(0.5f).F32(30.0f);
+    const uint32_t v = 3, w = 1, t = 1;
+    locSection.U32(1).Fixed("bone").U32(v).Zeros(v * 12).U32(w).Zeros(w * 8).U32(t).Zeros(t * 18);
+    if (aVersion >= 4)
+      locSection.Zeros(v * 12);
+    Bytes locBytes;
+    locBytes.U32(uint32_t('S' | 'D' << 8 | 'W' << 16 | aVersion << 24)).U32(1).U32(uint32_t(locSection.myData.size()));
+    locBytes.myData += locSection.myData;
+    locBytes.U32(1).U32(0).U32(uint32_t(someBlobs.size()));
+    for (const std::string& locBlob : someBlobs)
+      locBytes.Fixed("blob").Fixed(locBlob).Zeros(16);
+    return locBytes.myData;
+  }
+
+  // The data tree of one map, relative to the data root.
+  void locMakeTree(const std::string& aRoot)
+  {
+    auto f = [&](const std::string& aName, const std::string& aData = "x") { locWrite(aRoot + "/" + aName, aData); };
+    f("maps/demo/demo.zek", locZek({"objects/Rock.krb", "maps\\demo\\demo.sur", "textures/foo_rand1of3.tga",
+                                    "textures/anim0001.tga", "textures/sky.cube", "effects/fire.pe",
+                                    "objects/tank.sdw", "maps/demo/scripts/main.py", "maps/demo/notes.xyz",
+                                    "maps/demo/readme.txt"}));
+    f("maps/demo/readme.txt");
+    f("maps/demo/notes.xyz");
+    f("objects/rock.krb", locKrb("textures/rock", "effects/smoke"));
+    for (const char* locName : {"rock.tga", "rock.dds", "rock_winter_v2.tga", "rock_old.tga", "foo_rand1of3.tga",
+                                "foo_rand2of3.tga", "foo_rand3of3.dds", "foo_rand3of3.tga", "anim0001.tga",
+                                "anim0002.dds", "anim0003.tga", "anim0005.tga", "ground.dds", "spark.tga",
+                                "smoke.tga", "blob.tga", "blob2.tga"})
+      f(std::string("textures/") + locName);
+    for (const char* locFace : {"NX", "NY", "NZ", "PX", "PY", "PZ"})
+      f(std::string("textures/env_") + locFace + ".dds");
+    for (const char* locFace : {"NX", "NY", "NZ", "PX", "PY"})
+      f(std::string("textures/sky_") + locFace + ".tga");
+    f("maps/demo/demo.sur", "VERSION 2\r\nDEFAULTTEXTURES\r\n{\r\nTEXTURE textures/ground\r\nCUBEMAP textures/env\r\n}\r\n"
+                            "#include \"maps/demo/extra.sur\"\r\n");
+    f("maps/demo/extra.sur", "VERSION 2\r\n");
+    f("effects/fire.pe", "COMPOUND\r\nPE effects/spark.pe\r\nPE effects/smoke.pe\r\n");
+    f("effects/spark.pe", "GENERIC\r\nTEXTURE textures/spark.dds\r\n");
+    f("effects/smoke.pe", "GENERIC\r\nNUMSUBPES 1\r\neffects/spark.pe\r\nTEXTURE2 textures/smoke\r\n");
+    f("objects/tank.sdw", locSdw(4, "objects/tank_lod2.sdw", {"textures/blob.dds"}));
+    f("objects/tank_lod2.sdw", locSdw(3, "", {"textures/blob2"}));
+    f("maps/demo/scripts/main.py", "import os, helpers\r\nfrom pkg import *\r\nx = 1\r\n");
+    f("maps/demo/scripts/helpers.py", "y = 2\r\n");
+    f("maps/demo/scripts/pkg/__init__.py", "z = 3\r\n");
+    f("editordata/zaved/zavedtracker_asis.txt", "txt\r\n// comments are fine\r\ntga\r\n");
+  }
+
+  std::vector<std::string> locItems(const KB_ItemSet& aSet)
+  {
+    std::vector<std::string> locOut;
+    for (const KC_String& locItem : aSet)
+      locOut.push_back(locItem.GetString());
+    return locOut;
+  }
+
+  std::string locJoin(const std::vector<std::string>& someLines)
+  {
+    std::string locText;
+    for (const std::string& locLine : someLines)
+      locText += locLine + "\n";
+    return locText;
+  }
+
+  // Runs in a fresh data root, restoring the working folder afterwards.
+  class ZavedMapTrackerTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOldFolder = std::filesystem::current_path();
+      locMakeTree(myRoot.Path());
+      std::filesystem::current_path(myRoot.Path());
+      KF_DiskPath::Forget();
+      ZavedAssetPython::SetCompiler("/usr/bin/python3", ZavedAssetPython::DEFAULT_TIME_LIMIT_MS);
+      ZavedAssetPython::ResetCompilerMessages();
+    }
+    void TearDown() override
+    {
+      std::filesystem::current_path(myOldFolder);
+      KF_DiskPath::Forget();
+      ZavedAssetPython::SetCompiler("/usr/bin/python3", ZavedAssetPython::DEFAULT_TIME_LIMIT_MS);
+    }
+
+    ZavTempDir myRoot;
+    std::filesystem::path myOldFolder;
+  };
+
+  const char* const ourStart = "maps/demo/demo.zek";
+}
+
+TEST_F(ZavedMapTrackerTest, TheFixtureMapShipsTheGoldenListAndAgreesWithTheIndependentTracker)
+{
+  ZavedMapTracker locTracker(nullptr);
+  EXPECT_EQ(locTracker.GetAsIsCount(), 2);
+  ASSERT_TRUE(locTracker.Track("", ourStart));
+  const std::string locTracked = locJoin(locItems(locTracker.GetTrackedAssets()));
+  const std::string locMissing = locJoin(locItems(locTracker.GetMissingAssets()));
+  EXPECT_EQ("TRACKED\n" + locTracked + "MISSING\n" + locMissing, ZavReadFile(ourTestDir + "/tracked_golden.txt"));
+
+  int locStatus = -1;
+  const std::string locOracle =
+    ZavRunCommand("/usr/bin/python3 '" + ourTestDir + "/track_oracle.py' " + ourStart + " txt tga", &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOracle;
+  std::set<std::string> locExpected;
+  for (const std::string& locItem : locItems(locTracker.GetTrackedAssets()))
+    locExpected.insert("T " + locItem);
+  for (const std::string& locItem : locItems(locTracker.GetMissingAssets()))
+    locExpected.insert("M " + locItem);
+  EXPECT_EQ(locOracle, locJoin(std::vector<std::string>(locExpected.begin(), locExpected.end())));
+  // The unknown type is reported, not shipped.
+  EXPECT_TRUE(locTracker.GetUnknownTypes().Contains("xyz"));
+  EXPECT_TRUE(locTracker.GetErrorAssets().Contains("maps/demo/notes.xyz"));
+}
+
+TEST_F(ZavedMapTrackerTest, TheArchiveHoldsExactlyTheListedFiles)
+{
+  KF_SDFEdit locWriter;
+  KF_File locList;
+  ASSERT_TRUE(locList.Open("maps/demo/demo_trackedByZaved.txt", KF_File::OPEN_WRITE));
+  ASSERT_TRUE(ZavedTrackFromFile(ourStart, locWriter, locList, nullptr));
+  ASSERT_TRUE(locList.Close());
+  ASSERT_TRUE(locWriter.Write("maps/demo/demo.sdf"));
+
+  // Sources come after the assets: the scripts are not packed, the stamp is written.
+  std::vector<std::string> locLines;
+  std::istringstream locIn(ZavReadFile("maps/demo/demo_trackedByZaved.txt"));
+  for (std::string locLine; std::getline(locIn, locLine);)
+  {
+    ASSERT_FALSE(locLine.empty());
+    ASSERT_EQ(locLine.back(), '\r');
+    locLines.push_back(locLine.substr(0, locLine.size() - 1));
+  }
+  EXPECT_TRUE(std::find(locLines.begin(), locLines.end(), "maps/demo/scripts/main.pyo") != locLines.end());
+  EXPECT_TRUE(std::find(locLines.begin(), locLines.end(), "maps/demo/scripts/main.py") == locLines.end());
+  EXPECT_EQ(ZavReadFile("foo/maps/demo/demo.zek.ts"), std::string("TS00\0", 5));
+
+  int locStatus = -1;
+  const std::string locListing = ZavRunCommand("/usr/bin/python3 '" + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+                                                 "/framework/kcommon2/files/sdf_tool.py' list maps/demo/demo.sdf",
+                                               &locStatus);
+  ASSERT_EQ(locStatus, 0) << locListing;
+  std::set<std::string> locInArchive, locListed;
+  std::istringstream locEntries(locListing);
+  for (std::string locLine; std::getline(locEntries, locLine);)
+  {
+    std::string locName = locLine.substr(0, locLine.find('\t'));
+    std::transform(locName.begin(), locName.end(), locName.begin(), ::tolower);
+    std::replace(locName.begin(), locName.end(), '\\', '/');
+    locInArchive.insert(locName);
+  }
+  for (const std::string& locLine : locLines)
+    locListed.insert(locLine);
+  EXPECT_EQ(locInArchive, locListed);
+  EXPECT_EQ(locListed.size(), locLines.size());
+}
+
+TEST_F(ZavedMapTrackerTest, ACacheSavedLoadedAndSavedAgainIsTheSame)
+{
+  ZavedMapTracker locTracker(nullptr);
+  ASSERT_TRUE(locTracker.Track("", ourStart));
+  ASSERT_GT(locTracker.GetCacheCount(), 4);
+  ASSERT_TRUE(locTracker.SaveCache("first.cache"));
+  ZavedMapTracker locSecond(nullptr);
+  ASSERT_TRUE(locSecond.LoadCache("first.cache"));
+  EXPECT_EQ(locSecond.GetCacheCount(), locTracker.GetCacheCount());
+  ASSERT_TRUE(locSecond.SaveCache("second.cache"));
+  EXPECT_EQ(ZavReadFile("first.cache"), ZavReadFile("second.cache"));
+  // An entry without dependencies keeps its place.
+  const KB_CacheEntry* locEntry = locSecond.FindCacheEntry("effects/spark.pe");
+  ASSERT_NE(locEntry, nullptr);
+  EXPECT_EQ(locEntry->dependencies.Count(), 1);
+
+  // A tracker that loaded the cache reaches the same files without reading the models again.
+  ASSERT_TRUE(locSecond.Track("", ourStart));
+  EXPECT_EQ(locJoin(locItems(locSecond.GetTrackedAssets())), locJoin(locItems(locTracker.GetTrackedAssets())));
+}
+
+TEST_F(ZavedMapTrackerTest, DamagedCacheTextIsReportedAndKeepsTheRecordsBeforeIt)
+{
+  locWrite("bad.cache", "         1\r\n         2\r\na.pe\r\n\tb.tga\r\n\r\n\r\nnot-a-number\r\n");
+  ErrorLines locErrors;
+  ZavedMapTracker locTracker(nullptr);
+  EXPECT_FALSE(locTracker.LoadCache("bad.cache"));
+  EXPECT_EQ(locTracker.GetCacheCount(), 1);
+  EXPECT_EQ(locErrors.CountContaining("bad.cache"), 1);
+}
+
+TEST_F(ZavedMapTrackerTest, AMissingCompilerIsLoggedOnceAndOldCompiledScriptsStillShip)
+{
+  locWrite("maps/demo/scripts/helpers.pyo", "old");
+  ZavedAssetPython::SetCompiler((myRoot.Path() + "/no/such/compiler").c_str(), 5000);
+  ErrorLines locErrors;
+  ZavedMapTracker locTracker(nullptr);
+  ASSERT_TRUE(locTracker.Track("", ourStart));
+  EXPECT_EQ(locErrors.CountContaining("ERROR_FILE_NOT_FOUND"), 1);
+  EXPECT_TRUE(locTracker.GetTrackedAssets().Contains("maps/demo/scripts/helpers.pyo"));
+  EXPECT_TRUE(locTracker.GetMissingAssets().Contains("maps/demo/scripts/main.pyo"));
+  EXPECT_TRUE(locTracker.GetMissingAssets().Contains("maps/demo/scripts/pkg/__init__.pyo"));
+  EXPECT_EQ(ZavReadFile("maps/demo/scripts/helpers.pyo"), "old");
+}
+
+TEST_F(ZavedMapTrackerTest, AHangingCompilerIsStoppedAtItsLimit)
+{
+  const std::string locCompiler = myRoot.File("hang.sh");
+  locWrite(locCompiler, "#!/bin/sh\nexec sleep 600\n");
+  std::filesystem::permissions(locCompiler, std::filesystem::perms::owner_all);
+  ZavedAssetPython::SetCompiler(locCompiler.c_str(), 300);
+  ErrorLines locErrors;
+  ZavedMapTracker locTracker(nullptr);
+  ASSERT_TRUE(locTracker.Track("", "maps/demo/scripts/helpers.py"));
+  EXPECT_EQ(locErrors.CountContaining("ERROR_TIMEOUT"), 1);
+  EXPECT_TRUE(locTracker.GetMissingAssets().Contains("maps/demo/scripts/helpers.pyo"));
+}
+
+TEST_F(ZavedMapTrackerTest, AScriptPathWithShellTextIsOnlyAnArgument)
+{
+  locWrite("maps/demo/scripts/a;touch pwned.py", "q = 1\r\n");
+  ZavedMapTracker locTracker(nullptr);
+  ASSERT_TRUE(locTracker.Track("", "maps/demo/scripts/a;touch pwned.py"));
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+  EXPECT_FALSE(std::filesystem::exists("pwned.py"));
+  EXPECT_TRUE(locTracker.GetTrackedAssets().Contains("maps/demo/scripts/a;touch pwned.pyo"));
+}
+
+TEST_F(ZavedMapTrackerTest, NamesFromMapDataDoNotLeaveTheStatisticsOrStampFolders)
+{
+  const std::string locOutside = myRoot.File("outside");
+  std::filesystem::create_directories(locOutside + "/deep/deeper");
+  locWrite("outside/deep/deeper/evil.sdw", locSdw(3, "", {}));
+  std::filesystem::current_path(locOutside + "/deep/deeper");
+  std::filesystem::create_directories("data");
+  std::filesystem::current_path("data");
+  KF_DiskPath::Forget();
+  ErrorLines locErrors;
+  ZavedMapTracker locTracker(nullptr);
+  ASSERT_TRUE(locTracker.Track("", "../evil.sdw"));
+  EXPECT_TRUE(locTracker.GetTrackedAssets().Contains("../evil.sdw"));
+  EXPECT_FALSE(std::filesystem::exists("../evil.sdw.stats_sdw"));
+  EXPECT_FALSE(std::filesystem::exists("_stats"));
+  KB_TrackSources locSources(nullptr);
+  ASSERT_TRUE(locSources.GetSources("foo", "../../escape.zek", "", locTracker.GetTrackedAssets()));
+  EXPECT_FALSE(std::filesystem::exists("../escape.zek.ts"));
+  EXPECT_FALSE(std::filesystem::exists("foo/../../escape.zek.ts"));
+  EXPECT_EQ(locErrors.CountContaining("would leave the folder"), 2);
+}
+
+TEST_F(ZavedMapTrackerTest, TheShadowStatisticsCarryBothLevels)
+{
+  ZavedMapTracker locTracker(nullptr);
+  ASSERT_TRUE(locTracker.Track("", "objects/tank.sdw"));
+  const std::string locStats = ZavReadFile("_stats/objects/tank.sdw.stats_sdw");
+  EXPECT_NE(locStats.find("version: 4\r\nmyLod2Distance 50.0\r\nmyLod2File objects/tank_lod2.sdw\r\n"), std::string::npos);
+  EXPECT_NE(locStats.find("myNumTotalVerts 3\r\nmyNumTotalTris 1\r\nmyNumBlobBones 1\r\n\n\r\n\n\r\nlod2_version: 3\r\n"),
+            std::string::npos);
+  EXPECT_NE(locStats.find("lod2_myNumBlobBones 1\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("_stats/objects/tank_lod2.sdw.stats_sdw"));
+}
+
+TEST_F(ZavedMapTrackerTest, DamagedFilesAreBrokenAndTheRunGoesOn)
+{
+  struct Case
+  {
+    const char* myName;
+    std::string myData;
+  };
+  Bytes locHugeSplat;
+  locHugeSplat.U32(uint32_t(-2)).U32(0x7FFFFFFF);
+  Bytes locHugeShadow;
+  locHugeShadow.U32(uint32_t('S' | 'D' << 8 | 'W' << 16 | 3 << 24)).U32(1).U32(12).U32(0x40000000).Zeros(8);
+  const Case locCases[] = {
+    {"a.krb", std::string("KRB") + char(8) + std::string(16, '\0')},        // too old a version
+    {"b.sdw", "XYZW"},                                                        // not a shadow file
+    {"c.sdw", locHugeShadow.myData},                                          // more bones than bytes
+    {"d.splat", std::string("\x07\0\0\0", 4)},                                // seven layers
+    {"e.splat", locHugeSplat.myData},                                         // a count beyond the file
+    {"f.shadow", "a\tobjects/x.sdw\r\nno tab here\r\n"},                      // a line without a tab
+    {"g.pe", "SOMETHING\r\n"},                                                // unknown effect kind
+    {"h.kmb", "KMBX\x05\0\0\0"},                                              // bad magic
+    {"i.zek", "zek0010"},                                                     // cut short
+  };
+  for (const Case& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myName);
+    locWrite(locCase.myName, locCase.myData);
+    ZavedMapTracker locTracker(nullptr);
+    ASSERT_TRUE(locTracker.Track("", locCase.myName));
+    EXPECT_TRUE(locTracker.GetErrorAssets().Contains(locCase.myName));
+    EXPECT_EQ(locTracker.GetTrackedAssets().Count(), 0);
+  }
+  // Every cut of a good model and of a good shadow file is refused whole.
+  const std::string locModel = locKrb("textures/rock", "effects/smoke");
+  const std::string locShadow = locSdw(4, "objects/tank_lod2.sdw", {"textures/blob.dds"});
+  ZavedMapTracker locCutTracker(nullptr);
+  for (const auto& [locExtension, locData] : {std::pair<std::string, std::string>{".krb", locModel}, {".sdw", locShadow}})
+    for (size_t locLength = 0; locLength < locData.size(); locLength += (locLength < 64 ? 1 : 29))
+    {
+      const std::string locName = "cut" + std::to_string(locLength) + locExtension;
+      SCOPED_TRACE(locName);
+      locWrite(locName, locData.substr(0, locLength));
+      ASSERT_TRUE(locCutTracker.Track("", locName.c_str()));
+      EXPECT_FALSE(locCutTracker.GetTrackedAssets().Contains(locName.c_str()));
+      EXPECT_TRUE(locCutTracker.GetErrorAssets().Contains(locName.c_str()) ||
+                  locCutTracker.GetMissingAssets().Contains(locName.c_str()));
+    }
+}
+
+TEST_F(ZavedMapTrackerTest, ASurfaceOfAnUnknownVersionFailsTheRun)
+{
+  locWrite("bad.sur", "VERSION 3\r\n");
+  ErrorLines locErrors;
+  ZavedMapTracker locTracker(nullptr);
+  EXPECT_FALSE(locTracker.Track("", "bad.sur"));
+  EXPECT_EQ(locErrors.CountContaining("TRACK_ASSET_INTERNAL_ERROR"), 1);
+}
+
+TEST_F(ZavedMapTrackerTest, TheTypeTableComesBeforeTheAsIsList)
+{
+  ZavedMapTracker locTracker(nullptr);
+  struct Row
+  {
+    const char* myExtension;
+    bool myAsIs;
+    bool myKnown;
+  };
+  const Row locRows[] = {{"tga", false, true}, {"txt", true, true}, {"py", false, true}, {"doc", false, false}};
+  for (const Row& locRow : locRows)
+  {
+    SCOPED_TRACE(locRow.myExtension);
+    std::unique_ptr<KB_Asset> locAsset(locTracker.CreateAsset("x", locRow.myExtension));
+    EXPECT_EQ(locAsset != nullptr, locRow.myKnown);
+    EXPECT_EQ(dynamic_cast<KB_AssetAsIs*>(locAsset.get()) != nullptr, locRow.myAsIs);
+  }
+}
+
+TEST_F(ZavedMapTrackerTest, SourcesBehindTheShippedFiles)
+{
+  locWrite("maps/demo/demo.velm", "INCLUDE types/map.velmtype\r\nINCLUDE types/gone.velmtype\r\n");
+  locWrite("maps/demo/demo.xml", "<map/>");
+  locWrite("types/map.velmtype", "  INCLUDE types/base.velmtype\r\n");
+  locWrite("types/base.velmtype", "// nothing\r\n");
+  locWrite("maps/demo/scripts/lonely.py", "import nowhere\r\n");
+  locWrite("maps/demo/scripts/lonely.pyo", "compiled");
+  locWrite("maps/demo/scripts/shipped.py", "import notread\r\n");
+  std::vector<std::pair<int, std::string>> locEvents;
+  struct Recorder : KC_Subscriber<int, const char*>
+  {
+    std::vector<std::pair<int, std::string>>* myEvents;
+    bool Receive(int anEvent, const char* aText) override
+    {
+      myEvents->push_back({anEvent, aText});
+      return true;
+    }
+  };
+  // Subscribers belong to their caller and outlive the publisher.
+  Recorder locRecorder;
+  locRecorder.myEvents = &locEvents;
+  KB_Publisher locPublisher;
+  for (int locEvent = KB_EVENT_SOURCES_START; locEvent <= KB_EVENT_SOURCES_COMPLETE; ++locEvent)
+    locPublisher.Subscribe(locEvent, &locRecorder);
+  KB_ItemSet locShipped;
+  for (const char* locFile : {"maps/demo/demo.zek", "maps/demo/scripts/lonely.pyo", "maps/demo/scripts/shipped.pyo",
+                              "maps/demo/scripts/shipped.py"})
+    locShipped.Add(locFile);
+  KB_TrackSources locSources(&locPublisher);
+  ASSERT_TRUE(locSources.GetSources("foo", "maps/demo/demo.zek", "", locShipped));
+  // The XML twin is a source without being read; includes are read before
+  // the file that includes them; an include that cannot be read is missing;
+  // a source that is itself shipped is not read.
+  EXPECT_EQ(locJoin(locItems(locSources.GetSources())),
+            "maps/demo/demo.xml\ntypes/base.velmtype\ntypes/map.velmtype\nmaps/demo/demo.velm\n"
+            "maps/demo/scripts/lonely.py\n");
+  EXPECT_EQ(locJoin(locItems(locSources.GetSourcesMissing())), "types/gone.velmtype\npython/nowhere.py\n");
+  ASSERT_FALSE(locEvents.empty());
+  EXPECT_EQ(locEvents.front(), std::make_pair(21, std::string("TRACK SOURCES: foo <- /maps/demo/demo.zek")));
+  EXPECT_EQ(locEvents.back(), std::make_pair(28, std::string("Get Sources Complete")));
+  EXPECT_TRUE(std::filesystem::exists("foo/ksvbuilder.hashtable"));
+}
+
+TEST_F(ZavedMapTrackerTest, AFileReferencedTwiceIsReadOnceAndAMissingOneReportedPerReference)
+{
+  locWrite("two.shadow", "a\tobjects/tank.sdw\r\nb\tobjects/TANK.sdw\r\nc\tgone/x.sdw\r\n");
+  locWrite("three.shadow", "a\tgone\\x.sdw\r\n");
+  locWrite("all.shadow", "a\ttwo.shadow\r\nb\tthree.shadow\r\n");
+  std::vector<std::string> locMissing;
+  int locReads = 0;
+  struct Recorder : KC_Subscriber<int, const char*>
+  {
+    std::vector<std::string>* myMissing;
+    int* myReads;
+    bool Receive(int anEvent, const char* aText) override
+    {
+      if (anEvent == KB_EVENT_MISSING)
+        myMissing->push_back(aText);
+      if (anEvent == KB_EVENT_READING && strcmp(aText, "objects/tank.sdw") == 0)
+        ++*myReads;
+      return true;
+    }
+  };
+  Recorder locRecorder;
+  locRecorder.myMissing = &locMissing;
+  locRecorder.myReads = &locReads;
+  KB_Publisher locPublisher;
+  locPublisher.Subscribe(KB_EVENT_MISSING, &locRecorder);
+  locPublisher.Subscribe(KB_EVENT_READING, &locRecorder);
+  ZavedMapTracker locTracker(&locPublisher);
+  ASSERT_TRUE(locTracker.Track("", "all.shadow"));
+  EXPECT_EQ(locReads, 1);
+  // The missing shadow file is read once (the visited set); its report names the first reference.
+  EXPECT_EQ(locMissing, std::vector<std::string>({"gone/x.sdw (from two.shadow)"}));
+}
