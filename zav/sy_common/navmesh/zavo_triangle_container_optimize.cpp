@@ -199,49 +199,64 @@ bool ZAVO_EdgeTriangle::RemoveIfDegenerate()
   if (n > 4)
     return false;
   if (n == 4)
+    return RemoveIfPairedEdges();
+  return RemoveIfZeroLengthEdge();
+}
+
+// Four edges in two pairs of copies enclose nothing: each pair is handed on
+// to the polygons beyond it as one edge, and the polygon goes.
+bool ZAVO_EdgeTriangle::RemoveIfPairedEdges()
+{
+  const int n = myEdges.Count();
+  int locPairs = 0;
+  for (int i = 0; i < n; ++i)
   {
-    int locPairs = 0;
-    for (int i = 0; i < n; ++i)
+    if (myEdges[i]->IsCopyOf(myEdges[(i + 1) % n]))
     {
-      if (myEdges[i]->IsCopyOf(myEdges[(i + 1) % n]))
-      {
-        ++locPairs;
-        ++i;
-      }
+      ++locPairs;
+      ++i;
     }
-    if (locPairs < 2)
-      return false;
-    bool locFound = true;
-    while (locFound && myEdges.Count() >= 2)
-    {
-      locFound = false;
-      const int c = myEdges.Count();
-      for (int i = 0; i < c; ++i)
-      {
-        ZAVO_Edge* r = myEdges[i];
-        ZAVO_Edge* t = myEdges[(i + 1) % c];
-        if (r == t || !r->IsCopyOf(t))
-          continue;
-        r->RemovePolygon(this);
-        t->RemovePolygon(this);
-        ZAVO_EdgeTriangle* locR = r->GetPolygon();
-        ZAVO_EdgeTriangle* locT = t->GetPolygon();
-        if (locR && locT && locR != locT)
-        {
-          r->AddPolygon(locT);
-          locT->ReplaceEdge(t, r);
-          t->Orphan();
-        }
-        myEdges.RemoveItem(r);
-        myEdges.RemoveItem(t);
-        locFound = true;
-        break;
-      }
-    }
-    KC_ASSERT(myEdges.Count() == 0);
-    delete this;
-    return true;
   }
+  if (locPairs < 2)
+    return false;
+  bool locFound = true;
+  while (locFound && myEdges.Count() >= 2)
+  {
+    locFound = false;
+    const int c = myEdges.Count();
+    for (int i = 0; i < c; ++i)
+    {
+      ZAVO_Edge* r = myEdges[i];
+      ZAVO_Edge* t = myEdges[(i + 1) % c];
+      if (r == t || !r->IsCopyOf(t))
+        continue;
+      r->RemovePolygon(this);
+      t->RemovePolygon(this);
+      ZAVO_EdgeTriangle* locR = r->GetPolygon();
+      ZAVO_EdgeTriangle* locT = t->GetPolygon();
+      if (locR && locT && locR != locT)
+      {
+        r->AddPolygon(locT);
+        locT->ReplaceEdge(t, r);
+        t->Orphan();
+      }
+      myEdges.RemoveItem(r);
+      myEdges.RemoveItem(t);
+      locFound = true;
+      break;
+    }
+  }
+  KC_ASSERT(myEdges.Count() == 0);
+  delete this;
+  return true;
+}
+
+// A polygon of at most three edges with one of zero length goes; in a
+// triangle its two other edges are copies, joined into one for the polygon
+// beyond.
+bool ZAVO_EdgeTriangle::RemoveIfZeroLengthEdge()
+{
+  const int n = myEdges.Count();
   int locZero = -1;
   for (int i = 0; i < n && locZero < 0; ++i)
   {
