@@ -191,9 +191,49 @@ void ZAVO_Triangle_Container::SplitEdges(EdgeList& someEdges, ZAVO_EdgeTriangle*
 
 // ---- Adding an area -------------------------------------------------------------------------------
 
-void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeList& someNewEdges)
+namespace
 {
-  PolygonList locMoved(32, 32, false);
+typedef KC_GrowingArray<ZAVO_Edge*> StitchEdges;
+typedef KC_GrowingArray<ZAVO_EdgeTriangle*> StitchPolygons;
+
+// Every new edge end at one of the old positions moves to its new
+// position; the polygons of the moved edges are noted.
+void MoveEndPoints(StitchEdges& someNewEdges, const KC_Vector2f& anOldFirst, const KC_Vector2f& anOldSecond,
+                   const KC_Vector2f& aNewFirst, const KC_Vector2f& aNewSecond, StitchPolygons& someMoved)
+{
+  for (int k = 0; k < someNewEdges.Count(); ++k)
+  {
+    ZAVO_Edge* c = someNewEdges[k];
+    KC_Vector2f locPoints[2] = {c->myPoints[0], c->myPoints[1]};
+    bool locChanged = false;
+    for (int e = 0; e < 2; ++e)
+    {
+      if (locPoints[e] == anOldFirst)
+      {
+        locPoints[e] = aNewFirst;
+        locChanged = true;
+      }
+      else if (locPoints[e] == anOldSecond)
+      {
+        locPoints[e] = aNewSecond;
+        locChanged = true;
+      }
+    }
+    if (!locChanged)
+      continue;
+    c->SetPoints(locPoints[0], locPoints[1]);
+    for (int p = 0; p < 2; ++p)
+    {
+      if (c->myPolygons[p])
+        someMoved.AddUnique(c->myPolygons[p]);
+    }
+  }
+}
+
+// New boundary edges within 0.1 of an old boundary edge snap their end
+// points onto its end points, the nearer way round.
+void SnapNewEdges(const StitchEdges& someOldEdges, StitchEdges& someNewEdges, StitchPolygons& someMoved)
+{
   for (int i = 0; i < someOldEdges.Count(); ++i)
   {
     const ZAVO_Edge* a = someOldEdges[i];
@@ -219,35 +259,15 @@ void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeLi
         locNewSecond = a->myPoints[0];
         locNewFirst = a->myPoints[1];
       }
-      for (int k = 0; k < someNewEdges.Count(); ++k)
-      {
-        ZAVO_Edge* c = someNewEdges[k];
-        KC_Vector2f locPoints[2] = {c->myPoints[0], c->myPoints[1]};
-        bool locChanged = false;
-        for (int e = 0; e < 2; ++e)
-        {
-          if (locPoints[e] == locOldFirst)
-          {
-            locPoints[e] = locNewFirst;
-            locChanged = true;
-          }
-          else if (locPoints[e] == locOldSecond)
-          {
-            locPoints[e] = locNewSecond;
-            locChanged = true;
-          }
-        }
-        if (!locChanged)
-          continue;
-        c->SetPoints(locPoints[0], locPoints[1]);
-        for (int p = 0; p < 2; ++p)
-        {
-          if (c->myPolygons[p])
-            locMoved.AddUnique(c->myPolygons[p]);
-        }
-      }
+      MoveEndPoints(someNewEdges, locOldFirst, locOldSecond, locNewFirst, locNewSecond, someMoved);
     }
   }
+}
+
+// A new boundary edge that now copies an old one gives its polygon to the
+// old edge and goes.
+void ShareCopies(const StitchEdges& someOldEdges, StitchEdges& someNewEdges, StitchPolygons& someMoved)
+{
   for (int i = 0; i < someOldEdges.Count(); ++i)
   {
     ZAVO_Edge* a = someOldEdges[i];
@@ -267,15 +287,19 @@ void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeLi
       b->myPolygons[1] = nullptr;
       someNewEdges.RemoveCyclicAtIndex(j);
       delete b;
-      locMoved.AddUnique(locPolygon);
+      someMoved.AddUnique(locPolygon);
       break;
     }
   }
-  // Snapping can fold a small new piece onto a point or a line: such pieces
-  // go, and their neighbours share the edges that remain.
-  for (int i = 0; i < locMoved.Count(); ++i)
+}
+
+// Snapping can fold a small new piece onto a point or a line: such pieces
+// go, and their neighbours share the edges that remain.
+void DropFolded(const StitchPolygons& someMoved)
+{
+  for (int i = 0; i < someMoved.Count(); ++i)
   {
-    ZAVO_EdgeTriangle* locPolygon = locMoved[i];
+    ZAVO_EdgeTriangle* locPolygon = someMoved[i];
     locPolygon->SortEdges(0);
     if (locPolygon->RemoveIfDegenerate())
       continue;
@@ -285,6 +309,15 @@ void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeLi
       delete locPolygon;
     }
   }
+}
+}  // namespace
+
+void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeList& someNewEdges)
+{
+  PolygonList locMoved(32, 32, false);
+  SnapNewEdges(someOldEdges, someNewEdges, locMoved);
+  ShareCopies(someOldEdges, someNewEdges, locMoved);
+  DropFolded(locMoved);
 }
 
 namespace
