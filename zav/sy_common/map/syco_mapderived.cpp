@@ -92,6 +92,63 @@ float SYCO_Map::GetDistanceToWater(float anX, float aZ) const
 
 // ---- Rigid ground ---------------------------------------------------------------------
 
+namespace
+{
+  // The rigid-ground image when it has the height map's size or half of it; null otherwise.
+  KC_Image* locLoadRigidImage(const char* aFile, int aFullWidth, int aFullHeight)
+  {
+    if (!aFile || !aFile[0])
+      return nullptr;
+    if (!KC_ImageFactory::GetInstance())
+      KC_ImageFactory::Create();
+    KC_Image* locImage = KC_Image::Load(aFile);
+    if (!locImage)
+      return nullptr;
+    const int w = (int)locImage->GetWidth();
+    const int h = (int)locImage->GetHeight();
+    const bool locHalf = w == aFullWidth / 2 && h == aFullHeight / 2;
+    const bool locFull = w == aFullWidth && h == aFullHeight;
+    if (!(locHalf || locFull) || w <= 0 || h <= 0)
+    {
+      delete locImage;
+      return nullptr;
+    }
+    return locImage;
+  }
+
+  // The second channel of a 256 x 256 image as it is, of a 513 x 513 one as
+  // the maximum of each 2 x 2 block.
+  void locFillSecondaryRigidMap(const KC_Image& anImage, uint8_t* someSecondary)
+  {
+    const int w = (int)anImage.GetWidth();
+    const int h = (int)anImage.GetHeight();
+    const int locChannels = anImage.GetChannels();
+    const unsigned char* locData = anImage.GetData();
+    if (w == 256 && h == 256)
+    {
+      for (int i = 0; i < 256 * 256; ++i)
+        someSecondary[i] = locData[(size_t)i * locChannels + 1];
+    }
+    else if (w == 513 && h == 513)
+    {
+      for (int z = 0; z < 512; ++z)
+      {
+        for (int x = 0; x < 512; ++x)
+        {
+          const size_t index = ((size_t)z * 513 + x) * locChannels + 1;
+          const int index2 = (z >> 1) * 256 + (x >> 1);
+          KC_ASSERT(index < (size_t)513 * 513 * locChannels);
+          KC_ASSERT(index2 < 256 * 256);
+          if (locData[index] > someSecondary[index2])
+            someSecondary[index2] = locData[index];
+        }
+      }
+    }
+    else
+      KC_ASSERT(0 && "rigid ground image of an unexpected width");
+  }
+}
+
 bool SYCO_Map::LoadRigidMap(SYCO_MissionInfo& aMissionInfo)
 {
   KC_ASSERT(!myRigidMap);
@@ -100,34 +157,14 @@ bool SYCO_Map::LoadRigidMap(SYCO_MissionInfo& aMissionInfo)
   myRigidMap = nullptr;
   mySecondaryRigidMap = nullptr;
 
-  const int locHalfX = myHeightMapSize.x / 2;
-  const int locHalfZ = myHeightMapSize.z / 2;
-  KC_Image* locImage = nullptr;
-  const char* locFile = aMissionInfo.GetRigidGroundFile();
-  if (locFile && locFile[0])
-  {
-    if (!KC_ImageFactory::GetInstance())
-      KC_ImageFactory::Create();
-    locImage = KC_Image::Load(locFile);
-    if (locImage)
-    {
-      const int w = (int)locImage->GetWidth();
-      const int h = (int)locImage->GetHeight();
-      const bool locHalf = w == locHalfX && h == locHalfZ;
-      const bool locFull = w == myHeightMapSize.x && h == myHeightMapSize.z;
-      if (!(locHalf || locFull) || w <= 0 || h <= 0)
-      {
-        delete locImage;
-        locImage = nullptr;
-      }
-    }
-  }
-
+  KC_Image* locImage =
+    locLoadRigidImage(aMissionInfo.GetRigidGroundFile(), myHeightMapSize.x, myHeightMapSize.z);
   mySecondaryRigidMap = new (std::nothrow) uint8_t[256 * 256];
   if (mySecondaryRigidMap)
     memset(mySecondaryRigidMap, 0, 256 * 256);
   if (!locImage)
   {
+    // No usable image: all ground soft, at half resolution.
     myRigidMapSize = SizeI{256, 256};
     myRigidMapShift = 1;
     myRigidMap = new (std::nothrow) uint8_t[256 * 256];
@@ -150,32 +187,8 @@ bool SYCO_Map::LoadRigidMap(SYCO_MissionInfo& aMissionInfo)
   }
   for (int i = 0; i < w * h; ++i)
     myRigidMap[i] = (uint8_t)(locData[(size_t)i * locChannels] >> 1);
-
   if (locChannels > 1 && mySecondaryRigidMap)
-  {
-    if (w == 256 && h == 256)
-    {
-      for (int i = 0; i < 256 * 256; ++i)
-        mySecondaryRigidMap[i] = locData[(size_t)i * locChannels + 1];
-    }
-    else if (w == 513 && h == 513)
-    {
-      for (int z = 0; z < 512; ++z)
-      {
-        for (int x = 0; x < 512; ++x)
-        {
-          const size_t index = ((size_t)z * 513 + x) * locChannels + 1;
-          const int index2 = (z >> 1) * 256 + (x >> 1);
-          KC_ASSERT(index < (size_t)513 * 513 * locChannels);
-          KC_ASSERT(index2 < 256 * 256);
-          if (locData[index] > mySecondaryRigidMap[index2])
-            mySecondaryRigidMap[index2] = locData[index];
-        }
-      }
-    }
-    else
-      KC_ASSERT(0 && "rigid ground image of an unexpected width");
-  }
+    locFillSecondaryRigidMap(*locImage, mySecondaryRigidMap);
   delete locImage;
   return true;
 }
