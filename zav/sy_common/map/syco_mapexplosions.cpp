@@ -196,6 +196,99 @@ bool SYCO_Map::LoadHitEffects(SYCO_MissionInfo& aMissionInfo)
                             aMissionInfo.GetMapValue("myHitEffectsFile"));
 }
 
+namespace
+{
+  // One index per sample into the material hashes, the default first; a
+  // sample past the limit of materials takes the default. True when some did.
+  bool locFillMaterialMap(const uint8_t* somePixels, size_t aCount, uint8_t* someMap,
+                          KC_GrowingArray<uint32_t>& someMaterials)
+  {
+    someMaterials.RemoveAll();
+    someMaterials.Add(KC_Adler32Hash("GROUND_DEFAULT"));
+    bool locTooMany = false;
+    for (size_t i = 0; i < aCount; ++i)
+    {
+      uint32_t locValue;
+      memcpy(&locValue, somePixels + i * 4, 4);
+      int locIndex = someMaterials.Find(locValue);
+      if (locIndex < 0)
+      {
+        if (someMaterials.Count() < locMaxMaterials)
+        {
+          someMaterials.Add(locValue);
+          locIndex = someMaterials.Count() - 1;
+        }
+        else
+        {
+          // Beyond the limit a sample falls back to the default material.
+          locTooMany = true;
+          locIndex = 0;
+        }
+      }
+      someMap[i] = (uint8_t)locIndex;
+    }
+    return locTooMany;
+  }
+
+  // One material entry of a hit effect, its crater images looked up by name
+  // in the crater atlas (names it lacks are reported).
+  SYCO_Map::HitEffectEntry* locReadHitEffectEntry(const Zek& aNode, const char* anEffectName,
+                                                  const KC_GrowingArray<SYCO_Map::AtlasRect>& someAtlas)
+  {
+    SYCO_Map::HitEffectEntry* locEntry = new (std::nothrow) SYCO_Map::HitEffectEntry;
+    if (!locEntry)
+      return nullptr;
+    locEntry->myMaterial = locValueOr(aNode.GetMemberValue("myMaterial", 2), "");
+    locEntry->myMaterialHash = KC_Adler32Hash(locEntry->myMaterial);
+    locEntry->myCraterMinRadius = aNode.GetMemberValueFloat("myCraterMinRadius", 2);
+    locEntry->myCraterMaxRadius = aNode.GetMemberValueFloat("myCraterMaxRadius", 2);
+    const Zek* locImages = aNode.GetMember("myCraterImages", 2);
+    const int locNumImages = locImages ? locImages->GetNumMembers() : 0;
+    for (int k = 0; k < locNumImages; ++k)
+    {
+      const Zek* locImageNode = locImages->GetMember((unsigned)k);
+      const char* locBrushName = locImageNode ? locImageNode->GetValue() : nullptr;
+      int locBrush = -1;
+      for (int b = 0; locBrushName && b < someAtlas.Count(); ++b)
+        if (KC_StrCmpNoCase(someAtlas[b].myName, locBrushName) == 0)
+        {
+          locBrush = b;
+          break;
+        }
+      if (locBrush < 0)
+        KC_ERROR("ARTTEAM: Hit effect: %s uses crater brush: %s, which doesn't exist in crater atlas!", anEffectName,
+                 locBrushName ? locBrushName : "");
+      else
+        locEntry->myCraterBrushes.Add(locBrush);
+    }
+    locEntry->myHasCraterFlag = locEntry->myCraterBrushes.Count() > 0 && locEntry->myCraterMinRadius >= 2.0f;
+    return locEntry;
+  }
+
+  // One hit effect: its name, its kind by name and its material entries.
+  SYCO_Map::HitEffect* locReadHitEffect(const Zek& aNode, const KC_GrowingArray<SYCO_Map::AtlasRect>& someAtlas)
+  {
+    SYCO_Map::HitEffect* locEffect = new (std::nothrow) SYCO_Map::HitEffect;
+    if (!locEffect)
+      return nullptr;
+    locEffect->myName = locValueOr(aNode.GetMemberValue("myName", 2), "");
+    locEffect->myKind = KC_StrFindNoCase(locEffect->myName, "NUKE")     ? 1
+                        : KC_StrFindNoCase(locEffect->myName, "NAPALM") ? 2
+                                                                        : 0;
+    const Zek* locEntries = aNode.GetMember("myHitEffects", 2);
+    const int locNumEntries = locEntries ? locEntries->GetNumMembers() : 0;
+    for (int j = 0; j < locNumEntries; ++j)
+    {
+      const Zek* locEntryNode = locEntries->GetMember((unsigned)j);
+      SYCO_Map::HitEffectEntry* locEntry =
+        locEntryNode ? locReadHitEffectEntry(*locEntryNode, locEffect->myName.GetString(), someAtlas) : nullptr;
+      if (locEntry)
+        locEffect->myEntries.Add(locEntry);
+    }
+    return locEffect;
+  }
+}
+
 bool SYCO_Map::LoadHitEffectFiles(const char* aSpawnFile, const char* anEffectsFile)
 {
   if (!aSpawnFile || !aSpawnFile[0])
@@ -219,32 +312,7 @@ bool SYCO_Map::LoadHitEffectFiles(const char* aSpawnFile, const char* anEffectsF
   myMaterialMap = new (std::nothrow) uint8_t[locCount];
   if (!myMaterialMap)
     return false;
-  myMaterials.RemoveAll();
-  myMaterials.Add(KC_Adler32Hash("GROUND_DEFAULT"));
-  bool locTooMany = false;
-  const uint8_t* locPixels = locImage->GetData();
-  for (size_t i = 0; i < locCount; ++i)
-  {
-    uint32_t locValue;
-    memcpy(&locValue, locPixels + i * 4, 4);
-    int locIndex = myMaterials.Find(locValue);
-    if (locIndex < 0)
-    {
-      if (myMaterials.Count() < locMaxMaterials)
-      {
-        myMaterials.Add(locValue);
-        locIndex = myMaterials.Count() - 1;
-      }
-      else
-      {
-        // Beyond the limit a sample falls back to the default material.
-        locTooMany = true;
-        locIndex = 0;
-      }
-    }
-    myMaterialMap[i] = (uint8_t)locIndex;
-  }
-  if (locTooMany)
+  if (locFillMaterialMap(locImage->GetData(), locCount, myMaterialMap, myMaterials))
     KC_ERROR("TOO MANY MATERIALS IN %s", aSpawnFile);
 
   KC_ASSERT_TEXT(myHitEffects.Count() == 0, "myHitEffects.Count() == 0");
@@ -261,48 +329,9 @@ bool SYCO_Map::LoadHitEffectFiles(const char* aSpawnFile, const char* anEffectsF
   for (int i = 0; i < locNumEffects; ++i)
   {
     const Zek* locNode = locList->GetMember((unsigned)i);
-    HitEffect* locEffect = locNode ? new (std::nothrow) HitEffect : nullptr;
-    if (!locEffect)
-      continue;
-    locEffect->myName = locValueOr(locNode->GetMemberValue("myName", 2), "");
-    locEffect->myKind = KC_StrFindNoCase(locEffect->myName, "NUKE")     ? 1
-                        : KC_StrFindNoCase(locEffect->myName, "NAPALM") ? 2
-                                                                        : 0;
-    const Zek* locEntries = locNode->GetMember("myHitEffects", 2);
-    const int locNumEntries = locEntries ? locEntries->GetNumMembers() : 0;
-    for (int j = 0; j < locNumEntries; ++j)
-    {
-      const Zek* locEntryNode = locEntries->GetMember((unsigned)j);
-      HitEffectEntry* locEntry = locEntryNode ? new (std::nothrow) HitEffectEntry : nullptr;
-      if (!locEntry)
-        continue;
-      locEntry->myMaterial = locValueOr(locEntryNode->GetMemberValue("myMaterial", 2), "");
-      locEntry->myMaterialHash = KC_Adler32Hash(locEntry->myMaterial);
-      locEntry->myCraterMinRadius = locEntryNode->GetMemberValueFloat("myCraterMinRadius", 2);
-      locEntry->myCraterMaxRadius = locEntryNode->GetMemberValueFloat("myCraterMaxRadius", 2);
-      const Zek* locImages = locEntryNode->GetMember("myCraterImages", 2);
-      const int locNumImages = locImages ? locImages->GetNumMembers() : 0;
-      for (int k = 0; k < locNumImages; ++k)
-      {
-        const Zek* locImageNode = locImages->GetMember((unsigned)k);
-        const char* locBrushName = locImageNode ? locImageNode->GetValue() : nullptr;
-        int locBrush = -1;
-        for (int b = 0; locBrushName && b < myNukeDarkeningBrushes_AtlasUVs.Count(); ++b)
-          if (KC_StrCmpNoCase(myNukeDarkeningBrushes_AtlasUVs[b].myName, locBrushName) == 0)
-          {
-            locBrush = b;
-            break;
-          }
-        if (locBrush < 0)
-          KC_ERROR("ARTTEAM: Hit effect: %s uses crater brush: %s, which doesn't exist in crater atlas!",
-                   locEffect->myName.GetString(), locBrushName ? locBrushName : "");
-        else
-          locEntry->myCraterBrushes.Add(locBrush);
-      }
-      locEntry->myHasCraterFlag = locEntry->myCraterBrushes.Count() > 0 && locEntry->myCraterMinRadius >= 2.0f;
-      locEffect->myEntries.Add(locEntry);
-    }
-    myHitEffects.Add(locEffect);
+    HitEffect* locEffect = locNode ? locReadHitEffect(*locNode, myNukeDarkeningBrushes_AtlasUVs) : nullptr;
+    if (locEffect)
+      myHitEffects.Add(locEffect);
   }
   return true;
 }
