@@ -83,6 +83,71 @@ bool SYCO_Map::LoadExplosionBrushes(SYCO_MissionInfo& aMissionInfo)
                                  aMissionInfo.GetMapValue("myExplosionBrushAtlasUVs"));
 }
 
+namespace
+{
+  // The atlas text: its "atlassize: w h" line and one quoted name with its
+  // rectangle per brush line; other lines are passed over.
+  void locParseAtlasText(const char* aText, const char* anEnd, SYCO_Map::SizeI& anAtlasSize,
+                         KC_GrowingArray<SYCO_Map::AtlasRect>& someRects)
+  {
+    for (const char* p = aText; p && p < anEnd;)
+    {
+      const char* locLineEnd = static_cast<const char*>(memchr(p, '\n', (size_t)(anEnd - p)));
+      if (!locLineEnd)
+        locLineEnd = anEnd;
+      const KC_String locLine = locCleanLine(p, locLineEnd);
+      p = locLineEnd + 1;
+      if (strncmp(locLine, "atlassize", 9) == 0)
+      {
+        sscanf(locLine, "atlassize: %d %d", &anAtlasSize.x, &anAtlasSize.z);
+        continue;
+      }
+      char locName[locMaxAtlasLine + 1];
+      SYCO_Map::AtlasRect locRect{0, 0, 0, 0, KC_String()};
+      if (sscanf(locLine, "\"%511[^\"]\" %d %d %d %d", locName, &locRect.x, &locRect.y, &locRect.w, &locRect.h) == 5)
+      {
+        locRect.myName = locName;
+        someRects.Add(locRect);
+      }
+    }
+  }
+
+  // Each atlas rectangle, scaled from the atlas size to the images and
+  // clipped to them, cut out of both images; rectangles left empty are skipped.
+  void locCutBrushes(const KC_Image& aNormals, const KC_Image& aGetY, const SYCO_Map::SizeI& anAtlasSize,
+                     const KC_GrowingArray<SYCO_Map::AtlasRect>& someRects, KC_GrowingArray<KC_Image*>& someNormalsOut,
+                     KC_GrowingArray<KC_Image*>& someGetYOut)
+  {
+    const float sx = (float)aNormals.GetWidth() / (float)anAtlasSize.x;
+    const float sy = (float)aNormals.GetHeight() / (float)anAtlasSize.z;
+    for (const SYCO_Map::AtlasRect& r : someRects)
+    {
+      const int x = (int)((float)r.x * sx);
+      const int y = (int)((float)r.y * sy);
+      int w = (int)((float)r.w * sx);
+      int h = (int)((float)r.h * sy);
+      if (x < 0 || y < 0 || x >= (int)aNormals.GetWidth() || y >= (int)aNormals.GetHeight())
+        continue;
+      w = x + w > (int)aNormals.GetWidth() ? (int)aNormals.GetWidth() - x : w;
+      h = y + h > (int)aNormals.GetHeight() ? (int)aNormals.GetHeight() - y : h;
+      if (w <= 0 || h <= 0)
+        continue;
+      KC_Image* locNormalsCut = aNormals.CreateSubImage((unsigned)x, (unsigned)y, (unsigned)w, (unsigned)h);
+      KC_Image* locGetYCut = aGetY.CreateSubImage((unsigned)x, (unsigned)y, (unsigned)w, (unsigned)h);
+      if (locNormalsCut && locGetYCut)
+      {
+        someNormalsOut.Add(locNormalsCut);
+        someGetYOut.Add(locGetYCut);
+      }
+      else
+      {
+        delete locNormalsCut;
+        delete locGetYCut;
+      }
+    }
+  }
+}
+
 bool SYCO_Map::LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGetYFile, const char* anAtlasFile)
 {
   KC_ASSERT_TEXT(myNukeDarkeningBrushes_NormalsAndAtten.Count() == 0,
@@ -93,6 +158,7 @@ bool SYCO_Map::LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGe
       myNukeDarkeningBrushes_AtlasUVs.Count())
     return false;
 
+  // The two atlas images, of one size.
   const char* locNormalsFile = locValueOr(aNormalsFile, locDefaultNormalsAtlas);
   const char* locGetYFile = locValueOr(aGetYFile, locDefaultGetYAtlas);
   std::unique_ptr<KC_Image> locNormals(KC_Image::Load(locNormalsFile, 32));
@@ -112,6 +178,7 @@ bool SYCO_Map::LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGe
     return false;
   }
 
+  // The atlas text.
   const char* locAtlasFile = locValueOr(anAtlasFile, locDefaultAtlasText);
   KF_File locFile;
   if (!locFile.Open(locAtlasFile, KF_File::OPEN_READ))
@@ -122,26 +189,7 @@ bool SYCO_Map::LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGe
   const char* locText = reinterpret_cast<const char*>(locFile.GetBuffer());
   const char* locTextEnd = locText ? locText + locFile.GetSize() : nullptr;
   SizeI locAtlasSize{0, 0};
-  for (const char* p = locText; p && p < locTextEnd;)
-  {
-    const char* locLineEnd = static_cast<const char*>(memchr(p, '\n', (size_t)(locTextEnd - p)));
-    if (!locLineEnd)
-      locLineEnd = locTextEnd;
-    const KC_String locLine = locCleanLine(p, locLineEnd);
-    p = locLineEnd + 1;
-    if (strncmp(locLine, "atlassize", 9) == 0)
-    {
-      sscanf(locLine, "atlassize: %d %d", &locAtlasSize.x, &locAtlasSize.z);
-      continue;
-    }
-    char locName[locMaxAtlasLine + 1];
-    AtlasRect locRect{0, 0, 0, 0, KC_String()};
-    if (sscanf(locLine, "\"%511[^\"]\" %d %d %d %d", locName, &locRect.x, &locRect.y, &locRect.w, &locRect.h) == 5)
-    {
-      locRect.myName = locName;
-      myNukeDarkeningBrushes_AtlasUVs.Add(locRect);
-    }
-  }
+  locParseAtlasText(locText, locTextEnd, locAtlasSize, myNukeDarkeningBrushes_AtlasUVs);
   if (locAtlasSize.x <= 0 || locAtlasSize.z <= 0)
   {
     KC_ERROR("REZUVID: Explosion brush atlas file '%s' has no usable atlassize (%d x %d)", locAtlasFile,
@@ -151,33 +199,8 @@ bool SYCO_Map::LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGe
   }
   myAtlasUVDefinitionSize = locAtlasSize;
 
-  const float sx = (float)locNormals->GetWidth() / (float)locAtlasSize.x;
-  const float sy = (float)locNormals->GetHeight() / (float)locAtlasSize.z;
-  for (const AtlasRect& r : myNukeDarkeningBrushes_AtlasUVs)
-  {
-    const int x = (int)((float)r.x * sx);
-    const int y = (int)((float)r.y * sy);
-    int w = (int)((float)r.w * sx);
-    int h = (int)((float)r.h * sy);
-    if (x < 0 || y < 0 || x >= (int)locNormals->GetWidth() || y >= (int)locNormals->GetHeight())
-      continue;
-    w = x + w > (int)locNormals->GetWidth() ? (int)locNormals->GetWidth() - x : w;
-    h = y + h > (int)locNormals->GetHeight() ? (int)locNormals->GetHeight() - y : h;
-    if (w <= 0 || h <= 0)
-      continue;
-    KC_Image* locNormalsCut = locNormals->CreateSubImage((unsigned)x, (unsigned)y, (unsigned)w, (unsigned)h);
-    KC_Image* locGetYCut = locGetY->CreateSubImage((unsigned)x, (unsigned)y, (unsigned)w, (unsigned)h);
-    if (locNormalsCut && locGetYCut)
-    {
-      myNukeDarkeningBrushes_NormalsAndAtten.Add(locNormalsCut);
-      myNukeDarkeningBrushes_GetYOffsets.Add(locGetYCut);
-    }
-    else
-    {
-      delete locNormalsCut;
-      delete locGetYCut;
-    }
-  }
+  locCutBrushes(*locNormals, *locGetY, locAtlasSize, myNukeDarkeningBrushes_AtlasUVs,
+                myNukeDarkeningBrushes_NormalsAndAtten, myNukeDarkeningBrushes_GetYOffsets);
   KC_ASSERT(myNukeDarkeningBrushes_NormalsAndAtten.Count() == myNukeDarkeningBrushes_GetYOffsets.Count());
   if (myNukeDarkeningBrushes_NormalsAndAtten.Count() == 0)
   {
