@@ -477,6 +477,62 @@ void SY3D_WorldPasses::RenderReflectionHorizon(SY3D_World& w, float f)
 
 // ---- Void polygons ------------------------------------------------------------------------------------
 
+namespace
+{
+  // Step 1: depth only; the positions are in view space already.
+  void locPrepareVoidDepthPass(KR_Render& aRender, float aDepthBias)
+  {
+    static const KC_Matrix44 ourIdentity = KC_Matrix44::Identity();
+    KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+    KR_VertexShader::ourCurrentTransform = &ourIdentity;
+    if (locShader)
+    {
+      locShader->SelectVariant(aRender.GetInternalUntexturedInstance());
+      locShader->Prepare(nullptr);
+    }
+    KR_RenderStates s;
+    s.myColorWriteMask = 0;
+    s.myDepthTest = true;
+    s.myDepthWrite = true;
+    s.myDepthBias = aDepthBias;
+    aRender.ApplyRenderStates(s, 0xFFFFFFFFu);
+    aRender.SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, -1);
+  }
+
+  // One void polygon's vertices, in view space, and indices appended to the
+  // batch; false, with nothing added, for a polygon whose ranges or indices
+  // do not fit its mesh.
+  bool locBatchVoidPolygon(const ZA3D_VoidPolygon& mes, KC_GrowingArray<VoidVertex>& someVerts,
+                           KC_GrowingArray<uint16_t>& someInds)
+  {
+    const KR_Mesh* locMesh = mes.myMesh;
+    if (!locMesh || !locMesh->myVerts || !locMesh->myIndices)
+      return false;
+    KC_ASSERT(locMesh->myMeshIndexType == KR_DRAWTYPES_TRIANGLELIST && "mes->myMesh->myMeshIndexType == KR_DRAWTYPES_TRIANGLELIST");
+    KC_ASSERT(mes.myNumInds < 2000 && mes.myNumVerts < 1000 && "mes->myNumInds < 2000 && mes->myNumVerts < 1000");
+    if (mes.myNumInds >= 2000 || mes.myNumVerts >= 1000 || mes.myFirstVert + mes.myNumVerts > locMesh->myNumTotalVerts ||
+        mes.myFirstIndex + mes.myNumInds > locMesh->myNumTotalIndices)
+      return false;
+    for (int i = 0; i < mes.myNumInds; ++i)
+    {
+      const int locIndex = int(locMesh->myIndices[mes.myFirstIndex + i]) - mes.myFirstVert;
+      if (locIndex < 0 || locIndex >= mes.myNumVerts)
+        return false;
+    }
+    const int locBaseInBatch = someVerts.Count();
+    for (int v = 0; v < mes.myNumVerts; ++v)
+    {
+      const float* p = reinterpret_cast<const float*>(locMesh->myVerts +
+                                                      size_t(mes.myFirstVert + v) * size_t(locMesh->myVertexSize));
+      const KC_Vector3f t = mes.myWorldViewMatrix.TransformPoint(KC_Vector3f(p[0], p[1], p[2]));
+      someVerts.Add(VoidVertex{t.x, t.y, t.z, 0xFFFFFFFFu});
+    }
+    for (int i = 0; i < mes.myNumInds; ++i)
+      someInds.Add(uint16_t(locMesh->myIndices[mes.myFirstIndex + i] - mes.myFirstVert + locBaseInBatch));
+    return true;
+  }
+}
+
 void SY3D_WorldPasses::RenderVoidPolygons(SY3D_World& w)
 {
   KC_GrowingArray<ZA3D_VoidPolygon>& locList = ZA3D_Void_VShader::ourVoidPolygons;
@@ -486,22 +542,7 @@ void SY3D_WorldPasses::RenderVoidPolygons(SY3D_World& w)
     locList.RemoveAll();
     return;
   }
-  // Step 1: depth only; the positions are in view space already.
-  static const KC_Matrix44 ourIdentity = KC_Matrix44::Identity();
-  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
-  KR_VertexShader::ourCurrentTransform = &ourIdentity;
-  if (locShader)
-  {
-    locShader->SelectVariant(locRender->GetInternalUntexturedInstance());
-    locShader->Prepare(nullptr);
-  }
-  KR_RenderStates s;
-  s.myColorWriteMask = 0;
-  s.myDepthTest = true;
-  s.myDepthWrite = true;
-  s.myDepthBias = -w.myVoidPolygonZPlaneZBias;
-  locRender->ApplyRenderStates(s, 0xFFFFFFFFu);
-  locRender->SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, -1);
+  locPrepareVoidDepthPass(*locRender, -w.myVoidPolygonZPlaneZBias);
 
   KC_GrowingArray<VoidVertex> locVerts(locVoidBatchVerts, 1024, false);
   KC_GrowingArray<uint16_t> locInds(locVoidBatchInds, 1024, false);
@@ -521,33 +562,8 @@ void SY3D_WorldPasses::RenderVoidPolygons(SY3D_World& w)
   bool locFailed = false;
   for (int r = 0; r < locList.Count() && !locFailed; ++r)
   {
-    const ZA3D_VoidPolygon& mes = locList[r];
-    const KR_Mesh* locMesh = mes.myMesh;
-    if (!locMesh || !locMesh->myVerts || !locMesh->myIndices)
+    if (!locBatchVoidPolygon(locList[r], locVerts, locInds))
       continue;
-    KC_ASSERT(locMesh->myMeshIndexType == KR_DRAWTYPES_TRIANGLELIST && "mes->myMesh->myMeshIndexType == KR_DRAWTYPES_TRIANGLELIST");
-    KC_ASSERT(mes.myNumInds < 2000 && mes.myNumVerts < 1000 && "mes->myNumInds < 2000 && mes->myNumVerts < 1000");
-    if (mes.myNumInds >= 2000 || mes.myNumVerts >= 1000 || mes.myFirstVert + mes.myNumVerts > locMesh->myNumTotalVerts ||
-        mes.myFirstIndex + mes.myNumInds > locMesh->myNumTotalIndices)
-      continue;
-    bool locIndicesFit = true;
-    for (int i = 0; i < mes.myNumInds && locIndicesFit; ++i)
-    {
-      const int locIndex = int(locMesh->myIndices[mes.myFirstIndex + i]) - mes.myFirstVert;
-      locIndicesFit = locIndex >= 0 && locIndex < mes.myNumVerts;
-    }
-    if (!locIndicesFit)
-      continue;
-    const int locBaseInBatch = locVerts.Count();
-    for (int v = 0; v < mes.myNumVerts; ++v)
-    {
-      const float* p = reinterpret_cast<const float*>(locMesh->myVerts +
-                                                      size_t(mes.myFirstVert + v) * size_t(locMesh->myVertexSize));
-      const KC_Vector3f t = mes.myWorldViewMatrix.TransformPoint(KC_Vector3f(p[0], p[1], p[2]));
-      locVerts.Add(VoidVertex{t.x, t.y, t.z, 0xFFFFFFFFu});
-    }
-    for (int i = 0; i < mes.myNumInds; ++i)
-      locInds.Add(uint16_t(locMesh->myIndices[mes.myFirstIndex + i] - mes.myFirstVert + locBaseInBatch));
     if ((locInds.Count() > locVoidFlushInds || locVerts.Count() > locVoidFlushVerts) && !locFlush())
       locFailed = true;
   }
