@@ -284,6 +284,62 @@ KR_TemplateObject* ZA3D_LargeObjectSplitter::CreatePiece(int aColumn, int aRow, 
   return locTemplate;
 }
 
+namespace
+{
+  // The source's one mesh when it can be cut: positioned, one level, at most
+  // two sets of 2D texture coordinates, its vertices still in memory; null,
+  // with the reason logged, otherwise.
+  const KR_Mesh* locSplittableMesh(const KR_TemplateObject& aSource)
+  {
+    if (aSource.GetNumBones() != 1)
+    {
+      KC_ERROR("Splitting %s failed: srcTO->myNumBones == 1", aSource.myName.GetString());
+      return nullptr;
+    }
+    const KR_Mesh* locMesh = aSource.GetBone(0).myMesh;
+    if (!locMesh || !(locMesh->myVertexFormat & KR_VERTEXFLAG_XYZ) || KR_Vertex::GetNumUVs(locMesh->myVertexFormat) > 2 ||
+        KR_Vertex::GetNumUVDimensions(locMesh->myVertexFormat) != 2 || locMesh->myNumLods != 1)
+    {
+      KC_ERROR("Splitting %s failed: its mesh is not one positioned single-LOD mesh of at most two UV sets",
+               aSource.myName.GetString());
+      return nullptr;
+    }
+    KR_Mesh& locEditable = const_cast<KR_Mesh&>(*locMesh);
+    if (!locEditable.GetVerts() || !locMesh->myIndices)
+    {
+      KC_ERROR("TECHTEAM: myVerts used after vertex buffers created and original mesh data evicted. Mesh: %s",
+               locMesh->myName.GetString());
+      return nullptr;
+    }
+    return locMesh;
+  }
+
+  // The level's indices, each checked against the vertices, with a used flag
+  // each; false, with an error, for an index past the vertices.
+  bool locCopySourceIndices(const KR_Mesh& aMesh, const char* aName, KC_GrowingArray<uint16_t>& someIndices,
+                            KC_GrowingArray<bool>& someUsedFlags)
+  {
+    const KR_MeshLod& locLod = aMesh.myLods[0];
+    someIndices.RemoveAll();
+    someUsedFlags.RemoveAll();
+    for (uint32_t i = 0; i < locLod.myNumIndices; ++i)
+    {
+      const uint32_t locAt = locLod.myFirstIndex + i;
+      if (locAt >= uint32_t(aMesh.myNumTotalIndices))
+        break;
+      const uint16_t locIndex = aMesh.myIndices[locAt];
+      if (int(locIndex) >= aMesh.myNumTotalVerts)
+      {
+        KC_ERROR("Splitting %s failed: an index points past its vertices", aName);
+        return false;
+      }
+      someIndices.Add(locIndex);
+      someUsedFlags.Add(false);
+    }
+    return true;
+  }
+}
+
 bool ZA3D_LargeObjectSplitter::Split(KR_MainObject* aSource, KC_GrowingArray<KR_TemplateObject*>& someTemplates,
                                      KC_GrowingArray<KC_Vector3f>& somePositions, KC_GrowingArray<Cell>& someCells,
                                      float anOriginX, float anOriginZ, float aWorldSize, int aNumCells, bool aClipFlag)
@@ -298,49 +354,18 @@ bool ZA3D_LargeObjectSplitter::Split(KR_MainObject* aSource, KC_GrowingArray<KR_
     return false;
   }
   aSource->Update(0);
-  if (locSourceTemplate->GetNumBones() != 1)
-  {
-    KC_ERROR("Splitting %s failed: srcTO->myNumBones == 1", locSourceTemplate->myName.GetString());
+  const KR_Mesh* locMesh = locSplittableMesh(*locSourceTemplate);
+  if (!locMesh)
     return false;
-  }
-  const KR_Mesh* locMesh = locSourceTemplate->GetBone(0).myMesh;
-  if (!locMesh || !(locMesh->myVertexFormat & KR_VERTEXFLAG_XYZ) || KR_Vertex::GetNumUVs(locMesh->myVertexFormat) > 2 ||
-      KR_Vertex::GetNumUVDimensions(locMesh->myVertexFormat) != 2 || locMesh->myNumLods != 1)
-  {
-    KC_ERROR("Splitting %s failed: its mesh is not one positioned single-LOD mesh of at most two UV sets",
-             locSourceTemplate->myName.GetString());
-    return false;
-  }
-  KR_Mesh& locEditable = const_cast<KR_Mesh&>(*locMesh);
-  if (!locEditable.GetVerts() || !locMesh->myIndices)
-  {
-    KC_ERROR("TECHTEAM: myVerts used after vertex buffers created and original mesh data evicted. Mesh: %s",
-             locMesh->myName.GetString());
-    return false;
-  }
   float locBone[16];
   const KC_Matrix44& locMatrix = aSource->GetBoneMatrix(0);
   for (int i = 0; i < 16; ++i)
     locBone[i] = locMatrix(i / 4, i % 4);
+  if (!locCopySourceIndices(*locMesh, locSourceTemplate->myName.GetString(), mySourceIndices, myUsedFlags))
+    return false;
 
-  const KR_MeshLod& locLod = locMesh->myLods[0];
-  mySourceIndices.RemoveAll();
-  myUsedFlags.RemoveAll();
-  for (uint32_t i = 0; i < locLod.myNumIndices; ++i)
-  {
-    const uint32_t locAt = locLod.myFirstIndex + i;
-    if (locAt >= uint32_t(locMesh->myNumTotalIndices))
-      break;
-    const uint16_t locIndex = locMesh->myIndices[locAt];
-    if (int(locIndex) >= locMesh->myNumTotalVerts)
-    {
-      KC_ERROR("Splitting %s failed: an index points past its vertices", locSourceTemplate->myName.GetString());
-      return false;
-    }
-    mySourceIndices.Add(locIndex);
-    myUsedFlags.Add(false);
-  }
-
+  // One piece per cell that holds triangles, placed at the cell's centre and
+  // the mean height of its vertices; then one for what no cell took.
   const float s = aWorldSize / float(aNumCells);
   for (int r = 0; r < aNumCells; ++r)
     for (int c = 0; c < aNumCells; ++c)
