@@ -26,6 +26,18 @@ if(ZAV_SANITIZE)
   # not locals; full debug information made the test programs several
   # gigabytes.
   add_compile_options(-g1)
+  # Every test program linked the libraries it uses whole, and the
+  # sanitizers' per-check records made each one 50 to 100 MB: shared
+  # libraries keep one copy of each library in the sanitized build.
+  # (A build that needs static libraries, as the fuzzers do, sets
+  # ZAV_LIBRARY_KIND itself.)
+  if(NOT DEFINED ZAV_LIBRARY_KIND)
+    set(ZAV_LIBRARY_KIND SHARED)
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  endif()
+endif()
+if(NOT DEFINED ZAV_LIBRARY_KIND)
+  set(ZAV_LIBRARY_KIND STATIC)
 endif()
 
 # Debug sections compressed in objects and programs (the stack walker and the
@@ -69,7 +81,7 @@ function(zav_library name)
   list(LENGTH locHeaders locHeaderCount)
   message(STATUS "Library ${name}: ${locSourceCount} sources, ${locHeaderCount} headers")
   if(locSources)
-    add_library(${name} STATIC ${locSources} ${locHeaders})
+    add_library(${name} ${ZAV_LIBRARY_KIND} ${locSources} ${locHeaders})
     target_include_directories(${name} PUBLIC ${locDirs})
     target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZAV_WARNINGS}>)
     if(ARG_DEPS)
