@@ -288,13 +288,107 @@ int8_t Map::GetYByte(int aVertex) const
   return locGetY ? locGetY[aVertex] : 0;
 }
 
+namespace
+{
+  // Step 2: the blocks touched last frame or carrying darkening get the darkening back.
+  void locRestoreLightBlocks(Map& m)
+  {
+    const int W = (int)m.myTotalWidth;
+    const int H = (int)m.myTotalHeight;
+    for (int k = 0; k < Map::NUM_BLOCKS; ++k)
+    {
+      if (!m.myLightRefreshBlocks[k] && !m.myDarkenedBlocks[k])
+        continue;
+      const int x0 = Map::BLOCK_CELLS * (k % Map::BLOCKS_PER_SIDE);
+      const int z0 = Map::BLOCK_CELLS * (k / Map::BLOCKS_PER_SIDE);
+      const int x1 = x0 + Map::BLOCK_CELLS < W - 1 ? x0 + Map::BLOCK_CELLS : W - 1;
+      const int z1 = z0 + Map::BLOCK_CELLS < H - 1 ? z0 + Map::BLOCK_CELLS : H - 1;
+      for (int z = z0; z <= z1; ++z)
+        memcpy(m.myInternalLightMap + (size_t)z * W + x0, m.myDarkeningMap + (size_t)z * W + x0,
+               (size_t)(x1 - x0 + 1) * 4);
+    }
+    memcpy(m.myLightRefreshBlocks, m.myDarkenedBlocks, sizeof(m.myLightRefreshBlocks));
+  }
+
+  // Step 3: one point light added within its range, clipped to the visible columns and rows.
+  void locAddPointLight(Map& m, const KR_Light& aLight, int aMinColumn, int aMaxColumn, int aMinRow, int aMaxRow)
+  {
+    const int W = (int)m.myTotalWidth;
+    const int H = (int)m.myTotalHeight;
+    const float R = aLight.myRange;
+    const KC_Vector3f& p = aLight.myPosition;
+    const int c0 = locClamp((int)((p.x - R) / 3.0f), aMinColumn, aMaxColumn);
+    const int c1 = locClamp((int)((p.x + R) / 3.0f + 0.5f), aMinColumn, aMaxColumn);
+    const int r0 = locClamp((int)((p.z - R) / 3.0f), aMinRow, aMaxRow);
+    const int r1 = locClamp((int)((p.z + R) / 3.0f + 0.5f), aMinRow, aMaxRow);
+    for (int r = (r0 > 0 ? r0 : 0); r < r1 && r < H; ++r)
+      for (int c = (c0 > 0 ? c0 : 0); c < c1 && c < W; ++c)
+      {
+        const size_t v = (size_t)r * W + c;
+        const float dx = 3.0f * c - p.x;
+        const float dy = m.myHeights[v] / 512.0f - p.y;
+        const float dz = 3.0f * r - p.z;
+        const float d = sqrtf(dx * dx + dy * dy + dz * dz) / R;
+        if (d >= 1.0f)
+          continue;
+        const float w = (1.0f - d) * 255.0f;
+        const uint32_t locAdd = (uint32_t)(int)(w * aLight.myColor.x + 0.5f) << 16 |
+                                (uint32_t)(int)(w * aLight.myColor.y + 0.5f) << 8 |
+                                (uint32_t)(int)(w * aLight.myColor.z + 0.5f);
+        m.myInternalLightMap[v] = locAddCapped(m.myInternalLightMap[v], locAdd);
+        m.myLightRefreshBlocks[Map::GetBlockIndex(c < W - 1 ? c : W - 2, r < H - 1 ? r : H - 2)] = true;
+      }
+  }
+
+  // Step 4: the tile colours of the marked blocks added.
+  void locAddTileColors(Map& m)
+  {
+    const int W = (int)m.myTotalWidth;
+    const int H = (int)m.myTotalHeight;
+    for (int k = 0; k < Map::NUM_BLOCKS; ++k)
+    {
+      if (!m.myTileColorBlocks[k])
+        continue;
+      const int x0 = Map::BLOCK_CELLS * (k % Map::BLOCKS_PER_SIDE);
+      const int z0 = Map::BLOCK_CELLS * (k / Map::BLOCKS_PER_SIDE);
+      for (int z = z0; z < z0 + Map::BLOCK_CELLS && z < H; ++z)
+        for (int x = x0; x < x0 + Map::BLOCK_CELLS && x < W; ++x)
+        {
+          const size_t v = (size_t)z * W + x;
+          KC_ASSERT_TEXT(v < (size_t)W * H, "vertIndex < 513*513");
+          if (m.myTileColorMap[v] != 255)
+            m.myInternalLightMap[v] = locAddCapped(m.myInternalLightMap[v], m.myTileColorTable[m.myTileColorMap[v]]);
+        }
+      m.myLightRefreshBlocks[k] = true;
+    }
+  }
+
+  // Step 5: the colour rectangles painted over everything.
+  void locPaintColorRects(Map& m)
+  {
+    const int W = (int)m.myTotalWidth;
+    const int H = (int)m.myTotalHeight;
+    for (const MapColorRect& locRect : m.myColorRects)
+    {
+      const int c0 = locClamp((int)(locRect.myMinX / 3.0f), 0, W);
+      const int c1 = locClamp((int)(locRect.myMaxX / 3.0f), 0, W);
+      const int r0 = locClamp((int)(locRect.myMinZ / 3.0f), 0, H);
+      const int r1 = locClamp((int)(locRect.myMaxZ / 3.0f), 0, H);
+      for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c)
+        {
+          m.myInternalLightMap[(size_t)r * W + c] = locRect.myColor;
+          m.myLightRefreshBlocks[Map::GetBlockIndex(c < W - 1 ? c : W - 2, r < H - 1 ? r : H - 2)] = true;
+        }
+    }
+  }
+}
+
 void Map::UpdateLightMap(int aMinColumn, int aMaxColumn, int aMinRow, int aMaxRow)
 {
   SYCO_Map* locGameMap = SYCO_Map::GetInstance();
   if (!myInternalLightMap || !myDarkeningMap || !locGameMap)
     return;
-  const int W = (int)myTotalWidth;
-  const int H = (int)myTotalHeight;
 
   // 1. The darkening, when something new may have burnt in.
   if (locGameMap->GetTimeStamp() - myLastDarkeningTime > 0.2f)
@@ -306,19 +400,7 @@ void Map::UpdateLightMap(int aMinColumn, int aMaxColumn, int aMinRow, int aMaxRo
     UpdateDarkening();
 
   // 2. Restore the blocks that were touched last frame or carry darkening.
-  for (int k = 0; k < NUM_BLOCKS; ++k)
-  {
-    if (!myLightRefreshBlocks[k] && !myDarkenedBlocks[k])
-      continue;
-    const int x0 = BLOCK_CELLS * (k % BLOCKS_PER_SIDE);
-    const int z0 = BLOCK_CELLS * (k / BLOCKS_PER_SIDE);
-    const int x1 = x0 + BLOCK_CELLS < W - 1 ? x0 + BLOCK_CELLS : W - 1;
-    const int z1 = z0 + BLOCK_CELLS < H - 1 ? z0 + BLOCK_CELLS : H - 1;
-    for (int z = z0; z <= z1; ++z)
-      memcpy(myInternalLightMap + (size_t)z * W + x0, myDarkeningMap + (size_t)z * W + x0,
-             (size_t)(x1 - x0 + 1) * 4);
-  }
-  memcpy(myLightRefreshBlocks, myDarkenedBlocks, sizeof(myLightRefreshBlocks));
+  locRestoreLightBlocks(*this);
 
   // 3. Point lights of the current view.
   const KR_View* locView = KR_View::ourCurrentView;
@@ -328,64 +410,15 @@ void Map::UpdateLightMap(int aMinColumn, int aMaxColumn, int aMinRow, int aMaxRo
     if (!locLight || (locLight->myType != 2 && locLight->myType != 8) || !locLight->IsVisible() ||
         locLight->myRange < 5.0f)
       continue;
-    const float R = locLight->myRange;
-    const KC_Vector3f& p = locLight->myPosition;
-    const int c0 = locClamp((int)((p.x - R) / 3.0f), aMinColumn, aMaxColumn);
-    const int c1 = locClamp((int)((p.x + R) / 3.0f + 0.5f), aMinColumn, aMaxColumn);
-    const int r0 = locClamp((int)((p.z - R) / 3.0f), aMinRow, aMaxRow);
-    const int r1 = locClamp((int)((p.z + R) / 3.0f + 0.5f), aMinRow, aMaxRow);
-    for (int r = (r0 > 0 ? r0 : 0); r < r1 && r < H; ++r)
-      for (int c = (c0 > 0 ? c0 : 0); c < c1 && c < W; ++c)
-      {
-        const size_t v = (size_t)r * W + c;
-        const float dx = 3.0f * c - p.x;
-        const float dy = myHeights[v] / 512.0f - p.y;
-        const float dz = 3.0f * r - p.z;
-        const float d = sqrtf(dx * dx + dy * dy + dz * dz) / R;
-        if (d >= 1.0f)
-          continue;
-        const float w = (1.0f - d) * 255.0f;
-        const uint32_t locAdd = (uint32_t)(int)(w * locLight->myColor.x + 0.5f) << 16 |
-                                (uint32_t)(int)(w * locLight->myColor.y + 0.5f) << 8 |
-                                (uint32_t)(int)(w * locLight->myColor.z + 0.5f);
-        myInternalLightMap[v] = locAddCapped(myInternalLightMap[v], locAdd);
-        myLightRefreshBlocks[GetBlockIndex(c < W - 1 ? c : W - 2, r < H - 1 ? r : H - 2)] = true;
-      }
+    locAddPointLight(*this, *locLight, aMinColumn, aMaxColumn, aMinRow, aMaxRow);
   }
 
   // 4. Tile colours.
   if (myTileColorsOn && myTileColorMap)
-    for (int k = 0; k < NUM_BLOCKS; ++k)
-    {
-      if (!myTileColorBlocks[k])
-        continue;
-      const int x0 = BLOCK_CELLS * (k % BLOCKS_PER_SIDE);
-      const int z0 = BLOCK_CELLS * (k / BLOCKS_PER_SIDE);
-      for (int z = z0; z < z0 + BLOCK_CELLS && z < H; ++z)
-        for (int x = x0; x < x0 + BLOCK_CELLS && x < W; ++x)
-        {
-          const size_t v = (size_t)z * W + x;
-          KC_ASSERT_TEXT(v < (size_t)W * H, "vertIndex < 513*513");
-          if (myTileColorMap[v] != 255)
-            myInternalLightMap[v] = locAddCapped(myInternalLightMap[v], myTileColorTable[myTileColorMap[v]]);
-        }
-      myLightRefreshBlocks[k] = true;
-    }
+    locAddTileColors(*this);
 
   // 5. Colour rectangles.
-  for (const MapColorRect& locRect : myColorRects)
-  {
-    const int c0 = locClamp((int)(locRect.myMinX / 3.0f), 0, W);
-    const int c1 = locClamp((int)(locRect.myMaxX / 3.0f), 0, W);
-    const int r0 = locClamp((int)(locRect.myMinZ / 3.0f), 0, H);
-    const int r1 = locClamp((int)(locRect.myMaxZ / 3.0f), 0, H);
-    for (int r = r0; r < r1; ++r)
-      for (int c = c0; c < c1; ++c)
-      {
-        myInternalLightMap[(size_t)r * W + c] = locRect.myColor;
-        myLightRefreshBlocks[GetBlockIndex(c < W - 1 ? c : W - 2, r < H - 1 ? r : H - 2)] = true;
-      }
-  }
+  locPaintColorRects(*this);
 
   // 6. and 7. The debug views.
   if (ourDebugRigidMap)

@@ -264,6 +264,10 @@ protected:
                   bool* someDirectionChanged);
   bool ApplyWreckMaps(uint8_t* someDirectionPixels, int aBytesPerPixel, bool* someDarkeningChanged,
                       bool* someDirectionChanged);
+  bool BurnWreckBlock(int aBlock, const uint8_t* someLookup, bool aNewFlag, uint8_t* someDirectionPixels,
+                      int aBytesPerPixel);
+  void LowerRoadUnderWreck(int aColumn, int aRow, const uint8_t* someLookup);
+  void ClearUnderNewWrecks(const uint8_t* someLookup);
   void ApplyNukeVertex(const MapNuke& aNuke, int aColumn, int aRow, int aColumn0, int aColumn1, int aRow0, int aRow1,
                        uint8_t* someDirectionPixels, int aBytesPerPixel, bool* someDirectionChanged);
   void FillNuke(MapNuke& aNuke, const SYCO_GroundEffect& aDescription, float aRadius, const SYCO_WreckMap& aWreck);

@@ -202,6 +202,133 @@ void Map::ApplyNukeVertex(const MapNuke& aNuke, int c, int r, int c0, int c1, in
   someDirectionChanged[GetBlockIndex(c, r)] = true;
 }
 
+namespace
+{
+  // Marks the blocks a wreck map covers: touched and darkened, and, while it
+  // is new, with their directions changed.
+  void locMarkWreckBlocks(const MapWreckEntry& anEntry, bool* someTouched, bool* someDarkeningChanged,
+                          bool* someDirectionChanged, bool& aNewArrived)
+  {
+    const SYCO_WreckMap* m = anEntry.myWreckMap;
+    for (int k = 0; k < Map::NUM_BLOCKS; ++k)
+    {
+      if (!m->GetBlockFlags()[k])
+        continue;
+      someTouched[k] = true;
+      someDarkeningChanged[k] = true;
+      if (!anEntry.myAppliedFlag)
+      {
+        someDirectionChanged[k] = true;
+        aNewArrived = true;
+      }
+    }
+  }
+
+  // Raises each lookup byte under the wreck map to its mask byte.
+  void locStampWreckMap(const SYCO_WreckMap& m, uint8_t* someLookup, int W, int H)
+  {
+    for (int z = 0; z < m.GetHeight(); ++z)
+      for (int x = 0; x < m.GetWidth(); ++x)
+      {
+        const int c = m.GetColumn() + x;
+        const int r = m.GetRow() + z;
+        if (c < 0 || r < 0 || c >= W || r >= H)
+          continue;
+        uint8_t& locValue = someLookup[(size_t)r * W + c];
+        const int locMask = m.GetMaskAt(c, r);
+        if (locMask > locValue)
+          locValue = (uint8_t)locMask;
+      }
+  }
+}
+
+// The road mask under vertex (c, r) lowered to the least clearance of the
+// vertex and its four neighbours.
+void Map::LowerRoadUnderWreck(int c, int r, const uint8_t* someLookup)
+{
+  const int W = (int)myTotalWidth;
+  const int H = (int)myTotalHeight;
+  int locLowest = 255 - someLookup[(size_t)r * W + c];
+  const int locNeighbours[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (const auto& d : locNeighbours)
+  {
+    const int nc = locClamp(c + d[0], 0, W - 1);
+    const int nr = locClamp(r + d[1], 0, H - 1);
+    const int locOther = 255 - someLookup[(size_t)nr * W + nc];
+    locLowest = locOther < locLowest ? locOther : locLowest;
+  }
+  const int x = (c * ROAD_MASK_SIZE / (W - 1)) % ROAD_MASK_SIZE;
+  const int z = (r * ROAD_MASK_SIZE / (H - 1)) % ROAD_MASK_SIZE;
+  uint8_t& locRoad = myRoadMaskBuffer512x512[(size_t)z * ROAD_MASK_SIZE + x];
+  if (locLowest < locRoad)
+    locRoad = (uint8_t)(locLowest / 2);
+  myUpdatedRoadMaskTileList[x / BLOCK_CELLS] = true;
+}
+
+// Burns the lookup into block k: the darkening (or the wreck directions) and,
+// where the block is new, the road mask. True when the road mask changed.
+bool Map::BurnWreckBlock(int k, const uint8_t* someLookup, bool aNewFlag, uint8_t* someDirectionPixels,
+                         int aBytesPerPixel)
+{
+  const int W = (int)myTotalWidth;
+  const int H = (int)myTotalHeight;
+  bool locRoadChanged = false;
+  const int x0 = BLOCK_CELLS * (k % BLOCKS_PER_SIDE);
+  const int z0 = BLOCK_CELLS * (k / BLOCKS_PER_SIDE);
+  for (int r = z0; r < z0 + BLOCK_CELLS && r < H; ++r)
+    for (int c = x0; c < x0 + BLOCK_CELLS && c < W; ++c)
+    {
+      const size_t v = (size_t)r * W + c;
+      const int locValue = someLookup[v];
+      if (myWreckDirectionsFlag)
+      {
+        myDarkeningMap[v] = 0x007F7F7Fu | ((uint32_t)(((int)GetYByte((int)v) + 127) & 0xFF) << 24);
+        if (!aNewFlag || !someDirectionPixels)
+          continue;
+        uint8_t* p = someDirectionPixels + v * (size_t)aBytesPerPixel;
+        const float locOld = p[2] / 255.0f;
+        const float locMax = locOld > locValue / 255.0f ? locOld : locValue / 255.0f;
+        p[2] = (uint8_t)(int)(255.0f * locMax);
+      }
+      else
+      {
+        const float locOld = GetDarkness(myDarkeningMap[v]);
+        const float locDark = locValue / 255.0f;
+        myDarkeningMap[v] = MakeDarkeningWord(locOld > locDark ? locOld : locDark, GetYByte((int)v));
+      }
+      if (!aNewFlag || !myRoadMaskBuffer512x512)
+        continue;
+      locRoadChanged = true;
+      LowerRoadUnderWreck(c, r, someLookup);
+    }
+  return locRoadChanged;
+}
+
+// Grass and props cleared under every new wreck map, once each; then all count as applied.
+void Map::ClearUnderNewWrecks(const uint8_t* someLookup)
+{
+  KC_ASSERT_TEXT(someLookup, "tempLookupBlurred");
+  for (MapWreckEntry& e : myWreckMaps)
+  {
+    if (e.myAppliedFlag)
+      continue;
+    MapWreckMask locMask = {someLookup, (int)myTotalWidth, (int)myTotalHeight, 3.0f, e.myWreckMap->GetBlockFlags(),
+                            BLOCKS_PER_SIDE, BLOCK_CELLS};
+    if (ourRemoveGrassUnderMaskHook && !(e.myWreckMap->myFlags & SYCO_WreckMap::FLAG_GRASS_CLEARED))
+    {
+      ourRemoveGrassUnderMaskHook(locMask);
+      e.myWreckMap->myFlags |= SYCO_WreckMap::FLAG_GRASS_CLEARED;
+    }
+    if (ourRemovePropsUnderWrecksHook && !(e.myWreckMap->myFlags & SYCO_WreckMap::FLAG_PROPS_CLEARED))
+    {
+      ourRemovePropsUnderWrecksHook(locMask);
+      e.myWreckMap->myFlags |= SYCO_WreckMap::FLAG_PROPS_CLEARED;
+    }
+  }
+  for (MapWreckEntry& e : myWreckMaps)
+    e.myAppliedFlag = true;
+}
+
 bool Map::ApplyWreckMaps(uint8_t* someDirectionPixels, int aBytesPerPixel, bool* someDarkeningChanged,
                          bool* someDirectionChanged)
 {
@@ -229,31 +356,8 @@ bool Map::ApplyWreckMaps(uint8_t* someDirectionPixels, int aBytesPerPixel, bool*
       }
       memset(locLookup.get(), 0, (size_t)W * H);
     }
-    const SYCO_WreckMap* m = e.myWreckMap;
-    for (int k = 0; k < NUM_BLOCKS; ++k)
-    {
-      if (!m->GetBlockFlags()[k])
-        continue;
-      locTouched[k] = true;
-      someDarkeningChanged[k] = true;
-      if (!e.myAppliedFlag)
-      {
-        someDirectionChanged[k] = true;
-        locNewArrived = true;
-      }
-    }
-    for (int z = 0; z < m->GetHeight(); ++z)
-      for (int x = 0; x < m->GetWidth(); ++x)
-      {
-        const int c = m->GetColumn() + x;
-        const int r = m->GetRow() + z;
-        if (c < 0 || r < 0 || c >= W || r >= H)
-          continue;
-        uint8_t& locValue = locLookup[(size_t)r * W + c];
-        const int locMask = m->GetMaskAt(c, r);
-        if (locMask > locValue)
-          locValue = (uint8_t)locMask;
-      }
+    locMarkWreckBlocks(e, locTouched, someDarkeningChanged, someDirectionChanged, locNewArrived);
+    locStampWreckMap(*e.myWreckMap, locLookup.get(), W, H);
   }
   if (!locLookup)
     return false;
@@ -262,77 +366,14 @@ bool Map::ApplyWreckMaps(uint8_t* someDirectionPixels, int aBytesPerPixel, bool*
   bool locRoadChanged = false;
   for (int k = 0; k < NUM_BLOCKS; ++k)
   {
-    if (!locTouched[k])
-      continue;
-    const bool locNew = someDirectionChanged[k];
-    const int x0 = BLOCK_CELLS * (k % BLOCKS_PER_SIDE);
-    const int z0 = BLOCK_CELLS * (k / BLOCKS_PER_SIDE);
-    for (int r = z0; r < z0 + BLOCK_CELLS && r < H; ++r)
-      for (int c = x0; c < x0 + BLOCK_CELLS && c < W; ++c)
-      {
-        const size_t v = (size_t)r * W + c;
-        const int locValue = locLookup[v];
-        if (myWreckDirectionsFlag)
-        {
-          myDarkeningMap[v] = 0x007F7F7Fu | ((uint32_t)(((int)GetYByte((int)v) + 127) & 0xFF) << 24);
-          if (!locNew || !someDirectionPixels)
-            continue;
-          uint8_t* p = someDirectionPixels + v * (size_t)aBytesPerPixel;
-          const float locOld = p[2] / 255.0f;
-          const float locMax = locOld > locValue / 255.0f ? locOld : locValue / 255.0f;
-          p[2] = (uint8_t)(int)(255.0f * locMax);
-        }
-        else
-        {
-          const float locOld = GetDarkness(myDarkeningMap[v]);
-          const float locDark = locValue / 255.0f;
-          myDarkeningMap[v] = MakeDarkeningWord(locOld > locDark ? locOld : locDark, GetYByte((int)v));
-        }
-        if (!locNew || !myRoadMaskBuffer512x512)
-          continue;
-        locRoadChanged = true;
-        int locLowest = 255 - locValue;
-        const int locNeighbours[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& d : locNeighbours)
-        {
-          const int nc = locClamp(c + d[0], 0, W - 1);
-          const int nr = locClamp(r + d[1], 0, H - 1);
-          const int locOther = 255 - locLookup[(size_t)nr * W + nc];
-          locLowest = locOther < locLowest ? locOther : locLowest;
-        }
-        const int x = (c * ROAD_MASK_SIZE / (W - 1)) % ROAD_MASK_SIZE;
-        const int z = (r * ROAD_MASK_SIZE / (H - 1)) % ROAD_MASK_SIZE;
-        uint8_t& locRoad = myRoadMaskBuffer512x512[(size_t)z * ROAD_MASK_SIZE + x];
-        if (locLowest < locRoad)
-          locRoad = (uint8_t)(locLowest / 2);
-        myUpdatedRoadMaskTileList[x / BLOCK_CELLS] = true;
-      }
+    if (locTouched[k] &&
+        BurnWreckBlock(k, locLookup.get(), someDirectionChanged[k], someDirectionPixels, aBytesPerPixel))
+      locRoadChanged = true;
   }
 
   // 7. Clear grass and props under what is new, once per wreck map.
   if (locNewArrived)
-  {
-    KC_ASSERT_TEXT(locLookup, "tempLookupBlurred");
-    for (MapWreckEntry& e : myWreckMaps)
-    {
-      if (e.myAppliedFlag)
-        continue;
-      MapWreckMask locMask = {locLookup.get(), W, H, 3.0f, e.myWreckMap->GetBlockFlags(), BLOCKS_PER_SIDE,
-                              BLOCK_CELLS};
-      if (ourRemoveGrassUnderMaskHook && !(e.myWreckMap->myFlags & SYCO_WreckMap::FLAG_GRASS_CLEARED))
-      {
-        ourRemoveGrassUnderMaskHook(locMask);
-        e.myWreckMap->myFlags |= SYCO_WreckMap::FLAG_GRASS_CLEARED;
-      }
-      if (ourRemovePropsUnderWrecksHook && !(e.myWreckMap->myFlags & SYCO_WreckMap::FLAG_PROPS_CLEARED))
-      {
-        ourRemovePropsUnderWrecksHook(locMask);
-        e.myWreckMap->myFlags |= SYCO_WreckMap::FLAG_PROPS_CLEARED;
-      }
-    }
-    for (MapWreckEntry& e : myWreckMaps)
-      e.myAppliedFlag = true;
-  }
+    ClearUnderNewWrecks(locLookup.get());
   return locRoadChanged;
 }
 

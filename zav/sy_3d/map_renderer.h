@@ -16,11 +16,13 @@
 class KC_Image;
 class KR_CustomShader;
 class KR_IndexBuffer;
+class KR_Render;
 class KR_SurfaceInstance;
 class KR_Texture;
 class KR_VertexBuffer;
 class KR_VertexShader;
 class KR_VertexShaderVariant;
+class KR_View;
 class PRLodTile;
 
 // The CPU copy of one tile vertex (nine 32-bit words).
@@ -383,6 +385,16 @@ protected:
 
   // Steps of RenderTiles.
   struct FrameState;
+  struct VisibleTiles;
+  void FindVisibleTiles(const KR_View& aView, VisibleTiles& someTiles) const;
+  void CullVisibleTiles(VisibleTiles& someTiles, float aLodScale);
+  void ApplyTerrainStates(KR_Render& aRender) const;
+  void ChooseFrameShader(FrameState& aState, bool aGameModeFlag);
+  void FillFrameInputs(const KR_View& aView, const VisibleTiles& someTiles, float aFar,
+                       MapRendererRegisterInputs& someInputs) const;
+  void UpdateDeploymentFade();
+  void ChooseFrameSurface(FrameState& aState);
+  void DrawVisibleTiles(FrameState& aState, const VisibleTiles& someTiles, bool aGameModeFlag);
   void DrawEditorTile(FrameState& aState, MapRendererTile& aTile, int aFirstVertex, int aLevel);
   bool DrawGameTile(FrameState& aState, MapRendererTile& aTile, int aBlock, int aFirstVertex, int aLevel);
   bool UploadLightStream(MapRendererTile& aTile, int aFirstVertex, int aLevel);

@@ -278,20 +278,23 @@ void MapRenderer::UpdateVisibleBounds()
   }
 }
 
-void MapRenderer::RenderTiles()
+// Which tiles one view sees: its planes, its grid rectangle and the culled runs of tiles.
+struct MapRenderer::VisibleTiles
 {
-  // The frame holds the render lock already; it is recursive.
-  KR_RenderLock locLock;
-  KR_View* locView = KR_View::ourCurrentView;
-  KR_Render* locRender = KR_Render::GetInstance();
-  if (!locView || !locRender || !myTiles || !myInternalLightMap || myMode < 0 || myMode > 3)
-    return;
-  // 2. Frustum and the ground rectangle.
-  const float locOldBounds[4] = {myVisibleMinX, myVisibleMaxX, myVisibleMinZ, myVisibleMaxZ};
-  UpdateVisibleBounds();
+  KC_Vector3f myCamera;
+  float myPlanes[5][4];
+  float mySigns[5];
+  int myMinColumn, myMinRow, myMaxColumn, myMaxRow;
+  int myTileColumn0, myTileRow0, myTileColumn1, myTileRow1;
+  Run myRuns[locMaxRuns];
+  int myNumRuns;
+};
+
+void MapRenderer::FindVisibleTiles(const KR_View& aView, VisibleTiles& someTiles) const
+{
   KC_Vector3f p[5];
-  locFrustumPoints(*locView, p);
-  float locPlanes[5][4];
+  locFrustumPoints(aView, p);
+  float (&locPlanes)[5][4] = someTiles.myPlanes;
   locPlane(p[0], p[1], p[2], locPlanes[0]);
   locPlane(p[0], p[2], p[4], locPlanes[1]);
   locPlane(p[0], p[4], p[3], locPlanes[2]);
@@ -299,14 +302,13 @@ void MapRenderer::RenderTiles()
   locPlane(p[1], p[3], p[2], locPlanes[4]);
   // The camera lies on the inner side of each plane: its sign picks the side.
   const KC_Vector3f locInside = (p[1] + p[2] + p[3] + p[4]) * 0.25f * 0.5f + p[0] * 0.5f;
-  float locSigns[5];
   for (int k = 0; k < 5; ++k)
   {
     const float s = locPlanes[k][0] * locInside.x + locPlanes[k][1] * locInside.y + locPlanes[k][2] * locInside.z +
                     locPlanes[k][3];
-    locSigns[k] = s < 0.0f ? -1.0f : 1.0f;
+    someTiles.mySigns[k] = s < 0.0f ? -1.0f : 1.0f;
   }
-  // 3. Grid rectangle and tile range.
+  // The grid rectangle and the tile range.
   float locMin[2] = {p[0].x / 3.0f, p[0].z / 3.0f}, locMax[2] = {locMin[0], locMin[1]};
   for (const KC_Vector3f& q : p)
   {
@@ -319,41 +321,34 @@ void MapRenderer::RenderTiles()
     const int v = int(aValue);
     return v < 0 ? 0 : v > aLimit ? aLimit : v;
   };
-  const int locMinColumn = locClampGrid(locMin[0], int(myTotalWidth) - 1);
-  const int locMinRow = locClampGrid(locMin[1], int(myTotalHeight) - 1);
-  const int locMaxColumn = locClampGrid(locMax[0] + 0.999f, int(myTotalWidth) - 1);
-  const int locMaxRow = locClampGrid(locMax[1] + 0.999f, int(myTotalHeight) - 1);
-  const int locTileColumn0 = locMinColumn / TILE_CELLS;
-  const int locTileRow0 = locMinRow / TILE_CELLS;
-  int locTileColumn1 = (locMaxColumn + TILE_CELLS - 1) / TILE_CELLS;
-  int locTileRow1 = (locMaxRow + TILE_CELLS - 1) / TILE_CELLS;
-  locTileColumn1 = locTileColumn1 > int(myTileDimensionX) ? int(myTileDimensionX) : locTileColumn1;
-  locTileRow1 = locTileRow1 > int(myTileDimensionZ) ? int(myTileDimensionZ) : locTileRow1;
+  someTiles.myCamera = p[0];
+  someTiles.myMinColumn = locClampGrid(locMin[0], int(myTotalWidth) - 1);
+  someTiles.myMinRow = locClampGrid(locMin[1], int(myTotalHeight) - 1);
+  someTiles.myMaxColumn = locClampGrid(locMax[0] + 0.999f, int(myTotalWidth) - 1);
+  someTiles.myMaxRow = locClampGrid(locMax[1] + 0.999f, int(myTotalHeight) - 1);
+  someTiles.myTileColumn0 = someTiles.myMinColumn / TILE_CELLS;
+  someTiles.myTileRow0 = someTiles.myMinRow / TILE_CELLS;
+  const int locTileColumn1 = (someTiles.myMaxColumn + TILE_CELLS - 1) / TILE_CELLS;
+  const int locTileRow1 = (someTiles.myMaxRow + TILE_CELLS - 1) / TILE_CELLS;
+  someTiles.myTileColumn1 = locTileColumn1 > int(myTileDimensionX) ? int(myTileDimensionX) : locTileColumn1;
+  someTiles.myTileRow1 = locTileRow1 > int(myTileDimensionZ) ? int(myTileDimensionZ) : locTileRow1;
+  someTiles.myNumRuns = 0;
+}
 
-  // 4. Light map.
-  if (myLightMapUpdateFlag)
+void MapRenderer::CullVisibleTiles(VisibleTiles& someTiles, float aLodScale)
+{
+  Run* const locRuns = someTiles.myRuns;
+  int& locNumRuns = someTiles.myNumRuns;
+  for (int r = someTiles.myTileRow0; r < someTiles.myTileRow1; ++r)
   {
-    UpdateNukeFades();
-    UpdateLightMap(locMinColumn, locMaxColumn, locMinRow, locMaxRow);
-  }
-  if (ourUpdateAllDynVerts)
-    for (bool& locFlag : myLightRefreshBlocks)
-      locFlag = true;
-
-  // 5. Culling, runs and levels.
-  Run locRuns[locMaxRuns];
-  int locNumRuns = 0;
-  const KC_Vector3f locCamera = p[0];
-  for (int r = locTileRow0; r < locTileRow1; ++r)
-  {
-    for (int c = locTileColumn0; c < locTileColumn1; ++c)
+    for (int c = someTiles.myTileColumn0; c < someTiles.myTileColumn1; ++c)
     {
       MapRendererTile& locTile = myTiles[r * int(myTileDimensionX) + c];
       const float locBoxMin[3] = {192.0f * float(c), locTile.myMinY, 192.0f * float(r)};
       const float locBoxMax[3] = {192.0f * float(c + 1), locTile.myMaxY, 192.0f * float(r + 1)};
-      bool locCulled = locBoxOutside(locPlanes[4], locBoxMin, locBoxMax, locSigns[4]);
+      bool locCulled = locBoxOutside(someTiles.myPlanes[4], locBoxMin, locBoxMax, someTiles.mySigns[4]);
       for (int k = 0; k < 4 && !locCulled && !myNoFrustumSideCullFlag; ++k)
-        locCulled = locBoxOutside(locPlanes[k], locBoxMin, locBoxMax, locSigns[k]);
+        locCulled = locBoxOutside(someTiles.myPlanes[k], locBoxMin, locBoxMax, someTiles.mySigns[k]);
       if (locCulled)
         continue;
       if (locNumRuns > 0 && locRuns[locNumRuns - 1].myRow == r)
@@ -365,12 +360,14 @@ void MapRenderer::RenderTiles()
       }
       const KC_Vector3f locCentre(locTile.myCenter[0], locTile.myCenter[1], locTile.myCenter[2]);
       const int locBlock = r * BLOCKS_PER_SIDE + c;
-      locTile.myCurrentLod = ChooseTileLod((locCamera - locCentre).Length(), locView->myLodScale,
+      locTile.myCurrentLod = ChooseTileLod((someTiles.myCamera - locCentre).Length(), aLodScale,
                                            myDarkenedBlocks[locBlock], myDarkeningBlocks[locBlock].mySmallNukeFlag);
     }
   }
+}
 
-  // 6. Render states, planes, program and constants.
+void MapRenderer::ApplyTerrainStates(KR_Render& aRender) const
+{
   KR_RenderStates locStates;
   if (myWireframePassFlag)
   {
@@ -392,79 +389,70 @@ void MapRenderer::RenderTiles()
   locStates.mySlopeScaledDepthBias = ourDepthBiasSlopeScale;
   if (myReflectionPassFlag)
     locStates.myCullMode = KR_RenderStates::CULL_NONE;
-  locRender->ApplyRenderStates(locStates, locApplyAllButStencil);
-  const float locNear = locView->myCamera.myNear;
-  const float locFar = locView->myCamera.myFar;
-  locView->myCamera.SetNearFar(locNear + locNear * ourZPlaneZBias, locFar + locNear * ourZPlaneZBias);
+  aRender.ApplyRenderStates(locStates, locApplyAllButStencil);
+}
 
-  FrameState s;
-  s.myRender = locRender;
-  s.myFrame = KR_Render::ourFrameCount;
-  s.myMegamap = false;
-  const bool locGameMode = myMode == MODE_LOWEND || myMode == MODE_HIGHEND;
-  if (myMegamapFlag && !locGameMode)
+void MapRenderer::ChooseFrameShader(FrameState& aState, bool aGameModeFlag)
+{
+  aState.myMegamap = false;
+  if (myMegamapFlag && !aGameModeFlag)
   {
-    s.myShader = myMode == MODE_EDITOR_LOWEND ? myLowendEditorsShader : myHighendEditorsShader;
-    s.myNumStreams = 1;
+    aState.myShader = myMode == MODE_EDITOR_LOWEND ? myLowendEditorsShader : myHighendEditorsShader;
+    aState.myNumStreams = 1;
     myMegamapFlag = false;
   }
   else if (myMegamapFlag)
   {
-    s.myShader = myMegamapShader;
-    s.myNumStreams = 2;
-    s.myMegamap = myMegamapSurfaceInstance != nullptr;
-    if (!s.myMegamap)
+    aState.myShader = myMegamapShader;
+    aState.myNumStreams = 2;
+    aState.myMegamap = myMegamapSurfaceInstance != nullptr;
+    if (!aState.myMegamap)
       KC_ERROR("TECHTEAM: The megamap view needs %s; the terrain draws without it", "map_renderer_megamap.sur");
   }
   else
   {
     KR_CustomShader* const locByMode[4] = {myLowendEditorsShader, myMapRendererShader, myHighendShader,
                                            myHighendEditorsShader};
-    s.myShader = locByMode[myMode];
-    s.myNumStreams = locGameMode ? 2 : 1;
+    aState.myShader = locByMode[myMode];
+    aState.myNumStreams = aGameModeFlag ? 2 : 1;
   }
-  MapRendererRegisterInputs locInputs;
+}
+
+void MapRenderer::FillFrameInputs(const KR_View& aView, const VisibleTiles& someTiles, float aFar,
+                                  MapRendererRegisterInputs& someInputs) const
+{
+  const KC_Vector3f& locCamera = someTiles.myCamera;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
     {
-      locInputs.myWorldToCamera[i][j] = locView->myViewMatrix(i, j);
-      locInputs.myProjection[i][j] = locView->myCamera.myRenderProjection(i, j);
+      someInputs.myWorldToCamera[i][j] = aView.myViewMatrix(i, j);
+      someInputs.myProjection[i][j] = aView.myCamera.myRenderProjection(i, j);
     }
   const SY3D_Environment* locEnvironment = SY3D_Environment::GetInstance();
-  locInputs.myFogStart = locEnvironment ? locEnvironment->myFogStart : 0.0f;
-  locInputs.myFogEnd = locEnvironment ? locEnvironment->myFogEnd : locFar;
+  someInputs.myFogStart = locEnvironment ? locEnvironment->myFogStart : 0.0f;
+  someInputs.myFogEnd = locEnvironment ? locEnvironment->myFogEnd : aFar;
   const SYCO_Map* locGameMap = SYCO_Map::GetInstance();
   const SYCO_Map::Light* locSun = locGameMap && locGameMap->GetNumLights() > 0 ? locGameMap->GetLight(0) : nullptr;
-  locInputs.myLightDirection[0] = locSun ? locSun->myDirection.x : 0.0f;
-  locInputs.myLightDirection[1] = locSun ? locSun->myDirection.y : -1.0f;
-  locInputs.myLightDirection[2] = locSun ? locSun->myDirection.z : 0.0f;
-  locInputs.myCameraPosition[0] = locCamera.x;
-  locInputs.myCameraPosition[1] = locCamera.y;
-  locInputs.myCameraPosition[2] = locCamera.z;
-  locInputs.myNear = locView->myCamera.myNear;
-  locInputs.myFar = locView->myCamera.myFar;
+  someInputs.myLightDirection[0] = locSun ? locSun->myDirection.x : 0.0f;
+  someInputs.myLightDirection[1] = locSun ? locSun->myDirection.y : -1.0f;
+  someInputs.myLightDirection[2] = locSun ? locSun->myDirection.z : 0.0f;
+  someInputs.myCameraPosition[0] = locCamera.x;
+  someInputs.myCameraPosition[1] = locCamera.y;
+  someInputs.myCameraPosition[2] = locCamera.z;
+  someInputs.myNear = aView.myCamera.myNear;
+  someInputs.myFar = aView.myCamera.myFar;
   const SYCO_Map::Rect locPlay = locGameMap ? locGameMap->GetPlayfield()
                                             : SYCO_Map::Rect{0, 0, int(myTotalWidth) - 1, int(myTotalHeight) - 1};
-  locInputs.myPlayfield[0] = locPlay.x0;
-  locInputs.myPlayfield[1] = locPlay.z0;
-  locInputs.myPlayfield[2] = locPlay.x1;
-  locInputs.myPlayfield[3] = locPlay.z1;
-  locInputs.myFadeValue = locView->myFadeValue;
-  locInputs.myFadeExponent = locView->myFadeParameter;
-  FillRegisterBlock(locInputs, s.myRegisters);
-  if (s.myShader)
-  {
-    s.myShader->Activate();
-    s.myShader->SetConstants(0, NUM_REGISTERS, &s.myRegisters[0][0]);
-  }
-  if (locGameMode && myBuffersLostFlag)
-    RefillSharedBuffers();
-  if (myMode == MODE_HIGHEND || myMode == MODE_EDITOR_HIGHEND)
-    locRender->SetPixelShaderParam(PIXEL_SLOT_SPECULAR, mySpecularExponent, 0.5f * locView->myScaleValue,
-                                   locView->myScaleValue, 0.0f);
-  locRender->SetPixelShaderParam(PIXEL_SLOT_LIGHT_DIRECTION, -locInputs.myLightDirection[0],
-                                 -locInputs.myLightDirection[1], -locInputs.myLightDirection[2], 0.0f);
-  // Deployment fade towards its target.
+  someInputs.myPlayfield[0] = locPlay.x0;
+  someInputs.myPlayfield[1] = locPlay.z0;
+  someInputs.myPlayfield[2] = locPlay.x1;
+  someInputs.myPlayfield[3] = locPlay.z1;
+  someInputs.myFadeValue = aView.myFadeValue;
+  someInputs.myFadeExponent = aView.myFadeParameter;
+}
+
+void MapRenderer::UpdateDeploymentFade()
+{
   if (!myTileColorsOn)
     myDeploymentFadeTarget = 0.0f;
   const float locStep = 2.0f * KI_Time::ourElapsedTime;
@@ -472,29 +460,36 @@ void MapRenderer::RenderTiles()
     myDeploymentFade = myDeploymentFade + locStep > myDeploymentFadeTarget ? myDeploymentFadeTarget : myDeploymentFade + locStep;
   else if (myDeploymentFade > myDeploymentFadeTarget)
     myDeploymentFade = myDeploymentFade - locStep < myDeploymentFadeTarget ? myDeploymentFadeTarget : myDeploymentFade - locStep;
-  if (s.myMegamap)
+}
+
+void MapRenderer::ChooseFrameSurface(FrameState& aState)
+{
+  if (aState.myMegamap)
   {
-    s.mySurface = myMegamapSurfaceInstance;
-    s.myBasePass = -1;
-    locRender->SetPixelShaderParam(PIXEL_SLOT_DEPLOYMENT, myMegamapDeploymentColor[0] / 255.0f,
-                                   myMegamapDeploymentColor[1] / 255.0f, myMegamapDeploymentColor[2] / 255.0f,
-                                   myDeploymentFade);
+    aState.mySurface = myMegamapSurfaceInstance;
+    aState.myBasePass = -1;
+    aState.myRender->SetPixelShaderParam(PIXEL_SLOT_DEPLOYMENT, myMegamapDeploymentColor[0] / 255.0f,
+                                         myMegamapDeploymentColor[1] / 255.0f, myMegamapDeploymentColor[2] / 255.0f,
+                                         myDeploymentFade);
   }
   else
   {
-    s.mySurface = mySurfaceInstance;
-    s.myBasePass = myWireframePassFlag ? myWireframePassIndex : myNormalSurfacePassIndex;
+    aState.mySurface = mySurfaceInstance;
+    aState.myBasePass = myWireframePassFlag ? myWireframePassIndex : myNormalSurfacePassIndex;
   }
-  s.myUseGouraud = ourEditorShadingMode == 1 && myGouraudPassIndex >= 0 && !myWireframePassFlag;
-  s.myUseLighting = myEditorLightingPassFlag && myEditorLightingPassIndex >= 0 && !myWireframePassFlag;
+  aState.myUseGouraud = ourEditorShadingMode == 1 && myGouraudPassIndex >= 0 && !myWireframePassFlag;
+  aState.myUseLighting = myEditorLightingPassFlag && myEditorLightingPassIndex >= 0 && !myWireframePassFlag;
+}
 
-  // 7. Tiles, run by run.
+void MapRenderer::DrawVisibleTiles(FrameState& aState, const VisibleTiles& someTiles, bool aGameModeFlag)
+{
   bool locAbandoned = false;
-  for (int k = 0; k < locNumRuns && !locAbandoned; ++k)
+  for (int k = 0; k < someTiles.myNumRuns && !locAbandoned; ++k)
   {
-    for (int c = locRuns[k].myFirstColumn; c < locRuns[k].myFirstColumn + locRuns[k].myCount && !locAbandoned; ++c)
+    const Run& locRun = someTiles.myRuns[k];
+    for (int c = locRun.myFirstColumn; c < locRun.myFirstColumn + locRun.myCount && !locAbandoned; ++c)
     {
-      const int r = locRuns[k].myRow;
+      const int r = locRun.myRow;
       MapRendererTile& locTile = myTiles[r * int(myTileDimensionX) + c];
       const int locFirstVertex = r * TILE_CELLS * int(myTotalWidth) + c * TILE_CELLS;
       const int locLevel = locTile.myCurrentLod;
@@ -510,13 +505,73 @@ void MapRenderer::RenderTiles()
         const int locPartFirst = locFirstVertex + (locTile.myHasSubTiles ? locOffsets[locSubIndex] : 0);
         myCurrentTileNumber = r * int(myTileDimensionX) + c;
         myCurrentSubTileNumber = locTile.myHasSubTiles ? locSubIndex : 0;
-        if (locGameMode)
-          locAbandoned = !DrawGameTile(s, *locPart, locBlock, locPartFirst, locLevel);
+        if (aGameModeFlag)
+          locAbandoned = !DrawGameTile(aState, *locPart, locBlock, locPartFirst, locLevel);
         else
-          DrawEditorTile(s, *locPart, locPartFirst, locLevel);
+          DrawEditorTile(aState, *locPart, locPartFirst, locLevel);
       }
     }
   }
+}
+
+void MapRenderer::RenderTiles()
+{
+  // The frame holds the render lock already; it is recursive.
+  KR_RenderLock locLock;
+  KR_View* locView = KR_View::ourCurrentView;
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locView || !locRender || !myTiles || !myInternalLightMap || myMode < 0 || myMode > 3)
+    return;
+  // 2-3. Frustum, the ground rectangle and the tile range.
+  const float locOldBounds[4] = {myVisibleMinX, myVisibleMaxX, myVisibleMinZ, myVisibleMaxZ};
+  UpdateVisibleBounds();
+  VisibleTiles locTiles;
+  FindVisibleTiles(*locView, locTiles);
+
+  // 4. Light map.
+  if (myLightMapUpdateFlag)
+  {
+    UpdateNukeFades();
+    UpdateLightMap(locTiles.myMinColumn, locTiles.myMaxColumn, locTiles.myMinRow, locTiles.myMaxRow);
+  }
+  if (ourUpdateAllDynVerts)
+    for (bool& locFlag : myLightRefreshBlocks)
+      locFlag = true;
+
+  // 5. Culling, runs and levels.
+  CullVisibleTiles(locTiles, locView->myLodScale);
+
+  // 6. Render states, planes, program and constants.
+  ApplyTerrainStates(*locRender);
+  const float locNear = locView->myCamera.myNear;
+  const float locFar = locView->myCamera.myFar;
+  locView->myCamera.SetNearFar(locNear + locNear * ourZPlaneZBias, locFar + locNear * ourZPlaneZBias);
+
+  FrameState s;
+  s.myRender = locRender;
+  s.myFrame = KR_Render::ourFrameCount;
+  const bool locGameMode = myMode == MODE_LOWEND || myMode == MODE_HIGHEND;
+  ChooseFrameShader(s, locGameMode);
+  MapRendererRegisterInputs locInputs;
+  FillFrameInputs(*locView, locTiles, locFar, locInputs);
+  FillRegisterBlock(locInputs, s.myRegisters);
+  if (s.myShader)
+  {
+    s.myShader->Activate();
+    s.myShader->SetConstants(0, NUM_REGISTERS, &s.myRegisters[0][0]);
+  }
+  if (locGameMode && myBuffersLostFlag)
+    RefillSharedBuffers();
+  if (myMode == MODE_HIGHEND || myMode == MODE_EDITOR_HIGHEND)
+    locRender->SetPixelShaderParam(PIXEL_SLOT_SPECULAR, mySpecularExponent, 0.5f * locView->myScaleValue,
+                                   locView->myScaleValue, 0.0f);
+  locRender->SetPixelShaderParam(PIXEL_SLOT_LIGHT_DIRECTION, -locInputs.myLightDirection[0],
+                                 -locInputs.myLightDirection[1], -locInputs.myLightDirection[2], 0.0f);
+  UpdateDeploymentFade();
+  ChooseFrameSurface(s);
+
+  // 7. Tiles, run by run.
+  DrawVisibleTiles(s, locTiles, locGameMode);
 
   // 8. End.
   if (s.myShader)

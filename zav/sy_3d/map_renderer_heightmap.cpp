@@ -204,78 +204,102 @@ bool MapRenderer::UpdateHeightmap(const char* const someDetailMaps[2], const cha
   return true;
 }
 
+namespace
+{
+  // The height grid's positions and the normal (and tangent frame) sums of its vertices.
+  struct VertexFrames
+  {
+    int myWidth, myHeight;
+    bool myTangentsFlag;
+    std::unique_ptr<KC_Vector3f[]> myPositions, myNormals, myTangents, myBinormals;
+  };
+
+  // Two triangles per cell; each adds its unit normal (and tangent frame) to its corners.
+  void locAccumulateFrames(VertexFrames& f)
+  {
+    const int W = f.myWidth;
+    const int H = f.myHeight;
+    const float locUScale = 1.0f / (3.0f * float(W));
+    const float locVScale = 1.0f / (3.0f * float(H));
+    for (int r = 0; r < H - 1; ++r)
+      for (int c = 0; c < W - 1; ++c)
+      {
+        const int i = r * W + c;
+        const int locTriangles[2][3] = {{i, i + W, i + W + 1}, {i, i + W + 1, i + 1}};
+        for (const int* t : locTriangles)
+        {
+          KC_Vector3f locNormal;
+          KR_MathUtil::GetTriangleNormal(locNormal, f.myPositions[t[0]], f.myPositions[t[1]], f.myPositions[t[2]]);
+          for (int k = 0; k < 3; ++k)
+            f.myNormals[t[k]] += locNormal;
+          if (!f.myTangentsFlag)
+            continue;
+          const KC_Vector3f& p0 = f.myPositions[t[0]];
+          const KC_Vector3f& p1 = f.myPositions[t[1]];
+          const KC_Vector3f& p2 = f.myPositions[t[2]];
+          KC_Vector3f locTangent, locBinormal;
+          KR_MathUtil::GetTangentFrame(p0, p1, p2, p0.x * locUScale, p0.z * locVScale, p1.x * locUScale,
+                                       p1.z * locVScale, p2.x * locUScale, p2.z * locVScale, locTangent, locBinormal);
+          for (int k = 0; k < 3; ++k)
+          {
+            f.myTangents[t[k]] += locTangent;
+            f.myBinormals[t[k]] += locBinormal;
+          }
+        }
+      }
+  }
+
+  // Unit normals; tangents and binormals made orthogonal to them, then unit length.
+  void locOrthonormaliseFrames(VertexFrames& f)
+  {
+    auto locNormalise = [](KC_Vector3f& aVector) {
+      const float locLength = aVector.Length();
+      if (locLength > 0.0f)
+        aVector = aVector * (1.0f / locLength);
+    };
+    const int locCount = f.myWidth * f.myHeight;
+    for (int i = 0; i < locCount; ++i)
+    {
+      locNormalise(f.myNormals[i]);
+      if (!f.myTangentsFlag)
+        continue;
+      KC_Vector3f& n = f.myNormals[i];
+      KC_Vector3f& t = f.myTangents[i];
+      KC_Vector3f& b = f.myBinormals[i];
+      locNormalise(t);
+      locNormalise(b);
+      t = t - n * n.Dot(t);
+      locNormalise(t);
+      b = b - n * n.Dot(b);
+      locNormalise(b);
+    }
+  }
+}
+
 void MapRenderer::ComputeNormals()
 {
   const int W = int(myTotalWidth);
   const int H = int(myTotalHeight);
   const int locCount = W * H;
-  std::unique_ptr<KC_Vector3f[]> locPositions(new KC_Vector3f[locCount]);
-  std::unique_ptr<KC_Vector3f[]> locNormals(new KC_Vector3f[locCount]);
   const bool locTangents = myMode == MODE_HIGHEND;
-  std::unique_ptr<KC_Vector3f[]> locTangentSums(locTangents ? new KC_Vector3f[locCount] : nullptr);
-  std::unique_ptr<KC_Vector3f[]> locBinormalSums(locTangents ? new KC_Vector3f[locCount] : nullptr);
+  VertexFrames f{W, H, locTangents, std::unique_ptr<KC_Vector3f[]>(new KC_Vector3f[locCount]),
+                 std::unique_ptr<KC_Vector3f[]>(new KC_Vector3f[locCount]),
+                 std::unique_ptr<KC_Vector3f[]>(locTangents ? new KC_Vector3f[locCount] : nullptr),
+                 std::unique_ptr<KC_Vector3f[]>(locTangents ? new KC_Vector3f[locCount] : nullptr)};
   for (int r = 0; r < H; ++r)
     for (int c = 0; c < W; ++c)
     {
       const int i = r * W + c;
-      locPositions[i] = KC_Vector3f(3.0f * float(c), myHeights[i] / 512.0f, 3.0f * float(r));
-      locNormals[i] = KC_Vector3f(0.0f, 0.0f, 0.0f);
+      f.myPositions[i] = KC_Vector3f(3.0f * float(c), myHeights[i] / 512.0f, 3.0f * float(r));
+      f.myNormals[i] = KC_Vector3f(0.0f, 0.0f, 0.0f);
       if (locTangents)
       {
-        locTangentSums[i] = KC_Vector3f(0.0f, 0.0f, 0.0f);
-        locBinormalSums[i] = KC_Vector3f(0.0f, 0.0f, 0.0f);
+        f.myTangents[i] = KC_Vector3f(0.0f, 0.0f, 0.0f);
+        f.myBinormals[i] = KC_Vector3f(0.0f, 0.0f, 0.0f);
       }
     }
-  // Two triangles per cell; each adds its unit normal (and tangent frame) to its corners.
-  const float locUScale = 1.0f / (3.0f * float(W));
-  const float locVScale = 1.0f / (3.0f * float(H));
-  for (int r = 0; r < H - 1; ++r)
-    for (int c = 0; c < W - 1; ++c)
-    {
-      const int i = r * W + c;
-      const int locTriangles[2][3] = {{i, i + W, i + W + 1}, {i, i + W + 1, i + 1}};
-      for (const int* t : locTriangles)
-      {
-        KC_Vector3f locNormal;
-        KR_MathUtil::GetTriangleNormal(locNormal, locPositions[t[0]], locPositions[t[1]], locPositions[t[2]]);
-        for (int k = 0; k < 3; ++k)
-          locNormals[t[k]] += locNormal;
-        if (!locTangents)
-          continue;
-        const KC_Vector3f& p0 = locPositions[t[0]];
-        const KC_Vector3f& p1 = locPositions[t[1]];
-        const KC_Vector3f& p2 = locPositions[t[2]];
-        KC_Vector3f locTangent, locBinormal;
-        KR_MathUtil::GetTangentFrame(p0, p1, p2, p0.x * locUScale, p0.z * locVScale, p1.x * locUScale,
-                                     p1.z * locVScale, p2.x * locUScale, p2.z * locVScale, locTangent, locBinormal);
-        for (int k = 0; k < 3; ++k)
-        {
-          locTangentSums[t[k]] += locTangent;
-          locBinormalSums[t[k]] += locBinormal;
-        }
-      }
-    }
-  auto locNormalise = [](KC_Vector3f& aVector) {
-    const float locLength = aVector.Length();
-    if (locLength > 0.0f)
-      aVector = aVector * (1.0f / locLength);
-  };
-  for (int i = 0; i < locCount; ++i)
-  {
-    locNormalise(locNormals[i]);
-    if (!locTangents)
-      continue;
-    // Orthogonal to the normal, then unit length.
-    KC_Vector3f& n = locNormals[i];
-    KC_Vector3f& t = locTangentSums[i];
-    KC_Vector3f& b = locBinormalSums[i];
-    locNormalise(t);
-    locNormalise(b);
-    t = t - n * n.Dot(t);
-    locNormalise(t);
-    b = b - n * n.Dot(b);
-    locNormalise(b);
-  }
+  locAccumulateFrames(f);
+  locOrthonormaliseFrames(f);
   // Into every tile's level-0 vertices.
   for (uint32_t ti = 0; ti < myTileDimensionZ; ++ti)
     for (uint32_t tj = 0; tj < myTileDimensionX; ++tj)
@@ -288,13 +312,13 @@ void MapRenderer::ComputeNormals()
         {
           const int g = (int(ti) * TILE_CELLS + r) * W + int(tj) * TILE_CELLS + c;
           MapRendererVertex& v = locTile.myLodVerts[0][r * TILE_VERTS + c];
-          v.myNormal = KR_MathUtil::PackNormal(locNormals[g]);
+          v.myNormal = KR_MathUtil::PackNormal(f.myNormals[g]);
           v.myTangent = 0;
           if (locTangents)
           {
-            const KC_Vector3f& n = locNormals[g];
-            const KC_Vector3f& t = locTangentSums[g];
-            float h = locBinormalSums[g].Dot(n.Cross(t));
+            const KC_Vector3f& n = f.myNormals[g];
+            const KC_Vector3f& t = f.myTangents[g];
+            float h = f.myBinormals[g].Dot(n.Cross(t));
             h = h < -1.0f ? -1.0f : h > 1.0f ? 1.0f : h;
             v.myTangent = KR_MathUtil::PackVector4(KC_Vector4f(t.x, t.y, t.z, h));
           }

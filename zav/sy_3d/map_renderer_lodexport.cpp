@@ -295,6 +295,55 @@ bool MapRenderer::Editors_CalcPRLodTile(MapRendererTile& aNode, PRLodTile& aReco
   return true;
 }
 
+namespace
+{
+  // The nodes reduced on the workers over the tile and sub-tile index lists,
+  // then each record's levels put in the renderer's cache order, in tile order.
+  bool locReduceNodes(ExportNode* someNodes, int aNumNodes, const uint16_t* aTileList, int aTileCount,
+                      const uint16_t* aSubTileList, int aSubTileCount)
+  {
+    ExportJob locJob;
+    locJob.myNodes = someNodes;
+    locJob.myNumNodes = aNumNodes;
+    locJob.myLists[0] = aTileList;
+    locJob.myLists[1] = aSubTileList;
+    locJob.myListCounts[0] = aTileCount;
+    locJob.myListCounts[1] = aSubTileCount;
+    bool locOk = locRunExportJob(locJob, MapRenderer::ourLodExportThreads);
+    for (int i = 0; i < aNumNodes && locOk; ++i)
+      locOk = someNodes[i].myOkFlag;
+    for (int i = 0; i < aNumNodes && locOk; ++i)
+      locOptimizeLevels(*someNodes[i].myRecord);
+    return locOk;
+  }
+
+  // The file image written beside the old file, replacing it only when complete.
+  bool locWriteLodFile(const char* aPath, const PRLods& someLods)
+  {
+    KC_GrowingArray<uint8_t> locBytes;
+    if (!MapRendererLodFile::Write(someLods, locBytes))
+      return false;
+    KF_File locFile;
+    if (!aPath[0] || !locFile.Open(aPath, KF_File::OPEN_WRITE))
+    {
+      KC_ERROR("TECHTEAM: Couldn't open file '%s' for writing", aPath);
+      return false;
+    }
+    if (!locFile.Write(locBytes.GetBuffer(), uint32_t(locBytes.Count())))
+    {
+      locFile.Discard();
+      KC_ERROR("TECHTEAM: The terrain LOD file '%s' could not be written; the old file is kept", aPath);
+      return false;
+    }
+    if (!locFile.Close())
+    {
+      KC_ERROR("TECHTEAM: The terrain LOD file '%s' could not be written; the old file is kept", aPath);
+      return false;
+    }
+    return true;
+  }
+}
+
 bool MapRenderer::Editors_SaveLodsToDisk(const char* aPath)
 {
   KR_RenderLock locLock;
@@ -334,21 +383,8 @@ bool MapRenderer::Editors_SaveLodsToDisk(const char* aPath)
     }
   }
   if (locOk)
-  {
-    ExportJob locJob;
-    locJob.myNodes = locNodes;
-    locJob.myNumNodes = locNumNodes;
-    locJob.myLists[0] = myPRLodIndices64;
-    locJob.myLists[1] = myPRLodIndices32;
-    locJob.myListCounts[0] = int(myNumPRLodIndices64);
-    locJob.myListCounts[1] = int(myNumPRLodIndices32);
-    locOk = locRunExportJob(locJob, ourLodExportThreads);
-    for (int i = 0; i < locNumNodes && locOk; ++i)
-      locOk = locNodes[i].myOkFlag;
-    // The cache order on the renderer, in tile order.
-    for (int i = 0; i < locNumNodes && locOk; ++i)
-      locOptimizeLevels(*locNodes[i].myRecord);
-  }
+    locOk = locReduceNodes(locNodes, locNumNodes, myPRLodIndices64, int(myNumPRLodIndices64), myPRLodIndices32,
+                           int(myNumPRLodIndices32));
   delete[] myPRLodIndices64;
   delete[] myPRLodIndices32;
   myPRLodIndices64 = myPRLodIndices32 = nullptr;
@@ -358,26 +394,5 @@ bool MapRenderer::Editors_SaveLodsToDisk(const char* aPath)
     KC_ERROR("TECHTEAM: The terrain LOD file '%s' was not written: a tile could not be reduced", locPath);
     return false;
   }
-  KC_GrowingArray<uint8_t> locBytes;
-  if (!MapRendererLodFile::Write(locLods, locBytes))
-    return false;
-  // The image goes beside the old file and replaces it only when complete.
-  KF_File locFile;
-  if (!locPath[0] || !locFile.Open(locPath, KF_File::OPEN_WRITE))
-  {
-    KC_ERROR("TECHTEAM: Couldn't open file '%s' for writing", locPath);
-    return false;
-  }
-  if (!locFile.Write(locBytes.GetBuffer(), uint32_t(locBytes.Count())))
-  {
-    locFile.Discard();
-    KC_ERROR("TECHTEAM: The terrain LOD file '%s' could not be written; the old file is kept", locPath);
-    return false;
-  }
-  if (!locFile.Close())
-  {
-    KC_ERROR("TECHTEAM: The terrain LOD file '%s' could not be written; the old file is kept", locPath);
-    return false;
-  }
-  return true;
+  return locWriteLodFile(locPath, locLods);
 }

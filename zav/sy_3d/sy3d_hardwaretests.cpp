@@ -290,6 +290,66 @@ bool SY3D_HardwareTests::TestHardware(SY3D_HardwareTestData& aData, const SY3D_H
 
 namespace
 {
+  // The vendor class and the driver versions required and desired of the
+  // vendor's adapters (0: none), and the vendor's wider multisampling.
+  void locDriverLimits(const SY3D_HardwareAdapter& anAdapter, SY3D_HardwareProfile& aProfile, uint64_t& aRequired,
+                       uint64_t& aDesired)
+  {
+    const bool locNtFlag = aProfile.myWindowsFamily == 1;
+    const bool l95Flag = aProfile.myWindowsFamily == 0;
+    if (anAdapter.myVendorId == locVendorNvidia)
+    {
+      aProfile.myVendorClass = 0;
+      if (locNtFlag || l95Flag)
+      {
+        const uint32_t locHigh = locNtFlag ? 0x6000E : 0x4000E;
+        aRequired = locVersion64(locHigh, 0xA11AB);
+        aDesired = locVersion64(locHigh, 0xA14B7);
+      }
+      if (anAdapter.myFourSamplesFlag && anAdapter.myFourSampleQualityLevels > 4)
+        aProfile.myMaxMultisampleLevel = 17;
+      else if (anAdapter.myFourSamplesFlag && anAdapter.myFourSampleQualityLevels > 2)
+        aProfile.myMaxMultisampleLevel = 9;
+    }
+    else if (anAdapter.myVendorId == locVendorAti)
+    {
+      aProfile.myVendorClass = 1;
+      if (locNtFlag)
+        aDesired = locVersion64(0x6000E, 0xA190E);
+      else if (l95Flag)
+        aDesired = locVersion64(0x4000E, 0x123AD);
+    }
+    else
+      aProfile.myVendorClass = 2;
+  }
+
+  // The AGP and display-memory tests.
+  void locTestAgpAndMemory(SY3D_HardwareTestData& aData, const SY3D_HardwareAdapter& anAdapter,
+                           SY3D_HardwareProfile& aProfile)
+  {
+    if (!anAdapter.myAGPExistenceValidFlag || !anAdapter.myAGPExistsFlag)
+    {
+      locSet(aData, SY3D_HardwareTestData::TEST_AGP, SY3D_HardwareTestData::RESULT_PASSED, 0);
+      aProfile.myAGPState = 0;
+    }
+    else if (anAdapter.myAGPEnabledFlag)
+    {
+      locSet(aData, SY3D_HardwareTestData::TEST_AGP, SY3D_HardwareTestData::RESULT_PASSED, 0);
+      aProfile.myAGPState = 2;
+    }
+    else
+    {
+      locSet(aData, SY3D_HardwareTestData::TEST_AGP, SY3D_HardwareTestData::RESULT_WARNING,
+             SY3D_HardwareTestData::MSG_AGP_DISABLED);
+      aProfile.myAGPState = 1;
+    }
+    if (anAdapter.myDisplayMemoryMB > 30)
+      locSet(aData, SY3D_HardwareTestData::TEST_DISPLAY_MEMORY, SY3D_HardwareTestData::RESULT_PASSED, 0);
+    else if (anAdapter.myDisplayMemoryMB > 0)
+      locSet(aData, SY3D_HardwareTestData::TEST_DISPLAY_MEMORY, SY3D_HardwareTestData::RESULT_ERROR,
+             SY3D_HardwareTestData::MSG_NOT_ENOUGH_GFX_MEMORY);
+  }
+
   // Steps 8 to 16 for one adapter; false when it is dropped.
   bool locTryAdapter(SY3D_HardwareTestData& aData, const SY3D_HardwareAdapter& anAdapter, int anIndex, bool* aStopOut)
   {
@@ -304,32 +364,7 @@ namespace
     locP.myMaxMultisampleLevel = anAdapter.myFourSamplesFlag ? 4 : (anAdapter.myTwoSamplesFlag ? 2 : 0);
     uint64_t locRequired = 0;
     uint64_t locDesired = 0;
-    const bool locNtFlag = locP.myWindowsFamily == 1;
-    const bool l95Flag = locP.myWindowsFamily == 0;
-    if (anAdapter.myVendorId == locVendorNvidia)
-    {
-      locP.myVendorClass = 0;
-      if (locNtFlag || l95Flag)
-      {
-        const uint32_t locHigh = locNtFlag ? 0x6000E : 0x4000E;
-        locRequired = locVersion64(locHigh, 0xA11AB);
-        locDesired = locVersion64(locHigh, 0xA14B7);
-      }
-      if (anAdapter.myFourSamplesFlag && anAdapter.myFourSampleQualityLevels > 4)
-        locP.myMaxMultisampleLevel = 17;
-      else if (anAdapter.myFourSamplesFlag && anAdapter.myFourSampleQualityLevels > 2)
-        locP.myMaxMultisampleLevel = 9;
-    }
-    else if (anAdapter.myVendorId == locVendorAti)
-    {
-      locP.myVendorClass = 1;
-      if (locNtFlag)
-        locDesired = locVersion64(0x6000E, 0xA190E);
-      else if (l95Flag)
-        locDesired = locVersion64(0x4000E, 0x123AD);
-    }
-    else
-      locP.myVendorClass = 2;
+    locDriverLimits(anAdapter, locP, locRequired, locDesired);
     locSet(aData, SY3D_HardwareTestData::TEST_DRIVER, SY3D_HardwareTestData::RESULT_PASSED, 0);
     const uint64_t locVersion = locVersion64(anAdapter.myDriverVersionHigh, anAdapter.myDriverVersionLow);
     if (locRequired && locVersion && locVersion < locRequired)
@@ -344,27 +379,8 @@ namespace
              SY3D_HardwareTestData::MSG_SHOULD_UPDATE_DRIVER);
     locP.myDriverVersionHigh = anAdapter.myDriverVersionHigh;
     locP.myDriverVersionLow = anAdapter.myDriverVersionLow;
-    if (!anAdapter.myAGPExistenceValidFlag || !anAdapter.myAGPExistsFlag)
-    {
-      locSet(aData, SY3D_HardwareTestData::TEST_AGP, SY3D_HardwareTestData::RESULT_PASSED, 0);
-      locP.myAGPState = 0;
-    }
-    else if (anAdapter.myAGPEnabledFlag)
-    {
-      locSet(aData, SY3D_HardwareTestData::TEST_AGP, SY3D_HardwareTestData::RESULT_PASSED, 0);
-      locP.myAGPState = 2;
-    }
-    else
-    {
-      locSet(aData, SY3D_HardwareTestData::TEST_AGP, SY3D_HardwareTestData::RESULT_WARNING,
-             SY3D_HardwareTestData::MSG_AGP_DISABLED);
-      locP.myAGPState = 1;
-    }
-    if (anAdapter.myDisplayMemoryMB > 30)
-      locSet(aData, SY3D_HardwareTestData::TEST_DISPLAY_MEMORY, SY3D_HardwareTestData::RESULT_PASSED, 0);
-    else if (anAdapter.myDisplayMemoryMB > 0)
-      locSet(aData, SY3D_HardwareTestData::TEST_DISPLAY_MEMORY, SY3D_HardwareTestData::RESULT_ERROR,
-             SY3D_HardwareTestData::MSG_NOT_ENOUGH_GFX_MEMORY);
+    locTestAgpAndMemory(aData, anAdapter, locP);
+    // The adapter's facts into the profile.
     locP.myDDIAbove8Flag = anAdapter.myDDIVersion > 8;
     snprintf(locP.myAdapterDescription, sizeof(locP.myAdapterDescription), "%s", anAdapter.myDescription);
     locP.myAdapterIndex = anIndex;

@@ -392,6 +392,80 @@ void SY3D_Render::DrawLineOnGround(const KC_Vector3f& aFrom, const KC_Vector3f& 
   }
 }
 
+namespace
+{
+  // A filled disc: the centre and n rim vertices, one triangle per segment.
+  void locFillDisc(SY3D_DebugVertex* someVertices, uint16_t* someIndices, uint16_t aBase, const KC_Vector3f& aCentre,
+                   float aRadius, uint32_t aColor, int n)
+  {
+    locVertex(someVertices[0], aCentre, aColor, 0.5f, 0.5f);
+    for (int i = 0; i < n; ++i)
+    {
+      const float a = 2.0f * locPi * float(i) / float(n);
+      locVertex(someVertices[1 + i], KC_Vector3f(aCentre.x + aRadius * sinf(a), aCentre.y, aCentre.z + aRadius * cosf(a)),
+                aColor, 0.5f, 1.0f);
+      *someIndices++ = aBase;
+      *someIndices++ = uint16_t(aBase + 1 + i);
+      *someIndices++ = uint16_t(aBase + 1 + (i + 1) % n);
+    }
+  }
+
+  // Four ring vertices per segment: a flat pair across the ring and an
+  // upright pair through it, each faded by how the camera sees it unless the
+  // colour is plain.
+  void locFillRingVertices(SY3D_DebugVertex* someVertices, const KC_Vector3f& aCentre, const KC_Vector3f& aCamera,
+                           float aRadius, float aHalfWidth, uint32_t aColor, int n, bool aPlainColorFlag)
+  {
+    const float anX = aCentre.x, aY = aCentre.y, aZ = aCentre.z;
+    const float a0 = float((aColor >> 24) & 0xFF) / 255.0f;
+    for (int i = 0; i < n; ++i)
+    {
+      const float a = 2.0f * locPi * float(i) / float(n);
+      const float s = sinf(a);
+      const float c = cosf(a);
+      const KC_Vector3f locInner(anX + (aRadius - aHalfWidth) * s, aY, aZ + (aRadius - aHalfWidth) * c);
+      uint32_t locFlat = aColor;
+      uint32_t locUpright = aColor;
+      if (!aPlainColorFlag)
+      {
+        KC_Vector3f locView = locInner - aCamera;
+        const float locViewLength = locView.Length();
+        const float t = locViewLength > 0.0f ? fabsf(locView.y / locViewLength) : 1.0f;
+        const float locFlatAlpha = (3.0f * t * t < 1.0f ? 3.0f * t * t : 1.0f) * a0;
+        const float locUprightAlpha = (3.0f * (1.0f - t) * (1.0f - t) < 1.0f ? 3.0f * (1.0f - t) * (1.0f - t) : 1.0f) * a0;
+        locFlat = (uint32_t(locFlatAlpha * 255.9f) << 24) | (aColor & 0xFFFFFF);
+        locUpright = (uint32_t(locUprightAlpha * 255.9f) << 24) | (aColor & 0xFFFFFF);
+      }
+      locVertex(someVertices[4 * i + 0], locInner, locFlat, 0.5f, 0.0f);
+      locVertex(someVertices[4 * i + 1],
+                KC_Vector3f(anX + (aRadius + aHalfWidth) * s, aY, aZ + (aRadius + aHalfWidth) * c), locFlat, 0.5f,
+                1.0f);
+      locVertex(someVertices[4 * i + 2], KC_Vector3f(anX + aRadius * s, aY - aHalfWidth, aZ + aRadius * c), locUpright,
+                0.5f, 0.0f);
+      locVertex(someVertices[4 * i + 3], KC_Vector3f(anX + aRadius * s, aY + aHalfWidth, aZ + aRadius * c), locUpright,
+                0.5f, 1.0f);
+    }
+  }
+
+  // Four triangles per drawn segment (every other one when dashed).
+  void locFillRingIndices(uint16_t* someIndices, uint16_t aBase, int n, bool aDashedFlag)
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      if (aDashedFlag && (i & 1))
+        continue;
+      const int j = (i + 1) % n;
+      const uint16_t bi = uint16_t(aBase + 4 * i);
+      const uint16_t bj = uint16_t(aBase + 4 * j);
+      const uint16_t locTriangles[12] = {bi, uint16_t(bi + 1), bj, bj, uint16_t(bi + 1), uint16_t(bj + 1),
+                                         uint16_t(bi + 2), uint16_t(bi + 3), uint16_t(bj + 2), uint16_t(bj + 2),
+                                         uint16_t(bi + 3), uint16_t(bj + 3)};
+      memcpy(someIndices, locTriangles, sizeof(locTriangles));
+      someIndices += 12;
+    }
+  }
+}
+
 void SY3D_Render::DrawCircle(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor,
                              int aSegments, bool aPlainColorFlag)
 {
@@ -418,63 +492,15 @@ void SY3D_Render::DrawCircle(float anX, float aY, float aZ, float aRadius, float
   {
     if (!AllocDebugGeometry(&locVertices, uint32_t(n + 1), &locIndices, uint16_t(3 * n), &locBase, false, nullptr))
       return;
-    locVertex(locVertices[0], locCentre, aColor, 0.5f, 0.5f);
-    for (int i = 0; i < n; ++i)
-    {
-      const float a = 2.0f * locPi * float(i) / float(n);
-      locVertex(locVertices[1 + i], KC_Vector3f(anX + aRadius * sinf(a), aY, aZ + aRadius * cosf(a)), aColor, 0.5f,
-                1.0f);
-      *locIndices++ = locBase;
-      *locIndices++ = uint16_t(locBase + 1 + i);
-      *locIndices++ = uint16_t(locBase + 1 + (i + 1) % n);
-    }
+    locFillDisc(locVertices, locIndices, locBase, locCentre, aRadius, aColor, n);
     return;
   }
   const int locDrawnSteps = locDashed ? (n + 1) / 2 : n;
   if (!AllocDebugGeometry(&locVertices, uint32_t(4 * n), &locIndices, uint16_t(12 * locDrawnSteps), &locBase, false,
                           nullptr))
     return;
-  const float a0 = float((aColor >> 24) & 0xFF) / 255.0f;
-  for (int i = 0; i < n; ++i)
-  {
-    const float a = 2.0f * locPi * float(i) / float(n);
-    const float s = sinf(a);
-    const float c = cosf(a);
-    const KC_Vector3f locInner(anX + (aRadius - aRingHalfWidth) * s, aY, aZ + (aRadius - aRingHalfWidth) * c);
-    uint32_t locFlat = aColor;
-    uint32_t locUpright = aColor;
-    if (!aPlainColorFlag)
-    {
-      KC_Vector3f locView = locInner - locCamera;
-      const float locViewLength = locView.Length();
-      const float t = locViewLength > 0.0f ? fabsf(locView.y / locViewLength) : 1.0f;
-      const float locFlatAlpha = (3.0f * t * t < 1.0f ? 3.0f * t * t : 1.0f) * a0;
-      const float locUprightAlpha = (3.0f * (1.0f - t) * (1.0f - t) < 1.0f ? 3.0f * (1.0f - t) * (1.0f - t) : 1.0f) * a0;
-      locFlat = (uint32_t(locFlatAlpha * 255.9f) << 24) | (aColor & 0xFFFFFF);
-      locUpright = (uint32_t(locUprightAlpha * 255.9f) << 24) | (aColor & 0xFFFFFF);
-    }
-    locVertex(locVertices[4 * i + 0], locInner, locFlat, 0.5f, 0.0f);
-    locVertex(locVertices[4 * i + 1],
-              KC_Vector3f(anX + (aRadius + aRingHalfWidth) * s, aY, aZ + (aRadius + aRingHalfWidth) * c), locFlat, 0.5f,
-              1.0f);
-    locVertex(locVertices[4 * i + 2], KC_Vector3f(anX + aRadius * s, aY - aRingHalfWidth, aZ + aRadius * c), locUpright,
-              0.5f, 0.0f);
-    locVertex(locVertices[4 * i + 3], KC_Vector3f(anX + aRadius * s, aY + aRingHalfWidth, aZ + aRadius * c), locUpright,
-              0.5f, 1.0f);
-  }
-  for (int i = 0; i < n; ++i)
-  {
-    if (locDashed && (i & 1))
-      continue;
-    const int j = (i + 1) % n;
-    const uint16_t bi = uint16_t(locBase + 4 * i);
-    const uint16_t bj = uint16_t(locBase + 4 * j);
-    const uint16_t locTriangles[12] = {bi, uint16_t(bi + 1), bj, bj, uint16_t(bi + 1), uint16_t(bj + 1),
-                                       uint16_t(bi + 2), uint16_t(bi + 3), uint16_t(bj + 2), uint16_t(bj + 2),
-                                       uint16_t(bi + 3), uint16_t(bj + 3)};
-    memcpy(locIndices, locTriangles, sizeof(locTriangles));
-    locIndices += 12;
-  }
+  locFillRingVertices(locVertices, locCentre, locCamera, aRadius, aRingHalfWidth, aColor, n, aPlainColorFlag);
+  locFillRingIndices(locIndices, locBase, n, locDashed);
 }
 
 void SY3D_Render::DrawSphere(float anX, float aY, float aZ, float aRadius, uint32_t aColor, bool aDoubleSidedFlag)

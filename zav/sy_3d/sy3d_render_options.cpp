@@ -325,6 +325,91 @@ OS_DisplayModeInfo* SY3D_Render::GetDisplayModes(int* aCountOut)
   return locModes;
 }
 
+namespace
+{
+  // The size looked for at this aspect; the 4:3 one from aResolution43 (0 x 0 when it does not read).
+  void locSizeForAspect(float anAspect, const char* aResolution43, int& aWidth, int& aHeight)
+  {
+    if (anAspect >= 3.0f)
+    {
+      aWidth = 3840;
+      aHeight = 1024;
+      KC_DEBUG("Detected aspect ratio 3/1 or higher (using multiple monitors), will look for (%dx%d)", aWidth, aHeight);
+    }
+    else if (fabsf(anAspect - 16.0f / 9.0f) <= 0.01f)
+    {
+      aWidth = 1280;
+      aHeight = 720;
+      KC_DEBUG("Detected aspect ratio 16/9, will look for (%dx%d)", aWidth, aHeight);
+    }
+    else if (fabsf(anAspect - 1.6f) <= 0.01f)
+    {
+      aWidth = 1440;
+      aHeight = 900;
+      KC_DEBUG("Detected aspect ratio 16/10, will look for (%dx%d)", aWidth, aHeight);
+    }
+    else if (fabsf(anAspect - 1.25f) <= 0.01f)
+    {
+      aWidth = 1280;
+      aHeight = 1024;
+      KC_DEBUG("Detected aspect ratio 5/4, will look for (%dx%d)", aWidth, aHeight);
+    }
+    else
+    {
+      if (sscanf(aResolution43, "%dx%d", &aWidth, &aHeight) != 2)
+        aWidth = aHeight = 0;
+      KC_DEBUG("Detected aspect ratio 4/3, will look for (%dx%d)", aWidth, aHeight);
+    }
+  }
+
+  // Whether a display mode has the wanted size; if none has, the largest
+  // mode of the same aspect from 800 x 600 up to 1600 wide is taken.
+  bool locMatchDisplayMode(const OS_DisplayModeInfo* someModes, int aCount, float anAspect, SY3D_GfxOptions& o)
+  {
+    bool locMatched = false;
+    for (int i = 0; i < aCount && !locMatched; ++i)
+      locMatched = someModes[i].myWidth == o.myWidth && someModes[i].myHeight == o.myHeight;
+    if (locMatched)
+      return true;
+    int locBestWidth = 0;
+    int locBestHeight = 0;
+    for (int i = 0; i < aCount; ++i)
+    {
+      const OS_DisplayModeInfo& m = someModes[i];
+      if (m.myWidth > 799 && m.myHeight > 599 && m.myWidth < 1600 &&
+          fabsf(float(m.myWidth) / float(m.myHeight) - anAspect) <= 0.01f && m.myWidth > locBestWidth &&
+          m.myHeight > locBestHeight)
+      {
+        locBestWidth = m.myWidth;
+        locBestHeight = m.myHeight;
+      }
+    }
+    if (locBestWidth <= 0)
+      return false;
+    o.myWidth = locBestWidth;
+    o.myHeight = locBestHeight;
+    KC_DEBUG("Found matching aspect ratio (%dx%d)", o.myWidth, o.myHeight);
+    return true;
+  }
+
+  // No mode matched: the mode from 800 x 600 up nearest in width to the
+  // wanted one (to 1024 when the wanted one is under 800 wide).
+  void locFallBackToDisplayMode(const OS_DisplayModeInfo* someModes, int aCount, SY3D_GfxOptions& o)
+  {
+    const int locTarget = o.myWidth < 800 ? 1024 : o.myWidth;
+    for (int i = 0; i < aCount; ++i)
+    {
+      const OS_DisplayModeInfo& m = someModes[i];
+      if (m.myWidth > 799 && m.myHeight > 599 && abs(m.myWidth - locTarget) < abs(o.myWidth - locTarget))
+      {
+        o.myWidth = m.myWidth;
+        o.myHeight = m.myHeight;
+        KC_DEBUG("Found no matching aspect ratio, trying (%dx%d)", o.myWidth, o.myHeight);
+      }
+    }
+  }
+}
+
 void SY3D_Render::ChooseResolution(SY3D_GfxOptions& o, const char* aResolution43)
 {
   const float locAspect = locOverrideCount >= 0 ? locOverrideAspect : KR_Render::GetScreenAspectRatio();
@@ -334,36 +419,7 @@ void SY3D_Render::ChooseResolution(SY3D_GfxOptions& o, const char* aResolution43
   const int locOldHeight = o.myHeight;
   int locWidth = 0;
   int locHeight = 0;
-  if (locAspect >= 3.0f)
-  {
-    locWidth = 3840;
-    locHeight = 1024;
-    KC_DEBUG("Detected aspect ratio 3/1 or higher (using multiple monitors), will look for (%dx%d)", locWidth, locHeight);
-  }
-  else if (fabsf(locAspect - 16.0f / 9.0f) <= 0.01f)
-  {
-    locWidth = 1280;
-    locHeight = 720;
-    KC_DEBUG("Detected aspect ratio 16/9, will look for (%dx%d)", locWidth, locHeight);
-  }
-  else if (fabsf(locAspect - 1.6f) <= 0.01f)
-  {
-    locWidth = 1440;
-    locHeight = 900;
-    KC_DEBUG("Detected aspect ratio 16/10, will look for (%dx%d)", locWidth, locHeight);
-  }
-  else if (fabsf(locAspect - 1.25f) <= 0.01f)
-  {
-    locWidth = 1280;
-    locHeight = 1024;
-    KC_DEBUG("Detected aspect ratio 5/4, will look for (%dx%d)", locWidth, locHeight);
-  }
-  else
-  {
-    if (sscanf(aResolution43, "%dx%d", &locWidth, &locHeight) != 2)
-      locWidth = locHeight = 0;
-    KC_DEBUG("Detected aspect ratio 4/3, will look for (%dx%d)", locWidth, locHeight);
-  }
+  locSizeForAspect(locAspect, aResolution43, locWidth, locHeight);
   o.myWidth = locWidth;
   o.myHeight = locHeight;
   if (o.myWidth == 0 || o.myHeight == 0)
@@ -372,49 +428,9 @@ void SY3D_Render::ChooseResolution(SY3D_GfxOptions& o, const char* aResolution43
     o.myWidth = locOld ? locOldWidth : 1024;
     o.myHeight = locOld ? locOldHeight : 768;
   }
-  bool locMatched = false;
-  if (locCount > 0)
-  {
-    for (int i = 0; i < locCount && !locMatched; ++i)
-      locMatched = locModes[i].myWidth == o.myWidth && locModes[i].myHeight == o.myHeight;
-    if (!locMatched)
-    {
-      int locBestWidth = 0;
-      int locBestHeight = 0;
-      for (int i = 0; i < locCount; ++i)
-      {
-        const OS_DisplayModeInfo& m = locModes[i];
-        if (m.myWidth > 799 && m.myHeight > 599 && m.myWidth < 1600 &&
-            fabsf(float(m.myWidth) / float(m.myHeight) - locAspect) <= 0.01f && m.myWidth > locBestWidth &&
-            m.myHeight > locBestHeight)
-        {
-          locBestWidth = m.myWidth;
-          locBestHeight = m.myHeight;
-        }
-      }
-      if (locBestWidth > 0)
-      {
-        o.myWidth = locBestWidth;
-        o.myHeight = locBestHeight;
-        locMatched = true;
-        KC_DEBUG("Found matching aspect ratio (%dx%d)", o.myWidth, o.myHeight);
-      }
-    }
-  }
+  const bool locMatched = locCount > 0 && locMatchDisplayMode(locModes, locCount, locAspect, o);
   if (!locMatched)
-  {
-    const int locTarget = o.myWidth < 800 ? 1024 : o.myWidth;
-    for (int i = 0; i < locCount; ++i)
-    {
-      const OS_DisplayModeInfo& m = locModes[i];
-      if (m.myWidth > 799 && m.myHeight > 599 && abs(m.myWidth - locTarget) < abs(o.myWidth - locTarget))
-      {
-        o.myWidth = m.myWidth;
-        o.myHeight = m.myHeight;
-        KC_DEBUG("Found no matching aspect ratio, trying (%dx%d)", o.myWidth, o.myHeight);
-      }
-    }
-  }
+    locFallBackToDisplayMode(locModes, locCount, o);
   if ((o.myWidth == 0 || o.myHeight == 0) && locCount > 0)
     for (int i = 0; i < locCount; ++i)
       if (locModes[i].myHeight > 599)

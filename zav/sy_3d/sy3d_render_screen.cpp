@@ -431,6 +431,46 @@ void SY3D_Render::RenderDebugTexture()
 
 // ---- The memory-state picture -------------------------------------------------------------
 
+namespace
+{
+  // The memory picture saved as a numbered picture in the user's debug
+  // folder (or the working folder); its path in aLastFile when saved.
+  void locSaveMemoryPicture(uint32_t* somePixels, int N, KC_String& aLastFile)
+  {
+    KC_String locFolder;
+    char locFile[64];
+    snprintf(locFile, sizeof(locFile), "%09u.tga", KI_Time::ourLastUpdateMs);
+    KC_String locPath;
+    if (KC_SystemPaths::GetUserDocumentsPath(locFolder, "Debug/zav_memstate_"))
+      locPath = locFolder;
+    else
+      locPath = "zav_memstate_";
+    locPath += locFile;
+    // The image's 32-bit order (blue, green, red, alpha) is the file's.
+    KC_Image* locImage = KC_Image::CreateImage(32, unsigned(N), unsigned(N), somePixels);
+    if (locImage && locImage->Save(locPath.GetString()))
+      aLastFile = locPath;
+    else
+      KC_ERROR("The memory picture could not be saved to \"%s\"", locPath.GetString());
+    delete locImage;
+  }
+
+  // A click on a "-" line break names the allocation's place in the debug log.
+  void locLogClickedAllocation(const KC_String& aText)
+  {
+    KI_InputDevice* locMouse = KI_Input::GetInstance() ? KI_Input::GetInstance()->GetDevice(1, 0) : nullptr;
+    const char* locMark = strstr(aText.GetString(), "-\n");
+    if (!locMouse || !locMouse->WasPressed(0) || !locMark)
+      return;
+    const char* locStart = locMark + 2;
+    const char* locEnd = strchr(locStart, '\n');
+    const int locLength = locEnd ? int(locEnd - locStart) : int(strlen(locStart));
+    const char* locFirstEnd = strchr(aText.GetString(), '\n');
+    const int locFirstLength = locFirstEnd ? int(locFirstEnd - aText.GetString()) : int(aText.GetLength());
+    KC_DEBUG("%.*s - %.*s", locLength, locStart, locFirstLength, aText.GetString());
+  }
+}
+
 void SY3D_Render::RenderMemoryState()
 {
   if (!myMemoryStateFill)
@@ -451,24 +491,7 @@ void SY3D_Render::RenderMemoryState()
     myMemoryStateChangedFlag = true;
   }
   if (locSave)
-  {
-    KC_String locFolder;
-    char locFile[64];
-    snprintf(locFile, sizeof(locFile), "%09u.tga", KI_Time::ourLastUpdateMs);
-    KC_String locPath;
-    if (KC_SystemPaths::GetUserDocumentsPath(locFolder, "Debug/zav_memstate_"))
-      locPath = locFolder;
-    else
-      locPath = "zav_memstate_";
-    locPath += locFile;
-    // The image's 32-bit order (blue, green, red, alpha) is the file's.
-    KC_Image* locImage = KC_Image::CreateImage(32, unsigned(N), unsigned(N), myMemoryStatePixels);
-    if (locImage && locImage->Save(locPath.GetString()))
-      myLastMemoryStateFile = locPath;
-    else
-      KC_ERROR("The memory picture could not be saved to \"%s\"", locPath.GetString());
-    delete locImage;
-  }
+    locSaveMemoryPicture(myMemoryStatePixels, N, myLastMemoryStateFile);
   if (myMemDrawStateFlag && myMemoryStatePixels)
   {
     KC_Image* locImage = nullptr;
@@ -486,6 +509,7 @@ void SY3D_Render::RenderMemoryState()
                                   float(myMemoryStateBitmap->GetWidth()), float(myMemoryStateBitmap->GetHeight()),
                                   false);
   }
+  // What the cursor points at, with a shadow.
   int locX = 0;
   int locY = 0;
   KC_String locText;
@@ -501,16 +525,5 @@ void SY3D_Render::RenderMemoryState()
     locQueueText(0.1f + locDx * 0.5f, 0.1f + locDy * 0.5f, 0xFFFFFFFF, locText.GetString());
     myGuiDrawer->Render();
   }
-  // A click on a "-" line break names the allocation's place in the debug log.
-  KI_InputDevice* locMouse = KI_Input::GetInstance() ? KI_Input::GetInstance()->GetDevice(1, 0) : nullptr;
-  const char* locMark = strstr(locText.GetString(), "-\n");
-  if (locMouse && locMouse->WasPressed(0) && locMark)
-  {
-    const char* locStart = locMark + 2;
-    const char* locEnd = strchr(locStart, '\n');
-    const int locLength = locEnd ? int(locEnd - locStart) : int(strlen(locStart));
-    const char* locFirstEnd = strchr(locText.GetString(), '\n');
-    const int locFirstLength = locFirstEnd ? int(locFirstEnd - locText.GetString()) : int(locText.GetLength());
-    KC_DEBUG("%.*s - %.*s", locLength, locStart, locFirstLength, locText.GetString());
-  }
+  locLogClickedAllocation(locText);
 }

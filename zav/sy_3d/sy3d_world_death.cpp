@@ -77,6 +77,48 @@ bool SY3D_World::GetDeathEffectLifeTime(const SY3D_CreateInstanceData& aRequest,
   return true;
 }
 
+namespace
+{
+  // A ragdoll faces away from the hit: forward against the hit direction,
+  // right from the old up axis, up from the two.
+  KC_Matrix33 locRagdollRotation(const KC_Matrix33& aRotation, float dx, float dz)
+  {
+    KC_Vector3f locForward(-dx, 0.0f, -dz);
+    if (locForward.Length() > 0.0f)
+      locForward = locForward * (1.0f / locForward.Length());
+    KC_Vector3f locRight = aRotation.myYAxis.Cross(locForward);
+    if (locRight.Length() > 0.0f)
+      locRight = locRight * (1.0f / locRight.Length());
+    KC_Vector3f locUp = locForward.Cross(locRight);
+    if (locUp.Length() > 0.0f)
+      locUp = locUp * (1.0f / locUp.Length());
+    return KC_Matrix33(locRight, locUp, locForward);
+  }
+
+  // The state the death object starts in; for directional descriptions the
+  // one of the side the hit came from (written into someDirectional), null
+  // when that side has none.
+  const char* locDeathState(const SY3D_DeathEffectInfo& anInfo, bool aGibFlag, bool aRagdollFlag,
+                            const KC_Matrix44& aMatrix, float dx, float dz, char someDirectional[5])
+  {
+    if (anInfo.myHasRagdollFlag)
+      return aGibFlag ? "BOGI" : (aRagdollFlag ? "BODE" : "BODS");
+    if (!anInfo.myStatesDependOnHitDirectionFlag)
+      return "STND";
+    const float h = std::atan2(aMatrix(2, 0), aMatrix(2, 2));
+    const float x = dx, y = -dz;
+    const float u = x * std::cos(h) + y * std::sin(h);
+    const float v = y * std::cos(h) - x * std::sin(h);
+    const int locIndex = std::fabs(u) > std::fabs(v) ? (u > 0.0f ? 1 : 3) : (v > 0.0f ? 0 : 2);
+    const uint32_t locId = uint32_t(anInfo.myStateIds[locIndex]);
+    if (locId == 0)
+      return nullptr;
+    for (int b = 0; b < 4; ++b)
+      someDirectional[b] = char((locId >> (8 * b)) & 0xFF);
+    return someDirectional;
+  }
+}
+
 bool SY3D_World::CreateDeathObject(SY3D_CreateInstanceData& aRequest)
 {
   float locLife = 0.0f;
@@ -102,18 +144,7 @@ bool SY3D_World::CreateDeathObject(SY3D_CreateInstanceData& aRequest)
                           KC_Vector3f(aRequest.myMatrix(2, 0), aRequest.myMatrix(2, 1), aRequest.myMatrix(2, 2)));
   const KC_Vector3f locPosition(aRequest.myMatrix(3, 0), aRequest.myMatrix(3, 1), aRequest.myMatrix(3, 2));
   if (locRagdoll)
-  {
-    KC_Vector3f locForward(-dx, 0.0f, -dz);
-    if (locForward.Length() > 0.0f)
-      locForward = locForward * (1.0f / locForward.Length());
-    KC_Vector3f locRight = locRotation.myYAxis.Cross(locForward);
-    if (locRight.Length() > 0.0f)
-      locRight = locRight * (1.0f / locRight.Length());
-    KC_Vector3f locUp = locForward.Cross(locRight);
-    if (locUp.Length() > 0.0f)
-      locUp = locUp * (1.0f / locUp.Length());
-    locRotation = KC_Matrix33(locRight, locUp, locForward);
-  }
+    locRotation = locRagdollRotation(locRotation, dx, dz);
   KR_MainObject* locObject = BindModel(locTemplate, locPosition, locRotation);
   if (!locObject)
   {
@@ -122,26 +153,8 @@ bool SY3D_World::CreateDeathObject(SY3D_CreateInstanceData& aRequest)
   }
 
   // The state: by hit direction for directional descriptions.
-  const char* locState = "STND";
   char locDirectional[5] = {0, 0, 0, 0, 0};
-  if (locInfo.myHasRagdollFlag)
-    locState = locGib ? "BOGI" : (locRagdoll ? "BODE" : "BODS");
-  else if (locInfo.myStatesDependOnHitDirectionFlag)
-  {
-    const float h = std::atan2(aRequest.myMatrix(2, 0), aRequest.myMatrix(2, 2));
-    const float x = dx, y = -dz;
-    const float u = x * std::cos(h) + y * std::sin(h);
-    const float v = y * std::cos(h) - x * std::sin(h);
-    const int locIndex = std::fabs(u) > std::fabs(v) ? (u > 0.0f ? 1 : 3) : (v > 0.0f ? 0 : 2);
-    const uint32_t locId = uint32_t(locInfo.myStateIds[locIndex]);
-    locState = nullptr;
-    if (locId != 0)
-    {
-      for (int b = 0; b < 4; ++b)
-        locDirectional[b] = char((locId >> (8 * b)) & 0xFF);
-      locState = locDirectional;
-    }
-  }
+  const char* locState = locDeathState(locInfo, locGib, locRagdoll, aRequest.myMatrix, dx, dz, locDirectional);
   if (locState && !aRequest.myPose)
     locObject->SetStateAtTime(locState, 0.0f, -1, true);
   for (int i = 0; i < locTemplate->GetNumBones(); ++i)

@@ -197,6 +197,171 @@ namespace
   }
 }
 
+namespace
+{
+  // What one reflection pass hands between its steps.
+  struct ReflectionFrame
+  {
+    SY3D_World& myWorld;
+    const SYCO_Map* myMap;
+    float myWater;
+    bool myCull;    // the extra reflection culling
+    uint32_t myMask; // the pass mask the mirrored objects draw with
+  };
+
+  // Step 2: the main and sky cameras mirrored in the water, onto the target.
+  void locMirrorReflectionCameras(SY3D_World& w, int aWidth, int aHeight, float aWater)
+  {
+    for (KR_View* v : {w.myView, w.mySkyView})
+    {
+      v->myCamera.SetViewport(0, 0, aWidth, aHeight, -1.0f);
+      SY3D_WorldPasses::MirrorCamera(v->myCamera, aWater);
+      v->myCamera.UpdateProjection(-1.0f);
+      SY3D_World_BuildViewMatrices(*v);
+    }
+    SY3D_WorldPasses::ourLastReflectionCamera = w.myView->myCamera.myMatrix;
+  }
+
+  // Step 3: the target cleared and both views' frames begun.
+  void locBeginReflectionFrames(SY3D_World& w, KR_Render& aRender, KR_Texture* aTarget, int aWidth, int aHeight)
+  {
+    aRender.SetRenderTarget(aTarget, true, 0);
+    w.mySkyView->BeginFrame(false, 0);
+    const KR_Rect locRect = {0, 0, aWidth, aHeight};
+    aRender.Clear(&locRect, 7, 0xFF444444u, 1.0f, 0);
+    w.mySkyView->MakeCurrent();
+    if (w.GetHooks())
+      w.GetHooks()->PositionSky();
+    w.myView->BeginFrame(false, 0);
+  }
+
+  // Whether the extra culling drops a rep from the reflection; counted when it does.
+  bool locReflectionCulled(const ReflectionFrame& f, SY3D_Rep* aRep, int& aCounter)
+  {
+    if (!f.myCull)
+      return false;
+    const KC_Vector3f p = aRep->GetPosition();
+    if (!SY3D_WorldPasses::IsReflectionCulled(locGroundHeight(f.myMap, p), aRep->GetRadius(), p.y, f.myWater,
+                                              f.myWorld.myExtraReflectionCullingScale))
+      return false;
+    ++aCounter;
+    return true;
+  }
+
+  void locTakeReflectionRep(SY3D_World& w, SY3D_Rep* aRep)
+  {
+    if (aRep->myMainObject)
+      aRep->myMainObject->Update(0);
+    w.AddVisibleProp(aRep);
+  }
+
+  // Steps 6 and 7: collect what the water mirrors.
+  void locCollectReflectionReps(const ReflectionFrame& f, bool aUnitsFlag, bool aPropsFlag)
+  {
+    SY3D_World& w = f.myWorld;
+    SY3D_WorldPasses::ReflectionCullStats& locStats = SY3D_WorldPasses::ourReflectionCullStats;
+    if (aUnitsFlag && w.myRenderUnits && !w.myMegamapMode)
+      for (int i = 0; i < w.myUnits.Count(); ++i)
+      {
+        SY3D_Rep* r = w.myUnits[i];
+        if (r->IsShown() && r->IsInView() && !locReflectionCulled(f, r, locStats.myUnits))
+          locTakeReflectionRep(w, r);
+      }
+    auto locMegamapFilter = [&](SY3D_Rep* r) {
+      return r->IsShown() && (!w.myMegamapMode || (r->myFlags & SY3D_Rep::FLAG_MEGAMAP));
+    };
+    if (aPropsFlag && w.myRenderProps)
+      for (int c = 0; c < w.myVisibleCells.Count(); ++c)
+        for (int i = 0; i < w.myVisibleCells[c]->myReps.Count(); ++i)
+        {
+          SY3D_Rep* r = w.myVisibleCells[c]->myReps[i];
+          if (locMegamapFilter(r) && r->IsInView() && !locReflectionCulled(f, r, locStats.myProps))
+            locTakeReflectionRep(w, r);
+        }
+    if (!w.myMegamapMode)
+    {
+      if (aPropsFlag)
+        for (int i = 0; i < w.myExplosions.Count(); ++i)
+        {
+          SY3D_Rep* r = w.myExplosions[i];
+          if (r->IsShown() && r->IsInView() && !locReflectionCulled(f, r, locStats.myProps))
+            locTakeReflectionRep(w, r);
+        }
+      if (w.myRenderSurrMeshes)
+        for (int i = 0; i < w.mySurroundMeshes.Count(); ++i)
+        {
+          SY3D_Rep* r = w.mySurroundMeshes[i];
+          if (r->IsShown() && r->IsInView())
+            locTakeReflectionRep(w, r);
+        }
+    }
+    if (w.myRenderProps)
+      for (int i = 0; i < w.myLargeProps.Count(); ++i)
+      {
+        SY3D_Rep* r = w.myLargeProps[i];
+        if (locMegamapFilter(r) && r->IsInView())
+          locTakeReflectionRep(w, r);
+      }
+  }
+
+  // Step 8: projectiles drawn at once.
+  void locRenderReflectionProjectiles(const ReflectionFrame& f)
+  {
+    SY3D_World& w = f.myWorld;
+    for (int i = 0; i < w.myProjectiles.Count(); ++i)
+    {
+      SY3D_Rep* r = w.myProjectiles[i];
+      if (!r->IsShown() || !r->IsInView() ||
+          locReflectionCulled(f, r, SY3D_WorldPasses::ourReflectionCullStats.myProjectiles))
+        continue;
+      if (r->myMainObject)
+      {
+        r->myMainObject->Update(0);
+        r->myMainObject->Render(int(f.myMask));
+      }
+    }
+  }
+
+  // Step 9: the sky box, or the sky frame ended without it.
+  void locRenderReflectionSky(SY3D_World& w)
+  {
+    if (w.myRenderSkybox)
+    {
+      w.mySkyView->MakeCurrent();
+      if (w.GetHooks())
+        w.GetHooks()->RenderSky();
+      w.mySkyView->EndFrame(true);
+      w.myView->MakeCurrent();
+    }
+    else
+      w.mySkyView->EndFrame(false);
+  }
+
+  // Step 11: the collected props, then the death objects the culling keeps.
+  void locRenderReflectionCollected(const ReflectionFrame& f)
+  {
+    SY3D_World& w = f.myWorld;
+    for (int i = 0; i < w.myVisibleProps.Count(); ++i)
+      if (w.myVisibleProps[i]->myMainObject)
+        w.myVisibleProps[i]->myMainObject->Render(int(f.myMask));
+    w.myVisibleProps.RemoveAll();
+    w.myMegamapObjects.RemoveAll();
+    for (int i = 0; i < w.myVisibleDeathObjects.Count(); ++i)
+    {
+      KR_MainObject* d = w.myVisibleDeathObjects[i];
+      if (f.myCull && SY3D_WorldPasses::IsReflectionCulled(locGroundHeight(f.myMap, d->GetPosition()), d->myRadius,
+                                                           d->GetPosition().y, f.myWater,
+                                                           w.myExtraReflectionCullingScale))
+      {
+        ++SY3D_WorldPasses::ourReflectionCullStats.myDeathEffects;
+        continue;
+      }
+      d->Render(int(f.myMask));
+    }
+    w.myVisibleDeathObjects.RemoveAll();
+  }
+}
+
 void SY3D_WorldPasses::RenderReflectionScene(SY3D_World& w)
 {
   KR_Render* locRender = KR_Render::GetInstance();
@@ -220,147 +385,31 @@ void SY3D_WorldPasses::RenderReflectionScene(SY3D_World& w)
   SY3D_GetY_VShader::ourSkipRendering = true;
   ourReflectionCullStats = {0, 0, 0, 0};
 
-  // Step 2.
+  // Steps 2 to 4.
   const float locSavedW = float(locSavedMain.myViewportWidth);
   const float locSavedH = float(locSavedMain.myViewportHeight);
   const int locW = locTarget->GetAllocatedWidth();
   const int locH = locTarget->GetAllocatedHeight();
-  for (KR_View* v : {w.myView, w.mySkyView})
-  {
-    v->myCamera.SetViewport(0, 0, locW, locH, -1.0f);
-    MirrorCamera(v->myCamera, locWater);
-    v->myCamera.UpdateProjection(-1.0f);
-    SY3D_World_BuildViewMatrices(*v);
-  }
-  ourLastReflectionCamera = w.myView->myCamera.myMatrix;
-
-  // Step 3.
-  locRender->SetRenderTarget(locTarget, true, 0);
-  w.mySkyView->BeginFrame(false, 0);
-  const KR_Rect locRect = {0, 0, locW, locH};
-  locRender->Clear(&locRect, 7, 0xFF444444u, 1.0f, 0);
-  w.mySkyView->MakeCurrent();
-  if (w.GetHooks())
-    w.GetHooks()->PositionSky();
-  w.myView->BeginFrame(false, 0);
-
-  // Step 4.
+  locMirrorReflectionCameras(w, locW, locH, locWater);
+  locBeginReflectionFrames(w, *locRender, locTarget, locW, locH);
   locReflectionProjection(*w.myView, locSavedW, locSavedH, true, locWater);
   locReflectionProjection(*w.mySkyView, locSavedW, locSavedH, false, locWater);
 
-  // Steps 6 and 7: collect what the water mirrors.
+  // Steps 6 to 11.
   w.myView->MakeCurrent();
   w.CullCells();
-  const bool locCull = w.myExtraReflectionCulling;
-  auto locCulled = [&](SY3D_Rep* aRep, int& aCounter) {
-    if (!locCull)
-      return false;
-    const KC_Vector3f p = aRep->GetPosition();
-    if (!IsReflectionCulled(locGroundHeight(locMap, p), aRep->GetRadius(), p.y, locWater,
-                            w.myExtraReflectionCullingScale))
-      return false;
-    ++aCounter;
-    return true;
-  };
-  auto locTake = [&](SY3D_Rep* aRep) {
-    if (aRep->myMainObject)
-      aRep->myMainObject->Update(0);
-    w.AddVisibleProp(aRep);
-  };
-  if (locUnits && w.myRenderUnits && !w.myMegamapMode)
-    for (int i = 0; i < w.myUnits.Count(); ++i)
-    {
-      SY3D_Rep* r = w.myUnits[i];
-      if (r->IsShown() && r->IsInView() && !locCulled(r, ourReflectionCullStats.myUnits))
-        locTake(r);
-    }
-  auto locMegamapFilter = [&](SY3D_Rep* r) {
-    return r->IsShown() && (!w.myMegamapMode || (r->myFlags & SY3D_Rep::FLAG_MEGAMAP));
-  };
-  if (locProps && w.myRenderProps)
-    for (int c = 0; c < w.myVisibleCells.Count(); ++c)
-      for (int i = 0; i < w.myVisibleCells[c]->myReps.Count(); ++i)
-      {
-        SY3D_Rep* r = w.myVisibleCells[c]->myReps[i];
-        if (locMegamapFilter(r) && r->IsInView() && !locCulled(r, ourReflectionCullStats.myProps))
-          locTake(r);
-      }
-  if (!w.myMegamapMode)
-  {
-    if (locProps)
-      for (int i = 0; i < w.myExplosions.Count(); ++i)
-      {
-        SY3D_Rep* r = w.myExplosions[i];
-        if (r->IsShown() && r->IsInView() && !locCulled(r, ourReflectionCullStats.myProps))
-          locTake(r);
-      }
-    if (w.myRenderSurrMeshes)
-      for (int i = 0; i < w.mySurroundMeshes.Count(); ++i)
-      {
-        SY3D_Rep* r = w.mySurroundMeshes[i];
-        if (r->IsShown() && r->IsInView())
-          locTake(r);
-      }
-  }
-  if (w.myRenderProps)
-    for (int i = 0; i < w.myLargeProps.Count(); ++i)
-    {
-      SY3D_Rep* r = w.myLargeProps[i];
-      if (locMegamapFilter(r) && r->IsInView())
-        locTake(r);
-    }
-
-  // Step 8: projectiles drawn at once.
+  const ReflectionFrame f = {w, locMap, locWater, w.myExtraReflectionCulling, M};
+  locCollectReflectionReps(f, locUnits, locProps);
   if (locEffects && w.myRenderProjectiles && !w.myMegamapMode)
-    for (int i = 0; i < w.myProjectiles.Count(); ++i)
-    {
-      SY3D_Rep* r = w.myProjectiles[i];
-      if (!r->IsShown() || !r->IsInView() || locCulled(r, ourReflectionCullStats.myProjectiles))
-        continue;
-      if (r->myMainObject)
-      {
-        r->myMainObject->Update(0);
-        r->myMainObject->Render(int(M));
-      }
-    }
-
-  // Step 9: the sky box.
-  if (w.myRenderSkybox)
-  {
-    w.mySkyView->MakeCurrent();
-    if (w.GetHooks())
-      w.GetHooks()->RenderSky();
-    w.mySkyView->EndFrame(true);
-    w.myView->MakeCurrent();
-  }
-  else
-    w.mySkyView->EndFrame(false);
-
+    locRenderReflectionProjectiles(f);
+  locRenderReflectionSky(w);
   // Step 10: the landscape with its reflection flag.
   if (w.myRenderLandscape && !w.myMegamapMode && w.myMap)
   {
     SY3D_FrameMarker locMarker("Render landscape (reflection)");
     w.myMap->Render(false);
   }
-
-  // Step 11: the collected props, then the death objects.
-  for (int i = 0; i < w.myVisibleProps.Count(); ++i)
-    if (w.myVisibleProps[i]->myMainObject)
-      w.myVisibleProps[i]->myMainObject->Render(int(M));
-  w.myVisibleProps.RemoveAll();
-  w.myMegamapObjects.RemoveAll();
-  for (int i = 0; i < w.myVisibleDeathObjects.Count(); ++i)
-  {
-    KR_MainObject* d = w.myVisibleDeathObjects[i];
-    if (locCull && IsReflectionCulled(locGroundHeight(locMap, d->GetPosition()), d->myRadius, d->GetPosition().y,
-                                      locWater, w.myExtraReflectionCullingScale))
-    {
-      ++ourReflectionCullStats.myDeathEffects;
-      continue;
-    }
-    d->Render(int(M));
-  }
-  w.myVisibleDeathObjects.RemoveAll();
+  locRenderReflectionCollected(f);
 
   // Step 13: everything the cache holds, in all passes.
   w.myView->MakeCurrent();
@@ -428,6 +477,62 @@ void SY3D_WorldPasses::RenderReflectionHorizon(SY3D_World& w, float f)
 
 // ---- Void polygons ------------------------------------------------------------------------------------
 
+namespace
+{
+  // Step 1: depth only; the positions are in view space already.
+  void locPrepareVoidDepthPass(KR_Render& aRender, float aDepthBias)
+  {
+    static const KC_Matrix44 ourIdentity = KC_Matrix44::Identity();
+    KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+    KR_VertexShader::ourCurrentTransform = &ourIdentity;
+    if (locShader)
+    {
+      locShader->SelectVariant(aRender.GetInternalUntexturedInstance());
+      locShader->Prepare(nullptr);
+    }
+    KR_RenderStates s;
+    s.myColorWriteMask = 0;
+    s.myDepthTest = true;
+    s.myDepthWrite = true;
+    s.myDepthBias = aDepthBias;
+    aRender.ApplyRenderStates(s, 0xFFFFFFFFu);
+    aRender.SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, -1);
+  }
+
+  // One void polygon's vertices, in view space, and indices appended to the
+  // batch; false, with nothing added, for a polygon whose ranges or indices
+  // do not fit its mesh.
+  bool locBatchVoidPolygon(const ZA3D_VoidPolygon& mes, KC_GrowingArray<VoidVertex>& someVerts,
+                           KC_GrowingArray<uint16_t>& someInds)
+  {
+    const KR_Mesh* locMesh = mes.myMesh;
+    if (!locMesh || !locMesh->myVerts || !locMesh->myIndices)
+      return false;
+    KC_ASSERT(locMesh->myMeshIndexType == KR_DRAWTYPES_TRIANGLELIST && "mes->myMesh->myMeshIndexType == KR_DRAWTYPES_TRIANGLELIST");
+    KC_ASSERT(mes.myNumInds < 2000 && mes.myNumVerts < 1000 && "mes->myNumInds < 2000 && mes->myNumVerts < 1000");
+    if (mes.myNumInds >= 2000 || mes.myNumVerts >= 1000 || mes.myFirstVert + mes.myNumVerts > locMesh->myNumTotalVerts ||
+        mes.myFirstIndex + mes.myNumInds > locMesh->myNumTotalIndices)
+      return false;
+    for (int i = 0; i < mes.myNumInds; ++i)
+    {
+      const int locIndex = int(locMesh->myIndices[mes.myFirstIndex + i]) - mes.myFirstVert;
+      if (locIndex < 0 || locIndex >= mes.myNumVerts)
+        return false;
+    }
+    const int locBaseInBatch = someVerts.Count();
+    for (int v = 0; v < mes.myNumVerts; ++v)
+    {
+      const float* p = reinterpret_cast<const float*>(locMesh->myVerts +
+                                                      size_t(mes.myFirstVert + v) * size_t(locMesh->myVertexSize));
+      const KC_Vector3f t = mes.myWorldViewMatrix.TransformPoint(KC_Vector3f(p[0], p[1], p[2]));
+      someVerts.Add(VoidVertex{t.x, t.y, t.z, 0xFFFFFFFFu});
+    }
+    for (int i = 0; i < mes.myNumInds; ++i)
+      someInds.Add(uint16_t(locMesh->myIndices[mes.myFirstIndex + i] - mes.myFirstVert + locBaseInBatch));
+    return true;
+  }
+}
+
 void SY3D_WorldPasses::RenderVoidPolygons(SY3D_World& w)
 {
   KC_GrowingArray<ZA3D_VoidPolygon>& locList = ZA3D_Void_VShader::ourVoidPolygons;
@@ -437,22 +542,7 @@ void SY3D_WorldPasses::RenderVoidPolygons(SY3D_World& w)
     locList.RemoveAll();
     return;
   }
-  // Step 1: depth only; the positions are in view space already.
-  static const KC_Matrix44 ourIdentity = KC_Matrix44::Identity();
-  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
-  KR_VertexShader::ourCurrentTransform = &ourIdentity;
-  if (locShader)
-  {
-    locShader->SelectVariant(locRender->GetInternalUntexturedInstance());
-    locShader->Prepare(nullptr);
-  }
-  KR_RenderStates s;
-  s.myColorWriteMask = 0;
-  s.myDepthTest = true;
-  s.myDepthWrite = true;
-  s.myDepthBias = -w.myVoidPolygonZPlaneZBias;
-  locRender->ApplyRenderStates(s, 0xFFFFFFFFu);
-  locRender->SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, -1);
+  locPrepareVoidDepthPass(*locRender, -w.myVoidPolygonZPlaneZBias);
 
   KC_GrowingArray<VoidVertex> locVerts(locVoidBatchVerts, 1024, false);
   KC_GrowingArray<uint16_t> locInds(locVoidBatchInds, 1024, false);
@@ -472,33 +562,8 @@ void SY3D_WorldPasses::RenderVoidPolygons(SY3D_World& w)
   bool locFailed = false;
   for (int r = 0; r < locList.Count() && !locFailed; ++r)
   {
-    const ZA3D_VoidPolygon& mes = locList[r];
-    const KR_Mesh* locMesh = mes.myMesh;
-    if (!locMesh || !locMesh->myVerts || !locMesh->myIndices)
+    if (!locBatchVoidPolygon(locList[r], locVerts, locInds))
       continue;
-    KC_ASSERT(locMesh->myMeshIndexType == KR_DRAWTYPES_TRIANGLELIST && "mes->myMesh->myMeshIndexType == KR_DRAWTYPES_TRIANGLELIST");
-    KC_ASSERT(mes.myNumInds < 2000 && mes.myNumVerts < 1000 && "mes->myNumInds < 2000 && mes->myNumVerts < 1000");
-    if (mes.myNumInds >= 2000 || mes.myNumVerts >= 1000 || mes.myFirstVert + mes.myNumVerts > locMesh->myNumTotalVerts ||
-        mes.myFirstIndex + mes.myNumInds > locMesh->myNumTotalIndices)
-      continue;
-    bool locIndicesFit = true;
-    for (int i = 0; i < mes.myNumInds && locIndicesFit; ++i)
-    {
-      const int locIndex = int(locMesh->myIndices[mes.myFirstIndex + i]) - mes.myFirstVert;
-      locIndicesFit = locIndex >= 0 && locIndex < mes.myNumVerts;
-    }
-    if (!locIndicesFit)
-      continue;
-    const int locBaseInBatch = locVerts.Count();
-    for (int v = 0; v < mes.myNumVerts; ++v)
-    {
-      const float* p = reinterpret_cast<const float*>(locMesh->myVerts +
-                                                      size_t(mes.myFirstVert + v) * size_t(locMesh->myVertexSize));
-      const KC_Vector3f t = mes.myWorldViewMatrix.TransformPoint(KC_Vector3f(p[0], p[1], p[2]));
-      locVerts.Add(VoidVertex{t.x, t.y, t.z, 0xFFFFFFFFu});
-    }
-    for (int i = 0; i < mes.myNumInds; ++i)
-      locInds.Add(uint16_t(locMesh->myIndices[mes.myFirstIndex + i] - mes.myFirstVert + locBaseInBatch));
     if ((locInds.Count() > locVoidFlushInds || locVerts.Count() > locVoidFlushVerts) && !locFlush())
       locFailed = true;
   }

@@ -148,6 +148,66 @@ bool ZA3D_LargeObjectSplitter::CollectCellTriangles(const KR_Mesh& aMesh, const 
   return myIndices.Count() > 2;
 }
 
+namespace
+{
+  // A copy of the source's first bone with its first state.
+  KR_TemplateBone* locCopyFirstBone(const KR_TemplateObject& aSource)
+  {
+    const KR_TemplateBone& locSourceBone = aSource.GetBone(0);
+    KR_TemplateBone* locBone = new KR_TemplateBone();
+    locBone->CopySettings(locSourceBone);
+    if (locSourceBone.myStates.Count() > 0)
+    {
+      KR_BoneState* locState = new KR_BoneState();
+      locState->CopySettings(*locSourceBone.myStates[0]);
+      locState->myTag = locSourceBone.myStates[0]->myTag;
+      locBone->myStates.Add(locState);
+    }
+    return locBone;
+  }
+
+  // A mesh named aBase, or aBase_n with the first free n below 1000; null when none is free.
+  KR_Mesh* locCreateNamedMesh(const KC_String& aBase)
+  {
+    KR_Mesh* locMesh = KR_Mesh::Create(aBase.GetString());
+    for (int n = 0; !locMesh && n < 1000; ++n)
+    {
+      KC_String locTry;
+      locTry.Format("%s_%d", aBase.GetString(), n);
+      locMesh = KR_Mesh::Create(locTry.GetString());
+    }
+    return locMesh;
+  }
+
+  // One split vertex at position p in the piece's vertex format.
+  void locWriteVertex(uint8_t* v, const ZA3D_LargeObjectSplitter::SplitVertex& s, const float (&p)[3],
+                      uint32_t aFormat, int aNumUVs)
+  {
+    locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_XYZ, aFormat), p);
+    if (aFormat & KR_VERTEXFLAG_NORMAL)
+    {
+      const float n[3] = {s.myNX, s.myNY, s.myNZ};
+      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_NORMAL, aFormat), n);
+    }
+    if (aFormat & KR_VERTEXFLAG_DIFFUSE)
+      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, aFormat), s.myColor);
+    if (aFormat & KR_VERTEXFLAG_TANGENT)
+      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_TANGENT, aFormat), s.myColor2);
+    if (aFormat & KR_VERTEXFLAG_SPECULAR)
+      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_SPECULAR, aFormat), s.mySpecular);
+    if (aNumUVs >= 1)
+    {
+      const float uv[2] = {s.myU0, s.myV0};
+      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV1, aFormat), uv);
+    }
+    if (aNumUVs >= 2)
+    {
+      const float uv[2] = {s.myU1, s.myV1};
+      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV2, aFormat), uv);
+    }
+  }
+}
+
 KR_TemplateObject* ZA3D_LargeObjectSplitter::CreatePiece(int aColumn, int aRow, const KR_TemplateObject& aSource,
                                                          const KR_Mesh& aMesh, const KC_Vector3f& aPosition)
 {
@@ -160,27 +220,12 @@ KR_TemplateObject* ZA3D_LargeObjectSplitter::CreatePiece(int aColumn, int aRow, 
              locName.GetString());
     return nullptr;
   }
-  const KR_TemplateBone& locSourceBone = aSource.GetBone(0);
-  KR_TemplateBone* locBone = new KR_TemplateBone();
-  locBone->CopySettings(locSourceBone);
-  if (locSourceBone.myStates.Count() > 0)
-  {
-    KR_BoneState* locState = new KR_BoneState();
-    locState->CopySettings(*locSourceBone.myStates[0]);
-    locState->myTag = locSourceBone.myStates[0]->myTag;
-    locBone->myStates.Add(locState);
-  }
+  KR_TemplateBone* locBone = locCopyFirstBone(aSource);
   locTemplate->myBones.Add(locBone);
 
   KC_String locMeshBase;
   locMeshBase.Format("%s_%dx%d", aMesh.myName.GetString(), aColumn, aRow);
-  KR_Mesh* locMesh = KR_Mesh::Create(locMeshBase.GetString());
-  for (int n = 0; !locMesh && n < 1000; ++n)
-  {
-    KC_String locTry;
-    locTry.Format("%s_%d", locMeshBase.GetString(), n);
-    locMesh = KR_Mesh::Create(locTry.GetString());
-  }
+  KR_Mesh* locMesh = locCreateNamedMesh(locMeshBase);
   if (!locMesh)
   {
     KC_ERROR("Couldn't name a mesh for the road piece %s", locName.GetString());
@@ -190,6 +235,7 @@ KR_TemplateObject* ZA3D_LargeObjectSplitter::CreatePiece(int aColumn, int aRow, 
   locBone->myMesh = locMesh;
   locMesh->CopySetupFrom(aMesh);
 
+  // The vertices relative to the piece's position, with their bounds.
   const int locUVs = KR_Vertex::GetNumUVs(aMesh.myVertexFormat);
   const uint32_t locFormat = KR_VERTEXFLAG_XYZ | (aMesh.myVertexFormat & locCopiedMembers) |
                              (locUVs >= 2 ? uint32_t(KR_VERTEXFLAG_UV2) : (locUVs == 1 ? uint32_t(KR_VERTEXFLAG_UV1) : 0u));
@@ -202,30 +248,8 @@ KR_TemplateObject* ZA3D_LargeObjectSplitter::CreatePiece(int aColumn, int aRow, 
   for (int i = 0; i < locCount; ++i)
   {
     const SplitVertex& s = myVertices[i];
-    uint8_t* v = locBytes + size_t(i) * size_t(locSize);
     const float p[3] = {s.myX - aPosition.x, s.myY - aPosition.y, s.myZ - aPosition.z};
-    locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_XYZ, locFormat), p);
-    if (locFormat & KR_VERTEXFLAG_NORMAL)
-    {
-      const float n[3] = {s.myNX, s.myNY, s.myNZ};
-      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_NORMAL, locFormat), n);
-    }
-    if (locFormat & KR_VERTEXFLAG_DIFFUSE)
-      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, locFormat), s.myColor);
-    if (locFormat & KR_VERTEXFLAG_TANGENT)
-      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_TANGENT, locFormat), s.myColor2);
-    if (locFormat & KR_VERTEXFLAG_SPECULAR)
-      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_SPECULAR, locFormat), s.mySpecular);
-    if (locUVs >= 1)
-    {
-      const float uv[2] = {s.myU0, s.myV0};
-      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV1, locFormat), uv);
-    }
-    if (locUVs >= 2)
-    {
-      const float uv[2] = {s.myU1, s.myV1};
-      locWrite(v, KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV2, locFormat), uv);
-    }
+    locWriteVertex(locBytes + size_t(i) * size_t(locSize), s, p, locFormat, locUVs);
     for (int c = 0; c < 3; ++c)
     {
       locMin[c] = p[c] < locMin[c] ? p[c] : locMin[c];
@@ -234,6 +258,8 @@ KR_TemplateObject* ZA3D_LargeObjectSplitter::CreatePiece(int aColumn, int aRow, 
     const float locDistance = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     locRadius = locDistance > locRadius ? locDistance : locRadius;
   }
+
+  // The geometry: indices and one level.
   uint16_t* locIndices = new uint16_t[size_t(myIndices.Count())];
   for (int i = 0; i < myIndices.Count(); ++i)
     locIndices[i] = myIndices[i];
@@ -258,6 +284,62 @@ KR_TemplateObject* ZA3D_LargeObjectSplitter::CreatePiece(int aColumn, int aRow, 
   return locTemplate;
 }
 
+namespace
+{
+  // The source's one mesh when it can be cut: positioned, one level, at most
+  // two sets of 2D texture coordinates, its vertices still in memory; null,
+  // with the reason logged, otherwise.
+  const KR_Mesh* locSplittableMesh(const KR_TemplateObject& aSource)
+  {
+    if (aSource.GetNumBones() != 1)
+    {
+      KC_ERROR("Splitting %s failed: srcTO->myNumBones == 1", aSource.myName.GetString());
+      return nullptr;
+    }
+    const KR_Mesh* locMesh = aSource.GetBone(0).myMesh;
+    if (!locMesh || !(locMesh->myVertexFormat & KR_VERTEXFLAG_XYZ) || KR_Vertex::GetNumUVs(locMesh->myVertexFormat) > 2 ||
+        KR_Vertex::GetNumUVDimensions(locMesh->myVertexFormat) != 2 || locMesh->myNumLods != 1)
+    {
+      KC_ERROR("Splitting %s failed: its mesh is not one positioned single-LOD mesh of at most two UV sets",
+               aSource.myName.GetString());
+      return nullptr;
+    }
+    KR_Mesh& locEditable = const_cast<KR_Mesh&>(*locMesh);
+    if (!locEditable.GetVerts() || !locMesh->myIndices)
+    {
+      KC_ERROR("TECHTEAM: myVerts used after vertex buffers created and original mesh data evicted. Mesh: %s",
+               locMesh->myName.GetString());
+      return nullptr;
+    }
+    return locMesh;
+  }
+
+  // The level's indices, each checked against the vertices, with a used flag
+  // each; false, with an error, for an index past the vertices.
+  bool locCopySourceIndices(const KR_Mesh& aMesh, const char* aName, KC_GrowingArray<uint16_t>& someIndices,
+                            KC_GrowingArray<bool>& someUsedFlags)
+  {
+    const KR_MeshLod& locLod = aMesh.myLods[0];
+    someIndices.RemoveAll();
+    someUsedFlags.RemoveAll();
+    for (uint32_t i = 0; i < locLod.myNumIndices; ++i)
+    {
+      const uint32_t locAt = locLod.myFirstIndex + i;
+      if (locAt >= uint32_t(aMesh.myNumTotalIndices))
+        break;
+      const uint16_t locIndex = aMesh.myIndices[locAt];
+      if (int(locIndex) >= aMesh.myNumTotalVerts)
+      {
+        KC_ERROR("Splitting %s failed: an index points past its vertices", aName);
+        return false;
+      }
+      someIndices.Add(locIndex);
+      someUsedFlags.Add(false);
+    }
+    return true;
+  }
+}
+
 bool ZA3D_LargeObjectSplitter::Split(KR_MainObject* aSource, KC_GrowingArray<KR_TemplateObject*>& someTemplates,
                                      KC_GrowingArray<KC_Vector3f>& somePositions, KC_GrowingArray<Cell>& someCells,
                                      float anOriginX, float anOriginZ, float aWorldSize, int aNumCells, bool aClipFlag)
@@ -272,49 +354,18 @@ bool ZA3D_LargeObjectSplitter::Split(KR_MainObject* aSource, KC_GrowingArray<KR_
     return false;
   }
   aSource->Update(0);
-  if (locSourceTemplate->GetNumBones() != 1)
-  {
-    KC_ERROR("Splitting %s failed: srcTO->myNumBones == 1", locSourceTemplate->myName.GetString());
+  const KR_Mesh* locMesh = locSplittableMesh(*locSourceTemplate);
+  if (!locMesh)
     return false;
-  }
-  const KR_Mesh* locMesh = locSourceTemplate->GetBone(0).myMesh;
-  if (!locMesh || !(locMesh->myVertexFormat & KR_VERTEXFLAG_XYZ) || KR_Vertex::GetNumUVs(locMesh->myVertexFormat) > 2 ||
-      KR_Vertex::GetNumUVDimensions(locMesh->myVertexFormat) != 2 || locMesh->myNumLods != 1)
-  {
-    KC_ERROR("Splitting %s failed: its mesh is not one positioned single-LOD mesh of at most two UV sets",
-             locSourceTemplate->myName.GetString());
-    return false;
-  }
-  KR_Mesh& locEditable = const_cast<KR_Mesh&>(*locMesh);
-  if (!locEditable.GetVerts() || !locMesh->myIndices)
-  {
-    KC_ERROR("TECHTEAM: myVerts used after vertex buffers created and original mesh data evicted. Mesh: %s",
-             locMesh->myName.GetString());
-    return false;
-  }
   float locBone[16];
   const KC_Matrix44& locMatrix = aSource->GetBoneMatrix(0);
   for (int i = 0; i < 16; ++i)
     locBone[i] = locMatrix(i / 4, i % 4);
+  if (!locCopySourceIndices(*locMesh, locSourceTemplate->myName.GetString(), mySourceIndices, myUsedFlags))
+    return false;
 
-  const KR_MeshLod& locLod = locMesh->myLods[0];
-  mySourceIndices.RemoveAll();
-  myUsedFlags.RemoveAll();
-  for (uint32_t i = 0; i < locLod.myNumIndices; ++i)
-  {
-    const uint32_t locAt = locLod.myFirstIndex + i;
-    if (locAt >= uint32_t(locMesh->myNumTotalIndices))
-      break;
-    const uint16_t locIndex = locMesh->myIndices[locAt];
-    if (int(locIndex) >= locMesh->myNumTotalVerts)
-    {
-      KC_ERROR("Splitting %s failed: an index points past its vertices", locSourceTemplate->myName.GetString());
-      return false;
-    }
-    mySourceIndices.Add(locIndex);
-    myUsedFlags.Add(false);
-  }
-
+  // One piece per cell that holds triangles, placed at the cell's centre and
+  // the mean height of its vertices; then one for what no cell took.
   const float s = aWorldSize / float(aNumCells);
   for (int r = 0; r < aNumCells; ++r)
     for (int c = 0; c < aNumCells; ++c)

@@ -92,6 +92,63 @@ float SYCO_Map::GetDistanceToWater(float anX, float aZ) const
 
 // ---- Rigid ground ---------------------------------------------------------------------
 
+namespace
+{
+  // The rigid-ground image when it has the height map's size or half of it; null otherwise.
+  KC_Image* locLoadRigidImage(const char* aFile, int aFullWidth, int aFullHeight)
+  {
+    if (!aFile || !aFile[0])
+      return nullptr;
+    if (!KC_ImageFactory::GetInstance())
+      KC_ImageFactory::Create();
+    KC_Image* locImage = KC_Image::Load(aFile);
+    if (!locImage)
+      return nullptr;
+    const int w = (int)locImage->GetWidth();
+    const int h = (int)locImage->GetHeight();
+    const bool locHalf = w == aFullWidth / 2 && h == aFullHeight / 2;
+    const bool locFull = w == aFullWidth && h == aFullHeight;
+    if (!(locHalf || locFull) || w <= 0 || h <= 0)
+    {
+      delete locImage;
+      return nullptr;
+    }
+    return locImage;
+  }
+
+  // The second channel of a 256 x 256 image as it is, of a 513 x 513 one as
+  // the maximum of each 2 x 2 block.
+  void locFillSecondaryRigidMap(const KC_Image& anImage, uint8_t* someSecondary)
+  {
+    const int w = (int)anImage.GetWidth();
+    const int h = (int)anImage.GetHeight();
+    const int locChannels = anImage.GetChannels();
+    const unsigned char* locData = anImage.GetData();
+    if (w == 256 && h == 256)
+    {
+      for (int i = 0; i < 256 * 256; ++i)
+        someSecondary[i] = locData[(size_t)i * locChannels + 1];
+    }
+    else if (w == 513 && h == 513)
+    {
+      for (int z = 0; z < 512; ++z)
+      {
+        for (int x = 0; x < 512; ++x)
+        {
+          const size_t index = ((size_t)z * 513 + x) * locChannels + 1;
+          const int index2 = (z >> 1) * 256 + (x >> 1);
+          KC_ASSERT(index < (size_t)513 * 513 * locChannels);
+          KC_ASSERT(index2 < 256 * 256);
+          if (locData[index] > someSecondary[index2])
+            someSecondary[index2] = locData[index];
+        }
+      }
+    }
+    else
+      KC_ASSERT(0 && "rigid ground image of an unexpected width");
+  }
+}
+
 bool SYCO_Map::LoadRigidMap(SYCO_MissionInfo& aMissionInfo)
 {
   KC_ASSERT(!myRigidMap);
@@ -100,34 +157,14 @@ bool SYCO_Map::LoadRigidMap(SYCO_MissionInfo& aMissionInfo)
   myRigidMap = nullptr;
   mySecondaryRigidMap = nullptr;
 
-  const int locHalfX = myHeightMapSize.x / 2;
-  const int locHalfZ = myHeightMapSize.z / 2;
-  KC_Image* locImage = nullptr;
-  const char* locFile = aMissionInfo.GetRigidGroundFile();
-  if (locFile && locFile[0])
-  {
-    if (!KC_ImageFactory::GetInstance())
-      KC_ImageFactory::Create();
-    locImage = KC_Image::Load(locFile);
-    if (locImage)
-    {
-      const int w = (int)locImage->GetWidth();
-      const int h = (int)locImage->GetHeight();
-      const bool locHalf = w == locHalfX && h == locHalfZ;
-      const bool locFull = w == myHeightMapSize.x && h == myHeightMapSize.z;
-      if (!(locHalf || locFull) || w <= 0 || h <= 0)
-      {
-        delete locImage;
-        locImage = nullptr;
-      }
-    }
-  }
-
+  KC_Image* locImage =
+    locLoadRigidImage(aMissionInfo.GetRigidGroundFile(), myHeightMapSize.x, myHeightMapSize.z);
   mySecondaryRigidMap = new (std::nothrow) uint8_t[256 * 256];
   if (mySecondaryRigidMap)
     memset(mySecondaryRigidMap, 0, 256 * 256);
   if (!locImage)
   {
+    // No usable image: all ground soft, at half resolution.
     myRigidMapSize = SizeI{256, 256};
     myRigidMapShift = 1;
     myRigidMap = new (std::nothrow) uint8_t[256 * 256];
@@ -150,32 +187,8 @@ bool SYCO_Map::LoadRigidMap(SYCO_MissionInfo& aMissionInfo)
   }
   for (int i = 0; i < w * h; ++i)
     myRigidMap[i] = (uint8_t)(locData[(size_t)i * locChannels] >> 1);
-
   if (locChannels > 1 && mySecondaryRigidMap)
-  {
-    if (w == 256 && h == 256)
-    {
-      for (int i = 0; i < 256 * 256; ++i)
-        mySecondaryRigidMap[i] = locData[(size_t)i * locChannels + 1];
-    }
-    else if (w == 513 && h == 513)
-    {
-      for (int z = 0; z < 512; ++z)
-      {
-        for (int x = 0; x < 512; ++x)
-        {
-          const size_t index = ((size_t)z * 513 + x) * locChannels + 1;
-          const int index2 = (z >> 1) * 256 + (x >> 1);
-          KC_ASSERT(index < (size_t)513 * 513 * locChannels);
-          KC_ASSERT(index2 < 256 * 256);
-          if (locData[index] > mySecondaryRigidMap[index2])
-            mySecondaryRigidMap[index2] = locData[index];
-        }
-      }
-    }
-    else
-      KC_ASSERT(0 && "rigid ground image of an unexpected width");
-  }
+    locFillSecondaryRigidMap(*locImage, mySecondaryRigidMap);
   delete locImage;
   return true;
 }
@@ -323,6 +336,97 @@ float SYCO_Map::GetShadowAtSample(int aColumn, int aRow, bool aFlag) const
 
 // ---- Camera heights -------------------------------------------------------------------------
 
+namespace
+{
+  // Each cell of the smooth map takes the maximum of its 2 x 2 block, once
+  // towards the far corner and once back.
+  void locSpreadMaxima(uint16_t* m, int N)
+  {
+    auto locMax4 = [](uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+      uint16_t locMax = a;
+      if (b > locMax)
+        locMax = b;
+      if (c > locMax)
+        locMax = c;
+      if (d > locMax)
+        locMax = d;
+      return locMax;
+    };
+    for (int r = 0; r <= N - 2; ++r)
+      for (int c = 0; c <= N - 2; ++c)
+        m[r * N + c] = locMax4(m[r * N + c], m[r * N + c + 1], m[(r + 1) * N + c], m[(r + 1) * N + c + 1]);
+    for (int r = N - 1; r >= 1; --r)
+      for (int c = N - 1; c >= 1; --c)
+        m[r * N + c] = locMax4(m[r * N + c], m[r * N + c - 1], m[(r - 1) * N + c], m[(r - 1) * N + c - 1]);
+  }
+
+  // Raising passes: a cell rises to the rounded mean of itself and its
+  // three predecessors along the pass direction.
+  void locRaiseSlopes(uint16_t* m, int N)
+  {
+    for (int k = 0; k < 6; ++k)
+    {
+      auto locRaise = [&](uint16_t& v, unsigned p1, unsigned p2, unsigned p3) {
+        unsigned a = ((unsigned)v + p1 + p2 + p3 + 3) >> 2;
+        if (k < 2)
+        {
+          const unsigned b = (p1 + v + 1) >> 1;
+          if (b > a)
+            a = b;
+        }
+        if (a > v)
+          v = (uint16_t)a;
+      };
+      for (int r = 0; r < N; ++r)
+        for (int c = 3; c <= N - 1; ++c)
+          locRaise(m[r * N + c], m[r * N + c - 1], m[r * N + c - 2], m[r * N + c - 3]);
+      for (int r = N - 1; r >= 0; --r)
+        for (int c = N - 4; c >= 0; --c)
+          locRaise(m[r * N + c], m[r * N + c + 1], m[r * N + c + 2], m[r * N + c + 3]);
+      for (int r = 3; r <= N - 1; ++r)
+        for (int c = 0; c < N; ++c)
+          locRaise(m[r * N + c], m[(r - 1) * N + c], m[(r - 2) * N + c], m[(r - 3) * N + c]);
+      for (int r = N - 4; r >= 0; --r)
+        for (int c = N - 1; c >= 0; --c)
+          locRaise(m[r * N + c], m[(r + 1) * N + c], m[(r + 2) * N + c], m[(r + 3) * N + c]);
+    }
+  }
+
+  // The highest point of samples [x0, x1) x [z0, z1): the collision heights
+  // and the GetY objects of the grid cell around the block's centre.
+  unsigned locCameraBlockMaximum(const uint16_t* someHeights, int W, const SYCO_Map::GetYGrid& aGrid, unsigned x0,
+                                 unsigned x1, unsigned z0, unsigned z1)
+  {
+    unsigned locMax = 0;
+    for (unsigned z = z0; z < z1; ++z)
+      for (unsigned x = x0; x < x1; ++x)
+        if (someHeights[(size_t)z * W + x] > locMax)
+          locMax = someHeights[(size_t)z * W + x];
+    const SYCO_Map::GetYGrid::CellArray* locCell = nullptr;
+    aGrid.GetCell(KC_Vector3f((float)(x0 + x1) * 1.5f, 0.0f, (float)(z0 + z1) * 1.5f), locCell);
+    if (!locCell || locCell->Count() == 0)
+      return locMax;
+    for (unsigned z = z0; z < z1; ++z)
+    {
+      for (unsigned x = x0; x < x1; ++x)
+      {
+        for (int i = 0; i < locCell->Count(); ++i)
+        {
+          float locHeight;
+          if ((*locCell)[i]->GetHeight(KC_Vector3f(3.0f * (float)x, 1000.0f, 3.0f * (float)z), locHeight))
+          {
+            const float locScaled = locHeight * 512.0f;
+            const unsigned locValue = !(locScaled > 0.0f) ? 0 : (locScaled >= 65535.0f ? 65535 : (unsigned)locScaled);
+            if (locValue > locMax)
+              locMax = locValue;
+          }
+        }
+      }
+    }
+    return locMax;
+  }
+}
+
 void SYCO_Map::BuildCameraHeightMaps()
 {
   delete[] myRawCameraHeightMap;
@@ -348,6 +452,7 @@ void SYCO_Map::BuildCameraHeightMaps()
   }
   myCameraHeightMapSize = N;
 
+  // The raw map: the maximum of each block of samples.
   unsigned z0 = 0;
   for (int r = 0; r < N; ++r)
   {
@@ -356,35 +461,7 @@ void SYCO_Map::BuildCameraHeightMaps()
     for (int c = 0; c < N; ++c)
     {
       const unsigned x1 = (unsigned)W * (unsigned)(c + 1) / (unsigned)N;
-      unsigned locMax = 0;
-      for (unsigned z = z0; z < z1; ++z)
-        for (unsigned x = x0; x < x1; ++x)
-          if (locHeights[(size_t)z * W + x] > locMax)
-            locMax = locHeights[(size_t)z * W + x];
-      // The GetY objects of the grid cell around the cell's centre.
-      const GetYGrid::CellArray* locCell = nullptr;
-      myGetYGrid.GetCell(KC_Vector3f((float)(x0 + x1) * 1.5f, 0.0f, (float)(z0 + z1) * 1.5f), locCell);
-      if (locCell && locCell->Count() > 0)
-      {
-        for (unsigned z = z0; z < z1; ++z)
-        {
-          for (unsigned x = x0; x < x1; ++x)
-          {
-            for (int i = 0; i < locCell->Count(); ++i)
-            {
-              float locHeight;
-              if ((*locCell)[i]->GetHeight(KC_Vector3f(3.0f * (float)x, 1000.0f, 3.0f * (float)z), locHeight))
-              {
-                const float locScaled = locHeight * 512.0f;
-                const unsigned locValue = !(locScaled > 0.0f) ? 0 : (locScaled >= 65535.0f ? 65535 : (unsigned)locScaled);
-                if (locValue > locMax)
-                  locMax = locValue;
-              }
-            }
-          }
-        }
-      }
-      myRawCameraHeightMap[r * N + c] = (uint16_t)locMax;
+      myRawCameraHeightMap[r * N + c] = (uint16_t)locCameraBlockMaximum(locHeights, W, myGetYGrid, x0, x1, z0, z1);
       x0 = x1;
     }
     z0 = z1;
@@ -392,51 +469,8 @@ void SYCO_Map::BuildCameraHeightMaps()
 
   uint16_t* m = mySmoothCameraHeightMap;
   memcpy(m, myRawCameraHeightMap, sizeof(uint16_t) * (size_t)N * N);
-  auto locMax4 = [](uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
-    uint16_t locMax = a;
-    if (b > locMax)
-      locMax = b;
-    if (c > locMax)
-      locMax = c;
-    if (d > locMax)
-      locMax = d;
-    return locMax;
-  };
-  for (int r = 0; r <= N - 2; ++r)
-    for (int c = 0; c <= N - 2; ++c)
-      m[r * N + c] = locMax4(m[r * N + c], m[r * N + c + 1], m[(r + 1) * N + c], m[(r + 1) * N + c + 1]);
-  for (int r = N - 1; r >= 1; --r)
-    for (int c = N - 1; c >= 1; --c)
-      m[r * N + c] = locMax4(m[r * N + c], m[r * N + c - 1], m[(r - 1) * N + c], m[(r - 1) * N + c - 1]);
-
-  // Raising passes: a cell rises to the rounded mean of itself and its
-  // three predecessors along the pass direction.
-  for (int k = 0; k < 6; ++k)
-  {
-    auto locRaise = [&](uint16_t& v, unsigned p1, unsigned p2, unsigned p3) {
-      unsigned a = ((unsigned)v + p1 + p2 + p3 + 3) >> 2;
-      if (k < 2)
-      {
-        const unsigned b = (p1 + v + 1) >> 1;
-        if (b > a)
-          a = b;
-      }
-      if (a > v)
-        v = (uint16_t)a;
-    };
-    for (int r = 0; r < N; ++r)
-      for (int c = 3; c <= N - 1; ++c)
-        locRaise(m[r * N + c], m[r * N + c - 1], m[r * N + c - 2], m[r * N + c - 3]);
-    for (int r = N - 1; r >= 0; --r)
-      for (int c = N - 4; c >= 0; --c)
-        locRaise(m[r * N + c], m[r * N + c + 1], m[r * N + c + 2], m[r * N + c + 3]);
-    for (int r = 3; r <= N - 1; ++r)
-      for (int c = 0; c < N; ++c)
-        locRaise(m[r * N + c], m[(r - 1) * N + c], m[(r - 2) * N + c], m[(r - 3) * N + c]);
-    for (int r = N - 4; r >= 0; --r)
-      for (int c = N - 1; c >= 0; --c)
-        locRaise(m[r * N + c], m[(r + 1) * N + c], m[(r + 2) * N + c], m[(r + 3) * N + c]);
-  }
+  locSpreadMaxima(m, N);
+  locRaiseSlopes(m, N);
 }
 
 namespace

@@ -83,6 +83,71 @@ bool SYCO_Map::LoadExplosionBrushes(SYCO_MissionInfo& aMissionInfo)
                                  aMissionInfo.GetMapValue("myExplosionBrushAtlasUVs"));
 }
 
+namespace
+{
+  // The atlas text: its "atlassize: w h" line and one quoted name with its
+  // rectangle per brush line; other lines are passed over.
+  void locParseAtlasText(const char* aText, const char* anEnd, SYCO_Map::SizeI& anAtlasSize,
+                         KC_GrowingArray<SYCO_Map::AtlasRect>& someRects)
+  {
+    for (const char* p = aText; p && p < anEnd;)
+    {
+      const char* locLineEnd = static_cast<const char*>(memchr(p, '\n', (size_t)(anEnd - p)));
+      if (!locLineEnd)
+        locLineEnd = anEnd;
+      const KC_String locLine = locCleanLine(p, locLineEnd);
+      p = locLineEnd + 1;
+      if (strncmp(locLine, "atlassize", 9) == 0)
+      {
+        sscanf(locLine, "atlassize: %d %d", &anAtlasSize.x, &anAtlasSize.z);
+        continue;
+      }
+      char locName[locMaxAtlasLine + 1];
+      SYCO_Map::AtlasRect locRect{0, 0, 0, 0, KC_String()};
+      if (sscanf(locLine, "\"%511[^\"]\" %d %d %d %d", locName, &locRect.x, &locRect.y, &locRect.w, &locRect.h) == 5)
+      {
+        locRect.myName = locName;
+        someRects.Add(locRect);
+      }
+    }
+  }
+
+  // Each atlas rectangle, scaled from the atlas size to the images and
+  // clipped to them, cut out of both images; rectangles left empty are skipped.
+  void locCutBrushes(const KC_Image& aNormals, const KC_Image& aGetY, const SYCO_Map::SizeI& anAtlasSize,
+                     const KC_GrowingArray<SYCO_Map::AtlasRect>& someRects, KC_GrowingArray<KC_Image*>& someNormalsOut,
+                     KC_GrowingArray<KC_Image*>& someGetYOut)
+  {
+    const float sx = (float)aNormals.GetWidth() / (float)anAtlasSize.x;
+    const float sy = (float)aNormals.GetHeight() / (float)anAtlasSize.z;
+    for (const SYCO_Map::AtlasRect& r : someRects)
+    {
+      const int x = (int)((float)r.x * sx);
+      const int y = (int)((float)r.y * sy);
+      int w = (int)((float)r.w * sx);
+      int h = (int)((float)r.h * sy);
+      if (x < 0 || y < 0 || x >= (int)aNormals.GetWidth() || y >= (int)aNormals.GetHeight())
+        continue;
+      w = x + w > (int)aNormals.GetWidth() ? (int)aNormals.GetWidth() - x : w;
+      h = y + h > (int)aNormals.GetHeight() ? (int)aNormals.GetHeight() - y : h;
+      if (w <= 0 || h <= 0)
+        continue;
+      KC_Image* locNormalsCut = aNormals.CreateSubImage((unsigned)x, (unsigned)y, (unsigned)w, (unsigned)h);
+      KC_Image* locGetYCut = aGetY.CreateSubImage((unsigned)x, (unsigned)y, (unsigned)w, (unsigned)h);
+      if (locNormalsCut && locGetYCut)
+      {
+        someNormalsOut.Add(locNormalsCut);
+        someGetYOut.Add(locGetYCut);
+      }
+      else
+      {
+        delete locNormalsCut;
+        delete locGetYCut;
+      }
+    }
+  }
+}
+
 bool SYCO_Map::LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGetYFile, const char* anAtlasFile)
 {
   KC_ASSERT_TEXT(myNukeDarkeningBrushes_NormalsAndAtten.Count() == 0,
@@ -93,6 +158,7 @@ bool SYCO_Map::LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGe
       myNukeDarkeningBrushes_AtlasUVs.Count())
     return false;
 
+  // The two atlas images, of one size.
   const char* locNormalsFile = locValueOr(aNormalsFile, locDefaultNormalsAtlas);
   const char* locGetYFile = locValueOr(aGetYFile, locDefaultGetYAtlas);
   std::unique_ptr<KC_Image> locNormals(KC_Image::Load(locNormalsFile, 32));
@@ -112,6 +178,7 @@ bool SYCO_Map::LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGe
     return false;
   }
 
+  // The atlas text.
   const char* locAtlasFile = locValueOr(anAtlasFile, locDefaultAtlasText);
   KF_File locFile;
   if (!locFile.Open(locAtlasFile, KF_File::OPEN_READ))
@@ -122,26 +189,7 @@ bool SYCO_Map::LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGe
   const char* locText = reinterpret_cast<const char*>(locFile.GetBuffer());
   const char* locTextEnd = locText ? locText + locFile.GetSize() : nullptr;
   SizeI locAtlasSize{0, 0};
-  for (const char* p = locText; p && p < locTextEnd;)
-  {
-    const char* locLineEnd = static_cast<const char*>(memchr(p, '\n', (size_t)(locTextEnd - p)));
-    if (!locLineEnd)
-      locLineEnd = locTextEnd;
-    const KC_String locLine = locCleanLine(p, locLineEnd);
-    p = locLineEnd + 1;
-    if (strncmp(locLine, "atlassize", 9) == 0)
-    {
-      sscanf(locLine, "atlassize: %d %d", &locAtlasSize.x, &locAtlasSize.z);
-      continue;
-    }
-    char locName[locMaxAtlasLine + 1];
-    AtlasRect locRect{0, 0, 0, 0, KC_String()};
-    if (sscanf(locLine, "\"%511[^\"]\" %d %d %d %d", locName, &locRect.x, &locRect.y, &locRect.w, &locRect.h) == 5)
-    {
-      locRect.myName = locName;
-      myNukeDarkeningBrushes_AtlasUVs.Add(locRect);
-    }
-  }
+  locParseAtlasText(locText, locTextEnd, locAtlasSize, myNukeDarkeningBrushes_AtlasUVs);
   if (locAtlasSize.x <= 0 || locAtlasSize.z <= 0)
   {
     KC_ERROR("REZUVID: Explosion brush atlas file '%s' has no usable atlassize (%d x %d)", locAtlasFile,
@@ -151,33 +199,8 @@ bool SYCO_Map::LoadExplosionBrushFiles(const char* aNormalsFile, const char* aGe
   }
   myAtlasUVDefinitionSize = locAtlasSize;
 
-  const float sx = (float)locNormals->GetWidth() / (float)locAtlasSize.x;
-  const float sy = (float)locNormals->GetHeight() / (float)locAtlasSize.z;
-  for (const AtlasRect& r : myNukeDarkeningBrushes_AtlasUVs)
-  {
-    const int x = (int)((float)r.x * sx);
-    const int y = (int)((float)r.y * sy);
-    int w = (int)((float)r.w * sx);
-    int h = (int)((float)r.h * sy);
-    if (x < 0 || y < 0 || x >= (int)locNormals->GetWidth() || y >= (int)locNormals->GetHeight())
-      continue;
-    w = x + w > (int)locNormals->GetWidth() ? (int)locNormals->GetWidth() - x : w;
-    h = y + h > (int)locNormals->GetHeight() ? (int)locNormals->GetHeight() - y : h;
-    if (w <= 0 || h <= 0)
-      continue;
-    KC_Image* locNormalsCut = locNormals->CreateSubImage((unsigned)x, (unsigned)y, (unsigned)w, (unsigned)h);
-    KC_Image* locGetYCut = locGetY->CreateSubImage((unsigned)x, (unsigned)y, (unsigned)w, (unsigned)h);
-    if (locNormalsCut && locGetYCut)
-    {
-      myNukeDarkeningBrushes_NormalsAndAtten.Add(locNormalsCut);
-      myNukeDarkeningBrushes_GetYOffsets.Add(locGetYCut);
-    }
-    else
-    {
-      delete locNormalsCut;
-      delete locGetYCut;
-    }
-  }
+  locCutBrushes(*locNormals, *locGetY, locAtlasSize, myNukeDarkeningBrushes_AtlasUVs,
+                myNukeDarkeningBrushes_NormalsAndAtten, myNukeDarkeningBrushes_GetYOffsets);
   KC_ASSERT(myNukeDarkeningBrushes_NormalsAndAtten.Count() == myNukeDarkeningBrushes_GetYOffsets.Count());
   if (myNukeDarkeningBrushes_NormalsAndAtten.Count() == 0)
   {
@@ -194,6 +217,99 @@ bool SYCO_Map::LoadHitEffects(SYCO_MissionInfo& aMissionInfo)
 {
   return LoadHitEffectFiles(aMissionInfo.GetMapValue("myHitEffectsSpawnFile"),
                             aMissionInfo.GetMapValue("myHitEffectsFile"));
+}
+
+namespace
+{
+  // One index per sample into the material hashes, the default first; a
+  // sample past the limit of materials takes the default. True when some did.
+  bool locFillMaterialMap(const uint8_t* somePixels, size_t aCount, uint8_t* someMap,
+                          KC_GrowingArray<uint32_t>& someMaterials)
+  {
+    someMaterials.RemoveAll();
+    someMaterials.Add(KC_Adler32Hash("GROUND_DEFAULT"));
+    bool locTooMany = false;
+    for (size_t i = 0; i < aCount; ++i)
+    {
+      uint32_t locValue;
+      memcpy(&locValue, somePixels + i * 4, 4);
+      int locIndex = someMaterials.Find(locValue);
+      if (locIndex < 0)
+      {
+        if (someMaterials.Count() < locMaxMaterials)
+        {
+          someMaterials.Add(locValue);
+          locIndex = someMaterials.Count() - 1;
+        }
+        else
+        {
+          // Beyond the limit a sample falls back to the default material.
+          locTooMany = true;
+          locIndex = 0;
+        }
+      }
+      someMap[i] = (uint8_t)locIndex;
+    }
+    return locTooMany;
+  }
+
+  // One material entry of a hit effect, its crater images looked up by name
+  // in the crater atlas (names it lacks are reported).
+  SYCO_Map::HitEffectEntry* locReadHitEffectEntry(const Zek& aNode, const char* anEffectName,
+                                                  const KC_GrowingArray<SYCO_Map::AtlasRect>& someAtlas)
+  {
+    SYCO_Map::HitEffectEntry* locEntry = new (std::nothrow) SYCO_Map::HitEffectEntry;
+    if (!locEntry)
+      return nullptr;
+    locEntry->myMaterial = locValueOr(aNode.GetMemberValue("myMaterial", 2), "");
+    locEntry->myMaterialHash = KC_Adler32Hash(locEntry->myMaterial);
+    locEntry->myCraterMinRadius = aNode.GetMemberValueFloat("myCraterMinRadius", 2);
+    locEntry->myCraterMaxRadius = aNode.GetMemberValueFloat("myCraterMaxRadius", 2);
+    const Zek* locImages = aNode.GetMember("myCraterImages", 2);
+    const int locNumImages = locImages ? locImages->GetNumMembers() : 0;
+    for (int k = 0; k < locNumImages; ++k)
+    {
+      const Zek* locImageNode = locImages->GetMember((unsigned)k);
+      const char* locBrushName = locImageNode ? locImageNode->GetValue() : nullptr;
+      int locBrush = -1;
+      for (int b = 0; locBrushName && b < someAtlas.Count(); ++b)
+        if (KC_StrCmpNoCase(someAtlas[b].myName, locBrushName) == 0)
+        {
+          locBrush = b;
+          break;
+        }
+      if (locBrush < 0)
+        KC_ERROR("ARTTEAM: Hit effect: %s uses crater brush: %s, which doesn't exist in crater atlas!", anEffectName,
+                 locBrushName ? locBrushName : "");
+      else
+        locEntry->myCraterBrushes.Add(locBrush);
+    }
+    locEntry->myHasCraterFlag = locEntry->myCraterBrushes.Count() > 0 && locEntry->myCraterMinRadius >= 2.0f;
+    return locEntry;
+  }
+
+  // One hit effect: its name, its kind by name and its material entries.
+  SYCO_Map::HitEffect* locReadHitEffect(const Zek& aNode, const KC_GrowingArray<SYCO_Map::AtlasRect>& someAtlas)
+  {
+    SYCO_Map::HitEffect* locEffect = new (std::nothrow) SYCO_Map::HitEffect;
+    if (!locEffect)
+      return nullptr;
+    locEffect->myName = locValueOr(aNode.GetMemberValue("myName", 2), "");
+    locEffect->myKind = KC_StrFindNoCase(locEffect->myName, "NUKE")     ? 1
+                        : KC_StrFindNoCase(locEffect->myName, "NAPALM") ? 2
+                                                                        : 0;
+    const Zek* locEntries = aNode.GetMember("myHitEffects", 2);
+    const int locNumEntries = locEntries ? locEntries->GetNumMembers() : 0;
+    for (int j = 0; j < locNumEntries; ++j)
+    {
+      const Zek* locEntryNode = locEntries->GetMember((unsigned)j);
+      SYCO_Map::HitEffectEntry* locEntry =
+        locEntryNode ? locReadHitEffectEntry(*locEntryNode, locEffect->myName.GetString(), someAtlas) : nullptr;
+      if (locEntry)
+        locEffect->myEntries.Add(locEntry);
+    }
+    return locEffect;
+  }
 }
 
 bool SYCO_Map::LoadHitEffectFiles(const char* aSpawnFile, const char* anEffectsFile)
@@ -219,32 +335,7 @@ bool SYCO_Map::LoadHitEffectFiles(const char* aSpawnFile, const char* anEffectsF
   myMaterialMap = new (std::nothrow) uint8_t[locCount];
   if (!myMaterialMap)
     return false;
-  myMaterials.RemoveAll();
-  myMaterials.Add(KC_Adler32Hash("GROUND_DEFAULT"));
-  bool locTooMany = false;
-  const uint8_t* locPixels = locImage->GetData();
-  for (size_t i = 0; i < locCount; ++i)
-  {
-    uint32_t locValue;
-    memcpy(&locValue, locPixels + i * 4, 4);
-    int locIndex = myMaterials.Find(locValue);
-    if (locIndex < 0)
-    {
-      if (myMaterials.Count() < locMaxMaterials)
-      {
-        myMaterials.Add(locValue);
-        locIndex = myMaterials.Count() - 1;
-      }
-      else
-      {
-        // Beyond the limit a sample falls back to the default material.
-        locTooMany = true;
-        locIndex = 0;
-      }
-    }
-    myMaterialMap[i] = (uint8_t)locIndex;
-  }
-  if (locTooMany)
+  if (locFillMaterialMap(locImage->GetData(), locCount, myMaterialMap, myMaterials))
     KC_ERROR("TOO MANY MATERIALS IN %s", aSpawnFile);
 
   KC_ASSERT_TEXT(myHitEffects.Count() == 0, "myHitEffects.Count() == 0");
@@ -261,48 +352,9 @@ bool SYCO_Map::LoadHitEffectFiles(const char* aSpawnFile, const char* anEffectsF
   for (int i = 0; i < locNumEffects; ++i)
   {
     const Zek* locNode = locList->GetMember((unsigned)i);
-    HitEffect* locEffect = locNode ? new (std::nothrow) HitEffect : nullptr;
-    if (!locEffect)
-      continue;
-    locEffect->myName = locValueOr(locNode->GetMemberValue("myName", 2), "");
-    locEffect->myKind = KC_StrFindNoCase(locEffect->myName, "NUKE")     ? 1
-                        : KC_StrFindNoCase(locEffect->myName, "NAPALM") ? 2
-                                                                        : 0;
-    const Zek* locEntries = locNode->GetMember("myHitEffects", 2);
-    const int locNumEntries = locEntries ? locEntries->GetNumMembers() : 0;
-    for (int j = 0; j < locNumEntries; ++j)
-    {
-      const Zek* locEntryNode = locEntries->GetMember((unsigned)j);
-      HitEffectEntry* locEntry = locEntryNode ? new (std::nothrow) HitEffectEntry : nullptr;
-      if (!locEntry)
-        continue;
-      locEntry->myMaterial = locValueOr(locEntryNode->GetMemberValue("myMaterial", 2), "");
-      locEntry->myMaterialHash = KC_Adler32Hash(locEntry->myMaterial);
-      locEntry->myCraterMinRadius = locEntryNode->GetMemberValueFloat("myCraterMinRadius", 2);
-      locEntry->myCraterMaxRadius = locEntryNode->GetMemberValueFloat("myCraterMaxRadius", 2);
-      const Zek* locImages = locEntryNode->GetMember("myCraterImages", 2);
-      const int locNumImages = locImages ? locImages->GetNumMembers() : 0;
-      for (int k = 0; k < locNumImages; ++k)
-      {
-        const Zek* locImageNode = locImages->GetMember((unsigned)k);
-        const char* locBrushName = locImageNode ? locImageNode->GetValue() : nullptr;
-        int locBrush = -1;
-        for (int b = 0; locBrushName && b < myNukeDarkeningBrushes_AtlasUVs.Count(); ++b)
-          if (KC_StrCmpNoCase(myNukeDarkeningBrushes_AtlasUVs[b].myName, locBrushName) == 0)
-          {
-            locBrush = b;
-            break;
-          }
-        if (locBrush < 0)
-          KC_ERROR("ARTTEAM: Hit effect: %s uses crater brush: %s, which doesn't exist in crater atlas!",
-                   locEffect->myName.GetString(), locBrushName ? locBrushName : "");
-        else
-          locEntry->myCraterBrushes.Add(locBrush);
-      }
-      locEntry->myHasCraterFlag = locEntry->myCraterBrushes.Count() > 0 && locEntry->myCraterMinRadius >= 2.0f;
-      locEffect->myEntries.Add(locEntry);
-    }
-    myHitEffects.Add(locEffect);
+    HitEffect* locEffect = locNode ? locReadHitEffect(*locNode, myNukeDarkeningBrushes_AtlasUVs) : nullptr;
+    if (locEffect)
+      myHitEffects.Add(locEffect);
   }
   return true;
 }

@@ -290,89 +290,93 @@ SYCO_WreckMap* SYCO_WreckMap::GetObjectWreck(const ZAVO_GetYObject* anObject, co
   return locMap;
 }
 
-bool SYCO_WreckMap::BuildObjectWreck(const ZAVO_GetYObject* anObject)
+// The sample window of an object wreck on the height map: its corner, size
+// and margin, and the box of the samples the object covers.
+struct SYCO_WreckMap::ObjectWreckGrid
 {
-  SYCO_Map* locGameMap = SYCO_Map::GetInstance();
-  const ObjectWreckSettings& s = ourObjectWreckSettings;
-  const SYCO_Map::SizeI locSize = locGameMap->GetHeightMapSize();
-  const int a = s.myTextureExpands + s.myTextureBlurs + s.myGetYModelBlurs + s.myGetYModelExpands + 1;
-  KC_Vector3f locMin, locMax;
-  anObject->GetBoundingBox(locMin, locMax);
-  int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
-  locGameMap->WorldToSample(locMin, c0, r0);
-  locGameMap->WorldToSample(locMax, c1, r1);
-  c0 = locClamp(c0 - a, 0, locSize.x);
-  r0 = locClamp(r0 - a, 0, locSize.z);
-  c1 = locClamp(c1 + a, 0, locSize.x);
-  r1 = locClamp(r1 + a, 0, locSize.z);
-  const int w = c1 - c0 + 1;
-  const int h = r1 - r0 + 1;
-  if (w <= 0 || h <= 0)
-    return false;
-  KC_Image* locImage = KC_Image::CreateImage(8, (unsigned)w, (unsigned)h);
-  if (!locImage)
-    return false;
-  locImage->Fill(127);
-  unsigned char* locPixels = locImage->GetData();
-  int locMinX = w, locMinZ = h, locMaxX = -1, locMaxZ = -1;
-  for (int z = 0; z < h; ++z)
+  int myColumn0, myRow0;
+  int myWidth, myHeight;
+  int myMargin;
+  int myMapWidth, myMapHeight;
+  int myMinX, myMinZ, myMaxX, myMaxZ;
+};
+
+namespace
+{
+  // The offsets grown and blurred as set, then the texture mask: 255 where
+  // the object stands above the ground, grown and blurred too. Null: no memory.
+  KC_Image* locSmoothAndMask(KC_Image& anImage, const ObjectWreckSettings& s)
+  {
+    const unsigned char locKey127 = 127;
+    if (s.myGetYModelExpands > 0)
+      anImage.GrowColorKey(true, &locKey127, -1, -1, -1, -1, s.myGetYModelExpands, false);
+    if (s.myGetYModelBlurs > 0)
+      anImage.Blur(s.myGetYModelBlurs);
+    KC_Image* locMask = KC_Image::CreateImage(anImage);
+    if (!locMask)
+      return nullptr;
+    unsigned char* locMaskPixels = locMask->GetData();
+    const int locCount = (int)anImage.GetWidth() * (int)anImage.GetHeight();
+    for (int i = 0; i < locCount; ++i)
+      locMaskPixels[i] = anImage.GetData()[i] > 127 ? 255 : 0;
+    const unsigned char locKey0 = 0;
+    if (s.myTextureExpands > 0)
+      locMask->GrowColorKey(true, &locKey0, -1, -1, -1, -1, s.myTextureExpands, false);
+    if (s.myTextureBlurs > 0)
+      locMask->Blur(s.myTextureBlurs);
+    return locMask;
+  }
+}
+
+// The height of the object over the ground per sample, 127 + 127 * (h / 8)
+// where it stands above it; the box of those samples. False: it covers none.
+bool SYCO_WreckMap::RasteriseObject(const ZAVO_GetYObject& anObject, const SYCO_Map& aGameMap,
+                                    unsigned char* somePixels, ObjectWreckGrid& g)
+{
+  const int w = g.myWidth;
+  g.myMinX = w;
+  g.myMinZ = g.myHeight;
+  g.myMaxX = -1;
+  g.myMaxZ = -1;
+  for (int z = 0; z < g.myHeight; ++z)
     for (int x = 0; x < w; ++x)
     {
-      const float wx = 3.0f * (float)(c0 + x);
-      const float wz = 3.0f * (float)(r0 + z);
+      const float wx = 3.0f * (float)(g.myColumn0 + x);
+      const float wz = 3.0f * (float)(g.myRow0 + z);
       KC_Vector3f locHit;
-      if (!anObject->IntersectSegment(KC_Vector3f(wx, 0.0f, wz), KC_Vector3f(wx, 1000.0f, wz), locHit))
+      if (!anObject.IntersectSegment(KC_Vector3f(wx, 0.0f, wz), KC_Vector3f(wx, 1000.0f, wz), locHit))
         continue;
-      const float locGround = locGameMap->GetInvisibleY(wx, wz, false, false);
+      const float locGround = aGameMap.GetInvisibleY(wx, wz, false, false);
       if (locHit.y - locGround <= 0.1f)
         continue;
       float I = (locHit.y - locGround) / 8.0f;
       I = I < -1.0f ? -1.0f : (I > 1.0f ? 1.0f : I);
-      locPixels[z * w + x] = (unsigned char)(127 + (int)(127.0f * I));
-      locMinX = x < locMinX ? x : locMinX;
-      locMinZ = z < locMinZ ? z : locMinZ;
-      locMaxX = x > locMaxX ? x : locMaxX;
-      locMaxZ = z > locMaxZ ? z : locMaxZ;
+      somePixels[z * w + x] = (unsigned char)(127 + (int)(127.0f * I));
+      g.myMinX = x < g.myMinX ? x : g.myMinX;
+      g.myMinZ = z < g.myMinZ ? z : g.myMinZ;
+      g.myMaxX = x > g.myMaxX ? x : g.myMaxX;
+      g.myMaxZ = z > g.myMaxZ ? z : g.myMaxZ;
     }
-  if (locMaxX < 0)
-  {
-    delete locImage;
-    return false;
-  }
-  const unsigned char locKey127 = 127;
-  if (s.myGetYModelExpands > 0)
-    locImage->GrowColorKey(true, &locKey127, -1, -1, -1, -1, s.myGetYModelExpands, false);
-  if (s.myGetYModelBlurs > 0)
-    locImage->Blur(s.myGetYModelBlurs);
-  KC_Image* locMask = KC_Image::CreateImage(*locImage);
-  if (!locMask)
-  {
-    delete locImage;
-    return false;
-  }
-  unsigned char* locMaskPixels = locMask->GetData();
-  for (int i = 0; i < w * h; ++i)
-    locMaskPixels[i] = locImage->GetData()[i] > 127 ? 255 : 0;
-  const unsigned char locKey0 = 0;
-  if (s.myTextureExpands > 0)
-    locMask->GrowColorKey(true, &locKey0, -1, -1, -1, -1, s.myTextureExpands, false);
-  if (s.myTextureBlurs > 0)
-    locMask->Blur(s.myTextureBlurs);
-  locPixels = locImage->GetData();
-  locMaskPixels = locMask->GetData();
+  return g.myMaxX >= 0;
+}
 
-  // The blocks the wreck changes, reaching a margin beyond each sample.
-  for (int z = 0; z < h; ++z)
+// The blocks the wreck changes, reaching a margin beyond each sample.
+void SYCO_WreckMap::MarkObjectWreckBlocks(const ObjectWreckGrid& g, const unsigned char* somePixels,
+                                          const unsigned char* someMaskPixels)
+{
+  const int w = g.myWidth;
+  const int a = g.myMargin;
+  for (int z = 0; z < g.myHeight; ++z)
     for (int x = 0; x < w; ++x)
     {
-      if (locPixels[z * w + x] <= 2 && locMaskPixels[z * w + x] <= 2)
+      if (somePixels[z * w + x] <= 2 && someMaskPixels[z * w + x] <= 2)
         continue;
-      const int K = c0 + x;
-      const int L = r0 + z;
+      const int K = g.myColumn0 + x;
+      const int L = g.myRow0 + z;
       const int locPoints[5][2] = {{K, L},
-                                   {K + a < locSize.x ? K + a : locSize.x, L},
+                                   {K + a < g.myMapWidth ? K + a : g.myMapWidth, L},
                                    {K - a > 0 ? K - a : 0, L},
-                                   {K, L + a < locSize.z ? L + a : locSize.z},
+                                   {K, L + a < g.myMapHeight ? L + a : g.myMapHeight},
                                    {K, L - a > 0 ? L - a : 0}};
       for (const auto& p : locPoints)
       {
@@ -381,14 +385,22 @@ bool SYCO_WreckMap::BuildObjectWreck(const ZAVO_GetYObject* anObject)
         myBlockFlags[bz * 8 + bx] = 1;
       }
     }
+}
 
-  // Shrink to what was hit, grown by the margin.
-  const int x0 = locClamp(locMinX - a, 0, w - 1);
-  const int z0 = locClamp(locMinZ - a, 0, h - 1);
-  const int x1 = locClamp(locMaxX + a, 0, w - 1);
-  const int z1 = locClamp(locMaxZ + a, 0, h - 1);
-  myColumn = c0 + x0;
-  myRow = r0 + z0;
+// Shrinks the wreck to what was hit, grown by the margin, and copies its
+// offsets and mask. False: no memory for them.
+bool SYCO_WreckMap::CropObjectWreck(const ObjectWreckGrid& g, const unsigned char* somePixels,
+                                    const unsigned char* someMaskPixels)
+{
+  const int w = g.myWidth;
+  const int h = g.myHeight;
+  const int a = g.myMargin;
+  const int x0 = locClamp(g.myMinX - a, 0, w - 1);
+  const int z0 = locClamp(g.myMinZ - a, 0, h - 1);
+  const int x1 = locClamp(g.myMaxX + a, 0, w - 1);
+  const int z1 = locClamp(g.myMaxZ + a, 0, h - 1);
+  myColumn = g.myColumn0 + x0;
+  myRow = g.myRow0 + z0;
   myWidth = x1 - x0 + 1;
   myHeight = z1 - z0 + 1;
   const size_t locCount = (size_t)myWidth * (size_t)myHeight;
@@ -399,9 +411,54 @@ bool SYCO_WreckMap::BuildObjectWreck(const ZAVO_GetYObject* anObject)
       for (int x = 0; x < myWidth; ++x)
       {
         const int locSource = (z0 + z) * w + x0 + x;
-        myOffsets[z * myWidth + x] = (int8_t)locClamp((int)locPixels[locSource] - 128, -128, 127);
-        myMask[z * myWidth + x] = locMaskPixels[locSource];
+        myOffsets[z * myWidth + x] = (int8_t)locClamp((int)somePixels[locSource] - 128, -128, 127);
+        myMask[z * myWidth + x] = someMaskPixels[locSource];
       }
+  return myOffsets && myMask;
+}
+
+bool SYCO_WreckMap::BuildObjectWreck(const ZAVO_GetYObject* anObject)
+{
+  SYCO_Map* locGameMap = SYCO_Map::GetInstance();
+  const ObjectWreckSettings& s = ourObjectWreckSettings;
+  const SYCO_Map::SizeI locSize = locGameMap->GetHeightMapSize();
+  ObjectWreckGrid g;
+  g.myMargin = s.myTextureExpands + s.myTextureBlurs + s.myGetYModelBlurs + s.myGetYModelExpands + 1;
+  g.myMapWidth = locSize.x;
+  g.myMapHeight = locSize.z;
+  const int a = g.myMargin;
+  KC_Vector3f locMin, locMax;
+  anObject->GetBoundingBox(locMin, locMax);
+  int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+  locGameMap->WorldToSample(locMin, c0, r0);
+  locGameMap->WorldToSample(locMax, c1, r1);
+  c0 = locClamp(c0 - a, 0, locSize.x);
+  r0 = locClamp(r0 - a, 0, locSize.z);
+  c1 = locClamp(c1 + a, 0, locSize.x);
+  r1 = locClamp(r1 + a, 0, locSize.z);
+  g.myColumn0 = c0;
+  g.myRow0 = r0;
+  g.myWidth = c1 - c0 + 1;
+  g.myHeight = r1 - r0 + 1;
+  if (g.myWidth <= 0 || g.myHeight <= 0)
+    return false;
+  KC_Image* locImage = KC_Image::CreateImage(8, (unsigned)g.myWidth, (unsigned)g.myHeight);
+  if (!locImage)
+    return false;
+  locImage->Fill(127);
+  if (!RasteriseObject(*anObject, *locGameMap, locImage->GetData(), g))
+  {
+    delete locImage;
+    return false;
+  }
+  KC_Image* locMask = locSmoothAndMask(*locImage, s);
+  if (!locMask)
+  {
+    delete locImage;
+    return false;
+  }
+  MarkObjectWreckBlocks(g, locImage->GetData(), locMask->GetData());
+  const bool locCopied = CropObjectWreck(g, locImage->GetData(), locMask->GetData());
   if (s.myDebugWriteMapsToDisk)
   {
     KC_String locPath;
@@ -413,7 +470,7 @@ bool SYCO_WreckMap::BuildObjectWreck(const ZAVO_GetYObject* anObject)
   delete locImage;
   delete locMask;
   myMaxOffset = OBJECT_WRECK_MAX_OFFSET;
-  return myOffsets && myMask && (myWidth > 1 || myHeight > 1);
+  return locCopied && (myWidth > 1 || myHeight > 1);
 }
 
 // ---- Deformation on the map ---------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class SYCO_Map;
 class ZAVO_GetYObject;
 
 class SYCO_WreckMap
@@ -87,6 +88,14 @@ private:
 
   bool BuildBrush(float aRadius, int aBrushIndex);
   bool BuildObjectWreck(const ZAVO_GetYObject* anObject);
+  // Steps of BuildObjectWreck.
+  struct ObjectWreckGrid;
+  static bool RasteriseObject(const ZAVO_GetYObject& anObject, const SYCO_Map& aGameMap, unsigned char* somePixels,
+                              ObjectWreckGrid& aGrid);
+  void MarkObjectWreckBlocks(const ObjectWreckGrid& aGrid, const unsigned char* somePixels,
+                             const unsigned char* someMaskPixels);
+  bool CropObjectWreck(const ObjectWreckGrid& aGrid, const unsigned char* somePixels,
+                       const unsigned char* someMaskPixels);
   void StoreInCache();
 
   int myRefCount;

@@ -88,30 +88,56 @@ void ZAVO_GetYObjectData::Release()
   delete this;
 }
 
-bool ZAVO_GetYObjectData::Load(const char* aPath)
+namespace
 {
-  KF_LwoObject* locObject = KF_LoadLwoObject(aPath, nullptr, nullptr);
-  if (!locObject)
-    return false;
-  const KF_LwoLayer* locLayer = locObject->myLayers;
-  bool locResult = locLayer != nullptr;
-  if (locResult)
+  // The first layer's points; indices are kept in 16 bits, so a model with
+  // more than 65536 points cannot be used.
+  bool locCopyPoints(const KF_LwoLayer& aLayer, const char* aPath, KC_GrowingArray<KC_Vector3f>& somePoints)
   {
-    const int locNumPoints = locLayer->myPoints.myCount;
-    // Indices are kept in 16 bits: a model with more points cannot be used.
+    const int locNumPoints = aLayer.myPoints.myCount;
     if (locNumPoints > 65536)
     {
       KC_ERROR("GetY model '%s' has %d points, at most 65536 are supported", aPath, locNumPoints);
-      locResult = false;
+      return false;
     }
+    bool locResult = true;
     for (int i = 0; locResult && i < locNumPoints; ++i)
     {
-      const float* p = locLayer->myPoints.myPoints[i].myPosition;
-      locResult = myPoints.Add(KC_Vector3f(p[0], p[1], p[2]));
+      const float* p = aLayer.myPoints.myPoints[i].myPosition;
+      locResult = somePoints.Add(KC_Vector3f(p[0], p[1], p[2]));
     }
-    for (int i = 0; locResult && i < locLayer->myPolygons.myCount; ++i)
+    return locResult;
+  }
+
+  ZAVO_GetYObjectData::TriangleBounds locBoundsOf(const KC_Vector3f& p0, const KC_Vector3f& p1, const KC_Vector3f& p2)
+  {
+    ZAVO_GetYObjectData::TriangleBounds locBounds;
+    locBounds.myCentroidX = (p0.x + p1.x + p2.x) / 3.0f;
+    locBounds.myCentroidZ = (p0.z + p1.z + p2.z) / 3.0f;
+    locBounds.myMinX = fminf(p0.x, fminf(p1.x, p2.x));
+    locBounds.myMaxX = fmaxf(p0.x, fmaxf(p1.x, p2.x));
+    locBounds.myMinZ = fminf(p0.z, fminf(p1.z, p2.z));
+    locBounds.myMaxZ = fmaxf(p0.z, fmaxf(p1.z, p2.z));
+    locBounds.myRadius2 = 0.0f;
+    for (const KC_Vector3f* p : {&p0, &p1, &p2})
     {
-      const KF_LwoPolygon& locPolygon = locLayer->myPolygons.myPolygons[i];
+      const float dx = p->x - locBounds.myCentroidX;
+      const float dz = p->z - locBounds.myCentroidZ;
+      if (dx * dx + dz * dz > locBounds.myRadius2)
+        locBounds.myRadius2 = dx * dx + dz * dz;
+    }
+    return locBounds;
+  }
+
+  // Each polygon of three or more corners as a fan of triangles, their
+  // bounds and indices; a corner naming a point the layer lacks fails.
+  bool locAddTriangles(const KF_LwoLayer& aLayer, const char* aPath, ZAVO_GetYObjectData& someData)
+  {
+    const int locNumPoints = aLayer.myPoints.myCount;
+    bool locResult = true;
+    for (int i = 0; locResult && i < aLayer.myPolygons.myCount; ++i)
+    {
+      const KF_LwoPolygon& locPolygon = aLayer.myPolygons.myPolygons[i];
       if (locPolygon.myNrOfVertices < 3)
         continue;
       const int locFirst = locPolygon.myVertices[0].myIndex;
@@ -123,51 +149,43 @@ bool ZAVO_GetYObjectData::Load(const char* aPath)
           if (locCorners[k] < 0 || locCorners[k] >= locNumPoints)
           {
             KC_ERROR("GetY model '%s': polygon %d names point %d of %d", aPath, i, locCorners[k], locNumPoints);
-            locResult = false;
-            break;
+            return false;
           }
         }
-        if (!locResult)
-          break;
-        TriangleBounds locBounds;
-        const KC_Vector3f& p0 = myPoints[locCorners[0]];
-        const KC_Vector3f& p1 = myPoints[locCorners[1]];
-        const KC_Vector3f& p2 = myPoints[locCorners[2]];
-        locBounds.myCentroidX = (p0.x + p1.x + p2.x) / 3.0f;
-        locBounds.myCentroidZ = (p0.z + p1.z + p2.z) / 3.0f;
-        locBounds.myMinX = fminf(p0.x, fminf(p1.x, p2.x));
-        locBounds.myMaxX = fmaxf(p0.x, fmaxf(p1.x, p2.x));
-        locBounds.myMinZ = fminf(p0.z, fminf(p1.z, p2.z));
-        locBounds.myMaxZ = fmaxf(p0.z, fmaxf(p1.z, p2.z));
-        locBounds.myRadius2 = 0.0f;
-        for (const KC_Vector3f* p : {&p0, &p1, &p2})
-        {
-          const float dx = p->x - locBounds.myCentroidX;
-          const float dz = p->z - locBounds.myCentroidZ;
-          if (dx * dx + dz * dz > locBounds.myRadius2)
-            locBounds.myRadius2 = dx * dx + dz * dz;
-        }
-        locResult = myTriangleBounds.Add(locBounds);
+        const KC_GrowingArray<KC_Vector3f>& locPoints = someData.myPoints;
+        locResult = someData.myTriangleBounds.Add(
+          locBoundsOf(locPoints[locCorners[0]], locPoints[locCorners[1]], locPoints[locCorners[2]]));
         for (int k = 0; locResult && k < 3; ++k)
-          locResult = myIndices.Add((uint16_t)locCorners[k]);
+          locResult = someData.myIndices.Add((uint16_t)locCorners[k]);
       }
     }
+    return locResult;
   }
+}
+
+bool ZAVO_GetYObjectData::Load(const char* aPath)
+{
+  KF_LwoObject* locObject = KF_LoadLwoObject(aPath, nullptr, nullptr);
+  if (!locObject)
+    return false;
+  const KF_LwoLayer* locLayer = locObject->myLayers;
+  const bool locResult =
+    locLayer != nullptr && locCopyPoints(*locLayer, aPath, myPoints) && locAddTriangles(*locLayer, aPath, *this);
   KF_FreeLwoObject(locObject);
-  // The placed objects look at element 0 of each list, so an empty model is
-  // refused here: it is a data file's fault, not the program's.
-  if (locResult && myPoints.Count() == 0)
-  {
-    KC_ERROR("GetY model '%s' has no points in its first layer", aPath);
-    locResult = false;
-  }
-  else if (locResult && myTriangleBounds.Count() == 0)
-  {
-    KC_ERROR("GetY model '%s' has no triangles in its first layer", aPath);
-    locResult = false;
-  }
   if (!locResult)
     return false;
+  // The placed objects look at element 0 of each list, so an empty model is
+  // refused here: it is a data file's fault, not the program's.
+  if (myPoints.Count() == 0)
+  {
+    KC_ERROR("GetY model '%s' has no points in its first layer", aPath);
+    return false;
+  }
+  if (myTriangleBounds.Count() == 0)
+  {
+    KC_ERROR("GetY model '%s' has no triangles in its first layer", aPath);
+    return false;
+  }
   myPoints.Realloc(myPoints.Count());
   myTriangleBounds.Realloc(myTriangleBounds.Count());
   myIndices.Realloc(myIndices.Count());

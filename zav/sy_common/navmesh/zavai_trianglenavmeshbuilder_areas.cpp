@@ -191,6 +191,89 @@ bool ZAVAI_TriangleNavMeshBuilder::IsBorderSegment(const KC_Vector2f& aPoint, co
   return locValues[0] != locValues[1];
 }
 
+namespace
+{
+// Between two border points equally near: whether the candidate (turn S,
+// border flag U, run along the last side X) replaces the best so far (V, u, W).
+bool TakesTie(double S, bool U, double X, double V, bool u, double W)
+{
+  // 0: keep the best, 1: take the candidate, 2: the last rule.
+  int locDecision;
+  if (S != 0.0 && U)
+    locDecision = 1;
+  else if (U && !u)
+    locDecision = (W == 0.0 && V > 0.0) ? 2 : 1;
+  else
+    locDecision = (V == 0.0 && u) ? 0 : 2;
+  if (locDecision == 2)
+  {
+    if (S == 0.0 && X > W)
+      locDecision = 1;
+    else if (X <= W)
+      locDecision = 0;
+    else if (W == 0.0 && V > 0.0)
+      locDecision = 0;
+    else if (U && !u)
+      locDecision = 0;
+    else
+      locDecision = 1;
+  }
+  return locDecision == 1;
+}
+}  // namespace
+
+// The border point the walk takes next: the nearest to the last vertex,
+// ties within one step settled by TakesTie; its squared distance in aBestDistance.
+int ZAVAI_TriangleNavMeshBuilder::ChooseNextBorderPoint(const KC_GrowingArray<KC_Vector2f>& bp,
+                                                        const KC_GrowingArray<KC_Vector3f>& v, float aLimit,
+                                                        float& aBestDistance) const
+{
+  const KC_Vector3f cur = v.GetLast();
+  const bool locTwo = v.Count() >= 2;
+  const KC_Vector3f prev = locTwo ? v[v.Count() - 2] : cur;
+  const KC_Vector2f L(cur.x - prev.x, cur.z - prev.z);
+  const KC_Vector2f locCur(cur.x, cur.z);
+  auto locDistance = [&](int i) { return (bp[i] - locCur).Length2(); };
+  auto locTurn = [&](int i) {
+    return locTwo ? OrientXZ(prev, cur, KC_Vector3f(bp[i].x, 0.0f, bp[i].y)) : 0.0;
+  };
+  auto locStraight = [&](int i) { return (double)(bp[i] - locCur).Dot(L); };
+
+  int best = 0;
+  float bestDistance = locDistance(0);
+  bool u = IsBorderSegment(locCur, bp[0] - locCur);
+  double V = locTurn(0);
+  double W = locStraight(0);
+  for (int i = 1; i < bp.Count(); ++i)
+  {
+    const float d = locDistance(i);
+    if (d < bestDistance)
+    {
+      best = i;
+      bestDistance = d;
+      u = IsBorderSegment(locCur, bp[i] - locCur);
+      V = locTurn(i);
+      W = locStraight(i);
+      continue;
+    }
+    if (!(d == bestDistance && bestDistance <= aLimit && locTwo))
+      continue;
+    const double S = locTurn(i);
+    const bool U = IsBorderSegment(locCur, bp[i] - locCur);
+    const double X = locStraight(i);
+    if (TakesTie(S, U, X, V, u, W))
+    {
+      best = i;
+      bestDistance = d;
+      u = U;
+      V = S;
+      W = X;
+    }
+  }
+  aBestDistance = bestDistance;
+  return best;
+}
+
 void ZAVAI_TriangleNavMeshBuilder::GeneratePolygon(ZAVAI_TerrainPolygon& aPolygon)
 {
   const float w = myCellWidth;
@@ -216,70 +299,9 @@ void ZAVAI_TriangleNavMeshBuilder::GeneratePolygon(ZAVAI_TerrainPolygon& aPolygo
       bp.Add(KC_Vector2f(v[0].x, v[0].z));
     if (bp.Count() == 0)
       break;
-    const KC_Vector3f cur = v.GetLast();
-    const bool locTwo = v.Count() >= 2;
-    const KC_Vector3f prev = locTwo ? v[v.Count() - 2] : cur;
-    const KC_Vector2f L(cur.x - prev.x, cur.z - prev.z);
-    const KC_Vector2f locCur(cur.x, cur.z);
-    auto locDistance = [&](int i) { return (bp[i] - locCur).Length2(); };
-    auto locTurn = [&](int i) {
-      return locTwo ? OrientXZ(prev, cur, KC_Vector3f(bp[i].x, 0.0f, bp[i].y)) : 0.0;
-    };
-    auto locStraight = [&](int i) { return (double)(bp[i] - locCur).Dot(L); };
-
-    int best = 0;
-    float bestDistance = locDistance(0);
-    bool u = IsBorderSegment(locCur, bp[0] - locCur);
-    double V = locTurn(0);
-    double W = locStraight(0);
-    for (int i = 1; i < bp.Count(); ++i)
-    {
-      const float d = locDistance(i);
-      if (d < bestDistance)
-      {
-        best = i;
-        bestDistance = d;
-        u = IsBorderSegment(locCur, bp[i] - locCur);
-        V = locTurn(i);
-        W = locStraight(i);
-        continue;
-      }
-      if (!(d == bestDistance && bestDistance <= limit && locTwo))
-        continue;
-      const double S = locTurn(i);
-      const bool U = IsBorderSegment(locCur, bp[i] - locCur);
-      const double X = locStraight(i);
-      // 0: keep the best, 1: take the candidate, 2: the last rule.
-      int locDecision;
-      if (S != 0.0 && U)
-        locDecision = 1;
-      else if (U && !u)
-        locDecision = (W == 0.0 && V > 0.0) ? 2 : 1;
-      else
-        locDecision = (V == 0.0 && u) ? 0 : 2;
-      if (locDecision == 2)
-      {
-        if (S == 0.0 && X > W)
-          locDecision = 1;
-        else if (X <= W)
-          locDecision = 0;
-        else if (W == 0.0 && V > 0.0)
-          locDecision = 0;
-        else if (U && !u)
-          locDecision = 0;
-        else
-          locDecision = 1;
-      }
-      if (locDecision == 1)
-      {
-        best = i;
-        bestDistance = d;
-        u = U;
-        V = S;
-        W = X;
-      }
-    }
-    k = best;
+    float bestDistance = 0.0f;
+    k = ChooseNextBorderPoint(bp, v, limit, bestDistance);
+    // Too far for one step: the walk backs off its last vertex.
     if (bestDistance > limit && v.Count() >= 2)
     {
       v.RemoveAtIndex(v.Count() - 1);

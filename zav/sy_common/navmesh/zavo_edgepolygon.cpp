@@ -218,6 +218,69 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
   return SplitInTwo(anEdge, aNewEdge, aDirection);
 }
 
+namespace
+{
+// The two edge walks of a split: from the cut edge round to the edge holding
+// the last crossing, and on from there back to the cut edge.
+struct SplitHalves
+{
+  ZAVO_Edge* myFirst[ZAVO_EdgeTriangle::MAX_EDGES + 1];
+  ZAVO_Edge* mySecond[ZAVO_EdgeTriangle::MAX_EDGES + 1];
+  int myFirstCount;
+  int mySecondCount;
+};
+
+int IndexOfEdge(ZAVO_Edge* const* someEdges, int aCount, const ZAVO_Edge* anEdge)
+{
+  for (int k = 0; k < aCount; ++k)
+  {
+    if (someEdges[k] == anEdge)
+      return k;
+  }
+  return -1;
+}
+
+// +1 when the edge after the cut edge (or after its copy) leads away from the
+// cut edge's first end point, else -1.
+int WalkStep(ZAVO_Edge* const* someEdges, int n, int i, const ZAVO_Edge* anEdge)
+{
+  const KC_Vector2f locStart = anEdge->GetFirstEndPoint();
+  ZAVO_Edge* locNext = someEdges[(i + 1) % n];
+  if ((!locNext->IsCopyOf(anEdge) && locNext->IsPartOf(locStart)) ||
+      (locNext->IsCopyOf(anEdge) && locNext->IsConnected(someEdges[(i + 2) % n]) &&
+       locNext->GetMyUnConnectedPoint(someEdges[(i + 2) % n]) == locStart))
+    return 1;
+  return -1;
+}
+
+void CollectHalves(ZAVO_Edge* const* someEdges, int n, int i, int aStep, const KC_Vector2f& aLastCut,
+                   SplitHalves& someHalves)
+{
+  ZAVO_Edge* const anEdge = someEdges[i];
+  someHalves.myFirstCount = 0;
+  someHalves.mySecondCount = 0;
+  someHalves.myFirst[someHalves.myFirstCount++] = anEdge;
+  int locIndex = i;
+  for (int k = 1; k < n; ++k)
+  {
+    locIndex = (locIndex + aStep + n) % n;
+    ZAVO_Edge* locEdge = someEdges[locIndex];
+    KC_ASSERT(locEdge->IsConnected(someHalves.myFirst[someHalves.myFirstCount - 1]) == true);
+    someHalves.myFirst[someHalves.myFirstCount++] = locEdge;
+    if (locEdge->IsPartOf(aLastCut))
+      break;
+  }
+  for (int k = 1; k < n; ++k)
+  {
+    locIndex = (locIndex + aStep + n) % n;
+    ZAVO_Edge* locEdge = someEdges[locIndex];
+    if (locEdge == anEdge)
+      break;
+    someHalves.mySecond[someHalves.mySecondCount++] = locEdge;
+  }
+}
+}  // namespace
+
 bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection)
 {
   if (aNewEdge)
@@ -229,61 +292,27 @@ bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const 
     return true;
   }
   ZAVO_Edge* locWork[MAX_EDGES];
-  for (int i = 0; i < n; ++i)
-    locWork[i] = myEdges[i];
+  for (int k = 0; k < n; ++k)
+    locWork[k] = myEdges[k];
   if (aNewEdge)
     myEdges.RemoveItem(aNewEdge);
 
-  int i = -1;
-  for (int k = 0; k < n && i < 0; ++k)
-  {
-    if (locWork[k] == anEdge)
-      i = k;
-  }
+  const int i = IndexOfEdge(locWork, n, anEdge);
   if (i < 0)
   {
     ClearCutState();
     return true;
   }
-  const KC_Vector2f locStart = anEdge->GetFirstEndPoint();
   const KC_Vector2f locCross = anEdge->GetSecondEndPoint();
-  ZAVO_Edge* locNext = locWork[(i + 1) % n];
-  int locStep = -1;
-  if ((!locNext->IsCopyOf(anEdge) && locNext->IsPartOf(locStart)) ||
-      (locNext->IsCopyOf(anEdge) && locNext->IsConnected(locWork[(i + 2) % n]) &&
-       locNext->GetMyUnConnectedPoint(locWork[(i + 2) % n]) == locStart))
-    locStep = 1;
+  SplitHalves h;
+  CollectHalves(locWork, n, i, WalkStep(locWork, n, i, anEdge), myLastCutPosition, h);
 
-  ZAVO_Edge* locFirst[MAX_EDGES + 1];
-  ZAVO_Edge* locSecond[MAX_EDGES + 1];
-  int locFirstCount = 0;
-  int locSecondCount = 0;
-  locFirst[locFirstCount++] = anEdge;
-  int locIndex = i;
-  for (int k = 1; k < n; ++k)
-  {
-    locIndex = (locIndex + locStep + n) % n;
-    ZAVO_Edge* locEdge = locWork[locIndex];
-    KC_ASSERT(locEdge->IsConnected(locFirst[locFirstCount - 1]) == true);
-    locFirst[locFirstCount++] = locEdge;
-    if (locEdge->IsPartOf(myLastCutPosition))
-      break;
-  }
-  for (int k = 1; k < n; ++k)
-  {
-    locIndex = (locIndex + locStep + n) % n;
-    ZAVO_Edge* locEdge = locWork[locIndex];
-    if (locEdge == anEdge)
-      break;
-    locSecond[locSecondCount++] = locEdge;
-  }
-
-  if (!aNewEdge && (locFirstCount <= 1 || locSecondCount <= 1))
+  if (!aNewEdge && (h.myFirstCount <= 1 || h.mySecondCount <= 1))
   {
     ClearCutState();
     return true;
   }
-  if (locSecondCount == 0)
+  if (h.mySecondCount == 0)
   {
     // The walk never met the first crossing again: nothing to split along.
     if (aNewEdge)
@@ -300,33 +329,48 @@ bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const 
   ZAVO_Edge* locMiddle = aDirection == myFirstCutDirection
                            ? new ZAVO_Edge(locCross, myLastCutPosition, aDirection, locEdgeContainer)
                            : new ZAVO_Edge(locCross, myLastCutPosition, locEdgeContainer, true);
-  KC_ASSERT(locFirst[0]->IsConnected(locMiddle));
-  KC_ASSERT(locSecond[0]->IsConnected(locMiddle));
-  KC_ASSERT(locFirst[locFirstCount - 1]->IsConnected(locMiddle));
-  KC_ASSERT(locSecond[locSecondCount - 1]->IsConnected(locMiddle));
-  locFirst[locFirstCount++] = locMiddle;
-  locSecond[locSecondCount++] = locMiddle;
-  KC_ASSERT(locFirstCount >= 3);
-  KC_ASSERT(locSecondCount >= 3);
+  KC_ASSERT(h.myFirst[0]->IsConnected(locMiddle));
+  KC_ASSERT(h.mySecond[0]->IsConnected(locMiddle));
+  KC_ASSERT(h.myFirst[h.myFirstCount - 1]->IsConnected(locMiddle));
+  KC_ASSERT(h.mySecond[h.mySecondCount - 1]->IsConnected(locMiddle));
+  h.myFirst[h.myFirstCount++] = locMiddle;
+  h.mySecond[h.mySecondCount++] = locMiddle;
+  KC_ASSERT(h.myFirstCount >= 3);
+  KC_ASSERT(h.mySecondCount >= 3);
 
-  if (locFirstCount < 3 || locSecondCount < 3 || IsDegenerateEdgeList(locFirst, locFirstCount) ||
-      IsDegenerateEdgeList(locSecond, locSecondCount))
+  if (h.myFirstCount < 3 || h.mySecondCount < 3 || IsDegenerateEdgeList(h.myFirst, h.myFirstCount) ||
+      IsDegenerateEdgeList(h.mySecond, h.mySecondCount))
   {
     delete locMiddle;
-    if (!aNewEdge)
-    {
-      if (!myFirstCutBare)
-        SortEdges(0);
-      ClearCutState();
-      return true;
-    }
-    InsertSplitEdge(anEdge, aNewEdge);
-    aNewEdge->AddPolygon(this);
-    SortEdges(0);
-    ClearCutState();
-    return false;
+    return KeepUnsplit(anEdge, aNewEdge);
   }
+  ReplaceByHalves(h.myFirst, h.myFirstCount, h.mySecond, h.mySecondCount, locMiddle);
+  return true;
+}
 
+// The halves would be degenerate: the polygon stays whole, with the new
+// edge part put back when there is one (then the split counts as failed).
+bool ZAVO_EdgePolygon::KeepUnsplit(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
+{
+  if (!aNewEdge)
+  {
+    if (!myFirstCutBare)
+      SortEdges(0);
+    ClearCutState();
+    return true;
+  }
+  InsertSplitEdge(anEdge, aNewEdge);
+  aNewEdge->AddPolygon(this);
+  SortEdges(0);
+  ClearCutState();
+  return false;
+}
+
+// This polygon goes (it is deleted here) and the two halves, joined by
+// aMiddle, take its place; a cut mark passes on to them and to aMiddle.
+void ZAVO_EdgePolygon::ReplaceByHalves(ZAVO_Edge** someFirst, int aFirstCount, ZAVO_Edge** someSecond,
+                                       int aSecondCount, ZAVO_Edge* aMiddle)
+{
   ClearCutState();
   ZAVO_Triangle_Container* locContainer = myContainer;
   const bool locCutMark = myCutMark;
@@ -334,8 +378,8 @@ bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const 
     myEdges[k]->RemovePolygon(this);
   myEdges.RemoveAll();
   delete this;
-  ZAVO_EdgePolygon* locParts[2] = {new ZAVO_EdgePolygon(locFirst, locFirstCount, locContainer, true),
-                                   new ZAVO_EdgePolygon(locSecond, locSecondCount, locContainer, true)};
+  ZAVO_EdgePolygon* locParts[2] = {new ZAVO_EdgePolygon(someFirst, aFirstCount, locContainer, true),
+                                   new ZAVO_EdgePolygon(someSecond, aSecondCount, locContainer, true)};
   for (int k = 0; k < 2; ++k)
   {
     if (locCutMark)
@@ -347,8 +391,7 @@ bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const 
   }
   if (locCutMark)
   {
-    locMiddle->myCutMark = true;
-    locMiddle->myChangedMark = true;
+    aMiddle->myCutMark = true;
+    aMiddle->myChangedMark = true;
   }
-  return true;
 }

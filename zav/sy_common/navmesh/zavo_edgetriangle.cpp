@@ -646,6 +646,116 @@ void JoinRecordsAnyOrder(ConvexRecord* someRecords, int n)
 }
 }  // namespace
 
+namespace
+{
+// One record per run of edges along one line of a closed chain, the walk
+// started at a change of direction so that no run wraps around. 0 when all
+// edges lie along one line: nothing bends.
+int JoinChainRecords(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_Vector2f* somePoints,
+                     ConvexRecord* someRecords)
+{
+  const int n = someEdges.Count();
+  int locStart = 0;
+  while (locStart < n && someEdges[locStart]->myDirection == someEdges[Wrap(locStart - 1 + n, n)]->myDirection)
+    ++locStart;
+  if (locStart == n)
+    return 0;
+  int locCount = 0;
+  for (int k = 0; k < n; ++k)
+  {
+    const int i = Wrap(locStart + k, n);
+    const ZAVO_Edge* e = someEdges[i];
+    if (locCount > 0 && someRecords[locCount - 1].myDirection == e->myDirection)
+    {
+      someRecords[locCount - 1].myPoints[1] = somePoints[Wrap(i + 1, n)];
+      continue;
+    }
+    ConvexRecord& r = someRecords[locCount++];
+    r.myDirection = e->myDirection;
+    r.myPoints[0] = somePoints[i];
+    r.myPoints[1] = somePoints[Wrap(i + 1, n)];
+    r.myUsed = true;
+  }
+  return locCount;
+}
+
+// Along a closed chain all other points lie on one side of every line
+// exactly when every turn goes the same way and the chain turns once.
+bool IsConvexChain(const ConvexRecord* someRecords, int aCount)
+{
+  if (aCount < 3)
+    return true;
+  int locSign = 0;
+  // Turning once around: the walking direction's x and z components each
+  // change sign at most twice.
+  int locFlipsX = 0, locFlipsZ = 0, locLastX = 0, locLastZ = 0;
+  for (int i = 0; i < aCount; ++i)
+  {
+    const ConvexRecord& r = someRecords[i];
+    const ConvexRecord& t = someRecords[Wrap(i + 1, aCount)];
+    const KC_Vector2f& p = t.myPoints[1];
+    const double ax = (double)r.myPoints[1].x - r.myPoints[0].x, az = (double)r.myPoints[1].y - r.myPoints[0].y;
+    // The line's normal comes from its stored direction, which may point
+    // against the walk.
+    const double locAlong = ax * (double)r.myDirection.x + az * (double)r.myDirection.y;
+    const double locSide =
+      (((double)p.x - r.myPoints[0].x) * (double)r.myDirection.y - ((double)p.y - r.myPoints[0].y) * (double)r.myDirection.x) *
+      (locAlong < 0.0 ? -1.0 : 1.0);
+    const int s = locSide > 0.0 ? 1 : (locSide < 0.0 ? -1 : 0);
+    if (s != 0)
+    {
+      if (locSign != 0 && s != locSign)
+        return false;
+      locSign = s;
+    }
+    const int sx = ax > 0.0 ? 1 : (ax < 0.0 ? -1 : 0);
+    const int sz = az > 0.0 ? 1 : (az < 0.0 ? -1 : 0);
+    if (sx != 0)
+    {
+      locFlipsX += (locLastX != 0 && sx != locLastX) ? 1 : 0;
+      locLastX = sx;
+    }
+    if (sz != 0)
+    {
+      locFlipsZ += (locLastZ != 0 && sz != locLastZ) ? 1 : 0;
+      locLastZ = sz;
+    }
+  }
+  return locFlipsX <= 2 && locFlipsZ <= 2;
+}
+
+// Edges in any order: every point off a line lies on one side of it.
+bool IsConvexAnyOrder(const ConvexRecord* someRecords, int aCount)
+{
+  for (int i = 0; i < aCount; ++i)
+  {
+    const ConvexRecord& r = someRecords[i];
+    if (!r.myUsed)
+      continue;
+    const double locNormalX = r.myDirection.y;
+    const double locNormalZ = -(double)r.myDirection.x;
+    double locLast = 0.0;
+    for (int j = 0; j < aCount; ++j)
+    {
+      if (j == i || !someRecords[j].myUsed)
+        continue;
+      for (int k = 0; k < 2; ++k)
+      {
+        const KC_Vector2f& p = someRecords[j].myPoints[k];
+        if (r.IsPartOf(p))
+          continue;
+        const double locSide = ((double)p.x - r.myPoints[0].x) * locNormalX + ((double)p.y - r.myPoints[0].y) * locNormalZ;
+        if ((locSide > 0.0 && locLast < 0.0) || (locSide < 0.0 && locLast > 0.0))
+          return false;
+        if (locSide != 0.0)
+          locLast = locSide;
+      }
+    }
+  }
+  return true;
+}
+}  // namespace
+
 bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges)
 {
   const int n = someEdges.Count();
@@ -662,113 +772,17 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
   bool locChain = locPointCount == n;
   for (int i = 0; i < n && locChain; ++i)
     locChain = someEdges[i]->IsCopy(locPoints[i], locPoints[Wrap(i + 1, n)]) && locPoints[i] != locPoints[Wrap(i + 1, n)];
-  int locCount = 0;
   if (locChain)
+    return IsConvexChain(locRecords, JoinChainRecords(someEdges, locPoints, locRecords));
+  for (int i = 0; i < n; ++i)
   {
-    // Start the walk at a change of direction so that no run wraps around.
-    int locStart = 0;
-    while (locStart < n && someEdges[locStart]->myDirection == someEdges[Wrap(locStart - 1 + n, n)]->myDirection)
-      ++locStart;
-    if (locStart == n)
-      return true;  // all parts of one line: nothing bends
-    for (int k = 0; k < n; ++k)
-    {
-      const int i = Wrap(locStart + k, n);
-      const ZAVO_Edge* e = someEdges[i];
-      if (locCount > 0 && locRecords[locCount - 1].myDirection == e->myDirection)
-      {
-        locRecords[locCount - 1].myPoints[1] = locPoints[Wrap(i + 1, n)];
-        continue;
-      }
-      ConvexRecord& r = locRecords[locCount++];
-      r.myDirection = e->myDirection;
-      r.myPoints[0] = locPoints[i];
-      r.myPoints[1] = locPoints[Wrap(i + 1, n)];
-      r.myUsed = true;
-    }
+    locRecords[i].myDirection = someEdges[i]->myDirection;
+    locRecords[i].myPoints[0] = someEdges[i]->myPoints[0];
+    locRecords[i].myPoints[1] = someEdges[i]->myPoints[1];
+    locRecords[i].myUsed = true;
   }
-  else
-  {
-    for (int i = 0; i < n; ++i)
-    {
-      locRecords[i].myDirection = someEdges[i]->myDirection;
-      locRecords[i].myPoints[0] = someEdges[i]->myPoints[0];
-      locRecords[i].myPoints[1] = someEdges[i]->myPoints[1];
-      locRecords[i].myUsed = true;
-    }
-    locCount = n;
-    JoinRecordsAnyOrder(locRecords, n);
-  }
-  if (locChain)
-  {
-    // Along a closed chain all other points lie on one side of every line
-    // exactly when every turn goes the same way and the chain turns once.
-    if (locCount < 3)
-      return true;
-    int locSign = 0;
-    // Turning once around: the walking direction's x and z components each
-    // change sign at most twice.
-    int locFlipsX = 0, locFlipsZ = 0, locLastX = 0, locLastZ = 0;
-    for (int i = 0; i < locCount; ++i)
-    {
-      const ConvexRecord& r = locRecords[i];
-      const ConvexRecord& t = locRecords[Wrap(i + 1, locCount)];
-      const KC_Vector2f& p = t.myPoints[1];
-      const double ax = (double)r.myPoints[1].x - r.myPoints[0].x, az = (double)r.myPoints[1].y - r.myPoints[0].y;
-      // The line's normal comes from its stored direction, which may point
-      // against the walk.
-      const double locAlong = ax * (double)r.myDirection.x + az * (double)r.myDirection.y;
-      const double locSide =
-        (((double)p.x - r.myPoints[0].x) * (double)r.myDirection.y - ((double)p.y - r.myPoints[0].y) * (double)r.myDirection.x) *
-        (locAlong < 0.0 ? -1.0 : 1.0);
-      const int s = locSide > 0.0 ? 1 : (locSide < 0.0 ? -1 : 0);
-      if (s != 0)
-      {
-        if (locSign != 0 && s != locSign)
-          return false;
-        locSign = s;
-      }
-      const int sx = ax > 0.0 ? 1 : (ax < 0.0 ? -1 : 0);
-      const int sz = az > 0.0 ? 1 : (az < 0.0 ? -1 : 0);
-      if (sx != 0)
-      {
-        locFlipsX += (locLastX != 0 && sx != locLastX) ? 1 : 0;
-        locLastX = sx;
-      }
-      if (sz != 0)
-      {
-        locFlipsZ += (locLastZ != 0 && sz != locLastZ) ? 1 : 0;
-        locLastZ = sz;
-      }
-    }
-    return locFlipsX <= 2 && locFlipsZ <= 2;
-  }
-  for (int i = 0; i < locCount; ++i)
-  {
-    const ConvexRecord& r = locRecords[i];
-    if (!r.myUsed)
-      continue;
-    const double locNormalX = r.myDirection.y;
-    const double locNormalZ = -(double)r.myDirection.x;
-    double locLast = 0.0;
-    for (int j = 0; j < locCount; ++j)
-    {
-      if (j == i || !locRecords[j].myUsed)
-        continue;
-      for (int k = 0; k < 2; ++k)
-      {
-        const KC_Vector2f& p = locRecords[j].myPoints[k];
-        if (r.IsPartOf(p))
-          continue;
-        const double locSide = ((double)p.x - r.myPoints[0].x) * locNormalX + ((double)p.y - r.myPoints[0].y) * locNormalZ;
-        if ((locSide > 0.0 && locLast < 0.0) || (locSide < 0.0 && locLast > 0.0))
-          return false;
-        if (locSide != 0.0)
-          locLast = locSide;
-      }
-    }
-  }
-  return true;
+  JoinRecordsAnyOrder(locRecords, n);
+  return IsConvexAnyOrder(locRecords, n);
 }
 
 bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges)

@@ -153,4 +153,9 @@ protected:
                  bool aRegisterFlag);
   // A triangle split along the line from the split point to its opposite corner.
   bool SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
+
+private:
+  // Steps of RemoveIfDegenerate; true when the polygon was deleted.
+  bool RemoveIfPairedEdges();
+  bool RemoveIfZeroLengthEdge();
 };

@@ -396,14 +396,9 @@ bool ZAVO_NavMeshManager::ForestBlocksLineOfSight(const KC_Vector3f& aFrom, cons
   return WalkForest(aFrom, aTo, true);
 }
 
-void ZAVO_NavMeshManager::ClearForest(float anX, float aZ, float aRadius)
+// The box of dense forest cells (over 64) in the cell range; false when there are none.
+bool ZAVO_NavMeshManager::FindDenseForest(int fx, int fz, int lx, int lz, int someBox[4]) const
 {
-  auto locClamp = [](int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); };
-  const int locLimit = myForestMapSize - 1;
-  const int fx = locClamp((int)((anX - aRadius) / 3.0f), 1, locLimit);
-  const int fz = locClamp((int)((aZ - aRadius) / 3.0f), 1, locLimit);
-  const int lx = locClamp((int)std::floor((anX + aRadius) / 3.0f) + 1, 1, locLimit);
-  const int lz = locClamp((int)std::floor((aZ + aRadius) / 3.0f) + 1, 1, locLimit);
   int x0 = INT_MAX, z0 = INT_MAX, x1 = INT_MIN, z1 = INT_MIN;
   for (int z = fz; z <= lz; ++z)
   {
@@ -418,8 +413,21 @@ void ZAVO_NavMeshManager::ClearForest(float anX, float aZ, float aRadius)
       }
     }
   }
-  if (x0 > x1)
-    return;
+  someBox[0] = x0;
+  someBox[1] = z0;
+  someBox[2] = x1;
+  someBox[3] = z1;
+  return x0 <= x1;
+}
+
+// Dense cells of the box thin to 64; each empty cell still inside the
+// shrinking box cuts it back along its shorter side, on the side nearer the cell.
+void ZAVO_NavMeshManager::ThinDenseForest(int someBox[4])
+{
+  int& x0 = someBox[0];
+  int& z0 = someBox[1];
+  int& x1 = someBox[2];
+  int& z1 = someBox[3];
   const int ox0 = x0, ox1 = x1, oz0 = z0, oz1 = z1;
   for (int z = oz0; z <= oz1; ++z)
   {
@@ -432,7 +440,6 @@ void ZAVO_NavMeshManager::ClearForest(float anX, float aZ, float aRadius)
       }
       else if (v == 0 && x >= x0 && x <= x1 && z >= z0 && z <= z1)
       {
-        // Shrink along the shorter side, on the side nearer to the cell.
         if (x1 - x0 <= z1 - z0)
         {
           if (x - x0 <= x1 - x)
@@ -450,8 +457,12 @@ void ZAVO_NavMeshManager::ClearForest(float anX, float aZ, float aRadius)
       }
     }
   }
-  const int ax = locClamp(fx - 1, 1, myForestMapSize - 2), bx = locClamp(lx - 1, 1, myForestMapSize - 2);
-  const int az = locClamp(fz - 1, 1, myForestMapSize - 2), bz = locClamp(lz - 1, 1, myForestMapSize - 2);
+}
+
+// Cells of the range that are not fully dense become 64 beside a fully dense
+// neighbour and 0 elsewhere.
+void ZAVO_NavMeshManager::ResetForestBorder(int ax, int az, int bx, int bz)
+{
   for (int z = az; z <= bz; ++z)
   {
     for (int x = ax; x <= bx; ++x)
@@ -466,8 +477,27 @@ void ZAVO_NavMeshManager::ClearForest(float anX, float aZ, float aRadius)
       v = locNextToDense ? 64 : 0;
     }
   }
+}
+
+void ZAVO_NavMeshManager::ClearForest(float anX, float aZ, float aRadius)
+{
+  auto locClamp = [](int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); };
+  const int locLimit = myForestMapSize - 1;
+  const int fx = locClamp((int)((anX - aRadius) / 3.0f), 1, locLimit);
+  const int fz = locClamp((int)((aZ - aRadius) / 3.0f), 1, locLimit);
+  const int lx = locClamp((int)std::floor((anX + aRadius) / 3.0f) + 1, 1, locLimit);
+  const int lz = locClamp((int)std::floor((aZ + aRadius) / 3.0f) + 1, 1, locLimit);
+  int locBox[4];
+  if (!FindDenseForest(fx, fz, lx, lz, locBox))
+    return;
+  ThinDenseForest(locBox);
+  const int ax = locClamp(fx - 1, 1, myForestMapSize - 2), bx = locClamp(lx - 1, 1, myForestMapSize - 2);
+  const int az = locClamp(fz - 1, 1, myForestMapSize - 2), bz = locClamp(lz - 1, 1, myForestMapSize - 2);
+  ResetForestBorder(ax, az, bx, bz);
+  const int x0 = locBox[0], z0 = locBox[1], x1 = locBox[2], z1 = locBox[3];
   if (x0 > x1 || z0 > z1)
     return;
+  // What stays of the box becomes walkable for the path types that have a mesh.
   ZAVO_Hull locHull;
   locHull.AddPoint(KC_Vector2f((float)x0 * 3.0f, (float)z0 * 3.0f));
   locHull.AddPoint(KC_Vector2f((float)(x1 + 1) * 3.0f, (float)z0 * 3.0f));

@@ -72,6 +72,10 @@ private:
   bool Load(const char* aFolder);
   bool IsValidPathType(int aPathType) const;
   int ForestAt(int aColumn, int aRow) const;
+  // Steps of ClearForest; a box is x0, z0, x1, z1 in forest cells.
+  bool FindDenseForest(int aColumn0, int aRow0, int aColumn1, int aRow1, int someBox[4]) const;
+  void ThinDenseForest(int someBox[4]);
+  void ResetForestBorder(int aColumn0, int aRow0, int aColumn1, int aRow1);
   bool WalkForest(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, bool aHeightFlag) const;
 
   KC_GrowingArray<ZAVO_Triangle_Container*> myWalkableMeshes;

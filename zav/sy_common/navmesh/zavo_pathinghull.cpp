@@ -75,14 +75,15 @@ KC_Matrix33 ZAVO_PathingHull::RotationFromHPB(float h, float p, float b)
                      KC_Vector3f(cp * sh, -sp, cp * ch));
 }
 
-bool ZAVO_PathingHull::Init(const Zek* aPhysicsModel)
+namespace
 {
-  if (!aPhysicsModel)
-    return false;
+// The first static rigid body with a pathing hull; dynamic ones with a hull
+// are reported and passed over.
+const Zek* FindPathingBody(const Zek* aPhysicsModel)
+{
   const Zek* locBodies = aPhysicsModel->GetMember("myRigidBodies", SILENT);
-  const Zek* locBody = nullptr;
   const int locBodyCount = locBodies ? locBodies->GetNumMembers() : 0;
-  for (int i = 0; i < locBodyCount && !locBody; ++i)
+  for (int i = 0; i < locBodyCount; ++i)
   {
     const Zek* locCandidate = locBodies->GetMember((unsigned)i);
     if (!locCandidate)
@@ -91,15 +92,64 @@ bool ZAVO_PathingHull::Init(const Zek* aPhysicsModel)
     if (!locHasPathing || locHasPathing->GetValueInt() != 1)
       continue;
     if (locCandidate->GetMemberValueInt("myIsDynamic", SILENT) == 0)
+      return locCandidate;
+    const char* locName = locCandidate->GetMemberValue("myName", SILENT);
+    KC_ERROR("ARTTEAM: Physics prop '%s' has AI Path hull! Removed from AI path.", locName ? locName : "");
+  }
+  return nullptr;
+}
+}  // namespace
+
+// One element of the body (type 0 a box, type 1 a sphere): it widens the
+// extent in someMax, and a flagged one joins the hull.
+void ZAVO_PathingHull::ReadElement(const Zek* e, const KC_Vector3f& aRoot, float someMax[3])
+{
+  const int locType = e->GetMemberValueInt("myType", SILENT);
+  const bool locFlagged = e->GetMemberValueInt("myPathingHullFlag", SILENT) == 1;
+  const KC_Vector3f locPosition = ReadVector(e, "myPos") + aRoot;
+  const KC_Vector3f locExtents = ReadVector(e, "myExtents");
+  if (locType == 0)
+  {
+    const KC_Vector3f locHPB = ReadVector(e, "myRotHPB");
+    const KC_Matrix33 locRotation = RotationFromHPB(locHPB.x, locHPB.y, locHPB.z);
+    const KC_Vector3f r = locExtents * locRotation;
+    for (int a = 0; a < 3; ++a)
     {
-      locBody = locCandidate;
+      someMax[a] = std::fmax(someMax[a], Fabs(locPosition[a] - r[a]));
+      someMax[a] = std::fmax(someMax[a], Fabs(locPosition[a] + r[a]));
     }
-    else
+    if (locFlagged)
     {
-      const char* locName = locCandidate->GetMemberValue("myName", SILENT);
-      KC_ERROR("ARTTEAM: Physics prop '%s' has AI Path hull! Removed from AI path.", locName ? locName : "");
+      Box locBox;
+      locBox.myPosition = locPosition;
+      locBox.myHalfExtents = locExtents;
+      locBox.myRotation = locRotation;
+      ReadFlags(e, locBox.myCutting, locBox.myConcerns);
+      myBoxes.Add(locBox);
     }
   }
+  else if (locType == 1)
+  {
+    const float locRadius = locExtents.x;
+    for (int a = 0; a < 3; ++a)
+      someMax[a] = std::fmax(someMax[a], locRadius);
+    if (locFlagged)
+    {
+      Sphere locSphere;
+      locSphere.myRotation = KC_Matrix33::Identity();
+      locSphere.myPosition = locPosition;
+      locSphere.myRadius = locRadius;
+      ReadFlags(e, locSphere.myCutting, locSphere.myConcerns);
+      mySpheres.Add(locSphere);
+    }
+  }
+}
+
+bool ZAVO_PathingHull::Init(const Zek* aPhysicsModel)
+{
+  if (!aPhysicsModel)
+    return false;
+  const Zek* locBody = FindPathingBody(aPhysicsModel);
   if (!locBody)
     return false;
   const KC_Vector3f locRoot = ReadVector(locBody, "myRootPosition");
@@ -109,50 +159,12 @@ bool ZAVO_PathingHull::Init(const Zek* aPhysicsModel)
   for (int i = 0; i < locElementCount; ++i)
   {
     const Zek* e = locElements->GetMember((unsigned)i);
-    if (!e)
-      continue;
-    const int locType = e->GetMemberValueInt("myType", SILENT);
-    const bool locFlagged = e->GetMemberValueInt("myPathingHullFlag", SILENT) == 1;
-    const KC_Vector3f locPosition = ReadVector(e, "myPos") + locRoot;
-    const KC_Vector3f locExtents = ReadVector(e, "myExtents");
-    if (locType == 0)
-    {
-      const KC_Vector3f locHPB = ReadVector(e, "myRotHPB");
-      const KC_Matrix33 locRotation = RotationFromHPB(locHPB.x, locHPB.y, locHPB.z);
-      const KC_Vector3f r = locExtents * locRotation;
-      for (int a = 0; a < 3; ++a)
-      {
-        locMax[a] = std::fmax(locMax[a], Fabs(locPosition[a] - r[a]));
-        locMax[a] = std::fmax(locMax[a], Fabs(locPosition[a] + r[a]));
-      }
-      if (locFlagged)
-      {
-        Box locBox;
-        locBox.myPosition = locPosition;
-        locBox.myHalfExtents = locExtents;
-        locBox.myRotation = locRotation;
-        ReadFlags(e, locBox.myCutting, locBox.myConcerns);
-        myBoxes.Add(locBox);
-      }
-    }
-    else if (locType == 1)
-    {
-      const float locRadius = locExtents.x;
-      for (int a = 0; a < 3; ++a)
-        locMax[a] = std::fmax(locMax[a], locRadius);
-      if (locFlagged)
-      {
-        Sphere locSphere;
-        locSphere.myRotation = KC_Matrix33::Identity();
-        locSphere.myPosition = locPosition;
-        locSphere.myRadius = locRadius;
-        ReadFlags(e, locSphere.myCutting, locSphere.myConcerns);
-        mySpheres.Add(locSphere);
-      }
-    }
+    if (e)
+      ReadElement(e, locRoot, locMax);
   }
   if (locMax[0] + locMax[1] + locMax[2] == 0.0f)
     return false;
+  // No flagged element: one box over the whole extent stands for the body.
   if (myBoxes.Count() == 0 && mySpheres.Count() == 0)
   {
     Box locBox;

@@ -49,6 +49,8 @@ public:
   static KC_Matrix33 RotationFromHPB(float aHeading, float aPitch, float aBank);
 
 private:
+  void ReadElement(const Zek* anElement, const KC_Vector3f& aRoot, float someMax[3]);
+
   KC_GrowingArray<Sphere> mySpheres;
   KC_GrowingArray<Box> myBoxes;
 };

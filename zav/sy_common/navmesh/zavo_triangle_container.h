@@ -173,6 +173,11 @@ private:
   static void RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon, int aListedCount);
   int MergePass(int aNeighbourCount);
   int EdgePass();
+  // Steps of Add.
+  bool CoversAll(const PolygonList& someNewTriangles, PolygonList& someIntersected) const;
+  void CutOutArea(const PolygonList& someNewTriangles, const ZAVO_Hull& aHull);
+  void CollectOutlineVertices(const ZAVO_Hull& aHull, KC_GrowingArray<KC_Vector2f>& someVertices) const;
+  void AddOutlinePolygon(const KC_Vector2f* somePoints, int aCount);
 
   PolygonList myTriangles;
   int myHoleCount;

@@ -191,9 +191,49 @@ void ZAVO_Triangle_Container::SplitEdges(EdgeList& someEdges, ZAVO_EdgeTriangle*
 
 // ---- Adding an area -------------------------------------------------------------------------------
 
-void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeList& someNewEdges)
+namespace
 {
-  PolygonList locMoved(32, 32, false);
+typedef KC_GrowingArray<ZAVO_Edge*> StitchEdges;
+typedef KC_GrowingArray<ZAVO_EdgeTriangle*> StitchPolygons;
+
+// Every new edge end at one of the old positions moves to its new
+// position; the polygons of the moved edges are noted.
+void MoveEndPoints(StitchEdges& someNewEdges, const KC_Vector2f& anOldFirst, const KC_Vector2f& anOldSecond,
+                   const KC_Vector2f& aNewFirst, const KC_Vector2f& aNewSecond, StitchPolygons& someMoved)
+{
+  for (int k = 0; k < someNewEdges.Count(); ++k)
+  {
+    ZAVO_Edge* c = someNewEdges[k];
+    KC_Vector2f locPoints[2] = {c->myPoints[0], c->myPoints[1]};
+    bool locChanged = false;
+    for (int e = 0; e < 2; ++e)
+    {
+      if (locPoints[e] == anOldFirst)
+      {
+        locPoints[e] = aNewFirst;
+        locChanged = true;
+      }
+      else if (locPoints[e] == anOldSecond)
+      {
+        locPoints[e] = aNewSecond;
+        locChanged = true;
+      }
+    }
+    if (!locChanged)
+      continue;
+    c->SetPoints(locPoints[0], locPoints[1]);
+    for (int p = 0; p < 2; ++p)
+    {
+      if (c->myPolygons[p])
+        someMoved.AddUnique(c->myPolygons[p]);
+    }
+  }
+}
+
+// New boundary edges within 0.1 of an old boundary edge snap their end
+// points onto its end points, the nearer way round.
+void SnapNewEdges(const StitchEdges& someOldEdges, StitchEdges& someNewEdges, StitchPolygons& someMoved)
+{
   for (int i = 0; i < someOldEdges.Count(); ++i)
   {
     const ZAVO_Edge* a = someOldEdges[i];
@@ -219,35 +259,15 @@ void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeLi
         locNewSecond = a->myPoints[0];
         locNewFirst = a->myPoints[1];
       }
-      for (int k = 0; k < someNewEdges.Count(); ++k)
-      {
-        ZAVO_Edge* c = someNewEdges[k];
-        KC_Vector2f locPoints[2] = {c->myPoints[0], c->myPoints[1]};
-        bool locChanged = false;
-        for (int e = 0; e < 2; ++e)
-        {
-          if (locPoints[e] == locOldFirst)
-          {
-            locPoints[e] = locNewFirst;
-            locChanged = true;
-          }
-          else if (locPoints[e] == locOldSecond)
-          {
-            locPoints[e] = locNewSecond;
-            locChanged = true;
-          }
-        }
-        if (!locChanged)
-          continue;
-        c->SetPoints(locPoints[0], locPoints[1]);
-        for (int p = 0; p < 2; ++p)
-        {
-          if (c->myPolygons[p])
-            locMoved.AddUnique(c->myPolygons[p]);
-        }
-      }
+      MoveEndPoints(someNewEdges, locOldFirst, locOldSecond, locNewFirst, locNewSecond, someMoved);
     }
   }
+}
+
+// A new boundary edge that now copies an old one gives its polygon to the
+// old edge and goes.
+void ShareCopies(const StitchEdges& someOldEdges, StitchEdges& someNewEdges, StitchPolygons& someMoved)
+{
   for (int i = 0; i < someOldEdges.Count(); ++i)
   {
     ZAVO_Edge* a = someOldEdges[i];
@@ -267,15 +287,19 @@ void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeLi
       b->myPolygons[1] = nullptr;
       someNewEdges.RemoveCyclicAtIndex(j);
       delete b;
-      locMoved.AddUnique(locPolygon);
+      someMoved.AddUnique(locPolygon);
       break;
     }
   }
-  // Snapping can fold a small new piece onto a point or a line: such pieces
-  // go, and their neighbours share the edges that remain.
-  for (int i = 0; i < locMoved.Count(); ++i)
+}
+
+// Snapping can fold a small new piece onto a point or a line: such pieces
+// go, and their neighbours share the edges that remain.
+void DropFolded(const StitchPolygons& someMoved)
+{
+  for (int i = 0; i < someMoved.Count(); ++i)
   {
-    ZAVO_EdgeTriangle* locPolygon = locMoved[i];
+    ZAVO_EdgeTriangle* locPolygon = someMoved[i];
     locPolygon->SortEdges(0);
     if (locPolygon->RemoveIfDegenerate())
       continue;
@@ -285,6 +309,15 @@ void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeLi
       delete locPolygon;
     }
   }
+}
+}  // namespace
+
+void ZAVO_Triangle_Container::StitchBoundaryEdges(EdgeList& someOldEdges, EdgeList& someNewEdges)
+{
+  PolygonList locMoved(32, 32, false);
+  SnapNewEdges(someOldEdges, someNewEdges, locMoved);
+  ShareCopies(someOldEdges, someNewEdges, locMoved);
+  DropFolded(locMoved);
 }
 
 namespace
@@ -306,7 +339,180 @@ bool ProjectOnSide(const KC_Vector2f& a, const KC_Vector2f& b, const KC_Vector2f
   anOutDistance = std::sqrt(locX * locX + locZ * locZ);
   return true;
 }
+
+typedef std::vector<std::vector<KC_Vector2f>> OutlineSides;
+
+// Corners that the mesh already has a vertex beside take that vertex.
+void SnapCorners(const ZAVO_Hull& aHull, const KC_GrowingArray<KC_Vector2f>& someVertices,
+                 KC_GrowingArray<KC_Vector2f>& someCorners)
+{
+  const int n = aHull.GetPointCount();
+  for (int c = 0; c < n; ++c)
+  {
+    KC_Vector2f locCorner = aHull.GetPoint(c);
+    double locBest = ON_SIDE;
+    for (int v = 0; v < someVertices.Count(); ++v)
+    {
+      const double d = ZAVO_NavGeometry::Distance(someVertices[v], aHull.GetPoint(c));
+      if (d <= locBest)
+      {
+        locBest = d;
+        locCorner = someVertices[v];
+      }
+    }
+    someCorners.Add(locCorner);
+  }
+}
+
+// Each side with the mesh vertices on it, in order from its first corner.
+void SplitSides(const KC_GrowingArray<KC_Vector2f>& someCorners, const KC_GrowingArray<KC_Vector2f>& someVertices,
+                OutlineSides& someSides)
+{
+  const int n = someCorners.Count();
+  someSides.resize((size_t)n);
+  for (int c = 0; c < n; ++c)
+  {
+    const KC_Vector2f& a = someCorners[c];
+    const KC_Vector2f& b = someCorners[(c + 1) % n];
+    std::vector<std::pair<double, KC_Vector2f>> locOn;
+    for (int v = 0; v < someVertices.Count(); ++v)
+    {
+      const KC_Vector2f& p = someVertices[v];
+      if (p == a || p == b)
+        continue;
+      double t, d;
+      if (!ProjectOnSide(a, b, p, t, d) || d > ON_SIDE || t <= 0.0 || t >= 1.0)
+        continue;
+      if (ZAVO_NavGeometry::Distance(p, a) <= ON_SIDE || ZAVO_NavGeometry::Distance(p, b) <= ON_SIDE)
+        continue;
+      locOn.push_back({t, p});
+    }
+    std::sort(locOn.begin(), locOn.end(),
+              [](const std::pair<double, KC_Vector2f>& x, const std::pair<double, KC_Vector2f>& y) { return x.first < y.first; });
+    std::vector<KC_Vector2f>& locSide = someSides[(size_t)c];
+    locSide.push_back(a);
+    for (const auto& o : locOn)
+    {
+      if (!(o.second == locSide.back()))
+        locSide.push_back(o.second);
+    }
+  }
+}
+
+// The outline of fan triangle (p0, pk, pk+1) through the vertices on its
+// outer sides, repeats dropped, also across the closing point.
+void FanOutline(int k, const KC_GrowingArray<KC_Vector2f>& someCorners, const OutlineSides& someSides,
+                std::vector<KC_Vector2f>& somePoints)
+{
+  const int n = someCorners.Count();
+  std::vector<KC_Vector2f> locOutline;
+  auto locAppendSide = [&](int aSide, bool aForwardFlag) {
+    const std::vector<KC_Vector2f>& locSide = someSides[(size_t)aSide];
+    if (aForwardFlag)
+      locOutline.insert(locOutline.end(), locSide.begin(), locSide.end());
+    else
+      locOutline.insert(locOutline.end(), locSide.rbegin(), locSide.rend());
+  };
+  // From p0 to pk: the side (0, 1) for the first triangle, else a diagonal.
+  if (k == 1)
+    locAppendSide(0, true);
+  else
+    locOutline.push_back(someCorners[0]);
+  locAppendSide(k, true);
+  // From pk+1 back to p0: the side (n - 1, 0) for the last triangle.
+  if (k + 1 == n - 1)
+    locAppendSide(n - 1, true);
+  else
+    locOutline.push_back(someCorners[k + 1]);
+  for (const KC_Vector2f& p : locOutline)
+  {
+    if (somePoints.empty() || !(somePoints.back() == p))
+      somePoints.push_back(p);
+  }
+  while (somePoints.size() > 1 && somePoints.back() == somePoints.front())
+    somePoints.pop_back();
+}
 }  // namespace
+
+// Whether every new triangle lies inside one mesh polygon; someIntersected
+// collects the mesh polygons they overlap.
+bool ZAVO_Triangle_Container::CoversAll(const PolygonList& someNewTriangles, PolygonList& someIntersected) const
+{
+  bool locAllCovered = true;
+  for (int t = someNewTriangles.Count() - 1; t >= 0; --t)
+  {
+    ZAVO_EdgeTriangle* locNew = someNewTriangles[t];
+    CollectOverlapping(locNew, someIntersected);
+    bool locCovered = false;
+    for (int i = 0; i < someIntersected.Count() && !locCovered; ++i)
+      locCovered = someIntersected[i]->Covers(locNew);
+    locAllCovered = locAllCovered && locCovered;
+  }
+  return locAllCovered;
+}
+
+// The outline is made to run along mesh edges; then the inside is emptied.
+void ZAVO_Triangle_Container::CutOutArea(const PolygonList& someNewTriangles, const ZAVO_Hull& aHull)
+{
+  ClearAdded();
+  for (int t = 0; t < someNewTriangles.Count(); ++t)
+    CutTriangle(someNewTriangles[t], aHull);
+  for (int t = 0; t < someNewTriangles.Count(); ++t)
+    RemoveCovered(someNewTriangles[t]);
+  for (int i = GetAddedCount() - 1; i >= 0; --i)
+  {
+    if (i >= GetAddedCount())
+      continue;
+    ZAVO_EdgeTriangle* locPiece = GetAdded(i);
+    if (aHull.IsInside(locPiece->GetCentre()))
+    {
+      locPiece->Detach();
+      delete locPiece;
+    }
+  }
+}
+
+// The vertices the mesh has on or beside the outline, from the edges around it.
+void ZAVO_Triangle_Container::CollectOutlineVertices(const ZAVO_Hull& aHull,
+                                                     KC_GrowingArray<KC_Vector2f>& someVertices) const
+{
+  const int n = aHull.GetPointCount();
+  KC_Vector2f locMin = aHull.GetPoint(0), locMax = aHull.GetPoint(0);
+  for (int c = 1; c < n; ++c)
+  {
+    const KC_Vector2f& p = aHull.GetPoint(c);
+    locMin.Set(ZAVO_NavGeometry::NavMin(locMin.x, p.x), ZAVO_NavGeometry::NavMin(locMin.y, p.y));
+    locMax.Set(ZAVO_NavGeometry::NavMax(locMax.x, p.x), ZAVO_NavGeometry::NavMax(locMax.y, p.y));
+  }
+  const KC_Vector2f locMargin(0.01f, 0.01f);
+  KC_GrowingArray<ZAVO_Edge*> locNearby(64, 64, false);
+  myEdgeContainer->CollectEdgesInBox(locMin - locMargin, locMax + locMargin, locNearby);
+  for (int i = 0; i < locNearby.Count(); ++i)
+  {
+    const ZAVO_Edge* e = locNearby[i];
+    if (e->GetPolygonCount() == 0 || e->GetPolygon()->GetContainer() != this)
+      continue;
+    for (int k = 0; k < 2; ++k)
+      someVertices.AddUnique(e->myPoints[k]);
+  }
+}
+
+// One polygon over the points, its edges shared with those already there;
+// none when the points make no polygon or it comes out flat.
+void ZAVO_Triangle_Container::AddOutlinePolygon(const KC_Vector2f* somePoints, int aCount)
+{
+  if (aCount < 3 || aCount > ZAVO_EdgeTriangle::MAX_EDGES)
+    return;
+  ZAVO_Edge* locEdges[ZAVO_EdgeTriangle::MAX_EDGES];
+  for (int j = 0; j < aCount; ++j)
+    locEdges[j] = myEdgeContainer->GetOrCreateEdge(somePoints[j], somePoints[(j + 1) % aCount]);
+  ZAVO_EdgePolygon* locPolygon = new ZAVO_EdgePolygon(locEdges, aCount, this, true);
+  if (locPolygon->IsFlat())
+  {
+    locPolygon->Detach();
+    delete locPolygon;
+  }
+}
 
 // The area is cut into the mesh like an obstacle, what lies inside goes, and
 // the outline is filled with the fan again, its sides split at the vertices
@@ -320,17 +526,7 @@ bool ZAVO_Triangle_Container::Add(PolygonList& someNewTriangles, const ZAVO_Hull
   // An area the mesh covers already changes nothing. Otherwise the whole
   // outline is cut in and filled: filling only the uncovered part would
   // leave pieces that straddle the sides of the covered part.
-  bool locAllCovered = true;
-  for (int t = someNewTriangles.Count() - 1; t >= 0; --t)
-  {
-    ZAVO_EdgeTriangle* locNew = someNewTriangles[t];
-    CollectOverlapping(locNew, s.myIntersected);
-    bool locCovered = false;
-    for (int i = 0; i < s.myIntersected.Count() && !locCovered; ++i)
-      locCovered = s.myIntersected[i]->Covers(locNew);
-    locAllCovered = locAllCovered && locCovered;
-  }
-  if (locAllCovered)
+  if (CoversAll(someNewTriangles, s.myIntersected))
   {
     DeleteTriangles(someNewTriangles);
     return true;
@@ -348,134 +544,21 @@ bool ZAVO_Triangle_Container::Add(PolygonList& someNewTriangles, const ZAVO_Hull
     return true;
   }
 
-  // The outline runs along mesh edges; then the inside is emptied.
-  ClearAdded();
-  for (int t = 0; t < someNewTriangles.Count(); ++t)
-    CutTriangle(someNewTriangles[t], aHull);
-  for (int t = 0; t < someNewTriangles.Count(); ++t)
-    RemoveCovered(someNewTriangles[t]);
-  for (int i = GetAddedCount() - 1; i >= 0; --i)
-  {
-    if (i >= GetAddedCount())
-      continue;
-    ZAVO_EdgeTriangle* locPiece = GetAdded(i);
-    if (aHull.IsInside(locPiece->GetCentre()))
-    {
-      locPiece->Detach();
-      delete locPiece;
-    }
-  }
-  // The vertices the mesh has on or beside the outline, from the edges around it.
-  KC_Vector2f locMin = aHull.GetPoint(0), locMax = aHull.GetPoint(0);
-  for (int c = 1; c < n; ++c)
-  {
-    const KC_Vector2f& p = aHull.GetPoint(c);
-    locMin.Set(ZAVO_NavGeometry::NavMin(locMin.x, p.x), ZAVO_NavGeometry::NavMin(locMin.y, p.y));
-    locMax.Set(ZAVO_NavGeometry::NavMax(locMax.x, p.x), ZAVO_NavGeometry::NavMax(locMax.y, p.y));
-  }
-  const KC_Vector2f locMargin(0.01f, 0.01f);
-  KC_GrowingArray<ZAVO_Edge*> locNearby(64, 64, false);
-  myEdgeContainer->CollectEdgesInBox(locMin - locMargin, locMax + locMargin, locNearby);
+  CutOutArea(someNewTriangles, aHull);
   KC_GrowingArray<KC_Vector2f> locVertices(64, 64, false);
-  for (int i = 0; i < locNearby.Count(); ++i)
-  {
-    const ZAVO_Edge* e = locNearby[i];
-    if (e->GetPolygonCount() == 0 || e->GetPolygon()->GetContainer() != this)
-      continue;
-    for (int k = 0; k < 2; ++k)
-      locVertices.AddUnique(e->myPoints[k]);
-  }
+  CollectOutlineVertices(aHull, locVertices);
   DeleteTriangles(someNewTriangles);
 
-  // Corners that the mesh already has a vertex beside take that vertex.
   KC_GrowingArray<KC_Vector2f> locCorners(n, 16, false);
-  for (int c = 0; c < n; ++c)
-  {
-    KC_Vector2f locCorner = aHull.GetPoint(c);
-    double locBest = ON_SIDE;
-    for (int v = 0; v < locVertices.Count(); ++v)
-    {
-      const double d = ZAVO_NavGeometry::Distance(locVertices[v], aHull.GetPoint(c));
-      if (d <= locBest)
-      {
-        locBest = d;
-        locCorner = locVertices[v];
-      }
-    }
-    locCorners.Add(locCorner);
-  }
-  // Each side with the mesh vertices on it, in order from its first corner.
-  std::vector<std::vector<KC_Vector2f>> locSides((size_t)n);
-  for (int c = 0; c < n; ++c)
-  {
-    const KC_Vector2f& a = locCorners[c];
-    const KC_Vector2f& b = locCorners[(c + 1) % n];
-    std::vector<std::pair<double, KC_Vector2f>> locOn;
-    for (int v = 0; v < locVertices.Count(); ++v)
-    {
-      const KC_Vector2f& p = locVertices[v];
-      if (p == a || p == b)
-        continue;
-      double t, d;
-      if (!ProjectOnSide(a, b, p, t, d) || d > ON_SIDE || t <= 0.0 || t >= 1.0)
-        continue;
-      if (ZAVO_NavGeometry::Distance(p, a) <= ON_SIDE || ZAVO_NavGeometry::Distance(p, b) <= ON_SIDE)
-        continue;
-      locOn.push_back({t, p});
-    }
-    std::sort(locOn.begin(), locOn.end(),
-              [](const std::pair<double, KC_Vector2f>& x, const std::pair<double, KC_Vector2f>& y) { return x.first < y.first; });
-    std::vector<KC_Vector2f>& locSide = locSides[(size_t)c];
-    locSide.push_back(a);
-    for (const auto& o : locOn)
-    {
-      if (!(o.second == locSide.back()))
-        locSide.push_back(o.second);
-    }
-  }
+  SnapCorners(aHull, locVertices, locCorners);
+  OutlineSides locSides;
+  SplitSides(locCorners, locVertices, locSides);
   // The fan (p0, pk, pk+1) again; edges between equal end points are shared.
   for (int k = 1; k + 1 < n; ++k)
   {
-    std::vector<KC_Vector2f> locOutline;
-    auto locAppendSide = [&](int aSide, bool aForwardFlag) {
-      const std::vector<KC_Vector2f>& locSide = locSides[(size_t)aSide];
-      if (aForwardFlag)
-        locOutline.insert(locOutline.end(), locSide.begin(), locSide.end());
-      else
-        locOutline.insert(locOutline.end(), locSide.rbegin(), locSide.rend());
-    };
-    // From p0 to pk: the side (0, 1) for the first triangle, else a diagonal.
-    if (k == 1)
-      locAppendSide(0, true);
-    else
-      locOutline.push_back(locCorners[0]);
-    locAppendSide(k, true);
-    // From pk+1 back to p0: the side (n - 1, 0) for the last triangle.
-    if (k + 1 == n - 1)
-      locAppendSide(n - 1, true);
-    else
-      locOutline.push_back(locCorners[k + 1]);
-    // Drop repeats, also across the closing point.
     std::vector<KC_Vector2f> locPoints;
-    for (const KC_Vector2f& p : locOutline)
-    {
-      if (locPoints.empty() || !(locPoints.back() == p))
-        locPoints.push_back(p);
-    }
-    while (locPoints.size() > 1 && locPoints.back() == locPoints.front())
-      locPoints.pop_back();
-    const int m = (int)locPoints.size();
-    if (m < 3 || m > ZAVO_EdgeTriangle::MAX_EDGES)
-      continue;
-    std::vector<ZAVO_Edge*> locEdges((size_t)m);
-    for (int j = 0; j < m; ++j)
-      locEdges[(size_t)j] = myEdgeContainer->GetOrCreateEdge(locPoints[(size_t)j], locPoints[(size_t)((j + 1) % m)]);
-    ZAVO_EdgePolygon* locPolygon = new ZAVO_EdgePolygon(locEdges.data(), m, this, true);
-    if (locPolygon->IsFlat())
-    {
-      locPolygon->Detach();
-      delete locPolygon;
-    }
+    FanOutline(k, locCorners, locSides, locPoints);
+    AddOutlinePolygon(locPoints.data(), (int)locPoints.size());
   }
   myEdgeContainer->DestroyOrphans();
   return true;

@@ -66,6 +66,73 @@ int FindSingleRun(const bool* someFlags, int aCount)
   }
   return locRuns == 1 ? locStart : -1;
 }
+
+// Merges neighbour b into the work list across the run of edges they share,
+// which holds anEdge; the shared run goes to the removed list. False when
+// the two do not meet in exactly one run or the result would be too long.
+bool MergeNeighbourInto(MergeScratch& s, ZAVO_Edge* anEdge, ZAVO_EdgeTriangle* b)
+{
+  const int edgesStartIndex = s.myWork.Find(anEdge);
+  KC_ASSERT(edgesStartIndex != -1);
+  const int tempStartIndex = b->myEdges.Find(anEdge);
+  KC_ASSERT(tempStartIndex != -1);
+  if (edgesStartIndex < 0 || tempStartIndex < 0)
+    return false;
+  const int m = s.myWork.Count();
+  const int q = b->myEdges.Count();
+  if (m > ZAVO_EdgeTriangle::MAX_EDGES || q > ZAVO_EdgeTriangle::MAX_EDGES)
+    return false;
+  // Edges of the neighbour and of the work list carry a mark of their own.
+  const uint32_t locInNeighbour = NextStamp();
+  const uint32_t locInWork = NextStamp();
+  for (int j = 0; j < q; ++j)
+    b->myEdges[j]->myMergeMarks[0] = locInNeighbour;
+  for (int w = 0; w < m; ++w)
+    s.myWork[w]->myMergeMarks[1] = locInWork;
+  int locSharedCount = 0;
+  for (int w = 0; w < m; ++w)
+  {
+    s.myShared[w] = s.myWork[w]->myMergeMarks[0] == locInNeighbour;
+    locSharedCount += s.myShared[w] ? 1 : 0;
+  }
+  if (locSharedCount == m)
+    return false;
+  const int locRun = FindSingleRun(s.myShared, m);
+  if (locRun < 0)
+    return false;
+  for (int j = 0; j < q; ++j)
+    s.myOtherShared[j] = b->myEdges[j]->myMergeMarks[1] == locInWork;
+  const int locOtherRun = FindSingleRun(s.myOtherShared, q);
+  if (locOtherRun < 0 || locSharedCount == q)
+    return false;
+  // The work list without the shared run, starting after it and ending
+  // before it; then the neighbour's other edges bridge the gap.
+  s.myNext.RemoveAll();
+  for (int j = 0; j < m - locSharedCount; ++j)
+    s.myNext.Add(s.myWork[Wrap(locRun + locSharedCount + j, m)]);
+  ZAVO_Edge* locBeforeRun = s.myNext.GetLast();
+  ZAVO_Edge* locAfterRun = s.myNext[0];
+  const int locOtherCount = q - locSharedCount;
+  ZAVO_Edge* locOtherFirst = b->myEdges[Wrap(locOtherRun + locSharedCount, q)];
+  ZAVO_Edge* locOtherLast = b->myEdges[Wrap(locOtherRun + q - 1, q)];
+  const bool locForward = locOtherFirst->IsConnected(locBeforeRun) && locOtherLast->IsConnected(locAfterRun);
+  const bool locBackward = locOtherLast->IsConnected(locBeforeRun) && locOtherFirst->IsConnected(locAfterRun);
+  if (!locForward && !locBackward)
+    return false;
+  for (int j = 0; j < locOtherCount; ++j)
+  {
+    const int locOffset = locForward ? j : locOtherCount - 1 - j;
+    s.myNext.Add(b->myEdges[Wrap(locOtherRun + locSharedCount + locOffset, q)]);
+  }
+  if (s.myNext.Count() >= MAX_MERGED_EDGES)
+    return false;
+  for (int j = 0; j < locSharedCount; ++j)
+    s.myRemoved.Add(s.myWork[Wrap(locRun + j, m)]);
+  s.myWork.RemoveAll();
+  for (int j = 0; j < s.myNext.Count(); ++j)
+    s.myWork.Add(s.myNext[j]);
+  return true;
+}
 }  // namespace
 
 bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolygons, int anEdgeIndex)
@@ -93,71 +160,15 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
       locAlready = locAlready || locUsed[u] == b;
     if (locAlready)
       continue;
-    const int a = (anEdgeIndex + k) % n;
-    const int edgesStartIndex = s.myWork.Find(myEdges[a]);
-    KC_ASSERT(edgesStartIndex != -1);
-    const int tempStartIndex = b->myEdges.Find(myEdges[a]);
-    KC_ASSERT(tempStartIndex != -1);
-    if (edgesStartIndex < 0 || tempStartIndex < 0)
+    if (!MergeNeighbourInto(s, myEdges[(anEdgeIndex + k) % n], b))
       return false;
-    const int m = s.myWork.Count();
-    const int q = b->myEdges.Count();
-    if (m > MAX_EDGES || q > MAX_EDGES)
-      return false;
-    // Edges of the neighbour and of the work list carry a mark of their own.
-    const uint32_t locInNeighbour = NextStamp();
-    const uint32_t locInWork = NextStamp();
-    for (int j = 0; j < q; ++j)
-      b->myEdges[j]->myMergeMarks[0] = locInNeighbour;
-    for (int w = 0; w < m; ++w)
-      s.myWork[w]->myMergeMarks[1] = locInWork;
-    int locSharedCount = 0;
-    for (int w = 0; w < m; ++w)
-    {
-      s.myShared[w] = s.myWork[w]->myMergeMarks[0] == locInNeighbour;
-      locSharedCount += s.myShared[w] ? 1 : 0;
-    }
-    if (locSharedCount == m)
-      return false;
-    const int locRun = FindSingleRun(s.myShared, m);
-    if (locRun < 0)
-      return false;
-    for (int j = 0; j < q; ++j)
-      s.myOtherShared[j] = b->myEdges[j]->myMergeMarks[1] == locInWork;
-    const int locOtherRun = FindSingleRun(s.myOtherShared, q);
-    if (locOtherRun < 0 || locSharedCount == q)
-      return false;
-    // The work list without the shared run, starting after it and ending
-    // before it; then the neighbour's other edges bridge the gap.
-    s.myNext.RemoveAll();
-    for (int j = 0; j < m - locSharedCount; ++j)
-      s.myNext.Add(s.myWork[Wrap(locRun + locSharedCount + j, m)]);
-    ZAVO_Edge* locBeforeRun = s.myNext.GetLast();
-    ZAVO_Edge* locAfterRun = s.myNext[0];
-    const int locOtherCount = q - locSharedCount;
-    ZAVO_Edge* locOtherFirst = b->myEdges[Wrap(locOtherRun + locSharedCount, q)];
-    ZAVO_Edge* locOtherLast = b->myEdges[Wrap(locOtherRun + q - 1, q)];
-    const bool locForward = locOtherFirst->IsConnected(locBeforeRun) && locOtherLast->IsConnected(locAfterRun);
-    const bool locBackward = locOtherLast->IsConnected(locBeforeRun) && locOtherFirst->IsConnected(locAfterRun);
-    if (!locForward && !locBackward)
-      return false;
-    for (int j = 0; j < locOtherCount; ++j)
-    {
-      const int locOffset = locForward ? j : locOtherCount - 1 - j;
-      s.myNext.Add(b->myEdges[Wrap(locOtherRun + locSharedCount + locOffset, q)]);
-    }
-    if (s.myNext.Count() >= MAX_MERGED_EDGES)
-      return false;
-    for (int j = 0; j < locSharedCount; ++j)
-      s.myRemoved.Add(s.myWork[Wrap(locRun + j, m)]);
-    s.myWork.RemoveAll();
-    for (int j = 0; j < s.myNext.Count(); ++j)
-      s.myWork.Add(s.myNext[j]);
     locUsed[locUsedCount++] = b;
   }
   if (locUsedCount == 0 || !IsConvexEdgeList(s.myWork))
     return false;
 
+  // Commit: the neighbours go, the work list becomes the edges, and the
+  // shared edges no polygon holds any more are deleted.
   for (int u = 0; u < locUsedCount; ++u)
     delete locUsed[u];
   myEdges.RemoveAll();
@@ -188,49 +199,64 @@ bool ZAVO_EdgeTriangle::RemoveIfDegenerate()
   if (n > 4)
     return false;
   if (n == 4)
+    return RemoveIfPairedEdges();
+  return RemoveIfZeroLengthEdge();
+}
+
+// Four edges in two pairs of copies enclose nothing: each pair is handed on
+// to the polygons beyond it as one edge, and the polygon goes.
+bool ZAVO_EdgeTriangle::RemoveIfPairedEdges()
+{
+  const int n = myEdges.Count();
+  int locPairs = 0;
+  for (int i = 0; i < n; ++i)
   {
-    int locPairs = 0;
-    for (int i = 0; i < n; ++i)
+    if (myEdges[i]->IsCopyOf(myEdges[(i + 1) % n]))
     {
-      if (myEdges[i]->IsCopyOf(myEdges[(i + 1) % n]))
-      {
-        ++locPairs;
-        ++i;
-      }
+      ++locPairs;
+      ++i;
     }
-    if (locPairs < 2)
-      return false;
-    bool locFound = true;
-    while (locFound && myEdges.Count() >= 2)
-    {
-      locFound = false;
-      const int c = myEdges.Count();
-      for (int i = 0; i < c; ++i)
-      {
-        ZAVO_Edge* r = myEdges[i];
-        ZAVO_Edge* t = myEdges[(i + 1) % c];
-        if (r == t || !r->IsCopyOf(t))
-          continue;
-        r->RemovePolygon(this);
-        t->RemovePolygon(this);
-        ZAVO_EdgeTriangle* locR = r->GetPolygon();
-        ZAVO_EdgeTriangle* locT = t->GetPolygon();
-        if (locR && locT && locR != locT)
-        {
-          r->AddPolygon(locT);
-          locT->ReplaceEdge(t, r);
-          t->Orphan();
-        }
-        myEdges.RemoveItem(r);
-        myEdges.RemoveItem(t);
-        locFound = true;
-        break;
-      }
-    }
-    KC_ASSERT(myEdges.Count() == 0);
-    delete this;
-    return true;
   }
+  if (locPairs < 2)
+    return false;
+  bool locFound = true;
+  while (locFound && myEdges.Count() >= 2)
+  {
+    locFound = false;
+    const int c = myEdges.Count();
+    for (int i = 0; i < c; ++i)
+    {
+      ZAVO_Edge* r = myEdges[i];
+      ZAVO_Edge* t = myEdges[(i + 1) % c];
+      if (r == t || !r->IsCopyOf(t))
+        continue;
+      r->RemovePolygon(this);
+      t->RemovePolygon(this);
+      ZAVO_EdgeTriangle* locR = r->GetPolygon();
+      ZAVO_EdgeTriangle* locT = t->GetPolygon();
+      if (locR && locT && locR != locT)
+      {
+        r->AddPolygon(locT);
+        locT->ReplaceEdge(t, r);
+        t->Orphan();
+      }
+      myEdges.RemoveItem(r);
+      myEdges.RemoveItem(t);
+      locFound = true;
+      break;
+    }
+  }
+  KC_ASSERT(myEdges.Count() == 0);
+  delete this;
+  return true;
+}
+
+// A polygon of at most three edges with one of zero length goes; in a
+// triangle its two other edges are copies, joined into one for the polygon
+// beyond.
+bool ZAVO_EdgeTriangle::RemoveIfZeroLengthEdge()
+{
+  const int n = myEdges.Count();
   int locZero = -1;
   for (int i = 0; i < n && locZero < 0; ++i)
   {

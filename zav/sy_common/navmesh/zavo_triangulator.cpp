@@ -151,27 +151,59 @@ void ZAVO_Triangulator::Triangulate(const KC_Vector3f* somePoints, const int* so
   }
 }
 
-void ZAVO_Triangulator::ComputeNormal()
+namespace
 {
-  const int n = myVertices.Count();
-  const V3 p0 = ToV3(Point(0));
-  const V3 d = Sub(ToV3(Point(1)), p0);
+// The outline's remaining vertices as the normal and ear steps read them.
+struct OutlineView
+{
+  const KC_Vector3f* myPoints;
+  const KC_GrowingArray<int>& myVertices;
+  V3 At(int aVertex) const { return ToV3(myPoints[myVertices[aVertex]]); }
+};
+
+// A first normal: the side from vertex 0 to vertex 1 crossed with the
+// vertex most nearly square to it.
+V3 RoughNormal(const OutlineView& o, int n)
+{
+  const V3 p0 = o.At(0);
+  const V3 d = Sub(o.At(1), p0);
   double locBest = 1e30;
   int locPick = 2;
   for (int k = 2; k < n; ++k)
   {
-    const double locValue = std::fabs(Dot(Sub(ToV3(Point(k)), p0), d));
+    const double locValue = std::fabs(Dot(Sub(o.At(k), p0), d));
     if (locValue < locBest)
     {
       locBest = locValue;
       locPick = k;
     }
   }
-  V3 locNormal = Cross(d, Sub(ToV3(Point(locPick)), p0));
+  return Cross(d, Sub(o.At(locPick), p0));
+}
 
-  // Supporting sides of the outline lie on its convex hull; three of their
-  // vertices, in polygon order, give a normal that follows the winding.
-  int locCollected[3];
+// Whether all other vertices lie on one side of side (a, b) starting at vertex w.
+bool IsSupportingSide(const OutlineView& o, int n, int w, const V3& a, const V3& b, const V3& aNormal)
+{
+  const V3 locSideNormal = Cross(Sub(b, a), aNormal);
+  int locSign = 0;
+  for (int k = 2; k < n; ++k)
+  {
+    const double locValue = Dot(Sub(o.At((w + k) % n), a), locSideNormal);
+    const int s = locValue > 0.0 ? 1 : (locValue < 0.0 ? -1 : 0);
+    if (s == 0)
+      continue;
+    if (locSign == 0)
+      locSign = s;
+    else if (s != locSign)
+      return false;
+  }
+  return true;
+}
+
+// Supporting sides of the outline lie on its convex hull: up to three of
+// their vertices, in walk order; how many were found.
+int CollectSupportingCorners(const OutlineView& o, int n, const V3& aNormal, int someCollected[3])
+{
   int locCollectedCount = 0;
   bool locHaveFirst = false;
   V3 locFirstStart{0, 0, 0};
@@ -179,8 +211,8 @@ void ZAVO_Triangulator::ComputeNormal()
   for (int w = 0; w < n && locCollectedCount < 3; ++w)
   {
     const int w1 = (w + 1) % n;
-    const V3 a = ToV3(Point(w));
-    const V3 b = ToV3(Point(w1));
+    const V3 a = o.At(w);
+    const V3 b = o.At(w1);
     if (locHaveFirst)
     {
       // Sides touching the first supporting side's line add nothing.
@@ -189,21 +221,7 @@ void ZAVO_Triangulator::ComputeNormal()
       if (Dot(locDa, locDa) < 0.001 || Dot(locDb, locDb) < 0.001)
         continue;
     }
-    const V3 locSideNormal = Cross(Sub(b, a), locNormal);
-    int locSign = 0;
-    bool locSupporting = true;
-    for (int k = 2; k < n && locSupporting; ++k)
-    {
-      const double locValue = Dot(Sub(ToV3(Point((w + k) % n)), a), locSideNormal);
-      const int s = locValue > 0.0 ? 1 : (locValue < 0.0 ? -1 : 0);
-      if (s == 0)
-        continue;
-      if (locSign == 0)
-        locSign = s;
-      else if (s != locSign)
-        locSupporting = false;
-    }
-    if (!locSupporting)
+    if (!IsSupportingSide(o, n, w, a, b, aNormal))
       continue;
     if (!locHaveFirst)
     {
@@ -216,12 +234,74 @@ void ZAVO_Triangulator::ComputeNormal()
     {
       bool locKnown = false;
       for (int c = 0; c < locCollectedCount; ++c)
-        locKnown = locKnown || locCollected[c] == locEnds[e];
+        locKnown = locKnown || someCollected[c] == locEnds[e];
       if (!locKnown)
-        locCollected[locCollectedCount++] = locEnds[e];
+        someCollected[locCollectedCount++] = locEnds[e];
     }
   }
-  if (locCollectedCount == 3)
+  return locCollectedCount;
+}
+
+// Whether a remaining vertex lies inside the ear (a, b, c) at vertex i. The
+// grid is asked while aUseGrid holds; an ear too thin for the grid's margin
+// turns it off for the rest of the search.
+bool IsEarBlocked(const OutlineView& o, const ZAVO_TriangulatorGrid& aGrid, const V3& aNormal, int i, int n,
+                  const V3& a, const V3& b, const V3& c, double aKey, bool& aUseGrid)
+{
+  const int ia = i, ib = (i + 1) % n, ic = (i + 2) % n;
+  const V3 nab = Cross(Sub(b, a), aNormal);
+  const V3 nbc = Cross(Sub(c, b), aNormal);
+  const V3 nca = Cross(Sub(a, c), aNormal);
+  const int locA = o.myVertices[ia], locB = o.myVertices[ib], locC = o.myVertices[ic];
+  auto locInside = [&](int aPointIndex) {
+    if (aPointIndex == locA || aPointIndex == locB || aPointIndex == locC)
+      return false;
+    const V3 p = ToV3(o.myPoints[aPointIndex]);
+    return Dot(Sub(p, a), nab) < 0.001 && Dot(Sub(p, b), nbc) < 0.001 && Dot(Sub(p, c), nca) < 0.001;
+  };
+  bool locBlocked = false;
+  if (aUseGrid)
+  {
+    // Beyond this margin no point can pass the inside test.
+    const double locNormalLength = std::sqrt(Dot(aNormal, aNormal));
+    double locShortest = std::sqrt(Dot(Sub(b, a), Sub(b, a)));
+    locShortest = std::fmin(locShortest, std::sqrt(Dot(Sub(c, b), Sub(c, b))));
+    locShortest = std::fmin(locShortest, std::sqrt(aKey));
+    const double locMargin = locShortest * locNormalLength > 0.0 ? 1000.0 * 0.001 / (locShortest * locNormalLength) + 1e-3 : 1e30;
+    if (locMargin > 100.0)
+    {
+      aUseGrid = false;
+    }
+    else
+    {
+      const double x0 = std::fmin(a.x, std::fmin(b.x, c.x)) - locMargin;
+      const double x1 = std::fmax(a.x, std::fmax(b.x, c.x)) + locMargin;
+      const double z0 = std::fmin(a.z, std::fmin(b.z, c.z)) - locMargin;
+      const double z1 = std::fmax(a.z, std::fmax(b.z, c.z)) + locMargin;
+      locBlocked = aGrid.AnyIn(x0, x1, z0, z1, locInside);
+    }
+  }
+  if (!aUseGrid)
+  {
+    for (int k = 0; k < n && !locBlocked; ++k)
+    {
+      if (k == ia || k == ib || k == ic)
+        continue;
+      locBlocked = locInside(o.myVertices[k]);
+    }
+  }
+  return locBlocked;
+}
+}  // namespace
+
+void ZAVO_Triangulator::ComputeNormal()
+{
+  const int n = myVertices.Count();
+  const OutlineView o = {myPoints, myVertices};
+  V3 locNormal = RoughNormal(o, n);
+  // Three supporting vertices, in polygon order, give a normal that follows the winding.
+  int locCollected[3];
+  if (CollectSupportingCorners(o, n, locNormal, locCollected) == 3)
   {
     int a = locCollected[0], b = locCollected[1], c = locCollected[2];
     if (a > b)
@@ -254,7 +334,9 @@ bool ZAVO_Triangulator::ClipEar(KC_GrowingArray<int>& someOut)
   if (locGroundPlane && n >= 64 && !myGridValid)
     myGridValid = myGrid->Build(myPoints, myVertices);
   bool locUseGrid = myGridValid;
+  const OutlineView o = {myPoints, myVertices};
 
+  // The ear with the shortest closing side whose inside holds no other vertex.
   double locBestKey = 1e30;
   int locBest = -1;
   for (int i = 0; i < n; ++i)
@@ -267,48 +349,7 @@ bool ZAVO_Triangulator::ClipEar(KC_GrowingArray<int>& someOut)
       continue;
     if (!(Dot(locNormal, Cross(Sub(b, a), ac)) > 0.0))
       continue;
-    const V3 nab = Cross(Sub(b, a), locNormal);
-    const V3 nbc = Cross(Sub(c, b), locNormal);
-    const V3 nca = Cross(Sub(a, c), locNormal);
-    const int locA = myVertices[ia], locB = myVertices[ib], locC = myVertices[ic];
-    auto locInside = [&](int aPointIndex) {
-      if (aPointIndex == locA || aPointIndex == locB || aPointIndex == locC)
-        return false;
-      const V3 p = ToV3(myPoints[aPointIndex]);
-      return Dot(Sub(p, a), nab) < 0.001 && Dot(Sub(p, b), nbc) < 0.001 && Dot(Sub(p, c), nca) < 0.001;
-    };
-    bool locBlocked = false;
-    if (locUseGrid)
-    {
-      // Beyond this margin no point can pass the inside test.
-      const double locNormalLength = std::sqrt(Dot(locNormal, locNormal));
-      double locShortest = std::sqrt(Dot(Sub(b, a), Sub(b, a)));
-      locShortest = std::fmin(locShortest, std::sqrt(Dot(Sub(c, b), Sub(c, b))));
-      locShortest = std::fmin(locShortest, std::sqrt(locKey));
-      const double locMargin = locShortest * locNormalLength > 0.0 ? 1000.0 * 0.001 / (locShortest * locNormalLength) + 1e-3 : 1e30;
-      if (locMargin > 100.0)
-      {
-        locUseGrid = false;
-      }
-      else
-      {
-        const double x0 = std::fmin(a.x, std::fmin(b.x, c.x)) - locMargin;
-        const double x1 = std::fmax(a.x, std::fmax(b.x, c.x)) + locMargin;
-        const double z0 = std::fmin(a.z, std::fmin(b.z, c.z)) - locMargin;
-        const double z1 = std::fmax(a.z, std::fmax(b.z, c.z)) + locMargin;
-        locBlocked = myGrid->AnyIn(x0, x1, z0, z1, locInside);
-      }
-    }
-    if (!locUseGrid)
-    {
-      for (int k = 0; k < n && !locBlocked; ++k)
-      {
-        if (k == ia || k == ib || k == ic)
-          continue;
-        locBlocked = locInside(myVertices[k]);
-      }
-    }
-    if (locBlocked)
+    if (IsEarBlocked(o, *myGrid, locNormal, i, n, a, b, c, locKey, locUseGrid))
       continue;
     locBestKey = locKey;
     locBest = i;

@@ -184,10 +184,10 @@ void ZAVO_SplinePath::SetDuration(float aSeconds)
   myTimeScale = aSeconds > 0.0f ? 1.0f / aSeconds : 1.0f;
 }
 
-bool ZAVO_SplinePath::ReadChannel(KF_File& aFile, const char* aPath, int aChannel,
-                                  std::vector<LoadRecord>& someRecords)
+// The channel's opening lines up to its key count, the count checked
+// against what the rest of the file can hold.
+bool ZAVO_SplinePath::ReadChannelHeader(KF_File& aFile, const char* aPath, int c, int& aNumKeys)
 {
-  const int c = aChannel;
   KC_String locLine;
   int locNumber = -1;
   if (!aFile.ReadLine(locLine))
@@ -212,8 +212,15 @@ bool ZAVO_SplinePath::ReadChannel(KF_File& aFile, const char* aPath, int aChanne
              c, locNumKeys, locLeft);
     return false;
   }
+  aNumKeys = locNumKeys;
+  return true;
+}
 
-  std::vector<LoadRecord> locKeys((size_t)locNumKeys);
+// The channel's key lines: value, time, span type and second value of channel c.
+bool ZAVO_SplinePath::ReadKeyLines(KF_File& aFile, const char* aPath, int c, std::vector<LoadRecord>& someKeys)
+{
+  KC_String locLine;
+  const int locNumKeys = (int)someKeys.size();
   for (int k = 0; k < locNumKeys; ++k)
   {
     if (!aFile.ReadLine(locLine))
@@ -226,7 +233,7 @@ bool ZAVO_SplinePath::ReadChannel(KF_File& aFile, const char* aPath, int aChanne
       return locFail(aPath, "unsupported span type");
     if (KC_AtoF(locKey[5].GetString()) != 0.0)
       return locFail(aPath, "second span parameter is not 0");
-    LoadRecord& locRecord = locKeys[(size_t)k];
+    LoadRecord& locRecord = someKeys[(size_t)k];
     memset(&locRecord, 0, sizeof(locRecord));
     locRecord.myValues[c] = (float)KC_AtoF(locKey[1].GetString());
     float locTime = (float)KC_AtoF(locKey[2].GetString());
@@ -238,52 +245,74 @@ bool ZAVO_SplinePath::ReadChannel(KF_File& aFile, const char* aPath, int aChanne
       return locFail(aPath, "a key holds a number out of range");
     if (k > 0)
     {
-      const float locPrevious = locKeys[(size_t)k - 1].myTime;
+      const float locPrevious = someKeys[(size_t)k - 1].myTime;
       if (locPrevious > 0.0f && locPrevious >= locRecord.myTime)
         return locFail(aPath, "key times do not increase");
     }
   }
+  return true;
+}
 
+// Channel c's keys merged into the records of the channels before it: the
+// first channel sets them, a single record spreads to the key times of a
+// longer channel, and a single key holds for every record.
+bool ZAVO_SplinePath::MergeChannel(const char* aPath, int c, const std::vector<LoadRecord>& someKeys,
+                                   std::vector<LoadRecord>& someRecords)
+{
+  const int locNumKeys = (int)someKeys.size();
   if (c == 0)
-    someRecords = locKeys;
-  else if (locNumKeys > 1)
   {
-    if (someRecords.size() > 1 && someRecords.size() != (size_t)locNumKeys)
-      return locFail(aPath, "channels have different key counts");
-    if (someRecords.size() == 1)
+    someRecords = someKeys;
+    return true;
+  }
+  if (locNumKeys <= 1)
+  {
+    for (LoadRecord& locRecord : someRecords)
     {
-      const LoadRecord locSingle = someRecords[0];
-      someRecords.assign((size_t)locNumKeys, locSingle);
-      for (int k = 0; k < locNumKeys; ++k)
-      {
-        someRecords[(size_t)k].myTime = locKeys[(size_t)k].myTime;
-        someRecords[(size_t)k].mySpanType = locKeys[(size_t)k].mySpanType;
-      }
+      locRecord.myValues[c] = someKeys[0].myValues[c];
+      locRecord.mySecondValues[c] = someKeys[0].mySecondValues[c];
     }
-    else
-    {
-      for (int k = 0; k < locNumKeys; ++k)
-      {
-        if (someRecords[(size_t)k].myTime != locKeys[(size_t)k].myTime ||
-            someRecords[(size_t)k].mySpanType != locKeys[(size_t)k].mySpanType)
-          return locFail(aPath, "channels disagree on key times or span types");
-      }
-    }
+    return true;
+  }
+  if (someRecords.size() > 1 && someRecords.size() != (size_t)locNumKeys)
+    return locFail(aPath, "channels have different key counts");
+  if (someRecords.size() == 1)
+  {
+    const LoadRecord locSingle = someRecords[0];
+    someRecords.assign((size_t)locNumKeys, locSingle);
     for (int k = 0; k < locNumKeys; ++k)
     {
-      someRecords[(size_t)k].myValues[c] = locKeys[(size_t)k].myValues[c];
-      someRecords[(size_t)k].mySecondValues[c] = locKeys[(size_t)k].mySecondValues[c];
+      someRecords[(size_t)k].myTime = someKeys[(size_t)k].myTime;
+      someRecords[(size_t)k].mySpanType = someKeys[(size_t)k].mySpanType;
     }
   }
   else
   {
-    for (LoadRecord& locRecord : someRecords)
+    for (int k = 0; k < locNumKeys; ++k)
     {
-      locRecord.myValues[c] = locKeys[0].myValues[c];
-      locRecord.mySecondValues[c] = locKeys[0].mySecondValues[c];
+      if (someRecords[(size_t)k].myTime != someKeys[(size_t)k].myTime ||
+          someRecords[(size_t)k].mySpanType != someKeys[(size_t)k].mySpanType)
+        return locFail(aPath, "channels disagree on key times or span types");
     }
   }
+  for (int k = 0; k < locNumKeys; ++k)
+  {
+    someRecords[(size_t)k].myValues[c] = someKeys[(size_t)k].myValues[c];
+    someRecords[(size_t)k].mySecondValues[c] = someKeys[(size_t)k].mySecondValues[c];
+  }
+  return true;
+}
 
+bool ZAVO_SplinePath::ReadChannel(KF_File& aFile, const char* aPath, int aChannel,
+                                  std::vector<LoadRecord>& someRecords)
+{
+  int locNumKeys = 0;
+  if (!ReadChannelHeader(aFile, aPath, aChannel, locNumKeys))
+    return false;
+  std::vector<LoadRecord> locKeys((size_t)locNumKeys);
+  if (!ReadKeyLines(aFile, aPath, aChannel, locKeys) || !MergeChannel(aPath, aChannel, locKeys, someRecords))
+    return false;
+  KC_String locLine;
   if (!aFile.ReadLine(locLine) || !KC_StartsWith(locLine.GetString(), "Behaviors "))
     return locFail(aPath, "no Behaviors line");
   if (locLine.GetLength() > 12 && locLine[12] == '2')

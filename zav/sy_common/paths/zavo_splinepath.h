@@ -79,6 +79,10 @@ private:
   // One channel's envelope into the load records; false (logged) when it
   // breaks the format.
   bool ReadChannel(KF_File& aFile, const char* aPath, int aChannel, std::vector<LoadRecord>& someRecords);
+  static bool ReadChannelHeader(KF_File& aFile, const char* aPath, int aChannel, int& aNumKeys);
+  static bool ReadKeyLines(KF_File& aFile, const char* aPath, int aChannel, std::vector<LoadRecord>& someKeys);
+  static bool MergeChannel(const char* aPath, int aChannel, const std::vector<LoadRecord>& someKeys,
+                           std::vector<LoadRecord>& someRecords);
   bool Build(const LoadRecord* someRecords, int aCount);
   void Free();
   int GetSpanType(const float* aKey) const;

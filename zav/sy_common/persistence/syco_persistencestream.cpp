@@ -349,123 +349,149 @@ bool SYCO_PersistenceDatabaseReadLump::Init(KF_File& aFile)
     return Damaged(aFile, "member count past the end");
   for (uint32_t i = 0; i < locMembers; ++i)
   {
-    uint32_t locKind;
-    KC_String locName;
-    if (!SYCO_ReadU32(aFile, locKind))
-      return Damaged(aFile, "truncated member");
-    if (locKind > SYCO_MEMBER_TIME)
-    {
-      KC_ERROR("SYCO_PersistenceDatabaseReadLump::Init(): invalid member type encountered (%d)", (int)locKind);
+    if (!ReadMember(aFile))
       return false;
-    }
-    if (!SYCO_ReadSizedString(aFile, locName))
-      return Damaged(aFile, "member name past the end");
-    bool r = false;
-    switch (locKind)
-    {
-    case SYCO_MEMBER_LOCSTRING:
-      if (LocStringMember* m = new (std::nothrow) LocStringMember{locName, KC_Str<KC_LocChar, 0>()})
-      {
-        r = myLocStringMembers.Add(m) && SYCO_ReadLocString(aFile, m->myValue);
-        if (myLocStringMembers.Find(m) < 0)
-          delete m;
-      }
-      break;
-    case SYCO_MEMBER_MEMORY:
-    {
-      uint32_t locSize;
-      if (!SYCO_ReadU32(aFile, locSize) || locSize > Remaining(aFile))
-        return Damaged(aFile, "memory record past the end");
-      MemoryMember* m = new (std::nothrow) MemoryMember{locName, locSize, nullptr};
-      if (!m)
-        return false;
-      if (locSize > 0)
-        m->myData = new (std::nothrow) uint8_t[locSize];
-      if ((locSize > 0 && !m->myData) || !myMemoryMembers.Add(m))
-      {
-        delete[] m->myData;
-        delete m;
-        return false;
-      }
-      r = ReadExact(aFile, m->myData, locSize);
-      break;
-    }
-    case SYCO_MEMBER_POINTER:
-      if (PointerMember* m = new (std::nothrow) PointerMember{locName, KC_String(), 0})
-      {
-        r = myPointerMembers.Add(m) && SYCO_ReadSizedString(aFile, m->myClassName) && SYCO_ReadU32(aFile, m->myKey);
-        if (myPointerMembers.Find(m) < 0)
-          delete m;
-      }
-      break;
-    case SYCO_MEMBER_STRING:
-      if (StringMember* m = new (std::nothrow) StringMember{locName, KC_String()})
-      {
-        r = myStringMembers.Add(m) && SYCO_ReadSizedString(aFile, m->myValue);
-        if (myStringMembers.Find(m) < 0)
-          delete m;
-      }
-      break;
-    case SYCO_MEMBER_TIME:
-      if (TimeMember* m = new (std::nothrow) TimeMember{locName, 0.0f})
-      {
-        r = myTimeMembers.Add(m) && SYCO_ReadFloat(aFile, m->myValue);
-        if (myTimeMembers.Find(m) < 0)
-          delete m;
-      }
-      break;
-    }
-    if (!r)
-      return Damaged(aFile, "member record past the end");
   }
   // A dynamic member takes at least 20 bytes.
   if (!SYCO_ReadU32(aFile, locDynamic) || locDynamic > Remaining(aFile) / 20)
     return Damaged(aFile, "dynamic member count past the end");
   for (uint32_t i = 0; i < locDynamic; ++i)
   {
-    KC_String locType;
-    uint32_t locKey = 0, locCount = 0;
-    if (!SYCO_ReadSizedString(aFile, locType) || !SYCO_ReadU32(aFile, locKey))
-      return Damaged(aFile, "truncated dynamic member");
-    SYCO_PersistentDynamicMember* dm = new (std::nothrow) SYCO_PersistentDynamicMember(locType, locKey);
-    if (!dm || !myDynamicMembers.Add(dm))
-    {
-      delete dm;
+    if (!ReadDynamicMember(aFile))
       return false;
-    }
-    if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 8)
-      return Damaged(aFile, "parameter count past the end");
-    for (uint32_t k = 0; k < locCount; ++k)
-    {
-      KC_String locName, locValue;
-      if (!SYCO_ReadSizedString(aFile, locName) || !SYCO_ReadSizedString(aFile, locValue))
-        return Damaged(aFile, "truncated parameter");
-      dm->AddParameter(locName, locValue.GetString());
-    }
-    if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 6)
-      return Damaged(aFile, "wide parameter count past the end");
-    for (uint32_t k = 0; k < locCount; ++k)
-    {
-      KC_String locName;
-      KC_Str<KC_LocChar, 0> locValue;
-      if (!SYCO_ReadSizedString(aFile, locName) || !SYCO_ReadLocString(aFile, locValue))
-        return Damaged(aFile, "truncated wide parameter");
-      dm->AddLocStringParameter(locName, locValue);
-    }
-    if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 12)
-      return Damaged(aFile, "pointer count past the end");
-    for (uint32_t k = 0; k < locCount; ++k)
-    {
-      KC_String locName, locClass;
-      uint32_t locPointerKey;
-      if (!SYCO_ReadSizedString(aFile, locName) || !SYCO_ReadSizedString(aFile, locClass) ||
-          !SYCO_ReadU32(aFile, locPointerKey))
-        return Damaged(aFile, "truncated pointer");
-      dm->AddPointer(locName, locClass, locPointerKey);
-    }
   }
   if (locMembers == 0 && locDynamic == 0)
     return Damaged(aFile, "a lump with neither members nor dynamic members");
+  return true;
+}
+
+// One member record: its kind, its name and the value of that kind.
+bool SYCO_PersistenceDatabaseReadLump::ReadMember(KF_File& aFile)
+{
+  uint32_t locKind;
+  KC_String locName;
+  if (!SYCO_ReadU32(aFile, locKind))
+    return Damaged(aFile, "truncated member");
+  if (locKind > SYCO_MEMBER_TIME)
+  {
+    KC_ERROR("SYCO_PersistenceDatabaseReadLump::Init(): invalid member type encountered (%d)", (int)locKind);
+    return false;
+  }
+  if (!SYCO_ReadSizedString(aFile, locName))
+    return Damaged(aFile, "member name past the end");
+  bool r = false;
+  switch (locKind)
+  {
+  case SYCO_MEMBER_LOCSTRING:
+    if (LocStringMember* m = new (std::nothrow) LocStringMember{locName, KC_Str<KC_LocChar, 0>()})
+    {
+      r = myLocStringMembers.Add(m) && SYCO_ReadLocString(aFile, m->myValue);
+      if (myLocStringMembers.Find(m) < 0)
+        delete m;
+    }
+    break;
+  case SYCO_MEMBER_MEMORY:
+    if (!ReadMemoryMember(aFile, locName))
+      return false;
+    r = true;
+    break;
+  case SYCO_MEMBER_POINTER:
+    if (PointerMember* m = new (std::nothrow) PointerMember{locName, KC_String(), 0})
+    {
+      r = myPointerMembers.Add(m) && SYCO_ReadSizedString(aFile, m->myClassName) && SYCO_ReadU32(aFile, m->myKey);
+      if (myPointerMembers.Find(m) < 0)
+        delete m;
+    }
+    break;
+  case SYCO_MEMBER_STRING:
+    if (StringMember* m = new (std::nothrow) StringMember{locName, KC_String()})
+    {
+      r = myStringMembers.Add(m) && SYCO_ReadSizedString(aFile, m->myValue);
+      if (myStringMembers.Find(m) < 0)
+        delete m;
+    }
+    break;
+  case SYCO_MEMBER_TIME:
+    if (TimeMember* m = new (std::nothrow) TimeMember{locName, 0.0f})
+    {
+      r = myTimeMembers.Add(m) && SYCO_ReadFloat(aFile, m->myValue);
+      if (myTimeMembers.Find(m) < 0)
+        delete m;
+    }
+    break;
+  }
+  if (!r)
+    return Damaged(aFile, "member record past the end");
+  return true;
+}
+
+// The size and bytes of a memory member; its buffer is the lump's from the
+// moment the member is listed.
+bool SYCO_PersistenceDatabaseReadLump::ReadMemoryMember(KF_File& aFile, const KC_String& aName)
+{
+  uint32_t locSize;
+  if (!SYCO_ReadU32(aFile, locSize) || locSize > Remaining(aFile))
+    return Damaged(aFile, "memory record past the end");
+  MemoryMember* m = new (std::nothrow) MemoryMember{aName, locSize, nullptr};
+  if (!m)
+    return false;
+  if (locSize > 0)
+    m->myData = new (std::nothrow) uint8_t[locSize];
+  if ((locSize > 0 && !m->myData) || !myMemoryMembers.Add(m))
+  {
+    delete[] m->myData;
+    delete m;
+    return false;
+  }
+  if (!ReadExact(aFile, m->myData, locSize))
+    return Damaged(aFile, "member record past the end");
+  return true;
+}
+
+// One dynamic member: its type and key, then its parameters, wide
+// parameters and pointers, each list with its count first.
+bool SYCO_PersistenceDatabaseReadLump::ReadDynamicMember(KF_File& aFile)
+{
+  KC_String locType;
+  uint32_t locKey = 0, locCount = 0;
+  if (!SYCO_ReadSizedString(aFile, locType) || !SYCO_ReadU32(aFile, locKey))
+    return Damaged(aFile, "truncated dynamic member");
+  SYCO_PersistentDynamicMember* dm = new (std::nothrow) SYCO_PersistentDynamicMember(locType, locKey);
+  if (!dm || !myDynamicMembers.Add(dm))
+  {
+    delete dm;
+    return false;
+  }
+  if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 8)
+    return Damaged(aFile, "parameter count past the end");
+  for (uint32_t k = 0; k < locCount; ++k)
+  {
+    KC_String locName, locValue;
+    if (!SYCO_ReadSizedString(aFile, locName) || !SYCO_ReadSizedString(aFile, locValue))
+      return Damaged(aFile, "truncated parameter");
+    dm->AddParameter(locName, locValue.GetString());
+  }
+  if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 6)
+    return Damaged(aFile, "wide parameter count past the end");
+  for (uint32_t k = 0; k < locCount; ++k)
+  {
+    KC_String locName;
+    KC_Str<KC_LocChar, 0> locValue;
+    if (!SYCO_ReadSizedString(aFile, locName) || !SYCO_ReadLocString(aFile, locValue))
+      return Damaged(aFile, "truncated wide parameter");
+    dm->AddLocStringParameter(locName, locValue);
+  }
+  if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 12)
+    return Damaged(aFile, "pointer count past the end");
+  for (uint32_t k = 0; k < locCount; ++k)
+  {
+    KC_String locName, locClass;
+    uint32_t locPointerKey;
+    if (!SYCO_ReadSizedString(aFile, locName) || !SYCO_ReadSizedString(aFile, locClass) ||
+        !SYCO_ReadU32(aFile, locPointerKey))
+      return Damaged(aFile, "truncated pointer");
+    dm->AddPointer(locName, locClass, locPointerKey);
+  }
   return true;
 }
 

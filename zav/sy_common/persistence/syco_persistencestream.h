@@ -136,6 +136,12 @@ public:
   KC_GrowingArray<LocStringMember*> myLocStringMembers;
   KC_GrowingArray<PointerMember*> myPointerMembers;
   KC_GrowingArray<TimeMember*> myTimeMembers;
+
+private:
+  // Steps of Init: one record each.
+  bool ReadMember(KF_File& aFile);
+  bool ReadMemoryMember(KF_File& aFile, const KC_String& aName);
+  bool ReadDynamicMember(KF_File& aFile);
 };
 
 class SYCO_PersistenceDatabaseRead

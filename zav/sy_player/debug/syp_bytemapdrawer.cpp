@@ -63,6 +63,76 @@ void SYP_ByteMapDrawer::DrawAround(SY3D_Render* aRender, const SYP_MapCell& aCel
            {aCell.myColumn + AROUND_RADIUS, aCell.myRow + AROUND_RADIUS}, aQuadSize, aLayer, anAboveWaterFlag);
 }
 
+namespace
+{
+  // Renderer set-up of the drawer: its shader over the current view's
+  // matrix, no culling, no depth writes, the solid surface.
+  void locPrepareDrawing(KR_Render& aRender, KR_VertexShaderVariant* aShaderHandle, KR_SurfaceInstance* aSurface,
+                         KC_Matrix44& aMatrix)
+  {
+    KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+    if (KR_View::ourCurrentView)
+      aMatrix = KR_View::ourCurrentView->myViewMatrix;
+    if (locShader && aShaderHandle)
+      locShader->SelectVariant(aShaderHandle);
+    KR_VertexShader::ourCurrentTransform = &aMatrix;
+    if (locShader)
+      locShader->Prepare(nullptr);
+    KR_RenderStates locStates;
+    locStates.myCullMode = KR_RenderStates::CULL_NONE;
+    locStates.myDepthWrite = false;
+    aRender.ApplyRenderStates(locStates, ~(uint32_t)KR_RenderStates::GROUP_STENCIL);
+    aRender.SetSurface(aSurface, 0xFF000000, -1.0f, -1);
+  }
+
+  // Quads gathered into batches of the dynamic buffers, each drawn when full.
+  struct QuadBatch
+  {
+    KR_Render& myRender;
+    std::vector<SYP_ByteMapDrawer::Vertex> myVertices;
+    std::vector<uint16_t> myIndices;
+    bool myOpen = false;
+
+    // Room in the dynamic buffers for one batch; false when there is none.
+    bool Open()
+    {
+      if (myOpen)
+        return true;
+      if (!myRender.ReserveDynamicVertexBuffer(SYP_ByteMapDrawer::VERTICES_PER_BATCH *
+                                               (int)sizeof(SYP_ByteMapDrawer::Vertex)) ||
+          !myRender.ReserveDynamicIndexBuffer(SYP_ByteMapDrawer::INDICES_PER_BATCH))
+        return false;
+      myVertices.reserve(SYP_ByteMapDrawer::VERTICES_PER_BATCH);
+      myIndices.reserve(SYP_ByteMapDrawer::INDICES_PER_BATCH);
+      myOpen = true;
+      return true;
+    }
+    // Draws the batch; false when the buffers could not be filled.
+    bool Flush()
+    {
+      const int locCount = (int)myVertices.size();
+      const bool locFilled = myRender.FillDynamicVertexAndIndexBuffer(
+        myVertices.data(), locCount, (int)sizeof(SYP_ByteMapDrawer::Vertex), myIndices.data(),
+        (int)myIndices.size(), nullptr);
+      if (locFilled)
+        myRender.DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, locCount, locCount / 2, locCount);
+      myVertices.clear();
+      myIndices.clear();
+      myOpen = false;
+      return locFilled;
+    }
+    // One quad of four corners as two triangles; false when a full batch failed to draw.
+    bool AddQuad(const SYP_ByteMapDrawer::Vertex someCorners[4])
+    {
+      const uint16_t n = (uint16_t)myVertices.size();
+      myVertices.insert(myVertices.end(), someCorners, someCorners + 4);
+      const uint16_t locQuad[6] = {n, (uint16_t)(n + 1), (uint16_t)(n + 2), n, (uint16_t)(n + 2), (uint16_t)(n + 3)};
+      myIndices.insert(myIndices.end(), locQuad, locQuad + 6);
+      return (int)myVertices.size() != SYP_ByteMapDrawer::VERTICES_PER_BATCH || Flush();
+    }
+  };
+}
+
 void SYP_ByteMapDrawer::DrawRect(SY3D_Render* aRender, SYP_MapCell aMinimum, SYP_MapCell aMaximum, float aQuadSize,
                                  uint8_t aLayer, bool anAboveWaterFlag)
 {
@@ -83,39 +153,10 @@ void SYP_ByteMapDrawer::DrawRect(SY3D_Render* aRender, SYP_MapCell aMinimum, SYP
   if (!locBase)
     return;
 
-  // Renderer set-up: the drawer's shader over the current view's matrix,
-  // no culling, no depth writes, the solid surface.
-  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
   const KC_Matrix44* locSavedTransform = KR_VertexShader::ourCurrentTransform;
   KC_Matrix44 locMatrix;
-  if (KR_View::ourCurrentView)
-    locMatrix = KR_View::ourCurrentView->myViewMatrix;
-  if (locShader && myShaderHandle)
-    locShader->SelectVariant(myShaderHandle);
-  KR_VertexShader::ourCurrentTransform = &locMatrix;
-  if (locShader)
-    locShader->Prepare(nullptr);
-  KR_RenderStates locStates;
-  locStates.myCullMode = KR_RenderStates::CULL_NONE;
-  locStates.myDepthWrite = false;
-  locRender->ApplyRenderStates(locStates, ~(uint32_t)KR_RenderStates::GROUP_STENCIL);
-  locRender->SetSurface(mySurface, 0xFF000000, -1.0f, -1);
-
-  std::vector<Vertex> locVertices;
-  std::vector<uint16_t> locIndices;
-  bool locOpen = false;
-  const auto locFlush = [&]() -> bool {
-    const int locCount = (int)locVertices.size();
-    const bool locFilled = locRender->FillDynamicVertexAndIndexBuffer(locVertices.data(), locCount, (int)sizeof(Vertex),
-                                                                      locIndices.data(), (int)locIndices.size(), nullptr);
-    if (locFilled)
-      locRender->DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, locCount, locCount / 2, locCount);
-    locVertices.clear();
-    locIndices.clear();
-    locOpen = false;
-    return locFilled;
-  };
-
+  locPrepareDrawing(*locRender, myShaderHandle, mySurface, locMatrix);
+  QuadBatch locBatch{*locRender, {}, {}};
   for (int r = aMinimum.myRow; r < aMaximum.myRow; ++r)
   {
     for (int c = aMinimum.myColumn; c < aMaximum.myColumn; ++c)
@@ -129,34 +170,25 @@ void SYP_ByteMapDrawer::DrawRect(SY3D_Render* aRender, SYP_MapCell aMinimum, SYP
       // Only the first corner decides.
       if (locThreshold >= locY0)
         continue;
-      if (!locOpen)
+      if (!locBatch.Open())
       {
-        if (!locRender->ReserveDynamicVertexBuffer(VERTICES_PER_BATCH * (int)sizeof(Vertex)) ||
-            !locRender->ReserveDynamicIndexBuffer(INDICES_PER_BATCH))
-        {
-          KR_VertexShader::ourCurrentTransform = locSavedTransform;
-          return;
-        }
-        locVertices.reserve(VERTICES_PER_BATCH);
-        locIndices.reserve(INDICES_PER_BATCH);
-        locOpen = true;
+        KR_VertexShader::ourCurrentTransform = locSavedTransform;
+        return;
       }
       const uint32_t locPacked = PackColor(locColor);
-      const uint16_t n = (uint16_t)locVertices.size();
-      locVertices.push_back({locX0 + INSET, locY0, locZ0 + INSET, locPacked, 0.0f, 0.0f});
-      locVertices.push_back({locX1 - INSET, GetHeight(locX1 - INSET, locZ0 + INSET) + locLift, locZ0 + INSET, locPacked, 0.0f, 0.0f});
-      locVertices.push_back({locX1 - INSET, GetHeight(locX1 - INSET, locZ1 - INSET) + locLift, locZ1 - INSET, locPacked, 0.0f, 0.0f});
-      locVertices.push_back({locX0 + INSET, GetHeight(locX0 + INSET, locZ1 - INSET) + locLift, locZ1 - INSET, locPacked, 0.0f, 0.0f});
-      const uint16_t locQuad[6] = {n, (uint16_t)(n + 1), (uint16_t)(n + 2), n, (uint16_t)(n + 2), (uint16_t)(n + 3)};
-      locIndices.insert(locIndices.end(), locQuad, locQuad + 6);
-      if ((int)locVertices.size() == VERTICES_PER_BATCH && !locFlush())
+      const Vertex locCorners[4] = {
+        {locX0 + INSET, locY0, locZ0 + INSET, locPacked, 0.0f, 0.0f},
+        {locX1 - INSET, GetHeight(locX1 - INSET, locZ0 + INSET) + locLift, locZ0 + INSET, locPacked, 0.0f, 0.0f},
+        {locX1 - INSET, GetHeight(locX1 - INSET, locZ1 - INSET) + locLift, locZ1 - INSET, locPacked, 0.0f, 0.0f},
+        {locX0 + INSET, GetHeight(locX0 + INSET, locZ1 - INSET) + locLift, locZ1 - INSET, locPacked, 0.0f, 0.0f}};
+      if (!locBatch.AddQuad(locCorners))
       {
         KR_VertexShader::ourCurrentTransform = locSavedTransform;
         return;
       }
     }
   }
-  if (locOpen)
-    locFlush();
+  if (locBatch.myOpen)
+    locBatch.Flush();
   KR_VertexShader::ourCurrentTransform = locSavedTransform;
 }
