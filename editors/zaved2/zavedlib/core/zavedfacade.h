@@ -345,6 +345,8 @@ private:
   // The end of every mouse operation: a consumed event or a view that is
   // not redrawn continuously draws a frame (true); otherwise false.
   bool FinishInput(bool aConsumedFlag);
+  // The map tracker's list of what a map file needs.
+  static bool TrackMapAssets(const char* aFile, KC_GrowingArray<KC_String>& someFilesOut);
 
   explicit ZavedFacade(const char* aWorkingFolder);
   ~ZavedFacade() override;

@@ -4,9 +4,6 @@
 // folder, where the game finds it.
 #include "zavedfacade.h"
 
-#include "kb_tracksources.h"
-#include "zavedmaptracker.h"
-
 #include "edc_iprogress.h"
 #include "ifinalizer.h"
 #include "kc_debug.h"
@@ -20,7 +17,6 @@
 #include "velmtype.h"
 #include "velmutils.h"
 #include "zavedconfig.h"
-#include "zavedmaptracker.h"
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
@@ -56,6 +52,31 @@ namespace
   void locPause()
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+
+  bool locIsEmptyValue(const char* aValue)
+  {
+    return !aValue || !aValue[0] || strcmp(aValue, VelmType::ourEmptyValueText) == 0;
+  }
+
+  // Every FILE value below anInstance, in member order, each once.
+  void locCollectFiles(VelmType* anInstance, KC_GrowingArray<KC_String>& someFiles)
+  {
+    if (!anInstance)
+      return;
+    if (strcmp(anInstance->GetTypeName(), "FILE") == 0)
+    {
+      const KC_String locValue = VelmType::StripQuotes(anInstance->GetValue());
+      if (locIsEmptyValue(locValue))
+        return;
+      for (int i = 0; i < someFiles.Count(); ++i)
+        if (KC_StrCmpNoCase(someFiles[i], locValue) == 0)
+          return;
+      someFiles.Add(locValue);
+      return;
+    }
+    for (int i = 0; i < anInstance->GetNumMembers(); ++i)
+      locCollectFiles(anInstance->GetMember(i), someFiles);
   }
 
   // A tracked name may be packed when it is a plain relative path that does
@@ -167,6 +188,21 @@ KC_String ZavedFacade::GetDownloadedMapsFolder()
   return locFolder;
 }
 
+bool ZavedFacade::TrackMapAssets(const char* aFile, KC_GrowingArray<KC_String>& someFilesOut)
+{
+  // Until the map tracker exists: the map file itself, then every file the
+  // open map's documents name in their FILE values.
+  ZavedRender* locRender = ZavedRender::GetZavedInstance();
+  if (!aFile || !locRender || !locRender->HasZavedWorld())
+    return false;
+  ZavedWorld* locWorld = locRender->GetWorld();
+  someFilesOut.Add(KC_String(aFile));
+  locCollectFiles(locWorld->GetMapData(), someFilesOut);
+  locCollectFiles(locWorld->GetSinglePlayerNamespace().FindInstance("mySinglePlayerData", false), someFilesOut);
+  locCollectFiles(locWorld->GetCinematicsNamespace().FindInstance("myCinematicsData", false), someFilesOut);
+  return true;
+}
+
 void ZavedFacade::AddTrackedFiles(const KC_GrowingArray<KC_String>& someFiles, KF_SDFEdit& aWriter,
                                   KF_File& aListFile)
 {
@@ -215,28 +251,16 @@ void ZavedFacade::AddTrackedFiles(const KC_GrowingArray<KC_String>& someFiles, K
 bool ZavedFacade::TrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File& aListFile)
 {
   // Step 1.
-  ZavedMapTracker locTracker(nullptr);
-  if (!aFile || !locTracker.Track("", aFile))
+  KC_GrowingArray<KC_String> locAssets(64, 64);
+  if (!TrackMapAssets(aFile, locAssets))
   {
     KC_ERROR("Failed to track assets for file: %s", aFile ? aFile : "");
     return false;
   }
   // Step 2.
-  KC_GrowingArray<KC_String> locAssets(64, 64);
-  for (const KC_String& locName : locTracker.GetTrackedAssets())
-    locAssets.Add(locName);
   AddTrackedFiles(locAssets, aWriter, aListFile);
-  // Steps 3 and 4: the sources of those assets.
-  KB_TrackSources locSources(nullptr);
-  if (!locSources.GetSources("foo", aFile, "", locTracker.GetTrackedAssets()))
-  {
-    KC_ERROR("Failed to track sources for file: %s", aFile);
-    return false;
-  }
-  KC_GrowingArray<KC_String> locSourceFiles(64, 64);
-  for (const KC_String& locName : locSources.GetSources())
-    locSourceFiles.Add(locName);
-  AddTrackedFiles(locSourceFiles, aWriter, aListFile);
+  // Steps 3 and 4: the source tracker, which adds the sources of those
+  // assets, comes with the trackers.
   return true;
 }
 
