@@ -241,6 +241,44 @@ void KR_SplinePath::BuildLinear(const float* someData, unsigned aCount, unsigned
   ourTotalBytes += 36 + int64_t(aCount) * myKeySizeInFloats * 4;
 }
 
+namespace
+{
+  // Read keys: the last one's time becomes 1, times must rise and span types
+  // be known; a span type needing more parameters than the keys carry falls
+  // back to linear.
+  bool locCheckKeys(float* someKeys, uint32_t aNumKeys, uint32_t aKeySize, uint32_t aNumTangents, const char* aSource)
+  {
+    float locPrevious = -1e30f;
+    for (uint32_t k = 0; k < aNumKeys; ++k)
+    {
+      float* locKey = someKeys + size_t(k) * aKeySize;
+      if (k == aNumKeys - 1)
+        locKey[0] = 1.0f;
+      const int locType = locSpanType(locKey);
+      if (!std::isfinite(locKey[0]) || locKey[0] < locPrevious || locType < KR_SplinePath::SPAN_TCB ||
+          locType > KR_SplinePath::SPAN_BEZIER2D)
+      {
+        KC_ERROR("Spline key %u in %s has time %g and span type %d (times must rise, types are 0 to 5)", k, aSource,
+                 double(locKey[0]), locType);
+        return false;
+      }
+      if (locType == KR_SplinePath::SPAN_BEZIER2D && aNumTangents < 4)
+      {
+        KC_ERROR("Spline key %u in %s is a 2D Bezier key with %u parameters (4 needed)", k, aSource,
+                 unsigned(aNumTangents));
+        return false;
+      }
+      // One parameter is too few for TCB, Hermite and Bezier keys.
+      if (aNumTangents < 2 && locType <= KR_SplinePath::SPAN_BEZIER)
+        locSetSpanType(locKey, KR_SplinePath::SPAN_LINEAR);
+      else if (locType == KR_SplinePath::SPAN_TCB && aNumTangents < 3)
+        locSetSpanType(locKey, KR_SplinePath::SPAN_LINEAR);
+      locPrevious = locKey[0];
+    }
+    return true;
+  }
+}
+
 bool KR_SplinePath::Read(KC_ByteReader& aFile)
 {
   Clear();
@@ -285,32 +323,8 @@ bool KR_SplinePath::Read(KC_ByteReader& aFile)
       KC_ERROR("Spline keys cut short in %s", aFile.GetSourceName());
       return false;
     }
-    float locPrevious = -1e30f;
-    for (uint32_t k = 0; k < myNumKeys; ++k)
-    {
-      float* locKey = myKeys + size_t(k) * myKeySizeInFloats;
-      if (k == myNumKeys - 1)
-        locKey[0] = 1.0f;
-      const int locType = locSpanType(locKey);
-      if (!std::isfinite(locKey[0]) || locKey[0] < locPrevious || locType < SPAN_TCB || locType > SPAN_BEZIER2D)
-      {
-        KC_ERROR("Spline key %u in %s has time %g and span type %d (times must rise, types are 0 to 5)", k,
-                 aFile.GetSourceName(), double(locKey[0]), locType);
-        return false;
-      }
-      if (locType == SPAN_BEZIER2D && myNumTangents < 4)
-      {
-        KC_ERROR("Spline key %u in %s is a 2D Bezier key with %u parameters (4 needed)", k,
-                 aFile.GetSourceName(), unsigned(myNumTangents));
-        return false;
-      }
-      // One parameter is too few for TCB, Hermite and Bezier keys.
-      if (myNumTangents < 2 && locType <= SPAN_BEZIER)
-        locSetSpanType(locKey, SPAN_LINEAR);
-      else if (locType == SPAN_TCB && myNumTangents < 3)
-        locSetSpanType(locKey, SPAN_LINEAR);
-      locPrevious = locKey[0];
-    }
+    if (!locCheckKeys(myKeys, myNumKeys, myKeySizeInFloats, myNumTangents, aFile.GetSourceName()))
+      return false;
   }
   else
   {
