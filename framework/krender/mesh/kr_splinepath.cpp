@@ -532,6 +532,120 @@ int KR_SplinePath::BuildFromPoints(const KR_SplinePoint* somePoints, unsigned aC
 
 // ---- Key reduction -------------------------------------------------------------------------------
 
+namespace
+{
+  // What a key may be off by before it is needed.
+  struct ReduceTolerances
+  {
+    float myPos, myRot, myScale;
+    const KR_SplinePath* const* myCameras;
+    int myNumCameras;
+    float myReferenceDistance;
+  };
+
+  // a. The window for key i: the three kept keys before it (the first key
+  // when fewer) and the three after it (the last key when fewer).
+  void locFillWindow(float* someWindowKeys, const float* someKeys, const KC_GrowingArray<uint8_t>& someRemoved,
+                     uint32_t i, uint32_t aNumKeys, size_t aKeySize)
+  {
+    uint32_t locBefore[3];
+    int32_t locWalk = int32_t(i) - 1;
+    for (int s = 2; s >= 0; --s)
+    {
+      while (locWalk > 0 && someRemoved[uint32_t(locWalk)])
+        --locWalk;
+      locBefore[s] = uint32_t(locWalk < 0 ? 0 : locWalk);
+      if (locWalk > 0)
+        --locWalk;
+    }
+    for (int s = 0; s < 3; ++s)
+      memcpy(someWindowKeys + size_t(s) * aKeySize, someKeys + locBefore[s] * aKeySize, aKeySize * 4);
+    for (int s = 0; s < 3; ++s)
+    {
+      const uint32_t locAfter = std::min<uint32_t>(i + 1 + uint32_t(s), aNumKeys - 1);
+      memcpy(someWindowKeys + size_t(3 + s) * aKeySize, someKeys + locAfter * aKeySize, aKeySize * 4);
+    }
+  }
+
+  // The tolerance scale at aSeconds: the nearest camera's distance from the
+  // position over the reference distance (1 without cameras in use).
+  float locCameraScale(const ReduceTolerances& aTolerances, const float* somePosition, float aSeconds)
+  {
+    if (!aTolerances.myCameras || aTolerances.myNumCameras <= 0)
+      return 1.0f;
+    const KC_Vector3f locHere(somePosition[0], somePosition[1], somePosition[2]);
+    float locNearest = -1.0f;
+    for (int c = 0; c < aTolerances.myNumCameras; ++c)
+    {
+      const KR_SplinePath* locCamera = aTolerances.myCameras[c];
+      if (!locCamera || aSeconds < locCamera->GetStartTime() || aSeconds >= locCamera->GetLength())
+        continue;
+      KC_Matrix44 locMatrix;
+      locCamera->EvaluateMatrix(aSeconds, locMatrix);
+      const KC_Vector3f locCameraAt(locMatrix.myM[3][0], locMatrix.myM[3][1], locMatrix.myM[3][2]);
+      const float locDistance = (locHere - locCameraAt).Length();
+      if (locNearest < 0.0f || locDistance < locNearest)
+        locNearest = locDistance;
+    }
+    if (locNearest < 0.0f)
+      return 1.0f;
+    return aTolerances.myReferenceDistance > 0.0f ? locNearest / aTolerances.myReferenceDistance : 0.0f;
+  }
+
+  // b. to d. Five samples around the key at normalised times aPrevious,
+  // aTime, aNext: the key is needed where the curve without it (aWindow,
+  // valid before aWindowEnd) strays past a channel's tolerance.
+  bool locKeyNeeded(const KR_SplinePath& aPath, const KR_SplinePath& aWindow, float aWindowEnd, float aPrevious,
+                    float aTime, float aNext, float aTimeScale, const ReduceTolerances& aTolerances)
+  {
+    const uint32_t locChannels = uint32_t(aPath.GetNumChannels());
+    for (int v2 = -2; v2 <= 2; ++v2)
+    {
+      const float locV = float(v2) * 0.5f;
+      const float locNormalised = locV < 0.0f ? (locV + 1.0f) * aTime - locV * aPrevious
+                                              : (1.0f - locV) * aTime + locV * aNext;
+      const float locSeconds = locNormalised / aTimeScale;
+      float locTrue[KR_SplinePath::MAX_CHANNELS] = {}, locWindowed[KR_SplinePath::MAX_CHANNELS] = {};
+      aPath.Evaluate(locSeconds, locTrue);
+      if (aWindowEnd > locNormalised)
+        aWindow.Evaluate(locSeconds, locWindowed);
+      else
+        for (float& locValue : locWindowed)
+          locValue = -1000000000.0f;
+      const float locScale = locCameraScale(aTolerances, locTrue, locSeconds);
+      for (uint32_t c = 0; c < locChannels; ++c)
+      {
+        const float locTolerance =
+          (c < 3 ? aTolerances.myPos : (c < 6 ? aTolerances.myRot : aTolerances.myScale)) * locScale;
+        if (fabsf(locWindowed[c] - locTrue[c]) > locTolerance)
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // The keys not removed, in a new block of *aKeptOut keys.
+  float* locCompactKeys(const float* someKeys, const KC_GrowingArray<uint8_t>& someRemoved, uint32_t aNumKeys,
+                        size_t aKeySize, uint32_t* aKeptOut)
+  {
+    uint32_t locKept = 0;
+    for (uint32_t k = 0; k < aNumKeys; ++k)
+      locKept += someRemoved[k] ? 0 : 1;
+    float* locNewKeys = new float[size_t(locKept) * aKeySize];
+    float* locWrite = locNewKeys;
+    for (uint32_t k = 0; k < aNumKeys; ++k)
+      if (!someRemoved[k])
+      {
+        memcpy(locWrite, someKeys + k * aKeySize, aKeySize * 4);
+        locWrite += aKeySize;
+      }
+    KC_ASSERT(uint32_t((locWrite - locNewKeys) / aKeySize) == locKept &&
+              "(writePos - tempKeys) / myKeySizeInFloats == numKeys");
+    *aKeptOut = locKept;
+    return locNewKeys;
+  }
+}
+
 bool KR_SplinePath::ReduceKeys(float aPosTolerance, float aRotTolerance, float aScaleTolerance, float aMaxGap,
                                const KR_SplinePath* const* someCameraMotions, int aNumCameras,
                                float aReferenceDistance)
@@ -559,86 +673,21 @@ bool KR_SplinePath::ReduceKeys(float aPosTolerance, float aRotTolerance, float a
   KC_GrowingArray<uint8_t> locIsRemoved(int(myNumKeys), 1024, false);
   if (myNumKeys > 0)
     locIsRemoved.Add(uint8_t(0), int(myNumKeys));
+  const ReduceTolerances locTolerances{aPosTolerance,     aRotTolerance, aScaleTolerance,
+                                       someCameraMotions, aNumCameras,   aReferenceDistance};
   auto locTime = [&](uint32_t aKey) { return myKeys[aKey * locKeySize]; };
   for (uint32_t i = 2; i + 3 < myNumKeys; ++i)
   {
-    // a. The window.
-    uint32_t locBefore[3];
-    int32_t locWalk = int32_t(i) - 1;
-    for (int s = 2; s >= 0; --s)
-    {
-      while (locWalk > 0 && locIsRemoved[uint32_t(locWalk)])
-        --locWalk;
-      locBefore[s] = uint32_t(locWalk < 0 ? 0 : locWalk);
-      if (locWalk > 0)
-        --locWalk;
-    }
-    for (int s = 0; s < 3; ++s)
-      memcpy(locWindow.myKeys + size_t(s) * locKeySize, myKeys + locBefore[s] * locKeySize, locKeySize * 4);
-    for (int s = 0; s < 3; ++s)
-    {
-      const uint32_t locAfter = std::min<uint32_t>(i + 1 + uint32_t(s), myNumKeys - 1);
-      memcpy(locWindow.myKeys + size_t(3 + s) * locKeySize, myKeys + locAfter * locKeySize, locKeySize * 4);
-    }
+    locFillWindow(locWindow.myKeys, myKeys, locIsRemoved, i, myNumKeys, locKeySize);
     const float locWindowEnd = locWindow.myKeys[5 * locKeySize];
-    // b. to d. Five samples around the key.
-    bool locNeeded = false;
-    for (int v2 = -2; v2 <= 2 && !locNeeded; ++v2)
-    {
-      const float locV = float(v2) * 0.5f;
-      const float locNormalised = locV < 0.0f ? (locV + 1.0f) * locTime(i) - locV * locTime(i - 1)
-                                              : (1.0f - locV) * locTime(i) + locV * locTime(i + 1);
-      const float locSeconds = locNormalised / myTimeScaleValue;
-      float locTrue[MAX_CHANNELS] = {}, locWindowed[MAX_CHANNELS] = {};
-      Evaluate(locSeconds, locTrue);
-      if (locWindowEnd > locNormalised)
-        locWindow.Evaluate(locSeconds, locWindowed);
-      else
-        for (float& locValue : locWindowed)
-          locValue = -1000000000.0f;
-      float locScale = 1.0f;
-      if (someCameraMotions && aNumCameras > 0)
-      {
-        const KC_Vector3f locHere(locTrue[0], locTrue[1], locTrue[2]);
-        float locNearest = -1.0f;
-        for (int c = 0; c < aNumCameras; ++c)
-        {
-          const KR_SplinePath* locCamera = someCameraMotions[c];
-          if (!locCamera || locSeconds < locCamera->GetStartTime() || locSeconds >= locCamera->GetLength())
-            continue;
-          KC_Matrix44 locMatrix;
-          locCamera->EvaluateMatrix(locSeconds, locMatrix);
-          const KC_Vector3f locCameraAt(locMatrix.myM[3][0], locMatrix.myM[3][1], locMatrix.myM[3][2]);
-          const float locDistance = (locHere - locCameraAt).Length();
-          if (locNearest < 0.0f || locDistance < locNearest)
-            locNearest = locDistance;
-        }
-        if (locNearest >= 0.0f)
-          locScale = aReferenceDistance > 0.0f ? locNearest / aReferenceDistance : 0.0f;
-      }
-      for (uint32_t c = 0; c < myNumChannels && !locNeeded; ++c)
-      {
-        const float locTolerance = (c < 3 ? aPosTolerance : (c < 6 ? aRotTolerance : aScaleTolerance)) * locScale;
-        locNeeded = fabsf(locWindowed[c] - locTrue[c]) > locTolerance;
-      }
-    }
+    const bool locNeeded = locKeyNeeded(*this, locWindow, locWindowEnd, locTime(i - 1), locTime(i), locTime(i + 1),
+                                        myTimeScaleValue, locTolerances);
     // e.
     if (!locNeeded && locTime(i) - locWindow.myKeys[2 * locKeySize] < aMaxGap)
       locIsRemoved[i] = 1;
   }
   uint32_t locKept = 0;
-  for (uint32_t k = 0; k < myNumKeys; ++k)
-    locKept += locIsRemoved[k] ? 0 : 1;
-  float* locNewKeys = new float[size_t(locKept) * locKeySize];
-  float* locWrite = locNewKeys;
-  for (uint32_t k = 0; k < myNumKeys; ++k)
-    if (!locIsRemoved[k])
-    {
-      memcpy(locWrite, myKeys + k * locKeySize, locKeySize * 4);
-      locWrite += locKeySize;
-    }
-  KC_ASSERT(uint32_t((locWrite - locNewKeys) / locKeySize) == locKept &&
-            "(writePos - tempKeys) / myKeySizeInFloats == numKeys");
+  float* locNewKeys = locCompactKeys(myKeys, locIsRemoved, myNumKeys, locKeySize, &locKept);
   if (myFlags & FLAG_SHARED_KEYS)
     ReleaseSharedKeys(myKeys);
   else
