@@ -152,18 +152,12 @@ namespace
     KC_GrowingArray<locWorkTriangle> myTriangles;
   };
 
-  // Steps 1 to 5 for one batch; false (with an error logged) for a batch
-  // whose indices leave it or that cannot be held.
-  bool locBuildBatch(const KR_Mesh& aMesh, const KR_MeshBatch& aBatch, const locLayout& aLayout, locBatchWork& aWork)
+  typedef KC_GrowingArray<KC_HybridArray<int, 4>> locUserLists;
+
+  // 1. Working copies of the batch's vertices and triangles (indices made
+  // batch-relative and checked).
+  bool locCopyBatch(const KR_Mesh& aMesh, const KR_MeshBatch& aBatch, const locLayout& aLayout, locBatchWork& aWork)
   {
-    if (aBatch.myFirstVertex < 0 || aBatch.myVertexCount < 0 || aBatch.myIndexOffset < 0 || aBatch.myIndexCount < 0 ||
-        aBatch.myFirstVertex + aBatch.myVertexCount > aMesh.myNumTotalVerts ||
-        aBatch.myIndexOffset + aBatch.myIndexCount > aMesh.myNumTotalIndices)
-    {
-      KC_ERROR("TECHTEAM: GenerateTangents: a batch of mesh %s lies outside its arrays", aMesh.myName.GetString());
-      return false;
-    }
-    // 1. Working copies.
     for (int i = 0; i < aBatch.myVertexCount; ++i)
     {
       locWorkVertex locVertex;
@@ -188,7 +182,12 @@ namespace
       if (!aWork.myTriangles.Add(locTriangle))
         return false;
     }
-    // 2. Face frames.
+    return true;
+  }
+
+  // 2. Face frames: each triangle's normal, tangent and binormal.
+  void locComputeFaceFrames(locBatchWork& aWork)
+  {
     for (locWorkTriangle& locTriangle : aWork.myTriangles)
     {
       const locWorkVertex& locA = aWork.myVertices[locTriangle.myIndices[0]];
@@ -202,18 +201,26 @@ namespace
       KR_MathUtil::GetAxisNormal(locTriangle.myTangent, locBinormal, locTangent);
       locTriangle.myBinormal = locBinormal;
     }
-    // 3. The triangles of every vertex.
-    KC_GrowingArray<KC_HybridArray<int, 4>> locUsers(aBatch.myVertexCount > 0 ? aBatch.myVertexCount : 1, 1024, true);
-    locUsers.SetCount(aBatch.myVertexCount);
+  }
+
+  // 3. The triangles of every vertex.
+  bool locGatherUsers(const locBatchWork& aWork, locUserLists& someUsers)
+  {
     for (int t = 0; t < aWork.myTriangles.Count(); ++t)
     {
       for (int c = 0; c < 3; ++c)
       {
-        if (!locUsers[aWork.myTriangles[t].myIndices[c]].Add(t))
+        if (!someUsers[aWork.myTriangles[t].myIndices[c]].Add(t))
           return false;
       }
     }
-    // 4. Smoothed corner frames.
+    return true;
+  }
+
+  // 4. Smoothed corner frames: the face frames of the vertex's triangles
+  // within the smoothing angle and facing the same way, about its normal.
+  void locSmoothCornerFrames(locBatchWork& aWork, const locUserLists& someUsers)
+  {
     for (int t = 0; t < aWork.myTriangles.Count(); ++t)
     {
       locWorkTriangle& locT = aWork.myTriangles[t];
@@ -222,7 +229,7 @@ namespace
         const int locVertex = locT.myIndices[c];
         KC_Vector3f locTangentSum(0.0f, 0.0f, 0.0f);
         KC_Vector3f locBinormalSum(0.0f, 0.0f, 0.0f);
-        const KC_HybridArray<int, 4>& locList = locUsers[locVertex];
+        const KC_HybridArray<int, 4>& locList = someUsers[locVertex];
         for (int u = 0; u < locList.Count(); ++u)
         {
           const locWorkTriangle& locU = aWork.myTriangles[locList[u]];
@@ -241,7 +248,12 @@ namespace
         KR_MathUtil::GetAxisNormal(locT.myCornerBinormals[c], locNormal, locBinormalSum);
       }
     }
-    // 5. Frames per vertex, split where a corner disagrees.
+  }
+
+  // 5. Frames per vertex, split where a corner disagrees; false when the
+  // copies would pass the vertex limit.
+  bool locSplitVertexFrames(const KR_Mesh& aMesh, locBatchWork& aWork)
+  {
     for (int t = 0; t < aWork.myTriangles.Count(); ++t)
     {
       for (int c = 0; c < 3; ++c)
@@ -275,6 +287,28 @@ namespace
       }
     }
     return true;
+  }
+
+  // Steps 1 to 5 for one batch; false (with an error logged) for a batch
+  // whose indices leave it or that cannot be held.
+  bool locBuildBatch(const KR_Mesh& aMesh, const KR_MeshBatch& aBatch, const locLayout& aLayout, locBatchWork& aWork)
+  {
+    if (aBatch.myFirstVertex < 0 || aBatch.myVertexCount < 0 || aBatch.myIndexOffset < 0 || aBatch.myIndexCount < 0 ||
+        aBatch.myFirstVertex + aBatch.myVertexCount > aMesh.myNumTotalVerts ||
+        aBatch.myIndexOffset + aBatch.myIndexCount > aMesh.myNumTotalIndices)
+    {
+      KC_ERROR("TECHTEAM: GenerateTangents: a batch of mesh %s lies outside its arrays", aMesh.myName.GetString());
+      return false;
+    }
+    if (!locCopyBatch(aMesh, aBatch, aLayout, aWork))
+      return false;
+    locComputeFaceFrames(aWork);
+    locUserLists locUsers(aBatch.myVertexCount > 0 ? aBatch.myVertexCount : 1, 1024, true);
+    locUsers.SetCount(aBatch.myVertexCount);
+    if (!locGatherUsers(aWork, locUsers))
+      return false;
+    locSmoothCornerFrames(aWork, locUsers);
+    return locSplitVertexFrames(aMesh, aWork);
   }
 }
 
