@@ -312,6 +312,43 @@ namespace
   }
 }
 
+namespace
+{
+  // The batches' vertices (with the tangent and its handedness packed into
+  // the specular colour) and indices one after another into the new arrays;
+  // each batch's place in them is noted.
+  void locWriteBatches(KR_Mesh& aMesh, const KC_GrowingArray<locBatchWork*>& someWork, const locLayout& aLayout,
+                       uint8_t* someVertices, uint16_t* someIndices)
+  {
+    int locFirstVertex = 0;
+    int locIndexOffset = 0;
+    for (int b = 0; b < aMesh.myBatches.Count(); ++b)
+    {
+      locBatchWork& locBatch = *someWork[b];
+      KR_MeshBatch& locMeshBatch = aMesh.myBatches[b];
+      locMeshBatch.myFirstVertex = locFirstVertex;
+      locMeshBatch.myIndexOffset = locIndexOffset;
+      locMeshBatch.myVertexCount = locBatch.myVertices.Count();
+      locMeshBatch.myIndexCount = 3 * locBatch.myTriangles.Count();
+      for (const locWorkTriangle& locTriangle : locBatch.myTriangles)
+      {
+        for (int c = 0; c < 3; ++c)
+          someIndices[locIndexOffset++] = uint16_t(locTriangle.myIndices[c] + locFirstVertex);
+      }
+      for (locWorkVertex& locVertex : locBatch.myVertices)
+      {
+        uint32_t locSpecular = KR_MathUtil::PackNormal(locVertex.myTangent);
+        const float locHandedness =
+          std::fmax(-1.0f, std::fmin(1.0f, locVertex.myBinormal.Dot(locVertex.myNormal.Cross(locVertex.myTangent))));
+        locSpecular = (locSpecular & 0x00FFFFFFu) | (uint32_t((int)((locHandedness * 0.5f + 0.5f) * 255.0f)) & 0xFF) << 24;
+        locVertex.mySpecular = locSpecular;
+        aLayout.Pack(locVertex, someVertices + (size_t)aLayout.mySize * (size_t)locFirstVertex);
+        ++locFirstVertex;
+      }
+    }
+  }
+}
+
 bool KR_MathUtil::GenerateTangents(KR_Mesh& aMesh)
 {
   const uint32_t locFormat = aMesh.myVertexFormat;
@@ -365,32 +402,7 @@ bool KR_MathUtil::GenerateTangents(KR_Mesh& aMesh)
     KC_ERROR("TECHTEAM: GenerateTangents: out of memory for mesh %s", aMesh.myName.GetString());
     return false;
   }
-  int locFirstVertex = 0;
-  int locIndexOffset = 0;
-  for (int b = 0; b < locNumBatches; ++b)
-  {
-    locBatchWork& locBatch = *locWork[b];
-    KR_MeshBatch& locMeshBatch = aMesh.myBatches[b];
-    locMeshBatch.myFirstVertex = locFirstVertex;
-    locMeshBatch.myIndexOffset = locIndexOffset;
-    locMeshBatch.myVertexCount = locBatch.myVertices.Count();
-    locMeshBatch.myIndexCount = 3 * locBatch.myTriangles.Count();
-    for (const locWorkTriangle& locTriangle : locBatch.myTriangles)
-    {
-      for (int c = 0; c < 3; ++c)
-        locIndices[locIndexOffset++] = uint16_t(locTriangle.myIndices[c] + locFirstVertex);
-    }
-    for (locWorkVertex& locVertex : locBatch.myVertices)
-    {
-      uint32_t locSpecular = PackNormal(locVertex.myTangent);
-      const float locHandedness =
-        std::fmax(-1.0f, std::fmin(1.0f, locVertex.myBinormal.Dot(locVertex.myNormal.Cross(locVertex.myTangent))));
-      locSpecular = (locSpecular & 0x00FFFFFFu) | (uint32_t((int)((locHandedness * 0.5f + 0.5f) * 255.0f)) & 0xFF) << 24;
-      locVertex.mySpecular = locSpecular;
-      locNew.Pack(locVertex, locVertices + (size_t)locNew.mySize * (size_t)locFirstVertex);
-      ++locFirstVertex;
-    }
-  }
+  locWriteBatches(aMesh, locWork, locNew, locVertices, locIndices);
   locFreeWork();
   delete[] aMesh.myVerts;
   delete[] aMesh.myIndices;
