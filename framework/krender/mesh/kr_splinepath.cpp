@@ -444,6 +444,79 @@ void KR_SplinePath::EvaluatePosition(float aTime, KC_Vector3f& aPosition) const
 
 // ---- Compressing points --------------------------------------------------------------------------
 
+namespace
+{
+  // Parameters per channel the points' span types need: 4 for 2D Bezier,
+  // 3 for TCB, 2 for Hermite and Bezier, none for the rest.
+  uint16_t locTangentsNeeded(const KR_SplinePoint* somePoints, unsigned aCount)
+  {
+    bool locAny5 = false, locAny0 = false, locAny12 = false;
+    for (unsigned p = 0; p < aCount; ++p)
+    {
+      locAny5 = locAny5 || somePoints[p].myType == KR_SplinePath::SPAN_BEZIER2D;
+      locAny0 = locAny0 || somePoints[p].myType == KR_SplinePath::SPAN_TCB;
+      locAny12 = locAny12 || somePoints[p].myType == KR_SplinePath::SPAN_HERMITE ||
+                 somePoints[p].myType == KR_SplinePath::SPAN_BEZIER;
+    }
+    return locAny5 ? 4 : (locAny0 ? 3 : (locAny12 ? 2 : 0));
+  }
+
+  // The channels whose value changes between some two points.
+  uint16_t locAnimatedMask(const KR_SplinePoint* somePoints, unsigned aCount, unsigned aNumChannels)
+  {
+    uint16_t locMask = 0;
+    for (unsigned c = 0; c < aNumChannels; ++c)
+      for (unsigned p = 1; p < aCount; ++p)
+        if (somePoints[p].myValues[c] != somePoints[p - 1].myValues[c])
+        {
+          locMask |= uint16_t(1u << c);
+          break;
+        }
+    return locMask;
+  }
+
+  // One point's key: time (1 for the last), span type, then per animated
+  // channel its value and parameters.
+  void locWriteKey(float* aKey, const KR_SplinePoint& aPoint, bool aLast, uint16_t anAnimatedMask,
+                   unsigned aNumChannels, unsigned aNumTangents)
+  {
+    aKey[0] = aLast ? 1.0f : aPoint.myTime;
+    locSetSpanType(aKey, aPoint.myType);
+    float* locSlot = aKey + 2;
+    for (unsigned c = 0; c < aNumChannels; ++c)
+    {
+      if (!(anAnimatedMask & (1u << c)))
+        continue;
+      locSlot[0] = aPoint.myValues[c];
+      float* locParams = locSlot + 1;
+      if (aPoint.myType == KR_SplinePath::SPAN_TCB)
+      {
+        locParams[0] = aPoint.myTCBTensions[c];
+        locParams[1] = aPoint.myTCBContinuities[c];
+        locParams[2] = aPoint.myTCBBiases[c];
+      }
+      else if (aPoint.myType == KR_SplinePath::SPAN_BEZIER2D)
+      {
+        // Incoming time and value offsets, outgoing time and value offsets.
+        const float locOffsets[4] = {aPoint.myTCBTensions[c], aPoint.myTCBContinuities[c], aPoint.myTCBBiases[c],
+                                     aPoint.myTangents[c]};
+        for (int i = 0; i < 4; ++i)
+        {
+          KC_ASSERT(KC_Misc::SanityCheckFloat(locOffsets[i]) && "KC_Misc::SanityCheckFloat(keyDat[i])");
+          locParams[i] = locOffsets[i];
+        }
+      }
+      else if (aNumTangents > 0)
+      {
+        locParams[0] = aPoint.myTangents[c];
+        if (aNumTangents > 1)
+          locParams[1] = aPoint.myTangent2s[c];
+      }
+      locSlot += 1 + aNumTangents;
+    }
+  }
+}
+
 int KR_SplinePath::BuildFromPoints(const KR_SplinePoint* somePoints, unsigned aCount, unsigned aNumChannels)
 {
   Clear();
@@ -455,21 +528,8 @@ int KR_SplinePath::BuildFromPoints(const KR_SplinePoint* somePoints, unsigned aC
   if (!somePoints || aCount == 0)
     return 0;
   myFirstPointTime = somePoints[0].myTime;
-  bool locAny5 = false, locAny0 = false, locAny12 = false;
-  for (unsigned p = 0; p < aCount; ++p)
-  {
-    locAny5 = locAny5 || somePoints[p].myType == SPAN_BEZIER2D;
-    locAny0 = locAny0 || somePoints[p].myType == SPAN_TCB;
-    locAny12 = locAny12 || somePoints[p].myType == SPAN_HERMITE || somePoints[p].myType == SPAN_BEZIER;
-  }
-  myNumTangents = locAny5 ? 4 : (locAny0 ? 3 : (locAny12 ? 2 : 0));
-  for (unsigned c = 0; c < myNumChannels; ++c)
-    for (unsigned p = 1; p < aCount; ++p)
-      if (somePoints[p].myValues[c] != somePoints[p - 1].myValues[c])
-      {
-        myAnimatedChannels |= uint16_t(1u << c);
-        break;
-      }
+  myNumTangents = locTangentsNeeded(somePoints, aCount);
+  myAnimatedChannels = locAnimatedMask(somePoints, aCount, myNumChannels);
   const int locAnimated = locBitCount(myAnimatedChannels, myNumChannels);
   const int locConstants = int(myNumChannels) - locAnimated;
   if (locConstants > 0)
@@ -489,44 +549,8 @@ int KR_SplinePath::BuildFromPoints(const KR_SplinePoint* somePoints, unsigned aC
   myNumKeys = aCount;
   myKeys = new float[size_t(aCount) * myKeySizeInFloats]();
   for (unsigned p = 0; p < aCount; ++p)
-  {
-    const KR_SplinePoint& locPoint = somePoints[p];
-    float* locKey = myKeys + size_t(p) * myKeySizeInFloats;
-    locKey[0] = p + 1 == aCount ? 1.0f : locPoint.myTime;
-    locSetSpanType(locKey, locPoint.myType);
-    float* locSlot = locKey + 2;
-    for (unsigned c = 0; c < myNumChannels; ++c)
-    {
-      if (!(myAnimatedChannels & (1u << c)))
-        continue;
-      locSlot[0] = locPoint.myValues[c];
-      float* locParams = locSlot + 1;
-      if (locPoint.myType == SPAN_TCB)
-      {
-        locParams[0] = locPoint.myTCBTensions[c];
-        locParams[1] = locPoint.myTCBContinuities[c];
-        locParams[2] = locPoint.myTCBBiases[c];
-      }
-      else if (locPoint.myType == SPAN_BEZIER2D)
-      {
-        // Incoming time and value offsets, outgoing time and value offsets.
-        const float locOffsets[4] = {locPoint.myTCBTensions[c], locPoint.myTCBContinuities[c],
-                                     locPoint.myTCBBiases[c], locPoint.myTangents[c]};
-        for (int i = 0; i < 4; ++i)
-        {
-          KC_ASSERT(KC_Misc::SanityCheckFloat(locOffsets[i]) && "KC_Misc::SanityCheckFloat(keyDat[i])");
-          locParams[i] = locOffsets[i];
-        }
-      }
-      else if (myNumTangents > 0)
-      {
-        locParams[0] = locPoint.myTangents[c];
-        if (myNumTangents > 1)
-          locParams[1] = locPoint.myTangent2s[c];
-      }
-      locSlot += 1 + myNumTangents;
-    }
-  }
+    locWriteKey(myKeys + size_t(p) * myKeySizeInFloats, somePoints[p], p + 1 == aCount, myAnimatedChannels,
+                myNumChannels, myNumTangents);
   return 0;
 }
 
