@@ -101,6 +101,49 @@ void KG_FontCache::EncodeDxt3(const uint8_t* someCoverage, int aWidth, int aHeig
     }
 }
 
+namespace
+{
+  // The free box a gw by gh glyph fits best (lowest, then narrowest), or -1.
+  int locBestBox(const KC_GrowingArray<FreeBox>& someBoxes, int gw, int gh)
+  {
+    int locBest = -1;
+    for (int i = 0; i < someBoxes.Count(); ++i)
+    {
+      const FreeBox& f = someBoxes[i];
+      if (f.myH < gh || f.myW < gw)
+        continue;
+      if (locBest < 0 || f.myH < someBoxes[locBest].myH ||
+          (f.myH == someBoxes[locBest].myH && f.myW < someBoxes[locBest].myW))
+        locBest = i;
+    }
+    return locBest;
+  }
+
+  // Glyph c (gw by gh of its pixels) into the corner of box aBox of the
+  // coverage (aWidth wide); what is left of the box beside and above it
+  // stays free (at most aMaxBoxes boxes).
+  void locPlaceInBox(KG_CacheChar& c, int gw, int gh, KC_GrowingArray<FreeBox>& someBoxes, int aBox, int aMaxBoxes,
+                     std::vector<uint8_t>& someCoverage, int aWidth)
+  {
+    const int w = aWidth;
+    FreeBox f = someBoxes[aBox];
+    for (int y = 0; y < gh; ++y)
+      memcpy(&someCoverage[size_t(f.myY + y) * w + f.myX], c.myPixels + size_t(y) * c.myWidth, size_t(gw));
+    c.myX = uint16_t(f.myX);
+    c.myY = uint16_t(f.myY);
+    if (f.myW == gw)
+      someBoxes.RemoveAtIndex(aBox);
+    else if (f.myH > gh)
+    {
+      if (someBoxes.Count() < aMaxBoxes)
+        someBoxes.Add({f.myX + gw, f.myY, f.myW - gw, gh});
+      someBoxes[aBox] = {f.myX, f.myY + gh, f.myW, f.myH - gh};
+    }
+    else
+      someBoxes[aBox] = {f.myX + gw, f.myY, f.myW - gw, f.myH};
+  }
+}
+
 bool KG_FontCache::RebuildAtlas()
 {
   KG_FontCachePage& p = *myCurrentData;
@@ -147,16 +190,7 @@ bool KG_FontCache::RebuildAtlas()
       c.myX = c.myY = 0;
       if (gw == 0 || gh == 0)
         continue;
-      int locBest = -1;
-      for (int i = 0; i < locBoxes.Count(); ++i)
-      {
-        const FreeBox& f = locBoxes[i];
-        if (f.myH < gh || f.myW < gw)
-          continue;
-        if (locBest < 0 || f.myH < locBoxes[locBest].myH ||
-            (f.myH == locBoxes[locBest].myH && f.myW < locBoxes[locBest].myW))
-          locBest = i;
-      }
+      const int locBest = locBestBox(locBoxes, gw, gh);
       if (locBest < 0)
       {
         KC_ERROR("KG_FontCache::UpdateCache(): character %u found no room in the %dx%d glyph atlas",
@@ -165,21 +199,7 @@ bool KG_FontCache::RebuildAtlas()
         c.myPixels = nullptr;
         continue;
       }
-      FreeBox f = locBoxes[locBest];
-      for (int y = 0; y < gh; ++y)
-        memcpy(&locCoverage[size_t(f.myY + y) * w + f.myX], c.myPixels + size_t(y) * c.myWidth, size_t(gw));
-      c.myX = uint16_t(f.myX);
-      c.myY = uint16_t(f.myY);
-      if (f.myW == gw)
-        locBoxes.RemoveAtIndex(locBest);
-      else if (f.myH > gh)
-      {
-        if (locBoxes.Count() < locMaxBoxes)
-          locBoxes.Add({f.myX + gw, f.myY, f.myW - gw, gh});
-        locBoxes[locBest] = {f.myX, f.myY + gh, f.myW, f.myH - gh};
-      }
-      else
-        locBoxes[locBest] = {f.myX + gw, f.myY, f.myW - gw, f.myH};
+      locPlaceInBox(c, gw, gh, locBoxes, locBest, locMaxBoxes, locCoverage, w);
     }
   return UploadAtlas(w, h, locCoverage.data());
 }

@@ -213,6 +213,117 @@ float KG_FontCache::GetTextWidth(const KC_LocChar* aText, int aLength, bool aStr
   return float(locWidest) * locHorizontalScale() / float(KG_GetBackBufferWidth());
 }
 
+namespace
+{
+  // A line too wide at s[i] (not a break character, not the line's first)
+  // breaks at the last place the rules allow after aStart, or before s[i]
+  // when there is none: a break character there turns into the line feed,
+  // otherwise one is inserted. Returns where the next line starts.
+  int locBreakLineBefore(KC_GrowingArray<StyledChar>& s, int i, int aStart)
+  {
+    for (int k = i; k >= aStart + 1; --k)
+    {
+      if (!locBreakAllowed(s[k - 1].myChar, s[k].myChar))
+        continue;
+      if (locIsBreak(s[k - 1].myChar))
+      {
+        s[k - 1].myChar = '\n';
+        return k;
+      }
+      StyledChar locFeed = s[k - 1];
+      locFeed.myChar = '\n';
+      s.InsertItemAtIndex(k, locFeed);
+      return k + 1;
+    }
+    StyledChar locFeed = s[i - 1];
+    locFeed.myChar = '\n';
+    s.InsertItemAtIndex(i, locFeed);
+    return i + 1;
+  }
+
+  // Breaks the characters into lines of at most aLimit pixels (aScale per
+  // advance pixel) by turning or inserting line feeds; stops after
+  // aMaxLines lines when aMaxLines is at least 1.
+  void locBreakIntoLines(const KG_FontCache& aCache, KC_GrowingArray<StyledChar>& s, float aLimit, float aScale,
+                         int aMaxLines)
+  {
+    int locStart = 0;
+    float locWidth = 0.0f;
+    int locLines = 0;
+    for (int i = 0; i < s.Count();)
+    {
+      if (aMaxLines >= 1 && locLines >= aMaxLines)
+        break;
+      const uint16_t c = s[i].myChar;
+      if (c == '\n')
+      {
+        ++locLines;
+        locStart = i + 1;
+        locWidth = 0.0f;
+        ++i;
+        continue;
+      }
+      const KG_CacheChar* g = aCache.GetChar(KC_LocChar(c));
+      const float w = locWidth + float(g ? g->myAdvanceWidth : 0) * aScale;
+      if (w <= aLimit)
+      {
+        locWidth = w;
+        ++i;
+        continue;
+      }
+      if (locIsBreak(c))
+      {
+        while (i + 1 < s.Count() && locIsBreak(s[i + 1].myChar) && locIsRemovable(s[i].myChar))
+          s.RemoveAtIndex(i);
+        s[i].myChar = '\n';
+        locStart = ++i;
+      }
+      else if (i == locStart)
+      {
+        s[i].myChar = '\n';
+        locStart = ++i;
+      }
+      else
+        locStart = i = locBreakLineBefore(s, i, locStart);
+      ++locLines;
+      locWidth = 0.0f;
+    }
+  }
+
+  // The lines between the line feeds, each opening and closing its own
+  // styles when the text has markup; at most aMaxLines when above 0.
+  void locBuildLines(const KC_GrowingArray<StyledChar>& s, bool aMarkup, KG_TextLines& someLines, int aMaxLines)
+  {
+    StyledChar locStyle = locDefaultStyle;
+    KC_Str<KC_LocChar> locLine;
+    for (const StyledChar& c : s)
+    {
+      if (c.myChar == '\n')
+      {
+        if (aMarkup)
+          locAppendClose(locLine, locStyle);
+        someLines.Add(locLine);
+        if (aMaxLines > 0 && someLines.Count() >= aMaxLines)
+          return;
+        locStyle = locDefaultStyle;
+        locLine.MakeEmpty();
+        continue;
+      }
+      if (aMarkup && !locSameStyle(locStyle, c))
+        locAppendChange(locLine, locStyle, c);
+      locStyle = c;
+      locStyle.myChar = 0;
+      locLine += KC_LocChar(c.myChar);
+    }
+    if (!locLine.IsEmpty())
+    {
+      if (aMarkup)
+        locAppendClose(locLine, locStyle);
+      someLines.Add(locLine);
+    }
+  }
+}
+
 bool KG_FontCache::WrapText(const KC_LocChar* aText, float aMaxWidth, KG_TextLines& someLines, int aMaxLines)
 {
   someLines.RemoveAll();
@@ -225,104 +336,7 @@ bool KG_FontCache::WrapText(const KC_LocChar* aText, float aMaxWidth, KG_TextLin
   const bool locMarkup = locReadStyled(aText, locLength, s);
   const float locLimit = float(KG_GetBackBufferWidth()) * aMaxWidth;
   const float locScale = locHorizontalScale();
-
-  // 1. Break the characters into lines by turning or inserting line feeds.
-  int locStart = 0;
-  float locWidth = 0.0f;
-  int locLines = 0;
-  for (int i = 0; i < s.Count();)
-  {
-    if (aMaxLines >= 1 && locLines >= aMaxLines)
-      break;
-    const uint16_t c = s[i].myChar;
-    if (c == '\n')
-    {
-      ++locLines;
-      locStart = i + 1;
-      locWidth = 0.0f;
-      ++i;
-      continue;
-    }
-    const KG_CacheChar* g = GetChar(KC_LocChar(c));
-    const float w = locWidth + float(g ? g->myAdvanceWidth : 0) * locScale;
-    if (w <= locLimit)
-    {
-      locWidth = w;
-      ++i;
-      continue;
-    }
-    if (locIsBreak(c))
-    {
-      while (i + 1 < s.Count() && locIsBreak(s[i + 1].myChar) && locIsRemovable(s[i].myChar))
-        s.RemoveAtIndex(i);
-      s[i].myChar = '\n';
-      locStart = ++i;
-    }
-    else if (i == locStart)
-    {
-      s[i].myChar = '\n';
-      locStart = ++i;
-    }
-    else
-    {
-      bool locFound = false;
-      for (int k = i; k >= locStart + 1 && !locFound; --k)
-      {
-        if (!locBreakAllowed(s[k - 1].myChar, s[k].myChar))
-          continue;
-        locFound = true;
-        if (locIsBreak(s[k - 1].myChar))
-        {
-          s[k - 1].myChar = '\n';
-          locStart = i = k;
-        }
-        else
-        {
-          StyledChar locFeed = s[k - 1];
-          locFeed.myChar = '\n';
-          s.InsertItemAtIndex(k, locFeed);
-          locStart = i = k + 1;
-        }
-      }
-      if (!locFound)
-      {
-        StyledChar locFeed = s[i - 1];
-        locFeed.myChar = '\n';
-        s.InsertItemAtIndex(i, locFeed);
-        locStart = i = i + 1;
-      }
-    }
-    ++locLines;
-    locWidth = 0.0f;
-  }
-
-  // 2. Build the lines, each opening and closing its own styles.
-  StyledChar locStyle = locDefaultStyle;
-  KC_Str<KC_LocChar> locLine;
-  for (const StyledChar& c : s)
-  {
-    if (c.myChar == '\n')
-    {
-      if (locMarkup)
-        locAppendClose(locLine, locStyle);
-      someLines.Add(locLine);
-      if (aMaxLines > 0 && someLines.Count() >= aMaxLines)
-        return true;
-      locStyle = locDefaultStyle;
-      locLine.MakeEmpty();
-      continue;
-    }
-    if (locMarkup && !locSameStyle(locStyle, c))
-      locAppendChange(locLine, locStyle, c);
-    locStyle = c;
-    locStyle.myChar = 0;
-    locLine += KC_LocChar(c.myChar);
-  }
-  if (!locLine.IsEmpty())
-  {
-    if (locMarkup)
-      locAppendClose(locLine, locStyle);
-    someLines.Add(locLine);
-  }
+  locBreakIntoLines(*this, s, locLimit, locScale, aMaxLines);
+  locBuildLines(s, locMarkup, someLines, aMaxLines);
   return true;
 }

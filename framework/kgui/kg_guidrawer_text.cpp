@@ -159,6 +159,127 @@ float KG_GuiDrawer::GetTextWidth(uint32_t aFontIndex, const KC_LocChar* aText, i
   return myFonts[int(aFontIndex)].myFont->GetCache()->GetTextWidth(aText, aLength, true);
 }
 
+namespace
+{
+  // How one text command's glyphs map to the screen and the atlas.
+  struct TextLayout
+  {
+    float myScaleX;     // glyph widths, squeezed to the screen's aspect ratio
+    float myInvTw;      // reciprocals of the atlas size
+    float myInvTh;
+    float myShear;      // italic slant at the glyph's top, in pixels
+    float myLineHeight;
+    int myPenStartX;    // where each line starts
+  };
+
+  // The font cache holds every character of the text; a tab is drawn as a
+  // space, which the text itself may not hold.
+  void locUpdateCache(KG_FontCache* aCache, const KC_LocChar* aText, int aLength)
+  {
+    aCache->UpdateCache(aText, false);
+    for (int i = 0; i < aLength; ++i)
+      if (aText[i] == 9)
+      {
+        aCache->UpdateCache(u" ", false);
+        break;
+      }
+  }
+
+  TextLayout locMakeLayout(const KG_FontCachePage* p, float W, float H, int aPenStartX)
+  {
+    TextLayout L;
+    const float locAspect = KR_Render::GetScreenAspectRatio();
+    L.myScaleX = locAspect > 0.0f ? (W / H) / locAspect : 1.0f;
+    KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+    const KR_Texture* locAtlas = locHooks.myGetFirstTexture ? locHooks.myGetFirstTexture(p->mySurface) : nullptr;
+    const float Tw = locAtlas && locAtlas->GetAllocatedWidth() > 0 ? float(locAtlas->GetAllocatedWidth()) : 1.0f;
+    const float Th = locAtlas && locAtlas->GetAllocatedHeight() > 0 ? float(locAtlas->GetAllocatedHeight()) : 1.0f;
+    // Atlas sizes are powers of two: their reciprocals are exact.
+    L.myInvTw = 1.0f / Tw;
+    L.myInvTh = 1.0f / Th;
+    L.myShear = 0.2f * float(p->myCharHeightPixels);
+    L.myLineHeight = float(p->myCharHeightPixels);
+    L.myPenStartX = aPenStartX;
+    return L;
+  }
+
+  // Glyph g's quad at the pen (x, y) as the text's quad number aQuad.
+  void locWriteGlyphQuad(const KG_CacheChar& g, const TextLayout& L, float x, float y, bool anItalic, uint32_t aColor,
+                         int aQuad, KG_TexturedVertex* someVertices, uint16_t* someIndices)
+  {
+    const float D = L.myScaleX;
+    const float left = float(int(float(g.myLeft) * D + x)) - 0.5f;
+    const float right = left + float(int(float(g.myWidth) * D));
+    const float top = float(int(float(g.myTop) + y)) - 0.5f;
+    const float bottom = top + float(g.myHeight);
+    const float s = anItalic ? L.myShear : 0.0f;
+    const float u0 = float(g.myX) * L.myInvTw, u1 = float(g.myX + g.myWidth) * L.myInvTw;
+    const float v0 = float(g.myY) * L.myInvTh, v1 = float(g.myY + g.myHeight) * L.myInvTh;
+    const uint16_t b = uint16_t(4 * aQuad);
+    KG_TexturedVertex* q = someVertices + 4 * aQuad;
+    q[0] = {left + s, top, 0.5f, 1.0f, aColor, u0, v0};
+    q[1] = {right + s, top, 0.5f, 1.0f, aColor, u1, v0};
+    q[2] = {right, bottom, 0.5f, 1.0f, aColor, u1, v1};
+    q[3] = {left, bottom, 0.5f, 1.0f, aColor, u0, v1};
+    uint16_t* k = someIndices + 6 * aQuad;
+    k[0] = b;
+    k[1] = uint16_t(b + 1);
+    k[2] = uint16_t(b + 2);
+    k[3] = b;
+    k[4] = uint16_t(b + 2);
+    k[5] = uint16_t(b + 3);
+  }
+
+  // The text's glyph quads from the pen start (style tags applied when
+  // aMarkupFlag); marks each glyph used this frame. Returns the quads written.
+  int locWriteGlyphs(KG_FontCachePage* aPage, const KC_LocChar* aText, int n, const TextLayout& L, float aStartY,
+                     uint32_t aColor, bool aMarkupFlag, bool aShadowPassFlag, KG_TexturedVertex* someVertices,
+                     uint16_t* someIndices)
+  {
+    int locQuads = 0;
+    float x = float(L.myPenStartX);
+    float y = aStartY;
+    bool locItalic = false;
+    uint32_t locColor = aColor;
+    KG_MarkupTagStack locTags;
+    const KC_LocChar* locEnd = aText + n;
+    const uint32_t locFrame = uint32_t(KR_Render::ourFrameCount);
+    KG_CacheChar* locGlyphs = aPage->myChars.GetBuffer();
+    const int locGlyphCount = aPage->myChars.Count();
+    for (int i = 0; i < n; ++i)
+    {
+      KC_LocChar ch = aText[i];
+      if (ch == 9)
+        ch = 32;
+      else if (ch == 13)
+        continue;
+      if (aMarkupFlag && ch == '<' && KG_Markup::TryParseTag(aText + i, locEnd, locTags))
+      {
+        i += locTags.GetLast().mySkip;
+        locApplyTag(locTags, aShadowPassFlag, locItalic, locColor);
+        continue;
+      }
+      const uint16_t locIndex = aPage->myCharToIndex[uint16_t(ch)];
+      if (locIndex >= locGlyphCount)
+        continue;
+      KG_CacheChar& g = locGlyphs[locIndex];
+      g.myLastUsedFrame = locFrame;
+      if (!g.myPixels)
+        continue;
+      if (g.myChar == 10)
+      {
+        x = float(L.myPenStartX);
+        y += L.myLineHeight;
+        continue;
+      }
+      if (g.myWidth != 0 && g.myHeight != 0)
+        locWriteGlyphQuad(g, L, x, y, locItalic, locColor, locQuads++, someVertices, someIndices);
+      x += float(g.myAdvanceWidth) * L.myScaleX;
+    }
+    return locQuads;
+  }
+}
+
 void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag, bool aMarkupFlag)
 {
   KC_ASSERT_TEXT(uint32_t(aCommand.myFontIndex) < uint32_t(myFonts.Count()), "aFontIndex < (uint32)myFonts.Count()");
@@ -174,14 +295,7 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
   const float H = float(r->GetSettings().myHeight > 0 ? r->GetSettings().myHeight : 1);
   if (!aShadowPassFlag)
   {
-    locCache->UpdateCache(locText, false);
-    // A tab is drawn as a space, which the text itself may not hold.
-    for (int i = 0; i < n; ++i)
-      if (locText[i] == 9)
-      {
-        locCache->UpdateCache(u" ", false);
-        break;
-      }
+    locUpdateCache(locCache, locText, n);
     if (locFont->HasShadow())
     {
       KG_CacheData locShadow = aCommand;
@@ -195,16 +309,7 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
   if (!p || !p->mySurface)
     return;
   r->SetSurface(p->mySurface, 0xFF000000, -1.0f, -1);
-  const float locAspect = KR_Render::GetScreenAspectRatio();
-  const float D = locAspect > 0.0f ? (W / H) / locAspect : 1.0f;
-  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
-  const KR_Texture* locAtlas = locHooks.myGetFirstTexture ? locHooks.myGetFirstTexture(p->mySurface) : nullptr;
-  const float Tw = locAtlas && locAtlas->GetAllocatedWidth() > 0 ? float(locAtlas->GetAllocatedWidth()) : 1.0f;
-  const float Th = locAtlas && locAtlas->GetAllocatedHeight() > 0 ? float(locAtlas->GetAllocatedHeight()) : 1.0f;
-  // Atlas sizes are powers of two: their reciprocals are exact.
-  const float locInvTw = 1.0f / Tw;
-  const float locInvTh = 1.0f / Th;
-  const float locShear = 0.2f * float(p->myCharHeightPixels);
+  const TextLayout locLayout = locMakeLayout(p, W, H, int(aCommand.myRect[0] * W + 0.5f));
   if (!ReserveDynamic(4 * n, int(sizeof(KG_TexturedVertex)), 6 * n))
     return;
   // Written in place: room for every character's quad.
@@ -214,70 +319,9 @@ void KG_GuiDrawer::RenderText(const KG_CacheData& aCommand, bool aShadowPassFlag
     return;
   KG_TexturedVertex* locVertexOut = locTextVertices.GetBuffer();
   uint16_t* locIndexOut = locTextIndices.GetBuffer();
-  int locQuads = 0;
-  const int locPenStartX = int(aCommand.myRect[0] * W + 0.5f);
-  float x = float(locPenStartX);
-  float y = float(int(aCommand.myRect[1] * H + 0.5f));
-  bool locItalic = false;
-  uint32_t locColor = aCommand.myColor;
-  KG_MarkupTagStack locTags;
-  const KC_LocChar* locEnd = locText + n;
-  const uint32_t locFrame = uint32_t(KR_Render::ourFrameCount);
-  KG_FontCachePage* locPage = const_cast<KG_FontCachePage*>(p);
-  KG_CacheChar* locGlyphs = locPage->myChars.GetBuffer();
-  const int locGlyphCount = locPage->myChars.Count();
-  for (int i = 0; i < n; ++i)
-  {
-    KC_LocChar ch = locText[i];
-    if (ch == 9)
-      ch = 32;
-    else if (ch == 13)
-      continue;
-    if (aMarkupFlag && ch == '<' && KG_Markup::TryParseTag(locText + i, locEnd, locTags))
-    {
-      i += locTags.GetLast().mySkip;
-      locApplyTag(locTags, aShadowPassFlag, locItalic, locColor);
-      continue;
-    }
-    const uint16_t locIndex = p->myCharToIndex[uint16_t(ch)];
-    if (locIndex >= locGlyphCount)
-      continue;
-    KG_CacheChar& g = locGlyphs[locIndex];
-    g.myLastUsedFrame = locFrame;
-    if (!g.myPixels)
-      continue;
-    if (g.myChar == 10)
-    {
-      x = float(locPenStartX);
-      y += float(p->myCharHeightPixels);
-      continue;
-    }
-    if (g.myWidth != 0 && g.myHeight != 0)
-    {
-      const float left = float(int(float(g.myLeft) * D + x)) - 0.5f;
-      const float right = left + float(int(float(g.myWidth) * D));
-      const float top = float(int(float(g.myTop) + y)) - 0.5f;
-      const float bottom = top + float(g.myHeight);
-      const float s = locItalic ? locShear : 0.0f;
-      const float u0 = float(g.myX) * locInvTw, u1 = float(g.myX + g.myWidth) * locInvTw;
-      const float v0 = float(g.myY) * locInvTh, v1 = float(g.myY + g.myHeight) * locInvTh;
-      const uint16_t b = uint16_t(4 * locQuads);
-      KG_TexturedVertex* q = locVertexOut + 4 * locQuads;
-      q[0] = {left + s, top, 0.5f, 1.0f, locColor, u0, v0};
-      q[1] = {right + s, top, 0.5f, 1.0f, locColor, u1, v0};
-      q[2] = {right, bottom, 0.5f, 1.0f, locColor, u1, v1};
-      q[3] = {left, bottom, 0.5f, 1.0f, locColor, u0, v1};
-      uint16_t* k = locIndexOut + 6 * locQuads;
-      k[0] = b;
-      k[1] = uint16_t(b + 1);
-      k[2] = uint16_t(b + 2);
-      k[3] = b;
-      k[4] = uint16_t(b + 2);
-      k[5] = uint16_t(b + 3);
-      ++locQuads;
-    }
-    x += float(g.myAdvanceWidth) * D;
-  }
+  const float locStartY = float(int(aCommand.myRect[1] * H + 0.5f));
+  const int locQuads = locWriteGlyphs(const_cast<KG_FontCachePage*>(p), locText, n, locLayout, locStartY,
+                                      aCommand.myColor, aMarkupFlag, aShadowPassFlag, locVertexOut, locIndexOut);
   if (locQuads == 0)
     return;
   if (!r->FillDynamicVertexAndIndexBuffer(locVertexOut, 4 * locQuads, int(sizeof(KG_TexturedVertex)), locIndexOut,

@@ -243,6 +243,67 @@ namespace
   }
 }
 
+namespace
+{
+  // A template of the same application over the same files, taking a new
+  // reference and raising its channel limit to aChannels; null if none.
+  KS2_SoundTemplate* locFindTemplate(KS2_SoundTemplate* aFirst, int anApplicationIndex,
+                                     const KS2_CreateSoundData& someData, uint32_t aChannels)
+  {
+    for (KS2_SoundTemplate* locTemplate = aFirst; locTemplate; locTemplate = locTemplate->myNext)
+    {
+      if (locTemplate->myApplicationIndex != anApplicationIndex || !locSameFiles(locTemplate, someData))
+        continue;
+      if (aChannels > locTemplate->myMaxNumActiveChannels)
+        locTemplate->myMaxNumActiveChannels = aChannels;
+      ++locTemplate->myRefCount;
+      return locTemplate;
+    }
+    return nullptr;
+  }
+
+  // One file of a new template: the cached file (the cache owns a caller's
+  // buffer from here on) and, for positional sounds, its fall-off curve and
+  // budget group. False when the file or the curve cannot be had.
+  bool locFillTemplateFile(KS2_TemplateFile& aFile, const KS2_CreateSoundData::FileSpec& aSpec, bool aPositional)
+  {
+    aFile.myFile = KS2_File::Get(aSpec.myFileName.GetString(), aSpec.myBuffer, aSpec.myBufferSize);
+    if (!aFile.myFile)
+      return false;
+    if (!aPositional)
+      return true;
+    const int locCount = aSpec.myDistanceFalloffControlPoints.Count();
+    aFile.myCurve = locCount > 0 ? new (std::nothrow) KS2_CurvePoint[locCount] : nullptr;
+    if (locCount > 0 && !aFile.myCurve)
+      return false;
+    for (int j = 0; j < locCount; ++j)
+    {
+      const KS2_CurvePoint& locPoint = aSpec.myDistanceFalloffControlPoints[j];
+      KC_ASSERT_TEXT(KC_Misc::SanityCheckFloat(locPoint.x),
+                     "KC_Misc::SanityCheckFloat(setup.myDistanceFalloffControlPoints[j].x)");
+      KC_ASSERT_TEXT(KC_Misc::SanityCheckFloat(locPoint.y),
+                     "KC_Misc::SanityCheckFloat(setup.myDistanceFalloffControlPoints[j].y)");
+      aFile.myCurve[j] = locPoint;
+    }
+    aFile.myNumPoints = (uint32_t)locCount;
+    aFile.myBudgetGroup = aSpec.myBudgetGroup;
+    return true;
+  }
+
+  // The template's length and reach: the longest file, the farthest curve end.
+  void locMeasureTemplate(KS2_SoundTemplate& aTemplate)
+  {
+    for (uint32_t i = 0; i < aTemplate.myNumFiles; ++i)
+    {
+      const KS2_TemplateFile& locFile = aTemplate.myFiles[i];
+      if (locFile.myFile->GetLength() > aTemplate.myLength)
+        aTemplate.myLength = locFile.myFile->GetLength();
+      if (locFile.myNumPoints > 0 && locFile.myCurve[locFile.myNumPoints - 1].x > aTemplate.myMaxDistance)
+        aTemplate.myMaxDistance = locFile.myCurve[locFile.myNumPoints - 1].x;
+    }
+  }
+}
+
 KS2_SoundTemplate* KS2_Engine::GetOrCreateTemplate(const KS2_CreateSoundData& someData, uint32_t someCreationFlags)
 {
   KT_MutexLock locLock(GetSoundMutex());
@@ -260,16 +321,8 @@ KS2_SoundTemplate* KS2_Engine::GetOrCreateTemplate(const KS2_CreateSoundData& so
     locApplicationIndex = FindApplicationIndex(DEFAULT_APPLICATION_ID, true);
   if (locApplicationIndex < 0)
     return nullptr;
-
-  for (KS2_SoundTemplate* locTemplate = ourFirstTemplate; locTemplate; locTemplate = locTemplate->myNext)
-  {
-    if (locTemplate->myApplicationIndex != locApplicationIndex || !locSameFiles(locTemplate, someData))
-      continue;
-    if (locChannels > locTemplate->myMaxNumActiveChannels)
-      locTemplate->myMaxNumActiveChannels = locChannels;
-    ++locTemplate->myRefCount;
-    return locTemplate;
-  }
+  if (KS2_SoundTemplate* locFound = locFindTemplate(ourFirstTemplate, locApplicationIndex, someData, locChannels))
+    return locFound;
 
   KS2_SoundTemplate* locTemplate = new (std::nothrow) KS2_SoundTemplate();
   KS2_TemplateFile* locFiles = locTemplate ? new (std::nothrow) KS2_TemplateFile[someData.GetNumFiles()]() : nullptr;
@@ -287,44 +340,13 @@ KS2_SoundTemplate* KS2_Engine::GetOrCreateTemplate(const KS2_CreateSoundData& so
   locTemplate->myPositionControlFlag = (someCreationFlags & KS2_CreateSoundData::CURVES_VALID) != 0;
   for (uint32_t i = 0; i < locTemplate->myNumFiles; ++i)
   {
-    const KS2_CreateSoundData::FileSpec& locSpec = someData.myFileSpecs[(int)i];
-    KS2_TemplateFile& locFile = locTemplate->myFiles[i];
-    // The cache owns a caller's buffer from here on.
-    locFile.myFile = KS2_File::Get(locSpec.myFileName.GetString(), locSpec.myBuffer, locSpec.myBufferSize);
-    if (!locFile.myFile)
+    if (!locFillTemplateFile(locTemplate->myFiles[i], someData.myFileSpecs[(int)i], locTemplate->myPositionControlFlag))
     {
       locFreeTemplate(locTemplate);
       return nullptr;
     }
-    if (!locTemplate->myPositionControlFlag)
-      continue;
-    const int locCount = locSpec.myDistanceFalloffControlPoints.Count();
-    locFile.myCurve = locCount > 0 ? new (std::nothrow) KS2_CurvePoint[locCount] : nullptr;
-    if (locCount > 0 && !locFile.myCurve)
-    {
-      locFreeTemplate(locTemplate);
-      return nullptr;
-    }
-    for (int j = 0; j < locCount; ++j)
-    {
-      const KS2_CurvePoint& locPoint = locSpec.myDistanceFalloffControlPoints[j];
-      KC_ASSERT_TEXT(KC_Misc::SanityCheckFloat(locPoint.x),
-                     "KC_Misc::SanityCheckFloat(setup.myDistanceFalloffControlPoints[j].x)");
-      KC_ASSERT_TEXT(KC_Misc::SanityCheckFloat(locPoint.y),
-                     "KC_Misc::SanityCheckFloat(setup.myDistanceFalloffControlPoints[j].y)");
-      locFile.myCurve[j] = locPoint;
-    }
-    locFile.myNumPoints = (uint32_t)locCount;
-    locFile.myBudgetGroup = locSpec.myBudgetGroup;
   }
-  for (uint32_t i = 0; i < locTemplate->myNumFiles; ++i)
-  {
-    const KS2_TemplateFile& locFile = locTemplate->myFiles[i];
-    if (locFile.myFile->GetLength() > locTemplate->myLength)
-      locTemplate->myLength = locFile.myFile->GetLength();
-    if (locFile.myNumPoints > 0 && locFile.myCurve[locFile.myNumPoints - 1].x > locTemplate->myMaxDistance)
-      locTemplate->myMaxDistance = locFile.myCurve[locFile.myNumPoints - 1].x;
-  }
+  locMeasureTemplate(*locTemplate);
   locTemplate->myNext = ourFirstTemplate;
   if (ourFirstTemplate)
     ourFirstTemplate->myPrevious = locTemplate;

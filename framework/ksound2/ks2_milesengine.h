@@ -54,6 +54,10 @@ public:
 
 private:
   KS2_MilesEngine();
+  // The two ways PlaySample starts a channel: a stream for a file left on
+  // disk, a sample over a loaded file's bytes.
+  void PlayStream(KS2_Sound* aSound, int aFileIndex);
+  void PlayLoaded(KS2_Sound* aSound, int aFileIndex);
   bool BudgetAcquire(KS2_Sound* aSound, int aFileIndex);
   void BudgetRelease(KS2_Sound* aSound, int aFileIndex);
   void CloseChannel(KS2_Sound* aSound, int aFileIndex);

@@ -173,6 +173,20 @@ void KS2_MilesEngine::PlaySound(KS2_Sound* aSound)
     my2DSounds.Add(aSound);
 }
 
+namespace
+{
+  // A channel's rate: the one asked for, else the file's (read once from
+  // the first channel that plays it).
+  void locChooseRate(KS2_FileParams& someParams, KS2_TemplateFile& aFile, SND_Sample* aSample)
+  {
+    if (someParams.myRate != 0)
+      return;
+    if (aFile.myRate == 0)
+      aFile.myRate = SND_GetSamplePlaybackRate(aSample);
+    someParams.myRate = aFile.myRate;
+  }
+}
+
 void KS2_MilesEngine::PlaySample(KS2_Sound* aSound, int aFileIndex)
 {
   KS2_SoundTemplate* locTemplate = aSound->myTemplate;
@@ -181,49 +195,53 @@ void KS2_MilesEngine::PlaySample(KS2_Sound* aSound, int aFileIndex)
   if (locTemplate->myPositionControlFlag && !BudgetAcquire(aSound, aFileIndex))
     return;
   KS2_TemplateFile& locFile = locTemplate->myFiles[aFileIndex];
-  KS2_FileParams& locParams = aSound->myFileParams[aFileIndex];
   if (!locFile.myFile->GetData() && !locFile.myFile->IsStreamed())
     locFile.myFile->Load();
-  const bool locOneShot = aSound->myLoopCount != 0;
-  const int32_t locOffsetMs = (int32_t)(aSound->myStartOffset * 1000.0f);
-
   if (!locFile.myFile->GetData())
+    PlayStream(aSound, aFileIndex);
+  else
+    PlayLoaded(aSound, aFileIndex);
+}
+
+void KS2_MilesEngine::PlayStream(KS2_Sound* aSound, int aFileIndex)
+{
+  KS2_Channel& locChannel = aSound->mySamples[aFileIndex];
+  KS2_TemplateFile& locFile = aSound->myTemplate->myFiles[aFileIndex];
+  SND_Stream* locStream = SND_OpenStream(myDigitalDriver, locFile.myFile->GetName().GetString());
+  if (!locStream)
   {
-    SND_Stream* locStream = SND_OpenStream(myDigitalDriver, locFile.myFile->GetName().GetString());
-    if (!locStream)
-    {
-      KC_ERROR("KS2_MilesEngine::PlaySample: failed to allocate new stream for %s (%s)",
-               locFile.myFile->GetName().GetString(), SND_GetLastError());
-      return;
-    }
-    locChannel.mySample = locStream;
-    locChannel.myStreamFlag = true;
-    ++myActiveChannelCount;
-    SND_Sample* locSample = SND_GetStreamSample(locStream);
-    if (locParams.myRate == 0)
-    {
-      if (locFile.myRate == 0)
-        locFile.myRate = SND_GetSamplePlaybackRate(locSample);
-      locParams.myRate = locFile.myRate;
-    }
-    if (locOneShot)
-    {
-      SND_SetStreamUserData(locStream, USER_CHANNELS, reinterpret_cast<intptr_t>(aSound->mySamples));
-      SND_SetStreamUserData(locStream, USER_INDEX, aFileIndex);
-      SND_RegisterEndOfStreamCallback(locStream, &locEndOfStream);
-    }
-    SND_SetSampleVolumePan(locSample, 0.0f, 0.5f);
-    SND_SetStreamLoopCount(locStream, aSound->myLoopCount);
-    if (aSound->myStartOffset > 0.0f)
-    {
-      SND_SetStreamMsPosition(locStream, locOffsetMs);
-      SND_PauseStream(locStream, false);
-    }
-    else
-      SND_StartStream(locStream);
+    KC_ERROR("KS2_MilesEngine::PlaySample: failed to allocate new stream for %s (%s)",
+             locFile.myFile->GetName().GetString(), SND_GetLastError());
     return;
   }
+  locChannel.mySample = locStream;
+  locChannel.myStreamFlag = true;
+  ++myActiveChannelCount;
+  SND_Sample* locSample = SND_GetStreamSample(locStream);
+  locChooseRate(aSound->myFileParams[aFileIndex], locFile, locSample);
+  if (aSound->myLoopCount != 0)
+  {
+    SND_SetStreamUserData(locStream, USER_CHANNELS, reinterpret_cast<intptr_t>(aSound->mySamples));
+    SND_SetStreamUserData(locStream, USER_INDEX, aFileIndex);
+    SND_RegisterEndOfStreamCallback(locStream, &locEndOfStream);
+  }
+  SND_SetSampleVolumePan(locSample, 0.0f, 0.5f);
+  SND_SetStreamLoopCount(locStream, aSound->myLoopCount);
+  if (aSound->myStartOffset > 0.0f)
+  {
+    SND_SetStreamMsPosition(locStream, (int32_t)(aSound->myStartOffset * 1000.0f));
+    SND_PauseStream(locStream, false);
+  }
+  else
+    SND_StartStream(locStream);
+}
 
+void KS2_MilesEngine::PlayLoaded(KS2_Sound* aSound, int aFileIndex)
+{
+  KS2_SoundTemplate* locTemplate = aSound->myTemplate;
+  KS2_Channel& locChannel = aSound->mySamples[aFileIndex];
+  KS2_TemplateFile& locFile = locTemplate->myFiles[aFileIndex];
+  KS2_FileParams& locParams = aSound->myFileParams[aFileIndex];
   SND_Sample* locSample = SND_AllocateSample(myDigitalDriver);
   if (!locSample)
   {
@@ -241,13 +259,8 @@ void KS2_MilesEngine::PlaySample(KS2_Sound* aSound, int aFileIndex)
   locChannel.mySample = locSample;
   locChannel.myStreamFlag = false;
   ++myActiveChannelCount;
-  if (locParams.myRate == 0)
-  {
-    if (locFile.myRate == 0)
-      locFile.myRate = SND_GetSamplePlaybackRate(locSample);
-    locParams.myRate = locFile.myRate;
-  }
-  if (locOneShot)
+  locChooseRate(locParams, locFile, locSample);
+  if (aSound->myLoopCount != 0)
   {
     SND_SetSampleUserData(locSample, USER_CHANNELS, reinterpret_cast<intptr_t>(aSound->mySamples));
     SND_SetSampleUserData(locSample, USER_INDEX, aFileIndex);
@@ -264,7 +277,7 @@ void KS2_MilesEngine::PlaySample(KS2_Sound* aSound, int aFileIndex)
   SND_SetSampleLoopCount(locSample, aSound->myLoopCount);
   if (aSound->myStartOffset > 0.0f)
   {
-    SND_SetSampleMsPosition(locSample, locOffsetMs);
+    SND_SetSampleMsPosition(locSample, (int32_t)(aSound->myStartOffset * 1000.0f));
     SND_ResumeSample(locSample);
   }
   else

@@ -167,6 +167,115 @@ bool locWriteFile(const char* aPath, const void* someData, size_t aSize, std::st
     *anErrorOut = std::string("cannot write \"") + aPath + "\"";
   return locWritten && locClosed;
 }
+
+// The texture through a staging copy (resolved when multisampled) as red,
+// green, blue per pixel, top row first.
+bool locReadBackRgb(GPU_Device* aDevice, GPU_Handle aTexture, const GPU_TextureDesc& aDesc,
+                    std::vector<uint8_t>& someRgbOut, std::string* anErrorOut)
+{
+  GPU_TextureDesc locStagingDesc = {};
+  locStagingDesc.myWidth = aDesc.myWidth;
+  locStagingDesc.myHeight = aDesc.myHeight;
+  locStagingDesc.myMipLevels = 1;
+  locStagingDesc.myArraySize = 1;
+  locStagingDesc.myFormat = aDesc.myFormat;
+  locStagingDesc.mySampleCount = 1;
+  locStagingDesc.myUsage = GPU_USAGE_STAGING;
+  locStagingDesc.myCpuAccess = GPU_CPU_ACCESS_READ;
+  const GPU_Handle locStaging = aDevice->CreateTexture2D(locStagingDesc, nullptr);
+  if (!locStaging)
+  {
+    *anErrorOut = "no staging texture: " + aDevice->GetLastError();
+    return false;
+  }
+  if (aDesc.mySampleCount > 1)
+    aDevice->ResolveSubresource(locStaging, 0, aTexture, 0, aDesc.myFormat);
+  else
+    aDevice->CopySubresourceRegion(locStaging, 0, 0, 0, aTexture, 0, nullptr);
+  GPU_Mapped locMapped;
+  if (!aDevice->Map(locStaging, 0, GPU_MAP_READ, &locMapped))
+  {
+    *anErrorOut = "the staging texture cannot be read: " + aDevice->GetLastError();
+    aDevice->Release(locStaging);
+    return false;
+  }
+  const uint32_t locWidth = aDesc.myWidth;
+  const uint32_t locHeight = aDesc.myHeight;
+  const bool locBgra = aDesc.myFormat == GPU_FORMAT_B8G8R8A8_UNORM;
+  someRgbOut.assign((size_t)locWidth * locHeight * 3, 0);
+  for (uint32_t y = 0; y < locHeight; ++y)
+  {
+    const uint8_t* locRow = (const uint8_t*)locMapped.myData + (size_t)y * locMapped.myRowPitch;
+    for (uint32_t x = 0; x < locWidth; ++x)
+    {
+      uint8_t* locOut = &someRgbOut[((size_t)y * locWidth + x) * 3];
+      locOut[0] = locRow[x * 4 + (locBgra ? 2 : 0)];
+      locOut[1] = locRow[x * 4 + 1];
+      locOut[2] = locRow[x * 4 + (locBgra ? 0 : 2)];
+    }
+  }
+  aDevice->Unmap(locStaging, 0);
+  aDevice->Release(locStaging);
+  return true;
+}
+
+bool locSaveRgbAsJpeg(const char* aPath, const std::vector<uint8_t>& someRgb, uint32_t aWidth, uint32_t aHeight,
+                      int aQuality, std::string* anErrorOut)
+{
+  tjhandle locJpeg = tjInitCompress();
+  unsigned char* locData = nullptr;
+  unsigned long locSize = 0;
+  const int locResult = locJpeg ? tjCompress2(locJpeg, someRgb.data(), (int)aWidth, 0, (int)aHeight, TJPF_RGB,
+                                              &locData, &locSize, TJSAMP_444, aQuality > 100 ? 100 : aQuality,
+                                              TJFLAG_ACCURATEDCT)
+                                : -1;
+  bool locOk = locResult == 0 && locWriteFile(aPath, locData, locSize, anErrorOut);
+  if (locResult != 0)
+    *anErrorOut = std::string("JPG compression failed: ") + (locJpeg ? tjGetErrorStr2(locJpeg) : "no compressor");
+  if (locData)
+    tjFree(locData);
+  if (locJpeg)
+    tjDestroy(locJpeg);
+  return locOk;
+}
+
+// BMP: bottom row first, BGR, rows padded to 4 bytes.
+bool locSaveRgbAsBmp(const char* aPath, const std::vector<uint8_t>& someRgb, uint32_t aWidth, uint32_t aHeight,
+                     std::string* anErrorOut)
+{
+  const uint32_t locPitch = (aWidth * 3 + 3) & ~3u;
+  std::vector<uint8_t> locFile;
+  locFile.reserve(54 + (size_t)locPitch * aHeight);
+  locFile.push_back('B');
+  locFile.push_back('M');
+  locPut32(locFile, 54 + locPitch * aHeight);
+  locPut32(locFile, 0);
+  locPut32(locFile, 54);
+  locPut32(locFile, 40);
+  locPut32(locFile, aWidth);
+  locPut32(locFile, aHeight);
+  locPut16(locFile, 1);
+  locPut16(locFile, 24);
+  locPut32(locFile, 0);
+  locPut32(locFile, locPitch * aHeight);
+  locPut32(locFile, 2835);
+  locPut32(locFile, 2835);
+  locPut32(locFile, 0);
+  locPut32(locFile, 0);
+  for (uint32_t y = aHeight; y-- > 0;)
+  {
+    for (uint32_t x = 0; x < aWidth; ++x)
+    {
+      const uint8_t* locPixel = &someRgb[((size_t)y * aWidth + x) * 3];
+      locFile.push_back(locPixel[2]);
+      locFile.push_back(locPixel[1]);
+      locFile.push_back(locPixel[0]);
+    }
+    for (uint32_t k = aWidth * 3; k < locPitch; ++k)
+      locFile.push_back(0);
+  }
+  return locWriteFile(aPath, locFile.data(), locFile.size(), anErrorOut);
+}
 } // namespace
 
 bool GPU_SaveTextureToFile(GPU_Device* aDevice, GPU_Handle aTexture, const char* aPath, int aJpegQuality,
@@ -179,102 +288,12 @@ bool GPU_SaveTextureToFile(GPU_Device* aDevice, GPU_Handle aTexture, const char*
     *anErrorOut = "only an R8G8B8A8 or B8G8R8A8 texture can be saved";
     return false;
   }
-  GPU_TextureDesc locStagingDesc = {};
-  locStagingDesc.myWidth = locDesc.myWidth;
-  locStagingDesc.myHeight = locDesc.myHeight;
-  locStagingDesc.myMipLevels = 1;
-  locStagingDesc.myArraySize = 1;
-  locStagingDesc.myFormat = locDesc.myFormat;
-  locStagingDesc.mySampleCount = 1;
-  locStagingDesc.myUsage = GPU_USAGE_STAGING;
-  locStagingDesc.myCpuAccess = GPU_CPU_ACCESS_READ;
-  const GPU_Handle locStaging = aDevice->CreateTexture2D(locStagingDesc, nullptr);
-  if (!locStaging)
-  {
-    *anErrorOut = "no staging texture: " + aDevice->GetLastError();
+  std::vector<uint8_t> locRgb;
+  if (!locReadBackRgb(aDevice, aTexture, locDesc, locRgb, anErrorOut))
     return false;
-  }
-  if (locDesc.mySampleCount > 1)
-    aDevice->ResolveSubresource(locStaging, 0, aTexture, 0, locDesc.myFormat);
-  else
-    aDevice->CopySubresourceRegion(locStaging, 0, 0, 0, aTexture, 0, nullptr);
-  GPU_Mapped locMapped;
-  if (!aDevice->Map(locStaging, 0, GPU_MAP_READ, &locMapped))
-  {
-    *anErrorOut = "the staging texture cannot be read: " + aDevice->GetLastError();
-    aDevice->Release(locStaging);
-    return false;
-  }
-  // Red, green, blue per pixel, top row first.
-  const uint32_t locWidth = locDesc.myWidth;
-  const uint32_t locHeight = locDesc.myHeight;
-  const bool locBgra = locDesc.myFormat == GPU_FORMAT_B8G8R8A8_UNORM;
-  std::vector<uint8_t> locRgb((size_t)locWidth * locHeight * 3);
-  for (uint32_t y = 0; y < locHeight; ++y)
-  {
-    const uint8_t* locRow = (const uint8_t*)locMapped.myData + (size_t)y * locMapped.myRowPitch;
-    for (uint32_t x = 0; x < locWidth; ++x)
-    {
-      uint8_t* locOut = &locRgb[((size_t)y * locWidth + x) * 3];
-      locOut[0] = locRow[x * 4 + (locBgra ? 2 : 0)];
-      locOut[1] = locRow[x * 4 + 1];
-      locOut[2] = locRow[x * 4 + (locBgra ? 0 : 2)];
-    }
-  }
-  aDevice->Unmap(locStaging, 0);
-  aDevice->Release(locStaging);
-
   if (aJpegQuality > 0)
-  {
-    tjhandle locJpeg = tjInitCompress();
-    unsigned char* locData = nullptr;
-    unsigned long locSize = 0;
-    const int locResult = locJpeg ? tjCompress2(locJpeg, locRgb.data(), (int)locWidth, 0, (int)locHeight, TJPF_RGB,
-                                                &locData, &locSize, TJSAMP_444, aJpegQuality > 100 ? 100 : aJpegQuality,
-                                                TJFLAG_ACCURATEDCT)
-                                     : -1;
-    bool locOk = locResult == 0 && locWriteFile(aPath, locData, locSize, anErrorOut);
-    if (locResult != 0)
-      *anErrorOut = std::string("JPG compression failed: ") + (locJpeg ? tjGetErrorStr2(locJpeg) : "no compressor");
-    if (locData)
-      tjFree(locData);
-    if (locJpeg)
-      tjDestroy(locJpeg);
-    return locOk;
-  }
-  // BMP: bottom row first, BGR, rows padded to 4 bytes.
-  const uint32_t locPitch = (locWidth * 3 + 3) & ~3u;
-  std::vector<uint8_t> locFile;
-  locFile.reserve(54 + (size_t)locPitch * locHeight);
-  locFile.push_back('B');
-  locFile.push_back('M');
-  locPut32(locFile, 54 + locPitch * locHeight);
-  locPut32(locFile, 0);
-  locPut32(locFile, 54);
-  locPut32(locFile, 40);
-  locPut32(locFile, locWidth);
-  locPut32(locFile, locHeight);
-  locPut16(locFile, 1);
-  locPut16(locFile, 24);
-  locPut32(locFile, 0);
-  locPut32(locFile, locPitch * locHeight);
-  locPut32(locFile, 2835);
-  locPut32(locFile, 2835);
-  locPut32(locFile, 0);
-  locPut32(locFile, 0);
-  for (uint32_t y = locHeight; y-- > 0;)
-  {
-    for (uint32_t x = 0; x < locWidth; ++x)
-    {
-      const uint8_t* locPixel = &locRgb[((size_t)y * locWidth + x) * 3];
-      locFile.push_back(locPixel[2]);
-      locFile.push_back(locPixel[1]);
-      locFile.push_back(locPixel[0]);
-    }
-    for (uint32_t k = locWidth * 3; k < locPitch; ++k)
-      locFile.push_back(0);
-  }
-  return locWriteFile(aPath, locFile.data(), locFile.size(), anErrorOut);
+    return locSaveRgbAsJpeg(aPath, locRgb, locDesc.myWidth, locDesc.myHeight, aJpegQuality, anErrorOut);
+  return locSaveRgbAsBmp(aPath, locRgb, locDesc.myWidth, locDesc.myHeight, anErrorOut);
 }
 
 bool GPU_WriteJpegFile(const char* aPath, const uint8_t* someRgb, uint32_t aWidth, uint32_t aHeight, int aQuality,

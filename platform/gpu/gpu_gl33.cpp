@@ -178,10 +178,12 @@ GPU_Handle GPU_Gl33Device::CreateBuffer(const GPU_BufferDesc& aDesc, const void*
   return Add(std::move(locEntry));
 }
 
-GPU_Handle GPU_Gl33Device::CreateTexture2D(const GPU_TextureDesc& aDesc, const GPU_SubresourceData* someInitialData)
+namespace
 {
-  if (Removed("CreateTexture2D"))
-    return 0;
+// The description with its defaults filled in: one slice, one sample, and
+// the full mip chain where none or too many levels were asked for.
+GPU_TextureDesc locCompleteTextureDesc(const GPU_TextureDesc& aDesc)
+{
   GPU_TextureDesc locDesc = aDesc;
   if (locDesc.myArraySize == 0)
     locDesc.myArraySize = 1;
@@ -192,6 +194,74 @@ GPU_Handle GPU_Gl33Device::CreateTexture2D(const GPU_TextureDesc& aDesc, const G
     ++locLevels;
   if (locDesc.myMipLevels == 0 || locDesc.myMipLevels > locLevels)
     locDesc.myMipLevels = locLevels;
+  return locDesc;
+}
+
+// Memory of ours per subresource, for textures the CPU maps.
+void locAllocateTextureMemory(locObject& anEntry, const GPU_TextureDesc& aDesc, uint32_t aSubresources)
+{
+  for (uint32_t i = 0; i < aSubresources; ++i)
+  {
+    const uint32_t locLevel = i % aDesc.myMipLevels;
+    anEntry.myMemory.emplace_back((size_t)GPU_RowPitch(aDesc.myFormat, std::max(1u, aDesc.myWidth >> locLevel)) *
+                                  GPU_RowCount(aDesc.myFormat, std::max(1u, aDesc.myHeight >> locLevel)));
+  }
+}
+
+// One level of one slice to OpenGL, its initial rows packed tight first (and
+// kept in the CPU copy when there is one).
+void locUploadTextureLevel(locObject& anEntry, const GPU_TextureDesc& aDesc, const locGlFormat& aFormat,
+                           uint32_t aSlice, uint32_t aLevel, const GPU_SubresourceData* someInitialData)
+{
+  const GLenum locFace = aDesc.myCubeFlag ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + aSlice : GL_TEXTURE_2D;
+  const uint32_t locWidth = std::max(1u, aDesc.myWidth >> aLevel);
+  const uint32_t locHeight = std::max(1u, aDesc.myHeight >> aLevel);
+  const uint32_t locPitch = GPU_RowPitch(aDesc.myFormat, locWidth);
+  const uint32_t locRows = GPU_RowCount(aDesc.myFormat, locHeight);
+  const GPU_SubresourceData* locData = someInitialData ? &someInitialData[aSlice * aDesc.myMipLevels + aLevel] : nullptr;
+  std::vector<uint8_t> locPacked;
+  const void* locPixels = nullptr;
+  if (locData && locData->myData)
+  {
+    locPacked.resize((size_t)locPitch * locRows);
+    for (uint32_t y = 0; y < locRows; ++y)
+      memcpy(&locPacked[(size_t)y * locPitch], (const uint8_t*)locData->myData + (size_t)y * locData->myRowPitch, locPitch);
+    locPixels = locPacked.data();
+  }
+  if (aFormat.myCompressed)
+  {
+    if (locPacked.empty())
+      locPacked.assign((size_t)locPitch * locRows, 0);
+    glCompressedTexImage2D(locFace, (GLint)aLevel, aFormat.myInternal, (GLsizei)locWidth, (GLsizei)locHeight, 0,
+                           (GLsizei)locPacked.size(), locPacked.data());
+  }
+  else
+    glTexImage2D(locFace, (GLint)aLevel, (GLint)aFormat.myInternal, (GLsizei)locWidth, (GLsizei)locHeight, 0,
+                 aFormat.myFormat, aFormat.myType, locPixels);
+  if (locData && locData->myData && !anEntry.myMemory.empty())
+    anEntry.myMemory[aSlice * aDesc.myMipLevels + aLevel] = locPacked;
+}
+
+// A staging texture's initial rows into its memory.
+void locCopyStagingData(locObject& anEntry, const GPU_TextureDesc& aDesc, uint32_t aSubresources,
+                        const GPU_SubresourceData* someInitialData)
+{
+  for (uint32_t i = 0; i < aSubresources; ++i)
+  {
+    const uint32_t locLevel = i % aDesc.myMipLevels;
+    const uint32_t locPitch = GPU_RowPitch(aDesc.myFormat, std::max(1u, aDesc.myWidth >> locLevel));
+    const uint32_t locRows = GPU_RowCount(aDesc.myFormat, std::max(1u, aDesc.myHeight >> locLevel));
+    for (uint32_t y = 0; y < locRows && someInitialData[i].myData; ++y)
+      memcpy(&anEntry.myMemory[i][(size_t)y * locPitch], (const uint8_t*)someInitialData[i].myData + (size_t)y * someInitialData[i].myRowPitch, locPitch);
+  }
+}
+} // namespace
+
+GPU_Handle GPU_Gl33Device::CreateTexture2D(const GPU_TextureDesc& aDesc, const GPU_SubresourceData* someInitialData)
+{
+  if (Removed("CreateTexture2D"))
+    return 0;
+  const GPU_TextureDesc locDesc = locCompleteTextureDesc(aDesc);
   if (locDesc.mySampleCount > 1 && !someInitialData)
     return CreateMultisampledTexture(locDesc);
   locGlFormat locFormat = {};
@@ -212,12 +282,7 @@ GPU_Handle GPU_Gl33Device::CreateTexture2D(const GPU_TextureDesc& aDesc, const G
   const uint32_t locSubresources = locDesc.myMipLevels * locDesc.myArraySize;
   locEntry.myMappedTypes.assign(locSubresources, 0);
   if (locDesc.myUsage == GPU_USAGE_STAGING || locDesc.myUsage == GPU_USAGE_DYNAMIC)
-    for (uint32_t i = 0; i < locSubresources; ++i)
-    {
-      const uint32_t locLevel = i % locDesc.myMipLevels;
-      locEntry.myMemory.emplace_back((size_t)GPU_RowPitch(locDesc.myFormat, std::max(1u, locDesc.myWidth >> locLevel)) *
-                                     GPU_RowCount(locDesc.myFormat, std::max(1u, locDesc.myHeight >> locLevel)));
-    }
+    locAllocateTextureMemory(locEntry, locDesc, locSubresources);
   if (locDesc.myUsage != GPU_USAGE_STAGING)
   {
     locEntry.myTarget = locDesc.myCubeFlag ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
@@ -228,35 +293,7 @@ GPU_Handle GPU_Gl33Device::CreateTexture2D(const GPU_TextureDesc& aDesc, const G
     glTexParameteri(locEntry.myTarget, GL_TEXTURE_MAX_LEVEL, (GLint)locDesc.myMipLevels - 1);
     for (uint32_t locSlice = 0; locSlice < locDesc.myArraySize; ++locSlice)
       for (uint32_t locLevel = 0; locLevel < locDesc.myMipLevels; ++locLevel)
-      {
-        const GLenum locFace = locDesc.myCubeFlag ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + locSlice : GL_TEXTURE_2D;
-        const uint32_t locWidth = std::max(1u, locDesc.myWidth >> locLevel);
-        const uint32_t locHeight = std::max(1u, locDesc.myHeight >> locLevel);
-        const uint32_t locPitch = GPU_RowPitch(locDesc.myFormat, locWidth);
-        const uint32_t locRows = GPU_RowCount(locDesc.myFormat, locHeight);
-        const GPU_SubresourceData* locData = someInitialData ? &someInitialData[locSlice * locDesc.myMipLevels + locLevel] : nullptr;
-        std::vector<uint8_t> locPacked;
-        const void* locPixels = nullptr;
-        if (locData && locData->myData)
-        {
-          locPacked.resize((size_t)locPitch * locRows);
-          for (uint32_t y = 0; y < locRows; ++y)
-            memcpy(&locPacked[(size_t)y * locPitch], (const uint8_t*)locData->myData + (size_t)y * locData->myRowPitch, locPitch);
-          locPixels = locPacked.data();
-        }
-        if (locFormat.myCompressed)
-        {
-          if (locPacked.empty())
-            locPacked.assign((size_t)locPitch * locRows, 0);
-          glCompressedTexImage2D(locFace, (GLint)locLevel, locFormat.myInternal, (GLsizei)locWidth, (GLsizei)locHeight, 0,
-                                 (GLsizei)locPacked.size(), locPacked.data());
-        }
-        else
-          glTexImage2D(locFace, (GLint)locLevel, (GLint)locFormat.myInternal, (GLsizei)locWidth, (GLsizei)locHeight, 0,
-                       locFormat.myFormat, locFormat.myType, locPixels);
-        if (locData && locData->myData && !locEntry.myMemory.empty())
-          locEntry.myMemory[locSlice * locDesc.myMipLevels + locLevel] = locPacked;
-      }
+        locUploadTextureLevel(locEntry, locDesc, locFormat, locSlice, locLevel, someInitialData);
     myTexturesDirty = true;
     if (glGetError() != GL_NO_ERROR)
     {
@@ -266,14 +303,7 @@ GPU_Handle GPU_Gl33Device::CreateTexture2D(const GPU_TextureDesc& aDesc, const G
     }
   }
   else if (someInitialData)
-    for (uint32_t i = 0; i < locSubresources; ++i)
-    {
-      const uint32_t locLevel = i % locDesc.myMipLevels;
-      const uint32_t locPitch = GPU_RowPitch(locDesc.myFormat, std::max(1u, locDesc.myWidth >> locLevel));
-      const uint32_t locRows = GPU_RowCount(locDesc.myFormat, std::max(1u, locDesc.myHeight >> locLevel));
-      for (uint32_t y = 0; y < locRows && someInitialData[i].myData; ++y)
-        memcpy(&locEntry.myMemory[i][(size_t)y * locPitch], (const uint8_t*)someInitialData[i].myData + (size_t)y * someInitialData[i].myRowPitch, locPitch);
-    }
+    locCopyStagingData(locEntry, locDesc, locSubresources, someInitialData);
   return Add(std::move(locEntry));
 }
 

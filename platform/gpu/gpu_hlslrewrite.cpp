@@ -391,25 +391,90 @@ void locSpreadReturnSemantic(std::string& aText, const char* anEntry)
   }
 }
 
+// The entry point's name and the "(" after it, or false when the text has
+// no function of that name.
+bool locFindEntry(const std::string& aCode, const char* anEntry, size_t* aNameOut, size_t* aParenOut)
+{
+  for (size_t i = 0; (i = aCode.find(anEntry, i)) != std::string::npos; ++i)
+  {
+    if (!locIsWordAt(aCode, i, anEntry))
+      continue;
+    const size_t locOpen = locSkipBlanks(aCode, i + strlen(anEntry));
+    if (locOpen < aCode.size() && aCode[locOpen] == '(')
+    {
+      *aNameOut = i;
+      *aParenOut = locOpen;
+      return true;
+    }
+  }
+  return false;
+}
+
+// One parameter of the entry point: its type, whether it is written, and
+// its text between the separators.
+struct locParam
+{
+  std::string myType;
+  bool myOutput;
+  size_t myStart;
+  size_t myEnd;
+};
+
+// The parameters between aParen and aClose, split at top-level commas;
+// false for a parameter without a name.
+bool locSplitParameters(const std::string& aCode, size_t aParen, size_t aClose, const char* anEntry,
+                        std::vector<locParam>& someParamsOut, std::string* anErrorOut)
+{
+  size_t locStart = aParen + 1;
+  int locDepth = 0;
+  for (size_t i = aParen + 1; i <= aClose; ++i)
+  {
+    const char locChar = aCode[i];
+    if (locChar == '(' || locChar == '[')
+      ++locDepth;
+    else if ((locChar == ')' || locChar == ']') && i != aClose)
+      --locDepth;
+    if (!((locChar == ',' && locDepth == 0) || i == aClose))
+      continue;
+    size_t locPos = locStart;
+    std::string locWord = locReadIdent(aCode, &locPos);
+    bool locOutput = false;
+    while (locWord == "in" || locWord == "out" || locWord == "inout" || locWord == "uniform" || locWord == "const")
+    {
+      locOutput = locOutput || locWord == "out" || locWord == "inout";
+      locWord = locReadIdent(aCode, &locPos);
+    }
+    if (!locWord.empty())
+    {
+      // A template argument list belongs to the type (Texture2D<float4>).
+      size_t locAfterType = locSkipBlanks(aCode, locPos);
+      if (locAfterType < i && aCode[locAfterType] == '<')
+      {
+        const size_t locTemplateEnd = aCode.find('>', locAfterType);
+        locPos = locTemplateEnd == std::string::npos || locTemplateEnd > i ? i : locTemplateEnd + 1;
+      }
+      // glslang stops the process on an entry-point parameter without a
+      // name, so such a text is refused here.
+      if (locWord != "void" && locReadIdent(aCode, &locPos).empty())
+      {
+        *anErrorOut = std::string("parameter ") + std::to_string(someParamsOut.size() + 1) + " of entry point \"" +
+                      anEntry + "\" has no name";
+        return false;
+      }
+      someParamsOut.push_back({locWord, locOutput, locStart, i});
+    }
+    locStart = i + 1;
+  }
+  return true;
+}
+
 bool locRewriteStageSemantics(std::string& aText, const char* anEntry, GPU_ShaderStage aStage,
                               std::string* anErrorOut)
 {
   const std::string locCode = locBlankComments(aText);
   size_t locName = std::string::npos;
   size_t locParen = std::string::npos;
-  for (size_t i = 0; (i = locCode.find(anEntry, i)) != std::string::npos; ++i)
-  {
-    if (!locIsWordAt(locCode, i, anEntry))
-      continue;
-    const size_t locOpen = locSkipBlanks(locCode, i + strlen(anEntry));
-    if (locOpen < locCode.size() && locCode[locOpen] == '(')
-    {
-      locName = i;
-      locParen = locOpen;
-      break;
-    }
-  }
-  if (locName == std::string::npos)
+  if (!locFindEntry(locCode, anEntry, &locName, &locParen))
   {
     *anErrorOut = std::string("entry point \"") + anEntry + "\" not found";
     return false;
@@ -429,58 +494,9 @@ bool locRewriteStageSemantics(std::string& aText, const char* anEntry, GPU_Shade
     *anErrorOut = std::string("entry point \"") + anEntry + "\" has no body";
     return false;
   }
-
-  // Parameters: split at top-level commas.
-  struct locParam
-  {
-    std::string myType;
-    bool myOutput;
-    size_t myStart;
-    size_t myEnd;
-  };
   std::vector<locParam> locParams;
-  size_t locStart = locParen + 1;
-  int locDepth = 0;
-  for (size_t i = locParen + 1; i <= locClose; ++i)
-  {
-    const char locChar = locCode[i];
-    if (locChar == '(' || locChar == '[')
-      ++locDepth;
-    else if ((locChar == ')' || locChar == ']') && i != locClose)
-      --locDepth;
-    if ((locChar == ',' && locDepth == 0) || i == locClose)
-    {
-      size_t locPos = locStart;
-      std::string locWord = locReadIdent(locCode, &locPos);
-      bool locOutput = false;
-      while (locWord == "in" || locWord == "out" || locWord == "inout" || locWord == "uniform" ||
-             locWord == "const")
-      {
-        locOutput = locOutput || locWord == "out" || locWord == "inout";
-        locWord = locReadIdent(locCode, &locPos);
-      }
-      if (!locWord.empty())
-      {
-        // A template argument list belongs to the type (Texture2D<float4>).
-        size_t locAfterType = locSkipBlanks(locCode, locPos);
-        if (locAfterType < i && locCode[locAfterType] == '<')
-        {
-          const size_t locTemplateEnd = locCode.find('>', locAfterType);
-          locPos = locTemplateEnd == std::string::npos || locTemplateEnd > i ? i : locTemplateEnd + 1;
-        }
-        // glslang stops the process on an entry-point parameter without a
-        // name, so such a text is refused here.
-        if (locWord != "void" && locReadIdent(locCode, &locPos).empty())
-        {
-          *anErrorOut = std::string("parameter ") + std::to_string(locParams.size() + 1) + " of entry point \"" +
-                        anEntry + "\" has no name";
-          return false;
-        }
-        locParams.push_back({locWord, locOutput, locStart, i});
-      }
-      locStart = i + 1;
-    }
-  }
+  if (!locSplitParameters(locCode, locParen, locClose, anEntry, locParams, anErrorOut))
+    return false;
 
   // Rewrite from the back of the text to the front so that positions stay
   // valid: the return semantic, the parameters, then the structs.

@@ -116,6 +116,66 @@ bool TK_IsModelText(const void* aData, size_t aSize)
   return aSize == locHeaderLength || locText[locHeaderLength] == '\n' || IsBlank(locText[locHeaderLength]);
 }
 
+namespace
+{
+  // Drops a "#" comment and the blanks around what is left.
+  void CleanLine(std::string& aRow)
+  {
+    size_t locHash = aRow.find('#');
+    if (locHash != std::string::npos)
+      aRow.resize(locHash);
+    while (!aRow.empty() && IsBlank(aRow.back()))
+      aRow.pop_back();
+    size_t locStart = 0;
+    while (locStart < aRow.size() && IsBlank(aRow[locStart]))
+      ++locStart;
+    aRow.erase(0, locStart);
+  }
+
+  // One "key value" line (cleaned, not empty) into aModel; false with the
+  // line's error for an unknown key or a value out of its range.
+  bool ApplyKey(const std::string& aRow, int aLine, TK_Model& aModel, std::string& anError)
+  {
+    size_t locSplit = 0;
+    while (locSplit < aRow.size() && !IsBlank(aRow[locSplit]))
+      ++locSplit;
+    std::string locKey = aRow.substr(0, locSplit);
+    while (locSplit < aRow.size() && IsBlank(aRow[locSplit]))
+      ++locSplit;
+    std::string locValue = aRow.substr(locSplit);
+
+    if (locKey == "branch_texture" || locKey == "frond_texture" || locKey == "leaf_texture")
+    {
+      if (locValue.empty() || locValue.size() > 255)
+      {
+        SetError(anError, aLine, "\"%s\" needs a file name of 1 to 255 characters", locKey.c_str());
+        return false;
+      }
+      (locKey[0] == 'b' ? aModel.myBranchTexture : locKey[0] == 'f' ? aModel.myFrondTexture
+                                                                     : aModel.myLeafTexture) = locValue;
+      return true;
+    }
+    const NumberKey* locFound = nullptr;
+    for (const NumberKey& locNumberKey : ourNumberKeys)
+      if (locKey == locNumberKey.myName)
+        locFound = &locNumberKey;
+    if (!locFound)
+    {
+      SetError(anError, aLine, "unknown key \"%s\"", locKey.c_str());
+      return false;
+    }
+    if (!ParseNumber(*locFound, locValue, aModel))
+    {
+      char locMessage[160];
+      snprintf(locMessage, sizeof(locMessage), "\"%s\" needs %s from %g to %g", locFound->myName,
+               locFound->myIntegerFlag ? "a whole number" : "a number", locFound->myMin, locFound->myMax);
+      SetError(anError, aLine, "%s", locMessage);
+      return false;
+    }
+    return true;
+  }
+}
+
 bool TK_ParseModel(const char* aText, size_t aSize, TK_Model& aModel, std::string& anError)
 {
   TK_Model locModel;
@@ -134,15 +194,7 @@ bool TK_ParseModel(const char* aText, size_t aSize, TK_Model& aModel, std::strin
       SetError(anError, locLine, "%s", "the text holds a zero byte");
       return false;
     }
-    size_t locHash = locRow.find('#');
-    if (locHash != std::string::npos)
-      locRow.resize(locHash);
-    while (!locRow.empty() && IsBlank(locRow.back()))
-      locRow.pop_back();
-    size_t locStart = 0;
-    while (locStart < locRow.size() && IsBlank(locRow[locStart]))
-      ++locStart;
-    locRow.erase(0, locStart);
+    CleanLine(locRow);
     if (locLine == 1)
     {
       if (locRow != TK_MODEL_HEADER)
@@ -152,44 +204,8 @@ bool TK_ParseModel(const char* aText, size_t aSize, TK_Model& aModel, std::strin
       }
       continue;
     }
-    if (locRow.empty())
-      continue;
-    size_t locSplit = 0;
-    while (locSplit < locRow.size() && !IsBlank(locRow[locSplit]))
-      ++locSplit;
-    std::string locKey = locRow.substr(0, locSplit);
-    while (locSplit < locRow.size() && IsBlank(locRow[locSplit]))
-      ++locSplit;
-    std::string locValue = locRow.substr(locSplit);
-
-    if (locKey == "branch_texture" || locKey == "frond_texture" || locKey == "leaf_texture")
-    {
-      if (locValue.empty() || locValue.size() > 255)
-      {
-        SetError(anError, locLine, "\"%s\" needs a file name of 1 to 255 characters", locKey.c_str());
-        return false;
-      }
-      (locKey[0] == 'b' ? locModel.myBranchTexture : locKey[0] == 'f' ? locModel.myFrondTexture
-                                                                       : locModel.myLeafTexture) = locValue;
-      continue;
-    }
-    const NumberKey* locFound = nullptr;
-    for (const NumberKey& locNumberKey : ourNumberKeys)
-      if (locKey == locNumberKey.myName)
-        locFound = &locNumberKey;
-    if (!locFound)
-    {
-      SetError(anError, locLine, "unknown key \"%s\"", locKey.c_str());
+    if (!locRow.empty() && !ApplyKey(locRow, locLine, locModel, anError))
       return false;
-    }
-    if (!ParseNumber(*locFound, locValue, locModel))
-    {
-      char locMessage[160];
-      snprintf(locMessage, sizeof(locMessage), "\"%s\" needs %s from %g to %g", locFound->myName,
-               locFound->myIntegerFlag ? "a whole number" : "a number", locFound->myMin, locFound->myMax);
-      SetError(anError, locLine, "%s", locMessage);
-      return false;
-    }
   }
   if (locLine == 0)
   {

@@ -154,6 +154,84 @@ namespace
   }
 }
 
+namespace
+{
+  // The clock's period and start, and no failures, checks or marks yet.
+  void locResetClock()
+  {
+    locTimerPeriod = locClock->myBeginTimerPeriod();
+    locStartTime = locClock->myGetMilliseconds();
+    locFailureCount = 0;
+    locFellBack = false;
+    locChecking = false;
+    locCheckedStarted = false;
+    locPreviousDelta = 0;
+    locFrameStartTick = 0;
+    for (uint64_t& locMark : locMarks)
+      locMark = 0;
+  }
+
+  // The tick source asked for, falling back to milliseconds where the
+  // counter has no frequency or does not move.
+  void locChooseTickSource(int aTickSource)
+  {
+    locSource = aTickSource;
+    switch (locSource)
+    {
+      case KI_Time::SOURCE_TIME_STAMP_COUNTER:
+        locLastTick = locClock->myReadTimeStampCounter();
+        locTicksPerSecond = 1;
+        break;
+      case KI_Time::SOURCE_MILLISECONDS:
+        locLastTick = locStartTime;
+        locTicksPerSecond = 1000;
+        break;
+      case KI_Time::SOURCE_CHECKED_PERFORMANCE_COUNTER:
+      {
+        uint64_t locFrequency = locClock->myQueryPerformanceFrequency();
+        if (locFrequency != 0)
+        {
+          locTicksPerSecond = locFrequency;
+          locTicksPerMs = locFrequency / 1000u;
+          locChecking = true;
+          locCheckedRead(&locLastTick);
+        }
+        else
+        {
+          locSource = KI_Time::SOURCE_MILLISECONDS;
+          locLastTick = locStartTime;
+          locTicksPerSecond = 1000;
+          locChecking = false;
+          locFellBack = true;
+          KC_DEBUG("Timer problem detected in QueryPerformanceFrequency, switching to TimeGetTime");
+        }
+        break;
+      }
+      default:
+        KC_ASSERT(0);
+        locSource = KI_Time::SOURCE_MILLISECONDS;
+        locLastTick = locStartTime;
+        locTicksPerSecond = 1000;
+        break;
+    }
+    locSecondsPerTick = 1.0 / (double)locTicksPerSecond;
+
+    if (locSource == KI_Time::SOURCE_TIME_STAMP_COUNTER)
+    {
+      uint64_t locRate = locCalibrateTimeStampCounter();
+      if (locRate == 0)
+        // A counter that did not move cannot time anything.
+        locSwitchToMilliseconds("Timer problem detected in the time-stamp counter, switching to TimeGetTime");
+      else
+      {
+        locTicksPerSecond = locRate;
+        locSecondsPerTick = 1.0 / (double)locRate;
+        locLastTick = locClock->myReadTimeStampCounter();
+      }
+    }
+  }
+}
+
 KI_Time::KI_Time(int aTickSource)
   : ourInternalCurrentTime(0.0)
   , myHistoryIndex(0)
@@ -171,71 +249,8 @@ KI_Time::KI_Time(int aTickSource)
   for (double& locEntry : myHistory)
     locEntry = 0.001;
 
-  locTimerPeriod = locClock->myBeginTimerPeriod();
-  locStartTime = locClock->myGetMilliseconds();
-  locFailureCount = 0;
-  locFellBack = false;
-  locChecking = false;
-  locCheckedStarted = false;
-  locPreviousDelta = 0;
-  locFrameStartTick = 0;
-  for (uint64_t& locMark : locMarks)
-    locMark = 0;
-
-  locSource = aTickSource;
-  switch (locSource)
-  {
-    case SOURCE_TIME_STAMP_COUNTER:
-      locLastTick = locClock->myReadTimeStampCounter();
-      locTicksPerSecond = 1;
-      break;
-    case SOURCE_MILLISECONDS:
-      locLastTick = locStartTime;
-      locTicksPerSecond = 1000;
-      break;
-    case SOURCE_CHECKED_PERFORMANCE_COUNTER:
-    {
-      uint64_t locFrequency = locClock->myQueryPerformanceFrequency();
-      if (locFrequency != 0)
-      {
-        locTicksPerSecond = locFrequency;
-        locTicksPerMs = locFrequency / 1000u;
-        locChecking = true;
-        locCheckedRead(&locLastTick);
-      }
-      else
-      {
-        locSource = SOURCE_MILLISECONDS;
-        locLastTick = locStartTime;
-        locTicksPerSecond = 1000;
-        locChecking = false;
-        locFellBack = true;
-        KC_DEBUG("Timer problem detected in QueryPerformanceFrequency, switching to TimeGetTime");
-      }
-      break;
-    }
-    default:
-      KC_ASSERT(0);
-      locSource = SOURCE_MILLISECONDS;
-      locLastTick = locStartTime;
-      locTicksPerSecond = 1000;
-      break;
-  }
-  locSecondsPerTick = 1.0 / (double)locTicksPerSecond;
-
-  if (locSource == SOURCE_TIME_STAMP_COUNTER)
-  {
-    uint64_t locRate = locCalibrateTimeStampCounter();
-    if (locRate == 0)
-      // A counter that did not move cannot time anything.
-      locSwitchToMilliseconds("Timer problem detected in the time-stamp counter, switching to TimeGetTime");
-    else
-    {
-      locTicksPerSecond = locRate;
-      locSecondsPerTick = 1.0 / (double)locRate;
-      locLastTick = locClock->myReadTimeStampCounter();
-    }
-  }
+  locResetClock();
+  locChooseTickSource(aTickSource);
 }
 
 KI_Time::~KI_Time()

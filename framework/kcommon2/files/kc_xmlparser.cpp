@@ -597,33 +597,8 @@ KC_XmlParser::ElementResult KC_XmlParser::ParseElement(Scanner& aScanner, KC_Xml
   const char* locNameStart = aScanner.myPos;
   aScanner.FindCharOf(" \t\n\r/>");
   anElement->myName = KC_XmlValue(locNameStart, (int)(aScanner.myPos - locNameStart));
-
-  // Attributes up to the end of the start tag.
-  for (;;)
-  {
-    aScanner.SkipBlanks();
-    if (aScanner.AtEnd())
-      return ELEMENT_FAILED;
-    char locNext = aScanner.Peek();
-    if (locNext == '>' || locNext == '/')
-      break;
-    KC_XmlValue locName;
-    const char* locBefore = aScanner.myPos;
-    if (!aScanner.ReadToken(locName))
-    {
-      // A stray '=' or '<' where a name belongs: step over it so that the
-      // tag cannot stall the loop.
-      if (aScanner.myPos == locBefore)
-        aScanner.Step();
-      continue;
-    }
-    if (!aScanner.GoPast("="))
-      return ELEMENT_FAILED;
-    aScanner.SkipBlanks();
-    KC_XmlValue locValue;
-    if (aScanner.ReadToken(locValue))
-      locAppend(anElement->myAttributes, KC_XmlElement::Attribute{ locName, locValue });
-  }
+  if (!ParseAttributes(aScanner, anElement))
+    return ELEMENT_FAILED;
 
   if (aScanner.Peek() == '/')
   {
@@ -650,8 +625,41 @@ KC_XmlParser::ElementResult KC_XmlParser::ParseElement(Scanner& aScanner, KC_Xml
     }
     return ParseChildren(aScanner, anElement, aDepth);
   }
+  return ParseContent(aScanner, anElement);
+}
 
-  // Text content up to the matching end tag; nested markup stays inside.
+bool KC_XmlParser::ParseAttributes(Scanner& aScanner, KC_XmlElement* anElement)
+{
+  for (;;)
+  {
+    aScanner.SkipBlanks();
+    if (aScanner.AtEnd())
+      return false;
+    char locNext = aScanner.Peek();
+    if (locNext == '>' || locNext == '/')
+      return true;
+    KC_XmlValue locName;
+    const char* locBefore = aScanner.myPos;
+    if (!aScanner.ReadToken(locName))
+    {
+      // A stray '=' or '<' where a name belongs: step over it so that the
+      // tag cannot stall the loop.
+      if (aScanner.myPos == locBefore)
+        aScanner.Step();
+      continue;
+    }
+    if (!aScanner.GoPast("="))
+      return false;
+    aScanner.SkipBlanks();
+    KC_XmlValue locValue;
+    if (aScanner.ReadToken(locValue))
+      locAppend(anElement->myAttributes, KC_XmlElement::Attribute{ locName, locValue });
+  }
+}
+
+KC_XmlParser::ElementResult KC_XmlParser::ParseContent(Scanner& aScanner, KC_XmlElement* anElement)
+{
+  // Nested markup stays inside the content.
   const char* locContentStart = aScanner.myPos;
   int locDepth = 1;
   const char* locAt = locContentStart;

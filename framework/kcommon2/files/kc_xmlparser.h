@@ -133,6 +133,11 @@ private:
 
   ElementResult ParseElement(Scanner& aScanner, KC_XmlElement* anElement, int aDepth);
   ElementResult ParseChildren(Scanner& aScanner, KC_XmlElement* aParent, int aDepth);
+  // The attributes up to the end of the start tag; false when the text ends
+  // inside the tag or a name has no "=".
+  static bool ParseAttributes(Scanner& aScanner, KC_XmlElement* anElement);
+  // Text content up to the matching end tag.
+  ElementResult ParseContent(Scanner& aScanner, KC_XmlElement* anElement);
   // Ends the parse inside anOpenElement; the innermost one is kept for the
   // error message.
   ElementResult Stop(const KC_XmlElement* anOpenElement);

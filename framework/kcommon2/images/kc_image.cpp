@@ -176,6 +176,78 @@ bool KC_Image::Save(const char* aPath, int aBitDepth, int aWidth, int aHeight, c
 //----------------------------------------------------------------------------
 // Depth conversion
 
+namespace
+{
+  // A grey (8-bit) source value as a pixel of aBitDepth (16, 24 or 32).
+  inline void WriteGreyPixel(unsigned char* anOut, int aBitDepth, unsigned char aValue)
+  {
+    switch (aBitDepth)
+    {
+    case 16:
+      Pack16(anOut, 1, aValue >> 3, aValue >> 3, aValue >> 3);
+      break;
+    case 24:
+      anOut[0] = anOut[1] = anOut[2] = aValue;
+      break;
+    default:
+      anOut[0] = 255;
+      anOut[1] = anOut[2] = anOut[3] = aValue;
+      break;
+    }
+  }
+
+  // A 16-, 24- or 32-bit source pixel as red, green, blue of 8 bits.
+  inline void ReadColourPixel(const unsigned char* aSource, unsigned aBitDepth, unsigned& anR, unsigned& aG,
+                              unsigned& aB)
+  {
+    if (aBitDepth == 16)
+    {
+      unsigned locR5, locG5, locB5;
+      Unpack16(aSource, locR5, locG5, locB5);
+      anR = locR5 << 3;
+      aG = locG5 << 3;
+      aB = locB5 << 3;
+    }
+    else if (aBitDepth == 24)
+    {
+      anR = aSource[0];
+      aG = aSource[1];
+      aB = aSource[2];
+    }
+    else
+    {
+      anR = aSource[1];
+      aG = aSource[2];
+      aB = aSource[3];
+    }
+  }
+
+  // Red, green, blue as a pixel of aBitDepth; grey is their mean.
+  inline void WriteColourPixel(unsigned char* anOut, int aBitDepth, unsigned anR, unsigned aG, unsigned aB)
+  {
+    switch (aBitDepth)
+    {
+    case 8:
+      anOut[0] = (unsigned char)((anR + aG + aB) / 3);
+      break;
+    case 16:
+      Pack16(anOut, 1, anR >> 3, aG >> 3, aB >> 3);
+      break;
+    case 24:
+      anOut[0] = (unsigned char)anR;
+      anOut[1] = (unsigned char)aG;
+      anOut[2] = (unsigned char)aB;
+      break;
+    default:
+      anOut[0] = 255;
+      anOut[1] = (unsigned char)anR;
+      anOut[2] = (unsigned char)aG;
+      anOut[3] = (unsigned char)aB;
+      break;
+    }
+  }
+}
+
 bool KC_Image::ConvertBitDepth(int aBitDepth)
 {
   if ((unsigned)aBitDepth == myBitDepth)
@@ -197,66 +269,14 @@ bool KC_Image::ConvertBitDepth(int aBitDepth)
   unsigned char* locOut = locTarget;
   for (size_t i = 0; i < locPixels; ++i, locSource += myChannels, locOut += locTargetChannels)
   {
-    // Each source pixel as (red, green, blue) plus its own grey rule.
-    unsigned locR, locG, locB;
     if (myBitDepth == 8)
     {
-      const unsigned char locV = locSource[0];
-      switch (aBitDepth)
-      {
-      case 16:
-        Pack16(locOut, 1, locV >> 3, locV >> 3, locV >> 3);
-        break;
-      case 24:
-        locOut[0] = locOut[1] = locOut[2] = locV;
-        break;
-      default:
-        locOut[0] = 255;
-        locOut[1] = locOut[2] = locOut[3] = locV;
-        break;
-      }
+      WriteGreyPixel(locOut, aBitDepth, locSource[0]);
       continue;
     }
-    if (myBitDepth == 16)
-    {
-      unsigned locR5, locG5, locB5;
-      Unpack16(locSource, locR5, locG5, locB5);
-      locR = locR5 << 3;
-      locG = locG5 << 3;
-      locB = locB5 << 3;
-    }
-    else if (myBitDepth == 24)
-    {
-      locR = locSource[0];
-      locG = locSource[1];
-      locB = locSource[2];
-    }
-    else
-    {
-      locR = locSource[1];
-      locG = locSource[2];
-      locB = locSource[3];
-    }
-    switch (aBitDepth)
-    {
-    case 8:
-      locOut[0] = (unsigned char)((locR + locG + locB) / 3);
-      break;
-    case 16:
-      Pack16(locOut, 1, locR >> 3, locG >> 3, locB >> 3);
-      break;
-    case 24:
-      locOut[0] = (unsigned char)locR;
-      locOut[1] = (unsigned char)locG;
-      locOut[2] = (unsigned char)locB;
-      break;
-    default:
-      locOut[0] = 255;
-      locOut[1] = (unsigned char)locR;
-      locOut[2] = (unsigned char)locG;
-      locOut[3] = (unsigned char)locB;
-      break;
-    }
+    unsigned locR, locG, locB;
+    ReadColourPixel(locSource, myBitDepth, locR, locG, locB);
+    WriteColourPixel(locOut, aBitDepth, locR, locG, locB);
   }
   TakeData(locTarget, aBitDepth, myWidth, myHeight);
   return true;

@@ -131,6 +131,62 @@ void KR_Console::Scroll(int aDeltaLines)
 
 // ---- Drawing --------------------------------------------------------------------------------------
 
+namespace
+{
+  // The console's background strip, aHeight pixels down from the top;
+  // false when the vertices find no room.
+  bool locDrawBackground(KR_Render* aRender, int aHeight)
+  {
+    const float W = float(aRender->GetSettings().myWidth);
+    const locScreenVertex locStrip[4] = {
+      {0.0f, 0.0f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+      {W, 0.0f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+      {0.0f, float(aHeight), 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+      {W, float(aHeight), 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+    };
+    aRender->BeginInternalDraw(true);
+    int locStart = 0;
+    if (!aRender->FillDynamicVertexBuffer(locStrip, 4, int(sizeof(locScreenVertex)), &locStart))
+      return false;
+    aRender->SetSurface(nullptr, locBackgroundColor, -1.0f, -1);
+    aRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
+    return true;
+  }
+
+  // One text line; a marked line (tracked or echoed) in its colour without
+  // the marker.
+  void locDrawTextLine(KR_ConsoleFont& aFont, int y, const KC_String& aLine)
+  {
+    const char locMarker = KR_ConsoleTextBuffer::GetMarker(aLine);
+    if (!locMarker)
+    {
+      aFont.DrawText(0, y, aLine);
+      return;
+    }
+    const uint32_t locOld = aFont.GetColor();
+    aFont.SetColor(locMarker == KR_ConsoleTextBuffer::MARKER_TRACKED ? locTrackedColor : locEchoColor);
+    aFont.DrawText(0, y, aLine.GetString() + 1);
+    aFont.SetColor(locOld);
+  }
+
+  // The prompt line: the prompt format holds one "%s" for the input line;
+  // any other conversion in it is shown as it stands.
+  void locFormatPrompt(const char* aFormat, const KC_String& aShown, char (&aPromptOut)[512])
+  {
+    KC_SFormat(aPromptOut, sizeof(aPromptOut), "%s", "");
+    const char* locSlot = strstr(aFormat, "%s");
+    if (locSlot)
+    {
+      KC_String locText(aFormat, int(locSlot - aFormat));
+      locText += aShown;
+      locText += locSlot + 2;
+      KC_SFormat(aPromptOut, sizeof(aPromptOut), "%s", locText.GetString());
+    }
+    else
+      KC_SFormat(aPromptOut, sizeof(aPromptOut), "%s", aFormat);
+  }
+}
+
 void KR_Console::Draw()
 {
   KR_Render* locRender = KR_Render::GetInstance();
@@ -147,20 +203,8 @@ void KR_Console::Draw()
     const int locText = locCount * L < h ? locCount * L : h;
     h = locText > L + 1 ? locText : L + 1;
   }
-
-  const float W = float(locRender->GetSettings().myWidth);
-  const locScreenVertex locStrip[4] = {
-    {0.0f, 0.0f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-    {W, 0.0f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-    {0.0f, float(h), 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-    {W, float(h), 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-  };
-  locRender->BeginInternalDraw(true);
-  int locStart = 0;
-  if (!locRender->FillDynamicVertexBuffer(locStrip, 4, int(sizeof(locScreenVertex)), &locStart))
+  if (!locDrawBackground(locRender, h))
     return;
-  locRender->SetSurface(nullptr, locBackgroundColor, -1.0f, -1);
-  locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
 
   int v = h / L;
   if (myState == STATE_HALF || myState == STATE_FULL)
@@ -176,19 +220,7 @@ void KR_Console::Draw()
     locFirst = 0;
   int y = 0;
   for (int i = locFirst; i < locFirst + v; ++i, y += L)
-  {
-    const KC_String& locLine = myTextLines.GetLine(i);
-    const char locMarker = KR_ConsoleTextBuffer::GetMarker(locLine);
-    if (!locMarker)
-    {
-      myFont->DrawText(0, y, locLine);
-      continue;
-    }
-    const uint32_t locOld = myFont->GetColor();
-    myFont->SetColor(locMarker == KR_ConsoleTextBuffer::MARKER_TRACKED ? locTrackedColor : locEchoColor);
-    myFont->DrawText(0, y, locLine.GetString() + 1);
-    myFont->SetColor(locOld);
-  }
+    locDrawTextLine(*myFont, y, myTextLines.GetLine(i));
 
   if (myState == STATE_HALF || myState == STATE_FULL)
   {
@@ -196,19 +228,7 @@ void KR_Console::Draw()
     locShown += myCursorBlinkFlag ? myCursorChars[myCursorPhase & 1] : ' ';
     locShown += myInputLine.GetString() + (myCursor < myInputLine.GetLength() ? myCursor : myInputLine.GetLength());
     char locPrompt[512];
-    KC_SFormat(locPrompt, sizeof(locPrompt), "%s", "");
-    // The prompt format holds one "%s" for the input line; any other
-    // conversion in it is shown as it stands.
-    const char* locSlot = strstr(myPromptFormat, "%s");
-    if (locSlot)
-    {
-      KC_String locText(myPromptFormat, int(locSlot - myPromptFormat));
-      locText += locShown;
-      locText += locSlot + 2;
-      KC_SFormat(locPrompt, sizeof(locPrompt), "%s", locText.GetString());
-    }
-    else
-      KC_SFormat(locPrompt, sizeof(locPrompt), "%s", myPromptFormat);
+    locFormatPrompt(myPromptFormat, locShown, locPrompt);
     const uint32_t locOld = myFont->GetColor();
     myFont->SetColor(locInputColor);
     myFont->DrawText(0, y, locPrompt);

@@ -203,6 +203,165 @@ namespace
                     "' -sharpenMethod SharpenMedium -outsamedir -overwrite');\n}\n</script>\n</head><body>\n",
              static_cast<const char*>(locTool));
   }
+  // The page's memory sums over the textures gathered.
+  struct ReportTotals
+  {
+    int64_t myTotal = 0;
+    int64_t mySwapped = 0;
+    int64_t myLowres = 0;
+  };
+
+  // The textures, loading the streamed-out ones for the page (they are
+  // listed in someLoadedOut to be released after).
+  void locGatherEntries(KR_RenderD3D& aRender, bool anOnlyNonSwapped, bool aSortBySize,
+                        KC_GrowingArray<Entry>& someEntriesOut, KC_GrowingArray<KR_Texture*>& someLoadedOut,
+                        ReportTotals& aTotalsOut)
+  {
+    for (KR_Texture* t = KR_Texture::GetFirstTexture(); t; t = t->GetNextTexture())
+    {
+      Entry locEntry{t, {0, 0, "none", 0}, false};
+      const bool locLowres = t->IsLowres() || strstr(t->GetName(), "_lowres") != nullptr;
+      if (locLowres)
+      {
+        if (aRender.GetTextureReportInfo(t, locEntry.myInfo))
+          aTotalsOut.myLowres += locEntry.myInfo.myMemoryBytes;
+        continue;
+      }
+      if (!t->myRenderSpecificData)
+      {
+        if (anOnlyNonSwapped || !t->Reload() || !t->myRenderSpecificData)
+          continue;
+        locEntry.mySwapped = true;
+        someLoadedOut.Add(t);
+      }
+      if (!aRender.GetTextureReportInfo(t, locEntry.myInfo))
+        continue;
+      aTotalsOut.myTotal += locEntry.myInfo.myMemoryBytes;
+      if (locEntry.mySwapped)
+        aTotalsOut.mySwapped += locEntry.myInfo.myMemoryBytes;
+      someEntriesOut.Add(locEntry);
+    }
+    if (aSortBySize)
+    {
+      // Bubble sort: a tie keeps the earlier order.
+      for (int locEnd = someEntriesOut.Count(); locEnd > 1; --locEnd)
+        for (int i = 0; i + 1 < locEnd; ++i)
+          if (someEntriesOut[i].myInfo.myMemoryBytes < someEntriesOut[i + 1].myInfo.myMemoryBytes)
+            std::swap(someEntriesOut[i], someEntriesOut[i + 1]);
+    }
+  }
+
+  // The page's file name (map, short date, total) and the date as the
+  // user's locale writes it.
+  KC_String locReportFileName(int64_t aTotal, char (&aFullDateOut)[128])
+  {
+    char locDate[64];
+    const time_t locNow = time(nullptr);
+    struct tm locLocal;
+    localtime_r(&locNow, &locLocal);
+    strftime(locDate, sizeof(locDate), "%b%d-%H%M", &locLocal);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-y2k"
+    strftime(aFullDateOut, sizeof(aFullDateOut), "%c", &locLocal);
+#pragma GCC diagnostic pop
+    KC_String locFileName;
+    locFileName.Format("tex_usage_%s_%s_%s.html", static_cast<const char*>(locMapName()), locDate,
+                       static_cast<const char*>(KR_RenderD3D::FormatMemorySize(aTotal)));
+    locFileName.Replace(' ', '_');
+    locFileName.Replace(',', '_');
+    locFileName.Replace(':', '_');
+    return locFileName;
+  }
+
+  // The figures above the table: sums, screen buffers and the estimate.
+  void locWriteSummary(KF_File& aFile, const KR_RenderD3D& aRender, const ReportTotals& aTotals,
+                       const char* aFullDate, const char* aParameters)
+  {
+    const KR_RenderSettings& locSettings = aRender.GetSettings();
+    const int64_t locPixels = int64_t(locSettings.myWidth) * locSettings.myHeight;
+    const int64_t locBack = locPixels * (locSettings.myColorDepth / 8);
+    const int64_t locSamples = locSettings.myFSAA == 2 || locSettings.myFSAA == 4 ? locSettings.myFSAA : 1;
+    const int64_t locDepth = locPixels * 4;
+    const int64_t locMesh = aRender.GetMeshBufferBytes();
+    const auto locSize = [](int64_t aBytes) { return KR_RenderD3D::FormatMemorySize(aBytes); };
+    locWriteHeader(aFile);
+    locWrite(aFile, "<h3>Texture Dump</h3>\n");
+    locWrite(aFile, "Texture usage for map: %s<br />\n", static_cast<const char*>(KR_EscapeHtml(locMapName())));
+    locWrite(aFile, "Date: %s<br />\n", static_cast<const char*>(KR_EscapeHtml(aFullDate)));
+    locWrite(aFile, "Total texture memory used:  %s<br />\n", static_cast<const char*>(locSize(aTotals.myTotal)));
+    locWrite(aFile, "Current swapped out memory:  %s<br />\n", static_cast<const char*>(locSize(aTotals.mySwapped)));
+    locWrite(aFile, "Total Lowrescopy texmem:  %s<br />\n", static_cast<const char*>(locSize(aTotals.myLowres)));
+    locWrite(aFile, "Available texture mem D3D estimate:  UNKNOWN<br />\n");
+    locWrite(aFile, "Mesh memory usage:  %s<br />\n", static_cast<const char*>(locSize(locMesh)));
+    locWrite(aFile, "Front/backbuffer + zBuffer:  %s<br />\n",
+             static_cast<const char*>(locSize(locBack * locSamples + locDepth + locBack)));
+    locWrite(aFile, "<hr /><br />\n");
+    locWrite(aFile, "Estimaguess (512MB):  %s left.<br />\n",
+             static_cast<const char*>(
+               locSize(0x1F800000LL - locMesh - locDepth - locBack * locSamples - locBack - aTotals.myTotal)));
+    locWrite(aFile, "Parameters: %s<br />\n", static_cast<const char*>(KR_EscapeHtml(aParameters)));
+    locWrite(aFile, "<br /><hr /><br /><table width='100%%'>\n");
+  }
+
+  // One texture's row: resize link, source link, format, levels, size and
+  // the first loaded model using it.
+  void locWriteRow(KF_File& aFile, const Entry& e, int anIndex, const KC_String& aName, int aWidth, int aHeight,
+                   bool aTagSwapped)
+  {
+    const char* locResizeFormat = strcmp(e.myInfo.myCompressionName, "none") == 0 ? "dxt3" : e.myInfo.myCompressionName;
+    KC_String locDdsPath = KR_RenderD3D::ourTextureSourceRoot;
+    locDdsPath += aName;
+    locDdsPath += ".dds";
+    KC_String locPsdPath = KR_RenderD3D::ourTextureSourceRoot;
+    locPsdPath += aName;
+    locPsdPath += ".psd";
+    // The first loaded model that uses the texture, as a link to its file.
+    KC_String locTemplateLink = "-";
+    const KC_String locTemplate = KR_TemplateObject::FindTextureUser(e.myTexture);
+    if (!locTemplate.IsEmpty())
+      locTemplateLink.Format("<a href=\"%s\">krb</a>", static_cast<const char*>(KR_EscapeHtml(locTemplate.GetString())));
+    KC_String locShownName = aName;
+    if (aTagSwapped && e.mySwapped)
+      locShownName += " (swapped)";
+    locWrite(aFile,
+             "<tr class=\"%s\"><td>%d</td><td align=\"right\">%dx%d</td>"
+             "<td><a href=\"javascript:ddsResizeDown('%s', '%s', %d)\"><img src=\"%s\" alt=\"resize\" /></a></td>"
+             "<td><a href=\"%s\">%s</a></td><td>%s</td><td>%d mips</td><td>%s</td><td>%s</td></tr>\n",
+             (anIndex & 1) ? "one" : "two", int(anIndex), aWidth, aHeight,
+             static_cast<const char*>(KR_EscapeHtml(KR_EscapeScriptString(locDdsPath))), locResizeFormat,
+             e.myInfo.myLevelCount, static_cast<const char*>(KR_EscapeHtml(KR_RenderD3D::ourResizePicturePath)),
+             static_cast<const char*>(KR_EscapeHtml(locPsdPath)), static_cast<const char*>(KR_EscapeHtml(locShownName)),
+             e.myInfo.myCompressionName, e.myInfo.myLevelCount,
+             static_cast<const char*>(KR_RenderD3D::FormatMemorySize(e.myInfo.myMemoryBytes)),
+             locTemplateLink.GetString());
+  }
+
+  // The table's rows the filter lets through, a blank row between folders;
+  // returns how many were shown.
+  int locWriteRows(KF_File& aFile, const KC_GrowingArray<Entry>& someEntries, const KR_TextureUsageFilter& aFilter,
+                   bool aDdsOnly, bool aTagSwapped)
+  {
+    int locShown = 0;
+    KC_String locPreviousFolder;
+    for (int i = 0; i < someEntries.Count(); ++i)
+    {
+      const Entry& e = someEntries[i];
+      if (aDdsOnly && e.myInfo.myMemoryBytes == e.myInfo.myCompressedBytes)
+        continue;
+      const int locWidth = e.myTexture->GetAllocatedWidth(), locHeight = e.myTexture->GetAllocatedHeight();
+      if (!aFilter.Match(e.myTexture->GetName(), e.myInfo.myCompressionName, locWidth, locHeight))
+        continue;
+      KC_String locName = e.myTexture->GetName();
+      locName.MakeLower();
+      if (locShown > 0 && !strstr(locName, locPreviousFolder))
+        locWrite(aFile, "<tr><td>&nbsp;</td></tr>\n");
+      const int locSlash = locName.ReverseFind('/');
+      locPreviousFolder = locSlash >= 0 ? locName.Left(locSlash) : KC_String("");
+      ++locShown;
+      locWriteRow(aFile, e, i, locName, locWidth, locHeight, aTagSwapped);
+    }
+    return locShown;
+  }
 }
 
 bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int aResultSize)
@@ -221,137 +380,21 @@ bool KR_RenderD3D::DumpTextureUsage(const char* aParameters, char* aResult, int 
   if (locProfile.GetLength() > 0)
     locFilter.Load("tex_usage.cfg", locProfile);
 
-  // The textures, loading the streamed-out ones for the page.
   KC_GrowingArray<Entry> locEntries(256, 256);
   KC_GrowingArray<KR_Texture*> locLoadedForReport(16, 16);
-  int64_t locTotal = 0, locSwappedTotal = 0, locLowresTotal = 0;
-  for (KR_Texture* t = KR_Texture::GetFirstTexture(); t; t = t->GetNextTexture())
-  {
-    Entry locEntry{t, {0, 0, "none", 0}, false};
-    const bool locLowres = t->IsLowres() || strstr(t->GetName(), "_lowres") != nullptr;
-    if (locLowres)
-    {
-      if (locRender->GetTextureReportInfo(t, locEntry.myInfo))
-        locLowresTotal += locEntry.myInfo.myMemoryBytes;
-      continue;
-    }
-    if (!t->myRenderSpecificData)
-    {
-      if (locOnlyNonSwapped || !t->Reload() || !t->myRenderSpecificData)
-        continue;
-      locEntry.mySwapped = true;
-      locLoadedForReport.Add(t);
-    }
-    if (!locRender->GetTextureReportInfo(t, locEntry.myInfo))
-      continue;
-    locTotal += locEntry.myInfo.myMemoryBytes;
-    if (locEntry.mySwapped)
-      locSwappedTotal += locEntry.myInfo.myMemoryBytes;
-    locEntries.Add(locEntry);
-  }
-  if (locSortBySize)
-  {
-    // Bubble sort: a tie keeps the earlier order.
-    for (int locEnd = locEntries.Count(); locEnd > 1; --locEnd)
-      for (int i = 0; i + 1 < locEnd; ++i)
-        if (locEntries[i].myInfo.myMemoryBytes < locEntries[i + 1].myInfo.myMemoryBytes)
-          std::swap(locEntries[i], locEntries[i + 1]);
-  }
+  ReportTotals locTotals;
+  locGatherEntries(*locRender, locOnlyNonSwapped, locSortBySize, locEntries, locLoadedForReport, locTotals);
 
-  // The file name.
-  char locDate[64];
   char locFullDate[128];
-  const time_t locNow = time(nullptr);
-  struct tm locLocal;
-  localtime_r(&locNow, &locLocal);
-  strftime(locDate, sizeof(locDate), "%b%d-%H%M", &locLocal);
-  // The report shows the date as the user's locale writes it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-y2k"
-  strftime(locFullDate, sizeof(locFullDate), "%c", &locLocal);
-#pragma GCC diagnostic pop
-  KC_String locFileName;
-  locFileName.Format("tex_usage_%s_%s_%s.html", static_cast<const char*>(locMapName()), locDate,
-                     static_cast<const char*>(FormatMemorySize(locTotal)));
-  locFileName.Replace(' ', '_');
-  locFileName.Replace(',', '_');
-  locFileName.Replace(':', '_');
+  const KC_String locFileName = locReportFileName(locTotals.myTotal, locFullDate);
   KF_File locFile;
   if (!locFile.Open(locFileName, KF_File::OPEN_WRITE))
   {
     KC_ERROR("TECHTEAM: The texture usage page %s cannot be written", static_cast<const char*>(locFileName));
     return false;
   }
-
-  // Screen figures.
-  const KR_RenderSettings& locSettings = locRender->GetSettings();
-  const int64_t locPixels = int64_t(locSettings.myWidth) * locSettings.myHeight;
-  const int64_t locBack = locPixels * (locSettings.myColorDepth / 8);
-  const int64_t locSamples = locSettings.myFSAA == 2 || locSettings.myFSAA == 4 ? locSettings.myFSAA : 1;
-  const int64_t locDepth = locPixels * 4;
-  const int64_t locMesh = locRender->GetMeshBufferBytes();
-  locWriteHeader(locFile);
-  locWrite(locFile, "<h3>Texture Dump</h3>\n");
-  locWrite(locFile, "Texture usage for map: %s<br />\n", static_cast<const char*>(KR_EscapeHtml(locMapName())));
-  locWrite(locFile, "Date: %s<br />\n", static_cast<const char*>(KR_EscapeHtml(locFullDate)));
-  locWrite(locFile, "Total texture memory used:  %s<br />\n", static_cast<const char*>(FormatMemorySize(locTotal)));
-  locWrite(locFile, "Current swapped out memory:  %s<br />\n",
-           static_cast<const char*>(FormatMemorySize(locSwappedTotal)));
-  locWrite(locFile, "Total Lowrescopy texmem:  %s<br />\n", static_cast<const char*>(FormatMemorySize(locLowresTotal)));
-  locWrite(locFile, "Available texture mem D3D estimate:  UNKNOWN<br />\n");
-  locWrite(locFile, "Mesh memory usage:  %s<br />\n", static_cast<const char*>(FormatMemorySize(locMesh)));
-  locWrite(locFile, "Front/backbuffer + zBuffer:  %s<br />\n",
-           static_cast<const char*>(FormatMemorySize(locBack * locSamples + locDepth + locBack)));
-  locWrite(locFile, "<hr /><br />\n");
-  locWrite(locFile, "Estimaguess (512MB):  %s left.<br />\n",
-           static_cast<const char*>(
-             FormatMemorySize(0x1F800000LL - locMesh - locDepth - locBack * locSamples - locBack - locTotal)));
-  locWrite(locFile, "Parameters: %s<br />\n", static_cast<const char*>(KR_EscapeHtml(locParameters)));
-  locWrite(locFile, "<br /><hr /><br /><table width='100%%'>\n");
-
-  int locShown = 0;
-  KC_String locPreviousFolder;
-  for (int i = 0; i < locEntries.Count(); ++i)
-  {
-    const Entry& e = locEntries[i];
-    if (locDdsOnly && e.myInfo.myMemoryBytes == e.myInfo.myCompressedBytes)
-      continue;
-    const int locWidth = e.myTexture->GetAllocatedWidth(), locHeight = e.myTexture->GetAllocatedHeight();
-    if (!locFilter.Match(e.myTexture->GetName(), e.myInfo.myCompressionName, locWidth, locHeight))
-      continue;
-    KC_String locName = e.myTexture->GetName();
-    locName.MakeLower();
-    if (locShown > 0 && !strstr(locName, locPreviousFolder))
-      locWrite(locFile, "<tr><td>&nbsp;</td></tr>\n");
-    const int locSlash = locName.ReverseFind('/');
-    locPreviousFolder = locSlash >= 0 ? locName.Left(locSlash) : KC_String("");
-    ++locShown;
-    const char* locResizeFormat = strcmp(e.myInfo.myCompressionName, "none") == 0 ? "dxt3" : e.myInfo.myCompressionName;
-    KC_String locDdsPath = ourTextureSourceRoot;
-    locDdsPath += locName;
-    locDdsPath += ".dds";
-    KC_String locPsdPath = ourTextureSourceRoot;
-    locPsdPath += locName;
-    locPsdPath += ".psd";
-    // The first loaded model that uses the texture, as a link to its file.
-    KC_String locTemplateLink = "-";
-    const KC_String locTemplate = KR_TemplateObject::FindTextureUser(e.myTexture);
-    if (!locTemplate.IsEmpty())
-      locTemplateLink.Format("<a href=\"%s\">krb</a>", static_cast<const char*>(KR_EscapeHtml(locTemplate.GetString())));
-    KC_String locShownName = locName;
-    if (locTagSwapped && e.mySwapped)
-      locShownName += " (swapped)";
-    locWrite(locFile,
-             "<tr class=\"%s\"><td>%d</td><td align=\"right\">%dx%d</td>"
-             "<td><a href=\"javascript:ddsResizeDown('%s', '%s', %d)\"><img src=\"%s\" alt=\"resize\" /></a></td>"
-             "<td><a href=\"%s\">%s</a></td><td>%s</td><td>%d mips</td><td>%s</td><td>%s</td></tr>\n",
-             (i & 1) ? "one" : "two", int(i), locWidth, locHeight,
-             static_cast<const char*>(KR_EscapeHtml(KR_EscapeScriptString(locDdsPath))), locResizeFormat,
-             e.myInfo.myLevelCount, static_cast<const char*>(KR_EscapeHtml(ourResizePicturePath)),
-             static_cast<const char*>(KR_EscapeHtml(locPsdPath)), static_cast<const char*>(KR_EscapeHtml(locShownName)),
-             e.myInfo.myCompressionName, e.myInfo.myLevelCount,
-             static_cast<const char*>(FormatMemorySize(e.myInfo.myMemoryBytes)), locTemplateLink.GetString());
-  }
+  locWriteSummary(locFile, *locRender, locTotals, locFullDate, locParameters);
+  const int locShown = locWriteRows(locFile, locEntries, locFilter, locDdsOnly, locTagSwapped);
   locWrite(locFile, "</table>\n");
   locWrite(locFile, "Total: <b>%d</b> textures.<br />\n", locEntries.Count());
   locWrite(locFile, "Shown: <b>%d</b> textures.<br />\n", locShown);

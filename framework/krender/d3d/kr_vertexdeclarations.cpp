@@ -343,76 +343,78 @@ namespace
   }
 }
 
-bool KR_VertexDeclarations::RewriteHLSL(KC_String& aText, const KR_D3D10InputElement* someElements, int aCount)
+namespace
 {
-  int locStruct = aText.Find("struct VSINPUT");
-  if (locStruct < 0)
+  // 1. Constant registers before the input structure (at aStruct) move up
+  // by 18.
+  KC_String locShiftConstantRegisters(const KC_String& aText, int aStruct)
   {
-    KC_ERROR("Couldnt find struct VSINPUT");
-    return false;
-  }
-  // 1. Constant registers before the input structure move up by 18.
-  const char* locData = aText.GetString();
-  const int locLength = aText.GetLength();
-  TextBuilder locOut(locLength + 256);
-  int locPos = 0;
-  while (locPos < locStruct)
-  {
-    const int locEnd = locFindChar(locData, locStruct, '\n', locPos);
-    const int locLineEnd = locEnd < 0 ? locStruct : locEnd + 1;
-    const KC_String locLine(locData + locPos, locLineEnd - locPos);
-    char locType[101], locName[101], locTail[8];
-    int locRegister = 0;
-    const char* locBinding = nullptr;
-    if (sscanf(locLine.GetString(), "%100s %100s : register(c%d)%1[;]", locType, locName, &locRegister, locTail) == 4)
-      locBinding = " : register(c";
-    else if (sscanf(locLine.GetString(), "%100s %100s : packoffset(c%d)%1[;]", locType, locName, &locRegister,
-                    locTail) == 4)
-      locBinding = " : packoffset(c";
-    if (locBinding)
+    const char* locData = aText.GetString();
+    const int locLength = aText.GetLength();
+    TextBuilder locOut(locLength + 256);
+    int locPos = 0;
+    while (locPos < aStruct)
     {
-      char locNumber[16];
-      snprintf(locNumber, sizeof(locNumber), "%d", locRegister + 18);
-      locOut.Add(locType);
-      locOut.Add(" ");
-      locOut.Add(locName);
-      locOut.Add(locBinding);
-      locOut.Add(locNumber);
-      locOut.Add(");\n");
+      const int locEnd = locFindChar(locData, aStruct, '\n', locPos);
+      const int locLineEnd = locEnd < 0 ? aStruct : locEnd + 1;
+      const KC_String locLine(locData + locPos, locLineEnd - locPos);
+      char locType[101], locName[101], locTail[8];
+      int locRegister = 0;
+      const char* locBinding = nullptr;
+      if (sscanf(locLine.GetString(), "%100s %100s : register(c%d)%1[;]", locType, locName, &locRegister, locTail) == 4)
+        locBinding = " : register(c";
+      else if (sscanf(locLine.GetString(), "%100s %100s : packoffset(c%d)%1[;]", locType, locName, &locRegister,
+                      locTail) == 4)
+        locBinding = " : packoffset(c";
+      if (locBinding)
+      {
+        char locNumber[16];
+        snprintf(locNumber, sizeof(locNumber), "%d", locRegister + 18);
+        locOut.Add(locType);
+        locOut.Add(" ");
+        locOut.Add(locName);
+        locOut.Add(locBinding);
+        locOut.Add(locNumber);
+        locOut.Add(");\n");
+      }
+      else
+        locOut.Add(locLine.GetString(), locLineEnd - locPos);
+      locPos = locLineEnd;
     }
-    else
-      locOut.Add(locLine.GetString(), locLineEnd - locPos);
-    locPos = locLineEnd;
+    locOut.Add(locData + aStruct, locLength - aStruct);
+    return locOut.GetText();
   }
-  locOut.Add(locData + locStruct, locLength - locStruct);
-  KC_String locText = locOut.GetText();
-  // 2. Integer input types.
-  locStruct = locText.Find("struct VSINPUT");
-  KC_GrowingArray<InputMember> locMembers(16, 16);
-  int locBodyStart = 0, locBodyEnd = 0;
-  if (!locReadMembers(locText, locStruct, locMembers, locBodyStart, locBodyEnd))
-    return false;
-  bool locChanged = false;
-  for (InputMember& locMember : locMembers)
+
+  // 2. Integer input types: members fed by integer elements take int4,
+  // uint4 or int2; false when the structure cannot be read.
+  bool locSetIntegerInputTypes(KC_String& aText, const KR_D3D10InputElement* someElements, int aCount)
   {
-    const KR_D3D10InputElement* locElement = locElementOf(locMember, someElements, aCount);
-    const char* locType = !locElement                                        ? nullptr
-                          : locElement->myFormat == KR_DXGI_R16G16B16A16_SINT ? "int4"
-                          : locElement->myFormat == KR_DXGI_R8G8B8A8_UINT     ? "uint4"
-                          : locElement->myFormat == KR_DXGI_R16G16_SINT       ? "int2"
-                                                                              : nullptr;
-    if (locType && !(locMember.myType == locType))
+    const int locStruct = aText.Find("struct VSINPUT");
+    KC_GrowingArray<InputMember> locMembers(16, 16);
+    int locBodyStart = 0, locBodyEnd = 0;
+    if (!locReadMembers(aText, locStruct, locMembers, locBodyStart, locBodyEnd))
+      return false;
+    bool locChanged = false;
+    for (InputMember& locMember : locMembers)
     {
-      locMember.myType = locType;
-      locChanged = true;
+      const KR_D3D10InputElement* locElement = locElementOf(locMember, someElements, aCount);
+      const char* locType = !locElement                                        ? nullptr
+                            : locElement->myFormat == KR_DXGI_R16G16B16A16_SINT ? "int4"
+                            : locElement->myFormat == KR_DXGI_R8G8B8A8_UINT     ? "uint4"
+                            : locElement->myFormat == KR_DXGI_R16G16_SINT       ? "int2"
+                                                                                : nullptr;
+      if (locType && !(locMember.myType == locType))
+      {
+        locMember.myType = locType;
+        locChanged = true;
+      }
     }
-  }
-  if (locChanged)
-  {
+    if (!locChanged)
+      return true;
     // Replace the member lines; the lines up to the "{" and from the closing
     // line on stay.
-    TextBuilder locRewritten(locText.GetLength() + 256);
-    locRewritten.Add(locText.GetString(), locBodyStart);
+    TextBuilder locRewritten(aText.GetLength() + 256);
+    locRewritten.Add(aText.GetString(), locBodyStart);
     for (const InputMember& m : locMembers)
     {
       locRewritten.Add("\t");
@@ -423,9 +425,23 @@ bool KR_VertexDeclarations::RewriteHLSL(KC_String& aText, const KR_D3D10InputEle
       locRewritten.Add(m.mySemantic);
       locRewritten.Add("; \n");
     }
-    locRewritten.Add(locText.GetString() + locBodyEnd);
-    locText = locRewritten.GetText();
+    locRewritten.Add(aText.GetString() + locBodyEnd);
+    aText = locRewritten.GetText();
+    return true;
   }
+}
+
+bool KR_VertexDeclarations::RewriteHLSL(KC_String& aText, const KR_D3D10InputElement* someElements, int aCount)
+{
+  const int locStruct = aText.Find("struct VSINPUT");
+  if (locStruct < 0)
+  {
+    KC_ERROR("Couldnt find struct VSINPUT");
+    return false;
+  }
+  KC_String locText = locShiftConstantRegisters(aText, locStruct);
+  if (!locSetIntegerInputTypes(locText, someElements, aCount))
+    return false;
   aText = locText;
   return true;
 }

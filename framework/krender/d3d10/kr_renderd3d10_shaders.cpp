@@ -87,17 +87,18 @@ namespace
 
 // ---- The rewrite -------------------------------------------------------------------------------------
 
-void KR_RenderD3D10::MakePsDX10Clean(KC_String& aSource, const char* aSurfaceName, bool aDepthOutputFlag,
-                                     bool aFogInputFlag)
+namespace
 {
-  KC_String& S = aSource;
   // 1, 2. Fog and position inputs, just inside "struct VSOut".
   // (A structure at the very start of the text counts as found.)
-  const int locStruct = S.Find("struct VSOut");
-  if (locStruct < 0)
-    locReport("Couldnt find VSOut struct in shader ", aSurfaceName);
-  else
+  void locInsertVSOutInputs(KC_String& S, const char* aSurfaceName, bool aFogInputFlag)
   {
+    const int locStruct = S.Find("struct VSOut");
+    if (locStruct < 0)
+    {
+      locReport("Couldnt find VSOut struct in shader ", aSurfaceName);
+      return;
+    }
     if (aFogInputFlag)
     {
       const int p = locAfterVSOutBrace(S, locStruct, aSurfaceName);
@@ -109,11 +110,13 @@ void KR_RenderD3D10::MakePsDX10Clean(KC_String& aSource, const char* aSurfaceNam
       S = S.Left(p) + "\n\tfloat4\tmyPosition\t:\tPOSITION;  //inserted by d3d10 MakePsDX10Clean" + S.Mid(p);
   }
 
-  // 3. The constants become the buffer cb0 at their registers.
-  int locInsert = -1;
-  const int locFirstRegister = S.Find("register(c");
-  if (locFirstRegister >= 0)
+  // 3. The constants become the buffer cb0 at their registers. Returns where
+  // further constants go inside the buffer, or -1 when the text made none.
+  int locMoveConstantsToBuffer(KC_String& S)
   {
+    const int locFirstRegister = S.Find("register(c");
+    if (locFirstRegister < 0)
+      return -1;
     int L = locFirstRegister - 1;
     while (L >= 0 && S[L] != '\n')
       --L;
@@ -122,21 +125,23 @@ void KR_RenderD3D10::MakePsDX10Clean(KC_String& aSource, const char* aSurfaceNam
     for (int f = S.Find("packoffset(c", locFirstRegister); f >= 0; f = S.Find("packoffset(c", f + 1))
       locLast = f;
     const int E = S.Find(";", locLast);
-    if (E >= 0)
-    {
-      S = S.Left(L + 1) + "cbuffer cb0\n{\n" + S.Mid(L + 1, E - L) + "\n};\n" + S.Mid(E + 2);
-      locInsert = L + 15;
-    }
+    if (E < 0)
+      return -1;
+    S = S.Left(L + 1) + "cbuffer cb0\n{\n" + S.Mid(L + 1, E - L) + "\n};\n" + S.Mid(E + 2);
+    return L + 15;
   }
 
   // 4. The result is clipped against the alpha reference (c16) and blended
   // towards the fog colour (c17).
-  const int locReturn = S.Find("return ");
-  const int R = locReturn >= 0 ? S.Find(";", locReturn) : -1;
-  if (locReturn < 0 || R < 0)
-    locReport("Couldnt find return statement in shader ", aSurfaceName);
-  else
+  void locAddAlphaTestAndFog(KC_String& S, int aInsert, const char* aSurfaceName)
   {
+    const int locReturn = S.Find("return ");
+    const int R = locReturn >= 0 ? S.Find(";", locReturn) : -1;
+    if (locReturn < 0 || R < 0)
+    {
+      locReport("Couldnt find return statement in shader ", aSurfaceName);
+      return;
+    }
     const bool locFog = S.Find("myFog") >= 0;
     KC_String D = "float4 alphaRefRegister : packoffset(c16);\n";
     if (locFog)
@@ -147,6 +152,7 @@ void KR_RenderD3D10::MakePsDX10Clean(KC_String& aSource, const char* aSurfaceNam
       C += KC_String("\t#ifndef NO_AUTO_FOG\n") +
            "\tfinalRet.rgb = lerp(fogColorRegister.rgb, finalRet.rgb, saturate(aVSOut.myFog));\n" + "\t#endif\n";
     C += "\treturn finalRet;\n";
+    int locInsert = aInsert;
     if (locInsert < 0)
     {
       // Without constants of its own the shader still reads c16 (and c17)
@@ -159,91 +165,112 @@ void KR_RenderD3D10::MakePsDX10Clean(KC_String& aSource, const char* aSurfaceNam
 
   // 5. Samplers: a texture at the sampler's register number, the sampler
   // kept as a plain sampler.
-  for (;;)
+  void locDeclareTextures(KC_String& S, const char* aSurfaceName)
   {
-    const char* locType = "2D";
-    int P = S.Find("sampler2D ");
-    int locKeyword = 10;
-    if (P < 0)
+    for (;;)
     {
-      P = S.Find("samplerCUBE ");
-      locType = "Cube";
-      locKeyword = 12;
+      const char* locType = "2D";
+      int P = S.Find("sampler2D ");
+      int locKeyword = 10;
+      if (P < 0)
+      {
+        P = S.Find("samplerCUBE ");
+        locType = "Cube";
+        locKeyword = 12;
+      }
+      if (P < 0)
+        break;
+      const int locColon = S.Find(":", P + locKeyword);
+      if (locColon < 0)
+      {
+        locReport("Couldnt find the register of a sampler in shader ", aSurfaceName);
+        break;
+      }
+      const KC_String locName = locTrim(S.Mid(P + locKeyword, locColon - (P + locKeyword)));
+      // The whole register number: s12 is texture register 12.
+      int t = 0;
+      int d = locColon;
+      while (d < S.GetLength() && d < locColon + 100 && !isdigit(static_cast<unsigned char>(S[d])))
+        ++d;
+      while (d < S.GetLength() && isdigit(static_cast<unsigned char>(S[d])))
+        t = t * 10 + (S[d++] - '0');
+      KC_String locDeclaration;
+      locDeclaration.Format("Texture%s tex%s : register(t%d);\nsampler", locType, static_cast<const char*>(locName),
+                            t);
+      S = S.Left(P) + locDeclaration + S.Mid(P + 7 + int(strlen(locType)));
     }
-    if (P < 0)
-      break;
-    const int locColon = S.Find(":", P + locKeyword);
-    if (locColon < 0)
-    {
-      locReport("Couldnt find the register of a sampler in shader ", aSurfaceName);
-      break;
-    }
-    const KC_String locName = locTrim(S.Mid(P + locKeyword, locColon - (P + locKeyword)));
-    // The whole register number: s12 is texture register 12.
-    int t = 0;
-    int d = locColon;
-    while (d < S.GetLength() && d < locColon + 100 && !isdigit(static_cast<unsigned char>(S[d])))
-      ++d;
-    while (d < S.GetLength() && isdigit(static_cast<unsigned char>(S[d])))
-      t = t * 10 + (S[d++] - '0');
-    KC_String locDeclaration;
-    locDeclaration.Format("Texture%s tex%s : register(t%d);\nsampler", locType, static_cast<const char*>(locName), t);
-    S = S.Left(P) + locDeclaration + S.Mid(P + 7 + int(strlen(locType)));
   }
 
   // 6. Texture reads become Sample and Load calls of the textures.
-  for (int P = S.Find("tex2D("); P >= 0; P = S.Find("tex2D("))
+  void locRewriteTextureReads(KC_String& S)
   {
-    const int C1 = S.Find(",", P);
-    if (C1 < 0)
-      break;
-    S = S.Left(P) + "tex" + locTrim(S.Mid(P + 6, C1 - (P + 6))) + ".Sample" + S.Mid(P + 5);
-  }
-  for (int P = S.Find("tex2Dproj("); P >= 0; P = S.Find("tex2Dproj("))
-  {
-    const int C1 = S.Find(",", P + 10);
-    const int C2 = C1 >= 0 ? locMatchingParenthesis(S, P + 10) : -1;
-    if (C1 < 0 || C2 < C1)
-      break;
-    const KC_String locName = locTrim(S.Mid(P + 10, C1 - (P + 10)));
-    const KC_String locCoord = locTrim(S.Mid(C1 + 1, C2 - (C1 + 1)));
-    S = S.Left(P) + "tex" + locName + ".Sample(" + locName + ", " + locCoord + ".xy / " + locCoord + ".w" + S.Mid(C2);
-  }
-  for (int P = S.Find("texCUBE("); P >= 0; P = S.Find("texCUBE("))
-  {
-    const int C1 = S.Find(",", P);
-    if (C1 < 0)
-      break;
-    S = S.Left(P) + "tex" + locTrim(S.Mid(P + 8, C1 - (P + 8))) + ".Sample" + S.Mid(P + 7);
-  }
-  for (int P = S.Find("texload2D("); P >= 0; P = S.Find("texload2D("))
-  {
-    const int C1 = S.Find(",", P);
-    if (C1 < 0)
-      break;
-    S = S.Left(P) + "tex" + locTrim(S.Mid(P + 10, C1 - (P + 10))) + ".Load(" + S.Mid(C1 + 1);
+    for (int P = S.Find("tex2D("); P >= 0; P = S.Find("tex2D("))
+    {
+      const int C1 = S.Find(",", P);
+      if (C1 < 0)
+        break;
+      S = S.Left(P) + "tex" + locTrim(S.Mid(P + 6, C1 - (P + 6))) + ".Sample" + S.Mid(P + 5);
+    }
+    for (int P = S.Find("tex2Dproj("); P >= 0; P = S.Find("tex2Dproj("))
+    {
+      const int C1 = S.Find(",", P + 10);
+      const int C2 = C1 >= 0 ? locMatchingParenthesis(S, P + 10) : -1;
+      if (C1 < 0 || C2 < C1)
+        break;
+      const KC_String locName = locTrim(S.Mid(P + 10, C1 - (P + 10)));
+      const KC_String locCoord = locTrim(S.Mid(C1 + 1, C2 - (C1 + 1)));
+      S = S.Left(P) + "tex" + locName + ".Sample(" + locName + ", " + locCoord + ".xy / " + locCoord + ".w" +
+          S.Mid(C2);
+    }
+    for (int P = S.Find("texCUBE("); P >= 0; P = S.Find("texCUBE("))
+    {
+      const int C1 = S.Find(",", P);
+      if (C1 < 0)
+        break;
+      S = S.Left(P) + "tex" + locTrim(S.Mid(P + 8, C1 - (P + 8))) + ".Sample" + S.Mid(P + 7);
+    }
+    for (int P = S.Find("texload2D("); P >= 0; P = S.Find("texload2D("))
+    {
+      const int C1 = S.Find(",", P);
+      if (C1 < 0)
+        break;
+      S = S.Left(P) + "tex" + locTrim(S.Mid(P + 10, C1 - (P + 10))) + ".Load(" + S.Mid(C1 + 1);
+    }
   }
 
   // 7. The depth output: a second colour target with the position's w.
-  if (!aDepthOutputFlag || S.Find("myFog") < 0)
-    return;
-  const int locRet = S.Find("return finalRet;");
-  const int locStructNow = S.Find("struct VSOut");
-  const int locFloatMain = S.Find("float4 main");
-  const int locHalfMain = S.Find("half4 main");
-  if (locRet < 0 || locStructNow < 0 || (locFloatMain < 0 && locHalfMain < 0))
+  void locAddDepthOutput(KC_String& S, const char* aSurfaceName)
   {
-    locReport("Couldnt find neccessary value to add extra depth target in surface ", aSurfaceName);
-    return;
+    const int locRet = S.Find("return finalRet;");
+    const int locStructNow = S.Find("struct VSOut");
+    const int locFloatMain = S.Find("float4 main");
+    const int locHalfMain = S.Find("half4 main");
+    if (locRet < 0 || locStructNow < 0 || (locFloatMain < 0 && locHalfMain < 0))
+    {
+      locReport("Couldnt find neccessary value to add extra depth target in surface ", aSurfaceName);
+      return;
+    }
+    S = S.Left(locRet) + "\tPSOut finalRet2;\n" + "\tfinalRet2.myColor = finalRet;\n" +
+        "\tfinalRet2.myDepth = aVSOut.myPosition.w * 0.0001\n;" + "\treturn finalRet2;\n" + S.Mid(locRet + 17);
+    if (locFloatMain >= 0)
+      S = S.Left(locFloatMain) + "PSOut" + S.Mid(locFloatMain + 6);
+    else
+      S = S.Left(locHalfMain) + "PSOut" + S.Mid(locHalfMain + 5);
+    const int locStructFinal = S.Find("struct VSOut");
+    S = S.Left(locStructFinal) + "struct PSOut\n{\n\tfloat4 myColor;\n\tfloat4 myDepth;\n};\n" + S.Mid(locStructFinal);
   }
-  S = S.Left(locRet) + "\tPSOut finalRet2;\n" + "\tfinalRet2.myColor = finalRet;\n" +
-      "\tfinalRet2.myDepth = aVSOut.myPosition.w * 0.0001\n;" + "\treturn finalRet2;\n" + S.Mid(locRet + 17);
-  if (locFloatMain >= 0)
-    S = S.Left(locFloatMain) + "PSOut" + S.Mid(locFloatMain + 6);
-  else
-    S = S.Left(locHalfMain) + "PSOut" + S.Mid(locHalfMain + 5);
-  const int locStructFinal = S.Find("struct VSOut");
-  S = S.Left(locStructFinal) + "struct PSOut\n{\n\tfloat4 myColor;\n\tfloat4 myDepth;\n};\n" + S.Mid(locStructFinal);
+}
+
+void KR_RenderD3D10::MakePsDX10Clean(KC_String& aSource, const char* aSurfaceName, bool aDepthOutputFlag,
+                                     bool aFogInputFlag)
+{
+  locInsertVSOutInputs(aSource, aSurfaceName, aFogInputFlag);
+  const int locInsert = locMoveConstantsToBuffer(aSource);
+  locAddAlphaTestAndFog(aSource, locInsert, aSurfaceName);
+  locDeclareTextures(aSource, aSurfaceName);
+  locRewriteTextureReads(aSource);
+  if (aDepthOutputFlag && aSource.Find("myFog") >= 0)
+    locAddDepthOutput(aSource, aSurfaceName);
 }
 
 // ---- Compilation ---------------------------------------------------------------------------------

@@ -152,18 +152,12 @@ namespace
     KC_GrowingArray<locWorkTriangle> myTriangles;
   };
 
-  // Steps 1 to 5 for one batch; false (with an error logged) for a batch
-  // whose indices leave it or that cannot be held.
-  bool locBuildBatch(const KR_Mesh& aMesh, const KR_MeshBatch& aBatch, const locLayout& aLayout, locBatchWork& aWork)
+  typedef KC_GrowingArray<KC_HybridArray<int, 4>> locUserLists;
+
+  // 1. Working copies of the batch's vertices and triangles (indices made
+  // batch-relative and checked).
+  bool locCopyBatch(const KR_Mesh& aMesh, const KR_MeshBatch& aBatch, const locLayout& aLayout, locBatchWork& aWork)
   {
-    if (aBatch.myFirstVertex < 0 || aBatch.myVertexCount < 0 || aBatch.myIndexOffset < 0 || aBatch.myIndexCount < 0 ||
-        aBatch.myFirstVertex + aBatch.myVertexCount > aMesh.myNumTotalVerts ||
-        aBatch.myIndexOffset + aBatch.myIndexCount > aMesh.myNumTotalIndices)
-    {
-      KC_ERROR("TECHTEAM: GenerateTangents: a batch of mesh %s lies outside its arrays", aMesh.myName.GetString());
-      return false;
-    }
-    // 1. Working copies.
     for (int i = 0; i < aBatch.myVertexCount; ++i)
     {
       locWorkVertex locVertex;
@@ -188,7 +182,12 @@ namespace
       if (!aWork.myTriangles.Add(locTriangle))
         return false;
     }
-    // 2. Face frames.
+    return true;
+  }
+
+  // 2. Face frames: each triangle's normal, tangent and binormal.
+  void locComputeFaceFrames(locBatchWork& aWork)
+  {
     for (locWorkTriangle& locTriangle : aWork.myTriangles)
     {
       const locWorkVertex& locA = aWork.myVertices[locTriangle.myIndices[0]];
@@ -202,18 +201,26 @@ namespace
       KR_MathUtil::GetAxisNormal(locTriangle.myTangent, locBinormal, locTangent);
       locTriangle.myBinormal = locBinormal;
     }
-    // 3. The triangles of every vertex.
-    KC_GrowingArray<KC_HybridArray<int, 4>> locUsers(aBatch.myVertexCount > 0 ? aBatch.myVertexCount : 1, 1024, true);
-    locUsers.SetCount(aBatch.myVertexCount);
+  }
+
+  // 3. The triangles of every vertex.
+  bool locGatherUsers(const locBatchWork& aWork, locUserLists& someUsers)
+  {
     for (int t = 0; t < aWork.myTriangles.Count(); ++t)
     {
       for (int c = 0; c < 3; ++c)
       {
-        if (!locUsers[aWork.myTriangles[t].myIndices[c]].Add(t))
+        if (!someUsers[aWork.myTriangles[t].myIndices[c]].Add(t))
           return false;
       }
     }
-    // 4. Smoothed corner frames.
+    return true;
+  }
+
+  // 4. Smoothed corner frames: the face frames of the vertex's triangles
+  // within the smoothing angle and facing the same way, about its normal.
+  void locSmoothCornerFrames(locBatchWork& aWork, const locUserLists& someUsers)
+  {
     for (int t = 0; t < aWork.myTriangles.Count(); ++t)
     {
       locWorkTriangle& locT = aWork.myTriangles[t];
@@ -222,7 +229,7 @@ namespace
         const int locVertex = locT.myIndices[c];
         KC_Vector3f locTangentSum(0.0f, 0.0f, 0.0f);
         KC_Vector3f locBinormalSum(0.0f, 0.0f, 0.0f);
-        const KC_HybridArray<int, 4>& locList = locUsers[locVertex];
+        const KC_HybridArray<int, 4>& locList = someUsers[locVertex];
         for (int u = 0; u < locList.Count(); ++u)
         {
           const locWorkTriangle& locU = aWork.myTriangles[locList[u]];
@@ -241,7 +248,12 @@ namespace
         KR_MathUtil::GetAxisNormal(locT.myCornerBinormals[c], locNormal, locBinormalSum);
       }
     }
-    // 5. Frames per vertex, split where a corner disagrees.
+  }
+
+  // 5. Frames per vertex, split where a corner disagrees; false when the
+  // copies would pass the vertex limit.
+  bool locSplitVertexFrames(const KR_Mesh& aMesh, locBatchWork& aWork)
+  {
     for (int t = 0; t < aWork.myTriangles.Count(); ++t)
     {
       for (int c = 0; c < 3; ++c)
@@ -275,6 +287,65 @@ namespace
       }
     }
     return true;
+  }
+
+  // Steps 1 to 5 for one batch; false (with an error logged) for a batch
+  // whose indices leave it or that cannot be held.
+  bool locBuildBatch(const KR_Mesh& aMesh, const KR_MeshBatch& aBatch, const locLayout& aLayout, locBatchWork& aWork)
+  {
+    if (aBatch.myFirstVertex < 0 || aBatch.myVertexCount < 0 || aBatch.myIndexOffset < 0 || aBatch.myIndexCount < 0 ||
+        aBatch.myFirstVertex + aBatch.myVertexCount > aMesh.myNumTotalVerts ||
+        aBatch.myIndexOffset + aBatch.myIndexCount > aMesh.myNumTotalIndices)
+    {
+      KC_ERROR("TECHTEAM: GenerateTangents: a batch of mesh %s lies outside its arrays", aMesh.myName.GetString());
+      return false;
+    }
+    if (!locCopyBatch(aMesh, aBatch, aLayout, aWork))
+      return false;
+    locComputeFaceFrames(aWork);
+    locUserLists locUsers(aBatch.myVertexCount > 0 ? aBatch.myVertexCount : 1, 1024, true);
+    locUsers.SetCount(aBatch.myVertexCount);
+    if (!locGatherUsers(aWork, locUsers))
+      return false;
+    locSmoothCornerFrames(aWork, locUsers);
+    return locSplitVertexFrames(aMesh, aWork);
+  }
+}
+
+namespace
+{
+  // The batches' vertices (with the tangent and its handedness packed into
+  // the specular colour) and indices one after another into the new arrays;
+  // each batch's place in them is noted.
+  void locWriteBatches(KR_Mesh& aMesh, const KC_GrowingArray<locBatchWork*>& someWork, const locLayout& aLayout,
+                       uint8_t* someVertices, uint16_t* someIndices)
+  {
+    int locFirstVertex = 0;
+    int locIndexOffset = 0;
+    for (int b = 0; b < aMesh.myBatches.Count(); ++b)
+    {
+      locBatchWork& locBatch = *someWork[b];
+      KR_MeshBatch& locMeshBatch = aMesh.myBatches[b];
+      locMeshBatch.myFirstVertex = locFirstVertex;
+      locMeshBatch.myIndexOffset = locIndexOffset;
+      locMeshBatch.myVertexCount = locBatch.myVertices.Count();
+      locMeshBatch.myIndexCount = 3 * locBatch.myTriangles.Count();
+      for (const locWorkTriangle& locTriangle : locBatch.myTriangles)
+      {
+        for (int c = 0; c < 3; ++c)
+          someIndices[locIndexOffset++] = uint16_t(locTriangle.myIndices[c] + locFirstVertex);
+      }
+      for (locWorkVertex& locVertex : locBatch.myVertices)
+      {
+        uint32_t locSpecular = KR_MathUtil::PackNormal(locVertex.myTangent);
+        const float locHandedness =
+          std::fmax(-1.0f, std::fmin(1.0f, locVertex.myBinormal.Dot(locVertex.myNormal.Cross(locVertex.myTangent))));
+        locSpecular = (locSpecular & 0x00FFFFFFu) | (uint32_t((int)((locHandedness * 0.5f + 0.5f) * 255.0f)) & 0xFF) << 24;
+        locVertex.mySpecular = locSpecular;
+        aLayout.Pack(locVertex, someVertices + (size_t)aLayout.mySize * (size_t)locFirstVertex);
+        ++locFirstVertex;
+      }
+    }
   }
 }
 
@@ -331,32 +402,7 @@ bool KR_MathUtil::GenerateTangents(KR_Mesh& aMesh)
     KC_ERROR("TECHTEAM: GenerateTangents: out of memory for mesh %s", aMesh.myName.GetString());
     return false;
   }
-  int locFirstVertex = 0;
-  int locIndexOffset = 0;
-  for (int b = 0; b < locNumBatches; ++b)
-  {
-    locBatchWork& locBatch = *locWork[b];
-    KR_MeshBatch& locMeshBatch = aMesh.myBatches[b];
-    locMeshBatch.myFirstVertex = locFirstVertex;
-    locMeshBatch.myIndexOffset = locIndexOffset;
-    locMeshBatch.myVertexCount = locBatch.myVertices.Count();
-    locMeshBatch.myIndexCount = 3 * locBatch.myTriangles.Count();
-    for (const locWorkTriangle& locTriangle : locBatch.myTriangles)
-    {
-      for (int c = 0; c < 3; ++c)
-        locIndices[locIndexOffset++] = uint16_t(locTriangle.myIndices[c] + locFirstVertex);
-    }
-    for (locWorkVertex& locVertex : locBatch.myVertices)
-    {
-      uint32_t locSpecular = PackNormal(locVertex.myTangent);
-      const float locHandedness =
-        std::fmax(-1.0f, std::fmin(1.0f, locVertex.myBinormal.Dot(locVertex.myNormal.Cross(locVertex.myTangent))));
-      locSpecular = (locSpecular & 0x00FFFFFFu) | (uint32_t((int)((locHandedness * 0.5f + 0.5f) * 255.0f)) & 0xFF) << 24;
-      locVertex.mySpecular = locSpecular;
-      locNew.Pack(locVertex, locVertices + (size_t)locNew.mySize * (size_t)locFirstVertex);
-      ++locFirstVertex;
-    }
-  }
+  locWriteBatches(aMesh, locWork, locNew, locVertices, locIndices);
   locFreeWork();
   delete[] aMesh.myVerts;
   delete[] aMesh.myIndices;
@@ -369,6 +415,113 @@ bool KR_MathUtil::GenerateTangents(KR_Mesh& aMesh)
   return true;
 }
 
+namespace
+{
+  KC_Vector3f locMeshPosition(const KR_Mesh& aMesh, const locLayout& aLayout, int anIndex)
+  {
+    float locP[3];
+    memcpy(locP, aMesh.myVerts + (size_t)aLayout.mySize * (size_t)anIndex, sizeof(locP));
+    return KC_Vector3f(locP[0], locP[1], locP[2]);
+  }
+
+  // Face normals summed per vertex; false for an index past the vertices.
+  bool locSumFaceNormals(const KR_Mesh& aMesh, const locLayout& aLayout, KC_GrowingArray<KC_Vector3f>& someSums)
+  {
+    const int locCount = aMesh.myNumTotalVerts;
+    someSums.SetCount(locCount);
+    for (int i = 0; i < locCount; ++i)
+      someSums[i].Set(0.0f, 0.0f, 0.0f);
+    for (int t = 0; t + 2 < aMesh.myNumTotalIndices; t += 3)
+    {
+      const int locA = aMesh.myIndices[t], locB = aMesh.myIndices[t + 1], locC = aMesh.myIndices[t + 2];
+      if (locA >= locCount || locB >= locCount || locC >= locCount)
+      {
+        KC_ERROR("TECHTEAM: EncodeVertexDirections: an index of mesh %s leaves its vertices", aMesh.myName.GetString());
+        return false;
+      }
+      KC_Vector3f locNormal;
+      KR_MathUtil::GetTriangleNormal(locNormal, locMeshPosition(aMesh, aLayout, locA),
+                                     locMeshPosition(aMesh, aLayout, locB), locMeshPosition(aMesh, aLayout, locC));
+      someSums[locA] += locNormal;
+      someSums[locB] += locNormal;
+      someSums[locC] += locNormal;
+    }
+    return true;
+  }
+
+  // Vertices closer than 0.001 share a point; cells of that size find the
+  // neighbours.
+  const float locWeldCell = 0.001f;
+
+  uint64_t locCellKey(int anX, int aY, int aZ)
+  {
+    return (uint64_t(uint32_t(anX) & 0x1FFFFF) << 42) | (uint64_t(uint32_t(aY) & 0x1FFFFF) << 21) |
+           uint64_t(uint32_t(aZ) & 0x1FFFFF);
+  }
+
+  // The normal of vertex anIndex's point: the sums of every vertex welded
+  // to it, normalised.
+  KC_Vector3f locPointNormal(const KR_Mesh& aMesh, const locLayout& aLayout,
+                             const std::unordered_multimap<uint64_t, int>& someCells,
+                             const KC_GrowingArray<KC_Vector3f>& someSums, int anIndex)
+  {
+    const KC_Vector3f locP = locMeshPosition(aMesh, aLayout, anIndex);
+    const int locX = (int)std::floor(locP.x / locWeldCell), locY = (int)std::floor(locP.y / locWeldCell),
+              locZ = (int)std::floor(locP.z / locWeldCell);
+    KC_Vector3f locSum(0.0f, 0.0f, 0.0f);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dz = -1; dz <= 1; ++dz)
+        {
+          auto locRange = someCells.equal_range(locCellKey(locX + dx, locY + dy, locZ + dz));
+          for (auto locIt = locRange.first; locIt != locRange.second; ++locIt)
+          {
+            if ((locMeshPosition(aMesh, aLayout, locIt->second) - locP).Length() < locWeldCell)
+              locSum += someSums[locIt->second];
+          }
+        }
+    return KM_LerpUtils::FastInverseSqrtScale(locSum, locSum.Length2());
+  }
+
+  // The direction given, else the axis the normal leans along least
+  // (up for anything facing up or down).
+  KC_Vector3f locChooseDirection(const KC_Vector3f& aNormal, const KC_Vector3f* aDirection)
+  {
+    KC_Vector3f locDirection;
+    if (aDirection)
+      locDirection = *aDirection;
+    else if (std::fabs(aNormal.y) > 0.5f)
+      locDirection.Set(0.0f, 1.0f, 0.0f);
+    else if (std::fabs(aNormal.x) >= std::fabs(aNormal.y) && std::fabs(aNormal.x) >= std::fabs(aNormal.z))
+      locDirection.Set(0.0f, 0.0f, 1.0f);
+    else if (std::fabs(aNormal.y) >= std::fabs(aNormal.z))
+      locDirection.Set(0.0f, 1.0f, 0.0f);
+    else
+      locDirection.Set(1.0f, 0.0f, 0.0f);
+    return locDirection;
+  }
+
+  // The direction into the vertex's diffuse colour, scaled by the length
+  // the colour held (clamped to 1, below 0.025 none); alpha stays.
+  void locEncodeDirection(uint8_t* aVertex, const locLayout& aLayout, const KC_Vector3f& aDirection)
+  {
+    uint32_t locDiffuse;
+    memcpy(&locDiffuse, aVertex + aLayout.myDiffuse, 4);
+    const KC_Vector4f locOld = KR_MathUtil::UnpackVector4BGRA(locDiffuse);
+    float locLength = std::sqrt(locOld.x * locOld.x + locOld.y * locOld.y + locOld.z * locOld.z);
+    if (locLength > 1.0f)
+      locLength = 1.0f;
+    if (locLength < 0.025f)
+      locLength = 0.0f;
+    auto locEncode = [&](float aComponent) {
+      return uint32_t((int)((aComponent * locLength + 1.0f) * 0.5f * 255.0f)) & 0xFF;
+    };
+    locDiffuse = (locDiffuse & 0xFF000000u) | locEncode(aDirection.x) << 16 | locEncode(aDirection.y) << 8 |
+                 locEncode(aDirection.z);
+    memcpy(aVertex + aLayout.myDiffuse, &locDiffuse, 4);
+  }
+}
+
 bool KR_MathUtil::EncodeVertexDirections(KR_Mesh& aMesh, const KC_Vector3f* aDirection)
 {
   const uint32_t locFormat = aMesh.myVertexFormat;
@@ -379,89 +532,22 @@ bool KR_MathUtil::EncodeVertexDirections(KR_Mesh& aMesh, const KC_Vector3f* aDir
   if (aMesh.myVertexSize != locMeshLayout.mySize)
     return false;
   const int locCount = aMesh.myNumTotalVerts;
-  auto locVertexPosition = [&](int anIndex) {
-    float locP[3];
-    memcpy(locP, aMesh.myVerts + (size_t)locMeshLayout.mySize * (size_t)anIndex, sizeof(locP));
-    return KC_Vector3f(locP[0], locP[1], locP[2]);
-  };
-
-  // Face normals summed per vertex, then per point (vertices closer than
-  // 0.001 share a point; cells of that size find the neighbours).
   KC_GrowingArray<KC_Vector3f> locVertexSums(locCount > 0 ? locCount : 1, 1024, false);
-  locVertexSums.SetCount(locCount);
-  for (int i = 0; i < locCount; ++i)
-    locVertexSums[i].Set(0.0f, 0.0f, 0.0f);
-  for (int t = 0; t + 2 < aMesh.myNumTotalIndices; t += 3)
-  {
-    const int locA = aMesh.myIndices[t], locB = aMesh.myIndices[t + 1], locC = aMesh.myIndices[t + 2];
-    if (locA >= locCount || locB >= locCount || locC >= locCount)
-    {
-      KC_ERROR("TECHTEAM: EncodeVertexDirections: an index of mesh %s leaves its vertices", aMesh.myName.GetString());
-      return false;
-    }
-    KC_Vector3f locNormal;
-    GetTriangleNormal(locNormal, locVertexPosition(locA), locVertexPosition(locB), locVertexPosition(locC));
-    locVertexSums[locA] += locNormal;
-    locVertexSums[locB] += locNormal;
-    locVertexSums[locC] += locNormal;
-  }
-  const float locCell = 0.001f;
-  auto locKey = [&](int anX, int aY, int aZ) {
-    return (uint64_t(uint32_t(anX) & 0x1FFFFF) << 42) | (uint64_t(uint32_t(aY) & 0x1FFFFF) << 21) |
-           uint64_t(uint32_t(aZ) & 0x1FFFFF);
-  };
+  if (!locSumFaceNormals(aMesh, locMeshLayout, locVertexSums))
+    return false;
   std::unordered_multimap<uint64_t, int> locCells;
   for (int i = 0; i < locCount; ++i)
   {
-    const KC_Vector3f locP = locVertexPosition(i);
-    locCells.emplace(locKey((int)std::floor(locP.x / locCell), (int)std::floor(locP.y / locCell),
-                            (int)std::floor(locP.z / locCell)),
+    const KC_Vector3f locP = locMeshPosition(aMesh, locMeshLayout, i);
+    locCells.emplace(locCellKey((int)std::floor(locP.x / locWeldCell), (int)std::floor(locP.y / locWeldCell),
+                                (int)std::floor(locP.z / locWeldCell)),
                      i);
   }
   for (int i = 0; i < locCount; ++i)
   {
-    const KC_Vector3f locP = locVertexPosition(i);
-    const int locX = (int)std::floor(locP.x / locCell), locY = (int)std::floor(locP.y / locCell),
-              locZ = (int)std::floor(locP.z / locCell);
-    KC_Vector3f locSum(0.0f, 0.0f, 0.0f);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dz = -1; dz <= 1; ++dz)
-        {
-          auto locRange = locCells.equal_range(locKey(locX + dx, locY + dy, locZ + dz));
-          for (auto locIt = locRange.first; locIt != locRange.second; ++locIt)
-          {
-            if ((locVertexPosition(locIt->second) - locP).Length() < locCell)
-              locSum += locVertexSums[locIt->second];
-          }
-        }
-    const KC_Vector3f locNormal = KM_LerpUtils::FastInverseSqrtScale(locSum, locSum.Length2());
-    KC_Vector3f locDirection;
-    if (aDirection)
-      locDirection = *aDirection;
-    else if (std::fabs(locNormal.y) > 0.5f)
-      locDirection.Set(0.0f, 1.0f, 0.0f);
-    else if (std::fabs(locNormal.x) >= std::fabs(locNormal.y) && std::fabs(locNormal.x) >= std::fabs(locNormal.z))
-      locDirection.Set(0.0f, 0.0f, 1.0f);
-    else if (std::fabs(locNormal.y) >= std::fabs(locNormal.z))
-      locDirection.Set(0.0f, 1.0f, 0.0f);
-    else
-      locDirection.Set(1.0f, 0.0f, 0.0f);
-    uint8_t* locVertex = aMesh.myVerts + (size_t)locMeshLayout.mySize * (size_t)i;
-    uint32_t locDiffuse;
-    memcpy(&locDiffuse, locVertex + locMeshLayout.myDiffuse, 4);
-    const KC_Vector4f locOld = UnpackVector4BGRA(locDiffuse);
-    float locLength = std::sqrt(locOld.x * locOld.x + locOld.y * locOld.y + locOld.z * locOld.z);
-    if (locLength > 1.0f)
-      locLength = 1.0f;
-    if (locLength < 0.025f)
-      locLength = 0.0f;
-    auto locEncode = [&](float aComponent) {
-      return uint32_t((int)((aComponent * locLength + 1.0f) * 0.5f * 255.0f)) & 0xFF;
-    };
-    locDiffuse = (locDiffuse & 0xFF000000u) | locEncode(locDirection.x) << 16 | locEncode(locDirection.y) << 8 |
-                 locEncode(locDirection.z);
-    memcpy(locVertex + locMeshLayout.myDiffuse, &locDiffuse, 4);
+    const KC_Vector3f locNormal = locPointNormal(aMesh, locMeshLayout, locCells, locVertexSums, i);
+    const KC_Vector3f locDirection = locChooseDirection(locNormal, aDirection);
+    locEncodeDirection(aMesh.myVerts + (size_t)locMeshLayout.mySize * (size_t)i, locMeshLayout, locDirection);
   }
   return true;
 }

@@ -241,6 +241,44 @@ void KR_SplinePath::BuildLinear(const float* someData, unsigned aCount, unsigned
   ourTotalBytes += 36 + int64_t(aCount) * myKeySizeInFloats * 4;
 }
 
+namespace
+{
+  // Read keys: the last one's time becomes 1, times must rise and span types
+  // be known; a span type needing more parameters than the keys carry falls
+  // back to linear.
+  bool locCheckKeys(float* someKeys, uint32_t aNumKeys, uint32_t aKeySize, uint32_t aNumTangents, const char* aSource)
+  {
+    float locPrevious = -1e30f;
+    for (uint32_t k = 0; k < aNumKeys; ++k)
+    {
+      float* locKey = someKeys + size_t(k) * aKeySize;
+      if (k == aNumKeys - 1)
+        locKey[0] = 1.0f;
+      const int locType = locSpanType(locKey);
+      if (!std::isfinite(locKey[0]) || locKey[0] < locPrevious || locType < KR_SplinePath::SPAN_TCB ||
+          locType > KR_SplinePath::SPAN_BEZIER2D)
+      {
+        KC_ERROR("Spline key %u in %s has time %g and span type %d (times must rise, types are 0 to 5)", k, aSource,
+                 double(locKey[0]), locType);
+        return false;
+      }
+      if (locType == KR_SplinePath::SPAN_BEZIER2D && aNumTangents < 4)
+      {
+        KC_ERROR("Spline key %u in %s is a 2D Bezier key with %u parameters (4 needed)", k, aSource,
+                 unsigned(aNumTangents));
+        return false;
+      }
+      // One parameter is too few for TCB, Hermite and Bezier keys.
+      if (aNumTangents < 2 && locType <= KR_SplinePath::SPAN_BEZIER)
+        locSetSpanType(locKey, KR_SplinePath::SPAN_LINEAR);
+      else if (locType == KR_SplinePath::SPAN_TCB && aNumTangents < 3)
+        locSetSpanType(locKey, KR_SplinePath::SPAN_LINEAR);
+      locPrevious = locKey[0];
+    }
+    return true;
+  }
+}
+
 bool KR_SplinePath::Read(KC_ByteReader& aFile)
 {
   Clear();
@@ -285,32 +323,8 @@ bool KR_SplinePath::Read(KC_ByteReader& aFile)
       KC_ERROR("Spline keys cut short in %s", aFile.GetSourceName());
       return false;
     }
-    float locPrevious = -1e30f;
-    for (uint32_t k = 0; k < myNumKeys; ++k)
-    {
-      float* locKey = myKeys + size_t(k) * myKeySizeInFloats;
-      if (k == myNumKeys - 1)
-        locKey[0] = 1.0f;
-      const int locType = locSpanType(locKey);
-      if (!std::isfinite(locKey[0]) || locKey[0] < locPrevious || locType < SPAN_TCB || locType > SPAN_BEZIER2D)
-      {
-        KC_ERROR("Spline key %u in %s has time %g and span type %d (times must rise, types are 0 to 5)", k,
-                 aFile.GetSourceName(), double(locKey[0]), locType);
-        return false;
-      }
-      if (locType == SPAN_BEZIER2D && myNumTangents < 4)
-      {
-        KC_ERROR("Spline key %u in %s is a 2D Bezier key with %u parameters (4 needed)", k,
-                 aFile.GetSourceName(), unsigned(myNumTangents));
-        return false;
-      }
-      // One parameter is too few for TCB, Hermite and Bezier keys.
-      if (myNumTangents < 2 && locType <= SPAN_BEZIER)
-        locSetSpanType(locKey, SPAN_LINEAR);
-      else if (locType == SPAN_TCB && myNumTangents < 3)
-        locSetSpanType(locKey, SPAN_LINEAR);
-      locPrevious = locKey[0];
-    }
+    if (!locCheckKeys(myKeys, myNumKeys, myKeySizeInFloats, myNumTangents, aFile.GetSourceName()))
+      return false;
   }
   else
   {
@@ -430,6 +444,79 @@ void KR_SplinePath::EvaluatePosition(float aTime, KC_Vector3f& aPosition) const
 
 // ---- Compressing points --------------------------------------------------------------------------
 
+namespace
+{
+  // Parameters per channel the points' span types need: 4 for 2D Bezier,
+  // 3 for TCB, 2 for Hermite and Bezier, none for the rest.
+  uint16_t locTangentsNeeded(const KR_SplinePoint* somePoints, unsigned aCount)
+  {
+    bool locAny5 = false, locAny0 = false, locAny12 = false;
+    for (unsigned p = 0; p < aCount; ++p)
+    {
+      locAny5 = locAny5 || somePoints[p].myType == KR_SplinePath::SPAN_BEZIER2D;
+      locAny0 = locAny0 || somePoints[p].myType == KR_SplinePath::SPAN_TCB;
+      locAny12 = locAny12 || somePoints[p].myType == KR_SplinePath::SPAN_HERMITE ||
+                 somePoints[p].myType == KR_SplinePath::SPAN_BEZIER;
+    }
+    return locAny5 ? 4 : (locAny0 ? 3 : (locAny12 ? 2 : 0));
+  }
+
+  // The channels whose value changes between some two points.
+  uint16_t locAnimatedMask(const KR_SplinePoint* somePoints, unsigned aCount, unsigned aNumChannels)
+  {
+    uint16_t locMask = 0;
+    for (unsigned c = 0; c < aNumChannels; ++c)
+      for (unsigned p = 1; p < aCount; ++p)
+        if (somePoints[p].myValues[c] != somePoints[p - 1].myValues[c])
+        {
+          locMask |= uint16_t(1u << c);
+          break;
+        }
+    return locMask;
+  }
+
+  // One point's key: time (1 for the last), span type, then per animated
+  // channel its value and parameters.
+  void locWriteKey(float* aKey, const KR_SplinePoint& aPoint, bool aLast, uint16_t anAnimatedMask,
+                   unsigned aNumChannels, unsigned aNumTangents)
+  {
+    aKey[0] = aLast ? 1.0f : aPoint.myTime;
+    locSetSpanType(aKey, aPoint.myType);
+    float* locSlot = aKey + 2;
+    for (unsigned c = 0; c < aNumChannels; ++c)
+    {
+      if (!(anAnimatedMask & (1u << c)))
+        continue;
+      locSlot[0] = aPoint.myValues[c];
+      float* locParams = locSlot + 1;
+      if (aPoint.myType == KR_SplinePath::SPAN_TCB)
+      {
+        locParams[0] = aPoint.myTCBTensions[c];
+        locParams[1] = aPoint.myTCBContinuities[c];
+        locParams[2] = aPoint.myTCBBiases[c];
+      }
+      else if (aPoint.myType == KR_SplinePath::SPAN_BEZIER2D)
+      {
+        // Incoming time and value offsets, outgoing time and value offsets.
+        const float locOffsets[4] = {aPoint.myTCBTensions[c], aPoint.myTCBContinuities[c], aPoint.myTCBBiases[c],
+                                     aPoint.myTangents[c]};
+        for (int i = 0; i < 4; ++i)
+        {
+          KC_ASSERT(KC_Misc::SanityCheckFloat(locOffsets[i]) && "KC_Misc::SanityCheckFloat(keyDat[i])");
+          locParams[i] = locOffsets[i];
+        }
+      }
+      else if (aNumTangents > 0)
+      {
+        locParams[0] = aPoint.myTangents[c];
+        if (aNumTangents > 1)
+          locParams[1] = aPoint.myTangent2s[c];
+      }
+      locSlot += 1 + aNumTangents;
+    }
+  }
+}
+
 int KR_SplinePath::BuildFromPoints(const KR_SplinePoint* somePoints, unsigned aCount, unsigned aNumChannels)
 {
   Clear();
@@ -441,21 +528,8 @@ int KR_SplinePath::BuildFromPoints(const KR_SplinePoint* somePoints, unsigned aC
   if (!somePoints || aCount == 0)
     return 0;
   myFirstPointTime = somePoints[0].myTime;
-  bool locAny5 = false, locAny0 = false, locAny12 = false;
-  for (unsigned p = 0; p < aCount; ++p)
-  {
-    locAny5 = locAny5 || somePoints[p].myType == SPAN_BEZIER2D;
-    locAny0 = locAny0 || somePoints[p].myType == SPAN_TCB;
-    locAny12 = locAny12 || somePoints[p].myType == SPAN_HERMITE || somePoints[p].myType == SPAN_BEZIER;
-  }
-  myNumTangents = locAny5 ? 4 : (locAny0 ? 3 : (locAny12 ? 2 : 0));
-  for (unsigned c = 0; c < myNumChannels; ++c)
-    for (unsigned p = 1; p < aCount; ++p)
-      if (somePoints[p].myValues[c] != somePoints[p - 1].myValues[c])
-      {
-        myAnimatedChannels |= uint16_t(1u << c);
-        break;
-      }
+  myNumTangents = locTangentsNeeded(somePoints, aCount);
+  myAnimatedChannels = locAnimatedMask(somePoints, aCount, myNumChannels);
   const int locAnimated = locBitCount(myAnimatedChannels, myNumChannels);
   const int locConstants = int(myNumChannels) - locAnimated;
   if (locConstants > 0)
@@ -475,48 +549,126 @@ int KR_SplinePath::BuildFromPoints(const KR_SplinePoint* somePoints, unsigned aC
   myNumKeys = aCount;
   myKeys = new float[size_t(aCount) * myKeySizeInFloats]();
   for (unsigned p = 0; p < aCount; ++p)
-  {
-    const KR_SplinePoint& locPoint = somePoints[p];
-    float* locKey = myKeys + size_t(p) * myKeySizeInFloats;
-    locKey[0] = p + 1 == aCount ? 1.0f : locPoint.myTime;
-    locSetSpanType(locKey, locPoint.myType);
-    float* locSlot = locKey + 2;
-    for (unsigned c = 0; c < myNumChannels; ++c)
-    {
-      if (!(myAnimatedChannels & (1u << c)))
-        continue;
-      locSlot[0] = locPoint.myValues[c];
-      float* locParams = locSlot + 1;
-      if (locPoint.myType == SPAN_TCB)
-      {
-        locParams[0] = locPoint.myTCBTensions[c];
-        locParams[1] = locPoint.myTCBContinuities[c];
-        locParams[2] = locPoint.myTCBBiases[c];
-      }
-      else if (locPoint.myType == SPAN_BEZIER2D)
-      {
-        // Incoming time and value offsets, outgoing time and value offsets.
-        const float locOffsets[4] = {locPoint.myTCBTensions[c], locPoint.myTCBContinuities[c],
-                                     locPoint.myTCBBiases[c], locPoint.myTangents[c]};
-        for (int i = 0; i < 4; ++i)
-        {
-          KC_ASSERT(KC_Misc::SanityCheckFloat(locOffsets[i]) && "KC_Misc::SanityCheckFloat(keyDat[i])");
-          locParams[i] = locOffsets[i];
-        }
-      }
-      else if (myNumTangents > 0)
-      {
-        locParams[0] = locPoint.myTangents[c];
-        if (myNumTangents > 1)
-          locParams[1] = locPoint.myTangent2s[c];
-      }
-      locSlot += 1 + myNumTangents;
-    }
-  }
+    locWriteKey(myKeys + size_t(p) * myKeySizeInFloats, somePoints[p], p + 1 == aCount, myAnimatedChannels,
+                myNumChannels, myNumTangents);
   return 0;
 }
 
 // ---- Key reduction -------------------------------------------------------------------------------
+
+namespace
+{
+  // What a key may be off by before it is needed.
+  struct ReduceTolerances
+  {
+    float myPos, myRot, myScale;
+    const KR_SplinePath* const* myCameras;
+    int myNumCameras;
+    float myReferenceDistance;
+  };
+
+  // a. The window for key i: the three kept keys before it (the first key
+  // when fewer) and the three after it (the last key when fewer).
+  void locFillWindow(float* someWindowKeys, const float* someKeys, const KC_GrowingArray<uint8_t>& someRemoved,
+                     uint32_t i, uint32_t aNumKeys, size_t aKeySize)
+  {
+    uint32_t locBefore[3];
+    int32_t locWalk = int32_t(i) - 1;
+    for (int s = 2; s >= 0; --s)
+    {
+      while (locWalk > 0 && someRemoved[uint32_t(locWalk)])
+        --locWalk;
+      locBefore[s] = uint32_t(locWalk < 0 ? 0 : locWalk);
+      if (locWalk > 0)
+        --locWalk;
+    }
+    for (int s = 0; s < 3; ++s)
+      memcpy(someWindowKeys + size_t(s) * aKeySize, someKeys + locBefore[s] * aKeySize, aKeySize * 4);
+    for (int s = 0; s < 3; ++s)
+    {
+      const uint32_t locAfter = std::min<uint32_t>(i + 1 + uint32_t(s), aNumKeys - 1);
+      memcpy(someWindowKeys + size_t(3 + s) * aKeySize, someKeys + locAfter * aKeySize, aKeySize * 4);
+    }
+  }
+
+  // The tolerance scale at aSeconds: the nearest camera's distance from the
+  // position over the reference distance (1 without cameras in use).
+  float locCameraScale(const ReduceTolerances& aTolerances, const float* somePosition, float aSeconds)
+  {
+    if (!aTolerances.myCameras || aTolerances.myNumCameras <= 0)
+      return 1.0f;
+    const KC_Vector3f locHere(somePosition[0], somePosition[1], somePosition[2]);
+    float locNearest = -1.0f;
+    for (int c = 0; c < aTolerances.myNumCameras; ++c)
+    {
+      const KR_SplinePath* locCamera = aTolerances.myCameras[c];
+      if (!locCamera || aSeconds < locCamera->GetStartTime() || aSeconds >= locCamera->GetLength())
+        continue;
+      KC_Matrix44 locMatrix;
+      locCamera->EvaluateMatrix(aSeconds, locMatrix);
+      const KC_Vector3f locCameraAt(locMatrix.myM[3][0], locMatrix.myM[3][1], locMatrix.myM[3][2]);
+      const float locDistance = (locHere - locCameraAt).Length();
+      if (locNearest < 0.0f || locDistance < locNearest)
+        locNearest = locDistance;
+    }
+    if (locNearest < 0.0f)
+      return 1.0f;
+    return aTolerances.myReferenceDistance > 0.0f ? locNearest / aTolerances.myReferenceDistance : 0.0f;
+  }
+
+  // b. to d. Five samples around the key at normalised times aPrevious,
+  // aTime, aNext: the key is needed where the curve without it (aWindow,
+  // valid before aWindowEnd) strays past a channel's tolerance.
+  bool locKeyNeeded(const KR_SplinePath& aPath, const KR_SplinePath& aWindow, float aWindowEnd, float aPrevious,
+                    float aTime, float aNext, float aTimeScale, const ReduceTolerances& aTolerances)
+  {
+    const uint32_t locChannels = uint32_t(aPath.GetNumChannels());
+    for (int v2 = -2; v2 <= 2; ++v2)
+    {
+      const float locV = float(v2) * 0.5f;
+      const float locNormalised = locV < 0.0f ? (locV + 1.0f) * aTime - locV * aPrevious
+                                              : (1.0f - locV) * aTime + locV * aNext;
+      const float locSeconds = locNormalised / aTimeScale;
+      float locTrue[KR_SplinePath::MAX_CHANNELS] = {}, locWindowed[KR_SplinePath::MAX_CHANNELS] = {};
+      aPath.Evaluate(locSeconds, locTrue);
+      if (aWindowEnd > locNormalised)
+        aWindow.Evaluate(locSeconds, locWindowed);
+      else
+        for (float& locValue : locWindowed)
+          locValue = -1000000000.0f;
+      const float locScale = locCameraScale(aTolerances, locTrue, locSeconds);
+      for (uint32_t c = 0; c < locChannels; ++c)
+      {
+        const float locTolerance =
+          (c < 3 ? aTolerances.myPos : (c < 6 ? aTolerances.myRot : aTolerances.myScale)) * locScale;
+        if (fabsf(locWindowed[c] - locTrue[c]) > locTolerance)
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // The keys not removed, in a new block of *aKeptOut keys.
+  float* locCompactKeys(const float* someKeys, const KC_GrowingArray<uint8_t>& someRemoved, uint32_t aNumKeys,
+                        size_t aKeySize, uint32_t* aKeptOut)
+  {
+    uint32_t locKept = 0;
+    for (uint32_t k = 0; k < aNumKeys; ++k)
+      locKept += someRemoved[k] ? 0 : 1;
+    float* locNewKeys = new float[size_t(locKept) * aKeySize];
+    float* locWrite = locNewKeys;
+    for (uint32_t k = 0; k < aNumKeys; ++k)
+      if (!someRemoved[k])
+      {
+        memcpy(locWrite, someKeys + k * aKeySize, aKeySize * 4);
+        locWrite += aKeySize;
+      }
+    KC_ASSERT(uint32_t((locWrite - locNewKeys) / aKeySize) == locKept &&
+              "(writePos - tempKeys) / myKeySizeInFloats == numKeys");
+    *aKeptOut = locKept;
+    return locNewKeys;
+  }
+}
 
 bool KR_SplinePath::ReduceKeys(float aPosTolerance, float aRotTolerance, float aScaleTolerance, float aMaxGap,
                                const KR_SplinePath* const* someCameraMotions, int aNumCameras,
@@ -545,86 +697,21 @@ bool KR_SplinePath::ReduceKeys(float aPosTolerance, float aRotTolerance, float a
   KC_GrowingArray<uint8_t> locIsRemoved(int(myNumKeys), 1024, false);
   if (myNumKeys > 0)
     locIsRemoved.Add(uint8_t(0), int(myNumKeys));
+  const ReduceTolerances locTolerances{aPosTolerance,     aRotTolerance, aScaleTolerance,
+                                       someCameraMotions, aNumCameras,   aReferenceDistance};
   auto locTime = [&](uint32_t aKey) { return myKeys[aKey * locKeySize]; };
   for (uint32_t i = 2; i + 3 < myNumKeys; ++i)
   {
-    // a. The window.
-    uint32_t locBefore[3];
-    int32_t locWalk = int32_t(i) - 1;
-    for (int s = 2; s >= 0; --s)
-    {
-      while (locWalk > 0 && locIsRemoved[uint32_t(locWalk)])
-        --locWalk;
-      locBefore[s] = uint32_t(locWalk < 0 ? 0 : locWalk);
-      if (locWalk > 0)
-        --locWalk;
-    }
-    for (int s = 0; s < 3; ++s)
-      memcpy(locWindow.myKeys + size_t(s) * locKeySize, myKeys + locBefore[s] * locKeySize, locKeySize * 4);
-    for (int s = 0; s < 3; ++s)
-    {
-      const uint32_t locAfter = std::min<uint32_t>(i + 1 + uint32_t(s), myNumKeys - 1);
-      memcpy(locWindow.myKeys + size_t(3 + s) * locKeySize, myKeys + locAfter * locKeySize, locKeySize * 4);
-    }
+    locFillWindow(locWindow.myKeys, myKeys, locIsRemoved, i, myNumKeys, locKeySize);
     const float locWindowEnd = locWindow.myKeys[5 * locKeySize];
-    // b. to d. Five samples around the key.
-    bool locNeeded = false;
-    for (int v2 = -2; v2 <= 2 && !locNeeded; ++v2)
-    {
-      const float locV = float(v2) * 0.5f;
-      const float locNormalised = locV < 0.0f ? (locV + 1.0f) * locTime(i) - locV * locTime(i - 1)
-                                              : (1.0f - locV) * locTime(i) + locV * locTime(i + 1);
-      const float locSeconds = locNormalised / myTimeScaleValue;
-      float locTrue[MAX_CHANNELS] = {}, locWindowed[MAX_CHANNELS] = {};
-      Evaluate(locSeconds, locTrue);
-      if (locWindowEnd > locNormalised)
-        locWindow.Evaluate(locSeconds, locWindowed);
-      else
-        for (float& locValue : locWindowed)
-          locValue = -1000000000.0f;
-      float locScale = 1.0f;
-      if (someCameraMotions && aNumCameras > 0)
-      {
-        const KC_Vector3f locHere(locTrue[0], locTrue[1], locTrue[2]);
-        float locNearest = -1.0f;
-        for (int c = 0; c < aNumCameras; ++c)
-        {
-          const KR_SplinePath* locCamera = someCameraMotions[c];
-          if (!locCamera || locSeconds < locCamera->GetStartTime() || locSeconds >= locCamera->GetLength())
-            continue;
-          KC_Matrix44 locMatrix;
-          locCamera->EvaluateMatrix(locSeconds, locMatrix);
-          const KC_Vector3f locCameraAt(locMatrix.myM[3][0], locMatrix.myM[3][1], locMatrix.myM[3][2]);
-          const float locDistance = (locHere - locCameraAt).Length();
-          if (locNearest < 0.0f || locDistance < locNearest)
-            locNearest = locDistance;
-        }
-        if (locNearest >= 0.0f)
-          locScale = aReferenceDistance > 0.0f ? locNearest / aReferenceDistance : 0.0f;
-      }
-      for (uint32_t c = 0; c < myNumChannels && !locNeeded; ++c)
-      {
-        const float locTolerance = (c < 3 ? aPosTolerance : (c < 6 ? aRotTolerance : aScaleTolerance)) * locScale;
-        locNeeded = fabsf(locWindowed[c] - locTrue[c]) > locTolerance;
-      }
-    }
+    const bool locNeeded = locKeyNeeded(*this, locWindow, locWindowEnd, locTime(i - 1), locTime(i), locTime(i + 1),
+                                        myTimeScaleValue, locTolerances);
     // e.
     if (!locNeeded && locTime(i) - locWindow.myKeys[2 * locKeySize] < aMaxGap)
       locIsRemoved[i] = 1;
   }
   uint32_t locKept = 0;
-  for (uint32_t k = 0; k < myNumKeys; ++k)
-    locKept += locIsRemoved[k] ? 0 : 1;
-  float* locNewKeys = new float[size_t(locKept) * locKeySize];
-  float* locWrite = locNewKeys;
-  for (uint32_t k = 0; k < myNumKeys; ++k)
-    if (!locIsRemoved[k])
-    {
-      memcpy(locWrite, myKeys + k * locKeySize, locKeySize * 4);
-      locWrite += locKeySize;
-    }
-  KC_ASSERT(uint32_t((locWrite - locNewKeys) / locKeySize) == locKept &&
-            "(writePos - tempKeys) / myKeySizeInFloats == numKeys");
+  float* locNewKeys = locCompactKeys(myKeys, locIsRemoved, myNumKeys, locKeySize, &locKept);
   if (myFlags & FLAG_SHARED_KEYS)
     ReleaseSharedKeys(myKeys);
   else

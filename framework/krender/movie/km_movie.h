@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class KC_ByteReader;
 class KF_File;
 class KR_Light;
 class KR_MainObject;
@@ -134,5 +135,14 @@ public:
 private:
   void DeleteObjects();
   static void DeletePayload(KM_MovieObject* anObject);
+  // One object record of a binary movie; on failure the object and its
+  // streamed splines are dropped and false returned.
+  bool ReadObject(KC_ByteReader& aReader, uint32_t anIndex, uint32_t aVersion, bool aStreaming, const char* aFileName);
+  // The model, light, zoom spline or bone of an object of type aType; aRead
+  // says whether the record before it was whole.
+  bool ReadObjectPayload(KC_ByteReader& aReader, KM_MovieObject& anObject, uint32_t aType, bool aRead,
+                         uint32_t aVersion, bool aStreaming);
+  // Frees an object that did not join the movie, with its streamed splines.
+  void DropObject(KM_MovieObject* anObject);
   void UpdateObject(KM_MovieObject& anObject, float aTime);
 };

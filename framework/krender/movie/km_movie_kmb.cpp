@@ -356,6 +356,51 @@ bool KM_Movie::SaveBinary(const char* aFileName, bool aSegmented)
   return true;
 }
 
+namespace
+{
+  // The fields before the objects, as the file holds them.
+  struct MovieHeader
+  {
+    uint32_t myVersion = 0;
+    uint32_t myColor[3] = {0, 0, 0};
+    uint32_t myAmbient = 0;
+    uint32_t myCount = 0;
+    float myLength = 0.0f;
+    float myTimeOffset = 0.0f;
+    uint8_t mySegmented = 0;
+  };
+
+  // The magic, the version and the movie's settings; aHeader.myAmbient comes
+  // in as the value kept by files older than the ambient colour.
+  bool locReadHeader(KC_ByteReader& aReader, const char* aFileName, MovieHeader& aHeader)
+  {
+    char locMagic[4] = {0, 0, 0, 0};
+    if (!aReader.ReadBytes(locMagic, 4) || memcmp(locMagic, KM_MovieFile::MAGIC, 4) != 0 ||
+        !aReader.ReadU32(aHeader.myVersion) || aHeader.myVersion < KM_MovieFile::VERSION_OLDEST ||
+        aHeader.myVersion > KM_MovieFile::VERSION_WRITTEN)
+    {
+      KC_ERROR("%s is no binary movie of versions %u to %u", aFileName, unsigned(KM_MovieFile::VERSION_OLDEST),
+               unsigned(KM_MovieFile::VERSION_WRITTEN));
+      return false;
+    }
+    bool locOk = aReader.ReadU32(aHeader.myColor[0]) && aReader.ReadU32(aHeader.myColor[1]) &&
+                 aReader.ReadU32(aHeader.myColor[2]) && aReader.ReadF32(aHeader.myLength);
+    if (locOk && aHeader.myVersion >= KM_MovieFile::VERSION_AMBIENT)
+      locOk = aReader.ReadU32(aHeader.myAmbient);
+    if (locOk && aHeader.myVersion >= KM_MovieFile::VERSION_TIME_OFFSET)
+      locOk = aReader.ReadF32(aHeader.myTimeOffset);
+    locOk = locOk && aReader.ReadU8(aHeader.mySegmented) && aReader.ReadU32(aHeader.myCount);
+    if (!locOk || !std::isfinite(aHeader.myLength) || aHeader.myLength < 0.0f || !std::isfinite(aHeader.myTimeOffset) ||
+        !aReader.HasRoomFor(aHeader.myCount, KM_MovieFile::MIN_OBJECT_BYTES))
+    {
+      KC_ERROR("The header of the movie %s is cut short or holds %u objects, length %g", aFileName, aHeader.myCount,
+               double(aHeader.myLength));
+      return false;
+    }
+    return true;
+  }
+}
+
 bool KM_Movie::LoadBinary(const char* aFileName)
 {
   KC_ASSERT_TEXT(!myStream, "!myStream");
@@ -368,121 +413,29 @@ bool KM_Movie::LoadBinary(const char* aFileName)
     return false;
   }
   KC_ByteReader locReader(locFile->GetBuffer(), locFile->GetSize(), locFile->GetFileName().GetString());
-  char locMagic[4] = {0, 0, 0, 0};
-  uint32_t locVersion = 0;
-  if (!locReader.ReadBytes(locMagic, 4) || memcmp(locMagic, KM_MovieFile::MAGIC, 4) != 0 ||
-      !locReader.ReadU32(locVersion) || locVersion < KM_MovieFile::VERSION_OLDEST ||
-      locVersion > KM_MovieFile::VERSION_WRITTEN)
+  MovieHeader locHeader;
+  locHeader.myAmbient = myView->myAmbientColor;
+  if (!locReadHeader(locReader, aFileName, locHeader))
   {
-    KC_ERROR("%s is no binary movie of versions %u to %u", aFileName, unsigned(KM_MovieFile::VERSION_OLDEST),
-             unsigned(KM_MovieFile::VERSION_WRITTEN));
-    delete locFile;
-    return false;
-  }
-  uint32_t locColor[3] = {0, 0, 0}, locAmbient = myView->myAmbientColor, locCount = 0;
-  float locLength = 0.0f, locTimeOffset = 0.0f;
-  uint8_t locSegmented = 0;
-  bool locOk = locReader.ReadU32(locColor[0]) && locReader.ReadU32(locColor[1]) && locReader.ReadU32(locColor[2]) &&
-               locReader.ReadF32(locLength);
-  if (locOk && locVersion >= KM_MovieFile::VERSION_AMBIENT)
-    locOk = locReader.ReadU32(locAmbient);
-  if (locOk && locVersion >= KM_MovieFile::VERSION_TIME_OFFSET)
-    locOk = locReader.ReadF32(locTimeOffset);
-  locOk = locOk && locReader.ReadU8(locSegmented) && locReader.ReadU32(locCount);
-  if (!locOk || !std::isfinite(locLength) || locLength < 0.0f || !std::isfinite(locTimeOffset) ||
-      !locReader.HasRoomFor(locCount, KM_MovieFile::MIN_OBJECT_BYTES))
-  {
-    KC_ERROR("The header of the movie %s is cut short or holds %u objects, length %g", aFileName, locCount,
-             double(locLength));
     delete locFile;
     return false;
   }
   DeleteObjects();
   for (int i = 0; i < 3; ++i)
-    myClearColor[i] = int32_t(locColor[i]);
-  myLength = locLength;
-  myTimeOffset = locTimeOffset;
-  myView->myAmbientColor = locAmbient;
-  const bool locStreaming = locSegmented != 0;
-  for (uint32_t a = 0; a < locCount; ++a)
+    myClearColor[i] = int32_t(locHeader.myColor[i]);
+  myLength = locHeader.myLength;
+  myTimeOffset = locHeader.myTimeOffset;
+  myView->myAmbientColor = locHeader.myAmbient;
+  const bool locStreaming = locHeader.mySegmented != 0;
+  for (uint32_t a = 0; a < locHeader.myCount; ++a)
   {
-    KM_MovieObject* locObject = new KM_MovieObject();
-    int32_t locParent = -1, locBone = -1;
-    uint8_t locFlag = 0;
-    bool locRead = locReader.ReadU32(locObject->myType) && locReader.ReadI32(locParent) &&
-                   locReader.ReadF32(locObject->myZoomFactor) &&
-                   locReader.ReadBytes(locObject->myMatrix.GetData(), KM_MovieFile::MATRIX_FLOATS * 4);
-    if (locRead && (locObject->myType > KM_MOVIEOBJECTTYPE_BONE || locParent < -1 || locParent >= int32_t(a)))
+    if (!ReadObject(locReader, a, locHeader.myVersion, locStreaming, aFileName))
     {
-      KC_ERROR("Object %u of %s has type %u and parent %d (types 0 to 3, parents below the object)", a, aFileName,
-               locObject->myType, locParent);
-      locRead = false;
-    }
-    locRead = locRead && locReadName(locReader, *locObject) && locReader.ReadI32(locBone) &&
-              locReader.ReadU8(locFlag);
-    if (locRead && locVersion >= KM_MovieFile::VERSION_TIME_OFFSET)
-      locRead = locReader.ReadU32(locObject->myLightMask);
-    locObject->myParentIndex = locParent;
-    locObject->myBoneIndex = locBone;
-    locObject->myObjectFlag = locFlag;
-    if (!locRead)
-      KC_ERROR("Object %u of the movie %s is cut short or damaged", a, aFileName);
-    locRead = locRead && locReadSpline(locReader, locObject->mySpline, locStreaming, myStreamedSplines);
-    // The payload joins the object at once, so a failure below frees it.
-    const uint32_t locType = locRead ? locObject->myType : uint32_t(KM_MOVIEOBJECTTYPE_BONE);
-    if (!locRead)
-      locObject->myType = KM_MOVIEOBJECTTYPE_BONE;
-    if (locType == KM_MOVIEOBJECTTYPE_OBJECT)
-    {
-      if (KR_MainObject* locModel = KR_MainObject::Create(locObject->myName))
-      {
-        locModel->myColor = 0xFF5A5A5A;
-        locObject->myTypePtr = locModel;
-      }
-    }
-    else if (locType == KM_MOVIEOBJECTTYPE_LIGHT)
-    {
-      KR_Light* locLight = new KR_Light();
-      locObject->myTypePtr = locLight;
-      locRead = locReadLight(locReader, locVersion, *locLight, myStreamedSplines, locStreaming);
-    }
-    else if (locType == KM_MOVIEOBJECTTYPE_CAMERA)
-    {
-      uint8_t locHasZoom = 0;
-      locRead = locReader.ReadU8(locHasZoom);
-      if (locRead && locHasZoom)
-      {
-        KR_SplinePath* locZoom = new KR_SplinePath();
-        locObject->myTypePtr = locZoom;
-        locRead = locReadSpline(locReader, *locZoom, locStreaming, myStreamedSplines);
-      }
-    }
-    else if (locRead && locType == KM_MOVIEOBJECTTYPE_BONE && locParent >= 0)
-    {
-      KR_MainObject* locModel = myObjects[locParent]->GetModel();
-      locObject->myTypePtr = locModel;
-      if (locModel)
-        locObject->myBoneIndex = locModel->FindChild(locObject->myName);
-    }
-    if (!locRead)
-    {
-      // Splines of this object may have joined the streamed list.
-      for (int s = myStreamedSplines.Count() - 1; s >= 0; --s)
-      {
-        const KR_SplinePath* locSpline = myStreamedSplines[s];
-        const KR_Light* locLight = locObject->GetLight();
-        if (locSpline == &locObject->mySpline || locSpline == locObject->GetZoomSpline() ||
-            (locLight && locSpline == locLight->myColorSpline))
-          myStreamedSplines.RemoveItemAtIndex(s);
-      }
-      DeletePayload(locObject);
-      delete locObject;
       delete locFile;
       myStreamedSplines.RemoveAll();
       KC_ERROR("The movie %s could not be read past object %u", aFileName, a);
       return false;
     }
-    myObjects.Add(locObject);
   }
   if (locStreaming && myStreamedSplines.Count() > 0)
   {
@@ -499,4 +452,96 @@ bool KM_Movie::LoadBinary(const char* aFileName)
   SetTime(0.0f);
   SetCamera(nullptr);
   return true;
+}
+
+bool KM_Movie::ReadObject(KC_ByteReader& aReader, uint32_t anIndex, uint32_t aVersion, bool aStreaming,
+                          const char* aFileName)
+{
+  const uint32_t a = anIndex;
+  KM_MovieObject* locObject = new KM_MovieObject();
+  int32_t locParent = -1, locBone = -1;
+  uint8_t locFlag = 0;
+  bool locRead = aReader.ReadU32(locObject->myType) && aReader.ReadI32(locParent) &&
+                 aReader.ReadF32(locObject->myZoomFactor) &&
+                 aReader.ReadBytes(locObject->myMatrix.GetData(), KM_MovieFile::MATRIX_FLOATS * 4);
+  if (locRead && (locObject->myType > KM_MOVIEOBJECTTYPE_BONE || locParent < -1 || locParent >= int32_t(a)))
+  {
+    KC_ERROR("Object %u of %s has type %u and parent %d (types 0 to 3, parents below the object)", a, aFileName,
+             locObject->myType, locParent);
+    locRead = false;
+  }
+  locRead = locRead && locReadName(aReader, *locObject) && aReader.ReadI32(locBone) && aReader.ReadU8(locFlag);
+  if (locRead && aVersion >= KM_MovieFile::VERSION_TIME_OFFSET)
+    locRead = aReader.ReadU32(locObject->myLightMask);
+  locObject->myParentIndex = locParent;
+  locObject->myBoneIndex = locBone;
+  locObject->myObjectFlag = locFlag;
+  if (!locRead)
+    KC_ERROR("Object %u of the movie %s is cut short or damaged", a, aFileName);
+  locRead = locRead && locReadSpline(aReader, locObject->mySpline, aStreaming, myStreamedSplines);
+  // The payload joins the object at once, so a failure below frees it.
+  const uint32_t locType = locRead ? locObject->myType : uint32_t(KM_MOVIEOBJECTTYPE_BONE);
+  if (!locRead)
+    locObject->myType = KM_MOVIEOBJECTTYPE_BONE;
+  if (!ReadObjectPayload(aReader, *locObject, locType, locRead, aVersion, aStreaming))
+  {
+    DropObject(locObject);
+    return false;
+  }
+  myObjects.Add(locObject);
+  return true;
+}
+
+bool KM_Movie::ReadObjectPayload(KC_ByteReader& aReader, KM_MovieObject& anObject, uint32_t aType, bool aRead,
+                                 uint32_t aVersion, bool aStreaming)
+{
+  bool locRead = aRead;
+  if (aType == KM_MOVIEOBJECTTYPE_OBJECT)
+  {
+    if (KR_MainObject* locModel = KR_MainObject::Create(anObject.myName))
+    {
+      locModel->myColor = 0xFF5A5A5A;
+      anObject.myTypePtr = locModel;
+    }
+  }
+  else if (aType == KM_MOVIEOBJECTTYPE_LIGHT)
+  {
+    KR_Light* locLight = new KR_Light();
+    anObject.myTypePtr = locLight;
+    locRead = locReadLight(aReader, aVersion, *locLight, myStreamedSplines, aStreaming);
+  }
+  else if (aType == KM_MOVIEOBJECTTYPE_CAMERA)
+  {
+    uint8_t locHasZoom = 0;
+    locRead = aReader.ReadU8(locHasZoom);
+    if (locRead && locHasZoom)
+    {
+      KR_SplinePath* locZoom = new KR_SplinePath();
+      anObject.myTypePtr = locZoom;
+      locRead = locReadSpline(aReader, *locZoom, aStreaming, myStreamedSplines);
+    }
+  }
+  else if (locRead && aType == KM_MOVIEOBJECTTYPE_BONE && anObject.myParentIndex >= 0)
+  {
+    KR_MainObject* locModel = myObjects[anObject.myParentIndex]->GetModel();
+    anObject.myTypePtr = locModel;
+    if (locModel)
+      anObject.myBoneIndex = locModel->FindChild(anObject.myName);
+  }
+  return locRead;
+}
+
+void KM_Movie::DropObject(KM_MovieObject* anObject)
+{
+  // Splines of this object may have joined the streamed list.
+  for (int s = myStreamedSplines.Count() - 1; s >= 0; --s)
+  {
+    const KR_SplinePath* locSpline = myStreamedSplines[s];
+    const KR_Light* locLight = anObject->GetLight();
+    if (locSpline == &anObject->mySpline || locSpline == anObject->GetZoomSpline() ||
+        (locLight && locSpline == locLight->myColorSpline))
+      myStreamedSplines.RemoveItemAtIndex(s);
+  }
+  DeletePayload(anObject);
+  delete anObject;
 }

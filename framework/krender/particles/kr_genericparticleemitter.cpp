@@ -548,16 +548,32 @@ void KR_GenericParticleEmittor::SetUpParticle(KR_Particle& p, float aNow, float 
                                               uint32_t aTint, const KC_Vector3f& aSpawnPoint)
 {
   const KR_SharedGenericParticleData& d = *myData;
-  const uint32_t f = d.myFlags;
   p.myCurPhase = 0;
   p.myBirthTime = p.myPhaseStartTime = aNow - (float)aRemaining * aStep;
 
+  // How far through the emitter's run the particle is born: the falling and
+  // rising variation modes scale by it.
   float a = (anElapsed - (float)aRemaining * aStep) / d.myTotalTime;
   a = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a);
-  const bool locOne = (f & KR_PEFLAG_FORCEONEPARTICLE) != 0;
+  const bool locOne = (d.myFlags & KR_PEFLAG_FORCEONEPARTICLE) != 0;
   const float locFall = locOne ? 1.0f : 1.0f - 0.9f * a;
   const float locRise = locOne ? 1.0f : 0.1f + 0.9f * a;
 
+  SetUpAnimation(p, aTint);
+  SetUpPlacement(p, aSpawnPoint);
+  const KR_ParticlePhase* locPhase0 = d.myPhaseData.myNumPhases ? &d.myPhaseData.myPhases[0] : nullptr;
+  p.myPhaseDuration = locPhase0 ? locPhase0->myLengthMin + KR_ParticleRandom::Step() * (locPhase0->myLengthMax - locPhase0->myLengthMin) : 0.0f;
+  StartSubEffects(p);
+  p.myStartVelocity = GetStartVelocity(locFall, locRise);
+  SetUpStartSizes(p, locFall, locRise);
+  SetUpTargetsAndFlip(p, locPhase0);
+}
+
+// The texture animation's start frame and speed, and the tint.
+void KR_GenericParticleEmittor::SetUpAnimation(KR_Particle& p, uint32_t aTint)
+{
+  const KR_SharedGenericParticleData& d = *myData;
+  const uint32_t f = d.myFlags;
   p.myStreakLength = -1.0f;
   p.myStartFrame = 0;
   if ((f & KR_PEFLAG_RANDTEXTUREANIMSTART) && d.myNumFrames != 0)
@@ -570,6 +586,11 @@ void KR_GenericParticleEmittor::SetUpParticle(KR_Particle& p, float aNow, float 
     p.myAnimationSpeed = locFrameTime > 0.0f ? 1.0f / locFrameTime : 0.0f;
   }
   p.myTint = ((f & KR_PEFLAG_TINTCOLOR) && ourEnableTintColor) ? (aTint & 0xFFFFFFu) : 0xFFFFFFu;
+}
+
+// The emitter's orientation at birth and the spawn point.
+void KR_GenericParticleEmittor::SetUpPlacement(KR_Particle& p, const KC_Vector3f& aSpawnPoint)
+{
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
       p.mySpawnOrientation[r * 3 + c] = myWorldMatrix(r, c);
@@ -578,12 +599,15 @@ void KR_GenericParticleEmittor::SetUpParticle(KR_Particle& p, float aNow, float 
   // A spawn point a definition's numbers (or the owner's matrix) made
   // unusable gives a particle that is dead from the start.
   if (!KC_Misc::SanityCheckFixDenormal(p.myPhaseStartPosition))
-    p.myCurPhase = (uint16_t)d.myPhaseData.myNumPhases;
+    p.myCurPhase = (uint16_t)myData->myPhaseData.myNumPhases;
   p.myPosition = p.myPhaseStartPosition;
   p.myWindVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);
-  const KR_ParticlePhase* locPhase0 = d.myPhaseData.myNumPhases ? &d.myPhaseData.myPhases[0] : nullptr;
-  p.myPhaseDuration = locPhase0 ? locPhase0->myLengthMin + KR_ParticleRandom::Step() * (locPhase0->myLengthMax - locPhase0->myLengthMin) : 0.0f;
+}
 
+// The definition's sub-effects, started riding on the particle.
+void KR_GenericParticleEmittor::StartSubEffects(KR_Particle& p)
+{
+  const KR_SharedGenericParticleData& d = *myData;
   for (int i = 0; i < d.mySubEffects.Count(); ++i)
   {
     // Sub-effects ride on particles as generic emitters only.
@@ -599,8 +623,12 @@ void KR_GenericParticleEmittor::SetUpParticle(KR_Particle& p, float aNow, float 
     locSub->SetOwner(myOwner, myOwnerBone);
     locSub->Start();
   }
+}
 
-  // Start velocity with its variation modes per axis.
+// Start velocity with its variation modes per axis.
+KC_Vector3f KR_GenericParticleEmittor::GetStartVelocity(float aFall, float aRise)
+{
+  const KR_SharedGenericParticleData& d = *myData;
   KC_Vector3f v(WindowedLerp(d.myVelocityMin.x, d.myVelocityMax.x), WindowedLerp(d.myVelocityMin.y, d.myVelocityMax.y),
                 WindowedLerp(d.myVelocityMin.z, d.myVelocityMax.z));
   bool locSpread = false, locDome = false;
@@ -614,8 +642,8 @@ void KR_GenericParticleEmittor::SetUpParticle(KR_Particle& p, float aNow, float 
       v[i] = locRandomSign(v[i]);
       (i == 1 ? locDome : locSpread) = true;
       break;
-    case 3: v[i] *= locFall; break;
-    case 4: v[i] *= locRise; break;
+    case 3: v[i] *= aFall; break;
+    case 4: v[i] *= aRise; break;
     default: KC_ASSERT(0); break;
     }
   }
@@ -640,39 +668,50 @@ void KR_GenericParticleEmittor::SetUpParticle(KR_Particle& p, float aNow, float 
   }
   if (d.myVelocitySpace == 1)
     v = locRow(myWorldMatrix, 0) * v.x + locRow(myWorldMatrix, 1) * v.y + locRow(myWorldMatrix, 2) * v.z;
-  p.myStartVelocity = v;
+  return v;
+}
 
+// Start size, rotation speed, alphas and colour with their variation modes.
+void KR_GenericParticleEmittor::SetUpStartSizes(KR_Particle& p, float aFall, float aRise)
+{
+  const KR_SharedGenericParticleData& d = *myData;
   float locSize = WindowedLerp(d.mySizeMin, d.mySizeMax);
   float locRotation = WindowedLerp(d.myRotationSpeedMin, d.myRotationSpeedMax);
   float locAlpha = WindowedLerp(d.myAlphaStart, d.myAlphaEnd);
   float locAddAlpha = WindowedLerp(d.myAddAlphaStart, d.myAddAlphaEnd);
   p.myStartColour = KR_ParticleRandom::RandomColour(d.myColor1, d.myColor2, mySpreadOffset, mySpreadWidth);
   if (d.mySizeMode == 1)
-    locSize *= locFall;
+    locSize *= aFall;
   else if (d.mySizeMode == 2)
-    locSize *= locRise;
+    locSize *= aRise;
   if (d.myAlphaMode == 1)
-    locAlpha *= locFall;
+    locAlpha *= aFall;
   else if (d.myAlphaMode == 2)
-    locAlpha *= locRise;
+    locAlpha *= aRise;
   if (d.myAddAlphaMode == 1)
-    locAddAlpha *= locFall;
+    locAddAlpha *= aFall;
   else if (d.myAddAlphaMode == 2)
-    locAddAlpha *= locRise;
+    locAddAlpha *= aRise;
   switch (d.myRotationSpeedMode)
   {
   case 1: locRotation = locRandomSign(locRotation); break;
-  case 2: locRotation *= locFall; break;
-  case 3: locRotation = locRandomSign(locRotation * locFall); break;
-  case 4: locRotation *= locRise; break;
-  case 5: locRotation = locRandomSign(locRotation * locRise); break;
+  case 2: locRotation *= aFall; break;
+  case 3: locRotation = locRandomSign(locRotation * aFall); break;
+  case 4: locRotation *= aRise; break;
+  case 5: locRotation = locRandomSign(locRotation * aRise); break;
   default: break;
   }
   p.myStartSize = locSize;
   p.myStartRotationSpeed = locRotation;
   p.myStartAlpha = locAlpha;
   p.myStartAddAlpha = locAddAlpha;
+}
 
+// The texture's start angle, the first phase's targets (or none) and the
+// random vertical flip.
+void KR_GenericParticleEmittor::SetUpTargetsAndFlip(KR_Particle& p, const KR_ParticlePhase* aPhase0)
+{
+  const KR_SharedGenericParticleData& d = *myData;
   if (d.myTextureRotation == 1)
     p.myRotationAngle =
       (d.myStartAngleMin + KR_ParticleRandom::Step() * (d.myStartAngleMax - d.myStartAngleMin)) * 0.017453292f;
@@ -682,8 +721,8 @@ void KR_GenericParticleEmittor::SetUpParticle(KR_Particle& p, float aNow, float 
     p.myRotationAngle = 0.0f;
   }
   p.myDirectionAngle = 0.0f;
-  if (locPhase0)
-    SetPhaseTargets(p, *locPhase0);
+  if (aPhase0)
+    SetPhaseTargets(p, *aPhase0);
   else
   {
     p.myVelocityChange = KC_Vector3f(0.0f, 0.0f, 0.0f);
@@ -692,7 +731,7 @@ void KR_GenericParticleEmittor::SetUpParticle(KR_Particle& p, float aNow, float 
     p.myAddAlphaTarget = p.myStartAddAlpha;
     p.myColourTarget = p.myStartColour;
   }
-  if (f & KR_PEFLAG_RANDOMFLIPV)
+  if (d.myFlags & KR_PEFLAG_RANDOMFLIPV)
     p.myFlags = (uint16_t)(d.myFlipVProbability > KR_ParticleRandom::Step() ? (p.myFlags | KR_Particle::FLAG_FLIPPED)
                                                                          : (p.myFlags & ~KR_Particle::FLAG_FLIPPED));
   else

@@ -224,6 +224,13 @@ private:
   KC_Vector3f GetOriginOffset();
   void SetUpParticle(KR_Particle& aParticle, float aNow, float anElapsed, int aRemaining, float aStep, uint32_t aTint,
                      const KC_Vector3f& aSpawnPoint);
+  // The steps of SetUpParticle, in the order they draw random numbers.
+  void SetUpAnimation(KR_Particle& aParticle, uint32_t aTint);
+  void SetUpPlacement(KR_Particle& aParticle, const KC_Vector3f& aSpawnPoint);
+  void StartSubEffects(KR_Particle& aParticle);
+  KC_Vector3f GetStartVelocity(float aFall, float aRise);
+  void SetUpStartSizes(KR_Particle& aParticle, float aFall, float aRise);
+  void SetUpTargetsAndFlip(KR_Particle& aParticle, const KR_ParticlePhase* aPhase0);
   void SetPhaseTargets(KR_Particle& aParticle, const KR_ParticlePhase& aPhase);
   void UpdateSubEffects(bool aSimulate);
   void FastStart(const KC_Matrix44* aParent);

@@ -127,6 +127,11 @@ struct KR_ParticleSimulation
   void BuildStretchStreak(KR_Particle& p, float aSize, float anAddAlpha, int f, int16_t s16, int16_t c16,
                           uint32_t aColour, const KC_Vector3f& aPosition);
   void SimulateParticle(KR_Particle& p);
+  // The emitter's share of a frame, before and after its particles.
+  static bool GetFadeFactor(KR_GenericParticleEmittor& anEmitter, float aNow, float* aFactorOut);
+  void SetUpView();
+  bool PrepareOutput(bool aFastStart);
+  void SortIntoPool();
   void GetCorner(int f, int aCorner, float* u, float* v, int16_t* aPacked) const
   {
     if (myData.myNumFrames == 0)
@@ -553,6 +558,104 @@ void KR_GenericParticleEmittor::FlushSimulations()
     ourParticleJob->WaitForCompletion();
 }
 
+// The fade-out's factor at aNow; false (the emitter stopped) once the
+// fade-out is over.
+bool KR_ParticleSimulation::GetFadeFactor(KR_GenericParticleEmittor& anEmitter, float aNow, float* aFactorOut)
+{
+  const KR_SharedGenericParticleData& d = *anEmitter.myData;
+  *aFactorOut = 1.0f;
+  if (d.myFadeOutStart < aNow - anEmitter.myStartTime)
+  {
+    if (d.myFadeOutDuration != 0.0f)
+    {
+      *aFactorOut = 1.0f - (aNow - anEmitter.myStartTime - d.myFadeOutStart) / d.myFadeOutDuration;
+      if (aNow - anEmitter.myStartTime > d.myFadeOutStart + d.myFadeOutDuration)
+      {
+        anEmitter.Stop();
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The camera, the quads' axes (the emitter's or the world's where the
+// definition aligns them) and whether wind blows here.
+void KR_ParticleSimulation::SetUpView()
+{
+  KR_GenericParticleEmittor& e = myEmitter;
+  const KR_SharedGenericParticleData& d = myData;
+  const KR_Camera* locCamera = e.myView ? &e.myView->myCamera : nullptr;
+  myCamera = locCamera ? locCamera->myMatrix.GetTranslation() : KC_Vector3f(0.0f, 0.0f, 0.0f);
+  myForward = locCamera ? locRow(locCamera->myMatrix, 2) : KC_Vector3f(0.0f, 0.0f, 1.0f);
+  myNear = locCamera ? locCamera->myNear : 0.0f;
+  myRight = locCamera ? locRow(locCamera->myMatrix, 0) : KC_Vector3f(1.0f, 0.0f, 0.0f);
+  myUp = locCamera ? locRow(locCamera->myMatrix, 1) : KC_Vector3f(0.0f, 1.0f, 0.0f);
+  const bool locWorldAligned = (d.myFlags & KR_PEFLAG_NONBONESPACEWORLDSPACE) != 0;
+  if (d.myFlags & KR_PEFLAG_WORLDSPACEALIGNEDX)
+    myRight = locWorldAligned ? KC_Vector3f(1.0f, 0.0f, 0.0f) : locRow(e.myWorldMatrix, 0);
+  if (d.myFlags & KR_PEFLAG_WORLDSPACEALIGNEDY)
+  {
+    if (d.myFlags & KR_PEFLAG_WORLDSPACEZBONE)
+      myUp = locWorldAligned ? KC_Vector3f(0.0f, 0.0f, 1.0f) : locRow(e.myWorldMatrix, 2);
+    else
+      myUp = locWorldAligned ? KC_Vector3f(0.0f, 1.0f, 0.0f) : locRow(e.myWorldMatrix, 1);
+  }
+  if (KR_GenericParticleEmittor::ourWindQueryCallback && KR_GenericParticleEmittor::ourWindVelocityCallback &&
+      d.myWindAffect != 0.0f)
+  {
+    if (KR_GenericParticleEmittor::ourWindQueryCallback(e.myWorldMatrix.GetTranslation()))
+      e.myWindSeenTime = myNow;
+    myWindActive = myNow - e.myWindSeenTime <= 5.0f;
+  }
+}
+
+// Where the vertices go: straight into the pool, or into the thread's
+// scratch when they are sorted (or a fast start writes nothing). False when
+// the pool has no room.
+bool KR_ParticleSimulation::PrepareOutput(bool aFastStart)
+{
+  KR_GenericParticleEmittor& e = myEmitter;
+  const KR_SharedGenericParticleData& d = myData;
+  const int locBytes = e.myNumParticles * myVertexSize * 4;
+  mySorting = d.myParticleType == KR_PARTICLETYPE_CAMERAFACING && !aFastStart && (d.myFlags & KR_PEFLAG_SORT) &&
+              !KR_GenericParticleEmittor::ourDisableSorting;
+  Scratch& locThreadScratch = locScratch;
+  if (locThreadScratch.myBytes.GetCapacity() < locBytes)
+    locThreadScratch.myBytes.Reserve(locBytes);
+  locThreadScratch.myBytes.SetCount(locBytes);
+  locThreadScratch.mySortList.RemoveAll();
+  e.myVertexOffset = -1;
+  if (!aFastStart)
+  {
+    e.myVertexOffset = e.AllocVertexData(locBytes);
+    if (e.myVertexOffset < 0)
+      return false;
+  }
+  const bool locIntoPool = !aFastStart && !mySorting;
+  myOut = locIntoPool ? e.GetVertexData(e.myVertexOffset) : const_cast<uint8_t*>(locThreadScratch.myBytes.GetBuffer());
+  return true;
+}
+
+// Sorted quads, farthest first, copied from the scratch into the pool; each
+// particle keeps its place as the next frame's tie-break.
+void KR_ParticleSimulation::SortIntoPool()
+{
+  KC_GrowingArray<KR_ParticleSortItem>& locList = locScratch.mySortList;
+  KR_ParticleSortItem* locItems = const_cast<KR_ParticleSortItem*>(locList.GetBuffer());
+  std::stable_sort(locItems, locItems + locList.Count(), locSortLess);
+  std::reverse(locItems, locItems + locList.Count());
+  KC_ASSERT(locList.Count() < 65535);
+  uint8_t* locPool = myEmitter.GetVertexData(myEmitter.myVertexOffset);
+  const int locQuad = 4 * myVertexSize;
+  for (int i = 0; i < locList.Count(); ++i)
+  {
+    locItems[i].myParticle->mySortTie = (int16_t)i;
+    memcpy(locPool + (size_t)i * locQuad, locItems[i].myVertices, (size_t)locQuad);
+  }
+  KC_ASSERT(locList.Count() * 4 == myWritten);
+}
+
 int KR_GenericParticleEmittor::Simulate()
 {
   if (ourShadowPass)
@@ -576,66 +679,18 @@ int KR_GenericParticleEmittor::Simulate()
   const bool locFastStart = myFastStartTime != 0.0f;
   const float locNow = GetNow();
   const float locDt = locFastStart ? myFastStartStep : KI_Time::ourElapsedTime;
-
   float locFactor = 1.0f;
-  if (d.myFadeOutStart < locNow - myStartTime)
-  {
-    if (d.myFadeOutDuration != 0.0f)
-    {
-      locFactor = 1.0f - (locNow - myStartTime - d.myFadeOutStart) / d.myFadeOutDuration;
-      if (locNow - myStartTime > d.myFadeOutStart + d.myFadeOutDuration)
-      {
-        Stop();
-        return 0;
-      }
-    }
-  }
+  if (!KR_ParticleSimulation::GetFadeFactor(*this, locNow, &locFactor))
+    return 0;
 
   KR_ParticleSimulation s{*this, d, locNow, locDt, locResimulated, IsNormalMapped() || IsSixPointLight(), 0,
                           myDistanceFade * locFactor, {}, {}, {}, {}, 0.0f, false, nullptr, 0, false, false, {}, 0.0f};
   s.myVertexSize = s.myExtended ? 32 : 24;
-  const KR_Camera* locCamera = myView ? &myView->myCamera : nullptr;
-  s.myCamera = locCamera ? locCamera->myMatrix.GetTranslation() : KC_Vector3f(0.0f, 0.0f, 0.0f);
-  s.myForward = locCamera ? locRow(locCamera->myMatrix, 2) : KC_Vector3f(0.0f, 0.0f, 1.0f);
-  s.myNear = locCamera ? locCamera->myNear : 0.0f;
-  s.myRight = locCamera ? locRow(locCamera->myMatrix, 0) : KC_Vector3f(1.0f, 0.0f, 0.0f);
-  s.myUp = locCamera ? locRow(locCamera->myMatrix, 1) : KC_Vector3f(0.0f, 1.0f, 0.0f);
-  const bool locWorldAligned = (d.myFlags & KR_PEFLAG_NONBONESPACEWORLDSPACE) != 0;
-  if (d.myFlags & KR_PEFLAG_WORLDSPACEALIGNEDX)
-    s.myRight = locWorldAligned ? KC_Vector3f(1.0f, 0.0f, 0.0f) : locRow(myWorldMatrix, 0);
-  if (d.myFlags & KR_PEFLAG_WORLDSPACEALIGNEDY)
-  {
-    if (d.myFlags & KR_PEFLAG_WORLDSPACEZBONE)
-      s.myUp = locWorldAligned ? KC_Vector3f(0.0f, 0.0f, 1.0f) : locRow(myWorldMatrix, 2);
-    else
-      s.myUp = locWorldAligned ? KC_Vector3f(0.0f, 1.0f, 0.0f) : locRow(myWorldMatrix, 1);
-  }
-  if (ourWindQueryCallback && ourWindVelocityCallback && d.myWindAffect != 0.0f)
-  {
-    if (ourWindQueryCallback(myWorldMatrix.GetTranslation()))
-      myWindSeenTime = locNow;
-    s.myWindActive = locNow - myWindSeenTime <= 5.0f;
-  }
+  s.SetUpView();
+  if (!s.PrepareOutput(locFastStart))
+    return 0;
 
   const int locMax = (int)d.myMaxParticles;
-  const int locBytes = myNumParticles * s.myVertexSize * 4;
-  s.mySorting = d.myParticleType == KR_PARTICLETYPE_CAMERAFACING && !locFastStart && (d.myFlags & KR_PEFLAG_SORT) &&
-                !ourDisableSorting;
-  Scratch& locThreadScratch = locScratch;
-  if (locThreadScratch.myBytes.GetCapacity() < locBytes)
-    locThreadScratch.myBytes.Reserve(locBytes);
-  locThreadScratch.myBytes.SetCount(locBytes);
-  locThreadScratch.mySortList.RemoveAll();
-  myVertexOffset = -1;
-  if (!locFastStart)
-  {
-    myVertexOffset = AllocVertexData(locBytes);
-    if (myVertexOffset < 0)
-      return 0;
-  }
-  const bool locIntoPool = !locFastStart && !s.mySorting;
-  s.myOut = locIntoPool ? GetVertexData(myVertexOffset) : const_cast<uint8_t*>(locThreadScratch.myBytes.GetBuffer());
-
   const bool locForward = d.myParticleType == KR_PARTICLETYPE_STREAK || (d.myFlags & KR_PEFLAG_INVERTDRAWORDER);
   for (int i = 0; i < myNumParticles; ++i)
   {
@@ -653,23 +708,8 @@ int KR_GenericParticleEmittor::Simulate()
     --myNumParticles;
     KC_ASSERT(myNumParticles >= 0);
   }
-
   if (s.mySorting)
-  {
-    KC_GrowingArray<KR_ParticleSortItem>& locList = locThreadScratch.mySortList;
-    KR_ParticleSortItem* locItems = const_cast<KR_ParticleSortItem*>(locList.GetBuffer());
-    std::stable_sort(locItems, locItems + locList.Count(), locSortLess);
-    std::reverse(locItems, locItems + locList.Count());
-    KC_ASSERT(locList.Count() < 65535);
-    uint8_t* locPool = GetVertexData(myVertexOffset);
-    const int locQuad = 4 * s.myVertexSize;
-    for (int i = 0; i < locList.Count(); ++i)
-    {
-      locItems[i].myParticle->mySortTie = (int16_t)i;
-      memcpy(locPool + (size_t)i * locQuad, locItems[i].myVertices, (size_t)locQuad);
-    }
-    KC_ASSERT(locList.Count() * 4 == s.myWritten);
-  }
+    s.SortIntoPool();
   myNumVertices = s.myWritten;
   ourParticlesActive.fetch_add(s.myWritten / 4);
   if (!locFastStart)

@@ -534,20 +534,98 @@ bool KR_SharedGenericParticleData::ReadSurface(KF_File& aFile, char* aLine)
   return true;
 }
 
+namespace
+{
+  // A definition without texture animation: one frame, the texture's width
+  // narrowed to the thickness.
+  void locSetWholeFrame(KR_SharedGenericParticleData& d)
+  {
+    d.myNumFrames = 1;
+    const float m = (1.0f - d.myThickness) * 0.5f;
+    const float n = 1.0f - m;
+    d.myFrames = new KR_ParticleFrameUV[1]{{{{m, 0.0f}, {n, 0.0f}, {n, 1.0f}, {m, 1.0f}}}};
+    const int16_t m16 = locPackUV(m);
+    const int16_t n16 = locPackUV(n);
+    d.myPackedFrames = new KR_ParticleFramePacked[1]{{{{m16, 0, 0, 0}, {n16, 0, 256, 0}, {n16, 256, 256, 256}, {m16, 256, 0, 256}}}};
+  }
+
+  // aCount frames of w by h pixels, row by row across the first texture;
+  // false when they do not fit it. Without a texture there is nothing to
+  // cut: every frame is the whole of it.
+  bool locCutFrameGrid(KR_SharedGenericParticleData& d, int aCount, int w, int h, bool aPacked)
+  {
+    const int tw = d.myFirstTextureWidth;
+    const int th = d.myFirstTextureHeight;
+    const bool locHasTexture = tw > 0 && th > 0;
+    const float inset = (1.0f - d.myThickness) * (float)w * 0.5f;
+    int x = 0, y = 0;
+    for (int i = 0; i < aCount; ++i)
+    {
+      float l = 0.0f, r = 1.0f, t = 0.0f, b = 1.0f;
+      if (locHasTexture)
+      {
+        l = ((float)x + inset) / (float)tw;
+        r = ((float)(x + w - 1) - inset) / (float)tw;
+        t = (float)y / (float)th;
+        b = (float)(y + h - 1) / (float)th;
+      }
+      if (aPacked)
+      {
+        const int16_t l16 = locPackUV(l), r16 = locPackUV(r);
+        const int16_t t16 = locPackUV(t), b16 = locPackUV(b);
+        d.myPackedFrames[i] = KR_ParticleFramePacked{{{l16, t16, 0, 0}, {r16, t16, 0, 256}, {r16, b16, 256, 256}, {l16, b16, 256, 0}}};
+      }
+      else
+        d.myFrames[i] = KR_ParticleFrameUV{{{l, t}, {r, t}, {r, b}, {l, b}}};
+      x += w;
+      if (x + w > tw)
+      {
+        x = 0;
+        y += h;
+      }
+    }
+    return !locHasTexture || y + h <= th || (y <= th && x == 0);
+  }
+
+  // MAXSTARTFRAME (optional), then ANIMTIME or ANIMTIMEMIN and ANIMTIMEMAX,
+  // and the line after them.
+  bool locReadAnimTimes(KF_File& aFile, char* aLine, KR_SharedGenericParticleData& d)
+  {
+    locNext(aFile, aLine);
+    d.myMaxStartFrame = 0;
+    if (locStarts(aLine, "MAXSTARTFRAME "))
+    {
+      const int locStart = atoi(aLine + 14);
+      if (locStart < 0 || locStart >= KR_SharedGenericParticleData::MAX_COUNT)
+        return d.Fail(LINE_MAXSTARTFRAME);
+      d.myMaxStartFrame = (uint32_t)locStart & 0xFFFFu;
+      locNext(aFile, aLine);
+    }
+    if (locStarts(aLine, "ANIMTIME "))
+      d.myFrameTimeMin = d.myFrameTimeMax = (float)KC_AtoF(aLine + 9);
+    else
+    {
+      if (!locStarts(aLine, "ANIMTIMEMIN "))
+        return d.Fail(LINE_ANIMTIMEMIN);
+      d.myFrameTimeMin = (float)KC_AtoF(aLine + 12);
+      locNext(aFile, aLine);
+      if (!locStarts(aLine, "ANIMTIMEMAX "))
+        return d.Fail(LINE_ANIMTIMEMAX);
+      d.myFrameTimeMax = (float)KC_AtoF(aLine + 12);
+      if (d.myFrameTimeMax < d.myFrameTimeMin)
+        d.myFrameTimeMax = d.myFrameTimeMin;
+    }
+    locNext(aFile, aLine);
+    return true;
+  }
+}
+
 // The texture frames (step 14) and the line after them.
 bool KR_SharedGenericParticleData::ReadFrames(KF_File& aFile, char* aLine)
 {
-  const int tw = myFirstTextureWidth;
-  const int th = myFirstTextureHeight;
   if (!(myFlags & KR_PEFLAG_TEXTUREANIMATED))
   {
-    myNumFrames = 1;
-    const float m = (1.0f - myThickness) * 0.5f;
-    const float n = 1.0f - m;
-    myFrames = new KR_ParticleFrameUV[1]{{{{m, 0.0f}, {n, 0.0f}, {n, 1.0f}, {m, 1.0f}}}};
-    const int16_t m16 = locPackUV(m);
-    const int16_t n16 = locPackUV(n);
-    myPackedFrames = new KR_ParticleFramePacked[1]{{{{m16, 0, 0, 0}, {n16, 0, 256, 0}, {n16, 256, 256, 256}, {m16, 256, 0, 256}}}};
+    locSetWholeFrame(*this);
     locNext(aFile, aLine);
     return true;
   }
@@ -573,65 +651,9 @@ bool KR_SharedGenericParticleData::ReadFrames(KF_File& aFile, char* aLine)
   if (!locStarts(aLine, "PARTICLEHEIGHT "))
     return Fail(LINE_PARTICLEHEIGHT);
   const int h = atoi(aLine + 15);
-
-  // Without a texture there is nothing to cut: every frame is the whole of it.
-  const bool locHasTexture = tw > 0 && th > 0;
-  const float inset = (1.0f - myThickness) * (float)w * 0.5f;
-  int x = 0, y = 0;
-  for (int i = 0; i < locCount; ++i)
-  {
-    float l = 0.0f, r = 1.0f, t = 0.0f, b = 1.0f;
-    if (locHasTexture)
-    {
-      l = ((float)x + inset) / (float)tw;
-      r = ((float)(x + w - 1) - inset) / (float)tw;
-      t = (float)y / (float)th;
-      b = (float)(y + h - 1) / (float)th;
-    }
-    if (locPacked)
-    {
-      const int16_t l16 = locPackUV(l), r16 = locPackUV(r);
-      const int16_t t16 = locPackUV(t), b16 = locPackUV(b);
-      myPackedFrames[i] = KR_ParticleFramePacked{{{l16, t16, 0, 0}, {r16, t16, 0, 256}, {r16, b16, 256, 256}, {l16, b16, 256, 0}}};
-    }
-    else
-      myFrames[i] = KR_ParticleFrameUV{{{l, t}, {r, t}, {r, b}, {l, b}}};
-    x += w;
-    if (x + w > tw)
-    {
-      x = 0;
-      y += h;
-    }
-  }
-  if (locHasTexture && !(y + h <= th || (y <= th && x == 0)))
+  if (!locCutFrameGrid(*this, locCount, w, h, locPacked))
     return Fail(LINE_FRAMES_FIT);
-
-  locNext(aFile, aLine);
-  myMaxStartFrame = 0;
-  if (locStarts(aLine, "MAXSTARTFRAME "))
-  {
-    const int locStart = atoi(aLine + 14);
-    if (locStart < 0 || locStart >= MAX_COUNT)
-      return Fail(LINE_MAXSTARTFRAME);
-    myMaxStartFrame = (uint32_t)locStart & 0xFFFFu;
-    locNext(aFile, aLine);
-  }
-  if (locStarts(aLine, "ANIMTIME "))
-    myFrameTimeMin = myFrameTimeMax = (float)KC_AtoF(aLine + 9);
-  else
-  {
-    if (!locStarts(aLine, "ANIMTIMEMIN "))
-      return Fail(LINE_ANIMTIMEMIN);
-    myFrameTimeMin = (float)KC_AtoF(aLine + 12);
-    locNext(aFile, aLine);
-    if (!locStarts(aLine, "ANIMTIMEMAX "))
-      return Fail(LINE_ANIMTIMEMAX);
-    myFrameTimeMax = (float)KC_AtoF(aLine + 12);
-    if (myFrameTimeMax < myFrameTimeMin)
-      myFrameTimeMax = myFrameTimeMin;
-  }
-  locNext(aFile, aLine);
-  return true;
+  return locReadAnimTimes(aFile, aLine, *this);
 }
 
 // DETAILTEX to SIZE (steps 15 to 23).

@@ -185,6 +185,76 @@ bool KR_Font::FinishPage(uint32_t* somePixels, int aPageSize, int aUsedHeight, b
   return true;
 }
 
+namespace
+{
+  // The description's first line (the characters in image order) into
+  // aLine; false when the file cannot be opened.
+  bool locReadDescription(const KC_String& aFileName, char* aLine, int aSize)
+  {
+    KF_File locFile;
+    if (!locFile.Open(aFileName.GetString(), KF_File::OPEN_READ))
+    {
+      KC_ERROR("Font description %s could not be opened", aFileName.GetString());
+      return false;
+    }
+    locFile.ReadLine(aLine, aSize);
+    return true;
+  }
+
+  // The side of a glyph page: the device's largest texture, at most
+  // MAX_PAGE_SIZE.
+  int locChoosePageSize()
+  {
+    const KR_Render* locRender = KR_Render::GetInstance();
+    int locPageSize = locRender ? locRender->GetCaps().myMaxTextureSize : KR_Font::MAX_PAGE_SIZE;
+    if (locPageSize <= 0 || locPageSize > KR_Font::MAX_PAGE_SIZE)
+      locPageSize = KR_Font::MAX_PAGE_SIZE;
+    return locPageSize;
+  }
+}
+
+// Where the next glyph goes: rows of glyphs on square pages.
+struct KR_Font::PagePacking
+{
+  uint32_t* myPage;
+  int mySize;
+  int myX;
+  int myY;
+  int myFirst;  // the first glyph (in packing order) on the open page
+  bool myOpen;
+};
+
+bool KR_Font::PlaceGlyph(PagePacking& aPacking, unsigned char aChar, const uint32_t* somePixels, int anImageWidth,
+                         int aStart, int aWidth)
+{
+  PagePacking& k = aPacking;
+  const int w = aWidth;
+  if (k.myX + w > k.mySize)
+  {
+    if (!k.myOpen || k.myY + 2 * myHeight > k.mySize)
+    {
+      if (k.myOpen && !FinishPage(k.myPage, k.mySize, k.myY + myHeight, false, k.myFirst))
+        return false;
+      memset(k.myPage, 0, size_t(k.mySize) * k.mySize * 4);
+      k.myOpen = true;
+      k.myFirst = myOrderCount;
+      k.myY = 0;
+    }
+    else
+      k.myY += myHeight;
+    k.myX = 0;
+  }
+  for (int y = 0; y < myHeight; ++y)
+    memcpy(k.myPage + size_t(k.myY + y) * k.mySize + k.myX, somePixels + size_t(y) * anImageWidth + aStart,
+           size_t(w) * 4);
+  Glyph& locGlyph = myGlyphs[aChar];
+  locGlyph = {float(k.myX), float(k.myY), float(k.myX + w), float(k.myY + myHeight), w, myPages.Count()};
+  if (myOrderCount < NUM_GLYPHS)
+    myOrder[myOrderCount++] = aChar;
+  k.myX += w;
+  return true;
+}
+
 bool KR_Font::Load()
 {
   KR_TexturePixelData locSource = {0, 0, 0, nullptr, 0};
@@ -203,30 +273,19 @@ bool KR_Font::Load()
   }
   const int W = locSource.myWidth;
   myHeight = locSource.myHeight;
-  bool locOk = true;
-  KF_File locFile;
   char locLine[DESCRIPTION_LINE] = {0};
   KC_String locDescriptionFile;
   locDescriptionFile.Format("%s.txt", myDescriptionName.GetString());
-  if (!locFile.Open(locDescriptionFile.GetString(), KF_File::OPEN_READ))
-  {
-    KC_ERROR("Font description %s could not be opened", locDescriptionFile.GetString());
-    locOk = false;
-  }
-  else
-    locFile.ReadLine(locLine, DESCRIPTION_LINE);
-  const KR_Render* locRender = KR_Render::GetInstance();
-  int locPageSize = locRender ? locRender->GetCaps().myMaxTextureSize : MAX_PAGE_SIZE;
-  if (locPageSize <= 0 || locPageSize > MAX_PAGE_SIZE)
-    locPageSize = MAX_PAGE_SIZE;
+  bool locOk = locReadDescription(locDescriptionFile, locLine, DESCRIPTION_LINE);
+  const int locPageSize = locChoosePageSize();
   if (myHeight > locPageSize)
   {
     KC_ERROR("Font image %s is %d pixels high; pages hold %d", myImageName.GetString(), myHeight, locPageSize);
     locOk = false;
   }
-  uint32_t* locPage = new uint32_t[size_t(locPageSize) * locPageSize]();
-  int locX = locPageSize, locY = -myHeight, locColumn = 0, locPageFirst = 0;
-  bool locPageOpen = false;
+  PagePacking locPacking{new uint32_t[size_t(locPageSize) * locPageSize](), locPageSize, locPageSize, -myHeight, 0,
+                         false};
+  int locColumn = 0;
   for (const unsigned char* c = reinterpret_cast<const unsigned char*>(locLine); locOk && *c; ++c)
   {
     int locStart = locColumn;
@@ -251,35 +310,15 @@ bool KR_Font::Load()
       locOk = false;
       break;
     }
-    if (locX + w > locPageSize)
+    if (!PlaceGlyph(locPacking, *c, locPixels, W, locStart, w))
     {
-      if (!locPageOpen || locY + 2 * myHeight > locPageSize)
-      {
-        if (locPageOpen && !FinishPage(locPage, locPageSize, locY + myHeight, false, locPageFirst))
-        {
-          locOk = false;
-          break;
-        }
-        memset(locPage, 0, size_t(locPageSize) * locPageSize * 4);
-        locPageOpen = true;
-        locPageFirst = myOrderCount;
-        locY = 0;
-      }
-      else
-        locY += myHeight;
-      locX = 0;
+      locOk = false;
+      break;
     }
-    for (int y = 0; y < myHeight; ++y)
-      memcpy(locPage + size_t(locY + y) * locPageSize + locX, locPixels + size_t(y) * W + locStart, size_t(w) * 4);
-    Glyph& locGlyph = myGlyphs[*c];
-    locGlyph = {float(locX), float(locY), float(locX + w), float(locY + myHeight), w, myPages.Count()};
-    if (myOrderCount < NUM_GLYPHS)
-      myOrder[myOrderCount++] = *c;
-    locX += w;
   }
-  if (locOk && locPageOpen)
-    locOk = FinishPage(locPage, locPageSize, locY + myHeight, true, locPageFirst);
-  delete[] locPage;
+  if (locOk && locPacking.myOpen)
+    locOk = FinishPage(locPacking.myPage, locPageSize, locPacking.myY + myHeight, true, locPacking.myFirst);
+  delete[] locPacking.myPage;
   delete[] locPixels;
   locImage->Release();
   return locOk;

@@ -98,6 +98,12 @@ private:
   ~KR_Font();
   bool Load();
   bool FinishPage(uint32_t* somePixels, int aPageSize, int aUsedHeight, bool aLast, int aFirstGlyph);
+  struct PagePacking;
+  // Copies the glyph of columns aStart.. (aWidth wide) of the font image to
+  // the next place on the pages, finishing a full page first; false when
+  // that page cannot be made.
+  bool PlaceGlyph(PagePacking& aPacking, unsigned char aChar, const uint32_t* somePixels, int anImageWidth, int aStart,
+                  int aWidth);
   int Advance(unsigned char aCharacter) const;
   void DrawQuads(const KC_GrowingArray<Quad>& someQuads);
 

@@ -405,47 +405,11 @@ KR_Texture* KR_Texture::GetTextureInternal(const char* aName, const char* anAlia
   const KC_String locKey = locAlias.IsEmpty() ? locName : locAlias;
   locThreadLoadFileScope locFileScope;
 
-  KR_Texture* locTexture = nullptr;
-  {
-    KR_RenderLock locRenderLock;
-    KR_LoadLock locLoadLock;
-    KR_Texture* locFound = nullptr;
-    if (locCache().Find(locKey.GetString(), locFound) &&
-        (locFound->myKind == aKind || (aKind == KIND_DEFAULT && locFound->myKind == KIND_32BIT)))
-    {
-      locTexture = locFound;
-      locTexture->AddRef();
-      if (!(someFlags & KR_TEXTUREFLAG_FORCERECREATE))
-        return locTexture;
-      locTexture->ReleaseDependents();
-      locTexture->myStreamedFlag = false;
-      locTexture->ReleaseDeviceData();
-      locCache().Remove(locKey.GetString());
-      locTexture->myAllocatedWidth = -1;
-      locTexture->myAllocatedHeight = -1;
-    }
-    else
-    {
-      locTexture = new KR_Texture();
-    }
-    locTexture->myName = locName;
-    locTexture->myAlias = locAlias;
-    locTexture->myKind = aKind;
-    locTexture->myFlags = someFlags;
-    locTexture->myQualityOverride = aQualityOverride;
-  }
-
-  bool locLoaded = true;
-  if (aKind != KIND_NODATA)
-  {
-    if (locName[0] == '$')
-      locLoaded = false;
-    else if (someFlags & KR_TEXTUREFLAG_CUBEMAP)
-      locLoaded = locTexture->LoadCube(aPixels);
-    else
-      locLoaded = locTexture->Load(aPixels);
-  }
-  if (!locLoaded)
+  bool locReady = false;
+  KR_Texture* locTexture = FindOrMake(locKey, locName, locAlias, aKind, someFlags, aQualityOverride, &locReady);
+  if (locReady)
+    return locTexture;
+  if (!locTexture->LoadData(locName, aKind, someFlags, aPixels))
   {
     locTexture->Release();
     if (someFlags & KR_TEXTUREFLAG_FORCERECREATE)
@@ -455,64 +419,113 @@ KR_Texture* KR_Texture::GetTextureInternal(const char* aName, const char* anAlia
     }
     return nullptr;
   }
-
   if (locTexture->myStreamedFlag)
-  {
-    KR_RenderLock locRenderLock;
-    KR_Render* locRender = KR_Render::GetInstance();
-    KC_ASSERT_TEXT(locTexture->myLowresCopy == nullptr, "tex->myLowresCopy == NULL");
-    KC_ASSERT_TEXT(locRender->mySwapInOutCandidateTextures.Find(locTexture) == -1,
-                   "mr->mySwapInOutCandidateTextures.Find(tex) == -1");
-    KR_Texture* locLowres = nullptr;
-    {
-      locNoStreamingScope locNoStreaming;
-      const int locDot = locExtensionStart(aName);
-      KC_String locLowresAlias(aName);
-      if (locDot >= 0)
-        locLowresAlias = locLowresAlias.Left(locDot);
-      locLowresAlias += "_lowres";
-      const int locQuality = (locTexture->myQualityOverride >= 0 ? locTexture->myQualityOverride
-                                                                 : locRender->GetSettings().myTextureQuality) +
-                             locLowresReduction;
-      locLowres = GetTextureInternal(aName, locLowresAlias, aKind, someFlags, aPixels, locQuality);
-    }
-    if (locLowres)
-    {
-      locRender->mySwapInOutCandidateTextures.Add(locTexture);
-      locLowres->myLowresOwner = locTexture;
-      locTexture->myLowresCopy = locLowres;
-      locTexture->myRelationFlags |= RELATION_HAS_LOWRES;
-      locLowres->myRelationFlags |= RELATION_IS_LOWRES;
-    }
-    else
-    {
-      locTexture->myStreamedFlag = false;
-      KC_ASSERT(0);
-    }
-  }
-
+    locTexture->AttachLowresCopy(aName, aKind, someFlags, aPixels);
   if (locLastLodEnabled.load() && !locTexture->myLastLodTexture)
-  {
-    locNoStreamingScope locNoStreaming;
-    KC_String locDds;
-    KC_String locTga;
-    locDds.Format("%s_lastlod.dds", aName);
-    locTga.Format("%s_lastlod.tga", aName);
-    KR_Texture* locLastLod = nullptr;
-    if (KF_File::FileExists(locDds))
-      locLastLod = GetTextureInternal(locDds.Left(locDds.GetLength() - 4), nullptr, aKind, someFlags, aPixels, -1);
-    else if (KF_File::FileExists(locTga))
-      locLastLod = GetTextureInternal(locTga.Left(locTga.GetLength() - 4), nullptr, aKind, someFlags, aPixels, -1);
-    if (locLastLod)
-    {
-      locTexture->myLastLodTexture = locLastLod;
-      locTexture->myRelationFlags |= RELATION_HAS_LASTLOD;
-      locLastLod->myRelationFlags |= RELATION_IS_LASTLOD;
-    }
-  }
-
+    locTexture->AttachLastLod(aName, aKind, someFlags, aPixels);
   locTexture->StoreInCache();
   return locTexture;
+}
+
+KR_Texture* KR_Texture::FindOrMake(const KC_String& aKey, const KC_String& aName, const KC_String& anAlias, int aKind,
+                                   uint32_t someFlags, int aQualityOverride, bool* aReadyOut)
+{
+  KR_RenderLock locRenderLock;
+  KR_LoadLock locLoadLock;
+  KR_Texture* locTexture = nullptr;
+  KR_Texture* locFound = nullptr;
+  if (locCache().Find(aKey.GetString(), locFound) &&
+      (locFound->myKind == aKind || (aKind == KIND_DEFAULT && locFound->myKind == KIND_32BIT)))
+  {
+    locTexture = locFound;
+    locTexture->AddRef();
+    if (!(someFlags & KR_TEXTUREFLAG_FORCERECREATE))
+    {
+      *aReadyOut = true;
+      return locTexture;
+    }
+    locTexture->ReleaseDependents();
+    locTexture->myStreamedFlag = false;
+    locTexture->ReleaseDeviceData();
+    locCache().Remove(aKey.GetString());
+    locTexture->myAllocatedWidth = -1;
+    locTexture->myAllocatedHeight = -1;
+  }
+  else
+  {
+    locTexture = new KR_Texture();
+  }
+  locTexture->myName = aName;
+  locTexture->myAlias = anAlias;
+  locTexture->myKind = aKind;
+  locTexture->myFlags = someFlags;
+  locTexture->myQualityOverride = aQualityOverride;
+  return locTexture;
+}
+
+bool KR_Texture::LoadData(const KC_String& aName, int aKind, uint32_t someFlags, KR_TexturePixelData* aPixels)
+{
+  if (aKind == KIND_NODATA)
+    return true;
+  if (aName[0] == '$')
+    return false;
+  if (someFlags & KR_TEXTUREFLAG_CUBEMAP)
+    return LoadCube(aPixels);
+  return Load(aPixels);
+}
+
+void KR_Texture::AttachLowresCopy(const char* aName, int aKind, uint32_t someFlags, KR_TexturePixelData* aPixels)
+{
+  KR_RenderLock locRenderLock;
+  KR_Render* locRender = KR_Render::GetInstance();
+  KC_ASSERT_TEXT(myLowresCopy == nullptr, "tex->myLowresCopy == NULL");
+  KC_ASSERT_TEXT(locRender->mySwapInOutCandidateTextures.Find(this) == -1,
+                 "mr->mySwapInOutCandidateTextures.Find(tex) == -1");
+  KR_Texture* locLowres = nullptr;
+  {
+    locNoStreamingScope locNoStreaming;
+    const int locDot = locExtensionStart(aName);
+    KC_String locLowresAlias(aName);
+    if (locDot >= 0)
+      locLowresAlias = locLowresAlias.Left(locDot);
+    locLowresAlias += "_lowres";
+    const int locQuality =
+      (myQualityOverride >= 0 ? myQualityOverride : locRender->GetSettings().myTextureQuality) + locLowresReduction;
+    locLowres = GetTextureInternal(aName, locLowresAlias, aKind, someFlags, aPixels, locQuality);
+  }
+  if (locLowres)
+  {
+    locRender->mySwapInOutCandidateTextures.Add(this);
+    locLowres->myLowresOwner = this;
+    myLowresCopy = locLowres;
+    myRelationFlags |= RELATION_HAS_LOWRES;
+    locLowres->myRelationFlags |= RELATION_IS_LOWRES;
+  }
+  else
+  {
+    myStreamedFlag = false;
+    KC_ASSERT(0);
+  }
+}
+
+void KR_Texture::AttachLastLod(const char* aName, int aKind, uint32_t someFlags, KR_TexturePixelData* aPixels)
+{
+  locNoStreamingScope locNoStreaming;
+  KC_String locDds;
+  KC_String locTga;
+  locDds.Format("%s_lastlod.dds", aName);
+  locTga.Format("%s_lastlod.tga", aName);
+  KR_Texture* locLastLod = nullptr;
+  if (KF_File::FileExists(locDds))
+    locLastLod = GetTextureInternal(locDds.Left(locDds.GetLength() - 4), nullptr, aKind, someFlags, aPixels, -1);
+  else if (KF_File::FileExists(locTga))
+    locLastLod = GetTextureInternal(locTga.Left(locTga.GetLength() - 4), nullptr, aKind, someFlags, aPixels, -1);
+  if (locLastLod)
+  {
+    myLastLodTexture = locLastLod;
+    myRelationFlags |= RELATION_HAS_LASTLOD;
+    locLastLod->myRelationFlags |= RELATION_IS_LASTLOD;
+  }
 }
 
 // ---- Reloading -------------------------------------------------------------------------------

@@ -197,6 +197,18 @@ private:
   void ReleaseDependents();
   void RemoveFromCache();
   void StoreInCache();
+  // The steps of GetTextureInternal. The cached texture of aKey (a new
+  // reference; *aReadyOut when the caller keeps it as it is) or a new one,
+  // named and flagged for loading.
+  static KR_Texture* FindOrMake(const KC_String& aKey, const KC_String& aName, const KC_String& anAlias, int aKind,
+                                uint32_t someFlags, int aQualityOverride, bool* aReadyOut);
+  // The pixels of a texture of data (named, kinded and flagged as given):
+  // none for a "$" name, a cube map or the plain file; true for no data.
+  bool LoadData(const KC_String& aName, int aKind, uint32_t someFlags, KR_TexturePixelData* aPixels);
+  // A streamed texture's low-resolution copy; without one it is not streamed.
+  void AttachLowresCopy(const char* aName, int aKind, uint32_t someFlags, KR_TexturePixelData* aPixels);
+  // The "_lastlod" texture beside the file, when there is one.
+  void AttachLastLod(const char* aName, int aKind, uint32_t someFlags, KR_TexturePixelData* aPixels);
   static bool CopyRecordPixels(const KR_TexturePixelData& aPixels, uint32_t aFlags, void* aTarget);
   static void StreamJob(void* someData);
 

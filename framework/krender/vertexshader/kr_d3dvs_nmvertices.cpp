@@ -174,6 +174,90 @@ bool KR_D3DVS_NMVertices::CheckFormat(const KR_D3DVSNMConfigData& aConfig, uint3
   return true;
 }
 
+namespace
+{
+  // How one conversion reads its source vertices and packs them.
+  struct PackPlan
+  {
+    const Layout* myLayout;
+    int myMode;         // KR_XYZ_TRANSFORM_*
+    int myMultiplier;   // bone index to constant register
+    int myScale;        // 16-bit position scale
+    int myWeightCount;  // packed weights (2 or 4)
+    int myNumWeights;   // source members, -1 offsets for missing ones
+    int myWeights;
+    int myIndices;
+    int myNormal;
+    int myColor;
+    int myTangent;
+    int myUV0;
+    int myUV1;
+  };
+
+  // One source vertex into its packed form at aDest.
+  void locPackVertex(const uint8_t* src, uint8_t* d, const PackPlan& aPlan)
+  {
+    const Layout& l = *aPlan.myLayout;
+    const int locMode = aPlan.myMode;
+    const int s = aPlan.myScale;
+    const int W = aPlan.myWeightCount;
+    memset(d, 0, size_t(l.mySize));
+    if (locMode == KR_XYZ_TRANSFORM_PACKED2)
+    {
+      for (int k = 0; k < 3; ++k)
+        locPut16(d + 2 * k, int(locGetFloat(src + 4 * k) * float(s)));
+      locPut16(d + 6, s);
+    }
+    else
+      memcpy(d, src, 12);
+
+    if (locMode != KR_XYZ_TRANSFORM_NORMAL)
+    {
+      float locStored[3] = {};
+      for (int i = 0; i < aPlan.myNumWeights && i < 3 && aPlan.myWeights >= 0; ++i)
+        locStored[i] = locGetFloat(src + aPlan.myWeights + 4 * i);
+      float locWeights[4];
+      KR_D3DVS_NormalizeWeights(locStored, aPlan.myWeights >= 0 ? aPlan.myNumWeights : 0, locWeights, W);
+      for (int i = 0; i < W; ++i)
+      {
+        if (locMode == KR_XYZ_TRANSFORM_PACKED2)
+          locPut16(d + l.myWeights + 2 * i, int(locWeights[i] * 1024.0f));
+        else
+          memcpy(d + l.myWeights + 4 * i, &locWeights[i], 4);
+      }
+      const int locNumIndices = locMode == KR_XYZ_TRANSFORM_PACKED2 ? 2 : 4;
+      for (int i = 0; i < locNumIndices; ++i)
+        locPut16(d + l.myIndices + 2 * i, aPlan.myIndices >= 0 ? int(src[aPlan.myIndices + i]) * aPlan.myMultiplier : 0);
+    }
+
+    float n[3] = {0.0f, 0.0f, 1.0f};
+    if (aPlan.myNormal >= 0)
+      for (int k = 0; k < 3; ++k)
+        n[k] = locGetFloat(src + aPlan.myNormal + 4 * k);
+    d[l.myNormal] = locNormalByte(n[0]);
+    d[l.myNormal + 1] = locNormalByte(n[1]);
+    d[l.myNormal + 2] = locNormalByte(n[2]);
+    d[l.myNormal + 3] = 255;
+    if (l.myColor >= 0)
+    {
+      uint32_t locColor = 0xFFFFFFFFu;
+      if (aPlan.myColor >= 0)
+        memcpy(&locColor, src + aPlan.myColor, 4);
+      memcpy(d + l.myColor, &locColor, 4);
+    }
+    // Without a stored tangent: the x axis with a positive sign.
+    static const uint8_t locDefaultTangent[4] = {255, 128, 128, 255};
+    memcpy(d + l.myTangent, aPlan.myTangent >= 0 ? src + aPlan.myTangent : locDefaultTangent, 4);
+    locPut16(d + l.myUV0, int(locGetFloat(src + aPlan.myUV0) * 1024.0f));
+    locPut16(d + l.myUV0 + 2, int(locGetFloat(src + aPlan.myUV0 + 4) * 1024.0f));
+    if (aPlan.myUV1 >= 0)
+    {
+      locPut16(d + l.myUV1, int(locGetFloat(src + aPlan.myUV1) * 1024.0f));
+      locPut16(d + l.myUV1 + 2, int(locGetFloat(src + aPlan.myUV1 + 4) * 1024.0f));
+    }
+  }
+}
+
 bool KR_D3DVS_NMVertices::ConvertVertices(const uint8_t* aSource, int aSourceStride, uint32_t aSourceFormat,
                                           const KR_D3DVSNMConfigData& aConfig, uint8_t* aDest, int aDestStride,
                                           int aCount, bool aUseHLSL, bool aUByte4Flag)
@@ -191,79 +275,23 @@ bool KR_D3DVS_NMVertices::ConvertVertices(const uint8_t* aSource, int aSourceStr
     }
     return true;
   }
-  const Layout& l = *locLayoutOf(aConfig);
-  const int locMode = aConfig.myXYZW;
-  const int M = GetIndexMultiplier(aConfig, aUseHLSL);
-  const int s = (aConfig.myFlags & KR_VSFLAG_SMALLSCALE) ? 1200 : 200;
-  const int locNumWeights = KR_Vertex::GetNumWeights(aSourceFormat);
-  const int locOffWeights = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, aSourceFormat);
-  const int locOffIndices = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_BONEINDICES, aSourceFormat);
-  const int locOffNormal = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_NORMAL, aSourceFormat);
-  const int locOffColor = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, aSourceFormat);
+  PackPlan locPlan;
+  locPlan.myLayout = locLayoutOf(aConfig);
+  locPlan.myMode = aConfig.myXYZW;
+  locPlan.myMultiplier = GetIndexMultiplier(aConfig, aUseHLSL);
+  locPlan.myScale = (aConfig.myFlags & KR_VSFLAG_SMALLSCALE) ? 1200 : 200;
+  locPlan.myWeightCount = locPlan.myMode == KR_XYZ_TRANSFORM_PACKED2 ? 2 : 4;
+  locPlan.myNumWeights = KR_Vertex::GetNumWeights(aSourceFormat);
+  locPlan.myWeights = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, aSourceFormat);
+  locPlan.myIndices = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_BONEINDICES, aSourceFormat);
+  locPlan.myNormal = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_NORMAL, aSourceFormat);
+  locPlan.myColor = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, aSourceFormat);
   // The packed tangent is its own member, right after the diffuse colour.
-  const int locOffTangent = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_TANGENT, aSourceFormat);
-  const int locOffUV0 = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV1, aSourceFormat);
-  const int locOffUV1 = KR_Vertex::GetNumUVs(aSourceFormat) >= 2 ? KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV2, aSourceFormat) : -1;
-  const int W = locMode == KR_XYZ_TRANSFORM_PACKED2 ? 2 : 4;
+  locPlan.myTangent = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_TANGENT, aSourceFormat);
+  locPlan.myUV0 = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV1, aSourceFormat);
+  locPlan.myUV1 = KR_Vertex::GetNumUVs(aSourceFormat) >= 2 ? KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_UV2, aSourceFormat) : -1;
   for (int v = 0; v < aCount; ++v)
-  {
-    const uint8_t* src = aSource + size_t(v) * size_t(aSourceStride);
-    uint8_t* d = aDest + size_t(v) * size_t(aDestStride);
-    memset(d, 0, size_t(l.mySize));
-    if (locMode == KR_XYZ_TRANSFORM_PACKED2)
-    {
-      for (int k = 0; k < 3; ++k)
-        locPut16(d + 2 * k, int(locGetFloat(src + 4 * k) * float(s)));
-      locPut16(d + 6, s);
-    }
-    else
-      memcpy(d, src, 12);
-
-    if (locMode != KR_XYZ_TRANSFORM_NORMAL)
-    {
-      float locStored[3] = {};
-      for (int i = 0; i < locNumWeights && i < 3 && locOffWeights >= 0; ++i)
-        locStored[i] = locGetFloat(src + locOffWeights + 4 * i);
-      float locWeights[4];
-      KR_D3DVS_NormalizeWeights(locStored, locOffWeights >= 0 ? locNumWeights : 0, locWeights, W);
-      for (int i = 0; i < W; ++i)
-      {
-        if (locMode == KR_XYZ_TRANSFORM_PACKED2)
-          locPut16(d + l.myWeights + 2 * i, int(locWeights[i] * 1024.0f));
-        else
-          memcpy(d + l.myWeights + 4 * i, &locWeights[i], 4);
-      }
-      const int locNumIndices = locMode == KR_XYZ_TRANSFORM_PACKED2 ? 2 : 4;
-      for (int i = 0; i < locNumIndices; ++i)
-        locPut16(d + l.myIndices + 2 * i, locOffIndices >= 0 ? int(src[locOffIndices + i]) * M : 0);
-    }
-
-    float n[3] = {0.0f, 0.0f, 1.0f};
-    if (locOffNormal >= 0)
-      for (int k = 0; k < 3; ++k)
-        n[k] = locGetFloat(src + locOffNormal + 4 * k);
-    d[l.myNormal] = locNormalByte(n[0]);
-    d[l.myNormal + 1] = locNormalByte(n[1]);
-    d[l.myNormal + 2] = locNormalByte(n[2]);
-    d[l.myNormal + 3] = 255;
-    if (l.myColor >= 0)
-    {
-      uint32_t locColor = 0xFFFFFFFFu;
-      if (locOffColor >= 0)
-        memcpy(&locColor, src + locOffColor, 4);
-      memcpy(d + l.myColor, &locColor, 4);
-    }
-    // Without a stored tangent: the x axis with a positive sign.
-    static const uint8_t locDefaultTangent[4] = {255, 128, 128, 255};
-    memcpy(d + l.myTangent, locOffTangent >= 0 ? src + locOffTangent : locDefaultTangent, 4);
-    locPut16(d + l.myUV0, int(locGetFloat(src + locOffUV0) * 1024.0f));
-    locPut16(d + l.myUV0 + 2, int(locGetFloat(src + locOffUV0 + 4) * 1024.0f));
-    if (locOffUV1 >= 0)
-    {
-      locPut16(d + l.myUV1, int(locGetFloat(src + locOffUV1) * 1024.0f));
-      locPut16(d + l.myUV1 + 2, int(locGetFloat(src + locOffUV1 + 4) * 1024.0f));
-    }
-  }
+    locPackVertex(aSource + size_t(v) * size_t(aSourceStride), aDest + size_t(v) * size_t(aDestStride), locPlan);
   return true;
 }
 

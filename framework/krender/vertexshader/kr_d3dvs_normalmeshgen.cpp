@@ -196,127 +196,150 @@ bool KR_D3DVS_NormalMeshGen::WriteMatrixLines(const char* aForm, const char* anI
   return true;
 }
 
+namespace
+{
+  // Highest component used per output: oPos, oFog, oD0, oD1, oT0-oT7.
+  enum { NUM_OUTPUT_SLOTS = 12 };
+
+  // The highest component (1-4) a write mask like ".xz" names; a whole
+  // write (no mask) uses all four.
+  int locHighestComponent(char* aCapture)
+  {
+    char* locCap = aCapture;
+    while (*locCap && isspace((unsigned char)*locCap))
+      ++locCap;
+    size_t locCapLen = strlen(locCap);
+    while (locCapLen > 0 && isspace((unsigned char)locCap[locCapLen - 1]))
+      locCap[--locCapLen] = 0;
+    int locHighest = 0;
+    if (locCapLen == 0)
+      locHighest = 4;
+    else if (locCap[0] == '.')
+    {
+      for (const char* p = locCap + 1; *p; ++p)
+      {
+        const int locComponent = (*p == 'x' || *p == 'r') ? 1 : (*p == 'y' || *p == 'g') ? 2
+                                 : (*p == 'z' || *p == 'b') ? 3 : (*p == 'w' || *p == 'a') ? 4 : 0;
+        locHighest = locComponent > locHighest ? locComponent : locHighest;
+      }
+    }
+    return locHighest;
+  }
+
+  // Notes in someUsed the output one line of text writes, if any: blanks
+  // trimmed and lowered, the line's first aVarLength characters stand for
+  // the variable and an output member follows them.
+  void locScanOutputLine(const char* aLine, size_t aLength, size_t aVarLength, int (&someUsed)[NUM_OUTPUT_SLOTS])
+  {
+    char locCopy[512];
+    KC_ASSERT(aLength < 512);
+    const size_t locCopyLen = aLength < sizeof(locCopy) - 1 ? aLength : sizeof(locCopy) - 1;
+    memcpy(locCopy, aLine, locCopyLen);
+    locCopy[locCopyLen] = 0;
+    char* locStart = locCopy;
+    while (*locStart && isspace((unsigned char)*locStart))
+      ++locStart;
+    size_t locTrimLen = strlen(locStart);
+    while (locTrimLen > 0 && isspace((unsigned char)locStart[locTrimLen - 1]))
+      locStart[--locTrimLen] = 0;
+    for (char* p = locStart; *p; ++p)
+      *p = char(tolower((unsigned char)*p));
+    if (locTrimLen <= aVarLength)
+      return;
+    const char* locRest = locStart + aVarLength;
+    char locCapture[512] = {};
+    int locSlot = -1;
+    int locNumber = 0;
+    if (strncmp(locRest, ".opos", 5) == 0)
+    {
+      locSlot = 0;
+      sscanf(locRest, ".opos%511[^=]", locCapture);
+    }
+    else if (strncmp(locRest, ".ofog", 5) == 0)
+      locSlot = 1;
+    else if (sscanf(locRest, ".od%d", &locNumber) == 1 && locNumber >= 0 && locNumber < 2)
+    {
+      locSlot = 2 + locNumber;
+      sscanf(locRest, ".od%*d%511[^=]", locCapture);
+    }
+    else if (sscanf(locRest, ".ot%d", &locNumber) == 1 && locNumber >= 0 && locNumber < 8)
+    {
+      locSlot = 4 + locNumber;
+      sscanf(locRest, ".ot%*d%511[^=]", locCapture);
+    }
+    if (locSlot == 1)
+      someUsed[1] = someUsed[1] > 1 ? someUsed[1] : 1;
+    else if (locSlot >= 0)
+    {
+      const int locHighest = locHighestComponent(locCapture);
+      someUsed[locSlot] = locHighest > someUsed[locSlot] ? locHighest : someUsed[locSlot];
+    }
+  }
+
+  // The structure declaring the used outputs, into aStruct; returns its length.
+  size_t locWriteOutputStruct(const int (&someUsed)[NUM_OUTPUT_SLOTS], const char* aStructName, char (&aStruct)[2048])
+  {
+    size_t locPos = 0;
+    auto locAdd = [&](const char* aPiece) {
+      const size_t locLen = strlen(aPiece);
+      if (locPos + locLen < sizeof(aStruct))
+      {
+        memcpy(aStruct + locPos, aPiece, locLen + 1);
+        locPos += locLen;
+      }
+    };
+    char locLineText[128];
+    snprintf(locLineText, sizeof(locLineText), "struct %s\n", aStructName);
+    locAdd(locLineText);
+    locAdd("{ \n");
+    for (int i = 0; i < NUM_OUTPUT_SLOTS; ++i)
+    {
+      if (!someUsed[i])
+        continue;
+      const char* locType = (i == 2 || i == 3) ? "half" : "float";
+      if (someUsed[i] > 1)
+        snprintf(locLineText, sizeof(locLineText), "\t%s%d ", locType, someUsed[i]);
+      else
+        snprintf(locLineText, sizeof(locLineText), "\t%s ", locType);
+      locAdd(locLineText);
+      if (i == 0)
+        locAdd("oPos : POSITION; \n");
+      else if (i == 1)
+        locAdd("oFog : FOG; \n");
+      else if (i < 4)
+      {
+        snprintf(locLineText, sizeof(locLineText), " oD%d : COLOR%d; \n", i - 2, i - 2);
+        locAdd(locLineText);
+      }
+      else
+      {
+        snprintf(locLineText, sizeof(locLineText), "oT%d : TEXCOORD%d; \n", i - 4, i - 4);
+        locAdd(locLineText);
+      }
+    }
+    locAdd("};\n");
+    return locPos;
+  }
+}
+
 void KR_D3DVS_NormalMeshGen::BuildOutputStruct(char* aText, size_t aCapacity, const char* aStructName,
                                                const char* aVarName)
 {
-  // Highest component used per output: oPos, oFog, oD0, oD1, oT0-oT7.
-  enum { NUM_SLOTS = 12 };
-  int locUsed[NUM_SLOTS] = {};
+  int locUsed[NUM_OUTPUT_SLOTS] = {};
   const size_t locVarLength = strlen(aVarName);
   const char* locLine = aText;
   while (*locLine)
   {
     size_t locLen = strcspn(locLine, "\n\r");
     if (locLen >= locVarLength)
-    {
-      char locCopy[512];
-      KC_ASSERT(locLen < 512);
-      const size_t locCopyLen = locLen < sizeof(locCopy) - 1 ? locLen : sizeof(locCopy) - 1;
-      memcpy(locCopy, locLine, locCopyLen);
-      locCopy[locCopyLen] = 0;
-      char* locStart = locCopy;
-      while (*locStart && isspace((unsigned char)*locStart))
-        ++locStart;
-      size_t locTrimLen = strlen(locStart);
-      while (locTrimLen > 0 && isspace((unsigned char)locStart[locTrimLen - 1]))
-        locStart[--locTrimLen] = 0;
-      for (char* p = locStart; *p; ++p)
-        *p = char(tolower((unsigned char)*p));
-      if (locTrimLen > locVarLength)
-      {
-        const char* locRest = locStart + locVarLength;
-        char locCapture[512] = {};
-        int locSlot = -1;
-        int locNumber = 0;
-        if (strncmp(locRest, ".opos", 5) == 0)
-        {
-          locSlot = 0;
-          sscanf(locRest, ".opos%511[^=]", locCapture);
-        }
-        else if (strncmp(locRest, ".ofog", 5) == 0)
-          locSlot = 1;
-        else if (sscanf(locRest, ".od%d", &locNumber) == 1 && locNumber >= 0 && locNumber < 2)
-        {
-          locSlot = 2 + locNumber;
-          sscanf(locRest, ".od%*d%511[^=]", locCapture);
-        }
-        else if (sscanf(locRest, ".ot%d", &locNumber) == 1 && locNumber >= 0 && locNumber < 8)
-        {
-          locSlot = 4 + locNumber;
-          sscanf(locRest, ".ot%*d%511[^=]", locCapture);
-        }
-        if (locSlot == 1)
-          locUsed[1] = locUsed[1] > 1 ? locUsed[1] : 1;
-        else if (locSlot >= 0)
-        {
-          char* locCap = locCapture;
-          while (*locCap && isspace((unsigned char)*locCap))
-            ++locCap;
-          size_t locCapLen = strlen(locCap);
-          while (locCapLen > 0 && isspace((unsigned char)locCap[locCapLen - 1]))
-            locCap[--locCapLen] = 0;
-          int locHighest = 0;
-          if (locCapLen == 0)
-            locHighest = 4;
-          else if (locCap[0] == '.')
-          {
-            for (const char* p = locCap + 1; *p; ++p)
-            {
-              const int locComponent = (*p == 'x' || *p == 'r') ? 1 : (*p == 'y' || *p == 'g') ? 2
-                                       : (*p == 'z' || *p == 'b') ? 3 : (*p == 'w' || *p == 'a') ? 4 : 0;
-              locHighest = locComponent > locHighest ? locComponent : locHighest;
-            }
-          }
-          locUsed[locSlot] = locHighest > locUsed[locSlot] ? locHighest : locUsed[locSlot];
-        }
-      }
-    }
+      locScanOutputLine(locLine, locLen, locVarLength, locUsed);
     locLine += locLen;
     while (*locLine == '\n' || *locLine == '\r')
       ++locLine;
   }
 
   char locStruct[2048];
-  size_t locPos = 0;
-  auto locAdd = [&](const char* aPiece) {
-    const size_t locLen = strlen(aPiece);
-    if (locPos + locLen < sizeof(locStruct))
-    {
-      memcpy(locStruct + locPos, aPiece, locLen + 1);
-      locPos += locLen;
-    }
-  };
-  char locLineText[128];
-  snprintf(locLineText, sizeof(locLineText), "struct %s\n", aStructName);
-  locAdd(locLineText);
-  locAdd("{ \n");
-  for (int i = 0; i < NUM_SLOTS; ++i)
-  {
-    if (!locUsed[i])
-      continue;
-    const char* locType = (i == 2 || i == 3) ? "half" : "float";
-    if (locUsed[i] > 1)
-      snprintf(locLineText, sizeof(locLineText), "\t%s%d ", locType, locUsed[i]);
-    else
-      snprintf(locLineText, sizeof(locLineText), "\t%s ", locType);
-    locAdd(locLineText);
-    if (i == 0)
-      locAdd("oPos : POSITION; \n");
-    else if (i == 1)
-      locAdd("oFog : FOG; \n");
-    else if (i < 4)
-    {
-      snprintf(locLineText, sizeof(locLineText), " oD%d : COLOR%d; \n", i - 2, i - 2);
-      locAdd(locLineText);
-    }
-    else
-    {
-      snprintf(locLineText, sizeof(locLineText), "oT%d : TEXCOORD%d; \n", i - 4, i - 4);
-      locAdd(locLineText);
-    }
-  }
-  locAdd("};\n");
-
+  const size_t locPos = locWriteOutputStruct(locUsed, aStructName, locStruct);
   const size_t locTextLen = strlen(aText);
   if (locTextLen + locPos >= aCapacity)
   {

@@ -50,6 +50,11 @@ private:
   bool WriteTransformHLSL(const KR_D3DVS_ShaderVariant& aVariant);
   void WriteColorsAsm(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant);
   void WriteColorsHLSL(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant);
+  // The parts of GenerateHLSL before the body, in the order they are written.
+  void WriteConstantBlockHLSL(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant, const char* aKeyword);
+  void WriteInputStructHLSL();
+  void WriteMainStartHLSL();
+  void WriteSourcesHLSL();
 
   const KR_D3DVSConfigData& myConfig;
   KR_D3DVSDeviceFacts myFacts;

@@ -377,104 +377,10 @@ bool KR_D3DVS_NormalMeshGen::GenerateHLSL(int aConfigValue, const KR_D3DVS_Shade
   const KR_D3DVSConfigData& c = myConfig;
   const char* locKeyword = myFacts.myD3DMajorVersion == 10 ? "packoffset" : "register";
 
-  // Constant block.
-  Append(myD3D10 ? "cbuffer cb0\n{ \n" : "// cb0 \n");
-  Append("\tfloat4 ourD3D10ClipProjection : %s(c0); \n", locKeyword);
-  Append("\tfloat4 ourScaleAndFog1 : %s(c1); \n", locKeyword);
-  Append("\tfloat4 ourScaleSmallAndFog2 : %s(c2); \n", locKeyword);
-  Append("\tfloat4x4 ourProjection : %s(c3); \n", locKeyword);
-  if (c.myFlags & KR_VSFLAG_WIND)
-  {
-    Append("\tfloat4 myWindConst1 : %s(c%d); \n", locKeyword, aVariant.myWindFirstConstant);
-    Append("\tfloat4 myWindConst2 : %s(c%d); \n", locKeyword, aVariant.myWindFirstConstant + 1);
-    Append("\tfloat4 myWindConst3 : %s(c%d); \n", locKeyword, aVariant.myWindFirstConstant + 2);
-  }
-  Append("\tfloat4 myAmbience : %s(c%d); \n", locKeyword, aVariant.myLightFirstConstant);
-  if (aConfigValue > 0 && c.myDiffuseRGB != 0)
-  {
-    int locReg = aVariant.myLightFirstConstant + 1;
-    for (int k = 0; k < myNumLights; ++k)
-    {
-      Append("\tfloat4 myLight%dDirPosAndInvRange : %s(c%d); \n", k, locKeyword, locReg++);
-      Append("\tfloat4 myLight%dRGBAndOverbright : %s(c%d); \n", k, locKeyword, locReg++);
-      if (c.mySpecularRGB != 0)
-        Append("\tfloat4 myLight%dSpecularRGBAndPower : %s(c%d); \n", k, locKeyword, locReg++);
-    }
-  }
-  if (aConfigValue == -2)
-    Append("\tfloat4x3 myCamToWorldMatrix : %s(c%d); \n", locKeyword, aVariant.myTextureMatrixFirstConstant);
-  if (aConfigValue >= 0)
-    WriteStageDeclarations(locKeyword, aVariant);
-  const int R = GetRegistersPerBone(c);
-  const int locBoneEntries = (myFacts.myMaxVSConstants - aVariant.myBoneAndAddressRegistryFirstConstant - 3) / R * R;
-  Append("\tfloat4 myBonesAndAddressing[%d] : %s(c%d); \n", locBoneEntries, locKeyword,
-         aVariant.myBoneAndAddressRegistryFirstConstant);
-  if (myD3D10)
-    Append("}; \n");
-
-  // Inputs.
-  Append("struct VSINPUT \n{ \n");
-  for (int i = 0; i < c.myNumStreams && i < KR_VS_MAX_STREAMS; ++i)
-  {
-    const uint32_t f = c.myVertexFormatList[i];
-    if (f & (KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_XYZRHW))
-      Append("\tfloat4 myPos : POSITION; \n");
-    if (KR_Vertex::GetNumWeights(f) > 0)
-      Append("\tfloat4 myWeights : BLENDWEIGHT; \n");
-    if (f & KR_VERTEXFLAG_BONEINDICES)
-      Append("\tfloat4 myBoneIndices : BLENDINDICES; \n");
-    if (f & KR_VERTEXFLAG_NORMAL)
-      Append(myPackedNormal ? "\tfloat4 myNormal : NORMAL; \n" : "\tfloat3 myNormal : NORMAL; \n");
-    if ((f & KR_VERTEXFLAG_DIFFUSE) && myHasDiffuse)
-      Append("\tfloat4 myDiffuse : COLOR0; \n");
-    if (f & KR_VERTEXFLAG_SPECULAR)
-      Append("\tfloat4 mySpecular : COLOR1; \n");
-    for (int k = 0; k < KR_Vertex::GetNumUVs(f); ++k)
-    {
-      KC_ASSERT(k == 0 || i == 0);
-      Append("\tfloat%d myTexcoord%d : TEXCOORD%d; \n", KR_Vertex::GetNumUVDimensions(f), k, k);
-    }
-  }
-  Append("}; \n");
-  if (c.myFogFlag)
-    Append("float fog(float dist, float2 fogC1, float3 thresInvThresExp) \n{ \n\tfloat temp = dist * fogC1.x + fogC1.y; "
-           "\n\ttemp = lit(temp, temp, thresInvThresExp.z).z; \n\treturn temp * thresInvThresExp.y + "
-           "thresInvThresExp.x; \n} \n");
-  Append("// Code start \n");
-  Append("VSOUT main(VSINPUT vsin) \n");
-  Append("{ \n");
-  Append("\tVSOUT vsout = (VSOUT) 0; \n");
-  Append("\tfloat4 r0, r1, r2, r3, r4;\t\t// temp float4s \n");
-  Append("\tfloat4 %s; \n", "transfXYZ");
-  Append("\tfloat4 %s; \n", "transfNormal");
-
-  // Sources.
-  myPosSrc = "vsin.myPos";
-  if (myPackedPosition)
-  {
-    Append("\tfloat4 pos = vsin.myPos * %s; \n",
-           (c.myFlags & KR_VSFLAG_SMALLSCALE) ? "ourScaleSmallAndFog2.w" : "ourScaleAndFog1.x");
-    myPosSrc = "pos";
-  }
-  myColorSrc = "vsin.myDiffuse";
-  if (myD3D10 && myHasDiffuse)
-  {
-    Append("\tfloat4 colorReg = vsin.myDiffuse.zyxw; \n");
-    myColorSrc = "colorReg";
-  }
-  mySpecSrc = "vsin.mySpecular";
-  if (myD3D10 && myHasSpecular)
-  {
-    Append("\tfloat4 specularReg = vsin.mySpecular.zyxw; \n");
-    mySpecSrc = "specularReg";
-  }
-  myNormalSrc = "vsin.myNormal";
-  if (myPackedNormal && myHasNormal)
-  {
-    Append(myD3D10 ? "\tfloat3 normal = vsin.myNormal.zyx * 2 - 1; \n" : "\tfloat3 normal = vsin.myNormal.xyz * 2 - 1; \n");
-    myNormalSrc = "normal";
-  }
-  myAlphaSrc = myHasDiffuse ? "vsin.myDiffuse.w" : myPackedNormal ? "vsin.myNormal.w" : "1";
+  WriteConstantBlockHLSL(aConfigValue, aVariant, locKeyword);
+  WriteInputStructHLSL();
+  WriteMainStartHLSL();
+  WriteSourcesHLSL();
 
   bool locOk = true;
   if (myHasPosition)
@@ -516,6 +422,125 @@ bool KR_D3DVS_NormalMeshGen::GenerateHLSL(int aConfigValue, const KR_D3DVS_Shade
     return false;
   BuildOutputStruct(myBuffer, TEXT_BUFFER_SIZE, "VSOUT", "vsout");
   return locOk;
+}
+
+// The constants at their registers: in the buffer cb0 for Direct3D 10.
+void KR_D3DVS_NormalMeshGen::WriteConstantBlockHLSL(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant,
+                                                    const char* aKeyword)
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  Append(myD3D10 ? "cbuffer cb0\n{ \n" : "// cb0 \n");
+  Append("\tfloat4 ourD3D10ClipProjection : %s(c0); \n", aKeyword);
+  Append("\tfloat4 ourScaleAndFog1 : %s(c1); \n", aKeyword);
+  Append("\tfloat4 ourScaleSmallAndFog2 : %s(c2); \n", aKeyword);
+  Append("\tfloat4x4 ourProjection : %s(c3); \n", aKeyword);
+  if (c.myFlags & KR_VSFLAG_WIND)
+  {
+    Append("\tfloat4 myWindConst1 : %s(c%d); \n", aKeyword, aVariant.myWindFirstConstant);
+    Append("\tfloat4 myWindConst2 : %s(c%d); \n", aKeyword, aVariant.myWindFirstConstant + 1);
+    Append("\tfloat4 myWindConst3 : %s(c%d); \n", aKeyword, aVariant.myWindFirstConstant + 2);
+  }
+  Append("\tfloat4 myAmbience : %s(c%d); \n", aKeyword, aVariant.myLightFirstConstant);
+  if (aConfigValue > 0 && c.myDiffuseRGB != 0)
+  {
+    int locReg = aVariant.myLightFirstConstant + 1;
+    for (int k = 0; k < myNumLights; ++k)
+    {
+      Append("\tfloat4 myLight%dDirPosAndInvRange : %s(c%d); \n", k, aKeyword, locReg++);
+      Append("\tfloat4 myLight%dRGBAndOverbright : %s(c%d); \n", k, aKeyword, locReg++);
+      if (c.mySpecularRGB != 0)
+        Append("\tfloat4 myLight%dSpecularRGBAndPower : %s(c%d); \n", k, aKeyword, locReg++);
+    }
+  }
+  if (aConfigValue == -2)
+    Append("\tfloat4x3 myCamToWorldMatrix : %s(c%d); \n", aKeyword, aVariant.myTextureMatrixFirstConstant);
+  if (aConfigValue >= 0)
+    WriteStageDeclarations(aKeyword, aVariant);
+  const int R = GetRegistersPerBone(c);
+  const int locBoneEntries = (myFacts.myMaxVSConstants - aVariant.myBoneAndAddressRegistryFirstConstant - 3) / R * R;
+  Append("\tfloat4 myBonesAndAddressing[%d] : %s(c%d); \n", locBoneEntries, aKeyword,
+         aVariant.myBoneAndAddressRegistryFirstConstant);
+  if (myD3D10)
+    Append("}; \n");
+}
+
+// The vertex input structure over every stream's format.
+void KR_D3DVS_NormalMeshGen::WriteInputStructHLSL()
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  Append("struct VSINPUT \n{ \n");
+  for (int i = 0; i < c.myNumStreams && i < KR_VS_MAX_STREAMS; ++i)
+  {
+    const uint32_t f = c.myVertexFormatList[i];
+    if (f & (KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_XYZRHW))
+      Append("\tfloat4 myPos : POSITION; \n");
+    if (KR_Vertex::GetNumWeights(f) > 0)
+      Append("\tfloat4 myWeights : BLENDWEIGHT; \n");
+    if (f & KR_VERTEXFLAG_BONEINDICES)
+      Append("\tfloat4 myBoneIndices : BLENDINDICES; \n");
+    if (f & KR_VERTEXFLAG_NORMAL)
+      Append(myPackedNormal ? "\tfloat4 myNormal : NORMAL; \n" : "\tfloat3 myNormal : NORMAL; \n");
+    if ((f & KR_VERTEXFLAG_DIFFUSE) && myHasDiffuse)
+      Append("\tfloat4 myDiffuse : COLOR0; \n");
+    if (f & KR_VERTEXFLAG_SPECULAR)
+      Append("\tfloat4 mySpecular : COLOR1; \n");
+    for (int k = 0; k < KR_Vertex::GetNumUVs(f); ++k)
+    {
+      KC_ASSERT(k == 0 || i == 0);
+      Append("\tfloat%d myTexcoord%d : TEXCOORD%d; \n", KR_Vertex::GetNumUVDimensions(f), k, k);
+    }
+  }
+  Append("}; \n");
+}
+
+// The fog helper when fog is on, then main's opening and its temporaries.
+void KR_D3DVS_NormalMeshGen::WriteMainStartHLSL()
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  if (c.myFogFlag)
+    Append("float fog(float dist, float2 fogC1, float3 thresInvThresExp) \n{ \n\tfloat temp = dist * fogC1.x + fogC1.y; "
+           "\n\ttemp = lit(temp, temp, thresInvThresExp.z).z; \n\treturn temp * thresInvThresExp.y + "
+           "thresInvThresExp.x; \n} \n");
+  Append("// Code start \n");
+  Append("VSOUT main(VSINPUT vsin) \n");
+  Append("{ \n");
+  Append("\tVSOUT vsout = (VSOUT) 0; \n");
+  Append("\tfloat4 r0, r1, r2, r3, r4;\t\t// temp float4s \n");
+  Append("\tfloat4 %s; \n", "transfXYZ");
+  Append("\tfloat4 %s; \n", "transfNormal");
+}
+
+// The names the body reads its position, colours, normal and alpha from,
+// unpacked or swizzled first where the vertex needs it.
+void KR_D3DVS_NormalMeshGen::WriteSourcesHLSL()
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  myPosSrc = "vsin.myPos";
+  if (myPackedPosition)
+  {
+    Append("\tfloat4 pos = vsin.myPos * %s; \n",
+           (c.myFlags & KR_VSFLAG_SMALLSCALE) ? "ourScaleSmallAndFog2.w" : "ourScaleAndFog1.x");
+    myPosSrc = "pos";
+  }
+  myColorSrc = "vsin.myDiffuse";
+  if (myD3D10 && myHasDiffuse)
+  {
+    Append("\tfloat4 colorReg = vsin.myDiffuse.zyxw; \n");
+    myColorSrc = "colorReg";
+  }
+  mySpecSrc = "vsin.mySpecular";
+  if (myD3D10 && myHasSpecular)
+  {
+    Append("\tfloat4 specularReg = vsin.mySpecular.zyxw; \n");
+    mySpecSrc = "specularReg";
+  }
+  myNormalSrc = "vsin.myNormal";
+  if (myPackedNormal && myHasNormal)
+  {
+    Append(myD3D10 ? "\tfloat3 normal = vsin.myNormal.zyx * 2 - 1; \n" : "\tfloat3 normal = vsin.myNormal.xyz * 2 - 1; \n");
+    myNormalSrc = "normal";
+  }
+  myAlphaSrc = myHasDiffuse ? "vsin.myDiffuse.w" : myPackedNormal ? "vsin.myNormal.w" : "1";
 }
 
 bool KR_D3DVS_NormalMeshGen::WriteTransformHLSL(const KR_D3DVS_ShaderVariant& aVariant)
