@@ -8,6 +8,7 @@
 #include "kc_image.h"
 #include "kf_file.h"
 #include "zavedconfig.h"
+#include "zavedpersistor.h"
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
@@ -25,22 +26,6 @@ namespace
 
   // The numbered screenshots of this run count up from 1.
   int ourScreenshotNumber = 1;
-
-  // A map name as one folder name: separators, drive colons, wildcard
-  // characters and ".." parts cannot lead out of the screenshot folder.
-  KC_String locPlainName(const char* aName)
-  {
-    KC_String locName(aName ? aName : "");
-    for (int i = 0; i < locName.GetLength(); ++i)
-    {
-      const char c = locName[i];
-      if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
-        locName[i] = '_';
-    }
-    while (locName.Find("..") >= 0)
-      locName.Replace("..", "_");
-    return locName.IsEmpty() ? KC_String("_") : locName;
-  }
 }
 
 bool ZavedFacade::ExportSelectedInstancesToLWO(KC_String& aPath)
@@ -65,7 +50,7 @@ bool ZavedFacade::ExportSelectedInstancesToLWO(KC_String& aPath)
 
 KC_String ZavedFacade::GetNextScreenshotPath()
 {
-  const KC_String locMap = locPlainName(GetOpenWorld() ? GetOpenWorld()->GetMapName().GetString() : myMapName.GetString());
+  const KC_String locMap = MakePlainFileName(GetOpenWorld() ? GetOpenWorld()->GetMapName().GetString() : myMapName.GetString());
   KC_String locPath;
   for (;;)
   {

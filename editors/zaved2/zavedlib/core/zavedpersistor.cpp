@@ -123,3 +123,17 @@ float GetPitchAngle(float anX, float aY, float aZ)
   const float locLimit = 1.553343f;
   return locAngle > locLimit ? locLimit : (locAngle < -locLimit ? -locLimit : locAngle);
 }
+
+KC_String MakePlainFileName(const char* aName)
+{
+  KC_String locName(aName ? aName : "");
+  for (int i = 0; i < locName.GetLength(); ++i)
+  {
+    const char c = locName[i];
+    if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
+      locName[i] = '_';
+  }
+  while (locName.Find("..") >= 0)
+    locName.Replace("..", "_");
+  return locName.IsEmpty() ? KC_String("_") : locName;
+}

@@ -13,6 +13,7 @@
 #include "guidispatcher.h"
 #include "zavedmood.h"
 #include "zavedmoodvariable.h"
+#include "zavedpersistor.h"
 #include "zavedworld.h"
 
 MoodEditor* MoodEditor::ourInstance = nullptr;
@@ -25,22 +26,6 @@ namespace
   bool locIsEmptyValue(const char* aValue)
   {
     return !aValue || !aValue[0] || strcmp(aValue, VelmType::ourEmptyValueText) == 0;
-  }
-
-  // A mood name as one plain file name: separators, drive colons, wildcard
-  // characters and ".." parts would leave the moods folder.
-  KC_String locPlainName(const char* aName)
-  {
-    KC_String locName(aName ? aName : "");
-    for (int i = 0; i < locName.GetLength(); ++i)
-    {
-      const char c = locName[i];
-      if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
-        locName[i] = '_';
-    }
-    while (locName.Find("..") >= 0)
-      locName.Replace("..", "_");
-    return locName.IsEmpty() ? KC_String("_") : locName;
   }
 
   KC_String locSlashes(const char* aPath)
@@ -384,7 +369,7 @@ KC_String MoodEditor::GetSavePath(const ZavedMood* aMood) const
     KC_ERROR("The mood %s named the file \"%s\" outside the map's moods folder; it is saved in %s",
                aMood->GetName().GetString(), locPath.GetString(), locFolder.GetString());
   }
-  return locFolder + "/" + locPlainName(aMood->GetName()) + ".velm";
+  return locFolder + "/" + MakePlainFileName(aMood->GetName()) + ".velm";
 }
 
 bool MoodEditor::Save()
@@ -401,7 +386,7 @@ bool MoodEditor::Save()
   {
     ZavedMood* locMood = myMoods[i];
     KC_String locPath = GetSavePath(locMood);
-    const KC_String locName = locPlainName(locMood->GetName());
+    const KC_String locName = MakePlainFileName(locMood->GetName());
     for (int n = 0; locContains(locUsed, locPath); ++n)
       locPath.Format("%s/%s_%d.velm", locFolder.GetString(), locName.GetString(), n);
     locUsed.Add(locPath);

@@ -17,6 +17,7 @@
 #include "zavedconfig.h"
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
+#include "zavedpersistor.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld_internal.h"
 
@@ -28,22 +29,6 @@ using namespace ZavedWorldUtil;
 
 namespace
 {
-  // File names made from map data (layer, model and type names) are plain
-  // names: separators, drive colons and ".." parts would leave the folder.
-  KC_String locPlainName(const char* aName)
-  {
-    KC_String locName(aName ? aName : "");
-    for (int i = 0; i < locName.GetLength(); ++i)
-    {
-      const char c = locName[i];
-      if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
-        locName[i] = '_';
-    }
-    while (locName.Find("..") >= 0)
-      locName.Replace("..", "_");
-    return locName.IsEmpty() ? KC_String("_") : locName;
-  }
-
   KC_String locWithBlanksReplaced(const KC_String& aPath)
   {
     KC_String locPath(aPath);
@@ -119,7 +104,7 @@ bool ZavedWorld::CopyMemberFileKeepName(VelmType* anOwner, const char* aMember, 
   if (!locMember || IsEmptyValue(locMember->GetValue()))
     return true;
   const KC_String locSource(locMember->GetValue());
-  const KC_String locTarget = KC_String(aFolder) + "/" + locPlainName(KF_File::GetFileName(locSource));
+  const KC_String locTarget = KC_String(aFolder) + "/" + MakePlainFileName(KF_File::GetFileName(locSource));
   return CopyPendingFile(locSource, locTarget, locMember, aReportFlag);
 }
 
@@ -159,7 +144,7 @@ void ZavedWorld::RecursiveSavePendingTemplateFiles(VelmType* anInstance, const c
       locCopy = !locTemplateDirs[i].IsEmpty() && locSource.Find(locTemplateDirs[i]) >= 0;
     if (!locCopy)
       continue;
-    const KC_String locTarget = locFolder + "/" + locPlainName(KF_File::GetFileName(locSource));
+    const KC_String locTarget = locFolder + "/" + MakePlainFileName(KF_File::GetFileName(locSource));
     KF_File::CreateDirectoryForFile(locTarget);
     const bool locReport = strcmp(locInstance->GetName(), "myMapEnvmap") != 0;
     if (!CopyPendingFile(locSource, locTarget, locInstance, locReport))
@@ -237,7 +222,7 @@ void ZavedWorld::SaveLayerPendingFiles(const KC_String& aMetaDir)
     VelmType* locLayer = locLayers->GetMember(i);
     if (!locLayer)
       continue;
-    const KC_String locName = locPlainName(Value(locLayer, "myName"));
+    const KC_String locName = MakePlainFileName(Value(locLayer, "myName"));
     const KC_String locMask(Value(locLayer, "myMaskOverride"));
     if (!IsEmptyValue(locMask))
     {
@@ -257,7 +242,7 @@ void ZavedWorld::SaveLayerPendingFiles(const KC_String& aMetaDir)
       continue;
     KC_String locTarget;
     locTarget.Format("%s/MaskOverrideOriginal_%s.%s", aMetaDir.GetString(),
-                     locPlainName(Value(locLayer, "myName")).GetString(),
+                     MakePlainFileName(Value(locLayer, "myName")).GetString(),
                      KF_File::GetExtension(locOriginal).GetString());
     CopyPendingFile(locOriginal, locWithBlanksReplaced(locTarget), locLayer->FindMember("myMaskOverrideOriginal"),
                     true);
@@ -406,7 +391,7 @@ void ZavedWorld::SaveMiscPendingFiles(const KC_String& aMapDir, const KC_String&
     const int locDot = locModelName.FindChar('.');
     if (locDot >= 0)
       locModelName = locModelName.Left(locDot);
-    locModelName = locPlainName(locModelName);
+    locModelName = MakePlainFileName(locModelName);
     CopyMemberFile(locModel, "myAlphaMask", aMetaDir, locModelName + "_ImportedAlphaMask", true);
     CopyMemberFile(locModel, "myBrightnessMask", aMetaDir, locModelName + "_ImportedBrightnessMask", true);
   }
