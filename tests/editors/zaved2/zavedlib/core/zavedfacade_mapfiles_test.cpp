@@ -7,6 +7,7 @@
 
 #include "guidispatcher.h"
 #include "kc_image.h"
+#include "submitmanager.h"
 #include "syco_testsupport.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
@@ -660,4 +661,25 @@ TEST_F(FacadeMapFiles, LwoPathsAndNumberedScreenshots)
   ZavedConfig::SetScreenImageSource([]() -> KC_Image* { return nullptr; });
   EXPECT_FALSE(f->TakeScreenshot(locFolder));
   EXPECT_FALSE(std::filesystem::exists(d + "screenshot6.tga"));
+}
+
+TEST_F(FacadeMapFiles, TheSubmitManagerSeesTheOpenMapThroughTheFacade)
+{
+  SubmitMapHost* locHost = f->GetSubmitManager()->GetMapHost();
+  ASSERT_NE(locHost, nullptr);
+  EXPECT_STREQ(locHost->GetMapName().GetString(), "Demo");
+  EXPECT_EQ(locHost->GetLocalRoot(SubmitManager::DOCUMENT_MAP), myWorld->GetMapData());
+  EXPECT_EQ(locHost->GetLocalRoot(SubmitManager::DOCUMENT_METADATA), myWorld->GetMetadataVelm());
+  VelmType* locSinglePlayer = locHost->GetLocalRoot(SubmitManager::DOCUMENT_SINGLE_PLAYER);
+  ASSERT_NE(locSinglePlayer, nullptr);
+  EXPECT_STREQ(locSinglePlayer->GetName(), "mySinglePlayerData");
+  VelmType* locCinematics = locHost->GetLocalRoot(SubmitManager::DOCUMENT_CINEMATICS);
+  ASSERT_NE(locCinematics, nullptr);
+  EXPECT_STREQ(locCinematics->GetName(), "myCinematicsData");
+  EXPECT_EQ(locHost->GetLocalRoot(4), nullptr);
+  // With the map closed there is nothing to submit, and the submit says so.
+  f->SetOpenWorld(nullptr);
+  EXPECT_TRUE(locHost->GetMapName().IsEmpty());
+  EXPECT_EQ(locHost->GetLocalRoot(SubmitManager::DOCUMENT_MAP), nullptr);
+  EXPECT_FALSE(f->GetSubmitManager()->SubmitMap("Demo"));
 }
