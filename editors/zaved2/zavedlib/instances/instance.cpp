@@ -1,6 +1,7 @@
 #include "instance.h"
 
 #include "instancecollection.h"
+#include "instancesupport.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "ki_time.h"
@@ -16,23 +17,6 @@
 
 namespace
 {
-  // All-ones bit patterns: the NaN that marks an unset value.
-  float locUnsetFloat()
-  {
-    const uint32_t locBits = 0xffffffffu;
-    float locValue;
-    memcpy(&locValue, &locBits, sizeof(locValue));
-    return locValue;
-  }
-
-  bool locFacadeOption(const char* aKey)
-  {
-    bool locValue = false;
-    if (ZavedFacade::HasInstance())
-      ZavedFacade::GetInstance()->GetOption(aKey, locValue);
-    return locValue;
-  }
-
   // Differs in any coordinate; a NaN coordinate counts as a difference.
   bool locDiffers(const KC_Vector3f& a, const KC_Vector3f& b) { return !(a.x == b.x && a.y == b.y && a.z == b.z); }
 
@@ -51,7 +35,7 @@ Instance::Instance(ZavedWorld* aWorld, VelmType* aVelmInstance)
   , myFocusFlag(false)
   , myVisibleFlag(false)
   , myInfoFlag(false)
-  , myReferencePoint(locUnsetFloat(), locUnsetFloat(), locUnsetFloat())
+  , myReferencePoint(InstanceSupport::UnsetFloat(), InstanceSupport::UnsetFloat(), InstanceSupport::UnsetFloat())
   , myPositionCache(0, 0, 0)
   , myPositionCacheFrame(0)
   , myLocked(false)
@@ -61,7 +45,7 @@ Instance::Instance(ZavedWorld* aWorld, VelmType* aVelmInstance)
 {
   for (int i = 0; i < 3; ++i)
   {
-    myHPB[i] = locUnsetFloat();
+    myHPB[i] = InstanceSupport::UnsetFloat();
     myRelativeHPB[i] = 0.0f;
   }
   if (myVelmInstance)
@@ -387,7 +371,7 @@ void Instance::UpdateStateColor()
     return;
   KC_Vector3f locColor(0, 0, 0);
   const bool locOn = StateTint(myLocked, myHighlightFlag, myPickCandidateFlag, mySelectedFlag,
-                               locFacadeOption("myLockedInstanceHighlightFlag"), locColor);
+                               InstanceSupport::Option("myLockedInstanceHighlightFlag"), locColor);
   locRep->SetHighlight(locOn, locColor);
 }
 

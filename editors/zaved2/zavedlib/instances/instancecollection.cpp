@@ -1,6 +1,7 @@
 #include "instancecollection.h"
 
 #include "instance.h"
+#include "instancesupport.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kg_guidrawer.h"
@@ -14,30 +15,6 @@
 
 namespace
 {
-  float locUnsetFloat()
-  {
-    const uint32_t locBits = 0xffffffffu;
-    float locValue;
-    memcpy(&locValue, &locBits, sizeof(locValue));
-    return locValue;
-  }
-
-  bool locOption(const char* aKey)
-  {
-    bool locValue = false;
-    if (ZavedFacade::HasInstance())
-      ZavedFacade::GetInstance()->GetOption(aKey, locValue);
-    return locValue;
-  }
-
-  float locOptionFloat(const char* aKey, float aDefault)
-  {
-    float locValue = aDefault;
-    if (ZavedFacade::HasInstance())
-      ZavedFacade::GetInstance()->GetOption(aKey, locValue);
-    return locValue;
-  }
-
   VelmType* locMember(VelmType* anOwner, const char* aName)
   {
     return anOwner && aName ? anOwner->FindMember(aName) : nullptr;
@@ -86,7 +63,7 @@ InstanceCollection::InstanceCollection(const char* aName, VelmType* aData, int a
   , myDragStartHeading(0.0f)
 {
   for (int i = 0; i < 3; ++i)
-    myMidHPB[i] = locUnsetFloat();
+    myMidHPB[i] = InstanceSupport::UnsetFloat();
   const char* locTypeName = myData ? myData->GetTypeName() : "";
   if (strcmp(locTypeName, InstanceTypeNames::INSTANCE_GROUP) == 0)
   {
@@ -309,10 +286,10 @@ float InstanceCollection::GroundHeightFor(Instance* anInstance, const KC_Vector3
   ZavedWorld* locWorld = anInstance->GetWorld();
   if (!locWorld)
     return aPosition.y;
-  const bool locWaterFlag = locOption("myWaterLevelYFlag");
+  const bool locWaterFlag = InstanceSupport::Option("myWaterLevelYFlag");
   if (aHeadingRules && locWaterFlag)
     return locWorld->GetHeight(aPosition.x, aPosition.z, true);
-  if (locOption("myUseLowestYFlag"))
+  if (InstanceSupport::Option("myUseLowestYFlag"))
   {
     const bool locModelWater = aHeadingRules ? false : locWaterFlag;
     if (anInstance->IsTreeModel() || aHeadingRules)
@@ -326,7 +303,7 @@ float InstanceCollection::GroundHeightFor(Instance* anInstance, const KC_Vector3
       if (anInstance->GetLowestGroundPoint(locModelWater, locY))
         return locY;
     }
-    const float locPercent = aHeadingRules ? 100.0f : locOptionFloat("myUseLowestYPercentge", 100.0f);
+    const float locPercent = aHeadingRules ? 100.0f : InstanceSupport::OptionFloat("myUseLowestYPercentge", 100.0f);
     return locWorld->GetLowestHeightInRadius(aPosition, anInstance->GetRadius() * locPercent / 100.0f,
                                              aHeadingRules ? false : locWaterFlag);
   }
@@ -338,7 +315,7 @@ void InstanceCollection::SetMidPosition(const KC_Vector3f& aPosition, bool aKeep
   const float h = GetMidHeading();
   const float locCos = std::cos(h);
   const float locSin = std::sin(h);
-  const bool locGround = aKeepOnGround && !locOption("myRetainInstanceHeightFlag");
+  const bool locGround = aKeepOnGround && !InstanceSupport::Option("myRetainInstanceHeightFlag");
   for (Instance* i : myInstances)
   {
     const KC_Vector3f& r = i->GetRelativePosition();
@@ -366,7 +343,7 @@ void InstanceCollection::SetMidHeading(float aHeading, bool aKeepOnGround)
   const KC_Vector3f locMid = GetMidPosition();
   const float locCos = std::cos(aHeading);
   const float locSin = std::sin(aHeading);
-  const bool locGround = aKeepOnGround && !locOption("myRetainInstanceHeightFlag");
+  const bool locGround = aKeepOnGround && !InstanceSupport::Option("myRetainInstanceHeightFlag");
   for (Instance* i : myInstances)
   {
     const KC_Vector3f& r = i->GetRelativePosition();
@@ -556,12 +533,12 @@ void InstanceCollection::DrawStateShapes(ZavedRender* aView)
   if (myPickCandidateFlag)
     aView->DrawSphere(locMid.x, locMid.y, locMid.z, locRadius, locAlpha | 0x000080u, false);
   uint32_t locCircleColor = 0;
-  if (locOption("myLockedInstanceHighlightFlag"))
+  if (InstanceSupport::Option("myLockedInstanceHighlightFlag"))
   {
     if (myLocked)
       locCircleColor = mySelectedFlag ? LOCKED_SELECTED_CIRCLE_COLOR : LOCKED_CIRCLE_COLOR;
   }
-  else if (myWarnedFlag && locOption("myWarnedObjectHighlightFlag"))
+  else if (myWarnedFlag && InstanceSupport::Option("myWarnedObjectHighlightFlag"))
     locCircleColor = WARNED_CIRCLE_COLOR;
   if (locCircleColor == 0)
     return;

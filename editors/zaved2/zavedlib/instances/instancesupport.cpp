@@ -98,6 +98,22 @@ namespace InstanceSupport
     return locValue;
   }
 
+  float OptionFloat(const char* aKey, float aDefault)
+  {
+    float locValue = aDefault;
+    if (ZavedFacade::HasInstance())
+      ZavedFacade::GetInstance()->GetOption(aKey, locValue);
+    return locValue;
+  }
+
+  float UnsetFloat()
+  {
+    const uint32_t locBits = 0xffffffffu;
+    float locValue;
+    memcpy(&locValue, &locBits, sizeof(locValue));
+    return locValue;
+  }
+
   SY3D_Rep* CreateRep(ZavedWorld* aWorld, SY3D_ModelParamList& someParams, const KC_String& aModel,
                       const KC_String& aShadow, const KC_String& anAlternativeTexture, KC_String& aSuffixOut,
                       const KC_Vector3f& aPosition, const KC_Vector3f& someAngles)

@@ -39,6 +39,10 @@ namespace InstanceSupport
   InstanceContainer* Container(ZavedWorld* aWorld);
   // A boolean option of the facade (false without one).
   bool Option(const char* aKey);
+  // A number option of the facade (aDefault without one).
+  float OptionFloat(const char* aKey, float aDefault);
+  // The all-ones bit pattern: the NaN that marks a value not worked out yet.
+  float UnsetFloat();
 
   // Fills a parameter list from a model, a shadow file and an alternative
   // texture, keeping the texts in the given strings; the world creates the
