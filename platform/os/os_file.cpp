@@ -270,6 +270,15 @@ bool OS_FileCopyReplace(const char* aSource, const char* aTarget)
       break;
     }
   }
+  // A copy keeps the source's modification time, as the system's file copy
+  // always has: a file copied to a shared folder and back must not look
+  // changed since. The data is what counts, so a refusal here fails nothing.
+  struct stat locSourceInfo;
+  if (locOk && fstat((int)locIn, &locSourceInfo) == 0)
+  {
+    const struct timespec locTimes[2] = {locSourceInfo.st_atim, locSourceInfo.st_mtim};
+    futimens((int)locOut, locTimes);
+  }
   locOk = locOk && OS_FileSync(locOut);
   OS_FileClose(locIn);
   if (close((int)locOut) != 0)

@@ -56,7 +56,8 @@ bool OS_FileStatPath(const char* aPath, OS_FileStat* aStat);
 bool OS_FileRename(const char* aSource, const char* aTarget);
 bool OS_FileRemove(const char* aPath);
 // Copies aSource over aTarget; the old target stays whole until the copy is
-// complete (the copy goes to a temporary file beside it first).
+// complete (the copy goes to a temporary file beside it first). The copy
+// keeps the source's modification time.
 bool OS_FileCopyReplace(const char* aSource, const char* aTarget);
 
 // Creates a new, empty file with a unique name "<aFolder>/<aPrefix>XXXXXX" and

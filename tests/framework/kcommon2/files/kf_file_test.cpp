@@ -4,6 +4,7 @@
 #include "kf_testhelp.h"
 #include "zav_testutil.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -535,8 +536,13 @@ TEST(KF_File, FoldersListingsCopiesAndTemporaryNames)
   KF_File::FindFiles((locBase + "/one/*.velm").c_str(), false, locFlat);
   EXPECT_EQ(locFlat.Count(), 1);
 
+  // A copy keeps the source's modification time, so a file copied out and
+  // back never looks changed since.
+  const auto locOldTime = std::filesystem::file_time_type(std::chrono::seconds(1000000000));
+  std::filesystem::last_write_time(locBase + "/one/a.velm", locOldTime);
   ASSERT_TRUE(KF_File::Copy((locBase + "/one/a.velm").c_str(), (locBase + "/copy/deep/a2.velm").c_str()));
   EXPECT_EQ(kftest::ReadAll(locBase + "/copy/deep/a2.velm").size(), 5u);
+  EXPECT_EQ(std::filesystem::last_write_time(locBase + "/copy/deep/a2.velm"), locOldTime);
   ASSERT_TRUE(KF_File::Move((locBase + "/copy/deep/a2.velm").c_str(), (locBase + "/copy/a3.velm").c_str()));
   EXPECT_TRUE(KF_File::FileExists((locBase + "/copy/a3.velm").c_str()));
   ASSERT_TRUE(KF_File::Delete((locBase + "/COPY/A3.VELM").c_str()));
