@@ -193,6 +193,13 @@ VelmType* ZavedConfig::MetaDataMember(const char* aName)
 }
 
 VelmType* ZavedConfig::GetZavedPaths() { return MainInstance("myZavedPaths"); }
+
+const char* ZavedConfig::GetZavedPath(const char* aMember)
+{
+  VelmType* locPaths = ourInstance ? ourInstance->GetZavedPaths() : nullptr;
+  VelmType* locMember = locPaths ? locPaths->FindMember(aMember) : nullptr;
+  return locMember ? locMember->GetValue() : "";
+}
 VelmType* ZavedConfig::GetRendererConfig() { return MainInstance("myRendererConfig"); }
 VelmType* ZavedConfig::GetDefaultOptions() { return MainInstance("myDefaultOptions"); }
 VelmType* ZavedConfig::GetToolsAndCommands() { return MainInstance("myToolsAndCommands"); }

@@ -57,6 +57,9 @@ public:
 
   // ---- Instances of the main document ----------------------------------------
   VelmType* GetZavedPaths();
+  // One member of the editor paths as written; "" without a configuration
+  // or without the member.
+  static const char* GetZavedPath(const char* aMember);
   VelmType* GetRendererConfig();
   VelmType* GetDefaultOptions();
   VelmType* GetToolsAndCommands();

@@ -72,12 +72,6 @@ namespace
       ZavedAddWarning(aGroup, anOperation, aReason, aSolution, aText, aWithMessagesFlag);
   }
 
-  const char* PathOf(const char* aMember)
-  {
-    VelmType* locPaths = ZavedConfig::GetInstance()->GetZavedPaths();
-    VelmType* locMember = locPaths ? locPaths->FindMember(aMember) : nullptr;
-    return locMember ? locMember->GetValue() : "";
-  }
 }
 
 ZavedFacade::ZavedFacade(const char* aWorkingFolder)
@@ -236,7 +230,7 @@ bool ZavedFacade::Init(void* aWindow, const char* aConfigFile)
     AddProblem(true, 1, OPERATION_CONFIGURATING, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, true);
     return false;
   }
-  const char* locDirectoryFile = PathOf("myDirectoryFile");
+  const char* locDirectoryFile = ZavedConfig::GetZavedPath("myDirectoryFile");
   if (!SYCO_Directory::Create(locDirectoryFile))
   {
     KC_ERROR("Directory-file: %s could be missing", locDirectoryFile);
@@ -284,8 +278,8 @@ bool ZavedFacade::InitServices(void* aWindow)
     KC_ERROR("Failed to setup ZAV renderer.");
     return false;
   }
-  myServerPythonFileTemplate = PathOf("myServerPythonFileTemplate");
-  myClientPythonFileTemplate = PathOf("myClientPythonFileTemplate");
+  myServerPythonFileTemplate = ZavedConfig::GetZavedPath("myServerPythonFileTemplate");
+  myClientPythonFileTemplate = ZavedConfig::GetZavedPath("myClientPythonFileTemplate");
   ReadInstancePrototypes();
   if (!ZavedMaskMaker::Create())
   {
@@ -322,7 +316,7 @@ bool ZavedFacade::InitServices(void* aWindow)
 
 bool ZavedFacade::MountTextureArchives()
 {
-  const char* locFolder = PathOf("myMountedTextureArchiveDir");
+  const char* locFolder = ZavedConfig::GetZavedPath("myMountedTextureArchiveDir");
   KF_File::DirList locList;
   if (!locFolder[0] || !KF_File::IsDirectory(locFolder) || !KF_File::GetDir(locFolder, locList))
     return false;
@@ -400,7 +394,7 @@ void ZavedFacade::AddDummyModelFolders(VelmType* aList)
 bool ZavedFacade::CreateRenderer(void* aWindow)
 {
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
-  myRenderer = ZavedRender::Create(PathOf("myRendererFile"), locConfig->GetRendererConfig(),
+  myRenderer = ZavedRender::Create(ZavedConfig::GetZavedPath("myRendererFile"), locConfig->GetRendererConfig(),
                                    locConfig->GetDefaultOptions(), aWindow);
   return myRenderer != nullptr;
 }

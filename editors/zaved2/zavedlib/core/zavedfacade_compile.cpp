@@ -41,14 +41,6 @@ namespace
     SOLUTION_ENABLE_FINALIZER = 18,
   };
 
-  const char* locPath(const char* aMember)
-  {
-    ZavedConfig* locConfig = ZavedConfig::GetInstance();
-    VelmType* locPaths = locConfig ? locConfig->GetZavedPaths() : nullptr;
-    VelmType* locMember = locPaths ? locPaths->FindMember(aMember) : nullptr;
-    return locMember ? locMember->GetValue() : "";
-  }
-
   void locPause()
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -307,7 +299,7 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
     if (VelmType* locMember = locMapData->FindMember(locEntry.myMember))
     {
       locValue.Format("%s/%s/%s_%s.zek", myMapsFolder.GetString(), myMapName.GetString(),
-                      VelmUtils::GetBaseName(locPath(locEntry.myPath)).GetString(), myMapName.GetString());
+                      VelmUtils::GetBaseName(ZavedConfig::GetZavedPath(locEntry.myPath)).GetString(), myMapName.GetString());
       locMember->Assign(locValue);
     }
   const DatabaseMember locShared[] = {{"myCharacterDatabase", "myCharacterDatabaseFile"},
@@ -315,7 +307,7 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
   for (const DatabaseMember& locEntry : locShared)
     if (VelmType* locMember = locMapData->FindMember(locEntry.myMember))
     {
-      KC_String locFile(locPath(locEntry.myPath));
+      KC_String locFile(ZavedConfig::GetZavedPath(locEntry.myPath));
       const int locDot = locFile.ReverseFind('.');
       if (locDot >= 0)
         locFile = locFile.Left(locDot);

@@ -54,14 +54,6 @@ namespace
     ENVIRONMENT_WATER_VISIBILITY = 23,
   };
 
-  const char* locPath(const char* aMember)
-  {
-    ZavedConfig* locConfig = ZavedConfig::GetInstance();
-    VelmType* locPaths = locConfig ? locConfig->GetZavedPaths() : nullptr;
-    VelmType* locMember = locPaths ? locPaths->FindMember(aMember) : nullptr;
-    return locMember ? locMember->GetValue() : "";
-  }
-
   // Creates a folder and its parents; a failure records (operation, reason,
   // 4) with the path.
   bool locMakeFolder(const KC_String& aFolder, int anOperation, int aReason, const char* aLogLine)
@@ -99,13 +91,13 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
     }
     // Steps 2 to 4.
     KC_String locFolder;
-    locFolder.Format("%s/%s", locPath("myMapBaseDir"), locName.GetString());
+    locFolder.Format("%s/%s", ZavedConfig::GetZavedPath("myMapBaseDir"), locName.GetString());
     if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_MAP_DIR, "Failed create map directory."))
       return false;
-    locFolder.Format("%s/%s/metadata", locPath("myMapBaseDir"), locName.GetString());
+    locFolder.Format("%s/%s/metadata", ZavedConfig::GetZavedPath("myMapBaseDir"), locName.GetString());
     if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_METADATA_DIR, "Failed create map metadata directory."))
       return false;
-    locFolder.Format("%s/%s", locPath("myCinematicsMapsDir"), locName.GetString());
+    locFolder.Format("%s/%s", ZavedConfig::GetZavedPath("myCinematicsMapsDir"), locName.GetString());
     if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_CINEMATICS_DIR, "Failed create map cinematics directory."))
       return false;
     // Step 5.
@@ -121,7 +113,7 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
     ZavedConfig* locConfig = ZavedConfig::GetInstance();
     if (!myRenderer ||
         !myRenderer->CreateNewWorld(locConfig->GetMapEditorConfig(), locConfig->GetInstanceContainerConfig(),
-                                    "editordata/zavmap.velmtype", locName, locPath("myDatabaseFile"),
+                                    "editordata/zavmap.velmtype", locName, ZavedConfig::GetZavedPath("myDatabaseFile"),
                                     aSpeedTreeSet ? aSpeedTreeSet : "<DEFAULT>", anEnvironmentTemplate,
                                     aGroundTemplate))
     {
@@ -214,7 +206,7 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
   // Step 5.
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
   if (!myRenderer || !myRenderer->LoadWorld(locConfig->GetMapEditorConfig(), locConfig->GetInstanceContainerConfig(),
-                                            myMapName, locPath("myDatabaseFile")))
+                                            myMapName, ZavedConfig::GetZavedPath("myDatabaseFile")))
   {
     KC_ERROR("Failed to create Zaved world");
     ZavedAddError(1, OPERATION_LOAD_MAP, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, true);

@@ -88,14 +88,6 @@ namespace ZavedWorldUtil
     return locMember->Assign(aValue);
   }
 
-  const char* ConfigPath(const char* aMember)
-  {
-    ZavedConfig* locConfig = ZavedConfig::GetInstance();
-    VelmType* locPaths = locConfig ? locConfig->GetZavedPaths() : nullptr;
-    VelmType* locMember = locPaths ? locPaths->FindMember(aMember) : nullptr;
-    return locMember ? locMember->GetValue() : "";
-  }
-
   static void Record(bool anErrorFlag, int aGroup, int anOperation, int aReason, int aSolution, const char* aText,
                      bool aCaptured, bool aVelm)
   {
@@ -200,7 +192,7 @@ namespace
 
 KC_String ZavedWorld::GetMapsFolder()
 {
-  return KC_String(ConfigPath("myMapBaseDir"));
+  return KC_String(ZavedConfig::GetZavedPath("myMapBaseDir"));
 }
 
 // ---- Construction ----------------------------------------------------------------------------
@@ -386,7 +378,7 @@ bool ZavedWorld::InitNew(const char* aTypeFile, const char* aMapName, const char
   delete myZavedMapMetaData;
   myZavedMapMetaData = new ZavedMapMetaData(nullptr, myWireNames);
   myZavedMapMetaData->SetMapBaseDir(GetMapsFolder());
-  myZavedMapMetaData->SetMetadataTypeFile(ConfigPath("myMetadataTypeFile"));
+  myZavedMapMetaData->SetMetadataTypeFile(ZavedConfig::GetZavedPath("myMetadataTypeFile"));
   if (!myZavedMapMetaData->InitNewMetaData(aMapName, locConfig->GetMetaDataPrototype()))
     return false;
 
@@ -454,7 +446,7 @@ bool ZavedWorld::WriteNewMapFolder(const char* aMapName)
   const KC_String locMapDir = GetMapDir();
   KC_String locText;
   // Steps 13 and 14.
-  const char* locDefaultHeights = ConfigPath("myDefaultHeightMap");
+  const char* locDefaultHeights = ZavedConfig::GetZavedPath("myDefaultHeightMap");
   Set(myMapData, "myHeightMapFile", locDefaultHeights);
   std::vector<uint16_t> locFileOrder;
   if (!locLoadHeightImage(locDefaultHeights, locFileOrder))
@@ -485,7 +477,7 @@ bool ZavedWorld::WriteNewMapFolder(const char* aMapName)
     const char* myMember;
     const char* myFailure;
   };
-  const KC_String locCinDir = KC_String(ConfigPath("myCinematicsMapsDir")) + "/" + aMapName;
+  const KC_String locCinDir = KC_String(ZavedConfig::GetZavedPath("myCinematicsMapsDir")) + "/" + aMapName;
   Document locDocuments[] = {
     {&mySinglePlayerNamespace, locMapDir + "/" + aMapName + "_SinglePlayerData.velm", "mySinglePlayerDataFile",
      "Failed to persist singleplayer data velm to path"},
@@ -604,7 +596,7 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
   delete myZavedMapMetaData;
   myZavedMapMetaData = new ZavedMapMetaData(nullptr, myWireNames);
   myZavedMapMetaData->SetMapBaseDir(GetMapsFolder());
-  myZavedMapMetaData->SetMetadataTypeFile(ConfigPath("myMetadataTypeFile"));
+  myZavedMapMetaData->SetMetadataTypeFile(ZavedConfig::GetZavedPath("myMetadataTypeFile"));
   myZavedMapMetaData->SetMapName(aMapName);
   if (!myZavedMapMetaData->InitMetaDataFromPath(Value(myMapData, "myZavedMetaData")))
   {
@@ -686,9 +678,9 @@ bool ZavedWorld::SetUpScripts(const KC_String& aMapDir)
   };
   Script locScripts[] = {
     {&myPythonServerScript, "myPythonServerScript", "python/server.py",
-     locFacade ? locFacade->GetServerPythonFileTemplate().GetString() : ConfigPath("myServerPythonFileTemplate")},
+     locFacade ? locFacade->GetServerPythonFileTemplate().GetString() : ZavedConfig::GetZavedPath("myServerPythonFileTemplate")},
     {&myPythonClientScript, "myPythonClientScript", "python/client.py",
-     locFacade ? locFacade->GetClientPythonFileTemplate().GetString() : ConfigPath("myClientPythonFileTemplate")},
+     locFacade ? locFacade->GetClientPythonFileTemplate().GetString() : ZavedConfig::GetZavedPath("myClientPythonFileTemplate")},
   };
   for (Script& locScript : locScripts)
   {

@@ -79,7 +79,6 @@ namespace ZavedWorldUtil
   // The member's value without quotes, "<empty>" when the member is missing.
   KC_String Value(VelmType* anOwner, const char* aMember);
   bool Set(VelmType* anOwner, const char* aMember, const char* aValue);
-  const char* ConfigPath(const char* aMember);
 
   // Records an error (aGroup 0 new, 1 detail) with the handler's captured
   // lines (aCaptured) or its Velm lines (aVelm).

@@ -563,7 +563,7 @@ bool ZavedWorld::PersistMapData(const char* aMapName)
   }
   Set(myMapData, "mySinglePlayerDataFile", locZek);
   // Step 2.
-  const char* locCin = ConfigPath("myCinematicsMapsDir");
+  const char* locCin = ZavedConfig::GetZavedPath("myCinematicsMapsDir");
   KC_String locCinDir;
   locCinDir.Format("%s/%s", locCin, aMapName);
   if (!KF_File::IsDirectory(locCinDir) && !KF_File::CreatePath(locCinDir))
