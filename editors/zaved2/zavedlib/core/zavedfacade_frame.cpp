@@ -18,6 +18,18 @@ namespace
     OBJECT_EDIT_DIALOG = 26,
     KEY_S = 83,
   };
+
+  // The middle-button handlers also take the pointer in the view's pixels.
+  ToolPixelPosition locPixelPosition(const ZavedRender* aRenderer, float anX, float aY)
+  {
+    ToolPixelPosition locPixel;
+    if (aRenderer)
+    {
+      locPixel.myX = (int)(anX * (float)aRenderer->GetWidth());
+      locPixel.myY = (int)(aY * (float)aRenderer->GetHeight());
+    }
+    return locPixel;
+  }
 }
 
 void ZavedFacade::RenderFrame()
@@ -64,13 +76,13 @@ bool ZavedFacade::OnMouseDoubleClick(float anX, float aY, bool aShiftFlag, bool 
 {
   if (myInputBlockedFlag)
     return false;
-  return FinishInput(myCurrentTool && myCurrentTool->OnMouseDoubleClick(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+  return FinishInput(myCurrentTool && myCurrentTool->OnMouseDoubleClick(KC_Vector2f(anX, aY), aShiftFlag, aCtrlFlag, anAltFlag));
 }
 
 bool ZavedFacade::OnMouseLeave(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
 {
   myViewActiveFlag = true;
-  return FinishInput(myCurrentTool && myCurrentTool->OnMouseLeave(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+  return FinishInput(myCurrentTool && myCurrentTool->OnMouseLeave());
 }
 
 bool ZavedFacade::OnMouseHover(float, float, bool, bool, bool)
@@ -87,7 +99,7 @@ bool ZavedFacade::OnMouseMove(float anX, float aY, bool aShiftFlag, bool aCtrlFl
     return false;
   if (myDispatcher)
     myDispatcher->HideDialog(OBJECT_EDIT_DIALOG);
-  const bool locConsumed = myCurrentTool && myCurrentTool->OnMouseMove(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag);
+  const bool locConsumed = myCurrentTool && myCurrentTool->OnMouseMove(KC_Vector2f(anX, aY), aShiftFlag, aCtrlFlag, anAltFlag);
   // The path-map drawer that would follow the pointer is not there yet.
   return FinishInput(locConsumed);
 }
@@ -98,49 +110,49 @@ bool ZavedFacade::OnMouseWheel(float anX, float aY, bool aShiftFlag, bool aCtrlF
   if (myInputBlockedFlag)
     return false;
   return FinishInput(myCurrentTool &&
-                     myCurrentTool->OnMouseWheel(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag, aForwardFlag));
+                     myCurrentTool->OnMouseWheel(KC_Vector2f(anX, aY), aShiftFlag, aCtrlFlag, anAltFlag, aForwardFlag));
 }
 
 bool ZavedFacade::OnLeftButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
 {
   if (myInputBlockedFlag)
     return false;
-  return FinishInput(myCurrentTool && myCurrentTool->OnLeftButtonDown(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+  return FinishInput(myCurrentTool && myCurrentTool->OnLeftButtonDown(KC_Vector2f(anX, aY), aShiftFlag, aCtrlFlag, anAltFlag));
 }
 
 bool ZavedFacade::OnLeftButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
 {
   if (myInputBlockedFlag)
     return false;
-  return FinishInput(myCurrentTool && myCurrentTool->OnLeftButtonUp(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+  return FinishInput(myCurrentTool && myCurrentTool->OnLeftButtonUp(KC_Vector2f(anX, aY), aShiftFlag, aCtrlFlag, anAltFlag));
 }
 
 bool ZavedFacade::OnRightButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
 {
   if (myInputBlockedFlag)
     return false;
-  return FinishInput(myCurrentTool && myCurrentTool->OnRightButtonDown(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+  return FinishInput(myCurrentTool && myCurrentTool->OnRightButtonDown(KC_Vector2f(anX, aY), aShiftFlag, aCtrlFlag, anAltFlag));
 }
 
 bool ZavedFacade::OnRightButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
 {
   if (myInputBlockedFlag)
     return false;
-  return FinishInput(myCurrentTool && myCurrentTool->OnRightButtonUp(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+  return FinishInput(myCurrentTool && myCurrentTool->OnRightButtonUp(KC_Vector2f(anX, aY), aShiftFlag, aCtrlFlag, anAltFlag));
 }
 
 bool ZavedFacade::OnMiddleButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
 {
   if (myInputBlockedFlag)
     return false;
-  return FinishInput(myCurrentTool && myCurrentTool->OnMiddleButtonDown(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+  return FinishInput(myCurrentTool && myCurrentTool->OnMiddleButtonDown(KC_Vector2f(anX, aY), locPixelPosition(myRenderer, anX, aY), aShiftFlag, aCtrlFlag, anAltFlag));
 }
 
 bool ZavedFacade::OnMiddleButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
 {
   if (myInputBlockedFlag)
     return false;
-  return FinishInput(myCurrentTool && myCurrentTool->OnMiddleButtonUp(anX, aY, aShiftFlag, aCtrlFlag, anAltFlag));
+  return FinishInput(myCurrentTool && myCurrentTool->OnMiddleButtonUp(KC_Vector2f(anX, aY), locPixelPosition(myRenderer, anX, aY), aShiftFlag, aCtrlFlag, anAltFlag));
 }
 
 bool ZavedFacade::OnKeyDown(int aKeyCode, bool aShiftFlag, bool aCtrlFlag, bool)

@@ -69,16 +69,17 @@ namespace
   class ProbeTool : public Tool
   {
   public:
-    ProbeTool() : Tool(nullptr) {}
+    ProbeTool() : Tool(nullptr, nullptr, nullptr) {}
     bool Execute() override { return true; }
     bool Undo() override { return false; }
     Memento* CreateMemento() override { return nullptr; }
     void SetMemento(Memento*) override {}
     bool IsUndoable() override { return false; }
     int GetToolId() const override { return 50; }
-    bool OnMouseMove(float, float, bool, bool, bool) override { return myTakeFlag; }
-    bool OnLeftButtonDown(float, float, bool, bool, bool) override { return myTakeFlag; }
-    bool OnMouseLeave(float, float, bool, bool, bool) override { return myTakeFlag; }
+    bool OnMouseMove(const KC_Vector2f&, bool, bool, bool) override { return myTakeFlag; }
+    bool OnLeftButtonDown(const KC_Vector2f&, bool, bool, bool) override { return myTakeFlag; }
+    bool OnLeftButtonUp(const KC_Vector2f&, bool, bool, bool) override { return false; }
+    bool OnMouseLeave() override { return myTakeFlag; }
     bool OnKeyDown(int) override { return myTakeFlag; }
     bool myTakeFlag = false;
   };

@@ -139,7 +139,7 @@ namespace
   class CounterTool : public Tool
   {
   public:
-    CounterTool(EDC_ShortcutConfig* aConfig, int anId) : Tool(aConfig), myId(anId) {}
+    CounterTool(EDC_ShortcutConfig* aConfig, int anId) : Tool(nullptr, nullptr, aConfig), myId(anId) {}
     bool Execute() override
     {
       ++myValue;
@@ -157,6 +157,8 @@ namespace
     void SetMemento(Memento* aMemento) override { myMemento = aMemento; }
     bool IsUndoable() override { return true; }
     int GetToolId() const override { return myId; }
+    bool OnLeftButtonDown(const KC_Vector2f&, bool, bool, bool) override { return false; }
+    bool OnLeftButtonUp(const KC_Vector2f&, bool, bool, bool) override { return false; }
     bool ToolSelected() override
     {
       ++mySelections;
