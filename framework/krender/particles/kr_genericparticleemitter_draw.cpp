@@ -17,7 +17,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 float KR_GenericParticleEmittor::ourLastShadeHardness = -1000.0f;
 int KR_GenericParticleEmittor::ourNumRenderedParticles = 0;
@@ -153,13 +152,13 @@ void KR_GenericParticleEmittor::Render(KC_GrowingArray<KR_ParticleEmittor*>* aMe
     RenderChunked(aMergeList, locSize, locTotal);
     return;
   }
-  std::vector<int> locCounts(size_t(locMerged) + 1);
-  locCounts[0] = myNumVertices;
+  KC_GrowingArray<int> locCounts(locMerged + 1, 16);
+  locCounts.Add(myNumVertices);
   for (int i = 0; i < locMerged; ++i)
-    locCounts[size_t(i) + 1] = locMergedAt(aMergeList, i)->myNumVertices;
+    locCounts.Add(locMergedAt(aMergeList, i)->myNumVertices);
   const KR_ParticleDraw d = KR_ParticleBatch::PlanMappedDraw(locPlanType(locType), locSize, aFirstVertex,
                                                              locType == KR_PARTICLE_TYPE_STREAK ? aFirstIndex : -1,
-                                                             locCounts.data(), locMerged + 1);
+                                                             locCounts.GetBuffer(), locMerged + 1);
   KR_IndexBuffer* locIndices = locType == KR_PARTICLE_TYPE_STREAK         ? PR.GetStreakIndexBuffer()
                                : locType == KR_PARTICLE_TYPE_STRETCHSTREAK ? PR.GetStretchStreakIndexBuffer()
                                                                            : PR.GetCamFacingIndexBuffer();
@@ -184,25 +183,31 @@ void KR_GenericParticleEmittor::RenderChunked(KC_GrowingArray<KR_ParticleEmittor
   KR_Render& R = *KR_Render::GetInstance();
   const int locType = myData->myParticleType;
   const int locMerged = aMergeList ? aMergeList->Count() : 0;
-  std::vector<KR_GenericParticleEmittor*> locEmitters(size_t(locMerged) + 1, this);
-  std::vector<int> locCounts(size_t(locMerged) + 1, myNumVertices);
+  KC_GrowingArray<KR_GenericParticleEmittor*> locEmitters(locMerged + 1, 16);
+  KC_GrowingArray<int> locCounts(locMerged + 1, 16);
+  locEmitters.Add(this);
+  locCounts.Add(myNumVertices);
   for (int i = 0; i < locMerged; ++i)
   {
-    locEmitters[size_t(i) + 1] = locMergedAt(aMergeList, i);
-    locCounts[size_t(i) + 1] = locEmitters[size_t(i) + 1]->myNumVertices;
+    locEmitters.Add(locMergedAt(aMergeList, i));
+    locCounts.Add(locEmitters[i + 1]->myNumVertices);
   }
   // The renderer's fill copies from memory and tells where the vertices
   // landed only afterwards, so each chunk is built here with its own
   // indices, counted from the chunk's first vertex.
   KC_GrowingArray<KR_ParticleChunk*> locChunks(0, 16);
-  KR_ParticleBatch::PlanChunks(locPlanType(locType), locCounts.data(), locMerged + 1, false, &locStartAtZero,
+  KR_ParticleBatch::PlanChunks(locPlanType(locType), locCounts.GetBuffer(), locMerged + 1, false, &locStartAtZero,
                                nullptr, &locChunks);
-  std::vector<uint8_t> locVertexBytes(size_t(KR_PARTICLE_CHUNK_VERTICES) * size_t(aVertexSize));
+  const int locVertexByteCount = KR_PARTICLE_CHUNK_VERTICES * aVertexSize;
+  KC_GrowingArray<uint8_t> locVertexBytes(locVertexByteCount, 16, false);
+  locVertexBytes.Add(uint8_t(0), locVertexByteCount);
   // A ribbon chunk has the most indices: six for every two vertices.
-  std::vector<uint16_t> locIndices(size_t(KR_PARTICLE_CHUNK_VERTICES) * 3);
-  bool locOk = R.ReserveDynamicVertexBuffer(KR_PARTICLE_CHUNK_VERTICES * aVertexSize) &&
-               R.ReserveDynamicIndexBuffer(int(locIndices.size()));
-  std::vector<bool> locTouched(locEmitters.size(), false);
+  const int locIndexCapacity = KR_PARTICLE_CHUNK_VERTICES * 3;
+  KC_GrowingArray<uint16_t> locIndices(locIndexCapacity, 16, false);
+  locIndices.Add(uint16_t(0), locIndexCapacity);
+  bool locOk = R.ReserveDynamicVertexBuffer(locVertexByteCount) && R.ReserveDynamicIndexBuffer(locIndexCapacity);
+  KC_GrowingArray<bool> locTouched(locEmitters.Count(), 16);
+  locTouched.Add(false, locEmitters.Count());
   for (KR_ParticleChunk* c : locChunks)
   {
     if (!locOk)
@@ -210,11 +215,11 @@ void KR_GenericParticleEmittor::RenderChunked(KC_GrowingArray<KR_ParticleEmittor
     int locLocal = 0, locIndexCount = 0;
     for (const KR_ParticleChunk::Piece& p : c->myPieces)
     {
-      KR_GenericParticleEmittor* e = locEmitters[size_t(p.myEmitter)];
-      memcpy(locVertexBytes.data() + size_t(locLocal) * size_t(aVertexSize),
+      KR_GenericParticleEmittor* e = locEmitters[p.myEmitter];
+      memcpy(locVertexBytes.GetBuffer() + size_t(locLocal) * size_t(aVertexSize),
              GetVertexData(e->myVertexOffset) + size_t(p.myFirst) * size_t(aVertexSize),
              size_t(p.myCount) * size_t(aVertexSize));
-      uint16_t* locOut = locIndices.data() + locIndexCount;
+      uint16_t* locOut = locIndices.GetBuffer() + locIndexCount;
       if (locType == KR_PARTICLE_TYPE_STREAK)
         locIndexCount += KR_ParticleBatch::WriteStreakIndices(locOut, locLocal, KR_ParticleBatch::CountPrimitives(locType, p.myCount));
       else
@@ -229,12 +234,12 @@ void KR_GenericParticleEmittor::RenderChunked(KC_GrowingArray<KR_ParticleEmittor
         locIndexCount += 6 * q;
       }
       locLocal += p.myCount;
-      locTouched[size_t(p.myEmitter)] = true;
+      locTouched[p.myEmitter] = true;
     }
     if (locIndexCount > 0)
     {
       int locStart = 0;
-      if (!R.FillDynamicVertexAndIndexBuffer(locVertexBytes.data(), c->myNumVertices, aVertexSize, locIndices.data(),
+      if (!R.FillDynamicVertexAndIndexBuffer(locVertexBytes.GetBuffer(), c->myNumVertices, aVertexSize, locIndices.GetBuffer(),
                                              locIndexCount, &locStart))
         locOk = false;
       else
@@ -243,7 +248,7 @@ void KR_GenericParticleEmittor::RenderChunked(KC_GrowingArray<KR_ParticleEmittor
   }
   for (KR_ParticleChunk* c : locChunks)
     delete c;
-  for (size_t i = 0; i < locEmitters.size(); ++i)
+  for (int i = 0; i < locEmitters.Count(); ++i)
     if (locTouched[i] && locCounts[i] > 0)
     {
       ++locEmitters[i]->myDrawCount;
