@@ -24,11 +24,12 @@ namespace roadtest
   class TestMap : public SYCO_Map
   {
   public:
-    explicit TestMap(uint16_t aHeight)
+    // aHeight everywhere, plus aSlope per sample along x and along z.
+    explicit TestMap(uint16_t aHeight, int aSlope = 0)
     {
       myHeightMap = new uint16_t[513 * 513];
       for (int i = 0; i < 513 * 513; ++i)
-        myHeightMap[i] = aHeight;
+        myHeightMap[i] = (uint16_t)(aHeight + aSlope * (i % 513 + i / 513));
       myHeightMapSize = SizeI{513, 513};
       mySampleAreaSize = SizeF{1539.0f, 1539.0f};
       myWorldSize = SizeF{1536.0f, 1536.0f};
@@ -36,7 +37,6 @@ namespace roadtest
       ourInstance = this;
     }
     uint16_t* Heights() { return myHeightMap; }
-    void Refresh() { myHierarchicalHeightMap.Init(myHeightMap, 513, 513, 1536.0f, 1536.0f); }
   };
 
   struct WayPoint
