@@ -12,6 +12,7 @@
 #include "syco_map.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
+#include "zavedmapmetadata.h"
 #include "zavedworld.h"
 
 #include <cmath>
@@ -69,7 +70,9 @@ RoadEditor* RoadEditor::Create(ZavedWorld* aWorld)
 {
   if (ourInstance)
     return nullptr;
-  return Install(new RoadEditor(aWorld, aWorld ? aWorld->GetMetadataVelm() : nullptr));
+  // A world without metadata (a map still being made) has no roads yet.
+  ZavedMapMetaData* locMetaData = aWorld ? aWorld->GetMetaData() : nullptr;
+  return Install(new RoadEditor(aWorld, locMetaData ? locMetaData->GetMetadataVelm() : nullptr));
 }
 
 RoadEditor* RoadEditor::CreateForMetadata(VelmType* aMetadata)

@@ -55,6 +55,8 @@ namespace roadtest
     int mySegmentation = 10;
     float myHeightModifier = 0.0f;
     std::string myLocked = "<empty>";
+    bool myFlatten = true;
+    std::string myName = "road";
   };
 
   inline const char* Types()
@@ -88,16 +90,38 @@ CLASS ZavedSpline
 	DECIMAL mySide1InterpolationLength 4
 	DECIMAL mySide2InterpolationLength 4
 	TEXT myLockedRoad
+	TEXT myGenerateMeshFlag
+	TEXT myFlattenHeightMapFlag
 	SplineWayPointList myWayPoints
+}
+
+SCRIPTCLASS SplineList
+{
+	ZavedSpline
+}
+
+CLASS ZavedRoadIntersection
+{
+	DECIMAL myScaleFactor 1
+	NUMBER myInnerGroundAffectRadius 0
+	NUMBER myOuterGroundAffectRadius 0
+	TEXT myIsLockedFlag
+}
+
+CLASS RoadMetadata
+{
+	SplineList mySplines
 }
 )";
   }
 
-  inline std::string RoadText(const std::vector<WayPoint>& somePoints, const RoadSettings& aSettings)
+  // The body of one road instance (after its type and name).
+  inline std::string RoadBody(const std::vector<WayPoint>& somePoints, const RoadSettings& aSettings)
   {
     std::ostringstream locOut;
     locOut.precision(9);
-    locOut << "ZavedSpline myRoad\n{\n\tmyName \"road\"\n\tmyWidth " << aSettings.myWidth << "\n\tmySmoothness "
+    locOut << "{\n\tmyName \"" << aSettings.myName << "\"\n\tmyGenerateMeshFlag \"TRUE\"\n\tmyFlattenHeightMapFlag \""
+           << (aSettings.myFlatten ? "TRUE" : "FALSE") << "\"\n\tmyWidth " << aSettings.myWidth << "\n\tmySmoothness "
            << aSettings.mySmoothness << "\n\tmySegmentation " << aSettings.mySegmentation << "\n\tmyHeightModifier "
            << aSettings.myHeightModifier << "\n\tmyLockedRoad \"" << aSettings.myLocked << "\"\n\tmyWayPoints\n\t{\n";
     int i = 0;
@@ -108,6 +132,17 @@ CLASS ZavedSpline
     locOut << "\t}\n}\n";
     return locOut.str();
   }
+
+  inline std::string RoadText(const std::vector<WayPoint>& somePoints, const RoadSettings& aSettings)
+  {
+    return "ZavedSpline myRoad\n" + RoadBody(somePoints, aSettings);
+  }
+
+  struct RoadSpec
+  {
+    std::vector<WayPoint> myPoints;
+    RoadSettings mySettings;
+  };
 
   // Compiles the types once and any number of road documents.
   class RoadDocuments
@@ -124,7 +159,7 @@ CLASS ZavedSpline
         delete locSpace;
     }
 
-    VelmType* Road(const std::vector<WayPoint>& somePoints, const RoadSettings& aSettings = RoadSettings())
+    VelmType* RoadVelm(const std::vector<WayPoint>& somePoints, const RoadSettings& aSettings = RoadSettings())
     {
       if (!myTypesOk)
         return nullptr;
@@ -136,6 +171,40 @@ CLASS ZavedSpline
       if (!VelmCompiler::Compile(*locSpace, myDir.File(locName).c_str(), &myTypes, nullptr))
         return nullptr;
       return locSpace->FindInstance("myRoad", true);
+    }
+
+    // A metadata instance whose "mySplines" holds the roads.
+    VelmType* Metadata(const std::vector<RoadSpec>& someRoads)
+    {
+      std::string locText = "RoadMetadata myMetadata\n{\n\tmySplines\n\t{\n";
+      int i = 0;
+      for (const RoadSpec& r : someRoads)
+        locText += "ZavedSpline road" + std::to_string(i++) + "\n" + RoadBody(r.myPoints, r.mySettings);
+      locText += "\t}\n}\n";
+      return Compile(locText, "myMetadata");
+    }
+
+    VelmType* Intersection(float anInner, float anOuter, float aScale = 1.0f)
+    {
+      std::ostringstream locText;
+      locText << "ZavedRoadIntersection myIntersection\n{\n\tmyScaleFactor " << aScale
+              << "\n\tmyInnerGroundAffectRadius " << anInner << "\n\tmyOuterGroundAffectRadius " << anOuter
+              << "\n\tmyIsLockedFlag \"FALSE\"\n}\n";
+      return Compile(locText.str(), "myIntersection");
+    }
+
+    VelmType* Compile(const std::string& aText, const char* anInstance)
+    {
+      if (!myTypesOk)
+        return nullptr;
+      const std::string locName = "doc" + std::to_string(mySpaces.size()) + ".velm";
+      std::ofstream(myDir.File(locName), std::ios::binary)
+        << "INCLUDE " << myDir.File("types.velmtype") << "\n" << aText;
+      VelmNameSpace* locSpace = new VelmNameSpace();
+      mySpaces.push_back(locSpace);
+      if (!VelmCompiler::Compile(*locSpace, myDir.File(locName).c_str(), &myTypes, nullptr))
+        return nullptr;
+      return locSpace->FindInstance(anInstance, true);
     }
 
     const ZavTempDir& Dir() const { return myDir; }

@@ -108,7 +108,7 @@ TEST(RoadFlatten, PressesAndBlendsAsTheModelOfTheWidenedQuads)
   RoadSettings locSettings;
   locSettings.myWidth = 14.0f;
   std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(
-    locDocs.Road({{300.0f, 300.0f}, {360.0f, 330.0f}, {400.0f, 420.0f}, {480.0f, 450.0f}}, locSettings)));
+    locDocs.RoadVelm({{300.0f, 300.0f}, {360.0f, 330.0f}, {400.0f, 420.0f}, {480.0f, 450.0f}}, locSettings)));
   RoadStrip locStrip;
   ASSERT_TRUE(BuildRoadStrip(*locCurve, 1.0f, 1.0f, true, true, locStrip));
   std::vector<uint16_t> locHeights(locMap.Heights(), locMap.Heights() + 513 * 513);
@@ -134,7 +134,7 @@ TEST(RoadFlatten, ShortStripsWriteNothing)
 {
   TestMap locMap(10 * 512);
   RoadDocuments locDocs;
-  std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.Road({{300.0f, 300.0f}})));
+  std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.RoadVelm({{300.0f, 300.0f}})));
   RoadStrip locStrip;
   ASSERT_TRUE(BuildRoadStrip(*locCurve, 1.0f, 1.0f, true, true, locStrip));
   std::vector<uint16_t> locHeights(513 * 513, 77);

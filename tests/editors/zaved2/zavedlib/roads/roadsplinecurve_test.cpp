@@ -45,7 +45,7 @@ TEST(RoadSplineCurve, SamplesEqualScipysBSpline)
       RoadSettings locSettings;
       locSettings.mySmoothness = locOrder;
       locSettings.mySegmentation = 6 + locOrder;
-      std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.Road(locPoints, locSettings)));
+      std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.RoadVelm(locPoints, locSettings)));
       if (locConnectors > 0)
         locCurve->SetConnector(true, &locStart);
       if (locConnectors > 1)
@@ -123,7 +123,7 @@ TEST(RoadSplineCurve, LoadClampsSettingsAndCountsSamples)
     locSettings.mySegmentation = c.mySegmentation;
     ZavAssertCatcher locAsserts;
     std::unique_ptr<RoadSplineCurve> locCurve(
-      RoadSplineCurve::Create(locDocs.Road(Straight(c.myWayPoints, 30.0f), locSettings)));
+      RoadSplineCurve::Create(locDocs.RoadVelm(Straight(c.myWayPoints, 30.0f), locSettings)));
     EXPECT_EQ(locAsserts.Count(), 0) << c.mySmoothness;
     EXPECT_EQ(locCurve->GetNrOfControlPoints(), c.myWayPoints);
     EXPECT_EQ(locCurve->GetSplineOrder(), c.myOrder);
@@ -169,7 +169,7 @@ TEST(RoadSplineCurve, SampleHeightsAddModifiersAndClamp)
       locPoints[i].myHeightModifier = c.myModifiers[i];
     RoadSettings locSettings;
     locSettings.myHeightModifier = c.myRoadModifier;
-    std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.Road(locPoints, locSettings)));
+    std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.RoadVelm(locPoints, locSettings)));
     ASSERT_EQ(locCurve->GetNrOfSamples(), 40);
     const float locGround = (float)c.myGround / 512.0f + locCurve->myHeightOffset;
     for (int i = 0; i < 40; ++i)
@@ -194,7 +194,7 @@ TEST(RoadSplineCurve, ConnectorsAddHandlesAtTheMouth)
   RoadDocuments locDocs;
   std::vector<WayPoint> locPoints = Straight(3, 50.0f);
   locPoints[1].myOpacity = 0.25f;
-  std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.Road(locPoints)));
+  std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.RoadVelm(locPoints)));
   RoadConnector locStart(KC_Vector3f(40.0f, 0.0f, 300.0f), KC_Vector3f(70.0f, 0.0f, 300.0f));
   RoadConnector locEnd(KC_Vector3f(300.0f, 0.0f, 420.0f), KC_Vector3f(300.0f, 0.0f, 390.0f));
   EXPECT_TRUE(locCurve->SetConnector(true, &locStart));
@@ -237,7 +237,7 @@ TEST(RoadSplineCurve, ColoursFollowSelection)
 {
   TestMap locMap(0);
   RoadDocuments locDocs;
-  std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.Road(Straight(3, 50.0f))));
+  std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.RoadVelm(Straight(3, 50.0f))));
   RoadConnector locStart(KC_Vector3f(40.0f, 0.0f, 300.0f), KC_Vector3f(70.0f, 0.0f, 300.0f));
   locCurve->SetConnector(true, &locStart);
   struct Case

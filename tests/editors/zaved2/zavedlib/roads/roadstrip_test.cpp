@@ -48,7 +48,7 @@ TEST(RoadStrip, TwoVerticesPerSampleAndTwoTrianglesPerQuad)
     std::vector<WayPoint> locPoints;
     for (int i = 0; i < locWayPoints; ++i)
       locPoints.push_back(WayPoint{200.0f + 40.0f * (float)i, 500.0f});
-    std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.Road(locPoints)));
+    std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.RoadVelm(locPoints)));
     RoadStrip locStrip;
     ASSERT_TRUE(BuildRoadStrip(*locCurve, 1.0f, 1.0f, false, false, locStrip));
     const int s = locCurve->GetNrOfSamples();
@@ -73,7 +73,7 @@ TEST(RoadStrip, RoadLeavesTheConnectorAndEasesToItsOwnWidth)
   RoadDocuments locDocs;
   std::vector<WayPoint> locPoints = {{300.0f, 200.0f, 1.0f, 0.5f}, {300.0f, 280.0f, 0.5f, 1.0f},
                                      {330.0f, 360.0f}, {330.0f, 440.0f}};
-  std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.Road(locPoints)));
+  std::unique_ptr<RoadSplineCurve> locCurve(RoadSplineCurve::Create(locDocs.RoadVelm(locPoints)));
   RoadConnector locStart(KC_Vector3f(310.0f, 8.0f, 170.0f), KC_Vector3f(290.0f, 7.0f, 170.0f));
   ASSERT_TRUE(locCurve->SetConnector(true, &locStart));
   RoadStrip locStrip;
