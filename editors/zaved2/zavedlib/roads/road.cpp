@@ -423,7 +423,7 @@ void Road::SetSelected(bool aSelectedFlag)
     locDispatch->NotifyRoadSelected(this);
 }
 
-bool Road::FlattenHeightMap(bool aKeepFlag)
+bool Road::FlattenHeightMap(bool aKeepFlag, const RoadSampleBox* aClip, RoadSampleBox* aReach)
 {
   SYCO_Map* locMap = SYCO_Map::GetInstance();
   uint16_t* locHeights = locMap ? locMap->GetHeightMapForEditing() : nullptr;
@@ -442,7 +442,11 @@ bool Road::FlattenHeightMap(bool aKeepFlag)
     BuildRoadStrip(*myRoadSplineCurve, 1.0f, 1.0f, true, true, locTemporary);
     locStrip = &locTemporary;
   }
-  FlattenRoadStrip(*locStrip, GetSide1InterpolationLength(), GetSide2InterpolationLength(), locHeights);
+  const float locSide1 = GetSide1InterpolationLength();
+  const float locSide2 = GetSide2InterpolationLength();
+  if (aReach)
+    *aReach = RoadStripSampleBox(*locStrip, locSide1, locSide2);
+  FlattenRoadStrip(*locStrip, locSide1, locSide2, locHeights, aClip);
   if (!aKeepFlag && myRoadEditor)
     myRoadEditor->NotifyHeightsChanged();
   return true;

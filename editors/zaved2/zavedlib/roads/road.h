@@ -9,6 +9,7 @@
 
 class RoadConnector;
 class RoadEditor;
+struct RoadSampleBox;
 class RoadSplineCurve;
 class VelmType;
 
@@ -77,8 +78,10 @@ public:
   void SetRoadEditor(RoadEditor* aRoadEditor) { myRoadEditor = aRoadEditor; }
 
   // Presses the road's strip into the map's heights and blends beside it.
-  // aKeepFlag leaves the terrain refresh to the caller.
-  bool FlattenHeightMap(bool aKeepFlag);
+  // aKeepFlag leaves the terrain refresh to the caller. With aClip only
+  // samples inside it change; aReach receives every sample the road may
+  // write.
+  bool FlattenHeightMap(bool aKeepFlag, const RoadSampleBox* aClip = nullptr, RoadSampleBox* aReach = nullptr);
 
 private:
   VelmType* WayPointList() const;

@@ -36,6 +36,7 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
   , myDeformAfterSaveFlag(false)
   , myRoads(16, 16, false)
   , myStrips(16, 16, false)
+  , myReaches(16, 16, false)
   , myIntersections(8, 8, false)
   , myWorld(aWorld)
   , myMetadata(aMetadata)
@@ -114,9 +115,7 @@ void RoadEditor::LoadRoads()
     VelmType* locRoadVelm = locSplines->GetMember(i);
     if (!locRoadVelm)
       continue;
-    Road* locRoad = new Road(locRoadVelm, nullptr);
-    myRoads.Add(locRoad);
-    myStrips.Add(new RoadStrip());
+    AddSlot(new Road(locRoadVelm, nullptr));
   }
   // The roads were made without the editor so that none rebuilt alone.
   for (Road* locRoad : myRoads)
@@ -132,6 +131,13 @@ bool RoadEditor::Load()
   return true;
 }
 
+void RoadEditor::AddSlot(Road* aRoad)
+{
+  myRoads.Add(aRoad);
+  myStrips.Add(new RoadStrip());
+  myReaches.Add(RoadSampleBox{});
+}
+
 Road* RoadEditor::FindRoad(const VelmType* aVelm) const
 {
   for (Road* locRoad : myRoads)
@@ -144,8 +150,7 @@ void RoadEditor::AddRoad(Road* aRoad)
 {
   if (!aRoad)
     return;
-  myRoads.Add(aRoad);
-  myStrips.Add(new RoadStrip());
+  AddSlot(aRoad);
   aRoad->SetRoadEditor(this);
   Rebuild(aRoad, nullptr, false);
   if (GuiDispatcher* locDispatch = locDispatcher())
@@ -162,6 +167,7 @@ void RoadEditor::RemoveRoad(Road* aRoad)
   myRoads.RemoveCyclicAtIndex(locSlot);
   delete myStrips[locSlot];
   myStrips.RemoveCyclicAtIndex(locSlot);
+  myReaches.RemoveCyclicAtIndex(locSlot);
   if (GuiDispatcher* locDispatch = locDispatcher())
   {
     locDispatch->NotifyRoadRemoved(aRoad);
@@ -245,10 +251,25 @@ void RoadEditor::RebuildStrip(int aSlot)
     KC_ERROR("Cannot build the strip of road '%s'", locRoad->GetName());
 }
 
+bool RoadEditor::Flattens(const Road* aRoad) const
+{
+  return aRoad->GetPreviewGroundDeformation() && aRoad->GetFlag("myFlattenHeightMapFlag") && !aRoad->IsLocked();
+}
+
 void RoadEditor::Rebuild(Road* aRoad, RoadIntersection* anIntersection, bool aSkipSurfacesFlag)
 {
   (void)aSkipSurfacesFlag;
   (void)anIntersection;
+  const int locSlot = aRoad ? GetRoadSlot(aRoad) : -1;
+  if (CanRebuildInPlace(locSlot))
+    RebuildInPlace(locSlot);
+  else
+    RebuildEverything(aRoad);
+  NotifyHeightsChanged();
+}
+
+void RoadEditor::RebuildEverything(Road* aRoad)
+{
   uint16_t* locHeights = Heights();
   // Step 1: every rebuild starts from the heights without the deformation.
   if (myGroundDeformedFlag && locHeights && myOriginalHeights)
@@ -269,13 +290,78 @@ void RoadEditor::Rebuild(Road* aRoad, RoadIntersection* anIntersection, bool aSk
   // Step 6.
   if (myGroundDeformedFlag && locHeights)
   {
-    for (Road* locRoad : myRoads)
-      if (locRoad->GetPreviewGroundDeformation() && locRoad->GetFlag("myFlattenHeightMapFlag") && !locRoad->IsLocked())
-        locRoad->FlattenHeightMap(true);
+    for (int i = 0; i < myRoads.Count(); ++i)
+    {
+      myReaches[i] = RoadSampleBox{};
+      if (Flattens(myRoads[i]))
+        myRoads[i]->FlattenHeightMap(true, nullptr, &myReaches[i]);
+    }
     KeepDeformedHeights();
   }
-  // Step 7.
-  NotifyHeightsChanged();
+}
+
+// One road changed under the deformation, its strip kept by the editor and
+// no intersection shaping the ground: only the samples it covered before
+// and covers now are made again, from the undeformed heights, by every road
+// that reaches them, in road order.
+bool RoadEditor::CanRebuildInPlace(int aSlot) const
+{
+  if (aSlot < 0 || !myGroundDeformedFlag || !myOriginalHeights || !myDeformedHeights || !Heights())
+    return false;
+  for (RoadIntersection* locIntersection : myIntersections)
+    if (!locIntersection->IsLocked())
+      return false;
+  const Road* locRoad = myRoads[aSlot];
+  return !locRoad->IsLocked() && locRoad->GetFlag("myGenerateMeshFlag");
+}
+
+void RoadEditor::RestoreOriginalHeights(const RoadSampleBox& aBox)
+{
+  uint16_t* locHeights = Heights();
+  const RoadSampleBox locBox =
+    aBox.Intersection(RoadSampleBox{0, 0, ROAD_HEIGHTMAP_SIZE - 1, ROAD_HEIGHTMAP_SIZE - 1});
+  if (locBox.IsEmpty())
+    return;
+  const size_t locRowBytes = sizeof(uint16_t) * (size_t)(locBox.myMaxX - locBox.myMinX + 1);
+  for (int z = locBox.myMinZ; z <= locBox.myMaxZ; ++z)
+  {
+    const int locFirst = z * ROAD_HEIGHTMAP_SIZE + locBox.myMinX;
+    memcpy(locHeights + locFirst, myOriginalHeights + locFirst, locRowBytes);
+  }
+}
+
+void RoadEditor::RebuildInPlace(int aSlot)
+{
+  Road* locRoad = myRoads[aSlot];
+  AdoptOtherHeightChanges();
+  RoadSampleBox locDirty = myReaches[aSlot];
+  RestoreOriginalHeights(locDirty);
+  RebuildStrip(aSlot);
+  // The strip sampled the ground where it is now: when that reaches past the
+  // restored samples, restore those too and sample again.
+  const float locSide1 = locRoad->GetSide1InterpolationLength();
+  const float locSide2 = locRoad->GetSide2InterpolationLength();
+  const RoadSampleBox locNow = RoadStripSampleBox(*myStrips[aSlot], locSide1, locSide2);
+  const RoadSampleBox locBoth = locDirty.Union(locNow);
+  if (locBoth.myMinX != locDirty.myMinX || locBoth.myMinZ != locDirty.myMinZ ||
+      locBoth.myMaxX != locDirty.myMaxX || locBoth.myMaxZ != locDirty.myMaxZ)
+  {
+    RestoreOriginalHeights(locNow);
+    RebuildStrip(aSlot);
+    locDirty = locBoth;
+  }
+  for (int i = 0; i < myRoads.Count(); ++i)
+  {
+    if (!Flattens(myRoads[i]) || (i != aSlot && !myReaches[i].Overlaps(locDirty)))
+      continue;
+    RoadSampleBox locReach;
+    myRoads[i]->FlattenHeightMap(true, &locDirty, &locReach);
+    if (i == aSlot)
+      myReaches[i] = locReach;
+  }
+  if (!Flattens(locRoad))
+    myReaches[aSlot] = RoadSampleBox{};
+  KeepDeformedHeights();
 }
 
 void RoadEditor::NotifyHeightsChanged()

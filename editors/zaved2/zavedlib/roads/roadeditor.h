@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "roadflatten.h"
 
 #include <cstdint>
 
@@ -76,6 +77,12 @@ private:
   void AdoptOtherHeightChanges();
   void KeepDeformedHeights();
   void RebuildStrip(int aSlot);
+  void RebuildEverything(Road* aRoad);
+  bool CanRebuildInPlace(int aSlot) const;
+  void RebuildInPlace(int aSlot);
+  void RestoreOriginalHeights(const RoadSampleBox& aBox);
+  bool Flattens(const Road* aRoad) const;
+  void AddSlot(Road* aRoad);
   void LoadRoads();
 
   static RoadEditor* ourInstance;
@@ -85,6 +92,8 @@ private:
   KC_GrowingArray<Road*> myRoads;
   // One strip per road, in road order (a road's slot).
   KC_GrowingArray<RoadStrip*> myStrips;
+  // Per slot, the samples the road's last pressing may have written.
+  KC_GrowingArray<RoadSampleBox> myReaches;
   KC_GrowingArray<RoadIntersection*> myIntersections;
   ZavedWorld* myWorld;
   VelmType* myMetadata;

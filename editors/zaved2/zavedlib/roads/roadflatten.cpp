@@ -78,14 +78,6 @@ namespace
     someOut[3] = locOffset(aQuad.myP[3], aQuad.myCross1, aWidening);
   }
 
-  struct locBox
-  {
-    int myMinX = 0;
-    int myMinZ = 0;
-    int myMaxX = -1;
-    int myMaxZ = -1;
-  };
-
   int locClampIndex(float aValue)
   {
     const float locLast = (float)(ROAD_HEIGHTMAP_SIZE - 1);
@@ -94,7 +86,7 @@ namespace
     return aValue > locLast ? ROAD_HEIGHTMAP_SIZE - 1 : (int)aValue;
   }
 
-  locBox locBoxOf(const locPoint* somePoints, int aCount)
+  RoadSampleBox locBoxOf(const locPoint* somePoints, int aCount)
   {
     float locMin[2] = {somePoints[0].x, somePoints[0].z};
     float locMax[2] = {somePoints[0].x, somePoints[0].z};
@@ -105,8 +97,8 @@ namespace
       locMax[0] = std::fmax(locMax[0], somePoints[i].x);
       locMax[1] = std::fmax(locMax[1], somePoints[i].z);
     }
-    return locBox{locClampIndex(locMin[0]), locClampIndex(locMin[1]), locClampIndex(locMax[0]),
-                  locClampIndex(locMax[1])};
+    return RoadSampleBox{locClampIndex(locMin[0]), locClampIndex(locMin[1]), locClampIndex(locMax[0]),
+                         locClampIndex(locMax[1])};
   }
 
   // A vertical ray at (x, z) from height 0 up to the top of the height range
@@ -134,6 +126,7 @@ namespace
   struct locFlattenState
   {
     uint16_t* myHeights;
+    RoadSampleBox myClip{0, 0, ROAD_HEIGHTMAP_SIZE - 1, ROAD_HEIGHTMAP_SIZE - 1};
     // One bit per sample written in this call.
     KC_GrowingArray<uint32_t> myWritten;
     int myCount = 0;
@@ -157,7 +150,7 @@ namespace
   {
     locPoint w[4];
     locWiden(aQuad, ROAD_PRESS_WIDENING, w);
-    const locBox locB = locBoxOf(w, 4);
+    const RoadSampleBox locB = locBoxOf(w, 4).Intersection(aState.myClip);
     for (int z = locB.myMinZ; z <= locB.myMaxZ; ++z)
     {
       for (int x = locB.myMinX; x <= locB.myMaxX; ++x)
@@ -235,7 +228,7 @@ namespace
                                     locF.myOuter1,
                                     locOffset(aQuad.myP[0], aQuad.myCross0, -(1.0f + aJ)),
                                     locF.myOuter2};
-    const locBox locB = locBoxOf(locCorners, 8);
+    const RoadSampleBox locB = locBoxOf(locCorners, 8).Intersection(aState.myClip);
     for (int z = locB.myMinZ; z <= locB.myMaxZ; ++z)
     {
       for (int x = locB.myMinX; x <= locB.myMaxX; ++x)
@@ -253,13 +246,65 @@ namespace
   }
 }
 
-int FlattenRoadStrip(const RoadStrip& aStrip, float aSide1Length, float aSide2Length, uint16_t* someHeights)
+bool RoadSampleBox::Overlaps(const RoadSampleBox& anOther) const
+{
+  return !Intersection(anOther).IsEmpty();
+}
+
+RoadSampleBox RoadSampleBox::Union(const RoadSampleBox& anOther) const
+{
+  if (IsEmpty())
+    return anOther;
+  if (anOther.IsEmpty())
+    return *this;
+  return RoadSampleBox{myMinX < anOther.myMinX ? myMinX : anOther.myMinX,
+                       myMinZ < anOther.myMinZ ? myMinZ : anOther.myMinZ,
+                       myMaxX > anOther.myMaxX ? myMaxX : anOther.myMaxX,
+                       myMaxZ > anOther.myMaxZ ? myMaxZ : anOther.myMaxZ};
+}
+
+RoadSampleBox RoadSampleBox::Intersection(const RoadSampleBox& anOther) const
+{
+  return RoadSampleBox{myMinX > anOther.myMinX ? myMinX : anOther.myMinX,
+                       myMinZ > anOther.myMinZ ? myMinZ : anOther.myMinZ,
+                       myMaxX < anOther.myMaxX ? myMaxX : anOther.myMaxX,
+                       myMaxZ < anOther.myMaxZ ? myMaxZ : anOther.myMaxZ};
+}
+
+RoadSampleBox RoadStripSampleBox(const RoadStrip& aStrip, float aSide1Length, float aSide2Length)
+{
+  const int locCount = aStrip.myVertices.Count();
+  if (locCount < 4 || aStrip.myIndices.Count() < 6)
+    return RoadSampleBox{};
+  float locMin[2] = {1e30f, 1e30f};
+  float locMax[2] = {-1e30f, -1e30f};
+  for (const RoadStripVertex& v : aStrip.myVertices)
+  {
+    locMin[0] = std::fmin(locMin[0], v.myPosition.x / 3.0f);
+    locMin[1] = std::fmin(locMin[1], v.myPosition.z / 3.0f);
+    locMax[0] = std::fmax(locMax[0], v.myPosition.x / 3.0f);
+    locMax[1] = std::fmax(locMax[1], v.myPosition.z / 3.0f);
+  }
+  // The widest reach: the widening, the longer side blend and a sample.
+  const float locSide = std::fmax(0.0f, std::fmax(aSide1Length, aSide2Length));
+  const float locReach = ROAD_PRESS_WIDENING + 1.0f + locSide + 1.0f;
+  const locPoint locCorners[2] = {{locMin[0] - locReach, locMin[1] - locReach, 0.0f},
+                                  {locMax[0] + locReach + 1.0f, locMax[1] + locReach + 1.0f, 0.0f}};
+  return locBoxOf(locCorners, 2);
+}
+
+int FlattenRoadStrip(const RoadStrip& aStrip, float aSide1Length, float aSide2Length, uint16_t* someHeights,
+                     const RoadSampleBox* aClip)
 {
   const int locTriangles = aStrip.myIndices.Count() / 3;
   if (!someHeights || locTriangles < 2 || aStrip.myVertices.Count() < 4)
     return 0;
   locFlattenState locState;
   locState.myHeights = someHeights;
+  if (aClip)
+    locState.myClip = locState.myClip.Intersection(*aClip);
+  if (locState.myClip.IsEmpty())
+    return 0;
   const int locWords = (ROAD_HEIGHTMAP_SIZE * ROAD_HEIGHTMAP_SIZE + 31) / 32;
   if (!locState.myWritten.Init(locWords, 1, false) || !locState.myWritten.Add(0u, locWords))
     return 0;

@@ -316,3 +316,42 @@ TEST_F(RoadSaveTest, OtherHeightChangesSurviveTheDeformation)
   EXPECT_EQ(myMap->GetHeightMap()[locFar], 7);
   EXPECT_EQ(myMap->GetHeightMap()[locUnder], 9);
 }
+
+// Dragging a waypoint under the deformation remakes only what the road
+// covered and covers: the heights equal those of a rebuild of everything,
+// for roads apart and for a road that crosses another.
+TEST_F(RoadEditorTest, DragUnderDeformationEqualsAFullRebuild)
+{
+  TestMap locMap(6000, 9);
+  RoadEditor* locEditor = RoadEditor::CreateForMetadata(myDocs.Metadata({{Line(200, 200, 500, 260, 6), {}},
+                                                                         {Line(330, 120, 380, 400, 5), {}},
+                                                                         {Line(900, 900, 1200, 1000, 4), {}}}));
+  ASSERT_NE(locEditor, nullptr);
+  locEditor->EnableGroundDeformation();
+  struct Drag
+  {
+    int myRoad;
+    int myWayPoint;
+    float myDX;
+    float myDZ;
+  };
+  const Drag locDrags[] = {
+    {2, 1, 4.0f, -3.0f},   // a road on its own
+    {0, 2, 0.0f, 25.0f},   // across the other road's blend
+    {1, 0, -30.0f, 0.0f},  // the crossing road's end
+  };
+  for (const Drag& d : locDrags)
+  {
+    Road* locRoad = locEditor->GetRoad(d.myRoad);
+    locRoad->SetHoveredWayPoint(d.myWayPoint);
+    locRoad->SetSelected(true);
+    locRoad->DragSelectedWayPoint(KC_Vector3f(d.myDX, 0.0f, d.myDZ));
+    const std::vector<uint16_t> locDragged(locMap.Heights(), locMap.Heights() + 513 * 513);
+    locEditor->Rebuild(nullptr, nullptr, false);
+    const std::vector<uint16_t> locFull(locMap.Heights(), locMap.Heights() + 513 * 513);
+    int locDifferent = 0;
+    for (int i = 0; i < 513 * 513; ++i)
+      locDifferent += locDragged[i] != locFull[i] ? 1 : 0;
+    EXPECT_EQ(locDifferent, 0) << "road " << d.myRoad;
+  }
+}
