@@ -62,6 +62,8 @@ public:
   // about to go.
   void DetachConnectorFromRoads(RoadConnector* aConnector);
 
+  VelmType* GetMetadata() const { return myMetadata; }
+  ZavedWorld* GetWorld() const { return myWorld; }
   int GetRoadSlot(const Road* aRoad) const;
   RoadStrip* GetRoadStrip(const Road* aRoad) const;
   // Refreshes what follows the map's heights.
