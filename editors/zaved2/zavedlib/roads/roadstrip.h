@@ -14,8 +14,8 @@ class RoadSplineCurve;
 
 struct RoadStripVertex
 {
-  KC_Vector3f myPosition;
-  KC_Vector3f myNormal;
+  KC_Vector3f myPosition{0.0f, 0.0f, 0.0f};
+  KC_Vector3f myNormal{0.0f, 0.0f, 0.0f};
   uint32_t myColour = 0xFFFFFFFFu;  // ARGB
   float myUV[2][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
 };

@@ -13,7 +13,8 @@ namespace
 {
   // The model of the pressing and the side blend: shapely decides which
   // samples lie in each widened quad, numpy gives the heights; samples on a
-  // quad's edge may fall either way and are not compared.
+  // quad's edge or on a blend line's end, and blends towards such a sample,
+  // may fall either way and are not compared.
   const char* locFlattenModel = R"(import numpy as np
 from shapely.geometry import Point, Polygon
 N = 513
@@ -48,6 +49,7 @@ def plane_height(tri, x, z):
 
 model = before.copy()
 written = np.zeros((N, N), bool)
+kind = np.zeros((N, N), int)
 edge = np.zeros((N, N), bool)
 quads = len(P) // 2 - 1
 pressed = 0
@@ -66,6 +68,7 @@ for q in range(quads):
         tri = [w[0], w[1], w[3]] if t1.buffer(1e-9).contains(pt) else [w[0], w[3], w[2]]
         model[z, x] = int(max(0.0, plane_height(tri, x, z) - 0.1) * 512.0)
         written[z, x] = True
+        kind[z, x] = 1
         pressed += 1
 blended = 0
 for q in range(quads):
@@ -83,6 +86,8 @@ for q in range(quads):
             continue
         s = np.array([x, z], float)
         t1 = np.dot(s - o1, -n1); t2 = np.dot(s - o2, -n2)
+        if min(abs(t1), abs(t1 - K), abs(t2), abs(t2 - J)) < 1e-3:
+            edge[z, x] = True
         if 0 < t1 < K:
             t, L = t1, K
         elif 0 < t2 < J:
@@ -91,11 +96,16 @@ for q in range(quads):
             continue
         c = np.dot(s - centre, m)
         fx, fz = (int(np.clip(v, 0, N - 1)) for v in s - c * m)
+        edge[z, x] |= edge[fz, fx]
         model[z, x] = int((1 - t / L) * model[z, x] + (t / L) * model[fz, fx])
         written[z, x] = True
+        kind[z, x] = 2
         blended += 1
 diff = (np.abs(model - after) > 1) & ~edge
-print('pressed', pressed > 200, 'blended', blended > 100, 'mismatches', int(diff.sum()))
+print('pressed', pressed > 200, 'blended', blended > 100, 'few edges', int(edge.sum()) * 20 < pressed + blended,
+      'mismatches', int(diff.sum()))
+for z, x in list(zip(*np.nonzero(diff)))[:6]:
+    print('at', x, z, 'model', model[z, x], 'flattened', after[z, x], 'before', before[z, x], 'pressed', kind[z, x])
 )";
 }
 
@@ -125,7 +135,7 @@ TEST(RoadFlatten, PressesAndBlendsAsTheModelOfTheWidenedQuads)
     locOut << v.myPosition.x << " " << v.myPosition.y << " " << v.myPosition.z << " ";
   locOut << "\n";
   std::ofstream(locDocs.Dir().File("strip.txt")) << locOut.str();
-  EXPECT_EQ(RunPython(locDocs.Dir(), locFlattenModel), "pressed True blended True mismatches 0\n");
+  EXPECT_EQ(RunPython(locDocs.Dir(), locFlattenModel), "pressed True blended True few edges True mismatches 0\n");
 }
 
 // Strips too short to have two triangles write nothing; samples outside
