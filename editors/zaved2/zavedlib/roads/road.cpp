@@ -284,9 +284,12 @@ int Road::MoveWayPoint(int anIndex, const KC_Vector3f& aPosition)
   EDC_SplineControlPoint& locPoint = myRoadSplineCurve->GetWayPoint(anIndex);
   locPoint.myX = aPosition.x;
   locPoint.myZ = aPosition.z;
-  myRoadSplineCurve->Update();
+  // The road editor's rebuild samples the curve again, on the ground
+  // without this road's deformation.
   if (myRoadEditor)
     myRoadEditor->RebuildRoad(this);
+  else
+    myRoadSplineCurve->Update();
   if ((anIndex == 0 || anIndex == locCount - 1) && SnapEndToConnector(anIndex == 0) && myRoadEditor)
     myRoadEditor->Rebuild(this, nullptr, false);
   return 1;

@@ -24,6 +24,7 @@ RoadEditor* RoadEditor::ourInstance = nullptr;
 namespace
 {
   constexpr int locNumSamples = ROAD_HEIGHTMAP_SIZE * ROAD_HEIGHTMAP_SIZE;
+  const RoadSampleBox locWholeMap{0, 0, ROAD_HEIGHTMAP_SIZE - 1, ROAD_HEIGHTMAP_SIZE - 1};
 
   GuiDispatcher* locDispatcher()
   {
@@ -219,21 +220,32 @@ bool RoadEditor::SaveOriginalHeights()
 // A sample that is not what the last deformation left was changed by
 // another edit since (a brush stroke, its undo, an import): it becomes part
 // of the undeformed heights instead of being lost at the next rebuild.
-void RoadEditor::AdoptOtherHeightChanges()
+void RoadEditor::AdoptOtherHeightChanges(const RoadSampleBox& aBox)
 {
   const uint16_t* locHeights = Heights();
-  if (!locHeights || !myOriginalHeights || !myDeformedHeights)
+  const RoadSampleBox locBox = aBox.Intersection(locWholeMap);
+  if (!locHeights || !myOriginalHeights || !myDeformedHeights || locBox.IsEmpty())
     return;
-  for (int i = 0; i < locNumSamples; ++i)
-    if (locHeights[i] != myDeformedHeights[i])
-      myOriginalHeights[i] = locHeights[i];
+  for (int z = locBox.myMinZ; z <= locBox.myMaxZ; ++z)
+    for (int i = z * ROAD_HEIGHTMAP_SIZE + locBox.myMinX; i <= z * ROAD_HEIGHTMAP_SIZE + locBox.myMaxX; ++i)
+      if (locHeights[i] != myDeformedHeights[i])
+        myOriginalHeights[i] = locHeights[i];
 }
 
-void RoadEditor::KeepDeformedHeights()
+// Outside aBox the kept heights stay as they were, so that a change made
+// there by another edit is still seen at a later rebuild.
+void RoadEditor::KeepDeformedHeights(const RoadSampleBox& aBox)
 {
   const uint16_t* locHeights = Heights();
-  if (locHeights && myDeformedHeights)
-    memcpy(myDeformedHeights, locHeights, sizeof(uint16_t) * locNumSamples);
+  const RoadSampleBox locBox = aBox.Intersection(locWholeMap);
+  if (!locHeights || !myDeformedHeights || locBox.IsEmpty())
+    return;
+  const size_t locRowBytes = sizeof(uint16_t) * (size_t)(locBox.myMaxX - locBox.myMinX + 1);
+  for (int z = locBox.myMinZ; z <= locBox.myMaxZ; ++z)
+  {
+    const int locFirst = z * ROAD_HEIGHTMAP_SIZE + locBox.myMinX;
+    memcpy(myDeformedHeights + locFirst, locHeights + locFirst, locRowBytes);
+  }
 }
 
 void RoadEditor::RebuildStrip(int aSlot)
@@ -274,7 +286,7 @@ void RoadEditor::RebuildEverything(Road* aRoad)
   // Step 1: every rebuild starts from the heights without the deformation.
   if (myGroundDeformedFlag && locHeights && myOriginalHeights)
   {
-    AdoptOtherHeightChanges();
+    AdoptOtherHeightChanges(locWholeMap);
     memcpy(locHeights, myOriginalHeights, sizeof(uint16_t) * locNumSamples);
   }
   // Step 3.
@@ -296,7 +308,7 @@ void RoadEditor::RebuildEverything(Road* aRoad)
       if (Flattens(myRoads[i]))
         myRoads[i]->FlattenHeightMap(true, nullptr, &myReaches[i]);
     }
-    KeepDeformedHeights();
+    KeepDeformedHeights(locWholeMap);
   }
 }
 
@@ -318,8 +330,7 @@ bool RoadEditor::CanRebuildInPlace(int aSlot) const
 void RoadEditor::RestoreOriginalHeights(const RoadSampleBox& aBox)
 {
   uint16_t* locHeights = Heights();
-  const RoadSampleBox locBox =
-    aBox.Intersection(RoadSampleBox{0, 0, ROAD_HEIGHTMAP_SIZE - 1, ROAD_HEIGHTMAP_SIZE - 1});
+  const RoadSampleBox locBox = aBox.Intersection(locWholeMap);
   if (locBox.IsEmpty())
     return;
   const size_t locRowBytes = sizeof(uint16_t) * (size_t)(locBox.myMaxX - locBox.myMinX + 1);
@@ -333,26 +344,33 @@ void RoadEditor::RestoreOriginalHeights(const RoadSampleBox& aBox)
 void RoadEditor::RebuildInPlace(int aSlot)
 {
   Road* locRoad = myRoads[aSlot];
-  AdoptOtherHeightChanges();
-  RoadSampleBox locDirty = myReaches[aSlot];
+  // A margin around the road's old reach, so that a small move stays inside
+  // what is restored before its strip samples the ground.
+  const int locMargin = 8;
+  const RoadSampleBox& locOld = myReaches[aSlot];
+  RoadSampleBox locDirty = locOld.IsEmpty() ? locOld
+                                            : RoadSampleBox{locOld.myMinX - locMargin, locOld.myMinZ - locMargin,
+                                                            locOld.myMaxX + locMargin, locOld.myMaxZ + locMargin};
+  locDirty = locDirty.Intersection(RoadSampleBox{0, 0, ROAD_HEIGHTMAP_SIZE - 1, ROAD_HEIGHTMAP_SIZE - 1});
+  AdoptOtherHeightChanges(locDirty);
   RestoreOriginalHeights(locDirty);
   RebuildStrip(aSlot);
-  // The strip sampled the ground where it is now: when that reaches past the
-  // restored samples, restore those too and sample again.
-  const float locSide1 = locRoad->GetSide1InterpolationLength();
-  const float locSide2 = locRoad->GetSide2InterpolationLength();
-  const RoadSampleBox locNow = RoadStripSampleBox(*myStrips[aSlot], locSide1, locSide2);
+  // When the strip reaches past the restored samples, restore those too and
+  // sample the ground again.
+  const RoadSampleBox locNow = RoadStripSampleBox(*myStrips[aSlot], locRoad->GetSide1InterpolationLength(),
+                                                  locRoad->GetSide2InterpolationLength());
   const RoadSampleBox locBoth = locDirty.Union(locNow);
   if (locBoth.myMinX != locDirty.myMinX || locBoth.myMinZ != locDirty.myMinZ ||
       locBoth.myMaxX != locDirty.myMaxX || locBoth.myMaxZ != locDirty.myMaxZ)
   {
-    RestoreOriginalHeights(locNow);
+    AdoptOtherHeightChanges(locBoth);
+    RestoreOriginalHeights(locBoth);
     RebuildStrip(aSlot);
     locDirty = locBoth;
   }
   for (int i = 0; i < myRoads.Count(); ++i)
   {
-    if (!Flattens(myRoads[i]) || (i != aSlot && !myReaches[i].Overlaps(locDirty)))
+    if ((i != aSlot && !myReaches[i].Overlaps(locDirty)) || !Flattens(myRoads[i]))
       continue;
     RoadSampleBox locReach;
     myRoads[i]->FlattenHeightMap(true, &locDirty, &locReach);
@@ -361,7 +379,7 @@ void RoadEditor::RebuildInPlace(int aSlot)
   }
   if (!Flattens(locRoad))
     myReaches[aSlot] = RoadSampleBox{};
-  KeepDeformedHeights();
+  KeepDeformedHeights(locDirty);
 }
 
 void RoadEditor::NotifyHeightsChanged()
@@ -387,7 +405,7 @@ void RoadEditor::DisableGroundDeformation()
   uint16_t* locHeights = Heights();
   if (locHeights && myOriginalHeights)
   {
-    AdoptOtherHeightChanges();
+    AdoptOtherHeightChanges(locWholeMap);
     memcpy(locHeights, myOriginalHeights, sizeof(uint16_t) * locNumSamples);
   }
   NotifyHeightsChanged();

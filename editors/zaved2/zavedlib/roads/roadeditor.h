@@ -76,8 +76,8 @@ private:
 
   uint16_t* Heights() const;
   bool SaveOriginalHeights();
-  void AdoptOtherHeightChanges();
-  void KeepDeformedHeights();
+  void AdoptOtherHeightChanges(const RoadSampleBox& aBox);
+  void KeepDeformedHeights(const RoadSampleBox& aBox);
   void RebuildStrip(int aSlot);
   void RebuildEverything(Road* aRoad);
   bool CanRebuildInPlace(int aSlot) const;

@@ -92,10 +92,10 @@ namespace
     float locMax[2] = {somePoints[0].x, somePoints[0].z};
     for (int i = 1; i < aCount; ++i)
     {
-      locMin[0] = std::fmin(locMin[0], somePoints[i].x);
-      locMin[1] = std::fmin(locMin[1], somePoints[i].z);
-      locMax[0] = std::fmax(locMax[0], somePoints[i].x);
-      locMax[1] = std::fmax(locMax[1], somePoints[i].z);
+      locMin[0] = somePoints[i].x < locMin[0] ? somePoints[i].x : locMin[0];
+      locMin[1] = somePoints[i].z < locMin[1] ? somePoints[i].z : locMin[1];
+      locMax[0] = somePoints[i].x > locMax[0] ? somePoints[i].x : locMax[0];
+      locMax[1] = somePoints[i].z > locMax[1] ? somePoints[i].z : locMax[1];
     }
     return RoadSampleBox{locClampIndex(locMin[0]), locClampIndex(locMin[1]), locClampIndex(locMax[0]),
                          locClampIndex(locMax[1])};
@@ -280,10 +280,12 @@ RoadSampleBox RoadStripSampleBox(const RoadStrip& aStrip, float aSide1Length, fl
   float locMax[2] = {-1e30f, -1e30f};
   for (const RoadStripVertex& v : aStrip.myVertices)
   {
-    locMin[0] = std::fmin(locMin[0], v.myPosition.x / 3.0f);
-    locMin[1] = std::fmin(locMin[1], v.myPosition.z / 3.0f);
-    locMax[0] = std::fmax(locMax[0], v.myPosition.x / 3.0f);
-    locMax[1] = std::fmax(locMax[1], v.myPosition.z / 3.0f);
+    const float locX = v.myPosition.x / 3.0f;
+    const float locZ = v.myPosition.z / 3.0f;
+    locMin[0] = locX < locMin[0] ? locX : locMin[0];
+    locMin[1] = locZ < locMin[1] ? locZ : locMin[1];
+    locMax[0] = locX > locMax[0] ? locX : locMax[0];
+    locMax[1] = locZ > locMax[1] ? locZ : locMax[1];
   }
   // The widest reach: the widening, the longer side blend and a sample.
   const float locSide = std::fmax(0.0f, std::fmax(aSide1Length, aSide2Length));
@@ -291,6 +293,26 @@ RoadSampleBox RoadStripSampleBox(const RoadStrip& aStrip, float aSide1Length, fl
   const locPoint locCorners[2] = {{locMin[0] - locReach, locMin[1] - locReach, 0.0f},
                                   {locMax[0] + locReach + 1.0f, locMax[1] + locReach + 1.0f, 0.0f}};
   return locBoxOf(locCorners, 2);
+}
+
+namespace
+{
+  // Whether quad q can reach the clip at all: its corners' box grown by
+  // aReach samples (a cheap test before the quad is set up).
+  bool locQuadMayTouch(const RoadStrip& aStrip, int q, const RoadSampleBox& aClip, float aReach)
+  {
+    locPoint locCorners[4];
+    for (int c = 0; c < 4; ++c)
+    {
+      const KC_Vector3f& locV = aStrip.myVertices[2 * q + c].myPosition;
+      locCorners[c] = locPoint{locV.x / 3.0f, locV.z / 3.0f, 0.0f};
+    }
+    RoadSampleBox locBox = locBoxOf(locCorners, 4);
+    const int locGrow = (int)aReach + 2;
+    locBox = RoadSampleBox{locBox.myMinX - locGrow, locBox.myMinZ - locGrow, locBox.myMaxX + locGrow,
+                           locBox.myMaxZ + locGrow};
+    return locBox.Overlaps(aClip);
+  }
 }
 
 int FlattenRoadStrip(const RoadStrip& aStrip, float aSide1Length, float aSide2Length, uint16_t* someHeights,
@@ -309,9 +331,12 @@ int FlattenRoadStrip(const RoadStrip& aStrip, float aSide1Length, float aSide2Le
   if (!locState.myWritten.Init(locWords, 1, false) || !locState.myWritten.Add(0u, locWords))
     return 0;
   const int locQuads = aStrip.myVertices.Count() / 2 - 1;
+  const float locReach = ROAD_PRESS_WIDENING + 1.0f + std::fmax(0.0f, std::fmax(aSide1Length, aSide2Length));
   for (int q = 0; q < locQuads; ++q)
-    locPressQuad(locMakeQuad(aStrip, q), locState);
+    if (!aClip || locQuadMayTouch(aStrip, q, locState.myClip, locReach))
+      locPressQuad(locMakeQuad(aStrip, q), locState);
   for (int q = 0; q < locQuads; ++q)
-    locBlendQuad(locMakeQuad(aStrip, q), aSide1Length, aSide2Length, locState);
+    if (!aClip || locQuadMayTouch(aStrip, q, locState.myClip, locReach))
+      locBlendQuad(locMakeQuad(aStrip, q), aSide1Length, aSide2Length, locState);
   return locState.myCount;
 }
