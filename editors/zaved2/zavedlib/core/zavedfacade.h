@@ -23,6 +23,7 @@ class KF_SDFEdit;
 class KF_File;
 class SubmitManager;
 class ZavedFacadeSubmitHost;
+class RoadTool;
 class Tool;
 class VelmType;
 class ZavedRender;
@@ -134,6 +135,8 @@ public:
   // The facade's tool of that id; any id it has no tool for gives the
   // paint-to-height tool. Null while no map (and so no tool) exists.
   Tool* GetToolById(int aToolId) const;
+  // The road tool of the open map (tool id 64), or null.
+  RoadTool* GetRoadTool() const;
   void SelectToolById(int aToolId) { myCurrentTool = GetToolById(aToolId); }
   void DestroyTools();
 

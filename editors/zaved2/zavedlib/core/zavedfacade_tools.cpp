@@ -9,6 +9,7 @@
 #include "edc_iprogress.h"
 #include "edc_settingsmanager.h"
 #include "guidispatcher.h"
+#include "roadtool.h"
 #include "tool.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
@@ -46,7 +47,7 @@ namespace
     {"myTerrainGenerationTool", 65, nullptr, true},
     {"myGameplayTool", 66, nullptr, true},
     // Reached through the facade's road-tool accessor, not the command manager.
-    {"myRoadTool", 64, nullptr, false},
+    {"myRoadTool", 64, &RoadTool::Create, false},
     {"myEnvironmentTool", 67, nullptr, true},
   };
 }

@@ -10,6 +10,7 @@
 #include <new>
 
 MapEditor* MapEditor::ourInstance = nullptr;
+MapEditor::SaveBracket MapEditor::ourSaveBracket = nullptr;
 
 namespace
 {
@@ -73,6 +74,16 @@ bool MapEditor::Load()
 }
 
 bool MapEditor::SaveHeightmap(const char* aMapName)
+{
+  if (ourSaveBracket)
+    ourSaveBracket(true);
+  const bool locSavedFlag = WriteHeightmap(aMapName);
+  if (ourSaveBracket)
+    ourSaveBracket(false);
+  return locSavedFlag;
+}
+
+bool MapEditor::WriteHeightmap(const char* aMapName)
 {
   KC_String locPath;
   locPath.Format("%s/%s/HeightMap.raw", myMapBaseDir.GetString(), aMapName ? aMapName : "");

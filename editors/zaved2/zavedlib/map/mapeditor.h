@@ -29,6 +29,10 @@ public:
   // Writes "<maps folder>/<map>/HeightMap.raw"; a save that fails keeps the
   // old file and reports why.
   bool SaveHeightmap(const char* aMapName);
+  // Called with true before and false after every write of the heights (the
+  // road editor keeps its deformation of the ground out of the file).
+  typedef void (*SaveBracket)(bool aBeforeFlag);
+  static void SetSaveBracket(SaveBracket aBracket) { ourSaveBracket = aBracket; }
   // The import of a height map: the logical map reads the file, then the
   // shadow heights and the renderer follow.
   bool ReloadHeightmap(ZavedMap* aLogicalMap, const char* aFileName);
@@ -45,6 +49,9 @@ private:
   MapEditor& operator=(const MapEditor&) = delete;
 
   static MapEditor* ourInstance;
+  static SaveBracket ourSaveBracket;
+
+  bool WriteHeightmap(const char* aMapName);
 
   VelmType* myMapData;
   ZavedMap* myLogicalMap;

@@ -7,6 +7,7 @@
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "os_file.h"
+#include "roadeditor.h"
 #include "sy3d_console.h"
 #include "sy3d_world.h"
 #include "syco_directory.h"
@@ -79,6 +80,8 @@ ZavedRender::~ZavedRender()
 void ZavedRender::DropWorld()
 {
   KR_RenderLock locLock;
+  // The road system lives as long as its map's world.
+  RoadEditor::Destroy();
   SY3D_Render::DropWorld();
   myGroundSource = nullptr;
   myZavedWorld = nullptr;

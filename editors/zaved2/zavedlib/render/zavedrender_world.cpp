@@ -6,6 +6,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kr_renderlock.h"
+#include "roadeditor.h"
 #include "zavedworld.h"
 #include "zavedworldlink.h"
 
@@ -30,6 +31,7 @@ bool ZavedRender::AdoptWorld(ZavedWorld* aWorld)
   myWorldGround.myWorld = aWorld;
   SetGroundSource(&myWorldGround);
   aWorld->GetLink().Install();
+  RoadEditor::Create(aWorld);
   return true;
 }
 

@@ -1,0 +1,100 @@
+// One road of the map's road system over its Velm instance in the metadata
+// list "mySplines": the property getters and setters with their limits,
+// waypoint editing, snapping the ends to intersection connectors, selection
+// and the pressing into the height map. The road editor owns the roads and
+// their strips; the centre line is the road's RoadSplineCurve.
+#pragma once
+
+#include "kc_vector3f.h"
+
+class RoadConnector;
+class RoadEditor;
+struct RoadSampleBox;
+class RoadSplineCurve;
+class VelmType;
+
+class Road
+{
+public:
+  static constexpr float MAX_WIDTH = 1000.0f;
+
+  Road(VelmType* aRoadVelm, RoadEditor* aRoadEditor);
+  ~Road();
+  Road(const Road&) = delete;
+  Road& operator=(const Road&) = delete;
+
+  // Reloads the curve from the instance and has the road editor rebuild the
+  // road; aCurveOnlyFlag skips the surfaces.
+  bool Reload(bool aCurveOnlyFlag);
+
+  float GetWidth() const;
+  void SetWidth(float aWidth);
+  int GetSmoothness() const;
+  void SetSmoothness(int aValue);
+  int GetSegmentation() const;
+  void SetSegmentation(int aValue);
+  float GetHeightModifier() const;
+  void SetHeightModifier(float aValue);
+  float GetSide1InterpolationLength() const;
+  void SetSide1InterpolationLength(float aValue);
+  float GetSide2InterpolationLength() const;
+  void SetSide2InterpolationLength(float aValue);
+  // "TRUE"/"FALSE" members ("myFlattenHeightMapFlag", "myGenerateMeshFlag",
+  // "myRenderToGroundFlag", "myRemoveAutopropsFlag").
+  bool GetFlag(const char* aMember) const;
+  void SetFlag(const char* aMember, bool aValue);
+  bool GetPreviewGroundDeformation() const { return myPreviewGroundDeformation; }
+  void SetPreviewGroundDeformation(bool aValue) { myPreviewGroundDeformation = aValue; }
+  const char* GetName() const;
+  bool IsLocked() const;
+
+  unsigned GetNumWayPoints() const;
+  KC_Vector3f GetWayPointPosition(int anIndex) const;
+  bool AddWayPoint(const KC_Vector3f& aPosition);
+  bool InsertWayPoint(int anIndex, const KC_Vector3f& aPosition);
+  int MoveWayPoint(int anIndex, const KC_Vector3f& aPosition);
+  void RemoveWayPoint(int anIndex);
+  bool RemoveSelectedWayPoint();
+  int SplitHoveredWayPoint();
+  void DragSelectedWayPoint(const KC_Vector3f& anOffset);
+  void RaiseHeight(float aDelta);
+  int GetSelectedWayPoint() const { return mySelectedWayPoint; }
+  int GetHoveredWayPoint() const { return myHoveredWayPoint; }
+  void SetHoveredWayPoint(int anIndex);
+  void SetSelectedWayPointOpacity(float aValue) { SetSelectedWayPointValue(0, aValue); }
+  void SetSelectedWayPointBrightness(float aValue) { SetSelectedWayPointValue(1, aValue); }
+  void SetSelectedWayPointHeightModifier(float aValue) { SetSelectedWayPointValue(2, aValue); }
+  float GetSelectedWayPointOpacity() const { return GetSelectedWayPointValue(0); }
+  float GetSelectedWayPointBrightness() const { return GetSelectedWayPointValue(1); }
+  float GetSelectedWayPointHeightModifier() const { return GetSelectedWayPointValue(2); }
+
+  bool SnapEndToConnector(bool aStartFlag);
+  void DetachConnector(RoadConnector* aConnector);
+  void SetSelected(bool aSelectedFlag);
+  bool IsSelected() const { return myIsSelected; }
+  bool UsesVelm(const VelmType* aVelm) const { return aVelm == myRoadVelm; }
+  VelmType* GetVelm() const { return myRoadVelm; }
+  RoadSplineCurve* GetCurve() const { return myRoadSplineCurve; }
+  void SetRoadEditor(RoadEditor* aRoadEditor) { myRoadEditor = aRoadEditor; }
+
+  // Presses the road's strip into the map's heights and blends beside it.
+  // aKeepFlag leaves the terrain refresh to the caller. With aClip only
+  // samples inside it change; aReach receives every sample the road may
+  // write.
+  bool FlattenHeightMap(bool aKeepFlag, const RoadSampleBox* aClip = nullptr, RoadSampleBox* aReach = nullptr);
+
+private:
+  VelmType* WayPointList() const;
+  VelmType* NewWayPoint(const KC_Vector3f& aPosition) const;
+  void SetSelectedWayPointValue(int aKind, float aValue);
+  float GetSelectedWayPointValue(int aKind) const;
+  void ReloadCurve();
+
+  VelmType* myRoadVelm;
+  bool myIsSelected;
+  RoadEditor* myRoadEditor;
+  int mySelectedWayPoint;
+  int myHoveredWayPoint;
+  RoadSplineCurve* myRoadSplineCurve;
+  bool myPreviewGroundDeformation;
+};

@@ -1,0 +1,160 @@
+#include "roadintersection.h"
+
+#include "kc_debug.h"
+#include "roadconnector.h"
+#include "roadeditor.h"
+#include "roadflatten.h"
+#include "velmtype.h"
+#include "zavedproblemhandler.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+  float locMemberFloat(VelmType* anInstance, const char* aName)
+  {
+    return anInstance && anInstance->FindMember(aName) ? anInstance->GetMemberValueFloat(aName) : 0.0f;
+  }
+
+  // Half away from zero.
+  int locRound(double aValue)
+  {
+    return (int)(aValue < 0.0 ? std::ceil(aValue - 0.5) : std::floor(aValue + 0.5));
+  }
+
+  // A marker's number, or -1 when the name is not L or R and digits.
+  int locMarkerNumber(const char* aName, bool& aLeftFlag)
+  {
+    if (!aName || (aName[0] != 'L' && aName[0] != 'R') || aName[1] < '0' || aName[1] > '9')
+      return -1;
+    aLeftFlag = aName[0] == 'L';
+    return atoi(aName + 1);
+  }
+
+  struct locPendingConnector
+  {
+    int myNumber;
+    KC_Vector3f myPoints[2];  // L, R
+    bool myHas[2];
+  };
+}
+
+RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector3f& aPosition)
+  : myConnectors(1, 1, false)
+  , myPosition(aPosition)
+  , myYaw(0.0f)
+  , myIntersectionVelm(anIntersectionVelm)
+  , myScaleFactor(1.0f)
+{
+  const float locScale = locMemberFloat(anIntersectionVelm, "myScaleFactor");
+  myScaleFactor = locScale < MIN_SCALE ? MIN_SCALE : locScale;
+}
+
+RoadIntersection::~RoadIntersection()
+{
+  ClearConnectors();
+}
+
+void RoadIntersection::ClearConnectors()
+{
+  RoadEditor* locEditor = RoadEditor::GetInstance();
+  for (RoadConnector* locConnector : myConnectors)
+  {
+    if (locEditor)
+      locEditor->DetachConnectorFromRoads(locConnector);
+    delete locConnector;
+  }
+  myConnectors.RemoveAll();
+}
+
+int RoadIntersection::BuildConnectors(const RoadIntersectionBone* someBones, int aCount)
+{
+  ClearConnectors();
+  KC_GrowingArray<locPendingConnector> locPending(4, 4, false);
+  for (int i = 1; i < aCount; ++i)
+  {
+    bool locLeft = false;
+    const int locNumber = locMarkerNumber(someBones[i].myName, locLeft);
+    if (locNumber < 0)
+      continue;
+    int locSlot = 0;
+    while (locSlot < locPending.Count() && locPending[locSlot].myNumber != locNumber)
+      ++locSlot;
+    if (locSlot == locPending.Count())
+      locPending.Add(locPendingConnector{locNumber, {}, {false, false}});
+    locPendingConnector& locEntry = locPending[locSlot];
+    const int locSide = locLeft ? 0 : 1;
+    locEntry.myPoints[locSide] = myPosition + (someBones[i].myPosition - myPosition) * myScaleFactor;
+    locEntry.myHas[locSide] = true;
+  }
+  int locIncomplete = 0;
+  for (const locPendingConnector& locEntry : locPending)
+  {
+    if (locEntry.myHas[0] && locEntry.myHas[1])
+    {
+      myConnectors.Add(new RoadConnector(locEntry.myPoints[0], locEntry.myPoints[1]));
+      continue;
+    }
+    ++locIncomplete;
+    KC_ERROR("The intersection model contains bad connector data.");
+    ZavedAddWarning(0, 0, 69, 0, "The intersection model contains bad connector data.");
+  }
+  return locIncomplete;
+}
+
+bool RoadIntersection::IsLocked() const
+{
+  VelmType* locMember = myIntersectionVelm ? myIntersectionVelm->FindMember("myIsLockedFlag") : nullptr;
+  const char* locValue = locMember ? locMember->GetValue() : nullptr;
+  return locValue && !strcmp(locValue, "TRUE");
+}
+
+void RoadIntersection::SetPosition(const KC_Vector3f& aPosition)
+{
+  if (!IsLocked())
+    myPosition = aPosition;
+}
+
+void RoadIntersection::SetScale(float aScale)
+{
+  myScaleFactor = aScale < MIN_SCALE ? MIN_SCALE : aScale;
+  if (VelmType* locMember = myIntersectionVelm ? myIntersectionVelm->FindMember("myScaleFactor") : nullptr)
+    locMember->SetValueFloat(myScaleFactor);
+}
+
+void RoadIntersection::ApplyGroundAffect(uint16_t* someHeights) const
+{
+  if (!someHeights)
+    return;
+  const double locScale = myScaleFactor;
+  int locOuter = locRound(
+    (myIntersectionVelm ? myIntersectionVelm->GetMemberValueInt("myOuterGroundAffectRadius") : 0) * locScale / 3.0);
+  const int locInner = locRound(
+    (myIntersectionVelm ? myIntersectionVelm->GetMemberValueInt("myInnerGroundAffectRadius") : 0) * locScale / 3.0);
+  locOuter = locOuter > 0 ? locOuter : 1;
+  const int locCX = (int)(myPosition.x / 3.0f + 0.5f);
+  const int locCZ = (int)(myPosition.z / 3.0f + 0.5f);
+  const double locTarget = (double)(int)(std::fmax(0.0, (myPosition.y - 0.1) * 512.0));
+  const int locLast = ROAD_HEIGHTMAP_SIZE - 1;
+  const int locMinX = locCX - locOuter < 0 ? 0 : locCX - locOuter;
+  const int locMaxX = locCX + locOuter > locLast ? locLast : locCX + locOuter;
+  const int locMinZ = locCZ - locOuter < 0 ? 0 : locCZ - locOuter;
+  const int locMaxZ = locCZ + locOuter > locLast ? locLast : locCZ + locOuter;
+  for (int j = locMinZ; j <= locMaxZ; ++j)
+  {
+    for (int i = locMinX; i <= locMaxX; ++i)
+    {
+      const double d = std::sqrt((double)(locCX - i) * (locCX - i) + (double)(locCZ - j) * (locCZ - j));
+      double t = 0.0;
+      if (d <= locInner)
+        t = 1.0;
+      else if (d <= locOuter)
+        t = 1.0 - (d - locInner) / (double)(locOuter - locInner);
+      const double e = (1.0 - std::cos(t * 3.14159265358979323846)) / 2.0;
+      uint16_t& locHeight = someHeights[j * ROAD_HEIGHTMAP_SIZE + i];
+      locHeight = (uint16_t)((int)(locHeight * (1.0 - e)) + (int)(locTarget * e));
+    }
+  }
+}

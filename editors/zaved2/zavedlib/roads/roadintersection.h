@@ -1,0 +1,60 @@
+// A prepared crossing or road end on the map: its connectors (each pair of
+// marker bones "L<n>" and "R<n>" of its model is one road mouth), its
+// position, turn and scale, and the ground it flattens around itself within
+// its two radii. Roads attach to its connectors through the road editor.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_vector3f.h"
+
+#include <cstdint>
+
+class RoadConnector;
+class VelmType;
+
+// One marker bone of an intersection model, in world space.
+struct RoadIntersectionBone
+{
+  const char* myName;
+  KC_Vector3f myPosition;
+};
+
+class RoadIntersection
+{
+public:
+  static constexpr float MIN_SCALE = 0.1f;
+
+  RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector3f& aPosition);
+  ~RoadIntersection();
+  RoadIntersection(const RoadIntersection&) = delete;
+  RoadIntersection& operator=(const RoadIntersection&) = delete;
+
+  // Rebuilds the connectors from the model's bones (bone 0, the root, is
+  // not a marker). Every road is detached from the old connectors first.
+  // Returns the number of incomplete connectors (each warned about).
+  int BuildConnectors(const RoadIntersectionBone* someBones, int aCount);
+  int GetNumConnectors() const { return myConnectors.Count(); }
+  RoadConnector* GetConnector(int anIndex) const { return myConnectors[anIndex]; }
+
+  const KC_Vector3f& GetPosition() const { return myPosition; }
+  void SetPosition(const KC_Vector3f& aPosition);
+  float GetYaw() const { return myYaw; }
+  float GetScale() const { return myScaleFactor; }
+  // At least 0.1; written to "myScaleFactor".
+  void SetScale(float aScale);
+  bool IsLocked() const;
+  VelmType* GetVelm() const { return myIntersectionVelm; }
+
+  // Fits the 513 x 513 heights to the intersection: full height within the
+  // inner radius, a cosine blend out to the outer radius.
+  void ApplyGroundAffect(uint16_t* someHeights) const;
+
+private:
+  void ClearConnectors();
+
+  KC_GrowingArray<RoadConnector*> myConnectors;
+  KC_Vector3f myPosition;
+  float myYaw;
+  VelmType* myIntersectionVelm;
+  float myScaleFactor;
+};
