@@ -188,10 +188,11 @@ TEST_F(ToolCameraTest, AnOrbitAroundTheSelectionZoomsWithTheWheel)
     {3000.0f, true, 2142.857f},
   };
   const KC_Vector3f p(5.0f, 0.0f, 10.0f);
-  const KC_Vector3f locDirection = KC_Vector3f(3.0f, 4.0f, 12.0f) * (1.0f / 13.0f);
+  // Along (3, 4, 0) / 5, so that every distance of the table is exact.
+  const KC_Vector3f locDirection(0.6f, 0.8f, 0.0f);
   for (const Row& r : locRows)
   {
-    Renderer()->SetCameraPosition(p + locDirection * r.myDistance);
+    Renderer()->SetCameraPosition(p + KC_Vector3f(r.myDistance * 3.0f / 5.0f, r.myDistance * 4.0f / 5.0f, 0.0f));
     EXPECT_TRUE(Facade()->OnMouseWheel(0.5f, 0.5f, true, false, false, r.myUp));
     const KC_Vector3f v = Camera() - p;
     EXPECT_NEAR(v.Length(), r.myAfter, 0.05f) << r.myDistance << r.myUp;
