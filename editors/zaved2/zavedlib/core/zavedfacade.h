@@ -7,6 +7,7 @@
 // which the view renderer owns.
 #pragma once
 
+#include "groundbrushset.h"
 #include "kc_growingarray.h"
 #include "kc_string.h"
 #include "zavedevents.h"
@@ -187,6 +188,11 @@ public:
   void SetMaskBrushRadius(int aRadius);
   void SetMaskBrushHardness(float aHardness);
   GriddedBrush* GetGriddedBrush() const { return myGriddedBrush; }
+  // The open map's terrain brushes; the height tools work with the current one.
+  int GetNumBrushes() const { return myBrushes.Count(); }
+  GroundBrush* GetBrush(int anIndex) const { return myBrushes.Get(anIndex); }
+  GroundBrush* GetCurrentBrush() const { return myBrushes.GetCurrent(); }
+  bool SetCurrentBrush(int anIndex) { return myBrushes.SetCurrent(anIndex); }
 
   // ---- Drop-zone patterns -------------------------------------------------------------------
   void SetGlobalDropZonePattern(uint32_t aPattern) { myGlobalDropZonePattern = aPattern; }
@@ -387,6 +393,7 @@ private:
   // The per-map tools by id (43 to 67); created with a map, none without.
   Tool* myTools[25];
   GriddedBrush* myGriddedBrush;
+  GroundBrushSet myBrushes;
   VelmType* myWireTypes;
   VelmType* myCurrentWireType;
   VelmType* myWireMaterials;

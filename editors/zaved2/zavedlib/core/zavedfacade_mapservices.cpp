@@ -1,12 +1,12 @@
-// The per-map services a map operation sets up, in their least forms: the
-// brushes and the drop-zone lists belong to the editor's tool set, which is
-// not built yet. Each succeeds without making anything. The tools are made in
+// The per-map services a map operation sets up: the terrain brushes, made
+// from the configuration's brush data, and the drop-zone lists, which belong
+// to the gameplay tools and are not built yet. The tools are made in
 // zavedfacade_tools.cpp.
 #include "zavedfacade.h"
 
-bool ZavedFacade::CreateBrushes(VelmType*)
+bool ZavedFacade::CreateBrushes(VelmType* aBrushData)
 {
-  return true;
+  return myBrushes.Create(myRenderer, aBrushData);
 }
 
 void ZavedFacade::BuildDropZoneLists()

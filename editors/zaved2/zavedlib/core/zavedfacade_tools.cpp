@@ -9,6 +9,8 @@
 #include "edc_iprogress.h"
 #include "edc_settingsmanager.h"
 #include "guidispatcher.h"
+#include "heighttools.h"
+#include "ramptool.h"
 #include "roadtool.h"
 #include "tool.h"
 #include "velmtype.h"
@@ -30,11 +32,11 @@ namespace
 
   // In the order the tools are made.
   const locToolRow locToolTable[] = {
-    {"myPaintToHeightTool", 43, nullptr, true},
-    {"myPaintPlusMinusTool", 44, nullptr, true},
-    {"myRampTool", 45, nullptr, true},
-    {"myPinchTool", 59, nullptr, true},
-    {"mySmoothTool", 60, nullptr, true},
+    {"myPaintToHeightTool", 43, PaintToHeightTool::Create, true},
+    {"myPaintPlusMinusTool", 44, PaintPlusMinusTool::Create, true},
+    {"myRampTool", 45, RampTool::Create, true},
+    {"myPinchTool", 59, PinchTool::Create, true},
+    {"mySmoothTool", 60, SmoothTool::Create, true},
     {"myRulerTool", 55, nullptr, true},
     {"myMaskEditTool", 56, nullptr, true},
     {"myDetailTextureEditTool", 57, nullptr, true},

@@ -98,8 +98,27 @@ CLASS ToolOrCommand
 	CommandConfig myCommand
 }
 
+CLASS ToolCameraSettings
+{
+	DECIMAL myCameraMoveSpeed 12
+	DECIMAL myCameraHeightSpeed 3
+	DECIMAL myCameraRotateSpeed 2
+	DECIMAL mySlowDownRate 0.25
+}
+
+CLASS CameraTool
+{
+	CommandConfig myCommand
+	ToolCameraSettings myTool
+}
+
 CLASS ToolsAndCommands
 {
+	CameraTool myPaintToHeightTool
+	CameraTool myPaintPlusMinusTool
+	CameraTool myRampTool
+	CameraTool myPinchTool
+	CameraTool mySmoothTool
 	ToolOrCommand myUndoCommand
 	ToolOrCommand myTerrainTextureShadeCommand
 	ToolOrCommand myTerrainGouraudShadeCommand
@@ -145,6 +164,8 @@ CLASS DefaultOptions
 
 CLASS BrushData
 {
+	TextList myBrushes
+	NUMBER myDefaultBrushIndex 0
 	DECIMAL myDefaultTargetHeight 20
 	DECIMAL myDefaultStepValue 10
 	NUMBER myDefaultPressure 40
@@ -208,7 +229,8 @@ SCRIPTCLASS WireMaterialList
           "\tmyTerrainGouraudShadeCommand\n\t{\n\t\tmyCommand\n\t\t{\n\t\t\tmyShortcutKey 84\n\t\t\tmyCtrlFlag 1\n\t\t}\n\t}\n"
           "\tmyTestTool\n\t{\n\t\tmyCommand\n\t\t{\n\t\t\tmyShortcutKey 71\n\t\t}\n\t}\n"
           "}\n\n"
-          "BrushData myZavedBrushData\n{\n}\n\n"
+          "BrushData myZavedBrushData\n{\n\tmyBrushes\n\t{\n\t\tTEXT square editordata/zaved/brushes/square.tga\n"
+          "\t}\n}\n\n"
           "WireData myZavedWireData\n{\n" + locWires + "}\n\n"
           "TextList myAllowedModelFolders\n{\n\tTEXT props models/props\n}\n\n"
           "TextList myDummyModelFolders\n{\n}\n");
@@ -222,6 +244,13 @@ SCRIPTCLASS WireMaterialList
           "INCLUDE editordata/zaved/velmtype/zavedtemplates.velmtype\n\n"
           "MetaDataPrototypes myMetaDataPrototypes\n{\n}\n\n"
           "InstancePrototypes myInstancePrototypes\n{\n\tmyPropInstancePrototype\n\t{\n\t\tmyKind prop\n\t}\n}\n");
+    // The terrain brush: a 5 x 5 grey picture, fully on.
+    std::string locBrush(18, '\0');
+    locBrush[2] = 3;
+    locBrush[12] = 5;
+    locBrush[14] = 5;
+    locBrush[16] = 8;
+    Write("editordata/zaved/brushes/square.tga", locBrush + std::string(25, '\xff'));
     std::filesystem::create_directories("textures");
     return true;
   }
