@@ -9,6 +9,7 @@
 #include "edc_iprogress.h"
 #include "edc_settingsmanager.h"
 #include "guidispatcher.h"
+#include "maskedittools.h"
 #include "tool.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
@@ -35,8 +36,8 @@ namespace
     {"myPinchTool", 59, nullptr, true},
     {"mySmoothTool", 60, nullptr, true},
     {"myRulerTool", 55, nullptr, true},
-    {"myMaskEditTool", 56, nullptr, true},
-    {"myDetailTextureEditTool", 57, nullptr, true},
+    {"myMaskEditTool", 56, &MaskEditTool::Make, true},
+    {"myDetailTextureEditTool", 57, &DetailTextureEditTool::Make, true},
     {"myPlaceInstanceTool", 47, nullptr, true},
     {"myEditInstanceTool", 50, nullptr, true},
     {"myCopyInstanceTool", 51, nullptr, true},
