@@ -36,6 +36,7 @@ struct GrassLayerMap
 // One grass type's weights at the largest layer resolution, and its layers.
 struct GrassTypeMaps
 {
+  GrassTypeMaps() : myLayerMaps(0, 1, true) {}
   KC_String myGrassTypeName;
   KC_Image* myTypeMap = nullptr;  // owned, 8 bits
   KC_GrowingArray<GrassLayerMap> myLayerMaps;
