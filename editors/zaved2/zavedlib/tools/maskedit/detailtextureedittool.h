@@ -12,9 +12,9 @@ class KC_Image;
 class DetailTextureEditTool : public MaskPaintTool
 {
 public:
-  static const int TOOL_ID = 57;
-  static const int SIZE = 1024;
-  static const int NUM_LAYERS = 9;
+  static constexpr int TOOL_ID = 57;
+  static constexpr int SIZE = 1024;
+  static constexpr int NUM_LAYERS = 9;
 
   static Tool* Make(ZavedRender* aRenderer, ZavedWorld* aWorld, VelmType* aToolConfig,
                     EDC_ShortcutConfig* aShortcutConfig);

@@ -39,7 +39,7 @@ class GriddedBrush final : public Brush2D
 {
 public:
   // The largest radius the weight grid is built for.
-  static const int MAX_RADIUS = 1024;
+  static constexpr int MAX_RADIUS = 1024;
 
   GriddedBrush(int aRadius, float aStrength, float aHardness);
   ~GriddedBrush();

@@ -34,7 +34,7 @@ protected:
 class MaskEditTool : public MaskPaintTool
 {
 public:
-  static const int TOOL_ID = 56;
+  static constexpr int TOOL_ID = 56;
 
   // The facade's factory of the tool.
   static Tool* Make(ZavedRender* aRenderer, ZavedWorld* aWorld, VelmType* aToolConfig,
