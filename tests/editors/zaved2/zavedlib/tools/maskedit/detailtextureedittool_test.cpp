@@ -125,6 +125,31 @@ TEST(DetailTextureEditTool, CombinationsWeighAsTheyShould)
   }
 }
 
+TEST(DetailTextureEditTool, TheLowEndCombinationNeverPassesFull)
+{
+  GroundImage g1(KC_Image::CreateImage(32, 4, 4)), g2(KC_Image::CreateImage(8, 4, 4));
+  GroundImage o1(KC_Image::CreateImage(24, 4, 4)), o2(KC_Image::CreateImage(32, 4, 4));
+  GroundImage r1(KC_Image::CreateImage(32, 4, 4)), r2(KC_Image::CreateImage(8, 4, 4));
+  g1->Fill(200);
+  g2->Fill(200);
+  o1->Fill(0);
+  o2->Fill(0);
+  o1->GetPixel(1, 1)[0] = 100;
+  DetailTextureEditTool::CombineLowend({g1.get(), g2.get()}, {o1.get(), o2.get()}, {r1.get(), r2.get()}, 0, 0, 4, 4);
+  for (unsigned y = 0; y < 4; ++y)
+    for (unsigned x = 0; x < 4; ++x)
+    {
+      const unsigned char* p = r1->GetPixel(x, y);
+      const int s = p[0] + p[1] + p[2] + p[3] + r2->GetPixelByte(x, y);
+      EXPECT_LE(s, 255) << x << ", " << y;
+      EXPECT_GE(s, 250) << x << ", " << y;
+    }
+  // The overridden channel keeps the larger share: 221 of 705 before scaling.
+  EXPECT_EQ(r1->GetPixel(1, 1)[0], 79);
+  EXPECT_EQ(r1->GetPixel(1, 1)[1], 43);
+  EXPECT_NEAR(r1->GetPixel(0, 0)[0], 51, 1);
+}
+
 TEST(DetailTextureEditTool, AFailedOverrideSaveIsReported)
 {
   GroundMapsFixture f;
