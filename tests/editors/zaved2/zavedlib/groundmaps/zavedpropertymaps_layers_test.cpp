@@ -175,3 +175,39 @@ TEST(PropertyMapLayers, GrassLayersCarryTheTypeWeightsAtTheirOwnResolution)
   EXPECT_EQ(locMaps[0].myTypeMap, nullptr);
   EXPECT_EQ(locMaps[0].myLayerMaps[0].myWeightMapImage, nullptr);
 }
+
+TEST(PropertyMapLayers, UpdatesStoreTheGeneratedMasksAndMergeTheOverrides)
+{
+  GroundMapsFixture f;
+  ASSERT_TRUE(f.Start("\tmyLayers\n\t{\n\t\tmyBottom\n\t\t{\n\t\t\tmyEnabledFlag FALSE\n\t\t}\n"
+                      "\t\tmyTop\n\t\t{\n\t\t\tmyEnabledFlag FALSE\n\t\t}\n\t}\n"
+                      "\tmyOverrideHighendDetailMask1 masks/override1.tga\n",
+                      ""));
+  // An override of 255 for detail texture 0 (file byte 0 of mask 1) in one corner.
+  GroundImage locOverride(KC_Image::CreateImage(24, 1024, 1024));
+  locOverride->Fill(0);
+  locOverride->GetPixel(3, 3)[0] = 255;
+  ASSERT_TRUE(locOverride->Save(f.Path("masks/override1.tga").c_str()));
+  KC_Image *m1 = nullptr, *m2 = nullptr, *m3 = nullptr;
+  ASSERT_TRUE(ZavedPropertyMapsMaker::UpdateHighendDetailMasks(&m1, &m2, &m3, &ZavedPropertyMapsMaker::WHOLE_MAP));
+  GroundImage o1(m1), o2(m2), o3(m3);
+  ASSERT_EQ(m1->GetBitDepth(), 24u);
+  ASSERT_EQ(m2->GetWidth(), 1024u);
+  EXPECT_EQ(m2->GetPixel(9, 9)[3], 255) << "no layer: all weight to no texture";
+  EXPECT_EQ(m1->GetPixel(3, 3)[0], 255) << "the override wins where it is full";
+  EXPECT_EQ(m2->GetPixel(3, 3)[3], 0);
+  EXPECT_EQ(std::string(f.myWorld.myMetadata->FindMember("myNonOverriddenHighendDetailMask1")->GetValue()),
+            "temp/content/DetailMap1_highend_non_overidden.tga");
+  GroundImage locStored(KC_Image::Load(f.Path("temp/content/DetailMap1_highend_non_overidden.tga").c_str()));
+  ASSERT_TRUE(locStored);
+  EXPECT_EQ(locStored->GetPixel(3, 3)[0], 0) << "the stored generated mask has no override";
+
+  KC_Image *a = nullptr, *b = nullptr;
+  const SplitRect locCorner = {7, 8, 8, 7};
+  ASSERT_TRUE(ZavedPropertyMapsMaker::UpdateDetailMasks(&a, &b, &locCorner));
+  GroundImage oa(a), ob(b);
+  EXPECT_EQ(a->GetWidth(), 513u);
+  EXPECT_EQ(b->GetBitDepth(), 8u);
+  EXPECT_EQ(std::string(f.myWorld.myMetadata->FindMember("myNonOverriddenDetailMask2")->GetValue()),
+            "temp/content/DetailMap2_non_overidden.tga");
+}
