@@ -10,6 +10,7 @@
 #include "edc_settingsmanager.h"
 #include "guidispatcher.h"
 #include "heighttools.h"
+#include "maskedittools.h"
 #include "ramptool.h"
 #include "roadtool.h"
 #include "tool.h"
@@ -38,8 +39,8 @@ namespace
     {"myPinchTool", 59, PinchTool::Create, true},
     {"mySmoothTool", 60, SmoothTool::Create, true},
     {"myRulerTool", 55, nullptr, true},
-    {"myMaskEditTool", 56, nullptr, true},
-    {"myDetailTextureEditTool", 57, nullptr, true},
+    {"myMaskEditTool", 56, &MaskEditTool::Make, true},
+    {"myDetailTextureEditTool", 57, &DetailTextureEditTool::Make, true},
     {"myPlaceInstanceTool", 47, nullptr, true},
     {"myEditInstanceTool", 50, nullptr, true},
     {"myCopyInstanceTool", 51, nullptr, true},

@@ -1,7 +1,11 @@
 // The mask maker (generated ground masks) and the gridded 2D brush of the
 // mask tools, as far as the facade creates and configures them: the mask
-// generation itself belongs to the terrain texturing tools.
+// generation itself belongs to the terrain texturing tools, the brush to the
+// painting tools.
 #pragma once
+
+// The brush lives with the painting tools; the facade reaches it through here.
+#include "griddedbrush.h"
 
 class ZavedMaskMaker
 {
@@ -17,25 +21,4 @@ private:
   ZavedMaskMaker() = default;
   static ZavedMaskMaker* ourInstance;
   int myGenerationCount = 0;
-};
-
-// A round brush on a grid: radius in cells, value and hardness 0..1.
-class GriddedBrush
-{
-public:
-  GriddedBrush(int aRadius, float aValue, float aHardness) { Set(aRadius, aValue, aHardness); }
-  void Set(int aRadius, float aValue, float aHardness)
-  {
-    myRadius = aRadius < 0 ? 0 : aRadius;
-    myValue = aValue;
-    myHardness = aHardness < 0.0f ? 0.0f : (aHardness > 1.0f ? 1.0f : aHardness);
-  }
-  int GetRadius() const { return myRadius; }
-  float GetValue() const { return myValue; }
-  float GetHardness() const { return myHardness; }
-
-private:
-  int myRadius;
-  float myValue;
-  float myHardness;
 };
