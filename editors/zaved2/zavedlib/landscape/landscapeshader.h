@@ -82,6 +82,8 @@ public:
   // settings is freed at the end.
   bool Render(HeightmapMesh* aHMMesh);
   bool CalculateSoftShadows();
+  // The shade map alone (into myShadeMap) for the loaded configuration.
+  bool ComputeShadeMap(HeightmapMesh* aHMMesh);
   void FreeResources(bool anAllFlag);
 
   // Shading of single points, also for the tests' models.

@@ -311,22 +311,21 @@ bool LandscapeShader::CalculateSoftShadows()
   return true;
 }
 
-bool LandscapeShader::RenderShades()
+bool LandscapeShader::ComputeShadeMap(HeightmapMesh* aHMMesh)
 {
-  const uint32_t locStart = OS_GetMilliseconds();
+  if (!aHMMesh || !aHMMesh->HasTriangles())
+  {
+    KC_ERROR("LandscapeShader::ComputeShadeMap: the height-map mesh is missing or has no triangles");
+    return false;
+  }
+  myHeightmapMesh = aHMMesh;
+  delete myShadeMap;
   myShadeMap = KC_Image::CreateImage(8, unsigned(myShadeMapWidth), unsigned(myShadeMapHeight));
   if (!myShadeMap)
     return Fail("Out of memory while generating shading map");
   myShadeMap->Fill(0);
-  if (!myInputShadowMapFilename.IsEmpty())
-  {
-    SetProgressText("Loading shadow map");
-    myShadowMap = KC_Image::Load(myInputShadowMapFilename);
-    if (!myShadowMap)
-      return Fail("Out of memory while generating shadow map. Try lowering shadow detail in environment settings");
-    myShadowMapWidth = int(myShadowMap->GetWidth());
-    myShadowMapHeight = int(myShadowMap->GetHeight());
-  }
+  delete[] myNormalizingFactorMap;
+  myNormalizingFactorMap = nullptr;
   if (myNormalMaps.Count() > 0)
   {
     const size_t locSize = size_t(myShadeMapWidth) * size_t(myShadeMapHeight);
@@ -339,6 +338,23 @@ bool LandscapeShader::RenderShades()
   }
   SetCancelable(true);
   ShadeAllRows();
+  return true;
+}
+
+bool LandscapeShader::RenderShades()
+{
+  const uint32_t locStart = OS_GetMilliseconds();
+  if (!myInputShadowMapFilename.IsEmpty())
+  {
+    SetProgressText("Loading shadow map");
+    myShadowMap = KC_Image::Load(myInputShadowMapFilename);
+    if (!myShadowMap)
+      return Fail("Out of memory while generating shadow map. Try lowering shadow detail in environment settings");
+    myShadowMapWidth = int(myShadowMap->GetWidth());
+    myShadowMapHeight = int(myShadowMap->GetHeight());
+  }
+  if (!ComputeShadeMap(myHeightmapMesh))
+    return false;
   const uint32_t locShadedAt = OS_GetMilliseconds();
   if (!myShadeMap->Save("debug.tga"))
     KC_ERROR("LandscapeShader::Render: could not save the shade map to debug.tga");
