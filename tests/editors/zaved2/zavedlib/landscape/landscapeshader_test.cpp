@@ -52,11 +52,13 @@ TEST_F(LandscapeShaderTest, FinalTextureOnTwoSlopesMatchesACosineModel)
            double(locLeftSlope), double(locRightSlope), double(locDepthSlope), locGrid);
   int locStatus = -1;
   const std::string locOutput = RunModel("landscapeshader_shade_model.py", locArguments, &locStatus);
+  std::printf("cosine model: %s", locOutput.c_str());
   ASSERT_EQ(locStatus, 0) << locOutput;
   int locCompared = 0;
   int locWorst = 99;
   ASSERT_EQ(sscanf(locOutput.c_str(), "compared %d worst %d", &locCompared, &locWorst), 2) << locOutput;
-  EXPECT_EQ(locCompared, 64 * 64 - 64 * 8);
+  // Columns 30 to 33 sample quads that touch the crease and are left out.
+  EXPECT_EQ(locCompared, 64 * 64 - 4 * 64);
   EXPECT_LE(locWorst, 1) << locOutput;
   // The run freed its images and file names; the shade map went to debug.tga.
   EXPECT_EQ(locShader.myShadeMap, nullptr);
@@ -141,6 +143,7 @@ TEST_F(LandscapeShaderTest, WallShadowLiesWhereARayModelPutsIt)
   int locStatus = -1;
   const std::string locOutput =
     RunModel("landscapeshader_shadow_model.py", "shadowsonly.tga heights.raw 33 3 270 30 27 42", &locStatus);
+  std::printf("ray model: %s", locOutput.c_str());
   ASSERT_EQ(locStatus, 0) << locOutput;
   int locShadowed = 0;
   int locLit = 0;
@@ -165,14 +168,17 @@ TEST_F(LandscapeShaderTest, SunOverheadCastsNothingAndFailuresAreReported)
   for (int i = 0; i < locShadow->GetDataSize(); ++i)
     ASSERT_EQ(locShadow->GetData()[i], 255) << i;
   // An output that cannot be written is a failure with its message.
+  WriteText("blocker", "a file where a folder would have to be");
   WriteText("unwritable.cfg", "shadowMapWidth: 16\r\nshadowMapHeight: 16\r\noutputShadowMap: true\r\n"
-                              "outputShadowMapFile: no/such/folder/x.tga\r\n");
+                              "outputShadowMapFile: blocker/x.tga\r\n");
   ZavDebugCapture locCapture;
   ASSERT_TRUE(locShader.LoadConfig("unwritable.cfg"));
   EXPECT_FALSE(locShader.Render(locMesh.get()));
   EXPECT_EQ(locCapture.CountErrors("Failed to save shadow map"), 1);
-  // A ground texture that cannot be read writes no final texture and says so.
-  WriteText("noground.cfg", "shadeMapWidth: 16\r\nshadeMapHeight: 16\r\nsoftShadowMapWidth: 0\r\n"
+  // A ground texture that cannot be read writes no final texture and says so;
+  // the shadow mode of the file before stays unless a file turns it off.
+  WriteText("noground.cfg", "outputShadowMap: false\r\nshadeMapWidth: 16\r\nshadeMapHeight: 16\r\n"
+                            "softShadowMapWidth: 0\r\n"
                             "groundTexture: missing.tga\r\noutputFilename: out.tga\r\n");
   ASSERT_TRUE(locShader.LoadConfig("noground.cfg"));
   EXPECT_FALSE(locShader.Render(locMesh.get()));

@@ -39,7 +39,7 @@ TEST(ShadingMath, NormalColoursDecodeByteByByte)
   ExpectVector(DecodeNormalColor(128u | (128u << 8) | (255u << 16)), 0.00392f, 0.00392f, 1.0f, 1e-4f);
   ExpectVector(DecodeNormalColor(0u), -1.0f, -1.0f, -1.0f, 1e-6f);
   // The top byte plays no part.
-  ExpectVector(DecodeNormalColor(0xFF0000FFu), 1.0f, -1.0f, 1.0f, 1e-6f);
+  ExpectVector(DecodeNormalColor(0xAB0000FFu), 1.0f, -1.0f, -1.0f, 1e-6f);
 }
 
 TEST(ShadingMath, TriangleNormalsPointUpOnTheGridAndForDegenerateTriangles)
