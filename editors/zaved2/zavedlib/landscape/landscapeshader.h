@@ -16,6 +16,7 @@ class EDC_IProgress;
 class GuiDispatcher;
 class KC_Image;
 class KT_Supervisor;
+struct LandscapeShadowStrip;
 
 // One normal, detail height or colour map line of the configuration with
 // its images, which the record owns.
@@ -157,6 +158,7 @@ private:
   KC_Vector3f ShadeNormalMap(const LandscapeShaderMap& aMap, int anX, int aY, const HeightmapMeshSample& aSample,
                              const KC_Matrix33& aTopDown) const;
   float DetailDisplacement(float u, float v) const;
+  void DarkenStrip(const LandscapeShadowStrip& aStrip);
 
   KT_Supervisor* mySupervisor;
   HeightmapMesh* myHeightmapMesh;

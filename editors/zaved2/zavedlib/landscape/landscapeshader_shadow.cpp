@@ -63,6 +63,40 @@ void LandscapeShader::GetSurfacePoint(float u, float v, KC_Vector3f& aPosition, 
     aPosition += aNormal * DetailDisplacement(u, v);
 }
 
+// One cast's strip on the ground: its planes (positive inside) and its
+// corner A with the unit directions across and along, in map fractions.
+struct LandscapeShadowStrip
+{
+  KC_Plane myNear;
+  KC_Plane mySide1;
+  KC_Plane myFar;
+  KC_Plane mySide2;
+  KC_Plane myPenumbra;
+  float myStartU;
+  float myStartV;
+  float myAcross[2];
+  float myAlong[2];
+  float myAcrossLength;
+  float myAlongLength;
+};
+
+namespace
+{
+// Unit direction from A to another ground point, in map fractions; its length.
+float MapDirection(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aToU, float aToV, float someOut[2])
+{
+  someOut[0] = (aTo.x - aFrom.x) * aToU;
+  someOut[1] = (aTo.z - aFrom.z) * aToV;
+  const float locLength = std::sqrt(someOut[0] * someOut[0] + someOut[1] * someOut[1]);
+  if (locLength > 0.0f)
+  {
+    someOut[0] /= locLength;
+    someOut[1] /= locLength;
+  }
+  return locLength;
+}
+}
+
 void LandscapeShader::CastShadow(int anX, int aY)
 {
   const KC_Vector3f& Ls = myShadowLightVector;
@@ -91,53 +125,47 @@ void LandscapeShader::CastShadow(int anX, int aY)
   KC_Vector3f Pa = A + (A2 - A) * f;
   KC_Vector3f Pc = C + (B - C) * f;
   Pa.y = Pc.y = 0.0f;
-  const KC_Plane locNear(P, C, A);
-  const KC_Plane locSide1(P, A, A2);
-  const KC_Plane locFar(P, A2, B);
-  const KC_Plane locSide2(P, B, C);
-  const KC_Plane locPenumbra(P, Pc, Pa);
-  // The strip in map fractions: from A across to C and along to A2.
+  LandscapeShadowStrip locStrip;
+  locStrip.myNear = KC_Plane(P, C, A);
+  locStrip.mySide1 = KC_Plane(P, A, A2);
+  locStrip.myFar = KC_Plane(P, A2, B);
+  locStrip.mySide2 = KC_Plane(P, B, C);
+  locStrip.myPenumbra = KC_Plane(P, Pc, Pa);
   const float locToU = 1.0f / s / float(myHeightmapMesh->GetWidth() - 1);
   const float locToV = 1.0f / s / float(myHeightmapMesh->GetHeight() - 1);
-  float locAcrossU = (C.x - A.x) * locToU;
-  float locAcrossV = (C.z - A.z) * locToV;
-  float locAlongU = (A2.x - A.x) * locToU;
-  float locAlongV = (A2.z - A.z) * locToV;
-  const float locAcrossLength = std::sqrt(locAcrossU * locAcrossU + locAcrossV * locAcrossV);
-  const float locAlongLength = std::sqrt(locAlongU * locAlongU + locAlongV * locAlongV);
-  if (locAcrossLength > 0.0f)
-  {
-    locAcrossU /= locAcrossLength;
-    locAcrossV /= locAcrossLength;
-  }
-  if (locAlongLength > 0.0f)
-  {
-    locAlongU /= locAlongLength;
-    locAlongV /= locAlongLength;
-  }
+  locStrip.myStartU = A.x * locToU;
+  locStrip.myStartV = A.z * locToV;
+  locStrip.myAcrossLength = MapDirection(A, C, locToU, locToV, locStrip.myAcross);
+  locStrip.myAlongLength = MapDirection(A, A2, locToU, locToV, locStrip.myAlong);
+  DarkenStrip(locStrip);
+}
+
+void LandscapeShader::DarkenStrip(const LandscapeShadowStrip& aStrip)
+{
+  // Points below the ray, behind the vertical plane through P and within one
+  // grid step of the ray darken; between the far and penumbra planes partly.
+  const float locHalfStep = myHeightmapMesh->GetHorizontalScale() / 2.0f;
   const float locStepAlong = 1.0f / float(myShadowMapHeight);
   const float locStepAcross = 1.0f / float(myShadowMapWidth);
-  const float locStartU = A.x * locToU;
-  const float locStartV = A.z * locToV;
-  for (int i = 0; float(i) * locStepAlong < locAlongLength; ++i)
+  for (int i = 0; float(i) * locStepAlong < aStrip.myAlongLength; ++i)
   {
     const float locAlong = float(i) * locStepAlong;
-    for (int j = 0; float(j) * locStepAcross < locAcrossLength; ++j)
+    for (int j = 0; float(j) * locStepAcross < aStrip.myAcrossLength; ++j)
     {
       const float locAcross = float(j) * locStepAcross;
-      const float u = locStartU + locAcrossU * locAcross + locAlongU * locAlong;
-      const float v = locStartV + locAcrossV * locAcross + locAlongV * locAlong;
+      const float u = aStrip.myStartU + aStrip.myAcross[0] * locAcross + aStrip.myAlong[0] * locAlong;
+      const float v = aStrip.myStartV + aStrip.myAcross[1] * locAcross + aStrip.myAlong[1] * locAlong;
       if (u < 0.0f || u >= 1.0f || v < 0.0f || v >= 1.0f)
         continue;
       KC_Vector3f Q;
       KC_Vector3f locUnused;
       GetSurfacePoint(u, v, Q, locUnused);
-      const float locFarDistance = locFar.GetDistance(Q);
-      if (!(locNear.GetDistance(Q) > s / 2.0f && locSide1.GetDistance(Q) > 0.0f && locFarDistance > 0.0f &&
-            locSide2.GetDistance(Q) > 0.0f))
+      const float locFar = aStrip.myFar.GetDistance(Q);
+      if (!(aStrip.myNear.GetDistance(Q) > locHalfStep && aStrip.mySide1.GetDistance(Q) > 0.0f && locFar > 0.0f &&
+            aStrip.mySide2.GetDistance(Q) > 0.0f))
         continue;
-      const float dp = locPenumbra.GetDistance(Q);
-      const float locValue = dp > 0.0f ? dp / (locFarDistance + dp) : 0.0f;
+      const float dp = aStrip.myPenumbra.GetDistance(Q);
+      const float locValue = dp > 0.0f ? dp / (locFar + dp) : 0.0f;
       KC_ImageColorF locOld = {0.0f, 0.0f, 0.0f, 0.0f};
       myShadowMap->SampleAtUV(u, v, locOld, false);
       if (locValue < locOld.r)
