@@ -41,6 +41,9 @@ FractalNoise::FractalNoise() : myDimensions(1), mySeed(0), myH(1.0f), myLacunari
 
 void FractalNoise::InitNoise(int aDimensions, int aSeed)
 {
+  // The tables are built in the editor's rounding by truncation whatever the
+  // caller's mode, so that one seed always gives the same tables.
+  KC_Misc::SetFloatRoundingTruncate();
   mySeed = aSeed;
   myDimensions = aDimensions > MAX_DIMENSIONS ? MAX_DIMENSIONS : (aDimensions < 1 ? 1 : aDimensions);
   KC_SRand((unsigned)aSeed);

@@ -18,8 +18,8 @@ public:
   FractalNoise& operator=(const FractalNoise&) = delete;
 
   // Builds the permutation and the gradients from the run time's rand seeded
-  // with aSeed; dimensions above 4 count as 4. Leaves the floating-point unit
-  // rounding by truncation, the editor's convention.
+  // with aSeed; dimensions above 4 count as 4. Builds them in, and leaves the
+  // floating-point unit in, rounding by truncation, the editor's convention.
   void InitNoise(int aDimensions, int aSeed);
   // The gradient of lattice point (i0..i3) dotted with the offset (o0..o3);
   // dimensions past myDimensions are ignored.

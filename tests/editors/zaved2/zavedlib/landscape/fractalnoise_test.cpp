@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -51,6 +52,8 @@ TEST(FractalNoise, PermutationAndNoiseMatchAnIndependentModelOfTheRunTimeGenerat
 
 TEST(FractalNoise, LatticeCornersSeedsAndDimensions)
 {
+  // One seed gives one table whatever rounding the caller had set.
+  std::fesetround(FE_TONEAREST);
   FractalNoise locA;
   FractalNoise locB;
   FractalNoise locC;
