@@ -1,0 +1,45 @@
+// Seeded gradient-lattice noise of one to four dimensions with fractional
+// Brownian motion over up to 128 octaves, which the mask maker uses to break
+// up the edges of generated layer masks. The owner fills the octave weights.
+#pragma once
+
+class FractalNoise
+{
+public:
+  enum
+  {
+    MAX_DIMENSIONS = 4,
+    TABLE_SIZE = 256,
+    MAX_OCTAVES = 128
+  };
+
+  FractalNoise();
+  FractalNoise(const FractalNoise&) = delete;
+  FractalNoise& operator=(const FractalNoise&) = delete;
+
+  // Builds the permutation and the gradients from the run time's rand seeded
+  // with aSeed; dimensions above 4 count as 4. Builds them in, and leaves the
+  // floating-point unit in, rounding by truncation, the editor's convention.
+  void InitNoise(int aDimensions, int aSeed);
+  // The gradient of lattice point (i0..i3) dotted with the offset (o0..o3);
+  // dimensions past myDimensions are ignored.
+  float Lattice(int anI0, float anO0, int anI1 = 0, float anO1 = 0.0f, int anI2 = 0, float anO2 = 0.0f,
+                int anI3 = 0, float anO3 = 0.0f) const;
+  // In [-0.99999, 0.99999]; someCoords holds myDimensions values.
+  float Noise(const float* someCoords) const;
+  // The sum over a possibly fractional octave count, weighted by myExponents;
+  // counts past 128 are taken as 128.
+  float FBm(const float* someCoords, float anOctaves) const;
+
+  int myDimensions;
+  unsigned char myPermutation[TABLE_SIZE];
+  float myGradients[TABLE_SIZE][MAX_DIMENSIONS];
+  int mySeed;
+  float myH;
+  float myLacunarity;
+  float myExponents[MAX_OCTAVES];
+};
+
+// Divides aCount floats by the square root of the sum of their squares; a
+// zero vector stays zero.
+void NormalizeVector(float* someValues, int aCount);
