@@ -9,6 +9,7 @@
 #include "edc_iprogress.h"
 #include "edc_settingsmanager.h"
 #include "guidispatcher.h"
+#include "terraingenerationtool.h"
 #include "tool.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
@@ -43,7 +44,7 @@ namespace
     {"myPickInstanceTool", 52, nullptr, true},
     {"myGrepInstanceTool", 53, nullptr, true},
     {"myGroundTextureGenerationTool", 63, nullptr, true},
-    {"myTerrainGenerationTool", 65, nullptr, true},
+    {"myTerrainGenerationTool", 65, TerrainGenerationTool::Create, true},
     {"myGameplayTool", 66, nullptr, true},
     // Reached through the facade's road-tool accessor, not the command manager.
     {"myRoadTool", 64, nullptr, false},
