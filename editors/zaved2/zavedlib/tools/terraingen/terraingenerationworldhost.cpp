@@ -60,7 +60,10 @@ GuiDispatcher* TerrainGenerationWorldHost::GetDispatcher()
 
 VelmType* TerrainGenerationWorldHost::GetMetadata()
 {
-  return myWorld ? myWorld->GetMetadataVelm() : nullptr;
+  // Asked while the tools are made for a map, so a world without metadata
+  // reads as no stack rather than stopping the editor.
+  ZavedMapMetaData* locMetaData = myWorld ? myWorld->GetMetaData() : nullptr;
+  return locMetaData ? locMetaData->GetMetadataVelm() : nullptr;
 }
 
 VelmType* TerrainGenerationWorldHost::GetPassPrototype()
@@ -83,8 +86,8 @@ bool TerrainGenerationWorldHost::SaveStackTemplate(KC_String& aName)
     KC_ERROR("Could not save the terrain generation template \"%s\": no map is open", aName.GetString());
     return false;
   }
-  return locConfig->SaveTemplate(aName, TEMPLATE_TERRAIN_GENERATION_PRESET, myWorld->GetMapData(),
-                                 myWorld->GetMetadataVelm(), true, nullptr);
+  return locConfig->SaveTemplate(aName, TEMPLATE_TERRAIN_GENERATION_PRESET, myWorld->GetMapData(), GetMetadata(),
+                                 true, nullptr);
 }
 
 VelmType* TerrainGenerationWorldHost::CompileStackTemplate(const char* aName)
