@@ -13,6 +13,7 @@
 #include "maskedittools.h"
 #include "ramptool.h"
 #include "roadtool.h"
+#include "terraingenerationtool.h"
 #include "tool.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
@@ -47,7 +48,7 @@ namespace
     {"myPickInstanceTool", 52, nullptr, true},
     {"myGrepInstanceTool", 53, nullptr, true},
     {"myGroundTextureGenerationTool", 63, nullptr, true},
-    {"myTerrainGenerationTool", 65, nullptr, true},
+    {"myTerrainGenerationTool", 65, TerrainGenerationTool::Create, true},
     {"myGameplayTool", 66, nullptr, true},
     // Reached through the facade's road-tool accessor, not the command manager.
     {"myRoadTool", 64, &RoadTool::Create, false},

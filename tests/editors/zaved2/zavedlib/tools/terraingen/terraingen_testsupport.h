@@ -1,0 +1,55 @@
+// What the terrain generation tests share: a progress display that records
+// its bars and can ask to cancel after a number of steps, and starting
+// fields made from a formula.
+#pragma once
+
+#include "edc_iprogress.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TerrainTestProgress : public EDC_IProgress
+{
+public:
+  void SetMainRange(int) override {}
+  void StepMain() override {}
+  void SetMainPos(int) override {}
+  void SetMainText(const char*) override {}
+  void SetTaskRange(int aMax) override { myTaskRange = aMax; }
+  void StepTask() override { Step(); }
+  void SetTaskText(const char* aText) override { myTexts.push_back(aText ? aText : ""); }
+  void SetSubTaskRange(int aMax) override { mySubTaskRange = aMax; }
+  void StepSubTask() override { Step(); }
+  void SetSubTaskText(const char* aText) override { myTexts.push_back(aText ? aText : ""); }
+
+  // After this many steps of any bar the cancel flag goes up (-1: never).
+  int myCancelAfter = -1;
+  int mySteps = 0;
+  int myTaskRange = 0;
+  int mySubTaskRange = 0;
+  std::vector<std::string> myTexts;
+
+private:
+  void Step()
+  {
+    ++mySteps;
+    if (myCancelAfter >= 0 && mySteps >= myCancelAfter)
+      myCancelFlag = true;
+  }
+};
+
+// A rolling field with every height in use: smooth waves plus a fine
+// hash, so that no generator sees a flat start.
+inline std::vector<uint16_t> TerrainTestField(int aSide)
+{
+  std::vector<uint16_t> locField((size_t)aSide * aSide);
+  for (int z = 0; z < aSide; ++z)
+    for (int x = 0; x < aSide; ++x)
+    {
+      const uint32_t locHash = (uint32_t)(x * 73856093u) ^ (uint32_t)(z * 19349663u);
+      const int v = 20000 + (x * 23 + z * 11) % 20000 + (int)(locHash % 4000u);
+      locField[(size_t)z * aSide + x] = (uint16_t)v;
+    }
+  return locField;
+}
