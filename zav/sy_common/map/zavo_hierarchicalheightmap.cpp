@@ -251,15 +251,14 @@ namespace
   }
 }
 
-// The piece of the segment over one patch whose highest point is aMax: at
-// the stop level the hit where the piece meets that height, else the next
-// level's patches (or, at level 0, the cell's triangles).
+// The piece of the segment over one patch that reaches down to the patch's
+// highest point aMax: at the stop level the hit where the piece meets that
+// height, else the next level's patches (or, at level 0, the cell's
+// triangles).
 bool ZAVO_HierarchicalHeightMap::TestPatch(int aLevel, int anX, int aZ, float aMax, const KC_Vector3f& aPieceStart,
                                            const KC_Vector3f& aPieceEnd, int aStopLevel, KC_Vector3f& anOutHit,
                                            KC_Vector3f* anOutNormal) const
 {
-  if (!(aMax >= aPieceStart.y || aMax >= aPieceEnd.y))
-    return false;
   if (aLevel == aStopLevel)
   {
     const MipMapInfo& locInfo = myMipMaps[aLevel];
@@ -321,10 +320,14 @@ bool ZAVO_HierarchicalHeightMap::TestLevel(int aLevel, const KC_Vector3f& aStart
       locTExit = locTEnter;
 
     const float locMax = (float)locInfo.myMaxHeights[locZ * locCountX + locX] * (1.0f / 512.0f);
-    if (locMax >= locYMin &&
-        TestPatch(aLevel, locX, locZ, locMax, aStart + locDelta * (float)locTEnter,
-                  aStart + locDelta * (float)locTExit, aStopLevel, anOutHit, anOutNormal))
-      return true;
+    if (locMax >= locYMin)
+    {
+      const KC_Vector3f locPieceStart = aStart + locDelta * (float)locTEnter;
+      const KC_Vector3f locPieceEnd = aStart + locDelta * (float)locTExit;
+      if ((locMax >= locPieceStart.y || locMax >= locPieceEnd.y) &&
+          TestPatch(aLevel, locX, locZ, locMax, locPieceStart, locPieceEnd, aStopLevel, anOutHit, anOutNormal))
+        return true;
+    }
 
     if (locX == locEndX && locZ == locEndZ)
       return false;
