@@ -7,6 +7,11 @@
 
 #include "kb_assettracker.h"
 
+#include <cstdint>
+
+class KC_ByteReader;
+class KF_File;
+
 #define KB_DECLARE_ASSET(Name)                                      \
   class Name : public KB_Asset                                      \
   {                                                                 \
@@ -19,7 +24,6 @@ KB_DECLARE_ASSET(KB_AssetAsIs)
 KB_DECLARE_ASSET(KB_AssetDds)
 KB_DECLARE_ASSET(KB_AssetTga)
 KB_DECLARE_ASSET(KB_AssetCube)
-KB_DECLARE_ASSET(KB_AssetSur)
 KB_DECLARE_ASSET(KB_AssetPe)
 KB_DECLARE_ASSET(KB_AssetSplat)
 KB_DECLARE_ASSET(KB_AssetMovie)
@@ -31,6 +35,20 @@ KB_DECLARE_ASSET(KB_AssetVelm)
 KB_DECLARE_ASSET(KB_AssetZek)
 
 #undef KB_DECLARE_ASSET
+
+// Surface definitions: their default textures (version 1 as a counted list,
+// version 2 as a block followed by #include lines).
+class KB_AssetSur : public KB_Asset
+{
+public:
+  explicit KB_AssetSur(KB_AssetTracker* aTracker) : KB_Asset(aTracker) {}
+  int Track(const char* aPath) override;
+
+private:
+  int TrackVersion1(KF_File& aFile, const char* aPath);
+  int TrackDefaultTextures(KF_File& aFile, const char* aPath);
+  int TrackIncludes(KF_File& aFile, const char* aPath);
+};
 
 // Shadow files, with the second-level record that all shadow objects share
 // while a second-level file is read for its first-level one.
@@ -61,5 +79,7 @@ public:
 
 private:
   int ReadFile(const char* aPath, Stats& aStats);
+  int ReadBoneSection(KC_ByteReader& aReader, const char* aPath, Stats& aStats, uint32_t& aMarker);
+  int ReadBlobSection(KC_ByteReader& aReader, const char* aPath, Stats& aStats);
   void WriteStats(const char* aPath, const Stats& aStats);
 };

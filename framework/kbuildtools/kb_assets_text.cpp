@@ -98,54 +98,40 @@ int KB_Asset::ScanIncludes(const char* aPath)
   return KB_ASSET_SHIPPED;
 }
 
-int KB_AssetSur::Track(const char* aPath)
+// Version 1: the default textures listed after their count line.
+int KB_AssetSur::TrackVersion1(KF_File& aFile, const char* aPath)
 {
-  KF_File locFile;
-  if (!locFile.Open(aPath, KF_File::OPEN_READ))
-    return KB_ASSET_MISSING;
   char locLine[LINE_SIZE];
-  if (!locFile.ReadLine(locLine, LINE_SIZE) || !locStartsNoCase(locLine, "VERSION") || strlen(locLine) < 9)
-  {
-    KC_ERROR("Surface file %s does not begin with its version line", aPath);
+  if (!aFile.ReadLine(locLine, LINE_SIZE) || !locStartsNoCase(locLine, "NUM_DEFAULT_TEXTURES") ||
+      strlen(locLine) < 22)
     return KB_ASSET_INTERNAL_ERROR;
-  }
-  const int locVersion = atoi(locLine + 8);
-  if (locVersion == 1)
+  const int locCount = atoi(locLine + 21);
+  for (int i = 0; i < locCount; ++i)
   {
-    if (!locFile.ReadLine(locLine, LINE_SIZE) || !locStartsNoCase(locLine, "NUM_DEFAULT_TEXTURES") ||
-        strlen(locLine) < 22)
+    if (!aFile.ReadLine(locLine, LINE_SIZE))
       return KB_ASSET_INTERNAL_ERROR;
-    const int locCount = atoi(locLine + 21);
-    for (int i = 0; i < locCount; ++i)
+    if (locStartsNoCase(locLine, "TEXTURE") || locStartsNoCase(locLine, "BUMPMAP"))
     {
-      if (!locFile.ReadLine(locLine, LINE_SIZE))
+      if (!locAddTexture(*this, *myTracker, aPath, locTrimmed(strlen(locLine) > 8 ? locLine + 8 : "")))
         return KB_ASSET_INTERNAL_ERROR;
-      if (locStartsNoCase(locLine, "TEXTURE") || locStartsNoCase(locLine, "BUMPMAP"))
-      {
-        if (!locAddTexture(*this, *myTracker, aPath, locTrimmed(strlen(locLine) > 8 ? locLine + 8 : "")))
-          return KB_ASSET_INTERNAL_ERROR;
-      }
-      else if (!locStartsNoCase(locLine, "CUBEMAP"))
-      {
-        KC_ERROR("Surface file %s: unknown line '%s' among its default textures", aPath, locLine);
-        return KB_ASSET_INTERNAL_ERROR;
-      }
     }
-    return KB_ASSET_SHIPPED;
+    else if (!locStartsNoCase(locLine, "CUBEMAP"))
+    {
+      KC_ERROR("Surface file %s: unknown line '%s' among its default textures", aPath, locLine);
+      return KB_ASSET_INTERNAL_ERROR;
+    }
   }
-  if (locVersion != 2)
-  {
-    KC_ERROR("Surface file %s has version %d; versions 1 and 2 are read", aPath, locVersion);
-    return KB_ASSET_INTERNAL_ERROR;
-  }
-  bool locFound = false;
-  while (!locFound && locFile.ReadLine(locLine, LINE_SIZE))
-    locFound = locStartsNoCase(locLine, "DEFAULTTEXTURES");
-  if (!locFound)
-    return KB_ASSET_SHIPPED;
-  locFile.ReadLine(locLine, LINE_SIZE); // the opening brace
+  return KB_ASSET_SHIPPED;
+}
+
+// Version 2's default-texture block, from its opening brace to the closing
+// one: a kind and a name a line.
+int KB_AssetSur::TrackDefaultTextures(KF_File& aFile, const char* aPath)
+{
+  char locLine[LINE_SIZE];
+  aFile.ReadLine(locLine, LINE_SIZE); // the opening brace
   bool locClosed = false;
-  while (!locClosed && locFile.ReadLine(locLine, LINE_SIZE))
+  while (!locClosed && aFile.ReadLine(locLine, LINE_SIZE))
   {
     if (strcmp(locLine, "}") == 0)
     {
@@ -168,7 +154,14 @@ int KB_AssetSur::Track(const char* aPath)
     if (!locOk)
       return KB_ASSET_INTERNAL_ERROR;
   }
-  while (locFile.ReadLine(locLine, LINE_SIZE))
+  return KB_ASSET_SHIPPED;
+}
+
+// The rest of a version 2 file: blank lines and #include "file" lines only.
+int KB_AssetSur::TrackIncludes(KF_File& aFile, const char* aPath)
+{
+  char locLine[LINE_SIZE];
+  while (aFile.ReadLine(locLine, LINE_SIZE))
   {
     if (!*locLine)
       continue;
@@ -184,6 +177,36 @@ int KB_AssetSur::Track(const char* aPath)
       return KB_ASSET_INTERNAL_ERROR;
   }
   return KB_ASSET_SHIPPED;
+}
+
+int KB_AssetSur::Track(const char* aPath)
+{
+  KF_File locFile;
+  if (!locFile.Open(aPath, KF_File::OPEN_READ))
+    return KB_ASSET_MISSING;
+  char locLine[LINE_SIZE];
+  if (!locFile.ReadLine(locLine, LINE_SIZE) || !locStartsNoCase(locLine, "VERSION") || strlen(locLine) < 9)
+  {
+    KC_ERROR("Surface file %s does not begin with its version line", aPath);
+    return KB_ASSET_INTERNAL_ERROR;
+  }
+  const int locVersion = atoi(locLine + 8);
+  if (locVersion == 1)
+    return TrackVersion1(locFile, aPath);
+  if (locVersion != 2)
+  {
+    KC_ERROR("Surface file %s has version %d; versions 1 and 2 are read", aPath, locVersion);
+    return KB_ASSET_INTERNAL_ERROR;
+  }
+  bool locFound = false;
+  while (!locFound && locFile.ReadLine(locLine, LINE_SIZE))
+    locFound = locStartsNoCase(locLine, "DEFAULTTEXTURES");
+  if (!locFound)
+    return KB_ASSET_SHIPPED;
+  const int locStatus = TrackDefaultTextures(locFile, aPath);
+  if (locStatus != KB_ASSET_SHIPPED)
+    return locStatus;
+  return TrackIncludes(locFile, aPath);
 }
 
 int KB_AssetPe::Track(const char* aPath)

@@ -538,55 +538,77 @@ void Map::FillNuke(MapNuke& n, const SYCO_GroundEffect& aDescription, float aRad
 
 // ---- Nuke budget of a block ------------------------------------------------------------------
 
+namespace
+{
+  // A nuke's wreck rectangle in the block's coverage cells (two wreck
+  // pixels a cell).
+  void locNukeCells(const MapNuke& n, int anOriginX, int anOriginZ, int& x0, int& z0, int& w, int& h)
+  {
+    x0 = (n.myWreckColumn - anOriginX) >> 1;
+    z0 = (n.myWreckRow - anOriginZ) >> 1;
+    w = n.myWreckWidth / 2;
+    h = n.myWreckHeight / 2;
+  }
+
+  // Step 1 of the budget: how many active nukes cover each cell (at most
+  // 255); the number of active nukes.
+  int locCountCoverage(const KC_GrowingArray<MapNuke*>& someNukes, int anOriginX, int anOriginZ,
+                       uint8_t* someCoverage)
+  {
+    int locActive = 0;
+    for (const MapNuke* n : someNukes)
+    {
+      if (!n->myActiveFlag)
+        continue;
+      ++locActive;
+      int x0, z0, w, h;
+      locNukeCells(*n, anOriginX, anOriginZ, x0, z0, w, h);
+      for (int z = z0; z < z0 + h; ++z)
+        for (int x = x0; x < x0 + w; ++x)
+          if (x >= 0 && z >= 0 && x < locCoverageCells && z < locCoverageCells)
+          {
+            uint8_t& locCell = someCoverage[z * locCoverageCells + x];
+            if (locCell < 255)
+              ++locCell;
+          }
+    }
+    return locActive;
+  }
+
+  // Step 2 of the budget: each nuke's mean coverage and its priority (lower
+  // is more important): coverage (not for big ones) plus age, less radius;
+  // big ones ahead, inactive ones last, scaled by the fade.
+  void locPrioritise(KC_GrowingArray<MapNuke*>& someNukes, int anOriginX, int anOriginZ,
+                     const uint8_t* someCoverage, float aNow)
+  {
+    for (MapNuke* n : someNukes)
+    {
+      int x0, z0, w, h;
+      locNukeCells(*n, anOriginX, anOriginZ, x0, z0, w, h);
+      int locSum = 0;
+      for (int z = z0; z < z0 + h; ++z)
+        for (int x = x0; x < x0 + w; ++x)
+          if (x >= 0 && z >= 0 && x < locCoverageCells && z < locCoverageCells)
+            locSum += someCoverage[z * locCoverageCells + x];
+      n->myCoverage = w > 0 && h > 0 ? (float)locSum / (float)(h * w) * 2.0f : 0.0f;
+      const float locAge = (aNow - n->myTimeAdded) * 0.25f;
+      float locPriority = (n->myBigFlag ? 0.0f : n->myCoverage) + (locAge < 10.0f ? locAge : 10.0f) - n->myRadius;
+      if (n->myBigFlag)
+        locPriority -= 10.0f;
+      if (!n->myActiveFlag)
+        locPriority += 1000.0f;
+      n->myPriority = locPriority * (2.0f - n->myFade);
+    }
+  }
+}
+
 void MapDarkeningBlock::UpdateNukeBudget(int aMaxNukes)
 {
   const float locNow = KI_Time::ourCurrentTime;
   uint8_t locCoverage[locCoverageCells * locCoverageCells] = {};
-  int locActive = 0;
-  auto locCells = [this](const MapNuke& n, int& x0, int& z0, int& w, int& h) {
-    x0 = (n.myWreckColumn - myOriginX) >> 1;
-    z0 = (n.myWreckRow - myOriginZ) >> 1;
-    w = n.myWreckWidth / 2;
-    h = n.myWreckHeight / 2;
-  };
-
-  // 1. Coverage of the active nukes.
-  for (const MapNuke* n : myNukes)
-  {
-    if (!n->myActiveFlag)
-      continue;
-    ++locActive;
-    int x0, z0, w, h;
-    locCells(*n, x0, z0, w, h);
-    for (int z = z0; z < z0 + h; ++z)
-      for (int x = x0; x < x0 + w; ++x)
-        if (x >= 0 && z >= 0 && x < locCoverageCells && z < locCoverageCells)
-        {
-          uint8_t& locCell = locCoverage[z * locCoverageCells + x];
-          if (locCell < 255)
-            ++locCell;
-        }
-  }
-
-  // 2. Priorities.
-  for (MapNuke* n : myNukes)
-  {
-    int x0, z0, w, h;
-    locCells(*n, x0, z0, w, h);
-    int locSum = 0;
-    for (int z = z0; z < z0 + h; ++z)
-      for (int x = x0; x < x0 + w; ++x)
-        if (x >= 0 && z >= 0 && x < locCoverageCells && z < locCoverageCells)
-          locSum += locCoverage[z * locCoverageCells + x];
-    n->myCoverage = w > 0 && h > 0 ? (float)locSum / (float)(h * w) * 2.0f : 0.0f;
-    const float locAge = (locNow - n->myTimeAdded) * 0.25f;
-    float locPriority = (n->myBigFlag ? 0.0f : n->myCoverage) + (locAge < 10.0f ? locAge : 10.0f) - n->myRadius;
-    if (n->myBigFlag)
-      locPriority -= 10.0f;
-    if (!n->myActiveFlag)
-      locPriority += 1000.0f;
-    n->myPriority = locPriority * (2.0f - n->myFade);
-  }
+  // 1-2. Coverage of the active nukes, priorities.
+  int locActive = locCountCoverage(myNukes, myOriginX, myOriginZ, locCoverage);
+  locPrioritise(myNukes, myOriginX, myOriginZ, locCoverage, locNow);
 
   // 3. Most important first; equal priorities keep their order.
   myNukes.Sort([](MapNuke* const& a, MapNuke* const& b) { return a->myPriority < b->myPriority; });

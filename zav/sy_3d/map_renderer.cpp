@@ -307,17 +307,17 @@ bool MapRenderer::CreateTiles(const MapRendererLoadSettings& someSettings)
   return true;
 }
 
-bool MapRenderer::Load(const MapRendererLoadSettings& aSettings)
+// Steps 1 to 3 of Load: the landscape mode and its fall-backs; false (and
+// the error logged) for a mode that does not exist.
+bool MapRenderer::ChooseLoadMode(MapRendererLoadSettings& someSettings)
 {
-  MapRendererLoadSettings locSettings = aSettings;
-  // 1-3. Mode and its fall-backs.
   myVeryLowQualityFlag = SY3D_Render::IsVeryLowQuality();
-  myWreckDirectionsRequestedFlag = locSettings.myWreckDirectionsRequestedFlag;
-  myMode = ChooseMode(locSettings.myMode, !locSettings.myHeightmapLodFile.IsEmpty(),
-                      !locSettings.myHighendDetailMapFiles[0].IsEmpty(), ourDeviceTextureStages,
+  myWreckDirectionsRequestedFlag = someSettings.myWreckDirectionsRequestedFlag;
+  myMode = ChooseMode(someSettings.myMode, !someSettings.myHeightmapLodFile.IsEmpty(),
+                      !someSettings.myHighendDetailMapFiles[0].IsEmpty(), ourDeviceTextureStages,
                       ourDeviceShaderMajorVersion);
   if (myMode == MODE_HIGHEND)
-    locSettings.myWreckDirectionsInUseFlag = true;
+    someSettings.myWreckDirectionsInUseFlag = true;
   static const char* const locModeLines[4] = {"ZAVLandscape: Lowend (editor)", "ZAVLandscape: Lowend",
                                               "ZAVLandscape: Highend", "ZAVLandscape: Highend (editor)"};
   if (myMode < 0 || myMode > 3)
@@ -326,25 +326,64 @@ bool MapRenderer::Load(const MapRendererLoadSettings& aSettings)
     return false;
   }
   KC_DEBUG("%s", locModeLines[myMode]);
+  return true;
+}
 
-  // 4-5. Texture defaults, tile factors and detail mappings.
-  ApplyTextureDefaults(locSettings);
-  SetupDetailMappings(locSettings);
-
-  // 6. Ground data and masks.
+// Step 6 of Load: the ground data, the road and deployment masks and, in
+// the high-end mode, the wreck directions.
+bool MapRenderer::InitGroundAndMasks(const MapRendererLoadSettings& someSettings)
+{
   if (!Map::Init())
     return false;
   UpdateRoadMask(nullptr, ROAD_MASK_SIZE, ROAD_MASK_SIZE);
   UpdateDeploymentMask(nullptr);
-  myDeploymentTiling = locSettings.myDeploymentTiling;
-  myMegamapDeploymentTiling = locSettings.myMegamapDeploymentTiling;
+  myDeploymentTiling = someSettings.myDeploymentTiling;
+  myMegamapDeploymentTiling = someSettings.myMegamapDeploymentTiling;
   for (int i = 0; i < 3; ++i)
   {
-    myDeploymentColor[i] = locSettings.myDeploymentColor[i];
-    myMegamapDeploymentColor[i] = locSettings.myMegamapDeploymentColor[i];
+    myDeploymentColor[i] = someSettings.myDeploymentColor[i];
+    myMegamapDeploymentColor[i] = someSettings.myMegamapDeploymentColor[i];
   }
   if (myMode == MODE_HIGHEND)
     CreateWreckDirectionsTexture(myWreckDirectionsRequestedFlag);
+  return true;
+}
+
+// Steps 10 to 12 of Load: the programs, the detail and weight textures, the
+// surface and the megatexture tiles.
+bool MapRenderer::LoadTerrainResources(const MapRendererLoadSettings& someSettings)
+{
+  if (!CreateD3DShaders())
+    return false;
+  if (!ReloadDetailsAndWeightTexture(someSettings.myDetailTextureFiles[0], someSettings.myDetailTextureFiles[1],
+                                     someSettings.myDetailTextureFiles[2], someSettings.myHighendDetailMapFiles[0],
+                                     someSettings.myHighendDetailMapFiles[1], someSettings.myHighendDetailMapFiles[2],
+                                     someSettings.myWreckTexture, someSettings.myWreckObjectsTexture,
+                                     someSettings.myExplosionWreckTexture, someSettings.myDeploymentTexture,
+                                     someSettings.myMegamapDeploymentTexture))
+    return false;
+  if (!ReloadSurface())
+  {
+    KC_ERROR("Failed to reload surface!!");
+    return false;
+  }
+  for (int i = 0; i < someSettings.myMegaTextureTileNames.Count(); ++i)
+    ReloadMegaTextureTile(someSettings.myMegaTextureTileNames[i]);
+  return true;
+}
+
+bool MapRenderer::Load(const MapRendererLoadSettings& aSettings)
+{
+  MapRendererLoadSettings locSettings = aSettings;
+  // 1-3. Mode and its fall-backs.
+  if (!ChooseLoadMode(locSettings))
+    return false;
+  // 4-5. Texture defaults, tile factors and detail mappings.
+  ApplyTextureDefaults(locSettings);
+  SetupDetailMappings(locSettings);
+  // 6. Ground data and masks.
+  if (!InitGroundAndMasks(locSettings))
+    return false;
 
   // 7. Grid and dynamic buffers.
   myTileDimensionX = myTileDimensionZ = BLOCKS_PER_SIDE;
@@ -371,24 +410,9 @@ bool MapRenderer::Load(const MapRendererLoadSettings& aSettings)
     KC_ERROR("TECHTEAM: Failed to create vertices.");
     return false;
   }
-
   // 10-12. Programs, textures, surfaces and megatexture tiles.
-  if (!CreateD3DShaders())
+  if (!LoadTerrainResources(locSettings))
     return false;
-  if (!ReloadDetailsAndWeightTexture(locSettings.myDetailTextureFiles[0], locSettings.myDetailTextureFiles[1],
-                                     locSettings.myDetailTextureFiles[2], locSettings.myHighendDetailMapFiles[0],
-                                     locSettings.myHighendDetailMapFiles[1], locSettings.myHighendDetailMapFiles[2],
-                                     locSettings.myWreckTexture, locSettings.myWreckObjectsTexture,
-                                     locSettings.myExplosionWreckTexture, locSettings.myDeploymentTexture,
-                                     locSettings.myMegamapDeploymentTexture))
-    return false;
-  if (!ReloadSurface())
-  {
-    KC_ERROR("Failed to reload surface!!");
-    return false;
-  }
-  for (int i = 0; i < locSettings.myMegaTextureTileNames.Count(); ++i)
-    ReloadMegaTextureTile(locSettings.myMegaTextureTileNames[i]);
 
   // 13. The whole-map low-detail mesh of the game modes.
   if ((myMode == MODE_LOWEND || myMode == MODE_HIGHEND) && !SetupBamLod(locSettings))

@@ -17,7 +17,9 @@ class KC_Image;
 class KR_CustomShader;
 class KR_IndexBuffer;
 class KR_Render;
+class KR_Surface;
 class KR_SurfaceInstance;
+class KR_SurfaceTextureList;
 class KR_Texture;
 class KR_VertexBuffer;
 class KR_VertexShader;
@@ -373,13 +375,24 @@ protected:
   void ApplyReducedLods(MapRendererTile& aNode, const PRLodTile& aRecord);
   bool BuildPRLodIndexLists();
 
+  // Steps of ReloadSurface.
+  void FillStageLists(KR_SurfaceTextureList* someLists, bool aHighendFlag, bool aPs20Flag) const;
+  void FindSurfacePasses(KR_Surface& aSurface, bool aHighendFlag);
+  void LoadMegamapSurface();
   // Steps of Load and UpdateHeightmap.
+  bool ChooseLoadMode(MapRendererLoadSettings& someSettings);
+  bool InitGroundAndMasks(const MapRendererLoadSettings& someSettings);
+  bool LoadTerrainResources(const MapRendererLoadSettings& someSettings);
   void ApplyTextureDefaults(MapRendererLoadSettings& someSettings) const;
   void SetupDetailMappings(const MapRendererLoadSettings& someSettings);
   bool CreateTiles(const MapRendererLoadSettings& someSettings);
   bool SetupBamLod(const MapRendererLoadSettings& someSettings);
   void FillTileVertices(MapRendererTile& aTile, int aColumn, int aRow, const KC_Image* aDetailMap,
                         const KC_Image* aDetailMap2, bool aHeightsOnlyFlag);
+  bool LoadHeightmapInputs(const char* const someDetailMaps[2], const char* aWeightMapFile, KC_Image*& aDetail,
+                           KC_Image*& aDetail2);
+  void FillLevel0Vertices(const KC_Image* aDetail, const KC_Image* aDetail2, bool aHeightsOnlyFlag);
+  bool BuildReducedLevels(const char* aLodFile, bool aGameModeFlag);
   void DeleteTiles();
   uint64_t CountTextureMemory() const;
 

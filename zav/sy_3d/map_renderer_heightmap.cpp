@@ -103,48 +103,45 @@ void MapRenderer::FillTileVertices(MapRendererTile& aTile, int aColumn, int aRow
   aTile.myCenter[2] = locCentre.myZ;
 }
 
-bool MapRenderer::UpdateHeightmap(const char* const someDetailMaps[2], const char* aWeightMapFile,
-                                  const char* aLodFile, bool aHeightsOnlyFlag, bool aRecomputeNormalsFlag)
+// Step 1 of UpdateHeightmap: the two detail maps (into aDetail and
+// aDetail2) and the spec weight map, each with a neutral stand-in when it is
+// missing; false when not even the stand-ins can be made.
+bool MapRenderer::LoadHeightmapInputs(const char* const someDetailMaps[2], const char* aWeightMapFile,
+                                      KC_Image*& aDetail, KC_Image*& aDetail2)
 {
-  if (!myTiles || !myHeights || myTotalWidth != 513 || myTotalHeight != 513)
+  const char* locName = someDetailMaps ? someDetailMaps[0] : nullptr;
+  aDetail = locLoadDetailMap(locName, 32, myTotalWidth, myTotalHeight);
+  if (!aDetail)
   {
-    KC_ERROR("TECHTEAM: MapRenderer::UpdateHeightmap needs the tiles of a 513 x 513 grid");
+    KC_ERROR("REZUVID: Missing detail map: '%s'", locName ? locName : "");
+    aDetail = locMakeImage(32, myTotalWidth, myTotalHeight, 255);
+  }
+  const char* locName2 = someDetailMaps ? someDetailMaps[1] : nullptr;
+  aDetail2 = locLoadDetailMap(locName2, 8, myTotalWidth, myTotalHeight);
+  if (!aDetail2)
+  {
+    KC_ERROR("REZUVID: Missing detail map 2: '%s'", locName2 ? locName2 : "");
+    aDetail2 = locMakeImage(8, myTotalWidth, myTotalHeight, 0);
+  }
+  delete myTempWeightMap;
+  myTempWeightMap = aWeightMapFile && aWeightMapFile[0] ? KC_Image::Load(aWeightMapFile) : nullptr;
+  if (!myTempWeightMap)
+  {
+    KC_ERROR("REZUVID: Missing spec weightmap: '%s' (generate properties in ZavEd should fix this)",
+             aWeightMapFile ? aWeightMapFile : "");
+    myTempWeightMap = locMakeImage(8, 512, 512, 0);
+  }
+  if (!aDetail || !aDetail2 || !myTempWeightMap)
+  {
+    KC_ERROR("TECHTEAM: MapRenderer::UpdateHeightmap could not make its stand-in images");
     return false;
   }
-  // 1. Inputs, with neutral stand-ins.
-  std::unique_ptr<KC_Image> locDetail, locDetail2;
-  if (!aHeightsOnlyFlag)
-  {
-    const char* locName = someDetailMaps ? someDetailMaps[0] : nullptr;
-    locDetail.reset(locLoadDetailMap(locName, 32, myTotalWidth, myTotalHeight));
-    if (!locDetail)
-    {
-      KC_ERROR("REZUVID: Missing detail map: '%s'", locName ? locName : "");
-      locDetail.reset(locMakeImage(32, myTotalWidth, myTotalHeight, 255));
-    }
-    const char* locName2 = someDetailMaps ? someDetailMaps[1] : nullptr;
-    locDetail2.reset(locLoadDetailMap(locName2, 8, myTotalWidth, myTotalHeight));
-    if (!locDetail2)
-    {
-      KC_ERROR("REZUVID: Missing detail map 2: '%s'", locName2 ? locName2 : "");
-      locDetail2.reset(locMakeImage(8, myTotalWidth, myTotalHeight, 0));
-    }
-    delete myTempWeightMap;
-    myTempWeightMap = aWeightMapFile && aWeightMapFile[0] ? KC_Image::Load(aWeightMapFile) : nullptr;
-    if (!myTempWeightMap)
-    {
-      KC_ERROR("REZUVID: Missing spec weightmap: '%s' (generate properties in ZavEd should fix this)",
-               aWeightMapFile ? aWeightMapFile : "");
-      myTempWeightMap = locMakeImage(8, 512, 512, 0);
-    }
-    if (!locDetail || !locDetail2 || !myTempWeightMap)
-    {
-      KC_ERROR("TECHTEAM: MapRenderer::UpdateHeightmap could not make its stand-in images");
-      return false;
-    }
-  }
+  return true;
+}
 
-  // 2. Level-0 vertices of every tile.
+// Step 2 of UpdateHeightmap: the level-0 vertices of every tile.
+void MapRenderer::FillLevel0Vertices(const KC_Image* aDetail, const KC_Image* aDetail2, bool aHeightsOnlyFlag)
+{
   for (uint32_t i = 0; i < myTileDimensionZ; ++i)
   {
     for (uint32_t j = 0; j < myTileDimensionX; ++j)
@@ -162,9 +159,52 @@ bool MapRenderer::UpdateHeightmap(const char* const someDetailMaps[2], const cha
       locTile.myLodNumIndices[0] = int(myNumTileIndices);
       locTile.myLodIndices[0] = myTileIndices;
       locTile.myOwnsLodIndices[0] = false;
-      FillTileVertices(locTile, int(j), int(i), locDetail.get(), locDetail2.get(), aHeightsOnlyFlag);
+      FillTileVertices(locTile, int(j), int(i), aDetail, aDetail2, aHeightsOnlyFlag);
     }
   }
+}
+
+// Steps 5 and 6 of UpdateHeightmap: the sub-tiles, then the reduced levels
+// (read from the LOD file in the game modes, made from the grid in the
+// editor's).
+bool MapRenderer::BuildReducedLevels(const char* aLodFile, bool aGameModeFlag)
+{
+  for (int t = 0; t < int(myTileDimensionX * myTileDimensionZ); ++t)
+  {
+    if (myTiles[t].myHasSubTiles)
+      CreateSubTiles(myTiles[t]);
+  }
+  if (aGameModeFlag)
+    return LoadPRLods(aLodFile);
+  for (uint32_t i = 0; i < myTileDimensionZ; ++i)
+    for (uint32_t j = 0; j < myTileDimensionX; ++j)
+      BuildMipLods(myTiles[i * myTileDimensionX + j], myNumLods, float(j) / 8.0f, float(i) / 8.0f,
+                   float(j + 1) / 8.0f, float(i + 1) / 8.0f);
+  return true;
+}
+
+bool MapRenderer::UpdateHeightmap(const char* const someDetailMaps[2], const char* aWeightMapFile,
+                                  const char* aLodFile, bool aHeightsOnlyFlag, bool aRecomputeNormalsFlag)
+{
+  if (!myTiles || !myHeights || myTotalWidth != 513 || myTotalHeight != 513)
+  {
+    KC_ERROR("TECHTEAM: MapRenderer::UpdateHeightmap needs the tiles of a 513 x 513 grid");
+    return false;
+  }
+  // 1. Inputs, with neutral stand-ins.
+  std::unique_ptr<KC_Image> locDetail, locDetail2;
+  if (!aHeightsOnlyFlag)
+  {
+    KC_Image* locDetailImage = nullptr;
+    KC_Image* locDetailImage2 = nullptr;
+    const bool locInputs = LoadHeightmapInputs(someDetailMaps, aWeightMapFile, locDetailImage, locDetailImage2);
+    locDetail.reset(locDetailImage);
+    locDetail2.reset(locDetailImage2);
+    if (!locInputs)
+      return false;
+  }
+  // 2. Level-0 vertices of every tile.
+  FillLevel0Vertices(locDetail.get(), locDetail2.get(), aHeightsOnlyFlag);
 
   // 3-4. Images freed; normals.
   delete myTempWeightMap;
@@ -173,24 +213,9 @@ bool MapRenderer::UpdateHeightmap(const char* const someDetailMaps[2], const cha
     ComputeNormals();
 
   // 5-6. Sub-tiles and the reduced levels.
-  for (int t = 0; t < int(myTileDimensionX * myTileDimensionZ); ++t)
-  {
-    if (myTiles[t].myHasSubTiles)
-      CreateSubTiles(myTiles[t]);
-  }
   const bool locGameMode = myMode == MODE_LOWEND || myMode == MODE_HIGHEND;
-  if (locGameMode)
-  {
-    if (!LoadPRLods(aLodFile))
-      return false;
-  }
-  else
-  {
-    for (uint32_t i = 0; i < myTileDimensionZ; ++i)
-      for (uint32_t j = 0; j < myTileDimensionX; ++j)
-        BuildMipLods(myTiles[i * myTileDimensionX + j], myNumLods, float(j) / 8.0f, float(i) / 8.0f,
-                     float(j + 1) / 8.0f, float(i + 1) / 8.0f);
-  }
+  if (!BuildReducedLevels(aLodFile, locGameMode))
+    return false;
 
   // 7. Buffers of the game modes.
   if (locGameMode && !aHeightsOnlyFlag)

@@ -138,6 +138,60 @@ bool MapRenderer::ReloadDetailsAndWeightTexture(const char* aDetail1, const char
   return true;
 }
 
+// Step 2 of ReloadSurface: the 16 stages' texture lists of the mode.
+void MapRenderer::FillStageLists(KR_SurfaceTextureList* someLists, bool aHighendFlag, bool aPs20Flag) const
+{
+  locSetList(someLists[0], myDetailTextures[0], "surfaces/textures/gray");
+  locSetList(someLists[1], myDetailTextures[1], "surfaces/textures/gray");
+  someLists[2].SetTextureName("surfaces/dummy");
+  locSetList(someLists[3], myDeploymentTexture, "surfaces/dummy");
+  someLists[4].SetTextureName("sy3dmap_dzmask");
+  if (aHighendFlag)
+  {
+    for (int k = 0; k < 3; ++k)
+      locSetList(someLists[5 + k], myHighendWeightTextures[k], "surfaces/dummy");
+    locSetList(someLists[8], myDetailTextures[2], "surfaces/textures/gray");
+    locSetList(someLists[9], myWreckTexture, "surfaces/textures/gray");
+    locSetList(someLists[10], myWreckObjectsTexture, "surfaces/textures/gray");
+    locSetList(someLists[11], myExplosionWreckTexture, "surfaces/textures/gray");
+  }
+  else if (aPs20Flag)
+  {
+    for (int k = 0; k < 3; ++k)
+      someLists[5 + k].SetTextureName("surfaces/dummy");
+    someLists[8].SetTextureName("surfaces/textures/gray");
+    locSetList(someLists[9], myWreckTexture, "surfaces/textures/gray");
+  }
+}
+
+// Step 4 of ReloadSurface: the passes of the mode on the surface.
+void MapRenderer::FindSurfacePasses(KR_Surface& aSurface, bool aHighendFlag)
+{
+  myNormalSurfacePassIndex = aSurface.GetPassIndex(aHighendFlag ? "HighendPass" : "LowendPass");
+  myDistantSurfacePassIndex = aSurface.GetPassIndex(aHighendFlag ? "HighendLod2Pass" : "LowendPass");
+  myWreckPassIndex = aHighendFlag ? aSurface.GetPassIndex("WreckPass") : -1;
+  myTexturedExplosionWreckPassIndex = aHighendFlag ? aSurface.GetPassIndex("TexturedExplosionWreckPass") : -1;
+  myDeploymentZonePassIndex = aSurface.GetPassIndex("DeploymentZonePass");
+  myGouraudPassIndex = aHighendFlag ? aSurface.GetPassIndex("GouraudPass") : -1;
+  myEditorLightingPassIndex = aHighendFlag ? aSurface.GetPassIndex("EditorLightingPass") : -1;
+  myWireframePassIndex = aSurface.GetPassIndex("WireframePass");
+}
+
+// Step 5 of ReloadSurface: the megamap surface and its deployment pass.
+void MapRenderer::LoadMegamapSurface()
+{
+  KR_SurfaceTextureList locMegamapLists[3];
+  locSetList(locMegamapLists[0], myMegamapDeploymentTexture, "surfaces/dummy");
+  locMegamapLists[1].SetTextureName("sy3dmap_dzmask");
+  locMegamapLists[2].SetTextureName("surfaces/dummy");
+  myMegamapSurfaceInstance = KR_Surface::GetInstanceByName(locMegamapSurface, 3, locMegamapLists);
+  myMegamapDeploymentZonePassIndex = -1;
+  if (myMegamapSurfaceInstance && myMegamapSurfaceInstance->mySurface)
+    myMegamapDeploymentZonePassIndex = myMegamapSurfaceInstance->mySurface->GetPassIndex("DeploymentZonePass");
+  else
+    KC_DEBUG("Counldn't load myMegamapSurfaceInstance");
+}
+
 bool MapRenderer::ReloadSurface()
 {
   ReleaseSurfaces();
@@ -145,27 +199,7 @@ bool MapRenderer::ReloadSurface()
   const bool locPs20 = locPixelShader20Option();
   // 2. The 16 stages.
   KR_SurfaceTextureList locLists[NUM_TILE_TEXTURE_STAGES];
-  locSetList(locLists[0], myDetailTextures[0], "surfaces/textures/gray");
-  locSetList(locLists[1], myDetailTextures[1], "surfaces/textures/gray");
-  locLists[2].SetTextureName("surfaces/dummy");
-  locSetList(locLists[3], myDeploymentTexture, "surfaces/dummy");
-  locLists[4].SetTextureName("sy3dmap_dzmask");
-  if (locHighend)
-  {
-    for (int k = 0; k < 3; ++k)
-      locSetList(locLists[5 + k], myHighendWeightTextures[k], "surfaces/dummy");
-    locSetList(locLists[8], myDetailTextures[2], "surfaces/textures/gray");
-    locSetList(locLists[9], myWreckTexture, "surfaces/textures/gray");
-    locSetList(locLists[10], myWreckObjectsTexture, "surfaces/textures/gray");
-    locSetList(locLists[11], myExplosionWreckTexture, "surfaces/textures/gray");
-  }
-  else if (locPs20)
-  {
-    for (int k = 0; k < 3; ++k)
-      locLists[5 + k].SetTextureName("surfaces/dummy");
-    locLists[8].SetTextureName("surfaces/textures/gray");
-    locSetList(locLists[9], myWreckTexture, "surfaces/textures/gray");
-  }
+  FillStageLists(locLists, locHighend, locPs20);
   KR_Surface* locSurface = KR_Surface::GetSurface(locMapSurface, mySurfaceDefines);
   if (!locSurface)
   {
@@ -189,14 +223,7 @@ bool MapRenderer::ReloadSurface()
     }
   }
   // 4. Passes of the mode.
-  myNormalSurfacePassIndex = locSurface->GetPassIndex(locHighend ? "HighendPass" : "LowendPass");
-  myDistantSurfacePassIndex = locSurface->GetPassIndex(locHighend ? "HighendLod2Pass" : "LowendPass");
-  myWreckPassIndex = locHighend ? locSurface->GetPassIndex("WreckPass") : -1;
-  myTexturedExplosionWreckPassIndex = locHighend ? locSurface->GetPassIndex("TexturedExplosionWreckPass") : -1;
-  myDeploymentZonePassIndex = locSurface->GetPassIndex("DeploymentZonePass");
-  myGouraudPassIndex = locHighend ? locSurface->GetPassIndex("GouraudPass") : -1;
-  myEditorLightingPassIndex = locHighend ? locSurface->GetPassIndex("EditorLightingPass") : -1;
-  myWireframePassIndex = locSurface->GetPassIndex("WireframePass");
+  FindSurfacePasses(*locSurface, locHighend);
   locSurface->Release();
   if (!locHighend)
     KC_DEBUG("TECHTEAM: MapRenderer Gouraud mode currently requires PS2.0");
@@ -213,18 +240,7 @@ bool MapRenderer::ReloadSurface()
   }
   if (mySurfaceInstance)
     mySurfaceInstance->myCustomPass = myNormalSurfacePassIndex;
-
-  // 5. The megamap surface.
-  KR_SurfaceTextureList locMegamapLists[3];
-  locSetList(locMegamapLists[0], myMegamapDeploymentTexture, "surfaces/dummy");
-  locMegamapLists[1].SetTextureName("sy3dmap_dzmask");
-  locMegamapLists[2].SetTextureName("surfaces/dummy");
-  myMegamapSurfaceInstance = KR_Surface::GetInstanceByName(locMegamapSurface, 3, locMegamapLists);
-  myMegamapDeploymentZonePassIndex = -1;
-  if (myMegamapSurfaceInstance && myMegamapSurfaceInstance->mySurface)
-    myMegamapDeploymentZonePassIndex = myMegamapSurfaceInstance->mySurface->GetPassIndex("DeploymentZonePass");
-  else
-    KC_DEBUG("Counldn't load myMegamapSurfaceInstance");
+  LoadMegamapSurface();
   return mySurfaceInstance != nullptr;
 }
 

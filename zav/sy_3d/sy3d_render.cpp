@@ -301,6 +301,86 @@ float SY3D_Render::GetMaxFrameRate(int aMaxFPS)
   }
 }
 
+namespace
+{
+  // The options' window, anti-aliasing (an odd value of 9 or 17 is 4 x with
+  // coverage sampling of 8 or 16), sync, level-of-detail and display values.
+  void locCopyDisplayOptions(const SY3D_GfxOptions& o, KR_RenderSettings& s)
+  {
+    s.myWindowX = o.myXPos;
+    s.myWindowY = o.myYPos;
+    s.myWidth = o.myWidth;
+    s.myHeight = o.myHeight;
+    s.myColorDepth = 32;
+    const int locFSAA = o.myFSAA;
+    if ((locFSAA & 1) == 0)
+    {
+      s.myFSAA = locFSAA;
+      s.myCSAALevel = 0;
+    }
+    else if (locFSAA == 9 || locFSAA == 17)
+    {
+      s.myFSAA = 4;
+      s.myCSAALevel = locFSAA == 9 ? 8 : 16;
+    }
+    else
+    {
+      s.myFSAA = 0;
+      s.myCSAALevel = 0;
+    }
+    s.myFullscreen = o.myFullscreenFlag;
+    s.myStencilBuffer = true;
+    s.myAlphaBuffer = true;
+    s.myVSync = o.myVSyncFlag;
+    s.myForceSyncFrame = o.myForcePipelineSync;
+    if (o.myStabilityFactor != 0 && s.myForceSyncFrame < 1)
+      s.myForceSyncFrame = 1;
+    s.myGlobalLodFudgeValue = locLodDistanceFactors[int(o.myObjectLODLevelDistance)];
+    s.myGlobalParticleEmitRate = locParticleEmitRates[int(o.myParticleEmissionLevel)];
+    s.myDisplayAdjustments[0] = float(o.myBrightnessValue) * 0.1f;
+    s.myDisplayAdjustments[1] = 0.0f;
+    s.myDisplayAdjustments[2] = float(o.myGammaValue) * 0.1f;
+    s.myRefreshRate = o.myRefreshRate;
+    s.myMeshPerfSetting = locMeshPerfSettings[int(o.myObjectLODLevelMeshLOD)];
+    s.myRenderWindows = o.myDisplayWindowsMesh;
+    s.myRenderDetails = o.myDisplayDetailMesh;
+    if (o.mySurfaceQuality >= 0 && o.mySurfaceQuality <= 3)
+      s.mySurfacePerfSetting = o.mySurfaceQuality;
+  }
+
+  // The renderer's command-line overrides: filtering, anti-aliasing, sync
+  // and mip bias.
+  void locApplyRenderCommandLine(KR_RenderSettings& s)
+  {
+    KC_CommandLine::GetIntValue("3d_af", &s.myAnisoFilteringValue);
+    KC_CommandLine::GetIntValue("3d_fsaa", &s.myFSAA);
+    KC_CommandLine::GetIntValue("3d_forcesync", &s.myForceSyncFrame);
+    KC_CommandLine::GetFloatValue("3d_mipbias", &s.myMipBias);
+    if (KC_CommandLine::IsPresent("3d_vsync_on"))
+      s.myVSync = true;
+    if (KC_CommandLine::IsPresent("3d_vsync_off"))
+      s.myVSync = false;
+  }
+
+  // "safemode": 800 x 600 full screen at 60 Hz, plain filtering, no
+  // anti-aliasing.
+  void locApplySafeMode(KR_RenderSettings& s)
+  {
+    s.myWindowX = 0;
+    s.myWindowY = 0;
+    s.myWidth = 800;
+    s.myHeight = 600;
+    s.myFullscreen = true;
+    s.myVSync = true;
+    s.myRefreshRate = 60;
+    s.myTextureQuality = 2;
+    s.myMipBias = 0.0f;
+    s.myFSAA = 0;
+    s.myCSAALevel = 0;
+    s.myTextureFilterMethod = 3;
+  }
+}
+
 void SY3D_Render::FillRenderSettings(SY3D_GfxOptions& o, KR_RenderSettings& s, bool aFirstTimeFlag)
 {
   const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
@@ -310,46 +390,7 @@ void SY3D_Render::FillRenderSettings(SY3D_GfxOptions& o, KR_RenderSettings& s, b
   o.myParticleEmissionLevel = locClamp(o.myParticleEmissionLevel, 0, 4);
   o.myObjectLODLevelDistance = locClamp(o.myObjectLODLevelDistance, 0, 4);
   o.myObjectLODLevelMeshLOD = locClamp(o.myObjectLODLevelMeshLOD, 0, 1);
-
-  s.myWindowX = o.myXPos;
-  s.myWindowY = o.myYPos;
-  s.myWidth = o.myWidth;
-  s.myHeight = o.myHeight;
-  s.myColorDepth = 32;
-  const int locFSAA = o.myFSAA;
-  if ((locFSAA & 1) == 0)
-  {
-    s.myFSAA = locFSAA;
-    s.myCSAALevel = 0;
-  }
-  else if (locFSAA == 9 || locFSAA == 17)
-  {
-    s.myFSAA = 4;
-    s.myCSAALevel = locFSAA == 9 ? 8 : 16;
-  }
-  else
-  {
-    s.myFSAA = 0;
-    s.myCSAALevel = 0;
-  }
-  s.myFullscreen = o.myFullscreenFlag;
-  s.myStencilBuffer = true;
-  s.myAlphaBuffer = true;
-  s.myVSync = o.myVSyncFlag;
-  s.myForceSyncFrame = o.myForcePipelineSync;
-  if (o.myStabilityFactor != 0 && s.myForceSyncFrame < 1)
-    s.myForceSyncFrame = 1;
-  s.myGlobalLodFudgeValue = locLodDistanceFactors[int(o.myObjectLODLevelDistance)];
-  s.myGlobalParticleEmitRate = locParticleEmitRates[int(o.myParticleEmissionLevel)];
-  s.myDisplayAdjustments[0] = float(o.myBrightnessValue) * 0.1f;
-  s.myDisplayAdjustments[1] = 0.0f;
-  s.myDisplayAdjustments[2] = float(o.myGammaValue) * 0.1f;
-  s.myRefreshRate = o.myRefreshRate;
-  s.myMeshPerfSetting = locMeshPerfSettings[int(o.myObjectLODLevelMeshLOD)];
-  s.myRenderWindows = o.myDisplayWindowsMesh;
-  s.myRenderDetails = o.myDisplayDetailMesh;
-  if (o.mySurfaceQuality >= 0 && o.mySurfaceQuality <= 3)
-    s.mySurfacePerfSetting = o.mySurfaceQuality;
+  locCopyDisplayOptions(o, s);
   if (aFirstTimeFlag)
   {
     int locShaderCache = 1;
@@ -366,34 +407,13 @@ void SY3D_Render::FillRenderSettings(SY3D_GfxOptions& o, KR_RenderSettings& s, b
   myExtraViewPortFlag = o.myDualScreenFlag;
   myExtraViewPortWidth = o.myDualScreenWidth;
   myExtraViewPortHeight = o.myDualScreenHeight;
-
-  KC_CommandLine::GetIntValue("3d_af", &s.myAnisoFilteringValue);
-  KC_CommandLine::GetIntValue("3d_fsaa", &s.myFSAA);
-  KC_CommandLine::GetIntValue("3d_forcesync", &s.myForceSyncFrame);
-  KC_CommandLine::GetFloatValue("3d_mipbias", &s.myMipBias);
-  if (KC_CommandLine::IsPresent("3d_vsync_on"))
-    s.myVSync = true;
-  if (KC_CommandLine::IsPresent("3d_vsync_off"))
-    s.myVSync = false;
+  locApplyRenderCommandLine(s);
 
   s.myTextureFilterMethod = s.myAnisoFilteringValue != 0 ? 6 : (o.myTextureQuality == 2 ? 5 : 3);
   s.myParticlesPerfSetting = 0;
   s.myTextureQuality = 2 - o.myTextureQuality;
   if (KC_CommandLine::IsPresent("safemode"))
-  {
-    s.myWindowX = 0;
-    s.myWindowY = 0;
-    s.myWidth = 800;
-    s.myHeight = 600;
-    s.myFullscreen = true;
-    s.myVSync = true;
-    s.myRefreshRate = 60;
-    s.myTextureQuality = 2;
-    s.myMipBias = 0.0f;
-    s.myFSAA = 0;
-    s.myCSAALevel = 0;
-    s.myTextureFilterMethod = 3;
-  }
+    locApplySafeMode(s);
   o.myPostFXFlag = myLimits.myPixelShader20Flag != 0;
   o.myCloudShadowsFlag = false;
   if (KC_CommandLine::IsPresent("fullscreen"))
@@ -409,54 +429,36 @@ void SY3D_Render::FillRenderSettings(SY3D_GfxOptions& o, KR_RenderSettings& s, b
   }
 }
 
-bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFontDefinition, int anInitArgument)
+// The renderer made with the settings the first time, resized to them
+// later; false (and the error logged) when it refuses them.
+bool SY3D_Render::InitOrResizeRenderer(KR_Render* aRender, KR_RenderSettings& someSettings, bool aFirstTimeFlag,
+                                       int anInitArgument)
 {
-  KR_RenderLock locLock;
-  KR_Render* locRender = KR_Render::GetInstance();
-  if (!locRender || !myOptions)
+  if (!aFirstTimeFlag)
   {
-    KC_ERROR("SY3D_Render::Setup(): no renderer or no options");
-    return false;
-  }
-  KR_RenderSettings locSettings = locRender->GetSettings();
-  if (aFirstTimeFlag)
-    locSettings = KR_RenderSettings();
-  FillRenderSettings(*myOptions, locSettings, aFirstTimeFlag);
-  if (aFirstTimeFlag)
-  {
-    locSettings.myFirstField = anInitArgument;
-    if (!locRender->Init(locSettings))
-    {
-      KC_ERROR("SY3D_Render::Setup(): the renderer refused the settings");
-      return false;
-    }
-    SY3D_CustomShaders::Create();
-    SY3D_CustomShaders::SetHeatHazeFlagAddress(&myPostFXHeatHazeFlag);
-    if (!myOwnView)
-      myOwnView = new KR_View(nullptr);
-  }
-  else if (!locRender->Resize(locSettings.myWidth, locSettings.myHeight, locSettings.myWindowX, locSettings.myWindowY))
-  {
+    if (aRender->Resize(someSettings.myWidth, someSettings.myHeight, someSettings.myWindowX, someSettings.myWindowY))
+      return true;
     KC_ERROR("SY3D_Render::Setup(): the renderer could not take the new settings");
     return false;
   }
-  const KR_RenderSettings& locApplied = locRender->GetSettings();
-  if (!locApplied.myStencilBuffer)
+  someSettings.myFirstField = anInitArgument;
+  if (!aRender->Init(someSettings))
   {
-    KC_ERROR("SY3D_Render::Setup(): no stencilbuffer found");
+    KC_ERROR("SY3D_Render::Setup(): the renderer refused the settings");
     return false;
   }
-  if (locRender->BeginScene())
-  {
-    const KR_Rect locRect = {0, 0, locApplied.myWidth, locApplied.myHeight};
-    locRender->Clear(&locRect, 1 | 4, 0, 1.0f, 127);
-    locRender->EndScene();
-  }
-  myScreenWidth = locApplied.myWidth;
-  myScreenHeight = locApplied.myHeight;
-  myLodFudgeBase = locApplied.myGlobalLodFudgeValue;
-  myLodOverrideFlag = false;
+  SY3D_CustomShaders::Create();
+  SY3D_CustomShaders::SetHeatHazeFlagAddress(&myPostFXHeatHazeFlag);
+  if (!myOwnView)
+    myOwnView = new KR_View(nullptr);
+  return true;
+}
 
+// The console and tweaker (first time, with a font), the shadow manager,
+// the 3D view texture and the decal manager; false (and the error logged)
+// when one of them cannot be made.
+bool SY3D_Render::CreateFrameManagers(bool aFirstTimeFlag, const char* aFont, const char* aFontDefinition)
+{
   if (aFirstTimeFlag && aFont && aFontDefinition)
   {
     if (!SY3D_Console::Create(aFont, aFontDefinition, nullptr))
@@ -480,12 +482,12 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
     KC_ERROR("KR_DecalManager::Create() failed.");
     return false;
   }
-  // The GUI drawer of the editor or the game, when made already, is fitted
-  // to the screen; one made later is taken by the first frame.
-  if (!myGuiDrawer)
-    myGuiDrawer = KG_GuiDrawer::GetInstance();
-  if (myGuiDrawer)
-    myGuiDrawer->Resize(true);
+  return true;
+}
+
+// The bloom (when the options ask for it) and the war filter, made anew.
+void SY3D_Render::CreatePostEffects()
+{
   delete myBloom;
   myBloom = nullptr;
   if (myOptions->myPostFXBloomFlag)
@@ -500,23 +502,68 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
   delete myWarFilter;
   myWarFilter = new ZA3D_WarFilter();
   myWarFilter->Init(SY3D_Console::GetConsole());
+}
+
+namespace
+{
+  void locSetDefine(KR_Render* aRender, const char* aDefine, bool anOnFlag)
+  {
+    if (anOnFlag)
+      aRender->AddDefine(aDefine);
+    else
+      aRender->RemoveDefine(aDefine);
+  }
+}
+
+bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFontDefinition, int anInitArgument)
+{
+  KR_RenderLock locLock;
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || !myOptions)
+  {
+    KC_ERROR("SY3D_Render::Setup(): no renderer or no options");
+    return false;
+  }
+  KR_RenderSettings locSettings = locRender->GetSettings();
+  if (aFirstTimeFlag)
+    locSettings = KR_RenderSettings();
+  FillRenderSettings(*myOptions, locSettings, aFirstTimeFlag);
+  if (!InitOrResizeRenderer(locRender, locSettings, aFirstTimeFlag, anInitArgument))
+    return false;
+  const KR_RenderSettings& locApplied = locRender->GetSettings();
+  if (!locApplied.myStencilBuffer)
+  {
+    KC_ERROR("SY3D_Render::Setup(): no stencilbuffer found");
+    return false;
+  }
+  if (locRender->BeginScene())
+  {
+    const KR_Rect locRect = {0, 0, locApplied.myWidth, locApplied.myHeight};
+    locRender->Clear(&locRect, 1 | 4, 0, 1.0f, 127);
+    locRender->EndScene();
+  }
+  myScreenWidth = locApplied.myWidth;
+  myScreenHeight = locApplied.myHeight;
+  myLodFudgeBase = locApplied.myGlobalLodFudgeValue;
+  myLodOverrideFlag = false;
+  if (!CreateFrameManagers(aFirstTimeFlag, aFont, aFontDefinition))
+    return false;
+  // The GUI drawer of the editor or the game, when made already, is fitted
+  // to the screen; one made later is taken by the first frame.
+  if (!myGuiDrawer)
+    myGuiDrawer = KG_GuiDrawer::GetInstance();
+  if (myGuiDrawer)
+    myGuiDrawer->Resize(true);
+  CreatePostEffects();
   if (KC_CommandLine::IsPresent("benchmark") || KC_CommandLine::IsPresent("benchmarksaveandexit") ||
       KC_CommandLine::IsPresent("showfps"))
     myShowFPSFlag = true;
   if (KC_CommandLine::IsPresent("noshowfps"))
     myShowFPSFlag = false;
-  if (myOptions->myTransparencyAAFlag)
-    locRender->AddDefine("AlphaToCoverageEnabled");
-  else
-    locRender->RemoveDefine("AlphaToCoverageEnabled");
-  if (myOptions->myCloudShadowsFlag && KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D10)
-    locRender->AddDefine("CloudShadowsEnabled");
-  else
-    locRender->RemoveDefine("CloudShadowsEnabled");
-  if (myOptions->myPostFXFlag && myOptions->myPostFXSoftShadowsFlag)
-    locRender->AddDefine("SOFT_SHADOWS");
-  else
-    locRender->RemoveDefine("SOFT_SHADOWS");
+  locSetDefine(locRender, "AlphaToCoverageEnabled", myOptions->myTransparencyAAFlag);
+  locSetDefine(locRender, "CloudShadowsEnabled",
+               myOptions->myCloudShadowsFlag && KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D10);
+  locSetDefine(locRender, "SOFT_SHADOWS", myOptions->myPostFXFlag && myOptions->myPostFXSoftShadowsFlag);
   myVRAMWarningFlag = true;
   PrintSetupToDebugFile();
   if (aFirstTimeFlag && myPauseMode)

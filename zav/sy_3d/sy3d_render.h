@@ -19,6 +19,7 @@
 class KC_Matrix44;
 class KG_GuiDrawer;
 class KR_Bitmap;
+class KR_Render;
 class KR_SurfaceInstance;
 class KR_TemplateObject;
 class KR_Texture;
@@ -411,6 +412,15 @@ protected:
   bool myVRAMWarningFlag;
 
 private:
+  // Steps of Setup.
+  bool InitOrResizeRenderer(KR_Render* aRender, KR_RenderSettings& someSettings, bool aFirstTimeFlag,
+                            int anInitArgument);
+  bool CreateFrameManagers(bool aFirstTimeFlag, const char* aFont, const char* aFontDefinition);
+  void CreatePostEffects();
+  // RenderCubemap's faces, with the render state already set for them.
+  bool RenderCubeFaces(KR_Render* aRender, KR_Texture* aTarget, const char* aName, const KC_Vector3f& aPosition,
+                       int aWidth, int aHeight, int aPauseMs);
+
   SY3D_Render(const SY3D_Render&) = delete;
   SY3D_Render& operator=(const SY3D_Render&) = delete;
 };

@@ -126,6 +126,71 @@ void SY3D_Render::BuildTiledScreenshotName(const char* aFileName, int aScale, KC
 
 // ---- Cube maps ------------------------------------------------------------------------------------
 
+namespace
+{
+  // The six faces' DDS files, written in process: each face's image blurred
+  // by 2, saved again and encoded; false (and the error logged) at the first
+  // that was not written.
+  bool locConvertFacesToDDS(const char* aName)
+  {
+    for (int f = 0; f < 6; ++f)
+    {
+      char locTga[512], locDds[512];
+      snprintf(locTga, sizeof(locTga), "%s_%s.tga", aName, locCubeFaces[f].myName);
+      snprintf(locDds, sizeof(locDds), "%s_%s.dds", aName, locCubeFaces[f].myName);
+      KC_Image* locImage = KC_Image::Load(locTga);
+      KC_ImageFactory* locFactory = KC_ImageFactory::GetInstance();
+      const char* locOptions[] = {"-24 dxt1c", nullptr};
+      const bool locWritten = locImage && locImage->Blur(2) && locFactory &&
+                              locFactory->Save(locTga, *locImage, 24) &&
+                              KC_DDSSaver::Convert(locTga, locDds, locOptions) && locFileExists(locDds);
+      delete locImage;
+      if (!locWritten)
+      {
+        KC_ERROR("RenderCubemap: the DDS face %s was not written", locDds);
+        return false;
+      }
+    }
+    return true;
+  }
+}
+
+// The six faces rendered from aPosition into aTarget, each written as
+// "<name>_<face>.tga"; false (and the error logged) at the first that fails.
+bool SY3D_Render::RenderCubeFaces(KR_Render* aRender, KR_Texture* aTarget, const char* aName,
+                                  const KC_Vector3f& aPosition, int aWidth, int aHeight, int aPauseMs)
+{
+  SY3D_World& w = *myWorld;
+  bool locOk = true;
+  for (int f = 0; f < 6 && locOk; ++f)
+  {
+    const CubeFace& c = locCubeFaces[f];
+    locOrient(myMainCamera, c.myHeading, c.myPitch, c.myBank);
+    locPlace(myMainCamera, aPosition);
+    UpdateViewport(1.0f, false);
+    myMainCamera.SetViewport(0, 0, aWidth, aHeight, 1.0f);
+    w.SetCamera(myMainCamera);
+    if (!aRender->BeginDraw(true))
+    {
+      KC_ERROR("RenderCubemap: the renderer could not begin face %s", c.myName);
+      locOk = false;
+      break;
+    }
+    w.Render();
+    aRender->EndDraw();
+    char locFile[512];
+    snprintf(locFile, sizeof(locFile), "%s_%s.tga", aName, c.myName);
+    if (!locWriteFace(aRender, aTarget, locFile) || !locFileExists(locFile))
+    {
+      KC_ERROR("RenderCubemap: face %s was not written", locFile);
+      locOk = false;
+    }
+    if (aPauseMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(aPauseMs));
+  }
+  return locOk;
+}
+
 bool SY3D_Render::RenderCubemap(const char* aName, const KC_Vector3f& aPosition, int aWidth, int aHeight,
                                 bool aSkipConversionFlag, int aPauseMs)
 {
@@ -167,52 +232,9 @@ bool SY3D_Render::RenderCubemap(const char* aName, const KC_Vector3f& aPosition,
   }
   myMainCamera.SetFovClamped(locPi / 2.0f);
 
-  bool locOk = true;
-  for (int f = 0; f < 6 && locOk; ++f)
-  {
-    const CubeFace& c = locCubeFaces[f];
-    locOrient(myMainCamera, c.myHeading, c.myPitch, c.myBank);
-    locPlace(myMainCamera, aPosition);
-    UpdateViewport(1.0f, false);
-    myMainCamera.SetViewport(0, 0, aWidth, aHeight, 1.0f);
-    w.SetCamera(myMainCamera);
-    if (!locRender->BeginDraw(true))
-    {
-      KC_ERROR("RenderCubemap: the renderer could not begin face %s", c.myName);
-      locOk = false;
-      break;
-    }
-    w.Render();
-    locRender->EndDraw();
-    char locFile[512];
-    snprintf(locFile, sizeof(locFile), "%s_%s.tga", aName, c.myName);
-    if (!locWriteFace(locRender, locTarget, locFile) || !locFileExists(locFile))
-    {
-      KC_ERROR("RenderCubemap: face %s was not written", locFile);
-      locOk = false;
-    }
-    if (aPauseMs > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(aPauseMs));
-  }
-
-  // The DDS faces, written in process: blurred by 2, then encoded.
-  for (int f = 0; f < 6 && locOk && !aSkipConversionFlag; ++f)
-  {
-    char locTga[512], locDds[512];
-    snprintf(locTga, sizeof(locTga), "%s_%s.tga", aName, locCubeFaces[f].myName);
-    snprintf(locDds, sizeof(locDds), "%s_%s.dds", aName, locCubeFaces[f].myName);
-    KC_Image* locImage = KC_Image::Load(locTga);
-    KC_ImageFactory* locFactory = KC_ImageFactory::GetInstance();
-    const char* locOptions[] = {"-24 dxt1c", nullptr};
-    const bool locWritten = locImage && locImage->Blur(2) && locFactory && locFactory->Save(locTga, *locImage, 24) &&
-                            KC_DDSSaver::Convert(locTga, locDds, locOptions) && locFileExists(locDds);
-    delete locImage;
-    if (!locWritten)
-    {
-      KC_ERROR("RenderCubemap: the DDS face %s was not written", locDds);
-      locOk = false;
-    }
-  }
+  bool locOk = RenderCubeFaces(locRender, locTarget, aName, aPosition, aWidth, aHeight, aPauseMs);
+  if (locOk && !aSkipConversionFlag)
+    locOk = locConvertFacesToDDS(aName);
 
   // Everything back.
   SY3D_WorldPasses::ourSceneTarget = locSavedScene;

@@ -36,7 +36,9 @@ namespace
     return -1;
   }
 
-  bool locApplyLine(SY3D_GfxOptions& o, const char* aKey, const char* aValue, char (&aResolution43)[64])
+  // An option of one of the two tables (whole numbers and flags); false
+  // when the key is in neither.
+  bool locApplyTableKey(SY3D_GfxOptions& o, const char* aKey, const char* aValue)
   {
     struct IntKey
     {
@@ -83,6 +85,23 @@ namespace
       {"DX10Flag", &SY3D_GfxOptions::myDX10Flag},
       {"CloudShadowsFlag", &SY3D_GfxOptions::myCloudShadowsFlag}};
 
+    for (const IntKey& locKey : locIntKeys)
+      if (strcmp(aKey, locKey.myKey) == 0)
+      {
+        o.*locKey.myOption = int(strtol(aValue, nullptr, 10));
+        return true;
+      }
+    for (const BoolKey& locKey : locBoolKeys)
+      if (strcmp(aKey, locKey.myKey) == 0)
+      {
+        o.*locKey.myOption = strtol(aValue, nullptr, 10) != 0;
+        return true;
+      }
+    return false;
+  }
+
+  bool locApplyLine(SY3D_GfxOptions& o, const char* aKey, const char* aValue, char (&aResolution43)[64])
+  {
     if (strcmp(aKey, "Quality") == 0)
     {
       const int locLevel = locQualityLevel(aValue);
@@ -103,21 +122,7 @@ namespace
     else if (strcmp(aKey, "SpeedTreeLodFactor") == 0)
       o.mySpeedTreeLodFactor = float(strtod(aValue, nullptr));
     else
-    {
-      for (const IntKey& locKey : locIntKeys)
-        if (strcmp(aKey, locKey.myKey) == 0)
-        {
-          o.*locKey.myOption = int(strtol(aValue, nullptr, 10));
-          return true;
-        }
-      for (const BoolKey& locKey : locBoolKeys)
-        if (strcmp(aKey, locKey.myKey) == 0)
-        {
-          o.*locKey.myOption = strtol(aValue, nullptr, 10) != 0;
-          return true;
-        }
-      return false;
-    }
+      return locApplyTableKey(o, aKey, aValue);
     return true;
   }
 

@@ -293,6 +293,67 @@ void SY3D_Tweaker::ApplyDrag(Entry& anEntry, float anAmount)
   }
 }
 
+// Step 3 of Update: pick the entry under the cursor (the last hit in list
+// order wins) and keep its value to put back; only while the left button
+// was up (aWasDownFlag false).
+void SY3D_Tweaker::PickEntry(float aCursorX, float aCursorY, bool aWasDownFlag)
+{
+  for (int i = 0; i < myEntries.Count(); ++i)
+  {
+    Entry& e = myEntries[i];
+    const bool locInside =
+      e.myX < aCursorX && aCursorX < e.myX + e.myWidth && e.myY < aCursorY && aCursorY < e.myY + e.myHeight;
+    if (!aWasDownFlag && locInside)
+    {
+      mySelected = i;
+      memset(e.myGrabValue, 0, sizeof(e.myGrabValue));
+      memcpy(e.myGrabValue, e.myVariable.myValue, size_t(locBytes(e.myVariable)));
+    }
+  }
+}
+
+// Step 4 of Update: drag the selected value (finer with Ctrl, coarser with
+// Shift); the cursor stays where the drag began.
+void SY3D_Tweaker::DragSelected(const KI_InputDevice& aKeyboard, float aCursorX, float aCursorY)
+{
+  if (myFirstDragFrameFlag)
+  {
+    myLockedCursorX = int(aCursorX);
+    myLockedCursorY = int(aCursorY);
+  }
+  if (ourCursorLockHook)
+    ourCursorLockHook(myLockedCursorX, myLockedCursorY, myFirstDragFrameFlag);
+  float locAmount = -myMouseY;
+  if (aKeyboard.IsDown(KI_Input::KEY_CTRL))
+    locAmount *= 0.05f;
+  if (aKeyboard.IsDown(KI_Input::KEY_SHIFT))
+    locAmount *= 10.0f;
+  ApplyDrag(myEntries[mySelected], locAmount);
+  myFirstDragFrameFlag = false;
+}
+
+// Step 5 of Update: Backspace resets, Delete removes (at most one every 0.1
+// seconds).
+void SY3D_Tweaker::HandleEntryKeys(const KI_InputDevice& aKeyboard)
+{
+  if (mySelected >= 0 && aKeyboard.IsDown(KEY_BACKSPACE))
+    ResetEntry(mySelected);
+  if (mySelected < 0 || !aKeyboard.IsDown(KEY_DELETE))
+    return;
+  const double locNow = double(KI_Time::ourCurrentTime);
+  if (!myRemovalTimeSetFlag || myLastRemovalTime > locNow)
+  {
+    myLastRemovalTime = locNow - 1.0;
+    myRemovalTimeSetFlag = true;
+  }
+  if (locNow - myLastRemovalTime > 0.1)
+  {
+    myEntries.RemoveAtIndex(mySelected);
+    mySelected = -1;
+    myLastRemovalTime = locNow;
+  }
+}
+
 void SY3D_Tweaker::Update()
 {
   KI_Input* locInput = KI_Input::GetInstance();
@@ -337,57 +398,10 @@ void SY3D_Tweaker::Update()
     return;
   }
 
-  // Step 3: pick the entry under the cursor (the last hit in list order wins).
-  for (int i = 0; i < myEntries.Count(); ++i)
-  {
-    Entry& e = myEntries[i];
-    const bool locInside =
-      e.myX < locCursorX && locCursorX < e.myX + e.myWidth && e.myY < locCursorY && locCursorY < e.myY + e.myHeight;
-    if (!A && locInside)
-    {
-      mySelected = i;
-      memset(e.myGrabValue, 0, sizeof(e.myGrabValue));
-      memcpy(e.myGrabValue, e.myVariable.myValue, size_t(locBytes(e.myVariable)));
-    }
-  }
-
-  // Step 4: drag the selected value; the cursor stays where the drag began.
+  PickEntry(locCursorX, locCursorY, A);
   if (A && B && mySelected >= 0)
-  {
-    if (myFirstDragFrameFlag)
-    {
-      myLockedCursorX = int(locCursorX);
-      myLockedCursorY = int(locCursorY);
-    }
-    if (ourCursorLockHook)
-      ourCursorLockHook(myLockedCursorX, myLockedCursorY, myFirstDragFrameFlag);
-    float locAmount = -myMouseY;
-    if (locKeyboard->IsDown(KI_Input::KEY_CTRL))
-      locAmount *= 0.05f;
-    if (locKeyboard->IsDown(KI_Input::KEY_SHIFT))
-      locAmount *= 10.0f;
-    ApplyDrag(myEntries[mySelected], locAmount);
-    myFirstDragFrameFlag = false;
-  }
-
-  // Step 5: Backspace resets, Delete removes (at most one every 0.1 seconds).
-  if (mySelected >= 0 && locKeyboard->IsDown(KEY_BACKSPACE))
-    ResetEntry(mySelected);
-  if (mySelected >= 0 && locKeyboard->IsDown(KEY_DELETE))
-  {
-    const double locNow = double(KI_Time::ourCurrentTime);
-    if (!myRemovalTimeSetFlag || myLastRemovalTime > locNow)
-    {
-      myLastRemovalTime = locNow - 1.0;
-      myRemovalTimeSetFlag = true;
-    }
-    if (locNow - myLastRemovalTime > 0.1)
-    {
-      myEntries.RemoveAtIndex(mySelected);
-      mySelected = -1;
-      myLastRemovalTime = locNow;
-    }
-  }
+    DragSelected(*locKeyboard, locCursorX, locCursorY);
+  HandleEntryKeys(*locKeyboard);
 }
 
 // ---- The panel ----------------------------------------------------------------------------

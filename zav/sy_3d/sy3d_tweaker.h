@@ -11,6 +11,8 @@
 #include "kc_stringutils.h"
 #include "kr_consolevariable.h"
 
+class KI_InputDevice;
+
 class SY3D_Tweaker
 {
 public:
@@ -68,6 +70,10 @@ private:
   static bool RemoveCommand(char* aBuffer);
   static bool DumpChangedCommand(char* aBuffer);
   void ApplyDrag(Entry& anEntry, float anAmount);
+  // Steps of Update.
+  void PickEntry(float aCursorX, float aCursorY, bool aWasDownFlag);
+  void DragSelected(const KI_InputDevice& aKeyboard, float aCursorX, float aCursorY);
+  void HandleEntryKeys(const KI_InputDevice& aKeyboard);
   void DrawShadowedText(float anX, float aY, const char* aText, const float (&aColor)[4]) const;
 
   KC_GrowingArray<Entry> myEntries;

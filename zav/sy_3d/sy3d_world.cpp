@@ -110,6 +110,51 @@ SY3D_FrameMarker::~SY3D_FrameMarker()
 
 // ---- Construction ---------------------------------------------------------------------------
 
+// Steps 12 and 13 of the constructor: the switches from the graphics
+// options, the fixed debug and culling values, and their command-line
+// overrides.
+void SY3D_World::ApplyGraphicsSwitches()
+{
+  const SY3D_GfxOptions* locGfx = locOptions();
+  SY3D_GfxOptions locDefaults;
+  if (!locGfx)
+    locGfx = &locDefaults;
+  myRenderReflection = locGfx->myWaterQuality >= 1;
+  myRenderAutoprops = locGfx->myAutopropsFlag;
+  myRenderGrass = locGfx->myGrassFlag;
+  myRenderClouds = locGfx->myCloudsFlag;
+  myRenderTracks = locGfx->myUnitTracksFlag;
+  myRenderVerlet = !locGfx->myVeryLowQualityFlag;
+  myWreckFxEnabled = locGfx->myWreckFxFlag;
+  myRenderDecals = locGfx->myDecalsFlag;
+  myRoadsEnabled = locGfx->myRoadsFlag;
+  myShadowsEnable = locGfx->myShadowQuality != 0;
+  myRenderTrees = true;
+  myTrackLength = locGfx->myUnitTracksLength;
+  myRenderSkybox = myRenderLandscape = myRenderWater = myRenderSun = myRenderUnits = myRenderProps = true;
+  myRenderProjectiles = myRenderDeathEffects = myRenderExplosions = myRenderSurrMeshes = true;
+  myRoadsRenderBaseLayers = myRoadsRenderOverlays = myRoadsRender2Layered = true;
+  myRoadsRenderZWrites = myRoadsRenderNoZWrites = true;
+  myRoadsDisableAll = false;
+  myExtraReflectionCulling = false;
+  myHeatHazeMode = 0;
+  myHeatHazeDebugDraw = false;
+  myFogApplyInFirstPass = true;
+  myVoidPolygonZPlaneZBias = 1.0f / 150.0f;
+  myDebugShadowBounds = myDebugShadowOverdraw = false;
+  myDebugShadowGeometry = 0;
+  myClearRTsAtBeginningOfFrame = ourGpuCount >= 2;
+  myUnitTexturesDisabled = KC_CommandLine::IsPresent("disableunittextures");
+
+  // Step 13.
+  myExtraReflectionCullingScale = 0.8f;
+  myDecalGridCellCullDist = 300.0f;
+  KC_CommandLine::GetFloatValue("decaldist", &myDecalGridCellCullDist);
+  myForceLod = !KC_CommandLine::IsPresent("noforcelod");
+  myDebugShadowOverdrawAlpha = 0.5f;
+  myDebugShadowOverdrawMaxLayers = 4;
+}
+
 SY3D_World::SY3D_World()
   : myPhysicsDetailFactor(1.0f), myMaxCreateDeathEffectPerFrame(5), myOverrideDeathEffectLifeTime(0.0f),
     myDeathEffects(32, 32), myQueuedDeathEffects(16, 16), myMap(nullptr), myScene(nullptr), myView(nullptr), mySkyView(nullptr), myDetachedView(nullptr),
@@ -162,45 +207,8 @@ SY3D_World::SY3D_World()
   myCloudShadowParams[7] = 1.0f;
   Create3DViewTexture();
 
-  // Step 12: switches from the graphics options.
-  const SY3D_GfxOptions* locGfx = locOptions();
-  SY3D_GfxOptions locDefaults;
-  if (!locGfx)
-    locGfx = &locDefaults;
-  myRenderReflection = locGfx->myWaterQuality >= 1;
-  myRenderAutoprops = locGfx->myAutopropsFlag;
-  myRenderGrass = locGfx->myGrassFlag;
-  myRenderClouds = locGfx->myCloudsFlag;
-  myRenderTracks = locGfx->myUnitTracksFlag;
-  myRenderVerlet = !locGfx->myVeryLowQualityFlag;
-  myWreckFxEnabled = locGfx->myWreckFxFlag;
-  myRenderDecals = locGfx->myDecalsFlag;
-  myRoadsEnabled = locGfx->myRoadsFlag;
-  myShadowsEnable = locGfx->myShadowQuality != 0;
-  myRenderTrees = true;
-  myTrackLength = locGfx->myUnitTracksLength;
-  myRenderSkybox = myRenderLandscape = myRenderWater = myRenderSun = myRenderUnits = myRenderProps = true;
-  myRenderProjectiles = myRenderDeathEffects = myRenderExplosions = myRenderSurrMeshes = true;
-  myRoadsRenderBaseLayers = myRoadsRenderOverlays = myRoadsRender2Layered = true;
-  myRoadsRenderZWrites = myRoadsRenderNoZWrites = true;
-  myRoadsDisableAll = false;
-  myExtraReflectionCulling = false;
-  myHeatHazeMode = 0;
-  myHeatHazeDebugDraw = false;
-  myFogApplyInFirstPass = true;
-  myVoidPolygonZPlaneZBias = 1.0f / 150.0f;
-  myDebugShadowBounds = myDebugShadowOverdraw = false;
-  myDebugShadowGeometry = 0;
-  myClearRTsAtBeginningOfFrame = ourGpuCount >= 2;
-  myUnitTexturesDisabled = KC_CommandLine::IsPresent("disableunittextures");
-
-  // Step 13.
-  myExtraReflectionCullingScale = 0.8f;
-  myDecalGridCellCullDist = 300.0f;
-  KC_CommandLine::GetFloatValue("decaldist", &myDecalGridCellCullDist);
-  myForceLod = !KC_CommandLine::IsPresent("noforcelod");
-  myDebugShadowOverdrawAlpha = 0.5f;
-  myDebugShadowOverdrawMaxLayers = 4;
+  // Steps 12 and 13.
+  ApplyGraphicsSwitches();
 
   // Steps 5 to 8 and 17: the globals and the console names.
   RegisterConsoleNames();
@@ -306,68 +314,50 @@ void SY3D_World::CreateRenderTargets(bool aHasWaterFlag)
   }
 }
 
-bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
+// Steps 2 and 3: the mood manager and the world's mood variables.
+bool SY3D_World::CreateMoods()
 {
-  // Step 1.
-  myIsInitialised = false;
-  const SY3D_GfxOptions* locGfx = locOptions();
-  SY3D_GfxOptions locDefaults;
-  if (!locGfx)
-    locGfx = &locDefaults;
-
-  // Steps 2 and 3: the mood manager and the world's mood variables.
-  if (myHooks)
+  if (!myHooks)
+    return true;
+  const Zek* locMoodSetup = myMission ? myMission->GetMoodSetupOverrides() : nullptr;
+  if (!myHooks->CreateMoodManager(locMoodSetup))
   {
-    const Zek* locMoodSetup = myMission ? myMission->GetMoodSetupOverrides() : nullptr;
-    if (!myHooks->CreateMoodManager(locMoodSetup))
-    {
-      KC_DEBUG("Failed creating mood manager");
-      return false;
-    }
-    struct MoodVariable
-    {
-      const char* myName;
-      SY3D_MoodDataType myType;
-    };
-    static const MoodVariable locVariables[] = {
-      {"myFog.myColor", SY3D_MOOD_DATATYPE_RGB},
-      {"myFog.myColor2Sun", SY3D_MOOD_DATATYPE_RGB},
-      {"myFog.myFogStart", SY3D_MOOD_DATATYPE_DECIMAL},
-      {"myFog.myFogEnd", SY3D_MOOD_DATATYPE_DECIMAL},
-      {"myFog.myFogThreshold", SY3D_MOOD_DATATYPE_DECIMAL},
-      {"myFog.myFogExponent", SY3D_MOOD_DATATYPE_DECIMAL},
-      {"mySun.myColor", SY3D_MOOD_DATATYPE_RGB},
-      {"mySun.myOverbrightFactor", SY3D_MOOD_DATATYPE_DECIMAL},
-      {"mySun.myMaxSizeScale", SY3D_MOOD_DATATYPE_DECIMAL},
-      {"mySun.myCoinSizeScale", SY3D_MOOD_DATATYPE_DECIMAL},
-      {"mySun.myAmbientColor", SY3D_MOOD_DATATYPE_RGB},
-      {"mySun.myGlobalSpecularModifier", SY3D_MOOD_DATATYPE_DECIMAL},
-      {"myCloud.myWindSpeedScale", SY3D_MOOD_DATATYPE_DECIMAL},
-      {"myBloom.mySetup", SY3D_MOOD_DATATYPE_FILE_AND_TEXT},
-      {"myCameraEffectObject.mySetup", SY3D_MOOD_DATATYPE_FILE_AND_TEXT},
-    };
-    for (const MoodVariable& locVariable : locVariables)
-      myHooks->RegisterMoodVariable(locVariable.myName, locVariable.myType);
-  }
-
-  // Step 4.
-  KR_Render* locRender = KR_Render::GetInstance();
-  if (!locRender)
-  {
-    KC_ERROR("TECHTEAM: SY3D_World::Init(): NULL renderer");
+    KC_DEBUG("Failed creating mood manager");
     return false;
   }
+  struct MoodVariable
+  {
+    const char* myName;
+    SY3D_MoodDataType myType;
+  };
+  static const MoodVariable locVariables[] = {
+    {"myFog.myColor", SY3D_MOOD_DATATYPE_RGB},
+    {"myFog.myColor2Sun", SY3D_MOOD_DATATYPE_RGB},
+    {"myFog.myFogStart", SY3D_MOOD_DATATYPE_DECIMAL},
+    {"myFog.myFogEnd", SY3D_MOOD_DATATYPE_DECIMAL},
+    {"myFog.myFogThreshold", SY3D_MOOD_DATATYPE_DECIMAL},
+    {"myFog.myFogExponent", SY3D_MOOD_DATATYPE_DECIMAL},
+    {"mySun.myColor", SY3D_MOOD_DATATYPE_RGB},
+    {"mySun.myOverbrightFactor", SY3D_MOOD_DATATYPE_DECIMAL},
+    {"mySun.myMaxSizeScale", SY3D_MOOD_DATATYPE_DECIMAL},
+    {"mySun.myCoinSizeScale", SY3D_MOOD_DATATYPE_DECIMAL},
+    {"mySun.myAmbientColor", SY3D_MOOD_DATATYPE_RGB},
+    {"mySun.myGlobalSpecularModifier", SY3D_MOOD_DATATYPE_DECIMAL},
+    {"myCloud.myWindSpeedScale", SY3D_MOOD_DATATYPE_DECIMAL},
+    {"myBloom.mySetup", SY3D_MOOD_DATATYPE_FILE_AND_TEXT},
+    {"myCameraEffectObject.mySetup", SY3D_MOOD_DATATYPE_FILE_AND_TEXT},
+  };
+  for (const MoodVariable& locVariable : locVariables)
+    myHooks->RegisterMoodVariable(locVariable.myName, locVariable.myType);
+  return true;
+}
 
-  // Steps 5 and 6: the cube map and the ground colour map (warnings only).
-  if (!myEnvironmentCubeMap)
-    LoadMapEnvmap(someParams.myEnvironmentCubeMap ? someParams.myEnvironmentCubeMap
-                                                  : "surfaces/textures/defaultcubemap.cube");
-  const char* locColorMap = myMission ? myMission->GetGroundLowResTextureFile() : nullptr;
-  LoadGroundColorMap(locColorMap && locColorMap[0] ? locColorMap : "surfaces/dummy");
-
+// Steps 7 to 11: the lists, the terrain renderer, the cells and the render
+// targets.
+bool SY3D_World::CreateTerrain(const WorldInitParams& someParams)
+{
   // Step 7.
   InitLists();
-
   // Step 8: the terrain renderer.
   if (!CreateMapImplementation(someParams.myMapArgument))
   {
@@ -379,7 +369,6 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
     KC_ERROR("TECHTEAM: SY3D_World::Init(): NULL map");
     return false;
   }
-
   // Steps 9 to 11.
   if (!BuildCells())
   {
@@ -387,8 +376,13 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
     return false;
   }
   CreateRenderTargets(someParams.myHasWaterFlag);
+  return true;
+}
 
-  // Step 12: the scene and its views.
+// Steps 12 and 13: the scene and its views, and the sun light; without the
+// light's own class a white light from above.
+bool SY3D_World::CreateSceneAndSun()
+{
   if (!myScene)
   {
     myScene = new KR_Scene();
@@ -396,30 +390,21 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
     mySkyView = new KR_View(myScene);
     myDetachedView = new KR_View(nullptr);
   }
-
-  // Step 13: the sun light; without the light's own class a white light from above.
   if (myHooks)
-  {
-    if (!myHooks->SetupSunLight(*this))
-      return false;
-  }
-  else if (!mySunLight)
+    return myHooks->SetupSunLight(*this);
+  if (!mySunLight)
   {
     mySunLight = new KR_Light();
     mySunLight->myType = KR_LIGHTTYPE_DIRECTIONAL;
     mySunLight->myDirection = KC_Vector3f(0, -1, 0);
     mySunLight->myColor = KC_Vector3f(1, 1, 1);
   }
+  return true;
+}
 
-  // Step 14: without a water class the map has no water body, so no reflection.
-  if (someParams.myHasWaterFlag)
-    myRenderReflection = myWater != nullptr;
-
-  // Step 15: clouds and sun come with the sky layer; "noclouds" and "nosun"
-  // keep them away for good.
-  KC_ASSERT(myClouds == nullptr);
-
-  // Step 16: shadows, verlet, cables and tracks.
+// Step 16: verlet, cables and tracks.
+bool SY3D_World::CreateSimulations()
+{
   if (!myVerletIntegrator)
   {
     myVerletIntegrator = new VerletIntegrator();
@@ -447,8 +432,12 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
       return false;
     }
   }
+  return true;
+}
 
-  // Step 18: the per-cell lists.
+// Steps 18 and 19: the per-cell lists and the mission's fill light.
+void SY3D_World::ResetCellListsAndFillLight()
+{
   myCellOverhang.RemoveAll();
   myCellDecalFade.RemoveAll();
   for (unsigned locCell = 0; locCell < myCellsX * myCellsZ; ++locCell)
@@ -456,20 +445,59 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
     myCellOverhang.Add(-1.0f);
     myCellDecalFade.Add(-1.0f);
   }
+  if (!myMission)
+    return;
+  bool locDirectionSet = false, locColorSet = false;
+  float locDirection = 0.0f;
+  int locRGB[3] = {0, 0, 0};
+  myMission->GetFillLight(locDirectionSet, locDirection, locColorSet, locRGB[0], locRGB[1], locRGB[2]);
+  if (locDirectionSet)
+    myFillLightDirection = locDirection;
+  if (locColorSet)
+    for (int locIndex = 0; locIndex < 3; ++locIndex)
+      myFillLightColor[locIndex] = locRGB[locIndex];
+}
 
-  // Step 19: the mission's fill light.
-  if (myMission)
+bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
+{
+  // Step 1.
+  myIsInitialised = false;
+  const SY3D_GfxOptions* locGfx = locOptions();
+  SY3D_GfxOptions locDefaults;
+  if (!locGfx)
+    locGfx = &locDefaults;
+  if (!CreateMoods())
+    return false;
+
+  // Step 4.
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
   {
-    bool locDirectionSet = false, locColorSet = false;
-    float locDirection = 0.0f;
-    int locRGB[3] = {0, 0, 0};
-    myMission->GetFillLight(locDirectionSet, locDirection, locColorSet, locRGB[0], locRGB[1], locRGB[2]);
-    if (locDirectionSet)
-      myFillLightDirection = locDirection;
-    if (locColorSet)
-      for (int locIndex = 0; locIndex < 3; ++locIndex)
-        myFillLightColor[locIndex] = locRGB[locIndex];
+    KC_ERROR("TECHTEAM: SY3D_World::Init(): NULL renderer");
+    return false;
   }
+
+  // Steps 5 and 6: the cube map and the ground colour map (warnings only).
+  if (!myEnvironmentCubeMap)
+    LoadMapEnvmap(someParams.myEnvironmentCubeMap ? someParams.myEnvironmentCubeMap
+                                                  : "surfaces/textures/defaultcubemap.cube");
+  const char* locColorMap = myMission ? myMission->GetGroundLowResTextureFile() : nullptr;
+  LoadGroundColorMap(locColorMap && locColorMap[0] ? locColorMap : "surfaces/dummy");
+
+  if (!CreateTerrain(someParams) || !CreateSceneAndSun())
+    return false;
+
+  // Step 14: without a water class the map has no water body, so no reflection.
+  if (someParams.myHasWaterFlag)
+    myRenderReflection = myWater != nullptr;
+
+  // Step 15: clouds and sun come with the sky layer; "noclouds" and "nosun"
+  // keep them away for good.
+  KC_ASSERT(myClouds == nullptr);
+
+  if (!CreateSimulations())
+    return false;
+  ResetCellListsAndFillLight();
 
   // Step 21: the occlusion query, the pending shadow LODs and the Autolod record.
   if (myOcclusionQuery < 0)
@@ -488,17 +516,10 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
 
 // ---- Destruction ----------------------------------------------------------------------------
 
-SY3D_World::~SY3D_World()
+// Step 2: reps that asked to be updated or freed belong to the world now;
+// then the factory's data.
+void SY3D_World::DeleteUpdateReps()
 {
-  // Step 1.
-  KR_RenderLock locLock;
-  KC_DEBUG("SY3D_World::~SY3D_World");
-  // The models "SpawnKrb" placed, and the records of the last frame.
-  SY3D_WorldCommands::DeleteSpawnedReps(*this);
-  ZA3D_Void_VShader::ourVoidPolygons.RemoveAll();
-  SY3D_Distort_VShader::ourDistortPolygons.RemoveAll();
-
-  // Step 2: reps that asked to be updated or freed belong to the world now.
   for (int locIndex = myUpdateRepsList.Count() - 1; locIndex >= 0; --locIndex)
   {
     SY3D_Rep* locRep = myUpdateRepsList[locIndex];
@@ -506,10 +527,13 @@ SY3D_World::~SY3D_World()
     delete locRep;
   }
   FreeFactoryData();
+}
 
-  // Step 4: road entries with the road reps their creators left (the pieces
-  // of a cut road have no other owner); the other permanent lists' reps
-  // belong to their creators. A deleted road rep takes its entry along.
+// Step 4: road entries with the road reps their creators left (the pieces
+// of a cut road have no other owner); the other permanent lists' reps
+// belong to their creators. A deleted road rep takes its entry along.
+void SY3D_World::DeleteRoadsAndPermanentLists()
+{
   while (myRoadEntries.Count() > 0)
   {
     RoadEntry* locEntry = myRoadEntries[myRoadEntries.Count() - 1];
@@ -527,8 +551,11 @@ SY3D_World::~SY3D_World()
   mySurroundMeshes.RemoveAll();
   myLargeProps.RemoveAll();
   myScriptModels.RemoveAll();
+}
 
-  // Step 5.
+// Step 5: what the application should have deleted.
+void SY3D_World::DeleteLeftoverReps()
+{
   if (myLooseReps.Count() > 0)
   {
     KC_DEBUG("Application didn't delete special mesh SY3D_Reps");
@@ -543,24 +570,11 @@ SY3D_World::~SY3D_World()
       delete myExplosions[locIndex];
     myExplosions.RemoveAll();
   }
+}
 
-  // Step 6.
-  KC_ASSERT(ourInstance);
-  if (myCells)
-    RemoveCellDecals();
-
-  // Step 7.
-  DeleteCells();
-  KR_Render* locRender = KR_Render::GetInstance();
-  if (myOcclusionQuery >= 0 && locRender)
-    locRender->DestroyOcclusionQuery(myOcclusionQuery);
-  myOcclusionQuery = -1;
-
-  // Step 8: every name the world registered goes with it, so that none is
-  // left bound to the world's freed fields.
-  RemoveConsoleNames();
-
-  // Step 10: render targets.
+// Steps 10 and 11: the render targets; cables, verlet and tracks.
+void SY3D_World::ReleaseTargetsAndSimulations()
+{
   if (myWaterReflectionTarget)
     myWaterReflectionTarget->Release();
   if (myDepthTextureAA && myDepthTextureAA != myDepthTexture)
@@ -569,24 +583,18 @@ SY3D_World::~SY3D_World()
     myDepthTexture->Release();
   myWaterReflectionTarget = myDepthTextureAA = myDepthTexture = nullptr;
   ReleaseRenderTargets();
-
-  // Step 11.
   delete myCables;
   delete myVerletIntegrator;
   delete myTracks;
   myCables = nullptr;
   myVerletIntegrator = nullptr;
   myTracks = nullptr;
+}
 
-  // Step 12: projectiles remove themselves from the list as they go.
-  while (myProjectiles.Count() > 0)
-  {
-    SY3D_Rep* locRep = myProjectiles[0];
-    myProjectiles.RemoveCyclicAtIndex(0);
-    delete locRep;
-  }
-
-  // Steps 13 and 14.
+// Steps 13 and 14: auto props, the terrain, the world data, the lights, the
+// scene and its views, the maps, the mission records and queued models.
+void SY3D_World::DeleteSceneAndData()
+{
   delete myAutoProps;
   myAutoProps = nullptr;
   delete myMap;
@@ -618,6 +626,46 @@ SY3D_World::~SY3D_World()
     delete myQueuedModels[locIndex];
   }
   myQueuedModels.RemoveAll();
+}
+
+SY3D_World::~SY3D_World()
+{
+  // Step 1.
+  KR_RenderLock locLock;
+  KC_DEBUG("SY3D_World::~SY3D_World");
+  // The models "SpawnKrb" placed, and the records of the last frame.
+  SY3D_WorldCommands::DeleteSpawnedReps(*this);
+  ZA3D_Void_VShader::ourVoidPolygons.RemoveAll();
+  SY3D_Distort_VShader::ourDistortPolygons.RemoveAll();
+  DeleteUpdateReps();
+  DeleteRoadsAndPermanentLists();
+  DeleteLeftoverReps();
+
+  // Step 6.
+  KC_ASSERT(ourInstance);
+  if (myCells)
+    RemoveCellDecals();
+
+  // Step 7.
+  DeleteCells();
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (myOcclusionQuery >= 0 && locRender)
+    locRender->DestroyOcclusionQuery(myOcclusionQuery);
+  myOcclusionQuery = -1;
+
+  // Step 8: every name the world registered goes with it, so that none is
+  // left bound to the world's freed fields.
+  RemoveConsoleNames();
+  ReleaseTargetsAndSimulations();
+
+  // Step 12: projectiles remove themselves from the list as they go.
+  while (myProjectiles.Count() > 0)
+  {
+    SY3D_Rep* locRep = myProjectiles[0];
+    myProjectiles.RemoveCyclicAtIndex(0);
+    delete locRep;
+  }
+  DeleteSceneAndData();
 
   // Step 15.
   if (myHooks)

@@ -555,6 +555,20 @@ protected:
   void CreateRenderTargets(bool aHasWaterFlag);
   void DeleteCells();
 
+  void ApplyGraphicsSwitches();
+  // Steps of Init, in their order.
+  bool CreateMoods();
+  bool CreateTerrain(const WorldInitParams& someParams);
+  bool CreateSceneAndSun();
+  bool CreateSimulations();
+  void ResetCellListsAndFillLight();
+  // Steps of the destructor, in their order.
+  void DeleteUpdateReps();
+  void DeleteRoadsAndPermanentLists();
+  void DeleteLeftoverReps();
+  void ReleaseTargetsAndSimulations();
+  void DeleteSceneAndData();
+
   // Steps of the frame, by stage.
   void ComputeFrameDecisions();
   void FrameBookkeeping();

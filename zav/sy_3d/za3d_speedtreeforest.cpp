@@ -224,6 +224,227 @@ bool ZA3D_SpeedTreeForest::CreateForest(const Zek* aForestRecord, bool aTreeSetM
   return CreateForest(locRecord, locList, aTreeSetMode);
 }
 
+namespace
+{
+  // Step 3.5: a type's billboard names (side, side multi, side normal map,
+  // its multi, top, top normal map): in a tree set from the billboard list's
+  // entry for the model, else from the type itself.
+  void locBillboardNames(const ZA3D_SpeedTreeDocumentType& t, const Zek* aBillboardList, bool aTreeSetMode,
+                         KC_String (&someNames)[6])
+  {
+    if (aTreeSetMode && aBillboardList)
+    {
+      if (const Zek* e = locFindBillboards(aBillboardList, t.myFilename))
+      {
+        someNames[0] = locText(e, "myBBSideTexture");
+        someNames[2] = locText(e, "myBBSideNormalmap");
+        someNames[4] = locText(e, "myBBTopTexture");
+        someNames[5] = locText(e, "myBBTopNormalmap");
+        const bool locMulti = e->GetMember("myBBSideTextureMulti", 2) != nullptr;
+        someNames[1] = locMulti ? locText(e, "myBBSideTextureMulti") : "surfaces/dummy";
+        someNames[3] = locMulti ? locText(e, "myBBSideNormalmapMulti") : "surfaces/dummy_normalmap_flag";
+      }
+    }
+    else
+    {
+      someNames[0] = t.myBBSideTexture;
+      someNames[1] = t.myBBSideTextureMulti;
+      someNames[2] = t.myBBSideNormalmap;
+      someNames[3] = t.myBBSideNormalmapMulti;
+      someNames[4] = t.myBBTopTexture;
+      someNames[5] = t.myBBTopNormalmap;
+    }
+  }
+
+  // What the master loads (step 3.7); the texts stay the type's and
+  // someNames', which outlive the load.
+  ZA3D_SpeedTreeLoadDesc locMasterDesc(ZA3D_ISpeedTreeForest* aForest, const ZA3D_SpeedTreeDocumentType& t,
+                                       const KC_String (&someNames)[6], bool aTreeSetMode)
+  {
+    ZA3D_SpeedTreeLoadDesc d;
+    d.myForest = aForest;
+    d.myFilename = t.myFilename;
+    d.myBranchTexture = t.myBranchTexture;
+    d.myBBSideTexture = someNames[0];
+    d.myBBSideTextureMulti = someNames[1];
+    d.myBBSideNormalmap = someNames[2];
+    d.myBBSideNormalmapMulti = someNames[3];
+    d.myBBTopTexture = someNames[4];
+    d.myBBTopNormalmap = someNames[5];
+    d.mySize = t.mySize;
+    d.mySizeVariance = t.mySizeVariance;
+    d.myLodNear = t.myLodNear;
+    d.myLodFar = t.myLodFar;
+    d.myTreeSetFlag = aTreeSetMode;
+    return d;
+  }
+
+  // Step 3.8 after the flags: the special options, lower-cased, and the
+  // values they set.
+  void locApplyOptions(ZA3D_SpeedTreeTemplateData& aData, const ZA3D_SpeedTreeDocumentType& t,
+                       const SpecialOptions& o)
+  {
+    KC_String locLower(t.mySpecialOptions);
+    for (int i = 0; i < locLower.GetLength(); ++i)
+      locLower[i] = KC_ToLowerAscii(locLower[i]);
+    aData.mySpecialOptions = locLower;
+    if (o.myHasWindFactor && o.myWindFactor != -1.0f)
+      aData.myWindFactor = o.myWindFactor;
+    if (o.myHasLodScale && o.myLodScale != 1.0f)
+    {
+      aData.myLodScale = o.myLodScale;
+      aData.myInvLodScale = 1.0f / o.myLodScale;
+    }
+    aData.myFrondDistScale = o.myFrondDistScale;
+    aData.myBacklight = o.myBacklight;
+  }
+
+  // Step 3.9: the instance entries, every seed drawn before any instance is
+  // made: a tree set's parked instances, else the type's placed ones (a seed
+  // drawn only where none was stored).
+  void locInstanceEntries(const ZA3D_SpeedTreeDocumentType& t, bool aTreeSetMode,
+                          KC_GrowingArray<ZA3D_SpeedTreeDocumentPlacement>& someEntries)
+  {
+    if (aTreeSetMode)
+    {
+      for (int i = 0; i < ZA3D_SpeedTreeDocument::TREE_SET_INSTANCES; ++i)
+      {
+        ZA3D_SpeedTreeDocumentPlacement p;
+        p.myX = locParking.x;
+        p.myZ = locParking.z;
+        p.mySeed = uint32_t(KC_Rand());
+        someEntries.Add(p);
+      }
+      return;
+    }
+    for (int i = 0; i < t.myInstances.Count(); ++i)
+    {
+      ZA3D_SpeedTreeDocumentPlacement p = t.myInstances[i];
+      if (!p.myHasSeed)
+        p.mySeed = uint32_t(KC_Rand());
+      someEntries.Add(p);
+    }
+  }
+
+  // Step 3.10: the master's placement (parked in a tree set), flags and
+  // position.
+  void locPlaceMaster(ZA3D_SpeedTreeObject& aMaster, ZA3D_SpeedTreeTemplateData& aData,
+                      const ZA3D_SpeedTreeDocumentType& t, uint32_t aFlags, bool aTreeSetMode)
+  {
+    ZA3D_SpeedTreeDocumentPlacement locMasterPlace = t.myPosition;
+    if (aTreeSetMode)
+    {
+      locMasterPlace = ZA3D_SpeedTreeDocumentPlacement();
+      locMasterPlace.myX = locParking.x;
+      locMasterPlace.myZ = locParking.z;
+    }
+    locApplyPlacement(aMaster, locMasterPlace);
+    aMaster.SetFlags(aFlags);
+    aData.myFilename = t.myFilename;
+    aMaster.SetPosition(locMasterPlace.myX, locMasterPlace.myY, locMasterPlace.myZ, &locMasterPlace.myHeading);
+  }
+
+  // Step 3.11: the effect models and the birds (their defaults outside a
+  // tree set).
+  void locCopyEffects(ZA3D_SpeedTreeTemplateData& aData, const ZA3D_SpeedTreeDocumentType& t, bool aTreeSetMode)
+  {
+    aData.myBurnModel = t.myBurnModel;
+    aData.myPushOverModel = t.myPushOverModel;
+    aData.myExplodeModel = t.myExplodeModel;
+    aData.myRenderedShadowTexture = t.myRenderedShadowTexture;
+    aData.myBirdFilename = t.myBirdFilename;
+    aData.myBirdDistanceToUnit = t.myBirdDistanceToUnit;
+    aData.myBirdOffsetPercOfTreeHeight = t.myBirdOffsetPercOfTreeHeight;
+    aData.myBirdFadeTime = t.myBirdFadeTime;
+    if (aTreeSetMode)
+      return;
+    if (aData.myBirdDistanceToUnit == 0.0f)
+      aData.myBirdDistanceToUnit = 20.0f;
+    if (aData.myBirdOffsetPercOfTreeHeight == 0.0f)
+      aData.myBirdOffsetPercOfTreeHeight = 0.75f;
+    if (aData.myBirdFadeTime == 0.0f)
+      aData.myBirdFadeTime = 12.0f;
+  }
+}
+
+// Step 3 for one tree type: its master, then its instances; false when the
+// type is left out (the forest full, or its model not loaded).
+bool ZA3D_SpeedTreeForest::CreateTreeType(const ZA3D_SpeedTreeDocumentType& t, const Zek* aBillboardList,
+                                          bool aTreeSetMode, bool aVeryLowQuality,
+                                          ZA3D_SpeedTreeTemplateData*& aPrevious)
+{
+  // Step 3.1: one value drawn and dropped per record.
+  KC_Rand();
+  KC_String locBB[6];
+  locBillboardNames(t, aBillboardList, aTreeSetMode, locBB);
+  const SpecialOptions o = locParseOptions(t.mySpecialOptions);
+  // Step 3.7: the master loads the model.
+  if (myTrees.Count() >= ZA3D_SpeedTreeDocument::MAX_TREES_PER_FOREST)
+  {
+    KC_ERROR("Forest %s: tree type %s left out, the forest already holds %d trees", myName.GetString(),
+             t.myFilename.GetString(), myTrees.Count());
+    return false;
+  }
+  ZA3D_SpeedTreeObject* locMaster = new ZA3D_SpeedTreeObject();
+  locMaster->myForestIndex = myTrees.Count();
+  if (!locMaster->Load(locMasterDesc(this, t, locBB, aTreeSetMode)))
+  {
+    KC_DEBUG("Failed to load speedtree forest: %s", t.myFilename.GetString());
+    delete locMaster;
+    return false;
+  }
+  ZA3D_SpeedTreeTemplateData& locData = *locMaster->GetTemplateData();
+  // Step 3.8: flags and options.
+  const float locHeight = locMaster->GetHeight(false);
+  const uint32_t locFlags = locWantedFlags(locHeight, o, aTreeSetMode, t.myShadowType) &
+                            locAllowedFlags(t, aVeryLowQuality, aTreeSetMode);
+  locData.myDefaultFlags = locFlags;
+  locApplyOptions(locData, t, o);
+  KC_GrowingArray<ZA3D_SpeedTreeDocumentPlacement> locEntries(8, 64);
+  locInstanceEntries(t, aTreeSetMode, locEntries);
+  locPlaceMaster(*locMaster, locData, t, locFlags, aTreeSetMode);
+  locCopyEffects(locData, t, aTreeSetMode);
+  // Step 3.12.
+  const int locMasterIndex = myTrees.Count();
+  myTrees.Add(locMaster);
+  locData.myFirstObjectIndex = locMasterIndex;
+  locData.myNextTemplateIndex = -1;
+  if (aPrevious)
+    aPrevious->myNextTemplateIndex = locMasterIndex;
+  aPrevious = &locData;
+  locData.myNumObjects = 1 + AddInstances(*locMaster, locEntries, locFlags, t.myFilename);
+  return true;
+}
+
+// Step 3.13: the master's instances at their entries, as long as the forest
+// has room; the number made.
+int ZA3D_SpeedTreeForest::AddInstances(ZA3D_SpeedTreeObject& aMaster,
+                                       const KC_GrowingArray<ZA3D_SpeedTreeDocumentPlacement>& someEntries,
+                                       uint32_t aFlags, const KC_String& aFilename)
+{
+  int locMade = 0;
+  for (int i = 0; i < someEntries.Count(); ++i)
+  {
+    if (myTrees.Count() >= ZA3D_SpeedTreeDocument::MAX_TREES_PER_FOREST)
+    {
+      KC_ERROR("Forest %s: instances of %s left out, the forest holds %d trees", myName.GetString(),
+               aFilename.GetString(), myTrees.Count());
+      break;
+    }
+    ZA3D_SpeedTreeObject* locInstance = aMaster.MakeInstance(int(someEntries[i].mySeed));
+    if (!locInstance)
+      continue;
+    const ZA3D_SpeedTreeDocumentPlacement& p = someEntries[i];
+    locApplyPlacement(*locInstance, p);
+    locInstance->SetFlags(aFlags);
+    locInstance->myForestIndex = myTrees.Count();
+    locInstance->SetPosition(p.myX, p.myY, p.myZ, &p.myHeading);
+    myTrees.Add(locInstance);
+    ++locMade;
+  }
+  return locMade;
+}
+
 bool ZA3D_SpeedTreeForest::CreateForest(const ZA3D_SpeedTreeDocumentForest& aRecord, const Zek* aBillboardList,
                                         bool aTreeSetMode)
 {
@@ -243,169 +464,8 @@ bool ZA3D_SpeedTreeForest::CreateForest(const ZA3D_SpeedTreeDocumentForest& aRec
   int locLoaded = 0;
   ZA3D_SpeedTreeTemplateData* locPrevious = nullptr;
   for (int r = 0; r < aRecord.myTypes.Count(); ++r)
-  {
-    const ZA3D_SpeedTreeDocumentType& t = *aRecord.myTypes[r];
-    // Step 3.1: one value drawn and dropped per record.
-    KC_Rand();
-    // Step 3.5: billboard names.
-    KC_String locBB[6];
-    if (aTreeSetMode && aBillboardList)
-    {
-      if (const Zek* e = locFindBillboards(aBillboardList, t.myFilename))
-      {
-        locBB[0] = locText(e, "myBBSideTexture");
-        locBB[2] = locText(e, "myBBSideNormalmap");
-        locBB[4] = locText(e, "myBBTopTexture");
-        locBB[5] = locText(e, "myBBTopNormalmap");
-        const bool locMulti = e->GetMember("myBBSideTextureMulti", 2) != nullptr;
-        locBB[1] = locMulti ? locText(e, "myBBSideTextureMulti") : "surfaces/dummy";
-        locBB[3] = locMulti ? locText(e, "myBBSideNormalmapMulti") : "surfaces/dummy_normalmap_flag";
-      }
-    }
-    else
-    {
-      locBB[0] = t.myBBSideTexture;
-      locBB[1] = t.myBBSideTextureMulti;
-      locBB[2] = t.myBBSideNormalmap;
-      locBB[3] = t.myBBSideNormalmapMulti;
-      locBB[4] = t.myBBTopTexture;
-      locBB[5] = t.myBBTopNormalmap;
-    }
-    const SpecialOptions o = locParseOptions(t.mySpecialOptions);
-    // Step 3.7: the master loads the model.
-    if (myTrees.Count() >= ZA3D_SpeedTreeDocument::MAX_TREES_PER_FOREST)
-    {
-      KC_ERROR("Forest %s: tree type %s left out, the forest already holds %d trees", myName.GetString(),
-               t.myFilename.GetString(), myTrees.Count());
-      continue;
-    }
-    ZA3D_SpeedTreeObject* locMaster = new ZA3D_SpeedTreeObject();
-    locMaster->myForestIndex = myTrees.Count();
-    ZA3D_SpeedTreeLoadDesc d;
-    d.myForest = this;
-    d.myFilename = t.myFilename;
-    d.myBranchTexture = t.myBranchTexture;
-    d.myBBSideTexture = locBB[0];
-    d.myBBSideTextureMulti = locBB[1];
-    d.myBBSideNormalmap = locBB[2];
-    d.myBBSideNormalmapMulti = locBB[3];
-    d.myBBTopTexture = locBB[4];
-    d.myBBTopNormalmap = locBB[5];
-    d.mySize = t.mySize;
-    d.mySizeVariance = t.mySizeVariance;
-    d.myLodNear = t.myLodNear;
-    d.myLodFar = t.myLodFar;
-    d.myTreeSetFlag = aTreeSetMode;
-    if (!locMaster->Load(d))
-    {
-      KC_DEBUG("Failed to load speedtree forest: %s", t.myFilename.GetString());
-      delete locMaster;
-      continue;
-    }
-    ++locLoaded;
-    ZA3D_SpeedTreeTemplateData& locData = *locMaster->GetTemplateData();
-    // Step 3.8: flags and options.
-    const float locHeight = locMaster->GetHeight(false);
-    const uint32_t locFlags = locWantedFlags(locHeight, o, aTreeSetMode, t.myShadowType) &
-                              locAllowedFlags(t, locVeryLowQuality, aTreeSetMode);
-    locData.myDefaultFlags = locFlags;
-    KC_String locLower(t.mySpecialOptions);
-    for (int i = 0; i < locLower.GetLength(); ++i)
-      locLower[i] = KC_ToLowerAscii(locLower[i]);
-    locData.mySpecialOptions = locLower;
-    if (o.myHasWindFactor && o.myWindFactor != -1.0f)
-      locData.myWindFactor = o.myWindFactor;
-    if (o.myHasLodScale && o.myLodScale != 1.0f)
-    {
-      locData.myLodScale = o.myLodScale;
-      locData.myInvLodScale = 1.0f / o.myLodScale;
-    }
-    locData.myFrondDistScale = o.myFrondDistScale;
-    locData.myBacklight = o.myBacklight;
-    // Step 3.9: the instance entries, seeds drawn before any is made.
-    KC_GrowingArray<ZA3D_SpeedTreeDocumentPlacement> locEntries(8, 64);
-    if (aTreeSetMode)
-    {
-      for (int i = 0; i < ZA3D_SpeedTreeDocument::TREE_SET_INSTANCES; ++i)
-      {
-        ZA3D_SpeedTreeDocumentPlacement p;
-        p.myX = locParking.x;
-        p.myZ = locParking.z;
-        p.mySeed = uint32_t(KC_Rand());
-        locEntries.Add(p);
-      }
-    }
-    else
-    {
-      for (int i = 0; i < t.myInstances.Count(); ++i)
-      {
-        ZA3D_SpeedTreeDocumentPlacement p = t.myInstances[i];
-        if (!p.myHasSeed)
-          p.mySeed = uint32_t(KC_Rand());
-        locEntries.Add(p);
-      }
-    }
-    // Step 3.10: the master's state.
-    ZA3D_SpeedTreeDocumentPlacement locMasterPlace = t.myPosition;
-    if (aTreeSetMode)
-    {
-      locMasterPlace = ZA3D_SpeedTreeDocumentPlacement();
-      locMasterPlace.myX = locParking.x;
-      locMasterPlace.myZ = locParking.z;
-    }
-    locApplyPlacement(*locMaster, locMasterPlace);
-    locMaster->SetFlags(locFlags);
-    locData.myFilename = t.myFilename;
-    locMaster->SetPosition(locMasterPlace.myX, locMasterPlace.myY, locMasterPlace.myZ, &locMasterPlace.myHeading);
-    // Step 3.11: effects.
-    locData.myBurnModel = t.myBurnModel;
-    locData.myPushOverModel = t.myPushOverModel;
-    locData.myExplodeModel = t.myExplodeModel;
-    locData.myRenderedShadowTexture = t.myRenderedShadowTexture;
-    locData.myBirdFilename = t.myBirdFilename;
-    locData.myBirdDistanceToUnit = t.myBirdDistanceToUnit;
-    locData.myBirdOffsetPercOfTreeHeight = t.myBirdOffsetPercOfTreeHeight;
-    locData.myBirdFadeTime = t.myBirdFadeTime;
-    if (!aTreeSetMode)
-    {
-      if (locData.myBirdDistanceToUnit == 0.0f)
-        locData.myBirdDistanceToUnit = 20.0f;
-      if (locData.myBirdOffsetPercOfTreeHeight == 0.0f)
-        locData.myBirdOffsetPercOfTreeHeight = 0.75f;
-      if (locData.myBirdFadeTime == 0.0f)
-        locData.myBirdFadeTime = 12.0f;
-    }
-    // Step 3.12.
-    const int locMasterIndex = myTrees.Count();
-    myTrees.Add(locMaster);
-    locData.myFirstObjectIndex = locMasterIndex;
-    locData.myNextTemplateIndex = -1;
-    if (locPrevious)
-      locPrevious->myNextTemplateIndex = locMasterIndex;
-    locPrevious = &locData;
-    // Step 3.13: the instances.
-    int locMade = 0;
-    for (int i = 0; i < locEntries.Count(); ++i)
-    {
-      if (myTrees.Count() >= ZA3D_SpeedTreeDocument::MAX_TREES_PER_FOREST)
-      {
-        KC_ERROR("Forest %s: instances of %s left out, the forest holds %d trees", myName.GetString(),
-                 t.myFilename.GetString(), myTrees.Count());
-        break;
-      }
-      ZA3D_SpeedTreeObject* locInstance = locMaster->MakeInstance(int(locEntries[i].mySeed));
-      if (!locInstance)
-        continue;
-      const ZA3D_SpeedTreeDocumentPlacement& p = locEntries[i];
-      locApplyPlacement(*locInstance, p);
-      locInstance->SetFlags(locFlags);
-      locInstance->myForestIndex = myTrees.Count();
-      locInstance->SetPosition(p.myX, p.myY, p.myZ, &p.myHeading);
-      myTrees.Add(locInstance);
-      ++locMade;
-    }
-    locData.myNumObjects = 1 + locMade;
-  }
+    if (CreateTreeType(*aRecord.myTypes[r], aBillboardList, aTreeSetMode, locVeryLowQuality, locPrevious))
+      ++locLoaded;
   // Step 4.
   FinishTreeLists();
   // Step 5.

@@ -26,6 +26,7 @@ class SYCO_MissionInfo;
 class VelmType;
 class Zek;
 struct ZA3D_SpeedTreeDocumentForest;
+struct ZA3D_SpeedTreeDocumentPlacement;
 struct ZA3D_SpeedTreeDocumentType;
 
 // Bits of a tree's frame flag word (the forest's myTreeFlags) beyond the
@@ -145,6 +146,11 @@ public:
 
 private:
   bool CreateRenderResources(const char* aCompositeMap);
+  bool CreateTreeType(const ZA3D_SpeedTreeDocumentType& t, const Zek* aBillboardList, bool aTreeSetMode,
+                      bool aVeryLowQuality, ZA3D_SpeedTreeTemplateData*& aPrevious);
+  int AddInstances(ZA3D_SpeedTreeObject& aMaster,
+                   const KC_GrowingArray<ZA3D_SpeedTreeDocumentPlacement>& someEntries, uint32_t aFlags,
+                   const KC_String& aFilename);
   void FinishTreeLists();
 };
 
@@ -349,6 +355,11 @@ private:
 
   void RegisterConsole();
   void UnregisterConsole();
+  // The steps of UpdateVisibleTrees.
+  void UpdateCameraState();
+  void UpdateLightColours();
+  void UpdateLightBasis();
+  void UpdateWindAndBurning();
   void FillShared();
   void ApplyQueuedEffects();
   void ExplodeTree(ZA3D_SpeedTreeObject& aTree, ZA3D_SpeedTreeForest& aForest, int anIndex, int aType, float aWeight,

@@ -301,6 +301,89 @@ namespace
     const float c = float(locCanopyHits) / 12.0f;
     return t > c ? t : c;
   }
+
+  // Step 3: towards the map's first light (straight up without one), and
+  // the level direction across it.
+  void locLightFrame(const SYCO_Map& aMap, KC_Vector3f& aLight, KC_Vector3f& aSide)
+  {
+    KC_Vector3f L(0.0f, 1.0f, 0.0f);
+    if (const SYCO_Map::Light* locLight = aMap.GetLight(0))
+      L = KC_Vector3f(-locLight->myDirection.x, -locLight->myDirection.y, -locLight->myDirection.z);
+    KC_Vector3f h(L.x, 0.0f, L.z);
+    const float locH = std::sqrt(h.x * h.x + h.z * h.z);
+    h = locH > 0.0f ? KC_Vector3f(h.x / locH, 0.0f, h.z / locH) : KC_Vector3f(0.0f, 0.0f, 1.0f);
+    aLight = L;
+    aSide = KC_Vector3f(-h.z, 0.0f, h.x);
+  }
+
+  // Step 4 for one tree: its ground colour from the ground texture under it,
+  // and on the map its two global shadow values (ground and top).
+  void locShadeTree(ZA3D_SpeedTreeObject& aTree, const SYCO_Map& aMap, const KC_Image& aGround,
+                    const KC_Image& aCanopy, const KC_Vector3f& aLight, const KC_Vector3f& aSide)
+  {
+    const SYCO_Map::SizeF locWorld = aMap.GetWorldSize();
+    KC_Vector3f p;
+    aTree.GetPosition(p, false);
+    const float u = locWorld.x > 0.0f ? p.x / locWorld.x : 0.0f, v = locWorld.z > 0.0f ? p.z / locWorld.z : 0.0f;
+    KC_ImageColor c;
+    aGround.GetPixelAtUV(u, v, c, false);
+    // The loaded 32-bit image keeps its bytes in the order of the file
+    // (blue, green, red): byte 0 goes to bits 16 to 23.
+    const uint8_t* locBytes = reinterpret_cast<const uint8_t*>(&c);
+    aTree.myGroundColor = 0xFF000000u | (uint32_t(locBytes[0]) << 16) | (uint32_t(locBytes[1]) << 8) | locBytes[2];
+    if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f)
+      return;
+    const float g0 = locGlobalShadow(aMap, aCanopy, aTree, aLight, aSide, 0.5f);
+    const float g1 = locGlobalShadow(aMap, aCanopy, aTree, aLight, aSide, 0.75f * aTree.GetHeight(true));
+    aTree.myGroundColor = (aTree.myGroundColor & 0x00FFFFFFu) | (uint32_t(int((1.0f - g0) * 255.0f)) << 24);
+    aTree.myTopShadowValue = uint8_t(int((1.0f - g1) * 255.0f));
+  }
+
+  // Step 5: the deep-forest coverage image of the visible trees that are not
+  // parked (each faded by its bottom shadow value), grown, shrunk, blurred
+  // and saved; false (and the error logged) when it could not be made.
+  bool locSaveDeepForest(const ZA3D_SpeedTree& aTrees, const char* aPath, int aNumExpand, int aNumContract,
+                         int aNumBlurs, int aBoxSample)
+  {
+    ZA3D_MaskRenderer locCoverage;
+    locCoverage.myFillValue = 255;
+    locCoverage.myValueMode = ZA3D_MaskRenderer::VALUE_MASK;
+    locCoverage.myMultiplyFlag = true;
+    locCoverage.myTreeRadiusScale = 0.5f;
+    for (int f = 0; f < aTrees.myForests.Count(); ++f)
+    {
+      ZA3D_SpeedTreeForest& locForest = *aTrees.myForests[f];
+      if (!locForest.myVisible)
+        continue;
+      for (int i = 0; i < locForest.myTrees.Count(); ++i)
+      {
+        ZA3D_SpeedTreeObject* t = locForest.myTrees[i];
+        if (!t || t->IsParked())
+          continue;
+        t->myFade = t->GetBottomShadowValue(false);
+        locCoverage.AddTree(t);
+      }
+    }
+    bool locOk = true;
+    KC_Image* locImage = locCoverage.CreateMaskImage(1024, 1024, 0, 0, 513, 513, true, false, true, true);
+    if (!locImage)
+      locOk = false;
+    else
+    {
+      const uint8_t locWhite = 255;
+      if (aNumExpand > 0)
+        locImage->GrowColorKey(true, &locWhite, -1, -1, -1, -1, aNumExpand, aBoxSample != 0);
+      if (aNumContract > 0)
+        locImage->GrowColorKey(false, &locWhite, -1, -1, -1, -1, aNumContract, aBoxSample != 0);
+      if (aNumBlurs > 0)
+        locImage->Blur(aNumBlurs);
+      locOk = locImage->Save(aPath);
+      delete locImage;
+    }
+    if (!locOk)
+      KC_ERROR("Tree ground colours: the deep-forest image %s could not be made", aPath);
+    return locOk;
+  }
 }
 
 bool ZA3D_SpeedTree::CalcGroundColorAndGlobalShadows(const char* aGroundTexturePath, const char* aDeepForestPath,
@@ -331,16 +414,9 @@ bool ZA3D_SpeedTree::CalcGroundColorAndGlobalShadows(const char* aGroundTextureP
     KC_ERROR("Tree ground colours: the canopy image could not be made");
     return false;
   }
-  // Step 3.
-  KC_Vector3f L(0.0f, 1.0f, 0.0f);
-  if (const SYCO_Map::Light* locLight = locMap->GetLight(0))
-    L = KC_Vector3f(-locLight->myDirection.x, -locLight->myDirection.y, -locLight->myDirection.z);
-  KC_Vector3f h(L.x, 0.0f, L.z);
-  const float locH = std::sqrt(h.x * h.x + h.z * h.z);
-  h = locH > 0.0f ? KC_Vector3f(h.x / locH, 0.0f, h.z / locH) : KC_Vector3f(0.0f, 0.0f, 1.0f);
-  const KC_Vector3f locSide(-h.z, 0.0f, h.x);
+  KC_Vector3f locLight, locSide;
+  locLightFrame(*locMap, locLight, locSide);
   // Step 4.
-  const SYCO_Map::SizeF locWorld = locMap->GetWorldSize();
   for (int f = 0; f < myForests.Count(); ++f)
   {
     ZA3D_SpeedTreeForest& locForest = *myForests[f];
@@ -349,71 +425,15 @@ bool ZA3D_SpeedTree::CalcGroundColorAndGlobalShadows(const char* aGroundTextureP
     for (int i = 0; i < locForest.myTrees.Count(); ++i)
     {
       ZA3D_SpeedTreeObject* t = locForest.myTrees[i];
-      if (!t || t->IsParked())
-        continue;
-      KC_Vector3f p;
-      t->GetPosition(p, false);
-      const float u = locWorld.x > 0.0f ? p.x / locWorld.x : 0.0f, v = locWorld.z > 0.0f ? p.z / locWorld.z : 0.0f;
-      KC_ImageColor c;
-      locGround->GetPixelAtUV(u, v, c, false);
-      // The loaded 32-bit image keeps its bytes in the order of the file
-      // (blue, green, red): byte 0 goes to bits 16 to 23.
-      const uint8_t* locBytes = reinterpret_cast<const uint8_t*>(&c);
-      t->myGroundColor = 0xFF000000u | (uint32_t(locBytes[0]) << 16) | (uint32_t(locBytes[1]) << 8) | locBytes[2];
-      if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f)
-        continue;
-      const float g0 = locGlobalShadow(*locMap, *locCanopy, *t, L, locSide, 0.5f);
-      const float g1 = locGlobalShadow(*locMap, *locCanopy, *t, L, locSide, 0.75f * t->GetHeight(true));
-      t->myGroundColor = (t->myGroundColor & 0x00FFFFFFu) | (uint32_t(int((1.0f - g0) * 255.0f)) << 24);
-      t->myTopShadowValue = uint8_t(int((1.0f - g1) * 255.0f));
+      if (t && !t->IsParked())
+        locShadeTree(*t, *locMap, *locGround, *locCanopy, locLight, locSide);
     }
   }
   delete locCanopy;
   delete locGround;
-  // Step 5: the deep-forest coverage image.
-  bool locOk = true;
-  if (aDeepForestPath && aDeepForestPath[0])
-  {
-    ZA3D_MaskRenderer locCoverage;
-    locCoverage.myFillValue = 255;
-    locCoverage.myValueMode = ZA3D_MaskRenderer::VALUE_MASK;
-    locCoverage.myMultiplyFlag = true;
-    locCoverage.myTreeRadiusScale = 0.5f;
-    for (int f = 0; f < myForests.Count(); ++f)
-    {
-      ZA3D_SpeedTreeForest& locForest = *myForests[f];
-      if (!locForest.myVisible)
-        continue;
-      for (int i = 0; i < locForest.myTrees.Count(); ++i)
-      {
-        ZA3D_SpeedTreeObject* t = locForest.myTrees[i];
-        if (!t || t->IsParked())
-          continue;
-        t->myFade = t->GetBottomShadowValue(false);
-        locCoverage.AddTree(t);
-      }
-    }
-    KC_Image* locImage = locCoverage.CreateMaskImage(1024, 1024, 0, 0, 513, 513, true, false, true, true);
-    if (!locImage)
-      locOk = false;
-    else
-    {
-      const uint8_t locWhite = 255;
-      if (aNumExpand > 0)
-        locImage->GrowColorKey(true, &locWhite, -1, -1, -1, -1, aNumExpand, aBoxSample != 0);
-      if (aNumContract > 0)
-        locImage->GrowColorKey(false, &locWhite, -1, -1, -1, -1, aNumContract, aBoxSample != 0);
-      if (aNumBlurs > 0)
-        locImage->Blur(aNumBlurs);
-      locOk = locImage->Save(aDeepForestPath);
-      delete locImage;
-    }
-    if (!locOk)
-    {
-      KC_ERROR("Tree ground colours: the deep-forest image %s could not be made", aDeepForestPath);
-      return false;
-    }
-  }
+  if (aDeepForestPath && aDeepForestPath[0] &&
+      !locSaveDeepForest(*this, aDeepForestPath, aNumExpand, aNumContract, aNumBlurs, aBoxSample))
+    return false;
   // Step 6.
   for (int f = 0; f < myForests.Count(); ++f)
     for (int i = 0; i < myForests[f]->myTrees.Count(); ++i)

@@ -165,12 +165,12 @@ void ZA3D_SpeedTree::FillShared()
   s.myDefaultCell.myCameraDistance = 1.0f;
 }
 
-void ZA3D_SpeedTree::UpdateVisibleTrees()
+// Steps 2 to 4: the camera (mirrored for the reflection), the level of
+// detail's height factor and, for the main view, whether the camera stands
+// still.
+void ZA3D_SpeedTree::UpdateCameraState()
 {
   const FrameInput& in = myFrameInput;
-  // Step 1.
-  memset(myDrawCallStats, 0, sizeof(myDrawCallStats));
-  ourVeryLowQuality = SY3D_Render::IsVeryLowQuality();
   // Step 2: the reflection looks up as much as the view looks down.
   KC_Vector3f locDirection = in.myCameraDirection;
   if (myRenderingReflection)
@@ -191,6 +191,13 @@ void ZA3D_SpeedTree::UpdateVisibleTrees()
     myCameraStill = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < 25.0f;
     myLastCameraPosition = in.myCameraPosition;
   }
+}
+
+// Steps 5 to 7: ambient, shadow and sun, from the frame or the lighting
+// overrides.
+void ZA3D_SpeedTree::UpdateLightColours()
+{
+  const FrameInput& in = myFrameInput;
   // Step 5: ambient.
   const ZA3D_SpeedTreeLightingOverrides& o = myLightingOverrides;
   const bool locOverrides = ourUseLightingOverrides;
@@ -231,44 +238,63 @@ void ZA3D_SpeedTree::UpdateVisibleTrees()
   }
   myOverbright = myOverbrightModifier * locOverbright;
   mySunColour = KC_Vector3f(locClamp01(mySunColour.x), locClamp01(mySunColour.y), locClamp01(mySunColour.z));
-  // Step 8: the light basis from the horizontal sun direction.
+}
+
+// Step 8: the light basis from the horizontal sun direction (the identity
+// when the sun stands straight above).
+void ZA3D_SpeedTree::UpdateLightBasis()
+{
+  const FrameInput& in = myFrameInput;
   KC_Vector3f h(in.mySunDirection.x, 0.0f, in.mySunDirection.z);
   myLightBasis = KC_Matrix44::Identity();
-  if (h.x != 0.0f || h.z != 0.0f)
-  {
-    h = locNormalised(h);
-    const KC_Vector3f r0 = locNormalised(KC_Vector3f(h.z, 0.0f, -h.x));
-    myLightBasis(0, 0) = r0.x;
-    myLightBasis(0, 1) = r0.y;
-    myLightBasis(0, 2) = r0.z;
-    myLightBasis(1, 0) = 0.0f;
-    myLightBasis(1, 1) = 1.0f;
-    myLightBasis(1, 2) = 0.0f;
-    myLightBasis(2, 0) = h.x;
-    myLightBasis(2, 1) = h.y;
-    myLightBasis(2, 2) = h.z;
-  }
+  if (h.x == 0.0f && h.z == 0.0f)
+    return;
+  h = locNormalised(h);
+  const KC_Vector3f r0 = locNormalised(KC_Vector3f(h.z, 0.0f, -h.x));
+  myLightBasis(0, 0) = r0.x;
+  myLightBasis(0, 1) = r0.y;
+  myLightBasis(0, 2) = r0.z;
+  myLightBasis(1, 0) = 0.0f;
+  myLightBasis(1, 1) = 1.0f;
+  myLightBasis(1, 2) = 0.0f;
+  myLightBasis(2, 0) = h.x;
+  myLightBasis(2, 1) = h.y;
+  myLightBasis(2, 2) = h.z;
+}
+
+// Step 11: wind sources, burning and the global wind, main view only.
+void ZA3D_SpeedTree::UpdateWindAndBurning()
+{
+  const FrameInput& in = myFrameInput;
+  if (myRenderingReflection)
+    return;
+  UpdateWindSources();
+  UpdateBurnDarkness();
+  if (!in.myHasEnvironment)
+    return;
+  myWindStrength = in.myWindStrength > 10.0f ? 10.0f : in.myWindStrength;
+  if (myOverrideWindStrength >= 0.0f)
+    myWindStrength = myOverrideWindStrength;
+  KC_Vector3f w(in.myWindDirectionX * in.myWindStrength, 0.0f, in.myWindDirectionZ * in.myWindStrength);
+  if (w.x == 0.0f && w.z == 0.0f)
+    w = KC_Vector3f(0.5f, 0.0f, 0.5f);
+  myWindDirection = locNormalised(w);
+}
+
+void ZA3D_SpeedTree::UpdateVisibleTrees()
+{
+  // Step 1.
+  memset(myDrawCallStats, 0, sizeof(myDrawCallStats));
+  ourVeryLowQuality = SY3D_Render::IsVeryLowQuality();
+  UpdateCameraState();
+  UpdateLightColours();
+  UpdateLightBasis();
   // Step 9.
   GetBacklight(myBacklightColour, myBacklightStrength, true);
-  // Step 11: wind sources, burning and the global wind, main view only.
-  if (!myRenderingReflection)
-  {
-    UpdateWindSources();
-    UpdateBurnDarkness();
-    if (in.myHasEnvironment)
-    {
-      myWindStrength = in.myWindStrength > 10.0f ? 10.0f : in.myWindStrength;
-      if (myOverrideWindStrength >= 0.0f)
-        myWindStrength = myOverrideWindStrength;
-      KC_Vector3f w(in.myWindDirectionX * in.myWindStrength, 0.0f, in.myWindDirectionZ * in.myWindStrength);
-      if (w.x == 0.0f && w.z == 0.0f)
-        w = KC_Vector3f(0.5f, 0.0f, 0.5f);
-      myWindDirection = locNormalised(w);
-    }
-  }
+  UpdateWindAndBurning();
   // Step 12.
-  if (in.myCellSize > 0.0f)
-    myCellSize = in.myCellSize;
+  if (myFrameInput.myCellSize > 0.0f)
+    myCellSize = myFrameInput.myCellSize;
   FillShared();
 }
 

@@ -221,27 +221,64 @@ void ZA3D_SpeedTreeObject::LoadMaterials(const ZA3D_SpeedTreeLoadDesc& aDesc)
   locData.myTopNormalmap = KR_Texture::GetTexture(locData.myBBTopNormalmap, KR_Texture::KIND_DEFAULT, 1, nullptr);
 }
 
+namespace
+{
+  // The model file read into the tree kit; false (and the error logged)
+  // when it is missing or cannot be read.
+  bool locReadTree(TK_Tree& aTree, const char* aName)
+  {
+    KC_GrowingArray<uint8_t> locBytes;
+    if (!locReadModelFile(aName, locBytes))
+    {
+      KC_ERROR("ZA3D_SpeedTreeObject::Load(\"%s\"): file not found", aName);
+      return false;
+    }
+    if (!aTree.LoadTree(locBytes.GetBuffer(), (size_t)locBytes.Count()))
+    {
+      KC_ERROR("ZA3D_SpeedTreeObject::Load(\"%s\"): the tree model could not be read: %s", aName,
+               aTree.GetLastError());
+      return false;
+    }
+    return true;
+  }
+
+  // The built tree's box, centre and radius.
+  void locSetBounds(TK_Tree& aTree, ZA3D_SpeedTreeTemplateData& aData)
+  {
+    float locBox[6];
+    aTree.GetBoundingBox(locBox);
+    aData.myBoundsMin.Set(locBox[0], locBox[1], locBox[2]);
+    aData.myBoundsMax.Set(locBox[3], locBox[4], locBox[5]);
+    aData.myCentre = (aData.myBoundsMin + aData.myBoundsMax) * 0.5f;
+    aData.myRadius =
+      std::fmax((aData.myCentre - aData.myBoundsMin).Length(), (aData.myBoundsMax - aData.myCentre).Length());
+  }
+
+  // The leaf corner and rocked-leaf tables, all bits set until the leaf
+  // buffers fill them; their bytes counted.
+  void locInitLeafTables(TK_Tree& aTree, ZA3D_SpeedTreeTemplateData& aData)
+  {
+    int locFloats = 0;
+    aTree.GetLeafBillboardTable(locFloats);
+    const float locAllBits = std::bit_cast<float>(0xFFFFFFFFu);
+    const KC_Vector4f locUnset(locAllBits, locAllBits, locAllBits, locAllBits);
+    aData.myLeafCornerTable.RemoveAll();
+    if (locFloats >= 4)
+      aData.myLeafCornerTable.Add(locUnset, locFloats / 4);
+    aData.myRockedLeafTable.RemoveAll();
+    aData.myRockedLeafTable.Add(locUnset, locFloats / 4 + 1);
+    ZA3D_SpeedTreeShared::Get().myRamBytes += (int64_t)(locFloats / 2 + 1) * (int64_t)sizeof(KC_Vector4f);
+  }
+}
+
 bool ZA3D_SpeedTreeObject::Load(const ZA3D_SpeedTreeLoadDesc& aDesc)
 {
   const char* locName = aDesc.myFilename ? aDesc.myFilename : "";
   delete mySpeedTree;
   mySpeedTree = new TK_Tree;
   TK_Tree::SetTextureFlip(true);
-
-  {
-    KC_GrowingArray<uint8_t> locBytes;
-    if (!locReadModelFile(locName, locBytes))
-    {
-      KC_ERROR("ZA3D_SpeedTreeObject::Load(\"%s\"): file not found", locName);
-      return false;
-    }
-    if (!mySpeedTree->LoadTree(locBytes.GetBuffer(), (size_t)locBytes.Count()))
-    {
-      KC_ERROR("ZA3D_SpeedTreeObject::Load(\"%s\"): the tree model could not be read: %s", locName,
-               mySpeedTree->GetLastError());
-      return false;
-    }
-  }
+  if (!locReadTree(*mySpeedTree, locName))
+    return false;
   // The tree kit layer makes at most four leaf levels; the buffers rely on it.
   KC_ASSERT(mySpeedTree->GetNumLeafLodLevels() <= 4);
 
@@ -274,32 +311,14 @@ bool ZA3D_SpeedTreeObject::Load(const ZA3D_SpeedTreeLoadDesc& aDesc)
              mySpeedTree->GetLastError());
     return false;
   }
-  float locBox[6];
-  mySpeedTree->GetBoundingBox(locBox);
-  locData.myBoundsMin.Set(locBox[0], locBox[1], locBox[2]);
-  locData.myBoundsMax.Set(locBox[3], locBox[4], locBox[5]);
-  locData.myCentre = (locData.myBoundsMin + locData.myBoundsMax) * 0.5f;
-  locData.myRadius = std::fmax((locData.myCentre - locData.myBoundsMin).Length(),
-                               (locData.myBoundsMax - locData.myCentre).Length());
-
+  locSetBounds(*mySpeedTree, locData);
   TK_Geometry locLeaves;
   mySpeedTree->GetGeometry(locLeaves, TK_PART_LEAVES, -1, -1, 0);
   locData.myHasLeavesFlag = locLeaves.myLeaves.myLeafCount > 0;
 
   LoadMaterials(aDesc);
   locData.myWindFactor = locClamp(GetHeight(true) * 0.05f, 0.05f, 1.0f);
-
-  int locFloats = 0;
-  mySpeedTree->GetLeafBillboardTable(locFloats);
-  // All bits set until the leaf buffers fill the tables.
-  const float locAllBits = std::bit_cast<float>(0xFFFFFFFFu);
-  const KC_Vector4f locUnset(locAllBits, locAllBits, locAllBits, locAllBits);
-  locData.myLeafCornerTable.RemoveAll();
-  if (locFloats >= 4)
-    locData.myLeafCornerTable.Add(locUnset, locFloats / 4);
-  locData.myRockedLeafTable.RemoveAll();
-  locData.myRockedLeafTable.Add(locUnset, locFloats / 4 + 1);
-  ZA3D_SpeedTreeShared::Get().myRamBytes += (int64_t)(locFloats / 2 + 1) * (int64_t)sizeof(KC_Vector4f);
+  locInitLeafTables(*mySpeedTree, locData);
   return true;
 }
 

@@ -195,6 +195,85 @@ bool SYCO_Map::LoadRigidMap(SYCO_MissionInfo& aMissionInfo)
 
 // ---- Sun shadow -------------------------------------------------------------------------
 
+namespace
+{
+  // The sweep along the sun over the height grid: the major axis (the one
+  // the light moves along more), the share t of the diagonal neighbour, the
+  // rise of the shadow per cell and the walking directions.
+  struct SunSweep
+  {
+    bool myAlongX;
+    float myT;
+    float myOneMinusT;
+    float myRise;
+    int mySx;
+    int mySz;
+  };
+
+  SunSweep locSunSweep(const KC_Vector3f& aDirection)
+  {
+    const float dx = aDirection.x, dy = aDirection.y, dz = aDirection.z;
+    SunSweep locSweep;
+    locSweep.myAlongX = fabsf(dx) >= fabsf(dz);
+    const float locMajor = locSweep.myAlongX ? dx : dz;
+    const float locMinor = locSweep.myAlongX ? dz : dx;
+    locSweep.myT = locMajor != 0.0f ? fabsf(locMinor / locMajor) : 0.0f;
+    locSweep.myOneMinusT = 1.0f - locSweep.myT;
+    locSweep.mySx = dx >= 0.0f ? 1 : -1;
+    locSweep.mySz = dz >= 0.0f ? 1 : -1;
+    locSweep.myRise = 6.0f * dy;
+    return locSweep;
+  }
+
+  // Every cell after the first row and column (in the sun's direction): the
+  // shadow height carried from its straight and diagonal neighbours
+  // (someCarried, which starts as the ground), where it is above the
+  // ground the shadow height (6 below it, at least the ground) and the gap
+  // with bit 7 set, else the ground and 0.
+  void locSweepShadows(const SunSweep& aSweep, int w, int h, const uint8_t* someGround, float* someCarried,
+                       uint8_t* aShadow, uint8_t* anOverride)
+  {
+    const int sx = aSweep.mySx, sz = aSweep.mySz;
+    const int locRowStart = sz > 0 ? 1 : h - 2;
+    const int locRowEnd = sz > 0 ? h : -1;
+    const int locColStart = sx > 0 ? 1 : w - 2;
+    const int locColEnd = sx > 0 ? w : -1;
+    for (int r = locRowStart; r != locRowEnd; r += sz)
+    {
+      for (int c = locColStart; c != locColEnd; c += sx)
+      {
+        const size_t locIndex = (size_t)r * w + c;
+        const size_t locStraight = aSweep.myAlongX ? (size_t)r * w + (c - sx) : (size_t)(r - sz) * w + c;
+        const size_t locDiagonal = (size_t)(r - sz) * w + (c - sx);
+        const float C = aSweep.myT * someCarried[locDiagonal] + aSweep.myOneMinusT * someCarried[locStraight] +
+                        aSweep.myRise;
+        const uint8_t locGround = someGround[locIndex];
+        if (C > (float)locGround)
+        {
+          int locShadow = locGround;
+          if (C > 6.0f && (float)locGround < C - 6.0f)
+          {
+            locShadow = (int)C - 6;
+            if (locShadow > 255)
+              locShadow = 255;
+          }
+          int locGap = (int)(C - (float)locShadow + 0.5f);
+          if (locGap > 31)
+            locGap = 31;
+          aShadow[locIndex] = (uint8_t)locShadow;
+          anOverride[locIndex] = (uint8_t)(0x80 | locGap);
+          someCarried[locIndex] = C;
+        }
+        else
+        {
+          aShadow[locIndex] = locGround;
+          anOverride[locIndex] = 0;
+        }
+      }
+    }
+  }
+}
+
 bool SYCO_Map::BuildShadowHeightMap()
 {
   delete[] myShadowHeightMap;
@@ -227,54 +306,8 @@ bool SYCO_Map::BuildShadowHeightMap()
   }
   memset(myOverrideShadowHeightMap, 0, locCount);
   memset(myShadowHeightMap, 0, locCount);
-
   const KC_Vector3f locDirection = myNumLights > 0 ? myLights[0].myDirection : KC_Vector3f(0.0f, -1.0f, 0.0f);
-  const float dx = locDirection.x, dy = locDirection.y, dz = locDirection.z;
-  const bool locAlongX = fabsf(dx) >= fabsf(dz);
-  const float locMajor = locAlongX ? dx : dz;
-  const float locMinor = locAlongX ? dz : dx;
-  const float t = locMajor != 0.0f ? fabsf(locMinor / locMajor) : 0.0f;
-  const float locOneMinusT = 1.0f - t;
-  const int sx = dx >= 0.0f ? 1 : -1;
-  const int sz = dz >= 0.0f ? 1 : -1;
-  const float locRise = 6.0f * dy;
-
-  const int locRowStart = dz >= 0.0f ? 1 : h - 2;
-  const int locRowEnd = dz >= 0.0f ? h : -1;
-  const int locColStart = dx >= 0.0f ? 1 : w - 2;
-  const int locColEnd = dx >= 0.0f ? w : -1;
-  for (int r = locRowStart; r != locRowEnd; r += sz)
-  {
-    for (int c = locColStart; c != locColEnd; c += sx)
-    {
-      const size_t locIndex = (size_t)r * w + c;
-      const size_t locStraight = locAlongX ? (size_t)r * w + (c - sx) : (size_t)(r - sz) * w + c;
-      const size_t locDiagonal = (size_t)(r - sz) * w + (c - sx);
-      const float C = t * f[locDiagonal] + locOneMinusT * f[locStraight] + locRise;
-      const uint8_t locGround = h8[locIndex];
-      if (C > (float)locGround)
-      {
-        int locShadow = locGround;
-        if (C > 6.0f && (float)locGround < C - 6.0f)
-        {
-          locShadow = (int)C - 6;
-          if (locShadow > 255)
-            locShadow = 255;
-        }
-        int locGap = (int)(C - (float)locShadow + 0.5f);
-        if (locGap > 31)
-          locGap = 31;
-        myShadowHeightMap[locIndex] = (uint8_t)locShadow;
-        myOverrideShadowHeightMap[locIndex] = (uint8_t)(0x80 | locGap);
-        f[locIndex] = C;
-      }
-      else
-      {
-        myShadowHeightMap[locIndex] = locGround;
-        myOverrideShadowHeightMap[locIndex] = 0;
-      }
-    }
-  }
+  locSweepShadows(locSunSweep(locDirection), w, h, h8, f, myShadowHeightMap, myOverrideShadowHeightMap);
   delete[] f;
   delete[] h8;
   return true;

@@ -230,6 +230,56 @@ bool ZAVO_HierarchicalHeightMap::TestEntry(const KC_Vector3f& aStart, const KC_V
   return TestLevel(myMipMapCount - 1, locStart, locEnd, aStopLevel, anOutHit, anOutNormal);
 }
 
+namespace
+{
+  // One axis of the patch walk: the segment parameter at which it crosses
+  // the next patch border (aTMax) and the parameter step of one patch
+  // (aTDelta); both "infinite" when the segment does not move along it.
+  void locAxisCrossing(double aP0, double aP1, int anIndex, int aStep, double& aTMax, double& aTDelta)
+  {
+    const double locInfinity = 1e300;
+    aTMax = locInfinity;
+    aTDelta = locInfinity;
+    const double locD = aP1 - aP0;
+    if (locD == 0.0)
+      return;
+    const double locBorder = aStep > 0 ? (double)(anIndex + 1) : (double)anIndex;
+    aTMax = (locBorder - aP0) / locD;
+    aTDelta = 1.0 / std::fabs(locD);
+    if (aStep < 0 && locD > 0.0)
+      aTMax = locInfinity;
+  }
+}
+
+// The piece of the segment over one patch that reaches down to the patch's
+// highest point aMax: at the stop level the hit where the piece meets that
+// height, else the next level's patches (or, at level 0, the cell's
+// triangles).
+bool ZAVO_HierarchicalHeightMap::TestPatch(int aLevel, int anX, int aZ, float aMax, const KC_Vector3f& aPieceStart,
+                                           const KC_Vector3f& aPieceEnd, int aStopLevel, KC_Vector3f& anOutHit,
+                                           KC_Vector3f* anOutNormal) const
+{
+  if (aLevel == aStopLevel)
+  {
+    const MipMapInfo& locInfo = myMipMaps[aLevel];
+    const float locDy = aPieceEnd.y - aPieceStart.y;
+    if (std::fabs(locDy) < 1e-12f)
+    {
+      anOutHit.Set(((float)anX + 0.5f) * locInfo.myPatchSizeX, aMax, ((float)aZ + 0.5f) * locInfo.myPatchSizeZ);
+    }
+    else
+    {
+      float locT = (aMax - aPieceStart.y) / locDy;
+      locT = locT < 0.0f ? 0.0f : (locT > 1.0f ? 1.0f : locT);
+      anOutHit = aPieceStart + (aPieceEnd - aPieceStart) * locT;
+    }
+    return true;
+  }
+  if (aLevel == 0)
+    return TestCell(anX, aZ, aPieceStart, aPieceEnd, anOutHit, anOutNormal);
+  return TestLevel(aLevel - 1, aPieceStart, aPieceEnd, aStopLevel, anOutHit, anOutNormal);
+}
+
 bool ZAVO_HierarchicalHeightMap::TestLevel(int aLevel, const KC_Vector3f& aStart, const KC_Vector3f& anEnd,
                                            int aStopLevel, KC_Vector3f& anOutHit, KC_Vector3f* anOutNormal) const
 {
@@ -252,29 +302,9 @@ bool ZAVO_HierarchicalHeightMap::TestLevel(int aLevel, const KC_Vector3f& aStart
 
   const int locStepX = locEndX > locX ? 1 : -1;
   const int locStepZ = locEndZ > locZ ? 1 : -1;
-  const double locDx = locPx1 - locPx0;
-  const double locDz = locPz1 - locPz0;
-  const double locInfinity = 1e300;
-  // Segment parameter at which the walk crosses the next patch border in x
-  // and in z, and the parameter step of one patch.
-  double locTMaxX = locInfinity, locTDeltaX = locInfinity;
-  double locTMaxZ = locInfinity, locTDeltaZ = locInfinity;
-  if (locDx != 0.0)
-  {
-    const double locBorder = locStepX > 0 ? (double)(locX + 1) : (double)locX;
-    locTMaxX = (locBorder - locPx0) / locDx;
-    locTDeltaX = 1.0 / std::fabs(locDx);
-    if (locStepX < 0 && locDx > 0.0)
-      locTMaxX = locInfinity;
-  }
-  if (locDz != 0.0)
-  {
-    const double locBorder = locStepZ > 0 ? (double)(locZ + 1) : (double)locZ;
-    locTMaxZ = (locBorder - locPz0) / locDz;
-    locTDeltaZ = 1.0 / std::fabs(locDz);
-    if (locStepZ < 0 && locDz > 0.0)
-      locTMaxZ = locInfinity;
-  }
+  double locTMaxX, locTDeltaX, locTMaxZ, locTDeltaZ;
+  locAxisCrossing(locPx0, locPx1, locX, locStepX, locTMaxX, locTDeltaX);
+  locAxisCrossing(locPz0, locPz1, locZ, locStepZ, locTMaxZ, locTDeltaZ);
 
   const float locYMin = aStart.y < anEnd.y ? aStart.y : anEnd.y;
   const KC_Vector3f locDelta = anEnd - aStart;
@@ -294,32 +324,9 @@ bool ZAVO_HierarchicalHeightMap::TestLevel(int aLevel, const KC_Vector3f& aStart
     {
       const KC_Vector3f locPieceStart = aStart + locDelta * (float)locTEnter;
       const KC_Vector3f locPieceEnd = aStart + locDelta * (float)locTExit;
-      if (locMax >= locPieceStart.y || locMax >= locPieceEnd.y)
-      {
-        if (aLevel == aStopLevel)
-        {
-          const float locDy = locPieceEnd.y - locPieceStart.y;
-          if (std::fabs(locDy) < 1e-12f)
-          {
-            anOutHit.Set(((float)locX + 0.5f) * locInfo.myPatchSizeX, locMax,
-                         ((float)locZ + 0.5f) * locInfo.myPatchSizeZ);
-          }
-          else
-          {
-            float locT = (locMax - locPieceStart.y) / locDy;
-            locT = locT < 0.0f ? 0.0f : (locT > 1.0f ? 1.0f : locT);
-            anOutHit = locPieceStart + (locPieceEnd - locPieceStart) * locT;
-          }
-          return true;
-        }
-        if (aLevel == 0)
-        {
-          if (TestCell(locX, locZ, locPieceStart, locPieceEnd, anOutHit, anOutNormal))
-            return true;
-        }
-        else if (TestLevel(aLevel - 1, locPieceStart, locPieceEnd, aStopLevel, anOutHit, anOutNormal))
-          return true;
-      }
+      if ((locMax >= locPieceStart.y || locMax >= locPieceEnd.y) &&
+          TestPatch(aLevel, locX, locZ, locMax, locPieceStart, locPieceEnd, aStopLevel, anOutHit, anOutNormal))
+        return true;
     }
 
     if (locX == locEndX && locZ == locEndZ)

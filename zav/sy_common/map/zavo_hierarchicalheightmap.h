@@ -60,6 +60,8 @@ private:
                  KC_Vector3f* anOutNormal) const;
   bool TestLevel(int aLevel, const KC_Vector3f& aStart, const KC_Vector3f& anEnd, int aStopLevel,
                  KC_Vector3f& anOutHit, KC_Vector3f* anOutNormal) const;
+  bool TestPatch(int aLevel, int anX, int aZ, float aMax, const KC_Vector3f& aPieceStart,
+                 const KC_Vector3f& aPieceEnd, int aStopLevel, KC_Vector3f& anOutHit, KC_Vector3f* anOutNormal) const;
   bool TestCell(int anX, int aZ, const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KC_Vector3f& anOutHit,
                 KC_Vector3f* anOutNormal) const;
 

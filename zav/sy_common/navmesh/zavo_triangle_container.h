@@ -172,6 +172,9 @@ private:
   bool GrowRegion(const ZAVO_EdgeTriangle* aPolygon);
   static void RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon, int aListedCount);
   int MergePass(int aNeighbourCount);
+  // Steps of MergePass.
+  bool MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot, int aNeighbourCount);
+  int SlotWithListedBefore(int aSlot, int aBefore, int aTarget) const;
   int EdgePass();
   // Steps of Add.
   bool CoversAll(const PolygonList& someNewTriangles, PolygonList& someIntersected) const;

@@ -320,6 +320,66 @@ bool MergeStillFails(const ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
 // the last: after a join at place k it goes on at place min(k, count) - 1 of
 // the list without the deleted polygons. The list is compacted once per
 // sweep; between, the places are counted over the holes the joins leave.
+// The polygon in slot aSlot merged with aNeighbourCount neighbours along
+// its first edge where that works (unless it failed with nothing changed
+// since); a failure is stamped. True when it merged.
+bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot, int aNeighbourCount)
+{
+  if (MergeStillFails(aPolygon, aNeighbourCount))
+    return false;
+  bool locMerged = false;
+  myTrackedSlot = aSlot;
+  myDeletedBefore = 0;
+  for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
+  {
+    const int n = aPolygon->GetEdgeCount();
+    ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
+    for (int j = 0; j < aNeighbourCount; ++j)
+      locNeighbours[j] = aPolygon->GetEdge((i + j) % n)->GetOtherPolygon(aPolygon);
+    if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
+      locNeighbours[1] = nullptr;
+    if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
+      locNeighbours[2] = nullptr;
+    if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
+      continue;
+    if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
+    {
+      locMerged = true;
+      break;
+    }
+  }
+  myTrackedSlot = -1;
+  if (!locMerged)
+    aPolygon->myMergeFailStamps[aNeighbourCount - 1] = ZAVO_EdgeTriangle::GetChangeClock();
+  return locMerged;
+}
+
+// The slot of the listed polygon with aTarget listed polygons before it,
+// found from slot aSlot, which has aBefore before it.
+int ZAVO_Triangle_Container::SlotWithListedBefore(int aSlot, int aBefore, int aTarget) const
+{
+  int i = aSlot;
+  if (aTarget < aBefore)
+  {
+    while (aBefore > aTarget)
+    {
+      --i;
+      if (myTriangles[i])
+        --aBefore;
+    }
+    return i;
+  }
+  for (;; ++i)
+  {
+    if (!myTriangles[i])
+      continue;
+    if (aBefore == aTarget)
+      break;
+    ++aBefore;
+  }
+  return i;
+}
+
 int ZAVO_Triangle_Container::MergePass(int aNeighbourCount)
 {
   int locJoined = 0;
@@ -330,34 +390,7 @@ int ZAVO_Triangle_Container::MergePass(int aNeighbourCount)
   {
     ZAVO_EdgeTriangle* locPolygon = myTriangles[r];
     KC_ASSERT(locPolygon);
-    bool locMerged = false;
-    if (!MergeStillFails(locPolygon, aNeighbourCount))
-    {
-      myTrackedSlot = r;
-      myDeletedBefore = 0;
-      for (int i = 0; i < locPolygon->GetEdgeCount(); ++i)
-      {
-        const int n = locPolygon->GetEdgeCount();
-        ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
-        for (int j = 0; j < aNeighbourCount; ++j)
-          locNeighbours[j] = locPolygon->GetEdge((i + j) % n)->GetOtherPolygon(locPolygon);
-        if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
-          locNeighbours[1] = nullptr;
-        if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
-          locNeighbours[2] = nullptr;
-        if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
-          continue;
-        if (locPolygon->Merge(locNeighbours, aNeighbourCount, i))
-        {
-          locMerged = true;
-          break;
-        }
-      }
-      myTrackedSlot = -1;
-      if (!locMerged)
-        locPolygon->myMergeFailStamps[aNeighbourCount - 1] = ZAVO_EdgeTriangle::GetChangeClock();
-    }
-    if (!locMerged)
+    if (!MergeAtSlot(locPolygon, r, aNeighbourCount))
     {
       // The next place down: the previous listed polygon.
       --k;
@@ -372,31 +405,7 @@ int ZAVO_Triangle_Container::MergePass(int aNeighbourCount)
     if (t < 0)
       break;
     // Listed polygons before slot r, now that the join deleted some.
-    int locBefore = k - myDeletedBefore;
-    if (t < locBefore)
-    {
-      int i = r;
-      while (locBefore > t)
-      {
-        --i;
-        if (myTriangles[i])
-          --locBefore;
-      }
-      r = i;
-    }
-    else
-    {
-      int i = r;
-      for (;; ++i)
-      {
-        if (!myTriangles[i])
-          continue;
-        if (locBefore == t)
-          break;
-        ++locBefore;
-      }
-      r = i;
-    }
+    r = SlotWithListedBefore(r, k - myDeletedBefore, t);
     k = t;
   }
   return locJoined;

@@ -473,6 +473,67 @@ void ZAVO_SplinePath::CopyKey(const float* aKey, float* someOut) const
   }
 }
 
+// The keys aA and aB around u (aA's time <= u < aB's); false when none are.
+bool ZAVO_SplinePath::FindSpan(float u, const float*& aA, const float*& aB) const
+{
+  for (int k = 0; k + 1 < myNumKeys; ++k)
+  {
+    const float* locKey = myKeys + (size_t)k * (size_t)myKeySizeInFloats;
+    const float* locNext = locKey + myKeySizeInFloats;
+    if (locKey[0] <= u && u < locNext[0])
+    {
+      aA = locKey;
+      aB = locNext;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every channel at u between the keys aA and aB: a constant channel its
+// value, an animated one by the span type of aB.
+void ZAVO_SplinePath::EvaluateSpan(const float* aA, const float* aB, float u, float* someOut) const
+{
+  const float s = (u - aA[0]) / (aB[0] - aA[0]);
+  const float s2 = s * s;
+  const float s3 = s2 * s;
+  const int locSpan = GetSpanType(aB);
+  int locAnimated = 2;
+  int locConstant = 0;
+  for (int c = 0; c < myNumChannels; ++c)
+  {
+    if (!(myAnimatedMask & (1u << c)))
+    {
+      someOut[c] = myConstants[locConstant++];
+      continue;
+    }
+    const float a = aA[locAnimated];
+    const float b = aB[locAnimated];
+    const float a2 = myTangentFlag ? aA[locAnimated + 1] : 0.0f;
+    const float b2 = myTangentFlag ? aB[locAnimated + 1] : 0.0f;
+    locAnimated += 1 + myTangentFlag;
+    switch (locSpan)
+    {
+    case SPAN_TCB:
+    case SPAN_HERMITE:
+      someOut[c] = a * (2 * s3 - 3 * s2 + 1) + a2 * (s3 - 2 * s2 + s) + b * (3 * s2 - 2 * s3) + b2 * (s3 - s2);
+      break;
+    case SPAN_BEZIER:
+    {
+      const float t = 1.0f - s;
+      someOut[c] = a * t * t * t + b * 3 * s * t * t + a2 * 3 * s2 * t + b2 * s3;
+      break;
+    }
+    case SPAN_LINEAR:
+      someOut[c] = a + s * (b - a);
+      break;
+    default:
+      someOut[c] = a;
+      break;
+    }
+  }
+}
+
 void ZAVO_SplinePath::Evaluate(float aTime, float* someOut) const
 {
   if (myNumKeys <= 1 || !myKeys)
@@ -500,61 +561,14 @@ void ZAVO_SplinePath::Evaluate(float aTime, float* someOut) const
   }
   const float* locA = nullptr;
   const float* locB = nullptr;
-  for (int k = 0; k + 1 < myNumKeys; ++k)
-  {
-    const float* locKey = myKeys + (size_t)k * (size_t)myKeySizeInFloats;
-    const float* locNext = locKey + myKeySizeInFloats;
-    if (locKey[0] <= u && u < locNext[0])
-    {
-      locA = locKey;
-      locB = locNext;
-      break;
-    }
-  }
-  KC_ASSERT(locA && locB);
-  if (!locA || !locB)
+  const bool locFound = FindSpan(u, locA, locB);
+  KC_ASSERT(locFound);
+  if (!locFound)
   {
     CopyKey(locLast, someOut);
     return;
   }
-  const float s = (u - locA[0]) / (locB[0] - locA[0]);
-  const float s2 = s * s;
-  const float s3 = s2 * s;
-  const int locSpan = GetSpanType(locB);
-  int locAnimated = 2;
-  int locConstant = 0;
-  for (int c = 0; c < myNumChannels; ++c)
-  {
-    if (!(myAnimatedMask & (1u << c)))
-    {
-      someOut[c] = myConstants[locConstant++];
-      continue;
-    }
-    const float a = locA[locAnimated];
-    const float b = locB[locAnimated];
-    const float a2 = myTangentFlag ? locA[locAnimated + 1] : 0.0f;
-    const float b2 = myTangentFlag ? locB[locAnimated + 1] : 0.0f;
-    locAnimated += 1 + myTangentFlag;
-    switch (locSpan)
-    {
-    case SPAN_TCB:
-    case SPAN_HERMITE:
-      someOut[c] = a * (2 * s3 - 3 * s2 + 1) + a2 * (s3 - 2 * s2 + s) + b * (3 * s2 - 2 * s3) + b2 * (s3 - s2);
-      break;
-    case SPAN_BEZIER:
-    {
-      const float t = 1.0f - s;
-      someOut[c] = a * t * t * t + b * 3 * s * t * t + a2 * 3 * s2 * t + b2 * s3;
-      break;
-    }
-    case SPAN_LINEAR:
-      someOut[c] = a + s * (b - a);
-      break;
-    default:
-      someOut[c] = a;
-      break;
-    }
-  }
+  EvaluateSpan(locA, locB, u, someOut);
 }
 
 KC_Vector3f ZAVO_SplinePath::GetPosition(float aTime) const

@@ -89,6 +89,9 @@ private:
   // The values of every channel at one key (animated ones from the key, the
   // others from the constants).
   void CopyKey(const float* aKey, float* someOut) const;
+  // Steps of Evaluate.
+  bool FindSpan(float u, const float*& aA, const float*& aB) const;
+  void EvaluateSpan(const float* aA, const float* aB, float u, float* someOut) const;
 
   int myRefCount;
   float myTimeScale;

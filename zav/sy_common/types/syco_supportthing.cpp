@@ -152,6 +152,86 @@ SYCO_SupportThing::~SYCO_SupportThing()
   mySplinePath = nullptr;
 }
 
+// The costs per level, the timings, the firing and the target area.
+void SYCO_SupportThing::ReadCostsAndFiring(const Zek* anEntry)
+{
+  for (int i = 0; i < NUM_LEVELS; ++i)
+  {
+    char locName[16];
+    KC_SFormat(locName, sizeof(locName), "myCost%d", i + 1);
+    myCosts[i] = (float)Int(anEntry, locName);
+  }
+  myRechargeTime = Float(anEntry, "myRechargeTime");
+  myRechargeOnRoleChangeFlag = Int(anEntry, "myDoNotRechargeOnRoleChangeFlag") == 0;
+  myTimeBeforeActivation = Float(anEntry, "myTimeBeforeActivation");
+  myTimeVisibleForOpponents = Float(anEntry, "myTimeVisibleForOpponents");
+  myInitialTimeDelay = Float(anEntry, "myInitialTimeDelay");
+  myMarkerTimeDelay = Float(anEntry, "myMarkerTimeDelay");
+  myDeviationRadius = Int(anEntry, "myDeviationRadius");
+  myRateOfFire = Float(anEntry, "myRateOfFire");
+  myNumberOfProjectiles = Int(anEntry, "myNumberOfProjectiles");
+  mySupportAnimation = Text(anEntry, "mySupportAnimation");
+  mySupportAnimationTimeToLive = Float(anEntry, "mySupportAnimationTimeToLive");
+  myMarkerModel = Text(anEntry, "myMarkerModel");
+  myMarkerTimeToLive = Float(anEntry, "myMarkerTimeToLive");
+  myParasites = anEntry->GetMember("myParasites", 2);
+  mySpeed = Float(anEntry, "mySpeed");
+  myStartHeight = Float(anEntry, "myStartHeight");
+  myTeam = ZAVO_Teams::GetFactionId(Text(anEntry, "myTeam"));
+  myGuiIconPrefab = Text(anEntry, "myGuiIconPrefab");
+  mySplineObjectFile = Text(anEntry, "mySplineObjectFile");
+  myTargetAreaLength = Float(anEntry, "myTargetAreaLength");
+  myTargetAreaWidth = Float(anEntry, "myTargetAreaWidth");
+  myRectangularAreaFlag = fabsf(myTargetAreaLength - myTargetAreaWidth) > 0.1f;
+}
+
+// The sounds, the mute and the taunts.
+void SYCO_SupportThing::ReadSoundsAndTaunts(const Zek* anEntry)
+{
+  myMarkerSoundFile = Text(anEntry, "myMarkerSoundFile");
+  mySpawnedSoundFile = Text(anEntry, "mySpawnedSoundFile");
+  myAnimationSound.Read(anEntry->GetMember("myAnimationSoundSource", 2));
+  myFiringSound.Read(anEntry->GetMember("myFiringSound", 2));
+  myIgnoreForestDamageReductionFlag = Flag(anEntry, "myIgnoreForestDamageReductionFlag");
+  if (const Zek* locMute = anEntry->GetMember("myMuteSound", 2))
+  {
+    myMuteSound.myMutePercent = Int(locMute, "myMutePercent");
+    myMuteSound.myInitialDelay = Float(locMute, "myInitialDelay");
+    myMuteSound.myFadeOutTime = Float(locMute, "myFadeOutTime");
+    myMuteSound.myMutedTime = Float(locMute, "myMutedTime");
+    myMuteSound.myFadeInTime = Float(locMute, "myFadeInTime");
+  }
+  myNumScoreToTriggerTaunt = Float(anEntry, "myNumScoreToTriggerTaunt");
+  myTauntTextYouHitPlayer = LocText(anEntry, "myTauntTextYouHitPlayer");
+  myTauntText = LocText(anEntry, "myTauntText");
+  myTauntTextPlayerHitPlayer = LocText(anEntry, "myTauntTextPlayerHitPlayer");
+}
+
+// The marker, line of sight, feedbacks, child weapons and minimap icon;
+// false when the marker or the line of sight does not read.
+bool SYCO_SupportThing::ReadSubRecords(const Zek* anEntry)
+{
+  if (const Zek* locMarker = anEntry->GetMember("myMarker", 2))
+    if (!ReadMarker(locMarker))
+      return false;
+  if (const Zek* locLineOfSight = anEntry->GetMember("myLineOfSight", 2))
+    if (!ReadLineOfSight(locLineOfSight))
+      return false;
+  if (const Zek* locFeedback = anEntry->GetMember("myFeedback", 2))
+  {
+    static const char* const locNames[NUM_FEEDBACKS] = {
+      "myDeployedFeedback",      "myFriendlyDeployedFeedback", "myEnemyDeployedFeedback", "myEnemyKilledFeedback",
+      "myFriendlyKilledFeedback", "myNothingHitFeedback",       "myGenericHitFeedback"};
+    for (int i = 0; i < NUM_FEEDBACKS; ++i)
+      myFeedbacks[i] = locFeedback->GetMember(locNames[i], 2);
+  }
+  myChildSupportWeapons = anEntry->GetMember("myChildSupportWeapons", 2);
+  myIsBridgeRepairerFlag = Flag(anEntry, "myIsBridgeRepairerFlag");
+  if (const Zek* locIcon = anEntry->GetMember("myMiniMapIcon", 2))
+    ReadMiniMapIcon(locIcon);
+  return true;
+}
+
 bool SYCO_SupportThing::Init(const Zek* anEntry)
 {
   if (!anEntry)
@@ -184,51 +264,8 @@ bool SYCO_SupportThing::Init(const Zek* anEntry)
   }
   myCategory = locCategory;
 
-  for (int i = 0; i < NUM_LEVELS; ++i)
-  {
-    char locName[16];
-    KC_SFormat(locName, sizeof(locName), "myCost%d", i + 1);
-    myCosts[i] = (float)Int(anEntry, locName);
-  }
-  myRechargeTime = Float(anEntry, "myRechargeTime");
-  myRechargeOnRoleChangeFlag = Int(anEntry, "myDoNotRechargeOnRoleChangeFlag") == 0;
-  myTimeBeforeActivation = Float(anEntry, "myTimeBeforeActivation");
-  myTimeVisibleForOpponents = Float(anEntry, "myTimeVisibleForOpponents");
-  myInitialTimeDelay = Float(anEntry, "myInitialTimeDelay");
-  myMarkerTimeDelay = Float(anEntry, "myMarkerTimeDelay");
-  myDeviationRadius = Int(anEntry, "myDeviationRadius");
-  myRateOfFire = Float(anEntry, "myRateOfFire");
-  myNumberOfProjectiles = Int(anEntry, "myNumberOfProjectiles");
-  mySupportAnimation = Text(anEntry, "mySupportAnimation");
-  mySupportAnimationTimeToLive = Float(anEntry, "mySupportAnimationTimeToLive");
-  myMarkerModel = Text(anEntry, "myMarkerModel");
-  myMarkerTimeToLive = Float(anEntry, "myMarkerTimeToLive");
-  myParasites = anEntry->GetMember("myParasites", 2);
-  mySpeed = Float(anEntry, "mySpeed");
-  myStartHeight = Float(anEntry, "myStartHeight");
-  myTeam = ZAVO_Teams::GetFactionId(Text(anEntry, "myTeam"));
-  myGuiIconPrefab = Text(anEntry, "myGuiIconPrefab");
-  mySplineObjectFile = Text(anEntry, "mySplineObjectFile");
-  myTargetAreaLength = Float(anEntry, "myTargetAreaLength");
-  myTargetAreaWidth = Float(anEntry, "myTargetAreaWidth");
-  myRectangularAreaFlag = fabsf(myTargetAreaLength - myTargetAreaWidth) > 0.1f;
-  myMarkerSoundFile = Text(anEntry, "myMarkerSoundFile");
-  mySpawnedSoundFile = Text(anEntry, "mySpawnedSoundFile");
-  myAnimationSound.Read(anEntry->GetMember("myAnimationSoundSource", 2));
-  myFiringSound.Read(anEntry->GetMember("myFiringSound", 2));
-  myIgnoreForestDamageReductionFlag = Flag(anEntry, "myIgnoreForestDamageReductionFlag");
-  if (const Zek* locMute = anEntry->GetMember("myMuteSound", 2))
-  {
-    myMuteSound.myMutePercent = Int(locMute, "myMutePercent");
-    myMuteSound.myInitialDelay = Float(locMute, "myInitialDelay");
-    myMuteSound.myFadeOutTime = Float(locMute, "myFadeOutTime");
-    myMuteSound.myMutedTime = Float(locMute, "myMutedTime");
-    myMuteSound.myFadeInTime = Float(locMute, "myFadeInTime");
-  }
-  myNumScoreToTriggerTaunt = Float(anEntry, "myNumScoreToTriggerTaunt");
-  myTauntTextYouHitPlayer = LocText(anEntry, "myTauntTextYouHitPlayer");
-  myTauntText = LocText(anEntry, "myTauntText");
-  myTauntTextPlayerHitPlayer = LocText(anEntry, "myTauntTextPlayerHitPlayer");
+  ReadCostsAndFiring(anEntry);
+  ReadSoundsAndTaunts(anEntry);
 
   if (!mySplineObjectFile.IsEmpty())
   {
@@ -240,25 +277,7 @@ bool SYCO_SupportThing::Init(const Zek* anEntry)
   if (!ReadRoleCosts(anEntry))
     return false;
 
-  if (const Zek* locMarker = anEntry->GetMember("myMarker", 2))
-    if (!ReadMarker(locMarker))
-      return false;
-  if (const Zek* locLineOfSight = anEntry->GetMember("myLineOfSight", 2))
-    if (!ReadLineOfSight(locLineOfSight))
-      return false;
-  if (const Zek* locFeedback = anEntry->GetMember("myFeedback", 2))
-  {
-    static const char* const locNames[NUM_FEEDBACKS] = {
-      "myDeployedFeedback",      "myFriendlyDeployedFeedback", "myEnemyDeployedFeedback", "myEnemyKilledFeedback",
-      "myFriendlyKilledFeedback", "myNothingHitFeedback",       "myGenericHitFeedback"};
-    for (int i = 0; i < NUM_FEEDBACKS; ++i)
-      myFeedbacks[i] = locFeedback->GetMember(locNames[i], 2);
-  }
-  myChildSupportWeapons = anEntry->GetMember("myChildSupportWeapons", 2);
-  myIsBridgeRepairerFlag = Flag(anEntry, "myIsBridgeRepairerFlag");
-  if (const Zek* locIcon = anEntry->GetMember("myMiniMapIcon", 2))
-    ReadMiniMapIcon(locIcon);
-  return true;
+  return ReadSubRecords(anEntry);
 }
 
 // The per-role prices ("myRoleCosts") and the roles that may not call the

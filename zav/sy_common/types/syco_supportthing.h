@@ -188,6 +188,10 @@ public:
   MiniMapIcon myMiniMapIcon;
 
 private:
+  // Steps of Init, in their order.
+  void ReadCostsAndFiring(const Zek* anEntry);
+  void ReadSoundsAndTaunts(const Zek* anEntry);
+  bool ReadSubRecords(const Zek* anEntry);
   bool ReadRoleCosts(const Zek* anEntry);
   void ReadMiniMapIcon(const Zek* anIcon);
   bool ReadMarker(const Zek* aNode);

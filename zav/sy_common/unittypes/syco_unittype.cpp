@@ -465,6 +465,76 @@ bool SYCO_UnitType::ValidateParasiteTypes() const
   return true;
 }
 
+namespace
+{
+  // The order slots as they are filled: the next slot, whether order 0 is
+  // in, and whether there were more orders than slots.
+  struct OrderSlotWriter
+  {
+    int* mySlots;
+    int myCount;
+    int myNext = 0;
+    bool myHasZero = false;
+    bool myOverflow = false;
+
+    void Put(int anId)
+    {
+      if (myNext >= myCount)
+      {
+        myOverflow = true;
+        return;
+      }
+      if (anId == 0)
+        myHasZero = true;
+      mySlots[myNext++] = anId;
+    }
+    // An empty slot is kept empty.
+    void Skip()
+    {
+      if (myNext >= myCount)
+        myOverflow = true;
+      else
+        ++myNext;
+    }
+  };
+
+  // The shooter's orders when its primary (or else secondary) shooter can
+  // attack the ground; true when they were put.
+  bool locPutShooterOrders(OrderSlotWriter& aWriter, const Zek& aParasite)
+  {
+    const Zek* locPrimary = aParasite.GetMember("myPrimaryShooter", 2);
+    bool locCanAttackGround = locAnyCanAttackGround(locPrimary);
+    if (!locCanAttackGround)
+      locCanAttackGround = locAnyCanAttackGround(aParasite.GetMember("mySecondaryShooter", 2));
+    if (!locCanAttackGround)
+      return false;
+    aWriter.Put(1);
+    if (!aWriter.myHasZero)
+      aWriter.Put(0);
+    return true;
+  }
+
+  // The orders of the parasites that are neither movers nor shooters.
+  void locPutOtherOrders(OrderSlotWriter& aWriter, uint32_t aType)
+  {
+    if (aType == KC_Adler32Hash("CPC_Containable"))
+    {
+      aWriter.Put(9);
+      aWriter.Put(10);
+    }
+    else if (aType == KC_Adler32Hash("Container") || aType == KC_Adler32Hash("ControlPointContainer"))
+      aWriter.Put(5);
+    else if (aType == KC_Adler32Hash("Blower"))
+      aWriter.Put(11);
+    else if (aType == KC_Adler32Hash("Repairer"))
+      aWriter.Put(6);
+    else if (aType == KC_Adler32Hash("BridgeLayer"))
+      aWriter.Put(12);
+    else if (aType == KC_Adler32Hash("EMPTY_ORDER_SLOT"))
+      aWriter.Skip();
+  }
+}
+
 bool SYCO_UnitType::InitOrderSlots(const Zek* aNode)
 {
   for (int i = 0; i < NUM_ORDER_SLOTS; ++i)
@@ -472,22 +542,10 @@ bool SYCO_UnitType::InitOrderSlots(const Zek* aNode)
   const Zek* locParasites = aNode ? aNode->GetMember("myParasites", 2) : nullptr;
   if (!locParasites)
     return false;
-  int p = 0;
-  bool locHasZero = false;
+  OrderSlotWriter locWriter{myOrderSlots, NUM_ORDER_SLOTS};
   bool locShooterHandled = false;
-  bool locOverflow = false;
-  auto locPut = [&](int anId) {
-    if (p >= NUM_ORDER_SLOTS)
-    {
-      locOverflow = true;
-      return;
-    }
-    if (anId == 0)
-      locHasZero = true;
-    myOrderSlots[p++] = anId;
-  };
   const uint32_t locInfantryMover = KC_Adler32Hash("InfantryMover");
-  for (int i = 0; i < locParasites->GetNumMembers() && !locOverflow; ++i)
+  for (int i = 0; i < locParasites->GetNumMembers() && !locWriter.myOverflow; ++i)
   {
     const Zek* locParasite = locParasites->GetMember((unsigned)i);
     if (!locParasite)
@@ -495,51 +553,22 @@ bool SYCO_UnitType::InitOrderSlots(const Zek* aNode)
     const uint32_t locType = locParasite->GetTypeHash();
     if (locIsOneOf(locType, locOrderMovers, 10))
     {
-      if (!locHasZero)
-        locPut(0);
+      if (!locWriter.myHasZero)
+        locWriter.Put(0);
       for (int locId : {3, 8, 7, 2})
-        locPut(locId);
+        locWriter.Put(locId);
       if (locType != locInfantryMover)
-        locPut(4);
+        locWriter.Put(4);
     }
     else if (locIsOneOf(locType, locOrderShooters, 5))
     {
-      if (locShooterHandled)
-        continue;
-      const Zek* locPrimary = locParasite->GetMember("myPrimaryShooter", 2);
-      bool locCanAttackGround = locAnyCanAttackGround(locPrimary);
-      if (!locCanAttackGround)
-        locCanAttackGround = locAnyCanAttackGround(locParasite->GetMember("mySecondaryShooter", 2));
-      if (locCanAttackGround)
-      {
-        locPut(1);
-        if (!locHasZero)
-          locPut(0);
+      if (!locShooterHandled && locPutShooterOrders(locWriter, *locParasite))
         locShooterHandled = true;
-      }
     }
-    else if (locType == KC_Adler32Hash("CPC_Containable"))
-    {
-      locPut(9);
-      locPut(10);
-    }
-    else if (locType == KC_Adler32Hash("Container") || locType == KC_Adler32Hash("ControlPointContainer"))
-      locPut(5);
-    else if (locType == KC_Adler32Hash("Blower"))
-      locPut(11);
-    else if (locType == KC_Adler32Hash("Repairer"))
-      locPut(6);
-    else if (locType == KC_Adler32Hash("BridgeLayer"))
-      locPut(12);
-    else if (locType == KC_Adler32Hash("EMPTY_ORDER_SLOT"))
-    {
-      if (p >= NUM_ORDER_SLOTS)
-        locOverflow = true;
-      else
-        ++p;
-    }
+    else
+      locPutOtherOrders(locWriter, locType);
   }
-  if (locOverflow)
+  if (locWriter.myOverflow)
   {
     KC_ERROR("SYCO_UnitType::InitOrderSlots(): unit had too many orders for the gui (more than %d)",
              (int)NUM_ORDER_SLOTS);

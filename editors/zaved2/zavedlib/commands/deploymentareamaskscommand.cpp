@@ -309,137 +309,204 @@ bool DeploymentAreaMasksCommand::GenerateTugOfWarMasks(const KC_Image& aBlocking
   return true;
 }
 
+// The assault corridor: its centre line from team 2 through the command
+// points in capture order to team 1, sampled, and its two edges.
+struct DeploymentAreaMasksCommand::Corridor
+{
+  Point2 myTeam1, myTeam2;
+  KC_GrowingArray<Point2> myTargets{16, 16, false};
+  KC_GrowingArray<Point2> mySamples{16, 16, false};
+  KC_GrowingArray<Point2> myRight{16, 16, false};
+  KC_GrowingArray<Point2> myLeft{16, 16, false};
+  int myEndRadius = 0;
+};
+
+namespace
+{
+  // The command points in capture order (equal orders keep their order),
+  // and their ground positions.
+  void CollectAssaultTargets(ZavedCommandWorld* aWorld, KC_GrowingArray<void*>& somePoints,
+                             KC_GrowingArray<Point2>& someTargets)
+  {
+    aWorld->GetCommandPoints(somePoints);
+    std::stable_sort(somePoints.begin(), somePoints.end(), [&](void* a, void* b) {
+      return Number(aWorld->GetInstanceVelm(a), "myAssaultCaptureOrder") <
+             Number(aWorld->GetInstanceVelm(b), "myAssaultCaptureOrder");
+    });
+    for (void* locPoint : somePoints)
+    {
+      const KC_Vector3f p = aWorld->GetInstancePosition(locPoint);
+      someTargets.Add(Point2{p.x, p.z});
+    }
+  }
+
+  // The corridor's centre line from team 2 through the targets to team 1;
+  // false (and the error logged) when the spline gives fewer than two samples.
+  bool SampleCentreLine(const Point2& aTeam2, const KC_GrowingArray<Point2>& someTargets, const Point2& aTeam1,
+                        KC_GrowingArray<Point2>& someSamples)
+  {
+    EDC_PrimitiveSpline locSpline(3, 10, 5.0f, 2.5f, true);
+    auto locAdd = [&](const Point2& p) {
+      EDC_SplineControlPoint locControl;
+      locControl.myX = p.x;
+      locControl.myZ = p.z;
+      locSpline.AddControlPoint(locControl, true);
+    };
+    locAdd(aTeam2);
+    for (const Point2& p : someTargets)
+      locAdd(p);
+    locAdd(aTeam1);
+    locSpline.SetResolution(20);
+    locSpline.SetClampedFlag(true);
+    locSpline.Update();
+    const int locCount = locSpline.GetNrOfSamples();
+    const KC_Vector3f* locSamples = locSpline.GetSamples();
+    if (locCount < 2 || !locSamples)
+    {
+      KC_ERROR("The assault corridor has no samples");
+      return false;
+    }
+    for (int k = 0; k < locCount; ++k)
+      someSamples.Add(Point2{locSamples[k].x, locSamples[k].z});
+    return true;
+  }
+
+  // The corridor's two edges, aHalfWidth to each side of the centre line,
+  // across the mean of the directions to the neighbouring samples.
+  void BuildCorridorEdges(const KC_GrowingArray<Point2>& someSamples, float aHalfWidth,
+                          KC_GrowingArray<Point2>& someRight, KC_GrowingArray<Point2>& someLeft)
+  {
+    const int locCount = someSamples.Count();
+    const float h = aHalfWidth;
+    for (int k = 0; k < locCount; ++k)
+    {
+      Point2 f{0.0f, 0.0f}, b{0.0f, 0.0f};
+      if (k + 1 < locCount)
+        f = Normalised(someSamples[k].x - someSamples[k + 1].x, someSamples[k].z - someSamples[k + 1].z);
+      if (k > 0)
+        b = Normalised(someSamples[k - 1].x - someSamples[k].x, someSamples[k - 1].z - someSamples[k].z);
+      const Point2 d = Normalised(f.x + b.x, f.z + b.z);
+      const float t = KM_AngleUtils::VectorToAngle(KC_Vector3f(d.x, 0.0f, d.z));
+      const float x = someSamples[k].x;
+      const float z = someSamples[k].z;
+      someRight.Add(Point2{x + h * cosf(t), z - h * sinf(t)});
+      someLeft.Add(Point2{x - h * cosf(t), z + h * sinf(t)});
+    }
+  }
+
+  // The corridor between samples k and k + 1, as two triangles.
+  void FillCorridorSegment(KC_Image& aMask, const DeploymentAreaMasksCommand::Corridor& aCorridor, int k,
+                           const uint8_t* aColour)
+  {
+    typedef DeploymentAreaMasksCommand D;
+    const Point2 &r0 = aCorridor.myRight[k], &r1 = aCorridor.myRight[k + 1];
+    const Point2 &l0 = aCorridor.myLeft[k], &l1 = aCorridor.myLeft[k + 1];
+    aMask.FillTriangle(D::ToPixel(r0.x), D::ToPixel(r0.z), D::ToPixel(r1.x), D::ToPixel(r1.z), D::ToPixel(l0.x),
+                       D::ToPixel(l0.z), aColour, 1.0f);
+    aMask.FillTriangle(D::ToPixel(l0.x), D::ToPixel(l0.z), D::ToPixel(l1.x), D::ToPixel(l1.z), D::ToPixel(r1.x),
+                       D::ToPixel(r1.z), aColour, 1.0f);
+  }
+
+  // Fills the corridor's segments from aFirst on while they are no nearer
+  // aNext than anOwn (all of them when there is no aNext); the sample where
+  // it stopped, or aFirst when it ran to the end.
+  int FillCorridorUntilNearer(KC_Image& aMask, const DeploymentAreaMasksCommand::Corridor& aCorridor, int aFirst,
+                              const Point2& anOwn, const Point2* aNext, const uint8_t* aColour)
+  {
+    for (int s = aFirst; s < aCorridor.mySamples.Count() - 1; ++s)
+    {
+      if (aNext && SquaredDistance(aCorridor.mySamples[s], anOwn) > SquaredDistance(aCorridor.mySamples[s], *aNext))
+        return s;
+      FillCorridorSegment(aMask, aCorridor, s, aColour);
+    }
+    return aFirst;
+  }
+}
+
+// Team 2 holds the corridor up to where it is nearer the first command point
+// than its own deploy point; the sample where that is, in aNext.
+bool DeploymentAreaMasksCommand::SaveAssaultTeam2Mask(const KC_Image& aBlocking, const Corridor& aCorridor,
+                                                      VelmType* aStats, int& aNext) const
+{
+  ImagePtr locMask(NewMask("team 2"));
+  if (!locMask)
+    return false;
+  const Point2* locFirstTarget = aCorridor.myTargets.Count() > 0 ? &aCorridor.myTargets[0] : nullptr;
+  aNext = FillCorridorUntilNearer(*locMask, aCorridor, 0, aCorridor.myTeam2, locFirstTarget, myFillColour);
+  const Point2& locStart = aCorridor.mySamples[0];
+  locMask->FillCircle(ToPixel(locStart.x), ToPixel(locStart.z), aCorridor.myEndRadius, myFillColour, 1.0f);
+  SubtractMask(*locMask, aBlocking);
+  KC_String locPath;
+  locPath.Format("%s/team2_starting_deployment_area_mask.tga", Temp());
+  SetMember(aStats, "myStartingDeploymentAreaMaskTeam2", locPath);
+  return SaveMask(*locMask, locPath);
+}
+
+// Each command point the piece after it, up to where the next target is
+// nearer; the sample after the last piece, in aNext.
+bool DeploymentAreaMasksCommand::SaveAssaultCommandPointMasks(const KC_Image& aBlocking, const Corridor& aCorridor,
+                                                              const KC_GrowingArray<void*>& somePoints,
+                                                              int& aNext) const
+{
+  ZavedCommandWorld* locWorld = ZavedCommandWorld::GetCurrent();
+  const KC_GrowingArray<Point2>& locTargets = aCorridor.myTargets;
+  for (int j = 0; j < locTargets.Count(); ++j)
+  {
+    VelmType* locVelm = locWorld->GetInstanceVelm(somePoints[j]);
+    ImagePtr locMask(NewMask(locVelm->GetName()));
+    if (!locMask)
+      return false;
+    KC_String locPath;
+    locPath.Format("%s/%s_deployment_area_mask.tga", Temp(), locVelm->GetName());
+    SetMember(locVelm, "myDeploymentAreaMask", locPath);
+    const Point2 locNextTarget = j + 1 < locTargets.Count() ? locTargets[j + 1] : aCorridor.myTeam1;
+    aNext = FillCorridorUntilNearer(*locMask, aCorridor, aNext, locTargets[j], &locNextTarget, myFillColour);
+    SubtractMask(*locMask, aBlocking);
+    if (!SaveMask(*locMask, locPath))
+      return false;
+  }
+  return true;
+}
+
+// Team 1 the rest of the corridor from aFirst on.
+bool DeploymentAreaMasksCommand::SaveAssaultTeam1Mask(const KC_Image& aBlocking, const Corridor& aCorridor,
+                                                      VelmType* aStats, int aFirst) const
+{
+  ImagePtr locMask(NewMask("team 1"));
+  if (!locMask)
+    return false;
+  FillCorridorUntilNearer(*locMask, aCorridor, aFirst, aCorridor.myTeam1, nullptr, myFillColour);
+  const Point2& locEnd = aCorridor.mySamples[aCorridor.mySamples.Count() - 1];
+  locMask->FillCircle(ToPixel(locEnd.x), ToPixel(locEnd.z), aCorridor.myEndRadius, myFillColour, 1.0f);
+  SubtractMask(*locMask, aBlocking);
+  KC_String locPath;
+  locPath.Format("%s/team1_starting_deployment_area_mask.tga", Temp());
+  SetMember(aStats, "myStartingDeploymentAreaMaskTeam1", locPath);
+  return SaveMask(*locMask, locPath);
+}
+
 bool DeploymentAreaMasksCommand::GenerateAssaultMasks(const KC_Image& aBlocking)
 {
   ZavedCommandWorld* locWorld = ZavedCommandWorld::GetCurrent();
   VelmType* locStats = locWorld->GetMissionStats() ? locWorld->GetMissionStats()->GetVelmInstance() : nullptr;
   VelmType* locMetadata = locWorld->GetMetadataVelm();
-  const Point2 locTeam1{Number(locMetadata, "myTeam1AssaultDeployPoint.x"),
-                        Number(locMetadata, "myTeam1AssaultDeployPoint.z")};
-  const Point2 locTeam2{Number(locMetadata, "myTeam2AssaultDeployPoint.x"),
-                        Number(locMetadata, "myTeam2AssaultDeployPoint.z")};
+  Corridor locCorridor;
+  locCorridor.myTeam1 = Point2{Number(locMetadata, "myTeam1AssaultDeployPoint.x"),
+                               Number(locMetadata, "myTeam1AssaultDeployPoint.z")};
+  locCorridor.myTeam2 = Point2{Number(locMetadata, "myTeam2AssaultDeployPoint.x"),
+                               Number(locMetadata, "myTeam2AssaultDeployPoint.z")};
   KC_GrowingArray<void*> locPoints(16, 16, false);
-  locWorld->GetCommandPoints(locPoints);
-  std::stable_sort(locPoints.begin(), locPoints.end(), [&](void* a, void* b) {
-    return Number(locWorld->GetInstanceVelm(a), "myAssaultCaptureOrder") <
-           Number(locWorld->GetInstanceVelm(b), "myAssaultCaptureOrder");
-  });
-  KC_GrowingArray<Point2> locTargets(16, 16, false);
-  for (void* locPoint : locPoints)
-  {
-    const KC_Vector3f p = locWorld->GetInstancePosition(locPoint);
-    locTargets.Add(Point2{p.x, p.z});
-  }
-
-  // The corridor's centre line from team 2 through the command points to team 1.
-  EDC_PrimitiveSpline locSpline(3, 10, 5.0f, 2.5f, true);
-  auto locAdd = [&](const Point2& p) {
-    EDC_SplineControlPoint locControl;
-    locControl.myX = p.x;
-    locControl.myZ = p.z;
-    locSpline.AddControlPoint(locControl, true);
-  };
-  locAdd(locTeam2);
-  for (const Point2& p : locTargets)
-    locAdd(p);
-  locAdd(locTeam1);
-  locSpline.SetResolution(20);
-  locSpline.SetClampedFlag(true);
-  locSpline.Update();
-  const int locCount = locSpline.GetNrOfSamples();
-  const KC_Vector3f* locSamples = locSpline.GetSamples();
-  if (locCount < 2 || !locSamples)
-  {
-    KC_ERROR("The assault corridor has no samples");
+  CollectAssaultTargets(locWorld, locPoints, locCorridor.myTargets);
+  if (!SampleCentreLine(locCorridor.myTeam2, locCorridor.myTargets, locCorridor.myTeam1, locCorridor.mySamples))
     return false;
-  }
+  BuildCorridorEdges(locCorridor.mySamples, Number(locMetadata, "myAssaultDeploySplineWidth") / 2.0f,
+                     locCorridor.myRight, locCorridor.myLeft);
+  locCorridor.myEndRadius = int(Number(locMetadata, "myAssaultDeploySplineWidth") * 0.16666667f);
 
-  // Its two edges, half the configured width to each side.
-  const float h = Number(locMetadata, "myAssaultDeploySplineWidth") / 2.0f;
-  KC_GrowingArray<Point2> locRight(locCount, 16, false);
-  KC_GrowingArray<Point2> locLeft(locCount, 16, false);
-  for (int k = 0; k < locCount; ++k)
-  {
-    Point2 f{0.0f, 0.0f}, b{0.0f, 0.0f};
-    if (k + 1 < locCount)
-      f = Normalised(locSamples[k].x - locSamples[k + 1].x, locSamples[k].z - locSamples[k + 1].z);
-    if (k > 0)
-      b = Normalised(locSamples[k - 1].x - locSamples[k].x, locSamples[k - 1].z - locSamples[k].z);
-    const Point2 d = Normalised(f.x + b.x, f.z + b.z);
-    const float t = KM_AngleUtils::VectorToAngle(KC_Vector3f(d.x, 0.0f, d.z));
-    const float x = locSamples[k].x;
-    const float z = locSamples[k].z;
-    locRight.Add(Point2{x + h * cosf(t), z - h * sinf(t)});
-    locLeft.Add(Point2{x - h * cosf(t), z + h * sinf(t)});
-  }
-  auto locSegment = [&](KC_Image& aMask, int k) {
-    const Point2 &r0 = locRight[k], &r1 = locRight[k + 1], &l0 = locLeft[k], &l1 = locLeft[k + 1];
-    aMask.FillTriangle(ToPixel(r0.x), ToPixel(r0.z), ToPixel(r1.x), ToPixel(r1.z), ToPixel(l0.x), ToPixel(l0.z),
-                       myFillColour, 1.0f);
-    aMask.FillTriangle(ToPixel(l0.x), ToPixel(l0.z), ToPixel(l1.x), ToPixel(l1.z), ToPixel(r1.x), ToPixel(r1.z),
-                       myFillColour, 1.0f);
-  };
-  const int r = int(Number(locMetadata, "myAssaultDeploySplineWidth") * 0.16666667f);
-  auto locSample = [&](int k) { return Point2{locSamples[k].x, locSamples[k].z}; };
-
-  // Team 2 holds the corridor up to where it is nearer the first command
-  // point than its own deploy point.
-  int k = 0;
-  ImagePtr locMask(NewMask("team 2"));
-  if (!locMask)
-    return false;
-  for (int s = 0; s < locCount - 1; ++s)
-  {
-    if (locTargets.Count() > 0 && SquaredDistance(locSample(s), locTeam2) > SquaredDistance(locSample(s), locTargets[0]))
-    {
-      k = s;
-      break;
-    }
-    locSegment(*locMask, s);
-  }
-  locMask->FillCircle(ToPixel(locSamples[0].x), ToPixel(locSamples[0].z), r, myFillColour, 1.0f);
-  SubtractMask(*locMask, aBlocking);
-  KC_String locPath;
-  locPath.Format("%s/team2_starting_deployment_area_mask.tga", Temp());
-  SetMember(locStats, "myStartingDeploymentAreaMaskTeam2", locPath);
-  if (!SaveMask(*locMask, locPath))
-    return false;
-
-  // Each command point the piece after it, up to where the next target is nearer.
-  for (int j = 0; j < locTargets.Count(); ++j)
-  {
-    VelmType* locVelm = locWorld->GetInstanceVelm(locPoints[j]);
-    locMask.reset(NewMask(locVelm->GetName()));
-    if (!locMask)
-      return false;
-    locPath.Format("%s/%s_deployment_area_mask.tga", Temp(), locVelm->GetName());
-    SetMember(locVelm, "myDeploymentAreaMask", locPath);
-    const Point2 locNextTarget = j + 1 < locTargets.Count() ? locTargets[j + 1] : locTeam1;
-    for (int s = k; s < locCount - 1; ++s)
-    {
-      if (SquaredDistance(locSample(s), locTargets[j]) > SquaredDistance(locSample(s), locNextTarget))
-      {
-        k = s;
-        break;
-      }
-      locSegment(*locMask, s);
-    }
-    SubtractMask(*locMask, aBlocking);
-    if (!SaveMask(*locMask, locPath))
-      return false;
-  }
-
-  // Team 1 the rest.
-  locMask.reset(NewMask("team 1"));
-  if (!locMask)
-    return false;
-  for (int s = k; s < locCount - 1; ++s)
-    locSegment(*locMask, s);
-  locMask->FillCircle(ToPixel(locSamples[locCount - 1].x), ToPixel(locSamples[locCount - 1].z), r, myFillColour, 1.0f);
-  SubtractMask(*locMask, aBlocking);
-  locPath.Format("%s/team1_starting_deployment_area_mask.tga", Temp());
-  SetMember(locStats, "myStartingDeploymentAreaMaskTeam1", locPath);
-  return SaveMask(*locMask, locPath);
+  int locNext = 0;
+  return SaveAssaultTeam2Mask(aBlocking, locCorridor, locStats, locNext) &&
+         SaveAssaultCommandPointMasks(aBlocking, locCorridor, locPoints, locNext) &&
+         SaveAssaultTeam1Mask(aBlocking, locCorridor, locStats, locNext);
 }
 
 // ---- Import ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // content folder and their paths into the map's Velm data.
 #pragma once
 
+#include "kc_growingarray.h"
 #include "zavedcommands.h"
 
 #include <cstdint>
@@ -53,7 +54,19 @@ public:
   // World units to a mask pixel (the third of a unit, as a float product).
   static int ToPixel(float aWorld);
 
+  // The assault corridor, sampled, with its edges (defined with the steps).
+  struct Corridor;
+
 private:
+  // The assault masks, in the order they are written: team 2's, each
+  // command point's, team 1's; aNext carries the corridor sample where the
+  // next mask starts.
+  bool SaveAssaultTeam2Mask(const KC_Image& aBlocking, const Corridor& aCorridor, VelmType* aStats,
+                            int& aNext) const;
+  bool SaveAssaultCommandPointMasks(const KC_Image& aBlocking, const Corridor& aCorridor,
+                                    const KC_GrowingArray<void*>& somePoints, int& aNext) const;
+  bool SaveAssaultTeam1Mask(const KC_Image& aBlocking, const Corridor& aCorridor, VelmType* aStats,
+                            int aFirst) const;
   // A zero-filled 32-bit mask, null (and the error logged) when it cannot
   // be made.
   static KC_Image* NewMask(const char* aFor);

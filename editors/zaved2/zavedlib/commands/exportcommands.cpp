@@ -162,6 +162,73 @@ void ExportPathfindingMapsCommand::CollectForestTrees(KC_GrowingArray<ForestTree
   }
 }
 
+// The props' and the buildings' top-down maps saved to these paths, then
+// the world's path map built; that, or null after the failure is shown.
+const unsigned char* ExportPathfindingMapsCommand::MakeSourceMaps(ZavedCommandWorld* aWorld, const char* aPropsPath,
+                                                                  const char* aBuildingsPath)
+{
+  if (!aWorld->SaveTopDownMap(aPropsPath, false))
+  {
+    Fail("the top-down map of the props was not made");
+    return nullptr;
+  }
+  StepProgress();
+  if (!aWorld->SaveTopDownMap(aBuildingsPath, true))
+  {
+    Fail("the top-down map of the buildings was not made");
+    return nullptr;
+  }
+  StepProgress();
+  const unsigned char* locPathMap = aWorld->BuildPathMap();
+  if (!locPathMap)
+  {
+    Fail("the path map was not built");
+    return nullptr;
+  }
+  StepProgress();
+  return locPathMap;
+}
+
+namespace
+{
+  // The path map and the two top-down maps summed per pixel, clamped at 255.
+  void CombineMaps(const unsigned char* aPathMap, const KC_Image& aProps, const KC_Image& aBuildings,
+                   KC_Image& aCombined)
+  {
+    const unsigned char* locP = aProps.GetData();
+    const unsigned char* locB = aBuildings.GetData();
+    unsigned char* locOut = aCombined.GetData();
+    const int locCount = ExportPathfindingMapsCommand::MAP_SIZE * ExportPathfindingMapsCommand::MAP_SIZE;
+    for (int i = 0; i < locCount; ++i)
+    {
+      const int locSum = int(aPathMap[i]) + int(locP[i]) + int(locB[i]);
+      locOut[i] = uint8_t(locSum > 255 ? 255 : locSum);
+    }
+  }
+}
+
+// The combined map scaled to the forest grid, the forest mask added, the
+// whole inverted (255 where units can go), mirrored back and saved.
+bool ExportPathfindingMapsCommand::AddForestAndSave(KC_Image& aCombined, const char* anOutputPath)
+{
+  KC_GrowingArray<ForestTree> locTrees(64, 64, false);
+  CollectForestTrees(locTrees);
+  ComputeForestMask(locTrees.GetBuffer(), locTrees.Count());
+  if (!aCombined.Resize(GRID_SIZE, GRID_SIZE, false, false))
+    return Fail("the combined map could not be scaled");
+  unsigned char* locPixels = aCombined.GetData();
+  for (int i = 0; i < GRID_CELLS; ++i)
+  {
+    const int v = int(myForestMask[i]) + int(locPixels[i]);
+    locPixels[i] = uint8_t(255 - (v > 255 ? 255 : v));
+  }
+  StepProgress();
+  if (!aCombined.FlipHorizontal() || !aCombined.Save(anOutputPath))
+    return Fail("the pathfinding map could not be saved");
+  StepProgress();
+  return true;
+}
+
 bool ExportPathfindingMapsCommand::GeneratePathfindingMap(const char* anOutputPath)
 {
   ZavedFacade* locFacade = ZavedFacade::GetInstance();
@@ -183,16 +250,9 @@ bool ExportPathfindingMapsCommand::GeneratePathfindingMap(const char* anOutputPa
   KC_String locBuildingsPath;
   locPropsPath.Format("%s/pathfinding_props_topdown.tga", locTemp);
   locBuildingsPath.Format("%s/pathfinding_buildings_topdown.tga", locTemp);
-  if (!locWorld->SaveTopDownMap(locPropsPath, false))
-    return Fail("the top-down map of the props was not made");
-  StepProgress();
-  if (!locWorld->SaveTopDownMap(locBuildingsPath, true))
-    return Fail("the top-down map of the buildings was not made");
-  StepProgress();
-  const unsigned char* locPathMap = locWorld->BuildPathMap();
+  const unsigned char* locPathMap = MakeSourceMaps(locWorld, locPropsPath, locBuildingsPath);
   if (!locPathMap)
-    return Fail("the path map was not built");
-  StepProgress();
+    return false;
 
   KC_Image* locProps = LoadTopDownMap(locPropsPath);
   KC_Image* locBuildings = LoadTopDownMap(locBuildingsPath);
@@ -204,42 +264,9 @@ bool ExportPathfindingMapsCommand::GeneratePathfindingMap(const char* anOutputPa
   }
   else
   {
-    const unsigned char* locP = locProps->GetData();
-    const unsigned char* locB = locBuildings->GetData();
-    unsigned char* locOut = locCombined->GetData();
-    for (int i = 0; i < MAP_SIZE * MAP_SIZE; ++i)
-    {
-      const int locSum = int(locPathMap[i]) + int(locP[i]) + int(locB[i]);
-      locOut[i] = uint8_t(locSum > 255 ? 255 : locSum);
-    }
+    CombineMaps(locPathMap, *locProps, *locBuildings, *locCombined);
     StepProgress();
-
-    KC_GrowingArray<ForestTree> locTrees(64, 64, false);
-    CollectForestTrees(locTrees);
-    ComputeForestMask(locTrees.GetBuffer(), locTrees.Count());
-    if (!locCombined->Resize(GRID_SIZE, GRID_SIZE, false, false))
-    {
-      Fail("the combined map could not be scaled");
-    }
-    else
-    {
-      unsigned char* locPixels = locCombined->GetData();
-      for (int i = 0; i < GRID_CELLS; ++i)
-      {
-        const int v = int(myForestMask[i]) + int(locPixels[i]);
-        locPixels[i] = uint8_t(255 - (v > 255 ? 255 : v));
-      }
-      StepProgress();
-      if (!locCombined->FlipHorizontal() || !locCombined->Save(anOutputPath))
-      {
-        Fail("the pathfinding map could not be saved");
-      }
-      else
-      {
-        StepProgress();
-        locResult = true;
-      }
-    }
+    locResult = AddForestAndSave(*locCombined, anOutputPath);
   }
   delete locProps;
   delete locBuildings;

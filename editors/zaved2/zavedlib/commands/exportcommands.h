@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+class KC_Image;
+class ZavedCommandWorld;
+
 class ExportPathfindingMapsCommand : public ZavedPlainCommand
 {
 public:
@@ -49,6 +52,8 @@ private:
   // The forest trees among the props of every division: a tree model
   // ("...spt") whose type makes forest, radius "mySpeedTreeRadius" x 3 + 5.
   static void CollectForestTrees(KC_GrowingArray<ForestTree>& anOut);
+  const unsigned char* MakeSourceMaps(ZavedCommandWorld* aWorld, const char* aPropsPath, const char* aBuildingsPath);
+  bool AddForestAndSave(KC_Image& aCombined, const char* anOutputPath);
   void AddCone(const ForestTree& aTree);
   void Erode();
   bool Fail(const char* aReason);

@@ -467,6 +467,80 @@ bool SurroundFadeCommand::FadeDetailMaps(VelmType* aMetadata, const KC_Image* aF
 
 // ---- The command ------------------------------------------------------------------------
 
+namespace
+{
+  // The surround's centre texture of the open map, upside down as the tiles
+  // are; null when the map has none.
+  KC_Image* LoadCentreTexture(ZavedFacade* aFacade)
+  {
+    KC_String locCentrePath;
+    locCentrePath.Format("%s/%s/metadata/surroundfader/SurrMeshTextureMid.tga", aFacade->GetMapsFolder().GetString(),
+                         aFacade->GetMapName().GetString());
+    KC_Image* locCentre = KC_Image::Load(locCentrePath);
+    if (locCentre)
+      locCentre->FlipVertical();
+    return locCentre;
+  }
+
+  void ReportFadeProblems(bool aResolutionFlag, bool aCentreFlag)
+  {
+    if (!aResolutionFlag)
+      ZavedAddWarning(0, OPERATION_TILE_BLENDING, REASON_WRONG_RESOLUTION, SOLUTION_REGENERATE_TEXTURES, nullptr);
+    if (!aCentreFlag)
+      ZavedAddWarning(0, OPERATION_TILE_BLENDING, REASON_MISSING_MID_TILE, SOLUTION_REGENERATE_SURROUND, nullptr);
+    ZavedShowProblems(1);
+  }
+}
+
+// The eight border masks from the editor data's three fade maps; false (and
+// the error logged) when the resolution edges cannot be blended, for want of
+// all three maps of one size.
+bool SurroundFadeCommand::LoadBorderMasks(BorderMasks& someMasks)
+{
+  ImagePtr locTop(KC_Image::Load(FADE_MAP_TOP, 8));
+  ImagePtr locLeft(KC_Image::Load(FADE_MAP_LEFT, 8));
+  ImagePtr locTopLeft(KC_Image::Load(FADE_MAP_TOP_LEFT, 8));
+  const bool locEdgesFlag = locTop && locLeft && locTopLeft && locTop->GetWidth() == locTopLeft->GetWidth() &&
+                            locLeft->GetWidth() == locTopLeft->GetWidth() &&
+                            locTop->GetHeight() == locTopLeft->GetHeight() &&
+                            locLeft->GetHeight() == locTopLeft->GetHeight() &&
+                            someMasks.Make(*locTop, *locLeft, *locTopLeft);
+  if (!locEdgesFlag)
+    KC_ERROR("The fade maps of the editor data are missing or of different sizes: tile resolution edges are not "
+             "blended");
+  return locEdgesFlag;
+}
+
+bool SurroundFadeCommand::BlendTiles(const BorderMasks* someMasks, const KC_Image* aFadeMask, const KC_Image* aCentre,
+                                     EDC_IProgress* aProgress)
+{
+  bool locResolutionFlag = true;
+  for (int x = 0; x < TILES_PER_ROW; ++x)
+  {
+    for (int y = 0; y < TILES_PER_ROW; ++y)
+    {
+      ImagePtr locTile(LoadTileImage(x, y));
+      if (!locTile || int(locTile->GetWidth()) != GetTileMaxResolution(myMapTiles, x, y))
+      {
+        locResolutionFlag = false;
+      }
+      else
+      {
+        if (someMasks)
+          BlendResolutionEdges(*locTile, x, y, *someMasks);
+        BlendSeams(*locTile, x, y);
+        const bool locRingFlag = x == 0 || y == 0 || x == TILES_PER_ROW - 1 || y == TILES_PER_ROW - 1;
+        if (locRingFlag && aFadeMask && aCentre)
+          BlendSurround(*locTile, x, y, *aFadeMask, *aCentre);
+        SaveTileImage(*locTile, x, y);
+      }
+      if (aProgress)
+        aProgress->StepTask();
+    }
+  }
+  return locResolutionFlag;
+}
+
 bool SurroundFadeCommand::Execute()
 {
   ZavedFacade* locFacade = ZavedFacade::GetInstance();
@@ -480,57 +554,18 @@ bool SurroundFadeCommand::Execute()
   }
   locDispatcher->StartProgress();
   EDC_IProgress* locProgress = locFacade->GetProgress();
-  bool locResolutionFlag = true;
 
   ImagePtr locFadeMask(KC_Image::Load(Value(ZavedConfig::GetInstance()->GetZavedPaths(), "mySurroundFadeMaskImage"), 8));
-  KC_String locCentrePath;
-  locCentrePath.Format("%s/%s/metadata/surroundfader/SurrMeshTextureMid.tga", locFacade->GetMapsFolder().GetString(),
-                       locFacade->GetMapName().GetString());
-  ImagePtr locCentre(KC_Image::Load(locCentrePath));
-  if (locCentre)
-    locCentre->FlipVertical();
+  ImagePtr locCentre(LoadCentreTexture(locFacade));
   if (locProgress)
   {
     locProgress->SetTaskRange(64);
     locProgress->SetTaskText("Minimizing tile border differences.");
   }
-  ImagePtr locTop(KC_Image::Load(FADE_MAP_TOP, 8));
-  ImagePtr locLeft(KC_Image::Load(FADE_MAP_LEFT, 8));
-  ImagePtr locTopLeft(KC_Image::Load(FADE_MAP_TOP_LEFT, 8));
   BorderMasks locMasks;
-  // The resolution edges need all three fade maps, of one size.
-  const bool locEdgesFlag = locTop && locLeft && locTopLeft && locTop->GetWidth() == locTopLeft->GetWidth() &&
-                            locLeft->GetWidth() == locTopLeft->GetWidth() &&
-                            locTop->GetHeight() == locTopLeft->GetHeight() &&
-                            locLeft->GetHeight() == locTopLeft->GetHeight() &&
-                            locMasks.Make(*locTop, *locLeft, *locTopLeft);
-  if (!locEdgesFlag)
-    KC_ERROR("The fade maps of the editor data are missing or of different sizes: tile resolution edges are not "
-             "blended");
-
-  for (int x = 0; x < TILES_PER_ROW; ++x)
-  {
-    for (int y = 0; y < TILES_PER_ROW; ++y)
-    {
-      ImagePtr locTile(LoadTileImage(x, y));
-      if (!locTile || int(locTile->GetWidth()) != GetTileMaxResolution(myMapTiles, x, y))
-      {
-        locResolutionFlag = false;
-      }
-      else
-      {
-        if (locEdgesFlag)
-          BlendResolutionEdges(*locTile, x, y, locMasks);
-        BlendSeams(*locTile, x, y);
-        const bool locRingFlag = x == 0 || y == 0 || x == TILES_PER_ROW - 1 || y == TILES_PER_ROW - 1;
-        if (locRingFlag && locFadeMask && locCentre)
-          BlendSurround(*locTile, x, y, *locFadeMask, *locCentre);
-        SaveTileImage(*locTile, x, y);
-      }
-      if (locProgress)
-        locProgress->StepTask();
-    }
-  }
+  const bool locEdgesFlag = LoadBorderMasks(locMasks);
+  const bool locResolutionFlag =
+    BlendTiles(locEdgesFlag ? &locMasks : nullptr, locFadeMask.get(), locCentre.get(), locProgress);
 
   if (!FadeDetailMaps(locWorld->GetMetadataVelm(), locFadeMask.get(), locProgress))
   {
@@ -547,10 +582,6 @@ bool SurroundFadeCommand::Execute()
   if (locProgress)
     locProgress->StepTask();
   locDispatcher->StopProgress();
-  if (!locResolutionFlag)
-    ZavedAddWarning(0, OPERATION_TILE_BLENDING, REASON_WRONG_RESOLUTION, SOLUTION_REGENERATE_TEXTURES, nullptr);
-  if (!locCentre)
-    ZavedAddWarning(0, OPERATION_TILE_BLENDING, REASON_MISSING_MID_TILE, SOLUTION_REGENERATE_SURROUND, nullptr);
-  ZavedShowProblems(1);
+  ReportFadeProblems(locResolutionFlag, locCentre != nullptr);
   return false;
 }

@@ -59,6 +59,11 @@ public:
 
 private:
   struct BorderMasks;
+  static bool LoadBorderMasks(BorderMasks& someMasks);
+  // Every tile evened out, faded and saved (the resolution edges only with
+  // someMasks); false when a tile was missing or of the wrong resolution.
+  bool BlendTiles(const BorderMasks* someMasks, const KC_Image* aFadeMask, const KC_Image* aCentre,
+                  EDC_IProgress* aProgress);
   VelmType* Tile(int anX, int aY);
   void BlendResolutionEdges(KC_Image& aTile, int anX, int aY, const BorderMasks& someMasks);
   void BlendSeams(KC_Image& aTile, int anX, int aY);

@@ -87,6 +87,9 @@ namespace
 
   private:
     void ComputeCost(int aU);
+    bool GatherSides(const WorkVertex& aU);
+    void FillFaceValues(const WorkVertex& aU);
+    float EdgeCurvature(const WorkVertex& aU, int aFirstSide, int aNumSides, float aDistance, bool aTableFlag) const;
     void DeleteTriangle(int aTriangle);
     void ReplaceVertex(int aTriangle, int anOld, int aNew);
     void RemoveIfNonNeighbour(int aVertex, int aNeighbour);
@@ -192,42 +195,12 @@ namespace
       return;
     }
     locU.myCost = 1000000.0f;
-    const int locNumFaces = locU.myFaces.Count();
-    // The sides of neighbour n: mySides[mySideStart[n] .. mySideStart[n + 1]),
-    // as places in u's face list.
-    mySideStart.SetCount(locNumNeighbours + 1);
-    mySides.RemoveAll();
-    // Each face holds two of the neighbours.
-    mySides.Reserve(2 * locNumFaces);
-    bool locOnBorder = false;
-    for (int n = 0; n < locNumNeighbours; ++n)
-    {
-      mySideStart[n] = mySides.Count();
-      const int locV = locU.myNeighbours[n];
-      for (int f = 0; f < locNumFaces; ++f)
-        if (myTriangles[locU.myFaces[f]].HasVertex(locV))
-          mySides.Add(f);
-      if (mySides.Count() - mySideStart[n] == 1)
-        locOnBorder = true;
-    }
-    mySideStart[locNumNeighbours] = mySides.Count();
+    const bool locOnBorder = GatherSides(locU);
     // Vertices of many faces (fans) compute the values per edge instead of
     // holding faces x faces of them.
-    const bool locTable = locNumFaces <= MAX_TABLE_FACES;
+    const bool locTable = locU.myFaces.Count() <= MAX_TABLE_FACES;
     if (!locOnBorder && locTable)
-    {
-      myFaceValues.SetCount(locNumFaces * locNumFaces);
-      for (int f = 0; f < locNumFaces; ++f)
-      {
-        const float* locNormal = myTriangles[locU.myFaces[f]].myNormal;
-        for (int g = f; g < locNumFaces; ++g)
-        {
-          const float locValue = (1.0f - locDot(locNormal, myTriangles[locU.myFaces[g]].myNormal)) * 0.5f;
-          myFaceValues[f * locNumFaces + g] = locValue;
-          myFaceValues[g * locNumFaces + f] = locValue;
-        }
-      }
-    }
+      FillFaceValues(locU);
     for (int n = 0; n < locNumNeighbours; ++n)
     {
       const int locV = locU.myNeighbours[n];
@@ -242,29 +215,7 @@ namespace
         const float locDistance = std::sqrt(locDot(locD, locD));
         float locCurvature = 1.0f;
         if (!locOnBorder && locNumSides != 1)
-        {
-          for (int f = 0; f < locNumFaces; ++f)
-          {
-            const float* locRow = locTable ? &myFaceValues[f * locNumFaces] : nullptr;
-            const float* locNormal = myTriangles[locU.myFaces[f]].myNormal;
-            float locLeast = 1.0f;
-            for (int s = 0; s < locNumSides; ++s)
-            {
-              const int locSide = mySides[locFirstSide + s];
-              const float locValue =
-                locTable ? locRow[locSide]
-                         : (1.0f - locDot(locNormal, myTriangles[locU.myFaces[locSide]].myNormal)) * 0.5f;
-              if (locValue < locLeast)
-                locLeast = locValue;
-            }
-            if (f == 0 || locLeast > locCurvature)
-              locCurvature = locLeast;
-            // The product only grows with the curvature (rounding keeps
-            // order), so an edge that can no longer cost less is left.
-            if (locCurvature * locDistance >= locU.myCost)
-              break;
-          }
-        }
+          locCurvature = EdgeCurvature(locU, locFirstSide, locNumSides, locDistance, locTable);
         locCost = locCurvature * locDistance;
       }
       if (locCost < locU.myCost)
@@ -273,6 +224,82 @@ namespace
         locU.myTarget = locV;
       }
     }
+  }
+
+  // The sides of each neighbour n of aU: mySides[mySideStart[n] ..
+  // mySideStart[n + 1]), as places in u's face list; true when a neighbour
+  // is in one face only (u is on a border).
+  bool CollapseState::GatherSides(const WorkVertex& aU)
+  {
+    const int locNumNeighbours = aU.myNeighbours.Count();
+    const int locNumFaces = aU.myFaces.Count();
+    mySideStart.SetCount(locNumNeighbours + 1);
+    mySides.RemoveAll();
+    // Each face holds two of the neighbours.
+    mySides.Reserve(2 * locNumFaces);
+    bool locOnBorder = false;
+    for (int n = 0; n < locNumNeighbours; ++n)
+    {
+      mySideStart[n] = mySides.Count();
+      const int locV = aU.myNeighbours[n];
+      for (int f = 0; f < locNumFaces; ++f)
+        if (myTriangles[aU.myFaces[f]].HasVertex(locV))
+          mySides.Add(f);
+      if (mySides.Count() - mySideStart[n] == 1)
+        locOnBorder = true;
+    }
+    mySideStart[locNumNeighbours] = mySides.Count();
+    return locOnBorder;
+  }
+
+  // (1 - f.normal . g.normal) / 2 for every pair of aU's faces, computed for
+  // half of them (the dot product is symmetric to the bit).
+  void CollapseState::FillFaceValues(const WorkVertex& aU)
+  {
+    const int locNumFaces = aU.myFaces.Count();
+    myFaceValues.SetCount(locNumFaces * locNumFaces);
+    for (int f = 0; f < locNumFaces; ++f)
+    {
+      const float* locNormal = myTriangles[aU.myFaces[f]].myNormal;
+      for (int g = f; g < locNumFaces; ++g)
+      {
+        const float locValue = (1.0f - locDot(locNormal, myTriangles[aU.myFaces[g]].myNormal)) * 0.5f;
+        myFaceValues[f * locNumFaces + g] = locValue;
+        myFaceValues[g * locNumFaces + f] = locValue;
+      }
+    }
+  }
+
+  // The curvature of the edge to a neighbour with these sides: the largest
+  // over aU's faces of the least face-to-side value; left early once
+  // curvature x distance can no longer be below aU's cost so far.
+  float CollapseState::EdgeCurvature(const WorkVertex& aU, int aFirstSide, int aNumSides, float aDistance,
+                                     bool aTableFlag) const
+  {
+    const int locNumFaces = aU.myFaces.Count();
+    float locCurvature = 1.0f;
+    for (int f = 0; f < locNumFaces; ++f)
+    {
+      const float* locRow = aTableFlag ? &myFaceValues[f * locNumFaces] : nullptr;
+      const float* locNormal = myTriangles[aU.myFaces[f]].myNormal;
+      float locLeast = 1.0f;
+      for (int s = 0; s < aNumSides; ++s)
+      {
+        const int locSide = mySides[aFirstSide + s];
+        const float locValue = aTableFlag
+                                 ? locRow[locSide]
+                                 : (1.0f - locDot(locNormal, myTriangles[aU.myFaces[locSide]].myNormal)) * 0.5f;
+        if (locValue < locLeast)
+          locLeast = locValue;
+      }
+      if (f == 0 || locLeast > locCurvature)
+        locCurvature = locLeast;
+      // The product only grows with the curvature (rounding keeps order),
+      // so an edge that can no longer cost less is left.
+      if (locCurvature * aDistance >= aU.myCost)
+        break;
+    }
+    return locCurvature;
   }
 
   void CollapseState::RemoveIfNonNeighbour(int aVertex, int aNeighbour)

@@ -56,11 +56,11 @@ namespace
       return false;
     }
     if (locLod.myNumVerts == 0)
-  {
-    KC_ERROR("Mesh %s: LOD 0 has no vertices to reduce", locName);
-    return false;
-  }
-  aNumVerts = int(locLod.myNumVerts);
+    {
+      KC_ERROR("Mesh %s: LOD 0 has no vertices to reduce", locName);
+      return false;
+    }
+    aNumVerts = int(locLod.myNumVerts);
     aNumTriangles = int(locLod.myNumIndices / 3);
     if (aNumVerts > 0 && !aMesh.GetVerts())
     {
@@ -142,6 +142,120 @@ namespace
              (const char*)aMesh.myName);
     return false;
   }
+
+  // The collapse order over LOD 0's positions (steps 2 to 6).
+  void locComputeCollapse(const KR_Mesh& aMesh, int aNumVerts, int aNumTriangles, MeshLodCollapse& aCollapse)
+  {
+    const int locSize = aMesh.myVertexSize;
+    KC_GrowingArray<float> locPositions(0, 16, false);
+    locPositions.SetCount(3 * aNumVerts);
+    for (int i = 0; i < aNumVerts; ++i)
+      memcpy(&locPositions[3 * i], aMesh.myVerts + size_t(i) * size_t(locSize), 12);
+    aCollapse.Compute(locPositions.GetBuffer(), aNumVerts, aMesh.myIndices, aNumTriangles);
+  }
+
+  // The triangles in the collapse order's numbering (step 7), and per place
+  // the input vertex that moved there.
+  void locRenumber(const KR_Mesh& aMesh, const KC_GrowingArray<uint32_t>& aPermutation, int aNumVerts,
+                   int aNumTriangles, KC_GrowingArray<uint16_t>& someIndices, KC_GrowingArray<int>& anInputOf)
+  {
+    someIndices.SetCount(3 * aNumTriangles);
+    for (int i = 0; i < 3 * aNumTriangles; ++i)
+      someIndices[i] = uint16_t(aPermutation[aMesh.myIndices[i]]);
+    anInputOf.SetCount(aNumVerts);
+    for (int i = 0; i < aNumVerts; ++i)
+      anInputOf[int(aPermutation[i])] = i;
+  }
+
+  // The levels (steps 8 and 9) and their vertex and index totals; false (and
+  // the error logged) when 16-bit indices would not reach all their vertices,
+  // which refuses them together.
+  bool locBuildLevels(const KR_Mesh& aMesh, const KC_GrowingArray<uint32_t>& aMap,
+                      const KC_GrowingArray<uint16_t>& someIndices, int aNumVerts, const float* aFractions,
+                      int aNumLevels, Level* someLevels, int64_t& aTotalVerts, int64_t& aTotalIndices)
+  {
+    aTotalVerts = 0;
+    aTotalIndices = 0;
+    for (int l = 0; l < aNumLevels; ++l)
+    {
+      locBuildLevel(aMap, someIndices, locBudget(aFractions[l], aNumVerts), someLevels[l]);
+      aTotalVerts += someLevels[l].myVertices.Count();
+      aTotalIndices += someLevels[l].myIndices.Count();
+    }
+    if (aTotalVerts > MESHLOD_MAX_TOTAL_VERTICES)
+    {
+      KC_ERROR("Mesh %s: its %d levels of detail need %lld vertices together, more than the %d that 16-bit indices "
+               "reach",
+               (const char*)aMesh.myName, aNumLevels, (long long)aTotalVerts, int(MESHLOD_MAX_TOTAL_VERTICES));
+      return false;
+    }
+    return true;
+  }
+
+  // The new geometry and LOD table (step 10), the levels one after another.
+  struct NewGeometry
+  {
+    uint8_t* myVerts;
+    uint16_t* myIndices;
+    KR_MeshLod* myLods;
+  };
+
+  NewGeometry locWriteGeometry(const KR_Mesh& aMesh, const Level* someLevels, int aNumLevels,
+                               const KC_GrowingArray<int>& anInputOf, const float* aDistances, int64_t aTotalVerts,
+                               int64_t aTotalIndices)
+  {
+    const int locSize = aMesh.myVertexSize;
+    const uint8_t* locVerts = aMesh.myVerts;
+    NewGeometry locNew;
+    locNew.myVerts = new uint8_t[size_t(aTotalVerts) * size_t(locSize) + 1];
+    locNew.myIndices = new uint16_t[size_t(aTotalIndices) + 1];
+    locNew.myLods = new KR_MeshLod[aNumLevels + 1]();
+    uint32_t locFirstVert = 0, locFirstIndex = 0;
+    for (int l = 0; l < aNumLevels; ++l)
+    {
+      const Level& locLevel = someLevels[l];
+      for (int v = 0; v < locLevel.myVertices.Count(); ++v)
+        memcpy(locNew.myVerts + size_t(locFirstVert + uint32_t(v)) * size_t(locSize),
+               locVerts + size_t(anInputOf[int(locLevel.myVertices[v])]) * size_t(locSize), size_t(locSize));
+      for (int i = 0; i < locLevel.myIndices.Count(); ++i)
+        locNew.myIndices[locFirstIndex + uint32_t(i)] = uint16_t(locLevel.myIndices[i] + locFirstVert);
+      KR_MeshLod& locLod = locNew.myLods[l];
+      locLod.myLodDistance = aDistances[l] * aDistances[l];
+      locLod.myMeshType = 0;
+      locLod.myNumVerts = uint32_t(locLevel.myVertices.Count());
+      locLod.myFirstVert = locFirstVert;
+      locLod.myNumIndices = uint32_t(locLevel.myIndices.Count());
+      locLod.myFirstIndex = locFirstIndex;
+      locFirstVert += locLod.myNumVerts;
+      locFirstIndex += locLod.myNumIndices;
+    }
+    return locNew;
+  }
+
+  // The mesh takes the new geometry in place of its own (its face normals
+  // made again when it had them, its buffers when asked).
+  bool locInstallGeometry(KR_Mesh& aMesh, const NewGeometry& aNew, int64_t aTotalVerts, int64_t aTotalIndices,
+                          int aNumLevels, bool aRebuildBuffers)
+  {
+    if (aRebuildBuffers)
+      aMesh.ReleaseBuffers();
+    const bool locHadFaceNormals = aMesh.myFaceNormals != nullptr;
+    // SetGeometry counts the new bytes; the old ones leave the count here.
+    KR_Mesh::ourTotalBytes -=
+      int64_t(aMesh.myNumTotalVerts) * aMesh.myVertexSize + int64_t(aMesh.myNumTotalIndices) * 2;
+    if (KR_Mesh::ourTotalBytes < 0)
+      KR_Mesh::ourTotalBytes = 0;
+    aMesh.SetGeometry(aNew.myVerts, int(aTotalVerts), aNew.myIndices, int(aTotalIndices), aNew.myLods,
+                      uint32_t(aNumLevels));
+    // A converted copy of the old vertices no longer describes the mesh.
+    delete[] aMesh.myVertexBufferVerts;
+    aMesh.myVertexBufferVerts = nullptr;
+    if (locHadFaceNormals)
+      aMesh.ComputeFaceNormals();
+    if (aRebuildBuffers)
+      return locPrepareAgain(aMesh);
+    return true;
+  }
 }
 
 bool GenerateMeshLODs(KR_Mesh* aMesh, const float* aFractions, const float* aDistances, bool aRebuildBuffers)
@@ -160,86 +274,18 @@ bool GenerateMeshLODs(KR_Mesh* aMesh, const float* aFractions, const float* aDis
   int locNumVerts = 0, locNumTriangles = 0;
   if (!locCheckInput(*aMesh, locNumVerts, locNumTriangles))
     return false;
-  const int locSize = aMesh->myVertexSize;
-  const uint8_t* locVerts = aMesh->myVerts;
 
-  // The collapse order over the positions (steps 2 to 6).
-  KC_GrowingArray<float> locPositions(0, 16, false);
-  locPositions.SetCount(3 * locNumVerts);
-  for (int i = 0; i < locNumVerts; ++i)
-    memcpy(&locPositions[3 * i], locVerts + size_t(i) * size_t(locSize), 12);
   MeshLodCollapse locCollapse;
-  locCollapse.Compute(locPositions.GetBuffer(), locNumVerts, aMesh->myIndices, locNumTriangles);
-  const KC_GrowingArray<uint32_t>& locPermutation = locCollapse.GetPermutation();
-
-  // The triangles in the collapse order's numbering (step 7).
+  locComputeCollapse(*aMesh, locNumVerts, locNumTriangles, locCollapse);
   KC_GrowingArray<uint16_t> locIndices(0, 16, false);
-  locIndices.SetCount(3 * locNumTriangles);
-  for (int i = 0; i < 3 * locNumTriangles; ++i)
-    locIndices[i] = uint16_t(locPermutation[aMesh->myIndices[i]]);
-  // Per place the input vertex that moved there.
   KC_GrowingArray<int> locInputOf(0, 16, false);
-  locInputOf.SetCount(locNumVerts);
-  for (int i = 0; i < locNumVerts; ++i)
-    locInputOf[int(locPermutation[i])] = i;
-
-  // The levels (steps 8 and 9), refused together when 16-bit indices would
-  // not reach all their vertices.
+  locRenumber(*aMesh, locCollapse.GetPermutation(), locNumVerts, locNumTriangles, locIndices, locInputOf);
   Level locLevels[MESHLOD_MAX_LEVELS];
   int64_t locTotalVerts = 0, locTotalIndices = 0;
-  for (int l = 0; l < locNumLevels; ++l)
-  {
-    locBuildLevel(locCollapse.GetMap(), locIndices, locBudget(aFractions[l], locNumVerts), locLevels[l]);
-    locTotalVerts += locLevels[l].myVertices.Count();
-    locTotalIndices += locLevels[l].myIndices.Count();
-  }
-  if (locTotalVerts > MESHLOD_MAX_TOTAL_VERTICES)
-  {
-    KC_ERROR("Mesh %s: its %d levels of detail need %lld vertices together, more than the %d that 16-bit indices "
-             "reach",
-             (const char*)aMesh->myName, locNumLevels, (long long)locTotalVerts, int(MESHLOD_MAX_TOTAL_VERTICES));
+  if (!locBuildLevels(*aMesh, locCollapse.GetMap(), locIndices, locNumVerts, aFractions, locNumLevels, locLevels,
+                      locTotalVerts, locTotalIndices))
     return false;
-  }
-
-  // The new geometry and LOD table (step 10).
-  uint8_t* locNewVerts = new uint8_t[size_t(locTotalVerts) * size_t(locSize) + 1];
-  uint16_t* locNewIndices = new uint16_t[size_t(locTotalIndices) + 1];
-  KR_MeshLod* locLods = new KR_MeshLod[locNumLevels + 1]();
-  uint32_t locFirstVert = 0, locFirstIndex = 0;
-  for (int l = 0; l < locNumLevels; ++l)
-  {
-    const Level& locLevel = locLevels[l];
-    for (int v = 0; v < locLevel.myVertices.Count(); ++v)
-      memcpy(locNewVerts + size_t(locFirstVert + uint32_t(v)) * size_t(locSize),
-             locVerts + size_t(locInputOf[int(locLevel.myVertices[v])]) * size_t(locSize), size_t(locSize));
-    for (int i = 0; i < locLevel.myIndices.Count(); ++i)
-      locNewIndices[locFirstIndex + uint32_t(i)] = uint16_t(locLevel.myIndices[i] + locFirstVert);
-    KR_MeshLod& locLod = locLods[l];
-    locLod.myLodDistance = aDistances[l] * aDistances[l];
-    locLod.myMeshType = 0;
-    locLod.myNumVerts = uint32_t(locLevel.myVertices.Count());
-    locLod.myFirstVert = locFirstVert;
-    locLod.myNumIndices = uint32_t(locLevel.myIndices.Count());
-    locLod.myFirstIndex = locFirstIndex;
-    locFirstVert += locLod.myNumVerts;
-    locFirstIndex += locLod.myNumIndices;
-  }
-
-  if (aRebuildBuffers)
-    aMesh->ReleaseBuffers();
-  const bool locHadFaceNormals = aMesh->myFaceNormals != nullptr;
-  // SetGeometry counts the new bytes; the old ones leave the count here.
-  KR_Mesh::ourTotalBytes -= int64_t(aMesh->myNumTotalVerts) * locSize + int64_t(aMesh->myNumTotalIndices) * 2;
-  if (KR_Mesh::ourTotalBytes < 0)
-    KR_Mesh::ourTotalBytes = 0;
-  aMesh->SetGeometry(locNewVerts, int(locTotalVerts), locNewIndices, int(locTotalIndices), locLods,
-                     uint32_t(locNumLevels));
-  // A converted copy of the old vertices no longer describes the mesh.
-  delete[] aMesh->myVertexBufferVerts;
-  aMesh->myVertexBufferVerts = nullptr;
-  if (locHadFaceNormals)
-    aMesh->ComputeFaceNormals();
-  if (aRebuildBuffers)
-    return locPrepareAgain(*aMesh);
-  return true;
+  const NewGeometry locNew =
+    locWriteGeometry(*aMesh, locLevels, locNumLevels, locInputOf, aDistances, locTotalVerts, locTotalIndices);
+  return locInstallGeometry(*aMesh, locNew, locTotalVerts, locTotalIndices, locNumLevels, aRebuildBuffers);
 }

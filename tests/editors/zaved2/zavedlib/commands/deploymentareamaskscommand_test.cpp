@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -224,6 +225,38 @@ TEST_F(DeploymentMasksTest, AssaultWithoutCommandPointsGivesBothTeamsTheWholeCor
   // About 60 units (10 pixels at 256) wide along 1300 units, the same in both.
   EXPECT_NEAR(n[0], 10 * 217 + 80, 200);
   EXPECT_NEAR(n[0], n[1], 20);
+}
+
+TEST_F(DeploymentMasksTest, AssaultWithOneCommandPointSplitsTheCorridorWhereItIsNearer)
+{
+  myStats->SetGameMode("Assault");
+  myWorld.Add(myDriver.Find("cpMid"), 0);
+  EXPECT_TRUE(myDriver.Run(24));
+  const std::string locOut = Read({"team2_starting_deployment_area_mask.tga", "cpMid_deployment_area_mask.tga",
+                                   "team1_starting_deployment_area_mask.tga"});
+  int w[3], h[3], n[3], r0[3], r1[3];
+  ASSERT_EQ(sscanf(locOut.c_str(), "%d %d %d %d %d\n%d %d %d %d %d\n%d %d %d %d %d", &w[0], &h[0], &n[0], &r0[0],
+                   &r1[0], &w[1], &h[1], &n[1], &r0[1], &r1[1], &w[2], &h[2], &n[2], &r0[2], &r1[2]),
+            15)
+    << locOut;
+  // Along the corridor from team 2 (z 1400) through the command point (z
+  // 768) to team 1 (z 100), each mask ends at the first sample nearer the
+  // next target than its own: about halfway, z 1084 (row 181 of 256) and z
+  // 434 (row 72), give or take a sample of the spline (about 6 rows). The
+  // pieces follow one another without a gap, the end masks with their round
+  // ends beyond the deploy points.
+  EXPECT_NEAR(r0[0], 181, 7);
+  EXPECT_NEAR(r1[0], 238, 1);
+  EXPECT_NEAR(r1[1], 181, 7);
+  EXPECT_NEAR(r0[1], 72, 7);
+  EXPECT_NEAR(r1[2], 72, 7);
+  EXPECT_NEAR(r0[2], 11, 1);
+  EXPECT_LE(std::abs(r0[0] - r1[1]), 2);
+  EXPECT_LE(std::abs(r0[1] - r1[2]), 2);
+  // Together about the whole corridor with its two round ends.
+  EXPECT_NEAR(n[0] + n[1] + n[2], 10 * 217 + 80, 300);
+  EXPECT_EQ(ZavedFakeWorld::Text(myWorld.ByName("cpMid")->myVelm, "myDeploymentAreaMask"),
+            "temp/content/cpMid_deployment_area_mask.tga");
 }
 
 TEST_F(DeploymentMasksTest, ImportsAndOtherModes)
