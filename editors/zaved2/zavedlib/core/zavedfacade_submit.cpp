@@ -7,7 +7,7 @@
 #include "velmnamespace.h"
 #include "zavedworld.h"
 
-class ZavedFacadeSubmitHost : public SubmitMapHost
+class ZavedFacadeSubmitHost final : public SubmitMapHost
 {
 public:
   explicit ZavedFacadeSubmitHost(ZavedFacade& aFacade) : myFacade(aFacade) {}

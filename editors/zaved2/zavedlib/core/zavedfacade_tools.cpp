@@ -9,6 +9,7 @@
 #include "edc_iprogress.h"
 #include "edc_settingsmanager.h"
 #include "guidispatcher.h"
+#include "kc_debug.h"
 #include "heighttools.h"
 #include "maskedittools.h"
 #include "ramptool.h"
@@ -78,7 +79,10 @@ bool ZavedFacade::CreateTools()
       EDC_ShortcutConfig* locShortcut = locSettings ? locSettings->FindConfig(locRow.myMember) : nullptr;
       Tool* locTool = locRow.myFactory(myRenderer, locWorld, locToolConfig, locShortcut);
       if (!locTool)
+      {
+        KC_ERROR("Failed to create tool '%s'", locRow.myMember);
         return false;
+      }
       Tool*& locSlot = myTools[locRow.myToolId - CommandManager::FIRST_TOOL_ID];
       delete locSlot;
       locSlot = locTool;

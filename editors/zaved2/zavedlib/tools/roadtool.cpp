@@ -7,6 +7,7 @@
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedfacade.h"
+#include "zavedgroundpick.h"
 #include "zavedworld.h"
 
 #include <new>
@@ -19,8 +20,7 @@ Tool* RoadTool::Create(ZavedRender* aRenderer, ZavedWorld* aWorld, VelmType* aTo
     return nullptr;
   if (ZavedFacade::HasInstance())
     locTool->mySubscribedFlag = ZavedFacade::GetInstance()->Subscribe(ZE_ROAD_REMOVED, locTool);
-  VelmType* locToolMember = aToolConfig ? aToolConfig->FindMember("myTool") : nullptr;
-  if (!locTool->Init(locToolMember))
+  if (!locTool->Init(aToolConfig))
   {
     KC_ERROR("Could not initialise the road tool from its configuration");
     delete locTool;
@@ -53,11 +53,9 @@ bool RoadTool::Receive(ZavedEventType anEvent, intptr_t anArgument)
   return true;
 }
 
-bool RoadTool::FindGroundPoint(const KC_Vector2f&, KC_Vector3f&)
+bool RoadTool::FindGroundPoint(const KC_Vector2f& aPosition, KC_Vector3f& anOut)
 {
-  // The view's ground picking belongs to the tool base's camera handling;
-  // without it no point of the map is under the pointer.
-  return false;
+  return ZavedGroundPick::Intersect(myRenderer, myWorld, aPosition, anOut) == ZavedGroundPick::HIT_MAP;
 }
 
 VelmType* RoadTool::GetRoadPrototype()

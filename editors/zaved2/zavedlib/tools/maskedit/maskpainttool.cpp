@@ -3,6 +3,7 @@
 #include "griddedbrush.h"
 #include "guidispatcher.h"
 #include "zavedfacade.h"
+#include "zavedgroundpick.h"
 
 #include <algorithm>
 
@@ -18,10 +19,17 @@ MaskPaintTool::MaskPaintTool(ZavedRender* aRenderer, ZavedWorld* aWorld, EDC_Sho
 {
 }
 
+bool MaskPaintTool::PickGround(const KC_Vector2f& aPosition, KC_Vector3f& anOut) const
+{
+  if (ourGroundPicker)
+    return ourGroundPicker(aPosition, anOut);
+  return ZavedGroundPick::Intersect(myRenderer, myWorld, aPosition, anOut) != ZavedGroundPick::HIT_NONE;
+}
+
 bool MaskPaintTool::OnMouseMove(const KC_Vector2f& aPosition, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
 {
   KC_Vector3f locPoint;
-  if (ourGroundPicker && ourGroundPicker(aPosition, locPoint))
+  if (PickGround(aPosition, locPoint))
   {
     if (myPaintingFlag)
       ApplyStroke(locPoint, aShiftFlag);

@@ -24,7 +24,8 @@ class MaskPaintTool : public Tool
 {
 public:
   // The ground point (world x, y, z) under a view position; false when the
-  // ray meets neither the map nor the surround.
+  // ray meets neither the map nor the surround. Without an installed picker
+  // the tool picks through the view's camera.
   typedef bool (*GroundPicker)(const KC_Vector2f& aViewPosition, KC_Vector3f& anOut);
   static void SetGroundPicker(GroundPicker aPicker) { ourGroundPicker = aPicker; }
 
@@ -65,4 +66,7 @@ protected:
   MaskOverlayTiles myTiles;
 
   static GroundPicker ourGroundPicker;
+
+private:
+  bool PickGround(const KC_Vector2f& aPosition, KC_Vector3f& anOut) const;
 };

@@ -66,7 +66,7 @@ TerrainGenerationTool::~TerrainGenerationTool()
 bool TerrainGenerationTool::Init(VelmType* aToolConfig)
 {
   LoadStackFromMetadata();
-  return Tool::Init(aToolConfig ? aToolConfig->FindMember("myTool") : nullptr);
+  return Tool::Init(aToolConfig);
 }
 
 bool TerrainGenerationTool::Execute()

@@ -119,6 +119,10 @@ CLASS ToolsAndCommands
 	CameraTool myRampTool
 	CameraTool myPinchTool
 	CameraTool mySmoothTool
+	CameraTool myMaskEditTool
+	CameraTool myDetailTextureEditTool
+	CameraTool myTerrainGenerationTool
+	CameraTool myRoadTool
 	ToolOrCommand myUndoCommand
 	ToolOrCommand myTerrainTextureShadeCommand
 	ToolOrCommand myTerrainGouraudShadeCommand

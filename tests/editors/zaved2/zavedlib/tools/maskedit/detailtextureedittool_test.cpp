@@ -119,9 +119,13 @@ TEST(DetailTextureEditTool, CombinationsWeighAsTheyShould)
       s += res[c[0]]->GetPixel(1, 1)[c[1]];
     EXPECT_EQ(s, 255);
     if (r.myOverrideSum == 255)
+    {
       EXPECT_EQ(res[0]->GetPixel(1, 1)[2], r.myOverrideSum / 2) << "a full override is the override";
+    }
     if (r.myOverrideSum == 0 && r.myGenerated == 20)
+    {
       EXPECT_EQ(res[0]->GetPixel(1, 1)[0], 20) << "no override keeps the generated weight";
+    }
   }
 }
 

@@ -111,9 +111,23 @@ CLASS StackTemplate
 {
 	TerrainGenerationStack myZavedTerrainGenerationStack
 }
+CLASS ToolCameraSettings
+{
+	DECIMAL myCameraMoveSpeed 12
+	DECIMAL myCameraHeightSpeed 3
+	DECIMAL myCameraRotateSpeed 2
+	DECIMAL mySlowDownRate 0.25
+}
+CLASS ToolConfig
+{
+	ToolCameraSettings myTool
+}
 )";
 
-  const char* const locDocument = R"(MetaData myMeta
+  const char* const locDocument = R"(ToolConfig myToolConfig
+{
+}
+MetaData myMeta
 {
 	myTerrainGenerationStack
 	{
@@ -237,7 +251,7 @@ StackTemplate myTemplate
         myPublisher.Subscribe(ZavedEventType(e), &myRecorder);
       myFactoryFlag = KC_ImageFactory::Create();
       myHost = new TestHost(mySpace, &myDispatcher);
-      myTool = TerrainGenerationTool::CreateWithHost(myHost, nullptr, nullptr);
+      myTool = TerrainGenerationTool::CreateWithHost(myHost, mySpace.FindInstance("myToolConfig", true), nullptr);
       ASSERT_TRUE(myTool);
     }
     void TearDown() override
@@ -354,7 +368,7 @@ TEST_F(TerrainTool, ThePassesLiveInTheMetadataAndEveryEditIsAnnounced)
 
   // A tool made anew over the same metadata reads the same passes back.
   TerrainGenerationTool* locAgain =
-    TerrainGenerationTool::CreateWithHost(new TestHost(mySpace, nullptr), nullptr, nullptr);
+    TerrainGenerationTool::CreateWithHost(new TestHost(mySpace, nullptr), mySpace.FindInstance("myToolConfig", true), nullptr);
   ASSERT_TRUE(locAgain);
   ASSERT_EQ(locAgain->GetPasses().Count(), 2);
   EXPECT_EQ(PassText(locAgain->GetPasses()[0]), PassText(myTool->GetPasses()[0]));
