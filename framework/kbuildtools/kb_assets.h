@@ -7,6 +7,8 @@
 
 #include "kb_assettracker.h"
 
+class KC_ByteReader;
+
 #define KB_DECLARE_ASSET(Name)                                      \
   class Name : public KB_Asset                                      \
   {                                                                 \
@@ -61,5 +63,10 @@ public:
 
 private:
   int ReadFile(const char* aPath, Stats& aStats);
+  // The steps of ReadFile, each with its status (KB_ASSET_SHIPPED to go on).
+  int ReadBoneSection(KC_ByteReader& aReader, const char* aPath, Stats& aStats);
+  // Records the second-level file while it reads into the shared record.
+  int ReadSecondLevel(const char* aPath, const Stats& aStats);
+  int ReadBlobSection(KC_ByteReader& aReader, const char* aPath, Stats& aStats);
   void WriteStats(const char* aPath, const Stats& aStats);
 };

@@ -114,6 +114,110 @@ KC_String KB_AssetSdw::FormatStats(const Stats& aStats, const char* aPrefix)
   return locText;
 }
 
+namespace
+{
+  // The bone records of a bone section: their count, then per bone its name
+  // and its vertex, weight and triangle arrays (version 4 adds a second
+  // vertex array). Adds the figures to aStats; false where a record does not
+  // fit the section.
+  bool locReadShadowBones(KC_ByteReader& aSection, KB_AssetSdw::Stats& aStats)
+  {
+    uint32_t locBones = 0;
+    bool locOk = aSection.ReadU32(locBones);
+    for (uint32_t b = 0; locOk && b < locBones; ++b)
+    {
+      KC_String locName;
+      uint32_t v = 0, w = 0, t = 0;
+      locOk = locReadFixedName(aSection, locName) && aSection.ReadU32(v) && locSkipItems(aSection, v, 12) &&
+              aSection.ReadU32(w) && locSkipItems(aSection, w, 8) && aSection.ReadU32(t) &&
+              locSkipItems(aSection, t, 18) && (aStats.version < 4 || locSkipItems(aSection, v, 12));
+      aStats.numTotalVerts += int(v);
+      aStats.numTotalTris += int(t);
+    }
+    aStats.numBones = int(locBones);
+    return locOk;
+  }
+
+  // A blob's texture as the shadow file ships it: the name with ".tga" in
+  // place of a ".dds" or ".tga" ending (added where it has neither).
+  void locShippedBlobTexture(KC_String& aTexture)
+  {
+    const int locLength = aTexture.GetLength();
+    if (locLength >= 4 && (strcasecmp(aTexture.GetString() + locLength - 4, ".dds") == 0 ||
+                           strcasecmp(aTexture.GetString() + locLength - 4, ".tga") == 0))
+      aTexture.SetLength(locLength - 4);
+    aTexture += ".tga";
+  }
+}
+
+int KB_AssetSdw::ReadSecondLevel(const char* aPath, const Stats& aStats)
+{
+  const bool locWasSecondLevel = ourSecondLevelMode;
+  ourSecondLevelMode = true;
+  const bool locAdded = AddDependencyRecorded(aPath, aStats.lod2File.GetString());
+  ourSecondLevelMode = locWasSecondLevel;
+  return locAdded ? KB_ASSET_SHIPPED : KB_ASSET_INTERNAL_ERROR;
+}
+
+int KB_AssetSdw::ReadBoneSection(KC_ByteReader& aReader, const char* aPath, Stats& aStats)
+{
+  uint32_t locLength = 0;
+  if (!aReader.ReadU32(locLength) || locLength > aReader.GetLeft())
+  {
+    myError = "Bone section beyond the end of the file";
+    return KB_ASSET_BROKEN;
+  }
+  const uint32_t locEnd = aReader.GetPos() + locLength;
+  KC_ByteReader locSection(aReader.GetCurrent(), locLength, aPath);
+  bool locOk = true;
+  if (aStats.version >= 4)
+  {
+    uint32_t locSoft = 0, locCap = 0;
+    locOk = locSection.ReadF32(aStats.lod2Distance) && locReadFixedName(locSection, aStats.lod2File) &&
+            locSection.ReadU32(locSoft) && locSection.ReadU32(locCap) && locSection.ReadF32(aStats.softDistance) &&
+            locSection.ReadF32(aStats.softFarcapOffset) && locSection.ReadF32(aStats.shadowCastLength);
+    aStats.softShadowFlag = int(locSoft);
+    aStats.forceCapFlag = int(locCap);
+    if (locOk && !aStats.lod2File.IsEmpty() && ReadSecondLevel(aPath, aStats) != KB_ASSET_SHIPPED)
+      return KB_ASSET_INTERNAL_ERROR;
+  }
+  if (locOk)
+    locOk = locReadShadowBones(locSection, aStats);
+  else
+    aStats.numBones = 0;
+  if (!locOk)
+  {
+    myError = "Bone section does not fit its length";
+    return KB_ASSET_BROKEN;
+  }
+  aReader.Seek(locEnd);
+  return KB_ASSET_SHIPPED;
+}
+
+int KB_AssetSdw::ReadBlobSection(KC_ByteReader& aReader, const char* aPath, Stats& aStats)
+{
+  uint32_t locValue = 0, locBlobs = 0;
+  if (!aReader.ReadU32(locValue) || !aReader.ReadU32(locBlobs) || !aReader.HasRoomFor(locBlobs, 2 * FIXED_NAME + 16))
+  {
+    myError = "Blob section beyond the end of the file";
+    return KB_ASSET_BROKEN;
+  }
+  for (uint32_t i = 0; i < locBlobs; ++i)
+  {
+    KC_String locFirst, locTexture;
+    locReadFixedName(aReader, locFirst);
+    locReadFixedName(aReader, locTexture);
+    aReader.Skip(16);
+    ++aStats.numBlobBones;
+    if (locTexture.IsEmpty())
+      continue;
+    locShippedBlobTexture(locTexture);
+    if (!AddDependencyRecorded(aPath, locTexture.GetString()))
+      return KB_ASSET_INTERNAL_ERROR;
+  }
+  return KB_ASSET_SHIPPED;
+}
+
 // 0 read, 2 broken (myError set), 4 a failed addition.
 int KB_AssetSdw::ReadFile(const char* aPath, Stats& aStats)
 {
@@ -139,52 +243,9 @@ int KB_AssetSdw::ReadFile(const char* aPath, Stats& aStats)
   }
   if (locMarker == 1)
   {
-    uint32_t locLength = 0;
-    if (!locReader.ReadU32(locLength) || locLength > locReader.GetLeft())
-    {
-      myError = "Bone section beyond the end of the file";
-      return KB_ASSET_BROKEN;
-    }
-    const uint32_t locEnd = locReader.GetPos() + locLength;
-    KC_ByteReader locSection(locReader.GetCurrent(), locLength, aPath);
-    bool locOk = true;
-    if (aStats.version >= 4)
-    {
-      uint32_t locSoft = 0, locCap = 0;
-      locOk = locSection.ReadF32(aStats.lod2Distance) && locReadFixedName(locSection, aStats.lod2File) &&
-              locSection.ReadU32(locSoft) && locSection.ReadU32(locCap) && locSection.ReadF32(aStats.softDistance) &&
-              locSection.ReadF32(aStats.softFarcapOffset) && locSection.ReadF32(aStats.shadowCastLength);
-      aStats.softShadowFlag = int(locSoft);
-      aStats.forceCapFlag = int(locCap);
-      if (locOk && !aStats.lod2File.IsEmpty())
-      {
-        const bool locWasSecondLevel = ourSecondLevelMode;
-        ourSecondLevelMode = true;
-        const bool locAdded = AddDependencyRecorded(aPath, aStats.lod2File.GetString());
-        ourSecondLevelMode = locWasSecondLevel;
-        if (!locAdded)
-          return KB_ASSET_INTERNAL_ERROR;
-      }
-    }
-    uint32_t locBones = 0;
-    locOk = locOk && locSection.ReadU32(locBones);
-    for (uint32_t b = 0; locOk && b < locBones; ++b)
-    {
-      KC_String locName;
-      uint32_t v = 0, w = 0, t = 0;
-      locOk = locReadFixedName(locSection, locName) && locSection.ReadU32(v) && locSkipItems(locSection, v, 12) &&
-              locSection.ReadU32(w) && locSkipItems(locSection, w, 8) && locSection.ReadU32(t) &&
-              locSkipItems(locSection, t, 18) && (aStats.version < 4 || locSkipItems(locSection, v, 12));
-      aStats.numTotalVerts += int(v);
-      aStats.numTotalTris += int(t);
-    }
-    aStats.numBones = int(locBones);
-    if (!locOk)
-    {
-      myError = "Bone section does not fit its length";
-      return KB_ASSET_BROKEN;
-    }
-    locReader.Seek(locEnd);
+    const int locStatus = ReadBoneSection(locReader, aPath, aStats);
+    if (locStatus != KB_ASSET_SHIPPED)
+      return locStatus;
     if (!locReader.ReadU32(locMarker))
     {
       myError = "Shadow file ends after its bone section";
@@ -192,31 +253,7 @@ int KB_AssetSdw::ReadFile(const char* aPath, Stats& aStats)
     }
   }
   if (locMarker == 1)
-  {
-    uint32_t locValue = 0, locBlobs = 0;
-    if (!locReader.ReadU32(locValue) || !locReader.ReadU32(locBlobs) || !locReader.HasRoomFor(locBlobs, 2 * FIXED_NAME + 16))
-    {
-      myError = "Blob section beyond the end of the file";
-      return KB_ASSET_BROKEN;
-    }
-    for (uint32_t i = 0; i < locBlobs; ++i)
-    {
-      KC_String locFirst, locTexture;
-      locReadFixedName(locReader, locFirst);
-      locReadFixedName(locReader, locTexture);
-      locReader.Skip(16);
-      ++aStats.numBlobBones;
-      if (locTexture.IsEmpty())
-        continue;
-      const int locLength = locTexture.GetLength();
-      if (locLength >= 4 && (strcasecmp(locTexture.GetString() + locLength - 4, ".dds") == 0 ||
-                             strcasecmp(locTexture.GetString() + locLength - 4, ".tga") == 0))
-        locTexture.SetLength(locLength - 4);
-      locTexture += ".tga";
-      if (!AddDependencyRecorded(aPath, locTexture.GetString()))
-        return KB_ASSET_INTERNAL_ERROR;
-    }
-  }
+    return ReadBlobSection(locReader, aPath, aStats);
   return KB_ASSET_SHIPPED;
 }
 

@@ -98,6 +98,88 @@ int KB_Asset::ScanIncludes(const char* aPath)
   return KB_ASSET_SHIPPED;
 }
 
+namespace
+{
+  // Version 1: the count line, then one texture, bump map or cube map line
+  // per default texture.
+  int locTrackSurfaceV1(KB_Asset& anAsset, KB_AssetTracker& aTracker, KF_File& aFile, const char* aPath)
+  {
+    char locLine[LINE_SIZE];
+    if (!aFile.ReadLine(locLine, LINE_SIZE) || !locStartsNoCase(locLine, "NUM_DEFAULT_TEXTURES") ||
+        strlen(locLine) < 22)
+      return KB_ASSET_INTERNAL_ERROR;
+    const int locCount = atoi(locLine + 21);
+    for (int i = 0; i < locCount; ++i)
+    {
+      if (!aFile.ReadLine(locLine, LINE_SIZE))
+        return KB_ASSET_INTERNAL_ERROR;
+      if (locStartsNoCase(locLine, "TEXTURE") || locStartsNoCase(locLine, "BUMPMAP"))
+      {
+        if (!locAddTexture(anAsset, aTracker, aPath, locTrimmed(strlen(locLine) > 8 ? locLine + 8 : "")))
+          return KB_ASSET_INTERNAL_ERROR;
+      }
+      else if (!locStartsNoCase(locLine, "CUBEMAP"))
+      {
+        KC_ERROR("Surface file %s: unknown line '%s' among its default textures", aPath, locLine);
+        return KB_ASSET_INTERNAL_ERROR;
+      }
+    }
+    return KB_ASSET_SHIPPED;
+  }
+
+  // Version 2: the lines of the braced default-texture block, "<kind> <name>"
+  // each, up to its closing brace.
+  int locTrackDefaultTextures(KB_Asset& anAsset, KB_AssetTracker& aTracker, KF_File& aFile, const char* aPath)
+  {
+    char locLine[LINE_SIZE];
+    aFile.ReadLine(locLine, LINE_SIZE); // the opening brace
+    while (aFile.ReadLine(locLine, LINE_SIZE))
+    {
+      if (strcmp(locLine, "}") == 0)
+        break;
+      char locKind[LINE_SIZE] = {0}, locName[LINE_SIZE] = {0};
+      if (sscanf(locLine, "%255s %255s", locKind, locName) < 2)
+        return KB_ASSET_INTERNAL_ERROR;
+      bool locOk;
+      if (strcasecmp(locKind, "TEXTURE") == 0 || strcasecmp(locKind, "BUMPMAP") == 0)
+        locOk = locAddTexture(anAsset, aTracker, aPath, KC_String(locName));
+      else if (strcasecmp(locKind, "CUBEMAP") == 0)
+        locOk = aTracker.AddDependency(aPath, (KC_String(locName) + ".cube").GetString());
+      else
+      {
+        KC_ERROR("Surface file %s: unknown default texture kind %s", aPath, locKind);
+        return KB_ASSET_INTERNAL_ERROR;
+      }
+      if (!locOk)
+        return KB_ASSET_INTERNAL_ERROR;
+    }
+    return KB_ASSET_SHIPPED;
+  }
+
+  // Version 2, after the block: blank lines and #include lines naming a
+  // quoted file only.
+  int locTrackSurfaceIncludes(KB_AssetTracker& aTracker, KF_File& aFile, const char* aPath)
+  {
+    char locLine[LINE_SIZE];
+    while (aFile.ReadLine(locLine, LINE_SIZE))
+    {
+      if (!*locLine)
+        continue;
+      const char* locOpen = strchr(locLine, '"');
+      const char* locClose = locOpen ? strchr(locOpen + 1, '"') : nullptr;
+      if (strncmp(locLine, "#include", 8) != 0 || (locLine[8] != ' ' && locLine[8] != '\t') || !locClose)
+      {
+        KC_ERROR("Surface file %s: '%s' where only #include lines may follow", aPath, locLine);
+        return KB_ASSET_INTERNAL_ERROR;
+      }
+      const KC_String locInclude(locOpen + 1, int(locClose - locOpen - 1));
+      if (!aTracker.AddDependency(aPath, locInclude.GetString()))
+        return KB_ASSET_INTERNAL_ERROR;
+    }
+    return KB_ASSET_SHIPPED;
+  }
+}
+
 int KB_AssetSur::Track(const char* aPath)
 {
   KF_File locFile;
@@ -111,28 +193,7 @@ int KB_AssetSur::Track(const char* aPath)
   }
   const int locVersion = atoi(locLine + 8);
   if (locVersion == 1)
-  {
-    if (!locFile.ReadLine(locLine, LINE_SIZE) || !locStartsNoCase(locLine, "NUM_DEFAULT_TEXTURES") ||
-        strlen(locLine) < 22)
-      return KB_ASSET_INTERNAL_ERROR;
-    const int locCount = atoi(locLine + 21);
-    for (int i = 0; i < locCount; ++i)
-    {
-      if (!locFile.ReadLine(locLine, LINE_SIZE))
-        return KB_ASSET_INTERNAL_ERROR;
-      if (locStartsNoCase(locLine, "TEXTURE") || locStartsNoCase(locLine, "BUMPMAP"))
-      {
-        if (!locAddTexture(*this, *myTracker, aPath, locTrimmed(strlen(locLine) > 8 ? locLine + 8 : "")))
-          return KB_ASSET_INTERNAL_ERROR;
-      }
-      else if (!locStartsNoCase(locLine, "CUBEMAP"))
-      {
-        KC_ERROR("Surface file %s: unknown line '%s' among its default textures", aPath, locLine);
-        return KB_ASSET_INTERNAL_ERROR;
-      }
-    }
-    return KB_ASSET_SHIPPED;
-  }
+    return locTrackSurfaceV1(*this, *myTracker, locFile, aPath);
   if (locVersion != 2)
   {
     KC_ERROR("Surface file %s has version %d; versions 1 and 2 are read", aPath, locVersion);
@@ -143,47 +204,10 @@ int KB_AssetSur::Track(const char* aPath)
     locFound = locStartsNoCase(locLine, "DEFAULTTEXTURES");
   if (!locFound)
     return KB_ASSET_SHIPPED;
-  locFile.ReadLine(locLine, LINE_SIZE); // the opening brace
-  bool locClosed = false;
-  while (!locClosed && locFile.ReadLine(locLine, LINE_SIZE))
-  {
-    if (strcmp(locLine, "}") == 0)
-    {
-      locClosed = true;
-      break;
-    }
-    char locKind[LINE_SIZE] = {0}, locName[LINE_SIZE] = {0};
-    if (sscanf(locLine, "%255s %255s", locKind, locName) < 2)
-      return KB_ASSET_INTERNAL_ERROR;
-    bool locOk;
-    if (strcasecmp(locKind, "TEXTURE") == 0 || strcasecmp(locKind, "BUMPMAP") == 0)
-      locOk = locAddTexture(*this, *myTracker, aPath, KC_String(locName));
-    else if (strcasecmp(locKind, "CUBEMAP") == 0)
-      locOk = AddDependency(aPath, (KC_String(locName) + ".cube").GetString());
-    else
-    {
-      KC_ERROR("Surface file %s: unknown default texture kind %s", aPath, locKind);
-      return KB_ASSET_INTERNAL_ERROR;
-    }
-    if (!locOk)
-      return KB_ASSET_INTERNAL_ERROR;
-  }
-  while (locFile.ReadLine(locLine, LINE_SIZE))
-  {
-    if (!*locLine)
-      continue;
-    const char* locOpen = strchr(locLine, '"');
-    const char* locClose = locOpen ? strchr(locOpen + 1, '"') : nullptr;
-    if (strncmp(locLine, "#include", 8) != 0 || (locLine[8] != ' ' && locLine[8] != '\t') || !locClose)
-    {
-      KC_ERROR("Surface file %s: '%s' where only #include lines may follow", aPath, locLine);
-      return KB_ASSET_INTERNAL_ERROR;
-    }
-    const KC_String locInclude(locOpen + 1, int(locClose - locOpen - 1));
-    if (!AddDependency(aPath, locInclude.GetString()))
-      return KB_ASSET_INTERNAL_ERROR;
-  }
-  return KB_ASSET_SHIPPED;
+  const int locStatus = locTrackDefaultTextures(*this, *myTracker, locFile, aPath);
+  if (locStatus != KB_ASSET_SHIPPED)
+    return locStatus;
+  return locTrackSurfaceIncludes(*myTracker, locFile, aPath);
 }
 
 int KB_AssetPe::Track(const char* aPath)
