@@ -33,6 +33,9 @@ private:
   void WriteUnpacking();
   void WriteTransform(const KR_D3DVS_NM_ShaderVariant& aVariant);
   void WriteSkinnedBone(const KR_D3DVS_NM_ShaderVariant& aVariant, int i);
+  // The two halves of a bone's skinning lines, both languages side by side.
+  void WriteSkinnedNormal(int i, int B, const char* aWeight);
+  void WriteSkinnedPosition(int i, int B, const char* aWeight);
   void WriteBitangent();
   void WriteWind(const KR_D3DVS_NM_ShaderVariant& aVariant);
   void WriteSpecialVariant(int aVariantIndex, const KR_D3DVS_NM_ShaderVariant& aVariant);
