@@ -272,6 +272,11 @@ public:
   // ---- State caches -----------------------------------------------------------------------
   void SetRenderState(int aState, uint32_t aValue);
   void SetSamplerState(int aSampler, int aType, uint32_t aValue);
+  // The groups of ApplyRenderStates that take more than a line, each in
+  // device order.
+  void ApplyDepthStates(const KR_RenderStates& someStates);
+  void ApplyStencilStates(const KR_RenderStates& someStates);
+  void ApplySamplerStates(const KR_RenderStates& someStates);
   void SetTextureStageState(int aStage, int aType, uint32_t aValue);
   void SetDeviceTexture(int aStage, Gpu9Texture* aTexture);
   // Unbinds the texture from every stage that holds it (and no other).
