@@ -211,6 +211,11 @@ public:
   // aPassIndex names), uploads its constants and applies it.
   void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override;
   void ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfacePass* aPass, uint32_t aColor);
+  // The steps of ApplySurfacePass: the instance's textures on the pass's
+  // stages, and the block's own device states (shader, colour write, blend,
+  // alpha test, depth bias, unused stages).
+  void BindInstanceTextures(KR_SurfaceInstance* anInstance, const KR_D3DStateBlock& aBlock);
+  void ApplyStateBlock(const KR_D3DStateBlock& aBlock, int aFade);
   // The shader code of a pass's HLSL or assembly text as the device keeps
   // it; false with the compiler's messages.
   static bool CompilePixelShader(const KR_SurfacePass& aPass, KC_String& aCodeOut, KC_String& anErrorsOut);
