@@ -472,6 +472,19 @@ void KR_RenderD3D10::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor,
 
 namespace
 {
+  // The pass's depth write: its own, or the render states' by default.
+  void locApplyPassDepthWrite(KR_D3D10DeviceState& d, const KR_SurfacePass& aPass)
+  {
+    const bool locDepthWrite = aPass.myDepthWrite == KR_SurfacePass::DEPTHWRITE_DEFAULT
+                                 ? d.myRequestedDepthStencil.myDepthWrite
+                                 : aPass.myDepthWrite == KR_SurfacePass::DEPTHWRITE_ON;
+    if (d.myDepthStencilDesc.myDepthWrite != locDepthWrite)
+    {
+      d.myDepthStencilDesc.myDepthWrite = locDepthWrite;
+      d.myDepthStencilDirty = true;
+    }
+  }
+
   // The pass's blend factors (its fade factors while fading), the alpha ones
   // through someAlphaRemap.
   void locApplyPassBlend(KR_D3D10DeviceState& d, const KR_SurfacePass& aPass, uint32_t aFade,
@@ -551,14 +564,7 @@ void KR_RenderD3D10::ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_Surface
                               float((aPass.myFogColor >> 8) & 255) / 255.0f, float(aPass.myFogColor & 255) / 255.0f,
                               1.0f);
   // 2. Depth write.
-  const bool locDepthWrite = aPass.myDepthWrite == KR_SurfacePass::DEPTHWRITE_DEFAULT
-                               ? d.myRequestedDepthStencil.myDepthWrite
-                               : aPass.myDepthWrite == KR_SurfacePass::DEPTHWRITE_ON;
-  if (d.myDepthStencilDesc.myDepthWrite != locDepthWrite)
-  {
-    d.myDepthStencilDesc.myDepthWrite = locDepthWrite;
-    d.myDepthStencilDirty = true;
-  }
+  locApplyPassDepthWrite(d, aPass);
   // 3. Textures and samplers.
   const int locStages = aPass.HasTextureIndexRemapList() ? aPass.myNumTextureIndexRemaps
                                                           : (anInstance ? anInstance->myNumLists : 0);
