@@ -49,6 +49,11 @@ private:
   void WriteLighting(const KR_D3DVS_NM_ShaderVariant& aVariant);
   void WriteLightVectors(const KR_D3DVS_NM_ShaderVariant& aVariant, int L);
   void WriteLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant, int L);
+  // The parts of WriteLightOutputs, in the order the outputs are written.
+  void WriteLightColorOutputs(int L);
+  void WriteTangentLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant);
+  void WriteEyeOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant);
+  void WriteFrameOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant);
 
   const KR_D3DVSNMConfigData& myConfig;
   const KR_D3DVS_NM_Variants& myVariants;
