@@ -141,6 +141,12 @@ namespace
     void CloseItem();
     void CloseLight(KM_MovieObject& anItem);
     bool ReadItemLine(KF_File& aFile, const char* aLine, bool* aHandled);
+    // The steps of Run: the two object lines, a camera's zoom, and what
+    // follows the last line.
+    bool LoadObjectLayer(const char* aLine);
+    bool AddNullObject(const char* aLine);
+    bool ReadZoomFactor(KF_File& aFile, const char* aLine);
+    bool FinishScene();
     bool ReadMotion(KF_File& aFile, KR_SplinePath& aSpline, int anEnvelopes, const char* aMessage);
     void ResolveBones();
     void ResolveParents();
@@ -406,6 +412,93 @@ namespace
     return locModel;
   }
 
+  // "LoadObjectLayer": an object item of the model file named after column
+  // 18, its extension made ".krb".
+  bool SceneLoader::LoadObjectLayer(const char* aLine)
+  {
+    if (!StartItem(KM_MOVIEOBJECTTYPE_OBJECT))
+      return false;
+    const char* locName = locColumn(aLine, 18);
+    while (*locName == ' ' || *locName == '\t')
+      ++locName;
+    char locModelName[LINE_SIZE];
+    snprintf(locModelName, sizeof(locModelName), "%s", locName);
+    const size_t locLength = strlen(locModelName);
+    if (locLength > 4 && locLength + 1 < sizeof(locModelName))
+      strcpy(locModelName + locLength - 4, ".krb");
+    if (strlen(locModelName) > size_t(KM_Movie::MAX_NAME_LENGTH))
+    {
+      KC_ERROR("Model name of %u bytes in movie %s (at most %d)", unsigned(strlen(locModelName)), myFileName,
+               int(KM_Movie::MAX_NAME_LENGTH));
+      return false;
+    }
+    myOpen->SetName(locModelName);
+    myOpen->myTypePtr = locLoadModel(locModelName);
+    if (!myOpen->myTypePtr)
+      myOpenMessage.Format("Cinematics: Failed to load model with name %s from movie %s", locModelName,
+                           myFileName);
+    return true;
+  }
+
+  // "AddNullObject": an object item of the model named after the keyword.
+  bool SceneLoader::AddNullObject(const char* aLine)
+  {
+    if (!StartItem(KM_MOVIEOBJECTTYPE_OBJECT))
+      return false;
+    const char* locName = aLine + 14;
+    if (strlen(locName) > size_t(KM_Movie::MAX_NAME_LENGTH) - 4)
+    {
+      KC_ERROR("Null object name of %u bytes in movie %s", unsigned(strlen(locName)), myFileName);
+      return false;
+    }
+    myOpen->SetName(locName);
+    char locModelName[KM_MovieObject::NAME_SIZE + 8];
+    snprintf(locModelName, sizeof(locModelName), "%s.krb", locName);
+    myOpen->myTypePtr = locLoadModel(locModelName);
+    return true;
+  }
+
+  // A camera's zoom: a value, or an envelope read into a spline of its own.
+  bool SceneLoader::ReadZoomFactor(KF_File& aFile, const char* aLine)
+  {
+    if (!myOpen || myOpen->myType != KM_MOVIEOBJECTTYPE_CAMERA)
+    {
+      KC_ERROR("ZoomFactor outside a camera in movie %s", myFileName);
+      return false;
+    }
+    if (locPrefix(locColumn(aLine, 11), "(envelope)"))
+    {
+      KR_SplinePath locScratch;
+      if (!ReadMotion(aFile, locScratch, 1, "Error loading splinepath for camera fov"))
+        return false;
+      KR_SplinePath* locZoom = new KR_SplinePath();
+      locZoom->Clone(locScratch);
+      delete myOpen->GetZoomSpline();
+      myOpen->myTypePtr = locZoom;
+    }
+    else
+      myOpen->myZoomFactor = float(atof(locColumn(aLine, 10)));
+    return true;
+  }
+
+  // Closes the last item and derives the ambient colour, the bones, the
+  // length, the parents and the draw order.
+  bool SceneLoader::FinishScene()
+  {
+    CloseItem();
+    const KC_Vector3f locAmbient = myAmbient * myAmbientIntensity;
+    myMovie.GetView()->myAmbientColor = uint32_t(locClamp01(locAmbient.x) * 255.0f) << 16 |
+                                        uint32_t(locClamp01(locAmbient.y) * 255.0f) << 8 |
+                                        uint32_t(locClamp01(locAmbient.z) * 255.0f);
+    ResolveBones();
+    float locLength = 0.0f;
+    for (int i = 0; i < myItems.Count(); ++i)
+      locLength = std::max(locLength, myItems[i]->mySpline.GetLength());
+    myMovie.myLength = locLength;
+    ResolveParents();
+    return Order();
+  }
+
   bool SceneLoader::Run(KF_File& aFile)
   {
     char locLine[LINE_SIZE];
@@ -413,43 +506,14 @@ namespace
     {
       if (locPrefix(locLine, "LoadObjectLayer "))
       {
-        if (!StartItem(KM_MOVIEOBJECTTYPE_OBJECT))
+        if (!LoadObjectLayer(locLine))
           return false;
-        const char* locName = locColumn(locLine, 18);
-        while (*locName == ' ' || *locName == '\t')
-          ++locName;
-        char locModelName[LINE_SIZE];
-        snprintf(locModelName, sizeof(locModelName), "%s", locName);
-        const size_t locLength = strlen(locModelName);
-        if (locLength > 4 && locLength + 1 < sizeof(locModelName))
-          strcpy(locModelName + locLength - 4, ".krb");
-        if (strlen(locModelName) > size_t(KM_Movie::MAX_NAME_LENGTH))
-        {
-          KC_ERROR("Model name of %u bytes in movie %s (at most %d)", unsigned(strlen(locModelName)), myFileName,
-                   int(KM_Movie::MAX_NAME_LENGTH));
-          return false;
-        }
-        myOpen->SetName(locModelName);
-        myOpen->myTypePtr = locLoadModel(locModelName);
-        if (!myOpen->myTypePtr)
-          myOpenMessage.Format("Cinematics: Failed to load model with name %s from movie %s", locModelName,
-                               myFileName);
         continue;
       }
       if (locPrefix(locLine, "AddNullObject "))
       {
-        if (!StartItem(KM_MOVIEOBJECTTYPE_OBJECT))
+        if (!AddNullObject(locLine))
           return false;
-        const char* locName = locLine + 14;
-        if (strlen(locName) > size_t(KM_Movie::MAX_NAME_LENGTH) - 4)
-        {
-          KC_ERROR("Null object name of %u bytes in movie %s", unsigned(strlen(locName)), myFileName);
-          return false;
-        }
-        myOpen->SetName(locName);
-        char locModelName[KM_MovieObject::NAME_SIZE + 8];
-        snprintf(locModelName, sizeof(locModelName), "%s.krb", locName);
-        myOpen->myTypePtr = locLoadModel(locModelName);
         continue;
       }
       if (KC_StrCmpNoCase(locLine, "AddBone") == 0)
@@ -493,23 +557,8 @@ namespace
       }
       if (locPrefix(locLine, "ZoomFactor"))
       {
-        if (!myOpen || myOpen->myType != KM_MOVIEOBJECTTYPE_CAMERA)
-        {
-          KC_ERROR("ZoomFactor outside a camera in movie %s", myFileName);
+        if (!ReadZoomFactor(aFile, locLine))
           return false;
-        }
-        if (locPrefix(locColumn(locLine, 11), "(envelope)"))
-        {
-          KR_SplinePath locScratch;
-          if (!ReadMotion(aFile, locScratch, 1, "Error loading splinepath for camera fov"))
-            return false;
-          KR_SplinePath* locZoom = new KR_SplinePath();
-          locZoom->Clone(locScratch);
-          delete myOpen->GetZoomSpline();
-          myOpen->myTypePtr = locZoom;
-        }
-        else
-          myOpen->myZoomFactor = float(atof(locColumn(locLine, 10)));
         continue;
       }
       if (locPrefix(locLine, "AmbientColor "))
@@ -529,18 +578,7 @@ namespace
           return false;
       }
     }
-    CloseItem();
-    const KC_Vector3f locAmbient = myAmbient * myAmbientIntensity;
-    myMovie.GetView()->myAmbientColor = uint32_t(locClamp01(locAmbient.x) * 255.0f) << 16 |
-                                        uint32_t(locClamp01(locAmbient.y) * 255.0f) << 8 |
-                                        uint32_t(locClamp01(locAmbient.z) * 255.0f);
-    ResolveBones();
-    float locLength = 0.0f;
-    for (int i = 0; i < myItems.Count(); ++i)
-      locLength = std::max(locLength, myItems[i]->mySpline.GetLength());
-    myMovie.myLength = locLength;
-    ResolveParents();
-    return Order();
+    return FinishScene();
   }
 
   void SceneLoader::ResolveBones()
