@@ -144,6 +144,10 @@ namespace
     // The steps of Run: the two object lines, a camera's zoom, and what
     // follows the last line.
     bool LoadObjectLayer(const char* aLine);
+    // The steps of ReadItemLine: the parent line, and the light lines (with
+    // *aMatched false for a line that is none of them).
+    bool ReadParentItem(const char* aLine);
+    bool ReadLightLine(KF_File& aFile, const char* aLine, KR_Light& aLight, bool* aMatched);
     bool AddNullObject(const char* aLine);
     bool ReadZoomFactor(KF_File& aFile, const char* aLine);
     bool FinishScene();
@@ -269,37 +273,98 @@ namespace
   }
 
   // Lines that act only while an item is open; *aHandled when one matched.
+  // "ParentItem": the item's parent (type, bone and item in one hex word);
+  // a bone counts its place among the bones of its object.
+  bool SceneLoader::ReadParentItem(const char* aLine)
+  {
+    const KM_MovieObject& locItem = *myOpen;
+    ItemRecord& locRecord = myRecords.GetLast();
+    const unsigned long locId = strtoul(aLine + 11, nullptr, 16);
+    if ((locId >> 28) < 1 || (locId >> 28) > 4)
+    {
+      KC_ERROR("Parent item %s of an item in movie %s has no known type", aLine + 11, myFileName);
+      return false;
+    }
+    if (locRecord.myParentItem != -1)
+      return NoteError("An item with two parents");
+    locRecord.myParentItem = int(locId & 0xFFFF);
+    locRecord.myParentBone = int((locId >> 16) & 0xFFF);
+    locRecord.myParentType = int(locId >> 28) - 1;
+    if (locItem.myType == KM_MOVIEOBJECTTYPE_BONE)
+    {
+      if (locRecord.myParentItem >= MAX_BONE_PARENTS)
+      {
+        KC_ERROR("A bone in movie %s hangs on object %d (objects 0 to %d can carry bones)", myFileName,
+                 locRecord.myParentItem, int(MAX_BONE_PARENTS) - 1);
+        return false;
+      }
+      locRecord.myBoneOrdinal = myBoneCounters[locRecord.myParentItem]++;
+    }
+    return true;
+  }
+
+  bool SceneLoader::ReadLightLine(KF_File& aFile, const char* aLine, KR_Light& aLight, bool* aMatched)
+  {
+    *aMatched = true;
+    if (locPrefix(aLine, "LightColor "))
+    {
+      if (locPrefix(aLine + 11, "(envelope)"))
+      {
+        KR_SplinePath locScratch;
+        if (!ReadMotion(aFile, locScratch, 3, "Error loading color splinepath for light"))
+          return false;
+        delete myLights.myColorSpline;
+        myLights.myColorSpline = new KR_SplinePath();
+        myLights.myColorSpline->Clone(locScratch);
+      }
+      else
+        sscanf(aLine + 11, "%f %f %f", &myLights.myColor.x, &myLights.myColor.y, &myLights.myColor.z);
+      return true;
+    }
+    if (locPrefix(aLine, "LightIntensity "))
+    {
+      if (locPrefix(aLine + 15, "(envelope)"))
+      {
+        KR_SplinePath locScratch;
+        if (!ReadMotion(aFile, locScratch, 1, "Error loading intensity splinepath for light"))
+          return false;
+        delete myLights.myIntensitySpline;
+        myLights.myIntensitySpline = new KR_SplinePath();
+        myLights.myIntensitySpline->Clone(locScratch);
+      }
+      else
+        myLights.myIntensity = float(atof(aLine + 15));
+      return true;
+    }
+    if (locPrefix(aLine, "LightType "))
+      return myLights.myType = atoi(aLine + 10), true;
+    if (locPrefix(aLine, "LightRange "))
+      return aLight.myRange = float(atof(aLine + 11)), true;
+    if (locPrefix(aLine, "LightFalloffType "))
+      return true;
+    if (locPrefix(aLine, "LightConeAngle "))
+    {
+      const float locAngle = float(atof(aLine + 15));
+      aLight.myProjectedValueA = aLight.myProjectedValueB = locAngle * myConeFactor;
+      return true;
+    }
+    if (locPrefix(aLine, "ShadowType"))
+    {
+      if (atoi(locColumn(aLine, 10)) != 0)
+        aLight.myLightFlags |= KR_Light::LIGHTFLAG_SHADOW;
+      return true;
+    }
+    *aMatched = false;
+    return true;
+  }
+
   bool SceneLoader::ReadItemLine(KF_File& aFile, const char* aLine, bool* aHandled)
   {
     *aHandled = true;
     KM_MovieObject& locItem = *myOpen;
-    ItemRecord& locRecord = myRecords.GetLast();
     KR_Light* locLight = locItem.GetLight();
     if (locPrefix(aLine, "ParentItem "))
-    {
-      const unsigned long locId = strtoul(aLine + 11, nullptr, 16);
-      if ((locId >> 28) < 1 || (locId >> 28) > 4)
-      {
-        KC_ERROR("Parent item %s of an item in movie %s has no known type", aLine + 11, myFileName);
-        return false;
-      }
-      if (locRecord.myParentItem != -1)
-        return NoteError("An item with two parents");
-      locRecord.myParentItem = int(locId & 0xFFFF);
-      locRecord.myParentBone = int((locId >> 16) & 0xFFF);
-      locRecord.myParentType = int(locId >> 28) - 1;
-      if (locItem.myType == KM_MOVIEOBJECTTYPE_BONE)
-      {
-        if (locRecord.myParentItem >= MAX_BONE_PARENTS)
-        {
-          KC_ERROR("A bone in movie %s hangs on object %d (objects 0 to %d can carry bones)", myFileName,
-                   locRecord.myParentItem, int(MAX_BONE_PARENTS) - 1);
-          return false;
-        }
-        locRecord.myBoneOrdinal = myBoneCounters[locRecord.myParentItem]++;
-      }
-      return true;
-    }
+      return ReadParentItem(aLine);
     struct MotionLine
     {
       const char* myKeyword;
@@ -324,54 +389,10 @@ namespace
       }
     if (locLight)
     {
-      if (locPrefix(aLine, "LightColor "))
-      {
-        if (locPrefix(aLine + 11, "(envelope)"))
-        {
-          KR_SplinePath locScratch;
-          if (!ReadMotion(aFile, locScratch, 3, "Error loading color splinepath for light"))
-            return false;
-          delete myLights.myColorSpline;
-          myLights.myColorSpline = new KR_SplinePath();
-          myLights.myColorSpline->Clone(locScratch);
-        }
-        else
-          sscanf(aLine + 11, "%f %f %f", &myLights.myColor.x, &myLights.myColor.y, &myLights.myColor.z);
-        return true;
-      }
-      if (locPrefix(aLine, "LightIntensity "))
-      {
-        if (locPrefix(aLine + 15, "(envelope)"))
-        {
-          KR_SplinePath locScratch;
-          if (!ReadMotion(aFile, locScratch, 1, "Error loading intensity splinepath for light"))
-            return false;
-          delete myLights.myIntensitySpline;
-          myLights.myIntensitySpline = new KR_SplinePath();
-          myLights.myIntensitySpline->Clone(locScratch);
-        }
-        else
-          myLights.myIntensity = float(atof(aLine + 15));
-        return true;
-      }
-      if (locPrefix(aLine, "LightType "))
-        return myLights.myType = atoi(aLine + 10), true;
-      if (locPrefix(aLine, "LightRange "))
-        return locLight->myRange = float(atof(aLine + 11)), true;
-      if (locPrefix(aLine, "LightFalloffType "))
-        return true;
-      if (locPrefix(aLine, "LightConeAngle "))
-      {
-        const float locAngle = float(atof(aLine + 15));
-        locLight->myProjectedValueA = locLight->myProjectedValueB = locAngle * myConeFactor;
-        return true;
-      }
-      if (locPrefix(aLine, "ShadowType"))
-      {
-        if (atoi(locColumn(aLine, 10)) != 0)
-          locLight->myLightFlags |= KR_Light::LIGHTFLAG_SHADOW;
-        return true;
-      }
+      bool locMatched = false;
+      const bool locOk = ReadLightLine(aFile, aLine, *locLight, &locMatched);
+      if (locMatched)
+        return locOk;
     }
     if (locPrefix(aLine, "ExcludeLight") && locItem.myType == KM_MOVIEOBJECTTYPE_OBJECT)
     {
