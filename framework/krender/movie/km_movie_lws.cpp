@@ -150,6 +150,7 @@ namespace
     bool ReadLightLine(KF_File& aFile, const char* aLine, KR_Light& aLight, bool* aMatched);
     bool AddNullObject(const char* aLine);
     bool ReadZoomFactor(KF_File& aFile, const char* aLine);
+    void ReadItemActive(const char* aLine);
     bool FinishScene();
     bool ReadMotion(KF_File& aFile, KR_SplinePath& aSpline, int anEnvelopes, const char* aMessage);
     void ResolveBones();
@@ -479,6 +480,18 @@ namespace
     return true;
   }
 
+  // "ItemActive 0" on an object drops its model, its name and its message.
+  void SceneLoader::ReadItemActive(const char* aLine)
+  {
+    if (myOpen && myOpen->myType == KM_MOVIEOBJECTTYPE_OBJECT && atoi(locColumn(aLine, 11)) == 0)
+    {
+      delete myOpen->GetModel();
+      myOpen->myTypePtr = nullptr;
+      myOpen->SetName("");
+      myOpenMessage = "";
+    }
+  }
+
   // A camera's zoom: a value, or an envelope read into a spline of its own.
   bool SceneLoader::ReadZoomFactor(KF_File& aFile, const char* aLine)
   {
@@ -567,13 +580,7 @@ namespace
       }
       if (locPrefix(locLine, "ItemActive"))
       {
-        if (myOpen && myOpen->myType == KM_MOVIEOBJECTTYPE_OBJECT && atoi(locColumn(locLine, 11)) == 0)
-        {
-          delete myOpen->GetModel();
-          myOpen->myTypePtr = nullptr;
-          myOpen->SetName("");
-          myOpenMessage = "";
-        }
+        ReadItemActive(locLine);
         continue;
       }
       if (locPrefix(locLine, "ZoomFactor"))
