@@ -155,6 +155,114 @@ namespace
     return !aHeader.myFailed;
   }
 
+  // The sub-chunks of an image map.
+  void locReadImageMapField(uint32_t aSubId, Cursor& c, KF_LwoTexture* t)
+  {
+    if (aSubId == locId("PROJ"))
+      t->myProjection = (int)c.U2();
+    else if (aSubId == locId("VMAP"))
+    {
+      free(t->myVertexMapName);
+      t->myVertexMapName = c.S0();
+    }
+    else if (aSubId == locId("IMAG"))
+      t->myClip = c.VX();
+    else if (aSubId == locId("WRAP"))
+    {
+      t->myWrapWidth = (int)c.U2();
+      t->myWrapHeight = (int)c.U2();
+    }
+    else if (aSubId == locId("WRPW"))
+    {
+      t->myWrapW = c.F4();
+      t->myWrapWEnvelope = c.VX();
+    }
+    else if (aSubId == locId("WRPH"))
+    {
+      t->myWrapH = c.F4();
+      t->myWrapHEnvelope = c.VX();
+    }
+    else if (aSubId == locId("AAST"))
+    {
+      t->myAntialiasFlags = (int)c.U2();
+      t->myAntialiasStrength = c.F4();
+    }
+    else if (aSubId == locId("PIXB"))
+      t->myPixelBlend = (int)c.U2();
+    else if (aSubId == locId("STCK"))
+    {
+      t->myStick = c.F4();
+      t->myStickEnvelope = c.VX();
+    }
+    else if (aSubId == locId("TAMP"))
+    {
+      t->myAmplitude = c.F4();
+      t->myAmplitudeEnvelope = c.VX();
+    }
+  }
+
+  // The sub-chunks of a procedural texture.
+  void locReadProceduralField(uint32_t aSubId, Cursor& c, KF_LwoTexture* t)
+  {
+    if (aSubId == locId("VALU"))
+    {
+      const int locCount = (int)(c.Remaining() / 4) > 3 ? 3 : (int)(c.Remaining() / 4);
+      c.F4s(t->myProceduralValue, locCount);
+    }
+    else if (aSubId == locId("FUNC"))
+    {
+      free(t->myFunctionName);
+      free(t->myFunctionData);
+      t->myFunctionName = c.S0();
+      t->myFunctionData = c.Rest(t->myFunctionDataSize);
+    }
+  }
+
+  // The sub-chunks of a gradient; false where its keys cannot be held.
+  bool locReadGradientField(uint32_t aSubId, Cursor& c, KF_LwoTexture* t)
+  {
+    if (aSubId == locId("PNAM"))
+    {
+      free(t->myParameterName);
+      t->myParameterName = c.S0();
+    }
+    else if (aSubId == locId("INAM"))
+    {
+      free(t->myItemName);
+      t->myItemName = c.S0();
+    }
+    else if (aSubId == locId("GRST"))
+      t->myGradientStart = c.F4();
+    else if (aSubId == locId("GREN"))
+      t->myGradientEnd = c.F4();
+    else if (aSubId == locId("GRPT"))
+      t->myRepeat = (int)c.U2();
+    else if (aSubId == locId("FKEY"))
+    {
+      free(t->myGradientKeys);
+      t->myNrOfGradientKeys = (int)(c.Remaining() / 20);
+      t->myGradientKeys = KF_LwoAlloc<KF_LwoGradientKey>(t->myNrOfGradientKeys);
+      if (!t->myGradientKeys)
+        return false;
+      for (int i = 0; i < t->myNrOfGradientKeys; ++i)
+      {
+        t->myGradientKeys[i].myPosition = c.F4();
+        c.F4s(t->myGradientKeys[i].myValue, 4);
+      }
+    }
+    else if (aSubId == locId("IKEY"))
+    {
+      free(t->myInterpolations);
+      t->myNrOfInterpolations = (int)(c.Remaining() / 2);
+      t->myInterpolations = KF_LwoAlloc<short>(t->myNrOfInterpolations);
+      if (!t->myInterpolations)
+        return false;
+      for (int i = 0; i < t->myNrOfInterpolations; ++i)
+        t->myInterpolations[i] = (short)c.U2();
+    }
+    return true;
+  }
+
   bool locReadTextureField(uint32_t aSubId, Cursor& c, KF_LwoTexture* t)
   {
     if (aSubId == locId("TMAP"))
@@ -162,106 +270,11 @@ namespace
     if (aSubId == locId("AXIS"))
       t->myAxis = (int)c.U2();
     else if (t->myType == locId("IMAP"))
-    {
-      if (aSubId == locId("PROJ"))
-        t->myProjection = (int)c.U2();
-      else if (aSubId == locId("VMAP"))
-      {
-        free(t->myVertexMapName);
-        t->myVertexMapName = c.S0();
-      }
-      else if (aSubId == locId("IMAG"))
-        t->myClip = c.VX();
-      else if (aSubId == locId("WRAP"))
-      {
-        t->myWrapWidth = (int)c.U2();
-        t->myWrapHeight = (int)c.U2();
-      }
-      else if (aSubId == locId("WRPW"))
-      {
-        t->myWrapW = c.F4();
-        t->myWrapWEnvelope = c.VX();
-      }
-      else if (aSubId == locId("WRPH"))
-      {
-        t->myWrapH = c.F4();
-        t->myWrapHEnvelope = c.VX();
-      }
-      else if (aSubId == locId("AAST"))
-      {
-        t->myAntialiasFlags = (int)c.U2();
-        t->myAntialiasStrength = c.F4();
-      }
-      else if (aSubId == locId("PIXB"))
-        t->myPixelBlend = (int)c.U2();
-      else if (aSubId == locId("STCK"))
-      {
-        t->myStick = c.F4();
-        t->myStickEnvelope = c.VX();
-      }
-      else if (aSubId == locId("TAMP"))
-      {
-        t->myAmplitude = c.F4();
-        t->myAmplitudeEnvelope = c.VX();
-      }
-    }
+      locReadImageMapField(aSubId, c, t);
     else if (t->myType == locId("PROC"))
-    {
-      if (aSubId == locId("VALU"))
-      {
-        const int locCount = (int)(c.Remaining() / 4) > 3 ? 3 : (int)(c.Remaining() / 4);
-        c.F4s(t->myProceduralValue, locCount);
-      }
-      else if (aSubId == locId("FUNC"))
-      {
-        free(t->myFunctionName);
-        free(t->myFunctionData);
-        t->myFunctionName = c.S0();
-        t->myFunctionData = c.Rest(t->myFunctionDataSize);
-      }
-    }
-    else if (t->myType == locId("GRAD"))
-    {
-      if (aSubId == locId("PNAM"))
-      {
-        free(t->myParameterName);
-        t->myParameterName = c.S0();
-      }
-      else if (aSubId == locId("INAM"))
-      {
-        free(t->myItemName);
-        t->myItemName = c.S0();
-      }
-      else if (aSubId == locId("GRST"))
-        t->myGradientStart = c.F4();
-      else if (aSubId == locId("GREN"))
-        t->myGradientEnd = c.F4();
-      else if (aSubId == locId("GRPT"))
-        t->myRepeat = (int)c.U2();
-      else if (aSubId == locId("FKEY"))
-      {
-        free(t->myGradientKeys);
-        t->myNrOfGradientKeys = (int)(c.Remaining() / 20);
-        t->myGradientKeys = KF_LwoAlloc<KF_LwoGradientKey>(t->myNrOfGradientKeys);
-        if (!t->myGradientKeys)
-          return false;
-        for (int i = 0; i < t->myNrOfGradientKeys; ++i)
-        {
-          t->myGradientKeys[i].myPosition = c.F4();
-          c.F4s(t->myGradientKeys[i].myValue, 4);
-        }
-      }
-      else if (aSubId == locId("IKEY"))
-      {
-        free(t->myInterpolations);
-        t->myNrOfInterpolations = (int)(c.Remaining() / 2);
-        t->myInterpolations = KF_LwoAlloc<short>(t->myNrOfInterpolations);
-        if (!t->myInterpolations)
-          return false;
-        for (int i = 0; i < t->myNrOfInterpolations; ++i)
-          t->myInterpolations[i] = (short)c.U2();
-      }
-    }
+      locReadProceduralField(aSubId, c, t);
+    else if (t->myType == locId("GRAD") && !locReadGradientField(aSubId, c, t))
+      return false;
     return !c.myFailed;
   }
 
