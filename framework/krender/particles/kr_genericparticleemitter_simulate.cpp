@@ -135,6 +135,7 @@ struct KR_ParticleSimulation
   static uint32_t ParticleColour(const KR_Particle& p, float t, int A);
   void OrientToVelocity(KR_Particle& p, const KC_Vector3f& aPosition);
   void AlignToSpawn(const KR_Particle& p);
+  // The wind's pull on a particle while wind blows.
   void BlowWithWind(KR_Particle& p, const KC_Vector3f& aPosition);
   // The emitter's share of a frame, before and after its particles.
   static bool GetFadeFactor(KR_GenericParticleEmittor& anEmitter, float aNow, float* aFactorOut);
@@ -298,11 +299,6 @@ inline void KR_ParticleSimulation::AlignToSpawn(const KR_Particle& p)
 
 inline void KR_ParticleSimulation::BlowWithWind(KR_Particle& p, const KC_Vector3f& aPosition)
 {
-  if (!myWindActive)
-  {
-    p.myWindVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);
-    return;
-  }
   KC_Vector3f locTarget(0.0f, 0.0f, 0.0f);
   if (KR_GenericParticleEmittor::ourWindQueryCallback(aPosition))
     KR_GenericParticleEmittor::ourWindVelocityCallback(&locTarget, aPosition);
@@ -362,8 +358,10 @@ void KR_ParticleSimulation::SimulateParticle(KR_Particle& p)
 
   if (locType == KR_PARTICLETYPE_CAMERAFACING)
   {
-    if (!myResimulated)
+    if (!myResimulated && myWindActive)
       BlowWithWind(p, locPosition);
+    else if (!myResimulated)
+      p.myWindVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);
     BuildCameraFacing(p, A, locSize, locAddAlpha, f, s16, c16, locColour, locDepth);
   }
   else if (locType == KR_PARTICLETYPE_STREAK)
