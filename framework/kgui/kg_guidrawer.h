@@ -207,6 +207,9 @@ private:
   // kg_guidrawer_flush.cpp
   void ResetCamera();
   bool DrawPrefabBatch(int aFirst, int* anEndOut);
+  // Draws the queued commands aFirst to anEnd (not included), all of kind
+  // aType other than prefabs, with the 2D set-up their kind needs.
+  void DrawRun(int aType, int aFirst, int anEnd);
   int WritePrefab(const KG_CacheData& aCommand, uint32_t aColor, KG_TexturedVertex* someVertices,
                   uint16_t* someIndices, int aBaseVertex, int* anIndexCountOut) const;
   void RenderBitmap(const KG_CacheData& aCommand);

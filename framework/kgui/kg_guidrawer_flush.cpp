@@ -113,6 +113,70 @@ void KG_GuiDrawer::ResetCamera()
   myView->MakeCurrent();
 }
 
+void KG_GuiDrawer::DrawRun(int aType, int aFirst, int anEnd)
+{
+  KR_Render* r = KR_Render::GetInstance();
+  switch (aType)
+  {
+    case KG_CacheData::TEXT:
+      Begin2D(false, true);
+      for (int k = aFirst; k < anEnd; ++k)
+        RenderText(myQueue[k], false, myQueue[k].myMarkupFlag != 0);
+      break;
+    case KG_CacheData::BITMAP:
+      Begin2D(true, true);
+      for (int k = aFirst; k < anEnd; ++k)
+        RenderBitmap(myQueue[k]);
+      break;
+    case KG_CacheData::MODEL:
+    {
+      KR_RenderStates locStates;
+      locStates.myCullMode = KR_RenderStates::CULL_NONE;
+      locStates.myDepthTest = true;
+      locStates.myBlending = false;
+      r->ApplyRenderStates(locStates, 0xFFFFFFEB);
+      // Models come from the GUI model cache, which nothing fills yet: no
+      // command of this kind can be queued.
+      ResetCamera();
+      break;
+    }
+    case KG_CacheData::VIDEO:
+      Begin2D(false, true);
+      break;
+    case KG_CacheData::CUSTOM:
+      Begin2D(false, true);
+      for (int k = aFirst; k < anEnd; ++k)
+        if (myCustomDrawer)
+          myCustomDrawer->Draw(5);
+      ResetCamera();
+      break;
+    case KG_CacheData::LINE:
+      Begin2D(false, true);
+      r->SetSurface(myLineSurface, 0xFF000000, -1.0f, -1);
+      for (int k = aFirst; k < anEnd; ++k)
+      {
+        if (myQueue[k].myLineStyle == KG_CacheData::LINE_DASHED)
+          RenderDashedLine(myQueue[k]);
+        else
+          RenderLine(myQueue[k]);
+      }
+      break;
+    case KG_CacheData::ARC:
+      Begin2D(false, false);
+      r->SetSurface(nullptr, 0xFF000000, -1.0f, -1);
+      for (int k = aFirst; k < anEnd; ++k)
+        RenderArc(myQueue[k]);
+      break;
+    case KG_CacheData::RECT:
+      Begin2D(false, false);
+      r->SetSurface(nullptr, 0xFF000000, -1.0f, -1);
+      for (int k = aFirst; k < anEnd; ++k)
+        RenderRect(myQueue[k]);
+      break;
+    default: break;
+  }
+}
+
 void KG_GuiDrawer::Flush()
 {
   for (const KG_CacheData& c : myOverlayQueue)
@@ -120,8 +184,7 @@ void KG_GuiDrawer::Flush()
   myOverlayQueue.RemoveAll();
   if (myQueue.Count() == 0)
     return;
-  KR_Render* r = KR_Render::GetInstance();
-  if (!r || !myView)
+  if (!KR_Render::GetInstance() || !myView)
   {
     EmptyQueues();
     return;
@@ -155,65 +218,7 @@ void KG_GuiDrawer::Flush()
     int locEnd = i;
     while (locEnd < locCount && myQueue[locEnd].myType == locType)
       ++locEnd;
-    switch (locType)
-    {
-      case KG_CacheData::TEXT:
-        Begin2D(false, true);
-        for (int k = i; k < locEnd; ++k)
-          RenderText(myQueue[k], false, myQueue[k].myMarkupFlag != 0);
-        break;
-      case KG_CacheData::BITMAP:
-        Begin2D(true, true);
-        for (int k = i; k < locEnd; ++k)
-          RenderBitmap(myQueue[k]);
-        break;
-      case KG_CacheData::MODEL:
-      {
-        KR_RenderStates locStates;
-        locStates.myCullMode = KR_RenderStates::CULL_NONE;
-        locStates.myDepthTest = true;
-        locStates.myBlending = false;
-        r->ApplyRenderStates(locStates, 0xFFFFFFEB);
-        // Models come from the GUI model cache, which nothing fills yet: no
-        // command of this kind can be queued.
-        ResetCamera();
-        break;
-      }
-      case KG_CacheData::VIDEO:
-        Begin2D(false, true);
-        break;
-      case KG_CacheData::CUSTOM:
-        Begin2D(false, true);
-        for (int k = i; k < locEnd; ++k)
-          if (myCustomDrawer)
-            myCustomDrawer->Draw(5);
-        ResetCamera();
-        break;
-      case KG_CacheData::LINE:
-        Begin2D(false, true);
-        r->SetSurface(myLineSurface, 0xFF000000, -1.0f, -1);
-        for (int k = i; k < locEnd; ++k)
-        {
-          if (myQueue[k].myLineStyle == KG_CacheData::LINE_DASHED)
-            RenderDashedLine(myQueue[k]);
-          else
-            RenderLine(myQueue[k]);
-        }
-        break;
-      case KG_CacheData::ARC:
-        Begin2D(false, false);
-        r->SetSurface(nullptr, 0xFF000000, -1.0f, -1);
-        for (int k = i; k < locEnd; ++k)
-          RenderArc(myQueue[k]);
-        break;
-      case KG_CacheData::RECT:
-        Begin2D(false, false);
-        r->SetSurface(nullptr, 0xFF000000, -1.0f, -1);
-        for (int k = i; k < locEnd; ++k)
-          RenderRect(myQueue[k]);
-        break;
-      default: break;
-    }
+    DrawRun(locType, i, locEnd);
     i = locEnd;
   }
   EmptyQueues();

@@ -742,6 +742,73 @@ void GPU_Gl33Device::CopyResource(GPU_Handle aDest, GPU_Handle aSource)
     CopySubresourceRegion(aDest, i, 0, 0, aSource, i, nullptr);
 }
 
+namespace
+{
+  // Bytes aBox->myLeft to aBox->myRight of aSource (all of it without a box)
+  // to offset anX of aDest, and into aDest's memory copy when it keeps one;
+  // nothing for a range outside either buffer.
+  void locCopyBufferRange(locObject& aDest, const locObject& aSource, uint32_t anX, const GPU_Box* aBox)
+  {
+    const uint32_t locStart = aBox ? aBox->myLeft : 0;
+    const uint32_t locEnd = aBox ? aBox->myRight : aSource.myBufferDesc.mySize;
+    if (locStart >= locEnd || locEnd > aSource.myBufferDesc.mySize || anX + (locEnd - locStart) > aDest.myBufferDesc.mySize)
+      return;
+    glBindBuffer(GL_COPY_READ_BUFFER, aSource.myName);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, aDest.myName);
+    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, locStart, anX, locEnd - locStart);
+    if (!aDest.myMemory.empty())
+    {
+      glGetBufferSubData(GL_COPY_WRITE_BUFFER, anX, locEnd - locStart, aDest.myMemory[0].data() + anX);
+    }
+  }
+}
+
+void GPU_Gl33Device::CopyTextureThroughMemory(locObject& aDest, uint32_t aDestSubresource, locObject& aSource,
+                                              uint32_t aSourceSubresource, const GPU_Box& aBox, uint32_t anX, uint32_t aY)
+{
+  // Through memory: blocks and faces are not attachable for a blit.
+  const GPU_TextureDesc& locSd = aSource.myTextureDesc;
+  const uint32_t locSourceLevel = aSourceSubresource % locSd.myMipLevels;
+  const uint32_t locSw = std::max(1u, locSd.myWidth >> locSourceLevel);
+  const uint32_t locSh = std::max(1u, locSd.myHeight >> locSourceLevel);
+  const uint32_t locWidth = aBox.myRight - aBox.myLeft;
+  const uint32_t locHeight = aBox.myBottom - aBox.myTop;
+  const bool locBlock = GPU_FormatIsBlock(locSd.myFormat);
+  std::vector<uint8_t> locBytes((size_t)GPU_RowPitch(locSd.myFormat, locSw) * GPU_RowCount(locSd.myFormat, locSh));
+  locGlFormat locFormat = {};
+  locTextureFormat(locSd.myFormat, &locFormat);
+  const GLenum locFace = locSd.myCubeFlag ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + aSourceSubresource / locSd.myMipLevels : GL_TEXTURE_2D;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(aSource.myTarget, aSource.myName);
+  if (locBlock)
+    glGetCompressedTexImage(locFace, (GLint)locSourceLevel, locBytes.data());
+  else
+    glGetTexImage(locFace, (GLint)locSourceLevel, locFormat.myFormat, locFormat.myType, locBytes.data());
+  const uint32_t locPitch = GPU_RowPitch(locSd.myFormat, locSw);
+  WriteTexture(aDest, aDestSubresource, GPU_Box{anX, aY, 0, anX + locWidth, aY + locHeight, 1},
+               &locBytes[(size_t)GPU_RowCount(locSd.myFormat, aBox.myTop) * locPitch + GPU_RowPitch(locSd.myFormat, aBox.myLeft)],
+               locPitch);
+}
+
+void GPU_Gl33Device::BlitTextureRegion(GPU_Handle aDest, uint32_t aDestLevel, GPU_Handle aSource, uint32_t aSourceLevel,
+                                       const GPU_Box& aBox, uint32_t anX, uint32_t aY)
+{
+  const uint32_t locWidth = aBox.myRight - aBox.myLeft;
+  const uint32_t locHeight = aBox.myBottom - aBox.myTop;
+  // Both framebuffers first: making one binds it for reading and drawing,
+  // so a destination seen for the first time would be read from itself.
+  const GLuint locReadFramebuffer = Framebuffer(aSource, aSourceLevel, 0);
+  const GLuint locDrawFramebuffer = Framebuffer(aDest, aDestLevel, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, locReadFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, locDrawFramebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer((GLint)aBox.myLeft, (GLint)aBox.myTop, (GLint)aBox.myRight, (GLint)aBox.myBottom, (GLint)anX,
+                    (GLint)aY, (GLint)(anX + locWidth), (GLint)(aY + locHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  myTargetsDirty = true;
+  myRasterizerDirty = true;
+  myGlStatesKnown = false;
+}
+
 void GPU_Gl33Device::CopySubresourceRegion(GPU_Handle aDest, uint32_t aDestSubresource, uint32_t anX, uint32_t aY,
                                            GPU_Handle aSource, uint32_t aSourceSubresource, const GPU_Box* aSourceBox)
 {
@@ -758,17 +825,7 @@ void GPU_Gl33Device::CopySubresourceRegion(GPU_Handle aDest, uint32_t aDestSubre
   locObject& locSource = locSourceIt->second;
   if (locDest.myKind == KIND_BUFFER)
   {
-    const uint32_t locStart = aSourceBox ? aSourceBox->myLeft : 0;
-    const uint32_t locEnd = aSourceBox ? aSourceBox->myRight : locSource.myBufferDesc.mySize;
-    if (locStart >= locEnd || locEnd > locSource.myBufferDesc.mySize || anX + (locEnd - locStart) > locDest.myBufferDesc.mySize)
-      return;
-    glBindBuffer(GL_COPY_READ_BUFFER, locSource.myName);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, locDest.myName);
-    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, locStart, anX, locEnd - locStart);
-    if (!locDest.myMemory.empty())
-    {
-      glGetBufferSubData(GL_COPY_WRITE_BUFFER, anX, locEnd - locStart, locDest.myMemory[0].data() + anX);
-    }
+    locCopyBufferRange(locDest, locSource, anX, aSourceBox);
     return;
   }
   const GPU_TextureDesc& locSd = locSource.myTextureDesc;
@@ -822,36 +879,9 @@ void GPU_Gl33Device::CopySubresourceRegion(GPU_Handle aDest, uint32_t aDestSubre
     return;
   }
   if (locBlock || locSd.myCubeFlag || locDd.myCubeFlag || GPU_FormatIsDepth(locSd.myFormat))
-  {
-    // Through memory: blocks and faces are not attachable for a blit.
-    std::vector<uint8_t> locBytes((size_t)GPU_RowPitch(locSd.myFormat, locSw) * GPU_RowCount(locSd.myFormat, locSh));
-    locGlFormat locFormat = {};
-    locTextureFormat(locSd.myFormat, &locFormat);
-    const GLenum locFace = locSd.myCubeFlag ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + aSourceSubresource / locSd.myMipLevels : GL_TEXTURE_2D;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(locSource.myTarget, locSource.myName);
-    if (locBlock)
-      glGetCompressedTexImage(locFace, (GLint)locSourceLevel, locBytes.data());
-    else
-      glGetTexImage(locFace, (GLint)locSourceLevel, locFormat.myFormat, locFormat.myType, locBytes.data());
-    const uint32_t locPitch = GPU_RowPitch(locSd.myFormat, locSw);
-    WriteTexture(locDest, aDestSubresource, GPU_Box{anX, aY, 0, anX + locWidth, aY + locHeight, 1},
-                 &locBytes[(size_t)GPU_RowCount(locSd.myFormat, locBox.myTop) * locPitch + GPU_RowPitch(locSd.myFormat, locBox.myLeft)],
-                 locPitch);
-    return;
-  }
-  // Both framebuffers first: making one binds it for reading and drawing,
-  // so a destination seen for the first time would be read from itself.
-  const GLuint locReadFramebuffer = Framebuffer(aSource, locSourceLevel, 0);
-  const GLuint locDrawFramebuffer = Framebuffer(aDest, locDestLevel, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, locReadFramebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, locDrawFramebuffer);
-  glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer((GLint)locBox.myLeft, (GLint)locBox.myTop, (GLint)locBox.myRight, (GLint)locBox.myBottom, (GLint)anX,
-                    (GLint)aY, (GLint)(anX + locWidth), (GLint)(aY + locHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  myTargetsDirty = true;
-  myRasterizerDirty = true;
-  myGlStatesKnown = false;
+    CopyTextureThroughMemory(locDest, aDestSubresource, locSource, aSourceSubresource, locBox, anX, aY);
+  else
+    BlitTextureRegion(aDest, locDestLevel, aSource, locSourceLevel, locBox, anX, aY);
 }
 
 } // namespace GPU_Gl33Detail

@@ -347,6 +347,13 @@ private:
   void ApplyVertexInput();
   void ReadTexture(locObject& aTexture, uint32_t aLevel, const GPU_Box& aBox, void* aDest, uint32_t aDestPitch);
   void WriteTexture(locObject& aTexture, uint32_t aSubresource, const GPU_Box& aBox, const void* someData, uint32_t aPitch);
+  // The two texture paths of CopySubresourceRegion between device textures:
+  // read back and written again (block formats, cube faces, depth), or a
+  // framebuffer blit.
+  void CopyTextureThroughMemory(locObject& aDest, uint32_t aDestSubresource, locObject& aSource,
+                                uint32_t aSourceSubresource, const GPU_Box& aBox, uint32_t anX, uint32_t aY);
+  void BlitTextureRegion(GPU_Handle aDest, uint32_t aDestLevel, GPU_Handle aSource, uint32_t aSourceLevel,
+                         const GPU_Box& aBox, uint32_t anX, uint32_t aY);
   void ForgetBindings(GPU_Handle anObject);
 
   GPU_Gl33Context myContext;

@@ -573,33 +573,11 @@ int locRegisterCount(const locMember& aMember)
 
 // Parses one declaration "[row_major] type name[[n]] [: packoffset(cR[.x])]
 // [: register(cR)]". Returns false with a message for forms not understood.
-bool locParseMember(const std::string& aDeclaration, locMember* aMember, bool* anExplicitOut, std::string* anErrorOut)
+// An optional "[count]" after the member's name (1 to 4096); *aPos moves
+// past it.
+bool locParseArraySize(const std::string& aDeclaration, size_t* aPos, locMember* aMember, std::string* anErrorOut)
 {
-  size_t locPos = 0;
-  std::string locWord = locReadIdent(aDeclaration, &locPos);
-  aMember->myRowMajor = false;
-  while (locWord == "row_major" || locWord == "column_major" || locWord == "uniform" || locWord == "static" ||
-         locWord == "const" || locWord == "precise")
-  {
-    if (locWord == "static")
-    {
-      *anErrorOut = "static member in a constant buffer: " + aDeclaration;
-      return false;
-    }
-    aMember->myRowMajor = aMember->myRowMajor || locWord == "row_major";
-    locWord = locReadIdent(aDeclaration, &locPos);
-  }
-  if (!locParseType(locWord, aMember))
-  {
-    *anErrorOut = "unsupported constant buffer member type \"" + locWord + "\"";
-    return false;
-  }
-  aMember->myName = locReadIdent(aDeclaration, &locPos);
-  if (aMember->myName.empty())
-  {
-    *anErrorOut = "constant buffer member without name: " + aDeclaration;
-    return false;
-  }
+  size_t locPos = *aPos;
   aMember->myArrayCount = 0;
   locPos = locSkipBlanks(aDeclaration, locPos);
   if (locPos < aDeclaration.size() && aDeclaration[locPos] == '[')
@@ -614,12 +592,21 @@ bool locParseMember(const std::string& aDeclaration, locMember* aMember, bool* a
     aMember->myArrayCount = locCount;
     locPos = locClose + 1;
   }
+  *aPos = locPos;
+  return true;
+}
+
+// An optional packoffset(cN[.x]) or register(cN) after aPos: the register
+// and the component the member starts at, and whether it was given.
+bool locParseExplicitOffset(const std::string& aDeclaration, size_t aPos, locMember* aMember, bool* anExplicitOut,
+                            std::string* anErrorOut)
+{
   *anExplicitOut = false;
   aMember->myRegister = -1;
   aMember->myComponent = 0;
   for (const char* locKeyword : {"packoffset", "register"})
   {
-    const size_t locAt = aDeclaration.find(locKeyword, locPos);
+    const size_t locAt = aDeclaration.find(locKeyword, aPos);
     if (locAt == std::string::npos)
       continue;
     const size_t locOpen = aDeclaration.find('(', locAt);
@@ -651,6 +638,39 @@ bool locParseMember(const std::string& aDeclaration, locMember* aMember, bool* a
     *anExplicitOut = true;
     break;
   }
+  return true;
+}
+
+bool locParseMember(const std::string& aDeclaration, locMember* aMember, bool* anExplicitOut, std::string* anErrorOut)
+{
+  size_t locPos = 0;
+  std::string locWord = locReadIdent(aDeclaration, &locPos);
+  aMember->myRowMajor = false;
+  while (locWord == "row_major" || locWord == "column_major" || locWord == "uniform" || locWord == "static" ||
+         locWord == "const" || locWord == "precise")
+  {
+    if (locWord == "static")
+    {
+      *anErrorOut = "static member in a constant buffer: " + aDeclaration;
+      return false;
+    }
+    aMember->myRowMajor = aMember->myRowMajor || locWord == "row_major";
+    locWord = locReadIdent(aDeclaration, &locPos);
+  }
+  if (!locParseType(locWord, aMember))
+  {
+    *anErrorOut = "unsupported constant buffer member type \"" + locWord + "\"";
+    return false;
+  }
+  aMember->myName = locReadIdent(aDeclaration, &locPos);
+  if (aMember->myName.empty())
+  {
+    *anErrorOut = "constant buffer member without name: " + aDeclaration;
+    return false;
+  }
+  if (!locParseArraySize(aDeclaration, &locPos, aMember, anErrorOut) ||
+      !locParseExplicitOffset(aDeclaration, locPos, aMember, anExplicitOut, anErrorOut))
+    return false;
   if ((aMember->myMatrix || aMember->myArrayCount) && aMember->myComponent != 0)
   {
     *anErrorOut = "a matrix or array must start a register: " + aDeclaration;

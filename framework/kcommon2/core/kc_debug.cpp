@@ -833,12 +833,11 @@ const char* KC_Debug::GetCountryName()
   return locThreadCountry;
 }
 
-const char* KC_Debug::GetSystemInfoText()
+namespace
 {
-  static char locText[8192];
-  KT_MutexLock locLock(locStatisticsMutex());
-  // A C-style variadic call, so that every format below is checked.
-  struct locAppender
+  // Appends formatted text to a fixed buffer, cutting it at the end. A
+  // C-style variadic call, so that every format is checked.
+  struct SystemInfoAppender
   {
     char* myText;
     size_t mySize;
@@ -857,29 +856,17 @@ const char* KC_Debug::GetSystemInfoText()
           myUsed = mySize - 1;
       }
     }
-  } locAppend{locText, sizeof(locText), 0};
-  locText[0] = 0;
-  locAppend("%s", "\n\n-------------------------- System Info --------------------------\n");
-  locAppend("OS: %s\n", GetOSName());
+  };
 
-  uint32_t locRegisters[4];
-  CpuId(0, locRegisters);
-  const uint32_t locMaxStandard = locRegisters[0];
-  char locVendor[13];
-  memcpy(locVendor, &locRegisters[1], 4);
-  memcpy(locVendor + 4, &locRegisters[3], 4);
-  memcpy(locVendor + 8, &locRegisters[2], 4);
-  locVendor[12] = 0;
-  CpuId(0x80000000u, locRegisters);
-  const uint32_t locMaxExtended = locRegisters[0];
-  locAppend("CPUID Vendor string:      %s\n", locVendor);
-  locAppend("CPUID Max Function:       %d (extra: 0x%08x)\n", (int)locMaxStandard, locMaxExtended);
-  if (locMaxExtended >= 0x80000004u)
+  // The processor's name from the extended leaves, without the blanks
+  // round it.
+  void locAppendCpuName(SystemInfoAppender& anAppend)
   {
+    uint32_t locRegisters[4];
     char locBrand[49];
     for (uint32_t i = 0; i < 3; ++i)
     {
-      CpuId(0x80000002u + i, locRegisters);
+      KC_Debug::CpuId(0x80000002u + i, locRegisters);
       memcpy(locBrand + 16 * i, locRegisters, 16);
     }
     locBrand[48] = 0;
@@ -889,23 +876,74 @@ const char* KC_Debug::GetSystemInfoText()
     size_t locLength = strlen(locStart);
     while (locLength > 0 && locStart[locLength - 1] == ' ')
       --locLength;
-    locAppend("CPU Name:                 %.*s\n", (int)locLength, locStart);
+    anAppend("CPU Name:                 %.*s\n", (int)locLength, locStart);
   }
-  if (locMaxStandard != 0)
+
+  // Vendor, highest leaves, name, signature and features, and the second
+  // level cache, as far as the processor reports them.
+  void locAppendCpuInfo(SystemInfoAppender& anAppend)
   {
-    CpuId(1, locRegisters);
-    locAppend("CPU Signature:            0x%08x\n", locRegisters[0]);
-    locAppend("CPU Features:             0x%08x\n\n", locRegisters[3]);
+    uint32_t locRegisters[4];
+    KC_Debug::CpuId(0, locRegisters);
+    const uint32_t locMaxStandard = locRegisters[0];
+    char locVendor[13];
+    memcpy(locVendor, &locRegisters[1], 4);
+    memcpy(locVendor + 4, &locRegisters[3], 4);
+    memcpy(locVendor + 8, &locRegisters[2], 4);
+    locVendor[12] = 0;
+    KC_Debug::CpuId(0x80000000u, locRegisters);
+    const uint32_t locMaxExtended = locRegisters[0];
+    anAppend("CPUID Vendor string:      %s\n", locVendor);
+    anAppend("CPUID Max Function:       %d (extra: 0x%08x)\n", (int)locMaxStandard, locMaxExtended);
+    if (locMaxExtended >= 0x80000004u)
+      locAppendCpuName(anAppend);
+    if (locMaxStandard != 0)
+    {
+      KC_Debug::CpuId(1, locRegisters);
+      anAppend("CPU Signature:            0x%08x\n", locRegisters[0]);
+      anAppend("CPU Features:             0x%08x\n\n", locRegisters[3]);
+    }
+    if (locMaxExtended > 0x80000005u)
+    {
+      KC_Debug::CpuId(0x80000006u, locRegisters);
+      const uint32_t locEcx = locRegisters[2];
+      anAppend("L2 Size:                  %d kb\n", (int)(locEcx >> 16));
+      anAppend("L2 Associativity:         %d\n", (int)((locEcx >> 12) & 0xF));
+      anAppend("L2 Lines Per Tag:         %d\n", (int)((locEcx >> 8) & 0xF));
+      anAppend("L2 Line Size:             %d bytes\n\n", (int)(locEcx & 0xFF));
+    }
   }
-  if (locMaxExtended > 0x80000005u)
+
+  // The debug switches the build was made with.
+  void locAppendBuildInfo(SystemInfoAppender& anAppend)
   {
-    CpuId(0x80000006u, locRegisters);
-    const uint32_t locEcx = locRegisters[2];
-    locAppend("L2 Size:                  %d kb\n", (int)(locEcx >> 16));
-    locAppend("L2 Associativity:         %d\n", (int)((locEcx >> 12) & 0xF));
-    locAppend("L2 Lines Per Tag:         %d\n", (int)((locEcx >> 8) & 0xF));
-    locAppend("L2 Line Size:             %d bytes\n\n", (int)(locEcx & 0xFF));
+    anAppend("%s", "-------------------------- Build Info ------------------------\n");
+    const struct
+    {
+      const char* myName;
+      int myValue;
+    } locSwitches[] = {
+      {"KC_HEAVY_DEBUG_GROWINGARRAY_BOUNDSCHECK", 1}, {"KC_HEAVY_DEBUG_KC_STRING_BOUNDSCHECK", 1},
+      {"KC_HEAVY_DEBUG_MEMORY_SYSTEM_NAN_INIT", 1},   {"KC_HEAVY_DEBUG_KC_VECTOR_NAN_INIT", 1},
+      {"KC_ENABLE_FLOAT_EXCEPTIONS", 1},              {"KC_PROFILER_ENABLED", 0},
+      {"KC_OVERLOAD_NEW_DELETE", 1},
+    };
+    for (const auto& locSwitch : locSwitches)
+      anAppend("%-41s%d\n", locSwitch.myName, locSwitch.myValue);
+    anAppend("KC_TEMP_MEMORY_HANDLER_ENABLED           %d (%s)\n", 1, KC_IsTempMemoryEnabled() ? "Enabled" : "Disabled");
+    anAppend("%s", "--------------------------------------------------------------\n\n");
   }
+}
+
+const char* KC_Debug::GetSystemInfoText()
+{
+  static char locText[8192];
+  KT_MutexLock locLock(locStatisticsMutex());
+  SystemInfoAppender locAppend{locText, sizeof(locText), 0};
+  locText[0] = 0;
+  locAppend("%s", "\n\n-------------------------- System Info --------------------------\n");
+  locAppend("OS: %s\n", GetOSName());
+  locAppendCpuInfo(locAppend);
   locAppend("Logical processor count:  %u\n", (unsigned)KT_ThreadingTools::GetNumLogicalProcessors());
   uint64_t locProcessMask = 0;
   if (OS_GetProcessAffinityMask(&locProcessMask))
@@ -918,21 +956,7 @@ const char* KC_Debug::GetSystemInfoText()
   else
     locAppend("%s", "Failed retrieving process affinity mask\n");
   locAppend("%s", "--------------------------------------------------------------\n\n");
-  locAppend("%s", "-------------------------- Build Info ------------------------\n");
-  const struct
-  {
-    const char* myName;
-    int myValue;
-  } locSwitches[] = {
-    {"KC_HEAVY_DEBUG_GROWINGARRAY_BOUNDSCHECK", 1}, {"KC_HEAVY_DEBUG_KC_STRING_BOUNDSCHECK", 1},
-    {"KC_HEAVY_DEBUG_MEMORY_SYSTEM_NAN_INIT", 1},   {"KC_HEAVY_DEBUG_KC_VECTOR_NAN_INIT", 1},
-    {"KC_ENABLE_FLOAT_EXCEPTIONS", 1},              {"KC_PROFILER_ENABLED", 0},
-    {"KC_OVERLOAD_NEW_DELETE", 1},
-  };
-  for (const auto& locSwitch : locSwitches)
-    locAppend("%-41s%d\n", locSwitch.myName, locSwitch.myValue);
-  locAppend("KC_TEMP_MEMORY_HANDLER_ENABLED           %d (%s)\n", 1, KC_IsTempMemoryEnabled() ? "Enabled" : "Disabled");
-  locAppend("%s", "--------------------------------------------------------------\n\n");
+  locAppendBuildInfo(locAppend);
   return locText;
 }
 

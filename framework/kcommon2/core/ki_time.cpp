@@ -281,51 +281,69 @@ void KI_Time::Update()
     ourInstance->UpdateFrame();
 }
 
-void KI_Time::UpdateFrame()
+namespace
 {
-  // 1. The frame limiter.
-  uint64_t locNow;
-  GetTicks(&locNow);
-  if (myMinFrameTime >= 0.0f)
+  // Waits (sleeping a millisecond at a time while one is left) until
+  // aMinFrameTime seconds have passed since the frame started; returns the
+  // tick it ends at. No wait for a negative time.
+  uint64_t locWaitForFrameEnd(float aMinFrameTime)
   {
+    uint64_t locNow;
+    KI_Time::GetTicks(&locNow);
+    if (aMinFrameTime < 0.0f)
+      return locNow;
     for (;;)
     {
       uint64_t locSinceStart = locNow - locFrameStartTick;
-      double locPassed = TicksToSeconds(&locSinceStart);
-      if (locPassed >= (double)myMinFrameTime)
+      double locPassed = KI_Time::TicksToSeconds(&locSinceStart);
+      if (locPassed >= (double)aMinFrameTime)
         break;
-      locClock->mySleep((double)myMinFrameTime - locPassed >= 0.001 ? 1 : 0);
-      GetTicks(&locNow);
+      locClock->mySleep((double)aMinFrameTime - locPassed >= 0.001 ? 1 : 0);
+      KI_Time::GetTicks(&locNow);
+    }
+    return locNow;
+  }
+
+  // The current tick of the chosen source and the ticks since the last
+  // frame's; false (asserted) for an unknown source.
+  bool locReadFrameTicks(uint64_t& aTick, uint64_t& aDelta)
+  {
+    switch (locSource)
+    {
+      case KI_Time::SOURCE_TIME_STAMP_COUNTER:
+        aTick = locClock->myReadTimeStampCounter();
+        aDelta = locAbsDiff(aTick, locLastTick);
+        return true;
+      case KI_Time::SOURCE_MILLISECONDS:
+        aTick = locClock->myGetMilliseconds();
+        aDelta = (uint32_t)(aTick - locLastTick);
+        return true;
+      case KI_Time::SOURCE_CHECKED_PERFORMANCE_COUNTER:
+        // A rejected reading reuses the previous frame's delta, so one bad
+        // reading never makes a huge frame.
+        if (locCheckedRead(&aTick))
+          aDelta = aTick - locLastTick;
+        else
+          aDelta = locPreviousDelta;
+        return true;
+      default:
+        KC_ASSERT(0);
+        return false;
     }
   }
-  locFrameStartTick = locNow;
+}
+
+void KI_Time::UpdateFrame()
+{
+  // 1. The frame limiter.
+  locFrameStartTick = locWaitForFrameEnd(myMinFrameTime);
 
   // 2. and 3. This frame's ticks.
   uint32_t locMs = locClock->myGetMilliseconds();
   uint64_t locTick = 0;
   uint64_t locDelta = 0;
-  switch (locSource)
-  {
-    case SOURCE_TIME_STAMP_COUNTER:
-      locTick = locClock->myReadTimeStampCounter();
-      locDelta = locAbsDiff(locTick, locLastTick);
-      break;
-    case SOURCE_MILLISECONDS:
-      locTick = locClock->myGetMilliseconds();
-      locDelta = (uint32_t)(locTick - locLastTick);
-      break;
-    case SOURCE_CHECKED_PERFORMANCE_COUNTER:
-      // A rejected reading reuses the previous frame's delta, so one bad
-      // reading never makes a huge frame.
-      if (locCheckedRead(&locTick))
-        locDelta = locTick - locLastTick;
-      else
-        locDelta = locPreviousDelta;
-      break;
-    default:
-      KC_ASSERT(0);
-      return;
-  }
+  if (!locReadFrameTicks(locTick, locDelta))
+    return;
   myHistory[myHistoryIndex] = TicksToSeconds(&locDelta);
   myHistoryIndex = (myHistoryIndex + 1) % 3;
   locPreviousDelta = locDelta;

@@ -243,9 +243,18 @@ namespace
     return locBest;
   }
 
-  void EncodeColor(const unsigned char* somePixels, bool aDxt1Flag, unsigned char* anOut)
+  // The two endpoints of a colour block as packed 565 words (the larger
+  // first) and as the colours they were taken from.
+  struct ColorEndpoints
   {
-    // Endpoints: the first darkest and the first brightest pixel by r + g + b.
+    unsigned myColor0, myColor1;
+    Rgb myRgb0, myRgb1;
+    bool myOpaque;
+  };
+
+  // Endpoints: the first darkest and the first brightest pixel by r + g + b.
+  inline ColorEndpoints ChooseEndpoints(const unsigned char* somePixels)
+  {
     int locMin = 0, locMax = 0;
     int locMinSum = 1 << 30, locMaxSum = -1;
     bool locOpaque = true;
@@ -270,83 +279,85 @@ namespace
     const unsigned char* locMaxPixel = somePixels + 4 * locMax;
     const unsigned locPackMin = Pack565(locMinPixel[1], locMinPixel[2], locMinPixel[3]);
     const unsigned locPackMax = Pack565(locMaxPixel[1], locMaxPixel[2], locMaxPixel[3]);
-    unsigned locColor0, locColor1;
-    Rgb locRgb0, locRgb1;
+    const Rgb locRgbMin = {locMinPixel[1], locMinPixel[2], locMinPixel[3]};
+    const Rgb locRgbMax = {locMaxPixel[1], locMaxPixel[2], locMaxPixel[3]};
     if (locPackMax >= locPackMin)
-    {
-      locColor0 = locPackMax;
-      locColor1 = locPackMin;
-      locRgb0 = {locMaxPixel[1], locMaxPixel[2], locMaxPixel[3]};
-      locRgb1 = {locMinPixel[1], locMinPixel[2], locMinPixel[3]};
-    }
-    else
-    {
-      locColor0 = locPackMin;
-      locColor1 = locPackMax;
-      locRgb0 = {locMinPixel[1], locMinPixel[2], locMinPixel[3]};
-      locRgb1 = {locMaxPixel[1], locMaxPixel[2], locMaxPixel[3]};
-    }
+      return {locPackMax, locPackMin, locRgbMax, locRgbMin, locOpaque};
+    return {locPackMin, locPackMax, locRgbMin, locRgbMax, locOpaque};
+  }
 
-    // One colour: move an endpoint by one step so that the four-colour mode
-    // holds, and point every pixel at the unchanged one.
-    bool locOneColor = false;
-    uint32_t locIndices = 0;
-    if (locColor0 == locColor1)
+  // One colour: moves an endpoint by one step so that the four-colour mode
+  // holds; returns the indices that point every pixel at the unchanged one.
+  inline uint32_t SplitOneColor(ColorEndpoints& anEnds)
+  {
+    unsigned& locColor0 = anEnds.myColor0;
+    unsigned& locColor1 = anEnds.myColor1;
+    if (locColor1 != 0)
     {
-      locOneColor = true;
-      if (locColor1 != 0)
-      {
-        if (locColor1 & 0x001F)
-          locColor1 -= 0x0001;
-        else if (locColor1 & 0x07E0)
-          locColor1 -= 0x0020;
-        else
-          locColor1 -= 0x0800;
-        locIndices = 0;
-      }
+      if (locColor1 & 0x001F)
+        locColor1 -= 0x0001;
+      else if (locColor1 & 0x07E0)
+        locColor1 -= 0x0020;
       else
-      {
-        if ((locColor0 & 0x001F) != 0x001F)
-          locColor0 += 0x0001;
-        else if ((locColor0 & 0x07E0) != 0x07E0)
-          locColor0 += 0x0020;
-        else
-          locColor0 += 0x0800;
-        locIndices = 0x55555555u;
-      }
+        locColor1 -= 0x0800;
+      return 0;
     }
-    KC_ASSERT(locColor0 > locColor1);
+    if ((locColor0 & 0x001F) != 0x001F)
+      locColor0 += 0x0001;
+    else if ((locColor0 & 0x07E0) != 0x07E0)
+      locColor0 += 0x0020;
+    else
+      locColor0 += 0x0800;
+    return 0x55555555u;
+  }
 
-    if (aDxt1Flag && !locOpaque)
+  // Three-colour mode: the endpoints and their midpoint, index 3 for the
+  // transparent pixels (alpha below 128).
+  inline uint32_t ThreeColorIndices(const unsigned char* somePixels, const Rgb& aRgb0, const Rgb& aRgb1)
+  {
+    const Rgb locPalette[3] = {aRgb0, aRgb1, {(aRgb0.r + aRgb1.r) / 2, (aRgb0.g + aRgb1.g) / 2, (aRgb0.b + aRgb1.b) / 2}};
+    uint32_t locIndices = 0;
+    for (int i = 0; i < 16; ++i)
     {
-      // Three-colour mode with transparent index 3.
-      std::swap(locColor0, locColor1);
-      std::swap(locRgb0, locRgb1);
-      KC_ASSERT(locColor1 > locColor0);
-      const Rgb locPalette[3] = {locRgb0, locRgb1,
-                                 {(locRgb0.r + locRgb1.r) / 2, (locRgb0.g + locRgb1.g) / 2,
-                                  (locRgb0.b + locRgb1.b) / 2}};
-      locIndices = 0;
-      for (int i = 0; i < 16; ++i)
-      {
-        const unsigned char* locPixel = somePixels + 4 * i;
-        const unsigned locIndex = locPixel[0] < 128 ? 3u : Nearest(locPalette, 3, locPixel);
-        locIndices |= locIndex << (2 * i);
-      }
+      const unsigned char* locPixel = somePixels + 4 * i;
+      const unsigned locIndex = locPixel[0] < 128 ? 3u : Nearest(locPalette, 3, locPixel);
+      locIndices |= locIndex << (2 * i);
+    }
+    return locIndices;
+  }
+
+  // Four-colour mode: the endpoints and the two colours a third and two
+  // thirds of the way between them.
+  inline uint32_t FourColorIndices(const unsigned char* somePixels, const Rgb& aRgb0, const Rgb& aRgb1)
+  {
+    const Rgb locPalette[4] = {
+      aRgb0,
+      aRgb1,
+      {(2 * aRgb0.r + aRgb1.r) / 3, (2 * aRgb0.g + aRgb1.g) / 3, (2 * aRgb0.b + aRgb1.b) / 3},
+      {(aRgb0.r + 2 * aRgb1.r) / 3, (aRgb0.g + 2 * aRgb1.g) / 3, (aRgb0.b + 2 * aRgb1.b) / 3}};
+    uint32_t locIndices = 0;
+    for (int i = 0; i < 16; ++i)
+      locIndices |= Nearest(locPalette, 4, somePixels + 4 * i) << (2 * i);
+    return locIndices;
+  }
+
+  void EncodeColor(const unsigned char* somePixels, bool aDxt1Flag, unsigned char* anOut)
+  {
+    ColorEndpoints locEnds = ChooseEndpoints(somePixels);
+    const bool locOneColor = locEnds.myColor0 == locEnds.myColor1;
+    uint32_t locIndices = locOneColor ? SplitOneColor(locEnds) : 0;
+    KC_ASSERT(locEnds.myColor0 > locEnds.myColor1);
+    if (aDxt1Flag && !locEnds.myOpaque)
+    {
+      std::swap(locEnds.myColor0, locEnds.myColor1);
+      std::swap(locEnds.myRgb0, locEnds.myRgb1);
+      KC_ASSERT(locEnds.myColor1 > locEnds.myColor0);
+      locIndices = ThreeColorIndices(somePixels, locEnds.myRgb0, locEnds.myRgb1);
     }
     else if (!locOneColor)
-    {
-      const Rgb locPalette[4] = {
-        locRgb0,
-        locRgb1,
-        {(2 * locRgb0.r + locRgb1.r) / 3, (2 * locRgb0.g + locRgb1.g) / 3, (2 * locRgb0.b + locRgb1.b) / 3},
-        {(locRgb0.r + 2 * locRgb1.r) / 3, (locRgb0.g + 2 * locRgb1.g) / 3, (locRgb0.b + 2 * locRgb1.b) / 3}};
-      locIndices = 0;
-      for (int i = 0; i < 16; ++i)
-        locIndices |= Nearest(locPalette, 4, somePixels + 4 * i) << (2 * i);
-    }
-    Write16(anOut, locColor0);
-    Write16(anOut + 2, locColor1);
+      locIndices = FourColorIndices(somePixels, locEnds.myRgb0, locEnds.myRgb1);
+    Write16(anOut, locEnds.myColor0);
+    Write16(anOut + 2, locEnds.myColor1);
     Write32(anOut + 4, locIndices);
   }
 

@@ -155,6 +155,114 @@ namespace
     return !aHeader.myFailed;
   }
 
+  // The sub-chunks of an image map.
+  void locReadImageMapField(uint32_t aSubId, Cursor& c, KF_LwoTexture* t)
+  {
+    if (aSubId == locId("PROJ"))
+      t->myProjection = (int)c.U2();
+    else if (aSubId == locId("VMAP"))
+    {
+      free(t->myVertexMapName);
+      t->myVertexMapName = c.S0();
+    }
+    else if (aSubId == locId("IMAG"))
+      t->myClip = c.VX();
+    else if (aSubId == locId("WRAP"))
+    {
+      t->myWrapWidth = (int)c.U2();
+      t->myWrapHeight = (int)c.U2();
+    }
+    else if (aSubId == locId("WRPW"))
+    {
+      t->myWrapW = c.F4();
+      t->myWrapWEnvelope = c.VX();
+    }
+    else if (aSubId == locId("WRPH"))
+    {
+      t->myWrapH = c.F4();
+      t->myWrapHEnvelope = c.VX();
+    }
+    else if (aSubId == locId("AAST"))
+    {
+      t->myAntialiasFlags = (int)c.U2();
+      t->myAntialiasStrength = c.F4();
+    }
+    else if (aSubId == locId("PIXB"))
+      t->myPixelBlend = (int)c.U2();
+    else if (aSubId == locId("STCK"))
+    {
+      t->myStick = c.F4();
+      t->myStickEnvelope = c.VX();
+    }
+    else if (aSubId == locId("TAMP"))
+    {
+      t->myAmplitude = c.F4();
+      t->myAmplitudeEnvelope = c.VX();
+    }
+  }
+
+  // The sub-chunks of a procedural texture.
+  void locReadProceduralField(uint32_t aSubId, Cursor& c, KF_LwoTexture* t)
+  {
+    if (aSubId == locId("VALU"))
+    {
+      const int locCount = (int)(c.Remaining() / 4) > 3 ? 3 : (int)(c.Remaining() / 4);
+      c.F4s(t->myProceduralValue, locCount);
+    }
+    else if (aSubId == locId("FUNC"))
+    {
+      free(t->myFunctionName);
+      free(t->myFunctionData);
+      t->myFunctionName = c.S0();
+      t->myFunctionData = c.Rest(t->myFunctionDataSize);
+    }
+  }
+
+  // The sub-chunks of a gradient; false where its keys cannot be held.
+  bool locReadGradientField(uint32_t aSubId, Cursor& c, KF_LwoTexture* t)
+  {
+    if (aSubId == locId("PNAM"))
+    {
+      free(t->myParameterName);
+      t->myParameterName = c.S0();
+    }
+    else if (aSubId == locId("INAM"))
+    {
+      free(t->myItemName);
+      t->myItemName = c.S0();
+    }
+    else if (aSubId == locId("GRST"))
+      t->myGradientStart = c.F4();
+    else if (aSubId == locId("GREN"))
+      t->myGradientEnd = c.F4();
+    else if (aSubId == locId("GRPT"))
+      t->myRepeat = (int)c.U2();
+    else if (aSubId == locId("FKEY"))
+    {
+      free(t->myGradientKeys);
+      t->myNrOfGradientKeys = (int)(c.Remaining() / 20);
+      t->myGradientKeys = KF_LwoAlloc<KF_LwoGradientKey>(t->myNrOfGradientKeys);
+      if (!t->myGradientKeys)
+        return false;
+      for (int i = 0; i < t->myNrOfGradientKeys; ++i)
+      {
+        t->myGradientKeys[i].myPosition = c.F4();
+        c.F4s(t->myGradientKeys[i].myValue, 4);
+      }
+    }
+    else if (aSubId == locId("IKEY"))
+    {
+      free(t->myInterpolations);
+      t->myNrOfInterpolations = (int)(c.Remaining() / 2);
+      t->myInterpolations = KF_LwoAlloc<short>(t->myNrOfInterpolations);
+      if (!t->myInterpolations)
+        return false;
+      for (int i = 0; i < t->myNrOfInterpolations; ++i)
+        t->myInterpolations[i] = (short)c.U2();
+    }
+    return true;
+  }
+
   bool locReadTextureField(uint32_t aSubId, Cursor& c, KF_LwoTexture* t)
   {
     if (aSubId == locId("TMAP"))
@@ -162,106 +270,11 @@ namespace
     if (aSubId == locId("AXIS"))
       t->myAxis = (int)c.U2();
     else if (t->myType == locId("IMAP"))
-    {
-      if (aSubId == locId("PROJ"))
-        t->myProjection = (int)c.U2();
-      else if (aSubId == locId("VMAP"))
-      {
-        free(t->myVertexMapName);
-        t->myVertexMapName = c.S0();
-      }
-      else if (aSubId == locId("IMAG"))
-        t->myClip = c.VX();
-      else if (aSubId == locId("WRAP"))
-      {
-        t->myWrapWidth = (int)c.U2();
-        t->myWrapHeight = (int)c.U2();
-      }
-      else if (aSubId == locId("WRPW"))
-      {
-        t->myWrapW = c.F4();
-        t->myWrapWEnvelope = c.VX();
-      }
-      else if (aSubId == locId("WRPH"))
-      {
-        t->myWrapH = c.F4();
-        t->myWrapHEnvelope = c.VX();
-      }
-      else if (aSubId == locId("AAST"))
-      {
-        t->myAntialiasFlags = (int)c.U2();
-        t->myAntialiasStrength = c.F4();
-      }
-      else if (aSubId == locId("PIXB"))
-        t->myPixelBlend = (int)c.U2();
-      else if (aSubId == locId("STCK"))
-      {
-        t->myStick = c.F4();
-        t->myStickEnvelope = c.VX();
-      }
-      else if (aSubId == locId("TAMP"))
-      {
-        t->myAmplitude = c.F4();
-        t->myAmplitudeEnvelope = c.VX();
-      }
-    }
+      locReadImageMapField(aSubId, c, t);
     else if (t->myType == locId("PROC"))
-    {
-      if (aSubId == locId("VALU"))
-      {
-        const int locCount = (int)(c.Remaining() / 4) > 3 ? 3 : (int)(c.Remaining() / 4);
-        c.F4s(t->myProceduralValue, locCount);
-      }
-      else if (aSubId == locId("FUNC"))
-      {
-        free(t->myFunctionName);
-        free(t->myFunctionData);
-        t->myFunctionName = c.S0();
-        t->myFunctionData = c.Rest(t->myFunctionDataSize);
-      }
-    }
-    else if (t->myType == locId("GRAD"))
-    {
-      if (aSubId == locId("PNAM"))
-      {
-        free(t->myParameterName);
-        t->myParameterName = c.S0();
-      }
-      else if (aSubId == locId("INAM"))
-      {
-        free(t->myItemName);
-        t->myItemName = c.S0();
-      }
-      else if (aSubId == locId("GRST"))
-        t->myGradientStart = c.F4();
-      else if (aSubId == locId("GREN"))
-        t->myGradientEnd = c.F4();
-      else if (aSubId == locId("GRPT"))
-        t->myRepeat = (int)c.U2();
-      else if (aSubId == locId("FKEY"))
-      {
-        free(t->myGradientKeys);
-        t->myNrOfGradientKeys = (int)(c.Remaining() / 20);
-        t->myGradientKeys = KF_LwoAlloc<KF_LwoGradientKey>(t->myNrOfGradientKeys);
-        if (!t->myGradientKeys)
-          return false;
-        for (int i = 0; i < t->myNrOfGradientKeys; ++i)
-        {
-          t->myGradientKeys[i].myPosition = c.F4();
-          c.F4s(t->myGradientKeys[i].myValue, 4);
-        }
-      }
-      else if (aSubId == locId("IKEY"))
-      {
-        free(t->myInterpolations);
-        t->myNrOfInterpolations = (int)(c.Remaining() / 2);
-        t->myInterpolations = KF_LwoAlloc<short>(t->myNrOfInterpolations);
-        if (!t->myInterpolations)
-          return false;
-        for (int i = 0; i < t->myNrOfInterpolations; ++i)
-          t->myInterpolations[i] = (short)c.U2();
-      }
-    }
+      locReadProceduralField(aSubId, c, t);
+    else if (t->myType == locId("GRAD") && !locReadGradientField(aSubId, c, t))
+      return false;
     return !c.myFailed;
   }
 
@@ -525,6 +538,126 @@ namespace
     return true;
   }
 
+  // The old surface flag word: smoothing, highlights, filter, sharpness,
+  // double sides and additive transparency.
+  void locReadOldSurfaceFlags(Cursor& c, KF_LwoSurface* s)
+  {
+    const uint32_t f = c.U2();
+    if (f & 4)
+      s->mySmoothingAngle = 1.56207f;
+    if (f & 8)
+      s->myColourHighlights.myValue = 1.0f;
+    if (f & 0x10)
+      s->myColourFilter.myValue = 1.0f;
+    if (f & 0x80)
+      s->myDiffuseSharpness.myValue = 0.5f;
+    if (f & 0x100)
+      s->mySidedness = 3;
+    if (f & 0x200)
+      s->myAdditiveTransparency.myValue = 1.0f;
+  }
+
+  // A shader plug-in of the old surface: its name is the rest of the chunk.
+  // False where memory runs out.
+  bool locReadOldShader(Cursor& c, KF_LwoSurface* s)
+  {
+    KF_LwoPlugin* p = KF_LwoAlloc<KF_LwoPlugin>();
+    if (!p)
+      return false;
+    int locSize = 0;
+    unsigned char* locBytes = c.Rest(locSize);
+    p->myName = (char*)calloc((size_t)locSize + 1, 1);
+    if (!p->myName)
+    {
+      free(locBytes);
+      free(p);
+      return false;
+    }
+    if (locBytes)
+      memcpy(p->myName, locBytes, (size_t)locSize);
+    free(locBytes);
+    // Built front first, so the last shader read is the first of the list.
+    KF_LwoPrepend(s->myShaders, p);
+    ++s->myNrOfShaders;
+    return true;
+  }
+
+  // The image of the old surface's reflection (RIMG) or of its texture
+  // (TIMG), as a clip of the object; false where the clip cannot be made.
+  bool locReadOldImage(uint32_t anId, Cursor& c, KF_LwoSurface* s, KF_LwoTexture* aTexture, KF_LwoObject* anObject,
+                       KF_LwoObjectEnds& someEnds)
+  {
+    char* locName = c.S0();
+    KF_LwoClip* locClip = locOldImageClip(locName, anObject, someEnds);
+    free(locName);
+    if (!locClip)
+      return false;
+    if (anId == locId("RIMG"))
+    {
+      s->myReflectionClip = locClip->myIndex;
+      s->myReflectionOptions = 3;
+    }
+    else
+      aTexture->myClip = locClip->myIndex;
+    return true;
+  }
+
+  // A sub-chunk of the texture the old surface is describing; false where a
+  // velocity's envelopes cannot be made.
+  bool locReadOldTextureField(uint32_t anId, Cursor& c, KF_LwoTexture* t, KF_LwoObject* anObject,
+                              KF_LwoObjectEnds& someEnds)
+  {
+    const bool locImage = t->myType == locId("IMAP");
+    if (anId == locId("TFLG"))
+    {
+      const uint32_t f = c.U2();
+      t->myAxis = (f & 1) ? 0 : (f & 2) ? 1 : (f & 4) ? 2 : t->myAxis;
+      t->myMapping.myCoordinateSystem = (f & 8) ? 1 : 0;
+      t->myNegative = (f & 0x10) ? 1 : 0;
+      t->myPixelBlend = (f & 0x20) ? 1 : 0;
+      if (f & 0x40)
+      {
+        t->myAntialiasFlags = 1;
+        t->myAntialiasStrength = 1.0f;
+      }
+    }
+    else if (anId == locId("TSIZ"))
+      c.F4s(t->myMapping.mySize, 3);
+    else if (anId == locId("TCTR"))
+      c.F4s(t->myMapping.myCentre, 3);
+    else if (anId == locId("TFAL"))
+      c.F4s(t->myMapping.myFalloff, 3);
+    else if (anId == locId("TVEL"))
+    {
+      float locVelocity[3];
+      c.F4s(locVelocity, 3);
+      if (!c.myFailed && !locVelocityEnvelopes(t, locVelocity, anObject, someEnds))
+        return false;
+    }
+    else if (anId == locId("TCLR") && !locImage)
+      for (int k = 0; k < 3; ++k)
+        t->myProceduralValue[k] = (float)c.U1() / 255.0f;
+    else if (anId == locId("TVAL"))
+      t->myProceduralValue[0] = (float)c.U2() / 256.0f;
+    else if (anId == locId("TAMP") && locImage)
+      t->myAmplitude = c.F4();
+    else if ((anId == locId("TFP0") || anId == locId("TFP1")) && locImage)
+      (anId == locId("TFP0") ? t->myWrapW : t->myWrapH) = c.F4();
+    else if (anId == locId("TAAS"))
+    {
+      t->myAntialiasStrength = c.F4();
+      t->myAntialiasFlags = 1;
+    }
+    else if (anId == locId("TREF"))
+    {
+      free(t->myMapping.myReferenceObject);
+      t->myMapping.myReferenceObject = c.S0();
+    }
+    else if (anId == locId("TOPC"))
+      t->myOpacity = c.F4();
+    return true;
+  }
+
   bool locReadOldSurfaceField(uint32_t anId, Cursor& c, KF_LwoSurface* s, KF_LwoTexture*& aTexture,
                               KF_LwoObject* anObject, KF_LwoObjectEnds& someEnds)
   {
@@ -549,21 +682,7 @@ namespace
       for (int k = 0; k < 3; ++k)
         s->myColour[k] = (float)c.U1() / 255.0f;
     else if (anId == locId("FLAG"))
-    {
-      const uint32_t f = c.U2();
-      if (f & 4)
-        s->mySmoothingAngle = 1.56207f;
-      if (f & 8)
-        s->myColourHighlights.myValue = 1.0f;
-      if (f & 0x10)
-        s->myColourFilter.myValue = 1.0f;
-      if (f & 0x80)
-        s->myDiffuseSharpness.myValue = 0.5f;
-      if (f & 0x100)
-        s->mySidedness = 3;
-      if (f & 0x200)
-        s->myAdditiveTransparency.myValue = 1.0f;
-    }
+      locReadOldSurfaceFlags(c, s);
     else if (anId == locId("DIFF"))
       locSetChannel(s->myDiffuse, (float)c.U2() / 256.0f);
     else if (anId == locId("LUMI"))
@@ -586,18 +705,8 @@ namespace
       s->myReflectionOptions = (int)c.U2();
     else if (anId == locId("RIMG") || (anId == locId("TIMG") && aTexture))
     {
-      char* locName = c.S0();
-      KF_LwoClip* locClip = locOldImageClip(locName, anObject, someEnds);
-      free(locName);
-      if (!locClip)
+      if (!locReadOldImage(anId, c, s, aTexture, anObject, someEnds))
         return false;
-      if (anId == locId("RIMG"))
-      {
-        s->myReflectionClip = locClip->myIndex;
-        s->myReflectionOptions = 3;
-      }
-      else
-        aTexture->myClip = locClip->myIndex;
     }
     else if (anId == locId("RSAN"))
       s->myReflectionSeamAngle = c.F4();
@@ -607,24 +716,8 @@ namespace
       s->mySmoothingAngle = c.F4();
     else if (anId == locId("SHDR"))
     {
-      KF_LwoPlugin* p = KF_LwoAlloc<KF_LwoPlugin>();
-      if (!p)
+      if (!locReadOldShader(c, s))
         return false;
-      int locSize = 0;
-      unsigned char* locBytes = c.Rest(locSize);
-      p->myName = (char*)calloc((size_t)locSize + 1, 1);
-      if (!p->myName)
-      {
-        free(locBytes);
-        free(p);
-        return false;
-      }
-      if (locBytes)
-        memcpy(p->myName, locBytes, (size_t)locSize);
-      free(locBytes);
-      // Built front first, so the last shader read is the first of the list.
-      KF_LwoPrepend(s->myShaders, p);
-      ++s->myNrOfShaders;
     }
     else if (anId == locId("SDAT") && s->myShaders)
     {
@@ -632,58 +725,8 @@ namespace
       free(p->myData);
       p->myData = c.Rest(p->myDataSize);
     }
-    else if (aTexture)
-    {
-      KF_LwoTexture* t = aTexture;
-      const bool locImage = t->myType == locId("IMAP");
-      if (anId == locId("TFLG"))
-      {
-        const uint32_t f = c.U2();
-        t->myAxis = (f & 1) ? 0 : (f & 2) ? 1 : (f & 4) ? 2 : t->myAxis;
-        t->myMapping.myCoordinateSystem = (f & 8) ? 1 : 0;
-        t->myNegative = (f & 0x10) ? 1 : 0;
-        t->myPixelBlend = (f & 0x20) ? 1 : 0;
-        if (f & 0x40)
-        {
-          t->myAntialiasFlags = 1;
-          t->myAntialiasStrength = 1.0f;
-        }
-      }
-      else if (anId == locId("TSIZ"))
-        c.F4s(t->myMapping.mySize, 3);
-      else if (anId == locId("TCTR"))
-        c.F4s(t->myMapping.myCentre, 3);
-      else if (anId == locId("TFAL"))
-        c.F4s(t->myMapping.myFalloff, 3);
-      else if (anId == locId("TVEL"))
-      {
-        float locVelocity[3];
-        c.F4s(locVelocity, 3);
-        if (!c.myFailed && !locVelocityEnvelopes(t, locVelocity, anObject, someEnds))
-          return false;
-      }
-      else if (anId == locId("TCLR") && !locImage)
-        for (int k = 0; k < 3; ++k)
-          t->myProceduralValue[k] = (float)c.U1() / 255.0f;
-      else if (anId == locId("TVAL"))
-        t->myProceduralValue[0] = (float)c.U2() / 256.0f;
-      else if (anId == locId("TAMP") && locImage)
-        t->myAmplitude = c.F4();
-      else if ((anId == locId("TFP0") || anId == locId("TFP1")) && locImage)
-        (anId == locId("TFP0") ? t->myWrapW : t->myWrapH) = c.F4();
-      else if (anId == locId("TAAS"))
-      {
-        t->myAntialiasStrength = c.F4();
-        t->myAntialiasFlags = 1;
-      }
-      else if (anId == locId("TREF"))
-      {
-        free(t->myMapping.myReferenceObject);
-        t->myMapping.myReferenceObject = c.S0();
-      }
-      else if (anId == locId("TOPC"))
-        t->myOpacity = c.F4();
-    }
+    else if (aTexture && !locReadOldTextureField(anId, c, aTexture, anObject, someEnds))
+      return false;
     return !c.myFailed;
   }
 }

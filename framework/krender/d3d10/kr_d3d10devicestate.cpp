@@ -167,6 +167,76 @@ namespace
   }
 }
 
+void KR_D3D10DeviceState::SetDepthStates(const KR_RenderStates& someStates)
+{
+  locChange(myDepthStencilDesc.myDepthEnable, someStates.myDepthTest, myDepthStencilDirty);
+  locChange(myDepthStencilDesc.myDepthWrite, someStates.myDepthWrite, myDepthStencilDirty);
+  locChange(myDepthStencilDesc.myDepthFunc, uint32_t(someStates.myDepthFunction + 1), myDepthStencilDirty);
+  myRequestedDepthStencil.myDepthWrite = myDepthStencilDesc.myDepthWrite;
+  // The bias is given in the depth range's units; the device counts steps
+  // of the 24-bit depth buffer.
+  const int locBias = KR_RenderD3D::DepthBiasToDepthUnits(someStates.myDepthBias);
+  if (locBias != myRasterizerDesc.myDepthBias ||
+      someStates.mySlopeScaledDepthBias != myRasterizerDesc.mySlopeScaledDepthBias)
+  {
+    myRasterizerDesc.myDepthBias = locBias;
+    myRasterizerDesc.mySlopeScaledDepthBias = someStates.mySlopeScaledDepthBias;
+    myRasterizerDesc.myDepthBiasClamp = locDepthBiasClamp;
+    myRasterizerDirty = true;
+  }
+  myRequestedRasterizer.myDepthBias = myRasterizerDesc.myDepthBias;
+  myRequestedRasterizer.myDepthBiasClamp = myRasterizerDesc.myDepthBiasClamp;
+  myRequestedRasterizer.mySlopeScaledDepthBias = myRasterizerDesc.mySlopeScaledDepthBias;
+}
+
+void KR_D3D10DeviceState::SetStencilStates(const KR_RenderStates& someStates)
+{
+  GPU_DepthStencilDesc& d = myDepthStencilDesc;
+  d.myStencilEnable = someStates.myStencilEnable;
+  d.myStencilReadMask = uint8_t(someStates.myStencilReadMask);
+  d.myStencilWriteMask = uint8_t(someStates.myStencilWriteMask);
+  myStencilReference = uint8_t(someStates.myStencilReference);
+  d.myFront = GPU_StencilFace{uint32_t(someStates.myStencilFail + 1), uint32_t(someStates.myStencilDepthFail + 1),
+                              uint32_t(someStates.myStencilPass + 1), uint32_t(someStates.myStencilFunction + 1)};
+  if (someStates.myTwoSidedStencil)
+    d.myBack = GPU_StencilFace{uint32_t(someStates.myCCWStencilFail + 1),
+                               uint32_t(someStates.myCCWStencilDepthFail + 1),
+                               uint32_t(someStates.myCCWStencilPass + 1), uint32_t(someStates.myCCWStencilFunction + 1)};
+  else
+    d.myBack = d.myFront;
+  myDepthStencilDirty = true;
+}
+
+void KR_D3D10DeviceState::SetBlendStates(const KR_RenderStates& someStates, const uint32_t* aBlendAlphaRemap)
+{
+  if (someStates.myBlending)
+  {
+    const uint32_t locSource = uint32_t(someStates.mySourceBlend);
+    const uint32_t locDest = uint32_t(someStates.myDestinationBlend);
+    if (locSource != myBlendDesc.mySrcBlend || locDest != myBlendDesc.myDestBlend || someStates.myUseD3D10BlendFlag)
+    {
+      myBlendDesc.mySrcBlend = locSource;
+      myBlendDesc.myDestBlend = locDest;
+      if (someStates.myUseD3D10BlendFlag)
+      {
+        myBlendDesc.mySrcBlendAlpha = uint32_t(someStates.myD3D10SourceBlend);
+        myBlendDesc.myDestBlendAlpha = uint32_t(someStates.myD3D10DestinationBlend);
+      }
+      else
+      {
+        myBlendDesc.mySrcBlendAlpha = locSource < 32 ? aBlendAlphaRemap[locSource] : locSource;
+        myBlendDesc.myDestBlendAlpha = locDest < 32 ? aBlendAlphaRemap[locDest] : locDest;
+      }
+      myBlendDesc.myBlendOp = myBlendDesc.myBlendOpAlpha = GPU_BLEND_OP_ADD;
+      myBlendDesc.myBlendEnable[0] = !(locSource == GPU_BLEND_ONE && locDest == GPU_BLEND_ZERO);
+      myBlendDirty = true;
+    }
+    myBlendingFromRenderStatesFlag = true;
+  }
+  else
+    myBlendingFromRenderStatesFlag = false;
+}
+
 void KR_D3D10DeviceState::SetRenderStates(const KR_RenderStates& someStates, uint32_t aMask,
                                           const uint32_t* aBlendAlphaRemap, const KR_D3D10Samplers& someSamplers,
                                           bool aStencilBufferFlag)
@@ -175,44 +245,12 @@ void KR_D3D10DeviceState::SetRenderStates(const KR_RenderStates& someStates, uin
     locChange(myRasterizerDesc.myCullMode, uint32_t(someStates.myCullMode + 1), myRasterizerDirty);
 
   if (aMask & KR_RenderStates::GROUP_DEPTH)
-  {
-    locChange(myDepthStencilDesc.myDepthEnable, someStates.myDepthTest, myDepthStencilDirty);
-    locChange(myDepthStencilDesc.myDepthWrite, someStates.myDepthWrite, myDepthStencilDirty);
-    locChange(myDepthStencilDesc.myDepthFunc, uint32_t(someStates.myDepthFunction + 1), myDepthStencilDirty);
-    myRequestedDepthStencil.myDepthWrite = myDepthStencilDesc.myDepthWrite;
-    // The bias is given in the depth range's units; the device counts steps
-    // of the 24-bit depth buffer.
-    const int locBias = KR_RenderD3D::DepthBiasToDepthUnits(someStates.myDepthBias);
-    if (locBias != myRasterizerDesc.myDepthBias ||
-        someStates.mySlopeScaledDepthBias != myRasterizerDesc.mySlopeScaledDepthBias)
-    {
-      myRasterizerDesc.myDepthBias = locBias;
-      myRasterizerDesc.mySlopeScaledDepthBias = someStates.mySlopeScaledDepthBias;
-      myRasterizerDesc.myDepthBiasClamp = locDepthBiasClamp;
-      myRasterizerDirty = true;
-    }
-    myRequestedRasterizer.myDepthBias = myRasterizerDesc.myDepthBias;
-    myRequestedRasterizer.myDepthBiasClamp = myRasterizerDesc.myDepthBiasClamp;
-    myRequestedRasterizer.mySlopeScaledDepthBias = myRasterizerDesc.mySlopeScaledDepthBias;
-  }
+    SetDepthStates(someStates);
 
   if ((aMask & KR_RenderStates::GROUP_STENCIL) && (myDepthStencilDesc.myStencilEnable || someStates.myStencilEnable))
   {
     KC_ASSERT_TEXT(aStencilBufferFlag, "myRenderSettings.myStencilBufferFlag");
-    GPU_DepthStencilDesc& d = myDepthStencilDesc;
-    d.myStencilEnable = someStates.myStencilEnable;
-    d.myStencilReadMask = uint8_t(someStates.myStencilReadMask);
-    d.myStencilWriteMask = uint8_t(someStates.myStencilWriteMask);
-    myStencilReference = uint8_t(someStates.myStencilReference);
-    d.myFront = GPU_StencilFace{uint32_t(someStates.myStencilFail + 1), uint32_t(someStates.myStencilDepthFail + 1),
-                                uint32_t(someStates.myStencilPass + 1), uint32_t(someStates.myStencilFunction + 1)};
-    if (someStates.myTwoSidedStencil)
-      d.myBack = GPU_StencilFace{uint32_t(someStates.myCCWStencilFail + 1),
-                                 uint32_t(someStates.myCCWStencilDepthFail + 1),
-                                 uint32_t(someStates.myCCWStencilPass + 1), uint32_t(someStates.myCCWStencilFunction + 1)};
-    else
-      d.myBack = d.myFront;
-    myDepthStencilDirty = true;
+    SetStencilStates(someStates);
   }
 
   if (aMask & KR_RenderStates::GROUP_COLORWRITE)
@@ -229,34 +267,7 @@ void KR_D3D10DeviceState::SetRenderStates(const KR_RenderStates& someStates, uin
   }
 
   if (aMask & KR_RenderStates::GROUP_BLEND)
-  {
-    if (someStates.myBlending)
-    {
-      const uint32_t locSource = uint32_t(someStates.mySourceBlend);
-      const uint32_t locDest = uint32_t(someStates.myDestinationBlend);
-      if (locSource != myBlendDesc.mySrcBlend || locDest != myBlendDesc.myDestBlend || someStates.myUseD3D10BlendFlag)
-      {
-        myBlendDesc.mySrcBlend = locSource;
-        myBlendDesc.myDestBlend = locDest;
-        if (someStates.myUseD3D10BlendFlag)
-        {
-          myBlendDesc.mySrcBlendAlpha = uint32_t(someStates.myD3D10SourceBlend);
-          myBlendDesc.myDestBlendAlpha = uint32_t(someStates.myD3D10DestinationBlend);
-        }
-        else
-        {
-          myBlendDesc.mySrcBlendAlpha = locSource < 32 ? aBlendAlphaRemap[locSource] : locSource;
-          myBlendDesc.myDestBlendAlpha = locDest < 32 ? aBlendAlphaRemap[locDest] : locDest;
-        }
-        myBlendDesc.myBlendOp = myBlendDesc.myBlendOpAlpha = GPU_BLEND_OP_ADD;
-        myBlendDesc.myBlendEnable[0] = !(locSource == GPU_BLEND_ONE && locDest == GPU_BLEND_ZERO);
-        myBlendDirty = true;
-      }
-      myBlendingFromRenderStatesFlag = true;
-    }
-    else
-      myBlendingFromRenderStatesFlag = false;
-  }
+    SetBlendStates(someStates, aBlendAlphaRemap);
 
   if (aMask & KR_RenderStates::GROUP_SAMPLERS)
   {

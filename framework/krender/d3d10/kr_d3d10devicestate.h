@@ -128,5 +128,9 @@ public:
   int myLastConstantBuffer;  // -1: none bound
 
 private:
+  // The groups of SetRenderStates that take more than a line.
+  void SetDepthStates(const KR_RenderStates& someStates);
+  void SetStencilStates(const KR_RenderStates& someStates);
+  void SetBlendStates(const KR_RenderStates& someStates, const uint32_t* aBlendAlphaRemap);
   bool myConstantsMapFailedFlag;  // logged once until a map works again
 };

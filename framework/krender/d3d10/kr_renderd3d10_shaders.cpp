@@ -470,6 +470,88 @@ void KR_RenderD3D10::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor,
   KR_SurfaceInstance::ourCurrentInstance = anInstance;
 }
 
+namespace
+{
+  // The pass's depth write: its own, or the render states' by default.
+  void locApplyPassDepthWrite(KR_D3D10DeviceState& d, const KR_SurfacePass& aPass)
+  {
+    const bool locDepthWrite = aPass.myDepthWrite == KR_SurfacePass::DEPTHWRITE_DEFAULT
+                                 ? d.myRequestedDepthStencil.myDepthWrite
+                                 : aPass.myDepthWrite == KR_SurfacePass::DEPTHWRITE_ON;
+    if (d.myDepthStencilDesc.myDepthWrite != locDepthWrite)
+    {
+      d.myDepthStencilDesc.myDepthWrite = locDepthWrite;
+      d.myDepthStencilDirty = true;
+    }
+  }
+
+  // The pass's blend factors (its fade factors while fading), the alpha ones
+  // through someAlphaRemap.
+  void locApplyPassBlend(KR_D3D10DeviceState& d, const KR_SurfacePass& aPass, uint32_t aFade,
+                         const uint32_t* someAlphaRemap)
+  {
+    const bool locFaded = aPass.myHasFadeBlend && aFade < 255;
+    const uint32_t locSrc = uint32_t(locFaded ? aPass.myFadeSrcBlend : aPass.mySrcBlend) & 31;
+    const uint32_t locDest = uint32_t(locFaded ? aPass.myFadeDstBlend : aPass.myDstBlend) & 31;
+    if (d.myBlendDesc.mySrcBlend != locSrc || d.myBlendDesc.myDestBlend != locDest)
+    {
+      d.myBlendDesc.mySrcBlend = locSrc;
+      d.myBlendDesc.myDestBlend = locDest;
+      d.myBlendDesc.mySrcBlendAlpha = someAlphaRemap[locSrc];
+      d.myBlendDesc.myDestBlendAlpha = someAlphaRemap[locDest];
+      d.myBlendDesc.myBlendOp = d.myBlendDesc.myBlendOpAlpha = GPU_BLEND_OP_ADD;
+      d.myBlendDesc.myBlendEnable[0] = !(locSrc == GPU_BLEND_ONE && locDest == GPU_BLEND_ZERO);
+      d.myBlendDirty = true;
+    }
+  }
+
+  // The alpha reference in c16 (scaled by anOpacity and the fade), and alpha
+  // to coverage where aCoverageFlag asks for it with a real test.
+  void locApplyAlphaTest(KR_D3D10DeviceState& d, const KR_SurfacePass& aPass, uint32_t aFade, float anOpacity,
+                         bool aCoverageFlag)
+  {
+    enum { COMPARE_GREATER = 4, COMPARE_GREATEREQUAL = 6, COMPARE_ALWAYS = 7 };
+    bool locAlphaToCoverage = false;
+    if (!aPass.myAlphaTestFlag || aPass.myAlphaFunc == COMPARE_ALWAYS)
+      d.SetSpecialPixelConstant(0, 0.0f, 0.0f, 0.0f, -1.0f);
+    else
+    {
+      if (aPass.myAlphaFunc != COMPARE_GREATER && aPass.myAlphaFunc != COMPARE_GREATEREQUAL)
+        KC_DEBUG("The alpha function %d of pass %s is tested as \"greater\"", aPass.myAlphaFunc, aPass.myName);
+      const float locReference = float(aPass.myAlphaRef) * anOpacity * float(aFade) / (255.0f * 255.0f * 255.0f);
+      d.SetSpecialPixelConstant(0, 0.0f, 0.0f, 0.0f, locReference);
+      locAlphaToCoverage = aCoverageFlag;
+    }
+    if (d.myBlendDesc.myAlphaToCoverage != locAlphaToCoverage)
+    {
+      d.myBlendDesc.myAlphaToCoverage = locAlphaToCoverage;
+      d.myBlendDirty = true;
+    }
+  }
+
+  // The pass's own depth bias, or the one the render states asked for.
+  void locApplyPassDepthBias(KR_D3D10DeviceState& d, const KR_SurfacePass& aPass)
+  {
+    int32_t locBias = d.myRequestedRasterizer.myDepthBias;
+    float locSlope = d.myRequestedRasterizer.mySlopeScaledDepthBias;
+    float locClamp = d.myRequestedRasterizer.myDepthBiasClamp;
+    if (!aPass.myDepthBiasDefault)
+    {
+      locBias = KR_RenderD3D::DepthBiasToDepthUnits(aPass.myDepthBias);
+      locSlope = aPass.mySlopeScaledDepthBias;
+      locClamp = 1000000.0f;
+    }
+    if (d.myRasterizerDesc.myDepthBias != locBias || d.myRasterizerDesc.mySlopeScaledDepthBias != locSlope ||
+        d.myRasterizerDesc.myDepthBiasClamp != locClamp)
+    {
+      d.myRasterizerDesc.myDepthBias = locBias;
+      d.myRasterizerDesc.mySlopeScaledDepthBias = locSlope;
+      d.myRasterizerDesc.myDepthBiasClamp = locClamp;
+      d.myRasterizerDirty = true;
+    }
+  }
+}
+
 void KR_RenderD3D10::ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfacePass& aPass, uint32_t aFade,
                                       float aTime)
 {
@@ -482,14 +564,7 @@ void KR_RenderD3D10::ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_Surface
                               float((aPass.myFogColor >> 8) & 255) / 255.0f, float(aPass.myFogColor & 255) / 255.0f,
                               1.0f);
   // 2. Depth write.
-  const bool locDepthWrite = aPass.myDepthWrite == KR_SurfacePass::DEPTHWRITE_DEFAULT
-                               ? d.myRequestedDepthStencil.myDepthWrite
-                               : aPass.myDepthWrite == KR_SurfacePass::DEPTHWRITE_ON;
-  if (d.myDepthStencilDesc.myDepthWrite != locDepthWrite)
-  {
-    d.myDepthStencilDesc.myDepthWrite = locDepthWrite;
-    d.myDepthStencilDirty = true;
-  }
+  locApplyPassDepthWrite(d, aPass);
   // 3. Textures and samplers.
   const int locStages = aPass.HasTextureIndexRemapList() ? aPass.myNumTextureIndexRemaps
                                                           : (anInstance ? anInstance->myNumLists : 0);
@@ -545,55 +620,9 @@ void KR_RenderD3D10::ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_Surface
   }
   // 6. Blending, unless the render states own it.
   if (!d.myBlendingFromRenderStatesFlag)
-  {
-    const bool locFaded = aPass.myHasFadeBlend && aFade < 255;
-    const uint32_t locSrc = uint32_t(locFaded ? aPass.myFadeSrcBlend : aPass.mySrcBlend) & 31;
-    const uint32_t locDest = uint32_t(locFaded ? aPass.myFadeDstBlend : aPass.myDstBlend) & 31;
-    if (d.myBlendDesc.mySrcBlend != locSrc || d.myBlendDesc.myDestBlend != locDest)
-    {
-      d.myBlendDesc.mySrcBlend = locSrc;
-      d.myBlendDesc.myDestBlend = locDest;
-      d.myBlendDesc.mySrcBlendAlpha = myBlendAlphaRemap[locSrc];
-      d.myBlendDesc.myDestBlendAlpha = myBlendAlphaRemap[locDest];
-      d.myBlendDesc.myBlendOp = d.myBlendDesc.myBlendOpAlpha = GPU_BLEND_OP_ADD;
-      d.myBlendDesc.myBlendEnable[0] = !(locSrc == GPU_BLEND_ONE && locDest == GPU_BLEND_ZERO);
-      d.myBlendDirty = true;
-    }
-  }
+    locApplyPassBlend(d, aPass, aFade, myBlendAlphaRemap);
   // 7. Alpha test through c16: "always" never clips.
-  enum { COMPARE_GREATER = 4, COMPARE_GREATEREQUAL = 6, COMPARE_ALWAYS = 7 };
-  bool locAlphaToCoverage = false;
-  if (!aPass.myAlphaTestFlag || aPass.myAlphaFunc == COMPARE_ALWAYS)
-    d.SetSpecialPixelConstant(0, 0.0f, 0.0f, 0.0f, -1.0f);
-  else
-  {
-    if (aPass.myAlphaFunc != COMPARE_GREATER && aPass.myAlphaFunc != COMPARE_GREATEREQUAL)
-      KC_DEBUG("The alpha function %d of pass %s is tested as \"greater\"", aPass.myAlphaFunc, aPass.myName);
-    const float locReference = float(aPass.myAlphaRef) * float(ourGlobalOpacity) * float(aFade) / (255.0f * 255.0f * 255.0f);
-    d.SetSpecialPixelConstant(0, 0.0f, 0.0f, 0.0f, locReference);
-    locAlphaToCoverage = ourTransparencyAntialiasing != 0;
-  }
-  if (d.myBlendDesc.myAlphaToCoverage != locAlphaToCoverage)
-  {
-    d.myBlendDesc.myAlphaToCoverage = locAlphaToCoverage;
-    d.myBlendDirty = true;
-  }
+  locApplyAlphaTest(d, aPass, aFade, float(ourGlobalOpacity), ourTransparencyAntialiasing != 0);
   // 8. Depth bias in depth units.
-  int32_t locBias = d.myRequestedRasterizer.myDepthBias;
-  float locSlope = d.myRequestedRasterizer.mySlopeScaledDepthBias;
-  float locClamp = d.myRequestedRasterizer.myDepthBiasClamp;
-  if (!aPass.myDepthBiasDefault)
-  {
-    locBias = DepthBiasToDepthUnits(aPass.myDepthBias);
-    locSlope = aPass.mySlopeScaledDepthBias;
-    locClamp = 1000000.0f;
-  }
-  if (d.myRasterizerDesc.myDepthBias != locBias || d.myRasterizerDesc.mySlopeScaledDepthBias != locSlope ||
-      d.myRasterizerDesc.myDepthBiasClamp != locClamp)
-  {
-    d.myRasterizerDesc.myDepthBias = locBias;
-    d.myRasterizerDesc.mySlopeScaledDepthBias = locSlope;
-    d.myRasterizerDesc.myDepthBiasClamp = locClamp;
-    d.myRasterizerDirty = true;
-  }
+  locApplyPassDepthBias(d, aPass);
 }

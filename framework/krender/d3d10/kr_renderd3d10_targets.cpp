@@ -379,6 +379,42 @@ bool KR_RenderD3D10::DrawCopyQuad(GPU_Handle aSourceView, GPU_Handle aTargetView
   return true;
 }
 
+namespace
+{
+  // No rectangle, or one that covers the whole aWidth x aHeight resource.
+  bool locIsWhole(const KR_Rect* aRect, int aWidth, int aHeight)
+  {
+    return !aRect || (aRect->myX == 0 && aRect->myY == 0 && aRect->myWidth == aWidth && aRect->myHeight == aHeight);
+  }
+
+  // The texture coordinates (left, top, right, bottom) of aRect in a source
+  // of aWidth x aHeight; the whole source without one.
+  void locQuadCoordinates(const KR_Rect* aRect, int aWidth, int aHeight, float* someUVsOut)
+  {
+    someUVsOut[0] = 0.0f, someUVsOut[1] = 0.0f, someUVsOut[2] = 1.0f, someUVsOut[3] = 1.0f;
+    if (!aRect)
+      return;
+    someUVsOut[0] = float(aRect->myX) / float(aWidth);
+    someUVsOut[1] = float(aRect->myY) / float(aHeight);
+    someUVsOut[2] = float(aRect->myX + aRect->myWidth) / float(aWidth);
+    someUVsOut[3] = float(aRect->myY + aRect->myHeight) / float(aHeight);
+  }
+
+  // The clip-space corners (left, top, right, bottom) of aRect in a target of
+  // aWidth x aHeight; the whole target without one.
+  void locQuadCorners(const KR_Rect* aRect, int aWidth, int aHeight, float* someCornersOut)
+  {
+    someCornersOut[0] = -1.0f, someCornersOut[1] = 1.0f, someCornersOut[2] = 1.0f, someCornersOut[3] = -1.0f;
+    if (!aRect)
+      return;
+    const float W = float(aWidth), H = float(aHeight);
+    someCornersOut[0] = 2.0f * float(aRect->myX) / W - 1.0f;
+    someCornersOut[1] = 1.0f - 2.0f * float(aRect->myY) / H;
+    someCornersOut[2] = 2.0f * float(aRect->myX + aRect->myWidth) / W - 1.0f;
+    someCornersOut[3] = 1.0f - 2.0f * float(aRect->myY + aRect->myHeight) / H;
+  }
+}
+
 bool KR_RenderD3D10::CopyRect(KR_Texture* aSource, KR_Texture* aDestination, const KR_Rect* aSourceRect,
                               const KR_Rect* aDestinationRect)
 {
@@ -414,11 +450,9 @@ bool KR_RenderD3D10::CopyRect(KR_Texture* aSource, KR_Texture* aDestination, con
   KC_ASSERT_TEXT(!(!locSourceView && locDestMultisampled), "!(srcUsesAA && dstUsesAA)");
   if (!locSourceView && locDestMultisampled)
     return false;
-  auto locWhole = [](const KR_Rect* aRect, int aWidth, int aHeight) {
-    return !aRect || (aRect->myX == 0 && aRect->myY == 0 && aRect->myWidth == aWidth && aRect->myHeight == aHeight);
-  };
   // 4. Whole and of one size: a copy, or a resolve of a multisampled source.
-  if (locWhole(aSourceRect, locSourceWidth, locSourceHeight) && locWhole(aDestinationRect, locDestWidth, locDestHeight) &&
+  if (locIsWhole(aSourceRect, locSourceWidth, locSourceHeight) &&
+      locIsWhole(aDestinationRect, locDestWidth, locDestHeight) &&
       locSourceWidth == locDestWidth && locSourceHeight == locDestHeight && locSourceFormat == locDestFormat &&
       !locDestMultisampled)
   {
@@ -441,23 +475,10 @@ bool KR_RenderD3D10::CopyRect(KR_Texture* aSource, KR_Texture* aDestination, con
     ResolveToCopyTarget();
     locSourceView = locScreen.myCopyTargetShaderView;
   }
-  float locUV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  if (aSourceRect)
-  {
-    locUV[0] = float(aSourceRect->myX) / float(locSourceWidth);
-    locUV[1] = float(aSourceRect->myY) / float(locSourceHeight);
-    locUV[2] = float(aSourceRect->myX + aSourceRect->myWidth) / float(locSourceWidth);
-    locUV[3] = float(aSourceRect->myY + aSourceRect->myHeight) / float(locSourceHeight);
-  }
-  float locCorners[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
-  if (aDestinationRect)
-  {
-    const float W = float(locDestWidth), H = float(locDestHeight);
-    locCorners[0] = 2.0f * float(aDestinationRect->myX) / W - 1.0f;
-    locCorners[1] = 1.0f - 2.0f * float(aDestinationRect->myY) / H;
-    locCorners[2] = 2.0f * float(aDestinationRect->myX + aDestinationRect->myWidth) / W - 1.0f;
-    locCorners[3] = 1.0f - 2.0f * float(aDestinationRect->myY + aDestinationRect->myHeight) / H;
-  }
+  float locUV[4];
+  float locCorners[4];
+  locQuadCoordinates(aSourceRect, locSourceWidth, locSourceHeight, locUV);
+  locQuadCorners(aDestinationRect, locDestWidth, locDestHeight, locCorners);
   return DrawCopyQuad(locSourceView, locDestView, locDestWidth, locDestHeight, locUV, locCorners);
 }
 

@@ -149,6 +149,67 @@ void KR_RenderD3D10::DumpResourceStats(KC_String& anOutput)
 
 // ---- Creation ------------------------------------------------------------------------------------
 
+namespace
+{
+  // Render targets take the back buffer's format, or the floating-point
+  // format their creation record names (depth and light targets).
+  uint32_t locTargetFormat(KR_Texture* aTexture, uint32_t aBackBufferFormat)
+  {
+    switch (aTexture->GetExtra())
+    {
+      case GPU_FORMAT_R32_FLOAT:
+      case GPU_FORMAT_R16_FLOAT:
+      case GPU_FORMAT_R16G16B16A16_FLOAT:
+      case GPU_FORMAT_R32G32B32A32_FLOAT: return uint32_t(aTexture->GetExtra());
+      default: return aBackBufferFormat;
+    }
+  }
+
+  // The colour target's views; false (logged) when the device refuses one.
+  bool locCreateTargetViews(GPU_Device* aDevice, KR_Texture* aTexture, KR_D3D10_Texture* aData)
+  {
+    aData->myRenderTargetView = aDevice->CreateRenderTargetView(aData->myTexture);
+    aData->myShaderView = aDevice->CreateShaderResourceView(aData->myTexture);
+    if (!aData->myRenderTargetView || !aData->myShaderView)
+    {
+      KC_ERROR("TECHTEAM: The views of render target %s cannot be created: %s", aTexture->GetName(),
+               aDevice->GetLastError().c_str());
+      return false;
+    }
+    KR_RenderD3D::TrackResource(locAsPointer(aData->myRenderTargetView), aTexture->GetName(), __FILE__, __LINE__);
+    KR_RenderD3D::TrackResource(locAsPointer(aData->myShaderView), KC_String(aTexture->GetName()) + "ShaderView",
+                                __FILE__, __LINE__);
+    return true;
+  }
+
+  // A depth texture from the pool and its view; false when either cannot be
+  // had (the view's failure logged, the pool logs its own).
+  bool locAttachPooledDepth(GPU_Device* aDevice, KR_TexturePool* aPool, uint32_t aDepthFormat, KR_Texture* aTexture,
+                            uint32_t aWidth, uint32_t aHeight, KR_D3D10_Texture* aData)
+  {
+    const uint32_t locWidth = aWidth, locHeight = aHeight;
+    const KR_TexturePoolParams locParams{
+      {locWidth, locHeight, 1, GPU_USAGE_DEFAULT, aDepthFormat, GPU_BIND_DEPTH_STENCIL, 0, 0}, 8};
+    aData->myDepthTexture = GPU_Handle(reinterpret_cast<uintptr_t>(aPool->GetTexture(locParams)));
+    if (!aData->myDepthTexture)
+      return false;
+    aData->myDepthPooledFlag = true;
+    aPool->SetLastTypeSize(locWidth * locHeight * 4);
+    aData->myDepthStencilView = aDevice->CreateDepthStencilView(aData->myDepthTexture);
+    if (!aData->myDepthStencilView)
+    {
+      KC_ERROR("TECHTEAM: The depth view of render target %s cannot be created: %s", aTexture->GetName(),
+               aDevice->GetLastError().c_str());
+      return false;
+    }
+    KR_RenderD3D::TrackResource(locAsPointer(aData->myDepthTexture), KC_String(aTexture->GetName()) + "Depth", __FILE__,
+                                __LINE__);
+    KR_RenderD3D::TrackResource(locAsPointer(aData->myDepthStencilView), KC_String(aTexture->GetName()) + "DepthView",
+                                __FILE__, __LINE__);
+    return true;
+  }
+}
+
 bool KR_RenderD3D10::CreateRenderTargetData(KR_Texture* aTexture)
 {
   const int locWidth = aTexture->GetAllocatedWidth();
@@ -160,17 +221,7 @@ bool KR_RenderD3D10::CreateRenderTargetData(KR_Texture* aTexture)
   }
   const uint32_t locFlags = aTexture->GetFlags();
   const bool locCpuCopy = (locFlags & locCpuCopyFlag) != 0;
-  // Render targets take the back buffer's format, or the floating-point
-  // format their creation record names (depth and light targets).
-  uint32_t locFormat = uint32_t(ourBackBufferFormat);
-  switch (aTexture->GetExtra())
-  {
-    case GPU_FORMAT_R32_FLOAT:
-    case GPU_FORMAT_R16_FLOAT:
-    case GPU_FORMAT_R16G16B16A16_FLOAT:
-    case GPU_FORMAT_R32G32B32A32_FLOAT: locFormat = uint32_t(aTexture->GetExtra()); break;
-    default: break;
-  }
+  const uint32_t locFormat = locTargetFormat(aTexture, uint32_t(ourBackBufferFormat));
   GPU_TextureDesc locDesc{uint32_t(locWidth), uint32_t(locHeight), 1, 1, locFormat, 1, GPU_USAGE_DEFAULT,
                           GPU_BIND_SHADER_RESOURCE | GPU_BIND_RENDER_TARGET, 0, false};
   if (locCpuCopy)
@@ -191,44 +242,19 @@ bool KR_RenderD3D10::CreateRenderTargetData(KR_Texture* aTexture)
   }
   TrackResource(locAsPointer(locData->myTexture), aTexture->GetName(), __FILE__, __LINE__);
   int64_t locMemory = int64_t(locWidth) * locHeight * GPU_FormatBytes(locFormat);
-  if (locFlags & locRenderTargetFlag)
+  if ((locFlags & locRenderTargetFlag) && !locCreateTargetViews(ourDevice, aTexture, locData))
   {
-    locData->myRenderTargetView = ourDevice->CreateRenderTargetView(locData->myTexture);
-    locData->myShaderView = ourDevice->CreateShaderResourceView(locData->myTexture);
-    if (!locData->myRenderTargetView || !locData->myShaderView)
-    {
-      KC_ERROR("TECHTEAM: The views of render target %s cannot be created: %s", aTexture->GetName(),
-               ourDevice->GetLastError().c_str());
-      delete locData;
-      return false;
-    }
-    TrackResource(locAsPointer(locData->myRenderTargetView), aTexture->GetName(), __FILE__, __LINE__);
-    TrackResource(locAsPointer(locData->myShaderView), KC_String(aTexture->GetName()) + "ShaderView", __FILE__,
-                  __LINE__);
+    delete locData;
+    return false;
   }
   if ((locFlags & locRenderTargetFlag) && (locFlags & locRenderTargetDepthFlag))
   {
-    const KR_TexturePoolParams locParams{{uint32_t(locWidth), uint32_t(locHeight), 1, GPU_USAGE_DEFAULT,
-                                          uint32_t(ourDepthFormat), GPU_BIND_DEPTH_STENCIL, 0, 0}, 8};
-    locData->myDepthTexture = GPU_Handle(reinterpret_cast<uintptr_t>(ourTexturePool->GetTexture(locParams)));
-    if (!locData->myDepthTexture)
+    if (!locAttachPooledDepth(ourDevice, ourTexturePool, uint32_t(ourDepthFormat), aTexture, uint32_t(locWidth),
+                              uint32_t(locHeight), locData))
     {
       delete locData;
       return false;
     }
-    locData->myDepthPooledFlag = true;
-    ourTexturePool->SetLastTypeSize(uint32_t(locWidth) * uint32_t(locHeight) * 4);
-    locData->myDepthStencilView = ourDevice->CreateDepthStencilView(locData->myDepthTexture);
-    if (!locData->myDepthStencilView)
-    {
-      KC_ERROR("TECHTEAM: The depth view of render target %s cannot be created: %s", aTexture->GetName(),
-               ourDevice->GetLastError().c_str());
-      delete locData;
-      return false;
-    }
-    TrackResource(locAsPointer(locData->myDepthTexture), KC_String(aTexture->GetName()) + "Depth", __FILE__, __LINE__);
-    TrackResource(locAsPointer(locData->myDepthStencilView), KC_String(aTexture->GetName()) + "DepthView", __FILE__,
-                  __LINE__);
     locMemory += int64_t(locWidth) * locHeight * 4;
   }
   locData->myMemorySize = locData->myCompressedSize = locMemory;
@@ -435,38 +461,100 @@ int KR_RenderD3D10::LimitKeptLevels(int aLevelCount, int aLargerSide, bool aLowr
   return aLevelCount > locLimit ? locLimit : aLevelCount;
 }
 
+namespace
+{
+  // The whole of the streaming worker's open file, else of "<name>.dds";
+  // false (logged unless the file is missing) when it cannot be read.
+  bool locReadDdsBytes(const char* aName, KC_GrowingArray<uint8_t>& someBytes)
+  {
+    KF_File* locThreadFile = KR_Texture::GetThreadLoadFile();
+    const bool locAlreadyOpen = locThreadFile && locThreadFile->IsOpen();
+    KF_File locFile;
+    KF_File* locSource = locAlreadyOpen ? locThreadFile : &locFile;
+    if (!locAlreadyOpen)
+    {
+      KC_String locPath;
+      locPath.Format("%s.dds", aName);
+      if (!locFile.Open(locPath, KF_File::OPEN_READ))
+        return false;
+    }
+    const int64_t locSize = int64_t(locSource->GetSize());
+    if (locSize <= 0 || locSize > (int64_t(1) << 30))
+    {
+      KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: it is empty or larger than 1 GB", aName);
+      return false;
+    }
+    someBytes.SetCount(int(locSize));
+    if (locAlreadyOpen)
+      locSource->Seek(0, 0);
+    uint32_t locRead = uint32_t(someBytes.Count());
+    if (!locSource->ReadUpTo(someBytes.GetBuffer(), &locRead) || locRead != uint32_t(someBytes.Count()))
+    {
+      KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: it cannot be read", aName);
+      return false;
+    }
+    return true;
+  }
+
+  // The device format of a file's pixel format; false (logged) for the ones
+  // Direct3D 10 has not (4-bit colour, signed bump).
+  bool locDeviceFormat(int aDdsFormat, const char* aName, uint32_t& aFormatOut)
+  {
+    switch (aDdsFormat)
+    {
+      case KR_DDSFORMAT_DXT1: aFormatOut = GPU_FORMAT_BC1_UNORM; return true;
+      case KR_DDSFORMAT_DXT3: aFormatOut = GPU_FORMAT_BC2_UNORM; return true;
+      case KR_DDSFORMAT_DXT5: aFormatOut = GPU_FORMAT_BC3_UNORM; return true;
+      case KR_DDSFORMAT_R5G6B5: aFormatOut = GPU_FORMAT_B5G6R5_UNORM; return true;
+      case KR_DDSFORMAT_A1R5G5B5: aFormatOut = GPU_FORMAT_B5G5R5A1_UNORM; return true;
+      case KR_DDSFORMAT_A4R4G4B4:
+      case KR_DDSFORMAT_V8U8:
+        KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: its pixel format is not one this renderer reads",
+                 aName);
+        return false;
+      default: aFormatOut = GPU_FORMAT_B8G8R8A8_UNORM; return true;
+    }
+  }
+
+  // Points someLevels at the first aKept levels of the file. 24- and 32-bit
+  // files become B8G8R8A8 words in someExpanded; the alpha byte is kept only
+  // when the file says it carries alpha. Returns the compressed-size figure.
+  int64_t locPointAtLevels(const KR_DdsLayout& aLayout, const uint8_t* someBytes, int aKept,
+                           KC_GrowingArray<uint8_t>* someExpanded, const uint8_t** someLevels)
+  {
+    int64_t locCompressed = 0;
+    for (int i = 0; i < aKept; ++i)
+    {
+      someLevels[i] = someBytes + aLayout.myLevelOffsets[i];
+      if (aLayout.myFormat != KR_DDSFORMAT_A8R8G8B8)
+        continue;
+      const uint32_t locStep = uint32_t(aLayout.myFileBitCount / 8);
+      const uint32_t locPixels = aLayout.myLevelBytes[i] / locStep;
+      someExpanded[i].SetCount(int(locPixels) * 4);
+      uint8_t* locOut = someExpanded[i].GetBuffer();
+      const bool locKeepAlpha = locStep == 4 && aLayout.myAlpha;
+      for (uint32_t p = 0; p < locPixels; ++p)
+      {
+        const uint8_t* locIn = someLevels[i] + size_t(p) * locStep;
+        locOut[p * 4 + 0] = locIn[0];
+        locOut[p * 4 + 1] = locIn[1];
+        locOut[p * 4 + 2] = locIn[2];
+        locOut[p * 4 + 3] = locKeepAlpha ? locIn[3] : 255;
+      }
+      someLevels[i] = locOut;
+      locCompressed += locPixels / 2;
+    }
+    return locCompressed;
+  }
+}
+
 bool KR_RenderD3D10::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
 {
   if (!aTexture || !aName || (aTexture->GetFlags() & 0x8))
     return false;
-  // The streaming worker's open file, else "<name>.dds".
   KC_GrowingArray<uint8_t> locBytes;
-  KF_File* locThreadFile = KR_Texture::GetThreadLoadFile();
-  const bool locAlreadyOpen = locThreadFile && locThreadFile->IsOpen();
-  KF_File locFile;
-  KF_File* locSource = locAlreadyOpen ? locThreadFile : &locFile;
-  if (!locAlreadyOpen)
-  {
-    KC_String locPath;
-    locPath.Format("%s.dds", aName);
-    if (!locFile.Open(locPath, KF_File::OPEN_READ))
-      return false;
-  }
-  const int64_t locSize = int64_t(locSource->GetSize());
-  if (locSize <= 0 || locSize > (int64_t(1) << 30))
-  {
-    KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: it is empty or larger than 1 GB", aName);
+  if (!locReadDdsBytes(aName, locBytes))
     return false;
-  }
-  locBytes.SetCount(int(locSize));
-  if (locAlreadyOpen)
-    locSource->Seek(0, 0);
-  uint32_t locRead = uint32_t(locBytes.Count());
-  if (!locSource->ReadUpTo(locBytes.GetBuffer(), &locRead) || locRead != uint32_t(locBytes.Count()))
-  {
-    KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: it cannot be read", aName);
-    return false;
-  }
   KR_DdsLayout locLayout;
   const int locMaxSize = myCaps.myMaxTextureSize > 0 ? myCaps.myMaxTextureSize : 4096;
   if (!KR_ReadDdsLayout(locBytes.GetBuffer(), uint32_t(locBytes.Count()), aName, myRenderSettings.myTextureQuality,
@@ -476,53 +564,17 @@ bool KR_RenderD3D10::LoadSpecialTexture(KR_Texture* aTexture, const char* aName)
     KC_ERROR("Size assumption was incorrect for texture %s, guesstimate was %d, ended up reading %d bytes of %d in file.",
              aName, int(locLayout.myEndOffset), int(locLayout.myEndOffset), locBytes.Count());
   uint32_t locFormat = 0;
-  switch (locLayout.myFormat)
-  {
-    case KR_DDSFORMAT_DXT1: locFormat = GPU_FORMAT_BC1_UNORM; break;
-    case KR_DDSFORMAT_DXT3: locFormat = GPU_FORMAT_BC2_UNORM; break;
-    case KR_DDSFORMAT_DXT5: locFormat = GPU_FORMAT_BC3_UNORM; break;
-    case KR_DDSFORMAT_R5G6B5: locFormat = GPU_FORMAT_B5G6R5_UNORM; break;
-    case KR_DDSFORMAT_A1R5G5B5: locFormat = GPU_FORMAT_B5G5R5A1_UNORM; break;
-    case KR_DDSFORMAT_A4R4G4B4:
-    case KR_DDSFORMAT_V8U8:
-      // Direct3D 10 has no 4-bit colour or signed bump format.
-      KC_ERROR("TECHTEAM: The texture file %s.dds is not loaded: its pixel format is not one this renderer reads", aName);
-      return false;
-    default: locFormat = GPU_FORMAT_B8G8R8A8_UNORM; break;
-  }
+  if (!locDeviceFormat(locLayout.myFormat, aName, locFormat))
+    return false;
   aTexture->SetSourceSize(locLayout.mySourceWidth, locLayout.mySourceHeight);
   aTexture->SetAllocatedSize(locLayout.myWidth, locLayout.myHeight);
   aTexture->SetAlphaMode(locLayout.myAlpha ? 1 : 0);
   const int locLargerSide =
     locLayout.mySourceWidth > locLayout.mySourceHeight ? locLayout.mySourceWidth : locLayout.mySourceHeight;
   const int locKept = LimitKeptLevels(locLayout.myLevelCount, locLargerSide, aTexture->IsLowres());
-  // 24- and 32-bit files become B8G8R8A8 words; the alpha byte is kept only
-  // when the file says it carries alpha.
   KC_GrowingArray<uint8_t> locExpanded[KR_DdsLayout::MAX_LEVELS];
   const uint8_t* locLevels[KR_DdsLayout::MAX_LEVELS];
-  int64_t locCompressed = 0;
-  for (int i = 0; i < locKept; ++i)
-  {
-    locLevels[i] = locBytes.GetBuffer() + locLayout.myLevelOffsets[i];
-    if (locLayout.myFormat == KR_DDSFORMAT_A8R8G8B8)
-    {
-      const uint32_t locStep = uint32_t(locLayout.myFileBitCount / 8);
-      const uint32_t locPixels = locLayout.myLevelBytes[i] / locStep;
-      locExpanded[i].SetCount(int(locPixels) * 4);
-      uint8_t* locOut = locExpanded[i].GetBuffer();
-      const bool locKeepAlpha = locStep == 4 && locLayout.myAlpha;
-      for (uint32_t p = 0; p < locPixels; ++p)
-      {
-        const uint8_t* locIn = locLevels[i] + size_t(p) * locStep;
-        locOut[p * 4 + 0] = locIn[0];
-        locOut[p * 4 + 1] = locIn[1];
-        locOut[p * 4 + 2] = locIn[2];
-        locOut[p * 4 + 3] = locKeepAlpha ? locIn[3] : 255;
-      }
-      locLevels[i] = locOut;
-      locCompressed += locPixels / 2;
-    }
-  }
+  const int64_t locCompressed = locPointAtLevels(locLayout, locBytes.GetBuffer(), locKept, locExpanded, locLevels);
   KR_RenderLock locLock;
   if (!ourDevice || !ourTexturePool)
     return false;

@@ -211,6 +211,11 @@ public:
   // aPassIndex names), uploads its constants and applies it.
   void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override;
   void ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfacePass* aPass, uint32_t aColor);
+  // The steps of ApplySurfacePass: the instance's textures on the pass's
+  // stages, and the block's own device states (shader, colour write, blend,
+  // alpha test, depth bias, unused stages).
+  void BindInstanceTextures(KR_SurfaceInstance* anInstance, const KR_D3DStateBlock& aBlock);
+  void ApplyStateBlock(const KR_D3DStateBlock& aBlock, int aFade);
   // The shader code of a pass's HLSL or assembly text as the device keeps
   // it; false with the compiler's messages.
   static bool CompilePixelShader(const KR_SurfacePass& aPass, KC_String& aCodeOut, KC_String& anErrorsOut);
@@ -272,6 +277,11 @@ public:
   // ---- State caches -----------------------------------------------------------------------
   void SetRenderState(int aState, uint32_t aValue);
   void SetSamplerState(int aSampler, int aType, uint32_t aValue);
+  // The groups of ApplyRenderStates that take more than a line, each in
+  // device order.
+  void ApplyDepthStates(const KR_RenderStates& someStates);
+  void ApplyStencilStates(const KR_RenderStates& someStates);
+  void ApplySamplerStates(const KR_RenderStates& someStates);
   void SetTextureStageState(int aStage, int aType, uint32_t aValue);
   void SetDeviceTexture(int aStage, Gpu9Texture* aTexture);
   // Unbinds the texture from every stage that holds it (and no other).

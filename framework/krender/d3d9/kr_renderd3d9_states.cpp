@@ -316,6 +316,83 @@ void KR_RenderD3D9::Clear(const KR_Rect* aRect, uint32_t aClearFlags, uint32_t a
 
 // ---- Render states -------------------------------------------------------------------------------
 
+void KR_RenderD3D9::ApplyDepthStates(const KR_RenderStates& someStates)
+{
+  if (someStates.myDepthTest)
+  {
+    SetRenderState(RS_ZENABLE, 1);
+    SetRenderState(RS_ZWRITEENABLE, someStates.myDepthWrite ? 1 : 0);
+    SetRenderState(RS_ZFUNC, uint32_t(someStates.myDepthFunction + 1));
+  }
+  else
+    SetRenderState(RS_ZENABLE, 0);
+  // The bias is handed on in steps of a 24-bit depth buffer: as a plain
+  // integer conversion the surfaces' small biases would all become 0.
+  SetRenderState(RS_DEPTHBIAS, uint32_t(DepthBiasToDepthUnits(someStates.myDepthBias)));
+  uint32_t locSlope;
+  memcpy(&locSlope, &someStates.mySlopeScaledDepthBias, 4);
+  SetRenderState(RS_SLOPESCALEDEPTHBIAS, locSlope);
+  ourGlobalDepthWrite = someStates.myDepthWrite;
+  ourGlobalDepthBias[0] = someStates.myDepthBias;
+  ourGlobalDepthBias[1] = someStates.mySlopeScaledDepthBias;
+}
+
+void KR_RenderD3D9::ApplyStencilStates(const KR_RenderStates& someStates)
+{
+  if (someStates.myStencilEnable)
+  {
+    KC_ASSERT_TEXT(myRenderSettings.myStencilBuffer, "myRenderSettings.myStencilBufferFlag");
+    SetRenderState(RS_STENCILENABLE, 1);
+    SetRenderState(RS_STENCILFUNC, uint32_t(someStates.myStencilFunction + 1));
+    SetRenderState(RS_STENCILREF, uint32_t(someStates.myStencilReference));
+    SetRenderState(RS_STENCILMASK, someStates.myStencilReadMask);
+    SetRenderState(RS_STENCILWRITEMASK, someStates.myStencilWriteMask);
+    SetRenderState(RS_STENCILPASS, uint32_t(someStates.myStencilPass + 1));
+    SetRenderState(RS_STENCILFAIL, uint32_t(someStates.myStencilFail + 1));
+    SetRenderState(RS_STENCILZFAIL, uint32_t(someStates.myStencilDepthFail + 1));
+    if (someStates.myTwoSidedStencil)
+    {
+      KC_ASSERT_TEXT(myCaps.mySupportTwoSidedStencilFlag, "myCaps.mySupportTwoSidedStencilFlag");
+      SetRenderState(RS_TWOSIDEDSTENCILMODE, 1);
+      SetRenderState(RS_CCW_STENCILFUNC, uint32_t(someStates.myCCWStencilFunction + 1));
+      SetRenderState(RS_CCW_STENCILPASS, uint32_t(someStates.myCCWStencilPass + 1));
+      SetRenderState(RS_CCW_STENCILFAIL, uint32_t(someStates.myCCWStencilFail + 1));
+      SetRenderState(RS_CCW_STENCILZFAIL, uint32_t(someStates.myCCWStencilDepthFail + 1));
+    }
+    else
+      SetRenderState(RS_TWOSIDEDSTENCILMODE, 0);
+  }
+  else
+    SetRenderState(RS_STENCILENABLE, 0);
+}
+
+void KR_RenderD3D9::ApplySamplerStates(const KR_RenderStates& someStates)
+{
+  const int f = someStates.myFilterMethod;
+  for (int s = 0; s < KR_RenderStates::NUM_SAMPLERS; ++s)
+  {
+    uint32_t locBias;
+    memcpy(&locBias, &someStates.myMipLodBias, 4);
+    SetSamplerState(s, SAMP_MIPMAPLODBIAS, locBias);
+    if (f == KR_RenderStates::FILTER_ANISOTROPIC)
+    {
+      SetSamplerState(s, SAMP_MIPFILTER, 2);
+      SetSamplerState(s, SAMP_MINFILTER, 3);
+    }
+    else
+    {
+      SetSamplerState(s, SAMP_MINFILTER, (f & 1) ? 2 : 1);
+      SetSamplerState(s, SAMP_MIPFILTER, f <= 1 ? 0 : (f <= 3 ? 1 : 2));
+    }
+    const uint32_t locWrap = someStates.mySamplerAddressing[s];
+    SetSamplerState(s, SAMP_ADDRESSU, (locWrap & KR_RenderStates::WRAP_U) ? 1 : 3);
+    SetSamplerState(s, SAMP_ADDRESSV, (locWrap & KR_RenderStates::WRAP_V) ? 1 : 3);
+    SetSamplerState(s, SAMP_ADDRESSW, (locWrap & KR_RenderStates::WRAP_W) ? 1 : 3);
+    locWrapFlags[s] = locWrap;
+    ourSamplerWrapBits[s] = locWrap;
+  }
+}
+
 void KR_RenderD3D9::ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask)
 {
   if (!ourDevice)
@@ -323,53 +400,9 @@ void KR_RenderD3D9::ApplyRenderStates(const KR_RenderStates& someStates, uint32_
   if (aMask & KR_RenderStates::GROUP_CULL)
     SetRenderState(RS_CULLMODE, uint32_t(someStates.myCullMode + 1));
   if (aMask & KR_RenderStates::GROUP_DEPTH)
-  {
-    if (someStates.myDepthTest)
-    {
-      SetRenderState(RS_ZENABLE, 1);
-      SetRenderState(RS_ZWRITEENABLE, someStates.myDepthWrite ? 1 : 0);
-      SetRenderState(RS_ZFUNC, uint32_t(someStates.myDepthFunction + 1));
-    }
-    else
-      SetRenderState(RS_ZENABLE, 0);
-    // The bias is handed on in steps of a 24-bit depth buffer: as a plain
-    // integer conversion the surfaces' small biases would all become 0.
-    SetRenderState(RS_DEPTHBIAS, uint32_t(DepthBiasToDepthUnits(someStates.myDepthBias)));
-    uint32_t locSlope;
-    memcpy(&locSlope, &someStates.mySlopeScaledDepthBias, 4);
-    SetRenderState(RS_SLOPESCALEDEPTHBIAS, locSlope);
-    ourGlobalDepthWrite = someStates.myDepthWrite;
-    ourGlobalDepthBias[0] = someStates.myDepthBias;
-    ourGlobalDepthBias[1] = someStates.mySlopeScaledDepthBias;
-  }
+    ApplyDepthStates(someStates);
   if (aMask & KR_RenderStates::GROUP_STENCIL)
-  {
-    if (someStates.myStencilEnable)
-    {
-      KC_ASSERT_TEXT(myRenderSettings.myStencilBuffer, "myRenderSettings.myStencilBufferFlag");
-      SetRenderState(RS_STENCILENABLE, 1);
-      SetRenderState(RS_STENCILFUNC, uint32_t(someStates.myStencilFunction + 1));
-      SetRenderState(RS_STENCILREF, uint32_t(someStates.myStencilReference));
-      SetRenderState(RS_STENCILMASK, someStates.myStencilReadMask);
-      SetRenderState(RS_STENCILWRITEMASK, someStates.myStencilWriteMask);
-      SetRenderState(RS_STENCILPASS, uint32_t(someStates.myStencilPass + 1));
-      SetRenderState(RS_STENCILFAIL, uint32_t(someStates.myStencilFail + 1));
-      SetRenderState(RS_STENCILZFAIL, uint32_t(someStates.myStencilDepthFail + 1));
-      if (someStates.myTwoSidedStencil)
-      {
-        KC_ASSERT_TEXT(myCaps.mySupportTwoSidedStencilFlag, "myCaps.mySupportTwoSidedStencilFlag");
-        SetRenderState(RS_TWOSIDEDSTENCILMODE, 1);
-        SetRenderState(RS_CCW_STENCILFUNC, uint32_t(someStates.myCCWStencilFunction + 1));
-        SetRenderState(RS_CCW_STENCILPASS, uint32_t(someStates.myCCWStencilPass + 1));
-        SetRenderState(RS_CCW_STENCILFAIL, uint32_t(someStates.myCCWStencilFail + 1));
-        SetRenderState(RS_CCW_STENCILZFAIL, uint32_t(someStates.myCCWStencilDepthFail + 1));
-      }
-      else
-        SetRenderState(RS_TWOSIDEDSTENCILMODE, 0);
-    }
-    else
-      SetRenderState(RS_STENCILENABLE, 0);
-  }
+    ApplyStencilStates(someStates);
   if (aMask & KR_RenderStates::GROUP_COLORWRITE)
   {
     SetRenderState(RS_COLORWRITEENABLE, someStates.myColorWriteMask);
@@ -393,31 +426,7 @@ void KR_RenderD3D9::ApplyRenderStates(const KR_RenderStates& someStates, uint32_
     ourBlendFromRenderStates = someStates.myBlending;
   }
   if (aMask & KR_RenderStates::GROUP_SAMPLERS)
-  {
-    const int f = someStates.myFilterMethod;
-    for (int s = 0; s < KR_RenderStates::NUM_SAMPLERS; ++s)
-    {
-      uint32_t locBias;
-      memcpy(&locBias, &someStates.myMipLodBias, 4);
-      SetSamplerState(s, SAMP_MIPMAPLODBIAS, locBias);
-      if (f == KR_RenderStates::FILTER_ANISOTROPIC)
-      {
-        SetSamplerState(s, SAMP_MIPFILTER, 2);
-        SetSamplerState(s, SAMP_MINFILTER, 3);
-      }
-      else
-      {
-        SetSamplerState(s, SAMP_MINFILTER, (f & 1) ? 2 : 1);
-        SetSamplerState(s, SAMP_MIPFILTER, f <= 1 ? 0 : (f <= 3 ? 1 : 2));
-      }
-      const uint32_t locWrap = someStates.mySamplerAddressing[s];
-      SetSamplerState(s, SAMP_ADDRESSU, (locWrap & KR_RenderStates::WRAP_U) ? 1 : 3);
-      SetSamplerState(s, SAMP_ADDRESSV, (locWrap & KR_RenderStates::WRAP_V) ? 1 : 3);
-      SetSamplerState(s, SAMP_ADDRESSW, (locWrap & KR_RenderStates::WRAP_W) ? 1 : 3);
-      locWrapFlags[s] = locWrap;
-      ourSamplerWrapBits[s] = locWrap;
-    }
-  }
+    ApplySamplerStates(someStates);
 }
 
 bool KR_RenderD3D9::SetWireframe(bool anOnFlag)

@@ -292,6 +292,113 @@ void KR_RenderD3D9::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, 
   ApplySurfacePass(locInstance, locPass, aColor);
 }
 
+namespace
+{
+  // The texture of list anIndex of the instance at aTime (ms), its frame
+  // chosen by the list's animation rate; the light pass texture where the
+  // surface's default there is the light texture; null without one.
+  KR_Texture* locStageTexture(KR_SurfaceInstance* anInstance, const KR_Surface* aSurface, int anIndex, int aTime)
+  {
+    KR_Texture* locTexture = nullptr;
+    if (!anInstance || anIndex < 0 || anIndex >= anInstance->myNumLists)
+      return locTexture;
+    const KR_SurfaceInstanceTextureList& locList = anInstance->myTextureList[anIndex];
+    if (locList.myNumTextures > 0 && locList.myTextures)
+    {
+      const uint32_t locFrame = locList.myNumTextures > 1 && locList.myAnimationRate > 0.0f
+                                  ? uint32_t(float(aTime) * 0.001f * locList.myAnimationRate) % locList.myNumTextures
+                                  : 0u;
+      locTexture = locList.myTextures[locFrame];
+    }
+    if (aSurface && uint32_t(anIndex) < aSurface->myNumDefaultTextures && aSurface->myDefaultTextures &&
+        aSurface->myDefaultTextures[anIndex].mySpecialCode == KR_Surface::SPECIAL_LIGHTTEXTURE)
+      locTexture = KR_View::ourLightPassTexture;
+    return locTexture;
+  }
+}
+
+void KR_RenderD3D9::BindInstanceTextures(KR_SurfaceInstance* anInstance, const KR_D3DStateBlock& aBlock)
+{
+  KR_Surface* locSurface = anInstance ? anInstance->mySurface : nullptr;
+  const int locTextures = aBlock.myStageCount;
+  for (int s = 0; s < locTextures; ++s)
+  {
+    const int locIndex = aBlock.myTextureMap[s];
+    KR_Texture* locTexture = locStageTexture(anInstance, locSurface, locIndex, myCurrentTime);
+    if (myStageTextures[s] != locTexture)
+    {
+      SelectTexture(locTexture, s);
+      myStageTextures[s] = locTexture;
+    }
+    const uint32_t locInstanceWrap =
+      locSurface && locSurface->myWrapMasks && locIndex >= 0 && uint32_t(locIndex) < locSurface->myNumDefaultTextures
+        ? locSurface->myWrapMasks[locIndex]
+        : 7u;
+    SetSamplerWrap(s, ourSamplerWrapBits[s] & locInstanceWrap);
+  }
+}
+
+void KR_RenderD3D9::ApplyStateBlock(const KR_D3DStateBlock& aBlock, int aFade)
+{
+  if (ourCurrentPixelShader != aBlock.myPixelShader)
+  {
+    Gpu9_SetShader(ourDevice, GPU9_SHADER_PIXEL, aBlock.myPixelShader);
+    ourCurrentPixelShader = aBlock.myPixelShader;
+  }
+  SetRenderState(RS_COLORWRITEENABLE, aBlock.myUseGlobalColorWrite ? ourGlobalColorWrite : aBlock.myColorWriteMask);
+  if (!ourBlendFromRenderStates)
+  {
+    const bool locFaded = aBlock.myFadeAllowed && aFade < 255;
+    const int locSrc = locFaded ? aBlock.myFadeSrcBlend : aBlock.mySrcBlend;
+    const int locDst = locFaded ? aBlock.myFadeDstBlend : aBlock.myDstBlend;
+    if (locSrc == locBlendOne && locDst == locBlendZero)
+      SetRenderState(RS_ALPHABLENDENABLE, 0);
+    else
+    {
+      SetRenderState(RS_ALPHABLENDENABLE, 1);
+      SetRenderState(RS_SRCBLEND, uint32_t(locSrc));
+      SetRenderState(RS_DESTBLEND, uint32_t(locDst));
+    }
+  }
+  if (aBlock.myAlphaFunc == locCompareAlways)
+  {
+    SetRenderState(RS_ALPHATESTENABLE, 0);
+    SetRenderState(RS_ADAPTIVETESS_Y, 0);
+  }
+  else
+  {
+    SetRenderState(RS_ALPHATESTENABLE, 1);
+    SetRenderState(RS_ALPHAFUNC, uint32_t(aBlock.myAlphaFunc));
+    uint32_t locTransparency = 0;
+    if (ourTransparencyAntialiasing == 1 && myTransparencyAACaps[0])
+      locTransparency = locFourCC(locAtoc);
+    else if (ourTransparencyAntialiasing == 2 && myTransparencyAACaps[1])
+      locTransparency = locFourCC(locSsaa);
+    SetRenderState(RS_ADAPTIVETESS_Y, locTransparency);
+  }
+  const float locBias = aBlock.myUseGlobalDepthBias ? ourGlobalDepthBias[0] : aBlock.myDepthBias;
+  const float locSlope = aBlock.myUseGlobalDepthBias ? ourGlobalDepthBias[1] : aBlock.mySlopeScaledDepthBias;
+  uint32_t locSlopeBits;
+  memcpy(&locSlopeBits, &locSlope, 4);
+  SetRenderState(RS_DEPTHBIAS, uint32_t(DepthBiasToDepthUnits(locBias)));
+  SetRenderState(RS_SLOPESCALEDEPTHBIAS, locSlopeBits);
+  // Stages past the pass's own are unbound (and switched off without a shader).
+  for (int s = aBlock.myStageCount; s < myStageCount && s < 8; ++s)
+  {
+    if (myStageTextures[s])
+    {
+      SetDeviceTexture(s, nullptr);
+      myStageTextures[s] = nullptr;
+    }
+    if (!aBlock.myPixelShader)
+    {
+      SetTextureStageState(s, TSS_COLOROP, 1);
+      SetTextureStageState(s, TSS_ALPHAOP, 1);
+    }
+  }
+  myStageCount = aBlock.myStageCount;
+}
+
 void KR_RenderD3D9::ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfacePass* aPass, uint32_t aColor)
 {
   KR_D3DStateBlock* locBlock = aPass ? static_cast<KR_D3DStateBlock*>(aPass->myRenderSpecificData) : nullptr;
@@ -311,97 +418,10 @@ void KR_RenderD3D9::ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfaceP
   if (locBlock->myAlphaRefOverride)
     SetRenderState(RS_ALPHAREF, uint32_t(int64_t(locBlock->myAlphaRef) * ourGlobalOpacity * locFade / 65025));
   // 5. Textures of the instance, with the wrap bits of their stages.
-  KR_Surface* locSurface = anInstance ? anInstance->mySurface : nullptr;
-  const int locTextures = locBlock->myStageCount;
-  for (int s = 0; s < locTextures; ++s)
-  {
-    const int locIndex = locBlock->myTextureMap[s];
-    KR_Texture* locTexture = nullptr;
-    if (anInstance && locIndex >= 0 && locIndex < anInstance->myNumLists)
-    {
-      const KR_SurfaceInstanceTextureList& locList = anInstance->myTextureList[locIndex];
-      if (locList.myNumTextures > 0 && locList.myTextures)
-      {
-        const uint32_t locFrame = locList.myNumTextures > 1 && locList.myAnimationRate > 0.0f
-                                    ? uint32_t(float(myCurrentTime) * 0.001f * locList.myAnimationRate) %
-                                        locList.myNumTextures
-                                    : 0u;
-        locTexture = locList.myTextures[locFrame];
-      }
-      if (locSurface && uint32_t(locIndex) < locSurface->myNumDefaultTextures && locSurface->myDefaultTextures &&
-          locSurface->myDefaultTextures[locIndex].mySpecialCode == KR_Surface::SPECIAL_LIGHTTEXTURE)
-        locTexture = KR_View::ourLightPassTexture;
-    }
-    if (myStageTextures[s] != locTexture)
-    {
-      SelectTexture(locTexture, s);
-      myStageTextures[s] = locTexture;
-    }
-    const uint32_t locInstanceWrap =
-      locSurface && locSurface->myWrapMasks && locIndex >= 0 && uint32_t(locIndex) < locSurface->myNumDefaultTextures
-        ? locSurface->myWrapMasks[locIndex]
-        : 7u;
-    SetSamplerWrap(s, ourSamplerWrapBits[s] & locInstanceWrap);
-  }
+  BindInstanceTextures(anInstance, *locBlock);
   // 6. The block's own states, unless it is current already.
   if (!locForce && ourCurrentStateBlock == locBlock)
     return;
   ourCurrentStateBlock = locBlock;
-  if (ourCurrentPixelShader != locBlock->myPixelShader)
-  {
-    Gpu9_SetShader(ourDevice, GPU9_SHADER_PIXEL, locBlock->myPixelShader);
-    ourCurrentPixelShader = locBlock->myPixelShader;
-  }
-  SetRenderState(RS_COLORWRITEENABLE, locBlock->myUseGlobalColorWrite ? ourGlobalColorWrite : locBlock->myColorWriteMask);
-  if (!ourBlendFromRenderStates)
-  {
-    const bool locFaded = locBlock->myFadeAllowed && locFade < 255;
-    const int locSrc = locFaded ? locBlock->myFadeSrcBlend : locBlock->mySrcBlend;
-    const int locDst = locFaded ? locBlock->myFadeDstBlend : locBlock->myDstBlend;
-    if (locSrc == locBlendOne && locDst == locBlendZero)
-      SetRenderState(RS_ALPHABLENDENABLE, 0);
-    else
-    {
-      SetRenderState(RS_ALPHABLENDENABLE, 1);
-      SetRenderState(RS_SRCBLEND, uint32_t(locSrc));
-      SetRenderState(RS_DESTBLEND, uint32_t(locDst));
-    }
-  }
-  if (locBlock->myAlphaFunc == locCompareAlways)
-  {
-    SetRenderState(RS_ALPHATESTENABLE, 0);
-    SetRenderState(RS_ADAPTIVETESS_Y, 0);
-  }
-  else
-  {
-    SetRenderState(RS_ALPHATESTENABLE, 1);
-    SetRenderState(RS_ALPHAFUNC, uint32_t(locBlock->myAlphaFunc));
-    uint32_t locTransparency = 0;
-    if (ourTransparencyAntialiasing == 1 && myTransparencyAACaps[0])
-      locTransparency = locFourCC(locAtoc);
-    else if (ourTransparencyAntialiasing == 2 && myTransparencyAACaps[1])
-      locTransparency = locFourCC(locSsaa);
-    SetRenderState(RS_ADAPTIVETESS_Y, locTransparency);
-  }
-  const float locBias = locBlock->myUseGlobalDepthBias ? ourGlobalDepthBias[0] : locBlock->myDepthBias;
-  const float locSlope = locBlock->myUseGlobalDepthBias ? ourGlobalDepthBias[1] : locBlock->mySlopeScaledDepthBias;
-  uint32_t locSlopeBits;
-  memcpy(&locSlopeBits, &locSlope, 4);
-  SetRenderState(RS_DEPTHBIAS, uint32_t(DepthBiasToDepthUnits(locBias)));
-  SetRenderState(RS_SLOPESCALEDEPTHBIAS, locSlopeBits);
-  // Stages past the pass's own are unbound (and switched off without a shader).
-  for (int s = locBlock->myStageCount; s < myStageCount && s < 8; ++s)
-  {
-    if (myStageTextures[s])
-    {
-      SetDeviceTexture(s, nullptr);
-      myStageTextures[s] = nullptr;
-    }
-    if (!locBlock->myPixelShader)
-    {
-      SetTextureStageState(s, TSS_COLOROP, 1);
-      SetTextureStageState(s, TSS_ALPHAOP, 1);
-    }
-  }
-  myStageCount = locBlock->myStageCount;
+  ApplyStateBlock(*locBlock, locFade);
 }

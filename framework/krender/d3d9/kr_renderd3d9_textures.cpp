@@ -271,43 +271,88 @@ bool KR_RenderD3D9::AddCubeFace(KR_Texture* aTexture, int aFormat, const uint8_t
   return locCopied;
 }
 
+namespace
+{
+  // The format id chooses the colour format; 45 and 55 are depth only (no
+  // colour format, aFormatOut 0). False (asserted) for an unknown id or back
+  // buffer format.
+  bool locTargetFormats(int anId, int aBackBufferFormat, int& aFormatOut, int& aDepthFormatOut)
+  {
+    const bool locBackBufferIs32 = aBackBufferFormat == GPU9_FMT_X8R8G8B8 || aBackBufferFormat == GPU9_FMT_A8R8G8B8;
+    switch (anId)
+    {
+      case 2: aFormatOut = GPU9_FMT_R32F; return true;
+      case 6: aFormatOut = GPU9_FMT_A32B32G32R32F; return true;
+      case 10: aFormatOut = GPU9_FMT_A16B16G16R16F; return true;
+      case 54: aFormatOut = GPU9_FMT_R16F; return true;
+      case 85: aFormatOut = GPU9_FMT_R5G6B5; return true;
+      case 86: aFormatOut = GPU9_FMT_A1R5G5B5; return true;
+      case 87: aFormatOut = locBackBufferIs32 ? aBackBufferFormat : GPU9_FMT_A8R8G8B8; return true;
+      case 45: aDepthFormatOut = GPU9_FMT_D24X8; return true;
+      case 55: aDepthFormatOut = GPU9_FMT_D16; return true;
+      case 0:
+      case 10000:
+        if (!locBackBufferIs32 && aBackBufferFormat != GPU9_FMT_R5G6B5 && aBackBufferFormat != GPU9_FMT_A1R5G5B5 &&
+            aBackBufferFormat != GPU9_FMT_X1R5G5B5)
+        {
+          KC_ERROR("Backbuffer format: %d", aBackBufferFormat);
+          KC_ASSERT_TEXT(false, "Unknown backbuffer format!");
+          return false;
+        }
+        aFormatOut = aBackBufferFormat;
+        return true;
+      default: KC_ASSERT_TEXT(false, "0"); return false;
+    }
+  }
+
+  // The colour texture from the pool (system memory for a CPU copy); false
+  // when the pool has none.
+  bool locAttachPooledColour(KR_TexturePool* aPool, KR_Texture* aTexture, int aWidth, int aHeight, int aFormat,
+                             bool aCpuCopyFlag, KR_D3D9_Texture* aData)
+  {
+    KR_TexturePoolParams locParams{{uint32_t(aWidth), uint32_t(aHeight), 1,
+                                    aCpuCopyFlag ? uint32_t(GPU9_USAGE_DYNAMIC) : uint32_t(GPU9_USAGE_RENDERTARGET),
+                                    uint32_t(aFormat), aCpuCopyFlag ? uint32_t(GPU9_POOL_SYSTEMMEM) : 0u, 0, 0}, 6};
+    aData->myTexture = static_cast<Gpu9Texture*>(aPool->GetTexture(locParams));
+    if (!aData->myTexture)
+      return false;
+    aPool->SetLastTypeSize(Gpu9_GetTextureBytes(aData->myTexture));
+    KR_RenderD3D::TrackResource(aData->myTexture, aTexture->GetName(), __FILE__, __LINE__);
+    aData->myMemoryBytes = Gpu9_GetTextureBytes(aData->myTexture);
+    aTexture->SetExtra(KR_RenderD3D9::FormatId(aFormat));
+    return true;
+  }
+
+  // The depth surface, tried a second time when video memory runs out;
+  // false (logged) when the device refuses it.
+  bool locAttachDepthSurface(Gpu9Device* aDevice, KR_Texture* aTexture, int aWidth, int aHeight, int aDepthFormat,
+                             KR_D3D9_Texture* aData)
+  {
+    Gpu9Result locResult = Gpu9_CreateSurface(aDevice, aWidth, aHeight, aDepthFormat, &aData->myDepthStencil);
+    if (locResult == GPU9_OUTOFVIDEOMEMORY)
+      locResult = Gpu9_CreateSurface(aDevice, aWidth, aHeight, aDepthFormat, &aData->myDepthStencil);
+    if (locResult != GPU9_OK)
+    {
+      KC_ERROR("TECHTEAM: The depth surface of render target %s cannot be created (%d)", aTexture->GetName(),
+               int(locResult));
+      return false;
+    }
+    KR_RenderD3D::TrackResource(aData->myDepthStencil, aTexture->GetName(), __FILE__, __LINE__);
+    aData->myMemoryBytes += int64_t(aWidth) * aHeight * (aDepthFormat == GPU9_FMT_D16 ? 2 : 4);
+    return true;
+  }
+}
+
 bool KR_RenderD3D9::CreateRenderTargetData(KR_Texture* aTexture)
 {
   const int locWidth = aTexture->GetAllocatedWidth();
   const int locHeight = aTexture->GetAllocatedHeight();
   if (locWidth <= 0 || locHeight <= 0)
     return false;
-  // The format id chooses the colour format; 45 and 55 are depth only.
-  const int locId = aTexture->GetExtra();
   int locFormat = 0;
   int locDepthFormat = ourDepthFormat;
-  const bool locBackBufferIs32 = ourBackBufferFormat == GPU9_FMT_X8R8G8B8 || ourBackBufferFormat == GPU9_FMT_A8R8G8B8;
-  switch (locId)
-  {
-    case 2: locFormat = GPU9_FMT_R32F; break;
-    case 6: locFormat = GPU9_FMT_A32B32G32R32F; break;
-    case 10: locFormat = GPU9_FMT_A16B16G16R16F; break;
-    case 54: locFormat = GPU9_FMT_R16F; break;
-    case 85: locFormat = GPU9_FMT_R5G6B5; break;
-    case 86: locFormat = GPU9_FMT_A1R5G5B5; break;
-    case 87: locFormat = locBackBufferIs32 ? ourBackBufferFormat : GPU9_FMT_A8R8G8B8; break;
-    case 45: locDepthFormat = GPU9_FMT_D24X8; break;
-    case 55: locDepthFormat = GPU9_FMT_D16; break;
-    case 0:
-    case 10000:
-      if (!locBackBufferIs32 && ourBackBufferFormat != GPU9_FMT_R5G6B5 && ourBackBufferFormat != GPU9_FMT_A1R5G5B5 &&
-          ourBackBufferFormat != GPU9_FMT_X1R5G5B5)
-      {
-        KC_ERROR("Backbuffer format: %d", ourBackBufferFormat);
-        KC_ASSERT_TEXT(false, "Unknown backbuffer format!");
-        return false;
-      }
-      locFormat = ourBackBufferFormat;
-      break;
-    default:
-      KC_ASSERT_TEXT(false, "0");
-      return false;
-  }
+  if (!locTargetFormats(aTexture->GetExtra(), ourBackBufferFormat, locFormat, locDepthFormat))
+    return false;
   const bool locFloat = locFormat == GPU9_FMT_R32F || locFormat == GPU9_FMT_A32B32G32R32F ||
                         locFormat == GPU9_FMT_A16B16G16R16F || locFormat == GPU9_FMT_R16F;
   Gpu9Caps locCaps;
@@ -324,36 +369,17 @@ bool KR_RenderD3D9::CreateRenderTargetData(KR_Texture* aTexture)
   locData->myFormat = locFormat;
   locData->myMemoryBytes = 0;
   const bool locCpuCopy = (aTexture->GetFlags() & KR_TEXTUREFLAG_NOPIXELS2) != 0;
-  if (locFormat != 0)
+  if (locFormat != 0 &&
+      !locAttachPooledColour(ourTexturePool, aTexture, locWidth, locHeight, locFormat, locCpuCopy, locData))
   {
-    KR_TexturePoolParams locParams{{uint32_t(locWidth), uint32_t(locHeight), 1,
-                                    locCpuCopy ? uint32_t(GPU9_USAGE_DYNAMIC) : uint32_t(GPU9_USAGE_RENDERTARGET),
-                                    uint32_t(locFormat), locCpuCopy ? uint32_t(GPU9_POOL_SYSTEMMEM) : 0u, 0, 0}, 6};
-    locData->myTexture = static_cast<Gpu9Texture*>(ourTexturePool->GetTexture(locParams));
-    if (!locData->myTexture)
-    {
-      delete locData;
-      return false;
-    }
-    ourTexturePool->SetLastTypeSize(Gpu9_GetTextureBytes(locData->myTexture));
-    TrackResource(locData->myTexture, aTexture->GetName(), __FILE__, __LINE__);
-    locData->myMemoryBytes = Gpu9_GetTextureBytes(locData->myTexture);
-    aTexture->SetExtra(FormatId(locFormat));
+    delete locData;
+    return false;
   }
-  if ((aTexture->GetFlags() & KR_TEXTUREFLAG_NOPIXELS_EXTRA) || locFormat == 0)
+  if (((aTexture->GetFlags() & KR_TEXTUREFLAG_NOPIXELS_EXTRA) || locFormat == 0) &&
+      !locAttachDepthSurface(ourDevice, aTexture, locWidth, locHeight, locDepthFormat, locData))
   {
-    Gpu9Result locResult = Gpu9_CreateSurface(ourDevice, locWidth, locHeight, locDepthFormat, &locData->myDepthStencil);
-    if (locResult == GPU9_OUTOFVIDEOMEMORY)
-      locResult = Gpu9_CreateSurface(ourDevice, locWidth, locHeight, locDepthFormat, &locData->myDepthStencil);
-    if (locResult != GPU9_OK)
-    {
-      KC_ERROR("TECHTEAM: The depth surface of render target %s cannot be created (%d)", aTexture->GetName(),
-               int(locResult));
-      delete locData;
-      return false;
-    }
-    TrackResource(locData->myDepthStencil, aTexture->GetName(), __FILE__, __LINE__);
-    locData->myMemoryBytes += int64_t(locWidth) * locHeight * (locDepthFormat == GPU9_FMT_D16 ? 2 : 4);
+    delete locData;
+    return false;
   }
   locData->myCompressedBytes = locData->myMemoryBytes;
   delete static_cast<KR_D3D9_Texture*>(aTexture->myRenderSpecificData);

@@ -287,12 +287,11 @@ namespace
       return locDefault >= 0 && locDefault < NumKinds() && myKinds[locDefault] == KR_Surface::KR_TEXTUREKIND_BUMPMAP;
     }
 
-    bool ReadInstruction(const KR_SurfacePass& aPass, int& aColorStage, int& anAlphaStage)
+    // The operation word: a known operation with "_CLAMP" at its end and the
+    // modifiers it takes; its number of sources in aSourcesOut.
+    bool ReadOperation(const KC_String& aWord, int& aSourcesOut)
     {
-      locTextList locWordList = locWords(locUpper(myLines[myLine]));
-      while (locWordList.Count() < 5)
-        locWordList.Add(KC_String());
-      KC_String locOperation = locWordList[0];
+      KC_String locOperation = aWord;
       const char* const locClamp = "_CLAMP";
       const int locClampLength = int(strlen(locClamp));
       if (locOperation.GetLength() <= locClampLength || !KC_EndsWith(locOperation, locClamp))
@@ -312,18 +311,28 @@ namespace
       };
       static const Operation locOperations[] = {{"MOV", 1},  {"MUL", 2},  {"ADD", 2}, {"SUB", 2},
                                                 {"MAD", 3},  {"LERP", 3}, {"DOT3", 2}};
-      int locSources = -1;
       for (const Operation& locEntry : locOperations)
         if (locOperation == locEntry.myName)
-          locSources = locEntry.mySources;
+          aSourcesOut = locEntry.mySources;
       if (locOperation == "CND")
         return Fail("the operation CND is not supported");
-      if (locSources < 0)
+      if (aSourcesOut < 0)
         return Fail("an unknown operation");
       const bool locModifierOk =
         locModifier.IsEmpty() || (locOperation == "MUL" && (locModifier == "X2" || locModifier == "X4"));
       if (!locModifierOk)
         return Fail("a modifier this operation does not take");
+      return true;
+    }
+
+    bool ReadInstruction(const KR_SurfacePass& aPass, int& aColorStage, int& anAlphaStage)
+    {
+      locTextList locWordList = locWords(locUpper(myLines[myLine]));
+      while (locWordList.Count() < 5)
+        locWordList.Add(KC_String());
+      int locSources = -1;
+      if (!ReadOperation(locWordList[0], locSources))
+        return false;
       const KC_String locDestination = locWordList[1];
       const int locDot = locDestination.FindChar('.');
       const KC_String locTemp = locDot < 0 ? locDestination : locDestination.Left(locDot);

@@ -809,6 +809,27 @@ float KR_SplinePath::EvaluateBezier2D(const float* aKey0, const float* aKey1, in
   return locCubic(locV0, locY1, locY2, locV1, locU);
 }
 
+namespace
+{
+  // The key that starts the span holding aTime (keys of aKeySize floats,
+  // the time first): halving steps while more than four keys are left, then
+  // key by key; never the last key.
+  inline uint32_t locFindSpan(const float* someKeys, uint32_t aNumKeys, uint32_t aKeySize, float aTime)
+  {
+    uint32_t locK = 0;
+    uint32_t locN = aNumKeys;
+    while (locN > 4)
+    {
+      locN /= 2;
+      if (locK + locN + 1 < aNumKeys && aTime >= someKeys[size_t(locK + locN + 1) * aKeySize])
+        locK += locN;
+    }
+    while (locK + 2 < aNumKeys && aTime >= someKeys[size_t(locK + 1) * aKeySize])
+      ++locK;
+    return locK;
+  }
+}
+
 void KR_SplinePath::Evaluate(float aTime, float* someValuesOut) const
 {
   float locAnimated[MAX_CHANNELS] = {};
@@ -837,16 +858,7 @@ void KR_SplinePath::Evaluate(float aTime, float* someValuesOut) const
     }
     else
     {
-      uint32_t locK = 0;
-      uint32_t locN = myNumKeys;
-      while (locN > 4)
-      {
-        locN /= 2;
-        if (locK + locN + 1 < myNumKeys && locT >= myKeys[size_t(locK + locN + 1) * myKeySizeInFloats])
-          locK += locN;
-      }
-      while (locK + 2 < myNumKeys && locT >= myKeys[size_t(locK + 1) * myKeySizeInFloats])
-        ++locK;
+      const uint32_t locK = locFindSpan(myKeys, myNumKeys, myKeySizeInFloats, locT);
       const float* locKey0 = myKeys + size_t(locK) * myKeySizeInFloats;
       const float* locKey1 = locKey0 + myKeySizeInFloats;
       const float* locKeyP = locK > 0 ? locKey0 - myKeySizeInFloats : nullptr;

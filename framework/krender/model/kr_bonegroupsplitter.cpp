@@ -166,83 +166,117 @@ bool KR_BoneGroupSplitter::CollectVertices()
   return true;
 }
 
+int KR_BoneGroupSplitter::FindSeedTriangle() const
+{
+  // The triangle left whose first vertex stands highest (the first on ties);
+  // the search starts below any height a model has.
+  int locSeed = -1;
+  float locHighest = -FLT_MAX;
+  for (int t = 0; t < myTriangles.Count(); ++t)
+    if (!myTriangles[t].myDone && (locSeed < 0 || myVertices[myTriangles[t].myVerts[0]].myPosition[1] > locHighest))
+    {
+      locHighest = myVertices[myTriangles[t].myVerts[0]].myPosition[1];
+      locSeed = t;
+    }
+  return locSeed;
+}
+
+void KR_BoneGroupSplitter::SelectTriangleBones(int aTriangle, KC_GrowingArray<int>& aPassBones)
+{
+  for (int c = 0; c < 3; ++c)
+  {
+    const Vertex& locVertex = myVertices[myTriangles[aTriangle].myVerts[c]];
+    for (int j = 0; j < myNumInfluences; ++j)
+    {
+      Bone& locBone = myBones[locVertex.myBones[j]];
+      if (!locBone.myTempSelected)
+      {
+        locBone.myTempSelected = true;
+        locBone.myNewIndex = aPassBones.Count();
+        aPassBones.Add(locVertex.myBones[j]);
+      }
+    }
+  }
+}
+
+int KR_BoneGroupSplitter::CountMissingBones(const Triangle& aTriangle) const
+{
+  int locMissing = 0;
+  for (int c = 0; c < 3; ++c)
+    for (int j = 0; j < myNumInfluences; ++j)
+      if (!myBones[myVertices[aTriangle.myVerts[c]].myBones[j]].myTempSelected)
+        ++locMissing;
+  return locMissing;
+}
+
+void KR_BoneGroupSplitter::TakeTriangle(int aTriangle, KC_GrowingArray<int>* someLodTriangles)
+{
+  Triangle& locTriangle = myTriangles[aTriangle];
+  someLodTriangles[locTriangle.myLod].Add(aTriangle);
+  locTriangle.myDone = true;
+  --myTrianglesLeft;
+  for (int c = 0; c < 3; ++c)
+  {
+    Vertex& locVertex = myVertices[locTriangle.myVerts[c]];
+    if (locVertex.myTempVertexNum == -2)
+      locVertex.myTempVertexNum = -1;
+    if (--locVertex.myUseCount == 0)
+      for (int j = 0; j < myNumInfluences; ++j)
+        --myBones[locVertex.myBones[j]].myVertsLeft;
+  }
+}
+
+int KR_BoneGroupSplitter::TakeCoveredFindNearest(const KC_GrowingArray<int>& aPassBones,
+                                                 KC_GrowingArray<int>* someLodTriangles, const float* aCentre,
+                                                 int& aBestMissing)
+{
+  // Squared distances: candidates nearer than 100000 units.
+  int locBest = -1;
+  float locBestDistance = 100000.0f * 100000.0f;
+  for (int t = 0; t < myTriangles.Count(); ++t)
+  {
+    const Triangle& locTriangle = myTriangles[t];
+    if (locTriangle.myDone)
+      continue;
+    const int locMissing = CountMissingBones(locTriangle);
+    if (locMissing == 0)
+    {
+      TakeTriangle(t, someLodTriangles);
+      continue;
+    }
+    if (aPassBones.Count() + locMissing > myBudget)
+      continue;
+    const float* p = myVertices[locTriangle.myVerts[0]].myPosition;
+    const float dx = p[0] - aCentre[0], dy = p[1] - aCentre[1], dz = p[2] - aCentre[2];
+    const float locDistance = dx * dx + dy * dy + dz * dz;
+    if (locDistance < locBestDistance)
+    {
+      locBestDistance = locDistance;
+      locBest = t;
+      aBestMissing = locMissing;
+    }
+  }
+  return locBest;
+}
+
 bool KR_BoneGroupSplitter::GatherPass(KC_GrowingArray<int>& aPassBones, KC_GrowingArray<int>* someLodTriangles)
 {
   for (Vertex& locVertex : myVertices)
     locVertex.myTempVertexNum = -2;
   for (Bone& locBone : myBones)
     locBone.myTempSelected = false;
-  // Seed: the triangle left whose first vertex stands highest (the first on
-  // ties); the search starts below any height a model has.
-  int locCurrent = -1;
-  float locHighest = -FLT_MAX;
-  for (int t = 0; t < myTriangles.Count(); ++t)
-    if (!myTriangles[t].myDone && (locCurrent < 0 || myVertices[myTriangles[t].myVerts[0]].myPosition[1] > locHighest))
-    {
-      locHighest = myVertices[myTriangles[t].myVerts[0]].myPosition[1];
-      locCurrent = t;
-    }
+  int locCurrent = FindSeedTriangle();
   if (locCurrent < 0)
     return false;
   const float* locCentre = myVertices[myTriangles[locCurrent].myVerts[0]].myPosition;
+  // Grow the pass from the seed: take every triangle its bones cover, then
+  // the nearest one that still fits the budget, until none does.
   for (;;)
   {
-    for (int c = 0; c < 3; ++c)
-    {
-      const Vertex& locVertex = myVertices[myTriangles[locCurrent].myVerts[c]];
-      for (int j = 0; j < myNumInfluences; ++j)
-      {
-        Bone& locBone = myBones[locVertex.myBones[j]];
-        if (!locBone.myTempSelected)
-        {
-          locBone.myTempSelected = true;
-          locBone.myNewIndex = aPassBones.Count();
-          aPassBones.Add(locVertex.myBones[j]);
-        }
-      }
-    }
-    // Squared distances: candidates nearer than 100000 units.
-    int locBest = -1, locBestCount = 0;
-    float locBestDistance = 100000.0f * 100000.0f;
-    for (int t = 0; t < myTriangles.Count(); ++t)
-    {
-      Triangle& locTriangle = myTriangles[t];
-      if (locTriangle.myDone)
-        continue;
-      int locMissing = 0;
-      for (int c = 0; c < 3; ++c)
-        for (int j = 0; j < myNumInfluences; ++j)
-          if (!myBones[myVertices[locTriangle.myVerts[c]].myBones[j]].myTempSelected)
-            ++locMissing;
-      if (locMissing == 0)
-      {
-        someLodTriangles[locTriangle.myLod].Add(t);
-        locTriangle.myDone = true;
-        --myTrianglesLeft;
-        for (int c = 0; c < 3; ++c)
-        {
-          Vertex& locVertex = myVertices[locTriangle.myVerts[c]];
-          if (locVertex.myTempVertexNum == -2)
-            locVertex.myTempVertexNum = -1;
-          if (--locVertex.myUseCount == 0)
-            for (int j = 0; j < myNumInfluences; ++j)
-              --myBones[locVertex.myBones[j]].myVertsLeft;
-        }
-        continue;
-      }
-      if (aPassBones.Count() + locMissing > myBudget)
-        continue;
-      const float* p = myVertices[locTriangle.myVerts[0]].myPosition;
-      const float dx = p[0] - locCentre[0], dy = p[1] - locCentre[1], dz = p[2] - locCentre[2];
-      const float locDistance = dx * dx + dy * dy + dz * dz;
-      if (locDistance < locBestDistance)
-      {
-        locBestDistance = locDistance;
-        locBest = t;
-        locBestCount = locMissing;
-      }
-    }
-    if (locBest < 0 || aPassBones.Count() + locBestCount > myBudget)
+    SelectTriangleBones(locCurrent, aPassBones);
+    int locBestMissing = 0;
+    const int locBest = TakeCoveredFindNearest(aPassBones, someLodTriangles, locCentre, locBestMissing);
+    if (locBest < 0 || aPassBones.Count() + locBestMissing > myBudget)
       break;
     locCurrent = locBest;
   }
@@ -294,40 +328,111 @@ bool KR_BoneGroupSplitter::BuildPass(int aPass)
   return true;
 }
 
-KR_Mesh* KR_BoneGroupSplitter::BuildPassMesh(int aPass, const KC_GrowingArray<int>& aPassBones,
-                                             const KC_GrowingArray<int>* someLodTriangles)
+namespace
 {
-  // The new mesh under a free name.
-  KC_String locName;
-  locName.Format("%s_%d", (const char*)myMesh->myName, aPass);
-  KR_Mesh* locMesh = nullptr;
-  for (int locTry = 0; locTry < 64 && !locMesh; ++locTry, locName += "_")
-    locMesh = KR_Mesh::Create(locName.GetString());
-  if (!locMesh)
+  // A new mesh for part aPass of aSource under a free name; null (logged)
+  // when 64 tries find none.
+  KR_Mesh* locCreateUnderFreeName(const KR_Mesh& aSource, int aPass)
   {
-    KC_ERROR("TECHTEAM: no free name for part %d of mesh %s", aPass, (const char*)myMesh->myName);
-    return nullptr;
+    KC_String locName;
+    locName.Format("%s_%d", (const char*)aSource.myName, aPass);
+    KR_Mesh* locMesh = nullptr;
+    for (int locTry = 0; locTry < 64 && !locMesh; ++locTry, locName += "_")
+      locMesh = KR_Mesh::Create(locName.GetString());
+    if (!locMesh)
+      KC_ERROR("TECHTEAM: no free name for part %d of mesh %s", aPass, (const char*)aSource.myName);
+    return locMesh;
   }
-  locMesh->CopySetupFrom(*myMesh);
-  const uint32_t locNumLods = myMesh->myNumLods;
+
+  // Hands the gathered vertices and indices to aMesh as arrays of its own.
+  void locSetGeometry(KR_Mesh& aMesh, const KC_GrowingArray<uint8_t>& someVerts, size_t aVertexSize,
+                      const KC_GrowingArray<uint16_t>& someIndices, KR_MeshLod* someLods, uint32_t aNumLods)
+  {
+    uint8_t* locVertArray = new uint8_t[size_t(someVerts.Count()) + 1];
+    if (someVerts.Count() > 0)
+      memcpy(locVertArray, someVerts.GetBuffer(), size_t(someVerts.Count()));
+    uint16_t* locIndexArray = new uint16_t[size_t(someIndices.Count()) + 1];
+    if (someIndices.Count() > 0)
+      memcpy(locIndexArray, someIndices.GetBuffer(), size_t(someIndices.Count()) * 2);
+    aMesh.SetGeometry(locVertArray, int(size_t(someVerts.Count()) / aVertexSize), locIndexArray, someIndices.Count(),
+                      someLods, aNumLods);
+  }
+}
+
+void KR_BoneGroupSplitter::ComputeBoneSlots(const KC_GrowingArray<int>& aPassBones, uint32_t aNumLods,
+                                            KC_GrowingArray<int>* someRemaps, int* someSlotCounts) const
+{
   // Per LOD a compact slot for each bone of the pass: the first bone has
   // slot 0, a later one the next slot when the LOD uses it, else the slot
   // before it.
-  KC_GrowingArray<int> locRemap[MAX_LODS];
-  int locSlots[MAX_LODS];
-  for (uint32_t l = 0; l < locNumLods; ++l)
+  for (uint32_t l = 0; l < aNumLods; ++l)
   {
-    locRemap[l].Init(aPassBones.Count(), 32, false);
-    locRemap[l].Add(0, aPassBones.Count());
+    someRemaps[l].Init(aPassBones.Count(), 32, false);
+    someRemaps[l].Add(0, aPassBones.Count());
     int locSlot = 0;
     for (int p = 1; p < aPassBones.Count(); ++p)
     {
       if (myBones[aPassBones[p]].myLodUsed[l])
         ++locSlot;
-      locRemap[l][p] = locSlot;
+      someRemaps[l][p] = locSlot;
     }
-    locSlots[l] = locSlot + 1;
+    someSlotCounts[l] = locSlot + 1;
   }
+}
+
+void KR_BoneGroupSplitter::CopyLodGeometry(const KC_GrowingArray<int>& someTriangles, const KC_GrowingArray<int>& aRemap,
+                                           int aSlotCount, KC_GrowingArray<uint8_t>& someVerts,
+                                           KC_GrowingArray<uint16_t>& someIndices)
+{
+  const size_t locVertexSize = size_t(myMesh->myVertexSize);
+  for (int t : someTriangles)
+    for (int c = 0; c < 3; ++c)
+    {
+      const int locSourceVertex = myTriangles[t].myVerts[c];
+      Vertex& locVertex = myVertices[locSourceVertex];
+      if (locVertex.myTempVertexNum == -1)
+      {
+        locVertex.myTempVertexNum = int(size_t(someVerts.Count()) / locVertexSize);
+        const uint8_t* locSource = myMesh->myVerts + size_t(locSourceVertex) * locVertexSize;
+        const int locAt = someVerts.Count();
+        someVerts.SetCount(locAt + int(locVertexSize));
+        memcpy(someVerts.GetBuffer() + locAt, locSource, locVertexSize);
+        for (int j = 0; j < myNumInfluences; ++j)
+        {
+          const Bone& locBone = myBones[locVertex.myBones[j]];
+          KC_ASSERT(locBone.myTempSelected && "myBones[vert->myBones[b]]->myTempSelected");
+          const int locSlot = aRemap[locBone.myNewIndex];
+          KC_ASSERT(locSlot < aSlotCount && "remapedNewBoneId < meshLodNumBonesAfterLod[L]");
+          someVerts[locAt + myIndexOffset + j] = uint8_t(locSlot);
+        }
+      }
+      someIndices.Add(uint16_t(locVertex.myTempVertexNum));
+    }
+}
+
+void KR_BoneGroupSplitter::FillBoneLodTable(KR_Mesh& aMesh, const KC_GrowingArray<int>& aPassBones) const
+{
+  // The new mesh's bone-LOD table: its first bone always, the others as
+  // their source bones.
+  if (!myMesh->myBoneLodBonesUsedLookup)
+    return;
+  aMesh.CreateBoneLodTable(aPassBones.Count());
+  for (uint32_t l = 0; l < myMesh->myNumLods; ++l)
+    for (int p = 0; p < aPassBones.Count(); ++p)
+      aMesh.myBoneLodBonesUsedLookup[l][p] = p == 0 ? 1 : myBones[aPassBones[p]].myLodUsed[l];
+}
+
+KR_Mesh* KR_BoneGroupSplitter::BuildPassMesh(int aPass, const KC_GrowingArray<int>& aPassBones,
+                                             const KC_GrowingArray<int>* someLodTriangles)
+{
+  KR_Mesh* locMesh = locCreateUnderFreeName(*myMesh, aPass);
+  if (!locMesh)
+    return nullptr;
+  locMesh->CopySetupFrom(*myMesh);
+  const uint32_t locNumLods = myMesh->myNumLods;
+  KC_GrowingArray<int> locRemap[MAX_LODS];
+  int locSlots[MAX_LODS];
+  ComputeBoneSlots(aPassBones, locNumLods, locRemap, locSlots);
   const size_t locVertexSize = size_t(myMesh->myVertexSize);
   // A pass takes at most three vertices per triangle and never more than the
   // mesh has: room for that many up front, so that the arrays never grow.
@@ -346,48 +451,11 @@ KR_Mesh* KR_BoneGroupSplitter::BuildPassMesh(int aPass, const KC_GrowingArray<in
     locLods[l].myNumAnimMeshes = 0;
     locLods[l].myFirstVert = uint32_t(size_t(locVerts.Count()) / locVertexSize);
     locLods[l].myFirstIndex = uint32_t(locIndices.Count());
-    for (int t : someLodTriangles[l])
-      for (int c = 0; c < 3; ++c)
-      {
-        const int locSourceVertex = myTriangles[t].myVerts[c];
-        Vertex& locVertex = myVertices[locSourceVertex];
-        if (locVertex.myTempVertexNum == -1)
-        {
-          locVertex.myTempVertexNum = int(size_t(locVerts.Count()) / locVertexSize);
-          const uint8_t* locSource = myMesh->myVerts + size_t(locSourceVertex) * locVertexSize;
-          const int locAt = locVerts.Count();
-          locVerts.SetCount(locAt + int(locVertexSize));
-          memcpy(locVerts.GetBuffer() + locAt, locSource, locVertexSize);
-          for (int j = 0; j < myNumInfluences; ++j)
-          {
-            const Bone& locBone = myBones[locVertex.myBones[j]];
-            KC_ASSERT(locBone.myTempSelected && "myBones[vert->myBones[b]]->myTempSelected");
-            const int locSlot = locRemap[l][locBone.myNewIndex];
-            KC_ASSERT(locSlot < locSlots[l] && "remapedNewBoneId < meshLodNumBonesAfterLod[L]");
-            locVerts[locAt + myIndexOffset + j] = uint8_t(locSlot);
-          }
-        }
-        locIndices.Add(uint16_t(locVertex.myTempVertexNum));
-      }
+    CopyLodGeometry(someLodTriangles[l], locRemap[l], locSlots[l], locVerts, locIndices);
     locLods[l].myNumVerts = uint32_t(size_t(locVerts.Count()) / locVertexSize) - locLods[l].myFirstVert;
     locLods[l].myNumIndices = uint32_t(locIndices.Count()) - locLods[l].myFirstIndex;
   }
-  uint8_t* locVertArray = new uint8_t[size_t(locVerts.Count()) + 1];
-  if (locVerts.Count() > 0)
-    memcpy(locVertArray, locVerts.GetBuffer(), size_t(locVerts.Count()));
-  uint16_t* locIndexArray = new uint16_t[size_t(locIndices.Count()) + 1];
-  if (locIndices.Count() > 0)
-    memcpy(locIndexArray, locIndices.GetBuffer(), size_t(locIndices.Count()) * 2);
-  locMesh->SetGeometry(locVertArray, int(size_t(locVerts.Count()) / locVertexSize), locIndexArray, locIndices.Count(),
-                       locLods, locNumLods);
-  // The new mesh's bone-LOD table: its first bone always, the others as
-  // their source bones.
-  if (myMesh->myBoneLodBonesUsedLookup)
-  {
-    locMesh->CreateBoneLodTable(aPassBones.Count());
-    for (uint32_t l = 0; l < locNumLods; ++l)
-      for (int p = 0; p < aPassBones.Count(); ++p)
-        locMesh->myBoneLodBonesUsedLookup[l][p] = p == 0 ? 1 : myBones[aPassBones[p]].myLodUsed[l];
-  }
+  locSetGeometry(*locMesh, locVerts, locVertexSize, locIndices, locLods, locNumLods);
+  FillBoneLodTable(*locMesh, aPassBones);
   return locMesh;
 }

@@ -53,9 +53,25 @@ private:
   bool CollectVertices();
   // The pass's triangles, per LOD (MAX_LODS arrays), and its bone list.
   bool GatherPass(KC_GrowingArray<int>& aPassBones, KC_GrowingArray<int>* someLodTriangles);
+  int FindSeedTriangle() const;
+  // Adds the bones of aTriangle the pass does not have yet.
+  void SelectTriangleBones(int aTriangle, KC_GrowingArray<int>& aPassBones);
+  int CountMissingBones(const Triangle& aTriangle) const;
+  void TakeTriangle(int aTriangle, KC_GrowingArray<int>* someLodTriangles);
+  // Takes every triangle left that the pass's bones cover; returns the
+  // nearest other one to aCentre within the budget (-1 for none), its number
+  // of missing bones in aBestMissing.
+  int TakeCoveredFindNearest(const KC_GrowingArray<int>& aPassBones, KC_GrowingArray<int>* someLodTriangles,
+                             const float* aCentre, int& aBestMissing);
   // A new mesh of the pass's triangles with compact per-LOD bone slots.
   KR_Mesh* BuildPassMesh(int aPass, const KC_GrowingArray<int>& aPassBones,
                          const KC_GrowingArray<int>* someLodTriangles);
+  void ComputeBoneSlots(const KC_GrowingArray<int>& aPassBones, uint32_t aNumLods, KC_GrowingArray<int>* someRemaps,
+                        int* someSlotCounts) const;
+  // Appends one LOD's triangles: each vertex once, its bone bytes as slots.
+  void CopyLodGeometry(const KC_GrowingArray<int>& someTriangles, const KC_GrowingArray<int>& aRemap, int aSlotCount,
+                       KC_GrowingArray<uint8_t>& someVerts, KC_GrowingArray<uint16_t>& someIndices);
+  void FillBoneLodTable(KR_Mesh& aMesh, const KC_GrowingArray<int>& aPassBones) const;
 
   KR_TemplateObject* myTemplate = nullptr;
   KR_Mesh* myMesh = nullptr;

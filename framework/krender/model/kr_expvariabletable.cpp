@@ -221,6 +221,52 @@ char* KR_ExpVariableTable::Parse(char* aText, KR_ExpFunc** anOutRoot)
   return locEnd;
 }
 
+// Makes the node one name stands for: an operator keyword, a register
+// (ST0-ST99), a number or a registered variable. Null, with a logged error,
+// for a name that is none of these.
+KR_ExpFunc* KR_ExpVariableTable::MakeNode(const char* aName)
+{
+  KR_ExpFunc* locNode = nullptr;
+  for (const Keyword& locKeyword : locKeywords)
+    if (KC_StrCmpNoCase(aName, locKeyword.myName) == 0)
+    {
+      locNode = new KR_ExpFunc(locKeyword.myOperator);
+      break;
+    }
+  if (!locNode && toupper((unsigned char)aName[0]) == 'S' && toupper((unsigned char)aName[1]) == 'T' &&
+      isdigit((unsigned char)aName[2]))
+  {
+    // Read as a long so that a huge number cannot overflow on its way to the
+    // range check.
+    const long locRegister = strtol(aName + 2, nullptr, 10);
+    if (locRegister < 0 || locRegister >= NUM_REGISTERS)
+    {
+      KC_ERROR("Bone expression names register %s; registers are ST0 to ST99", aName);
+      return nullptr;
+    }
+    locNode = new KR_ExpVar(TYPE_FLOAT, &ourInstance->myRegisters[locRegister]);
+  }
+  else if (!locNode && (isdigit((unsigned char)aName[0]) || aName[0] == '-'))
+    locNode = new KR_ExpConstant(float(strtod(aName, nullptr)));
+  else if (!locNode)
+  {
+    if (strncmp(aName, "OBJECT", 6) == 0)
+    {
+      KC_ERROR("Bone expression uses the reserved name %s", aName);
+      return nullptr;
+    }
+    for (const Entry& locEntry : ourInstance->myVariables)
+      if (KC_StrCmpNoCase(locEntry.myName, aName) == 0)
+      {
+        locNode = new KR_ExpVar(locEntry.myVarType, locEntry.myVariable);
+        break;
+      }
+    if (!locNode)
+      KC_ERROR("Bone expression names the unknown variable \"%s\"", aName);
+  }
+  return locNode;
+}
+
 char* KR_ExpVariableTable::ParseNode(char* aText, KR_ExpFunc** anOutRoot, int aDepth)
 {
   if (aDepth > MAX_DEPTH)
@@ -236,47 +282,9 @@ char* KR_ExpVariableTable::ParseNode(char* aText, KR_ExpFunc** anOutRoot, int aD
     ++locDelimiter;
   const char locKind = *locDelimiter;
   *locDelimiter = 0;
-  KR_ExpFunc* locNode = nullptr;
-  for (const Keyword& locKeyword : locKeywords)
-    if (KC_StrCmpNoCase(locStart, locKeyword.myName) == 0)
-    {
-      locNode = new KR_ExpFunc(locKeyword.myOperator);
-      break;
-    }
-  if (!locNode && toupper((unsigned char)locStart[0]) == 'S' && toupper((unsigned char)locStart[1]) == 'T' &&
-      isdigit((unsigned char)locStart[2]))
-  {
-    // Read as a long so that a huge number cannot overflow on its way to the
-    // range check.
-    const long locRegister = strtol(locStart + 2, nullptr, 10);
-    if (locRegister < 0 || locRegister >= NUM_REGISTERS)
-    {
-      KC_ERROR("Bone expression names register %s; registers are ST0 to ST99", locStart);
-      return nullptr;
-    }
-    locNode = new KR_ExpVar(TYPE_FLOAT, &ourInstance->myRegisters[locRegister]);
-  }
-  else if (!locNode && (isdigit((unsigned char)locStart[0]) || locStart[0] == '-'))
-    locNode = new KR_ExpConstant(float(strtod(locStart, nullptr)));
-  else if (!locNode)
-  {
-    if (strncmp(locStart, "OBJECT", 6) == 0)
-    {
-      KC_ERROR("Bone expression uses the reserved name %s", locStart);
-      return nullptr;
-    }
-    for (const Entry& locEntry : ourInstance->myVariables)
-      if (KC_StrCmpNoCase(locEntry.myName, locStart) == 0)
-      {
-        locNode = new KR_ExpVar(locEntry.myVarType, locEntry.myVariable);
-        break;
-      }
-    if (!locNode)
-    {
-      KC_ERROR("Bone expression names the unknown variable \"%s\"", locStart);
-      return nullptr;
-    }
-  }
+  KR_ExpFunc* locNode = MakeNode(locStart);
+  if (!locNode)
+    return nullptr;
   *anOutRoot = locNode;
   char* locPos = locDelimiter;
   if (locKind == ')')

@@ -82,6 +82,7 @@ private:
   KR_ExpVariableTable();
   static bool Register(int aType, void* aVariable, const char* aName);
   static char* ParseNode(char* aText, KR_ExpFunc** anOutRoot, int aDepth);
+  static KR_ExpFunc* MakeNode(const char* aName);
 
   KC_GrowingArray<Entry> myVariables;
   static KR_ExpVariableTable* ourInstance;

@@ -746,6 +746,83 @@ bool KR_MainObject::SetStateAtTime(const char* aState, float aTime, int aChildId
   return SetStateAtTime(locCode, aTime, aChildId, false, aStartEffects);
 }
 
+namespace
+{
+  // The state of aBone that a request plays: 0 when no state is named, the
+  // first whose tag is the played one (or, for a compound pick, the named
+  // tag below the picked variant), -1 for none.
+  int locFindBoneState(const KR_TemplateBone& aBone, uint32_t aStateId, uint32_t aPlayed, int aCompound, int aVariant)
+  {
+    if (aStateId == 0)
+      return 0;
+    for (int s = 0; s < aBone.myStates.Count(); ++s)
+    {
+      const KR_BoneState& locState = *aBone.myStates[s];
+      if (locState.myTag == aPlayed ||
+          (aCompound >= 0 && locState.myTag == aStateId && int(locState.myParamE) < aVariant))
+        return s;
+    }
+    return -1;
+  }
+}
+
+void KR_MainObject::SwitchBoneState(int aBoneIndex, int aState, const StateSwitch& aSwitch)
+{
+  const KR_TemplateBone& locSource = myTemplate->GetBone(aBoneIndex);
+  Bone& locBone = myBones[aBoneIndex];
+  const int j = aState;
+  const float locNow = aSwitch.myNow;
+  const KR_BoneState& locCurrent = *locSource.myStates[locBone.myCurStateIndex];
+  const KR_BoneState& locNew = *locSource.myStates[j];
+  const float locPlayedTime = locNow - locBone.myStateStartTime;
+  if (locCurrent.myFlagB && locBone.mySavedStateIndex != locBone.myCurStateIndex)
+  {
+    locBone.mySavedStateIndex = locBone.myCurStateIndex;
+    locBone.mySavedStateTime = locPlayedTime;
+  }
+  float locOffset = 0.0f;
+  if (aSwitch.myAtTime)
+    locOffset = aSwitch.myTime;
+  else
+  {
+    if (aSwitch.myStateId != 0 && locCurrent.mySpline->IsLooping() && locNew.mySpline->IsLooping() &&
+        !locNew.myFlagA && !aSwitch.myOnlyOwnCompound)
+    {
+      const float f = locPlayedTime - floorf(locPlayedTime);
+      locOffset = (f / locBone.mySpeeds[j]) * locBone.mySpeeds[locBone.myCurStateIndex];
+    }
+    if (j == locBone.myCurStateIndex && !locNew.myFlagA)
+      return;
+  }
+  if (aSwitch.myStateId == 0 && !aSwitch.myAtTime)
+  {
+    KC_Matrix44 locLocal = KC_Matrix44::Identity();
+    locNew.mySpline->EvaluateMatrix(0.0f, locLocal);
+    locBone.myMatrix = locLocal * GetParentMatrix(locNew.myParentBone, aBoneIndex, myMatrix);
+  }
+  if (!locBone.myOverrideOrientation && aSwitch.myStateId != 0 && locNew.myParentBone == locCurrent.myParentBone &&
+      locNew.myParamA > KI_Time::ourElapsedTime && locNew.myVisible)
+    StartBlend(locBone, locBone.myCurStateIndex, j, aBoneIndex, locPlayedTime, locOffset, locNow);
+  else
+  {
+    delete locBone.myBlend;
+    locBone.myBlend = nullptr;
+  }
+  locBone.myStateStartTime = locNow - locOffset;
+  KC_ASSERT_TEXT(j < int(locSource.myStates.Count()), "j < tbon->myNumStates");
+  locBone.myCurStateIndex = j;
+  myFlags &= ~FLAG_BONEFLAGS_VALID;
+  if (locBone.myCompoundIndex >= 0 && locNew.myNextState == -2 &&
+      myCompoundTimes[locBone.myCompoundIndex].myStartTime > 0.0f)
+  {
+    CompoundTime& locTime = myCompoundTimes[locBone.myCompoundIndex];
+    const float locLater = locNow + 1.1f * locNew.mySpline->GetLength();
+    locTime.myStartTime = locTime.myStartTime > locLater ? locTime.myStartTime : locLater;
+  }
+  locBone.myCompoundIndex = aSwitch.myCompound;
+  ApplyEffects(aBoneIndex, aSwitch.myStartEffects);
+}
+
 bool KR_MainObject::SetStateInternal(uint32_t aStateId, float aTime, bool anAtTime, int aChildId,
                                      bool anOnlyOwnCompound, bool aStartEffects)
 {
@@ -757,80 +834,22 @@ bool KR_MainObject::SetStateInternal(uint32_t aStateId, float aTime, bool anAtTi
   KC_ASSERT(aChildId < myTemplate->GetNumBones());
   if (aChildId >= GetNumBones())
     return false;
+  const StateSwitch locSwitch{aStateId, aTime, anAtTime, anOnlyOwnCompound, aStartEffects, locCompound, locNow};
   const int locFirst = aChildId < 0 ? 0 : aChildId;
   const int locLast = aChildId < 0 ? GetNumBones() : aChildId + 1;
   for (int i = locFirst; i < locLast; ++i)
   {
     const KR_TemplateBone& locSource = myTemplate->GetBone(i);
-    Bone& locBone = myBones[i];
+    const Bone& locBone = myBones[i];
     if (locSource.myStates.Count() == 0)
       continue;
     if (anOnlyOwnCompound && locBone.myCompoundIndex != -1 && locBone.myCompoundIndex != locCompound)
       continue;
-    int j = 0;
-    if (aStateId != 0)
-    {
-      j = -1;
-      for (int s = 0; s < locSource.myStates.Count() && j < 0; ++s)
-      {
-        const KR_BoneState& locState = *locSource.myStates[s];
-        if (locState.myTag == locPlayed ||
-            (locCompound >= 0 && locState.myTag == aStateId && int(locState.myParamE) < locVariant))
-          j = int(s);
-      }
-      if (j < 0)
-        continue;
-    }
+    const int j = locFindBoneState(locSource, aStateId, locPlayed, locCompound, locVariant);
+    if (j < 0)
+      continue;
     locFound = true;
-    const KR_BoneState& locCurrent = *locSource.myStates[locBone.myCurStateIndex];
-    const KR_BoneState& locNew = *locSource.myStates[j];
-    const float locPlayedTime = locNow - locBone.myStateStartTime;
-    if (locCurrent.myFlagB && locBone.mySavedStateIndex != locBone.myCurStateIndex)
-    {
-      locBone.mySavedStateIndex = locBone.myCurStateIndex;
-      locBone.mySavedStateTime = locPlayedTime;
-    }
-    float locOffset = 0.0f;
-    if (anAtTime)
-      locOffset = aTime;
-    else
-    {
-      if (aStateId != 0 && locCurrent.mySpline->IsLooping() && locNew.mySpline->IsLooping() && !locNew.myFlagA &&
-          !anOnlyOwnCompound)
-      {
-        const float f = locPlayedTime - floorf(locPlayedTime);
-        locOffset = (f / locBone.mySpeeds[j]) * locBone.mySpeeds[locBone.myCurStateIndex];
-      }
-      if (j == locBone.myCurStateIndex && !locNew.myFlagA)
-        continue;
-    }
-    if (aStateId == 0 && !anAtTime)
-    {
-      KC_Matrix44 locLocal = KC_Matrix44::Identity();
-      locNew.mySpline->EvaluateMatrix(0.0f, locLocal);
-      locBone.myMatrix = locLocal * GetParentMatrix(locNew.myParentBone, i, myMatrix);
-    }
-    if (!locBone.myOverrideOrientation && aStateId != 0 && locNew.myParentBone == locCurrent.myParentBone &&
-        locNew.myParamA > KI_Time::ourElapsedTime && locNew.myVisible)
-      StartBlend(locBone, locBone.myCurStateIndex, j, i, locPlayedTime, locOffset, locNow);
-    else
-    {
-      delete locBone.myBlend;
-      locBone.myBlend = nullptr;
-    }
-    locBone.myStateStartTime = locNow - locOffset;
-    KC_ASSERT_TEXT(j < int(locSource.myStates.Count()), "j < tbon->myNumStates");
-    locBone.myCurStateIndex = j;
-    myFlags &= ~FLAG_BONEFLAGS_VALID;
-    if (locBone.myCompoundIndex >= 0 && locNew.myNextState == -2 &&
-        myCompoundTimes[locBone.myCompoundIndex].myStartTime > 0.0f)
-    {
-      CompoundTime& locTime = myCompoundTimes[locBone.myCompoundIndex];
-      const float locLater = locNow + 1.1f * locNew.mySpline->GetLength();
-      locTime.myStartTime = locTime.myStartTime > locLater ? locTime.myStartTime : locLater;
-    }
-    locBone.myCompoundIndex = locCompound;
-    ApplyEffects(i, aStartEffects);
+    SwitchBoneState(i, j, locSwitch);
   }
   if (!anOnlyOwnCompound)
     SetChildObjectStates(locPlayed, aTime, anAtTime, aChildId);

@@ -19,6 +19,7 @@ class KR_Mesh;
 class KR_ParticleEmittor;
 class KR_QuaternionBlend;
 struct KR_BoneState;
+struct KR_TemplateBone;
 class KR_SurfaceInstance;
 class KR_TemplateObject;
 class KR_View;
@@ -364,6 +365,22 @@ private:
   int PickCompound(uint32_t aStateId, uint32_t& aPlayedOut, int& aVariantOut, float aNow);
   bool SetStateInternal(uint32_t aStateId, float aTime, bool anAtTime, int aChildId, bool anOnlyOwnCompound,
                         bool aStartEffects);
+  // One state request as SetStateInternal takes it, with the compound it
+  // picked and the time it runs at.
+  struct StateSwitch
+  {
+    uint32_t myStateId;
+    float myTime;
+    bool myAtTime;
+    bool myOnlyOwnCompound;
+    bool myStartEffects;
+    int myCompound;
+    float myNow;
+  };
+  // Moves one bone into its state aState (saving the state it leaves when
+  // that asks for it, blending when the new state does) and starts its
+  // effects; a bone already in a state that does not restart is left alone.
+  void SwitchBoneState(int aBoneIndex, int aState, const StateSwitch& aSwitch);
   void SetChildObjectStates(uint32_t aPlayedId, float aTime, bool anAtTime, int aChildId);
   void ApplyEffects(int aBone, bool aStartEffects);
   // The emitter half: those of the bone (the object's with bone 0) run in
@@ -389,6 +406,15 @@ private:
   const KC_Matrix44& GetParentMatrix(int aParentBone, int aBone, const KC_Matrix44& anObjectParent) const;
   void RenderEmitters();
   int RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights, float aRadius);
+  // Past the bone's fade-out distance, or (rigid meshes of large objects)
+  // outside the view's culling camera.
+  bool IsBoneOutOfSight(const Bone& aBone, const KR_TemplateBone& aSource, bool aRigid, KR_View* aView,
+                        float aDistanceSquared) const;
+  // The matrices a run draws with: the rigid bone's own, or a block of
+  // myRenderMatrices for a skinned run.
+  const KC_Matrix44* GatherRunMatrices(int aFirst, int aLast, bool aRigid);
+  // The run's bone colours when its mesh takes them; false when not.
+  bool GatherRunColors(int aFirst, int aRunLength, bool aRigid, const KR_Mesh& aMesh, uint32_t* someColorsOut) const;
 
   KR_TemplateObject* myTemplate;
   KC_GrowingArray<Bone> myBones{0, 32};

@@ -297,6 +297,56 @@ int KR_MainObject::Render(int aFlags)
   return locSubmitted;
 }
 
+namespace
+{
+  // Whether a draw pass of aFlags takes a bone mesh: translucent ones in the
+  // translucent pass unless the mesh refuses it, opaque ones in the opaque
+  // pass when lit or when unlit draws are asked for.
+  bool locPassTakes(int aFlags, const KR_Mesh& aMesh, bool aTranslucent)
+  {
+    if (aTranslucent)
+      return (aFlags & KR_MainObject::RENDER_TRANSLUCENT) && !(aMesh.myFlags & KR_MainObject::MESHFLAG_NO_TRANSLUCENT);
+    return (aFlags & KR_MainObject::RENDER_OPAQUE) && (aMesh.myDiffuseMode != 0 || (aFlags & KR_MainObject::RENDER_UNLIT));
+  }
+}
+
+bool KR_MainObject::IsBoneOutOfSight(const Bone& aBone, const KR_TemplateBone& aSource, bool aRigid, KR_View* aView,
+                                     float aDistanceSquared) const
+{
+  if (!myNoFade && aDistanceSquared >= aSource.myMaxDistanceSquared)
+    return true;
+  if (aRigid && aView && myRadius > ourPerMeshCullingRadius)
+  {
+    const KC_Vector3f locPosition = locRow(aBone.myMatrix, 3);
+    const KC_Vector4f locClip =
+      aView->myCullingViewProjection.Transform(KC_Vector4f(locPosition.x, locPosition.y, locPosition.z, 1.0f));
+    if (aView->GetCullingCamera()->IsSphereOutside(locClip, aBone.myMesh->myRadius))
+      return true;
+  }
+  return false;
+}
+
+const KC_Matrix44* KR_MainObject::GatherRunMatrices(int aFirst, int aLast, bool aRigid)
+{
+  if (aRigid)
+    return &myBones[aLast].myMatrix;
+  // Skinned runs draw with each bone's base transform in front.
+  const int locStart = myRenderMatrices.Count();
+  for (int b = aFirst; b <= aLast; ++b)
+    myRenderMatrices.Add(myTemplate->GetBone(b).myMatrix * myBones[b].myMatrix);
+  return &myRenderMatrices[locStart];
+}
+
+bool KR_MainObject::GatherRunColors(int aFirst, int aRunLength, bool aRigid, const KR_Mesh& aMesh,
+                                    uint32_t* someColorsOut) const
+{
+  const bool locBoneColors = !aRigid && (aMesh.mySetupFlags2 & KR_Mesh::SETUP2_BONE_COLOR) &&
+                             aRunLength <= KR_VertexShader::MAX_BONE_MATRICES;
+  for (int b = 0; locBoneColors && b < aRunLength; ++b)
+    someColorsOut[b] = myBones[aFirst + b].myColor;
+  return locBoneColors;
+}
+
 int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView, KR_LightSetup* aLights,
                               float aRadius)
 {
@@ -305,46 +355,23 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
   KR_Mesh* locMesh = locBone.myMesh;
   const bool locRigid = locSource.myBoneGroupId == -1;
   const int locRunLength = locRigid ? 0 : aLast - aFirst + 1;
-  const KC_Vector3f locPosition = locRow(locBone.myMatrix, 3);
   float dist2 = 0.0f;
   if (aView)
-    dist2 = locDistanceSquared(locPosition, locRow(aView->myCamera.myMatrix, 3)) * aView->myLodScale2;
-  if (!myNoFade && dist2 >= locSource.myMaxDistanceSquared)
+    dist2 = locDistanceSquared(locRow(locBone.myMatrix, 3), locRow(aView->myCamera.myMatrix, 3)) * aView->myLodScale2;
+  if (IsBoneOutOfSight(locBone, locSource, locRigid, aView, dist2))
     return 0;
-  if (locRigid && aView && myRadius > ourPerMeshCullingRadius)
-  {
-    const KC_Vector4f locClip =
-      aView->myCullingViewProjection.Transform(KC_Vector4f(locPosition.x, locPosition.y, locPosition.z, 1.0f));
-    if (aView->GetCullingCamera()->IsSphereOutside(locClip, locMesh->myRadius))
-      return 0;
-  }
   const uint32_t locRGB = (locBone.myHasOwnColor ? locBone.myColor : myColor) & 0x00FFFFFF;
   const unsigned locAlphaByte =
     locFadedAlpha(myColor, locBone.myColor, dist2, locSource.myMaxDistanceSquared, !myNoFade);
   const bool locTranslucent = locAlphaByte < 255 || locBone.mySortKey < 0;
-  if (locTranslucent)
-  {
-    if (!(aFlags & RENDER_TRANSLUCENT) || (locMesh->myFlags & MESHFLAG_NO_TRANSLUCENT))
-      return 0;
-  }
-  else if (!(aFlags & RENDER_OPAQUE) || (locMesh->myDiffuseMode == 0 && !(aFlags & RENDER_UNLIT)))
-    return 0;
-  if (locAlphaByte == 0)
+  if (!locPassTakes(aFlags, *locMesh, locTranslucent) || locAlphaByte == 0)
     return 0;
   ++ourMeshCounter;
   ++myRenderCount;
   const int locNumLods = int(locMesh->myNumLods);
   const int locLod = myNoFade ? 0 : locChooseLod(*locMesh, dist2);
   locMarkBonesDrawn(myBoneIdle.Count() == 0 ? nullptr : myBoneIdle.GetBuffer(), *locMesh, locLod, aFirst, aLast);
-  const KC_Matrix44* locMatrices = &locBone.myMatrix;
-  if (!locRigid)
-  {
-    // Skinned runs draw with each bone's base transform in front.
-    const int locStart = myRenderMatrices.Count();
-    for (int b = aFirst; b <= aLast; ++b)
-      myRenderMatrices.Add(myTemplate->GetBone(b).myMatrix * myBones[b].myMatrix);
-    locMatrices = &myRenderMatrices[locStart];
-  }
+  const KC_Matrix44* locMatrices = GatherRunMatrices(aFirst, aLast, locRigid);
   KR_SurfaceInstance* locSurface = myBones[aFirst].mySurface ? myBones[aFirst].mySurface
                                                                         : locMesh->mySurface;
   const bool locFar = aRadius > 0.0f && dist2 / (aRadius * aRadius) > ourFarRatio;
@@ -358,10 +385,7 @@ int KR_MainObject::RenderBone(int aFirst, int aLast, int aFlags, KR_View* aView,
                                ? locMesh->myBoneLodBonesUsedLookup[locLod]
                                : nullptr;
     uint32_t locColors[KR_VertexShader::MAX_BONE_MATRICES];
-    const bool locBoneColors = !locRigid && (locMesh->mySetupFlags2 & KR_Mesh::SETUP2_BONE_COLOR) &&
-                               locRunLength <= KR_VertexShader::MAX_BONE_MATRICES;
-    for (int b = 0; locBoneColors && b < locRunLength; ++b)
-      locColors[b] = myBones[aFirst + b].myColor;
+    const bool locBoneColors = GatherRunColors(aFirst, locRunLength, locRigid, *locMesh, locColors);
     return locDrawNow(*locMesh, locMatrices, locBoneColors ? locColors : nullptr, locRunLength, locUsed, locSurface,
                       locRGB | (locAlphaByte << 24), aLights, locLod, dist2, aView, ourDepthBias)
              ? 1

@@ -495,6 +495,97 @@ bool KR_TemplateObject::ReadState(KC_ByteReader& aReader, KR_BoneState& aState)
   return aState.mySpline->Read(aReader);
 }
 
+namespace
+{
+  // A bone that draws a mesh another bone defined before it: the mesh of that
+  // name, or this model's composed copy where the name belongs to another
+  // model.
+  bool locUseSharedMesh(const KR_TemplateObject& aModel, KR_TemplateBone& aBone, const KC_String& aMeshName,
+                        const KC_String& aComposed)
+  {
+    KR_Mesh* locMesh = KR_Mesh::GetMesh(aMeshName.GetString());
+    if (locMesh && locMesh->mySourceFile != aModel.myName)
+    {
+      if (KR_Mesh* locOwn = KR_Mesh::GetMesh(aComposed.GetString()))
+      {
+        locMesh->Release();
+        locMesh = locOwn;
+      }
+    }
+    if (!locMesh && (aModel.myLoadFlags & KR_TemplateObject::LOAD_MESHES))
+    {
+      KC_ERROR("Model file %s: bone %s refers to the mesh %s, which is not defined before it", aModel.myName.GetString(),
+               aBone.myName.GetString(), aMeshName.GetString());
+      return false;
+    }
+    aBone.myMesh = locMesh;
+    return true;
+  }
+
+  // One mesh record of the file. The record is read from a reader that ends
+  // with it, so that it can never read into the next bone.
+  struct MeshRecord
+  {
+    KC_ByteReader& myFile;
+    KC_ByteReader myRecord;
+    uint32_t mySize;
+    uint32_t myEnd;
+  };
+
+  // Reads aRecord into aMesh and notes where it lies in the file, to read its
+  // vertices again; a record the mesh does not use up is an error.
+  bool locReadMeshRecord(const KR_TemplateObject& aModel, MeshRecord& aRecord, KR_Mesh* aMesh, const KC_String& aMeshName)
+  {
+    aMesh->mySourceFile = aModel.myName;
+    if (!aMesh->Read(aRecord.myRecord, aModel.myVersion, true))
+      return false;
+    aMesh->myFilePos = int(aRecord.myFile.GetPos());
+    aMesh->myFileRecordSize = aRecord.mySize;
+    if (aRecord.myRecord.GetPos() != aRecord.mySize)
+    {
+      KC_ERROR("Model file %s: mesh %s used %u bytes of its %u-byte record", aModel.myName.GetString(),
+               aMeshName.GetString(), aRecord.myRecord.GetPos(), aRecord.mySize);
+      return false;
+    }
+    return true;
+  }
+
+  // The name belongs to another model: this model's mesh takes a composed
+  // name unless the two agree in what draws them.
+  bool locReadComposedMesh(const KR_TemplateObject& aModel, MeshRecord& aRecord, KR_TemplateBone& aBone,
+                           KR_Mesh* anExisting, const KC_String& aMeshName, const KC_String& aComposed)
+  {
+    KR_Mesh* locNew = KR_Mesh::Create(aComposed.GetString());
+    if (!locNew)
+    {
+      anExisting->Release();
+      aBone.myMesh = KR_Mesh::GetMesh(aComposed.GetString());
+      return aBone.myMesh != nullptr && aRecord.myFile.Seek(aRecord.myEnd);
+    }
+    if (!locReadMeshRecord(aModel, aRecord, locNew, aMeshName))
+    {
+      locNew->Release();
+      anExisting->Release();
+      return false;
+    }
+    const bool locSame = anExisting->mySkinningMode == locNew->mySkinningMode &&
+                         anExisting->mySpecularMode == locNew->mySpecularMode &&
+                         anExisting->mySurfaceName == locNew->mySurfaceName &&
+                         anExisting->myVertexShader == locNew->myVertexShader;
+    if (locSame)
+    {
+      locNew->Release();
+      aBone.myMesh = anExisting;
+    }
+    else
+    {
+      anExisting->Release();
+      aBone.myMesh = locNew;
+    }
+    return aRecord.myFile.Seek(aRecord.myEnd);
+  }
+}
+
 bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aBone)
 {
   uint32_t locKind = 0;
@@ -510,56 +601,21 @@ bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aB
   }
   const KC_String locComposed = locMeshName + "_" + myName;
   if (locKind == 2)
-  {
-    KR_Mesh* locMesh = KR_Mesh::GetMesh(locMeshName.GetString());
-    if (locMesh && locMesh->mySourceFile != myName)
-    {
-      if (KR_Mesh* locOwn = KR_Mesh::GetMesh(locComposed.GetString()))
-      {
-        locMesh->Release();
-        locMesh = locOwn;
-      }
-    }
-    if (!locMesh && (myLoadFlags & LOAD_MESHES))
-    {
-      KC_ERROR("Model file %s: bone %s refers to the mesh %s, which is not defined before it", myName.GetString(),
-               aBone.myName.GetString(), locMeshName.GetString());
-      return false;
-    }
-    aBone.myMesh = locMesh;
-    return true;
-  }
+    return locUseSharedMesh(*this, aBone, locMeshName, locComposed);
   uint32_t locSize = 0;
   if (!aReader.ReadU32(locSize) || locSize > aReader.GetLeft())
   {
     KC_ERROR("Model file %s: mesh %s has a record size beyond the file", myName.GetString(), locMeshName.GetString());
     return false;
   }
-  const uint32_t locEnd = aReader.GetPos() + locSize;
-  // The record is read from a reader that ends with it, so that it can never
-  // read into the next bone.
-  KC_ByteReader locRecord(aReader.GetCurrent(), locSize, myName.GetString());
-  auto locReadInto = [&](KR_Mesh* aMesh) {
-    aMesh->mySourceFile = myName;
-    if (!aMesh->Read(locRecord, myVersion, true))
-      return false;
-    // Where the record lies in the file, to read its vertices again.
-    aMesh->myFilePos = int(aReader.GetPos());
-    aMesh->myFileRecordSize = locSize;
-    if (locRecord.GetPos() != locSize)
-    {
-      KC_ERROR("Model file %s: mesh %s used %u bytes of its %u-byte record", myName.GetString(), locMeshName.GetString(),
-               locRecord.GetPos(), locSize);
-      return false;
-    }
-    return true;
-  };
+  MeshRecord locRecord{aReader, KC_ByteReader(aReader.GetCurrent(), locSize, myName.GetString()), locSize,
+                       aReader.GetPos() + locSize};
   if (!(myLoadFlags & LOAD_MESHES))
-    return aReader.Seek(locEnd);
+    return aReader.Seek(locRecord.myEnd);
   if (KR_Mesh* locNew = KR_Mesh::Create(locMeshName.GetString()))
   {
     aBone.myMesh = locNew;
-    return locReadInto(locNew) && aReader.Seek(locEnd);
+    return locReadMeshRecord(*this, locRecord, locNew, locMeshName) && aReader.Seek(locRecord.myEnd);
   }
   KR_Mesh* locExisting = KR_Mesh::GetMesh(locMeshName.GetString());
   if (!locExisting)
@@ -570,37 +626,9 @@ bool KR_TemplateObject::ReadBoneMesh(KC_ByteReader& aReader, KR_TemplateBone& aB
   if (locExisting->mySourceFile == myName)
   {
     aBone.myMesh = locExisting;
-    return aReader.Seek(locEnd);
+    return aReader.Seek(locRecord.myEnd);
   }
-  // The name belongs to another model: this model's mesh takes a composed
-  // name unless the two agree in what draws them.
-  if (KR_Mesh* locNew = KR_Mesh::Create(locComposed.GetString()))
-  {
-    if (!locReadInto(locNew))
-    {
-      locNew->Release();
-      locExisting->Release();
-      return false;
-    }
-    const bool locSame = locExisting->mySkinningMode == locNew->mySkinningMode &&
-                         locExisting->mySpecularMode == locNew->mySpecularMode &&
-                         locExisting->mySurfaceName == locNew->mySurfaceName &&
-                         locExisting->myVertexShader == locNew->myVertexShader;
-    if (locSame)
-    {
-      locNew->Release();
-      aBone.myMesh = locExisting;
-    }
-    else
-    {
-      locExisting->Release();
-      aBone.myMesh = locNew;
-    }
-    return aReader.Seek(locEnd);
-  }
-  locExisting->Release();
-  aBone.myMesh = KR_Mesh::GetMesh(locComposed.GetString());
-  return aBone.myMesh != nullptr && aReader.Seek(locEnd);
+  return locReadComposedMesh(*this, locRecord, aBone, locExisting, locMeshName, locComposed);
 }
 
 bool KR_TemplateObject::ReadTextureLists(KC_ByteReader& aReader, KR_TemplateBone& aBone)

@@ -196,7 +196,10 @@ namespace
   }
 
   // Reads one envelope (from "{ Envelope" to "}") as channel aChannel.
-  bool locReadEnvelope(KF_File& aFile, int aChannel, PointList& somePoints, bool* aLooping)
+  // The envelope's opening lines and its key count (a channel after the
+  // first may have none: it then holds one key); false (logged) for a
+  // missing line or a count the file cannot hold.
+  bool locReadKeyCount(KF_File& aFile, int aChannel, int* aCountOut)
   {
     char locLine[LINE_SIZE];
     if (!aFile.ReadLine(locLine, LINE_SIZE) || KC_StrCmpNoCase(locLine, "{ Envelope") != 0)
@@ -225,7 +228,35 @@ namespace
       }
       locCount = 1;
     }
-    const int n = int(locCount);
+    *aCountOut = int(locCount);
+    return true;
+  }
+
+  // The closing lines: the behaviour (2 loops) and the brace.
+  bool locReadBehaviours(KF_File& aFile, bool* aLooping)
+  {
+    char locLine[LINE_SIZE];
+    if (!aFile.ReadLine(locLine, LINE_SIZE) || !locStartsWith(locLine, "Behaviors "))
+    {
+      KC_ERROR("Missing Behaviors tag in spline");
+      return false;
+    }
+    if (strlen(locLine) > 12 && locLine[12] == '2')
+      *aLooping = true;
+    if (!aFile.ReadLine(locLine, LINE_SIZE) || strcmp(locLine, "}") != 0)
+    {
+      KC_ERROR("Missing } tag in spline");
+      return false;
+    }
+    return true;
+  }
+
+  bool locReadEnvelope(KF_File& aFile, int aChannel, PointList& somePoints, bool* aLooping)
+  {
+    int n = 0;
+    if (!locReadKeyCount(aFile, aChannel, &n))
+      return false;
+    char locLine[LINE_SIZE];
     bool locReplaced = false;
     if (aChannel == 0)
     {
@@ -274,19 +305,7 @@ namespace
         locStore(somePoints[p], aChannel, locKey.myKey);
       ++j;
     }
-    if (!aFile.ReadLine(locLine, LINE_SIZE) || !locStartsWith(locLine, "Behaviors "))
-    {
-      KC_ERROR("Missing Behaviors tag in spline");
-      return false;
-    }
-    if (strlen(locLine) > 12 && locLine[12] == '2')
-      *aLooping = true;
-    if (!aFile.ReadLine(locLine, LINE_SIZE) || strcmp(locLine, "}") != 0)
-    {
-      KC_ERROR("Missing } tag in spline");
-      return false;
-    }
-    return true;
+    return locReadBehaviours(aFile, aLooping);
   }
 
   // Scale channels that stay at 1 and never change are dropped.

@@ -128,56 +128,86 @@ namespace
     return true;
   }
 
+  // The fixed fields in front of a spline record (the masks cut to 16 bits).
+  struct SplineHeader
+  {
+    float myScale = 0.0f, myFirstTime = 0.0f;
+    uint32_t myKeySize = 0, myChannels = 0, myMask = 0, myTangents = 0, myKeys = 0;
+    uint8_t myLooping = 0, mySegmented = 0, myHasConstants = 0;
+  };
+
+  // False (logged) for a record cut short or with more channels or tangents
+  // than a spline holds, or a time scale or first time that is no number.
+  bool locReadSplineHeader(KC_ByteReader& aReader, SplineHeader& aHeader)
+  {
+    const char* locName = aReader.GetSourceName();
+    if (!aReader.ReadF32(aHeader.myScale) || !aReader.ReadU32(aHeader.myKeySize) ||
+        !aReader.ReadU32(aHeader.myChannels) || !aReader.ReadU32(aHeader.myMask) ||
+        !aReader.ReadU32(aHeader.myTangents) || !aReader.ReadU32(aHeader.myKeys) || !aReader.ReadU8(aHeader.myLooping) ||
+        !aReader.ReadF32(aHeader.myFirstTime) || !aReader.ReadU8(aHeader.mySegmented) ||
+        !aReader.ReadU8(aHeader.myHasConstants))
+    {
+      KC_ERROR("Spline record cut short in %s", locName);
+      return false;
+    }
+    aHeader.myMask &= 0xFFFF;
+    aHeader.myTangents &= 0xFFFF;
+    if (aHeader.myChannels > KR_SplinePath::MAX_CHANNELS || aHeader.myTangents > KR_SplinePath::MAX_TANGENTS ||
+        !std::isfinite(aHeader.myScale) || fabsf(aHeader.myScale) <= 0.00000001f || !std::isfinite(aHeader.myFirstTime))
+    {
+      KC_ERROR("Spline record in %s has %u channels, %u tangents and time scale %g", locName, aHeader.myChannels,
+               aHeader.myTangents, double(aHeader.myScale));
+      return false;
+    }
+    return true;
+  }
+
+  // The values of the aConstants channels that do not move: read when the
+  // record has them, else zero.
+  bool locReadSplineConstants(KC_ByteReader& aReader, KR_SplinePath& aSpline, bool aHasConstants, int aConstants)
+  {
+    if (aHasConstants)
+    {
+      if (aConstants <= 0 || !aReader.HasRoomFor(uint32_t(aConstants), 4))
+      {
+        KC_ERROR("Spline constants in %s: %d expected, the file ends first", aReader.GetSourceName(), aConstants);
+        return false;
+      }
+      aSpline.myConstantValues = new float[aConstants];
+      aReader.ReadBytes(aSpline.myConstantValues, uint32_t(aConstants) * 4);
+    }
+    else if (aConstants > 0)
+    {
+      aSpline.myConstantValues = new float[aConstants]();
+    }
+    return true;
+  }
+
   bool locReadSpline(KC_ByteReader& aReader, KR_SplinePath& aSpline, bool aSegmentedFile,
                      KC_GrowingArray<KR_SplinePath*>& someStreamed)
   {
     const char* locName = aReader.GetSourceName();
     aSpline.Clear();
-    uint32_t locKeySize = 0, locChannels = 0, locMask = 0, locTangents = 0, locKeys = 0;
-    uint8_t locLooping = 0, locSegmented = 0, locHasConstants = 0, locHasKeys = 0;
-    float locScale = 0.0f, locFirstTime = 0.0f;
-    if (!aReader.ReadF32(locScale) || !aReader.ReadU32(locKeySize) || !aReader.ReadU32(locChannels) ||
-        !aReader.ReadU32(locMask) || !aReader.ReadU32(locTangents) || !aReader.ReadU32(locKeys) ||
-        !aReader.ReadU8(locLooping) || !aReader.ReadF32(locFirstTime) || !aReader.ReadU8(locSegmented) ||
-        !aReader.ReadU8(locHasConstants))
-    {
-      KC_ERROR("Spline record cut short in %s", locName);
+    SplineHeader locHeader;
+    if (!locReadSplineHeader(aReader, locHeader))
       return false;
-    }
-    locMask &= 0xFFFF;
-    locTangents &= 0xFFFF;
-    if (locChannels > KR_SplinePath::MAX_CHANNELS || locTangents > KR_SplinePath::MAX_TANGENTS ||
-        !std::isfinite(locScale) || fabsf(locScale) <= 0.00000001f || !std::isfinite(locFirstTime))
-    {
-      KC_ERROR("Spline record in %s has %u channels, %u tangents and time scale %g", locName, locChannels,
-               locTangents, double(locScale));
-      return false;
-    }
+    const uint32_t locKeySize = locHeader.myKeySize, locChannels = locHeader.myChannels,
+                   locTangents = locHeader.myTangents, locKeys = locHeader.myKeys;
+    uint32_t locMask = locHeader.myMask;
+    uint8_t locHasKeys = 0;
     locMask &= (1u << locChannels) - 1;
     const int locAnimated = locBits(locMask, locChannels);
     const int locConstants = int(locChannels) - locAnimated;
-    aSpline.myTimeScaleValue = locScale;
+    aSpline.myTimeScaleValue = locHeader.myScale;
     aSpline.myNumChannels = locChannels;
     aSpline.myAnimatedChannels = uint16_t(locMask);
     aSpline.myNumTangents = uint16_t(locTangents);
-    aSpline.myIsLooping = locLooping ? 1 : 0;
-    aSpline.myFirstPointTime = locFirstTime;
+    aSpline.myIsLooping = locHeader.myLooping ? 1 : 0;
+    aSpline.myFirstPointTime = locHeader.myFirstTime;
     aSpline.myNumKeys = 1;
     aSpline.myKeySizeInFloats = 0;
-    if (locHasConstants)
-    {
-      if (locConstants <= 0 || !aReader.HasRoomFor(uint32_t(locConstants), 4))
-      {
-        KC_ERROR("Spline constants in %s: %d expected, the file ends first", locName, locConstants);
-        return false;
-      }
-      aSpline.myConstantValues = new float[locConstants];
-      aReader.ReadBytes(aSpline.myConstantValues, uint32_t(locConstants) * 4);
-    }
-    else if (locConstants > 0)
-    {
-      aSpline.myConstantValues = new float[locConstants]();
-    }
+    if (!locReadSplineConstants(aReader, aSpline, locHeader.myHasConstants != 0, locConstants))
+      return false;
     if (!aReader.ReadU8(locHasKeys))
     {
       KC_ERROR("Spline record cut short in %s", locName);

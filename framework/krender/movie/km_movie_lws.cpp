@@ -141,6 +141,17 @@ namespace
     void CloseItem();
     void CloseLight(KM_MovieObject& anItem);
     bool ReadItemLine(KF_File& aFile, const char* aLine, bool* aHandled);
+    // The steps of Run: the two object lines, a camera's zoom, and what
+    // follows the last line.
+    bool LoadObjectLayer(const char* aLine);
+    // The steps of ReadItemLine: the parent line, and the light lines (with
+    // *aMatched false for a line that is none of them).
+    bool ReadParentItem(const char* aLine);
+    bool ReadLightLine(KF_File& aFile, const char* aLine, KR_Light& aLight, bool* aMatched);
+    bool AddNullObject(const char* aLine);
+    bool ReadZoomFactor(KF_File& aFile, const char* aLine);
+    void ReadItemActive(const char* aLine);
+    bool FinishScene();
     bool ReadMotion(KF_File& aFile, KR_SplinePath& aSpline, int anEnvelopes, const char* aMessage);
     void ResolveBones();
     void ResolveParents();
@@ -263,37 +274,98 @@ namespace
   }
 
   // Lines that act only while an item is open; *aHandled when one matched.
+  // "ParentItem": the item's parent (type, bone and item in one hex word);
+  // a bone counts its place among the bones of its object.
+  bool SceneLoader::ReadParentItem(const char* aLine)
+  {
+    const KM_MovieObject& locItem = *myOpen;
+    ItemRecord& locRecord = myRecords.GetLast();
+    const unsigned long locId = strtoul(aLine + 11, nullptr, 16);
+    if ((locId >> 28) < 1 || (locId >> 28) > 4)
+    {
+      KC_ERROR("Parent item %s of an item in movie %s has no known type", aLine + 11, myFileName);
+      return false;
+    }
+    if (locRecord.myParentItem != -1)
+      return NoteError("An item with two parents");
+    locRecord.myParentItem = int(locId & 0xFFFF);
+    locRecord.myParentBone = int((locId >> 16) & 0xFFF);
+    locRecord.myParentType = int(locId >> 28) - 1;
+    if (locItem.myType == KM_MOVIEOBJECTTYPE_BONE)
+    {
+      if (locRecord.myParentItem >= MAX_BONE_PARENTS)
+      {
+        KC_ERROR("A bone in movie %s hangs on object %d (objects 0 to %d can carry bones)", myFileName,
+                 locRecord.myParentItem, int(MAX_BONE_PARENTS) - 1);
+        return false;
+      }
+      locRecord.myBoneOrdinal = myBoneCounters[locRecord.myParentItem]++;
+    }
+    return true;
+  }
+
+  bool SceneLoader::ReadLightLine(KF_File& aFile, const char* aLine, KR_Light& aLight, bool* aMatched)
+  {
+    *aMatched = true;
+    if (locPrefix(aLine, "LightColor "))
+    {
+      if (locPrefix(aLine + 11, "(envelope)"))
+      {
+        KR_SplinePath locScratch;
+        if (!ReadMotion(aFile, locScratch, 3, "Error loading color splinepath for light"))
+          return false;
+        delete myLights.myColorSpline;
+        myLights.myColorSpline = new KR_SplinePath();
+        myLights.myColorSpline->Clone(locScratch);
+      }
+      else
+        sscanf(aLine + 11, "%f %f %f", &myLights.myColor.x, &myLights.myColor.y, &myLights.myColor.z);
+      return true;
+    }
+    if (locPrefix(aLine, "LightIntensity "))
+    {
+      if (locPrefix(aLine + 15, "(envelope)"))
+      {
+        KR_SplinePath locScratch;
+        if (!ReadMotion(aFile, locScratch, 1, "Error loading intensity splinepath for light"))
+          return false;
+        delete myLights.myIntensitySpline;
+        myLights.myIntensitySpline = new KR_SplinePath();
+        myLights.myIntensitySpline->Clone(locScratch);
+      }
+      else
+        myLights.myIntensity = float(atof(aLine + 15));
+      return true;
+    }
+    if (locPrefix(aLine, "LightType "))
+      return myLights.myType = atoi(aLine + 10), true;
+    if (locPrefix(aLine, "LightRange "))
+      return aLight.myRange = float(atof(aLine + 11)), true;
+    if (locPrefix(aLine, "LightFalloffType "))
+      return true;
+    if (locPrefix(aLine, "LightConeAngle "))
+    {
+      const float locAngle = float(atof(aLine + 15));
+      aLight.myProjectedValueA = aLight.myProjectedValueB = locAngle * myConeFactor;
+      return true;
+    }
+    if (locPrefix(aLine, "ShadowType"))
+    {
+      if (atoi(locColumn(aLine, 10)) != 0)
+        aLight.myLightFlags |= KR_Light::LIGHTFLAG_SHADOW;
+      return true;
+    }
+    *aMatched = false;
+    return true;
+  }
+
   bool SceneLoader::ReadItemLine(KF_File& aFile, const char* aLine, bool* aHandled)
   {
     *aHandled = true;
     KM_MovieObject& locItem = *myOpen;
-    ItemRecord& locRecord = myRecords.GetLast();
     KR_Light* locLight = locItem.GetLight();
     if (locPrefix(aLine, "ParentItem "))
-    {
-      const unsigned long locId = strtoul(aLine + 11, nullptr, 16);
-      if ((locId >> 28) < 1 || (locId >> 28) > 4)
-      {
-        KC_ERROR("Parent item %s of an item in movie %s has no known type", aLine + 11, myFileName);
-        return false;
-      }
-      if (locRecord.myParentItem != -1)
-        return NoteError("An item with two parents");
-      locRecord.myParentItem = int(locId & 0xFFFF);
-      locRecord.myParentBone = int((locId >> 16) & 0xFFF);
-      locRecord.myParentType = int(locId >> 28) - 1;
-      if (locItem.myType == KM_MOVIEOBJECTTYPE_BONE)
-      {
-        if (locRecord.myParentItem >= MAX_BONE_PARENTS)
-        {
-          KC_ERROR("A bone in movie %s hangs on object %d (objects 0 to %d can carry bones)", myFileName,
-                   locRecord.myParentItem, int(MAX_BONE_PARENTS) - 1);
-          return false;
-        }
-        locRecord.myBoneOrdinal = myBoneCounters[locRecord.myParentItem]++;
-      }
-      return true;
-    }
+      return ReadParentItem(aLine);
     struct MotionLine
     {
       const char* myKeyword;
@@ -318,54 +390,10 @@ namespace
       }
     if (locLight)
     {
-      if (locPrefix(aLine, "LightColor "))
-      {
-        if (locPrefix(aLine + 11, "(envelope)"))
-        {
-          KR_SplinePath locScratch;
-          if (!ReadMotion(aFile, locScratch, 3, "Error loading color splinepath for light"))
-            return false;
-          delete myLights.myColorSpline;
-          myLights.myColorSpline = new KR_SplinePath();
-          myLights.myColorSpline->Clone(locScratch);
-        }
-        else
-          sscanf(aLine + 11, "%f %f %f", &myLights.myColor.x, &myLights.myColor.y, &myLights.myColor.z);
-        return true;
-      }
-      if (locPrefix(aLine, "LightIntensity "))
-      {
-        if (locPrefix(aLine + 15, "(envelope)"))
-        {
-          KR_SplinePath locScratch;
-          if (!ReadMotion(aFile, locScratch, 1, "Error loading intensity splinepath for light"))
-            return false;
-          delete myLights.myIntensitySpline;
-          myLights.myIntensitySpline = new KR_SplinePath();
-          myLights.myIntensitySpline->Clone(locScratch);
-        }
-        else
-          myLights.myIntensity = float(atof(aLine + 15));
-        return true;
-      }
-      if (locPrefix(aLine, "LightType "))
-        return myLights.myType = atoi(aLine + 10), true;
-      if (locPrefix(aLine, "LightRange "))
-        return locLight->myRange = float(atof(aLine + 11)), true;
-      if (locPrefix(aLine, "LightFalloffType "))
-        return true;
-      if (locPrefix(aLine, "LightConeAngle "))
-      {
-        const float locAngle = float(atof(aLine + 15));
-        locLight->myProjectedValueA = locLight->myProjectedValueB = locAngle * myConeFactor;
-        return true;
-      }
-      if (locPrefix(aLine, "ShadowType"))
-      {
-        if (atoi(locColumn(aLine, 10)) != 0)
-          locLight->myLightFlags |= KR_Light::LIGHTFLAG_SHADOW;
-        return true;
-      }
+      bool locMatched = false;
+      const bool locOk = ReadLightLine(aFile, aLine, *locLight, &locMatched);
+      if (locMatched)
+        return locOk;
     }
     if (locPrefix(aLine, "ExcludeLight") && locItem.myType == KM_MOVIEOBJECTTYPE_OBJECT)
     {
@@ -406,6 +434,105 @@ namespace
     return locModel;
   }
 
+  // "LoadObjectLayer": an object item of the model file named after column
+  // 18, its extension made ".krb".
+  bool SceneLoader::LoadObjectLayer(const char* aLine)
+  {
+    if (!StartItem(KM_MOVIEOBJECTTYPE_OBJECT))
+      return false;
+    const char* locName = locColumn(aLine, 18);
+    while (*locName == ' ' || *locName == '\t')
+      ++locName;
+    char locModelName[LINE_SIZE];
+    snprintf(locModelName, sizeof(locModelName), "%s", locName);
+    const size_t locLength = strlen(locModelName);
+    if (locLength > 4 && locLength + 1 < sizeof(locModelName))
+      strcpy(locModelName + locLength - 4, ".krb");
+    if (strlen(locModelName) > size_t(KM_Movie::MAX_NAME_LENGTH))
+    {
+      KC_ERROR("Model name of %u bytes in movie %s (at most %d)", unsigned(strlen(locModelName)), myFileName,
+               int(KM_Movie::MAX_NAME_LENGTH));
+      return false;
+    }
+    myOpen->SetName(locModelName);
+    myOpen->myTypePtr = locLoadModel(locModelName);
+    if (!myOpen->myTypePtr)
+      myOpenMessage.Format("Cinematics: Failed to load model with name %s from movie %s", locModelName,
+                           myFileName);
+    return true;
+  }
+
+  // "AddNullObject": an object item of the model named after the keyword.
+  bool SceneLoader::AddNullObject(const char* aLine)
+  {
+    if (!StartItem(KM_MOVIEOBJECTTYPE_OBJECT))
+      return false;
+    const char* locName = aLine + 14;
+    if (strlen(locName) > size_t(KM_Movie::MAX_NAME_LENGTH) - 4)
+    {
+      KC_ERROR("Null object name of %u bytes in movie %s", unsigned(strlen(locName)), myFileName);
+      return false;
+    }
+    myOpen->SetName(locName);
+    char locModelName[KM_MovieObject::NAME_SIZE + 8];
+    snprintf(locModelName, sizeof(locModelName), "%s.krb", locName);
+    myOpen->myTypePtr = locLoadModel(locModelName);
+    return true;
+  }
+
+  // "ItemActive 0" on an object drops its model, its name and its message.
+  void SceneLoader::ReadItemActive(const char* aLine)
+  {
+    if (myOpen && myOpen->myType == KM_MOVIEOBJECTTYPE_OBJECT && atoi(locColumn(aLine, 11)) == 0)
+    {
+      delete myOpen->GetModel();
+      myOpen->myTypePtr = nullptr;
+      myOpen->SetName("");
+      myOpenMessage = "";
+    }
+  }
+
+  // A camera's zoom: a value, or an envelope read into a spline of its own.
+  bool SceneLoader::ReadZoomFactor(KF_File& aFile, const char* aLine)
+  {
+    if (!myOpen || myOpen->myType != KM_MOVIEOBJECTTYPE_CAMERA)
+    {
+      KC_ERROR("ZoomFactor outside a camera in movie %s", myFileName);
+      return false;
+    }
+    if (locPrefix(locColumn(aLine, 11), "(envelope)"))
+    {
+      KR_SplinePath locScratch;
+      if (!ReadMotion(aFile, locScratch, 1, "Error loading splinepath for camera fov"))
+        return false;
+      KR_SplinePath* locZoom = new KR_SplinePath();
+      locZoom->Clone(locScratch);
+      delete myOpen->GetZoomSpline();
+      myOpen->myTypePtr = locZoom;
+    }
+    else
+      myOpen->myZoomFactor = float(atof(locColumn(aLine, 10)));
+    return true;
+  }
+
+  // Closes the last item and derives the ambient colour, the bones, the
+  // length, the parents and the draw order.
+  bool SceneLoader::FinishScene()
+  {
+    CloseItem();
+    const KC_Vector3f locAmbient = myAmbient * myAmbientIntensity;
+    myMovie.GetView()->myAmbientColor = uint32_t(locClamp01(locAmbient.x) * 255.0f) << 16 |
+                                        uint32_t(locClamp01(locAmbient.y) * 255.0f) << 8 |
+                                        uint32_t(locClamp01(locAmbient.z) * 255.0f);
+    ResolveBones();
+    float locLength = 0.0f;
+    for (int i = 0; i < myItems.Count(); ++i)
+      locLength = std::max(locLength, myItems[i]->mySpline.GetLength());
+    myMovie.myLength = locLength;
+    ResolveParents();
+    return Order();
+  }
+
   bool SceneLoader::Run(KF_File& aFile)
   {
     char locLine[LINE_SIZE];
@@ -413,43 +540,14 @@ namespace
     {
       if (locPrefix(locLine, "LoadObjectLayer "))
       {
-        if (!StartItem(KM_MOVIEOBJECTTYPE_OBJECT))
+        if (!LoadObjectLayer(locLine))
           return false;
-        const char* locName = locColumn(locLine, 18);
-        while (*locName == ' ' || *locName == '\t')
-          ++locName;
-        char locModelName[LINE_SIZE];
-        snprintf(locModelName, sizeof(locModelName), "%s", locName);
-        const size_t locLength = strlen(locModelName);
-        if (locLength > 4 && locLength + 1 < sizeof(locModelName))
-          strcpy(locModelName + locLength - 4, ".krb");
-        if (strlen(locModelName) > size_t(KM_Movie::MAX_NAME_LENGTH))
-        {
-          KC_ERROR("Model name of %u bytes in movie %s (at most %d)", unsigned(strlen(locModelName)), myFileName,
-                   int(KM_Movie::MAX_NAME_LENGTH));
-          return false;
-        }
-        myOpen->SetName(locModelName);
-        myOpen->myTypePtr = locLoadModel(locModelName);
-        if (!myOpen->myTypePtr)
-          myOpenMessage.Format("Cinematics: Failed to load model with name %s from movie %s", locModelName,
-                               myFileName);
         continue;
       }
       if (locPrefix(locLine, "AddNullObject "))
       {
-        if (!StartItem(KM_MOVIEOBJECTTYPE_OBJECT))
+        if (!AddNullObject(locLine))
           return false;
-        const char* locName = locLine + 14;
-        if (strlen(locName) > size_t(KM_Movie::MAX_NAME_LENGTH) - 4)
-        {
-          KC_ERROR("Null object name of %u bytes in movie %s", unsigned(strlen(locName)), myFileName);
-          return false;
-        }
-        myOpen->SetName(locName);
-        char locModelName[KM_MovieObject::NAME_SIZE + 8];
-        snprintf(locModelName, sizeof(locModelName), "%s.krb", locName);
-        myOpen->myTypePtr = locLoadModel(locModelName);
         continue;
       }
       if (KC_StrCmpNoCase(locLine, "AddBone") == 0)
@@ -482,34 +580,13 @@ namespace
       }
       if (locPrefix(locLine, "ItemActive"))
       {
-        if (myOpen && myOpen->myType == KM_MOVIEOBJECTTYPE_OBJECT && atoi(locColumn(locLine, 11)) == 0)
-        {
-          delete myOpen->GetModel();
-          myOpen->myTypePtr = nullptr;
-          myOpen->SetName("");
-          myOpenMessage = "";
-        }
+        ReadItemActive(locLine);
         continue;
       }
       if (locPrefix(locLine, "ZoomFactor"))
       {
-        if (!myOpen || myOpen->myType != KM_MOVIEOBJECTTYPE_CAMERA)
-        {
-          KC_ERROR("ZoomFactor outside a camera in movie %s", myFileName);
+        if (!ReadZoomFactor(aFile, locLine))
           return false;
-        }
-        if (locPrefix(locColumn(locLine, 11), "(envelope)"))
-        {
-          KR_SplinePath locScratch;
-          if (!ReadMotion(aFile, locScratch, 1, "Error loading splinepath for camera fov"))
-            return false;
-          KR_SplinePath* locZoom = new KR_SplinePath();
-          locZoom->Clone(locScratch);
-          delete myOpen->GetZoomSpline();
-          myOpen->myTypePtr = locZoom;
-        }
-        else
-          myOpen->myZoomFactor = float(atof(locColumn(locLine, 10)));
         continue;
       }
       if (locPrefix(locLine, "AmbientColor "))
@@ -529,18 +606,7 @@ namespace
           return false;
       }
     }
-    CloseItem();
-    const KC_Vector3f locAmbient = myAmbient * myAmbientIntensity;
-    myMovie.GetView()->myAmbientColor = uint32_t(locClamp01(locAmbient.x) * 255.0f) << 16 |
-                                        uint32_t(locClamp01(locAmbient.y) * 255.0f) << 8 |
-                                        uint32_t(locClamp01(locAmbient.z) * 255.0f);
-    ResolveBones();
-    float locLength = 0.0f;
-    for (int i = 0; i < myItems.Count(); ++i)
-      locLength = std::max(locLength, myItems[i]->mySpline.GetLength());
-    myMovie.myLength = locLength;
-    ResolveParents();
-    return Order();
+    return FinishScene();
   }
 
   void SceneLoader::ResolveBones()

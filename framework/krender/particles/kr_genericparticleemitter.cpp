@@ -273,6 +273,62 @@ void KR_GenericParticleEmittor::AllocateParticles()
   myNumParticles = myFirstParticle = myLastParticle = 0;
 }
 
+namespace
+{
+  // Scales the three axes of aMatrix to unit length (the fast estimate).
+  void locNormalizeAxes(KC_Matrix44& aMatrix)
+  {
+    for (int r = 0; r < 3; ++r)
+    {
+      const KC_Vector3f locAxis = locRow(aMatrix, r);
+      const float locInverse = locFastInverseSqrt(locAxis.Length2());
+      for (int c = 0; c < 3; ++c)
+        aMatrix(r, c) *= locInverse;
+    }
+  }
+}
+
+bool KR_GenericParticleEmittor::SpawnThisFrame(float aNow, float anElapsed, const KC_Vector3f& aPosition, int aDrawn,
+                                               uint32_t aFrame, bool aSimulate)
+{
+  const float locCullRadius = myData->myRadius * std::max(1.0f, 0.3f * myData->myPhaseLengthSum);
+  if (IsCulled(aPosition, locCullRadius))
+  {
+    myLastSpawnTime = aNow;
+    return false;
+  }
+  const KC_Vector3f locCamera = myView ? myView->myCamera.myMatrix.GetTranslation() : KC_Vector3f(0.0f, 0.0f, 0.0f);
+  const float locDistance2 = (aPosition - locCamera).Length2();
+  if (ourLimitLoddedUpdates && aDrawn == 0 && locDistance2 >= myData->myRemoveDistanceSquared &&
+      aFrame % 5u != (uint32_t)myUpdateSlot)
+  {
+    myLastSpawnTime = aNow;
+    return false;
+  }
+  if (!myParticles)
+  {
+    AllocateParticles();
+    if (!myParticles)
+      return false;
+  }
+  const KC_Vector3f locDelta0 = myPreviousPosition - aPosition;
+  myPreviousPosition = aPosition;
+  int locCount = 0;
+  float locStep = 0.0f;
+  bool locReuse = false;
+  KC_Vector3f locDelta = locDelta0;
+  if (myLastSpawnPosition.x > 1e6f)
+  {
+    myLastSpawnPosition = myPreviousPosition = aPosition;
+    locDelta = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  }
+  CountSpawns(aNow, anElapsed, aPosition, &locCount, &locStep, &locReuse);
+  if (!aSimulate && myData->myParticleType < KR_PARTICLETYPE_STREAK && myData->myPhaseLengthSum < 1.0f)
+    locCount = 0;
+  Spawn(locCount, locStep, locReuse, aNow, anElapsed, locDelta);
+  return true;
+}
+
 void KR_GenericParticleEmittor::Update(const KC_Matrix44* aParent, bool aSimulate)
 {
   if (!myData || myData->mySpawnLimit == 0 || myData->mySpawnTime < 1e-7f)
@@ -307,13 +363,7 @@ void KR_GenericParticleEmittor::Update(const KC_Matrix44* aParent, bool aSimulat
 
   myWorldMatrix = aParent ? static_cast<const KC_Matrix44&>(*this) * *aParent : static_cast<const KC_Matrix44&>(*this);
   if (locFlags & KR_PEFLAG_NORMALIZEEMITTOR)
-    for (int r = 0; r < 3; ++r)
-    {
-      const KC_Vector3f locAxis = locRow(myWorldMatrix, r);
-      const float locInverse = locFastInverseSqrt(locAxis.Length2());
-      for (int c = 0; c < 3; ++c)
-        myWorldMatrix(r, c) *= locInverse;
-    }
+    locNormalizeAxes(myWorldMatrix);
   const KC_Vector3f locPosition = myWorldMatrix.GetTranslation();
 
   const bool locFinished = !myIsSpawning || ((locFlags & KR_PEFLAG_FORCEONEPARTICLE) && !locFirstUpdate) ||
@@ -326,44 +376,8 @@ void KR_GenericParticleEmittor::Update(const KC_Matrix44* aParent, bool aSimulat
       return;
     }
   }
-  else
-  {
-    const float locCullRadius = myData->myRadius * std::max(1.0f, 0.3f * myData->myPhaseLengthSum);
-    if (IsCulled(locPosition, locCullRadius))
-    {
-      myLastSpawnTime = locNow;
-      return;
-    }
-    const KC_Vector3f locCamera = myView ? myView->myCamera.myMatrix.GetTranslation() : KC_Vector3f(0.0f, 0.0f, 0.0f);
-    const float locDistance2 = (locPosition - locCamera).Length2();
-    if (ourLimitLoddedUpdates && locDrawn == 0 && locDistance2 >= myData->myRemoveDistanceSquared &&
-        locFrame % 5u != (uint32_t)myUpdateSlot)
-    {
-      myLastSpawnTime = locNow;
-      return;
-    }
-    if (!myParticles)
-    {
-      AllocateParticles();
-      if (!myParticles)
-        return;
-    }
-    const KC_Vector3f locDelta0 = myPreviousPosition - locPosition;
-    myPreviousPosition = locPosition;
-    int locCount = 0;
-    float locStep = 0.0f;
-    bool locReuse = false;
-    KC_Vector3f locDelta = locDelta0;
-    if (myLastSpawnPosition.x > 1e6f)
-    {
-      myLastSpawnPosition = myPreviousPosition = locPosition;
-      locDelta = KC_Vector3f(0.0f, 0.0f, 0.0f);
-    }
-    CountSpawns(locNow, locElapsed, locPosition, &locCount, &locStep, &locReuse);
-    if (!aSimulate && myData->myParticleType < KR_PARTICLETYPE_STREAK && myData->myPhaseLengthSum < 1.0f)
-      locCount = 0;
-    Spawn(locCount, locStep, locReuse, locNow, locElapsed, locDelta);
-  }
+  else if (!SpawnThisFrame(locNow, locElapsed, locPosition, locDrawn, locFrame, aSimulate))
+    return;
   if (aSimulate)
     ScheduleSimulation();
   UpdateSubEffects(aSimulate);

@@ -221,6 +221,11 @@ private:
   void CountSpawns(float aNow, float anElapsed, const KC_Vector3f& aPosition, int* aCountOut, float* aStepOut,
                    bool* aReuseOut);
   void Spawn(int aCount, float aStep, bool aReuse, float aNow, float anElapsed, const KC_Vector3f& aDelta);
+  // The spawning half of a frame's update of a running emitter; false when
+  // the update ends here (culled, skipped as far and undrawn, or no room
+  // for particles).
+  bool SpawnThisFrame(float aNow, float anElapsed, const KC_Vector3f& aPosition, int aDrawn, uint32_t aFrame,
+                      bool aSimulate);
   KC_Vector3f GetOriginOffset();
   void SetUpParticle(KR_Particle& aParticle, float aNow, float anElapsed, int aRemaining, float aStep, uint32_t aTint,
                      const KC_Vector3f& aSpawnPoint);

@@ -127,6 +127,16 @@ struct KR_ParticleSimulation
   void BuildStretchStreak(KR_Particle& p, float aSize, float anAddAlpha, int f, int16_t s16, int16_t c16,
                           uint32_t aColour, const KC_Vector3f& aPosition);
   void SimulateParticle(KR_Particle& p);
+  void WrapCameraEffect(KR_Particle& p) const;
+  // The particle's alpha byte at phase fraction t, -1 when it is too faint
+  // to draw.
+  int ComputeAlpha(const KR_Particle& p, float t, int aType) const;
+  int AnimationFrame(KR_Particle& p, int aType) const;
+  static uint32_t ParticleColour(const KR_Particle& p, float t, int A);
+  void OrientToVelocity(KR_Particle& p, const KC_Vector3f& aPosition);
+  void AlignToSpawn(const KR_Particle& p);
+  // The wind's pull on a particle while wind blows.
+  void BlowWithWind(KR_Particle& p, const KC_Vector3f& aPosition);
   // The emitter's share of a frame, before and after its particles.
   static bool GetFadeFactor(KR_GenericParticleEmittor& anEmitter, float aNow, float* aFactorOut);
   void SetUpView();
@@ -181,6 +191,124 @@ bool KR_ParticleSimulation::AdvancePhases(KR_Particle& p)
   return true;
 }
 
+// The steps of SimulateParticle, in the order it takes them; inline, as they
+// run once per particle per frame.
+inline void KR_ParticleSimulation::WrapCameraEffect(KR_Particle& p) const
+{
+  // A camera effect's particles stay in a box round the emitter: one that
+  // leaves it on a side comes back in on the other.
+  const KC_Vector3f c = myEmitter.myWorldMatrix.GetTranslation();
+  const float h = myData.myOriginExtents[0] * myEmitter.mySpreadWidth;
+  for (int i = 0; i < 3; ++i)
+  {
+    if (p.myPhaseStartPosition[i] > c[i] + h)
+      p.myPhaseStartPosition[i] -= 2.0f * h;
+    else if (p.myPhaseStartPosition[i] < c[i] - h)
+      p.myPhaseStartPosition[i] += 2.0f * h;
+  }
+}
+
+inline int KR_ParticleSimulation::ComputeAlpha(const KR_Particle& p, float t, int aType) const
+{
+  const float locAlpha = p.myStartAlpha + (p.myAlphaTarget - p.myStartAlpha) * t;
+  // Alpha far outside 0..255 (or not a number) comes only from damaged data:
+  // it is held to +-32,767, where the conversion and the depth fades' products
+  // stay defined.
+  const float locScaledAlpha = locAlpha * myFade + 0.5f;
+  int A = locScaledAlpha >= 32767.0f ? 32767 : (locScaledAlpha > -32767.0f ? (int)locScaledAlpha : -32767);
+  const int locLimit = KR_GenericParticleEmittor::ourAlphaLimit;
+  if (aType <= KR_PARTICLETYPE_3D && A > 0 && A < locLimit)
+    A = 4 * A - 3 * locLimit;
+  if (A <= 1 && aType <= KR_PARTICLETYPE_3D)
+    return -1;
+  return A < 0 ? 0 : A;
+}
+
+inline int KR_ParticleSimulation::AnimationFrame(KR_Particle& p, int aType) const
+{
+  const uint32_t locFlags = myData.myFlags;
+  if (!(locFlags & KR_PEFLAG_TEXTUREANIMATED))
+    return 0;
+  if (!myResimulated)
+    p.myAnimationTime += p.myAnimationSpeed * myDt;
+  int f = (int)p.myAnimationTime + (aType == KR_PARTICLETYPE_STREAK ? 0 : p.myStartFrame);
+  const int locCount = (int)myData.myNumFrames;
+  if (f >= locCount || f < 0)
+    f = locCount == 0 ? 0 : ((locFlags & KR_PEFLAG_LOOPTEXTUREANIM) ? (f < 0 ? 0 : f % locCount) : locCount - 1);
+  return f;
+}
+
+inline uint32_t KR_ParticleSimulation::ParticleColour(const KR_Particle& p, float t, int A)
+{
+  uint32_t locColour = KR_ParticleRandom::LerpColour(p.myStartColour, p.myColourTarget, t) | ((uint32_t)(A & 0xFF) << 24);
+  if (p.myTint == 0xFFFFFFu)
+    return locColour;
+  uint32_t locTinted = locColour & 0xFF000000u;
+  for (int i = 0; i < 3; ++i)
+  {
+    const uint32_t locValue = (((p.myTint >> (8 * i)) & 0xFF) * ((locColour >> (8 * i)) & 0xFF)) >> 7;
+    locTinted |= std::min(255u, locValue) << (8 * i);
+  }
+  return locTinted;
+}
+
+inline void KR_ParticleSimulation::OrientToVelocity(KR_Particle& p, const KC_Vector3f& aPosition)
+{
+  const uint32_t locFlags = myData.myFlags;
+  if (locFlags & KR_PEFLAG_WORLDSPACEALIGNEDY)
+  {
+    const KC_Vector3f locD = aPosition - p.myPosition;
+    const float locL = locD.Length();
+    if (locL > 0.0001f)
+    {
+      myUp = locD / locL;
+      if (!(locFlags & KR_PEFLAG_WORLDSPACEALIGNEDX))
+      {
+        const KC_Vector3f locRight = (myCamera - aPosition).Cross(myUp);
+        myRight = locRight * locInverseLength(locRight);
+      }
+    }
+  }
+  else if (!((locFlags & KR_PEFLAG_ALIGNONCE) && p.myDirectionAngle != 0.0f) && myEmitter.myView)
+  {
+    const KC_Matrix44& locView = myEmitter.myView->myViewMatrix;
+    const KC_Vector3f locD = locView.TransformPoint(aPosition) - locView.TransformPoint(p.myPosition);
+    const float L = locD.Length();
+    if (L > 0.0001f)
+    {
+      const float dx = locD.x / L, dy = locD.y / L;
+      if (dx > 0.001f)
+        p.myDirectionAngle = 1.5707963f - atanf(dy / dx);
+      else if (dx < -0.001f)
+        p.myDirectionAngle = -atanf(dy / dx) - 1.5707963f;
+      else if (dy < 0.0f)
+        p.myDirectionAngle = 3.1415927f;
+    }
+  }
+}
+
+inline void KR_ParticleSimulation::AlignToSpawn(const KR_Particle& p)
+{
+  const uint32_t locFlags = myData.myFlags;
+  const float* o = p.mySpawnOrientation;
+  if (locFlags & KR_PEFLAG_WORLDSPACEALIGNEDX)
+    myRight = KC_Vector3f(o[0], o[1], o[2]);
+  if (locFlags & KR_PEFLAG_WORLDSPACEALIGNEDY)
+    myUp = (locFlags & KR_PEFLAG_WORLDSPACEZBONE) ? KC_Vector3f(o[6], o[7], o[8]) : KC_Vector3f(o[3], o[4], o[5]);
+}
+
+inline void KR_ParticleSimulation::BlowWithWind(KR_Particle& p, const KC_Vector3f& aPosition)
+{
+  KC_Vector3f locTarget(0.0f, 0.0f, 0.0f);
+  if (KR_GenericParticleEmittor::ourWindQueryCallback(aPosition))
+    KR_GenericParticleEmittor::ourWindVelocityCallback(&locTarget, aPosition);
+  const KC_Vector3f locDiff = locTarget - p.myWindVelocity;
+  const float locRate =
+    myDt * (locTarget.Length2() > p.myWindVelocity.Length2() ? 200.0f : 15.0f) / sqrtf(locDiff.Length2() + 0.001f);
+  p.myWindVelocity = locRate >= 1.0f ? locTarget : p.myWindVelocity + locDiff * locRate;
+  p.myPhaseStartPosition += p.myWindVelocity * (myData.myWindAffect * myDt);
+}
+
 void KR_ParticleSimulation::SimulateParticle(KR_Particle& p)
 {
   const KR_SharedGenericParticleData& d = myData;
@@ -189,105 +317,26 @@ void KR_ParticleSimulation::SimulateParticle(KR_Particle& p)
   if (p.myCurPhase >= d.myPhaseData.myNumPhases)
     return;
   if (myEmitter.myIsCameraEffect)
-  {
-    const KC_Vector3f c = myEmitter.myWorldMatrix.GetTranslation();
-    const float h = d.myOriginExtents[0] * myEmitter.mySpreadWidth;
-    for (int i = 0; i < 3; ++i)
-    {
-      if (p.myPhaseStartPosition[i] > c[i] + h)
-        p.myPhaseStartPosition[i] -= 2.0f * h;
-      else if (p.myPhaseStartPosition[i] < c[i] - h)
-        p.myPhaseStartPosition[i] += 2.0f * h;
-    }
-  }
+    WrapCameraEffect(p);
   if (!AdvancePhases(p))
     return;
 
   const float t = (myNow - p.myPhaseStartTime) / p.myPhaseDuration;
-  const float locAlpha = p.myStartAlpha + (p.myAlphaTarget - p.myStartAlpha) * t;
-  // Alpha far outside 0..255 (or not a number) comes only from damaged data:
-  // it is held to +-32,767, where the conversion and the depth fades' products
-  // stay defined.
-  const float locScaledAlpha = locAlpha * myFade + 0.5f;
-  int A = locScaledAlpha >= 32767.0f ? 32767 : (locScaledAlpha > -32767.0f ? (int)locScaledAlpha : -32767);
-  const int locLimit = KR_GenericParticleEmittor::ourAlphaLimit;
-  if (locType <= KR_PARTICLETYPE_3D && A > 0 && A < locLimit)
-    A = 4 * A - 3 * locLimit;
-  if (A <= 1 && locType <= KR_PARTICLETYPE_3D)
-    return;
+  const int A = ComputeAlpha(p, t, locType);
   if (A < 0)
-    A = 0;
+    return;
   const float locAddAlphaValue = p.myStartAddAlpha + (p.myAddAlphaTarget - p.myStartAddAlpha) * t;
   const float locAddAlpha = locAddAlphaValue >= 1e9f ? 1e9f : (locAddAlphaValue > -1e9f ? (float)(int)locAddAlphaValue : -1e9f);
   const float locSize = p.myStartSize + p.mySizeChange * t;
-
-  int f = 0;
-  if (locFlags & KR_PEFLAG_TEXTUREANIMATED)
-  {
-    if (!myResimulated)
-      p.myAnimationTime += p.myAnimationSpeed * myDt;
-    f = (int)p.myAnimationTime + (locType == KR_PARTICLETYPE_STREAK ? 0 : p.myStartFrame);
-    const int locCount = (int)d.myNumFrames;
-    if (f >= locCount || f < 0)
-      f = locCount == 0 ? 0 : ((locFlags & KR_PEFLAG_LOOPTEXTUREANIM) ? (f < 0 ? 0 : f % locCount) : locCount - 1);
-  }
+  const int f = AnimationFrame(p, locType);
 
   const float tau = myNow - p.myPhaseStartTime;
   KC_Vector3f locPosition = p.myPhaseStartPosition + p.myStartVelocity * tau + p.myVelocityChange * (t * tau * 0.5f);
-
-  uint32_t locColour = KR_ParticleRandom::LerpColour(p.myStartColour, p.myColourTarget, t) | ((uint32_t)(A & 0xFF) << 24);
-  if (p.myTint != 0xFFFFFFu)
-  {
-    uint32_t locTinted = locColour & 0xFF000000u;
-    for (int i = 0; i < 3; ++i)
-    {
-      const uint32_t locValue = (((p.myTint >> (8 * i)) & 0xFF) * ((locColour >> (8 * i)) & 0xFF)) >> 7;
-      locTinted |= std::min(255u, locValue) << (8 * i);
-    }
-    locColour = locTinted;
-  }
-
+  const uint32_t locColour = ParticleColour(p, t, A);
   if (locFlags & KR_PEFLAG_VELOCITYORIENTEDROTATION)
-  {
-    if (locFlags & KR_PEFLAG_WORLDSPACEALIGNEDY)
-    {
-      const KC_Vector3f locD = locPosition - p.myPosition;
-      const float locL = locD.Length();
-      if (locL > 0.0001f)
-      {
-        myUp = locD / locL;
-        if (!(locFlags & KR_PEFLAG_WORLDSPACEALIGNEDX))
-        {
-          const KC_Vector3f locRight = (myCamera - locPosition).Cross(myUp);
-          myRight = locRight * locInverseLength(locRight);
-        }
-      }
-    }
-    else if (!((locFlags & KR_PEFLAG_ALIGNONCE) && p.myDirectionAngle != 0.0f) && myEmitter.myView)
-    {
-      const KC_Matrix44& locView = myEmitter.myView->myViewMatrix;
-      const KC_Vector3f locD = locView.TransformPoint(locPosition) - locView.TransformPoint(p.myPosition);
-      const float L = locD.Length();
-      if (L > 0.0001f)
-      {
-        const float dx = locD.x / L, dy = locD.y / L;
-        if (dx > 0.001f)
-          p.myDirectionAngle = 1.5707963f - atanf(dy / dx);
-        else if (dx < -0.001f)
-          p.myDirectionAngle = -atanf(dy / dx) - 1.5707963f;
-        else if (dy < 0.0f)
-          p.myDirectionAngle = 3.1415927f;
-      }
-    }
-  }
+    OrientToVelocity(p, locPosition);
   if ((locFlags & KR_PEFLAG_ALIGNONCE) && !(locFlags & KR_PEFLAG_NONBONESPACEWORLDSPACE))
-  {
-    const float* o = p.mySpawnOrientation;
-    if (locFlags & KR_PEFLAG_WORLDSPACEALIGNEDX)
-      myRight = KC_Vector3f(o[0], o[1], o[2]);
-    if (locFlags & KR_PEFLAG_WORLDSPACEALIGNEDY)
-      myUp = (locFlags & KR_PEFLAG_WORLDSPACEZBONE) ? KC_Vector3f(o[6], o[7], o[8]) : KC_Vector3f(o[3], o[4], o[5]);
-  }
+    AlignToSpawn(p);
 
   // Velocities a definition made too large end the particle rather than
   // the program.
@@ -309,22 +358,10 @@ void KR_ParticleSimulation::SimulateParticle(KR_Particle& p)
 
   if (locType == KR_PARTICLETYPE_CAMERAFACING)
   {
-    if (!myResimulated)
-    {
-      if (myWindActive)
-      {
-        KC_Vector3f locTarget(0.0f, 0.0f, 0.0f);
-        if (KR_GenericParticleEmittor::ourWindQueryCallback(locPosition))
-          KR_GenericParticleEmittor::ourWindVelocityCallback(&locTarget, locPosition);
-        const KC_Vector3f locDiff = locTarget - p.myWindVelocity;
-        const float locRate =
-          myDt * (locTarget.Length2() > p.myWindVelocity.Length2() ? 200.0f : 15.0f) / sqrtf(locDiff.Length2() + 0.001f);
-        p.myWindVelocity = locRate >= 1.0f ? locTarget : p.myWindVelocity + locDiff * locRate;
-        p.myPhaseStartPosition += p.myWindVelocity * (d.myWindAffect * myDt);
-      }
-      else
-        p.myWindVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);
-    }
+    if (!myResimulated && myWindActive)
+      BlowWithWind(p, locPosition);
+    else if (!myResimulated)
+      p.myWindVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);
     BuildCameraFacing(p, A, locSize, locAddAlpha, f, s16, c16, locColour, locDepth);
   }
   else if (locType == KR_PARTICLETYPE_STREAK)

@@ -334,33 +334,8 @@ bool KR_SharedGenericParticleData::Load(KF_File& aFile)
 }
 
 // FLAGS to SHADEHARDNESS (steps 1 to 10).
-bool KR_SharedGenericParticleData::ReadHeaderLines(KF_File& aFile, char* aLine)
+bool KR_SharedGenericParticleData::ReadSubEffectList(KF_File& aFile, char* aLine)
 {
-  if (!locStarts(aLine, "FLAGS"))
-    return Fail(LINE_FLAGS);
-  myFlags = 0;
-  const char* locFlagText = strlen(aLine) > 6 ? aLine + 6 : "";
-  for (const FlagWord& locWord : locFlagWords)
-    if (strstr(locFlagText, locWord.myWord))
-      myFlags |= locWord.myFlag;
-  locNext(aFile, aLine);
-
-  myClusterLightingBone = "";
-  if (locStarts(aLine, "CLUSTERLIGHTINGBONE"))
-  {
-    KC_String locBone;
-    if (KR_TextScan::Scan(aLine, "CLUSTERLIGHTINGBONE %s", &locBone) == 1)
-      myClusterLightingBone = locBone;
-    locNext(aFile, aLine);
-  }
-  myFlipVProbability = (myFlags & KR_PEFLAG_RANDOMFLIPV) ? 0.5f : 0.0f;
-  if (locStarts(aLine, "FLIPVPROBABILITY"))
-  {
-    KR_TextScan::Scan(aLine, "FLIPVPROBABILITY %f", &myFlipVProbability);
-    locNext(aFile, aLine);
-  }
-
-  ReleaseSubEffects();
   if (locStarts(aLine, "NUMSUBPES"))
   {
     int locCount = 0;
@@ -380,7 +355,11 @@ bool KR_SharedGenericParticleData::ReadHeaderLines(KF_File& aFile, char* aLine)
     }
     locNext(aFile, aLine);
   }
+  return true;
+}
 
+bool KR_SharedGenericParticleData::ReadRadiusLine(KF_File& aFile, char* aLine)
+{
   if (!locStarts(aLine, "RADIUS"))
     return Fail(LINE_RADIUS);
   float locRadius = 1.0f, locRemove = 1000.0f, locWind = 0.0f, locSpread = 1.0f;
@@ -398,7 +377,11 @@ bool KR_SharedGenericParticleData::ReadHeaderLines(KF_File& aFile, char* aLine)
   myWindAffect = locWind;
   mySpread = locSpread;
   locNext(aFile, aLine);
+  return true;
+}
 
+void KR_SharedGenericParticleData::ReadTuningLines(KF_File& aFile, char* aLine)
+{
   if (locStarts(aLine, "FADEOUTTIME "))
   {
     KR_TextScan::Scan(aLine + 12, "%f %f", &myFadeOutStart, &myFadeOutDuration);
@@ -426,6 +409,38 @@ bool KR_SharedGenericParticleData::ReadHeaderLines(KF_File& aFile, char* aLine)
     KR_TextScan::Scan(aLine + 14, "%f", &myShadeHardness);
     locNext(aFile, aLine);
   }
+}
+
+bool KR_SharedGenericParticleData::ReadHeaderLines(KF_File& aFile, char* aLine)
+{
+  if (!locStarts(aLine, "FLAGS"))
+    return Fail(LINE_FLAGS);
+  myFlags = 0;
+  const char* locFlagText = strlen(aLine) > 6 ? aLine + 6 : "";
+  for (const FlagWord& locWord : locFlagWords)
+    if (strstr(locFlagText, locWord.myWord))
+      myFlags |= locWord.myFlag;
+  locNext(aFile, aLine);
+
+  myClusterLightingBone = "";
+  if (locStarts(aLine, "CLUSTERLIGHTINGBONE"))
+  {
+    KC_String locBone;
+    if (KR_TextScan::Scan(aLine, "CLUSTERLIGHTINGBONE %s", &locBone) == 1)
+      myClusterLightingBone = locBone;
+    locNext(aFile, aLine);
+  }
+  myFlipVProbability = (myFlags & KR_PEFLAG_RANDOMFLIPV) ? 0.5f : 0.0f;
+  if (locStarts(aLine, "FLIPVPROBABILITY"))
+  {
+    KR_TextScan::Scan(aLine, "FLIPVPROBABILITY %f", &myFlipVProbability);
+    locNext(aFile, aLine);
+  }
+
+  ReleaseSubEffects();
+  if (!ReadSubEffectList(aFile, aLine) || !ReadRadiusLine(aFile, aLine))
+    return false;
+  ReadTuningLines(aFile, aLine);
   return true;
 }
 
@@ -811,35 +826,50 @@ bool KR_SharedGenericParticleData::LoadPhases(KF_File& aFile, char* aLine)
   return true;
 }
 
-bool KR_SharedGenericParticleData::ReadPhase(KF_File& aFile, char* aLine, KR_ParticlePhase& aPhase)
+namespace
 {
-  locNext(aFile, aLine);
-  if (!locStarts(aLine, "LENGTH "))
-    return false;
-  aPhase.myLengthMin = (float)KC_AtoF(aLine + 7);
-  locNext(aFile, aLine);
-  if (locStarts(aLine, "LENGTHMAX "))
+  // The added alpha line (optional) and the alpha line with its colours of
+  // one phase.
+  bool locReadPhaseAlpha(KF_File& aFile, char* aLine, KR_ParticlePhase& aPhase)
   {
-    aPhase.myLengthMax = (float)KC_AtoF(aLine + 10);
-    if (aPhase.myLengthMax < aPhase.myLengthMin)
-      aPhase.myLengthMax = aPhase.myLengthMin;
-    locNext(aFile, aLine);
+    KC_String locWord;
+    int v[12] = {0};
+    if (KR_TextScan::Scan(aLine, "ADDALPHA %d %d %s", &v[0], &v[1], &locWord) == 3)
+    {
+      aPhase.myAddAlphaStart = locUnsignedToFloat(v[0]);
+      aPhase.myAddAlphaEnd = locUnsignedToFloat(v[1]);
+      aPhase.myAddAlphaMode = KR_SharedGenericParticleData::ParsePhaseMode(locWord);
+      locNext(aFile, aLine);
+    }
+    else
+      aPhase.myAddAlphaStart = aPhase.myAddAlphaEnd = 0.0f, aPhase.myAddAlphaMode = KR_PHASEMODE_ADD;
+
+    const int locCount = KR_TextScan::Scan(aLine, "ALPHA %d %d %s %d %d %d %d %d %d %d %d %d", &v[0], &v[1], &locWord,
+                                           &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
+    if (locCount >= 11)
+    {
+      aPhase.myColor1 = locColor(v[3], v[4], v[5]);
+      aPhase.myColor1Inherited = v[6] == 1;
+      aPhase.myColor2 = locColor(v[7], v[8], v[9]);
+      aPhase.myColor2Inherited = v[10] == 1;
+      aPhase.myGreyFromAlpha = locCount == 12 && v[11] == 1;
+    }
+    else
+    {
+      aPhase.myColor1 = aPhase.myColor2 = locWhite;
+      aPhase.myColor1Inherited = aPhase.myColor2Inherited = aPhase.myGreyFromAlpha = false;
+      if (locCount < 3)
+        return false;
+    }
+    aPhase.myAlphaStart = locUnsignedToFloat(v[0]);
+    aPhase.myAlphaEnd = locUnsignedToFloat(v[1]);
+    aPhase.myAlphaMode = KR_SharedGenericParticleData::ParsePhaseMode(locWord);
+    return aPhase.myAlphaMode != KR_PHASEMODE_INVALID;
   }
-  else
-    aPhase.myLengthMax = aPhase.myLengthMin;
-  myPhaseLengthSum += aPhase.myLengthMax;
+}
 
-  if (!locStarts(aLine, "SPACE "))
-    return false;
-  const char* locSpace = locRest(aLine, 6);
-  if (locIsWord(locSpace, "WORLD"))
-    aPhase.mySpace = 0;
-  else if (locIsWord(locSpace, "EMITTOR"))
-    aPhase.mySpace = 1;
-  else
-    return false;
-  locNext(aFile, aLine);
-
+bool KR_SharedGenericParticleData::ReadPhaseMotion(KF_File& aFile, char* aLine, KR_ParticlePhase& aPhase)
+{
   KC_String locWord;
   const char* locAxes[3] = {"VELX ", "VELY ", "VELZ "};
   float* locMin[3] = {&aPhase.myVelocityMin.x, &aPhase.myVelocityMin.y, &aPhase.myVelocityMin.z};
@@ -870,39 +900,39 @@ bool KR_SharedGenericParticleData::ReadPhase(KF_File& aFile, char* aLine, KR_Par
   }
   else
     aPhase.myRotationSpeedMin = aPhase.myRotationSpeedMax = 0.0f, aPhase.myRotationMode = KR_PHASEMODE_ADD;
+  return true;
+}
 
-  int v[12] = {0};
-  if (KR_TextScan::Scan(aLine, "ADDALPHA %d %d %s", &v[0], &v[1], &locWord) == 3)
+bool KR_SharedGenericParticleData::ReadPhase(KF_File& aFile, char* aLine, KR_ParticlePhase& aPhase)
+{
+  locNext(aFile, aLine);
+  if (!locStarts(aLine, "LENGTH "))
+    return false;
+  aPhase.myLengthMin = (float)KC_AtoF(aLine + 7);
+  locNext(aFile, aLine);
+  if (locStarts(aLine, "LENGTHMAX "))
   {
-    aPhase.myAddAlphaStart = locUnsignedToFloat(v[0]);
-    aPhase.myAddAlphaEnd = locUnsignedToFloat(v[1]);
-    aPhase.myAddAlphaMode = ParsePhaseMode(locWord);
+    aPhase.myLengthMax = (float)KC_AtoF(aLine + 10);
+    if (aPhase.myLengthMax < aPhase.myLengthMin)
+      aPhase.myLengthMax = aPhase.myLengthMin;
     locNext(aFile, aLine);
   }
   else
-    aPhase.myAddAlphaStart = aPhase.myAddAlphaEnd = 0.0f, aPhase.myAddAlphaMode = KR_PHASEMODE_ADD;
+    aPhase.myLengthMax = aPhase.myLengthMin;
+  myPhaseLengthSum += aPhase.myLengthMax;
 
-  const int locCount = KR_TextScan::Scan(aLine, "ALPHA %d %d %s %d %d %d %d %d %d %d %d %d", &v[0], &v[1], &locWord,
-                                         &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
-  if (locCount >= 11)
-  {
-    aPhase.myColor1 = locColor(v[3], v[4], v[5]);
-    aPhase.myColor1Inherited = v[6] == 1;
-    aPhase.myColor2 = locColor(v[7], v[8], v[9]);
-    aPhase.myColor2Inherited = v[10] == 1;
-    aPhase.myGreyFromAlpha = locCount == 12 && v[11] == 1;
-  }
+  if (!locStarts(aLine, "SPACE "))
+    return false;
+  const char* locSpace = locRest(aLine, 6);
+  if (locIsWord(locSpace, "WORLD"))
+    aPhase.mySpace = 0;
+  else if (locIsWord(locSpace, "EMITTOR"))
+    aPhase.mySpace = 1;
   else
-  {
-    aPhase.myColor1 = aPhase.myColor2 = locWhite;
-    aPhase.myColor1Inherited = aPhase.myColor2Inherited = aPhase.myGreyFromAlpha = false;
-    if (locCount < 3)
-      return false;
-  }
-  aPhase.myAlphaStart = locUnsignedToFloat(v[0]);
-  aPhase.myAlphaEnd = locUnsignedToFloat(v[1]);
-  aPhase.myAlphaMode = ParsePhaseMode(locWord);
-  return aPhase.myAlphaMode != KR_PHASEMODE_INVALID;
+    return false;
+  locNext(aFile, aLine);
+
+  return ReadPhaseMotion(aFile, aLine, aPhase) && locReadPhaseAlpha(aFile, aLine, aPhase);
 }
 
 // Ring size, spawn limit, buffer reservations and average size (step 34).

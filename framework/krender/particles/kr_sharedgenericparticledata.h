@@ -224,12 +224,18 @@ private:
   void ReleaseLoaded();
   void ReleaseSubEffects();
   bool ReadHeaderLines(KF_File& aFile, char* aLine);
+  // The parts of the header after its flag lines, in file order.
+  bool ReadSubEffectList(KF_File& aFile, char* aLine);
+  bool ReadRadiusLine(KF_File& aFile, char* aLine);
+  void ReadTuningLines(KF_File& aFile, char* aLine);
   bool ReadShapeAndType(KF_File& aFile, char* aLine);
   bool ReadSurface(KF_File& aFile, char* aLine);
   bool ReadFrames(KF_File& aFile, char* aLine);
   bool ReadMotion(KF_File& aFile, char* aLine);
   bool ReadAppearance(KF_File& aFile, char* aLine);
   bool ReadPhase(KF_File& aFile, char* aLine, KR_ParticlePhase& aPhase);
+  // A phase's velocity, size and rotation lines.
+  bool ReadPhaseMotion(KF_File& aFile, char* aLine, KR_ParticlePhase& aPhase);
   bool DeriveValues();
   void LowerInverseSizeLimit(float aMaxSize);
 };

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class KF_File;
+class KR_Render;
 
 // The pixel record of memory textures and of the loaders.
 struct KR_TexturePixelData
@@ -192,6 +193,15 @@ private:
   friend struct KR_TextureStreaming;
 
   bool LoadPixelsFromRecord(KR_TexturePixelData* aPixels, uint32_t** someLevel0);
+  // The steps of Load. Where the pixels come from: read into *someLevel0 (or
+  // none, for a texture without pixels), loaded on the device by the back
+  // end itself, or failed (logged or the renderer's error set).
+  enum { SOURCE_FAILED, SOURCE_READ, SOURCE_ON_DEVICE };
+  int ReadLoadSource(KR_Render* aRender, KR_TexturePixelData* aPixels, bool aNoPixels, bool aMemory,
+                     uint32_t** someLevel0);
+  // The device size of the source, resampling aLevel0 to it; false (the
+  // pixels freed) for an exact-size texture that does not fit, or no memory.
+  bool FitToTargetSize(uint32_t*& aLevel0, bool aFixedFormat, int& aWidth, int& aHeight);
   void ComputeTargetSize(int& aWidth, int& aHeight) const;
   bool SkipsQualityReduction() const;
   void ReleaseDependents();

@@ -248,6 +248,123 @@ bool KR_Texture::LoadPixelsFromRecord(KR_TexturePixelData* aPixels, uint32_t** s
   return true;
 }
 
+namespace
+{
+  enum { MAX_LOAD_LEVELS = 16 };
+
+  // Frees the level-0 pixels unless they are the memory texture's own buffer.
+  void locFreeLevel0(uint32_t*& aLevel0, const void* aMemoryBuffer)
+  {
+    if (aLevel0 && aLevel0 != aMemoryBuffer)
+      delete[] aLevel0;
+    aLevel0 = nullptr;
+  }
+
+  // Gives the level-0 pixels (32-bit, aWidth x aHeight) to the caller's record.
+  void locHandBack(KR_TexturePixelData* aPixels, int aWidth, int aHeight, uint32_t*& aLevel0)
+  {
+    aPixels->myWidth = aWidth;
+    aPixels->myHeight = aHeight;
+    aPixels->myBitDepth = 32;
+    aPixels->myPixels = aLevel0;
+    aLevel0 = nullptr;
+  }
+
+  // The CPU mipmaps below someLevels[0] down to the device's smallest side
+  // (at most MAX_LOAD_LEVELS levels); returns the number of levels, which
+  // stops early where a level cannot be made.
+  int locBuildMipChain(void** someLevels, int aWidth, int aHeight, int aMinSize)
+  {
+    int locSpan = (aWidth > aHeight ? aWidth : aHeight) / aMinSize;
+    int locCount = 0;
+    for (; locSpan > 0; locSpan /= 2)
+      ++locCount;
+    if (locCount > MAX_LOAD_LEVELS)
+      locCount = MAX_LOAD_LEVELS;
+    int locLevelCount = 1;
+    int locLevelWidth = aWidth;
+    int locLevelHeight = aHeight;
+    for (; locLevelCount < locCount; ++locLevelCount)
+    {
+      int locNewWidth = 0;
+      int locNewHeight = 0;
+      uint32_t* locLevel = locNextMipLevel(static_cast<uint32_t*>(someLevels[locLevelCount - 1]), locLevelWidth,
+                                           locLevelHeight, locNewWidth, locNewHeight);
+      if (!locLevel)
+        break;
+      someLevels[locLevelCount] = locLevel;
+      locLevelWidth = locNewWidth;
+      locLevelHeight = locNewHeight;
+    }
+    return locLevelCount;
+  }
+}
+
+int KR_Texture::ReadLoadSource(KR_Render* aRender, KR_TexturePixelData* aPixels, bool aNoPixels, bool aMemory,
+                               uint32_t** someLevel0)
+{
+  if (aNoPixels)
+  {
+    if (myAllocatedWidth == -1)
+    {
+      KC_ASSERT(aPixels && "aReturnDataVar");
+      if (!aPixels)
+        return SOURCE_FAILED;
+      mySourceWidth = aPixels->myWidth;
+      mySourceHeight = aPixels->myHeight;
+      myBitDepth = aPixels->myBitDepth;
+      myExtra = aPixels->myExtra;
+    }
+    return SOURCE_READ;
+  }
+  if (aMemory)
+    return LoadPixelsFromRecord(aPixels, someLevel0) ? SOURCE_READ : SOURCE_FAILED;
+  if (!(myFlags & KR_TEXTUREFLAG_PIXELSONLY) && aRender->GetCaps().mySupportDDSFlag &&
+      aRender->LoadSpecialTexture(this, myName))
+    return SOURCE_ON_DEVICE;
+  int locBitDepth = 0;
+  if (LoadImageFile(this, someLevel0, &locBitDepth) != 0)
+  {
+    if (myName.FindChar('/') >= 0)
+    {
+      KR_SETERROR(KR_Error::FILE_NOT_READ);
+      KR_Error::SetInfo("%s", myName.GetString());
+    }
+    return SOURCE_FAILED;
+  }
+  myBitDepth = locBitDepth;
+  return SOURCE_READ;
+}
+
+bool KR_Texture::FitToTargetSize(uint32_t*& aLevel0, bool aFixedFormat, int& aWidth, int& aHeight)
+{
+  aWidth = mySourceWidth;
+  aHeight = mySourceHeight;
+  if (!aFixedFormat)
+    ComputeTargetSize(aWidth, aHeight);
+  if ((myFlags & KR_TEXTUREFLAG_EXACTSIZE) && (aWidth != mySourceWidth || aHeight != mySourceHeight))
+  {
+    KR_SETERROR(KR_Error::EXACT_SIZE_MISMATCH);
+    KR_Error::SetInfo("File: '%s'", myName.GetString());
+    locFreeLevel0(aLevel0, myMemoryTextureBuffer);
+    return false;
+  }
+  // Resampling.
+  if (aLevel0 && !aFixedFormat && (aWidth != mySourceWidth || aHeight != mySourceHeight))
+  {
+    uint32_t* locResized = locResample(aLevel0, mySourceWidth, mySourceHeight, aWidth, aHeight,
+                                       (myFlags & KR_TEXTUREFLAG_STRETCH) != 0);
+    locFreeLevel0(aLevel0, myMemoryTextureBuffer);
+    if (!locResized)
+    {
+      KC_ERROR("TECHTEAM: Out of memory resizing texture %s", myName.GetString());
+      return false;
+    }
+    aLevel0 = locResized;
+  }
+  return true;
+}
+
 bool KR_Texture::Load(KR_TexturePixelData* aPixels)
 {
   KR_Render* locRender = KR_Render::GetInstance();
@@ -262,126 +379,40 @@ bool KR_Texture::Load(KR_TexturePixelData* aPixels)
   uint32_t* locLevel0 = nullptr;
 
   // 1. Where the pixels come from.
-  if (locNoPixels)
-  {
-    if (myAllocatedWidth == -1)
-    {
-      KC_ASSERT(aPixels && "aReturnDataVar");
-      if (!aPixels)
-        return false;
-      mySourceWidth = aPixels->myWidth;
-      mySourceHeight = aPixels->myHeight;
-      myBitDepth = aPixels->myBitDepth;
-      myExtra = aPixels->myExtra;
-    }
-  }
-  else if (locMemory)
-  {
-    if (!LoadPixelsFromRecord(aPixels, &locLevel0))
-      return false;
-  }
-  else
-  {
-    if (!(myFlags & KR_TEXTUREFLAG_PIXELSONLY) && locCaps.mySupportDDSFlag &&
-        locRender->LoadSpecialTexture(this, myName))
-      return true;
-    int locBitDepth = 0;
-    if (LoadImageFile(this, &locLevel0, &locBitDepth) != 0)
-    {
-      if (myName.FindChar('/') >= 0)
-      {
-        KR_SETERROR(KR_Error::FILE_NOT_READ);
-        KR_Error::SetInfo("%s", myName.GetString());
-      }
-      return false;
-    }
-    myBitDepth = locBitDepth;
-  }
+  const int locSource = ReadLoadSource(locRender, aPixels, locNoPixels, locMemory, &locLevel0);
+  if (locSource != SOURCE_READ)
+    return locSource == SOURCE_ON_DEVICE;
 
   // 2. The source is recorded; a 32-bit one has alpha.
   if (myBitDepth == 32 && myKind == KIND_DEFAULT)
     myKind = KIND_32BIT;
-  auto locFreeLevel0 = [&]() {
-    if (locLevel0 && locLevel0 != myMemoryTextureBuffer)
-      delete[] locLevel0;
-    locLevel0 = nullptr;
-  };
 
   // 3. Pixels only: no device texture.
   if (myFlags & KR_TEXTUREFLAG_PIXELSONLY)
   {
     if (aPixels && !locMemory)
-    {
-      aPixels->myWidth = mySourceWidth;
-      aPixels->myHeight = mySourceHeight;
-      aPixels->myBitDepth = 32;
-      aPixels->myPixels = locLevel0;
-      locLevel0 = nullptr;
-    }
-    locFreeLevel0();
+      locHandBack(aPixels, mySourceWidth, mySourceHeight, locLevel0);
+    locFreeLevel0(locLevel0, myMemoryTextureBuffer);
     return true;
   }
 
-  // 4. and 5. The device texture's size. Textures without pixels and the
-  // block-compressed and 8-bit memory formats keep their size: their pixels
-  // cannot be resampled as 32-bit texels.
-  int locWidth = mySourceWidth;
-  int locHeight = mySourceHeight;
+  // 4. and 5. The device texture's size, and 6. resampling. Textures without
+  // pixels and the block-compressed and 8-bit memory formats keep their
+  // size: their pixels cannot be resampled as 32-bit texels.
+  int locWidth = 0;
+  int locHeight = 0;
   const bool locFixedFormat = locNoPixels || (locMemory && (myFlags & locFormatFlags));
-  if (!locFixedFormat)
-    ComputeTargetSize(locWidth, locHeight);
-  if ((myFlags & KR_TEXTUREFLAG_EXACTSIZE) && (locWidth != mySourceWidth || locHeight != mySourceHeight))
-  {
-    KR_SETERROR(KR_Error::EXACT_SIZE_MISMATCH);
-    KR_Error::SetInfo("File: '%s'", myName.GetString());
-    locFreeLevel0();
+  if (!FitToTargetSize(locLevel0, locFixedFormat, locWidth, locHeight))
     return false;
-  }
-
-  // 6. Resampling.
-  if (locLevel0 && !locFixedFormat && (locWidth != mySourceWidth || locHeight != mySourceHeight))
-  {
-    uint32_t* locResized = locResample(locLevel0, mySourceWidth, mySourceHeight, locWidth, locHeight,
-                                       (myFlags & KR_TEXTUREFLAG_STRETCH) != 0);
-    locFreeLevel0();
-    if (!locResized)
-    {
-      KC_ERROR("TECHTEAM: Out of memory resizing texture %s", myName.GetString());
-      return false;
-    }
-    locLevel0 = locResized;
-  }
 
   // 7. Mipmaps.
-  enum { MAX_LEVELS = 16 };
-  void* locLevels[MAX_LEVELS] = {locLevel0};
+  void* locLevels[MAX_LOAD_LEVELS] = {locLevel0};
   int locLevelCount = 1;
   const bool locWantMips = !(myFlags & (KR_TEXTUREFLAG_NOMIPMAPS | locNoPixelFlags)) && !locFixedFormat &&
                            locRender->GetSettings().myTextureFilterMethod > 1 && locLevel0;
   if (locWantMips)
-  {
-    const int locMin = locCaps.myMinTextureSize > 0 ? locCaps.myMinTextureSize : 1;
-    int locSpan = (locWidth > locHeight ? locWidth : locHeight) / locMin;
-    int locCount = 0;
-    for (; locSpan > 0; locSpan /= 2)
-      ++locCount;
-    if (locCount > MAX_LEVELS)
-      locCount = MAX_LEVELS;
-    int locLevelWidth = locWidth;
-    int locLevelHeight = locHeight;
-    for (; locLevelCount < locCount; ++locLevelCount)
-    {
-      int locNewWidth = 0;
-      int locNewHeight = 0;
-      uint32_t* locLevel = locNextMipLevel(static_cast<uint32_t*>(locLevels[locLevelCount - 1]), locLevelWidth,
-                                           locLevelHeight, locNewWidth, locNewHeight);
-      if (!locLevel)
-        break;
-      locLevels[locLevelCount] = locLevel;
-      locLevelWidth = locNewWidth;
-      locLevelHeight = locNewHeight;
-    }
-  }
+    locLevelCount =
+      locBuildMipChain(locLevels, locWidth, locHeight, locCaps.myMinTextureSize > 0 ? locCaps.myMinTextureSize : 1);
 
   // 8. The device texture.
   myAllocatedWidth = locWidth;
@@ -404,14 +435,8 @@ bool KR_Texture::Load(KR_TexturePixelData* aPixels)
   for (int i = 1; i < locLevelCount; ++i)
     delete[] static_cast<uint32_t*>(locLevels[i]);
   if (locResult && aPixels && !locMemory && !locNoPixels && locLevel0)
-  {
-    aPixels->myWidth = locWidth;
-    aPixels->myHeight = locHeight;
-    aPixels->myBitDepth = 32;
-    aPixels->myPixels = locLevel0;
-    locLevel0 = nullptr;
-  }
-  locFreeLevel0();
+    locHandBack(aPixels, locWidth, locHeight, locLevel0);
+  locFreeLevel0(locLevel0, myMemoryTextureBuffer);
   return locResult;
 }
 

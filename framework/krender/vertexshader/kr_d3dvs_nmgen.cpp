@@ -413,11 +413,90 @@ void KR_D3DVS_NMGen::WriteTransform(const KR_D3DVS_NM_ShaderVariant& aVariant)
     WriteSkinnedBone(aVariant, i);
 }
 
+// Weight i's share of the skinned normal and tangent; the last weight
+// finishes them (and writes the bitangent).
+void KR_D3DVS_NMGen::WriteSkinnedNormal(int i, int B, const char* aWeight)
+{
+  const int N = myNumNormalWeights;
+  if (N == 1)
+  {
+    if (myHLSL)
+    {
+      Append("\ttransfNormalReg = mul(%s, (float3x3)myBones[boneIndex]); \n", myNormal);
+      Append("\ttransfTanXReg = mul(tanXReg.xyz, (float3x3)myBones[boneIndex]); \n");
+    }
+    else
+    {
+      Append("m3x3 %s.xyz, %s, c[a0.x + %d]\n", "r8", "r10", B);
+      Append("m3x3 %s.xyz, %s, c[a0.x + %d]\n", "r6", "r7", B);
+    }
+  }
+  else if (myHLSL)
+  {
+    Append("\ttemp4f0.xyz = mul(%s, (float3x3)myBones[boneIndex]); \n", myNormal);
+    Append("\ttemp4f1.xyz = mul(tanXReg.xyz, (float3x3)myBones[boneIndex]); \n");
+    if (i == 0)
+      Append("\ttemp4f3.xyz = temp4f0.xyz * %s; \n\ttemp4f4.xyz = temp4f1.xyz * %s; \n", aWeight, aWeight);
+    else if (i + 1 < N)
+      Append("\ttemp4f3.xyz = temp4f0.xyz * %s + temp4f3.xyz; \n\ttemp4f4.xyz = temp4f1.xyz * %s + temp4f4.xyz; \n",
+             aWeight, aWeight);
+    else
+      Append("\ttransfNormalReg = temp4f0.xyz * %s + temp4f3.xyz; \n\ttransfTanXReg = temp4f1.xyz * %s + temp4f4.xyz; \n",
+             aWeight, aWeight);
+  }
+  else
+  {
+    Append("m3x3 %s.xyz, %s, c[a0.x + %d]\n", "r0", "r10", B);
+    Append("m3x3 %s.xyz, %s, c[a0.x + %d]\n", "r1", "r7", B);
+    if (i == 0)
+      Append("mul r3.xyz, r0.xyz, %s\nmul r4.xyz, r1.xyz, %s\n", aWeight, aWeight);
+    else if (i + 1 < N)
+      Append("mad r3.xyz, r0.xyz, %s, r3.xyz\nmad r4.xyz, r1.xyz, %s, r4.xyz\n", aWeight, aWeight);
+    else
+      Append("mad r8.xyz, r0.xyz, %s, r3.xyz\nmad r6.xyz, r1.xyz, %s, r4.xyz\n", aWeight, aWeight);
+  }
+  if (i + 1 == N)
+    WriteBitangent();
+}
+
+// Weight i's share of the skinned position.
+void KR_D3DVS_NMGen::WriteSkinnedPosition(int i, int B, const char* aWeight)
+{
+  const int W = myNumXYZWeights;
+  if (W == 1)
+  {
+    if (myHLSL)
+      Append("\ttransfXYZReg.xyz = mul(%s, myBones[boneIndex]); \n", myPos);
+    else
+      Append("m4x3 %s.xyz, %s, c[a0.x + %d]\n", "r9", myPos, B);
+  }
+  else if (myHLSL)
+  {
+    Append("\ttemp4f1.xyz = mul(%s, myBones[boneIndex]); \n", myPos);
+    if (i == 0)
+      Append("\ttemp4f2.xyz = temp4f1.xyz * %s; \n", aWeight);
+    else if (i + 1 < W)
+      Append("\ttemp4f2.xyz = temp4f1.xyz * %s + temp4f2.xyz; \n", aWeight);
+    else
+      Append("\ttransfXYZReg.xyz = temp4f1.xyz * %s + temp4f2.xyz; \n", aWeight);
+  }
+  else
+  {
+    Append("m4x3 %s.xyz, %s, c[a0.x + %d]\n", "r1", myPos, B);
+    if (i == 0)
+      Append("mul r2.xyz, r1.xyz, %s\n", aWeight);
+    else if (i + 1 < W)
+      Append("mad r2.xyz, r1.xyz, %s, r2.xyz\n", aWeight);
+    else
+      Append("mad r9.xyz, r1.xyz, %s, r2.xyz\n", aWeight);
+  }
+}
+
 void KR_D3DVS_NMGen::WriteSkinnedBone(const KR_D3DVS_NM_ShaderVariant& aVariant, int i)
 {
   const int B = aVariant.myBoneFirstConstant;
   const char c = locComponents[i];
-  const int W = myNumXYZWeights, N = myNumNormalWeights;
+  const int N = myNumNormalWeights;
   char locWeight[32];
   if (myScaleWeights)
   {
@@ -435,75 +514,8 @@ void KR_D3DVS_NMGen::WriteSkinnedBone(const KR_D3DVS_NM_ShaderVariant& aVariant,
     Append("%s a0.x, %s.%c\n", myMovA, "v2", c);
 
   if (i < N && myHasNormal)
-  {
-    if (N == 1)
-    {
-      if (myHLSL)
-      {
-        Append("\ttransfNormalReg = mul(%s, (float3x3)myBones[boneIndex]); \n", myNormal);
-        Append("\ttransfTanXReg = mul(tanXReg.xyz, (float3x3)myBones[boneIndex]); \n");
-      }
-      else
-      {
-        Append("m3x3 %s.xyz, %s, c[a0.x + %d]\n", "r8", "r10", B);
-        Append("m3x3 %s.xyz, %s, c[a0.x + %d]\n", "r6", "r7", B);
-      }
-    }
-    else if (myHLSL)
-    {
-      Append("\ttemp4f0.xyz = mul(%s, (float3x3)myBones[boneIndex]); \n", myNormal);
-      Append("\ttemp4f1.xyz = mul(tanXReg.xyz, (float3x3)myBones[boneIndex]); \n");
-      if (i == 0)
-        Append("\ttemp4f3.xyz = temp4f0.xyz * %s; \n\ttemp4f4.xyz = temp4f1.xyz * %s; \n", locWeight, locWeight);
-      else if (i + 1 < N)
-        Append("\ttemp4f3.xyz = temp4f0.xyz * %s + temp4f3.xyz; \n\ttemp4f4.xyz = temp4f1.xyz * %s + temp4f4.xyz; \n",
-               locWeight, locWeight);
-      else
-        Append("\ttransfNormalReg = temp4f0.xyz * %s + temp4f3.xyz; \n\ttransfTanXReg = temp4f1.xyz * %s + temp4f4.xyz; \n",
-               locWeight, locWeight);
-    }
-    else
-    {
-      Append("m3x3 %s.xyz, %s, c[a0.x + %d]\n", "r0", "r10", B);
-      Append("m3x3 %s.xyz, %s, c[a0.x + %d]\n", "r1", "r7", B);
-      if (i == 0)
-        Append("mul r3.xyz, r0.xyz, %s\nmul r4.xyz, r1.xyz, %s\n", locWeight, locWeight);
-      else if (i + 1 < N)
-        Append("mad r3.xyz, r0.xyz, %s, r3.xyz\nmad r4.xyz, r1.xyz, %s, r4.xyz\n", locWeight, locWeight);
-      else
-        Append("mad r8.xyz, r0.xyz, %s, r3.xyz\nmad r6.xyz, r1.xyz, %s, r4.xyz\n", locWeight, locWeight);
-    }
-    if (i + 1 == N)
-      WriteBitangent();
-  }
-
-  if (W == 1)
-  {
-    if (myHLSL)
-      Append("\ttransfXYZReg.xyz = mul(%s, myBones[boneIndex]); \n", myPos);
-    else
-      Append("m4x3 %s.xyz, %s, c[a0.x + %d]\n", "r9", myPos, B);
-  }
-  else if (myHLSL)
-  {
-    Append("\ttemp4f1.xyz = mul(%s, myBones[boneIndex]); \n", myPos);
-    if (i == 0)
-      Append("\ttemp4f2.xyz = temp4f1.xyz * %s; \n", locWeight);
-    else if (i + 1 < W)
-      Append("\ttemp4f2.xyz = temp4f1.xyz * %s + temp4f2.xyz; \n", locWeight);
-    else
-      Append("\ttransfXYZReg.xyz = temp4f1.xyz * %s + temp4f2.xyz; \n", locWeight);
-  }
-  else
-  {
-    Append("m4x3 %s.xyz, %s, c[a0.x + %d]\n", "r1", myPos, B);
-    if (i == 0)
-      Append("mul r2.xyz, r1.xyz, %s\n", locWeight);
-    else if (i + 1 < W)
-      Append("mad r2.xyz, r1.xyz, %s, r2.xyz\n", locWeight);
-    else
-      Append("mad r9.xyz, r1.xyz, %s, r2.xyz\n", locWeight);
-  }
+    WriteSkinnedNormal(i, B, locWeight);
+  WriteSkinnedPosition(i, B, locWeight);
 }
 
 void KR_D3DVS_NMGen::WriteWind(const KR_D3DVS_NM_ShaderVariant& aVariant)

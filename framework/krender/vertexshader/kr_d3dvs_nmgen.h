@@ -33,6 +33,9 @@ private:
   void WriteUnpacking();
   void WriteTransform(const KR_D3DVS_NM_ShaderVariant& aVariant);
   void WriteSkinnedBone(const KR_D3DVS_NM_ShaderVariant& aVariant, int i);
+  // The two halves of a bone's skinning lines, both languages side by side.
+  void WriteSkinnedNormal(int i, int B, const char* aWeight);
+  void WriteSkinnedPosition(int i, int B, const char* aWeight);
   void WriteBitangent();
   void WriteWind(const KR_D3DVS_NM_ShaderVariant& aVariant);
   void WriteSpecialVariant(int aVariantIndex, const KR_D3DVS_NM_ShaderVariant& aVariant);
@@ -46,6 +49,11 @@ private:
   void WriteLighting(const KR_D3DVS_NM_ShaderVariant& aVariant);
   void WriteLightVectors(const KR_D3DVS_NM_ShaderVariant& aVariant, int L);
   void WriteLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant, int L);
+  // The parts of WriteLightOutputs, in the order the outputs are written.
+  void WriteLightColorOutputs(int L);
+  void WriteTangentLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant);
+  void WriteEyeOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant);
+  void WriteFrameOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant);
 
   const KR_D3DVSNMConfigData& myConfig;
   const KR_D3DVS_NM_Variants& myVariants;

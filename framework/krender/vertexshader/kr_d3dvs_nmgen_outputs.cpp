@@ -405,12 +405,12 @@ void KR_D3DVS_NMGen::WriteLightVectors(const KR_D3DVS_NM_ShaderVariant& aVariant
     Append("mul r4.xyz, %s, c%d.w\ndp3 r4.w, r4, r4\nadd r4.w, c0.z, -r4.w\nmax r2.w, r4.w, c0.x\n", T, L);
 }
 
-void KR_D3DVS_NMGen::WriteLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant, int L)
+// The light colour outputs: the light's colour times the attenuation (and
+// the vertex colour where the light takes it), alpha by the flags.
+void KR_D3DVS_NMGen::WriteLightColorOutputs(int L)
 {
   const KR_D3DVSNMConfigData& c = myConfig;
-  const int F = aVariant.myFillLightFirstConstant;
   const bool locColor = c.myDiffuseRGB == 3 && myHasDiffuse;
-  const bool locOverbright = (c.myFlags & (KR_VSFLAG_OVERBRIGHT | KR_VSFLAG_OVERBRIGHTHALF)) != 0;
   for (int n = 0; n < KR_VS_NUM_OUTPUTS; ++n)
   {
     const char* o = Out(KR_NMOUT_LIGHTRGB, n);
@@ -441,6 +441,15 @@ void KR_D3DVS_NMGen::WriteLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant
         Append(locColor ? "mov %s.w, v10.w\n" : "mov %s.w, c0.z\n", o);
     }
   }
+}
+
+// The tangent-space light outputs, biased into 0..1 for the half form; the
+// overbright factor in w where the flags ask for it.
+void KR_D3DVS_NMGen::WriteTangentLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant)
+{
+  const KR_D3DVSNMConfigData& c = myConfig;
+  const int F = aVariant.myFillLightFirstConstant;
+  const bool locOverbright = (c.myFlags & (KR_VSFLAG_OVERBRIGHT | KR_VSFLAG_OVERBRIGHTHALF)) != 0;
   const int locLightCodes[2] = {KR_NMOUT_TSLIGHTBXHALF, KR_NMOUT_TSLIGHT};
   for (int locCode : locLightCodes)
     for (int n = 0; n < KR_VS_NUM_OUTPUTS; ++n)
@@ -458,7 +467,13 @@ void KR_D3DVS_NMGen::WriteLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant
       if (locOverbright)
         Append(myHLSL ? "\t%s.w = myFillLightDirAndOverbright.w; \n" : "mov %s.w, c%d.w\n", o, F);
     }
+}
 
+// The tangent-space eye vector and the half vectors made from it, written
+// where specular light or an eye output needs them.
+void KR_D3DVS_NMGen::WriteEyeOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant)
+{
+  const KR_D3DVSNMConfigData& c = myConfig;
   const bool locEye = Out(KR_NMOUT_EYEVECTOR, 0)[0] != 0;
   if ((c.mySpecularRGB >= 1 && c.mySpecularRGB <= 3) || locEye)
   {
@@ -496,7 +511,13 @@ void KR_D3DVS_NMGen::WriteLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant
         Append("add %s.xyz, %s, r2\nmov %s.w, c0.x\n", o, locEyeReg, o);
     }
   }
+}
 
+// The rows of the tangent frame, and the light projection (or its neutral
+// value for lights that do not project).
+void KR_D3DVS_NMGen::WriteFrameOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant)
+{
+  const KR_D3DVSNMConfigData& c = myConfig;
   for (int r = 0; r < 3; ++r)
     for (int n = 0; n < KR_VS_NUM_OUTPUTS; ++n)
     {
@@ -527,4 +548,12 @@ void KR_D3DVS_NMGen::WriteLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant
     else
       Append(myHLSL ? "\t%s = ourZeroTwoOneHalf.w; \n" : "mov %s, c0.w\n", o);
   }
+}
+
+void KR_D3DVS_NMGen::WriteLightOutputs(const KR_D3DVS_NM_ShaderVariant& aVariant, int L)
+{
+  WriteLightColorOutputs(L);
+  WriteTangentLightOutputs(aVariant);
+  WriteEyeOutputs(aVariant);
+  WriteFrameOutputs(aVariant);
 }

@@ -42,14 +42,33 @@ private:
   void Begin(char* aBuffer);
   void Derive(int aConfigValue);
   void WriteStageDeclarations(const char* aKeyword, const KR_D3DVS_ShaderVariant& aVariant);
+  // The parts of GenerateAsm before the body.
+  void WriteInputsAsm();
+  void WriteSourcesAsm();
   bool WriteStagesAsm(const KR_D3DVS_ShaderVariant& aVariant);
   bool WriteStagesHLSL(const KR_D3DVS_ShaderVariant& aVariant);
   void WriteVertexSetAsm(int aStage, uint32_t aWord, int aFirstReg);
   void WriteVertexSetHLSL(int aStage, uint32_t aWord);
   void WriteTransformAsm(const KR_D3DVS_ShaderVariant& aVariant);
   bool WriteTransformHLSL(const KR_D3DVS_ShaderVariant& aVariant);
+  // The parts of the transform, in both languages in the same order: the
+  // bone (or object) transform of position, normal and bone colour; the
+  // per-vertex offsets and centre; the wind sway.
+  void WriteBonesAsm(int aFirstConstant);
+  bool WriteBonesHLSL();
+  void WriteOffsetsAsm(int aFirstConstant);
+  void WriteOffsetsHLSL();
+  void WriteWindAsm(const KR_D3DVS_ShaderVariant& aVariant);
+  bool WriteWindHLSL();
   void WriteColorsAsm(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant);
   void WriteColorsHLSL(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant);
+  // The parts of the lit colours, in both languages: one light's diffuse
+  // (and specular) term added to the sums, and the colour outputs made of the
+  // sums; the latter say whether they wrote the second colour.
+  void WriteLightAsm(int k, int a, int L, bool aSpecular);
+  void WriteLightHLSL(int k, bool aSpecular);
+  bool WriteLitColorsAsm(int a);
+  bool WriteLitColorsHLSL();
   // The parts of GenerateHLSL before the body, in the order they are written.
   void WriteConstantBlockHLSL(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant, const char* aKeyword);
   void WriteInputStructHLSL();

@@ -15,14 +15,10 @@ namespace
 
 // ---- Assembly ------------------------------------------------------------------
 
-bool KR_D3DVS_NormalMeshGen::GenerateAsm(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant, char* aBuffer)
+// The version line and one declaration per input the streams carry.
+void KR_D3DVS_NormalMeshGen::WriteInputsAsm()
 {
-  KC_ASSERT(aConfigValue >= -2 && aConfigValue < KR_MAXLIGHTCONFIGS);
-  Begin(aBuffer);
-  Derive(aConfigValue);
   const KR_D3DVSConfigData& c = myConfig;
-
-  // Header and inputs.
   if (myFacts.myVSVersion > 511)
     Append("vs_2_0\n");
   else
@@ -50,8 +46,13 @@ bool KR_D3DVS_NormalMeshGen::GenerateAsm(int aConfigValue, const KR_D3DVS_Shader
       Append("dcl_texcoord%d v%d\r\n", k, k + 5);
     }
   }
+}
 
-  // Sources.
+// The registers the body reads position, colours, normal and alpha from,
+// unpacking packed positions and normals first.
+void KR_D3DVS_NormalMeshGen::WriteSourcesAsm()
+{
+  const KR_D3DVSConfigData& c = myConfig;
   myPosSrc = myHasPosition ? "v0" : "v15";
   if (myPackedPosition)
   {
@@ -67,6 +68,17 @@ bool KR_D3DVS_NormalMeshGen::GenerateAsm(int aConfigValue, const KR_D3DVS_Shader
     myNormalSrc = "r10";
   }
   myAlphaSrc = myHasDiffuse ? "v10.w" : myPackedNormal ? "v3.w" : "c0.z";
+}
+
+bool KR_D3DVS_NormalMeshGen::GenerateAsm(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant, char* aBuffer)
+{
+  KC_ASSERT(aConfigValue >= -2 && aConfigValue < KR_MAXLIGHTCONFIGS);
+  Begin(aBuffer);
+  Derive(aConfigValue);
+  const KR_D3DVSConfigData& c = myConfig;
+
+  WriteInputsAsm();
+  WriteSourcesAsm();
 
   if (myHasPosition)
     WriteTransformAsm(aVariant);
@@ -104,13 +116,12 @@ bool KR_D3DVS_NormalMeshGen::GenerateAsm(int aConfigValue, const KR_D3DVS_Shader
   return !myOverflow;
 }
 
-void KR_D3DVS_NormalMeshGen::WriteTransformAsm(const KR_D3DVS_ShaderVariant& aVariant)
+void KR_D3DVS_NormalMeshGen::WriteBonesAsm(int aFirstConstant)
 {
   const KR_D3DVSConfigData& c = myConfig;
-  const int b = aVariant.myBoneAndAddressRegistryFirstConstant;
+  const int b = aFirstConstant;
   const bool locNormalWanted = myHasNormal && myNeedsNormal && myCenterStage < 0;
   const bool locCustom01 = (c.myFlags & KR_VSFLAG_CUSTOM01) != 0;
-
   if (myNumXYZWeights > 0)
   {
     for (int k = 0; k < myNumXYZWeights; ++k)
@@ -164,7 +175,12 @@ void KR_D3DVS_NormalMeshGen::WriteTransformAsm(const KR_D3DVS_ShaderVariant& aVa
     if (myBoneColorOutput[0])
       Append("mov %s, c%d\n", myBoneColorOutput, b + 3);
   }
+}
 
+void KR_D3DVS_NormalMeshGen::WriteOffsetsAsm(int aFirstConstant)
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  const int b = aFirstConstant;
   if (myOffsetStage >= 0)
   {
     const int k = (int)(c.myTextureStageGen[myOffsetStage] >> KR_STAGEGEN_SET_SHIFT);
@@ -186,48 +202,58 @@ void KR_D3DVS_NormalMeshGen::WriteTransformAsm(const KR_D3DVS_ShaderVariant& aVa
     Append("%s a0.x, v%d.x\n", myMovA, k + 5);
     Append("sub %s.xyz, %s.xyz, c[a0.x + %d]\n", "r8", "r9", b);
   }
+}
 
+void KR_D3DVS_NormalMeshGen::WriteWindAsm(const KR_D3DVS_ShaderVariant& aVariant)
+{
+  const int b = aVariant.myBoneAndAddressRegistryFirstConstant;
+  const int w = aVariant.myWindFirstConstant;
+  Append("dp3 r1.x, c%d.xyz, c%d.xyz\n", w, w);
+  Append("rsq r1.x, r1.x\n");
+  Append("rcp r1.x, r1.x\n");
+  Append("dp3 r1.y, %s.xyz, c%d.xyz\n", myPosSrc, w + 1);
+  Append("add r1.x, r1.x, r1.y\n");
+  Append("mul r1.x, r1.x, c%d.w\n", w);
+  Append("frc r1.y, r1.x\n");
+  Append("mad r1.z, r1.y, c0.y, -c0.z\n");
+  Append("abs r1.y, r1.z\n");
+  Append("mul r1.y, r1.y, c%d.w\n", w + 1);
+  if (myHasDiffuse)
+  {
+    Append("mad r0.xyz, v10.xyz, c0.y, -c0.z\n");
+    Append("dp3 r0.w, r0.xyz, r0.xyz\n");
+    Append("rsq r0.w, r0.w\n");
+    Append("rcp r0.w, r0.w\n");
+    Append("sge r2.x, r0.w, c0.x\n");
+    Append("mul r0.xyzw, r0.xyzw, r2.x\n");
+  }
+  else
+    Append("mov r0.xyzw, c0.wzwz\n");
+  if (myNumXYZWeights > 0)
+  {
+    Append("mova a0.x, %s.x\n", "v2");
+    Append("m3x3 r2.xyz, r0.xyz, c[a0.x + %d]\n", b);
+  }
+  else
+    Append("m3x3 r2.xyz, r0.xyz, c%d\n", b);
+  Append("mul r2.xyz, r2.xyz, r1.y\n");
+  Append("add %s.xyz, %s.xyz, r2.xyz\n", "r9", "r9");
+  if (myNeedsNormal)
+  {
+    Append("mul r1.y, r1.y, r0.w\n");
+    Append("mul r2.xyz, c%d.xyz, r1.y\n", w + 2);
+    Append("add %s.xyz, %s.xyz, r2.xyz\n", "r8", "r8");
+  }
+}
+
+void KR_D3DVS_NormalMeshGen::WriteTransformAsm(const KR_D3DVS_ShaderVariant& aVariant)
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  WriteBonesAsm(aVariant.myBoneAndAddressRegistryFirstConstant);
+  WriteOffsetsAsm(aVariant.myBoneAndAddressRegistryFirstConstant);
   const bool locWind = (c.myFlags & KR_VSFLAG_WIND) && myHasNormal;
   if (locWind)
-  {
-    const int w = aVariant.myWindFirstConstant;
-    Append("dp3 r1.x, c%d.xyz, c%d.xyz\n", w, w);
-    Append("rsq r1.x, r1.x\n");
-    Append("rcp r1.x, r1.x\n");
-    Append("dp3 r1.y, %s.xyz, c%d.xyz\n", myPosSrc, w + 1);
-    Append("add r1.x, r1.x, r1.y\n");
-    Append("mul r1.x, r1.x, c%d.w\n", w);
-    Append("frc r1.y, r1.x\n");
-    Append("mad r1.z, r1.y, c0.y, -c0.z\n");
-    Append("abs r1.y, r1.z\n");
-    Append("mul r1.y, r1.y, c%d.w\n", w + 1);
-    if (myHasDiffuse)
-    {
-      Append("mad r0.xyz, v10.xyz, c0.y, -c0.z\n");
-      Append("dp3 r0.w, r0.xyz, r0.xyz\n");
-      Append("rsq r0.w, r0.w\n");
-      Append("rcp r0.w, r0.w\n");
-      Append("sge r2.x, r0.w, c0.x\n");
-      Append("mul r0.xyzw, r0.xyzw, r2.x\n");
-    }
-    else
-      Append("mov r0.xyzw, c0.wzwz\n");
-    if (myNumXYZWeights > 0)
-    {
-      Append("mova a0.x, %s.x\n", "v2");
-      Append("m3x3 r2.xyz, r0.xyz, c[a0.x + %d]\n", b);
-    }
-    else
-      Append("m3x3 r2.xyz, r0.xyz, c%d\n", b);
-    Append("mul r2.xyz, r2.xyz, r1.y\n");
-    Append("add %s.xyz, %s.xyz, r2.xyz\n", "r9", "r9");
-    if (myNeedsNormal)
-    {
-      Append("mul r1.y, r1.y, r0.w\n");
-      Append("mul r2.xyz, c%d.xyz, r1.y\n", w + 2);
-      Append("add %s.xyz, %s.xyz, r2.xyz\n", "r8", "r8");
-    }
-  }
+    WriteWindAsm(aVariant);
 
   if (!myHasNormal && myNeedsNormal && myCenterStage < 0)
     Append("mov %s, c0.wwww\n", "r8");
@@ -243,6 +269,98 @@ void KR_D3DVS_NormalMeshGen::WriteTransformAsm(const KR_D3DVS_ShaderVariant& aVa
 
   Append("mov %s.w, c0.z\n", "r9");
   Append("m4x4 oPos, %s, c3\n", "r9");
+}
+
+void KR_D3DVS_NormalMeshGen::WriteLightAsm(int k, int a, int L, bool aSpecular)
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  const int d = myNumDirLights;
+  const int locDirPos = a + 1 + k * L;
+  if (k < d)
+    Append("mov r0, c%d\n", locDirPos);
+  else
+  {
+    Append("sub r1.xyz, c%d.xyz, %s.xyz\n", locDirPos, "r9");
+    Append("dp3 r0.w, r1, r1\n");
+    Append("rsq r0.w, r0.w\n");
+    Append("mul r0.xyz, r1, r0.w\n");
+    Append("mul r1.xyz, r1.xyz, c%d.w\n", locDirPos);
+    Append("dp3 r1.w, r1.xyz, r1.xyz\n");
+    Append("sub r0.w, c0.z, r1.w\n");
+    Append("max r0.w, r0.w, c0.w\n");
+    Append("mul r0.xyz, r0.xyz, r0.w\n");
+  }
+  Append("dp3 r5.x, %s.xyz, r0.xyz\n", "r8");
+  if (k < d && (c.myFlags & KR_VSFLAG_DIFFUSEFULLDOT3RANGE))
+    Append("mad r5.x, r5.x, c0.x, c0.x\n");
+  if (aSpecular)
+  {
+    Append("dp3 r1.w, -%s, -%s\n", "r9", "r9");
+    Append("rsq r1.w, r1.w\n");
+    Append("mul r1.xyz, -%s, r1.w\r\n", "r9");
+    Append("mul r1.xyz, r1.xyz, r0.w\r\n");
+    Append("add r2.xyz, r1.xyz, r0.xyz\r\n");
+    Append("dp3 r2.w, r2, r2\r\n");
+    Append("rsq r2.w, r2.w\r\n");
+    Append("mul r2.xyz, r2, r2.w\r\n");
+    Append("dp3 r5.y, %s.xyz, r2.xyz\r\n", "r8");
+  }
+  Append("lit r2, r5\n");
+  if (k == 0)
+    Append("mul r3.xyz, r2.y, c%d.xyz\r\n", a + 2 + k * L);
+  else
+    Append("mad r3.xyz, r2.y, c%d.xyz, r3.xyz\r\n", a + 2 + k * L);
+  if (aSpecular)
+  {
+    if (k == 0)
+      Append("mul r4.xyz, r2.z, c%d.xyz\r\n", a + 3 + k * L);
+    else
+      Append("mad r4.xyz, r2.z, c%d.xyz, r4.xyz\r\n", a + 3 + k * L);
+  }
+  if (k == 0 && (c.myFlags & (KR_VSFLAG_OVERBRIGHT | KR_VSFLAG_OVERBRIGHTHALF)))
+    Append("mul r4.w, c%d.w, r2.y\n", a + 2);
+}
+
+bool KR_D3DVS_NormalMeshGen::WriteLitColorsAsm(int a)
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  const int n = myNumLights;
+  bool locOD1Written = false;
+  if (n > 0)
+  {
+    const bool locAmbience = !(c.myFlags & KR_VSFLAG_NOAMBIENCEINLIGHTCALC);
+    const bool locTimesColor = c.myDiffuseRGB == 3 && myHasDiffuse;
+    if (locTimesColor && !locAmbience)
+      Append("mul oD0.xyz, r3.xyz, v10.xyz\n");
+    else if (locTimesColor)
+    {
+      Append("add r0.xyz, r3.xyz, c%d.xyz\n", a);
+      Append("mul oD0.xyz, r0.xyz, v10.xyz\n");
+    }
+    else if (!locAmbience)
+      Append("mov oD0.xyz, r3.xyz\n");
+    else
+      Append("add oD0.xyz, r3.xyz, c%d.xyz\n", a);
+    if (myHasSpecular && c.mySpecularRGB == 0)
+    {
+      Append("mov oD1.xyz, v11\n");
+      Append("mov oD1.w, r4.w\n");
+    }
+    else if (c.mySpecularRGB == 3 && myHasDiffuse)
+      Append("mul oD1, r4.xyzw, v10.xyzw\n");
+    else
+      Append("mov oD1, r4.xyzw\n");
+    locOD1Written = true;
+  }
+  else
+  {
+    Append("mov oD1, c0.wwww\n");
+    if (myHasDiffuse && c.myDiffuseRGB == 3)
+      Append("mul oD0.xyz, c%d.xyz, v10\n", a);
+    else
+      Append("mov oD0.xyz, c%d.xyz\n", a);
+  }
+  return locOD1Written;
 }
 
 void KR_D3DVS_NormalMeshGen::WriteColorsAsm(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant)
@@ -268,7 +386,6 @@ void KR_D3DVS_NormalMeshGen::WriteColorsAsm(int aConfigValue, const KR_D3DVS_Sha
   else
   {
     const int n = myNumLights;
-    const int d = myNumDirLights;
     const int a = aVariant.myLightFirstConstant;
     const bool locSpecular = c.mySpecularRGB >= 1 && c.mySpecularRGB <= 3;
     const int L = c.mySpecularRGB != 0 ? 3 : 2;
@@ -278,86 +395,8 @@ void KR_D3DVS_NormalMeshGen::WriteColorsAsm(int aConfigValue, const KR_D3DVS_Sha
       Append("mov r5.xyzw, c0.w\n");
     Append("mov r4, c0.wwww\n");
     for (int k = 0; k < n; ++k)
-    {
-      const int locDirPos = a + 1 + k * L;
-      if (k < d)
-        Append("mov r0, c%d\n", locDirPos);
-      else
-      {
-        Append("sub r1.xyz, c%d.xyz, %s.xyz\n", locDirPos, "r9");
-        Append("dp3 r0.w, r1, r1\n");
-        Append("rsq r0.w, r0.w\n");
-        Append("mul r0.xyz, r1, r0.w\n");
-        Append("mul r1.xyz, r1.xyz, c%d.w\n", locDirPos);
-        Append("dp3 r1.w, r1.xyz, r1.xyz\n");
-        Append("sub r0.w, c0.z, r1.w\n");
-        Append("max r0.w, r0.w, c0.w\n");
-        Append("mul r0.xyz, r0.xyz, r0.w\n");
-      }
-      Append("dp3 r5.x, %s.xyz, r0.xyz\n", "r8");
-      if (k < d && (c.myFlags & KR_VSFLAG_DIFFUSEFULLDOT3RANGE))
-        Append("mad r5.x, r5.x, c0.x, c0.x\n");
-      if (locSpecular)
-      {
-        Append("dp3 r1.w, -%s, -%s\n", "r9", "r9");
-        Append("rsq r1.w, r1.w\n");
-        Append("mul r1.xyz, -%s, r1.w\r\n", "r9");
-        Append("mul r1.xyz, r1.xyz, r0.w\r\n");
-        Append("add r2.xyz, r1.xyz, r0.xyz\r\n");
-        Append("dp3 r2.w, r2, r2\r\n");
-        Append("rsq r2.w, r2.w\r\n");
-        Append("mul r2.xyz, r2, r2.w\r\n");
-        Append("dp3 r5.y, %s.xyz, r2.xyz\r\n", "r8");
-      }
-      Append("lit r2, r5\n");
-      if (k == 0)
-        Append("mul r3.xyz, r2.y, c%d.xyz\r\n", a + 2 + k * L);
-      else
-        Append("mad r3.xyz, r2.y, c%d.xyz, r3.xyz\r\n", a + 2 + k * L);
-      if (locSpecular)
-      {
-        if (k == 0)
-          Append("mul r4.xyz, r2.z, c%d.xyz\r\n", a + 3 + k * L);
-        else
-          Append("mad r4.xyz, r2.z, c%d.xyz, r4.xyz\r\n", a + 3 + k * L);
-      }
-      if (k == 0 && (c.myFlags & (KR_VSFLAG_OVERBRIGHT | KR_VSFLAG_OVERBRIGHTHALF)))
-        Append("mul r4.w, c%d.w, r2.y\n", a + 2);
-    }
-    if (n > 0)
-    {
-      const bool locAmbience = !(c.myFlags & KR_VSFLAG_NOAMBIENCEINLIGHTCALC);
-      const bool locTimesColor = c.myDiffuseRGB == 3 && myHasDiffuse;
-      if (locTimesColor && !locAmbience)
-        Append("mul oD0.xyz, r3.xyz, v10.xyz\n");
-      else if (locTimesColor)
-      {
-        Append("add r0.xyz, r3.xyz, c%d.xyz\n", a);
-        Append("mul oD0.xyz, r0.xyz, v10.xyz\n");
-      }
-      else if (!locAmbience)
-        Append("mov oD0.xyz, r3.xyz\n");
-      else
-        Append("add oD0.xyz, r3.xyz, c%d.xyz\n", a);
-      if (myHasSpecular && c.mySpecularRGB == 0)
-      {
-        Append("mov oD1.xyz, v11\n");
-        Append("mov oD1.w, r4.w\n");
-      }
-      else if (c.mySpecularRGB == 3 && myHasDiffuse)
-        Append("mul oD1, r4.xyzw, v10.xyzw\n");
-      else
-        Append("mov oD1, r4.xyzw\n");
-      locOD1Written = true;
-    }
-    else
-    {
-      Append("mov oD1, c0.wwww\n");
-      if (myHasDiffuse && c.myDiffuseRGB == 3)
-        Append("mul oD0.xyz, c%d.xyz, v10\n", a);
-      else
-        Append("mov oD0.xyz, c%d.xyz\n", a);
-    }
+      WriteLightAsm(k, a, L, locSpecular);
+    locOD1Written = WriteLitColorsAsm(a);
     Append("mov oD0.w, %s\n", myAlphaSrc);
   }
   if (myHasSpecular && !locOD1Written)
@@ -543,7 +582,7 @@ void KR_D3DVS_NormalMeshGen::WriteSourcesHLSL()
   myAlphaSrc = myHasDiffuse ? "vsin.myDiffuse.w" : myPackedNormal ? "vsin.myNormal.w" : "1";
 }
 
-bool KR_D3DVS_NormalMeshGen::WriteTransformHLSL(const KR_D3DVS_ShaderVariant& aVariant)
+bool KR_D3DVS_NormalMeshGen::WriteBonesHLSL()
 {
   const KR_D3DVSConfigData& c = myConfig;
   const bool locNormalWanted = myHasNormal && myNeedsNormal && myCenterStage < 0;
@@ -611,7 +650,12 @@ bool KR_D3DVS_NormalMeshGen::WriteTransformHLSL(const KR_D3DVS_ShaderVariant& aV
     if (myBoneColorOutput[0])
       Append("\t%s = myBonesAndAddressing[3]; \n", myBoneColorOutput);
   }
+  return locOk;
+}
 
+void KR_D3DVS_NormalMeshGen::WriteOffsetsHLSL()
+{
+  const KR_D3DVSConfigData& c = myConfig;
   if (myOffsetStage >= 0)
   {
     const int k = (int)(c.myTextureStageGen[myOffsetStage] >> KR_STAGEGEN_SET_SHIFT);
@@ -629,40 +673,51 @@ bool KR_D3DVS_NormalMeshGen::WriteTransformHLSL(const KR_D3DVS_ShaderVariant& aV
     const int k = (int)(c.myTextureStageGen[myCenterStage] >> KR_STAGEGEN_SET_SHIFT);
     Append("\t%s.xyz = %s.xyz - myBonesAndAddressing[vsin.myTexcoord%d.x]; \n", "transfNormal", "transfXYZ", k);
   }
+}
 
+bool KR_D3DVS_NormalMeshGen::WriteWindHLSL()
+{
+  bool locOk = true;
+  Append("\tr1.x = length(myWindConst1.xyz); \n");
+  Append("\tr1.x += dot(%s.xyz, myWindConst2.xyz); \n", myPosSrc);
+  Append("\tr1.x = r1.x * myWindConst1.w; \n");
+  Append("\tr1.y = frac(r1.x); \n");
+  Append("\tr1.z = r1.y * 2.0 - 1.0; \n");
+  Append("\tr1.y = abs(r1.z); \n");
+  Append("\tr1.y = r1.y * myWindConst2.w; \n");
+  if (myHasDiffuse)
+  {
+    Append("\tr0.xyz = %s.xyz * 2.0 - 1.0; \n", myColorSrc);
+    Append("\tr0.w = length(r0.xyz); \n");
+    Append("\tr0.xyzw *= step(0.5, r0.w); \n");
+  }
+  else
+    Append("\tr0.xyzw = float4(0,1,0,1); \n");
+  if (myNumXYZWeights > 0)
+  {
+    Append("\tboneIndex = %s.x; \n", "vsin.myBoneIndices");
+    locOk = WriteMatrixLines("m3x3", "\t", "r2", "r0", "myBonesAndAddressing", "boneIndex") && locOk;
+  }
+  else
+    locOk = WriteMatrixLines("m3x3", "\t", "r2", "r0", "myBonesAndAddressing", "0") && locOk;
+  Append("\tr2.xyz = r2.xyz * r1.y; \n");
+  Append("\t%s.xyz = %s.xyz + r2.xyz; \n", "transfXYZ", "transfXYZ");
+  if (myNeedsNormal)
+  {
+    Append("\tr2.xyz = myWindConst3.xyz * r1.y * r0.w; \n");
+    Append("\t%s.xyz = %s.xyz + r2.xyz; \n", "transfNormal", "transfNormal");
+  }
+  return locOk;
+}
+
+bool KR_D3DVS_NormalMeshGen::WriteTransformHLSL(const KR_D3DVS_ShaderVariant& aVariant)
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  bool locOk = WriteBonesHLSL();
+  WriteOffsetsHLSL();
   const bool locWind = (c.myFlags & KR_VSFLAG_WIND) && myHasNormal;
   if (locWind)
-  {
-    Append("\tr1.x = length(myWindConst1.xyz); \n");
-    Append("\tr1.x += dot(%s.xyz, myWindConst2.xyz); \n", myPosSrc);
-    Append("\tr1.x = r1.x * myWindConst1.w; \n");
-    Append("\tr1.y = frac(r1.x); \n");
-    Append("\tr1.z = r1.y * 2.0 - 1.0; \n");
-    Append("\tr1.y = abs(r1.z); \n");
-    Append("\tr1.y = r1.y * myWindConst2.w; \n");
-    if (myHasDiffuse)
-    {
-      Append("\tr0.xyz = %s.xyz * 2.0 - 1.0; \n", myColorSrc);
-      Append("\tr0.w = length(r0.xyz); \n");
-      Append("\tr0.xyzw *= step(0.5, r0.w); \n");
-    }
-    else
-      Append("\tr0.xyzw = float4(0,1,0,1); \n");
-    if (myNumXYZWeights > 0)
-    {
-      Append("\tboneIndex = %s.x; \n", "vsin.myBoneIndices");
-      locOk = WriteMatrixLines("m3x3", "\t", "r2", "r0", "myBonesAndAddressing", "boneIndex") && locOk;
-    }
-    else
-      locOk = WriteMatrixLines("m3x3", "\t", "r2", "r0", "myBonesAndAddressing", "0") && locOk;
-    Append("\tr2.xyz = r2.xyz * r1.y; \n");
-    Append("\t%s.xyz = %s.xyz + r2.xyz; \n", "transfXYZ", "transfXYZ");
-    if (myNeedsNormal)
-    {
-      Append("\tr2.xyz = myWindConst3.xyz * r1.y * r0.w; \n");
-      Append("\t%s.xyz = %s.xyz + r2.xyz; \n", "transfNormal", "transfNormal");
-    }
-  }
+    locOk = WriteWindHLSL() && locOk;
 
   if (!myHasNormal && myNeedsNormal && myCenterStage < 0)
     Append("\t%s = float4(0,0,0,0); \n", "transfNormal");
@@ -675,6 +730,91 @@ bool KR_D3DVS_NormalMeshGen::WriteTransformHLSL(const KR_D3DVS_ShaderVariant& aV
   Append("\t%s.w = 1; \n", "transfXYZ");
   Append("\tvsout.oPos = mul(%s, ourProjection); \n", "transfXYZ");
   return locOk;
+}
+
+void KR_D3DVS_NormalMeshGen::WriteLightHLSL(int k, bool aSpecular)
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  const int d = myNumDirLights;
+  if (k < d)
+    Append("\tr0 = myLight%dDirPosAndInvRange; \n", k);
+  else
+  {
+    Append("\tr1.xyz = myLight%dDirPosAndInvRange.xyz - %s.xyz; \n", k, "transfXYZ");
+    Append("\tr0.xyz = normalize(r1.xyz); \n");
+    Append("\tr1.xyz = r1.xyz * myLight%dDirPosAndInvRange.w; \n", k);
+    Append("\tr1.w = dot(r1.xyz, r1.xyz); \n");
+    Append("\tr0.w = 1 - r1.w; \n");
+    Append("\tr0.w = max(r0.w, 0); \n");
+    Append("\tr0.xyz = r0.xyz * r0.w; \n");
+  }
+  Append("\tr5.x = dot(%s.xyz, r0.xyz); \n", "transfNormal");
+  if (k < d && (c.myFlags & KR_VSFLAG_DIFFUSEFULLDOT3RANGE))
+    Append("\tr5.x = r5.x * 0.5 + 0.5; \n");
+  if (aSpecular)
+  {
+    Append("\tr1.xyz = normalize(-%s.xyz); \n", "transfXYZ");
+    Append("\tr1.xyz = r1.xyz * r0.w; \n");
+    Append("\tr2.xyz = r1.xyz + r0.xyz; \n");
+    Append("\tr2.xyz = normalize(r2.xyz); \n");
+    Append("\tr5.y = dot(%s.xyz, r2.xyz); \n", "transfNormal");
+  }
+  Append("\tr2 = lit(r5.x, r5.y, r5.w); \n");
+  if (k == 0)
+    Append("\tr3.xyz = r2.y * myLight%dRGBAndOverbright.xyz; \n", k);
+  else
+    Append("\tr3.xyz = r2.y * myLight%dRGBAndOverbright.xyz + r3.xyz; \n", k);
+  if (aSpecular)
+  {
+    if (k == 0)
+      Append("\tr4.xyz = r2.z * myLight%dSpecularRGBAndPower.xyz; \n", k);
+    else
+      Append("\tr4.xyz = r2.z * myLight%dSpecularRGBAndPower.xyz + r4.xyz; \n", k);
+  }
+  if (k == 0 && (c.myFlags & (KR_VSFLAG_OVERBRIGHT | KR_VSFLAG_OVERBRIGHTHALF)))
+    Append("\tr4.w = myLight%dRGBAndOverbright.w * r2.y; \n", 0);
+}
+
+bool KR_D3DVS_NormalMeshGen::WriteLitColorsHLSL()
+{
+  const KR_D3DVSConfigData& c = myConfig;
+  const int n = myNumLights;
+  bool locOD1Written = false;
+  if (n > 0)
+  {
+    const bool locAmbience = !(c.myFlags & KR_VSFLAG_NOAMBIENCEINLIGHTCALC);
+    const bool locTimesColor = c.myDiffuseRGB == 3 && myHasDiffuse;
+    if (locTimesColor && !locAmbience)
+      Append("\tvsout.oD0.xyz = r3.xyz * %s.xyz; \n", myColorSrc);
+    else if (locTimesColor)
+    {
+      Append("\tr0.xyz = r3.xyz + myAmbience.xyz; \n");
+      Append("\tvsout.oD0.xyz = r0.xyz * %s.xyz; \n", myColorSrc);
+    }
+    else if (!locAmbience)
+      Append("\tvsout.oD0.xyz = r3.xyz; \n");
+    else
+      Append("\tvsout.oD0.xyz = r3.xyz + myAmbience.xyz; \n");
+    if (myHasSpecular && c.mySpecularRGB == 0)
+    {
+      Append("\tvsout.oD1.xyz = %s; \n", mySpecSrc);
+      Append("\tvsout.oD1.w = r4.w; \n");
+    }
+    else if (c.mySpecularRGB == 3 && myHasDiffuse)
+      Append("\tvsout.oD1 = r4.xyzw * %s.xyzw; \n", myColorSrc);
+    else
+      Append("\tvsout.oD1 = r4.xyzw; \n");
+    locOD1Written = true;
+  }
+  else
+  {
+    Append("\tvsout.oD1 = float4(0,0,0,0); \n");
+    if (myHasDiffuse && c.myDiffuseRGB == 3)
+      Append("\tvsout.oD0.xyz = myAmbience.xyz * %s; \n", myColorSrc);
+    else
+      Append("\tvsout.oD0.xyz = myAmbience.xyz; \n");
+  }
+  return locOD1Written;
 }
 
 void KR_D3DVS_NormalMeshGen::WriteColorsHLSL(int aConfigValue, const KR_D3DVS_ShaderVariant& aVariant)
@@ -701,7 +841,6 @@ void KR_D3DVS_NormalMeshGen::WriteColorsHLSL(int aConfigValue, const KR_D3DVS_Sh
   else
   {
     const int n = myNumLights;
-    const int d = myNumDirLights;
     const bool locSpecular = c.mySpecularRGB >= 1 && c.mySpecularRGB <= 3;
     Append("\tfloat4 r5; \n");
     if (n > 0 && locSpecular)
@@ -710,79 +849,8 @@ void KR_D3DVS_NormalMeshGen::WriteColorsHLSL(int aConfigValue, const KR_D3DVS_Sh
       Append("\tr5.xyzw = 0; \n");
     Append("\tr4 = float4(0,0,0,0); \n");
     for (int k = 0; k < n; ++k)
-    {
-      if (k < d)
-        Append("\tr0 = myLight%dDirPosAndInvRange; \n", k);
-      else
-      {
-        Append("\tr1.xyz = myLight%dDirPosAndInvRange.xyz - %s.xyz; \n", k, "transfXYZ");
-        Append("\tr0.xyz = normalize(r1.xyz); \n");
-        Append("\tr1.xyz = r1.xyz * myLight%dDirPosAndInvRange.w; \n", k);
-        Append("\tr1.w = dot(r1.xyz, r1.xyz); \n");
-        Append("\tr0.w = 1 - r1.w; \n");
-        Append("\tr0.w = max(r0.w, 0); \n");
-        Append("\tr0.xyz = r0.xyz * r0.w; \n");
-      }
-      Append("\tr5.x = dot(%s.xyz, r0.xyz); \n", "transfNormal");
-      if (k < d && (c.myFlags & KR_VSFLAG_DIFFUSEFULLDOT3RANGE))
-        Append("\tr5.x = r5.x * 0.5 + 0.5; \n");
-      if (locSpecular)
-      {
-        Append("\tr1.xyz = normalize(-%s.xyz); \n", "transfXYZ");
-        Append("\tr1.xyz = r1.xyz * r0.w; \n");
-        Append("\tr2.xyz = r1.xyz + r0.xyz; \n");
-        Append("\tr2.xyz = normalize(r2.xyz); \n");
-        Append("\tr5.y = dot(%s.xyz, r2.xyz); \n", "transfNormal");
-      }
-      Append("\tr2 = lit(r5.x, r5.y, r5.w); \n");
-      if (k == 0)
-        Append("\tr3.xyz = r2.y * myLight%dRGBAndOverbright.xyz; \n", k);
-      else
-        Append("\tr3.xyz = r2.y * myLight%dRGBAndOverbright.xyz + r3.xyz; \n", k);
-      if (locSpecular)
-      {
-        if (k == 0)
-          Append("\tr4.xyz = r2.z * myLight%dSpecularRGBAndPower.xyz; \n", k);
-        else
-          Append("\tr4.xyz = r2.z * myLight%dSpecularRGBAndPower.xyz + r4.xyz; \n", k);
-      }
-      if (k == 0 && (c.myFlags & (KR_VSFLAG_OVERBRIGHT | KR_VSFLAG_OVERBRIGHTHALF)))
-        Append("\tr4.w = myLight%dRGBAndOverbright.w * r2.y; \n", 0);
-    }
-    if (n > 0)
-    {
-      const bool locAmbience = !(c.myFlags & KR_VSFLAG_NOAMBIENCEINLIGHTCALC);
-      const bool locTimesColor = c.myDiffuseRGB == 3 && myHasDiffuse;
-      if (locTimesColor && !locAmbience)
-        Append("\tvsout.oD0.xyz = r3.xyz * %s.xyz; \n", myColorSrc);
-      else if (locTimesColor)
-      {
-        Append("\tr0.xyz = r3.xyz + myAmbience.xyz; \n");
-        Append("\tvsout.oD0.xyz = r0.xyz * %s.xyz; \n", myColorSrc);
-      }
-      else if (!locAmbience)
-        Append("\tvsout.oD0.xyz = r3.xyz; \n");
-      else
-        Append("\tvsout.oD0.xyz = r3.xyz + myAmbience.xyz; \n");
-      if (myHasSpecular && c.mySpecularRGB == 0)
-      {
-        Append("\tvsout.oD1.xyz = %s; \n", mySpecSrc);
-        Append("\tvsout.oD1.w = r4.w; \n");
-      }
-      else if (c.mySpecularRGB == 3 && myHasDiffuse)
-        Append("\tvsout.oD1 = r4.xyzw * %s.xyzw; \n", myColorSrc);
-      else
-        Append("\tvsout.oD1 = r4.xyzw; \n");
-      locOD1Written = true;
-    }
-    else
-    {
-      Append("\tvsout.oD1 = float4(0,0,0,0); \n");
-      if (myHasDiffuse && c.myDiffuseRGB == 3)
-        Append("\tvsout.oD0.xyz = myAmbience.xyz * %s; \n", myColorSrc);
-      else
-        Append("\tvsout.oD0.xyz = myAmbience.xyz; \n");
-    }
+      WriteLightHLSL(k, locSpecular);
+    locOD1Written = WriteLitColorsHLSL();
     Append("\tvsout.oD0.w = %s; \n", myAlphaSrc);
   }
   if (myHasSpecular && !locOD1Written)

@@ -219,25 +219,57 @@ void KR_View::MakeCurrent()
     KR_VertexShader::ourCurrentProjection = &myCamera.myRenderProjection;
 }
 
+namespace
+{
+  // The inverse of a rigid camera matrix: the transposed rotation and the
+  // negated position in its axes.
+  KC_Matrix44 locInverseRigid(const KC_Matrix44& aCamera)
+  {
+    KC_Matrix44 locView = KC_Matrix44::Identity();
+    for (int locRow = 0; locRow < 3; ++locRow)
+    {
+      for (int locColumn = 0; locColumn < 3; ++locColumn)
+        locView(locRow, locColumn) = aCamera(locColumn, locRow);
+    }
+    const KC_Vector3f locPosition = aCamera.GetTranslation();
+    for (int locColumn = 0; locColumn < 3; ++locColumn)
+    {
+      const KC_Vector3f locAxis(aCamera(locColumn, 0), aCamera(locColumn, 1), aCamera(locColumn, 2));
+      locView(3, locColumn) = -locPosition.Dot(locAxis);
+    }
+    return locView;
+  }
+
+  // The camera light's shader values: it shines along the camera's negated
+  // first axis, from the camera, over half the field of view.
+  void locUpdateCameraLight(KR_CameraLightBlock& aLight, const KC_Matrix44& aCamera, float aFov)
+  {
+    if (!aLight.myEnabled)
+    {
+      aLight.myShaderValues[0] = aLight.myShaderValues[1] = aLight.myShaderValues[2] = 0.0f;
+      aLight.myShaderValues[3] = 1.0f;
+      return;
+    }
+    const KC_Vector3f locPosition = aCamera.GetTranslation();
+    const KC_Vector3f locDirection(-aCamera(0, 0), -aCamera(0, 1), -aCamera(0, 2));
+    const KC_Vector3f locColor = aLight.myColor * aLight.myIntensity;
+    aLight.myShaderValues[0] = locDirection.x;
+    aLight.myShaderValues[1] = locDirection.y;
+    aLight.myShaderValues[2] = locDirection.z;
+    aLight.myShaderValues[3] = aFov * 0.5f;
+    const float locDerived[10] = {locDirection.x, locDirection.y, locDirection.z, locColor.x, locColor.y, locColor.z,
+                                  locPosition.x,  locPosition.y,  locPosition.z,  aLight.myFalloff};
+    memcpy(aLight.myDerived, locDerived, sizeof(locDerived));
+  }
+}
+
 void KR_View::BeginFrame(bool aClearFlag, uint32_t aClearColor)
 {
   if (myScene)
     ++myScene->myUseCount;
 
-  // The inverse of the rigid camera matrix.
   const KC_Matrix44& locCamera = myCamera.myMatrix;
-  myViewMatrix = KC_Matrix44::Identity();
-  for (int locRow = 0; locRow < 3; ++locRow)
-  {
-    for (int locColumn = 0; locColumn < 3; ++locColumn)
-      myViewMatrix(locRow, locColumn) = locCamera(locColumn, locRow);
-  }
-  const KC_Vector3f locPosition = locCamera.GetTranslation();
-  for (int locColumn = 0; locColumn < 3; ++locColumn)
-  {
-    const KC_Vector3f locAxis(locCamera(locColumn, 0), locCamera(locColumn, 1), locCamera(locColumn, 2));
-    myViewMatrix(3, locColumn) = -locPosition.Dot(locAxis);
-  }
+  myViewMatrix = locInverseRigid(locCamera);
   myViewProjection = myViewMatrix * myCamera.myCullingProjection;
   if (!KR_Camera::ourCullingLocked)
     myCullingViewProjection = myViewProjection;
@@ -277,25 +309,7 @@ void KR_View::BeginFrame(bool aClearFlag, uint32_t aClearColor)
     locRender->Clear(&locRect, 7, aClearColor, 1.0f, 127);
   }
 
-  // The camera light shines along the camera's negated first axis.
-  KR_CameraLightBlock& locLight = myCameraLight;
-  if (!locLight.myEnabled)
-  {
-    locLight.myShaderValues[0] = locLight.myShaderValues[1] = locLight.myShaderValues[2] = 0.0f;
-    locLight.myShaderValues[3] = 1.0f;
-  }
-  else
-  {
-    const KC_Vector3f locDirection(-locCamera(0, 0), -locCamera(0, 1), -locCamera(0, 2));
-    const KC_Vector3f locColor = locLight.myColor * locLight.myIntensity;
-    locLight.myShaderValues[0] = locDirection.x;
-    locLight.myShaderValues[1] = locDirection.y;
-    locLight.myShaderValues[2] = locDirection.z;
-    locLight.myShaderValues[3] = myCamera.myFov * 0.5f;
-    const float locDerived[10] = {locDirection.x, locDirection.y, locDirection.z, locColor.x, locColor.y, locColor.z,
-                                  locPosition.x,  locPosition.y,  locPosition.z,  locLight.myFalloff};
-    memcpy(locLight.myDerived, locDerived, sizeof(locDerived));
-  }
+  locUpdateCameraLight(myCameraLight, locCamera, myCamera.myFov);
 
   KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
   if (locHooks.myResetCurrentInstance)
@@ -1018,6 +1032,46 @@ namespace
   }
 }
 
+namespace
+{
+  // Draws the halo quads gathered so far and empties the lists.
+  void locDrawHaloBatch(KR_Render& aRender, KC_GrowingArray<locHaloVertex>& someVertices,
+                        KC_GrowingArray<uint16_t>& someIndices)
+  {
+    if (someVertices.Count() > 0 &&
+        aRender.FillDynamicVertexAndIndexBuffer(someVertices.GetBuffer(), someVertices.Count(),
+                                                (int)sizeof(locHaloVertex), someIndices.GetBuffer(),
+                                                someIndices.Count(), nullptr))
+      aRender.DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, someVertices.Count(),
+                                             someIndices.Count() / 3, someVertices.Count());
+    someVertices.RemoveAll();
+    someIndices.RemoveAll();
+  }
+
+  // Sets up a batch of halos of aLight's surface: the depth-feather pass where
+  // wanted (its width from the light's range), and room for the aRest lights
+  // left.
+  void locStartHaloBatch(KR_Render& aRender, KR_ParticleRender* aParticles, const KR_Light& aLight, int aRest)
+  {
+    KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+    int locPass = -1;
+    const bool locFeather = aRender.GetSettings().myZFeather && aLight.myRange > 2.0f;
+    if ((aParticles && aParticles->WantsZFeatherPass()) || locFeather)
+    {
+      locPass = locHooks.myFindPass ? locHooks.myFindPass(aLight.mySurfaceInstance, "ZFeatherPass") : -1;
+      if (locFeather)
+      {
+        const float locRadius = aLight.myRange < 20.0f ? aLight.myRange : 20.0f;
+        aRender.SetPixelShaderParam(4, 4.0f / locRadius * (aParticles ? aParticles->GetZFeatherFactor() : 1.0f), 0.0f,
+                                    0.0f, 0.0f);
+      }
+    }
+    aRender.SetSurface(aLight.mySurfaceInstance, 0xFF000000, -1.0f, locPass);
+    aRender.ReserveDynamicVertexBuffer(aRest * 4 * (int)sizeof(locHaloVertex));
+    aRender.ReserveDynamicIndexBuffer(aRest * 6);
+  }
+}
+
 void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
 {
   if (someLights.Count() == 0)
@@ -1028,7 +1082,6 @@ void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
     someLights.RemoveAll();
     return;
   }
-  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
   KR_ParticleRender* locParticles = locRender->GetParticleRender();
   locRender->SetPixelShaderParam(4, 0.5f, 0.0f, 0.0f, 0.0f);
   KR_VertexShader::ourCurrentTransform = nullptr;
@@ -1044,17 +1097,6 @@ void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
   KC_GrowingArray<locHaloVertex> locVertices(0, 256, false);
   KC_GrowingArray<uint16_t> locIndices(0, 384, false);
   KR_SurfaceInstance* locBatchSurface = nullptr;
-  auto locDrawBatch = [&]() {
-    if (locVertices.Count() > 0 &&
-        locRender->FillDynamicVertexAndIndexBuffer(locVertices.GetBuffer(), locVertices.Count(),
-                                                   (int)sizeof(locHaloVertex), locIndices.GetBuffer(),
-                                                   locIndices.Count(), nullptr))
-      locRender->DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, locVertices.Count(),
-                                                locIndices.Count() / 3, locVertices.Count());
-    locVertices.RemoveAll();
-    locIndices.RemoveAll();
-  };
-
   for (int locIndex = 0; locIndex < someLights.Count(); ++locIndex)
   {
     KR_Light* locLight = someLights[locIndex];
@@ -1075,29 +1117,14 @@ void KR_View::DrawHalos(KC_GrowingArray<KR_Light*>& someLights)
     // 5. Batches by surface.
     if (locLight->mySurfaceInstance != locBatchSurface)
     {
-      locDrawBatch();
+      locDrawHaloBatch(*locRender, locVertices, locIndices);
       locBatchSurface = locLight->mySurfaceInstance;
-      int locPass = -1;
-      const bool locFeather = locRender->GetSettings().myZFeather && locLight->myRange > 2.0f;
-      if ((locParticles && locParticles->WantsZFeatherPass()) || locFeather)
-      {
-        locPass = locHooks.myFindPass ? locHooks.myFindPass(locBatchSurface, "ZFeatherPass") : -1;
-        if (locFeather)
-        {
-          const float locRadius = locLight->myRange < 20.0f ? locLight->myRange : 20.0f;
-          locRender->SetPixelShaderParam(4, 4.0f / locRadius * (locParticles ? locParticles->GetZFeatherFactor() : 1.0f),
-                                         0.0f, 0.0f, 0.0f);
-        }
-      }
-      locRender->SetSurface(locBatchSurface, 0xFF000000, -1.0f, locPass);
-      const int locRest = someLights.Count() - locIndex;
-      locRender->ReserveDynamicVertexBuffer(locRest * 4 * (int)sizeof(locHaloVertex));
-      locRender->ReserveDynamicIndexBuffer(locRest * 6);
+      locStartHaloBatch(*locRender, locParticles, *locLight, someLights.Count() - locIndex);
     }
     // 6. The quad.
     locAddHaloQuad(locVertices, locIndices, locViewPosition, locLight->myRange / 16.0f, locPlaced.myColor);
   }
-  locDrawBatch();
+  locDrawHaloBatch(*locRender, locVertices, locIndices);
   myHaloDistance = locSavedHaloDistance;
   someLights.RemoveAll();
 }
