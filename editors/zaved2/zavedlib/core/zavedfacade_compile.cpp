@@ -12,11 +12,13 @@
 #include "kf_file.h"
 #include "kf_sdf.h"
 #include "kf_sdfedit.h"
+#include "kb_itemset.h"
 #include "kr_renderlock.h"
 #include "velmnamespace.h"
 #include "velmtype.h"
 #include "velmutils.h"
 #include "zavedconfig.h"
+#include "zavedmaptracker.h"
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
@@ -44,31 +46,6 @@ namespace
   void locPause()
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-
-  bool locIsEmptyValue(const char* aValue)
-  {
-    return !aValue || !aValue[0] || strcmp(aValue, VelmType::ourEmptyValueText) == 0;
-  }
-
-  // Every FILE value below anInstance, in member order, each once.
-  void locCollectFiles(VelmType* anInstance, KC_GrowingArray<KC_String>& someFiles)
-  {
-    if (!anInstance)
-      return;
-    if (strcmp(anInstance->GetTypeName(), "FILE") == 0)
-    {
-      const KC_String locValue = VelmType::StripQuotes(anInstance->GetValue());
-      if (locIsEmptyValue(locValue))
-        return;
-      for (int i = 0; i < someFiles.Count(); ++i)
-        if (KC_StrCmpNoCase(someFiles[i], locValue) == 0)
-          return;
-      someFiles.Add(locValue);
-      return;
-    }
-    for (int i = 0; i < anInstance->GetNumMembers(); ++i)
-      locCollectFiles(anInstance->GetMember(i), someFiles);
   }
 
   // A tracked name may be packed when it is a plain relative path that does
@@ -146,7 +123,7 @@ bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, b
         locText.Format("Running %s", locFinalizer->GetName());
         myProgress->SetTaskText(locText);
       }
-      if (!locFinalizer->Finalize())
+      if (!locFinalizer->Finalize(locName, myProgress))
       {
         KC_ERROR("Failed to finalize map :%s", aMapFile ? aMapFile : "");
         ZavedAddError(1, OPERATION_FINALIZE, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
@@ -164,7 +141,6 @@ bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, b
   if (myProgress)
     myProgress->SetMainPos(100);
   // Step 10: the logical map keeps no extra height array.
-  (void)locName;
   return true;
 }
 
@@ -182,16 +158,15 @@ KC_String ZavedFacade::GetDownloadedMapsFolder()
 
 bool ZavedFacade::TrackMapAssets(const char* aFile, KC_GrowingArray<KC_String>& someFilesOut)
 {
-  // Until the map tracker exists: the map file itself, then every file the
-  // open map's documents name in their FILE values.
-  ZavedRender* locRender = ZavedRender::GetZavedInstance();
-  if (!aFile || !locRender || !locRender->HasZavedWorld())
+  // The map tracker's list: every file the map document needs, in tracking
+  // order (what a file needs comes before it).
+  if (!aFile)
     return false;
-  ZavedWorld* locWorld = locRender->GetWorld();
-  someFilesOut.Add(KC_String(aFile));
-  locCollectFiles(locWorld->GetMapData(), someFilesOut);
-  locCollectFiles(locWorld->GetSinglePlayerNamespace().FindInstance("mySinglePlayerData", false), someFilesOut);
-  locCollectFiles(locWorld->GetCinematicsNamespace().FindInstance("myCinematicsData", false), someFilesOut);
+  ZavedMapTracker locTracker(nullptr);
+  if (!locTracker.Track("", aFile))
+    return false;
+  for (const KC_String& locName : locTracker.GetTrackedAssets())
+    someFilesOut.Add(locName);
   return true;
 }
 
@@ -240,20 +215,33 @@ void ZavedFacade::AddTrackedFiles(const KC_GrowingArray<KC_String>& someFiles, K
   }
 }
 
+namespace
+{
+  struct TrackedFilesTarget
+  {
+    ZavedFacade* myFacade;
+    KF_SDFEdit& myWriter;
+    KF_File& myListFile;
+  };
+
+  void locAddTrackedFiles(const KB_ItemSet& someFiles, void* aContext)
+  {
+    TrackedFilesTarget* locTarget = static_cast<TrackedFilesTarget*>(aContext);
+    KC_GrowingArray<KC_String> locNames(64, 64);
+    for (const KC_String& locName : someFiles)
+      locNames.Add(locName);
+    locTarget->myFacade->AddTrackedFiles(locNames, locTarget->myWriter, locTarget->myListFile);
+  }
+}
+
 bool ZavedFacade::TrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File& aListFile)
 {
-  // Step 1.
-  KC_GrowingArray<KC_String> locAssets(64, 64);
-  if (!TrackMapAssets(aFile, locAssets))
-  {
-    KC_ERROR("Failed to track assets for file: %s", aFile ? aFile : "");
+  // The map tracker's files, then the source tracker's, each through the
+  // packing rules of AddTrackedFiles; the trackers log their own failures.
+  if (!aFile)
     return false;
-  }
-  // Step 2.
-  AddTrackedFiles(locAssets, aWriter, aListFile);
-  // Steps 3 and 4: the source tracker, which adds the sources of those
-  // assets, comes with the trackers.
-  return true;
+  TrackedFilesTarget locTarget{this, aWriter, aListFile};
+  return ZavedTrackAssetsAndSources(aFile, nullptr, &locAddTrackedFiles, &locTarget);
 }
 
 bool ZavedFacade::CompileMission(const char* aMapFile)
@@ -277,7 +265,7 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
     myProgress->SetTaskPos(0);
     myProgress->SetTaskText("Generating databases...");
   }
-  const bool locDatabases = myDatabaseFinalizer && myDatabaseFinalizer->Finalize();
+  const bool locDatabases = myDatabaseFinalizer && myDatabaseFinalizer->Finalize(myMapName, myProgress);
   // Step 6.
   if (!myRenderer || !myRenderer->HasZavedWorld())
   {

@@ -12,9 +12,11 @@
 #include "kc_debug.h"
 #include "kf_file.h"
 #include "kr_renderlock.h"
+#include "moodeditor.h"
 #include "os_paths.h"
 #include "velmtype.h"
 #include "velmutils.h"
+#include "za3d_moodmanager.h"
 #include "zavedconfig.h"
 #include "zavedenvironmentfunctioninvoker.h"
 #include "zavedmaskmaker.h"
@@ -63,6 +65,24 @@ namespace
     KC_ERROR("%s", aLogLine);
     ZavedAddError(0, anOperation, aReason, SOLUTION_DISK, aFolder, true);
     return false;
+  }
+
+  // The mood editor shows the moods of the map just made or loaded. Without
+  // the 3D layer's mood manager there are no frames to fill, and a map whose
+  // type has no mood file list has no moods.
+  void locReloadMoods(ZavedWorld* aWorld)
+  {
+    VelmType* locMapData = aWorld ? aWorld->GetMapData() : nullptr;
+    if (!ZA3D_MoodManager::GetInstance() || !locMapData)
+      return;
+    if (!locMapData->FindMember("myMoodSetupFiles"))
+    {
+      KC_DEBUG("The map has no mood file list \"myMoodSetupFiles\": it shows no moods");
+      return;
+    }
+    MoodEditor* locEditor = MoodEditor::GetInstance();
+    locEditor->SetWorld(aWorld);
+    locEditor->Refill();
   }
 
   void locShowPause()
@@ -149,6 +169,7 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
   // Step 14.
   myMapName = locName;
   myDispatcher->NotifyNewMapCreated();
+  locReloadMoods(myRenderer->GetWorld());
   ImportGroundTemplate(aGroundTemplate, aGenerateGroundTexturesFlag, aRunTerrainGenerationFlag, false);
   myDispatcher->NotifyNewMapWorldCreated();
   myRenderer->ResetCamera();
@@ -253,6 +274,7 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
     myProgress->StepTask();
   SetActiveInstanceDivisionType(myActiveInstanceDivisionType);
   MarkGeneratedMasksDirty(true);
+  locReloadMoods(locWorld);
   ZavedShowProblems(1);
   return true;
 }

@@ -241,6 +241,8 @@ private:
   bool SaveHeightmapAndSurround(const char* aMapName);
   // The forests' shadow images and structure; true without forests.
   bool SaveForests();
+  // The moods of this map when the mood editor shows them; true otherwise.
+  bool SaveMoods();
   void UpdateMapDataForSave();
   void SaveTilePendingFiles(const KC_String& aMapDir);
   void SaveLayerPendingFiles(const KC_String& aMetaDir);
