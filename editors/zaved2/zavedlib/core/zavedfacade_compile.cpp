@@ -74,6 +74,102 @@ namespace
       return false;
     return KC_StrCmpNoCase(KC_String(aText).Left(locLength), aPrefix) == 0;
   }
+
+  // Steps 12 to 15 of the compile: the packing rules, then the archive
+  // "<map>.sdf" in the downloaded-maps folder, replacing an old one.
+  bool locWriteArchive(KF_SDFEdit& aWriter, const KC_String& aMapName)
+  {
+    aWriter.SetDefaultPacking(1);
+    for (const char* locExtension : {"bik", "mp3", "wav", "ttf"})
+      aWriter.AddPackingRule(locExtension, 0, 0);
+    aWriter.AddPackingRule("dds", 3, 1);
+    const KC_String locFolder = ZavedFacade::GetDownloadedMapsFolder();
+    if (locFolder.IsEmpty())
+    {
+      const char* locText = "Unable to find/create directory for downloaded maps";
+      ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
+      KC_ERROR("%s", locText);
+      return false;
+    }
+    KC_String locArchive, locText;
+    locArchive.Format("%s%s.sdf", locFolder.GetString(), aMapName.GetString());
+    if (KF_File::FileExists(locArchive))
+      KF_File::Delete(locArchive);
+    if (!KF_File::CreatePath(locArchive))
+      locText.Format("Could not create path for compiled map sdf: %s", locArchive.GetString());
+    else if (!aWriter.Write(locArchive))
+      locText.Format("Could not create compiled map sdf: %s", locArchive.GetString());
+    else
+      return true;
+    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
+    KC_ERROR("%s", locText.GetString());
+    return false;
+  }
+
+  // Step 6 of the compile: the map's database members name the per-map
+  // databases in the map folder and the shared ones by their Zek form.
+  void locSetDatabaseReferences(VelmType* aMapData, const KC_String& aMapsFolder, const KC_String& aMapName)
+  {
+    struct DatabaseMember
+    {
+      const char* myMember;
+      const char* myPath;
+    };
+    const DatabaseMember locPerMap[] = {{"myPropTypeDatabase", "myPropsDatabaseFile"},
+                                        {"mySupportThingDatabase", "mySupportThingDatabaseFile"},
+                                        {"mySoundDatabase", "mySoundDatabaseFile"}};
+    KC_String locValue;
+    for (const DatabaseMember& locEntry : locPerMap)
+      if (VelmType* locMember = aMapData->FindMember(locEntry.myMember))
+      {
+        locValue.Format("%s/%s/%s_%s.zek", aMapsFolder.GetString(), aMapName.GetString(),
+                        VelmUtils::GetBaseName(ZavedConfig::GetZavedPath(locEntry.myPath)).GetString(),
+                        aMapName.GetString());
+        locMember->Assign(locValue);
+      }
+    const DatabaseMember locShared[] = {{"myCharacterDatabase", "myCharacterDatabaseFile"},
+                                        {"myWeatherDatabase", "myWeatherDatabaseFile"}};
+    for (const DatabaseMember& locEntry : locShared)
+      if (VelmType* locMember = aMapData->FindMember(locEntry.myMember))
+      {
+        KC_String locFile(ZavedConfig::GetZavedPath(locEntry.myPath));
+        const int locDot = locFile.ReverseFind('.');
+        if (locDot >= 0)
+          locFile = locFile.Left(locDot);
+        locValue.Format("%s.zek", locFile.GetString());
+        locMember->Assign(locValue);
+      }
+  }
+
+  // The total bar (aMainFlag) or the task bar begins at 0 of aRange.
+  void locBeginCompileBar(EDC_IProgress* aProgress, bool aMainFlag, int aRange, const char* aText)
+  {
+    if (!aProgress)
+      return;
+    if (aMainFlag)
+    {
+      aProgress->SetMainRange(aRange);
+      aProgress->SetMainPos(0);
+      aProgress->SetMainText(aText);
+      return;
+    }
+    aProgress->SetTaskRange(aRange);
+    aProgress->SetTaskPos(0);
+    aProgress->SetTaskText(aText);
+  }
+
+  // The compile's progress between its stages: the total bar, a full task
+  // bar for a moment, then the next task from 0.
+  void locNextCompileStage(EDC_IProgress* aProgress, int aMainPosition, const char* aTaskText)
+  {
+    if (!aProgress)
+      return;
+    aProgress->SetMainPos(aMainPosition);
+    aProgress->SetTaskPos(100);
+    locPause();
+    aProgress->SetTaskPos(0);
+    aProgress->SetTaskText(aTaskText);
+  }
 }
 
 bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, bool aSaveBeforeFlag,
@@ -247,24 +343,14 @@ bool ZavedFacade::TrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File&
 bool ZavedFacade::CompileMission(const char* aMapFile)
 {
   // Step 1.
-  if (myProgress)
-  {
-    myProgress->SetMainRange(200);
-    myProgress->SetMainPos(0);
-    myProgress->SetMainText("Compiling map...");
-  }
+  locBeginCompileBar(myProgress, true, 200, "Compiling map...");
   // Steps 2 and 3: the result of the finalizers does not stop the compile,
   // but a compile after failed finalizers is not a success.
   for (int i = 0; i < myFinalizers.Count(); ++i)
     myFinalizers[i]->SetEnabled(true);
   const bool locFinalized = FinalizeMission(aMapFile, true, true, false);
   // Steps 4 and 5.
-  if (myProgress)
-  {
-    myProgress->SetTaskRange(100);
-    myProgress->SetTaskPos(0);
-    myProgress->SetTaskText("Generating databases...");
-  }
+  locBeginCompileBar(myProgress, false, 100, "Generating databases...");
   const bool locDatabases = myDatabaseFinalizer && myDatabaseFinalizer->Finalize(myMapName, myProgress);
   // Step 6.
   if (!myRenderer || !myRenderer->HasZavedWorld())
@@ -273,48 +359,16 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
     return false;
   }
   ZavedWorld* locWorld = myRenderer->GetWorld();
-  VelmType* locMapData = locWorld->GetMapData();
-  struct DatabaseMember
-  {
-    const char* myMember;
-    const char* myPath;
-  };
-  const DatabaseMember locPerMap[] = {{"myPropTypeDatabase", "myPropsDatabaseFile"},
-                                      {"mySupportThingDatabase", "mySupportThingDatabaseFile"},
-                                      {"mySoundDatabase", "mySoundDatabaseFile"}};
-  KC_String locValue;
-  for (const DatabaseMember& locEntry : locPerMap)
-    if (VelmType* locMember = locMapData->FindMember(locEntry.myMember))
-    {
-      locValue.Format("%s/%s/%s_%s.zek", myMapsFolder.GetString(), myMapName.GetString(),
-                      VelmUtils::GetBaseName(ZavedConfig::GetZavedPath(locEntry.myPath)).GetString(), myMapName.GetString());
-      locMember->Assign(locValue);
-    }
-  const DatabaseMember locShared[] = {{"myCharacterDatabase", "myCharacterDatabaseFile"},
-                                      {"myWeatherDatabase", "myWeatherDatabaseFile"}};
-  for (const DatabaseMember& locEntry : locShared)
-    if (VelmType* locMember = locMapData->FindMember(locEntry.myMember))
-    {
-      KC_String locFile(ZavedConfig::GetZavedPath(locEntry.myPath));
-      const int locDot = locFile.ReverseFind('.');
-      if (locDot >= 0)
-        locFile = locFile.Left(locDot);
-      locValue.Format("%s.zek", locFile.GetString());
-      locMember->Assign(locValue);
-    }
+  locSetDatabaseReferences(locWorld->GetMapData(), myMapsFolder, myMapName);
   // Step 7.
   if (!locWorld->Save(myMapName))
     return false;
   // Step 8.
   KC_String locBase;
   locBase.Format("%s/%s/%s", myMapsFolder.GetString(), myMapName.GetString(), myMapName.GetString());
+  locNextCompileStage(myProgress, 120, "Tracking files from map...");
   if (myProgress)
   {
-    myProgress->SetMainPos(120);
-    myProgress->SetTaskPos(100);
-    locPause();
-    myProgress->SetTaskPos(0);
-    myProgress->SetTaskText("Tracking files from map...");
     myProgress->SetSubTaskRange(1);
     myProgress->SetSubTaskPos(1);
     myProgress->SetSubTaskText("");
@@ -339,48 +393,10 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
     return false;
   }
   // Step 11.
-  if (myProgress)
-  {
-    myProgress->SetMainPos(160);
-    myProgress->SetTaskPos(100);
-    locPause();
-    myProgress->SetTaskPos(0);
-    myProgress->SetTaskText("Creating compiled SDF for map...");
-  }
-  // Step 12.
-  locWriter.SetDefaultPacking(1);
-  for (const char* locExtension : {"bik", "mp3", "wav", "ttf"})
-    locWriter.AddPackingRule(locExtension, 0, 0);
-  locWriter.AddPackingRule("dds", 3, 1);
-  // Step 13.
-  const KC_String locFolder = GetDownloadedMapsFolder();
-  if (locFolder.IsEmpty())
-  {
-    const char* locText = "Unable to find/create directory for downloaded maps";
-    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
-    KC_ERROR("%s", locText);
+  locNextCompileStage(myProgress, 160, "Creating compiled SDF for map...");
+  // Steps 12 to 15.
+  if (!locWriteArchive(locWriter, myMapName))
     return false;
-  }
-  // Step 14.
-  KC_String locArchive, locText;
-  locArchive.Format("%s%s.sdf", locFolder.GetString(), myMapName.GetString());
-  if (KF_File::FileExists(locArchive))
-    KF_File::Delete(locArchive);
-  if (!KF_File::CreatePath(locArchive))
-  {
-    locText.Format("Could not create path for compiled map sdf: %s", locArchive.GetString());
-    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
-    KC_ERROR("%s", locText.GetString());
-    return false;
-  }
-  // Step 15.
-  if (!locWriter.Write(locArchive))
-  {
-    locText.Format("Could not create compiled map sdf: %s", locArchive.GetString());
-    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
-    KC_ERROR("%s", locText.GetString());
-    return false;
-  }
   // Step 16.
   if (myProgress)
   {

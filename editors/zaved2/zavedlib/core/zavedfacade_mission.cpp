@@ -67,6 +67,45 @@ namespace
     return false;
   }
 
+  void locBeginNewMapProgress(EDC_IProgress* aProgress)
+  {
+    if (!aProgress)
+      return;
+    aProgress->SetMainRange(1);
+    aProgress->SetMainText("Creating map...");
+    aProgress->SetTaskRange(8);
+    aProgress->SetTaskText("Initializing new world...");
+  }
+
+  // The map's folder, its metadata folder and its cinematics folder.
+  bool locMakeNewMapFolders(const KC_String& aName)
+  {
+    KC_String locFolder;
+    locFolder.Format("%s/%s", ZavedConfig::GetZavedPath("myMapBaseDir"), aName.GetString());
+    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_MAP_DIR, "Failed create map directory."))
+      return false;
+    locFolder.Format("%s/%s/metadata", ZavedConfig::GetZavedPath("myMapBaseDir"), aName.GetString());
+    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_METADATA_DIR, "Failed create map metadata directory."))
+      return false;
+    locFolder.Format("%s/%s", ZavedConfig::GetZavedPath("myCinematicsMapsDir"), aName.GetString());
+    return locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_CINEMATICS_DIR, "Failed create map cinematics directory.");
+  }
+
+  // Textured when the ground textures are generated, otherwise shaded with
+  // the wireframe over it.
+  void locShowNewMapShading(CommandManager* aCommands, bool aTexturedFlag)
+  {
+    if (!aCommands)
+      return;
+    if (aTexturedFlag)
+    {
+      aCommands->ExecuteCommand(COMMAND_TEXTURE_SHADE);
+      return;
+    }
+    aCommands->ExecuteCommand(COMMAND_GOURAUD_SHADE);
+    aCommands->ExecuteCommand(COMMAND_WIREFRAME);
+  }
+
   // The mood editor shows the moods of the map just made or loaded. Without
   // the 3D layer's mood manager there are no frames to fill, and a map whose
   // type has no mood file list has no moods.
@@ -102,23 +141,9 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
     // Step 1.
     myMapOpenFlag = false;
     KC_DEBUG("Creating map '%s'", locName.GetString());
-    if (myProgress)
-    {
-      myProgress->SetMainRange(1);
-      myProgress->SetMainText("Creating map...");
-      myProgress->SetTaskRange(8);
-      myProgress->SetTaskText("Initializing new world...");
-    }
+    locBeginNewMapProgress(myProgress);
     // Steps 2 to 4.
-    KC_String locFolder;
-    locFolder.Format("%s/%s", ZavedConfig::GetZavedPath("myMapBaseDir"), locName.GetString());
-    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_MAP_DIR, "Failed create map directory."))
-      return false;
-    locFolder.Format("%s/%s/metadata", ZavedConfig::GetZavedPath("myMapBaseDir"), locName.GetString());
-    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_METADATA_DIR, "Failed create map metadata directory."))
-      return false;
-    locFolder.Format("%s/%s", ZavedConfig::GetZavedPath("myCinematicsMapsDir"), locName.GetString());
-    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_CINEMATICS_DIR, "Failed create map cinematics directory."))
+    if (!locMakeNewMapFolders(locName))
       return false;
     // Step 5.
     if (!OS_SetCurrentFolder(myWorkingFolder))
@@ -180,16 +205,7 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
     myProgress->StepMain();
   myMapOpenFlag = true;
   // Step 17.
-  if (myCommandManager)
-  {
-    if (aGenerateGroundTexturesFlag)
-      myCommandManager->ExecuteCommand(COMMAND_TEXTURE_SHADE);
-    else
-    {
-      myCommandManager->ExecuteCommand(COMMAND_GOURAUD_SHADE);
-      myCommandManager->ExecuteCommand(COMMAND_WIREFRAME);
-    }
-  }
+  locShowNewMapShading(myCommandManager, aGenerateGroundTexturesFlag);
   // Step 18.
   ZavedEnvironmentFunctionInvoker::InvokeEnvironmentFunction(ENVIRONMENT_WATER_VISIBILITY, 1.0f);
   myDrawWaterGizmoFlag = true;

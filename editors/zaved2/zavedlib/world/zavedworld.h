@@ -227,6 +227,12 @@ private:
   // Steps of InitNew, InitLoad and InitCommon.
   bool CloneMapDocuments(const char* aTypeFile, const char* aMapName, const char* aSpeedTreeSet);
   bool WriteNewMapFolder(const char* aMapName);
+  // Steps of the new map and of the load.
+  bool SetUpDefaultWater();
+  bool CompileMapDocument(const char* aMapName);
+  bool LoadMetaData(const char* aMapName);
+  bool LoadSpeedTrees();
+  bool LoadInstances();
   bool CompileCompanion(VelmNameSpace& aNameSpace, const char* aMember, const char* aDebugLine,
                         const char* aFailure);
   bool SetUpScripts(const KC_String& aMapDir);

@@ -201,6 +201,8 @@ bool ZavedWorld::InitDropZones()
           KC_ASSERT(!locMoveToCommon && "!moveToCommonDiv");
           if (!locInstance)
           {
+            KC_ERROR("Failed to create starting drop zone %d of team %d from the prototype of type '%s'", p, t,
+                     locClone->GetTypeName());
             delete locClone;
             return false;
           }
