@@ -67,6 +67,24 @@ namespace
     return false;
   }
 
+  bool locEnterWorkingFolder(const KC_String& aFolder, int anOperation, int aSolution)
+  {
+    if (OS_SetCurrentFolder(aFolder))
+      return true;
+    KC_ERROR("Failed set working directory.");
+    ZavedAddError(0, anOperation, REASON_WORKING_DIR, aSolution, aFolder, true);
+    return false;
+  }
+
+  void locGiveFinalizersTheWorld(const KC_GrowingArray<IFinalizer*>& someFinalizers, IFinalizer* aDatabaseFinalizer,
+                                 ZavedWorld* aWorld)
+  {
+    for (int i = 0; i < someFinalizers.Count(); ++i)
+      someFinalizers[i]->SetWorld(aWorld);
+    if (aDatabaseFinalizer)
+      aDatabaseFinalizer->SetWorld(aWorld);
+  }
+
   void locBeginNewMapProgress(EDC_IProgress* aProgress)
   {
     if (!aProgress)
@@ -146,12 +164,8 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
     if (!locMakeNewMapFolders(locName))
       return false;
     // Step 5.
-    if (!OS_SetCurrentFolder(myWorkingFolder))
-    {
-      KC_ERROR("Failed set working directory.");
-      ZavedAddError(0, OPERATION_NEW_MAP, REASON_WORKING_DIR, SOLUTION_LATEST_VERSION, myWorkingFolder, true);
+    if (!locEnterWorkingFolder(myWorkingFolder, OPERATION_NEW_MAP, SOLUTION_LATEST_VERSION))
       return false;
-    }
     // Step 6.
     ResetEditingState();
     // Step 7.
@@ -179,11 +193,7 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
       return false;
     }
     // Step 11.
-    ZavedWorld* locWorld = myRenderer->GetWorld();
-    for (int i = 0; i < myFinalizers.Count(); ++i)
-      myFinalizers[i]->SetWorld(locWorld);
-    if (myDatabaseFinalizer)
-      myDatabaseFinalizer->SetWorld(locWorld);
+    locGiveFinalizersTheWorld(myFinalizers, myDatabaseFinalizer, myRenderer->GetWorld());
   }
   // Step 13 (the lock is released).
   if (!CreateTools())
