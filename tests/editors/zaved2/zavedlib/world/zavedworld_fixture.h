@@ -108,20 +108,14 @@ public:
     TestInstance* anInstance = TestOf(aHostInstance);
     if (myMisc && anInstance->myOwnsData && myMisc->AddMember(anInstance->myData))
       anInstance->myOwnsData = false;
-    if (strcmp(anInstance->myData->GetTypeName(), "ZavedDropZoneInstance") == 0)
-    {
-      TestInstanceCollection* locCollection = new TestInstanceCollection;
-      locCollection->myKind = KIND_DROP_ZONE;
-      locCollection->myDivision = aDivision;
-      locCollection->myInstances.push_back(anInstance);
-      myCollections.push_back(locCollection);
-    }
   }
   void RefreshDerivedData() override { ++myRefreshes; }
-  InstanceCollection* CreateInstanceCollection(const char* aName, bool, int aDivision, VelmType*) override
+  InstanceCollection* CreateInstanceCollection(const char* aName, bool, int aDivision, VelmType* aData) override
   {
     TestInstanceCollection* locCollection = new TestInstanceCollection;
     locCollection->myName = aName ? aName : "";
+    if (aData && strcmp(aData->GetTypeName(), "ZavedDropZoneInstance") == 0)
+      locCollection->myKind = KIND_DROP_ZONE;
     locCollection->myDivision = aDivision;
     myCollections.push_back(locCollection);
     return HostOf(locCollection);

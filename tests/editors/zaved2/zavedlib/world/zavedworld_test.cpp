@@ -293,13 +293,15 @@ TEST_F(ZavedWorldTest, ALoadOfAMissingMapFailsWithItsPath)
 
 TEST_F(ZavedWorldTest, ThePlacedObjectsAreTheContainersAndTheCommandsSeeThemThroughTheLink)
 {
-  // A new map's drop zones are instances of the common division; loaded,
-  // each is a collection of its own.
+  // A new map's drop zones each have a collection of their own that owns
+  // them, as they have when the map is loaded again.
   myWorld.reset(myFixture.NewWorld("Demo"));
   ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
-  KC_GrowingArray<void*> locNew(32, 8, false);
+  KC_GrowingArray<void*> locNew(32, 8, false), locNewCollections(32, 8, false);
   myWorld->GetLink().GetAllInstances(locNew);
+  myWorld->GetLink().GetAllCollections(locNewCollections);
   EXPECT_EQ(locNew.Count(), 32);
+  EXPECT_EQ(locNewCollections.Count(), 32);
   ASSERT_TRUE(myWorld->Save("Demo")) << ZavedWorldFixture::Problems();
   myWorld.reset();
   myWorld.reset(myFixture.LoadWorld("Demo"));
@@ -451,4 +453,11 @@ TEST_F(ZavedWorldTest, APropMovedToAnotherDivisionKeepsItsWiresUntilItsDataIsDel
   EXPECT_EQ(myWorld->GetWires().Count(), 0);
   EXPECT_EQ(locCables->GetNumMembers(), 0);
   EXPECT_EQ(myWorld->GetWiresAttachedTo("B", "bone2").Count(), 0);
+  // The commands' delete takes a selected prop and leaves the selection.
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  locFacade->SelectObject(locCollections[1], OBJECT_INSTANCE_COLLECTION);
+  EXPECT_TRUE(myWorld->GetLink().DeleteSelectedObjects(OBJECT_ALL));
+  EXPECT_FALSE(locFacade->IsObjectSelected(locCollections[1], OBJECT_INSTANCE_COLLECTION));
+  EXPECT_EQ(locContainer->GetInstanceCollectionsOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL)->Count(), 0);
+  EXPECT_EQ(locCommonProps->GetNumMembers(), 0);
 }
