@@ -72,11 +72,9 @@ bool KB_Asset::TrackTextureVariants(const char* aPath)
   locPattern.Format("%s_*.???", locFile.GetString());
   KC_GrowingArray<KC_String> locNames(0, 2);
   KB_Tools::ListMatching(locNames, locFolder.GetString(), locPattern.GetString());
+  // The names keep their case: the file system tells names apart by it.
   for (KC_String& locName : locNames)
-  {
-    locName.MakeLower();
     locName.Replace('\\', '/');
-  }
   const int locStem = locFile.GetLength();
   for (const KC_String& locName : locNames)
   {
@@ -91,6 +89,7 @@ bool KB_Asset::TrackTextureVariants(const char* aPath)
     }
     // The words between the stem and the extension, each a variant word.
     KC_String locMiddle = locName.Mid(locStem, locName.GetLength() - 4 - locStem);
+    locMiddle.MakeLower();
     bool locAllPass = true;
     int locWords = 0;
     for (char* locWord = strtok(&locMiddle[0], "_"); locWord; locWord = strtok(nullptr, "_"))

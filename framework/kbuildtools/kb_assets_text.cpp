@@ -90,7 +90,6 @@ int KB_Asset::ScanIncludes(const char* aPath)
     if (strlen(locText) < 7 || strncmp(locText, "INCLUDE", 7) != 0)
       continue;
     KC_String locName = locTrimmed(strlen(locText) > 8 ? locText + 8 : "");
-    locName.MakeLower();
     locName.Replace('\\', '/');
     if (!AddDependency(aPath, locName.GetString()))
       return KB_ASSET_INTERNAL_ERROR;

@@ -45,8 +45,9 @@ void KB_AssetTracker::ClearCache()
 
 KC_String KB_AssetTracker::Normalize(const char* aPath)
 {
+  // Separators only: names keep their case, which the file system tells
+  // apart, so that a tracked name is the file's own.
   KC_String locPath(aPath ? aPath : "");
-  locPath.MakeLower();
   locPath.Replace('\\', '/');
   return locPath;
 }

@@ -118,7 +118,6 @@ int KB_Source::ScanIncludes(const char* aPath)
     while (locLength > 0 && (unsigned char)locName[locLength - 1] <= ' ')
       --locLength;
     locName.SetLength(locLength);
-    locName.MakeLower();
     locName.Replace('\\', '/');
     if (!myTrackSources->AddSourceDependency(aPath, locName.GetString()))
       return KB_SOURCE_INTERNAL_ERROR;

@@ -156,6 +156,8 @@ private:
   bool AskOverwrite(const char* aName);
   // The prototype a template of that type is cloned from.
   VelmType* TemplatePrototype(int aType);
+  // The screen's thumbnail of a template that is shown as a picture.
+  void SaveTemplateThumbnail(int aType, const KC_String& aName, VelmType* aClone, KC_GrowingArray<KC_String>& someFiles);
   KC_String MakeUniqueCopyName(const char* aPrefix, const char* aSource);
 
   static ZavedConfig* ourInstance;

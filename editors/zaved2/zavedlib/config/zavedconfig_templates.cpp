@@ -206,12 +206,12 @@ bool ZavedConfig::AskOverwrite(const char* aName)
   return locDispatcher->GetMessageBoxResult() == GuiDispatcher::MESSAGE_BOX_OK;
 }
 
-bool ZavedConfig::FillTemplate(VelmType* aClone, int aType, const KC_String& aName, VelmType* aFirstSource,
-                               VelmType* aSecondSource, bool* aDroppedMasksFlag)
+namespace
 {
-  switch (aType)
-  {
-  case TEMPLATE_ENVIRONMENT:
+  // An environment template: the map's lighting, water, sun, clouds, bloom,
+  // moods and post effects, with the map's own files cleared.
+  void locFillEnvironmentTemplate(VelmType* aClone, const KC_String& aName, VelmType* aFirstSource,
+                                  VelmType* aSecondSource)
   {
     SetMember(aClone, "myTemplateName", aName);
     CopyMember(aClone, aFirstSource, "myEnvironment");
@@ -246,9 +246,13 @@ bool ZavedConfig::FillTemplate(VelmType* aClone, int aType, const KC_String& aNa
     SetFromSource(aClone, aFirstSource, "myCameraEffectObject");
     CopyMember(aClone, aFirstSource, "myHighendPostEffectData");
     CopyMember(aClone, aFirstSource, "myLowendPostEffectData");
-    return true;
   }
-  case TEMPLATE_GROUND:
+
+  // A ground template: the layers without their masks (the flag tells that
+  // one was dropped), detail textures, autoprops, terrain generation and
+  // kor grass.
+  void locFillGroundTemplate(VelmType* aClone, const KC_String& aName, VelmType* aFirstSource,
+                             VelmType* aSecondSource, bool* aDroppedMasksFlag)
   {
     SetMember(aClone, "myTemplateName", aName);
     CopyMember(aClone, aSecondSource, "myLayers");
@@ -281,8 +285,20 @@ bool ZavedConfig::FillTemplate(VelmType* aClone, int aType, const KC_String& aNa
     CopyMember(aClone, aFirstSource, "myAutoPropTypeList");
     CopyMember(aClone, "myZavedTerrainGenerationStack", aSecondSource, "myTerrainGenerationStack");
     CopyMember(aClone, aSecondSource, "myKorGrassTypes");
-    return true;
   }
+}
+
+bool ZavedConfig::FillTemplate(VelmType* aClone, int aType, const KC_String& aName, VelmType* aFirstSource,
+                               VelmType* aSecondSource, bool* aDroppedMasksFlag)
+{
+  switch (aType)
+  {
+  case TEMPLATE_ENVIRONMENT:
+    locFillEnvironmentTemplate(aClone, aName, aFirstSource, aSecondSource);
+    return true;
+  case TEMPLATE_GROUND:
+    locFillGroundTemplate(aClone, aName, aFirstSource, aSecondSource, aDroppedMasksFlag);
+    return true;
   case TEMPLATE_TERRAIN_GENERATION_PRESET:
     CopyMember(aClone, "myZavedTerrainGenerationStack", aSecondSource, "myTerrainGenerationStack");
     return true;
@@ -390,21 +406,7 @@ bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSour
   CopyTemplateFiles(locClone, locFolder, locFiles, locOverwriteFlag);
   ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
 
-  const bool locThumbnailFlag = aType == TEMPLATE_ENVIRONMENT || aType == TEMPLATE_GROUND ||
-                                aType == TEMPLATE_SUN_FLARE || aType == TEMPLATE_CLOUDS || aType == TEMPLATE_WATER;
-  if (locThumbnailFlag)
-  {
-    const KC_String locThumbnail = GetTemplateThumbnailPath(aType, aName);
-    KC_Image* locScreen = ourScreenImageSource ? ourScreenImageSource() : nullptr;
-    if (locScreen && locScreen->Save(locThumbnail, 32, THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT))
-    {
-      SetMember(locClone, "myTemplateThumbnailImage", locThumbnail);
-      AddOnce(locFiles, locThumbnail);
-    }
-    else
-      SetMember(locClone, "myTemplateThumbnailImage", locEmpty);
-    delete locScreen;
-  }
+  SaveTemplateThumbnail(aType, aName, locClone, locFiles);
 
   locType.myTemplateFiles[aName] = locDocument;
   if (!locOverwriteFlag)
@@ -420,6 +422,26 @@ bool ZavedConfig::SaveTemplate(KC_String& aName, int aType, VelmType* aFirstSour
   KC_String locArchive;
   locArchive.Format("%s/%s.sdf", locType.myBaseDir.GetString(), aName.GetString());
   return PackTemplateToSDF(locArchive, locFiles);
+}
+
+void ZavedConfig::SaveTemplateThumbnail(int aType, const KC_String& aName, VelmType* aClone,
+                                        KC_GrowingArray<KC_String>& someFiles)
+{
+  // Templates that are seen as a picture keep a thumbnail of the screen.
+  const bool locThumbnailFlag = aType == TEMPLATE_ENVIRONMENT || aType == TEMPLATE_GROUND ||
+                                aType == TEMPLATE_SUN_FLARE || aType == TEMPLATE_CLOUDS || aType == TEMPLATE_WATER;
+  if (!locThumbnailFlag)
+    return;
+  const KC_String locThumbnail = GetTemplateThumbnailPath(aType, aName);
+  KC_Image* locScreen = ourScreenImageSource ? ourScreenImageSource() : nullptr;
+  if (locScreen && locScreen->Save(locThumbnail, 32, THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT))
+  {
+    SetMember(aClone, "myTemplateThumbnailImage", locThumbnail);
+    AddOnce(someFiles, locThumbnail);
+  }
+  else
+    SetMember(aClone, "myTemplateThumbnailImage", locEmpty);
+  delete locScreen;
 }
 
 KC_String ZavedConfig::MakeUniqueCopyName(const char* aPrefix, const char* aSource)

@@ -6,6 +6,8 @@
 #include "edc_settingsmanager.h"
 #include "guidispatcher.h"
 #include "ifinalizer.h"
+#include "instanceclasses.h"
+#include "instancecontainer.h"
 #include "kc_assert.h"
 #include "kc_commandline.h"
 #include "kc_debug.h"
@@ -202,12 +204,17 @@ bool ZavedFacade::Create(void* aWindow, const char* aConfigFile, const char* aWo
   }
   ourInstance = locFacade;
   ZavedWorld::SetBloomWriter(&WriteBloomConfigOfFacade);
+  // Every map made or loaded from now on keeps its placed objects in the
+  // instance container, which makes them from the concrete classes.
+  InstanceClasses::Register();
+  InstanceContainer::InstallAsInstanceHost();
   return true;
 }
 
 void ZavedFacade::Destroy()
 {
   ZavedWorld::SetBloomWriter(nullptr);
+  ZavedWorld::SetInstanceHostFactory(nullptr);
   delete ourInstance;
   ourInstance = nullptr;
 }

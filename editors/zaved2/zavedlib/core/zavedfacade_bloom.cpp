@@ -263,26 +263,35 @@ namespace
   }
 }
 
+namespace
+{
+  // The whole file, zero-ended, for the parser to keep; null (logged) when
+  // it cannot be opened or read or is empty.
+  char* locReadBloomFile(const KC_String& aPath, uint32_t& aSizeOut)
+  {
+    KF_File locFile;
+    const bool locOpenFlag = locFile.Open(aPath, KF_File::OPEN_READ) && locFile.GetSize() > 0;
+    aSizeOut = locOpenFlag ? locFile.GetSize() : 0;
+    char* locBuffer = locOpenFlag ? new char[aSizeOut + 1] : nullptr;
+    if (!locBuffer || !locFile.Read(locBuffer, aSizeOut))
+    {
+      delete[] locBuffer;
+      KC_DEBUG("PostEffectsPage::ParseConfigFileAndAddSetups: Failed opening or reading (%s)", aPath.GetString());
+      return nullptr;
+    }
+    locBuffer[aSizeOut] = 0;
+    return locBuffer;
+  }
+}
+
 bool ZavedFacade::ParseConfigFileAndAddSetups(KC_String& aPath)
 {
   if (aPath.IsEmpty() || aPath == "<empty>")
     aPath = locDefaultBloomFile;
-  KF_File locFile;
-  if (!locFile.Open(aPath, KF_File::OPEN_READ) || locFile.GetSize() == 0)
-  {
-    KC_DEBUG("PostEffectsPage::ParseConfigFileAndAddSetups: Failed opening or reading (%s)", aPath.GetString());
+  uint32_t locSize = 0;
+  char* locBuffer = locReadBloomFile(aPath, locSize);
+  if (!locBuffer)
     return false;
-  }
-  const uint32_t locSize = locFile.GetSize();
-  char* locBuffer = new char[locSize + 1];
-  if (!locFile.Read(locBuffer, locSize))
-  {
-    delete[] locBuffer;
-    KC_DEBUG("PostEffectsPage::ParseConfigFileAndAddSetups: Failed opening or reading (%s)", aPath.GetString());
-    return false;
-  }
-  locBuffer[locSize] = 0;
-  locFile.Close();
   KC_XmlParser locParser;
   if (!locParser.Parse(locBuffer, (int)locSize, true, aPath))
     KC_DEBUG("PostEffectsPage::ParseConfigFileAndAddSetups: Failed parsing (%s)", aPath.GetString());

@@ -12,11 +12,13 @@
 #include "kf_file.h"
 #include "kf_sdf.h"
 #include "kf_sdfedit.h"
+#include "kb_itemset.h"
 #include "kr_renderlock.h"
 #include "velmnamespace.h"
 #include "velmtype.h"
 #include "velmutils.h"
 #include "zavedconfig.h"
+#include "zavedmaptracker.h"
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
@@ -46,31 +48,6 @@ namespace
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 
-  bool locIsEmptyValue(const char* aValue)
-  {
-    return !aValue || !aValue[0] || strcmp(aValue, VelmType::ourEmptyValueText) == 0;
-  }
-
-  // Every FILE value below anInstance, in member order, each once.
-  void locCollectFiles(VelmType* anInstance, KC_GrowingArray<KC_String>& someFiles)
-  {
-    if (!anInstance)
-      return;
-    if (strcmp(anInstance->GetTypeName(), "FILE") == 0)
-    {
-      const KC_String locValue = VelmType::StripQuotes(anInstance->GetValue());
-      if (locIsEmptyValue(locValue))
-        return;
-      for (int i = 0; i < someFiles.Count(); ++i)
-        if (KC_StrCmpNoCase(someFiles[i], locValue) == 0)
-          return;
-      someFiles.Add(locValue);
-      return;
-    }
-    for (int i = 0; i < anInstance->GetNumMembers(); ++i)
-      locCollectFiles(anInstance->GetMember(i), someFiles);
-  }
-
   // A tracked name may be packed when it is a plain relative path that does
   // not climb out of the working folder, the root of the game's data.
   bool locIsInsideDataRoots(const char* aName)
@@ -96,6 +73,102 @@ namespace
     if ((int)strlen(aText) < locLength)
       return false;
     return KC_StrCmpNoCase(KC_String(aText).Left(locLength), aPrefix) == 0;
+  }
+
+  // Steps 12 to 15 of the compile: the packing rules, then the archive
+  // "<map>.sdf" in the downloaded-maps folder, replacing an old one.
+  bool locWriteArchive(KF_SDFEdit& aWriter, const KC_String& aMapName)
+  {
+    aWriter.SetDefaultPacking(1);
+    for (const char* locExtension : {"bik", "mp3", "wav", "ttf"})
+      aWriter.AddPackingRule(locExtension, 0, 0);
+    aWriter.AddPackingRule("dds", 3, 1);
+    const KC_String locFolder = ZavedFacade::GetDownloadedMapsFolder();
+    if (locFolder.IsEmpty())
+    {
+      const char* locText = "Unable to find/create directory for downloaded maps";
+      ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
+      KC_ERROR("%s", locText);
+      return false;
+    }
+    KC_String locArchive, locText;
+    locArchive.Format("%s%s.sdf", locFolder.GetString(), aMapName.GetString());
+    if (KF_File::FileExists(locArchive))
+      KF_File::Delete(locArchive);
+    if (!KF_File::CreatePath(locArchive))
+      locText.Format("Could not create path for compiled map sdf: %s", locArchive.GetString());
+    else if (!aWriter.Write(locArchive))
+      locText.Format("Could not create compiled map sdf: %s", locArchive.GetString());
+    else
+      return true;
+    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
+    KC_ERROR("%s", locText.GetString());
+    return false;
+  }
+
+  // Step 6 of the compile: the map's database members name the per-map
+  // databases in the map folder and the shared ones by their Zek form.
+  void locSetDatabaseReferences(VelmType* aMapData, const KC_String& aMapsFolder, const KC_String& aMapName)
+  {
+    struct DatabaseMember
+    {
+      const char* myMember;
+      const char* myPath;
+    };
+    const DatabaseMember locPerMap[] = {{"myPropTypeDatabase", "myPropsDatabaseFile"},
+                                        {"mySupportThingDatabase", "mySupportThingDatabaseFile"},
+                                        {"mySoundDatabase", "mySoundDatabaseFile"}};
+    KC_String locValue;
+    for (const DatabaseMember& locEntry : locPerMap)
+      if (VelmType* locMember = aMapData->FindMember(locEntry.myMember))
+      {
+        locValue.Format("%s/%s/%s_%s.zek", aMapsFolder.GetString(), aMapName.GetString(),
+                        VelmUtils::GetBaseName(ZavedConfig::GetZavedPath(locEntry.myPath)).GetString(),
+                        aMapName.GetString());
+        locMember->Assign(locValue);
+      }
+    const DatabaseMember locShared[] = {{"myCharacterDatabase", "myCharacterDatabaseFile"},
+                                        {"myWeatherDatabase", "myWeatherDatabaseFile"}};
+    for (const DatabaseMember& locEntry : locShared)
+      if (VelmType* locMember = aMapData->FindMember(locEntry.myMember))
+      {
+        KC_String locFile(ZavedConfig::GetZavedPath(locEntry.myPath));
+        const int locDot = locFile.ReverseFind('.');
+        if (locDot >= 0)
+          locFile = locFile.Left(locDot);
+        locValue.Format("%s.zek", locFile.GetString());
+        locMember->Assign(locValue);
+      }
+  }
+
+  // The total bar (aMainFlag) or the task bar begins at 0 of aRange.
+  void locBeginCompileBar(EDC_IProgress* aProgress, bool aMainFlag, int aRange, const char* aText)
+  {
+    if (!aProgress)
+      return;
+    if (aMainFlag)
+    {
+      aProgress->SetMainRange(aRange);
+      aProgress->SetMainPos(0);
+      aProgress->SetMainText(aText);
+      return;
+    }
+    aProgress->SetTaskRange(aRange);
+    aProgress->SetTaskPos(0);
+    aProgress->SetTaskText(aText);
+  }
+
+  // The compile's progress between its stages: the total bar, a full task
+  // bar for a moment, then the next task from 0.
+  void locNextCompileStage(EDC_IProgress* aProgress, int aMainPosition, const char* aTaskText)
+  {
+    if (!aProgress)
+      return;
+    aProgress->SetMainPos(aMainPosition);
+    aProgress->SetTaskPos(100);
+    locPause();
+    aProgress->SetTaskPos(0);
+    aProgress->SetTaskText(aTaskText);
   }
 }
 
@@ -146,7 +219,7 @@ bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, b
         locText.Format("Running %s", locFinalizer->GetName());
         myProgress->SetTaskText(locText);
       }
-      if (!locFinalizer->Finalize())
+      if (!locFinalizer->Finalize(locName, myProgress))
       {
         KC_ERROR("Failed to finalize map :%s", aMapFile ? aMapFile : "");
         ZavedAddError(1, OPERATION_FINALIZE, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, nullptr, false);
@@ -164,7 +237,6 @@ bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, b
   if (myProgress)
     myProgress->SetMainPos(100);
   // Step 10: the logical map keeps no extra height array.
-  (void)locName;
   return true;
 }
 
@@ -182,16 +254,15 @@ KC_String ZavedFacade::GetDownloadedMapsFolder()
 
 bool ZavedFacade::TrackMapAssets(const char* aFile, KC_GrowingArray<KC_String>& someFilesOut)
 {
-  // Until the map tracker exists: the map file itself, then every file the
-  // open map's documents name in their FILE values.
-  ZavedRender* locRender = ZavedRender::GetZavedInstance();
-  if (!aFile || !locRender || !locRender->HasZavedWorld())
+  // The map tracker's list: every file the map document needs, in tracking
+  // order (what a file needs comes before it).
+  if (!aFile)
     return false;
-  ZavedWorld* locWorld = locRender->GetWorld();
-  someFilesOut.Add(KC_String(aFile));
-  locCollectFiles(locWorld->GetMapData(), someFilesOut);
-  locCollectFiles(locWorld->GetSinglePlayerNamespace().FindInstance("mySinglePlayerData", false), someFilesOut);
-  locCollectFiles(locWorld->GetCinematicsNamespace().FindInstance("myCinematicsData", false), someFilesOut);
+  ZavedMapTracker locTracker(nullptr);
+  if (!locTracker.Track("", aFile))
+    return false;
+  for (const KC_String& locName : locTracker.GetTrackedAssets())
+    someFilesOut.Add(locName);
   return true;
 }
 
@@ -240,44 +311,47 @@ void ZavedFacade::AddTrackedFiles(const KC_GrowingArray<KC_String>& someFiles, K
   }
 }
 
+namespace
+{
+  struct TrackedFilesTarget
+  {
+    ZavedFacade* myFacade;
+    KF_SDFEdit& myWriter;
+    KF_File& myListFile;
+  };
+
+  void locAddTrackedFiles(const KB_ItemSet& someFiles, void* aContext)
+  {
+    TrackedFilesTarget* locTarget = static_cast<TrackedFilesTarget*>(aContext);
+    KC_GrowingArray<KC_String> locNames(64, 64);
+    for (const KC_String& locName : someFiles)
+      locNames.Add(locName);
+    locTarget->myFacade->AddTrackedFiles(locNames, locTarget->myWriter, locTarget->myListFile);
+  }
+}
+
 bool ZavedFacade::TrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File& aListFile)
 {
-  // Step 1.
-  KC_GrowingArray<KC_String> locAssets(64, 64);
-  if (!TrackMapAssets(aFile, locAssets))
-  {
-    KC_ERROR("Failed to track assets for file: %s", aFile ? aFile : "");
+  // The map tracker's files, then the source tracker's, each through the
+  // packing rules of AddTrackedFiles; the trackers log their own failures.
+  if (!aFile)
     return false;
-  }
-  // Step 2.
-  AddTrackedFiles(locAssets, aWriter, aListFile);
-  // Steps 3 and 4: the source tracker, which adds the sources of those
-  // assets, comes with the trackers.
-  return true;
+  TrackedFilesTarget locTarget{this, aWriter, aListFile};
+  return ZavedTrackAssetsAndSources(aFile, nullptr, &locAddTrackedFiles, &locTarget);
 }
 
 bool ZavedFacade::CompileMission(const char* aMapFile)
 {
   // Step 1.
-  if (myProgress)
-  {
-    myProgress->SetMainRange(200);
-    myProgress->SetMainPos(0);
-    myProgress->SetMainText("Compiling map...");
-  }
+  locBeginCompileBar(myProgress, true, 200, "Compiling map...");
   // Steps 2 and 3: the result of the finalizers does not stop the compile,
   // but a compile after failed finalizers is not a success.
   for (int i = 0; i < myFinalizers.Count(); ++i)
     myFinalizers[i]->SetEnabled(true);
   const bool locFinalized = FinalizeMission(aMapFile, true, true, false);
   // Steps 4 and 5.
-  if (myProgress)
-  {
-    myProgress->SetTaskRange(100);
-    myProgress->SetTaskPos(0);
-    myProgress->SetTaskText("Generating databases...");
-  }
-  const bool locDatabases = myDatabaseFinalizer && myDatabaseFinalizer->Finalize();
+  locBeginCompileBar(myProgress, false, 100, "Generating databases...");
+  const bool locDatabases = myDatabaseFinalizer && myDatabaseFinalizer->Finalize(myMapName, myProgress);
   // Step 6.
   if (!myRenderer || !myRenderer->HasZavedWorld())
   {
@@ -285,48 +359,16 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
     return false;
   }
   ZavedWorld* locWorld = myRenderer->GetWorld();
-  VelmType* locMapData = locWorld->GetMapData();
-  struct DatabaseMember
-  {
-    const char* myMember;
-    const char* myPath;
-  };
-  const DatabaseMember locPerMap[] = {{"myPropTypeDatabase", "myPropsDatabaseFile"},
-                                      {"mySupportThingDatabase", "mySupportThingDatabaseFile"},
-                                      {"mySoundDatabase", "mySoundDatabaseFile"}};
-  KC_String locValue;
-  for (const DatabaseMember& locEntry : locPerMap)
-    if (VelmType* locMember = locMapData->FindMember(locEntry.myMember))
-    {
-      locValue.Format("%s/%s/%s_%s.zek", myMapsFolder.GetString(), myMapName.GetString(),
-                      VelmUtils::GetBaseName(ZavedConfig::GetZavedPath(locEntry.myPath)).GetString(), myMapName.GetString());
-      locMember->Assign(locValue);
-    }
-  const DatabaseMember locShared[] = {{"myCharacterDatabase", "myCharacterDatabaseFile"},
-                                      {"myWeatherDatabase", "myWeatherDatabaseFile"}};
-  for (const DatabaseMember& locEntry : locShared)
-    if (VelmType* locMember = locMapData->FindMember(locEntry.myMember))
-    {
-      KC_String locFile(ZavedConfig::GetZavedPath(locEntry.myPath));
-      const int locDot = locFile.ReverseFind('.');
-      if (locDot >= 0)
-        locFile = locFile.Left(locDot);
-      locValue.Format("%s.zek", locFile.GetString());
-      locMember->Assign(locValue);
-    }
+  locSetDatabaseReferences(locWorld->GetMapData(), myMapsFolder, myMapName);
   // Step 7.
   if (!locWorld->Save(myMapName))
     return false;
   // Step 8.
   KC_String locBase;
   locBase.Format("%s/%s/%s", myMapsFolder.GetString(), myMapName.GetString(), myMapName.GetString());
+  locNextCompileStage(myProgress, 120, "Tracking files from map...");
   if (myProgress)
   {
-    myProgress->SetMainPos(120);
-    myProgress->SetTaskPos(100);
-    locPause();
-    myProgress->SetTaskPos(0);
-    myProgress->SetTaskText("Tracking files from map...");
     myProgress->SetSubTaskRange(1);
     myProgress->SetSubTaskPos(1);
     myProgress->SetSubTaskText("");
@@ -351,48 +393,10 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
     return false;
   }
   // Step 11.
-  if (myProgress)
-  {
-    myProgress->SetMainPos(160);
-    myProgress->SetTaskPos(100);
-    locPause();
-    myProgress->SetTaskPos(0);
-    myProgress->SetTaskText("Creating compiled SDF for map...");
-  }
-  // Step 12.
-  locWriter.SetDefaultPacking(1);
-  for (const char* locExtension : {"bik", "mp3", "wav", "ttf"})
-    locWriter.AddPackingRule(locExtension, 0, 0);
-  locWriter.AddPackingRule("dds", 3, 1);
-  // Step 13.
-  const KC_String locFolder = GetDownloadedMapsFolder();
-  if (locFolder.IsEmpty())
-  {
-    const char* locText = "Unable to find/create directory for downloaded maps";
-    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
-    KC_ERROR("%s", locText);
+  locNextCompileStage(myProgress, 160, "Creating compiled SDF for map...");
+  // Steps 12 to 15.
+  if (!locWriteArchive(locWriter, myMapName))
     return false;
-  }
-  // Step 14.
-  KC_String locArchive, locText;
-  locArchive.Format("%s%s.sdf", locFolder.GetString(), myMapName.GetString());
-  if (KF_File::FileExists(locArchive))
-    KF_File::Delete(locArchive);
-  if (!KF_File::CreatePath(locArchive))
-  {
-    locText.Format("Could not create path for compiled map sdf: %s", locArchive.GetString());
-    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
-    KC_ERROR("%s", locText.GetString());
-    return false;
-  }
-  // Step 15.
-  if (!locWriter.Write(locArchive))
-  {
-    locText.Format("Could not create compiled map sdf: %s", locArchive.GetString());
-    ZavedAddError(0, OPERATION_COMPILE, REASON_CREATE_PATH, SOLUTION_DISK, locText, false);
-    KC_ERROR("%s", locText.GetString());
-    return false;
-  }
   // Step 16.
   if (myProgress)
   {

@@ -12,9 +12,11 @@
 #include "kc_debug.h"
 #include "kf_file.h"
 #include "kr_renderlock.h"
+#include "moodeditor.h"
 #include "os_paths.h"
 #include "velmtype.h"
 #include "velmutils.h"
+#include "za3d_moodmanager.h"
 #include "zavedconfig.h"
 #include "zavedenvironmentfunctioninvoker.h"
 #include "zavedmaskmaker.h"
@@ -65,6 +67,81 @@ namespace
     return false;
   }
 
+  bool locEnterWorkingFolder(const KC_String& aFolder, int anOperation, int aSolution)
+  {
+    if (OS_SetCurrentFolder(aFolder))
+      return true;
+    KC_ERROR("Failed set working directory.");
+    ZavedAddError(0, anOperation, REASON_WORKING_DIR, aSolution, aFolder, true);
+    return false;
+  }
+
+  void locGiveFinalizersTheWorld(const KC_GrowingArray<IFinalizer*>& someFinalizers, IFinalizer* aDatabaseFinalizer,
+                                 ZavedWorld* aWorld)
+  {
+    for (int i = 0; i < someFinalizers.Count(); ++i)
+      someFinalizers[i]->SetWorld(aWorld);
+    if (aDatabaseFinalizer)
+      aDatabaseFinalizer->SetWorld(aWorld);
+  }
+
+  void locBeginNewMapProgress(EDC_IProgress* aProgress)
+  {
+    if (!aProgress)
+      return;
+    aProgress->SetMainRange(1);
+    aProgress->SetMainText("Creating map...");
+    aProgress->SetTaskRange(8);
+    aProgress->SetTaskText("Initializing new world...");
+  }
+
+  // The map's folder, its metadata folder and its cinematics folder.
+  bool locMakeNewMapFolders(const KC_String& aName)
+  {
+    KC_String locFolder;
+    locFolder.Format("%s/%s", ZavedConfig::GetZavedPath("myMapBaseDir"), aName.GetString());
+    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_MAP_DIR, "Failed create map directory."))
+      return false;
+    locFolder.Format("%s/%s/metadata", ZavedConfig::GetZavedPath("myMapBaseDir"), aName.GetString());
+    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_METADATA_DIR, "Failed create map metadata directory."))
+      return false;
+    locFolder.Format("%s/%s", ZavedConfig::GetZavedPath("myCinematicsMapsDir"), aName.GetString());
+    return locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_CINEMATICS_DIR, "Failed create map cinematics directory.");
+  }
+
+  // Textured when the ground textures are generated, otherwise shaded with
+  // the wireframe over it.
+  void locShowNewMapShading(CommandManager* aCommands, bool aTexturedFlag)
+  {
+    if (!aCommands)
+      return;
+    if (aTexturedFlag)
+    {
+      aCommands->ExecuteCommand(COMMAND_TEXTURE_SHADE);
+      return;
+    }
+    aCommands->ExecuteCommand(COMMAND_GOURAUD_SHADE);
+    aCommands->ExecuteCommand(COMMAND_WIREFRAME);
+  }
+
+  // The mood editor shows the moods of the map just made or loaded. Without
+  // the 3D layer's mood manager there are no frames to fill, and a map whose
+  // type has no mood file list has no moods.
+  void locReloadMoods(ZavedWorld* aWorld)
+  {
+    VelmType* locMapData = aWorld ? aWorld->GetMapData() : nullptr;
+    if (!ZA3D_MoodManager::GetInstance() || !locMapData)
+      return;
+    if (!locMapData->FindMember("myMoodSetupFiles"))
+    {
+      KC_DEBUG("The map has no mood file list \"myMoodSetupFiles\": it shows no moods");
+      return;
+    }
+    MoodEditor* locEditor = MoodEditor::GetInstance();
+    locEditor->SetWorld(aWorld);
+    locEditor->Refill();
+  }
+
   void locShowPause()
   {
     // So that the progress is seen.
@@ -82,31 +159,13 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
     // Step 1.
     myMapOpenFlag = false;
     KC_DEBUG("Creating map '%s'", locName.GetString());
-    if (myProgress)
-    {
-      myProgress->SetMainRange(1);
-      myProgress->SetMainText("Creating map...");
-      myProgress->SetTaskRange(8);
-      myProgress->SetTaskText("Initializing new world...");
-    }
+    locBeginNewMapProgress(myProgress);
     // Steps 2 to 4.
-    KC_String locFolder;
-    locFolder.Format("%s/%s", ZavedConfig::GetZavedPath("myMapBaseDir"), locName.GetString());
-    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_MAP_DIR, "Failed create map directory."))
-      return false;
-    locFolder.Format("%s/%s/metadata", ZavedConfig::GetZavedPath("myMapBaseDir"), locName.GetString());
-    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_METADATA_DIR, "Failed create map metadata directory."))
-      return false;
-    locFolder.Format("%s/%s", ZavedConfig::GetZavedPath("myCinematicsMapsDir"), locName.GetString());
-    if (!locMakeFolder(locFolder, OPERATION_NEW_MAP, REASON_CINEMATICS_DIR, "Failed create map cinematics directory."))
+    if (!locMakeNewMapFolders(locName))
       return false;
     // Step 5.
-    if (!OS_SetCurrentFolder(myWorkingFolder))
-    {
-      KC_ERROR("Failed set working directory.");
-      ZavedAddError(0, OPERATION_NEW_MAP, REASON_WORKING_DIR, SOLUTION_LATEST_VERSION, myWorkingFolder, true);
+    if (!locEnterWorkingFolder(myWorkingFolder, OPERATION_NEW_MAP, SOLUTION_LATEST_VERSION))
       return false;
-    }
     // Step 6.
     ResetEditingState();
     // Step 7.
@@ -134,11 +193,7 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
       return false;
     }
     // Step 11.
-    ZavedWorld* locWorld = myRenderer->GetWorld();
-    for (int i = 0; i < myFinalizers.Count(); ++i)
-      myFinalizers[i]->SetWorld(locWorld);
-    if (myDatabaseFinalizer)
-      myDatabaseFinalizer->SetWorld(locWorld);
+    locGiveFinalizersTheWorld(myFinalizers, myDatabaseFinalizer, myRenderer->GetWorld());
   }
   // Step 13 (the lock is released).
   if (!CreateTools())
@@ -149,6 +204,7 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
   // Step 14.
   myMapName = locName;
   myDispatcher->NotifyNewMapCreated();
+  locReloadMoods(myRenderer->GetWorld());
   ImportGroundTemplate(aGroundTemplate, aGenerateGroundTexturesFlag, aRunTerrainGenerationFlag, false);
   myDispatcher->NotifyNewMapWorldCreated();
   myRenderer->ResetCamera();
@@ -159,16 +215,7 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
     myProgress->StepMain();
   myMapOpenFlag = true;
   // Step 17.
-  if (myCommandManager)
-  {
-    if (aGenerateGroundTexturesFlag)
-      myCommandManager->ExecuteCommand(COMMAND_TEXTURE_SHADE);
-    else
-    {
-      myCommandManager->ExecuteCommand(COMMAND_GOURAUD_SHADE);
-      myCommandManager->ExecuteCommand(COMMAND_WIREFRAME);
-    }
-  }
+  locShowNewMapShading(myCommandManager, aGenerateGroundTexturesFlag);
   // Step 18.
   ZavedEnvironmentFunctionInvoker::InvokeEnvironmentFunction(ENVIRONMENT_WATER_VISIBILITY, 1.0f);
   myDrawWaterGizmoFlag = true;
@@ -253,6 +300,7 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
     myProgress->StepTask();
   SetActiveInstanceDivisionType(myActiveInstanceDivisionType);
   MarkGeneratedMasksDirty(true);
+  locReloadMoods(locWorld);
   ZavedShowProblems(1);
   return true;
 }

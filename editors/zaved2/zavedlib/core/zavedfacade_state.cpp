@@ -5,6 +5,7 @@
 
 #include "guidispatcher.h"
 #include "kc_assert.h"
+#include "moodeditor.h"
 #include "zavedmaskmaker.h"
 #include "zavedrender.h"
 
@@ -167,6 +168,9 @@ void ZavedFacade::ClearHoverState()
 void ZavedFacade::ResetEditingState()
 {
   DestroyTools();
+  // The mood editor lets go of the map before its world goes.
+  if (MoodEditor::HasInstance())
+    MoodEditor::GetInstance()->SetWorld(nullptr);
   if (myRenderer)
     myRenderer->DropWorld();
   myMapOpenFlag = false;

@@ -157,22 +157,27 @@ void ZavedDatabase::Step()
     myProgress->StepSubTask();
 }
 
-bool ZavedDatabase::Init(const char* aHubPath)
+namespace
 {
-  if (myProgress)
+  // The hub's file name under aMember; false (reported) when the hub lacks it.
+  bool locHubFile(VelmNameSpace& aHub, const char* aHubPath, const char* aMember, KC_String& anOut)
   {
-    myProgress->SetSubTaskRange(11);
-    myProgress->SetSubTaskPos(0);
-    myProgress->SetSubTaskText("Creating database...");
+    VelmType* locFile = aHub.FindInstance(aMember, false);
+    if (!locFile)
+    {
+      KC_String locText;
+      locText.Format("The database hub '%s' has no member '%s'", aHubPath, aMember);
+      KC_ERROR("%s", locText.GetString());
+      ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, locText);
+      return false;
+    }
+    anOut = VelmType::StripQuotes(locFile->GetValue());
+    return true;
   }
-  VelmNameSpace locHub;
-  EverythingIgnorer locIgnorer;
-  if (!aHubPath || !VelmCompiler::Compile(locHub, aHubPath, nullptr, &locIgnorer))
-  {
-    ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
-    KC_ERROR("Failed to compile the database hub file '%s'", aHubPath ? aHubPath : "");
-    return false;
-  }
+}
+
+bool ZavedDatabase::ReadHubPaths(VelmNameSpace& aHub, const char* aHubPath)
+{
   // Every file name of the hub, checked one by one.
   struct PathText
   {
@@ -190,18 +195,56 @@ bool ZavedDatabase::Init(const char* aHubPath)
     {"myDatabase.myAmbientSoundsZek", &myAmbientSoundsZek},
   };
   for (const PathText& locPath : locPaths)
-  {
-    VelmType* locMember = locHub.FindInstance(locPath.myMember, false);
-    if (!locMember)
-    {
-      KC_String locText;
-      locText.Format("The database hub '%s' has no member '%s'", aHubPath, locPath.myMember);
-      KC_ERROR("%s", locText.GetString());
-      ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, locText);
+    if (!locHubFile(aHub, aHubPath, locPath.myMember, *locPath.myOut))
       return false;
-    }
-    *locPath.myOut = VelmType::StripQuotes(locMember->GetValue());
+  return true;
+}
+
+bool ZavedDatabase::CompileDatabase(VelmNameSpace& aHub, const char* aHubPath, const Database& aDatabase)
+{
+  KC_String locFile;
+  if (!locHubFile(aHub, aHubPath, aDatabase.myHubMember, locFile))
+    return false;
+  EverythingIgnorer locDatabaseIgnorer;
+  aDatabase.mySpace->Clear();
+  if (!VelmCompiler::Compile(*aDatabase.mySpace, locFile, aDatabase.myWithTypesFlag ? &myTypeManager : nullptr,
+                             aDatabase.myWithIgnorerFlag ? &locDatabaseIgnorer : nullptr))
+  {
+    ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
+    KC_ERROR("Failed to compile %s '%s'", aDatabase.myFailText, locFile.GetString());
+    return false;
   }
+  *aDatabase.myOut = aDatabase.mySpace->FindInstance(aDatabase.myRoot, false);
+  if (!*aDatabase.myOut)
+  {
+    KC_String locText;
+    locText.Format("The database '%s' has no instance '%s'", locFile.GetString(), aDatabase.myRoot);
+    KC_ERROR("%s", locText.GetString());
+    ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, locText);
+    return false;
+  }
+  Step();
+  return true;
+}
+
+bool ZavedDatabase::Init(const char* aHubPath)
+{
+  if (myProgress)
+  {
+    myProgress->SetSubTaskRange(11);
+    myProgress->SetSubTaskPos(0);
+    myProgress->SetSubTaskText("Creating database...");
+  }
+  VelmNameSpace locHub;
+  EverythingIgnorer locIgnorer;
+  if (!aHubPath || !VelmCompiler::Compile(locHub, aHubPath, nullptr, &locIgnorer))
+  {
+    ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
+    KC_ERROR("Failed to compile the database hub file '%s'", aHubPath ? aHubPath : "");
+    return false;
+  }
+  if (!ReadHubPaths(locHub, aHubPath))
+    return false;
   myLoadedSpeedTreeSets.Reinit(5, 2, true);
   Step();
 
@@ -223,49 +266,10 @@ bool ZavedDatabase::Init(const char* aHubPath)
   };
   const Database locAmbient = {"myDatabase.myAmbientSounds", &myAmbientSpace, "myAmbientSoundTypes",
                                &myAmbientSounds, false, true, "ambient sound database"};
-  auto locFileOf = [&locHub, aHubPath](const Database& aDatabase, KC_String& anOut) {
-    VelmType* locFile = locHub.FindInstance(aDatabase.myHubMember, false);
-    if (!locFile)
-    {
-      KC_String locText;
-      locText.Format("The database hub '%s' has no member '%s'", aHubPath, aDatabase.myHubMember);
-      KC_ERROR("%s", locText.GetString());
-      ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, locText);
-      return false;
-    }
-    anOut = VelmType::StripQuotes(locFile->GetValue());
-    return true;
-  };
-  auto locCompile = [this, &locFileOf](const Database& aDatabase) {
-    KC_String locFile;
-    if (!locFileOf(aDatabase, locFile))
-      return false;
-    EverythingIgnorer locDatabaseIgnorer;
-    aDatabase.mySpace->Clear();
-    if (!VelmCompiler::Compile(*aDatabase.mySpace, locFile, aDatabase.myWithTypesFlag ? &myTypeManager : nullptr,
-                               aDatabase.myWithIgnorerFlag ? &locDatabaseIgnorer : nullptr))
-    {
-      ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, nullptr, true);
-      KC_ERROR("Failed to compile %s '%s'", aDatabase.myFailText, locFile.GetString());
-      return false;
-    }
-    *aDatabase.myOut = aDatabase.mySpace->FindInstance(aDatabase.myRoot, false);
-    if (!*aDatabase.myOut)
-    {
-      KC_String locText;
-      locText.Format("The database '%s' has no instance '%s'", locFile.GetString(), aDatabase.myRoot);
-      KC_ERROR("%s", locText.GetString());
-      ZavedAddError(0, OPERATION_DATABASE, REASON_MEMBER_MISSING, SOLUTION_LATEST_VERSION, locText);
-      return false;
-    }
-    Step();
-    return true;
-  };
-
-  if (!locCompile(locProps) || !CompileAltProps())
+  if (!CompileDatabase(locHub, aHubPath, locProps) || !CompileAltProps())
     return false;
   for (const Database& locDatabase : locLater)
-    if (!locCompile(locDatabase))
+    if (!CompileDatabase(locHub, aHubPath, locDatabase))
       return false;
   if (!CompileSpeedTrees())
   {
@@ -274,7 +278,7 @@ bool ZavedDatabase::Init(const char* aHubPath)
     return false;
   }
   Step();
-  return locCompile(locAmbient);
+  return CompileDatabase(locHub, aHubPath, locAmbient);
 }
 
 bool ZavedDatabase::CompileAltProps()

@@ -74,7 +74,9 @@ private:
   ZavedDatabase& operator=(const ZavedDatabase&) = delete;
 
   struct Database;
-  bool CompileDatabase(const Database& aDatabase);
+  // Init's steps: the hub's file names, then one database named by the hub.
+  bool ReadHubPaths(VelmNameSpace& aHub, const char* aHubPath);
+  bool CompileDatabase(VelmNameSpace& aHub, const char* aHubPath, const Database& aDatabase);
   bool CompileAltProps();
   VelmType* FindSpeedTreeTypes(const char* aSetName);
   void Step();

@@ -14,10 +14,10 @@ namespace
   };
 }
 
-bool ZavedUnbuiltFinalizer::Finalize()
+bool ZavedUnbuiltFinalizer::Finalize(const char* aMapName, EDC_IProgress*)
 {
   KC_String locText;
-  locText.Format("%s cannot run: this build has no %s", myName, myName);
+  locText.Format("%s cannot run on map %s: this build has no %s", myName, aMapName ? aMapName : "", myName);
   KC_ERROR("%s", locText.GetString());
   ZavedAddError(0, myOperation, REASON_NOT_RUN, SOLUTION_BUG, locText);
   return false;

@@ -4,14 +4,16 @@
 // work that was not done. The submit manager is in submitmanager.h.
 #pragma once
 
+class EDC_IProgress;
 class ZavedWorld;
 
 class IFinalizer
 {
 public:
   virtual ~IFinalizer() {}
-  // True when the finalizer did its work on the world.
-  virtual bool Finalize() = 0;
+  // True when the finalizer did its work on the world of the named map;
+  // aProgress (may be null) shows how far it got.
+  virtual bool Finalize(const char* aMapName, EDC_IProgress* aProgress) = 0;
   virtual const char* GetName() const = 0;
   virtual const char* GetSkipWarning() const = 0;
   void SetEnabled(bool anEnabledFlag) { myEnabledFlag = anEnabledFlag; }
@@ -28,7 +30,7 @@ class ZavedUnbuiltFinalizer : public IFinalizer
 {
 public:
   ZavedUnbuiltFinalizer(const char* aName, int anOperation) : myName(aName), myOperation(anOperation) {}
-  bool Finalize() override;
+  bool Finalize(const char* aMapName, EDC_IProgress* aProgress) override;
   const char* GetName() const override { return myName; }
   const char* GetSkipWarning() const override { return "The finalizer was skipped."; }
 

@@ -5,6 +5,7 @@
 #include "areainstance.h"
 #include "camerainstance.h"
 #include "defensivefortificationinstance.h"
+#include "dropzoneinstance.h"
 #include "instancecontainer.h"
 #include "perimeterpointinstance.h"
 #include "propinstance.h"
@@ -22,6 +23,10 @@ namespace
   Instance* locArea(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
   {
     return AreaInstance::Create(aWorld, aData);
+  }
+  Instance* locDropZone(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
+  {
+    return DropZoneInstance::Create(aWorld, aData);
   }
   Instance* locCamera(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
   {
@@ -50,6 +55,7 @@ void InstanceClasses::Register()
   InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, locProp);
   InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_AGENT, locAgent);
   InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_AREA, locArea);
+  InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_DROPZONE, locDropZone);
   InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_CAMERA, locCamera);
   InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_AMBIENTSOUND, locAmbientSound);
   InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_COMMANDPOINT, locCommandpoint);

@@ -4,6 +4,7 @@
 #include "guidispatcher.h"
 #include "instance.h"
 #include "instancecollection.h"
+#include "instancesupport.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -441,7 +442,9 @@ bool InstanceContainer::CreateLabelDrawer()
   myLabelDrawer = KG_GuiDrawer::GetInstance();
   if (!myLabelDrawer)
   {
-    const char* locFont = myConfig ? myConfig->GetMemberValue("myTextLabelFont", true) : "";
+    // An unset font ("<empty>") takes the system's fallback font.
+    const KC_String locFontName = InstanceSupport::Text(myConfig, "myTextLabelFont");
+    const char* locFont = locFontName.GetString();
     const int locSize = myConfig ? myConfig->GetMemberValueInt("myTextLabelFontSize") : 0;
     const int locRed = myConfig ? myConfig->GetMemberValueInt("myTextLabelColor.myR") : 255;
     const int locGreen = myConfig ? myConfig->GetMemberValueInt("myTextLabelColor.myG") : 255;
@@ -454,7 +457,7 @@ bool InstanceContainer::CreateLabelDrawer()
   if (!myLabelDrawer)
   {
     KC_ERROR("The instance labels have no drawer: font '%s' could not be set up",
-             myConfig ? myConfig->GetMemberValue("myTextLabelFont", true) : "");
+             InstanceSupport::Text(myConfig, "myTextLabelFont").GetString());
     return false;
   }
   return true;

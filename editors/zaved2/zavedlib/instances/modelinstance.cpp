@@ -135,8 +135,21 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
   }
 
   // Steps 7 to 9.
-  myRep = CreateRep(myWorld, locParams, myModelName, myShadowFile, locAlternative, myTextureSuffix, locPosition,
-                    locAngles);
+  if (!CreateVisibleRep(locParams, locAlternative, locPosition, locAngles))
+    return false;
+  // Step 10.
+  StoreTreeExtent();
+  // Step 11.
+  CreateStatusArrow(myModelName);
+  myTrunkBaseFoundFlag = false;
+  return true;
+}
+
+bool ModelInstance::CreateVisibleRep(SY3D_ModelParamList& someParams, const KC_String& anAlternative,
+                                     const KC_Vector3f& aPosition, const KC_Vector3f& someAngles)
+{
+  myRep = CreateRep(myWorld, someParams, myModelName, myShadowFile, anAlternative, myTextureSuffix, aPosition,
+                    someAngles);
   if (!myRep)
   {
     KC_ERROR("Failed to create rep '%s'", myModelName.GetString());
@@ -154,8 +167,12 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
     DestroyReps();
     return false;
   }
+  return true;
+}
 
-  // Step 10: the tree's real size goes back into its type entry.
+void ModelInstance::StoreTreeExtent()
+{
+  // The tree's real size goes back into its type entry.
   if (mySpeedTreeFlag && myModelData &&
       (Float(myModelData, "mySpeedTreeHeight") <= 0.0f || Float(myModelData, "mySpeedTreeRadius") <= 0.0f))
   {
@@ -166,11 +183,6 @@ bool ModelInstance::Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag)
       SetFloat(myModelData, "mySpeedTreeRadius", locRadius);
     }
   }
-
-  // Step 11.
-  CreateStatusArrow(myModelName);
-  myTrunkBaseFoundFlag = false;
-  return true;
 }
 
 void ModelInstance::CreateStatusArrow(const KC_String& aModel)

@@ -11,6 +11,7 @@
 #include "kc_string.h"
 
 class SY3D_Rep;
+struct SY3D_ModelParamList;
 
 class ModelInstance : public Instance
 {
@@ -64,6 +65,11 @@ protected:
   // Writes the three angles to "myHPB" in degrees.
   void WriteHPB();
   void DestroyReps();
+  // Init's steps: the rep made and put on the visible list (a tree unit is
+  // drawn by the forest), and a tree's measured size kept in its type entry.
+  bool CreateVisibleRep(SY3D_ModelParamList& someParams, const KC_String& anAlternative, const KC_Vector3f& aPosition,
+                        const KC_Vector3f& someAngles);
+  void StoreTreeExtent();
   void CreateStatusArrow(const KC_String& aModel);
   void MoveStatusArrow(const KC_Vector3f& aPosition, float aLift);
 

@@ -44,6 +44,8 @@ public:
               VelmType* someMetaDataPrototypes = nullptr);
   // The same from the world's documents.
   void SetWorld(ZavedWorld* aWorld);
+  // The map data whose moods are shown (null: none).
+  VelmType* GetMapData() const { return myMapData; }
 
   // All moods again from the map data; event 4.
   void Refill();

@@ -198,7 +198,8 @@ void ZavedAddTrackedFiles(const KB_ItemSet& someFiles, KF_SDFEdit& aWriter, KF_F
   }
 }
 
-bool ZavedTrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File& aListFile, KB_Publisher* aPublisher)
+bool ZavedTrackAssetsAndSources(const char* aFile, KB_Publisher* aPublisher, ZavedTrackedFilesSink aSink,
+                                void* aContext)
 {
   ZavedMapTracker locTracker(aPublisher);
   if (!locTracker.Track("", aFile))
@@ -206,13 +207,34 @@ bool ZavedTrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File& aListFi
     KC_ERROR("Failed to track assets for file: %s", aFile);
     return false;
   }
-  ZavedAddTrackedFiles(locTracker.GetTrackedAssets(), aWriter, aListFile);
+  aSink(locTracker.GetTrackedAssets(), aContext);
   KB_TrackSources locSources(aPublisher);
   if (!locSources.GetSources("foo", aFile, "", locTracker.GetTrackedAssets()))
   {
     KC_ERROR("Failed to track sources for file: %s", aFile);
     return false;
   }
-  ZavedAddTrackedFiles(locSources.GetSources(), aWriter, aListFile);
+  aSink(locSources.GetSources(), aContext);
   return true;
+}
+
+namespace
+{
+  struct ArchiveAndList
+  {
+    KF_SDFEdit& myWriter;
+    KF_File& myListFile;
+  };
+
+  void locAddToArchive(const KB_ItemSet& someFiles, void* aContext)
+  {
+    ArchiveAndList* locTarget = static_cast<ArchiveAndList*>(aContext);
+    ZavedAddTrackedFiles(someFiles, locTarget->myWriter, locTarget->myListFile);
+  }
+}
+
+bool ZavedTrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File& aListFile, KB_Publisher* aPublisher)
+{
+  ArchiveAndList locTarget{aWriter, aListFile};
+  return ZavedTrackAssetsAndSources(aFile, aPublisher, &locAddToArchive, &locTarget);
 }

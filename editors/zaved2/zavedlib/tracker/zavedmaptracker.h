@@ -59,4 +59,9 @@ public:
 // archive writer and names it on a line of the list file. aMapsFolder and
 // aMapName name the map's own folders.
 bool ZavedTrackFromFile(const char* aFile, KF_SDFEdit& aWriter, KF_File& aListFile, KB_Publisher* aPublisher);
+// The same two tracking runs, each list handed to aSink in tracking order
+// (the assets, then their sources), so that the caller decides what it packs.
+typedef void (*ZavedTrackedFilesSink)(const KB_ItemSet& someFiles, void* aContext);
+bool ZavedTrackAssetsAndSources(const char* aFile, KB_Publisher* aPublisher, ZavedTrackedFilesSink aSink,
+                                void* aContext);
 void ZavedAddTrackedFiles(const KB_ItemSet& someFiles, KF_SDFEdit& aWriter, KF_File& aListFile);

@@ -394,21 +394,8 @@ bool ZavedWorld::InitNew(const char* aTypeFile, const char* aMapName, const char
   }
 
   // Steps 8 and 9.
-  const KC_String locMapDir = GetMapDir();
-  const char* locWaterSource = "editordata/zaved/defaultdata/WaterMesh.txt";
-  const KC_String locWaterTarget = locMapDir + "/WaterMesh.txt";
-  if (!KF_File::Copy(locWaterSource, locWaterTarget))
-  {
-    locText.Format("Failed to copy watermesh.txt to map from: %s to : %s", locWaterSource, locWaterTarget.GetString());
-    KC_ERROR("%s", locText.GetString());
-    Error(0, OP_WORLD, R_COPY, S_CHECK_DISK, locText);
+  if (!SetUpDefaultWater())
     return false;
-  }
-  Set(myMapData, "myWaterData.myWaterSurface_NormalMask", "surfaces/dummy.dds");
-  Set(myMapData, "myWaterData.myWaterSurface_WaveFoamScrollingMask", "surfaces/textures/black.tga");
-  Set(myMapData, "myWaterData.myWaterSurface_FoamMask", "surfaces/textures/black.tga");
-  Set(myMapData, "myWaterData.myWaterSurface_NormalAndHeight", "effects/water/Water_Normal_And_Height.tga");
-  Set(myMapData, "myWaterData.myWaterMeshFile", locWaterTarget);
 
   // Step 10.
   if (aGroundTemplate && aGroundTemplate[0] &&
@@ -439,6 +426,26 @@ bool ZavedWorld::InitNew(const char* aTypeFile, const char* aMapName, const char
     return false;
   // Step 20.
   return InitLoad(aMapName, aDatabaseFile);
+}
+
+bool ZavedWorld::SetUpDefaultWater()
+{
+  const char* locWaterSource = "editordata/zaved/defaultdata/WaterMesh.txt";
+  const KC_String locWaterTarget = GetMapDir() + "/WaterMesh.txt";
+  if (!KF_File::Copy(locWaterSource, locWaterTarget))
+  {
+    KC_String locText;
+    locText.Format("Failed to copy watermesh.txt to map from: %s to : %s", locWaterSource, locWaterTarget.GetString());
+    KC_ERROR("%s", locText.GetString());
+    Error(0, OP_WORLD, R_COPY, S_CHECK_DISK, locText);
+    return false;
+  }
+  Set(myMapData, "myWaterData.myWaterSurface_NormalMask", "surfaces/dummy.dds");
+  Set(myMapData, "myWaterData.myWaterSurface_WaveFoamScrollingMask", "surfaces/textures/black.tga");
+  Set(myMapData, "myWaterData.myWaterSurface_FoamMask", "surfaces/textures/black.tga");
+  Set(myMapData, "myWaterData.myWaterSurface_NormalAndHeight", "effects/water/Water_Normal_And_Height.tga");
+  Set(myMapData, "myWaterData.myWaterMeshFile", locWaterTarget);
+  return true;
 }
 
 bool ZavedWorld::WriteNewMapFolder(const char* aMapName)
@@ -543,42 +550,10 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
     return false;
   }
   myMapName = aMapName;
-  const KC_String locMapDir = GetMapDir();
   locTaskRange(4);
-  EverythingIgnorer locIgnorer;
-
-  // Step 1.
-  KC_DEBUG("Compiling map...");
-  locTaskText("Compiling map data...");
-  myMapData = nullptr;
-  myMapNamespace.Clear();
-  const KC_String locMapVelm = locMapDir + "/" + aMapName + ".velm";
-  if (!VelmCompiler::Compile(myMapNamespace, locMapVelm, &myTypeManager, &locIgnorer))
-  {
-    KC_ERROR("Failed to compile '%s", locMapVelm.GetString());
-    Error(0, OP_WORLD, R_COMPILE, S_CHECK_DATA, locMapVelm, false, true);
+  // Steps 1 to 3.
+  if (!CompileMapDocument(aMapName))
     return false;
-  }
-  // Step 2.
-  locTaskStep();
-  const KC_String locMapZek = locMapDir + "/" + aMapName + ".zek";
-  delete myMapZek;
-  myMapZek = Zek::Create(locMapZek, false);
-  if (!myMapZek)
-  {
-    KC_ERROR("Failed to crate map zek '%s", locMapZek.GetString());
-    Error(0, OP_WORLD, R_LOAD_ZEK, S_CHECK_DATA, locMapZek);
-    return false;
-  }
-  // Step 3.
-  locTaskStep();
-  myMapData = myMapNamespace.FindInstance("myZavedMap", false);
-  if (!myMapData)
-  {
-    KC_ERROR("Failed to find map data instance myZavedMap");
-    Error(0, OP_WORLD, R_INSTANCE_MISSING, S_CHECK_DATA, "myZavedMap", false, true);
-    return false;
-  }
   // Steps 4 and 5: a missing companion document is tolerated.
   if (!CompileCompanion(mySinglePlayerNamespace, "mySinglePlayerDataFile", "Compiling single player specific data...",
                         "Failed to compile single player specific velm"))
@@ -589,20 +564,8 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
     return false;
   // Step 6.
   locTaskStep();
-  KC_DEBUG("Compiling map meta data...");
-  locStageStep();
-  locTaskRange(1);
-  locTaskText("Compiling zaved map metadata...");
-  delete myZavedMapMetaData;
-  myZavedMapMetaData = new ZavedMapMetaData(nullptr, myWireNames);
-  myZavedMapMetaData->SetMapBaseDir(GetMapsFolder());
-  myZavedMapMetaData->SetMetadataTypeFile(ZavedConfig::GetZavedPath("myMetadataTypeFile"));
-  myZavedMapMetaData->SetMapName(aMapName);
-  if (!myZavedMapMetaData->InitMetaDataFromPath(Value(myMapData, "myZavedMetaData")))
-  {
-    Error(1, OP_WORLD, R_METADATA, S_SEE_DETAILS, nullptr, false, true);
+  if (!LoadMetaData(aMapName))
     return false;
-  }
   // Step 7.
   locTaskStep();
   KC_DEBUG("Creating database...");
@@ -622,9 +585,82 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
     Error(1, OP_WORLD, R_WORLD, S_SEE_DETAILS, nullptr);
     return false;
   }
-  // Step 9: the tree manager and the map's forest, then the set's tree
-  // types in the database.
+  // Step 9.
   locStageStep();
+  if (!LoadSpeedTrees())
+    return false;
+  // Step 10.
+  if (!LoadInstances())
+    return false;
+  // Step 11.
+  KC_DEBUG("Initializing drop zone instances...");
+  if (!InitDropZones())
+    return false;
+  // Step 12.
+  myMapName = aMapName;
+  locStageStep();
+  return true;
+}
+
+bool ZavedWorld::CompileMapDocument(const char* aMapName)
+{
+  const KC_String locMapDir = GetMapDir();
+  EverythingIgnorer locIgnorer;
+  KC_DEBUG("Compiling map...");
+  locTaskText("Compiling map data...");
+  myMapData = nullptr;
+  myMapNamespace.Clear();
+  const KC_String locMapVelm = locMapDir + "/" + aMapName + ".velm";
+  if (!VelmCompiler::Compile(myMapNamespace, locMapVelm, &myTypeManager, &locIgnorer))
+  {
+    KC_ERROR("Failed to compile '%s", locMapVelm.GetString());
+    Error(0, OP_WORLD, R_COMPILE, S_CHECK_DATA, locMapVelm, false, true);
+    return false;
+  }
+  locTaskStep();
+  const KC_String locMapZek = locMapDir + "/" + aMapName + ".zek";
+  delete myMapZek;
+  myMapZek = Zek::Create(locMapZek, false);
+  if (!myMapZek)
+  {
+    KC_ERROR("Failed to crate map zek '%s", locMapZek.GetString());
+    Error(0, OP_WORLD, R_LOAD_ZEK, S_CHECK_DATA, locMapZek);
+    return false;
+  }
+  locTaskStep();
+  myMapData = myMapNamespace.FindInstance("myZavedMap", false);
+  if (!myMapData)
+  {
+    KC_ERROR("Failed to find map data instance myZavedMap");
+    Error(0, OP_WORLD, R_INSTANCE_MISSING, S_CHECK_DATA, "myZavedMap", false, true);
+    return false;
+  }
+  return true;
+}
+
+bool ZavedWorld::LoadMetaData(const char* aMapName)
+{
+  KC_DEBUG("Compiling map meta data...");
+  locStageStep();
+  locTaskRange(1);
+  locTaskText("Compiling zaved map metadata...");
+  delete myZavedMapMetaData;
+  myZavedMapMetaData = new ZavedMapMetaData(nullptr, myWireNames);
+  myZavedMapMetaData->SetMapBaseDir(GetMapsFolder());
+  myZavedMapMetaData->SetMetadataTypeFile(ZavedConfig::GetZavedPath("myMetadataTypeFile"));
+  myZavedMapMetaData->SetMapName(aMapName);
+  if (!myZavedMapMetaData->InitMetaDataFromPath(Value(myMapData, "myZavedMetaData")))
+  {
+    Error(1, OP_WORLD, R_METADATA, S_SEE_DETAILS, nullptr, false, true);
+    return false;
+  }
+  return true;
+}
+
+bool ZavedWorld::LoadSpeedTrees()
+{
+  // The tree manager and the map's forest, then the set's tree types in the
+  // database.
   const KC_String locForest(Value(myMapData, "mySpeedTreeForest"));
   if (!InitAndLoadSpeedTrees(IsEmptyValue(locForest) ? nullptr : locForest.GetString()))
   {
@@ -639,7 +675,11 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
     Error(1, OP_WORLD, R_SPEED_TREES, S_BUG, nullptr);
     return false;
   }
-  // Step 10.
+  return true;
+}
+
+bool ZavedWorld::LoadInstances()
+{
   if (!myInstanceContainer && ourInstanceHostFactory)
     myInstanceContainer = ourInstanceHostFactory(myDatabase, myInstanceContainerConfig);
   KC_DEBUG("Creating instance container...");
@@ -654,13 +694,6 @@ bool ZavedWorld::InitLoad(const char* aMapName, const char* aDatabaseFile)
     Error(1, OP_WORLD, R_INSTANCES, S_BUG, nullptr);
     return false;
   }
-  // Step 11.
-  KC_DEBUG("Initializing drop zone instances...");
-  if (!InitDropZones())
-    return false;
-  // Step 12.
-  myMapName = aMapName;
-  locStageStep();
   return true;
 }
 

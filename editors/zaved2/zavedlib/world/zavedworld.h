@@ -227,6 +227,12 @@ private:
   // Steps of InitNew, InitLoad and InitCommon.
   bool CloneMapDocuments(const char* aTypeFile, const char* aMapName, const char* aSpeedTreeSet);
   bool WriteNewMapFolder(const char* aMapName);
+  // Steps of the new map and of the load.
+  bool SetUpDefaultWater();
+  bool CompileMapDocument(const char* aMapName);
+  bool LoadMetaData(const char* aMapName);
+  bool LoadSpeedTrees();
+  bool LoadInstances();
   bool CompileCompanion(VelmNameSpace& aNameSpace, const char* aMember, const char* aDebugLine,
                         const char* aFailure);
   bool SetUpScripts(const KC_String& aMapDir);
@@ -241,6 +247,8 @@ private:
   bool SaveHeightmapAndSurround(const char* aMapName);
   // The forests' shadow images and structure; true without forests.
   bool SaveForests();
+  // The moods of this map when the mood editor shows them; true otherwise.
+  bool SaveMoods();
   void UpdateMapDataForSave();
   void SaveTilePendingFiles(const KC_String& aMapDir);
   void SaveLayerPendingFiles(const KC_String& aMetaDir);

@@ -201,6 +201,8 @@ bool ZavedWorld::InitDropZones()
           KC_ASSERT(!locMoveToCommon && "!moveToCommonDiv");
           if (!locInstance)
           {
+            KC_ERROR("Failed to create starting drop zone %d of team %d from the prototype of type '%s'", p, t,
+                     locClone->GetTypeName());
             delete locClone;
             return false;
           }
@@ -213,6 +215,10 @@ bool ZavedWorld::InitDropZones()
             locData->SetName(locName);
             Set(locData, "myTeam", t == 1 ? "TEAM_1" : "TEAM_2");
           }
+          // Its own collection owns it, as after a load.
+          if (InstanceCollection* locCollection =
+                myInstanceContainer->CreateInstanceCollection(locName, true, ZavedInstanceHost::DIVISION_COMMON, locData))
+            myInstanceContainer->AddInstance(locCollection, locInstance);
           if (EDC_IProgress* locProgress = Progress())
             locProgress->StepTask();
         }

@@ -143,66 +143,59 @@ bool ZavedWorld::InitAutoProps()
   return SY3D_World::InitAutoProps(locData.mySetFile.IsEmpty() ? nullptr : &locData);
 }
 
-bool ZavedWorld::SyncAutoPropTypes(bool aReloadFlag)
+namespace
 {
-  VelmType* locList = myMapData ? myMapData->FindMember("myAutoPropTypeList") : nullptr;
-  VelmType* locLayerList = locLayers(myZavedMapMetaData);
-  if (!locList)
-    return true;
-  // Step 1.
-  const KC_String locFile(Value(myMapData, "myAutoPropFile"));
-  Zek* locZek = IsEmptyValue(locFile) ? nullptr : Zek::Create(locFile, false);
-  AutoPropSet locSets;
-  const KC_String locSetName(Value(myMapData, "myAutoPropSetName"));
-  for (int i = 0; locZek && i < locZek->GetNumMembers(); ++i)
+  // The set named aSetName and, as the fallback, the first set of the
+  // autoprop definition file.
+  AutoPropSet locFindAutoPropSets(const Zek* aZek, const KC_String& aSetName)
   {
-    const Zek* locMember = locZek->GetMember((unsigned)i);
-    if (!locMember || !locMember->IsType("ZAVAutoProp"))
-      continue;
-    const char* locName = locMember->GetMemberValue("myName", 2);
-    if (!locSets.myFallback)
+    AutoPropSet locSets;
+    for (int i = 0; aZek && i < aZek->GetNumMembers(); ++i)
     {
-      locSets.myFallback = locMember;
-      locSets.myFallbackName = locName;
+      const Zek* locMember = aZek->GetMember((unsigned)i);
+      if (!locMember || !locMember->IsType("ZAVAutoProp"))
+        continue;
+      const char* locName = locMember->GetMemberValue("myName", 2);
+      if (!locSets.myFallback)
+      {
+        locSets.myFallback = locMember;
+        locSets.myFallbackName = locName;
+      }
+      if (!IsEmptyValue(aSetName) && aSetName == locName)
+        locSets.myChosen = locMember;
     }
-    if (!IsEmptyValue(locSetName) && locSetName == locName)
-      locSets.myChosen = locMember;
+    return locSets;
   }
-  auto locClearLayers = [&]() {
-    for (int i = 0; locLayerList && i < locLayerList->GetNumMembers(); ++i)
-      Set(locLayerList->GetMember(i), "mySurface.myAutopropName", VelmType::ourEmptyValueText);
-  };
-  auto locFillFrom = [&](const Zek* aSet) {
+
+  void locClearLayerAutoProps(VelmType* aLayers)
+  {
+    for (int i = 0; aLayers && i < aLayers->GetNumMembers(); ++i)
+      Set(aLayers->GetMember(i), "mySurface.myAutopropName", VelmType::ourEmptyValueText);
+  }
+
+  // The set's types the list does not hold yet, from the type prototype.
+  void locAddSetTypes(VelmType* aList, const Zek* aSet)
+  {
     const Zek* locTypes = aSet->GetMember("myAutoPropTypes", 2);
     for (int i = 0; locTypes && i < locTypes->GetNumMembers(); ++i)
     {
       const Zek* locType = locTypes->GetMember((unsigned)i);
       const char* locName = locType ? locType->GetMemberValue("myName", 2) : "";
-      if (locName[0] && !locList->FindMember(locName))
-        locAddTypeClone(locList, "myAutoPropTypePrototype", locName, locType->GetMemberValue("myTypeName", 2));
+      if (locName[0] && !aList->FindMember(locName))
+        locAddTypeClone(aList, "myAutoPropTypePrototype", locName, locType->GetMemberValue("myTypeName", 2));
     }
-  };
-
-  bool locResult = true;
-  // Step 2.
-  if (!locSets.myFallback)
-  {
-    MessageBox("Invalid autoprop definition file. Autoprops won't be functional", 1);
-    Set(myMapData, "myAutoPropSetName", VelmType::ourEmptyValueText);
-    locClearLayers();
-    locList->ClearMembers();
-    delete locZek;
-    return false;
   }
-  if (locSets.myChosen)
+
+  // Layers naming a type the chosen set lacks are reset (and reported unless
+  // reloading); list entries the set lacks go and its new types come. True
+  // when the list changed.
+  bool locApplyChosenSet(const Zek* aSet, VelmType* aList, VelmType* aLayers, bool aReloadFlag)
   {
-    // Step 3.
-    bool locChanged = false;
-    for (int i = 0; locLayerList && i < locLayerList->GetNumMembers(); ++i)
+    for (int i = 0; aLayers && i < aLayers->GetNumMembers(); ++i)
     {
-      VelmType* locLayer = locLayerList->GetMember(i);
+      VelmType* locLayer = aLayers->GetMember(i);
       const KC_String locType(Value(locLayer, "mySurface.myAutopropName"));
-      if (IsEmptyValue(locType) || locSetHasType(locSets.myChosen, locType))
+      if (IsEmptyValue(locType) || locSetHasType(aSet, locType))
         continue;
       if (!aReloadFlag)
       {
@@ -213,22 +206,50 @@ bool ZavedWorld::SyncAutoPropTypes(bool aReloadFlag)
       }
       Set(locLayer, "mySurface.myAutopropName", VelmType::ourEmptyValueText);
     }
-    for (int i = locList->GetNumMembers() - 1; i >= 0; --i)
+    bool locChanged = false;
+    for (int i = aList->GetNumMembers() - 1; i >= 0; --i)
     {
-      VelmType* locEntry = locList->GetMember(i);
-      if (locEntry && !locSetHasType(locSets.myChosen, locEntry->GetName()))
+      VelmType* locEntry = aList->GetMember(i);
+      if (locEntry && !locSetHasType(aSet, locEntry->GetName()))
       {
-        locList->DeleteMember(locEntry);
+        aList->DeleteMember(locEntry);
         locChanged = true;
       }
     }
-    const int locBefore = locList->GetNumMembers();
-    locFillFrom(locSets.myChosen);
-    locChanged = locChanged || locList->GetNumMembers() != locBefore;
-    if (!locChanged)
+    const int locBefore = aList->GetNumMembers();
+    locAddSetTypes(aList, aSet);
+    return locChanged || aList->GetNumMembers() != locBefore;
+  }
+}
+
+bool ZavedWorld::SyncAutoPropTypes(bool aReloadFlag)
+{
+  VelmType* locList = myMapData ? myMapData->FindMember("myAutoPropTypeList") : nullptr;
+  VelmType* locLayerList = locLayers(myZavedMapMetaData);
+  if (!locList)
+    return true;
+  // Step 1.
+  const KC_String locFile(Value(myMapData, "myAutoPropFile"));
+  Zek* locZek = IsEmptyValue(locFile) ? nullptr : Zek::Create(locFile, false);
+  const KC_String locSetName(Value(myMapData, "myAutoPropSetName"));
+  const AutoPropSet locSets = locFindAutoPropSets(locZek, locSetName);
+  // Step 2.
+  if (!locSets.myFallback)
+  {
+    MessageBox("Invalid autoprop definition file. Autoprops won't be functional", 1);
+    Set(myMapData, "myAutoPropSetName", VelmType::ourEmptyValueText);
+    locClearLayerAutoProps(locLayerList);
+    locList->ClearMembers();
+    delete locZek;
+    return false;
+  }
+  if (locSets.myChosen)
+  {
+    // Step 3.
+    if (!locApplyChosenSet(locSets.myChosen, locList, locLayerList, aReloadFlag))
     {
       delete locZek;
-      return locResult;
+      return true;
     }
   }
   else
@@ -237,18 +258,18 @@ bool ZavedWorld::SyncAutoPropTypes(bool aReloadFlag)
     if (!IsEmptyValue(locSetName))
       MessageBox("Invalid autoprop set specified, resetting to first valid set in autoprop definition file", 1);
     Set(myMapData, "myAutoPropSetName", locSets.myFallbackName);
-    locClearLayers();
+    locClearLayerAutoProps(locLayerList);
     locList->ClearMembers();
-    locFillFrom(locSets.myFallback);
+    locAddSetTypes(locList, locSets.myFallback);
   }
   delete locZek;
   // Step 5.
   if (aReloadFlag && !InitAutoProps())
   {
     MessageBox("Failed to reload autoprops", 3);
-    locResult = false;
+    return false;
   }
-  return locResult;
+  return true;
 }
 
 bool ZavedWorld::LoadKorgrassData()

@@ -11,6 +11,7 @@
 #include "kf_file.h"
 #include "mapeditor.h"
 #include "missionstats.h"
+#include "moodeditor.h"
 #include "velmtozek.h"
 #include "velmtype.h"
 #include "za3d_speedtreeforest.h"
@@ -649,6 +650,18 @@ bool ZavedWorld::SaveHeightmapAndSurround(const char* aMapName)
   return true;
 }
 
+bool ZavedWorld::SaveMoods()
+{
+  // The mood editor writes the moods of this map only, and their file list
+  // into the map data before the documents are written.
+  if (!MoodEditor::HasInstance() || MoodEditor::GetInstance()->GetMapData() != myMapData)
+    return true;
+  if (MoodEditor::GetInstance()->Save())
+    return true;
+  KC_ERROR("Failed to save the moods of map %s", myMapName.GetString());
+  return false;
+}
+
 bool ZavedWorld::SaveForests()
 {
   ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
@@ -706,6 +719,11 @@ bool ZavedWorld::Save(const char* aMapName)
   }
   ReportProgress("Saving Zav map data...");
   UpdateMapDataForSave();
+  if (!SaveMoods())
+  {
+    Error(1, OP_SAVE_WORLD, R_GENERIC, S_SEE_DETAILS, "moods");
+    locPartFailed = true;
+  }
   if (myInstanceContainer && !myInstanceContainer->Save())
   {
     Error(1, OP_SAVE_WORLD, R_GENERIC, S_SEE_DETAILS, "instances");

@@ -1,14 +1,23 @@
 // The world's answers to the editor commands and the environment invoker.
-// What the instance container does not offer yet (collection data, locks,
-// parents, status arrows) answers "none"; commands then change nothing.
+// Placed objects are answered by the map's instance container; a world with
+// another instance host answers "none", and commands then change nothing.
 #include "zavedworldlink.h"
 
+#include "defensivefortificationinstance.h"
+#include "instance.h"
+#include "instancecollection.h"
+#include "instancecontainer.h"
 #include "kc_debug.h"
 #include "kr_light.h"
 #include "missionstats.h"
+#include "modelinstance.h"
+#include "perimeterpointinstance.h"
+#include "propinstance.h"
 #include "syco_map.h"
 #include "velmtype.h"
 #include "za3d_speedtreeforest.h"
+#include "zaveddatabase.h"
+#include "zavedfacade.h"
 #include "zavedmap.h"
 #include "zavedworld.h"
 
@@ -70,8 +79,22 @@ ZavedMap* ZavedWorldLink::GetLogicalMap()
 
 // ---- Collections and instances -----------------------------------------------------------------
 
+InstanceContainer* ZavedWorldLink::Container() const
+{
+  // Worlds made with another host (a test's) have no container objects to
+  // look into: every question below then answers "none".
+  return dynamic_cast<InstanceContainer*>(myWorld.GetInstanceContainer());
+}
+
 void ZavedWorldLink::GetAllCollections(KC_GrowingArray<void*>& anOut)
 {
+  if (InstanceContainer* locContainer = Container())
+  {
+    if (InstanceCollectionList* locList = locContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL))
+      for (int i = 0; i < locList->Count(); ++i)
+        anOut.Add((*locList)[i]);
+    return;
+  }
   ZavedInstanceHost* locHost = myWorld.GetInstanceContainer();
   if (!locHost)
     return;
@@ -84,22 +107,32 @@ void ZavedWorldLink::GetAllCollections(KC_GrowingArray<void*>& anOut)
   }
 }
 
-void ZavedWorldLink::GetAllInstances(KC_GrowingArray<void*>&)
+void ZavedWorldLink::GetAllInstances(KC_GrowingArray<void*>& anOut)
 {
-  // The container lists collections only.
+  InstanceContainer* locContainer = Container();
+  InstanceList* locList = locContainer ? locContainer->GetAllInstances(INSTANCE_DIVISION_ALL) : nullptr;
+  for (int i = 0; locList && i < locList->Count(); ++i)
+    anOut.Add((*locList)[i]);
 }
 
-void ZavedWorldLink::GetSelectedInstances(KC_GrowingArray<void*>&)
+void ZavedWorldLink::GetSelectedInstances(KC_GrowingArray<void*>& anOut)
 {
+  if (!Container() || !ZavedFacade::HasInstance())
+    return;
+  const KC_GrowingArray<void*>& locSelected = ZavedFacade::GetInstance()->GetSelected(OBJECT_INSTANCE_COLLECTION);
+  for (int i = 0; i < locSelected.Count(); ++i)
+    GetCollectionInstances(const_cast<KC_GrowingArray<void*>&>(locSelected)[i], anOut);
 }
 
-VelmType* ZavedWorldLink::GetCollectionVelm(void*)
+VelmType* ZavedWorldLink::GetCollectionVelm(void* aCollection)
 {
-  return nullptr;
+  return Container() && aCollection ? static_cast<InstanceCollection*>(aCollection)->GetVelmInstance() : nullptr;
 }
 
 int ZavedWorldLink::GetCollectionType(void* aCollection)
 {
+  if (Container())
+    return aCollection ? static_cast<InstanceCollection*>(aCollection)->GetInstanceType() : -1;
   ZavedInstanceHost* locHost = myWorld.GetInstanceContainer();
   for (int locKind = 0; locHost && locKind < NUM_COLLECTION_KINDS; ++locKind)
   {
@@ -114,6 +147,9 @@ int ZavedWorldLink::GetCollectionType(void* aCollection)
 
 int ZavedWorldLink::GetCollectionDivision(void* aCollection)
 {
+  if (Container())
+    return aCollection ? static_cast<InstanceCollection*>(aCollection)->GetInstanceDivision()
+                       : ZavedInstanceHost::DIVISION_COMMON;
   ZavedInstanceHost* locHost = myWorld.GetInstanceContainer();
   for (int locDivision = ZavedInstanceHost::DIVISION_COMMON; locHost && locDivision < ZavedInstanceHost::DIVISION_ALL;
        ++locDivision)
@@ -128,25 +164,48 @@ int ZavedWorldLink::GetCollectionDivision(void* aCollection)
   return ZavedInstanceHost::DIVISION_COMMON;
 }
 
-bool ZavedWorldLink::IsCollectionLocked(void*)
+bool ZavedWorldLink::IsCollectionLocked(void* aCollection)
 {
-  return false;
+  return Container() && aCollection && static_cast<InstanceCollection*>(aCollection)->IsLocked();
 }
 
-void ZavedWorldLink::SetCollectionLocked(void*, bool)
+void ZavedWorldLink::SetCollectionLocked(void* aCollection, bool aLockedFlag)
 {
+  if (Container() && aCollection)
+    static_cast<InstanceCollection*>(aCollection)->SetLocked(aLockedFlag);
 }
 
-void ZavedWorldLink::GetCollectionInstances(void*, KC_GrowingArray<void*>&)
+void ZavedWorldLink::GetCollectionInstances(void* aCollection, KC_GrowingArray<void*>& anOut)
 {
+  if (!Container() || !aCollection)
+    return;
+  InstanceList& locInstances = static_cast<InstanceCollection*>(aCollection)->GetInstances();
+  for (int i = 0; i < locInstances.Count(); ++i)
+    anOut.Add(locInstances[i]);
 }
 
-void ZavedWorldLink::GetAttachedFortificationCollections(void*, KC_GrowingArray<void*>&)
+void ZavedWorldLink::GetAttachedFortificationCollections(void* aPerimeterPoint, KC_GrowingArray<void*>& anOut)
 {
+  PerimeterpointInstance* locPoint =
+    Container() && aPerimeterPoint ? dynamic_cast<PerimeterpointInstance*>(static_cast<Instance*>(aPerimeterPoint))
+                                   : nullptr;
+  if (!locPoint)
+    return;
+  KC_GrowingArray<DefensiveFortificationInstance*>* locFortifications = locPoint->GetFortifications();
+  for (int i = 0; i < locFortifications->Count(); ++i)
+    if (InstanceCollection* locCollection = (*locFortifications)[i]->GetCollection())
+      anOut.Add(locCollection);
 }
 
-bool ZavedWorldLink::IsFortificationAttached(void*)
+bool ZavedWorldLink::IsFortificationAttached(void* aCollection)
 {
+  if (!Container() || !aCollection)
+    return false;
+  InstanceList& locInstances = static_cast<InstanceCollection*>(aCollection)->GetInstances();
+  for (int i = 0; i < locInstances.Count(); ++i)
+    if (DefensiveFortificationInstance* locFortification = dynamic_cast<DefensiveFortificationInstance*>(locInstances[i]))
+      if (locFortification->GetParent())
+        return true;
   return false;
 }
 
@@ -156,17 +215,22 @@ VelmType* ZavedWorldLink::GetInstanceVelm(void* anInstance)
   return locHost && anInstance ? locHost->GetVelmInstance(static_cast<Instance*>(anInstance)) : nullptr;
 }
 
-void* ZavedWorldLink::FindInstanceByName(const char*)
+void* ZavedWorldLink::FindInstanceByName(const char* aName)
 {
-  return nullptr;
+  InstanceContainer* locContainer = Container();
+  return locContainer && aName ? locContainer->FindInstanceByName(aName) : nullptr;
 }
 
-void ZavedWorldLink::SetParent(void*, void*)
+void ZavedWorldLink::SetParent(void* anInstance, void* aParent)
 {
+  if (Container() && anInstance)
+    static_cast<Instance*>(anInstance)->SetParent(static_cast<Instance*>(aParent));
 }
 
-void ZavedWorldLink::SetGrandParent(void*, void*)
+void ZavedWorldLink::SetGrandParent(void* anInstance, void* aGrandParent)
 {
+  if (Container() && anInstance)
+    static_cast<Instance*>(anInstance)->SetGrandParent(static_cast<Instance*>(aGrandParent));
 }
 
 void* ZavedWorldLink::CreateInstanceCollection(VelmType* aVelm, bool aCopyFlag, int aDivision)
@@ -182,6 +246,8 @@ void* ZavedWorldLink::CreateInstanceCollection(VelmType* aVelm, bool aCopyFlag, 
 
 bool ZavedWorldLink::SnapToGround(int, float aMinX, float aMinZ, float aMaxX, float aMaxZ)
 {
+  if (InstanceContainer* locContainer = Container())
+    return locContainer->PlaceOnGroundInRect(&myWorld, KC_Vector2f(aMinX, aMinZ), KC_Vector2f(aMaxX, aMaxZ));
   ZavedInstanceHost* locHost = myWorld.GetInstanceContainer();
   if (!locHost)
     return false;
@@ -189,28 +255,76 @@ bool ZavedWorldLink::SnapToGround(int, float aMinX, float aMinZ, float aMaxX, fl
   return false;
 }
 
-bool ZavedWorldLink::DeleteSelectedObjects(int)
+bool ZavedWorldLink::DeleteSelectedObjects(int aKind)
 {
-  return false;
+  InstanceContainer* locContainer = Container();
+  if (!locContainer || !ZavedFacade::HasInstance() || (aKind != OBJECT_ALL && aKind != OBJECT_INSTANCE_COLLECTION))
+    return false;
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  // A copy: each deleted collection leaves the selection as it goes.
+  KC_GrowingArray<void*> locSelected(16, 16, false);
+  const KC_GrowingArray<void*>& locCurrent = locFacade->GetSelected(OBJECT_INSTANCE_COLLECTION);
+  for (int i = 0; i < locCurrent.Count(); ++i)
+    locSelected.Add(const_cast<KC_GrowingArray<void*>&>(locCurrent)[i]);
+  bool locDeletedFlag = false;
+  for (int i = 0; i < locSelected.Count(); ++i)
+  {
+    InstanceCollection* locCollection = static_cast<InstanceCollection*>(locSelected[i]);
+    const int locType = locCollection->GetInstanceType();
+    if (locCollection->IsLocked() || locType == INSTANCE_TYPE_DROPZONE ||
+        (locType == INSTANCE_TYPE_FORTIFICATION && IsFortificationAttached(locCollection)))
+      continue;
+    locFacade->DeselectObject(locCollection, OBJECT_INSTANCE_COLLECTION);
+    if (locContainer->DeleteInstanceCollection(locCollection))
+      locDeletedFlag = true;
+    else
+      locFacade->SelectObject(locCollection, OBJECT_INSTANCE_COLLECTION);
+  }
+  return locDeletedFlag;
 }
 
-bool ZavedWorldLink::GetSinglePropOf(void*, KC_String&, KC_String&)
+bool ZavedWorldLink::GetSinglePropOf(void* aCollection, KC_String& aTypeName, KC_String& aVisualModel)
 {
-  return false;
+  InstanceContainer* locContainer = Container();
+  InstanceCollection* locCollection = static_cast<InstanceCollection*>(aCollection);
+  if (!locContainer || !locCollection || locCollection->GetInstanceType() != INSTANCE_TYPE_PROP ||
+      locCollection->GetInstances().Count() != 1)
+    return false;
+  PropInstance* locProp = dynamic_cast<PropInstance*>(locCollection->GetInstances()[0]);
+  if (!locProp)
+    return false;
+  KC_String locLight, locShadow, locTexture;
+  if (!locProp->GetModelData(locContainer->GetDatabase(), aVisualModel, locLight, locShadow, locTexture))
+    return false;
+  aTypeName = VelmType::StripQuotes(locProp->GetVelmInstance()->GetMemberValue("myType", true));
+  return true;
 }
 
-VelmType* ZavedWorldLink::GetPropTypeOf(void*)
+VelmType* ZavedWorldLink::GetPropTypeOf(void* anInstance)
 {
-  return nullptr;
+  InstanceContainer* locContainer = Container();
+  PropInstance* locProp = locContainer && anInstance ? dynamic_cast<PropInstance*>(static_cast<Instance*>(anInstance))
+                                                     : nullptr;
+  if (!locProp || !locContainer->GetDatabase())
+    return nullptr;
+  const KC_String locType = VelmType::StripQuotes(locProp->GetVelmInstance()->GetMemberValue("myType", true));
+  return locContainer->GetDatabase()->GetPropType(locType);
 }
 
-KC_Vector3f ZavedWorldLink::GetInstancePosition(void*)
+KC_Vector3f ZavedWorldLink::GetInstancePosition(void* anInstance)
 {
-  return KC_Vector3f(0.0f, 0.0f, 0.0f);
+  if (!Container() || !anInstance)
+    return KC_Vector3f(0.0f, 0.0f, 0.0f);
+  return static_cast<Instance*>(anInstance)->GetPosition();
 }
 
-void ZavedWorldLink::SetStatusArrowsVisible(bool)
+void ZavedWorldLink::SetStatusArrowsVisible(bool aVisibleFlag)
 {
+  InstanceContainer* locContainer = Container();
+  InstanceList* locList = locContainer ? locContainer->GetAllInstances(INSTANCE_DIVISION_ALL) : nullptr;
+  for (int i = 0; locList && i < locList->Count(); ++i)
+    if (ModelInstance* locModel = dynamic_cast<ModelInstance*>((*locList)[i]))
+      locModel->SetStatusArrowVisible(aVisibleFlag);
 }
 
 // ---- Gameplay --------------------------------------------------------------------------------
@@ -222,6 +336,13 @@ MissionStats* ZavedWorldLink::GetMissionStats()
 
 void ZavedWorldLink::GetCommandPoints(KC_GrowingArray<void*>& anOut)
 {
+  if (InstanceContainer* locContainer = Container())
+  {
+    InstanceList* locList = locContainer->GetInstancesOfType(INSTANCE_TYPE_COMMANDPOINT, INSTANCE_DIVISION_COMMON);
+    for (int i = 0; locList && i < locList->Count(); ++i)
+      anOut.Add((*locList)[i]);
+    return;
+  }
   ZavedInstanceHost* locHost = myWorld.GetInstanceContainer();
   if (!locHost)
     return;
@@ -241,9 +362,34 @@ void ZavedWorldLink::GetPlayableArea(float (&aRect)[4])
   aRect[3] = locMax[1];
 }
 
-void ZavedWorldLink::GetCommandPointArea(void*, float (&aRect)[4])
+void ZavedWorldLink::GetCommandPointArea(void* aCommandPoint, float (&aRect)[4])
 {
-  GetPlayableArea(aRect);
+  // The rectangle around the point's perimeter points; the playable area
+  // when it has none.
+  InstanceContainer* locContainer = Container();
+  InstanceList* locPoints =
+    locContainer ? locContainer->GetInstancesOfType(INSTANCE_TYPE_PERIMETERPOINT, INSTANCE_DIVISION_ALL) : nullptr;
+  bool locFoundFlag = false;
+  for (int i = 0; aCommandPoint && locPoints && i < locPoints->Count(); ++i)
+  {
+    Instance* locPoint = (*locPoints)[i];
+    if (locPoint->GetParent() != static_cast<Instance*>(aCommandPoint))
+      continue;
+    const KC_Vector3f p = locPoint->GetPosition();
+    if (!locFoundFlag)
+    {
+      aRect[0] = aRect[2] = p.x;
+      aRect[1] = aRect[3] = p.z;
+      locFoundFlag = true;
+      continue;
+    }
+    aRect[0] = p.x < aRect[0] ? p.x : aRect[0];
+    aRect[1] = p.z < aRect[1] ? p.z : aRect[1];
+    aRect[2] = p.x > aRect[2] ? p.x : aRect[2];
+    aRect[3] = p.z > aRect[3] ? p.z : aRect[3];
+  }
+  if (!locFoundFlag)
+    GetPlayableArea(aRect);
 }
 
 VelmType* ZavedWorldLink::GetSinglePlayerData()

@@ -9,6 +9,7 @@
 #include "zavedcommandworld.h"
 #include "zavedenvironmentscene.h"
 
+class InstanceContainer;
 class ZavedWorld;
 
 class ZavedWorldLink : public ZavedCommandWorld, public ZavedEnvironmentScene
@@ -97,5 +98,8 @@ public:
   void SetLowendPostEffect(VelmType*) override {}
 
 private:
+  // The world's host when it is the instance container, else null.
+  InstanceContainer* Container() const;
+
   ZavedWorld& myWorld;
 };

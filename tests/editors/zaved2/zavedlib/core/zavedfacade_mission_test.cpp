@@ -94,6 +94,8 @@ namespace
                                            "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
                                            "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      // The extensions the map tracker ships as they are.
+      ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt", "raw\ntxt\np3f\np3b\nini\n");
       ASSERT_TRUE(myFixture.StartEditor());
       ASSERT_TRUE(Facade()->CreateCommandManager());
       ZavedWorld::SetInstanceHostFactory(locMakeHost);
@@ -381,8 +383,13 @@ TEST_F(ZavedMissionTest, CompilingPacksTheTrackedFilesButFailsAfterUnbuiltFinali
     locTracked.push_back(locLine);
     locStart = locEnd + 2;
   }
-  EXPECT_EQ(locTracked.front(), "maps/Demo/Demo.zek");
-  EXPECT_NE(std::find(locTracked.begin(), locTracked.end(), "maps/Demo/HeightMap.raw"), locTracked.end());
+  // Tracking order: what a file needs comes before it, so the map's height
+  // map (its name keeps its case) precedes the map document itself.
+  const auto locMapZek = std::find(locTracked.begin(), locTracked.end(), "maps/Demo/Demo.zek");
+  const auto locHeights = std::find(locTracked.begin(), locTracked.end(), "maps/Demo/HeightMap.raw");
+  ASSERT_NE(locMapZek, locTracked.end());
+  ASSERT_NE(locHeights, locTracked.end());
+  EXPECT_LT(locHeights - locTracked.begin(), locMapZek - locTracked.begin());
   for (const std::string& locName : locTracked)
   {
     EXPECT_EQ(locName.find("etc/hosts"), std::string::npos) << locName;

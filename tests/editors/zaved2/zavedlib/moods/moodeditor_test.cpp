@@ -11,6 +11,7 @@
 #include "za3d_moodmanager.h"
 #include "zavedmood.h"
 #include "zavedmoodvariable.h"
+#include "zavedrender.h"
 #include "../world/zavedworld_fixture.h"
 #include "zav_testutil.h"
 
@@ -96,6 +97,11 @@ CLASS MoodSetup
       ASSERT_TRUE(ZavedWorldFixture::Patch(locTemplates, "CLASS MetaDataPrototypes\n{\n",
                                            "CLASS MetaDataPrototypes\n{\n\tMoodSetup myMoodSetupPrototype\n"
                                            "\tMoodVariable myMoodVariablePrototype\n"));
+      // The facade loads maps with the editor's database.
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
       ASSERT_TRUE(myFixture.StartEditor());
       myWorld.reset(myFixture.NewWorld("Demo"));
       ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
@@ -423,4 +429,31 @@ TEST_F(MoodEditorTest, AddedAndRemovedMoodsPostTheirEvents)
   EXPECT_EQ(Names(), std::vector<std::string>{"Noon"});
   ExpectInStep();
   EXPECT_EQ(Manager()->myCurrentFrame, -1);
+}
+
+TEST_F(MoodEditorTest, TheWorldsSaveWritesItsMoodsAndALoadedMapShowsThem)
+{
+  ZavedMood* locDusk = myEditor->AddMood("Dusk");
+  ASSERT_NE(locDusk, nullptr);
+  myEditor->GetOrCreateVariable(locDusk, "FogStart", MOOD_DATATYPE_DECIMAL)->SetDecimal(120.5f);
+  ASSERT_TRUE(myWorld->Save("Demo")) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(std::filesystem::exists("maps/Demo/moods/Dusk.velm"));
+  const std::string locMapText = ZavReadFile("maps/Demo/Demo.velm");
+  EXPECT_NE(locMapText.find("maps/Demo/moods/Dusk.velm"), std::string::npos);
+
+  // The map closes; loaded again by the facade, its moods are shown.
+  myEditor->SetWorld(nullptr);
+  EXPECT_EQ(myEditor->GetNumMoods(), 0);
+  myWorld.reset();
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  ASSERT_TRUE(locFacade->LoadMission("maps/Demo/Demo.velm", true)) << ZavedWorldFixture::Problems();
+  ZavedWorld* locLoaded = locFacade->GetRenderer()->GetWorld();
+  EXPECT_EQ(myEditor->GetMapData(), locLoaded->GetMapData());
+  ASSERT_EQ(myEditor->GetNumMoods(), 1);
+  EXPECT_STREQ(myEditor->GetMood(0)->GetName().GetString(), "Dusk");
+  EXPECT_EQ(Manager()->GetNumFrames(), 1);
+  // Loading the map again lets go of the old one first.
+  ASSERT_TRUE(locFacade->LoadMission("maps/Demo/Demo.velm", true));
+  EXPECT_EQ(myEditor->GetNumMoods(), 1);
+  EXPECT_EQ(myEditor->GetMapData(), locFacade->GetRenderer()->GetWorld()->GetMapData());
 }

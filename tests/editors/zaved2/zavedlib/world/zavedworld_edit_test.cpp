@@ -169,9 +169,9 @@ TEST_F(ZavedWorldEditTest, WiresBetweenProps)
     VelmType* myData;
   };
   VelmType* locPropA = myWorld->GetVelmTypeManager().AddScriptClassMember(
-    myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances"), "PropInstance", "A");
+    myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances"), "ZavedPropInstance", "A");
   VelmType* locPropB = myWorld->GetVelmTypeManager().AddScriptClassMember(
-    myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances"), "PropInstance", "B");
+    myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances"), "ZavedPropInstance", "B");
   ASSERT_TRUE(locPropA && locPropB);
   VelmType* locCables = myWorld->GetMapData()->FindMember("myCableData.myCables");
 
@@ -210,7 +210,7 @@ TEST_F(ZavedWorldEditTest, WiresBetweenProps)
     if (w == 1)
     {
       VelmType* locPropC = myWorld->GetVelmTypeManager().AddScriptClassMember(
-        myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances"), "PropInstance", "C");
+        myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances"), "ZavedPropInstance", "C");
       myWorld->AddPointToCurrentWire(locPropC, "bone3");
     }
     ASSERT_TRUE(myWorld->CommitCurrentWire());
@@ -236,8 +236,8 @@ TEST_F(ZavedWorldEditTest, WiresBetweenProps)
 TEST_F(ZavedWorldEditTest, WiresAndTheirMaterialsSurviveASave)
 {
   VelmType* locMisc = myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances");
-  VelmType* locPropA = myWorld->GetVelmTypeManager().AddScriptClassMember(locMisc, "PropInstance", "A");
-  VelmType* locPropB = myWorld->GetVelmTypeManager().AddScriptClassMember(locMisc, "PropInstance", "B");
+  VelmType* locPropA = myWorld->GetVelmTypeManager().AddScriptClassMember(locMisc, "ZavedPropInstance", "A");
+  VelmType* locPropB = myWorld->GetVelmTypeManager().AddScriptClassMember(locMisc, "ZavedPropInstance", "B");
   ASSERT_TRUE(myWorld->StartWire());
   myWorld->AddPointToCurrentWire(locPropA, "x");
   myWorld->AddPointToCurrentWire(locPropB, "y");
@@ -286,7 +286,7 @@ TEST_F(ZavedWorldEditTest, AMapWithoutExactlyThirtyTwoDropZonesGetsAFreshSet)
       myWorld->GetMapData()->FindMember("myMissionStats.myStartingDropZonesPerTeam")->ClearMembers();
     }
     else
-      myWorld->GetVelmTypeManager().AddScriptClassMember(locMisc, "DropZoneInstance", "extraZone");
+      myWorld->GetVelmTypeManager().AddScriptClassMember(locMisc, "ZavedDropZoneInstance", "extraZone");
     const int locHad = locMisc->GetNumMembers();
     ZavedProblemHandler::GetInstance()->ClearProblems(0);
     Reload();

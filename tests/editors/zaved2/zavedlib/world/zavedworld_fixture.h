@@ -83,7 +83,7 @@ public:
       myInstances.push_back(locInstance);
       TestInstanceCollection* locCollection = new TestInstanceCollection;
       locCollection->myName = locData->GetName();
-      locCollection->myKind = strcmp(locData->GetTypeName(), "DropZoneInstance") == 0 ? KIND_DROP_ZONE : KIND_PROP;
+      locCollection->myKind = strcmp(locData->GetTypeName(), "ZavedDropZoneInstance") == 0 ? KIND_DROP_ZONE : KIND_PROP;
       locCollection->myInstances.push_back(locInstance);
       myCollections.push_back(locCollection);
     }
@@ -108,20 +108,14 @@ public:
     TestInstance* anInstance = TestOf(aHostInstance);
     if (myMisc && anInstance->myOwnsData && myMisc->AddMember(anInstance->myData))
       anInstance->myOwnsData = false;
-    if (strcmp(anInstance->myData->GetTypeName(), "DropZoneInstance") == 0)
-    {
-      TestInstanceCollection* locCollection = new TestInstanceCollection;
-      locCollection->myKind = KIND_DROP_ZONE;
-      locCollection->myDivision = aDivision;
-      locCollection->myInstances.push_back(anInstance);
-      myCollections.push_back(locCollection);
-    }
   }
   void RefreshDerivedData() override { ++myRefreshes; }
-  InstanceCollection* CreateInstanceCollection(const char* aName, bool, int aDivision, VelmType*) override
+  InstanceCollection* CreateInstanceCollection(const char* aName, bool, int aDivision, VelmType* aData) override
   {
     TestInstanceCollection* locCollection = new TestInstanceCollection;
     locCollection->myName = aName ? aName : "";
+    if (aData && strcmp(aData->GetTypeName(), "ZavedDropZoneInstance") == 0)
+      locCollection->myKind = KIND_DROP_ZONE;
     locCollection->myDivision = aDivision;
     myCollections.push_back(locCollection);
     return HostOf(locCollection);
@@ -198,7 +192,7 @@ struct ZavedWorldFixture : ZavedFacadeFixture
   {
     std::string locRefs;
     for (int p = 1; p <= 16; ++p)
-      locRefs += "\tDropZoneInstance* myStartingDropZonePlayer" + std::to_string(p) + "\n";
+      locRefs += "\tZavedDropZoneInstance* myStartingDropZonePlayer" + std::to_string(p) + "\n";
     std::string locFiles;
     for (const char* locName :
          {"myHeightMapFile", "myHighendWreckTextureFile", "mySinglePlayerDataFile", "myCinematicsDataFile",
@@ -236,24 +230,45 @@ CLASS Wind
 	DECIMAL myZ 0
 }
 
-CLASS DropZoneInstance
+CLASS Vec
 {
-	TEXT myTeam
+	DECIMAL myX 0
+	DECIMAL myY 0
+	DECIMAL myZ 0
 }
 
-CLASS PropInstance
+CLASS ZavedDropZoneInstance
+{
+	TEXT myTeam
+	Vec myPosition
+	DECIMAL myRadius 10
+	NUMBER myLockedFlag 0
+}
+
+CLASS ZavedPropInstance
 {
 	TEXT myType
+	Vec myPosition
+	NUMBER myLockedFlag 0
+}
+
+SCRIPTCLASS PropInstances
+{
+	ZavedPropInstance
 }
 
 SCRIPTCLASS MiscInstances
 {
-	DropZoneInstance
-	PropInstance
+	ZavedDropZoneInstance
+	ZavedPropInstance
 }
 
 CLASS InstanceData
 {
+	PropInstances myPropInstances
+	PropInstances myAgentInstances
+	PropInstances mySpeedTreeInstances
+	PropInstances myAreaInstances
 	MiscInstances myMiscInstances
 }
 
@@ -421,11 +436,13 @@ CLASS ZavedMap
 CLASS SinglePlayerData
 {
 	TEXT myNote
+	InstanceData mySinglePlayerInstanceData
 }
 
 CLASS CinematicsData
 {
 	TEXT myNote
+	InstanceData myCinematicsInstanceData
 }
 
 CLASS LodsData
@@ -519,7 +536,9 @@ CLASS ZavedMetaData
     Write("editordata/zaved/velmtype/zaved.velmtype",
           ZavReadFile("editordata/zaved/velmtype/zaved.velmtype") +
             "\nCLASS MapEditorConfig\n{\n\tNUMBER myUndoSteps 15\n}\n\n"
-            "CLASS InstanceContainerConfig\n{\n\tNUMBER myDivisions 3\n}\n");
+            "CLASS LabelColor\n{\n\tNUMBER myR 255\n\tNUMBER myG 255\n\tNUMBER myB 255\n}\n\n"
+            "CLASS InstanceContainerConfig\n{\n\tNUMBER myDivisions 3\n\tTEXT myTextLabelFont\n"
+            "\tNUMBER myTextLabelFontSize 12\n\tLabelColor myTextLabelColor\n}\n");
     Write("editordata/zaved/zaved.velm", ZavReadFile("editordata/zaved/zaved.velm") +
                                            "\nMapEditorConfig myMapEditorConfig\n{\n}\n\n"
                                            "InstanceContainerConfig myInstanceContainerConfig\n{\n}\n");
@@ -529,8 +548,8 @@ CLASS ZavedMetaData
                "\tmyMetadataTypeFile editordata/zaved/velmtype/zavedmetadata.velmtype\n"))
       return false;
     if (!Patch("editordata/zaved/velmtype/zavedtemplates.velmtype", "CLASS InstancePrototypes\n{\n",
-               "CLASS InstancePrototypes\n{\n\tDropZoneInstance myDropZoneInstancePrototype\n"
-               "\tPropInstance myAgentInstancePrototype\n"))
+               "CLASS InstancePrototypes\n{\n\tZavedDropZoneInstance myDropZoneInstancePrototype\n"
+               "\tZavedPropInstance myAgentInstancePrototype\n"))
       return false;
     if (!Patch("editordata/zaved/velmtype/zavedtemplates.velmtype", "CLASS MetaDataPrototypes\n{\n",
                "CLASS MetaDataPrototypes\n{\n\tZavedMetaData myZavedMetaDataPrototype\n"

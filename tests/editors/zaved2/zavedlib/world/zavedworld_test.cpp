@@ -3,18 +3,27 @@
 // navigation reader for the placeholder meshes, xmllint-free text checks for
 // the documents), a second save that copies nothing and leaves the map
 // document byte-identical, failures that keep the old files, and the pending
-// copy rules.
+// copy rules; the map's placed objects in the instance container, seen by
+// the commands through the world's link, drop zones that keep their rim
+// inside the playable area, and wires that stay with a prop moved to another
+// division.
 #include "zavedworld.h"
 
+#include "dropzoneinstance.h"
+#include "instanceclasses.h"
+#include "instancecollection.h"
+#include "instancecontainer.h"
 #include "kf_file.h"
 #include "mapeditor.h"
 #include "velmtype.h"
+#include "zavedworldlink.h"
 #include "zavedmap.h"
 #include "zavedworld_fixture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -51,6 +60,28 @@ namespace
 
     ZavedWorldFixture myFixture;
     std::unique_ptr<ZavedWorld> myWorld;
+  };
+
+  // A prop without a model, for the container's class table.
+  class ModelFreeProp : public Instance
+  {
+  public:
+    ModelFreeProp(ZavedWorld* aWorld, VelmType* aData) : Instance(aWorld, aData) { SetVisible(true); }
+    void SubDraw(ZavedRender*) override {}
+    bool GetLabelFlag() const override { return false; }
+    float GetRadius() const override { return 2.0f; }
+  };
+
+  Instance* locMakeModelFreeProp(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
+  {
+    return new ModelFreeProp(aWorld, aData);
+  }
+
+  // Props are made model-free while it lives; the editor's classes after.
+  struct ModelFreeProps
+  {
+    ModelFreeProps() { InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &locMakeModelFreeProp); }
+    ~ModelFreeProps() { InstanceClasses::Register(); }
   };
 
   std::string locNavReader()
@@ -258,4 +289,175 @@ TEST_F(ZavedWorldTest, ALoadOfAMissingMapFailsWithItsPath)
   myWorld.reset(myFixture.LoadWorld("Nowhere"));
   EXPECT_EQ(myWorld, nullptr);
   EXPECT_TRUE(ZavedWorldFixture::HasProblem(6, 7, 3));
+}
+
+TEST_F(ZavedWorldTest, ThePlacedObjectsAreTheContainersAndTheCommandsSeeThemThroughTheLink)
+{
+  // A new map's drop zones each have a collection of their own that owns
+  // them, as they have when the map is loaded again.
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  KC_GrowingArray<void*> locNew(32, 8, false), locNewCollections(32, 8, false);
+  myWorld->GetLink().GetAllInstances(locNew);
+  myWorld->GetLink().GetAllCollections(locNewCollections);
+  EXPECT_EQ(locNew.Count(), 32);
+  EXPECT_EQ(locNewCollections.Count(), 32);
+  ASSERT_TRUE(myWorld->Save("Demo")) << ZavedWorldFixture::Problems();
+  myWorld.reset();
+  myWorld.reset(myFixture.LoadWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  InstanceContainer* locContainer = dynamic_cast<InstanceContainer*>(myWorld->GetInstanceContainer());
+  ASSERT_NE(locContainer, nullptr);
+  ZavedCommandWorld& locLink = myWorld->GetLink();
+  KC_GrowingArray<void*> locCollections(32, 8, false), locInstances(32, 8, false);
+  locLink.GetAllCollections(locCollections);
+  locLink.GetAllInstances(locInstances);
+  ASSERT_EQ(locCollections.Count(), 32);
+  ASSERT_EQ(locInstances.Count(), 32);
+  for (void* locCollection : locCollections)
+  {
+    EXPECT_EQ(locLink.GetCollectionType(locCollection), ZavedCommandWorld::COLLECTION_DROP_ZONE);
+    EXPECT_EQ(locLink.GetCollectionDivision(locCollection), 0);
+    InstanceCollection* locReal = static_cast<InstanceCollection*>(locCollection);
+    ASSERT_EQ(locReal->GetInstances().Count(), 1);
+    EXPECT_NE(dynamic_cast<DropZoneInstance*>(locReal->GetInstances()[0]), nullptr);
+    EXPECT_FALSE(locReal->GetInstances()[0]->IsVisible());
+  }
+  // By name, with its data, position and collection.
+  void* locZone = locLink.FindInstanceByName("myTeam2StartingDropZonePlayer16");
+  ASSERT_NE(locZone, nullptr);
+  VelmType* locData = locLink.GetInstanceVelm(locZone);
+  ASSERT_NE(locData, nullptr);
+  EXPECT_STREQ(locData->GetName(), "myTeam2StartingDropZonePlayer16");
+  EXPECT_EQ(locData->GetParent(), myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances"));
+  InstanceCollection* locOwner = static_cast<Instance*>(locZone)->GetCollection();
+  ASSERT_NE(locOwner, nullptr);
+  EXPECT_EQ(locLink.GetCollectionVelm(locOwner), locData);
+  KC_GrowingArray<void*> locMembers(4, 4, false);
+  locLink.GetCollectionInstances(locOwner, locMembers);
+  ASSERT_EQ(locMembers.Count(), 1);
+  EXPECT_EQ(locMembers[0], locZone);
+  EXPECT_EQ(locLink.FindInstanceByName("nobody"), nullptr);
+  // A lock goes into the data.
+  EXPECT_FALSE(locLink.IsCollectionLocked(locOwner));
+  locLink.SetCollectionLocked(locOwner, true);
+  EXPECT_TRUE(locLink.IsCollectionLocked(locOwner));
+  EXPECT_EQ(locData->GetMemberValueInt("myLockedFlag"), 1);
+  // Drop zones are never deleted, selected or not; the selection keeps them.
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  locFacade->SelectObject(locCollections[0], OBJECT_INSTANCE_COLLECTION);
+  KC_GrowingArray<void*> locSelected(4, 4, false);
+  locLink.GetSelectedInstances(locSelected);
+  EXPECT_EQ(locSelected.Count(), 1);
+  EXPECT_FALSE(locLink.DeleteSelectedObjects(OBJECT_ALL));
+  EXPECT_TRUE(locFacade->IsObjectSelected(locCollections[0], OBJECT_INSTANCE_COLLECTION));
+  locFacade->ClearSelection(OBJECT_INSTANCE_COLLECTION);
+  locCollections.RemoveAll();
+  locLink.GetAllCollections(locCollections);
+  EXPECT_EQ(locCollections.Count(), 32);
+  // No command points: their area is the playable area.
+  KC_GrowingArray<void*> locPoints(4, 4, false);
+  locLink.GetCommandPoints(locPoints);
+  EXPECT_EQ(locPoints.Count(), 0);
+  float locArea[4], locPlayable[4];
+  locLink.GetCommandPointArea(locZone, locArea);
+  locLink.GetPlayableArea(locPlayable);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(locArea[i], locPlayable[i]) << i;
+}
+
+TEST_F(ZavedWorldTest, DropZonesKeepTheirWholeRimInsideThePlayableArea)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  Instance* locZone = dynamic_cast<InstanceContainer*>(myWorld->GetInstanceContainer())
+                        ->FindInstanceByName("myTeam1StartingDropZonePlayer1");
+  ASSERT_NE(dynamic_cast<DropZoneInstance*>(locZone), nullptr);
+  float locMin[2], locMax[2];
+  myWorld->GetPlayableArea(locMin, locMax);
+  ASSERT_LT(locMin[0] + 30.0f, locMax[0]);
+  // "myRadius" 10 and the pick margin of 2.
+  const float r = 12.0f;
+  ASSERT_FLOAT_EQ(locZone->GetRadius(), r);
+  const float cx = (locMin[0] + locMax[0]) / 2, cz = (locMin[1] + locMax[1]) / 2;
+  const float locNaN = std::nanf("");
+  struct Case
+  {
+    const char* myName;
+    KC_Vector3f myAsked, myGot;
+    bool myMoved;
+  } const locCases[] = {
+    {"inside", {cx, 7, cz}, {cx, 7, cz}, false},
+    {"rim on the upper x edge", {locMax[0] - r, 7, cz}, {locMax[0] - r, 7, cz}, false},
+    {"past the upper x edge", {locMax[0] + 50, 7, cz}, {locMax[0] - r, 7, cz}, true},
+    {"over the lower z edge", {cx, 7, locMin[1] - 3}, {cx, 7, locMin[1] + r}, true},
+    {"past a corner", {locMin[0] - 5, 7, locMax[1] + 500}, {locMin[0] + r, 7, locMax[1] - r}, true},
+  };
+  for (const Case& c : locCases)
+  {
+    EXPECT_EQ(locZone->SetPosition(c.myAsked), c.myMoved) << c.myName;
+    const KC_Vector3f p = locZone->GetPosition();
+    EXPECT_FLOAT_EQ(p.x, c.myGot.x) << c.myName;
+    EXPECT_FLOAT_EQ(p.y, c.myGot.y) << c.myName;
+    EXPECT_FLOAT_EQ(p.z, c.myGot.z) << c.myName;
+    EXPECT_FLOAT_EQ(locZone->GetVelmInstance()->GetMemberValueFloat("myPosition.myX"), c.myGot.x) << c.myName;
+  }
+  // A position that is no number counts as moved.
+  EXPECT_TRUE(locZone->SetPosition(KC_Vector3f(locNaN, 0, cz)));
+}
+
+TEST_F(ZavedWorldTest, APropMovedToAnotherDivisionKeepsItsWiresUntilItsDataIsDeleted)
+{
+  ModelFreeProps locProps;
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  InstanceContainer* locContainer = dynamic_cast<InstanceContainer*>(myWorld->GetInstanceContainer());
+  ASSERT_NE(locContainer, nullptr);
+  InstanceCollection* locCollections[2] = {};
+  VelmType* locData[2] = {};
+  const char* const locNames[2] = {"A", "B"};
+  for (int i = 0; i < 2; ++i)
+  {
+    ZavedInstanceRequest locRequest;
+    locRequest.myDefinition = ZavedFacade::GetInstance()->GetAgentInstancePrototype();
+    locRequest.myCloneFlag = true;
+    locCollections[i] = myWorld->CreateInstanceGroup(locRequest);
+    ASSERT_NE(locCollections[i], nullptr) << ZavedWorldFixture::Problems();
+    locData[i] = locCollections[i]->GetVelmInstance();
+    locData[i]->SetName(locNames[i]);
+  }
+  VelmType* locCommonProps = myWorld->GetMapData()->FindMember("myInstanceData.myPropInstances");
+  ASSERT_EQ(locData[0]->GetParent(), locCommonProps);
+  ASSERT_TRUE(myWorld->StartWire());
+  ASSERT_TRUE(myWorld->AddPointToCurrentWire(locData[0], "bone1"));
+  ASSERT_TRUE(myWorld->AddPointToCurrentWire(locData[1], "bone2"));
+  ASSERT_TRUE(myWorld->CommitCurrentWire());
+  VelmType* locCables = myWorld->GetMapData()->FindMember("myCableData.myCables");
+  ASSERT_EQ(locCables->GetNumMembers(), 1);
+
+  // To the single-player document: the data moves, the wire stays.
+  ASSERT_TRUE(locContainer->MoveInstanceCollectionToDivision(locCollections[0], 0, 1));
+  VelmType* locPlayerProps = myWorld->GetSinglePlayerNamespace().FindInstance(
+    "mySinglePlayerData.mySinglePlayerInstanceData.myPropInstances", false);
+  ASSERT_NE(locPlayerProps, nullptr);
+  EXPECT_EQ(locData[0]->GetParent(), locPlayerProps);
+  EXPECT_FALSE(locCommonProps->HasMember(locData[0]));
+  EXPECT_EQ(myWorld->GetWires().Count(), 1);
+  EXPECT_EQ(locCables->GetNumMembers(), 1);
+  EXPECT_EQ(myWorld->GetWiresAttachedTo("A", "bone1").Count(), 1);
+  // And back: still there.
+  ASSERT_TRUE(locContainer->MoveInstanceCollectionToDivision(locCollections[0], 1, 0));
+  EXPECT_EQ(myWorld->GetWires().Count(), 1);
+  // Deleted, its data goes and the wire with it.
+  ASSERT_TRUE(locContainer->DeleteInstanceCollection(locCollections[0]));
+  EXPECT_EQ(myWorld->GetWires().Count(), 0);
+  EXPECT_EQ(locCables->GetNumMembers(), 0);
+  EXPECT_EQ(myWorld->GetWiresAttachedTo("B", "bone2").Count(), 0);
+  // The commands' delete takes a selected prop and leaves the selection.
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  locFacade->SelectObject(locCollections[1], OBJECT_INSTANCE_COLLECTION);
+  EXPECT_TRUE(myWorld->GetLink().DeleteSelectedObjects(OBJECT_ALL));
+  EXPECT_FALSE(locFacade->IsObjectSelected(locCollections[1], OBJECT_INSTANCE_COLLECTION));
+  EXPECT_EQ(locContainer->GetInstanceCollectionsOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL)->Count(), 0);
+  EXPECT_EQ(locCommonProps->GetNumMembers(), 0);
 }
