@@ -6,6 +6,7 @@
 #include "kf_file.h"
 #include "mapeditor.h"
 #include "missionstats.h"
+#include "roadeditor.h"
 #include "syco_missioninfo.h"
 #include "velminstanceignorer.h"
 #include "velmcompiler.h"
@@ -1030,8 +1031,14 @@ SurroundEditor* ZavedWorld::GetSurroundEditor() const
 
 RoadEditor* ZavedWorld::GetRoadEditor() const
 {
-  KC_ASSERT(myRoadEditor && "myRoadEditor");
-  return myRoadEditor;
+  RoadEditor* locEditor = myRoadEditor ? myRoadEditor : RoadEditor::GetInstance();
+  KC_ASSERT(locEditor && "myRoadEditor");
+  return locEditor;
+}
+
+bool ZavedWorld::HasRoadEditor() const
+{
+  return myRoadEditor || RoadEditor::GetInstance();
 }
 
 ZavedMap* ZavedWorld::GetLogicalMap() const

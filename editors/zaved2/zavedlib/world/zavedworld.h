@@ -191,7 +191,8 @@ public:
   MapEditor* GetMapEditor() const;
   SurroundEditor* GetSurroundEditor() const;
   RoadEditor* GetRoadEditor() const;
-  bool HasRoadEditor() const { return myRoadEditor != nullptr; }
+  // The road editor the view made for this world (or one set on the world).
+  bool HasRoadEditor() const;
   ZavedMap* GetLogicalMap() const;
   ZavedInstanceHost* GetInstanceContainer() const { return myInstanceContainer; }
   VelmType* GetMapData() const;
