@@ -309,7 +309,8 @@ AITree myTree
     FILE* locOut = fopen(aPath.c_str(), "wb");
     if (!locOut)
       return false;
-    const bool locWritten = fwrite(someBytes, 1, aSize, locOut) == aSize;
+    // An empty file is written with no call: the bytes may then be null.
+    const bool locWritten = aSize == 0 || fwrite(someBytes, 1, aSize, locOut) == aSize;
     return fclose(locOut) == 0 && locWritten;
   }
 
