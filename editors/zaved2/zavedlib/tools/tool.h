@@ -10,6 +10,8 @@
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
 
+#include <new>
+
 class VelmType;
 class ZavedRender;
 class ZavedWorld;
@@ -101,3 +103,18 @@ protected:
 
   static void* ourActiveView;
 };
+
+// The tools' factory: makes a tool of class T and initialises it from its
+// configuration; null (the tool deleted) when either fails.
+template <class T>
+Tool* CreateInitialisedTool(ZavedRender* aRenderer, ZavedWorld* aWorld, VelmType* aToolConfig,
+                            EDC_ShortcutConfig* aShortcutConfig)
+{
+  T* locTool = new (std::nothrow) T(aRenderer, aWorld, aShortcutConfig);
+  if (locTool && !locTool->Init(aToolConfig))
+  {
+    delete locTool;
+    return nullptr;
+  }
+  return locTool;
+}

@@ -55,18 +55,3 @@ public:
 private:
   KC_Vector2f myPointerPosition;
 };
-
-// Makes a tool of class T and initialises it from its configuration; null
-// (the tool deleted) when that fails.
-template <class T>
-Tool* CreateInitialisedTool(ZavedRender* aRenderer, ZavedWorld* aWorld, VelmType* aToolConfig,
-                            EDC_ShortcutConfig* aShortcutConfig)
-{
-  T* locTool = new T(aRenderer, aWorld, aShortcutConfig);
-  if (!locTool->Init(aToolConfig))
-  {
-    delete locTool;
-    return nullptr;
-  }
-  return locTool;
-}

@@ -102,13 +102,7 @@ namespace
 Tool* DetailTextureEditTool::Make(ZavedRender* aRenderer, ZavedWorld* aWorld, VelmType* aToolConfig,
                                   EDC_ShortcutConfig* aShortcutConfig)
 {
-  DetailTextureEditTool* locTool = new (std::nothrow) DetailTextureEditTool(aRenderer, aWorld, aShortcutConfig);
-  if (locTool && !locTool->Init(aToolConfig))
-  {
-    delete locTool;
-    return nullptr;
-  }
-  return locTool;
+  return CreateInitialisedTool<DetailTextureEditTool>(aRenderer, aWorld, aToolConfig, aShortcutConfig);
 }
 
 DetailTextureEditTool::DetailTextureEditTool(ZavedRender* aRenderer, ZavedWorld* aWorld,

@@ -45,13 +45,7 @@ namespace
 Tool* MaskEditTool::Make(ZavedRender* aRenderer, ZavedWorld* aWorld, VelmType* aToolConfig,
                          EDC_ShortcutConfig* aShortcutConfig)
 {
-  MaskEditTool* locTool = new (std::nothrow) MaskEditTool(aRenderer, aWorld, aShortcutConfig);
-  if (locTool && !locTool->Init(aToolConfig))
-  {
-    delete locTool;
-    return nullptr;
-  }
-  return locTool;
+  return CreateInitialisedTool<MaskEditTool>(aRenderer, aWorld, aToolConfig, aShortcutConfig);
 }
 
 MaskEditTool::MaskEditTool(ZavedRender* aRenderer, ZavedWorld* aWorld, EDC_ShortcutConfig* aShortcutConfig)
