@@ -24,6 +24,10 @@ class KF_SDFEdit;
 class KF_File;
 class SubmitManager;
 class ZavedFacadeSubmitHost;
+class DetailTextureEditTool;
+class MaskEditCallback;
+class MaskEditSource;
+class MaskEditTool;
 class RoadTool;
 class Tool;
 class VelmType;
@@ -138,6 +142,19 @@ public:
   Tool* GetToolById(int aToolId) const;
   // The road tool of the open map (tool id 64), or null.
   RoadTool* GetRoadTool() const;
+  // The mask and detail texture painting tools (ids 56 and 57), or null
+  // while no map is open.
+  MaskEditTool* GetMaskEditTool() const;
+  DetailTextureEditTool* GetDetailTextureEditTool() const;
+  // Opens a mask of a source in the mask painting tool; false without it.
+  bool EditMask(const char* aPath, MaskEditSource* aSource, int anIndex, MaskEditCallback* aCallback);
+  // The option "myRecalculateWaterFlag": rebuild the water after height edits.
+  bool GetRecalculateWaterFlag() const { return myRecalculateWaterFlag; }
+  // True marks the height map as changed, false the surround; either marks
+  // the map modified.
+  void SetTerrainChanged(bool aHeightmapFlag);
+  bool IsHeightmapChanged() const { return myHeightmapChangedFlag; }
+  bool IsSurroundChanged() const { return mySurroundChangedFlag; }
   void SelectToolById(int aToolId) { myCurrentTool = GetToolById(aToolId); }
   void DestroyTools();
 
@@ -475,6 +492,8 @@ private:
   bool myWarnedObjectHighlightFlag;
   float my2DMapScaleFactor;
   bool myRecalculateWaterFlag;
+  bool myHeightmapChangedFlag = false;
+  bool mySurroundChangedFlag = false;
   bool myCheckCompressToDDSFlag;
   bool myCheckCompressToDDSAccelerationFlag;
   bool myRenderInHighEndFlag;

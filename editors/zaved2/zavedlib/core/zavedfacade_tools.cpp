@@ -11,6 +11,7 @@
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "heighttools.h"
+#include "kc_assert.h"
 #include "maskedittools.h"
 #include "ramptool.h"
 #include "roadtool.h"
@@ -96,4 +97,40 @@ bool ZavedFacade::CreateTools()
   if (myDispatcher)
     myDispatcher->SetToolbarActive(true);
   return true;
+}
+
+MaskEditTool* ZavedFacade::GetMaskEditTool() const
+{
+  Tool* locTool = myTools[56 - CommandManager::FIRST_TOOL_ID];
+  KC_ASSERT_TEXT(locTool || !myRenderer || !myRenderer->HasZavedWorld(), "myMaskEditTool");
+  return static_cast<MaskEditTool*>(locTool);
+}
+
+DetailTextureEditTool* ZavedFacade::GetDetailTextureEditTool() const
+{
+  Tool* locTool = myTools[57 - CommandManager::FIRST_TOOL_ID];
+  KC_ASSERT_TEXT(locTool || !myRenderer || !myRenderer->HasZavedWorld(), "myDetailTextureEditTool");
+  return static_cast<DetailTextureEditTool*>(locTool);
+}
+
+bool ZavedFacade::EditMask(const char* aPath, MaskEditSource* aSource, int anIndex, MaskEditCallback* aCallback)
+{
+  MaskEditTool* locTool = GetMaskEditTool();
+  if (!locTool)
+  {
+    KC_ERROR("Cannot edit mask '%s': no map is open", aPath ? aPath : "");
+    return false;
+  }
+  locTool->SetMaskToEdit(aPath, aSource, anIndex, aCallback);
+  return true;
+}
+
+void ZavedFacade::SetTerrainChanged(bool aHeightmapFlag)
+{
+  if (aHeightmapFlag)
+    myHeightmapChangedFlag = true;
+  else
+    mySurroundChangedFlag = true;
+  if (myDispatcher)
+    myDispatcher->SetModifiedFlag(true);
 }

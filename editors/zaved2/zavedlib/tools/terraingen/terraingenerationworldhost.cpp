@@ -111,12 +111,15 @@ void TerrainGenerationWorldHost::SetSurroundMesh(float aHeightModifier, float aT
 
 void TerrainGenerationWorldHost::SetTerrainChanged()
 {
-  if (GuiDispatcher* locDispatcher = GetDispatcher())
-    locDispatcher->SetModifiedFlag(true);
+  if (ZavedFacade::HasInstance())
+    ZavedFacade::GetInstance()->SetTerrainChanged(true);
 }
 
 void TerrainGenerationWorldHost::RefreshTerrainAfterUndo()
 {
-  if (myWorld)
-    myWorld->RefreshTerrain(false);
+  if (!myWorld)
+    return;
+  myWorld->RefreshTerrain(false);
+  if (ZavedFacade::HasInstance() && ZavedFacade::GetInstance()->GetRecalculateWaterFlag())
+    myWorld->RegenerateWaterMesh(nullptr);
 }

@@ -9,6 +9,8 @@
 #include "commandmanager.h"
 #include "ifinalizer.h"
 #include "kf_sdf.h"
+#include "detailtextureedittool.h"
+#include "maskedittool.h"
 #include "tool.h"
 #include "velmtozek.h"
 #include "velmtype.h"
@@ -201,6 +203,43 @@ TEST_F(ZavedMissionTest, TheCommandsReachTheOpenMapsWorldAndLoseItWhenItCloses)
   EXPECT_EQ(ZavedCommandWorld::GetCurrent(), nullptr);
   EXPECT_EQ(ZavedEnvironmentScene::GetCurrent(), nullptr);
   EXPECT_FALSE(Facade()->GetRenderer()->HasZavedWorld());
+}
+
+namespace
+{
+  struct CountingMaskCallback : MaskEditCallback
+  {
+    int mySaved = 0;
+    int myNotSaved = 0;
+    void OnMaskSaved(const char*) override { ++mySaved; }
+    void OnMaskNotSaved() override { ++myNotSaved; }
+  };
+}
+
+TEST_F(ZavedMissionTest, TheMaskToolsAndTerrainMarksBelongToTheOpenMap)
+{
+  CountingMaskCallback locCallback;
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_FALSE(Facade()->EditMask("nowhere.tga", nullptr, 0, &locCallback));
+  }
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(static_cast<Tool*>(Facade()->GetMaskEditTool()), Facade()->GetToolById(56));
+  EXPECT_EQ(static_cast<Tool*>(Facade()->GetDetailTextureEditTool()), Facade()->GetToolById(57));
+  ASSERT_NE(Facade()->GetMaskEditTool(), nullptr);
+  // A mask file that does not load leaves nothing open and says so.
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_TRUE(Facade()->EditMask("maps/nowhere/mask.tga", nullptr, 0, &locCallback));
+  }
+  EXPECT_EQ(locCallback.myNotSaved, 1);
+  EXPECT_EQ(locCallback.mySaved, 0);
+  EXPECT_FALSE(Facade()->IsHeightmapChanged());
+  Facade()->SetTerrainChanged(false);
+  EXPECT_TRUE(Facade()->IsSurroundChanged());
+  EXPECT_FALSE(Facade()->IsHeightmapChanged());
+  Facade()->SetTerrainChanged(true);
+  EXPECT_TRUE(Facade()->IsHeightmapChanged());
 }
 
 TEST_F(ZavedMissionTest, LoadingAndSavingAgainKeepsTheMapDocument)
