@@ -2,10 +2,14 @@
 
 #include "groundbrush.h"
 #include "heighttools.h"
+#include "instancecontainer.h"
+#include "kg_guidrawer.h"
 #include "memento.h"
 #include "sy3d_render.h"
 #include "zavedgroundpick.h"
 #include "zavedworld.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -106,5 +110,27 @@ void RampTool::Draw()
   if (!locBrush || !myRampStartedFlag)
     return;
   SY3D_Render::DrawLine(myRampStartPoint, myBrushPosition, locRampLineColor, 0.5f);
+  DrawHeightLabel();
   locBrush->Draw(myWorld);
+}
+
+void RampTool::DrawHeightLabel()
+{
+  // The ground height under the brush, in the placed objects' label font.
+  float locRect[4];
+  if (!myWorld || !ProjectToScreen(myBrushPosition, locRect))
+    return;
+  InstanceContainer* locContainer = dynamic_cast<InstanceContainer*>(myWorld->GetInstanceContainer());
+  KG_GuiDrawer* locDrawer = locContainer ? locContainer->GetLabelDrawer() : nullptr;
+  if (!locDrawer)
+    return;
+  char locText[64];
+  snprintf(locText, sizeof(locText), "  Height: %.1f", myWorld->GetHeight(myBrushPosition.x, myBrushPosition.z, false));
+  KC_LocChar locWide[64];
+  int n = 0;
+  for (; locText[n] && n < 63; ++n)
+    locWide[n] = (KC_LocChar)(unsigned char)locText[n];
+  locWide[n] = 0;
+  const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  locDrawer->DrawText(0, locRect, locWide, locClip, 0xffffffffu, 1.0f, false, false);
 }

@@ -29,6 +29,7 @@ public:
   bool IsRampStarted() const { return myRampStartedFlag; }
 
 private:
+  void DrawHeightLabel();
   KC_Vector3f myRampStartPoint;
   KC_Vector3f myRampEndPoint;
   bool myRampStartedFlag;
