@@ -619,6 +619,7 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
   else
     myWorld->Render();
   RenderDebugBatches();
+  RenderOverlays();
   RenderFades(0);
   if (!myGuiDrawer)
     myGuiDrawer = KG_GuiDrawer::GetInstance();

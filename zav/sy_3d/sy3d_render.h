@@ -323,6 +323,9 @@ protected:
 
   // The world CreateWorld initialises; the editor's renderer makes its own.
   virtual SY3D_World* MakeWorld();
+  // What a derived front end draws over the frame after the debug lines and
+  // before the GUI; nothing here.
+  virtual void RenderOverlays() {}
   // "INTERNAL_ALPHA" with the render files' "myLineSurface" texture; null
   // without render files or texture.
   KR_SurfaceInstance* MakeLineSurface();

@@ -147,6 +147,8 @@ public:
   virtual void SetCamera(const KR_Camera& aCamera);
   // Screen fractions of a world position; false when it is not on screen.
   virtual bool WorldToScreen(const KC_Vector3f& aPosition, float* anXOut, float* aYOut) const;
+  // The view the world draws its frame through; null before Init.
+  KR_View* GetView() const { return myView; }
   virtual KR_Texture* GetWaterReflectionTexture() const { return myWaterReflectionTarget; }
   // The clear colour of the environment (0xAARRGGBB; 0 without one).
   virtual uint32_t GetClearColor() const;

@@ -60,6 +60,9 @@ ZavedRender::ZavedRender()
   , myWidth(0)
   , myHeight(0)
 {
+  myRenderCallbacks.Init(1, 1, false);
+  myIconData.Init(8, 8, false);
+  myQueuedIcons.Init(32, 32, false);
   ourZavedInstance = this;
 }
 
@@ -69,6 +72,7 @@ ZavedRender::~ZavedRender()
   KC_ASSERT_TEXT(ourZavedInstance, "ourInstance");
   ZavedConfig::SetScreenImageSource(nullptr);
   DropWorld();
+  DestroyIcons();
   delete myDirectoryZek;
   myDirectoryZek = nullptr;
   if (ourRenderFiles == myDirectoryZek)

@@ -6,11 +6,16 @@
 // camera works on whatever terrain the world supplies.
 #pragma once
 
+#include "kc_growingarray.h"
+#include "kc_string.h"
 #include "kc_vector3f.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
 
 class KC_Image;
+class KR_SurfaceInstance;
+class KR_Texture;
+class KR_View;
 class VelmType;
 class ZavedWorld;
 class Zek;
@@ -23,6 +28,31 @@ public:
   virtual float GetGroundHeight(float anX, float aZ) const = 0;
   // World size on x and z (1536 by 1536 for a 513 by 513 map).
   virtual void GetWorldSize(float& aWidth, float& aDepth) const = 0;
+};
+
+// One icon file: its texture, a surface instance carrying it, and its frames
+// side by side (one per distance band).
+struct ZavedRenderIconData
+{
+  KC_String myName;
+  KR_Texture* myTexture = nullptr;
+  KR_SurfaceInstance* mySurface = nullptr;
+  int myFrames = 1;
+  float myWidth = 0.0f;
+  float myHeight = 0.0f;
+  float myFrameWidth = 0.0f;
+  float myFrameHeight = 0.0f;
+};
+
+// A function the view calls once per frame after the debug lines.
+struct ZavedRenderCallback
+{
+  void (*myFunction)(uintptr_t anArgument);
+  uintptr_t myArgument;
+  bool operator==(const ZavedRenderCallback& anOther) const
+  {
+    return myFunction == anOther.myFunction && myArgument == anOther.myArgument;
+  }
 };
 
 class ZavedRender : public SY3D_Render
@@ -83,6 +113,18 @@ public:
   // Flushes denormals, clamps the pitch and wraps the heading into 0 .. 2 pi.
   static void NormaliseAngles(float& aPitch, float& aHeading);
 
+  // ---- Icons and frame callbacks (zavedrender_icons.cpp) ----------------------------------
+  // The icon of that file (exact name), made on first use and kept; null when
+  // its texture or surface cannot be had. An existing entry is returned
+  // whatever frame count is asked.
+  ZavedRenderIconData* GetIconData(const char* aFileName, int aFrames);
+  // Queues an icon at a world position for this frame (colour 0xAARRGGBB).
+  void QueueIcon(ZavedRenderIconData* someIconData, const KC_Vector3f& aPosition, uint32_t aColor,
+                 float aDistanceScale, bool aDepthTestFlag);
+  int GetQueuedIconCount() const { return myQueuedIcons.Count(); }
+  bool AddRenderCallback(const ZavedRenderCallback& aCallback);
+  // True when an equal pair was found and removed (the first such pair).
+  bool RemoveRenderCallback(const ZavedRenderCallback& aCallback);
   // ---- Icons -------------------------------------------------------------------------------
   // The frame of an icon of aFrames frames seen from aDistance.
   static int GetIconFrame(float aDistance, float aDistanceScale, int aFrames);
@@ -96,8 +138,26 @@ public:
   int GetWidth() const { return myWidth; }
   int GetHeight() const { return myHeight; }
 
+protected:
+  // The render callbacks, then the queued icons: after the debug lines, before
+  // the GUI.
+  void RenderOverlays() override;
+
 private:
+  struct QueuedIcon
+  {
+    ZavedRenderIconData* myIconData;
+    KC_Vector3f myPosition;
+    uint32_t myColor;
+    float myDistanceScale;
+    bool myDepthTestFlag;
+  };
+
   ZavedRender();
+  void DrawQueuedIcons();
+  bool DrawQueuedIcon(const QueuedIcon& anIcon, const KR_View& aWorldView, float aDepthScale,
+                      const QueuedIcon* aPrevious);
+  void DestroyIcons();
   bool Init(const char* aDirectoryFile, VelmType* aRendererConfig, int aWidth, int aHeight, void* aWindow);
   void SetRenderOptions(int aWidth, int aHeight);
   void RunConsoleScript();
@@ -136,4 +196,8 @@ private:
   int myCameraSpeed;
   int myWidth;
   int myHeight;
+  KC_GrowingArray<ZavedRenderCallback> myRenderCallbacks;
+  KC_GrowingArray<ZavedRenderIconData*> myIconData;
+  KC_GrowingArray<QueuedIcon> myQueuedIcons;
+  KR_View* myIconView = nullptr;
 };

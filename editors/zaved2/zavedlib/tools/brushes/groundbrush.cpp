@@ -3,10 +3,12 @@
 #include "kc_debug.h"
 #include "mapeditor.h"
 #include "sy3d_render.h"
+#include "zavedconfig.h"
 #include "zavedfacade.h"
 #include "zavedgroundpick.h"
 #include "zavedinstancehost.h"
 #include "zavedmap.h"
+#include "zavedrender.h"
 #include "zavedworld.h"
 
 #include <cmath>
@@ -382,6 +384,13 @@ void GroundBrush::Draw(ZavedWorld* aWorld)
   char locText[64];
   std::snprintf(locText, sizeof(locText), "%0.1f", (double)locReadSettings().myTargetHeight);
   const uint16_t locTarget = locToSample((float)std::atof(locText));
+  ZavedRender* locView = ZavedRender::GetZavedInstance();
+  ZavedRenderIconData* locIcon = locView ? locView->GetIconData(ZavedConfig::GetZavedPath("myBrushToolIcon"), 8) : nullptr;
+  if (!locIcon)
+  {
+    KC_ERROR("Could not prepare screen space icon");
+    return;
+  }
   locForEachCell(*this, p, w, [&](size_t anIndex, uint8_t m) {
     const float x = (float)(anIndex % (size_t)w) * 3.0f, z = (float)(anIndex / (size_t)w) * 3.0f;
     const float g = aWorld->GetHeight(x, z, false);
@@ -389,6 +398,6 @@ void GroundBrush::Draw(ZavedWorld* aWorld)
     const uint16_t locGround = locToSample((float)std::atof(locText));
     const uint32_t locRgb = locGround == locTarget ? 0x00ff00u : (locGround < locTarget ? 0x0000ffu : 0xff0000u);
     const uint32_t locColor = ((uint32_t)m << 24) | locRgb;
-    SY3D_Render::DrawLine(KC_Vector3f(x, g, z), KC_Vector3f(x, g + 1.0f, z), locColor, 1.0f);
+    locView->QueueIcon(locIcon, KC_Vector3f(x, g, z), locColor, 1.0f, false);
   });
 }
