@@ -6,6 +6,7 @@
 #include "kc_debug.h"
 #include "kg_guidrawer.h"
 #include "velmtype.h"
+#include "zavedconfig.h"
 #include "zavedfacade.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
@@ -547,6 +548,18 @@ void InstanceCollection::DrawStateShapes(ZavedRender* aView)
   aView->DrawCircle(locMid.x, locMid.y, locMid.z, locRadius, 0.0f, locCircleColor, locSegments, true);
 }
 
+void InstanceCollection::DrawSelectionIcon(ZavedRender* aView)
+{
+  const char* locName = ZavedConfig::GetZavedPath("mySelectionIcon");
+  ZavedRenderIconData* locIcon = aView->GetIconData(locName, 8);
+  if (!locIcon)
+  {
+    KC_ERROR("Could not prepare screen space icon: %s", locName);
+    return;
+  }
+  aView->QueueIcon(locIcon, GetMidPosition(), 0xff22ff22u, 1.0f, false);
+}
+
 void InstanceCollection::Draw(ZavedRender* aView, KG_GuiDrawer* aDrawer)
 {
   bool locAllStateColor = true;
@@ -561,8 +574,8 @@ void InstanceCollection::Draw(ZavedRender* aView, KG_GuiDrawer* aDrawer)
     return;
   if (ShowsLabel())
     DrawLabel(aDrawer);
-  // The selection icon needs the view's screen-space icons, which the
-  // editor view does not prepare yet.
+  if (mySelectedFlag && aView)
+    DrawSelectionIcon(aView);
   if (locAllStateColor || !aView)
     return;
   DrawStateShapes(aView);

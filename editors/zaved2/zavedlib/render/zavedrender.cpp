@@ -64,6 +64,7 @@ ZavedRender::ZavedRender()
   myIconData.Init(8, 8, false);
   myQueuedIcons.Init(32, 32, false);
   ourZavedInstance = this;
+  InstallIconQueues(true);
 }
 
 ZavedRender::~ZavedRender()
@@ -72,6 +73,7 @@ ZavedRender::~ZavedRender()
   KC_ASSERT_TEXT(ourZavedInstance, "ourInstance");
   ZavedConfig::SetScreenImageSource(nullptr);
   DropWorld();
+  InstallIconQueues(false);
   DestroyIcons();
   delete myDirectoryZek;
   myDirectoryZek = nullptr;

@@ -158,6 +158,9 @@ private:
   bool DrawQueuedIcon(const QueuedIcon& anIcon, const KR_View& aWorldView, float aDepthScale,
                       const QueuedIcon* aPrevious);
   void DestroyIcons();
+  // The road curves' waypoint icons go to this view's queue while it lives.
+  static bool QueueRoadIcon(const char* anIconFile, const KC_Vector3f& aPosition, uint32_t aColour, float aSize);
+  static void InstallIconQueues(bool anInstallFlag);
   bool Init(const char* aDirectoryFile, VelmType* aRendererConfig, int aWidth, int aHeight, void* aWindow);
   void SetRenderOptions(int aWidth, int aHeight);
   void RunConsoleScript();

@@ -13,6 +13,7 @@
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
 #include "kr_view.h"
+#include "roadsplinecurve.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
 
@@ -39,6 +40,21 @@ namespace
     if (anInstance && locHooks.myDestroyInstance)
       locHooks.myDestroyInstance(anInstance);
   }
+}
+
+bool ZavedRender::QueueRoadIcon(const char* anIconFile, const KC_Vector3f& aPosition, uint32_t aColour, float aSize)
+{
+  ZavedRender* locView = GetZavedInstance();
+  ZavedRenderIconData* locIcon = locView ? locView->GetIconData(anIconFile, 8) : nullptr;
+  if (!locIcon)
+    return false;
+  locView->QueueIcon(locIcon, aPosition, aColour, aSize, false);
+  return true;
+}
+
+void ZavedRender::InstallIconQueues(bool anInstallFlag)
+{
+  RoadSplineCurve::SetIconQueue(anInstallFlag ? QueueRoadIcon : nullptr);
 }
 
 ZavedRenderIconData* ZavedRender::GetIconData(const char* aFileName, int aFrames)

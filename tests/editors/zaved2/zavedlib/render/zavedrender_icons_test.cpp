@@ -71,3 +71,41 @@ TEST_F(ZavedRenderIconTest, QueuedIconsAndCallbacksBelongToOneFrame)
   EXPECT_EQ(ourCalls, (std::vector<int>{1, 2, 2}));
   EXPECT_TRUE(Renderer()->RemoveRenderCallback(locSecond));
 }
+
+namespace
+{
+  // A new map whose editor paths name the brush icon.
+  class BrushIconTest : public ToolsMapTest
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.BuildWorld());
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n\tTEXT myBrushToolIcon\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"
+                                           "\tmyBrushToolIcon testicon.tga\n"));
+      ASSERT_TRUE(WriteIconFile("testicon.tga"));
+      ASSERT_TRUE(myFixture.StartEditor());
+      ASSERT_TRUE(Facade()->CreateCommandManager());
+      ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
+        << ZavedWorldFixture::Problems();
+      ASSERT_NE(Facade()->GetCurrentBrush(), nullptr);
+      LookDown(768.0f, 500.0f);
+    }
+  };
+}
+
+TEST_F(BrushIconTest, TheBrushMarksEveryCoveredCellWithItsIcon)
+{
+  GroundBrush* locBrush = Facade()->GetCurrentBrush();
+  ASSERT_EQ(locBrush->GetWidth(), 5);
+  // The 5 x 5 brush of full mask centred on sample (256, 200).
+  locBrush->SetPosition(KC_Vector3f(768.0f, 0.0f, 600.0f));
+  const int locBefore = Renderer()->GetQueuedIconCount();
+  locBrush->Draw(World());
+  EXPECT_EQ(Renderer()->GetQueuedIconCount() - locBefore, 25);
+  Renderer()->RenderFrame();
+  EXPECT_EQ(Renderer()->GetQueuedIconCount(), 0);
+}
