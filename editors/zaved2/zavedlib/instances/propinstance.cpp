@@ -461,6 +461,6 @@ void PropInstance::SubDraw(ZavedRender* aView)
     }
   if (InstanceTypeFlags::GetVisibleFlag(InstanceTypeFlags::KIND_PROP))
     SetStatusArrowVisible(Option("myDummyHighlightFlag"));
-  // The wire and add-on icons are screen-space icons of the view, drawn by
-  // the place and edit tools from the states kept here.
+  if (locVisible && aView)
+    DrawIcons(aView);
 }

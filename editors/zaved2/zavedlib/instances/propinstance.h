@@ -26,6 +26,8 @@ public:
   ~PropInstance() override;
 
   void SubDraw(ZavedRender* aView) override;
+  // The attach points' and add-on slots' icons, while their flags are on.
+  void DrawIcons(ZavedRender* aView);
   bool GetLabelFlag() const override;
   bool SetPosition(const KC_Vector3f& aPosition) override;
   void SetHeading(float aHeading) override;
