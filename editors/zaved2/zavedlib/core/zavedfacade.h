@@ -29,6 +29,7 @@ class MaskEditCallback;
 class MaskEditSource;
 class MaskEditTool;
 class RoadTool;
+class TerrainGenerationTool;
 class Tool;
 class VelmType;
 class ZavedRender;
@@ -148,6 +149,14 @@ public:
   DetailTextureEditTool* GetDetailTextureEditTool() const;
   // Opens a mask of a source in the mask painting tool; false without it.
   bool EditMask(const char* aPath, MaskEditSource* aSource, int anIndex, MaskEditCallback* aCallback);
+  // The terrain generation tool (id 65), or null while no map is open.
+  TerrainGenerationTool* GetTerrainGenerationTool() const;
+  // Runs the terrain generation tool's stack with the roads' ground
+  // deformation taken out of the heights around it; false without the tool.
+  bool RegenerateTerrain();
+  // Seeds the run-time generator from the clock, gives the terrain tool the
+  // next number as its seed and the metadata's stack as its own, and runs it.
+  bool GenerateNewTerrain();
   // The option "myRecalculateWaterFlag": rebuild the water after height edits.
   bool GetRecalculateWaterFlag() const { return myRecalculateWaterFlag; }
   // True marks the height map as changed, false the surround; either marks

@@ -414,9 +414,10 @@ bool ZavedFacade::ImportGroundTemplate(const char* aName, bool aGenerateGroundTe
   myDispatcher->RefreshDialog(10);
   myDispatcher->RefreshDialog(19);
   myDispatcher->RefreshDialog(18);
-  // Steps 6 and 7: the terrain generation and ground-texture tools are not
-  // there; their flags change nothing yet.
-  (void)aRunTerrainGenerationFlag;
+  // Step 6.
+  if (aRunTerrainGenerationFlag)
+    GenerateNewTerrain();
+  // Step 7: the ground-texture tool is not there; its flag changes nothing yet.
   (void)aGenerateGroundTexturesFlag;
   // Step 8.
   if (myProgress)

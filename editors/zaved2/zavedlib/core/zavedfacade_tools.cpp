@@ -10,16 +10,21 @@
 #include "edc_settingsmanager.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
+#include "kc_misc.h"
 #include "heighttools.h"
 #include "kc_assert.h"
 #include "maskedittools.h"
 #include "ramptool.h"
+#include "roadeditor.h"
 #include "roadtool.h"
 #include "terraingenerationtool.h"
 #include "tool.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedrender.h"
+#include "zavedworld.h"
+
+#include <ctime>
 
 namespace
 {
@@ -133,4 +138,50 @@ void ZavedFacade::SetTerrainChanged(bool aHeightmapFlag)
     mySurroundChangedFlag = true;
   if (myDispatcher)
     myDispatcher->SetModifiedFlag(true);
+}
+
+TerrainGenerationTool* ZavedFacade::GetTerrainGenerationTool() const
+{
+  return static_cast<TerrainGenerationTool*>(myTools[65 - CommandManager::FIRST_TOOL_ID]);
+}
+
+bool ZavedFacade::RegenerateTerrain()
+{
+  TerrainGenerationTool* locTool = GetTerrainGenerationTool();
+  if (!locTool)
+  {
+    KC_ERROR("Cannot generate terrain: no map is open");
+    return false;
+  }
+  RoadEditor* locRoads = RoadEditor::GetInstance();
+  if (locRoads)
+    locRoads->PrepareSave(true);
+  const bool locOk = locTool->Execute();
+  if (locRoads)
+    locRoads->PrepareSave(false);
+  return locOk;
+}
+
+bool ZavedFacade::GenerateNewTerrain()
+{
+  TerrainGenerationTool* locTool = GetTerrainGenerationTool();
+  VelmType* locMeta = locTool ? myRenderer->GetWorld()->GetMetadataVelm() : nullptr;
+  if (!locMeta)
+  {
+    KC_ERROR("Cannot generate terrain: no map is open");
+    return false;
+  }
+  KC_SRand((unsigned int)std::time(nullptr));
+  locTool->SetSeed(KC_Rand());
+  // The tool's stack becomes the metadata's (a ground template imported
+  // since the tool was made may have brought another); the tool writes its
+  // stack back into the metadata as it changes, so the list is read first.
+  KC_GrowingArray<TerrainGenerationPass>* locStack =
+    TerrainGenerationTool::ReadPassList(locMeta->FindMember("myTerrainGenerationStack"));
+  while (locTool->GetPasses().Count() > 0)
+    locTool->RemovePass(0);
+  for (int i = 0; locStack && i < locStack->Count(); ++i)
+    locTool->AddPass((*locStack)[i]);
+  delete locStack;
+  return RegenerateTerrain();
 }

@@ -11,6 +11,7 @@
 #include "kf_sdf.h"
 #include "detailtextureedittool.h"
 #include "maskedittool.h"
+#include "terraingenerationtool.h"
 #include "tool.h"
 #include "velmtozek.h"
 #include "velmtype.h"
@@ -240,6 +241,33 @@ TEST_F(ZavedMissionTest, TheMaskToolsAndTerrainMarksBelongToTheOpenMap)
   EXPECT_FALSE(Facade()->IsHeightmapChanged());
   Facade()->SetTerrainChanged(true);
   EXPECT_TRUE(Facade()->IsHeightmapChanged());
+}
+
+TEST_F(ZavedMissionTest, NewTerrainRunsTheMetadatasStackWithASeedFromTheClock)
+{
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_FALSE(Facade()->GenerateNewTerrain());
+  }
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  TerrainGenerationTool* locTool = Facade()->GetTerrainGenerationTool();
+  ASSERT_NE(locTool, nullptr);
+  EXPECT_EQ(static_cast<Tool*>(locTool), Facade()->GetToolById(65));
+  VelmType* locStack =
+    Facade()->GetRenderer()->GetWorld()->GetMetadataVelm()->FindMember("myTerrainGenerationStack");
+  // The demo map's metadata may have no stack: the tool's then runs empty.
+  const int locCount = locStack ? locStack->GetNumMembers() : 0;
+  locTool->SetSeed(-1);
+  Facade()->GenerateNewTerrain();
+  // The stack is the metadata's, not doubled, and the seed one draw of the
+  // run-time generator.
+  EXPECT_EQ(locTool->GetPasses().Count(), locCount);
+  if (locStack)
+  {
+    EXPECT_EQ(locStack->GetNumMembers(), locCount);
+  }
+  EXPECT_GE(locTool->GetSeed(), 0);
+  EXPECT_LE(locTool->GetSeed(), 32767);
 }
 
 TEST_F(ZavedMissionTest, LoadingAndSavingAgainKeepsTheMapDocument)
