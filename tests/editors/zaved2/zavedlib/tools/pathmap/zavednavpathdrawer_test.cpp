@@ -12,9 +12,15 @@
 #include "kc_imagefactory.h"
 #include "kr_renderd3d10.h"
 #include "kr_rendersettings.h"
+#include "mapeditor.h"
+#include "velmcompiler.h"
+#include "velmnamespace.h"
+#include "velmtypemanager.h"
 #include "zav_gl33render.h"
 #include "zav_gltest.h"
 #include "zav_testutil.h"
+#include "zavedmap.h"
+#include "zavedproblemhandler.h"
 #include "zavo_edge.h"
 #include "zavo_edge_container.h"
 #include "zavo_edgepolygon.h"
@@ -24,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -261,4 +268,57 @@ TEST_F(NavPathDrawerGl33Test, AnEmptyBlockingMeshGivesTransparentTiles)
     locNonZero += locTile->GetData()[i] != 0;
   EXPECT_EQ(locNonZero, 0);
   delete locTile;
+}
+
+TEST_F(NavPathDrawerGl33Test, ATileWithSubTilesGetsFourQuarters)
+{
+  // Map data whose tile (1, 2), index 17, has sub-tiles.
+  std::string locTiles;
+  for (int t = 0; t < 18; ++t)
+    locTiles += "\tTile t" + std::to_string(t) + "\n\t{\n" + (t == 17 ? "\t\tmyIsTileWithSubTilesFlag 1\n" : "") +
+                "\t}\n";
+  std::ofstream("map.velmtype")
+    << "CLASS Color\n{\n\tNUMBER myR 0\n\tNUMBER myG 0\n\tNUMBER myB 0\n}\n"
+    << "CLASS ZavedLight\n{\n\tDECIMAL myDirection 30\n\tDECIMAL myElevation 45\n\tColor myColor\n"
+    << "\tTEXT myOverbrightFactor\n}\n"
+    << "CLASS Environment\n{\n\tZavedLight myDirectionalLight\n\tDECIMAL myWaterLevel 4.5\n}\n"
+    << "CLASS Tile\n{\n\tNUMBER myIsTileWithSubTilesFlag 0\n}\nSCRIPTCLASS Tiles\n{\n\tTile\n}\n"
+    << "CLASS MapData\n{\n\tEnvironment myEnvironment\n\tFILE myHeightMapFile\n\tTiles myMapTiles\n}\n";
+  std::ofstream("map.velm") << "INCLUDE map.velmtype\n\nMapData myMapData\n{\nmyMapTiles\n{\n" << locTiles << "}\n}\n";
+  VelmNameSpace locSpace;
+  VelmTypeManager locTypes;
+  ASSERT_TRUE(VelmCompiler::Compile(locSpace, "map.velm", &locTypes, nullptr));
+  ASSERT_TRUE(ZavedProblemHandler::Create());
+  ZavedMap* locMap = ZavedMap::Create(locSpace.FindInstance("myMapData", true), nullptr);
+  ASSERT_NE(locMap, nullptr);
+  MapEditor* locEditor = MapEditor::Create(locSpace.FindInstance("myMapData", true), locMap, "maps");
+  ASSERT_NE(locEditor, nullptr);
+  {
+    ZavedNavPathDrawer locDrawer(0);
+    ASSERT_TRUE(locDrawer.Init("maps/test/"));
+    locDrawer.BuildOverlay();
+    KC_Image* locWhole = locDrawer.RenderTile(192, 384, 192, 192);
+    ASSERT_NE(locWhole, nullptr);
+    ASSERT_TRUE(locWhole->FlipHorizontal());
+    const unsigned locOrigins[4][2] = {{0, 0}, {256, 0}, {0, 256}, {256, 256}};
+    for (int q = 0; q < 4; ++q)
+    {
+      const KC_Image* locQuarter = locDrawer.GetTileImage(17, q);
+      ASSERT_NE(locQuarter, nullptr) << q;
+      EXPECT_EQ(locQuarter->GetWidth(), 256u);
+      EXPECT_EQ(locQuarter->GetHeight(), 256u);
+      KC_Image* locExpected = locWhole->CreateSubImage(locOrigins[q][0], locOrigins[q][1], 256, 256);
+      ASSERT_NE(locExpected, nullptr);
+      EXPECT_EQ(0, memcmp(locQuarter->GetData(), locExpected->GetData(), (size_t)locExpected->GetDataSize())) << q;
+      delete locExpected;
+    }
+    delete locWhole;
+    // The tile beside it is whole.
+    ASSERT_NE(locDrawer.GetTileImage(16, 0), nullptr);
+    EXPECT_EQ(locDrawer.GetTileImage(16, 0)->GetWidth(), 512u);
+    EXPECT_EQ(locDrawer.GetTileImage(16, 1), nullptr);
+  }
+  delete locEditor;
+  delete locMap;
+  ZavedProblemHandler::Destroy();
 }
