@@ -68,7 +68,7 @@ namespace
 
 TEST_F(RulerToolTest, PressDragAndReleaseMeasureOverTheGround)
 {
-  // The ground rises to the north, so that the distance has a height part.
+  // The ground rises to the north, so that the distance includes a height difference.
   for (int z = 0; z < 513; ++z)
     for (int x = 0; x < 513; ++x)
       Sample(x, z) = (uint16_t)(std::min(100.0f, 10.0f + std::max(0.0f, 3.0f * z - 450.0f) * 0.3f) * 512.0f);

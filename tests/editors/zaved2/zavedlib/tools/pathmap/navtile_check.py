@@ -21,11 +21,11 @@ N = 512
 
 def main():
     raw = np.fromfile(sys.argv[1], np.uint8).reshape(N, N, 4)
-    spec = json.load(open(sys.argv[2]))
-    x0, z0, w, h = spec["x"], spec["z"], spec["w"], spec["h"]
+    layout = json.load(open(sys.argv[2]))
+    x0, z0, w, h = layout["x"], layout["z"], layout["w"], layout["h"]
     mask = Image.new("L", (N, N), 0)
     draw = ImageDraw.Draw(mask)
-    for poly in spec["polygons"]:
+    for poly in layout["polygons"]:
         draw.polygon([((x0 + w - x) * N / w, (z - z0) * N / h) for x, z in poly], fill=255)
     inside = np.array(mask.filter(ImageFilter.MinFilter(3))) > 0
     near = np.array(mask.filter(ImageFilter.MaxFilter(3))) > 0
