@@ -17,6 +17,7 @@
 #include "ramptool.h"
 #include "roadeditor.h"
 #include "roadtool.h"
+#include "rulertool.h"
 #include "terraingenerationtool.h"
 #include "tool.h"
 #include "velmtype.h"
@@ -46,7 +47,7 @@ namespace
     {"myRampTool", 45, RampTool::Create, true},
     {"myPinchTool", 59, PinchTool::Create, true},
     {"mySmoothTool", 60, SmoothTool::Create, true},
-    {"myRulerTool", 55, nullptr, true},
+    {"myRulerTool", 55, RulerTool::Create, true},
     {"myMaskEditTool", 56, &MaskEditTool::Make, true},
     {"myDetailTextureEditTool", 57, &DetailTextureEditTool::Make, true},
     {"myPlaceInstanceTool", 47, nullptr, true},

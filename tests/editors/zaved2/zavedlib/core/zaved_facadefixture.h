@@ -119,6 +119,7 @@ CLASS ToolsAndCommands
 	CameraTool myRampTool
 	CameraTool myPinchTool
 	CameraTool mySmoothTool
+	CameraTool myRulerTool
 	CameraTool myMaskEditTool
 	CameraTool myDetailTextureEditTool
 	CameraTool myTerrainGenerationTool
