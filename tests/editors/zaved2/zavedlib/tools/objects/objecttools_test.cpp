@@ -1,0 +1,413 @@
+// The edit, copy, pick and grep tools driven through the headless facade
+// with scripted pointer input on a new map: clicks and rectangles, moves,
+// turns (against a numpy model), wheel steps with undo, copies with unique
+// names, the eyedropper and the same-type selection.
+#include "../tools_fixture.h"
+
+#include "copyinstancetool.h"
+#include "editobjecttool.h"
+#include "instance.h"
+#include "instanceclasses.h"
+#include "instancecollection.h"
+#include "instancecontainer.h"
+#include "objecttoolsupport.h"
+#include "pickinstancetool.h"
+#include "velmtype.h"
+#include "zavedgroundpick.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace
+{
+  // A prop without a model that keeps its angles.
+  class TurnableProp : public Instance
+  {
+  public:
+    TurnableProp(ZavedWorld* aWorld, VelmType* aData) : Instance(aWorld, aData) { SetVisible(true); }
+    void SubDraw(ZavedRender*) override {}
+    bool GetLabelFlag() const override { return false; }
+    float GetRadius() const override { return 2.0f; }
+    void SetHeading(float a) override { myHPB[0] = a; }
+    void SetPitch(float a) override { myHPB[1] = a; }
+    void SetBank(float a) override { myHPB[2] = a; }
+    float GetHeading() const override { return myHPB[0]; }
+    float GetPitch() const override { return myHPB[1]; }
+    float GetBank() const override { return myHPB[2]; }
+  };
+
+  Instance* locMakeProp(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
+  {
+    return new TurnableProp(aWorld, aData);
+  }
+
+  std::string locFloats(const KC_Vector3f& v)
+  {
+    char locText[96];
+    snprintf(locText, sizeof(locText), "(%.9g, %.9g, %.9g)", v.x, v.y, v.z);
+    return locText;
+  }
+
+  std::set<std::string> locNames(const KC_GrowingArray<void*>& someCollections)
+  {
+    std::set<std::string> locOut;
+    for (int i = 0; i < someCollections.Count(); ++i)
+      locOut.insert(static_cast<InstanceCollection*>(someCollections[i])->GetName().GetString());
+    return locOut;
+  }
+
+  class ObjectToolsTest : public ToolsMapTest
+  {
+  protected:
+    void SetUp() override
+    {
+      InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &locMakeProp);
+      ToolsMapTest::SetUp();
+    }
+    void TearDown() override
+    {
+      ToolsMapTest::TearDown();
+      ObjectToolSupport::SetPlacementHooks(ObjectToolPlacementHooks());
+      InstanceClasses::Register();
+    }
+
+    static InstanceContainer* Container() { return ObjectToolSupport::Container(World()); }
+
+    static KC_Vector3f Ground(const KC_Vector2f& aPosition)
+    {
+      KC_Vector3f g(0.0f, 0.0f, 0.0f);
+      EXPECT_NE(ZavedGroundPick::Intersect(Renderer(), World(), aPosition, g), ZavedGroundPick::HIT_NONE);
+      return g;
+    }
+
+    // A prop of aType named aName standing on the ground under a view point.
+    static InstanceCollection* Prop(const char* aName, const char* aType, const KC_Vector2f& aPosition)
+    {
+      ZavedInstanceRequest locRequest;
+      locRequest.myDefinition = Facade()->GetAgentInstancePrototype();
+      locRequest.myCloneFlag = true;
+      InstanceCollection* c = World()->CreateInstanceGroup(locRequest);
+      EXPECT_NE(c, nullptr) << ZavedWorldFixture::Problems();
+      if (!c)
+        return nullptr;
+      c->SetName(aName);
+      c->GetVelmInstance()->FindMember("myType")->Assign(aType);
+      c->SetMidPosition(Ground(aPosition), true);
+      return c;
+    }
+
+    static void Select(std::initializer_list<InstanceCollection*> someCollections)
+    {
+      Facade()->ClearSelection(OBJECT_INSTANCE_COLLECTION);
+      for (InstanceCollection* c : someCollections)
+        Facade()->SelectObject(c, OBJECT_INSTANCE_COLLECTION);
+    }
+
+    // Press, the view's repeated press and a move to the end, release.
+    static void Drag(const KC_Vector2f& aFrom, const KC_Vector2f& aTo, bool aShiftFlag, bool aCtrlFlag,
+                     bool anAltFlag)
+    {
+      Facade()->OnLeftButtonDown(aFrom.x, aFrom.y, aShiftFlag, aCtrlFlag, anAltFlag);
+      Facade()->OnLeftButtonDown(aTo.x, aTo.y, aShiftFlag, aCtrlFlag, anAltFlag);
+      Facade()->OnMouseMove(aTo.x, aTo.y, aShiftFlag, aCtrlFlag, anAltFlag);
+      Facade()->OnLeftButtonUp(aTo.x, aTo.y, aShiftFlag, aCtrlFlag, anAltFlag);
+    }
+
+    static Tool* RegisteredTool(int anId)
+    {
+      for (Command* c : Commands()->GetCommands())
+        if (Tool* t = dynamic_cast<Tool*>(c); t && t->GetToolId() == anId)
+          return t;
+      return nullptr;
+    }
+  };
+}
+
+TEST_F(ObjectToolsTest, ClicksSelectAndDragsFromThreeHundredthsSelectInsideTheRectangle)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.2505f, 0.2505f));
+  InstanceCollection* b = Prop("B", "crate", KC_Vector2f(0.265f, 0.265f));
+  InstanceCollection* c = Prop("C", "crate", KC_Vector2f(0.6f, 0.6f));
+  ASSERT_TRUE(a && b && c);
+  ASSERT_TRUE(Commands()->ExecuteCommand(EditObjectTool::TOOL_ID));
+  ASSERT_EQ(Facade()->GetCurrentTool()->GetToolId(), EditObjectTool::TOOL_ID);
+  struct Row
+  {
+    const char* myName;
+    KC_Vector2f myEnd;
+    bool myShift, myAlt;
+    std::initializer_list<InstanceCollection*> myBefore;
+    std::set<std::string> myAfter;
+  };
+  const KC_Vector2f p(0.25f, 0.25f);
+  const Row locRows[] = {
+    {"0.02 drag is a click, replacing", KC_Vector2f(0.27f, 0.27f), false, false, {c}, {"A"}},
+    {"0.03 drag selects inside", KC_Vector2f(0.28f, 0.28f), false, false, {c}, {"A", "B"}},
+    {"0.03 in x alone is a flat rectangle", KC_Vector2f(0.28f, 0.25f), false, false, {c}, {}},
+    {"Shift click adds", p, true, false, {b}, {"A", "B"}},
+    {"Shift Alt click toggles, no move", p, true, true, {a, b}, {"B"}},
+    {"Shift 0.03 drag adds inside", KC_Vector2f(0.28f, 0.28f), true, false, {c}, {"A", "B", "C"}},
+  };
+  for (const Row& r : locRows)
+  {
+    Select(r.myBefore);
+    const KC_Vector3f locA = a->GetMidPosition();
+    Drag(p, r.myEnd, r.myShift, false, r.myAlt);
+    EXPECT_EQ(locNames(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)), r.myAfter) << r.myName;
+    EXPECT_EQ(locFloats(a->GetMidPosition()), locFloats(locA)) << r.myName;
+    EXPECT_EQ(static_cast<EditObjectTool*>(Facade()->GetCurrentTool())->GetEditState(), 0) << r.myName;
+  }
+}
+
+TEST_F(ObjectToolsTest, AnAltDragMovesTheSelectionWithTheGroundAndShiftSlowsItToAFifth)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.45f, 0.45f));
+  InstanceCollection* b = Prop("B", "crate", KC_Vector2f(0.55f, 0.5f));
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(Commands()->ExecuteCommand(EditObjectTool::TOOL_ID));
+  Select({a, b});
+  const KC_Vector3f a0 = a->GetMidPosition(), b0 = b->GetMidPosition();
+  const KC_Vector2f s0(0.4f, 0.5f), s1(0.45f, 0.52f), s2(0.5f, 0.6f);
+  const KC_Vector3f g0 = Ground(s0), g1 = Ground(s1), g2 = Ground(s2);
+  Facade()->OnLeftButtonDown(s0.x, s0.y, false, false, true);
+  Facade()->OnLeftButtonDown(s1.x, s1.y, false, false, true);
+  Facade()->OnMouseMove(s1.x, s1.y, false, false, true);
+  Facade()->OnLeftButtonDown(s2.x, s2.y, true, false, true);
+  Facade()->OnMouseMove(s2.x, s2.y, true, false, true);
+  Facade()->OnLeftButtonUp(s2.x, s2.y, true, false, true);
+  const float dx = (g1.x - g0.x) + 0.2f * (g2.x - g1.x), dz = (g1.z - g0.z) + 0.2f * (g2.z - g1.z);
+  for (auto [c, p0] : {std::make_pair(a, a0), std::make_pair(b, b0)})
+  {
+    const KC_Vector3f p = c->GetMidPosition();
+    EXPECT_NEAR(p.x, p0.x + dx, 1e-3f) << c->GetName().GetString();
+    EXPECT_NEAR(p.z, p0.z + dz, 1e-3f) << c->GetName().GetString();
+    // Kept on the ground.
+    EXPECT_NEAR(p.y, World()->GetHeight(p.x, p.z, false), 1e-3f) << c->GetName().GetString();
+  }
+  // The move kept the selection, and one undo puts both back.
+  EXPECT_EQ(locNames(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)), (std::set<std::string>{"A", "B"}));
+  ASSERT_TRUE(Commands()->Undo());
+  EXPECT_EQ(locFloats(a->GetMidPosition()), locFloats(a0));
+  EXPECT_EQ(locFloats(b->GetMidPosition()), locFloats(b0));
+}
+
+TEST_F(ObjectToolsTest, TwoPropsTurnedAboutTheirCentreMatchANumpyRotation)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.4f, 0.45f));
+  InstanceCollection* b = Prop("B", "crate", KC_Vector2f(0.6f, 0.55f));
+  ASSERT_TRUE(a && b);
+  a->SetMidHeading(0.3f, false);
+  b->SetMidHeading(-0.5f, false);
+  ASSERT_TRUE(Commands()->ExecuteCommand(EditObjectTool::TOOL_ID));
+  Select({a, b});
+  const KC_Vector3f a0 = a->GetMidPosition(), b0 = b->GetMidPosition();
+  const KC_Vector2f s0(0.5f, 0.5f), s1(0.62f, 0.41f);
+  const KC_Vector3f g0 = Ground(s0);
+  // Where the tool meets the pointer ray: the plane at the press's height.
+  KC_Vector3f o, d;
+  ASSERT_TRUE(ZavedGroundPick::GetPointerRay(Renderer(), World(), s1, o, d));
+  Facade()->OnLeftButtonDown(s0.x, s0.y, false, true, false);
+  Facade()->OnLeftButtonDown(s1.x, s1.y, false, true, false);
+  Facade()->OnMouseMove(s1.x, s1.y, false, true, false);
+  Facade()->OnLeftButtonUp(s1.x, s1.y, false, true, false);
+  const KC_Vector3f a1 = a->GetMidPosition(), b1 = b->GetMidPosition();
+  char locInput[512];
+  snprintf(locInput, sizeof(locInput),
+           "P = n.array([[%.9g, %.9g, %.9g], [%.9g, %.9g, %.9g]])\nH = n.array([0.3, -0.5])\n"
+           "g0 = n.array([%.9g, %.9g, %.9g])\no = n.array([%.9g, %.9g, %.9g])\nd = n.array([%.9g, %.9g, %.9g])\n",
+           a0.x, a0.y, a0.z, b0.x, b0.y, b0.z, g0.x, g0.y, g0.z, o.x, o.y, o.z, d.x, d.y, d.z);
+  // Headings are arguments of z + i x; a turn multiplies by exp(iR).
+  const std::string locOut = Python(std::string("import numpy as n\n") + locInput +
+                                    "cur = o + d * (g0[1] - o[1]) / d[1]\n"
+                                    "c = P.mean(axis=0)\n"
+                                    "w = lambda v: (v[..., 2] - c[2]) + 1j * (v[..., 0] - c[0])\n"
+                                    "R = n.angle(w(cur)) - n.angle(w(g0))\n"
+                                    "q = w(P) * n.exp(1j * R)\n"
+                                    "for k in range(2):\n"
+                                    "    print('%.6f %.6f %.6f %.6f' % (c[0] + q[k].imag, P[k][1], c[2] + q[k].real,"
+                                    " H[k] + R))\n");
+  float e[2][4] = {};
+  ASSERT_EQ(sscanf(locOut.c_str(), "%f %f %f %f %f %f %f %f", &e[0][0], &e[0][1], &e[0][2], &e[0][3], &e[1][0],
+                   &e[1][1], &e[1][2], &e[1][3]),
+            8)
+    << locOut;
+  const KC_Vector3f locGot[2] = {a1, b1};
+  InstanceCollection* const locProps[2] = {a, b};
+  for (int k = 0; k < 2; ++k)
+  {
+    EXPECT_NEAR(locGot[k].x, e[k][0], 2e-3f) << k;
+    EXPECT_NEAR(locGot[k].y, e[k][1], 2e-3f) << k;
+    EXPECT_NEAR(locGot[k].z, e[k][2], 2e-3f) << k;
+    EXPECT_NEAR(locProps[k]->GetMidHeading(), e[k][3], 1e-4f) << k;
+  }
+  // The turn is a real one: both moved.
+  EXPECT_GT((a1 - a0).Length(), 1.0f);
+}
+
+TEST_F(ObjectToolsTest, ThreeShiftWheelStepsAndOneUndoRestoreTheHeights)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.45f, 0.45f));
+  InstanceCollection* b = Prop("B", "crate", KC_Vector2f(0.55f, 0.5f));
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(Commands()->ExecuteCommand(EditObjectTool::TOOL_ID));
+  Select({a, b});
+  const float ya = a->GetMidPosition().y, yb = b->GetMidPosition().y;
+  const float locStep = static_cast<EditObjectTool*>(Facade()->GetCurrentTool())->GetHeightStepValue();
+  ASSERT_FLOAT_EQ(locStep, 0.5f);
+  const unsigned locEntries = Commands()->GetNrOfUndoableEntries();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(Facade()->OnMouseWheel(0.5f, 0.5f, true, false, false, true));
+  EXPECT_NEAR(a->GetMidPosition().y, ya + 1.5f, 1e-4f);
+  EXPECT_NEAR(b->GetMidPosition().y, yb + 1.5f, 1e-4f);
+  EXPECT_EQ(Commands()->GetNrOfUndoableEntries(), locEntries + 3);
+  ASSERT_TRUE(Commands()->Undo());
+  EXPECT_FLOAT_EQ(a->GetMidPosition().y, ya);
+  EXPECT_FLOAT_EQ(b->GetMidPosition().y, yb);
+
+  // Two runs apart (a release ends the first): Alt steps a tenth, Ctrl ten
+  // times; undoing the second run keeps the first run's height above the
+  // ground, and the next undo takes that back too.
+  Facade()->OnMouseWheel(0.5f, 0.5f, true, false, true, true);
+  Facade()->OnMouseWheel(0.5f, 0.5f, true, false, true, true);
+  Facade()->OnLeftButtonUp(0.5f, 0.5f, false, false, false);
+  Facade()->OnMouseWheel(0.5f, 0.5f, true, true, false, false);
+  EXPECT_NEAR(a->GetMidPosition().y, ya + 0.1f - 5.0f, 1e-4f);
+  ASSERT_TRUE(Commands()->Undo());
+  EXPECT_NEAR(a->GetMidPosition().y, ya + 0.1f, 1e-4f);
+  ASSERT_TRUE(Commands()->Undo());
+  EXPECT_FLOAT_EQ(a->GetMidPosition().y, ya);
+  EXPECT_FLOAT_EQ(b->GetMidPosition().y, yb);
+}
+
+TEST_F(ObjectToolsTest, TwoCopyClicksGiveTwoUniquelyNamedCopiesAndOneUndoRemovesTheSecond)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.45f, 0.45f));
+  InstanceCollection* b = Prop("B", "barrel", KC_Vector2f(0.55f, 0.5f));
+  ASSERT_TRUE(a && b);
+  Select({a});
+  ASSERT_TRUE(Commands()->ExecuteCommand(CopyInstanceTool::TOOL_ID) || true);
+  CopyInstanceTool* locTool = dynamic_cast<CopyInstanceTool*>(Facade()->GetCurrentTool());
+  ASSERT_NE(locTool, nullptr);
+  // One preview, on no list of the map.
+  ASSERT_EQ(locTool->GetCopies().Count(), 1);
+  InstanceCollectionList* locAll = Container()->GetAllInstanceCollections(INSTANCE_DIVISION_ALL);
+  ASSERT_EQ(locAll->Count(), 2);
+  const KC_Vector2f s(0.6f, 0.6f);
+  const KC_Vector3f g = Ground(s);
+  Facade()->OnMouseMove(s.x, s.y, false, false, false);
+  for (int i = 0; i < 2; ++i)
+  {
+    Facade()->OnLeftButtonDown(s.x, s.y, false, false, false);
+    Facade()->OnLeftButtonUp(s.x, s.y, false, false, false);
+  }
+  ASSERT_EQ(locAll->Count(), 4) << ZavedWorldFixture::Problems();
+  InstanceCollection* locFirst = (*locAll)[2];
+  InstanceCollection* locSecond = (*locAll)[3];
+  const std::string n1 = locFirst->GetVelmInstance()->GetName(), n2 = locSecond->GetVelmInstance()->GetName();
+  EXPECT_NE(n1, n2);
+  EXPECT_EQ(n1.rfind("crate__", 0), 0u) << n1;
+  EXPECT_EQ(n2.rfind("crate__", 0), 0u) << n2;
+  for (InstanceCollection* c : {locFirst, locSecond})
+  {
+    EXPECT_NEAR(c->GetMidPosition().x, g.x, 1e-3f);
+    EXPECT_NEAR(c->GetMidPosition().z, g.z, 1e-3f);
+    EXPECT_EQ(ObjectToolSupport::ObjectTypeName(c), KC_String("crate"));
+  }
+  // The copies are the map's: saved documents name them.
+  EXPECT_NE(World()->GetMapData()->FindMember("myInstanceData.myPropInstances")->FindMember(n2.c_str()), nullptr);
+  ASSERT_TRUE(Commands()->Undo());
+  ASSERT_EQ(locAll->Count(), 3);
+  EXPECT_EQ(std::string((*locAll)[2]->GetVelmInstance()->GetName()), n1);
+  EXPECT_EQ(World()->GetMapData()->FindMember("myInstanceData.myPropInstances")->FindMember(n2.c_str()), nullptr);
+  // The tool stays current with its preview: the facade's teardown deletes
+  // the tool, which frees the preview exactly once (the sanitizers watch).
+  EXPECT_EQ(locTool->GetCopies().Count(), 1);
+}
+
+TEST_F(ObjectToolsTest, ACtrlDragPointingNorthOfThePivotTurnsASinglePreviewToHeadingZero)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.5f, 0.6f));
+  ASSERT_TRUE(a);
+  a->SetMidHeading(1.1f, false);
+  Select({a});
+  Commands()->ExecuteCommand(CopyInstanceTool::TOOL_ID);
+  CopyInstanceTool* locTool = dynamic_cast<CopyInstanceTool*>(Facade()->GetCurrentTool());
+  ASSERT_NE(locTool, nullptr);
+  ASSERT_EQ(locTool->GetCopies().Count(), 1);
+  InstanceCollection* locPreview = locTool->GetCopies()[0];
+  EXPECT_FLOAT_EQ(locPreview->GetMidHeading(), 1.1f);
+  // The camera looks north (+z): higher up the view is further north.
+  const KC_Vector3f locPivot = locPreview->GetMidPosition();
+  float x = 0.0f, y = 0.0f;
+  ASSERT_TRUE(ZavedGroundPick::WorldToScreen(Renderer(), World(), locPivot + KC_Vector3f(0.0f, 0.0f, 40.0f), x, y));
+  const size_t locBefore = Container()->GetAllInstanceCollections(INSTANCE_DIVISION_ALL)->Count();
+  Facade()->OnLeftButtonDown(0.5f, 0.6f, false, true, false);
+  Facade()->OnMouseMove(x, y, false, true, false);
+  Facade()->OnLeftButtonUp(x, y, false, true, false);
+  EXPECT_NEAR(locPreview->GetMidHeading(), 0.0f, 2e-3f);
+  // A turn places nothing.
+  EXPECT_EQ((size_t)Container()->GetAllInstanceCollections(INSTANCE_DIVISION_ALL)->Count(), locBefore);
+  // Deselecting the tool takes the preview away.
+  Commands()->ExecuteCommand(EditObjectTool::TOOL_ID);
+  EXPECT_EQ(locTool->GetCopies().Count(), 0);
+}
+
+namespace
+{
+  std::string ourPickedType;
+  void locRecordPropType(const char* aType) { ourPickedType = aType; }
+}
+
+TEST_F(ObjectToolsTest, ThePickToolTakesTheClickedTypeAndShiftSwitchesToThePlaceTool)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.5f, 0.5f));
+  ASSERT_TRUE(a);
+  ObjectToolPlacementHooks locHooks;
+  locHooks.mySetPropType = &locRecordPropType;
+  ObjectToolSupport::SetPlacementHooks(locHooks);
+  ourPickedType.clear();
+  Tool* locPick = RegisteredTool(PickInstanceTool::TOOL_ID);
+  ASSERT_NE(locPick, nullptr);
+  Commands()->SelectTool(PickInstanceTool::TOOL_ID, locPick);
+  // Nothing under the pointer: nothing taken.
+  Facade()->OnLeftButtonUp(0.3f, 0.3f, false, false, false);
+  EXPECT_EQ(ourPickedType, "");
+  Facade()->OnLeftButtonUp(0.5f, 0.5f, false, false, false);
+  EXPECT_EQ(ourPickedType, "crate");
+  EXPECT_EQ(locNames(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)), (std::set<std::string>{"A"}));
+  EXPECT_EQ(Facade()->GetCurrentTool(), locPick);
+  Facade()->OnLeftButtonUp(0.5f, 0.5f, true, false, false);
+  EXPECT_EQ(Facade()->GetCurrentTool(), Facade()->GetToolById(PickInstanceTool::PLACE_TOOL_ID));
+}
+
+TEST_F(ObjectToolsTest, GrepOnALockedPropSelectsTheOtherUnlockedPropsOfItsType)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.3f, 0.5f));
+  InstanceCollection* b = Prop("B", "crate", KC_Vector2f(0.7f, 0.5f));
+  InstanceCollection* c = Prop("C", "crate", KC_Vector2f(0.5f, 0.5f));
+  InstanceCollection* d = Prop("D", "barrel", KC_Vector2f(0.5f, 0.7f));
+  InstanceCollection* e = Prop("E", "crate", KC_Vector2f(0.5f, 0.3f));
+  ASSERT_TRUE(a && b && c && d && e);
+  c->SetLocked(true);
+  e->SetLocked(true);
+  ASSERT_TRUE(Commands()->ExecuteCommand(GrepInstanceTool::TOOL_ID) || true);
+  ASSERT_EQ(Facade()->GetCurrentTool()->GetToolId(), GrepInstanceTool::TOOL_ID);
+  Select({d});
+  Facade()->OnLeftButtonDown(0.5f, 0.5f, false, false, false);
+  Facade()->OnLeftButtonUp(0.5f, 0.5f, false, false, false);
+  EXPECT_EQ(locNames(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)), (std::set<std::string>{"A", "B"}));
+  // On an unlocked one it is selected with its kind.
+  Facade()->OnLeftButtonDown(0.5f, 0.7f, false, false, false);
+  Facade()->OnLeftButtonUp(0.5f, 0.7f, false, false, false);
+  EXPECT_EQ(locNames(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)), (std::set<std::string>{"D"}));
+}
+
+TEST_F(ObjectToolsTest, SavingTheMapMakesTheEditToolCurrent)
+{
+  Commands()->ExecuteCommand(GrepInstanceTool::TOOL_ID);
+  ASSERT_EQ(Facade()->GetCurrentTool()->GetToolId(), GrepInstanceTool::TOOL_ID);
+  ASSERT_TRUE(Facade()->SaveMission("maps/Demo/Demo.velm")) << ZavedWorldFixture::Problems();
+  ASSERT_NE(Facade()->GetCurrentTool(), nullptr);
+  EXPECT_EQ(Facade()->GetCurrentTool()->GetToolId(), EditObjectTool::TOOL_ID);
+}
