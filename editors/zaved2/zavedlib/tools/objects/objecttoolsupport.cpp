@@ -132,11 +132,23 @@ void ObjectToolSupport::CollectInRect(ZavedWorld* aWorld, const KC_Vector2f& aCo
                                       const KC_Vector2f& anOtherCorner, KC_GrowingArray<InstanceCollection*>& anOut)
 {
   InstanceContainer* locContainer = Container(aWorld);
-  if (!locContainer)
+  InstanceCollectionList* locAll = locContainer ? locContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL)
+                                                : nullptr;
+  if (!locAll)
     return;
   KC_Vector2f locMin, locMax;
   locMinMax(aCorner, anOtherCorner, locMin, locMax);
-  locContainer->SelectCollectionsInRect(aWorld, locMin, locMax, anOut, INSTANCE_TYPE_ALL);
+  // Projected through the editor camera of the view (as the pointer is).
+  ZavedRender* locView = ZavedRender::GetZavedInstance();
+  for (int i = 0; i < locAll->Count(); ++i)
+  {
+    InstanceCollection* c = (*locAll)[i];
+    float x = 0.0f, y = 0.0f;
+    if (!c || !c->IsVisible() || !ZavedGroundPick::WorldToScreen(locView, aWorld, c->GetMidPosition(), x, y))
+      continue;
+    if (locMin.x <= x && x <= locMax.x && locMin.y <= y && y <= locMax.y)
+      anOut.Add(c);
+  }
 }
 
 void ObjectToolSupport::SelectInRect(ZavedWorld* aWorld, const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner,
