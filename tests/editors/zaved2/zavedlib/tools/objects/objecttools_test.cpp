@@ -13,9 +13,11 @@
 #include "objecttoolsupport.h"
 #include "pickinstancetool.h"
 #include "velmtype.h"
+#include "zavedconfig.h"
 #include "zavedgroundpick.h"
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -440,4 +442,18 @@ TEST_F(ObjectToolsTest, SavingTheMapMakesTheEditToolCurrent)
   ASSERT_TRUE(Facade()->SaveMission("maps/Demo/Demo.velm")) << ZavedWorldFixture::Problems();
   ASSERT_NE(Facade()->GetCurrentTool(), nullptr);
   EXPECT_EQ(Facade()->GetCurrentTool()->GetToolId(), EditObjectTool::TOOL_ID);
+}
+
+TEST_F(ObjectToolsTest, AConfigurationWithoutTheHeightStepIsLoggedAndStepsOneUnit)
+{
+  VelmType* locTools = ZavedConfig::GetInstance()->GetToolsAndCommands();
+  ASSERT_NE(locTools, nullptr);
+  // A camera-only configuration: made, with the default step.
+  std::unique_ptr<Tool> locTool(
+    EditObjectTool::Create(Renderer(), World(), locTools->FindMember("myCopyInstanceTool"), nullptr));
+  ASSERT_NE(locTool, nullptr);
+  EXPECT_FLOAT_EQ(static_cast<EditObjectTool*>(locTool.get())->GetHeightStepValue(), 1.0f);
+  // No configuration at all is refused.
+  EXPECT_EQ(EditObjectTool::Create(Renderer(), World(), nullptr, nullptr), nullptr);
+  EXPECT_EQ(CopyInstanceTool::Create(Renderer(), World(), nullptr, nullptr), nullptr);
 }
