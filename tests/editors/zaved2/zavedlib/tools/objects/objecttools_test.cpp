@@ -457,3 +457,36 @@ TEST_F(ObjectToolsTest, AConfigurationWithoutTheHeightStepIsLoggedAndStepsOneUni
   EXPECT_EQ(EditObjectTool::Create(Renderer(), World(), nullptr, nullptr), nullptr);
   EXPECT_EQ(CopyInstanceTool::Create(Renderer(), World(), nullptr, nullptr), nullptr);
 }
+
+TEST_F(ObjectToolsTest, ArrowKeysTurnByADegreeOrWithShiftByTheSnapAngleEachOneUndoStep)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.45f, 0.45f));
+  ASSERT_TRUE(a);
+  Commands()->ExecuteCommand(EditObjectTool::TOOL_ID);
+  Select({a});
+  Facade()->SetRotationSnapAngle(45.0f);
+  Instance* i = a->GetSingleInstance();
+  struct Row
+  {
+    int myKey;
+    bool myShift;
+    float myHeading, myPitch, myBank;  // degrees after the key
+  };
+  // Left, Right: heading; Up, Down: pitch; End, Home: bank.
+  const Row locRows[] = {{37, false, 1, 0, 0}, {37, true, 46, 0, 0}, {39, false, 45, 0, 0},
+                         {38, true, 45, 45, 0}, {40, false, 45, 44, 0}, {35, false, 45, 44, 1},
+                         {36, true, 45, 44, -44}};
+  for (const Row& r : locRows)
+  {
+    EditObjectTool::SetShiftKeyHeld(r.myShift);
+    EXPECT_TRUE(Facade()->OnKeyDown(r.myKey, false, false, false)) << r.myKey;
+    EXPECT_NEAR(i->GetHeading() / ObjectToolSupport::DEGREES_TO_RADIANS, r.myHeading, 1e-3f) << r.myKey;
+    EXPECT_NEAR(i->GetPitch() / ObjectToolSupport::DEGREES_TO_RADIANS, r.myPitch, 1e-3f) << r.myKey;
+    EXPECT_NEAR(i->GetBank() / ObjectToolSupport::DEGREES_TO_RADIANS, r.myBank, 1e-3f) << r.myKey;
+  }
+  EditObjectTool::SetShiftKeyHeld(false);
+  // One undo takes back the last key only.
+  ASSERT_TRUE(Commands()->Undo());
+  EXPECT_NEAR(i->GetBank() / ObjectToolSupport::DEGREES_TO_RADIANS, 1.0f, 1e-3f);
+  EXPECT_NEAR(i->GetHeading() / ObjectToolSupport::DEGREES_TO_RADIANS, 45.0f, 1e-3f);
+}
