@@ -16,6 +16,7 @@
 #include "zavedconfig.h"
 #include "zavedgroundpick.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -489,4 +490,50 @@ TEST_F(ObjectToolsTest, ArrowKeysTurnByADegreeOrWithShiftByTheSnapAngleEachOneUn
   ASSERT_TRUE(Commands()->Undo());
   EXPECT_NEAR(i->GetBank() / ObjectToolSupport::DEGREES_TO_RADIANS, 1.0f, 1e-3f);
   EXPECT_NEAR(i->GetHeading() / ObjectToolSupport::DEGREES_TO_RADIANS, 45.0f, 1e-3f);
+}
+
+TEST_F(ObjectToolsTest, RandomRotationGivesEachPlacementANewHeadingAndTurnsAGroupRigidly)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.45f, 0.5f));
+  InstanceCollection* b = Prop("B", "crate", KC_Vector2f(0.55f, 0.5f));
+  ASSERT_TRUE(a && b);
+  // Spans on the ground plane (the ground rules change heights).
+  auto locSpanOf = [](InstanceCollection* p, InstanceCollection* q) {
+    const KC_Vector3f d = p->GetMidPosition() - q->GetMidPosition();
+    return std::sqrt(d.x * d.x + d.z * d.z);
+  };
+  const float locSpan = locSpanOf(a, b);
+  for (int locType : {1, 2})
+  {
+    ASSERT_TRUE(Facade()->SetOption("myRandomRotateType", locType));
+    Commands()->ExecuteCommand(EditObjectTool::TOOL_ID);
+    Select({a, b});
+    Commands()->ExecuteCommand(CopyInstanceTool::TOOL_ID);
+    CopyInstanceTool* locTool = dynamic_cast<CopyInstanceTool*>(Facade()->GetCurrentTool());
+    ASSERT_NE(locTool, nullptr);
+    ASSERT_EQ(locTool->GetCopies().Count(), 2);
+    InstanceCollection* locFirst = locTool->GetCopies()[0];
+    InstanceCollection* locLast = locTool->GetCopies()[1];
+    const float h0 = locFirst->GetMidHeading();
+    InstanceCollectionList* locAll = Container()->GetAllInstanceCollections(INSTANCE_DIVISION_ALL);
+    const int n = locAll->Count();
+    Facade()->OnLeftButtonDown(0.5f, 0.5f, false, false, false);
+    Facade()->OnLeftButtonUp(0.5f, 0.5f, false, false, false);
+    ASSERT_EQ(locAll->Count(), n + 2) << locType;
+    // The placed copy has the preview's heading; the preview a new one.
+    EXPECT_NEAR((*locAll)[n]->GetMidHeading(), h0, 1e-4f) << locType;
+    EXPECT_NE(locFirst->GetMidHeading(), h0) << locType;
+    // Type 2 turns the previews about the last one as a whole: the span
+    // between them stays; type 1 leaves the positions.
+    EXPECT_NEAR(locSpanOf(locFirst, locLast), locSpan, 1e-3f) << locType;
+    if (locType == 1)
+    {
+      EXPECT_LT(locSpanOf(locFirst, a), 1e-3f);
+    }
+    else
+    {
+      EXPECT_GT(locSpanOf(locFirst, a), 1e-2f);
+      EXPECT_LT(locSpanOf(locLast, b), 1e-3f);
+    }
+  }
 }
