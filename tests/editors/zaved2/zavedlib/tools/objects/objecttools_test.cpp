@@ -62,6 +62,31 @@ namespace
     return new TurnableProp(aWorld, aData);
   }
 
+  // An area whose radius ("myRadius") reaches the point it is sized to.
+  class SizedArea : public Instance
+  {
+  public:
+    SizedArea(ZavedWorld* aWorld, VelmType* aData) : Instance(aWorld, aData) { SetVisible(true); }
+    void SubDraw(ZavedRender*) override {}
+    bool GetLabelFlag() const override { return false; }
+    float GetRadius() const override
+    {
+      float r = 0.0f;
+      GetMemberFloat("myRadius", r);
+      return r;
+    }
+    void ResizeToPoint(const KC_Vector3f& aPoint) override
+    {
+      const KC_Vector3f d = aPoint - GetPosition();
+      SetMemberFloat("myRadius", std::sqrt(d.x * d.x + d.z * d.z));
+    }
+  };
+
+  Instance* locMakeArea(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
+  {
+    return new SizedArea(aWorld, aData);
+  }
+
   std::string locFloats(const KC_Vector3f& v)
   {
     char locText[96];
@@ -85,7 +110,11 @@ namespace
     {
       ASSERT_TRUE(myFixture.BuildWorld());
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedPropInstance\n{\n",
+                                           "CLASS ZavedAreaInstance\n{\n\tVec myPosition\n\tVec myHPB\n"
+                                           "\tDECIMAL myRadius 10\n\tNUMBER myLockedFlag 0\n}\n\n"
                                            "CLASS ZavedPropInstance\n{\n\tVec myHPB\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "SCRIPTCLASS PropInstances\n{\n",
+                                           "SCRIPTCLASS PropInstances\n{\n\tZavedAreaInstance\n"));
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
                                            "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
@@ -98,6 +127,7 @@ namespace
       LookDown(768.0f, 500.0f);
       // After the facade's start-up, which enters the editor's classes.
       InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &locMakeProp);
+      InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_AREA, &locMakeArea);
     }
     void TearDown() override
     {
@@ -536,4 +566,35 @@ TEST_F(ObjectToolsTest, RandomRotationGivesEachPlacementANewHeadingAndTurnsAGrou
       EXPECT_LT(locSpanOf(locLast, b), 1e-3f);
     }
   }
+}
+
+TEST_F(ObjectToolsTest, ACtrlDragOnASingleSelectedAreaSizesItAndOneUndoTakesItBack)
+{
+  // An area entry made in the map's list, copied as the definition.
+  VelmType* locAreas = World()->GetMapData()->FindMember("myInstanceData.myAreaInstances");
+  ASSERT_NE(locAreas, nullptr);
+  VelmType* locEntry = World()->GetVelmTypeManager().AddScriptClassMember(locAreas, "ZavedAreaInstance", "Zone");
+  ASSERT_NE(locEntry, nullptr);
+  std::unique_ptr<VelmType> locDefinition(locEntry->Clone());
+  ASSERT_TRUE(locAreas->DeleteMember(locEntry));
+  ZavedInstanceRequest locRequest;
+  locRequest.myDefinition = locDefinition.get();
+  locRequest.myCloneFlag = true;
+  InstanceCollection* z = World()->CreateInstanceGroup(locRequest);
+  ASSERT_NE(z, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_EQ(z->GetInstanceType(), INSTANCE_TYPE_AREA);
+  const KC_Vector2f s0(0.5f, 0.5f), s1(0.58f, 0.46f);
+  z->SetMidPosition(Ground(s0), true);
+  const KC_Vector3f p0 = z->GetMidPosition();
+  Commands()->ExecuteCommand(EditObjectTool::TOOL_ID);
+  Select({z});
+  Drag(s0, s1, false, true, false);
+  const KC_Vector3f g1 = Ground(s1);
+  const float locReach = std::sqrt((g1.x - p0.x) * (g1.x - p0.x) + (g1.z - p0.z) * (g1.z - p0.z));
+  ASSERT_GT(std::fabs(locReach - 10.0f), 1.0f);
+  EXPECT_NEAR(z->GetSingleInstance()->GetRadius(), locReach, 1e-2f);
+  // Sized, not turned or moved.
+  EXPECT_LT((z->GetMidPosition() - p0).Length(), 1e-3f);
+  ASSERT_TRUE(Commands()->Undo());
+  EXPECT_FLOAT_EQ(z->GetSingleInstance()->GetRadius(), 10.0f);
 }
