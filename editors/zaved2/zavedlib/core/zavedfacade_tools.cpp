@@ -6,14 +6,17 @@
 #include "zavedfacade.h"
 
 #include "commandmanager.h"
+#include "copyinstancetool.h"
 #include "edc_iprogress.h"
 #include "edc_settingsmanager.h"
+#include "editobjecttool.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
 #include "heighttools.h"
 #include "kc_assert.h"
 #include "maskedittools.h"
+#include "pickinstancetool.h"
 #include "ramptool.h"
 #include "roadeditor.h"
 #include "roadtool.h"
@@ -51,10 +54,10 @@ namespace
     {"myMaskEditTool", 56, &MaskEditTool::Make, true},
     {"myDetailTextureEditTool", 57, &DetailTextureEditTool::Make, true},
     {"myPlaceInstanceTool", 47, nullptr, true},
-    {"myEditInstanceTool", 50, nullptr, true},
-    {"myCopyInstanceTool", 51, nullptr, true},
-    {"myPickInstanceTool", 52, nullptr, true},
-    {"myGrepInstanceTool", 53, nullptr, true},
+    {"myEditInstanceTool", 50, &EditObjectTool::Create, true},
+    {"myCopyInstanceTool", 51, &CopyInstanceTool::Create, true},
+    {"myPickInstanceTool", 52, &PickInstanceTool::Create, true},
+    {"myGrepInstanceTool", 53, &GrepInstanceTool::Create, true},
     {"myGroundTextureGenerationTool", 63, nullptr, true},
     {"myTerrainGenerationTool", 65, TerrainGenerationTool::Create, true},
     {"myGameplayTool", 66, nullptr, true},

@@ -112,6 +112,13 @@ CLASS CameraTool
 	ToolCameraSettings myTool
 }
 
+CLASS HeightStepTool
+{
+	CommandConfig myCommand
+	ToolCameraSettings myTool
+	DECIMAL myHeightStepvalue 0.5
+}
+
 CLASS ToolsAndCommands
 {
 	CameraTool myPaintToHeightTool
@@ -124,6 +131,10 @@ CLASS ToolsAndCommands
 	CameraTool myDetailTextureEditTool
 	CameraTool myTerrainGenerationTool
 	CameraTool myRoadTool
+	HeightStepTool myEditInstanceTool
+	CameraTool myCopyInstanceTool
+	CameraTool myPickInstanceTool
+	CameraTool myGrepInstanceTool
 	ToolOrCommand myUndoCommand
 	ToolOrCommand myTerrainTextureShadeCommand
 	ToolOrCommand myTerrainGouraudShadeCommand

@@ -1,0 +1,311 @@
+#include "objecttoolsupport.h"
+
+#include "instance.h"
+#include "instancecollection.h"
+#include "instancecontainer.h"
+#include "kc_debug.h"
+#include "velmtype.h"
+#include "zavedfacade.h"
+#include "zavedgroundpick.h"
+#include "zavedrender.h"
+#include "zavedworld.h"
+
+#include <cmath>
+#include <cstdlib>
+
+ObjectToolPlacementHooks ObjectToolSupport::ourHooks;
+float ObjectToolSupport::ourPlacementHeading = 0.0f;
+
+namespace
+{
+  const float locTwoPi = 6.2831855f;
+
+  void locMinMax(const KC_Vector2f& a, const KC_Vector2f& b, KC_Vector2f& aMinOut, KC_Vector2f& aMaxOut)
+  {
+    aMinOut = KC_Vector2f(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y);
+    aMaxOut = KC_Vector2f(a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y);
+  }
+
+  // The nearest hit of a candidate list, or null.
+  InstanceCollection* locNearest(const InstancePickCandidateList& someCandidates)
+  {
+    InstanceCollection* locBest = nullptr;
+    float locBestDistance = 0.0f;
+    for (int i = 0; i < someCandidates.Count(); ++i)
+    {
+      const InstancePickCandidate& c = someCandidates[i];
+      if (!locBest || c.myDistance < locBestDistance)
+      {
+        locBest = static_cast<InstanceCollection*>(c.myObject);
+        locBestDistance = c.myDistance;
+      }
+    }
+    return locBest;
+  }
+}
+
+void ObjectToolSupport::SetPlacementHeading(float aHeading)
+{
+  ourPlacementHeading = aHeading;
+  if (ourHooks.mySetHeading)
+    ourHooks.mySetHeading(aHeading);
+}
+
+void ObjectToolSupport::SetPlacementPitch(float aPitch)
+{
+  if (ourHooks.mySetPitch)
+    ourHooks.mySetPitch(aPitch);
+}
+
+void ObjectToolSupport::SetPlacementBank(float aBank)
+{
+  if (ourHooks.mySetBank)
+    ourHooks.mySetBank(aBank);
+}
+
+ZavedFacade* ObjectToolSupport::Facade()
+{
+  return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+}
+
+InstanceContainer* ObjectToolSupport::Container(ZavedWorld* aWorld)
+{
+  return aWorld ? dynamic_cast<InstanceContainer*>(aWorld->GetInstanceContainer()) : nullptr;
+}
+
+void ObjectToolSupport::GetSelectedCollections(KC_GrowingArray<InstanceCollection*>& anOut)
+{
+  ZavedFacade* locFacade = Facade();
+  if (!locFacade)
+    return;
+  const KC_GrowingArray<void*>& locSelected = locFacade->GetSelected(OBJECT_INSTANCE_COLLECTION);
+  for (int i = 0; i < locSelected.Count(); ++i)
+    if (locSelected[i])
+      anOut.Add(static_cast<InstanceCollection*>(locSelected[i]));
+}
+
+InstanceCollection* ObjectToolSupport::FindCollectionByDataName(ZavedWorld* aWorld, const char* aName)
+{
+  InstanceContainer* locContainer = Container(aWorld);
+  InstanceCollectionList* locAll = locContainer ? locContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL)
+                                                : nullptr;
+  if (!locAll || !aName)
+    return nullptr;
+  for (int i = 0; i < locAll->Count(); ++i)
+  {
+    InstanceCollection* c = (*locAll)[i];
+    if (c && c->GetVelmInstance() && strcmp(c->GetVelmInstance()->GetName(), aName) == 0)
+      return c;
+  }
+  return nullptr;
+}
+
+InstanceCollection* ObjectToolSupport::PickAt(ZavedWorld* aWorld, const KC_Vector3f& aPoint)
+{
+  InstanceContainer* locContainer = Container(aWorld);
+  if (!locContainer)
+    return nullptr;
+  InstancePickCandidateList locCandidates(16, 16, true);
+  locContainer->PickCollections(aPoint, locCandidates, INSTANCE_TYPE_ALL);
+  return locNearest(locCandidates);
+}
+
+InstanceCollection* ObjectToolSupport::SelectAtPoint(ZavedWorld* aWorld, const KC_Vector3f& aPoint, bool anAddFlag,
+                                                     bool aToggleFlag)
+{
+  ZavedFacade* locFacade = Facade();
+  if (!locFacade)
+    return nullptr;
+  InstanceCollection* locPicked = PickAt(aWorld, aPoint);
+  if (!anAddFlag)
+    locFacade->ClearSelection(OBJECT_INSTANCE_COLLECTION);
+  if (!locPicked)
+    return nullptr;
+  if (anAddFlag && aToggleFlag && locFacade->IsObjectSelected(locPicked, OBJECT_INSTANCE_COLLECTION))
+    locFacade->DeselectObject(locPicked, OBJECT_INSTANCE_COLLECTION);
+  else
+    locFacade->SelectObject(locPicked, OBJECT_INSTANCE_COLLECTION);
+  return locPicked;
+}
+
+void ObjectToolSupport::CollectInRect(ZavedWorld* aWorld, const KC_Vector2f& aCorner,
+                                      const KC_Vector2f& anOtherCorner, KC_GrowingArray<InstanceCollection*>& anOut)
+{
+  InstanceContainer* locContainer = Container(aWorld);
+  InstanceCollectionList* locAll = locContainer ? locContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL)
+                                                : nullptr;
+  if (!locAll)
+    return;
+  KC_Vector2f locMin, locMax;
+  locMinMax(aCorner, anOtherCorner, locMin, locMax);
+  // Projected through the editor camera of the view (as the pointer is).
+  ZavedRender* locView = ZavedRender::GetZavedInstance();
+  for (int i = 0; i < locAll->Count(); ++i)
+  {
+    InstanceCollection* c = (*locAll)[i];
+    float x = 0.0f, y = 0.0f;
+    if (!c || !c->IsVisible() || !ZavedGroundPick::WorldToScreen(locView, aWorld, c->GetMidPosition(), x, y))
+      continue;
+    if (locMin.x <= x && x <= locMax.x && locMin.y <= y && y <= locMax.y)
+      anOut.Add(c);
+  }
+}
+
+void ObjectToolSupport::SelectInRect(ZavedWorld* aWorld, const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner,
+                                     bool anAddFlag, bool aToggleFlag)
+{
+  ZavedFacade* locFacade = Facade();
+  if (!locFacade)
+    return;
+  InstanceCollectionList locInside(32, 64, true);
+  CollectInRect(aWorld, aCorner, anOtherCorner, locInside);
+  if (!anAddFlag)
+    locFacade->ClearSelection(OBJECT_INSTANCE_COLLECTION);
+  for (int i = 0; i < locInside.Count(); ++i)
+  {
+    InstanceCollection* c = locInside[i];
+    if (anAddFlag && aToggleFlag && locFacade->IsObjectSelected(c, OBJECT_INSTANCE_COLLECTION))
+      locFacade->DeselectObject(c, OBJECT_INSTANCE_COLLECTION);
+    else
+      locFacade->SelectObject(c, OBJECT_INSTANCE_COLLECTION);
+  }
+}
+
+void ObjectToolSupport::HighlightInRect(ZavedWorld* aWorld, const KC_Vector2f& aCorner,
+                                        const KC_Vector2f& anOtherCorner)
+{
+  ZavedFacade* locFacade = Facade();
+  if (!locFacade)
+    return;
+  InstanceCollectionList locInside(32, 64, true);
+  CollectInRect(aWorld, aCorner, anOtherCorner, locInside);
+  locFacade->ClearHighlights(OBJECT_INSTANCE_COLLECTION);
+  for (int i = 0; i < locInside.Count(); ++i)
+    locFacade->AddHighlight(locInside[i], OBJECT_INSTANCE_COLLECTION);
+}
+
+InstanceCollection* ObjectToolSupport::HoverPick(ZavedRender* aRenderer, ZavedWorld* aWorld,
+                                                 const KC_Vector2f& aPosition)
+{
+  ZavedFacade* locFacade = Facade();
+  KC_Vector3f locOrigin, locDirection;
+  if (!locFacade || !ZavedGroundPick::GetPointerRay(aRenderer, aWorld, aPosition, locOrigin, locDirection))
+    return nullptr;
+  InstanceCollection* locPicked = PickAt(aWorld, locOrigin + locDirection * PICK_RAY_LENGTH);
+  locFacade->ClearHighlights(OBJECT_INSTANCE_COLLECTION);
+  if (locPicked)
+    locFacade->AddHighlight(locPicked, OBJECT_INSTANCE_COLLECTION);
+  return locPicked;
+}
+
+float ObjectToolSupport::Heading(const KC_Vector3f& aDirection)
+{
+  if (aDirection.x == 0.0f && aDirection.z == 0.0f)
+    return 0.0f;
+  return std::atan2(aDirection.x, aDirection.z);
+}
+
+KC_Vector3f ObjectToolSupport::TurnAbout(const KC_Vector3f& p, const KC_Vector3f& c, float anAngle)
+{
+  const float s = std::sin(anAngle);
+  const float k = std::cos(anAngle);
+  return KC_Vector3f(c.x + (p.z - c.z) * s + (p.x - c.x) * k, p.y, c.z + (p.z - c.z) * k - (p.x - c.x) * s);
+}
+
+KC_Vector3f ObjectToolSupport::SnapDirection(const KC_Vector3f& aDirection, float aStepDegrees)
+{
+  if (!(aStepDegrees > 0.0f) || !std::isfinite(aStepDegrees))
+    return aDirection;
+  const float locLength = std::sqrt(aDirection.x * aDirection.x + aDirection.z * aDirection.z);
+  if (locLength == 0.0f)
+    return aDirection;
+  float h = Heading(aDirection);
+  if (h < 0.0f)
+    h += locTwoPi;
+  const float locStep = aStepDegrees * DEGREES_TO_RADIANS;
+  const float c = std::floor(h / locStep + 0.5f) * locStep;
+  return KC_Vector3f(std::sin(c) * locLength, 0.0f, std::cos(c) * locLength);
+}
+
+float ObjectToolSupport::RandomHeading()
+{
+  return (float)(rand() % 10000) * 0.0001f * locTwoPi;
+}
+
+void ObjectToolSupport::ApplyRandomRotation(KC_GrowingArray<InstanceCollection*>& someCollections,
+                                            const KC_Vector3f& aPivot)
+{
+  ZavedFacade* locFacade = Facade();
+  int locType = 0;
+  if (!locFacade || !locFacade->GetOption("myRandomRotateType", locType) || (locType != 1 && locType != 2))
+    return;
+  const float locGroupTurn = locType == 2 ? RandomHeading() : 0.0f;
+  for (int i = 0; i < someCollections.Count(); ++i)
+  {
+    InstanceCollection* c = someCollections[i];
+    if (!c)
+      continue;
+    if (locType == 2)
+      c->SetMidPosition(TurnAbout(c->GetDragStartPosition(), aPivot, locGroupTurn), true);
+    const float locHeading = RandomHeading();
+    c->SetMidHeading(locHeading, true);
+    SetPlacementHeading(locHeading);
+  }
+}
+
+InstanceCollection* ObjectToolSupport::CreatePreview(ZavedWorld* aWorld, VelmType* aData, int aDivision)
+{
+  if (!aWorld || !aData)
+    return nullptr;
+  ZavedInstanceRequest locRequest;
+  locRequest.myDefinition = aData;
+  locRequest.myCloneFlag = false;
+  locRequest.myPlacementA = 1;
+  locRequest.myDivision = aDivision;
+  return aWorld->CreateInstanceGroup(locRequest);
+}
+
+bool ObjectToolSupport::IsListed(ZavedWorld* aWorld, InstanceCollection* aCollection)
+{
+  InstanceContainer* locContainer = Container(aWorld);
+  InstanceCollectionList* locAll = locContainer ? locContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL)
+                                                : nullptr;
+  return locAll && aCollection && locAll->Find(aCollection) >= 0;
+}
+
+void ObjectToolSupport::DeletePreview(ZavedWorld* aWorld, InstanceCollection* aPreview)
+{
+  if (!aPreview)
+    return;
+  if (IsListed(aWorld, aPreview))
+  {
+    // The container deletes it and its data; nothing is left to free here.
+    if (!Container(aWorld)->DeleteInstanceCollection(aPreview))
+      KC_ERROR("The preview copy '%s' could not be removed from the map", aPreview->GetName().GetString());
+    return;
+  }
+  // Unlisted: the collection, its instances and the Velm data they were
+  // made from are the preview's alone.
+  KC_GrowingArray<VelmType*> locData(8, 8, true);
+  if (aPreview->GetVelmInstance())
+    locData.Add(aPreview->GetVelmInstance());
+  InstanceList& locInstances = aPreview->GetInstances();
+  for (int i = 0; i < locInstances.Count(); ++i)
+    if (locInstances[i] && locInstances[i]->GetVelmInstance() && locData.Find(locInstances[i]->GetVelmInstance()) < 0)
+      locData.Add(locInstances[i]->GetVelmInstance());
+  delete aPreview;
+  for (int i = locData.Count() - 1; i >= 0; --i)
+    delete locData[i];
+}
+
+KC_String ObjectToolSupport::ObjectTypeName(const InstanceCollection* aCollection)
+{
+  VelmType* locData = aCollection ? aCollection->GetVelmInstance() : nullptr;
+  if (!locData)
+    return KC_String();
+  if (locData->FindMember("myType"))
+    return ZavedWorld::GetBaseTypeName(VelmType::StripQuotes(locData->GetMemberValue("myType")));
+  if (locData->FindMember("myBrushOriginName"))
+    return VelmType::StripQuotes(locData->GetMemberValue("myBrushOriginName"));
+  return KC_String(locData->GetTypeName());
+}
