@@ -12,6 +12,7 @@
 #include "kc_debug.h"
 #include "heighttools.h"
 #include "maskedittools.h"
+#include "placeobjecttool.h"
 #include "ramptool.h"
 #include "roadtool.h"
 #include "terraingenerationtool.h"
@@ -43,7 +44,7 @@ namespace
     {"myRulerTool", 55, nullptr, true},
     {"myMaskEditTool", 56, &MaskEditTool::Make, true},
     {"myDetailTextureEditTool", 57, &DetailTextureEditTool::Make, true},
-    {"myPlaceInstanceTool", 47, nullptr, true},
+    {"myPlaceInstanceTool", 47, &PlaceObjectTool::Create, true},
     {"myEditInstanceTool", 50, nullptr, true},
     {"myCopyInstanceTool", 51, nullptr, true},
     {"myPickInstanceTool", 52, nullptr, true},

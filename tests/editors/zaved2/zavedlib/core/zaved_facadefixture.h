@@ -112,6 +112,13 @@ CLASS CameraTool
 	ToolCameraSettings myTool
 }
 
+CLASS PlaceInstanceTool
+{
+	CommandConfig myCommand
+	ToolCameraSettings myTool
+	DECIMAL myHeightStepvalue 0.5
+}
+
 CLASS ToolsAndCommands
 {
 	CameraTool myPaintToHeightTool
@@ -123,6 +130,7 @@ CLASS ToolsAndCommands
 	CameraTool myDetailTextureEditTool
 	CameraTool myTerrainGenerationTool
 	CameraTool myRoadTool
+	PlaceInstanceTool myPlaceInstanceTool
 	ToolOrCommand myUndoCommand
 	ToolOrCommand myTerrainTextureShadeCommand
 	ToolOrCommand myTerrainGouraudShadeCommand
