@@ -480,3 +480,29 @@ TEST_F(PlaceObjectToolTest, CommandPointsFollowThePointerUntilPlacedAndTheLastIs
   ASSERT_EQ(Count(INSTANCE_TYPE_PROP), 1);
   EXPECT_EQ(Nth(INSTANCE_TYPE_PROP, 0)->GetSingleInstance(), locFirst);
 }
+
+TEST_F(PlaceObjectToolTest, APlacementCollectionTakesTheLastHeadingAndAnUnmakeableTypeIsAProblem)
+{
+  Facade()->SetCurrentPlacementHeading(1.25f);
+  ASSERT_TRUE(Facade()->SetCurrentPropInstanceType("tank"));
+  InstanceCollection* locPreview = Facade()->GetCurrentPlacementCollection();
+  ASSERT_NE(locPreview, nullptr);
+  EXPECT_FLOAT_EQ(locPreview->GetMidHeading(), 1.25f);
+  EXPECT_EQ(VelmType::StripQuotes(locPreview->GetVelmInstance()->GetMemberValue("myType")), "tank");
+  // Never a placed object: nothing in the divisions, nothing in the map data.
+  EXPECT_EQ(Count(INSTANCE_TYPE_PROP), 0);
+  EXPECT_EQ(MapList("myInstanceData.myPropInstances")->GetNumMembers(), 0);
+  // A group that is none, and a type the container refuses: a problem and no preview.
+  EXPECT_FALSE(Facade()->SetCurrentInstanceGroup(Facade()->GetPropInstancePrototype()));
+  EXPECT_EQ(Facade()->GetCurrentPlacementCollection(), nullptr);
+  InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, [](ZavedWorld*, VelmType*, ZavedDatabase*, bool) -> Instance* {
+    return nullptr;
+  });
+  EXPECT_FALSE(Facade()->SetCurrentPropInstanceType("house"));
+  EXPECT_EQ(Facade()->GetCurrentPlacementCollection(), nullptr);
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(9, 70, 11)) << ZavedWorldFixture::Problems();
+  // With no preview a click places nothing; an empty type is no problem.
+  Click(ViewOf(768.0f, 640.0f));
+  EXPECT_EQ(Count(INSTANCE_TYPE_PROP), 0);
+  EXPECT_TRUE(Facade()->SetCurrentPropInstanceType(""));
+}
