@@ -506,3 +506,29 @@ TEST_F(PlaceObjectToolTest, APlacementCollectionTakesTheLastHeadingAndAnUnmakeab
   EXPECT_EQ(Count(INSTANCE_TYPE_PROP), 0);
   EXPECT_TRUE(Facade()->SetCurrentPropInstanceType(""));
 }
+
+TEST_F(PlaceObjectToolTest, TheRoadModesHandOverToTheRoadToolAndPlaceNoObjects)
+{
+  // A road release asks the view to show roads; the preview is hidden.
+  ASSERT_TRUE(Facade()->SetCurrentPropInstanceType("house"));
+  ASSERT_TRUE(Facade()->SetPlaceObjectMode(PlaceObjectTool::MODE_ROAD, false));
+  EXPECT_FALSE(Facade()->GetCurrentPlacementCollection()->GetSingleInstance()->IsVisible());
+  myFixture.myEvents.myEvents.clear();
+  Click(ViewOf(768.0f, 640.0f));
+  int locShowRoads = 0;
+  for (const auto& e : myFixture.myEvents.myEvents)
+    locShowRoads += e.first == ZE_PLACE_MODE_CHANGED && e.second == PlaceObjectTool::KIND_ROADS;
+  EXPECT_EQ(locShowRoads, 1);
+  // Without an intersection template there is no pending intersection, and
+  // a click in either mode places nothing and leaves no undo step.
+  ASSERT_TRUE(Facade()->SetPlaceObjectMode(PlaceObjectTool::MODE_INTERSECTION, false));
+  EXPECT_EQ(Tool47()->GetPendingIntersection(), nullptr);
+  Click(ViewOf(768.0f, 640.0f));
+  EXPECT_EQ(Count(INSTANCE_TYPE_PROP), 0);
+  EXPECT_FALSE(Commands()->Undo());
+  // Back in the object mode the preview shows again and places.
+  ASSERT_TRUE(Facade()->SetPlaceObjectMode(PlaceObjectTool::MODE_OBJECT, false));
+  EXPECT_TRUE(Facade()->GetCurrentPlacementCollection()->GetSingleInstance()->IsVisible());
+  Click(ViewOf(768.0f, 640.0f));
+  EXPECT_EQ(Count(INSTANCE_TYPE_PROP), 1);
+}
