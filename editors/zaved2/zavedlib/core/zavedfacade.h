@@ -19,6 +19,7 @@ class EDC_IProgress;
 class GriddedBrush;
 class GuiDispatcher;
 class IFinalizer;
+class InstanceCollection;
 class KC_Image;
 class KF_SDFEdit;
 class KF_File;
@@ -166,6 +167,35 @@ public:
   bool IsSurroundChanged() const { return mySurroundChangedFlag; }
   void SelectToolById(int aToolId) { myCurrentTool = GetToolById(aToolId); }
   void DestroyTools();
+
+  // ---- Placement (zavedfacade_placement.cpp) ----------------------------------------------
+  // The current placement collection: the preview the place tool moves, turns
+  // and copies. It is made from the prop, agent or ambient-sound prototype
+  // with "myType" set to the type (agents in the active division) or from an
+  // instance group, belongs to no division and is never saved. An empty type
+  // clears it; a type that cannot be made is a problem and clears it too.
+  bool SetCurrentPropInstanceType(const char* aTypeName, bool aNotifyFlag = false);
+  bool SetCurrentAgentInstanceType(const char* aTypeName);
+  bool SetCurrentAmbientSoundInstanceType(const char* aTypeName);
+  bool SetCurrentInstanceGroup(VelmType* aGroup);
+  InstanceCollection* GetCurrentPlacementCollection() const { return myPlacementCollection; }
+  void ClearPlacementCollection();
+  // The visible flag of every instance of the placement collection.
+  void SetPlacementVisible(bool aFlag);
+  // Radians: the last turned or random heading, given to new placement collections.
+  float GetCurrentPlacementHeading() const { return myPlacementHeading; }
+  void SetCurrentPlacementHeading(float aHeading) { myPlacementHeading = aHeading; }
+  // The add-on prop chosen in the add-on dialog; empty while none is.
+  const KC_String& GetCurrentAddOnPropName() const { return myCurrentAddOnPropName; }
+  void SetCurrentAddOnPropName(const char* aName) { myCurrentAddOnPropName = aName ? aName : ""; }
+  // The place tool's mode; with aSelectToolFlag the place tool (47) becomes
+  // the current tool. False while no map (and so no place tool) is open.
+  bool SetPlaceObjectMode(int aMode, bool aSelectToolFlag);
+  // Deletes a placed object of a kind with its notifications; this build
+  // deletes instance collections (kind 0). False for anything else.
+  bool DeleteObject(void* anObject, ZavedObjectType aKind);
+  // "<base>__<n>" that no instance of the open map uses.
+  KC_String GetUniqueInstanceName(const char* aBaseName) const;
 
   // ---- Selection and highlights (zavedfacade_state.cpp) ---------------------------------------
   bool IsObjectSelected(void* anObject, ZavedObjectType aKind) const;
@@ -540,6 +570,12 @@ private:
   // Label and visibility switches of the instance kinds, in the order of
   // their keys (zavedfacade_options.cpp).
   bool myDisplaySwitches[15];
+
+  // The placement collection and its Velm data, both owned (zavedfacade_placement.cpp).
+  bool MakePlacementCollection(VelmType* aPrototype, const char* aTypeName, int aDivision);
+  InstanceCollection* myPlacementCollection = nullptr;
+  float myPlacementHeading = 0.0f;
+  KC_String myCurrentAddOnPropName;
 
   // The open map's world and its bloom setups (zavedfacade_bloom.cpp).
   ZavedWorld* myOpenWorld = nullptr;

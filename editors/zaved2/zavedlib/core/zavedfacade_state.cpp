@@ -168,6 +168,8 @@ void ZavedFacade::ClearHoverState()
 void ZavedFacade::ResetEditingState()
 {
   DestroyTools();
+  // The preview is the open world's: it goes before the world.
+  ClearPlacementCollection();
   // The mood editor lets go of the map before its world goes.
   if (MoodEditor::HasInstance())
     MoodEditor::GetInstance()->SetWorld(nullptr);

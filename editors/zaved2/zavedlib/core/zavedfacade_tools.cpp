@@ -17,6 +17,7 @@
 #include "kc_assert.h"
 #include "maskedittools.h"
 #include "pickinstancetool.h"
+#include "placeobjecttool.h"
 #include "ramptool.h"
 #include "roadeditor.h"
 #include "roadtool.h"
@@ -53,7 +54,7 @@ namespace
     {"myRulerTool", 55, RulerTool::Create, true},
     {"myMaskEditTool", 56, &MaskEditTool::Make, true},
     {"myDetailTextureEditTool", 57, &DetailTextureEditTool::Make, true},
-    {"myPlaceInstanceTool", 47, nullptr, true},
+    {"myPlaceInstanceTool", 47, &PlaceObjectTool::Create, true},
     {"myEditInstanceTool", 50, &EditObjectTool::Create, true},
     {"myCopyInstanceTool", 51, &CopyInstanceTool::Create, true},
     {"myPickInstanceTool", 52, &PickInstanceTool::Create, true},

@@ -49,6 +49,8 @@ void ObjectToolSupport::SetPlacementHeading(float aHeading)
   ourPlacementHeading = aHeading;
   if (ourHooks.mySetHeading)
     ourHooks.mySetHeading(aHeading);
+  else if (ZavedFacade* locFacade = Facade())
+    locFacade->SetCurrentPlacementHeading(aHeading);
 }
 
 void ObjectToolSupport::SetPlacementPitch(float aPitch)

@@ -36,12 +36,29 @@ void PickInstanceTool::TakeType(InstanceCollection* aCollection)
   const ObjectToolPlacementHooks& locHooks = ObjectToolSupport::GetPlacementHooks();
   const char* locType = aCollection->GetTypeName();
   const KC_String locName = ObjectToolSupport::ObjectTypeName(aCollection);
-  if (strcmp(locType, "ZavedPropInstance") == 0 && locHooks.mySetPropType)
-    locHooks.mySetPropType(locName.GetString());
-  else if (strcmp(locType, "ZavedAgentInstance") == 0 && locHooks.mySetAgentType)
-    locHooks.mySetAgentType(locName.GetString());
-  else if (strcmp(locType, "ZavedInstanceGroup") == 0 && locHooks.mySetInstanceGroup)
-    locHooks.mySetInstanceGroup(aCollection->GetVelmInstance());
+  // Without hooks the facade's placement state takes the type.
+  ZavedFacade* locFacade = ObjectToolSupport::Facade();
+  if (strcmp(locType, "ZavedPropInstance") == 0)
+  {
+    if (locHooks.mySetPropType)
+      locHooks.mySetPropType(locName.GetString());
+    else if (locFacade)
+      locFacade->SetCurrentPropInstanceType(locName.GetString(), true);
+  }
+  else if (strcmp(locType, "ZavedAgentInstance") == 0)
+  {
+    if (locHooks.mySetAgentType)
+      locHooks.mySetAgentType(locName.GetString());
+    else if (locFacade)
+      locFacade->SetCurrentAgentInstanceType(locName.GetString());
+  }
+  else if (strcmp(locType, "ZavedInstanceGroup") == 0)
+  {
+    if (locHooks.mySetInstanceGroup)
+      locHooks.mySetInstanceGroup(aCollection->GetVelmInstance());
+    else if (locFacade)
+      locFacade->SetCurrentInstanceGroup(aCollection->GetVelmInstance());
+  }
 }
 
 bool PickInstanceTool::OnLeftButtonUp(const KC_Vector2f& aPosition, bool aShiftFlag, bool, bool)

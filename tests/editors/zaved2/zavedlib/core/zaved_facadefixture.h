@@ -131,6 +131,7 @@ CLASS ToolsAndCommands
 	CameraTool myDetailTextureEditTool
 	CameraTool myTerrainGenerationTool
 	CameraTool myRoadTool
+	HeightStepTool myPlaceInstanceTool
 	HeightStepTool myEditInstanceTool
 	CameraTool myCopyInstanceTool
 	CameraTool myPickInstanceTool

@@ -1,0 +1,206 @@
+// The facade's current placement collection (the place tool's preview), the
+// placement options the place tool reads, the place mode and the deletion of
+// placed objects by kind.
+#include "zavedfacade.h"
+
+#include "commandmanager.h"
+#include "guidispatcher.h"
+#include "instance.h"
+#include "instancecollection.h"
+#include "kc_debug.h"
+#include "placeobjecttool.h"
+#include "velmtype.h"
+#include "zavedproblemhandler.h"
+#include "zavedworld.h"
+
+#include <cstring>
+
+namespace
+{
+  // The problem codes of an instance the container refused.
+  enum
+  {
+    OPERATION_CREATE_INSTANCE = 9,
+    REASON_CREATE_INSTANCE = 70,
+    SOLUTION_CREATE_INSTANCE = 11,
+  };
+
+  void locReportFailedType(const char* aTypeName)
+  {
+    KC_String locText;
+    locText.Format("Failed to create instance collection of type: %s", aTypeName ? aTypeName : "");
+    KC_ERROR("%s", locText.GetString());
+    ZavedAddWarning(0, OPERATION_CREATE_INSTANCE, REASON_CREATE_INSTANCE, SOLUTION_CREATE_INSTANCE, locText);
+  }
+
+  // The division new objects of a kind go to: agents and ambient sounds to
+  // the active data division, everything else to the common one.
+  int locDataDivision(int aDivision)
+  {
+    return aDivision >= INSTANCE_DIVISION_COMMON && aDivision < INSTANCE_DIVISION_ALL ? aDivision
+                                                                                      : INSTANCE_DIVISION_COMMON;
+  }
+}
+
+bool ZavedFacade::MakePlacementCollection(VelmType* aPrototype, const char* aTypeName, int aDivision)
+{
+  ClearPlacementCollection();
+  ZavedWorld* locWorld = GetOpenWorld();
+  if (!locWorld || !aPrototype)
+  {
+    KC_ERROR("No open map or no prototype to make a placement collection of '%s' from", aTypeName);
+    locReportFailedType(aTypeName);
+    return false;
+  }
+  // Step 1: the preview's own data, never filed into the map.
+  VelmType* locData = aPrototype->Clone();
+  if (!locData)
+  {
+    locReportFailedType(aTypeName);
+    return false;
+  }
+  if (aTypeName && strcmp(locData->GetTypeName(), "ZavedInstanceGroup") != 0)
+    if (VelmType* locType = locData->FindMember("myType"))
+      locType->Assign(aTypeName);
+  // Step 2: the collection over it, outside every division.
+  ZavedInstanceRequest locRequest;
+  locRequest.myDefinition = locData;
+  locRequest.myCloneFlag = false;
+  locRequest.myPlacementA = 1;
+  locRequest.myPlacementB = locDataDivision(aDivision);
+  locRequest.myDivision = locRequest.myPlacementB;
+  myPlacementCollection = locWorld->CreateInstanceGroup(locRequest);
+  if (!myPlacementCollection)
+  {
+    delete locData;
+    locReportFailedType(aTypeName);
+    return false;
+  }
+  // Step 3: the last heading, and hidden until the tool shows it.
+  myPlacementCollection->SetMidHeading(myPlacementHeading, false);
+  return true;
+}
+
+void ZavedFacade::ClearPlacementCollection()
+{
+  InstanceCollection* locCollection = myPlacementCollection;
+  myPlacementCollection = nullptr;
+  if (!locCollection)
+    return;
+  // The instances go with the collection; their data (and a group's) after.
+  KC_GrowingArray<VelmType*> locData(locCollection->GetInstances().Count() + 1, 4);
+  for (Instance* locInstance : locCollection->GetInstances())
+    if (locInstance->GetVelmInstance() && locData.Find(locInstance->GetVelmInstance()) < 0)
+      locData.Add(locInstance->GetVelmInstance());
+  if (locCollection->GetVelmInstance() && locData.Find(locCollection->GetVelmInstance()) < 0)
+    locData.Add(locCollection->GetVelmInstance());
+  delete locCollection;
+  for (VelmType* locVelm : locData)
+    delete locVelm;
+}
+
+bool ZavedFacade::SetCurrentPropInstanceType(const char* aTypeName, bool aNotifyFlag)
+{
+  if (!aTypeName || !aTypeName[0])
+  {
+    ClearPlacementCollection();
+    return true;
+  }
+  if (!MakePlacementCollection(myPropInstancePrototype, aTypeName, INSTANCE_DIVISION_COMMON))
+    return false;
+  if (aNotifyFlag && myDispatcher)
+    myDispatcher->NotifyCurrentPrototypeChanged(myPlacementCollection);
+  return true;
+}
+
+bool ZavedFacade::SetCurrentAgentInstanceType(const char* aTypeName)
+{
+  if (!aTypeName || !aTypeName[0])
+  {
+    ClearPlacementCollection();
+    return true;
+  }
+  if (!MakePlacementCollection(myAgentInstancePrototype, aTypeName, myActiveInstanceDivisionType))
+    return false;
+  if (myDispatcher)
+    myDispatcher->NotifyCurrentPrototypeChanged(myPlacementCollection);
+  return true;
+}
+
+bool ZavedFacade::SetCurrentAmbientSoundInstanceType(const char* aTypeName)
+{
+  if (!aTypeName || !aTypeName[0])
+  {
+    ClearPlacementCollection();
+    return true;
+  }
+  return MakePlacementCollection(myAmbientSoundInstancePrototype, aTypeName, myActiveInstanceDivisionType);
+}
+
+bool ZavedFacade::SetCurrentInstanceGroup(VelmType* aGroup)
+{
+  if (!aGroup)
+  {
+    ClearPlacementCollection();
+    return true;
+  }
+  if (strcmp(aGroup->GetTypeName(), "ZavedInstanceGroup") != 0)
+  {
+    KC_ERROR("'%s' is a %s, not an instance group", aGroup->GetName(), aGroup->GetTypeName());
+    locReportFailedType(aGroup->GetTypeName());
+    ClearPlacementCollection();
+    return false;
+  }
+  return MakePlacementCollection(aGroup, nullptr, INSTANCE_DIVISION_COMMON);
+}
+
+void ZavedFacade::SetPlacementVisible(bool aFlag)
+{
+  if (myPlacementCollection)
+    myPlacementCollection->SetVisible(aFlag);
+}
+
+bool ZavedFacade::SetPlaceObjectMode(int aMode, bool aSelectToolFlag)
+{
+  PlaceObjectTool* locTool = dynamic_cast<PlaceObjectTool*>(myTools[PlaceObjectTool::TOOL_ID - CommandManager::FIRST_TOOL_ID]);
+  if (!locTool)
+  {
+    KC_ERROR("No place tool to set place mode %d of (no map is open)", aMode);
+    return false;
+  }
+  locTool->SetPlaceMode(aMode);
+  if (aSelectToolFlag && myCommandManager)
+    myCommandManager->SelectTool(PlaceObjectTool::TOOL_ID, locTool);
+  return true;
+}
+
+bool ZavedFacade::DeleteObject(void* anObject, ZavedObjectType aKind)
+{
+  ZavedWorld* locWorld = GetOpenWorld();
+  if (!anObject || !locWorld)
+    return false;
+  if (aKind != OBJECT_INSTANCE_COLLECTION)
+  {
+    KC_ERROR("Deleting objects of kind %d is not supported", (int)aKind);
+    return false;
+  }
+  InstanceCollection* locCollection = static_cast<InstanceCollection*>(anObject);
+  DeselectObject(locCollection, OBJECT_INSTANCE_COLLECTION);
+  if (myFocusCollection == locCollection)
+    myFocusCollection = nullptr;
+  if (!locWorld->DeleteInstanceCollection(locCollection))
+    return false;
+  if (myDispatcher)
+    myDispatcher->SetModifiedFlag(true);
+  return true;
+}
+
+KC_String ZavedFacade::GetUniqueInstanceName(const char* aBaseName) const
+{
+  ZavedWorld* locWorld = GetOpenWorld();
+  if (locWorld)
+    return locWorld->GetUniqueInstanceName(aBaseName);
+  KC_String locName;
+  locName.Format("%s__%d", aBaseName ? aBaseName : "", 0);
+  return locName;
+}
