@@ -8,6 +8,7 @@
 #include "commandmanager.h"
 #include "edc_iprogress.h"
 #include "edc_settingsmanager.h"
+#include "gameplaytool.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "heighttools.h"
@@ -50,7 +51,7 @@ namespace
     {"myGrepInstanceTool", 53, nullptr, true},
     {"myGroundTextureGenerationTool", 63, nullptr, true},
     {"myTerrainGenerationTool", 65, TerrainGenerationTool::Create, true},
-    {"myGameplayTool", 66, nullptr, true},
+    {"myGameplayTool", 66, GameplayTool::Create, true},
     // Reached through the facade's road-tool accessor, not the command manager.
     {"myRoadTool", 64, &RoadTool::Create, false},
     {"myEnvironmentTool", 67, nullptr, true},
