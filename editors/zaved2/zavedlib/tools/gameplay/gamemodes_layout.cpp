@@ -43,6 +43,8 @@ namespace
     locRequest.myDefinition = locPrototype;
     locRequest.myCloneFlag = true;
     locRequest.myDivision = aDivision;
+    // The instance's own division as well as its collection's.
+    locRequest.myPlacementB = aDivision;
     InstanceCollection* locCollection = aWorld->CreateInstanceGroup(locRequest);
     if (locCollection && !dynamic_cast<CommandpointInstance*>(locCollection->GetSingleInstance()))
     {
