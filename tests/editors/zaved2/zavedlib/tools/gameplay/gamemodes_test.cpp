@@ -370,3 +370,21 @@ TEST_F(GameplayMapTest, AssaultDeployPointsAreWrittenToTheMetadata)
   EXPECT_EQ(Value(locPoint, "z"), "1100.000000");
   EXPECT_EQ(Count(94), 2);
 }
+
+TEST_F(GameplayMapTest, MovingOrDeletingAPerimeterPointRecentresTheFrontline)
+{
+  SetMode(GameplayTool::GAME_MODE_TUG_OF_WAR, GameplayTool::ORIENTATION_VERTICAL);
+  Instance* locPoint = myTool->CreateCommandPoint(KC_Vector3f(700, 0, 700), INSTANCE_DIVISION_COMMON);
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locPoint, KC_Vector3f(700, 0, 600)));
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locPoint, KC_Vector3f(700, 0, 800)));
+  myTool->UpdateFrontline();
+  EXPECT_NEAR(locPoint->GetPosition().z, 700.0f, 1e-3f);
+  const std::vector<Instance*> locAround = PerimeterPointsOf(locPoint);
+  ASSERT_TRUE(myTool->MovePointAndUpdateFrontline(locAround[1], KC_Vector3f(760, 0, 1000)));
+  EXPECT_NEAR(locPoint->GetPosition().x, 730.0f, 1e-3f);
+  EXPECT_NEAR(locPoint->GetPosition().z, 800.0f, 1e-3f);
+  ASSERT_TRUE(myTool->DeletePointAndUpdateFrontline(locAround[1]));
+  EXPECT_NEAR(locPoint->GetPosition().x, 700.0f, 1e-3f);
+  EXPECT_NEAR(locPoint->GetPosition().z, 600.0f, 1e-3f);
+  EXPECT_EQ(PerimeterPointsOf(locPoint).size(), 1u);
+}
