@@ -26,6 +26,7 @@ class KF_File;
 class SubmitManager;
 class ZavedFacadeSubmitHost;
 class DetailTextureEditTool;
+class GameplayTool;
 class MaskEditCallback;
 class MaskEditSource;
 class MaskEditTool;
@@ -150,6 +151,8 @@ public:
   DetailTextureEditTool* GetDetailTextureEditTool() const;
   // Opens a mask of a source in the mask painting tool; false without it.
   bool EditMask(const char* aPath, MaskEditSource* aSource, int anIndex, MaskEditCallback* aCallback);
+  // The gameplay tool (id 66), or null while no map is open.
+  GameplayTool* GetGameplayTool() const;
   // The terrain generation tool (id 65), or null while no map is open.
   TerrainGenerationTool* GetTerrainGenerationTool() const;
   // Runs the terrain generation tool's stack with the roads' ground

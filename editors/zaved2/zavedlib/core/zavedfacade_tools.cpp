@@ -10,6 +10,7 @@
 #include "edc_iprogress.h"
 #include "edc_settingsmanager.h"
 #include "editobjecttool.h"
+#include "gameplaytool.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
@@ -61,7 +62,7 @@ namespace
     {"myGrepInstanceTool", 53, &GrepInstanceTool::Create, true},
     {"myGroundTextureGenerationTool", 63, nullptr, true},
     {"myTerrainGenerationTool", 65, TerrainGenerationTool::Create, true},
-    {"myGameplayTool", 66, nullptr, true},
+    {"myGameplayTool", 66, GameplayTool::Create, true},
     // Reached through the facade's road-tool accessor, not the command manager.
     {"myRoadTool", 64, &RoadTool::Create, false},
     {"myEnvironmentTool", 67, nullptr, true},
@@ -189,4 +190,9 @@ bool ZavedFacade::GenerateNewTerrain()
     locTool->AddPass((*locStack)[i]);
   delete locStack;
   return RegenerateTerrain();
+}
+
+GameplayTool* ZavedFacade::GetGameplayTool() const
+{
+  return static_cast<GameplayTool*>(myTools[66 - CommandManager::FIRST_TOOL_ID]);
 }

@@ -4,6 +4,7 @@
 #include "placeobjecttool.h"
 
 #include "commandmanager.h"
+#include "gameplaytool.h"
 #include "guidispatcher.h"
 #include "instance.h"
 #include "instancecollection.h"
@@ -180,8 +181,11 @@ void PlaceObjectTool::DeletePendingObjects()
 {
   if (myPendingCommandPoint)
   {
+    GameplayTool* locGameplay = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetGameplayTool() : nullptr;
     if (ourCommandPointHooks.myDeletePoint)
       ourCommandPointHooks.myDeletePoint(myPendingCommandPoint);
+    else if (locGameplay)
+      locGameplay->DeletePoint(myPendingCommandPoint);
     myPendingCommandPoint = nullptr;
   }
   if (myPendingIntersection)

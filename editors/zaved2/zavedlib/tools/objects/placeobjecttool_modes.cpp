@@ -4,6 +4,7 @@
 // the pointer until a click leaves them on the map.
 #include "placeobjecttool.h"
 
+#include "gameplaytool.h"
 #include "guidispatcher.h"
 #include "instance.h"
 #include "instancecollection.h"
@@ -282,12 +283,16 @@ void PlaceObjectTool::MovePendingIntersection(const KC_Vector3f& aGround)
 
 void PlaceObjectTool::CreatePendingCommandPoint()
 {
-  if (!ourCommandPointHooks.myCreatePoint)
+  // Without hooks the facade's gameplay tool makes the point.
+  GameplayTool* locGameplay = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetGameplayTool() : nullptr;
+  if (!ourCommandPointHooks.myCreatePoint && !locGameplay)
   {
     KC_ERROR("No gameplay tool to make a command point with");
     return;
   }
-  myPendingCommandPoint = ourCommandPointHooks.myCreatePoint();
+  myPendingCommandPoint = ourCommandPointHooks.myCreatePoint
+                            ? ourCommandPointHooks.myCreatePoint()
+                            : locGameplay->CreateCommandPointInActiveDivision(KC_Vector3f(0.0f, 0.0f, 0.0f));
   if (!myPendingCommandPoint)
     KC_ERROR("The gameplay tool made no command point to place");
 }

@@ -130,6 +130,7 @@ CLASS ToolsAndCommands
 	CameraTool myMaskEditTool
 	CameraTool myDetailTextureEditTool
 	CameraTool myTerrainGenerationTool
+	CameraTool myGameplayTool
 	CameraTool myRoadTool
 	HeightStepTool myPlaceInstanceTool
 	HeightStepTool myEditInstanceTool

@@ -449,7 +449,12 @@ TEST_F(PlaceObjectToolTest, CablesStartAtOnePointEndAtAnotherAndAreTakenBack)
 
 TEST_F(PlaceObjectToolTest, CommandPointsFollowThePointerUntilPlacedAndTheLastIsDeletedOnAModeChange)
 {
-  // Without the gameplay tool the mode makes nothing and nothing breaks.
+  // When no command point can be made the mode makes nothing and nothing
+  // breaks.
+  PlaceObjectCommandPointHooks locNoPoints;
+  locNoPoints.myCreatePoint = []() -> Instance* { return nullptr; };
+  locNoPoints.myDeletePoint = &locDeleteHookPoint;
+  PlaceObjectTool::SetCommandPointHooks(locNoPoints);
   ASSERT_TRUE(Facade()->SetPlaceObjectMode(PlaceObjectTool::MODE_COMMAND_POINT, false));
   EXPECT_EQ(Tool47()->GetPendingCommandPoint(), nullptr);
   Click(ViewOf(768.0f, 640.0f));
