@@ -4,6 +4,8 @@
 #include "instancecollection.h"
 #include "instancecontainer.h"
 #include "kc_debug.h"
+#include "kc_misc.h"
+#include "placeobjecttool.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
 #include "zavedgroundpick.h"
@@ -216,22 +218,17 @@ KC_Vector3f ObjectToolSupport::TurnAbout(const KC_Vector3f& p, const KC_Vector3f
 
 KC_Vector3f ObjectToolSupport::SnapDirection(const KC_Vector3f& aDirection, float aStepDegrees)
 {
-  if (!(aStepDegrees > 0.0f) || !std::isfinite(aStepDegrees))
-    return aDirection;
-  const float locLength = std::sqrt(aDirection.x * aDirection.x + aDirection.z * aDirection.z);
-  if (locLength == 0.0f)
-    return aDirection;
-  float h = Heading(aDirection);
-  if (h < 0.0f)
-    h += locTwoPi;
-  const float locStep = aStepDegrees * DEGREES_TO_RADIANS;
-  const float c = std::floor(h / locStep + 0.5f) * locStep;
-  return KC_Vector3f(std::sin(c) * locLength, 0.0f, std::cos(c) * locLength);
+  // One rule for every tool that snaps a turn: the place tool's.
+  KC_Vector3f locResult = aDirection;
+  if (aStepDegrees > 0.0f && std::isfinite(aStepDegrees) && (aDirection.x != 0.0f || aDirection.z != 0.0f))
+    PlaceObjectTool::SnapDirection(locResult, aStepDegrees);
+  return locResult;
 }
 
 float ObjectToolSupport::RandomHeading()
 {
-  return (float)(rand() % 10000) * 0.0001f * locTwoPi;
+  // The run-time generator, so that a seeded session turns copies alike.
+  return (float)((KC_Rand() % 10000) * 0.0001 * locTwoPi);
 }
 
 void ObjectToolSupport::ApplyRandomRotation(KC_GrowingArray<InstanceCollection*>& someCollections,
