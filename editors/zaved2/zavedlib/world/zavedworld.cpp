@@ -19,6 +19,8 @@
 #include "zavedfacade.h"
 #include "zavedheightmapfile.h"
 #include "zavedmap.h"
+#include "zavednavpathdrawer.h"
+#include "zavedpathmapdrawer.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld_internal.h"
 #include "zavedworldlink.h"
@@ -219,6 +221,10 @@ ZavedWorld::~ZavedWorld()
   // The commands lose the world before any of it goes.
   delete myLink;
   myLink = nullptr;
+  delete myNavPathDrawer;
+  myNavPathDrawer = nullptr;
+  delete myPathMapDrawer;
+  myPathMapDrawer = nullptr;
   CleanUpCommon();
   delete myInstanceContainer;
   myInstanceContainer = nullptr;
@@ -984,11 +990,13 @@ bool ZavedWorld::InitPlayableAreaAndStats()
     Error(1, OP_WORLD, R_GENERIC, S_SEE_DETAILS, "myMissionStats");
   DrawDeploymentZones();
 
-  // Step 17: the path-map drawer belongs to the object tools' library.
+  // Step 17.
   locTaskPos(9);
   locTaskText("Initializing pathmap drawer...");
   KC_DEBUG("Initializing pathmap drawer...");
-  return true;
+  if (!myPathMapDrawer)
+    myPathMapDrawer = new (std::nothrow) ZavedPathMapDrawer();
+  return myPathMapDrawer && myPathMapDrawer->Init(myLogicalMap);
 }
 
 bool ZavedWorld::CreateMapImplementation(int anArgument)

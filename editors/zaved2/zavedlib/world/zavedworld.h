@@ -29,6 +29,8 @@ class VelmType;
 class ZavedCable;
 class ZavedDatabase;
 class ZavedMap;
+class ZavedNavPathDrawer;
+class ZavedPathMapDrawer;
 class ZavedWorldLink;
 class Zek;
 struct AutoPropCreateData;
@@ -134,6 +136,11 @@ public:
   int GetNavOverlayMode() const { return myNavOverlayMode; }
   bool IsNavOverlayVisible() const { return myNavOverlayVisibleFlag; }
   void DrawOverlays();
+  // The path map of the playable area (path type 0) on the drawer's byte
+  // map of the map's size; null without the drawer or when it fails.
+  const unsigned char* BuildPathMap();
+  ZavedPathMapDrawer* GetPathMapDrawer() const { return myPathMapDrawer; }
+  ZavedNavPathDrawer* GetNavPathDrawer() const { return myNavPathDrawer; }
   int GetTerrainRenderMode() const;
   void SetTerrainRenderMode(int aMode);
   void RefreshTerrain(bool aKeepSelectionFlag);
@@ -242,6 +249,7 @@ private:
   bool CreateEnvironment();
   bool InitScene();
   bool InitPlayableAreaAndStats();
+  void BuildNavPathOverlay();
   void CleanUpCommon();
 
   // Steps of the save and of the pending files.
@@ -312,6 +320,10 @@ private:
   Zek* myMapZek;
   bool myNavOverlayVisibleFlag;
   int myNavOverlayMode;
+  // The path-map overlay's drawer (made with the world) and the navigation
+  // overlay's (while one of the five navigation layers is shown).
+  ZavedPathMapDrawer* myPathMapDrawer = nullptr;
+  ZavedNavPathDrawer* myNavPathDrawer = nullptr;
   bool myShadedFlag;
   int myTerrainRenderState;
   bool myAutoPropsTruncatedFlag;

@@ -9,11 +9,15 @@
 #include "kf_file.h"
 #include "mapeditor.h"
 #include "missionstats.h"
+#include "sy3d_render.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
+#include "zavedfacade.h"
 #include "zavedheightmapfile.h"
 #include "zavedmap.h"
 #include "zavedmaskmaker.h"
+#include "zavednavpathdrawer.h"
+#include "zavedpathmapdrawer.h"
 #include "zavedworld_internal.h"
 
 #include <algorithm>
@@ -271,17 +275,36 @@ void ZavedWorld::SetOverlay(int aKind, bool aValue)
   }
   if (aKind != 1)
     return;
-  // The navigation-path drawer is the object tools' (a later library):
-  // the switch and the mode are kept for it.
-  if (aValue && myNavOverlayMode >= 1 && myNavOverlayMode <= 5)
+  if (!aValue)
   {
-    if (GuiDispatcher* locDispatcher = Dispatcher())
-    {
-      locDispatcher->StartProgress();
-      locDispatcher->StopProgress();
-    }
+    delete myNavPathDrawer;
+    myNavPathDrawer = nullptr;
   }
+  else if (myNavOverlayMode >= 1 && myNavOverlayMode <= 5)
+    BuildNavPathOverlay();
   myNavOverlayVisibleFlag = aValue;
+}
+
+void ZavedWorld::BuildNavPathOverlay()
+{
+  delete myNavPathDrawer;
+  myNavPathDrawer = nullptr;
+  GuiDispatcher* locDispatcher = Dispatcher();
+  if (locDispatcher)
+    locDispatcher->StartProgress();
+  if (EDC_IProgress* locProgress = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetProgress() : nullptr)
+    locProgress->SetTaskText("Updating navigation path overlay");
+  myNavPathDrawer = new (std::nothrow) ZavedNavPathDrawer(myNavOverlayMode - 1);
+  const KC_String locFolder = GetMapDir() + "/";
+  if (myNavPathDrawer && myNavPathDrawer->Init(locFolder.GetString()))
+    myNavPathDrawer->BuildOverlay();
+  else
+  {
+    delete myNavPathDrawer;
+    myNavPathDrawer = nullptr;
+  }
+  if (locDispatcher)
+    locDispatcher->StopProgress();
 }
 
 void ZavedWorld::DrawOverlays()
@@ -289,6 +312,26 @@ void ZavedWorld::DrawOverlays()
   if (!myNavOverlayVisibleFlag)
     return;
   myOverlay.Draw();
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  if (myNavOverlayMode >= 1 && myNavOverlayMode <= 5)
+  {
+    if (myNavPathDrawer && GetView())
+      myNavPathDrawer->Draw(*GetView());
+    return;
+  }
+  if (myNavOverlayMode == 0 && BuildPathMap() && locRender)
+    myPathMapDrawer->DrawPlayableArea(locRender);
+}
+
+const unsigned char* ZavedWorld::BuildPathMap()
+{
+  if (!myPathMapDrawer || !myLogicalMap)
+    return nullptr;
+  const float locFrom[2] = {myPlayableMinX, myPlayableMinZ};
+  const float locTo[2] = {myPlayableMaxX, myPlayableMaxZ};
+  if (!myPathMapDrawer->CalculatePathMap(0, myLogicalMap, locFrom, locTo, myLogicalMap->GetWaterLevel()))
+    return nullptr;
+  return myPathMapDrawer->GetByteMap();
 }
 
 int ZavedWorld::GetTerrainRenderMode() const

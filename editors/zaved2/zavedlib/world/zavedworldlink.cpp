@@ -428,8 +428,7 @@ bool ZavedWorldLink::SaveTopDownMap(const char* aPath, bool)
 
 const unsigned char* ZavedWorldLink::BuildPathMap()
 {
-  // The navigation drawers are not there: no path map.
-  return nullptr;
+  return myWorld.BuildPathMap();
 }
 
 // ---- The 3D scene ----------------------------------------------------------------------------------

@@ -18,7 +18,9 @@
 #include "velmtype.h"
 #include "zavedworldlink.h"
 #include "zavedmap.h"
+#include "zavedpathmapdrawer.h"
 #include "zavedworld_fixture.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,35 @@ TEST_F(ZavedWorldTest, ANewMapWritesItsFolderAndLoads)
   EXPECT_FLOAT_EQ(myWorld->GetHeight(0.0f, 0.0f), 4.5f);
   EXPECT_NE(myWorld->GetMapEditor(), nullptr);
   EXPECT_TRUE(myWorld->IsInitialised());
+}
+
+TEST_F(ZavedWorldTest, ThePathMapCoversThePlayableAreaOnTheMapsCells)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_NE(myWorld->GetPathMapDrawer(), nullptr);
+  const unsigned char* locPathMap = myWorld->BuildPathMap();
+  ASSERT_NE(locPathMap, nullptr);
+  ASSERT_EQ(myWorld->GetPathMapDrawer()->GetByteMapWidth(), 513);
+  ASSERT_EQ(myWorld->GetPathMapDrawer()->GetByteMapHeight(), 513);
+  // Outside the playable area (100 ..) every cell is blocked; the gentle
+  // slope inside leaves open ground.
+  EXPECT_EQ(locPathMap[0], 255);
+  EXPECT_EQ(locPathMap[512 * 513 + 512], 255);
+  int locOpen = 0;
+  for (int i = 0; i < 513 * 513; ++i)
+    locOpen += locPathMap[i] == 0;
+  EXPECT_GT(locOpen, 0);
+  // The navigation overlay of a map without compiled meshes shows nothing.
+  myWorld->SetNavOverlayMode(1);
+  {
+    ZavDebugCapture locCapture;
+    myWorld->SetOverlay(1, true);
+  }
+  EXPECT_EQ(myWorld->GetNavPathDrawer(), nullptr);
+  EXPECT_TRUE(myWorld->IsNavOverlayVisible());
+  myWorld->SetOverlay(1, false);
+  EXPECT_FALSE(myWorld->IsNavOverlayVisible());
 }
 
 TEST_F(ZavedWorldTest, TheSaveWritesPlaceholderNavigationFilesThatTheReaderAccepts)
