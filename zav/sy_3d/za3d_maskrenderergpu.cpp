@@ -5,7 +5,10 @@
 #include "kc_matrix44.h"
 #include "kr_camera.h"
 #include "kr_mainobject.h"
+#include "gpu_device.h"
 #include "kr_render.h"
+#include "kr_renderd3d10.h"
+#include "kr_renderdummy.h"
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
 #include "kr_texture.h"
@@ -15,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -44,7 +48,18 @@ namespace
     aCamera.UpdateProjection(1.0f);
   }
 
-  // The target's pixels as a 32-bit image, through a file the renderer
+  // Whether the renderer's device draws pixels that can be read back: the
+  // recording device and the dummy renderer only count calls.
+  bool DrawsPixels(KR_Render& aRender)
+  {
+    if (dynamic_cast<KR_RenderDummy*>(&aRender))
+      return false;
+    KR_RenderD3D10* locD3D10 = dynamic_cast<KR_RenderD3D10*>(&aRender);
+    GPU_Device* locDevice = locD3D10 ? locD3D10->GetDevice() : nullptr;
+    return !locD3D10 || (locDevice && std::strcmp(locDevice->GetKind(), "record") != 0);
+  }
+
+  // The target's pixels as a 24-bit image (red, green, blue), through a file the renderer
   // writes; null where the device keeps no pixels to write.
   KC_Image* ReadTarget(KR_Render& aRender, KR_Texture* aTarget, int aTile)
   {
@@ -52,7 +67,7 @@ namespace
     snprintf(locPath, sizeof(locPath), "_temp_mask_gpu.tga_%d.dds", aTile);
     KC_Image* locImage = aRender.SaveTexture(aTarget, locPath, 0, 0) ? KC_Image::Load(locPath) : nullptr;
     remove(locPath);
-    if (locImage && locImage->GetBitDepth() != 32 && !locImage->ConvertBitDepth(32))
+    if (locImage && locImage->GetBitDepth() != 24 && !locImage->ConvertBitDepth(24))
     {
       delete locImage;
       return nullptr;
@@ -96,7 +111,11 @@ namespace
   }
 }
 
-ZA3D_MaskRendererGpu::ZA3D_MaskRendererGpu() : myTreeRadiusScale(0.2f) {}
+ZA3D_MaskRendererGpu::ZA3D_MaskRendererGpu()
+  : myTreeRadiusScale(0.2f), myMainObjects(64, 32), myTrees(64, 64), myMaskObjects(2, 16), myOwnedObjects(2, 16),
+    myDiscs(0, 16)
+{
+}
 
 ZA3D_MaskRendererGpu::~ZA3D_MaskRendererGpu()
 {
@@ -199,8 +218,14 @@ void ZA3D_MaskRendererGpu::DrawObjects(KR_View& aView)
 bool ZA3D_MaskRendererGpu::DrawTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile,
                                     bool aNoTreesFlag, uint32_t aTreeColour)
 {
-  if (!aRender.SetRenderTarget(aTarget, true, 0) || !aRender.BeginDraw(true))
+  // The frame first: beginning it points the renderer at the back buffer.
+  if (!aRender.BeginDraw(true))
     return false;
+  if (!aRender.SetRenderTarget(aTarget, true, 0))
+  {
+    aRender.EndDraw();
+    return false;
+  }
   aRender.Clear(nullptr, 7, 0, 1.0f, 0);
   KR_View locView(nullptr);
   SetUpTopDownCamera(locView.myCamera, aTile.myCentreX, aTile.myCentreZ, aTile.mySide, aTile.myPixels);
@@ -266,6 +291,11 @@ KC_Image* ZA3D_MaskRendererGpu::GenerateMask(int aWidth, int aHeight, int anX, i
   {
     KC_ERROR("ZA3D_MaskRendererGpu::GenerateMask: %s (%d x %d)", locRender ? "bad sizes" : "no renderer", aWidth,
              aHeight);
+    return nullptr;
+  }
+  if (!DrawsPixels(*locRender))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::GenerateMask: the renderer's device draws no pixels to read back");
     return nullptr;
   }
   KR_RenderLock locLock;
