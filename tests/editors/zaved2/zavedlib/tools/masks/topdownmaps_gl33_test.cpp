@@ -13,10 +13,13 @@
 #include "kr_renderdummy.h"
 #include "kr_vertexshader.h"
 #include "kr_testrender.h"
+#include "landscapeshader.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_render.h"
 #include "sy3d_world.h"
+#include "velmtype.h"
+#include "velmtypemanager.h"
 #include "za3d_maskrenderergpu.h"
 #include "zav_debugcapture.h"
 #include "zav_gl33render.h"
@@ -196,6 +199,29 @@ TEST_F(TopDownMaps, TreeDiscsLandWhereTheModelPutsThem)
   EXPECT_NEAR(b, 0x60, 2) << locOut;
 }
 
+TEST_F(TopDownMaps, LargeMasksAreDrawnInTilesThatMeet)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  ZA3D_MaskRendererGpu locRenderer;
+  // A disc at the map's centre lies on all four tiles of a 2048 mask.
+  locRenderer.AddTreeDisc(KC_Vector3f(768.0f, 0.0f, 768.0f), 120.0f);
+  Image locMask(locRenderer.GenerateMask(2048, 2048, 0, 0, 513, 513, false, false, true, true, 0xFFFFFFFFu, false,
+                                         nullptr));
+  ASSERT_TRUE(locMask);
+  ASSERT_EQ(locMask->GetWidth(), 2048u);
+  size_t locCovered = 0;
+  for (unsigned k = 0; k < 2048u * 2048u; ++k)
+    locCovered += locMask->GetData()[k] == 255 ? 1 : 0;
+  // pi r^2 in pixels of 0.75 units, less the 20-gon's shortfall (1.6 %).
+  const double locDisc = 3.14159265 * (120.0 / 0.75) * (120.0 / 0.75);
+  EXPECT_NEAR((double)locCovered, locDisc * 0.984, locDisc * 0.01);
+  for (unsigned c : {1023u, 1024u})
+    for (unsigned r : {1023u, 1024u})
+      EXPECT_EQ(locMask->GetPixelByte(c, r), 255) << c << ", " << r;
+  EXPECT_EQ(locMask->GetPixelByte(1024, 1300), 0);
+}
+
 TEST_F(TopDownMaps, SoftShadowsRunEndToEndOnTheGraphicsCard)
 {
   if (!StartGl33())
@@ -216,6 +242,31 @@ TEST_F(TopDownMaps, SoftShadowsRunEndToEndOnTheGraphicsCard)
   // No map objects: lit everywhere.
   for (unsigned k = 0; k < 256 * 128; ++k)
     ASSERT_EQ(locMap->GetData()[k], 255) << k;
+}
+
+TEST_F(TopDownMaps, TheLandscapeShaderTakesItsSoftShadowsFromTheMaskMaker)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  std::ofstream(myDir.File("sun.velmtype"))
+    << "CLASS SoftShadowsSettings\n{\n\tDECIMAL myPropShadowSoftness 0.2\n\tDECIMAL myPropShadowStrength 0.6\n"
+       "\tDECIMAL myPropShadowMinSizeMeters 3\n\tDECIMAL myTreeShadowDarkness 0.5\n"
+       "\tDECIMAL myTreeShadowSizeMeters 1.5\n\tDECIMAL myTreeShadowDarknessCap 0.4\n}\n\n"
+       "CLASS SunSettings\n{\n\tSoftShadowsSettings mySoftShadowsSettings\n}\n";
+  VelmTypeManager locTypes;
+  ASSERT_TRUE(locTypes.Compile(myDir.File("sun.velmtype").c_str()));
+  std::unique_ptr<VelmType> locSun(locTypes.FindType("SunSettings")->Instantiate("mySunSettings"));
+  const SoftShadowsSettings s = ZavedMaskMaker::ReadSoftShadowsSettings(locSun.get());
+  EXPECT_FLOAT_EQ(s.propShadowStrength, 0.6f);
+  EXPECT_FLOAT_EQ(s.treeShadowDarknessCap, 0.4f);
+  EXPECT_FLOAT_EQ(s.treeShadowSizeMeters, 1.5f);
+  LandscapeShader locShader;
+  locShader.SetSoftShadowsSource(&ZavedMaskMaker::SoftShadowsSourceForShader, locSun.get(), myDir.Path().c_str());
+  ASSERT_TRUE(locShader.CalculateSoftShadows());
+  const std::string locOut = Python("from PIL import Image\nimport numpy as np\n"
+                                    "a = np.asarray(Image.open('__SoftShadowsMap.tga'))\n"
+                                    "print(a.shape, a.min(), a.max())\n");
+  EXPECT_EQ(locOut, "(1024, 1024) 255 255\n");
 }
 
 TEST_F(TopDownMaps, TheRecordingDeviceGivesNoSoftShadowsMap)
