@@ -94,6 +94,8 @@ public:
   // and the surround map from the heights handed in through
   // SetSurroundHeights. Always true.
   bool UpdateInfoMaps(bool aPlayAreaFlag, bool aSurroundFlag);
+  // The same, as the facade calls it after a map is made or loaded.
+  bool Update(bool aPlayAreaFlag, bool aSurroundFlag) { return UpdateInfoMaps(aPlayAreaFlag, aSurroundFlag); }
   // Refreshes one map from aSide x aSide samples (513 for the play area, 1539
   // for the surround); recomputes only records whose corner heights changed
   // or that are still dirty. The number of records recomputed, or -1 (with
@@ -107,6 +109,7 @@ public:
   // caller's and must outlive its use here; null forgets it.
   void SetSurroundHeights(const uint16_t* someHeights, int aSide);
   bool HasSurround() const { return mySurroundHeights != nullptr; }
+  const uint16_t* GetSurroundHeights() const { return mySurroundHeights; }
   // The play-area heights used instead of the open map's (tests, tools
   // without a world); null goes back to the open map's.
   void SetPlayAreaHeights(const uint16_t* someHeights, int aSide);
