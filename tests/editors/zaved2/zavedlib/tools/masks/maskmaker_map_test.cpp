@@ -1,16 +1,71 @@
 // The mask maker with the editor around it: a new map brings the play-area
 // information map up to date from the map's heights (rows mirrored), a
 // brush stroke's change recomputes only the cells around it, and the
-// terrain generation's surround field reaches the mask maker.
+// terrain generation's surround field reaches the mask maker, and a mask
+// cancelled through the facade's progress comes back with the rows made.
 #include "../tools_fixture.h"
+#include "edc_iprogress.h"
+#include "kc_image.h"
 #include "terraingenerationworldhost.h"
+#include "velmtype.h"
+#include "velmtypemanager.h"
 #include "zavedmaskmaker.h"
 
+#include <fstream>
 #include <memory>
 
 namespace
 {
   typedef ToolsMapTest MaskMakerMapTest;
+
+  // Raises the cancel flag once the sub-task bar reaches myCancelAt.
+  class CancellingProgress : public EDC_IProgress
+  {
+  public:
+    void SetMainRange(int) override {}
+    void StepMain() override {}
+    void SetMainPos(int) override {}
+    void SetMainText(const char*) override {}
+    void SetTaskRange(int) override {}
+    void StepTask() override {}
+    void SetTaskText(const char*) override {}
+    void SetSubTaskRange(int aMax) override { myRange = aMax; }
+    void StepSubTask() override {}
+    void SetSubTaskPos(int aPos) override
+    {
+      myLastPos = aPos;
+      myCancelFlag = aPos >= myCancelAt;
+    }
+    void SetSubTaskText(const char*) override {}
+    int myCancelAt = 3;
+    int myRange = 0;
+    int myLastPos = -1;
+  };
+}
+
+TEST_F(MaskMakerMapTest, ACancelledMaskComesBackWithTheRowsMade)
+{
+  const std::string locTypes = myFixture.myDir.Path() + "/masklayer.velmtype";
+  std::ofstream(locTypes) << "CLASS LayerMask\n{\n\tTEXT myUseMaxAltitude\n\tDECIMAL myMaxAltitude 0\n"
+                             "\tDECIMAL myMaxAltitudeSharpness 1\n\tDECIMAL myOpacity 1\n}\n\nCLASS GroundLayer\n{\n\tLayerMask myMask\n}\n";
+  VelmTypeManager locManager;
+  ASSERT_TRUE(locManager.Compile(locTypes.c_str()));
+  std::unique_ptr<VelmType> locLayer(locManager.FindType("GroundLayer")->Instantiate("myLayer"));
+  ASSERT_TRUE(locLayer->FindMember("myMask.myUseMaxAltitude")->Assign("TRUE"));
+  ASSERT_TRUE(locLayer->FindMember("myMask.myMaxAltitude")->Assign("127"));
+  CancellingProgress locProgress;
+  EDC_IProgress* locOld = Facade()->GetProgress();
+  Facade()->SetProgress(&locProgress);
+  std::unique_ptr<KC_Image> locMask(ZavedMaskMaker::GetInstance()->GeneratePlayAreaMask(
+    locLayer.get(), SplitRect{0, 8, 8, 0}, MaskSize{64, 400}, false, nullptr));
+  Facade()->SetProgress(locOld);
+  ASSERT_TRUE(locMask);
+  EXPECT_EQ(locMask->GetHeight(), 400u);
+  EXPECT_EQ(locProgress.myRange, 100);
+  // Positions every 4 rows; the flag goes up at row 12 and stops row 13.
+  EXPECT_EQ(locProgress.myLastPos, 3);
+  for (unsigned y = 0; y <= 12; ++y)
+    EXPECT_EQ(locMask->GetPixelByte(10, y), 255) << y;
 }
 
 TEST_F(MaskMakerMapTest, ANewMapsInformationMapFollowsItsHeights)
