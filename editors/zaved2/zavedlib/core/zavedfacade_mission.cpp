@@ -181,7 +181,10 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
     }
     // Step 8.
     if (ZavedMaskMaker* locMaskMaker = ZavedMaskMaker::GetInstance())
+    {
       locMaskMaker->Reset();
+      locMaskMaker->Update(true, true);
+    }
     // Step 9.
     BuildDropZoneLists();
     if (myProgress)
@@ -261,7 +264,10 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
   }
   // Step 6.
   if (ZavedMaskMaker* locMaskMaker = ZavedMaskMaker::GetInstance())
+  {
     locMaskMaker->Reset();
+    locMaskMaker->Update(true, true);
+  }
   // Step 7: no placement collection exists without the placement tools.
   BuildDropZoneLists();
   // Step 8.

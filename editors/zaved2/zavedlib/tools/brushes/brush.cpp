@@ -103,3 +103,36 @@ bool Brush::GetCoveredRect(float aCornerX, float aCornerZ, int aWidth, int aHeig
   return locCoveredRange(aCornerX, aWidth, aMapWidth, aFirstColumnOut, anEndColumnOut) &&
          locCoveredRange(aCornerZ, aHeight, aMapHeight, aFirstRowOut, anEndRowOut);
 }
+
+namespace
+{
+  // One axis of ClipToGrid: the stamp cells [first, end) that land on the
+  // grid, the position rounded to the nearest sample, halves away from zero.
+  void ClipAxis(float aPosition, int aSize, int aGridSize, int& aFirstOut, int& anEndOut)
+  {
+    const float r = aPosition < 0.0f ? std::ceil(aPosition - 0.5f) : std::floor(aPosition + 0.5f);
+    const long long locFirst = r < 0.0f ? (long long)-r : 0;
+    // Past the far edge too: the end stops at the grid's last sample.
+    long long locEnd = (long long)aGridSize - (long long)r;
+    locEnd = locEnd < aSize ? locEnd : aSize;
+    aFirstOut = (int)(locFirst < aSize ? locFirst : aSize);
+    anEndOut = (int)(locEnd > aFirstOut ? locEnd : aFirstOut);
+  }
+}
+
+bool Brush::ClipToGrid(float anX, float aY, int aBrushWidth, int aBrushHeight, int aGridWidth, int aGridHeight,
+                       int& aFirstColumnOut, int& aFirstRowOut, int& anEndColumnOut, int& anEndRowOut)
+{
+  const bool locOutside = !std::isfinite(anX) || !std::isfinite(aY) || aBrushWidth <= 0 || aBrushHeight <= 0 ||
+                          anX + (float)aBrushWidth <= 0.0f || aY + (float)aBrushHeight <= 0.0f ||
+                          aY >= (float)aGridHeight || anX >= (float)aGridWidth;
+  if (locOutside)
+  {
+    aFirstColumnOut = anEndColumnOut = aBrushWidth;
+    aFirstRowOut = anEndRowOut = aBrushHeight;
+    return false;
+  }
+  ClipAxis(anX, aBrushWidth, aGridWidth, aFirstColumnOut, anEndColumnOut);
+  ClipAxis(aY, aBrushHeight, aGridHeight, aFirstRowOut, anEndRowOut);
+  return aFirstColumnOut < anEndColumnOut && aFirstRowOut < anEndRowOut;
+}

@@ -36,18 +36,27 @@ public:
   void GetCorner(const KC_Vector3f& aPosition, float& aCornerXOut, float& aCornerZOut) const;
   // Rounds halves away from zero, as cells are placed on samples.
   static int RoundToSample(float aValue);
+  // The stamp columns [first, end) and rows [first, end) of a brush of
+  // aBrushWidth x aBrushHeight whose first cell lies at grid position
+  // (anX, aY), clipped on both sides to a grid of aGridWidth x aGridHeight;
+  // false, with first = end = the brush size, when none falls on the grid.
+  static bool ClipToGrid(float anX, float aY, int aBrushWidth, int aBrushHeight, int aGridWidth, int aGridHeight,
+                         int& aFirstColumnOut, int& aFirstRowOut, int& anEndColumnOut, int& anEndRowOut);
 
   void SetPosition(const KC_Vector3f& aPosition) { myPosition = aPosition; }
   const KC_Vector3f& GetPosition() const { return myPosition; }
   // Reloads the image and turns it by aDegrees; a failed turn keeps the
   // mask as it was.
   bool SetRotation(float aDegrees);
+  // The same: the stored image turned by aDegrees (0 restores it unturned).
+  bool LoadRotated(float aDegrees) { return SetRotation(aDegrees); }
 
   const uint8_t* GetMask() const { return myMask; }
   int GetWidth() const { return myWidth; }
   int GetHeight() const { return myHeight; }
   const KC_String& GetName() const { return myName; }
   const KC_String& GetImagePath() const { return myImagePath; }
+  const KC_String& GetFileName() const { return myImagePath; }
 
 protected:
   // The mask of an image file turned by aDegrees, replacing the current one.

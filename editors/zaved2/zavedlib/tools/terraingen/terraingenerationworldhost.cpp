@@ -5,6 +5,7 @@
 #include "terraingenerationtool.h"
 #include "zavedconfig.h"
 #include "zavedfacade.h"
+#include "zavedmaskmaker.h"
 #include "zavedmap.h"
 #include "zavedworld.h"
 
@@ -18,6 +19,9 @@ TerrainGenerationWorldHost::TerrainGenerationWorldHost(ZavedWorld* aWorld)
 
 TerrainGenerationWorldHost::~TerrainGenerationWorldHost()
 {
+  ZavedMaskMaker* locMaskMaker = ZavedMaskMaker::GetInstance();
+  if (locMaskMaker && mySurround && locMaskMaker->GetSurroundHeights() == mySurround)
+    locMaskMaker->SetSurroundHeights(nullptr, 0);
   delete[] mySurround;
 }
 
@@ -43,6 +47,9 @@ uint16_t* TerrainGenerationWorldHost::GetSurroundHeights(int& aSide)
       return nullptr;
     }
     memset(mySurround, 0, sizeof(uint16_t) * locCount);
+    // The mask maker reads the surround's terrain from this field.
+    if (ZavedMaskMaker* locMaskMaker = ZavedMaskMaker::GetInstance())
+      locMaskMaker->SetSurroundHeights(mySurround, TerrainGenerationTool::SURROUND_SIDE);
   }
   aSide = TerrainGenerationTool::SURROUND_SIDE;
   return mySurround;

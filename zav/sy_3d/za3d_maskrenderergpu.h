@@ -1,0 +1,81 @@
+// Props masks on the graphics card: the registered objects and the trees'
+// crown discs drawn from straight above, with an orthographic camera, into an
+// off-screen target that is read back into an image (8-bit coverage or 24-bit
+// colour). Objects and trees stay the caller's unless handed over as owned.
+// A device that cannot read pixels back (the recording device) gives no image.
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_vector3f.h"
+
+#include <cstdint>
+
+class KC_Image;
+class KR_MainObject;
+class KR_Render;
+class KR_Texture;
+class KR_View;
+class ZA3D_SpeedTreeObject;
+
+class ZA3D_MaskRendererGpu
+{
+public:
+  ZA3D_MaskRendererGpu();
+  ~ZA3D_MaskRendererGpu();
+  ZA3D_MaskRendererGpu(const ZA3D_MaskRendererGpu&) = delete;
+  ZA3D_MaskRendererGpu& operator=(const ZA3D_MaskRendererGpu&) = delete;
+
+  void AddMainObject(KR_MainObject* anObject);
+  // The renderer deletes the object when it is destroyed.
+  void AddDummyMainObject(KR_MainObject* anObject);
+  void AddTree(ZA3D_SpeedTreeObject* aTree);
+  // A crown disc drawn like a tree's, of that centre and radius.
+  void AddTreeDisc(const KC_Vector3f& aCentre, float aRadius);
+  // An object of the third list (drawn with a named pass by the road tools).
+  void AddMaskObject(KR_MainObject* anObject);
+  int GetMainObjectCount() const { return myMainObjects.Count(); }
+  int GetTreeCount() const { return myTrees.Count(); }
+
+  // A solid stand-in for aSource's cut-out LightWave object; null when the
+  // file cannot be read.
+  static KR_MainObject* CreateDummyMainObjectFromLWO(const char* aLWOFile, const KR_MainObject* aSource);
+
+  // A new aWidth x aHeight image (8-bit with anEightBitFlag, else 24-bit)
+  // of the region (anX, aY, aW, anH) of the 513-sample grid, mirrored in x
+  // like the height files (column 0 at the largest world x); outside the
+  // region the image is 0. Trees are discs of aTreeColour. Null (logged) when
+  // there is no renderer, the sizes are bad or the pixels cannot be read back.
+  KC_Image* GenerateMask(int aWidth, int aHeight, int anX, int aY, int aW, int anH, bool aNoPropsOrRoadsFlag,
+                         bool aNoTreesFlag, bool aNoWaterFlag, bool anEightBitFlag, uint32_t aTreeColour,
+                         bool aTexturedFlag, const char* aName);
+
+  // A tree's disc radius is its scaled width x this x 0.5.
+  float myTreeRadiusScale;
+
+private:
+  struct Disc
+  {
+    KC_Vector3f myCentre;
+    float myRadius;
+  };
+  struct TileSpec
+  {
+    float myCentreX, myCentreZ;  // world
+    float mySide;                // world units across
+    int myPixels;
+  };
+  // The whole map into an aSide square, in tiles of at most 1024 pixels.
+  KC_Image* RenderSquare(KR_Render& aRender, int aSide, bool aNoTreesFlag, bool anEightBitFlag,
+                         uint32_t aTreeColour);
+  bool DrawTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile, bool aNoTreesFlag,
+                uint32_t aTreeColour);
+  void DrawObjects(KR_View& aView);
+  void DrawTrees(KR_Render& aRender, uint32_t aTreeColour);
+  void DrawDisc(KR_Render& aRender, const KC_Vector3f& aCentre, float aRadius, uint32_t aColour) const;
+
+  KC_GrowingArray<KR_MainObject*> myMainObjects;
+  KC_GrowingArray<ZA3D_SpeedTreeObject*> myTrees;
+  KC_GrowingArray<KR_MainObject*> myMaskObjects;
+  KC_GrowingArray<KR_MainObject*> myOwnedObjects;
+  KC_GrowingArray<Disc> myDiscs;
+};
