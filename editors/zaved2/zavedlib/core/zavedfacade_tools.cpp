@@ -8,6 +8,7 @@
 #include "commandmanager.h"
 #include "edc_iprogress.h"
 #include "edc_settingsmanager.h"
+#include "groundtexturegenerationtool.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "heighttools.h"
@@ -48,7 +49,7 @@ namespace
     {"myCopyInstanceTool", 51, nullptr, true},
     {"myPickInstanceTool", 52, nullptr, true},
     {"myGrepInstanceTool", 53, nullptr, true},
-    {"myGroundTextureGenerationTool", 63, nullptr, true},
+    {"myGroundTextureGenerationTool", 63, GroundTextureGenerationTool::Create, true},
     {"myTerrainGenerationTool", 65, TerrainGenerationTool::Create, true},
     {"myGameplayTool", 66, nullptr, true},
     // Reached through the facade's road-tool accessor, not the command manager.

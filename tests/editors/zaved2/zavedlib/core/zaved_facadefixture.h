@@ -122,6 +122,7 @@ CLASS ToolsAndCommands
 	CameraTool myMaskEditTool
 	CameraTool myDetailTextureEditTool
 	CameraTool myTerrainGenerationTool
+	CameraTool myGroundTextureGenerationTool
 	CameraTool myRoadTool
 	ToolOrCommand myUndoCommand
 	ToolOrCommand myTerrainTextureShadeCommand
