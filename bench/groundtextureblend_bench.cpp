@@ -47,22 +47,34 @@ namespace
     return ourScene;
   }
 
-  void BM_BlendFourLayersOnAllCores(benchmark::State& aState)
+  void BlendAll(benchmark::State& aState, KT_Supervisor* aSupervisor)
   {
-    if (!KT_Supervisor::GetDefaultInstance())
-      KT_Supervisor::CreateDefaultInstance();
     Scene& s = TheScene();
     for (auto _ : aState)
     {
       memset(s.myImage->GetData(), 0, (size_t)s.myImage->GetDataSize());
       memset(s.myCoverage->GetData(), 255, (size_t)s.myCoverage->GetDataSize());
       for (int l = locLayers - 1; l >= 0; --l)
-        GroundBlend::BlendOnJobs(s.Layer(l), *s.myImage, *s.myCoverage, KT_Supervisor::GetDefaultInstance());
+        GroundBlend::BlendOnJobs(s.Layer(l), *s.myImage, *s.myCoverage, aSupervisor);
       benchmark::DoNotOptimize(s.myImage->GetData());
     }
+  }
+
+  void BM_BlendFourLayersOnAllCores(benchmark::State& aState)
+  {
+    if (!KT_Supervisor::GetDefaultInstance())
+      KT_Supervisor::CreateDefaultInstance();
+    BlendAll(aState, KT_Supervisor::GetDefaultInstance());
     aState.counters["workers"] = KT_Supervisor::GetDefaultInstance()->GetNumWorkers();
   }
   BENCHMARK(BM_BlendFourLayersOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+  // The same blend on the calling thread alone, for the workers' share.
+  void BM_BlendFourLayersOneThread(benchmark::State& aState)
+  {
+    BlendAll(aState, nullptr);
+  }
+  BENCHMARK(BM_BlendFourLayersOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
   // Per layer: the mask byte and the texel under each pixel, written into
   // the image.

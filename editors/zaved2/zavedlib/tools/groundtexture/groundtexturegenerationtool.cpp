@@ -7,6 +7,8 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kc_image.h"
+#include "kr_console.h"
+#include "kr_consolevariable.h"
 #include "landscapeshader.h"
 #include "sy3d_console.h"
 #include "velmtype.h"
@@ -68,9 +70,22 @@ GroundTextureGenerationTool::GroundTextureGenerationTool(ZavedRender* aRenderer,
   memset(mySelection, 0, sizeof(mySelection));
 }
 
+namespace
+{
+  // The console variable of that name stores into aValue.
+  bool locIsOurVariable(const char* aName, const int* aValue)
+  {
+    KR_Console* locConsole = SY3D_Console::GetConsole();
+    KR_ConsoleVariable* locVariable = locConsole ? locConsole->FindVariable(aName) : nullptr;
+    return locVariable && locVariable->myValue == aValue;
+  }
+}
+
 GroundTextureGenerationTool::~GroundTextureGenerationTool()
 {
-  if (myConsoleVariableFlag)
+  // The facade makes the next map's tool before it deletes this one: only
+  // our own registration goes.
+  if (myConsoleVariableFlag && locIsOurVariable("SideSplatQuality", &mySideSplatQuality))
     SY3D_Console::Remove("SideSplatQuality");
   delete myHeightmapMesh;
   delete mySurroundHeightmapMesh;
@@ -92,6 +107,8 @@ bool GroundTextureGenerationTool::Init(VelmType* aToolConfig)
   mySideSplatQuality = 2;
   if (!myConsoleVariableFlag)
   {
+    // A tool made for the previous map hands the variable over.
+    SY3D_Console::Remove("SideSplatQuality");
     SY3D_Console::AddIntVariable("SideSplatQuality", &mySideSplatQuality, 0);
     myConsoleVariableFlag = true;
   }

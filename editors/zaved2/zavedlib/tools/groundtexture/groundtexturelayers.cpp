@@ -289,6 +289,97 @@ namespace
   }
 }
 
+namespace
+{
+  // Positions in 16.16 fixed point: the integer pixel and an 8-bit weight,
+  // so that whole-pixel positions read their pixel exactly.
+  const int locOne = 1 << 16;
+
+  inline int locFixed(float v)
+  {
+    return (int)std::floor(v * (float)locOne + 0.5f);
+  }
+
+  inline int locClampByte(int v)
+  {
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+  }
+
+  inline int locMix(int a, int b, int f)
+  {
+    return a * (256 - f) + b * f;
+  }
+
+  // The pixel loop of one row: the mask clamped, a tiled texture wrapping.
+  struct locRowWalk
+  {
+    const GroundBlendLayer* myLayer;
+    locRowSetup myRow;
+    int myMaskX, myMaskStep, myMaskLast;
+    int myTexX, myTexStep, myTexEnd;
+    int myChannels, myTexWidth, myMaskRowWeight, myTexRowWeight;
+
+    inline int Mask(int X) const
+    {
+      int x = myMaskX + X * myMaskStep;
+      x = x < 0 ? 0 : x > myMaskLast ? myMaskLast : x;
+      const int i = x >> 16, f = (x >> 8) & 255, j = x < myMaskLast ? i + 1 : i;
+      const int top = locMix(myRow.myMask0[i], myRow.myMask0[j], f);
+      const int bottom = locMix(myRow.myMask1[i], myRow.myMask1[j], f);
+      return (top * (256 - myMaskRowWeight) + bottom * myMaskRowWeight + 32768) >> 16;
+    }
+
+    // aTex is the running wrapped position.
+    inline void Texel(int aTex, int t[4]) const
+    {
+      const int i = aTex >> 16, f = (aTex >> 8) & 255, j = i + 1 < myTexWidth ? i + 1 : 0;
+      const unsigned char* a = myRow.myTex0 + i * myChannels;
+      if (f == 0 && myTexRowWeight == 0)
+      {
+        // On a texel: the bilinear weights are (1, 0).
+        for (int k = 0; k < myChannels; ++k)
+          t[k] = a[k];
+        return;
+      }
+      const unsigned char* b = myRow.myTex0 + j * myChannels;
+      const unsigned char* c = myRow.myTex1 + i * myChannels;
+      const unsigned char* d = myRow.myTex1 + j * myChannels;
+      for (int k = 0; k < myChannels; ++k)
+        t[k] = (locMix(a[k], b[k], f) * (256 - myTexRowWeight) + locMix(c[k], d[k], f) * myTexRowWeight + 32768) >> 16;
+    }
+  };
+
+  locRowWalk locStartRow(const GroundBlendLayer& aLayer, int Y)
+  {
+    locRowWalk r;
+    r.myLayer = &aLayer;
+    r.myRow = locSetUpRow(aLayer, Y);
+    r.myMaskX = locFixed(aLayer.myMaskX);
+    r.myMaskStep = locFixed(aLayer.myMaskStepX);
+    r.myMaskLast = ((int)aLayer.myMask->GetWidth() - 1) << 16;
+    r.myTexWidth = (int)aLayer.myTexture->GetWidth();
+    r.myTexX = locFixed(locWrap(aLayer.myTexX, (float)r.myTexWidth));
+    r.myTexStep = locFixed(aLayer.myTexStepX);
+    r.myTexEnd = r.myTexWidth << 16;
+    if (r.myTexX >= r.myTexEnd)
+      r.myTexX -= r.myTexEnd;
+    r.myChannels = aLayer.myTexture->GetChannels();
+    r.myMaskRowWeight = (int)(r.myRow.myMaskWeight * 256.0f + 0.5f);
+    r.myTexRowWeight = (int)(r.myRow.myTexWeight * 256.0f + 0.5f);
+    if (r.myMaskRowWeight > 255)
+    {
+      r.myRow.myMask0 = r.myRow.myMask1;
+      r.myMaskRowWeight = 0;
+    }
+    if (r.myTexRowWeight > 255)
+    {
+      r.myRow.myTex0 = r.myRow.myTex1;
+      r.myTexRowWeight = 0;
+    }
+    return r;
+  }
+}
+
 void GroundBlend::BlendRows(const GroundBlendLayer& aLayer, KC_Image& anImage, KC_Image& aCoverage, int aFirstRow,
                             int anEndRow)
 {
@@ -298,41 +389,47 @@ void GroundBlend::BlendRows(const GroundBlendLayer& aLayer, KC_Image& anImage, K
   KC_ASSERT(locImageChannels >= 3 && n >= 3);
   KC_ASSERT(aCoverage.GetChannels() == 1 && aLayer.myMask->GetChannels() == 1);
   const int locColorStart = n == 4 ? 1 : 0;
-  const int locMaskWidth = (int)aLayer.myMask->GetWidth(), locTexWidth = (int)aLayer.myTexture->GetWidth();
   for (int Y = aFirstRow; Y < anEndRow; ++Y)
   {
     unsigned char* locPixel = anImage.GetData() + (size_t)Y * W * locImageChannels;
     unsigned char* locCover = aCoverage.GetData() + (size_t)Y * W;
-    const locRowSetup r = locSetUpRow(aLayer, Y);
+    const locRowWalk r = locStartRow(aLayer, Y);
+    int locTex = r.myTexX;
     for (int X = 0; X < W; ++X, locPixel += locImageChannels, ++locCover)
     {
+      const int locThisTex = locTex;
+      locTex += r.myTexStep;
+      while (locTex >= r.myTexEnd)
+        locTex -= r.myTexEnd;
       const int k = *locCover;
       if (k == 0)
         continue;
-      const locRows mc = locClampedRows(aLayer.myMaskX + (float)X * aLayer.myMaskStepX, locMaskWidth);
-      int w = locLerp2(r.myMask0[mc.myFirst], r.myMask0[mc.mySecond], r.myMask1[mc.myFirst], r.myMask1[mc.mySecond],
-                       mc.myWeight, r.myMaskWeight);
+      int w = r.Mask(X);
       if (w == 0)
         continue;
       int t[4];
       if (aLayer.myTiledFlag)
-        locTexel(r, aLayer.myTexX + (float)X * aLayer.myTexStepX, locTexWidth, n, t);
+        r.Texel(locThisTex, t);
       else
         for (int c = 0; c < n; ++c)
-          t[c] = r.myTex0[X * n + c];
+          t[c] = r.myRow.myTex0[X * n + c];
       if (n == 4)
       {
-        w = w * t[0] / 255;
+        w = (int)((unsigned)(w * t[0]) / 255u);
         if (w == 0)
           continue;
       }
-      for (int c = 0; c < 3; ++c)
-      {
-        int v = t[locColorStart + c] + aLayer.myOffset[c];
-        v = v < 0 ? 0 : v > 255 ? 255 : v;
-        locPixel[c] = (unsigned char)(locPixel[c] + w * v * k / 65025);
-      }
-      *locCover = (unsigned char)((255 - w) * k / 255);
+      // Unsigned: the divisions by constants become multiplications.
+      const unsigned wk = (unsigned)(w * k);
+      const int* o = aLayer.myOffset;
+      const int* tc = t + locColorStart;
+      const unsigned r0 = (unsigned)locClampByte(tc[0] + o[0]);
+      const unsigned r1 = (unsigned)locClampByte(tc[1] + o[1]);
+      const unsigned r2 = (unsigned)locClampByte(tc[2] + o[2]);
+      locPixel[0] = (unsigned char)(locPixel[0] + wk * r0 / 65025u);
+      locPixel[1] = (unsigned char)(locPixel[1] + wk * r1 / 65025u);
+      locPixel[2] = (unsigned char)(locPixel[2] + wk * r2 / 65025u);
+      *locCover = (unsigned char)((unsigned)((255 - w) * k) / 255u);
     }
   }
 }
