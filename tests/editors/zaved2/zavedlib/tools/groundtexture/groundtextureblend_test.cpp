@@ -194,3 +194,49 @@ TEST(GroundTextureTiles, CompressionIsInProcessAndKeepsPaintedAlpha)
   EXPECT_FALSE(GroundTextureGenerationTool::CompressTile(t0));
   EXPECT_TRUE(std::filesystem::equivalent(f.Text("myMapData", "myMapTiles.myTile0.myTexture0"), f.Path("src/tile.dds")));
 }
+
+TEST(GroundTextureTiles, FullQualityLargeSplitsAreSavedAsFourMirroredSubTiles)
+{
+  struct Row
+  {
+    int myQuality;
+    unsigned mySide;
+    bool mySubTilesFlag;
+  };
+  for (const Row& r : {Row{3, 1024, false}, Row{4, 2048, true}})
+  {
+    GroundTextureFixture f;
+    ASSERT_TRUE(f.Start(f.Layer("myBottom", "src/t.tga", "src/m.tga")));
+    ZavedFacade::GetInstance()->SetOption("myCheckCompressToDDSFlag", false);
+    // Quadrants red, green (top right), blue, white (bottom right).
+    Image locSplit = Filled(24, r.mySide, r.mySide, {255, 0, 0});
+    const unsigned h = r.mySide / 2;
+    const unsigned char locColors[3][3] = {{0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    const unsigned locOrigins[3][2] = {{h, 0}, {0, h}, {h, h}};
+    for (int q = 0; q < 3; ++q)
+      locSplit->FillRectangle((int)locOrigins[q][0], (int)locOrigins[q][1], (int)h, (int)h, locColors[q]);
+    ASSERT_TRUE(locSplit->Save(f.Temp("split.tga").c_str()));
+    GroundTextureGenerationOperations o;
+    o.myTextureQuality = r.myQuality;
+    ASSERT_TRUE(f.myTool->SaveTextureSplits(SplitRect{2, 4, 3, 3}, f.Temp("split.tga").c_str(), true, o, 2048, true))
+      << f.myErrors.myText;
+    // Split (2, 3) is tile 37; mirrored, sub-tile 0 (top left) is green.
+    EXPECT_EQ(f.Text("myMapData", "myMapTiles.myTile37.myIsTileWithSubTilesFlag"), r.mySubTilesFlag ? "1" : "0");
+    if (!r.mySubTilesFlag)
+    {
+      EXPECT_EQ(f.Text("myMapData", "myMapTiles.myTile37.myTexture0"), f.RelTemp("ProcTex37.tga"));
+      EXPECT_EQ(f.Text("myMapData", "myMapTiles.myTile37.myTexture3"), "<empty>");
+      continue;
+    }
+    const unsigned char locExpected[4][3] = {{0, 255, 0}, {255, 0, 0}, {255, 255, 255}, {0, 0, 255}};
+    for (int k = 0; k < 4; ++k)
+    {
+      const std::string n = std::to_string(k);
+      EXPECT_EQ(f.Text("myMapData", ("myMapTiles.myTile37.myTexture" + n).c_str()), f.RelTemp("ProcTex37_" + n + ".tga"));
+      Image locSub(KC_Image::Load(f.Temp("ProcTex37_" + n + ".tga").c_str()));
+      ASSERT_NE(locSub, nullptr);
+      EXPECT_EQ(locSub->GetWidth(), 1024u);
+      EXPECT_EQ(memcmp(locSub->GetPixel(500, 500), locExpected[k], 3), 0) << k;
+    }
+  }
+}
