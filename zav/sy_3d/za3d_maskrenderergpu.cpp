@@ -2,10 +2,120 @@
 
 #include "kc_debug.h"
 #include "kc_image.h"
+#include "kc_matrix44.h"
+#include "kr_camera.h"
 #include "kr_mainobject.h"
+#include "gpu_device.h"
+#include "kr_render.h"
+#include "kr_renderd3d10.h"
+#include "kr_renderdummy.h"
+#include "kr_renderlock.h"
+#include "kr_renderstates.h"
+#include "kr_texture.h"
+#include "kr_view.h"
 #include "za3d_maskrenderer.h"
+#include "za3d_speedtreewrapper.h"
 
-ZA3D_MaskRendererGpu::ZA3D_MaskRendererGpu() : myTreeRadiusScale(0.2f) {}
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+  const float locMapSide = 1536.0f;
+  const int locMaxTile = 1024;
+  const float locCameraHeight = 1000.0f;
+  const int locBlendOne = 2, locBlendSourceAlpha = 5;
+
+  // The view of one tile: straight down, columns towards negative world x,
+  // rows towards positive world z, aSide world units across aPixels pixels.
+  void SetUpTopDownCamera(KR_Camera& aCamera, float aCentreX, float aCentreZ, float aSide, int aPixels)
+  {
+    aCamera.myOrthographic = true;
+    aCamera.myOrthoXFactor = aCamera.myOrthoYFactor = 1.0f;
+    aCamera.myOrthoZoom = aSide / (float)aPixels;
+    aCamera.myMatrix = KC_Matrix44::Identity();
+    KC_Matrix44& m = aCamera.myMatrix;
+    m(0, 0) = -1.0f, m(0, 1) = 0.0f, m(0, 2) = 0.0f;
+    m(1, 0) = 0.0f, m(1, 1) = 0.0f, m(1, 2) = -1.0f;
+    m(2, 0) = 0.0f, m(2, 1) = -1.0f, m(2, 2) = 0.0f;
+    m(3, 0) = aCentreX, m(3, 1) = locCameraHeight, m(3, 2) = aCentreZ;
+    aCamera.SetViewport(0, 0, aPixels, aPixels, 1.0f);
+    aCamera.SetNearFar(1.0f, 4.0f * locCameraHeight);
+    aCamera.UpdateProjection(1.0f);
+  }
+
+  // Whether the renderer's device draws pixels that can be read back: the
+  // recording device and the dummy renderer only count calls.
+  bool DrawsPixels(KR_Render& aRender)
+  {
+    if (dynamic_cast<KR_RenderDummy*>(&aRender))
+      return false;
+    KR_RenderD3D10* locD3D10 = dynamic_cast<KR_RenderD3D10*>(&aRender);
+    GPU_Device* locDevice = locD3D10 ? locD3D10->GetDevice() : nullptr;
+    return !locD3D10 || (locDevice && std::strcmp(locDevice->GetKind(), "record") != 0);
+  }
+
+  // The target's pixels as a 24-bit image (red, green, blue), through a file the renderer
+  // writes; null where the device keeps no pixels to write.
+  KC_Image* ReadTarget(KR_Render& aRender, KR_Texture* aTarget, int aTile)
+  {
+    char locPath[64];
+    snprintf(locPath, sizeof(locPath), "_temp_mask_gpu.tga_%d.dds", aTile);
+    KC_Image* locImage = aRender.SaveTexture(aTarget, locPath, 0, 0) ? KC_Image::Load(locPath) : nullptr;
+    remove(locPath);
+    if (locImage && locImage->GetBitDepth() != 24 && !locImage->ConvertBitDepth(24))
+    {
+      delete locImage;
+      return nullptr;
+    }
+    return locImage;
+  }
+
+  // The tile's pixels into the square, 8-bit as coverage (any colour: 255),
+  // 24-bit as the three colour bytes.
+  void PlaceTile(const KC_Image& aTile, KC_Image& anOut, int aColumn, int aRow, bool anEightBitFlag)
+  {
+    const int locOutSide = (int)anOut.GetWidth();
+    const int w = (int)aTile.GetWidth(), h = (int)aTile.GetHeight();
+    for (int y = 0; y < h && aRow + y < locOutSide; ++y)
+      for (int x = 0; x < w && aColumn + x < locOutSide; ++x)
+      {
+        const unsigned char* p = aTile.GetPixel((unsigned)x, (unsigned)y);
+        unsigned char* d = anOut.GetPixel((unsigned)(aColumn + x), (unsigned)(aRow + y));
+        if (anEightBitFlag)
+          d[0] = (p[0] | p[1] | p[2]) ? 255 : 0;
+        else
+          d[0] = p[0], d[1] = p[1], d[2] = p[2];
+      }
+  }
+
+  // Everything outside the region of the 513-sample grid becomes 0.
+  void ClearOutsideRegion(KC_Image& anImage, int anX, int aY, int aW, int anH)
+  {
+    const int s = (int)anImage.GetWidth();
+    const int locBytes = anImage.GetChannels();
+    const float u0 = 1.0f - float(anX + aW) / 513.0f, u1 = 1.0f - float(anX) / 513.0f;
+    const float v0 = float(aY) / 513.0f, v1 = float(aY + anH) / 513.0f;
+    for (int j = 0; j < s; ++j)
+      for (int i = 0; i < s; ++i)
+      {
+        const float u = float(i) / float(s), v = float(j) / float(s);
+        if (u < u0 || u > u1 || v < v0 || v > v1)
+          for (int b = 0; b < locBytes; ++b)
+            anImage.GetPixel((unsigned)i, (unsigned)j)[b] = 0;
+      }
+  }
+}
+
+ZA3D_MaskRendererGpu::ZA3D_MaskRendererGpu()
+  : myTreeRadiusScale(0.2f), myMainObjects(64, 32), myTrees(64, 64), myMaskObjects(2, 16), myOwnedObjects(2, 16),
+    myDiscs(0, 16)
+{
+}
 
 ZA3D_MaskRendererGpu::~ZA3D_MaskRendererGpu()
 {
@@ -38,9 +148,137 @@ void ZA3D_MaskRendererGpu::AddMaskObject(KR_MainObject* anObject)
     myMaskObjects.Add(anObject);
 }
 
+void ZA3D_MaskRendererGpu::AddTreeDisc(const KC_Vector3f& aCentre, float aRadius)
+{
+  myDiscs.Add(Disc{aCentre, aRadius});
+}
+
 KR_MainObject* ZA3D_MaskRendererGpu::CreateDummyMainObjectFromLWO(const char* aLWOFile, const KR_MainObject* aSource)
 {
   return ZA3D_MaskRenderer::CreateDummyMainObjectFromLWO(aLWOFile, aSource);
+}
+
+void ZA3D_MaskRendererGpu::DrawDisc(KR_Render& aRender, const KC_Vector3f& aCentre, float aRadius,
+                                    uint32_t aColour) const
+{
+  const float locStep = 6.2831855f / 20.0f;
+  for (int k = 0; k < 20; ++k)
+  {
+    const KC_Vector3f p0(aCentre.x + aRadius * std::cos(locStep * k), aCentre.y,
+                         aCentre.z + aRadius * std::sin(locStep * k));
+    const KC_Vector3f p1(aCentre.x + aRadius * std::cos(locStep * (k + 1)), aCentre.y,
+                         aCentre.z + aRadius * std::sin(locStep * (k + 1)));
+    aRender.AddDebugTriangle(aCentre, p0, p1, aColour, aColour, aColour);
+  }
+}
+
+void ZA3D_MaskRendererGpu::DrawTrees(KR_Render& aRender, uint32_t aTreeColour)
+{
+  KR_RenderStates locStates;
+  locStates.myBlending = true;
+  locStates.mySourceBlend = locBlendSourceAlpha;
+  locStates.myDestinationBlend = locBlendOne;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locStates.myDepthTest = false;
+  locStates.myDepthWrite = false;
+  int locQueued = 0;
+  for (int i = 0; i < myTrees.Count(); ++i)
+  {
+    KC_Vector3f locCentre;
+    myTrees[i]->GetPosition(locCentre, false);
+    DrawDisc(aRender, locCentre, myTrees[i]->GetWidth(true) * myTreeRadiusScale * 0.5f, aTreeColour);
+    if (++locQueued % 22 == 0)
+      aRender.RenderDebugPrimitives(&locStates);
+  }
+  for (int i = 0; i < myDiscs.Count(); ++i)
+  {
+    DrawDisc(aRender, myDiscs[i].myCentre, myDiscs[i].myRadius, aTreeColour);
+    if (++locQueued % 22 == 0)
+      aRender.RenderDebugPrimitives(&locStates);
+  }
+  aRender.RenderDebugPrimitives(&locStates);
+}
+
+void ZA3D_MaskRendererGpu::DrawObjects(KR_View& aView)
+{
+  for (int i = 0; i < myMainObjects.Count(); ++i)
+  {
+    myMainObjects[i]->Update(0);
+    myMainObjects[i]->Render(11);
+    if ((i + 1) % 22 == 0)
+    {
+      aView.SortAndDrawCacheObjects((uint32_t)-1, true);
+      aView.DrawSortedLists(true);
+    }
+  }
+  aView.SortAndDrawCacheObjects((uint32_t)-1, true);
+  aView.DrawSortedLists(true);
+}
+
+bool ZA3D_MaskRendererGpu::DrawTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile,
+                                    bool aNoTreesFlag, uint32_t aTreeColour)
+{
+  // The frame first: beginning it points the renderer at the back buffer.
+  if (!aRender.BeginDraw(true))
+    return false;
+  if (!aRender.SetRenderTarget(aTarget, true, 0))
+  {
+    aRender.EndDraw();
+    return false;
+  }
+  aRender.Clear(nullptr, 7, 0, 1.0f, 0);
+  KR_View locView(nullptr);
+  SetUpTopDownCamera(locView.myCamera, aTile.myCentreX, aTile.myCentreZ, aTile.mySide, aTile.myPixels);
+  KR_View* locSavedView = KR_View::ourCurrentView;
+  locView.MakeCurrent();
+  locView.BeginFrame(false, 0);
+  DrawObjects(locView);
+  if (!aNoTreesFlag)
+    DrawTrees(aRender, aTreeColour);
+  locView.EndFrame(false);
+  aRender.EndDraw();
+  KR_View::ourCurrentView = locSavedView;
+  return true;
+}
+
+KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, int aSide, bool aNoTreesFlag, bool anEightBitFlag,
+                                             uint32_t aTreeColour)
+{
+  const int c = (aSide + locMaxTile - 1) / locMaxTile;
+  const int t = (aSide + c - 1) / c;
+  KR_TexturePixelData locPixels = {t, t, 32, nullptr, 768};
+  KR_Texture* locTarget = KR_Texture::GetTexture("_generate_mask_render_target_", KR_Texture::KIND_32BIT,
+                                                 1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  std::unique_ptr<KC_Image> locOut(KC_Image::CreateImage(anEightBitFlag ? 8 : 24, (unsigned)aSide, (unsigned)aSide));
+  if (!locTarget || !locOut)
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu: no render target of %d pixels or no room for a %d-pixel mask", t, aSide);
+    if (locTarget)
+      locTarget->Release();
+    return nullptr;
+  }
+  locOut->Fill(0);
+  KR_Texture* locSavedTarget = aRender.GetRenderTarget();
+  const float upp = locMapSide / float(c * t);
+  bool locOk = true;
+  for (int m = 0; m < c && locOk; ++m)
+    for (int q = 0; q < c && locOk; ++q)
+    {
+      const TileSpec locTile = {locMapSide - (q + 0.5f) * t * upp, (m + 0.5f) * t * upp, t * upp, t};
+      std::unique_ptr<KC_Image> locPixelsRead;
+      locOk = DrawTile(aRender, locTarget, locTile, aNoTreesFlag, aTreeColour) &&
+              (locPixelsRead.reset(ReadTarget(aRender, locTarget, m * c + q)), locPixelsRead != nullptr);
+      if (locOk)
+        PlaceTile(*locPixelsRead, *locOut, q * t, m * t, anEightBitFlag);
+    }
+  aRender.SetRenderTarget(locSavedTarget, true, 0);
+  locTarget->Release();
+  if (!locOk)
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu: the renderer gave no pixels back for the mask");
+    return nullptr;
+  }
+  return locOut.release();
 }
 
 KC_Image* ZA3D_MaskRendererGpu::GenerateMask(int aWidth, int aHeight, int anX, int aY, int aW, int anH,
@@ -48,10 +286,28 @@ KC_Image* ZA3D_MaskRendererGpu::GenerateMask(int aWidth, int aHeight, int anX, i
                                              bool anEightBitFlag, uint32_t aTreeColour, bool aTexturedFlag,
                                              const char* aName)
 {
-  KC_ERROR("ZA3D_MaskRendererGpu::GenerateMask: not available yet");
-  return nullptr;
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || aWidth <= 0 || aHeight <= 0 || aWidth > 16384 || aHeight > 16384 || aW < 0 || anH < 0)
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::GenerateMask: %s (%d x %d)", locRender ? "bad sizes" : "no renderer", aWidth,
+             aHeight);
+    return nullptr;
+  }
+  if (!DrawsPixels(*locRender))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::GenerateMask: the renderer's device draws no pixels to read back");
+    return nullptr;
+  }
+  KR_RenderLock locLock;
+  const int locSide = aWidth > aHeight ? aWidth : aHeight;
+  std::unique_ptr<KC_Image> locImage(RenderSquare(*locRender, locSide, aNoTreesFlag, anEightBitFlag, aTreeColour));
+  if (!locImage)
+    return nullptr;
+  ClearOutsideRegion(*locImage, anX, aY, aW, anH);
+  if ((aWidth != locSide || aHeight != locSide) && !locImage->Resize((unsigned)aWidth, (unsigned)aHeight, false, false))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::GenerateMask: no room to size the mask to %d x %d", aWidth, aHeight);
+    return nullptr;
+  }
+  return locImage.release();
 }
-
-bool ZA3D_MaskRendererGpu::DrawTile(int, float, float, float, bool, uint32_t, uint32_t*) { return false; }
-
-void ZA3D_MaskRendererGpu::DrawTrees(uint32_t) {}

@@ -6,11 +6,15 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_vector3f.h"
 
 #include <cstdint>
 
 class KC_Image;
 class KR_MainObject;
+class KR_Render;
+class KR_Texture;
+class KR_View;
 class ZA3D_SpeedTreeObject;
 
 class ZA3D_MaskRendererGpu
@@ -25,6 +29,8 @@ public:
   // The renderer deletes the object when it is destroyed.
   void AddDummyMainObject(KR_MainObject* anObject);
   void AddTree(ZA3D_SpeedTreeObject* aTree);
+  // A crown disc drawn like a tree's, of that centre and radius.
+  void AddTreeDisc(const KC_Vector3f& aCentre, float aRadius);
   // An object of the third list (drawn with a named pass by the road tools).
   void AddMaskObject(KR_MainObject* anObject);
   int GetMainObjectCount() const { return myMainObjects.Count(); }
@@ -47,12 +53,29 @@ public:
   float myTreeRadiusScale;
 
 private:
-  bool DrawTile(int aTileSize, float aMinX, float aMinZ, float aSide, bool aNoTreesFlag, uint32_t aTreeColour,
-                uint32_t* somePixels);
-  void DrawTrees(uint32_t aTreeColour);
+  struct Disc
+  {
+    KC_Vector3f myCentre;
+    float myRadius;
+  };
+  struct TileSpec
+  {
+    float myCentreX, myCentreZ;  // world
+    float mySide;                // world units across
+    int myPixels;
+  };
+  // The whole map into an aSide square, in tiles of at most 1024 pixels.
+  KC_Image* RenderSquare(KR_Render& aRender, int aSide, bool aNoTreesFlag, bool anEightBitFlag,
+                         uint32_t aTreeColour);
+  bool DrawTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile, bool aNoTreesFlag,
+                uint32_t aTreeColour);
+  void DrawObjects(KR_View& aView);
+  void DrawTrees(KR_Render& aRender, uint32_t aTreeColour);
+  void DrawDisc(KR_Render& aRender, const KC_Vector3f& aCentre, float aRadius, uint32_t aColour) const;
 
   KC_GrowingArray<KR_MainObject*> myMainObjects;
   KC_GrowingArray<ZA3D_SpeedTreeObject*> myTrees;
   KC_GrowingArray<KR_MainObject*> myMaskObjects;
   KC_GrowingArray<KR_MainObject*> myOwnedObjects;
+  KC_GrowingArray<Disc> myDiscs;
 };

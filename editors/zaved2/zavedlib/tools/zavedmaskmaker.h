@@ -155,6 +155,11 @@ public:
   // A landscape shader soft-shadows source: aContext is the sun settings
   // instance (VelmType*); the whole play area is asked for.
   static KC_Image* SoftShadowsSourceForShader(void* aContext, int aWidth, int aHeight);
+  // The two combining steps of the soft-shadows map (images of its size):
+  // out = out x (255 - coverage x trunc(strength x 255) / 255) / 255, and
+  // out = out x (255 - min(first byte of the tree render, trunc(cap x 255))) / 255.
+  static void ApplyPropShadows(KC_Image& aMap, const KC_Image& aCoverage, float aStrength);
+  static void ApplyTreeShadows(KC_Image& aMap, const KC_Image& aTrees, float aCap);
 
 private:
   ZavedMaskMaker();

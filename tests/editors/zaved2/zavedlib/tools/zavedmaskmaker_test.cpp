@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -333,4 +334,94 @@ TEST_F(MaskMakerTest, BadRequestsAreRefusedWithAnError)
                                            myMaker->GetPlayAreaInfoMap(), 512)));
   EXPECT_GE(locLog.Errors().size(), 8u);
   EXPECT_EQ(myMaker->GetGenerationCount(), 0);
+}
+
+TEST_F(MaskMakerTest, FacingAndNoiseRulesShapeTheMask)
+{
+  // Saw-tooth ground, 3000 per sample column in teeth of 20 columns: steep
+  // enough that the cells lean well towards +x (the rows are mirrored).
+  std::vector<uint16_t> locHeights((size_t)513 * 513);
+  for (size_t k = 0; k < locHeights.size(); ++k)
+    locHeights[k] = (uint16_t)((k % 513) % 20 * 3000);
+  myMaker->UpdateInfoMap(myMaker->GetPlayAreaInfoMap(), locHeights.data(), 513, false, true);
+  // Pixel (200, 3) of a 512 mask is cell (200, 3): samples 312 and 311.
+  const MaskInfo& c = myMaker->GetPlayAreaInfoMap()[3 * 512 + 200];
+  ASSERT_GT(c.normalX, 0.8f);
+  struct Row
+  {
+    const char* myDirection;
+    const char* myCutoff;
+    const char* mySharpness;
+  };
+  int locNonZero = 0;
+  for (const Row& r : {Row{"-90", "0.3", "0.25"}, Row{"90", "0.3", "0.25"}, Row{"0", "0.6", "0"},
+                       Row{"-90", "0", "0.5"}, Row{"-60", "0.45", "0.5"}})
+  {
+    std::unique_ptr<VelmType> locLayer = Layer({{"myUseDirection", "TRUE"}, {"myDirection", r.myDirection},
+                                                {"myDirectionCutoff", r.myCutoff},
+                                                {"myDirectionSharpness", r.mySharpness}});
+    Image locMask(myMaker->GeneratePlayAreaMask(locLayer.get(), SplitRect{0, 8, 8, 0}, MaskSize{512, 512}, false,
+                                                nullptr));
+    ASSERT_TRUE(locMask);
+    const float a = std::stof(r.myDirection) * 0.017453292f;
+    float q = c.normalX * -std::sin(a) + c.normalZ * -std::cos(a);
+    float cone = std::min(std::max(2.0f * std::stof(r.myCutoff), 0.01f), 0.99f);
+    int locExpected = 0;
+    if (q >= 1.0f - cone)
+    {
+      q = std::min(q, 1.0f);
+      const float u = (q - (1.0f - cone)) / cone;
+      locExpected = (int)((1.0f - (1.0f - u) * (1.0f - std::stof(r.mySharpness))) * 255.0f);
+    }
+    EXPECT_NEAR(locMask->GetPixelByte(200, 3), locExpected, 1) << r.myDirection << " " << r.myCutoff;
+    locNonZero += locExpected > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(locNonZero, 2);
+  // Noise: the same layer twice gives the same mask, values spread over the
+  // range, and painted zeros stay zero.
+  std::unique_ptr<VelmType> locNoisy =
+    Layer({{"myUseFractalNoise", "TRUE"}, {"myFractalNoiseCoverage", "0.5"}, {"myFractalNoiseContrast", "0.3"},
+           {"myFractalNoiseRoughness", "0.4"}, {"myFractalNoiseSeed", "99"}});
+  Image locPainted(KC_Image::CreateImage(8, 64, 64));
+  locPainted->Fill(255);
+  locPainted->GetData()[5 * 64 + 5] = 0;
+  Image a(myMaker->GeneratePlayAreaMask(locNoisy.get(), SplitRect{0, 8, 8, 0}, MaskSize{64, 64}, true, locPainted.get()));
+  Image b(myMaker->GeneratePlayAreaMask(locNoisy.get(), SplitRect{0, 8, 8, 0}, MaskSize{64, 64}, true, locPainted.get()));
+  ASSERT_TRUE(a && b);
+  int locLow = 255, locHigh = 0;
+  for (unsigned k = 0; k < 64 * 64; ++k)
+  {
+    ASSERT_EQ(a->GetData()[k], b->GetData()[k]) << k;
+    if (k != 5 * 64 + 5)
+      locLow = std::min<int>(locLow, a->GetData()[k]), locHigh = std::max<int>(locHigh, a->GetData()[k]);
+  }
+  EXPECT_EQ(a->GetPixelByte(5, 5), 0);
+  EXPECT_GT(locHigh - locLow, 60);
+}
+
+TEST_F(MaskMakerTest, SoftShadowStepsMultiplyIntoTheLitMap)
+{
+  Image locMap(KC_Image::CreateImage(8, 4, 1));
+  Image locCoverage(KC_Image::CreateImage(8, 4, 1));
+  const uint8_t locStart[4] = {255, 200, 255, 90};
+  const uint8_t locCover[4] = {255, 128, 0, 255};
+  std::memcpy(locMap->GetData(), locStart, 4);
+  std::memcpy(locCoverage->GetData(), locCover, 4);
+  // s = 127: 255 x (255 - 255 x 127 / 255) / 255 = 128; 200 x (255 - 63) / 255 = 150.
+  ZavedMaskMaker::ApplyPropShadows(*locMap, *locCoverage, 0.5f);
+  EXPECT_EQ(locMap->GetData()[0], 128);
+  EXPECT_EQ(locMap->GetData()[1], 150);
+  EXPECT_EQ(locMap->GetData()[2], 255);
+  EXPECT_EQ(locMap->GetData()[3], 45);
+  // A darkness cap of 0.5 is 127: no tree brings a pixel below 128/255 of
+  // its value, whatever its colour; the first byte of a colour pixel counts.
+  Image locTrees(KC_Image::CreateImage(24, 4, 1));
+  const uint8_t locTreeBytes[12] = {255, 0, 0, 100, 9, 9, 0, 255, 255, 127, 0, 0};
+  std::memcpy(locTrees->GetData(), locTreeBytes, 12);
+  std::memcpy(locMap->GetData(), locStart, 4);
+  ZavedMaskMaker::ApplyTreeShadows(*locMap, *locTrees, 0.5f);
+  EXPECT_EQ(locMap->GetData()[0], 128);
+  EXPECT_EQ(locMap->GetData()[1], 200 * 155 / 255);
+  EXPECT_EQ(locMap->GetData()[2], 255);
+  EXPECT_EQ(locMap->GetData()[3], 90 * 128 / 255);
 }
