@@ -336,6 +336,14 @@ namespace
     anOut.myDirection = GetSideSplattingDir(anIndex);
     GetColorOffset(aLayer, anOut.myOffset);
     locTilingSteps(anOut.mySurface, s, aPlayAreaFlag, anOut.myStepX, anOut.myStepY);
+    // The steps divide; a scale of 0 (or a wild one) leaves the layer out.
+    if (!(anOut.myStepX >= 1.0f / 4096.0f && anOut.myStepY >= 1.0f / 4096.0f && anOut.myStepX < 1.0e6f &&
+          anOut.myStepY < 1.0e6f))
+    {
+      KC_ERROR("The texture scale of layer %s (%g x %g blend pixels a texel) cannot be used; the layer is left out",
+               aLayer->GetName(), (double)anOut.myStepX, (double)anOut.myStepY);
+      return TEXTURE_SKIP;
+    }
     return TEXTURE_OK;
   }
 

@@ -12,6 +12,7 @@
 #include "kf_file.h"
 #include "landscapeshader.h"
 #include "velmtype.h"
+#include "zavedmaskmaker.h"
 
 #include <cstdarg>
 #include <memory>
@@ -289,6 +290,11 @@ bool GroundTextureGenerationTool::RunShader(bool aPlayAreaFlag, const SplitRect&
     locText.Format("Failed to create LandscapeShader config file: %s (shading mode, %s)", locPath.GetString(), locArea);
     return Fail(OP_SHADING, REASON_SHADER_SETUP, SOLUTION_EARLIER, locText.GetString());
   }
+  // The soft shadows of props and trees come from the mask maker's top-down
+  // renders, under the sun settings of the map.
+  if (myLandscapeShader)
+    myLandscapeShader->SetSoftShadowsSource(&ZavedMaskMaker::SoftShadowsSourceForShader,
+                                            Find(Metadata(), "mySunSettings"), TempFolder().GetString());
   if (!myLandscapeShader || !myLandscapeShader->LoadConfig(locPath.GetString()))
   {
     locText.Format("Failed to load LandscapeShader config file: %s (shading mode, %s)", locPath.GetString(), locArea);

@@ -106,19 +106,21 @@ TEST(GroundTextureBlend, OversizedTiledTexturesAreLeftOutAndBrokenMasksFail)
   {
     unsigned myWidth;
     bool myUsed;
+    const char* myScale;
   };
-  for (const Row& r : {Row{8193, false}, Row{8192, true}})
+  for (const Row& r : {Row{8193, false, "16"}, Row{8192, true, "16"}, Row{8, false, "0"}})
   {
     GroundTextureFixture f;
-    ASSERT_TRUE(f.Start(f.Layer("myBottom", "src/t.tga", "src/m.tga")));
+    ASSERT_TRUE(f.Start(f.Layer("myBottom", "src/t.tga", "src/m.tga",
+                                std::string("\t\t\t\tmyTextureXScaleFactor ") + r.myScale + "\n")));
     ASSERT_TRUE(Filled(24, r.myWidth, 2, {90, 90, 90})->Save(f.Path("src/t.tga").c_str()));
     ASSERT_TRUE(Filled(8, 64, 64, {255})->Save(f.Path("src/m.tga").c_str()));
     GroundTextureGenerationOperations o;
     Image locBlend(f.myTool->BlendNew(SplitRect{0, 1, 1, 0}, true, o, 1024));
     ASSERT_NE(locBlend, nullptr);
     EXPECT_EQ(locBlend->GetPixel(3, 3)[0], r.myUsed ? 90 : 0) << r.myWidth;
-    EXPECT_EQ(f.myDriver.myEvents.Count(ZE_SHOW_MESSAGE_BOX), r.myUsed ? 0 : 1);
-    if (!r.myUsed)
+    EXPECT_EQ(f.myDriver.myEvents.Count(ZE_SHOW_MESSAGE_BOX), r.myWidth > 8192 ? 1 : 0);
+    if (r.myWidth > 8192)
     {
       EXPECT_NE(std::string(ZavedFacade::GetInstance()->GetDispatcher()->GetMessageBoxText()).find(
                   "Image is to big to use as tiled texture"),
