@@ -11,6 +11,7 @@
 #include "edc_settingsmanager.h"
 #include "editobjecttool.h"
 #include "gameplaytool.h"
+#include "groundtexturegenerationtool.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
@@ -60,7 +61,7 @@ namespace
     {"myCopyInstanceTool", 51, &CopyInstanceTool::Create, true},
     {"myPickInstanceTool", 52, &PickInstanceTool::Create, true},
     {"myGrepInstanceTool", 53, &GrepInstanceTool::Create, true},
-    {"myGroundTextureGenerationTool", 63, nullptr, true},
+    {"myGroundTextureGenerationTool", 63, GroundTextureGenerationTool::Create, true},
     {"myTerrainGenerationTool", 65, TerrainGenerationTool::Create, true},
     {"myGameplayTool", 66, GameplayTool::Create, true},
     // Reached through the facade's road-tool accessor, not the command manager.

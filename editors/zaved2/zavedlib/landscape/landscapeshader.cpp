@@ -144,6 +144,12 @@ bool LandscapeShader::CheckRenderInput(HeightmapMesh* aHMMesh) const
     KC_ERROR("LandscapeShader::Render: the height-map mesh is missing or has no triangles");
     return false;
   }
+  if (myOutputShadowMap && (myShadowMapWidth <= 0 || myShadowMapHeight <= 0))
+  {
+    KC_ERROR("LandscapeShader::Render: a shadow map of %d x %d pixels cannot be made", myShadowMapWidth,
+             myShadowMapHeight);
+    return false;
+  }
   return true;
 }
 

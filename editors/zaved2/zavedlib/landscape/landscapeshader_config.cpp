@@ -3,6 +3,8 @@
 #include "landscapeconfigscan.h"
 #include "landscapeshader.h"
 
+#include <climits>
+
 #include "edc_iprogress.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
@@ -118,24 +120,28 @@ void LandscapeShaderConfigReader::ApplySizes(const char* aLine)
   {
     const char* myPattern;
     int* myValue;
-    bool myMayBeZeroFlag;
+    int myLowest;  // INT_MIN: any value
   };
   const SizeKey locKeys[] = {
-    {"shademapwidth: %d", &myShader.myShadeMapWidth, false},
-    {"shademapheight: %d", &myShader.myShadeMapHeight, false},
-    {"shadowmapwidth: %d", &myShader.myShadowMapWidth, false},
-    {"shadowmapheight: %d", &myShader.myShadowMapHeight, false},
+    {"shademapwidth: %d", &myShader.myShadeMapWidth, 1},
+    {"shademapheight: %d", &myShader.myShadeMapHeight, 1},
+    // 0 when shadows are off: the ground texture generation writes it so for
+    // shade runs; a shadow run refuses it (CheckRenderInput).
+    {"shadowmapwidth: %d", &myShader.myShadowMapWidth, 0},
+    {"shadowmapheight: %d", &myShader.myShadowMapHeight, 0},
     // 0 or less skips the soft shadows.
-    {"softshadowmapwidth: %d", &myShader.mySoftShadowmapWidth, true},
-    {"softshadowmapheight: %d", &myShader.mySoftShadowmapHeight, true},
+    {"softshadowmapwidth: %d", &myShader.mySoftShadowmapWidth, INT_MIN},
+    {"softshadowmapheight: %d", &myShader.mySoftShadowmapHeight, INT_MIN},
   };
   LandscapeConfigFields locFields;
   for (const SizeKey& locKey : locKeys)
   {
     if (ScanConfigLine(aLine, locKey.myPattern, locFields) != 1)
       continue;
-    if (!locKey.myMayBeZeroFlag && (locFields.myInts[0] <= 0 || locFields.myInts[0] > LandscapeShader::MAX_TILED_SIZE))
-      Refuse(aLine, "a map size must lie between 1 and 8192 pixels");
+    const int v = locFields.myInts[0];
+    if (locKey.myLowest != INT_MIN && (v < locKey.myLowest || v > LandscapeShader::MAX_TILED_SIZE))
+      Refuse(aLine, locKey.myLowest == 0 ? "a shadow map size must lie between 0 and 8192 pixels"
+                                         : "a map size must lie between 1 and 8192 pixels");
     else
       *locKey.myValue = locFields.myInts[0];
   }

@@ -131,6 +131,7 @@ CLASS ToolsAndCommands
 	CameraTool myDetailTextureEditTool
 	CameraTool myTerrainGenerationTool
 	CameraTool myGameplayTool
+	CameraTool myGroundTextureGenerationTool
 	CameraTool myRoadTool
 	HeightStepTool myPlaceInstanceTool
 	HeightStepTool myEditInstanceTool
