@@ -361,6 +361,7 @@ float DeployZonePathSearch::Search(const KC_Image& aPathMap, const KC_Image& aDi
     KC_ERROR("Cannot search a path: the path map is empty");
     return -1.0f;
   }
+  myExpandedCount = 0;
   PathSearchNode locCurrent;
   locCurrent.myH = DistanceMaps::GetDistance(aDistMap, anX, aZ);
   if (locCurrent.myH <= 0.0f)
