@@ -1,7 +1,142 @@
 #include "gameplaytool.h"
 
+#include "defensivefortificationinstance.h"
+#include "gameplaytool_internal.h"
 #include "guidispatcher.h"
+#include "instance.h"
+#include "instancecollection.h"
+#include "instancecontainer.h"
+#include "instancesupport.h"
+#include "kc_debug.h"
+#include "missionstats.h"
+#include "perimeterpointinstance.h"
+#include "syco_random.h"
+#include "velmtype.h"
 #include "zavedfacade.h"
+#include "zavedmapmetadata.h"
+#include "zavedworld.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+using namespace GameplayToolUtil;
+
+// ---- Shared helpers ------------------------------------------------------------------------
+
+GuiDispatcher* GameplayToolUtil::Gui()
+{
+  return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetDispatcher() : nullptr;
+}
+
+void GameplayToolUtil::Post(int anEvent, const void* anArgument)
+{
+  if (GuiDispatcher* locGui = Gui())
+    locGui->Post(ZavedEventType(anEvent), reinterpret_cast<intptr_t>(anArgument));
+}
+
+void GameplayToolUtil::MarkModified()
+{
+  if (GuiDispatcher* locGui = Gui())
+    locGui->SetModifiedFlag(true);
+}
+
+VelmType* GameplayToolUtil::MissionStats(ZavedWorld* aWorld)
+{
+  ::MissionStats* locStats = aWorld ? aWorld->GetMissionStats() : nullptr;
+  return locStats ? locStats->GetVelmInstance() : nullptr;
+}
+
+VelmType* GameplayToolUtil::MapData(ZavedWorld* aWorld) { return aWorld ? aWorld->GetMapData() : nullptr; }
+
+VelmType* GameplayToolUtil::Metadata(ZavedWorld* aWorld)
+{
+  return aWorld && aWorld->GetMetaData() ? aWorld->GetMetadataVelm() : nullptr;
+}
+
+InstanceContainer* GameplayToolUtil::Container(ZavedWorld* aWorld) { return InstanceSupport::Container(aWorld); }
+
+InstanceList* GameplayToolUtil::Points(ZavedWorld* aWorld, int anInstanceType, int aDivision)
+{
+  InstanceContainer* locContainer = Container(aWorld);
+  return locContainer ? locContainer->GetInstancesOfType(anInstanceType, aDivision) : nullptr;
+}
+
+int GameplayToolUtil::ActiveDivision()
+{
+  return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetActiveInstanceDivisionType()
+                                    : INSTANCE_DIVISION_COMMON;
+}
+
+KC_String GameplayToolUtil::RawText(VelmType* anOwner, const char* aDottedName)
+{
+  VelmType* locMember = InstanceSupport::Member(anOwner, aDottedName);
+  return locMember ? VelmType::StripQuotes(locMember->GetValue()) : KC_String();
+}
+
+namespace
+{
+  // Gives a made name ("<base>__<n>") back to the map: the base is the name
+  // before the last "_" less one character, the number what follows it.
+  void locReleaseName(ZavedWorld* aWorld, const char* aName)
+  {
+    const char* locLast = aName ? strrchr(aName, '_') : nullptr;
+    if (!locLast || locLast == aName || !aWorld || !aWorld->GetMetaData())
+      return;
+    const KC_String locBase(aName, (int)(locLast - aName) - 1);
+    aWorld->GetMetaData()->ReleaseInstanceName(locBase, atoi(locLast + 1));
+  }
+
+  // The collections that go with a point's: a command point's perimeter
+  // points, a perimeter point's fortifications.
+  void locDependants(ZavedWorld* aWorld, Instance* anInstance, InstanceCollectionList& anOut)
+  {
+    if (dynamic_cast<CommandpointInstance*>(anInstance))
+    {
+      InstanceList* locPoints = Points(aWorld, INSTANCE_TYPE_PERIMETERPOINT, INSTANCE_DIVISION_ALL);
+      for (int i = 0; locPoints && i < locPoints->Count(); ++i)
+        if ((*locPoints)[i]->GetParent() == anInstance && (*locPoints)[i]->GetCollection())
+          anOut.Add((*locPoints)[i]->GetCollection());
+    }
+    else if (PerimeterpointInstance* locPoint = dynamic_cast<PerimeterpointInstance*>(anInstance))
+    {
+      KC_GrowingArray<DefensiveFortificationInstance*>* locForts = locPoint->GetFortifications();
+      for (int i = 0; locForts && i < locForts->Count(); ++i)
+        if ((*locForts)[i] && (*locForts)[i]->GetCollection())
+          anOut.Add((*locForts)[i]->GetCollection());
+    }
+  }
+}
+
+bool GameplayToolUtil::DeleteCollection(ZavedWorld* aWorld, InstanceCollection* aCollection)
+{
+  if (!aWorld || !aCollection)
+    return false;
+  InstanceList& locInstances = aCollection->GetInstances();
+  for (int i = locInstances.Count() - 1; i >= 0; --i)
+  {
+    Instance* locInstance = locInstances[i];
+    locReleaseName(aWorld, locInstance->GetName());
+    InstanceCollectionList locDependants(4, 4);
+    ::locDependants(aWorld, locInstance, locDependants);
+    for (InstanceCollection* locDependant : locDependants)
+      DeleteCollection(aWorld, locDependant);
+  }
+  ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  if (locFacade)
+  {
+    locFacade->DeselectObject(aCollection, OBJECT_INSTANCE_COLLECTION);
+    locFacade->ClearHoverState();
+  }
+  if (!aWorld->DeleteInstanceCollection(aCollection))
+  {
+    KC_ERROR("Could not delete the gameplay point collection");
+    return false;
+  }
+  return true;
+}
+
+// ---- The tool ------------------------------------------------------------------------------
 
 Tool* GameplayTool::Create(ZavedRender* aRenderer, ZavedWorld* aWorld, VelmType* aToolConfig,
                            EDC_ShortcutConfig* aShortcutConfig)
@@ -16,17 +151,9 @@ GameplayTool::GameplayTool(ZavedRender* aRenderer, ZavedWorld* aWorld, EDC_Short
 
 GameplayTool::~GameplayTool() {}
 
-namespace
-{
-  GuiDispatcher* locDispatcher()
-  {
-    return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetDispatcher() : nullptr;
-  }
-}
-
 bool GameplayTool::ToolSelected()
 {
-  if (GuiDispatcher* locGui = locDispatcher())
+  if (GuiDispatcher* locGui = Gui())
   {
     locGui->ShowDialog(GAMEPLAY_SHEET_DIALOG);
     locGui->ShowDialog(GAMEPLAY_MAP_DIALOG);
@@ -36,11 +163,270 @@ bool GameplayTool::ToolSelected()
 
 bool GameplayTool::ToolDeselected()
 {
-  if (GuiDispatcher* locGui = locDispatcher())
+  if (GuiDispatcher* locGui = Gui())
   {
     locGui->HideDialog(GAMEPLAY_SHEET_DIALOG);
     locGui->HideDialog(GAMEPLAY_MAP_DIALOG);
     locGui->HideDialog(ADVANCED_GAMEPLAY_DIALOG);
   }
   return Tool::ToolDeselected();
+}
+
+// ---- Points ----------------------------------------------------------------------------------
+
+bool GameplayTool::MovePoint(Instance* aPoint, const KC_Vector3f& aPosition)
+{
+  InstanceCollection* locCollection = aPoint ? aPoint->GetCollection() : nullptr;
+  if (!locCollection)
+    return false;
+  locCollection->SetMidPosition(aPosition, true);
+  Post(GameplayTool::EVENT_COLLECTION_MOVED, locCollection);
+  MarkModified();
+  return true;
+}
+
+bool GameplayTool::MovePointAndUpdateFrontline(Instance* aPoint, const KC_Vector3f& aPosition)
+{
+  InstanceCollection* locCollection = aPoint ? aPoint->GetCollection() : nullptr;
+  if (!locCollection)
+    return false;
+  locCollection->SetMidPosition(aPosition, true);
+  Post(GameplayTool::EVENT_COLLECTION_MOVED, locCollection);
+  UpdateFrontline();
+  MarkModified();
+  return true;
+}
+
+void GameplayTool::SetSelectedCommandPoint(Instance* aPoint)
+{
+  mySelectedCommandPoint = aPoint;
+  if (aPoint)
+    Post(GameplayTool::EVENT_COMMAND_POINT_SELECTED, aPoint->GetCollection());
+}
+
+bool GameplayTool::DeletePoint(Instance* aPoint)
+{
+  if (!aPoint)
+    return false;
+  if (mySelectedCommandPoint == aPoint)
+    mySelectedCommandPoint = nullptr;
+  InstanceCollection* locCollection = aPoint->GetCollection();
+  Post(GameplayTool::EVENT_COLLECTION_REMOVED, locCollection);
+  return DeleteCollection(myWorld, locCollection);
+}
+
+bool GameplayTool::DeletePointAndUpdateFrontline(Instance* aPoint)
+{
+  const bool locDeleted = DeletePoint(aPoint);
+  UpdateFrontline();
+  return locDeleted;
+}
+
+bool GameplayTool::AddPerimeterPoint(Instance* aCommandPoint, const KC_Vector3f& aPosition)
+{
+  CommandpointInstance* locPoint = dynamic_cast<CommandpointInstance*>(aCommandPoint);
+  if (!locPoint)
+    return false;
+  InstanceCollection* locCollection = locPoint->AddPerimeterPoint(aPosition);
+  if (!locCollection)
+    return false;
+  Post(GameplayTool::EVENT_COLLECTION_ADDED, locCollection);
+  MarkModified();
+  return true;
+}
+
+bool GameplayTool::AddPerimeterPointAtRandom(Instance* aCommandPoint)
+{
+  if (!aCommandPoint)
+    return false;
+  const float locTurn = 2.0f * (float)M_PI * SYCO_Random::GetFloat();
+  const KC_Vector3f& locCentre = aCommandPoint->GetPosition();
+  const KC_Vector3f locPosition(locCentre.x + sinf(locTurn) * RANDOM_PERIMETER_DISTANCE, locCentre.y,
+                                locCentre.z + cosf(locTurn) * RANDOM_PERIMETER_DISTANCE);
+  const bool locAdded = AddPerimeterPoint(aCommandPoint, locPosition);
+  UpdateFrontline();
+  return locAdded;
+}
+
+KC_String GameplayTool::GetPerimeterPointSize(Instance* aPerimeterPoint)
+{
+  return aPerimeterPoint ? RawText(aPerimeterPoint->GetVelmInstance(), "myPerimeterPointSize") : KC_String();
+}
+
+void GameplayTool::SetPerimeterPointSize(Instance* aPerimeterPoint, const KC_String& aSizeName)
+{
+  if (PerimeterpointInstance* locPoint = dynamic_cast<PerimeterpointInstance*>(aPerimeterPoint))
+    locPoint->SetSize(aSizeName);
+}
+
+GameplayRect GameplayTool::GetPerimeterPointBounds(Instance* aCommandPoint)
+{
+  GameplayRect locBounds;
+  bool locFirst = true;
+  InstanceList* locPoints = Points(myWorld, INSTANCE_TYPE_PERIMETERPOINT, INSTANCE_DIVISION_ALL);
+  for (int i = 0; aCommandPoint && locPoints && i < locPoints->Count(); ++i)
+  {
+    Instance* locPoint = (*locPoints)[i];
+    if (locPoint->GetParent() != aCommandPoint)
+      continue;
+    const KC_Vector3f& p = locPoint->GetPosition();
+    locBounds.myMinX = locFirst ? p.x : fminf(locBounds.myMinX, p.x);
+    locBounds.myMinZ = locFirst ? p.z : fminf(locBounds.myMinZ, p.z);
+    locBounds.myMaxX = locFirst ? p.x : fmaxf(locBounds.myMaxX, p.x);
+    locBounds.myMaxZ = locFirst ? p.z : fmaxf(locBounds.myMaxZ, p.z);
+    locFirst = false;
+  }
+  return locBounds;
+}
+
+InstanceList* GameplayTool::GetCommonCommandPoints()
+{
+  return Points(myWorld, INSTANCE_TYPE_COMMANDPOINT, INSTANCE_DIVISION_COMMON);
+}
+
+InstanceList* GameplayTool::GetActiveCommandPoints()
+{
+  return Points(myWorld, INSTANCE_TYPE_COMMANDPOINT, ActiveDivision());
+}
+
+InstanceList* GameplayTool::GetActivePerimeterPoints()
+{
+  return Points(myWorld, INSTANCE_TYPE_PERIMETERPOINT, ActiveDivision());
+}
+
+void GameplayTool::RemoveAllMultiplayerCommandPoints()
+{
+  if (ZavedFacade::HasInstance())
+    ZavedFacade::GetInstance()->ClearSelection(OBJECT_ALL);
+  InstanceList* locList = GetCommonCommandPoints();
+  if (!locList)
+    return;
+  // Deleting takes the point off the list, so the copy is walked.
+  InstanceList locPoints(locList->Count() + 1, 4);
+  for (Instance* locPoint : *locList)
+    locPoints.Add(locPoint);
+  for (Instance* locPoint : locPoints)
+  {
+    if (!dynamic_cast<CommandpointInstance*>(locPoint))
+    {
+      KC_ERROR("Wrong type of instance in command point instance array");
+      continue;
+    }
+    DeletePoint(locPoint);
+  }
+}
+
+void GameplayTool::RefreshPointPositions()
+{
+  const int locDivision = ActiveDivision();
+  for (int locType : {(int)INSTANCE_TYPE_COMMANDPOINT, (int)INSTANCE_TYPE_PERIMETERPOINT})
+  {
+    InstanceList* locList = Points(myWorld, locType, locDivision);
+    for (int i = 0; locList && i < locList->Count(); ++i)
+    {
+      Instance* locPoint = (*locList)[i];
+      if (InstanceCollection* locCollection = locPoint->GetCollection())
+      {
+        const KC_Vector3f locPosition = locPoint->GetPosition();
+        locCollection->SetMidPosition(locPosition, true);
+        Post(GameplayTool::EVENT_COLLECTION_MOVED, locCollection);
+      }
+    }
+  }
+}
+
+// ---- Playable area, camera playfield, factions ------------------------------------------------
+
+GameplayRect GameplayTool::GetPlayableArea()
+{
+  GameplayRect locArea;
+  if (!myWorld)
+    return locArea;
+  float locMin[2] = {0.0f, 0.0f}, locMax[2] = {0.0f, 0.0f};
+  myWorld->GetPlayableArea(locMin, locMax);
+  locArea.myMinX = locMin[0];
+  locArea.myMinZ = locMin[1];
+  locArea.myMaxX = locMax[0];
+  locArea.myMaxZ = locMax[1];
+  return locArea;
+}
+
+void GameplayTool::SetPlayableArea(const GameplayRect& anArea)
+{
+  if (!myWorld)
+    return;
+  myWorld->SetPlayableArea(anArea.myMinX, anArea.myMinZ, anArea.myMaxX, anArea.myMaxZ);
+  RefreshPointPositions();
+  Post(GameplayTool::EVENT_PLAYABLE_AREA_CHANGED);
+  UpdateFrontline();
+  MarkModified();
+}
+
+GameplayRect GameplayTool::GetCameraPlayfield()
+{
+  VelmType* locMap = MapData(myWorld);
+  VelmType* locMin = InstanceSupport::Member(locMap, "myCameraPlayfieldMinCoord");
+  VelmType* locMax = InstanceSupport::Member(locMap, "myCameraPlayfieldMaxCoord");
+  KC_ASSERT_TEXT(locMin && locMax, "minPlayfield && maxPlayfield");
+  GameplayRect locPlayfield;
+  locPlayfield.myMinX = InstanceSupport::Float(locMin, "x");
+  locPlayfield.myMinZ = InstanceSupport::Float(locMin, "z");
+  locPlayfield.myMaxX = InstanceSupport::Float(locMax, "x");
+  locPlayfield.myMaxZ = InstanceSupport::Float(locMax, "z");
+  return locPlayfield;
+}
+
+void GameplayTool::SetCameraPlayfield(const GameplayRect& aPlayfield)
+{
+  VelmType* locMap = MapData(myWorld);
+  VelmType* locMin = InstanceSupport::Member(locMap, "myCameraPlayfieldMinCoord");
+  VelmType* locMax = InstanceSupport::Member(locMap, "myCameraPlayfieldMaxCoord");
+  KC_ASSERT_TEXT(locMin && locMax, "minPlayfield && maxPlayfield");
+  if (!locMin || !locMax)
+  {
+    KC_ERROR("The map data has no camera playfield to write");
+    return;
+  }
+  InstanceSupport::SetFloat(locMin, "x", aPlayfield.myMinX);
+  InstanceSupport::SetFloat(locMin, "z", aPlayfield.myMinZ);
+  InstanceSupport::SetFloat(locMax, "x", aPlayfield.myMaxX);
+  InstanceSupport::SetFloat(locMax, "z", aPlayfield.myMaxZ);
+  Post(GameplayTool::EVENT_CAMERA_PLAYFIELD_CHANGED);
+  MarkModified();
+}
+
+bool GameplayTool::IsCameraPlayfieldOverridden()
+{
+  const GameplayRect p = GetCameraPlayfield();
+  return p.myMinX != 0.0f || p.myMinZ != 0.0f || p.myMaxX != 0.0f || p.myMaxZ != 0.0f;
+}
+
+void GameplayTool::SetCameraPlayfieldOverride(bool anOnFlag)
+{
+  GameplayRect locPlayfield;
+  if (anOnFlag)
+  {
+    locPlayfield = GetPlayableArea();
+    locPlayfield.myMinX -= CAMERA_PLAYFIELD_MARGIN;
+    locPlayfield.myMinZ -= CAMERA_PLAYFIELD_MARGIN;
+    locPlayfield.myMaxX += CAMERA_PLAYFIELD_MARGIN;
+    locPlayfield.myMaxZ += CAMERA_PLAYFIELD_MARGIN;
+  }
+  SetCameraPlayfield(locPlayfield);
+}
+
+void GameplayTool::SetTeam1Faction(const char* aFaction)
+{
+  if (::MissionStats* locStats = myWorld ? myWorld->GetMissionStats() : nullptr)
+    locStats->SetAllowedTeam1(aFaction);
+  Post(GameplayTool::EVENT_FACTION_CHANGED);
+  MarkModified();
+}
+
+void GameplayTool::SetTeam2Faction(const char* aFaction)
+{
+  if (::MissionStats* locStats = myWorld ? myWorld->GetMissionStats() : nullptr)
+    locStats->SetAllowedTeam2(aFaction);
+  Post(GameplayTool::EVENT_FACTION_CHANGED);
+  MarkModified();
 }

@@ -73,6 +73,23 @@ public:
     // The editor command that regenerates the deployment-area masks.
     DEPLOYMENT_MASKS_COMMAND = 24,
   };
+  // The editor events the operations post (argument 0 unless a collection
+  // is named).
+  enum
+  {
+    EVENT_COLLECTION_ADDED = 27,
+    EVENT_COLLECTION_REMOVED = 28,
+    EVENT_COLLECTION_MOVED = 31,
+    EVENT_COMMAND_POINT_SELECTED = 32,
+    EVENT_CAMERA_PLAYFIELD_CHANGED = 90,
+    EVENT_PLAYABLE_AREA_CHANGED = 91,
+    EVENT_GAME_MODE_CHANGED = 92,
+    EVENT_DEPLOYMENT_ORIENTATION_CHANGED = 93,
+    EVENT_ASSAULT_DEPLOY_POINT_CHANGED = 94,
+    EVENT_CAPTURE_ORDER_CHANGED = 95,
+    EVENT_FACTION_CHANGED = 96,
+    EVENT_TOW_LINE_ANGLE_CHANGED = 97,
+  };
   static constexpr float MAP_SIZE = 1536.0f;
   static constexpr float MAP_CENTRE = 768.0f;
   // The camera playfield of the override reaches this far past the
@@ -199,6 +216,11 @@ public:
   void ResetAllCommandPointFeedbackSounds();
 
 private:
+  // The default layouts' command and perimeter points, per mode.
+  void LayOutDomination();
+  void LayOutAssault();
+  void LayOutTugOfWar();
+
   // The command point selected in the gameplay dialogs; cleared when it goes.
   Instance* mySelectedCommandPoint;
 };
