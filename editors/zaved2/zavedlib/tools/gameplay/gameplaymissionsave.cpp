@@ -111,8 +111,13 @@ void GameplayTool::CopyDeployMaskSource(VelmType* aMember, const char* aSubFolde
       strncasecmp(locValue.GetString(), locTemp.GetString(), (size_t)locTemp.GetLength()) != 0 ||
       !KF_File::GetFileInfo(locValue))
     return;
+  const KC_String locMapDir = VelmType::StripQuotes(locMeta->GetMemberValue("myMapDir", true));
+  if (locMapDir.IsEmpty())
+  {
+    KC_ERROR("Cannot copy the deployment mask '%s': the map has no folder yet", locValue.GetString());
+    return;
+  }
   KC_String locDestination;
-  locDestination.Format("%s/%s/%s", VelmType::StripQuotes(locMeta->GetMemberValue("myMapDir", true)).GetString(),
-                        aSubFolder, KF_File::GetFileName(locValue).GetString());
+  locDestination.Format("%s/%s/%s", locMapDir.GetString(), aSubFolder, KF_File::GetFileName(locValue).GetString());
   myWorld->CopyPendingFile(locValue, locDestination, aMember, true);
 }
