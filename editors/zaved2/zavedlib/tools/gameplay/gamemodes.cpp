@@ -114,9 +114,11 @@ int GameplayTool::GetDeploymentOrientation()
 
 void GameplayTool::SetDeploymentOrientation(int anOrientation)
 {
+  // Any index but horizontal is vertical, as the stored texts are read.
   const bool locVertical = anOrientation != ORIENTATION_HORIZONTAL;
-  if (GetGameMode() == GAME_MODE_TUG_OF_WAR && anOrientation != GetDeploymentOrientation())
-    RotateGameplayLayout(anOrientation != ORIENTATION_VERTICAL);
+  const int locIndex = locVertical ? ORIENTATION_VERTICAL : ORIENTATION_HORIZONTAL;
+  if (GetGameMode() == GAME_MODE_TUG_OF_WAR && locIndex != GetDeploymentOrientation())
+    RotateGameplayLayout(!locVertical);
   if (::MissionStats* locMission = locStats(myWorld))
   {
     locMission->SetTeam1DeploymentDirection(locVertical ? "West" : "North");

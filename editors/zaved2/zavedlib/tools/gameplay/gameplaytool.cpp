@@ -337,6 +337,22 @@ void GameplayTool::RefreshPointPositions()
 
 // ---- Playable area, camera playfield, factions ------------------------------------------------
 
+namespace
+{
+  // The map data's two camera playfield corners; false (logged) when the
+  // map data lacks either, which only damaged map data can.
+  bool locCameraPlayfieldMembers(ZavedWorld* aWorld, VelmType*& aMinOut, VelmType*& aMaxOut)
+  {
+    VelmType* locMap = MapData(aWorld);
+    aMinOut = InstanceSupport::Member(locMap, "myCameraPlayfieldMinCoord");
+    aMaxOut = InstanceSupport::Member(locMap, "myCameraPlayfieldMaxCoord");
+    if (aMinOut && aMaxOut)
+      return true;
+    KC_ERROR("The map data has no camera playfield (myCameraPlayfieldMinCoord and myCameraPlayfieldMaxCoord)");
+    return false;
+  }
+}
+
 GameplayRect GameplayTool::GetPlayableArea()
 {
   GameplayRect locArea;
@@ -364,11 +380,11 @@ void GameplayTool::SetPlayableArea(const GameplayRect& anArea)
 
 GameplayRect GameplayTool::GetCameraPlayfield()
 {
-  VelmType* locMap = MapData(myWorld);
-  VelmType* locMin = InstanceSupport::Member(locMap, "myCameraPlayfieldMinCoord");
-  VelmType* locMax = InstanceSupport::Member(locMap, "myCameraPlayfieldMaxCoord");
-  KC_ASSERT_TEXT(locMin && locMax, "minPlayfield && maxPlayfield");
+  VelmType* locMin = nullptr;
+  VelmType* locMax = nullptr;
   GameplayRect locPlayfield;
+  if (!locCameraPlayfieldMembers(myWorld, locMin, locMax))
+    return locPlayfield;
   locPlayfield.myMinX = InstanceSupport::Float(locMin, "x");
   locPlayfield.myMinZ = InstanceSupport::Float(locMin, "z");
   locPlayfield.myMaxX = InstanceSupport::Float(locMax, "x");
@@ -378,15 +394,10 @@ GameplayRect GameplayTool::GetCameraPlayfield()
 
 void GameplayTool::SetCameraPlayfield(const GameplayRect& aPlayfield)
 {
-  VelmType* locMap = MapData(myWorld);
-  VelmType* locMin = InstanceSupport::Member(locMap, "myCameraPlayfieldMinCoord");
-  VelmType* locMax = InstanceSupport::Member(locMap, "myCameraPlayfieldMaxCoord");
-  KC_ASSERT_TEXT(locMin && locMax, "minPlayfield && maxPlayfield");
-  if (!locMin || !locMax)
-  {
-    KC_ERROR("The map data has no camera playfield to write");
+  VelmType* locMin = nullptr;
+  VelmType* locMax = nullptr;
+  if (!locCameraPlayfieldMembers(myWorld, locMin, locMax))
     return;
-  }
   InstanceSupport::SetFloat(locMin, "x", aPlayfield.myMinX);
   InstanceSupport::SetFloat(locMin, "z", aPlayfield.myMinZ);
   InstanceSupport::SetFloat(locMax, "x", aPlayfield.myMaxX);

@@ -203,3 +203,28 @@ TEST_F(GameplayMapTest, FactionsAreWrittenToTheMission)
   EXPECT_EQ(Count(96), 2);
   EXPECT_EQ(Count(ZE_MAP_MODIFIED), 2);
 }
+
+TEST_F(GameplayMapTest, ANewCommandPointIsSelectedUnlessTheOptionSaysNot)
+{
+  Instance* locFirst = myTool->CreateCommandPoint(KC_Vector3f(500, 0, 500), INSTANCE_DIVISION_COMMON);
+  Instance* locSecond = myTool->CreateCommandPoint(KC_Vector3f(600, 0, 500), INSTANCE_DIVISION_COMMON);
+  ASSERT_EQ(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION).Count(), 1);
+  EXPECT_EQ(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)[0], locSecond->GetCollection());
+  ASSERT_TRUE(Facade()->SetOption("myDontSelectFlag", true));
+  myFixture.myEvents.myEvents.clear();
+  Instance* locThird = myTool->CreateCommandPoint(KC_Vector3f(700, 0, 500), INSTANCE_DIVISION_COMMON);
+  EXPECT_EQ(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)[0], locSecond->GetCollection());
+  // Still the gameplay dialogs' selected point, announced with its collection.
+  EXPECT_EQ(myTool->GetSelectedCommandPoint(), locThird);
+  EXPECT_EQ(Count(ZE_INSTANCE_COLLECTION_SELECTED), 1);
+  EXPECT_EQ(Count(ZE_INSTANCE_COLLECTION_ADDED), 1);
+  EXPECT_NE(locFirst, nullptr);
+
+  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_SINGLE_PLAYER);
+  Instance* locSingle = myTool->CreateCommandPointInActiveDivision(KC_Vector3f(800, 0, 500));
+  ASSERT_NE(locSingle, nullptr);
+  EXPECT_EQ(locSingle->GetCollection()->GetInstanceDivision(), INSTANCE_DIVISION_SINGLE_PLAYER);
+  ASSERT_EQ(myTool->GetActiveCommandPoints()->Count(), 1);
+  EXPECT_EQ((*myTool->GetActiveCommandPoints())[0], locSingle);
+  EXPECT_EQ(myTool->GetCommonCommandPoints()->Count(), 3);
+}
