@@ -51,8 +51,9 @@ struct ServerScriptLists
 namespace ServerScripts
 {
   // The lists of the container, in stored order: common agents by their
-  // "myType", single-player agents by their instance name. Names that need
-  // escaping are reported once each as a warning in the log.
+  // "myType", single-player agents by their instance name. Each point name
+  // that needs escaping is logged as an error (the script still gets it,
+  // escaped).
   void Collect(InstanceContainer* aContainer, ServerScriptLists& anOut);
 
   // "server_autogen.py" after its header; the progress line (when given)
