@@ -7,6 +7,7 @@
 
 #include "commandmanager.h"
 #include "edc_iprogress.h"
+#include "gameplaytool.h"
 #include "guidispatcher.h"
 #include "ifinalizer.h"
 #include "kc_debug.h"
@@ -344,8 +345,11 @@ bool ZavedFacade::SaveMission(const char* aMapFile)
     ZavedAddError(1, OPERATION_SAVE_MAP, REASON_SAVE_WORLD, SOLUTION_EARLIER_ERRORS, "No map is open", true);
     return false;
   }
-  // Step 5: the gameplay tool's generated scripts come with the gameplay
-  // tool; without it there is nothing of its own to write.
+  // Step 5: the gameplay tool checks the command points, writes the server
+  // scripts and moves the pending deployment masks; its problems are
+  // warnings and never stop the save.
+  if (GameplayTool* locGameplay = dynamic_cast<GameplayTool*>(GetToolById(GameplayTool::TOOL_ID)))
+    locGameplay->OnSaveMission();
   // Step 6.
   if (!myRenderer->GetWorld()->Save(locName))
   {

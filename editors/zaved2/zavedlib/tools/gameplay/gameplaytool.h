@@ -37,6 +37,9 @@ struct BalanceDiagnostics
   bool myUnreachableFlag = false;
   bool myNoPerimeterPointsFlag = false;
   bool myMissingMaskFlag = false;
+  // The complete path map could not be loaded: the straight distances only,
+  // the land sums read 0.
+  bool myMissingPathMapFlag = false;
 };
 
 // One open-list entry of the deployment path search.

@@ -273,13 +273,16 @@ TEST_F(ZavedMissionTest, NewTerrainRunsTheMetadatasStackWithASeedFromTheClock)
 TEST_F(ZavedMissionTest, LoadingAndSavingAgainKeepsTheMapDocument)
 {
   ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
-  const std::string locDocument = ZavReadFile("maps/Demo/Demo.velm");
   const std::string locHeights = ZavReadFile("maps/Demo/HeightMap.raw");
   // The path alone, or with folders, gives the map name.
   ASSERT_TRUE(Facade()->LoadMission("Demo", true)) << ZavedWorldFixture::Problems();
   EXPECT_STREQ(Facade()->GetMapName(), "Demo");
   EXPECT_TRUE(Facade()->IsMapOpen());
+  // The first save adds what the gameplay tool makes on every save: the
+  // starting deployment masks, regenerated and copied into the map folder.
   ASSERT_TRUE(Facade()->SaveMission("maps/Demo/Demo.velm")) << ZavedWorldFixture::Problems();
+  const std::string locDocument = ZavReadFile("maps/Demo/Demo.velm");
+  EXPECT_NE(locDocument.find("myStartingDeploymentAreaMaskTeam1 maps/Demo/deploymentareamasks/"), std::string::npos);
   ASSERT_TRUE(Facade()->LoadMission("maps/Demo/Demo.velm", false)) << ZavedWorldFixture::Problems();
   ASSERT_TRUE(Facade()->SaveMission("maps/Demo/Demo.velm"));
   EXPECT_EQ(ZavReadFile("maps/Demo/Demo.velm"), locDocument);
