@@ -1,12 +1,14 @@
 #include "roadeditor.h"
 
 #include "guidispatcher.h"
+#include "importedmesh.h"
 #include "kc_debug.h"
 #include "mapeditor.h"
 #include "road.h"
 #include "roadconnector.h"
 #include "roadflatten.h"
 #include "roadintersection.h"
+#include "roadrenderobject.h"
 #include "roadsplinecurve.h"
 #include "roadstrip.h"
 #include "syco_map.h"
@@ -39,11 +41,24 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
   , myStrips(16, 16, false)
   , myReaches(16, 16, false)
   , myIntersections(8, 8, false)
+  , myImportedRoads(8, 8, false)
   , myWorld(aWorld)
   , myMetadata(aMetadata)
   , myOriginalHeights(nullptr)
   , myDeformedHeights(nullptr)
+  , myRenderObject(new RoadRenderObject())
+  , myFileMapData(nullptr)
+  , myFileSpecMeshPrototype(nullptr)
+  , myFileImportedPrototype(nullptr)
+  , myFileTemplateDirs(4, 4)
+  , myHasFileTemplateDirsFlag(false)
 {
+  if (!myRenderObject->Create())
+  {
+    KC_ERROR("The roads' meshes cannot be made: roads are neither drawn nor saved as models");
+    delete myRenderObject;
+    myRenderObject = nullptr;
+  }
 }
 
 RoadEditor::~RoadEditor()
@@ -52,12 +67,16 @@ RoadEditor::~RoadEditor()
   for (RoadIntersection* locIntersection : myIntersections)
     delete locIntersection;
   myIntersections.RemoveAll();
+  for (ImportedMesh* locMesh : myImportedRoads)
+    delete locMesh;
+  myImportedRoads.RemoveAll();
   for (Road* locRoad : myRoads)
     delete locRoad;
   for (RoadStrip* locStrip : myStrips)
     delete locStrip;
   delete[] myOriginalHeights;
   delete[] myDeformedHeights;
+  delete myRenderObject;
 }
 
 RoadEditor* RoadEditor::Install(RoadEditor* anEditor)
@@ -125,6 +144,8 @@ void RoadEditor::LoadRoads()
 
 bool RoadEditor::Load()
 {
+  LoadIntersections();
+  LoadImportedRoads();
   LoadRoads();
   UpdateRoadConnections(false);
   SaveOriginalHeights();
@@ -137,6 +158,8 @@ void RoadEditor::AddSlot(Road* aRoad)
   myRoads.Add(aRoad);
   myStrips.Add(new RoadStrip());
   myReaches.Add(RoadSampleBox{});
+  if (myRenderObject && !myRenderObject->EnsureSlots(myRoads.Count()))
+    KC_ERROR("Road %d has no mesh slot: it is not drawn", myRoads.Count() - 1);
 }
 
 Road* RoadEditor::FindRoad(const VelmType* aVelm) const
@@ -270,14 +293,53 @@ bool RoadEditor::Flattens(const Road* aRoad) const
 
 void RoadEditor::Rebuild(Road* aRoad, RoadIntersection* anIntersection, bool aSkipSurfacesFlag)
 {
-  (void)aSkipSurfacesFlag;
   (void)anIntersection;
   const int locSlot = aRoad ? GetRoadSlot(aRoad) : -1;
   if (CanRebuildInPlace(locSlot))
     RebuildInPlace(locSlot);
   else
     RebuildEverything(aRoad);
+  UpdateRoadMeshes(aRoad);
+  if (!aSkipSurfacesFlag)
+    UpdateRoadSurfaces(aRoad);
   NotifyHeightsChanged();
+}
+
+void RoadEditor::UpdateRoadMeshes(Road* aRoad)
+{
+  if (!myRenderObject)
+    return;
+  for (int i = 0; i < myRoads.Count(); ++i)
+    if (!aRoad || myRoads[i] == aRoad)
+      myRenderObject->FillSlot(i, *myStrips[i]);
+  myRenderObject->ClearSlotsFrom(myRoads.Count());
+}
+
+void RoadEditor::UpdateRoadSurfaces(Road* aRoad)
+{
+  if (!myRenderObject)
+    return;
+  static const char* const locDummy = "surfaces/dummy";
+  for (int i = 0; i < myRoads.Count(); ++i)
+  {
+    if (aRoad && myRoads[i] != aRoad)
+      continue;
+    VelmType* locVelm = myRoads[i]->GetVelm();
+    auto locTexture = [locVelm](const char* aMember, bool* aSetFlag = nullptr) {
+      VelmType* locMember = locVelm ? locVelm->FindMember(aMember) : nullptr;
+      const char* locValue = locMember ? locMember->GetValue() : nullptr;
+      const bool locSet = locValue && locValue[0] && strcmp(locValue, "<empty>") != 0;
+      if (aSetFlag)
+        *aSetFlag = locSet;
+      return KC_String(locSet ? locValue : locDummy);
+    };
+    bool locVariation = false;
+    const KC_String locTextures[RoadRenderObject::NUM_SURFACE_SLOTS] = {
+      locTexture("myTextureFile"),       locTexture("myVariationFile", &locVariation),
+      locTexture("myNormalMapFile"),     KC_String("surfaces/dummy_normalmap_flat"),
+      locTexture("mySpecMapFile"),       KC_String("surfaces/textures/black")};
+    myRenderObject->SetSlotSurface(i, locTextures, locVariation ? "USELAYER2" : "");
+  }
 }
 
 void RoadEditor::RebuildEverything(Road* aRoad)
