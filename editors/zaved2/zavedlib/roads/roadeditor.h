@@ -100,6 +100,12 @@ public:
   // null (with a warning) when it cannot be loaded. anEntry (may be null)
   // gives the masks and flags.
   ImportedMesh* AddImportedRoad(const char* aPath, const KC_Vector3f& aDirection, int aSpecData, VelmType* anEntry);
+  // Copies the model file into the temporary content folder and adds it as
+  // an imported road, shaded by the masks; false (logged, nothing added)
+  // when the copy or the model fails.
+  bool ImportRoadMesh(const char* aPath);
+  // The temporary content folder without a configuration.
+  void SetTempContentDir(const char* aFolder) { myFileTempDir = aFolder ? aFolder : ""; }
   int GetNumImportedRoads() const { return myImportedRoads.Count(); }
   ImportedMesh* GetImportedRoad(int anIndex) const { return myImportedRoads[anIndex]; }
   // The entry of "myImportedRoadModels" whose model has exactly that file
@@ -177,6 +183,7 @@ private:
   KC_String myFileMapDir;
   VelmType* myFileSpecMeshPrototype;
   VelmType* myFileImportedPrototype;
+  KC_String myFileTempDir;
   KC_GrowingArray<KC_String> myFileTemplateDirs;
   bool myHasFileTemplateDirsFlag;
 };

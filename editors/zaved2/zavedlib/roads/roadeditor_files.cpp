@@ -12,12 +12,14 @@
 #include "kr_mesh.h"
 #include "kr_templateobject.h"
 #include "edc_modelexporters.h"
+#include "guidispatcher.h"
 #include "krbwriter.h"
 #include "road.h"
 #include "roadintersection.h"
 #include "roadrenderobject.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
+#include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
 
@@ -523,6 +525,43 @@ ImportedMesh* RoadEditor::AddImportedRoad(const char* aPath, const KC_Vector3f& 
   }
   myImportedRoads.Add(locMesh);
   return locMesh;
+}
+
+bool RoadEditor::ImportRoadMesh(const char* aPath)
+{
+  GuiDispatcher* locDispatch = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetDispatcher() : nullptr;
+  if (locDispatch)
+    locDispatch->StartProgress();
+  const KC_String locFile = KF_File::GetFileName(aPath ? aPath : "");
+  const KC_String locFolder = !myFileTempDir.IsEmpty() || !ZavedConfig::IsCreated()
+                                ? myFileTempDir
+                                : KC_String(ZavedConfig::GetInstance()->GetTempContentCreationDir());
+  const KC_String locTarget = locFolder + "/" + locFile;
+  bool locCopied = RoadIsBareFileName(locFile) && !locFolder.IsEmpty() && KF_File::FileExists(aPath);
+  if (locCopied && !KF_File::CompareFileNames(aPath, locTarget))
+  {
+    KF_File::CreateDirectoryForFile(locTarget);
+    locCopied = KF_File::Copy(aPath, locTarget);
+  }
+  ImportedMesh* locMesh = nullptr;
+  if (!locCopied)
+  {
+    KC_String locText;
+    locText.Format("Failed to copy road krb: %s to tool cache.", aPath ? aPath : "");
+    KC_ERROR("%s", locText.GetString());
+    ZavedAddError(0, OP_SAVE, R_COPY, S_CHECK_FILE, locText);
+  }
+  else
+    locMesh = AddImportedRoad(locTarget, KC_Vector3f(0.0f, 0.0f, 0.0f), 0, nullptr);
+  if (locMesh)
+    locMesh->ApplyRoadMasksOnImported();
+  if (locDispatch)
+  {
+    locDispatch->StopProgress();
+    if (locMesh)
+      locDispatch->SetModifiedFlag(true);
+  }
+  return locMesh != nullptr;
 }
 
 void RoadEditor::LoadImportedRoads()

@@ -557,3 +557,32 @@ TEST_F(RoadFilesTest, ImportedModelsAreShadedSavedAndLoaded)
   ASSERT_FALSE(Warnings().empty());
   EXPECT_EQ(Warnings().back(), "Failed to add imported road: " + myDocs.Dir().File("none.krb"));
 }
+
+// An imported model is copied into the temporary content folder and shaded;
+// a name that is no file name or a missing file is an error and adds
+// nothing.
+TEST_F(RoadFilesTest, ImportRoadMeshCopiesIntoTheToolCache)
+{
+  const std::string locModelPath = myDocs.Dir().File("bridge.krb");
+  ASSERT_EQ(WriteImportedFixture(locModelPath), "");
+  RoadEditor* locEditor = Editor({});
+  ASSERT_NE(locEditor, nullptr);
+  const std::string locCache = myDocs.Dir().File("cache");
+  locEditor->SetTempContentDir(locCache.c_str());
+  for (const std::string& locBad : {myDocs.Dir().File("missing.krb"), myDocs.Dir().Path() + "/.."})
+  {
+    EXPECT_FALSE(locEditor->ImportRoadMesh(locBad.c_str())) << locBad;
+    const KC_GrowingArray<ZavedProblem*>& locErrors = ZavedProblemHandler::GetInstance()->GetProblems(1);
+    ASSERT_GT(locErrors.Count(), 0);
+    const ZavedProblem& locLast = *locErrors[locErrors.Count() - 1];
+    EXPECT_EQ(std::string(locLast.myMessages[locLast.myMessages.Count() - 1]),
+              "Failed to copy road krb: " + locBad + " to tool cache.");
+  }
+  EXPECT_EQ(locEditor->GetNumImportedRoads(), 0);
+  ASSERT_TRUE(locEditor->ImportRoadMesh(locModelPath.c_str()));
+  ASSERT_EQ(locEditor->GetNumImportedRoads(), 1);
+  EXPECT_EQ(locEditor->GetImportedRoad(0)->myModelFile, (locCache + "/bridge.krb").c_str());
+  EXPECT_EQ(ZavReadFile(locCache + "/bridge.krb"), ZavReadFile(locModelPath));
+  // No masks: every vertex opaque white.
+  EXPECT_EQ(Colours(*locEditor->GetImportedRoad(0)), std::vector<uint32_t>(3, 0xFFFFFFFFu));
+}
