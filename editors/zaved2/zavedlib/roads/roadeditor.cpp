@@ -42,6 +42,7 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
   , myReaches(16, 16, false)
   , myIntersections(8, 8, false)
   , myImportedRoads(8, 8, false)
+  , myLockedRoadMeshes(8, 8, false)
   , myWorld(aWorld)
   , myMetadata(aMetadata)
   , myOriginalHeights(nullptr)
@@ -70,6 +71,7 @@ RoadEditor::~RoadEditor()
   for (ImportedMesh* locMesh : myImportedRoads)
     delete locMesh;
   myImportedRoads.RemoveAll();
+  ClearLockedRoadMeshes();
   for (Road* locRoad : myRoads)
     delete locRoad;
   for (RoadStrip* locStrip : myStrips)
@@ -147,6 +149,7 @@ bool RoadEditor::Load()
   LoadIntersections();
   LoadImportedRoads();
   LoadRoads();
+  LoadLockedRoadMeshes();
   UpdateRoadConnections(false);
   SaveOriginalHeights();
   Rebuild(nullptr, nullptr, false);

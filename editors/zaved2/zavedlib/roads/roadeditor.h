@@ -99,7 +99,17 @@ public:
   // Loads the model and appends its imported mesh to the imported roads;
   // null (with a warning) when it cannot be loaded. anEntry (may be null)
   // gives the masks and flags.
-  ImportedMesh* AddImportedRoad(const char* aPath, const KC_Vector3f& aDirection, int aSpecData, VelmType* anEntry);
+  ImportedMesh* AddImportedRoad(const char* aPath, const KC_Vector3f& aDirection, int aSpecData, VelmType* anEntry,
+                                KC_GrowingArray<ImportedMesh*>* aList = nullptr);
+  // ---- Locked roads' meshes (roadeditor_locked.cpp) ----
+  // The map data's road entries whose model (without "shaded_") is the file
+  // of a locked road's "myLockedRoad".
+  void LoadLockedRoadMeshes();
+  int GetNumLockedRoadMeshes() const { return myLockedRoadMeshes.Count(); }
+  ImportedMesh* GetLockedRoadMesh(int anIndex) const { return myLockedRoadMeshes[anIndex]; }
+  // Drops the first road entry whose model (without "shaded_") is the
+  // locked road's file.
+  void RemoveLockedRoadSpecMesh(Road* aRoad);
   // Copies the model file into the temporary content folder and adds it as
   // an imported road, shaded by the masks; false (logged, nothing added)
   // when the copy or the model fails.
@@ -159,6 +169,10 @@ private:
   void CopyLockedRoad(Road* aRoad);
   bool SaveImportedRoad(ImportedMesh& aMesh, bool aCopyAllFlag, VelmType* aList);
   void CopyImportedTextures(ImportedMesh& aMesh);
+  // Writes every locked road's mesh with the road's textures to
+  // "Roads/shaded_<name>" and its entry; false when a file was not written.
+  bool SaveLockedRoadMeshes();
+  void ClearLockedRoadMeshes();
 
   static RoadEditor* ourInstance;
 
@@ -171,6 +185,7 @@ private:
   KC_GrowingArray<RoadSampleBox> myReaches;
   KC_GrowingArray<RoadIntersection*> myIntersections;
   KC_GrowingArray<ImportedMesh*> myImportedRoads;
+  KC_GrowingArray<ImportedMesh*> myLockedRoadMeshes;
   ZavedWorld* myWorld;
   VelmType* myMetadata;
   // The heights without the deformation, and the heights as the last

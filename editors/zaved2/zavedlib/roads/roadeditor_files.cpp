@@ -290,7 +290,7 @@ bool RoadEditor::SaveRoads(bool aCopyAllFlag)
     else if (locRoad->GetFlag("myGenerateMeshFlag") && locRoad->GetNumWayPoints() > 1)
       locOk = SaveUnlockedRoad(i) && locOk;
   }
-  return locOk;
+  return SaveLockedRoadMeshes() && locOk;
 }
 
 // ---- Textures ------------------------------------------------------------------------------
@@ -503,7 +503,7 @@ VelmType* RoadEditor::FindImportedRoadEntry(const char* aFileName) const
 }
 
 ImportedMesh* RoadEditor::AddImportedRoad(const char* aPath, const KC_Vector3f& aDirection, int aSpecData,
-                                          VelmType* anEntry)
+                                          VelmType* anEntry, KC_GrowingArray<ImportedMesh*>* aList)
 {
   KR_TemplateObject* locModel = aPath && aPath[0] ? KR_TemplateObject::GetTemplate(aPath) : nullptr;
   KC_String locText;
@@ -523,7 +523,7 @@ ImportedMesh* RoadEditor::AddImportedRoad(const char* aPath, const KC_Vector3f& 
     locMesh->SetBrightnessMaskFile(locMemberValue(anEntry, "myBrightnessMask"), false);
     locMesh->SetRenderToGround(locMemberValue(anEntry, "myRenderToGroundFlag") == "TRUE");
   }
-  myImportedRoads.Add(locMesh);
+  (aList ? *aList : myImportedRoads).Add(locMesh);
   return locMesh;
 }
 

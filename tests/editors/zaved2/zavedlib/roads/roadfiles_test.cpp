@@ -586,3 +586,35 @@ TEST_F(RoadFilesTest, ImportRoadMeshCopiesIntoTheToolCache)
   // No masks: every vertex opaque white.
   EXPECT_EQ(Colours(*locEditor->GetImportedRoad(0)), std::vector<uint32_t>(3, 0xFFFFFFFFu));
 }
+
+// A locked road's mesh is found through its road entry at load and saved
+// with the road's textures as "Roads/shaded_<file>", its entry replaced.
+TEST_F(RoadFilesTest, LockedRoadMeshesAreShadedWithTheRoadsTextures)
+{
+  const std::string locLocked = myMapDir + "/Roads/locked_c.krb";
+  fs::create_directories(myMapDir + "/Roads");
+  ASSERT_EQ(WriteImportedFixture(locLocked), "");
+  VelmType* locEntry = myPrototype->Instantiate("lockedc");
+  ASSERT_NE(locEntry, nullptr);
+  locEntry->FindMember("myModel")->Assign(locLocked.c_str());
+  myMapData->FindMember("mySpecMeshes")->AddMember(locEntry);
+  RoadEditor* locEditor = Editor({Spec(Line(300, 300, 700, 500, 4), locLocked)});
+  ASSERT_NE(locEditor, nullptr);
+  locEditor->GetRoad(0)->GetVelm()->FindMember("myTextureFile")->Assign("tex/asphalt");
+  locEditor->LoadLockedRoadMeshes();
+  ASSERT_EQ(locEditor->GetNumLockedRoadMeshes(), 1);
+  EXPECT_STREQ(locEditor->GetLockedRoadMesh(0)->myName.GetString(), "locked_c.krb");
+  EXPECT_TRUE(locEditor->SaveRoads(false));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"imported stone_static.krb", "locked_c.krb shaded_locked_c.krb"}));
+  const std::string locWalked = Walk(myMapDir + "/Roads/shaded_locked_c.krb");
+  EXPECT_EQ(locWalked.find("error"), std::string::npos) << locWalked;
+  EXPECT_NE(locWalked.find("verts 3 "), std::string::npos) << locWalked;
+  const KR_TemplateBone& locBone = locEditor->GetLockedRoadMesh(0)->GetModel()->GetBone(0);
+  const char* const locExpected[] = {"tex/asphalt", "surfaces/dummy", "surfaces/dummy", "surfaces/dummy_normalmap_flat",
+                                     "surfaces/dummy", "surfaces/dummy"};
+  ASSERT_EQ(locBone.myDefaultTextures.Count(), 6);
+  for (int t = 0; t < 6; ++t)
+    EXPECT_STREQ(locBone.myDefaultTextures[t].myNames[0].GetString(), locExpected[t]);
+  locEditor->RemoveLockedRoadSpecMesh(locEditor->GetRoad(0));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"imported stone_static.krb"});
+}
