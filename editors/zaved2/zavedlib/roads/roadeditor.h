@@ -136,7 +136,8 @@ public:
   // The road's entry and its slot's model file (every slot when aRoad is
   // null); the write's result.
   bool SaveRoadMesh(Road* aRoad, const char* aPath, const char* aName);
-  // "terrextensions_<i>.lwo" per imported road model, "intersections_<i>.lwo"
+  // "lockedroad_<i>.lwo" per locked road's mesh, "terrextensions_<i>.lwo"
+  // per imported road model, "intersections_<i>.lwo"
   // per intersection with a model, placed, and
   // "unlockedroads.lwo" in aFolder (and "unlockedroads_<n>.lwo" for the
   // slots past the first 128); false when a file was not written.

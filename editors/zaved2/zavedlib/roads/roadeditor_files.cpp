@@ -611,6 +611,13 @@ bool RoadEditor::ExportLwo(const char* aFolder)
   }
   KC_String locPath;
   bool locOk = true;
+  for (int i = 0; i < myLockedRoadMeshes.Count(); ++i)
+  {
+    locPath.Format("%s/lockedroad_%d.lwo", aFolder, i);
+    locOk = EDC_ModelExporters::ExportTemplateObjectLWO(locPath, myLockedRoadMeshes[i]->GetModel(), nullptr, 0,
+                                                        nullptr, nullptr, true) &&
+            locOk;
+  }
   for (int i = 0; i < myImportedRoads.Count(); ++i)
   {
     locPath.Format("%s/terrextensions_%d.lwo", aFolder, i);

@@ -617,4 +617,11 @@ TEST_F(RoadFilesTest, LockedRoadMeshesAreShadedWithTheRoadsTextures)
     EXPECT_STREQ(locBone.myDefaultTextures[t].myNames[0].GetString(), locExpected[t]);
   locEditor->RemoveLockedRoadSpecMesh(locEditor->GetRoad(0));
   EXPECT_EQ(Entries(), std::vector<std::string>{"imported stone_static.krb"});
+  // The export has the locked mesh's one triangle.
+  ASSERT_TRUE(locEditor->ExportLwo(myDocs.Dir().Path().c_str()));
+  int locStatus = -1;
+  const std::string locInfo =
+    ZavRunCommand("assimp info '" + myDocs.Dir().File("lockedroad_0.lwo") + "' 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0) << locInfo;
+  EXPECT_NE(locInfo.find("0 (): [3 / 0 / 1 | triangle]"), std::string::npos) << locInfo;
 }
