@@ -28,6 +28,17 @@ namespace
   constexpr int locNumSamples = ROAD_HEIGHTMAP_SIZE * ROAD_HEIGHTMAP_SIZE;
   const RoadSampleBox locWholeMap{0, 0, ROAD_HEIGHTMAP_SIZE - 1, ROAD_HEIGHTMAP_SIZE - 1};
 
+  // The member's texture, "surfaces/dummy" when it is unset.
+  const char* locTextureOrDummy(VelmType* aRoad, const char* aMember, bool* aSetFlag)
+  {
+    VelmType* locMember = aRoad ? aRoad->FindMember(aMember) : nullptr;
+    const char* locValue = locMember ? locMember->GetValue() : nullptr;
+    const bool locSet = locValue && locValue[0] && strcmp(locValue, "<empty>") != 0;
+    if (aSetFlag)
+      *aSetFlag = locSet;
+    return locSet ? locValue : "surfaces/dummy";
+  }
+
   GuiDispatcher* locDispatcher()
   {
     return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetDispatcher() : nullptr;
@@ -322,25 +333,19 @@ void RoadEditor::UpdateRoadSurfaces(Road* aRoad)
 {
   if (!myRenderObject)
     return;
-  static const char* const locDummy = "surfaces/dummy";
   for (int i = 0; i < myRoads.Count(); ++i)
   {
     if (aRoad && myRoads[i] != aRoad)
       continue;
     VelmType* locVelm = myRoads[i]->GetVelm();
-    auto locTexture = [locVelm](const char* aMember, bool* aSetFlag = nullptr) {
-      VelmType* locMember = locVelm ? locVelm->FindMember(aMember) : nullptr;
-      const char* locValue = locMember ? locMember->GetValue() : nullptr;
-      const bool locSet = locValue && locValue[0] && strcmp(locValue, "<empty>") != 0;
-      if (aSetFlag)
-        *aSetFlag = locSet;
-      return KC_String(locSet ? locValue : locDummy);
-    };
     bool locVariation = false;
-    const KC_String locTextures[RoadRenderObject::NUM_SURFACE_SLOTS] = {
-      locTexture("myTextureFile"),       locTexture("myVariationFile", &locVariation),
-      locTexture("myNormalMapFile"),     KC_String("surfaces/dummy_normalmap_flat"),
-      locTexture("mySpecMapFile"),       KC_String("surfaces/textures/black")};
+    KC_String locTextures[RoadRenderObject::NUM_SURFACE_SLOTS];
+    locTextures[0] = locTextureOrDummy(locVelm, "myTextureFile", nullptr);
+    locTextures[1] = locTextureOrDummy(locVelm, "myVariationFile", &locVariation);
+    locTextures[2] = locTextureOrDummy(locVelm, "myNormalMapFile", nullptr);
+    locTextures[3] = "surfaces/dummy_normalmap_flat";
+    locTextures[4] = locTextureOrDummy(locVelm, "mySpecMapFile", nullptr);
+    locTextures[5] = "surfaces/textures/black";
     myRenderObject->SetSlotSurface(i, locTextures, locVariation ? "USELAYER2" : "");
   }
 }

@@ -203,3 +203,8 @@ private:
   KC_GrowingArray<KC_String> myFileTemplateDirs;
   bool myHasFileTemplateDirsFlag;
 };
+
+// Whether a name from map data can be one component of a path inside the
+// map folder: not empty, not "." or "..", no separator, drive colon or
+// control character.
+bool RoadIsBareFileName(const char* aName);

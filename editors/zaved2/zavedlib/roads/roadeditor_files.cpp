@@ -81,8 +81,6 @@ namespace
   }
 }
 
-// A name from map data that becomes one component of a path: not empty,
-// not "." or "..", no separator, drive colon or control character.
 bool RoadIsBareFileName(const char* aName)
 {
   if (!aName || !aName[0] || strcmp(aName, ".") == 0 || strcmp(aName, "..") == 0)

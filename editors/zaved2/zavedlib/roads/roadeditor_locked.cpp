@@ -14,8 +14,6 @@
 
 #include <cstring>
 
-bool RoadIsBareFileName(const char* aName);
-
 namespace
 {
   const char* const locShaded = "shaded_";

@@ -35,7 +35,7 @@ namespace
     return locLods;
   }
 
-  // A colour of the strip (ARGB) in the vertex's colour member.
+  // One member into the vertex, when the format has it.
   void locPut(uint8_t* aVertex, int anOffset, const void* aValue, size_t aSize)
   {
     if (anOffset >= 0)
