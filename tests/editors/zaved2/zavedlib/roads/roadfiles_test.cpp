@@ -40,11 +40,11 @@ namespace
     return locPoints;
   }
 
-  RoadSpec Spec(const std::vector<WayPoint>& somePoints, const std::string& aLocked = "<empty>")
+  RoadSpec RoadOf(const std::vector<WayPoint>& somePoints, const std::string& aLocked = "<empty>")
   {
-    RoadSpec locSpec{somePoints, {}};
-    locSpec.mySettings.myLocked = aLocked;
-    return locSpec;
+    RoadSpec locRoad{somePoints, {}};
+    locRoad.mySettings.myLocked = aLocked;
+    return locRoad;
   }
 
   // The independent reader's dump of a model file.
@@ -124,13 +124,13 @@ namespace
 }
 
 // Each unlocked road becomes "Roads/unlocked_<name>.krb" holding its strip
-// (read back by the renderer and by the independent reader) and a spec-mesh
+// (read back by the independent reader) and a spec-mesh
 // entry; a one-waypoint road is removed with a warning; the old unlocked
 // entries go, the imported model's entry stays.
 TEST_F(RoadFilesTest, UnlockedRoadsAreSavedAsModelsAndEntries)
 {
   RoadEditor* locEditor =
-    Editor({Spec(Line(300, 300, 700, 500, 4)), Spec(Line(800, 800, 800, 800, 1)), Spec(Line(900, 200, 800, 900, 5))});
+    Editor({RoadOf(Line(300, 300, 700, 500, 4)), RoadOf(Line(800, 800, 800, 800, 1)), RoadOf(Line(900, 200, 800, 900, 5))});
   ASSERT_NE(locEditor, nullptr);
   ASSERT_NE(locEditor->GetRenderObject(), nullptr);
   const int locVerts[2] = {locEditor->GetRoadStrip(locEditor->GetRoad(0))->myVertices.Count(),
@@ -176,7 +176,7 @@ TEST_F(RoadFilesTest, NamesOutsideTheMapFolderAreRefused)
   for (const char* locBad : locBadNames)
   {
     SCOPED_TRACE(locBad);
-    RoadEditor* locEditor = Editor({Spec(Line(300, 300, 700, 500, 4)), Spec(Line(900, 200, 800, 900, 5))});
+    RoadEditor* locEditor = Editor({RoadOf(Line(300, 300, 700, 500, 4)), RoadOf(Line(900, 200, 800, 900, 5))});
     ASSERT_NE(locEditor, nullptr);
     locEditor->GetRoad(0)->GetVelm()->SetName(locBad);
     ZavedProblemHandler::GetInstance()->ClearProblems(0);
@@ -197,7 +197,7 @@ TEST_F(RoadFilesTest, NamesOutsideTheMapFolderAreRefused)
 // save used to report success).
 TEST_F(RoadFilesTest, UnwrittenModelFailsTheSave)
 {
-  RoadEditor* locEditor = Editor({Spec(Line(300, 300, 700, 500, 4))});
+  RoadEditor* locEditor = Editor({RoadOf(Line(300, 300, 700, 500, 4))});
   ASSERT_NE(locEditor, nullptr);
   fs::create_directories(myMapDir + "/Roads/unlocked_road0.krb");
   EXPECT_FALSE(locEditor->SaveRoads(false));
@@ -228,7 +228,7 @@ TEST_F(RoadFilesTest, TexturesAreCopiedIntoTheMap)
   {
     SCOPED_TRACE(c.myCopyAll);
     fs::remove_all(myMapDir + "/Roads");
-    RoadEditor* locEditor = Editor({Spec(Line(300, 300, 700, 500, 4))}, &locDirs);
+    RoadEditor* locEditor = Editor({RoadOf(Line(300, 300, 700, 500, 4))}, &locDirs);
     ASSERT_NE(locEditor, nullptr);
     VelmType* locRoad = locEditor->GetRoad(0)->GetVelm();
     locRoad->FindMember("myTextureFile")->Assign((locTemplates + "/asphalt.dds").c_str());
@@ -258,8 +258,8 @@ TEST_F(RoadFilesTest, LockedRoadsPointIntoTheMap)
 {
   const std::string locSource = myDocs.Dir().File("locked_a.krb");
   std::ofstream(locSource) << "model";
-  RoadEditor* locEditor = Editor({Spec(Line(300, 300, 700, 500, 4), locSource),
-                                  Spec(Line(900, 200, 800, 900, 5), myDocs.Dir().File("gone/locked_b.krb"))});
+  RoadEditor* locEditor = Editor({RoadOf(Line(300, 300, 700, 500, 4), locSource),
+                                  RoadOf(Line(900, 200, 800, 900, 5), myDocs.Dir().File("gone/locked_b.krb"))});
   ASSERT_NE(locEditor, nullptr);
   EXPECT_TRUE(locEditor->SaveRoads(false));
   EXPECT_EQ(std::string(locEditor->GetRoad(0)->GetVelm()->GetMemberValue("myLockedRoad")),
@@ -278,7 +278,7 @@ TEST_F(RoadFilesTest, EveryRoadHasASlotOfItsOwn)
 {
   std::vector<RoadSpec> locRoads;
   for (int i = 0; i < 130; ++i)
-    locRoads.push_back(Spec(Line(100.0f + 10.0f * (i % 100), 100.0f + 300.0f * (i / 100), 110.0f + 10.0f * (i % 100),
+    locRoads.push_back(RoadOf(Line(100.0f + 10.0f * (i % 100), 100.0f + 300.0f * (i / 100), 110.0f + 10.0f * (i % 100),
                                  300.0f + 300.0f * (i / 100) + (i % 7) * 20.0f, 3 + i % 3)));
   RoadEditor* locEditor = Editor(locRoads);
   ASSERT_NE(locEditor, nullptr);
@@ -315,7 +315,7 @@ TEST_F(RoadFilesTest, EveryRoadHasASlotOfItsOwn)
 // variation texture the define is empty and slot 1 is the dummy.
 TEST_F(RoadFilesTest, RoadTexturesBecomeTheSlotSurface)
 {
-  RoadEditor* locEditor = Editor({Spec(Line(300, 300, 700, 500, 4)), Spec(Line(900, 200, 800, 900, 5))});
+  RoadEditor* locEditor = Editor({RoadOf(Line(300, 300, 700, 500, 4)), RoadOf(Line(900, 200, 800, 900, 5))});
   ASSERT_NE(locEditor, nullptr);
   VelmType* locFirst = locEditor->GetRoad(0)->GetVelm();
   locFirst->FindMember("myTextureFile")->Assign("tex/a");
@@ -342,7 +342,7 @@ TEST_F(RoadFilesTest, RoadTexturesBecomeTheSlotSurface)
 // road and the strip's points and quads.
 TEST_F(RoadFilesTest, ExportedRoadsOpenInAssimp)
 {
-  RoadEditor* locEditor = Editor({Spec(Line(300, 300, 700, 500, 4)), Spec(Line(900, 200, 800, 900, 5))});
+  RoadEditor* locEditor = Editor({RoadOf(Line(300, 300, 700, 500, 4)), RoadOf(Line(900, 200, 800, 900, 5))});
   ASSERT_NE(locEditor, nullptr);
   const std::string locFolder = myDocs.Dir().File("export");
   fs::create_directories(locFolder);
@@ -598,7 +598,7 @@ TEST_F(RoadFilesTest, LockedRoadMeshesAreShadedWithTheRoadsTextures)
   ASSERT_NE(locEntry, nullptr);
   locEntry->FindMember("myModel")->Assign(locLocked.c_str());
   myMapData->FindMember("mySpecMeshes")->AddMember(locEntry);
-  RoadEditor* locEditor = Editor({Spec(Line(300, 300, 700, 500, 4), locLocked)});
+  RoadEditor* locEditor = Editor({RoadOf(Line(300, 300, 700, 500, 4), locLocked)});
   ASSERT_NE(locEditor, nullptr);
   locEditor->GetRoad(0)->GetVelm()->FindMember("myTextureFile")->Assign("tex/asphalt");
   locEditor->LoadLockedRoadMeshes();
