@@ -1,12 +1,14 @@
 #include "roadeditor.h"
 
 #include "guidispatcher.h"
+#include "importedmesh.h"
 #include "kc_debug.h"
 #include "mapeditor.h"
 #include "road.h"
 #include "roadconnector.h"
 #include "roadflatten.h"
 #include "roadintersection.h"
+#include "roadrenderobject.h"
 #include "roadsplinecurve.h"
 #include "roadstrip.h"
 #include "syco_map.h"
@@ -26,6 +28,17 @@ namespace
   constexpr int locNumSamples = ROAD_HEIGHTMAP_SIZE * ROAD_HEIGHTMAP_SIZE;
   const RoadSampleBox locWholeMap{0, 0, ROAD_HEIGHTMAP_SIZE - 1, ROAD_HEIGHTMAP_SIZE - 1};
 
+  // The member's texture, "surfaces/dummy" when it is unset.
+  const char* locTextureOrDummy(VelmType* aRoad, const char* aMember, bool* aSetFlag)
+  {
+    VelmType* locMember = aRoad ? aRoad->FindMember(aMember) : nullptr;
+    const char* locValue = locMember ? locMember->GetValue() : nullptr;
+    const bool locSet = locValue && locValue[0] && strcmp(locValue, "<empty>") != 0;
+    if (aSetFlag)
+      *aSetFlag = locSet;
+    return locSet ? locValue : "surfaces/dummy";
+  }
+
   GuiDispatcher* locDispatcher()
   {
     return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetDispatcher() : nullptr;
@@ -39,11 +52,25 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
   , myStrips(16, 16, false)
   , myReaches(16, 16, false)
   , myIntersections(8, 8, false)
+  , myImportedRoads(8, 8, false)
+  , myLockedRoadMeshes(8, 8, false)
   , myWorld(aWorld)
   , myMetadata(aMetadata)
   , myOriginalHeights(nullptr)
   , myDeformedHeights(nullptr)
+  , myRenderObject(new RoadRenderObject())
+  , myFileMapData(nullptr)
+  , myFileSpecMeshPrototype(nullptr)
+  , myFileImportedPrototype(nullptr)
+  , myFileTemplateDirs(4, 4)
+  , myHasFileTemplateDirsFlag(false)
 {
+  if (!myRenderObject->Create())
+  {
+    KC_ERROR("The roads' meshes cannot be made: roads are neither drawn nor saved as models");
+    delete myRenderObject;
+    myRenderObject = nullptr;
+  }
 }
 
 RoadEditor::~RoadEditor()
@@ -52,12 +79,17 @@ RoadEditor::~RoadEditor()
   for (RoadIntersection* locIntersection : myIntersections)
     delete locIntersection;
   myIntersections.RemoveAll();
+  for (ImportedMesh* locMesh : myImportedRoads)
+    delete locMesh;
+  myImportedRoads.RemoveAll();
+  ClearLockedRoadMeshes();
   for (Road* locRoad : myRoads)
     delete locRoad;
   for (RoadStrip* locStrip : myStrips)
     delete locStrip;
   delete[] myOriginalHeights;
   delete[] myDeformedHeights;
+  delete myRenderObject;
 }
 
 RoadEditor* RoadEditor::Install(RoadEditor* anEditor)
@@ -125,7 +157,10 @@ void RoadEditor::LoadRoads()
 
 bool RoadEditor::Load()
 {
+  LoadIntersections();
+  LoadImportedRoads();
   LoadRoads();
+  LoadLockedRoadMeshes();
   UpdateRoadConnections(false);
   SaveOriginalHeights();
   Rebuild(nullptr, nullptr, false);
@@ -137,6 +172,8 @@ void RoadEditor::AddSlot(Road* aRoad)
   myRoads.Add(aRoad);
   myStrips.Add(new RoadStrip());
   myReaches.Add(RoadSampleBox{});
+  if (myRenderObject && !myRenderObject->EnsureSlots(myRoads.Count()))
+    KC_ERROR("Road %d has no mesh slot: it is not drawn", myRoads.Count() - 1);
 }
 
 Road* RoadEditor::FindRoad(const VelmType* aVelm) const
@@ -270,14 +307,47 @@ bool RoadEditor::Flattens(const Road* aRoad) const
 
 void RoadEditor::Rebuild(Road* aRoad, RoadIntersection* anIntersection, bool aSkipSurfacesFlag)
 {
-  (void)aSkipSurfacesFlag;
   (void)anIntersection;
   const int locSlot = aRoad ? GetRoadSlot(aRoad) : -1;
   if (CanRebuildInPlace(locSlot))
     RebuildInPlace(locSlot);
   else
     RebuildEverything(aRoad);
+  UpdateRoadMeshes(aRoad);
+  if (!aSkipSurfacesFlag)
+    UpdateRoadSurfaces(aRoad);
   NotifyHeightsChanged();
+}
+
+void RoadEditor::UpdateRoadMeshes(Road* aRoad)
+{
+  if (!myRenderObject)
+    return;
+  for (int i = 0; i < myRoads.Count(); ++i)
+    if (!aRoad || myRoads[i] == aRoad)
+      myRenderObject->FillSlot(i, *myStrips[i]);
+  myRenderObject->ClearSlotsFrom(myRoads.Count());
+}
+
+void RoadEditor::UpdateRoadSurfaces(Road* aRoad)
+{
+  if (!myRenderObject)
+    return;
+  for (int i = 0; i < myRoads.Count(); ++i)
+  {
+    if (aRoad && myRoads[i] != aRoad)
+      continue;
+    VelmType* locVelm = myRoads[i]->GetVelm();
+    bool locVariation = false;
+    KC_String locTextures[RoadRenderObject::NUM_SURFACE_SLOTS];
+    locTextures[0] = locTextureOrDummy(locVelm, "myTextureFile", nullptr);
+    locTextures[1] = locTextureOrDummy(locVelm, "myVariationFile", &locVariation);
+    locTextures[2] = locTextureOrDummy(locVelm, "myNormalMapFile", nullptr);
+    locTextures[3] = "surfaces/dummy_normalmap_flat";
+    locTextures[4] = locTextureOrDummy(locVelm, "mySpecMapFile", nullptr);
+    locTextures[5] = "surfaces/textures/black";
+    myRenderObject->SetSlotSurface(i, locTextures, locVariation ? "USELAYER2" : "");
+  }
 }
 
 void RoadEditor::RebuildEverything(Road* aRoad)

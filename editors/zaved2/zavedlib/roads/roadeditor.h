@@ -6,13 +6,17 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_string.h"
+#include "kc_vector3f.h"
 #include "roadflatten.h"
 
 #include <cstdint>
 
+class ImportedMesh;
 class Road;
 class RoadConnector;
 class RoadIntersection;
+class RoadRenderObject;
 struct RoadStrip;
 class VelmType;
 class ZavedWorld;
@@ -69,6 +73,76 @@ public:
   // Refreshes what follows the map's heights.
   void NotifyHeightsChanged();
 
+  // ---- The roads' meshes ----
+  // Null when the meshes could not be made.
+  RoadRenderObject* GetRenderObject() const { return myRenderObject; }
+  // Copies the strip of aRoad (every road's when null) into its slot and
+  // empties the slots past the last road.
+  void UpdateRoadMeshes(Road* aRoad);
+  // Gives the slot of aRoad (every road's when null) the road's textures.
+  void UpdateRoadSurfaces(Road* aRoad);
+
+  // ---- Files (roadeditor_files.cpp) ----
+  // The map data and folder the files go to; a road editor of a world takes
+  // them from the world at every save.
+  // Without a configuration the spec-mesh prototype and the template
+  // folders are given here too.
+  void SetFileContext(VelmType* aMapData, const char* aMapDir, VelmType* aSpecMeshPrototype = nullptr,
+                      const KC_GrowingArray<KC_String>* someTemplateDirs = nullptr,
+                      VelmType* anImportedRoadPrototype = nullptr);
+  KC_String GetMapDir() const;
+  // Places the intersections of the metadata by their spec-mesh entries.
+  void LoadIntersections();
+  // The imported road models of the map data's road entries that have an
+  // entry in "myImportedRoadModels".
+  void LoadImportedRoads();
+  // Loads the model and appends its imported mesh to the imported roads;
+  // null (with a warning) when it cannot be loaded. anEntry (may be null)
+  // gives the masks and flags.
+  ImportedMesh* AddImportedRoad(const char* aPath, const KC_Vector3f& aDirection, int aSpecData, VelmType* anEntry,
+                                KC_GrowingArray<ImportedMesh*>* aList = nullptr);
+  // ---- Locked roads' meshes (roadeditor_locked.cpp) ----
+  // The map data's road entries whose model (without "shaded_") is the file
+  // of a locked road's "myLockedRoad".
+  void LoadLockedRoadMeshes();
+  int GetNumLockedRoadMeshes() const { return myLockedRoadMeshes.Count(); }
+  ImportedMesh* GetLockedRoadMesh(int anIndex) const { return myLockedRoadMeshes[anIndex]; }
+  // Drops the first road entry whose model (without "shaded_") is the
+  // locked road's file.
+  void RemoveLockedRoadSpecMesh(Road* aRoad);
+  // Copies the model file into the temporary content folder and adds it as
+  // an imported road, shaded by the masks; false (logged, nothing added)
+  // when the copy or the model fails.
+  bool ImportRoadMesh(const char* aPath);
+  // The temporary content folder without a configuration.
+  void SetTempContentDir(const char* aFolder) { myFileTempDir = aFolder ? aFolder : ""; }
+  int GetNumImportedRoads() const { return myImportedRoads.Count(); }
+  ImportedMesh* GetImportedRoad(int anIndex) const { return myImportedRoads[anIndex]; }
+  // The entry of "myImportedRoadModels" whose model has exactly that file
+  // name, or null.
+  VelmType* FindImportedRoadEntry(const char* aFileName) const;
+  // The three saves in order, stopping at the first that fails.
+  bool SaveRoadSystem(bool aCopyAllFlag);
+  // False (with a warning) when a road's model file was not written or a
+  // road's name cannot make a file name inside the map folder.
+  bool SaveRoads(bool aCopyAllFlag);
+  bool SaveIntersections(bool aCopyAllFlag);
+  bool SaveImportedRoads(bool aCopyAllFlag);
+  void CopyRoadTextures(bool aCopyAllFlag);
+  // aPath becomes the texture's place in the map's "Roads/textures" when
+  // it is copied (see the file); false when a copy failed.
+  bool CopyTextureToMap(bool aCopyAllFlag, const KC_GrowingArray<KC_String>& someTemplateDirs, KC_String& aPath);
+  VelmType* AddSpecMeshEntry(const char* aModel, const char* aName, float anAngle, const KC_Vector3f& aPosition);
+  // The road's entry and its slot's model file (every slot when aRoad is
+  // null); the write's result.
+  bool SaveRoadMesh(Road* aRoad, const char* aPath, const char* aName);
+  // "lockedroad_<i>.lwo" per locked road's mesh, "terrextensions_<i>.lwo"
+  // per imported road model, "intersections_<i>.lwo"
+  // per intersection with a model, placed, and
+  // "unlockedroads.lwo" in aFolder (and "unlockedroads_<n>.lwo" for the
+  // slots past the first 128); false when a file was not written.
+  bool ExportLwo(const char* aFolder);
+
 private:
   RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata);
   static RoadEditor* Install(RoadEditor* anEditor);
@@ -86,6 +160,20 @@ private:
   bool Flattens(const Road* aRoad) const;
   void AddSlot(Road* aRoad);
   void LoadRoads();
+  VelmType* GetMapData() const;
+  VelmType* GetSpecMeshPrototype() const;
+  KC_GrowingArray<KC_String> GetTemplateDirs() const;
+  bool CopyFile(const char* aSource, const char* aTarget, VelmType* aMember);
+  void RemoveShortRoads();
+  void RemoveSpecMeshEntries(bool anUnlockedFlag, const char* aName);
+  bool SaveUnlockedRoad(int aSlot);
+  void CopyLockedRoad(Road* aRoad);
+  bool SaveImportedRoad(ImportedMesh& aMesh, bool aCopyAllFlag, VelmType* aList);
+  void CopyImportedTextures(ImportedMesh& aMesh);
+  // Writes every locked road's mesh with the road's textures to
+  // "Roads/shaded_<name>" and its entry; false when a file was not written.
+  bool SaveLockedRoadMeshes();
+  void ClearLockedRoadMeshes();
 
   static RoadEditor* ourInstance;
 
@@ -97,6 +185,8 @@ private:
   // Per slot, the samples the road's last pressing may have written.
   KC_GrowingArray<RoadSampleBox> myReaches;
   KC_GrowingArray<RoadIntersection*> myIntersections;
+  KC_GrowingArray<ImportedMesh*> myImportedRoads;
+  KC_GrowingArray<ImportedMesh*> myLockedRoadMeshes;
   ZavedWorld* myWorld;
   VelmType* myMetadata;
   // The heights without the deformation, and the heights as the last
@@ -104,4 +194,17 @@ private:
   // changed by someone else (a brush, an undo) and is taken over.
   uint16_t* myOriginalHeights;
   uint16_t* myDeformedHeights;
+  RoadRenderObject* myRenderObject;
+  VelmType* myFileMapData;
+  KC_String myFileMapDir;
+  VelmType* myFileSpecMeshPrototype;
+  VelmType* myFileImportedPrototype;
+  KC_String myFileTempDir;
+  KC_GrowingArray<KC_String> myFileTemplateDirs;
+  bool myHasFileTemplateDirsFlag;
 };
+
+// Whether a name from map data can be one component of a path inside the
+// map folder: not empty, not "." or "..", no separator, drive colon or
+// control character.
+bool RoadIsBareFileName(const char* aName);

@@ -1,6 +1,7 @@
 #include "roadintersection.h"
 
 #include "kc_debug.h"
+#include "kr_templateobject.h"
 #include "roadconnector.h"
 #include "roadeditor.h"
 #include "roadflatten.h"
@@ -47,6 +48,7 @@ RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector
   , myYaw(0.0f)
   , myIntersectionVelm(anIntersectionVelm)
   , myScaleFactor(1.0f)
+  , myModel(nullptr)
 {
   const float locScale = locMemberFloat(anIntersectionVelm, "myScaleFactor");
   myScaleFactor = locScale < MIN_SCALE ? MIN_SCALE : locScale;
@@ -55,6 +57,50 @@ RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector
 RoadIntersection::~RoadIntersection()
 {
   ClearConnectors();
+  if (myModel)
+    myModel->Release();
+}
+
+bool RoadIntersection::SetModelFile(const char* aFileName)
+{
+  KR_TemplateObject* locModel = aFileName && aFileName[0] ? KR_TemplateObject::GetTemplate(aFileName) : nullptr;
+  if (!locModel)
+  {
+    KC_ERROR("Cannot load the intersection model '%s'", aFileName ? aFileName : "");
+    return false;
+  }
+  if (myModel)
+    myModel->Release();
+  myModel = locModel;
+  UpdateConnectorsFromModel();
+  return true;
+}
+
+void RoadIntersection::SetYaw(float aYaw)
+{
+  if (IsLocked())
+    return;
+  myYaw = aYaw;
+  UpdateConnectorsFromModel();
+}
+
+// The bones' rest positions in the model, turned by the yaw (rows
+// (cos y, 0, -sin y), (0, 1, 0), (sin y, 0, cos y)) and placed.
+int RoadIntersection::UpdateConnectorsFromModel()
+{
+  if (!myModel)
+    return -1;
+  const float c = std::cos(myYaw);
+  const float s = std::sin(myYaw);
+  KC_GrowingArray<RoadIntersectionBone> locBones(8, 8, false);
+  for (int i = 0; i < myModel->GetNumBones(); ++i)
+  {
+    const KR_TemplateBone& locBone = myModel->GetBone(i);
+    const KC_Vector3f p = locBone.myMatrix.GetTranslation();
+    locBones.Add(RoadIntersectionBone{locBone.myName.GetString(),
+                                      myPosition + KC_Vector3f(p.x * c + p.z * s, p.y, -p.x * s + p.z * c)});
+  }
+  return BuildConnectors(locBones.Count() > 0 ? locBones.GetBuffer() : nullptr, locBones.Count());
 }
 
 void RoadIntersection::ClearConnectors()

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class KR_TemplateObject;
 class RoadConnector;
 class VelmType;
 
@@ -36,6 +37,16 @@ public:
   int GetNumConnectors() const { return myConnectors.Count(); }
   RoadConnector* GetConnector(int anIndex) const { return myConnectors[anIndex]; }
 
+  // Loads the model file (releasing the old model) and builds the
+  // connectors from its marker bones; false (logged, the old model and
+  // connectors kept) when it cannot be loaded.
+  bool SetModelFile(const char* aFileName);
+  KR_TemplateObject* GetModel() const { return myModel; }
+  // Rebuilds the connectors from the model's marker bones at the current
+  // position, yaw and scale; -1 without a model, else as BuildConnectors.
+  int UpdateConnectorsFromModel();
+  void SetYaw(float aYaw);
+
   const KC_Vector3f& GetPosition() const { return myPosition; }
   void SetPosition(const KC_Vector3f& aPosition);
   float GetYaw() const { return myYaw; }
@@ -57,4 +68,5 @@ private:
   float myYaw;
   VelmType* myIntersectionVelm;
   float myScaleFactor;
+  KR_TemplateObject* myModel;
 };

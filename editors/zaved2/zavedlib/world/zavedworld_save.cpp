@@ -11,6 +11,7 @@
 #include "kf_file.h"
 #include "mapeditor.h"
 #include "missionstats.h"
+#include "roadeditor.h"
 #include "moodeditor.h"
 #include "velmtozek.h"
 #include "velmtype.h"
@@ -711,6 +712,8 @@ bool ZavedWorld::Save(const char* aMapName)
   ReportProgress("Saving data files generated during session...");
   SavePendingFiles();
   ReportProgress("Saving roads...");
+  if (HasRoadEditor() && !GetRoadEditor()->SaveRoadSystem(myIsRenamedFlag))
+    locPartFailed = true;
   ReportProgress("Saving ZavEd map meta data...");
   if (!myZavedMapMetaData || !myZavedMapMetaData->SaveMetaData())
   {

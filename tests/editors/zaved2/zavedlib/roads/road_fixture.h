@@ -92,6 +92,10 @@ CLASS ZavedSpline
 	TEXT myLockedRoad
 	TEXT myGenerateMeshFlag
 	TEXT myFlattenHeightMapFlag
+	TEXT myTextureFile
+	TEXT myVariationFile
+	TEXT mySpecMapFile
+	TEXT myNormalMapFile
 	SplineWayPointList myWayPoints
 }
 
@@ -106,11 +110,65 @@ CLASS ZavedRoadIntersection
 	NUMBER myInnerGroundAffectRadius 0
 	NUMBER myOuterGroundAffectRadius 0
 	TEXT myIsLockedFlag
+	TEXT myIntersectionKRB
+}
+
+SCRIPTCLASS IntersectionList
+{
+	ZavedRoadIntersection
+}
+
+CLASS ZavImportedRoad
+{
+	TEXT myImportedModel
+	TEXT myAlphaMask
+	TEXT myBrightnessMask
+	TEXT myRenderToGroundFlag
+	TEXT myAffectedByMasksFlag
+}
+
+SCRIPTCLASS ImportedRoadList
+{
+	ZavImportedRoad
 }
 
 CLASS RoadMetadata
 {
 	SplineList mySplines
+	IntersectionList myRoadIntersections
+	ImportedRoadList myImportedRoadModels
+}
+
+CLASS SpecMeshPos
+{
+	DECIMAL myX 0
+	DECIMAL myY 0
+	DECIMAL myZ 0
+}
+
+CLASS SpecMeshDir
+{
+	DECIMAL x 0
+	DECIMAL z 1
+}
+
+CLASS ZavSpecMesh
+{
+	TEXT myType
+	TEXT myModel
+	SpecMeshPos myPosition
+	SpecMeshDir myDirection
+	NUMBER mySpecData 0
+}
+
+SCRIPTCLASS SpecMeshList
+{
+	ZavSpecMesh
+}
+
+CLASS RoadMapData
+{
+	SpecMeshList mySpecMeshes
 }
 )";
   }
