@@ -130,7 +130,7 @@ void ShadePass(benchmark::State& aState)
     benchmark::DoNotOptimize(locShader.ComputeShadeMap(Scene().myMesh.get()));
   aState.counters["workers"] = locSupervisor.GetNumWorkers();
 }
-BENCHMARK(ShadePass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(ShadePass)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void MeshBuild(benchmark::State& aState)
 {
