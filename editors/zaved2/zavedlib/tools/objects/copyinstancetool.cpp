@@ -287,9 +287,17 @@ bool CopyInstanceTool::Undo()
       locAdded.Add((*locAll)[i]);
   if (locFacade)
     locFacade->ClearSelection(OBJECT_INSTANCE_COLLECTION);
+  InstanceContainer* locContainer = ObjectToolSupport::Container(myWorld);
   bool locOk = true;
+  // Deleted as the place tool's undo deletes: through the facade, which also
+  // tells the GUI; the container itself without a facade.
   for (int i = 0; i < locAdded.Count(); ++i)
-    locOk = ObjectToolSupport::Container(myWorld)->DeleteInstanceCollection(locAdded[i]) && locOk;
+  {
+    if (locFacade)
+      locOk = locFacade->DeleteObject(locAdded[i], OBJECT_INSTANCE_COLLECTION) && locOk;
+    else
+      locOk = locContainer && locContainer->DeleteInstanceCollection(locAdded[i]) && locOk;
+  }
   return locOk;
 }
 

@@ -99,6 +99,9 @@ bool EditObjectTool::OnLeftButtonDown(const KC_Vector2f& aPosition, bool aShiftF
     RecordStep(1);
     return false;
   }
+  // A turn needs the ground under the pointer to start from.
+  if (!myPressGroundFlag)
+    return false;
   return BeginRotate(locGround);
 }
 
