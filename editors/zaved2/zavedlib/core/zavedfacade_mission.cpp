@@ -273,10 +273,7 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
   BuildDropZoneLists();
   // Step 8.
   ZavedWorld* locWorld = myRenderer->GetWorld();
-  for (int i = 0; i < myFinalizers.Count(); ++i)
-    myFinalizers[i]->SetWorld(locWorld);
-  if (myDatabaseFinalizer)
-    myDatabaseFinalizer->SetWorld(locWorld);
+  locGiveFinalizersTheWorld(myFinalizers, myDatabaseFinalizer, locWorld);
   myRenderer->ResetCamera();
   myMapOpenFlag = true;
   // Step 9.
