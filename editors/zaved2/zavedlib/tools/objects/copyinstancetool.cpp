@@ -27,12 +27,6 @@ namespace
     return locFacade ? locFacade->GetDispatcher() : nullptr;
   }
 
-  InstanceCollectionList* locAllCollections(ZavedWorld* aWorld)
-  {
-    InstanceContainer* locContainer = ObjectToolSupport::Container(aWorld);
-    return locContainer ? locContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL) : nullptr;
-  }
-
   // Names the new instance after itself where its kind keeps a name member.
   void locSetOwnName(VelmType* anInstance, const KC_String& aName)
   {
@@ -250,41 +244,21 @@ bool CopyInstanceTool::Execute()
 
 Memento* CopyInstanceTool::CreateMemento()
 {
-  InstanceCollectionList* locAll = locAllCollections(myWorld);
-  const int n = locAll ? locAll->Count() : 0;
-  ListMemento<VelmType*>* locMemento = new (std::nothrow) ListMemento<VelmType*>(this, n);
-  if (!locMemento)
-  {
-    KC_ERROR("%s(), line %d : %s", "CopyInstanceTool::CreateMemento", __LINE__, "Failed to create memento");
-    myMemento = nullptr;
-    return nullptr;
-  }
-  // The live data of the collections there are now: kept, not owned.
-  locMemento->myOwnsItemsFlag = false;
-  for (int i = 0; i < n; ++i)
-    locMemento->myList.Add((*locAll)[i]->GetVelmInstance());
-  myMemento = locMemento;
-  return locMemento;
+  myMemento = ObjectToolSupport::RecordCollections(this, myWorld, "CopyInstanceTool::CreateMemento");
+  return myMemento;
 }
 
 bool CopyInstanceTool::WasNoOp()
 {
-  ListMemento<VelmType*>* locMemento = dynamic_cast<ListMemento<VelmType*>*>(myMemento);
-  InstanceCollectionList* locAll = locAllCollections(myWorld);
-  return locMemento && locMemento->myList.Count() == (locAll ? locAll->Count() : 0);
+  return ObjectToolSupport::HasSameCollections(myMemento, myWorld);
 }
 
 bool CopyInstanceTool::Undo()
 {
-  ListMemento<VelmType*>* locMemento = dynamic_cast<ListMemento<VelmType*>*>(myMemento);
-  InstanceCollectionList* locAll = locAllCollections(myWorld);
-  ZavedFacade* locFacade = ObjectToolSupport::Facade();
-  if (!locMemento || !locAll)
-    return false;
   KC_GrowingArray<InstanceCollection*> locAdded(16, 16, true);
-  for (int i = 0; i < locAll->Count(); ++i)
-    if (locMemento->myList.Find((*locAll)[i]->GetVelmInstance()) < 0)
-      locAdded.Add((*locAll)[i]);
+  if (!ObjectToolSupport::GetCollectionsAddedSince(myMemento, myWorld, locAdded))
+    return false;
+  ZavedFacade* locFacade = ObjectToolSupport::Facade();
   if (locFacade)
     locFacade->ClearSelection(OBJECT_INSTANCE_COLLECTION);
   InstanceContainer* locContainer = ObjectToolSupport::Container(myWorld);

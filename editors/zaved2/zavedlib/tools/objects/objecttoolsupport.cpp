@@ -5,6 +5,7 @@
 #include "instancecontainer.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
+#include "memento.h"
 #include "placeobjecttool.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
@@ -13,6 +14,7 @@
 #include "zavedworld.h"
 
 #include <cmath>
+#include <new>
 #include <cstdlib>
 
 ObjectToolPlacementHooks ObjectToolSupport::ourHooks;
@@ -307,4 +309,50 @@ KC_String ObjectToolSupport::ObjectTypeName(const InstanceCollection* aCollectio
   if (locData->FindMember("myBrushOriginName"))
     return VelmType::StripQuotes(locData->GetMemberValue("myBrushOriginName"));
   return KC_String(locData->GetTypeName());
+}
+
+namespace
+{
+  InstanceCollectionList* locAllListed(ZavedWorld* aWorld)
+  {
+    InstanceContainer* locContainer = ObjectToolSupport::Container(aWorld);
+    return locContainer ? locContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL) : nullptr;
+  }
+}
+
+Memento* ObjectToolSupport::RecordCollections(Command* anOwner, ZavedWorld* aWorld, const char* aCaller)
+{
+  InstanceCollectionList* locAll = locAllListed(aWorld);
+  const int n = locAll ? locAll->Count() : 0;
+  ListMemento<VelmType*>* locMemento = new (std::nothrow) ListMemento<VelmType*>(anOwner, n);
+  if (!locMemento)
+  {
+    KC_ERROR("%s(), line %d : %s", aCaller, __LINE__, "Failed to create memento");
+    return nullptr;
+  }
+  // References, not copies: undo finds the collections added since by them.
+  locMemento->myOwnsItemsFlag = false;
+  for (int i = 0; i < n; ++i)
+    locMemento->myList.Add((*locAll)[i]->GetVelmInstance());
+  return locMemento;
+}
+
+bool ObjectToolSupport::HasSameCollections(Memento* aRecord, ZavedWorld* aWorld)
+{
+  ListMemento<VelmType*>* locMemento = dynamic_cast<ListMemento<VelmType*>*>(aRecord);
+  InstanceCollectionList* locAll = locAllListed(aWorld);
+  return locMemento && locMemento->myList.Count() == (locAll ? locAll->Count() : 0);
+}
+
+bool ObjectToolSupport::GetCollectionsAddedSince(Memento* aRecord, ZavedWorld* aWorld,
+                                                 KC_GrowingArray<InstanceCollection*>& anOut)
+{
+  ListMemento<VelmType*>* locMemento = dynamic_cast<ListMemento<VelmType*>*>(aRecord);
+  InstanceCollectionList* locAll = locAllListed(aWorld);
+  if (!locMemento || !locAll)
+    return false;
+  for (int i = 0; i < locAll->Count(); ++i)
+    if (locMemento->myList.Find((*locAll)[i]->GetVelmInstance()) < 0)
+      anOut.Add((*locAll)[i]);
+  return true;
 }

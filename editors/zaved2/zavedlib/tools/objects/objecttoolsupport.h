@@ -12,8 +12,10 @@
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
 
+class Command;
 class InstanceCollection;
 class InstanceContainer;
+class Memento;
 class VelmType;
 class ZavedFacade;
 class ZavedRender;
@@ -105,6 +107,15 @@ public:
   static KC_String ObjectTypeName(const InstanceCollection* aCollection);
   // True when the container lists the collection in its ALL division.
   static bool IsListed(ZavedWorld* aWorld, InstanceCollection* aCollection);
+
+  // The undo record of a placement: the Velm data of every collection on
+  // the map now (kept, not owned); null, logged for aCaller, without memory.
+  static Memento* RecordCollections(Command* anOwner, ZavedWorld* aWorld, const char* aCaller);
+  // True when the map has as many collections as when the record was made.
+  static bool HasSameCollections(Memento* aRecord, ZavedWorld* aWorld);
+  // The collections made since the record; false without a record or map.
+  static bool GetCollectionsAddedSince(Memento* aRecord, ZavedWorld* aWorld,
+                                       KC_GrowingArray<InstanceCollection*>& anOut);
 
 private:
   static ObjectToolPlacementHooks ourHooks;

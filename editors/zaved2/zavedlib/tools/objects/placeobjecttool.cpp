@@ -14,6 +14,7 @@
 #include "kc_misc.h"
 #include "kg_guidrawer.h"
 #include "memento.h"
+#include "objecttoolsupport.h"
 #include "roadeditor.h"
 #include "roadtool.h"
 #include "sy3d_render.h"
@@ -65,12 +66,6 @@ namespace
   InstanceContainer* locContainer(ZavedWorld* aWorld)
   {
     return aWorld ? dynamic_cast<InstanceContainer*>(aWorld->GetInstanceContainer()) : nullptr;
-  }
-
-  InstanceCollectionList* locAllCollections(ZavedWorld* aWorld)
-  {
-    InstanceContainer* locTheContainer = locContainer(aWorld);
-    return locTheContainer ? locTheContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL) : nullptr;
   }
 
   bool locPlaceableType(const char* aTypeName)
@@ -515,41 +510,21 @@ bool PlaceObjectTool::OnKeyDown(int aKeyCode)
 
 Memento* PlaceObjectTool::CreateMemento()
 {
-  InstanceCollectionList* locAll = locAllCollections(World());
-  const int n = locAll ? locAll->Count() : 0;
-  ListMemento<VelmType*>* locMemento = new (std::nothrow) ListMemento<VelmType*>(this, n);
-  if (!locMemento)
-  {
-    KC_ERROR("%s(), line %d : %s", "PlaceObjectTool::CreateMemento", __LINE__, "Failed to create memento");
-    myMemento = nullptr;
-    return nullptr;
-  }
-  // References, not copies: undo finds the collections added since by them.
-  locMemento->myOwnsItemsFlag = false;
-  for (int i = 0; i < n; ++i)
-    locMemento->myList.Add((*locAll)[i]->GetVelmInstance());
-  myMemento = locMemento;
-  return locMemento;
+  myMemento = ObjectToolSupport::RecordCollections(this, World(), "PlaceObjectTool::CreateMemento");
+  return myMemento;
 }
 
 bool PlaceObjectTool::WasNoOp()
 {
-  ListMemento<VelmType*>* locMemento = dynamic_cast<ListMemento<VelmType*>*>(myMemento);
-  InstanceCollectionList* locAll = locAllCollections(World());
-  return locMemento && locMemento->myList.Count() == (locAll ? locAll->Count() : 0);
+  return ObjectToolSupport::HasSameCollections(myMemento, World());
 }
 
 bool PlaceObjectTool::Undo()
 {
-  ListMemento<VelmType*>* locMemento = dynamic_cast<ListMemento<VelmType*>*>(myMemento);
-  InstanceCollectionList* locAll = locAllCollections(World());
   ZavedFacade* locTheFacade = locFacade();
-  if (!locMemento || !locAll || !locTheFacade)
-    return false;
   KC_GrowingArray<InstanceCollection*> locAdded(8, 8);
-  for (InstanceCollection* locCollection : *locAll)
-    if (locMemento->myList.Find(locCollection->GetVelmInstance()) < 0)
-      locAdded.Add(locCollection);
+  if (!locTheFacade || !ObjectToolSupport::GetCollectionsAddedSince(myMemento, World(), locAdded))
+    return false;
   locTheFacade->ClearSelection(OBJECT_ALL);
   for (InstanceCollection* locCollection : locAdded)
   {
