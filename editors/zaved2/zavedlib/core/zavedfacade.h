@@ -27,6 +27,7 @@ class SubmitManager;
 class ZavedFacadeSubmitHost;
 class DetailTextureEditTool;
 class GameplayTool;
+class GroundTextureGenerationTool;
 class MaskEditCallback;
 class MaskEditSource;
 class MaskEditTool;
@@ -170,6 +171,27 @@ public:
   bool IsSurroundChanged() const { return mySurroundChangedFlag; }
   void SelectToolById(int aToolId) { myCurrentTool = GetToolById(aToolId); }
   void DestroyTools();
+
+  // ---- Ground textures (zavedfacade_groundtexture.cpp) -------------------------------------
+  // The ground texture generation tool (id 63), or null while no map is open.
+  GroundTextureGenerationTool* GetGroundTextureGenerationTool() const;
+  // Stores the show-result switch in the generation settings and runs the
+  // generation through the undo history; false without a map or on failure.
+  bool ExecuteGroundTextureGeneration(bool aShowResultFlag);
+  // Runs the generation tool with its selection and settings, outside the
+  // undo history; false (with an error) without a map or on failure.
+  bool RunGroundTextureGeneration();
+  // Compresses the map's uncompressed ground texture tiles under a progress.
+  bool CompressUncompressedTextures();
+  // Generates the marked tiles' rectangle at 1024 with the generation settings.
+  bool GenerateGroundTextures();
+  // The generation tool's two regeneration flags: the height-map mesh of the
+  // play area, or with aSurroundFlag that of the surround. False without a map.
+  bool IsGroundTextureMeshRegenerationNeeded(bool aSurroundFlag) const;
+  bool SetGroundTextureMeshRegenerationNeeded(bool aSurroundFlag, bool aFlag);
+  // The texture-generation page switches take their start values; with
+  // aRefreshFlag the texture generator dialog (9) is refreshed.
+  void ResetTextureGeneratorPages(bool aRefreshFlag);
 
   // ---- Placement (zavedfacade_placement.cpp) ----------------------------------------------
   // The current placement collection: the preview the place tool moves, turns

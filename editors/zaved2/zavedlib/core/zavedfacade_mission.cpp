@@ -424,8 +424,16 @@ bool ZavedFacade::ImportGroundTemplate(const char* aName, bool aGenerateGroundTe
   // Step 6.
   if (aRunTerrainGenerationFlag)
     GenerateNewTerrain();
-  // Step 7: the ground-texture tool is not there; its flag changes nothing yet.
-  (void)aGenerateGroundTexturesFlag;
+  // Step 7.
+  if (aGenerateGroundTexturesFlag)
+  {
+    ResetTextureGeneratorPages(true);
+    if (!RunGroundTextureGeneration())
+    {
+      myDispatcher->StopProgress();
+      return false;
+    }
+  }
   // Step 8.
   if (myProgress)
     myProgress->SetTaskPos(100);

@@ -10,6 +10,7 @@
 #include "edc_iprogress.h"
 #include "edc_settingsmanager.h"
 #include "editobjecttool.h"
+#include "environmenttool.h"
 #include "gameplaytool.h"
 #include "groundtexturegenerationtool.h"
 #include "guidispatcher.h"
@@ -66,7 +67,7 @@ namespace
     {"myGameplayTool", 66, GameplayTool::Create, true},
     // Reached through the facade's road-tool accessor, not the command manager.
     {"myRoadTool", 64, &RoadTool::Create, false},
-    {"myEnvironmentTool", 67, nullptr, true},
+    {"myEnvironmentTool", 67, EnvironmentTool::Create, true},
   };
 }
 

@@ -9,6 +9,7 @@
 #include "kc_image.h"
 #include "kr_console.h"
 #include "kr_consolevariable.h"
+#include "kr_renderlock.h"
 #include "landscapeshader.h"
 #include "sy3d_console.h"
 #include "velmtype.h"
@@ -568,6 +569,8 @@ void GroundTextureGenerationTool::ImportSplitTexture(const KC_Image& anImage, in
     KC_ERROR("Split %d, %d is not on the map; nothing is imported", aColumn, aRow);
     return;
   }
+  // The tile files and the map's textures change under the view's feet.
+  KR_RenderLock locLock;
   const int c = locSplitResolution(aColumn, aRow);
   std::unique_ptr<KC_Image> locCopy(anImage.CreateResizedImage(c, c, true, false));
   KC_String locPath;

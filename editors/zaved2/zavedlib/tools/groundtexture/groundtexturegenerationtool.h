@@ -103,6 +103,16 @@ public:
                   int aResolution);
   bool EnsureHeightmapMesh(bool aPlayAreaFlag);
   int GetSideSplatQuality() const { return mySideSplatQuality; }
+  // The height-map meshes the side splatting samples are rebuilt on the next
+  // blend while their flag is set (aSurroundFlag: the surround's).
+  bool IsHeightmapMeshDirty(bool aSurroundFlag) const
+  {
+    return aSurroundFlag ? mySurroundHeightmapMeshDirtyFlag : myHeightmapMeshDirtyFlag;
+  }
+  void SetHeightmapMeshDirty(bool aSurroundFlag, bool aFlag)
+  {
+    (aSurroundFlag ? mySurroundHeightmapMeshDirtyFlag : myHeightmapMeshDirtyFlag) = aFlag;
+  }
 
   // ---- Masks and shading (groundtexturegenerationtool_shading.cpp) ---------------------------
   bool GenerateLayerMasks(const GroundTextureGenerationOperations& someOperations);

@@ -132,6 +132,7 @@ CLASS ToolsAndCommands
 	CameraTool myTerrainGenerationTool
 	CameraTool myGameplayTool
 	CameraTool myGroundTextureGenerationTool
+	CameraTool myEnvironmentTool
 	CameraTool myRoadTool
 	HeightStepTool myPlaceInstanceTool
 	HeightStepTool myEditInstanceTool

@@ -1,0 +1,116 @@
+// The facade's ground texture operations: they reach the open map's ground
+// texture generation tool, which holds the generation settings and the split
+// selection the texture generator page edits.
+#include "zavedfacade.h"
+
+#include "commandmanager.h"
+#include "groundtexturegenerationtool.h"
+#include "guidispatcher.h"
+#include "kc_debug.h"
+#include "tool.h"
+
+GroundTextureGenerationTool* ZavedFacade::GetGroundTextureGenerationTool() const
+{
+  Tool* locTool = myTools[GroundTextureGenerationTool::TOOL_ID - CommandManager::FIRST_TOOL_ID];
+  return locTool && locTool->GetToolId() == GroundTextureGenerationTool::TOOL_ID
+           ? static_cast<GroundTextureGenerationTool*>(locTool)
+           : nullptr;
+}
+
+bool ZavedFacade::ExecuteGroundTextureGeneration(bool aShowResultFlag)
+{
+  GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool();
+  if (!locTool || !myCommandManager)
+  {
+    KC_ERROR("Cannot generate the ground textures: no map is open");
+    return false;
+  }
+  GroundTextureGenerationOperations locOperations = locTool->GetOperations();
+  locOperations.myShowResultFlag = aShowResultFlag;
+  locTool->SetOperations(locOperations);
+  return myCommandManager->ExecuteTool(GroundTextureGenerationTool::TOOL_ID, 1);
+}
+
+bool ZavedFacade::RunGroundTextureGeneration()
+{
+  GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool();
+  if (!locTool)
+  {
+    KC_ERROR("Cannot generate the ground textures: no map is open");
+    return false;
+  }
+  if (!locTool->Execute())
+  {
+    KC_ERROR("Failed to generate the ground textures");
+    return false;
+  }
+  return true;
+}
+
+bool ZavedFacade::CompressUncompressedTextures()
+{
+  GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool();
+  if (!locTool)
+  {
+    KC_ERROR("Cannot compress the ground textures: no map is open");
+    return false;
+  }
+  myDispatcher->StartProgress();
+  const bool locOk = locTool->CompressUncompressedTextures();
+  myDispatcher->StopProgress();
+  return locOk;
+}
+
+bool ZavedFacade::GenerateGroundTextures()
+{
+  GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool();
+  if (!locTool)
+  {
+    KC_ERROR("Cannot generate the ground textures: no map is open");
+    return false;
+  }
+  ZavedTileRect locMarked;
+  GetMarkedTilesRectangle(locMarked);
+  const SplitRect locRect = {locMarked.left, locMarked.top, locMarked.right, locMarked.bottom};
+  return locTool->GenerateTexturesInRect(locRect, locTool->GetOperations(), 1024);
+}
+
+bool ZavedFacade::IsGroundTextureMeshRegenerationNeeded(bool aSurroundFlag) const
+{
+  const GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool();
+  return locTool && locTool->IsHeightmapMeshDirty(aSurroundFlag);
+}
+
+bool ZavedFacade::SetGroundTextureMeshRegenerationNeeded(bool aSurroundFlag, bool aFlag)
+{
+  GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool();
+  if (!locTool)
+  {
+    KC_ERROR("Cannot mark the ground texture meshes: no map is open");
+    return false;
+  }
+  locTool->SetHeightmapMeshDirty(aSurroundFlag, aFlag);
+  return true;
+}
+
+void ZavedFacade::ResetTextureGeneratorPages(bool aRefreshFlag)
+{
+  // The switches live with the generation settings of the open map's tool;
+  // the quality and the operation name are not switches and stay.
+  if (GroundTextureGenerationTool* locTool = GetGroundTextureGenerationTool())
+  {
+    GroundTextureGenerationOperations locOperations = locTool->GetOperations();
+    const GroundTextureGenerationOperations locStart;
+    locOperations.myTextureFlag = locStart.myTextureFlag;
+    locOperations.myLightbakeFlag = locStart.myLightbakeFlag;
+    locOperations.myMaterialsFlag = locStart.myMaterialsFlag;
+    locOperations.myPlayfieldFlag = locStart.myPlayfieldFlag;
+    locOperations.mySurroundFlag = locStart.mySurroundFlag;
+    locOperations.mySaveTilesFlag = locStart.mySaveTilesFlag;
+    locOperations.myKeepTileAlphaFlag = locStart.myKeepTileAlphaFlag;
+    locOperations.myShowResultFlag = locStart.myShowResultFlag;
+    locTool->SetOperations(locOperations);
+  }
+  if (aRefreshFlag && myDispatcher)
+    myDispatcher->RefreshDialog(9);
+}
