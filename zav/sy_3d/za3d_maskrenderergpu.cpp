@@ -16,6 +16,7 @@
 #include "za3d_maskrenderer.h"
 #include "za3d_speedtreewrapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -113,7 +114,7 @@ namespace
 
 ZA3D_MaskRendererGpu::ZA3D_MaskRendererGpu()
   : myTreeRadiusScale(0.2f), myMainObjects(64, 32), myTrees(64, 64), myMaskObjects(2, 16), myOwnedObjects(2, 16),
-    myDiscs(0, 16)
+    myDiscs(0, 16), myMaskTriangles(0, 256)
 {
 }
 
@@ -310,4 +311,133 @@ KC_Image* ZA3D_MaskRendererGpu::GenerateMask(int aWidth, int aHeight, int anX, i
     return nullptr;
   }
   return locImage.release();
+}
+
+// ---- Named passes over plain triangles ----
+
+namespace
+{
+  const char* const locAlphaPass = "ZavedAlphaMaskPass";
+  const char* const locAmbiencePass = "ZavedAmbiencePass";
+  const int locMaxPassPixels = 4096;
+  const int locTrianglesPerBatch = 400;
+
+  // The alpha of an ARGB colour as opaque grey.
+  uint32_t AlphaAsGrey(uint32_t aColour)
+  {
+    const uint32_t a = aColour >> 24;
+    return 0xFF000000u | (a << 16) | (a << 8) | a;
+  }
+}
+
+bool ZA3D_MaskRendererGpu::CanReadPixels()
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  return locRender && DrawsPixels(*locRender);
+}
+
+void ZA3D_MaskRendererGpu::AddMaskTriangle(const KC_Vector3f& aCorner0, const KC_Vector3f& aCorner1,
+                                           const KC_Vector3f& aCorner2, uint32_t aColour0, uint32_t aColour1,
+                                           uint32_t aColour2)
+{
+  myMaskTriangles.Add(MaskTriangle{{aCorner0, aCorner1, aCorner2}, {aColour0, aColour1, aColour2}});
+}
+
+void ZA3D_MaskRendererGpu::DrawMaskTriangles(KR_Render& aRender, bool anAlphaFlag) const
+{
+  KR_RenderStates locStates;
+  locStates.myBlending = false;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locStates.myDepthTest = false;
+  locStates.myDepthWrite = false;
+  for (int i = 0; i < myMaskTriangles.Count(); ++i)
+  {
+    const MaskTriangle& t = myMaskTriangles[i];
+    uint32_t c[3];
+    for (int k = 0; k < 3; ++k)
+      c[k] = anAlphaFlag ? AlphaAsGrey(t.myColours[k]) : (t.myColours[k] | 0xFF000000u);
+    aRender.AddDebugTriangle(t.myCorners[0], t.myCorners[1], t.myCorners[2], c[0], c[1], c[2]);
+    if ((i + 1) % locTrianglesPerBatch == 0)
+      aRender.RenderDebugPrimitives(&locStates);
+  }
+  aRender.RenderDebugPrimitives(&locStates);
+}
+
+bool ZA3D_MaskRendererGpu::DrawPassTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile,
+                                        bool anAlphaFlag)
+{
+  if (!aRender.BeginDraw(true))
+    return false;
+  if (!aRender.SetRenderTarget(aTarget, true, 0))
+  {
+    aRender.EndDraw();
+    return false;
+  }
+  aRender.Clear(nullptr, 7, 0, 1.0f, 0);
+  KR_View locView(nullptr);
+  SetUpTopDownCamera(locView.myCamera, aTile.myCentreX, aTile.myCentreZ, aTile.mySide, aTile.myPixels);
+  KR_View* locSavedView = KR_View::ourCurrentView;
+  locView.MakeCurrent();
+  locView.BeginFrame(false, 0);
+  DrawMaskTriangles(aRender, anAlphaFlag);
+  locView.EndFrame(false);
+  aRender.EndDraw();
+  KR_View::ourCurrentView = locSavedView;
+  return true;
+}
+
+KC_Image* ZA3D_MaskRendererGpu::RenderPass(const char* aPassName, float anX, float aZ, float aSide, int aPixels)
+{
+  const bool locAlphaFlag = aPassName && !strcmp(aPassName, locAlphaPass);
+  if (!locAlphaFlag && !(aPassName && !strcmp(aPassName, locAmbiencePass)))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::RenderPass: there is no pass '%s'", aPassName ? aPassName : "(null)");
+    return nullptr;
+  }
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || aPixels <= 0 || aPixels > locMaxPassPixels || !(aSide > 0.0f))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::RenderPass: %s (%d pixels, %g units)", locRender ? "bad sizes" : "no renderer",
+             aPixels, (double)aSide);
+    return nullptr;
+  }
+  if (!DrawsPixels(*locRender))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::RenderPass: the renderer's device draws no pixels to read back");
+    return nullptr;
+  }
+  KR_RenderLock locLock;
+  char locName[64];
+  snprintf(locName, sizeof(locName), "_road_mask_render_target_%d_", aPixels);
+  KR_TexturePixelData locPixels = {aPixels, aPixels, 32, nullptr, 768};
+  KR_Texture* locTarget =
+    KR_Texture::GetTexture(locName, KR_Texture::KIND_32BIT, 1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  std::unique_ptr<KC_Image> locOut(KC_Image::CreateImage(locAlphaFlag ? 8 : 24, (unsigned)aPixels, (unsigned)aPixels));
+  if (!locTarget || !locOut)
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::RenderPass: no render target or no room for %d pixels", aPixels);
+    if (locTarget)
+      locTarget->Release();
+    return nullptr;
+  }
+  locOut->Fill(0);
+  KR_Texture* locSavedTarget = locRender->GetRenderTarget();
+  const TileSpec locTile = {anX + 0.5f * aSide, aZ + 0.5f * aSide, aSide, aPixels};
+  std::unique_ptr<KC_Image> locRead;
+  const bool locOk = DrawPassTile(*locRender, locTarget, locTile, locAlphaFlag) &&
+                     (locRead.reset(ReadTarget(*locRender, locTarget, 0)), locRead != nullptr);
+  locRender->SetRenderTarget(locSavedTarget, true, 0);
+  locTarget->Release();
+  if (!locOk)
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::RenderPass: the renderer gave no pixels back for pass '%s'", aPassName);
+    return nullptr;
+  }
+  const unsigned locW = std::min(locRead->GetWidth(), locOut->GetWidth());
+  const unsigned locH = std::min(locRead->GetHeight(), locOut->GetHeight());
+  // The alpha pass is grey: its red byte is the alpha.
+  for (unsigned y = 0; y < locH; ++y)
+    for (unsigned x = 0; x < locW; ++x)
+      memcpy(locOut->GetPixel(x, y), locRead->GetPixel(x, y), locAlphaFlag ? 1 : 3);
+  return locOut.release();
 }

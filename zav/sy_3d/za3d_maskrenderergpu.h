@@ -52,11 +52,32 @@ public:
   // A tree's disc radius is its scaled width x this x 0.5.
   float myTreeRadiusScale;
 
+  // ---- Named passes over plain triangles (the road masks) ----
+  // One triangle, corners in world units with ARGB colours. The pass
+  // "ZavedAlphaMaskPass" draws each corner's alpha, "ZavedAmbiencePass" its
+  // colour; later triangles cover earlier ones.
+  void AddMaskTriangle(const KC_Vector3f& aCorner0, const KC_Vector3f& aCorner1, const KC_Vector3f& aCorner2,
+                       uint32_t aColour0, uint32_t aColour1, uint32_t aColour2);
+  int GetMaskTriangleCount() const { return myMaskTriangles.Count(); }
+  // A new aPixels x aPixels image of the world square from (anX, aZ), aSide
+  // units across, from straight above, mirrored in x (column 0 at the
+  // largest x, rows along +z): 8-bit alpha for "ZavedAlphaMaskPass", 24-bit
+  // colour for "ZavedAmbiencePass". Null (logged) for another pass, a bad
+  // size, no renderer or a device that keeps no pixels.
+  KC_Image* RenderPass(const char* aPassName, float anX, float aZ, float aSide, int aPixels);
+  // Whether the current renderer draws pixels that can be read back.
+  static bool CanReadPixels();
+
 private:
   struct Disc
   {
     KC_Vector3f myCentre;
     float myRadius;
+  };
+  struct MaskTriangle
+  {
+    KC_Vector3f myCorners[3];
+    uint32_t myColours[3];
   };
   struct TileSpec
   {
@@ -72,10 +93,13 @@ private:
   void DrawObjects(KR_View& aView);
   void DrawTrees(KR_Render& aRender, uint32_t aTreeColour);
   void DrawDisc(KR_Render& aRender, const KC_Vector3f& aCentre, float aRadius, uint32_t aColour) const;
+  bool DrawPassTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile, bool anAlphaFlag);
+  void DrawMaskTriangles(KR_Render& aRender, bool anAlphaFlag) const;
 
   KC_GrowingArray<KR_MainObject*> myMainObjects;
   KC_GrowingArray<ZA3D_SpeedTreeObject*> myTrees;
   KC_GrowingArray<KR_MainObject*> myMaskObjects;
   KC_GrowingArray<KR_MainObject*> myOwnedObjects;
   KC_GrowingArray<Disc> myDiscs;
+  KC_GrowingArray<MaskTriangle> myMaskTriangles;
 };

@@ -87,6 +87,7 @@ void ZavedRender::DropWorld()
 {
   KR_RenderLock locLock;
   // The road system lives as long as its map's world.
+  RoadEditor::InstallGroundMapSources(false);
   RoadEditor::Destroy();
   SY3D_Render::DropWorld();
   myGroundSource = nullptr;

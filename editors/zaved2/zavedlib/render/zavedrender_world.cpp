@@ -32,6 +32,8 @@ bool ZavedRender::AdoptWorld(ZavedWorld* aWorld)
   SetGroundSource(&myWorldGround);
   aWorld->GetLink().Install();
   RoadEditor::Create(aWorld);
+  // The ground property maps take the roads from it while the map is open.
+  RoadEditor::InstallGroundMapSources(true);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class ImportedMesh;
+class KC_Image;
 class Road;
 class RoadConnector;
 class RoadIntersection;
@@ -20,6 +21,7 @@ class RoadRenderObject;
 struct RoadStrip;
 class VelmType;
 class ZavedWorld;
+struct SplitRect;
 
 class RoadEditor
 {
@@ -142,6 +144,22 @@ public:
   // "unlockedroads.lwo" in aFolder (and "unlockedroads_<n>.lwo" for the
   // slots past the first 128); false when a file was not written.
   bool ExportLwo(const char* aFolder);
+
+  // ---- Roads drawn into ground images (roadmasks.cpp) ----
+  // Draws the roads of aKind (0 blend into the ground colour, 1 the mask
+  // that removes automatic props, 2 the weight of ground detail texture
+  // aDetailId) into anImage (8, 24 or 32 bits) from above on the graphics
+  // card: one tile per split of aSplits when tiled, else the whole map with
+  // one map width of border as 3 x 3 tiles. False (logged, image untouched)
+  // for bad arguments, and (with a warning) where the device keeps no pixels.
+  bool RenderRoadsToImage(const SplitRect& aSplits, bool aTiledFlag, KC_Image* anImage, int aKind, int aDetailId);
+  // The ground property maps' road sources: the ground texture generation
+  // tool's road mask and RenderRoadDetail; cleared with false.
+  static void InstallGroundMapSources(bool anInstallFlag);
+  // A new zero-filled 8-bit aWidth x aHeight image holding the roads' weight
+  // of detail texture aDetailId over aRect (tiled); null without a road
+  // editor or room.
+  static KC_Image* RenderRoadDetail(const SplitRect& aRect, unsigned aWidth, unsigned aHeight, int aDetailId);
 
 private:
   RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata);

@@ -454,16 +454,3 @@ KC_Image* ZavedMaskMaker::GenerateSurroundMask(VelmType* aLayer, const MaskSize&
   return GenerateMask(aLayer, ZavedPropertyMapsMaker::WHOLE_MAP, aSize, anInterpolateFlag, aMaskingImage,
                       mySurroundInfoMap, INFO_MAP_SIDE);
 }
-
-KC_Image* ZavedMaskMaker::GenerateRoadMask(const SplitRect& aRect, int aDetail)
-{
-  if (aDetail < 0 || aDetail > 4 || !CheckRect(aRect, "Generating a road mask"))
-  {
-    KC_ERROR("Generating a road mask: detail level %d is not one of 0..4, or the rectangle is bad", aDetail);
-    return nullptr;
-  }
-  // The roads draw themselves into it where a road editor offers a mask
-  // drawing; until then the mask stays empty.
-  return CreateBlankMask((aRect.right - aRect.left) * 512 / (1 << (4 - aDetail)),
-                         (aRect.top - aRect.bottom) * 512 / (1 << (4 - aDetail)));
-}

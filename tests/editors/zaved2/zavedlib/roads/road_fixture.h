@@ -96,6 +96,9 @@ CLASS ZavedSpline
 	TEXT myVariationFile
 	TEXT mySpecMapFile
 	TEXT myNormalMapFile
+	TEXT myRenderToGroundFlag
+	TEXT myRemoveAutopropsFlag
+	NUMBER myGroundDetailTextureID -1
 	SplineWayPointList myWayPoints
 }
 

@@ -1,0 +1,420 @@
+// Roads drawn into ground images on the OpenGL 3.3 device (off-screen
+// through EGL): the three kinds, tiled and whole-map, against a numpy
+// rasterisation of the same road strips (scipy grows the automatic-prop
+// border), agreeing off the edge pixels; the mask
+// maker's road mask and the property maps' detail source draw the same; the
+// recording device (no pixels) keeps the image and warns; bad requests are
+// refused with the image untouched. Skipped where no GL 3.3 device exists.
+#include "kc_image.h"
+#include "kc_imagefactory.h"
+#include "kr_render.h"
+#include "kr_renderd3d.h"
+#include "kr_renderd3d10.h"
+#include "kr_renderdummy.h"
+#include "kr_vertexshader.h"
+#include "road.h"
+#include "road_fixture.h"
+#include "roadeditor.h"
+#include "roadstrip.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_hardwaretests.h"
+#include "sy3d_render.h"
+#include "sy3d_world.h"
+#include "zav_debugcapture.h"
+#include "zav_gl33render.h"
+#include "zavedmaskmaker.h"
+#include "zavedproblemhandler.h"
+#include "zavedpropertymaps_parts.h"
+#include "zavedpropertymapsmaker.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace roadtest;
+
+extern "C" const char* __lsan_default_suppressions()
+{
+  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
+         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
+}
+
+namespace
+{
+  struct KeepDriversLoaded
+  {
+    KeepDriversLoaded()
+    {
+      for (const char* locLibrary :
+           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
+    }
+  } ourKeepDriversLoaded;
+
+  struct EmptyWorld : public SY3D_World
+  {
+    bool Init(const WorldInitParams&, const Zek*) override { return true; }
+    void Render() override {}
+  };
+
+  struct Front : public SY3D_Render
+  {
+    SY3D_World* MakeWorld() override { return new EmptyWorld(); }
+  };
+
+  typedef std::unique_ptr<KC_Image> Image;
+
+  // A road's ground members.
+  struct Ground
+  {
+    bool myRenderToGround;
+    bool myRemoveAutoprops;
+    int myDetailId;
+  };
+
+  class RoadMasks : public ::testing::Test
+  {
+  protected:
+    void SetUp() override { ASSERT_TRUE(ZavedProblemHandler::Create()); }
+    void TearDown() override
+    {
+      RoadEditor::Destroy();
+      ZavedMaskMaker::Destroy();
+      delete SY3D_Render::GetInstance();
+      if (KR_Render::GetInstance())
+        KR_Render::Destroy();
+      KR_RenderD3D10::SetDeviceKind(nullptr);
+      KR_RenderD3D::ourRestoreRetryDelayMs = 500;
+      if (myFactoryFlag)
+        KC_ImageFactory::Destroy();
+      if (myMovedFlag)
+        std::filesystem::current_path(myOldFolder);
+      ZavedProblemHandler::Destroy();
+    }
+    bool Start(const char* aKind)
+    {
+      myOldFolder = std::filesystem::current_path();
+      std::filesystem::current_path(myDocs.Dir().Path());
+      myMovedFlag = true;
+      myFactoryFlag = KC_ImageFactory::Create();
+      KR_RenderD3D10::SetDeviceKind(aKind);
+      KR_RenderD3D::ourRestoreRetryDelayMs = 0;
+      myOptions.myGraphicsCardId[0] = SY3D_GetHardwareProfile().myDeviceId;
+      myOptions.myGraphicsCardId[1] = SY3D_GetHardwareProfile().myVendorId;
+      myOptions.myWidth = myOptions.myHeight = 64;
+      myOptions.myFSAA = 0;
+      myOptions.myFullscreenFlag = false;
+      if (!ZavGl33Render::Make()->CreateD3D(nullptr))
+        return false;
+      Front* locFront = new Front();
+      if (!locFront->InitEngine(&myOptions, nullptr, "", "", 0))
+        return false;
+      locFront->SetScreenSize(64, 64);
+      return locFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr) != nullptr &&
+             ZavedMaskMaker::Create();
+    }
+    bool StartGl33()
+    {
+      std::string locReason;
+      if (!ZavHasGl33Device(&locReason))
+        mySkipReason = "No OpenGL 3.3 device: " + locReason;
+      else if (!Start("gl33"))
+        mySkipReason = "the engine did not start on gl33";
+      else if (dynamic_cast<KR_DummyVShader*>(KR_VertexShader::GetDefaultShader()))
+        mySkipReason = "World-space debug shapes need the generated vertex shaders";
+      else
+        return true;
+      return false;
+    }
+
+    // The road editor over the roads, each given its ground members.
+    RoadEditor* MakeRoads(const std::vector<RoadSpec>& someRoads, const std::vector<Ground>& someGround)
+    {
+      RoadEditor* locEditor = RoadEditor::CreateForMetadata(myDocs.Metadata(someRoads));
+      if (!locEditor || locEditor->GetNumRoads() != (int)someGround.size())
+        return nullptr;
+      for (int i = 0; i < locEditor->GetNumRoads(); ++i)
+      {
+        Road* locRoad = locEditor->GetRoad(i);
+        locRoad->SetFlag("myRenderToGroundFlag", someGround[i].myRenderToGround);
+        locRoad->SetFlag("myRemoveAutopropsFlag", someGround[i].myRemoveAutoprops);
+        locRoad->GetVelm()->FindMember("myGroundDetailTextureID")->Assign(std::to_string(someGround[i].myDetailId).c_str());
+      }
+      locEditor->Rebuild(nullptr, nullptr, true);
+      return locEditor;
+    }
+
+    // Every strip triangle: ground members, corners x z, alpha and grey.
+    void WriteTriangles(RoadEditor& anEditor, const std::vector<Ground>& someGround)
+    {
+      std::ofstream locOut(myDocs.Dir().File("tris.txt"));
+      for (int i = 0; i < anEditor.GetNumRoads(); ++i)
+      {
+        const RoadStrip* s = anEditor.GetRoadStrip(anEditor.GetRoad(i));
+        ASSERT_TRUE(s && s->myIndices.Count() > 0);
+        for (int k = 0; k + 2 < s->myIndices.Count(); k += 3)
+        {
+          const RoadStripVertex& v0 = s->myVertices[s->myIndices[k]];
+          locOut << someGround[i].myRenderToGround << ' ' << someGround[i].myRemoveAutoprops << ' '
+                 << someGround[i].myDetailId;
+          for (int c = 0; c < 3; ++c)
+          {
+            const KC_Vector3f& p = s->myVertices[s->myIndices[k + c]].myPosition;
+            locOut << ' ' << p.x << ' ' << p.z;
+          }
+          locOut << ' ' << (v0.myColour >> 24) << ' ' << ((v0.myColour >> 16) & 255) << '\n';
+        }
+      }
+    }
+
+    RoadDocuments myDocs;
+    TestMap myMap{0};
+    std::filesystem::path myOldFolder;
+    bool myMovedFlag = false;
+    bool myFactoryFlag = false;
+    SY3D_GfxOptions myOptions;
+    std::string mySkipReason;
+  };
+
+  std::vector<WayPoint> Curve(float anX0, float aZ0, float anX1, float aZ1, float aBend, float anOpacity,
+                              float aBrightness)
+  {
+    std::vector<WayPoint> locPoints;
+    for (int i = 0; i < 5; ++i)
+    {
+      const float t = (float)i / 4.0f;
+      locPoints.push_back(WayPoint{anX0 + (anX1 - anX0) * t, aZ0 + (aZ1 - aZ0) * t + aBend * t * (1.0f - t),
+                                   anOpacity, aBrightness});
+    }
+    return locPoints;
+  }
+
+  // Compares the drawn image with the numpy model of the case; prints
+  // "area <pixels> inside <wrong> edge <wrong> ring <edge pixels>".
+  const char* const locModel = R"(import sys
+import numpy as np
+from scipy import ndimage
+left, top, right, bottom, tiled, w, h, depth, kind, did, fill = [int(v) for v in sys.argv[1:12]]
+got = np.fromfile('got.raw', np.uint8).reshape(h, w, depth // 8)
+tris = [l.split() for l in open('tris.txt')]
+cols, rows = (right - left, top - bottom) if tiled else (3, 3)
+p = w // cols
+s = (192.0 if tiled else 1536.0) / p
+X0 = (8 - left) * 192.0 if tiled else 3072.0
+Z0 = (8 - top) * 192.0 if tiled else -1536.0
+def raster(select, value):
+    # Pixel centres inside each triangle (edges inclusive), later ones on top.
+    out = np.zeros((h, w), np.int32)
+    for t in tris:
+        if not select(t):
+            continue
+        x = [float(t[3 + 2 * c]) for c in range(3)]; z = [float(t[4 + 2 * c]) for c in range(3)]
+        i0 = max(int((X0 - max(x)) / s) - 1, 0); i1 = min(int((X0 - min(x)) / s) + 2, w)
+        j0 = max(int((min(z) - Z0) / s) - 1, 0); j1 = min(int((max(z) - Z0) / s) + 2, h)
+        if i0 >= i1 or j0 >= j1:
+            continue
+        jj, ii = np.mgrid[j0:j1, i0:i1]
+        px = X0 - (ii + 0.5) * s; pz = Z0 + (jj + 0.5) * s
+        e = [(x[(c + 1) % 3] - x[c]) * (pz - z[c]) - (z[(c + 1) % 3] - z[c]) * (px - x[c]) for c in range(3)]
+        inside = ((e[0] >= 0) & (e[1] >= 0) & (e[2] >= 0)) | ((e[0] <= 0) & (e[1] <= 0) & (e[2] <= 0))
+        out[j0:j1, i0:i1][inside] = value(t)
+    return out
+exp = np.zeros((h, w, depth // 8), np.int32) + fill
+if kind == 0:
+    a = raster(lambda t: t[0] == '1', lambda t: int(t[9])); g = raster(lambda t: t[0] == '1', lambda t: int(t[10]))
+    cover = a > 0
+    for b in range(min(3, depth // 8)):
+        exp[..., b] = np.where(cover, (g * a + fill * (255 - a)) // 256, fill)
+elif kind == 1:
+    cover = raster(lambda t: t[1] == '1', lambda t: 255) > 0
+    grown = np.zeros_like(cover)
+    for j in range(rows):
+        for i in range(cols):
+            tile = (slice(j * p, (j + 1) * p), slice(i * p, (i + 1) * p))
+            grown[tile] = ndimage.binary_dilation(cover[tile], np.ones((3, 3), bool), 3)
+    cover = grown
+    exp[cover] = 255
+else:
+    v = raster(lambda t: t[0] == '1' and int(t[2]) == did, lambda t: int(t[9]))
+    cover = v > 0
+    exp[cover] = v[cover][:, None]
+ring = ndimage.binary_dilation(cover, np.ones((3, 3), bool)) & ~ndimage.binary_erosion(cover, np.ones((3, 3), bool))
+wrong = (np.abs(got.astype(np.int32) - exp) > 1).any(axis=2)
+print('area %d inside %d edge %d ring %d' % (cover.sum(), (wrong & ~ring).sum(), (wrong & ring).sum(), ring.sum()))
+print('first', [(int(j), int(i), got[j, i].tolist(), exp[j, i].tolist()) for j, i in np.argwhere(wrong)[:3]])
+)";
+}
+
+TEST_F(RoadMasks, RoadsOnTheGraphicsCardMatchANumpyRasterOfTheirStrips)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  RoadSettings locWide, locNarrow;
+  locWide.myWidth = 40.0f;
+  locNarrow.myWidth = 24.0f;
+  const std::vector<Ground> locGround = {{true, true, 2}, {true, false, 3}, {false, true, 2}};
+  RoadEditor* locEditor = MakeRoads({{Curve(150, 250, 1350, 700, 300, 1.0f, 0.6f), locWide},
+                                     {Curve(300, 1300, 1200, 1000, -200, 0.5f, 0.9f), locNarrow},
+                                     {Curve(700, 100, 800, 1450, 150, 1.0f, 1.0f), locNarrow}},
+                                    locGround);
+  ASSERT_NE(locEditor, nullptr);
+  WriteTriangles(*locEditor, locGround);
+  struct Case
+  {
+    SplitRect mySplits;
+    bool myTiled;
+    unsigned myWidth, myHeight, myDepth;
+    int myKind, myDetailId, myFill;
+  };
+  const Case locCases[] = {
+    {{0, 8, 8, 0}, true, 1024, 1024, 24, 0, 0, 64},  // colour blend over the whole map
+    {{2, 6, 7, 1}, true, 640, 640, 8, 1, 0, 0},      // automatic props, part of the map
+    {{0, 8, 8, 0}, true, 512, 512, 8, 2, 2, 0},      // detail weights of id 2
+    {{0, 8, 8, 0}, true, 512, 512, 32, 2, 3, 10},    // id 3, four bytes per pixel
+    {{0, 8, 8, 0}, false, 768, 768, 8, 2, 2, 0},     // whole map with its border
+    {{0, 8, 8, 0}, true, 256, 256, 8, 2, 4, 0},      // no road of id 4: untouched
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << "kind " << c.myKind << " id " << c.myDetailId << " depth " << c.myDepth);
+    Image locImage(KC_Image::CreateImage((int)c.myDepth, c.myWidth, c.myHeight));
+    ASSERT_TRUE(locImage);
+    locImage->Fill(c.myFill);
+    ASSERT_TRUE(locEditor->RenderRoadsToImage(c.mySplits, c.myTiled, locImage.get(), c.myKind, c.myDetailId));
+    std::ofstream(myDocs.Dir().File("got.raw"), std::ios::binary)
+      .write((const char*)locImage->GetData(), std::streamsize(c.myWidth * c.myHeight * c.myDepth / 8));
+    std::ofstream(myDocs.Dir().File("model.py")) << locModel;
+    const std::string locArgs = std::to_string(c.mySplits.left) + " " + std::to_string(c.mySplits.top) + " " +
+                                std::to_string(c.mySplits.right) + " " + std::to_string(c.mySplits.bottom) + " " +
+                                std::to_string(c.myTiled) + " " + std::to_string(c.myWidth) + " " +
+                                std::to_string(c.myHeight) + " " + std::to_string(c.myDepth) + " " +
+                                std::to_string(c.myKind) + " " + std::to_string(c.myDetailId) + " " +
+                                std::to_string(c.myFill);
+    const std::string locOut = RunPython(myDocs.Dir(), "import runpy, sys\nsys.argv = ['model.py'] + '" + locArgs +
+                                                         "'.split()\nrunpy.run_path('model.py')\n");
+    int locArea = -1, locInside = -1, locEdge = -1, locRing = -1;
+    ASSERT_EQ(std::sscanf(locOut.c_str(), "area %d inside %d edge %d ring %d", &locArea, &locInside, &locEdge,
+                          &locRing),
+              4)
+      << locOut;
+    // Off the edges every pixel agrees; on them only where a pixel centre
+    // lies on a triangle's edge.
+    EXPECT_EQ(locInside, 0) << locOut;
+    EXPECT_LE(locEdge, locRing / 100) << locOut;
+    if (c.myDetailId == 4)
+      EXPECT_EQ(locArea, 0);
+    else
+      EXPECT_GT(locArea, 1000) << locOut;
+  }
+}
+
+// The mask maker's road mask and the property maps' detail source are the
+// road editor's drawing of kinds 1 and 2.
+TEST_F(RoadMasks, TheMaskMakerAndThePropertyMapsTakeTheRoadsDrawing)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  RoadSettings locWide;
+  locWide.myWidth = 40.0f;
+  RoadEditor* locEditor = MakeRoads({{Curve(150, 250, 1350, 700, 300, 1.0f, 0.6f), locWide}}, {{true, true, 1}});
+  ASSERT_NE(locEditor, nullptr);
+  const SplitRect locRect = {1, 6, 7, 2};
+  Image locMask(ZavedMaskMaker::GetInstance()->GenerateRoadMask(locRect, 2));
+  ASSERT_TRUE(locMask);
+  ASSERT_EQ(locMask->GetWidth(), 6u * 128u);
+  ASSERT_EQ(locMask->GetHeight(), 4u * 128u);
+  Image locDetail(RoadEditor::RenderRoadDetail(locRect, 6 * 64, 4 * 64, 1));
+  ASSERT_TRUE(locDetail);
+  for (int k = 0; k < 2; ++k)
+  {
+    const KC_Image& locGot = k == 0 ? *locMask : *locDetail;
+    Image locOwn(KC_Image::CreateImage(8, locGot.GetWidth(), locGot.GetHeight()));
+    locOwn->Fill(0);
+    ASSERT_TRUE(locEditor->RenderRoadsToImage(locRect, true, locOwn.get(), k == 0 ? 1 : 2, 1));
+    size_t locSet = 0;
+    for (unsigned i = 0; i < locGot.GetWidth() * locGot.GetHeight(); ++i)
+      locSet += locOwn->GetData()[i] != 0 ? 1 : 0;
+    EXPECT_GT(locSet, 500u);
+    EXPECT_EQ(memcmp(locGot.GetData(), locOwn->GetData(), locGot.GetWidth() * locGot.GetHeight()), 0) << k;
+  }
+  // Installed, the property maps' detail source is the road editor's
+  // drawing; cleared, there is none.
+  RoadEditor::InstallGroundMapSources(true);
+  Image locInstalled(ZavedPropertyMapsParts::RenderRoadDetail(locRect, 6 * 64, 4 * 64, 1));
+  ASSERT_TRUE(locInstalled);
+  EXPECT_EQ(memcmp(locInstalled->GetData(), locDetail->GetData(), 6 * 64 * 4 * 64), 0);
+  RoadEditor::InstallGroundMapSources(false);
+  EXPECT_FALSE(Image(ZavedPropertyMapsParts::RenderRoadDetail(locRect, 64, 64, 1)));
+}
+
+TEST_F(RoadMasks, TheRecordingDeviceKeepsTheImageAndWarns)
+{
+  ASSERT_TRUE(Start("record"));
+  RoadEditor* locEditor = MakeRoads({{Curve(150, 250, 1350, 700, 300, 1.0f, 0.6f), RoadSettings()}}, {{true, true, 0}});
+  ASSERT_NE(locEditor, nullptr);
+  Image locImage(KC_Image::CreateImage(24, 256, 256));
+  locImage->Fill(0x55);
+  EXPECT_FALSE(locEditor->RenderRoadsToImage(SplitRect{0, 8, 8, 0}, true, locImage.get(), 0, 0));
+  for (unsigned i = 0; i < 256u * 256u * 3u; ++i)
+    ASSERT_EQ(locImage->GetData()[i], 0x55) << i;
+  int locWarnings = 0;
+  for (ZavedProblem* locProblem : ZavedProblemHandler::GetInstance()->GetProblems(0))
+    for (int m = 0; m < locProblem->myMessages.Count(); ++m)
+      locWarnings += strstr(locProblem->myMessages[m].GetString(), "keeps no pixels") ? 1 : 0;
+  EXPECT_EQ(locWarnings, 1);
+  // The mask maker's road mask stays blank there.
+  Image locMask(ZavedMaskMaker::GetInstance()->GenerateRoadMask(SplitRect{0, 8, 8, 0}, 0));
+  ASSERT_TRUE(locMask);
+  EXPECT_EQ(locMask->GetWidth(), 256u);
+  for (unsigned i = 0; i < 256u * 256u; ++i)
+    ASSERT_EQ(locMask->GetData()[i], 0) << i;
+}
+
+TEST_F(RoadMasks, BadRequestsAreRefusedAndTheImageStays)
+{
+  ASSERT_TRUE(Start("record"));
+  RoadEditor* locEditor = MakeRoads({{Curve(150, 250, 1350, 700, 300, 1.0f, 0.6f), RoadSettings()}}, {{true, true, 0}});
+  ASSERT_NE(locEditor, nullptr);
+  Image loc16(KC_Image::CreateImage(16, 64, 64));
+  Image locShort(KC_Image::CreateImage(8, 256, 64));
+  Image locGood(KC_Image::CreateImage(8, 64, 64));
+  loc16->Fill(7);
+  locShort->Fill(7);
+  locGood->Fill(7);
+  struct Case
+  {
+    SplitRect mySplits;
+    bool myTiled;
+    KC_Image* myImage;
+    int myKind;
+    const char* myError;
+  } const locCases[] = {
+    {{0, 8, 8, 0}, true, nullptr, 0, "no image"},
+    {{0, 8, 8, 0}, true, loc16.get(), 0, "bit depth"},
+    {{0, 8, 8, 0}, true, locGood.get(), 3, "kind 3"},
+    {{0, 8, 8, 0}, true, locGood.get(), -1, "kind -1"},
+    {{4, 8, 4, 0}, true, locGood.get(), 1, "splits"},
+    {{0, 9, 8, 0}, true, locGood.get(), 1, "splits"},
+    {{0, 8, 8, 0}, true, locShort.get(), 1, "does not hold"},
+    {{0, 8, 8, 0}, false, locShort.get(), 1, "does not hold"},
+  };
+  for (const Case& c : locCases)
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(locEditor->RenderRoadsToImage(c.mySplits, c.myTiled, c.myImage, c.myKind, 0)) << c.myError;
+    EXPECT_EQ(locLog.CountErrors(c.myError), 1) << c.myError;
+  }
+  for (KC_Image* locImage : {loc16.get(), locShort.get(), locGood.get()})
+    for (unsigned i = 0; i < locImage->GetWidth() * locImage->GetHeight() * locImage->GetBitDepth() / 8; ++i)
+      ASSERT_EQ(locImage->GetData()[i], 7) << i;
+  // No road of the kind: nothing to draw, nothing asked of the device.
+  ZavDebugCapture locLog;
+  locEditor->GetRoad(0)->SetFlag("myRenderToGroundFlag", false);
+  EXPECT_TRUE(locEditor->RenderRoadsToImage(SplitRect{0, 8, 8, 0}, true, locGood.get(), 0, 0));
+  EXPECT_EQ(locLog.Errors().size(), 0u);
+}
