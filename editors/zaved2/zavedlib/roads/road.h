@@ -6,9 +6,11 @@
 #pragma once
 
 #include "kc_vector3f.h"
+#include "roadpick.h"
 
 class RoadConnector;
 class RoadEditor;
+
 struct RoadSampleBox;
 class RoadSplineCurve;
 class VelmType;
@@ -82,6 +84,16 @@ public:
   // samples inside it change; aReach receives every sample the road may
   // write.
   bool FlattenHeightMap(bool aKeepFlag, const RoadSampleBox* aClip = nullptr, RoadSampleBox* aReach = nullptr);
+
+  // ---- Picking and drawing (road_pick.cpp) ----
+  // Tests the segment from aStart (the camera) to anEnd against the road:
+  // the road is hit by its strip (with "myGenerateMeshFlag") or within 5 of
+  // its centre line (without), or through a waypoint within 5 of the
+  // segment, which becomes the hovered waypoint (-1 when none is). A hit
+  // appends {road, road kind, distance from the centre line}; true on a hit.
+  bool PickTest(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, RoadPickHitList& aHits);
+  // The editing overlay: the centre line and the waypoints' icons.
+  void Draw();
 
 private:
   VelmType* WayPointList() const;

@@ -64,6 +64,8 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
   , myFileImportedPrototype(nullptr)
   , myFileTemplateDirs(4, 4)
   , myHasFileTemplateDirsFlag(false)
+  , myShowRoadsFlag(true)
+  , myOverlayView(nullptr)
 {
   if (!myRenderObject->Create())
   {
@@ -76,6 +78,7 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
 RoadEditor::~RoadEditor()
 {
   MapEditor::SetSaveBracket(nullptr);
+  RemoveFromView();
   for (RoadIntersection* locIntersection : myIntersections)
     delete locIntersection;
   myIntersections.RemoveAll();
@@ -97,6 +100,7 @@ RoadEditor* RoadEditor::Install(RoadEditor* anEditor)
   ourInstance = anEditor;
   MapEditor::SetSaveBracket(&RoadEditor::OnHeightmapSave);
   anEditor->Load();
+  anEditor->AddToView();
   return anEditor;
 }
 

@@ -9,6 +9,7 @@
 #include "kc_string.h"
 #include "kc_vector3f.h"
 #include "roadflatten.h"
+#include "roadpick.h"
 
 #include <cstdint>
 
@@ -20,6 +21,7 @@ class RoadIntersection;
 class RoadRenderObject;
 struct RoadStrip;
 class VelmType;
+class ZavedRender;
 class ZavedWorld;
 struct SplitRect;
 
@@ -74,6 +76,16 @@ public:
   RoadStrip* GetRoadStrip(const Road* aRoad) const;
   // Refreshes what follows the map's heights.
   void NotifyHeightsChanged();
+
+  // ---- Picking and drawing (roadeditor_pick.cpp) ----
+  // Whether roads are shown; hidden roads are neither drawn nor picked.
+  void SetShowRoads(bool aShowFlag) { myShowRoadsFlag = aShowFlag; }
+  bool GetShowRoads() const { return myShowRoadsFlag; }
+  // The ray from the camera through aPoint, ten times as long: every road
+  // that has a mesh adds its own hit (and sets its hovered waypoint).
+  void PickObjects(const KC_Vector3f& aCameraPosition, const KC_Vector3f& aPoint, RoadPickHitList& aHits);
+  // Every road's and then every intersection's editing overlay.
+  void DrawRoads();
 
   // ---- The roads' meshes ----
   // Null when the meshes could not be made.
@@ -165,6 +177,11 @@ private:
   RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata);
   static RoadEditor* Install(RoadEditor* anEditor);
   static void OnHeightmapSave(bool aBeforeFlag);
+  // The overlays are drawn with the view's other overlays each frame.
+  static void OnRenderOverlays(uintptr_t anEditor);
+  void AddToView();
+  void RemoveFromView();
+  bool HasRoadMesh(const Road* aRoad) const;
 
   uint16_t* Heights() const;
   bool SaveOriginalHeights();
@@ -220,6 +237,8 @@ private:
   KC_String myFileTempDir;
   KC_GrowingArray<KC_String> myFileTemplateDirs;
   bool myHasFileTemplateDirsFlag;
+  bool myShowRoadsFlag;
+  ZavedRender* myOverlayView;
 };
 
 // Whether a name from map data can be one component of a path inside the

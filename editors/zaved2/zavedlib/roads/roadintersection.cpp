@@ -1,11 +1,14 @@
 #include "roadintersection.h"
 
+#include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kr_templateobject.h"
 #include "roadconnector.h"
 #include "roadeditor.h"
 #include "roadflatten.h"
+#include "sy3d_render.h"
 #include "velmtype.h"
+#include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 
 #include <cmath>
@@ -49,6 +52,7 @@ RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector
   , myIntersectionVelm(anIntersectionVelm)
   , myScaleFactor(1.0f)
   , myModel(nullptr)
+  , myIsSelected(false)
 {
   const float locScale = locMemberFloat(anIntersectionVelm, "myScaleFactor");
   myScaleFactor = locScale < MIN_SCALE ? MIN_SCALE : locScale;
@@ -203,4 +207,24 @@ void RoadIntersection::ApplyGroundAffect(uint16_t* someHeights) const
       locHeight = (uint16_t)((int)(locHeight * (1.0 - e)) + (int)(locTarget * e));
     }
   }
+}
+
+void RoadIntersection::SetSelected(bool aSelectedFlag)
+{
+  const bool locNewlySelected = aSelectedFlag && !myIsSelected;
+  myIsSelected = aSelectedFlag;
+  if (!locNewlySelected)
+    return;
+  if (!ZavedFacade::HasInstance())
+    return;
+  if (GuiDispatcher* locDispatch = ZavedFacade::GetInstance()->GetDispatcher())
+    locDispatch->NotifyIntersectionSelected(this);
+}
+
+void RoadIntersection::DrawConnectors() const
+{
+  if (!myIsSelected)
+    return;
+  for (const RoadConnector* locConnector : myConnectors)
+    SY3D_Render::DrawLine(locConnector->GetLeft(), locConnector->GetRight(), 0xFFFFFFFFu, 0.5f);
 }

@@ -55,6 +55,11 @@ public:
   void SetScale(float aScale);
   bool IsLocked() const;
   VelmType* GetVelm() const { return myIntersectionVelm; }
+  // Tells the editor pages when it becomes selected.
+  void SetSelected(bool aSelectedFlag);
+  bool IsSelected() const { return myIsSelected; }
+  // While selected, a line from each connector's left point to its right.
+  void DrawConnectors() const;
 
   // Fits the 513 x 513 heights to the intersection: full height within the
   // inner radius, a cosine blend out to the outer radius.
@@ -69,4 +74,5 @@ private:
   VelmType* myIntersectionVelm;
   float myScaleFactor;
   KR_TemplateObject* myModel;
+  bool myIsSelected;
 };

@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "roadconnector.h"
+#include "sy3d_render.h"
 #include "velmtype.h"
 
 #include <cmath>
@@ -285,6 +286,18 @@ bool RoadSplineCurve::ComputeSamplePoints()
 bool RoadSplineCurve::IsHandle(int aControlIndex) const
 {
   return aControlIndex < myNumStartHandles || aControlIndex >= GetNrOfControlPoints() - myNumEndHandles;
+}
+
+void RoadSplineCurve::Draw()
+{
+  if (!myVisibleFlag)
+    return;
+  if (SY3D_Render* locRender = SY3D_Render::GetInstance())
+    for (int i = 0; i + 1 < myNrOfSamples; ++i)
+      locRender->DrawLineOnGround(mySamples[i], mySamples[i + 1], myLineWidth, myColour, false, nullptr, false);
+  if (myDrawControlPointsFlag)
+    for (const EDC_SplineControlPoint& locPoint : myControlPoints)
+      DrawControlPoint(locPoint);
 }
 
 void RoadSplineCurve::DrawControlPoint(const EDC_SplineControlPoint& aPoint)

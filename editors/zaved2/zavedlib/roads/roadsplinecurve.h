@@ -70,6 +70,10 @@ public:
   float myWidth;
   float myHeightModifier;
 
+  // The centre line through the debug shapes (when there are any) and the
+  // waypoints' icons through the view's icon queue.
+  void Draw() override;
+
 protected:
   bool BuildKnots() override;
   bool ComputeSamplePoints() override;

@@ -1,0 +1,77 @@
+// A road under the pointer ray, and its editing overlay.
+#include "road.h"
+
+#include "roadeditor.h"
+#include "roadsplinecurve.h"
+#include "roadstrip.h"
+#include "zavedfacade.h"
+
+#include <cmath>
+
+namespace
+{
+  // How near the segment the centre line or a waypoint counts as hit.
+  constexpr float locPickRadius = 5.0f;
+
+  bool locIsValidPoint(const EDC_SplineControlPoint& aPoint)
+  {
+    return std::isfinite(aPoint.myX) && std::isfinite(aPoint.myY) && std::isfinite(aPoint.myZ);
+  }
+
+  bool locStripHit(const RoadStrip* aStrip, const KC_Vector3f& aStart, const KC_Vector3f& anEnd)
+  {
+    if (!aStrip || aStrip->myVertices.Count() < 3)
+      return false;
+    KC_GrowingArray<KC_Vector3f> locPositions(aStrip->myVertices.Count(), 16, false);
+    for (const RoadStripVertex& locVertex : aStrip->myVertices)
+      locPositions.Add(locVertex.myPosition);
+    return RoadSegmentHitsTriangles(aStart, anEnd, locPositions.GetBuffer(), locPositions.Count(),
+                                    aStrip->myIndices.GetBuffer(), aStrip->myIndices.Count());
+  }
+}
+
+bool Road::PickTest(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, RoadPickHitList& aHits)
+{
+  RoadSplineCurve* locCurve = myRoadSplineCurve;
+  if (!locCurve)
+    return false;
+  const float locBest = RoadPolylineDistance(aStart, anEnd, locCurve->GetSamples(), locCurve->GetNrOfSamples());
+  bool locHitFlag = false;
+  if (GetFlag("myGenerateMeshFlag"))
+    locHitFlag = myRoadEditor && locStripHit(myRoadEditor->GetRoadStrip(this), aStart, anEnd);
+  else
+    locHitFlag = locBest <= locPickRadius;
+  int locHovered = -1;
+  float locNearest = 1000.0f;
+  const int locCount = (int)locCurve->GetNumWayPoints();
+  for (int w = 0; w < locCount; ++w)
+  {
+    const EDC_SplineControlPoint& locPoint = locCurve->GetWayPoint(w);
+    if (!locIsValidPoint(locPoint))
+      continue;
+    const KC_Vector3f locPosition(locPoint.myX, locPoint.myY, locPoint.myZ);
+    const float locDistance = RoadSegmentDistance(aStart, anEnd, locPosition, locPosition);
+    if (locDistance <= locPickRadius && locDistance < locNearest)
+    {
+      locNearest = locDistance;
+      locHovered = w;
+    }
+  }
+  SetHoveredWayPoint(locHovered);
+  locHitFlag = locHitFlag || locHovered >= 0;
+  if (locHitFlag)
+  {
+    RoadPickHit locHit;
+    locHit.myObject = this;
+    locHit.myKind = OBJECT_ROAD;
+    locHit.myDistance = locBest;
+    aHits.Add(locHit);
+  }
+  return locHitFlag;
+}
+
+void Road::Draw()
+{
+  if (myRoadSplineCurve)
+    myRoadSplineCurve->Draw();
+}
