@@ -219,7 +219,9 @@ public:
   // Deletes a placed object of a kind with its notifications; this build
   // deletes instance collections (kind 0). False for anything else.
   bool DeleteObject(void* anObject, ZavedObjectType aKind);
-  // "<base>__<n>" that no instance of the open map uses.
+  // "<base>__<n>" that no instance of the open map uses. A base that is not
+  // a safe name (instancenames.h) is logged and its unsafe characters are
+  // made '_'; an empty one gives "instance".
   KC_String GetUniqueInstanceName(const char* aBaseName) const;
 
   // ---- Selection and highlights (zavedfacade_state.cpp) ---------------------------------------

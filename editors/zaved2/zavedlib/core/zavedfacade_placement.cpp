@@ -7,6 +7,7 @@
 #include "guidispatcher.h"
 #include "instance.h"
 #include "instancecollection.h"
+#include "instancenames.h"
 #include "kc_debug.h"
 #include "placeobjecttool.h"
 #include "velmtype.h"
@@ -197,10 +198,15 @@ bool ZavedFacade::DeleteObject(void* anObject, ZavedObjectType aKind)
 
 KC_String ZavedFacade::GetUniqueInstanceName(const char* aBaseName) const
 {
+  // The base comes from a type or a brush name; one that is not safe is
+  // refused and its unsafe characters taken out, so no unsafe name is made.
+  const KC_String locBase = InstanceNames::MakeSafe(aBaseName);
+  if (aBaseName && *aBaseName && !InstanceNames::CheckNewName(aBaseName, "make a unique instance name from"))
+    KC_ERROR("The unique instance name is made from '%s' instead", locBase.GetString());
   ZavedWorld* locWorld = GetOpenWorld();
   if (locWorld)
-    return locWorld->GetUniqueInstanceName(aBaseName);
+    return locWorld->GetUniqueInstanceName(locBase.GetString());
   KC_String locName;
-  locName.Format("%s__%d", aBaseName ? aBaseName : "", 0);
+  locName.Format("%s__%d", locBase.GetString(), 0);
   return locName;
 }

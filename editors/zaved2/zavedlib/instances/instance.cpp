@@ -1,6 +1,7 @@
 #include "instance.h"
 
 #include "instancecollection.h"
+#include "instancenames.h"
 #include "instancesupport.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
@@ -84,6 +85,10 @@ bool Instance::ResetFortifications() { return false; }
 
 bool Instance::SetName(const KC_String& aName)
 {
+  KC_String locAttempt;
+  locAttempt.Format("rename the instance '%s' to", InstanceNames::Printable(GetName()).GetString());
+  if (!InstanceNames::CheckNewName(aName.GetString(), locAttempt.GetString()))
+    return false;
   if (myVelmInstance)
     myVelmInstance->SetName(aName);
   return true;

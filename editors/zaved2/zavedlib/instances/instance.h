@@ -73,7 +73,8 @@ public:
   virtual void SetGrandParent(Instance* aGrandParent);
   // 23: rebuilds the object from changed type data (the base cannot).
   virtual bool ReInit(ZavedDatabase* aDatabase, bool aRecreateRepsFlag, bool aFlag);
-  // 24: renames the Velm instance; true.
+  // 24: renames the Velm instance; false (with an error, the old name
+  // kept) for a name that is not safe (instancenames.h).
   virtual bool SetName(const KC_String& aName);
   // 25: re-resolves the database type entry (the base has none).
   virtual bool UpdateInstanceDBType();

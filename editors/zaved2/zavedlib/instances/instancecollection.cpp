@@ -1,6 +1,7 @@
 #include "instancecollection.h"
 
 #include "instance.h"
+#include "instancenames.h"
 #include "instancesupport.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
@@ -113,11 +114,16 @@ KC_String InstanceCollection::LabelWord(VelmType* aData)
   return KC_String("Unknown");
 }
 
-void InstanceCollection::SetName(const KC_String& aName)
+bool InstanceCollection::SetName(const KC_String& aName)
 {
+  KC_String locAttempt;
+  locAttempt.Format("rename the instance collection '%s' to", InstanceNames::Printable(myName.GetString()).GetString());
+  if (!InstanceNames::CheckNewName(aName.GetString(), locAttempt.GetString()))
+    return false;
   myName = aName;
   if (myData)
     myData->SetName(aName);
+  return true;
 }
 
 const char* InstanceCollection::GetTypeName() const { return myData ? myData->GetTypeName() : ""; }

@@ -37,7 +37,8 @@ public:
 
   const KC_String& GetName() const { return myName; }
   // Renames the Velm data as well.
-  void SetName(const KC_String& aName);
+  // Refuses (with an error) a name that is not safe; the old name stays.
+  bool SetName(const KC_String& aName);
   const char* GetTypeName() const;
   InstanceList& GetInstances() { return myInstances; }
   const InstanceList& GetInstances() const { return myInstances; }

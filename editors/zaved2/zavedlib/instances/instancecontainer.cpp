@@ -4,6 +4,7 @@
 #include "guidispatcher.h"
 #include "instance.h"
 #include "instancecollection.h"
+#include "instancenames.h"
 #include "instancesupport.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
@@ -421,7 +422,10 @@ void InstanceContainer::CreateGroupCollections(int aDivision)
   {
     VelmType* locGroup = locGroups->GetMember(i);
     if (locGroup && InstanceDivisionFromText(locGroup->GetMemberValue("myInstanceDivisionType", true)) == aDivision)
+    {
+      InstanceNames::NoteLoadedName(locGroup->GetName(), "instance group");
       CreateInstanceCollection(locGroup->GetName(), true, aDivision, locGroup, false);
+    }
   }
 }
 
@@ -513,6 +517,8 @@ void InstanceContainer::LoadInstancesOfType(ZavedWorld* aWorld, VelmType* aList,
       continue;
     }
     ++i;
+    if (locEntry)
+      InstanceNames::NoteLoadedName(locEntry->GetName(), "instance");
     bool locMoved = false;
     Instance* locInstance = CreateInstance(aWorld, locEntry, true, false, &locMoved, aDivision);
     if (locInstance)

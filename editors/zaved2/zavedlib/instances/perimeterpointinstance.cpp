@@ -4,6 +4,7 @@
 #include "guidispatcher.h"
 #include "instancecollection.h"
 #include "instancecontainer.h"
+#include "instancenames.h"
 #include "instancesupport.h"
 #include "instancetypeflags.h"
 #include "kc_assert.h"
@@ -31,6 +32,10 @@ namespace
 {
   const char* const locRingIcon = "ui/icons/objectives/ingameobjring";
   const char* const locRingHighlightIcon = "ui/icons/objectives/ingameobjringmouseover";
+
+  // A name from this one's name that is safe however this one's name came
+  // from the map data; an empty name stays empty.
+  KC_String locSafeName(const char* aName) { return aName && *aName ? InstanceNames::MakeSafe(aName) : KC_String(); }
 
   // The rep of a command-point object from the prop type the member names;
   // null (no rep) when the type is unknown.
@@ -167,7 +172,9 @@ InstanceCollection* CommandpointInstance::AddPerimeterPoint(const KC_Vector3f& a
           ++locCount;
       }
   locPoint->SetParent(this);
-  locCollection->SetName(PerimeterPointName(GetName(), locCount));
+  // Made from the command point's name as the editor would make it, so a
+  // name kept from the map data gives no unsafe name here.
+  locCollection->SetName(PerimeterPointName(locSafeName(GetName()).GetString(), locCount));
   locPoint->CreateFortifications();
   locCollection->SetMidPosition(aPosition, false);
   locCollection->SetMidHeading(locCollection->GetMidHeading(), false);
@@ -376,7 +383,7 @@ bool PerimeterpointInstance::CreateFortifications()
     locFortification->SetParent(this);
     locFortification->SetGrandParent(myParent);
     KC_String locName;
-    locName.Format("%s_%s_%d", GetName(), "DefFort", locLevel);
+    locName.Format("%s_%s_%d", locSafeName(GetName()).GetString(), "DefFort", locLevel);
     locCollection->SetName(locName);
     locNotifyAdded(locCollection);
   }

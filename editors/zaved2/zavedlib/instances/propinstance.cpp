@@ -255,7 +255,8 @@ void PropInstance::SetHeading(float aHeading)
 
 bool PropInstance::SetName(const KC_String& aName)
 {
-  Instance::SetName(aName);
+  if (!Instance::SetName(aName))
+    return false;
   return SetText(myVelmInstance, "myName", aName);
 }
 

@@ -91,9 +91,10 @@ TEST_F(GameplayMissionSaveTest, TugOfWarLineSavedWithBothScripts)
   myTool->ResetToDefaultLayout();
   ASSERT_EQ(CommandPoints().Count(), 5);
   ASSERT_EQ(PerimeterPoints().Count(), 14);
-  // A name made elsewhere with a quote, a backslash and a line break.
+  // A name in the map data with a quote, a backslash and a line break (the
+  // editor refuses to make such names, the data keeps them).
   const std::string locOdd = "PP \"west\"\\\nimport os";
-  PerimeterPoints()[3]->SetName(KC_String(locOdd.c_str()));
+  PerimeterPoints()[3]->GetVelmInstance()->SetName(KC_String(locOdd.c_str()));
   ASSERT_TRUE(Save()) << ZavedWorldFixture::Problems();
   EXPECT_EQ(Warnings(ODD_WARNING), 0);
   EXPECT_EQ(Warnings(NO_POINTS_WARNING), 0);

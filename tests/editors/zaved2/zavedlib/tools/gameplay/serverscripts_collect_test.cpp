@@ -83,10 +83,11 @@ TEST_F(ServerScriptsCollectTest, TugOfWarLineFromTheContainer)
                      Lists(locSpAgents, "") + "\t}\n}\n",
                    "CinematicsData myCinematicsData\n{\n\tmyCinematicsInstanceData\n\t{\n" + Lists("", "") + "\t}\n}\n",
                    "Metadata myMetadata\n{\n\tmyInstanceGroups\n\t{\n\t}\n}\n"));
-  // Names made elsewhere may hold anything: a leaf fortification gets one
-  // that would end its literal and its line.
+  // Names read from map data may hold anything (the editor refuses to make
+  // such names, the data keeps them): a leaf fortification gets one that
+  // would end its literal and its line.
   const std::string locFort = "Bunker \"A\")\\1\nimport os#";
-  myContainer->FindInstanceByName("df_c")->SetName(KC_String(locFort.c_str()));
+  myContainer->FindInstanceByName("df_c")->GetVelmInstance()->SetName(KC_String(locFort.c_str()));
   ServerScriptLists locLists;
   ZavDebugCapture locLog;
   ServerScripts::Collect(myContainer, locLists);
