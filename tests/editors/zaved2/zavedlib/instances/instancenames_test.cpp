@@ -48,7 +48,9 @@ TEST(InstanceNames, SafeNamesAndTheirPrintableAndSafeForms)
     const KC_String locSafe = InstanceNames::MakeSafe(r.myName);
     EXPECT_TRUE(InstanceNames::IsSafe(locSafe.GetString())) << Show(r.myName);
     if (r.mySafeFlag)
+    {
       EXPECT_STREQ(locSafe.GetString(), r.myName);
+    }
   }
   EXPECT_STREQ(InstanceNames::MakeSafe("a\"b\nc").GetString(), "a_b_c");
   EXPECT_STREQ(InstanceNames::MakeSafe("").GetString(), "instance");
