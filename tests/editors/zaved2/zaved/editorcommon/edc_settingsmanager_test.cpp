@@ -1,6 +1,5 @@
 #include "edc_settingsmanager.h"
 
-#include "edc_iprogress.h"
 #include "edc_registry.h"
 #include "os_registrystore.h"
 #include "velmcompiler.h"
@@ -8,6 +7,7 @@
 #include "velmtype.h"
 #include "velmtypemanager.h"
 #include "zav_debugcapture.h"
+#include "zav_silentprogress.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -105,17 +105,11 @@ DefaultOptions myDefaultOptions
 )";
 
   // Counts what the manager reports.
-  class CountingProgress : public EDC_IProgress
+  class CountingProgress : public ZavSilentProgress
   {
   public:
-    void SetMainRange(int) override {}
-    void StepMain() override {}
-    void SetMainPos(int) override {}
-    void SetMainText(const char*) override {}
-    void SetTaskRange(int) override {}
     void StepTask() override { ++myTaskSteps; }
     void SetTaskText(const char* aText) override { myTaskTexts.push_back(aText); }
-    void SetSubTaskRange(int) override {}
     void StepSubTask() override { ++mySubTaskSteps; }
     void SetSubTaskText(const char* aText) override { mySubTaskTexts.push_back(aText); }
 

@@ -4,11 +4,11 @@
 // file is missing.
 #include "balancediagnostics.h"
 
-#include "edc_iprogress.h"
 #include "gameplaytool.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "zav_debugcapture.h"
+#include "zav_silentprogress.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +20,9 @@
 
 namespace
 {
-  class CountingProgress : public EDC_IProgress
+  class CountingProgress : public ZavSilentProgress
   {
   public:
-    void SetMainRange(int) override {}
-    void StepMain() override {}
-    void SetMainPos(int) override {}
-    void SetMainText(const char*) override {}
-    void SetTaskRange(int) override {}
-    void StepTask() override {}
-    void SetTaskText(const char*) override {}
     void SetSubTaskRange(int aMax) override { myRanges += std::to_string(aMax) + " "; }
     void StepSubTask() override { ++mySteps; }
     void SetSubTaskText(const char* aText) override { myTexts += std::string(aText) + "|"; }

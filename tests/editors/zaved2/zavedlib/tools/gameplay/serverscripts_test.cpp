@@ -4,8 +4,8 @@
 // literals) with type ids checked against Python's zlib.
 #include "serverscripts.h"
 
-#include "edc_iprogress.h"
 #include "pythongenerator.h"
+#include "zav_silentprogress.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +24,10 @@ namespace
     anOut.myTime = "Mon Dec 28 10:27:43 2026";
   }
 
-  class CountingProgress : public EDC_IProgress
+  class CountingProgress : public ZavSilentProgress
   {
   public:
-    void SetMainRange(int) override {}
-    void StepMain() override {}
-    void SetMainPos(int) override {}
-    void SetMainText(const char*) override {}
-    void SetTaskRange(int) override {}
-    void StepTask() override {}
-    void SetTaskText(const char*) override {}
-    void SetSubTaskRange(int) override {}
     void StepSubTask() override { ++mySteps; }
-    void SetSubTaskText(const char*) override {}
     int mySteps = 0;
   };
 

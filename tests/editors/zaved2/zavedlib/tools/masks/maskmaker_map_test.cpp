@@ -4,11 +4,11 @@
 // terrain generation's surround field reaches the mask maker, and a mask
 // cancelled through the facade's progress comes back with the rows made.
 #include "../tools_fixture.h"
-#include "edc_iprogress.h"
 #include "kc_image.h"
 #include "terraingenerationworldhost.h"
 #include "velmtype.h"
 #include "velmtypemanager.h"
+#include "zav_silentprogress.h"
 #include "zavedmaskmaker.h"
 
 #include <fstream>
@@ -19,24 +19,15 @@ namespace
   typedef ToolsMapTest MaskMakerMapTest;
 
   // Raises the cancel flag once the sub-task bar reaches myCancelAt.
-  class CancellingProgress : public EDC_IProgress
+  class CancellingProgress : public ZavSilentProgress
   {
   public:
-    void SetMainRange(int) override {}
-    void StepMain() override {}
-    void SetMainPos(int) override {}
-    void SetMainText(const char*) override {}
-    void SetTaskRange(int) override {}
-    void StepTask() override {}
-    void SetTaskText(const char*) override {}
     void SetSubTaskRange(int aMax) override { myRange = aMax; }
-    void StepSubTask() override {}
     void SetSubTaskPos(int aPos) override
     {
       myLastPos = aPos;
       myCancelFlag = aPos >= myCancelAt;
     }
-    void SetSubTaskText(const char*) override {}
     int myCancelAt = 3;
     int myRange = 0;
     int myLastPos = -1;

@@ -3,19 +3,15 @@
 // fields made from a formula.
 #pragma once
 
-#include "edc_iprogress.h"
+#include "zav_silentprogress.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class TerrainTestProgress : public EDC_IProgress
+class TerrainTestProgress : public ZavSilentProgress
 {
 public:
-  void SetMainRange(int) override {}
-  void StepMain() override {}
-  void SetMainPos(int) override {}
-  void SetMainText(const char*) override {}
   void SetTaskRange(int aMax) override { myTaskRange = aMax; }
   void StepTask() override { Step(); }
   void SetTaskText(const char* aText) override { myTexts.push_back(aText ? aText : ""); }

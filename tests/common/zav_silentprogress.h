@@ -1,0 +1,20 @@
+// A progress display that shows nothing: the editor tests derive from it and
+// record only the bars and texts they check.
+#pragma once
+
+#include "edc_iprogress.h"
+
+class ZavSilentProgress : public EDC_IProgress
+{
+public:
+  void SetMainRange(int) override {}
+  void StepMain() override {}
+  void SetMainPos(int) override {}
+  void SetMainText(const char*) override {}
+  void SetTaskRange(int) override {}
+  void StepTask() override {}
+  void SetTaskText(const char*) override {}
+  void SetSubTaskRange(int) override {}
+  void StepSubTask() override {}
+  void SetSubTaskText(const char*) override {}
+};
