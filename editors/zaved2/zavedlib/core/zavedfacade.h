@@ -170,6 +170,8 @@ public:
   bool IsHeightmapChanged() const { return myHeightmapChangedFlag; }
   bool IsSurroundChanged() const { return mySurroundChangedFlag; }
   void SelectToolById(int aToolId) { myCurrentTool = GetToolById(aToolId); }
+  // The tool the table made for that id, whatever its kind; null when none.
+  Tool* GetToolSlot(int aToolId) const;
   void DestroyTools();
 
   // ---- Ground textures (zavedfacade_groundtexture.cpp) -------------------------------------

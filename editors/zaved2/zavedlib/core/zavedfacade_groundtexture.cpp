@@ -11,7 +11,7 @@
 
 GroundTextureGenerationTool* ZavedFacade::GetGroundTextureGenerationTool() const
 {
-  Tool* locTool = myTools[GroundTextureGenerationTool::TOOL_ID - CommandManager::FIRST_TOOL_ID];
+  Tool* locTool = GetToolSlot(GroundTextureGenerationTool::TOOL_ID);
   return locTool && locTool->GetToolId() == GroundTextureGenerationTool::TOOL_ID
            ? static_cast<GroundTextureGenerationTool*>(locTool)
            : nullptr;

@@ -163,7 +163,7 @@ void ZavedFacade::SetPlacementVisible(bool aFlag)
 
 bool ZavedFacade::SetPlaceObjectMode(int aMode, bool aSelectToolFlag)
 {
-  PlaceObjectTool* locTool = dynamic_cast<PlaceObjectTool*>(myTools[PlaceObjectTool::TOOL_ID - CommandManager::FIRST_TOOL_ID]);
+  PlaceObjectTool* locTool = dynamic_cast<PlaceObjectTool*>(GetToolSlot(PlaceObjectTool::TOOL_ID));
   if (!locTool)
   {
     KC_ERROR("No place tool to set place mode %d of (no map is open)", aMode);

@@ -112,16 +112,23 @@ bool ZavedFacade::CreateTools()
   return true;
 }
 
+Tool* ZavedFacade::GetToolSlot(int aToolId) const
+{
+  const int locSlot = aToolId - CommandManager::FIRST_TOOL_ID;
+  const int locCount = (int)(sizeof(myTools) / sizeof(myTools[0]));
+  return locSlot >= 0 && locSlot < locCount ? myTools[locSlot] : nullptr;
+}
+
 MaskEditTool* ZavedFacade::GetMaskEditTool() const
 {
-  Tool* locTool = myTools[56 - CommandManager::FIRST_TOOL_ID];
+  Tool* locTool = GetToolSlot(56);
   KC_ASSERT_TEXT(locTool || !myRenderer || !myRenderer->HasZavedWorld(), "myMaskEditTool");
   return static_cast<MaskEditTool*>(locTool);
 }
 
 DetailTextureEditTool* ZavedFacade::GetDetailTextureEditTool() const
 {
-  Tool* locTool = myTools[57 - CommandManager::FIRST_TOOL_ID];
+  Tool* locTool = GetToolSlot(57);
   KC_ASSERT_TEXT(locTool || !myRenderer || !myRenderer->HasZavedWorld(), "myDetailTextureEditTool");
   return static_cast<DetailTextureEditTool*>(locTool);
 }
@@ -150,7 +157,7 @@ void ZavedFacade::SetTerrainChanged(bool aHeightmapFlag)
 
 TerrainGenerationTool* ZavedFacade::GetTerrainGenerationTool() const
 {
-  return static_cast<TerrainGenerationTool*>(myTools[65 - CommandManager::FIRST_TOOL_ID]);
+  return static_cast<TerrainGenerationTool*>(GetToolSlot(65));
 }
 
 bool ZavedFacade::RegenerateTerrain()
@@ -196,5 +203,5 @@ bool ZavedFacade::GenerateNewTerrain()
 
 GameplayTool* ZavedFacade::GetGameplayTool() const
 {
-  return static_cast<GameplayTool*>(myTools[66 - CommandManager::FIRST_TOOL_ID]);
+  return static_cast<GameplayTool*>(GetToolSlot(66));
 }

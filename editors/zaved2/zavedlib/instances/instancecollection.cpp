@@ -7,7 +7,6 @@
 #include "kc_debug.h"
 #include "kg_guidrawer.h"
 #include "velmtype.h"
-#include "zavedconfig.h"
 #include "zavedfacade.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
@@ -554,18 +553,6 @@ void InstanceCollection::DrawStateShapes(ZavedRender* aView)
   aView->DrawCircle(locMid.x, locMid.y, locMid.z, locRadius, 0.0f, locCircleColor, locSegments, true);
 }
 
-void InstanceCollection::DrawSelectionIcon(ZavedRender* aView)
-{
-  const char* locName = ZavedConfig::GetZavedPath("mySelectionIcon");
-  ZavedRenderIconData* locIcon = aView->GetIconData(locName, 8);
-  if (!locIcon)
-  {
-    KC_ERROR("Could not prepare screen space icon: %s", locName);
-    return;
-  }
-  aView->QueueIcon(locIcon, GetMidPosition(), 0xff22ff22u, 1.0f, false);
-}
-
 void InstanceCollection::Draw(ZavedRender* aView, KG_GuiDrawer* aDrawer)
 {
   bool locAllStateColor = true;
@@ -581,7 +568,7 @@ void InstanceCollection::Draw(ZavedRender* aView, KG_GuiDrawer* aDrawer)
   if (ShowsLabel())
     DrawLabel(aDrawer);
   if (mySelectedFlag && aView)
-    DrawSelectionIcon(aView);
+    aView->QueuePathIcon("mySelectionIcon", GetMidPosition(), 0xff22ff22u, 1.0f, false);
   if (locAllStateColor || !aView)
     return;
   DrawStateShapes(aView);

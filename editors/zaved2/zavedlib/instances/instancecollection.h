@@ -117,7 +117,6 @@ private:
   float GroundHeightFor(Instance* anInstance, const KC_Vector3f& aPosition, bool aHeadingRules);
   void DrawLabel(KG_GuiDrawer* aDrawer);
   void DrawStateShapes(ZavedRender* aView);
-  void DrawSelectionIcon(ZavedRender* aView);
 
   int myInstanceDivisionType;
   int myType;

@@ -3,29 +3,8 @@
 #include "propinstance.h"
 
 #include "instancetypeflags.h"
-#include "kc_debug.h"
 #include "propaddon.h"
-#include "zavedconfig.h"
 #include "zavedrender.h"
-
-namespace
-{
-  // Queues one icon named by an editor path; false (logged) when the view
-  // cannot prepare it.
-  bool locQueue(ZavedRender* aView, const char* aPathMember, const KC_Vector3f& aPosition, uint32_t aColor,
-                float aSize)
-  {
-    const char* locName = ZavedConfig::GetZavedPath(aPathMember);
-    ZavedRenderIconData* locIcon = aView->GetIconData(locName, 8);
-    if (!locIcon)
-    {
-      KC_ERROR("Could not prepare screen space icon: %s", locName);
-      return false;
-    }
-    aView->QueueIcon(locIcon, aPosition, aColor, aSize, false);
-    return true;
-  }
-}
 
 void PropInstance::DrawIcons(ZavedRender* aView)
 {
@@ -36,11 +15,11 @@ void PropInstance::DrawIcons(ZavedRender* aView)
       if (!locPoint->myIconVisibleFlag || !GetAttachPointPosition(locPosition, locPoint))
         continue;
       if (locPoint->myHighlightFlag)
-        locQueue(aView, "myWireHighlightedIcon", locPosition, 0xAAFF3030u, 18.0f);
+        aView->QueuePathIcon("myWireHighlightedIcon", locPosition, 0xAAFF3030u, 18.0f, false);
       else if (locPoint->mySelectedFlag)
-        locQueue(aView, "myWireIcon", locPosition, 0xAAB3EE3Au, 18.0f);
+        aView->QueuePathIcon("myWireIcon", locPosition, 0xAAB3EE3Au, 18.0f, false);
       else
-        locQueue(aView, "myWireIcon", locPosition, (uint32_t)locPoint->myIconAlpha << 24 | 0xCC1100u, 2.0f);
+        aView->QueuePathIcon("myWireIcon", locPosition, (uint32_t)locPoint->myIconAlpha << 24 | 0xCC1100u, 2.0f, false);
     }
   if (InstanceTypeFlags::GetAddOnIconFlag())
     for (const PropAddOnPosContainer* locSlot : myAddOnPositions)
@@ -49,10 +28,10 @@ void PropInstance::DrawIcons(ZavedRender* aView)
         continue;
       const KC_Vector3f& locPosition = locSlot->GetWorldPosition();
       if (locSlot->IsHighlighted())
-        locQueue(aView, "myAddonHighlightedIcon", locPosition, 0xAAFFEC8Bu, 4.0f);
+        aView->QueuePathIcon("myAddonHighlightedIcon", locPosition, 0xAAFFEC8Bu, 4.0f, false);
       else if (locSlot->IsSelected())
-        locQueue(aView, "myAddonIcon", locPosition, 0xAAB3EE3Au, 4.0f);
+        aView->QueuePathIcon("myAddonIcon", locPosition, 0xAAB3EE3Au, 4.0f, false);
       else
-        locQueue(aView, "myAddonIcon", locPosition, (uint32_t)locSlot->GetIconAlpha() << 24 | 0xFFA500u, 2.0f);
+        aView->QueuePathIcon("myAddonIcon", locPosition, (uint32_t)locSlot->GetIconAlpha() << 24 | 0xFFA500u, 2.0f, false);
     }
 }

@@ -121,6 +121,10 @@ public:
   // Queues an icon at a world position for this frame (colour 0xAARRGGBB).
   void QueueIcon(ZavedRenderIconData* someIconData, const KC_Vector3f& aPosition, uint32_t aColor,
                  float aDistanceScale, bool aDepthTestFlag);
+  // Queues the icon an editor path member names (8 frames); false, logged
+  // with the icon's name, when it cannot be prepared.
+  bool QueuePathIcon(const char* aPathMember, const KC_Vector3f& aPosition, uint32_t aColor, float aDistanceScale,
+                     bool aDepthTestFlag);
   int GetQueuedIconCount() const { return myQueuedIcons.Count(); }
   bool AddRenderCallback(const ZavedRenderCallback& aCallback);
   // True when an equal pair was found and removed (the first such pair).

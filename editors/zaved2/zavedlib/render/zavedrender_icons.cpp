@@ -16,6 +16,7 @@
 #include "roadsplinecurve.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
+#include "zavedconfig.h"
 
 #include <new>
 
@@ -99,6 +100,20 @@ void ZavedRender::QueueIcon(ZavedRenderIconData* someIconData, const KC_Vector3f
     return;
   const QueuedIcon locIcon = {someIconData, aPosition, aColor, aDistanceScale, aDepthTestFlag};
   myQueuedIcons.Add(locIcon);
+}
+
+bool ZavedRender::QueuePathIcon(const char* aPathMember, const KC_Vector3f& aPosition, uint32_t aColor,
+                                float aDistanceScale, bool aDepthTestFlag)
+{
+  const char* locName = ZavedConfig::GetZavedPath(aPathMember);
+  ZavedRenderIconData* locIcon = GetIconData(locName, 8);
+  if (!locIcon)
+  {
+    KC_ERROR("Could not prepare screen space icon: %s", locName);
+    return false;
+  }
+  QueueIcon(locIcon, aPosition, aColor, aDistanceScale, aDepthTestFlag);
+  return true;
 }
 
 bool ZavedRender::AddRenderCallback(const ZavedRenderCallback& aCallback)

@@ -203,5 +203,5 @@ Road* RoadTool::CreateRoad()
 RoadTool* ZavedFacade::GetRoadTool() const
 {
   // Made only by the road tool's row of the tool table.
-  return static_cast<RoadTool*>(myTools[RoadTool::TOOL_ID - CommandManager::FIRST_TOOL_ID]);
+  return static_cast<RoadTool*>(GetToolSlot(RoadTool::TOOL_ID));
 }
