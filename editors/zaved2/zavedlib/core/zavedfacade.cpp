@@ -1,11 +1,19 @@
 // The facade's creation, its start-up step by step, the start-up's wire types,
 // model folders and texture archives, and the shut-down.
 #include "zavedfacade.h"
+#include "aiprecalcattackposdatafinalizer.h"
+#include "cubemapfinalizer.h"
+#include "databasefinalizer.h"
+#include "extraheightmapfinalizer.h"
+#include "hiteffectfinalizer.h"
+#include "lodsfinalizer.h"
+#include "mapreviewfinalizer.h"
+#include "navpathfinalizer.h"
+#include "speedtreefinalizer.h"
 
 #include "commandmanager.h"
 #include "edc_settingsmanager.h"
 #include "guidispatcher.h"
-#include "ifinalizer.h"
 #include "instanceclasses.h"
 #include "instancecontainer.h"
 #include "kc_assert.h"

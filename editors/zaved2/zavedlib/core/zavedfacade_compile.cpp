@@ -196,9 +196,10 @@ bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, b
     {
       if (myFinalizers[i]->IsEnabled())
         continue;
-      KC_DEBUG("%s", myFinalizers[i]->GetSkipWarning());
+      const KC_String locWarning = myFinalizers[i]->GetSkipWarning();
+      KC_DEBUG("%s", locWarning.GetString());
       ZavedAddWarning(0, OPERATION_FINALIZE, REASON_SKIPPED, SOLUTION_ENABLE_FINALIZER,
-                      myFinalizers[i]->GetSkipWarning(), false);
+                      locWarning, false);
     }
   ZavedShowProblems(1);
   // Step 7.
@@ -216,7 +217,7 @@ bool ZavedFacade::FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, b
       if (myProgress)
       {
         KC_String locText;
-        locText.Format("Running %s", locFinalizer->GetName());
+        locText.Format("Running %s", locFinalizer->GetName().GetString());
         myProgress->SetTaskText(locText);
       }
       if (!locFinalizer->Finalize(locName, myProgress))
