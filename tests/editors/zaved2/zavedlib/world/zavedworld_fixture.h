@@ -202,7 +202,8 @@ struct ZavedWorldFixture : ZavedFacadeFixture
           "myPathBlockFile3", "myPathBlockFile4", "myLodsDataFile", "myBloomConfigFile", "myOverViewMapFile",
           "myOverViewMapExtendedFile", "myDetailTextureFile", "myForestMapFile", "myGroundSpecWeightMap",
           "myGroundSpecWeightMapDDS", "myHitEffectsColorTintFile", "myCoverFile", "myNodesWreckFile",
-          "mySlotRepFile", "myScriptModelFile"})
+          "mySlotRepFile", "myScriptModelFile", "myTerrainAnalysisFile", "myStrengthHintsFile",
+          "myHeightmapLodsFile", "myInvisibleHeightmapFile", "myRigidGroundFile", "myHitEffectsSpawnFile"})
       locFiles += std::string("\tFILE ") + locName + "\n";
     return R"(TYPE Flag
 {
