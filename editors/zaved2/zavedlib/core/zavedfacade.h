@@ -107,6 +107,10 @@ public:
   bool HasCommandManager() const { return myCommandManager != nullptr; }
   const KC_GrowingArray<IFinalizer*>& GetFinalizers() const { return myFinalizers; }
   IFinalizer* GetDatabaseFinalizer() const { return myDatabaseFinalizer; }
+  // Puts aFinalizer (owned from now on, given the open map's world) in place
+  // of the step at anIndex of the run order, deleting the old one; false,
+  // with aFinalizer deleted, for an index outside the steps.
+  bool ReplaceFinalizer(int anIndex, IFinalizer* aFinalizer);
   SubmitManager* GetSubmitManager() const { return mySubmitManager; }
   EDC_IProgress* GetProgress() const { return myProgress; }
   void SetProgress(EDC_IProgress* aProgress);

@@ -412,3 +412,19 @@ bool ZavedFacade::CompileMission(const char* aMapFile)
   }
   return true;
 }
+
+bool ZavedFacade::ReplaceFinalizer(int anIndex, IFinalizer* aFinalizer)
+{
+  if (!aFinalizer)
+    return false;
+  if (anIndex < 0 || anIndex >= myFinalizers.Count())
+  {
+    KC_ERROR("There is no compile step %d to replace", anIndex);
+    delete aFinalizer;
+    return false;
+  }
+  aFinalizer->SetWorld(myRenderer && myRenderer->HasZavedWorld() ? myRenderer->GetWorld() : nullptr);
+  delete myFinalizers[anIndex];
+  myFinalizers[anIndex] = aFinalizer;
+  return true;
+}

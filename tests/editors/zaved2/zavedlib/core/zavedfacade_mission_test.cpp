@@ -545,3 +545,70 @@ TEST_F(ZavedMissionTest, AFrameOfTheOpenMapDrawsItsForestsTrees)
     locDraws += locCount;
   EXPECT_GT(locDraws, 0u);
 }
+
+namespace
+{
+  // A compile step that records its runs and answers as it is told; it
+  // checks its world first, as every real step does.
+  class FakeStep : public IFinalizer
+  {
+  public:
+    FakeStep(const char* anId, bool aResult, std::vector<std::string>* someRuns)
+      : IFinalizer(nullptr, anId), myResult(aResult), myRuns(someRuns)
+    {
+    }
+    bool Finalize(const char* aMapName, EDC_IProgress*) override
+    {
+      myRuns->push_back(std::string(myId) + ":" + (aMapName ? aMapName : ""));
+      return CheckWorld(90) && myResult;
+    }
+    KC_String GetName() const override { return myId; }
+    KC_String GetDescription() const override { return "A step of the test."; }
+    KC_String GetSkipWarning() const override { return KC_String("Warning: skipped ") + myId; }
+
+  private:
+    bool myResult;
+    std::vector<std::string>* myRuns;
+  };
+}
+
+TEST_F(ZavedMissionTest, TheDriverWarnsForADisabledStepAndStopsAtTheFirstFailure)
+{
+  std::vector<std::string> locRuns;
+  // Before a map exists a step has no world: it fails with the one problem
+  // that says so.
+  ASSERT_TRUE(Facade()->ReplaceFinalizer(0, new FakeStep("S1", true, &locRuns)));
+  EXPECT_FALSE(Facade()->GetFinalizers()[0]->Finalize("Demo", nullptr));
+  EXPECT_TRUE(HasProblemAnywhere(90, 61, 1)) << ZavedWorldFixture::Problems();
+  EXPECT_FALSE(Facade()->ReplaceFinalizer(8, new FakeStep("S9", true, &locRuns)));
+
+  ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
+  const char* const locIds[] = {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8"};
+  for (int i = 0; i < 8; ++i)
+    ASSERT_TRUE(Facade()->ReplaceFinalizer(i, new FakeStep(locIds[i], i != 2, &locRuns)));
+  Facade()->GetFinalizers()[1]->SetEnabled(false);
+  ZavedProblemHandler::GetInstance()->ClearProblems(0);
+  ZavedProblemHandler::GetInstance()->ClearProblems(1);
+  ZavedProblemHandler::GetInstance()->ClearProblems(2);
+  locRuns.clear();
+
+  EXPECT_FALSE(Facade()->FinalizeMission("maps/Demo/Demo.velm", true, false, true));
+  // The first ran, the second was skipped, the third failed and nothing
+  // after it ran.
+  EXPECT_EQ(locRuns, (std::vector<std::string>{"S1:Demo", "S3:Demo"}));
+  int locWarnings = 0;
+  for (ZavedProblem* locProblem : ZavedProblemHandler::GetInstance()->GetProblems(2))
+  {
+    const bool locSkip = locProblem->myOperation == 19 && locProblem->myReason == 67 && locProblem->mySolution == 18;
+    locWarnings += locSkip;
+    if (locSkip)
+    {
+      std::string locText;
+      for (const KC_String& locMessage : locProblem->myMessages)
+        locText += std::string(locMessage.GetString()) + "\n";
+      EXPECT_NE(locText.find("Warning: skipped S2"), std::string::npos) << locText;
+    }
+  }
+  EXPECT_EQ(locWarnings, 1) << ZavedWorldFixture::Problems();
+  EXPECT_TRUE(HasProblemAnywhere(19, 1, 10)) << ZavedWorldFixture::Problems();
+}
