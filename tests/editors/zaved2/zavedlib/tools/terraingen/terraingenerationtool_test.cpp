@@ -29,65 +29,7 @@ namespace
   const int MAP = TerrainGenerationTool::MAP_SIDE;
   const int SIDE = TerrainGenerationTool::SURROUND_SIDE;
 
-  const char* const locTypes = R"(CLASS FaultData
-{
-	NUMBER myNumberOfIterations 4
-	NUMBER myMinDelta 2
-	NUMBER myMaxDelta 20
-	DECIMAL myFilterValue 0.25
-	NUMBER myFilterIterations 2
-}
-CLASS FilterData
-{
-	DECIMAL myExtensionValue 1
-	DECIMAL myFilterValue 0
-	NUMBER myCenterValue 100
-	TEXT myAutoFindCenterFlag FALSE
-	NUMBER myLevelValue -5
-	TEXT myInvertHeightfieldFlag FALSE
-	DECIMAL myHeightfieldmultiplier 1
-}
-CLASS FluidData
-{
-	NUMBER myNumberOfIterations 3
-	NUMBER mySpeed 1
-	NUMBER myNodeDistance 2
-	NUMBER myFluidViscosity 1
-	DECIMAL myTimeStep 0.5
-}
-CLASS MidpointData
-{
-	DECIMAL myRoughnessValue 1
-}
-CLASS ParticleData
-{
-	NUMBER myNumberOfPiles 2
-	NUMBER myWalkingPeakValue 3
-	NUMBER myMinNumberOfParticles 10
-	NUMBER myMaxNumberOfParticles 20
-	DECIMAL myCalderaPercentage 0.25
-	DECIMAL myFilterValue 0.5
-}
-CLASS PerlinData
-{
-	NUMBER myHalvingSteps 1
-	NUMBER myStartFrequency 8
-	TEXT myIsRidgedPerlin TRUE
-	TEXT myIsMultiPerlin FALSE
-}
-CLASS TerrainGenerationPass
-{
-	FaultData myFaultData
-	FilterData myFilterData
-	FluidData myFluidSimulationData
-	MidpointData myMidpointDisplacementData
-	ParticleData myParticleDepositionData
-	PerlinData myPerlinNoiseData
-	NUMBER myBlendFactor 100
-	TEXT myClearHeightmapFlag FALSE
-	NUMBER myActivePass 0
-}
-CLASS BrokenPass
+  const std::string locTypes = std::string(TerrainGenerationPassTypes()) + R"(CLASS BrokenPass
 {
 	NUMBER myBlendFactor 30
 	NUMBER myActivePass 2
