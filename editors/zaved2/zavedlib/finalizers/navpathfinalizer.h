@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+class CoverHull;
+class Zek;
+class ZAVO_PathingHull;
 class ZAVO_Triangle_Container;
 
 // The footprints handed to the navigation-mesh builder are its own records.
@@ -72,6 +75,22 @@ public:
   bool WriteGrassMap(const int* aTerrainGrid);
   void PlaceCoverPoints();
   bool WriteCoverFile(const char* aMapName, const ZAVO_Triangle_Container* aBlockingMesh);
+  // One prop's footprints from its physics model, at aPosition turned by
+  // aHeading (radians): the pathing hull's boxes and cylinders, and with
+  // the margin 0.5 the cover hull's boxes.
+  void AddPropFootprints(const Zek& aPhysicsModel, const KC_Vector3f& aPosition, float aHeading, float aMargin);
+  void AddHullFootprints(const ZAVO_PathingHull& aHull, const KC_Vector3f& aPosition, float aHeading, float aMargin);
+  void AddCoverBoxes(const CoverHull& aHull, const KC_Vector3f& aPosition, float aHeading, float aMargin);
+private:
+  // The two passes of PlaceCoverPoints: straight runs, then 3 x 3 blocks.
+  void PlaceRunCovers();
+  void PlaceBlockCovers();
+  void TakeRunWindow(int aWindow, int i, int j);
+  // Moves the points to their cell centres and draws them into the grass
+  // buffer ("Covers.tga").
+  void DrawCoverPoints();
+  bool WriteCoverPoints(const KC_String& aPath) const;
+public:
 
   // ---- Read by tests ----
   const float* GetForestDensity() const { return myForestDensity; }
