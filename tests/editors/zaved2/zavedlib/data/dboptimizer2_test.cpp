@@ -7,6 +7,7 @@
 #include "dboptimizer2.h"
 
 #include "zaveddatabase.h"
+#include "zek.h"
 #include "dboptimizer2_fixture.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -88,7 +89,14 @@ TEST_F(DbOptimizerTest, TwoMapsWriteEachUsedTypeOnceAsTheGoldenDocument)
   EXPECT_EQ(locEntryNames(DbOptimizerFixture::Dump("out/sounds.zek"), "mySoundTypes"),
             (std::vector<std::string>{"wind", "crows"}));
   EXPECT_NE(ZavReadFile("out/characters.velm").find("CharacterList myCharacters"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists("out/characters.zek"));
+  // All three compiled documents load, here and in the independent reader.
+  for (const char* locOutput : ourOutputs)
+  {
+    std::unique_ptr<Zek> locLoaded(Zek::Create(locOutput, false));
+    EXPECT_NE(locLoaded, nullptr) << locOutput;
+    const std::vector<std::string> locLines = DbOptimizerFixture::Dump(locOutput);
+    EXPECT_TRUE(locLines.empty() || locLines[0].rfind("reader failed", 0) != 0) << locOutput << ": " << locLines[0];
+  }
 
   // A type no database has is reported for its first use only; a repair
   // prop the database lacks is named, and the instance's line follows.
