@@ -60,7 +60,8 @@ namespace
   }
 }
 
-ExtraHeightmapFinalizer::ExtraHeightmapFinalizer() : IFinalizer(nullptr, "EXTRA_HEIGHTMAP"), myTryGpuFlag(true), myRigidRoads(nullptr)
+ExtraHeightmapFinalizer::ExtraHeightmapFinalizer()
+  : IFinalizer(nullptr, "EXTRA_HEIGHTMAP"), myTryGpuFlag(true), myRigidRoads(nullptr)
 {
 }
 

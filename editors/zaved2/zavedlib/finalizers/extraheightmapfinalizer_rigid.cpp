@@ -108,10 +108,11 @@ void ExtraHeightmapFinalizer::GetPropsForRigidMap(KC_GrowingArray<KR_MainObject*
 
 void ExtraHeightmapFinalizer::AddRigidProps(KC_GrowingArray<KR_MainObject*>& aList)
 {
-  InstanceContainer* locContainer = myWorld ? dynamic_cast<InstanceContainer*>(myWorld->GetInstanceContainer()) : nullptr;
+  InstanceContainer* locContainer =
+    myWorld ? dynamic_cast<InstanceContainer*>(myWorld->GetInstanceContainer()) : nullptr;
   InstanceList* locList = locContainer ? locContainer->GetInstancesOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL)
                                        : nullptr;
-  ZavedDatabase* locDatabase = myWorld->GetDatabase();
+  ZavedDatabase* locDatabase = myWorld ? myWorld->GetDatabase() : nullptr;
   bool locMissingReported = false;
   for (int i = 0; locList && i < locList->Count(); ++i)
   {
