@@ -252,6 +252,15 @@ bool ZavedMap::BuildInvisibleHeightmap(bool aWithOverridesFlag)
   return true;
 }
 
+void ZavedMap::RefreshInvisibleHeightmap()
+{
+  myInvisibleHierarchicalHeightMap.Reset();
+  if (myInvisibleHeightMap)
+    myInvisibleHierarchicalHeightMap.Init(myInvisibleHeightMap, myHeightMapSize.x, myHeightMapSize.z,
+                                          (myHeightMapSize.x - 1) * SAMPLE_SPACING,
+                                          (myHeightMapSize.z - 1) * SAMPLE_SPACING);
+}
+
 bool ZavedMap::AddHeightOverrides()
 {
   KC_DEBUG("Adding height overrides");

@@ -36,6 +36,12 @@ public:
   // The invisible heights: a copy of the visible ones, with the GetY objects
   // of the props when asked.
   bool BuildInvisibleHeightmap(bool aWithOverridesFlag);
+  // The invisible heights as a plain copy of the visible ones.
+  bool CreateInvisibleHeightmap() { return BuildInvisibleHeightmap(false); }
+  // Null until the invisible heights are built; call
+  // RefreshInvisibleHeightmap after changing them.
+  uint16_t* GetInvisibleHeightMapForEditing() { return myInvisibleHeightMap; }
+  void RefreshInvisibleHeightmap();
   bool SaveInvisibleHeightmap(const char* aPath);
   // The visible heights in file order (every row mirrored), 513 x 513.
   const uint16_t* GetExportHeightmap();
