@@ -41,7 +41,13 @@ namespace
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.BuildWorld());
+      // The editor's type databases, as a new map needs them.
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
       ASSERT_TRUE(myFixture.StartEditor());
+      ASSERT_TRUE(Facade()->CreateCommandManager());
       ZavedWorld::SetInstanceHostFactory(locMakeHost);
       ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
         << ZavedWorldFixture::Problems();
@@ -90,11 +96,14 @@ namespace
       EXPECT_EQ(locStatus, 0) << locOut;
       return locOut;
     }
-    static std::string Check(const std::string& aPath, bool aBoxFlag)
+    // aWaterFlag false: no water anywhere (an empty dip for the model).
+    static std::string Check(const std::string& aPath, bool aBoxFlag, bool aWaterFlag = true)
     {
       std::string locArguments = "check " + aPath + " GRASS";
       for (int v : locDip)
         locArguments += " " + std::to_string(v);
+      if (!aWaterFlag)
+        locArguments = "check " + aPath + " GRASS 0 0 -1 -1";
       if (!aBoxFlag)
         return Python(locArguments + " none");
       for (float v : locBox)
@@ -184,7 +193,7 @@ TEST_F(HitEffectTest, WaterIsMarkedInTheDipAndReadBackByIndependentReaders)
   EXPECT_EQ(KC_Adler32Hash("WATER"), 76808580u);
   std::unique_ptr<KC_Image> locImage(KC_Image::Load(locSpawnPath, 32));
   ASSERT_TRUE(locImage);
-  EXPECT_EQ(HitEffectFinalizer::GetPixelId(*locImage, 200, 100), 76808580u);
+  EXPECT_EQ(HitEffectFinalizer::GetPixelId(*locImage, 200, 200), 76808580u);
   EXPECT_EQ(HitEffectFinalizer::GetPixelId(*locImage, 400, 400), KC_Adler32Hash("GRASS"));
   // Run again: the water stays, nothing else changes.
   ASSERT_TRUE(myStep->Finalize("Demo", nullptr)) << ZavedWorldFixture::Problems();
@@ -193,10 +202,10 @@ TEST_F(HitEffectTest, WaterIsMarkedInTheDipAndReadBackByIndependentReaders)
   ASSERT_EQ(Python("spawn " + std::string(locSpawnPath) + " GRASS"), "");
   myWorld->GetLogicalMap()->SetWaterLevel(-100.0f);
   ASSERT_TRUE(myStep->Finalize("Demo", nullptr)) << ZavedWorldFixture::Problems();
-  EXPECT_EQ(Check(locSpawnPath, false).empty(), false);
+  EXPECT_EQ(Check(locSpawnPath, false, false), "0\n");
   locImage.reset(KC_Image::Load(locSpawnPath, 32));
   ASSERT_TRUE(locImage);
-  EXPECT_EQ(HitEffectFinalizer::GetPixelId(*locImage, 200, 100), KC_Adler32Hash("GRASS"));
+  EXPECT_EQ(HitEffectFinalizer::GetPixelId(*locImage, 200, 200), KC_Adler32Hash("GRASS"));
 }
 
 TEST_F(HitEffectTest, TheBridgeKeepsTheGroundUnderIt)
