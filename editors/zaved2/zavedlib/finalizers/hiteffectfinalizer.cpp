@@ -300,12 +300,14 @@ bool HitEffectFinalizer::UpdateHitEffectMap(const char* aMapName, EDC_IProgress*
   const KC_String locPath(locValue);
   const KC_String locFolder = GetMapFolder(aMapName);
   KC_String locText;
-  if (locPath.GetLength() > locMaxPathLength || !IsInsideFolder(locPath, locFolder))
-  {
+  if (locPath.GetLength() > locMaxPathLength)
+    locText.Format("The hit effects map's path is longer than %d characters: %s", locMaxPathLength,
+                   locPath.GetString());
+  else if (!IsInsideFolder(locPath, locFolder))
     locText.Format("Refused to write the hit effects map outside the map folder %s: %s", locFolder.GetString(),
                    locPath.GetString());
+  if (!locText.IsEmpty())
     return locFail(REASON_INVALID_PATH, SOLUTION_VALID_PATH, locText);
-  }
   KC_Image* locImage = KC_Image::Load(locPath, 32, locMapSize, locMapSize);
   if (!locImage)
   {

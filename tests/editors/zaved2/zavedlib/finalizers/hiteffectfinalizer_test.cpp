@@ -261,7 +261,9 @@ TEST_F(HitEffectTest, PathsOutsideTheMapFolderAreRefusedAndNothingIsWritten)
   const std::string locBefore = ZavReadFile("maps/Other/HitEffectSpawnMap.tga");
   const std::string locOwnBefore = ZavReadFile(locSpawnPath);
   for (const std::string& locPath : {std::string("maps/Other/HitEffectSpawnMap.tga"),
-                                     std::string("maps/Demo/../Other/HitEffectSpawnMap.tga"), locAbsolute})
+                                     std::string("maps/Demo/../Other/HitEffectSpawnMap.tga"), locAbsolute,
+                                     // longer than the map data's paths may be
+                                     "maps/Demo/" + std::string(250, 'a') + ".tga"})
   {
     ZavedProblemHandler::GetInstance()->ClearProblems(0);
     ASSERT_TRUE(SetSpawnFile(locPath.c_str()));
