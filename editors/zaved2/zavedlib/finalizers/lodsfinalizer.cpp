@@ -2,6 +2,7 @@
 
 #include "edc_iprogress.h"
 #include "kc_debug.h"
+#include "kr_renderlock.h"
 #include "map.h"
 #include "map_renderer.h"
 #include "velmtype.h"
@@ -36,9 +37,10 @@ LodsFinalizer::LodsFinalizer() : IFinalizer(nullptr, "LODS")
 {
 }
 
-MapRenderer* LodsFinalizer::AcquireRenderer(VelmType* aMapData, bool& aBuiltOut)
+MapRenderer* LodsFinalizer::AcquireRenderer(VelmType* aMapData, bool& aBuiltOut, Map*& aSavedMapOut)
 {
   aBuiltOut = false;
+  aSavedMapOut = nullptr;
   if (MapRenderer* locRenderer = MapRenderer::GetInstance())
     return locRenderer;
   MapRendererLoadSettings locSettings;
@@ -50,14 +52,21 @@ MapRenderer* LodsFinalizer::AcquireRenderer(VelmType* aMapData, bool& aBuiltOut)
   VelmType* locGround = aMapData ? aMapData->FindMember("myGroundLowResTextureFile") : nullptr;
   if (locGround && !locIsEmptyValue(locGround->GetValue()))
     locSettings.myLowResGroundTexture = locGround->GetValue();
-  if (!Map::ourInstance && MapRenderer::Create(locSettings))
+  // The editor's own terrain map (the map editor) steps aside while the
+  // export's renderer is the current map; the caller holds the render lock
+  // and puts it back.
+  aSavedMapOut = Map::ourInstance;
+  Map::ourInstance = nullptr;
+  if (MapRenderer::Create(locSettings))
   {
     aBuiltOut = true;
     return MapRenderer::GetInstance();
   }
   // A renderer that failed to load is the current map all the same.
-  if (MapRenderer::GetInstance())
+  if (Map::ourInstance)
     Map::Destroy();
+  Map::ourInstance = aSavedMapOut;
+  aSavedMapOut = nullptr;
   const char* locText = "Failed to build the terrain renderer to make the lods from";
   KC_ERROR("%s", locText);
   ZavedAddError(0, ourOperation, REASON_SUBTILING_FAILED, SOLUTION_BUG, locText);
@@ -94,22 +103,31 @@ bool LodsFinalizer::Finalize(const char* aMapName, EDC_IProgress* aProgress)
   if (!CheckWorld(ourOperation))
     return false;
   VelmType* locMapData = myWorld->GetMapData();
-  bool locBuilt = false;
-  MapRenderer* locRenderer = AcquireRenderer(locMapData, locBuilt);
-  if (!locRenderer)
-    return false;
   const KC_String locPath = GetMapFolder(aMapName) + "heightmaplods.dat";
-  bool locOk = ApplySubTiling(*locRenderer, locMapData ? locMapData->FindMember("myMapTiles") : nullptr, aProgress);
-  if (locOk && !locRenderer->Editors_SaveLodsToDisk(locPath))
+  bool locOk = false;
   {
-    KC_String locText;
-    locText.Format("Failed to save lods file '%s'", locPath.GetString());
-    KC_ERROR("%s", locText.GetString());
-    ZavedAddError(0, ourOperation, REASON_SAVE_FAILED, SOLUTION_CHECK_DISK, locText);
-    locOk = false;
+    // No frame may draw while the export's renderer stands in for the map.
+    KR_RenderLock locLock;
+    bool locBuilt = false;
+    Map* locSavedMap = nullptr;
+    MapRenderer* locRenderer = AcquireRenderer(locMapData, locBuilt, locSavedMap);
+    if (!locRenderer)
+      return false;
+    locOk = ApplySubTiling(*locRenderer, locMapData ? locMapData->FindMember("myMapTiles") : nullptr, aProgress);
+    if (locOk && !locRenderer->Editors_SaveLodsToDisk(locPath))
+    {
+      KC_String locText;
+      locText.Format("Failed to save lods file '%s'", locPath.GetString());
+      KC_ERROR("%s", locText.GetString());
+      ZavedAddError(0, ourOperation, REASON_SAVE_FAILED, SOLUTION_CHECK_DISK, locText);
+      locOk = false;
+    }
+    if (locBuilt)
+    {
+      Map::Destroy();
+      Map::ourInstance = locSavedMap;
+    }
   }
-  if (locBuilt)
-    Map::Destroy();
   if (!locOk)
     return false;
   if (aProgress)

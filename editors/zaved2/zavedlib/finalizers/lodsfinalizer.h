@@ -5,6 +5,7 @@
 
 #include "ifinalizer.h"
 
+class Map;
 class MapRenderer;
 class VelmType;
 
@@ -25,9 +26,11 @@ public:
   static constexpr int ourOperation = 23;
 
 private:
-  // The terrain renderer of the map, built when there is none (then
-  // aBuiltOut is set); null, with the error added, when it cannot be built.
-  MapRenderer* AcquireRenderer(VelmType* aMapData, bool& aBuiltOut);
+  // The terrain renderer of the map. When there is none one is built and
+  // made the current map (aBuiltOut set), and aSavedMapOut is the map it
+  // stands in for, to be put back; null, with the error added, when it
+  // cannot be built.
+  MapRenderer* AcquireRenderer(VelmType* aMapData, bool& aBuiltOut, Map*& aSavedMapOut);
   // Steps the tiles' sub-tiling to the map data's flags.
   bool ApplySubTiling(MapRenderer& aRenderer, VelmType* aTiles, EDC_IProgress* aProgress);
 };

@@ -24,6 +24,7 @@ namespace
   class LodsStepTest : public MapStepTest
   {
   protected:
+    LodsStepTest() { myRecordDeviceFlag = true; }
     // The terrain renderer's surfaces and default textures.
     void PrepareFiles() override
     {
@@ -51,13 +52,17 @@ TEST_F(LodsStepTest, TheLodFileFollowsTheTilesSplitsAndIsRecorded)
 {
   VelmType* locTiles = myWorld->GetMapData()->FindMember("myMapTiles");
   ASSERT_NE(locTiles, nullptr);
+  // The map's 8 x 8 tiles.
+  for (int t = locTiles->GetNumMembers(); t < 64; ++t)
+    ASSERT_NE(myWorld->GetVelmTypeManager().AddScriptClassMember(locTiles, "Tile", ("tile" + std::to_string(t)).c_str()),
+              nullptr);
   ASSERT_EQ(locTiles->GetNumMembers(), 64);
   for (int t : {5, 36})
     ASSERT_TRUE(locTiles->GetMember(t)->FindMember("myIsTileWithSubTilesFlag")->Assign("1"));
   LodsFinalizer locStep;
   locStep.SetWorld(myWorld);
   ProgressProbe locProgress;
-  ASSERT_TRUE(locStep.Finalize("Demo", &locProgress)) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(locStep.Finalize("Demo", &locProgress)) << ZavedWorldFixture::Problems() << Errors();
   EXPECT_EQ(Member("myHeightmapLodsFile"), "maps/Demo/heightmaplods.dat");
   ASSERT_FALSE(locProgress.myRanges.empty());
   EXPECT_EQ(locProgress.myRanges[0], 65);
@@ -92,7 +97,7 @@ TEST_F(LodsStepTest, AnUnwritableLodFileFailsAndKeepsTheRecordedFile)
   locStep.SetWorld(myWorld);
   EXPECT_FALSE(locStep.Finalize("Demo", nullptr));
   const std::vector<std::string> locErrors = Problems(1, 23, 46, 4);
-  ASSERT_EQ(locErrors.size(), 1u) << ZavedWorldFixture::Problems();
+  ASSERT_EQ(locErrors.size(), 1u) << ZavedWorldFixture::Problems() << Errors();
   EXPECT_NE(locErrors[0].find("Failed to save lods file 'maps/Demo/heightmaplods.dat'"), std::string::npos)
     << locErrors[0];
   EXPECT_EQ(Member("myHeightmapLodsFile"), "maps/Demo/old.dat");
@@ -116,7 +121,7 @@ TEST_F(LodsStepTest, TheCubeMapHasBlankFacesAndGivesEveryModelItsVisibilityBack)
   CubeMapFinalizer locStep;
   locStep.SetWorld(myWorld);
   ProgressProbe locProgress;
-  ASSERT_TRUE(locStep.Finalize("Demo", &locProgress)) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(locStep.Finalize("Demo", &locProgress)) << ZavedWorldFixture::Problems() << Errors();
   EXPECT_EQ(Member("myEnvironment.myMapEnvmap"), "maps/Demo/mapenvmap.cube");
   EXPECT_EQ(locProgress.myRanges, std::vector<int>{1});
   EXPECT_EQ(locProgress.mySteps, 1);
@@ -144,7 +149,7 @@ TEST_F(LodsStepTest, AFailedCubeMapRenderIsAnErrorAndTheModelsAreShownAgain)
   CubeMapFinalizer locStep;
   locStep.SetWorld(myWorld);
   EXPECT_FALSE(locStep.Finalize("Demo", nullptr));
-  EXPECT_EQ(Problems(1, 24, 85, 1).size(), 1u) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(Problems(1, 24, 85, 1).size(), 1u) << ZavedWorldFixture::Problems() << Errors();
   EXPECT_TRUE(locProp->IsVisible());
   EXPECT_EQ(Member("myEnvironment.myMapEnvmap"), "maps/Demo/old.cube");
 }

@@ -58,14 +58,13 @@ TEST_F(MapReviewTest, TreesSharingASpotAreWarnedAndEveryTreeIsPutOnTheGround)
   MapReviewFinalizer locStep;
   locStep.SetWorld(myWorld);
   ProgressProbe locProgress;
-  ZavDebugCapture locCapture;
-  ASSERT_TRUE(locStep.Finalize("Demo", &locProgress)) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(locStep.Finalize("Demo", &locProgress)) << ZavedWorldFixture::Problems() << Errors();
 
   const std::vector<std::string> locWarnings = Problems(2, 26, 64, 1);
   const auto locHas = [&](const std::string& aText) {
     return std::count(locWarnings.begin(), locWarnings.end(), aText);
   };
-  EXPECT_EQ(locWarnings.size(), 3u) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(locWarnings.size(), 3u) << ZavedWorldFixture::Problems() << Errors();
   const std::string locPrefix = "Speed tree model '";
   const std::string locMiddle = "' is positioned too close to other speed tree model '";
   EXPECT_EQ(locHas(locPrefix + "oak_a" + locMiddle + "oak_b'"), 1);
@@ -80,9 +79,9 @@ TEST_F(MapReviewTest, TreesSharingASpotAreWarnedAndEveryTreeIsPutOnTheGround)
     EXPECT_NEAR(p.y, r.myExpected.y, 1e-4f);
     EXPECT_FLOAT_EQ(p.z, r.myExpected.z);
     EXPECT_EQ(locProps[i]->GetVelmInstance()->GetMemberValueInt("myWarnedFlag"), r.myWarned);
-    EXPECT_EQ(locCapture.CountDebug(std::string("Tree '") + r.myName + "' (x = "), r.myLifted ? 1 : 0);
+    EXPECT_EQ(myCapture.CountDebug(std::string("Tree '") + r.myName + "' (x = "), r.myLifted ? 1 : 0);
   }
-  EXPECT_EQ(locCapture.CountDebug("Setting tree to hm!"), 2);
+  EXPECT_EQ(myCapture.CountDebug("Setting tree to hm!"), 2);
   // One step per prop, trees or not, and the last for the wires; the 32
   // starting drop zones are no props.
   ASSERT_FALSE(locProgress.myRanges.empty());
@@ -109,7 +108,7 @@ TEST_F(MapReviewTest, OnlyTheBrokenWiresAreReported)
   locStep.SetWorld(myWorld);
   ProgressProbe locProgress;
   ASSERT_TRUE(locStep.Finalize("Demo", &locProgress));
-  EXPECT_TRUE(Problems(2, 26, 65, 15).empty()) << ZavedWorldFixture::Problems();
+  EXPECT_TRUE(Problems(2, 26, 65, 15).empty()) << ZavedWorldFixture::Problems() << Errors();
   EXPECT_EQ(locProgress.myRanges, (std::vector<int>{1, 2}));
   EXPECT_EQ(locProgress.mySteps, 1 + 2);
 
@@ -119,7 +118,7 @@ TEST_F(MapReviewTest, OnlyTheBrokenWiresAreReported)
   const std::string locName = locBroken->GetCable()->GetName();
   ASSERT_TRUE(locStep.Finalize("Demo", nullptr));
   const std::vector<std::string> locWarnings = Problems(2, 26, 65, 15);
-  ASSERT_EQ(locWarnings.size(), 1u) << ZavedWorldFixture::Problems();
+  ASSERT_EQ(locWarnings.size(), 1u) << ZavedWorldFixture::Problems() << Errors();
   EXPECT_EQ(locWarnings[0], "Wire instance '" + locName +
                               "' is too long or has been invalidated by hash collision auto correcting code. " +
                               std::string(10, '\t') +

@@ -8,12 +8,15 @@
 #include "edc_iprogress.h"
 #include "instance.h"
 #include "instancecontainer.h"
+#include "kr_expvariabletable.h"
+#include "kr_renderd3d10.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
 #include "../world/zavedworld_fixture.h"
+#include "zav_debugcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,25 @@ namespace mapsteps
     int mySteps = 0;
   };
 
+  // The Direct3D 10 back end over the record device, made before the editor
+  // starts so that the editor renders on it (it draws nothing: pictures are
+  // blank).
+  class RecordRender : public KR_RenderD3D10
+  {
+  public:
+    static bool Start()
+    {
+      KR_RenderD3D10::SetDeviceKind("record");
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      RecordRender* locRender = new RecordRender();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      // The editor's render set-up initialises it.
+      return locRender->CreateD3D(nullptr);
+    }
+  };
+
   class MapStepTest : public testing::Test
   {
   protected:
@@ -78,7 +100,9 @@ namespace mapsteps
                                            "CLASS ZavedPropInstance\n{\n\tTEXT myType\n",
                                            "CLASS ZavedPropInstance\n{\n\tTEXT myType\n\tNUMBER myWarnedFlag 0\n"));
       PrepareFiles();
-      ASSERT_TRUE(myFixture.StartEditor());
+      if (myRecordDeviceFlag)
+        ASSERT_TRUE(RecordRender::Start());
+      ASSERT_TRUE(myFixture.StartEditor()) << Errors();
       ASSERT_TRUE(Facade()->CreateCommandManager());
       myOldCreator = InstanceContainer::GetInstanceCreator(INSTANCE_TYPE_PROP);
       InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &CreateProbeProp);
@@ -96,6 +120,8 @@ namespace mapsteps
         Facade()->SetCurrentTool(nullptr);
       myFixture.StopEditor();
       InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, myOldCreator);
+      if (myRecordDeviceFlag && KR_Render::GetInstance())
+        KR_Render::Destroy();
     }
     // Files a test needs before the editor starts.
     virtual void PrepareFiles() {}
@@ -148,9 +174,21 @@ namespace mapsteps
       return locTexts;
     }
 
+    // The logged errors, for failure messages.
+    std::string Errors() const
+    {
+      std::string locText;
+      for (const std::string& locLine : myCapture.Errors())
+        locText += locLine + "\n";
+      return locText;
+    }
+
     ZavedWorldFixture myFixture;
+    ZavDebugCapture myCapture;
     ZavedWorld* myWorld = nullptr;
     InstanceContainer* myContainer = nullptr;
     InstanceCreator myOldCreator = nullptr;
+    // Set by a test class whose step renders.
+    bool myRecordDeviceFlag = false;
   };
 }

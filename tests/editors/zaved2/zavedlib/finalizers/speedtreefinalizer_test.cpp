@@ -19,6 +19,7 @@ namespace
   class SpeedTreeStepTest : public MapStepTest
   {
   protected:
+    SpeedTreeStepTest() { myRecordDeviceFlag = true; }
     // Two forests, "base" and "autumn", of one trunk-only tree each, loaded
     // into the map's tree manager.
     void LoadForests()
@@ -50,7 +51,11 @@ namespace
       ZavedFacadeFixture::Write("forest.velm", locForests);
       ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("forest.velm", "forest.zek"));
       ASSERT_TRUE(ZA3D_SpeedTree::InitAndLoad("forest.zek", nullptr, false, false));
-      ASSERT_EQ(ZA3D_SpeedTree::GetInstance()->myForests.Count(), 2);
+      ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+      ASSERT_EQ(locTrees->myForests.Count(), 2);
+      // The editor names each forest after its tree set.
+      locTrees->myForests[0]->myName = "base";
+      locTrees->myForests[1]->myName = "autumn";
     }
     // Leaves exactly these sets loaded, in this order.
     void LoadSets(const std::vector<std::string>& someSets)
@@ -78,8 +83,7 @@ TEST_F(SpeedTreeStepTest, ShadowsAndTheForestOfTheFirstSetOnly)
   SpeedTreeFinalizer locStep;
   locStep.SetWorld(myWorld);
   ProgressProbe locProgress;
-  ZavDebugCapture locCapture;
-  ASSERT_TRUE(locStep.Finalize("Demo", &locProgress)) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(locStep.Finalize("Demo", &locProgress)) << ZavedWorldFixture::Problems() << Errors();
   EXPECT_TRUE(std::filesystem::is_directory("maps/Demo/treeshadows"));
   EXPECT_FALSE(std::filesystem::exists("maps/Demo/treeshadows/stale.tga"));
   // The forest document names the first set's forest only, and its Zek form
@@ -89,7 +93,7 @@ TEST_F(SpeedTreeStepTest, ShadowsAndTheForestOfTheFirstSetOnly)
   EXPECT_EQ(locForest.find("autumn"), std::string::npos) << locForest;
   EXPECT_TRUE(std::filesystem::exists("maps/Demo/speedtreeforest.zek"));
   // The second set is warned about once.
-  EXPECT_EQ(locCapture.CountDebug("Secondary speed tree sets are still loaded in memory."), 1);
+  EXPECT_EQ(myCapture.CountDebug("Secondary speed tree sets are still loaded in memory."), 1);
   EXPECT_EQ(locProgress.myRanges, std::vector<int>{2});
   EXPECT_EQ(locProgress.myTexts, (std::vector<std::string>{"Rendering tree shadows...", "Saving forest..."}));
   EXPECT_EQ(locProgress.mySteps, 2);
@@ -106,7 +110,7 @@ TEST_F(SpeedTreeStepTest, WithoutALoadedTreeSetNothingIsWrittenAndTheStepFails)
   locStep.SetWorld(myWorld);
   EXPECT_FALSE(locStep.Finalize("Demo", nullptr));
   const std::vector<std::string> locErrors = Problems(1, 20, 46, 1);
-  ASSERT_EQ(locErrors.size(), 1u) << ZavedWorldFixture::Problems();
+  ASSERT_EQ(locErrors.size(), 1u) << ZavedWorldFixture::Problems() << Errors();
   EXPECT_NE(locErrors[0].find("No speed tree set is loaded"), std::string::npos) << locErrors[0];
   EXPECT_FALSE(std::filesystem::exists("maps/Demo/treeshadows"));
   EXPECT_FALSE(std::filesystem::exists("maps/Demo/speedtreeforest.velm"));
