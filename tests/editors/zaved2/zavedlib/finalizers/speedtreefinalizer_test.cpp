@@ -1,7 +1,7 @@
-// The tree compile step on the headless editor (record device): the tree
-// shadows folder made afresh and the forest file of the first loaded tree
-// set only, and a map without a loaded tree set failing before anything is
-// written.
+// The tree compile step on the headless editor (the device-less renderer,
+// which draws no shadow pictures): the tree shadows folder made afresh and
+// the forest file of the first loaded tree set only, and a map without a
+// loaded tree set failing before anything is written.
 #include "mapsteps_fixture.h"
 #include "speedtreefinalizer.h"
 #include "velmtozek.h"
@@ -19,7 +19,6 @@ namespace
   class SpeedTreeStepTest : public MapStepTest
   {
   protected:
-    SpeedTreeStepTest() { myRecordDeviceFlag = true; }
     // Two forests, "base" and "autumn", of one trunk-only tree each, loaded
     // into the map's tree manager.
     void LoadForests()
@@ -52,7 +51,7 @@ namespace
       ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("forest.velm", "forest.zek"));
       ASSERT_TRUE(ZA3D_SpeedTree::InitAndLoad("forest.zek", nullptr, false, false));
       ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
-      ASSERT_EQ(locTrees->myForests.Count(), 2);
+      ASSERT_EQ(locTrees->myForests.Count(), 2) << Errors();
       // The editor names each forest after its tree set.
       locTrees->myForests[0]->myName = "base";
       locTrees->myForests[1]->myName = "autumn";
