@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,9 @@ namespace mapsteps
       if (ZavedFacade::HasInstance())
         Facade()->SetCurrentTool(nullptr);
       myFixture.StopEditor();
+      // Instances made outside a collection are the test's (the container
+      // keeps only pointers to them).
+      myProps.clear();
       InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, myOldCreator);
       if (myRecordDeviceFlag && KR_Render::GetInstance())
         KR_Render::Destroy();
@@ -140,6 +144,7 @@ namespace mapsteps
         myContainer->CreateInstance(myWorld, locData, true, false, &locMoved, INSTANCE_DIVISION_COMMON));
       if (locProp)
       {
+        myProps.emplace_back(locProp);
         locProp->SetPositionData(aPosition);
         locProp->mySnapDepth = aSnapDepth;
       }
@@ -188,6 +193,7 @@ namespace mapsteps
     ZavedWorld* myWorld = nullptr;
     InstanceContainer* myContainer = nullptr;
     InstanceCreator myOldCreator = nullptr;
+    std::vector<std::unique_ptr<ProbeProp>> myProps;
     // Set by a test class whose step renders.
     bool myRecordDeviceFlag = false;
   };
