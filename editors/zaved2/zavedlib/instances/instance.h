@@ -88,6 +88,10 @@ public:
   // A model instance's lowest ground point under its model; false when the
   // instance has no such query (callers then use the world's height).
   virtual bool GetLowestGroundPoint(bool aWaterFlag, float& aHeightOut);
+  // The height at which the instance stands on the ground under its lowest
+  // vertices when placed at aPosition (the compile's tree snap); the base,
+  // without a model, keeps the position's own height.
+  virtual float GetGroundSnapHeight(const KC_Vector3f& aPosition, bool aWaterFlag);
   // Props: the add-on slot or wire attach point nearest to a ray.
   virtual bool PickAddOnPosition(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection, float& aDistance,
                                  PropAddOnPosContainer*& aSlotOut);

@@ -382,6 +382,11 @@ bool ModelInstance::ReInit(ZavedDatabase* aDatabase, bool aRecreateRepsFlag, boo
   return Init(aDatabase, aFlag);
 }
 
+float ModelInstance::GetGroundSnapHeight(const KC_Vector3f& aPosition, bool aWaterFlag)
+{
+  return myRep ? GetSpeedTreeGroundHeight(aPosition, aWaterFlag) : aPosition.y;
+}
+
 float ModelInstance::GetSpeedTreeGroundHeight(const KC_Vector3f& aPosition, bool)
 {
   KC_ASSERT_TEXT(myRep, "myRep");

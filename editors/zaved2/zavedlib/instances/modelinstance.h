@@ -51,6 +51,8 @@ public:
   SY3D_Rep* GetStatusArrowRep() const { return myStatusArrowRep; }
   VelmType* GetModelDataEntry() const { return myModelData; }
   float GetSpeedTreeGroundHeight(const KC_Vector3f& aPosition, bool aFlag);
+  // The tree height above, while the instance has its rep.
+  float GetGroundSnapHeight(const KC_Vector3f& aPosition, bool aWaterFlag) override;
 
   // 0 for a model under an allowed folder, 1 under a dummy folder, 2 otherwise
   // (case-blind prefixes).

@@ -164,6 +164,11 @@ public:
   // aBrokenIds: the ids of the cable records the cable container found
   // invalid. True when no wire is broken.
   bool ReviewWires(const KC_GrowingArray<uint32_t>& aBrokenIds, KC_GrowingArray<KC_String>& aNamesOut);
+  // The compile's wire check: a wire with fewer than two points, or whose
+  // name hash it shares with another wire (the game tells wires apart by
+  // it), is invalid. Marks and lists every invalid wire; the third bar of
+  // aProgress (may be null) counts the wires. True when none is invalid.
+  bool ValidateWires(KC_GrowingArray<KC_String>& aNamesOut, EDC_IProgress* aProgress);
   ZavedCable* GetCurrentWire() const { return myCurrentWire; }
 
   // ---- Ground layers, autoprops, kor grass, environment (zavedworld_layers.cpp) --------

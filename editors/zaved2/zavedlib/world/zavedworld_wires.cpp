@@ -7,6 +7,7 @@
 #include "kc_stringutils.h"
 #include "kc_debug.h"
 #include "velmtype.h"
+#include "edc_iprogress.h"
 #include "zavedcable.h"
 #include "zavedfacade.h"
 #include "zavedworld_internal.h"
@@ -186,4 +187,31 @@ bool ZavedWorld::ReviewWires(const KC_GrowingArray<uint32_t>& aBrokenIds, KC_Gro
   for (int i = 0; i < aBrokenIds.Count(); ++i)
     aNamesOut.Add(GetWireName(aBrokenIds[i]));
   return aNamesOut.Count() == 0;
+}
+
+bool ZavedWorld::ValidateWires(KC_GrowingArray<KC_String>& aNamesOut, EDC_IProgress* aProgress)
+{
+  if (aProgress)
+  {
+    aProgress->SetSubTaskRange(myWires.Count());
+    aProgress->SetSubTaskText("Reviewing wires on map...");
+  }
+  bool locAllValid = true;
+  for (int i = 0; i < myWires.Count(); ++i)
+  {
+    ZavedCable* locWire = myWires[i];
+    bool locValid = locWire->GetCable() && locWire->GetPointCount() >= 2;
+    const uint32_t locId = GetWireId(locWire);
+    for (int j = 0; j < myWires.Count() && locValid; ++j)
+      locValid = j == i || GetWireId(myWires[j]) != locId;
+    if (!locValid)
+    {
+      MarkWire(locWire);
+      aNamesOut.Add(KC_String(locWire->GetCable() ? locWire->GetCable()->GetName() : ""));
+      locAllValid = false;
+    }
+    if (aProgress)
+      aProgress->StepSubTask();
+  }
+  return locAllValid;
 }

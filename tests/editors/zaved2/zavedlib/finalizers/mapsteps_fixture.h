@@ -1,0 +1,200 @@
+// The headless editor with a new map "Demo" whose placed objects live in the
+// real instance container, the props made as probe instances: a prop whose
+// type ends in "spt" is a tree, and its ground snap lies a chosen depth
+// below the height map. A progress probe records the detail bar.
+#pragma once
+
+#include "commandmanager.h"
+#include "edc_iprogress.h"
+#include "instance.h"
+#include "instancecontainer.h"
+#include "kr_expvariabletable.h"
+#include "kr_renderd3d10.h"
+#include "velmtype.h"
+#include "zavedfacade.h"
+#include "zavedproblemhandler.h"
+#include "zavedrender.h"
+#include "zavedworld.h"
+#include "../world/zavedworld_fixture.h"
+#include "zav_debugcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mapsteps
+{
+  class ProbeProp : public Instance
+  {
+  public:
+    ProbeProp(ZavedWorld* aWorld, VelmType* aData) : Instance(aWorld, aData) { SetVisible(true); }
+    void SubDraw(ZavedRender*) override {}
+    bool GetLabelFlag() const override { return false; }
+    float GetRadius() const override { return 2.0f; }
+    bool IsTreeModel() const override
+    {
+      const std::string locType = myVelmInstance->GetMemberValue("myType", true);
+      return locType.size() >= 3 && locType.compare(locType.size() - 3, 3, "spt") == 0;
+    }
+    float GetGroundSnapHeight(const KC_Vector3f& aPosition, bool) override
+    {
+      return myWorld->GetHeight(aPosition.x, aPosition.z, false) - mySnapDepth;
+    }
+    float mySnapDepth = 0.0f;
+  };
+
+  inline Instance* CreateProbeProp(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
+  {
+    return new ProbeProp(aWorld, aData);
+  }
+
+  // The detail bar as a step drives it.
+  struct ProgressProbe : EDC_IProgress
+  {
+    void SetMainRange(int) override {}
+    void StepMain() override {}
+    void SetMainPos(int) override {}
+    void SetMainText(const char*) override {}
+    void SetTaskRange(int) override {}
+    void StepTask() override {}
+    void SetTaskText(const char*) override {}
+    void SetSubTaskRange(int aMax) override { myRanges.push_back(aMax); }
+    void StepSubTask() override { ++mySteps; }
+    void SetSubTaskText(const char* aText) override { myTexts.push_back(aText); }
+    std::vector<int> myRanges;
+    std::vector<std::string> myTexts;
+    int mySteps = 0;
+  };
+
+  // The Direct3D 10 back end over the record device, made before the editor
+  // starts so that the editor renders on it (it draws nothing: pictures are
+  // blank).
+  class RecordRender : public KR_RenderD3D10
+  {
+  public:
+    static bool Start()
+    {
+      KR_RenderD3D10::SetDeviceKind("record");
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      RecordRender* locRender = new RecordRender();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      // The editor's render set-up initialises it.
+      return locRender->CreateD3D(nullptr);
+    }
+  };
+
+  class MapStepTest : public testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.BuildWorld());
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype",
+                                           "CLASS ZavedPropInstance\n{\n\tTEXT myType\n",
+                                           "CLASS ZavedPropInstance\n{\n\tTEXT myType\n\tNUMBER myWarnedFlag 0\n"));
+      PrepareFiles();
+      if (myRecordDeviceFlag)
+        ASSERT_TRUE(RecordRender::Start());
+      ASSERT_TRUE(myFixture.StartEditor()) << Errors();
+      ASSERT_TRUE(Facade()->CreateCommandManager());
+      myOldCreator = InstanceContainer::GetInstanceCreator(INSTANCE_TYPE_PROP);
+      InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &CreateProbeProp);
+      ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
+        << ZavedWorldFixture::Problems();
+      myWorld = Facade()->GetRenderer()->GetWorld();
+      ASSERT_NE(myWorld, nullptr);
+      myContainer = dynamic_cast<InstanceContainer*>(myWorld->GetInstanceContainer());
+      ASSERT_NE(myContainer, nullptr);
+      ZavedProblemHandler::GetInstance()->ClearProblems(0);
+    }
+    void TearDown() override
+    {
+      if (ZavedFacade::HasInstance())
+        Facade()->SetCurrentTool(nullptr);
+      myFixture.StopEditor();
+      // Instances made outside a collection are the test's (the container
+      // keeps only pointers to them).
+      myProps.clear();
+      InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, myOldCreator);
+      if (myRecordDeviceFlag && KR_Render::GetInstance())
+        KR_Render::Destroy();
+    }
+    // Files a test needs before the editor starts.
+    virtual void PrepareFiles() {}
+
+    static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
+
+    ProbeProp* AddProp(const char* aName, const char* aType, const KC_Vector3f& aPosition, float aSnapDepth = 0.0f)
+    {
+      VelmType* locList = myWorld->GetMapData()->FindMember("myInstanceData.myPropInstances");
+      VelmType* locData =
+        locList ? myWorld->GetVelmTypeManager().AddScriptClassMember(locList, "ZavedPropInstance", aName) : nullptr;
+      if (!locData || !locData->FindMember("myType")->Assign(aType))
+        return nullptr;
+      bool locMoved = false;
+      ProbeProp* locProp = static_cast<ProbeProp*>(
+        myContainer->CreateInstance(myWorld, locData, true, false, &locMoved, INSTANCE_DIVISION_COMMON));
+      if (locProp)
+      {
+        myProps.emplace_back(locProp);
+        locProp->SetPositionData(aPosition);
+        locProp->mySnapDepth = aSnapDepth;
+      }
+      return locProp;
+    }
+
+    std::string Member(const char* aPath) const
+    {
+      VelmType* locMember = myWorld->GetMapData()->FindMember(aPath);
+      return locMember && locMember->GetValue() ? locMember->GetValue() : "<missing>";
+    }
+
+    // The problems of that code, top-level or attached, with their texts.
+    static std::vector<std::string> Problems(int aSeverity, int anOperation, int aReason, int aSolution)
+    {
+      std::vector<std::string> locTexts;
+      auto locTake = [&](const ZavedProblem* aProblem) {
+        if (aProblem->myOperation != anOperation || aProblem->myReason != aReason ||
+            aProblem->mySolution != aSolution)
+          return;
+        std::string locText;
+        for (int i = 0; i < aProblem->myMessages.Count(); ++i)
+          locText += aProblem->myMessages[i].GetString();
+        locTexts.push_back(locText);
+      };
+      for (ZavedProblem* locProblem : ZavedProblemHandler::GetInstance()->GetProblems(aSeverity))
+      {
+        locTake(locProblem);
+        for (ZavedProblem* locSub : locProblem->mySubProblems)
+          locTake(locSub);
+      }
+      return locTexts;
+    }
+
+    // The logged errors, for failure messages.
+    std::string Errors() const
+    {
+      std::string locText;
+      for (const std::string& locLine : myCapture.Errors())
+        locText += locLine + "\n";
+      return locText;
+    }
+
+    ZavedWorldFixture myFixture;
+    ZavDebugCapture myCapture;
+    ZavedWorld* myWorld = nullptr;
+    InstanceContainer* myContainer = nullptr;
+    InstanceCreator myOldCreator = nullptr;
+    std::vector<std::unique_ptr<ProbeProp>> myProps;
+    // Set by a test class whose step renders.
+    bool myRecordDeviceFlag = false;
+  };
+}
