@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class KF_File;
 class SY_CAI_PlatoonTargetAreaMap;
 
 // The AI's movement classes, the index of every per-path-type table.
@@ -134,13 +135,36 @@ public:
   const uint16_t* GetTerrainIds(int aPathType) const { return myTerrainIds[aPathType]; }
   const int32_t* GetBuildingMap() const { return myBuildingMap; }
   const CAI_GrowingArray<SY_CAI_BuildingPosition>& GetBuildings() const { return myBuildings; }
+  const CAI_GrowingArray<int>& GetRemovedBuildingIds() const { return myRemovedBuildingIds; }
   const SY_CAI_PlatoonTargetAreaMap* GetTargetAreaMap() const { return myTargetAreaMap; }
   int GetInfluenceResolution() const { return myInfluenceResolution; }
   int GetScoutResolution() const { return myScoutResolution; }
   bool GetCheckDeploymentZonesFlag() const { return myCheckDeploymentZonesFlag != 0; }
 
+  // ---- Building blocks, open for the game's builder and for tests --------------------------
+  // Numbers the 4-connected regions of 1-cells of a 513 x 513 grid from 1 in
+  // raster order of their first cell, consuming the grid (cells become 0);
+  // ids past MAX_TERRAIN_ID are not given (those cells keep id 0, one error
+  // is logged). Returns the number of regions numbered.
+  static int FillTerrainIds(uint8_t* aFineGrid, uint16_t* someIds, int aPathType);
+  // Point (x, z) in triangle (p, q, r), edges included; a degenerate
+  // triangle contains nothing.
+  static bool IsInTriangle(const KC_Vector2f& p, const KC_Vector2f& q, const KC_Vector2f& r, float anX, float aZ);
+  static bool SquareContains(const SY_CAI_BuildingSquare& aSquare, float anX, float aZ);
+
 private:
-  friend struct SY_CAI_TerrainDataSteps;
+  // Steps of Init.
+  bool SetCellSizes(int anInfluenceResolution, int aScoutResolution, int aFineResolution);
+  bool AllocateGrids();
+  void FillPassability(uint8_t* aGrid, int aResolution, float aCellSizeX, float aCellSizeZ, int aPathType) const;
+  void FillAllFineGrids();
+  bool ComputeTerrainIds();
+  bool BuildBuildings(KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions,
+                      KC_GrowingArray<SY_CAI_BuildingSquare>* someSquares);
+  void AddBuildingPositions(const KC_GrowingArray<SY_CAI_BuildingPositionInput>& someBuildingPositions);
+  void GenerateBuildingMap(const KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions);
+  bool WriteAnalysis(const char* anAnalysisPath) const;
+  bool WriteGridsAndBuildings(KF_File& aFile) const;
 
   uint8_t* myInfluenceGrids[SY_CAI_NUM_PATH_TYPES];
   uint8_t* myScoutGrids[SY_CAI_NUM_PATH_TYPES];
@@ -159,6 +183,8 @@ private:
   float myFineCellSizeX;
   float myFineCellSizeZ;
   int myScoutResolution;
+  float myScoutCellSizeX;
+  float myScoutCellSizeZ;
   float myLineTestCellSize;
   CAI_GrowingArray<SY_CAI_BuildingSquare> mySquares;
   uint8_t myCheckDeploymentZonesFlag;
