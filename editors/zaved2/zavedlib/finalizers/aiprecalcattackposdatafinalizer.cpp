@@ -103,7 +103,8 @@ bool AIPreCalcAttackPosDataFinalizer::LoadNavMeshes(const KC_String& aMapFolder,
   return false;
 }
 
-// Without the physical height map the analysis works on the visible one.
+// Without the physical height map (the extra-heightmap step runs after this
+// one, so a first compile has none) the analysis works on the visible one.
 void AIPreCalcAttackPosDataFinalizer::LoadInvisibleHeightMap(const KC_String& aMapFolder)
 {
   SYCO_Map* locMap = SYCO_Map::GetInstance();
@@ -111,7 +112,9 @@ void AIPreCalcAttackPosDataFinalizer::LoadInvisibleHeightMap(const KC_String& aM
     return;
   KC_String locPath;
   locPath.Format("%sExtraHeightMap.raw", aMapFolder.GetString());
-  if (!locMap->LoadInvisibleHeightMap(locPath))
+  if (!KF_File::FileExists(locPath))
+    KC_DEBUG("AI finalizer: no physical height map \"%s\" yet; the visible one is used", locPath.GetString());
+  else if (!locMap->LoadInvisibleHeightMap(locPath))
     KC_ERROR("AI finalizer: the physical height map \"%s\" could not be loaded; the visible one is used",
              locPath.GetString());
 }
