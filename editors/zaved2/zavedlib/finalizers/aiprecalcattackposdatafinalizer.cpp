@@ -32,6 +32,8 @@ namespace
   // The commander AI's grid resolutions must lie in this range.
   const int MAX_RESOLUTION = 4096;
   const char* const CONSTANTS_FILE = "commanderai/constants.zek";
+  // The world's overlay kind of the navigation meshes.
+  const int ZAVED_NAV_OVERLAY = 1;
 
   void locFail(int aReason, int aSolution, const KC_String& aText)
   {
@@ -69,11 +71,25 @@ bool AIPreCalcAttackPosDataFinalizer::Finalize(const char* aMapName, EDC_IProgre
 // manager that another part of the editor made is left to its owner.
 bool AIPreCalcAttackPosDataFinalizer::LoadNavMeshes(const KC_String& aMapFolder, const char* aMapName)
 {
+  // The navigation overlay draws from the meshes it found at its start,
+  // which may be this step's: it goes with them and comes back on the new
+  // ones (the run holds the render lock).
+  const bool locOverlayFlag = myOwnsNavMeshManager && myWorld->GetNavPathDrawer();
+  if (locOverlayFlag)
+    myWorld->SetOverlay(ZAVED_NAV_OVERLAY, false);
   if (myOwnsNavMeshManager)
   {
     ZAVO_NavMeshManager::Destroy();
     myOwnsNavMeshManager = false;
   }
+  const bool locResult = CreateNavMeshManager(aMapFolder, aMapName);
+  if (locOverlayFlag)
+    myWorld->SetOverlay(ZAVED_NAV_OVERLAY, true);
+  return locResult;
+}
+
+bool AIPreCalcAttackPosDataFinalizer::CreateNavMeshManager(const KC_String& aMapFolder, const char* aMapName)
+{
   if (!ZAVO_NavMeshManager::GetInstance())
   {
     myOwnsNavMeshManager = true;

@@ -45,6 +45,7 @@ public:
 private:
   // Steps of Finalize and GenerateAnalysis.
   bool LoadNavMeshes(const KC_String& aMapFolder, const char* aMapName);
+  bool CreateNavMeshManager(const KC_String& aMapFolder, const char* aMapName);
   void LoadInvisibleHeightMap(const KC_String& aMapFolder);
   bool ReadResolutions(int& anInfluenceOut, int& aScoutOut) const;
   bool RecordAnalysisFile(const KC_String& anAnalysisPath);

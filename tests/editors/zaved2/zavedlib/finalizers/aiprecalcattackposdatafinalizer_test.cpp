@@ -485,10 +485,18 @@ TEST_F(AIAnalysisFinalizerTest, EveryRunReadsTheNavigationMeshesOfItsOwnMap)
   ASSERT_TRUE(myStep->Finalize("Demo", nullptr)) << Why();
   ASSERT_NE(ZAVO_NavMeshManager::GetInstance(), nullptr);
   EXPECT_EQ(ZAVO_NavMeshManager::GetInstance()->GetNumPathTypes(), 3);
-  // The same map after the navigation step wrote another mesh.
+  // The navigation overlay shows the step's meshes.
+  World()->SetNavOverlayMode(1);
+  World()->SetOverlay(1, true);
+  ASSERT_NE(World()->GetNavPathDrawer(), nullptr);
+  // The same map after the navigation step wrote another mesh; the overlay
+  // is rebuilt on the new meshes.
   locWriteMeshes("Demo", 4);
   ASSERT_TRUE(myStep->Finalize("Demo", nullptr)) << Why();
   EXPECT_EQ(ZAVO_NavMeshManager::GetInstance()->GetNumPathTypes(), 4);
+  EXPECT_TRUE(World()->IsNavOverlayVisible());
+  EXPECT_NE(World()->GetNavPathDrawer(), nullptr);
+  World()->SetOverlay(1, false);
   // Another map, with meshes of its own.
   ASSERT_TRUE(Facade()->CreateNewMission("Other", "<DEFAULT>", "", "", false, false))
     << ZavedWorldFixture::Problems();
