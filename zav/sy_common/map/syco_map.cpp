@@ -314,22 +314,29 @@ bool SYCO_Map::LoadInvisibleHeightMap(const char* aFileName)
 {
   myInvisibleHierarchicalHeightMap.Reset();
   const SizeI locVisibleSize = myHeightMapSize;
-  if (!LoadMapData(aFileName, myInvisibleHeightMap))
-    return false;
+  const SizeF locSampleAreaSize = mySampleAreaSize;
+  const SizeF locWorldSize = myWorldSize;
   // Both grids are read with one size; a visible map of another size would
-  // be indexed out of its bounds.
-  if (myHeightMap && (locVisibleSize.x != myHeightMapSize.x || locVisibleSize.z != myHeightMapSize.z))
+  // be indexed out of its bounds. A file that cannot be read, or one of
+  // another size, leaves the visible map and its sizes as they were.
+  bool locLoaded = LoadMapData(aFileName, myInvisibleHeightMap);
+  if (locLoaded && myHeightMap && (locVisibleSize.x != myHeightMapSize.x || locVisibleSize.z != myHeightMapSize.z))
   {
     KC_ERROR("SYCO_Map::LoadInvisibleHeightMap(): '%s' is %dx%d, the visible height map %dx%d", aFileName,
              myHeightMapSize.x, myHeightMapSize.z, locVisibleSize.x, locVisibleSize.z);
+    locLoaded = false;
+  }
+  if (!locLoaded && myHeightMap)
+  {
     delete[] myInvisibleHeightMap;
     myInvisibleHeightMap = nullptr;
     myHeightMapSize = locVisibleSize;
-    mySampleAreaSize = SizeF{(float)locVisibleSize.x * SAMPLE_SPACING, (float)locVisibleSize.z * SAMPLE_SPACING};
-    myWorldSize =
-      SizeF{(float)(locVisibleSize.x - 1) * SAMPLE_SPACING, (float)(locVisibleSize.z - 1) * SAMPLE_SPACING};
+    mySampleAreaSize = locSampleAreaSize;
+    myWorldSize = locWorldSize;
     return false;
   }
+  if (!locLoaded)
+    return false;
   myInvisibleHierarchicalHeightMap.Init(myInvisibleHeightMap, myHeightMapSize.x, myHeightMapSize.z, myWorldSize.x,
                                         myWorldSize.z);
   return true;

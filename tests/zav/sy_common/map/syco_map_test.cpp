@@ -248,7 +248,7 @@ TEST(SycoMapFiles, RefusedFiles)
   EXPECT_FALSE(locMap.IntersectGround(KC_Vector3f(10, 10, 10), KC_Vector3f(10, -10, 10), locHit, false));
 }
 
-TEST(SycoMapFiles, AnInvisibleMapOfAnotherSizeIsRefused)
+TEST(SycoMapFiles, AnInvisibleMapOfAnotherSizeOrAMissingOneIsRefused)
 {
   SycoEnsureImageFactory();
   ZavTempDir locDir;
@@ -257,17 +257,30 @@ TEST(SycoMapFiles, AnInvisibleMapOfAnotherSizeIsRefused)
   ASSERT_TRUE(locTga);
   locTga->Fill(9);
   ASSERT_TRUE(locTga->Save(locDir.File("small.tga").c_str()));
-  SYCO_Map locMap;
-  ASSERT_TRUE(locMap.LoadHeightMap(locDir.File("visible.raw").c_str()));
-  sycotest::LogCapture locLog;
-  EXPECT_FALSE(locMap.LoadInvisibleHeightMap(locDir.File("small.tga").c_str()));
-  EXPECT_EQ(locLog.CountErrors("is 65x80, the visible height map 513x513"), 1);
-  // The visible map and its sizes stay; invisible queries read the visible map.
-  EXPECT_EQ(locMap.GetHeightMapSize().x, 513);
-  EXPECT_EQ(locMap.GetHeightMapSize().z, 513);
-  EXPECT_FLOAT_EQ(locMap.GetWorldSize().x, 1536.0f);
-  EXPECT_EQ(locMap.GetCollisionHeightMap(), locMap.GetHeightMap());
-  EXPECT_EQ(locMap.GetInvisibleY(1500.0f, 1500.0f, false, false), 0.0f);
+  struct Case
+  {
+    const char* myFile;
+    const char* myError;
+  };
+  const Case locCases[] = {
+    {"small.tga", "is 65x80, the visible height map 513x513"},
+    {"missing.raw", "failed to load"},
+  };
+  for (const Case& c : locCases)
+  {
+    SYCO_Map locMap;
+    ASSERT_TRUE(locMap.LoadHeightMap(locDir.File("visible.raw").c_str()));
+    sycotest::LogCapture locLog;
+    EXPECT_FALSE(locMap.LoadInvisibleHeightMap(locDir.File(c.myFile).c_str())) << c.myFile;
+    EXPECT_EQ(locLog.CountErrors(c.myError), 1) << c.myFile;
+    // The visible map and its sizes stay; invisible queries read the visible map.
+    EXPECT_EQ(locMap.GetHeightMapSize().x, 513) << c.myFile;
+    EXPECT_EQ(locMap.GetHeightMapSize().z, 513) << c.myFile;
+    EXPECT_FLOAT_EQ(locMap.GetWorldSize().x, 1536.0f) << c.myFile;
+    EXPECT_FLOAT_EQ(locMap.GetWorldSize().z, 1536.0f) << c.myFile;
+    EXPECT_EQ(locMap.GetCollisionHeightMap(), locMap.GetHeightMap()) << c.myFile;
+    EXPECT_EQ(locMap.GetInvisibleY(1500.0f, 1500.0f, false, false), 0.0f) << c.myFile;
+  }
 }
 
 TEST(SycoMapFiles, DebugDumpOfTheHighBytes)

@@ -1,0 +1,331 @@
+#include "sy_cai_terraindata.h"
+
+#include "kc_debug.h"
+#include "kf_file.h"
+#include "sy_cai_analysisfile.h"
+#include "sy_cai_platoontargetareamap.h"
+#include "syco_map.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_triangle_container.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+  // Resolutions above this are no AI grid but a damaged constants file.
+  const int locMaxGridResolution = 4096;
+  const float locFineCellFactor = 1.0f / 513.0f;
+
+  // The navigation mesh whose blocking triangles stop a path type; -1 for a
+  // path type that nothing stops.
+  int locBlockingContainer(int aPathType)
+  {
+    static const int ourContainers[SY_CAI_NUM_PATH_TYPES] = {1, 0, 2, -1};
+    return aPathType >= 0 && aPathType < SY_CAI_NUM_PATH_TYPES ? ourContainers[aPathType] : -1;
+  }
+
+  template <class T>
+  T* locNewCells(int aCount)
+  {
+    return new (std::nothrow) T[(size_t)aCount];
+  }
+}
+
+bool SY_CAI_PlayArea::IsBlocked(const SY_CAI_PlayArea* aPlayArea, const KC_Vector3f& aPosition, int aPathType)
+{
+  if (!aPlayArea)
+    return true;
+  if (!(aPosition.x >= aPlayArea->myLowerX && aPosition.x <= aPlayArea->myUpperX &&
+        aPosition.z >= aPlayArea->myLowerZ && aPosition.z <= aPlayArea->myUpperZ))
+    return true;
+  const int locContainer = locBlockingContainer(aPathType);
+  if (locContainer < 0)
+    return false;
+  const ZAVO_NavMeshManager* locManager = ZAVO_NavMeshManager::GetInstance();
+  if (!locManager || locContainer >= locManager->GetNumPathTypes())
+    return true;
+  return locManager->GetBlockingMesh(locContainer)->GetTriangle(KC_Vector2f(aPosition.x, aPosition.z)) != nullptr;
+}
+
+// ---- Life cycle -------------------------------------------------------------------------------
+
+SY_CAI_TerrainData::SY_CAI_TerrainData()
+  : myInfluenceResolution(0), myInfluenceCellSizeX(0.0f), myInfluenceCellSizeZ(0.0f),
+    myReservedList(10000, 10000, false), myPlayArea(nullptr), myBuildingMap(nullptr), myBuildings(300, 300, false),
+    myTargetAreaMap(nullptr), myRemovedBuildingIds(20, 20, false), myTerrainIdCounter(0), myFineCellSizeX(0.0f),
+    myFineCellSizeZ(0.0f), myScoutResolution(0), myScoutCellSizeX(0.0f), myScoutCellSizeZ(0.0f),
+    myLineTestCellSize(0.0f), mySquares(), myCheckDeploymentZonesFlag(1), mySpawnCandidates(100, 5, true)
+{
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+  {
+    myInfluenceGrids[t] = nullptr;
+    myScoutGrids[t] = nullptr;
+    myFineGrids[t] = nullptr;
+    myTerrainIds[t] = nullptr;
+  }
+}
+
+SY_CAI_TerrainData::~SY_CAI_TerrainData()
+{
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+  {
+    delete[] myInfluenceGrids[t];
+    delete[] myScoutGrids[t];
+    delete[] myFineGrids[t];
+    delete[] myTerrainIds[t];
+  }
+  delete[] myBuildingMap;
+  delete myTargetAreaMap;
+}
+
+SY_CAI_TerrainData* SY_CAI_TerrainData::Create(SY_CAI_PlayArea* aPlayArea, int anInfluenceResolution,
+                                               int aScoutResolution, const char* anAnalysisPath,
+                                               const char* aStrengthHintPath, const uint8_t* aProtectedMap,
+                                               int aFineResolution, const int32_t* aBuildingIdMap,
+                                               KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions,
+                                               KC_GrowingArray<SY_CAI_BuildingSquare>* someSquares)
+{
+  (void)aStrengthHintPath;
+  (void)aProtectedMap;
+  (void)aBuildingIdMap;
+  SY_CAI_TerrainData* locData = new (std::nothrow) SY_CAI_TerrainData();
+  if (!locData)
+  {
+    KC_ERROR("SY_CAI_TerrainData::Create(): no memory for the terrain data");
+    return nullptr;
+  }
+  if (!locData->Init(anInfluenceResolution, aPlayArea, aScoutResolution, anAnalysisPath, aFineResolution,
+                     someBuildingPositions, someSquares))
+  {
+    delete locData;
+    return nullptr;
+  }
+  return locData;
+}
+
+// ---- Init and its steps -------------------------------------------------------------------------
+
+bool SY_CAI_TerrainData::SetCellSizes(int anInfluenceResolution, int aScoutResolution, int aFineResolution)
+{
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  if (!locMap || !(locMap->GetWorldSize().x > 0.0f) || !(locMap->GetWorldSize().z > 0.0f))
+  {
+    KC_ERROR("SY_CAI_TerrainData::Init(): no map with a world extent is loaded; no terrain analysis");
+    return false;
+  }
+  if (anInfluenceResolution < 1 || anInfluenceResolution > locMaxGridResolution || aScoutResolution < 1 ||
+      aScoutResolution > locMaxGridResolution || aFineResolution < 1)
+  {
+    KC_ERROR("SY_CAI_TerrainData::Init(): grid resolutions %d (influence), %d (scout), %d (fine) are not 1..%d",
+             anInfluenceResolution, aScoutResolution, aFineResolution, locMaxGridResolution);
+    return false;
+  }
+  const SYCO_Map::SizeF locExtent = locMap->GetWorldSize();
+  myInfluenceResolution = anInfluenceResolution;
+  myScoutResolution = aScoutResolution;
+  myFineCellSizeX = locExtent.x * locFineCellFactor;
+  myFineCellSizeZ = locExtent.z * locFineCellFactor;
+  myInfluenceCellSizeX = locExtent.x / (float)anInfluenceResolution;
+  myInfluenceCellSizeZ = locExtent.z / (float)anInfluenceResolution;
+  myScoutCellSizeX = locExtent.x / (float)aScoutResolution;
+  myScoutCellSizeZ = locExtent.z / (float)aScoutResolution;
+  myLineTestCellSize = locExtent.x / (float)aFineResolution;
+  return true;
+}
+
+bool SY_CAI_TerrainData::AllocateGrids()
+{
+  const int locInfluenceCells = myInfluenceResolution * myInfluenceResolution;
+  const int locScoutCells = myScoutResolution * myScoutResolution;
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+  {
+    myInfluenceGrids[t] = locNewCells<uint8_t>(locInfluenceCells);
+    myScoutGrids[t] = locNewCells<uint8_t>(locScoutCells);
+    myFineGrids[t] = locNewCells<uint8_t>(FINE_CELLS);
+    myTerrainIds[t] = locNewCells<uint16_t>(FINE_CELLS);
+    if (!myInfluenceGrids[t] || !myScoutGrids[t] || !myFineGrids[t] || !myTerrainIds[t])
+    {
+      KC_ERROR("SY_CAI_TerrainData::Init(): no memory for the passability grids");
+      return false;
+    }
+  }
+  myBuildingMap = locNewCells<int32_t>(FINE_CELLS);
+  if (!myBuildingMap)
+  {
+    KC_ERROR("SY_CAI_TerrainData::Init(): no memory for the building map");
+    return false;
+  }
+  return true;
+}
+
+void SY_CAI_TerrainData::FillPassability(uint8_t* aGrid, int aResolution, float aCellSizeX, float aCellSizeZ,
+                                         int aPathType) const
+{
+  for (int z = 0; z < aResolution; ++z)
+  {
+    for (int x = 0; x < aResolution; ++x)
+    {
+      const KC_Vector3f locCentre(((float)x + 0.5f) * aCellSizeX, 0.0f, ((float)z + 0.5f) * aCellSizeZ);
+      aGrid[z * aResolution + x] = SY_CAI_PlayArea::IsBlocked(myPlayArea, locCentre, aPathType) ? 0 : 1;
+    }
+  }
+}
+
+void SY_CAI_TerrainData::FillAllFineGrids()
+{
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+    FillPassability(myFineGrids[t], FINE_RESOLUTION, myFineCellSizeX, myFineCellSizeZ, t);
+}
+
+int SY_CAI_TerrainData::FillTerrainIds(uint8_t* aFineGrid, uint16_t* someIds, int aPathType)
+{
+  std::memset(someIds, 0, sizeof(uint16_t) * FINE_CELLS);
+  CAI_GrowingArray<int> locStack(50000, 100000, false);
+  int locCounter = 1;
+  for (int locStart = 0; locStart < FINE_CELLS; ++locStart)
+  {
+    if (aFineGrid[locStart] != 1)
+      continue;
+    if (locCounter > MAX_TERRAIN_ID)
+    {
+      KC_ERROR("SY_CAI_TerrainData: path type %d has more than %d passable regions; the rest keep terrain id 0",
+               aPathType, (int)MAX_TERRAIN_ID);
+      break;
+    }
+    // The region of locStart, filled from an explicit stack.
+    locStack.Add(locStart);
+    while (locStack.Count() > 0)
+    {
+      const int locCell = locStack.GetLast();
+      locStack.RemoveAtIndex(locStack.Count() - 1);
+      if (aFineGrid[locCell] != 1)
+        continue;
+      aFineGrid[locCell] = 0;
+      someIds[locCell] = (uint16_t)locCounter;
+      const int locColumn = locCell % FINE_RESOLUTION;
+      if (locColumn < FINE_RESOLUTION - 1 && aFineGrid[locCell + 1] == 1)
+        locStack.Add(locCell + 1);
+      if (locColumn > 0 && aFineGrid[locCell - 1] == 1)
+        locStack.Add(locCell - 1);
+      if (locCell + FINE_RESOLUTION < FINE_CELLS && aFineGrid[locCell + FINE_RESOLUTION] == 1)
+        locStack.Add(locCell + FINE_RESOLUTION);
+      if (locCell - FINE_RESOLUTION >= 0 && aFineGrid[locCell - FINE_RESOLUTION] == 1)
+        locStack.Add(locCell - FINE_RESOLUTION);
+    }
+    ++locCounter;
+  }
+  return locCounter - 1;
+}
+
+bool SY_CAI_TerrainData::ComputeTerrainIds()
+{
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+  {
+    const int locRegions = FillTerrainIds(myFineGrids[t], myTerrainIds[t], t);
+    myTerrainIdCounter = (uint16_t)(locRegions + 1 > MAX_TERRAIN_ID ? MAX_TERRAIN_ID : locRegions + 1);
+  }
+  return true;
+}
+
+bool SY_CAI_TerrainData::Init(int anInfluenceResolution, SY_CAI_PlayArea* aPlayArea, int aScoutResolution,
+                              const char* anAnalysisPath, int aFineResolution,
+                              KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions,
+                              KC_GrowingArray<SY_CAI_BuildingSquare>* someSquares)
+{
+  KC_DEBUG("Entering terraindata");
+  CAI_ASSERT(myFineGrids[0] == NULL && "Init runs once");
+  if (myFineGrids[0])
+    return false;
+  if (!anAnalysisPath || !anAnalysisPath[0] || !aPlayArea)
+  {
+    KC_ERROR("SY_CAI_TerrainData::Init(): no analysis path or no play area given");
+    return false;
+  }
+  myPlayArea = aPlayArea;
+  if (!SetCellSizes(anInfluenceResolution, aScoutResolution, aFineResolution))
+    return false;
+  const ZAVO_NavMeshManager* locManager = ZAVO_NavMeshManager::GetInstance();
+  if (!locManager || locManager->GetNumPathTypes() < 3)
+  {
+    KC_ERROR("SY_CAI_TerrainData::Init(): the map's navigation meshes are not loaded (%d of 3 path types); no "
+             "terrain analysis for \"%s\"", locManager ? locManager->GetNumPathTypes() : 0, anAnalysisPath);
+    return false;
+  }
+  if (!AllocateGrids())
+    return false;
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+    FillPassability(myInfluenceGrids[t], myInfluenceResolution, myInfluenceCellSizeX, myInfluenceCellSizeZ, t);
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+  {
+    FillPassability(myScoutGrids[t], myScoutResolution, myScoutCellSizeX, myScoutCellSizeZ, t);
+    FillPassability(myFineGrids[t], FINE_RESOLUTION, myFineCellSizeX, myFineCellSizeZ, t);
+  }
+  ComputeTerrainIds();
+  // The fill consumed the fine grids.
+  FillAllFineGrids();
+  if (!BuildBuildings(someBuildingPositions, someSquares))
+    return false;
+  if (!WriteAnalysis(anAnalysisPath))
+    return false;
+  KC_DEBUG("Terrainsetup done");
+  return true;
+}
+
+// ---- The analysis file ----------------------------------------------------------------------------
+
+bool SY_CAI_TerrainData::WriteGridsAndBuildings(KF_File& aFile) const
+{
+  const uint32_t locInfluenceSize = (uint32_t)(myInfluenceResolution * myInfluenceResolution);
+  const uint32_t locScoutSize = (uint32_t)(myScoutResolution * myScoutResolution);
+  bool locOk = aFile.Write((unsigned int)SY_CAI_AnalysisFile::VERSION);
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+    locOk = locOk && aFile.Write(myInfluenceGrids[t], locInfluenceSize);
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+    locOk = locOk && aFile.Write(myScoutGrids[t], locScoutSize);
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+    locOk = locOk && aFile.Write(myFineGrids[t], SY_CAI_AnalysisFile::FINE_GRID_SIZE);
+  // The cells are written as they lie in memory, which is little-endian on
+  // every platform the system runs on.
+  static_assert(sizeof(uint16_t) * FINE_CELLS == SY_CAI_AnalysisFile::TERRAIN_ID_GRID_SIZE);
+  static_assert(sizeof(int32_t) * FINE_CELLS == SY_CAI_AnalysisFile::BUILDING_MAP_SIZE);
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+    locOk = locOk && aFile.Write(myTerrainIds[t], SY_CAI_AnalysisFile::TERRAIN_ID_GRID_SIZE);
+  locOk = locOk && aFile.Write(myBuildingMap, SY_CAI_AnalysisFile::BUILDING_MAP_SIZE);
+  locOk = locOk && aFile.Write((unsigned int)myBuildings.Count());
+  for (int i = 0; i < myBuildings.Count() && locOk; ++i)
+  {
+    const SY_CAI_BuildingPosition& locBuilding = myBuildings[i];
+    locOk = aFile.Write((unsigned int)locBuilding.myBuildingId) && aFile.Write(locBuilding.myPosition) &&
+            aFile.Write((unsigned short)locBuilding.myTerrainId);
+  }
+  return locOk;
+}
+
+bool SY_CAI_TerrainData::WriteAnalysis(const char* anAnalysisPath) const
+{
+  // The file is made whole beside the old one and replaces it only at Close,
+  // so a failed write leaves an earlier analysis as it was.
+  KF_File locFile;
+  if (!locFile.Open(anAnalysisPath, KF_File::OPEN_WRITE))
+  {
+    KC_ERROR("Could not open AI Analysis file for write! (%s)", anAnalysisPath);
+    return false;
+  }
+  KC_DEBUG("Writing data");
+  bool locOk = WriteGridsAndBuildings(locFile);
+  locOk = locOk && myTargetAreaMap &&
+          locFile.Write(myTargetAreaMap->GetAllTiles(), SY_CAI_AnalysisFile::TARGET_AREA_SIZE);
+  if (!locOk)
+  {
+    locFile.Discard();
+    KC_ERROR("Could not write the AI analysis file %s; an older one is left as it was", anAnalysisPath);
+    return false;
+  }
+  if (!locFile.Close())
+  {
+    KC_ERROR("Could not write the AI analysis file %s; an older one is left as it was", anAnalysisPath);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,198 @@
+// The commander AI's static picture of a map's ground: per AI path type the
+// passability grids at three resolutions and the connected regions (terrain
+// ids), the building map with the AI buildings, and the platoon target-area
+// map. The editor's compile builds it once and writes "analysis.nnn"; the
+// game asks it for terrain ids, buildings and lines blocked by buildings.
+#pragma once
+
+#include "cai_assert.h"
+#include "kc_growingarray.h"
+#include "kc_string.h"
+#include "kc_vector2f.h"
+#include "kc_vector3f.h"
+
+#include <cstdint>
+
+class KF_File;
+class SY_CAI_PlatoonTargetAreaMap;
+
+// The AI's movement classes, the index of every per-path-type table.
+enum SY_CAI_PathType
+{
+  SY_CAI_PATH_LAND = 0,
+  SY_CAI_PATH_LAND_AND_WOODS = 1,
+  SY_CAI_PATH_LAND_AND_WATER = 2,
+  SY_CAI_PATH_NONE = 3,
+  SY_CAI_NUM_PATH_TYPES = 4,
+};
+
+// The playable rectangle: the upper corner, then the lower one. Points on its
+// edges belong to it.
+struct SY_CAI_PlayArea
+{
+  SY_CAI_PlayArea() : myUpperX(0.0f), myUpperZ(0.0f), myLowerX(0.0f), myLowerZ(0.0f) {}
+  SY_CAI_PlayArea(float aLowerX, float aLowerZ, float anUpperX, float anUpperZ)
+    : myUpperX(anUpperX), myUpperZ(anUpperZ), myLowerX(aLowerX), myLowerZ(aLowerZ)
+  {
+  }
+
+  // True outside the rectangle; inside, path type 3 is never blocked and the
+  // others are blocked on a blocking triangle of their navigation mesh.
+  static bool IsBlocked(const SY_CAI_PlayArea* aPlayArea, const KC_Vector3f& aPosition, int aPathType);
+
+  float myUpperX;
+  float myUpperZ;
+  float myLowerX;
+  float myLowerZ;
+};
+
+// One box of a building's pathing hull on the ground: corners c0..c3 in hull
+// order as (x, z), the box's six flag bytes and the building's id.
+struct SY_CAI_BuildingSquare
+{
+  KC_Vector2f myCorners[4];
+  uint8_t myBoxFlags[6];
+  int32_t myBuildingId;
+};
+
+// A building as the caller hands it over: id, position as placed (y not yet
+// raised) and its door points in world space. Records without doors are not
+// AI buildings.
+struct SY_CAI_BuildingPositionInput
+{
+  SY_CAI_BuildingPositionInput() : myBuildingId(-1), myPosition(0.0f, 0.0f, 0.0f), myDoorPoints(4, 4) {}
+
+  int32_t myBuildingId;
+  KC_Vector3f myPosition;
+  KC_GrowingArray<KC_Vector3f> myDoorPoints;
+};
+
+// One AI building: y is the placed position's y raised by
+// SY_CAI_TerrainData::BUILDING_Y_RAISE; the terrain id is that of path type 1
+// at the first door point.
+struct SY_CAI_BuildingPosition
+{
+  int32_t myBuildingId;
+  KC_Vector3f myPosition;
+  uint16_t myTerrainId;
+};
+
+class SY_CAI_TerrainData
+{
+public:
+  enum
+  {
+    FINE_RESOLUTION = 513,
+    FINE_CELLS = FINE_RESOLUTION * FINE_RESOLUTION,
+    ANALYSIS_VERSION = 6,
+    // The highest terrain id; a path type with more regions leaves the rest 0.
+    MAX_TERRAIN_ID = 65535,
+  };
+  // What a building's y is raised by when it becomes an AI building.
+  static constexpr float BUILDING_Y_RAISE = 10.0f;
+  // Building positions are kept only inside (-1, 2000) in x and z and above
+  // -1 in y (after the raise).
+  static constexpr float BUILDING_RANGE_LOW = -1.0f;
+  static constexpr float BUILDING_RANGE_HIGH = 2000.0f;
+
+  // Computes everything and writes the analysis file; null (with a logged
+  // error) when that fails, in which case an older file at the path is left
+  // as it was. The strength-hint path, the protected map and the building-id
+  // map are accepted and not used.
+  static SY_CAI_TerrainData* Create(SY_CAI_PlayArea* aPlayArea, int anInfluenceResolution, int aScoutResolution,
+                                    const char* anAnalysisPath, const char* aStrengthHintPath,
+                                    const uint8_t* aProtectedMap, int aFineResolution, const int32_t* aBuildingIdMap,
+                                    KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions,
+                                    KC_GrowingArray<SY_CAI_BuildingSquare>* someSquares);
+
+  SY_CAI_TerrainData();
+  ~SY_CAI_TerrainData();
+  SY_CAI_TerrainData(const SY_CAI_TerrainData&) = delete;
+  SY_CAI_TerrainData& operator=(const SY_CAI_TerrainData&) = delete;
+
+  bool Init(int anInfluenceResolution, SY_CAI_PlayArea* aPlayArea, int aScoutResolution, const char* anAnalysisPath,
+            int aFineResolution, KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions,
+            KC_GrowingArray<SY_CAI_BuildingSquare>* someSquares);
+
+  // ---- Queries ----------------------------------------------------------------------------
+  uint16_t GetTerrainId(int aPathType, const KC_Vector3f& aPosition) const;
+  int32_t GetBuildingIdAt(float anX, float aZ) const;
+  KC_Vector3f GetBuildingPosition(int32_t anId) const;
+  bool RemoveBuilding(int32_t anId);
+  bool RemoveBuildingRecord(int32_t anId);
+  bool IsLineBlockedByBuilding(const int32_t* aBuildingMap, int32_t anIdA, int32_t anIdB, const KC_Vector3f& aFrom,
+                               const KC_Vector3f& aTo) const;
+  static KC_Vector2f CellToWorld(int aCellIndex);
+  static bool AreCellsNear(int aCellA, int aCellB);
+  static void DeployCellToMapCell(int& anX, int& aZ);
+  static float GetForestCostFactor(const KC_Vector3f& aPosition, int aPathType);
+  int32_t FindBuildingAt(float anX, float aZ) const;
+
+  // ---- Read access (the game's AI, tests) ---------------------------------------------------
+  const uint8_t* GetFineGrid(int aPathType) const { return myFineGrids[aPathType]; }
+  const uint8_t* GetInfluenceGrid(int aPathType) const { return myInfluenceGrids[aPathType]; }
+  const uint8_t* GetScoutGrid(int aPathType) const { return myScoutGrids[aPathType]; }
+  const uint16_t* GetTerrainIds(int aPathType) const { return myTerrainIds[aPathType]; }
+  const int32_t* GetBuildingMap() const { return myBuildingMap; }
+  const CAI_GrowingArray<SY_CAI_BuildingPosition>& GetBuildings() const { return myBuildings; }
+  const CAI_GrowingArray<int>& GetRemovedBuildingIds() const { return myRemovedBuildingIds; }
+  const SY_CAI_PlatoonTargetAreaMap* GetTargetAreaMap() const { return myTargetAreaMap; }
+  int GetInfluenceResolution() const { return myInfluenceResolution; }
+  int GetScoutResolution() const { return myScoutResolution; }
+  bool GetCheckDeploymentZonesFlag() const { return myCheckDeploymentZonesFlag != 0; }
+
+  // ---- Building blocks, open for the game's builder and for tests --------------------------
+  // Numbers the 4-connected regions of 1-cells of a 513 x 513 grid from 1 in
+  // raster order of their first cell, consuming the grid (cells become 0);
+  // ids past MAX_TERRAIN_ID are not given (those cells keep id 0, one error
+  // is logged). Returns the number of regions numbered.
+  static int FillTerrainIds(uint8_t* aFineGrid, uint16_t* someIds, int aPathType);
+  // Point (x, z) in triangle (p, q, r), edges included; a degenerate
+  // triangle contains nothing.
+  static bool IsInTriangle(const KC_Vector2f& p, const KC_Vector2f& q, const KC_Vector2f& r, float anX, float aZ);
+  static bool SquareContains(const SY_CAI_BuildingSquare& aSquare, float anX, float aZ);
+
+private:
+  // Steps of Init.
+  bool SetCellSizes(int anInfluenceResolution, int aScoutResolution, int aFineResolution);
+  bool AllocateGrids();
+  void FillPassability(uint8_t* aGrid, int aResolution, float aCellSizeX, float aCellSizeZ, int aPathType) const;
+  void FillAllFineGrids();
+  bool ComputeTerrainIds();
+  bool BuildBuildings(KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions,
+                      KC_GrowingArray<SY_CAI_BuildingSquare>* someSquares);
+  void AddBuildingPositions(const KC_GrowingArray<SY_CAI_BuildingPositionInput>& someBuildingPositions);
+  void GenerateBuildingMap(const KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions);
+  bool WriteAnalysis(const char* anAnalysisPath) const;
+  bool WriteGridsAndBuildings(KF_File& aFile) const;
+
+  uint8_t* myInfluenceGrids[SY_CAI_NUM_PATH_TYPES];
+  uint8_t* myScoutGrids[SY_CAI_NUM_PATH_TYPES];
+  uint8_t* myFineGrids[SY_CAI_NUM_PATH_TYPES];
+  int myInfluenceResolution;
+  float myInfluenceCellSizeX;
+  float myInfluenceCellSizeZ;
+  CAI_GrowingArray<int> myReservedList;
+  SY_CAI_PlayArea* myPlayArea;
+  int32_t* myBuildingMap;
+  CAI_GrowingArray<SY_CAI_BuildingPosition> myBuildings;
+  uint16_t* myTerrainIds[SY_CAI_NUM_PATH_TYPES];
+  SY_CAI_PlatoonTargetAreaMap* myTargetAreaMap;
+  CAI_GrowingArray<int> myRemovedBuildingIds;
+  uint16_t myTerrainIdCounter;
+  float myFineCellSizeX;
+  float myFineCellSizeZ;
+  int myScoutResolution;
+  float myScoutCellSizeX;
+  float myScoutCellSizeZ;
+  float myLineTestCellSize;
+  CAI_GrowingArray<SY_CAI_BuildingSquare> mySquares;
+  uint8_t myCheckDeploymentZonesFlag;
+  struct SpawnCandidate
+  {
+    int myColumn;
+    int myRow;
+    int myDistance;
+  };
+  CAI_GrowingArray<SpawnCandidate> mySpawnCandidates;
+};
