@@ -234,7 +234,7 @@ bool SY_CAI_TerrainData::Init(int anInfluenceResolution, SY_CAI_PlayArea* aPlayA
                               KC_GrowingArray<SY_CAI_BuildingSquare>* someSquares)
 {
   KC_DEBUG("Entering terraindata");
-  CAI_ASSERT(myFineGrids[0] == NULL && "Init runs once");
+  CAI_ASSERT(myFineGrids[0] == nullptr && "Init runs once");
   if (myFineGrids[0])
     return false;
   if (!anAnalysisPath || !anAnalysisPath[0] || !aPlayArea)

@@ -108,8 +108,8 @@ void SY_CAI_TerrainData::GenerateBuildingMap(const KC_GrowingArray<SY_CAI_Buildi
 bool SY_CAI_TerrainData::BuildBuildings(KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions,
                                         KC_GrowingArray<SY_CAI_BuildingSquare>* someSquares)
 {
-  CAI_ASSERT(someBuildingPositions != NULL && "someBuildingPositionsZAVED!=NULL");
-  CAI_ASSERT(someSquares != NULL && "someSquares!=NULL");
+  CAI_ASSERT(someBuildingPositions != nullptr && "someBuildingPositionsZAVED!=NULL");
+  CAI_ASSERT(someSquares != nullptr && "someSquares!=NULL");
   if (!someBuildingPositions || !someSquares)
   {
     KC_ERROR("SY_CAI_TerrainData::Init(): no building list or no square list given");

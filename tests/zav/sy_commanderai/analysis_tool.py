@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """Independent reader and model of the AI analysis file "analysis.nnn".
 
+freeruns <building map> <tiles>: writes the numpy model of the free runs of
+a raw 513 x 513 int32 building map as 257 x 257 x 16 bytes.
+
 check <analysis file> <fixture.json>: reads the file by its layout table
 (little-endian, no padding) and compares every block with a model built here
 from the fixture: the play area, the blocking triangles of the navigation
@@ -188,6 +191,10 @@ def check(path, fixture):
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "freeruns":
+        bmap = np.fromfile(sys.argv[2], "<i4").reshape(FINE, FINE).astype(np.int64)
+        free_runs(bmap).tofile(sys.argv[3])
+        return 0
     if len(sys.argv) != 4 or sys.argv[1] != "check":
         sys.stderr.write(__doc__)
         return 2
