@@ -159,15 +159,15 @@ bool SY_CAI_TerrainData::AllocateGrids()
   return true;
 }
 
-void SY_CAI_TerrainData::FillPassability(uint8_t* aGrid, int aResolution, float aCellSizeX, float aCellSizeZ,
-                                         int aPathType) const
+void SY_CAI_TerrainData::FillPassabilityGrid(const SY_CAI_PlayArea* aPlayArea, uint8_t* aGrid, int aResolution,
+                                             float aCellSizeX, float aCellSizeZ, int aPathType)
 {
   for (int z = 0; z < aResolution; ++z)
   {
     for (int x = 0; x < aResolution; ++x)
     {
       const KC_Vector3f locCentre(((float)x + 0.5f) * aCellSizeX, 0.0f, ((float)z + 0.5f) * aCellSizeZ);
-      aGrid[z * aResolution + x] = SY_CAI_PlayArea::IsBlocked(myPlayArea, locCentre, aPathType) ? 0 : 1;
+      aGrid[z * aResolution + x] = SY_CAI_PlayArea::IsBlocked(aPlayArea, locCentre, aPathType) ? 0 : 1;
     }
   }
 }
@@ -175,7 +175,7 @@ void SY_CAI_TerrainData::FillPassability(uint8_t* aGrid, int aResolution, float 
 void SY_CAI_TerrainData::FillAllFineGrids()
 {
   for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
-    FillPassability(myFineGrids[t], FINE_RESOLUTION, myFineCellSizeX, myFineCellSizeZ, t);
+    FillPassabilityGrid(myPlayArea, myFineGrids[t], FINE_RESOLUTION, myFineCellSizeX, myFineCellSizeZ, t);
 }
 
 int SY_CAI_TerrainData::FillTerrainIds(uint8_t* aFineGrid, uint16_t* someIds, int aPathType)
@@ -255,11 +255,12 @@ bool SY_CAI_TerrainData::Init(int anInfluenceResolution, SY_CAI_PlayArea* aPlayA
   if (!AllocateGrids())
     return false;
   for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
-    FillPassability(myInfluenceGrids[t], myInfluenceResolution, myInfluenceCellSizeX, myInfluenceCellSizeZ, t);
+    FillPassabilityGrid(myPlayArea, myInfluenceGrids[t], myInfluenceResolution, myInfluenceCellSizeX,
+                        myInfluenceCellSizeZ, t);
   for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
   {
-    FillPassability(myScoutGrids[t], myScoutResolution, myScoutCellSizeX, myScoutCellSizeZ, t);
-    FillPassability(myFineGrids[t], FINE_RESOLUTION, myFineCellSizeX, myFineCellSizeZ, t);
+    FillPassabilityGrid(myPlayArea, myScoutGrids[t], myScoutResolution, myScoutCellSizeX, myScoutCellSizeZ, t);
+    FillPassabilityGrid(myPlayArea, myFineGrids[t], FINE_RESOLUTION, myFineCellSizeX, myFineCellSizeZ, t);
   }
   ComputeTerrainIds();
   // The fill consumed the fine grids.

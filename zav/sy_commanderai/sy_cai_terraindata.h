@@ -151,12 +151,15 @@ public:
   // triangle contains nothing.
   static bool IsInTriangle(const KC_Vector2f& p, const KC_Vector2f& q, const KC_Vector2f& r, float anX, float aZ);
   static bool SquareContains(const SY_CAI_BuildingSquare& aSquare, float anX, float aZ);
+  // A passability grid of aResolution x aResolution cells from the origin:
+  // 1 where the cell centre is not blocked for the path type, else 0.
+  static void FillPassabilityGrid(const SY_CAI_PlayArea* aPlayArea, uint8_t* aGrid, int aResolution, float aCellSizeX,
+                                  float aCellSizeZ, int aPathType);
 
 private:
   // Steps of Init.
   bool SetCellSizes(int anInfluenceResolution, int aScoutResolution, int aFineResolution);
   bool AllocateGrids();
-  void FillPassability(uint8_t* aGrid, int aResolution, float aCellSizeX, float aCellSizeZ, int aPathType) const;
   void FillAllFineGrids();
   bool ComputeTerrainIds();
   bool BuildBuildings(KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions,

@@ -18,9 +18,10 @@ namespace
 
   bool locInBuildingRange(const KC_Vector3f& aPosition)
   {
-    return aPosition.x > SY_CAI_TerrainData::BUILDING_RANGE_LOW && aPosition.z > SY_CAI_TerrainData::BUILDING_RANGE_LOW &&
-           aPosition.y > SY_CAI_TerrainData::BUILDING_RANGE_LOW && aPosition.x < SY_CAI_TerrainData::BUILDING_RANGE_HIGH &&
-           aPosition.z < SY_CAI_TerrainData::BUILDING_RANGE_HIGH;
+    const float locLow = SY_CAI_TerrainData::BUILDING_RANGE_LOW;
+    const float locHigh = SY_CAI_TerrainData::BUILDING_RANGE_HIGH;
+    return aPosition.x > locLow && aPosition.z > locLow && aPosition.y > locLow && aPosition.x < locHigh &&
+           aPosition.z < locHigh;
   }
 }
 
@@ -62,7 +63,8 @@ int32_t SY_CAI_TerrainData::FindBuildingAt(float anX, float aZ) const
 
 // ---- Building records and the building map ----------------------------------------------------------
 
-void SY_CAI_TerrainData::AddBuildingPositions(const KC_GrowingArray<SY_CAI_BuildingPositionInput>& someBuildingPositions)
+void SY_CAI_TerrainData::AddBuildingPositions(
+  const KC_GrowingArray<SY_CAI_BuildingPositionInput>& someBuildingPositions)
 {
   for (int i = 0; i < someBuildingPositions.Count(); ++i)
   {

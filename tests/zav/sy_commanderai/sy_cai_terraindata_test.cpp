@@ -291,7 +291,11 @@ TEST(SY_CAI_TerrainData, CellHelpers)
   {
     int a, b;
     bool myNear;
-  } locNear[] = {{0, 3, true}, {0, 4, false}, {0, 3 * 513 + 3, true}, {0, 4 * 513, false}, {513 * 10 + 10, 513 * 7 + 7, true}};
+  } locNear[] = {{0, 3, true},
+                 {0, 4, false},
+                 {0, 3 * 513 + 3, true},
+                 {0, 4 * 513, false},
+                 {513 * 10 + 10, 513 * 7 + 7, true}};
   for (const Near& n : locNear)
     EXPECT_EQ(SY_CAI_TerrainData::AreCellsNear(n.a, n.b), n.myNear) << n.a << " " << n.b;
   int x = 128, z = 255;
