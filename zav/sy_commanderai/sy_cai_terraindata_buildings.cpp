@@ -4,6 +4,7 @@
 
 #include "kc_debug.h"
 #include "sy_cai_platoontargetareamap.h"
+#include "syco_map.h"
 #include "zavo_navmeshmanager.h"
 
 #include <cmath>
@@ -268,4 +269,50 @@ float SY_CAI_TerrainData::GetForestCostFactor(const KC_Vector3f& aPosition, int 
   if (locManager && locManager->IsInForest(KC_Vector3f(aPosition.x, 0.0f, aPosition.z)))
     return 1.5f;
   return 1.0f;
+}
+
+float SY_CAI_TerrainData::FindLowestWeightedCell(const SY_CAI_WeightedGrids& anOwner, KC_Vector3f& anOutPosition,
+                                                 uint16_t anExcludedId)
+{
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  const int n = anOwner.myResolution;
+  if (!locMap || n <= 0 || !(anOwner.myCellSizeX > 0.0f) || !(anOwner.myCellSizeZ > 0.0f) || !anOwner.myFirstGrid ||
+      !anOwner.myWeights || !anOwner.myThirdGrid)
+    return 0.0f;
+  const SYCO_Map::Rect& locPlayfield = locMap->GetPlayfield();
+  const int locColumn0 = (int)((float)locPlayfield.x0 * 6.0f / anOwner.myCellSizeX);
+  const int locRow0 = (int)((float)locPlayfield.z0 * 6.0f / anOwner.myCellSizeZ);
+  const int locColumn1 = (int)((float)locPlayfield.x1 * 6.0f / anOwner.myCellSizeX);
+  const int locRow1 = (int)((float)locPlayfield.z1 * 6.0f / anOwner.myCellSizeZ);
+  const int locMaxTies = 10;
+  int locTies[locMaxTies];
+  int locTieCount = 0;
+  double locBest = 1.0e14;
+  for (int r = locRow0; r <= locRow1; ++r)
+  {
+    for (int c = locColumn0; c <= locColumn1; ++c)
+    {
+      const int locCell = r * n + c;
+      if (c < 0 || r < 0 || locCell < 0 || locCell >= n * n)
+        continue;
+      const double locValue = (double)anOwner.myFirstGrid[locCell / 4] * (double)anOwner.myWeights[locCell];
+      const uint16_t locMark = anOwner.myThirdGrid[locCell];
+      if (locValue == 0.0 || locMark <= 8 || locMark == anExcludedId || locValue > locBest)
+        continue;
+      if (locValue < locBest)
+      {
+        locBest = locValue;
+        locTieCount = 0;
+      }
+      if (locTieCount < locMaxTies)
+        locTies[locTieCount++] = locCell;
+    }
+  }
+  if (locTieCount == 0)
+    return 0.0f;
+  // Of equal cells the first found is taken.
+  const int locCell = locTies[0];
+  anOutPosition = KC_Vector3f(((float)(locCell % n) + 0.5f) * anOwner.myCellSizeX, 0.0f,
+                              ((float)(locCell / n) + 0.5f) * anOwner.myCellSizeZ);
+  return (float)locCell;
 }

@@ -34,6 +34,7 @@ public:
     myWorldSize = SizeF{anX, aZ};
     ourInstance = this;
   }
+  void SetPlayfield(const Rect& aRect) { myPlayfield = aRect; }
 };
 
 const float locExtent = 1536.0f;
@@ -434,4 +435,41 @@ TEST_F(TerrainDataTest, AWriteFaultLeavesTheOldAnalysisAsItWas)
   ASSERT_NE(locData, nullptr);
   delete locData;
   EXPECT_EQ(std::filesystem::file_size("maps/test/analysis.nnn"), SY_CAI_AnalysisFile::FileSize(32, 64, 2));
+}
+
+TEST(SY_CAI_TerrainData, TheLowestWeightedCellInsideThePlayfield)
+{
+  ExtentMap locMap(locExtent, locExtent);
+  // Cells 0..6 of an 8 x 8 grid of 10-unit cells (playfield x 6 / 10).
+  locMap.SetPlayfield({0, 0, 10, 10});
+  std::vector<float> locFirst(17, 1.0f), locWeights(64, 0.0f);
+  std::vector<uint16_t> locMarks(64, 9);
+  SY_CAI_WeightedGrids locGrids = {8, 10.0f, 10.0f, locFirst.data(), locWeights.data(), locMarks.data()};
+  KC_Vector3f locOut(-5.0f, -5.0f, -5.0f);
+  EXPECT_EQ(SY_CAI_TerrainData::FindLowestWeightedCell(locGrids, locOut, 42), 0.0f);  // all 0
+  EXPECT_EQ(locOut.x, -5.0f);
+  struct Cell
+  {
+    int c, r;
+    float myWeight;
+    uint16_t myMark;
+  } locCells[] = {
+    {2, 3, 5.0f, 9},    // a candidate
+    {4, 4, 2.0f, 9},    // the lowest, found first
+    {5, 5, 2.0f, 9},    // tied, found later
+    {1, 1, 1.0f, 8},    // marked 8 or below: never
+    {6, 6, 0.5f, 42},   // the excluded id
+    {7, 7, 0.1f, 9},    // beyond the playfield
+  };
+  for (const Cell& c : locCells)
+  {
+    locWeights[c.r * 8 + c.c] = c.myWeight;
+    locMarks[c.r * 8 + c.c] = c.myMark;
+  }
+  EXPECT_EQ(SY_CAI_TerrainData::FindLowestWeightedCell(locGrids, locOut, 42), 36.0f);
+  EXPECT_EQ(locOut.x, 45.0f);
+  EXPECT_EQ(locOut.z, 45.0f);
+  // The first grid scales the weights: cell 36 reads entry 9.
+  locFirst[9] = 10.0f;
+  EXPECT_EQ(SY_CAI_TerrainData::FindLowestWeightedCell(locGrids, locOut, 42), 45.0f);
 }
