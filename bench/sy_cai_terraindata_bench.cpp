@@ -1,8 +1,8 @@
 // The AI terrain analysis on a 513-sample map with a few thousand blocking
 // triangles per navigation mesh: the passability grids as the analysis
-// samples them (one mesh query a cell centre) beside a scanline rasteriser
-// of the same triangles, which must give equal grids, and the whole
-// analysis with its file.
+// fills them (each blocking polygon over its bounding box), as one mesh
+// query a cell centre, and by a scanline rasteriser of the same triangles,
+// which must give equal grids; and the whole analysis with its file.
 #include "sy_cai_terraindata.h"
 
 #include "kf_file.h"
@@ -154,7 +154,7 @@ void ScanlineGrid(const Scene& aScene, int aPathType, std::vector<uint8_t>& aGri
       Rasterise(t, aGrid);
 }
 
-void BM_PassabilityGridsByMeshQueries(benchmark::State& aState)
+void BM_PassabilityGrids(benchmark::State& aState)
 {
   Scene& s = TheScene();
   std::vector<uint8_t> locGrid(locSide * locSide), locOther(locSide * locSide);
@@ -174,7 +174,25 @@ void BM_PassabilityGridsByMeshQueries(benchmark::State& aState)
     benchmark::DoNotOptimize(locGrid.data());
   }
 }
-BENCHMARK(BM_PassabilityGridsByMeshQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassabilityGrids)->Unit(benchmark::kMillisecond);
+
+void BM_PassabilityGridsByCellQueries(benchmark::State& aState)
+{
+  Scene& s = TheScene();
+  std::vector<uint8_t> locGrid(locSide * locSide);
+  for (auto locUnused : aState)
+  {
+    for (int t = 0; t < 4; ++t)
+      for (int i = 0; i < locSide * locSide; ++i)
+        locGrid[i] = SY_CAI_PlayArea::IsBlocked(
+                       &s.myArea, KC_Vector3f(((float)(i % locSide) + 0.5f) * locCell, 0.0f,
+                                              ((float)(i / locSide) + 0.5f) * locCell), t)
+                       ? 0
+                       : 1;
+    benchmark::DoNotOptimize(locGrid.data());
+  }
+}
+BENCHMARK(BM_PassabilityGridsByCellQueries)->Unit(benchmark::kMillisecond);
 
 void BM_PassabilityGridsByScanlines(benchmark::State& aState)
 {

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class KF_File;
+class ZAVO_EdgeTriangle;
 class SY_CAI_PlatoonTargetAreaMap;
 
 // The AI's movement classes, the index of every per-path-type table.
@@ -177,6 +178,8 @@ public:
                                   float aCellSizeZ, int aPathType);
 
 private:
+  static void ClearCellsOf(ZAVO_EdgeTriangle* aPolygon, uint8_t* aGrid, int aResolution, float aCellSizeX,
+                           float aCellSizeZ);
   // Steps of Init.
   bool SetCellSizes(int anInfluenceResolution, int aScoutResolution, int aFineResolution);
   bool AllocateGrids();

@@ -261,6 +261,17 @@ TEST_F(TerrainDataTest, QueriesOverTheAnalysedMap)
   for (const Case& c : locCases)
     EXPECT_EQ(locData->GetTerrainId(c.myPathType, KC_Vector3f(c.x, 0, c.z)), c.myId) << c.myPathType << " " << c.x;
 
+  // The grids equal one mesh query a cell centre.
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+  {
+    int locDiffering = 0;
+    for (int i = 0; i < 513 * 513; ++i)
+    {
+      const KC_Vector3f locCentre(CellCentre(i % 513), 0.0f, CellCentre(i / 513));
+      locDiffering += locData->GetFineGrid(t)[i] != (SY_CAI_PlayArea::IsBlocked(&myArea, locCentre, t) ? 0 : 1);
+    }
+    EXPECT_EQ(locDiffering, 0) << t;
+  }
   // Lines: through building 4 blocked, unless it is one of the ends' own.
   const KC_Vector3f locWest(150.0f, 0, 215.0f), locEast(300.0f, 0, 215.0f);
   EXPECT_TRUE(locData->IsLineBlockedByBuilding(nullptr, 1, 2, locWest, locEast));
