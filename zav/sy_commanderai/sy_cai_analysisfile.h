@@ -29,7 +29,10 @@ constexpr uint32_t TARGET_AREA_SIZE = TARGET_AREA_TILES_ROW * TARGET_AREA_TILES_
 constexpr uint64_t InfluenceOffset() { return VERSION_SIZE; }
 constexpr uint64_t ScoutOffset(uint64_t A) { return InfluenceOffset() + NUM_PATH_TYPES * A * A; }
 constexpr uint64_t FineOffset(uint64_t A, uint64_t B) { return ScoutOffset(A) + NUM_PATH_TYPES * B * B; }
-constexpr uint64_t TerrainIdOffset(uint64_t A, uint64_t B) { return FineOffset(A, B) + NUM_PATH_TYPES * FINE_GRID_SIZE; }
+constexpr uint64_t TerrainIdOffset(uint64_t A, uint64_t B)
+{
+  return FineOffset(A, B) + NUM_PATH_TYPES * FINE_GRID_SIZE;
+}
 constexpr uint64_t BuildingMapOffset(uint64_t A, uint64_t B)
 {
   return TerrainIdOffset(A, B) + NUM_PATH_TYPES * TERRAIN_ID_GRID_SIZE;

@@ -75,7 +75,7 @@ SY_CAI_PlatoonTargetAreaMap* SY_CAI_PlatoonTargetAreaMap::CreateEmpty()
 
 SY_CAI_PlatoonTargetAreaMap* SY_CAI_PlatoonTargetAreaMap::Create(const int32_t* aBuildingMap)
 {
-  CAI_ASSERT(aBuildingMap != NULL);
+  CAI_ASSERT(aBuildingMap != nullptr);
   if (!aBuildingMap)
     return nullptr;
   SY_CAI_PlatoonTargetAreaMap* locMap = new (std::nothrow) SY_CAI_PlatoonTargetAreaMap();
@@ -196,7 +196,7 @@ SY_CAI_PlatoonTargetAreaMapWrapper* SY_CAI_PlatoonTargetAreaMapWrapper::Create(S
 
 bool SY_CAI_PlatoonTargetAreaMapWrapper::Init(SY_CAI_Platoon* aPlatoon, SY_CAI_GroupSource* aCommanderAIData)
 {
-  CAI_ASSERT(aPlatoon != NULL);
+  CAI_ASSERT(aPlatoon != nullptr);
   myPlatoon = aPlatoon;
   myCommanderAIData = aCommanderAIData;
   myValidFlag = false;

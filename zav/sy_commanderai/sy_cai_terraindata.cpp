@@ -5,9 +5,12 @@
 #include "sy_cai_analysisfile.h"
 #include "sy_cai_platoontargetareamap.h"
 #include "syco_map.h"
+#include "zavo_edgetriangle.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -159,15 +162,67 @@ bool SY_CAI_TerrainData::AllocateGrids()
   return true;
 }
 
-void SY_CAI_TerrainData::FillPassability(uint8_t* aGrid, int aResolution, float aCellSizeX, float aCellSizeZ,
-                                         int aPathType) const
+void SY_CAI_TerrainData::FillPassabilityGrid(const SY_CAI_PlayArea* aPlayArea, uint8_t* aGrid, int aResolution,
+                                             float aCellSizeX, float aCellSizeZ, int aPathType)
 {
+  // The play area first; then each blocking polygon clears the cells whose
+  // centres it contains, tested only over its bounding box. This gives the
+  // grid of one mesh query a cell (IsBlocked) at a fraction of the cost.
   for (int z = 0; z < aResolution; ++z)
   {
     for (int x = 0; x < aResolution; ++x)
     {
       const KC_Vector3f locCentre(((float)x + 0.5f) * aCellSizeX, 0.0f, ((float)z + 0.5f) * aCellSizeZ);
-      aGrid[z * aResolution + x] = SY_CAI_PlayArea::IsBlocked(myPlayArea, locCentre, aPathType) ? 0 : 1;
+      aGrid[z * aResolution + x] = SY_CAI_PlayArea::IsBlocked(aPlayArea, locCentre, SY_CAI_PATH_NONE) ? 0 : 1;
+    }
+  }
+  const int locContainer = locBlockingContainer(aPathType);
+  if (locContainer < 0)
+    return;
+  ZAVO_NavMeshManager* locManager = ZAVO_NavMeshManager::GetInstance();
+  if (!locManager || locContainer >= locManager->GetNumPathTypes())
+  {
+    std::memset(aGrid, 0, (size_t)aResolution * aResolution);
+    return;
+  }
+  ZAVO_Triangle_Container* locMesh = locManager->GetBlockingMesh(locContainer);
+  for (int i = 0; i < locMesh->GetTriangleCount(); ++i)
+    ClearCellsOf(locMesh->GetTriangleAt(i), aGrid, aResolution, aCellSizeX, aCellSizeZ);
+}
+
+void SY_CAI_TerrainData::ClearCellsOf(ZAVO_EdgeTriangle* aPolygon, uint8_t* aGrid, int aResolution, float aCellSizeX,
+                                      float aCellSizeZ)
+{
+  if (!aPolygon || !aPolygon->IsActive())
+    return;
+  KC_Vector2f locPoints[ZAVO_EdgeTriangle::MAX_POINTS];
+  const int locCount = aPolygon->GetPoints(locPoints);
+  if (locCount < 3)
+    return;
+  float locMinX = locPoints[0].x, locMaxX = locPoints[0].x, locMinZ = locPoints[0].y, locMaxZ = locPoints[0].y;
+  for (int k = 1; k < locCount; ++k)
+  {
+    locMinX = std::min(locMinX, locPoints[k].x);
+    locMaxX = std::max(locMaxX, locPoints[k].x);
+    locMinZ = std::min(locMinZ, locPoints[k].y);
+    locMaxZ = std::max(locMaxZ, locPoints[k].y);
+  }
+  // One cell of slack each way: the containment test decides.
+  const float locLimit = (float)aResolution;
+  const float locC0 = std::max(0.0f, std::floor(locMinX / aCellSizeX) - 1.0f);
+  const float locC1 = std::min(locLimit - 1.0f, std::floor(locMaxX / aCellSizeX) + 1.0f);
+  const float locR0 = std::max(0.0f, std::floor(locMinZ / aCellSizeZ) - 1.0f);
+  const float locR1 = std::min(locLimit - 1.0f, std::floor(locMaxZ / aCellSizeZ) + 1.0f);
+  if (!(locC0 <= locC1 && locR0 <= locR1))
+    return;
+  for (int z = (int)locR0; z <= (int)locR1; ++z)
+  {
+    for (int x = (int)locC0; x <= (int)locC1; ++x)
+    {
+      uint8_t& locCell = aGrid[z * aResolution + x];
+      const KC_Vector2f locCentre(((float)x + 0.5f) * aCellSizeX, ((float)z + 0.5f) * aCellSizeZ);
+      if (locCell && aPolygon->ContainsPoint(locCentre))
+        locCell = 0;
     }
   }
 }
@@ -175,7 +230,7 @@ void SY_CAI_TerrainData::FillPassability(uint8_t* aGrid, int aResolution, float 
 void SY_CAI_TerrainData::FillAllFineGrids()
 {
   for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
-    FillPassability(myFineGrids[t], FINE_RESOLUTION, myFineCellSizeX, myFineCellSizeZ, t);
+    FillPassabilityGrid(myPlayArea, myFineGrids[t], FINE_RESOLUTION, myFineCellSizeX, myFineCellSizeZ, t);
 }
 
 int SY_CAI_TerrainData::FillTerrainIds(uint8_t* aFineGrid, uint16_t* someIds, int aPathType)
@@ -234,7 +289,7 @@ bool SY_CAI_TerrainData::Init(int anInfluenceResolution, SY_CAI_PlayArea* aPlayA
                               KC_GrowingArray<SY_CAI_BuildingSquare>* someSquares)
 {
   KC_DEBUG("Entering terraindata");
-  CAI_ASSERT(myFineGrids[0] == NULL && "Init runs once");
+  CAI_ASSERT(myFineGrids[0] == nullptr && "Init runs once");
   if (myFineGrids[0])
     return false;
   if (!anAnalysisPath || !anAnalysisPath[0] || !aPlayArea)
@@ -255,11 +310,12 @@ bool SY_CAI_TerrainData::Init(int anInfluenceResolution, SY_CAI_PlayArea* aPlayA
   if (!AllocateGrids())
     return false;
   for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
-    FillPassability(myInfluenceGrids[t], myInfluenceResolution, myInfluenceCellSizeX, myInfluenceCellSizeZ, t);
+    FillPassabilityGrid(myPlayArea, myInfluenceGrids[t], myInfluenceResolution, myInfluenceCellSizeX,
+                        myInfluenceCellSizeZ, t);
   for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
   {
-    FillPassability(myScoutGrids[t], myScoutResolution, myScoutCellSizeX, myScoutCellSizeZ, t);
-    FillPassability(myFineGrids[t], FINE_RESOLUTION, myFineCellSizeX, myFineCellSizeZ, t);
+    FillPassabilityGrid(myPlayArea, myScoutGrids[t], myScoutResolution, myScoutCellSizeX, myScoutCellSizeZ, t);
+    FillPassabilityGrid(myPlayArea, myFineGrids[t], FINE_RESOLUTION, myFineCellSizeX, myFineCellSizeZ, t);
   }
   ComputeTerrainIds();
   // The fill consumed the fine grids.

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class KF_File;
+class ZAVO_EdgeTriangle;
 class SY_CAI_PlatoonTargetAreaMap;
 
 // The AI's movement classes, the index of every per-path-type table.
@@ -77,6 +78,20 @@ struct SY_CAI_BuildingPosition
   uint16_t myTerrainId;
 };
 
+// The grids of the AI owner that asks for its lowest weighted cell: an n x n
+// weight grid with its cell size, a first grid read at a quarter of the cell
+// index (n x n / 4 + 1 values at least), and a 16-bit grid per cell (cells at 8 or below, and cells holding
+// the excluded id, are never chosen). Not owned.
+struct SY_CAI_WeightedGrids
+{
+  int myResolution;
+  float myCellSizeX;
+  float myCellSizeZ;
+  const float* myFirstGrid;
+  const float* myWeights;
+  const uint16_t* myThirdGrid;
+};
+
 class SY_CAI_TerrainData
 {
 public:
@@ -127,6 +142,12 @@ public:
   static void DeployCellToMapCell(int& anX, int& aZ);
   static float GetForestCostFactor(const KC_Vector3f& aPosition, int aPathType);
   int32_t FindBuildingAt(float anX, float aZ) const;
+  // The cell of the owner's grids inside the map's playfield with the lowest
+  // non-zero product of first grid and weight; its centre goes to
+  // anOutPosition and the result is its index (as a float); 0 and the
+  // position untouched when there is none.
+  static float FindLowestWeightedCell(const SY_CAI_WeightedGrids& anOwner, KC_Vector3f& anOutPosition,
+                                      uint16_t anExcludedId);
 
   // ---- Read access (the game's AI, tests) ---------------------------------------------------
   const uint8_t* GetFineGrid(int aPathType) const { return myFineGrids[aPathType]; }
@@ -151,12 +172,17 @@ public:
   // triangle contains nothing.
   static bool IsInTriangle(const KC_Vector2f& p, const KC_Vector2f& q, const KC_Vector2f& r, float anX, float aZ);
   static bool SquareContains(const SY_CAI_BuildingSquare& aSquare, float anX, float aZ);
+  // A passability grid of aResolution x aResolution cells from the origin:
+  // 1 where the cell centre is not blocked for the path type, else 0.
+  static void FillPassabilityGrid(const SY_CAI_PlayArea* aPlayArea, uint8_t* aGrid, int aResolution, float aCellSizeX,
+                                  float aCellSizeZ, int aPathType);
 
 private:
+  static void ClearCellsOf(ZAVO_EdgeTriangle* aPolygon, uint8_t* aGrid, int aResolution, float aCellSizeX,
+                           float aCellSizeZ);
   // Steps of Init.
   bool SetCellSizes(int anInfluenceResolution, int aScoutResolution, int aFineResolution);
   bool AllocateGrids();
-  void FillPassability(uint8_t* aGrid, int aResolution, float aCellSizeX, float aCellSizeZ, int aPathType) const;
   void FillAllFineGrids();
   bool ComputeTerrainIds();
   bool BuildBuildings(KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions,

@@ -4,6 +4,7 @@
 
 #include "kc_debug.h"
 #include "sy_cai_platoontargetareamap.h"
+#include "syco_map.h"
 #include "zavo_navmeshmanager.h"
 
 #include <cmath>
@@ -18,9 +19,10 @@ namespace
 
   bool locInBuildingRange(const KC_Vector3f& aPosition)
   {
-    return aPosition.x > SY_CAI_TerrainData::BUILDING_RANGE_LOW && aPosition.z > SY_CAI_TerrainData::BUILDING_RANGE_LOW &&
-           aPosition.y > SY_CAI_TerrainData::BUILDING_RANGE_LOW && aPosition.x < SY_CAI_TerrainData::BUILDING_RANGE_HIGH &&
-           aPosition.z < SY_CAI_TerrainData::BUILDING_RANGE_HIGH;
+    const float locLow = SY_CAI_TerrainData::BUILDING_RANGE_LOW;
+    const float locHigh = SY_CAI_TerrainData::BUILDING_RANGE_HIGH;
+    return aPosition.x > locLow && aPosition.z > locLow && aPosition.y > locLow && aPosition.x < locHigh &&
+           aPosition.z < locHigh;
   }
 }
 
@@ -62,7 +64,8 @@ int32_t SY_CAI_TerrainData::FindBuildingAt(float anX, float aZ) const
 
 // ---- Building records and the building map ----------------------------------------------------------
 
-void SY_CAI_TerrainData::AddBuildingPositions(const KC_GrowingArray<SY_CAI_BuildingPositionInput>& someBuildingPositions)
+void SY_CAI_TerrainData::AddBuildingPositions(
+  const KC_GrowingArray<SY_CAI_BuildingPositionInput>& someBuildingPositions)
 {
   for (int i = 0; i < someBuildingPositions.Count(); ++i)
   {
@@ -108,8 +111,8 @@ void SY_CAI_TerrainData::GenerateBuildingMap(const KC_GrowingArray<SY_CAI_Buildi
 bool SY_CAI_TerrainData::BuildBuildings(KC_GrowingArray<SY_CAI_BuildingPositionInput>* someBuildingPositions,
                                         KC_GrowingArray<SY_CAI_BuildingSquare>* someSquares)
 {
-  CAI_ASSERT(someBuildingPositions != NULL && "someBuildingPositionsZAVED!=NULL");
-  CAI_ASSERT(someSquares != NULL && "someSquares!=NULL");
+  CAI_ASSERT(someBuildingPositions != nullptr && "someBuildingPositionsZAVED!=NULL");
+  CAI_ASSERT(someSquares != nullptr && "someSquares!=NULL");
   if (!someBuildingPositions || !someSquares)
   {
     KC_ERROR("SY_CAI_TerrainData::Init(): no building list or no square list given");
@@ -266,4 +269,50 @@ float SY_CAI_TerrainData::GetForestCostFactor(const KC_Vector3f& aPosition, int 
   if (locManager && locManager->IsInForest(KC_Vector3f(aPosition.x, 0.0f, aPosition.z)))
     return 1.5f;
   return 1.0f;
+}
+
+float SY_CAI_TerrainData::FindLowestWeightedCell(const SY_CAI_WeightedGrids& anOwner, KC_Vector3f& anOutPosition,
+                                                 uint16_t anExcludedId)
+{
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  const int n = anOwner.myResolution;
+  if (!locMap || n <= 0 || !(anOwner.myCellSizeX > 0.0f) || !(anOwner.myCellSizeZ > 0.0f) || !anOwner.myFirstGrid ||
+      !anOwner.myWeights || !anOwner.myThirdGrid)
+    return 0.0f;
+  const SYCO_Map::Rect& locPlayfield = locMap->GetPlayfield();
+  const int locColumn0 = (int)((float)locPlayfield.x0 * 6.0f / anOwner.myCellSizeX);
+  const int locRow0 = (int)((float)locPlayfield.z0 * 6.0f / anOwner.myCellSizeZ);
+  const int locColumn1 = (int)((float)locPlayfield.x1 * 6.0f / anOwner.myCellSizeX);
+  const int locRow1 = (int)((float)locPlayfield.z1 * 6.0f / anOwner.myCellSizeZ);
+  const int locMaxTies = 10;
+  int locTies[locMaxTies];
+  int locTieCount = 0;
+  double locBest = 1.0e14;
+  for (int r = locRow0; r <= locRow1; ++r)
+  {
+    for (int c = locColumn0; c <= locColumn1; ++c)
+    {
+      const int locCell = r * n + c;
+      if (c < 0 || r < 0 || locCell < 0 || locCell >= n * n)
+        continue;
+      const double locValue = (double)anOwner.myFirstGrid[locCell / 4] * (double)anOwner.myWeights[locCell];
+      const uint16_t locMark = anOwner.myThirdGrid[locCell];
+      if (locValue == 0.0 || locMark <= 8 || locMark == anExcludedId || locValue > locBest)
+        continue;
+      if (locValue < locBest)
+      {
+        locBest = locValue;
+        locTieCount = 0;
+      }
+      if (locTieCount < locMaxTies)
+        locTies[locTieCount++] = locCell;
+    }
+  }
+  if (locTieCount == 0)
+    return 0.0f;
+  // Of equal cells the first found is taken.
+  const int locCell = locTies[0];
+  anOutPosition = KC_Vector3f(((float)(locCell % n) + 0.5f) * anOwner.myCellSizeX, 0.0f,
+                              ((float)(locCell / n) + 0.5f) * anOwner.myCellSizeZ);
+  return (float)locCell;
 }
