@@ -37,7 +37,7 @@ bool IFinalizer::CheckWorld(int anOperation) const
 KC_String IFinalizer::GetMapFolder(const char* aMapName)
 {
   KC_String locFolder;
-  const ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  const ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
   locFolder.Format("%s/%s/", locFacade ? locFacade->GetMapsFolder().GetString() : "maps", aMapName ? aMapName : "");
   return locFolder;
 }

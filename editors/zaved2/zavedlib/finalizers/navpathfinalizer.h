@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class SYCO_Map;
 class ZAVO_Triangle_Container;
 
 // The footprints handed to the navigation-mesh builder are its own records.
@@ -98,4 +99,15 @@ private:
   // 2048) and the deep-forest work mask (512 x 512).
   uint8_t* myGrassImage;
   uint8_t* myDeepForestMask;
+  // The forest operations' copy of the mask and the smooth map's bytes.
+  uint8_t myForestWork[ourForestResolution * ourForestResolution];
+
+  // Steps of Finalize and of the forest maps (navpathfinalizer.cpp).
+  void ResetRun();
+  bool CheckMapSize(const SYCO_Map& aMap, const char* aMapName) const;
+  bool BuildNavMesh(int aMesh, const SYCO_Map& aMap, const KC_String& aFolder, const char* aMapName);
+  void SplatForestTrees();
+  // aMode: 0 replaces the mask, 1 keeps the larger, 2 the smaller value.
+  void ApplyForestOverride(const KC_String& aPath, int aMode);
+  bool SaveForestImage(const uint8_t* someBytes, const KC_String& aPath) const;
 };
