@@ -105,8 +105,7 @@ void NavPathFinalizer::ResetRun()
   myCircleFootprints.RemoveAll();
   myCoverBoxes.RemoveAll();
   myCoverPoints.RemoveAll();
-  for (int i = 0; i < ourCoverResolution * ourCoverResolution; ++i)
-    myCoverGrid.SetTile(0xFFFF, i);
+  myCoverGrid.Clear();
 }
 
 bool NavPathFinalizer::Finalize(const char* aMapName, EDC_IProgress* aProgress)
@@ -341,7 +340,8 @@ bool NavPathFinalizer::SaveForestMaps(const char* aMapName)
   const KC_String locMaskPath = locFolder + "forestmap.tga";
   if (!SaveForestImage(myForestMask, locMaskPath))
     return false;
-  if (VelmType* locMember = myWorld ? myWorld->GetMapData()->FindMember("myForestMapFile") : nullptr)
+  VelmType* locMapData = myWorld ? myWorld->GetMapData() : nullptr;
+  if (VelmType* locMember = locMapData ? locMapData->FindMember("myForestMapFile") : nullptr)
     locMember->Assign(locMaskPath);
   for (int i = 0; i < locCells; ++i)
   {

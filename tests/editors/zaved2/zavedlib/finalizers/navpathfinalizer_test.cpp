@@ -91,12 +91,15 @@ elif op == "border":
 elif op == "step":
     from PIL import Image
     folder, grids = sys.argv[2], sys.argv[3:7]
-    trees = [tuple(map(float, t.split(","))) for t in sys.argv[7:]]
+    overridden = sys.argv[7] == "override"
+    trees = [tuple(map(float, t.split(","))) for t in sys.argv[8:]]
     d = density(trees)
     m = np.where(d >= np.float32(1.2), 255, 0).astype(np.uint8)
     terrain1 = read(grids[0], np.int32)
     for _ in range(3):
         m = erode(m, terrain1)
+    if overridden:
+        m[:] = 255
     for g in grids[1:]:
         m[read(g, np.int32) == 2] = 0
     assert (m == 255).any(), "the model has no forest"
@@ -429,7 +432,7 @@ TEST_F(NavStepTest, TheStepWritesFiveMeshPairsAndForestMapsEqualToTheModel)
   // (no forest flag) and the masts (no tree model) do not.
   WriteTerrainGrids();
   const std::vector<Tree> locTrees(locPines.begin(), locPines.end());
-  Python("step maps/Nav/ grid0.raw grid1.raw grid2.raw grid3.raw" + TreeArguments(locTrees));
+  Python("step maps/Nav/ grid0.raw grid1.raw grid2.raw grid3.raw none" + TreeArguments(locTrees));
   // The files read back as the game reads them.
   std::unique_ptr<KC_Image> locImage(KC_Image::Load("maps/Nav/forestmap.tga"));
   ASSERT_NE(locImage, nullptr);
@@ -465,4 +468,18 @@ TEST_F(NavStepTest, AnOutputThatCannotBeWrittenFailsTheStepWithAProblem)
     EXPECT_TRUE(std::filesystem::is_directory(locBlocked + "/keep"));
     std::filesystem::remove_all(locBlocked);
   }
+}
+
+TEST_F(NavStepTest, AnOverrideOfAllForestIsCutBackToTheGroundTheMeshesFindPassable)
+{
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand(
+    "/usr/bin/python3 -c 'from PIL import Image; Image.new(\"L\", (512, 512), 255).save(\"maps/Nav/"
+    "forestmap_OVERRIDE.tga\")' 2>&1",
+    &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  ASSERT_TRUE(myStep->Finalize("Nav", nullptr)) << ZavedWorldFixture::Problems();
+  WriteTerrainGrids();
+  const std::vector<Tree> locTrees(locPines.begin(), locPines.end());
+  Python("step maps/Nav/ grid0.raw grid1.raw grid2.raw grid3.raw override" + TreeArguments(locTrees));
 }
