@@ -12,7 +12,9 @@
 
 #include <cstdint>
 
+class CoverHull;
 class SYCO_Map;
+class ZAVO_PathingHull;
 class ZAVO_Triangle_Container;
 
 // The footprints handed to the navigation-mesh builder are its own records.
@@ -73,6 +75,20 @@ public:
   bool WriteGrassMap(const int* aTerrainGrid);
   void PlaceCoverPoints();
   bool WriteCoverFile(const char* aMapName, const ZAVO_Triangle_Container* aBlockingMesh);
+  // The pathing hull's boxes and cylinders, and the cover hull's boxes, of
+  // one prop at aPosition turned by aHeading (radians).
+  void AddHullFootprints(const ZAVO_PathingHull& aHull, const KC_Vector3f& aPosition, float aHeading, float aMargin);
+  void AddCoverBoxes(const CoverHull& aHull, const KC_Vector3f& aPosition, float aHeading, float aMargin);
+private:
+  // The two passes of PlaceCoverPoints: straight runs, then 3 x 3 blocks.
+  void PlaceRunCovers();
+  void PlaceBlockCovers();
+  void TakeRunWindow(int aWindow, int i, int j);
+  // Moves the points to their cell centres and draws them into the grass
+  // buffer ("Covers.tga").
+  void DrawCoverPoints();
+  bool WriteCoverPoints(const KC_String& aPath) const;
+public:
 
   // ---- Read by tests ----
   const float* GetForestDensity() const { return myForestDensity; }
