@@ -188,10 +188,8 @@ bool NavPathFinalizer::BuildNavMesh(int aMesh, const SYCO_Map& aMap, const KC_St
   }
   else if (aMesh == 1 && !GenerateCovers(locBuilder->GetTerrainData(), aMapName, locBuilder->GetBlockingContainer()))
   {
-    KC_String locText;
-    locText.Format("Failed to write the cover points of map %s to %scoverfile.nnn", aMapName, aFolder.GetString());
-    KC_ERROR("%s", locText.GetString());
-    ZavedAddError(0, ourOperation, REASON_SAVE_FILE, SOLUTION_DISK, locText);
+    // The cover pipeline has reported why.
+    KC_ERROR("NavPathFinalizer: map %s stops after its first mesh: no cover points", aMapName);
     locDone = false;
   }
   delete locBuilder;

@@ -202,8 +202,12 @@ TEST_F(NavForestTest, TreeDensityEqualsTheNumpyModel)
     // Densities left by another run must not count.
     myStep->SplatForestDensity(100.0f, 0.0f, 100.0f, 0.47f, 50.0f);
     myStep->BuildForestMask(nullptr);
+    // The mask lies right behind the density grid: a splat past the grid's
+    // end would show there.
+    memset(Mask(), 7, locCells);
     for (const Tree& t : c.myTrees)
       myStep->SplatForestDensity(t.myX, 0.0f, t.myZ, 0.47f, t.myRadius * 3.0f + 5.0f);
+    EXPECT_EQ(CountOf(7), locCells);
     WriteRaw("density.raw", myStep->GetForestDensity(), locCells);
     Python("density density.raw" + TreeArguments(c.myTrees));
     float locMax = 0.0f;
@@ -450,6 +454,7 @@ TEST_F(NavStepTest, AnOutputThatCannotBeWrittenFailsTheStepWithAProblem)
   };
   const Case locCases[] = {
     {"Nav_path1.p3f", 46, false},
+    {"coverfile.nnn", 46, false},
     {"Nav_path5.p3b", 46, false},
     {"forestmapsmooth.tga", 85, true},
   };
