@@ -16,6 +16,7 @@ class CoverHull;
 class SYCO_Map;
 class ZAVO_PathingHull;
 class ZAVO_Triangle_Container;
+class Zek;
 
 // The footprints handed to the navigation-mesh builder are its own records.
 typedef ZAVAI_ObstacleBox NavObstacleBox;
@@ -75,8 +76,10 @@ public:
   bool WriteGrassMap(const int* aTerrainGrid);
   void PlaceCoverPoints();
   bool WriteCoverFile(const char* aMapName, const ZAVO_Triangle_Container* aBlockingMesh);
-  // The pathing hull's boxes and cylinders, and the cover hull's boxes, of
-  // one prop at aPosition turned by aHeading (radians).
+  // One prop's footprints from its physics model, at aPosition turned by
+  // aHeading (radians): the pathing hull's boxes and cylinders, and with
+  // the margin 0.5 the cover hull's boxes.
+  void AddPropFootprints(const Zek& aPhysicsModel, const KC_Vector3f& aPosition, float aHeading, float aMargin);
   void AddHullFootprints(const ZAVO_PathingHull& aHull, const KC_Vector3f& aPosition, float aHeading, float aMargin);
   void AddCoverBoxes(const CoverHull& aHull, const KC_Vector3f& aPosition, float aHeading, float aMargin);
 private:

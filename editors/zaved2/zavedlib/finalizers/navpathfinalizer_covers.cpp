@@ -152,17 +152,22 @@ void NavPathFinalizer::CollectPropFootprints(float aMargin)
     std::unique_ptr<Zek> locModel(locInstance ? LoadPhysicsModel(myWorld->GetDatabase(), locInstance) : nullptr);
     if (!locModel)
       continue;
-    const KC_Vector3f locPosition = locInstance->GetPosition();
-    const float locHeading = locInstance->GetHeading();
-    std::unique_ptr<ZAVO_PathingHull> locHull(ZAVO_PathingHull::Create(locModel.get()));
-    if (locHull)
-      AddHullFootprints(*locHull, locPosition, locHeading, aMargin);
-    if (aMargin != locCoverMargin)
-      continue;
-    std::unique_ptr<CoverHull> locCover(CoverHull::Create(locModel.get()));
-    if (locCover)
-      AddCoverBoxes(*locCover, locPosition, locHeading, aMargin);
+    AddPropFootprints(*locModel, locInstance->GetPosition(), locInstance->GetHeading(), aMargin);
   }
+}
+
+void NavPathFinalizer::AddPropFootprints(const Zek& aPhysicsModel, const KC_Vector3f& aPosition, float aHeading,
+                                         float aMargin)
+{
+  std::unique_ptr<ZAVO_PathingHull> locHull(ZAVO_PathingHull::Create(&aPhysicsModel));
+  if (locHull)
+    AddHullFootprints(*locHull, aPosition, aHeading, aMargin);
+  // Only the infantry's mesh is built with the margin the cover boxes take.
+  if (aMargin != locCoverMargin)
+    return;
+  std::unique_ptr<CoverHull> locCover(CoverHull::Create(&aPhysicsModel));
+  if (locCover)
+    AddCoverBoxes(*locCover, aPosition, aHeading, aMargin);
 }
 
 // ---- The cover field ------------------------------------------------------------

@@ -148,6 +148,24 @@ TEST_F(NavCoverTest, FootprintsOfATurnedPropGrowByTheMarginAndDropSmallCylinders
   }
 }
 
+TEST_F(NavCoverTest, CoverBoxesComeOnlyWithTheInfantryMargin)
+{
+  Body locBody = locPathingBody;
+  locBody.myElements.push_back({0, {0, 0, 5}, {2, 1, 2}, {0, 0, 0}, 1, 0, 0});
+  std::unique_ptr<Zek> locModel = Load("shed", {locBody});
+  ASSERT_TRUE(locModel);
+  for (float locMargin : {0.0f, 0.25f, 0.5f, 1.0f})
+  {
+    SCOPED_TRACE(locMargin);
+    myStep->GetCoverBoxes().RemoveAll();
+    const_cast<KC_GrowingArray<NavObstacleBox>&>(myStep->GetBoxFootprints()).RemoveAll();
+    myStep->AddPropFootprints(*locModel, KC_Vector3f(50, 0, 60), 0.1f, locMargin);
+    EXPECT_EQ(myStep->GetBoxFootprints().Count(), 2);
+    // The two boxes and the shed's box are marked for collisions.
+    EXPECT_EQ(myStep->GetCoverBoxes().Count(), locMargin == 0.5f ? 3 : 0);
+  }
+}
+
 TEST_F(NavCoverTest, CoverBoxesAreGrownTurnedAndSmallOnesLeftOut)
 {
   const Element locWall = {0, {2, 0, 1}, {3, 1, 0.2f}, {0, 0, 0}, 1, -1, -1};
@@ -323,8 +341,10 @@ TEST_F(NavCoverTest, TheCoverFileHoldsThePointsOffTheBlockingTriangles)
 TEST_F(NavCoverTest, ACoverFileThatCannotBeWrittenFailsAndKeepsTheOldOne)
 {
   myStep->GetCoverPoints().Add(KC_Vector2f(10, 20));
-  // No map folder at all.
-  EXPECT_FALSE(myStep->WriteCoverFile("Missing", nullptr));
+  // A file where the map folder should be.
+  std::filesystem::create_directories("maps");
+  std::ofstream("maps/Blocked") << "not a folder";
+  EXPECT_FALSE(myStep->WriteCoverFile("Blocked", nullptr));
   EXPECT_EQ(CountProblems(21, 46), 1);
 
   // A folder in the way of the file written beside the old one.
