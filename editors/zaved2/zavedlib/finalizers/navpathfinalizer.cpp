@@ -113,17 +113,18 @@ bool NavPathFinalizer::Finalize(const char* aMapName, EDC_IProgress* aProgress)
   ResetRun();
   if (!CheckWorld(ourOperation))
     return false;
+  const char* locName = aMapName ? aMapName : "";
   const SYCO_Map* locMap = myWorld->GetLogicalMap();
-  if (!locMap || !CheckMapSize(*locMap, aMapName))
+  if (!CheckMapSize(locMap, locName))
     return false;
-  const KC_String locFolder = GetMapFolder(aMapName);
+  const KC_String locFolder = GetMapFolder(locName);
 
   ZAVAI_TriangleNavMeshBuilder* locBuilder =
-    new ZAVAI_TriangleNavMeshBuilder(*locMap, locMap->GetHeightMapSize().x, locFolder, aMapName);
+    new ZAVAI_TriangleNavMeshBuilder(*locMap, locMap->GetHeightMapSize().x, locFolder, locName);
   locBuilder->CreatePathMap(1, nullptr);
   BuildForestMask(locBuilder->GetTerrainData());
   delete locBuilder;
-  ApplyForestOverrides(aMapName);
+  ApplyForestOverrides(locName);
   CollectPropFootprints(0.5f);
 
   if (aProgress)
@@ -133,29 +134,28 @@ bool NavPathFinalizer::Finalize(const char* aMapName, EDC_IProgress* aProgress)
   }
   for (int locMesh = 1; locMesh <= 5; ++locMesh)
   {
-    if (!BuildNavMesh(locMesh, *locMap, locFolder, aMapName))
+    if (!BuildNavMesh(locMesh, *locMap, locFolder, locName))
       return false;
     if (aProgress)
       aProgress->StepSubTask();
   }
-  if (!SaveForestMaps(aMapName))
+  if (!SaveForestMaps(locName))
     return false;
   if (aProgress)
     aProgress->StepSubTask();
   return true;
 }
 
-bool NavPathFinalizer::CheckMapSize(const SYCO_Map& aMap, const char* aMapName) const
+bool NavPathFinalizer::CheckMapSize(const SYCO_Map* aMap, const char* aMapName) const
 {
   // The forest and terrain grids are 512 x 512 cells: one per pair of
   // neighbouring height samples.
-  const SYCO_Map::SizeI locSize = aMap.GetHeightMapSize();
-  if (locSize.x == ourForestResolution + 1 && locSize.z == ourForestResolution + 1 && aMap.GetHeightMap())
+  const SYCO_Map::SizeI locSize = aMap ? aMap->GetHeightMapSize() : SYCO_Map::SizeI{0, 0};
+  if (locSize.x == ourForestResolution + 1 && locSize.z == ourForestResolution + 1 && aMap->GetHeightMap())
     return true;
   KC_String locText;
   locText.Format("Cannot build the navigation meshes of map %s: its height map has %d x %d samples, not %d x %d",
-                 aMapName ? aMapName : "", (int)locSize.x, (int)locSize.z, ourForestResolution + 1,
-                 ourForestResolution + 1);
+                 aMapName, (int)locSize.x, (int)locSize.z, ourForestResolution + 1, ourForestResolution + 1);
   KC_ERROR("%s", locText.GetString());
   ZavedAddError(0, ourOperation, REASON_LOGICAL_MAP, SOLUTION_BUG, locText);
   return false;

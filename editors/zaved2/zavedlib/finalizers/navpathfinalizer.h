@@ -123,7 +123,8 @@ private:
 
   // Steps of Finalize and of the forest maps (navpathfinalizer.cpp).
   void ResetRun();
-  bool CheckMapSize(const SYCO_Map& aMap, const char* aMapName) const;
+  // False, with the error, without a map or with one not of 513 x 513 samples.
+  bool CheckMapSize(const SYCO_Map* aMap, const char* aMapName) const;
   bool BuildNavMesh(int aMesh, const SYCO_Map& aMap, const KC_String& aFolder, const char* aMapName);
   void SplatForestTrees();
   // aMode: 0 replaces the mask, 1 keeps the larger, 2 the smaller value.
