@@ -13,9 +13,10 @@
 #include <cstdint>
 
 class CoverHull;
-class Zek;
+class SYCO_Map;
 class ZAVO_PathingHull;
 class ZAVO_Triangle_Container;
+class Zek;
 
 // The footprints handed to the navigation-mesh builder are its own records.
 typedef ZAVAI_ObstacleBox NavObstacleBox;
@@ -117,4 +118,16 @@ private:
   // 2048) and the deep-forest work mask (512 x 512).
   uint8_t* myGrassImage;
   uint8_t* myDeepForestMask;
+  // The forest operations' copy of the mask and the smooth map's bytes.
+  uint8_t myForestWork[ourForestResolution * ourForestResolution];
+
+  // Steps of Finalize and of the forest maps (navpathfinalizer.cpp).
+  void ResetRun();
+  // False, with the error, without a map or with one not of 513 x 513 samples.
+  bool CheckMapSize(const SYCO_Map* aMap, const char* aMapName) const;
+  bool BuildNavMesh(int aMesh, const SYCO_Map& aMap, const KC_String& aFolder, const char* aMapName);
+  void SplatForestTrees();
+  // aMode: 0 replaces the mask, 1 keeps the larger, 2 the smaller value.
+  void ApplyForestOverride(const KC_String& aPath, int aMode);
+  bool SaveForestImage(const uint8_t* someBytes, const KC_String& aPath) const;
 };

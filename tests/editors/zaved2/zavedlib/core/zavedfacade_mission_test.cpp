@@ -419,11 +419,19 @@ TEST_F(ZavedMissionTest, FinalizingWithEveryFinalizerOffWarnsForEachAndSavesTwic
   for (ZavedProblem* locProblem : ZavedProblemHandler::GetInstance()->GetProblems(2))
     locSkipped += locProblem->myOperation == 19 && locProblem->myReason == 67 && locProblem->mySolution == 18;
   EXPECT_EQ(locSkipped, 8) << ZavedWorldFixture::Problems();
-  // A failing (unbuilt) first finalizer stops the run before the second save.
+  // The navigation step alone runs through, between the two saves.
   Facade()->GetFinalizers()[0]->SetEnabled(true);
+  EXPECT_TRUE(Facade()->FinalizeMission("maps/Demo/Demo.velm", false, true, true)) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(Count(ZE_MAP_SAVED), locSaved + 4);
+  EXPECT_TRUE(std::filesystem::is_regular_file("maps/Demo/Demo_path5.p3b"));
+  // A failing first finalizer (a folder stands where its first mesh goes)
+  // stops the run before the second save.
+  std::filesystem::remove("maps/Demo/Demo_path1.p3f");
+  std::filesystem::create_directories("maps/Demo/Demo_path1.p3f/keep");
   EXPECT_FALSE(Facade()->FinalizeMission("maps/Demo/Demo.velm", false, true, true));
-  EXPECT_EQ(Count(ZE_MAP_SAVED), locSaved + 3);
+  EXPECT_EQ(Count(ZE_MAP_SAVED), locSaved + 5);
   EXPECT_TRUE(HasProblemAnywhere(19, 1, 10)) << ZavedWorldFixture::Problems();
+  EXPECT_TRUE(HasProblemAnywhere(21, 46, 4)) << ZavedWorldFixture::Problems();
 }
 
 TEST_F(ZavedMissionTest, CompilingPacksTheTrackedFilesButFailsAfterUnbuiltFinalizers)
