@@ -17,6 +17,9 @@
 #include "zavedworld.h"
 #include "../world/zavedworld_fixture.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
+#include "za3d_speedtreeforest.h"
+#include "velmtozek.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,58 @@ namespace mapsteps
       return locRender->CreateD3D(nullptr);
     }
   };
+
+  // The trees' surface in the form the device-less renderer reads.
+  inline const char* TrunkSurfaceVersion1()
+  {
+    return "VERSION 1\r\nNUM_DEFAULT_TEXTURES 2\r\nTEXTURE bark\r\nTEXTURE "
+           "surfaces/dummy_normalmap_flat\r\nNUM_CONFIGS 1\r\nCONFIG a\r\nCONFIG_FLAGS\r\n"
+           "NUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
+           "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
+           "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n";
+  }
+
+  // The same in the form the Direct3D 10 back end (and its record device) reads.
+  inline const char* TrunkSurfaceVersion2()
+  {
+    return "VERSION 2\nDEFAULTTEXTURES\n{\nTEXTURE bark\nTEXTURE surfaces/dummy_normalmap_flat\n}\n"
+           "CONFIG STANDARD\n{\nNORMALPASS\n{\nBLEND = OFF\nCODE\n{\nHLSL(ps_2_0, main)\n"
+           "float4 main(float2 aUv : TEXCOORD0) : COLOR0\n{\n\treturn float4(1, 1, 1, 1);\n}\n}\n}\n}\n";
+  }
+
+  // Forests of the given names, one trunk-only tree each, loaded into the
+  // map's tree manager and named after their tree sets as the editor does.
+  inline void LoadTrunkForests(const std::vector<std::string>& someNames,
+                               const char* aSurface = TrunkSurfaceVersion1())
+  {
+    const std::string locRoot = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/../zav/sy_3d/data/velm/";
+    for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
+      ZavedFacadeFixture::Write(std::string("velm/") + locName, ZavReadFile(locRoot + locName));
+    std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
+    locTga += std::string(8 * 8 * 4, char(0x40));
+    ZavedFacadeFixture::Write("bark.tga", locTga);
+    ZavedFacadeFixture::Write("surfaces/dummy_normalmap_flat.tga", locTga);
+    for (const char* locSurface : {"surfaces/game/speedtree.sur", "surfaces/game/speedtree_editors.sur"})
+      ZavedFacadeFixture::Write(locSurface, aSurface);
+    ZavedFacadeFixture::Write("speedtrees/oak/oak.spt", "ztree 1\nheight 12.5\nheight_variance 0\nbranch_levels 0\n"
+                                                        "fronds 0\nleaves 0\nleaf_lods 1\n");
+    std::string locForests = "INCLUDE velm/speedtree.velmtype\nSpeedTreeForestList mySpeedTreeForests\n{\n";
+    for (const std::string& locName : someNames)
+      locForests += "\tSpeedTreeForest " + locName +
+                    "\n\t{\n\t\tmyCompositeMap \"bark.tga\"\n\t\tmySpeedTrees\n\t\t{\n\t\t\tSpeedTree t\n\t\t\t{\n"
+                    "\t\t\t\tmyFilename \"speedtrees/oak/oak.spt\"\n\t\t\t\tmySize 12.5\n"
+                    "\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX 600\n\t\t\t\t\tmyZ 600\n\t\t\t\t}\n"
+                    "\t\t\t}\n\t\t}\n\t}\n";
+    locForests += "}\n";
+    ZavedFacadeFixture::Write("forest.velm", locForests);
+    ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("forest.velm", "forest.zek"));
+    ASSERT_TRUE(ZA3D_SpeedTree::InitAndLoad("forest.zek", nullptr, false, false));
+    ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+    ASSERT_EQ(locTrees->myForests.Count(), (int)someNames.size());
+    // The editor names each forest after its tree set.
+    for (size_t i = 0; i < someNames.size(); ++i)
+      locTrees->myForests[(int)i]->myName = someNames[i].c_str();
+  }
 
   class MapStepTest : public testing::Test
   {

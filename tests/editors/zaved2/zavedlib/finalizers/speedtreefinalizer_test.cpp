@@ -21,41 +21,7 @@ namespace
   protected:
     // Two forests, "base" and "autumn", of one trunk-only tree each, loaded
     // into the map's tree manager.
-    void LoadForests()
-    {
-      const std::string locRoot = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/../zav/sy_3d/data/velm/";
-      for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
-        ZavedFacadeFixture::Write(std::string("velm/") + locName, ZavReadFile(locRoot + locName));
-      std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
-      locTga += std::string(8 * 8 * 4, char(0x40));
-      ZavedFacadeFixture::Write("bark.tga", locTga);
-      ZavedFacadeFixture::Write("surfaces/dummy_normalmap_flat.tga", locTga);
-      for (const char* locSurface : {"surfaces/game/speedtree.sur", "surfaces/game/speedtree_editors.sur"})
-        ZavedFacadeFixture::Write(locSurface,
-                                  "VERSION 1\r\nNUM_DEFAULT_TEXTURES 2\r\nTEXTURE bark\r\nTEXTURE "
-                                  "surfaces/dummy_normalmap_flat\r\nNUM_CONFIGS 1\r\nCONFIG a\r\nCONFIG_FLAGS\r\n"
-                                  "NUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
-                                  "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
-                                  "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n");
-      ZavedFacadeFixture::Write("speedtrees/oak/oak.spt", "ztree 1\nheight 12.5\nheight_variance 0\nbranch_levels 0\n"
-                                                          "fronds 0\nleaves 0\nleaf_lods 1\n");
-      std::string locForests = "INCLUDE velm/speedtree.velmtype\nSpeedTreeForestList mySpeedTreeForests\n{\n";
-      for (const char* locName : {"base", "autumn"})
-        locForests += std::string("\tSpeedTreeForest ") + locName +
-                      "\n\t{\n\t\tmyCompositeMap \"bark.tga\"\n\t\tmySpeedTrees\n\t\t{\n\t\t\tSpeedTree t\n\t\t\t{\n"
-                      "\t\t\t\tmyFilename \"speedtrees/oak/oak.spt\"\n\t\t\t\tmySize 12.5\n"
-                      "\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX 600\n\t\t\t\t\tmyZ 600\n\t\t\t\t}\n"
-                      "\t\t\t}\n\t\t}\n\t}\n";
-      locForests += "}\n";
-      ZavedFacadeFixture::Write("forest.velm", locForests);
-      ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("forest.velm", "forest.zek"));
-      ASSERT_TRUE(ZA3D_SpeedTree::InitAndLoad("forest.zek", nullptr, false, false));
-      ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
-      ASSERT_EQ(locTrees->myForests.Count(), 2) << Errors();
-      // The editor names each forest after its tree set.
-      locTrees->myForests[0]->myName = "base";
-      locTrees->myForests[1]->myName = "autumn";
-    }
+    void LoadForests() { ASSERT_NO_FATAL_FAILURE(LoadTrunkForests({"base", "autumn"})); }
     // Leaves exactly these sets loaded, in this order.
     void LoadSets(const std::vector<std::string>& someSets)
     {

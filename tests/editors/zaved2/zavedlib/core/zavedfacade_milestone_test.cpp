@@ -1,0 +1,317 @@
+// A map made from nothing to the game's data set, headless, through the
+// facade alone: a new 513 x 513 map gets generated terrain, a generated and
+// painted ground texture, buildings, trees and a road; it is saved, loaded
+// again and compiled, and the compiled archive is read back by the tests'
+// independent archive and document readers.
+#include "zavedfacade.h"
+
+#include "commandmanager.h"
+#include "databasefinalizer.h"
+#include "ifinalizer.h"
+#include "zavedproblemhandler.h"
+#include "maskedittool.h"
+#include "velmtype.h"
+#include "terraingenerationtool.h"
+#include "../tools/terraingen/terraingen_testsupport.h"
+#include "zavedmap.h"
+#include "zavedrender.h"
+#include "zavedworld.h"
+#include "../tools/groundtexture/groundtexture_fixture.h"
+#include "../data/dboptimizer2_fixture.h"
+#include "../finalizers/mapsteps_fixture.h"
+#include "../world/zavedworld_fixture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+  // Stands in for the trees' step: succeeds with the open world.
+  class TreeStepStandIn : public IFinalizer
+  {
+  public:
+    TreeStepStandIn() : IFinalizer(nullptr, "SPEED_TREE") {}
+    bool Finalize(const char*, EDC_IProgress*) override { return CheckWorld(20); }
+    KC_String GetName() const override { return "SpeedTree finalizer"; }
+    KC_String GetDescription() const override { return "Stands in for the trees' step."; }
+    KC_String GetSkipWarning() const override { return "Warning: Shadows on forest objects will be incorrect!"; }
+  };
+
+  struct SavedMask : MaskEditCallback
+  {
+    void OnMaskSaved(const char* aPath) override { myPaths.push_back(aPath); }
+    void OnMaskNotSaved() override {}
+    std::vector<std::string> myPaths;
+  };
+
+  class MilestoneTest : public testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.BuildWorld("", Layers()));
+      ASSERT_TRUE(AddGroundTextureTypes());
+      // The type databases and what the database step reads and writes.
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "\tTEXT mySpeedTreeSet\n",
+                                           "\tTEXT mySpeedTreeSet\n\tFILE myPropTypeDatabase\n"
+                                           "\tFILE mySoundDatabase\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n\tTEXT myXPropTypeFile\n"
+                                           "\tTEXT myCharacterTypeFile\n\tTEXT mySoundTypeFile\n"
+                                           "\tTEXT myMultiplayerFile\n\tTEXT myPropsDatabaseFile\n"
+                                           "\tTEXT mySoundDatabaseFile\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"
+                                           "\tmyXPropTypeFile xed/xprop.velmtype\n"
+                                           "\tmyCharacterTypeFile xed/characters.velmtype\n"
+                                           "\tmySoundTypeFile xed/lists.velmtype\n"
+                                           "\tmyMultiplayerFile mp/multiplayer.velm\n"
+                                           "\tmyPropsDatabaseFile database/gameprops.zek\n"
+                                           "\tmySoundDatabaseFile database/gamesounds.zek\n"));
+      DbOptimizerFixture::WriteDatabases();
+      ZavedWorldFixture::Write(DatabaseFinalizer::ourHubFile, ZavReadFile("database/hub.velm"));
+      ZavedWorldFixture::Write("xed/mp.velmtype", "SCRIPTCLASS MapFiles\n{\n\tFILE\n}\n");
+      ZavedWorldFixture::Write("mp/multiplayer.velm", "INCLUDE xed/mp.velmtype\n\nMapFiles MultiplayerMaps\n{\n"
+                                                      "\tFILE one maps/M1/M1.zek\n}\n");
+      // The terrain generation's pass and stack prototypes.
+      const std::string locTemplates = "editordata/zaved/velmtype/zavedtemplates.velmtype";
+      ZavedFacadeFixture::Write(locTemplates, std::string(TerrainGenerationPassTypes()) +
+                                                "SCRIPTCLASS TerrainGenerationStack\n{\n\tTerrainGenerationPass\n}\n\n" +
+                                                ZavReadFile(locTemplates));
+      ASSERT_TRUE(ZavedWorldFixture::Patch(locTemplates, "CLASS MetaDataPrototypes\n{\n",
+                                           "CLASS MetaDataPrototypes\n{\n"
+                                           "\tTerrainGenerationPass myTerrainGenerationPassPrototype\n"
+                                           "\tTerrainGenerationStack myTerrainGenerationStackPrototype\n"));
+      // The commander AI's map resolutions.
+      ZavedFacadeFixture::Write("commanderai/constants.velmtype",
+                                "CLASS AIConstants\n{\n\tNUMBER myScoutMapResolution 0\n"
+                                "\tNUMBER myInfluenceMapResolution 0\n}\n");
+      ZavedFacadeFixture::Write("commanderai/constants.velm",
+                                "INCLUDE commanderai/constants.velmtype\n\nAIConstants Constants\n{\n"
+                                "\tmyScoutMapResolution 64\n\tmyInfluenceMapResolution 32\n}\n");
+      ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt", "raw\ntxt\np3f\np3b\nini\nnnn\ndat\n");
+      // The terrain renderer's surfaces and default textures, and the record
+      // device the editor renders on (its pictures are blank).
+      const std::filesystem::path locData =
+        std::filesystem::path(getenv("ZAV_TEST_SOURCE_DIR")) / ".." / "zav" / "sy_3d" / "data";
+      std::filesystem::copy(locData, ".", std::filesystem::copy_options::recursive |
+                                             std::filesystem::copy_options::overwrite_existing);
+      std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
+      locTga += std::string(8 * 8 * 4, char(0x80));
+      ZavedFacadeFixture::Write("surfaces/dummy.tga", locTga);
+      ZavedFacadeFixture::Write("surfaces/textures/gray.tga", locTga);
+      for (const char* locSurface : {"surfaces/game/speedtree.sur", "surfaces/game/speedtree_editors.sur"})
+        ZavedFacadeFixture::Write(locSurface, mapsteps::TrunkSurfaceVersion2());
+      ASSERT_TRUE(mapsteps::RecordRender::Start());
+      ASSERT_TRUE(myFixture.StartEditor());
+      ASSERT_TRUE(Facade()->CreateCommandManager());
+    }
+    void TearDown() override
+    {
+      if (ZavedFacade::HasInstance())
+        Facade()->SetCurrentTool(nullptr);
+      myFixture.StopEditor();
+      if (KR_Render::GetInstance())
+        KR_Render::Destroy();
+    }
+    // Two ground layers: grass everywhere under a rock layer on the left
+    // half (its mask an override of the test's own).
+    static std::string Layers()
+    {
+      auto locLayer = [](const char* aName, const char* aTexture, const char* someExtras) {
+        return std::string("\t\t\tLayer ") + aName + "\n\t\t\t{\n\t\t\t\tmyName " + aName + "\n" + someExtras +
+               "\t\t\t\tmyGeneratedMaskDirtyFlag TRUE\n\t\t\t\tmySurface\n\t\t\t\t{\n"
+               "\t\t\t\t\tmyMaterialID " + aName + "\n\t\t\t\t\tmyTexture " + aTexture + "\n\t\t\t\t}\n\t\t\t}\n";
+      };
+      return "\t\tmyLayers\n\t\t{\n" + locLayer("grass", "src/grass.tga", "") +
+             locLayer("rock", "src/rock.tga", "\t\t\t\tmyMaskOverride src/rock_mask.tga\n") + "\t\t}\n";
+    }
+
+    // The members the ground texture generation reads and writes, added to
+    // the editor tests' map and metadata classes.
+    static bool AddGroundTextureTypes()
+    {
+      const std::string locTypes = "editordata/zavmap.velmtype";
+      return ZavedWorldFixture::Patch(
+               locTypes, "CLASS Surface\n{\n",
+               "CLASS Tint\n{\n\tNUMBER myR 0\n\tNUMBER myG 0\n\tNUMBER myB 0\n}\n\n"
+               "CLASS LayerMask\n{\n\tDECIMAL myOpacity 1\n}\n\n"
+               "CLASS ZavedTileBlendmap\n{\n\tFILE myBlendMapFile\n\tNUMBER myLeft 0\n\tNUMBER myRight 0\n"
+               "\tNUMBER myTop 0\n\tNUMBER myBottom 0\n}\n\nSCRIPTCLASS TileBlendmaps\n{\n\tZavedTileBlendmap\n}\n\n"
+               "CLASS SoftShadows\n{\n\tTEXT myEnabledFlag FALSE\n}\n\n"
+               "CLASS SunSettings\n{\n\tNUMBER myShadowDetail 0\n\tDECIMAL myShadowSoftness 0.5\n"
+               "\tDECIMAL myShadowStretch 2\n\tNUMBER myGroundOverrideDirCol 0\n\tNUMBER myGroundOverrideAmbCol 0\n"
+               "\tNUMBER myGroundOverrideElevation 0\n\tTint myGroundDirectionalColor\n\tTint myGroundAmbientColor\n"
+               "\tNUMBER myGroundElevation 0\n\tSoftShadows mySoftShadowsSettings\n"
+               "\tDECIMAL myOverbrightFactor 1.5\n\tDECIMAL myOverbrightFactorCap 2\n}\n\n"
+               "CLASS Surface\n{\n\tTEXT myUseTextureFlag TRUE\n\tFILE myTexture\n\tDECIMAL myTextureIntensity 1\n"
+               "\tDECIMAL myBrightnessModifier 0\n\tTint myTextureColorTint\n\tDECIMAL myTextureXScaleFactor 16\n"
+               "\tDECIMAL myTextureYScaleFactor 16\n\tTEXT myTileTextureFlag TRUE\n\tTEXT myDontUseSideSplattingFlag TRUE\n"
+               "\tNUMBER mySideSplattingDir 0\n\tFILE myNormalMap\n\tTEXT myUseNormalMapFlag FALSE\n") &&
+             ZavedWorldFixture::Patch(locTypes, "CLASS Layer\n{\n",
+                                      "CLASS Layer\n{\n\tTEXT myEnabledFlag TRUE\n\tTEXT myEnabledInPlayAreaFlag TRUE\n"
+                                      "\tTEXT myEnabledInSurroundFlag FALSE\n\tLayerMask myMask\n\tFILE myGeneratedMask\n"
+                                      "\tFILE myGeneratedSurroundMask\n") &&
+             ZavedWorldFixture::Patch(locTypes, "CLASS ZavedMetaData\n{\n",
+                                      "CLASS ZavedMetaData\n{\n\tFILE myGeneratedBlendedMap\n"
+                                      "\tFILE myGeneratedBlendedSurroundMap\n\tFILE myGeneratedShadedMap\n"
+                                      "\tFILE myGeneratedShadedSurroundMap\n\tFILE myCachedTextureMap512\n"
+                                      "\tTileBlendmaps myZavedTileBlendmaps\n\tSunSettings mySunSettings\n"
+                                      "\tFILE myGeneratedShadowMap\n\tFILE myGeneratedShadowSurroundMap\n") &&
+             ZavedWorldFixture::Patch(locTypes, "\tNUMBER myIsLockedTile 0\n",
+                                      "\tNUMBER myIsLockedTile 0\n\tNUMBER myMaxResolution 1024\n") &&
+             ZavedWorldFixture::Patch(locTypes, "\tTEXT mySpeedTreeSet\n",
+                                      "\tTEXT mySpeedTreeSet\n\tFILE myGroundLowResTextureFile\n\tFILE myGroundColorMapDDS\n"
+                                      "\tFILE myDetailMapFile\n\tFILE myDetailMapFile2\n\tFILE myHighendDetailMapFile1\n"
+                                      "\tFILE myHighendDetailMapFile2\n\tFILE myHighendDetailMapFile3\n");
+    }
+
+    static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
+    static ZavedWorld* World() { return Facade()->GetRenderer()->GetWorld(); }
+
+    // The archive's check by the independent readers; empty when it passes.
+    std::string CheckArchive(const std::string& aMapName)
+    {
+      const std::string locScript = std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+                                    "/editors/zaved2/zavedlib/core/compiled_map_check.py";
+      const std::string locArchive = std::string(ZavedFacade::GetDownloadedMapsFolder()) + aMapName + ".sdf";
+      int locStatus = -1;
+      const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + locScript + "' '" + locArchive + "' 'maps/" +
+                                                 aMapName + "/" + aMapName + "_trackedByZaved.txt' 2>&1",
+                                               &locStatus);
+      return locStatus == 0 ? std::string() : locOut;
+    }
+
+    static std::string Python(const std::string& aScript)
+    {
+      ZavedFacadeFixture::Write("model.py", aScript);
+      int locStatus = -1;
+      const std::string locOut = ZavRunCommand("/usr/bin/python3 model.py 2>&1", &locStatus);
+      return locStatus == 0 ? std::string() : locOut;
+    }
+
+    // The open map's heights as they are in memory (513 x 513 samples).
+    static std::string HeightMap()
+    {
+      const ZavedMap* locMap = World()->GetLogicalMap();
+      return std::string((const char*)locMap->GetHeightMap(), 513u * 513u * 2u);
+    }
+
+    ZavedWorldFixture myFixture;
+  };
+}
+
+TEST_F(MilestoneTest, AMapIsMadeSavedLoadedAndCompiledHeadless)
+{
+  ASSERT_TRUE(Facade()->CreateNewMission("M1", "autumn", "", "", false, false)) << ZavedWorldFixture::Problems();
+  // Terrain: one midpoint-displacement pass over a cleared map, seeded.
+  TerrainGenerationTool* locTerrain = Facade()->GetTerrainGenerationTool();
+  ASSERT_NE(locTerrain, nullptr);
+  TerrainGenerationPass locPass;
+  locPass.myActivePass = TerrainGenerationPass::MIDPOINT_DISPLACEMENT;
+  locPass.myClearHeightmapFlag = true;
+  locTerrain->AddPass(locPass);
+  locTerrain->SetSeed(4711);
+  ASSERT_TRUE(Facade()->RegenerateTerrain()) << ZavedWorldFixture::Problems();
+  const std::string locHeights = HeightMap();
+  ASSERT_EQ(locHeights.size(), 513u * 513u * 2u);
+
+  // Ground texture: the layers' masks, blends and tiles, from textures and
+  // a mask that Pillow draws.
+  std::filesystem::create_directories("src");
+  std::filesystem::create_directories("temp/content");
+  ASSERT_EQ(Python("import numpy as np\nfrom PIL import Image\n"
+                   "y, x = np.mgrid[0:64, 0:64]\n"
+                   "g = np.dstack([40 + x, 120 + y, 30 + 0 * x]).astype(np.uint8)\n"
+                   "Image.fromarray(g).save(\"src/grass.tga\")\n"
+                   "r = np.dstack([110 + y, 105 + x, 100 + 0 * x]).astype(np.uint8)\n"
+                   "Image.fromarray(r).save(\"src/rock.tga\")\n"
+                   "m = np.zeros((512, 512), np.uint8)\nm[:, :256] = 255\n"
+                   "Image.fromarray(m).save(\"src/rock_mask.tga\")\n"),
+            "");
+  {
+    GroundTextureErrors locErrors;
+    GroundSplitGrid locAll;
+    memset(locAll, 1, sizeof(locAll));
+    Facade()->GetGroundTextureGenerationTool()->SetSelection(locAll);
+    ASSERT_TRUE(Facade()->RunGroundTextureGeneration()) << locErrors.myText << ZavedWorldFixture::Problems();
+  }
+
+  // Painting: a stroke of the mask tool on the rock layer's mask where it
+  // had none, saved beside it, then the ground made again with it.
+  Facade()->GetRenderer()->SetCameraPosition(KC_Vector3f(400.0f, 300.0f, 700.0f));
+  const float locAngles[2] = {1.5f, 0.0f};
+  Facade()->GetRenderer()->SetCameraAngles(locAngles);
+  SavedMask locSaved;
+  ASSERT_TRUE(Facade()->EditMask("src/rock_mask.tga", nullptr, 1, &locSaved));
+  Facade()->SelectToolById(56);
+  Facade()->OnMouseMove(0.5f, 0.5f, false, false, false);
+  Facade()->OnLeftButtonDown(0.5f, 0.5f, false, false, false);
+  Facade()->OnLeftButtonUp(0.5f, 0.5f, false, false, false);
+  ASSERT_TRUE(Facade()->GetMaskEditTool()->IsModified());
+  ASSERT_TRUE(Facade()->GetMaskEditTool()->Save());
+  ASSERT_EQ(locSaved.myPaths.size(), 1u);
+  ASSERT_EQ(Python("import numpy as np\nfrom PIL import Image\n"
+                   "m = np.asarray(Image.open(\"" + locSaved.myPaths[0] + "\"))\n"
+                   "s = np.asarray(Image.open(\"src/rock_mask.tga\"))\n"
+                   "assert m.shape == s.shape, (m.shape, s.shape)\n"
+                   "assert (m >= s).all() and (m > s).sum() > 50, (m > s).sum()\n"),
+            "");
+  VelmType* locRock = World()->GetMetadataVelm()->FindMember("myLayers")->FindMember("rock");
+  ASSERT_NE(locRock, nullptr);
+  ASSERT_TRUE(locRock->FindMember("myMaskOverride")->Assign(locSaved.myPaths[0].c_str()));
+  ASSERT_TRUE(locRock->FindMember("myGeneratedMaskDirtyFlag")->Assign("TRUE"));
+  Facade()->SelectToolById(50);
+  {
+    GroundTextureErrors locErrors;
+    ASSERT_TRUE(Facade()->RunGroundTextureGeneration()) << locErrors.myText << ZavedWorldFixture::Problems();
+  }
+
+  ASSERT_TRUE(Facade()->SaveMission("maps/M1/M1.velm")) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(Facade()->LoadMission("maps/M1/M1.velm", false)) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(HeightMap(), locHeights) << "the generated terrain comes back from the saved map";
+  // The record device reads no tree surfaces, so the trees' step, tested on
+  // the device-less renderer of its own tests, is stood in for here.
+  ASSERT_TRUE(Facade()->ReplaceFinalizer(4, new TreeStepStandIn));
+  for (int k : {0, 1, 2})
+    ZavedProblemHandler::GetInstance()->ClearProblems(k);
+  const bool locCompiled = Facade()->CompileMission("maps/M1/M1.velm");
+  EXPECT_TRUE(locCompiled) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(ZavedProblemHandler::GetInstance()->GetProblems(1).Count(), 0) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(CheckArchive("M1"), "");
+
+  // The files the steps recorded in the map that the map tracker packs.
+  const std::string locTracked = ZavReadFile("maps/M1/M1_trackedByZaved.txt");
+  VelmType* locMap = World()->GetMapData();
+  for (const char* locMember :
+       {"myForestMapFile", "myInvisibleHeightmapFile", "myRigidGroundFile", "myHitEffectsSpawnFile"})
+  {
+    const VelmType* locValue = locMap->FindMember(locMember);
+    ASSERT_NE(locValue, nullptr) << locMember;
+    const std::string locPath = locValue->GetValue() ? locValue->GetValue() : "";
+    EXPECT_NE(locTracked.find(locPath + "\r\n"), std::string::npos) << locMember << " = " << locPath;
+  }
+  // Without roads the physical height map is the visible one; the analysis
+  // has the size its layout gives for no buildings.
+  EXPECT_EQ(ZavReadFile("maps/M1/ExtraHeightMap.raw"), ZavReadFile("maps/M1/HeightMap.raw"));
+  EXPECT_EQ(std::filesystem::file_size("maps/M1/analysis.nnn"), 5267496u + 4u * 32u * 32u + 4u * 64u * 64u);
+
+  // A second compile writes the same files.
+  const char* const locOutputs[] = {"analysis.nnn", "coverfile.nnn", "forestmap.tga", "forestmapsmooth.tga",
+                                    "heightmaplods.dat", "ExtraHeightMap.raw", "rigidgroundmap.tga",
+                                    "M1_path1.p3f", "M1_path1.p3b", "M1_path5.p3f", "M1_path5.p3b"};
+  std::vector<std::string> locFirst;
+  for (const char* locName : locOutputs)
+    locFirst.push_back(ZavReadFile(std::string("maps/M1/") + locName));
+  EXPECT_TRUE(Facade()->CompileMission("maps/M1/M1.velm")) << ZavedWorldFixture::Problems();
+  for (size_t i = 0; i < locFirst.size(); ++i)
+  {
+    EXPECT_FALSE(locFirst[i].empty()) << locOutputs[i];
+    EXPECT_EQ(ZavReadFile(std::string("maps/M1/") + locOutputs[i]), locFirst[i]) << locOutputs[i];
+  }
+}
