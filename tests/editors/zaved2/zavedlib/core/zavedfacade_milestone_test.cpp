@@ -94,7 +94,10 @@ namespace
       ZavedFacadeFixture::Write("commanderai/constants.velm",
                                 "INCLUDE commanderai/constants.velmtype\n\nAIConstants Constants\n{\n"
                                 "\tmyScoutMapResolution 64\n\tmyInfluenceMapResolution 32\n}\n");
-      ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt", "raw\ntxt\np3f\np3b\nini\nnnn\ndat\n");
+      // The extensions the map tracker ships as they are (its line reader
+      // ends lines at CR LF).
+      ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt",
+                                "raw\r\ntxt\r\np3f\r\np3b\r\nini\r\nnnn\r\ndat\r\n");
       // The terrain renderer's surfaces and default textures, and the record
       // device the editor renders on (its pictures are blank).
       const std::filesystem::path locData =
@@ -285,11 +288,11 @@ TEST_F(MilestoneTest, AMapIsMadeSavedLoadedAndCompiledHeadless)
   EXPECT_EQ(ZavedProblemHandler::GetInstance()->GetProblems(1).Count(), 0) << ZavedWorldFixture::Problems();
   EXPECT_EQ(CheckArchive("M1"), "");
 
-  // The files the steps recorded in the map that the map tracker packs.
+  // Every file a step recorded in the map is packed.
   const std::string locTracked = ZavReadFile("maps/M1/M1_trackedByZaved.txt");
   VelmType* locMap = World()->GetMapData();
-  for (const char* locMember :
-       {"myForestMapFile", "myInvisibleHeightmapFile", "myRigidGroundFile", "myHitEffectsSpawnFile"})
+  for (const char* locMember : {"myForestMapFile", "myCoverFile", "myTerrainAnalysisFile", "myHeightmapLodsFile",
+                                "myInvisibleHeightmapFile", "myRigidGroundFile", "myHitEffectsSpawnFile"})
   {
     const VelmType* locValue = locMap->FindMember(locMember);
     ASSERT_NE(locValue, nullptr) << locMember;

@@ -98,7 +98,7 @@ namespace
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
                                            "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
       // The extensions the map tracker ships as they are.
-      ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt", "raw\ntxt\np3f\np3b\nini\n");
+      ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt", "raw\r\ntxt\r\np3f\r\np3b\r\nini\r\n");
       ASSERT_TRUE(myFixture.StartEditor());
       ASSERT_TRUE(Facade()->CreateCommandManager());
       ZavedWorld::SetInstanceHostFactory(locMakeHost);
