@@ -13,6 +13,7 @@
 #include "zavedworld.h"
 #include "zavo_navmeshmanager.h"
 #include "../world/zavedworld_fixture.h"
+#include "buildings_fixture.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -36,78 +37,6 @@ namespace
   {
     ourHost = new TestInstanceHost;
     return ourHost;
-  }
-
-  const char* const locPhysicsTypes = R"(CLASS Vector3
-{
-	DECIMAL myX 0
-	DECIMAL myY 0
-	DECIMAL myZ 0
-}
-SCRIPTCLASS BlockingList
-{
-	NUMBER
-}
-CLASS Element
-{
-	NUMBER myType 0
-	Vector3 myRotHPB
-	Vector3 myPos
-	Vector3 myExtents
-	NUMBER myPathingHullFlag 0
-	NUMBER myIsCutting 0
-	BlockingList myIsBlocking
-}
-SCRIPTCLASS ElementList
-{
-	Element
-}
-CLASS Body
-{
-	TEXT myName
-	NUMBER myHasPathing 0
-	NUMBER myIsDynamic 0
-	Vector3 myRootPosition
-	ElementList myElements
-}
-SCRIPTCLASS BodyList
-{
-	Body
-}
-)";
-
-  // One flagged box element: position, half-extents, cutting flag, and the
-  // per-path-type blocking list.
-  std::string locBox(int anIndex, float aPx, float aPz, float anEx, float anEz, int aCutting, const char* aBlocking)
-  {
-    std::ostringstream s;
-    s << "\t\t\tElement Element(" << anIndex << ")\n\t\t\t{\n\t\t\t\tmyType 0\n"
-      << "\t\t\t\tmyPos\n\t\t\t\t{\n\t\t\t\t\tmyX " << aPx << "\n\t\t\t\t\tmyZ " << aPz << "\n\t\t\t\t}\n"
-      << "\t\t\t\tmyExtents\n\t\t\t\t{\n\t\t\t\t\tmyX " << anEx << "\n\t\t\t\t\tmyY 3\n\t\t\t\t\tmyZ " << anEz
-      << "\n\t\t\t\t}\n\t\t\t\tmyPathingHullFlag 1\n\t\t\t\tmyIsCutting " << aCutting << "\n" << aBlocking
-      << "\t\t\t}\n";
-    return s.str();
-  }
-
-  std::string locPhysicsModel(const std::string& someElements)
-  {
-    return "INCLUDE physics/types.velmtype\n\nBodyList myRigidBodies\n{\n\tBody Body(0)\n\t{\n\t\tmyName \"hull\"\n"
-           "\t\tmyHasPathing 1\n\t\tmyElements\n\t\t{\n" +
-           someElements + "\t\t}\n\t}\n}\n";
-  }
-
-  std::string locSlotEntry(const char* aName, float x, float y, float z)
-  {
-    std::ostringstream s;
-    s << "AddNullObject " << aName << "\r\nKey " << x << " 0 0\r\nKey " << y << " 0 0\r\nKey " << z
-      << " 0 0\r\nKey 0 0 0\r\nKey 0 0 0\r\nKey 0 0 0\r\n";
-    return s.str();
-  }
-
-  std::string locPropType(const char* aName, const char* aModel, const char* aSlots)
-  {
-    return std::string("\tXPropType ") + aName + "\n\t{\n\t\tmyVisualModel models\\house.krb\n\t\tmyPhysModel " +
-           aModel + "\n\t\tmySlotFile " + aSlots + "\n\t}\n";
   }
 
   struct PlacedProp
@@ -223,19 +152,19 @@ SCRIPTCLASS BodyList
                                       "\t\t\t\t\tNUMBER NUMBER(1) 0\n\t\t\t\t}\n";
       ASSERT_TRUE(ZavedWorldFixture::Patch(
         "database/propsdatabase.velm", "XPropTypeList myPropTypes\n{\n",
-        "XPropTypeList myPropTypes\n{\n" + locPropType("bunker", "physics/bunker.zek", "slots/bunker.slot") +
-          locPropType("depot", "physics/depot.zek", "slots/depot.slot") +
-          locPropType("shed", "physics/bunker.zek", "<empty>") +
-          locPropType("ghost", "physics/ghost.zek", "slots/bunker.slot") +
-          locPropType("slotless", "physics/bunker.zek", "slots/missing.slot")));
-      ZavedFacadeFixture::Write("physics/types.velmtype", locPhysicsTypes);
-      ZavedFacadeFixture::Write("physics/bunker.velm", locPhysicsModel(locBox(0, 0, 0, 10, 6, 0, "")));
+        "XPropTypeList myPropTypes\n{\n" + buildingtest::PropType("bunker", "physics/bunker.zek", "slots/bunker.slot") +
+          buildingtest::PropType("depot", "physics/depot.zek", "slots/depot.slot") +
+          buildingtest::PropType("shed", "physics/bunker.zek", "<empty>") +
+          buildingtest::PropType("ghost", "physics/ghost.zek", "slots/bunker.slot") +
+          buildingtest::PropType("slotless", "physics/bunker.zek", "slots/missing.slot")));
+      ZavedFacadeFixture::Write("physics/types.velmtype", buildingtest::PhysicsTypes());
+      ZavedFacadeFixture::Write("physics/bunker.velm", buildingtest::PhysicsModel(buildingtest::Box(0, 0, 0, 10, 6, 0, "")));
       ZavedFacadeFixture::Write("physics/depot.velm",
-                                locPhysicsModel(locBox(0, 4, 0, 8, 5, 0, "") + locBox(1, 0, 4, 2, 2, 1, locBlocking)));
-      ZavedFacadeFixture::Write("slots/bunker.slot", "LoadScene bunker\r\n" + locSlotEntry("Seat", 1, 1, 1) +
-                                                       locSlotEntry("Door", 0, 0, -8));
+                                buildingtest::PhysicsModel(buildingtest::Box(0, 4, 0, 8, 5, 0, "") + buildingtest::Box(1, 0, 4, 2, 2, 1, locBlocking)));
+      ZavedFacadeFixture::Write("slots/bunker.slot", "LoadScene bunker\r\n" + buildingtest::SlotEntry("Seat", 1, 1, 1) +
+                                                       buildingtest::SlotEntry("Door", 0, 0, -8));
       ZavedFacadeFixture::Write("slots/depot.slot",
-                                locSlotEntry("Door", 1, 0, 2) + locSlotEntry("door", -3, 1, 0));
+                                buildingtest::SlotEntry("Door", 1, 0, 2) + buildingtest::SlotEntry("door", -3, 1, 0));
       WriteConstants(locScout, locInfluence);
       ASSERT_TRUE(myFixture.StartEditor());
       ASSERT_TRUE(Facade()->CreateCommandManager());
