@@ -72,7 +72,8 @@ namespace
     const KC_String locModelName = VelmType::StripQuotes(locType->GetMemberValue("myPhysModel", true));
     if (locModelName.IsEmpty() || locModelName == "<empty>")
       return nullptr;
-    Zek* locModel = Zek::Create(locModelName, false);
+    // Rebuilt from its source when that is newer, as the AI step loads it.
+    Zek* locModel = Zek::Create(locModelName, true);
     if (!locModel)
       KC_ERROR("NavPathFinalizer: the physics model '%s' of prop '%s' could not be loaded; the prop is left out of "
                "the navigation meshes",

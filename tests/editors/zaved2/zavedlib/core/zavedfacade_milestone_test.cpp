@@ -6,6 +6,7 @@
 #include "zavedfacade.h"
 
 #include "commandmanager.h"
+#include "instancecontainer.h"
 #include "databasefinalizer.h"
 #include "ifinalizer.h"
 #include "zavedproblemhandler.h"
@@ -18,6 +19,7 @@
 #include "zavedworld.h"
 #include "../tools/groundtexture/groundtexture_fixture.h"
 #include "../data/dboptimizer2_fixture.h"
+#include "../finalizers/buildings_fixture.h"
 #include "../finalizers/mapsteps_fixture.h"
 #include "../world/zavedworld_fixture.h"
 #include "zav_testutil.h"
@@ -26,6 +28,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,7 +57,7 @@ namespace
   protected:
     void SetUp() override
     {
-      ASSERT_TRUE(myFixture.BuildWorld("", Layers()));
+      ASSERT_TRUE(myFixture.BuildWorld(Props(), Layers()));
       ASSERT_TRUE(AddGroundTextureTypes());
       // The type databases and what the database step reads and writes.
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "\tTEXT mySpeedTreeSet\n",
@@ -74,6 +77,7 @@ namespace
                                            "\tmyPropsDatabaseFile database/gameprops.zek\n"
                                            "\tmySoundDatabaseFile database/gamesounds.zek\n"));
       DbOptimizerFixture::WriteDatabases();
+      ASSERT_TRUE(AddBuildingsAndTrees());
       ZavedWorldFixture::Write(DatabaseFinalizer::ourHubFile, ZavReadFile("database/hub.velm"));
       ZavedWorldFixture::Write("xed/mp.velmtype", "SCRIPTCLASS MapFiles\n{\n\tFILE\n}\n");
       ZavedWorldFixture::Write("mp/multiplayer.velm", "INCLUDE xed/mp.velmtype\n\nMapFiles MultiplayerMaps\n{\n"
@@ -112,6 +116,9 @@ namespace
         ZavedFacadeFixture::Write(locSurface, mapsteps::TrunkSurfaceVersion2());
       ASSERT_TRUE(mapsteps::RecordRender::Start());
       ASSERT_TRUE(myFixture.StartEditor());
+      // The props are instances of the editor's container without models.
+      myOldCreator = InstanceContainer::GetInstanceCreator(INSTANCE_TYPE_PROP);
+      InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &mapsteps::CreateProbeProp);
       ASSERT_TRUE(Facade()->CreateCommandManager());
     }
     void TearDown() override
@@ -119,9 +126,50 @@ namespace
       if (ZavedFacade::HasInstance())
         Facade()->SetCurrentTool(nullptr);
       myFixture.StopEditor();
+      InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, myOldCreator);
       if (KR_Render::GetInstance())
         KR_Render::Destroy();
     }
+    // Two buildings with doors and three trees on one spot, in the map
+    // prototype's instance list (the play area is 100..1400 by 200..1300).
+    static std::string Props()
+    {
+      struct Placed
+      {
+        const char* myName;
+        const char* myType;
+        float myX, myZ;
+      };
+      const Placed locProps[] = {{"bunkerA", "bunker", 400, 500}, {"bunkerB", "bunker", 900, 800},
+                                 {"oakA", "oak_tree", 700, 1000}, {"oakB", "oak_tree", 700, 1000},
+                                 {"oakC", "oak_tree", 700, 1000}};
+      std::ostringstream s;
+      s << "\tmyInstanceData\n\t{\n\t\tmyPropInstances\n\t\t{\n";
+      for (const Placed& p : locProps)
+        s << "\t\t\tZavedPropInstance " << p.myName << "\n\t\t\t{\n\t\t\t\tmyType " << p.myType
+          << "\n\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX " << p.myX << "\n\t\t\t\t\tmyZ " << p.myZ
+          << "\n\t\t\t\t}\n\t\t\t}\n";
+      s << "\t\t}\n\t}\n";
+      return s.str();
+    }
+
+    // The building and tree types with their physics model and door slots.
+    static bool AddBuildingsAndTrees()
+    {
+      ZavedFacadeFixture::Write("physics/types.velmtype", buildingtest::PhysicsTypes());
+      ZavedFacadeFixture::Write("physics/bunker.velm",
+                                buildingtest::PhysicsModel(buildingtest::Box(0, 0, 0, 10, 6, 0, "")));
+      ZavedFacadeFixture::Write("slots/bunker.slot",
+                                "LoadScene bunker\r\n" + buildingtest::SlotEntry("Door", 0, 0, -8));
+      return ZavedWorldFixture::Patch("xed/xprop.velmtype", "\tFILE mySlotFile\n",
+                                      "\tFILE mySlotFile\n\tFILE myPhysModel\n\tDECIMAL mySpeedTreeRadius 0\n") &&
+             ZavedWorldFixture::Patch("database/propsdatabase.velm", "XPropTypeList myPropTypes\n{\n",
+                                      "XPropTypeList myPropTypes\n{\n" +
+                                        buildingtest::PropType("bunker", "physics/bunker.zek", "slots/bunker.slot") +
+                                        "\tXPropType oak_tree\n\t{\n\t\tmyVisualModel trees\\oak.spt\n"
+                                        "\t\tmyCreatesForestFlag 1\n\t\tmySpeedTreeRadius 4\n\t}\n");
+    }
+
     // Two ground layers: grass everywhere under a rock layer on the left
     // half (its mask an override of the test's own).
     static std::string Layers()
@@ -206,6 +254,7 @@ namespace
     }
 
     ZavedWorldFixture myFixture;
+    InstanceCreator myOldCreator = nullptr;
   };
 }
 
@@ -302,7 +351,18 @@ TEST_F(MilestoneTest, AMapIsMadeSavedLoadedAndCompiledHeadless)
   // Without roads the physical height map is the visible one; the analysis
   // has the size its layout gives for no buildings.
   EXPECT_EQ(ZavReadFile("maps/M1/ExtraHeightMap.raw"), ZavReadFile("maps/M1/HeightMap.raw"));
-  EXPECT_EQ(std::filesystem::file_size("maps/M1/analysis.nnn"), 5267496u + 4u * 32u * 32u + 4u * 64u * 64u);
+  InstanceContainer* locContainer = dynamic_cast<InstanceContainer*>(World()->GetInstanceContainer());
+  ASSERT_NE(locContainer, nullptr);
+  EXPECT_EQ(locContainer->GetInstancesOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL)->Count(), 5);
+  // The analysis holds both buildings (18 bytes each) by its layout.
+  EXPECT_EQ(std::filesystem::file_size("maps/M1/analysis.nnn"),
+            5267496u + 4u * 32u * 32u + 4u * 64u * 64u + 18u * 2u);
+  // The three trees on one spot make forest there.
+  EXPECT_EQ(Python("import numpy as np\nfrom PIL import Image\n"
+                   "f = np.asarray(Image.open(\"maps/M1/forestmapsmooth.tga\"))\n"
+                   "assert f.shape == (512, 512), f.shape\n"
+                   "assert 0 < (f > 64).sum() < 200, (f > 64).sum()\n"),
+            "");
 
   // A second compile writes the same files.
   const char* const locOutputs[] = {"analysis.nnn", "coverfile.nnn", "forestmap.tga", "forestmapsmooth.tga",
