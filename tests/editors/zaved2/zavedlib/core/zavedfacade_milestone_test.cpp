@@ -357,6 +357,28 @@ TEST_F(MilestoneTest, AMapIsMadeSavedLoadedAndCompiledHeadless)
   // The analysis holds both buildings (18 bytes each) by its layout.
   EXPECT_EQ(std::filesystem::file_size("maps/M1/analysis.nnn"),
             5267496u + 4u * 32u * 32u + 4u * 64u * 64u + 18u * 2u);
+  // The analysis read by its layout: version 6; path type 3 passable exactly
+  // inside the play area (edges inside); each path type's terrain ids are
+  // the 4-connected regions of its fine grid numbered in raster order; the
+  // two buildings' ids are the Adler-32 sums of their names.
+  EXPECT_EQ(Python("import zlib, numpy as np, scipy.ndimage\n"
+                   "d = open(\"maps/M1/analysis.nnn\", \"rb\").read()\n"
+                   "A, B, F = 32, 64, 513\n"
+                   "assert int.from_bytes(d[0:4], \"little\") == 6\n"
+                   "fine0 = 4 + 4 * A * A + 4 * B * B\n"
+                   "fine = np.frombuffer(d, np.uint8, 4 * F * F, fine0).reshape(4, F, F)\n"
+                   "ids = np.frombuffer(d, \"<u2\", 4 * F * F, fine0 + 4 * F * F).reshape(4, F, F)\n"
+                   "c = (np.arange(F) + 0.5) * (1536.0 / 513)\n"
+                   "inside = ((c[:, None] >= 200) & (c[:, None] <= 1300)) & ((c[None, :] >= 100) & (c[None, :] <= 1400))\n"
+                   "assert (fine[3] == inside).all()\n"
+                   "for t in range(4):\n"
+                   "    lab, n = scipy.ndimage.label(fine[t])\n"
+                   "    assert (lab == ids[t]).all(), t\n"
+                   "n0 = fine0 + 4 * F * F + 8 * F * F + 4 * F * F\n"
+                   "assert int.from_bytes(d[n0:n0 + 4], \"little\") == 2\n"
+                   "got = sorted(int.from_bytes(d[n0 + 4 + 18 * i:n0 + 8 + 18 * i], \"little\") for i in range(2))\n"
+                   "assert got == sorted(zlib.adler32(n) for n in (b\"bunkerA\", b\"bunkerB\")), got\n"),
+            "");
   // The three trees on one spot make forest there.
   EXPECT_EQ(Python("import numpy as np\nfrom PIL import Image\n"
                    "f = np.asarray(Image.open(\"maps/M1/forestmapsmooth.tga\"))\n"
