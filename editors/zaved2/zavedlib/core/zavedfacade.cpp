@@ -245,6 +245,11 @@ bool ZavedFacade::Init(void* aWindow, const char* aConfigFile)
     AddProblem(true, 1, OPERATION_CONFIGURATING, REASON_CONSEQUENCE, SOLUTION_EARLIER_ERRORS, true);
     return false;
   }
+  // The map base folder the worlds use, so that the compile steps write
+  // into the map's own folder.
+  const char* locMapBaseDir = ZavedConfig::GetZavedPath("myMapBaseDir");
+  if (locMapBaseDir && locMapBaseDir[0])
+    myMapsFolder = locMapBaseDir;
   const char* locDirectoryFile = ZavedConfig::GetZavedPath("myDirectoryFile");
   if (!SYCO_Directory::Create(locDirectoryFile))
   {
