@@ -92,6 +92,12 @@ public:
   // segment, which becomes the hovered waypoint (-1 when none is). A hit
   // appends {road, road kind, distance from the centre line}; true on a hit.
   bool PickTest(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, RoadPickHitList& aHits);
+  // Fades the centre line and the waypoints in near the pointer ray (from
+  // aStart along aDirection): full alpha on it, none at aRadius and beyond.
+  // The line's distance is 0 where the ray meets the road's strip (with
+  // "myGenerateMeshFlag"), else its distance from the centre line. The
+  // selected road keeps its colours.
+  void HoverHighlight(const KC_Vector3f& aStart, const KC_Vector3f& aDirection, float aRadius);
   // The editing overlay: the centre line and the waypoints' icons.
   void Draw();
 

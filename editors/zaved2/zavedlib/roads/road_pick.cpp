@@ -30,6 +30,52 @@ namespace
   }
 }
 
+namespace
+{
+  // The length of the hover ray.
+  constexpr float locHoverReach = 10000.0f;
+
+  // Full alpha on the ray, none at aRadius and beyond.
+  uint32_t locFade(float aDistance, float aRadius)
+  {
+    if (!(aRadius > 0.0f) || !(aDistance <= aRadius))
+      return 0u;
+    return (uint32_t)(int)((aRadius - aDistance) / aRadius * 255.0f);
+  }
+
+  uint32_t locWithAlpha(uint32_t aColour, uint32_t anAlpha)
+  {
+    return (aColour & 0x00FFFFFFu) | (anAlpha << 24);
+  }
+}
+
+void Road::HoverHighlight(const KC_Vector3f& aStart, const KC_Vector3f& aDirection, float aRadius)
+{
+  RoadSplineCurve* locCurve = myRoadSplineCurve;
+  if (myIsSelected || !locCurve)
+    return;
+  const KC_Vector3f locEnd = aStart + aDirection * locHoverReach;
+  float locDistance = 10000.0f;
+  if (GetFlag("myGenerateMeshFlag"))
+  {
+    if (myRoadEditor && locStripHit(myRoadEditor->GetRoadStrip(this), aStart, locEnd))
+      locDistance = 0.0f;
+  }
+  else
+    locDistance = RoadPolylineDistance(aStart, locEnd, locCurve->GetSamples(), locCurve->GetNrOfSamples());
+  locCurve->myColour = locWithAlpha(locCurve->myColour, locFade(locDistance, aRadius));
+  const int locCount = (int)locCurve->GetNumWayPoints();
+  for (int w = 0; w < locCount; ++w)
+  {
+    EDC_SplineControlPoint& locPoint = locCurve->GetWayPoint(w);
+    if (!locIsValidPoint(locPoint))
+      continue;
+    const KC_Vector3f locPosition(locPoint.myX, locPoint.myY, locPoint.myZ);
+    const float d = RoadSegmentDistance(aStart, locEnd, locPosition, locPosition);
+    locPoint.myColour = locWithAlpha(locPoint.myColour, locFade(d, aRadius));
+  }
+}
+
 bool Road::PickTest(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, RoadPickHitList& aHits)
 {
   RoadSplineCurve* locCurve = myRoadSplineCurve;

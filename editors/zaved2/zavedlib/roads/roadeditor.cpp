@@ -311,12 +311,11 @@ bool RoadEditor::Flattens(const Road* aRoad) const
 
 void RoadEditor::Rebuild(Road* aRoad, RoadIntersection* anIntersection, bool aSkipSurfacesFlag)
 {
-  (void)anIntersection;
   const int locSlot = aRoad ? GetRoadSlot(aRoad) : -1;
   if (CanRebuildInPlace(locSlot))
     RebuildInPlace(locSlot);
   else
-    RebuildEverything(aRoad);
+    RebuildEverything(aRoad, anIntersection);
   UpdateRoadMeshes(aRoad);
   if (!aSkipSurfacesFlag)
     UpdateRoadSurfaces(aRoad);
@@ -354,7 +353,7 @@ void RoadEditor::UpdateRoadSurfaces(Road* aRoad)
   }
 }
 
-void RoadEditor::RebuildEverything(Road* aRoad)
+void RoadEditor::RebuildEverything(Road* aRoad, RoadIntersection* anIntersection)
 {
   uint16_t* locHeights = Heights();
   // Step 1: every rebuild starts from the heights without the deformation.
@@ -363,6 +362,10 @@ void RoadEditor::RebuildEverything(Road* aRoad)
     AdoptOtherHeightChanges(locWholeMap);
     memcpy(locHeights, myOriginalHeights, sizeof(uint16_t) * locNumSamples);
   }
+  // Step 2: on the heights without the deformation. Roads that followed a
+  // moved intersection need their strips again.
+  if (UpdateIntersectionShading(anIntersection))
+    aRoad = nullptr;
   // Step 3.
   if (myGroundDeformedFlag && locHeights)
     for (RoadIntersection* locIntersection : myIntersections)
@@ -509,6 +512,37 @@ void RoadEditor::UpdateRoadConnections(bool aNoRebuildFlag)
   }
   if (locChangedFlag && !aNoRebuildFlag)
     Rebuild(nullptr, nullptr, true);
+}
+
+bool RoadEditor::UpdateIntersectionShading(RoadIntersection* anIntersection)
+{
+  if (anIntersection)
+    return anIntersection->SnapToGround(true);
+  bool locMovedFlag = false;
+  for (RoadIntersection* locIntersection : myIntersections)
+    locMovedFlag = locIntersection->SnapToGround(true) || locMovedFlag;
+  return locMovedFlag;
+}
+
+bool RoadEditor::GetGroundHeight(float anX, float aZ, float& aHeight) const
+{
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  const bool locFromWorld = myWorld && myWorld->GetHeightSamples();
+  if (!locFromWorld && (!locMap || !locMap->GetHeightMap()))
+    return false;
+  const SYCO_Map::SizeF locSize = locMap ? locMap->GetWorldSize() : SYCO_Map::SizeF{0.0f, 0.0f};
+  const bool locInside = anX >= 0.0f && anX < locSize.x && aZ >= 0.0f && aZ < locSize.z;
+  if (locFromWorld)
+    aHeight = myWorld->GetHeight(anX, aZ);
+  else
+    aHeight = locInside ? locMap->GetY(anX, aZ, true, true) : 0.0f;
+  // The ground the roads pressed is not the ground: where the terrain is the
+  // answer (no water or object above it), answer the undeformed terrain.
+  const uint16_t* locHeights = Heights();
+  if (myGroundDeformedFlag && myOriginalHeights && locHeights && locInside &&
+      aHeight <= SYCO_Map::InterpolateHeight(locHeights, ROAD_HEIGHTMAP_SIZE, ROAD_HEIGHTMAP_SIZE, anX, aZ))
+    aHeight = SYCO_Map::InterpolateHeight(myOriginalHeights, ROAD_HEIGHTMAP_SIZE, ROAD_HEIGHTMAP_SIZE, anX, aZ);
+  return true;
 }
 
 RoadConnector* RoadEditor::FindConnectorNear(float anX, float aZ, RoadConnector* aCurrent) const

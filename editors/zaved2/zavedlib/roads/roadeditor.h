@@ -65,6 +65,13 @@ public:
   void PrepareSave(bool aBeforeFlag);
 
   void UpdateRoadConnections(bool aNoRebuildFlag);
+  // anIntersection, or every intersection in list order, sits down on the
+  // ground again (see RoadIntersection::SnapToGround), without a rebuild;
+  // whether one moved.
+  bool UpdateIntersectionShading(RoadIntersection* anIntersection);
+  // The world's ground height at (x, z) (the game map's without a world),
+  // without the deformation; false when there are no heights to ask.
+  bool GetGroundHeight(float anX, float aZ, float& aHeight) const;
   RoadConnector* FindConnectorNear(float anX, float aZ, RoadConnector* aCurrent) const;
   // Detaches the connector from every road, locked or not: the connector is
   // about to go.
@@ -82,8 +89,13 @@ public:
   void SetShowRoads(bool aShowFlag) { myShowRoadsFlag = aShowFlag; }
   bool GetShowRoads() const { return myShowRoadsFlag; }
   // The ray from the camera through aPoint, ten times as long: every road
-  // that has a mesh adds its own hit (and sets its hovered waypoint).
+  // that has a mesh adds its own hit (and sets its hovered waypoint), then
+  // every imported road model and every intersection whose placed model
+  // the ray meets adds {object, kind, 0}.
   void PickObjects(const KC_Vector3f& aCameraPosition, const KC_Vector3f& aPoint, RoadPickHitList& aHits);
+  // Hover: every road that has a mesh fades its overlay in near the ray
+  // from aPoint along aDirection (see Road::HoverHighlight).
+  void PickRoads(const KC_Vector3f& aPoint, const KC_Vector3f& aDirection, float aRadius = 5.0f);
   // Every road's and then every intersection's editing overlay.
   void DrawRoads();
 
@@ -188,7 +200,7 @@ private:
   void AdoptOtherHeightChanges(const RoadSampleBox& aBox);
   void KeepDeformedHeights(const RoadSampleBox& aBox);
   void RebuildStrip(int aSlot);
-  void RebuildEverything(Road* aRoad);
+  void RebuildEverything(Road* aRoad, RoadIntersection* anIntersection);
   bool CanRebuildInPlace(int aSlot) const;
   void RebuildInPlace(int aSlot);
   void RestoreOriginalHeights(const RoadSampleBox& aBox);

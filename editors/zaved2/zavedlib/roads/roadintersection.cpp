@@ -167,6 +167,30 @@ void RoadIntersection::SetPosition(const KC_Vector3f& aPosition)
     myPosition = aPosition;
 }
 
+bool RoadIntersection::SnapToGround(bool aNoRebuildFlag)
+{
+  RoadEditor* locEditor = RoadEditor::GetInstance();
+  float locGround = 0.0f;
+  if (IsLocked() || !locEditor || !locEditor->GetGroundHeight(myPosition.x, myPosition.z, locGround))
+    return false;
+  const float locY = locGround + GROUND_LIFT;
+  if (locY == myPosition.y)
+    return false;
+  const KC_Vector3f locLift(0.0f, locY - myPosition.y, 0.0f);
+  myPosition.y = locY;
+  // Connectors placed from the model's bones are placed again; connectors
+  // given directly are lifted with the centre. Either way the roads let go
+  // of them first and are attached again below.
+  if (UpdateConnectorsFromModel() < 0)
+    for (RoadConnector* locConnector : myConnectors)
+    {
+      locEditor->DetachConnectorFromRoads(locConnector);
+      locConnector->SetPoints(locConnector->GetLeft() + locLift, locConnector->GetRight() + locLift);
+    }
+  locEditor->UpdateRoadConnections(aNoRebuildFlag);
+  return true;
+}
+
 void RoadIntersection::SetScale(float aScale)
 {
   myScaleFactor = aScale < MIN_SCALE ? MIN_SCALE : aScale;

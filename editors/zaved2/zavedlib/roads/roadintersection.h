@@ -24,6 +24,8 @@ class RoadIntersection
 {
 public:
   static constexpr float MIN_SCALE = 0.1f;
+  // How far above the ground the centre sits.
+  static constexpr float GROUND_LIFT = 0.01f;
 
   RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector3f& aPosition);
   ~RoadIntersection();
@@ -47,6 +49,10 @@ public:
   int UpdateConnectorsFromModel();
   void SetYaw(float aYaw);
 
+  // Puts the centre 0.01 above the ground under it (nothing while locked or
+  // without heights) and moves the connectors with it; the roads are then
+  // attached again, rebuilt unless aNoRebuildFlag. Whether it moved.
+  bool SnapToGround(bool aNoRebuildFlag);
   const KC_Vector3f& GetPosition() const { return myPosition; }
   void SetPosition(const KC_Vector3f& aPosition);
   float GetYaw() const { return myYaw; }

@@ -195,6 +195,43 @@ TEST_F(RoadEditorTest, NewConnectorsDetachEveryRoad)
   EXPECT_EQ(locOpen->GetCurve()->GetNrOfControlPoints(), 3);
 }
 
+// Every rebuild sets an unlocked intersection 0.01 above the ground without
+// the deformation, its connectors lifted with it; a locked one stays, and
+// the ground pressed flat under it does not pull it down.
+TEST_F(RoadEditorTest, IntersectionsSitOnTheUndeformedGround)
+{
+  TestMap locMap(1000);
+  const float locLifted = 1000.0f / 512.0f + RoadIntersection::GROUND_LIFT;
+  RoadEditor* locEditor = RoadEditor::CreateForMetadata(myDocs.Metadata({}));
+  ASSERT_NE(locEditor, nullptr);
+  RoadIntersection* locFree = new RoadIntersection(myDocs.Intersection(12.0f, 40.0f), KC_Vector3f(500, 7, 500));
+  const RoadIntersectionBone locBones[] = {
+    {"root", {500.0f, 7.0f, 500.0f}}, {"L1", {490.0f, 9.0f, 490.0f}}, {"R1", {510.0f, 9.0f, 490.0f}}};
+  ASSERT_EQ(locFree->BuildConnectors(locBones, 3), 0);
+  VelmType* locLockedVelm = myDocs.Intersection(12.0f, 40.0f);
+  locLockedVelm->FindMember("myIsLockedFlag")->Assign("TRUE");
+  RoadIntersection* locLocked = new RoadIntersection(locLockedVelm, KC_Vector3f(900, 7, 900));
+  locEditor->AddIntersection(locFree);
+  locEditor->AddIntersection(locLocked);
+  struct Step
+  {
+    const char* myName;
+    bool myDeformFlag;
+  } const locSteps[] = {{"plain rebuild", false}, {"deformed", true}, {"deformed again", true}};
+  for (const Step& c : locSteps)
+  {
+    if (c.myDeformFlag)
+      locEditor->EnableGroundDeformation();
+    locEditor->Rebuild(nullptr, nullptr, false);
+    EXPECT_FLOAT_EQ(locFree->GetPosition().y, locLifted) << c.myName;
+    EXPECT_FLOAT_EQ(locFree->GetConnector(0)->GetLeft().y, locLifted + 2.0f) << c.myName;
+    EXPECT_FLOAT_EQ(locLocked->GetPosition().y, 7.0f) << c.myName;
+    EXPECT_FALSE(locFree->SnapToGround(true)) << c.myName;
+  }
+  // The centre sample was pressed to trunc((y - 0.1) x 512).
+  EXPECT_EQ(locMap.Heights()[167 * 513 + 167], (uint16_t)((locLifted - 0.1f) * 512.0f));
+}
+
 namespace
 {
   const char* const locMapTypes = R"(CLASS Color

@@ -15,6 +15,7 @@
 #include "roadintersection.h"
 #include "roadrenderobject.h"
 #include "roadstrip.h"
+#include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 
 #include <cmath>
@@ -453,9 +454,9 @@ TEST(ImportedMeshName, SuffixesFollowTheFlags)
 
 namespace
 {
-  // A one-mesh model of three vertices (position, colour, one coordinate
-  // set) at x = 0, 768 and 1536, written as a model file.
-  std::string WriteImportedFixture(const std::string& aPath)
+  // A one-mesh model of one triangle (position, colour, one coordinate
+  // set), written as a model file.
+  std::string WriteTriangleModel(const std::string& aPath, const KC_Vector3f (&someCorners)[3])
   {
     KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory(("fixture_" + aPath).c_str());
     KR_Mesh* locMesh = KR_Mesh::Create(("fixturemesh_" + aPath).c_str());
@@ -465,10 +466,9 @@ namespace
     locMesh->myVertexSize = 24;
     locMesh->myVertexShaderName = "NORMAL_MESH";
     uint8_t* locVerts = new uint8_t[3 * 24]();
-    const float locX[3] = {0.0f, 768.0f, 1536.0f};
     for (int i = 0; i < 3; ++i)
     {
-      const float p[3] = {locX[i], 0.0f, 10.0f};
+      const float p[3] = {someCorners[i].x, someCorners[i].y, someCorners[i].z};
       memcpy(locVerts + i * 24, p, 12);
       const uint32_t locColour = 0x11223344u;
       memcpy(locVerts + i * 24 + 12, &locColour, 4);
@@ -488,6 +488,12 @@ namespace
     const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
     locModel->Release();
     return locOk ? "" : "not written";
+  }
+
+  // The same at x = 0, 768 and 1536 (z = 10).
+  std::string WriteImportedFixture(const std::string& aPath)
+  {
+    return WriteTriangleModel(aPath, {{0.0f, 0.0f, 10.0f}, {768.0f, 0.0f, 10.0f}, {1536.0f, 0.0f, 10.0f}});
   }
 
   std::vector<uint32_t> Colours(ImportedMesh& aMesh)
@@ -561,6 +567,56 @@ TEST_F(RoadFilesTest, ImportedModelsAreShadedSavedAndLoaded)
 // An imported model is copied into the temporary content folder and shaded;
 // a name that is no file name or a missing file is an error and adds
 // nothing.
+// The pointer ray picks an imported road model where its triangles are, and
+// an intersection where its model is drawn: scaled, turned and placed.
+TEST_F(RoadFilesTest, PickingFindsModelsAndIntersections)
+{
+  const std::string locImported = myDocs.Dir().File("ramp.krb");
+  const std::string locCrossing = myDocs.Dir().File("plate.krb");
+  ASSERT_EQ(WriteTriangleModel(locImported, {{100, 0, 100}, {140, 0, 100}, {100, 0, 140}}), "");
+  ASSERT_EQ(WriteTriangleModel(locCrossing, {{0, 0, 0}, {20, 0, 0}, {0, 0, 20}}), "");
+  RoadEditor* locEditor = Editor({});
+  ASSERT_NE(locEditor, nullptr);
+  ImportedMesh* locMesh = locEditor->AddImportedRoad(locImported.c_str(), KC_Vector3f(0, 0, 1), 0, nullptr);
+  ASSERT_NE(locMesh, nullptr);
+  // Scale 2, a quarter turn: model (x, z) lands on (500 + 2z, 400 - 2x).
+  RoadIntersection* locIntersection =
+    new RoadIntersection(myDocs.Intersection(0.0f, 0.0f, 2.0f), KC_Vector3f(500.0f, 3.0f, 400.0f));
+  locEditor->AddIntersection(locIntersection);
+  ASSERT_TRUE(locIntersection->SetModelFile(locCrossing.c_str()));
+  locIntersection->SetYaw(float(M_PI / 2));
+  struct Case
+  {
+    float myX, myZ;
+    void* myObject;
+    int myKind;
+  } const locCases[] = {
+    {110, 110, locMesh, OBJECT_TERRAIN_EXTENSION},
+    {130, 130, nullptr, 0},
+    {510, 390, locIntersection, OBJECT_ROAD_INTERSECTION},
+    {530, 395, locIntersection, OBJECT_ROAD_INTERSECTION},
+    {510, 410, nullptr, 0},
+    {545, 390, nullptr, 0},
+  };
+  for (const bool locShown : {true, false})
+  {
+    locEditor->SetShowRoads(locShown);
+    for (const Case& c : locCases)
+    {
+      RoadPickHitList locHits(4, 4, false);
+      locEditor->PickObjects(KC_Vector3f(c.myX, 300.0f, c.myZ), KC_Vector3f(c.myX, 0.0f, c.myZ), locHits);
+      const bool locExpected = locShown && c.myObject;
+      ASSERT_EQ(locHits.Count(), locExpected ? 1 : 0) << c.myX << ", " << c.myZ << " shown " << locShown;
+      if (locExpected)
+      {
+        EXPECT_EQ(locHits[0].myObject, c.myObject);
+        EXPECT_EQ(locHits[0].myKind, c.myKind);
+        EXPECT_EQ(locHits[0].myDistance, 0.0f);
+      }
+    }
+  }
+}
+
 TEST_F(RoadFilesTest, ImportRoadMeshCopiesIntoTheToolCache)
 {
   const std::string locModelPath = myDocs.Dir().File("bridge.krb");

@@ -180,3 +180,43 @@ TEST_F(RoadPickTest, DrawQueuesTheWayPointIcons)
   locEditor->DrawRoads();
   EXPECT_TRUE(locQueuedIcons.empty());
 }
+
+// Hovering fades the overlay in by the distance to the ray: the line by its
+// strip (full where the ray meets it) or its centre line, the waypoints by
+// their own distance; the selected road and hidden roads keep their colours.
+TEST_F(RoadPickTest, HoverFadesTheOverlayByTheRayDistance)
+{
+  TestMap locMap(0);
+  RoadEditor* locEditor = MakeEditor();
+  ASSERT_NE(locEditor, nullptr);
+  Road* locRoad = locEditor->GetRoad(0);
+  RoadSplineCurve* locCurve = locRoad->GetCurve();
+  struct
+  {
+    float myOffset;
+    bool myMeshFlag;
+    uint32_t myLineAlpha;
+    uint32_t myPointAlpha;
+  } locCases[] = {
+    {0.5f, true, 255, 229}, {2.5f, true, 255, 127}, {4.5f, true, 255, 25}, {5.5f, true, 0, 0},
+    {0.5f, false, 229, 229}, {2.5f, false, 127, 127}, {7.0f, false, 0, 0},
+  };
+  const KC_Vector3f locDown(0.0f, -1.0f, 0.0f);
+  for (const auto& c : locCases)
+  {
+    locRoad->SetFlag("myGenerateMeshFlag", c.myMeshFlag);
+    locEditor->PickRoads(KC_Vector3f(150.0f, 500.0f, 100.0f + c.myOffset), locDown);
+    EXPECT_EQ(locCurve->myColour >> 24, c.myLineAlpha) << c.myOffset << " mesh " << c.myMeshFlag;
+    EXPECT_EQ(locCurve->GetWayPoint(1).myColour >> 24, c.myPointAlpha) << c.myOffset << " mesh " << c.myMeshFlag;
+    EXPECT_EQ(locCurve->GetWayPoint(0).myColour >> 24, 0u);
+    EXPECT_EQ(locCurve->myColour & 0x00FFFFFFu, 0x000000FFu);
+  }
+  locEditor->SetShowRoads(false);
+  locEditor->PickRoads(KC_Vector3f(150.0f, 500.0f, 100.0f), locDown);
+  EXPECT_EQ(locCurve->myColour >> 24, 0u);
+  locEditor->SetShowRoads(true);
+  locRoad->SetSelected(true);
+  const uint32_t locSelected = locCurve->myColour;
+  locEditor->PickRoads(KC_Vector3f(150.0f, 500.0f, 107.0f), locDown);
+  EXPECT_EQ(locCurve->myColour, locSelected);
+}
