@@ -8,6 +8,7 @@ ZAV_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev lzma-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core python3-freetype python3 python3-dev libspeex-dev
   libdw-dev libxml2-utils
+  locales-all
   python3-pil imagemagick python3-numpy python3-scipy python3-shapely
   assimp-utils
   libsdl2-dev glslang-tools

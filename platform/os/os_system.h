@@ -35,3 +35,8 @@ void OS_DebuggerOutput(const char* aText);
 // The local time as "Www Mmm dd hh:mm:ss yyyy" and the milliseconds of the
 // second; the same in UTC.
 void OS_GetTimeTexts(char aLocal[32], char aUtc[32], unsigned short* aMilliseconds);
+
+// True when a folder of the kernel's power-supply list (aPowerSupplyFolder,
+// normally "/sys/class/power_supply") holds a device whose "type" file reads
+// "Battery"; false when the folder is missing or lists none.
+bool OS_HasBattery(const char* aPowerSupplyFolder);
