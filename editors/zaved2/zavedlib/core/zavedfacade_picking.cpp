@@ -19,7 +19,7 @@
 
 namespace
 {
-  // Rays whose far ends are this close (about a fifth of a degree apart)
+  // Rays whose far ends are this close (about a tenth of a degree apart)
   // count as one ray: a pointer that hardly moved keeps its candidates.
   constexpr float locSameRayDistance = 20.0f;
   // The road editor casts ten times as far as the point it is given.
