@@ -10,6 +10,8 @@
 #include "groundbrushset.h"
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "kc_vector2f.h"
+#include "kc_vector3f.h"
 #include "zavedevents.h"
 
 #include <cstdint>
@@ -48,6 +50,15 @@ enum ZavedObjectType
   OBJECT_ROAD_INTERSECTION = 9,
   OBJECT_TERRAIN_EXTENSION = 13,
   OBJECT_ALL = 14,
+};
+
+// One object under the pick ray: the object (null for none), its kind and
+// its distance key (the hit test's value; smaller is nearer).
+struct ZavedPickCandidate
+{
+  void* myObject = nullptr;
+  ZavedObjectType myKind = OBJECT_INSTANCE_COLLECTION;
+  float myDistance = 0.0f;
 };
 
 // A rectangle of ground texture tiles, end exclusive.
@@ -216,6 +227,11 @@ public:
   // Radians: the last turned or random heading, given to new placement collections.
   float GetCurrentPlacementHeading() const { return myPlacementHeading; }
   void SetCurrentPlacementHeading(float aHeading) { myPlacementHeading = aHeading; }
+  // Radians: the last pitch and bank the arrow, Home and End keys gave.
+  float GetCurrentPlacementPitch() const { return myPlacementPitch; }
+  void SetCurrentPlacementPitch(float aPitch) { myPlacementPitch = aPitch; }
+  float GetCurrentPlacementBank() const { return myPlacementBank; }
+  void SetCurrentPlacementBank(float aBank) { myPlacementBank = aBank; }
   // The add-on prop chosen in the add-on dialog; empty while none is.
   const KC_String& GetCurrentAddOnPropName() const { return myCurrentAddOnPropName; }
   void SetCurrentAddOnPropName(const char* aName) { myCurrentAddOnPropName = aName ? aName : ""; }
@@ -243,6 +259,40 @@ public:
   const KC_GrowingArray<void*>& GetHighlighted(ZavedObjectType aKind) const;
   void* GetFocusCollection() const { return myFocusCollection; }
   void ResetEditingState();
+
+  // ---- Picking (zavedfacade_picking.cpp) ------------------------------------------------------
+  // The pick candidates are the objects along one ray, of every kind the
+  // kind filter lets through (14: all); anInstanceType narrows the
+  // collections (-3: all). The list is refilled only once it is empty or
+  // when a different ray is cast, so repeated picks along one ray cycle
+  // through the objects it crosses.
+  static constexpr float PICK_RAY_LENGTH = 10000.0f;
+  void CollectPickCandidates(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection, ZavedObjectType aKind,
+                             int anInstanceType);
+  // Non-trees before trees, the nearer first; with anAdvanceFlag the next
+  // call answers the following one. An empty candidate when there is none.
+  ZavedPickCandidate NextPickCandidate(bool anAdvanceFlag);
+  const KC_GrowingArray<ZavedPickCandidate>& GetPickCandidates() const { return myPickCandidates; }
+  // Picks along the ray from the camera through a ground point and selects:
+  // without anAddFlag every selection is cleared first; with aToggleFlag a
+  // selected pick is deselected. The pick, or an empty candidate.
+  ZavedPickCandidate SelectAtPoint(const KC_Vector3f& aGroundPoint, bool anAddFlag, bool aToggleFlag,
+                                   ZavedObjectType aKind = OBJECT_ALL, int anInstanceType = -3);
+  // Highlights the nearest object along the ray and marks the other
+  // collections on it; answers the nearest (empty when none).
+  ZavedPickCandidate HoverPick(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection,
+                               ZavedObjectType aKind = OBJECT_ALL, int anInstanceType = -3);
+  // The collections whose mid point shows inside the view rectangle between
+  // two corners (view fractions, any order): selected (toggled with
+  // aToggleFlag; without anAddFlag every selection is cleared first) or
+  // highlighted when unlocked and visible.
+  void SelectInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, bool anAddFlag, bool aToggleFlag,
+                    int anInstanceType = -3);
+  void HighlightInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, int anInstanceType = -3);
+  // Whether an object along the ray from the camera through aPoint is selected.
+  bool IsPickedObjectSelected(const KC_Vector3f& aPoint);
+  bool IsAnyCandidateSelected() const;
+  const KC_GrowingArray<void*>& GetMarkedCollections() const { return myMarkedCollections; }
 
   // ---- View state ---------------------------------------------------------------------------
   void ToggleTerrainShade(int aTerrainOverlayMode);
@@ -465,6 +515,11 @@ private:
   KC_GrowingArray<void*>* SelectedList(ZavedObjectType aKind);
   KC_GrowingArray<void*>* HighlightList(ZavedObjectType aKind);
   void UpdateFocusCollection();
+  bool PickFrom(const KC_Vector3f& aGroundPoint, KC_Vector3f& aCameraOut, KC_Vector3f& aDirectionOut) const;
+  void CollectInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, int anInstanceType,
+                     KC_GrowingArray<InstanceCollection*>& anOut);
+  void AddCandidates(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection, ZavedObjectType aKind,
+                     int anInstanceType);
 
   static ZavedFacade* ourInstance;
 
@@ -527,8 +582,10 @@ private:
   KC_GrowingArray<void*> myHoveredPropAddOns;
   KC_GrowingArray<void*> myHoveredWires;
   KC_GrowingArray<void*> myMarkedCollections;
-  KC_GrowingArray<void*> myPickCandidates;
+  KC_GrowingArray<ZavedPickCandidate> myPickCandidates;
   int myPickCandidateIndex;
+  // The far end of the ray the candidates were collected along.
+  KC_Vector3f myPickRayEnd;
   void* myFocusCollection;
 
   bool myTerrainShadeFlags[2];
@@ -608,6 +665,8 @@ private:
   bool MakePlacementCollection(VelmType* aPrototype, const char* aTypeName, int aDivision);
   InstanceCollection* myPlacementCollection = nullptr;
   float myPlacementHeading = 0.0f;
+  float myPlacementPitch = 0.0f;
+  float myPlacementBank = 0.0f;
   KC_String myCurrentAddOnPropName;
 
   // The open map's world and its bloom setups (zavedfacade_bloom.cpp).

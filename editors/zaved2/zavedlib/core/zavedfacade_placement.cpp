@@ -189,6 +189,8 @@ bool ZavedFacade::DeleteObject(void* anObject, ZavedObjectType aKind)
   DeselectObject(locCollection, OBJECT_INSTANCE_COLLECTION);
   if (myFocusCollection == locCollection)
     myFocusCollection = nullptr;
+  // The candidates and highlights may hold the collection: none outlives it.
+  ClearHoverState();
   if (!locWorld->DeleteInstanceCollection(locCollection))
     return false;
   if (myDispatcher)

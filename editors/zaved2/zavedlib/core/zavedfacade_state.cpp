@@ -6,10 +6,27 @@
 #include "guidispatcher.h"
 #include "kc_assert.h"
 #include "moodeditor.h"
+#include "road.h"
+#include "roadeditor.h"
+#include "zavedworld.h"
 #include "zavedmaskmaker.h"
 #include "zavedrender.h"
 
 #include <cmath>
+
+namespace
+{
+  // The road, when the road editor of the open map still holds it: a road
+  // the editor removed is only forgotten, never touched.
+  Road* locLiveRoad(ZavedWorld* aWorld, void* anObject)
+  {
+    RoadEditor* locRoads = aWorld && aWorld->HasRoadEditor() ? aWorld->GetRoadEditor() : nullptr;
+    for (int i = 0; locRoads && anObject && i < locRoads->GetNumRoads(); ++i)
+      if (locRoads->GetRoad(i) == anObject)
+        return locRoads->GetRoad(i);
+    return nullptr;
+  }
+}
 
 KC_GrowingArray<void*>* ZavedFacade::SelectedList(ZavedObjectType aKind)
 {
@@ -79,7 +96,13 @@ void ZavedFacade::SelectObject(void* anObject, ZavedObjectType aKind)
     break;
   case OBJECT_PROP_ADDON: myDispatcher->NotifyPropAddOnSelected(anObject); break;
   case OBJECT_WIRE: myDispatcher->NotifyWireSelected(anObject); break;
-  case OBJECT_ROAD: myDispatcher->NotifyRoadSelected(anObject); break;
+  case OBJECT_ROAD:
+    // The road marks itself and its waypoint under the pointer, and tells the GUI.
+    if (Road* locRoad = locLiveRoad(GetOpenWorld(), anObject))
+      locRoad->SetSelected(true);
+    else
+      myDispatcher->NotifyRoadSelected(anObject);
+    break;
   case OBJECT_ROAD_INTERSECTION: myDispatcher->NotifyIntersectionSelected(anObject); break;
   case OBJECT_TERRAIN_EXTENSION: myDispatcher->NotifyTerrainExtensionSelected(anObject); break;
   default: break;
@@ -96,6 +119,9 @@ void ZavedFacade::DeselectObject(void* anObject, ZavedObjectType aKind)
   locList->RemoveAtIndex(locIndex);
   if (aKind == OBJECT_INSTANCE_COLLECTION)
     UpdateFocusCollection();
+  if (aKind == OBJECT_ROAD)
+    if (Road* locRoad = locLiveRoad(GetOpenWorld(), anObject))
+      locRoad->SetSelected(false);
 }
 
 void ZavedFacade::ClearSelection(ZavedObjectType aKind)
@@ -119,6 +145,9 @@ void ZavedFacade::ClearSelection(ZavedObjectType aKind)
   }
   if (locAll || aKind == OBJECT_ROAD)
   {
+    for (int i = 0; i < mySelectedRoads.Count(); ++i)
+      if (Road* locRoad = locLiveRoad(GetOpenWorld(), mySelectedRoads[i]))
+        locRoad->SetSelected(false);
     mySelectedRoads.RemoveAll();
     myDispatcher->NotifyRoadSelected(nullptr);
   }

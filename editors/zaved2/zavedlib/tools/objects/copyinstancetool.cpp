@@ -260,7 +260,7 @@ bool CopyInstanceTool::Undo()
     return false;
   ZavedFacade* locFacade = ObjectToolSupport::Facade();
   if (locFacade)
-    locFacade->ClearSelection(OBJECT_INSTANCE_COLLECTION);
+    locFacade->ClearSelection(OBJECT_ALL);
   InstanceContainer* locContainer = ObjectToolSupport::Container(myWorld);
   bool locOk = true;
   // Deleted as the place tool's undo deletes: through the facade, which also

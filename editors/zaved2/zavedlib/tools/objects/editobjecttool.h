@@ -61,6 +61,8 @@ public:
   int GetToolId() const override { return TOOL_ID; }
 
   int GetEditState() const { return myEditState; }
+  // The kind of the object the last click picked (8: a road).
+  int GetLastPickKind() const { return myLastPickKind; }
   float GetHeightStepValue() const { return myHeightStepValue; }
   // Whether Shift is held for the key steps; the view sets it from the
   // keyboard state (the key events carry no modifiers).

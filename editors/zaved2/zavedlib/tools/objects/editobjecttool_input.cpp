@@ -50,9 +50,9 @@ bool EditObjectTool::IsMovePress(bool aShiftFlag, bool anAltFlag, bool aGroundFl
     return true;
   if (myLastPickKind != PICK_KIND_ROAD || !aGroundFlag)
     return false;
+  // A road under the press that is selected is dragged by its waypoint.
   ZavedFacade* locFacade = ObjectToolSupport::Facade();
-  InstanceCollection* locUnder = ObjectToolSupport::PickAt(myWorld, myPressGroundPoint);
-  return locFacade && locUnder && locFacade->IsObjectSelected(locUnder, OBJECT_INSTANCE_COLLECTION);
+  return locFacade && locFacade->IsPickedObjectSelected(myPressGroundPoint);
 }
 
 bool EditObjectTool::OnLeftButtonDown(const KC_Vector2f& aPosition, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
@@ -162,7 +162,7 @@ void EditObjectTool::MoveWhilePicking(const KC_Vector2f& aPosition)
                              std::fabs(aPosition.y - myPressPosition.y) >= RECTANGLE_THRESHOLD))
   {
     myEditState = STATE_RECTANGLE;
-    ObjectToolSupport::HighlightInRect(myWorld, myPressPosition, myRectangleEnd);
+    ObjectToolSupport::HighlightInRect(myPressPosition, myRectangleEnd);
     return;
   }
   if (myRightButtonFlag || myMiddleButtonFlag)
@@ -303,11 +303,12 @@ void EditObjectTool::FinishClick()
   {
     // Nothing under the press: a plain click selects nothing.
     if (!myAddFlag)
-      locFacade->ClearSelection(OBJECT_INSTANCE_COLLECTION);
+      locFacade->ClearSelection(OBJECT_ALL);
     return;
   }
-  if (ObjectToolSupport::SelectAtPoint(myWorld, myPressGroundPoint, myAddFlag, myToggleFlag))
-    myLastPickKind = OBJECT_INSTANCE_COLLECTION;
+  const ZavedPickCandidate locPick = ObjectToolSupport::SelectAtPoint(myPressGroundPoint, myAddFlag, myToggleFlag);
+  if (locPick.myObject)
+    myLastPickKind = locPick.myKind;
 }
 
 bool EditObjectTool::OnLeftButtonUp(const KC_Vector2f&, bool, bool, bool)
@@ -325,7 +326,7 @@ bool EditObjectTool::OnLeftButtonUp(const KC_Vector2f&, bool, bool, bool)
   {
     if (ZavedFacade* locFacade = ObjectToolSupport::Facade())
       locFacade->ClearHoverState();
-    ObjectToolSupport::SelectInRect(myWorld, myPressPosition, myRectangleEnd, myAddFlag, myToggleFlag);
+    ObjectToolSupport::SelectInRect(myPressPosition, myRectangleEnd, myAddFlag, myToggleFlag);
   }
   // Step 5.
   if (InstanceContainer* locContainer = ObjectToolSupport::Container(myWorld))

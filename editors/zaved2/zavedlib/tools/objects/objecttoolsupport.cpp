@@ -24,12 +24,6 @@ namespace
 {
   const float locTwoPi = 6.2831855f;
 
-  void locMinMax(const KC_Vector2f& a, const KC_Vector2f& b, KC_Vector2f& aMinOut, KC_Vector2f& aMaxOut)
-  {
-    aMinOut = KC_Vector2f(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y);
-    aMaxOut = KC_Vector2f(a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y);
-  }
-
   // The nearest hit of a candidate list, or null.
   InstanceCollection* locNearest(const InstancePickCandidateList& someCandidates)
   {
@@ -61,12 +55,16 @@ void ObjectToolSupport::SetPlacementPitch(float aPitch)
 {
   if (ourHooks.mySetPitch)
     ourHooks.mySetPitch(aPitch);
+  else if (ZavedFacade* locFacade = Facade())
+    locFacade->SetCurrentPlacementPitch(aPitch);
 }
 
 void ObjectToolSupport::SetPlacementBank(float aBank)
 {
   if (ourHooks.mySetBank)
     ourHooks.mySetBank(aBank);
+  else if (ZavedFacade* locFacade = Facade())
+    locFacade->SetCurrentPlacementBank(aBank);
 }
 
 ZavedFacade* ObjectToolSupport::Facade()
@@ -116,92 +114,39 @@ InstanceCollection* ObjectToolSupport::PickAt(ZavedWorld* aWorld, const KC_Vecto
   return locNearest(locCandidates);
 }
 
-InstanceCollection* ObjectToolSupport::SelectAtPoint(ZavedWorld* aWorld, const KC_Vector3f& aPoint, bool anAddFlag,
-                                                     bool aToggleFlag)
+ZavedPickCandidate ObjectToolSupport::SelectAtPoint(const KC_Vector3f& aPoint, bool anAddFlag, bool aToggleFlag,
+                                                    ZavedObjectType aKind)
 {
   ZavedFacade* locFacade = Facade();
-  if (!locFacade)
-    return nullptr;
-  InstanceCollection* locPicked = PickAt(aWorld, aPoint);
-  if (!anAddFlag)
-    locFacade->ClearSelection(OBJECT_INSTANCE_COLLECTION);
-  if (!locPicked)
-    return nullptr;
-  if (anAddFlag && aToggleFlag && locFacade->IsObjectSelected(locPicked, OBJECT_INSTANCE_COLLECTION))
-    locFacade->DeselectObject(locPicked, OBJECT_INSTANCE_COLLECTION);
-  else
-    locFacade->SelectObject(locPicked, OBJECT_INSTANCE_COLLECTION);
-  return locPicked;
+  return locFacade ? locFacade->SelectAtPoint(aPoint, anAddFlag, aToggleFlag, aKind) : ZavedPickCandidate();
 }
 
-void ObjectToolSupport::CollectInRect(ZavedWorld* aWorld, const KC_Vector2f& aCorner,
-                                      const KC_Vector2f& anOtherCorner, KC_GrowingArray<InstanceCollection*>& anOut)
+void ObjectToolSupport::SelectInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, bool anAddFlag,
+                                     bool aToggleFlag)
 {
-  InstanceContainer* locContainer = Container(aWorld);
-  InstanceCollectionList* locAll = locContainer ? locContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL)
-                                                : nullptr;
-  if (!locAll)
-    return;
-  KC_Vector2f locMin, locMax;
-  locMinMax(aCorner, anOtherCorner, locMin, locMax);
-  // Projected through the editor camera of the view (as the pointer is).
-  ZavedRender* locView = ZavedRender::GetZavedInstance();
-  for (int i = 0; i < locAll->Count(); ++i)
-  {
-    InstanceCollection* c = (*locAll)[i];
-    float x = 0.0f, y = 0.0f;
-    if (!c || !c->IsVisible() || !ZavedGroundPick::WorldToScreen(locView, aWorld, c->GetMidPosition(), x, y))
-      continue;
-    if (locMin.x <= x && x <= locMax.x && locMin.y <= y && y <= locMax.y)
-      anOut.Add(c);
-  }
+  if (ZavedFacade* locFacade = Facade())
+    locFacade->SelectInRect(aCorner, anOtherCorner, anAddFlag, aToggleFlag);
 }
 
-void ObjectToolSupport::SelectInRect(ZavedWorld* aWorld, const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner,
-                                     bool anAddFlag, bool aToggleFlag)
+void ObjectToolSupport::HighlightInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner)
 {
-  ZavedFacade* locFacade = Facade();
-  if (!locFacade)
-    return;
-  InstanceCollectionList locInside(32, 64, true);
-  CollectInRect(aWorld, aCorner, anOtherCorner, locInside);
-  if (!anAddFlag)
-    locFacade->ClearSelection(OBJECT_INSTANCE_COLLECTION);
-  for (int i = 0; i < locInside.Count(); ++i)
-  {
-    InstanceCollection* c = locInside[i];
-    if (anAddFlag && aToggleFlag && locFacade->IsObjectSelected(c, OBJECT_INSTANCE_COLLECTION))
-      locFacade->DeselectObject(c, OBJECT_INSTANCE_COLLECTION);
-    else
-      locFacade->SelectObject(c, OBJECT_INSTANCE_COLLECTION);
-  }
+  if (ZavedFacade* locFacade = Facade())
+    locFacade->HighlightInRect(aCorner, anOtherCorner);
 }
 
-void ObjectToolSupport::HighlightInRect(ZavedWorld* aWorld, const KC_Vector2f& aCorner,
-                                        const KC_Vector2f& anOtherCorner)
-{
-  ZavedFacade* locFacade = Facade();
-  if (!locFacade)
-    return;
-  InstanceCollectionList locInside(32, 64, true);
-  CollectInRect(aWorld, aCorner, anOtherCorner, locInside);
-  locFacade->ClearHighlights(OBJECT_INSTANCE_COLLECTION);
-  for (int i = 0; i < locInside.Count(); ++i)
-    locFacade->AddHighlight(locInside[i], OBJECT_INSTANCE_COLLECTION);
-}
-
-InstanceCollection* ObjectToolSupport::HoverPick(ZavedRender* aRenderer, ZavedWorld* aWorld,
-                                                 const KC_Vector2f& aPosition)
+ZavedPickCandidate ObjectToolSupport::HoverPick(ZavedRender* aRenderer, ZavedWorld* aWorld,
+                                                const KC_Vector2f& aPosition)
 {
   ZavedFacade* locFacade = Facade();
   KC_Vector3f locOrigin, locDirection;
   if (!locFacade || !ZavedGroundPick::GetPointerRay(aRenderer, aWorld, aPosition, locOrigin, locDirection))
-    return nullptr;
-  InstanceCollection* locPicked = PickAt(aWorld, locOrigin + locDirection * PICK_RAY_LENGTH);
-  locFacade->ClearHighlights(OBJECT_INSTANCE_COLLECTION);
-  if (locPicked)
-    locFacade->AddHighlight(locPicked, OBJECT_INSTANCE_COLLECTION);
-  return locPicked;
+    return ZavedPickCandidate();
+  return locFacade->HoverPick(locOrigin, locDirection);
+}
+
+InstanceCollection* ObjectToolSupport::PickedCollection(const ZavedPickCandidate& aPick)
+{
+  return aPick.myKind == OBJECT_INSTANCE_COLLECTION ? static_cast<InstanceCollection*>(aPick.myObject) : nullptr;
 }
 
 float ObjectToolSupport::Heading(const KC_Vector3f& aDirection)

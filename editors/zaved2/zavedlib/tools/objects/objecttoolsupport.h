@@ -11,13 +11,13 @@
 #include "kc_string.h"
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
+#include "zavedfacade.h"
 
 class Command;
 class InstanceCollection;
 class InstanceContainer;
 class Memento;
 class VelmType;
-class ZavedFacade;
 class ZavedRender;
 class ZavedWorld;
 
@@ -61,21 +61,19 @@ public:
   // The collection whose pick sphere the segment from the camera to aPoint
   // meets nearest to its centre; null when none.
   static InstanceCollection* PickAt(ZavedWorld* aWorld, const KC_Vector3f& aPoint);
-  // Picks at aPoint and selects: without anAddFlag the selection is replaced
-  // (nothing picked clears it), with it the pick is added, and with
-  // aToggleFlag a selected pick is deselected. The picked collection or null.
-  static InstanceCollection* SelectAtPoint(ZavedWorld* aWorld, const KC_Vector3f& aPoint, bool anAddFlag,
-                                           bool aToggleFlag);
-  // Collections whose mid point shows inside the screen rectangle between
-  // two corners (any order).
-  static void CollectInRect(ZavedWorld* aWorld, const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner,
-                            KC_GrowingArray<InstanceCollection*>& anOut);
-  static void SelectInRect(ZavedWorld* aWorld, const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner,
-                           bool anAddFlag, bool aToggleFlag);
-  static void HighlightInRect(ZavedWorld* aWorld, const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner);
-  // Highlights the collection nearest along the pointer ray (none: no
+  // The facade's picking of every kind (aKind: 14 all), at a ground point
+  // (see ZavedFacade::SelectAtPoint), inside a view rectangle and along the
+  // pointer ray. The pick, or an empty one.
+  static ZavedPickCandidate SelectAtPoint(const KC_Vector3f& aPoint, bool anAddFlag, bool aToggleFlag,
+                                          ZavedObjectType aKind = OBJECT_ALL);
+  static void SelectInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, bool anAddFlag,
+                           bool aToggleFlag);
+  static void HighlightInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner);
+  // Highlights the object nearest along the pointer ray (none: no
   // highlight) and answers it.
-  static InstanceCollection* HoverPick(ZavedRender* aRenderer, ZavedWorld* aWorld, const KC_Vector2f& aPosition);
+  static ZavedPickCandidate HoverPick(ZavedRender* aRenderer, ZavedWorld* aWorld, const KC_Vector2f& aPosition);
+  // The picked collection, or null when the pick is of another kind.
+  static InstanceCollection* PickedCollection(const ZavedPickCandidate& aPick);
 
   // Heading of a direction on the ground: atan2(x, z); 0 for a zero vector.
   static float Heading(const KC_Vector3f& aDirection);

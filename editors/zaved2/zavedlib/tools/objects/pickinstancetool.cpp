@@ -67,7 +67,8 @@ bool PickInstanceTool::OnLeftButtonUp(const KC_Vector2f& aPosition, bool aShiftF
   // Objects standing on the surround are not picked.
   if (ZavedGroundPick::Intersect(myRenderer, myWorld, aPosition, g) != ZavedGroundPick::HIT_MAP)
     return false;
-  InstanceCollection* locPicked = ObjectToolSupport::SelectAtPoint(myWorld, g, false, false);
+  InstanceCollection* locPicked =
+    ObjectToolSupport::PickedCollection(ObjectToolSupport::SelectAtPoint(g, false, false, OBJECT_INSTANCE_COLLECTION));
   if (!locPicked)
     return false;
   TakeType(locPicked);

@@ -1,8 +1,11 @@
-// The edit, copy, pick and grep tools driven through the headless facade
+// The edit, copy, pick and grep tools and the facade's picking of every
+// object kind (props and a road) driven through the headless facade
 // with scripted pointer input on a new map: clicks and rectangles, moves,
 // turns (against a numpy model), wheel steps with undo, copies with unique
 // names, the eyedropper and the same-type selection.
 #include "../tools_fixture.h"
+
+#include "../../roads/road_fixture.h"
 
 #include "copyinstancetool.h"
 #include "editobjecttool.h"
@@ -12,6 +15,8 @@
 #include "instancecontainer.h"
 #include "objecttoolsupport.h"
 #include "pickinstancetool.h"
+#include "road.h"
+#include "roadeditor.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedgroundpick.h"
@@ -379,7 +384,11 @@ TEST_F(ObjectToolsTest, TwoCopyClicksGiveTwoUniquelyNamedCopiesAndOneUndoRemoves
   }
   // The copies are the map's: saved documents name them.
   EXPECT_NE(World()->GetMapData()->FindMember("myInstanceData.myPropInstances")->FindMember(n2.c_str()), nullptr);
+  // Undo drops the selection of every kind.
+  int locAddOn = 0;
+  Facade()->SelectObject(&locAddOn, OBJECT_PROP_ADDON);
   ASSERT_TRUE(Commands()->Undo());
+  EXPECT_EQ(Facade()->GetSelected(OBJECT_PROP_ADDON).Count(), 0);
   ASSERT_EQ(locAll->Count(), n + 1);
   EXPECT_EQ(std::string((*locAll)[n]->GetVelmInstance()->GetName()), n1);
   EXPECT_EQ(World()->GetMapData()->FindMember("myInstanceData.myPropInstances")->FindMember(n2.c_str()), nullptr);
@@ -514,6 +523,10 @@ TEST_F(ObjectToolsTest, ArrowKeysTurnByADegreeOrWithShiftByTheSnapAngleEachOneUn
     EXPECT_NEAR(i->GetHeading() / ObjectToolSupport::DEGREES_TO_RADIANS, r.myHeading, 1e-3f) << r.myKey;
     EXPECT_NEAR(i->GetPitch() / ObjectToolSupport::DEGREES_TO_RADIANS, r.myPitch, 1e-3f) << r.myKey;
     EXPECT_NEAR(i->GetBank() / ObjectToolSupport::DEGREES_TO_RADIANS, r.myBank, 1e-3f) << r.myKey;
+    // The keys' angles become the current placement angles.
+    EXPECT_NEAR(Facade()->GetCurrentPlacementHeading() / ObjectToolSupport::DEGREES_TO_RADIANS, r.myHeading, 1e-3f);
+    EXPECT_NEAR(Facade()->GetCurrentPlacementPitch() / ObjectToolSupport::DEGREES_TO_RADIANS, r.myPitch, 1e-3f);
+    EXPECT_NEAR(Facade()->GetCurrentPlacementBank() / ObjectToolSupport::DEGREES_TO_RADIANS, r.myBank, 1e-3f);
   }
   EditObjectTool::SetShiftKeyHeld(false);
   // One undo takes back the last key only.
@@ -597,4 +610,170 @@ TEST_F(ObjectToolsTest, ACtrlDragOnASingleSelectedAreaSizesItAndOneUndoTakesItBa
   EXPECT_LT((z->GetMidPosition() - p0).Length(), 1e-3f);
   ASSERT_TRUE(Commands()->Undo());
   EXPECT_FLOAT_EQ(z->GetSingleInstance()->GetRadius(), 10.0f);
+}
+
+namespace
+{
+  // The tools' map; its road editor is given a road of width 10 through
+  // the ground under view points.
+  class ObjectPickingTest : public ObjectToolsTest
+  {
+  protected:
+    Road* MakeRoad(std::initializer_list<KC_Vector2f> someViewPoints)
+    {
+      std::vector<roadtest::WayPoint> locPoints;
+      for (const KC_Vector2f& v : someViewPoints)
+      {
+        const KC_Vector3f g = Ground(v);
+        locPoints.push_back(roadtest::WayPoint{g.x, g.z});
+      }
+      roadtest::RoadSettings locSettings;
+      locSettings.myFlatten = false;
+      RoadEditor* locEditor = RoadEditor::GetInstance();
+      VelmType* locVelm = myDocs.RoadVelm(locPoints, locSettings);
+      if (!locEditor || !locVelm)
+        return nullptr;
+      // The editor deletes its roads with the map.
+      Road* locRoad = new Road(locVelm, locEditor);
+      locEditor->AddRoad(locRoad);
+      return locEditor->GetRoadSlot(locRoad) >= 0 ? locRoad : nullptr;
+    }
+
+    static std::set<std::string> Highlighted() { return locNames(Facade()->GetHighlighted(OBJECT_INSTANCE_COLLECTION)); }
+
+    roadtest::RoadDocuments myDocs;
+  };
+}
+
+TEST_F(ObjectPickingTest, ClicksPickEachKindAndShiftAddsOrToggles)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.3f, 0.4f));
+  Road* r = MakeRoad({KC_Vector2f(0.4f, 0.7f), KC_Vector2f(0.55f, 0.7f), KC_Vector2f(0.7f, 0.7f)});
+  ASSERT_TRUE(a && r);
+  struct Row
+  {
+    const char* myName;
+    KC_Vector2f myAt;
+    bool myAdd, myToggle;
+    void* myPicked;
+    int myKind;
+    std::set<std::string> myCollections;
+    bool myRoadSelected;
+  };
+  const KC_Vector2f p(0.3f, 0.4f), q(0.5f, 0.7f), none(0.8f, 0.2f);
+  const Row locRows[] = {
+    {"a click on the prop", p, false, false, a, OBJECT_INSTANCE_COLLECTION, {"A"}, false},
+    {"an added click on the road", q, true, false, r, OBJECT_ROAD, {"A"}, true},
+    {"a toggled click on the selected road", q, true, true, r, OBJECT_ROAD, {"A"}, false},
+    {"a click on the road replaces all", q, false, false, r, OBJECT_ROAD, {}, true},
+    {"a toggled click on the unselected prop adds it", p, true, true, a, OBJECT_INSTANCE_COLLECTION, {"A"}, true},
+    {"a click on bare ground clears all", none, false, false, nullptr, OBJECT_ALL, {}, false},
+  };
+  for (const Row& w : locRows)
+  {
+    const ZavedPickCandidate locPick = Facade()->SelectAtPoint(Ground(w.myAt), w.myAdd, w.myToggle);
+    EXPECT_EQ(locPick.myObject, w.myPicked) << w.myName;
+    if (w.myPicked)
+      EXPECT_EQ(locPick.myKind, w.myKind) << w.myName;
+    EXPECT_EQ(locNames(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)), w.myCollections) << w.myName;
+    EXPECT_EQ(Facade()->GetSelected(OBJECT_ROAD).Count(), w.myRoadSelected ? 1 : 0) << w.myName;
+    EXPECT_EQ(r->IsSelected(), w.myRoadSelected) << w.myName;
+  }
+}
+
+TEST_F(ObjectPickingTest, HoverHighlightsTheNearestMarksTheOthersAndClicksCycleThroughThem)
+{
+  const KC_Vector2f p(0.5f, 0.5f);
+  InstanceCollection* a = Prop("A", "crate", p);
+  InstanceCollection* b = Prop("B", "crate", p);
+  ASSERT_TRUE(a && b);
+  b->SetMidPosition(a->GetMidPosition() + KC_Vector3f(1.0f, 0.0f, 0.0f), true);
+  KC_Vector3f locOrigin, locDirection;
+  ASSERT_TRUE(ZavedGroundPick::GetPointerRay(Renderer(), World(), p, locOrigin, locDirection));
+  EXPECT_EQ(Facade()->HoverPick(locOrigin, locDirection).myObject, a);
+  EXPECT_EQ(Highlighted(), (std::set<std::string>{"A"}));
+  EXPECT_EQ(locNames(Facade()->GetMarkedCollections()), (std::set<std::string>{"B"}));
+  EXPECT_FALSE(Facade()->IsPickedObjectSelected(Ground(p)));
+  // Clicks along the same ray take the nearest first, then the next.
+  for (InstanceCollection* locExpected : {a, b, a})
+  {
+    EXPECT_EQ(Facade()->SelectAtPoint(Ground(p), false, false).myObject, locExpected);
+    EXPECT_EQ(locNames(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)),
+              (std::set<std::string>{locExpected->GetName().GetString()}));
+    EXPECT_TRUE(Facade()->IsAnyCandidateSelected());
+  }
+  // Another ray: the old candidates, highlights and marks go.
+  ASSERT_TRUE(ZavedGroundPick::GetPointerRay(Renderer(), World(), KC_Vector2f(0.8f, 0.2f), locOrigin, locDirection));
+  EXPECT_EQ(Facade()->HoverPick(locOrigin, locDirection).myObject, nullptr);
+  EXPECT_TRUE(Highlighted().empty());
+  EXPECT_EQ(Facade()->GetMarkedCollections().Count(), 0);
+  EXPECT_EQ(Facade()->GetPickCandidates().Count(), 0);
+  // A deleted collection leaves no candidate behind.
+  EXPECT_EQ(Facade()->SelectAtPoint(Ground(p), false, false).myObject, a);
+  ASSERT_TRUE(Facade()->DeleteObject(a, OBJECT_INSTANCE_COLLECTION));
+  EXPECT_EQ(Facade()->GetPickCandidates().Count(), 0);
+  EXPECT_TRUE(Highlighted().empty());
+}
+
+TEST_F(ObjectPickingTest, RectanglesSelectAddToggleAndHighlightOnlyUnlockedCollections)
+{
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.3f, 0.3f));
+  InstanceCollection* b = Prop("B", "crate", KC_Vector2f(0.35f, 0.35f));
+  InstanceCollection* c = Prop("C", "crate", KC_Vector2f(0.7f, 0.7f));
+  Road* r = MakeRoad({KC_Vector2f(0.2f, 0.8f), KC_Vector2f(0.5f, 0.8f)});
+  ASSERT_TRUE(a && b && c && r);
+  struct Row
+  {
+    const char* myName;
+    std::initializer_list<InstanceCollection*> myBefore;
+    bool myAdd, myToggle;
+    std::set<std::string> myAfter;
+  };
+  const Row locRows[] = {
+    {"replaces", {c}, false, false, {"A", "B"}},
+    {"adds", {c}, true, false, {"A", "B", "C"}},
+    {"toggles", {a, c}, true, true, {"B", "C"}},
+  };
+  for (const Row& w : locRows)
+  {
+    Select(w.myBefore);
+    Facade()->SelectObject(r, OBJECT_ROAD);
+    // The corners in either order.
+    Facade()->SelectInRect(KC_Vector2f(0.4f, 0.25f), KC_Vector2f(0.25f, 0.4f), w.myAdd, w.myToggle);
+    EXPECT_EQ(locNames(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)), w.myAfter) << w.myName;
+    EXPECT_EQ(r->IsSelected(), w.myAdd) << w.myName;
+  }
+  b->SetLocked(true);
+  Facade()->AddHighlight(c, OBJECT_INSTANCE_COLLECTION);
+  Facade()->HighlightInRect(KC_Vector2f(0.25f, 0.25f), KC_Vector2f(0.4f, 0.4f));
+  EXPECT_EQ(Highlighted(), (std::set<std::string>{"A"}));
+}
+
+TEST_F(ObjectPickingTest, AfterARoadWasClickedAPressOnItDragsItsWayPoint)
+{
+  const KC_Vector2f w0(0.4f, 0.6f), w1(0.5f, 0.6f), w2(0.6f, 0.6f), to(0.52f, 0.63f);
+  InstanceCollection* a = Prop("A", "crate", KC_Vector2f(0.3f, 0.3f));
+  Road* r = MakeRoad({w0, w1, w2});
+  ASSERT_TRUE(a && r);
+  Commands()->ExecuteCommand(EditObjectTool::TOOL_ID);
+  EditObjectTool* locTool = static_cast<EditObjectTool*>(Facade()->GetCurrentTool());
+  ASSERT_EQ(locTool->GetToolId(), EditObjectTool::TOOL_ID);
+  // A click on the prop: a press on the road is then a click, not a move.
+  Drag(KC_Vector2f(0.3f, 0.3f), KC_Vector2f(0.3f, 0.3f), false, false, false);
+  EXPECT_EQ(locTool->GetLastPickKind(), (int)OBJECT_INSTANCE_COLLECTION);
+  Facade()->OnMouseMove(w1.x, w1.y, false, false, false);
+  Facade()->OnLeftButtonDown(w1.x, w1.y, false, false, false);
+  EXPECT_NE(locTool->GetEditState(), 1);
+  Facade()->OnLeftButtonUp(w1.x, w1.y, false, false, false);
+  ASSERT_EQ(locTool->GetLastPickKind(), (int)OBJECT_ROAD);
+  ASSERT_TRUE(r->IsSelected());
+  EXPECT_EQ(locNames(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)), std::set<std::string>{});
+  const KC_Vector3f p0 = r->GetWayPointPosition(0), p1 = r->GetWayPointPosition(1), p2 = r->GetWayPointPosition(2);
+  const KC_Vector3f d = Ground(to) - Ground(w1);
+  Drag(w1, to, false, false, false);
+  const KC_Vector3f q1 = r->GetWayPointPosition(1);
+  EXPECT_NEAR(q1.x, p1.x + d.x, 1e-2f);
+  EXPECT_NEAR(q1.z, p1.z + d.z, 1e-2f);
+  EXPECT_EQ(locFloats(r->GetWayPointPosition(0)), locFloats(p0));
+  EXPECT_EQ(locFloats(r->GetWayPointPosition(2)), locFloats(p2));
 }
