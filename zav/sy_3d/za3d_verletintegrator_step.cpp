@@ -152,15 +152,17 @@ bool ZA3D_VerletIntegrator::AccumulateForces(ZA3D_VerletWire* aWire)
   const int locFirst = locNumPoints > 3 ? locNumPoints - 3 : 0;
   const float locMaxForce = mySettings.myMaxForce;
   float locMax = 0.0f;
+  ZA3D_VerletParticle* locParticles = aWire->myParticles.GetBuffer();
   for (int i = 0; i < aWire->myParticles.Count(); ++i)
   {
-    ZA3D_VerletParticle& p = aWire->myParticles[i];
+    ZA3D_VerletParticle& p = locParticles[i];
     const KC_Vector3f locGravity = myGravity * p.myMass;
     KC_Vector3f f = locGravity;
     for (int k = locFirst; k < locNumPoints; ++k)
       f += locPush(myForcePoints[k], p.myPosition);
     f += locWind;
-    const float e = (f - locGravity).Length();
+    const float e2 = (f - locGravity).Length2();
+    const float e = e2 > 0.0f ? std::sqrt(e2) : 0.0f;
     locMax = e > locMax ? e : locMax;
     if (e > locMaxForce)
       f = f * (locMaxForce / e);
@@ -179,9 +181,10 @@ void ZA3D_VerletIntegrator::Integrate(ZA3D_VerletWire* aWire)
 {
   const float locDamp = mySettings.myInvDamp;
   const float locDt2 = myTimeStep * myTimeStep;
+  ZA3D_VerletParticle* locParticles = aWire->myParticles.GetBuffer();
   for (int i = 0; i < aWire->myParticles.Count(); ++i)
   {
-    ZA3D_VerletParticle& p = aWire->myParticles[i];
+    ZA3D_VerletParticle& p = locParticles[i];
     const KC_Vector3f locNew = p.myPosition + (p.myPosition - p.myPrevPosition) * locDamp + p.myForce * locDt2;
     p.myPrevPosition = p.myPosition;
     p.myPosition = locNew;
@@ -261,23 +264,33 @@ bool ZA3D_VerletIntegrator::RelaxEnd(ZA3D_VerletWire* aWire, int aConstraint, ZA
 
 bool ZA3D_VerletIntegrator::Relax(ZA3D_VerletWire* aWire)
 {
+  // The constraints only join particles of their own wire (InsertWire builds them).
   const float locStiffness = mySettings.myStiffness;
+  ZA3D_VerletParticle* locParticles = aWire->myParticles.GetBuffer();
   for (int it = 0; it < mySettings.myConstraintIterations; ++it)
   {
+    const ZA3D_VerletConstraint* locConstraints = aWire->myConstraints.GetBuffer();
     for (int i = 0; i < aWire->myConstraints.Count(); ++i)
     {
-      const ZA3D_VerletConstraint c = aWire->myConstraints[i];
+      const ZA3D_VerletConstraint c = locConstraints[i];
       const float F = c.myRestLength * locStiffness;
       if (std::fabs(F) <= 0.00001f)
         continue;
-      ZA3D_VerletParticle& a = aWire->myParticles[c.myA];
-      ZA3D_VerletParticle& b = aWire->myParticles[c.myB];
+      ZA3D_VerletParticle& a = locParticles[c.myA];
+      ZA3D_VerletParticle& b = locParticles[c.myB];
       const KC_Vector3f d = b.myPosition - a.myPosition;
       const float G = F - (F * F - d.Length2()) / (2.0f * F);
       const float locDiv = (a.myInvMass + b.myInvMass) * G + 0.00001f;
       KC_ASSERT_TEXT(std::fabs(locDiv) > 0.000005f, "fabsf(divFactor) > 0.000005f");
       const KC_Vector3f locCorrection = d * ((G - F) / locDiv);
-      if (!RelaxEnd(aWire, i, a, locCorrection) || !RelaxEnd(aWire, i, b, locCorrection * -1.0f))
+      // Free ends take the plain path; attached ends follow their bones.
+      if (!a.myAttachment && a.myInvMass > 0.0f)
+        a.myPosition += locCorrection * a.myInvMass;
+      else if (!RelaxEnd(aWire, i, a, locCorrection))
+        return false;
+      if (!b.myAttachment && b.myInvMass > 0.0f)
+        b.myPosition -= locCorrection * b.myInvMass;
+      else if (!RelaxEnd(aWire, i, b, locCorrection * -1.0f))
         return false;
     }
   }
@@ -287,15 +300,17 @@ bool ZA3D_VerletIntegrator::Relax(ZA3D_VerletWire* aWire)
 bool ZA3D_VerletIntegrator::CheckStrain(ZA3D_VerletWire* aWire, bool* aRestingOut)
 {
   const float locThreshold = mySettings.myDeactivationThreshold;
+  const ZA3D_VerletParticle* locParticles = aWire->myParticles.GetBuffer();
+  const ZA3D_VerletConstraint* locConstraints = aWire->myConstraints.GetBuffer();
   for (int i = 0; i < aWire->myConstraints.Count(); ++i)
   {
     if (*aRestingOut && i < aWire->myParticles.Count())
     {
-      const ZA3D_VerletParticle& p = aWire->myParticles[i];
+      const ZA3D_VerletParticle& p = locParticles[i];
       *aRestingOut = (p.myPosition - p.myPrevPosition).Length2() <= locThreshold;
     }
-    const ZA3D_VerletConstraint& c = aWire->myConstraints[i];
-    const float d2 = (aWire->myParticles[c.myA].myPosition - aWire->myParticles[c.myB].myPosition).Length2();
+    const ZA3D_VerletConstraint& c = locConstraints[i];
+    const float d2 = (locParticles[c.myA].myPosition - locParticles[c.myB].myPosition).Length2();
     if (d2 > 40000.0f)
     {
       aWire->myConstraints.RemoveAll();

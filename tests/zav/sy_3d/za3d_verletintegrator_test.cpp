@@ -148,6 +148,28 @@ TEST(VerletIntegrator, UnusableDescriptionsAreRefusedAndKeepTheirAttachments)
   }
 }
 
+TEST(VerletIntegrator, WireSaggingIntoTheGroundIsLoggedAndNeverStepped)
+{
+  ZavDebugCapture locCapture;
+  ZA3D_VerletIntegrator locIntegrator;
+  float locGround = 49.9f;
+  locIntegrator.SetCollisionGroundFunction(locFlatGround, &locGround);
+  locIntegrator.SetPlacementGroundFunction(locFlatGround, &locGround);
+  ZA3D_VerletWireDesc locDesc;
+  locFill(locDesc, TEN_UNITS, true);
+  locDesc.myAttachments[0]->myPropName = "mast_a";
+  const int locIndex = locIntegrator.InsertWire(locDesc);
+  ASSERT_GE(locIndex, 0);
+  ZA3D_VerletWire* w = locIntegrator.myWires[locIndex];
+  EXPECT_FALSE(w->myIsEnabled);
+  EXPECT_EQ(locCapture.CountErrors("Wire dipping into ground detected! End point positions (0.000000, 50.000000, "
+                                   "0.000000) and (10.000000, 50.000000, 0.000000), end point props mast_a and pole"),
+            1);
+  const float locY = w->myParticles[5].myPosition.y;
+  locIntegrator.UpdateWithTime(0.05f);
+  EXPECT_EQ(w->myParticles[5].myPosition.y, locY);
+}
+
 TEST(VerletIntegrator, FrameTimeBecomesWholeSubSteps)
 {
   struct Case
@@ -216,7 +238,7 @@ TEST(VerletIntegrator, OverStretchAndBreaks)
   }
 }
 
-TEST(VerletIntegrator, SaggingWireMatchesPythonModelAndFallsAsleep)
+TEST(VerletIntegrator, SaggingWireMatchesPythonModel)
 {
   ZA3D_VerletIntegrator locIntegrator;
   float locGround = 44.5f;
