@@ -342,7 +342,8 @@ int ZA3D_VerletIntegrator::InsertWire(ZA3D_VerletWireDesc& aDesc)
   }
   ZA3D_VerletWire* locWire = myWires[locIndex];
   const float locSpan = (aDesc.myPoints[aDesc.myNumPoints - 1] - aDesc.myPoints[0]).Length();
-  locWire->myParticles.Reserve(aDesc.myNumPoints + (int)(locSpan / aDesc.myResolution));
+  const float locEstimate = (float)aDesc.myNumPoints + locSpan / aDesc.myResolution;
+  locWire->myParticles.Reserve(locEstimate < 1.0e7f ? (int)locEstimate : aDesc.myNumPoints);
   AddParticle(locWire, aDesc.myPoints[0], aDesc.myMassFactors[0]);
   if (aDesc.myAttachments)
   {
