@@ -17,7 +17,7 @@
 
 namespace
 {
-struct WireSpec
+struct WireShape
 {
   std::vector<KC_Vector3f> myPoints;
   std::vector<float> myFactors;
@@ -27,35 +27,35 @@ struct WireSpec
   float myLimit;
 };
 
-// Fills aDesc from aSpec; attachments are allocated only when asked.
-void locFill(ZA3D_VerletWireDesc& aDesc, const WireSpec& aSpec, bool anAttachFlag = false)
+// Fills aDesc from aShape; attachments are allocated only when asked.
+void locFill(ZA3D_VerletWireDesc& aDesc, const WireShape& aShape, bool anAttachFlag = false)
 {
-  ASSERT_TRUE(aDesc.SetNumPoints((int)aSpec.myPoints.size()));
-  for (size_t i = 0; i < aSpec.myPoints.size(); ++i)
+  ASSERT_TRUE(aDesc.SetNumPoints((int)aShape.myPoints.size()));
+  for (size_t i = 0; i < aShape.myPoints.size(); ++i)
   {
-    aDesc.myPoints[i] = aSpec.myPoints[i];
-    aDesc.myMassFactors[i] = aSpec.myFactors[i];
+    aDesc.myPoints[i] = aShape.myPoints[i];
+    aDesc.myMassFactors[i] = aShape.myFactors[i];
     if (anAttachFlag)
     {
       aDesc.myAttachments[i] = new ZA3D_VerletAttachment();
       aDesc.myAttachments[i]->myPropName = "pole";
     }
   }
-  aDesc.myResolution = aSpec.myResolution;
-  aDesc.myDefaultMass = aSpec.myDefaultMass;
-  aDesc.myStiffness = aSpec.myStiffness;
-  aDesc.myElasticLimit = aSpec.myLimit;
+  aDesc.myResolution = aShape.myResolution;
+  aDesc.myDefaultMass = aShape.myDefaultMass;
+  aDesc.myStiffness = aShape.myStiffness;
+  aDesc.myElasticLimit = aShape.myLimit;
 }
 
-int locInsert(ZA3D_VerletIntegrator& anIntegrator, const WireSpec& aSpec, ZA3D_VerletRenderer* aRenderer = nullptr)
+int locInsert(ZA3D_VerletIntegrator& anIntegrator, const WireShape& aShape, ZA3D_VerletRenderer* aRenderer = nullptr)
 {
   ZA3D_VerletWireDesc locDesc;
-  locFill(locDesc, aSpec);
+  locFill(locDesc, aShape);
   locDesc.myRenderer = aRenderer;
   return anIntegrator.InsertWire(locDesc);
 }
 
-const WireSpec TEN_UNITS{{{0, 50, 0}, {10, 50, 0}}, {0, 0}, 1.0f, 1.0f, 1.0f, 4.0f};
+const WireShape TEN_UNITS{{{0, 50, 0}, {10, 50, 0}}, {0, 0}, 1.0f, 1.0f, 1.0f, 4.0f};
 
 float locFlatGround(float, float, void* aUserData)
 {
@@ -94,9 +94,9 @@ TEST(VerletIntegrator, TwoPointsTenApartBuildTaperedChains)
   for (const Case& c : locCases)
   {
     ZA3D_VerletIntegrator locIntegrator;
-    WireSpec locSpec = TEN_UNITS;
-    locSpec.myResolution = c.myResolution;
-    const int locIndex = locInsert(locIntegrator, locSpec);
+    WireShape locShape = TEN_UNITS;
+    locShape.myResolution = c.myResolution;
+    const int locIndex = locInsert(locIntegrator, locShape);
     ASSERT_EQ(locIndex, 0);
     const ZA3D_VerletWire* w = locIntegrator.myWires[locIndex];
     ASSERT_EQ(w->myParticles.Count(), c.myParticles) << c.myResolution;
@@ -123,7 +123,7 @@ TEST(VerletIntegrator, UnusableDescriptionsAreRefusedAndKeepTheirAttachments)
   struct Case
   {
     const char* myName;
-    WireSpec mySpec;
+    WireShape myShape;
     bool myLogged;
   };
   const float locNan = std::nanf("");
@@ -139,7 +139,7 @@ TEST(VerletIntegrator, UnusableDescriptionsAreRefusedAndKeepTheirAttachments)
     ZavDebugCapture locCapture;
     ZA3D_VerletIntegrator locIntegrator;
     ZA3D_VerletWireDesc locDesc;
-    locFill(locDesc, c.mySpec, true);
+    locFill(locDesc, c.myShape, true);
     EXPECT_EQ(locIntegrator.InsertWire(locDesc), -1) << c.myName;
     EXPECT_EQ(locIntegrator.myWires.Count(), 0) << c.myName;
     EXPECT_EQ(locCapture.CountErrors("Cannot insert wire") > 0, c.myLogged) << c.myName;
@@ -186,10 +186,10 @@ TEST(VerletIntegrator, FrameTimeBecomesWholeSubSteps)
     ZA3D_VerletIntegrator locIntegrator;
     locIntegrator.mySettings.myGravity = 0.0f;
     locIntegrator.mySettings.myInvDamp = 1.0f;
-    WireSpec locSpec = TEN_UNITS;
-    locSpec.myResolution = 20.0f;
-    locSpec.myFactors = {1, 1};
-    ZA3D_VerletWire* w = locIntegrator.myWires[locInsert(locIntegrator, locSpec)];
+    WireShape locShape = TEN_UNITS;
+    locShape.myResolution = 20.0f;
+    locShape.myFactors = {1, 1};
+    ZA3D_VerletWire* w = locIntegrator.myWires[locInsert(locIntegrator, locShape)];
     // Both ends glide at 0.5 along x per sub-step.
     for (int i = 0; i < 2; ++i)
       w->myParticles[i].myPrevPosition.x -= 0.5f;
@@ -204,9 +204,9 @@ TEST(VerletIntegrator, OverStretchAndBreaks)
   // Past 200 units the wire goes at the next update.
   {
     ZA3D_VerletIntegrator locIntegrator;
-    WireSpec locSpec = TEN_UNITS;
-    locSpec.myResolution = 20.0f;
-    const int locIndex = locInsert(locIntegrator, locSpec);
+    WireShape locShape = TEN_UNITS;
+    locShape.myResolution = 20.0f;
+    const int locIndex = locInsert(locIntegrator, locShape);
     ZA3D_VerletParticle& p = locIntegrator.myWires[locIndex]->myParticles[1];
     p.myPosition.x = p.myPrevPosition.x = 250.0f;
     locIntegrator.UpdateWithTime(0.02f);
@@ -221,8 +221,8 @@ TEST(VerletIntegrator, OverStretchAndBreaks)
   {
     ZA3D_VerletIntegrator locIntegrator;
     RecordingRenderer locRenderer;
-    WireSpec locSpec{{{0, 50, 0}, {10, 50, 0}, {20, 50, 0}}, {0, 0, 0}, 20.0f, 1, 1, 100.0f};
-    const int locIndex = locInsert(locIntegrator, locSpec, &locRenderer);
+    WireShape locShape{{{0, 50, 0}, {10, 50, 0}, {20, 50, 0}}, {0, 0, 0}, 20.0f, 1, 1, 100.0f};
+    const int locIndex = locInsert(locIntegrator, locShape, &locRenderer);
     ZA3D_VerletWire* w = locIntegrator.myWires[locIndex];
     w->myParticles[2].myPosition.x = w->myParticles[2].myPrevPosition.x = 45.0f;
     locIntegrator.UpdateWithTime(0.02f);
@@ -243,11 +243,11 @@ TEST(VerletIntegrator, SaggingWireMatchesPythonModel)
   ZA3D_VerletIntegrator locIntegrator;
   float locGround = 44.5f;
   locIntegrator.SetCollisionGroundFunction(locFlatGround, &locGround);
-  const WireSpec locSpecs[] = {
+  const WireShape locShapes[] = {
     {{{0, 50, 0}, {10, 50.5f, 2}, {20, 52, 4}}, {0, 1, 0}, 1.0f, 1.0f, 1.0f, 4.0f},
     {{{0, 50, 0}, {6, 50, 0}}, {0, 2}, 0.5f, 0.5f, 1.02f, 4.0f},
   };
-  for (const WireSpec& s : locSpecs)
+  for (const WireShape& s : locShapes)
     locInsert(locIntegrator, s);
   for (int f = 0; f < 300; ++f)
     locIntegrator.UpdateWithTime(1.0f / 60.0f);
