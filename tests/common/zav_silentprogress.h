@@ -4,6 +4,9 @@
 
 #include "edc_iprogress.h"
 
+#include <string>
+#include <vector>
+
 class ZavSilentProgress : public EDC_IProgress
 {
 public:
@@ -17,4 +20,16 @@ public:
   void SetSubTaskRange(int) override {}
   void StepSubTask() override {}
   void SetSubTaskText(const char*) override {}
+};
+
+// Records the detail (third) bar, which the compile steps drive.
+class ZavDetailProgress : public ZavSilentProgress
+{
+public:
+  void SetSubTaskRange(int aMax) override { myRanges.push_back(aMax); }
+  void StepSubTask() override { ++mySteps; }
+  void SetSubTaskText(const char* aText) override { myTexts.push_back(aText ? aText : ""); }
+  std::vector<int> myRanges;
+  std::vector<std::string> myTexts;
+  int mySteps = 0;
 };

@@ -19,6 +19,7 @@
 #include "roadrenderobject.h"
 #include "zav_debugcapture.h"
 #include "zavedmap.h"
+#include "zav_silentprogress.h"
 
 #include <gtest/gtest.h>
 
@@ -32,23 +33,6 @@ using namespace roadtest;
 
 namespace
 {
-  struct CountingProgress : EDC_IProgress
-  {
-    void SetMainRange(int) override {}
-    void StepMain() override {}
-    void SetMainPos(int) override {}
-    void SetMainText(const char*) override {}
-    void SetTaskRange(int) override {}
-    void StepTask() override {}
-    void SetTaskText(const char*) override {}
-    void SetSubTaskRange(int aMax) override { myRanges.push_back(aMax); }
-    void StepSubTask() override { ++mySteps; }
-    void SetSubTaskText(const char* aText) override { myTexts.push_back(aText ? aText : ""); }
-    std::vector<int> myRanges;
-    std::vector<std::string> myTexts;
-    int mySteps = 0;
-  };
-
   // Straight roads over the ramp: one above the ground, one crossing it
   // higher up (a bridge over a road), one sunk below the ground.
   std::vector<RoadSpec> ThreeRoads()
@@ -213,7 +197,7 @@ TEST_F(ExtraHeightmapTest, TheExtraHeightMapIsTheHeightMapRaisedToTheRoadsTops)
     ASSERT_NE(locEditor, nullptr);
     const std::string locTriangles = myDocs.Dir().File("triangles.bin");
     WriteTriangles(*locEditor, locTriangles);
-    CountingProgress locProgress;
+    ZavDetailProgress locProgress;
     ASSERT_TRUE(myStep.Finalize("Demo", &locProgress)) << ZavedWorldFixture::Problems();
     EXPECT_EQ(std::filesystem::file_size("maps/Demo/ExtraHeightMap.raw"), 526338u);
     EXPECT_EQ(MapValue("myInvisibleHeightmapFile"), "maps/Demo/ExtraHeightMap.raw");

@@ -6,6 +6,7 @@
 
 #include "commandmanager.h"
 #include "edc_iprogress.h"
+#include "zav_silentprogress.h"
 #include "instance.h"
 #include "instancecontainer.h"
 #include "kr_expvariabletable.h"
@@ -54,22 +55,7 @@ namespace mapsteps
   }
 
   // The detail bar as a step drives it.
-  struct ProgressProbe : EDC_IProgress
-  {
-    void SetMainRange(int) override {}
-    void StepMain() override {}
-    void SetMainPos(int) override {}
-    void SetMainText(const char*) override {}
-    void SetTaskRange(int) override {}
-    void StepTask() override {}
-    void SetTaskText(const char*) override {}
-    void SetSubTaskRange(int aMax) override { myRanges.push_back(aMax); }
-    void StepSubTask() override { ++mySteps; }
-    void SetSubTaskText(const char* aText) override { myTexts.push_back(aText); }
-    std::vector<int> myRanges;
-    std::vector<std::string> myTexts;
-    int mySteps = 0;
-  };
+  using ProgressProbe = ZavDetailProgress;
 
   // The Direct3D 10 back end over the record device, made before the editor
   // starts so that the editor renders on it (it draws nothing: pictures are
