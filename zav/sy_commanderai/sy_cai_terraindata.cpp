@@ -6,6 +6,7 @@
 #include "sy_cai_platoontargetareamap.h"
 #include "syco_map.h"
 #include "zavo_edgetriangle.h"
+#include "zavo_navgeometry.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -166,16 +168,10 @@ void SY_CAI_TerrainData::FillPassabilityGrid(const SY_CAI_PlayArea* aPlayArea, u
                                              float aCellSizeX, float aCellSizeZ, int aPathType)
 {
   // The play area first; then each blocking polygon clears the cells whose
-  // centres it contains, tested only over its bounding box. This gives the
-  // grid of one mesh query a cell (IsBlocked) at a fraction of the cost.
-  for (int z = 0; z < aResolution; ++z)
-  {
-    for (int x = 0; x < aResolution; ++x)
-    {
-      const KC_Vector3f locCentre(((float)x + 0.5f) * aCellSizeX, 0.0f, ((float)z + 0.5f) * aCellSizeZ);
-      aGrid[z * aResolution + x] = SY_CAI_PlayArea::IsBlocked(aPlayArea, locCentre, SY_CAI_PATH_NONE) ? 0 : 1;
-    }
-  }
+  // centres it contains, tested only near it (a triangle only along each
+  // row's cross-section). This gives the grid of one mesh query a cell
+  // (IsBlocked) at a fraction of the cost.
+  FillPlayArea(aPlayArea, aGrid, aResolution, aCellSizeX, aCellSizeZ);
   const int locContainer = locBlockingContainer(aPathType);
   if (locContainer < 0)
     return;
@@ -190,41 +186,150 @@ void SY_CAI_TerrainData::FillPassabilityGrid(const SY_CAI_PlayArea* aPlayArea, u
     ClearCellsOf(locMesh->GetTriangleAt(i), aGrid, aResolution, aCellSizeX, aCellSizeZ);
 }
 
-void SY_CAI_TerrainData::ClearCellsOf(ZAVO_EdgeTriangle* aPolygon, uint8_t* aGrid, int aResolution, float aCellSizeX,
-                                      float aCellSizeZ)
+// The play area test is a box, so a cell is inside exactly when its column
+// and its row are: each column's and row's answer is worked out once, with the
+// same centres and comparisons as a query a cell.
+void SY_CAI_TerrainData::FillPlayArea(const SY_CAI_PlayArea* aPlayArea, uint8_t* aGrid, int aResolution,
+                                      float aCellSizeX, float aCellSizeZ)
 {
-  if (!aPolygon || !aPolygon->IsActive())
-    return;
-  KC_Vector2f locPoints[ZAVO_EdgeTriangle::MAX_POINTS];
-  const int locCount = aPolygon->GetPoints(locPoints);
-  if (locCount < 3)
-    return;
-  float locMinX = locPoints[0].x, locMaxX = locPoints[0].x, locMinZ = locPoints[0].y, locMaxZ = locPoints[0].y;
-  for (int k = 1; k < locCount; ++k)
+  const size_t locCells = (size_t)aResolution * aResolution;
+  if (!aPlayArea)
   {
-    locMinX = std::min(locMinX, locPoints[k].x);
-    locMaxX = std::max(locMaxX, locPoints[k].x);
-    locMinZ = std::min(locMinZ, locPoints[k].y);
-    locMaxZ = std::max(locMaxZ, locPoints[k].y);
+    std::memset(aGrid, 0, locCells);
+    return;
   }
-  // One cell of slack each way: the containment test decides.
+  std::vector<uint8_t> locColumns((size_t)aResolution);
+  for (int x = 0; x < aResolution; ++x)
+  {
+    const float locX = ((float)x + 0.5f) * aCellSizeX;
+    locColumns[x] = locX >= aPlayArea->myLowerX && locX <= aPlayArea->myUpperX ? 1 : 0;
+  }
+  for (int z = 0; z < aResolution; ++z)
+  {
+    const float locZ = ((float)z + 0.5f) * aCellSizeZ;
+    uint8_t* locRow = aGrid + (size_t)z * aResolution;
+    if (locZ >= aPlayArea->myLowerZ && locZ <= aPlayArea->myUpperZ)
+      std::memcpy(locRow, locColumns.data(), (size_t)aResolution);
+    else
+      std::memset(locRow, 0, (size_t)aResolution);
+  }
+}
+
+namespace
+{
+// Cells of a grid that a polygon's bounding box (with its slack) covers.
+struct locCellWindow
+{
+  int myC0, myC1, myR0, myR1;
+};
+
+// The window of a polygon's corners with one cell of slack each way (the
+// containment test decides); false when it lies off the grid.
+bool locWindowOf(const KC_Vector2f* somePoints, int aCount, int aResolution, float aCellSizeX, float aCellSizeZ,
+                 locCellWindow& aWindow)
+{
+  float locMinX = somePoints[0].x, locMaxX = somePoints[0].x, locMinZ = somePoints[0].y, locMaxZ = somePoints[0].y;
+  for (int k = 1; k < aCount; ++k)
+  {
+    locMinX = std::min(locMinX, somePoints[k].x);
+    locMaxX = std::max(locMaxX, somePoints[k].x);
+    locMinZ = std::min(locMinZ, somePoints[k].y);
+    locMaxZ = std::max(locMaxZ, somePoints[k].y);
+  }
   const float locLimit = (float)aResolution;
   const float locC0 = std::max(0.0f, std::floor(locMinX / aCellSizeX) - 1.0f);
   const float locC1 = std::min(locLimit - 1.0f, std::floor(locMaxX / aCellSizeX) + 1.0f);
   const float locR0 = std::max(0.0f, std::floor(locMinZ / aCellSizeZ) - 1.0f);
   const float locR1 = std::min(locLimit - 1.0f, std::floor(locMaxZ / aCellSizeZ) + 1.0f);
   if (!(locC0 <= locC1 && locR0 <= locR1))
-    return;
-  for (int z = (int)locR0; z <= (int)locR1; ++z)
+    return false;
+  aWindow = {(int)locC0, (int)locC1, (int)locR0, (int)locR1};
+  return true;
+}
+
+// Where the line z = aZ (held to the triangle's z range) crosses the
+// triangle: the smallest and largest x of its cross-section.
+void locTriangleSpan(const KC_Vector2f someCorners[3], double aZ, double& aLowX, double& aHighX)
+{
+  const double locMinZ = std::min({someCorners[0].y, someCorners[1].y, someCorners[2].y});
+  const double locMaxZ = std::max({someCorners[0].y, someCorners[1].y, someCorners[2].y});
+  const double z = std::min(std::max(aZ, locMinZ), locMaxZ);
+  aLowX = 1e30;
+  aHighX = -1e30;
+  for (int k = 0; k < 3; ++k)
   {
-    for (int x = (int)locC0; x <= (int)locC1; ++x)
+    const KC_Vector2f& a = someCorners[k];
+    const KC_Vector2f& b = someCorners[(k + 1) % 3];
+    if (z < std::min(a.y, b.y) || z > std::max(a.y, b.y))
+      continue;
+    double x0 = a.x, x1 = b.x;
+    if (a.y != b.y)
+      x0 = x1 = a.x + (z - a.y) / ((double)b.y - a.y) * ((double)b.x - a.x);
+    aLowX = std::min({aLowX, x0, x1});
+    aHighX = std::max({aHighX, x0, x1});
+  }
+}
+
+// Clears the open cells of a triangle row by row. Only the cells within a cell
+// of the row's cross-section are tested, with the same test as ContainsPoint:
+// every other cell of the window lies at least a cell outside the triangle.
+void locClearTriangle(const KC_Vector2f someCorners[3], const locCellWindow& aWindow, uint8_t* aGrid,
+                      int aResolution, float aCellSizeX, float aCellSizeZ)
+{
+  const ZAVO_TriangleXZ locTriangle(someCorners[0], someCorners[1], someCorners[2]);
+  for (int z = aWindow.myR0; z <= aWindow.myR1; ++z)
+  {
+    const float locZ = ((float)z + 0.5f) * aCellSizeZ;
+    double locLowX, locHighX;
+    locTriangleSpan(someCorners, locZ, locLowX, locHighX);
+    if (locLowX > locHighX)
+      continue;
+    const int locC0 = std::max(aWindow.myC0, (int)std::floor(locLowX / aCellSizeX - 0.5) - 1);
+    const int locC1 = std::min(aWindow.myC1, (int)std::ceil(locHighX / aCellSizeX - 0.5) + 1);
+    uint8_t* locRow = aGrid + (size_t)z * aResolution;
+    for (int x = locC0; x <= locC1; ++x)
     {
-      uint8_t& locCell = aGrid[z * aResolution + x];
-      const KC_Vector2f locCentre(((float)x + 0.5f) * aCellSizeX, ((float)z + 0.5f) * aCellSizeZ);
-      if (locCell && aPolygon->ContainsPoint(locCentre))
-        locCell = 0;
+      if (locRow[x] && locTriangle.Contains(KC_Vector2f(((float)x + 0.5f) * aCellSizeX, locZ)))
+        locRow[x] = 0;
     }
   }
+}
+
+// Clears every open cell of the window whose centre the polygon contains.
+void locClearPolygon(ZAVO_EdgeTriangle* aPolygon, const locCellWindow& aWindow, uint8_t* aGrid, int aResolution,
+                     float aCellSizeX, float aCellSizeZ)
+{
+  for (int z = aWindow.myR0; z <= aWindow.myR1; ++z)
+  {
+    const float locZ = ((float)z + 0.5f) * aCellSizeZ;
+    uint8_t* locRow = aGrid + (size_t)z * aResolution;
+    for (int x = aWindow.myC0; x <= aWindow.myC1; ++x)
+    {
+      if (locRow[x] && aPolygon->ContainsPoint(KC_Vector2f(((float)x + 0.5f) * aCellSizeX, locZ)))
+        locRow[x] = 0;
+    }
+  }
+}
+}  // namespace
+
+void SY_CAI_TerrainData::ClearCellsOf(ZAVO_EdgeTriangle* aPolygon, uint8_t* aGrid, int aResolution, float aCellSizeX,
+                                      float aCellSizeZ)
+{
+  if (!aPolygon || !aPolygon->IsActive())
+    return;
+  locCellWindow locWindow;
+  if (aPolygon->GetEdgeCount() == 3)
+  {
+    KC_Vector2f locCorners[3];
+    aPolygon->GetTriangleVertices(locCorners);
+    if (locWindowOf(locCorners, 3, aResolution, aCellSizeX, aCellSizeZ, locWindow))
+      locClearTriangle(locCorners, locWindow, aGrid, aResolution, aCellSizeX, aCellSizeZ);
+    return;
+  }
+  KC_Vector2f locPoints[ZAVO_EdgeTriangle::MAX_POINTS];
+  const int locCount = aPolygon->GetPoints(locPoints);
+  if (locCount >= 3 && locWindowOf(locPoints, locCount, aResolution, aCellSizeX, aCellSizeZ, locWindow))
+    locClearPolygon(aPolygon, locWindow, aGrid, aResolution, aCellSizeX, aCellSizeZ);
 }
 
 void SY_CAI_TerrainData::FillAllFineGrids()

@@ -178,6 +178,8 @@ public:
                                   float aCellSizeZ, int aPathType);
 
 private:
+  static void FillPlayArea(const SY_CAI_PlayArea* aPlayArea, uint8_t* aGrid, int aResolution, float aCellSizeX,
+                           float aCellSizeZ);
   static void ClearCellsOf(ZAVO_EdgeTriangle* aPolygon, uint8_t* aGrid, int aResolution, float aCellSizeX,
                            float aCellSizeZ);
   // Steps of Init.

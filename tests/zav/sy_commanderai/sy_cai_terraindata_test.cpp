@@ -3,6 +3,7 @@
 #include "sy_cai_analysisfile.h"
 #include "sy_cai_platoontargetareamap.h"
 #include "syco_map.h"
+#include "zavo_navgeometry.h"
 #include "zavo_navmeshmanager.h"
 
 #include "../sy_common/navmesh/navmesh_testutil.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -292,6 +294,71 @@ TEST_F(TerrainDataTest, QueriesOverTheAnalysedMap)
                                                KC_Vector3f(300.0f, 0, 180.0f)));
   EXPECT_EQ(SY_CAI_TerrainData::GetForestCostFactor(KC_Vector3f(100, 0, 100), 1), 1.0f);
   delete locData;
+}
+
+// Triangles whose corners sit on cell centres, whose edges run along a row or a
+// column of centres, slivers and free ones, one in each box of a 16 x 16 layout:
+// the filled grids still equal one mesh query a cell.
+TEST_F(TerrainDataTest, GridsEqualCellQueriesForTrianglesOnCentresAndEdges)
+{
+  std::mt19937 locRandom(4711);
+  auto locUniform = [&locRandom](float a, float b) { return std::uniform_real_distribution<float>(a, b)(locRandom); };
+  auto locCentreNear = [](float v) { return CellCentre((int)(v / locCell)); };
+  std::vector<Tri> locTriangles;
+  for (int by = 0; by < 16; ++by)
+  {
+    for (int bx = 0; bx < 16; ++bx)
+    {
+      const float x0 = bx * 96.0f + 3.0f, z0 = by * 96.0f + 3.0f, x1 = x0 + 90.0f, z1 = z0 + 90.0f;
+      KC_Vector2f a(locUniform(x0, x1), locUniform(z0, z1)), b(locUniform(x0, x1), locUniform(z0, z1)),
+        c(locUniform(x0, x1), locUniform(z0, z1));
+      switch ((bx + by * 16) % 5)
+      {
+      case 0:  // corners on cell centres
+        a = KC_Vector2f(locCentreNear(a.x), locCentreNear(a.y));
+        b = KC_Vector2f(locCentreNear(b.x), locCentreNear(b.y));
+        c = KC_Vector2f(locCentreNear(c.x), locCentreNear(c.y));
+        break;
+      case 1:  // an edge along a row of centres
+        a = KC_Vector2f(x0 + 2.0f, locCentreNear(z0 + 40.0f));
+        b = KC_Vector2f(x1 - 2.0f, a.y);
+        break;
+      case 2:  // an edge along a column of centres
+        a = KC_Vector2f(locCentreNear(x0 + 40.0f), z0 + 2.0f);
+        b = KC_Vector2f(a.x, z1 - 2.0f);
+        break;
+      case 3:  // a sliver
+        a = KC_Vector2f(x0, z0);
+        b = KC_Vector2f(x1, z1);
+        c = KC_Vector2f(x0 + 45.0f, z0 + 45.0f + locCell * 0.3f);
+        break;
+      default:
+        break;
+      }
+      if (ZAVO_NavGeometry::Orient(a, b, c) == 0.0)
+        continue;
+      locTriangles.push_back(Tri{a, b, c});
+    }
+  }
+  WriteMeshes({locTriangles, locTriangles, locTriangles});
+  std::vector<uint8_t> locGrid(513 * 513);
+  for (int t = 0; t < SY_CAI_NUM_PATH_TYPES; ++t)
+  {
+    SY_CAI_TerrainData::FillPassabilityGrid(&myArea, locGrid.data(), 513, locCell, locCell, t);
+    int locDiffering = 0, locOpen = 0;
+    for (int i = 0; i < 513 * 513; ++i)
+    {
+      const KC_Vector3f locCentre(CellCentre(i % 513), 0.0f, CellCentre(i / 513));
+      locDiffering += locGrid[i] != (SY_CAI_PlayArea::IsBlocked(&myArea, locCentre, t) ? 0 : 1);
+      locOpen += locGrid[i];
+    }
+    EXPECT_EQ(locDiffering, 0) << t;
+    // The triangles block a good share of the play area for the first three types.
+    if (t < 3)
+    {
+      EXPECT_LT(locOpen, 220000) << t;
+    }
+  }
 }
 
 TEST(SY_CAI_TerrainData, CellHelpers)

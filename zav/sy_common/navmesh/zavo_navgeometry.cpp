@@ -47,32 +47,7 @@ double ZAVO_NavGeometry::Orient(const KC_Vector2f& anA, const KC_Vector2f& aB, c
 bool ZAVO_NavGeometry::PointInTriangleXZ(const KC_Vector2f& aP, const KC_Vector2f& anA, const KC_Vector2f& aB,
                                          const KC_Vector2f& aC)
 {
-  const Vec2d b = Sub(aB, anA);
-  const Vec2d c = Sub(aC, anA);
-  const Vec2d p = Sub(aP, anA);
-  double e, f;
-  if (b.x != 0.0)
-  {
-    const double den = c.z * b.x - b.z * c.x;
-    if (den == 0.0)
-      return false;
-    e = (p.z * b.x - b.z * p.x) / den;
-    if (e < 0.0 || e > 1.0)
-      return false;
-    f = (p.x - c.x * e) / b.x;
-  }
-  else
-  {
-    if (c.x == 0.0)
-      return false;
-    e = p.x / c.x;
-    if (e < 0.0 || e > 1.0)
-      return false;
-    if (b.z == 0.0)
-      return false;
-    f = (p.z - c.z * e) / b.z;
-  }
-  return f >= 0.0 && f + e <= 1.0;
+  return ZAVO_TriangleXZ(anA, aB, aC).Contains(aP);
 }
 
 bool ZAVO_NavGeometry::PointInTriangleXZ(const KC_Vector3f& aP, const KC_Vector3f& anA, const KC_Vector3f& aB,

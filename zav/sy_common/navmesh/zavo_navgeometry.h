@@ -10,6 +10,54 @@
 
 #include <cmath>
 
+// A triangle prepared for many point-in-triangle tests in x and z: the edge
+// vectors and the divisor are worked out once; Contains answers exactly as
+// ZAVO_NavGeometry::PointInTriangleXZ (which uses it).
+class ZAVO_TriangleXZ
+{
+public:
+  ZAVO_TriangleXZ(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC)
+    : myAX(anA.x), myAZ(anA.y), myBX((double)aB.x - (double)anA.x), myBZ((double)aB.y - (double)anA.y),
+      myCX((double)aC.x - (double)anA.x), myCZ((double)aC.y - (double)anA.y),
+      myDen(myBX != 0.0 ? myCZ * myBX - myBZ * myCX : 0.0)
+  {
+  }
+
+  // P inside or on the triangle; a zero-area triangle holds nothing.
+  bool Contains(const KC_Vector2f& aP) const
+  {
+    const double px = (double)aP.x - myAX, pz = (double)aP.y - myAZ;
+    double e, f;
+    if (myBX != 0.0)
+    {
+      if (myDen == 0.0)
+        return false;
+      e = (pz * myBX - myBZ * px) / myDen;
+      if (e < 0.0 || e > 1.0)
+        return false;
+      f = (px - myCX * e) / myBX;
+    }
+    else
+    {
+      if (myCX == 0.0)
+        return false;
+      e = px / myCX;
+      if (e < 0.0 || e > 1.0)
+        return false;
+      if (myBZ == 0.0)
+        return false;
+      f = (pz - myCZ * e) / myBZ;
+    }
+    return f >= 0.0 && f + e <= 1.0;
+  }
+
+private:
+  double myAX, myAZ;
+  double myBX, myBZ;
+  double myCX, myCZ;
+  double myDen;
+};
+
 class ZAVO_NavGeometry
 {
 public:
