@@ -10,14 +10,6 @@ namespace
 // Lookups of optional members report nothing.
 const int SILENT = 2;
 
-KC_Vector3f ReadVector(const Zek* aNode, const char* aName)
-{
-  const Zek* locVector = aNode ? aNode->GetMember(aName, SILENT) : nullptr;
-  if (!locVector)
-    return KC_Vector3f(0.0f, 0.0f, 0.0f);
-  return KC_Vector3f(locVector->GetMemberValueFloat("myX", SILENT), locVector->GetMemberValueFloat("myY", SILENT),
-                     locVector->GetMemberValueFloat("myZ", SILENT));
-}
 
 void ReadFlags(const Zek* anElement, uint8_t& anOutCutting, uint8_t someOutConcerns[6])
 {
@@ -39,10 +31,6 @@ void ReadFlags(const Zek* anElement, uint8_t& anOutCutting, uint8_t someOutConce
   }
 }
 
-float Fabs(float aValue)
-{
-  return aValue < 0.0f ? -aValue : aValue;
-}
 }  // namespace
 
 ZAVO_PathingHull* ZAVO_PathingHull::Create(const Zek* aPhysicsModel)
@@ -75,6 +63,40 @@ KC_Matrix33 ZAVO_PathingHull::RotationFromHPB(float h, float p, float b)
                      KC_Vector3f(cp * sh, -sp, cp * ch));
 }
 
+KC_Vector3f ZAVO_PathingHull::ReadVectorOf(const Zek* aNode, const char* aName)
+{
+  const Zek* locVector = aNode ? aNode->GetMember(aName, SILENT) : nullptr;
+  if (!locVector)
+    return KC_Vector3f(0.0f, 0.0f, 0.0f);
+  return KC_Vector3f(locVector->GetMemberValueFloat("myX", SILENT), locVector->GetMemberValueFloat("myY", SILENT),
+                     locVector->GetMemberValueFloat("myZ", SILENT));
+}
+
+ZAVO_PathingHull::Element ZAVO_PathingHull::ReadElementOf(const Zek* e, const KC_Vector3f& aRoot)
+{
+  Element locElement;
+  locElement.myType = e->GetMemberValueInt("myType", SILENT);
+  locElement.myPosition = ReadVectorOf(e, "myPos") + aRoot;
+  locElement.myExtents = ReadVectorOf(e, "myExtents");
+  locElement.myRotation = KC_Matrix33::Identity();
+  if (locElement.myType == 0)
+  {
+    const KC_Vector3f locHPB = ReadVectorOf(e, "myRotHPB");
+    locElement.myRotation = RotationFromHPB(locHPB.x, locHPB.y, locHPB.z);
+  }
+  return locElement;
+}
+
+void ZAVO_PathingHull::GrowByBox(const Element& aBox, float someMax[3])
+{
+  const KC_Vector3f r = aBox.myExtents * aBox.myRotation;
+  for (int a = 0; a < 3; ++a)
+  {
+    someMax[a] = std::fmax(someMax[a], std::fabs(aBox.myPosition[a] - r[a]));
+    someMax[a] = std::fmax(someMax[a], std::fabs(aBox.myPosition[a] + r[a]));
+  }
+}
+
 namespace
 {
 // The first static rigid body with a pathing hull; dynamic ones with a hull
@@ -104,40 +126,31 @@ const Zek* FindPathingBody(const Zek* aPhysicsModel)
 // extent in someMax, and a flagged one joins the hull.
 void ZAVO_PathingHull::ReadElement(const Zek* e, const KC_Vector3f& aRoot, float someMax[3])
 {
-  const int locType = e->GetMemberValueInt("myType", SILENT);
+  const Element locElement = ReadElementOf(e, aRoot);
   const bool locFlagged = e->GetMemberValueInt("myPathingHullFlag", SILENT) == 1;
-  const KC_Vector3f locPosition = ReadVector(e, "myPos") + aRoot;
-  const KC_Vector3f locExtents = ReadVector(e, "myExtents");
-  if (locType == 0)
+  if (locElement.myType == 0)
   {
-    const KC_Vector3f locHPB = ReadVector(e, "myRotHPB");
-    const KC_Matrix33 locRotation = RotationFromHPB(locHPB.x, locHPB.y, locHPB.z);
-    const KC_Vector3f r = locExtents * locRotation;
-    for (int a = 0; a < 3; ++a)
-    {
-      someMax[a] = std::fmax(someMax[a], Fabs(locPosition[a] - r[a]));
-      someMax[a] = std::fmax(someMax[a], Fabs(locPosition[a] + r[a]));
-    }
+    GrowByBox(locElement, someMax);
     if (locFlagged)
     {
       Box locBox;
-      locBox.myPosition = locPosition;
-      locBox.myHalfExtents = locExtents;
-      locBox.myRotation = locRotation;
+      locBox.myPosition = locElement.myPosition;
+      locBox.myHalfExtents = locElement.myExtents;
+      locBox.myRotation = locElement.myRotation;
       ReadFlags(e, locBox.myCutting, locBox.myConcerns);
       myBoxes.Add(locBox);
     }
   }
-  else if (locType == 1)
+  else if (locElement.myType == 1)
   {
-    const float locRadius = locExtents.x;
+    const float locRadius = locElement.myExtents.x;
     for (int a = 0; a < 3; ++a)
       someMax[a] = std::fmax(someMax[a], locRadius);
     if (locFlagged)
     {
       Sphere locSphere;
       locSphere.myRotation = KC_Matrix33::Identity();
-      locSphere.myPosition = locPosition;
+      locSphere.myPosition = locElement.myPosition;
       locSphere.myRadius = locRadius;
       ReadFlags(e, locSphere.myCutting, locSphere.myConcerns);
       mySpheres.Add(locSphere);
@@ -152,7 +165,7 @@ bool ZAVO_PathingHull::Init(const Zek* aPhysicsModel)
   const Zek* locBody = FindPathingBody(aPhysicsModel);
   if (!locBody)
     return false;
-  const KC_Vector3f locRoot = ReadVector(locBody, "myRootPosition");
+  const KC_Vector3f locRoot = ReadVectorOf(locBody, "myRootPosition");
   float locMax[3] = {0.0f, 0.0f, 0.0f};
   const Zek* locElements = locBody->GetMember("myElements", SILENT);
   const int locElementCount = locElements ? locElements->GetNumMembers() : 0;

@@ -48,6 +48,22 @@ public:
   // The rotation of heading h, pitch p and bank b (radians), rows as axes.
   static KC_Matrix33 RotationFromHPB(float aHeading, float aPitch, float aBank);
 
+  // One collision element of a rigid body as the physics model gives it:
+  // type 0 a box (turned by "myRotHPB"), type 1 a sphere (radius myExtents.x);
+  // the position is the body's root plus the element's own.
+  struct Element
+  {
+    int myType;
+    KC_Vector3f myPosition;
+    KC_Vector3f myExtents;
+    KC_Matrix33 myRotation;
+  };
+  static Element ReadElementOf(const Zek* anElement, const KC_Vector3f& aRoot);
+  // A vector member (myX, myY, myZ) of a node; zero when absent.
+  static KC_Vector3f ReadVectorOf(const Zek* aNode, const char* aName);
+  // Widens someMax by the distance from the origin of a box's two reaches.
+  static void GrowByBox(const Element& aBox, float someMax[3]);
+
 private:
   void ReadElement(const Zek* anElement, const KC_Vector3f& aRoot, float someMax[3]);
 

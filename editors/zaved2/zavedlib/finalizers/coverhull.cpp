@@ -11,15 +11,6 @@ namespace
   // Lookups of optional members report nothing.
   const int SILENT = 2;
 
-  KC_Vector3f ReadVector(const Zek* aNode, const char* aName)
-  {
-    const Zek* locVector = aNode ? aNode->GetMember(aName, SILENT) : nullptr;
-    if (!locVector)
-      return KC_Vector3f(0.0f, 0.0f, 0.0f);
-    return KC_Vector3f(locVector->GetMemberValueFloat("myX", SILENT), locVector->GetMemberValueFloat("myY", SILENT),
-                       locVector->GetMemberValueFloat("myZ", SILENT));
-  }
-
   bool IsUsedForCollisions(const Zek* anElement)
   {
     const Zek* locFlag = anElement->GetMember("myUseForCollisions", SILENT);
@@ -52,30 +43,24 @@ CoverHull::~CoverHull()
 // (type 1) does not. Marked elements join the hull; other types are ignored.
 void CoverHull::ReadElement(const Zek* e, const KC_Vector3f& aRoot, float someBounds[3])
 {
-  const int locType = e->GetMemberValueInt("myType", SILENT);
-  const KC_Vector3f locPosition = ReadVector(e, "myPos") + aRoot;
-  const KC_Vector3f locExtents = ReadVector(e, "myExtents");
-  if (locType == 0)
+  const ZAVO_PathingHull::Element locElement = ZAVO_PathingHull::ReadElementOf(e, aRoot);
+  if (locElement.myType == 0)
   {
-    CoverHullBox locBox;
-    const KC_Vector3f locHPB = ReadVector(e, "myRotHPB");
-    locBox.myRotation = ZAVO_PathingHull::RotationFromHPB(locHPB.x, locHPB.y, locHPB.z);
-    locBox.myPosition = locPosition;
-    locBox.myHalfExtents = locExtents;
-    const KC_Vector3f locReach = locExtents * locBox.myRotation;
-    for (int k = 0; k < 3; ++k)
-    {
-      someBounds[k] = std::fmax(someBounds[k], std::fabs(locPosition[k] - locReach[k]));
-      someBounds[k] = std::fmax(someBounds[k], std::fabs(locPosition[k] + locReach[k]));
-    }
+    ZAVO_PathingHull::GrowByBox(locElement, someBounds);
     if (IsUsedForCollisions(e))
+    {
+      CoverHullBox locBox;
+      locBox.myRotation = locElement.myRotation;
+      locBox.myPosition = locElement.myPosition;
+      locBox.myHalfExtents = locElement.myExtents;
       myBoxes.Add(locBox);
+    }
   }
-  else if (locType == 1 && IsUsedForCollisions(e))
+  else if (locElement.myType == 1 && IsUsedForCollisions(e))
   {
     CoverHullSphere locSphere;
-    locSphere.myPosition = locPosition;
-    locSphere.myRadius = locExtents.x;
+    locSphere.myPosition = locElement.myPosition;
+    locSphere.myRadius = locElement.myExtents.x;
     mySpheres.Add(locSphere);
   }
 }
@@ -94,7 +79,7 @@ bool CoverHull::Init(const Zek* aPhysicsModel)
     const Zek* locBody = locBodies->GetMember((unsigned)i);
     if (!locBody)
       continue;
-    const KC_Vector3f locRoot = ReadVector(locBody, "myRootPosition");
+    const KC_Vector3f locRoot = ZAVO_PathingHull::ReadVectorOf(locBody, "myRootPosition");
     const Zek* locElements = locBody->GetMember("myElements", SILENT);
     const int locElementCount = locElements ? locElements->GetNumMembers() : 0;
     for (int k = 0; k < locElementCount; ++k)
