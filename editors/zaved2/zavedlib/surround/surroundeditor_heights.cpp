@@ -259,7 +259,12 @@ bool SurroundEditor::UpdateSurroundMeshes(bool aStitchFlag)
     return false;
   bool locOk = true;
   for (int locSlot = 0; locSlot < NUM_SLOTS; ++locSlot)
+  {
     locOk = ReshapeTemplateMesh(locSlot, aStitchFlag) && locOk;
+    // Meshes hidden while there was no height image show again.
+    if (myTemplateMeshes[locSlot])
+      myTemplateMeshes[locSlot]->Show(false);
+  }
   return locOk;
 }
 
