@@ -14,9 +14,15 @@
 #include "kr_vertex.h"
 #include "krbwriter.h"
 #include "sy3d_rep.h"
+#include "terraingenerationtool.h"
+#include "terraingenerationworldhost.h"
+#include "velmcompiler.h"
+#include "velmnamespace.h"
 #include "velmtype.h"
+#include "zavedmap.h"
 #include "zavedmaskmaker.h"
 #include "zavedworld.h"
+#include "../tools/terraingen/terraingen_testsupport.h"
 #include "../world/zavedworld_fixture.h"
 #include "zav_testutil.h"
 
@@ -326,7 +332,13 @@ namespace
 
     void SetUp() override
     {
-      ASSERT_TRUE(myFixture.BuildWorld());
+      // The metadata carries a stack of two fault passes for the terrain
+      // generation.
+      const std::string locStack = "\t\tmyTerrainGenerationStack\n\t\t{\n"
+                                   "\t\t\tTerrainGenerationPass first\n\t\t\t{\n\t\t\t\tmyBlendFactor 80\n\t\t\t}\n"
+                                   "\t\t\tTerrainGenerationPass second\n\t\t\t{\n\t\t\t\tmyBlendFactor 80\n\t\t\t}\n"
+                                   "\t\t}\n";
+      ASSERT_TRUE(myFixture.BuildWorld("", ZavedWorldFixture::DefaultLayers() + locStack));
       std::string locMembers;
       std::string locValues;
       for (int s = 0; s < SurroundEditor::NUM_SLOTS; ++s)
@@ -344,10 +356,14 @@ namespace
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "RendererConfig myRendererConfig\n{\n",
                                            "RendererConfig myRendererConfig\n{\n\tmySurrMeshYOffset 2.5\n"));
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
-                                           "CLASS ZavedMetaData\n{\n\tTEXT mySurrMeshFile \"<empty>\"\n"
+                                           std::string(TerrainGenerationPassTypes()) +
+                                             "SCRIPTCLASS TerrainGenerationStack\n{\n\tTerrainGenerationPass\n}\n"
+                                             "CLASS ZavedMetaData\n{\n\tTEXT mySurrMeshFile \"<empty>\"\n"
+                                             "\tTerrainGenerationStack myTerrainGenerationStack\n"
                                            "\tDECIMAL mySurrMeshTransitionLength 0\n"
                                            "\tDECIMAL mySurrMeshHeightModifier 1\n"
-                                           "\tNUMBER mySurroundMeshesImported 0\n"));
+                                           "\tNUMBER mySurroundMeshesImported 0\n"
+                                           "\tNUMBER myTerrainGenerationSeed 7\n"));
       ASSERT_TRUE(myFixture.StartEditor());
       std::filesystem::create_directories("templates");
       for (int s = 0; s < SurroundEditor::NUM_SLOTS; ++s)
@@ -563,4 +579,59 @@ TEST_F(SurroundEditorWorld, AMissingImageKeepsTheOldSurroundAndTheSettersClamp)
   EXPECT_TRUE(myEditor->SetSurroundMeshFile(nullptr));
   EXPECT_FALSE(myEditor->HasSurround());
   EXPECT_FALSE(myEditor->GetTemplateMesh(3)->IsShown());
+}
+
+namespace
+{
+  std::string ReadBytes(const char* aPath)
+  {
+    std::ifstream locIn(aPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+  }
+}
+
+// The terrain generation runs over the editor's own height map and hands the
+// result back to it: one seed and stack from the same start give byte-
+// identical work files twice, the surround is rebuilt from the second file
+// (modifier 1, no band), so that the editor's height map is that file, and
+// the map's heights sit mirrored in its centre.
+TEST_F(SurroundEditorWorld, OneSeedAndStackTwiceGiveTheSameWorkFiles)
+{
+  VelmNameSpace locSpace;
+  ZavedWorldFixture::Write("toolconfig.velmtype", "CLASS ToolCameraSettings\n{\n\tDECIMAL myCameraMoveSpeed 1\n}\n"
+                                                  "CLASS ToolConfig\n{\n\tToolCameraSettings myTool\n}\n");
+  ZavedWorldFixture::Write("toolconfig.velm", "INCLUDE toolconfig.velmtype\n\nToolConfig myToolConfig\n{\n}\n");
+  ASSERT_TRUE(VelmCompiler::Compile(locSpace, "toolconfig.velm", nullptr, nullptr));
+  std::unique_ptr<TerrainGenerationTool> locTool(TerrainGenerationTool::CreateWithHost(
+    new TerrainGenerationWorldHost(myWorld.get()), locSpace.FindInstance("myToolConfig", true), nullptr));
+  ASSERT_TRUE(locTool);
+  ASSERT_EQ(locTool->GetPasses().Count(), 2);
+
+  uint16_t* locMap = myWorld->GetLogicalMap()->GetHeightMapForEditing();
+  ASSERT_NE(locMap, nullptr);
+  const std::vector<uint16_t> locMapBefore(locMap, locMap + TILE * TILE);
+  const std::vector<uint16_t> locSurroundBefore(myEditor->GetHeightMap(), myEditor->GetHeightMap() + SIDE * SIDE);
+  ASSERT_TRUE(locTool->GenerateTerrain());
+  const std::string locFirstMap = ReadBytes(TerrainGenerationTool::HEIGHTFIELD_FILE);
+  const std::string locFirstSurround = ReadBytes(TerrainGenerationTool::SURROUND_HEIGHTFIELD_FILE);
+  ASSERT_EQ(locFirstSurround.size(), (size_t)SIDE * SIDE * 2);
+  EXPECT_EQ(MetaValue("mySurrMeshFile"), TerrainGenerationTool::SURROUND_HEIGHTFIELD_FILE);
+  EXPECT_EQ(MetaValue("mySurrMeshHeightModifier"), "1");
+  EXPECT_EQ(MetaValue("mySurrMeshTransitionLength"), "0");
+  EXPECT_EQ(0, memcmp(locFirstSurround.data(), myEditor->GetHeightMap(), locFirstSurround.size()));
+  EXPECT_NE(std::vector<uint16_t>(myEditor->GetHeightMap(), myEditor->GetHeightMap() + SIDE * SIDE),
+            locSurroundBefore);
+  const uint16_t* locNewMap = myWorld->GetHeightSamples();
+  for (int r = 0; r < TILE; r += 37)
+    for (int c = 0; c < TILE; c += 41)
+      EXPECT_EQ(myEditor->GetHeightMap()[(size_t)(TILE + r) * SIDE + TILE + TILE - 1 - c], locNewMap[r * TILE + c])
+        << r << " " << c;
+
+  memcpy(myWorld->GetLogicalMap()->GetHeightMapForEditing(), locMapBefore.data(), locMapBefore.size() * 2);
+  memcpy(myEditor->GetHeightMap(), locSurroundBefore.data(), locSurroundBefore.size() * 2);
+  ASSERT_TRUE(locTool->GenerateTerrain());
+  EXPECT_TRUE(ReadBytes(TerrainGenerationTool::HEIGHTFIELD_FILE) == locFirstMap);
+  EXPECT_TRUE(ReadBytes(TerrainGenerationTool::SURROUND_HEIGHTFIELD_FILE) == locFirstSurround);
+  locTool.reset();
+  locSpace.Clear();
 }
