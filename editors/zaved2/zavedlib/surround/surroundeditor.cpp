@@ -1,5 +1,6 @@
 #include "surroundeditor.h"
 
+#include "edc_primitives.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -7,6 +8,7 @@
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedfacade.h"
+#include "zavedmaskmaker.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
 
@@ -69,6 +71,11 @@ SurroundEditor::SurroundEditor(ZavedWorld* aWorld)
 
 SurroundEditor::~SurroundEditor()
 {
+  // Whoever was handed the height map forgets it.
+  EDC_SetSurroundHeightmap(nullptr);
+  ZavedMaskMaker* locMaskMaker = ZavedMaskMaker::GetInstance();
+  if (locMaskMaker && locMaskMaker->GetSurroundHeights() == myHeightMap)
+    locMaskMaker->SetSurroundHeights(nullptr, 0);
   DeleteTemplateMeshes();
   DeleteImportedMeshes();
   if (ourInstance == this)

@@ -7,6 +7,8 @@
 // a height image that cannot be loaded changes nothing.
 #include "surroundeditor.h"
 
+#include "groundtexturegenerationtool.h"
+#include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
@@ -453,8 +455,10 @@ TEST_F(SurroundEditorWorld, TheWorldMakesTheEditorWithEightHiddenTemplates)
 // map reaches the mask maker and the ground queries.
 TEST_F(SurroundEditorWorld, TheHeightImageShapesTheTemplatesAndTheSeamsAgree)
 {
+  EXPECT_FALSE(GroundTextureGenerationTool::HasSurroundToBlend(myWorld.get()));
   ASSERT_TRUE(myEditor->SetTransitionLength(0.25f));
   ASSERT_TRUE(myEditor->SetSurroundMeshFile("surroundheights.raw"));
+  EXPECT_TRUE(GroundTextureGenerationTool::HasSurroundToBlend(myWorld.get()));
   EXPECT_EQ(MetaValue("mySurrMeshFile"), "surroundheights.raw");
   EXPECT_TRUE(myEditor->HasSurround());
   for (int s = 0; s < SurroundEditor::NUM_SLOTS; ++s)
@@ -471,6 +475,16 @@ TEST_F(SurroundEditorWorld, TheHeightImageShapesTheTemplatesAndTheSeamsAgree)
   {
     EXPECT_EQ(ZavedMaskMaker::GetInstance()->GetSurroundHeights(), myEditor->GetHeightMap());
   }
+
+  // The landscape shader's surround mesh takes the middle sample of every
+  // 3 x 3 block (the image library's unfiltered resize).
+  std::unique_ptr<KC_Image> locShaderHeights(GroundTextureGenerationTool::CreateSurroundHeightImage(myWorld.get()));
+  ASSERT_TRUE(locShaderHeights);
+  ASSERT_EQ(locShaderHeights->GetWidth(), 513u);
+  const uint16_t* locThirds = reinterpret_cast<const uint16_t*>(locShaderHeights->GetData());
+  for (int r = 0; r < TILE; r += 19)
+    for (int c = 0; c < TILE; c += 23)
+      EXPECT_EQ(locThirds[r * TILE + c], myEditor->GetHeightMap()[(size_t)(3 * r + 1) * SIDE + 3 * c + 1]) << r << " " << c;
 
   const float locStep = 1536.0f / STEPS;
   for (int s = 0; s < SurroundEditor::NUM_SLOTS; ++s)
