@@ -649,3 +649,24 @@ TEST_F(SurroundEditorWorld, OneSeedAndStackTwiceGiveTheSameWorkFiles)
   locTool.reset();
   locSpace.Clear();
 }
+
+// A configuration without template meshes: the map opens without a
+// surround, with the template failure recorded; outside the map the ground
+// is 0 and nothing is hit.
+TEST(SurroundEditorMissing, AMapWithoutTemplatesOpensWithoutASurround)
+{
+  ZavedWorldFixture locFixture;
+  ASSERT_TRUE(locFixture.BuildWorld());
+  ASSERT_TRUE(locFixture.StartEditor());
+  {
+    std::unique_ptr<ZavedWorld> locWorld(locFixture.NewWorld("Demo"));
+    ASSERT_TRUE(locWorld) << ZavedWorldFixture::Problems();
+    EXPECT_FALSE(locWorld->HasSurroundEditor());
+    EXPECT_FALSE(SurroundEditor::HasInstance());
+    EXPECT_TRUE(ZavedWorldFixture::HasProblem(38, 78, 1)) << ZavedWorldFixture::Problems();
+    EXPECT_EQ(locWorld->GetGroundY(-10.0f, 1600.0f), 0.0f);
+    KC_Vector3f locHit;
+    EXPECT_FALSE(locWorld->IntersectSurround(KC_Vector3f(-700, 100, 2200), KC_Vector3f(-700, -100, 2200), locHit));
+  }
+  locFixture.StopEditor();
+}
