@@ -184,6 +184,9 @@ public:
   void SetTerrainChanged(bool aHeightmapFlag);
   bool IsHeightmapChanged() const { return myHeightmapChangedFlag; }
   bool IsSurroundChanged() const { return mySurroundChangedFlag; }
+  // The show-surround option (toggled from the menu): whether the world
+  // draws the surround meshes.
+  bool GetShowSurroundFlag() const { return myRenderSurroundMeshesFlag; }
   void SelectToolById(int aToolId) { myCurrentTool = GetToolById(aToolId); }
   // The tool the table made for that id, whatever its kind; null when none.
   Tool* GetToolSlot(int aToolId) const;

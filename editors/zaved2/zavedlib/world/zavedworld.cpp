@@ -7,6 +7,7 @@
 #include "mapeditor.h"
 #include "missionstats.h"
 #include "roadeditor.h"
+#include "surroundeditor.h"
 #include "syco_missioninfo.h"
 #include "velminstanceignorer.h"
 #include "velmcompiler.h"
@@ -221,6 +222,10 @@ ZavedWorld::~ZavedWorld()
   // The commands lose the world before any of it goes.
   delete myLink;
   myLink = nullptr;
+  // The surround meshes leave the 3D world while it is whole.
+  if (mySurroundEditor && SurroundEditor::GetInstance() == mySurroundEditor)
+    SurroundEditor::Destroy();
+  mySurroundEditor = nullptr;
   delete myNavPathDrawer;
   myNavPathDrawer = nullptr;
   delete myPathMapDrawer;
@@ -951,10 +956,16 @@ bool ZavedWorld::InitScene()
 
 bool ZavedWorld::InitPlayableAreaAndStats()
 {
-  // Steps 14 and 15: the surround and road editors are libraries of their
-  // own; without them the world has neither.
+  // Step 14. A map whose surround cannot be made opens without one.
   locTaskPos(6);
   locTaskText("Initializing surround system...");
+  if (!mySurroundEditor)
+  {
+    mySurroundEditor = SurroundEditor::Create(this);
+    if (!mySurroundEditor)
+      Error(1, OP_WORLD, R_GENERIC, S_SEE_DETAILS, nullptr);
+  }
+  // Step 15: the road editor is made by the view for this world.
   locTaskPos(7);
   locTaskText("Loading road models...");
   KC_DEBUG("Creating Road Editor...");
@@ -1029,6 +1040,11 @@ MapEditor* ZavedWorld::GetMapEditor() const
 {
   KC_ASSERT(myMapEditor && "myMapEditor");
   return myMapEditor;
+}
+
+bool ZavedWorld::HasSurroundEditor() const
+{
+  return mySurroundEditor != nullptr;
 }
 
 SurroundEditor* ZavedWorld::GetSurroundEditor() const

@@ -202,6 +202,8 @@ public:
   MissionStats* GetMissionStats() const;
   MapEditor* GetMapEditor() const;
   SurroundEditor* GetSurroundEditor() const;
+  // False when the map's surround could not be made (the map opens without).
+  bool HasSurroundEditor() const;
   RoadEditor* GetRoadEditor() const;
   // The road editor the view made for this world (or one set on the world).
   bool HasRoadEditor() const;

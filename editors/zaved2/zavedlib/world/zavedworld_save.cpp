@@ -11,6 +11,7 @@
 #include "kf_file.h"
 #include "mapeditor.h"
 #include "missionstats.h"
+#include "surroundeditor.h"
 #include "roadeditor.h"
 #include "moodeditor.h"
 #include "velmtozek.h"
@@ -647,7 +648,11 @@ bool ZavedWorld::SaveHeightmapAndSurround(const char* aMapName)
     Error(1, OP_SAVE_WORLD, R_HEIGHTMAP_SAVE, S_CHECK_DATA, nullptr);
     return false;
   }
-  // The surround meshes are saved by the surround editor when there is one.
+  if (mySurroundEditor && !mySurroundEditor->Save())
+  {
+    KC_ERROR("Failed to save the surround meshes");
+    return false;
+  }
   return true;
 }
 
@@ -763,6 +768,9 @@ bool ZavedWorld::SetMapName(const char* aName)
     return false;
   myIsRenamedFlag = true;
   myMapName = aName;
+  // The next save writes the imported surround into the new map folder.
+  if (mySurroundEditor)
+    mySurroundEditor->SetSaveAllFlag(true);
   Set(myMapData, "myMissionStats.myName", aName);
   Set(myMapData, "myMissionStats.myMapListName", aName);
   return myZavedMapMetaData && myZavedMapMetaData->RenameMap(aName);

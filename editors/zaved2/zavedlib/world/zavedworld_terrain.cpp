@@ -9,6 +9,7 @@
 #include "kf_file.h"
 #include "mapeditor.h"
 #include "missionstats.h"
+#include "surroundeditor.h"
 #include "sy3d_render.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
@@ -34,7 +35,10 @@ float ZavedWorld::GetHeight(float anX, float aZ, bool aFlag) const
   const SYCO_Map::SizeF locSize = myLogicalMap->GetWorldSize();
   if (anX >= 0.0f && anX < locSize.x && aZ >= 0.0f && aZ < locSize.z)
     return myLogicalMap->GetY(anX, aZ, aFlag, aFlag);
-  // Outside the map the surround editor answers; without one the ground is 0.
+  // Outside the map the surround answers; without one the ground is 0.
+  float locHeight = 0.0f;
+  if (mySurroundEditor && mySurroundEditor->GetHeight(anX, aZ, locHeight, aFlag))
+    return locHeight;
   return 0.0f;
 }
 
@@ -67,8 +71,8 @@ bool ZavedWorld::IntersectTerrain(const KC_Vector3f& aFrom, const KC_Vector3f& a
 
 bool ZavedWorld::IntersectSurround(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, KC_Vector3f& aHitOut) const
 {
-  // The surround meshes belong to the surround editor; without one nothing is hit.
-  return false;
+  // Without a surround nothing is hit.
+  return mySurroundEditor && mySurroundEditor->IntersectSegment(aFrom, aTo, aHitOut);
 }
 
 void ZavedWorld::GetWorldSize(float& aWidth, float& aDepth) const

@@ -105,6 +105,11 @@ public:
   int GetSideSplatQuality() const { return mySideSplatQuality; }
   // The height-map meshes the side splatting samples are rebuilt on the next
   // blend while their flag is set (aSurroundFlag: the surround's).
+  // The surround's heights as the landscape shader's 513 x 513 mesh source
+  // (flat without a surround editor), and whether a surround is there to
+  // blend.
+  static KC_Image* CreateSurroundHeightImage(ZavedWorld* aWorld);
+  static bool HasSurroundToBlend(ZavedWorld* aWorld);
   bool IsHeightmapMeshDirty(bool aSurroundFlag) const
   {
     return aSurroundFlag ? mySurroundHeightmapMeshDirtyFlag : myHeightmapMeshDirtyFlag;

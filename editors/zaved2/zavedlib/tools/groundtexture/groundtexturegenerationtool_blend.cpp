@@ -16,9 +16,11 @@
 #include "kf_file.h"
 #include "kt_supervisor.h"
 #include "landscapeshader.h"
+#include "surroundeditor.h"
 #include "velmtype.h"
 #include "velmtypemanager.h"
 #include "zavedfacade.h"
+#include "zavedworld.h"
 
 #include <cstring>
 #include <memory>
@@ -466,6 +468,27 @@ KC_Image* GroundTextureGenerationTool::Blend(const SplitRect& aRect, bool aPlayA
 
 // ---- Height-map meshes ------------------------------------------------------------------
 
+KC_Image* GroundTextureGenerationTool::CreateSurroundHeightImage(ZavedWorld* aWorld)
+{
+  // The surround editor's 1539 x 1539 heights, taken at every third
+  // sample; a map without a surround gives a flat one.
+  if (!aWorld || !aWorld->HasSurroundEditor())
+  {
+    KC_Image* locFlat = KC_Image::CreateImage(16, 513, 513);
+    if (locFlat)
+      memset(locFlat->GetData(), 0, (size_t)locFlat->GetDataSize());
+    return locFlat;
+  }
+  std::unique_ptr<KC_Image> locFull(aWorld->GetSurroundEditor()->GetHeightMapImage());
+  return locFull ? locFull->CreateResizedImage(513, 513, false, false) : nullptr;
+}
+
+bool GroundTextureGenerationTool::HasSurroundToBlend(ZavedWorld* aWorld)
+{
+  // Without a surround editor the surround stage runs over the flat mesh.
+  return !aWorld || !aWorld->HasSurroundEditor() || aWorld->GetSurroundEditor()->HasSurround();
+}
+
 bool GroundTextureGenerationTool::EnsureHeightmapMesh(bool aPlayAreaFlag)
 {
   HeightmapMesh*& locMesh = aPlayAreaFlag ? myHeightmapMesh : mySurroundHeightmapMesh;
@@ -491,9 +514,7 @@ bool GroundTextureGenerationTool::EnsureHeightmapMesh(bool aPlayAreaFlag)
   }
   delete locMesh;
   locMesh = HeightmapMesh::Create(aPlayAreaFlag ? 3.0f : 9.0f, 1.0f / 512.0f);
-  // The surround's own height map lives with the surround editor, which
-  // this build does not have: the surround mesh is built flat.
-  KC_Image* locHeights = KC_Image::CreateImage(16, 513, 513);
+  KC_Image* locHeights = aPlayAreaFlag ? KC_Image::CreateImage(16, 513, 513) : CreateSurroundHeightImage(myWorld);
   if (!locMesh || !locHeights)
   {
     delete locHeights;
@@ -501,7 +522,8 @@ bool GroundTextureGenerationTool::EnsureHeightmapMesh(bool aPlayAreaFlag)
     locMesh = nullptr;
     return false;
   }
-  memset(locHeights->GetData(), 0, (size_t)locHeights->GetDataSize());
+  if (aPlayAreaFlag)
+    memset(locHeights->GetData(), 0, (size_t)locHeights->GetDataSize());
   int w = 0, h = 0;
   const uint16_t* locSamples = aPlayAreaFlag && myWorld ? GroundBrush::GetHeights(myWorld, w, h) : nullptr;
   unsigned char* d = locHeights->GetData();
@@ -655,7 +677,7 @@ bool GroundTextureGenerationTool::BlendTextures(const SplitRect& aRect, int aRes
       return false;
     if (IsCancelled())
       return true;
-    if (someOperations.mySurroundFlag && !BlendSurround(aResolution, someOperations))
+    if (someOperations.mySurroundFlag && HasSurroundToBlend(myWorld) && !BlendSurround(aResolution, someOperations))
       return false;
     if (myLandscapeShader)
       myLandscapeShader->FreeResources(false);

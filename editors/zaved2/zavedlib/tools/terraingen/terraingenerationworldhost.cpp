@@ -2,7 +2,9 @@
 
 #include "guidispatcher.h"
 #include "kc_debug.h"
+#include "surroundeditor.h"
 #include "terraingenerationtool.h"
+#include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedfacade.h"
 #include "zavedmaskmaker.h"
@@ -36,6 +38,12 @@ uint16_t* TerrainGenerationWorldHost::GetMapHeights(int& aSide)
 
 uint16_t* TerrainGenerationWorldHost::GetSurroundHeights(int& aSide)
 {
+  // The surround editor's own height map when the map has a surround.
+  if (myWorld && myWorld->HasSurroundEditor())
+  {
+    aSide = SurroundEditor::HEIGHTMAP_SIDE;
+    return myWorld->GetSurroundEditor()->GetHeightMap();
+  }
   const size_t locCount = (size_t)TerrainGenerationTool::SURROUND_SIDE * TerrainGenerationTool::SURROUND_SIDE;
   if (!mySurround)
   {
@@ -114,6 +122,22 @@ void TerrainGenerationWorldHost::SetSurroundMesh(float aHeightModifier, float aT
   mySurroundHeightModifier = aHeightModifier;
   mySurroundTransitionLength = aTransitionLength;
   mySurroundMeshFile = aFileName ? aFileName : "";
+  if (!myWorld || !myWorld->HasSurroundEditor())
+    return;
+  // The two settings go into the metadata as they are; the new file then
+  // rebuilds the surround once.
+  if (VelmType* locMetadata = GetMetadata())
+  {
+    KC_String locText;
+    locText.Format("%.9g", aHeightModifier);
+    if (VelmType* locMember = locMetadata->FindMember("mySurrMeshHeightModifier"))
+      locMember->Assign(locText);
+    locText.Format("%.9g", aTransitionLength);
+    if (VelmType* locMember = locMetadata->FindMember("mySurrMeshTransitionLength"))
+      locMember->Assign(locText);
+  }
+  if (!myWorld->GetSurroundEditor()->SetSurroundMeshFile(aFileName))
+    KC_ERROR("The surround could not be rebuilt from %s", aFileName ? aFileName : "");
 }
 
 void TerrainGenerationWorldHost::SetTerrainChanged()

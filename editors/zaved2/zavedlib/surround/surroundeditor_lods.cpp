@@ -1,0 +1,6 @@
+// Polygon reduction of the surround meshes.
+#include "surroundeditor.h"
+
+void SurroundEditor::CalculateLODs()
+{
+}
