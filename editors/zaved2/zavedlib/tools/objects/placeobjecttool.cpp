@@ -528,6 +528,9 @@ bool PlaceObjectTool::Undo()
   locTheFacade->ClearSelection(OBJECT_ALL);
   for (InstanceCollection* locCollection : locAdded)
   {
+    // A command point took its perimeter points along: those are gone.
+    if (!ObjectToolSupport::IsListed(World(), locCollection))
+      continue;
     if (locCollection == myAreaCollection)
     {
       myAreaCollection = nullptr;
