@@ -16,6 +16,7 @@
 #include "objecttoolsupport.h"
 #include "pickinstancetool.h"
 #include "road.h"
+#include "roadintersection.h"
 #include "roadeditor.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
@@ -777,3 +778,43 @@ TEST_F(ObjectPickingTest, AfterARoadWasClickedAPressOnItDragsItsWayPoint)
   EXPECT_EQ(locFloats(r->GetWayPointPosition(0)), locFloats(p0));
   EXPECT_EQ(locFloats(r->GetWayPointPosition(2)), locFloats(p2));
 }
+
+// A Ctrl-drag turns the selected intersections about their mean by the
+// pointer's turn about it; a locked one keeps its yaw and is no part of
+// the centre, and a release ends the turn.
+TEST_F(ObjectPickingTest, ACtrlDragTurnsTheSelectedUnlockedIntersections)
+{
+  RoadEditor* locEditor = RoadEditor::GetInstance();
+  ASSERT_NE(locEditor, nullptr);
+  const KC_Vector2f s0(0.45f, 0.5f), s1(0.6f, 0.35f);
+  const KC_Vector3f c = Ground(KC_Vector2f(0.5f, 0.5f));
+  RoadIntersection* locFree = new RoadIntersection(myDocs.Intersection(0.0f, 0.0f), c);
+  VelmType* locLockedVelm = myDocs.Intersection(0.0f, 0.0f);
+  ASSERT_TRUE(locLockedVelm->FindMember("myIsLockedFlag")->Assign("TRUE"));
+  RoadIntersection* locLocked = new RoadIntersection(locLockedVelm, Ground(KC_Vector2f(0.7f, 0.7f)));
+  // The editor frees its intersections with the map.
+  locEditor->AddIntersection(locFree);
+  locEditor->AddIntersection(locLocked);
+  locFree->SetYaw(0.25f);
+  const float locLockedYaw = locLocked->GetYaw();
+  Commands()->ExecuteCommand(EditObjectTool::TOOL_ID);
+  Facade()->ClearSelection(OBJECT_ALL);
+  Facade()->SelectObject(locFree, OBJECT_ROAD_INTERSECTION);
+  Facade()->SelectObject(locLocked, OBJECT_ROAD_INTERSECTION);
+  const KC_Vector3f g0 = Ground(s0);
+  // The tool meets the pointer ray in the plane at the press's height.
+  KC_Vector3f o, d;
+  ASSERT_TRUE(ZavedGroundPick::GetPointerRay(Renderer(), World(), s1, o, d));
+  const KC_Vector3f g1 = o + d * ((g0.y - o.y) / d.y);
+  const float locTurn = std::atan2(g1.x - c.x, g1.z - c.z) - std::atan2(g0.x - c.x, g0.z - c.z);
+  ASSERT_GT(std::fabs(locTurn), 0.3f);
+  Drag(s0, s1, false, true, false);
+  EXPECT_NEAR(locFree->GetYaw(), 0.25f + locTurn, 1e-4f);
+  EXPECT_FLOAT_EQ(locLocked->GetYaw(), locLockedYaw);
+  // Turned in place.
+  EXPECT_EQ(locFloats(locFree->GetPosition()), locFloats(c));
+  // After the release a pointer move turns nothing.
+  Facade()->OnMouseMove(0.3f, 0.3f, false, true, false);
+  EXPECT_NEAR(locFree->GetYaw(), 0.25f + locTurn, 1e-4f);
+}
+
