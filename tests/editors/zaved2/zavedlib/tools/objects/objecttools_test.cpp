@@ -15,6 +15,8 @@
 #include "instancecontainer.h"
 #include "objecttoolsupport.h"
 #include "pickinstancetool.h"
+#include "propaddon.h"
+#include "propinstance.h"
 #include "road.h"
 #include "roadintersection.h"
 #include "roadeditor.h"
@@ -818,3 +820,93 @@ TEST_F(ObjectPickingTest, ACtrlDragTurnsTheSelectedUnlockedIntersections)
   EXPECT_NEAR(locFree->GetYaw(), 0.25f + locTurn, 1e-4f);
 }
 
+namespace
+{
+  // A prop without a model with one add-on slot 3 above it and one wire
+  // attach point ("top") 5 above it.
+  class SlottedProp : public PropInstance
+  {
+  public:
+    static constexpr float SLOT_HEIGHT = 3.0f;
+    static constexpr float ATTACH_HEIGHT = 5.0f;
+
+    SlottedProp(ZavedWorld* aWorld, VelmType* aData) : PropInstance(aWorld, aData)
+    {
+      SetVisible(true);
+      // Upright, as a model's Init leaves it.
+      myHPB[0] = myHPB[1] = myHPB[2] = 0.0f;
+      myAddOnPositions.Add(new PropAddOnPosContainer(this, "PositionsRoof", "0;3;0;0;0;0", nullptr));
+      myAttachPoints.Add(new PropAttachPoint("top"));
+    }
+    void SubDraw(ZavedRender*) override {}
+    float GetRadius() const override { return 2.0f; }
+    SY3D_Rep* GetRep() const override { return nullptr; }
+    // The attach point's bone stands in for a model: ATTACH_HEIGHT above.
+    bool PickAttachPoint(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection, float& aDistance,
+                         PropAttachPoint*& aPointOut) override
+    {
+      const KC_Vector3f p = GetPosition() + KC_Vector3f(0.0f, ATTACH_HEIGHT, 0.0f);
+      const KC_Vector3f u = aDirection * (1.0f / aDirection.Length());
+      const KC_Vector3f v = p - anOrigin;
+      const float t = v.x * u.x + v.y * u.y + v.z * u.z;
+      aDistance = (v - u * t).Length();
+      aPointOut = t >= 0.0f && aDistance <= 0.5f ? myAttachPoints[0] : nullptr;
+      return aPointOut != nullptr;
+    }
+  };
+
+  Instance* locMakeSlottedProp(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
+  {
+    return new SlottedProp(aWorld, aData);
+  }
+}
+
+// Wires and add-on slots are picked along the ray the facade is given,
+// wherever it starts: rays that do not come from the camera find the slot
+// and the wire at the prop's attach point, and miss what they pass by.
+TEST_F(ObjectPickingTest, WiresAndAddOnSlotsArePickedAlongTheGivenRay)
+{
+  InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &locMakeSlottedProp);
+  InstanceCollection* a = Prop("A", "mast", KC_Vector2f(0.5f, 0.5f));
+  InstanceCollection* b = Prop("B", "mast", KC_Vector2f(0.7f, 0.5f));
+  ASSERT_TRUE(a && b);
+  SlottedProp* p = dynamic_cast<SlottedProp*>(a->GetSingleInstance());
+  ASSERT_NE(p, nullptr);
+  PropAddOnPosContainer* locSlot = (*p->GetAddOnPositions())[0];
+  const KC_Vector3f locBase = p->GetPosition();
+  ASSERT_LT((locSlot->GetWorldPosition() - (locBase + KC_Vector3f(0, SlottedProp::SLOT_HEIGHT, 0))).Length(), 1e-4f);
+  ASSERT_TRUE(World()->StartWire());
+  ASSERT_TRUE(World()->AddPointToCurrentWire(a->GetVelmInstance(), "top"));
+  ASSERT_TRUE(World()->AddPointToCurrentWire(b->GetVelmInstance(), "top"));
+  ASSERT_TRUE(World()->CommitCurrentWire());
+  ASSERT_EQ(World()->GetWires().Count(), 1);
+  void* const locWire = World()->GetWires()[0];
+  EXPECT_STREQ(p->GetAttachPointBone(p->GetAttachPoints()[0]), "top");
+
+  const KC_Vector3f locTop = locBase + KC_Vector3f(0, SlottedProp::ATTACH_HEIGHT, 0);
+  const KC_Vector3f locSlotPoint = locSlot->GetWorldPosition();
+  struct Row
+  {
+    const char* myName;
+    KC_Vector3f myOrigin, myThrough;
+    std::set<std::pair<int, void*>> myPicked;
+  } const locRows[] = {
+    {"sideways through the slot", locSlotPoint + KC_Vector3f(40, 0, 0), locSlotPoint, {{OBJECT_PROP_ADDON, locSlot}}},
+    {"from below through the attach point", locTop + KC_Vector3f(0, -30, 25), locTop, {{OBJECT_WIRE, locWire}}},
+    {"passing above both", locTop + KC_Vector3f(40, 2, 0), locTop + KC_Vector3f(0, 2, 0), {}},
+  };
+  for (const Row& r : locRows)
+  {
+    Facade()->ClearHoverState();
+    Facade()->CollectPickCandidates(r.myOrigin, r.myThrough - r.myOrigin, OBJECT_ALL, -3);
+    std::set<std::pair<int, void*>> locPicked;
+    for (int i = 0; i < Facade()->GetPickCandidates().Count(); ++i)
+    {
+      const ZavedPickCandidate& c = Facade()->GetPickCandidates()[i];
+      if (c.myKind == OBJECT_PROP_ADDON || c.myKind == OBJECT_WIRE)
+        locPicked.insert({(int)c.myKind, c.myObject});
+    }
+    EXPECT_EQ(locPicked, r.myPicked) << r.myName;
+  }
+  Facade()->ClearHoverState();
+}
