@@ -708,7 +708,8 @@ void PlaceObjectTool::Draw()
     float locRect[4];
     InstanceContainer* locTheContainer = locContainer(World());
     KG_GuiDrawer* locDrawer = locTheContainer ? locTheContainer->GetLabelDrawer() : nullptr;
-    if (locDrawer && ProjectToScreen(myAreaSizePoint, locRect))
+    KC_Vector3f locClickGround;
+    if (locDrawer && FindGround(myAreaClickPosition, locClickGround) && ProjectToScreen(myAreaSizePoint, locRect))
     {
       Instance* locArea = myAreaCollection->GetSingleInstance();
       VelmType* locData = locArea ? locArea->GetVelmInstance() : nullptr;

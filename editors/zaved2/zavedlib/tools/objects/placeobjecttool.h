@@ -105,6 +105,8 @@ public:
   bool IsCableStarted() const { return myCableStartedFlag; }
   InstanceCollection* GetAreaCollection() const { return myAreaCollection; }
   Instance* GetPendingCommandPoint() const { return myPendingCommandPoint; }
+  // The half-transparent add-on on the slot under the pointer (mode 6), or null.
+  SY3D_Rep* GetAddOnPreviewRep() const { return myAddOnPreviewRep; }
   RoadIntersection* GetPendingIntersection() const { return myPendingIntersection; }
   float GetHeightStepValue() const { return myHeightStepValue; }
 

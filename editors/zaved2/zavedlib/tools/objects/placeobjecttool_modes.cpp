@@ -15,6 +15,7 @@
 #include "propinstance.h"
 #include "roadeditor.h"
 #include "roadintersection.h"
+#include "sy3d_modelparamlist.h"
 #include "sy3d_rep.h"
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
@@ -105,16 +106,28 @@ bool PlaceObjectTool::ShowAddOnPreview()
   const KC_String locModel = InstanceSupport::Text(myAddOnType, "myKRB");
   if (!locWorld || locModel.IsEmpty())
     return true;
+  // The add-on as it will look: its model, shadow and texture variant.
+  const KC_String locShadow = InstanceSupport::Text(myAddOnType, "myShadowFile");
+  const KC_String locAlternative = InstanceSupport::Text(myAddOnType, "myAlternativeTexture");
+  SY3D_ModelParamList locParams;
+  KC_String locSuffix;
   const KC_Vector3f& locHPB = myAddOnSlot->GetWorldHPB();
-  myAddOnPreviewRep = locWorld->CreateGenericModel(locModel, myAddOnSlot->GetWorldPosition(),
-                                                   PropAddOnPosContainer::Rotation(locHPB.x, locHPB.y, locHPB.z), 0.0f);
-  if (!myAddOnPreviewRep)
+  myAddOnPreviewRep = InstanceSupport::CreateRep(locWorld, locParams, locModel, locShadow, locAlternative, locSuffix,
+                                                 myAddOnSlot->GetWorldPosition(), locHPB);
+  if (myAddOnPreviewRep)
+  {
+    // On the slot exactly, turned by all three of its angles.
+    myAddOnPreviewRep->SetPosition(myAddOnSlot->GetWorldPosition());
+    myAddOnPreviewRep->SetOrientation(PropAddOnPosContainer::Rotation(locHPB.x, locHPB.y, locHPB.z));
+    myAddOnPreviewRep->SetAlpha(127);
+  }
+  if (!myAddOnPreviewRep || !locWorld->AddProp(myAddOnPreviewRep))
   {
     KC_ERROR("ModelInstance::Init(): failed to add propaddon model '%s' to visible list", locModel.GetString());
+    if (myAddOnPreviewRep)
+      InstanceSupport::DestroyRep(locWorld, myAddOnPreviewRep);
     return false;
   }
-  myAddOnPreviewRep->SetAlpha(127);
-  locWorld->AddProp(myAddOnPreviewRep);
   return true;
 }
 

@@ -12,7 +12,10 @@
 #include "instancecollection.h"
 #include "instancecontainer.h"
 #include "kc_misc.h"
+#include "kr_templateobject.h"
+#include "krbwriter.h"
 #include "propaddon.h"
+#include "sy3d_rep.h"
 #include "velmtype.h"
 #include "zavedcable.h"
 #include "zavedconfig.h"
@@ -21,11 +24,13 @@
 #include "zavedrender.h"
 #include "zavedworld.h"
 #include "../../world/zavedworld_fixture.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,8 +65,16 @@ namespace
     using PlaceObjectTool::PlaceObjectTool;
     Instance* myProps[2] = {};
     PropAttachPoint* myPoints[2] = {};
+    // The add-on slot under the pointer anywhere but at x 0.5.
+    PropAddOnPosContainer* mySlot = nullptr;
 
   protected:
+    bool PickAddOnSlot(const KC_Vector2f& aPosition, Instance*& aPropOut, PropAddOnPosContainer*& aSlotOut) override
+    {
+      aPropOut = myProps[0];
+      aSlotOut = aPosition.x == 0.5f ? nullptr : mySlot;
+      return aSlotOut != nullptr;
+    }
     bool PickAttachPoint(const KC_Vector2f& aPosition, Instance*& aPropOut, PropAttachPoint*& aPointOut) override
     {
       aPropOut = nullptr;
@@ -142,7 +155,29 @@ protected:
            ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
                                     "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n") &&
            ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                    "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n");
+                                    "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n") &&
+           ZavedWorldFixture::Patch("xed/lists.velmtype", "CLASS Entry\n{\n",
+                                    "CLASS Entry\n{\n\tTEXT myKRB\n\tTEXT myShadowFile\n\tTEXT myAlternativeTexture\n") &&
+           ZavedWorldFixture::Patch("database/addons.velm", "\t\tEntry lamp\n\t\t{\n\t\t}\n",
+                                    "\t\tEntry lamp\n\t\t{\n\t\t\tmyKRB models/lamp.krb\n"
+                                    "\t\t\tmyShadowFile models/lamp.sdw\n\t\t\tmyAlternativeTexture winter\n\t\t}\n"
+                                    "\t\tEntry broken_lamp\n\t\t{\n\t\t\tmyKRB models/missing.krb\n\t\t}\n");
+  }
+
+  // A model of one bone and no mesh, written as a model file.
+  static bool WriteBoneModel(const std::string& aPath)
+  {
+    std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
+    KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory(("fixture_" + aPath).c_str());
+    if (!locModel)
+      return false;
+    KR_TemplateBone* locBone = new KR_TemplateBone();
+    locBone->myName = "root";
+    locBone->myStates.Add(new KR_BoneState());
+    locModel->myBones.Add(locBone);
+    const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
+    locModel->Release();
+    return locOk;
   }
 
   static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
@@ -445,6 +480,49 @@ TEST_F(PlaceObjectToolTest, CablesStartAtOnePointEndAtAnotherAndAreTakenBack)
   EXPECT_EQ(World()->GetWiresAttachedTo(locTool.myProps[0]->GetName(), "bone_a").Count(), 1);
   EXPECT_EQ(World()->GetWiresAttachedTo(locTool.myProps[1]->GetName(), "bone_b").Count(), 1);
   EXPECT_FALSE(locTool.OnKeyDown(PlaceObjectTool::KEY_ESCAPE));
+}
+
+// Over an add-on slot the current add-on shows as a half-transparent model
+// standing on the slot; an add-on whose model cannot be made is logged, the
+// move fails and no preview is left; leaving the slot takes the preview away.
+TEST_F(PlaceObjectToolTest, TheAddOnPreviewStandsOnTheSlotAndAModelThatCannotBeMadeIsLogged)
+{
+  ASSERT_TRUE(WriteBoneModel("models/lamp.krb"));
+  ScriptedPlaceTool locTool(Renderer(), World(), nullptr);
+  ASSERT_TRUE(locTool.Init(ZavedConfig::GetInstance()->GetToolsAndCommands()->FindMember("myPlaceInstanceTool")));
+  locTool.myProps[0] = locCreateHookPoint();
+  ASSERT_NE(locTool.myProps[0], nullptr);
+  PropAddOnPosContainer locSlot(nullptr, "PositionsRoof", "0;0;0;0;0;0", nullptr);
+  locTool.mySlot = &locSlot;
+  locTool.SetPlaceMode(PlaceObjectTool::MODE_ADDON);
+  struct Row
+  {
+    const char* myName;
+    const char* myAddOn;
+    KC_Vector2f myAt;
+    bool myMoveResult, myPreview, myHighlight;
+    int myErrors;
+  } const locRows[] = {
+    {"a made model", "lamp", KC_Vector2f(0.3f, 0.5f), true, true, true, 0},
+    {"off the slot", "lamp", KC_Vector2f(0.5f, 0.5f), true, false, false, 0},
+    {"a missing model", "broken_lamp", KC_Vector2f(0.3f, 0.5f), false, false, true, 1},
+  };
+  for (const Row& r : locRows)
+  {
+    Facade()->SetCurrentAddOnPropName(r.myAddOn);
+    ZavDebugCapture locCapture;
+    EXPECT_EQ(locTool.OnMouseMove(r.myAt, false, false, false), r.myMoveResult) << r.myName;
+    EXPECT_EQ(locTool.GetAddOnPreviewRep() != nullptr, r.myPreview) << r.myName;
+    EXPECT_EQ(locSlot.IsHighlighted(), r.myHighlight) << r.myName;
+    EXPECT_EQ(locCapture.CountErrors("failed to add propaddon model 'models/missing.krb' to visible list"), r.myErrors)
+      << r.myName;
+    if (SY3D_Rep* locRep = locTool.GetAddOnPreviewRep())
+    {
+      EXPECT_EQ(locRep->GetAlpha(), 127) << r.myName;
+      EXPECT_LT((locRep->GetPosition() - locSlot.GetWorldPosition()).Length(), 1e-4f) << r.myName;
+    }
+  }
+  locTool.SetPlaceMode(PlaceObjectTool::MODE_OBJECT);
 }
 
 TEST_F(PlaceObjectToolTest, CommandPointsFollowThePointerUntilPlacedAndTheLastIsDeletedOnAModeChange)
