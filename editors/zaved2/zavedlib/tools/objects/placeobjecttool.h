@@ -150,7 +150,7 @@ private:
   void TakeBackCablePoint();
   void DropPendingCable();
   void ForgetHoverAttachPoint();
-  void MovePendingIntersection(const KC_Vector3f& aGround);
+  void MovePendingIntersection(const KC_Vector3f& aGround, bool aSnapFlag);
   void CreatePendingIntersection();
   void CreatePendingCommandPoint();
 

@@ -22,6 +22,7 @@
 #include "zavedworld.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -269,10 +270,16 @@ void PlaceObjectTool::PressOnAttachPoint(const KC_Vector2f& aPosition)
 
 // ---- Intersections and command points ----------------------------------------------------------
 
-RoadIntersection* PlaceObjectTool::NewPendingIntersection(RoadEditor*)
+RoadIntersection* PlaceObjectTool::NewPendingIntersection(RoadEditor* anEditor)
 {
-  KC_ERROR("The road editor has no intersection template to place a road intersection from");
-  return nullptr;
+  const KC_String& locTemplate = anEditor->GetIntersectionTemplate();
+  if (locTemplate.IsEmpty())
+  {
+    KC_ERROR("No intersection template is chosen to place a road intersection from");
+    return nullptr;
+  }
+  // The editor shows the problems of a template it cannot use.
+  return anEditor->AddIntersection(locTemplate.GetString());
 }
 
 void PlaceObjectTool::CreatePendingIntersection()
@@ -286,12 +293,22 @@ void PlaceObjectTool::CreatePendingIntersection()
   myPendingIntersection = NewPendingIntersection(locEditor);
 }
 
-void PlaceObjectTool::MovePendingIntersection(const KC_Vector3f& aGround)
+void PlaceObjectTool::MovePendingIntersection(const KC_Vector3f& aGround, bool aSnapFlag)
 {
-  // Turning an intersection needs a heading setter the intersection does
-  // not offer: a Ctrl drag leaves it as it is.
   if (!myRotateFlag)
+  {
     myPendingIntersection->SetPosition(aGround);
+    return;
+  }
+  // A Ctrl drag turns it about its centre towards the pointer.
+  myRotateTarget = aGround;
+  const KC_Vector3f& locCentre = myPendingIntersection->GetPosition();
+  KC_Vector3f d(aGround.x - locCentre.x, 0.0f, aGround.z - locCentre.z);
+  ZavedFacade* locTheFacade = locFacade();
+  if (aSnapFlag && locTheFacade)
+    SnapDirection(d, locTheFacade->GetRotationSnapAngle());
+  if (d.x != 0.0f || d.z != 0.0f)
+    myPendingIntersection->SetYaw(std::atan2(d.x, d.z));
 }
 
 void PlaceObjectTool::CreatePendingCommandPoint()

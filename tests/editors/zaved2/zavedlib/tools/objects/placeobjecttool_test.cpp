@@ -15,6 +15,8 @@
 #include "kr_templateobject.h"
 #include "krbwriter.h"
 #include "propaddon.h"
+#include "roadeditor.h"
+#include "roadintersection.h"
 #include "sy3d_rep.h"
 #include "velmtype.h"
 #include "zavedcable.h"
@@ -115,6 +117,7 @@ protected:
   {
     ASSERT_TRUE(myFixture.BuildWorld());
     ASSERT_TRUE(PatchFixture());
+    ASSERT_TRUE(PatchMore());
     ASSERT_TRUE(myFixture.StartEditor());
     InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &locMakeHeadedProp);
     ASSERT_TRUE(Facade()->CreateCommandManager());
@@ -136,6 +139,9 @@ protected:
     InstanceClasses::Register();
     ourHookPoints.clear();
   }
+
+  // What a derived fixture adds to the files before the editor starts.
+  virtual bool PatchMore() { return true; }
 
   // Props and areas that the prototypes can make, in lists that take them.
   static bool PatchFixture()
@@ -614,4 +620,101 @@ TEST_F(PlaceObjectToolTest, TheRoadModesHandOverToTheRoadToolAndPlaceNoObjects)
   EXPECT_TRUE(Facade()->GetCurrentPlacementCollection()->GetSingleInstance()->IsVisible());
   Click(ViewOf(768.0f, 640.0f));
   EXPECT_EQ(Count(INSTANCE_TYPE_PROP), 1);
+}
+
+namespace
+{
+  const char* const locIntersectionClasses = "CLASS ZavedRoadIntersection\n{\n\tDECIMAL myScaleFactor 1\n"
+                                             "\tNUMBER myInnerGroundAffectRadius 0\n\tNUMBER myOuterGroundAffectRadius 0\n"
+                                             "\tTEXT myIsLockedFlag\n\tTEXT myIntersectionKRB\n}\n\n"
+                                             "SCRIPTCLASS IntersectionList\n{\n\tZavedRoadIntersection\n}\n\n"
+                                             "CLASS IntersectionPreset\n{\n\tTEXT myTemplateName\n"
+                                             "\tZavedRoadIntersection myZavedRoadIntersection\n}\n\n";
+
+  // The place tool's map with an intersection list in its metadata and the
+  // intersection template "crossing" (a model of bones only) to place from.
+  class PlaceIntersectionTest : public PlaceObjectToolTest
+  {
+  protected:
+    bool PatchMore() override
+    {
+      const std::string locTypes = "editordata/zavmap.velmtype";
+      return ZavedWorldFixture::Patch(locTypes, "CLASS ZavedMetaData\n{\n",
+                                      std::string(locIntersectionClasses) +
+                                        "CLASS ZavedMetaData\n{\n\tIntersectionList myRoadIntersections\n") &&
+             ZavedWorldFixture::Patch("editordata/zaved/prototypes.velm", "LodsData myLodsData\n",
+                                      "IntersectionPreset myIntersectionPresetPrototype\n{\n}\n\nLodsData myLodsData\n");
+    }
+    void SetUp() override
+    {
+      PlaceObjectToolTest::SetUp();
+      if (HasFatalFailure())
+        return;
+      const std::string locModel = std::filesystem::absolute("crossing.krb").string();
+      ASSERT_TRUE(WriteBoneModel(locModel));
+      ZavedFacadeFixture::Write("templates/type7/crossing/crossing.velm",
+                                "INCLUDE editordata/zavmap.velmtype\n\nIntersectionPreset myTemplate\n{\n"
+                                "\tmyTemplateName \"crossing\"\n\tmyZavedRoadIntersection\n\t{\n"
+                                "\t\tmyIntersectionKRB \"" + locModel + "\"\n\t}\n}\n");
+      ZavedConfig::GetInstance()->GetAllNamesForTemplateType(TEMPLATE_ROAD_INTERSECTION_PRESET, true, true, true);
+      myEditor = RoadEditor::GetInstance();
+      ASSERT_NE(myEditor, nullptr);
+      myEditor->SetIntersectionTemplate("crossing");
+    }
+    RoadEditor* myEditor = nullptr;
+  };
+}
+
+// A pending intersection from the editor's template follows the pointer; a
+// Ctrl drag turns it towards the pointer (Shift snapping the turn) and
+// places nothing; a plain click leaves it, unselected, where it is and makes
+// the next one; another mode removes the pending one.
+TEST_F(PlaceIntersectionTest, APendingIntersectionFollowsTurnsAndStaysWhereItIsClicked)
+{
+  ASSERT_TRUE(Facade()->SetPlaceObjectMode(PlaceObjectTool::MODE_INTERSECTION, false))
+    << ZavedWorldFixture::Problems();
+  RoadIntersection* locFirst = Tool47()->GetPendingIntersection();
+  ASSERT_NE(locFirst, nullptr) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(myEditor->GetNumIntersections(), 1);
+  const KC_Vector3f c(700.0f, World()->GetHeight(700.0f, 600.0f, false), 600.0f);
+  Move(ViewOf(c.x, c.z));
+  EXPECT_NEAR(locFirst->GetPosition().x, c.x, 0.05f);
+  EXPECT_NEAR(locFirst->GetPosition().z, c.z, 0.05f);
+  const KC_Vector3f locCentre = locFirst->GetPosition();
+  Facade()->SetRotationSnapAngle(90.0f);
+  // 30 degrees east of north: 30 degrees, or 0 with the 90 degree snap.
+  const KC_Vector2f locTurnTo = ViewOf(c.x + 100.0f * std::sin(locPi / 6), c.z + 100.0f * std::cos(locPi / 6));
+  struct Row
+  {
+    const char* myName;
+    bool myShift;
+    float myYaw;
+  } const locRows[] = {{"free turn", false, locPi / 6}, {"snapped turn", true, 0.0f}};
+  for (const Row& r : locRows)
+  {
+    const KC_Vector2f locAt = ViewOf(c.x, c.z);
+    Facade()->OnLeftButtonDown(locAt.x, locAt.y, r.myShift, true, false);
+    Move(locTurnTo, r.myShift, true);
+    EXPECT_NEAR(locFirst->GetYaw(), r.myYaw, 2e-3f) << r.myName;
+    EXPECT_EQ((locFirst->GetPosition() - locCentre).Length(), 0.0f) << r.myName;
+    Facade()->OnLeftButtonUp(locTurnTo.x, locTurnTo.y, r.myShift, true, false);
+    EXPECT_EQ(Tool47()->GetPendingIntersection(), locFirst) << r.myName;
+    EXPECT_EQ(myEditor->GetNumIntersections(), 1) << r.myName;
+  }
+  // A plain click leaves it and makes the next.
+  locFirst->SetSelected(true);
+  Click(ViewOf(c.x, c.z));
+  RoadIntersection* locSecond = Tool47()->GetPendingIntersection();
+  ASSERT_NE(locSecond, nullptr);
+  EXPECT_NE(locSecond, locFirst);
+  EXPECT_FALSE(locFirst->IsSelected());
+  EXPECT_EQ(myEditor->GetNumIntersections(), 2);
+  EXPECT_NEAR(locFirst->GetPosition().x, c.x, 0.05f);
+  EXPECT_NEAR(locFirst->GetPosition().z, c.z, 0.05f);
+  EXPECT_NE(std::string(locFirst->GetName()), std::string(locSecond->GetName()));
+  // Another mode removes the pending one only.
+  ASSERT_TRUE(Facade()->SetPlaceObjectMode(PlaceObjectTool::MODE_OBJECT, false));
+  EXPECT_EQ(Tool47()->GetPendingIntersection(), nullptr);
+  ASSERT_EQ(myEditor->GetNumIntersections(), 1);
+  EXPECT_EQ(myEditor->GetIntersection(0), locFirst);
 }
