@@ -10,6 +10,7 @@
 #include "objecttoolsupport.h"
 #include "propaddon.h"
 #include "road.h"
+#include "roadeditor.h"
 #include "roadintersection.h"
 #include "zavedfacade.h"
 #include "zavedgroundpick.h"
@@ -22,6 +23,7 @@ namespace
 {
   const float locVerticalRayLimit = 1e-8f;
   const float locIconRange = 5.0f;
+  const float locRoadHoverWidth = 5.0f;
 
   bool locIsArea(InstanceCollection* aCollection)
   {
@@ -177,8 +179,14 @@ void EditObjectTool::MoveWhilePicking(const KC_Vector2f& aPosition)
     return;
   KC_Vector3f locOrigin, locDirection;
   InstanceContainer* locContainer = ObjectToolSupport::Container(myWorld);
-  if (locContainer && ZavedGroundPick::GetPointerRay(myRenderer, myWorld, aPosition, locOrigin, locDirection))
-    locContainer->UpdatePropIconStates(locOrigin, locDirection, locIconRange);
+  if (ZavedGroundPick::GetPointerRay(myRenderer, myWorld, aPosition, locOrigin, locDirection))
+  {
+    if (locContainer)
+      locContainer->UpdatePropIconStates(locOrigin, locDirection, locIconRange);
+    // The roads near the ray fade in their lines and waypoints.
+    if (myWorld && myWorld->HasRoadEditor())
+      myWorld->GetRoadEditor()->PickRoads(locOrigin, locDirection, locRoadHoverWidth);
+  }
   ObjectToolSupport::HoverPick(myRenderer, myWorld, aPosition);
 }
 

@@ -20,6 +20,7 @@
 #include "road.h"
 #include "roadintersection.h"
 #include "roadeditor.h"
+#include "roadsplinecurve.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedgroundpick.h"
@@ -909,4 +910,29 @@ TEST_F(ObjectPickingTest, WiresAndAddOnSlotsArePickedAlongTheGivenRay)
     EXPECT_EQ(locPicked, r.myPicked) << r.myName;
   }
   Facade()->ClearHoverState();
+}
+
+// Hovering with the edit tool fades a road's line in by the pointer ray's
+// distance from it: full on the road, none far off it.
+TEST_F(ObjectPickingTest, HoveringOverARoadFadesItsLineIn)
+{
+  Road* r = MakeRoad({KC_Vector2f(0.4f, 0.7f), KC_Vector2f(0.55f, 0.7f), KC_Vector2f(0.7f, 0.7f)});
+  ASSERT_NE(r, nullptr);
+  RoadEditor::GetInstance()->SetShowRoads(true);
+  Commands()->ExecuteCommand(EditObjectTool::TOOL_ID);
+  ASSERT_EQ(Facade()->GetCurrentTool()->GetToolId(), EditObjectTool::TOOL_ID);
+  struct Row
+  {
+    const char* myName;
+    KC_Vector2f myAt;
+    bool myLit;
+  } const locRows[] = {
+    {"on the road", KC_Vector2f(0.55f, 0.7f), true},
+    {"far off it", KC_Vector2f(0.2f, 0.2f), false},
+  };
+  for (const Row& w : locRows)
+  {
+    Facade()->OnMouseMove(w.myAt.x, w.myAt.y, false, false, false);
+    EXPECT_EQ((r->GetCurve()->myColour >> 24) > 0, w.myLit) << w.myName;
+  }
 }
