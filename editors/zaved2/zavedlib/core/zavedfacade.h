@@ -242,7 +242,10 @@ public:
   // the current tool. False while no map (and so no place tool) is open.
   bool SetPlaceObjectMode(int aMode, bool aSelectToolFlag);
   // Deletes a placed object of a kind with its notifications; this build
-  // deletes instance collections (kind 0). False for anything else.
+  // deletes instance collections (kind 0). The names of its instances go
+  // back to the map, and what hangs from them goes too: a command point's
+  // perimeter points, a perimeter point's fortifications. False for any
+  // other kind.
   bool DeleteObject(void* anObject, ZavedObjectType aKind);
   // "<base>__<n>" that no instance of the open map uses. A base that is not
   // a safe name (instancenames.h) is logged and its unsafe characters are
@@ -523,6 +526,8 @@ private:
                      KC_GrowingArray<InstanceCollection*>& anOut);
   void AddCandidates(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection, ZavedObjectType aKind,
                      int anInstanceType);
+  // Step of DeleteObject: the instances' names released, their dependants deleted.
+  void DeleteDependantsOf(ZavedWorld* aWorld, InstanceCollection* aCollection);
 
   static ZavedFacade* ourInstance;
 

@@ -85,9 +85,9 @@ void ZavedFacade::AddCandidates(const KC_Vector3f& aPosition, const KC_Vector3f&
     if (locAsks(aKind, OBJECT_INSTANCE_COLLECTION))
       locContainer->PickCollections(locEnd, locHits, anInstanceType);
     if (locAsks(aKind, OBJECT_WIRE))
-      locContainer->PickWires(locEnd, locHits);
+      locContainer->PickWires(aPosition, locEnd, locHits);
     if (locAsks(aKind, OBJECT_PROP_ADDON))
-      locContainer->PickPropAddOnPositions(locEnd, locHits);
+      locContainer->PickPropAddOnPositions(aPosition, locEnd, locHits);
     locAddFrom(locHits, myPickCandidates);
   }
   RoadEditor* locRoads = locWorld && locWorld->HasRoadEditor() ? locWorld->GetRoadEditor() : nullptr;

@@ -4,16 +4,21 @@
 #include "zavedfacade.h"
 
 #include "commandmanager.h"
+#include "defensivefortificationinstance.h"
 #include "guidispatcher.h"
 #include "instance.h"
 #include "instancecollection.h"
+#include "instancecontainer.h"
 #include "instancenames.h"
 #include "kc_debug.h"
+#include "perimeterpointinstance.h"
 #include "placeobjecttool.h"
 #include "velmtype.h"
+#include "zavedmapmetadata.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -32,6 +37,39 @@ namespace
     locText.Format("Failed to create instance collection of type: %s", aTypeName ? aTypeName : "");
     KC_ERROR("%s", locText.GetString());
     ZavedAddWarning(0, OPERATION_CREATE_INSTANCE, REASON_CREATE_INSTANCE, SOLUTION_CREATE_INSTANCE, locText);
+  }
+
+  // Gives a made name ("<base>__<n>") back to the map: the base is the name
+  // before its last "_" less one character, the number what follows it.
+  void locReleaseName(ZavedWorld* aWorld, const char* aName)
+  {
+    const char* locLast = aName ? strrchr(aName, '_') : nullptr;
+    if (!locLast || locLast == aName || !aWorld->GetMetaData())
+      return;
+    const KC_String locBase(aName, (int)(locLast - aName) - 1);
+    aWorld->GetMetaData()->ReleaseInstanceName(locBase, atoi(locLast + 1));
+  }
+
+  // The collections that go with an instance's: a command point's
+  // perimeter points (of every division), a perimeter point's fortifications.
+  void locGatherDependants(ZavedWorld* aWorld, Instance* anInstance, InstanceCollectionList& anOut)
+  {
+    if (dynamic_cast<CommandpointInstance*>(anInstance))
+    {
+      InstanceContainer* locContainer = dynamic_cast<InstanceContainer*>(aWorld->GetInstanceContainer());
+      InstanceList* locPoints =
+        locContainer ? locContainer->GetInstancesOfType(INSTANCE_TYPE_PERIMETERPOINT, INSTANCE_DIVISION_ALL) : nullptr;
+      for (int i = 0; locPoints && i < locPoints->Count(); ++i)
+        if ((*locPoints)[i]->GetParent() == anInstance && (*locPoints)[i]->GetCollection())
+          anOut.AddUnique((*locPoints)[i]->GetCollection());
+    }
+    else if (PerimeterpointInstance* locPoint = dynamic_cast<PerimeterpointInstance*>(anInstance))
+    {
+      KC_GrowingArray<DefensiveFortificationInstance*>* locForts = locPoint->GetFortifications();
+      for (int i = 0; locForts && i < locForts->Count(); ++i)
+        if ((*locForts)[i] && (*locForts)[i]->GetCollection())
+          anOut.AddUnique((*locForts)[i]->GetCollection());
+    }
   }
 
   // The division new objects of a kind go to: agents and ambient sounds to
@@ -186,6 +224,7 @@ bool ZavedFacade::DeleteObject(void* anObject, ZavedObjectType aKind)
     return false;
   }
   InstanceCollection* locCollection = static_cast<InstanceCollection*>(anObject);
+  DeleteDependantsOf(locWorld, locCollection);
   DeselectObject(locCollection, OBJECT_INSTANCE_COLLECTION);
   if (myFocusCollection == locCollection)
     myFocusCollection = nullptr;
@@ -196,6 +235,22 @@ bool ZavedFacade::DeleteObject(void* anObject, ZavedObjectType aKind)
   if (myDispatcher)
     myDispatcher->SetModifiedFlag(true);
   return true;
+}
+
+void ZavedFacade::DeleteDependantsOf(ZavedWorld* aWorld, InstanceCollection* aCollection)
+{
+  const InstanceList& locInstances = aCollection->GetInstances();
+  for (int i = locInstances.Count() - 1; i >= 0; --i)
+  {
+    Instance* locInstance = locInstances[i];
+    locReleaseName(aWorld, locInstance->GetName());
+    // Gathered first: deleting one changes the lists they come from.
+    InstanceCollectionList locDependants(4, 4);
+    locGatherDependants(aWorld, locInstance, locDependants);
+    for (InstanceCollection* locDependant : locDependants)
+      if (locDependant != aCollection)
+        DeleteObject(locDependant, OBJECT_INSTANCE_COLLECTION);
+  }
 }
 
 KC_String ZavedFacade::GetUniqueInstanceName(const char* aBaseName) const

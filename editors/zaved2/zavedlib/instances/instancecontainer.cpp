@@ -589,16 +589,18 @@ void InstanceContainer::PickCollections(const KC_Vector3f& aTarget, InstancePick
     myDivisions[d].PickCollections(aTarget, aCandidates, anInstanceType);
 }
 
-void InstanceContainer::PickWires(const KC_Vector3f& aTarget, InstancePickCandidateList& aCandidates)
+void InstanceContainer::PickWires(const KC_Vector3f& anOrigin, const KC_Vector3f& aTarget,
+                                  InstancePickCandidateList& aCandidates)
 {
   for (int d = 0; d < NUM_DATA_DIVISIONS; ++d)
-    myDivisions[d].PickWires(aTarget, aCandidates);
+    myDivisions[d].PickWires(anOrigin, aTarget, aCandidates);
 }
 
-void InstanceContainer::PickPropAddOnPositions(const KC_Vector3f& aTarget, InstancePickCandidateList& aCandidates)
+void InstanceContainer::PickPropAddOnPositions(const KC_Vector3f& anOrigin, const KC_Vector3f& aTarget,
+                                               InstancePickCandidateList& aCandidates)
 {
   for (int d = 0; d < NUM_DATA_DIVISIONS; ++d)
-    myDivisions[d].PickPropAddOnPositions(aTarget, aCandidates);
+    myDivisions[d].PickPropAddOnPositions(anOrigin, aTarget, aCandidates);
 }
 
 bool InstanceContainer::FindNearestAttachPoint(const KC_Vector3f& aCamera, const KC_Vector3f& aDirection,

@@ -80,8 +80,11 @@ public:
   void Draw(ZavedRender* aView);
   bool PlaceOnGroundInRect(ZavedWorld* aWorld, const KC_Vector2f& aMin, const KC_Vector2f& aMax);
   void PickCollections(const KC_Vector3f& aTarget, InstancePickCandidateList& aCandidates, int anInstanceType);
-  void PickWires(const KC_Vector3f& aTarget, InstancePickCandidateList& aCandidates);
-  void PickPropAddOnPositions(const KC_Vector3f& aTarget, InstancePickCandidateList& aCandidates);
+  // Along the ray from anOrigin to aTarget: the wires ending at the nearest
+  // attach point, and the nearest add-on slot.
+  void PickWires(const KC_Vector3f& anOrigin, const KC_Vector3f& aTarget, InstancePickCandidateList& aCandidates);
+  void PickPropAddOnPositions(const KC_Vector3f& anOrigin, const KC_Vector3f& aTarget,
+                              InstancePickCandidateList& aCandidates);
   bool FindNearestAttachPoint(const KC_Vector3f& aCamera, const KC_Vector3f& aDirection, Instance*& aPropOut,
                               PropAttachPoint*& aPointOut);
   bool FindNearestAddOnPosition(const KC_Vector3f& aCamera, const KC_Vector3f& aDirection, Instance*& aPropOut,

@@ -568,22 +568,13 @@ void InstanceDivision::PickCollections(const KC_Vector3f& aTarget, InstancePickC
   }
 }
 
-namespace
+void InstanceDivision::PickWires(const KC_Vector3f& anOrigin, const KC_Vector3f& aTarget,
+                                 InstancePickCandidateList& aCandidates)
 {
-  KC_Vector3f locCamera()
-  {
-    ZavedRender* locView = ZavedRender::GetZavedInstance();
-    return locView ? *locView->GetCameraPosition() : KC_Vector3f(0, 0, 0);
-  }
-}
-
-void InstanceDivision::PickWires(const KC_Vector3f& aTarget, InstancePickCandidateList& aCandidates)
-{
-  const KC_Vector3f locCameraPosition = locCamera();
   Instance* locProp = nullptr;
   PropAttachPoint* locPoint = nullptr;
   float locBest = 10000.0f;
-  if (!myWorld || !FindNearestAttachPoint(locCameraPosition, aTarget - locCameraPosition, locProp, locPoint, locBest))
+  if (!myWorld || !FindNearestAttachPoint(anOrigin, aTarget - anOrigin, locProp, locPoint, locBest))
     return;
   const char* locBone = locProp->GetAttachPointBone(locPoint);
   if (!locBone)
@@ -598,13 +589,13 @@ void InstanceDivision::PickWires(const KC_Vector3f& aTarget, InstancePickCandida
   }
 }
 
-void InstanceDivision::PickPropAddOnPositions(const KC_Vector3f& aTarget, InstancePickCandidateList& aCandidates)
+void InstanceDivision::PickPropAddOnPositions(const KC_Vector3f& anOrigin, const KC_Vector3f& aTarget,
+                                              InstancePickCandidateList& aCandidates)
 {
-  const KC_Vector3f locCameraPosition = locCamera();
   Instance* locProp = nullptr;
   PropAddOnPosContainer* locSlot = nullptr;
   float locBest = 10000.0f;
-  if (!FindNearestAddOnPosition(locCameraPosition, aTarget - locCameraPosition, locProp, locSlot, locBest))
+  if (!FindNearestAddOnPosition(anOrigin, aTarget - anOrigin, locProp, locSlot, locBest))
     return;
   InstancePickCandidate locCandidate;
   locCandidate.myObject = locSlot;

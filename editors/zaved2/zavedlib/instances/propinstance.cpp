@@ -361,6 +361,14 @@ bool PropInstance::GetAttachPointPosition(KC_Vector3f& aPositionOut, const PropA
   return locSane(aPositionOut);
 }
 
+const char* PropInstance::GetAttachPointBone(const PropAttachPoint* aPoint) const
+{
+  for (int i = 0; aPoint && i < myAttachPoints.Count(); ++i)
+    if (myAttachPoints[i] == aPoint)
+      return aPoint->myBone.GetString();
+  return nullptr;
+}
+
 bool PropInstance::PickAddOnPosition(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection, float& aDistance,
                                      PropAddOnPosContainer*& aSlotOut)
 {

@@ -41,6 +41,8 @@ public:
                          PropAddOnPosContainer*& aSlotOut) override;
   bool PickAttachPoint(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection, float& aDistance,
                        PropAttachPoint*& aPointOut) override;
+  // The bone of one of this prop's attach points; null for any other point.
+  const char* GetAttachPointBone(const PropAttachPoint* aPoint) const override;
   void UpdateIconStates(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection, float aRange) override;
 
   bool Init(ZavedDatabase* aDatabase, bool aUseFacadeHeadingFlag);

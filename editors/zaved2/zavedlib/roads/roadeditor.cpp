@@ -229,12 +229,30 @@ void RoadEditor::AddIntersection(RoadIntersection* anIntersection)
     myIntersections.Add(anIntersection);
 }
 
+RoadIntersection* RoadEditor::AddIntersection(const char* aTemplateName)
+{
+  RoadIntersection* locIntersection =
+    new RoadIntersection(aTemplateName, KC_Vector3f(200.0f, 0.0f, 200.0f), myWorld);
+  if (!locIntersection->IsValid())
+  {
+    delete locIntersection;
+    return nullptr;
+  }
+  myIntersections.Add(locIntersection);
+  if (GuiDispatcher* locDispatch = locDispatcher())
+    locDispatch->NotifyIntersectionAdded(locIntersection);
+  return locIntersection;
+}
+
 void RoadEditor::RemoveIntersection(RoadIntersection* anIntersection)
 {
   const int locIndex = myIntersections.Find(anIntersection);
   if (locIndex < 0)
     return;
+  if (GuiDispatcher* locDispatch = locDispatcher())
+    locDispatch->NotifyIntersectionRemoved(anIntersection);
   myIntersections.RemoveItemAtIndex(locIndex);
+  anIntersection->RemoveFromMetadata();
   delete anIntersection;
   UpdateRoadConnections(false);
 }

@@ -49,7 +49,16 @@ public:
   Road* FindRoad(const VelmType* aVelm) const;
   // Takes the intersection.
   void AddIntersection(RoadIntersection* anIntersection);
+  // A new intersection from the intersection template aTemplateName at
+  // (200, 0, 200), appended and posted to the pages; null (the problems
+  // shown, nothing added) when the template cannot be used.
+  RoadIntersection* AddIntersection(const char* aTemplateName);
+  // Tells the pages, deletes its instance from "myRoadIntersections" and the
+  // intersection, and attaches the roads again.
   void RemoveIntersection(RoadIntersection* anIntersection);
+  // The intersection template the place tool puts down next.
+  void SetIntersectionTemplate(const char* aTemplateName) { myIntersectionTemplate = aTemplateName ? aTemplateName : ""; }
+  const KC_String& GetIntersectionTemplate() const { return myIntersectionTemplate; }
   int GetNumIntersections() const { return myIntersections.Count(); }
   RoadIntersection* GetIntersection(int anIndex) const { return myIntersections[anIndex]; }
 
@@ -251,6 +260,7 @@ private:
   bool myHasFileTemplateDirsFlag;
   bool myShowRoadsFlag;
   ZavedRender* myOverlayView;
+  KC_String myIntersectionTemplate;
 };
 
 // Whether a name from map data can be one component of a path inside the

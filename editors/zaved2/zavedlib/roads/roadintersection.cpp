@@ -8,8 +8,10 @@
 #include "roadflatten.h"
 #include "sy3d_render.h"
 #include "velmtype.h"
+#include "zavedconfig.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
+#include "zavedworld.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -37,6 +39,40 @@ namespace
     return atoi(aName + 1);
   }
 
+  const char* const locEmpty = "<empty>";
+
+  // "" for an unset file member.
+  KC_String locMemberFile(VelmType* anInstance, const char* aName)
+  {
+    VelmType* locMember = anInstance ? anInstance->FindMember(aName) : nullptr;
+    const char* locValue = locMember ? locMember->GetValue() : nullptr;
+    return locValue && strcmp(locValue, locEmpty) != 0 ? KC_String(VelmType::StripQuotes(locValue)) : KC_String();
+  }
+
+  GuiDispatcher* locDispatcher()
+  {
+    return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetDispatcher() : nullptr;
+  }
+
+  VelmType* locIntersectionList(ZavedWorld* aWorld)
+  {
+    VelmType* locMetadata = RoadEditor::GetInstance() ? RoadEditor::GetInstance()->GetMetadata() : nullptr;
+    if (!locMetadata && aWorld)
+      locMetadata = aWorld->GetMetadataVelm();
+    return locMetadata ? locMetadata->FindMember("myRoadIntersections") : nullptr;
+  }
+
+  // The facade's unique name for a new intersection, counted on past the
+  // names the list already holds (the facade counts only with a map open).
+  KC_String locUniqueName(VelmType* aList)
+  {
+    KC_String locName = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetUniqueInstanceName("myIntersection")
+                                                   : KC_String("myIntersection__0");
+    for (int i = 1; aList->FindMember(locName); ++i)
+      locName.Format("myIntersection__%d", i);
+    return locName;
+  }
+
   struct locPendingConnector
   {
     int myNumber;
@@ -52,10 +88,92 @@ RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector
   , myIntersectionVelm(anIntersectionVelm)
   , myScaleFactor(1.0f)
   , myModel(nullptr)
+  , myWorld(nullptr)
   , myIsSelected(false)
 {
   const float locScale = locMemberFloat(anIntersectionVelm, "myScaleFactor");
   myScaleFactor = locScale < MIN_SCALE ? MIN_SCALE : locScale;
+}
+
+RoadIntersection::RoadIntersection(const char* aTemplateName, const KC_Vector3f& aPosition, ZavedWorld* aWorld)
+  : RoadIntersection(nullptr, aPosition)
+{
+  myWorld = aWorld;
+  if (!InitFromTemplate(aTemplateName))
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+}
+
+bool RoadIntersection::InitFromTemplate(const char* aTemplateName)
+{
+  // The name picks a folder of the template folder: a path is refused.
+  if (!RoadIsBareFileName(aTemplateName))
+  {
+    KC_String locText;
+    locText.Format("The intersection template name '%s' is not a plain name.", aTemplateName ? aTemplateName : "");
+    KC_ERROR("%s", locText.GetString());
+    ZavedAddError(0, 0, 0, 0, locText);
+    return false;
+  }
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  VelmType* locTemplate =
+    locConfig ? locConfig->CompileAndGetTemplate(aTemplateName, TEMPLATE_ROAD_INTERSECTION_PRESET, false) : nullptr;
+  VelmType* locSource = locTemplate ? locTemplate->FindMember("myZavedRoadIntersection") : nullptr;
+  VelmType* locList = locIntersectionList(myWorld);
+  if (!locSource || !locList)
+  {
+    KC_String locText;
+    locText.Format(!locSource ? "The intersection template %s cannot be read." : "The map has no intersection list.",
+                   aTemplateName);
+    KC_ERROR("%s", locText.GetString());
+    ZavedAddError(0, 0, 0, 0, locText);
+    return false;
+  }
+  VelmType* locVelm = locSource->Instantiate(locUniqueName(locList));
+  if (!locVelm || !locList->AddMember(locVelm))
+  {
+    KC_ERROR("The intersection of the template %s cannot be added to the map", aTemplateName);
+    delete locVelm;
+    return false;
+  }
+  myIntersectionVelm = locVelm;
+  myModelFile = locMemberFile(locVelm, "myIntersectionKRB");
+  myYaw = 0.0f;
+  SetScale(locMemberFloat(locVelm, "myScaleFactor"));
+  if (!myModelFile.IsEmpty())
+    SetModelFile(myModelFile);
+  return true;
+}
+
+const char* RoadIntersection::GetName() const
+{
+  return myIntersectionVelm ? myIntersectionVelm->GetName() : "";
+}
+
+void RoadIntersection::RemoveFromMetadata()
+{
+  VelmType* locList = myIntersectionVelm ? locIntersectionList(myWorld) : nullptr;
+  if (locList && locList->Contains(myIntersectionVelm))
+    locList->DeleteMember(myIntersectionVelm);
+  myIntersectionVelm = nullptr;
+}
+
+bool RoadIntersection::SaveAsTemplate(const char* aTemplateName)
+{
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  if (!myIntersectionVelm || !locConfig || !RoadIsBareFileName(aTemplateName))
+  {
+    KC_ERROR("The intersection cannot be saved as the template '%s'", aTemplateName ? aTemplateName : "");
+    return false;
+  }
+  KC_String locName = aTemplateName;
+  RoadEditor* locEditor = RoadEditor::GetInstance();
+  VelmType* locMetadata = locEditor ? locEditor->GetMetadata() : nullptr;
+  if (!locConfig->SaveTemplate(locName, TEMPLATE_ROAD_INTERSECTION_PRESET, myIntersectionVelm, locMetadata, false,
+                               nullptr))
+    return false;
+  if (GuiDispatcher* locDispatch = locDispatcher())
+    locDispatch->NotifyRoadTemplatesChanged();
+  return true;
 }
 
 RoadIntersection::~RoadIntersection()
@@ -76,6 +194,7 @@ bool RoadIntersection::SetModelFile(const char* aFileName)
   if (myModel)
     myModel->Release();
   myModel = locModel;
+  myModelFile = aFileName;
   UpdateConnectorsFromModel();
   return true;
 }

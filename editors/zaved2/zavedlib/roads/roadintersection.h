@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_string.h"
 #include "kc_vector3f.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 class KR_TemplateObject;
 class RoadConnector;
 class VelmType;
+class ZavedWorld;
 
 // One marker bone of an intersection model, in world space.
 struct RoadIntersectionBone
@@ -28,6 +30,12 @@ public:
   static constexpr float GROUND_LIFT = 0.01f;
 
   RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector3f& aPosition);
+  // A new intersection from the intersection template aTemplateName: its
+  // instance (a copy of the template's, with a unique name) is added to the
+  // metadata list "myRoadIntersections" and its model loaded. Without the
+  // template (or with a name that is not a plain template name) the problems
+  // are shown and it stays empty: IsValid answers false.
+  RoadIntersection(const char* aTemplateName, const KC_Vector3f& aPosition, ZavedWorld* aWorld);
   ~RoadIntersection();
   RoadIntersection(const RoadIntersection&) = delete;
   RoadIntersection& operator=(const RoadIntersection&) = delete;
@@ -61,6 +69,17 @@ public:
   void SetScale(float aScale);
   bool IsLocked() const;
   VelmType* GetVelm() const { return myIntersectionVelm; }
+  // Whether it has its instance (an intersection from a missing template
+  // has none).
+  bool IsValid() const { return myIntersectionVelm != nullptr; }
+  const char* GetName() const;
+  const char* GetModelFile() const { return myModelFile.GetString(); }
+  // Deletes its instance from "myRoadIntersections" and forgets it.
+  void RemoveFromMetadata();
+  // Saves its instance as the intersection template aTemplateName (a plain
+  // name, lower-cased by the template system) and tells the pages that the
+  // templates changed; false when it was not saved.
+  bool SaveAsTemplate(const char* aTemplateName);
   // Tells the editor pages when it becomes selected.
   void SetSelected(bool aSelectedFlag);
   bool IsSelected() const { return myIsSelected; }
@@ -73,6 +92,7 @@ public:
 
 private:
   void ClearConnectors();
+  bool InitFromTemplate(const char* aTemplateName);
 
   KC_GrowingArray<RoadConnector*> myConnectors;
   KC_Vector3f myPosition;
@@ -80,5 +100,7 @@ private:
   VelmType* myIntersectionVelm;
   float myScaleFactor;
   KR_TemplateObject* myModel;
+  KC_String myModelFile;
+  ZavedWorld* myWorld;
   bool myIsSelected;
 };

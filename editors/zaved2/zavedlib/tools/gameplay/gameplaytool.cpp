@@ -74,68 +74,6 @@ KC_String GameplayToolUtil::RawText(VelmType* anOwner, const char* aDottedName)
   return locMember ? VelmType::StripQuotes(locMember->GetValue()) : KC_String();
 }
 
-namespace
-{
-  // Gives a made name ("<base>__<n>") back to the map: the base is the name
-  // before the last "_" less one character, the number what follows it.
-  void locReleaseName(ZavedWorld* aWorld, const char* aName)
-  {
-    const char* locLast = aName ? strrchr(aName, '_') : nullptr;
-    if (!locLast || locLast == aName || !aWorld || !aWorld->GetMetaData())
-      return;
-    const KC_String locBase(aName, (int)(locLast - aName) - 1);
-    aWorld->GetMetaData()->ReleaseInstanceName(locBase, atoi(locLast + 1));
-  }
-
-  // The collections that go with a point's: a command point's perimeter
-  // points, a perimeter point's fortifications.
-  void locDependants(ZavedWorld* aWorld, Instance* anInstance, InstanceCollectionList& anOut)
-  {
-    if (dynamic_cast<CommandpointInstance*>(anInstance))
-    {
-      InstanceList* locPoints = Points(aWorld, INSTANCE_TYPE_PERIMETERPOINT, INSTANCE_DIVISION_ALL);
-      for (int i = 0; locPoints && i < locPoints->Count(); ++i)
-        if ((*locPoints)[i]->GetParent() == anInstance && (*locPoints)[i]->GetCollection())
-          anOut.Add((*locPoints)[i]->GetCollection());
-    }
-    else if (PerimeterpointInstance* locPoint = dynamic_cast<PerimeterpointInstance*>(anInstance))
-    {
-      KC_GrowingArray<DefensiveFortificationInstance*>* locForts = locPoint->GetFortifications();
-      for (int i = 0; locForts && i < locForts->Count(); ++i)
-        if ((*locForts)[i] && (*locForts)[i]->GetCollection())
-          anOut.Add((*locForts)[i]->GetCollection());
-    }
-  }
-}
-
-bool GameplayToolUtil::DeleteCollection(ZavedWorld* aWorld, InstanceCollection* aCollection)
-{
-  if (!aWorld || !aCollection)
-    return false;
-  InstanceList& locInstances = aCollection->GetInstances();
-  for (int i = locInstances.Count() - 1; i >= 0; --i)
-  {
-    Instance* locInstance = locInstances[i];
-    locReleaseName(aWorld, locInstance->GetName());
-    InstanceCollectionList locDependants(4, 4);
-    ::locDependants(aWorld, locInstance, locDependants);
-    for (InstanceCollection* locDependant : locDependants)
-      DeleteCollection(aWorld, locDependant);
-  }
-  ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
-  if (locFacade)
-  {
-    locFacade->DeselectObject(aCollection, OBJECT_INSTANCE_COLLECTION);
-    locFacade->ClearHoverState();
-  }
-  if (!aWorld->DeleteInstanceCollection(aCollection))
-  {
-    KC_ERROR("Could not delete the gameplay point collection");
-    return false;
-  }
-  return true;
-}
-
 // ---- The tool ------------------------------------------------------------------------------
 
 Tool* GameplayTool::Create(ZavedRender* aRenderer, ZavedWorld* aWorld, VelmType* aToolConfig,
@@ -211,8 +149,16 @@ bool GameplayTool::DeletePoint(Instance* aPoint)
   if (mySelectedCommandPoint == aPoint)
     mySelectedCommandPoint = nullptr;
   InstanceCollection* locCollection = aPoint->GetCollection();
+  ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  if (!locCollection || !locFacade)
+  {
+    KC_ERROR("The gameplay point %s cannot be deleted without its collection and the editor",
+             aPoint->GetName());
+    return false;
+  }
   Post(GameplayTool::EVENT_COLLECTION_REMOVED, locCollection);
-  return DeleteCollection(myWorld, locCollection);
+  // The facade takes the point's perimeter points and fortifications along.
+  return locFacade->DeleteObject(locCollection, OBJECT_INSTANCE_COLLECTION);
 }
 
 bool GameplayTool::DeletePointAndUpdateFrontline(Instance* aPoint)

@@ -1,7 +1,6 @@
 // What the gameplay tool's files share: the ways to the facade's dispatcher
 // and to the open map's mission settings, map data and metadata, the
-// command and perimeter point lists, and the deletion of a point's
-// collection with everything that hangs from it.
+// command and perimeter point lists.
 #pragma once
 
 #include "instancetypes.h"
@@ -30,10 +29,6 @@ namespace GameplayToolUtil
   // The container's list of a type in a division, or null.
   InstanceList* Points(ZavedWorld* aWorld, int anInstanceType, int aDivision);
   int ActiveDivision();
-  // Deletes a point's collection: a command point takes its perimeter
-  // points along, a perimeter point its fortifications; each name is given
-  // back to the map and the collection leaves the facade's selection.
-  bool DeleteCollection(ZavedWorld* aWorld, InstanceCollection* aCollection);
   // A member's raw value text ("<empty>" for an unset file); empty when
   // the member is missing.
   KC_String RawText(VelmType* anOwner, const char* aDottedName);

@@ -267,6 +267,9 @@ bool CopyInstanceTool::Undo()
   // tells the GUI; the container itself without a facade.
   for (int i = 0; i < locAdded.Count(); ++i)
   {
+    // A command point took its perimeter points along: those are gone.
+    if (!ObjectToolSupport::IsListed(myWorld, locAdded[i]))
+      continue;
     if (locFacade)
       locOk = locFacade->DeleteObject(locAdded[i], OBJECT_INSTANCE_COLLECTION) && locOk;
     else

@@ -90,6 +90,7 @@ EditObjectTool::EditObjectTool(ZavedRender* aRenderer, ZavedWorld* aWorld, EDC_S
   , myEditState(STATE_IDLE)
   , myPressPendingFlag(false)
   , myPressGroundFlag(false)
+  , myRotateStartYaws(8, 8)
 {
 }
 

@@ -6,9 +6,11 @@
 // of the selected collections is copied before the edit and written back.
 #pragma once
 
+#include "kc_growingarray.h"
 #include "tool.h"
 
 class InstanceCollection;
+class RoadIntersection;
 
 class EditObjectTool : public Tool
 {
@@ -112,6 +114,13 @@ private:
   // A press position is stored (cleared at the release).
   bool myPressPendingFlag;
   bool myPressGroundFlag;
+  // The yaw of each selected unlocked intersection when the turn began.
+  struct StartYaw
+  {
+    RoadIntersection* myIntersection;
+    float myYaw;
+  };
+  KC_GrowingArray<StartYaw> myRotateStartYaws;
 
   static bool ourShiftKeyHeldFlag;
 };

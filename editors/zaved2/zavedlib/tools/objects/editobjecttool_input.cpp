@@ -10,6 +10,7 @@
 #include "objecttoolsupport.h"
 #include "propaddon.h"
 #include "road.h"
+#include "roadeditor.h"
 #include "roadintersection.h"
 #include "zavedfacade.h"
 #include "zavedgroundpick.h"
@@ -22,6 +23,7 @@ namespace
 {
   const float locVerticalRayLimit = 1e-8f;
   const float locIconRange = 5.0f;
+  const float locRoadHoverWidth = 5.0f;
 
   bool locIsArea(InstanceCollection* aCollection)
   {
@@ -120,6 +122,14 @@ bool EditObjectTool::BeginRotate(const KC_Vector3f& aGround)
     c->SetDragStartHeading(c->GetMidHeading());
   }
   myRotateCenter = aGround;
+  myRotateStartYaws.RemoveAll();
+  const KC_GrowingArray<void*>& locCrossings = locSelected(OBJECT_ROAD_INTERSECTION);
+  for (int i = 0; i < locCrossings.Count(); ++i)
+  {
+    RoadIntersection* r = static_cast<RoadIntersection*>(locCrossings[i]);
+    if (r && !r->IsLocked())
+      myRotateStartYaws.Add(StartYaw{r, r->GetYaw()});
+  }
   RecordStep(1);
   return false;
 }
@@ -169,16 +179,35 @@ void EditObjectTool::MoveWhilePicking(const KC_Vector2f& aPosition)
     return;
   KC_Vector3f locOrigin, locDirection;
   InstanceContainer* locContainer = ObjectToolSupport::Container(myWorld);
-  if (locContainer && ZavedGroundPick::GetPointerRay(myRenderer, myWorld, aPosition, locOrigin, locDirection))
-    locContainer->UpdatePropIconStates(locOrigin, locDirection, locIconRange);
+  if (ZavedGroundPick::GetPointerRay(myRenderer, myWorld, aPosition, locOrigin, locDirection))
+  {
+    if (locContainer)
+      locContainer->UpdatePropIconStates(locOrigin, locDirection, locIconRange);
+    // The roads near the ray fade in their lines and waypoints.
+    if (myWorld && myWorld->HasRoadEditor())
+      myWorld->GetRoadEditor()->PickRoads(locOrigin, locDirection, locRoadHoverWidth);
+  }
   ObjectToolSupport::HoverPick(myRenderer, myWorld, aPosition);
 }
 
 bool EditObjectTool::RotateCentre(KC_Vector3f& aCentreOut)
 {
-  const KC_GrowingArray<void*>& locCollections = locSelected(OBJECT_INSTANCE_COLLECTION);
   KC_Vector3f locSum(0.0f, 0.0f, 0.0f);
   int locCount = 0;
+  // Selected intersections turn about their own mean, and the collections with them.
+  if (locSelected(OBJECT_ROAD_INTERSECTION).Count() > 0)
+  {
+    for (const StartYaw& y : myRotateStartYaws)
+    {
+      locSum += y.myIntersection->GetPosition();
+      ++locCount;
+    }
+    if (locCount == 0)
+      return false;
+    aCentreOut = locSum * (1.0f / (float)locCount);
+    return true;
+  }
+  const KC_GrowingArray<void*>& locCollections = locSelected(OBJECT_INSTANCE_COLLECTION);
   for (int i = 0; i < locCollections.Count(); ++i)
   {
     InstanceCollection* c = static_cast<InstanceCollection*>(locCollections[i]);
@@ -250,6 +279,8 @@ void EditObjectTool::ApplyRotation(float anAngle, const KC_Vector3f& aCentre)
   for (int i = 0; i < locAddOns.Count(); ++i)
     if (PropAddOnPosContainer* s = static_cast<PropAddOnPosContainer*>(locAddOns[i]))
       s->SetWorldHPB(KC_Vector3f(anAngle, s->GetWorldHPB().y, s->GetWorldHPB().z));
+  for (const StartYaw& y : myRotateStartYaws)
+    y.myIntersection->SetYaw(y.myYaw + anAngle);
 }
 
 bool EditObjectTool::MoveSelection(const KC_Vector3f& aGround, bool aShiftFlag)
@@ -339,6 +370,7 @@ bool EditObjectTool::OnLeftButtonUp(const KC_Vector2f&, bool, bool, bool)
   myAddFlag = false;
   myToggleFlag = false;
   myWheelGroupCount = 1;
+  myRotateStartYaws.RemoveAll();
   return false;
 }
 

@@ -16,6 +16,7 @@
 #include "memento.h"
 #include "objecttoolsupport.h"
 #include "roadeditor.h"
+#include "roadintersection.h"
 #include "roadtool.h"
 #include "sy3d_render.h"
 #include "velmtype.h"
@@ -362,7 +363,7 @@ bool PlaceObjectTool::OnMouseMove(const KC_Vector2f& aPosition, bool aShiftFlag,
   else if (myPlaceMode == MODE_CABLE)
     MoveOverAttachPoints(aPosition);
   else if (myPlaceMode == MODE_INTERSECTION && myPendingIntersection && locHasGround)
-    MovePendingIntersection(locGround);
+    MovePendingIntersection(locGround, aShiftFlag);
   else if (myPlaceMode == MODE_COMMAND_POINT && myPendingCommandPoint && locHasGround)
     if (InstanceCollection* locCollection = myPendingCommandPoint->GetCollection())
       locCollection->SetMidPosition(locGround, false);
@@ -528,6 +529,9 @@ bool PlaceObjectTool::Undo()
   locTheFacade->ClearSelection(OBJECT_ALL);
   for (InstanceCollection* locCollection : locAdded)
   {
+    // A command point took its perimeter points along: those are gone.
+    if (!ObjectToolSupport::IsListed(World(), locCollection))
+      continue;
     if (locCollection == myAreaCollection)
     {
       myAreaCollection = nullptr;
@@ -685,6 +689,7 @@ bool PlaceObjectTool::ExecutePlaceIntersection()
   if (!myPendingIntersection)
     return false;
   // The intersection stays on the map as it is; the next one follows the pointer.
+  myPendingIntersection->SetSelected(false);
   myPendingIntersection = nullptr;
   SetPlaceMode(MODE_INTERSECTION);
   return false;
@@ -700,12 +705,16 @@ void PlaceObjectTool::Draw()
   if (myRotateFlag && myPlaceMode == MODE_OBJECT && locTheFacade && locTheFacade->GetCurrentPlacementCollection())
     SY3D_Render::DrawLine(locTheFacade->GetCurrentPlacementCollection()->GetMidPosition() + locUp,
                           myRotateTarget + locUp, locRotateLineColor, 0.5f);
+  else if (myRotateFlag && myPlaceMode == MODE_INTERSECTION && myPendingIntersection)
+    SY3D_Render::DrawLine(myPendingIntersection->GetPosition() + locUp, myRotateTarget + locUp, locRotateLineColor,
+                          0.5f);
   else if (myPlaceMode == MODE_AREA && myAreaSizingFlag && myAreaCollection)
   {
     float locRect[4];
     InstanceContainer* locTheContainer = locContainer(World());
     KG_GuiDrawer* locDrawer = locTheContainer ? locTheContainer->GetLabelDrawer() : nullptr;
-    if (locDrawer && ProjectToScreen(myAreaSizePoint, locRect))
+    KC_Vector3f locClickGround;
+    if (locDrawer && FindGround(myAreaClickPosition, locClickGround) && ProjectToScreen(myAreaSizePoint, locRect))
     {
       Instance* locArea = myAreaCollection->GetSingleInstance();
       VelmType* locData = locArea ? locArea->GetVelmInstance() : nullptr;

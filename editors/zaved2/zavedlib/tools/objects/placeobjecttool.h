@@ -105,6 +105,8 @@ public:
   bool IsCableStarted() const { return myCableStartedFlag; }
   InstanceCollection* GetAreaCollection() const { return myAreaCollection; }
   Instance* GetPendingCommandPoint() const { return myPendingCommandPoint; }
+  // The half-transparent add-on on the slot under the pointer (mode 6), or null.
+  SY3D_Rep* GetAddOnPreviewRep() const { return myAddOnPreviewRep; }
   RoadIntersection* GetPendingIntersection() const { return myPendingIntersection; }
   float GetHeightStepValue() const { return myHeightStepValue; }
 
@@ -148,7 +150,7 @@ private:
   void TakeBackCablePoint();
   void DropPendingCable();
   void ForgetHoverAttachPoint();
-  void MovePendingIntersection(const KC_Vector3f& aGround);
+  void MovePendingIntersection(const KC_Vector3f& aGround, bool aSnapFlag);
   void CreatePendingIntersection();
   void CreatePendingCommandPoint();
 

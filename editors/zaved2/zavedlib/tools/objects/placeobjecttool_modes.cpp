@@ -15,12 +15,14 @@
 #include "propinstance.h"
 #include "roadeditor.h"
 #include "roadintersection.h"
+#include "sy3d_modelparamlist.h"
 #include "sy3d_rep.h"
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
 #include "zavedworld.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -105,16 +107,28 @@ bool PlaceObjectTool::ShowAddOnPreview()
   const KC_String locModel = InstanceSupport::Text(myAddOnType, "myKRB");
   if (!locWorld || locModel.IsEmpty())
     return true;
+  // The add-on as it will look: its model, shadow and texture variant.
+  const KC_String locShadow = InstanceSupport::Text(myAddOnType, "myShadowFile");
+  const KC_String locAlternative = InstanceSupport::Text(myAddOnType, "myAlternativeTexture");
+  SY3D_ModelParamList locParams;
+  KC_String locSuffix;
   const KC_Vector3f& locHPB = myAddOnSlot->GetWorldHPB();
-  myAddOnPreviewRep = locWorld->CreateGenericModel(locModel, myAddOnSlot->GetWorldPosition(),
-                                                   PropAddOnPosContainer::Rotation(locHPB.x, locHPB.y, locHPB.z), 0.0f);
-  if (!myAddOnPreviewRep)
+  myAddOnPreviewRep = InstanceSupport::CreateRep(locWorld, locParams, locModel, locShadow, locAlternative, locSuffix,
+                                                 myAddOnSlot->GetWorldPosition(), locHPB);
+  if (myAddOnPreviewRep)
+  {
+    // On the slot exactly, turned by all three of its angles.
+    myAddOnPreviewRep->SetPosition(myAddOnSlot->GetWorldPosition());
+    myAddOnPreviewRep->SetOrientation(PropAddOnPosContainer::Rotation(locHPB.x, locHPB.y, locHPB.z));
+    myAddOnPreviewRep->SetAlpha(127);
+  }
+  if (!myAddOnPreviewRep || !locWorld->AddProp(myAddOnPreviewRep))
   {
     KC_ERROR("ModelInstance::Init(): failed to add propaddon model '%s' to visible list", locModel.GetString());
+    if (myAddOnPreviewRep)
+      InstanceSupport::DestroyRep(locWorld, myAddOnPreviewRep);
     return false;
   }
-  myAddOnPreviewRep->SetAlpha(127);
-  locWorld->AddProp(myAddOnPreviewRep);
   return true;
 }
 
@@ -256,10 +270,16 @@ void PlaceObjectTool::PressOnAttachPoint(const KC_Vector2f& aPosition)
 
 // ---- Intersections and command points ----------------------------------------------------------
 
-RoadIntersection* PlaceObjectTool::NewPendingIntersection(RoadEditor*)
+RoadIntersection* PlaceObjectTool::NewPendingIntersection(RoadEditor* anEditor)
 {
-  KC_ERROR("The road editor has no intersection template to place a road intersection from");
-  return nullptr;
+  const KC_String& locTemplate = anEditor->GetIntersectionTemplate();
+  if (locTemplate.IsEmpty())
+  {
+    KC_ERROR("No intersection template is chosen to place a road intersection from");
+    return nullptr;
+  }
+  // The editor shows the problems of a template it cannot use.
+  return anEditor->AddIntersection(locTemplate.GetString());
 }
 
 void PlaceObjectTool::CreatePendingIntersection()
@@ -273,12 +293,22 @@ void PlaceObjectTool::CreatePendingIntersection()
   myPendingIntersection = NewPendingIntersection(locEditor);
 }
 
-void PlaceObjectTool::MovePendingIntersection(const KC_Vector3f& aGround)
+void PlaceObjectTool::MovePendingIntersection(const KC_Vector3f& aGround, bool aSnapFlag)
 {
-  // Turning an intersection needs a heading setter the intersection does
-  // not offer: a Ctrl drag leaves it as it is.
   if (!myRotateFlag)
+  {
     myPendingIntersection->SetPosition(aGround);
+    return;
+  }
+  // A Ctrl drag turns it about its centre towards the pointer.
+  myRotateTarget = aGround;
+  const KC_Vector3f& locCentre = myPendingIntersection->GetPosition();
+  KC_Vector3f d(aGround.x - locCentre.x, 0.0f, aGround.z - locCentre.z);
+  ZavedFacade* locTheFacade = locFacade();
+  if (aSnapFlag && locTheFacade)
+    SnapDirection(d, locTheFacade->GetRotationSnapAngle());
+  if (d.x != 0.0f || d.z != 0.0f)
+    myPendingIntersection->SetYaw(std::atan2(d.x, d.z));
 }
 
 void PlaceObjectTool::CreatePendingCommandPoint()

@@ -2,11 +2,17 @@
 // points, the playable area and the camera playfield, and the factions.
 #include "gameplaytool_fixture.h"
 
+#include "defensivefortificationinstance.h"
+#include "memento.h"
+#include "perimeterpointinstance.h"
 #include "placeobjecttool.h"
 
 #include "zav_debugcapture.h"
 
 #include <cmath>
+#include <memory>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -68,6 +74,84 @@ TEST_F(GameplayMapTest, DeletingTheSelectedCommandPointClearsItAndTakesItsPerime
   ASSERT_NE(locNext, nullptr);
   EXPECT_STREQ(locNext->GetCollection()->GetName(), "CP_CommandPoint__1");
   EXPECT_FALSE(myTool->DeletePoint(nullptr));
+}
+
+namespace
+{
+  // The names of every collection on the map.
+  std::set<std::string> CollectionNames(InstanceContainer* aContainer)
+  {
+    std::set<std::string> locOut;
+    InstanceCollectionList* locList = aContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL);
+    for (int i = 0; locList && i < locList->Count(); ++i)
+      locOut.insert((*locList)[i]->GetName().GetString());
+    return locOut;
+  }
+
+  // The names of a perimeter point's fortifications.
+  std::set<std::string> FortificationNames(Instance* aPoint)
+  {
+    std::set<std::string> locOut;
+    PerimeterpointInstance* locPoint = dynamic_cast<PerimeterpointInstance*>(aPoint);
+    for (int i = 0; locPoint && i < locPoint->GetFortifications()->Count(); ++i)
+      locOut.insert((*locPoint->GetFortifications())[i]->GetCollection()->GetName().GetString());
+    return locOut;
+  }
+}
+
+// The facade deletes a point with all that hangs from it, once: the
+// perimeter points and their fortifications (as many as the map made)
+// go, the other point's stay, and a placement undo that finds the point
+// and its perimeter points all new deletes each of them exactly once.
+TEST_F(GameplayMapTest, PointsAreDeletedWithTheirPerimeterPointsAndFortificationsExactlyOnce)
+{
+  Instance* locKept = myTool->CreateCommandPoint(KC_Vector3f(300, 0, 400), INSTANCE_DIVISION_COMMON);
+  Instance* locGone = myTool->CreateCommandPoint(KC_Vector3f(900, 0, 900), INSTANCE_DIVISION_COMMON);
+  ASSERT_TRUE(locKept && locGone);
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locKept, KC_Vector3f(320, 0, 400)));
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locGone, KC_Vector3f(950, 0, 900)));
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locGone, KC_Vector3f(850, 0, 900)));
+  const std::vector<Instance*> locKeptPoints = PerimeterPointsOf(locKept);
+  ASSERT_EQ(locKeptPoints.size(), 1u);
+  const std::set<std::string> locKeptForts = FortificationNames(locKeptPoints[0]);
+  std::set<std::string> locGoneNames = {locGone->GetCollection()->GetName().GetString()};
+  for (Instance* p : PerimeterPointsOf(locGone))
+  {
+    locGoneNames.insert(p->GetCollection()->GetName().GetString());
+    const std::set<std::string> f = FortificationNames(p);
+    locGoneNames.insert(f.begin(), f.end());
+  }
+  ASSERT_GE(locGoneNames.size(), 3u);
+  std::set<std::string> locLeft;
+  for (const std::string& n : CollectionNames(Container()))
+    if (!locGoneNames.count(n))
+      locLeft.insert(n);
+  // A selected perimeter point of the deleted one leaves the selection.
+  InstanceCollection* locSelected = PerimeterPointsOf(locGone)[0]->GetCollection();
+  Facade()->SelectObject(locSelected, OBJECT_INSTANCE_COLLECTION);
+  myFixture.myEvents.myEvents.clear();
+
+  ASSERT_TRUE(myTool->DeletePoint(locGone));
+  EXPECT_EQ(CollectionNames(Container()), locLeft);
+  EXPECT_EQ(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION).Count(), 0);
+  EXPECT_GE(Count(ZE_MAP_MODIFIED), 1);
+  // The kept point still has its fortifications.
+  EXPECT_EQ(FortificationNames(locKeptPoints[0]), locKeptForts);
+
+  // An undo of a placement made before a new point and its perimeter
+  // points: the point takes them along, the undo steps over them.
+  PlaceObjectTool* locPlace = dynamic_cast<PlaceObjectTool*>(Facade()->GetToolById(PlaceObjectTool::TOOL_ID));
+  ASSERT_NE(locPlace, nullptr);
+  std::unique_ptr<Memento> locRecord(locPlace->CreateMemento());
+  ASSERT_NE(locRecord, nullptr);
+  Instance* locNew = myTool->CreateCommandPoint(KC_Vector3f(700, 0, 700), INSTANCE_DIVISION_COMMON);
+  ASSERT_NE(locNew, nullptr);
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locNew, KC_Vector3f(720, 0, 700)));
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locNew, KC_Vector3f(680, 0, 700)));
+  ASSERT_GE(CollectionNames(Container()).size(), locLeft.size() + 3u);
+  EXPECT_TRUE(locPlace->Undo());
+  EXPECT_EQ(CollectionNames(Container()), locLeft);
+  locPlace->SetMemento(nullptr);
 }
 
 TEST_F(GameplayMapTest, MovingAPointPostsItsCollectionAndAPointWithoutOneIsRefused)

@@ -15,8 +15,12 @@
 #include "instancecontainer.h"
 #include "objecttoolsupport.h"
 #include "pickinstancetool.h"
+#include "propaddon.h"
+#include "propinstance.h"
 #include "road.h"
+#include "roadintersection.h"
 #include "roadeditor.h"
+#include "roadsplinecurve.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedgroundpick.h"
@@ -776,4 +780,159 @@ TEST_F(ObjectPickingTest, AfterARoadWasClickedAPressOnItDragsItsWayPoint)
   EXPECT_NEAR(q1.z, p1.z + d.z, 1e-2f);
   EXPECT_EQ(locFloats(r->GetWayPointPosition(0)), locFloats(p0));
   EXPECT_EQ(locFloats(r->GetWayPointPosition(2)), locFloats(p2));
+}
+
+// A Ctrl-drag turns the selected intersections about their mean by the
+// pointer's turn about it; a locked one keeps its yaw and is no part of
+// the centre, and a release ends the turn.
+TEST_F(ObjectPickingTest, ACtrlDragTurnsTheSelectedUnlockedIntersections)
+{
+  RoadEditor* locEditor = RoadEditor::GetInstance();
+  ASSERT_NE(locEditor, nullptr);
+  const KC_Vector2f s0(0.45f, 0.5f), s1(0.6f, 0.35f);
+  const KC_Vector3f c = Ground(KC_Vector2f(0.5f, 0.5f));
+  RoadIntersection* locFree = new RoadIntersection(myDocs.Intersection(0.0f, 0.0f), c);
+  VelmType* locLockedVelm = myDocs.Intersection(0.0f, 0.0f);
+  ASSERT_TRUE(locLockedVelm->FindMember("myIsLockedFlag")->Assign("TRUE"));
+  RoadIntersection* locLocked = new RoadIntersection(locLockedVelm, Ground(KC_Vector2f(0.7f, 0.7f)));
+  // The editor frees its intersections with the map.
+  locEditor->AddIntersection(locFree);
+  locEditor->AddIntersection(locLocked);
+  locFree->SetYaw(0.25f);
+  const float locLockedYaw = locLocked->GetYaw();
+  Commands()->ExecuteCommand(EditObjectTool::TOOL_ID);
+  Facade()->ClearSelection(OBJECT_ALL);
+  Facade()->SelectObject(locFree, OBJECT_ROAD_INTERSECTION);
+  Facade()->SelectObject(locLocked, OBJECT_ROAD_INTERSECTION);
+  const KC_Vector3f g0 = Ground(s0);
+  // The tool meets the pointer ray in the plane at the press's height.
+  KC_Vector3f o, d;
+  ASSERT_TRUE(ZavedGroundPick::GetPointerRay(Renderer(), World(), s1, o, d));
+  const KC_Vector3f g1 = o + d * ((g0.y - o.y) / d.y);
+  const float locTurn = std::atan2(g1.x - c.x, g1.z - c.z) - std::atan2(g0.x - c.x, g0.z - c.z);
+  ASSERT_GT(std::fabs(locTurn), 0.3f);
+  Drag(s0, s1, false, true, false);
+  EXPECT_NEAR(locFree->GetYaw(), 0.25f + locTurn, 1e-4f);
+  EXPECT_FLOAT_EQ(locLocked->GetYaw(), locLockedYaw);
+  // Turned in place.
+  EXPECT_EQ(locFloats(locFree->GetPosition()), locFloats(c));
+  // After the release a pointer move turns nothing.
+  Facade()->OnMouseMove(0.3f, 0.3f, false, true, false);
+  EXPECT_NEAR(locFree->GetYaw(), 0.25f + locTurn, 1e-4f);
+}
+
+namespace
+{
+  // A prop without a model with one add-on slot 3 above it and one wire
+  // attach point ("top") 5 above it.
+  class SlottedProp : public PropInstance
+  {
+  public:
+    static constexpr float SLOT_HEIGHT = 3.0f;
+    static constexpr float ATTACH_HEIGHT = 5.0f;
+
+    SlottedProp(ZavedWorld* aWorld, VelmType* aData) : PropInstance(aWorld, aData)
+    {
+      SetVisible(true);
+      // Upright, as a model's Init leaves it.
+      myHPB[0] = myHPB[1] = myHPB[2] = 0.0f;
+      myAddOnPositions.Add(new PropAddOnPosContainer(this, "PositionsRoof", "0;3;0;0;0;0", nullptr));
+      myAttachPoints.Add(new PropAttachPoint("top"));
+    }
+    void SubDraw(ZavedRender*) override {}
+    float GetRadius() const override { return 2.0f; }
+    SY3D_Rep* GetRep() const override { return nullptr; }
+    // The attach point's bone stands in for a model: ATTACH_HEIGHT above.
+    bool PickAttachPoint(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection, float& aDistance,
+                         PropAttachPoint*& aPointOut) override
+    {
+      const KC_Vector3f p = GetPosition() + KC_Vector3f(0.0f, ATTACH_HEIGHT, 0.0f);
+      const KC_Vector3f u = aDirection * (1.0f / aDirection.Length());
+      const KC_Vector3f v = p - anOrigin;
+      const float t = v.x * u.x + v.y * u.y + v.z * u.z;
+      aDistance = (v - u * t).Length();
+      aPointOut = t >= 0.0f && aDistance <= 0.5f ? myAttachPoints[0] : nullptr;
+      return aPointOut != nullptr;
+    }
+  };
+
+  Instance* locMakeSlottedProp(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool)
+  {
+    return new SlottedProp(aWorld, aData);
+  }
+}
+
+// Wires and add-on slots are picked along the ray the facade is given,
+// wherever it starts: rays that do not come from the camera find the slot
+// and the wire at the prop's attach point, and miss what they pass by.
+TEST_F(ObjectPickingTest, WiresAndAddOnSlotsArePickedAlongTheGivenRay)
+{
+  InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &locMakeSlottedProp);
+  InstanceCollection* a = Prop("A", "mast", KC_Vector2f(0.5f, 0.5f));
+  InstanceCollection* b = Prop("B", "mast", KC_Vector2f(0.7f, 0.5f));
+  ASSERT_TRUE(a && b);
+  SlottedProp* p = dynamic_cast<SlottedProp*>(a->GetSingleInstance());
+  ASSERT_NE(p, nullptr);
+  PropAddOnPosContainer* locSlot = (*p->GetAddOnPositions())[0];
+  const KC_Vector3f locBase = p->GetPosition();
+  ASSERT_LT((locSlot->GetWorldPosition() - (locBase + KC_Vector3f(0, SlottedProp::SLOT_HEIGHT, 0))).Length(), 1e-4f);
+  ASSERT_TRUE(World()->StartWire());
+  ASSERT_TRUE(World()->AddPointToCurrentWire(a->GetVelmInstance(), "top"));
+  ASSERT_TRUE(World()->AddPointToCurrentWire(b->GetVelmInstance(), "top"));
+  ASSERT_TRUE(World()->CommitCurrentWire());
+  ASSERT_EQ(World()->GetWires().Count(), 1);
+  void* const locWire = World()->GetWires()[0];
+  EXPECT_STREQ(p->GetAttachPointBone(p->GetAttachPoints()[0]), "top");
+
+  const KC_Vector3f locTop = locBase + KC_Vector3f(0, SlottedProp::ATTACH_HEIGHT, 0);
+  const KC_Vector3f locSlotPoint = locSlot->GetWorldPosition();
+  struct Row
+  {
+    const char* myName;
+    KC_Vector3f myOrigin, myThrough;
+    std::set<std::pair<int, void*>> myPicked;
+  } const locRows[] = {
+    {"sideways through the slot", locSlotPoint + KC_Vector3f(40, 0, 0), locSlotPoint, {{OBJECT_PROP_ADDON, locSlot}}},
+    {"from below through the attach point", locTop + KC_Vector3f(0, -30, 25), locTop, {{OBJECT_WIRE, locWire}}},
+    {"passing above both", locTop + KC_Vector3f(40, 2, 0), locTop + KC_Vector3f(0, 2, 0), {}},
+  };
+  for (const Row& r : locRows)
+  {
+    Facade()->ClearHoverState();
+    Facade()->CollectPickCandidates(r.myOrigin, r.myThrough - r.myOrigin, OBJECT_ALL, -3);
+    std::set<std::pair<int, void*>> locPicked;
+    for (int i = 0; i < Facade()->GetPickCandidates().Count(); ++i)
+    {
+      const ZavedPickCandidate& c = Facade()->GetPickCandidates()[i];
+      if (c.myKind == OBJECT_PROP_ADDON || c.myKind == OBJECT_WIRE)
+        locPicked.insert({(int)c.myKind, c.myObject});
+    }
+    EXPECT_EQ(locPicked, r.myPicked) << r.myName;
+  }
+  Facade()->ClearHoverState();
+}
+
+// Hovering with the edit tool fades a road's line in by the pointer ray's
+// distance from it: full on the road, none far off it.
+TEST_F(ObjectPickingTest, HoveringOverARoadFadesItsLineIn)
+{
+  Road* r = MakeRoad({KC_Vector2f(0.4f, 0.7f), KC_Vector2f(0.55f, 0.7f), KC_Vector2f(0.7f, 0.7f)});
+  ASSERT_NE(r, nullptr);
+  RoadEditor::GetInstance()->SetShowRoads(true);
+  Commands()->ExecuteCommand(EditObjectTool::TOOL_ID);
+  ASSERT_EQ(Facade()->GetCurrentTool()->GetToolId(), EditObjectTool::TOOL_ID);
+  struct Row
+  {
+    const char* myName;
+    KC_Vector2f myAt;
+    bool myLit;
+  } const locRows[] = {
+    {"on the road", KC_Vector2f(0.55f, 0.7f), true},
+    {"far off it", KC_Vector2f(0.2f, 0.2f), false},
+  };
+  for (const Row& w : locRows)
+  {
+    Facade()->OnMouseMove(w.myAt.x, w.myAt.y, false, false, false);
+    EXPECT_EQ((r->GetCurve()->myColour >> 24) > 0, w.myLit) << w.myName;
+  }
 }

@@ -12,7 +12,12 @@
 #include "instancecollection.h"
 #include "instancecontainer.h"
 #include "kc_misc.h"
+#include "kr_templateobject.h"
+#include "krbwriter.h"
 #include "propaddon.h"
+#include "roadeditor.h"
+#include "roadintersection.h"
+#include "sy3d_rep.h"
 #include "velmtype.h"
 #include "zavedcable.h"
 #include "zavedconfig.h"
@@ -21,11 +26,13 @@
 #include "zavedrender.h"
 #include "zavedworld.h"
 #include "../../world/zavedworld_fixture.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,8 +67,16 @@ namespace
     using PlaceObjectTool::PlaceObjectTool;
     Instance* myProps[2] = {};
     PropAttachPoint* myPoints[2] = {};
+    // The add-on slot under the pointer anywhere but at x 0.5.
+    PropAddOnPosContainer* mySlot = nullptr;
 
   protected:
+    bool PickAddOnSlot(const KC_Vector2f& aPosition, Instance*& aPropOut, PropAddOnPosContainer*& aSlotOut) override
+    {
+      aPropOut = myProps[0];
+      aSlotOut = aPosition.x == 0.5f ? nullptr : mySlot;
+      return aSlotOut != nullptr;
+    }
     bool PickAttachPoint(const KC_Vector2f& aPosition, Instance*& aPropOut, PropAttachPoint*& aPointOut) override
     {
       aPropOut = nullptr;
@@ -102,6 +117,7 @@ protected:
   {
     ASSERT_TRUE(myFixture.BuildWorld());
     ASSERT_TRUE(PatchFixture());
+    ASSERT_TRUE(PatchMore());
     ASSERT_TRUE(myFixture.StartEditor());
     InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &locMakeHeadedProp);
     ASSERT_TRUE(Facade()->CreateCommandManager());
@@ -124,6 +140,9 @@ protected:
     ourHookPoints.clear();
   }
 
+  // What a derived fixture adds to the files before the editor starts.
+  virtual bool PatchMore() { return true; }
+
   // Props and areas that the prototypes can make, in lists that take them.
   static bool PatchFixture()
   {
@@ -142,7 +161,29 @@ protected:
            ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
                                     "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n") &&
            ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                    "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n");
+                                    "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n") &&
+           ZavedWorldFixture::Patch("xed/lists.velmtype", "CLASS Entry\n{\n",
+                                    "CLASS Entry\n{\n\tTEXT myKRB\n\tTEXT myShadowFile\n\tTEXT myAlternativeTexture\n") &&
+           ZavedWorldFixture::Patch("database/addons.velm", "\t\tEntry lamp\n\t\t{\n\t\t}\n",
+                                    "\t\tEntry lamp\n\t\t{\n\t\t\tmyKRB models/lamp.krb\n"
+                                    "\t\t\tmyShadowFile models/lamp.sdw\n\t\t\tmyAlternativeTexture winter\n\t\t}\n"
+                                    "\t\tEntry broken_lamp\n\t\t{\n\t\t\tmyKRB models/missing.krb\n\t\t}\n");
+  }
+
+  // A model of one bone and no mesh, written as a model file.
+  static bool WriteBoneModel(const std::string& aPath)
+  {
+    std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
+    KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory(("fixture_" + aPath).c_str());
+    if (!locModel)
+      return false;
+    KR_TemplateBone* locBone = new KR_TemplateBone();
+    locBone->myName = "root";
+    locBone->myStates.Add(new KR_BoneState());
+    locModel->myBones.Add(locBone);
+    const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
+    locModel->Release();
+    return locOk;
   }
 
   static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
@@ -447,6 +488,49 @@ TEST_F(PlaceObjectToolTest, CablesStartAtOnePointEndAtAnotherAndAreTakenBack)
   EXPECT_FALSE(locTool.OnKeyDown(PlaceObjectTool::KEY_ESCAPE));
 }
 
+// Over an add-on slot the current add-on shows as a half-transparent model
+// standing on the slot; an add-on whose model cannot be made is logged, the
+// move fails and no preview is left; leaving the slot takes the preview away.
+TEST_F(PlaceObjectToolTest, TheAddOnPreviewStandsOnTheSlotAndAModelThatCannotBeMadeIsLogged)
+{
+  ASSERT_TRUE(WriteBoneModel("models/lamp.krb"));
+  ScriptedPlaceTool locTool(Renderer(), World(), nullptr);
+  ASSERT_TRUE(locTool.Init(ZavedConfig::GetInstance()->GetToolsAndCommands()->FindMember("myPlaceInstanceTool")));
+  locTool.myProps[0] = locCreateHookPoint();
+  ASSERT_NE(locTool.myProps[0], nullptr);
+  PropAddOnPosContainer locSlot(nullptr, "PositionsRoof", "0;0;0;0;0;0", nullptr);
+  locTool.mySlot = &locSlot;
+  locTool.SetPlaceMode(PlaceObjectTool::MODE_ADDON);
+  struct Row
+  {
+    const char* myName;
+    const char* myAddOn;
+    KC_Vector2f myAt;
+    bool myMoveResult, myPreview, myHighlight;
+    int myErrors;
+  } const locRows[] = {
+    {"a made model", "lamp", KC_Vector2f(0.3f, 0.5f), true, true, true, 0},
+    {"off the slot", "lamp", KC_Vector2f(0.5f, 0.5f), true, false, false, 0},
+    {"a missing model", "broken_lamp", KC_Vector2f(0.3f, 0.5f), false, false, true, 1},
+  };
+  for (const Row& r : locRows)
+  {
+    Facade()->SetCurrentAddOnPropName(r.myAddOn);
+    ZavDebugCapture locCapture;
+    EXPECT_EQ(locTool.OnMouseMove(r.myAt, false, false, false), r.myMoveResult) << r.myName;
+    EXPECT_EQ(locTool.GetAddOnPreviewRep() != nullptr, r.myPreview) << r.myName;
+    EXPECT_EQ(locSlot.IsHighlighted(), r.myHighlight) << r.myName;
+    EXPECT_EQ(locCapture.CountErrors("failed to add propaddon model 'models/missing.krb' to visible list"), r.myErrors)
+      << r.myName;
+    if (SY3D_Rep* locRep = locTool.GetAddOnPreviewRep())
+    {
+      EXPECT_EQ(locRep->GetAlpha(), 127) << r.myName;
+      EXPECT_LT((locRep->GetPosition() - locSlot.GetWorldPosition()).Length(), 1e-4f) << r.myName;
+    }
+  }
+  locTool.SetPlaceMode(PlaceObjectTool::MODE_OBJECT);
+}
+
 TEST_F(PlaceObjectToolTest, CommandPointsFollowThePointerUntilPlacedAndTheLastIsDeletedOnAModeChange)
 {
   // When no command point can be made the mode makes nothing and nothing
@@ -536,4 +620,101 @@ TEST_F(PlaceObjectToolTest, TheRoadModesHandOverToTheRoadToolAndPlaceNoObjects)
   EXPECT_TRUE(Facade()->GetCurrentPlacementCollection()->GetSingleInstance()->IsVisible());
   Click(ViewOf(768.0f, 640.0f));
   EXPECT_EQ(Count(INSTANCE_TYPE_PROP), 1);
+}
+
+namespace
+{
+  const char* const locIntersectionClasses = "CLASS ZavedRoadIntersection\n{\n\tDECIMAL myScaleFactor 1\n"
+                                             "\tNUMBER myInnerGroundAffectRadius 0\n\tNUMBER myOuterGroundAffectRadius 0\n"
+                                             "\tTEXT myIsLockedFlag\n\tTEXT myIntersectionKRB\n}\n\n"
+                                             "SCRIPTCLASS IntersectionList\n{\n\tZavedRoadIntersection\n}\n\n"
+                                             "CLASS IntersectionPreset\n{\n\tTEXT myTemplateName\n"
+                                             "\tZavedRoadIntersection myZavedRoadIntersection\n}\n\n";
+
+  // The place tool's map with an intersection list in its metadata and the
+  // intersection template "crossing" (a model of bones only) to place from.
+  class PlaceIntersectionTest : public PlaceObjectToolTest
+  {
+  protected:
+    bool PatchMore() override
+    {
+      const std::string locTypes = "editordata/zavmap.velmtype";
+      return ZavedWorldFixture::Patch(locTypes, "CLASS ZavedMetaData\n{\n",
+                                      std::string(locIntersectionClasses) +
+                                        "CLASS ZavedMetaData\n{\n\tIntersectionList myRoadIntersections\n") &&
+             ZavedWorldFixture::Patch("editordata/zaved/prototypes.velm", "LodsData myLodsData\n",
+                                      "IntersectionPreset myIntersectionPresetPrototype\n{\n}\n\nLodsData myLodsData\n");
+    }
+    void SetUp() override
+    {
+      PlaceObjectToolTest::SetUp();
+      if (HasFatalFailure())
+        return;
+      const std::string locModel = std::filesystem::absolute("crossing.krb").string();
+      ASSERT_TRUE(WriteBoneModel(locModel));
+      ZavedFacadeFixture::Write("templates/type7/crossing/crossing.velm",
+                                "INCLUDE editordata/zavmap.velmtype\n\nIntersectionPreset myTemplate\n{\n"
+                                "\tmyTemplateName \"crossing\"\n\tmyZavedRoadIntersection\n\t{\n"
+                                "\t\tmyIntersectionKRB \"" + locModel + "\"\n\t}\n}\n");
+      ZavedConfig::GetInstance()->GetAllNamesForTemplateType(TEMPLATE_ROAD_INTERSECTION_PRESET, true, true, true);
+      myEditor = RoadEditor::GetInstance();
+      ASSERT_NE(myEditor, nullptr);
+      myEditor->SetIntersectionTemplate("crossing");
+    }
+    RoadEditor* myEditor = nullptr;
+  };
+}
+
+// A pending intersection from the editor's template follows the pointer; a
+// Ctrl drag turns it towards the pointer (Shift snapping the turn) and
+// places nothing; a plain click leaves it, unselected, where it is and makes
+// the next one; another mode removes the pending one.
+TEST_F(PlaceIntersectionTest, APendingIntersectionFollowsTurnsAndStaysWhereItIsClicked)
+{
+  ASSERT_TRUE(Facade()->SetPlaceObjectMode(PlaceObjectTool::MODE_INTERSECTION, false))
+    << ZavedWorldFixture::Problems();
+  RoadIntersection* locFirst = Tool47()->GetPendingIntersection();
+  ASSERT_NE(locFirst, nullptr) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(myEditor->GetNumIntersections(), 1);
+  const KC_Vector3f c(700.0f, World()->GetHeight(700.0f, 600.0f, false), 600.0f);
+  Move(ViewOf(c.x, c.z));
+  EXPECT_NEAR(locFirst->GetPosition().x, c.x, 0.05f);
+  EXPECT_NEAR(locFirst->GetPosition().z, c.z, 0.05f);
+  const KC_Vector3f locCentre = locFirst->GetPosition();
+  Facade()->SetRotationSnapAngle(90.0f);
+  // 30 degrees east of north: 30 degrees, or 0 with the 90 degree snap.
+  const KC_Vector2f locTurnTo = ViewOf(c.x + 100.0f * std::sin(locPi / 6), c.z + 100.0f * std::cos(locPi / 6));
+  struct Row
+  {
+    const char* myName;
+    bool myShift;
+    float myYaw;
+  } const locRows[] = {{"free turn", false, locPi / 6}, {"snapped turn", true, 0.0f}};
+  for (const Row& r : locRows)
+  {
+    const KC_Vector2f locAt = ViewOf(c.x, c.z);
+    Facade()->OnLeftButtonDown(locAt.x, locAt.y, r.myShift, true, false);
+    Move(locTurnTo, r.myShift, true);
+    EXPECT_NEAR(locFirst->GetYaw(), r.myYaw, 2e-3f) << r.myName;
+    EXPECT_EQ((locFirst->GetPosition() - locCentre).Length(), 0.0f) << r.myName;
+    Facade()->OnLeftButtonUp(locTurnTo.x, locTurnTo.y, r.myShift, true, false);
+    EXPECT_EQ(Tool47()->GetPendingIntersection(), locFirst) << r.myName;
+    EXPECT_EQ(myEditor->GetNumIntersections(), 1) << r.myName;
+  }
+  // A plain click leaves it and makes the next.
+  locFirst->SetSelected(true);
+  Click(ViewOf(c.x, c.z));
+  RoadIntersection* locSecond = Tool47()->GetPendingIntersection();
+  ASSERT_NE(locSecond, nullptr);
+  EXPECT_NE(locSecond, locFirst);
+  EXPECT_FALSE(locFirst->IsSelected());
+  EXPECT_EQ(myEditor->GetNumIntersections(), 2);
+  EXPECT_NEAR(locFirst->GetPosition().x, c.x, 0.05f);
+  EXPECT_NEAR(locFirst->GetPosition().z, c.z, 0.05f);
+  EXPECT_NE(std::string(locFirst->GetName()), std::string(locSecond->GetName()));
+  // Another mode removes the pending one only.
+  ASSERT_TRUE(Facade()->SetPlaceObjectMode(PlaceObjectTool::MODE_OBJECT, false));
+  EXPECT_EQ(Tool47()->GetPendingIntersection(), nullptr);
+  ASSERT_EQ(myEditor->GetNumIntersections(), 1);
+  EXPECT_EQ(myEditor->GetIntersection(0), locFirst);
 }
