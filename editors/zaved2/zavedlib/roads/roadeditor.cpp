@@ -167,8 +167,25 @@ bool RoadEditor::Load()
   LoadLockedRoadMeshes();
   UpdateRoadConnections(false);
   SaveOriginalHeights();
+  // Roads are shown as the facade's option says.
+  bool locShowFlag = true;
+  if (ZavedFacade::HasInstance() && ZavedFacade::GetInstance()->GetOption("myRenderRoadsFlag", locShowFlag))
+    SetShowRoads(locShowFlag);
   Rebuild(nullptr, nullptr, false);
   return true;
+}
+
+void RoadEditor::SetShowRoads(bool aShowFlag)
+{
+  if (myWorld)
+    myWorld->SetShowRoads(aShowFlag);
+  else
+    myShowRoadsFlag = aShowFlag;
+}
+
+bool RoadEditor::GetShowRoads() const
+{
+  return myWorld ? myWorld->GetShowRoads() : myShowRoadsFlag;
 }
 
 void RoadEditor::AddSlot(Road* aRoad)

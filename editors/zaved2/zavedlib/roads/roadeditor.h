@@ -94,9 +94,10 @@ public:
   void NotifyHeightsChanged();
 
   // ---- Picking and drawing (roadeditor_pick.cpp) ----
-  // Whether roads are shown; hidden roads are neither drawn nor picked.
-  void SetShowRoads(bool aShowFlag) { myShowRoadsFlag = aShowFlag; }
-  bool GetShowRoads() const { return myShowRoadsFlag; }
+  // Whether roads are shown; hidden roads are neither drawn nor picked. The
+  // switch is the world's (the editor's own without a world).
+  void SetShowRoads(bool aShowFlag);
+  bool GetShowRoads() const;
   // The ray from the camera through aPoint, ten times as long: every road
   // that has a mesh adds its own hit (and sets its hovered waypoint), then
   // every imported road model and every intersection whose placed model

@@ -1,7 +1,7 @@
-// Intersections from intersection templates with the editor facade started:
-// placing one from a template (its own instance in the metadata, its model's
-// connectors, the pages told), template names that are refused, and saving
-// an intersection as a template of its own.
+// The road editor with the editor facade started: intersections placed from
+// intersection templates (their own instances in the metadata, their
+// models' connectors, the pages told), template names that are refused,
+// and saving an intersection as a template of its own.
 #include "roadintersection.h"
 
 #include "../core/zaved_facadefixture.h"
@@ -53,7 +53,7 @@ CLASS IntersectionPreset
     std::vector<std::pair<int, intptr_t>> myEvents;
   };
 
-  class IntersectionTemplateTest : public ::testing::Test
+  class RoadEditorFacadeTest : public ::testing::Test
   {
   protected:
     void SetUp() override
@@ -145,7 +145,7 @@ CLASS IntersectionPreset
 // name of its own in the metadata, the template's scale (which doubles the
 // connector's distance from the centre) and model, and the pages hear of
 // it; removing one takes its instance out again.
-TEST_F(IntersectionTemplateTest, ATemplatePlacesAnIntersectionWithItsOwnInstance)
+TEST_F(RoadEditorFacadeTest, ATemplatePlacesAnIntersectionWithItsOwnInstance)
 {
   myEditor->SetIntersectionTemplate("crossing");
   EXPECT_STREQ(myEditor->GetIntersectionTemplate(), "crossing");
@@ -184,7 +184,7 @@ TEST_F(IntersectionTemplateTest, ATemplatePlacesAnIntersectionWithItsOwnInstance
 // A template that is missing or a name that is not a plain template name
 // (it would reach outside the template folder) places nothing, tells the
 // user and leaves the metadata as it was.
-TEST_F(IntersectionTemplateTest, UnusableTemplateNamesPlaceNothing)
+TEST_F(RoadEditorFacadeTest, UnusableTemplateNamesPlaceNothing)
 {
   fs::create_directories("templates/outside");
   ZavedFacadeFixture::Write("templates/outside/outside.velm", ZavReadFile("templates/type7/crossing/crossing.velm"));
@@ -203,7 +203,7 @@ TEST_F(IntersectionTemplateTest, UnusableTemplateNamesPlaceNothing)
 
 // An intersection saved as a template is listed and places the same
 // settings again; a name with a path is refused and writes nothing.
-TEST_F(IntersectionTemplateTest, SavedAsATemplateItPlacesTheSameAgain)
+TEST_F(RoadEditorFacadeTest, SavedAsATemplateItPlacesTheSameAgain)
 {
   RoadIntersection* locIntersection = myEditor->AddIntersection("crossing");
   ASSERT_NE(locIntersection, nullptr);
@@ -226,3 +226,4 @@ TEST_F(IntersectionTemplateTest, SavedAsATemplateItPlacesTheSameAgain)
   EXPECT_FALSE(fs::exists("templates/type7/a"));
   EXPECT_EQ(Count(ZE_ROAD_TEMPLATES_CHANGED), 1);
 }
+
