@@ -74,9 +74,14 @@ public:
   void PrepareSave(bool aBeforeFlag);
 
   void UpdateRoadConnections(bool aNoRebuildFlag);
+  // Keeps a copy of the ground shade image (none for null), loads the
+  // locked roads' meshes again (shaded from their unshaded files while there
+  // is an image, else as stored) and rebuilds everything.
+  void SetShadeImage(const KC_Image* anImage);
+  const KC_Image* GetShadeImage() const { return myShadeImage; }
   // anIntersection, or every intersection in list order, sits down on the
-  // ground again (see RoadIntersection::SnapToGround), without a rebuild;
-  // whether one moved.
+  // ground again (see RoadIntersection::SnapToGround) and is shaded, without
+  // a rebuild; whether one moved.
   bool UpdateIntersectionShading(RoadIntersection* anIntersection);
   // The world's ground height at (x, z) (the game map's without a world),
   // without the deformation; false when there are no heights to ask.
@@ -234,6 +239,7 @@ private:
 
   static RoadEditor* ourInstance;
 
+  KC_Image* myShadeImage;
   bool myGroundDeformedFlag;
   bool myDeformAfterSaveFlag;
   KC_GrowingArray<Road*> myRoads;

@@ -93,8 +93,8 @@ void RoadEditor::PickObjects(const KC_Vector3f& aCameraPosition, const KC_Vector
   }
   for (RoadIntersection* locIntersection : myIntersections)
   {
-    const locPlacement locPlace{locIntersection->GetPosition(), locIntersection->GetYaw(),
-                                locIntersection->GetScale()};
+    // The intersection's own model is scaled already.
+    const locPlacement locPlace{locIntersection->GetPosition(), locIntersection->GetYaw(), 1.0f};
     if (locModelHit(locIntersection->GetModel(), locPlace, aCameraPosition, locEnd))
       locAddHit(locIntersection, OBJECT_ROAD_INTERSECTION, aHits);
   }

@@ -114,6 +114,12 @@ CLASS ZavedRoadIntersection
 	NUMBER myOuterGroundAffectRadius 0
 	TEXT myIsLockedFlag
 	TEXT myIntersectionKRB
+	TEXT myTextureFile
+	TEXT myVariationFile
+	TEXT myNormalMapFile
+	TEXT mySpecMapFile
+	TEXT myGlobalOpacityMask
+	TEXT myGlobalBrightnessMask
 }
 
 SCRIPTCLASS IntersectionList
