@@ -19,6 +19,7 @@ class Road;
 class RoadConnector;
 class RoadIntersection;
 class RoadRenderObject;
+class SY3D_Rep;
 struct RoadStrip;
 class VelmType;
 class ZavedRender;
@@ -142,6 +143,9 @@ public:
   // gives the masks and flags.
   ImportedMesh* AddImportedRoad(const char* aPath, const KC_Vector3f& aDirection, int aSpecData, VelmType* anEntry,
                                 KC_GrowingArray<ImportedMesh*>* aList = nullptr);
+  // Shows every imported road model in the 3D world again, made anew from
+  // its model file.
+  void ReloadImportedRoads();
   // ---- Locked roads' meshes (roadeditor_locked.cpp) ----
   // The map data's road entries whose model (without "shaded_") is the file
   // of a locked road's "myLockedRoad".
@@ -209,6 +213,9 @@ private:
   void AddToView();
   void RemoveFromView();
   bool HasRoadMesh(const Road* aRoad) const;
+  // The world's road representation of the model, turned to aDirection;
+  // null without a world or when it cannot be made.
+  SY3D_Rep* CreateImportedRep(const char* aPath, const KC_Vector3f& aDirection, int aSpecData);
 
   uint16_t* Heights() const;
   bool SaveOriginalHeights();

@@ -1,10 +1,12 @@
 // The road editor with the editor facade started: intersections placed from
 // intersection templates (their own instances in the metadata, their
 // models' connectors, the pages told), template names that are refused,
-// and saving an intersection as a template of its own.
+// saving an intersection as a template of its own, and the selection of
+// imported road models.
 #include "roadintersection.h"
 
 #include "../core/zaved_facadefixture.h"
+#include "importedmesh.h"
 #include "kc_imagefactory.h"
 #include "kr_templateobject.h"
 #include "krbwriter.h"
@@ -68,7 +70,8 @@ CLASS IntersectionPreset
       ZavedFacadeFixture::Write("editordata/zaved/prototypes.velm",
                                 locPrototypes + "\nIntersectionPreset myIntersectionPresetPrototype\n{\n}\n");
       ASSERT_TRUE(ZavedFacade::Create(nullptr, "editordata/zaved/zaved.velm", myFixture.myDir.Path().c_str()));
-      for (int e : {ZE_INTERSECTION_ADDED, ZE_INTERSECTION_REMOVED, ZE_ROAD_TEMPLATES_CHANGED})
+      for (int e : {ZE_INTERSECTION_ADDED, ZE_INTERSECTION_REMOVED, ZE_ROAD_TEMPLATES_CHANGED,
+                    ZE_TERRAIN_EXTENSION_SELECTED})
         ZavedFacade::GetInstance()->Subscribe(ZavedEventType(e), &myEvents);
       WriteCrossingModel();
       WriteTemplate("crossing", 2.0f);
@@ -227,3 +230,16 @@ TEST_F(RoadEditorFacadeTest, SavedAsATemplateItPlacesTheSameAgain)
   EXPECT_EQ(Count(ZE_ROAD_TEMPLATES_CHANGED), 1);
 }
 
+
+// Selecting an imported road model tells the pages which one; deselecting
+// tells them none is.
+TEST_F(RoadEditorFacadeTest, SelectingAnImportedModelTellsThePages)
+{
+  ImportedMesh* locMesh = myEditor->AddImportedRoad(myModelPath.c_str(), KC_Vector3f(0, 0, 1), 0, nullptr);
+  ASSERT_NE(locMesh, nullptr);
+  locMesh->SetSelected(true);
+  locMesh->SetSelected(false);
+  ASSERT_EQ(Count(ZE_TERRAIN_EXTENSION_SELECTED), 2);
+  EXPECT_EQ(myEvents.myEvents[0], std::make_pair(int(ZE_TERRAIN_EXTENSION_SELECTED), (intptr_t)locMesh));
+  EXPECT_EQ(myEvents.myEvents[1], std::make_pair(int(ZE_TERRAIN_EXTENSION_SELECTED), (intptr_t)0));
+}
