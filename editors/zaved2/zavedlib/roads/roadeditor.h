@@ -98,6 +98,8 @@ public:
   RoadStrip* GetRoadStrip(const Road* aRoad) const;
   // Refreshes what follows the map's heights.
   void NotifyHeightsChanged();
+  // The logical map's 513 x 513 heights, or null.
+  uint16_t* GetMapHeights() const { return Heights(); }
 
   // ---- Picking and drawing (roadeditor_pick.cpp) ----
   // Whether roads are shown; hidden roads are neither drawn nor picked. The

@@ -87,6 +87,7 @@ RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector
   : myConnectors(1, 1, false)
   , myPosition(aPosition)
   , myYaw(0.0f)
+  , myRotateStartYaw(0.0f)
   , myIntersectionVelm(anIntersectionVelm)
   , myScaleFactor(1.0f)
   , myModel(nullptr)

@@ -96,6 +96,31 @@ public:
   // At least 0.1; written to "myScaleFactor".
   void SetScale(float aScale);
   bool IsLocked() const;
+  // "myIsLockedFlag" written as it is.
+  void SetLocked(bool aLockedFlag);
+  // Bakes the ground affect into the undeformed heights and locks the
+  // terrain (nothing when locked already); Unlock only clears the flag.
+  void Lock();
+  void Unlock();
+  float GetRotateStartYaw() const { return myRotateStartYaw; }
+  void SetRotateStartYaw(float aYaw) { myRotateStartYaw = aYaw; }
+
+  // ---- Properties (each marks the map modified) ----
+  // The texture files; the surface is made again unless aSkipSurfaceFlag.
+  void SetTextureFile(const char* aFile, bool aSkipSurfaceFlag = false);
+  void SetVariationFile(const char* aFile, bool aSkipSurfaceFlag = false);
+  void SetNormalMapFile(const char* aFile, bool aSkipSurfaceFlag = false);
+  void SetSpecMapFile(const char* aFile, bool aSkipSurfaceFlag = false);
+  // Written only when they change.
+  void SetInnerGroundAffectRadius(float aRadius);
+  void SetOuterGroundAffectRadius(float aRadius);
+  // A changed mask is loaded again and the intersection shaded.
+  void SetOpacityMask(const char* aFile);
+  void SetBrightnessMask(const char* aFile);
+  void SetRemoveAutopropsFlag(bool aValue);
+  void SetRenderToGroundFlag(bool aValue);
+  // Written without marking the map modified.
+  void SetGroundDetailTextureId(int anId);
   VelmType* GetVelm() const { return myIntersectionVelm; }
   // Whether it has its instance (an intersection from a missing template
   // has none).
@@ -128,11 +153,17 @@ private:
   KC_Image* LoadMask(const char* aMember) const;
   void ShadeMesh(const KR_TemplateBone& aBone, KR_Mesh& aMesh, const KC_Image* aShade) const;
   void ApplyRoadSurface(const KC_String* someTextures, const char* aDefine);
+  bool WriteMember(const char* aName, const char* aValue);
+  void SetTextureMember(const char* aName, const char* aFile, bool aSkipSurfaceFlag);
+  void SetRadius(const char* aName, float aRadius);
+  void SetMask(const char* aName, const char* aFile, KC_Image*& aLoaded);
+  void SetFlag(const char* aName, bool aValue);
   bool InitFromTemplate(const char* aTemplateName);
 
   KC_GrowingArray<RoadConnector*> myConnectors;
   KC_Vector3f myPosition;
   float myYaw;
+  float myRotateStartYaw;
   VelmType* myIntersectionVelm;
   float myScaleFactor;
   KR_TemplateObject* myModel;

@@ -120,6 +120,9 @@ CLASS ZavedRoadIntersection
 	TEXT mySpecMapFile
 	TEXT myGlobalOpacityMask
 	TEXT myGlobalBrightnessMask
+	TEXT myRemoveAutopropsFlag
+	TEXT myRenderToGroundFlag
+	NUMBER myGroundDetailTextureID -1
 }
 
 SCRIPTCLASS IntersectionList

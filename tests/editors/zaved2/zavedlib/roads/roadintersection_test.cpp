@@ -267,3 +267,48 @@ TEST_F(RoadIntersectionTest, MovingPutsItOnTheGroundAndPressesTheGroundThere)
   locIntersection->SetPosition(KC_Vector3f(100, 0, 100));
   EXPECT_FLOAT_EQ(locIntersection->GetPosition().x, 570.0f);
 }
+
+// Locking bakes the ground affect into the undeformed heights: it stays
+// when the deformation is taken out, and the intersection then stays put.
+// The page's setters write what they are given, masks only when changed.
+TEST_F(RoadIntersectionTest, LockingBakesTheGroundAffectAndSettersWriteTheInstance)
+{
+  RoadIntersection* locIntersection =
+    Place("plain", "\tmyInnerGroundAffectRadius 6\n\tmyOuterGroundAffectRadius 12\n", KC_Vector3f(600, 40, 450));
+  ASSERT_NE(locIntersection, nullptr);
+  myEditor->EnableGroundDeformation();
+  const uint16_t locPressed = myMap.Heights()[150 * 513 + 200];
+  EXPECT_NE(locPressed, 1000);
+  locIntersection->Lock();
+  EXPECT_TRUE(locIntersection->IsLocked());
+  myEditor->DisableGroundDeformation();
+  EXPECT_EQ(myMap.Heights()[150 * 513 + 200], locPressed);
+  EXPECT_EQ(myMap.Heights()[150 * 513 + 230], 1000);
+  locIntersection->SetYaw(1.0f);
+  EXPECT_FLOAT_EQ(locIntersection->GetYaw(), 0.0f);
+  locIntersection->Unlock();
+  EXPECT_FALSE(locIntersection->IsLocked());
+
+  VelmType* v = locIntersection->GetVelm();
+  locIntersection->SetTextureFile("tex/stone", true);
+  locIntersection->SetVariationFile("", true);
+  locIntersection->SetOuterGroundAffectRadius(20.0f);
+  locIntersection->SetRenderToGroundFlag(true);
+  locIntersection->SetGroundDetailTextureId(3);
+  EXPECT_STREQ(VelmType::StripQuotes(v->GetMemberValue("myTextureFile")), "tex/stone");
+  EXPECT_STREQ(VelmType::StripQuotes(v->GetMemberValue("myVariationFile")), "<empty>");
+  EXPECT_EQ(v->GetMemberValueInt("myOuterGroundAffectRadius"), 20);
+  EXPECT_STREQ(VelmType::StripQuotes(v->GetMemberValue("myRenderToGroundFlag")), "TRUE");
+  // A new opacity mask shades at once; setting it again changes nothing.
+  const std::string locMask = myDocs.Dir().File("half.tga");
+  KC_Image* locHalf = KC_Image::CreateImage(8, 4, 4);
+  ASSERT_NE(locHalf, nullptr);
+  locHalf->Fill(0);
+  ASSERT_TRUE(locHalf->Save(locMask.c_str()));
+  delete locHalf;
+  locIntersection->SetOpacityMask(locMask.c_str());
+  EXPECT_EQ(Colours(*FirstMesh(*locIntersection)), std::vector<uint32_t>(3, 0x00FFFFFFu));
+  locIntersection->SetOpacityMask(locMask.c_str());
+  locIntersection->SetOpacityMask("");
+  EXPECT_STREQ(VelmType::StripQuotes(v->GetMemberValue("myGlobalOpacityMask")), "<empty>");
+}
