@@ -726,6 +726,8 @@ void RoadEditor::LoadIntersections()
     // The connectors come from the full model; the entry's model is the
     // shaded mesh that the game shows.
     const KC_String locModel = locMemberValue(locVelm, "myIntersectionKRB");
+    if (!locIsUnset(locModel))
+      locIntersection->SetSpecMeshModel(locMemberValue(locEntry, "myModel"));
     locIntersection->SetModelFile(locIsUnset(locModel) ? locMemberValue(locEntry, "myModel") : locModel);
     myIntersections.InsertItemAtIndex(0, locIntersection);
   }

@@ -92,6 +92,7 @@ RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector
   , myScaleFactor(1.0f)
   , myModel(nullptr)
   , myRep(nullptr)
+  , mySpecMeshModel(nullptr)
   , myWorld(nullptr)
   , myOpacityMask(nullptr)
   , myBrightnessMask(nullptr)
@@ -185,6 +186,8 @@ RoadIntersection::~RoadIntersection()
   ClearConnectors();
   KR_RenderLock locLock;
   DropModel();
+  if (mySpecMeshModel)
+    mySpecMeshModel->Release();
   delete myOpacityMask;
   delete myBrightnessMask;
 }

@@ -70,6 +70,11 @@ public:
   // "myGlobalBrightnessMask" and "myGlobalOpacityMask"; unchanged without
   // any of them.
   void UpdateShading();
+  // The model of the map's road entry the intersection was loaded from (as
+  // shown in the game, shaded): without a shade image its vertex colours are
+  // the intersection's. Loaded from aFile; false (logged) when it cannot be.
+  bool SetSpecMeshModel(const char* aFile);
+  KR_TemplateObject* GetSpecMeshModel() const { return mySpecMeshModel; }
   // Fills the empty texture members from the model and gives the model the
   // two-layer road surface of the six textures.
   void UpdateSurface();
@@ -152,6 +157,7 @@ private:
   KC_Vector3f VertexWorldPosition(const KR_TemplateBone& aBone, const float* aPosition) const;
   KC_Image* LoadMask(const char* aMember) const;
   void ShadeMesh(const KR_TemplateBone& aBone, KR_Mesh& aMesh, const KC_Image* aShade) const;
+  void CopySpecMeshColours();
   void ApplyRoadSurface(const KC_String* someTextures, const char* aDefine);
   bool WriteMember(const char* aName, const char* aValue);
   void SetTextureMember(const char* aName, const char* aFile, bool aSkipSurfaceFlag);
@@ -169,6 +175,7 @@ private:
   KR_TemplateObject* myModel;
   KC_String myModelFile;
   SY3D_Rep* myRep;
+  KR_TemplateObject* mySpecMeshModel;
   ZavedWorld* myWorld;
   KC_Image* myOpacityMask;
   KC_Image* myBrightnessMask;

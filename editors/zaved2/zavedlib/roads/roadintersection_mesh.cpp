@@ -239,12 +239,76 @@ void RoadIntersection::UpdateShading()
     myBrightnessMask = LoadMask("myGlobalBrightnessMask");
   RoadEditor* locEditor = RoadEditor::GetInstance();
   const KC_Image* locShade = locEditor ? locEditor->GetShadeImage() : nullptr;
+  if (!locShade && mySpecMeshModel)
+    CopySpecMeshColours();
   if (!myModel || (!locShade && !myOpacityMask && !myBrightnessMask))
     return;
   for (int i = 0; i < myModel->GetNumBones(); ++i)
     if (KR_TemplateBone* locBone = myModel->myBones[i])
       if (locBone->myMesh)
         ShadeMesh(*locBone, *locBone->myMesh, locShade);
+}
+
+bool RoadIntersection::SetSpecMeshModel(const char* aFile)
+{
+  KR_TemplateObject* locModel = aFile && aFile[0] ? KR_TemplateObject::GetTemplate(aFile) : nullptr;
+  if (!locModel)
+  {
+    KC_ERROR("The road entry model %s of the intersection %s cannot be loaded", aFile ? aFile : "", GetName());
+    return false;
+  }
+  if (mySpecMeshModel)
+    mySpecMeshModel->Release();
+  mySpecMeshModel = locModel;
+  return true;
+}
+
+namespace
+{
+  int locNumMeshes(const KR_TemplateObject& aModel, KR_Mesh** aFirst)
+  {
+    int n = 0;
+    *aFirst = nullptr;
+    for (int i = 0; i < aModel.GetNumBones(); ++i)
+      if (KR_Mesh* locMesh = aModel.GetBone(i).myMesh)
+      {
+        if (!*aFirst)
+          *aFirst = locMesh;
+        ++n;
+      }
+    return n;
+  }
+}
+
+// The colours the game shows (the road entry's model) become the model's,
+// when both are one mesh of the same vertices.
+void RoadIntersection::CopySpecMeshColours()
+{
+  KR_Mesh* locSource = nullptr;
+  KR_Mesh* locTarget = nullptr;
+  const char* locFailure = nullptr;
+  if (locNumMeshes(*mySpecMeshModel, &locSource) != 1)
+    locFailure = "Wrong type of model referenced in specmesh entry";
+  else if (!myModel || locNumMeshes(*myModel, &locTarget) < 1)
+    locFailure = "Wrong type of model referenced in intersection entry";
+  else if (!locSource || !locTarget)
+    locFailure = "No mesh found in intersection models";
+  else if (locSource->myNumTotalVerts != locTarget->myNumTotalVerts)
+    locFailure = "different number of verts";
+  if (locFailure)
+  {
+    KC_ERROR("%s", locFailure);
+    return;
+  }
+  const int locFrom = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, locSource->myVertexFormat);
+  const int locTo = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, locTarget->myVertexFormat);
+  const uint8_t* locIn = locSource->GetVerts();
+  uint8_t* locOut = locTarget->GetVerts();
+  if (locFrom < 0 || locTo < 0 || !locIn || !locOut)
+    return;
+  for (int v = 0; v < locTarget->myNumTotalVerts; ++v)
+    memcpy(locOut + size_t(v) * size_t(locTarget->myVertexSize) + locTo,
+           locIn + size_t(v) * size_t(locSource->myVertexSize) + locFrom, 4);
 }
 
 // Every vertex colour becomes (f, f, f, g): f the shade image times the

@@ -312,3 +312,49 @@ TEST_F(RoadIntersectionTest, LockingBakesTheGroundAffectAndSettersWriteTheInstan
   locIntersection->SetOpacityMask("");
   EXPECT_STREQ(VelmType::StripQuotes(v->GetMemberValue("myGlobalOpacityMask")), "<empty>");
 }
+
+// Saved and loaded again, an intersection without a shade image or masks
+// shows the colours its road entry's (shaded) model was saved with.
+TEST_F(RoadIntersectionTest, ALoadedIntersectionShowsTheColoursItWasSavedWith)
+{
+  const std::string locMapDir = myDocs.Dir().File("maps/m");
+  VelmType* locMapData = myDocs.Compile("RoadMapData myMapData\n{\n\tmySpecMeshes\n\t{\n\t}\n}\n", "myMapData");
+  VelmType* locPrototype = myDocs.Compile("ZavSpecMesh myPrototype\n{\n\tmyType \"ZAV_ROAD\"\n}\n", "myPrototype");
+  ASSERT_NE(locMapData, nullptr);
+  ASSERT_NE(locPrototype, nullptr);
+  myEditor->SetFileContext(locMapData, locMapDir.c_str(), locPrototype);
+  const std::string locMask = myDocs.Dir().File("dim.tga");
+  KC_Image* locDim = KC_Image::CreateImage(8, 4, 4);
+  ASSERT_NE(locDim, nullptr);
+  locDim->Fill(51);
+  ASSERT_TRUE(locDim->Save(locMask.c_str()));
+  delete locDim;
+  RoadIntersection* locIntersection =
+    Place("cross1", "\tmyIntersectionKRB \"" + myModelPath + "\"\n\tmyGlobalOpacityMask \"" + locMask + "\"\n",
+          KC_Vector3f(500, 3, 400));
+  ASSERT_NE(locIntersection, nullptr);
+  const std::vector<uint32_t> locSaved = Colours(*FirstMesh(*locIntersection));
+  ASSERT_EQ(locSaved, std::vector<uint32_t>(3, 0x33FFFFFFu));
+  ASSERT_TRUE(myEditor->SaveIntersections(false));
+  const std::string locMetadataText = "RoadMetadata myMetadata\n{\n\tmyRoadIntersections\n\t{\n"
+                                      "\t\tZavedRoadIntersection cross1\n\t\t{\n\t\t\tmyIntersectionKRB \"" +
+                                      myModelPath + "\"\n\t\t}\n\t}\n}\n";
+  RoadEditor::Destroy();
+  VelmType* locMetadata = myDocs.Compile(locMetadataText, "myMetadata");
+  ASSERT_NE(locMetadata, nullptr);
+  myEditor = RoadEditor::CreateForMetadata(locMetadata);
+  ASSERT_NE(myEditor, nullptr);
+  myEditor->SetFileContext(locMapData, locMapDir.c_str(), locPrototype);
+  myEditor->LoadIntersections();
+  ASSERT_EQ(myEditor->GetNumIntersections(), 1);
+  RoadIntersection* locLoaded = myEditor->GetIntersection(0);
+  ASSERT_NE(locLoaded->GetSpecMeshModel(), nullptr);
+  EXPECT_EQ(Colours(*FirstMesh(*locLoaded)), locSaved);
+  // With a shade image the saved colours give way to the shading.
+  KC_Image* locShade = KC_Image::CreateImage(8, 4, 4);
+  ASSERT_NE(locShade, nullptr);
+  locShade->Fill(255);
+  myEditor->SetShadeImage(locShade);
+  delete locShade;
+  EXPECT_EQ(Colours(*FirstMesh(*locLoaded)), std::vector<uint32_t>(3, 0xFFFFFFFFu));
+}
