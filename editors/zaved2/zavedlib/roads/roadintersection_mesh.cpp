@@ -30,7 +30,7 @@ namespace
 {
   const char* const locRoadSurface = "surfaces/roads2layers.sur";
   const char* const locEmpty = "<empty>";
-  // Vertex colour (Part of the mesh's set-up words): both colour sources.
+  // The set-up words of both colour sources: taken from the vertex colour.
   constexpr uint32_t locVertexColourSource = 3;
 
   KC_String locFileMember(VelmType* anInstance, const char* aName)
