@@ -6,6 +6,7 @@
 #include "edc_settingsmanager.h"
 #include "kc_debug.h"
 #include "kc_string.h"
+#include "roadeditor.h"
 #include "tool.h"
 
 #include <cmath>
@@ -383,6 +384,9 @@ bool ZavedFacade::SetOption(const char* aKey, bool aValue)
   if (!e || !e->myBool)
     return false;
   this->*e->myBool = aValue;
+  // The road editor shows or hides the roads with the option.
+  if (e->myBool == &ZavedFacade::myRenderRoadsFlag && RoadEditor::GetInstance())
+    RoadEditor::GetInstance()->SetShowRoads(aValue);
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include "kr_renderlock.h"
 #include "kr_templateobject.h"
 #include "kr_vertex.h"
+#include "sy3d_rep.h"
+#include "sy3d_world.h"
 #include "syco_map.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
@@ -59,6 +61,8 @@ ImportedMesh::ImportedMesh(KR_TemplateObject* aModel, const char* aModelFile, co
   , mySpecData(aSpecData)
   , myOwnerRoad(nullptr)
   , myModel(aModel)
+  , myRep(nullptr)
+  , myWorld(nullptr)
   , myOriginalVertices(0, 1024, false)
   , myZWrite(false)
   , myStatic(false)
@@ -80,8 +84,35 @@ ImportedMesh::ImportedMesh(KR_TemplateObject* aModel, const char* aModelFile, co
 ImportedMesh::~ImportedMesh()
 {
   KR_RenderLock locLock;
+  SetRep(nullptr, nullptr);
   if (myModel)
     myModel->Release();
+}
+
+void ImportedMesh::SetRep(SY3D_Rep* aRep, SY3D_World* aWorld)
+{
+  KR_RenderLock locLock;
+  if (myRep && myWorld)
+    myWorld->RemoveRoad(myRep);
+  delete myRep;
+  myRep = aRep;
+  myWorld = aRep ? aWorld : nullptr;
+}
+
+KR_MainObject* ImportedMesh::GetMainObject() const
+{
+  return myRep ? myRep->myMainObject : nullptr;
+}
+
+const KC_GrowingArray<KR_TemplateBone*>* ImportedMesh::GetMeshRecords() const
+{
+  return myModel ? &myModel->myBones : nullptr;
+}
+
+void ImportedMesh::SetSelected(bool aSelectedFlag)
+{
+  if (ZavedFacade::HasInstance() && ZavedFacade::GetInstance()->GetDispatcher())
+    ZavedFacade::GetInstance()->GetDispatcher()->NotifyTerrainExtensionSelected(aSelectedFlag ? this : nullptr);
 }
 
 KR_Mesh* ImportedMesh::GetMesh() const

@@ -15,7 +15,11 @@ class KC_Image;
 class KR_Mesh;
 class KR_TemplateObject;
 class Road;
+class KR_MainObject;
+class SY3D_Rep;
+class SY3D_World;
 class VelmType;
+struct KR_TemplateBone;
 
 class ImportedMesh
 {
@@ -28,6 +32,15 @@ public:
 
   virtual KC_String GetName() const { return myName; }
   KR_TemplateObject* GetModel() const { return myModel; }
+  // The model's representation in the 3D world (null without a world); the
+  // mesh takes it, removing and deleting the one it had from aWorld.
+  void SetRep(SY3D_Rep* aRep, SY3D_World* aWorld);
+  SY3D_Rep* GetRep() const { return myRep; }
+  KR_MainObject* GetMainObject() const;
+  // The model's mesh records (its bones), or null without a model.
+  const KC_GrowingArray<KR_TemplateBone*>* GetMeshRecords() const;
+  // Tells the pages: the mesh when it becomes selected, null otherwise.
+  void SetSelected(bool aSelectedFlag);
   // The model's first mesh, or null.
   KR_Mesh* GetMesh() const;
   // Puts the first mesh's vertices back as they were loaded.
@@ -63,6 +76,8 @@ private:
   KC_Image* LoadMask(const KC_String& aFile, const char* aWhat, int anOperation);
 
   KR_TemplateObject* myModel;
+  SY3D_Rep* myRep;
+  SY3D_World* myWorld;
   KC_GrowingArray<uint8_t> myOriginalVertices;
   KC_String myAlphaMaskFile;
   KC_String myBrightnessMaskFile;

@@ -3,6 +3,7 @@
 #include "guidispatcher.h"
 #include "importedmesh.h"
 #include "kc_debug.h"
+#include "kc_image.h"
 #include "mapeditor.h"
 #include "road.h"
 #include "roadconnector.h"
@@ -46,7 +47,8 @@ namespace
 }
 
 RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
-  : myGroundDeformedFlag(false)
+  : myShadeImage(nullptr)
+  , myGroundDeformedFlag(false)
   , myDeformAfterSaveFlag(false)
   , myRoads(16, 16, false)
   , myStrips(16, 16, false)
@@ -93,6 +95,17 @@ RoadEditor::~RoadEditor()
   delete[] myOriginalHeights;
   delete[] myDeformedHeights;
   delete myRenderObject;
+  delete myShadeImage;
+}
+
+void RoadEditor::SetShadeImage(const KC_Image* anImage)
+{
+  delete myShadeImage;
+  myShadeImage = anImage ? KC_Image::CreateImage(*anImage) : nullptr;
+  if (anImage && !myShadeImage)
+    KC_ERROR("Out of memory keeping the shade image for the roads: they are shaded without it");
+  LoadLockedRoadMeshes();
+  Rebuild(nullptr, nullptr, false);
 }
 
 RoadEditor* RoadEditor::Install(RoadEditor* anEditor)
@@ -167,8 +180,25 @@ bool RoadEditor::Load()
   LoadLockedRoadMeshes();
   UpdateRoadConnections(false);
   SaveOriginalHeights();
+  // Roads are shown as the facade's option says.
+  bool locShowFlag = true;
+  if (ZavedFacade::HasInstance() && ZavedFacade::GetInstance()->GetOption("myRenderRoadsFlag", locShowFlag))
+    SetShowRoads(locShowFlag);
   Rebuild(nullptr, nullptr, false);
   return true;
+}
+
+void RoadEditor::SetShowRoads(bool aShowFlag)
+{
+  if (myWorld)
+    myWorld->SetShowRoads(aShowFlag);
+  else
+    myShowRoadsFlag = aShowFlag;
+}
+
+bool RoadEditor::GetShowRoads() const
+{
+  return myWorld ? myWorld->GetShowRoads() : myShowRoadsFlag;
 }
 
 void RoadEditor::AddSlot(Road* aRoad)
@@ -220,6 +250,8 @@ void RoadEditor::RemoveRoad(Road* aRoad)
   if (locSplines)
     locSplines->DeleteMember(aRoad->GetVelm());
   delete aRoad;
+  // A locked road's mesh goes with it (none may point at the road).
+  LoadLockedRoadMeshes();
   Rebuild(nullptr, nullptr, false);
 }
 
@@ -534,11 +566,18 @@ void RoadEditor::UpdateRoadConnections(bool aNoRebuildFlag)
 
 bool RoadEditor::UpdateIntersectionShading(RoadIntersection* anIntersection)
 {
+  // One that moved was shaded at its new place.
+  auto locUpdate = [](RoadIntersection* anOne) {
+    const bool locMoved = anOne->SnapToGround(true);
+    if (!locMoved)
+      anOne->UpdateShading();
+    return locMoved;
+  };
   if (anIntersection)
-    return anIntersection->SnapToGround(true);
+    return locUpdate(anIntersection);
   bool locMovedFlag = false;
   for (RoadIntersection* locIntersection : myIntersections)
-    locMovedFlag = locIntersection->SnapToGround(true) || locMovedFlag;
+    locMovedFlag = locUpdate(locIntersection) || locMovedFlag;
   return locMovedFlag;
 }
 

@@ -19,6 +19,7 @@ class Road;
 class RoadConnector;
 class RoadIntersection;
 class RoadRenderObject;
+class SY3D_Rep;
 struct RoadStrip;
 class VelmType;
 class ZavedRender;
@@ -74,9 +75,14 @@ public:
   void PrepareSave(bool aBeforeFlag);
 
   void UpdateRoadConnections(bool aNoRebuildFlag);
+  // Keeps a copy of the ground shade image (none for null), loads the
+  // locked roads' meshes again (shaded from their unshaded files while there
+  // is an image, else as stored) and rebuilds everything.
+  void SetShadeImage(const KC_Image* anImage);
+  const KC_Image* GetShadeImage() const { return myShadeImage; }
   // anIntersection, or every intersection in list order, sits down on the
-  // ground again (see RoadIntersection::SnapToGround), without a rebuild;
-  // whether one moved.
+  // ground again (see RoadIntersection::SnapToGround) and is shaded, without
+  // a rebuild; whether one moved.
   bool UpdateIntersectionShading(RoadIntersection* anIntersection);
   // The world's ground height at (x, z) (the game map's without a world),
   // without the deformation; false when there are no heights to ask.
@@ -92,11 +98,14 @@ public:
   RoadStrip* GetRoadStrip(const Road* aRoad) const;
   // Refreshes what follows the map's heights.
   void NotifyHeightsChanged();
+  // The logical map's 513 x 513 heights, or null.
+  uint16_t* GetMapHeights() const { return Heights(); }
 
   // ---- Picking and drawing (roadeditor_pick.cpp) ----
-  // Whether roads are shown; hidden roads are neither drawn nor picked.
-  void SetShowRoads(bool aShowFlag) { myShowRoadsFlag = aShowFlag; }
-  bool GetShowRoads() const { return myShowRoadsFlag; }
+  // Whether roads are shown; hidden roads are neither drawn nor picked. The
+  // switch is the world's (the editor's own without a world).
+  void SetShowRoads(bool aShowFlag);
+  bool GetShowRoads() const;
   // The ray from the camera through aPoint, ten times as long: every road
   // that has a mesh adds its own hit (and sets its hovered waypoint), then
   // every imported road model and every intersection whose placed model
@@ -136,6 +145,9 @@ public:
   // gives the masks and flags.
   ImportedMesh* AddImportedRoad(const char* aPath, const KC_Vector3f& aDirection, int aSpecData, VelmType* anEntry,
                                 KC_GrowingArray<ImportedMesh*>* aList = nullptr);
+  // Shows every imported road model in the 3D world again, made anew from
+  // its model file.
+  void ReloadImportedRoads();
   // ---- Locked roads' meshes (roadeditor_locked.cpp) ----
   // The map data's road entries whose model (without "shaded_") is the file
   // of a locked road's "myLockedRoad".
@@ -203,6 +215,9 @@ private:
   void AddToView();
   void RemoveFromView();
   bool HasRoadMesh(const Road* aRoad) const;
+  // The world's road representation of the model, turned to aDirection;
+  // null without a world or when it cannot be made.
+  SY3D_Rep* CreateImportedRep(const char* aPath, const KC_Vector3f& aDirection, int aSpecData);
 
   uint16_t* Heights() const;
   bool SaveOriginalHeights();
@@ -233,6 +248,7 @@ private:
 
   static RoadEditor* ourInstance;
 
+  KC_Image* myShadeImage;
   bool myGroundDeformedFlag;
   bool myDeformAfterSaveFlag;
   KC_GrowingArray<Road*> myRoads;

@@ -8,8 +8,11 @@
 #include "kc_debug.h"
 #include "importedmesh.h"
 #include "kc_matrix33.h"
+#include "km_angleutils.h"
 #include "kf_file.h"
+#include "kr_mainobject.h"
 #include "kr_mesh.h"
+#include "kr_renderlock.h"
 #include "kr_templateobject.h"
 #include "edc_modelexporters.h"
 #include "guidispatcher.h"
@@ -17,6 +20,8 @@
 #include "road.h"
 #include "roadintersection.h"
 #include "roadrenderobject.h"
+#include "sy3d_modelparamlist.h"
+#include "sy3d_rep.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedfacade.h"
@@ -503,17 +508,30 @@ VelmType* RoadEditor::FindImportedRoadEntry(const char* aFileName) const
 ImportedMesh* RoadEditor::AddImportedRoad(const char* aPath, const KC_Vector3f& aDirection, int aSpecData,
                                           VelmType* anEntry, KC_GrowingArray<ImportedMesh*>* aList)
 {
-  KR_TemplateObject* locModel = aPath && aPath[0] ? KR_TemplateObject::GetTemplate(aPath) : nullptr;
+  // With a world the model is shown there as a road; without one it is
+  // held alone.
+  SY3D_Rep* locRep = CreateImportedRep(aPath, aDirection, aSpecData);
+  KR_TemplateObject* locModel = locRep ? locRep->myMainObject->GetTemplate() : nullptr;
+  if (locModel)
+    locModel->AddRef();
+  else if (!myWorld && aPath && aPath[0])
+    locModel = KR_TemplateObject::GetTemplate(aPath);
   KC_String locText;
   if (!locModel || locModel->GetNumBones() == 0)
   {
     if (locModel)
       locModel->Release();
+    if (locRep)
+      myWorld->RemoveRoad(locRep);
+    delete locRep;
     locText.Format("Failed to add imported road: %s", aPath ? aPath : "");
     locWarn(OP_SAVE, R_BAD_DATA, S_CHECK_DATA, locText);
     return nullptr;
   }
   ImportedMesh* locMesh = new ImportedMesh(locModel, aPath, aDirection, aSpecData);
+  locMesh->SetRep(locRep, myWorld);
+  if (locRep && !GetShowRoads())
+    locRep->Hide();
   if (anEntry)
   {
     locMesh->myAffectedByMasks = locMemberValue(anEntry, "myAffectedByMasksFlag") == "TRUE";
@@ -523,6 +541,42 @@ ImportedMesh* RoadEditor::AddImportedRoad(const char* aPath, const KC_Vector3f& 
   }
   (aList ? *aList : myImportedRoads).Add(locMesh);
   return locMesh;
+}
+
+SY3D_Rep* RoadEditor::CreateImportedRep(const char* aPath, const KC_Vector3f& aDirection, int aSpecData)
+{
+  if (!myWorld || !aPath || !aPath[0])
+    return nullptr;
+  KR_RenderLock locLock;
+  SY3D_ModelParamList locParams;
+  locParams.myModelName = aPath;
+  locParams.myZAVSpecialMeshVariable1 = aSpecData;
+  const float locAngle = KM_AngleUtils::VectorToAngle(aDirection);
+  const float c = std::cos(locAngle);
+  const float s = std::sin(locAngle);
+  const KC_Matrix33 locTurn(KC_Vector3f(c, 0.0f, -s), KC_Vector3f(0.0f, 1.0f, 0.0f), KC_Vector3f(s, 0.0f, c));
+  SY3D_Rep* locRep = myWorld->CreateRoad(locParams, KC_Vector3f(0.0f, 0.0f, 0.0f), locTurn, true);
+  if (locRep && (!locRep->myMainObject || !locRep->myMainObject->GetTemplate()))
+  {
+    myWorld->RemoveRoad(locRep);
+    delete locRep;
+    locRep = nullptr;
+  }
+  return locRep;
+}
+
+void RoadEditor::ReloadImportedRoads()
+{
+  for (ImportedMesh* locMesh : myImportedRoads)
+  {
+    locMesh->SetRep(nullptr, nullptr);
+    SY3D_Rep* locRep = CreateImportedRep(locMesh->myModelFile, locMesh->myDirection, locMesh->mySpecData);
+    if (!locRep && myWorld)
+      KC_ERROR("The imported road %s cannot be shown again", locMesh->myModelFile.GetString());
+    locMesh->SetRep(locRep, myWorld);
+    if (locRep && !GetShowRoads())
+      locRep->Hide();
+  }
 }
 
 bool RoadEditor::ImportRoadMesh(const char* aPath)
@@ -672,6 +726,8 @@ void RoadEditor::LoadIntersections()
     // The connectors come from the full model; the entry's model is the
     // shaded mesh that the game shows.
     const KC_String locModel = locMemberValue(locVelm, "myIntersectionKRB");
+    if (!locIsUnset(locModel))
+      locIntersection->SetSpecMeshModel(locMemberValue(locEntry, "myModel"));
     locIntersection->SetModelFile(locIsUnset(locModel) ? locMemberValue(locEntry, "myModel") : locModel);
     myIntersections.InsertItemAtIndex(0, locIntersection);
   }

@@ -60,10 +60,16 @@ void RoadEditor::LoadLockedRoadMeshes()
     VelmType* locEntry = locList->GetMember(i);
     if (!locIsRoadEntry(locEntry))
       continue;
-    // The stored (shaded) model is shown: there is no shade image to shade
-    // the unshaded one again.
-    const KC_String locModel = locValue(locEntry, "myModel");
-    const KC_String locName = locUnshadedFileName(locModel);
+    // Without a shade image the stored (shaded) model is shown; with one the
+    // unshaded file beside it, to be shaded again.
+    const KC_String locStored = locValue(locEntry, "myModel");
+    const KC_String locName = locUnshadedFileName(locStored);
+    const KC_String locFolder = KF_File::GetPath(locStored);
+    KC_String locModel = locStored;
+    if (myShadeImage)
+      locModel.Format("%s%s%s", locFolder.GetString(),
+                      locFolder.IsEmpty() || locFolder.GetString()[locFolder.GetLength() - 1] == '/' ? "" : "/",
+                      locName.GetString());
     Road* locOwner = nullptr;
     for (Road* locRoad : myRoads)
       if (locRoad->IsLocked() && KF_File::GetFileName(locValue(locRoad->GetVelm(), "myLockedRoad")) == locName)

@@ -78,7 +78,7 @@ bool RoadEditor::HasRoadMesh(const Road* aRoad) const
 
 void RoadEditor::PickObjects(const KC_Vector3f& aCameraPosition, const KC_Vector3f& aPoint, RoadPickHitList& aHits)
 {
-  if (!myShowRoadsFlag)
+  if (!GetShowRoads())
     return;
   const KC_Vector3f locEnd = aCameraPosition + (aPoint - aCameraPosition) * locRayScale;
   for (Road* locRoad : myRoads)
@@ -93,8 +93,8 @@ void RoadEditor::PickObjects(const KC_Vector3f& aCameraPosition, const KC_Vector
   }
   for (RoadIntersection* locIntersection : myIntersections)
   {
-    const locPlacement locPlace{locIntersection->GetPosition(), locIntersection->GetYaw(),
-                                locIntersection->GetScale()};
+    // The intersection's own model is scaled already.
+    const locPlacement locPlace{locIntersection->GetPosition(), locIntersection->GetYaw(), 1.0f};
     if (locModelHit(locIntersection->GetModel(), locPlace, aCameraPosition, locEnd))
       locAddHit(locIntersection, OBJECT_ROAD_INTERSECTION, aHits);
   }
@@ -102,7 +102,7 @@ void RoadEditor::PickObjects(const KC_Vector3f& aCameraPosition, const KC_Vector
 
 void RoadEditor::PickRoads(const KC_Vector3f& aPoint, const KC_Vector3f& aDirection, float aRadius)
 {
-  if (!myShowRoadsFlag)
+  if (!GetShowRoads())
     return;
   for (Road* locRoad : myRoads)
     if (HasRoadMesh(locRoad))
@@ -111,7 +111,7 @@ void RoadEditor::PickRoads(const KC_Vector3f& aPoint, const KC_Vector3f& aDirect
 
 void RoadEditor::DrawRoads()
 {
-  if (!myShowRoadsFlag)
+  if (!GetShowRoads())
     return;
   for (Road* locRoad : myRoads)
     locRoad->Draw();

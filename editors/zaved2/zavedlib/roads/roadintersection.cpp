@@ -2,6 +2,8 @@
 
 #include "guidispatcher.h"
 #include "kc_debug.h"
+#include "kc_image.h"
+#include "kr_renderlock.h"
 #include "kr_templateobject.h"
 #include "roadconnector.h"
 #include "roadeditor.h"
@@ -85,10 +87,15 @@ RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector
   : myConnectors(1, 1, false)
   , myPosition(aPosition)
   , myYaw(0.0f)
+  , myRotateStartYaw(0.0f)
   , myIntersectionVelm(anIntersectionVelm)
   , myScaleFactor(1.0f)
   , myModel(nullptr)
+  , myRep(nullptr)
+  , mySpecMeshModel(nullptr)
   , myWorld(nullptr)
+  , myOpacityMask(nullptr)
+  , myBrightnessMask(nullptr)
   , myIsSelected(false)
 {
   const float locScale = locMemberFloat(anIntersectionVelm, "myScaleFactor");
@@ -139,8 +146,6 @@ bool RoadIntersection::InitFromTemplate(const char* aTemplateName)
   myModelFile = locMemberFile(locVelm, "myIntersectionKRB");
   myYaw = 0.0f;
   SetScale(locMemberFloat(locVelm, "myScaleFactor"));
-  if (!myModelFile.IsEmpty())
-    SetModelFile(myModelFile);
   return true;
 }
 
@@ -179,23 +184,25 @@ bool RoadIntersection::SaveAsTemplate(const char* aTemplateName)
 RoadIntersection::~RoadIntersection()
 {
   ClearConnectors();
-  if (myModel)
-    myModel->Release();
+  KR_RenderLock locLock;
+  DropModel();
+  if (mySpecMeshModel)
+    mySpecMeshModel->Release();
+  delete myOpacityMask;
+  delete myBrightnessMask;
 }
 
 bool RoadIntersection::SetModelFile(const char* aFileName)
 {
-  KR_TemplateObject* locModel = aFileName && aFileName[0] ? KR_TemplateObject::GetTemplate(aFileName) : nullptr;
-  if (!locModel)
+  const KC_String locOld = myModelFile;
+  myModelFile = aFileName ? aFileName : "";
+  if (myModelFile.IsEmpty() || !RecreateMesh())
   {
     KC_ERROR("Cannot load the intersection model '%s'", aFileName ? aFileName : "");
+    myModelFile = locOld;
     return false;
   }
-  if (myModel)
-    myModel->Release();
-  myModel = locModel;
-  myModelFile = aFileName;
-  UpdateConnectorsFromModel();
+  UpdateTransform(true, KC_Vector3f(0.0f, 0.0f, 0.0f));
   return true;
 }
 
@@ -204,7 +211,26 @@ void RoadIntersection::SetYaw(float aYaw)
   if (IsLocked())
     return;
   myYaw = aYaw;
-  UpdateConnectorsFromModel();
+  UpdateTransform(false, KC_Vector3f(0.0f, 0.0f, 0.0f));
+}
+
+void RoadIntersection::UpdateTransform(bool aNoRebuildFlag, const KC_Vector3f& aShift)
+{
+  PlaceRep();
+  UpdateShading();
+  RoadEditor* locEditor = RoadEditor::GetInstance();
+  // Connectors placed from the model's bones are placed again; connectors
+  // given directly move with the centre. Either way the roads let go of
+  // them first and are attached again below.
+  if (UpdateConnectorsFromModel() < 0)
+    for (RoadConnector* locConnector : myConnectors)
+    {
+      if (locEditor)
+        locEditor->DetachConnectorFromRoads(locConnector);
+      locConnector->SetPoints(locConnector->GetLeft() + aShift, locConnector->GetRight() + aShift);
+    }
+  if (locEditor)
+    locEditor->UpdateRoadConnections(aNoRebuildFlag);
 }
 
 // The bones' rest positions in the model, turned by the yaw (rows
@@ -282,8 +308,21 @@ bool RoadIntersection::IsLocked() const
 
 void RoadIntersection::SetPosition(const KC_Vector3f& aPosition)
 {
-  if (!IsLocked())
-    myPosition = aPosition;
+  if (IsLocked())
+    return;
+  const KC_Vector3f locShift = aPosition - myPosition;
+  myPosition = aPosition;
+  // Placed where it was put, then down on the ground there; the full
+  // rebuild below attaches the roads again.
+  UpdateTransform(true, locShift);
+  SnapToGround(true);
+  if (RoadEditor* locEditor = RoadEditor::GetInstance())
+    locEditor->Rebuild(nullptr, this, true);
+}
+
+void RoadIntersection::Move(const KC_Vector3f& anOffset)
+{
+  SetPosition(myPosition + anOffset);
 }
 
 bool RoadIntersection::SnapToGround(bool aNoRebuildFlag)
@@ -297,24 +336,29 @@ bool RoadIntersection::SnapToGround(bool aNoRebuildFlag)
     return false;
   const KC_Vector3f locLift(0.0f, locY - myPosition.y, 0.0f);
   myPosition.y = locY;
-  // Connectors placed from the model's bones are placed again; connectors
-  // given directly are lifted with the centre. Either way the roads let go
-  // of them first and are attached again below.
-  if (UpdateConnectorsFromModel() < 0)
-    for (RoadConnector* locConnector : myConnectors)
-    {
-      locEditor->DetachConnectorFromRoads(locConnector);
-      locConnector->SetPoints(locConnector->GetLeft() + locLift, locConnector->GetRight() + locLift);
-    }
-  locEditor->UpdateRoadConnections(aNoRebuildFlag);
+  UpdateTransform(aNoRebuildFlag, locLift);
   return true;
 }
 
 void RoadIntersection::SetScale(float aScale)
 {
+  const float locOld = myScaleFactor;
   myScaleFactor = aScale < MIN_SCALE ? MIN_SCALE : aScale;
   if (VelmType* locMember = myIntersectionVelm ? myIntersectionVelm->FindMember("myScaleFactor") : nullptr)
     locMember->SetValueFloat(myScaleFactor);
+  if (GuiDispatcher* locDispatch = locDispatcher())
+    locDispatch->SetModifiedFlag(true);
+  if (!myModelFile.IsEmpty())
+    RecreateMesh();
+  // Connectors given directly are scaled about the centre.
+  const float locRatio = myScaleFactor / locOld;
+  if (!myModel)
+    for (RoadConnector* locConnector : myConnectors)
+      locConnector->SetPoints(myPosition + (locConnector->GetLeft() - myPosition) * locRatio,
+                              myPosition + (locConnector->GetRight() - myPosition) * locRatio);
+  UpdateTransform(false, KC_Vector3f(0.0f, 0.0f, 0.0f));
+  if (RoadEditor* locEditor = RoadEditor::GetInstance())
+    locEditor->Rebuild(nullptr, this, true);
 }
 
 void RoadIntersection::ApplyGroundAffect(uint16_t* someHeights) const

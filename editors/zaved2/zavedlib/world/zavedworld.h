@@ -207,6 +207,10 @@ public:
   RoadEditor* GetRoadEditor() const;
   // The road editor the view made for this world (or one set on the world).
   bool HasRoadEditor() const;
+  // Whether roads are drawn and picked; the road editor sets it from the
+  // facade's show-roads option.
+  void SetShowRoads(bool aShowFlag) { myShowRoadsFlag = aShowFlag; }
+  bool GetShowRoads() const { return myShowRoadsFlag; }
   ZavedMap* GetLogicalMap() const;
   ZavedInstanceHost* GetInstanceContainer() const { return myInstanceContainer; }
   VelmType* GetMapData() const;
@@ -334,5 +338,6 @@ private:
   bool myShadedFlag;
   int myTerrainRenderState;
   bool myAutoPropsTruncatedFlag;
+  bool myShowRoadsFlag = true;
   ZavedWorldLink* myLink;
 };

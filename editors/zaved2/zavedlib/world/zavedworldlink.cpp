@@ -13,6 +13,7 @@
 #include "modelinstance.h"
 #include "perimeterpointinstance.h"
 #include "propinstance.h"
+#include "roadeditor.h"
 #include "syco_map.h"
 #include "velmtype.h"
 #include "za3d_speedtreeforest.h"
@@ -401,7 +402,8 @@ VelmType* ZavedWorldLink::GetSinglePlayerData()
 
 void ZavedWorldLink::ReloadAllRoads()
 {
-  // No road editor yet: the map has no roads to reload.
+  if (myWorld.HasRoadEditor())
+    myWorld.GetRoadEditor()->ReloadImportedRoads();
 }
 
 void ZavedWorldLink::ReloadTiles(int, int, int, int)

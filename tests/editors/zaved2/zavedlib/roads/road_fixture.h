@@ -114,6 +114,15 @@ CLASS ZavedRoadIntersection
 	NUMBER myOuterGroundAffectRadius 0
 	TEXT myIsLockedFlag
 	TEXT myIntersectionKRB
+	TEXT myTextureFile
+	TEXT myVariationFile
+	TEXT myNormalMapFile
+	TEXT mySpecMapFile
+	TEXT myGlobalOpacityMask
+	TEXT myGlobalBrightnessMask
+	TEXT myRemoveAutopropsFlag
+	TEXT myRenderToGroundFlag
+	NUMBER myGroundDetailTextureID -1
 }
 
 SCRIPTCLASS IntersectionList

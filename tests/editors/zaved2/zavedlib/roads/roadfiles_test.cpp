@@ -1,6 +1,7 @@
 #include "roadeditor.h"
 
 #include "importedmesh.h"
+#include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kr_error.h"
 #include "kr_mesh.h"
@@ -680,4 +681,42 @@ TEST_F(RoadFilesTest, LockedRoadMeshesAreShadedWithTheRoadsTextures)
     ZavRunCommand("assimp info '" + myDocs.Dir().File("lockedroad_0.lwo") + "' 2>&1", &locStatus);
   ASSERT_EQ(locStatus, 0) << locInfo;
   EXPECT_NE(locInfo.find("0 (): [3 / 0 / 1 | triangle]"), std::string::npos) << locInfo;
+}
+
+// Without a shade image a locked road shows its stored (shaded) model; with
+// one, the unshaded file beside it; removing the road takes its mesh away.
+TEST_F(RoadFilesTest, LockedRoadMeshesFollowTheShadeImageAndTheirRoads)
+{
+  fs::create_directories(myMapDir + "/Roads");
+  const std::string locLocked = myMapDir + "/Roads/locked_d.krb";
+  const std::string locShaded = myMapDir + "/Roads/shaded_locked_d.krb";
+  ASSERT_EQ(WriteImportedFixture(locLocked), "");
+  ASSERT_EQ(WriteTriangleModel(locShaded, {{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}), "");
+  VelmType* locEntry = myPrototype->Instantiate("lockedd");
+  ASSERT_NE(locEntry, nullptr);
+  locEntry->FindMember("myModel")->Assign(locShaded.c_str());
+  myMapData->FindMember("mySpecMeshes")->AddMember(locEntry);
+  RoadEditor* locEditor = Editor({RoadOf(Line(300, 300, 700, 500, 4), locLocked), RoadOf(Line(100, 900, 400, 900, 3))});
+  ASSERT_NE(locEditor, nullptr);
+  locEditor->LoadLockedRoadMeshes();
+  ASSERT_EQ(locEditor->GetNumLockedRoadMeshes(), 1);
+  EXPECT_EQ(locEditor->GetLockedRoadMesh(0)->myModelFile, locShaded.c_str());
+  KC_Image* locImage = KC_Image::CreateImage(8, 16, 16);
+  ASSERT_NE(locImage, nullptr);
+  locImage->Fill(128);
+  locEditor->SetShadeImage(locImage);
+  delete locImage;
+  ASSERT_EQ(locEditor->GetNumLockedRoadMeshes(), 1);
+  EXPECT_EQ(locEditor->GetLockedRoadMesh(0)->myModelFile, locLocked.c_str());
+  EXPECT_EQ(locEditor->GetLockedRoadMesh(0)->myOwnerRoad, locEditor->GetRoad(0));
+  locEditor->SetShadeImage(nullptr);
+  ASSERT_EQ(locEditor->GetNumLockedRoadMeshes(), 1);
+  EXPECT_EQ(locEditor->GetLockedRoadMesh(0)->myModelFile, locShaded.c_str());
+  // The other road's removal keeps the mesh, pointing at its road still.
+  Road* locLockedRoad = locEditor->GetRoad(0);
+  locEditor->RemoveRoad(locEditor->GetRoad(1));
+  ASSERT_EQ(locEditor->GetNumLockedRoadMeshes(), 1);
+  EXPECT_EQ(locEditor->GetLockedRoadMesh(0)->myOwnerRoad, locLockedRoad);
+  locEditor->RemoveRoad(locLockedRoad);
+  EXPECT_EQ(locEditor->GetNumLockedRoadMeshes(), 0);
 }

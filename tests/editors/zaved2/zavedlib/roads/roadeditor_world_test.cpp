@@ -1,0 +1,141 @@
+// The road editor of an open map: the world's show-roads switch, set from
+// the facade's option when the map's road editor loads and following it;
+// imported road models shown in the 3D world and shown anew on a reload.
+#include "roadeditor.h"
+
+#include "../world/zavedworld_fixture.h"
+#include "importedmesh.h"
+#include "kr_mainobject.h"
+#include "kr_mesh.h"
+#include "kr_templateobject.h"
+#include "kr_vertex.h"
+#include "krbwriter.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "sy3d_rep.h"
+#include "zavedfacade.h"
+#include "zavedrender.h"
+#include "zavedworld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+  // A one-triangle road model on the two-layer road surface (a plain
+  // surface of that name, written here).
+  bool WriteRoadModel(const std::string& aPath)
+  {
+    std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
+    ZavedFacadeFixture::Write("asphalt.tga", locTga + std::string(8 * 8 * 4, char(0x40)));
+    ZavedFacadeFixture::Write("surfaces/roads2layers.sur",
+                              "VERSION 1\r\nNUM_DEFAULT_TEXTURES 1\r\nTEXTURE asphalt\r\nNUM_CONFIGS 1\r\nCONFIG a\r\n"
+                              "CONFIG_FLAGS\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
+                              "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
+                              "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n");
+    KR_Surface* locSurface = KR_Surface::GetSurface("surfaces/roads2layers.sur", nullptr);
+    if (!locSurface)
+      return false;
+    KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory(("fixture_" + aPath).c_str());
+    KR_Mesh* locMesh = KR_Mesh::Create(("fixturemesh_" + aPath).c_str());
+    if (!locModel || !locMesh)
+      return false;
+    locMesh->myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1;
+    locMesh->myVertexSize = 24;
+    locMesh->mySurfaceName = "surfaces/roads2layers.sur";
+    locMesh->myVertexShaderName = "NORMAL_MESH";
+    locMesh->mySurface = locSurface->GetInstance(0, nullptr, nullptr);
+    locMesh->myOwnsSurface = locMesh->mySurface != nullptr;
+    locSurface->Release();
+    uint8_t* locVerts = new uint8_t[3 * 24]();
+    const float locCorners[3][3] = {{100, 0, 100}, {140, 0, 100}, {100, 0, 140}};
+    for (int i = 0; i < 3; ++i)
+      memcpy(locVerts + i * 24, locCorners[i], 12);
+    KR_MeshLod* locLod = new KR_MeshLod[1];
+    memset(locLod, 0, sizeof(KR_MeshLod));
+    locLod[0].myLodDistance = 1e15f;
+    locLod[0].myNumVerts = 3;
+    locLod[0].myNumIndices = 3;
+    locMesh->SetGeometry(locVerts, 3, new uint16_t[3]{0, 1, 2}, 3, locLod, 1);
+    KR_TemplateBone* locBone = new KR_TemplateBone();
+    locBone->myName = "root";
+    locBone->myStates.Add(new KR_BoneState());
+    locBone->myMesh = locMesh;
+    locModel->myBones.Add(locBone);
+    const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
+    locModel->Release();
+    return locOk;
+  }
+
+  ZavedInstanceHost* locMakeHost(ZavedDatabase*, VelmType*) { return new TestInstanceHost; }
+
+  class RoadEditorWorldTest : public testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.BuildWorld());
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt", "raw\r\ntxt\r\np3f\r\np3b\r\nini\r\n");
+      ASSERT_TRUE(myFixture.StartEditor());
+      ASSERT_TRUE(Facade()->CreateCommandManager());
+      ZavedWorld::SetInstanceHostFactory(locMakeHost);
+    }
+    void TearDown() override { myFixture.StopEditor(); }
+    static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
+
+    ZavedWorldFixture myFixture;
+  };
+}
+
+// Hidden at load when the option is off; the option, the editor and the
+// world's switch then move together.
+TEST_F(RoadEditorWorldTest, TheShowRoadsOptionIsTheWorldsSwitch)
+{
+  ASSERT_TRUE(Facade()->SetOption("myRenderRoadsFlag", false));
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  ZavedWorld* locWorld = Facade()->GetRenderer()->GetWorld();
+  ASSERT_NE(locWorld, nullptr);
+  ASSERT_TRUE(locWorld->HasRoadEditor());
+  RoadEditor* locEditor = locWorld->GetRoadEditor();
+  EXPECT_FALSE(locWorld->GetShowRoads());
+  EXPECT_FALSE(locEditor->GetShowRoads());
+  ASSERT_TRUE(Facade()->SetOption("myRenderRoadsFlag", true));
+  EXPECT_TRUE(locWorld->GetShowRoads());
+  locWorld->SetShowRoads(false);
+  EXPECT_FALSE(locEditor->GetShowRoads());
+  locEditor->SetShowRoads(true);
+  EXPECT_TRUE(locWorld->GetShowRoads());
+}
+
+// An imported model is shown in the world as a road (hidden while roads are
+// hidden); a reload replaces its representation by a new one of the same
+// model.
+TEST_F(RoadEditorWorldTest, ImportedModelsAreShownInTheWorldAndShownAnewOnAReload)
+{
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  RoadEditor* locEditor = Facade()->GetRenderer()->GetWorld()->GetRoadEditor();
+  ASSERT_NE(locEditor, nullptr);
+  const std::string locPath = std::filesystem::absolute("ramp_static.krb").string();
+  ASSERT_TRUE(WriteRoadModel(locPath));
+  ImportedMesh* locMesh = locEditor->AddImportedRoad(locPath.c_str(), KC_Vector3f(1, 0, 0), 0, nullptr);
+  ASSERT_NE(locMesh, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_NE(locMesh->GetRep(), nullptr);
+  ASSERT_NE(locMesh->GetMainObject(), nullptr);
+  EXPECT_EQ(locMesh->GetMainObject()->GetTemplate(), locMesh->GetModel());
+  ASSERT_NE(locMesh->GetMeshRecords(), nullptr);
+  EXPECT_EQ(locMesh->GetMeshRecords()->Count(), 1);
+  EXPECT_TRUE(locMesh->GetRep()->IsShown());
+  // Made anew while roads are hidden: the new one starts hidden.
+  locEditor->SetShowRoads(false);
+  locEditor->ReloadImportedRoads();
+  ASSERT_NE(locMesh->GetRep(), nullptr);
+  EXPECT_FALSE(locMesh->GetRep()->IsShown());
+  EXPECT_EQ(locMesh->GetMainObject()->GetTemplate(), locMesh->GetModel());
+  // A model without geometry cannot be shown: nothing is added.
+  const int locCount = locEditor->GetNumImportedRoads();
+  EXPECT_EQ(locEditor->AddImportedRoad("missing.krb", KC_Vector3f(0, 0, 1), 0, nullptr), nullptr);
+  EXPECT_EQ(locEditor->GetNumImportedRoads(), locCount);
+}
