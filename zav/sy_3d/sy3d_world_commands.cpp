@@ -423,10 +423,15 @@ namespace
       locAdd(w.myLargeProps, ZA3D_PropDump::KIND_PROP);
       locAdd(w.myScriptModels, ZA3D_PropDump::KIND_OTHER);
     }
+    // The view's objects are measured from the main view's camera.
+    KR_View* locFormerView = KR_View::ourCurrentView;
+    if (w.myView)
+      KR_View::ourCurrentView = w.myView;
     for (const SY3D_Rep* r : w.myVisibleProps)
       d.AddViewObject(r);
     for (const SY3D_Rep* r : w.myVisibleUnits)
       d.AddViewObject(r);
+    KR_View::ourCurrentView = locFormerView;
   }
 
   void locReportPropDump(const char* aText, bool anErrorFlag = false)

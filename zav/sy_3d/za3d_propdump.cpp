@@ -152,7 +152,15 @@ bool ZA3D_PropDump::Init(const char* aFileName)
       myFile = nullptr;
     }
   }
-  return myFile && myPropsDatabase && myUnitsDatabase;
+  if (myFile && myPropsDatabase && myUnitsDatabase)
+    return true;
+  // Nothing half-made stays: no empty report is left behind.
+  if (!myPropsDatabase || !myUnitsDatabase)
+    KC_ERROR("Could not load the prop dump's databases %s and %s", ourPropsDatabaseName, ourUnitsDatabaseName);
+  if (myFile)
+    myFile->Discard();
+  Close();
+  return false;
 }
 
 // ---- Collecting ----------------------------------------------------------------------------------

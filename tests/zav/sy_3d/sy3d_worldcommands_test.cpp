@@ -341,6 +341,7 @@ TEST_F(WorldCommandsTest, PropDumpWritesTheWorldsPropsOnTheNextFrame)
     locReps.back()->myMainObject->myMatrix(3, 0) = locX;
     locReps.back()->myMainObject->myMatrix(3, 2) = 50.0f;
     myWorld->myLargeProps.Add(locReps.back().get());
+    myWorld->myVisibleProps.Add(locReps.back().get());
   }
   ASSERT_EQ(Run("KorvanePropDump", "", &locOk).rfind("usage example", 0), 0u);
   SY3D_WorldCommands::DoPropDump(*myWorld);
@@ -353,8 +354,14 @@ TEST_F(WorldCommandsTest, PropDumpWritesTheWorldsPropsOnTheNextFrame)
                            "\t\tnumoffmap 1\r\n"),
             std::string::npos)
     << locReport;
+  // Both are in this frame's view.
+  EXPECT_NE(locReport.find("viewport\r\n\tkrbname props/crate.krb\r\n\t\tnuminview 2\r\n"), std::string::npos)
+    << locReport;
   for (std::unique_ptr<SY3D_Rep>& r : locReps)
+  {
     myWorld->myLargeProps.RemoveItem(r.get());
+    myWorld->myVisibleProps.RemoveItem(r.get());
+  }
   locReps.clear();
   locModel->Release();
   std::filesystem::current_path(locOld);

@@ -186,7 +186,12 @@ TEST_F(PhysicsDataFixtures, BlocksParseToTheWritersCountsAndDamagedOnesAreRefuse
 TEST_F(PhysicsDataFixtures, ChunkContentsLandInTheirFields)
 {
   ZA3D_PhysicsData d;
-  ASSERT_TRUE(ReadBlock(d, Bytes("full")));
+  {
+    // The writer's unknown chunk is reported and stepped over.
+    ZavDebugCapture locLog;
+    ASSERT_TRUE(ReadBlock(d, Bytes("full")));
+    EXPECT_EQ(locLog.CountDebug("Unknown chunk (ID_ZZZZ) in IFF data."), 1);
+  }
   ASSERT_EQ(d.myRigidBodies.Count(), 2);
   const ZA3D_PhysicsRigidBody& b = d.myRigidBodies[0];
   EXPECT_FLOAT_EQ(b.myMass, 120.5f);

@@ -388,6 +388,12 @@ TEST_F(PropDumpTest, SetupStartsAgainAndInitFailsWithoutItsFiles)
   ASSERT_TRUE(d.Setup(false, false, false, false));
   std::filesystem::remove_all(myDir.File("maps"));
   EXPECT_FALSE(d.Init("third.txt"));
+  // A failed Init leaves no empty report behind and holds nothing open.
+  EXPECT_FALSE(std::filesystem::exists(myDir.File("third.txt")));
+  EXPECT_FALSE(d.WriteHeader("demo"));
+  EXPECT_FALSE(d.Init("third.txt"));
+  ASSERT_TRUE(d.Setup(false, false, false, false));
+  EXPECT_FALSE(std::filesystem::exists(myDir.File("third.txt")));
 }
 
 TEST_F(PropDumpTest, TheScreenshotIsTheBackBuffer)
