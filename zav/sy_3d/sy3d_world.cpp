@@ -1,6 +1,7 @@
 // The world's construction, Init and destruction, the default terrain
 // renderer and the colour-map reload.
 #include "sy3d_world.h"
+#include "za3d_propdump.h"
 
 #include "autoprop.h"
 #include "kc_commandline.h"
@@ -175,7 +176,7 @@ SY3D_World::SY3D_World()
     myEnvironmentCubeMap(nullptr), myGroundColorMap(nullptr), my3DViewWidth(0), my3DViewHeight(0),
     myClouds(nullptr), mySun(nullptr), myAutoProps(nullptr), myWater(nullptr), myTreeForest(nullptr),
     myGrass(nullptr), myVerletIntegrator(nullptr), myCables(nullptr), myTracks(nullptr),
-    myPropDumpRequested(false), myMissionData(nullptr), myTweakData(nullptr), mySpeedTreeJob(nullptr),
+    myPropDumpRequested(false), myPropDump(nullptr), myMissionData(nullptr), myTweakData(nullptr), mySpeedTreeJob(nullptr),
     myParticleJob(nullptr), myOcclusionQuery(-1), myShadowLodsPending(false), myIsInitialised(false),
     myLetterboxFlag(false), myMegamapMode(false), myVisualDebugMode(0), myBloomSetupIndex(-1),
     myCameraEffectIndex(-1), myDayNightValue(0.5f), myCloudShadowParams{}, myBrightnessRGB{0, 0, 0},
@@ -635,6 +636,8 @@ SY3D_World::~SY3D_World()
   KC_DEBUG("SY3D_World::~SY3D_World");
   // The models "SpawnKrb" placed, and the records of the last frame.
   SY3D_WorldCommands::DeleteSpawnedReps(*this);
+  delete myPropDump;
+  myPropDump = nullptr;
   ZA3D_Void_VShader::ourVoidPolygons.RemoveAll();
   SY3D_Distort_VShader::ourDistortPolygons.RemoveAll();
   DeleteUpdateReps();

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class AutoProp;
+class ZA3D_PropDump;
 class KR_Camera;
 class KR_Light;
 class KR_RenderStates;
@@ -485,6 +486,8 @@ public:
   CableContainer* myCables;
   TrackContainer* myTracks;
   bool myPropDumpRequested;
+  // The prop dump that "KorvanePropDump" sets up (made on first use, owned).
+  ZA3D_PropDump* myPropDump;
 
   Zek* myMissionData;
   Zek* myTweakData;

@@ -1,5 +1,6 @@
 #include "sy3d_worldcommands.h"
 
+#include "kc_datetime.h"
 #include "kc_debug.h"
 #include "kc_growingarray.h"
 #include "kc_stringutils.h"
@@ -20,10 +21,12 @@
 #include "sy3d_worldpasses.h"
 #include "sy3d_worldvariables.h"
 #include "syco_map.h"
+#include "syco_missioninfo.h"
 #include "kr_templateobject.h"
 #include "sy3d_worldcell.h"
 #include "za3d_bloom.h"
 #include "za3d_maskrenderer.h"
+#include "za3d_propdump.h"
 #include "za3d_speedtreeforest.h"
 
 #include <cctype>
@@ -388,17 +391,97 @@ bool SY3D_WorldCommands::KorvanePropDump(char* aBuffer)
   if (!w)
     return false;
   const PropDumpFlags f = ParsePropDumpFlags(aBuffer);
-  (void)f;
-  // The dump object (ZA3D_PropDump) belongs to the world extras; without it
-  // there is nothing to set up, and no request is left standing.
-  w->myPropDumpRequested = false;
-  snprintf(aBuffer, locReplySize, "not available: no prop dump object (ZA3D_PropDump) exists yet");
-  return false;
+  if (!w->myPropDump)
+    w->myPropDump = new ZA3D_PropDump();
+  // No presentation player runs in this world, so no dump is a cutscene's.
+  w->myPropDump->Setup(f.myNoUnits, f.myNoProps, f.myUnits, false);
+  w->myPropDumpRequested = true;
+  snprintf(aBuffer, locReplySize, "usage example: KorvanePropDump (optional: noUnits noProps units)");
+  return true;
+}
+
+namespace
+{
+  // Feeds the world's objects to the dump: units (the precached ones in
+  // unit mode), the props of every cell and the large ones, the script
+  // models; then the visible props and units for the viewport section.
+  void locFeedPropDump(SY3D_World& w, ZA3D_PropDump& d)
+  {
+    auto locAdd = [&d](const KC_GrowingArray<SY3D_Rep*>& someReps, int aKind) {
+      for (const SY3D_Rep* r : someReps)
+        if (r && r->myMainObject)
+          d.AddModel(r, r->myMainObject, r->myMainObject->GetTemplate(), aKind, r->myShadow);
+    };
+    if (d.GetUnitMode())
+      locAdd(w.myOwnedRecords, ZA3D_PropDump::KIND_UNIT);
+    if (!d.GetNoUnits())
+      locAdd(w.myUnits, ZA3D_PropDump::KIND_UNIT);
+    if (!d.GetNoProps())
+    {
+      for (unsigned i = 0; w.myCells && i < w.myCellsX * w.myCellsZ; ++i)
+        locAdd(w.myCells[i].myReps, ZA3D_PropDump::KIND_PROP);
+      locAdd(w.myLargeProps, ZA3D_PropDump::KIND_PROP);
+      locAdd(w.myScriptModels, ZA3D_PropDump::KIND_OTHER);
+    }
+    // The view's objects are measured from the main view's camera.
+    KR_View* locFormerView = KR_View::ourCurrentView;
+    if (w.myView)
+      KR_View::ourCurrentView = w.myView;
+    for (const SY3D_Rep* r : w.myVisibleProps)
+      d.AddViewObject(r);
+    for (const SY3D_Rep* r : w.myVisibleUnits)
+      d.AddViewObject(r);
+    KR_View::ourCurrentView = locFormerView;
+  }
+
+  void locReportPropDump(const char* aText, bool anErrorFlag = false)
+  {
+    if (anErrorFlag)
+      KC_ERROR("%s", aText);
+    else
+      KC_DEBUG("%s", aText);
+    SY3D_Console::Printf("%s", aText);
+  }
 }
 
 void SY3D_WorldCommands::DoPropDump(SY3D_World& aWorld)
 {
   aWorld.myPropDumpRequested = false;
+  ZA3D_PropDump* d = aWorld.myPropDump;
+  if (!d)
+    return;
+  KC_DateTime locNow;
+  locNow.SetToNow(true);
+  char locStamp[64];
+  snprintf(locStamp, sizeof(locStamp), "%04u_%02u_%02u_%02u_%02u_%02u", locNow.myYear, locNow.myMonth, locNow.myDay,
+           locNow.myHour, locNow.myMinute, locNow.mySecond);
+  const SYCO_MissionInfo* locMission = aWorld.GetMissionInfo();
+  const char* locMap = locMission && locMission->GetMissionFile()[0] ? locMission->GetMissionFile() : "nomap";
+  KC_String locText, locImage;
+  BuildPropDumpNames(locMap, locStamp, d->GetUnitMode(), locText, locImage);
+  if (!d->Init(locText.GetString()))
+  {
+    locReportPropDump("Failed to init ZA3D_PropDump", true);
+    return;
+  }
+  if (!d->WriteHeader(locMap))
+  {
+    locReportPropDump("Failed in ZA3D_PropDump::WriteHeader()", true);
+    return;
+  }
+  locFeedPropDump(aWorld, *d);
+  if (!d->OutputDump())
+  {
+    locReportPropDump("Failed in ZA3D_PropDump::OutputDump()", true);
+    return;
+  }
+  // A screenshot that cannot be taken is reported by its own error; the
+  // message names only what was written.
+  const bool locShot = ZA3D_PropDump::SaveScreenshot(locImage.GetString());
+  char locMessage[1300];
+  snprintf(locMessage, sizeof(locMessage), "Successfully created %s %s", locText.GetString(),
+           locShot ? locImage.GetString() : "");
+  locReportPropDump(locMessage);
 }
 
 // ---- The props masks ------------------------------------------------------------------------------

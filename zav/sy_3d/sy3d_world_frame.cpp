@@ -765,10 +765,12 @@ void SY3D_World::EndFrame()
     KR_Render::GetInstance()->SetWireframe(false);
   // Step 70.
   myShadowLodsPending = false;
-  // Step 71.
-  ClearFrameLists();
+  // A requested prop dump reads this frame's visible lists, so it runs
+  // before they are emptied.
   if (myPropDumpRequested)
     SY3D_WorldCommands::DoPropDump(*this);
+  // Step 71.
+  ClearFrameLists();
 }
 
 // ---- The update from the main camera -----------------------------------------------------------

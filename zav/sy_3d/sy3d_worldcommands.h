@@ -51,8 +51,8 @@ namespace SY3D_WorldCommands
   // in units mode); the mission name loses its folders and extension.
   void BuildPropDumpNames(const char* aMissionFile, const char* aStamp, bool aUnitsFlag, KC_String& aTextOut,
                           KC_String& anImageOut);
-  // The frame's part of a requested dump: clears the request; the dump
-  // object of the world extras writes it once it exists.
+  // The frame's part of a requested dump: clears the request, then writes
+  // the report of the world's objects and the view's screenshot.
   void DoPropDump(SY3D_World& aWorld);
 
   // ---- The props masks ------------------------------------------------------------------------

@@ -1,11 +1,14 @@
 // The world's own console commands on the world tests' flat map: the fog,
 // specular and brightness overrides with their clamps, the debug-mode
-// legends, the tweak dumps' text, the prop-dump flags and file names, the
+// legends, the tweak dumps' text, the prop-dump flags, file names and the
+// dump of the world's props on the next frame, the
 // props-mask line with its options found as substrings in any case, the
 // grass line's limits, and "SpawnKrb" through the picking ray at the cursor.
 #include "sy3d_worldcommands.h"
 
 #include "kr_camera.h"
+#include "kr_mainobject.h"
+#include "kr_templateobject.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_environment.h"
@@ -15,10 +18,13 @@
 #include "sy3d_worldtestsupport.h"
 #include "sy3d_worldvariables.h"
 #include "zav_debugcapture.h"
+#include "za3d_propdump.h"
 #include "zav_testutil.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -292,10 +298,73 @@ TEST_F(WorldCommandsTest, PropsMaskOnTheProcessorAndTheMissingGpuMaskAndPropDump
   EXPECT_EQ("Faid! Search for \"GeneratePropsMask\" in ZAV debug file...",
             Run("GeneratePropsMask", locBad.c_str(), &locOk));
   EXPECT_FALSE(locOk);
-  myWorld->myPropDumpRequested = true;
-  EXPECT_EQ("not available: no prop dump object (ZA3D_PropDump) exists yet", Run("KorvanePropDump", "noUnits", &locOk));
-  EXPECT_FALSE(locOk);
-  EXPECT_FALSE(myWorld->myPropDumpRequested);
+}
+
+TEST_F(WorldCommandsTest, PropDumpWritesTheWorldsPropsOnTheNextFrame)
+{
+  MakeWorld();
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::current_path(myEnv->myDir.Path());
+  // The command sets the dump up; the frame writes it.
+  bool locOk = false;
+  EXPECT_EQ("usage example: KorvanePropDump (optional: noUnits noProps units)",
+            Run("KorvanePropDump", "noProps", &locOk));
+  EXPECT_TRUE(locOk);
+  EXPECT_TRUE(myWorld->myPropDumpRequested);
+  ASSERT_NE(myWorld->myPropDump, nullptr);
+  EXPECT_FALSE(myWorld->myPropDump->GetNoUnits());
+  EXPECT_TRUE(myWorld->myPropDump->GetNoProps());
+  {
+    // Without its databases the dump fails and says so; the request goes.
+    ZavDebugCapture locLog;
+    SY3D_WorldCommands::DoPropDump(*myWorld);
+    EXPECT_EQ(locLog.CountErrors("Failed to init ZA3D_PropDump"), 1);
+    EXPECT_FALSE(myWorld->myPropDumpRequested);
+  }
+  std::filesystem::create_directories("maps");
+  std::filesystem::create_directories("units");
+  std::ofstream("dump.velmtype") << "CLASS PropType\n{\n\tTEXT myVisualModel\n}\nSCRIPTCLASS PropTypeList\n{\n"
+                                    "\tPropType\n}\n";
+  std::ofstream("maps/propsdatabase2.velm") << "INCLUDE dump.velmtype\n\nPropTypeList myPropTypes\n{\n}\n";
+  std::ofstream("units/unittypes_zav.velm") << "INCLUDE dump.velmtype\n\nPropTypeList UnitTypes\n{\n}\n";
+  for (const char* locName : {"maps/propsdatabase2.zek", "units/unittypes_zav.zek"})
+    delete Zek::Create(locName, true);
+  // Two props of one model, one beyond the map's edge.
+  KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory("WORLDPROPDUMPCRATE");
+  ASSERT_NE(locModel, nullptr);
+  locModel->myName = "props/crate.krb";
+  std::vector<std::unique_ptr<SY3D_Rep>> locReps;
+  for (float locX : {100.0f, 1600.0f})
+  {
+    locReps.emplace_back(new SY3D_Rep(SY3D_Rep::KIND_PROP));
+    locReps.back()->myMainObject = new KR_MainObject(locModel);
+    locReps.back()->myMainObject->myMatrix(3, 0) = locX;
+    locReps.back()->myMainObject->myMatrix(3, 2) = 50.0f;
+    myWorld->myLargeProps.Add(locReps.back().get());
+    myWorld->myVisibleProps.Add(locReps.back().get());
+  }
+  ASSERT_EQ(Run("KorvanePropDump", "", &locOk).rfind("usage example", 0), 0u);
+  SY3D_WorldCommands::DoPropDump(*myWorld);
+  const std::vector<std::string> locWritten = ZavListFolder("_mpd");
+  ASSERT_EQ(locWritten.size(), 1u);  // no pixels to read back: no screenshot
+  EXPECT_EQ(locWritten[0].rfind("nomap_", 0), 0u);
+  const std::string locReport = ZavReadFile("_mpd/" + locWritten[0]);
+  EXPECT_NE(locReport.find("Options noUnits=false noProps=false\r\n"), std::string::npos);
+  EXPECT_NE(locReport.find("\tkrbname props/crate.krb\r\n\t\tnumdatabasetypes 0\r\n\t\tnumonmap 2\r\n"
+                           "\t\tnumoffmap 1\r\n"),
+            std::string::npos)
+    << locReport;
+  // Both are in this frame's view.
+  EXPECT_NE(locReport.find("viewport\r\n\tkrbname props/crate.krb\r\n\t\tnuminview 2\r\n"), std::string::npos)
+    << locReport;
+  for (std::unique_ptr<SY3D_Rep>& r : locReps)
+  {
+    myWorld->myLargeProps.RemoveItem(r.get());
+    myWorld->myVisibleProps.RemoveItem(r.get());
+  }
+  locReps.clear();
+  locModel->Release();
+  std::filesystem::current_path(locOld);
 }
 
 TEST_F(WorldCommandsTest, SpawnKrbPlacesAUnitUnderTheCursor)
