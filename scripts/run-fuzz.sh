@@ -22,7 +22,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz kb_readers_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -74,6 +74,7 @@ declare -A locProgram=(
   [snd_decode_fuzz]=sound/snd_decode_fuzz
   [km_movie_fuzz]=movie/km_movie_fuzz
   [map_renderer_lods_fuzz]=terrain/map_renderer_lods_fuzz
+  [za3d_screenshotstate_fuzz]=sy_3d/za3d_screenshotstate_fuzz
   [kb_readers_fuzz]=buildtools/kb_readers_fuzz
 )
 declare -A locCorpus=(
@@ -90,6 +91,7 @@ declare -A locCorpus=(
   [snd_decode_fuzz]="tests/fuzz/sound/corpus"
   [km_movie_fuzz]="tests/fuzz/movie/corpus"
   [map_renderer_lods_fuzz]="tests/fuzz/terrain/corpus"
+  [za3d_screenshotstate_fuzz]="tests/fuzz/sy_3d/corpus"
   [kb_readers_fuzz]="tests/fuzz/buildtools/corpus"
 )
 
@@ -108,6 +110,7 @@ declare -A locRuns=(
   [snd_decode_fuzz]=500000
   [km_movie_fuzz]=20000
   [map_renderer_lods_fuzz]=8000
+  [za3d_screenshotstate_fuzz]=20000
   [kb_readers_fuzz]=400
 )
 
