@@ -178,11 +178,16 @@ void SY3D_CableContainer::UnregisterConsole()
   myConsoleRegistered = false;
 }
 
+// The map's wires go, and so do the cables still waiting for their props:
+// the data loaded next replaces them, so that no cable is queued twice.
 void SY3D_CableContainer::RemoveMapWires()
 {
   KC_ASSERT(myIntegrator);
   if (myIntegrator)
     myIntegrator->RemoveWires(0);
+  for (int i = 0; i < myPendingCables.Count(); ++i)
+    delete myPendingCables[i];
+  myPendingCables.RemoveAll();
 }
 
 bool SY3D_CableContainer::LoadCables(const Zek* aCableData)

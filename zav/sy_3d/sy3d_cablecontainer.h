@@ -78,8 +78,9 @@ public:
   // Registers the console variables, loads the cables and the materials.
   // Never fails; a null integrator is a caller error.
   bool Init(const Zek* aCableData, ZA3D_VerletIntegrator* anIntegrator);
-  // Removes the map's wires (owner tag 0) and queues one pending cable per
-  // usable entry; a damaged entry is logged and skipped, the others load.
+  // Removes the map's wires (owner tag 0) and the pending cables, and queues
+  // one pending cable per usable entry; a damaged entry is logged and
+  // skipped, the others load.
   bool LoadCables(const Zek* aCableData);
   bool LoadCables(VelmType* aCableData);
   // The editor's reload: the Velm cables and the Velm materials afresh.

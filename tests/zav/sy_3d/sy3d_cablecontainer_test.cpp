@@ -7,6 +7,10 @@
 #include "kr_mainobject.h"
 #include "sy3d_deatheffect.h"
 #include "sy3d_envfixture.h"
+#include "velmcompiler.h"
+#include "velmnamespace.h"
+#include "velmtype.h"
+#include "velmtypemanager.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zek.h"
@@ -193,6 +197,9 @@ TEST(CableContainer, PropsWithoutNameResolveByTheirHashAndReloadDropsOnlyMapWire
   s.myContainer.LoadCables(s.myDocument->GetMember("myCableData", 2));
   EXPECT_EQ(locCountWires(s.myIntegrator, 0), 1);
   EXPECT_EQ(s.myIntegrator.myWires[locIndex]->myOwnerTag, 77u);
+  EXPECT_EQ(s.myContainer.GetNumPendingCables(), 1);
+  // Loaded twice, the cable still waits once.
+  s.myContainer.LoadCables(s.myDocument->GetMember("myCableData", 2));
   EXPECT_EQ(s.myContainer.GetNumPendingCables(), 1);
 }
 
@@ -470,4 +477,50 @@ TEST(CableContainer, DamagedCableDataIsReportedAndTheRestLoads)
     else
       EXPECT_TRUE(locCapture.Errors().empty()) << r.myCase;
   }
+}
+
+TEST(CableContainer, TheEditorsVelmCablesLoadAsTheCompiledOnesDo)
+{
+  ZavTempDir locDir;
+  const std::string locText =
+    locCableData(locDir.Path(), {{"wire__0", {"pole_1", "pole_2"}, "\t\t\tmyStiffness 1.25\n\t\t\tmyMaterial 1\n"},
+                                 {"wire__1", {"pole_2", "pole_3", "pole_4"}, "\t\t\tmyMaterial 99999\n"},
+                                 {"wire__2", {}, ""}});
+  std::ofstream(locDir.File("cables.velm"), std::ios::binary) << locText;
+  VelmNameSpace locSpace;
+  VelmTypeManager locTypes;
+  ASSERT_TRUE(VelmCompiler::Compile(locSpace, locDir.File("cables.velm").c_str(), &locTypes, nullptr));
+  VelmType* locData = locSpace.FindInstance("myCableData", true);
+  ASSERT_NE(locData, nullptr);
+  ZA3D_VerletIntegrator locIntegrator;
+  SY3D_CableContainer c(nullptr);
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(c.Init(nullptr, &locIntegrator));
+  ASSERT_TRUE(c.ReloadCables(locData));
+  // The cable without points is dropped; the material beyond 16 bits is reported.
+  ASSERT_EQ(c.GetNumPendingCables(), 2);
+  EXPECT_EQ(locCapture.CountErrors("material \"99999\""), 1);
+  const ZA3D_VerletWireDesc* a = c.GetPendingCable(0);
+  const ZA3D_VerletWireDesc* b = c.GetPendingCable(1);
+  EXPECT_EQ(a->myWireId, (int)KC_Adler32Hash("wire__0"));
+  EXPECT_FLOAT_EQ(a->myStiffness, 1.25f);
+  EXPECT_EQ(a->myMaterial, 1);
+  EXPECT_EQ(a->myNumPoints, 2);
+  EXPECT_STREQ(a->myAttachments[1]->myPropName.GetString(), "pole_2");
+  EXPECT_STREQ(a->myAttachments[1]->myBoneName.GetString(), "top");
+  EXPECT_EQ((uint32_t)a->myAttachments[1]->myBone, KC_Adler32Hash("pole_2"));
+  EXPECT_EQ(b->myNumPoints, 3);
+  EXPECT_EQ(b->myMaterial, 0);
+  // Reloading takes the map's wires and the waiting cables away and queues
+  // the data afresh: no cable waits twice.
+  KR_MainObject p1, p2;
+  c.UpdateAttachments(KC_Adler32Hash("pole_1"), "pole_1", &p1);
+  c.UpdateAttachments(KC_Adler32Hash("pole_2"), "pole_2", &p2);
+  EXPECT_EQ(locCountWires(locIntegrator, (int)KC_Adler32Hash("wire__0")), 1);
+  c.ReloadCables(locData);
+  EXPECT_EQ(locCountWires(locIntegrator, 0), 0);
+  EXPECT_EQ(c.GetNumPendingCables(), 2);
+  c.UpdateAttachments(KC_Adler32Hash("pole_1"), "pole_1", &p1);
+  c.UpdateAttachments(KC_Adler32Hash("pole_2"), "pole_2", &p2);
+  EXPECT_EQ(locCountWires(locIntegrator, (int)KC_Adler32Hash("wire__0")), 1);
 }
