@@ -302,6 +302,8 @@ public:
   void SetWireframe(bool anOnFlag) { myWireframeFlag = anOnFlag; }
   bool IsWireframe() const { return myWireframeFlag; }
   void ReleasePostEffectTargets();
+  // The render-file settings (a Zek node), or null.
+  static const void* GetRenderFiles() { return ourRenderFiles; }
   // Process-wide values of the render commands.
   static int ourTransparencyAAMode;
   static KC_Vector3f ourSunColor;

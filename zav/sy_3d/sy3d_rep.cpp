@@ -13,6 +13,7 @@
 #include "kr_templateobject.h"
 #include "kr_view.h"
 #include "sy3d_datablocklines.h"
+#include "sy3d_tracks.h"
 #include "sy3d_world.h"
 
 #include <algorithm>
@@ -789,7 +790,7 @@ void SY3D_Rep::TakeOverTracks(SY3D_Rep& anOther)
   {
     if (SY3D_World* locWorld = SY3D_World::GetInstance())
       if (myTrack && locWorld->myTracks)
-        locWorld->myTracks->Remove(myTrack);
+        locWorld->myTracks->DestroyTrack(static_cast<SY3D_Track*>(myTrack));
     myTrack = anOther.myTrack;
     anOther.myTrack = nullptr;
   }

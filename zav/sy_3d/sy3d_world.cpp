@@ -16,18 +16,22 @@
 #include "kr_view.h"
 #include "kt_job.h"
 #include "kt_supervisor.h"
+#include "sy3d_cablecontainer.h"
 #include "sy3d_console.h"
 #include "sy3d_customshaders.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_projection.h"
 #include "sy3d_rep.h"
 #include "sy3d_render.h"
+#include "sy3d_tracks.h"
 #include "sy3d_worldcommands.h"
 #include "sy3d_worldhooks.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
 #include "za3d_shadow.h"
+#include "za3d_screenshoteditor.h"
 #include "za3d_speedtreeforest.h"
+#include "za3d_verletintegrator.h"
 #include "zek.h"
 
 #include <cstring>
@@ -61,6 +65,20 @@ namespace
 
   // The cells of the grid (16 by 16).
   enum { CELLS_PER_SIDE = 16 };
+
+  // The wires' ground: for collisions the ground with water and GetY objects
+  // a little raised, for placing the plain ground.
+  float locCollisionGroundHeight(float anX, float aZ, void* aWorld)
+  {
+    const SYCO_Map* locMap = static_cast<SY3D_World*>(aWorld)->GetGameMap();
+    return locMap ? locMap->GetInvisibleY(anX, aZ, true, true) + 0.01f : 0.0f;
+  }
+
+  float locPlacementGroundHeight(float anX, float aZ, void* aWorld)
+  {
+    const SYCO_Map* locMap = static_cast<SY3D_World*>(aWorld)->GetGameMap();
+    return locMap ? locMap->GetInvisibleY(anX, aZ, false, false) : 0.0f;
+  }
 }
 
 // ---- The default terrain renderer -----------------------------------------------------------
@@ -176,6 +194,7 @@ SY3D_World::SY3D_World()
     myEnvironmentCubeMap(nullptr), myGroundColorMap(nullptr), my3DViewWidth(0), my3DViewHeight(0),
     myClouds(nullptr), mySun(nullptr), myAutoProps(nullptr), myWater(nullptr), myTreeForest(nullptr),
     myGrass(nullptr), myVerletIntegrator(nullptr), myCables(nullptr), myTracks(nullptr),
+    myScreenshotEditor(new ZA3D_ScreenshotEditor()),
     myPropDumpRequested(false), myPropDump(nullptr), myMissionData(nullptr), myTweakData(nullptr), mySpeedTreeJob(nullptr),
     myParticleJob(nullptr), myOcclusionQuery(-1), myShadowLodsPending(false), myIsInitialised(false),
     myLetterboxFlag(false), myMegamapMode(false), myVisualDebugMode(0), myBloomSetupIndex(-1),
@@ -408,25 +427,31 @@ bool SY3D_World::CreateSimulations()
 {
   if (!myVerletIntegrator)
   {
-    myVerletIntegrator = new VerletIntegrator();
-    if (!myVerletIntegrator->Init())
+    myVerletIntegrator = new ZA3D_VerletIntegrator();
+    if (!myVerletIntegrator->Init(SY3D_Console::GetConsole()))
     {
       KC_ERROR("TECHTEAM: failed to init verlet integrator (for cables/cloth)");
       return false;
     }
+    myVerletIntegrator->SetCollisionGroundFunction(locCollisionGroundHeight, this);
+    myVerletIntegrator->SetPlacementGroundFunction(locPlacementGroundHeight, this);
   }
   if (!myCables)
   {
-    myCables = new CableContainer();
+    myCables = new SY3D_CableContainer();
     if (!myCables->Init(myMission ? myMission->GetCableData() : nullptr, myVerletIntegrator))
     {
       KC_ERROR("TECHTEAM: failed to init cable container.");
       return false;
     }
+    // The wind hooks report no wind: the integrator's wind term stays zero.
+    myVerletIntegrator->SetCamera(myView ? &myView->myCamera : nullptr);
+    const float locWiresScale = ourAutolod.myPropsWiresScale;
+    myCables->mySettings.myFadeFarDistance = locWiresScale < 5.0f ? 350.0f : locWiresScale;
   }
   if (!myTracks)
   {
-    myTracks = new TrackContainer();
+    myTracks = new SY3D_Tracks();
     if (!myTracks->Init())
     {
       KC_ERROR("TECHTEAM: SY3D_World::Init(): failed to init tracks container.");
@@ -434,6 +459,18 @@ bool SY3D_World::CreateSimulations()
     }
   }
   return true;
+}
+
+void SY3D_World::AddWireImpulse(const KC_Vector3f& aPosition, float aRadius, float aStrength)
+{
+  if (!myVerletIntegrator || !(aRadius > 0.5f))
+    return;
+  ZA3D_VerletForcePoint locPoint;
+  locPoint.myCenter = aPosition;
+  locPoint.myRadius = aRadius;
+  locPoint.myInvRadius = 1.0f / aRadius;
+  locPoint.myStrength = aStrength;
+  myVerletIntegrator->AddForcePoint(locPoint);
 }
 
 // Steps 18 and 19: the per-cell lists and the mission's fill light.
@@ -643,6 +680,8 @@ SY3D_World::~SY3D_World()
   DeleteUpdateReps();
   DeleteRoadsAndPermanentLists();
   DeleteLeftoverReps();
+  delete myScreenshotEditor;
+  myScreenshotEditor = nullptr;
 
   // Step 6.
   KC_ASSERT(ourInstance);

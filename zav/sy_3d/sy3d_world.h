@@ -47,6 +47,10 @@ class SY3D_WorldHooks;
 class SYCO_Map;
 class SYCO_MissionInfo;
 class Zek;
+class SY3D_CableContainer;
+class SY3D_Tracks;
+class ZA3D_ScreenshotEditor;
+class ZA3D_VerletIntegrator;
 
 // The terrain renderer of a map as the world drives it. The world's default
 // holds the game-common height map and draws nothing.
@@ -328,6 +332,8 @@ public:
 
   // ---- Death effects ----------------------------------------------------------------------
   bool CreateDeathEffect(const SY3D_CreateInstanceData& aRequest);
+  // An explosion's push on the wires; nothing for a radius of 0.5 or less.
+  void AddWireImpulse(const KC_Vector3f& aPosition, float aRadius, float aStrength);
   void UpdateDeathEffects();
   bool CreateDeathObject(SY3D_CreateInstanceData& aRequest);
   bool GetDeathEffectLifeTime(const SY3D_CreateInstanceData& aRequest, float& aLifeTime) const;
@@ -465,26 +471,12 @@ public:
   void* myWater;
   void* myTreeForest;
   void* myGrass;
-  // The verlet integrator, cables and tracks: present, drawing nothing.
-  struct VerletIntegrator
-  {
-    bool Init() { return true; }
-    void Step() { ++mySteps; }
-    int mySteps = 0;
-  };
-  struct CableContainer
-  {
-    bool Init(const Zek* aData, VerletIntegrator* anIntegrator) { return anIntegrator != nullptr; }
-  };
-  struct TrackContainer
-  {
-    bool Init() { return true; }
-    void Remove(void* aTrack) {}
-    void Render() {}
-  };
-  VerletIntegrator* myVerletIntegrator;
-  CableContainer* myCables;
-  TrackContainer* myTracks;
+  // The wires' simulation, the map's cables over it, and the unit tracks.
+  ZA3D_VerletIntegrator* myVerletIntegrator;
+  SY3D_CableContainer* myCables;
+  SY3D_Tracks* myTracks;
+  // Stages screenshots while the game is paused (see "ScreenshotEditModeWhenPaused").
+  ZA3D_ScreenshotEditor* myScreenshotEditor;
   bool myPropDumpRequested;
   // The prop dump that "KorvanePropDump" sets up (made on first use, owned).
   ZA3D_PropDump* myPropDump;

@@ -3,6 +3,7 @@
 #include "sy3d_world.h"
 
 #include "kc_debug.h"
+#include "sy3d_cablecontainer.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
 #include "syco_missioninfo.h"
@@ -101,4 +102,6 @@ void SY3D_World::LoadAutolodSettingsFromFile(const char* aFileName)
   // Step 8.
   if (A.myPropsWiresScale < 5.0f)
     A.myPropsWiresScale = 350.0f;
+  if (myCables)
+    myCables->SetLodScale(A.myPropsWiresScale);
 }

@@ -9,6 +9,7 @@
 #include "kr_mainobject.h"
 #include "kr_view.h"
 #include "sy3d_rep.h"
+#include "sy3d_tracks.h"
 #include "sy3d_worldhooks.h"
 #include "sy3d_worldvariables.h"
 
@@ -397,7 +398,7 @@ bool SY3D_World::RemoveRep(SY3D_Rep* aRep)
   if (aRep->myTrack)
   {
     if (myTracks)
-      myTracks->Remove(aRep->myTrack);
+      myTracks->DestroyTrack(static_cast<SY3D_Track*>(aRep->myTrack));
     aRep->myTrack = nullptr;
   }
   // A rep shown for one frame, or already found visible, leaves those lists too.

@@ -18,6 +18,7 @@
 #include "sy3d_modelparamlist.h"
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
+#include "sy3d_tracks.h"
 #include "sy3d_worldtypes.h"
 #include "sy3d_worldutil.h"
 #include "syco_map.h"
@@ -211,8 +212,11 @@ SY3D_Rep* SY3D_World::CreateUnit(const SY3D_ModelParamList& someParams, const KC
   locRep->SetState("STND", 0.0f, true);
   locRep->myKind = SY3D_Rep::KIND_UNIT;
   locRep->CheckVoidSurfaces();
-  // Shadows and tracks come from the shadow manager and the track
-  // container, which make none yet.
+  // Shadows come from the shadow manager, which makes none yet. A type that
+  // names a track texture and width asks the tracks container for a track.
+  if (myTracks && someParams.myTracksTexture && someParams.myTracksWidth > 0.0f)
+    locRep->myTrack = myTracks->CreateTrack(locObject, someParams.myTracksWidth, someParams.myTracksTexture, false,
+                                            myTrackLength);
   return locRep;
 }
 

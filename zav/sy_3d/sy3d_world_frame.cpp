@@ -21,13 +21,16 @@
 #include "sy3d_gfxoptions.h"
 #include "sy3d_rep.h"
 #include "sy3d_render.h"
+#include "sy3d_tracks.h"
 #include "sy3d_worldcommands.h"
 #include "sy3d_worldhooks.h"
 #include "sy3d_worldpasses.h"
 #include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "za3d_bloom.h"
+#include "za3d_screenshoteditor.h"
 #include "za3d_speedtreeforest.h"
+#include "za3d_verletintegrator.h"
 #include "za3d_warfilter.h"
 
 #include <algorithm>
@@ -166,6 +169,8 @@ void SY3D_World::Render()
   KR_Render* locRender = KR_Render::GetInstance();
   if (!locRender || !myView || !mySkyView)
     return;
+  if (myScreenshotEditor)
+    myScreenshotEditor->Update();
 
   // Step 2: brightness, contrast and gamma when changed.
   if (myBrightnessRGB[0] != ourLastBrightness[0] || myBrightnessRGB[1] != ourLastBrightness[1] ||
@@ -691,6 +696,8 @@ void SY3D_World::RenderLightsAndEffects()
   if (myRenderVerlet)
   {
     SY3D_FrameMarker locMarker("Render verlet cloth");
+    if (myVerletIntegrator)
+      myVerletIntegrator->Render();
   }
   // Step 58.
   if (myAutoProps && myRenderAutoprops && !myMegamapMode)
@@ -909,7 +916,8 @@ void SY3D_World::UpdateFrame(const KR_Camera& aCamera)
   if (myRenderVerlet && myVerletIntegrator)
   {
     SY3D_FrameMarker locMarker("Update verlet cloth");
-    myVerletIntegrator->Step();
+    myVerletIntegrator->SetCamera(&myView->myCamera);
+    myVerletIntegrator->Update();
   }
   // Step 6.
   H.UpdateViewFog(*myView);

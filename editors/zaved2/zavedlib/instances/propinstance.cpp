@@ -4,11 +4,13 @@
 #include "instancesupport.h"
 #include "instancetypeflags.h"
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "kr_mainobject.h"
 #include "kr_math.h"
 #include "kr_templateobject.h"
 #include "propaddon.h"
+#include "sy3d_cablecontainer.h"
 #include "sy3d_rep.h"
 #include "syco_slotfile.h"
 #include "velmtype.h"
@@ -260,11 +262,60 @@ bool PropInstance::SetName(const KC_String& aName)
   return SetText(myVelmInstance, "myName", aName);
 }
 
+// The prop's own wires go (the integrator deletes them at its next step),
+// and the map's cables hanging on its model fall loose.
 void PropInstance::ReleaseWires()
 {
-  // The world's cable container keeps no wires of its own yet: the prop's
-  // internal wires were never inserted, so nothing is taken back.
+  if (myCableContainer)
+  {
+    if (myHasInternalWiresFlag)
+      myCableContainer->ClearWiresOf((uintptr_t)this);
+    if (myRep && myRep->myMainObject)
+      myCableContainer->DetachFromObject(myRep->myMainObject);
+  }
   myHasInternalWiresFlag = false;
+}
+
+// One "myInternalWires" entry as a wire between bones of the prop's model;
+// false when the model lacks one of its bones.
+bool PropInstance::InsertInternalWire(const Zek* anEntry)
+{
+  const Zek* locPoints = anEntry ? anEntry->GetMember("myPoints", 2) : nullptr;
+  KR_MainObject* locObject = myRep ? myRep->myMainObject : nullptr;
+  const int n = locPoints ? locPoints->GetNumMembers() : 0;
+  if (n <= 0)
+    return true;
+  ZA3D_VerletWireDesc d;
+  if (!d.SetNumPoints(n))
+    return true;
+  for (int i = 0; i < n; ++i)
+  {
+    const Zek* locPoint = locPoints->GetMember((unsigned)i);
+    const char* locBoneName = locPoint ? locPoint->GetValue() : nullptr;
+    const int locBone = locBoneName && myRep ? myRep->FindBone(locBoneName) : -1;
+    if (locBone < 0 || !locObject)
+    {
+      KC_ERROR("PropInstance %s: internal wire bone \"%s\" is not in the model; its wires are not made", GetName(),
+               locBoneName ? locBoneName : "");
+      return false;
+    }
+    d.myPoints[i] = myRep->GetBonePosition(locBone);
+    d.myAttachments[i] = new ZA3D_VerletAttachment();
+    d.myAttachments[i]->myObject = locObject;
+    d.myAttachments[i]->myBone = locBone;
+  }
+  const int locDivisions = anEntry->GetMemberValueInt("myDivisions", 2);
+  const float locLength = (d.myPoints[n - 1] - d.myPoints[0]).Length();
+  d.myResolution = locDivisions > 0 ? locLength / (float)locDivisions : locLength;
+  d.myStiffness = anEntry->GetMemberValueFloat("myStiffness", 2);
+  d.myElasticLimit = anEntry->GetMemberValueFloat("myElasticLimit", 2);
+  d.myDefaultMass = anEntry->GetMemberValueFloat("myMass", 2);
+  const int locMaterial = anEntry->GetMemberValueInt("myMaterial", 2);
+  d.myMaterial = (uint16_t)(locMaterial >= 0 && locMaterial <= 0xFFFF ? locMaterial : 0);
+  d.myOwnerTag = (uintptr_t)this;
+  if (myCableContainer->InsertWire(d) >= 0)
+    myHasInternalWiresFlag = true;
+  return true;
 }
 
 bool PropInstance::ReInit(ZavedDatabase* aDatabase, bool aRecreateRepsFlag, bool aFlag)
@@ -313,6 +364,7 @@ void PropInstance::CreateAddOnsFromData()
 
 bool PropInstance::ReadWiresFile()
 {
+  myCableContainer = myWorld ? myWorld->myCables : nullptr;
   const KC_String locFile = Text(myModelData, "myWireFile");
   if (locFile.IsEmpty())
     return true;
@@ -332,8 +384,11 @@ bool PropInstance::ReadWiresFile()
       delete locPoint;
   }
   myHasExternalAttachPointsFlag = myAttachPoints.Count() > 0;
-  // Internal wires need the world's cable container, which takes none yet.
   myHasInternalWiresFlag = false;
+  const Zek* locWires = myCableContainer ? locDocument->GetMember("myExports.myInternalWires", 2) : nullptr;
+  for (int i = 0; locWires && i < locWires->GetNumMembers(); ++i)
+    if (!InsertInternalWire(locWires->GetMember((unsigned)i)))
+      break;
   delete locDocument;
   return locRead;
 }
@@ -342,6 +397,9 @@ void PropInstance::UpdateAttachPointWiring(const ZavedCable* aWire)
 {
   if (!myWorld)
     return;
+  // The map's cable ends that name this prop hang on its model.
+  if (myCableContainer && (myAttachPoints.Count() > 0 || myHasInternalWiresFlag) && myRep && myRep->myMainObject)
+    myCableContainer->UpdateAttachments(KC_Adler32Hash(GetName()), GetName(), myRep->myMainObject);
   for (int i = 0; i < myAttachPoints.Count(); ++i)
   {
     PropAttachPoint* locPoint = myAttachPoints[i];

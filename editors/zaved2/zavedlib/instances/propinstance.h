@@ -10,6 +10,8 @@
 
 class SYCO_SlotFile;
 
+class SY3D_CableContainer;
+class Zek;
 class PropInstance : public ModelInstance
 {
 public:
@@ -83,11 +85,12 @@ public:
 protected:
   PropInstance(ZavedWorld* aWorld, VelmType* aData);
   void ReleaseWires();
+  bool InsertInternalWire(const Zek* anEntry);
   void UpdateAddOns();
 
   KC_GrowingArray<PropAttachPoint*> myAttachPoints;
   bool myHasExternalAttachPointsFlag;
   bool myHasInternalWiresFlag;
-  void* myCableContainer;
+  SY3D_CableContainer* myCableContainer; // the world's, not owned
   KC_GrowingArray<PropAddOnPosContainer*> myAddOnPositions;
 };

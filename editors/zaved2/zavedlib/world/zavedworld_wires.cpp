@@ -6,6 +6,7 @@
 #include "guidispatcher.h"
 #include "kc_stringutils.h"
 #include "kc_debug.h"
+#include "sy3d_cablecontainer.h"
 #include "velmtype.h"
 #include "edc_iprogress.h"
 #include "zavedcable.h"
@@ -66,7 +67,7 @@ bool ZavedWorld::InitWires()
           if (!locMaterials->AddMember(locClone))
             delete locClone;
   }
-  return myCables == nullptr || myCables->Init(myMapZek, myVerletIntegrator);
+  return myCables == nullptr || myCables->ReloadCables(myMapData ? myMapData->FindMember("myCableData") : nullptr);
 }
 
 bool ZavedWorld::StartWire()
@@ -121,7 +122,7 @@ bool ZavedWorld::CommitCurrentWire()
 bool ZavedWorld::UpdateWires(void* aProp)
 {
   if (myCables)
-    myCables->Init(myMapZek, myVerletIntegrator);
+    myCables->ReloadCables(myMapData ? myMapData->FindMember("myCableData") : nullptr);
   if (myInstanceContainer)
     myInstanceContainer->UpdateWireAttachments();
   return true;
