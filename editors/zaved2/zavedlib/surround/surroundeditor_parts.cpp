@@ -1,0 +1,91 @@
+#include "surroundeditor_parts.h"
+
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kf_file.h"
+#include "velmtype.h"
+#include "zavedconfig.h"
+#include "zavedfacade.h"
+#include "zavedworld.h"
+
+#include <cstring>
+
+VelmType* SurroundMetadata(ZavedWorld* aWorld)
+{
+  return aWorld ? aWorld->GetMetadataVelm() : nullptr;
+}
+
+VelmType* SurroundMapData(ZavedWorld* aWorld)
+{
+  return aWorld ? aWorld->GetMapData() : nullptr;
+}
+
+KC_String SurroundMemberText(VelmType* anOwner, const char* aMember)
+{
+  VelmType* locMember = anOwner ? anOwner->FindMember(aMember) : nullptr;
+  return locMember && locMember->GetValue() ? VelmType::StripQuotes(locMember->GetValue()) : KC_String("");
+}
+
+bool SurroundSetMember(VelmType* anOwner, const char* aMember, const char* aValue)
+{
+  VelmType* locMember = anOwner ? anOwner->FindMember(aMember) : nullptr;
+  if (locMember && locMember->Assign(aValue))
+    return true;
+  KC_ERROR("Cannot set %s of %s to %s", aMember, anOwner ? anOwner->GetName() : "(none)", aValue);
+  return false;
+}
+
+KC_String SurroundMapFolder(ZavedWorld* aWorld)
+{
+  const KC_String locDir = SurroundMemberText(SurroundMetadata(aWorld), "myMapDir");
+  if (!SurroundIsUnset(locDir))
+    return locDir;
+  return aWorld ? aWorld->GetMapDir() : KC_String("");
+}
+
+KC_String SurroundContentFolder()
+{
+  return ZavedConfig::IsCreated() ? KC_String(ZavedConfig::GetInstance()->GetTempContentCreationDir()) : KC_String("");
+}
+
+KC_String SurroundFileInFolder(const char* aFolder, const char* aPath, bool aLowerFileNameFlag)
+{
+  KC_String locName = KF_File::GetFileName(aPath ? aPath : "");
+  if (aLowerFileNameFlag)
+    locName.MakeLower();
+  KC_String locOut;
+  locOut.Format("%s/%s", aFolder ? aFolder : "", locName.GetString());
+  return locOut;
+}
+
+bool SurroundIsUnset(const char* aValue)
+{
+  return !aValue || !aValue[0] || KC_StrCmpNoCase(aValue, "<empty>") == 0;
+}
+
+GuiDispatcher* SurroundDispatcher()
+{
+  return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetDispatcher() : nullptr;
+}
+
+EDC_IProgress* SurroundProgress()
+{
+  return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetProgress() : nullptr;
+}
+
+namespace
+{
+  SurroundMapLoadedCheck ourMapLoadedCheck = nullptr;
+}
+
+bool SurroundIsMapLoaded()
+{
+  if (ourMapLoadedCheck)
+    return ourMapLoadedCheck();
+  return ZavedFacade::HasInstance() && ZavedFacade::GetInstance()->IsMapOpen();
+}
+
+void SurroundSetMapLoadedCheck(SurroundMapLoadedCheck aCheck)
+{
+  ourMapLoadedCheck = aCheck;
+}
