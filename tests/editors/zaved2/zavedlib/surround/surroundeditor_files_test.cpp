@@ -456,6 +456,10 @@ TEST_F(SurroundFilesTest, SaveLoadAndSaveAgainGiveTheSameFiles)
   EXPECT_EQ(locRecord->GetMemberValueInt("myNumber"), 3);
   EXPECT_EQ(std::string(VelmType::StripQuotes(locRecord->GetMemberValue("myHeightMap"))),
             locFolder + "surrmesh_heightmap_3.raw");
+  // The device-less renderer reads textures as TGA only: the map's copies
+  // get one beside them for the model to load again.
+  for (const char* locName : {"surrmeshtexture_hills", "detail_gray", "rock", "dummy_gray"})
+    ZavedFacadeFixture::Write(locFolder + locName + ".tga", Tga(0x60));
   ASSERT_TRUE(myWorld->Save(locMapName)) << ZavedWorldFixture::Problems();
   const std::map<std::string, std::string> locFirst = Snapshot({"maps/" + std::string(locMapName), "temp/content"});
 
