@@ -5,6 +5,7 @@
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "kf_file.h"
 #include "kr_mainobject.h"
 #include "kr_surface.h"
 #include "kr_surfacetexturelist.h"
@@ -74,6 +75,14 @@ namespace
     return locCurrent ? locCurrent : SURROUND_DUMMY_DETAIL;
   }
 
+  KC_String locTextureName(const char* aFile)
+  {
+    const KC_String locExtension = KF_File::GetExtension(aFile);
+    if (KC_StrCmpNoCase(locExtension, "dds") == 0 || KC_StrCmpNoCase(locExtension, "tga") == 0)
+      return KF_File::RemoveExtension(aFile);
+    return KC_String(aFile);
+  }
+
   void locReportBadBone(int aSlot)
   {
     KC_String locText;
@@ -139,8 +148,11 @@ bool SurroundEditor::ChangeSurroundMeshDetailTextures(const char* aName)
   return locOk;
 }
 
-bool SurroundEditor::ApplySurface(int aSlot, SY3D_Rep* aMesh, int aBone, const char* aColour, const char* aDetail)
+bool SurroundEditor::ApplySurface(int aSlot, SY3D_Rep* aMesh, int aBone, const char* aColourFile,
+                                  const char* aDetailFile)
 {
+  // Texture lists name textures without the extension of their files.
+  const KC_String locColour = locTextureName(aColourFile), locDetail = locTextureName(aDetailFile);
   KR_TemplateBone* locBone = SurroundGetBone(aMesh, aBone);
   if (!locBone)
     return false;
@@ -152,10 +164,10 @@ bool SurroundEditor::ApplySurface(int aSlot, SY3D_Rep* aMesh, int aBone, const c
     locList.myAnimationScale = 1.0f;
     locBone->myDefaultTextures.Add(locList);
   }
-  locSetListName(*locBone, 0, aColour);
+  locSetListName(*locBone, 0, locColour);
   if (locBone->myDefaultTextures.Count() >= 2)
-    locSetListName(*locBone, 1, aDetail);
-  KR_SurfaceInstance* locSurface = locCreateSurface(aColour, aDetail);
+    locSetListName(*locBone, 1, locDetail);
+  KR_SurfaceInstance* locSurface = locCreateSurface(locColour, locDetail);
   if (locSurface)
   {
     aMesh->myMainObject->SetChildSurface(aBone, locSurface);
@@ -164,7 +176,7 @@ bool SurroundEditor::ApplySurface(int aSlot, SY3D_Rep* aMesh, int aBone, const c
   aMesh->myMainObject->SetChildSurface(aBone, locCreateSurface(SURROUND_DUMMY_COLOUR, SURROUND_DUMMY_DETAIL));
   KC_ERROR("Failed to change surround mesh texture surface to '%s'.", locSurfaceName);
   KC_String locText;
-  locText.Format("Surround mesh %d: colour texture '%s', detail texture '%s'", aSlot, aColour, aDetail);
+  locText.Format("Surround mesh %d: colour texture '%s', detail texture '%s'", aSlot, locColour.GetString(), locDetail.GetString());
   ZavedAddError(0, OP_CHANGE_TEXTURE, R_CREATE_SURFACE, S_BUG, locText);
   return false;
 }
@@ -195,12 +207,10 @@ void SurroundEditor::ReloadSavedTextures()
       continue;
     }
     const KC_String locName = VelmType::StripQuotes(locEntry->GetValue() ? locEntry->GetValue() : "");
-    const bool locEmpty = KC_StrCmpNoCase(locName, "<empty>") == 0;
-    if (!ChangeSurroundMeshTexture(locSlot, locEmpty ? "<empty>" : locName.GetString()))
+    if (!ChangeSurroundMeshTexture(locSlot, SurroundIsUnset(locName) ? "<empty>" : locName.GetString()))
       ZavedAddWarning(1, OP_SURROUND_EDITOR, R_LOAD_FAILED, S_CHECK_LOG, locName);
   }
   const KC_String locDetail = SurroundMemberText(locMetadata, "mySavedSurrMeshDetailTexture");
-  if (!locDetail.IsEmpty() && KC_StrCmpNoCase(locDetail, "<empty>") != 0 &&
-      !ChangeSurroundMeshDetailTextures(locDetail))
+  if (!SurroundIsUnset(locDetail) && !ChangeSurroundMeshDetailTextures(locDetail))
     ZavedAddWarning(1, OP_SURROUND_EDITOR, R_LOAD_FAILED, S_CHECK_LOG, locDetail);
 }

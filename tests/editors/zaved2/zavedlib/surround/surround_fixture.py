@@ -86,7 +86,7 @@ def imported_bones():
     ground = grid(25, 32, 48.0, hills, 1.0)
     rock = ([(0.0, 250.0, 0.0), (0.0, 250.0, 30.0), (30.0, 250.0, 0.0)], [0, 1, 2])
     return [('rock', rock[0], rock[1], ['surfaces/rock', 'surfaces/dummy_gray'], 0),
-            ('ground', ground[0], ground[1], ['maps/surrtest/metadata/SurroundFader/SurrMeshTexture_hills',
+            ('ground', ground[0], ground[1], ['maps/SurrTest/metadata/surroundfader/SurrMeshTexture_hills',
                                               'surfaces/Detail_Gray'], 0)]
 
 

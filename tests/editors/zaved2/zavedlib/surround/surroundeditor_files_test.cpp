@@ -480,6 +480,13 @@ TEST_F(SurroundFilesTest, SaveLoadAndSaveAgainGiveTheSameFiles)
     ASSERT_EQ(locSecond.count(f.first), 1u) << f.first;
     EXPECT_TRUE(locSecond.at(f.first) == f.second) << f.first << " changed";
   }
+  // Marked for saving again, the textures already in the map folder are
+  // not copied onto themselves.
+  myEditor->SetMeshFlags(3, true, true, true);
+  ASSERT_TRUE(myEditor->Save()) << ZavedWorldFixture::Problems();
+  for (const char* locFile : {"surrmeshtexture_hills.dds", "detail_gray.dds"})
+    EXPECT_TRUE(ZavReadFile(locFolder + locFile) == locFirst.at(locFolder + locFile)) << locFile;
+  EXPECT_FALSE(myEditor->GetImportedSlot(3).myMustSaveFlag);
 }
 
 // The imported mesh's two bones become two layers that assimp reads with
@@ -503,4 +510,81 @@ TEST_F(SurroundFilesTest, ExportedMeshOpensInAssimp)
 
   EXPECT_TRUE(myEditor->ExportMeshToLWO("SurroundMesh0.lwo", 0));
   EXPECT_FALSE(fs::exists("SurroundMesh0.lwo"));
+}
+
+// In template mode a save writes the eight template meshes into the
+// generated-content folder with one record each, every model naming its
+// saved colour texture in the map folder; the map opens with the saved
+// texture on its template mesh again.
+TEST_F(SurroundFilesTest, TemplateMeshesAreSavedAndTheirTexturesComeBack)
+{
+  std::unique_ptr<KC_Image> locHeights(KC_Image::CreateImage(24, 8, 8));
+  ASSERT_NE(locHeights, nullptr);
+  memset(locHeights->GetData(), 0x40, size_t(locHeights->GetDataSize()));
+  ASSERT_TRUE(locHeights->Save("surround_hills.tga"));
+  ASSERT_TRUE(myEditor->SetSurroundMeshFile("surround_hills.tga")) << ZavedWorldFixture::Problems();
+  SY3D_Rep* locTemplate = myEditor->GetTemplateMesh(2);
+  ASSERT_NE(locTemplate, nullptr);
+  ASSERT_TRUE(myEditor->ChangeSurroundMeshTexture(2, "textures/sand.tga")) << ZavedWorldFixture::Problems();
+  const KR_TemplateBone& locBone = locTemplate->myMainObject->GetTemplate()->GetBone(0);
+  EXPECT_STREQ(locBone.myDefaultTextures[0].myNames[0].GetString(), "textures/sand");
+  Meta()->FindMember("mySavedSurrMeshTextures")->GetMember(2)->Assign("textures/sand.tga");
+
+  ASSERT_TRUE(myEditor->Save()) << ZavedWorldFixture::Problems();
+  VelmType* locSpec = myWorld->GetMapData()->FindMember("mySpecMeshes");
+  for (int s = 0; s < SurroundEditor::NUM_SLOTS; ++s)
+  {
+    const std::string locModel = "temp/content/SurroundMesh" + std::to_string(s) + ".krb";
+    EXPECT_TRUE(fs::exists(locModel)) << locModel;
+    VelmType* locEntry = locSpec->FindMember(("mySurroundMesh" + std::to_string(s)).c_str());
+    ASSERT_NE(locEntry, nullptr) << s;
+    EXPECT_STREQ(locEntry->GetMemberValue("myModel"), locModel.c_str());
+    EXPECT_STREQ(locEntry->GetMemberValue("myType"), "ZAV_SURRMESH");
+    const KC_Vector3f locPosition = SurroundEditor::GetSlotPosition(s, 2.5f);
+    EXPECT_FLOAT_EQ(locEntry->GetMemberValueFloat("myPosition.myX"), locPosition.x) << s;
+    EXPECT_FLOAT_EQ(locEntry->GetMemberValueFloat("myPosition.myY"), 2.5f) << s;
+    EXPECT_FLOAT_EQ(locEntry->GetMemberValueFloat("myPosition.myZ"), locPosition.z) << s;
+    EXPECT_EQ(locEntry->GetMemberValueInt("mySpecData"), 0);
+  }
+  EXPECT_EQ(locSpec->GetNumMembers(), SurroundEditor::NUM_SLOTS);
+  const std::string locSaved = ZavReadFile("temp/content/SurroundMesh2.krb");
+  EXPECT_NE(locSaved.find(std::string("maps/") + locMapName + "/SurroundMeshes/sand"), std::string::npos);
+
+  // The world's save copies the texture into the map as "SurrMeshTexture2".
+  ASSERT_TRUE(myWorld->Save(locMapName)) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(locSpec->GetNumMembers(), SurroundEditor::NUM_SLOTS);
+  CloseWorld();
+  OpenWorld(false);
+  ASSERT_FALSE(myEditor->IsImported());
+  SY3D_Rep* locReloaded = myEditor->GetTemplateMesh(2);
+  ASSERT_NE(locReloaded, nullptr);
+  EXPECT_STREQ(locReloaded->myMainObject->GetTemplate()->GetBone(0).myDefaultTextures[0].myNames[0].GetString(),
+               (std::string("maps/") + locMapName + "/SurroundMeshes/SurrMeshTexture2").c_str());
+  EXPECT_NE(SurfaceTextures(locReloaded, 0).find("SURROUNDMESHES/SURRMESHTEXTURE2"), std::string::npos)
+    << SurfaceTextures(locReloaded, 0);
+}
+
+// Removing the imported meshes shows the template meshes again, in
+// template mode, and each switch tells the interface.
+TEST_F(SurroundFilesTest, RemovingImportedMeshesGoesBackToTheTemplates)
+{
+  std::unique_ptr<KC_Image> locHeights(KC_Image::CreateImage(24, 8, 8));
+  ASSERT_NE(locHeights, nullptr);
+  memset(locHeights->GetData(), 0x40, size_t(locHeights->GetDataSize()));
+  ASSERT_TRUE(locHeights->Save("surround_hills.tga"));
+  ASSERT_TRUE(myEditor->SetSurroundMeshFile("surround_hills.tga")) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(ImportHills());
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_SURROUND_MESHES_REBUILT), 1);
+  EXPECT_TRUE(myEditor->GetImportedSlot(3).myMesh->IsShown());
+  EXPECT_FALSE(myEditor->GetTemplateMesh(3)->IsShown());
+  EXPECT_FALSE(myEditor->GetTemplateMesh(0)->IsShown());
+  ASSERT_TRUE(myEditor->RemoveImportedMeshes());
+  EXPECT_FALSE(myEditor->IsImported());
+  EXPECT_EQ(MetaText("mySurroundMeshesImported"), "0");
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_SURROUND_MESHES_CHANGED), 1);
+  for (int s = 0; s < SurroundEditor::NUM_SLOTS; ++s)
+  {
+    EXPECT_EQ(myEditor->GetImportedSlot(s).myMesh, nullptr) << s;
+    EXPECT_TRUE(myEditor->GetTemplateMesh(s)->IsShown()) << s;
+  }
 }
