@@ -18,6 +18,7 @@
 #include "sy3d_rep.h"
 #include "velmtype.h"
 #include "zav_testutil.h"
+#include "zavedfacade.h"
 #include "../world/zavedworld_fixture.h"
 
 #include <gtest/gtest.h>
@@ -587,4 +588,32 @@ TEST_F(SurroundFilesTest, RemovingImportedMeshesGoesBackToTheTemplates)
     EXPECT_EQ(myEditor->GetImportedSlot(s).myMesh, nullptr) << s;
     EXPECT_TRUE(myEditor->GetTemplateMesh(s)->IsShown()) << s;
   }
+}
+
+// The facade's surround operations on the open map: the dialog's import,
+// the export of every tile (an empty imported tile writes nothing; a folder
+// that cannot be written warns (34, 75, 15) and fails), and the removal,
+// which empties the metadata's records.
+TEST_F(SurroundFilesTest, FacadeImportsExportsAndRemoves)
+{
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  EXPECT_FALSE(locFacade->ImportSurroundMesh("imported_hills.krb", 6));
+  locFacade->SetOpenWorld(myWorld.get());
+  ASSERT_TRUE(locFacade->ImportSurroundMesh("imported_hills.krb", 6)) << ZavedWorldFixture::Problems();
+  EXPECT_NE(myEditor->GetImportedSlot(6).myMesh, nullptr);
+  EXPECT_EQ(myEditor->GetImportedSlot(6).myMeshPath, KC_String("temp/content/imported_hills.krb"));
+  fs::create_directories("lwo");
+  EXPECT_TRUE(locFacade->ExportSurroundMeshesToLWO("lwo")) << ZavedWorldFixture::Problems();
+  EXPECT_TRUE(fs::exists("lwo/SurroundMesh6.lwo"));
+  EXPECT_FALSE(fs::exists("lwo/SurroundMesh0.lwo"));
+  ZavedFacadeFixture::Write("blocked", "a file, not a folder");
+  EXPECT_FALSE(locFacade->ExportSurroundMeshesToLWO("blocked"));
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(34, 75, 15)) << ZavedWorldFixture::Problems();
+
+  ASSERT_TRUE(myEditor->Save()) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(Meta()->FindMember("myImportedSurroundMeshes")->GetNumMembers(), 1);
+  EXPECT_TRUE(locFacade->RemoveImportedSurroundMeshes());
+  EXPECT_EQ(Meta()->FindMember("myImportedSurroundMeshes")->GetNumMembers(), 0);
+  EXPECT_FALSE(myEditor->IsImported());
+  locFacade->SetOpenWorld(nullptr);
 }
