@@ -162,6 +162,12 @@ namespace
     ZavedAddError(0, OP_IMPORT, aReason, aSolution, aText, true);
   }
 
+  bool locIsMapFile(ZavedWorld* aWorld, const char* aPath)
+  {
+    return SurroundIsInsideFolder(aPath, SurroundMapFolder(aWorld)) ||
+           SurroundIsInsideFolder(aPath, SurroundContentFolder());
+  }
+
   // The element of aList whose member aMember has the text aValue; null when none.
   VelmType* locFindElement(VelmType* aList, const char* aMember, const char* aValue)
   {
@@ -420,6 +426,16 @@ bool SurroundEditor::LoadImportedSurroundMeshes()
     VelmType* locBoneMember = locRecord ? locRecord->FindMember("myBoneNbrContainingHeightMapData") : nullptr;
     const int locBone = locBoneMember ? locBoneMember->GetValueInt() : -1;
     const KC_String locModel = SurroundMemberText(locEntry, "myModel");
+    // The map's records name files of the map or of the generated content.
+    if (!locIsMapFile(myWorld, locModel) || (!SurroundIsUnset(locHeightMap) && !locIsMapFile(myWorld, locHeightMap)))
+    {
+      KC_ERROR("Could not load imported surround mesh '%s': it and its height map '%s' must lie in the map folder "
+               "or the generated-content folder",
+               locModel.GetString(), locHeightMap.GetString());
+      ResetImportedSlot(locSlot);
+      locOk = false;
+      continue;
+    }
     if (!ImportSurroundMesh(locModel, locSlot, false, locHeightMap, locBone))
     {
       KC_ERROR("Could not load imported surround mesh '%s'", locModel.GetString());

@@ -8,7 +8,9 @@
 #include "zavedfacade.h"
 #include "zavedworld.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 VelmType* SurroundMetadata(ZavedWorld* aWorld)
 {
@@ -71,6 +73,49 @@ GuiDispatcher* SurroundDispatcher()
 EDC_IProgress* SurroundProgress()
 {
   return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetProgress() : nullptr;
+}
+
+namespace
+{
+  std::string locSlashed(const char* aPath)
+  {
+    std::string locOut(aPath ? aPath : "");
+    for (char& c : locOut)
+      if (c == '\\')
+        c = '/';
+    return locOut;
+  }
+}
+
+bool SurroundIsInsideFolder(const char* aPath, const char* aFolder)
+{
+  const std::string locPath = locSlashed(aPath), locFolder = locSlashed(aFolder);
+  const size_t locLength = locFolder.size();
+  if (locLength == 0 || locPath.size() <= locLength + 1 || locPath[locLength] != '/' || locPath[0] == '/' ||
+      locPath.find(':') != std::string::npos ||
+      KC_StrnCmpNoCase(locPath.c_str(), locFolder.c_str(), int(locLength)) != 0)
+    return false;
+  // Every part of the path names a folder or file: none is empty, "." or "..".
+  size_t locStart = 0;
+  while (locStart <= locPath.size())
+  {
+    const size_t locEnd = std::min(locPath.find('/', locStart), locPath.size());
+    const std::string locPart = locPath.substr(locStart, locEnd - locStart);
+    if (locPart.empty() || locPart == "." || locPart == "..")
+      return false;
+    locStart = locEnd + 1;
+  }
+  return true;
+}
+
+bool SurroundIsBareFileName(const char* aName)
+{
+  if (!aName || !aName[0] || strcmp(aName, ".") == 0 || strcmp(aName, "..") == 0)
+    return false;
+  for (const char* c = aName; *c; ++c)
+    if (*c == '/' || *c == '\\' || *c == ':' || (unsigned char)*c < 32)
+      return false;
+  return true;
 }
 
 namespace

@@ -125,6 +125,13 @@ bool SurroundEditor::SaveImportedSlot(int aSlot, VelmType* aSpecMeshes, VelmType
   if (locSlot.myMustSaveFlag || mySaveAllFlag)
   {
     locTarget = SurroundFileInFolder(SurroundContentFolder(), locSlot.myMeshPath, false);
+    if (!SurroundIsBareFileName(KF_File::GetFileName(locSlot.myMeshPath)))
+    {
+      KC_String locText;
+      locText.Format("Failed to save imported surround mesh %d to path: %s", aSlot, locTarget.GetString());
+      locWarn(locText);
+      return false;
+    }
     const bool locTexture = locSlot.myTextureChangedFlag, locDetail = locSlot.myDetailChangedFlag;
     locSlot.myTextureChangedFlag = locSlot.myDetailChangedFlag = true;
     locOk = CopyImportedTextures(aSlot, locMapFolder);
@@ -150,8 +157,9 @@ bool SurroundEditor::SaveImportedSlot(int aSlot, VelmType* aSpecMeshes, VelmType
   const KC_String locHeightMap = SurroundFileInFolder(locMapFolder + "/SurroundMeshes", locSlot.myHeightMapPath, false);
   if (locSlot.myHeightMapMustBeCopiedFlag || mySaveAllFlag)
   {
-    if (KC_StrCmpNoCase(locHeightMap, locSlot.myHeightMapPath) != 0 &&
-        !KF_File::Copy(locSlot.myHeightMapPath, locHeightMap))
+    if (!SurroundIsBareFileName(KF_File::GetFileName(locSlot.myHeightMapPath)) ||
+        (KC_StrCmpNoCase(locHeightMap, locSlot.myHeightMapPath) != 0 &&
+         !KF_File::Copy(locSlot.myHeightMapPath, locHeightMap)))
     {
       KC_String locText;
       locText.Format("Failed to save generated surround mesh height map for surround mesh %d to path: %s", aSlot,
@@ -186,7 +194,8 @@ bool SurroundEditor::CopyImportedTextures(int aSlot, const KC_String& aMapFolder
       // the copies in the map folder are lower case.
       const KC_String locSource = locBone.myDefaultTextures[t].myNames[0] + ".dds";
       const KC_String locTarget = SurroundFileInFolder(aMapFolder + "/SurroundMeshes", locSource, true);
-      if (KC_StrCmpNoCase(locSource, locTarget) != 0 && !KF_File::Copy(locSource, locTarget))
+      const bool locBare = SurroundIsBareFileName(KF_File::GetFileName(locSource));
+      if (!locBare || (KC_StrCmpNoCase(locSource, locTarget) != 0 && !KF_File::Copy(locSource, locTarget)))
       {
         KC_String locText;
         locText.Format("Failed to save texture for imported surround mesh %i (bone: %d) to path: %s", aSlot, b,

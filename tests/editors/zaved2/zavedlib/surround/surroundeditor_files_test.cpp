@@ -617,3 +617,46 @@ TEST_F(SurroundFilesTest, FacadeImportsExportsAndRemoves)
   EXPECT_FALSE(myEditor->IsImported());
   locFacade->SetOpenWorld(nullptr);
 }
+
+// The map's records may only name files of the map folder or of the
+// generated-content folder (compared without case); a record pointing
+// elsewhere is not loaded and leaves its slot empty.
+TEST_F(SurroundFilesTest, RecordsNamingFilesOutsideTheMapAreNotLoaded)
+{
+  ASSERT_TRUE(ImportHills()) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(myEditor->Save()) << ZavedWorldFixture::Problems();
+  VelmType* locSpec = myWorld->GetMapData()->FindMember("mySpecMeshes")->FindMember("mySurroundMesh3");
+  VelmType* locRecord = Meta()->FindMember("myImportedSurroundMeshes")->FindMember("mySurroundMesh3");
+  ASSERT_NE(locSpec, nullptr);
+  ASSERT_NE(locRecord, nullptr);
+  const std::string locModel = VelmType::StripQuotes(locSpec->GetMemberValue("myModel")).GetString();
+  const std::string locHeightMap = VelmType::StripQuotes(locRecord->GetMemberValue("myHeightMap")).GetString();
+  // Every file named exists, so only where it lies refuses it.
+  fs::create_directories("temp/contentx");
+  fs::copy_file("imported_hills.krb", "temp/contentx/imported_hills.krb");
+  fs::copy_file("temp/content/surrmesh_heightmap_3.raw", "outside.raw");
+  const std::string locHere = fs::current_path().filename().string();
+  struct Case
+  {
+    std::string myModel, myHeightMap;
+    bool myLoaded;
+  };
+  const Case locCases[] = {
+    {"temp/content/../../imported_hills.krb", locHeightMap, false},
+    {"../" + locHere + "/imported_hills.krb", locHeightMap, false},
+    {fs::absolute("imported_hills.krb").string(), locHeightMap, false},
+    {"temp/contentx/imported_hills.krb", locHeightMap, false},
+    {locModel, "maps/SurrTest/SurroundMeshes/../../../outside.raw", false},
+    {locModel, fs::absolute("outside.raw").string(), false},
+    {locModel, "maps\\SurrTest\\SurroundMeshes\\surrmesh_heightmap_3.raw", true},
+    {"TEMP/Content/imported_hills.krb", locHeightMap, true},
+    {locModel, locHeightMap, true},
+  };
+  for (const Case& c : locCases)
+  {
+    locSpec->FindMember("myModel")->Assign(c.myModel.c_str());
+    locRecord->FindMember("myHeightMap")->Assign(c.myHeightMap.c_str());
+    EXPECT_EQ(myEditor->LoadImportedSurroundMeshes(), c.myLoaded) << c.myModel << " " << c.myHeightMap;
+    EXPECT_EQ(myEditor->GetImportedSlot(3).myMesh != nullptr, c.myLoaded) << c.myModel << " " << c.myHeightMap;
+  }
+}
