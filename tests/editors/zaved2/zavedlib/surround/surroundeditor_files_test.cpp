@@ -490,11 +490,18 @@ TEST_F(SurroundFilesTest, SaveLoadAndSaveAgainGiveTheSameFiles)
   EXPECT_FALSE(myEditor->GetImportedSlot(3).myMustSaveFlag);
 }
 
-// The imported mesh's two bones become two layers that assimp reads with
-// their points and triangles; an empty imported slot exports nothing and
-// succeeds.
+// A template mesh and the imported mesh's two bones become layers that
+// assimp reads with their points and triangles; an empty imported slot
+// exports nothing and succeeds.
 TEST_F(SurroundFilesTest, ExportedMeshOpensInAssimp)
 {
+  // A template mesh: the flat 8 x 8 grid's 81 points and 128 triangles.
+  ASSERT_TRUE(myEditor->ExportMeshToLWO("SurroundTemplate5.lwo", 5));
+  int locTemplateStatus = -1;
+  const std::string locTemplateInfo = ZavRunCommand("assimp info SurroundTemplate5.lwo 2>&1", &locTemplateStatus);
+  ASSERT_EQ(locTemplateStatus, 0) << locTemplateInfo;
+  EXPECT_NE(locTemplateInfo.find("0 (): [81 / 0 / 128 | triangle]"), std::string::npos) << locTemplateInfo;
+
   ASSERT_TRUE(ImportHills()) << ZavedWorldFixture::Problems();
   ASSERT_TRUE(myEditor->ExportMeshToLWO("SurroundMesh3.lwo", 3));
   int locStatus = -1;
