@@ -62,8 +62,9 @@ namespace
   uint16_t locToSample(float aHeight)
   {
     const float locValue = aHeight * float(SurroundEditor::HEIGHT_SCALE);
-    // Heights above the sample range are kept at its top, not wrapped.
-    return locValue <= 0.0f ? 0 : locValue >= 65535.0f ? 65535 : uint16_t(locValue);
+    // Heights above the sample range are kept at its top, not wrapped; a
+    // hit that is not a number is no height.
+    return !(locValue > 0.0f) ? 0 : locValue >= 65535.0f ? 65535 : uint16_t(locValue);
   }
 
   // Vertical rays against one triangle list. The triangles are sorted into

@@ -2,10 +2,10 @@
 fixture writer's helpers), and a numpy model of the vertical rays that trace
 a height map from a mesh.
 
-  surround_fixture.py template <out.krb> <cells> <reduce>
+  surround_fixture.py template <out.krb> <cells> <reduce> [far]
       a flat grid of cells x cells over 0..1536 (the template meshes), its
       one bone textured "surrmeshtexture"; reduce 1 marks its mesh for
-      polygon reduction
+      polygon reduction; "far" gives its last point the x of NaN
   surround_fixture.py imported <out.krb>
       the imported fixture: bone 0 "rock" (a high triangle, another texture),
       bone 1 "ground" textured "SurrMeshTexture_hills" with a hilly grid over
@@ -61,13 +61,14 @@ def grid(nx, nz, step, height, origin=0.0):
     return pts, tris
 
 
-def model(bones):
-    """bones: (name, points, triangles, textures, flags)."""
+def model(bones, tag=''):
+    """bones: (name, points, triangles, textures, flags). The renderer shares
+    meshes by name: tag makes the meshes of one file its own."""
     st = [W['state'](17, 'STND', -1, W['constant_spline']())]
     out = b'KRB' + bytes([17]) + f32(1000.0) + f32(0) + f32(0) + f32(0) + u32(len(bones))
     for name, pts, tris, textures, flags in bones:
         rec = mesh_record([vertex(*p) for p in pts], tris, flags)
-        mesh = u32(1) + cstr(name + '_mesh') + u32(len(rec)) + rec
+        mesh = u32(1) + cstr(name + '_mesh' + tag) + u32(len(rec)) + rec
         out += W['bone'](17, name, -1, st, mesh, textures=[(0, 1.0, [t]) for t in textures])
     out += u32(0) + u32(0) + u32(0)  # particle references, expressions, lights
     out += u32(0) + u32(0)  # compound and delayed states
@@ -130,8 +131,11 @@ def main(argv):
     if argv[0] == 'template':
         cells, reduce = int(argv[2]), int(argv[3])
         pts, tris = grid(cells, cells, 1536.0 / cells, lambda i, k: 0.0)
+        if len(argv) > 4 and argv[4] == 'far':
+            pts[-1] = (float('nan'), 0.0, pts[-1][2])  # a point the reduction refuses
+        tag = '_' + os.path.splitext(os.path.basename(argv[1]))[0]
         data = model([('surround', pts, tris, ['surfaces/SurrMeshTexture', 'surfaces/dummy_gray'],
-                       1 if reduce else 0)])
+                       1 if reduce else 0)], tag)
     elif argv[0] == 'imported':
         data = model(imported_bones())
     elif argv[0] == 'trace':

@@ -18,6 +18,7 @@
 #include "sy3d_rep.h"
 #include "velmtype.h"
 #include "zav_testutil.h"
+#include "guidispatcher.h"
 #include "zavedfacade.h"
 #include "../world/zavedworld_fixture.h"
 
@@ -140,9 +141,8 @@ namespace
       ASSERT_TRUE(AddSurroundTypes());
       WriteSurfaces();
       fs::create_directories("templates/surround");
-      ASSERT_EQ(Fixture("template templates/surround/template0.krb 8 1"), "");
-      for (int s = 1; s < SurroundEditor::NUM_SLOTS; ++s)
-        fs::copy_file("templates/surround/template0.krb", "templates/surround/template" + std::to_string(s) + ".krb");
+      for (int s = 0; s < SurroundEditor::NUM_SLOTS; ++s)
+        ASSERT_EQ(Fixture("template templates/surround/template" + std::to_string(s) + ".krb 8 1"), "");
       ASSERT_EQ(Fixture("imported imported_hills.krb"), "");
       ASSERT_TRUE(myFixture.StartEditor());
       if (!KR_Render::GetInstance())
@@ -387,7 +387,8 @@ TEST_F(SurroundFilesTest, ColourAndDetailTexturesAndTheirFallbacks)
 }
 
 // The polygon reduction gives a marked imported mesh two levels and marks
-// the slot for saving; the unmarked bone keeps its one level.
+// the slot for saving; the unmarked bone keeps its one level; a marked mesh
+// the reduction refuses is reported and left as it was.
 TEST_F(SurroundFilesTest, ReductionGivesMarkedMeshesTwoLevels)
 {
   ASSERT_EQ(Fixture("template marked.krb 8 1"), "");
@@ -411,6 +412,19 @@ TEST_F(SurroundFilesTest, ReductionGivesMarkedMeshesTwoLevels)
   myEditor->CalculateLODs();
   EXPECT_EQ(locMarked->myNumLods, 2u);
   EXPECT_EQ(locMarked->myLods[0].myNumVerts, locFirstLevel);
+
+  // A marked mesh the reduction refuses keeps its geometry, and the user is
+  // told that its model will have no levels.
+  ASSERT_EQ(Fixture("template far.krb 8 1 far"), "");
+  ASSERT_TRUE(myEditor->ImportSurroundMesh("far.krb", 7, false, nullptr, -1)) << ZavedWorldFixture::Problems();
+  const int locBoxes = myFixture.myEvents.Count(ZE_SHOW_MESSAGE_BOX);
+  myEditor->CalculateLODs();
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_SHOW_MESSAGE_BOX), locBoxes + 1);
+  EXPECT_STREQ(ZavedFacade::GetInstance()->GetDispatcher()->GetMessageBoxText(),
+               "Failed to generate LOD levels for imported surround mesh. Surround mesh 7's KRB won't contain LOD "
+               "levels");
+  EXPECT_EQ(Bone(7, 0).myMesh->myNumLods, 1u);
+  EXPECT_FALSE(myEditor->GetImportedSlot(7).myMustSaveFlag);
 }
 
 // A save writes the model, its textures and its height map into the map
