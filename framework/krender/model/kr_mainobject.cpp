@@ -1151,6 +1151,18 @@ void KR_MainObject::ReloadSurface(const char* aSurfaceName, int aTextureList, vo
   }
 }
 
+bool KR_MainObject::SetChildSurface(int aChildId, KR_SurfaceInstance* aSurface)
+{
+  if (aChildId < 0 || aChildId >= GetNumBones())
+    return false;
+  Bone& locBone = myBones[aChildId];
+  if (locBone.mySurface != aSurface)
+    delete locBone.mySurface;
+  locBone.mySurface = aSurface;
+  locBone.mySortKey = ComputeSortKey(locBone);
+  return true;
+}
+
 // ---- Child objects ------------------------------------------------------------------------------
 
 bool KR_MainObject::ChildObject_Add(const char* aFileName, const ChildObjectSetup& aSetupData, int aFlags)

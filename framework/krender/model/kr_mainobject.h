@@ -250,6 +250,9 @@ public:
   // bone that uses it, or only the bone named aChildName.
   void ReloadSurface(const char* aSurfaceName, int aTextureList, void* aTextureData, const char* aChildName);
   KR_SurfaceInstance* GetChildSurface(int aChildId) const { return myBones[aChildId].mySurface; }
+  // Gives the bone aSurface (owned from now on, may be null) in place of its
+  // own instance, which is deleted; false for a bone that does not exist.
+  bool SetChildSurface(int aChildId, KR_SurfaceInstance* aSurface);
   int GetChildSortKey(int aChildId) const { return myBones[aChildId].mySortKey; }
 
   // ---- Child objects ---------------------------------------------------------------------------

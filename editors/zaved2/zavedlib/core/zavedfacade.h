@@ -474,6 +474,15 @@ public:
   // The surround meshes' detail image, converted to 24 bits and saved as DXT5.
   bool SaveSurroundDetailTexture(const KC_Image* anImage);
 
+  // Surround meshes of the open map (zavedfacade_surround.cpp). The import
+  // copies the model into the generated-content folder and traces its
+  // height map; removing goes back to the template meshes and empties the
+  // metadata's records; the export writes "<folder>/SurroundMesh<n>.lwo"
+  // for the eight tiles, false when one of them failed (the rest written).
+  bool ImportSurroundMesh(const char* aModelFile, int aTile);
+  bool RemoveImportedSurroundMeshes();
+  bool ExportSurroundMeshesToLWO(const char* aFolder);
+
   // Tree sets and auto props (zavedfacade_forests.cpp).
   bool AddSpeedTreeSet(const char* aSetName);
   bool RemoveSpeedTreeSet(const char* aSetName);

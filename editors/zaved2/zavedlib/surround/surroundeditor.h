@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+class EDC_IProgress;
 class KC_Image;
 class KR_Mesh;
 class SY3D_Rep;
@@ -227,6 +228,10 @@ private:
   bool SaveTemplateSlots(VelmType* aSpecMeshes);
   bool AddSpecMeshRecord(VelmType* aSpecMeshes, int aSlot, const char* aModel);
   bool AddImportedRecord(VelmType* someImportedRecords, int aSlot, const char* aHeightMap);
+  void TraceRays(KR_Mesh* aMesh, const KC_Vector3f& aSlotPosition, uint16_t* someSamples, EDC_IProgress* aProgress);
+  static bool SaveTracedHeightMap(const uint16_t* someSamples, const char* aPath);
+  void MarkLayerMasksDirty();
+  bool CopyImportedTextures(int aSlot, const KC_String& aMapFolder);
 
   static SurroundEditor* ourInstance;
 
