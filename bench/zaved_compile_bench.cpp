@@ -3,7 +3,8 @@
 // meshes of the same map built alone with the navigation step's path types,
 // margins and prop footprints (without its forest mask). The goal: the rest
 // of the compile takes at most as long again as the meshes, the whole
-// compile under 10 s. Real time, one compile a repetition; the medians count.
+// compile under 10 s. Real time, one compile a repetition (the CPU column is
+// the whole process's, every thread); the medians count.
 #include "milestone_fixture.h"
 
 #include "kt_supervisor.h"
@@ -101,7 +102,7 @@ static void BM_WholeCompileOfM1(benchmark::State& aState)
     }
   }
 }
-BENCHMARK(BM_WholeCompileOfM1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_WholeCompileOfM1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // The navigation step's five meshes: path types 1, 2, 3, 4, 1 over the
 // prop footprints of margins 0.5, 3, 3, 3 and 6 (collected beforehand).
@@ -131,7 +132,7 @@ static void BM_FiveNavMeshBuildsOfM1(benchmark::State& aState)
     }
   }
 }
-BENCHMARK(BM_FiveNavMeshBuildsOfM1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_FiveNavMeshBuildsOfM1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // Where the compile's time goes: each compile step alone on the compiled
 // map, in the compile's order (the argument is the step's place), and the
@@ -160,5 +161,5 @@ static void BM_CompileStepOfM1(benchmark::State& aState)
       return;
     }
 }
-BENCHMARK(BM_CompileStepOfM1)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+BENCHMARK(BM_CompileStepOfM1)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)
   ->Repetitions(3);
