@@ -373,7 +373,13 @@ void ZavedWorld::SaveMiscPendingFiles(const KC_String& aMapDir, const KC_String&
     KC_ERROR("Failed to save the bloom setups to '%s'", locBloom.GetString());
   NameMember(myMapData, "myBloomConfigFile", locBloom);
   // Rows 26 to 28.
-  CopyMemberFile(myMapData, "myHeightMapFile", aMapDir, "HeightMap", true);
+  // The map editor has just written the heights from memory; the file the
+  // member names (the last import's copy, or the default heights of a new
+  // map) predates every edit since and must not be copied over them.
+  if (myMapEditor)
+    NameMember(myMapData, "myHeightMapFile", aMapDir + "/HeightMap.raw");
+  else
+    CopyMemberFile(myMapData, "myHeightMapFile", aMapDir, "HeightMap", true);
   CopyMemberFile(myMapData, "myHeightmapLodsFile", aMapDir, "HeightMapLods", true);
   CopyMemberFile(myMapData, "myLodsDataFile", aMapDir, myMapName + "_LodsData", true);
   CopyMemberFile(myMapData, "myHighendWreckTextureFile", aMapDir, "wrecktexture", true);

@@ -1,335 +1,34 @@
 // A map made from nothing to the game's data set, headless, through the
-// facade alone: a new 513 x 513 map gets generated terrain, a generated and
-// painted ground texture, buildings, trees and a road; it is saved, loaded
-// again and compiled, and the compiled archive is read back by the tests'
-// independent archive and document readers.
-#include "zavedfacade.h"
+// facade alone (see milestone_fixture.h); it is compiled, and the compiled
+// archive is read back by the tests' independent archive and document
+// readers. A write fault in the middle of a compile keeps what the last good
+// compile left.
+#include "milestone_fixture.h"
 
-#include "commandmanager.h"
-#include "instancecontainer.h"
-#include "databasefinalizer.h"
-#include "ifinalizer.h"
-#include "zavedproblemhandler.h"
-#include "maskedittool.h"
-#include "velmtype.h"
-#include "terraingenerationtool.h"
-#include "../tools/terraingen/terraingen_testsupport.h"
-#include "zavedmap.h"
-#include "zavedrender.h"
-#include "zavedworld.h"
-#include "../tools/groundtexture/groundtexture_fixture.h"
-#include "../data/dboptimizer2_fixture.h"
-#include "../finalizers/buildings_fixture.h"
-#include "../finalizers/mapsteps_fixture.h"
-#include "../world/zavedworld_fixture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+using namespace milestone;
+
 namespace
 {
-  // Stands in for the trees' step: succeeds with the open world.
-  class TreeStepStandIn : public IFinalizer
+  class MilestoneTest : public MilestoneFixture
   {
-  public:
-    TreeStepStandIn() : IFinalizer(nullptr, "SPEED_TREE") {}
-    bool Finalize(const char*, EDC_IProgress*) override { return CheckWorld(20); }
-    KC_String GetName() const override { return "SpeedTree finalizer"; }
-    KC_String GetDescription() const override { return "Stands in for the trees' step."; }
-    KC_String GetSkipWarning() const override { return "Warning: Shadows on forest objects will be incorrect!"; }
-  };
-
-  struct SavedMask : MaskEditCallback
-  {
-    void OnMaskSaved(const char* aPath) override { myPaths.push_back(aPath); }
-    void OnMaskNotSaved() override {}
-    std::vector<std::string> myPaths;
-  };
-
-  class MilestoneTest : public testing::Test
-  {
-  protected:
-    void SetUp() override
-    {
-      ASSERT_TRUE(myFixture.BuildWorld(Props(), Layers()));
-      ASSERT_TRUE(AddGroundTextureTypes());
-      // The type databases and what the database step reads and writes.
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "\tTEXT mySpeedTreeSet\n",
-                                           "\tTEXT mySpeedTreeSet\n\tFILE myPropTypeDatabase\n"
-                                           "\tFILE mySoundDatabase\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n\tTEXT myXPropTypeFile\n"
-                                           "\tTEXT myCharacterTypeFile\n\tTEXT mySoundTypeFile\n"
-                                           "\tTEXT myMultiplayerFile\n\tTEXT myPropsDatabaseFile\n"
-                                           "\tTEXT mySoundDatabaseFile\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"
-                                           "\tmyXPropTypeFile xed/xprop.velmtype\n"
-                                           "\tmyCharacterTypeFile xed/characters.velmtype\n"
-                                           "\tmySoundTypeFile xed/lists.velmtype\n"
-                                           "\tmyMultiplayerFile mp/multiplayer.velm\n"
-                                           "\tmyPropsDatabaseFile database/gameprops.zek\n"
-                                           "\tmySoundDatabaseFile database/gamesounds.zek\n"));
-      DbOptimizerFixture::WriteDatabases();
-      ASSERT_TRUE(AddBuildingsAndTrees());
-      ZavedWorldFixture::Write(DatabaseFinalizer::ourHubFile, ZavReadFile("database/hub.velm"));
-      ZavedWorldFixture::Write("xed/mp.velmtype", "SCRIPTCLASS MapFiles\n{\n\tFILE\n}\n");
-      ZavedWorldFixture::Write("mp/multiplayer.velm", "INCLUDE xed/mp.velmtype\n\nMapFiles MultiplayerMaps\n{\n"
-                                                      "\tFILE one maps/M1/M1.zek\n}\n");
-      // The terrain generation's pass and stack prototypes.
-      const std::string locTemplates = "editordata/zaved/velmtype/zavedtemplates.velmtype";
-      ZavedFacadeFixture::Write(locTemplates, std::string(TerrainGenerationPassTypes()) +
-                                                "SCRIPTCLASS TerrainGenerationStack\n{\n\tTerrainGenerationPass\n}\n\n" +
-                                                ZavReadFile(locTemplates));
-      ASSERT_TRUE(ZavedWorldFixture::Patch(locTemplates, "CLASS MetaDataPrototypes\n{\n",
-                                           "CLASS MetaDataPrototypes\n{\n"
-                                           "\tTerrainGenerationPass myTerrainGenerationPassPrototype\n"
-                                           "\tTerrainGenerationStack myTerrainGenerationStackPrototype\n"));
-      // The commander AI's map resolutions.
-      ZavedFacadeFixture::Write("commanderai/constants.velmtype",
-                                "CLASS AIConstants\n{\n\tNUMBER myScoutMapResolution 0\n"
-                                "\tNUMBER myInfluenceMapResolution 0\n}\n");
-      ZavedFacadeFixture::Write("commanderai/constants.velm",
-                                "INCLUDE commanderai/constants.velmtype\n\nAIConstants Constants\n{\n"
-                                "\tmyScoutMapResolution 64\n\tmyInfluenceMapResolution 32\n}\n");
-      // The extensions the map tracker ships as they are (its line reader
-      // ends lines at CR LF).
-      ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt",
-                                "raw\r\ntxt\r\np3f\r\np3b\r\nini\r\nnnn\r\ndat\r\n");
-      // The terrain renderer's surfaces and default textures, and the record
-      // device the editor renders on (its pictures are blank).
-      const std::filesystem::path locData =
-        std::filesystem::path(getenv("ZAV_TEST_SOURCE_DIR")) / ".." / "zav" / "sy_3d" / "data";
-      std::filesystem::copy(locData, ".", std::filesystem::copy_options::recursive |
-                                             std::filesystem::copy_options::overwrite_existing);
-      std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
-      locTga += std::string(8 * 8 * 4, char(0x80));
-      ZavedFacadeFixture::Write("surfaces/dummy.tga", locTga);
-      ZavedFacadeFixture::Write("surfaces/textures/gray.tga", locTga);
-      for (const char* locSurface : {"surfaces/game/speedtree.sur", "surfaces/game/speedtree_editors.sur"})
-        ZavedFacadeFixture::Write(locSurface, mapsteps::TrunkSurfaceVersion2());
-      ASSERT_TRUE(mapsteps::RecordRender::Start());
-      ASSERT_TRUE(myFixture.StartEditor());
-      // The props are instances of the editor's container without models.
-      myOldCreator = InstanceContainer::GetInstanceCreator(INSTANCE_TYPE_PROP);
-      InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &mapsteps::CreateProbeProp);
-      ASSERT_TRUE(Facade()->CreateCommandManager());
-    }
-    void TearDown() override
-    {
-      if (ZavedFacade::HasInstance())
-        Facade()->SetCurrentTool(nullptr);
-      myFixture.StopEditor();
-      InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, myOldCreator);
-      if (KR_Render::GetInstance())
-        KR_Render::Destroy();
-    }
-    // Two buildings with doors and three trees on one spot, in the map
-    // prototype's instance list (the play area is 100..1400 by 200..1300).
-    static std::string Props()
-    {
-      struct Placed
-      {
-        const char* myName;
-        const char* myType;
-        float myX, myZ;
-      };
-      const Placed locProps[] = {{"bunkerA", "bunker", 400, 500}, {"bunkerB", "bunker", 900, 800},
-                                 {"oakA", "oak_tree", 700, 1000}, {"oakB", "oak_tree", 700, 1000},
-                                 {"oakC", "oak_tree", 700, 1000}};
-      std::ostringstream s;
-      s << "\tmyInstanceData\n\t{\n\t\tmyPropInstances\n\t\t{\n";
-      for (const Placed& p : locProps)
-        s << "\t\t\tZavedPropInstance " << p.myName << "\n\t\t\t{\n\t\t\t\tmyType " << p.myType
-          << "\n\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX " << p.myX << "\n\t\t\t\t\tmyZ " << p.myZ
-          << "\n\t\t\t\t}\n\t\t\t}\n";
-      s << "\t\t}\n\t}\n";
-      return s.str();
-    }
-
-    // The building and tree types with their physics model and door slots.
-    static bool AddBuildingsAndTrees()
-    {
-      ZavedFacadeFixture::Write("physics/types.velmtype", buildingtest::PhysicsTypes());
-      ZavedFacadeFixture::Write("physics/bunker.velm",
-                                buildingtest::PhysicsModel(buildingtest::Box(0, 0, 0, 10, 6, 0, "")));
-      ZavedFacadeFixture::Write("slots/bunker.slot",
-                                "LoadScene bunker\r\n" + buildingtest::SlotEntry("Door", 0, 0, -8));
-      return ZavedWorldFixture::Patch("xed/xprop.velmtype", "\tFILE mySlotFile\n",
-                                      "\tFILE mySlotFile\n\tFILE myPhysModel\n\tDECIMAL mySpeedTreeRadius 0\n") &&
-             ZavedWorldFixture::Patch("database/propsdatabase.velm", "XPropTypeList myPropTypes\n{\n",
-                                      "XPropTypeList myPropTypes\n{\n" +
-                                        buildingtest::PropType("bunker", "physics/bunker.zek", "slots/bunker.slot") +
-                                        "\tXPropType oak_tree\n\t{\n\t\tmyVisualModel trees\\oak.spt\n"
-                                        "\t\tmyCreatesForestFlag 1\n\t\tmySpeedTreeRadius 4\n\t}\n");
-    }
-
-    // Two ground layers: grass everywhere under a rock layer on the left
-    // half (its mask an override of the test's own).
-    static std::string Layers()
-    {
-      auto locLayer = [](const char* aName, const char* aTexture, const char* someExtras) {
-        return std::string("\t\t\tLayer ") + aName + "\n\t\t\t{\n\t\t\t\tmyName " + aName + "\n" + someExtras +
-               "\t\t\t\tmyGeneratedMaskDirtyFlag TRUE\n\t\t\t\tmySurface\n\t\t\t\t{\n"
-               "\t\t\t\t\tmyMaterialID " + aName + "\n\t\t\t\t\tmyTexture " + aTexture + "\n\t\t\t\t}\n\t\t\t}\n";
-      };
-      return "\t\tmyLayers\n\t\t{\n" + locLayer("grass", "src/grass.tga", "") +
-             locLayer("rock", "src/rock.tga", "\t\t\t\tmyMaskOverride src/rock_mask.tga\n") + "\t\t}\n";
-    }
-
-    // The members the ground texture generation reads and writes, added to
-    // the editor tests' map and metadata classes.
-    static bool AddGroundTextureTypes()
-    {
-      const std::string locTypes = "editordata/zavmap.velmtype";
-      return ZavedWorldFixture::Patch(
-               locTypes, "CLASS Surface\n{\n",
-               "CLASS Tint\n{\n\tNUMBER myR 0\n\tNUMBER myG 0\n\tNUMBER myB 0\n}\n\n"
-               "CLASS LayerMask\n{\n\tDECIMAL myOpacity 1\n}\n\n"
-               "CLASS ZavedTileBlendmap\n{\n\tFILE myBlendMapFile\n\tNUMBER myLeft 0\n\tNUMBER myRight 0\n"
-               "\tNUMBER myTop 0\n\tNUMBER myBottom 0\n}\n\nSCRIPTCLASS TileBlendmaps\n{\n\tZavedTileBlendmap\n}\n\n"
-               "CLASS SoftShadows\n{\n\tTEXT myEnabledFlag FALSE\n}\n\n"
-               "CLASS SunSettings\n{\n\tNUMBER myShadowDetail 0\n\tDECIMAL myShadowSoftness 0.5\n"
-               "\tDECIMAL myShadowStretch 2\n\tNUMBER myGroundOverrideDirCol 0\n\tNUMBER myGroundOverrideAmbCol 0\n"
-               "\tNUMBER myGroundOverrideElevation 0\n\tTint myGroundDirectionalColor\n\tTint myGroundAmbientColor\n"
-               "\tNUMBER myGroundElevation 0\n\tSoftShadows mySoftShadowsSettings\n"
-               "\tDECIMAL myOverbrightFactor 1.5\n\tDECIMAL myOverbrightFactorCap 2\n}\n\n"
-               "CLASS Surface\n{\n\tTEXT myUseTextureFlag TRUE\n\tFILE myTexture\n\tDECIMAL myTextureIntensity 1\n"
-               "\tDECIMAL myBrightnessModifier 0\n\tTint myTextureColorTint\n\tDECIMAL myTextureXScaleFactor 16\n"
-               "\tDECIMAL myTextureYScaleFactor 16\n\tTEXT myTileTextureFlag TRUE\n\tTEXT myDontUseSideSplattingFlag TRUE\n"
-               "\tNUMBER mySideSplattingDir 0\n\tFILE myNormalMap\n\tTEXT myUseNormalMapFlag FALSE\n") &&
-             ZavedWorldFixture::Patch(locTypes, "CLASS Layer\n{\n",
-                                      "CLASS Layer\n{\n\tTEXT myEnabledFlag TRUE\n\tTEXT myEnabledInPlayAreaFlag TRUE\n"
-                                      "\tTEXT myEnabledInSurroundFlag FALSE\n\tLayerMask myMask\n\tFILE myGeneratedMask\n"
-                                      "\tFILE myGeneratedSurroundMask\n") &&
-             ZavedWorldFixture::Patch(locTypes, "CLASS ZavedMetaData\n{\n",
-                                      "CLASS ZavedMetaData\n{\n\tFILE myGeneratedBlendedMap\n"
-                                      "\tFILE myGeneratedBlendedSurroundMap\n\tFILE myGeneratedShadedMap\n"
-                                      "\tFILE myGeneratedShadedSurroundMap\n\tFILE myCachedTextureMap512\n"
-                                      "\tTileBlendmaps myZavedTileBlendmaps\n\tSunSettings mySunSettings\n"
-                                      "\tFILE myGeneratedShadowMap\n\tFILE myGeneratedShadowSurroundMap\n") &&
-             ZavedWorldFixture::Patch(locTypes, "\tNUMBER myIsLockedTile 0\n",
-                                      "\tNUMBER myIsLockedTile 0\n\tNUMBER myMaxResolution 1024\n") &&
-             ZavedWorldFixture::Patch(locTypes, "\tTEXT mySpeedTreeSet\n",
-                                      "\tTEXT mySpeedTreeSet\n\tFILE myGroundLowResTextureFile\n\tFILE myGroundColorMapDDS\n"
-                                      "\tFILE myDetailMapFile\n\tFILE myDetailMapFile2\n\tFILE myHighendDetailMapFile1\n"
-                                      "\tFILE myHighendDetailMapFile2\n\tFILE myHighendDetailMapFile3\n");
-    }
-
-    static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
-    static ZavedWorld* World() { return Facade()->GetRenderer()->GetWorld(); }
-
-    // The archive's check by the independent readers; empty when it passes.
-    std::string CheckArchive(const std::string& aMapName)
-    {
-      const std::string locScript = std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
-                                    "/editors/zaved2/zavedlib/core/compiled_map_check.py";
-      const std::string locArchive = std::string(ZavedFacade::GetDownloadedMapsFolder()) + aMapName + ".sdf";
-      int locStatus = -1;
-      const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + locScript + "' '" + locArchive + "' 'maps/" +
-                                                 aMapName + "/" + aMapName + "_trackedByZaved.txt' 2>&1",
-                                               &locStatus);
-      return locStatus == 0 ? std::string() : locOut;
-    }
-
-    static std::string Python(const std::string& aScript)
-    {
-      ZavedFacadeFixture::Write("model.py", aScript);
-      int locStatus = -1;
-      const std::string locOut = ZavRunCommand("/usr/bin/python3 model.py 2>&1", &locStatus);
-      return locStatus == 0 ? std::string() : locOut;
-    }
-
-    // The open map's heights as they are in memory (513 x 513 samples).
-    static std::string HeightMap()
-    {
-      const ZavedMap* locMap = World()->GetLogicalMap();
-      return std::string((const char*)locMap->GetHeightMap(), 513u * 513u * 2u);
-    }
-
-    ZavedWorldFixture myFixture;
-    InstanceCreator myOldCreator = nullptr;
   };
 }
 
 TEST_F(MilestoneTest, AMapIsMadeSavedLoadedAndCompiledHeadless)
 {
-  ASSERT_TRUE(Facade()->CreateNewMission("M1", "autumn", "", "", false, false)) << ZavedWorldFixture::Problems();
-  // Terrain: one midpoint-displacement pass over a cleared map, seeded.
-  TerrainGenerationTool* locTerrain = Facade()->GetTerrainGenerationTool();
-  ASSERT_NE(locTerrain, nullptr);
-  TerrainGenerationPass locPass;
-  locPass.myActivePass = TerrainGenerationPass::MIDPOINT_DISPLACEMENT;
-  locPass.myClearHeightmapFlag = true;
-  locTerrain->AddPass(locPass);
-  locTerrain->SetSeed(4711);
-  ASSERT_TRUE(Facade()->RegenerateTerrain()) << ZavedWorldFixture::Problems();
-  const std::string locHeights = HeightMap();
-  ASSERT_EQ(locHeights.size(), 513u * 513u * 2u);
-
-  // Ground texture: the layers' masks, blends and tiles, from textures and
-  // a mask that Pillow draws.
-  std::filesystem::create_directories("src");
-  std::filesystem::create_directories("temp/content");
-  ASSERT_EQ(Python("import numpy as np\nfrom PIL import Image\n"
-                   "y, x = np.mgrid[0:64, 0:64]\n"
-                   "g = np.dstack([40 + x, 120 + y, 30 + 0 * x]).astype(np.uint8)\n"
-                   "Image.fromarray(g).save(\"src/grass.tga\")\n"
-                   "r = np.dstack([110 + y, 105 + x, 100 + 0 * x]).astype(np.uint8)\n"
-                   "Image.fromarray(r).save(\"src/rock.tga\")\n"
-                   "m = np.zeros((512, 512), np.uint8)\nm[:, :256] = 255\n"
-                   "Image.fromarray(m).save(\"src/rock_mask.tga\")\n"),
-            "");
-  {
-    GroundTextureErrors locErrors;
-    GroundSplitGrid locAll;
-    memset(locAll, 1, sizeof(locAll));
-    Facade()->GetGroundTextureGenerationTool()->SetSelection(locAll);
-    ASSERT_TRUE(Facade()->RunGroundTextureGeneration()) << locErrors.myText << ZavedWorldFixture::Problems();
-  }
-
-  // Painting: a stroke of the mask tool on the rock layer's mask where it
-  // had none, saved beside it, then the ground made again with it.
-  Facade()->GetRenderer()->SetCameraPosition(KC_Vector3f(400.0f, 300.0f, 700.0f));
-  const float locAngles[2] = {1.5f, 0.0f};
-  Facade()->GetRenderer()->SetCameraAngles(locAngles);
-  SavedMask locSaved;
-  ASSERT_TRUE(Facade()->EditMask("src/rock_mask.tga", nullptr, 1, &locSaved));
-  Facade()->SelectToolById(56);
-  Facade()->OnMouseMove(0.5f, 0.5f, false, false, false);
-  Facade()->OnLeftButtonDown(0.5f, 0.5f, false, false, false);
-  Facade()->OnLeftButtonUp(0.5f, 0.5f, false, false, false);
-  ASSERT_TRUE(Facade()->GetMaskEditTool()->IsModified());
-  ASSERT_TRUE(Facade()->GetMaskEditTool()->Save());
-  ASSERT_EQ(locSaved.myPaths.size(), 1u);
-  ASSERT_EQ(Python("import numpy as np\nfrom PIL import Image\n"
-                   "m = np.asarray(Image.open(\"" + locSaved.myPaths[0] + "\"))\n"
-                   "s = np.asarray(Image.open(\"src/rock_mask.tga\"))\n"
-                   "assert m.shape == s.shape, (m.shape, s.shape)\n"
-                   "assert (m >= s).all() and (m > s).sum() > 50, (m > s).sum()\n"),
-            "");
-  VelmType* locRock = World()->GetMetadataVelm()->FindMember("myLayers")->FindMember("rock");
-  ASSERT_NE(locRock, nullptr);
-  ASSERT_TRUE(locRock->FindMember("myMaskOverride")->Assign(locSaved.myPaths[0].c_str()));
-  ASSERT_TRUE(locRock->FindMember("myGeneratedMaskDirtyFlag")->Assign("TRUE"));
-  Facade()->SelectToolById(50);
-  {
-    GroundTextureErrors locErrors;
-    ASSERT_TRUE(Facade()->RunGroundTextureGeneration()) << locErrors.myText << ZavedWorldFixture::Problems();
-  }
-
-  ASSERT_TRUE(Facade()->SaveMission("maps/M1/M1.velm")) << ZavedWorldFixture::Problems();
-  ASSERT_TRUE(Facade()->LoadMission("maps/M1/M1.velm", false)) << ZavedWorldFixture::Problems();
-  EXPECT_EQ(HeightMap(), locHeights) << "the generated terrain comes back from the saved map";
-  // The record device reads no tree surfaces, so the trees' step, tested on
-  // the device-less renderer of its own tests, is stood in for here.
-  ASSERT_TRUE(Facade()->ReplaceFinalizer(4, new TreeStepStandIn));
+  ASSERT_NO_FATAL_FAILURE(MakeM1());
   for (int k : {0, 1, 2})
     ZavedProblemHandler::GetInstance()->ClearProblems(k);
   const bool locCompiled = Facade()->CompileMission("maps/M1/M1.velm");
@@ -348,12 +47,26 @@ TEST_F(MilestoneTest, AMapIsMadeSavedLoadedAndCompiledHeadless)
     const std::string locPath = locValue->GetValue() ? locValue->GetValue() : "";
     EXPECT_NE(locTracked.find(locPath + "\r\n"), std::string::npos) << locMember << " = " << locPath;
   }
-  // Without roads the physical height map is the visible one; the analysis
-  // has the size its layout gives for no buildings.
-  EXPECT_EQ(ZavReadFile("maps/M1/ExtraHeightMap.raw"), ZavReadFile("maps/M1/HeightMap.raw"));
+  // The physical height map is the visible one but under the road, where
+  // it rises to the road's surface (the model of vertical casts against the
+  // road's triangles as the loaded map builds them).
+  ASSERT_EQ(RoadEditor::GetInstance()->GetNumRoads(), 1);
+  const std::string locTriangles = std::filesystem::absolute("roadtriangles.bin").string();
+  roadheights::WriteTriangles(*RoadEditor::GetInstance(), locTriangles);
+  const std::string locRoadModel =
+    roadheights::Check("maps/M1/HeightMap.raw", "maps/M1/ExtraHeightMap.raw", locTriangles);
+  EXPECT_EQ(locRoadModel.substr(0, 2), "0 ") << locRoadModel;
+  EXPECT_GT(std::atoi(locRoadModel.c_str() + 2), 200) << locRoadModel;
+  EXPECT_EQ(locRoadModel.substr(locRoadModel.size() - 3), " 0\n") << locRoadModel;
+  EXPECT_NE(ZavReadFile("maps/M1/ExtraHeightMap.raw"), ZavReadFile("maps/M1/HeightMap.raw"));
+  // The hit-effect map: the water's id in the open water, none under the
+  // bridge nor on dry ground.
+  const VelmType* locSpawn = locMap->FindMember("myHitEffectsSpawnFile");
+  ASSERT_TRUE(locSpawn && locSpawn->GetValue());
+  EXPECT_EQ(Python(WaterCheck(locSpawn->GetValue())), "");
   InstanceContainer* locContainer = dynamic_cast<InstanceContainer*>(World()->GetInstanceContainer());
   ASSERT_NE(locContainer, nullptr);
-  EXPECT_EQ(locContainer->GetInstancesOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL)->Count(), 5);
+  EXPECT_EQ(locContainer->GetInstancesOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL)->Count(), 6);
   // The analysis holds both buildings (18 bytes each) by its layout.
   EXPECT_EQ(std::filesystem::file_size("maps/M1/analysis.nnn"),
             5267496u + 4u * 32u * 32u + 4u * 64u * 64u + 18u * 2u);
@@ -399,4 +112,79 @@ TEST_F(MilestoneTest, AMapIsMadeSavedLoadedAndCompiledHeadless)
     EXPECT_FALSE(locFirst[i].empty()) << locOutputs[i];
     EXPECT_EQ(ZavReadFile(std::string("maps/M1/") + locOutputs[i]), locFirst[i]) << locOutputs[i];
   }
+}
+
+// A write fault while the analysis is written (files may not grow to its
+// size) fails the compile with the analysis step's problem; the analysis and
+// the per-map databases of the last good compile stay byte for byte as they
+// were. The compile packs the archive after a failed step too: its entries
+// keep what the good compile packed (read by the independent archive
+// reader; entry time stamps aside). Without the fault the compile succeeds
+// again and writes the same files.
+TEST_F(MilestoneTest, AWriteFaultInTheAnalysisKeepsWhatTheLastGoodCompileWrote)
+{
+  ASSERT_NO_FATAL_FAILURE(MakeM1());
+  ASSERT_TRUE(Facade()->CompileMission("maps/M1/M1.velm")) << ZavedWorldFixture::Problems();
+  const std::string locArchive = std::string(ZavedFacade::GetDownloadedMapsFolder()) + "M1.sdf";
+  std::vector<std::string> locKept = {"maps/M1/analysis.nnn"};
+  for (const auto& locEntry : std::filesystem::directory_iterator("maps/M1"))
+  {
+    const std::string locName = locEntry.path().filename().string();
+    if (locName.rfind("gameprops_M1.", 0) == 0 || locName.rfind("gamesounds_M1.", 0) == 0)
+      locKept.push_back(locEntry.path().string());
+  }
+  ASSERT_GE(locKept.size(), 3u);
+  std::filesystem::create_directories("kept");
+  for (size_t i = 0; i < locKept.size(); ++i)
+    std::filesystem::copy_file(locKept[i], "kept/" + std::to_string(i));
+  std::filesystem::copy_file(locArchive, "kept/archive.sdf");
+  // Only the analysis is as large as the limit among the files written
+  // before it (the archive is written last).
+  const uintmax_t locLimit = std::filesystem::file_size("maps/M1/analysis.nnn");
+  for (const auto& locEntry : std::filesystem::recursive_directory_iterator("maps/M1"))
+  {
+    if (locEntry.is_regular_file() && locEntry.path().filename() != "analysis.nnn")
+    {
+      ASSERT_LT(locEntry.file_size(), locLimit) << locEntry.path();
+    }
+  }
+
+  for (int k : {0, 1, 2})
+    ZavedProblemHandler::GetInstance()->ClearProblems(k);
+  rlimit locOld;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &locOld), 0);
+  void (*locOldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit locSmall = locOld;
+  locSmall.rlim_cur = rlim_t(locLimit - 1);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &locSmall), 0);
+  const bool locCompiled = Facade()->CompileMission("maps/M1/M1.velm");
+  setrlimit(RLIMIT_FSIZE, &locOld);
+  signal(SIGXFSZ, locOldHandler);
+  EXPECT_FALSE(locCompiled);
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(28, 46, 4)) << ZavedWorldFixture::Problems();
+  // The compiled Python the compile generates anew carries its source's
+  // time, so it differs from compile to compile.
+  const std::string locSameEntries =
+    "import sys\nsys.path.insert(0, \"" + std::string(getenv("ZAV_TEST_SOURCE_DIR")) +
+    "/framework/kcommon2/files\")\nimport sdf_tool\n"
+    "a = {p: c for p, s, t, k, c in sdf_tool.read_archive(\"kept/archive.sdf\")}\n"
+    "b = {p: c for p, s, t, k, c in sdf_tool.read_archive(\"" + locArchive + "\")}\n"
+    "assert sorted(a) == sorted(b), sorted(set(a) ^ set(b))\n"
+    "bad = [p for p in a if a[p] != b[p] and not p.endswith(\"_autogen.pyo\")]\n"
+    "assert not bad, bad\n"
+    "assert a[\"maps/M1/analysis.nnn\"] == open(\"kept/0\", \"rb\").read()\n";
+  auto locSameAsKept = [&]() {
+    for (size_t i = 0; i < locKept.size(); ++i)
+    {
+      int locStatus = -1;
+      const std::string locOut =
+        ZavRunCommand("/usr/bin/cmp 'kept/" + std::to_string(i) + "' '" + locKept[i] + "' 2>&1", &locStatus);
+      EXPECT_EQ(locStatus, 0) << locKept[i] << ": " << locOut;
+    }
+    EXPECT_EQ(Python(locSameEntries), "");
+  };
+  locSameAsKept();
+
+  EXPECT_TRUE(Facade()->CompileMission("maps/M1/M1.velm")) << ZavedWorldFixture::Problems();
+  locSameAsKept();
 }

@@ -22,7 +22,9 @@
 #include "zavedmap.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
+#include "../finalizers/mapsteps_fixture.h"
 #include "../world/zavedworld_fixture.h"
+#include "zaved_missionfixture.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -93,15 +95,10 @@ namespace
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.BuildWorld());
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      ASSERT_TRUE(missionfixture::NameTheDatabase());
       // The extensions the map tracker ships as they are.
       ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt", "raw\r\ntxt\r\np3f\r\np3b\r\nini\r\n");
-      ASSERT_TRUE(myFixture.StartEditor());
-      ASSERT_TRUE(Facade()->CreateCommandManager());
-      ZavedWorld::SetInstanceHostFactory(locMakeHost);
+      ASSERT_TRUE(missionfixture::StartWithCommands(myFixture, locMakeHost));
       Facade()->Subscribe(ZE_SAVE_MAP, &myShell);
     }
     void TearDown() override
@@ -505,42 +502,9 @@ TEST_F(ZavedMissionTest, CompilingPacksTheTrackedFilesButFailsAfterUnbuiltFinali
 TEST_F(ZavedMissionTest, AFrameOfTheOpenMapDrawsItsForestsTrees)
 {
   ASSERT_TRUE(NewDemo()) << ZavedWorldFixture::Problems();
-  // A forest of two trunk-only trees, loaded into the map's tree manager.
-  const std::string locRoot = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/../zav/sy_3d/data/velm/";
-  for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
-    ZavedFacadeFixture::Write(std::string("velm/") + locName, ZavReadFile(locRoot + locName));
-  // The forests' surface over the composite map and the flat normal map
-  // (8 x 8 32-bit images).
-  std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
-  locTga += std::string(8 * 8 * 4, char(0x40));
-  ZavedFacadeFixture::Write("bark.tga", locTga);
-  ZavedFacadeFixture::Write("surfaces/dummy_normalmap_flat.tga", locTga);
-  for (const char* locSurface : {"surfaces/game/speedtree.sur", "surfaces/game/speedtree_editors.sur"})
-    ZavedFacadeFixture::Write(locSurface,
-                              "VERSION 1\r\nNUM_DEFAULT_TEXTURES 2\r\nTEXTURE bark\r\nTEXTURE "
-                              "surfaces/dummy_normalmap_flat\r\nNUM_CONFIGS 1\r\nCONFIG a\r\nCONFIG_FLAGS\r\n"
-                              "NUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
-                              "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
-                              "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n");
-  ZavedFacadeFixture::Write("speedtrees/oak/oak.spt",
-                            "ztree 1\nheight 12.5\nheight_variance 0\nbranch_levels 0\nfronds 0\nleaves 0\nleaf_lods 1\n");
-  ZavedFacadeFixture::Write(
-    "forest.velm",
-    "INCLUDE velm/speedtree.velmtype\nSpeedTreeForestList mySpeedTreeForests\n{\n\tSpeedTreeForest f\n\t{\n"
-    "\t\tmyCompositeMap \"bark.tga\"\n\t\tmySpeedTrees\n\t\t{\n\t\t\tSpeedTree t\n\t\t\t{\n\t\t\t\tmyFilename \"speedtrees/oak/oak.spt\"\n"
-    "\t\t\t\tmySize 12.5\n\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX 100\n\t\t\t\t\tmyZ 100\n\t\t\t\t}\n"
-    "\t\t\t\tmyInstancePositions\n\t\t\t\t{\n"
-    "\t\t\t\t\tPos p0\n\t\t\t\t\t{\n\t\t\t\t\t\tmyX 60\n\t\t\t\t\t\tmyZ 250\n\t\t\t\t\t\tmySeed 1\n\t\t\t\t\t}\n"
-    "\t\t\t\t\tPos p1\n\t\t\t\t\t{\n\t\t\t\t\t\tmyX 80\n\t\t\t\t\t\tmyZ 260\n\t\t\t\t\t\tmySeed 2\n\t\t\t\t\t}\n"
-    "\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n");
-  ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("forest.velm", "forest.zek"));
-  ZavDebugCapture locCapture;
-  ASSERT_TRUE(ZA3D_SpeedTree::InitAndLoad("forest.zek", nullptr, false, false));
+  // A forest of one trunk-only tree, loaded into the map's tree manager.
+  ASSERT_NO_FATAL_FAILURE(mapsteps::LoadTrunkForests({"f"}));
   ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
-  std::string locErrors;
-  for (const std::string& locLine : locCapture.Errors())
-    locErrors += locLine + "\n";
-  ASSERT_EQ(locTrees->myForests.Count(), 1) << locErrors;
   Facade()->SetContinuousRenderingFlag(false);
   ASSERT_TRUE(Facade()->OnMouseLeave(0.5f, 0.5f, false, false, false));
   // The frame told the trees where the camera is and drew their trunks.

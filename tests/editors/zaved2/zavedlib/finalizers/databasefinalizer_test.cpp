@@ -10,6 +10,7 @@
 #include "zavedrender.h"
 #include "zavedworld.h"
 #include "../data/dboptimizer2_fixture.h"
+#include "databasestep_fixture.h"
 #include "../world/zavedworld_fixture.h"
 #include "zav_testutil.h"
 
@@ -52,27 +53,7 @@ namespace
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.BuildWorld(ourPlacedHouse));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "\tTEXT mySpeedTreeSet\n",
-                                           "\tTEXT mySpeedTreeSet\n\tFILE myPropTypeDatabase\n"
-                                           "\tFILE mySoundDatabase\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n\tTEXT myXPropTypeFile\n"
-                                           "\tTEXT myCharacterTypeFile\n\tTEXT mySoundTypeFile\n"
-                                           "\tTEXT myMultiplayerFile\n\tTEXT myPropsDatabaseFile\n"
-                                           "\tTEXT mySoundDatabaseFile\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"
-                                           "\tmyXPropTypeFile xed/xprop.velmtype\n"
-                                           "\tmyCharacterTypeFile xed/characters.velmtype\n"
-                                           "\tmySoundTypeFile xed/lists.velmtype\n"
-                                           "\tmyMultiplayerFile mp/multiplayer.velm\n"
-                                           "\tmyPropsDatabaseFile database/gameprops.zek\n"
-                                           "\tmySoundDatabaseFile database/gamesounds.zek\n"));
-      DbOptimizerFixture::WriteDatabases();
-      ZavedWorldFixture::Write(DatabaseFinalizer::ourHubFile, ZavReadFile("database/hub.velm"));
-      ZavedWorldFixture::Write("xed/mp.velmtype", "SCRIPTCLASS MapFiles\n{\n\tFILE\n}\n");
-      ZavedWorldFixture::Write("mp/multiplayer.velm", "INCLUDE xed/mp.velmtype\n\nMapFiles MultiplayerMaps\n{\n"
-                                                      "\tFILE one maps/beta/beta.zek\n}\n");
+      ASSERT_TRUE(databasestep::Configure("maps/beta/beta.zek"));
       ASSERT_TRUE(myFixture.StartEditor());
       ASSERT_TRUE(ZavedFacade::GetInstance()->CreateCommandManager());
       ZavedWorld::SetInstanceHostFactory(locMakeHost);

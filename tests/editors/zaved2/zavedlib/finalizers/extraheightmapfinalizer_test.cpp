@@ -6,6 +6,7 @@
 #include "extraheightmapfinalizer.h"
 
 #include "../roads/road_fixture.h"
+#include "roadheights_fixture.h"
 #include "../world/zavedworld_fixture.h"
 #include "edc_iprogress.h"
 #include "extraheightroads.h"
@@ -85,79 +86,16 @@ namespace
       return locEditor;
     }
 
-    // Every road mesh's triangles in world space: the road's index, then
-    // x, y, z per corner, as float32.
-    static void WriteTriangles(const RoadEditor& anEditor, const std::string& aPath)
-    {
-      std::ofstream locOut(aPath, std::ios::binary);
-      for (int i = 0; i < anEditor.GetNumRoads(); ++i)
-      {
-        const int locSlot = anEditor.GetRoadSlot(anEditor.GetRoad(i));
-        const KR_Mesh* locMesh = anEditor.GetRenderObject()->GetSlotMesh(locSlot);
-        ASSERT_NE(locMesh, nullptr);
-        const float locRoad = float(i);
-        for (int k = 0; k < locMesh->myNumTotalIndices - locMesh->myNumTotalIndices % 3; ++k)
-        {
-          if (k % 3 == 0)
-            locOut.write(reinterpret_cast<const char*>(&locRoad), sizeof(float));
-          locOut.write(reinterpret_cast<const char*>(locMesh->myVerts +
-                                                     size_t(locMesh->myIndices[k]) * size_t(locMesh->myVertexSize)),
-                       3 * sizeof(float));
-        }
-      }
-    }
-
     std::string MapValue(const char* aMember) const
     {
       return VelmType::StripQuotes(myWorld->GetMapData()->GetMemberValue(aMember)).GetString();
     }
 
-    // The numpy model: a road's surface over a sample is its highest
-    // triangle there; the sample takes the lowest trunc(512 y) + 5 of the
-    // roads that lies over its height. Samples on a triangle's edge or within
-    // 0.05 of a rounding step (the casts from 300 units up are in float, good
-    // to about 5e-5 units) are left out. Prints
-    // the mismatches, the raised samples and the samples that sank.
-    std::string CheckAgainstModel(const std::string& aTriangles)
+    // The independent model of the physical heights under the roads.
+    static std::string CheckAgainstModel(const std::string& aTriangles)
     {
       const std::string d = std::filesystem::current_path().string();
-      return RunPython(myDocs.Dir(), R"(import numpy as np
-H = np.fromfile(")" + d + R"(/maps/Demo/HeightMap.raw", "<u2").reshape(513, 513)
-E = np.fromfile(")" + d + R"(/maps/Demo/ExtraHeightMap.raw", "<u2").reshape(513, 513)
-T = np.fromfile(")" + aTriangles + R"(", "<f4").reshape(-1, 10).astype(np.float64)
-h0 = H[:, ::-1].astype(np.int64)
-e = E[:, ::-1].astype(np.int64)
-skip = np.zeros(h0.shape, bool)
-best = np.full(h0.shape, 1 << 40, np.int64)
-for road in np.unique(T[:, 0]) if len(T) else []:
-    top = np.full(h0.shape, -1e30)
-    for t in T[T[:, 0] == road][:, 1:].reshape(-1, 3, 3):
-        (x0, y0, z0), (x1, y1, z1), (x2, y2, z2) = t
-        den = (z1 - z2) * (x0 - x2) + (x2 - x1) * (z0 - z2)
-        if abs(den) < 1e-9:
-            continue
-        c0, c1 = max(int(min(x0, x1, x2) // 3) - 1, 0), min(int(max(x0, x1, x2) // 3) + 2, 513)
-        r0, r1 = max(int(min(z0, z1, z2) // 3) - 1, 0), min(int(max(z0, z1, z2) // 3) + 2, 513)
-        if c0 >= c1 or r0 >= r1:
-            continue
-        r, c = np.mgrid[r0:r1, c0:c1]
-        X, Z = 3.0 * c, 3.0 * r
-        a = ((z1 - z2) * (X - x2) + (x2 - x1) * (Z - z2)) / den
-        b = ((z2 - z0) * (X - x2) + (x0 - x2) * (Z - z2)) / den
-        m = np.minimum(np.minimum(a, b), 1 - a - b)
-        y = a * y0 + b * y1 + (1 - a - b) * y2
-        skip[r0:r1, c0:c1] |= np.abs(m) <= 1e-4
-        top[r0:r1, c0:c1] = np.where(m > 1e-4, np.maximum(top[r0:r1, c0:c1], y), top[r0:r1, c0:c1])
-    hit = top > -1e29
-    f = 512 * top - np.floor(512 * top)
-    skip |= hit & ((f < 0.05) | (f > 0.95))
-    v = np.where(hit, np.minimum(np.trunc(512 * top) + 5, 65535), 0).astype(np.int64)
-    take = hit & (v > h0)
-    best = np.where(take, np.minimum(best, v), best)
-expected = np.where(best < (1 << 40), best, h0)
-keep = ~skip
-print(int(((e != expected) & keep).sum()), int(((expected != h0) & keep).sum()), int((e < h0).sum()))
-)");
+      return roadheights::Check(d + "/maps/Demo/HeightMap.raw", d + "/maps/Demo/ExtraHeightMap.raw", aTriangles);
     }
 
     bool HasStepProblem() const { return ZavedWorldFixture::HasProblem(29, 46, 1) || HasSubProblem(29, 46, 1); }
@@ -196,7 +134,7 @@ TEST_F(ExtraHeightmapTest, TheExtraHeightMapIsTheHeightMapRaisedToTheRoadsTops)
     RoadEditor* locEditor = MakeRoads(r.myRoads);
     ASSERT_NE(locEditor, nullptr);
     const std::string locTriangles = myDocs.Dir().File("triangles.bin");
-    WriteTriangles(*locEditor, locTriangles);
+    roadheights::WriteTriangles(*locEditor, locTriangles);
     ZavDetailProgress locProgress;
     ASSERT_TRUE(myStep.Finalize("Demo", &locProgress)) << ZavedWorldFixture::Problems();
     EXPECT_EQ(std::filesystem::file_size("maps/Demo/ExtraHeightMap.raw"), 526338u);

@@ -89,4 +89,5 @@ def main():
         check(sys.argv[2], sys.argv[3], dip, box)
 
 
-main()
+if __name__ == "__main__":
+    main()

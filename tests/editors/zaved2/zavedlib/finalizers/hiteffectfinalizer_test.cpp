@@ -14,6 +14,7 @@
 #include "zavedmap.h"
 #include "zavedrender.h"
 #include "../world/zavedworld_fixture.h"
+#include "../core/zaved_missionfixture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,8 @@ namespace
     {
       ASSERT_TRUE(myFixture.BuildWorld());
       // The editor's type databases, as a new map needs them.
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
-      ASSERT_TRUE(myFixture.StartEditor());
-      ASSERT_TRUE(Facade()->CreateCommandManager());
-      ZavedWorld::SetInstanceHostFactory(locMakeHost);
+      ASSERT_TRUE(missionfixture::NameTheDatabase());
+      ASSERT_TRUE(missionfixture::StartWithCommands(myFixture, locMakeHost));
       ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
         << ZavedWorldFixture::Problems();
       myWorld = Facade()->GetRenderer()->GetWorld();
