@@ -1,0 +1,137 @@
+#include "ui_app.h"
+
+#include "ui_invoke.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/snglinst.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+  class locApp : public wxApp
+  {
+  public:
+    explicit locApp(UI_AppHooks* aHooks) : myHooks(aHooks) { Bind(wxEVT_IDLE, &locApp::OnIdleEvent, this); }
+
+    bool OnInit() override
+    {
+      // GTK took the user's locale; numbers are read and written in "C".
+      setlocale(LC_NUMERIC, "C");
+      UI_InvokeSetUiThread();
+      UI_InvokeSetPoster([this](std::function<void()> aWork) { CallAfter(aWork); });
+      myStartedFlag = myHooks->OnStart();
+      if (!myStartedFlag)
+        myExitCode = 1;
+      return myStartedFlag;
+    }
+
+    int OnExit() override
+    {
+      UI_InvokeStop();
+      const int locCode = myHooks->OnExit();
+      if (myStartedFlag)
+        myExitCode = locCode;
+      return myExitCode;
+    }
+
+    int FilterEvent(wxEvent& anEvent) override
+    {
+      if (anEvent.GetEventType() != wxEVT_IDLE)
+        myEventsSeenFlag = true;
+      return -1;
+    }
+
+    int myExitCode = 0;
+
+  private:
+    void OnIdleEvent(wxIdleEvent& anEvent)
+    {
+      if (myEventsSeenFlag)
+      {
+        myEventsSeenFlag = false;
+        myHooks->OnIdleStart();
+      }
+      if (UI_HasFocus() && myHooks->WantsFrames())
+      {
+        myHooks->RenderFrame();
+        anEvent.RequestMore(true);
+      }
+      anEvent.Skip();
+    }
+
+    UI_AppHooks* myHooks;
+    bool myStartedFlag = false;
+    bool myEventsSeenFlag = true;
+  };
+
+  std::unique_ptr<wxSingleInstanceChecker> ourInstanceLock;
+}
+
+int UI_RunApplication(int argc, char** argv, UI_AppHooks* aHooks)
+{
+  setenv("GDK_BACKEND", "x11", 1);
+  const char* locDisplay = getenv("DISPLAY");
+  if (!locDisplay || !locDisplay[0])
+  {
+    fprintf(stderr, "no X display (DISPLAY is not set): the editor needs one for its windows\n");
+    return 1;
+  }
+  locApp* locApplication = new locApp(aHooks);
+  wxApp::SetInstance(locApplication);
+  const int locResult = wxEntry(argc, argv);
+  if (locResult == -1 && wxTheApp == nullptr)
+  {
+    fprintf(stderr, "the UI toolkit could not start on display %s\n", locDisplay);
+    return 1;
+  }
+  return locResult;
+}
+
+void UI_Quit()
+{
+  if (wxTheApp)
+    wxTheApp->ExitMainLoop();
+}
+
+bool UI_HasFocus()
+{
+  return wxTheApp && wxTheApp->IsActive() && wxWindow::FindFocus() != nullptr;
+}
+
+void UI_WakeUp()
+{
+  wxWakeUpIdle();
+}
+
+bool UI_DispatchPending()
+{
+  if (!wxTheApp)
+    return false;
+  wxTheApp->Yield(true);
+  return wxTheApp->IsMainLoopRunning();
+}
+
+bool UI_AcquireSingleInstance(const char* aName)
+{
+  ourInstanceLock.reset(new wxSingleInstanceChecker);
+  if (!ourInstanceLock->Create(wxString::FromUTF8(aName)))
+    return true; // no lock file can be made: run rather than refuse
+  return !ourInstanceLock->IsAnotherRunning();
+}
+
+void UI_ReleaseSingleInstance()
+{
+  ourInstanceLock.reset();
+}
+
+bool UI_OpenInBrowser(const char* aUrl)
+{
+  return wxLaunchDefaultBrowser(wxString::FromUTF8(aUrl));
+}
