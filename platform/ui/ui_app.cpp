@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/snglinst.h>
+#include <wx/gdicmn.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -51,8 +52,13 @@ namespace
     int myExitCode = 0;
 
   private:
+    // Idle passes before the start has finished (boxes and modal loops of
+    // the start-up) are the toolkit's alone.
     void OnIdleEvent(wxIdleEvent& anEvent)
     {
+      anEvent.Skip();
+      if (!myStartedFlag)
+        return;
       if (myEventsSeenFlag)
       {
         myEventsSeenFlag = false;
@@ -63,7 +69,6 @@ namespace
         myHooks->RenderFrame();
         anEvent.RequestMore(true);
       }
-      anEvent.Skip();
     }
 
     UI_AppHooks* myHooks;
@@ -72,6 +77,15 @@ namespace
   };
 
   std::unique_ptr<wxSingleInstanceChecker> ourInstanceLock;
+
+  // The toolkit's failed checks go to stderr instead of a box that would
+  // stop the program.
+  void locReportToolkitCheck(const wxString& aFile, int aLine, const wxString& aFunction, const wxString& aCondition,
+                             const wxString& aMessage)
+  {
+    fprintf(stderr, "UI toolkit check failed at %s:%d in %s: %s %s\n", (const char*)aFile.utf8_str(), aLine,
+            (const char*)aFunction.utf8_str(), (const char*)aCondition.utf8_str(), (const char*)aMessage.utf8_str());
+  }
 }
 
 int UI_RunApplication(int argc, char** argv, UI_AppHooks* aHooks)
@@ -83,6 +97,7 @@ int UI_RunApplication(int argc, char** argv, UI_AppHooks* aHooks)
     fprintf(stderr, "no X display (DISPLAY is not set): the editor needs one for its windows\n");
     return 1;
   }
+  wxSetAssertHandler(locReportToolkitCheck);
   locApp* locApplication = new locApp(aHooks);
   wxApp::SetInstance(locApplication);
   const int locResult = wxEntry(argc, argv);
@@ -103,6 +118,11 @@ void UI_Quit()
 bool UI_HasFocus()
 {
   return wxTheApp && wxTheApp->IsActive() && wxWindow::FindFocus() != nullptr;
+}
+
+int UI_GetDisplayDepth()
+{
+  return wxDisplayDepth();
 }
 
 void UI_WakeUp()

@@ -29,6 +29,8 @@ void UI_Quit();
 // A window of this program has the keyboard focus (false while another
 // application is active).
 bool UI_HasFocus();
+// Bits per pixel of the desktop (24 on an X11 TrueColor screen).
+int UI_GetDisplayDepth();
 // Wakes a waiting loop (rendering became wanted).
 void UI_WakeUp();
 // Runs one pass of pending events (for a modal pump); false once quitting.

@@ -10,10 +10,35 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <map>
+
 namespace
 {
   wxWindow* locWin(UI_Window aWindow) { return reinterpret_cast<wxWindow*>(aWindow); }
   UI_Window locHandle(wxWindow* aWindow) { return reinterpret_cast<UI_Window>(aWindow); }
+
+  // The editor's command numbers run past the toolkit's id range: each is
+  // given an id of the toolkit's own.
+  std::map<int, int> ourToToolkit, ourFromToolkit;
+  int ourNextToolkitId = 1000;
+
+  int locToToolkit(int anId)
+  {
+    auto it = ourToToolkit.find(anId);
+    if (it != ourToToolkit.end())
+      return it->second;
+    const int locId = ourNextToolkitId++;
+    ourToToolkit[anId] = locId;
+    ourFromToolkit[locId] = anId;
+    return locId;
+  }
+
+  int locFromToolkit(int aToolkitId)
+  {
+    auto it = ourFromToolkit.find(aToolkitId);
+    return it == ourFromToolkit.end() ? 0 : it->second;
+  }
+
 
   class locFrame : public wxFrame
   {
@@ -22,7 +47,11 @@ namespace
       : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(aTitle), wxDefaultPosition, wxSize(aWidth, aHeight)),
         myHooks(aHooks)
     {
-      Bind(wxEVT_MENU, [this](wxCommandEvent& e) { if (myHooks) myHooks->OnCommand(e.GetId()); });
+      Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+        const int locId = locFromToolkit(e.GetId());
+        if (myHooks && locId)
+          myHooks->OnCommand(locId);
+      });
       Bind(wxEVT_CLOSE_WINDOW, &locFrame::OnCloseEvent, this);
       Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& e) {
         if (myHooks) myHooks->OnShowState(IsShown(), e.IsIconized());

@@ -1,0 +1,13 @@
+#include "zavedshellbox.h"
+
+#include "kc_debug.h"
+
+#include <cstdio>
+
+int ZavedShellBox(const char* aText, const char* aCaption, int aStyle)
+{
+  fprintf(stderr, "ZAVEd box \"%s\": %s\n", aCaption ? aCaption : "", aText ? aText : "");
+  fflush(stderr);
+  KC_DEBUG("box \"%s\": %s", aCaption ? aCaption : "", aText ? aText : "");
+  return UI_MessageBox(nullptr, aText, aCaption, aStyle);
+}
