@@ -101,6 +101,8 @@ int UI_RunApplication(int argc, char** argv, UI_AppHooks* aHooks)
   locApp* locApplication = new locApp(aHooks);
   wxApp::SetInstance(locApplication);
   const int locResult = wxEntry(argc, argv);
+  // The lock's object uses the toolkit: it goes before the toolkit is gone.
+  ourInstanceLock.reset();
   if (locResult == -1 && wxTheApp == nullptr)
   {
     fprintf(stderr, "the UI toolkit could not start on display %s\n", locDisplay);

@@ -89,6 +89,16 @@ std::string UI_ProgressGetText(UI_ProgressBox* aBox, int aBar);
 void UI_ProgressRun(UI_ProgressBox* aBox, const std::function<void()>& aWork, const char* aBusyText,
                     bool* aCloseAskedOut);
 
+// Runs aWork here on the UI thread with the box shown and every other
+// window disabled (work that must stay on this thread, such as drawing
+// through the view's OpenGL context). The work calls UI_ProgressPump now and
+// then, which shows the bars and lets the box take input; a close asked for
+// meanwhile is refused and handed back in *aCloseAskedOut.
+void UI_ProgressRunHere(UI_ProgressBox* aBox, const std::function<void()>& aWork, bool* aCloseAskedOut);
+// From the work of UI_ProgressRunHere: shows the bars (at most every 50 ms)
+// and handles the box's pending events. Elsewhere it does nothing.
+void UI_ProgressPump(UI_ProgressBox* aBox);
+
 // ---- Splash ---------------------------------------------------------------------------------
 
 // A picture window centred over anOwner (a grey 600 x 400 one when the

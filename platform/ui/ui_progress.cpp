@@ -12,7 +12,11 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <wx/app.h>
+#include <wx/utils.h>
+
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -40,6 +44,8 @@ struct UI_ProgressBox
   wxStaticText* myTexts[MAX_BARS] = {};
   wxTimer* myTimer = nullptr;
   bool myRunningFlag = false;
+  bool myHereFlag = false;
+  std::chrono::steady_clock::time_point myLastPump;
   bool myCloseAskedFlag = false;
   std::string myBusyText;
 
@@ -178,6 +184,47 @@ void UI_ProgressRun(UI_ProgressBox* aBox, const std::function<void()>& aWork, co
   aBox->myRunningFlag = false;
   if (aCloseAskedOut)
     *aCloseAskedOut = aBox->myCloseAskedFlag;
+}
+
+void UI_ProgressRunHere(UI_ProgressBox* aBox, const std::function<void()>& aWork, bool* aCloseAskedOut)
+{
+  if (aCloseAskedOut)
+    *aCloseAskedOut = false;
+  if (!aBox || !UI_IsUiThread())
+  {
+    aWork();
+    return;
+  }
+  aBox->myCloseAskedFlag = false;
+  aBox->myRunningFlag = true;
+  aBox->myHereFlag = true;
+  aBox->myDialog->CentreOnParent();
+  aBox->myDialog->Show();
+  aBox->Show();
+  aBox->myDialog->Update();
+  {
+    wxWindowDisabler locOthersOff(aBox->myDialog);
+    aWork();
+  }
+  aBox->myHereFlag = false;
+  aBox->myRunningFlag = false;
+  aBox->myDialog->Hide();
+  if (aCloseAskedOut)
+    *aCloseAskedOut = aBox->myCloseAskedFlag;
+}
+
+void UI_ProgressPump(UI_ProgressBox* aBox)
+{
+  if (!aBox || !aBox->myHereFlag || !UI_IsUiThread())
+    return;
+  const auto locNow = std::chrono::steady_clock::now();
+  if (locNow - aBox->myLastPump < std::chrono::milliseconds(50))
+    return;
+  aBox->myLastPump = locNow;
+  aBox->Show();
+  aBox->myDialog->Update();
+  if (wxTheApp)
+    wxTheApp->SafeYieldFor(aBox->myDialog, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
 }
 
 // ---- Splash ---------------------------------------------------------------------------------

@@ -172,10 +172,11 @@ namespace
     wxFrame* locFrameWin = wxDynamicCast(locWin(aFrame), wxFrame);
     if (!locFrameWin || !locFrameWin->GetMenuBar())
       return nullptr;
-    return locFrameWin->GetMenuBar()->FindItem(anId);
+    auto it = ourToToolkit.find(anId);
+    return it == ourToToolkit.end() ? nullptr : locFrameWin->GetMenuBar()->FindItem(it->second);
   }
 
-  wxWindowID locId(int anId) { return anId > 0 ? anId : wxID_ANY; }
+  wxWindowID locId(int anId) { return anId > 0 ? locToToolkit(anId) : wxID_ANY; }
 }
 
 UI_Window UI_CreateFrame(const char* aTitle, int aWidth, int aHeight, UI_FrameHooks* aHooks)

@@ -13,6 +13,8 @@
 
 void CZAVEdDoc::SetModifiedFlag(bool aFlag)
 {
+  if (aFlag)
+    KC_DEBUG("the map is modified");
   if (myModifiedFlag == aFlag)
     return;
   myModifiedFlag = aFlag;
@@ -132,7 +134,7 @@ bool CZAVEdDoc::OnFileSaveAs()
 
 bool CZAVEdDoc::SaveModified()
 {
-  if (!myModifiedFlag)
+  if (!myModifiedFlag || ZavedFacade::GetInstance()->GetMapName().IsEmpty())
     return true;
   KC_StaticString<300> locText("Save changes to %s", myPathName.IsEmpty() ? "Untitled" : MapNameOfPath().GetString());
   switch (ZavedShellBox(locText.GetString(), "ZAVEd", UI_BOX_YES_NO_CANCEL | UI_BOX_WARNING))

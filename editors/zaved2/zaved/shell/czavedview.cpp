@@ -36,7 +36,8 @@ bool CZAVEdView::CreateFacade()
 
 void CZAVEdView::Changed(bool aChangedFlag)
 {
-  if (aChangedFlag)
+  // Without a map nothing can change.
+  if (aChangedFlag && ZavedFacade::GetInstance()->IsMapOpen())
     myDocument.SetModifiedFlag(true);
 }
 

@@ -6,3 +6,5 @@
 #include "ui_dialogs.h"
 
 int ZavedShellBox(const char* aText, const char* aCaption, int aStyle);
+// Only the record of a box the layer shows itself (a form's refusal).
+void ZavedShellNote(const char* aText, const char* aCaption);

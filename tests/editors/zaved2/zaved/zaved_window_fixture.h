@@ -101,9 +101,19 @@ protected:
     {
       if (ZavReadFile(Output(anIndex)).find(aText) != std::string::npos)
         return true;
+      if (anIndex < int(myEditors.size()) && HasEnded(myEditors[size_t(anIndex)]))
+        return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+  }
+
+  // The program ended (a zombie not yet waited for).
+  static bool HasEnded(int aPid)
+  {
+    const std::string locStat = ZavReadFile("/proc/" + std::to_string(aPid) + "/stat");
+    const size_t locEnd = locStat.rfind(") ");
+    return locStat.empty() || (locEnd != std::string::npos && locStat[locEnd + 2] == 'Z');
   }
 
   // An exit code within aSeconds, or -1 when still running.
@@ -127,7 +137,7 @@ protected:
   // The id of the first visible window with that exact title, waiting for it; "" when none came.
   std::string WaitForWindow(const std::string& aTitle, int aSeconds = 60)
   {
-    for (int i = 0; i < aSeconds * 5; ++i)
+    for (int i = 0; i < aSeconds * 5 || i == 0; ++i)
     {
       int locStatus = -1;
       const std::string locIds = Xdo("search --onlyvisible --name '^" + aTitle + "$'", &locStatus);
@@ -136,6 +146,37 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return "";
+  }
+
+  // Waits for the window aTitle, confirming every box captioned "ZAVEd" the
+  // editor shows meanwhile (notices of the test data's gaps).
+  std::string WaitForWindowConfirming(const std::string& aTitle, int aSeconds)
+  {
+    for (int i = 0; i < aSeconds; ++i)
+    {
+      const std::string locWindow = WaitForWindow(aTitle, 1);
+      if (!locWindow.empty())
+        return locWindow;
+      const std::string locBox = WaitForWindow("ZAVEd", 0);
+      if (!locBox.empty())
+        Key(locBox, "Return");
+    }
+    return "";
+  }
+
+  // Waits for aPath to exist, confirming the editor's "ZAVEd" boxes meanwhile.
+  bool WaitForFileConfirming(const std::string& aPath, int aSeconds)
+  {
+    for (int i = 0; i < aSeconds * 2; ++i)
+    {
+      if (std::filesystem::exists(aPath))
+        return true;
+      const std::string locBox = WaitForWindow("ZAVEd", 0);
+      if (!locBox.empty())
+        Key(locBox, "Return");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return std::filesystem::exists(aPath);
   }
 
   // Types into the focused window of aWindow and waits a little for it to settle.

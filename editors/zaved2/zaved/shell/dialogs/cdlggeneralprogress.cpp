@@ -10,6 +10,11 @@ CDlgGeneralProgress::~CDlgGeneralProgress()
   UI_DestroyProgressBox(myBox);
 }
 
+void CDlgGeneralProgress::Update(unsigned int)
+{
+  UI_ProgressPump(myBox);
+}
+
 void CDlgGeneralProgress::Begin(int aMainMax, int aTaskMax, int aSubTaskMax)
 {
   EDC_IProgress::Begin(aMainMax, aTaskMax, aSubTaskMax);
@@ -24,6 +29,7 @@ void CDlgGeneralProgress::SetRange(int aBar, int aMax)
   myPos[aBar] = 0;
   if (Shown(aBar) >= 0)
     UI_ProgressSetRange(myBox, aBar, myRange[aBar]);
+  UI_ProgressPump(myBox);
 }
 
 void CDlgGeneralProgress::Step(int aBar)
@@ -36,12 +42,14 @@ void CDlgGeneralProgress::SetPos(int aBar, int aPos)
   myPos[aBar] = aPos;
   if (Shown(aBar) >= 0)
     UI_ProgressSetPos(myBox, aBar, aPos);
+  UI_ProgressPump(myBox);
 }
 
 void CDlgGeneralProgress::SetText(int aBar, const char* aText)
 {
   if (Shown(aBar) >= 0)
     UI_ProgressSetText(myBox, aBar, aText);
+  UI_ProgressPump(myBox);
 }
 
 bool CDlgGeneralProgress::DoAction(const std::function<bool()>& anAction, bool* aCloseAskedOut)
@@ -53,8 +61,11 @@ bool CDlgGeneralProgress::DoAction(const std::function<bool()>& anAction, bool* 
   if (locFacade)
     locFacade->SetProgress(this);
   bool locResult = false;
+  // Map operations build the world's textures and buffers through the view's
+  // OpenGL context, which is current on this thread only: they run here,
+  // with the box taking input between steps.
   if (myBox)
-    UI_ProgressRun(myBox, [&]() { locResult = anAction(); }, nullptr, aCloseAskedOut);
+    UI_ProgressRunHere(myBox, [&]() { locResult = anAction(); }, aCloseAskedOut);
   else
     locResult = anAction();
   if (locFacade)

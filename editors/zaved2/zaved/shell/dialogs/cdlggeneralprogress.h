@@ -1,7 +1,7 @@
-// The "Operation Progress" box: the progress display of an action that runs
-// on a worker thread while the box is modal (creating and opening maps). Its
-// bars follow the action's progress calls; a close asked for meanwhile is
-// refused and acted on once the action has ended.
+// The "Operation Progress" box: the progress display of an action (creating
+// and opening maps) that runs while the box is up and the other windows are
+// disabled. Its bars follow the action's progress calls; a close asked for
+// meanwhile is refused and acted on once the action has ended.
 #pragma once
 
 #include "edc_iprogress.h"
@@ -39,6 +39,7 @@ public:
   void SetSubTaskPos(int aPos) override { SetPos(2, aPos); }
   void SetSubTaskText(const char* aText) override { SetText(2, aText); }
   void Begin(int aMainMax, int aTaskMax, int aSubTaskMax) override;
+  void Update(unsigned int anInterval) override;
 
   int GetPos(int aBar) const { return aBar >= 0 && aBar < 3 ? myPos[aBar] : 0; }
   int GetRange(int aBar) const { return aBar >= 0 && aBar < 3 ? myRange[aBar] : 0; }

@@ -79,6 +79,8 @@ bool CDlgNewMap::DoModal()
     if (someValues[0].myText.empty())
       return "Please enter a name for the new map.";
     const KC_String locRefusal = Accept(someValues[0].myText.c_str());
+    if (!locRefusal.IsEmpty())
+      ZavedShellNote(locRefusal, "New Map");
     return std::string(locRefusal.GetString());
   };
   if (!UI_RunForm(nullptr, "New Map", locFields, locCheck))

@@ -34,7 +34,10 @@ bool CDlgSaveMapAs::DoModal()
   const UI_FormCheck locCheck = [&locOpen](const std::vector<UI_FormField>& someValues) -> std::string {
     if (someValues[0].myText.empty())
       return "Please enter a name for the map.";
-    return std::string(Accept(someValues[0].myText.c_str(), locOpen).GetString());
+    const KC_String locRefusal = Accept(someValues[0].myText.c_str(), locOpen);
+    if (!locRefusal.IsEmpty())
+      ZavedShellNote(locRefusal, "Save map as...");
+    return std::string(locRefusal.GetString());
   };
   if (!UI_RunForm(nullptr, "Save map as...", locFields, locCheck))
     return false;
