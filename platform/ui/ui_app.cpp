@@ -16,6 +16,10 @@
 
 namespace
 {
+  // Set once the toolkit ran the application's start; its exit code.
+  bool ourInitRanFlag = false;
+  int ourExitCode = 1;
+
   class locApp : public wxApp
   {
   public:
@@ -25,11 +29,11 @@ namespace
     {
       // GTK took the user's locale; numbers are read and written in "C".
       setlocale(LC_NUMERIC, "C");
+      ourInitRanFlag = true;
       UI_InvokeSetUiThread();
       UI_InvokeSetPoster([this](std::function<void()> aWork) { CallAfter(aWork); });
       myStartedFlag = myHooks->OnStart();
-      if (!myStartedFlag)
-        myExitCode = 1;
+      ourExitCode = 1;
       return myStartedFlag;
     }
 
@@ -38,8 +42,8 @@ namespace
       UI_InvokeStop();
       const int locCode = myHooks->OnExit();
       if (myStartedFlag)
-        myExitCode = locCode;
-      return myExitCode;
+        ourExitCode = locCode;
+      return ourExitCode;
     }
 
     int FilterEvent(wxEvent& anEvent) override
@@ -48,8 +52,6 @@ namespace
         myEventsSeenFlag = true;
       return -1;
     }
-
-    int myExitCode = 0;
 
   private:
     // Idle passes before the start has finished (boxes and modal loops of
@@ -100,15 +102,16 @@ int UI_RunApplication(int argc, char** argv, UI_AppHooks* aHooks)
   wxSetAssertHandler(locReportToolkitCheck);
   locApp* locApplication = new locApp(aHooks);
   wxApp::SetInstance(locApplication);
-  const int locResult = wxEntry(argc, argv);
+  ourInitRanFlag = false;
+  wxEntry(argc, argv);
   // The lock's object uses the toolkit: it goes before the toolkit is gone.
   ourInstanceLock.reset();
-  if (locResult == -1 && wxTheApp == nullptr)
+  if (!ourInitRanFlag)
   {
     fprintf(stderr, "the UI toolkit could not start on display %s\n", locDisplay);
     return 1;
   }
-  return locResult;
+  return ourExitCode;
 }
 
 void UI_Quit()

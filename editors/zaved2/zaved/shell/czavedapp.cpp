@@ -80,6 +80,13 @@ bool CZAVEdApp::CreateFrameAndView()
   return myView->CreateFacade();
 }
 
+bool CZAVEdApp::Refuse(const char* aReason)
+{
+  KC_ERROR("ZAVEd does not start: %s", aReason);
+  fprintf(stderr, "ZAVEd does not start: %s\n", aReason);
+  return false;
+}
+
 bool CZAVEdApp::OnStart()
 {
   myInstanceHeldFlag = UI_AcquireSingleInstance("ZaVEd");
@@ -89,16 +96,16 @@ bool CZAVEdApp::OnStart()
     return false;
   }
   if (!ZavedAppServices::Start())
-    return false;
+    return Refuse("the editor's services could not start (see the debug and error files)");
   if (!CheckHardware())
-    return false;
+    return Refuse("the display is not one the editor draws on");
   if (!CreateFrameAndView())
-    return false;
+    return Refuse("the main frame, its 3D view or the editor facade could not be made");
   // The framework's first New: an empty document, no dialog.
   OnFileNew();
   UpdateTitle();
   if (myFrame->ConfigureZaved() != 0)
-    return false;
+    return Refuse("the main frame could not configure the editor");
   ZavedFacade::GetInstance()->GetDispatcher()->ShowDialog(22);
   KC_DEBUG("ZAVEd is ready");
   fprintf(stderr, "ZAVEd is ready\n");

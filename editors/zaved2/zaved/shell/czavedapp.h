@@ -52,6 +52,8 @@ public:
 
 private:
   bool CheckHardware();
+  // Start-up stops: the reason to the error file and stderr; false.
+  static bool Refuse(const char* aReason);
   bool CreateFrameAndView();
 
   static CZAVEdApp* ourInstance;

@@ -27,9 +27,21 @@ protected:
     for (const char* locTool : {"/usr/bin/openbox", "/usr/bin/xdotool"})
       if (access(locTool, X_OK) != 0)
         GTEST_SKIP() << locTool << " is missing: the window tests need it (scripts/setup.sh installs it)";
-    myServer = std::make_unique<ZavXServer>("1280x1024x24");
-    if (myServer->Display().empty())
-      GTEST_SKIP() << "Xvfb is missing or did not start: the window tests need an X server of their own";
+    // A display number another machine user's server also answers on can
+    // refuse clients: such a server is kept while the next one is tried.
+    std::vector<std::unique_ptr<ZavXServer>> locRefused;
+    for (int locTry = 0; locTry < 4; ++locTry)
+    {
+      myServer = std::make_unique<ZavXServer>("1280x1024x24");
+      if (myServer->Display().empty())
+        GTEST_SKIP() << "Xvfb is missing or did not start: the window tests need an X server of their own";
+      int locStatus = -1;
+      Xdo("getdisplaygeometry", &locStatus);
+      if (locStatus == 0)
+        break;
+      locRefused.push_back(std::move(myServer));
+    }
+    ASSERT_TRUE(myServer) << "no X server of the test's own took clients";
     myWindowManager = Spawn({"/usr/bin/openbox", "--sm-disable"}, "/dev/null", "");
     ASSERT_TRUE(myWorld.BuildWorld());
     ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",

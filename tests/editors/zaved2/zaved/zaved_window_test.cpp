@@ -83,7 +83,7 @@ TEST_F(ZavedWindowTest, NewMapMakesItsFoldersAndSaveWritesTheMapOrSaysItFailed)
   EXPECT_EQ(ZavReadFile(Output(0)).find("Map saved"), std::string::npos);
 
   // Quitting asks about the changes; No ends the program.
-  Xdo("windowclose " + locFrame);
+  Key(locFrame, "alt+F4");
   const std::string locAsk = WaitForWindow("ZAVEd", 30);
   ASSERT_FALSE(locAsk.empty());
   EXPECT_TRUE(WaitForOutput(0, "ZAVEd box \"ZAVEd\": Save changes to test_map", 10)) << ZavReadFile(Output(0));
