@@ -5,7 +5,7 @@
 
 bool CDlgFileOpen::DoModal()
 {
-  KC_GrowingArray<ZavedMapFolders::MapEntry> locMaps;
+  KC_GrowingArray<ZavedMapFolders::MapEntry> locMaps(16, 16);
   ZavedMapFolders::ListMaps(myMapBaseDir, locMaps);
   std::vector<UI_FormField> locFields(2);
   locFields[0].myKind = UI_FIELD_LIST;
