@@ -197,13 +197,13 @@ namespace
       for (size_t i = 0; i < locValues.size(); ++i)
       {
         UI_FormField& f = locValues[i];
-        if (wxTextCtrl* t = wxDynamicCast(myControls[i], wxTextCtrl))
+        if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(myControls[i]))
           f.myText = t->GetValue().ToStdString(wxConvUTF8);
-        else if (wxChoice* c = wxDynamicCast(myControls[i], wxChoice))
+        else if (wxChoice* c = dynamic_cast<wxChoice*>(myControls[i]))
           f.mySelection = c->GetSelection();
-        else if (wxCheckBox* b = wxDynamicCast(myControls[i], wxCheckBox))
+        else if (wxCheckBox* b = dynamic_cast<wxCheckBox*>(myControls[i]))
           f.myChecked = b->GetValue();
-        else if (wxListBox* l = wxDynamicCast(myControls[i], wxListBox))
+        else if (wxListBox* l = dynamic_cast<wxListBox*>(myControls[i]))
           f.mySelection = l->GetSelection();
       }
       return locValues;

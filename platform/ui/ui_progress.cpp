@@ -110,6 +110,7 @@ void UI_DestroyProgressBox(UI_ProgressBox* aBox)
     return;
   UI_InvokeSync([&]() {
     aBox->myTimer->Stop();
+    delete aBox->myTimer;
     aBox->myDialog->Destroy();
   });
   delete aBox;

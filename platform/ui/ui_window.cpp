@@ -169,7 +169,7 @@ namespace
 
   wxMenuItem* locFindItem(UI_Window aFrame, int anId)
   {
-    wxFrame* locFrameWin = wxDynamicCast(locWin(aFrame), wxFrame);
+    wxFrame* locFrameWin = dynamic_cast<wxFrame*>(locWin(aFrame));
     if (!locFrameWin || !locFrameWin->GetMenuBar())
       return nullptr;
     auto it = ourToToolkit.find(anId);
@@ -201,19 +201,19 @@ bool UI_IsWindowShown(UI_Window aWindow) { return locWin(aWindow)->IsShown(); }
 
 void UI_MaximizeFrame(UI_Window aFrame, bool aMaximiseFlag)
 {
-  if (wxTopLevelWindow* t = wxDynamicCast(locWin(aFrame), wxTopLevelWindow))
+  if (wxTopLevelWindow* t = dynamic_cast<wxTopLevelWindow*>(locWin(aFrame)))
     t->Maximize(aMaximiseFlag);
 }
 
 bool UI_IsFrameMaximized(UI_Window aFrame)
 {
-  wxTopLevelWindow* t = wxDynamicCast(locWin(aFrame), wxTopLevelWindow);
+  wxTopLevelWindow* t = dynamic_cast<wxTopLevelWindow*>(locWin(aFrame));
   return t && t->IsMaximized();
 }
 
 bool UI_IsFrameMinimized(UI_Window aFrame)
 {
-  wxTopLevelWindow* t = wxDynamicCast(locWin(aFrame), wxTopLevelWindow);
+  wxTopLevelWindow* t = dynamic_cast<wxTopLevelWindow*>(locWin(aFrame));
   return t && t->IsIconized();
 }
 
@@ -240,7 +240,7 @@ void UI_GetClientOrigin(UI_Window aWindow, int* anX, int* aY)
 
 bool UI_FrameCreateStatusBar(UI_Window aFrame, const int* someWidths, int aCount)
 {
-  wxFrame* f = wxDynamicCast(locWin(aFrame), wxFrame);
+  wxFrame* f = dynamic_cast<wxFrame*>(locWin(aFrame));
   if (!f)
     return false;
   wxStatusBar* s = f->CreateStatusBar(aCount);
@@ -252,7 +252,7 @@ bool UI_FrameCreateStatusBar(UI_Window aFrame, const int* someWidths, int aCount
 
 int UI_FrameGetStatusWidth(UI_Window aFrame, int aPane)
 {
-  wxFrame* f = wxDynamicCast(locWin(aFrame), wxFrame);
+  wxFrame* f = dynamic_cast<wxFrame*>(locWin(aFrame));
   wxRect r;
   if (!f || !f->GetStatusBar() || !f->GetStatusBar()->GetFieldRect(aPane, r))
     return -1;
@@ -261,14 +261,14 @@ int UI_FrameGetStatusWidth(UI_Window aFrame, int aPane)
 
 void UI_FrameSetStatusText(UI_Window aFrame, int aPane, const char* aText)
 {
-  wxFrame* f = wxDynamicCast(locWin(aFrame), wxFrame);
+  wxFrame* f = dynamic_cast<wxFrame*>(locWin(aFrame));
   if (f && f->GetStatusBar() && aPane < f->GetStatusBar()->GetFieldsCount())
     f->SetStatusText(wxString::FromUTF8(aText ? aText : ""), aPane);
 }
 
 std::string UI_FrameGetStatusText(UI_Window aFrame, int aPane)
 {
-  wxFrame* f = wxDynamicCast(locWin(aFrame), wxFrame);
+  wxFrame* f = dynamic_cast<wxFrame*>(locWin(aFrame));
   if (!f || !f->GetStatusBar() || aPane >= f->GetStatusBar()->GetFieldsCount())
     return "";
   return f->GetStatusBar()->GetStatusText(aPane).ToStdString(wxConvUTF8);
@@ -276,7 +276,7 @@ std::string UI_FrameGetStatusText(UI_Window aFrame, int aPane)
 
 void UI_FrameAddMenu(UI_Window aFrame, const char* aTitle, const UI_MenuItem* someItems, int aCount)
 {
-  wxFrame* f = wxDynamicCast(locWin(aFrame), wxFrame);
+  wxFrame* f = dynamic_cast<wxFrame*>(locWin(aFrame));
   if (!f)
     return;
   if (!f->GetMenuBar())

@@ -71,6 +71,17 @@ protected:
       setenv("DISPLAY", myServer->Display().c_str(), 1);
       if (!aFolder.empty())
         setenv("HOME", (aFolder + "/home").c_str(), 1);
+      // Under the leak checker: what the toolkit's own libraries keep until exit.
+      if (const char* locTests = getenv("ZAV_TEST_SOURCE_DIR"))
+      {
+        const char* locOld = getenv("LSAN_OPTIONS");
+        const std::string locLsan = std::string(locOld ? locOld : "") + (locOld && locOld[0] ? ":" : "") +
+                                    "suppressions=" + locTests + "/editors/zaved2/zaved/zaved_toolkit.supp";
+        setenv("LSAN_OPTIONS", locLsan.c_str(), 1);
+      }
+      // A user whose locale writes decimal commas: the editor's files keep points.
+      setenv("LANG", "de_DE.UTF-8", 1);
+      setenv("LC_ALL", "de_DE.UTF-8", 1);
       const int locOut = open(anOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
       dup2(locOut, 1);
       dup2(locOut, 2);

@@ -3,6 +3,8 @@
 // and the new map and save through the dialogs, driven by xdotool.
 #include "zaved_window_fixture.h"
 
+#include <regex>
+
 TEST_F(ZavedWindowTest, TheFrameComesUpMaximisedAndASecondStartIsRefused)
 {
   const int locFirst = StartEditor(0);
@@ -60,6 +62,10 @@ TEST_F(ZavedWindowTest, NewMapMakesItsFoldersAndSaveWritesTheMapOrSaysItFailed)
     EXPECT_TRUE(std::filesystem::is_directory(locFolder)) << locFolder;
   ASSERT_TRUE(std::filesystem::exists("maps/test_map/test_map.velm"));
   ASSERT_EQ(std::filesystem::file_size("maps/test_map/HeightMap.raw"), 526338u);
+  // Under a German locale the map file still holds decimal points.
+  const std::string locMapText = ZavReadFile("maps/test_map/test_map.velm");
+  EXPECT_TRUE(std::regex_search(locMapText, std::regex("[0-9]\\.[0-9]"))) << locMapText.substr(0, 400);
+  EXPECT_FALSE(std::regex_search(locMapText, std::regex("[0-9],[0-9]")));
 
   // Save writes the height map again.
   std::filesystem::remove("maps/test_map/HeightMap.raw");
