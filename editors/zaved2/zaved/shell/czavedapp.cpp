@@ -19,7 +19,9 @@
 #include "zavedproblemhandler.h"
 #include "zavedshellbox.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 CZAVEdApp* CZAVEdApp::ourInstance = nullptr;
 
@@ -67,14 +69,16 @@ bool CZAVEdApp::CreateFrameAndView()
   myFrame->SetView(myView);
   UI_MaximizeFrame(myFrame->GetWindow(), true);
   UI_ShowWindow(myFrame->GetWindow(), true);
-  // The renderer adopts the view's X window: wait until it is realised.
-  for (int i = 0; i < 500 && !UI_GetNativeWindow(myView->GetWindow()); ++i)
-    UI_DispatchPending();
-  if (!UI_GetNativeWindow(myView->GetWindow()))
+  // The renderer adopts the view's X window: wait (up to 20 s on a busy
+  // display) until the window manager has mapped it.
+  const auto locDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!UI_GetNativeWindow(myView->GetWindow()) && std::chrono::steady_clock::now() < locDeadline)
   {
-    KC_ERROR("the 3D view's window was not realised");
-    return false;
+    UI_DispatchPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  if (!UI_GetNativeWindow(myView->GetWindow()))
+    return Refuse("the 3D view's window was not realised");
   // The renderer draws through OpenGL 3.3 into the adopted window.
   KR_RenderD3D10::SetDeviceKind("gl33");
   return myView->CreateFacade();

@@ -8,6 +8,7 @@
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 bool CZAVEdView::Create(UI_Window aFrame)
@@ -28,6 +29,13 @@ bool CZAVEdView::CreateFacade()
   const uintptr_t locNative = UI_GetNativeWindow(myWindow);
   if (!ZavedFacade::Create(reinterpret_cast<void*>(locNative), "editordata/zaved/zaved.velm", locFolder))
   {
+    // The error lines that led here, also for a run without the log at hand.
+    if (ZavedProblemHandler* locProblems = ZavedProblemHandler::GetInstance())
+    {
+      const KC_GrowingArray<KC_String> locLines = locProblems->GetCapturedMessages();
+      for (int i = 0; i < locLines.Count(); ++i)
+        fprintf(stderr, "ZAVEd error: %s\n", locLines[i].GetString());
+    }
     ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
     return false;
   }

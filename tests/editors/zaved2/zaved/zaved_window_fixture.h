@@ -37,7 +37,9 @@ protected:
         GTEST_SKIP() << "Xvfb is missing or did not start: the window tests need an X server of their own";
       int locStatus = -1;
       Xdo("getdisplaygeometry", &locStatus);
-      if (locStatus == 0)
+      // Display 0 is the one other users' sessions claim first (seen to
+      // refuse the toolkit while xdotool got through): a later number is used.
+      if (locStatus == 0 && myServer->Display() != ":0")
         break;
       locRefused.push_back(std::move(myServer));
     }
@@ -116,6 +118,15 @@ protected:
     return locPid;
   }
   std::string Output(int anIndex) const { return myFolder + "/zaved" + std::to_string(anIndex) + ".out"; }
+  // What the editor printed and wrote to its error files.
+  std::string Report(int anIndex) const
+  {
+    std::string locText = ZavReadFile(Output(anIndex));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(myFolder + "/home"))
+      if (e.path().filename().string().find("_errors.txt") != std::string::npos)
+        locText += "\n" + e.path().string() + ":\n" + ZavReadFile(e.path().string());
+    return locText;
+  }
 
   // Waits until aText shows in the output or the program ended; true when it showed.
   bool WaitForOutput(int anIndex, const std::string& aText, int aSeconds = 120)

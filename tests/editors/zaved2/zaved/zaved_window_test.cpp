@@ -8,7 +8,7 @@
 TEST_F(ZavedWindowTest, TheFrameComesUpMaximisedAndASecondStartIsRefused)
 {
   const int locFirst = StartEditor(0);
-  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << ZavReadFile(Output(0));
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
   const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
   ASSERT_FALSE(locFrame.empty()) << ZavReadFile(Output(0));
   std::string locGeometry = Xdo("getwindowgeometry " + locFrame);
@@ -34,7 +34,7 @@ TEST_F(ZavedWindowTest, TheFrameComesUpMaximisedAndASecondStartIsRefused)
 TEST_F(ZavedWindowTest, NewMapMakesItsFoldersAndSaveWritesTheMapOrSaysItFailed)
 {
   const int locEditor = StartEditor(0);
-  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << ZavReadFile(Output(0));
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
   const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
   ASSERT_FALSE(locFrame.empty());
 
