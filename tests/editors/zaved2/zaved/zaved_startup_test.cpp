@@ -28,8 +28,9 @@ namespace
     std::string myErrors;
   };
 
-  // Starts the editor in aFolder with a home folder inside it; returns its
-  // exit code and what it wrote to its debug and error files.
+  // Starts the editor without a window (its services only) in aFolder with a
+  // home folder inside it; returns its exit code and what it wrote to its
+  // debug and error files.
   EditorRun StartEditor(const std::string& aFolder)
   {
     const std::string locHome = aFolder + "/home";
@@ -38,7 +39,7 @@ namespace
     const std::string locCommand = "cd '" + aFolder + "' && env HOME='" + locHome + "' XDG_CONFIG_HOME='" + locHome +
                                    "/.config' XDG_DATA_HOME='" + locHome + "/.local/share' XDG_CACHE_HOME='" +
                                    locHome + "/.cache' XDG_DOCUMENTS_DIR='" + locHome + "/Documents' '" +
-                                   ZAV_ZAVED_PATH + "' > zaved.out 2>&1";
+                                   ZAV_ZAVED_PATH + "' -nowindow > zaved.out 2>&1";
     EditorRun locRun;
     const int locStatus = std::system(locCommand.c_str());
     locRun.myExitCode = WIFEXITED(locStatus) ? WEXITSTATUS(locStatus) : -1;

@@ -1,0 +1,70 @@
+// The editor's main frame: menus, the three-pane status bar, the 3D view, the
+// numbered tool dialogs (stand-ins with their numbers and captions until the
+// tool windows exist), the splash while the editor configures itself, the
+// editor events turned into window actions on the UI thread, and the error
+// report of the problem handler.
+#pragma once
+
+#include "kc_publisher.h"
+#include "ui_window.h"
+#include "zavedevents.h"
+#include "zavedproblemhandler.h"
+
+class CZAVEdView;
+class ZavedSplashScreen;
+
+class CMainFrame : public UI_FrameHooks,
+                   public ZavedEventSubscriber,
+                   public KC_Subscriber<ZavedProblems::ZavedProblemEventType, int>
+{
+public:
+  static constexpr int NUM_TOOL_DIALOGS = 26;
+  struct ToolDialog
+  {
+    const char* myClass;
+    int myResource;
+    const char* myCaption;
+    int myNumber; // -1: shown by the problem handler
+    bool myVisibleFlag;
+  };
+
+  CMainFrame();
+  ~CMainFrame() override;
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
+
+  // The window with its status bar and menus; false when it cannot be made.
+  bool OnCreate();
+  UI_Window GetWindow() const { return myWindow; }
+  void SetView(CZAVEdView* aView) { myView = aView; }
+  int ConfigureZaved();
+  int ShowDialog(int aNumber, bool aShowFlag);
+  const ToolDialog* FindToolDialog(int aNumber) const;
+  bool ToggleMenuCheck(int anId);
+  void SetMenuCheck(int anId, bool aFlag) { UI_FrameCheckMenuItem(myWindow, anId, aFlag); }
+
+  // UI_FrameHooks
+  void OnCommand(int anId) override;
+  bool OnCloseRequest() override;
+  void OnDestroying() override;
+  void OnShowState(bool aVisibleFlag, bool aMinimisedFlag) override;
+
+  // Editor events, from any thread: handled on the UI thread.
+  bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
+  // Problem events: the error report.
+  bool Receive(ZavedProblems::ZavedProblemEventType anEvent, int anArgument) override;
+
+private:
+  void CreateMenus();
+  void SetCheckMarks();
+  void HandleEvent(ZavedEventType anEvent, intptr_t anArgument);
+  void CloseSplash();
+  void RunCommand(int aCommand);
+
+  UI_Window myWindow = nullptr;
+  CZAVEdView* myView = nullptr;
+  ZavedSplashScreen* mySplashScreen = nullptr;
+  ToolDialog myToolDialogs[NUM_TOOL_DIALOGS];
+  bool myHiddenByMinimise[NUM_TOOL_DIALOGS] = {};
+  bool myDestroyedFlag = false;
+};

@@ -1,0 +1,262 @@
+#include "czavedapp.h"
+
+#include "cdlgfileopen.h"
+#include "cdlggeneralprogress.h"
+#include "cdlgnewmap.h"
+#include "cmainframe.h"
+#include "czavedapp_services.h"
+#include "czavedview.h"
+#include "edc_settingsmanager.h"
+#include "guidispatcher.h"
+#include "kc_debug.h"
+#include "kc_misc.h"
+#include "kc_staticstring.h"
+#include "kr_renderd3d10.h"
+#include "kf_file.h"
+#include "ui_dialogs.h"
+#include "ui_invoke.h"
+#include "zavedfacade.h"
+#include "zavedproblemhandler.h"
+#include "zavedshellbox.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+CZAVEdApp* CZAVEdApp::ourInstance = nullptr;
+
+CZAVEdApp::CZAVEdApp()
+{
+  ourInstance = this;
+}
+
+CZAVEdApp::~CZAVEdApp()
+{
+  ourInstance = nullptr;
+}
+
+int CZAVEdApp::RunWithoutWindow()
+{
+  const bool locStarted = ZavedAppServices::Start();
+  ZavedAppServices::Stop();
+  return locStarted ? 0 : 1;
+}
+
+bool CZAVEdApp::IsDepthAccepted(int aBitsPerPixel)
+{
+  // An X11 TrueColor desktop reports 24 bits for the same 32-bit pixels.
+  return aBitsPerPixel == 32 || aBitsPerPixel == 24;
+}
+
+bool CZAVEdApp::CheckHardware()
+{
+  const int locDepth = UI_GetDisplayDepth();
+  if (IsDepthAccepted(locDepth))
+    return true;
+  KC_ERROR("the desktop has %d bits per pixel", locDepth);
+  ZavedShellBox("Please set your desktop bitdepth to 32 bpp", "Wrong bitdepth", UI_BOX_OK | UI_BOX_INFORMATION);
+  return false;
+}
+
+bool CZAVEdApp::CreateFrameAndView()
+{
+  myFrame = new CMainFrame;
+  if (!myFrame->OnCreate())
+    return false;
+  myView = new CZAVEdView(myDocument);
+  if (!myView->Create(myFrame->GetWindow()))
+    return false;
+  myFrame->SetView(myView);
+  UI_MaximizeFrame(myFrame->GetWindow(), true);
+  UI_ShowWindow(myFrame->GetWindow(), true);
+  // The renderer adopts the view's X window: wait (up to 20 s on a busy
+  // display) until the window manager has mapped it.
+  const auto locDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!UI_GetNativeWindow(myView->GetWindow()) && std::chrono::steady_clock::now() < locDeadline)
+  {
+    UI_DispatchPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!UI_GetNativeWindow(myView->GetWindow()))
+    return Refuse("the 3D view's window was not realised");
+  // The renderer draws through OpenGL 3.3 into the adopted window.
+  KR_RenderD3D10::SetDeviceKind("gl33");
+  return myView->CreateFacade();
+}
+
+bool CZAVEdApp::Refuse(const char* aReason)
+{
+  KC_ERROR("ZAVEd does not start: %s", aReason);
+  fprintf(stderr, "ZAVEd does not start: %s\n", aReason);
+  return false;
+}
+
+bool CZAVEdApp::OnStart()
+{
+  myInstanceHeldFlag = UI_AcquireSingleInstance("ZaVEd");
+  if (!myInstanceHeldFlag)
+  {
+    ZavedShellBox("Cannot start another instance of ZaVEd since it is already running.", "ZAVEd", UI_BOX_OK);
+    return false;
+  }
+  if (!ZavedAppServices::Start())
+    return Refuse("the editor's services could not start (see the debug and error files)");
+  if (!CheckHardware())
+    return Refuse("the display is not one the editor draws on");
+  if (!CreateFrameAndView())
+    return Refuse("the main frame, its 3D view or the editor facade could not be made");
+  // The framework's first New: an empty document, no dialog.
+  OnFileNew();
+  UpdateTitle();
+  if (myFrame->ConfigureZaved() != 0)
+    return Refuse("the main frame could not configure the editor");
+  ZavedFacade::GetInstance()->GetDispatcher()->ShowDialog(22);
+  KC_DEBUG("ZAVEd is ready");
+  fprintf(stderr, "ZAVEd is ready\n");
+  fflush(stderr);
+  return true;
+}
+
+int CZAVEdApp::OnExit()
+{
+  if (EDC_SettingsManager::HasInstance())
+  {
+    if (ZavedFacade::HasInstance())
+      ZavedFacade::GetInstance()->StoreOptions();
+    EDC_SettingsManager::GetInstance()->Persist();
+    EDC_SettingsManager::Destroy();
+  }
+  delete myFrame;
+  myFrame = nullptr;
+  ZavedProblemHandler::Destroy();
+  if (ZavedFacade::HasInstance())
+    ZavedFacade::Destroy();
+  delete myView;
+  myView = nullptr;
+  ZavedAppServices::Stop();
+  if (myInstanceHeldFlag)
+    UI_ReleaseSingleInstance();
+  return 0;
+}
+
+void CZAVEdApp::OnIdleStart()
+{
+  KC_ASSERT(KC_Misc::IsFloatRoundingTruncate());
+  if (WantsFrames() && UI_HasFocus())
+    RenderFrame();
+}
+
+bool CZAVEdApp::WantsFrames()
+{
+  if (myActionDepth > 0 || !ZavedFacade::HasInstance())
+    return false;
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  return f->IsMapOpen() && f->GetContinuousRenderingFlag();
+}
+
+void CZAVEdApp::RenderFrame()
+{
+  ZavedFacade::GetInstance()->TryFrame();
+}
+
+void CZAVEdApp::UpdateTitle()
+{
+  if (!myFrame || !myFrame->GetWindow())
+    return;
+  KC_StaticString<300> locTitle("%s%s - ZAVEd", myDocument.GetTitle().GetString(), myDocument.IsModified() ? "*" : "");
+  UI_SetWindowTitle(myFrame->GetWindow(), locTitle.GetString());
+}
+
+bool CZAVEdApp::RunAction(CDlgGeneralProgress& aProgress, const std::function<bool()>& anAction)
+{
+  ++myActionDepth;
+  bool locCloseAsked = false;
+  const bool locResult = aProgress.DoAction(anAction, &locCloseAsked);
+  --myActionDepth;
+  if (locCloseAsked || myCloseAfterActionFlag)
+  {
+    myCloseAfterActionFlag = false;
+    if (myFrame && myFrame->GetWindow())
+      UI_InvokeLater([this]() { if (myFrame && myFrame->GetWindow()) UI_CloseWindow(myFrame->GetWindow()); });
+  }
+  return locResult;
+}
+
+bool CZAVEdApp::CanCloseFrame()
+{
+  if (myActionDepth > 0)
+  {
+    myCloseAfterActionFlag = true;
+    return false;
+  }
+  return myDocument.SaveModified();
+}
+
+void CZAVEdApp::OnFrameDestroyed()
+{
+  UI_Quit();
+}
+
+void CZAVEdApp::OnFileNew()
+{
+  if (myFirstFileNewFlag)
+  {
+    myFirstFileNewFlag = false;
+    myDocument.OnNewDocument();
+    return;
+  }
+  if (!myDocument.SaveModified())
+    return;
+  CDlgNewMap locDialog;
+  if (!locDialog.DoModal())
+    return;
+  CDlgGeneralProgress locProgress;
+  locProgress.SetBarCount(3);
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  myDocument.SetTitle("New map");
+  myDocument.SetPathName(KC_StaticString<520>("%s/%s/%s.velm", f->GetMapsFolder().GetString(),
+                                              locDialog.myMapName.GetString(), locDialog.myMapName.GetString())
+                           .GetString());
+  const bool locCreated = RunAction(locProgress, [&]() {
+    return f->CreateNewMission(locDialog.myMapName, locDialog.myMapTypeText, locDialog.myEnvironmentTemplate,
+                               locDialog.myGroundTemplate, locDialog.myPreviewGroundTextureFlag,
+                               locDialog.myFractalTerrainFlag);
+  });
+  if (!locCreated)
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+  f->GetDispatcher()->Post(ZE_DOCUMENT_OPENED, 0);
+  const bool locModified = myDocument.IsModified();
+  myDocument.OnNewDocument();
+  // A save of the new map that failed keeps it marked as changed.
+  if (locModified)
+    myDocument.SetModifiedFlag(true);
+  if (myView)
+    myView->OnUpdate();
+}
+
+void CZAVEdApp::OnFileOpen()
+{
+  if (!myDocument.SaveModified())
+    return;
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  KC_String locName;
+  CDlgFileOpen locDialog(locName, f->GetMapsFolder());
+  if (!locDialog.DoModal())
+    return;
+  OpenDocumentFile(KC_StaticString<520>("%s/%s/%s.velm", f->GetMapsFolder().GetString(), locName.GetString(),
+                                        locName.GetString())
+                     .GetString());
+}
+
+bool CZAVEdApp::OpenDocumentFile(const char* aPath)
+{
+  const bool locOpened = myDocument.OnOpenDocument(aPath);
+  if (locOpened && myView)
+    myView->OnUpdate();
+  return locOpened;
+}
+
+void CZAVEdApp::ShowAbout()
+{
+  ZavedShellBox("ZAVEd Version 0.1.0.0\nThe map editor of Zavrona.", "About ZavEd", UI_BOX_OK | UI_BOX_INFORMATION);
+}

@@ -1,0 +1,179 @@
+#include "czavedview.h"
+
+#include "czaveddoc.h"
+#include "guidispatcher.h"
+#include "ui_app.h"
+#include "kc_debug.h"
+#include "kr_render.h"
+#include "zavedfacade.h"
+#include "zavedproblemhandler.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+bool CZAVEdView::Create(UI_Window aFrame)
+{
+  myWindow = UI_CreateGLView(aFrame, this);
+  return myWindow != nullptr;
+}
+
+bool CZAVEdView::CreateFacade()
+{
+  char locFolder[260];
+  if (!getcwd(locFolder, sizeof(locFolder)))
+  {
+    KC_ERROR("CZAVEdView::Create: the working folder cannot be read");
+    return false;
+  }
+  UI_SetFocus(myWindow);
+  const uintptr_t locNative = UI_GetNativeWindow(myWindow);
+  if (!ZavedFacade::Create(reinterpret_cast<void*>(locNative), "editordata/zaved/zaved.velm", locFolder))
+  {
+    // The error lines that led here, also for a run without the log at hand.
+    if (ZavedProblemHandler* locProblems = ZavedProblemHandler::GetInstance())
+    {
+      const KC_GrowingArray<KC_String> locLines = locProblems->GetCapturedMessages();
+      for (int i = 0; i < locLines.Count(); ++i)
+        fprintf(stderr, "ZAVEd error: %s\n", locLines[i].GetString());
+    }
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+    return false;
+  }
+  return true;
+}
+
+void CZAVEdView::Changed(bool aChangedFlag)
+{
+  // Without a map nothing can change.
+  if (aChangedFlag && ZavedFacade::GetInstance()->IsMapOpen())
+    myDocument.SetModifiedFlag(true);
+}
+
+void CZAVEdView::ReleaseWhenNoButton(const UI_MouseEvent& anEvent)
+{
+  if (!anEvent.myLeftFlag && !anEvent.myRightFlag && !anEvent.myMiddleFlag)
+    UI_CaptureMouse(myWindow, false);
+}
+
+void CZAVEdView::OnMouseMove(const UI_MouseEvent& e, float anX, float aY)
+{
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  if (e.myLeftFlag)
+  {
+    UI_CaptureMouse(myWindow, true);
+    Changed(f->OnLeftButtonDown(anX, aY, e.myShiftFlag, e.myCtrlFlag, e.myAltFlag));
+  }
+  if (e.myRightFlag)
+  {
+    if (e.myX != myRightDownX || e.myY != myRightDownY)
+      myRightDragFlag = true;
+    UI_CaptureMouse(myWindow, true);
+    Changed(f->OnRightButtonDown(anX, aY, e.myShiftFlag, e.myCtrlFlag, e.myAltFlag));
+  }
+  if (e.myMiddleFlag)
+  {
+    UI_CaptureMouse(myWindow, true);
+    Changed(f->OnMiddleButtonDown(anX, aY, e.myShiftFlag, e.myCtrlFlag, e.myAltFlag));
+  }
+  ReleaseWhenNoButton(e);
+  ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+  f->OnMouseMove(anX, aY, e.myShiftFlag, e.myCtrlFlag, e.myAltFlag);
+}
+
+void CZAVEdView::OnMouse(const UI_MouseEvent& e)
+{
+  if (e.myKind == UI_MOUSE_WHEEL)
+    UI_CaptureMouse(myWindow, true);
+  if (!ZavedFacade::HasInstance())
+    return;
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  const float x = e.myClientWidth > 0 ? float(e.myX) / float(e.myClientWidth) : 0.0f;
+  const float y = e.myClientHeight > 0 ? float(e.myY) / float(e.myClientHeight) : 0.0f;
+  const bool s = e.myShiftFlag, c = e.myCtrlFlag, a = e.myAltFlag;
+  switch (e.myKind)
+  {
+    case UI_MOUSE_MOVE: OnMouseMove(e, x, y); return;
+    case UI_MOUSE_WHEEL: Changed(f->OnMouseWheel(x, y, s, c, a, e.myWheelDelta > 0)); ReleaseWhenNoButton(e); break;
+    case UI_MOUSE_LEFT_DOUBLE: Changed(f->OnMouseDoubleClick(x, y, s, c, a)); break;
+    case UI_MOUSE_LEFT_DOWN: UI_CaptureMouse(myWindow, true); Changed(f->OnLeftButtonDown(x, y, s, c, a)); break;
+    case UI_MOUSE_LEFT_UP: ReleaseWhenNoButton(e); Changed(f->OnLeftButtonUp(x, y, s, c, a)); break;
+    case UI_MOUSE_MIDDLE_DOWN: UI_CaptureMouse(myWindow, true); Changed(f->OnMiddleButtonDown(x, y, s, c, a)); break;
+    case UI_MOUSE_MIDDLE_UP: ReleaseWhenNoButton(e); Changed(f->OnMiddleButtonUp(x, y, s, c, a)); break;
+    case UI_MOUSE_RIGHT_DOWN:
+      myRightDragFlag = false;
+      myRightDownX = e.myX, myRightDownY = e.myY;
+      UI_CaptureMouse(myWindow, true);
+      Changed(f->OnRightButtonDown(x, y, s, c, a));
+      break;
+    case UI_MOUSE_RIGHT_UP:
+      ReleaseWhenNoButton(e);
+      Changed(f->OnRightButtonUp(x, y, s, c, a));
+      break;
+    case UI_MOUSE_LEAVE: UI_CaptureMouse(myWindow, false); f->OnMouseLeave(x, y, s, c, a); break;
+    case UI_MOUSE_ENTER: f->OnMouseHover(x, y, s, c, a); break;
+    default: break;
+  }
+  ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+}
+
+void CZAVEdView::OnKeyDown(int aVirtualKey, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)
+{
+  if (!ZavedFacade::HasInstance())
+    return;
+  if (UI_HasFocus())
+    Changed(ZavedFacade::GetInstance()->OnKeyDown(aVirtualKey, aShiftFlag, aCtrlFlag, anAltFlag));
+  ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+}
+
+void CZAVEdView::OnSized(int, int)
+{
+  // The render size follows once the resize has settled (at the next idle
+  // pass), not on every step of a drag.
+  myResizePendingFlag = true;
+}
+
+void CZAVEdView::OnPaint()
+{
+  const bool locOpen = ZavedFacade::HasInstance() && ZavedFacade::GetInstance()->IsMapOpen();
+  UI_FillWindow(myWindow, locOpen ? 0xFFFFFFFFu : 0x808080u);
+  if (myResizePendingFlag && ZavedFacade::HasInstance())
+  {
+    myResizePendingFlag = false;
+    UpdateRenderSize(false);
+  }
+  if (locOpen)
+    ZavedFacade::GetInstance()->TryFrame();
+}
+
+void CZAVEdView::OnUpdate()
+{
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  f->GetDispatcher()->Post(ZE_SET_TOOLBAR_ACTIVE, f->IsMapOpen() ? 1 : 0);
+  if (f->IsMapOpen())
+    UpdateRenderSize(false);
+  UI_FillWindow(myWindow, f->IsMapOpen() ? 0xFFFFFFFFu : 0x808080u);
+}
+
+void CZAVEdView::UpdateRenderSize(bool anErrorBoxFlag)
+{
+  ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  if (!f || !f->IsMapOpen() || !f->HasRenderer())
+    return;
+  int w = 0, h = 0;
+  UI_GetClientSize(myWindow, &w, &h);
+  if (w <= 0 || h <= 0 || (w == myLastRenderWidth && h == myLastRenderHeight))
+    return;
+  const int locW = w < 8 ? 8 : (w > 4096 ? 4096 : w);
+  const int locH = h < 8 ? 8 : (h > 4096 ? 4096 : h);
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || !locRender->Resize(locW, locH, 0, 0))
+  {
+    KC_ERROR("CZAVEdView::OnWindowPosChanged() : UpdateAspects failed when calling with the following parameters: "
+             "width = %d, heighth = %d",
+             w, h);
+    if (anErrorBoxFlag)
+      KC_ERROR("the render size %d x %d could not be set", locW, locH);
+  }
+  myLastRenderWidth = locW;
+  myLastRenderHeight = locH;
+}

@@ -1,0 +1,19 @@
+// The dialogs' shared helpers: the manual opened at a topic by number in the
+// default browser, and the radio-button helper.
+#pragma once
+
+#include "kc_string.h"
+
+namespace ZavedGuiUtils
+{
+  // The manual's folder below the working folder; its pages are HTML files.
+  extern const char* const MANUAL_PATH;
+  // The page of a topic ("<manual>/reference/Introduction/Introduction.htm");
+  // the manual's start page "<manual>/index.htm" for a topic not in the table.
+  KC_String GetHelpPage(unsigned int aTopic);
+  // Opens the topic's page; false (and the error line "Could not open help
+  // file!") when the page is missing or no browser starts.
+  bool ShowHelp(unsigned int aTopic);
+  // The first checked of aCount flags' ids, or 0.
+  int GetCheckedButton(const int* someIds, const bool* someChecked, int aCount);
+}

@@ -1,0 +1,162 @@
+#include "ui_app.h"
+
+#include "ui_invoke.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/snglinst.h>
+#include <wx/gdicmn.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+  // Set once the toolkit ran the application's start; its exit code.
+  bool ourInitRanFlag = false;
+  int ourExitCode = 1;
+
+  class locApp : public wxApp
+  {
+  public:
+    explicit locApp(UI_AppHooks* aHooks) : myHooks(aHooks) { Bind(wxEVT_IDLE, &locApp::OnIdleEvent, this); }
+
+    bool OnInit() override
+    {
+      // GTK took the user's locale; numbers are read and written in "C".
+      setlocale(LC_NUMERIC, "C");
+      ourInitRanFlag = true;
+      UI_InvokeSetUiThread();
+      UI_InvokeSetPoster([this](std::function<void()> aWork) { CallAfter(aWork); });
+      myStartedFlag = myHooks->OnStart();
+      ourExitCode = 1;
+      return myStartedFlag;
+    }
+
+    int OnExit() override
+    {
+      UI_InvokeStop();
+      const int locCode = myHooks->OnExit();
+      if (myStartedFlag)
+        ourExitCode = locCode;
+      return ourExitCode;
+    }
+
+    int FilterEvent(wxEvent& anEvent) override
+    {
+      if (anEvent.GetEventType() != wxEVT_IDLE)
+        myEventsSeenFlag = true;
+      return -1;
+    }
+
+  private:
+    // Idle passes before the start has finished (boxes and modal loops of
+    // the start-up) are the toolkit's alone.
+    void OnIdleEvent(wxIdleEvent& anEvent)
+    {
+      anEvent.Skip();
+      if (!myStartedFlag)
+        return;
+      if (myEventsSeenFlag)
+      {
+        myEventsSeenFlag = false;
+        myHooks->OnIdleStart();
+      }
+      if (UI_HasFocus() && myHooks->WantsFrames())
+      {
+        myHooks->RenderFrame();
+        anEvent.RequestMore(true);
+      }
+    }
+
+    UI_AppHooks* myHooks;
+    bool myStartedFlag = false;
+    bool myEventsSeenFlag = true;
+  };
+
+  std::unique_ptr<wxSingleInstanceChecker> ourInstanceLock;
+
+  // The toolkit's failed checks go to stderr instead of a box that would
+  // stop the program.
+  void locReportToolkitCheck(const wxString& aFile, int aLine, const wxString& aFunction, const wxString& aCondition,
+                             const wxString& aMessage)
+  {
+    fprintf(stderr, "UI toolkit check failed at %s:%d in %s: %s %s\n", (const char*)aFile.utf8_str(), aLine,
+            (const char*)aFunction.utf8_str(), (const char*)aCondition.utf8_str(), (const char*)aMessage.utf8_str());
+  }
+}
+
+int UI_RunApplication(int argc, char** argv, UI_AppHooks* aHooks)
+{
+  setenv("GDK_BACKEND", "x11", 1);
+  const char* locDisplay = getenv("DISPLAY");
+  if (!locDisplay || !locDisplay[0])
+  {
+    fprintf(stderr, "no X display (DISPLAY is not set): the editor needs one for its windows\n");
+    return 1;
+  }
+  wxSetAssertHandler(locReportToolkitCheck);
+  locApp* locApplication = new locApp(aHooks);
+  wxApp::SetInstance(locApplication);
+  ourInitRanFlag = false;
+  wxEntry(argc, argv);
+  // The lock's object uses the toolkit: it goes before the toolkit is gone.
+  ourInstanceLock.reset();
+  if (!ourInitRanFlag)
+  {
+    fprintf(stderr, "the UI toolkit could not start on display %s\n", locDisplay);
+    return 1;
+  }
+  return ourExitCode;
+}
+
+void UI_Quit()
+{
+  if (wxTheApp)
+    wxTheApp->ExitMainLoop();
+}
+
+bool UI_HasFocus()
+{
+  return wxTheApp && wxTheApp->IsActive() && wxWindow::FindFocus() != nullptr;
+}
+
+int UI_GetDisplayDepth()
+{
+  return wxDisplayDepth();
+}
+
+void UI_WakeUp()
+{
+  wxWakeUpIdle();
+}
+
+bool UI_DispatchPending()
+{
+  if (!wxTheApp)
+    return false;
+  wxTheApp->Yield(true);
+  return wxTheApp->IsMainLoopRunning();
+}
+
+bool UI_AcquireSingleInstance(const char* aName)
+{
+  ourInstanceLock.reset(new wxSingleInstanceChecker);
+  if (!ourInstanceLock->Create(wxString::FromUTF8(aName)))
+    return true; // no lock file can be made: run rather than refuse
+  return !ourInstanceLock->IsAnotherRunning();
+}
+
+void UI_ReleaseSingleInstance()
+{
+  ourInstanceLock.reset();
+}
+
+bool UI_OpenInBrowser(const char* aUrl)
+{
+  return wxLaunchDefaultBrowser(wxString::FromUTF8(aUrl));
+}

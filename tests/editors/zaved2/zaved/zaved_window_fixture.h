@@ -1,0 +1,233 @@
+// The editor program in its window: an X server of the test's own with a
+// window manager, a working folder with the editor's data, the program
+// started there, and xdotool to drive it. Tests skip (with the reason) where
+// Xvfb, openbox or xdotool is missing.
+#pragma once
+
+#include "../zavedlib/world/zavedworld_fixture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+class ZavedWindowTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    for (const char* locTool : {"/usr/bin/openbox", "/usr/bin/xdotool"})
+      if (access(locTool, X_OK) != 0)
+        GTEST_SKIP() << locTool << " is missing: the window tests need it (scripts/setup.sh installs it)";
+    // A display number another machine user's server also answers on can
+    // refuse clients: such a server is kept while the next one is tried.
+    std::vector<std::unique_ptr<ZavXServer>> locRefused;
+    for (int locTry = 0; locTry < 4; ++locTry)
+    {
+      myServer = std::make_unique<ZavXServer>("1280x1024x24");
+      if (myServer->Display().empty())
+        GTEST_SKIP() << "Xvfb is missing or did not start: the window tests need an X server of their own";
+      int locStatus = -1;
+      Xdo("getdisplaygeometry", &locStatus);
+      // Display 0 is the one other users' sessions claim first (seen to
+      // refuse the toolkit while xdotool got through): a later number is used.
+      if (locStatus == 0 && myServer->Display() != ":0")
+        break;
+      locRefused.push_back(std::move(myServer));
+    }
+    ASSERT_TRUE(myServer) << "no X server of the test's own took clients";
+    myWindowManager = Spawn({"/usr/bin/openbox", "--sm-disable"}, "/dev/null", "");
+    ASSERT_TRUE(myWorld.BuildWorld());
+    ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                         "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
+    ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                         "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+    myFolder = std::filesystem::current_path().string();
+    std::filesystem::create_directories(myFolder + "/home");
+  }
+
+  void TearDown() override
+  {
+    for (int locPid : myEditors)
+      Stop(locPid);
+    if (myWindowManager > 0)
+      Stop(myWindowManager);
+  }
+
+  // Starts a program with the test's display; its output goes to anOutput.
+  int Spawn(const std::vector<std::string>& someArguments, const std::string& anOutput, const std::string& aFolder)
+  {
+    const int locPid = fork();
+    if (locPid == 0)
+    {
+      if (!aFolder.empty() && chdir(aFolder.c_str()) != 0)
+        _exit(126);
+      setenv("DISPLAY", myServer->Display().c_str(), 1);
+      if (!aFolder.empty())
+        setenv("HOME", (aFolder + "/home").c_str(), 1);
+      // Under the leak checker: what the toolkit's own libraries keep until exit.
+      if (const char* locTests = getenv("ZAV_TEST_SOURCE_DIR"))
+      {
+        const char* locOld = getenv("LSAN_OPTIONS");
+        const std::string locLsan = std::string(locOld ? locOld : "") + (locOld && locOld[0] ? ":" : "") +
+                                    "suppressions=" + locTests + "/editors/zaved2/zaved/zaved_toolkit.supp";
+        setenv("LSAN_OPTIONS", locLsan.c_str(), 1);
+      }
+      // A user whose locale writes decimal commas: the editor's files keep points.
+      setenv("LANG", "de_DE.UTF-8", 1);
+      setenv("LC_ALL", "de_DE.UTF-8", 1);
+      const int locOut = open(anOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      dup2(locOut, 1);
+      dup2(locOut, 2);
+      std::vector<char*> locArgs;
+      for (const std::string& a : someArguments)
+        locArgs.push_back(const_cast<char*>(a.c_str()));
+      locArgs.push_back(nullptr);
+      execv(locArgs[0], locArgs.data());
+      _exit(127);
+    }
+    return locPid;
+  }
+
+  static void Stop(int aPid)
+  {
+    kill(aPid, SIGTERM);
+    for (int i = 0; i < 50; ++i)
+    {
+      if (waitpid(aPid, nullptr, WNOHANG) == aPid)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(aPid, SIGKILL);
+    waitpid(aPid, nullptr, 0);
+  }
+
+  // Starts the editor; its output is Output(anIndex).
+  int StartEditor(int anIndex)
+  {
+    const int locPid = Spawn({ZAV_ZAVED_PATH}, Output(anIndex), myFolder);
+    myEditors.push_back(locPid);
+    return locPid;
+  }
+  std::string Output(int anIndex) const { return myFolder + "/zaved" + std::to_string(anIndex) + ".out"; }
+  // What the editor printed and wrote to its error files.
+  std::string Report(int anIndex) const
+  {
+    std::string locText = ZavReadFile(Output(anIndex));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(myFolder + "/home"))
+      if (e.path().filename().string().find("_errors.txt") != std::string::npos)
+        locText += "\n" + e.path().string() + ":\n" + ZavReadFile(e.path().string());
+    return locText;
+  }
+
+  // Waits until aText shows in the output or the program ended; true when it showed.
+  bool WaitForOutput(int anIndex, const std::string& aText, int aSeconds = 120)
+  {
+    for (int i = 0; i < aSeconds * 10; ++i)
+    {
+      if (ZavReadFile(Output(anIndex)).find(aText) != std::string::npos)
+        return true;
+      if (anIndex < int(myEditors.size()) && HasEnded(myEditors[size_t(anIndex)]))
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // The program ended (a zombie not yet waited for).
+  static bool HasEnded(int aPid)
+  {
+    const std::string locStat = ZavReadFile("/proc/" + std::to_string(aPid) + "/stat");
+    const size_t locEnd = locStat.rfind(") ");
+    return locStat.empty() || (locEnd != std::string::npos && locStat[locEnd + 2] == 'Z');
+  }
+
+  // An exit code within aSeconds, or -1 when still running.
+  static int WaitForExit(int aPid, int aSeconds)
+  {
+    for (int i = 0; i < aSeconds * 10; ++i)
+    {
+      int locStatus = 0;
+      if (waitpid(aPid, &locStatus, WNOHANG) == aPid)
+        return WIFEXITED(locStatus) ? WEXITSTATUS(locStatus) : 128 + WTERMSIG(locStatus);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+  std::string Xdo(const std::string& someArguments, int* aStatus = nullptr)
+  {
+    return ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xdotool " + someArguments + " 2>&1", aStatus);
+  }
+
+  // The id of the first visible window with that exact title, waiting for it; "" when none came.
+  std::string WaitForWindow(const std::string& aTitle, int aSeconds = 60)
+  {
+    for (int i = 0; i < aSeconds * 5 || i == 0; ++i)
+    {
+      int locStatus = -1;
+      const std::string locIds = Xdo("search --onlyvisible --name '^" + aTitle + "$'", &locStatus);
+      if (locStatus == 0 && !locIds.empty())
+        return locIds.substr(0, locIds.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return "";
+  }
+
+  // Waits for the window aTitle, confirming every box captioned "ZAVEd" the
+  // editor shows meanwhile (notices of the test data's gaps).
+  std::string WaitForWindowConfirming(const std::string& aTitle, int aSeconds)
+  {
+    for (int i = 0; i < aSeconds; ++i)
+    {
+      const std::string locWindow = WaitForWindow(aTitle, 1);
+      if (!locWindow.empty())
+        return locWindow;
+      const std::string locBox = WaitForWindow("ZAVEd", 0);
+      if (!locBox.empty())
+        Key(locBox, "Return");
+    }
+    return "";
+  }
+
+  // Waits for aPath to exist, confirming the editor's "ZAVEd" boxes meanwhile.
+  bool WaitForFileConfirming(const std::string& aPath, int aSeconds)
+  {
+    for (int i = 0; i < aSeconds * 2; ++i)
+    {
+      if (std::filesystem::exists(aPath))
+        return true;
+      const std::string locBox = WaitForWindow("ZAVEd", 0);
+      if (!locBox.empty())
+        Key(locBox, "Return");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return std::filesystem::exists(aPath);
+  }
+
+  // Types into the focused window of aWindow and waits a little for it to settle.
+  void Type(const std::string& aWindow, const std::string& aText)
+  {
+    Xdo("windowactivate --sync " + aWindow);
+    Xdo("type --delay 20 '" + aText + "'");
+  }
+  void Key(const std::string& aWindow, const std::string& aKeys)
+  {
+    Xdo("windowactivate --sync " + aWindow);
+    Xdo("key --delay 50 " + aKeys);
+  }
+
+  std::unique_ptr<ZavXServer> myServer;
+  int myWindowManager = -1;
+  std::vector<int> myEditors;
+  ZavedWorldFixture myWorld;
+  std::string myFolder;
+};

@@ -1,0 +1,98 @@
+// The editor program in its window under an X server of the test's own:
+// the maximised frame with its status panes, the refused second instance,
+// and the new map and save through the dialogs, driven by xdotool.
+#include "zaved_window_fixture.h"
+
+#include <regex>
+
+TEST_F(ZavedWindowTest, TheFrameComesUpMaximisedAndASecondStartIsRefused)
+{
+  const int locFirst = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty()) << ZavReadFile(Output(0));
+  std::string locGeometry = Xdo("getwindowgeometry " + locFrame);
+  EXPECT_NE(locGeometry.find("Geometry: 1280x"), std::string::npos) << locGeometry;
+
+  const int locSecond = StartEditor(1);
+  ASSERT_TRUE(WaitForOutput(1, "Cannot start another instance of ZaVEd since it is already running."))
+    << ZavReadFile(Output(1));
+  const std::string locBox = WaitForWindow("ZAVEd");
+  ASSERT_FALSE(locBox.empty());
+  Key(locBox, "Return");
+  EXPECT_EQ(WaitForExit(locSecond, 30), 1) << ZavReadFile(Output(1));
+  // The first is untouched.
+  EXPECT_EQ(WaitForExit(locFirst, 1), -1);
+  EXPECT_FALSE(WaitForWindow("Untitled - ZAVEd", 5).empty());
+}
+
+// New Map refuses "a b" with the name rule's text, then makes "test_map"
+// with its map, metadata and cinematics folders and saves it at once; Save
+// writes the height map again; a save whose height map cannot be written is
+// reported, leaves the map modified and the map file as it was; quitting
+// then asks to save the changes.
+TEST_F(ZavedWindowTest, NewMapMakesItsFoldersAndSaveWritesTheMapOrSaysItFailed)
+{
+  const int locEditor = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty());
+
+  Key(locFrame, "ctrl+n");
+  std::string locDialog = WaitForWindow("New Map");
+  ASSERT_FALSE(locDialog.empty()) << ZavReadFile(Output(0));
+  Type(locDialog, "a b");
+  Xdo("key Return");
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd box \"New Map\": Map name is not valid, please enter a name containing only "
+                               "letters, numbers, '-' and '_'.",
+                            30))
+    << ZavReadFile(Output(0));
+  // The refusal's box, then the form again with the name kept.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  locDialog = WaitForWindow("New Map");
+  ASSERT_FALSE(locDialog.empty());
+  Xdo("key ctrl+a BackSpace");
+  Type(locDialog, "test_map");
+  Xdo("key Return");
+  ASSERT_FALSE(WaitForWindowConfirming("test_map - ZAVEd", 180).empty()) << ZavReadFile(Output(0));
+  EXPECT_FALSE(std::filesystem::exists("maps/a b"));
+  for (const char* locFolder : {"maps/test_map", "maps/test_map/metadata", "cinematics/test_map"})
+    EXPECT_TRUE(std::filesystem::is_directory(locFolder)) << locFolder;
+  ASSERT_TRUE(std::filesystem::exists("maps/test_map/test_map.velm"));
+  ASSERT_EQ(std::filesystem::file_size("maps/test_map/HeightMap.raw"), 526338u);
+  // Under a German locale the map file still holds decimal points.
+  const std::string locMapText = ZavReadFile("maps/test_map/test_map.velm");
+  EXPECT_TRUE(std::regex_search(locMapText, std::regex("[0-9]\\.[0-9]"))) << locMapText.substr(0, 400);
+  EXPECT_FALSE(std::regex_search(locMapText, std::regex("[0-9],[0-9]")));
+
+  // Save writes the height map again.
+  std::filesystem::remove("maps/test_map/HeightMap.raw");
+  Key(locFrame, "ctrl+s");
+  ASSERT_TRUE(WaitForFileConfirming("maps/test_map/HeightMap.raw", 60)) << ZavReadFile(Output(0));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(std::filesystem::file_size("maps/test_map/HeightMap.raw"), 526338u);
+
+  // A folder where the height map goes: the save fails, is reported and the
+  // map stays modified; the map file is left as it was.
+  std::filesystem::copy_file("maps/test_map/test_map.velm", "before.velm");
+  std::filesystem::remove("maps/test_map/HeightMap.raw");
+  std::filesystem::create_directories("maps/test_map/HeightMap.raw/kept");
+  Key(locFrame, "ctrl+s");
+  const std::string locReport = WaitForWindowConfirming("Error Report", 60);
+  ASSERT_FALSE(locReport.empty()) << ZavReadFile(Output(0));
+  Key(locReport, "Return");
+  ASSERT_FALSE(WaitForWindow("test_map\\* - ZAVEd", 30).empty()) << ZavReadFile(Output(0));
+  EXPECT_EQ(ZavReadFile("maps/test_map/test_map.velm"), ZavReadFile("before.velm"));
+  EXPECT_TRUE(std::filesystem::is_directory("maps/test_map/HeightMap.raw/kept"));
+  EXPECT_EQ(ZavReadFile(Output(0)).find("Map saved"), std::string::npos);
+
+  // Quitting asks about the changes; No ends the program.
+  Key(locFrame, "alt+F4");
+  const std::string locAsk = WaitForWindow("ZAVEd", 30);
+  ASSERT_FALSE(locAsk.empty());
+  EXPECT_TRUE(WaitForOutput(0, "ZAVEd box \"ZAVEd\": Save changes to test_map", 10)) << ZavReadFile(Output(0));
+  Key(locAsk, "alt+n");
+  EXPECT_EQ(WaitForExit(locEditor, 60), 0) << ZavReadFile(Output(0));
+}
