@@ -69,6 +69,8 @@ DefensiveFortificationInstance::DefensiveFortificationInstance(ZavedWorld* aWorl
 {
 }
 
+Instance* DefensiveFortificationInstance::ourCreatingParent = nullptr;
+
 DefensiveFortificationInstance::~DefensiveFortificationInstance()
 {
   if (PerimeterpointInstance* locPoint = dynamic_cast<PerimeterpointInstance*>(myParent))
@@ -92,6 +94,8 @@ bool DefensiveFortificationInstance::Init(ZavedDatabase* aDatabase)
     // A map whose fortification names no perimeter point is damaged data:
     // the fortification is not made, and the rest of the map loads.
     Instance* locParent = locFindByReference(myWorld, myVelmInstance, "myParent");
+    if (!locParent)
+      locParent = ourCreatingParent;
     if (!locParent)
     {
       KC_ERROR("No perimeter point instance found as parent when adding parsed defensive fortification instance %s",

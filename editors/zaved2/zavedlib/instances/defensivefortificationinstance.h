@@ -18,6 +18,9 @@ public:
   static constexpr float QUARTER_TURN = 1.5707964f;
   // The level 2 fortification faces 210 degrees further when turned.
   static constexpr float LEVEL_TWO_FACING = 3.6651914f;
+  // The perimeter point whose fortifications are being made: their Init
+  // takes it as the parent, since the new data refers to none yet.
+  static Instance* ourCreatingParent;
 
   // The data must be a "ZavedDefensiveFortificationInstance"; null (nothing
   // left behind) when Init fails.

@@ -369,7 +369,9 @@ bool PerimeterpointInstance::CreateFortifications()
     ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetDefensiveFortificationInstancePrototype() : nullptr;
   for (int locLevel = 1; locLevel <= NUM_FORTIFICATIONS; ++locLevel)
   {
+    DefensiveFortificationInstance::ourCreatingParent = this;
     InstanceCollection* locCollection = locCreateFromPrototype(myWorld, locPrototype, GetInstanceDivision());
+    DefensiveFortificationInstance::ourCreatingParent = nullptr;
     DefensiveFortificationInstance* locFortification =
       locCollection ? dynamic_cast<DefensiveFortificationInstance*>(locCollection->GetSingleInstance()) : nullptr;
     if (!locFortification)

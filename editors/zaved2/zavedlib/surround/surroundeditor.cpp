@@ -173,6 +173,14 @@ int SurroundEditor::GetSlotAt(float anX, float aZ, float aWidth, float aDepth)
   return -1;
 }
 
+bool SurroundEditor::HasTemplateMeshes()
+{
+  for (int locSlot = 0; locSlot < NUM_SLOTS; ++locSlot)
+    if (!VelmType::StripQuotes(ZavedConfig::GetZavedPath(GetTemplateMember(locSlot))).IsEmpty())
+      return true;
+  return false;
+}
+
 const char* SurroundEditor::GetTemplateMember(int aSlot)
 {
   return aSlot >= 0 && aSlot < NUM_SLOTS ? locTemplateMembers[aSlot] : "";

@@ -74,6 +74,9 @@ public:
   static void Destroy();
   static SurroundEditor* GetInstance() { return ourInstance; }
   static bool HasInstance() { return ourInstance != nullptr; }
+  // Whether the configuration names any template mesh: without one a map
+  // has no surround, and none is made.
+  static bool HasTemplateMeshes();
   ~SurroundEditor();
   SurroundEditor(const SurroundEditor&) = delete;
   SurroundEditor& operator=(const SurroundEditor&) = delete;

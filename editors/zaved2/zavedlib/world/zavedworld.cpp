@@ -959,7 +959,9 @@ bool ZavedWorld::InitPlayableAreaAndStats()
   // Step 14. A map whose surround cannot be made opens without one.
   locTaskPos(6);
   locTaskText("Initializing surround system...");
-  if (!mySurroundEditor)
+  if (!mySurroundEditor && !SurroundEditor::HasTemplateMeshes())
+    KC_DEBUG("The configuration names no surround template meshes: the map has no surround");
+  else if (!mySurroundEditor)
   {
     mySurroundEditor = SurroundEditor::Create(this);
     if (!mySurroundEditor)

@@ -372,7 +372,9 @@ TEST_F(SurroundFilesTest, ColourAndDetailTexturesAndTheirFallbacks)
     for (char& ch : locLower)
       ch = char(tolower(ch));
     if (!c.myResult)
+    {
       EXPECT_NE(locLower.find("dummy_gray"), std::string::npos) << locDrawn;
+    }
   }
   // Bone 0 of the imported mesh is not the surround's and keeps its lists.
   EXPECT_EQ(ListName(3, 0, 0), "surfaces/rock");

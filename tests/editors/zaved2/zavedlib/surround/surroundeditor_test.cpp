@@ -651,8 +651,8 @@ TEST_F(SurroundEditorWorld, OneSeedAndStackTwiceGiveTheSameWorkFiles)
 }
 
 // A configuration without template meshes: the map opens without a
-// surround, with the template failure recorded; outside the map the ground
-// is 0 and nothing is hit.
+// surround and without a problem (none is configured, nothing failed);
+// outside the map the ground is 0 and nothing is hit.
 TEST(SurroundEditorMissing, AMapWithoutTemplatesOpensWithoutASurround)
 {
   ZavedWorldFixture locFixture;
@@ -663,7 +663,8 @@ TEST(SurroundEditorMissing, AMapWithoutTemplatesOpensWithoutASurround)
     ASSERT_TRUE(locWorld) << ZavedWorldFixture::Problems();
     EXPECT_FALSE(locWorld->HasSurroundEditor());
     EXPECT_FALSE(SurroundEditor::HasInstance());
-    EXPECT_TRUE(ZavedWorldFixture::HasProblem(38, 78, 1)) << ZavedWorldFixture::Problems();
+    EXPECT_FALSE(SurroundEditor::HasTemplateMeshes());
+    EXPECT_FALSE(ZavedWorldFixture::HasProblem(38, 78, 1)) << ZavedWorldFixture::Problems();
     EXPECT_EQ(locWorld->GetGroundY(-10.0f, 1600.0f), 0.0f);
     KC_Vector3f locHit;
     EXPECT_FALSE(locWorld->IntersectSurround(KC_Vector3f(-700, 100, 2200), KC_Vector3f(-700, -100, 2200), locHit));

@@ -5,6 +5,8 @@
 // the temporary folder are copied into the map folder once, never again.
 #include "gameplaytool_fixture.h"
 
+#include "defensivefortificationinstance.h"
+#include "perimeterpointinstance.h"
 #include "zavedproblemhandler.h"
 
 #include <cstdlib>
@@ -103,13 +105,22 @@ TEST_F(GameplayMissionSaveTest, TugOfWarLineSavedWithBothScripts)
   const std::string locMapDir = VelmType::StripQuotes(Meta()->GetMemberValue("myMapDir")).GetString();
   ASSERT_TRUE(std::filesystem::exists(locScript)) << locScript;
   // The calls as the script makes them: each command point in list order,
-  // then its perimeter points in list order.
+  // then its perimeter points in list order, each followed by its three
+  // fortifications.
   std::string locExpected;
   for (Instance* cp : CommandPoints())
   {
     locExpected += "CreateCommandPointEx " + Hex(cp->GetName()) + "\n";
     for (Instance* pp : PerimeterPointsOf(cp))
+    {
       locExpected += "CreatePerimeterPointEx " + Hex(pp->GetName()) + " " + Hex(cp->GetName()) + "\n";
+      KC_GrowingArray<DefensiveFortificationInstance*>* locForts =
+        dynamic_cast<PerimeterpointInstance*>(pp)->GetFortifications();
+      EXPECT_EQ(locForts->Count(), 3) << pp->GetName();
+      for (int f = 0; f < locForts->Count(); ++f)
+        locExpected += "CreateFortificationPointEx " + Hex((*locForts)[f]->GetName()) + " " + Hex(pp->GetName()) +
+                       " " + Hex(cp->GetName()) + "\n";
+    }
   }
   EXPECT_NE(locExpected.find(Hex(locOdd)), std::string::npos);
   EXPECT_EQ(Check(locScript), locExpected);

@@ -114,6 +114,8 @@ TEST_F(GameplayMapTest, PointsAreDeletedWithTheirPerimeterPointsAndFortification
   const std::vector<Instance*> locKeptPoints = PerimeterPointsOf(locKept);
   ASSERT_EQ(locKeptPoints.size(), 1u);
   const std::set<std::string> locKeptForts = FortificationNames(locKeptPoints[0]);
+  // Every new perimeter point comes with its three fortifications.
+  EXPECT_EQ(locKeptForts.size(), 3u);
   std::set<std::string> locGoneNames = {locGone->GetCollection()->GetName().GetString()};
   for (Instance* p : PerimeterPointsOf(locGone))
   {
@@ -192,7 +194,8 @@ TEST_F(GameplayMapTest, PerimeterPointBoundsAndTheRandomPerimeterPoint)
   ASSERT_EQ(locOwn.size(), 3u);
   const KC_Vector3f& p = locOwn[2]->GetPosition();
   EXPECT_NEAR(std::hypot(p.x - 700.0f, p.z - 700.0f), 100.0f, 1e-3f);
-  EXPECT_EQ(Count(ZE_INSTANCE_COLLECTION_ADDED), 1);
+  // The point and its three fortifications.
+  EXPECT_EQ(Count(ZE_INSTANCE_COLLECTION_ADDED), 4);
   EXPECT_FALSE(myTool->AddPerimeterPointAtRandom(nullptr));
   EXPECT_FALSE(myTool->AddPerimeterPoint(nullptr, KC_Vector3f(1, 0, 1)));
   // A perimeter point is no command point to hang others from.
