@@ -143,7 +143,9 @@ namespace mapsteps
                                            "CLASS ZavedPropInstance\n{\n\tTEXT myType\n\tNUMBER myWarnedFlag 0\n"));
       PrepareFiles();
       if (myRecordDeviceFlag)
+      {
         ASSERT_TRUE(RecordRender::Start());
+      }
       ASSERT_TRUE(myFixture.StartEditor()) << Errors();
       ASSERT_TRUE(Facade()->CreateCommandManager());
       myOldCreator = InstanceContainer::GetInstanceCreator(INSTANCE_TYPE_PROP);

@@ -42,7 +42,9 @@ TEST_F(SpeedTreeStepTest, ShadowsAndTheForestOfTheFirstSetOnly)
   ASSERT_TRUE(myWorld->GetMapData()->FindMember("mySpeedTreeForest")->Assign("maps/Demo/speedtreeforest.zek"));
   // No ground texture ("<empty>" or no member) saves with an empty name.
   if (VelmType* locGround = myWorld->GetMapData()->FindMember("myGroundLowResTextureFile"))
+  {
     ASSERT_TRUE(locGround->Assign("<empty>"));
+  }
   // The shadows folder is made afresh.
   ZavedFacadeFixture::Write("maps/Demo/treeshadows/stale.tga", "old");
   SpeedTreeFinalizer locStep;

@@ -678,7 +678,9 @@ TEST_F(ObjectPickingTest, ClicksPickEachKindAndShiftAddsOrToggles)
     const ZavedPickCandidate locPick = Facade()->SelectAtPoint(Ground(w.myAt), w.myAdd, w.myToggle);
     EXPECT_EQ(locPick.myObject, w.myPicked) << w.myName;
     if (w.myPicked)
+    {
       EXPECT_EQ(locPick.myKind, w.myKind) << w.myName;
+    }
     EXPECT_EQ(locNames(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)), w.myCollections) << w.myName;
     EXPECT_EQ(Facade()->GetSelected(OBJECT_ROAD).Count(), w.myRoadSelected ? 1 : 0) << w.myName;
     EXPECT_EQ(r->IsSelected(), w.myRoadSelected) << w.myName;
