@@ -5,6 +5,7 @@
 #include "kc_assert.h"
 #include "kc_commandline.h"
 #include "kc_debug.h"
+#include "kc_numbertext.h"
 #include "kc_stringutils.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
@@ -36,36 +37,11 @@ namespace
   const char* const WIRES_SURFACE = "surfaces/game/wires.sur";
   const char* const DEFAULT_TEXTURES[2] = {"effects/cables/cable_diff.dds", "effects/cables/cable_diff_2.dds"};
 
-  // A decimal text in the C locale ([sign] digits [. digits] [e [sign]
-  // digits]), refused unless it is all number and finite.
+  // A decimal text in the C locale, refused unless it is all number and finite.
   bool locParseFloat(const char* aText, float* aValueOut)
   {
     const KC_String locText = VelmType::StripQuotes(aText ? aText : "");
-    const char* p = locText.GetString();
-    const char* locStart = p;
-    if (*p == '-' || *p == '+')
-      ++p;
-    int locDigits = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-      ++locDigits;
-    if (*p == '.')
-      for (++p; *p >= '0' && *p <= '9'; ++p)
-        ++locDigits;
-    if (locDigits > 0 && (*p == 'e' || *p == 'E'))
-    {
-      ++p;
-      if (*p == '-' || *p == '+')
-        ++p;
-      if (!(*p >= '0' && *p <= '9'))
-        return false;
-      while (*p >= '0' && *p <= '9')
-        ++p;
-    }
-    if (locDigits == 0 || *p != '\0')
-      return false;
-    const double locValue = KC_AtoF(locStart);
-    *aValueOut = (float)locValue;
-    return std::isfinite(locValue) && std::isfinite(*aValueOut);
+    return KC_ParseDecimalFloat(locText.GetString(), strlen(locText.GetString()), aValueOut);
   }
 
   bool locParseInt(const char* aText, long* aValueOut)

@@ -3,6 +3,7 @@
 #include "za3d_screenshoteditor.h"
 
 #include "kc_debug.h"
+#include "kc_numbertext.h"
 #include "kc_stringutils.h"
 
 #include <cerrno>
@@ -68,30 +69,7 @@ namespace
   {
     if (aLine.empty() || aLine.size() > MAX_LINE)
       return false;
-    const char* p = aLine.c_str();
-    if (*p == '-' || *p == '+')
-      ++p;
-    int locDigits = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-      ++locDigits;
-    if (*p == '.')
-      for (++p; *p >= '0' && *p <= '9'; ++p)
-        ++locDigits;
-    if (locDigits > 0 && (*p == 'e' || *p == 'E'))
-    {
-      ++p;
-      if (*p == '-' || *p == '+')
-        ++p;
-      if (!(*p >= '0' && *p <= '9'))
-        return false;
-      while (*p >= '0' && *p <= '9')
-        ++p;
-    }
-    if (locDigits == 0 || p != aLine.c_str() + aLine.size())
-      return false;
-    const double locValue = KC_AtoF(aLine.c_str());
-    *aValueOut = (float)locValue;
-    return std::isfinite(locValue) && std::isfinite(*aValueOut);
+    return KC_ParseDecimalFloat(aLine.c_str(), aLine.size(), aValueOut);
   }
 
   // The order of lines 2 to 26.

@@ -1,9 +1,12 @@
 #include "kc_stringutils.h"
 
+#include "kc_numbertext.h"
+
 #include "kc_string.h"
 #include "os_process.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -632,6 +635,39 @@ int KC_SFormatWide(KC_LocChar* aBuffer, int aSize, const KC_LocChar* aFormat, ..
   int locResult = KC_VFormatWide(aBuffer, aSize, aFormat, locArgs);
   va_end(locArgs);
   return locResult;
+}
+
+bool KC_ParseDecimalFloat(const char* aText, size_t aLength, float* aValueOut)
+{
+  if (!aText || !aValueOut)
+    return false;
+  const char* p = aText;
+  if (*p == '-' || *p == '+')
+    ++p;
+  int locDigits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    ++locDigits;
+  if (*p == '.')
+    for (++p; *p >= '0' && *p <= '9'; ++p)
+      ++locDigits;
+  if (locDigits > 0 && (*p == 'e' || *p == 'E'))
+  {
+    ++p;
+    if (*p == '-' || *p == '+')
+      ++p;
+    if (!(*p >= '0' && *p <= '9'))
+      return false;
+    while (*p >= '0' && *p <= '9')
+      ++p;
+  }
+  if (locDigits == 0 || p != aText + aLength)
+    return false;
+  const double locValue = KC_AtoF(aText);
+  const float locFloat = (float)locValue;
+  if (!std::isfinite(locValue) || !std::isfinite(locFloat))
+    return false;
+  *aValueOut = locFloat;
+  return true;
 }
 
 double KC_AtoF(const char* aText)

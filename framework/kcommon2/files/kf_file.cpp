@@ -1,4 +1,5 @@
 #include "kf_file.h"
+#include "kf_filename.h"
 
 #include "kc_assert.h"
 #include "kc_debug.h"
@@ -968,6 +969,16 @@ bool KF_File::GetFileInfo(const char* aPath, uint32_t* aTimeStamp, uint32_t* aSi
     }
   }
   return false;
+}
+
+bool KF_IsBareFileName(const char* aName)
+{
+  if (!aName || !aName[0] || strcmp(aName, ".") == 0 || strcmp(aName, "..") == 0)
+    return false;
+  for (const char* c = aName; *c; ++c)
+    if (*c == '/' || *c == '\\' || *c == ':' || (unsigned char)*c < 32)
+      return false;
+  return true;
 }
 
 bool KF_File::FileExists(const char* aPath)

@@ -279,7 +279,3 @@ private:
   KC_String myIntersectionTemplate;
 };
 
-// Whether a name from map data can be one component of a path inside the
-// map folder: not empty, not "." or "..", no separator, drive colon or
-// control character.
-bool RoadIsBareFileName(const char* aName);

@@ -10,6 +10,7 @@
 #include "kc_matrix33.h"
 #include "km_angleutils.h"
 #include "kf_file.h"
+#include "kf_filename.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_renderlock.h"
@@ -86,15 +87,6 @@ namespace
   }
 }
 
-bool RoadIsBareFileName(const char* aName)
-{
-  if (!aName || !aName[0] || strcmp(aName, ".") == 0 || strcmp(aName, "..") == 0)
-    return false;
-  for (const char* c = aName; *c; ++c)
-    if (*c == '/' || *c == '\\' || *c == ':' || (unsigned char)*c < 32)
-      return false;
-  return true;
-}
 
 void RoadEditor::SetFileContext(VelmType* aMapData, const char* aMapDir, VelmType* aSpecMeshPrototype,
                                 const KC_GrowingArray<KC_String>* someTemplateDirs,
@@ -241,7 +233,7 @@ bool RoadEditor::SaveUnlockedRoad(int aSlot)
   Road* locRoad = myRoads[aSlot];
   const char* locName = locRoad->GetVelm() ? locRoad->GetVelm()->GetName() : "";
   KC_String locText;
-  if (!RoadIsBareFileName(locName))
+  if (!KF_IsBareFileName(locName))
   {
     locText.Format("Failed to save road krb: the road name \"%s\" is not a file name.", locName);
     locWarn(OP_SAVE, R_WRITE, S_CHECK_DATA, locText);
@@ -263,7 +255,7 @@ void RoadEditor::CopyLockedRoad(Road* aRoad)
     return;
   const KC_String locSource(locMember->GetValue());
   const KC_String locFile = KF_File::GetFileName(locSource);
-  if (!RoadIsBareFileName(locFile))
+  if (!KF_IsBareFileName(locFile))
   {
     KC_String locText;
     locText.Format("The locked road file \"%s\" of road %s has no file name; it is left as it is",
@@ -310,7 +302,7 @@ bool RoadEditor::CopyTextureToMap(bool aCopyAllFlag, const KC_GrowingArray<KC_St
     return true;
   const KC_String locFile = KF_File::GetFileName(aPath);
   KC_String locText;
-  if (!RoadIsBareFileName(locFile))
+  if (!KF_IsBareFileName(locFile))
   {
     locText.Format("Failed to copy pending file %s: it has no file name", aPath.GetString());
     locWarn(OP_COPY, R_COPY, S_CHECK_FILE, locText);
@@ -356,7 +348,7 @@ void RoadEditor::CopyRoadTextures(bool aCopyAllFlag)
     if (!locModel || !locFolder || locIsUnset(locModel->GetValue()) || strstr(locModel->GetValue(), "/TerrainExts/"))
       continue;
     const KC_String locFile = KF_File::GetFileName(locModel->GetValue());
-    if (!RoadIsBareFileName(locFile))
+    if (!KF_IsBareFileName(locFile))
       continue;
     CopyFile(locModel->GetValue(), GetMapDir() + "/" + locFolder + "/" + locFile, locModel);
   }
@@ -375,7 +367,7 @@ bool RoadEditor::SaveIntersections(bool aCopyAllFlag)
     if (!locModel)
       continue;
     KC_String locText;
-    if (!RoadIsBareFileName(locName))
+    if (!KF_IsBareFileName(locName))
     {
       locText.Format("Failed to save intersection krb: the name \"%s\" is not a file name.", locName);
       locWarn(OP_SAVE, R_WRITE, S_CHECK_DATA, locText);
@@ -409,7 +401,7 @@ void RoadEditor::CopyImportedTextures(ImportedMesh& aMesh)
         locSource.MakeLower();
         locSource += ".dds";
         const KC_String locFile = KF_File::GetFileName(locSource);
-        if (!RoadIsBareFileName(locFile))
+        if (!KF_IsBareFileName(locFile))
           continue;
         const KC_String locTarget = GetMapDir() + "/TerrainExts/" + locFile;
         KF_File::CreateDirectoryForFile(locTarget);
@@ -431,7 +423,7 @@ bool RoadEditor::SaveImportedRoad(ImportedMesh& aMesh, bool aCopyAllFlag, VelmTy
   aMesh.GetZWriteAndStatic(locZWrite, locStatic);
   KC_String locText;
   const KC_String locName = ImportedMeshSaveName(aMesh.myName, locZWrite, locStatic);
-  if (!RoadIsBareFileName(aMesh.myName) || !aMesh.GetModel())
+  if (!KF_IsBareFileName(aMesh.myName) || !aMesh.GetModel())
   {
     locText.Format("Failed to save imported road krb: the name \"%s\" is not a file name.", aMesh.myName.GetString());
     locWarn(OP_SAVE, R_WRITE, S_CHECK_DATA, locText);
@@ -589,7 +581,7 @@ bool RoadEditor::ImportRoadMesh(const char* aPath)
                                 ? myFileTempDir
                                 : KC_String(ZavedConfig::GetInstance()->GetTempContentCreationDir());
   const KC_String locTarget = locFolder + "/" + locFile;
-  bool locCopied = RoadIsBareFileName(locFile) && !locFolder.IsEmpty() && KF_File::FileExists(aPath);
+  bool locCopied = KF_IsBareFileName(locFile) && !locFolder.IsEmpty() && KF_File::FileExists(aPath);
   if (locCopied && !KF_File::CompareFileNames(aPath, locTarget))
   {
     KF_File::CreateDirectoryForFile(locTarget);

@@ -6,6 +6,7 @@
 #include "importedmesh.h"
 #include "kc_debug.h"
 #include "kf_file.h"
+#include "kf_filename.h"
 #include "kr_templateobject.h"
 #include "krbwriter.h"
 #include "road.h"
@@ -124,7 +125,7 @@ bool RoadEditor::SaveLockedRoadMeshes()
     if (!locModel || locModel->GetNumBones() == 0 || !locMesh->myOwnerRoad)
       continue;
     KC_String locText;
-    if (!RoadIsBareFileName(locMesh->myName))
+    if (!KF_IsBareFileName(locMesh->myName))
     {
       locText.Format("Failed to save locked road krb: the name \"%s\" is not a file name.", locMesh->myName.GetString());
       locWarn(locText);

@@ -3,6 +3,8 @@
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_image.h"
+#include "kf_file.h"
+#include "kf_filename.h"
 #include "kr_renderlock.h"
 #include "kr_templateobject.h"
 #include "roadconnector.h"
@@ -113,7 +115,7 @@ RoadIntersection::RoadIntersection(const char* aTemplateName, const KC_Vector3f&
 bool RoadIntersection::InitFromTemplate(const char* aTemplateName)
 {
   // The name picks a folder of the template folder: a path is refused.
-  if (!RoadIsBareFileName(aTemplateName))
+  if (!KF_IsBareFileName(aTemplateName))
   {
     KC_String locText;
     locText.Format("The intersection template name '%s' is not a plain name.", aTemplateName ? aTemplateName : "");
@@ -165,7 +167,7 @@ void RoadIntersection::RemoveFromMetadata()
 bool RoadIntersection::SaveAsTemplate(const char* aTemplateName)
 {
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
-  if (!myIntersectionVelm || !locConfig || !RoadIsBareFileName(aTemplateName))
+  if (!myIntersectionVelm || !locConfig || !KF_IsBareFileName(aTemplateName))
   {
     KC_ERROR("The intersection cannot be saved as the template '%s'", aTemplateName ? aTemplateName : "");
     return false;

@@ -108,15 +108,6 @@ bool SurroundIsInsideFolder(const char* aPath, const char* aFolder)
   return true;
 }
 
-bool SurroundIsBareFileName(const char* aName)
-{
-  if (!aName || !aName[0] || strcmp(aName, ".") == 0 || strcmp(aName, "..") == 0)
-    return false;
-  for (const char* c = aName; *c; ++c)
-    if (*c == '/' || *c == '\\' || *c == ':' || (unsigned char)*c < 32)
-      return false;
-  return true;
-}
 
 namespace
 {

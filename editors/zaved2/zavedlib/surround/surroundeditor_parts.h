@@ -44,8 +44,6 @@ bool SurroundIsUnset(const char* aValue);
 // A relative path below aFolder (compared without case, either slash) with
 // no "." or ".." part: where a path read from map data may point.
 bool SurroundIsInsideFolder(const char* aPath, const char* aFolder);
-// A file name without folders that names a file: not empty, "." or "..".
-bool SurroundIsBareFileName(const char* aName);
 // The facade's dispatcher and progress display; null without a facade.
 GuiDispatcher* SurroundDispatcher();
 EDC_IProgress* SurroundProgress();

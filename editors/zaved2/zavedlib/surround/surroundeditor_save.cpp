@@ -6,6 +6,7 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
+#include "kf_filename.h"
 #include "kr_mainobject.h"
 #include "kr_templateobject.h"
 #include "krbwriter.h"
@@ -125,7 +126,7 @@ bool SurroundEditor::SaveImportedSlot(int aSlot, VelmType* aSpecMeshes, VelmType
   if (locSlot.myMustSaveFlag || mySaveAllFlag)
   {
     locTarget = SurroundFileInFolder(SurroundContentFolder(), locSlot.myMeshPath, false);
-    if (!SurroundIsBareFileName(KF_File::GetFileName(locSlot.myMeshPath)))
+    if (!KF_IsBareFileName(KF_File::GetFileName(locSlot.myMeshPath)))
     {
       KC_String locText;
       locText.Format("Failed to save imported surround mesh %d to path: %s", aSlot, locTarget.GetString());
@@ -157,7 +158,7 @@ bool SurroundEditor::SaveImportedSlot(int aSlot, VelmType* aSpecMeshes, VelmType
   const KC_String locHeightMap = SurroundFileInFolder(locMapFolder + "/SurroundMeshes", locSlot.myHeightMapPath, false);
   if (locSlot.myHeightMapMustBeCopiedFlag || mySaveAllFlag)
   {
-    if (!SurroundIsBareFileName(KF_File::GetFileName(locSlot.myHeightMapPath)) ||
+    if (!KF_IsBareFileName(KF_File::GetFileName(locSlot.myHeightMapPath)) ||
         (KC_StrCmpNoCase(locHeightMap, locSlot.myHeightMapPath) != 0 &&
          !KF_File::Copy(locSlot.myHeightMapPath, locHeightMap)))
     {
@@ -194,7 +195,7 @@ bool SurroundEditor::CopyImportedTextures(int aSlot, const KC_String& aMapFolder
       // the copies in the map folder are lower case.
       const KC_String locSource = locBone.myDefaultTextures[t].myNames[0] + ".dds";
       const KC_String locTarget = SurroundFileInFolder(aMapFolder + "/SurroundMeshes", locSource, true);
-      const bool locBare = SurroundIsBareFileName(KF_File::GetFileName(locSource));
+      const bool locBare = KF_IsBareFileName(KF_File::GetFileName(locSource));
       if (!locBare || (KC_StrCmpNoCase(locSource, locTarget) != 0 && !KF_File::Copy(locSource, locTarget)))
       {
         KC_String locText;

@@ -1,5 +1,6 @@
 #include "kc_stringutils.h"
 
+#include "kc_numbertext.h"
 #include "kc_string.h"
 #include "zav_testutil.h"
 
@@ -370,4 +371,26 @@ TEST(KC_AtoI, ParsesLikeTheCLibrary)
   EXPECT_EQ(KC_AtoI("x"), 0);
   EXPECT_EQ(KC_AtoI("99999999999"), 2147483647);
   EXPECT_EQ(KC_AtoI("-99999999999"), -2147483647 - 1);
+}
+
+TEST(KC_ParseDecimalFloat, AcceptsOnlyWholeFiniteDecimals)
+{
+  struct Case
+  {
+    std::string myText;
+    bool myAccepted;
+    float myValue;
+  } locCases[] = {
+    {"0", true, 0.0f},        {"-1.5", true, -1.5f},   {"+2.", true, 2.0f},     {".25", true, 0.25f},
+    {"1e3", true, 1000.0f},   {"1E-2", true, 0.01f},   {"", false, 0.0f},       {"-", false, 0.0f},
+    {".", false, 0.0f},       {"1e", false, 0.0f},     {"1e+", false, 0.0f},    {"e5", false, 0.0f},
+    {" 1", false, 0.0f},      {"1 ", false, 0.0f},     {"1,5", false, 0.0f},    {"0x10", false, 0.0f},
+    {"1e39", false, 0.0f},    {"nan", false, 0.0f},    {std::string("1\0002", 3), false, 0.0f},
+  };
+  for (const Case& c : locCases)
+  {
+    float locValue = 7.0f;
+    EXPECT_EQ(KC_ParseDecimalFloat(c.myText.data(), c.myText.size(), &locValue), c.myAccepted) << c.myText;
+    EXPECT_FLOAT_EQ(locValue, c.myAccepted ? c.myValue : 7.0f) << c.myText;
+  }
 }
