@@ -5,6 +5,18 @@
 namespace
 {
   thread_local uint32_t locSeed = 0;
+
+  // A blend factor as an integer, held where the colour arithmetic stays in
+  // range (a definition's offsets and widths are outside data); NaN gives the
+  // low end.
+  int locBlendFactor(float aValue, float aLimit)
+  {
+    if (!(aValue >= -aLimit))
+      return (int)-aLimit;
+    if (aValue > aLimit)
+      return (int)aLimit;
+    return (int)aValue;
+  }
 }
 
 float KR_ParticleRandom::Step()
@@ -28,7 +40,7 @@ void KR_ParticleRandom::SetSeed(uint32_t aSeed)
 
 uint32_t KR_ParticleRandom::RandomColour(uint32_t anA, uint32_t aB, float anOffset, float aWidth)
 {
-  const int f = (int)((anOffset + Step() * aWidth) * 1023.9f);
+  const int f = locBlendFactor((anOffset + Step() * aWidth) * 1023.9f, 1048576.0f);
   uint32_t locResult = 0;
   for (int i = 0; i < 3; ++i)
   {
@@ -41,7 +53,7 @@ uint32_t KR_ParticleRandom::RandomColour(uint32_t anA, uint32_t aB, float anOffs
 
 uint32_t KR_ParticleRandom::LerpColour(uint32_t anA, uint32_t aB, float aT)
 {
-  const int f = (int)(aT * 65536.0f);
+  const int f = locBlendFactor(aT * 65536.0f, 4194304.0f);
   uint32_t locResult = 0;
   for (int i = 0; i < 3; ++i)
   {
