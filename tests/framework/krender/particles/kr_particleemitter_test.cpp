@@ -1,5 +1,6 @@
 #include "kr_particleemitter.h"
 
+#include "kr_particlerandom.h"
 #include "kr_sharedparticledata.h"
 #include "zav_testutil.h"
 
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,4 +112,25 @@ TEST(KR_ParticleEmittorTest, ParallelWritersGetDisjointSlices)
   EXPECT_EQ(std::adjacent_find(locAll.begin(), locAll.end()), locAll.end());
   KR_ParticleEmittor::ResetVertexData();
   KR_ParticleEmittor::FreeVertexData();
+}
+
+// Colour blends inside 0..1 follow the byte formula; factors far outside it
+// (a definition's offset or width is outside data) stay defined and end at
+// the held factor instead of overflowing.
+TEST(KR_ParticleRandomTest, ColourBlendsFollowTheByteFormulaAndHoldWildFactors)
+{
+  KR_ParticleRandom::SetSeed(1);
+  // Width 0: f = trunc(0.5 x 1023.9) = 511; bytes a + ((b - a) x 511 >> 10).
+  EXPECT_EQ(KR_ParticleRandom::RandomColour(0x000000, 0xFFFFFF, 0.5f, 0.0f), 0x7F7F7Fu);
+  EXPECT_EQ(KR_ParticleRandom::LerpColour(0x102030, 0x304050, 0.5f), 0x203040u);
+  const float locWild[] = {-1.0e18f, 1.0e18f, std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity()};
+  for (float w : locWild)
+  {
+    (void)KR_ParticleRandom::RandomColour(0x000000, 0xFFFFFF, w, 1.0f);
+    (void)KR_ParticleRandom::LerpColour(0x000000, 0xFFFFFF, w);
+  }
+  // The held ends are the same for every value beyond them.
+  EXPECT_EQ(KR_ParticleRandom::LerpColour(0x000000, 0x0000FF, 1.0e18f),
+            KR_ParticleRandom::LerpColour(0x000000, 0x0000FF, 1.0e9f));
 }
