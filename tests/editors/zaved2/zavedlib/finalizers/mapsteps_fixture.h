@@ -21,6 +21,7 @@
 #include "zav_testutil.h"
 #include "za3d_speedtreeforest.h"
 #include "velmtozek.h"
+#include "../core/zaved_missionfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -134,10 +135,7 @@ namespace mapsteps
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.BuildWorld());
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      ASSERT_TRUE(missionfixture::NameTheDatabase());
       ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype",
                                            "CLASS ZavedPropInstance\n{\n\tTEXT myType\n",
                                            "CLASS ZavedPropInstance\n{\n\tTEXT myType\n\tNUMBER myWarnedFlag 0\n"));

@@ -16,6 +16,7 @@
 #include "zavedfacade.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
+#include "../core/zaved_missionfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +75,7 @@ namespace
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.BuildWorld());
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      ASSERT_TRUE(missionfixture::NameTheDatabase());
       ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt", "raw\r\ntxt\r\np3f\r\np3b\r\nini\r\n");
       ASSERT_TRUE(myFixture.StartEditor());
       ASSERT_TRUE(Facade()->CreateCommandManager());

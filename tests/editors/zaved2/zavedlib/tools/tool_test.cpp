@@ -15,6 +15,7 @@
 #include "zavedrender.h"
 #include "zavedworld.h"
 #include "../world/zavedworld_fixture.h"
+#include "../core/zaved_missionfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,7 @@ namespace
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.BuildWorld());
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      ASSERT_TRUE(missionfixture::NameTheDatabase());
       ASSERT_TRUE(myFixture.StartEditor());
       ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
         << ZavedWorldFixture::Problems();

@@ -11,6 +11,7 @@
 #include "zavedworld.h"
 #include "../world/zavedworld_fixture.h"
 #include "zav_testutil.h"
+#include "../core/zaved_missionfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(myFixture.BuildWorld());
-    ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                         "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
-    ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                         "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+    ASSERT_TRUE(missionfixture::NameTheDatabase());
     ASSERT_TRUE(myFixture.StartEditor());
     ASSERT_TRUE(Facade()->CreateCommandManager());
     ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))

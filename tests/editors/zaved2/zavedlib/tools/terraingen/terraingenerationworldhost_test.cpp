@@ -8,6 +8,7 @@
 #include "memento.h"
 #include "zavedmap.h"
 #include "zavedrender.h"
+#include "../../core/zaved_missionfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,7 @@ namespace
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.BuildWorld());
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      ASSERT_TRUE(missionfixture::NameTheDatabase());
       ASSERT_TRUE(myFixture.StartEditor());
       ASSERT_TRUE(ZavedFacade::GetInstance()->CreateCommandManager());
       ZavedWorld::SetInstanceHostFactory(locMakeHost);
