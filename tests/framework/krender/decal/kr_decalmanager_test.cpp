@@ -4,13 +4,19 @@
 #include "kr_decalmanager.h"
 
 #include "ki_time.h"
+#include "kr_mainobject.h"
 #include "kr_render.h"
+#include "kr_renderdummy.h"
+#include "kr_surfacehooks.h"
+#include "kr_templateobject.h"
 #include "kr_testrender.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -239,4 +245,192 @@ TEST_F(KR_DecalManagerTest, ADecalTooLargeToBatchIsSkippedAlone)
   for (const KR_TestRender::Draw& locDraw : locRender->myDraws)
     locDrawnVertices += locDraw.myVertexCount;
   EXPECT_EQ(locDrawnVertices, 2 * locSmallVertices);
+}
+
+// Decals on a model: a rigid decal keeps its vertices in the bone's own
+// space, so that it follows the bone; a skinned decal keeps each vertex in
+// the mesh's space with the bone of its nearest corner. The model is the
+// two-bone fixture of the model tests (a body and a head one unit above).
+namespace
+{
+  class KR_ObjectDecalTest : public ::testing::Test
+  {
+  protected:
+    // Models need a renderer that makes mesh buffers: the device-less one.
+    void SetUp() override
+    {
+      mySavedTime = KI_Time::ourCurrentTime;
+      KI_Time::ourCurrentTime = 100.0f;
+      KR_RenderSettings locSettings;
+      ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+      KR_TestInstallSurfaceHooks();
+      ASSERT_TRUE(KR_DecalManager::Create());
+      myManager = KR_DecalManager::GetInstance();
+      mySurface = myManager->AddSurface("surfaces/decals/scorch.sur", nullptr, 3, 32, nullptr);
+      ASSERT_GE(mySurface, 0);
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      const std::string locWriter =
+        std::string(locSource ? locSource : "tests") + "/framework/krender/model/krb_writer.py";
+      const std::string locPath = myDir.File("anim.krb");
+      KR_RunPython("import sys\nsys.argv = ['w', '" + locPath + "', 'anim']\nexec(open('" + locWriter + "').read())\n");
+      KR_TestLogCapture locLog;
+      myObject.reset(KR_MainObject::Create(locPath.c_str()));
+      ASSERT_NE(myObject, nullptr) << ::testing::PrintToString(locLog.Errors());
+      ASSERT_EQ(myObject->GetNumBones(), 2);
+      // The head placed at (1, 2, 3), unturned.
+      ASSERT_TRUE(myObject->SetChildPositionOverride(KC_Vector3f(1, 2, 3), 1));
+      ++KR_Render::ourFrameCount;
+      myObject->Update(0);
+    }
+    void TearDown() override
+    {
+      myObject.reset();
+      KR_DecalManager::Destroy();
+      KR_Render::Destroy();
+      KR_SurfaceHooks::Get() = KR_SurfaceHooks();
+      KI_Time::ourCurrentTime = mySavedTime;
+    }
+    KR_DecalSurface& Surface() { return *myManager->FindSurface(mySurface); }
+    KR_Decal& FirstDecal() { return *Surface().myDecalGroups[0]->myDecals[0]; }
+    bool ShootHead(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, int aBone, bool aQueryOnly = false,
+                   KC_Vector3f* aHit = nullptr, KC_Vector3f* aPlane = nullptr, KC_Vector3f* aDirection = nullptr)
+    {
+      return myManager->CreateObjectDecal(aStart, anEnd, myObject.get(), aBone, &locQuad[0][0], 12, 4, locQuadIndices,
+                                          6, false, mySurface, 7, 2.0f, KC_Vector2f(0, 0), KC_Vector2f(1, 1), -1.0f,
+                                          aQueryOnly, false, aHit, aPlane, aDirection);
+    }
+
+    ZavTempDir myDir;
+    KR_DecalManager* myManager = nullptr;
+    int mySurface = -1;
+    float mySavedTime = 0.0f;
+    std::unique_ptr<KR_MainObject> myObject;
+  };
+
+  // The area of a decal's triangles seen from above.
+  double locAreaXZ(const KR_Decal& aDecal)
+  {
+    double locArea = 0.0;
+    for (int i = 0; i + 2 < aDecal.myNumIndices; i += 3)
+    {
+      const float* a = aDecal.myVertices[aDecal.myIndices[i]].myPosition;
+      const float* b = aDecal.myVertices[aDecal.myIndices[i + 1]].myPosition;
+      const float* c = aDecal.myVertices[aDecal.myIndices[i + 2]].myPosition;
+      locArea += 0.5 * fabs((double)(b[0] - a[0]) * (c[2] - a[2]) - (double)(b[2] - a[2]) * (c[0] - a[0]));
+    }
+    return locArea;
+  }
+
+  // A skinned vertex: a position and the palette index of its one bone.
+  struct SkinnedVertex
+  {
+    float myPosition[3];
+    uint8_t myBone;
+    uint8_t myPad[3];
+  };
+}
+
+TEST_F(KR_ObjectDecalTest, RigidDecalsKeepBoneSpacePositionsAndFollowTheirBone)
+{
+  const KC_Matrix44 locHead = myObject->GetBoneMatrix(1);
+  // The quad as the head carries it lies at y = 2 around (1, 3).
+  KC_Vector3f locHit, locPlane, locDirection;
+  ASSERT_TRUE(ShootHead(KC_Vector3f(2, 7, 5), KC_Vector3f(2, -3, 5), 1, true, &locHit, &locPlane, &locDirection));
+  EXPECT_NEAR(locHit.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(locHit.y, 2.0f, 1e-5f);
+  EXPECT_NEAR(locHit.z, 5.0f, 1e-5f);
+  EXPECT_NEAR(locPlane.y, 1.0f, 1e-5f);
+  EXPECT_EQ(Surface().myNumDecals, 0) << "a query makes no decal";
+
+  ASSERT_TRUE(ShootHead(KC_Vector3f(2, 7, 5), KC_Vector3f(2, -3, 5), 1));
+  KR_Decal& locDecal = FirstDecal();
+  EXPECT_EQ(locDecal.myObject, myObject.get());
+  EXPECT_EQ(locDecal.myBone, 1);
+  EXPECT_NEAR(locDecal.myPosition.y, 2.0f, 1e-5f);
+  ASSERT_GT(locDecal.myNumVertices, 0);
+  for (int v = 0; v < locDecal.myNumVertices; ++v)
+  {
+    const KR_DecalVertex& x = locDecal.myVertices[v];
+    EXPECT_EQ(x.myBone, 1);
+    // In the head's space: the 2 x 2 square (turned as the decal's
+    // direction says) around (1, 2) of the quad's plane.
+    EXPECT_NEAR(x.myPosition[1], 0.0f, 1e-5f);
+    EXPECT_LE(hypotf(x.myPosition[0] - 1.0f, x.myPosition[2] - 2.0f), sqrtf(2.0f) + 1e-4f);
+    // Carried by the bone, each lands back around where the ray found the quad.
+    const KC_Vector3f locWorld = locHead.TransformPoint(KC_Vector3f(x.myPosition[0], x.myPosition[1], x.myPosition[2]));
+    EXPECT_NEAR(locWorld.y, 2.0f, 1e-5f);
+    EXPECT_LE(hypotf(locWorld.x - 2.0f, locWorld.z - 5.0f), sqrtf(2.0f) + 1e-4f);
+  }
+  EXPECT_NEAR(locAreaXZ(locDecal), 4.0, 1e-4);
+}
+
+TEST_F(KR_ObjectDecalTest, RaysBesideTheBoneOrBonesPastTheModelMakeNoDecal)
+{
+  KR_TestLogCapture locLog;
+  // The quad stands at the head, not at the origin any more.
+  EXPECT_FALSE(ShootHead(KC_Vector3f(-4.5f, 7, -4.5f), KC_Vector3f(-4.5f, -3, -4.5f), 1));
+  EXPECT_FALSE(ShootHead(KC_Vector3f(2, 7, 5), KC_Vector3f(2, -3, 5), 2));
+  EXPECT_FALSE(ShootHead(KC_Vector3f(2, 7, 5), KC_Vector3f(2, -3, 5), -1));
+  EXPECT_EQ(locLog.CountErrors("asks for bone"), 2);
+  EXPECT_EQ(Surface().myNumDecals, 0);
+}
+
+TEST_F(KR_ObjectDecalTest, SkinnedDecalsKeepMeshSpaceAndTheNearestCornersBone)
+{
+  // Two quads of the mesh side by side, the left on bone 0, the right on
+  // bone 1; the palette carries each to where its bone is now.
+  SkinnedVertex locVertices[8];
+  const float locCorners[4][2] = {{0, -5}, {10, -5}, {10, 5}, {0, 5}};
+  for (int q = 0; q < 2; ++q)
+    for (int k = 0; k < 4; ++k)
+    {
+      SkinnedVertex& v = locVertices[q * 4 + k];
+      v.myPosition[0] = locCorners[k][0] + (q == 0 ? -10.0f : 0.0f);
+      v.myPosition[1] = 0.0f;
+      v.myPosition[2] = locCorners[k][1];
+      v.myBone = (uint8_t)q;
+      v.myPad[0] = v.myPad[1] = v.myPad[2] = 0;
+    }
+  const uint16_t locIndices[12] = {0, 3, 2, 0, 2, 1, 4, 7, 6, 4, 6, 5};
+  const KR_TemplateObject* locTemplate = myObject->GetTemplate();
+  ASSERT_NE(locTemplate, nullptr);
+  const KC_Matrix44 locRight = locTemplate->GetBone(1).myMatrix * myObject->GetBoneMatrix(1);
+  // Aim at mesh point (4, 0, 1) of the right quad as its bone carries it.
+  const KC_Vector3f locTarget = locRight.TransformPoint(KC_Vector3f(4, 0, 1));
+  const KC_Vector3f locUp = locRight.TransformPoint(KC_Vector3f(4, 1, 1)) - locTarget;
+  ASSERT_GT(locUp.y, 0.5f) << "the fixture's head is expected upright";
+  ASSERT_TRUE(myManager->CreateSkinnedDecal(locTarget + locUp * 5.0f, locTarget - locUp * 5.0f, myObject.get(),
+                                            locVertices, (int)sizeof(SkinnedVertex), 12, -1, 1, 8, locIndices, 12, 0,
+                                            1, false, mySurface, 9, 2.0f, KC_Vector2f(0, 0), KC_Vector2f(1, 1), -1.0f,
+                                            false, false, nullptr, nullptr, nullptr));
+  KR_DecalGroup& locGroup = *Surface().myDecalGroups[0];
+  EXPECT_TRUE(locGroup.myIsSkinned);
+  EXPECT_EQ(locGroup.myObject, myObject.get());
+  EXPECT_EQ(locGroup.myFirstBone, 0);
+  EXPECT_EQ(locGroup.myLastBone, 1);
+  KR_Decal& locDecal = *locGroup.myDecals[0];
+  ASSERT_GT(locDecal.myNumVertices, 0);
+  for (int v = 0; v < locDecal.myNumVertices; ++v)
+  {
+    const KR_DecalVertex& x = locDecal.myVertices[v];
+    EXPECT_EQ(x.myBone, 1);
+    // Back in the mesh's space: the 2 x 2 square around (4, 1) of y = 0.
+    EXPECT_NEAR(x.myPosition[1], 0.0f, 1e-4f);
+    EXPECT_LE(hypotf(x.myPosition[0] - 4.0f, x.myPosition[2] - 1.0f), sqrtf(2.0f) + 1e-3f);
+  }
+  EXPECT_NEAR(locAreaXZ(locDecal), 4.0, 1e-3);
+  // A second decal of the same object and bones joins the group; vertices
+  // of two bones each are refused with an error, no decal made.
+  KR_TestLogCapture locLog;
+  EXPECT_FALSE(myManager->CreateSkinnedDecal(locTarget + locUp * 5.0f, locTarget - locUp * 5.0f, myObject.get(),
+                                             locVertices, (int)sizeof(SkinnedVertex), 12, 13, 2, 8, locIndices, 12, 0,
+                                             1, false, mySurface, 9, 2.0f, KC_Vector2f(0, 0), KC_Vector2f(1, 1), -1.0f,
+                                             false, false, nullptr, nullptr, nullptr));
+  EXPECT_EQ(locLog.CountErrors("one bone per vertex"), 1);
+  ASSERT_TRUE(myManager->CreateSkinnedDecal(locTarget + locUp * 5.0f, locTarget - locUp * 5.0f, myObject.get(),
+                                            locVertices, (int)sizeof(SkinnedVertex), 12, -1, 1, 8, locIndices, 12, 0,
+                                            1, false, mySurface, 9, 2.0f, KC_Vector2f(0, 0), KC_Vector2f(1, 1), -1.0f,
+                                            false, false, nullptr, nullptr, nullptr));
+  EXPECT_EQ(Surface().myDecalGroups.Count(), 1);
+  EXPECT_EQ(locGroup.myDecals.Count(), 2);
 }
