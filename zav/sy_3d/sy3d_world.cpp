@@ -554,15 +554,18 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
 
 // ---- Destruction ----------------------------------------------------------------------------
 
-// Step 2: reps that asked to be updated or freed belong to the world now;
-// then the factory's data.
+// Step 2, last to first, then the factory's data. Only a rep fading out to
+// be deleted belongs to the world; a fading or pulsing rep whose owner still
+// holds it just leaves the list, so that the owner's later delete is the
+// only one.
 void SY3D_World::DeleteUpdateReps()
 {
   for (int locIndex = myUpdateRepsList.Count() - 1; locIndex >= 0; --locIndex)
   {
     SY3D_Rep* locRep = myUpdateRepsList[locIndex];
     myUpdateRepsList.RemoveCyclicAtIndex(locIndex);
-    delete locRep;
+    if (locRep->myFadeSpeed < 0.0f && (locRep->myFlags & SY3D_Rep::FLAG_DELETE_WHEN_FADED))
+      delete locRep;
   }
   FreeFactoryData();
 }

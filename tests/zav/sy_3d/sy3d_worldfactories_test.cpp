@@ -730,3 +730,27 @@ TEST_F(WorldFactoriesTest, DebugColours)
   }
   myWorld->myVisualDebugMode = 0;
 }
+
+// When the world goes it deletes the reps fading out to be deleted, which
+// nobody else holds; a rep fading without delete or pulsing still belongs
+// to its owner, who deletes it afterwards exactly once.
+TEST_F(WorldFactoriesTest, TheWorldDeletesOnlyTheFadingRepsItOwns)
+{
+  SY3D_Rep* locFading = Prop("edge.krb", KC_Vector3f(100, 10, 100));
+  SY3D_Rep* locPulsing = Prop("edge.krb", KC_Vector3f(200, 10, 100));
+  SY3D_Rep* locDying = Prop("edge.krb", KC_Vector3f(300, 10, 100));
+  ASSERT_TRUE(locFading && locPulsing && locDying) << myErrors.myText;
+  locFading->FadeOut(10.0f, false);
+  locPulsing->SetAlphaPulse(true, 0.5f, 1.0f, 0.0f);
+  locDying->FadeOut(10.0f, true);
+  ASSERT_EQ(3, myWorld->myUpdateRepsList.Count());
+  delete myWorld;
+  myWorld = nullptr;
+  EXPECT_EQ(nullptr, SY3D_World::GetInstance());
+  // Under the address sanitizer a second delete of either, or a leak of the
+  // dying one, fails the run.
+  EXPECT_NE(nullptr, locFading->myMainObject);
+  EXPECT_NE(nullptr, locPulsing->myPulse);
+  delete locFading;
+  delete locPulsing;
+}
