@@ -667,6 +667,17 @@ TEST_F(Screen, TheModelListWithAPrefixNamesTheModelsItBegins)
   EXPECT_EQ("TERMINAL\nTERRAIN_ROCK\n", ZavReadFile("_modellist.txt"));
   EXPECT_EQ("", Run("DumpKRBListToFile", ""));
   EXPECT_EQ("TERMINAL\nTERRAIN_ROCK\nTREE\nWALLS/TER_GATE\n", ZavReadFile("_modellist.txt"));
+  // A list that cannot be opened is reported, and the command fails.
+  std::filesystem::remove("_modellist.txt");
+  std::filesystem::create_directory("_modellist.txt");
+  {
+    ZavDebugCapture locCapture;
+    bool locResult = true;
+    EXPECT_EQ("couldn't open _modellist.txt", Run("DumpKRBListToFile", "ter", &locResult));
+    EXPECT_FALSE(locResult);
+    EXPECT_EQ(1, locCapture.CountErrors("does not open"));
+  }
+  std::filesystem::remove("_modellist.txt");
   for (KR_TemplateObject* locModel : locModels)
     if (locModel)
       locModel->Release();
