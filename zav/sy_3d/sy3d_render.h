@@ -306,6 +306,11 @@ public:
   static const void* GetRenderFiles() { return ourRenderFiles; }
   // Process-wide values of the render commands.
   static int ourTransparencyAAMode;
+  // The renderer's Direct3D 10 features switch, with the transparency
+  // anti-aliasing mode and the environment's cloud-shadow density.
+  void SetDX10Features(bool anOnFlag);
+  // The density "DX10Features" 0 kept aside (-1 until then).
+  static float ourSavedCloudShadowDensity;
   static KC_Vector3f ourSunColor;
 
   // The GUI drawer belongs to the GUI library; the frame draws it when set.

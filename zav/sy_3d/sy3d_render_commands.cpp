@@ -11,13 +11,16 @@
 #include "ki_time.h"
 #include "ks2_file.h"
 #include "kr_console.h"
+#include "kr_particleemitter.h"
 #include "kr_render.h"
 #include "kr_rendersettings.h"
+#include "kr_surface.h"
 #include "kr_templateobject.h"
 #include "kr_texture.h"
 #include "kr_view.h"
 #include "map_renderer.h"
 #include "sy3d_console.h"
+#include "sy3d_environment.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_world.h"
 #include "sy3d_worldcommands.h"
@@ -30,6 +33,28 @@
 #include <cstring>
 
 int SY3D_Render::ourTransparencyAAMode = 1;
+float SY3D_Render::ourSavedCloudShadowDensity = -1.0f;
+
+// Off keeps the environment's cloud-shadow density aside and clears it; on
+// brings back a density kept above 0.
+void SY3D_Render::SetDX10Features(bool anOnFlag)
+{
+  SY3D_Environment* locEnvironment = SY3D_Environment::GetInstance();
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locEnvironment || !locRender)
+    return;
+  locRender->SetDX10Features(anOnFlag);
+  if (anOnFlag)
+  {
+    ourTransparencyAAMode = 1;
+    if (ourSavedCloudShadowDensity > 0.0f)
+      locEnvironment->myCloudShadowDensity = ourSavedCloudShadowDensity;
+    return;
+  }
+  ourTransparencyAAMode = 0;
+  ourSavedCloudShadowDensity = locEnvironment->myCloudShadowDensity;
+  locEnvironment->myCloudShadowDensity = 0.0f;
+}
 KC_Vector3f SY3D_Render::ourSunColor(1.0f, 1.0f, 1.0f);
 
 namespace
@@ -107,6 +132,19 @@ namespace
   {
     SY3D_Render::ourTransparencyAAMode = (SY3D_Render::ourTransparencyAAMode + 1) % 3;
     return locReply(aBuffer, "Current mode: %d", SY3D_Render::ourTransparencyAAMode);
+  }
+
+  // "DX10Features [0|1]": the value sets the switch, none toggles it.
+  bool locDX10Features(char* aBuffer)
+  {
+    SY3D_Render* locFront = SY3D_Render::GetInstance();
+    KR_Render* locRender = KR_Render::GetInstance();
+    if (!locFront || !locRender || !SY3D_Environment::GetInstance())
+      return !locReply(aBuffer, "not available: nothing to act on");
+    int locValue = 0;
+    const bool locOn = sscanf(aBuffer, "%d", &locValue) == 1 ? locValue != 0 : !locRender->GetDX10Features();
+    locFront->SetDX10Features(locOn);
+    return locEmpty(aBuffer);
   }
 
   int locClampColor(int aValue) { return aValue < 1 ? 1 : (aValue > 255 ? 255 : aValue); }
@@ -189,6 +227,34 @@ namespace
     if (SY3D_Render::GetInstance())
       SY3D_Render::GetInstance()->ReloadSurfaces();
     return locEmpty(aBuffer);
+  }
+
+  // The particle definitions read again in place, their emitters kept.
+  bool locReloadPEs(char* aBuffer)
+  {
+    KR_ParticleEmittor::ReloadAll();
+    return locEmpty(aBuffer);
+  }
+
+  // Every surface in list order, stopping at the first that fails.
+  bool locReloadAllSurfaces(char* aBuffer)
+  {
+    if (!KR_Render::GetInstance())
+      return !locReply(aBuffer, "not available: nothing to act on");
+    const bool locOk = KR_Surface::ReloadAll();
+    aBuffer[0] = 0;
+    return locOk;
+  }
+
+  // The surface of that name (any case); false when none has it.
+  bool locReloadSurface(char* aBuffer)
+  {
+    char locName[256];
+    if (sscanf(aBuffer, "%255s", locName) != 1 || !KR_Render::GetInstance())
+      return !locReply(aBuffer, "not available: nothing to act on");
+    const bool locOk = KR_Surface::Reload(locName);
+    aBuffer[0] = 0;
+    return locOk;
   }
 
   bool locSY3DVersion(char* aBuffer)
@@ -607,7 +673,7 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("Dump_meshes", &locUnavailable, 0, nullptr);
   C::AddCommand("Dump_textures", &locUnavailable, 0, nullptr);
   C::AddCommand("ReloadAllModels", &locReloadAllModels, 0, nullptr);
-  C::AddCommand("ReloadPEs", &locUnavailable, 0, nullptr);
+  C::AddCommand("ReloadPEs", &locReloadPEs, 0, nullptr);
   C::AddCommand("RenderCubemap", &locRenderCubemap, 0, nullptr);
   C::AddCommand("SetUnitScale", &locSetUnitScale, 0, nullptr);
   C::AddCommand("tempmemstats", &locUnavailable, 0, nullptr);
@@ -634,10 +700,10 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("CameraPos", &locCameraPos, 0, nullptr);
   C::AddCommand("CameraFov", &locCameraFov, 0, nullptr);
   C::AddCommand("CameraHeading", &locCameraHeading, 0, nullptr);
-  for (const char* locName : {"KR_Resize", "ReloadAllSurfaces"})
-    C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("KR_Resize", &locUnavailable, 0, nullptr);
+  C::AddCommand("ReloadAllSurfaces", &locReloadAllSurfaces, 0, nullptr);
   C::AddCommand("ReloadAllTextures", &locReloadAllTextures, 0, nullptr);
-  C::AddCommand("ReloadSurface", &locUnavailable, 1, nullptr);
+  C::AddCommand("ReloadSurface", &locReloadSurface, 1, nullptr);
   C::AddCommand("Bloom.FadeTo", &locBloomFadeTo, 0, nullptr);
   C::AddCommand("Bloom.Set", &locBloomSet, 0, nullptr);
   C::AddCommand("Bloom.Enable", &locBloomEnable, 0, nullptr);
@@ -712,7 +778,7 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddBoolVariable("Ground.RenderWreckPass", &MapRenderer::ourRenderWreckPass, 3);
   C::AddBoolVariable("Ground.RenderExplosionPasses", &MapRenderer::ourRenderExplosionPasses, 3);
   C::AddIntVariable("RenderType", &v.myRenderType, 3);
-  C::AddCommand("DX10Features", &locUnavailable, 0, nullptr);
+  C::AddCommand("DX10Features", &locDX10Features, 0, nullptr);
   C::AddIntVariable("LargestParticleMem", &v.myLargestParticleMem, 3);
   C::AddStringVariable("LargestParticleName", &v.myLargestParticleName, 3);
   C::AddBoolVariable("LockCulling", &v.myLockCulling, 3);

@@ -338,6 +338,9 @@ public:
   const float* GetPixelShaderParam(int aSlot) const { return myPixelShaderParams[aSlot]; }
 
   KR_ParticleRender* GetParticleRender() const { return myParticleRender; }
+  // The Direct3D 10 features switch the 3D layer's "DX10Features" sets.
+  void SetDX10Features(bool anOnFlag) { myDX10FeaturesFlag = anOnFlag; }
+  bool GetDX10Features() const { return myDX10FeaturesFlag; }
   KT_Supervisor* GetTextureSupervisor() const { return myTextureSupervisor; }
   KR_VertexBuffer* GetFirstVertexBuffer() const { return myFirstVertexBuffer; }
   KR_IndexBuffer* GetFirstIndexBuffer() const { return myFirstIndexBuffer; }
@@ -391,6 +394,7 @@ protected:
   KC_GrowingArray<KR_DebugVertex> myDebugLines;
   KT_Supervisor* myTextureSupervisor;
   KR_ParticleRender* myParticleRender;
+  bool myDX10FeaturesFlag = true;
   // The primitive batch between Prepare... and DrawPrepared....
   int myBatchDrawType;
   int myBatchVertexCount;

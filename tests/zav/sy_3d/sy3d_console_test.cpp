@@ -5,6 +5,7 @@
 #include "sy3d_console.h"
 
 #include "kr_render.h"
+#include "sy3d_environment.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_render.h"
@@ -106,6 +107,54 @@ TEST_F(Console, SunColourIsClampedAndCycleOfTransparencyModes)
   EXPECT_EQ("Current mode: 2", Run("SY3DCycleTransparencyAA", ""));
   EXPECT_EQ("Current mode: 0", Run("SY3DCycleTransparencyAA", ""));
   EXPECT_EQ("Current mode: 1", Run("SY3DCycleTransparencyAA", ""));
+}
+
+// "DX10Features" 1 sets the transparency mode 1 whatever it was; 0 keeps the
+// cloud-shadow density aside and clears it, and 1 brings it back; 1 alone,
+// with nothing kept, leaves the density as it is; no value toggles.
+TEST_F(Console, DX10FeaturesSwitchesTheTransparencyModeAndKeepsTheCloudShadows)
+{
+  ASSERT_TRUE(SY3D_Environment::Create());
+  SY3D_Environment& locEnvironment = *SY3D_Environment::GetInstance();
+  KR_Render& locRender = *KR_Render::GetInstance();
+  SY3D_Render::ourSavedCloudShadowDensity = -1.0f;
+  locEnvironment.myCloudShadowDensity = 0.35f;
+  SY3D_Render::ourTransparencyAAMode = 2;
+  EXPECT_EQ("", Run("DX10Features", "1"));
+  EXPECT_EQ(1, SY3D_Render::ourTransparencyAAMode);
+  EXPECT_TRUE(locRender.GetDX10Features());
+  EXPECT_FLOAT_EQ(0.35f, locEnvironment.myCloudShadowDensity);
+
+  EXPECT_EQ("", Run("DX10Features", "0"));
+  EXPECT_EQ(0, SY3D_Render::ourTransparencyAAMode);
+  EXPECT_FALSE(locRender.GetDX10Features());
+  EXPECT_FLOAT_EQ(0.0f, locEnvironment.myCloudShadowDensity);
+  EXPECT_EQ("", Run("DX10Features", ""));
+  EXPECT_TRUE(locRender.GetDX10Features());
+  EXPECT_EQ(1, SY3D_Render::ourTransparencyAAMode);
+  EXPECT_FLOAT_EQ(0.35f, locEnvironment.myCloudShadowDensity);
+  SY3D_Environment::Destroy();
+  SY3D_Render::ourSavedCloudShadowDensity = -1.0f;
+  SY3D_Render::ourTransparencyAAMode = 1;
+  // Without an environment the command has nothing to act on.
+  bool locResult = true;
+  Run("DX10Features", "0", &locResult);
+  EXPECT_FALSE(locResult);
+  EXPECT_TRUE(locRender.GetDX10Features());
+}
+
+TEST_F(Console, ReloadCommandsAnswerForWhatTheyFind)
+{
+  bool locResult = false;
+  EXPECT_EQ("", Run("ReloadPEs", "", &locResult));
+  EXPECT_TRUE(locResult);
+  EXPECT_EQ("", Run("ReloadAllSurfaces", "", &locResult));
+  EXPECT_TRUE(locResult);
+  // No surface of that name, and no name at all.
+  EXPECT_EQ("", Run("ReloadSurface", "surfaces/none_such.sur", &locResult));
+  EXPECT_FALSE(locResult);
+  Run("ReloadSurface", "", &locResult);
+  EXPECT_FALSE(locResult);
 }
 
 TEST_F(Console, RepliesOfTheFrontEndsCommands)
