@@ -112,7 +112,8 @@ namespace
     // The cost heap: vertex numbers ordered by (cost, number).
     bool HeapLess(int anA, int aB) const
     {
-      const float locA = myCosts[anA], locB = myCosts[aB];
+      const float* locCosts = myCosts.GetBuffer();
+      const float locA = locCosts[anA], locB = locCosts[aB];
       return locA < locB || (locA == locB && anA < aB);
     }
     void HeapPlace(int aSlot, int aVertex)
@@ -287,11 +288,14 @@ namespace
     float* locNormals = myFaceNormals.GetBuffer();
     // Each face holds two of the neighbours: first the owner of each side,
     // counted per neighbour, then the sides placed in face order.
-    mySideOwners.RemoveAll();
-    mySideOwners.Reserve(2 * locNumFaces);
+    // At most three pairs a face (one without u would hold three).
+    mySideOwners.SetCount(6 * locNumFaces);
+    int* locPairs = mySideOwners.GetBuffer();
+    int locNumPairs = 0;
+    const WorkTriangle* locTriangles = myTriangles.GetBuffer();
     for (int f = 0; f < locNumFaces; ++f)
     {
-      const WorkTriangle& locTriangle = myTriangles[locU.myFaces[f]];
+      const WorkTriangle& locTriangle = locTriangles[locU.myFaces[f]];
       for (int c = 0; c < 3; ++c)
         locNormals[3 * f + c] = locTriangle.myNormal[c];
       for (int c = 0; c < 3; ++c)
@@ -311,8 +315,9 @@ namespace
             }
         if (locSlot < 0)
           continue;
-        mySideOwners.Add(locSlot);
-        mySideOwners.Add(f);
+        locPairs[2 * locNumPairs] = locSlot;
+        locPairs[2 * locNumPairs + 1] = f;
+        ++locNumPairs;
         ++locStart[locSlot + 1];
       }
     }
@@ -331,9 +336,8 @@ namespace
     for (int n = 0; n < locNumNeighbours; ++n)
       locFill[n] = locStart[n];
     int* locSides = mySides.GetBuffer();
-    const int* locOwners = mySideOwners.GetBuffer();
-    for (int p = 0; p + 1 < mySideOwners.Count(); p += 2)
-      locSides[locFill[locOwners[p]]++] = locOwners[p + 1];
+    for (int p = 0; p < locNumPairs; ++p)
+      locSides[locFill[locPairs[2 * p]]++] = locPairs[2 * p + 1];
     return locOnBorder;
   }
 
@@ -520,35 +524,43 @@ namespace
 
   void CollapseState::SiftUp(int aSlot)
   {
-    const int locVertex = myHeap[aSlot];
+    int* locHeap = myHeap.GetBuffer();
+    int* locSlots = myHeapSlot.GetBuffer();
+    const int locVertex = locHeap[aSlot];
     while (aSlot > 0)
     {
       const int locParent = (aSlot - 1) / 2;
-      if (!HeapLess(locVertex, myHeap[locParent]))
+      if (!HeapLess(locVertex, locHeap[locParent]))
         break;
-      HeapPlace(aSlot, myHeap[locParent]);
+      locHeap[aSlot] = locHeap[locParent];
+      locSlots[locHeap[aSlot]] = aSlot;
       aSlot = locParent;
     }
-    HeapPlace(aSlot, locVertex);
+    locHeap[aSlot] = locVertex;
+    locSlots[locVertex] = aSlot;
   }
 
   void CollapseState::SiftDown(int aSlot)
   {
     const int locCount = myHeap.Count();
-    const int locVertex = myHeap[aSlot];
+    int* locHeap = myHeap.GetBuffer();
+    int* locSlots = myHeapSlot.GetBuffer();
+    const int locVertex = locHeap[aSlot];
     for (;;)
     {
       int locChild = 2 * aSlot + 1;
       if (locChild >= locCount)
         break;
-      if (locChild + 1 < locCount && HeapLess(myHeap[locChild + 1], myHeap[locChild]))
+      if (locChild + 1 < locCount && HeapLess(locHeap[locChild + 1], locHeap[locChild]))
         ++locChild;
-      if (!HeapLess(myHeap[locChild], locVertex))
+      if (!HeapLess(locHeap[locChild], locVertex))
         break;
-      HeapPlace(aSlot, myHeap[locChild]);
+      locHeap[aSlot] = locHeap[locChild];
+      locSlots[locHeap[aSlot]] = aSlot;
       aSlot = locChild;
     }
-    HeapPlace(aSlot, locVertex);
+    locHeap[aSlot] = locVertex;
+    locSlots[locVertex] = aSlot;
   }
 
   void CollapseState::HeapBuild()
