@@ -8,6 +8,7 @@
 #include "kb_tools.h"
 #include "kb_tracksources.h"
 #include "kc_debug.h"
+#include "kc_commandline.h"
 #include "kc_debuglistener.h"
 #include "kc_stringutils.h"
 #include "kf_diskpath.h"
@@ -720,4 +721,146 @@ TEST_F(ZavedMapTrackerTest, TheFuzzTargetsMovieSeedNamesItsModel)
   ASSERT_TRUE(locTracker.Track("", "seed.kmb"));
   EXPECT_EQ(locTracker.GetErrorAssets().Count(), 0);
   EXPECT_TRUE(locTracker.GetTrackedAssets().Contains("f.krb"));
+}
+
+namespace
+{
+  // The process's command line for one test, given back afterwards.
+  class CommandLineScope
+  {
+  public:
+    explicit CommandLineScope(const char* aText)
+      : myHad(KC_CommandLine::GetInstance() != nullptr), myOld(KC_CommandLine::GetText())
+    {
+      KC_CommandLine::Destroy();
+      KC_CommandLine::Create(aText);
+    }
+    ~CommandLineScope()
+    {
+      KC_CommandLine::Destroy();
+      if (myHad)
+        KC_CommandLine::Create(myOld.c_str());
+    }
+
+  private:
+    bool myHad;
+    std::string myOld;
+  };
+
+  struct EventTexts : KC_Subscriber<int, const char*>
+  {
+    std::vector<std::string> myTexts;
+    bool Receive(int, const char* aText) override
+    {
+      myTexts.push_back(aText ? aText : "");
+      return true;
+    }
+    bool Has(const std::string& aPart) const
+    {
+      return std::any_of(myTexts.begin(), myTexts.end(),
+                         [&](const std::string& aText) { return aText.find(aPart) != std::string::npos; });
+    }
+  };
+
+  // A Velm file whose instances hold FILE values at the top, as a member and
+  // as the default of a nested member; its type file is included.
+  void locWriteVelmUnits()
+  {
+    locWrite("types/unit.velmtype", "CLASS Weapon\r\n{\r\n\tFILE myIcon textures/rifle.dds\r\n}\r\n\r\n"
+                                    "CLASS Unit\r\n{\r\n\tTEXT myName\r\n\tWeapon myWeapon\r\n\tFILE myModel\r\n}\r\n");
+    locWrite("maps/demo/units.velm", "INCLUDE types/unit.velmtype\r\n\r\nFILE myMap textures/ground.dds\r\n"
+                                     "Unit myTank\r\n{\r\n\tmyName \"Tank\"\r\n\tmyModel objects/tank.krb\r\n}\r\n");
+    locWrite("textures/rifle.dds", "DDS ");
+    locWrite("textures/ground.dds", "DDS ");
+    locWrite("objects/tank.krb", locKrb("textures/rock", "effects/smoke"));
+  }
+}
+
+// With "velminstances" a Velm file is compiled: its includes and every FILE
+// value of its instances ship, at any depth, without its Zek form. Without
+// the option the Zek form is read, and its absence breaks the file.
+TEST_F(ZavedMapTrackerTest, CompiledVelmInstancesShipTheirIncludesAndFileValues)
+{
+  locWriteVelmUnits();
+  const char* const locShipped[] = {"maps/demo/units.velm", "types/unit.velmtype", "textures/ground.dds",
+                                    "textures/rifle.dds", "objects/tank.krb"};
+  {
+    CommandLineScope locOptions("zaved -velminstances");
+    ZavedMapTracker locTracker(nullptr);
+    ASSERT_TRUE(locTracker.Track("", "maps/demo/units.velm"));
+    EXPECT_EQ(locTracker.GetErrorAssets().Count(), 0);
+    for (const char* locFile : locShipped)
+      EXPECT_TRUE(locTracker.GetTrackedAssets().Contains(locFile)) << locFile;
+  }
+  ZavedMapTracker locTracker(nullptr);
+  ASSERT_TRUE(locTracker.Track("", "maps/demo/units.velm"));
+  EXPECT_TRUE(locTracker.GetErrorAssets().Contains("maps/demo/units.velm"));
+  EXPECT_FALSE(locTracker.GetTrackedAssets().Contains("textures/ground.dds"));
+}
+
+TEST_F(ZavedMapTrackerTest, CompiledVelmFilesThatFailOrHoldNothingAreBroken)
+{
+  locWriteVelmUnits();
+  const struct
+  {
+    const char* myName;
+    const char* myText;
+    const char* myError;
+  } locCases[] = {
+    {"bad.velm", "INCLUDE types/unit.velmtype\r\nUnit myTank\r\n{\r\n\tmyName \"Tank\"\r\n", "Failed to compile"},
+    {"empty.velm", "INCLUDE types/unit.velmtype\r\n", "Empty namespace (no instances)"},
+  };
+  CommandLineScope locOptions("zaved -velminstances");
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myName);
+    locWrite(locCase.myName, locCase.myText);
+    EventTexts locEvents;
+    KB_Publisher locPublisher;
+    locPublisher.Subscribe(KB_EVENT_ERROR, &locEvents);
+    ZavedMapTracker locTracker(&locPublisher);
+    ASSERT_TRUE(locTracker.Track("", locCase.myName));
+    EXPECT_TRUE(locTracker.GetErrorAssets().Contains(locCase.myName));
+    EXPECT_TRUE(locEvents.Has(locCase.myError));
+    EXPECT_FALSE(locTracker.GetTrackedAssets().Contains("objects/tank.krb"));
+  }
+}
+
+// With "hashlog" the Velm source behind a shipped Zek document is compiled:
+// its includes are sources and every instance and member is entered into the
+// hash table under the file, the first type of a name kept.
+TEST_F(ZavedMapTrackerTest, HashLogEntersTheCompiledInstancesIntoTheHashTable)
+{
+  locWriteVelmUnits();
+  CommandLineScope locOptions("zaved -hashlog");
+  KB_ItemSet locShipped;
+  locShipped.Add("maps/demo/units.zek");
+  KB_TrackSources locSources(nullptr);
+  ASSERT_TRUE(locSources.GetSources("foo", "maps/demo/units.zek", "", locShipped));
+  EXPECT_TRUE(locSources.GetSources().Contains("maps/demo/units.velm"));
+  EXPECT_TRUE(locSources.GetSources().Contains("types/unit.velmtype"));
+  const KB_VelmHashTable::File* locFile = locSources.GetHashTable().FindFile("maps/demo/units.velm");
+  ASSERT_NE(locFile, nullptr);
+  const std::pair<const char*, const char*> locEntries[] = {
+    {"myMap", "FILE"}, {"myTank", "Unit"}, {"myName", "TEXT"}, {"myWeapon", "Weapon"}, {"myIcon", "FILE"},
+    {"myModel", "FILE"}};
+  for (const auto& [locName, locType] : locEntries)
+  {
+    SCOPED_TRACE(locName);
+    const KB_VelmHashTable::File::Info* locInfo = locFile->Find(locName);
+    ASSERT_NE(locInfo, nullptr);
+    EXPECT_STREQ(locInfo->first.GetString(), locType);
+  }
+  // The dump lists them by name, CR LF, each with its length.
+  std::ifstream locIn("foo/ksvbuilder.hashtable", std::ios::binary);
+  const std::string locDump((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(locDump, "////BEGIN maps/demo/units.velm\r\nFILE(4) myIcon(6)\r\nFILE(4) myMap(5)\r\nFILE(4) myModel(7)\r\n"
+                     "TEXT(4) myName(6)\r\nUnit(4) myTank(6)\r\nWeapon(6) myWeapon(8)\r\n"
+                     "////END maps/demo/units.velm\r\n\r\n");
+  // Without the option the table stays empty.
+  KC_CommandLine::Destroy();
+  KC_CommandLine::Create("zaved");
+  KB_TrackSources locPlain(nullptr);
+  ASSERT_TRUE(locPlain.GetSources("bar", "maps/demo/units.zek", "", locShipped));
+  EXPECT_EQ(locPlain.GetHashTable().FindFile("maps/demo/units.velm"), nullptr);
 }
