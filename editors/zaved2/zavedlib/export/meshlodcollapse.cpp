@@ -132,6 +132,8 @@ namespace
     KC_GrowingArray<float> myCosts;
     KC_GrowingArray<int> myTargets;
     KC_GrowingArray<WorkTriangle> myTriangles;
+    WorkVertex* myVertexData;
+    WorkTriangle* myTriangleData;
     KC_GrowingArray<int> myHeap;
     KC_GrowingArray<int> myHeapSlot;
     // The neighbours of the vertex being collapsed, whose costs are
@@ -157,7 +159,8 @@ namespace
   CollapseState::CollapseState(const float* somePositions, int aNumVerts, const uint16_t* someIndices,
                                int aNumTriangles)
     : myVertices(0, 16, true), myPositions(0, 16, false), myCosts(0, 16, false), myTargets(0, 16, false),
-      myTriangles(0, 16, false), myHeap(0, 16, false), myHeapSlot(0, 16, false), myTouched(0, 16, false),
+      myTriangles(0, 16, false), myVertexData(nullptr), myTriangleData(nullptr), myHeap(0, 16, false),
+      myHeapSlot(0, 16, false), myTouched(0, 16, false),
       myUseHeap(false), myFaceNormals(0, 16, false), mySideStart(0, 16, false), mySides(0, 16, false),
       mySideOwners(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myNeighbourSlot(0, 16, false),
       myNeighbourMark(0, 16, false), myMark(0)
@@ -206,6 +209,9 @@ namespace
             locAddUnique(locVertex.myNeighbours, locV[j]);
       }
     }
+    // Neither list changes its length from here on.
+    myVertexData = myVertices.GetBuffer();
+    myTriangleData = myTriangles.GetBuffer();
   }
 
   // The cost of moving aU onto each neighbour, the least (the first of
@@ -217,7 +223,7 @@ namespace
   // is symmetric to the bit, so half of them are.
   void CollapseState::ComputeCost(int aU)
   {
-    const WorkVertex& locU = myVertices[aU];
+    const WorkVertex& locU = myVertexData[aU];
     myTargets[aU] = -1;
     const int locNumNeighbours = locU.myNeighbours.Count();
     if (locNumNeighbours == 0)
@@ -268,7 +274,7 @@ namespace
   // neighbour is in one face only (u is on a border).
   bool CollapseState::GatherFaces(int aU)
   {
-    const WorkVertex& locU = myVertices[aU];
+    const WorkVertex& locU = myVertexData[aU];
     const int locNumNeighbours = locU.myNeighbours.Count();
     const int locNumFaces = locU.myFaces.Count();
     // Few neighbours are found by looking through them; the many of a fan
@@ -425,12 +431,12 @@ namespace
 
   void CollapseState::RemoveIfNonNeighbour(int aVertex, int aNeighbour)
   {
-    WorkVertex& locVertex = myVertices[aVertex];
+    WorkVertex& locVertex = myVertexData[aVertex];
     const int locIndex = locFind(locVertex.myNeighbours, aNeighbour);
     if (locIndex < 0)
       return;
     for (int f = 0; f < locVertex.myFaces.Count(); ++f)
-      if (myTriangles[locVertex.myFaces[f]].HasVertex(aNeighbour))
+      if (myTriangleData[locVertex.myFaces[f]].HasVertex(aNeighbour))
         return;
     locVertex.myNeighbours.RemoveAtIndex(locIndex);
   }
@@ -441,9 +447,9 @@ namespace
   // the same as when each pair is dropped here.
   void CollapseState::DeleteTriangle(int aTriangle, int aGoing)
   {
-    const WorkTriangle& locTriangle = myTriangles[aTriangle];
+    const WorkTriangle& locTriangle = myTriangleData[aTriangle];
     for (int i = 0; i < 3; ++i)
-      locRemove(myVertices[locTriangle.myVerts[i]].myFaces, aTriangle);
+      locRemove(myVertexData[locTriangle.myVerts[i]].myFaces, aTriangle);
     for (int i = 0; i < 3; ++i)
     {
       const int locI2 = (i + 1) % 3;
@@ -456,20 +462,20 @@ namespace
 
   void CollapseState::ReplaceVertex(int aTriangle, int anOld, int aNew)
   {
-    WorkTriangle& locTriangle = myTriangles[aTriangle];
+    WorkTriangle& locTriangle = myTriangleData[aTriangle];
     if (locTriangle.myVerts[0] == anOld)
       locTriangle.myVerts[0] = aNew;
     else if (locTriangle.myVerts[1] == anOld)
       locTriangle.myVerts[1] = aNew;
     else
       locTriangle.myVerts[2] = aNew;
-    locRemove(myVertices[anOld].myFaces, aTriangle);
-    myVertices[aNew].myFaces.Add(aTriangle);
+    locRemove(myVertexData[anOld].myFaces, aTriangle);
+    myVertexData[aNew].myFaces.Add(aTriangle);
     // The old vertex's pairs are dropped by RemoveVertex (see DeleteTriangle).
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
         if (i != j)
-          locAddUnique(myVertices[locTriangle.myVerts[i]].myNeighbours, locTriangle.myVerts[j]);
+          locAddUnique(myVertexData[locTriangle.myVerts[i]].myNeighbours, locTriangle.myVerts[j]);
     float locCross3[3];
     locCross(&myPositions[3 * locTriangle.myVerts[0]], &myPositions[3 * locTriangle.myVerts[1]],
              &myPositions[3 * locTriangle.myVerts[2]], locCross3);
@@ -482,10 +488,10 @@ namespace
 
   void CollapseState::RemoveVertex(int aU)
   {
-    WorkVertex& locU = myVertices[aU];
+    WorkVertex& locU = myVertexData[aU];
     KC_ASSERT(locU.myFaces.Count() == 0 && "a removed vertex has no faces");
     for (int n = 0; n < locU.myNeighbours.Count(); ++n)
-      locRemove(myVertices[locU.myNeighbours[n]].myNeighbours, aU);
+      locRemove(myVertexData[locU.myNeighbours[n]].myNeighbours, aU);
     locU.myNeighbours.RemoveAll();
     locU.myRemoved = true;
   }
@@ -493,7 +499,7 @@ namespace
   void CollapseState::Collapse(int aU)
   {
     myTouched.RemoveAll();
-    WorkVertex& locU = myVertices[aU];
+    WorkVertex& locU = myVertexData[aU];
     const int locV = myTargets[aU];
     for (int n = 0; n < locU.myNeighbours.Count(); ++n)
       myTouched.Add(locU.myNeighbours[n]);
@@ -508,7 +514,7 @@ namespace
     else
     {
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
-        if (myTriangles[locU.myFaces[f]].HasVertex(locV))
+        if (myTriangleData[locU.myFaces[f]].HasVertex(locV))
           DeleteTriangle(locU.myFaces[f], aU);
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
         ReplaceVertex(locU.myFaces[f], aU, locV);
@@ -647,7 +653,7 @@ namespace
     // target.
     int locPlace = 0;
     for (int i = 0; i < locCount && locPlace < locKeep; ++i)
-      if (!myVertices[i].myRemoved)
+      if (!myVertexData[i].myRemoved)
       {
         aPermutation[i] = uint32_t(locPlace);
         locMap[locPlace++] = -1;
