@@ -655,3 +655,52 @@ TEST(MeshLodGenerator, LargerMeshesKeepTheirRecordedOrderAndLevels)
       EXPECT_STREQ(locFigures, locExpected);
     }
 }
+
+// A collapse that stops with vertices left gives the places from there up
+// exactly as the whole order does; the vertices left take the first places
+// in vertex order, without a target.
+TEST(MeshLodGenerator, ACollapseStoppedEarlyKeepsTheOrderOfWhatItCollapsed)
+{
+  Geometry locGeometry = locCube(6);
+  for (int i = 0; i < locGeometry.NumVerts(); ++i)
+    locGeometry.myPositions[3 * size_t(i)] += 0.01f * float((i * 5) % 7);
+  const int locNum = locGeometry.NumVerts(), locTriangles = int(locGeometry.myIndices.size() / 3);
+  MeshLodCollapse locWhole;
+  locWhole.Compute(locGeometry.myPositions.data(), locNum, locGeometry.myIndices.data(), locTriangles);
+  const auto locVertexAt = [](const MeshLodCollapse& aCollapse, uint32_t aPlace) {
+    for (int v = 0; v < aCollapse.GetPermutation().Count(); ++v)
+      if (aCollapse.GetPermutation()[v] == aPlace)
+        return v;
+    return -1;
+  };
+  for (int locKeep : {1, 3, locNum / 4, locNum - 1, locNum, locNum + 5})
+  {
+    SCOPED_TRACE(locKeep);
+    MeshLodCollapse locPart;
+    locPart.Compute(locGeometry.myPositions.data(), locNum, locGeometry.myIndices.data(), locTriangles,
+                    MeshLodCollapse::SELECT_HEAP, locKeep);
+    ASSERT_EQ(locPart.GetPermutation().Count(), locNum);
+    const int locKept = std::min(locKeep, locNum);
+    std::vector<int> locLeft;
+    for (int v = 0; v < locNum; ++v)
+    {
+      const uint32_t locPlace = locWhole.GetPermutation()[v];
+      if (locPlace >= uint32_t(locKept))
+      {
+        EXPECT_EQ(locPart.GetPermutation()[v], locPlace) << v;
+        // The same target vertex, though one left has another place.
+        EXPECT_EQ(locVertexAt(locPart, locPart.GetMap()[int(locPlace)]),
+                  locVertexAt(locWhole, locWhole.GetMap()[int(locPlace)]))
+          << v;
+      }
+      else
+        locLeft.push_back(v);
+    }
+    ASSERT_EQ(int(locLeft.size()), locKept);
+    for (int i = 0; i < locKept; ++i)
+    {
+      EXPECT_EQ(locPart.GetPermutation()[locLeft[size_t(i)]], uint32_t(i));
+      EXPECT_EQ(locPart.GetMap()[i], 0u);
+    }
+  }
+}
