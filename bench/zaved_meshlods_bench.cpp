@@ -2,9 +2,9 @@
 // triangles, rolling hills) at the surround meshes' fractions 0.75 and 0.25,
 // beside meshoptimizer's simplifier asked for the same two levels (the index
 // counts the generator's levels came to, no error limit). The generator
-// orders every vertex once and cuts both levels from that order; the
-// simplifier runs once per level. A third case times the generator's
-// collapse order alone.
+// orders the vertices once, down to the smaller level, and cuts both levels
+// from that order; the simplifier runs once per level. A third case times the
+// whole collapse order alone (every vertex).
 #include "kr_mesh.h"
 #include "kr_vertex.h"
 #include "meshlodgenerator.h"

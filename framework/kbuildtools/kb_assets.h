@@ -31,10 +31,22 @@ KB_DECLARE_ASSET(KB_AssetShadow)
 KB_DECLARE_ASSET(KB_AssetKmb)
 KB_DECLARE_ASSET(KB_AssetKrb)
 KB_DECLARE_ASSET(KB_AssetVelmtype)
-KB_DECLARE_ASSET(KB_AssetVelm)
 KB_DECLARE_ASSET(KB_AssetZek)
 
 #undef KB_DECLARE_ASSET
+
+// Velm instance files: their includes and FILE values, read from the text
+// and its Zek form, or with the tracker's "velminstances" from the compiled
+// instances.
+class KB_AssetVelm : public KB_Asset
+{
+public:
+  explicit KB_AssetVelm(KB_AssetTracker* aTracker) : KB_Asset(aTracker) {}
+  int Track(const char* aPath) override;
+
+private:
+  int TrackCompiled(const char* aPath);
+};
 
 // Surface definitions: their default textures (version 1 as a counted list,
 // version 2 as a block followed by #include lines).

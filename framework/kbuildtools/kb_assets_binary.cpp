@@ -307,6 +307,158 @@ int KB_AssetSdw::Track(const char* aPath)
   return KB_ASSET_SHIPPED;
 }
 
+namespace
+{
+  // The movie path layout ("KMBF", versions 4 to 6, little-endian): a
+  // header, then per object its fixed fields, its name, its motion spline
+  // and what its kind carries (a light its values and colour spline, a
+  // camera its zoom spline). Key segments of a segmented file follow the
+  // objects and name nothing.
+  class KmbWalk
+  {
+  public:
+    enum : uint32_t
+    {
+      VERSION_OLDEST = 4,
+      VERSION_AMBIENT = 5,
+      VERSION_TIME_OFFSET = 6,
+      MATRIX_BYTES = 16 * 4,
+      MAX_NAME = 255,
+      MAX_CHANNELS = 9,
+      KIND_MODEL = 0,
+      KIND_LIGHT = 1,
+      KIND_CAMERA = 2,
+      KIND_BONE = 3,
+    };
+
+    KmbWalk(KC_ByteReader& aReader, KC_GrowingArray<KC_String>& someModels)
+      : myReader(aReader), myModels(someModels), myVersion(0), mySegmented(0)
+    {
+    }
+
+    // False with myError set when the file leaves its layout.
+    bool Run()
+    {
+      uint32_t locCount = 0;
+      if (!ReadHeader(locCount))
+        return false;
+      for (uint32_t i = 0; i < locCount; ++i)
+        if (!ReadObject())
+        {
+          myError.Format("Movie object %u of %u is cut short or damaged", i, locCount);
+          return false;
+        }
+      return true;
+    }
+
+    KC_String myError;
+
+  private:
+    bool ReadHeader(uint32_t& aCount)
+    {
+      uint8_t locMagic[4];
+      if (!myReader.ReadBytes(locMagic, 4) || memcmp(locMagic, "KMBF", 4) != 0 || !myReader.ReadU32(myVersion) ||
+          myVersion < VERSION_OLDEST || myVersion > VERSION_TIME_OFFSET)
+      {
+        myError = "Not a movie path file of version 4 to 6";
+        return false;
+      }
+      // Clear colour and length, the ambient colour, the time offset.
+      uint32_t locSettings = 3 * 4 + 4;
+      if (myVersion >= VERSION_AMBIENT)
+        locSettings += 4;
+      if (myVersion >= VERSION_TIME_OFFSET)
+        locSettings += 4;
+      if (!myReader.Skip(locSettings) || !myReader.ReadU8(mySegmented) || !myReader.ReadU32(aCount))
+      {
+        myError = "Movie header cut short";
+        return false;
+      }
+      // Each object takes far more than this many bytes.
+      if (!myReader.HasRoomFor(aCount, 4 + 4 + 4 + MATRIX_BYTES + 2))
+      {
+        myError.Format("Movie of %u objects is larger than its file", aCount);
+        return false;
+      }
+      return true;
+    }
+
+    bool ReadObject()
+    {
+      uint32_t locKind = 0;
+      uint16_t locLength = 0;
+      if (!myReader.ReadU32(locKind) || locKind > KIND_BONE || !myReader.Skip(4 + 4 + MATRIX_BYTES) ||
+          !myReader.ReadU16(locLength) || locLength > MAX_NAME || !myReader.HasRoomFor(locLength, 1))
+        return false;
+      const KC_String locName(reinterpret_cast<const char*>(myReader.GetCurrent()), int(locLength));
+      // The bone index and flag, the light mask.
+      if (!myReader.Skip(locLength) || !myReader.Skip(4 + 1) ||
+          (myVersion >= VERSION_TIME_OFFSET && !myReader.Skip(4)) || !SkipSpline())
+        return false;
+      if (locKind == KIND_MODEL)
+      {
+        if (locName.GetLength() > 0)
+          myModels.Add(locName);
+        return true;
+      }
+      if (locKind == KIND_LIGHT)
+        return SkipLight();
+      if (locKind == KIND_CAMERA)
+        return SkipOptionalSpline();
+      return true;
+    }
+
+    bool SkipLight()
+    {
+      // Colour, factor and type; range, cone values and flags.
+      uint32_t locBytes = 4 * 4 + 4;
+      if (myVersion >= VERSION_AMBIENT)
+        locBytes += 4 * 4;
+      if (!myReader.Skip(locBytes))
+        return false;
+      return myVersion < VERSION_TIME_OFFSET || SkipOptionalSpline();
+    }
+
+    bool SkipOptionalSpline()
+    {
+      uint8_t locHas = 0;
+      return myReader.ReadU8(locHas) && (!locHas || SkipSpline());
+    }
+
+    bool SkipSpline()
+    {
+      uint32_t locKeySize = 0, locChannels = 0, locMask = 0, locKeys = 0;
+      uint8_t locHasConstants = 0, locHasKeys = 0;
+      if (!myReader.Skip(4) || !myReader.ReadU32(locKeySize) || !myReader.ReadU32(locChannels) ||
+          !myReader.ReadU32(locMask) || !myReader.Skip(4) || !myReader.ReadU32(locKeys) ||
+          !myReader.Skip(1 + 4 + 1) || !myReader.ReadU8(locHasConstants) || locChannels > MAX_CHANNELS)
+        return false;
+      if (locHasConstants)
+      {
+        const uint32_t locAnimated = uint32_t(std::popcount(locMask & 0xFFFFu & ((1u << locChannels) - 1u)));
+        const uint32_t locConstants = locChannels - locAnimated;
+        if (locConstants == 0 || !locSkipItems(myReader, locConstants, 4))
+          return false;
+      }
+      if (!myReader.ReadU8(locHasKeys))
+        return false;
+      if (!locHasKeys)
+        return true;
+      if (!mySegmented)
+        return myReader.HasRoomFor(uint64_t(locKeys) * locKeySize, 4) && myReader.Skip(locKeys * locKeySize * 4);
+      uint32_t locSegmentKeys = 0, locFirst = 0;
+      return myReader.ReadU32(locSegmentKeys) && myReader.ReadU32(locFirst) &&
+             myReader.HasRoomFor(uint64_t(locSegmentKeys) * locKeySize, 4) &&
+             myReader.Skip(locSegmentKeys * locKeySize * 4);
+    }
+
+    KC_ByteReader& myReader;
+    KC_GrowingArray<KC_String>& myModels;
+    uint32_t myVersion;
+    uint8_t mySegmented;
+  };
+}
+
 int KB_AssetKmb::Track(const char* aPath)
 {
   if (CheckCache(aPath))
@@ -315,13 +467,33 @@ int KB_AssetKmb::Track(const char* aPath)
   if (!locBytes.Open(aPath))
     return KB_ASSET_MISSING;
   KC_ByteReader locReader = locBytes.Reader(aPath);
-  uint8_t locMagic[4];
-  uint32_t locVersion = 0;
-  if (!locReader.ReadBytes(locMagic, 4) || memcmp(locMagic, "KMBF", 4) != 0 || !locReader.ReadU32(locVersion) ||
-      locVersion < 4 || locVersion > 6)
+  KC_GrowingArray<KC_String> locModels(0, 16);
+  KmbWalk locWalk(locReader, locModels);
+  // The whole file is walked before anything it names is tracked, so a
+  // damaged movie adds nothing.
+  if (!locWalk.Run())
   {
-    myError = "Not a movie path file of version 4 to 6";
+    myError = locWalk.myError;
     return KB_ASSET_BROKEN;
+  }
+  for (const KC_String& locModel : locModels)
+  {
+    if (!KB_Tools::FileExists(locModel.GetString()))
+      continue;
+    if (!AddDependencyRecorded(aPath, locModel.GetString()))
+    {
+      myError.Format("The model %s could not be tracked", locModel.GetString());
+      return KB_ASSET_BROKEN;
+    }
+    KC_String locShadow;
+    if (locModel.GetLength() > 4)
+      locShadow = locModel.Left(locModel.GetLength() - 4) + ".sdw";
+    if (locShadow.GetLength() > 0 && KB_Tools::FileExists(locShadow.GetString()) &&
+        !AddDependencyRecorded(aPath, locShadow.GetString()))
+    {
+      myError.Format("The shadow file %s could not be tracked", locShadow.GetString());
+      return KB_ASSET_BROKEN;
+    }
   }
   CommitCache(aPath);
   return KB_ASSET_SHIPPED;

@@ -3,6 +3,7 @@
 #include "kb_assets.h"
 
 #include "kb_tools.h"
+#include "kb_velmcompile.h"
 #include "kc_debug.h"
 #include "kf_file.h"
 #include "zek.h"
@@ -324,10 +325,36 @@ int KB_AssetShadow::Track(const char* aPath)
 
 int KB_AssetVelmtype::Track(const char* aPath) { return ScanIncludes(aPath); }
 
+// With "velminstances": the file compiled, its includes and every FILE value
+// of its instances at any depth tracked.
+int KB_AssetVelm::TrackCompiled(const char* aPath)
+{
+  KB_CompiledVelm locVelm;
+  if (!locVelm.Compile(aPath))
+  {
+    myError = "Failed to compile";
+    return KB_ASSET_BROKEN;
+  }
+  if (!locVelm.ForEachInclude([&](const char* anInclude) { return AddDependency(aPath, anInclude); }))
+    return KB_ASSET_INTERNAL_ERROR;
+  if (locVelm.GetNumInstances() == 0)
+  {
+    myError = "Empty namespace (no instances)";
+    return KB_ASSET_BROKEN;
+  }
+  const bool locAdded = locVelm.ForEachInstance([&](VelmType* anInstance) {
+    const char* locValue = KB_CompiledVelm::GetFileValue(anInstance);
+    return !locValue || AddDependency(aPath, locValue);
+  });
+  return locAdded ? KB_ASSET_SHIPPED : KB_ASSET_INTERNAL_ERROR;
+}
+
 int KB_AssetVelm::Track(const char* aPath)
 {
   if (!KB_Tools::FileExists(aPath))
     return KB_ASSET_MISSING;
+  if (myTracker->GetVelmInstancesFlag())
+    return TrackCompiled(aPath);
   const int locIncludes = ScanIncludes(aPath);
   if (locIncludes != KB_ASSET_SHIPPED)
     return locIncludes;

@@ -1,5 +1,6 @@
 #include "kb_tracksources.h"
 
+#include "kb_velmcompile.h"
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "zek.h"
@@ -125,10 +126,30 @@ int KB_Source::ScanIncludes(const char* aPath)
   return KB_SOURCE_READ;
 }
 
+int KB_SourceVelm::TrackCompiled(const char* aPath)
+{
+  KB_CompiledVelm locVelm;
+  if (!locVelm.Compile(aPath))
+  {
+    myError = "Failed to compile";
+    return KB_SOURCE_BROKEN;
+  }
+  if (!locVelm.ForEachInclude(
+        [&](const char* anInclude) { return myTrackSources->AddSourceDependency(aPath, anInclude); }))
+    return KB_SOURCE_INTERNAL_ERROR;
+  locVelm.ForEachInstance([&](VelmType* anInstance) {
+    myHashTable->Add(aPath, anInstance->GetTypeName(), anInstance->GetName());
+    return true;
+  });
+  return KB_SOURCE_READ;
+}
+
 int KB_SourceVelm::Track(const char* aPath)
 {
   if (!KB_Tools::FileExists(aPath))
     return KB_SOURCE_MISSING;
+  if (myTrackSources->GetHashLogFlag())
+    return TrackCompiled(aPath);
   const int locIncludes = ScanIncludes(aPath);
   if (locIncludes != KB_SOURCE_READ)
     return locIncludes;

@@ -58,6 +58,11 @@ public:
   KB_SourceVelm(KB_TrackSources* anOwner, KB_VelmHashTable* aTable) : KB_Source(anOwner), myHashTable(aTable) {}
   int Track(const char* aPath) override;
   KB_VelmHashTable* myHashTable;
+
+private:
+  // With "hashlog": the file compiled, its includes followed and its
+  // instances entered into the hash table.
+  int TrackCompiled(const char* aPath);
 };
 
 class KB_SourcePython : public KB_Source
@@ -92,6 +97,7 @@ public:
   const KB_ItemSet& GetSourceErrors() const { return mySourceErrors; }
   const KB_ItemSet& GetSourcesMissing() const { return mySourcesMissing; }
   const KB_VelmHashTable& GetHashTable() const { return myHashTable; }
+  bool GetHashLogFlag() const { return myHashLogFlag; }
   bool IsKnown(const char* aFile) const;
 
 private:

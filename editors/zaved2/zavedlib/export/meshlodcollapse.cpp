@@ -19,13 +19,12 @@
 
 namespace
 {
+  // A vertex's lists. Positions, costs and targets live in arrays of their
+  // own: the costs and the heap read them far more often than the lists.
   struct WorkVertex
   {
-    float myPosition[3];
     KC_HybridArray<int, 8> myNeighbours;
     KC_HybridArray<int, 8> myFaces;
-    float myCost;
-    int myTarget;
     bool myRemoved;
   };
 
@@ -33,7 +32,6 @@ namespace
   {
     int myVerts[3];
     float myNormal[3];
-    bool myDeleted;
 
     bool HasVertex(int aVertex) const
     {
@@ -77,31 +75,45 @@ namespace
     return anA[0] * aB[0] + anA[1] * aB[1] + anA[2] * aB[2];
   }
 
+  // (1 - a . b) / 2: how far two faces turn against each other.
+  float locFaceValue(const float* anA, const float* aB)
+  {
+    return (1.0f - locDot(anA, aB)) * 0.5f;
+  }
+
   class CollapseState
   {
   public:
-    enum { MAX_TABLE_FACES = 64 };
+    enum
+    {
+      MAX_TABLE_FACES = 64,
+      MAX_SEARCHED_NEIGHBOURS = 16,
+    };
     CollapseState(const float* somePositions, int aNumVerts, const uint16_t* someIndices, int aNumTriangles);
-    void Run(MeshLodCollapse::SelectMode aMode, KC_GrowingArray<uint32_t>& aPermutation,
+    void Run(MeshLodCollapse::SelectMode aMode, int aKeep, KC_GrowingArray<uint32_t>& aPermutation,
              KC_GrowingArray<uint32_t>& aMap);
 
   private:
     void ComputeCost(int aU);
-    bool GatherSides(const WorkVertex& aU);
-    void FillFaceValues(const WorkVertex& aU);
-    float EdgeCurvature(const WorkVertex& aU, int aFirstSide, int aNumSides, float aDistance, bool aTableFlag) const;
-    void DeleteTriangle(int aTriangle);
+    bool GatherFaces(int aU);
+    void MarkNeighbours(const WorkVertex& aU);
+    void FillFaceValues(int aNumFaces);
+    float EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance, float aCostSoFar,
+                        bool aTableFlag) const;
+    void DeleteTriangle(int aTriangle, int aGoing);
     void ReplaceVertex(int aTriangle, int anOld, int aNew);
     void RemoveIfNonNeighbour(int aVertex, int aNeighbour);
     void RemoveVertex(int aU);
     // Collapses aU onto its target (or removes it without one) and computes
     // the costs of its neighbours again.
     void Collapse(int aU);
+    void Place(int aVertex, int aPlace, KC_GrowingArray<uint32_t>& aPermutation, KC_GrowingArray<int32_t>& aMap);
 
     // The cost heap: vertex numbers ordered by (cost, number).
     bool HeapLess(int anA, int aB) const
     {
-      const float locA = myVertices[anA].myCost, locB = myVertices[aB].myCost;
+      const float* locCosts = myCosts.GetBuffer();
+      const float locA = locCosts[anA], locB = locCosts[aB];
       return locA < locB || (locA == locB && anA < aB);
     }
     void HeapPlace(int aSlot, int aVertex)
@@ -116,35 +128,59 @@ namespace
     void HeapUpdate(int aVertex);
 
     KC_GrowingArray<WorkVertex> myVertices;
+    KC_GrowingArray<float> myPositions;
+    KC_GrowingArray<float> myCosts;
+    KC_GrowingArray<int> myTargets;
     KC_GrowingArray<WorkTriangle> myTriangles;
+    WorkVertex* myVertexData;
+    WorkTriangle* myTriangleData;
     KC_GrowingArray<int> myHeap;
     KC_GrowingArray<int> myHeapSlot;
     // The neighbours of the vertex being collapsed, whose costs are
     // computed again; in heap mode each is sifted as soon as its cost is.
     KC_GrowingArray<int> myTouched;
     bool myUseHeap;
-    // ComputeCost's working lists.
+    // ComputeCost's working lists: the normals of u's faces in face-list
+    // order, per neighbour n its sides (places in u's face list) at
+    // mySides[mySideStart[n] .. mySideStart[n + 1]), and the face-to-face
+    // values. A vertex's place in u's neighbour list is found through
+    // myNeighbourSlot, valid where myNeighbourMark holds the current mark.
+    KC_GrowingArray<float> myFaceNormals;
     KC_GrowingArray<int> mySideStart;
     KC_GrowingArray<int> mySides;
+    KC_GrowingArray<int> mySideOwners;
+    KC_GrowingArray<int> mySideFill;
     KC_GrowingArray<float> myFaceValues;
+    KC_GrowingArray<int> myNeighbourSlot;
+    KC_GrowingArray<uint32_t> myNeighbourMark;
+    uint32_t myMark;
   };
 
   CollapseState::CollapseState(const float* somePositions, int aNumVerts, const uint16_t* someIndices,
                                int aNumTriangles)
-    : myVertices(0, 16, true), myTriangles(0, 16, false), myHeap(0, 16, false), myHeapSlot(0, 16, false),
-      myTouched(0, 16, false), myUseHeap(false), mySideStart(0, 16, false), mySides(0, 16, false),
-      myFaceValues(0, 16, false)
+    : myVertices(0, 16, true), myPositions(0, 16, false), myCosts(0, 16, false), myTargets(0, 16, false),
+      myTriangles(0, 16, false), myVertexData(nullptr), myTriangleData(nullptr), myHeap(0, 16, false),
+      myHeapSlot(0, 16, false), myTouched(0, 16, false),
+      myUseHeap(false), myFaceNormals(0, 16, false), mySideStart(0, 16, false), mySides(0, 16, false),
+      mySideOwners(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myNeighbourSlot(0, 16, false),
+      myNeighbourMark(0, 16, false), myMark(0)
   {
     myVertices.Reserve(aNumVerts);
+    myPositions.SetCount(3 * aNumVerts);
+    myCosts.SetCount(aNumVerts);
+    myTargets.SetCount(aNumVerts);
+    myNeighbourSlot.SetCount(aNumVerts);
+    myNeighbourMark.SetCount(aNumVerts);
     for (int i = 0; i < aNumVerts; ++i)
     {
       WorkVertex locVertex;
-      for (int c = 0; c < 3; ++c)
-        locVertex.myPosition[c] = somePositions[3 * i + c];
-      locVertex.myCost = 0.0f;
-      locVertex.myTarget = -1;
       locVertex.myRemoved = false;
       myVertices.Add(locVertex);
+      for (int c = 0; c < 3; ++c)
+        myPositions[3 * i + c] = somePositions[3 * i + c];
+      myCosts[i] = 0.0f;
+      myTargets[i] = -1;
+      myNeighbourMark[i] = 0;
     }
     myTriangles.Reserve(aNumTriangles);
     for (int t = 0; t < aNumTriangles; ++t)
@@ -155,15 +191,13 @@ namespace
         continue;
       WorkTriangle locTriangle;
       float locCross3[3];
-      locCross(myVertices[locV[0]].myPosition, myVertices[locV[1]].myPosition, myVertices[locV[2]].myPosition,
-               locCross3);
+      locCross(&myPositions[3 * locV[0]], &myPositions[3 * locV[1]], &myPositions[3 * locV[2]], locCross3);
       const float locLength = std::sqrt(locDot(locCross3, locCross3) + 1e-30f);
       for (int c = 0; c < 3; ++c)
       {
         locTriangle.myVerts[c] = locV[c];
         locTriangle.myNormal[c] = locCross3[c] / locLength;
       }
-      locTriangle.myDeleted = false;
       const int locIndex = myTriangles.Count();
       myTriangles.Add(locTriangle);
       for (int i = 0; i < 3; ++i)
@@ -175,6 +209,9 @@ namespace
             locAddUnique(locVertex.myNeighbours, locV[j]);
       }
     }
+    // Neither list changes its length from here on.
+    myVertexData = myVertices.GetBuffer();
+    myTriangleData = myTriangles.GetBuffer();
   }
 
   // The cost of moving aU onto each neighbour, the least (the first of
@@ -186,109 +223,199 @@ namespace
   // is symmetric to the bit, so half of them are.
   void CollapseState::ComputeCost(int aU)
   {
-    WorkVertex& locU = myVertices[aU];
-    locU.myTarget = -1;
+    const WorkVertex& locU = myVertexData[aU];
+    myTargets[aU] = -1;
     const int locNumNeighbours = locU.myNeighbours.Count();
     if (locNumNeighbours == 0)
     {
-      locU.myCost = -0.01f;
+      myCosts[aU] = -0.01f;
       return;
     }
-    locU.myCost = 1000000.0f;
-    const bool locOnBorder = GatherSides(locU);
+    float locBest = 1000000.0f;
+    int locTarget = -1;
+    const bool locOnBorder = GatherFaces(aU);
+    const int locNumFaces = locU.myFaces.Count();
     // Vertices of many faces (fans) compute the values per edge instead of
     // holding faces x faces of them.
-    const bool locTable = locU.myFaces.Count() <= MAX_TABLE_FACES;
+    const bool locTable = locNumFaces <= MAX_TABLE_FACES;
     if (!locOnBorder && locTable)
-      FillFaceValues(locU);
+      FillFaceValues(locNumFaces);
+    const float* locPositions = myPositions.GetBuffer();
+    const float* locP = locPositions + 3 * aU;
+    const int* locStart = mySideStart.GetBuffer();
     for (int n = 0; n < locNumNeighbours; ++n)
     {
       const int locV = locU.myNeighbours[n];
-      const int locFirstSide = mySideStart[n], locNumSides = mySideStart[n + 1] - locFirstSide;
+      const int locFirstSide = locStart[n], locNumSides = locStart[n + 1] - locFirstSide;
       float locCost = 1.0f;
       if (locNumSides > 0)
       {
-        const WorkVertex& locVertexV = myVertices[locV];
-        const float locD[3] = {locVertexV.myPosition[0] - locU.myPosition[0],
-                               locVertexV.myPosition[1] - locU.myPosition[1],
-                               locVertexV.myPosition[2] - locU.myPosition[2]};
+        const float* locQ = locPositions + 3 * locV;
+        const float locD[3] = {locQ[0] - locP[0], locQ[1] - locP[1], locQ[2] - locP[2]};
         const float locDistance = std::sqrt(locDot(locD, locD));
         float locCurvature = 1.0f;
         if (!locOnBorder && locNumSides != 1)
-          locCurvature = EdgeCurvature(locU, locFirstSide, locNumSides, locDistance, locTable);
+          locCurvature = EdgeCurvature(locNumFaces, locFirstSide, locNumSides, locDistance, locBest, locTable);
         locCost = locCurvature * locDistance;
       }
-      if (locCost < locU.myCost)
+      if (locCost < locBest)
       {
-        locU.myCost = locCost;
-        locU.myTarget = locV;
+        locBest = locCost;
+        locTarget = locV;
       }
     }
+    myCosts[aU] = locBest;
+    myTargets[aU] = locTarget;
   }
 
-  // The sides of each neighbour n of aU: mySides[mySideStart[n] ..
-  // mySideStart[n + 1]), as places in u's face list; true when a neighbour
-  // is in one face only (u is on a border).
-  bool CollapseState::GatherSides(const WorkVertex& aU)
+  // One pass over aU's faces: their normals in face-list order, and the
+  // sides of each neighbour n of aU as places in u's face list in that
+  // order (mySides[mySideStart[n] .. mySideStart[n + 1])); true when a
+  // neighbour is in one face only (u is on a border).
+  bool CollapseState::GatherFaces(int aU)
   {
-    const int locNumNeighbours = aU.myNeighbours.Count();
-    const int locNumFaces = aU.myFaces.Count();
+    const WorkVertex& locU = myVertexData[aU];
+    const int locNumNeighbours = locU.myNeighbours.Count();
+    const int locNumFaces = locU.myFaces.Count();
+    // Few neighbours are found by looking through them; the many of a fan
+    // through marks on the vertices.
+    const bool locMarks = locNumNeighbours > MAX_SEARCHED_NEIGHBOURS;
+    int locNeighbours[MAX_SEARCHED_NEIGHBOURS];
+    if (locMarks)
+      MarkNeighbours(locU);
+    else
+      for (int n = 0; n < locNumNeighbours; ++n)
+        locNeighbours[n] = locU.myNeighbours[n];
     mySideStart.SetCount(locNumNeighbours + 1);
-    mySides.RemoveAll();
-    // Each face holds two of the neighbours.
-    mySides.Reserve(2 * locNumFaces);
+    int* locStart = mySideStart.GetBuffer();
+    for (int n = 0; n <= locNumNeighbours; ++n)
+      locStart[n] = 0;
+    myFaceNormals.SetCount(3 * locNumFaces);
+    float* locNormals = myFaceNormals.GetBuffer();
+    // Each face holds two of the neighbours: first the owner of each side,
+    // counted per neighbour, then the sides placed in face order.
+    // At most three pairs a face (one without u would hold three).
+    mySideOwners.SetCount(6 * locNumFaces);
+    int* locPairs = mySideOwners.GetBuffer();
+    int locNumPairs = 0;
+    const WorkTriangle* locTriangles = myTriangles.GetBuffer();
+    for (int f = 0; f < locNumFaces; ++f)
+    {
+      const WorkTriangle& locTriangle = locTriangles[locU.myFaces[f]];
+      for (int c = 0; c < 3; ++c)
+        locNormals[3 * f + c] = locTriangle.myNormal[c];
+      for (int c = 0; c < 3; ++c)
+      {
+        const int locV = locTriangle.myVerts[c];
+        if (locV == aU)
+          continue;
+        int locSlot = -1;
+        if (locMarks)
+          locSlot = myNeighbourMark[locV] == myMark ? myNeighbourSlot[locV] : -1;
+        else
+          for (int n = 0; n < locNumNeighbours; ++n)
+            if (locNeighbours[n] == locV)
+            {
+              locSlot = n;
+              break;
+            }
+        if (locSlot < 0)
+          continue;
+        locPairs[2 * locNumPairs] = locSlot;
+        locPairs[2 * locNumPairs + 1] = f;
+        ++locNumPairs;
+        ++locStart[locSlot + 1];
+      }
+    }
     bool locOnBorder = false;
     for (int n = 0; n < locNumNeighbours; ++n)
     {
-      mySideStart[n] = mySides.Count();
-      const int locV = aU.myNeighbours[n];
-      for (int f = 0; f < locNumFaces; ++f)
-        if (myTriangles[aU.myFaces[f]].HasVertex(locV))
-          mySides.Add(f);
-      if (mySides.Count() - mySideStart[n] == 1)
+      if (locStart[n + 1] == 1)
         locOnBorder = true;
+      locStart[n + 1] += locStart[n];
     }
-    mySideStart[locNumNeighbours] = mySides.Count();
+    mySides.SetCount(locStart[locNumNeighbours]);
+    // Each neighbour's sides are filled from its start onwards in face
+    // order, the order the pairs were gathered in.
+    mySideFill.SetCount(locNumNeighbours);
+    int* locFill = mySideFill.GetBuffer();
+    for (int n = 0; n < locNumNeighbours; ++n)
+      locFill[n] = locStart[n];
+    int* locSides = mySides.GetBuffer();
+    for (int p = 0; p < locNumPairs; ++p)
+      locSides[locFill[locPairs[2 * p]]++] = locPairs[2 * p + 1];
     return locOnBorder;
+  }
+
+  void CollapseState::MarkNeighbours(const WorkVertex& aU)
+  {
+    if (++myMark == 0)
+    {
+      for (int i = 0; i < myNeighbourMark.Count(); ++i)
+        myNeighbourMark[i] = 0;
+      myMark = 1;
+    }
+    for (int n = 0; n < aU.myNeighbours.Count(); ++n)
+    {
+      const int locV = aU.myNeighbours[n];
+      myNeighbourSlot[locV] = n;
+      myNeighbourMark[locV] = myMark;
+    }
   }
 
   // (1 - f.normal . g.normal) / 2 for every pair of aU's faces, computed for
   // half of them (the dot product is symmetric to the bit).
-  void CollapseState::FillFaceValues(const WorkVertex& aU)
+  void CollapseState::FillFaceValues(int aNumFaces)
   {
-    const int locNumFaces = aU.myFaces.Count();
-    myFaceValues.SetCount(locNumFaces * locNumFaces);
-    for (int f = 0; f < locNumFaces; ++f)
-    {
-      const float* locNormal = myTriangles[aU.myFaces[f]].myNormal;
-      for (int g = f; g < locNumFaces; ++g)
+    myFaceValues.SetCount(aNumFaces * aNumFaces);
+    float* locValues = myFaceValues.GetBuffer();
+    const float* locNormals = myFaceNormals.GetBuffer();
+    for (int f = 0; f < aNumFaces; ++f)
+      for (int g = f; g < aNumFaces; ++g)
       {
-        const float locValue = (1.0f - locDot(locNormal, myTriangles[aU.myFaces[g]].myNormal)) * 0.5f;
-        myFaceValues[f * locNumFaces + g] = locValue;
-        myFaceValues[g * locNumFaces + f] = locValue;
+        const float locValue = locFaceValue(&locNormals[3 * f], &locNormals[3 * g]);
+        locValues[f * aNumFaces + g] = locValue;
+        locValues[g * aNumFaces + f] = locValue;
       }
-    }
   }
 
   // The curvature of the edge to a neighbour with these sides: the largest
   // over aU's faces of the least face-to-side value; left early once
-  // curvature x distance can no longer be below aU's cost so far.
-  float CollapseState::EdgeCurvature(const WorkVertex& aU, int aFirstSide, int aNumSides, float aDistance,
-                                     bool aTableFlag) const
+  // curvature x distance can no longer be below the cost so far.
+  float CollapseState::EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance,
+                                     float aCostSoFar, bool aTableFlag) const
   {
-    const int locNumFaces = aU.myFaces.Count();
+    const float* locNormals = myFaceNormals.GetBuffer();
+    const float* locValues = aTableFlag ? myFaceValues.GetBuffer() : nullptr;
+    const int* locSides = mySides.GetBuffer() + aFirstSide;
     float locCurvature = 1.0f;
-    for (int f = 0; f < locNumFaces; ++f)
+    if (aTableFlag && aNumSides == 2)
     {
-      const float* locRow = aTableFlag ? &myFaceValues[f * locNumFaces] : nullptr;
-      const float* locNormal = myTriangles[aU.myFaces[f]].myNormal;
+      // The common edge between two faces, the same steps unrolled.
+      const float* locFirst = locValues + locSides[0];
+      const float* locSecond = locValues + locSides[1];
+      for (int f = 0; f < aNumFaces; ++f)
+      {
+        float locLeast = 1.0f;
+        if (locFirst[f * aNumFaces] < locLeast)
+          locLeast = locFirst[f * aNumFaces];
+        if (locSecond[f * aNumFaces] < locLeast)
+          locLeast = locSecond[f * aNumFaces];
+        if (f == 0 || locLeast > locCurvature)
+          locCurvature = locLeast;
+        if (locCurvature * aDistance >= aCostSoFar)
+          break;
+      }
+      return locCurvature;
+    }
+    for (int f = 0; f < aNumFaces; ++f)
+    {
       float locLeast = 1.0f;
       for (int s = 0; s < aNumSides; ++s)
       {
-        const int locSide = mySides[aFirstSide + s];
-        const float locValue = aTableFlag
-                                 ? locRow[locSide]
-                                 : (1.0f - locDot(locNormal, myTriangles[aU.myFaces[locSide]].myNormal)) * 0.5f;
+        const int locSide = locSides[s];
+        const float locValue = aTableFlag ? locValues[f * aNumFaces + locSide]
+                                          : locFaceValue(&locNormals[3 * f], &locNormals[3 * locSide]);
         if (locValue < locLeast)
           locLeast = locValue;
       }
@@ -296,7 +423,7 @@ namespace
         locCurvature = locLeast;
       // The product only grows with the curvature (rounding keeps order),
       // so an edge that can no longer cost less is left.
-      if (locCurvature * aDistance >= aU.myCost)
+      if (locCurvature * aDistance >= aCostSoFar)
         break;
     }
     return locCurvature;
@@ -304,25 +431,30 @@ namespace
 
   void CollapseState::RemoveIfNonNeighbour(int aVertex, int aNeighbour)
   {
-    WorkVertex& locVertex = myVertices[aVertex];
+    WorkVertex& locVertex = myVertexData[aVertex];
     const int locIndex = locFind(locVertex.myNeighbours, aNeighbour);
     if (locIndex < 0)
       return;
     for (int f = 0; f < locVertex.myFaces.Count(); ++f)
-      if (myTriangles[locVertex.myFaces[f]].HasVertex(aNeighbour))
+      if (myTriangleData[locVertex.myFaces[f]].HasVertex(aNeighbour))
         return;
     locVertex.myNeighbours.RemoveAtIndex(locIndex);
   }
 
-  void CollapseState::DeleteTriangle(int aTriangle)
+  // Pairs with aGoing, the vertex being collapsed, are left to RemoveVertex:
+  // it takes that vertex out of every list at the end of the collapse, and
+  // since removals keep the order of the other entries, the lists come out
+  // the same as when each pair is dropped here.
+  void CollapseState::DeleteTriangle(int aTriangle, int aGoing)
   {
-    WorkTriangle& locTriangle = myTriangles[aTriangle];
-    locTriangle.myDeleted = true;
+    const WorkTriangle& locTriangle = myTriangleData[aTriangle];
     for (int i = 0; i < 3; ++i)
-      locRemove(myVertices[locTriangle.myVerts[i]].myFaces, aTriangle);
+      locRemove(myVertexData[locTriangle.myVerts[i]].myFaces, aTriangle);
     for (int i = 0; i < 3; ++i)
     {
       const int locI2 = (i + 1) % 3;
+      if (locTriangle.myVerts[i] == aGoing || locTriangle.myVerts[locI2] == aGoing)
+        continue;
       RemoveIfNonNeighbour(locTriangle.myVerts[i], locTriangle.myVerts[locI2]);
       RemoveIfNonNeighbour(locTriangle.myVerts[locI2], locTriangle.myVerts[i]);
     }
@@ -330,27 +462,23 @@ namespace
 
   void CollapseState::ReplaceVertex(int aTriangle, int anOld, int aNew)
   {
-    WorkTriangle& locTriangle = myTriangles[aTriangle];
+    WorkTriangle& locTriangle = myTriangleData[aTriangle];
     if (locTriangle.myVerts[0] == anOld)
       locTriangle.myVerts[0] = aNew;
     else if (locTriangle.myVerts[1] == anOld)
       locTriangle.myVerts[1] = aNew;
     else
       locTriangle.myVerts[2] = aNew;
-    locRemove(myVertices[anOld].myFaces, aTriangle);
-    myVertices[aNew].myFaces.Add(aTriangle);
-    for (int i = 0; i < 3; ++i)
-    {
-      RemoveIfNonNeighbour(anOld, locTriangle.myVerts[i]);
-      RemoveIfNonNeighbour(locTriangle.myVerts[i], anOld);
-    }
+    locRemove(myVertexData[anOld].myFaces, aTriangle);
+    myVertexData[aNew].myFaces.Add(aTriangle);
+    // The old vertex's pairs are dropped by RemoveVertex (see DeleteTriangle).
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
         if (i != j)
-          locAddUnique(myVertices[locTriangle.myVerts[i]].myNeighbours, locTriangle.myVerts[j]);
+          locAddUnique(myVertexData[locTriangle.myVerts[i]].myNeighbours, locTriangle.myVerts[j]);
     float locCross3[3];
-    locCross(myVertices[locTriangle.myVerts[0]].myPosition, myVertices[locTriangle.myVerts[1]].myPosition,
-             myVertices[locTriangle.myVerts[2]].myPosition, locCross3);
+    locCross(&myPositions[3 * locTriangle.myVerts[0]], &myPositions[3 * locTriangle.myVerts[1]],
+             &myPositions[3 * locTriangle.myVerts[2]], locCross3);
     const float locLength = std::sqrt(locDot(locCross3, locCross3));
     if (locLength == 0.0f)
       return;
@@ -360,22 +488,19 @@ namespace
 
   void CollapseState::RemoveVertex(int aU)
   {
-    WorkVertex& locU = myVertices[aU];
+    WorkVertex& locU = myVertexData[aU];
     KC_ASSERT(locU.myFaces.Count() == 0 && "a removed vertex has no faces");
-    while (locU.myNeighbours.Count() > 0)
-    {
-      const int locNeighbour = locU.myNeighbours[0];
-      locRemove(myVertices[locNeighbour].myNeighbours, aU);
-      locU.myNeighbours.RemoveAtIndex(0);
-    }
+    for (int n = 0; n < locU.myNeighbours.Count(); ++n)
+      locRemove(myVertexData[locU.myNeighbours[n]].myNeighbours, aU);
+    locU.myNeighbours.RemoveAll();
     locU.myRemoved = true;
   }
 
   void CollapseState::Collapse(int aU)
   {
     myTouched.RemoveAll();
-    WorkVertex& locU = myVertices[aU];
-    const int locV = locU.myTarget;
+    WorkVertex& locU = myVertexData[aU];
+    const int locV = myTargets[aU];
     for (int n = 0; n < locU.myNeighbours.Count(); ++n)
       myTouched.Add(locU.myNeighbours[n]);
     if (locV < 0)
@@ -384,13 +509,13 @@ namespace
       // neighbours and no target; its faces go with it, so that no face
       // keeps a vertex that is gone.
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
-        DeleteTriangle(locU.myFaces[f]);
+        DeleteTriangle(locU.myFaces[f], aU);
     }
     else
     {
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
-        if (myTriangles[locU.myFaces[f]].HasVertex(locV))
-          DeleteTriangle(locU.myFaces[f]);
+        if (myTriangleData[locU.myFaces[f]].HasVertex(locV))
+          DeleteTriangle(locU.myFaces[f], aU);
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
         ReplaceVertex(locU.myFaces[f], aU, locV);
     }
@@ -405,35 +530,43 @@ namespace
 
   void CollapseState::SiftUp(int aSlot)
   {
-    const int locVertex = myHeap[aSlot];
+    int* locHeap = myHeap.GetBuffer();
+    int* locSlots = myHeapSlot.GetBuffer();
+    const int locVertex = locHeap[aSlot];
     while (aSlot > 0)
     {
       const int locParent = (aSlot - 1) / 2;
-      if (!HeapLess(locVertex, myHeap[locParent]))
+      if (!HeapLess(locVertex, locHeap[locParent]))
         break;
-      HeapPlace(aSlot, myHeap[locParent]);
+      locHeap[aSlot] = locHeap[locParent];
+      locSlots[locHeap[aSlot]] = aSlot;
       aSlot = locParent;
     }
-    HeapPlace(aSlot, locVertex);
+    locHeap[aSlot] = locVertex;
+    locSlots[locVertex] = aSlot;
   }
 
   void CollapseState::SiftDown(int aSlot)
   {
     const int locCount = myHeap.Count();
-    const int locVertex = myHeap[aSlot];
+    int* locHeap = myHeap.GetBuffer();
+    int* locSlots = myHeapSlot.GetBuffer();
+    const int locVertex = locHeap[aSlot];
     for (;;)
     {
       int locChild = 2 * aSlot + 1;
       if (locChild >= locCount)
         break;
-      if (locChild + 1 < locCount && HeapLess(myHeap[locChild + 1], myHeap[locChild]))
+      if (locChild + 1 < locCount && HeapLess(locHeap[locChild + 1], locHeap[locChild]))
         ++locChild;
-      if (!HeapLess(myHeap[locChild], locVertex))
+      if (!HeapLess(locHeap[locChild], locVertex))
         break;
-      HeapPlace(aSlot, myHeap[locChild]);
+      locHeap[aSlot] = locHeap[locChild];
+      locSlots[locHeap[aSlot]] = aSlot;
       aSlot = locChild;
     }
-    HeapPlace(aSlot, locVertex);
+    locHeap[aSlot] = locVertex;
+    locSlots[locVertex] = aSlot;
   }
 
   void CollapseState::HeapBuild()
@@ -471,7 +604,15 @@ namespace
     SiftDown(myHeapSlot[aVertex]);
   }
 
-  void CollapseState::Run(MeshLodCollapse::SelectMode aMode, KC_GrowingArray<uint32_t>& aPermutation,
+  // aVertex leaves at aPlace: its place and the target it moves onto.
+  void CollapseState::Place(int aVertex, int aPlace, KC_GrowingArray<uint32_t>& aPermutation,
+                            KC_GrowingArray<int32_t>& aMap)
+  {
+    aPermutation[aVertex] = uint32_t(aPlace);
+    aMap[aPlace] = myTargets[aVertex];
+  }
+
+  void CollapseState::Run(MeshLodCollapse::SelectMode aMode, int aKeep, KC_GrowingArray<uint32_t>& aPermutation,
                           KC_GrowingArray<uint32_t>& aMap)
   {
     const int locCount = myVertices.Count();
@@ -491,23 +632,32 @@ namespace
       for (int i = 0; i < locCount; ++i)
         locList.Add(i);
     }
-    for (int locRemaining = locCount; locRemaining > 0; --locRemaining)
+    const int locKeep = aKeep < 0 ? 0 : aKeep;
+    for (int locRemaining = locCount; locRemaining > locKeep; --locRemaining)
     {
       int locLeast;
-      if (aMode == MeshLodCollapse::SELECT_HEAP)
+      if (myUseHeap)
         locLeast = HeapPop();
       else
       {
         locLeast = locList[0];
         for (int i = 1; i < locList.Count(); ++i)
-          if (myVertices[locList[i]].myCost < myVertices[locLeast].myCost)
+          if (myCosts[locList[i]] < myCosts[locLeast])
             locLeast = locList[i];
         locList.RemoveItem(locLeast);
       }
-      aPermutation[locLeast] = uint32_t(locRemaining - 1);
-      locMap[locRemaining - 1] = myVertices[locLeast].myTarget;
+      Place(locLeast, locRemaining - 1, aPermutation, locMap);
       Collapse(locLeast);
     }
+    // The vertices kept take the first places in vertex order, without a
+    // target.
+    int locPlace = 0;
+    for (int i = 0; i < locCount && locPlace < locKeep; ++i)
+      if (!myVertexData[i].myRemoved)
+      {
+        aPermutation[i] = uint32_t(locPlace);
+        locMap[locPlace++] = -1;
+      }
     aMap.SetCount(locCount);
     for (int i = 0; i < locCount; ++i)
     {
@@ -522,12 +672,12 @@ MeshLodCollapse::MeshLodCollapse() : myPermutation(0, 16, false), myMap(0, 16, f
 }
 
 void MeshLodCollapse::Compute(const float* somePositions, int aNumVerts, const uint16_t* someIndices,
-                              int aNumTriangles, SelectMode aMode)
+                              int aNumTriangles, SelectMode aMode, int aKeep)
 {
   myPermutation.RemoveAll();
   myMap.RemoveAll();
   if (aNumVerts <= 0)
     return;
   CollapseState locState(somePositions, aNumVerts, someIndices, aNumTriangles);
-  locState.Run(aMode, myPermutation, myMap);
+  locState.Run(aMode, aKeep, myPermutation, myMap);
 }

@@ -116,6 +116,9 @@ namespace
       locNumber[i] = -1;
     aLevel.myVertices.Init(0, 16, false);
     aLevel.myIndices.Init(0, 16, false);
+    // A level holds at most the vertices and indices of LOD 0.
+    aLevel.myVertices.Reserve(locNumVerts);
+    aLevel.myIndices.Reserve(someIndices.Count());
     for (int t = 0; t + 2 < someIndices.Count(); t += 3)
     {
       const uint32_t locV[3] = {locCollapsed[someIndices[t]], locCollapsed[someIndices[t + 1]],
@@ -143,15 +146,22 @@ namespace
     return false;
   }
 
-  // The collapse order over LOD 0's positions (steps 2 to 6).
-  void locComputeCollapse(const KR_Mesh& aMesh, int aNumVerts, int aNumTriangles, MeshLodCollapse& aCollapse)
+  // The collapse order over LOD 0's positions (steps 2 to 6), as far as the
+  // levels need it: places below the smallest budget map onto themselves in
+  // every level, so the collapse stops once that many vertices remain. Which
+  // vertices remain does not depend on where it stops, and the levels read
+  // their places only through the map and in order of first use, so they come
+  // out the same as from the whole order.
+  void locComputeCollapse(const KR_Mesh& aMesh, int aNumVerts, int aNumTriangles, int aKeep,
+                          MeshLodCollapse& aCollapse)
   {
     const int locSize = aMesh.myVertexSize;
     KC_GrowingArray<float> locPositions(0, 16, false);
     locPositions.SetCount(3 * aNumVerts);
     for (int i = 0; i < aNumVerts; ++i)
       memcpy(&locPositions[3 * i], aMesh.myVerts + size_t(i) * size_t(locSize), 12);
-    aCollapse.Compute(locPositions.GetBuffer(), aNumVerts, aMesh.myIndices, aNumTriangles);
+    aCollapse.Compute(locPositions.GetBuffer(), aNumVerts, aMesh.myIndices, aNumTriangles,
+                      MeshLodCollapse::SELECT_HEAP, aKeep);
   }
 
   // The triangles in the collapse order's numbering (step 7), and per place
@@ -275,8 +285,12 @@ bool GenerateMeshLODs(KR_Mesh* aMesh, const float* aFractions, const float* aDis
   if (!locCheckInput(*aMesh, locNumVerts, locNumTriangles))
     return false;
 
+  int locKeep = locNumVerts;
+  for (int l = 0; l < locNumLevels; ++l)
+    if (locBudget(aFractions[l], locNumVerts) < locKeep)
+      locKeep = locBudget(aFractions[l], locNumVerts);
   MeshLodCollapse locCollapse;
-  locComputeCollapse(*aMesh, locNumVerts, locNumTriangles, locCollapse);
+  locComputeCollapse(*aMesh, locNumVerts, locNumTriangles, locKeep, locCollapse);
   KC_GrowingArray<uint16_t> locIndices(0, 16, false);
   KC_GrowingArray<int> locInputOf(0, 16, false);
   locRenumber(*aMesh, locCollapse.GetPermutation(), locNumVerts, locNumTriangles, locIndices, locInputOf);

@@ -44,9 +44,11 @@ public:
   // somePositions: three floats per vertex, finite and within
   // MESHLOD_MAX_COORDINATE; someIndices: aNumTriangles x 3 indices below
   // aNumVerts (the caller checks both). Triangles with a repeated index take
-  // no part in the collapse.
+  // no part in the collapse. With aKeep above 0 the collapse stops once
+  // aKeep vertices remain: they take the first places in vertex order, with
+  // map entries 0; the places from aKeep up are those of the whole order.
   void Compute(const float* somePositions, int aNumVerts, const uint16_t* someIndices, int aNumTriangles,
-               SelectMode aMode = SELECT_HEAP);
+               SelectMode aMode = SELECT_HEAP, int aKeep = 0);
 
   // Per input vertex its place in the collapse order: the vertex collapsed
   // first is last.

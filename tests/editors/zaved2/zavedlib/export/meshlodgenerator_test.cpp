@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -527,4 +528,179 @@ TEST(MeshLodGenerator, RebuildingBuffersPreparesTheNewGeometry)
   EXPECT_EQ(locMesh->myNumLods, 2u);
   locMesh->Release();
   KR_Render::Destroy();
+}
+
+namespace
+{
+  uint64_t locHash(uint64_t aHash, const void* someBytes, size_t aCount)
+  {
+    const uint8_t* locBytes = static_cast<const uint8_t*>(someBytes);
+    for (size_t i = 0; i < aCount; ++i)
+    {
+      aHash ^= locBytes[i];
+      aHash *= 1099511628211ull;
+    }
+    return aHash;
+  }
+
+  const uint64_t locHashStart = 1469598103934665603ull;
+
+  // The permutation and the map of the whole collapse order.
+  uint64_t locCollapseHash(const Geometry& aGeometry)
+  {
+    MeshLodCollapse locCollapse;
+    locCollapse.Compute(aGeometry.myPositions.data(), aGeometry.NumVerts(), aGeometry.myIndices.data(),
+                        int(aGeometry.myIndices.size() / 3));
+    uint64_t locResult = locHash(locHashStart, locCollapse.GetPermutation().GetBuffer(),
+                                 size_t(locCollapse.GetPermutation().Count()) * 4);
+    return locHash(locResult, locCollapse.GetMap().GetBuffer(), size_t(locCollapse.GetMap().Count()) * 4);
+  }
+
+  // Every byte the generator leaves in the mesh: vertices, indices and the
+  // LOD table.
+  uint64_t locLevelsHash(const Geometry& aGeometry, const std::vector<float>& someFractions)
+  {
+    KR_Mesh locMesh;
+    aGeometry.Fill(locMesh);
+    float locFractions[5] = {0, 0, 0, 0, 0};
+    const float locDistances[5] = {10.0f, 20.0f, 40.0f, 80.0f, 160.0f};
+    std::copy(someFractions.begin(), someFractions.end(), locFractions);
+    if (!GenerateMeshLODs(&locMesh, locFractions, locDistances, false))
+      return 0;
+    uint64_t locResult =
+      locHash(locHashStart, locMesh.myVerts, size_t(locMesh.myNumTotalVerts) * size_t(locMesh.myVertexSize));
+    locResult = locHash(locResult, locMesh.myIndices, size_t(locMesh.myNumTotalIndices) * 2);
+    for (uint32_t l = 0; l < locMesh.myNumLods; ++l)
+    {
+      const KR_MeshLod& locLod = locMesh.myLods[l];
+      const uint32_t locFields[5] = {locLod.myNumVerts, locLod.myFirstVert, locLod.myNumIndices, locLod.myFirstIndex,
+                                     locLod.myMeshType};
+      locResult = locHash(locResult, locFields, sizeof(locFields));
+      locResult = locHash(locResult, &locLod.myLodDistance, sizeof(locLod.myLodDistance));
+    }
+    return locResult;
+  }
+}
+
+// Larger meshes than the model can take in reasonable time, held to the
+// bytes the generator gave when their figures were taken: hills, a flat grid
+// (whose vertices gather fans of many faces), a closed cube at five levels,
+// terraces with many equal costs, a wide cone and a triangle soup. The
+// figures come in two sets, for rounding to nearest and for rounding toward
+// zero, which the renderer sets and the editor therefore runs with.
+TEST(MeshLodGenerator, LargerMeshesKeepTheirRecordedOrderAndLevels)
+{
+  struct Case
+  {
+    const char* myName;
+    Geometry myGeometry;
+    std::vector<float> myFractions;
+    // Collapse and levels to nearest, then collapse and levels toward zero.
+    uint64_t myHashes[4];
+  };
+  // The shapes are made with rounding to nearest, whatever an earlier test
+  // left behind.
+  const int locRounding = fegetround();
+  fesetround(FE_TONEAREST);
+  Geometry locHills = locGrid(129);
+  for (int i = 0; i < locHills.NumVerts(); ++i)
+  {
+    const float locX = locHills.myPositions[3 * size_t(i)], locZ = locHills.myPositions[3 * size_t(i) + 2];
+    locHills.myPositions[3 * size_t(i) + 1] =
+      4.0f * std::sin(locX * 0.11f) * std::cos(locZ * 0.07f) + 1.5f * std::sin((locX + 2.0f * locZ) * 0.23f);
+  }
+  Geometry locTerraces = locGrid(48);
+  for (int i = 0; i < locTerraces.NumVerts(); ++i)
+    locTerraces.myPositions[3 * size_t(i) + 1] = float((i * 7 + (i / 48) * 3) % 3);
+  Geometry locCone;
+  locCone.Vertex(0.0f, 3.0f, 0.0f);
+  for (int i = 0; i < 300; ++i)
+    locCone.Vertex(std::cos(float(i) * 0.0209f) * 2.0f, float(i % 4) * 0.1f, std::sin(float(i) * 0.0209f) * 2.0f);
+  for (int i = 0; i < 300; ++i)
+    locCone.Triangle(0, 1 + i, 1 + (i + 1) % 300);
+  std::mt19937 locRandom(4711);
+  Geometry locSoup;
+  for (int i = 0; i < 300; ++i)
+    locSoup.Vertex(float(locRandom() % 16), float(locRandom() % 16), float(locRandom() % 16));
+  for (int t = 0; t < 700; ++t)
+    locSoup.Triangle(int(locRandom() % 300u), int(locRandom() % 300u), int(locRandom() % 300u));
+  const std::vector<Case> locCases = {
+    {"hills 129 x 129", locHills, {0.75f, 0.25f}, {0xe24de47a9a7a4286ull, 0x569f0211dc7f71d0ull,
+      0x0be926f9f8e8103eull, 0x6e21617eb28e7420ull}},
+    {"flat grid 65 x 65", locGrid(65), {0.75f, 0.25f}, {0x0c98d7209f64ee52ull, 0xcf135400ac8f429eull,
+      0x0c98d7209f64ee52ull, 0xcf135400ac8f429eull}},
+    {"cube of 12 x 12 faces", locCube(12), {0.9f, 0.5f, 0.2f, 0.05f, 0.01f}, {0xa9fe6ffc8ce6b00cull, 0xbf2928a6629aca5eull,
+      0x6f691a14daee3240ull, 0xccbba75ad68b6241ull}},
+    {"terraces 48 x 48", locTerraces, {0.6f, 0.3f, 0.1f}, {0x87efe480ddf9fef5ull, 0x498cc4d3d13f0056ull,
+      0x02b2189296f87b46ull, 0xd0db32008ad0f2afull}},
+    {"cone of 300 faces", locCone, {0.5f, 0.1f}, {0x5729d148de2ce486ull, 0x6804cfbe61e7e6d2ull,
+      0x055be28bd6a28017ull, 0x0d7081985117cb2bull}},
+    {"triangle soup", locSoup, {0.8f, 0.4f}, {0x96e1d45ecb16ddc2ull, 0x8e976f4cee8f8087ull,
+      0x96e1d45ecb16ddc2ull, 0x8e976f4cee8f8087ull}},
+  };
+  fesetround(locRounding);
+  for (const Case& locCase : locCases)
+    for (int locSet = 0; locSet < 2; ++locSet)
+    {
+      SCOPED_TRACE(std::string(locCase.myName) + (locSet == 0 ? ", to nearest" : ", toward zero"));
+      fesetround(locSet == 0 ? FE_TONEAREST : FE_TOWARDZERO);
+      const uint64_t locCollapse = locCollapseHash(locCase.myGeometry);
+      const uint64_t locLevels = locLevelsHash(locCase.myGeometry, locCase.myFractions);
+      fesetround(locRounding);
+      char locFigures[64], locExpected[64];
+      snprintf(locFigures, sizeof(locFigures), "0x%016llxull, 0x%016llxull", (unsigned long long)locCollapse,
+               (unsigned long long)locLevels);
+      snprintf(locExpected, sizeof(locExpected), "0x%016llxull, 0x%016llxull",
+               (unsigned long long)locCase.myHashes[2 * locSet], (unsigned long long)locCase.myHashes[2 * locSet + 1]);
+      EXPECT_STREQ(locFigures, locExpected);
+    }
+}
+
+// A collapse that stops with vertices left gives the places from there up
+// exactly as the whole order does; the vertices left take the first places
+// in vertex order, without a target.
+TEST(MeshLodGenerator, ACollapseStoppedEarlyKeepsTheOrderOfWhatItCollapsed)
+{
+  Geometry locGeometry = locCube(6);
+  for (int i = 0; i < locGeometry.NumVerts(); ++i)
+    locGeometry.myPositions[3 * size_t(i)] += 0.01f * float((i * 5) % 7);
+  const int locNum = locGeometry.NumVerts(), locTriangles = int(locGeometry.myIndices.size() / 3);
+  MeshLodCollapse locWhole;
+  locWhole.Compute(locGeometry.myPositions.data(), locNum, locGeometry.myIndices.data(), locTriangles);
+  const auto locVertexAt = [](const MeshLodCollapse& aCollapse, uint32_t aPlace) {
+    for (int v = 0; v < aCollapse.GetPermutation().Count(); ++v)
+      if (aCollapse.GetPermutation()[v] == aPlace)
+        return v;
+    return -1;
+  };
+  for (int locKeep : {1, 3, locNum / 4, locNum - 1, locNum, locNum + 5})
+  {
+    SCOPED_TRACE(locKeep);
+    MeshLodCollapse locPart;
+    locPart.Compute(locGeometry.myPositions.data(), locNum, locGeometry.myIndices.data(), locTriangles,
+                    MeshLodCollapse::SELECT_HEAP, locKeep);
+    ASSERT_EQ(locPart.GetPermutation().Count(), locNum);
+    const int locKept = std::min(locKeep, locNum);
+    std::vector<int> locLeft;
+    for (int v = 0; v < locNum; ++v)
+    {
+      const uint32_t locPlace = locWhole.GetPermutation()[v];
+      if (locPlace >= uint32_t(locKept))
+      {
+        EXPECT_EQ(locPart.GetPermutation()[v], locPlace) << v;
+        // The same target vertex, though one left has another place.
+        EXPECT_EQ(locVertexAt(locPart, locPart.GetMap()[int(locPlace)]),
+                  locVertexAt(locWhole, locWhole.GetMap()[int(locPlace)]))
+          << v;
+      }
+      else
+        locLeft.push_back(v);
+    }
+    ASSERT_EQ(int(locLeft.size()), locKept);
+    for (int i = 0; i < locKept; ++i)
+    {
+      EXPECT_EQ(locPart.GetPermutation()[locLeft[size_t(i)]], uint32_t(i));
+      EXPECT_EQ(locPart.GetMap()[i], 0u);
+    }
+  }
 }

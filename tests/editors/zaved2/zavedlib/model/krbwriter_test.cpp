@@ -3,6 +3,7 @@
 #include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_renderdummy.h"
+#include "kr_surface.h"
 #include "kr_surfaceinstance.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
@@ -369,4 +370,77 @@ TEST_F(KrbWriterTest, TextureSetsFollowShaderSurfaceAndFlags)
   locHull.mySetupFlags = locFlags;
   locHull.myNumStages = locSets;
   locBone.myDefaultTextures.RemoveAll();
+}
+
+// Particle references are written in their order with their bones and
+// states, the name of a loaded definition or the one the model gave; the
+// independent walk reads them back between the bones and the expressions.
+TEST_F(KrbWriterTest, ParticleReferencesAreWrittenWithTheirBonesAndStates)
+{
+  const auto locTagOf = [](const char* aText) {
+    return uint32_t(uint8_t(aText[0])) | uint32_t(uint8_t(aText[1])) << 8 | uint32_t(uint8_t(aText[2])) << 16 |
+           uint32_t(uint8_t(aText[3])) << 24;
+  };
+  const struct
+  {
+    const char* myName;
+    int32_t myBone;
+    const char* myState;
+  } locRefs[] = {{"effects/smoke", 0, "STND"}, {"effects/sparks", -1, "WALK"}, {"effects/smoke", 0, "STND"}};
+  for (const auto& locRef : locRefs)
+    myTemplate->myParticleRefs.Add(KR_ParticleRef{KC_String(locRef.myName), locTagOf(locRef.myState), locRef.myBone,
+                                                  0.0f, nullptr});
+  const std::string locPath = myDir.File("particles.krb");
+  const bool locSaved = SaveTemplateObjectKRB(myTemplate, locPath.c_str(), -1);
+  myTemplate->myParticleRefs.RemoveAll();
+  ASSERT_TRUE(locSaved);
+  const std::string locWalked = locRunModelScript("walk", locPath);
+  EXPECT_EQ(locWalked.find("error"), std::string::npos) << locWalked;
+  std::string locExpected;
+  for (const auto& locRef : locRefs)
+    locExpected += "particle " + std::to_string(locRef.myBone) + " " + locRef.myName + " " + locRef.myState + "\n";
+  const size_t locFirst = locWalked.find("particle ");
+  ASSERT_NE(locFirst, std::string::npos) << locWalked;
+  EXPECT_EQ(locWalked.substr(locFirst, locExpected.size()), locExpected);
+  EXPECT_EQ(locWalked.substr(locFirst + locExpected.size(), 12), "expressions ");
+}
+
+// A texture list takes its kind from the surface's stage at its place (a
+// cube map stays a cube map), whatever kind the bone's list had; lists past
+// the surface's default textures keep their own.
+TEST_F(KrbWriterTest, TextureListsTakeTheKindOfTheSurfacesStage)
+{
+  KR_Mesh& locHull = *const_cast<KR_Mesh*>(myTemplate->GetBone(0).myMesh);
+  KR_TemplateBone& locBone = *myTemplate->myBones[0];
+  locBone.myDefaultTextures.SetCount(3);
+  for (KR_TextureList& locList : locBone.myDefaultTextures)
+  {
+    locList.myKind = 1;
+    locList.myAnimationScale = 1.0f;
+  }
+  KR_Surface* locSurface = KR_Surface::CreateDetached("staged", nullptr);
+  ASSERT_NE(locSurface, nullptr);
+  locSurface->myNumDefaultTextures = 2;
+  locSurface->myDefaultTextures = new KR_Surface::DefaultTexture[2];
+  locSurface->myDefaultTextures[0].myList.myKind = 2;
+  locSurface->myDefaultTextures[0].mySpecialCode = 0;
+  locSurface->myDefaultTextures[1].myList.myKind = 0;
+  locSurface->myDefaultTextures[1].mySpecialCode = 0;
+  KR_SurfaceInstance* locInstance = new KR_SurfaceInstance(locSurface, 3);
+  locHull.mySurface = locInstance;
+  const std::string locPath = myDir.File("stages.krb");
+  const bool locSaved = SaveTemplateObjectKRB(myTemplate, locPath.c_str(), -1);
+  locHull.mySurface = nullptr;
+  delete locInstance;
+  std::vector<uint32_t> locKinds;
+  for (const KR_TextureList& locList : locBone.myDefaultTextures)
+    locKinds.push_back(locList.myKind);
+  locBone.myDefaultTextures.RemoveAll();
+  ASSERT_TRUE(locSaved);
+  EXPECT_EQ(locKinds, (std::vector<uint32_t>{2, 0, 1}));
+  const std::string locWalked = locRunModelScript("walk", locPath);
+  EXPECT_EQ(locWalked.find("error"), std::string::npos) << locWalked;
+  EXPECT_NE(locWalked.find("bone 0 hull group -1 states 2 mesh HULL marker 1 texture 2 texture 0 texture 1\n"),
+            std::string::npos)
+    << locWalked;
 }

@@ -8,6 +8,7 @@
 #include "kb_tools.h"
 #include "kb_tracksources.h"
 #include "kc_debug.h"
+#include "kc_commandline.h"
 #include "kc_debuglistener.h"
 #include "kc_stringutils.h"
 #include "kf_diskpath.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -207,6 +209,70 @@ namespace
   }
 
   // Runs in a fresh data root, restoring the working folder afterwards.
+  // A movie path file of the given version: a model object, a light, a
+  // camera with a zoom spline, a bone under the model and a second model
+  // object whose file does not exist. Splines carry two keys of one
+  // animated channel (whole, or as the first second's segment) and the
+  // constant values of the others.
+  std::string locKmb(uint32_t aVersion, bool aSegmented)
+  {
+    Bytes locBytes;
+    locBytes.myData = "KMBF";
+    locBytes.U32(aVersion).U32(10).U32(20).U32(30).F32(4.0f);
+    if (aVersion >= 5)
+      locBytes.U32(0xFF404040);
+    if (aVersion >= 6)
+      locBytes.F32(0.5f);
+    locBytes.myData += char(aSegmented ? 1 : 0);
+    locBytes.U32(5);
+    auto locSpline = [&](uint32_t aChannels) {
+      const uint32_t locKeySize = 2 + 1 * (1 + 1);
+      locBytes.F32(1.0f).U32(locKeySize).U32(aChannels).U32(1).U32(1).U32(2);
+      locBytes.myData += '\0';
+      locBytes.F32(0.0f);
+      locBytes.myData += char(aSegmented ? 1 : 0);
+      locBytes.myData += char(aChannels > 1 ? 1 : 0);
+      for (uint32_t c = 1; c < aChannels; ++c)
+        locBytes.F32(float(c));
+      locBytes.myData += char(1);
+      if (aSegmented)
+        locBytes.U32(2).U32(0);
+      for (int k = 0; k < 2; ++k)
+        locBytes.F32(float(k)).U32(0).F32(float(k) * 3.0f).F32(0.0f);
+    };
+    auto locObject = [&](uint32_t aKind, int32_t aParent, const std::string& aName) {
+      locBytes.U32(aKind).U32(uint32_t(aParent)).F32(1.0f);
+      for (int i = 0; i < 16; ++i)
+        locBytes.F32(i % 5 == 0 ? 1.0f : 0.0f);
+      locBytes.myData += char(aName.size() & 0xFF);
+      locBytes.myData += char(aName.size() >> 8);
+      locBytes.myData += aName;
+      locBytes.U32(uint32_t(-1));
+      locBytes.myData += '\0';
+      if (aVersion >= 6)
+        locBytes.U32(0xFFFFFFFF);
+      locSpline(aKind == 2 ? 7 : 9);
+    };
+    locObject(0, -1, "objects/tank.krb");
+    locObject(1, -1, "sun");
+    locBytes.F32(1.0f).F32(0.9f).F32(0.8f).F32(1.0f).U32(1);
+    if (aVersion >= 5)
+      locBytes.F32(100.0f).F32(0.1f).F32(0.2f).U32(0);
+    if (aVersion >= 6)
+    {
+      locBytes.myData += char(1);
+      locSpline(3);
+    }
+    locObject(2, -1, "camera");
+    locBytes.myData += char(1);
+    locSpline(1);
+    locObject(3, 0, "turret");
+    locObject(0, -1, "objects/gone.krb");
+    if (aSegmented)
+      locBytes.U32(0).U32(0);
+    return locBytes.myData;
+  }
+
   class ZavedMapTrackerTest : public ::testing::Test
   {
   protected:
@@ -564,4 +630,237 @@ TEST_F(ZavedMapTrackerTest, AFileReferencedTwiceIsReadOnceAndAMissingOneReported
   EXPECT_EQ(locReads, 1);
   // The missing shadow file is read once (the visited set); its report names the first reference.
   EXPECT_EQ(locMissing, std::vector<std::string>({"gone/x.sdw (from two.shadow)"}));
+}
+
+// A movie path file ships the models of its model objects with their shadow
+// files, whatever its version and layout; lights, cameras and bones name
+// nothing, and a model file that does not exist is passed over.
+TEST_F(ZavedMapTrackerTest, AMoviePathShipsTheModelsItsObjectsName)
+{
+  locWrite("objects/tank.krb", locKrb("textures/rock", "effects/smoke"));
+  locWrite("objects/tank.sdw", locSdw(4, "", {}));
+  const struct
+  {
+    uint32_t myVersion;
+    bool mySegmented;
+  } locCases[] = {{4, false}, {5, false}, {6, false}, {6, true}};
+  for (const auto& locCase : locCases)
+  {
+    const std::string locName =
+      "movies/m" + std::to_string(locCase.myVersion) + (locCase.mySegmented ? "s" : "") + ".kmb";
+    SCOPED_TRACE(locName);
+    locWrite(locName, locKmb(locCase.myVersion, locCase.mySegmented));
+    ZavedMapTracker locTracker(nullptr);
+    ASSERT_TRUE(locTracker.Track("", locName.c_str()));
+    EXPECT_TRUE(locTracker.GetErrorAssets().Count() == 0);
+    EXPECT_TRUE(locTracker.GetTrackedAssets().Contains(locName.c_str()));
+    EXPECT_TRUE(locTracker.GetTrackedAssets().Contains("objects/tank.krb"));
+    EXPECT_TRUE(locTracker.GetTrackedAssets().Contains("objects/tank.sdw"));
+    EXPECT_FALSE(locTracker.GetTrackedAssets().Contains("objects/gone.krb"));
+    EXPECT_FALSE(locTracker.GetMissingAssets().Contains("objects/gone.krb"));
+    EXPECT_FALSE(locTracker.GetMissingAssets().Contains("sun"));
+  }
+}
+
+// A damaged movie path file is broken and ships nothing it names: every cut
+// of a good one, and counts and lengths beyond the file.
+TEST_F(ZavedMapTrackerTest, ADamagedMoviePathShipsNothing)
+{
+  locWrite("objects/tank.krb", locKrb("textures/rock", "effects/smoke"));
+  const std::string locGood = locKmb(6, false);
+  std::string locHugeCount = locGood;
+  locHugeCount.replace(4 + 4 + 16 + 4 + 4 + 1, 4, "\xff\xff\xff\x0f");
+  std::string locLongName = locGood;
+  // The first object's name length, past the 4 + 4 + 4 + 64 bytes before it.
+  const size_t locNameAt = 4 + 4 + 16 + 4 + 4 + 1 + 4 + 76;
+  locLongName.replace(locNameAt, 2, std::string("\x00\x01", 2));
+  std::string locBadKind = locGood;
+  locBadKind.replace(locNameAt - 76, 4, std::string("\x07\0\0\0", 4));
+  const struct
+  {
+    const char* myName;
+    std::string myData;
+  } locCases[] = {
+    {"count.kmb", locHugeCount},
+    {"name.kmb", locLongName},
+    {"kind.kmb", locBadKind},
+    {"version.kmb", std::string("KMBF\x07\0\0\0", 8) + locGood.substr(8)},
+  };
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myName);
+    locWrite(locCase.myName, locCase.myData);
+    ZavedMapTracker locTracker(nullptr);
+    ASSERT_TRUE(locTracker.Track("", locCase.myName));
+    EXPECT_TRUE(locTracker.GetErrorAssets().Contains(locCase.myName));
+    EXPECT_EQ(locTracker.GetTrackedAssets().Count(), 0);
+  }
+  ZavedMapTracker locCutTracker(nullptr);
+  for (size_t locLength = 0; locLength < locGood.size(); ++locLength)
+  {
+    const std::string locName = "cut" + std::to_string(locLength) + ".kmb";
+    SCOPED_TRACE(locName);
+    locWrite(locName, locGood.substr(0, locLength));
+    ASSERT_TRUE(locCutTracker.Track("", locName.c_str()));
+    EXPECT_TRUE(locCutTracker.GetErrorAssets().Contains(locName.c_str()));
+  }
+  EXPECT_FALSE(locCutTracker.GetTrackedAssets().Contains("objects/tank.krb"));
+}
+
+// The movie seed of the readers' fuzz target, written by Python from the
+// layout alone, walks to its one model object.
+TEST_F(ZavedMapTrackerTest, TheFuzzTargetsMovieSeedNamesItsModel)
+{
+  std::ifstream locIn(std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/fuzz/buildtools/corpus/objects.kmb.bin",
+                      std::ios::binary);
+  const std::string locSeed((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+  ASSERT_GT(locSeed.size(), 100u);
+  locWrite("seed.kmb", locSeed.substr(1));
+  locWrite("f.krb", locKrb("textures/rock", "effects/smoke"));
+  ZavedMapTracker locTracker(nullptr);
+  ASSERT_TRUE(locTracker.Track("", "seed.kmb"));
+  EXPECT_EQ(locTracker.GetErrorAssets().Count(), 0);
+  EXPECT_TRUE(locTracker.GetTrackedAssets().Contains("f.krb"));
+}
+
+namespace
+{
+  // The process's command line for one test, given back afterwards.
+  class CommandLineScope
+  {
+  public:
+    explicit CommandLineScope(const char* aText)
+      : myHad(KC_CommandLine::GetInstance() != nullptr), myOld(KC_CommandLine::GetText())
+    {
+      KC_CommandLine::Destroy();
+      KC_CommandLine::Create(aText);
+    }
+    ~CommandLineScope()
+    {
+      KC_CommandLine::Destroy();
+      if (myHad)
+        KC_CommandLine::Create(myOld.c_str());
+    }
+
+  private:
+    bool myHad;
+    std::string myOld;
+  };
+
+  struct EventTexts : KC_Subscriber<int, const char*>
+  {
+    std::vector<std::string> myTexts;
+    bool Receive(int, const char* aText) override
+    {
+      myTexts.push_back(aText ? aText : "");
+      return true;
+    }
+    bool Has(const std::string& aPart) const
+    {
+      return std::any_of(myTexts.begin(), myTexts.end(),
+                         [&](const std::string& aText) { return aText.find(aPart) != std::string::npos; });
+    }
+  };
+
+  // A Velm file whose instances hold FILE values at the top, as a member and
+  // as the default of a nested member; its type file is included.
+  void locWriteVelmUnits()
+  {
+    locWrite("types/unit.velmtype", "CLASS Weapon\r\n{\r\n\tFILE myIcon textures/rifle.dds\r\n}\r\n\r\n"
+                                    "CLASS Unit\r\n{\r\n\tTEXT myName\r\n\tWeapon myWeapon\r\n\tFILE myModel\r\n}\r\n");
+    locWrite("maps/demo/units.velm", "INCLUDE types/unit.velmtype\r\n\r\nFILE myMap textures/ground.dds\r\n"
+                                     "Unit myTank\r\n{\r\n\tmyName \"Tank\"\r\n\tmyModel objects/tank.krb\r\n}\r\n");
+    locWrite("textures/rifle.dds", "DDS ");
+    locWrite("textures/ground.dds", "DDS ");
+    locWrite("objects/tank.krb", locKrb("textures/rock", "effects/smoke"));
+  }
+}
+
+// With "velminstances" a Velm file is compiled: its includes and every FILE
+// value of its instances ship, at any depth, without its Zek form. Without
+// the option the Zek form is read, and its absence breaks the file.
+TEST_F(ZavedMapTrackerTest, CompiledVelmInstancesShipTheirIncludesAndFileValues)
+{
+  locWriteVelmUnits();
+  const char* const locShipped[] = {"maps/demo/units.velm", "types/unit.velmtype", "textures/ground.dds",
+                                    "textures/rifle.dds", "objects/tank.krb"};
+  {
+    CommandLineScope locOptions("zaved -velminstances");
+    ZavedMapTracker locTracker(nullptr);
+    ASSERT_TRUE(locTracker.Track("", "maps/demo/units.velm"));
+    EXPECT_EQ(locTracker.GetErrorAssets().Count(), 0);
+    for (const char* locFile : locShipped)
+      EXPECT_TRUE(locTracker.GetTrackedAssets().Contains(locFile)) << locFile;
+  }
+  ZavedMapTracker locTracker(nullptr);
+  ASSERT_TRUE(locTracker.Track("", "maps/demo/units.velm"));
+  EXPECT_TRUE(locTracker.GetErrorAssets().Contains("maps/demo/units.velm"));
+  EXPECT_FALSE(locTracker.GetTrackedAssets().Contains("textures/ground.dds"));
+}
+
+TEST_F(ZavedMapTrackerTest, CompiledVelmFilesThatFailOrHoldNothingAreBroken)
+{
+  locWriteVelmUnits();
+  const struct
+  {
+    const char* myName;
+    const char* myText;
+    const char* myError;
+  } locCases[] = {
+    {"bad.velm", "INCLUDE types/unit.velmtype\r\nUnit myTank\r\n{\r\n\tmyName \"Tank\"\r\n", "Failed to compile"},
+    {"empty.velm", "INCLUDE types/unit.velmtype\r\n", "Empty namespace (no instances)"},
+  };
+  CommandLineScope locOptions("zaved -velminstances");
+  for (const auto& locCase : locCases)
+  {
+    SCOPED_TRACE(locCase.myName);
+    locWrite(locCase.myName, locCase.myText);
+    EventTexts locEvents;
+    KB_Publisher locPublisher;
+    locPublisher.Subscribe(KB_EVENT_ERROR, &locEvents);
+    ZavedMapTracker locTracker(&locPublisher);
+    ASSERT_TRUE(locTracker.Track("", locCase.myName));
+    EXPECT_TRUE(locTracker.GetErrorAssets().Contains(locCase.myName));
+    EXPECT_TRUE(locEvents.Has(locCase.myError));
+    EXPECT_FALSE(locTracker.GetTrackedAssets().Contains("objects/tank.krb"));
+  }
+}
+
+// With "hashlog" the Velm source behind a shipped Zek document is compiled:
+// its includes are sources and every instance and member is entered into the
+// hash table under the file, the first type of a name kept.
+TEST_F(ZavedMapTrackerTest, HashLogEntersTheCompiledInstancesIntoTheHashTable)
+{
+  locWriteVelmUnits();
+  CommandLineScope locOptions("zaved -hashlog");
+  KB_ItemSet locShipped;
+  locShipped.Add("maps/demo/units.zek");
+  KB_TrackSources locSources(nullptr);
+  ASSERT_TRUE(locSources.GetSources("foo", "maps/demo/units.zek", "", locShipped));
+  EXPECT_TRUE(locSources.GetSources().Contains("maps/demo/units.velm"));
+  EXPECT_TRUE(locSources.GetSources().Contains("types/unit.velmtype"));
+  const KB_VelmHashTable::File* locFile = locSources.GetHashTable().FindFile("maps/demo/units.velm");
+  ASSERT_NE(locFile, nullptr);
+  const std::pair<const char*, const char*> locEntries[] = {
+    {"myMap", "FILE"}, {"myTank", "Unit"}, {"myName", "TEXT"}, {"myWeapon", "Weapon"}, {"myIcon", "FILE"},
+    {"myModel", "FILE"}};
+  for (const auto& [locName, locType] : locEntries)
+  {
+    SCOPED_TRACE(locName);
+    const KB_VelmHashTable::File::Info* locInfo = locFile->Find(locName);
+    ASSERT_NE(locInfo, nullptr);
+    EXPECT_STREQ(locInfo->first.GetString(), locType);
+  }
+  // The dump lists them by name, CR LF, each with its length.
+  std::ifstream locIn("foo/ksvbuilder.hashtable", std::ios::binary);
+  const std::string locDump((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(locDump, "////BEGIN maps/demo/units.velm\r\nFILE(4) myIcon(6)\r\nFILE(4) myMap(5)\r\nFILE(4) myModel(7)\r\n"
+                     "TEXT(4) myName(6)\r\nUnit(4) myTank(6)\r\nWeapon(6) myWeapon(8)\r\n"
+                     "////END maps/demo/units.velm\r\n\r\n");
+  // Without the option the table stays empty.
+  KC_CommandLine::Destroy();
+  KC_CommandLine::Create("zaved");
+  KB_TrackSources locPlain(nullptr);
+  ASSERT_TRUE(locPlain.GetSources("bar", "maps/demo/units.zek", "", locShipped));
+  EXPECT_EQ(locPlain.GetHashTable().FindFile("maps/demo/units.velm"), nullptr);
 }
