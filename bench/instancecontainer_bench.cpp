@@ -1,7 +1,7 @@
 // Loading a map's placed objects: compiling the instance documents alone,
-// and compiling them and loading them into the instance container (10,000
-// and 20,000 props, a fifth of them in groups of five). The load should
-// cost at most half the compile again and grow linearly.
+// and compiling them and loading them into the instance container (10,000,
+// 20,000 and 40,000 props, a fifth of them in groups of five). The load
+// should cost at most half the compile again, and both grow linearly.
 #include "instance.h"
 #include "instancecontainer.h"
 #include "kg_guidrawer.h"
@@ -175,5 +175,5 @@ CLASS Metadata
   void BM_CompileAndLoadInstances(benchmark::State& aState) { Run(aState, true); }
 }
 
-BENCHMARK(BM_CompileInstanceDocuments)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompileAndLoadInstances)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileInstanceDocuments)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileAndLoadInstances)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);

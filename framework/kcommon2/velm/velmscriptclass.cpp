@@ -147,9 +147,14 @@ bool VelmScriptClass::WritesMemberTypes() const
 
 void VelmScriptClass::MakeUniqueName(const char* aTypeName, KC_String& anOut) const
 {
+  // A number above every numbered name given so far is free without a look
+  // through the members (a list of thousands is read in linear time).
+  int locNumber;
   do
-    anOut.Format("%s(%d)", aTypeName ? aTypeName : "", locUniqueNameCounter.fetch_add(1));
-  while (FindDirectMember(anOut));
+  {
+    locNumber = locUniqueNameCounter.fetch_add(1);
+    anOut.Format("%s(%d)", aTypeName ? aTypeName : "", locNumber);
+  } while ((locNumber < 0 || locNumber <= GetHighestNumberedName()) && FindDirectMember(anOut));
 }
 
 bool VelmScriptClass::AddLegalType(const char* aTypeName)

@@ -11,6 +11,8 @@
 #include "velmnamespace.h"
 #include "velmscriptclass.h"
 
+#include <atomic>
+#include <climits>
 #include <cstring>
 
 const char* const VelmType::ourEmptyText = "";
@@ -20,6 +22,32 @@ const char* const VelmType::ourEmptyValueText = "<empty>";
 
 namespace
 {
+  std::atomic<int> locHighestNumberedName(0);
+
+  // Raises the highest number of the names ending in "(n)" to aName's n; a
+  // number too long for an int counts as the largest.
+  void locNoteName(const char* aName)
+  {
+    if (!aName)
+      return;
+    const size_t locLength = strlen(aName);
+    if (locLength < 3 || aName[locLength - 1] != ')')
+      return;
+    size_t locStart = locLength - 1;
+    while (locStart > 0 && aName[locStart - 1] >= '0' && aName[locStart - 1] <= '9')
+      --locStart;
+    if (locStart == locLength - 1 || locStart == 0 || aName[locStart - 1] != '(')
+      return;
+    long long locNumber = 0;
+    for (size_t i = locStart; i < locLength - 1 && locNumber <= INT_MAX; ++i)
+      locNumber = locNumber * 10 + (aName[i] - '0');
+    const int locValue = locNumber > INT_MAX ? INT_MAX : (int)locNumber;
+    int locHighest = locHighestNumberedName.load(std::memory_order_relaxed);
+    while (locValue > locHighest && !locHighestNumberedName.compare_exchange_weak(locHighest, locValue))
+    {
+    }
+  }
+
   typedef KC_HashMap<const char*, VelmType*> locPrototypeMap;
 
   locPrototypeMap& locPrototypes()
@@ -59,7 +87,10 @@ VelmType::VelmType(const char* aTypeName, const char* aName)
   if (aName && strcmp(aName, VelmText::ourPrototype) == 0)
     myName.SetConstant(VelmText::ourPrototype);
   else
+  {
     myName.Set(aName, locArena);
+    locNoteName(aName);
+  }
 }
 
 VelmType::VelmType(const VelmType& aSource) : myParentBits(VelmArena::TakeAllocation(this) ? FLAG_IN_ARENA : 0)
@@ -345,8 +376,14 @@ void VelmType::SetName(const char* aName)
     return;
   const KC_String locOldName(myName.Get());
   myName.Set(aName, GetArena());
+  locNoteName(aName);
   if (!GetParent())
     VelmNameSpace::InstanceRenamed(this, locOldName);
+}
+
+int VelmType::GetHighestNumberedName()
+{
+  return locHighestNumberedName.load();
 }
 
 VelmType* VelmType::Instantiate(const char* aName) const
@@ -355,6 +392,7 @@ VelmType* VelmType::Instantiate(const char* aName) const
   if (!locCopy)
     return nullptr;
   locCopy->myName.Set(aName, locCopy->GetArena());
+  locNoteName(aName);
   return locCopy;
 }
 

@@ -142,6 +142,10 @@ public:
   // finding it under its new name.
   void SetName(const char* aName);
 
+  // The highest n of every name given so far that ends in "(n)", 0 when
+  // there was none: no instance is named "...(m)" for a larger m.
+  static int GetHighestNumberedName();
+
   // Clone, named aName; null when the clone fails.
   VelmType* Instantiate(const char* aName) const;
   // On a prototype: a new type object of aTypeName with the default value;

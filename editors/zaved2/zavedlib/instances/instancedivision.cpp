@@ -45,6 +45,17 @@ namespace
       locMember->Assign(aTarget->GetVelmInstance()->GetName());
   }
 
+  // Appends; a full list doubles its room, so a load of thousands copies
+  // each list a few times instead of once per step of the list's own size.
+  template <class T>
+  void locAppend(KC_GrowingArray<T>& aList, const T& anItem)
+  {
+    const int locCount = aList.Count();
+    if (locCount == aList.GetCapacity() && locCount > aList.GetIncreaseSize())
+      aList.Reserve(2 * locCount);
+    aList.Add(anItem);
+  }
+
   void locSwapRemove(InstanceList* aList, Instance* anInstance)
   {
     if (aList)
@@ -288,10 +299,10 @@ bool InstanceDivision::AddInstance(Instance* anInstance)
              anInstance ? anInstance->GetTypeName() : "", myInstanceDivisionType);
     return false;
   }
-  locList->Add(anInstance);
+  locAppend(*locList, anInstance);
   if (InstanceList* locAdditional = GetAdditionalListForInstance(anInstance))
-    locAdditional->Add(anInstance);
-  myAllInstances.Add(anInstance);
+    locAppend(*locAdditional, anInstance);
+  locAppend(myAllInstances, anInstance);
   return true;
 }
 
@@ -308,17 +319,17 @@ bool InstanceDivision::AddInstanceCollection(InstanceCollection* aCollection, bo
              aCollection->GetTypeName(), myInstanceDivisionType);
     return false;
   }
-  locList->Add(aCollection);
+  locAppend(*locList, aCollection);
   if (InstanceCollectionList* locAdditional = GetAdditionalListForInstanceCollection(aCollection))
-    locAdditional->Add(aCollection);
+    locAppend(*locAdditional, aCollection);
   if (aCollection->IsGroup())
   {
-    myGroupCollections.Add(aCollection);
+    locAppend(myGroupCollections, aCollection);
     VelmType* locGroups = anAddDataFlag ? GetGroupData() : nullptr;
     if (locGroups && aCollection->GetVelmInstance() && !locGroups->HasMember(aCollection->GetVelmInstance()))
       locGroups->AddMember(aCollection->GetVelmInstance());
   }
-  myAllCollections.Add(aCollection);
+  locAppend(myAllCollections, aCollection);
   return true;
 }
 

@@ -14,6 +14,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -335,6 +338,53 @@ TEST_F(VelmTypeTest, ScriptClassesMakeMembersOfLegalTypes)
   EXPECT_TRUE(locCopy->IsLegalType("Position"));
   VelmNameSpace locSpace;
   EXPECT_TRUE(locOrders->ResolveReferences(myTypes, locSpace));
+}
+
+// A made member name never repeats one already in the list, however that
+// name came there: members renamed or read in with the numbers still to
+// come, and a number too long for an int.
+TEST_F(VelmTypeTest, ScriptClassMemberNamesStayUniqueBesideNamesThatLookMade)
+{
+  std::unique_ptr<VelmType> locOrders(New("Orders", "o"));
+  VelmType* locProbe = locOrders->FindOrCreateMember(myTypes, "NUMBER");
+  ASSERT_TRUE(locProbe);
+  int k = -1;
+  ASSERT_EQ(sscanf(locProbe->GetName(), "NUMBER(%d)", &k), 1);
+  auto locName = [](const char* aType, int aNumber, const char* aPad = "") {
+    return std::string(aType) + "(" + aPad + std::to_string(aNumber) + ")";
+  };
+  // Four members renamed ahead of the counter (k + 1 to k + 4 made now).
+  const std::string locTaken[] = {locName("NUMBER", k + 6), locName("NUMBER", k + 8),
+                                  locName("TEXT", k + 9), locName("NUMBER", k + 10, "0")};
+  for (const std::string& locTake : locTaken)
+  {
+    VelmType* locMember = locOrders->FindOrCreateMember(myTypes, "NUMBER");
+    ASSERT_TRUE(locMember);
+    locMember->SetName(locTake.c_str());
+  }
+  // One as a file gives it, named before it joins the list.
+  std::unique_ptr<VelmType> locRead(New("NUMBER", locName("NUMBER", k + 11).c_str()));
+  ASSERT_TRUE(locOrders->AddMember(locRead.get()));
+  locRead.release();
+  std::vector<std::string> locMade;
+  for (int i = 0; i < 6; ++i)
+    locMade.push_back(locOrders->FindOrCreateMember(myTypes, "NUMBER")->GetName());
+  const std::vector<std::string> locExpected = {locName("NUMBER", k + 5),  locName("NUMBER", k + 7),
+                                                locName("NUMBER", k + 9),  locName("NUMBER", k + 10),
+                                                locName("NUMBER", k + 12), locName("NUMBER", k + 13)};
+  EXPECT_EQ(locMade, locExpected);
+  // A number no int holds: every later name is still checked.
+  std::unique_ptr<VelmType> locHuge(New("NUMBER", "NUMBER(99999999999999999999)"));
+  ASSERT_TRUE(locOrders->AddMember(locHuge.get()));
+  locHuge.release();
+  VelmType* locLast = locOrders->FindOrCreateMember(myTypes, "NUMBER");
+  ASSERT_TRUE(locLast);
+  locLast->SetName(locName("NUMBER", k + 15).c_str());
+  EXPECT_EQ(locOrders->FindOrCreateMember(myTypes, "NUMBER")->GetName(), locName("NUMBER", k + 16));
+  std::set<std::string> locNames;
+  for (int i = 0; i < locOrders->GetNumMembers(); ++i)
+    EXPECT_TRUE(locNames.insert(locOrders->GetMember(i)->GetName()).second) << locOrders->GetMember(i)->GetName();
+  EXPECT_EQ(locNames.size(), 15u);
 }
 
 TEST_F(VelmTypeTest, DecimalsStayInTheCLocaleUnderAGermanLocale)

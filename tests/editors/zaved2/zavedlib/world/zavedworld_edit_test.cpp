@@ -5,6 +5,9 @@
 #include "zavedworld.h"
 
 #include "autoprop.h"
+#include "dropzoneinstance.h"
+#include "instancecollection.h"
+#include "instancecontainer.h"
 #include "missionstats.h"
 #include "syco_testsupport.h"
 #include "velmtype.h"
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -36,7 +40,8 @@ namespace
     {
       ASSERT_TRUE(myFixture.BuildWorld(PrototypeExtras()));
       ASSERT_TRUE(myFixture.StartEditor());
-      ZavedWorld::SetInstanceHostFactory(locMakeHost);
+      if (UseTestHost())
+        ZavedWorld::SetInstanceHostFactory(locMakeHost);
       myWorld.reset(myFixture.NewWorld("Demo"));
       ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
     }
@@ -47,6 +52,19 @@ namespace
       myFixture.StopEditor();
     }
     virtual std::string PrototypeExtras() { return ""; }
+    // The editor's own instance container unless a test counts the world's
+    // calls on a test container.
+    virtual bool UseTestHost() { return false; }
+    InstanceContainer* Container() { return dynamic_cast<InstanceContainer*>(myWorld->GetInstanceContainer()); }
+    // The drop zones' collections by name, in the container's order.
+    std::vector<std::string> DropZoneCollections()
+    {
+      std::vector<std::string> locNames;
+      for (InstanceCollection* c : *Container()->GetInstanceCollectionsOfType(INSTANCE_TYPE_DROPZONE,
+                                                                               INSTANCE_DIVISION_ALL))
+        locNames.push_back(c->GetName().GetString());
+      return locNames;
+    }
 
     std::string MapValue(VelmType* anOwner, const char* aMember)
     {
@@ -69,6 +87,22 @@ namespace
     ZavedWorldFixture myFixture;
     std::unique_ptr<ZavedWorld> myWorld;
   };
+
+  // The world's calls on its instance container, counted by a test one.
+  class ZavedWorldEditHostTest : public ZavedWorldEditTest
+  {
+  protected:
+    bool UseTestHost() override { return true; }
+  };
+
+  // The 32 starting drop zones' names in order, team by team.
+  std::vector<std::string> locStartingZoneNames()
+  {
+    std::vector<std::string> locNames;
+    for (int i = 0; i < 32; ++i)
+      locNames.push_back("myTeam" + std::to_string(i / 16 + 1) + "StartingDropZonePlayer" + std::to_string(i % 16 + 1));
+    return locNames;
+  }
 }
 
 TEST_F(ZavedWorldEditTest, HeightsInsideAndOutsideTheGrid)
@@ -255,7 +289,7 @@ TEST_F(ZavedWorldEditTest, WiresAndTheirMaterialsSurviveASave)
   EXPECT_NE(locName, myWorld->GetCurrentWire()->GetCable()->GetName());
 }
 
-TEST_F(ZavedWorldEditTest, ANewMapGetsItsThirtyTwoStartingDropZonesInOrder)
+TEST_F(ZavedWorldEditHostTest, ANewMapGetsItsThirtyTwoStartingDropZonesInOrder)
 {
   ASSERT_NE(ourHost, nullptr);
   VelmType* locMisc = myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances");
@@ -274,7 +308,7 @@ TEST_F(ZavedWorldEditTest, ANewMapGetsItsThirtyTwoStartingDropZonesInOrder)
   EXPECT_EQ(ourHost->myDeleted, 0);
 }
 
-TEST_F(ZavedWorldEditTest, AMapWithoutExactlyThirtyTwoDropZonesGetsAFreshSet)
+TEST_F(ZavedWorldEditHostTest, AMapWithoutExactlyThirtyTwoDropZonesGetsAFreshSet)
 {
   for (int locRemove : {1, -1})
   {
@@ -305,7 +339,7 @@ TEST_F(ZavedWorldEditTest, AMapWithoutExactlyThirtyTwoDropZonesGetsAFreshSet)
   }
 }
 
-TEST_F(ZavedWorldEditTest, InstanceGroupsNameTheirMembersFromTheBaseType)
+TEST_F(ZavedWorldEditHostTest, InstanceGroupsNameTheirMembersFromTheBaseType)
 {
   struct Case
   {
@@ -329,6 +363,80 @@ TEST_F(ZavedWorldEditTest, InstanceGroupsNameTheirMembersFromTheBaseType)
   ourHost->myRefuse = true;
   EXPECT_EQ(myWorld->CreateInstance(locRequest), nullptr);
   EXPECT_EQ(myWorld->CreateInstanceGroup(locRequest), nullptr);
+}
+
+// The same rules on the editor's container: each zone is the one instance
+// of a collection named after it, in the data's order, and a reload of the
+// 32 keeps them all.
+TEST_F(ZavedWorldEditTest, TheStartingDropZonesAreTheContainersCollectionsInOrder)
+{
+  ASSERT_NE(Container(), nullptr);
+  const std::vector<std::string> locExpected = locStartingZoneNames();
+  for (int locPass = 0; locPass < 2; ++locPass)
+  {
+    EXPECT_EQ(DropZoneCollections(), locExpected) << locPass;
+    VelmType* locMisc = myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances");
+    ASSERT_EQ(locMisc->GetNumMembers(), 32);
+    for (int i = 0; i < 32; ++i)
+    {
+      Instance* locZone = Container()->FindInstanceByName(locExpected[(size_t)i].c_str());
+      ASSERT_NE(dynamic_cast<DropZoneInstance*>(locZone), nullptr) << locExpected[(size_t)i];
+      EXPECT_EQ(locZone->GetVelmInstance(), locMisc->GetMember(i)) << i;
+      ASSERT_NE(locZone->GetCollection(), nullptr) << i;
+      EXPECT_EQ(locZone->GetCollection()->GetInstances().Count(), 1) << i;
+      EXPECT_EQ(MapValue(locMisc->GetMember(i), "myTeam"), i < 16 ? "TEAM_1" : "TEAM_2") << i;
+    }
+    Reload();
+  }
+  // Never replaced, so never reported.
+  EXPECT_EQ(ZavedWorldFixture::Problems().find("starting drop zones instead of"), std::string::npos);
+}
+
+TEST_F(ZavedWorldEditTest, AFreshSetOfDropZonesReplacesTheContainersZonesWhole)
+{
+  for (int locRemove : {1, -1})
+  {
+    VelmType* locMisc = myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances");
+    if (locRemove > 0)
+    {
+      locMisc->DeleteMember(locMisc->GetMember(5));
+      myWorld->GetMapData()->FindMember("myMissionStats.myStartingDropZonesPerTeam")->ClearMembers();
+    }
+    else
+      myWorld->GetVelmTypeManager().AddScriptClassMember(locMisc, "ZavedDropZoneInstance", "extraZone");
+    ZavedProblemHandler::GetInstance()->ClearProblems(0);
+    Reload();
+    EXPECT_NE(ZavedWorldFixture::Problems().find("starting drop zones instead of"), std::string::npos) << locRemove;
+    EXPECT_EQ(DropZoneCollections(), locStartingZoneNames()) << locRemove;
+    EXPECT_EQ(Container()->FindInstanceByName("extraZone"), nullptr);
+    locMisc = myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances");
+    ASSERT_EQ(locMisc->GetNumMembers(), 32);
+    for (int i = 0; i < 32; ++i)
+      EXPECT_EQ(Container()->FindInstanceByName(locMisc->GetMember(i)->GetName())->GetVelmInstance(),
+                locMisc->GetMember(i))
+        << i;
+  }
+}
+
+TEST_F(ZavedWorldEditTest, ADefinitionOfOneInstanceIsACollectionOfOneInTheContainer)
+{
+  VelmType* locPrototype = ZavedFacade::GetInstance()->GetDropZoneInstancePrototype();
+  ZavedInstanceRequest locRequest;
+  locRequest.myDefinition = locPrototype;
+  locRequest.myCloneFlag = true;
+  const int locBefore = Container()->GetAllInstanceCollections(INSTANCE_DIVISION_ALL)->Count();
+  InstanceCollection* locCollection = myWorld->CreateInstanceGroup(locRequest);
+  ASSERT_NE(locCollection, nullptr) << ZavedWorldFixture::Problems();
+  EXPECT_FALSE(locCollection->IsGroup());
+  ASSERT_EQ(locCollection->GetInstances().Count(), 1);
+  EXPECT_NE(dynamic_cast<DropZoneInstance*>(locCollection->GetInstances()[0]), nullptr);
+  EXPECT_EQ(locCollection->GetName(), locPrototype->GetName());
+  EXPECT_EQ(Container()->GetAllInstanceCollections(INSTANCE_DIVISION_ALL)->Count(), locBefore + 1);
+  // Its data is the map's, not the prototype.
+  VelmType* locData = locCollection->GetInstances()[0]->GetVelmInstance();
+  ASSERT_NE(locData, nullptr);
+  EXPECT_NE(locData, locPrototype);
+  EXPECT_EQ(locData->GetParent(), myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances"));
 }
 
 TEST_F(ZavedWorldEditTest, KorGrassTypesUsedByTwoLayersAreAddedOnce)
