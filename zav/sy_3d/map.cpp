@@ -310,6 +310,20 @@ namespace
     memcpy(m.myLightRefreshBlocks, m.myDarkenedBlocks, sizeof(m.myLightRefreshBlocks));
   }
 
+  // A channel's weighted light, rounded, as a byte to add.
+  uint32_t locLightByte(float aValue)
+  {
+    const int locValue = (int)(aValue + 0.5f);
+    return (uint32_t)(locValue < 0 ? 0 : (locValue > 255 ? 255 : locValue));
+  }
+
+  // Lights with a position and a range of at least 5 units, switched on.
+  bool locLightsTheGround(const KR_Light& aLight)
+  {
+    const bool locPlacedFlag = aLight.myType == KR_LIGHTTYPE_POINT || aLight.myType == KR_LIGHTTYPE_PROJECTED;
+    return locPlacedFlag && aLight.IsVisible() && aLight.myRange >= 5.0f;
+  }
+
   // Step 3: one point light added within its range, clipped to the visible columns and rows.
   void locAddPointLight(Map& m, const KR_Light& aLight, int aMinColumn, int aMaxColumn, int aMinRow, int aMaxRow)
   {
@@ -332,9 +346,10 @@ namespace
         if (d >= 1.0f)
           continue;
         const float w = (1.0f - d) * 255.0f;
-        const uint32_t locAdd = (uint32_t)(int)(w * aLight.myColor.x + 0.5f) << 16 |
-                                (uint32_t)(int)(w * aLight.myColor.y + 0.5f) << 8 |
-                                (uint32_t)(int)(w * aLight.myColor.z + 0.5f);
+        // Each channel's share is held to a byte, so that an overbright
+        // colour caps its own channel instead of spilling into the next.
+        const uint32_t locAdd = locLightByte(w * aLight.myColor.x) << 16 | locLightByte(w * aLight.myColor.y) << 8 |
+                                locLightByte(w * aLight.myColor.z);
         m.myInternalLightMap[v] = locAddCapped(m.myInternalLightMap[v], locAdd);
         m.myLightRefreshBlocks[Map::GetBlockIndex(c < W - 1 ? c : W - 2, r < H - 1 ? r : H - 2)] = true;
       }
@@ -402,13 +417,13 @@ void Map::UpdateLightMap(int aMinColumn, int aMaxColumn, int aMinRow, int aMaxRo
   // 2. Restore the blocks that were touched last frame or carry darkening.
   locRestoreLightBlocks(*this);
 
-  // 3. Point lights of the current view.
+  // 3. Lights of the current view that stand somewhere: point and projected
+  // ones, which the view keeps when their sphere is in sight.
   const KR_View* locView = KR_View::ourCurrentView;
   for (int i = 0; locView && myHeights && i < locView->GetVisibleLightCount(); ++i)
   {
     const KR_Light* locLight = locView->GetVisibleLight(i);
-    if (!locLight || (locLight->myType != 2 && locLight->myType != 8) || !locLight->IsVisible() ||
-        locLight->myRange < 5.0f)
+    if (!locLight || !locLightsTheGround(*locLight))
       continue;
     locAddPointLight(*this, *locLight, aMinColumn, aMaxColumn, aMinRow, aMaxRow);
   }

@@ -4,7 +4,7 @@
 // large for a batch, the Init failures, the placing (35 per full block, at
 // most 4 for SNAP on cell corners, the same props in every frame and from
 // every camera, water and full lists), the drawing in batches on the test
-// renderer, the clearing under wreck marks and the surface file's passes.
+// renderer, the ground colour the props take, the clearing under wreck marks and the surface file's passes.
 #include "autoprop.h"
 
 #include "kc_image.h"
@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -615,6 +616,77 @@ TEST_F(AutoPropTest, DrawingBatchesTheListsWithColoursAndThePassSwitch)
   char locText[256];
   locProps.GetStatsText(locText, sizeof(locText));
   EXPECT_EQ(std::string(locText).rfind("AutoProps: rendered props: 39 (verts: 3516) MeshMem(", 0), 0u) << locText;
+}
+
+namespace
+{
+  // The ground under the props as the client would answer it, and where it
+  // was asked.
+  std::vector<std::pair<float, float>> locAskedAt;
+  uint32_t locBrownGround(float anX, float aZ)
+  {
+    locAskedAt.emplace_back(anX, aZ);
+    return 0x00604020u; // the alpha byte is the hook's to leave out
+  }
+}
+
+TEST_F(AutoPropTest, PropsTakeTheGroundColourWhenTheirTypeSaysSo)
+{
+  const std::string locSet =
+    WriteSet({{"rocks", {{locSubType(4, 100.0f, "SNAP", "ALPHA_TEST", {"props/grass_a"})}}}});
+  struct Case
+  {
+    const char* myName;
+    AutoProp::GroundColorFunction myGround;
+    uint8_t myUseGroundFlag;
+    uint32_t myColor;
+  };
+  // Tint (85, 40, 200). On ground 0x604020 the luminance is
+  // (0.3 x 96 + 0.59 x 64 + 0.11 x 32) / 85 = 0.8245: 70, 32, 164. On
+  // white it is 3: 255, 120 and 600 capped at 255.
+  const Case locCases[] = {
+    {"ground colour", &locBrownGround, 1, 0x004620A4u},
+    {"type without ground colour", &locBrownGround, 0, 0x00FF78FFu},
+    {"no ground to ask", nullptr, 1, 0x00FF78FFu},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    AutoPropCreateData d = MakeCreateData(locSet, {{"rocks", myFull}});
+    d.myEntries[0].myTintGreen = 40;
+    d.myEntries[0].myTintBlue = 200;
+    d.myEntries[0].myUseGroundColorFlag = c.myUseGroundFlag;
+    AutoProp locProps;
+    ASSERT_TRUE(locProps.Init(&d));
+    AutoProp::ourGroundColorFunction = c.myGround;
+    locAskedAt.clear();
+    KR_TestRender* locRender = myEnvironment.Render();
+    locRender->myDraws.clear();
+    locProps.RenderArea(myView, 303.5f, 307.0f, 303.5f, 307.0f);
+    AutoProp::ourGroundColorFunction = nullptr;
+    ASSERT_EQ(locProps.GetNumAlphaTest(), 4);
+    ASSERT_EQ(locRender->myDraws.size(), 1u);
+    const KR_TestRender::Draw& locDraw = locRender->myDraws[0];
+    ASSERT_EQ(locDraw.myVertexCount, 16);
+    for (int v = 0; v < 16; ++v)
+    {
+      uint32_t locColor;
+      memcpy(&locColor, locDraw.myVertices.data() + v * 24 + 12, 4);
+      EXPECT_EQ(locColor & 0x00FFFFFFu, c.myColor) << v;
+    }
+    // Asked once a prop, at the prop's own place.
+    std::set<std::pair<float, float>> locPlaces;
+    for (int i = 0; i < 4; ++i)
+      locPlaces.emplace(locProps.GetAlphaTest(i).myPosition.x, locProps.GetAlphaTest(i).myPosition.z);
+    if (c.myGround && c.myUseGroundFlag)
+    {
+      EXPECT_EQ(locAskedAt.size(), 4u);
+      const std::set<std::pair<float, float>> locAsked(locAskedAt.begin(), locAskedAt.end());
+      EXPECT_EQ(locAsked, locPlaces);
+    }
+    else
+      EXPECT_TRUE(locAskedAt.empty());
+  }
 }
 
 TEST_F(AutoPropTest, WreckMarksClearTheWeightsOfFlaggedTilesOnly)

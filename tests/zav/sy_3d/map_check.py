@@ -10,6 +10,12 @@ darkening <out.bin> <W> <H> <c0> <r0> <w> <h> <value> <flags...>
     value over the rectangle gives, for the listed blocks, on a neutral map
     with GetY bytes 0, followed by the 512 x 512 road bytes it leaves.
 
+lights <out.bin> <heights.bin> <W> <H> <c0> <c1> <r0> <r1> <x y z radius red green blue>...
+    The light words (u32 little endian, W x H) the point lights give on a
+    neutral light map of 0x7F7F7F7F over the 16-bit heights (512 a unit),
+    within columns c0..c1 and rows r0..r1 (maxima exclusive); each light's
+    colour is three decimals, its weight (1 - distance / radius) x 255.
+
 gety <file.tga> <W> <H>
     Checks that the file is a W x H 8-bit image; prints the first value.
 """
@@ -63,6 +69,37 @@ def darkening(out, W, H, c0, r0, w, h, value, blocks):
     return 0
 
 
+def lights(out, heights_path, W, H, c0, c1, r0, r1, values):
+    f32 = np.float32
+    heights = np.fromfile(heights_path, dtype="<u2").reshape(H, W)
+    words = np.full((H, W), 0x7F7F7F7F, dtype=np.uint32)
+    for i in range(0, len(values), 7):
+        x, y, z, radius, red, green, blue = (f32(v) for v in values[i:i + 7])
+        clamp = lambda v, lo, hi: max(lo, min(hi, v))
+        col0 = clamp(int((x - radius) / f32(3.0)), c0, c1)
+        col1 = clamp(int((x + radius) / f32(3.0) + f32(0.5)), c0, c1)
+        row0 = clamp(int((z - radius) / f32(3.0)), r0, r1)
+        row1 = clamp(int((z + radius) / f32(3.0) + f32(0.5)), r0, r1)
+        for r in range(max(row0, 0), min(row1, H)):
+            for c in range(max(col0, 0), min(col1, W)):
+                dx = f32(3.0) * f32(c) - x
+                dy = f32(heights[r, c]) / f32(512.0) - y
+                dz = f32(3.0) * f32(r) - z
+                d = np.sqrt(f32(dx * dx + dy * dy + dz * dz)) / radius
+                if d >= f32(1.0):
+                    continue
+                w = (f32(1.0) - d) * f32(255.0)
+                word = int(words[r, c])
+                for shift, channel in ((16, red), (8, green), (0, blue)):
+                    add = int(w * channel + f32(0.5))
+                    byte = min(((word >> shift) & 0xFF) + add, 255)
+                    word = (word & ~(0xFF << shift)) | byte << shift
+                words[r, c] = word
+    with open(out, "wb") as f:
+        f.write(words.astype("<u4").tobytes())
+    return 0
+
+
 def gety(path, W, H):
     image = Image.open(path)
     print(image.mode, image.size, image.getpixel((0, 0)))
@@ -75,6 +112,8 @@ def main(argv):
     if argv[1] == "darkening":
         numbers = list(map(int, argv[3:]))
         return darkening(argv[2], *numbers[:7], numbers[7:])
+    if argv[1] == "lights":
+        return lights(argv[2], argv[3], *map(int, argv[4:10]), list(map(float, argv[10:])))
     if argv[1] == "gety":
         return gety(argv[2], int(argv[3]), int(argv[4]))
     print("unknown command", argv[1])

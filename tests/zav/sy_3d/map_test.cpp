@@ -1,5 +1,5 @@
-// The terrain's ground data: the tile triangle list, colour rectangles and
-// tile colours in the light map, the road and deployment masks (decoded by
+// The terrain's ground data: the tile triangle list, the view's point lights,
+// colour rectangles and tile colours in the light map, the road and deployment masks (decoded by
 // Pillow from the blocks the map uploads), the GetY map dump and the
 // re-initialisation of the grid arrays.
 #include "map.h"
@@ -10,13 +10,20 @@
 
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "kc_matrix44.h"
 #include "kr_console.h"
+#include "kr_light.h"
+#include "kr_scene.h"
+#include "kr_view.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <set>
 #include <vector>
@@ -257,4 +264,96 @@ TEST_F(MapTest, DeploymentFadeAndTargets)
   EXPECT_EQ(myMap->myDeploymentFade, 0.0f);
   EXPECT_EQ(myMap->myDeploymentTiling, 128.0f);
   EXPECT_EQ(myMap->myMegamapDeploymentTiling, 48.0f);
+}
+
+TEST_F(MapTest, PointAndProjectedLightsBrightenTheGroundAsTheNumpyModel)
+{
+  // A rough hill, so that the heights count in the distances.
+  uint16_t* locHeights = myGameMap->Heights();
+  for (int r = 0; r < 513; ++r)
+    for (int c = 0; c < 513; ++c)
+      locHeights[r * 513 + c] = uint16_t(0x2000 + (c * 37 + r * 11) % 2000);
+
+  struct LightCase
+  {
+    int myType;
+    float myX, myY, myZ, myRadius;
+    float myRed, myGreen, myBlue;
+    bool myLitFlag;
+  };
+  const LightCase locCases[] = {
+    // A point light.
+    {KR_LIGHTTYPE_POINT, 300.0f, 20.0f, 300.0f, 30.0f, 1.0f, 0.5f, 0.25f, true},
+    // A projected light over it, overbright red (its share caps at 255) and
+    // cut by the visible columns (up to 108).
+    {KR_LIGHTTYPE_PROJECTED, 318.0f, 18.0f, 310.0f, 12.0f, 2.0f, 1.0f, 0.0f, true},
+    // Too small a radius.
+    {KR_LIGHTTYPE_POINT, 250.0f, 17.0f, 280.0f, 4.5f, 1.0f, 1.0f, 1.0f, false},
+    // The sun lights the tiles through their programs, not the light map.
+    {KR_LIGHTTYPE_DIRECTIONAL, 270.0f, 17.0f, 290.0f, 40.0f, 1.0f, 1.0f, 1.0f, false},
+  };
+  KR_Scene locScene;
+  std::vector<std::unique_ptr<KR_Light>> locLights;
+  std::string locModelArguments;
+  for (const LightCase& c : locCases)
+  {
+    locLights.push_back(std::make_unique<KR_Light>());
+    KR_Light& l = *locLights.back();
+    l.myType = c.myType;
+    l.myPosition.Set(c.myX, c.myY, c.myZ);
+    l.myRange = c.myRadius;
+    l.myColor.Set(c.myRed, c.myGreen, c.myBlue);
+    ASSERT_TRUE(locScene.AddLight(&l));
+    if (c.myLitFlag)
+      for (float v : {c.myX, c.myY, c.myZ, c.myRadius, c.myRed, c.myGreen, c.myBlue})
+        locModelArguments += " " + std::to_string(v);
+  }
+  KR_View locView(&locScene);
+  // Looking along +z at the lights from 100 units before them.
+  locView.myCamera.myMatrix = KC_Matrix44(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 290.0f, 40.0f, 200.0f, 1);
+  locView.MakeCurrent();
+  locView.BeginFrame(false, 0);
+  ASSERT_EQ(locView.GetVisibleLightCount(), 4);
+  myMap->UpdateLightMap(0, 108, 0, 513);
+  locView.EndFrame(false);
+  KR_View::ourCurrentView = nullptr;
+
+  ZavTempDir locDir;
+  {
+    std::ofstream locOut(locDir.File("heights.bin"), std::ios::binary);
+    locOut.write(reinterpret_cast<const char*>(locHeights), 513 * 513 * 2);
+  }
+  std::string locOutput;
+  ASSERT_TRUE(Sy3dRunPython("map_check.py",
+                            "lights " + locDir.File("expected.bin") + " " + locDir.File("heights.bin") +
+                              " 513 513 0 108 0 513" + locModelArguments,
+                            &locOutput))
+    << locOutput;
+  std::ifstream locIn(locDir.File("expected.bin"), std::ios::binary);
+  std::vector<uint8_t> locExpected((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(locExpected.size(), 513u * 513u * 4u);
+  std::vector<uint32_t> locWords(513 * 513);
+  memcpy(locWords.data(), locExpected.data(), locExpected.size());
+  int locDifferent = 0;
+  for (int i = 0; i < 513 * 513; ++i)
+    if (locWords[i] != myMap->myInternalLightMap[i] && locDifferent++ < 5)
+      ADD_FAILURE() << "vertex " << i % 513 << ", " << i / 513 << ": " << std::hex << myMap->myInternalLightMap[i]
+                    << " against " << locWords[i];
+  EXPECT_EQ(locDifferent, 0);
+
+  // Under the point light the ground is brighter, alpha kept; where both
+  // shine red is capped; the small and the directional light add nothing.
+  EXPECT_GT(Light(100, 100) & 0x00FF0000u, 0x007F0000u);
+  EXPECT_EQ(Light(100, 100) >> 24, 0x7Fu);
+  EXPECT_EQ(Light(105, 103) & 0x00FF0000u, 0x00FF0000u);
+  EXPECT_EQ(Light(83, 93), 0x7F7F7F7Fu);
+  // Past the visible columns nothing is lit.
+  EXPECT_EQ(Light(108, 103), 0x7F7F7F7Fu);
+  // The lit vertices mark their block (64 x 64 cells: block 8 x 1 + 1).
+  EXPECT_TRUE(myMap->myLightRefreshBlocks[9]);
+  EXPECT_FALSE(myMap->myLightRefreshBlocks[0]);
+
+  // The next frame without lights restores the neutral words.
+  myMap->UpdateLightMap(0, 513, 0, 513);
+  EXPECT_EQ(Light(100, 100), 0x7F7F7F7Fu);
 }

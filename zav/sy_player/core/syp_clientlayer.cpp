@@ -1,5 +1,6 @@
 #include "syp_clientlayer.h"
 
+#include "autoprop.h"
 #include "kc_debug.h"
 #include "syco_iplayer.h"
 #include "syco_missioninfo.h"
@@ -7,6 +8,7 @@
 #include "syp_physics.h"
 #include "zavo_fortificationtypes.h"
 #include "zavo_teams.h"
+#include "zavp_gameobject_ground.h"
 #include "zavp_root.h"
 #include "zavp_visualconfig.h"
 
@@ -59,10 +61,15 @@ void SYP_ClientLayer::StartUp()
 {
   SYP_Physics::RegisterConsoleCommands();
   ourTeams = ZAVO_Teams::Create();
+  // The automatic props take their colour from the ground object, which
+  // lives in this layer, above the 3D layer that draws them.
+  AutoProp::ourGroundColorFunction = &ZAVP_GameObject_Ground::GetGroundColor;
 }
 
 void SYP_ClientLayer::ShutDown()
 {
+  if (AutoProp::ourGroundColorFunction == &ZAVP_GameObject_Ground::GetGroundColor)
+    AutoProp::ourGroundColorFunction = nullptr;
   delete ourTeams;
   ourTeams = nullptr;
   // The client script binding comes with the script layer; it is never

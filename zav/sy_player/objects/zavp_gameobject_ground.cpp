@@ -354,6 +354,11 @@ uint32_t ZAVP_GameObject_Ground::GetColor(float anX, float aZ) const
   return (myColorMapA[GetWordIndex(anX, aZ)] & COLOR_MASK) | ALPHA_OPAQUE;
 }
 
+uint32_t ZAVP_GameObject_Ground::GetGroundColor(float anX, float aZ)
+{
+  return ourInstance ? ourInstance->GetColor(anX, aZ) : 0xFFFFFFFFu;
+}
+
 uint32_t ZAVP_GameObject_Ground::GetMaterial(float anX, float aZ, uint32_t* anOutColor) const
 {
   if (!myColorMapB)

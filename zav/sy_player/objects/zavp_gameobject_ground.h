@@ -59,6 +59,9 @@ public:
 
   // Map A's colour at the world position with alpha 0xFF; white without map.
   uint32_t GetColor(float anX, float aZ) const;
+  // The same of the current ground object; white when there is none. The
+  // client layer hands it to the 3D layer's automatic props.
+  static uint32_t GetGroundColor(float anX, float aZ);
   // The material value under the world position from map B (0 without map);
   // anOutColor gets map B's colour there with alpha 0xFF.
   uint32_t GetMaterial(float anX, float aZ, uint32_t* anOutColor = nullptr) const;

@@ -26,12 +26,14 @@
 #include "kr_renderlock.h"
 #include "submitmanager.h"
 #include "syco_directory.h"
+#include "syp_clientlayer.h"
 #include "tool.h"
 #include "velmlog.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedmaskmaker.h"
 #include "zavedproblemhandler.h"
+#include "zavp_gameobject_ground.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
 
@@ -181,6 +183,11 @@ ZavedFacade::~ZavedFacade()
   DestroySubmitHost();
   delete mySubmitManager;
   mySubmitManager = nullptr;
+  delete myGround;
+  myGround = nullptr;
+  if (myClientLayerFlag)
+    SYP_ClientLayer::Destroy();
+  myClientLayerFlag = false;
   SYCO_Directory::Destroy();
   KI_Input::Destroy();
   ZavedMaskMaker::Destroy();
@@ -275,13 +282,29 @@ bool ZavedFacade::Init(void* aWindow, const char* aConfigFile)
   return InitServices(aWindow);
 }
 
+// The client-layer root and the one ground game object, whose colour map
+// the automatic props take.
+bool ZavedFacade::StartClientLayer()
+{
+  const bool locStartedFlag = SYP_ClientLayer::IsStarted();
+  if (!SYP_ClientLayer::Create())
+  {
+    KC_ERROR("Could not create ZAV Root");
+    AddProblem(true, 0, OPERATION_CONFIGURATING, REASON_ROOT, SOLUTION_LATEST_VERSION, false);
+    return false;
+  }
+  myClientLayerFlag = !locStartedFlag;
+  if (!myGround)
+    myGround = new (std::nothrow) ZAVP_GameObject_Ground(nullptr);
+  return true;
+}
+
 // Init from the client-layer root on: the engine services, the renderer,
 // prototypes, wires, finalizers and the brush defaults.
 bool ZavedFacade::InitServices(void* aWindow)
 {
-  // The client-layer root and the ground game object belong to the client
-  // library, which the editor library does not link; the editor runs
-  // without them.
+  if (!StartClientLayer())
+    return false;
   if (!KI_InputOS::Create(aWindow, true))
   {
     KC_ERROR("Could not create Direct Input system");

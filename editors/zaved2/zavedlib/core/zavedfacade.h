@@ -39,6 +39,7 @@ class Tool;
 class VelmType;
 class ZavedRender;
 class ZavedWorld;
+class ZAVP_GameObject_Ground;
 
 // The kinds of placed objects for selection, highlighting and deletion.
 enum ZavedObjectType
@@ -518,6 +519,7 @@ private:
 
   bool Init(void* aWindow, const char* aConfigFile);
   bool InitServices(void* aWindow);
+  bool StartClientLayer();
   bool MountTextureArchives();
   bool CreateWireTypes(VelmType* aWireConfig);
   void AddAllowedModelFolders(VelmType* aList);
@@ -585,6 +587,10 @@ private:
   bool myViewActiveFlag;
   bool myMessageBoxesAllowedFlag;
   bool mySoundEngineFlag;
+  // The client layer when this facade started it, and the ground game
+  // object it made (freed at shut-down).
+  bool myClientLayerFlag = false;
+  ZAVP_GameObject_Ground* myGround = nullptr;
   bool myMountedArchivesFlag;
   bool myTileFlags[NUM_TILES];
 

@@ -12,6 +12,7 @@
 #include "zavedconfig.h"
 #include "zavedmap.h"
 #include "zavedworld_internal.h"
+#include "zavp_gameobject_ground.h"
 #include "zek.h"
 
 #include <cmath>
@@ -88,7 +89,19 @@ bool ZavedWorld::InitGroundColorMaps()
   const KC_String locColorMap(Value(myMapData, "myAutoPropColorMapFile"));
   if (IsEmptyValue(locColorMap))
     return true;
-  // The ground object of the game layer takes the hit-effect maps when it exists.
+  // The client's ground object takes the colour map (the automatic props'
+  // colours) and the hit-effect maps; the world draws with the colour map.
+  if (ZAVP_GameObject_Ground* locGround = ZAVP_GameObject_Ground::GetInstance())
+  {
+    KC_String locSpawnMap(Value(myMapData, "myHitEffectsSpawnFile"));
+    KC_String locTintMap(Value(myMapData, "myHitEffectsColorTintFile"));
+    if (IsEmptyValue(locSpawnMap))
+      locSpawnMap.MakeEmpty();
+    if (IsEmptyValue(locTintMap))
+      locTintMap.MakeEmpty();
+    if (!locGround->Init(locColorMap, locSpawnMap, locTintMap))
+      KC_ERROR("Could not give the ground object the colour map '%s'", locColorMap.GetString());
+  }
   return LoadGroundColorMap(locColorMap);
 }
 

@@ -391,3 +391,92 @@ TEST_F(SycoWreckMapTest, HitEffectFileNamesBrushesCaseBlindAndEntriesByMaterial)
     EXPECT_NEAR(c.myRadius, e.myRadius, 1e-4f);
   }
 }
+
+TEST_F(SycoWreckMapTest, HitEffectDocumentsFromAnIndependentWriterLoadAndDamagedOnesAreRefused)
+{
+  ZavTempDir locDir;
+  myMap->AddBrush(16, 100, "Crater A");
+  std::unique_ptr<KC_Image> locSpawn(KC_Image::CreateImage(32, 513, 513));
+  const uint32_t locDefault = KC_Adler32Hash("GROUND_DEFAULT");
+  for (int i = 0; i < 513 * 513; ++i)
+    memcpy(locSpawn->GetData() + 4 * i, &locDefault, 4);
+  ASSERT_TRUE(locSpawn->Save(locDir.File("spawn.tga").c_str()));
+  // One nuke whose default-ground entry takes the one brush, radius 4 to 8,
+  // written by the Python writer of the compiled format.
+  sycotest::WriteFile(
+    locDir.File("effects.json"),
+    "[{\"type\": \"HitEffectList\", \"name\": \"myHitEffects\", \"members\": ["
+    " {\"type\": \"HitEffect\", \"name\": \"a\", \"members\": ["
+    "  {\"type\": \"TEXT\", \"name\": \"myName\", \"value\": \"Small_Nuke\"},"
+    "  {\"type\": \"HitEffectEntryList\", \"name\": \"myHitEffects\", \"members\": ["
+    "   {\"type\": \"HitEffectEntry\", \"name\": \"ground\", \"members\": ["
+    "    {\"type\": \"TEXT\", \"name\": \"myMaterial\", \"value\": \"GROUND_DEFAULT\"},"
+    "    {\"type\": \"DECIMAL\", \"name\": \"myCraterMinRadius\", \"value\": \"4\"},"
+    "    {\"type\": \"DECIMAL\", \"name\": \"myCraterMaxRadius\", \"value\": \"8\"},"
+    "    {\"type\": \"TextList\", \"name\": \"myCraterImages\", \"members\": ["
+    "     {\"type\": \"TEXT\", \"name\": \"a\", \"value\": \"crater a\"}]}]}]}]}]}]");
+  std::string locOutput;
+  ASSERT_TRUE(SycoRunPython("../../framework/kcommon2/velm/zek_reader.py",
+                            "write '" + locDir.File("good.zek") + "' '" + locDir.File("effects.json") + "' 2>&1",
+                            &locOutput))
+    << locOutput;
+  const std::string locGood = ZavReadFile(locDir.File("good.zek"));
+  ASSERT_GT(locGood.size(), 40u);
+
+  // The list's member count sits after the header (8 + 4 + 4 bytes) and the
+  // list's two hashes.
+  std::string locHugeCount = locGood;
+  const int32_t locHuge = 0x7FFFFFFF;
+  memcpy(&locHugeCount[24], &locHuge, 4);
+  std::string locNegativeCount = locGood;
+  const int32_t locNegative = -5;
+  memcpy(&locNegativeCount[24], &locNegative, 4);
+  std::string locBadVersion = locGood;
+  locBadVersion[3] = '9';
+  struct Case
+  {
+    const char* myName;
+    std::string myBytes;
+  };
+  const Case locCases[] = {
+    {"empty", ""},
+    {"header only", locGood.substr(0, 16)},
+    {"cut in the middle", locGood.substr(0, locGood.size() / 2)},
+    {"one byte short", locGood.substr(0, locGood.size() - 1)},
+    {"a list count beyond the file", locHugeCount},
+    {"a negative list count", locNegativeCount},
+    {"another version", locBadVersion},
+    {"not a document", std::string(200, '\x5A')},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    sycotest::WriteFile(locDir.File("bad.zek"), c.myBytes);
+    ZavDebugCapture locCapture;
+    EXPECT_FALSE(myMap->LoadHitEffectFiles(locDir.File("spawn.tga").c_str(), locDir.File("bad.zek").c_str()));
+    EXPECT_EQ(1, locCapture.CountErrors("REZUVID: Couldn't read the hit effects file"));
+    EXPECT_EQ(0, myMap->GetNumHitEffects());
+  }
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_FALSE(myMap->LoadHitEffectFiles(locDir.File("spawn.tga").c_str(), locDir.File("none.zek").c_str()));
+    EXPECT_EQ(1, locCapture.CountErrors("REZUVID: Couldn't read the hit effects file"));
+  }
+
+  // The map refused nothing it keeps: the whole document loads after them.
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(myMap->LoadHitEffectFiles(locDir.File("spawn.tga").c_str(), locDir.File("good.zek").c_str()));
+  EXPECT_EQ(0, locCapture.CountErrors(""));
+  ASSERT_EQ(1, myMap->GetNumHitEffects());
+  EXPECT_EQ(1, myMap->GetNumMaterials());
+  // (c, r) = (5, 6): t = 11 mod 11 = 0, the smallest radius; (6, 6): 0.1.
+  SYCO_GroundEffect e{KC_Vector3f(15.0f, 0.0f, 18.0f), 0, -1, 0.0f, 0.0f};
+  EXPECT_EQ(1, myMap->GetHitEffectKind(e));
+  ASSERT_TRUE(myMap->GetHitEffect(e));
+  EXPECT_EQ(0, e.myBrushIndex);
+  EXPECT_FLOAT_EQ(4.0f, e.myRadius);
+  EXPECT_FLOAT_EQ(6.0f, e.myOuterRadius);
+  SYCO_GroundEffect f{KC_Vector3f(18.0f, 0.0f, 18.0f), 0, -1, 0.0f, 0.0f};
+  ASSERT_TRUE(myMap->GetHitEffect(f));
+  EXPECT_NEAR(4.4f, f.myRadius, 1e-5f);
+}

@@ -1,10 +1,12 @@
 // The client bootstrap: starting and stopping the layer, its teams object,
 // the visual configuration it reloads, the physics console entries and
-// deferred removals it owns, and the relative team colours and starting
-// positions it answers.
+// deferred removals it owns, the ground colour it gives the automatic props,
+// and the relative team colours and starting positions it answers.
 #include "syp_clientlayer.h"
 
+#include "autoprop.h"
 #include "kc_clamp.h"
+#include "kc_image.h"
 #include "kp_object.h"
 #include "kr_console.h"
 #include "syco_missioninfo.h"
@@ -16,6 +18,7 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_teams.h"
+#include "zavp_gameobject_ground.h"
 #include "zavp_root.h"
 #include "zavp_visualconfig.h"
 #include "zavp_visualfixture.h"
@@ -217,6 +220,67 @@ TEST_F(ZavpClientLayerTest, ShutDownReleasesEveryDeferredRemoval)
   SYP_ClientLayer::Destroy();
   EXPECT_EQ(locDeleted, 4);
   EXPECT_EQ(SYP_Physics::GetNumDeferredRemovals(), 0);
+}
+
+TEST_F(ZavpClientLayerTest, AutomaticPropsTakeTheGroundColourWhileTheLayerRuns)
+{
+  // Nothing colours the props before start-up.
+  SYP_ClientLayer::Destroy();
+  EXPECT_EQ(AutoProp::ourGroundColorFunction, nullptr);
+  ASSERT_TRUE(SYP_ClientLayer::Create());
+  AutoProp::GroundColorFunction locColor = AutoProp::ourGroundColorFunction;
+  ASSERT_NE(locColor, nullptr);
+  // No ground object yet: white, as on a map without a colour map.
+  EXPECT_EQ(locColor(100.0f, 100.0f), 0xFFFFFFFFu);
+  {
+    // A 4 x 4 colour map over the default 513-sample map (1,536 units, so
+    // 384 units a texel); red, green and blue are the image's three bytes.
+    std::unique_ptr<KC_Image> locImage(KC_Image::CreateImage(24, 4, 4));
+    for (int i = 0; i < 16; ++i)
+    {
+      locImage->GetData()[3 * i] = uint8_t(16 * i);
+      locImage->GetData()[3 * i + 1] = uint8_t(200 - i);
+      locImage->GetData()[3 * i + 2] = uint8_t(7 * i);
+    }
+    ZAVP_GameObject_Ground locGround(nullptr);
+    // A ground without maps answers white.
+    EXPECT_EQ(locColor(100.0f, 100.0f), 0xFFFFFFFFu);
+    ASSERT_TRUE(locGround.SetColorMap(*locImage, "colours"));
+    struct Case
+    {
+      float myX;
+      float myZ;
+      int myTexel;
+    };
+    const Case locCases[] = {
+      {0.0f, 0.0f, 0},         // the corner
+      {383.0f, 0.0f, 0},       // the last unit of the first texel
+      {384.0f, 0.0f, 1},       // the next one
+      {800.0f, 1200.0f, 14},   // column 2, row 3
+      {-50.0f, 5000.0f, 12},   // outside: clamped to the edge
+      {1535.0f, 1535.0f, 15},  // the far corner
+    };
+    for (const Case& c : locCases)
+    {
+      SCOPED_TRACE(testing::Message() << c.myX << ", " << c.myZ);
+      const uint32_t locExpected = 0xFF000000u | uint32_t(16 * c.myTexel) << 16 | uint32_t(200 - c.myTexel) << 8 |
+                                   uint32_t(7 * c.myTexel);
+      EXPECT_EQ(locColor(c.myX, c.myZ), locExpected);
+      EXPECT_EQ(locColor(c.myX, c.myZ), locGround.GetColor(c.myX, c.myZ));
+    }
+  }
+  // The ground gone: white again.
+  EXPECT_EQ(locColor(100.0f, 100.0f), 0xFFFFFFFFu);
+  SYP_ClientLayer::Destroy();
+  EXPECT_EQ(AutoProp::ourGroundColorFunction, nullptr);
+
+  // A function some other host installed survives the layer's shut-down.
+  auto locOther = [](float, float) -> uint32_t { return 0xFF123456u; };
+  ASSERT_TRUE(SYP_ClientLayer::Create());
+  AutoProp::ourGroundColorFunction = locOther;
+  SYP_ClientLayer::Destroy();
+  EXPECT_EQ(AutoProp::ourGroundColorFunction, static_cast<AutoProp::GroundColorFunction>(locOther));
+  AutoProp::ourGroundColorFunction = nullptr;
 }
 
 TEST(ZavpClamp, ClampsIntoTheRange)

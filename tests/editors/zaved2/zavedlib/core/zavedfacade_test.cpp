@@ -19,6 +19,9 @@
 #include "zavedconfig.h"
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
+#include "autoprop.h"
+#include "syp_clientlayer.h"
+#include "zavp_gameobject_ground.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +201,25 @@ TEST(ZavedFacadeDriver, HeadlessStartUpReportsOnlyTheMissingSound)
   EXPECT_EQ(f->GetSmoothPressure(), 40);
   // A command needs an open map.
   EXPECT_FALSE(f->GetCommandManager()->ExecuteCommand(0));
+}
+
+TEST(ZavedFacadeDriver, StartUpBringsTheClientLayerAndOneGroundObjectAndShutDownTakesThemAway)
+{
+  {
+    Driver d;
+    ASSERT_TRUE(d.myBuiltFlag);
+    ASSERT_TRUE(d.Start());
+    EXPECT_TRUE(SYP_ClientLayer::IsStarted());
+    EXPECT_NE(SYP_ClientLayer::GetTeams(), nullptr);
+    ZAVP_GameObject_Ground* locGround = ZAVP_GameObject_Ground::GetInstance();
+    ASSERT_NE(locGround, nullptr);
+    // The props ask the ground, which has no colour map before a map names one.
+    ASSERT_NE(AutoProp::ourGroundColorFunction, nullptr);
+    EXPECT_EQ(AutoProp::ourGroundColorFunction(10.0f, 10.0f), 0xFFFFFFFFu);
+  }
+  EXPECT_FALSE(SYP_ClientLayer::IsStarted());
+  EXPECT_EQ(ZAVP_GameObject_Ground::GetInstance(), nullptr);
+  EXPECT_EQ(AutoProp::ourGroundColorFunction, nullptr);
 }
 
 TEST(ZavedFacadeDriver, WithoutTheDirectoryFileStartUpFailsWithOneError)

@@ -5,10 +5,12 @@
 // document byte-identical, failures that keep the old files, and the pending
 // copy rules; the map's placed objects in the instance container, seen by
 // the commands through the world's link, drop zones that keep their rim
-// inside the playable area, and wires that stay with a prop moved to another
-// division.
+// inside the playable area, wires that stay with a prop moved to another
+// division, and the ground colour map that the client's ground object takes
+// for the automatic props.
 #include "zavedworld.h"
 
+#include "autoprop.h"
 #include "dropzoneinstance.h"
 #include "instanceclasses.h"
 #include "instancecollection.h"
@@ -19,6 +21,7 @@
 #include "zavedworldlink.h"
 #include "zavedmap.h"
 #include "zavedpathmapdrawer.h"
+#include "zavp_gameobject_ground.h"
 #include "zavedworld_fixture.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -491,4 +494,45 @@ TEST_F(ZavedWorldTest, APropMovedToAnotherDivisionKeepsItsWiresUntilItsDataIsDel
   EXPECT_FALSE(locFacade->IsObjectSelected(locCollections[1], OBJECT_INSTANCE_COLLECTION));
   EXPECT_EQ(locContainer->GetInstanceCollectionsOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL)->Count(), 0);
   EXPECT_EQ(locCommonProps->GetNumMembers(), 0);
+}
+
+TEST_F(ZavedWorldTest, TheGroundObjectTakesTheMapsColourMapAndThePropsAskIt)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  // The editor made the one ground object at start-up and the client layer
+  // pointed the automatic props at it; without a colour map it is white.
+  ZAVP_GameObject_Ground* locGround = ZAVP_GameObject_Ground::GetInstance();
+  ASSERT_NE(locGround, nullptr);
+  ASSERT_NE(AutoProp::ourGroundColorFunction, nullptr);
+  EXPECT_EQ(AutoProp::ourGroundColorFunction(700.0f, 700.0f), 0xFFFFFFFFu);
+
+  // A colour map written by Pillow: the left half one colour, the right
+  // half another (columns 0-3 and 4-7 of 8); the places keep clear of the
+  // seam.
+  Python("from PIL import Image; i = Image.new(\"RGB\", (8, 8), (48, 96, 144)); "
+         "i.paste((200, 10, 20), (4, 0, 8, 8)); i.save(\"maps/Demo/AutoPropColorMap.tga\")");
+  VelmType* locMember = myWorld->GetMapData()->FindMember("myAutoPropColorMapFile");
+  ASSERT_NE(locMember, nullptr);
+  locMember->Assign("maps/Demo/AutoPropColorMap.tga");
+  myWorld->InitGroundColorMaps();
+  EXPECT_EQ(locGround->GetWidth(), 8);
+  struct Case
+  {
+    float myX;
+    float myZ;
+    uint32_t myColor;
+  };
+  const Case locCases[] = {
+    {10.0f, 10.0f, 0xFF306090u},
+    {500.0f, 1500.0f, 0xFF306090u},
+    {1000.0f, 10.0f, 0xFFC80A14u},
+    {1530.0f, 900.0f, 0xFFC80A14u},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.myX << ", " << c.myZ);
+    EXPECT_EQ(locGround->GetColor(c.myX, c.myZ), c.myColor);
+    EXPECT_EQ(AutoProp::ourGroundColorFunction(c.myX, c.myZ), c.myColor);
+  }
 }
