@@ -185,6 +185,18 @@ void CMainFrame::RunCommand(int aCommand)
     ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
 }
 
+SnapRect CMainFrame::GetSnapRect() const
+{
+  UI_Window locView = myView ? myView->GetWindow() : myWindow;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (locView)
+  {
+    UI_GetClientOrigin(locView, &x, &y);
+    UI_GetClientSize(locView, &w, &h);
+  }
+  return {x, y, x + w, y + h};
+}
+
 bool CMainFrame::OnCloseRequest()
 {
   // Closing while a map operation runs waits for its end (the progress box
