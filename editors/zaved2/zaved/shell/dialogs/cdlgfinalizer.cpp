@@ -5,7 +5,6 @@
 #include "ui_dialogs.h"
 #include "ui_invoke.h"
 #include "zavedfacade.h"
-#include "zavedguiutils.h"
 #include "zavedproblemhandler.h"
 #include "zavedshellbox.h"
 
@@ -113,7 +112,7 @@ void CDlgFinalizer::LogQueue::Flush()
 }
 
 CDlgFinalizer::CDlgFinalizer(const char* aMapFile, UI_Window aParent, FinalizeWork* aWork)
-  : myMapName(aMapFile ? aMapFile : ""), myParent(aParent), myWork(aWork ? aWork : GetFacadeFinalizeWork()),
+  : CZavedDialog(DIALOG_ID, HELP_TOPIC), myMapName(aMapFile ? aMapFile : ""), myParent(aParent), myWork(aWork ? aWork : GetFacadeFinalizeWork()),
     myLog(std::make_shared<LogQueue>())
 {
   KC_Debug::AddDebugListener(this);
@@ -149,7 +148,7 @@ void CDlgFinalizer::InitDialog()
     {IDC_FINALIZE_ONLY, "Finalize Only", true, false},
     {IDC_COMPILE_TO_SDF, "Compile to SDF", false, false},
   };
-  myDialog = UI_CreateTaskDialog(myParent, "Compile Map", 3, locControls, "Available finalizers", true, this);
+  myDialog = UI_CreateTaskDialog(myParent, "Compile Map", 3, locControls, "Available finalizers", HasHelp(), this);
   {
     std::lock_guard<std::mutex> locLock(myLog->myMutex);
     myLog->myDialog = myDialog;
@@ -234,7 +233,7 @@ void CDlgFinalizer::OnTreeSelected(int anItem)
 
 void CDlgFinalizer::OnHelp()
 {
-  ZavedGuiUtils::ShowHelp(HELP_TOPIC);
+  CZavedDialog::OnHelp();
 }
 
 void CDlgFinalizer::Start(int aMode)

@@ -7,6 +7,7 @@
 // carry over to the next opening.
 #pragma once
 
+#include "czaveddialog.h"
 #include "edc_iprogress.h"
 #include "kc_debuglistener.h"
 #include "kc_growingarray.h"
@@ -70,7 +71,7 @@ private:
   std::vector<Item> myItems;
 };
 
-class CDlgFinalizer : public EDC_IProgress, public KC_DebugListener, public UI_TaskDialogHooks
+class CDlgFinalizer : public CZavedDialog, public EDC_IProgress, public KC_DebugListener, public UI_TaskDialogHooks
 {
 public:
   enum FinalizeMode
@@ -87,6 +88,7 @@ public:
     IDC_FINALIZE_ONLY = 2353,
     IDC_COMPILE_TO_SDF = 1597,
   };
+  static constexpr int DIALOG_ID = 1016;
   static constexpr int HELP_TOPIC = 401;
 
   // aMapFile: the map document's path; aWork null: the facade's.

@@ -4,7 +4,10 @@
 #include "zavedproblemhandler.h"
 #include "zavedshellbox.h"
 
-CDlgProblemViewer::CDlgProblemViewer(int aKind, UI_Window aParent) : myProblemKind(aKind), myParent(aParent) {}
+CDlgProblemViewer::CDlgProblemViewer(int aKind, UI_Window aParent)
+  : CZavedModelessDialog("ProblemViewerDlg", DIALOG_ID, 0, false, false), myProblemKind(aKind), myParent(aParent)
+{
+}
 
 CDlgProblemViewer::~CDlgProblemViewer()
 {

@@ -5,6 +5,7 @@
 // the warnings' report only) forgets the warnings at once.
 #pragma once
 
+#include "czaveddialog.h"
 #include "kc_string.h"
 #include "ui_reportdialog.h"
 
@@ -13,7 +14,7 @@
 struct ZavedProblem;
 class ZavedProblemHandler;
 
-class CDlgProblemViewer : public UI_ReportHooks
+class CDlgProblemViewer : public CZavedModelessDialog, public UI_ReportHooks
 {
 public:
   struct Item
@@ -28,6 +29,8 @@ public:
     KC_String myDetails;
     KC_String mySolution;
   };
+
+  static constexpr int DIALOG_ID = 1049;
 
   // aKind 0 all problems, 1 the errors, 2 the warnings.
   CDlgProblemViewer(int aKind, UI_Window aParent);
