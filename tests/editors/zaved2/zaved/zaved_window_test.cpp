@@ -96,3 +96,32 @@ TEST_F(ZavedWindowTest, NewMapMakesItsFoldersAndSaveWritesTheMapOrSaysItFailed)
   Key(locAsk, "alt+n");
   EXPECT_EQ(WaitForExit(locEditor, 60), 0) << ZavReadFile(Output(0));
 }
+
+// File's Compile Map opens the compile dialog for the open map; while no
+// run works, Escape closes it and the editor goes on.
+TEST_F(ZavedWindowTest, CompileMapOpensTheCompileDialogForTheOpenMap)
+{
+  const int locEditor = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty());
+  Key(locFrame, "ctrl+n");
+  const std::string locNew = WaitForWindow("New Map");
+  ASSERT_FALSE(locNew.empty()) << ZavReadFile(Output(0));
+  Type(locNew, "compile_map");
+  Xdo("key Return");
+  const std::string locMapFrame = WaitForWindowConfirming("compile_map - ZAVEd", 180);
+  ASSERT_FALSE(locMapFrame.empty()) << ZavReadFile(Output(0));
+
+  Key(locMapFrame, "alt+f");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key c");
+  const std::string locDialog = WaitForWindowConfirming("Compile Map", 30);
+  ASSERT_FALSE(locDialog.empty()) << ZavReadFile(Output(0));
+  Key(locDialog, "Escape");
+  for (int i = 0; i < 50 && !WaitForWindow("Compile Map", 0).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(WaitForWindow("Compile Map", 0).empty());
+  EXPECT_EQ(ZavReadFile(Output(0)).find("You cannot close this dialog"), std::string::npos);
+  EXPECT_EQ(WaitForExit(locEditor, 1), -1);
+}
