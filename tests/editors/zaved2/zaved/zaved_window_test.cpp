@@ -3,6 +3,7 @@
 // and the new map and save through the dialogs, driven by xdotool.
 #include "zaved_window_fixture.h"
 
+#include <ctime>
 #include <regex>
 
 TEST_F(ZavedWindowTest, TheFrameComesUpMaximisedAndASecondStartIsRefused)
@@ -124,4 +125,52 @@ TEST_F(ZavedWindowTest, CompileMapOpensTheCompileDialogForTheOpenMap)
   EXPECT_TRUE(WaitForWindow("Compile Map", 0).empty());
   EXPECT_EQ(ZavReadFile(Output(0)).find("You cannot close this dialog"), std::string::npos);
   EXPECT_EQ(WaitForExit(locEditor, 1), -1);
+}
+
+// Open Map lists the saved maps with the day and minute they were last
+// written ("YYYY-MM-DD  HH:MM"), and opens the one asked for in a new run
+// of the editor.
+TEST_F(ZavedWindowTest, OpenMapListsTheSavedMapsWithTheirTimeAndOpensOne)
+{
+  const int locFirstRun = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty());
+  Key(locFrame, "ctrl+n");
+  const std::string locNew = WaitForWindow("New Map");
+  ASSERT_FALSE(locNew.empty()) << ZavReadFile(Output(0));
+  Type(locNew, "first_map");
+  Xdo("key Return");
+  locFrame = WaitForWindowConfirming("first_map - ZAVEd", 180);
+  ASSERT_FALSE(locFrame.empty()) << ZavReadFile(Output(0));
+  Key(locFrame, "alt+F4");
+  for (int i = 0; i < 30 && WaitForExit(locFirstRun, 1) == -1; ++i)
+  {
+    const std::string locAsk = WaitForWindow("ZAVEd", 0);
+    if (!locAsk.empty())
+      Key(locAsk, "alt+n");
+  }
+  ASSERT_TRUE(HasEnded(locFirstRun) || WaitForExit(locFirstRun, 1) >= 0);
+
+  StartEditor(1);
+  ASSERT_TRUE(WaitForOutput(1, "ZAVEd is ready")) << Report(1);
+  locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty());
+  Key(locFrame, "ctrl+o");
+  const std::string locOpen = WaitForWindowConfirming("Open Map", 30);
+  ASSERT_FALSE(locOpen.empty()) << ZavReadFile(Output(1));
+  const std::string locText = ZavReadFile(Output(1));
+  EXPECT_TRUE(std::regex_search(
+    locText, std::regex("Open Map lists \"first_map {4}[0-9]{4}-[0-9]{2}-[0-9]{2}  [0-9]{2}:[0-9]{2}\"")))
+    << locText;
+  // The day listed is today's (the map was written moments ago).
+  char locToday[16];
+  const time_t locNow = time(nullptr);
+  strftime(locToday, sizeof(locToday), "%Y-%m-%d", localtime(&locNow));
+  EXPECT_NE(locText.find(std::string("first_map    ") + locToday), std::string::npos) << locText;
+
+  Key(locOpen, "Tab");
+  Type(locOpen, "first_map");
+  Xdo("key Return");
+  EXPECT_FALSE(WaitForWindowConfirming("first_map - ZAVEd", 180).empty()) << ZavReadFile(Output(1));
 }
