@@ -1,5 +1,7 @@
 #include "cmainframe.h"
 
+#include "cdlgproblemviewer.h"
+
 #include "commandmanager.h"
 #include "czavedapp.h"
 #include "czavedview.h"
@@ -183,6 +185,18 @@ void CMainFrame::RunCommand(int aCommand)
     ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
 }
 
+SnapRect CMainFrame::GetSnapRect() const
+{
+  UI_Window locView = myView ? myView->GetWindow() : myWindow;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (locView)
+  {
+    UI_GetClientOrigin(locView, &x, &y);
+    UI_GetClientSize(locView, &w, &h);
+  }
+  return {x, y, x + w, y + h};
+}
+
 bool CMainFrame::OnCloseRequest()
 {
   // Closing while a map operation runs waits for its end (the progress box
@@ -211,24 +225,11 @@ bool CMainFrame::Receive(ZavedEventType anEvent, intptr_t anArgument)
 
 bool CMainFrame::Receive(ZavedProblems::ZavedProblemEventType anEvent, int)
 {
-  if (anEvent == ZavedProblems::WARNING_RECORDED)
+  if (anEvent == ZavedProblems::WARNING_RECORDED || myDestroyedFlag)
     return true;
-  ZavedProblemHandler* locHandler = ZavedProblemHandler::GetInstance();
+  // Posted by workers too: the viewer runs on the UI thread while the
+  // poster waits for it to close.
   const int locKind = anEvent == ZavedProblems::SHOW_ERRORS ? 1 : (anEvent == ZavedProblems::SHOW_WARNINGS ? 2 : 0);
-  KC_String locText;
-  const KC_GrowingArray<ZavedProblem*>& locProblems = locHandler->GetProblems(locKind);
-  for (int i = 0; i < locProblems.Count(); ++i)
-  {
-    const ZavedProblem* p = locProblems[i];
-    locText += KC_StaticString<1024>("%s: %s\nReason: %s\nSolution: %s\n", p->mySeverity == 1 ? "Error" : "Warning",
-                                     ZavedProblemHandler::GetOperationText(p->myOperation),
-                                     ZavedProblemHandler::GetReasonText(p->myReason),
-                                     ZavedProblemHandler::GetSolutionText(p->mySolution)).GetString();
-    for (int m = 0; m < p->myMessages.Count(); ++m)
-      locText += KC_String("  ") + p->myMessages[m] + "\n";
-  }
-  if (!locText.IsEmpty())
-    ZavedShellBox(locText, locKind == 2 ? "Warning Report" : "Error Report", UI_BOX_OK | UI_BOX_ERROR);
-  locHandler->ClearProblems(locKind);
-  return true;
+  CDlgProblemViewer locViewer(locKind, myWindow);
+  return locViewer.DoModal();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kc_publisher.h"
+#include "snapper.h"
 #include "ui_window.h"
 #include "zavedevents.h"
 #include "zavedproblemhandler.h"
@@ -14,6 +15,7 @@ class CZAVEdView;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
+                   public SnapperParent,
                    public ZavedEventSubscriber,
                    public KC_Subscriber<ZavedProblems::ZavedProblemEventType, int>
 {
@@ -48,6 +50,12 @@ public:
   bool OnCloseRequest() override;
   void OnDestroying() override;
   void OnShowState(bool aVisibleFlag, bool aMinimisedFlag) override;
+  // Docked tool windows follow the view.
+  void OnMoved() override { PlaceAllChildren(); }
+  void OnSized() override { PlaceAllChildren(); }
+
+  // SnapperParent: the view's client area on the screen.
+  SnapRect GetSnapRect() const override;
 
   // Editor events, from any thread: handled on the UI thread.
   bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;

@@ -1,6 +1,8 @@
 // Editor events as window actions, always on the UI thread.
 #include "cmainframe.h"
 
+#include "cdlgfinalizer.h"
+
 #include "czavedapp.h"
 #include "czavedview.h"
 #include "guidispatcher.h"
@@ -45,6 +47,12 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
     case ZE_SHOW_MESSAGE_BOX:
       d->SetMessageBoxResult(ZavedShellBox(d->GetMessageBoxText(), "ZAVEd", locBoxStyle(anArgument)) == UI_ANSWER_YES);
       break;
+    case ZE_SHOW_FINALIZER_DIALOG:
+    {
+      CDlgFinalizer locDialog(locApp->GetDocument().GetPathName(), myWindow);
+      locDialog.DoModal();
+      break;
+    }
     case ZE_DOCUMENT_OPENED:
     case ZE_NEW_MAP_WORLD_CREATED:
       if (myView)

@@ -31,6 +31,9 @@ public:
   int OnExit() override;
   void OnIdleStart() override;
   bool WantsFrames() override;
+  // A map operation (new, open) runs: the world is being built or torn down
+  // and must not be drawn, not even for an exposed view.
+  bool IsActionRunning() const { return myActionDepth > 0; }
   void RenderFrame() override;
 
   CZAVEdDoc& GetDocument() { return myDocument; }

@@ -1,5 +1,6 @@
 #include "czavedview.h"
 
+#include "czavedapp.h"
 #include "czaveddoc.h"
 #include "guidispatcher.h"
 #include "ui_app.h"
@@ -141,7 +142,8 @@ void CZAVEdView::OnPaint()
     myResizePendingFlag = false;
     UpdateRenderSize(false);
   }
-  if (locOpen)
+  const CZAVEdApp* locApp = CZAVEdApp::GetInstance();
+  if (locOpen && !(locApp && locApp->IsActionRunning()))
     ZavedFacade::GetInstance()->TryFrame();
 }
 

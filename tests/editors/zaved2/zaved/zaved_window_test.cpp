@@ -3,6 +3,7 @@
 // and the new map and save through the dialogs, driven by xdotool.
 #include "zaved_window_fixture.h"
 
+#include <ctime>
 #include <regex>
 
 TEST_F(ZavedWindowTest, TheFrameComesUpMaximisedAndASecondStartIsRefused)
@@ -95,4 +96,81 @@ TEST_F(ZavedWindowTest, NewMapMakesItsFoldersAndSaveWritesTheMapOrSaysItFailed)
   EXPECT_TRUE(WaitForOutput(0, "ZAVEd box \"ZAVEd\": Save changes to test_map", 10)) << ZavReadFile(Output(0));
   Key(locAsk, "alt+n");
   EXPECT_EQ(WaitForExit(locEditor, 60), 0) << ZavReadFile(Output(0));
+}
+
+// File's Compile Map opens the compile dialog for the open map; while no
+// run works, Escape closes it and the editor goes on.
+TEST_F(ZavedWindowTest, CompileMapOpensTheCompileDialogForTheOpenMap)
+{
+  const int locEditor = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty());
+  Key(locFrame, "ctrl+n");
+  const std::string locNew = WaitForWindow("New Map");
+  ASSERT_FALSE(locNew.empty()) << ZavReadFile(Output(0));
+  Type(locNew, "compile_map");
+  Xdo("key Return");
+  const std::string locMapFrame = WaitForWindowConfirming("compile_map - ZAVEd", 180);
+  ASSERT_FALSE(locMapFrame.empty()) << ZavReadFile(Output(0));
+
+  Key(locMapFrame, "alt+f");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key c");
+  const std::string locDialog = WaitForWindowConfirming("Compile Map", 30);
+  ASSERT_FALSE(locDialog.empty()) << ZavReadFile(Output(0));
+  Key(locDialog, "Escape");
+  for (int i = 0; i < 50 && !WaitForWindow("Compile Map", 0).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(WaitForWindow("Compile Map", 0).empty());
+  EXPECT_EQ(ZavReadFile(Output(0)).find("You cannot close this dialog"), std::string::npos);
+  EXPECT_EQ(WaitForExit(locEditor, 1), -1);
+}
+
+// Open Map lists the saved maps with the day and minute they were last
+// written ("YYYY-MM-DD  HH:MM"), and opens the one asked for in a new run
+// of the editor.
+TEST_F(ZavedWindowTest, OpenMapListsTheSavedMapsWithTheirTimeAndOpensOne)
+{
+  const int locFirstRun = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty());
+  Key(locFrame, "ctrl+n");
+  const std::string locNew = WaitForWindow("New Map");
+  ASSERT_FALSE(locNew.empty()) << ZavReadFile(Output(0));
+  Type(locNew, "first_map");
+  Xdo("key Return");
+  locFrame = WaitForWindowConfirming("first_map - ZAVEd", 180);
+  ASSERT_FALSE(locFrame.empty()) << ZavReadFile(Output(0));
+  Key(locFrame, "alt+F4");
+  for (int i = 0; i < 30 && WaitForExit(locFirstRun, 1) == -1; ++i)
+  {
+    const std::string locAsk = WaitForWindow("ZAVEd", 0);
+    if (!locAsk.empty())
+      Key(locAsk, "alt+n");
+  }
+  ASSERT_TRUE(HasEnded(locFirstRun) || WaitForExit(locFirstRun, 1) >= 0);
+
+  StartEditor(1);
+  ASSERT_TRUE(WaitForOutput(1, "ZAVEd is ready")) << Report(1);
+  locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty());
+  Key(locFrame, "ctrl+o");
+  const std::string locOpen = WaitForWindowConfirming("Open Map", 30);
+  ASSERT_FALSE(locOpen.empty()) << ZavReadFile(Output(1));
+  const std::string locText = ZavReadFile(Output(1));
+  EXPECT_TRUE(std::regex_search(
+    locText, std::regex("Open Map lists \"first_map {4}[0-9]{4}-[0-9]{2}-[0-9]{2}  [0-9]{2}:[0-9]{2}\"")))
+    << locText;
+  // The day listed is today's (the map was written moments ago).
+  char locToday[16];
+  const time_t locNow = time(nullptr);
+  strftime(locToday, sizeof(locToday), "%Y-%m-%d", localtime(&locNow));
+  EXPECT_NE(locText.find(std::string("first_map    ") + locToday), std::string::npos) << locText;
+
+  Key(locOpen, "Tab");
+  Type(locOpen, "first_map");
+  Xdo("key Return");
+  EXPECT_FALSE(WaitForWindowConfirming("first_map - ZAVEd", 180).empty()) << ZavReadFile(Output(1));
 }

@@ -3,6 +3,8 @@
 #include "ui_dialogs.h"
 #include "zavedmapfolders.h"
 
+#include <cstdio>
+
 bool CDlgFileOpen::DoModal()
 {
   KC_GrowingArray<ZavedMapFolders::MapEntry> locMaps(16, 16);
@@ -11,8 +13,12 @@ bool CDlgFileOpen::DoModal()
   locFields[0].myKind = UI_FIELD_LIST;
   locFields[0].myLabel = "Mission name / Last edited";
   for (int i = 0; i < locMaps.Count(); ++i)
+  {
     locFields[0].myChoices.push_back(std::string(locMaps[i].myName.GetString()) + "    " +
                                      locMaps[i].myEdited.GetString());
+    // The shell's output tells what its dialogs show.
+    fprintf(stderr, "Open Map lists \"%s\"\n", locFields[0].myChoices.back().c_str());
+  }
   locFields[0].mySelection = locMaps.Count() > 0 ? 0 : -1;
   locFields[1].myKind = UI_FIELD_TEXT;
   locFields[1].myLabel = "Map name (or pick one above)";

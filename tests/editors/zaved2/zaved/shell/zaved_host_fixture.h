@@ -1,0 +1,134 @@
+// Windows of the editor's own, run in a child process on an X server of
+// the test's own (a display number the server found free) with a window
+// manager, driven by xdotool. Tests skip (with the reason) where Xvfb,
+// openbox or xdotool is missing.
+#pragma once
+
+#include "ui_app.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+class ZavedHostWindowTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    for (const char* locTool : {"/usr/bin/openbox", "/usr/bin/xdotool"})
+      if (access(locTool, X_OK) != 0)
+        GTEST_SKIP() << locTool << " is missing: the window tests need it (scripts/setup.sh installs it)";
+    // A server of the test's own on a display number it found free; display
+    // 0, which other sessions on the machine claim first, is passed over.
+    std::unique_ptr<ZavXServer> locPassedOver;
+    myServer = std::make_unique<ZavXServer>("1024x768x24");
+    if (myServer->Display() == ":0")
+    {
+      locPassedOver = std::move(myServer);
+      myServer = std::make_unique<ZavXServer>("1024x768x24");
+    }
+    if (myServer->Display().empty() || myServer->Display() == ":0")
+      GTEST_SKIP() << "Xvfb is missing or did not start on a display of its own";
+    myOutput = testing::TempDir() + "window_host_" + std::to_string(getpid()) + ".out";
+    unlink(myOutput.c_str());
+    myWindowManager = fork();
+    if (myWindowManager == 0)
+    {
+      setenv("DISPLAY", myServer->Display().c_str(), 1);
+      const int locNull = open("/dev/null", O_WRONLY);
+      dup2(locNull, 1);
+      dup2(locNull, 2);
+      execl("/usr/bin/openbox", "openbox", "--sm-disable", (char*)nullptr);
+      _exit(127);
+    }
+  }
+  void TearDown() override
+  {
+    for (int locPid : {myHost, myWindowManager})
+      if (locPid > 0)
+      {
+        kill(locPid, SIGTERM);
+        waitpid(locPid, nullptr, 0);
+      }
+  }
+  // Runs aHost's program in a child process on the test's display; its
+  // output goes to Output().
+  void StartHostWith(const std::function<int()>& aHost)
+  {
+    myHost = fork();
+    if (myHost != 0)
+      return;
+    setenv("DISPLAY", myServer->Display().c_str(), 1);
+    const int locOut = open(myOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    dup2(locOut, 1);
+    dup2(locOut, 2);
+    _exit(aHost());
+  }
+  static int RunHost(UI_AppHooks* aHooks)
+  {
+    char locName[] = "window_host";
+    char* locArgs[] = {locName, nullptr};
+    return UI_RunApplication(1, locArgs, aHooks);
+  }
+  std::string Output() const { return ZavReadFile(myOutput); }
+  bool WaitForOutput(const std::string& aText, int aSeconds)
+  {
+    for (int i = 0; i < aSeconds * 10; ++i)
+    {
+      if (Output().find(aText) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  std::string Xdo(const std::string& someArguments, int* aStatus = nullptr)
+  {
+    return ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xdotool " + someArguments + " 2>&1", aStatus);
+  }
+  std::string WaitForWindow(const std::string& aTitle, int aSeconds)
+  {
+    for (int i = 0; i < aSeconds * 5 || i == 0; ++i)
+    {
+      int locStatus = -1;
+      const std::string locIds = Xdo("search --onlyvisible --name '^" + aTitle + "$'", &locStatus);
+      if (locStatus == 0 && !locIds.empty())
+        return locIds.substr(0, locIds.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return "";
+  }
+  void Key(const std::string& aWindow, const std::string& aKeys)
+  {
+    Xdo("windowactivate --sync " + aWindow);
+    Xdo("key --delay 50 " + aKeys);
+  }
+  int WaitForExit(int aSeconds)
+  {
+    for (int i = 0; i < aSeconds * 10; ++i)
+    {
+      int locStatus = 0;
+      if (waitpid(myHost, &locStatus, WNOHANG) == myHost)
+      {
+        myHost = -1;
+        return WIFEXITED(locStatus) ? WEXITSTATUS(locStatus) : 128 + WTERMSIG(locStatus);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+  std::unique_ptr<ZavXServer> myServer;
+  std::string myOutput;
+  int myWindowManager = -1;
+  int myHost = -1;
+};
+
