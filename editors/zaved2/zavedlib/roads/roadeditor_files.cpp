@@ -520,7 +520,9 @@ ImportedMesh* RoadEditor::AddImportedRoad(const char* aPath, const KC_Vector3f& 
     locWarn(OP_SAVE, R_BAD_DATA, S_CHECK_DATA, locText);
     return nullptr;
   }
+  // Its vertices are shaded again later: each mesh is kept editable.
   ImportedMesh* locMesh = new ImportedMesh(locModel, aPath, aDirection, aSpecData);
+  locMesh->RelayOut();
   locMesh->SetRep(locRep, myWorld);
   if (locRep && !GetShowRoads())
     locRep->Hide();
