@@ -144,6 +144,11 @@ public:
   // While selected, a line from each connector's left point to its right.
   void DrawConnectors() const;
 
+  // Where a vertex of a mesh of the model (already scaled) lies on the map:
+  // its bone's rest place and the vertex, turned by the yaw and moved to
+  // the position.
+  KC_Vector3f VertexWorldPosition(const KR_TemplateBone& aBone, const float* aPosition) const;
+
   // Fits the 513 x 513 heights to the intersection: full height within the
   // inner radius, a cosine blend out to the outer radius.
   void ApplyGroundAffect(uint16_t* someHeights) const;
@@ -154,7 +159,6 @@ private:
   KR_TemplateObject* LoadOwnModel(SY3D_Rep*& aRep);
   void CopyMesh(int aSlot);
   void PlaceRep();
-  KC_Vector3f VertexWorldPosition(const KR_TemplateBone& aBone, const float* aPosition) const;
   KC_Image* LoadMask(const char* aMember) const;
   void ShadeMesh(const KR_TemplateBone& aBone, KR_Mesh& aMesh, const KC_Image* aShade) const;
   void CopySpecMeshColours();

@@ -12,6 +12,7 @@
 #include "krbwriter.h"
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
+#include "roadrenderobject.h"
 #include "sy3d_rep.h"
 #include "zavedfacade.h"
 #include "zavedrender.h"
@@ -24,15 +25,22 @@ namespace
 {
   // A one-triangle road model on the two-layer road surface (a plain
   // surface of that name, written here).
-  bool WriteRoadModel(const std::string& aPath)
+  // The plain road surface and the textures it and the road meshes name.
+  void WriteRoadSurface()
   {
     std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
-    ZavedFacadeFixture::Write("asphalt.tga", locTga + std::string(8 * 8 * 4, char(0x40)));
+    for (const char* locName : {"asphalt", "surfaces/dummy", "surfaces/dummy_normalmap_flat", "surfaces/textures/black"})
+      ZavedFacadeFixture::Write(std::string(locName) + ".tga", locTga + std::string(8 * 8 * 4, char(0x40)));
     ZavedFacadeFixture::Write("surfaces/roads2layers.sur",
                               "VERSION 1\r\nNUM_DEFAULT_TEXTURES 1\r\nTEXTURE asphalt\r\nNUM_CONFIGS 1\r\nCONFIG a\r\n"
                               "CONFIG_FLAGS\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
                               "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
                               "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n");
+  }
+
+  bool WriteRoadModel(const std::string& aPath)
+  {
+    WriteRoadSurface();
     KR_Surface* locSurface = KR_Surface::GetSurface("surfaces/roads2layers.sur", nullptr);
     if (!locSurface)
       return false;
@@ -136,4 +144,59 @@ TEST_F(RoadEditorWorldTest, ImportedModelsAreShownInTheWorldAndShownAnewOnAReloa
   const int locCount = locEditor->GetNumImportedRoads();
   EXPECT_EQ(locEditor->AddImportedRoad("missing.krb", KC_Vector3f(0, 0, 1), 0, nullptr), nullptr);
   EXPECT_EQ(locEditor->GetNumImportedRoads(), locCount);
+}
+
+// The map's roads are drawn by the shared model, shown in the world as one
+// road representation at the origin; each slot's surface instance is the
+// representation's.
+TEST_F(RoadEditorWorldTest, TheRoadsModelIsShownInTheWorld)
+{
+  WriteRoadSurface();
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  RoadEditor* locEditor = Facade()->GetRenderer()->GetWorld()->GetRoadEditor();
+  ASSERT_NE(locEditor, nullptr);
+  RoadRenderObject* locObject = locEditor->GetRenderObject();
+  ASSERT_NE(locObject, nullptr);
+  SY3D_Rep* locRep = locObject->GetRep(0);
+  ASSERT_NE(locRep, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_NE(locRep->myMainObject, nullptr);
+  EXPECT_TRUE(locRep->IsShown());
+  EXPECT_EQ(locRep->myMainObject->GetTemplate(), locObject->GetObject(0));
+  EXPECT_EQ(locRep->myMainObject->GetNumBones(), RoadRenderObject::SLOTS_PER_OBJECT);
+  for (int i : {0, 127})
+  {
+    ASSERT_NE(locObject->GetSlotSurfaceInstance(i), nullptr) << i;
+    EXPECT_EQ(locObject->GetSlotSurfaceInstance(i), locRep->myMainObject->GetChildSurface(i)) << i;
+  }
+}
+
+// An imported model's meshes keep their vertices in memory, and what is
+// drawn follows their shading.
+TEST_F(RoadEditorWorldTest, ImportedModelsStayEditableAndAreDrawnAsShaded)
+{
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  RoadEditor* locEditor = Facade()->GetRenderer()->GetWorld()->GetRoadEditor();
+  ASSERT_NE(locEditor, nullptr);
+  const std::string locPath = std::filesystem::absolute("kerb.krb").string();
+  ASSERT_TRUE(WriteRoadModel(locPath));
+  ImportedMesh* locImported = locEditor->AddImportedRoad(locPath.c_str(), KC_Vector3f(0, 0, 1), 0, nullptr);
+  ASSERT_NE(locImported, nullptr) << ZavedWorldFixture::Problems();
+  KR_Mesh* locMesh = locImported->GetMesh();
+  ASSERT_NE(locMesh, nullptr);
+  ASSERT_NE(locMesh->myVerts, nullptr);
+  // Placed for drawing from those vertices.
+  ASSERT_TRUE(locMesh->myMeshBuffer != nullptr || locMesh->myDeviceVertices != nullptr);
+  // A mask that does not load counts as full: every colour becomes white.
+  locImported->SetAlphaMaskFile("missing_mask.tga", true);
+  const int locDiffuse = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, locMesh->myVertexFormat);
+  ASSERT_GE(locDiffuse, 0);
+  for (int v = 0; v < locMesh->myNumTotalVerts; ++v)
+  {
+    uint32_t c = 0;
+    memcpy(&c, locMesh->myVerts + size_t(v) * size_t(locMesh->myVertexSize) + locDiffuse, 4);
+    EXPECT_EQ(c, 0xFFFFFFFFu) << v;
+  }
+  // Placed again from the shaded vertices.
+  EXPECT_TRUE(locMesh->myMeshBuffer != nullptr || locMesh->myDeviceVertices != nullptr);
+  EXPECT_EQ(locMesh->myVertexBufferVerts, nullptr);
 }
