@@ -714,7 +714,7 @@ void RoadEditor::LoadIntersections()
     const KC_Vector3f locPosition(locEntry->GetMemberValueFloat("myPosition.myX"),
                                   locEntry->GetMemberValueFloat("myPosition.myY"),
                                   locEntry->GetMemberValueFloat("myPosition.myZ"));
-    RoadIntersection* locIntersection = new RoadIntersection(locVelm, locPosition);
+    RoadIntersection* locIntersection = new RoadIntersection(locVelm, locPosition, myWorld);
     locIntersection->SetYaw(std::atan2(locEntry->GetMemberValueFloat("myDirection.x"),
                                        locEntry->GetMemberValueFloat("myDirection.z")));
     // The connectors come from the full model; the entry's model is the

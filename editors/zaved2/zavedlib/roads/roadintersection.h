@@ -36,7 +36,9 @@ public:
   // Texture stages of the two-layer road surface.
   static constexpr int NUM_SURFACE_TEXTURES = 6;
 
-  RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector3f& aPosition);
+  // Over an instance of the metadata's list (a loaded map's); with aWorld
+  // its model is shown there once it is given one.
+  RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector3f& aPosition, ZavedWorld* aWorld = nullptr);
   // A new intersection from the intersection template aTemplateName: its
   // instance (a copy of the template's, with a unique name) is added to the
   // metadata list "myRoadIntersections" and its model loaded. Without the

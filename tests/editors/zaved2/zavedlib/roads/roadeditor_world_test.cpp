@@ -12,6 +12,9 @@
 #include "krbwriter.h"
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
+#include "road_fixture.h"
+#include "roadconnector.h"
+#include "roadintersection.h"
 #include "roadrenderobject.h"
 #include "sy3d_rep.h"
 #include "zavedfacade.h"
@@ -38,7 +41,7 @@ namespace
                               "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n");
   }
 
-  bool WriteRoadModel(const std::string& aPath)
+  bool WriteRoadModel(const std::string& aPath, bool aMarkersFlag = false)
   {
     WriteRoadSurface();
     KR_Surface* locSurface = KR_Surface::GetSurface("surfaces/roads2layers.sur", nullptr);
@@ -70,6 +73,16 @@ namespace
     locBone->myStates.Add(new KR_BoneState());
     locBone->myMesh = locMesh;
     locModel->myBones.Add(locBone);
+    // Marker bones of one connector: L1 (10, 0, -5) and R1 (10, 0, 5).
+    for (int i = 0; aMarkersFlag && i < 2; ++i)
+    {
+      KR_TemplateBone* locMarker = new KR_TemplateBone();
+      locMarker->myName = i == 0 ? "L1" : "R1";
+      locMarker->myStates.Add(new KR_BoneState());
+      locMarker->myMatrix(3, 0) = 10.0f;
+      locMarker->myMatrix(3, 2) = i == 0 ? -5.0f : 5.0f;
+      locModel->myBones.Add(locMarker);
+    }
     const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
     locModel->Release();
     return locOk;
@@ -199,4 +212,48 @@ TEST_F(RoadEditorWorldTest, ImportedModelsStayEditableAndAreDrawnAsShaded)
   // Placed again from the shaded vertices.
   EXPECT_TRUE(locMesh->myMeshBuffer != nullptr || locMesh->myDeviceVertices != nullptr);
   EXPECT_EQ(locMesh->myVertexBufferVerts, nullptr);
+}
+
+// An intersection of a map's metadata is shown in the world as a road: its
+// own model, placed and turned with it, its connector from the model's
+// markers; it leaves the world with its removal.
+TEST_F(RoadEditorWorldTest, AnIntersectionIsShownInTheWorldWhereItStands)
+{
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  ZavedWorld* locWorld = Facade()->GetRenderer()->GetWorld();
+  RoadEditor* locEditor = locWorld->GetRoadEditor();
+  ASSERT_NE(locEditor, nullptr);
+  const std::string locPath = std::filesystem::absolute("crossing.krb").string();
+  ASSERT_TRUE(WriteRoadModel(locPath, true));
+  roadtest::RoadDocuments locDocs;
+  VelmType* locVelm = locDocs.Compile("ZavedRoadIntersection crossing\n{\n\tmyScaleFactor 2\n}\n", "crossing");
+  ASSERT_NE(locVelm, nullptr);
+  RoadIntersection* locIntersection = new RoadIntersection(locVelm, KC_Vector3f(400, 0, 300), locWorld);
+  locEditor->AddIntersection(locIntersection);
+  ASSERT_TRUE(locIntersection->SetModelFile(locPath.c_str())) << ZavedWorldFixture::Problems();
+  SY3D_Rep* locRep = locIntersection->GetRep();
+  ASSERT_NE(locRep, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_NE(locIntersection->GetMainObject(), nullptr);
+  EXPECT_TRUE(locRep->IsShown());
+  EXPECT_EQ(locIntersection->GetMainObject()->GetTemplate(), locIntersection->GetModel());
+  ASSERT_EQ(locIntersection->GetNumConnectors(), 1);
+  // Scale 2: the mouth 20 along x, 10 to each side.
+  EXPECT_NEAR(locIntersection->GetConnector(0)->GetLeft().x, 420.0f, 1e-3);
+  EXPECT_NEAR(locIntersection->GetConnector(0)->GetLeft().z, 290.0f, 1e-3);
+  EXPECT_NEAR(locIntersection->GetConnector(0)->GetRight().z, 310.0f, 1e-3);
+  // Moved, it sits on the ground there and its representation follows.
+  locIntersection->SetPosition(KC_Vector3f(700, 0, 800));
+  const KC_Vector3f locAt = locIntersection->GetPosition();
+  EXPECT_FLOAT_EQ(locAt.x, 700.0f);
+  EXPECT_FLOAT_EQ(locAt.z, 800.0f);
+  float locGround = -1.0f;
+  ASSERT_TRUE(locEditor->GetGroundHeight(700.0f, 800.0f, locGround));
+  EXPECT_GT(locGround, 1.0f);
+  EXPECT_NEAR(locAt.y, locGround + RoadIntersection::GROUND_LIFT, 1e-3);
+  EXPECT_NEAR(locIntersection->GetConnector(0)->GetLeft().x, 720.0f, 1e-3);
+  const KC_Vector3f locRepAt = locRep->GetPosition();
+  EXPECT_FLOAT_EQ(locRepAt.x, 700.0f);
+  EXPECT_FLOAT_EQ(locRepAt.z, 800.0f);
+  locEditor->RemoveIntersection(locIntersection);
+  EXPECT_EQ(locEditor->GetNumIntersections(), 0);
 }
