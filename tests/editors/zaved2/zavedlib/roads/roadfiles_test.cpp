@@ -728,12 +728,22 @@ TEST_F(RoadFilesTest, LockedRoadMeshesFollowTheShadeImageAndTheirRoads)
 
 namespace
 {
-  // The test's folder is the current one while it lives.
+  // The test's folder is the current one while it lives, and images can
+  // be read.
   struct InDocuments
   {
-    explicit InDocuments(const std::string& aFolder) : myOld(fs::current_path()) { fs::current_path(aFolder); }
-    ~InDocuments() { fs::current_path(myOld); }
+    explicit InDocuments(const std::string& aFolder) : myOld(fs::current_path()), myFactory(KC_ImageFactory::Create())
+    {
+      fs::current_path(aFolder);
+    }
+    ~InDocuments()
+    {
+      fs::current_path(myOld);
+      if (myFactory)
+        KC_ImageFactory::Destroy();
+    }
     fs::path myOld;
+    bool myFactory;
   };
 
   // An 8 x 8 grey texture file and a plain road surface of one texture
