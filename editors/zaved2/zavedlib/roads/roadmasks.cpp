@@ -1,13 +1,15 @@
-// Roads drawn into ground images: the road strips of the wanted kind go to
-// the GPU mask renderer, which draws them tile by tile from above; each
+// Roads drawn into ground images: the shared road meshes filled for the
+// wanted kind, the locked roads' meshes, the imported models and the
+// intersections that kind asks for go to the GPU mask renderer as
+// triangles, which it draws tile by tile from above; each
 // tile's alpha (and, for the ground colour, ambience) is merged into the
 // caller's image. Also the road sources of the ground property maps.
 #include "roadeditor.h"
 
 #include "edc_iprogress.h"
 #include "groundtexturegenerationtool.h"
-#include "kc_debug.h"
 #include "importedmesh.h"
+#include "kc_debug.h"
 #include "kc_image.h"
 #include "km_angleutils.h"
 #include "kr_mesh.h"
