@@ -146,6 +146,7 @@ private:
   bool CombineFinalTexture();
   void CombinePixel(unsigned char* somePixel, float aShade, float aSoftShadow) const;
   bool CheckRenderInput(HeightmapMesh* aHMMesh) const;
+  void ShadeRoads() const;
   // Shows the warning (when a dispatcher exists), logs it as an error, frees
   // everything and returns false.
   bool Fail(const char* aMessage);

@@ -7,9 +7,12 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_image.h"
+#include "kc_stringutils.h"
 #include "kt_job.h"
 #include "os_time.h"
+#include "roadeditor.h"
 #include "shadingmath.h"
+#include "velmtype.h"
 #include "zavedpersistor.h"
 
 #include <cmath>
@@ -308,7 +311,27 @@ bool LandscapeShader::CalculateSoftShadows()
     if (!mySoftShadowsMap->Save(locPath))
       KC_ERROR("LandscapeShader: could not save the soft shadows map to %s", locPath.c_str());
   }
+  ShadeRoads();
   return true;
+}
+
+// The map's roads take the soft shadows as their shade image when the sun's
+// settings give the roads a shadow factor (or a ray-traced one, with the
+// shadow map there).
+void LandscapeShader::ShadeRoads() const
+{
+  RoadEditor* locRoads = RoadEditor::GetInstance();
+  VelmType* locMetadata = locRoads ? locRoads->GetMetadata() : nullptr;
+  if (!locMetadata || !mySoftShadowsMap)
+    return;
+  auto locFactor = [locMetadata](const char* aMember) {
+    const char* locValue = locMetadata->GetMemberValue(aMember, true);
+    return locValue ? float(KC_AtoF(locValue)) : 0.0f;
+  };
+  const float locOnRoads = locFactor("mySunSettings.mySoftShadowsSettings.myOnRoadsFactor");
+  const float locRaytraced = locFactor("mySunSettings.myOnRoadsFactorRaytrace");
+  if (locOnRoads > 0.0f || (locRaytraced > 0.0f && myShadowMap))
+    locRoads->SetShadeImage(mySoftShadowsMap);
 }
 
 bool LandscapeShader::ComputeShadeMap(HeightmapMesh* aHMMesh)

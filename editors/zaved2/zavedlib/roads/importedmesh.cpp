@@ -134,6 +134,27 @@ void ImportedMesh::RestoreVertices()
   memcpy(locVerts, myOriginalVertices.GetBuffer(), size_t(locBytes));
 }
 
+void ImportedMesh::RelayOut()
+{
+  KR_RenderLock locLock;
+  for (int i = 0; myModel && i < myModel->GetNumBones(); ++i)
+  {
+    KR_Mesh* locMesh = myModel->GetBone(i).myMesh;
+    if (!locMesh || locMesh->myNumTotalVerts == 0 || !locMesh->GetVerts())
+      continue;
+    const bool locPlaced = locMesh->myVertexShader && (locMesh->myMeshBuffer || locMesh->myDeviceVertices);
+    if (locPlaced)
+      locMesh->ReleaseBuffers();
+    // The shader's converted copy is made again from the vertices as they
+    // are now.
+    delete[] locMesh->myVertexBufferVerts;
+    locMesh->myVertexBufferVerts = nullptr;
+    if (locPlaced && !locMesh->Prepare())
+      KC_ERROR("The road model mesh %s of %s cannot be placed for drawing again", locMesh->myName.GetString(),
+               myModelFile.GetString());
+  }
+}
+
 void ImportedMesh::SetZWriteAndStatic(bool aZWrite, bool aStatic)
 {
   myZWrite = aZWrite;
@@ -229,6 +250,7 @@ bool ImportedMesh::ApplyRoadMasksOnImported()
     for (int i = 0; locOk && myModel && i < myModel->GetNumBones(); ++i)
       if (KR_Mesh* locMesh = myModel->GetBone(i).myMesh)
         locOk = ShadeMesh(*locMesh, locAlpha, locBrightness);
+    RelayOut();
   }
   delete locAlpha;
   delete locBrightness;

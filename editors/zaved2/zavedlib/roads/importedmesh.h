@@ -45,6 +45,11 @@ public:
   KR_Mesh* GetMesh() const;
   // Puts the first mesh's vertices back as they were loaded.
   void RestoreVertices();
+  // Every mesh keeps its vertices in memory (read back from the model file
+  // where the shader took them) and is placed for drawing again from them,
+  // so that later changes of its vertices are what is drawn. Done when the
+  // model is added and after every change of its colours.
+  void RelayOut();
 
   void SetZWriteAndStatic(bool aZWrite, bool aStatic);
   void GetZWriteAndStatic(bool& aZWrite, bool& aStatic) const;

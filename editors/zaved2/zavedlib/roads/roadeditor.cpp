@@ -4,6 +4,7 @@
 #include "importedmesh.h"
 #include "kc_debug.h"
 #include "kc_image.h"
+#include "kr_renderlock.h"
 #include "mapeditor.h"
 #include "road.h"
 #include "roadconnector.h"
@@ -69,7 +70,7 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
   , myShowRoadsFlag(true)
   , myOverlayView(nullptr)
 {
-  if (!myRenderObject->Create())
+  if (!myRenderObject->Create(aWorld))
   {
     KC_ERROR("The roads' meshes cannot be made: roads are neither drawn nor saved as models");
     delete myRenderObject;
@@ -372,20 +373,80 @@ void RoadEditor::Rebuild(Road* aRoad, RoadIntersection* anIntersection, bool aSk
   NotifyHeightsChanged();
 }
 
-void RoadEditor::UpdateRoadMeshes(Road* aRoad)
+bool RoadEditor::RoadTakesPart(const Road& aRoad, int aPass, int aDetailId, bool anEvenLockedFlag)
 {
-  if (!myRenderObject)
-    return;
-  for (int i = 0; i < myRoads.Count(); ++i)
-    if (!aRoad || myRoads[i] == aRoad)
-      myRenderObject->FillSlot(i, *myStrips[i]);
-  myRenderObject->ClearSlotsFrom(myRoads.Count());
+  if (aRoad.IsLocked() && !anEvenLockedFlag)
+    return false;
+  switch (aPass)
+  {
+    case MESH_DISPLAY:
+      return aRoad.GetFlag("myGenerateMeshFlag");
+    case MESH_GROUND_COLOUR:
+      return aRoad.GetFlag("myRenderToGroundFlag");
+    case MESH_AUTOPROPS:
+      return aRoad.GetFlag("myRemoveAutopropsFlag");
+    case MESH_GROUND_DETAIL:
+    {
+      VelmType* locVelm = aRoad.GetVelm();
+      VelmType* locId = locVelm ? locVelm->FindMember("myGroundDetailTextureID") : nullptr;
+      return aRoad.GetFlag("myRenderToGroundFlag") && locId && locId->GetValueInt() == aDetailId;
+    }
+    default:
+      return false;
+  }
 }
 
-void RoadEditor::UpdateRoadSurfaces(Road* aRoad)
+const RoadStrip& RoadEditor::PassStrip(int aSlot, RoadStrip& aScratch) const
+{
+  const RoadStrip& locKept = *myStrips[aSlot];
+  RoadSplineCurve* locCurve = myRoads[aSlot]->GetCurve();
+  if (locKept.myIndices.Count() > 0 || !locCurve)
+    return locKept;
+  locCurve->Update();
+  if (!BuildRoadStrip(*locCurve, 1.0f, 1.0f, false, false, aScratch))
+    KC_ERROR("Cannot build the strip of road '%s'", myRoads[aSlot]->GetName());
+  return aScratch;
+}
+
+void RoadEditor::RefreshLockedMeshes(Road* aRoad)
+{
+  for (ImportedMesh* locMesh : myLockedRoadMeshes)
+    if (locMesh->myOwnerRoad == aRoad)
+    {
+      locMesh->RestoreVertices();
+      locMesh->RelayOut();
+    }
+}
+
+void RoadEditor::UpdateRoadMeshes(Road* aRoad, int aPass, int aDetailId)
 {
   if (!myRenderObject)
     return;
+  KR_RenderLock locLock;
+  RoadStrip locScratch;
+  for (int i = 0; i < myRoads.Count(); ++i)
+  {
+    Road* locRoad = myRoads[i];
+    if (aRoad && locRoad != aRoad)
+      continue;
+    if (!RoadTakesPart(*locRoad, aPass, aDetailId))
+    {
+      myRenderObject->ClearSlot(i);
+      if (locRoad->IsLocked())
+        RefreshLockedMeshes(locRoad);
+    }
+    else
+      myRenderObject->FillSlot(i, aPass == MESH_DISPLAY ? *myStrips[i] : PassStrip(i, locScratch));
+  }
+  myRenderObject->ClearSlotsFrom(myRoads.Count());
+  myRenderObject->RefreshReps();
+}
+
+bool RoadEditor::UpdateRoadSurfaces(Road* aRoad)
+{
+  if (!myRenderObject)
+    return false;
+  KR_RenderLock locLock;
   for (int i = 0; i < myRoads.Count(); ++i)
   {
     if (aRoad && myRoads[i] != aRoad)
@@ -399,8 +460,12 @@ void RoadEditor::UpdateRoadSurfaces(Road* aRoad)
     locTextures[3] = "surfaces/dummy_normalmap_flat";
     locTextures[4] = locTextureOrDummy(locVelm, "mySpecMapFile", nullptr);
     locTextures[5] = "surfaces/textures/black";
-    myRenderObject->SetSlotSurface(i, locTextures, locVariation ? "USELAYER2" : "");
+    // Meshes that cannot be drawn still keep their textures' names.
+    if (!myRenderObject->ApplySlotSurface(i, locTextures, locVariation ? "USELAYER2" : "") &&
+        myRenderObject->HasSurface())
+      return false;
   }
+  return myRenderObject->HasSurface();
 }
 
 void RoadEditor::RebuildEverything(Road* aRoad, RoadIntersection* anIntersection)

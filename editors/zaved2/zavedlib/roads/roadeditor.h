@@ -24,6 +24,7 @@ struct RoadStrip;
 class VelmType;
 class ZavedRender;
 class ZavedWorld;
+class ZA3D_MaskRendererGpu;
 struct SplitRect;
 
 class RoadEditor
@@ -120,11 +121,24 @@ public:
   // ---- The roads' meshes ----
   // Null when the meshes could not be made.
   RoadRenderObject* GetRenderObject() const { return myRenderObject; }
-  // Copies the strip of aRoad (every road's when null) into its slot and
-  // empties the slots past the last road.
-  void UpdateRoadMeshes(Road* aRoad);
-  // Gives the slot of aRoad (every road's when null) the road's textures.
-  void UpdateRoadSurfaces(Road* aRoad);
+  // The passes the slots are filled for: the roads as drawn, and the three
+  // ground images (colour, automatic-prop removal, one detail texture).
+  enum { MESH_DISPLAY = 0, MESH_GROUND_COLOUR = 2, MESH_AUTOPROPS = 3, MESH_GROUND_DETAIL = 4 };
+  // Fills the slot of aRoad (every road's when null) with the road's strip
+  // when the road takes part in the pass (see RoadTakesPart), else empties
+  // it; a locked road's slot stays empty and its baked meshes get their
+  // loaded vertices back. The slots past the last road are emptied.
+  void UpdateRoadMeshes(Road* aRoad, int aPass = MESH_DISPLAY, int aDetailId = -1);
+  // Display: "myGenerateMeshFlag"; ground colour: "myRenderToGroundFlag";
+  // automatic props: "myRemoveAutopropsFlag"; detail: "myRenderToGroundFlag"
+  // and "myGroundDetailTextureID" aDetailId. Never a locked road.
+  // anEvenLockedFlag asks for the flags alone, locked or not.
+  static bool RoadTakesPart(const Road& aRoad, int aPass, int aDetailId, bool anEvenLockedFlag = false);
+  // Gives the slot of aRoad (every road's when null) the road's textures
+  // and a surface instance made from them; false when one could not be made
+  // (that slot gets dummy textures and the later roads are left as they
+  // were) or the meshes cannot be drawn.
+  bool UpdateRoadSurfaces(Road* aRoad);
 
   // ---- Files (roadeditor_files.cpp) ----
   // The map data and folder the files go to; a road editor of a world takes
@@ -198,6 +212,12 @@ public:
   // one map width of border as 3 x 3 tiles. False (logged, image untouched)
   // for bad arguments, and (with a warning) where the device keeps no pixels.
   bool RenderRoadsToImage(const SplitRect& aSplits, bool aTiledFlag, KC_Image* anImage, int aKind, int aDetailId);
+  // What a ground image of aKind is drawn from, as triangles: the shared
+  // object's slots that are on (fill them for the pass first), then the
+  // baked meshes of locked roads whose flags ask for the kind, the imported
+  // road models (kind 0: those drawn into the ground; kind 1: all; kind 2:
+  // none) and the intersections whose flags ask for it (shaded first).
+  void AddGroundImageSources(ZA3D_MaskRendererGpu& aRenderer, int aKind, int aDetailId);
   // The ground property maps' road sources: the ground texture generation
   // tool's road mask and RenderRoadDetail; cleared with false.
   static void InstallGroundMapSources(bool anInstallFlag);
@@ -224,6 +244,10 @@ private:
   void AdoptOtherHeightChanges(const RoadSampleBox& aBox);
   void KeepDeformedHeights(const RoadSampleBox& aBox);
   void RebuildStrip(int aSlot);
+  // The strip of the slot's road for a ground image pass: the kept strip,
+  // or one built into aScratch when the road is not drawn.
+  const RoadStrip& PassStrip(int aSlot, RoadStrip& aScratch) const;
+  void RefreshLockedMeshes(Road* aRoad);
   void RebuildEverything(Road* aRoad, RoadIntersection* anIntersection);
   bool CanRebuildInPlace(int aSlot) const;
   void RebuildInPlace(int aSlot);

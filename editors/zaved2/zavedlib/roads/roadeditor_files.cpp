@@ -520,7 +520,9 @@ ImportedMesh* RoadEditor::AddImportedRoad(const char* aPath, const KC_Vector3f& 
     locWarn(OP_SAVE, R_BAD_DATA, S_CHECK_DATA, locText);
     return nullptr;
   }
+  // Its vertices are shaded again later: each mesh is kept editable.
   ImportedMesh* locMesh = new ImportedMesh(locModel, aPath, aDirection, aSpecData);
+  locMesh->RelayOut();
   locMesh->SetRep(locRep, myWorld);
   if (locRep && !GetShowRoads())
     locRep->Hide();
@@ -712,7 +714,7 @@ void RoadEditor::LoadIntersections()
     const KC_Vector3f locPosition(locEntry->GetMemberValueFloat("myPosition.myX"),
                                   locEntry->GetMemberValueFloat("myPosition.myY"),
                                   locEntry->GetMemberValueFloat("myPosition.myZ"));
-    RoadIntersection* locIntersection = new RoadIntersection(locVelm, locPosition);
+    RoadIntersection* locIntersection = new RoadIntersection(locVelm, locPosition, myWorld);
     locIntersection->SetYaw(std::atan2(locEntry->GetMemberValueFloat("myDirection.x"),
                                        locEntry->GetMemberValueFloat("myDirection.z")));
     // The connectors come from the full model; the entry's model is the

@@ -85,7 +85,7 @@ namespace
   };
 }
 
-RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector3f& aPosition)
+RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector3f& aPosition, ZavedWorld* aWorld)
   : myConnectors(1, 1, false)
   , myPosition(aPosition)
   , myYaw(0.0f)
@@ -95,7 +95,7 @@ RoadIntersection::RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector
   , myModel(nullptr)
   , myRep(nullptr)
   , mySpecMeshModel(nullptr)
-  , myWorld(nullptr)
+  , myWorld(aWorld)
   , myOpacityMask(nullptr)
   , myBrightnessMask(nullptr)
   , myIsSelected(false)

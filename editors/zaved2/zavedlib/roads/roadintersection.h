@@ -36,7 +36,9 @@ public:
   // Texture stages of the two-layer road surface.
   static constexpr int NUM_SURFACE_TEXTURES = 6;
 
-  RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector3f& aPosition);
+  // Over an instance of the metadata's list (a loaded map's); with aWorld
+  // its model is shown there once it is given one.
+  RoadIntersection(VelmType* anIntersectionVelm, const KC_Vector3f& aPosition, ZavedWorld* aWorld = nullptr);
   // A new intersection from the intersection template aTemplateName: its
   // instance (a copy of the template's, with a unique name) is added to the
   // metadata list "myRoadIntersections" and its model loaded. Without the
@@ -144,6 +146,11 @@ public:
   // While selected, a line from each connector's left point to its right.
   void DrawConnectors() const;
 
+  // Where a vertex of a mesh of the model (already scaled) lies on the map:
+  // its bone's rest place and the vertex, turned by the yaw and moved to
+  // the position.
+  KC_Vector3f VertexWorldPosition(const KR_TemplateBone& aBone, const float* aPosition) const;
+
   // Fits the 513 x 513 heights to the intersection: full height within the
   // inner radius, a cosine blend out to the outer radius.
   void ApplyGroundAffect(uint16_t* someHeights) const;
@@ -154,7 +161,6 @@ private:
   KR_TemplateObject* LoadOwnModel(SY3D_Rep*& aRep);
   void CopyMesh(int aSlot);
   void PlaceRep();
-  KC_Vector3f VertexWorldPosition(const KR_TemplateBone& aBone, const float* aPosition) const;
   KC_Image* LoadMask(const char* aMember) const;
   void ShadeMesh(const KR_TemplateBone& aBone, KR_Mesh& aMesh, const KC_Image* aShade) const;
   void CopySpecMeshColours();

@@ -1,15 +1,23 @@
-// Roads drawn into ground images: the road strips of the wanted kind go to
-// the GPU mask renderer, which draws them tile by tile from above; each
+// Roads drawn into ground images: the shared road meshes filled for the
+// wanted kind, the locked roads' meshes, the imported models and the
+// intersections that kind asks for go to the GPU mask renderer as
+// triangles, which it draws tile by tile from above; each
 // tile's alpha (and, for the ground colour, ambience) is merged into the
 // caller's image. Also the road sources of the ground property maps.
 #include "roadeditor.h"
 
 #include "edc_iprogress.h"
 #include "groundtexturegenerationtool.h"
+#include "importedmesh.h"
 #include "kc_debug.h"
 #include "kc_image.h"
+#include "km_angleutils.h"
+#include "kr_mesh.h"
+#include "kr_templateobject.h"
+#include "kr_vertex.h"
 #include "road.h"
-#include "roadstrip.h"
+#include "roadintersection.h"
+#include "roadrenderobject.h"
 #include "velmtype.h"
 #include "za3d_maskrenderergpu.h"
 #include "zavedfacade.h"
@@ -18,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace
@@ -58,34 +67,114 @@ namespace
     }
   };
 
-  int locDetailId(const Road& aRoad)
-  {
-    VelmType* locVelm = aRoad.GetVelm();
-    VelmType* locMember = locVelm ? locVelm->FindMember("myGroundDetailTextureID") : nullptr;
-    return locMember ? locMember->GetValueInt() : -1;
-  }
+  // Where a vertex of a mesh of a bone lies on the map.
+  typedef std::function<KC_Vector3f(const KR_TemplateBone&, const float*)> VertexPlace;
 
-  bool locDrawnInKind(const Road& aRoad, int aKind, int aDetailId)
+  // Every triangle of the mesh with its vertex colours; positions as they
+  // are (the roads' meshes lie in world units) or placed by aPlace.
+  void locAddMesh(const KR_Mesh& aMesh, ZA3D_MaskRendererGpu& aRenderer, const KR_TemplateBone* aBone = nullptr,
+                  const VertexPlace* aPlace = nullptr)
   {
-    if (aKind == KIND_AUTOPROPS)
-      return aRoad.GetFlag("myRemoveAutopropsFlag");
-    if (!aRoad.GetFlag("myRenderToGroundFlag"))
-      return false;
-    return aKind != KIND_DETAIL || locDetailId(aRoad) == aDetailId;
-  }
-
-  void locAddStrip(const RoadStrip& aStrip, ZA3D_MaskRendererGpu& aRenderer)
-  {
-    const int n = aStrip.myVertices.Count();
-    for (int k = 0; k + 2 < aStrip.myIndices.Count(); k += 3)
+    const int n = aMesh.myNumTotalVerts;
+    const int locDiffuse = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, aMesh.myVertexFormat);
+    if (n == 0 || !aMesh.myVerts || !aMesh.myIndices || !KR_Vertex::HasPosition(aMesh.myVertexFormat))
+      return;
+    auto locCorner = [&](int anIndex, KC_Vector3f& aPosition, uint32_t& aColour) {
+      const uint8_t* v = aMesh.myVerts + size_t(anIndex) * size_t(aMesh.myVertexSize);
+      if (aBone && aPlace)
+      {
+        float p[3];
+        memcpy(p, v, sizeof(p));
+        aPosition = (*aPlace)(*aBone, p);
+      }
+      else
+        memcpy(&aPosition.x, v, 12);
+      aColour = 0xFFFFFFFFu;
+      if (locDiffuse >= 0)
+        memcpy(&aColour, v + locDiffuse, 4);
+    };
+    for (int k = 0; k + 2 < aMesh.myNumTotalIndices; k += 3)
     {
-      const int a = aStrip.myIndices[k], b = aStrip.myIndices[k + 1], c = aStrip.myIndices[k + 2];
+      const int a = aMesh.myIndices[k], b = aMesh.myIndices[k + 1], c = aMesh.myIndices[k + 2];
       if (a >= n || b >= n || c >= n)
         continue;
-      const RoadStripVertex &va = aStrip.myVertices[a], &vb = aStrip.myVertices[b], &vc = aStrip.myVertices[c];
-      aRenderer.AddMaskTriangle(va.myPosition, vb.myPosition, vc.myPosition, va.myColour, vb.myColour, vc.myColour);
+      KC_Vector3f p[3];
+      uint32_t locColours[3];
+      locCorner(a, p[0], locColours[0]);
+      locCorner(b, p[1], locColours[1]);
+      locCorner(c, p[2], locColours[2]);
+      aRenderer.AddMaskTriangle(p[0], p[1], p[2], locColours[0], locColours[1], locColours[2]);
     }
   }
+
+  void locAddModel(const KR_TemplateObject* aModel, ZA3D_MaskRendererGpu& aRenderer, const VertexPlace& aPlace)
+  {
+    for (int i = 0; aModel && i < aModel->GetNumBones(); ++i)
+    {
+      const KR_TemplateBone& locBone = aModel->GetBone(i);
+      if (locBone.myMesh)
+        locAddMesh(*locBone.myMesh, aRenderer, &locBone, &aPlace);
+    }
+  }
+
+  // An imported or baked road model: shown at the origin, turned to its
+  // direction.
+  void locAddImported(const ImportedMesh& aMesh, ZA3D_MaskRendererGpu& aRenderer)
+  {
+    const float locAngle = KM_AngleUtils::VectorToAngle(aMesh.myDirection);
+    const float c = std::cos(locAngle), s = std::sin(locAngle);
+    locAddModel(aMesh.GetModel(), aRenderer, [c, s](const KR_TemplateBone& aBone, const float* p) {
+      const KC_Vector3f t = aBone.myMatrix.GetTranslation();
+      const float x = p[0] + t.x, y = p[1] + t.y, z = p[2] + t.z;
+      return KC_Vector3f(x * c + z * s, y, -x * s + z * c);
+    });
+  }
+
+  bool locVelmFlag(VelmType* aVelm, const char* aMember)
+  {
+    VelmType* locMember = aVelm ? aVelm->FindMember(aMember) : nullptr;
+    const char* locValue = locMember ? locMember->GetValue() : nullptr;
+    return locValue && strcmp(VelmType::StripQuotes(locValue), "TRUE") == 0;
+  }
+
+  bool locIntersectionTakesPart(const RoadIntersection& anIntersection, int aKind, int aDetailId)
+  {
+    VelmType* locVelm = anIntersection.GetVelm();
+    if (aKind == KIND_AUTOPROPS)
+      return locVelmFlag(locVelm, "myRemoveAutopropsFlag");
+    if (!locVelmFlag(locVelm, "myRenderToGroundFlag"))
+      return false;
+    VelmType* locId = locVelm->FindMember("myGroundDetailTextureID");
+    return aKind != KIND_DETAIL || (locId && locId->GetValueInt() == aDetailId);
+  }
+
+  // The shared object's slots that are switched on.
+  void locAddRoadSlots(const RoadRenderObject& anObject, ZA3D_MaskRendererGpu& aRenderer)
+  {
+    for (int i = 0; i < anObject.GetNumSlots(); ++i)
+      if (anObject.IsSlotOn(i))
+        locAddMesh(*anObject.GetSlotMesh(i), aRenderer);
+  }
+
+  int locPassOfKind(int aKind)
+  {
+    return aKind == KIND_COLOUR ? RoadEditor::MESH_GROUND_COLOUR
+                                : (aKind == KIND_AUTOPROPS ? RoadEditor::MESH_AUTOPROPS : RoadEditor::MESH_GROUND_DETAIL);
+  }
+
+  // The roads' meshes are filled for a ground image pass while it lives and
+  // for drawing again after.
+  struct PassMeshes
+  {
+    PassMeshes(RoadEditor& anEditor, int aPass, int aDetailId) : myEditor(anEditor)
+    {
+      myEditor.UpdateRoadMeshes(nullptr, aPass, aDetailId);
+    }
+    ~PassMeshes() { myEditor.UpdateRoadMeshes(nullptr, RoadEditor::MESH_DISPLAY); }
+    PassMeshes(const PassMeshes&) = delete;
+    PassMeshes& operator=(const PassMeshes&) = delete;
+    RoadEditor& myEditor;
+  };
 
   bool locCheckArguments(const SplitRect& aSplits, bool aTiledFlag, const KC_Image* anImage, int aKind)
   {
@@ -217,12 +306,8 @@ bool RoadEditor::RenderRoadsToImage(const SplitRect& aSplits, bool aTiledFlag, K
   if (!locCheckArguments(aSplits, aTiledFlag, anImage, aKind) || !locPlanTiles(aSplits, aTiledFlag, *anImage, locTiling))
     return false;
   ZA3D_MaskRendererGpu locRenderer;
-  for (int i = 0; i < myRoads.Count(); ++i)
-  {
-    const RoadStrip* locStrip = GetRoadStrip(myRoads[i]);
-    if (locStrip && !myRoads[i]->IsLocked() && locDrawnInKind(*myRoads[i], aKind, aDetailId))
-      locAddStrip(*locStrip, locRenderer);
-  }
+  PassMeshes locPassMeshes(*this, locPassOfKind(aKind), aDetailId);
+  AddGroundImageSources(locRenderer, aKind, aDetailId);
   if (locRenderer.GetMaskTriangleCount() == 0 || locTiling.Count() == 0)
     return true;
   if (!ZA3D_MaskRendererGpu::CanReadPixels())
@@ -251,6 +336,26 @@ bool RoadEditor::RenderRoadsToImage(const SplitRect& aSplits, bool aTiledFlag, K
   }
   anImage->SetData(locResult->GetData());
   return true;
+}
+
+void RoadEditor::AddGroundImageSources(ZA3D_MaskRendererGpu& aRenderer, int aKind, int aDetailId)
+{
+  if (myRenderObject)
+    locAddRoadSlots(*myRenderObject, aRenderer);
+  const int locPass = locPassOfKind(aKind);
+  for (ImportedMesh* locMesh : myLockedRoadMeshes)
+    if (locMesh->myOwnerRoad && RoadTakesPart(*locMesh->myOwnerRoad, locPass, aDetailId, true))
+      locAddImported(*locMesh, aRenderer);
+  for (ImportedMesh* locMesh : myImportedRoads)
+    if (aKind == KIND_AUTOPROPS || (aKind == KIND_COLOUR && locMesh->GetRenderToGround()))
+      locAddImported(*locMesh, aRenderer);
+  UpdateIntersectionShading(nullptr);
+  for (RoadIntersection* locIntersection : myIntersections)
+    if (locIntersectionTakesPart(*locIntersection, aKind, aDetailId))
+      locAddModel(locIntersection->GetModel(), aRenderer,
+                  [locIntersection](const KR_TemplateBone& aBone, const float* p) {
+                    return locIntersection->VertexWorldPosition(aBone, p);
+                  });
 }
 
 KC_Image* RoadEditor::RenderRoadDetail(const SplitRect& aRect, unsigned aWidth, unsigned aHeight, int aDetailId)

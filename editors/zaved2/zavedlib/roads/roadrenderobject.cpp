@@ -2,7 +2,9 @@
 
 #include "edc_modelexporters.h"
 #include "kc_debug.h"
+#include "kc_matrix33.h"
 #include "kf_file.h"
+#include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_renderlock.h"
 #include "kr_surface.h"
@@ -13,6 +15,9 @@
 #include "kr_vertexshader.h"
 #include "krbwriter.h"
 #include "roadstrip.h"
+#include "sy3d_modelparamlist.h"
+#include "sy3d_rep.h"
+#include "sy3d_world.h"
 
 #include <cstring>
 
@@ -43,22 +48,38 @@ namespace
   }
 }
 
-RoadRenderObject::RoadRenderObject() : myObjects(2, 2, false), myDrawableFlag(true), myDrawingReportedFlag(false)
+RoadRenderObject::RoadRenderObject()
+  : myObjects(2, 2, false)
+  , myReps(2, 2, false)
+  , myWorld(nullptr)
+  , mySurfaceFlag(true)
+  , myDrawableFlag(true)
+  , myDrawingReportedFlag(false)
 {
 }
 
 RoadRenderObject::~RoadRenderObject()
 {
   KR_RenderLock locLock;
+  for (SY3D_Rep* locRep : myReps)
+  {
+    if (locRep && myWorld)
+      myWorld->RemoveRoad(locRep);
+    delete locRep;
+  }
+  myReps.RemoveAll();
   for (KR_TemplateObject* locObject : myObjects)
     locObject->Release();
   myObjects.RemoveAll();
 }
 
-bool RoadRenderObject::Create()
+bool RoadRenderObject::Create(SY3D_World* aWorld)
 {
   KC_ASSERT(myObjects.Count() == 0 && "mySplineMesh == NULL");
-  return myObjects.Count() == 0 && EnsureSlots(1);
+  if (myObjects.Count() != 0)
+    return false;
+  myWorld = aWorld;
+  return EnsureSlots(1);
 }
 
 bool RoadRenderObject::EnsureSlots(int aCount)
@@ -69,8 +90,53 @@ bool RoadRenderObject::EnsureSlots(int aCount)
     if (!locObject)
       return false;
     myObjects.Add(locObject);
+    myReps.Add(CreateRep(myObjects.Count() - 1));
   }
   return true;
+}
+
+SY3D_Rep* RoadRenderObject::CreateRep(int anObjectIndex)
+{
+  if (!myWorld)
+    return nullptr;
+  KR_RenderLock locLock;
+  SY3D_ModelParamList locParams;
+  locParams.myModelName = myObjects[anObjectIndex]->myName.GetString();
+  locParams.myZAVSpecialMeshVariable1 = 1;
+  SY3D_Rep* locRep = myWorld->CreateRoad(locParams, KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Matrix33::Identity(), true);
+  if (!locRep || !locRep->myMainObject || locRep->myMainObject->GetNumBones() != SLOTS_PER_OBJECT)
+  {
+    KC_ERROR("The road model %s cannot be shown in the world: its roads are kept and saved, not drawn",
+             myObjects[anObjectIndex]->myName.GetString());
+    if (locRep)
+      myWorld->RemoveRoad(locRep);
+    delete locRep;
+    return nullptr;
+  }
+  if (!locRep->IsShown())
+    locRep->Show(false);
+  return locRep;
+}
+
+SY3D_Rep* RoadRenderObject::GetRep(int anIndex) const
+{
+  return anIndex >= 0 && anIndex < myReps.Count() ? myReps[anIndex] : nullptr;
+}
+
+void RoadRenderObject::RefreshReps()
+{
+  KR_RenderLock locLock;
+  for (SY3D_Rep* locRep : myReps)
+  {
+    KR_MainObject* locObject = locRep ? locRep->myMainObject : nullptr;
+    if (!locObject)
+      continue;
+    // Giving a bone its own instance again recomputes its draw order key
+    // from the mesh's new buffers.
+    for (int i = 0; i < locObject->GetNumBones(); ++i)
+      locObject->SetChildSurface(i, locObject->GetChildSurface(i));
+    locObject->CalcBoneFlags();
+  }
 }
 
 KR_TemplateObject* RoadRenderObject::BuildObject(int anObjectIndex)
@@ -134,7 +200,7 @@ bool RoadRenderObject::AddSlotBone(KR_TemplateObject& aTemplate, int aSlot)
 
 void RoadRenderObject::PrepareForDrawing(KR_Mesh& aMesh)
 {
-  if (!myDrawableFlag)
+  if (!mySurfaceFlag)
     return;
   KR_Surface* locSurface = KR_Surface::GetSurface(locSurfaceName, locTwoLayers);
   if (locSurface)
@@ -143,7 +209,8 @@ void RoadRenderObject::PrepareForDrawing(KR_Mesh& aMesh)
     aMesh.myOwnsSurface = aMesh.mySurface != nullptr;
     locSurface->Release();
   }
-  aMesh.myVertexShader = aMesh.mySurface ? KR_VertexShader::GetShader("NORMAL_MAP") : nullptr;
+  mySurfaceFlag = aMesh.mySurface != nullptr;
+  aMesh.myVertexShader = mySurfaceFlag && myDrawableFlag ? KR_VertexShader::GetShader("NORMAL_MAP") : nullptr;
   if (aMesh.myVertexShader && aMesh.Prepare())
     return;
   // Without the surface or the shader the roads are kept and saved, not drawn.
@@ -250,6 +317,71 @@ void RoadRenderObject::SetSlotSurface(int aSlot, const KC_String* someTextures, 
     locBone->myDefaultTextures[i].myNames.Add(someTextures[i]);
   }
   locBone->mySurfaceDefinition = aDefine ? aDefine : "";
+}
+
+bool RoadRenderObject::ApplySlotSurface(int aSlot, const KC_String* someTextures, const char* aDefine)
+{
+  if (!GetSlotBone(aSlot) || !someTextures)
+    return false;
+  KR_RenderLock locLock;
+  SetSlotSurface(aSlot, someTextures, aDefine);
+  // Without the surface nothing is drawn; that was reported when the model
+  // was made.
+  if (!mySurfaceFlag)
+    return false;
+  const char* locDefine = aDefine ? aDefine : "";
+  KR_SurfaceTextureList locLists[NUM_SURFACE_SLOTS];
+  for (int i = 0; i < NUM_SURFACE_SLOTS; ++i)
+    locLists[i].SetTextureName(someTextures[i]);
+  KR_Surface* locSurface = KR_Surface::GetSurface(locSurfaceName, locDefine);
+  KR_SurfaceInstance* locInstance =
+    locSurface ? locSurface->GetInstance(NUM_SURFACE_SLOTS, locLists, locDefine) : nullptr;
+  if (locSurface)
+    locSurface->Release();
+  if (locInstance)
+  {
+    SetSlotSurfaceInstance(aSlot, locInstance);
+    return true;
+  }
+  KC_ERROR("The road in slot %d cannot be given its textures (%s, define \"%s\"): it is drawn with dummy textures",
+           aSlot, someTextures[0].GetString(), locDefine);
+  for (int i = 0; i < NUM_SURFACE_SLOTS; ++i)
+    locLists[i].SetTextureName(locInitialTextures[i]);
+  KR_Surface* locFallback = KR_Surface::GetSurface(locSurfaceName, locTwoLayers);
+  KR_SurfaceInstance* locDummy =
+    locFallback ? locFallback->GetInstance(NUM_SURFACE_SLOTS, locLists, locTwoLayers) : nullptr;
+  if (locFallback)
+    locFallback->Release();
+  if (locDummy)
+    SetSlotSurfaceInstance(aSlot, locDummy);
+  return false;
+}
+
+KR_SurfaceInstance* RoadRenderObject::GetSlotSurfaceInstance(int aSlot) const
+{
+  KR_TemplateBone* locBone = GetSlotBone(aSlot);
+  if (!locBone)
+    return nullptr;
+  SY3D_Rep* locRep = GetRep(aSlot / SLOTS_PER_OBJECT);
+  if (locRep && locRep->myMainObject)
+    return locRep->myMainObject->GetChildSurface(aSlot % SLOTS_PER_OBJECT);
+  return locBone->myMesh->mySurface;
+}
+
+void RoadRenderObject::SetSlotSurfaceInstance(int aSlot, KR_SurfaceInstance* anInstance)
+{
+  KR_TemplateBone* locBone = GetSlotBone(aSlot);
+  SY3D_Rep* locRep = GetRep(aSlot / SLOTS_PER_OBJECT);
+  if (locRep && locRep->myMainObject)
+  {
+    locRep->myMainObject->SetChildSurface(aSlot % SLOTS_PER_OBJECT, anInstance);
+    return;
+  }
+  KR_Mesh& locMesh = *locBone->myMesh;
+  if (locMesh.myOwnsSurface && locMesh.mySurface != anInstance)
+    delete locMesh.mySurface;
+  locMesh.mySurface = anInstance;
+  locMesh.myOwnsSurface = anInstance != nullptr;
 }
 
 bool RoadRenderObject::SaveSlot(int aSlot, const char* aFileName) const

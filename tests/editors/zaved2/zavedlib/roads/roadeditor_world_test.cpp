@@ -12,6 +12,10 @@
 #include "krbwriter.h"
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
+#include "road_fixture.h"
+#include "roadconnector.h"
+#include "roadintersection.h"
+#include "roadrenderobject.h"
 #include "sy3d_rep.h"
 #include "zavedfacade.h"
 #include "zavedrender.h"
@@ -24,15 +28,22 @@ namespace
 {
   // A one-triangle road model on the two-layer road surface (a plain
   // surface of that name, written here).
-  bool WriteRoadModel(const std::string& aPath)
+  // The plain road surface and the textures it and the road meshes name.
+  void WriteRoadSurface()
   {
     std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
-    ZavedFacadeFixture::Write("asphalt.tga", locTga + std::string(8 * 8 * 4, char(0x40)));
+    for (const char* locName : {"asphalt", "surfaces/dummy", "surfaces/dummy_normalmap_flat", "surfaces/textures/black"})
+      ZavedFacadeFixture::Write(std::string(locName) + ".tga", locTga + std::string(8 * 8 * 4, char(0x40)));
     ZavedFacadeFixture::Write("surfaces/roads2layers.sur",
                               "VERSION 1\r\nNUM_DEFAULT_TEXTURES 1\r\nTEXTURE asphalt\r\nNUM_CONFIGS 1\r\nCONFIG a\r\n"
                               "CONFIG_FLAGS\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
                               "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
                               "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n");
+  }
+
+  bool WriteRoadModel(const std::string& aPath, bool aMarkersFlag = false)
+  {
+    WriteRoadSurface();
     KR_Surface* locSurface = KR_Surface::GetSurface("surfaces/roads2layers.sur", nullptr);
     if (!locSurface)
       return false;
@@ -62,6 +73,16 @@ namespace
     locBone->myStates.Add(new KR_BoneState());
     locBone->myMesh = locMesh;
     locModel->myBones.Add(locBone);
+    // Marker bones of one connector: L1 (10, 0, -5) and R1 (10, 0, 5).
+    for (int i = 0; aMarkersFlag && i < 2; ++i)
+    {
+      KR_TemplateBone* locMarker = new KR_TemplateBone();
+      locMarker->myName = i == 0 ? "L1" : "R1";
+      locMarker->myStates.Add(new KR_BoneState());
+      locMarker->myMatrix(3, 0) = 10.0f;
+      locMarker->myMatrix(3, 2) = i == 0 ? -5.0f : 5.0f;
+      locModel->myBones.Add(locMarker);
+    }
     const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
     locModel->Release();
     return locOk;
@@ -136,4 +157,103 @@ TEST_F(RoadEditorWorldTest, ImportedModelsAreShownInTheWorldAndShownAnewOnAReloa
   const int locCount = locEditor->GetNumImportedRoads();
   EXPECT_EQ(locEditor->AddImportedRoad("missing.krb", KC_Vector3f(0, 0, 1), 0, nullptr), nullptr);
   EXPECT_EQ(locEditor->GetNumImportedRoads(), locCount);
+}
+
+// The map's roads are drawn by the shared model, shown in the world as one
+// road representation at the origin; each slot's surface instance is the
+// representation's.
+TEST_F(RoadEditorWorldTest, TheRoadsModelIsShownInTheWorld)
+{
+  WriteRoadSurface();
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  RoadEditor* locEditor = Facade()->GetRenderer()->GetWorld()->GetRoadEditor();
+  ASSERT_NE(locEditor, nullptr);
+  RoadRenderObject* locObject = locEditor->GetRenderObject();
+  ASSERT_NE(locObject, nullptr);
+  SY3D_Rep* locRep = locObject->GetRep(0);
+  ASSERT_NE(locRep, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_NE(locRep->myMainObject, nullptr);
+  EXPECT_TRUE(locRep->IsShown());
+  EXPECT_EQ(locRep->myMainObject->GetTemplate(), locObject->GetObject(0));
+  EXPECT_EQ(locRep->myMainObject->GetNumBones(), RoadRenderObject::SLOTS_PER_OBJECT);
+  for (int i : {0, 127})
+  {
+    ASSERT_NE(locObject->GetSlotSurfaceInstance(i), nullptr) << i;
+    EXPECT_EQ(locObject->GetSlotSurfaceInstance(i), locRep->myMainObject->GetChildSurface(i)) << i;
+  }
+}
+
+// An imported model's meshes keep their vertices in memory, and what is
+// drawn follows their shading.
+TEST_F(RoadEditorWorldTest, ImportedModelsStayEditableAndAreDrawnAsShaded)
+{
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  RoadEditor* locEditor = Facade()->GetRenderer()->GetWorld()->GetRoadEditor();
+  ASSERT_NE(locEditor, nullptr);
+  const std::string locPath = std::filesystem::absolute("kerb.krb").string();
+  ASSERT_TRUE(WriteRoadModel(locPath));
+  ImportedMesh* locImported = locEditor->AddImportedRoad(locPath.c_str(), KC_Vector3f(0, 0, 1), 0, nullptr);
+  ASSERT_NE(locImported, nullptr) << ZavedWorldFixture::Problems();
+  KR_Mesh* locMesh = locImported->GetMesh();
+  ASSERT_NE(locMesh, nullptr);
+  ASSERT_NE(locMesh->myVerts, nullptr);
+  // Placed for drawing from those vertices.
+  ASSERT_TRUE(locMesh->myMeshBuffer != nullptr || locMesh->myDeviceVertices != nullptr);
+  // A mask that does not load counts as full: every colour becomes white.
+  locImported->SetAlphaMaskFile("missing_mask.tga", true);
+  const int locDiffuse = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, locMesh->myVertexFormat);
+  ASSERT_GE(locDiffuse, 0);
+  for (int v = 0; v < locMesh->myNumTotalVerts; ++v)
+  {
+    uint32_t c = 0;
+    memcpy(&c, locMesh->myVerts + size_t(v) * size_t(locMesh->myVertexSize) + locDiffuse, 4);
+    EXPECT_EQ(c, 0xFFFFFFFFu) << v;
+  }
+  // Placed again from the shaded vertices.
+  EXPECT_TRUE(locMesh->myMeshBuffer != nullptr || locMesh->myDeviceVertices != nullptr);
+  EXPECT_EQ(locMesh->myVertexBufferVerts, nullptr);
+}
+
+// An intersection of a map's metadata is shown in the world as a road: its
+// own model, placed and turned with it, its connector from the model's
+// markers; it leaves the world with its removal.
+TEST_F(RoadEditorWorldTest, AnIntersectionIsShownInTheWorldWhereItStands)
+{
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  ZavedWorld* locWorld = Facade()->GetRenderer()->GetWorld();
+  RoadEditor* locEditor = locWorld->GetRoadEditor();
+  ASSERT_NE(locEditor, nullptr);
+  const std::string locPath = std::filesystem::absolute("crossing.krb").string();
+  ASSERT_TRUE(WriteRoadModel(locPath, true));
+  roadtest::RoadDocuments locDocs;
+  VelmType* locVelm = locDocs.Compile("ZavedRoadIntersection crossing\n{\n\tmyScaleFactor 2\n}\n", "crossing");
+  ASSERT_NE(locVelm, nullptr);
+  RoadIntersection* locIntersection = new RoadIntersection(locVelm, KC_Vector3f(400, 0, 300), locWorld);
+  locEditor->AddIntersection(locIntersection);
+  ASSERT_TRUE(locIntersection->SetModelFile(locPath.c_str())) << ZavedWorldFixture::Problems();
+  SY3D_Rep* locRep = locIntersection->GetRep();
+  ASSERT_NE(locRep, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_NE(locIntersection->GetMainObject(), nullptr);
+  EXPECT_TRUE(locRep->IsShown());
+  EXPECT_EQ(locIntersection->GetMainObject()->GetTemplate(), locIntersection->GetModel());
+  ASSERT_EQ(locIntersection->GetNumConnectors(), 1);
+  // Scale 2: the mouth 20 along x, 10 to each side.
+  EXPECT_NEAR(locIntersection->GetConnector(0)->GetLeft().x, 420.0f, 1e-3);
+  EXPECT_NEAR(locIntersection->GetConnector(0)->GetLeft().z, 290.0f, 1e-3);
+  EXPECT_NEAR(locIntersection->GetConnector(0)->GetRight().z, 310.0f, 1e-3);
+  // Moved, it sits on the ground there and its representation follows.
+  locIntersection->SetPosition(KC_Vector3f(700, 0, 800));
+  const KC_Vector3f locAt = locIntersection->GetPosition();
+  EXPECT_FLOAT_EQ(locAt.x, 700.0f);
+  EXPECT_FLOAT_EQ(locAt.z, 800.0f);
+  float locGround = -1.0f;
+  ASSERT_TRUE(locEditor->GetGroundHeight(700.0f, 800.0f, locGround));
+  EXPECT_GT(locGround, 1.0f);
+  EXPECT_NEAR(locAt.y, locGround + RoadIntersection::GROUND_LIFT, 1e-3);
+  EXPECT_NEAR(locIntersection->GetConnector(0)->GetLeft().x, 720.0f, 1e-3);
+  const KC_Vector3f locRepAt = locRep->GetPosition();
+  EXPECT_FLOAT_EQ(locRepAt.x, 700.0f);
+  EXPECT_FLOAT_EQ(locRepAt.z, 800.0f);
+  locEditor->RemoveIntersection(locIntersection);
+  EXPECT_EQ(locEditor->GetNumIntersections(), 0);
 }

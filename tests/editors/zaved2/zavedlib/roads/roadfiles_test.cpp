@@ -6,7 +6,10 @@
 #include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_renderdummy.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
 #include "kr_templateobject.h"
+#include "kr_texture.h"
 #include "kr_testrender.h"
 #include "kr_vertex.h"
 #include "krbwriter.h"
@@ -17,11 +20,13 @@
 #include "roadrenderobject.h"
 #include "roadstrip.h"
 #include "zavedfacade.h"
+#include "zav_debugcapture.h"
 #include "zavedproblemhandler.h"
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <algorithm>
 #include <regex>
 #include <set>
@@ -720,3 +725,108 @@ TEST_F(RoadFilesTest, LockedRoadMeshesFollowTheShadeImageAndTheirRoads)
   locEditor->RemoveRoad(locLockedRoad);
   EXPECT_EQ(locEditor->GetNumLockedRoadMeshes(), 0);
 }
+
+namespace
+{
+  // The test's folder is the current one while it lives, and images can
+  // be read.
+  struct InDocuments
+  {
+    explicit InDocuments(const std::string& aFolder) : myOld(fs::current_path()), myFactory(KC_ImageFactory::Create())
+    {
+      fs::current_path(aFolder);
+    }
+    ~InDocuments()
+    {
+      fs::current_path(myOld);
+      if (myFactory)
+        KC_ImageFactory::Destroy();
+    }
+    fs::path myOld;
+    bool myFactory;
+  };
+
+  // An 8 x 8 grey texture file and a plain road surface of one texture
+  // stage, "surfaces/roads2layers.sur", in the current folder.
+  void WriteTexture(const std::string& aName)
+  {
+    std::filesystem::create_directories(std::filesystem::path(aName).parent_path().empty()
+                                          ? std::filesystem::path(".")
+                                          : std::filesystem::path(aName).parent_path());
+    std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
+    std::ofstream(aName + ".tga", std::ios::binary) << locTga + std::string(8 * 8 * 4, char(0x40));
+  }
+
+  void WriteRoadSurface()
+  {
+    std::filesystem::create_directories("surfaces");
+    std::ofstream("surfaces/roads2layers.sur", std::ios::binary)
+      << "VERSION 1\r\nNUM_DEFAULT_TEXTURES 1\r\nTEXTURE surfaces/dummy\r\nNUM_CONFIGS 1\r\nCONFIG a\r\n"
+         "CONFIG_FLAGS\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
+         "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
+         "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n";
+    for (const char* locName : {"surfaces/dummy", "surfaces/dummy_normalmap_flat", "surfaces/textures/black"})
+      WriteTexture(locName);
+  }
+
+  std::string FirstTextureName(const KR_SurfaceInstance* anInstance)
+  {
+    const KR_Texture* locTexture = anInstance ? anInstance->GetFirstTexture(0) : nullptr;
+    return locTexture ? KC_String(locTexture->GetName()).MakeLower().GetString() : std::string("(none)");
+  }
+}
+
+
+// Every slot is drawn with an instance of the road surface made from its
+// road's textures and define; a texture that cannot be loaded gives that
+// slot the dummy textures, stops the update and leaves the later slots.
+TEST_F(RoadFilesTest, EachSlotIsDrawnWithItsRoadsTextures)
+{
+  InDocuments locHere(myDocs.Dir().Path());
+  WriteRoadSurface();
+  for (const char* locName : {"tex/a", "tex/b", "tex/c"})
+    WriteTexture(locName);
+  RoadEditor* locEditor = Editor({RoadOf(Line(300, 300, 700, 500, 4)), RoadOf(Line(900, 200, 800, 900, 5)),
+                                  RoadOf(Line(100, 900, 600, 1200, 4))});
+  ASSERT_NE(locEditor, nullptr);
+  RoadRenderObject* locObject = locEditor->GetRenderObject();
+  ASSERT_TRUE(locObject->HasSurface());
+  const char* const locTextures[3][2] = {{"tex/a", "tex/b"}, {"tex/c", "<empty>"}, {"tex/b", "tex/a"}};
+  for (int i = 0; i < 3; ++i)
+  {
+    VelmType* locVelm = locEditor->GetRoad(i)->GetVelm();
+    locVelm->FindMember("myTextureFile")->Assign(locTextures[i][0]);
+    locVelm->FindMember("myVariationFile")->Assign(locTextures[i][1]);
+  }
+  EXPECT_TRUE(locEditor->UpdateRoadSurfaces(nullptr));
+  KR_SurfaceInstance* locBefore[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    locBefore[i] = locObject->GetSlotSurfaceInstance(i);
+    ASSERT_NE(locBefore[i], nullptr) << i;
+    ASSERT_NE(locBefore[i]->mySurface, nullptr) << i;
+    EXPECT_STREQ(locBefore[i]->mySurface->myName.GetString(), "SURFACES/ROADS2LAYERS.SUR") << i;
+    EXPECT_STREQ(locBefore[i]->mySurface->myDefineSet.GetString(), i == 1 ? "" : "USELAYER2") << i;
+    EXPECT_EQ(FirstTextureName(locBefore[i]), locTextures[i][0]) << i;
+    EXPECT_STREQ(locObject->GetSlotBone(i)->mySurfaceDefinition.GetString(), i == 1 ? "" : "USELAYER2") << i;
+  }
+  // One road alone: only its slot gets a new instance.
+  locEditor->GetRoad(2)->GetVelm()->FindMember("myTextureFile")->Assign("tex/c");
+  EXPECT_TRUE(locEditor->UpdateRoadSurfaces(locEditor->GetRoad(2)));
+  EXPECT_EQ(locObject->GetSlotSurfaceInstance(0), locBefore[0]);
+  EXPECT_EQ(FirstTextureName(locObject->GetSlotSurfaceInstance(2)), "tex/c");
+  locBefore[2] = locObject->GetSlotSurfaceInstance(2);
+  // A missing texture in slot 1: dummy textures there, slot 2 untouched.
+  locEditor->GetRoad(1)->GetVelm()->FindMember("myTextureFile")->Assign("tex/missing");
+  locEditor->GetRoad(2)->GetVelm()->FindMember("myTextureFile")->Assign("tex/a");
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(locEditor->UpdateRoadSurfaces(nullptr));
+    EXPECT_EQ(locLog.CountErrors("dummy textures"), 1);
+  }
+  EXPECT_EQ(FirstTextureName(locObject->GetSlotSurfaceInstance(1)), "surfaces/dummy");
+  EXPECT_STREQ(locObject->GetSlotSurfaceInstance(1)->mySurface->myDefineSet.GetString(), "USELAYER2");
+  EXPECT_EQ(locObject->GetSlotSurfaceInstance(2), locBefore[2]);
+  EXPECT_EQ(FirstTextureName(locObject->GetSlotSurfaceInstance(2)), "tex/c");
+}
+

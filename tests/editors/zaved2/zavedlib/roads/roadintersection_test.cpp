@@ -5,6 +5,7 @@
 // presses the ground there.
 #include "roadintersection.h"
 
+#include "importedmesh.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kr_mesh.h"
@@ -15,6 +16,7 @@
 #include "road_fixture.h"
 #include "roadconnector.h"
 #include "roadeditor.h"
+#include "za3d_maskrenderergpu.h"
 #include "zavedproblemhandler.h"
 
 #include <cstring>
@@ -357,4 +359,32 @@ TEST_F(RoadIntersectionTest, ALoadedIntersectionShowsTheColoursItWasSavedWith)
   myEditor->SetShadeImage(locShade);
   delete locShade;
   EXPECT_EQ(Colours(*FirstMesh(*locLoaded)), std::vector<uint32_t>(3, 0xFFFFFFFFu));
+}
+
+// The ground images take the intersections and models their flags ask for:
+// each intersection here and the imported model are one triangle.
+TEST_F(RoadIntersectionTest, GroundImagesTakeTheIntersectionsAndModelsTheirFlagsAskFor)
+{
+  ASSERT_NE(Place("ground", "\tmyRenderToGroundFlag \"TRUE\"\n\tmyGroundDetailTextureID 2\n", KC_Vector3f(300, 3, 300)),
+            nullptr);
+  ASSERT_NE(Place("props", "\tmyRemoveAutopropsFlag \"TRUE\"\n", KC_Vector3f(600, 3, 300)), nullptr);
+  ASSERT_NE(Place("plain", "", KC_Vector3f(900, 3, 300)), nullptr);
+  ImportedMesh* locModel = myEditor->AddImportedRoad(myModelPath.c_str(), KC_Vector3f(0, 0, 1), 0, nullptr);
+  ASSERT_NE(locModel, nullptr);
+  struct Case
+  {
+    bool myModelToGround;
+    int myKind, myDetailId, myTriangles;
+  } const locCases[] = {
+    {false, 0, -1, 1}, {true, 0, -1, 2}, {false, 1, -1, 2}, {true, 1, -1, 2},
+    {true, 2, 2, 1},   {true, 2, 3, 0},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << "kind " << c.myKind << " id " << c.myDetailId << " " << c.myModelToGround);
+    locModel->SetRenderToGround(c.myModelToGround);
+    ZA3D_MaskRendererGpu locRenderer;
+    myEditor->AddGroundImageSources(locRenderer, c.myKind, c.myDetailId);
+    EXPECT_EQ(locRenderer.GetMaskTriangleCount(), c.myTriangles);
+  }
 }

@@ -7,15 +7,23 @@
 // refused with the image untouched. Skipped where no GL 3.3 device exists.
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "kr_mainobject.h"
+#include "kr_mesh.h"
 #include "kr_render.h"
 #include "kr_renderd3d.h"
 #include "kr_renderd3d10.h"
 #include "kr_renderdummy.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_templateobject.h"
+#include "kr_texture.h"
 #include "kr_vertexshader.h"
 #include "road.h"
 #include "road_fixture.h"
 #include "roadeditor.h"
+#include "roadrenderobject.h"
 #include "roadstrip.h"
+#include "sy3d_rep.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_render.h"
@@ -417,4 +425,124 @@ TEST_F(RoadMasks, BadRequestsAreRefusedAndTheImageStays)
   locEditor->GetRoad(0)->SetFlag("myRenderToGroundFlag", false);
   EXPECT_TRUE(locEditor->RenderRoadsToImage(SplitRect{0, 8, 8, 0}, true, locGood.get(), 0, 0));
   EXPECT_EQ(locLog.Errors().size(), 0u);
+}
+
+// Each pass fills the slots of the roads that take part in it (a road that
+// is not drawn gets its strip built for the ground images), empties the
+// others and a locked road's; drawing the ground images puts the drawn
+// meshes back.
+TEST_F(RoadMasks, EachPassFillsTheSlotsOfTheRoadsThatTakePart)
+{
+  ASSERT_TRUE(Start("record"));
+  RoadSettings locLocked;
+  locLocked.myLocked = "locked_road.krb";
+  const std::vector<Ground> locGround = {{true, false, 2}, {false, true, 2}, {true, false, 3}, {true, true, 2}};
+  RoadEditor* locEditor = MakeRoads({{Curve(150, 250, 1350, 700, 300, 1.0f, 0.6f), RoadSettings()},
+                                     {Curve(300, 1300, 1200, 1000, -200, 0.5f, 0.9f), RoadSettings()},
+                                     {Curve(700, 100, 800, 1450, 150, 1.0f, 1.0f), RoadSettings()},
+                                     {Curve(100, 100, 400, 400, 50, 1.0f, 1.0f), locLocked}},
+                                    locGround);
+  ASSERT_NE(locEditor, nullptr);
+  locEditor->GetRoad(1)->SetFlag("myGenerateMeshFlag", false);
+  locEditor->Rebuild(nullptr, nullptr, true);
+  RoadRenderObject* locObject = locEditor->GetRenderObject();
+  ASSERT_NE(locObject, nullptr);
+  ASSERT_TRUE(locEditor->GetRoad(3)->IsLocked());
+  ASSERT_EQ(locEditor->GetRoadStrip(locEditor->GetRoad(1))->myVertices.Count(), 0);
+  struct Case
+  {
+    int myPass, myDetailId;
+    bool myOn[4];
+  } const locCases[] = {
+    {RoadEditor::MESH_DISPLAY, -1, {true, false, true, false}},
+    {RoadEditor::MESH_GROUND_COLOUR, -1, {true, false, true, false}},
+    {RoadEditor::MESH_AUTOPROPS, -1, {false, true, false, false}},
+    {RoadEditor::MESH_GROUND_DETAIL, 2, {true, false, false, false}},
+    {RoadEditor::MESH_GROUND_DETAIL, 3, {false, false, true, false}},
+    {RoadEditor::MESH_GROUND_DETAIL, 7, {false, false, false, false}},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << "pass " << c.myPass << " id " << c.myDetailId);
+    locEditor->UpdateRoadMeshes(nullptr, c.myPass, c.myDetailId);
+    for (int i = 0; i < 4; ++i)
+    {
+      const KR_Mesh* locMesh = locObject->GetSlotMesh(i);
+      ASSERT_NE(locMesh, nullptr);
+      EXPECT_EQ(locObject->IsSlotOn(i), c.myOn[i]) << i;
+      if (!c.myOn[i])
+      {
+        EXPECT_EQ(locMesh->myNumTotalVerts, 0) << i;
+        EXPECT_EQ(locMesh->myNumTotalIndices, 0) << i;
+        continue;
+      }
+      // 2S vertices and 3(2S - 2) indices; a drawn road's are its strip's.
+      const int n = locMesh->myNumTotalVerts;
+      EXPECT_GT(n, 20) << i;
+      EXPECT_EQ(n % 2, 0) << i;
+      EXPECT_EQ(locMesh->myNumTotalIndices, 3 * (n - 2)) << i;
+      const RoadStrip& locStrip = *locEditor->GetRoadStrip(locEditor->GetRoad(i));
+      if (i == 1)
+        continue;
+      ASSERT_EQ(n, locStrip.myVertices.Count()) << i;
+      for (int v : {0, 1, n / 2, n - 1})
+      {
+        KC_Vector3f p;
+        memcpy(&p.x, locMesh->myVerts + size_t(v) * size_t(locMesh->myVertexSize), 12);
+        EXPECT_EQ(p.x, locStrip.myVertices[v].myPosition.x) << i << " " << v;
+        EXPECT_EQ(p.z, locStrip.myVertices[v].myPosition.z) << i << " " << v;
+      }
+    }
+    EXPECT_FALSE(locObject->IsSlotOn(4));
+  }
+  // The ground image request (kept as it was on this device) leaves the
+  // meshes as drawn.
+  locEditor->UpdateRoadMeshes(nullptr, RoadEditor::MESH_AUTOPROPS);
+  Image locImage(KC_Image::CreateImage(8, 64, 64));
+  locImage->Fill(0);
+  locEditor->RenderRoadsToImage(SplitRect{0, 8, 8, 0}, true, locImage.get(), 1, 0);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(locObject->IsSlotOn(i), locCases[0].myOn[i]) << i;
+  EXPECT_EQ(locObject->GetSlotMesh(0)->myNumTotalVerts,
+            locEditor->GetRoadStrip(locEditor->GetRoad(0))->myVertices.Count());
+}
+
+// With a world each model of 128 slots is one road representation there,
+// shown, at the origin; a second model and representation come with the
+// 129th slot, and a slot's instance is its representation's.
+TEST_F(RoadMasks, EveryModelOfSlotsIsShownInTheWorld)
+{
+  ASSERT_TRUE(Start("record"));
+  SY3D_World* locWorld = SY3D_Render::GetInstance()->GetWorld();
+  ASSERT_NE(locWorld, nullptr);
+  {
+    RoadRenderObject locObject;
+    ASSERT_TRUE(locObject.Create(locWorld));
+    ASSERT_EQ(locObject.GetNumObjects(), 1);
+    SY3D_Rep* locRep = locObject.GetRep(0);
+    ASSERT_NE(locRep, nullptr);
+    ASSERT_NE(locRep->myMainObject, nullptr);
+    EXPECT_TRUE(locRep->IsShown());
+    EXPECT_EQ(locRep->myMainObject->GetTemplate(), locObject.GetObject(0));
+    EXPECT_EQ(locRep->myMainObject->GetNumBones(), 128);
+    EXPECT_EQ(locRep->myMainObject->GetPosition().x, 0.0f);
+    EXPECT_EQ(locObject.GetRep(1), nullptr);
+    ASSERT_TRUE(locObject.EnsureSlots(129));
+    ASSERT_EQ(locObject.GetNumObjects(), 2);
+    SY3D_Rep* locSecond = locObject.GetRep(1);
+    ASSERT_NE(locSecond, nullptr);
+    EXPECT_NE(locSecond, locRep);
+    EXPECT_EQ(locSecond->myMainObject->GetTemplate(), locObject.GetObject(1));
+    // This device reads no road surface: the slots keep their textures'
+    // names and have no instance.
+    const KC_String locTextures[6] = {"tex/a", "surfaces/dummy", "surfaces/dummy", "surfaces/dummy_normalmap_flat",
+                                      "surfaces/dummy", "surfaces/textures/black"};
+    EXPECT_FALSE(locObject.HasSurface());
+    EXPECT_FALSE(locObject.ApplySlotSurface(129, locTextures, ""));
+    EXPECT_STREQ(locObject.GetSlotBone(129)->myDefaultTextures[0].myNames[0].GetString(), "tex/a");
+    EXPECT_EQ(locObject.GetSlotSurfaceInstance(129), nullptr);
+    EXPECT_FALSE(locObject.ApplySlotSurface(256, locTextures, ""));
+  }
+  // The representations leave the world with the models.
+  EXPECT_EQ(KR_TemplateObject::GetNumCached(), 0);
 }
