@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -169,5 +170,77 @@ TEST(HeightmapMesh, FramesOnASlopeLieInTheSurfaceAlongTheirProjections)
       EXPECT_LT(std::fabs(locAlongT.y), 0.01f * locAlongB.y) << locDirection;
       EXPECT_LT(std::fabs(locAlongB.x), 0.01f * locAlongT.x) << locDirection;
     }
+  }
+}
+
+namespace
+{
+// FNV-1a over the bytes of floats and ints, in the order given.
+struct ByteHash
+{
+  unsigned long long myValue = 1469598103934665603ULL;
+  void Add(const void* someBytes, size_t aSize)
+  {
+    const unsigned char* locBytes = static_cast<const unsigned char*>(someBytes);
+    for (size_t i = 0; i < aSize; ++i)
+      myValue = (myValue ^ locBytes[i]) * 1099511628211ULL;
+  }
+  void Add(float aValue) { Add(&aValue, sizeof(aValue)); }
+  void Add(const KC_Vector3f& aValue)
+  {
+    Add(aValue.x);
+    Add(aValue.y);
+    Add(aValue.z);
+  }
+};
+
+unsigned RoughHeight(int x, int y)
+{
+  return unsigned(30000.0 + 12000.0 * std::sin(x * 0.37) * std::cos(y * 0.29) + 5000.0 * std::sin((x + 3 * y) * 0.9));
+}
+}
+
+// Every value the shader and the ground texture read from a rough mesh with
+// three directions, sampled on an off-grid raster, keeps its exact bits.
+TEST(HeightmapMesh, SamplesTexCoordsAndFramesKeepTheirExactValues)
+{
+  struct Case
+  {
+    int myWidth;
+    int myHeight;
+    unsigned long long myHash;
+  } locCases[] = {
+    {37, 29, 0xaf074f882fe5c81eULL},
+    {2, 2, 0x20fcd9e95dc524c2ULL},
+    {64, 5, 0x3e54b59fdf2b0118ULL},
+  };
+  for (const Case& locCase : locCases)
+  {
+    MeshPtr locMesh =
+      BuildMesh(MakeHeights(locCase.myWidth, locCase.myHeight, RoughHeight), {{-999, 0}, {90, 0}, {200, 15}});
+    ByteHash locHash;
+    for (int j = 0; j <= 100; ++j)
+      for (int i = 0; i <= 100; ++i)
+      {
+        HeightmapMeshSample locSample;
+        locMesh->GetSample(locSample, float(i) * 0.0100173f, float(j) * 0.0100291f);
+        locHash.Add(locSample.myPosition);
+        locHash.Add(locSample.myCornerWeights, sizeof(locSample.myCornerWeights));
+        locHash.Add(locSample.myCornerVertIndices, sizeof(locSample.myCornerVertIndices));
+        locHash.Add(locSample.myTriangleIndices, sizeof(locSample.myTriangleIndices));
+        for (int d = 0; d < 3; ++d)
+        {
+          KC_Vector2f locCoord;
+          locMesh->GetTexCoord(locCoord, locSample, d);
+          locHash.Add(locCoord.x);
+          locHash.Add(locCoord.y);
+          KC_Matrix33 locFrame;
+          locMesh->GetTangentFrame(locFrame, locSample, d);
+          locHash.Add(locFrame.myXAxis);
+          locHash.Add(locFrame.myYAxis);
+          locHash.Add(locFrame.myZAxis);
+        }
+      }
+    EXPECT_EQ(locHash.myValue, locCase.myHash) << locCase.myWidth << " x " << locCase.myHeight;
   }
 }
