@@ -71,11 +71,11 @@ MeshPtr BuildMesh(KC_Image* anImage, std::initializer_list<SplattingDirection> s
 TEST(HeightmapMesh, FlatImageGivesUpwardNormalsAxisFramesAndTheGridLayout)
 {
   MeshPtr locMesh = BuildMesh(MakeHeights(5, 4, [](int, int) { return 1000u; }), {{-999, 0}});
-  ASSERT_EQ(locMesh->GetVerts().Count(), 20);
-  ASSERT_EQ(locMesh->GetTris().Count(), 2 * 4 * 3);
+  ASSERT_EQ(locMesh->GetVertexCount(), 20);
+  ASSERT_EQ(locMesh->GetTriangleCount(), 2 * 4 * 3);
   // Quad (1, 2): triangle A {(x,y), (x,y+1), (x+1,y+1)}, B {(x,y), (x+1,y+1), (x+1,y)}.
-  const HeightmapMeshTriangle& locA = locMesh->GetTris()[2 * (2 * 4 + 1)];
-  const HeightmapMeshTriangle& locB = locMesh->GetTris()[2 * (2 * 4 + 1) + 1];
+  const HeightmapMeshTriangle locA = locMesh->GetTriangle(2 * (2 * 4 + 1));
+  const HeightmapMeshTriangle locB = locMesh->GetTriangle(2 * (2 * 4 + 1) + 1);
   EXPECT_EQ(locA.myVertIndices[0], 11);
   EXPECT_EQ(locA.myVertIndices[1], 16);
   EXPECT_EQ(locA.myVertIndices[2], 17);
@@ -83,7 +83,7 @@ TEST(HeightmapMesh, FlatImageGivesUpwardNormalsAxisFramesAndTheGridLayout)
   EXPECT_EQ(locB.myVertIndices[2], 12);
   for (int v = 0; v < 20; ++v)
   {
-    EXPECT_EQ(locMesh->GetVerts()[v].myNormal, KC_Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(locMesh->GetNormal(v), KC_Vector3f(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(locMesh->GetVertFrame(v, 0).myTangent, KC_Vector3f(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(locMesh->GetVertFrame(v, 0).myBitangent, KC_Vector3f(0.0f, 0.0f, 1.0f));
   }
@@ -126,7 +126,7 @@ TEST(HeightmapMesh, DirectionsMergeAndUnknownOnesFallBackToTopDown)
   EXPECT_EQ(locMesh->GetSplattingDirectionIndex(90, 10), 0);
   // One row: vertices and no triangles.
   MeshPtr locRow = BuildMesh(MakeHeights(6, 1, [](int, int) { return 5u; }), {{-999, 0}});
-  EXPECT_EQ(locRow->GetVerts().Count(), 6);
+  EXPECT_EQ(locRow->GetVertexCount(), 6);
   EXPECT_FALSE(locRow->HasTriangles());
 }
 
