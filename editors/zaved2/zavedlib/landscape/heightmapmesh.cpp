@@ -19,27 +19,34 @@ const float locSideTexelScale = 0.0009765774f;
 const float locLastFraction = 0.99999f;
 }
 
-// What only building needs: every vertex's position, one direction's texture
-// coordinates at a time, and the triangles' normals and frames.
+// What only building needs: every vertex's position and one direction's
+// texture coordinates at a time, and the normals and frames of two rows of
+// quads (the rows above and below the row of vertices being summed).
 class HeightmapMesh::BuildScratch
 {
 public:
-  bool Init(int aVertCount, int aTriCount)
+  bool Init(int aVertCount, int aQuadsPerRow)
   {
+    const int locRowTris = 2 * (aQuadsPerRow > 0 ? aQuadsPerRow : 1);
     if (!myPositions.Init(aVertCount, 513, false) || !myTexCoords.Init(aVertCount, 513, false) ||
-        (aTriCount > 0 && (!myTriNormals.Init(aTriCount, 513, false) || !myTriFrames.Init(aTriCount, 513, false))))
+        !myTriNormals.Init(2 * locRowTris, 513, false) || !myTriFrames.Init(2 * locRowTris, 513, false))
       return false;
+    myRowTris = locRowTris;
     myPositions.SetCount(aVertCount);
     myTexCoords.SetCount(aVertCount);
-    myTriNormals.SetCount(aTriCount);
-    myTriFrames.SetCount(aTriCount);
+    myTriNormals.SetCount(2 * locRowTris);
+    myTriFrames.SetCount(2 * locRowTris);
     return true;
   }
+  // Quad row y's two triangles of quad x at 2x and 2x + 1.
+  KC_Vector3f* NormalRow(int y) { return myTriNormals.GetBuffer() + (y & 1) * myRowTris; }
+  VertexFrame* FrameRow(int y) { return myTriFrames.GetBuffer() + (y & 1) * myRowTris; }
 
   KC_GrowingArray<KC_Vector3f> myPositions;
   KC_GrowingArray<KC_Vector2f> myTexCoords;
   KC_GrowingArray<KC_Vector3f> myTriNormals;
   KC_GrowingArray<VertexFrame> myTriFrames;
+  int myRowTris = 0;
 };
 
 HeightmapMesh::HeightmapMesh(float aHorizontalScale, float aHeightScale)
@@ -133,7 +140,7 @@ bool HeightmapMesh::GenerateMesh()
   if (!AllocateArrays())
     return false;
   BuildScratch locScratch;
-  if (!locScratch.Init(GetVertexCount(), GetTriangleCount()))
+  if (!locScratch.Init(GetVertexCount(), myWidth - 1))
   {
     KC_ERROR("HeightmapMesh::GenerateMesh: out of memory for the triangle frames of a %d x %d mesh", myWidth,
              myHeight);
@@ -214,105 +221,125 @@ SplatDirectionFrame HeightmapMesh::GetVertFrame(int aVertex, int aDirectionIndex
   return locFrame;
 }
 
-int HeightmapMesh::GetAdjacentTriangles(int x, int y, int someTris[6]) const
+template <class T>
+int HeightmapMesh::GatherAdjacent(int x, int y, const T* aRowAbove, const T* aRowBelow, const T* someOut[6]) const
 {
   // Vertex (x, y) is corner 2 of both triangles of quad (x-1, y-1), corner 1
   // of triangle A of quad (x, y-1), corner 2 of triangle B of quad (x-1, y)
   // and corner 0 of both of quad (x, y): ascending triangle order.
-  const int locQuadsPerRow = myWidth - 1;
   int locCount = 0;
   if (x > 0 && y > 0)
   {
-    someTris[locCount++] = 2 * ((y - 1) * locQuadsPerRow + x - 1);
-    someTris[locCount++] = 2 * ((y - 1) * locQuadsPerRow + x - 1) + 1;
+    someOut[locCount++] = &aRowAbove[2 * (x - 1)];
+    someOut[locCount++] = &aRowAbove[2 * (x - 1) + 1];
   }
   if (x < myWidth - 1 && y > 0)
-    someTris[locCount++] = 2 * ((y - 1) * locQuadsPerRow + x);
+    someOut[locCount++] = &aRowAbove[2 * x];
   if (x > 0 && y < myHeight - 1)
-    someTris[locCount++] = 2 * (y * locQuadsPerRow + x - 1) + 1;
+    someOut[locCount++] = &aRowBelow[2 * (x - 1) + 1];
   if (x < myWidth - 1 && y < myHeight - 1)
   {
-    someTris[locCount++] = 2 * (y * locQuadsPerRow + x);
-    someTris[locCount++] = 2 * (y * locQuadsPerRow + x) + 1;
+    someOut[locCount++] = &aRowBelow[2 * x];
+    someOut[locCount++] = &aRowBelow[2 * x + 1];
   }
   return locCount;
 }
 
+void HeightmapMesh::BuildNormalRow(BuildScratch& aScratch, int y)
+{
+  const KC_Vector3f* locP = aScratch.myPositions.GetBuffer();
+  KC_Vector3f* locRow = aScratch.NormalRow(y);
+  for (int x = 0; x + 1 < myWidth; ++x)
+  {
+    const int c = x + y * myWidth;
+    locRow[2 * x] = TriangleNormal(locP[c], locP[c + myWidth], locP[c + myWidth + 1]);
+    locRow[2 * x + 1] = TriangleNormal(locP[c], locP[c + myWidth + 1], locP[c + 1]);
+  }
+}
+
 void HeightmapMesh::BuildVertexNormals(BuildScratch& aScratch)
 {
-  const KC_Vector3f* locPositions = aScratch.myPositions.GetBuffer();
-  KC_Vector3f* locTriNormals = aScratch.myTriNormals.GetBuffer();
-  int locTri = 0;
-  for (int y = 0; y + 1 < myHeight; ++y)
-    for (int x = 0; x + 1 < myWidth; ++x)
-    {
-      const int c = x + y * myWidth;
-      locTriNormals[locTri++] = TriangleNormal(locPositions[c], locPositions[c + myWidth], locPositions[c + myWidth + 1]);
-      locTriNormals[locTri++] = TriangleNormal(locPositions[c], locPositions[c + myWidth + 1], locPositions[c + 1]);
-    }
   KC_Vector3f* locNormals = myNormals.GetBuffer();
   for (int y = 0; y < myHeight; ++y)
+  {
+    if (y + 1 < myHeight)
+      BuildNormalRow(aScratch, y);
+    const KC_Vector3f* locAbove = y > 0 ? aScratch.NormalRow(y - 1) : nullptr;
+    const KC_Vector3f* locBelow = y + 1 < myHeight ? aScratch.NormalRow(y) : nullptr;
     for (int x = 0; x < myWidth; ++x)
     {
-      int locAdjacent[6];
-      const int locCount = GetAdjacentTriangles(x, y, locAdjacent);
+      const KC_Vector3f* locAdjacent[6];
+      const int locCount = GatherAdjacent(x, y, locAbove, locBelow, locAdjacent);
       KC_Vector3f locSum(0.0f, 0.0f, 0.0f);
       for (int k = 0; k < locCount; ++k)
-        locSum += locTriNormals[locAdjacent[k]];
+        locSum += *locAdjacent[k];
       // A vertex of no triangle (a one-row image) keeps the upward normal.
       locNormals[x + y * myWidth] = locSum.Length2() > 0.0f ? locSum.Normalize() : KC_Vector3f(0.0f, 1.0f, 0.0f);
     }
+  }
+}
+
+void HeightmapMesh::BuildFrameRow(BuildScratch& aScratch, int y)
+{
+  const KC_Vector3f* locP = aScratch.myPositions.GetBuffer();
+  const KC_Vector2f* locC = aScratch.myTexCoords.GetBuffer();
+  VertexFrame* locRow = aScratch.FrameRow(y);
+  for (int x = 0; x + 1 < myWidth; ++x)
+  {
+    const int c = x + y * myWidth;
+    const int locA[3] = {c, c + myWidth, c + myWidth + 1};
+    const int locB[3] = {c, c + myWidth + 1, c + 1};
+    VertexFrame* locFrame = locRow + 2 * x;
+    for (const int* k : {locA, locB})
+    {
+      TangentFrame(locP[k[0]], locP[k[1]], locP[k[2]], locC[k[0]].x, locC[k[0]].y, locC[k[1]].x, locC[k[1]].y,
+                   locC[k[2]].x, locC[k[2]].y, locFrame->myTangent, locFrame->myBitangent);
+      ++locFrame;
+    }
+  }
 }
 
 void HeightmapMesh::BuildVertexFrames(BuildScratch& aScratch)
 {
-  // One direction at a time: its texture coordinates, the triangles' frames
-  // of it, then every vertex's sum of them.
-  const KC_Vector3f* locP = aScratch.myPositions.GetBuffer();
+  // One direction at a time: its texture coordinates, then row by row the
+  // frames of the quads below and every vertex's sum of those around it.
   KC_Vector2f* locC = aScratch.myTexCoords.GetBuffer();
-  VertexFrame* locTriFrames = aScratch.myTriFrames.GetBuffer();
   for (int i = 0; i < mySplattingDirections.Count(); ++i)
   {
     for (int y = 0; y < myHeight; ++y)
       for (int x = 0; x < myWidth; ++x)
         locC[x + y * myWidth] = GetVertTexCoord(x, y, i);
-    int t = 0;
-    for (int y = 0; y + 1 < myHeight; ++y)
-      for (int x = 0; x + 1 < myWidth; ++x)
-      {
-        const int c = x + y * myWidth;
-        const int locA[3] = {c, c + myWidth, c + myWidth + 1};
-        const int locB[3] = {c, c + myWidth + 1, c + 1};
-        for (const int* k : {locA, locB})
-        {
-          TangentFrame(locP[k[0]], locP[k[1]], locP[k[2]], locC[k[0]].x, locC[k[0]].y, locC[k[1]].x, locC[k[1]].y,
-                       locC[k[2]].x, locC[k[2]].y, locTriFrames[t].myTangent, locTriFrames[t].myBitangent);
-          ++t;
-        }
-      }
     for (int y = 0; y < myHeight; ++y)
+    {
+      if (y + 1 < myHeight)
+        BuildFrameRow(aScratch, y);
+      const VertexFrame* locAbove = y > 0 ? aScratch.FrameRow(y - 1) : nullptr;
+      const VertexFrame* locBelow = y + 1 < myHeight ? aScratch.FrameRow(y) : nullptr;
       for (int x = 0; x < myWidth; ++x)
-        AccumulateVertexFrame(x, y, i, locTriFrames);
+      {
+        const VertexFrame* locAdjacent[6];
+        const int locCount = GatherAdjacent(x, y, locAbove, locBelow, locAdjacent);
+        AccumulateVertexFrame(x + y * myWidth, i, locAdjacent, locCount);
+      }
+    }
   }
 }
 
-void HeightmapMesh::AccumulateVertexFrame(int x, int y, int aDirection, const VertexFrame* someTriFrames)
+void HeightmapMesh::AccumulateVertexFrame(int aVertex, int aDirection, const VertexFrame* const* someTriFrames,
+                                          int aCount)
 {
-  int locAdjacent[6];
-  const int locCount = GetAdjacentTriangles(x, y, locAdjacent);
   KC_Vector3f locT(0.0f, 0.0f, 0.0f);
   KC_Vector3f locB(0.0f, 0.0f, 0.0f);
-  for (int k = 0; k < locCount; ++k)
+  for (int k = 0; k < aCount; ++k)
   {
     // Triangles that turn against what is summed so far are left out.
-    const VertexFrame& locTri = someTriFrames[locAdjacent[k]];
+    const VertexFrame& locTri = *someTriFrames[k];
     if (locT.Dot(locTri.myTangent) >= -0.2f)
       locT += locTri.myTangent;
     if (locB.Dot(locTri.myBitangent) >= -0.2f)
       locB += locTri.myBitangent;
   }
-  const int locVertex = x + y * myWidth;
-  const KC_Vector3f& locN = GetNormal(locVertex);
+  const KC_Vector3f& locN = GetNormal(aVertex);
   if (locT.Length() < 0.01f)
   {
     if (locB.Length() > 0.01f)
@@ -327,7 +354,7 @@ void HeightmapMesh::AccumulateVertexFrame(int x, int y, int aDirection, const Ve
     else
       locB.Set(0.0f, 0.0f, 1.0f);
   }
-  VertexFrame& locFrame = myVertFrames.GetBuffer()[locVertex * mySplattingDirections.Count() + aDirection];
+  VertexFrame& locFrame = myVertFrames.GetBuffer()[aVertex * mySplattingDirections.Count() + aDirection];
   locFrame.myTangent = locT.NormalizeSafe();
   locFrame.myBitangent = locB.NormalizeSafe();
 }

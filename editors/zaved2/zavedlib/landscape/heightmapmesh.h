@@ -141,11 +141,15 @@ private:
   bool GenerateMesh();
   bool AllocateArrays();
   void BuildProjections();
+  void BuildNormalRow(BuildScratch& aScratch, int y);
   void BuildVertexNormals(BuildScratch& aScratch);
+  void BuildFrameRow(BuildScratch& aScratch, int y);
   void BuildVertexFrames(BuildScratch& aScratch);
-  void AccumulateVertexFrame(int x, int y, int aDirection, const VertexFrame* someTriFrames);
-  // The triangles around vertex (x, y) in ascending order; returns their count.
-  int GetAdjacentTriangles(int x, int y, int someTris[6]) const;
+  void AccumulateVertexFrame(int aVertex, int aDirection, const VertexFrame* const* someTriFrames, int aCount);
+  // The values of the triangles around vertex (x, y) in ascending triangle
+  // order, from the rows of quads above and below it; returns their count.
+  template <class T>
+  int GatherAdjacent(int x, int y, const T* aRowAbove, const T* aRowBelow, const T* someOut[6]) const;
 
   KC_Image* myHeightFile;
   const unsigned char* myHeightBytes;
