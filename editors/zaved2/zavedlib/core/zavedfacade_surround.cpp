@@ -3,8 +3,8 @@
 
 #include "edc_iprogress.h"
 #include "guidispatcher.h"
-#include "kc_image.h"
 #include "kc_debug.h"
+#include "kc_image.h"
 #include "surroundeditor.h"
 #include "velmtype.h"
 #include "zavedproblemhandler.h"

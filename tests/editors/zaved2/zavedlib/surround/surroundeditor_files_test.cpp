@@ -17,6 +17,7 @@
 #include "surroundeditor_parts.h"
 #include "sy3d_rep.h"
 #include "velmtype.h"
+#include "zav_silentprogress.h"
 #include "zav_testutil.h"
 #include "groundtexturegenerationtool.h"
 #include "guidispatcher.h"
@@ -764,9 +765,23 @@ TEST_F(SurroundFilesTest, FacadeDetailTextureReachesTheSurroundMeshes)
 {
   ASSERT_TRUE(ImportHills()) << ZavedWorldFixture::Problems();
   ZavedFacadeFixture::Write("temp/content/SurrMeshDetailTexture.tga", Tga(0x60));
+  struct PositionProgress : ZavDetailProgress
+  {
+    void SetSubTaskPos(int aPosition) override { myPositions.push_back(aPosition); }
+    std::vector<int> myPositions;
+  } locProgress;
   ZavedFacade* locFacade = ZavedFacade::GetInstance();
   locFacade->SetOpenWorld(myWorld.get());
-  ASSERT_TRUE(locFacade->GenerateSurroundDetailTexture()) << ZavedWorldFixture::Problems();
+  EDC_IProgress* locOldProgress = locFacade->GetProgress();
+  locFacade->SetProgress(&locProgress);
+  const bool locGenerated = locFacade->GenerateSurroundDetailTexture();
+  locFacade->SetProgress(locOldProgress);
+  ASSERT_TRUE(locGenerated) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(locProgress.myRanges, std::vector<int>{100});
+  EXPECT_EQ(locProgress.myTexts, (std::vector<std::string>{"Generating surround mesh detail texture",
+                                                            "Saving surround mesh detail texture",
+                                                            "Changing surround mesh detail textures"}));
+  EXPECT_EQ(locProgress.myPositions, (std::vector<int>{0, 20, 70, 100}));
   EXPECT_EQ(MetaText("mySavedSurrMeshDetailTexture"), "temp/content/SurrMeshDetailTexture.dds");
   EXPECT_TRUE(fs::exists("temp/content/SurrMeshDetailTexture.dds"));
   EXPECT_EQ(ListName(3, 1, 1), "temp/content/SurrMeshDetailTexture");
