@@ -472,8 +472,13 @@ public:
   // "DetailTexture2.dds", "DetailTexture3_highend.dds"): saved into the
   // temporary content folder, the map data naming each one saved.
   bool SaveDetailTextures(const KC_Image* const (&someImages)[3]);
-  // The surround meshes' detail image, converted to 24 bits and saved as DXT5.
+  // The surround meshes' detail image, converted to 24 bits and saved as DXT5
+  // ("mySavedSurrMeshDetailTexture" names it), then put on the surround
+  // meshes, each marked for saving with a changed detail texture.
   bool SaveSurroundDetailTexture(const KC_Image* anImage);
+  // The same for the image the ground property maps make from the base
+  // detail textures, with its progress on the sub-task bar.
+  bool GenerateSurroundDetailTexture();
 
   // Surround meshes of the open map (zavedfacade_surround.cpp). The import
   // copies the model into the generated-content folder and traces its
@@ -483,6 +488,8 @@ public:
   bool ImportSurroundMesh(const char* aModelFile, int aTile);
   bool RemoveImportedSurroundMeshes();
   bool ExportSurroundMeshesToLWO(const char* aFolder);
+  // The show-surround option, passed on to the surround editor.
+  void SetRenderSurroundMeshes(bool aShowFlag);
 
   // Tree sets and auto props (zavedfacade_forests.cpp).
   bool AddSpeedTreeSet(const char* aSetName);
@@ -506,6 +513,12 @@ public:
   KC_String GetNextScreenshotPath();
 
 private:
+  // Saves the surround detail image (zavedfacade_tiles.cpp); the path it went to.
+  bool WriteSurroundDetailTexture(const KC_Image* anImage, KC_String& aPathOut);
+  // The surround editor puts the saved detail texture on its meshes and
+  // marks the eight tiles (zavedfacade_surround.cpp). True without a surround.
+  bool ApplySurroundDetailTexture(const char* aPath);
+
   // The end of every mouse operation: a consumed event or a view that is
   // not redrawn continuously draws a frame (true); otherwise false.
   bool FinishInput(bool aConsumedFlag);

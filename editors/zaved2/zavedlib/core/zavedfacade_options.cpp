@@ -7,6 +7,7 @@
 #include "kc_debug.h"
 #include "kc_string.h"
 #include "roadeditor.h"
+#include "surroundeditor.h"
 #include "tool.h"
 
 #include <cmath>
@@ -387,6 +388,9 @@ bool ZavedFacade::SetOption(const char* aKey, bool aValue)
   // The road editor shows or hides the roads with the option.
   if (e->myBool == &ZavedFacade::myRenderRoadsFlag && RoadEditor::GetInstance())
     RoadEditor::GetInstance()->SetShowRoads(aValue);
+  // The surround editor shows or hides the surround meshes with it.
+  if (e->myBool == &ZavedFacade::myRenderSurroundMeshesFlag && SurroundEditor::HasInstance())
+    SurroundEditor::GetInstance()->SetShowSurround(aValue);
   return true;
 }
 

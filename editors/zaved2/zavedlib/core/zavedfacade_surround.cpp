@@ -1,12 +1,17 @@
 // The facade's operations on the surround meshes of the open map.
 #include "zavedfacade.h"
 
+#include "edc_iprogress.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
+#include "kc_image.h"
 #include "surroundeditor.h"
 #include "velmtype.h"
 #include "zavedproblemhandler.h"
+#include "zavedpropertymapsmaker.h"
 #include "zavedworld.h"
+
+#include <memory>
 
 namespace
 {
@@ -66,4 +71,46 @@ bool ZavedFacade::ExportSurroundMeshesToLWO(const char* aFolder)
     locOk = false;
   }
   return locOk;
+}
+
+bool ZavedFacade::ApplySurroundDetailTexture(const char* aPath)
+{
+  ZavedWorld* locWorld = GetOpenWorld();
+  if (!locWorld || !locWorld->HasSurroundEditor())
+    return true;
+  SurroundEditor* locEditor = locWorld->GetSurroundEditor();
+  const bool locOk = locEditor->ChangeSurroundMeshDetailTextures(aPath);
+  for (int locTile = 0; locTile < SurroundEditor::NUM_SLOTS; ++locTile)
+    locEditor->SetMeshFlags(locTile, true, false, true);
+  return locOk;
+}
+
+bool ZavedFacade::GenerateSurroundDetailTexture()
+{
+  auto locStep = [this](const char* aText, int aPosition) {
+    if (!myProgress)
+      return;
+    if (aText)
+      myProgress->SetSubTaskText(aText);
+    myProgress->SetSubTaskPos(aPosition);
+  };
+  if (myProgress)
+    myProgress->SetSubTaskRange(100);
+  locStep("Generating surround mesh detail texture", 0);
+  std::unique_ptr<KC_Image> locImage(ZavedPropertyMapsMaker::MakeSurroundDetailTexture());
+  if (!locImage)
+    return false;
+  locStep("Saving surround mesh detail texture", 20);
+  KC_String locPath;
+  if (!WriteSurroundDetailTexture(locImage.get(), locPath))
+    return false;
+  locStep("Changing surround mesh detail textures", 70);
+  const bool locOk = ApplySurroundDetailTexture(locPath);
+  locStep(nullptr, 100);
+  return locOk;
+}
+
+void ZavedFacade::SetRenderSurroundMeshes(bool aShowFlag)
+{
+  SetOption("myRenderSurroundMeshesFlag", aShowFlag);
 }

@@ -177,16 +177,21 @@ bool ZavedFacade::SaveDetailTextures(const KC_Image* const (&someImages)[3])
   return true;
 }
 
-bool ZavedFacade::SaveSurroundDetailTexture(const KC_Image* anImage)
+bool ZavedFacade::WriteSurroundDetailTexture(const KC_Image* anImage, KC_String& aPathOut)
 {
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
-  const KC_String locPath =
-    KC_String(locConfig ? locConfig->GetTempContentCreationDir() : "") + "/SurrMeshDetailTexture.dds";
+  aPathOut = KC_String(locConfig ? locConfig->GetTempContentCreationDir() : "") + "/SurrMeshDetailTexture.dds";
   KC_Image* locConverted = anImage ? anImage->CreateConvertedImage(24) : nullptr;
   VelmType* locMeta = GetOpenWorld() ? GetOpenWorld()->GetMetadataVelm() : nullptr;
-  const bool locOk = locSaveDetail(locConverted, locPath, 24, "-24 dxt5", locMeta, "mySavedSurrMeshDetailTexture",
+  const bool locOk = locSaveDetail(locConverted, aPathOut, 24, "-24 dxt5", locMeta, "mySavedSurrMeshDetailTexture",
                                    OPERATION_SAVE_SURROUND_DETAIL_TEXTURE,
                                    "Failed to save surround detail texture", false);
   delete locConverted;
   return locOk;
+}
+
+bool ZavedFacade::SaveSurroundDetailTexture(const KC_Image* anImage)
+{
+  KC_String locPath;
+  return WriteSurroundDetailTexture(anImage, locPath) && ApplySurroundDetailTexture(locPath);
 }

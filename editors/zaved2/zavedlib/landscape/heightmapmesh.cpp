@@ -17,38 +17,41 @@ namespace
 const float locQuarterTurn = -1.5707964f;
 const float locSideTexelScale = 0.0009765774f;
 const float locLastFraction = 0.99999f;
-
-// Heights are little-endian 16-bit samples, whatever the host.
-unsigned HeightAt(const unsigned char* someBytes, int anIndex)
-{
-  return unsigned(someBytes[2 * anIndex]) | (unsigned(someBytes[2 * anIndex + 1]) << 8);
 }
 
-// The side projection of one direction: s along R, t along V (Build step 2).
-struct SideProjection
+// What only building needs: every vertex's position and one direction's
+// texture coordinates at a time, and the normals and frames of two rows of
+// quads (the rows above and below the row of vertices being summed).
+class HeightmapMesh::BuildScratch
 {
-  KC_Vector3f myR;
-  KC_Vector3f myV;
+public:
+  bool Init(int aVertCount, int aQuadsPerRow)
+  {
+    const int locRowTris = 2 * (aQuadsPerRow > 0 ? aQuadsPerRow : 1);
+    if (!myPositions.Init(aVertCount, 513, false) || !myTexCoords.Init(aVertCount, 513, false) ||
+        !myTriNormals.Init(2 * locRowTris, 513, false) || !myTriFrames.Init(2 * locRowTris, 513, false))
+      return false;
+    myRowTris = locRowTris;
+    myPositions.SetCount(aVertCount);
+    myTexCoords.SetCount(aVertCount);
+    myTriNormals.SetCount(2 * locRowTris);
+    myTriFrames.SetCount(2 * locRowTris);
+    return true;
+  }
+  // Quad row y's two triangles of quad x at 2x and 2x + 1.
+  KC_Vector3f* NormalRow(int y) { return myTriNormals.GetBuffer() + (y & 1) * myRowTris; }
+  VertexFrame* FrameRow(int y) { return myTriFrames.GetBuffer() + (y & 1) * myRowTris; }
+
+  KC_GrowingArray<KC_Vector3f> myPositions;
+  KC_GrowingArray<KC_Vector2f> myTexCoords;
+  KC_GrowingArray<KC_Vector3f> myTriNormals;
+  KC_GrowingArray<VertexFrame> myTriFrames;
+  int myRowTris = 0;
 };
 
-SideProjection MakeSideProjection(const SplattingDirection& aDirection)
-{
-  KC_Vector3f locD;
-  KR_MathUtil::GetDirectionFromAngles(locD, float(aDirection.myHeading), float(aDirection.myPitch));
-  const float locCos = std::cos(locQuarterTurn);
-  const float locSin = std::sin(locQuarterTurn);
-  SideProjection locProjection;
-  locProjection.myR.Set(locD.x * locCos + locD.z * locSin, locD.y, locD.z * locCos - locD.x * locSin);
-  KC_Vector3f locRh(locProjection.myR.x, 0.0f, locProjection.myR.z);
-  locRh.NormalizeSafe();
-  locProjection.myV = locD.Cross(locRh);
-  return locProjection;
-}
-}
-
 HeightmapMesh::HeightmapMesh(float aHorizontalScale, float aHeightScale)
-  : myHeightFile(nullptr), myHeightData(nullptr), myWidth(0), myHeight(0), myHeightScale(aHeightScale),
-    myHorizontalScale(aHorizontalScale)
+  : myHeightFile(nullptr), myHeightBytes(nullptr), myWidth(0), myHeight(0), mySpanX(1.0f), mySpanY(1.0f),
+    myHeightScale(aHeightScale), myHorizontalScale(aHorizontalScale)
 {
 }
 
@@ -70,9 +73,9 @@ HeightmapMesh* HeightmapMesh::Create(float aHorizontalScale, float aHeightScale)
 
 bool HeightmapMesh::Init()
 {
-  // The vertex and triangle arrays are sized by Build, once the image's size
-  // is known, so that building never reallocates.
-  return mySplattingDirections.Init(2, 2, false);
+  // The per-vertex arrays are sized by Build, once the image's size is
+  // known, so that building never reallocates.
+  return mySplattingDirections.Init(2, 2, false) && mySideProjections.Init(2, 2, false);
 }
 
 bool HeightmapMesh::Build(KC_Image* aHeightImage, const KC_GrowingArray<SplattingDirection>& someDirections)
@@ -100,9 +103,11 @@ bool HeightmapMesh::Build(KC_Image* aHeightImage, const KC_GrowingArray<Splattin
     if (mySplattingDirections.Find(locDirection) < 0)
       mySplattingDirections.Add(locDirection);
   myHeightFile = aHeightImage;
-  myHeightData = reinterpret_cast<const unsigned short*>(aHeightImage->GetData());
+  myHeightBytes = aHeightImage->GetData();
   myWidth = int(aHeightImage->GetWidth());
   myHeight = int(aHeightImage->GetHeight());
+  mySpanX = myWidth > 1 ? float(myWidth - 1) : 1.0f;
+  mySpanY = myHeight > 1 ? float(myHeight - 1) : 1.0f;
   return GenerateMesh();
 }
 
@@ -117,14 +122,12 @@ bool HeightmapMesh::AllocateArrays()
              mySplattingDirections.Count());
     return false;
   }
-  if (!myVerts.Init(int(locVertCount), 513, false) || !myTris.Init(int(locTriCount), 513, false) ||
-      !myVertFrames.Init(int(locFrameCount), 513, false))
+  if (!myNormals.Init(int(locVertCount), 513, false) || !myVertFrames.Init(int(locFrameCount), 513, false))
   {
     KC_ERROR("HeightmapMesh::GenerateMesh: out of memory for a %d x %d mesh", myWidth, myHeight);
     return false;
   }
-  myVerts.SetCount(int(locVertCount));
-  myTris.SetCount(int(locTriCount));
+  myNormals.SetCount(int(locVertCount));
   myVertFrames.SetCount(int(locFrameCount));
   return true;
 }
@@ -136,162 +139,207 @@ bool HeightmapMesh::GenerateMesh()
     return false;
   if (!AllocateArrays())
     return false;
-  BuildVertices();
-  BuildTriangles();
-  BuildVertexNormals();
-  return BuildVertexFrames();
+  BuildScratch locScratch;
+  if (!locScratch.Init(GetVertexCount(), myWidth - 1))
+  {
+    KC_ERROR("HeightmapMesh::GenerateMesh: out of memory for the triangle frames of a %d x %d mesh", myWidth,
+             myHeight);
+    Clear();
+    return false;
+  }
+  BuildProjections();
+  KC_Vector3f* locPositions = locScratch.myPositions.GetBuffer();
+  for (int y = 0; y < myHeight; ++y)
+    for (int x = 0; x < myWidth; ++x)
+      locPositions[x + y * myWidth] = GetPosition(x, y);
+  BuildVertexNormals(locScratch);
+  BuildVertexFrames(locScratch);
+  return true;
 }
 
-void HeightmapMesh::BuildVertices()
+void HeightmapMesh::BuildProjections()
 {
   const int locDirections = mySplattingDirections.Count();
-  const unsigned char* locBytes = myHeightFile->GetData();
-  HeightmapMeshVertex* locVerts = myVerts.GetBuffer();
-  SplatDirectionFrame* locFrames = myVertFrames.GetBuffer();
-  KC_GrowingArray<SideProjection> locSides(locDirections, 2, false);
-  locSides.SetCount(locDirections);
+  mySideProjections.RemoveAll();
+  mySideProjections.SetCount(locDirections);
+  const float locCos = std::cos(locQuarterTurn);
+  const float locSin = std::sin(locQuarterTurn);
   for (int i = 1; i < locDirections; ++i)
-    locSides[i] = MakeSideProjection(mySplattingDirections[i]);
-  const float locSpanX = myWidth > 1 ? float(myWidth - 1) : 1.0f;
-  const float locSpanY = myHeight > 1 ? float(myHeight - 1) : 1.0f;
-  for (int y = 0; y < myHeight; ++y)
   {
-    for (int x = 0; x < myWidth; ++x)
-    {
-      const int locIndex = x + y * myWidth;
-      HeightmapMeshVertex& locVert = locVerts[locIndex];
-      locVert.myPosition.Set(float(x) * myHorizontalScale, float(HeightAt(locBytes, locIndex)) * myHeightScale,
-                             float(y) * myHorizontalScale);
-      locVert.myNormal.Set(0.0f, 0.0f, 0.0f);
-      SplatDirectionFrame* locVertFrames = locFrames + locIndex * locDirections;
-      locVertFrames[0].myTexCoord = KC_Vector2f(float(x) / locSpanX, float(y) / locSpanY);
-      for (int i = 1; i < locDirections; ++i)
-      {
-        const SideProjection& locSide = locSides[i];
-        const float locS = locSide.myR.Dot(locVert.myPosition) / (myHorizontalScale * locSpanX);
-        const float locT = locSide.myV.Dot(locVert.myPosition) * locSideTexelScale;
-        locVertFrames[i].myTexCoord = KC_Vector2f(locS, locT);
-      }
-    }
+    KC_Vector3f locD;
+    KR_MathUtil::GetDirectionFromAngles(locD, float(mySplattingDirections[i].myHeading),
+                                        float(mySplattingDirections[i].myPitch));
+    SideProjection& locProjection = mySideProjections[i];
+    locProjection.myR.Set(locD.x * locCos + locD.z * locSin, locD.y, locD.z * locCos - locD.x * locSin);
+    KC_Vector3f locRh(locProjection.myR.x, 0.0f, locProjection.myR.z);
+    locRh.NormalizeSafe();
+    locProjection.myV = locD.Cross(locRh);
   }
 }
 
-void HeightmapMesh::BuildTriangles()
+KC_Vector2f HeightmapMesh::GetVertTexCoord(int x, int y, int aDirectionIndex) const
 {
-  HeightmapMeshTriangle* locTris = myTris.GetBuffer();
-  const HeightmapMeshVertex* locVerts = myVerts.GetBuffer();
-  int locIndex = 0;
-  for (int y = 0; y + 1 < myHeight; ++y)
-  {
-    for (int x = 0; x + 1 < myWidth; ++x)
-    {
-      const int locCorner = x + y * myWidth;
-      const int locA[3] = {locCorner, locCorner + myWidth, locCorner + myWidth + 1};
-      const int locB[3] = {locCorner, locCorner + myWidth + 1, locCorner + 1};
-      for (const int* locSource : {locA, locB})
-      {
-        HeightmapMeshTriangle& locTri = locTris[locIndex++];
-        for (int k = 0; k < 3; ++k)
-          locTri.myVertIndices[k] = locSource[k];
-        locTri.myNormal = TriangleNormal(locVerts[locSource[0]].myPosition, locVerts[locSource[1]].myPosition,
-                                         locVerts[locSource[2]].myPosition);
-      }
-    }
-  }
+  if (aDirectionIndex == 0)
+    return KC_Vector2f(float(x) / mySpanX, float(y) / mySpanY);
+  const SideProjection& locSide = mySideProjections.GetBuffer()[aDirectionIndex];
+  const KC_Vector3f locPosition = GetPosition(x, y);
+  const float locS = locSide.myR.Dot(locPosition) / (myHorizontalScale * mySpanX);
+  const float locT = locSide.myV.Dot(locPosition) * locSideTexelScale;
+  return KC_Vector2f(locS, locT);
 }
 
-int HeightmapMesh::GetAdjacentTriangles(int aVertex, int someTris[6]) const
+HeightmapMeshVertex HeightmapMesh::GetVertex(int aVertex) const
+{
+  HeightmapMeshVertex locVertex;
+  locVertex.myPosition = GetPosition(aVertex % myWidth, aVertex / myWidth);
+  locVertex.myNormal = GetNormal(aVertex);
+  return locVertex;
+}
+
+HeightmapMeshTriangle HeightmapMesh::GetTriangle(int aTriangle) const
+{
+  const int locQuad = aTriangle / 2;
+  const int locCorner = locQuad % (myWidth - 1) + (locQuad / (myWidth - 1)) * myWidth;
+  HeightmapMeshTriangle locTri;
+  locTri.myVertIndices[0] = locCorner;
+  locTri.myVertIndices[1] = (aTriangle & 1) ? locCorner + myWidth + 1 : locCorner + myWidth;
+  locTri.myVertIndices[2] = (aTriangle & 1) ? locCorner + 1 : locCorner + myWidth + 1;
+  KC_Vector3f locCorners[3];
+  for (int k = 0; k < 3; ++k)
+    locCorners[k] = GetPosition(locTri.myVertIndices[k] % myWidth, locTri.myVertIndices[k] / myWidth);
+  locTri.myNormal = TriangleNormal(locCorners[0], locCorners[1], locCorners[2]);
+  return locTri;
+}
+
+SplatDirectionFrame HeightmapMesh::GetVertFrame(int aVertex, int aDirectionIndex) const
+{
+  const VertexFrame& locKept = myVertFrames.GetBuffer()[aVertex * mySplattingDirections.Count() + aDirectionIndex];
+  SplatDirectionFrame locFrame;
+  locFrame.myTexCoord = GetVertTexCoord(aVertex % myWidth, aVertex / myWidth, aDirectionIndex);
+  locFrame.myTangent = locKept.myTangent;
+  locFrame.myBitangent = locKept.myBitangent;
+  return locFrame;
+}
+
+template <class T>
+int HeightmapMesh::GatherAdjacent(int x, int y, const T* aRowAbove, const T* aRowBelow, const T* someOut[6]) const
 {
   // Vertex (x, y) is corner 2 of both triangles of quad (x-1, y-1), corner 1
   // of triangle A of quad (x, y-1), corner 2 of triangle B of quad (x-1, y)
   // and corner 0 of both of quad (x, y): ascending triangle order.
-  const int x = aVertex % myWidth;
-  const int y = aVertex / myWidth;
-  const int locQuadsPerRow = myWidth - 1;
   int locCount = 0;
   if (x > 0 && y > 0)
   {
-    someTris[locCount++] = 2 * ((y - 1) * locQuadsPerRow + x - 1);
-    someTris[locCount++] = 2 * ((y - 1) * locQuadsPerRow + x - 1) + 1;
+    someOut[locCount++] = &aRowAbove[2 * (x - 1)];
+    someOut[locCount++] = &aRowAbove[2 * (x - 1) + 1];
   }
   if (x < myWidth - 1 && y > 0)
-    someTris[locCount++] = 2 * ((y - 1) * locQuadsPerRow + x);
+    someOut[locCount++] = &aRowAbove[2 * x];
   if (x > 0 && y < myHeight - 1)
-    someTris[locCount++] = 2 * (y * locQuadsPerRow + x - 1) + 1;
+    someOut[locCount++] = &aRowBelow[2 * (x - 1) + 1];
   if (x < myWidth - 1 && y < myHeight - 1)
   {
-    someTris[locCount++] = 2 * (y * locQuadsPerRow + x);
-    someTris[locCount++] = 2 * (y * locQuadsPerRow + x) + 1;
+    someOut[locCount++] = &aRowBelow[2 * x];
+    someOut[locCount++] = &aRowBelow[2 * x + 1];
   }
   return locCount;
 }
 
-void HeightmapMesh::BuildVertexNormals()
+void HeightmapMesh::BuildNormalRow(BuildScratch& aScratch, int y)
 {
-  HeightmapMeshVertex* locVerts = myVerts.GetBuffer();
-  const HeightmapMeshTriangle* locTris = myTris.GetBuffer();
-  for (int v = 0; v < myVerts.Count(); ++v)
+  const KC_Vector3f* locP = aScratch.myPositions.GetBuffer();
+  KC_Vector3f* locRow = aScratch.NormalRow(y);
+  for (int x = 0; x + 1 < myWidth; ++x)
   {
-    int locAdjacent[6];
-    const int locCount = GetAdjacentTriangles(v, locAdjacent);
-    KC_Vector3f locSum(0.0f, 0.0f, 0.0f);
-    for (int k = 0; k < locCount; ++k)
-      locSum += locTris[locAdjacent[k]].myNormal;
-    // A vertex of no triangle (a one-row image) keeps the upward normal.
-    locVerts[v].myNormal = locSum.Length2() > 0.0f ? locSum.Normalize() : KC_Vector3f(0.0f, 1.0f, 0.0f);
+    const int c = x + y * myWidth;
+    locRow[2 * x] = TriangleNormal(locP[c], locP[c + myWidth], locP[c + myWidth + 1]);
+    locRow[2 * x + 1] = TriangleNormal(locP[c], locP[c + myWidth + 1], locP[c + 1]);
   }
 }
 
-bool HeightmapMesh::BuildVertexFrames()
+void HeightmapMesh::BuildVertexNormals(BuildScratch& aScratch)
 {
-  // One direction at a time: the triangles' frames of that direction, then
-  // every vertex's sum of them.
-  const int locTriCount = myTris.Count();
-  const int locDirections = mySplattingDirections.Count();
-  KC_GrowingArray<SplatDirectionFrame> locTriFrames;
-  if (locTriCount > 0 && !locTriFrames.Init(locTriCount, 513, false))
+  KC_Vector3f* locNormals = myNormals.GetBuffer();
+  for (int y = 0; y < myHeight; ++y)
   {
-    KC_ERROR("HeightmapMesh::GenerateMesh: out of memory for the triangle frames of a %d x %d mesh", myWidth,
-             myHeight);
-    return false;
-  }
-  locTriFrames.SetCount(locTriCount);
-  const HeightmapMeshTriangle* locTris = myTris.GetBuffer();
-  const HeightmapMeshVertex* locVerts = myVerts.GetBuffer();
-  for (int i = 0; i < locDirections; ++i)
-  {
-    for (int t = 0; t < locTriCount; ++t)
+    if (y + 1 < myHeight)
+      BuildNormalRow(aScratch, y);
+    const KC_Vector3f* locAbove = y > 0 ? aScratch.NormalRow(y - 1) : nullptr;
+    const KC_Vector3f* locBelow = y + 1 < myHeight ? aScratch.NormalRow(y) : nullptr;
+    for (int x = 0; x < myWidth; ++x)
     {
-      const int* locIndices = locTris[t].myVertIndices;
-      const KC_Vector2f& locC0 = GetVertFrame(locIndices[0], i).myTexCoord;
-      const KC_Vector2f& locC1 = GetVertFrame(locIndices[1], i).myTexCoord;
-      const KC_Vector2f& locC2 = GetVertFrame(locIndices[2], i).myTexCoord;
-      TangentFrame(locVerts[locIndices[0]].myPosition, locVerts[locIndices[1]].myPosition,
-                   locVerts[locIndices[2]].myPosition, locC0.x, locC0.y, locC1.x, locC1.y, locC2.x, locC2.y,
-                   locTriFrames[t].myTangent, locTriFrames[t].myBitangent);
+      const KC_Vector3f* locAdjacent[6];
+      const int locCount = GatherAdjacent(x, y, locAbove, locBelow, locAdjacent);
+      KC_Vector3f locSum(0.0f, 0.0f, 0.0f);
+      for (int k = 0; k < locCount; ++k)
+        locSum += *locAdjacent[k];
+      // A vertex of no triangle (a one-row image) keeps the upward normal.
+      locNormals[x + y * myWidth] = locSum.Length2() > 0.0f ? locSum.Normalize() : KC_Vector3f(0.0f, 1.0f, 0.0f);
     }
-    for (int v = 0; v < myVerts.Count(); ++v)
-      AccumulateVertexFrame(v, i, locTriFrames.GetBuffer());
   }
-  return true;
 }
 
-void HeightmapMesh::AccumulateVertexFrame(int aVertex, int aDirection, const SplatDirectionFrame* someTriFrames)
+void HeightmapMesh::BuildFrameRow(BuildScratch& aScratch, int y)
 {
-  int locAdjacent[6];
-  const int locCount = GetAdjacentTriangles(aVertex, locAdjacent);
+  const KC_Vector3f* locP = aScratch.myPositions.GetBuffer();
+  const KC_Vector2f* locC = aScratch.myTexCoords.GetBuffer();
+  VertexFrame* locRow = aScratch.FrameRow(y);
+  for (int x = 0; x + 1 < myWidth; ++x)
+  {
+    const int c = x + y * myWidth;
+    const int locA[3] = {c, c + myWidth, c + myWidth + 1};
+    const int locB[3] = {c, c + myWidth + 1, c + 1};
+    VertexFrame* locFrame = locRow + 2 * x;
+    for (const int* k : {locA, locB})
+    {
+      TangentFrame(locP[k[0]], locP[k[1]], locP[k[2]], locC[k[0]].x, locC[k[0]].y, locC[k[1]].x, locC[k[1]].y,
+                   locC[k[2]].x, locC[k[2]].y, locFrame->myTangent, locFrame->myBitangent);
+      ++locFrame;
+    }
+  }
+}
+
+void HeightmapMesh::BuildVertexFrames(BuildScratch& aScratch)
+{
+  // One direction at a time: its texture coordinates, then row by row the
+  // frames of the quads below and every vertex's sum of those around it.
+  KC_Vector2f* locC = aScratch.myTexCoords.GetBuffer();
+  for (int i = 0; i < mySplattingDirections.Count(); ++i)
+  {
+    for (int y = 0; y < myHeight; ++y)
+      for (int x = 0; x < myWidth; ++x)
+        locC[x + y * myWidth] = GetVertTexCoord(x, y, i);
+    for (int y = 0; y < myHeight; ++y)
+    {
+      if (y + 1 < myHeight)
+        BuildFrameRow(aScratch, y);
+      const VertexFrame* locAbove = y > 0 ? aScratch.FrameRow(y - 1) : nullptr;
+      const VertexFrame* locBelow = y + 1 < myHeight ? aScratch.FrameRow(y) : nullptr;
+      for (int x = 0; x < myWidth; ++x)
+      {
+        const VertexFrame* locAdjacent[6];
+        const int locCount = GatherAdjacent(x, y, locAbove, locBelow, locAdjacent);
+        AccumulateVertexFrame(x + y * myWidth, i, locAdjacent, locCount);
+      }
+    }
+  }
+}
+
+void HeightmapMesh::AccumulateVertexFrame(int aVertex, int aDirection, const VertexFrame* const* someTriFrames,
+                                          int aCount)
+{
   KC_Vector3f locT(0.0f, 0.0f, 0.0f);
   KC_Vector3f locB(0.0f, 0.0f, 0.0f);
-  for (int k = 0; k < locCount; ++k)
+  for (int k = 0; k < aCount; ++k)
   {
     // Triangles that turn against what is summed so far are left out.
-    const SplatDirectionFrame& locTri = someTriFrames[locAdjacent[k]];
+    const VertexFrame& locTri = *someTriFrames[k];
     if (locT.Dot(locTri.myTangent) >= -0.2f)
       locT += locTri.myTangent;
     if (locB.Dot(locTri.myBitangent) >= -0.2f)
       locB += locTri.myBitangent;
   }
-  const KC_Vector3f& locN = myVerts.GetBuffer()[aVertex].myNormal;
+  const KC_Vector3f& locN = GetNormal(aVertex);
   if (locT.Length() < 0.01f)
   {
     if (locB.Length() > 0.01f)
@@ -306,7 +354,7 @@ void HeightmapMesh::AccumulateVertexFrame(int aVertex, int aDirection, const Spl
     else
       locB.Set(0.0f, 0.0f, 1.0f);
   }
-  SplatDirectionFrame& locFrame = myVertFrames.GetBuffer()[aVertex * mySplattingDirections.Count() + aDirection];
+  VertexFrame& locFrame = myVertFrames.GetBuffer()[aVertex * mySplattingDirections.Count() + aDirection];
   locFrame.myTangent = locT.NormalizeSafe();
   locFrame.myBitangent = locB.NormalizeSafe();
 }
@@ -327,25 +375,26 @@ void HeightmapMesh::GetSample(HeightmapMeshSample& aResultSample, float u, float
   const int x = int(locU * float(myWidth - 1));
   const int y = int(locV * float(myHeight - 1));
   const int locQuad = x + (myWidth - 1) * y;
+  aResultSample.myColumn = x;
+  aResultSample.myRow = y;
   aResultSample.myTriangleIndices[0] = 2 * locQuad;
   aResultSample.myTriangleIndices[1] = 2 * locQuad + 1;
-  KC_ASSERT_TEXT(aResultSample.myTriangleIndices[0] < myTris.Count(),
-                 "aResultSample.myTriangleIndices[0] < myTris.Count()");
-  KC_ASSERT_TEXT(aResultSample.myTriangleIndices[1] < myTris.Count(),
-                 "aResultSample.myTriangleIndices[1] < myTris.Count()");
-  const HeightmapMeshVertex* locVerts = myVerts.GetBuffer();
+  KC_ASSERT_TEXT(aResultSample.myTriangleIndices[1] < GetTriangleCount(),
+                 "aResultSample.myTriangleIndices[1] < GetTriangleCount()");
   const int locC0 = x + y * myWidth;
   const int locCorners[4] = {locC0, locC0 + myWidth, locC0 + myWidth + 1, locC0 + 1};
+  const KC_Vector3f locPositions[4] = {GetPosition(x, y), GetPosition(x, y + 1), GetPosition(x + 1, y + 1),
+                                       GetPosition(x + 1, y)};
   for (int k = 0; k < 4; ++k)
     aResultSample.myCornerVertIndices[k] = locCorners[k];
-  const float locHeightSum = 2.0f * locVerts[locCorners[0]].myPosition.y + locVerts[locCorners[1]].myPosition.y +
-                             2.0f * locVerts[locCorners[2]].myPosition.y + locVerts[locCorners[3]].myPosition.y;
+  const float locHeightSum = 2.0f * locPositions[0].y + locPositions[1].y + 2.0f * locPositions[2].y +
+                             locPositions[3].y;
   aResultSample.myPosition.Set(myHorizontalScale * float(myWidth - 1) * locU, locHeightSum * 0.16666667f,
                                myHorizontalScale * float(myHeight - 1) * locV);
   float locSum = 0.0f;
   for (int k = 0; k < 4; ++k)
   {
-    const KC_Vector3f& locOpposite = locVerts[locCorners[(k + 2) & 3]].myPosition;
+    const KC_Vector3f& locOpposite = locPositions[(k + 2) & 3];
     const float locWeight = std::fabs(aResultSample.myPosition.x - locOpposite.x) *
                             std::fabs(aResultSample.myPosition.z - locOpposite.z) /
                             (myHorizontalScale * myHorizontalScale);
@@ -359,9 +408,14 @@ void HeightmapMesh::GetSample(HeightmapMeshSample& aResultSample, float u, float
 
 void HeightmapMesh::GetTexCoord(KC_Vector2f& aResult, const HeightmapMeshSample& aSample, int aDirectionIndex) const
 {
+  const int x = aSample.myColumn;
+  const int y = aSample.myRow;
+  const KC_Vector2f locCoords[4] = {GetVertTexCoord(x, y, aDirectionIndex), GetVertTexCoord(x, y + 1, aDirectionIndex),
+                                    GetVertTexCoord(x + 1, y + 1, aDirectionIndex),
+                                    GetVertTexCoord(x + 1, y, aDirectionIndex)};
   aResult = KC_Vector2f(0.0f, 0.0f);
   for (int k = 0; k < 4; ++k)
-    aResult += GetVertFrame(aSample.myCornerVertIndices[k], aDirectionIndex).myTexCoord * aSample.myCornerWeights[k];
+    aResult += locCoords[k] * aSample.myCornerWeights[k];
 }
 
 void HeightmapMesh::GetTangentFrame(KC_Matrix33& aResult, const HeightmapMeshSample& aSample,
@@ -370,15 +424,15 @@ void HeightmapMesh::GetTangentFrame(KC_Matrix33& aResult, const HeightmapMeshSam
   KC_Vector3f locT(0.0f, 0.0f, 0.0f);
   KC_Vector3f locB(0.0f, 0.0f, 0.0f);
   KC_Vector3f locN(0.0f, 0.0f, 0.0f);
-  const HeightmapMeshVertex* locVerts = myVerts.GetBuffer();
+  const int locDirections = mySplattingDirections.Count();
   for (int k = 0; k < 4; ++k)
   {
     const int locVertex = aSample.myCornerVertIndices[k];
     const float locWeight = aSample.myCornerWeights[k];
-    const SplatDirectionFrame& locFrame = GetVertFrame(locVertex, aDirectionIndex);
+    const VertexFrame& locFrame = myVertFrames.GetBuffer()[locVertex * locDirections + aDirectionIndex];
     locT += locFrame.myTangent * locWeight;
     locB += locFrame.myBitangent * locWeight;
-    locN += locVerts[locVertex].myNormal * locWeight;
+    locN += GetNormal(locVertex) * locWeight;
   }
   if (locT.Length() < 0.01f)
     locT = locN.Cross(locB);
@@ -391,13 +445,13 @@ void HeightmapMesh::GetTangentFrame(KC_Matrix33& aResult, const HeightmapMeshSam
 
 void HeightmapMesh::Clear()
 {
-  myVerts.Realloc(0);
-  myTris.Realloc(0);
+  myNormals.Realloc(0);
   myVertFrames.Realloc(0);
-  mySplattingDirections.Realloc(0);
+  mySideProjections.RemoveAll();
+  mySplattingDirections.RemoveAll();
   delete myHeightFile;
   myHeightFile = nullptr;
-  myHeightData = nullptr;
+  myHeightBytes = nullptr;
   myWidth = 0;
   myHeight = 0;
 }
@@ -405,9 +459,9 @@ void HeightmapMesh::Clear()
 size_t HeightmapMesh::GetMemoryUsage() const
 {
   size_t locBytes = sizeof(*this);
-  locBytes += size_t(myVerts.GetCapacity()) * sizeof(HeightmapMeshVertex);
-  locBytes += size_t(myTris.GetCapacity()) * sizeof(HeightmapMeshTriangle);
-  locBytes += size_t(myVertFrames.GetCapacity()) * sizeof(SplatDirectionFrame);
+  locBytes += size_t(myNormals.GetCapacity()) * sizeof(KC_Vector3f);
+  locBytes += size_t(myVertFrames.GetCapacity()) * sizeof(VertexFrame);
+  locBytes += size_t(mySideProjections.GetCapacity()) * sizeof(SideProjection);
   locBytes += size_t(mySplattingDirections.GetCapacity()) * sizeof(SplattingDirection);
   if (myHeightFile)
     locBytes += size_t(myHeightFile->GetDataSize());

@@ -2,6 +2,11 @@
 // per splatting projection (top-down or along a horizontal heading), texture
 // coordinates and tangent frames. The landscape shader and the ground texture
 // generation sample it at map fractions (u, v); it is read-only once built.
+//
+// Only what the grid cannot give is kept: vertex normals and the tangent
+// frames. Positions, texture coordinates and the triangles' corners follow
+// from the column, the row and the height sample, and are worked out again
+// wherever they are read, with the same single-precision steps every time.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -41,6 +46,8 @@ struct HeightmapMeshVertex
   KC_Vector3f myNormal;
 };
 
+// Triangle 2q of quad q = (x, y) is {(x,y), (x,y+1), (x+1,y+1)}, triangle
+// 2q + 1 is {(x,y), (x+1,y+1), (x+1,y)}.
 struct HeightmapMeshTriangle
 {
   int myVertIndices[3];
@@ -57,6 +64,9 @@ struct HeightmapMeshSample
   float myCornerWeights[4];
   int myTriangleIndices[2];
   int myCornerVertIndices[4];
+  // The quad's column and row (its corner (x, y)).
+  int myColumn;
+  int myRow;
 };
 
 class HeightmapMesh
@@ -84,40 +94,75 @@ public:
 
   int GetWidth() const { return myWidth; }
   int GetHeight() const { return myHeight; }
-  bool HasTriangles() const { return myTris.Count() > 0; }
+  int GetVertexCount() const { return myWidth * myHeight; }
+  int GetTriangleCount() const { return myWidth > 1 && myHeight > 1 ? 2 * (myWidth - 1) * (myHeight - 1) : 0; }
+  bool HasTriangles() const { return GetTriangleCount() > 0; }
   float GetHorizontalScale() const { return myHorizontalScale; }
   float GetHeightScale() const { return myHeightScale; }
   int GetDirectionCount() const { return mySplattingDirections.Count(); }
   const KC_GrowingArray<SplattingDirection>& GetSplattingDirections() const { return mySplattingDirections; }
-  const KC_GrowingArray<HeightmapMeshVertex>& GetVerts() const { return myVerts; }
-  const KC_GrowingArray<HeightmapMeshTriangle>& GetTris() const { return myTris; }
-  const SplatDirectionFrame& GetVertFrame(int aVertex, int aDirectionIndex) const
+
+  // The vertex of column x and row y.
+  KC_Vector3f GetPosition(int x, int y) const
   {
-    return myVertFrames.GetBuffer()[aVertex * mySplattingDirections.Count() + aDirectionIndex];
+    return KC_Vector3f(float(x) * myHorizontalScale, float(GetHeightSample(x + y * myWidth)) * myHeightScale,
+                       float(y) * myHorizontalScale);
   }
-  // Bytes held by the built mesh (vertices, triangles, frames, heights).
+  const KC_Vector3f& GetNormal(int aVertex) const { return myNormals.GetBuffer()[aVertex]; }
+  HeightmapMeshVertex GetVertex(int aVertex) const;
+  HeightmapMeshTriangle GetTriangle(int aTriangle) const;
+  // Where direction i puts the texture at vertex (x, y).
+  KC_Vector2f GetVertTexCoord(int x, int y, int aDirectionIndex) const;
+  SplatDirectionFrame GetVertFrame(int aVertex, int aDirectionIndex) const;
+  // Bytes held by the built mesh (normals, frames, heights, directions).
   size_t GetMemoryUsage() const;
 
 private:
+  // The side projection of one direction: s along R, t along V.
+  struct SideProjection
+  {
+    KC_Vector3f myR;
+    KC_Vector3f myV;
+  };
+  // What a vertex keeps per direction.
+  struct VertexFrame
+  {
+    KC_Vector3f myTangent;
+    KC_Vector3f myBitangent;
+  };
+  class BuildScratch;
+
   HeightmapMesh(float aHorizontalScale, float aHeightScale);
+  // Heights are little-endian 16-bit samples, whatever the host.
+  unsigned GetHeightSample(int anIndex) const
+  {
+    return unsigned(myHeightBytes[2 * anIndex]) | (unsigned(myHeightBytes[2 * anIndex + 1]) << 8);
+  }
   bool GenerateMesh();
   bool AllocateArrays();
-  void BuildVertices();
-  void BuildTriangles();
-  void BuildVertexNormals();
-  bool BuildVertexFrames();
-  void AccumulateVertexFrame(int aVertex, int aDirection, const SplatDirectionFrame* someTriFrames);
-  // The triangles around a vertex in ascending order; returns their count.
-  int GetAdjacentTriangles(int aVertex, int someTris[6]) const;
+  void BuildProjections();
+  void BuildNormalRow(BuildScratch& aScratch, int y);
+  void BuildVertexNormals(BuildScratch& aScratch);
+  void BuildFrameRow(BuildScratch& aScratch, int y);
+  void BuildVertexFrames(BuildScratch& aScratch);
+  void AccumulateVertexFrame(int aVertex, int aDirection, const VertexFrame* const* someTriFrames, int aCount);
+  // The values of the triangles around vertex (x, y) in ascending triangle
+  // order, from the rows of quads above and below it; returns their count.
+  template <class T>
+  int GatherAdjacent(int x, int y, const T* aRowAbove, const T* aRowBelow, const T* someOut[6]) const;
 
   KC_Image* myHeightFile;
-  const unsigned short* myHeightData;
+  const unsigned char* myHeightBytes;
   int myWidth;
   int myHeight;
-  KC_GrowingArray<HeightmapMeshVertex> myVerts;
-  KC_GrowingArray<HeightmapMeshTriangle> myTris;
+  // The texture coordinates' spans (1 for a single column or row).
+  float mySpanX;
+  float mySpanY;
+  KC_GrowingArray<KC_Vector3f> myNormals;
   // Vertex v's frame for direction i at v * direction count + i.
-  KC_GrowingArray<SplatDirectionFrame> myVertFrames;
+  KC_GrowingArray<VertexFrame> myVertFrames;
+  // Entry i for direction i (entry 0, the top-down one, is unused).
+  KC_GrowingArray<SideProjection> mySideProjections;
   float myHeightScale;
   float myHorizontalScale;
   KC_GrowingArray<SplattingDirection> mySplattingDirections;

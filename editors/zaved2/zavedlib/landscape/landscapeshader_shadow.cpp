@@ -36,16 +36,16 @@ void LandscapeShader::GetSurfacePoint(float u, float v, KC_Vector3f& aPosition, 
   int r = int(float(locH - 1) * v);
   c = c > locW - 2 ? locW - 2 : (c < 0 ? 0 : c);
   r = r > locH - 2 ? locH - 2 : (r < 0 ? 0 : r);
-  const HeightmapMeshTriangle* locTris = locMesh.GetTris().GetBuffer();
-  const HeightmapMeshVertex* locVerts = locMesh.GetVerts().GetBuffer();
-  const int locFirst = 2 * (c + (locW - 1) * r);
-  const int locCorners[4] = {locTris[locFirst].myVertIndices[0], locTris[locFirst].myVertIndices[1],
-                             locTris[locFirst].myVertIndices[2], locTris[locFirst + 1].myVertIndices[2]};
+  // The quad's corners (c, r), (c, r+1), (c+1, r+1), (c+1, r).
+  const int locFirst = c + locW * r;
+  const int locCorners[4] = {locFirst, locFirst + locW, locFirst + locW + 1, locFirst + 1};
+  const KC_Vector3f locPositions[4] = {locMesh.GetPosition(c, r), locMesh.GetPosition(c, r + 1),
+                                       locMesh.GetPosition(c + 1, r + 1), locMesh.GetPosition(c + 1, r)};
   float locWeights[4];
   float locSum = 0.0f;
   for (int k = 0; k < 4; ++k)
   {
-    const KC_Vector3f& locOpposite = locVerts[locCorners[(k + 2) & 3]].myPosition;
+    const KC_Vector3f& locOpposite = locPositions[(k + 2) & 3];
     locWeights[k] = std::fabs((x - locOpposite.x) * (z - locOpposite.z)) / (s * s);
     locSum += locWeights[k];
   }
@@ -54,8 +54,8 @@ void LandscapeShader::GetSurfacePoint(float u, float v, KC_Vector3f& aPosition, 
   for (int k = 0; k < 4; ++k)
   {
     const float w = locSum > 0.0f ? locWeights[k] / locSum : 0.25f;
-    y += w * locVerts[locCorners[k]].myPosition.y;
-    locNormal += locVerts[locCorners[k]].myNormal * w;
+    y += w * locPositions[k].y;
+    locNormal += locMesh.GetNormal(locCorners[k]) * w;
   }
   aNormal = locNormal.NormalizeSafe();
   aPosition.Set(x, y, z);

@@ -174,6 +174,9 @@ private:
                          const GroundTextureGenerationOperations& someOperations, int aResolution,
                          bool aNoProgressFlag);
   bool CutSurroundSplits(KC_Image& anImage, const GroundTextureGenerationOperations& someOperations);
+  // Cuts the generated surround image and puts split i on surround mesh i,
+  // naming it in "mySavedSurrMeshTextures".
+  bool SaveAndReloadSurroundTextures(const SplitRect& aRect, const GroundTextureGenerationOperations& someOperations);
   bool SaveTile(const KC_Image& anImage, unsigned aTile, int aSubTile, int aNumber,
                 const GroundTextureGenerationOperations& someOperations, VelmType* aTileVelm);
   bool SaveMaterialMaps(const SplitRect& aRect, bool aWholeFlag);

@@ -13,11 +13,13 @@
 #include "kc_stringutils.h"
 #include "kc_image.h"
 #include "kf_file.h"
+#include "surroundeditor.h"
 #include "guidispatcher.h"
 #include "velmtype.h"
 #include "zavedcommandworld.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
+#include "zavedworld.h"
 
 #include <cstring>
 #include <memory>
@@ -406,8 +408,44 @@ bool GroundTextureGenerationTool::SaveAndReloadTextures(const SplitRect& aRect,
     if (locWorld)
       locWorld->ReloadTiles(aRect.left, 8 - aRect.top, aRect.right, 8 - aRect.bottom);
   }
-  // The surround meshes belong to the surround editor, which this build
-  // does not have: there are no surround textures to cut.
+  if (someOperations.mySurroundFlag && (someOperations.myTextureFlag || someOperations.myLightbakeFlag) &&
+      myWorld && myWorld->HasSurroundEditor() && myWorld->GetSurroundEditor()->HasSurround())
+    return SaveAndReloadSurroundTextures(aRect, someOperations);
+  return true;
+}
+
+bool GroundTextureGenerationTool::SaveAndReloadSurroundTextures(const SplitRect& aRect,
+                                                                const GroundTextureGenerationOperations& someOperations)
+{
+  if (Progress())
+    Progress()->SetSubTaskText("Preparing to split texture (surround meshes)...");
+  const char* locSource =
+    Text(Metadata(), someOperations.myLightbakeFlag ? "myGeneratedShadedSurroundMap" : "myGeneratedBlendedSurroundMap");
+  if (!locSource || !SaveTextureSplits(aRect, locSource, false, someOperations, 1024, false))
+  {
+    AddSubMessage(OP_TILES, REASON_EARLIER, SOLUTION_EARLIER, nullptr);
+    return false;
+  }
+  SurroundEditor* locEditor = myWorld->GetSurroundEditor();
+  VelmType* locSaved = Metadata() ? Metadata()->FindMember("mySavedSurrMeshTextures") : nullptr;
+  for (int i = 0; i < SurroundEditor::NUM_SLOTS; ++i)
+  {
+    if (Progress())
+      Progress()->SetSubTaskText("Reloading surround mesh textures...");
+    VelmType* locEntry = locSaved && i < locSaved->GetNumMembers() ? locSaved->GetMember(i) : nullptr;
+    if (locEntry)
+      locEntry->Assign("<empty>");
+    if (!locEditor->HasMesh(i))
+      continue;
+    KC_String locPath;
+    locPath.Format("%s/SurrMeshTexture%u.%s", TempFolder().GetString(), (unsigned)i, locTileExtension());
+    if (locEntry)
+      locEntry->Assign(locPath);
+    // A mesh that does not take its texture is reported; the others go on.
+    if (!locEditor->ChangeSurroundMeshTexture(i, locPath))
+      AddSubMessage(OP_TILES, REASON_EARLIER, SOLUTION_EARLIER, nullptr);
+    locEditor->SetMeshFlags(i, true, true, false);
+  }
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -70,11 +71,11 @@ MeshPtr BuildMesh(KC_Image* anImage, std::initializer_list<SplattingDirection> s
 TEST(HeightmapMesh, FlatImageGivesUpwardNormalsAxisFramesAndTheGridLayout)
 {
   MeshPtr locMesh = BuildMesh(MakeHeights(5, 4, [](int, int) { return 1000u; }), {{-999, 0}});
-  ASSERT_EQ(locMesh->GetVerts().Count(), 20);
-  ASSERT_EQ(locMesh->GetTris().Count(), 2 * 4 * 3);
+  ASSERT_EQ(locMesh->GetVertexCount(), 20);
+  ASSERT_EQ(locMesh->GetTriangleCount(), 2 * 4 * 3);
   // Quad (1, 2): triangle A {(x,y), (x,y+1), (x+1,y+1)}, B {(x,y), (x+1,y+1), (x+1,y)}.
-  const HeightmapMeshTriangle& locA = locMesh->GetTris()[2 * (2 * 4 + 1)];
-  const HeightmapMeshTriangle& locB = locMesh->GetTris()[2 * (2 * 4 + 1) + 1];
+  const HeightmapMeshTriangle locA = locMesh->GetTriangle(2 * (2 * 4 + 1));
+  const HeightmapMeshTriangle locB = locMesh->GetTriangle(2 * (2 * 4 + 1) + 1);
   EXPECT_EQ(locA.myVertIndices[0], 11);
   EXPECT_EQ(locA.myVertIndices[1], 16);
   EXPECT_EQ(locA.myVertIndices[2], 17);
@@ -82,7 +83,7 @@ TEST(HeightmapMesh, FlatImageGivesUpwardNormalsAxisFramesAndTheGridLayout)
   EXPECT_EQ(locB.myVertIndices[2], 12);
   for (int v = 0; v < 20; ++v)
   {
-    EXPECT_EQ(locMesh->GetVerts()[v].myNormal, KC_Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(locMesh->GetNormal(v), KC_Vector3f(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(locMesh->GetVertFrame(v, 0).myTangent, KC_Vector3f(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(locMesh->GetVertFrame(v, 0).myBitangent, KC_Vector3f(0.0f, 0.0f, 1.0f));
   }
@@ -125,7 +126,7 @@ TEST(HeightmapMesh, DirectionsMergeAndUnknownOnesFallBackToTopDown)
   EXPECT_EQ(locMesh->GetSplattingDirectionIndex(90, 10), 0);
   // One row: vertices and no triangles.
   MeshPtr locRow = BuildMesh(MakeHeights(6, 1, [](int, int) { return 5u; }), {{-999, 0}});
-  EXPECT_EQ(locRow->GetVerts().Count(), 6);
+  EXPECT_EQ(locRow->GetVertexCount(), 6);
   EXPECT_FALSE(locRow->HasTriangles());
 }
 
@@ -169,5 +170,77 @@ TEST(HeightmapMesh, FramesOnASlopeLieInTheSurfaceAlongTheirProjections)
       EXPECT_LT(std::fabs(locAlongT.y), 0.01f * locAlongB.y) << locDirection;
       EXPECT_LT(std::fabs(locAlongB.x), 0.01f * locAlongT.x) << locDirection;
     }
+  }
+}
+
+namespace
+{
+// FNV-1a over the bytes of floats and ints, in the order given.
+struct ByteHash
+{
+  unsigned long long myValue = 1469598103934665603ULL;
+  void Add(const void* someBytes, size_t aSize)
+  {
+    const unsigned char* locBytes = static_cast<const unsigned char*>(someBytes);
+    for (size_t i = 0; i < aSize; ++i)
+      myValue = (myValue ^ locBytes[i]) * 1099511628211ULL;
+  }
+  void Add(float aValue) { Add(&aValue, sizeof(aValue)); }
+  void Add(const KC_Vector3f& aValue)
+  {
+    Add(aValue.x);
+    Add(aValue.y);
+    Add(aValue.z);
+  }
+};
+
+unsigned RoughHeight(int x, int y)
+{
+  return unsigned(30000.0 + 12000.0 * std::sin(x * 0.37) * std::cos(y * 0.29) + 5000.0 * std::sin((x + 3 * y) * 0.9));
+}
+}
+
+// Every value the shader and the ground texture read from a rough mesh with
+// three directions, sampled on an off-grid raster, keeps its exact bits.
+TEST(HeightmapMesh, SamplesTexCoordsAndFramesKeepTheirExactValues)
+{
+  struct Case
+  {
+    int myWidth;
+    int myHeight;
+    unsigned long long myHash;
+  } locCases[] = {
+    {37, 29, 0xaf074f882fe5c81eULL},
+    {2, 2, 0x20fcd9e95dc524c2ULL},
+    {64, 5, 0x3e54b59fdf2b0118ULL},
+  };
+  for (const Case& locCase : locCases)
+  {
+    MeshPtr locMesh =
+      BuildMesh(MakeHeights(locCase.myWidth, locCase.myHeight, RoughHeight), {{-999, 0}, {90, 0}, {200, 15}});
+    ByteHash locHash;
+    for (int j = 0; j <= 100; ++j)
+      for (int i = 0; i <= 100; ++i)
+      {
+        HeightmapMeshSample locSample;
+        locMesh->GetSample(locSample, float(i) * 0.0100173f, float(j) * 0.0100291f);
+        locHash.Add(locSample.myPosition);
+        locHash.Add(locSample.myCornerWeights, sizeof(locSample.myCornerWeights));
+        locHash.Add(locSample.myCornerVertIndices, sizeof(locSample.myCornerVertIndices));
+        locHash.Add(locSample.myTriangleIndices, sizeof(locSample.myTriangleIndices));
+        for (int d = 0; d < 3; ++d)
+        {
+          KC_Vector2f locCoord;
+          locMesh->GetTexCoord(locCoord, locSample, d);
+          locHash.Add(locCoord.x);
+          locHash.Add(locCoord.y);
+          KC_Matrix33 locFrame;
+          locMesh->GetTangentFrame(locFrame, locSample, d);
+          locHash.Add(locFrame.myXAxis);
+          locHash.Add(locFrame.myYAxis);
+          locHash.Add(locFrame.myZAxis);
+        }
+      }
+    EXPECT_EQ(locHash.myValue, locCase.myHash) << locCase.myWidth << " x " << locCase.myHeight;
   }
 }

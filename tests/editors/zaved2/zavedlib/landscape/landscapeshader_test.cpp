@@ -185,3 +185,48 @@ TEST_F(LandscapeShaderTest, SunOverheadCastsNothingAndFailuresAreReported)
   EXPECT_EQ(locCapture.CountErrors("missing.tga"), 1);
   EXPECT_FALSE(std::filesystem::exists("out.tga"));
 }
+
+namespace
+{
+unsigned long long FileHash(const char* aName)
+{
+  std::FILE* locFile = std::fopen(aName, "rb");
+  if (!locFile)
+    return 0;
+  unsigned long long locValue = 1469598103934665603ULL;
+  for (int c = std::fgetc(locFile); c != EOF; c = std::fgetc(locFile))
+    locValue = (locValue ^ unsigned(c)) * 1099511628211ULL;
+  std::fclose(locFile);
+  return locValue;
+}
+}
+
+// A rough map with a side direction, a tilted normal map on it, soft and cast
+// shadows: the files written keep every byte.
+TEST_F(LandscapeShaderTest, RoughMapWithSideSplattingKeepsItsBytes)
+{
+  ASSERT_TRUE(SaveImage("ground.tga", 24, 96, 96, GroundByte));
+  ASSERT_TRUE(SaveImage("tilted.tga", 24, 32, 32, [](int x, int y, int c) { return c == 0 ? 200 : (c == 1 ? 90 + (x * y) % 40 : 220); }));
+  ASSERT_TRUE(SaveImage("half.tga", 8, 16, 16, [](int x, int, int) { return 16 * x; }));
+  auto locRough = [](int x, int z) {
+    return unsigned(20000.0 + 7000.0 * std::sin(x * 0.41) * std::cos(z * 0.33) + 2500.0 * std::sin((x + 2 * z) * 0.7));
+  };
+  MeshPtr locMesh = MakeMesh(locGrid, locGrid, locRough, {{90, 0}});
+  WriteText("rough.cfg", "shadeMapWidth: 96\r\nshadeMapHeight: 96\r\n"
+                         "selectedSplits: left(0), right(8), bottom(0), top(8)\r\n"
+                         "softShadowMapWidth: 32\r\nsoftShadowMapHeight: 32\r\n"
+                         "lightVectorTerragen: (250,25)\r\nambienceRGB: (30,30,50)\r\nlightRGB: (250,230,200)\r\n"
+                         "shadeFunc: linear\r\naddSplattingDirection: 90\r\n"
+                         "addNormalmap: tilted.tga half.tga 1.0 1.0 1 1 90 0\r\n"
+                         "groundTexture: ground.tga\r\noutputFilename: final.tga\r\n");
+  LandscapeShader locShader;
+  ASSERT_TRUE(locShader.LoadConfig("rough.cfg"));
+  ASSERT_TRUE(locShader.Render(locMesh.get()));
+  WriteText("shadows.cfg", "shadowMapWidth: 64\r\nshadowMapHeight: 64\r\noutputShadowMap: true\r\n");
+  ASSERT_TRUE(locShader.LoadConfig("shadows.cfg"));
+  ASSERT_TRUE(locShader.Render(locMesh.get()));
+  const unsigned long long locFinal = FileHash("final.tga");
+  const unsigned long long locShadows = FileHash("shadowsonly.tga");
+  EXPECT_EQ(locFinal, 0x127193a6e4a3ab2fULL);
+  EXPECT_EQ(locShadows, 0xc02f2231bd8ffa42ULL);
+}

@@ -17,8 +17,12 @@
 #include "surroundeditor_parts.h"
 #include "sy3d_rep.h"
 #include "velmtype.h"
+#include "zav_silentprogress.h"
 #include "zav_testutil.h"
+#include "groundtexturegenerationtool.h"
 #include "guidispatcher.h"
+#include "zavedconfig.h"
+#include "zavedworldlink.h"
 #include "zavedfacade.h"
 #include "../world/zavedworld_fixture.h"
 
@@ -86,7 +90,8 @@ namespace
                     "CLASS ZavedMetaData\n{\n\tTEXT mySurrMeshFile\n\tDECIMAL mySurrMeshTransitionLength 0\n"
                     "\tDECIMAL mySurrMeshHeightModifier 1\n\tNUMBER mySurroundMeshesImported 0\n"
                     "\tImportedSurroundMeshes myImportedSurroundMeshes\n"
-                    "\tSavedSurrMeshTextures mySavedSurrMeshTextures\n\tTEXT mySavedSurrMeshDetailTexture\n") &&
+                    "\tSavedSurrMeshTextures mySavedSurrMeshTextures\n\tTEXT mySavedSurrMeshDetailTexture\n"
+                    "\tTEXT myGeneratedBlendedSurroundMap\n") &&
            F::Patch("editordata/zaved/velmtype/zavedtemplates.velmtype", "CLASS MetaDataPrototypes\n{\n",
                     "CLASS MetaDataPrototypes\n{\n\tZavSpecMesh mySpecMeshPrototype\n"
                     "\tImportedSurroundMesh myImportedSurroundMeshPrototype\n") &&
@@ -682,4 +687,142 @@ TEST_F(SurroundFilesTest, RecordsNamingFilesOutsideTheMapAreNotLoaded)
     EXPECT_EQ(myEditor->LoadImportedSurroundMeshes(), c.myLoaded) << c.myModel << " " << c.myHeightMap;
     EXPECT_EQ(myEditor->GetImportedSlot(3).myMesh != nullptr, c.myLoaded) << c.myModel << " " << c.myHeightMap;
   }
+}
+
+namespace
+{
+  // Slot 3 imported, the other seven empty: what each slot's saved texture
+  // entry reads after the surround textures were cut.
+  std::string SavedTexture(VelmType* aMetadata, int aSlot)
+  {
+    VelmType* locSaved = aMetadata->FindMember("mySavedSurrMeshTextures");
+    return VelmType::StripQuotes(locSaved->GetMember(aSlot)->GetValue()).GetString();
+  }
+}
+
+// The generation tool cuts the blended surround image into eight textures
+// and the fader's middle piece, puts texture i on mesh i where there is one
+// and marks that slot for saving with a changed colour texture; the middle
+// piece is the centre of the image turned both ways (Pillow). The tiles are
+// TGA files here, which the device-less renderer can draw from.
+TEST_F(SurroundFilesTest, CutSurroundTexturesGoOnTheirMeshes)
+{
+  ASSERT_TRUE(ImportHills()) << ZavedWorldFixture::Problems();
+  ZavedWorldLink locLink(*myWorld);
+  locLink.Install();
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  // Without a renderer only the facade's own name is set (false).
+  locFacade->SetMapName(locMapName);
+  ASSERT_TRUE(locFacade->SetOption("myCheckCompressToDDSFlag", false));
+  ASSERT_EQ(KR_RunPython("from PIL import Image\n"
+                         "im = Image.new('RGB', (48, 48))\n"
+                         "im.putdata([(x * 5, y * 5, (x // 16) * 40 + (y // 16) * 120) for y in range(48) for x in range(48)])\n"
+                         "im.save('blended_surround.tga')\n"),
+            "");
+  Meta()->FindMember("myGeneratedBlendedSurroundMap")->Assign("blended_surround.tga");
+  VelmType* locConfig = ZavedConfig::GetInstance()->GetToolsAndCommands()->FindMember("myGroundTextureGenerationTool");
+  std::unique_ptr<GroundTextureGenerationTool> locTool(
+    static_cast<GroundTextureGenerationTool*>(GroundTextureGenerationTool::Create(nullptr, myWorld.get(), locConfig, nullptr)));
+  ASSERT_NE(locTool, nullptr);
+  GroundTextureGenerationOperations locOperations;
+  locOperations.myPlayfieldFlag = false;
+  locOperations.mySurroundFlag = true;
+  locOperations.myLightbakeFlag = false;
+  const SplitRect locWhole = {0, 8, 8, 0};
+  ASSERT_TRUE(locTool->SaveAndReloadTextures(locWhole, locOperations, 1024)) << ZavedWorldFixture::Problems();
+  EXPECT_FALSE(ZavedWorldFixture::HasProblem(40, 82, 3)) << ZavedWorldFixture::Problems();
+  for (int i = 0; i < SurroundEditor::NUM_SLOTS; ++i)
+  {
+    EXPECT_TRUE(fs::exists("temp/content/SurrMeshTexture" + std::to_string(i) + ".tga")) << i;
+    EXPECT_EQ(SavedTexture(Meta(), i), i == 3 ? "temp/content/SurrMeshTexture3.tga" : "<empty>") << i;
+  }
+  EXPECT_EQ(ListName(3, 1, 0), "temp/content/SurrMeshTexture3");
+  EXPECT_NE(SurfaceTextures(myEditor->GetImportedSlot(3).myMesh, 1).find("SURRMESHTEXTURE3"), std::string::npos)
+    << SurfaceTextures(myEditor->GetImportedSlot(3).myMesh, 1);
+  EXPECT_TRUE(myEditor->GetImportedSlot(3).myMustSaveFlag);
+  EXPECT_TRUE(myEditor->GetImportedSlot(3).myTextureChangedFlag);
+  EXPECT_FALSE(myEditor->GetImportedSlot(3).myDetailChangedFlag);
+  EXPECT_EQ(KR_RunPython("from PIL import Image\nimport numpy as np\n"
+                         "s = np.asarray(Image.open('blended_surround.tga').convert('RGB'))[::-1, ::-1]\n"
+                         "m = np.asarray(Image.open('" + std::string(locFaderFolder) + "/SurrMeshTextureMid.tga').convert('RGB'))\n"
+                         "print('same' if m.shape == (16, 16, 3) and (m == s[16:32, 16:32]).all() else 'differs')\n"),
+            "same\n");
+  // Without the blended image nothing is cut, the meshes keep their
+  // textures and the failure is added to the problem report.
+  Meta()->FindMember("myGeneratedBlendedSurroundMap")->Assign("missing.tga");
+  EXPECT_FALSE(locTool->SaveAndReloadTextures(locWhole, locOperations, 1024));
+  EXPECT_NE(ZavedWorldFixture::Problems().find("(53, 1)"), std::string::npos) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(SavedTexture(Meta(), 3), "temp/content/SurrMeshTexture3.tga");
+  locFacade->SetOption("myCheckCompressToDDSFlag", true);
+  locFacade->SetMapName("");
+}
+
+// The facade's surround detail texture: generated, saved, named in the
+// metadata, put on the meshes, every slot marked with a changed detail
+// texture; a failed save leaves the meshes as they were. (The device-less
+// renderer draws from TGA files: one of the same name stands in for the DDS.)
+TEST_F(SurroundFilesTest, FacadeDetailTextureReachesTheSurroundMeshes)
+{
+  ASSERT_TRUE(ImportHills()) << ZavedWorldFixture::Problems();
+  ZavedFacadeFixture::Write("temp/content/SurrMeshDetailTexture.tga", Tga(0x60));
+  struct PositionProgress : ZavDetailProgress
+  {
+    void SetSubTaskPos(int aPosition) override { myPositions.push_back(aPosition); }
+    std::vector<int> myPositions;
+  } locProgress;
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  locFacade->SetOpenWorld(myWorld.get());
+  EDC_IProgress* locOldProgress = locFacade->GetProgress();
+  locFacade->SetProgress(&locProgress);
+  const bool locGenerated = locFacade->GenerateSurroundDetailTexture();
+  locFacade->SetProgress(locOldProgress);
+  ASSERT_TRUE(locGenerated) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(locProgress.myRanges, std::vector<int>{100});
+  EXPECT_EQ(locProgress.myTexts, (std::vector<std::string>{"Generating surround mesh detail texture",
+                                                            "Saving surround mesh detail texture",
+                                                            "Changing surround mesh detail textures"}));
+  EXPECT_EQ(locProgress.myPositions, (std::vector<int>{0, 20, 70, 100}));
+  EXPECT_EQ(MetaText("mySavedSurrMeshDetailTexture"), "temp/content/SurrMeshDetailTexture.dds");
+  EXPECT_TRUE(fs::exists("temp/content/SurrMeshDetailTexture.dds"));
+  EXPECT_EQ(ListName(3, 1, 1), "temp/content/SurrMeshDetailTexture");
+  EXPECT_TRUE(myEditor->GetImportedSlot(3).myMustSaveFlag);
+  EXPECT_TRUE(myEditor->GetImportedSlot(3).myDetailChangedFlag);
+  EXPECT_FALSE(myEditor->GetImportedSlot(3).myTextureChangedFlag);
+
+  // A saved image goes the same way; no image is a failure and changes nothing.
+  ASSERT_TRUE(myEditor->ChangeSurroundMeshDetailTextures("textures/detail2"));
+  std::unique_ptr<KC_Image> locImage(KC_Image::CreateImage(8, 16, 16));
+  locImage->Fill(90);
+  EXPECT_TRUE(locFacade->SaveSurroundDetailTexture(locImage.get())) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(ListName(3, 1, 1), "temp/content/SurrMeshDetailTexture");
+  ASSERT_TRUE(myEditor->ChangeSurroundMeshDetailTextures("textures/detail2"));
+  EXPECT_FALSE(locFacade->SaveSurroundDetailTexture(nullptr));
+  EXPECT_EQ(ListName(3, 1, 1), "textures/detail2");
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(59, 85, 4)) << ZavedWorldFixture::Problems();
+  locFacade->SetOpenWorld(nullptr);
+}
+
+// The show-surround option reaches the 3D world's surround drawing at once,
+// and a change of the surround's heights marks the generation tool's
+// surround mesh for rebuilding (and only that one).
+TEST_F(SurroundFilesTest, ShowSurroundAndTheGenerationToolsDirtyFlag)
+{
+  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  for (bool locShow : {false, true, false})
+  {
+    locFacade->SetRenderSurroundMeshes(locShow);
+    EXPECT_EQ(locFacade->GetShowSurroundFlag(), locShow);
+    EXPECT_EQ(myWorld->myRenderSurrMeshes, locShow);
+  }
+  EXPECT_TRUE(locFacade->SetOption("myRenderSurroundMeshesFlag", true));
+  EXPECT_TRUE(myWorld->myRenderSurrMeshes);
+
+  ASSERT_TRUE(locFacade->CreateTools());
+  GroundTextureGenerationTool* locTool = locFacade->GetGroundTextureGenerationTool();
+  ASSERT_NE(locTool, nullptr);
+  locTool->SetHeightmapMeshDirty(true, false);
+  locTool->SetHeightmapMeshDirty(false, false);
+  ASSERT_TRUE(myEditor->UpdateSurroundMeshes(true)) << ZavedWorldFixture::Problems();
+  EXPECT_TRUE(locTool->IsHeightmapMeshDirty(true));
+  EXPECT_FALSE(locTool->IsHeightmapMeshDirty(false));
 }
