@@ -123,6 +123,9 @@ public:
     float myCost;
     Vertex* myCollapseTarget;
     float myLongestEdge; // of the edges examined by the last cost update
+    int mySlot;          // position in the reducer's vertex list
+    int myOrder;         // list position when the collapse order began
+    int myStamp;         // cost updates since then (queue entries before it are stale)
 
     bool HasFaceWith(const Vertex* aVertex) const;
     // Drops aVertex from the neighbours when no face still joins the two.
@@ -135,6 +138,7 @@ public:
     Vertex* myVertices[3];
     float myNormal[3];
     int myId;
+    int mySlot; // position in the reducer's triangle list
 
     bool HasVertex(const Vertex* aVertex) const;
     // The unit normal of the corners; kept when the corners are collinear.
@@ -180,6 +184,26 @@ public:
   Vertex* GetVertex(int anIndex) { return myVertices[anIndex]; }
 
 private:
+  // A vertex's cost when it was queued; the first in list order wins a tie.
+  struct QueueEntry
+  {
+    float myCost;
+    int myOrder;
+    int myStamp;
+  };
+  typedef ZA3D_PolyReductionList<QueueEntry> Queue;
+
+  float EdgeCollapseCost(Vertex* aFrom, Vertex* aTo, int& aBorderState) const;
+  static float SideCurvature(const Vertex* aFrom, const Vertex* aTo, int aNumSides);
+  void UpdateCost(Vertex* aVertex);
+  bool StartQueues();
+  void StopQueues();
+  void Push(Queue& aQueue, const Vertex* aVertex);
+  Vertex* Top(Queue& aQueue);
+  Vertex* FirstInOrder();
+  Vertex* NextToCollapse();
+  Vertex* MinimumCostEdgeInOrder();
+  void RemoveVertexFromList(Vertex* aVertex);
   void DeleteTriangle(Triangle* aTriangle);
   void DeleteVertex(Vertex* aVertex);
   static void ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew);
@@ -189,4 +213,14 @@ private:
   ZA3D_PolyReductionList<Triangle*> myTriangles;
   ZA3D_PolyReductionList<Vertex*> myTouched; // scratch of Collapse
   float myEdgeLengthScale;
+  // While the collapse order is computed: the vertices by their order (null
+  // once collapsed), the first one left, every vertex's and the short-edged
+  // vertices' queued costs, and whether a cost could not be ordered (then
+  // the lists are scanned as they stood).
+  ZA3D_PolyReductionList<Vertex*> myByOrder;
+  int myFirstInOrder;
+  Queue myAllQueue;
+  Queue myShortEdgedQueue;
+  bool myQueuedFlag;
+  bool myUnorderedFlag;
 };
