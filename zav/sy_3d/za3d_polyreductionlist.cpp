@@ -311,12 +311,17 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::FirstInOrder()
   return myFirstInOrder < myByOrder.Count() ? myByOrder[myFirstInOrder] : nullptr;
 }
 
-// A cost recomputed during the collapses is queued again; a cost that does
-// not order (not a number) sends the rest of the run to the list scan.
+// A cost recomputed during the collapses is queued again unless its entries
+// still hold; a cost that does not order (not a number) sends the rest of the
+// run to the list scan.
 void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
 {
+  const float locOldCost = aVertex->myCost;
+  const bool locOldShortFlag = aVertex->myLongestEdge < myEdgeLengthScale;
   ComputeEdgeCostAtVertex(aVertex);
   if (!myQueuedFlag)
+    return;
+  if (aVertex->myCost == locOldCost && (aVertex->myLongestEdge < myEdgeLengthScale) == locOldShortFlag)
     return;
   ++aVertex->myStamp;
   if (aVertex->myCost != aVertex->myCost)
