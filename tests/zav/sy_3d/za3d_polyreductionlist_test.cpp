@@ -311,7 +311,8 @@ namespace
 {
   // A grid of aSide x aSide vertices 3 units apart with two triangles a cell,
   // heights from aKind: flat, terraced in steps of 2 (many equal costs), a
-  // rough random field, or a hill; then someExtra isolated vertices whose ids
+  // rough random field, a hill with one height not a number (costs that do
+  // not order), or a hill; then someExtra isolated vertices whose ids
   // run backwards, so that list position and id differ.
   struct GridCase
   {
@@ -332,6 +333,7 @@ namespace
       case 'f': return 0.0f;
       case 't': return 2.0f * floorf(locHill / 2.0f);
       case 'r': return float(aSeed >> 16) / 4096.0f;
+      case 'n': return x == 5 && z == 7 ? nanf("") : locHill;
       default: return locHill;
     }
   }
@@ -398,6 +400,7 @@ TEST(ZA3D_PolyReducerTest, CollapseOrdersOfFlatTerracedAndRoughGridsStayPinned)
     {"rough 33 long scale", 33, 'r', 10000.0f, 0, 9144605212405945372ull},
     {"hill 65", 65, 'h', 10.0f, 0, 14245599268378688228ull},
     {"terraced 65", 65, 't', 10.0f, 2, 12560423179102981679ull},
+    {"hill 33 with a hole", 33, 'n', 10.0f, 0, 10692701011685048606ull},
   };
   for (const GridCase& c : locCases)
   {
