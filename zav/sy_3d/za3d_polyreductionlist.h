@@ -170,6 +170,8 @@ public:
   // aCollapseMap[k] the new number of the vertex that new number k collapses
   // into. Consumes the mesh: both inner lists are empty afterwards. Vertex
   // ids that are not 0 to n - 1 once each leave both lists empty (logged).
+  // Each step removes the vertex MinimumCostEdge would pick, found in cost
+  // queues; the list order of what is left is then no longer kept.
   void ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollapseMap, ZA3D_PolyReductionList<int>& aPermutation);
 
   // What renumbered vertex a becomes when only aKeptCount vertices remain.
