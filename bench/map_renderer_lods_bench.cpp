@@ -171,7 +171,8 @@ static void BM_LodExport(benchmark::State& aState)
       aState.SkipWithError("the export failed");
   }
 }
-BENCHMARK(BM_LodExport)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Real time; the CPU column is the whole process's (every worker).
+BENCHMARK(BM_LodExport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(2);
 
 #ifdef ZAV_HAVE_MESHOPTIMIZER
 // meshoptimizer's edge-collapse simplifier on the same 70 grids, to the

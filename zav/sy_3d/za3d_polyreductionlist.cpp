@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Every float step below is written out in the order it is evaluated, so that
@@ -45,7 +46,10 @@ void ZA3D_PolyReducer::Triangle::ComputeNormal()
     myNormal[i] = locN[i] / locLength;
 }
 
-ZA3D_PolyReducer::ZA3D_PolyReducer() : myEdgeLengthScale(10000.0f) {}
+ZA3D_PolyReducer::ZA3D_PolyReducer()
+  : myEdgeLengthScale(10000.0f), myFirstInOrder(0), myQueuedFlag(false), myUnorderedFlag(false)
+{
+}
 
 ZA3D_PolyReducer::~ZA3D_PolyReducer()
 {
@@ -71,6 +75,9 @@ bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
   locVertex->myCost = 0.0f;
   locVertex->myCollapseTarget = nullptr;
   locVertex->myLongestEdge = 0.0f;
+  locVertex->mySlot = myVertices.Count() - 1;
+  locVertex->myOrder = -1;
+  locVertex->myStamp = 0;
   return true;
 }
 
@@ -101,6 +108,7 @@ bool ZA3D_PolyReducer::AddTriangle(int anI0, int anI1, int anI2, float aNX, floa
   locTriangle->myNormal[1] = aNY;
   locTriangle->myNormal[2] = aNZ;
   locTriangle->myId = anId;
+  locTriangle->mySlot = myTriangles.Count() - 1;
   for (int i = 0; i < 3; ++i)
     locTriangle->myVertices[i] = myVertices[locCorners[i]];
   for (int i = 0; i < 3; ++i)
@@ -145,6 +153,44 @@ bool ZA3D_PolyReducer::KeepsOrientation(const Triangle* aTriangle, const Vertex*
 
 float ZA3D_PolyReducer::ComputeEdgeCollapseCost(Vertex* aFrom, Vertex* aTo) const
 {
+  int locBorderState = -1;
+  return EdgeCollapseCost(aFrom, aTo, locBorderState);
+}
+
+// The largest, over the faces at aFrom, of the least curvature against a face
+// along the edge.
+float ZA3D_PolyReducer::SideCurvature(const Vertex* aFrom, const Vertex* aTo, int aNumSides)
+{
+  const float* locSides[8];
+  const bool locListedFlag = aNumSides <= 8;
+  for (int i = 0, k = 0; i < aFrom->myFaces.Count() && locListedFlag; ++i)
+    if (aFrom->myFaces[i]->HasVertex(aTo))
+      locSides[k++] = aFrom->myFaces[i]->myNormal;
+  float locCurvature = 0.0f;
+  for (int i = 0; i < aFrom->myFaces.Count(); ++i)
+  {
+    const float* n = aFrom->myFaces[i]->myNormal;
+    float locMinCurvature = 1.0f;
+    for (int j = 0; j < (locListedFlag ? aNumSides : aFrom->myFaces.Count()); ++j)
+    {
+      if (!locListedFlag && !aFrom->myFaces[j]->HasVertex(aTo))
+        continue;
+      const float* s = locListedFlag ? locSides[j] : aFrom->myFaces[j]->myNormal;
+      const float locDot = n[0] * s[0] + n[1] * s[1] + n[2] * s[2];
+      const float locValue = (1.0f - locDot) / 2.0f;
+      if (locValue < locMinCurvature)
+        locMinCurvature = locValue;
+    }
+    if (locMinCurvature > locCurvature)
+      locCurvature = locMinCurvature;
+  }
+  return locCurvature;
+}
+
+// aBorderState caches IsBorder(aFrom) over the edges of one vertex: -1 not
+// yet known, else 0 or 1.
+float ZA3D_PolyReducer::EdgeCollapseCost(Vertex* aFrom, Vertex* aTo, int& aBorderState) const
+{
   const float locDX = aFrom->myPosition[0] - aTo->myPosition[0];
   const float locDY = aFrom->myPosition[1] - aTo->myPosition[1];
   const float locDZ = aFrom->myPosition[2] - aTo->myPosition[2];
@@ -160,26 +206,15 @@ float ZA3D_PolyReducer::ComputeEdgeCollapseCost(Vertex* aFrom, Vertex* aTo) cons
   if (!locNumSides)
     return 1.0f;
 
-  float locCurvature = 0.0f;
-  for (int i = 0; i < aFrom->myFaces.Count(); ++i)
+  // A single side or a border vertex has the full curvature.
+  float locCurvature = 1.0f;
+  if (locNumSides != 1)
   {
-    const float* n = aFrom->myFaces[i]->myNormal;
-    float locMinCurvature = 1.0f;
-    for (int j = 0; j < aFrom->myFaces.Count(); ++j)
-    {
-      if (!aFrom->myFaces[j]->HasVertex(aTo))
-        continue;
-      const float* s = aFrom->myFaces[j]->myNormal;
-      const float locDot = n[0] * s[0] + n[1] * s[1] + n[2] * s[2];
-      const float locValue = (1.0f - locDot) / 2.0f;
-      if (locValue < locMinCurvature)
-        locMinCurvature = locValue;
-    }
-    if (locMinCurvature > locCurvature)
-      locCurvature = locMinCurvature;
+    if (aBorderState < 0)
+      aBorderState = IsBorder(aFrom) ? 1 : 0;
+    if (!aBorderState)
+      locCurvature = SideCurvature(aFrom, aTo, locNumSides);
   }
-  if (locNumSides == 1 || IsBorder(aFrom))
-    locCurvature = 1.0f;
 
   int locFlips = 0;
   for (int i = 0; i < aFrom->myFaces.Count(); ++i)
@@ -199,10 +234,11 @@ void ZA3D_PolyReducer::ComputeEdgeCostAtVertex(Vertex* aVertex) const
   }
   aVertex->myCost = 1000000.0f;
   aVertex->myLongestEdge = 0.0f;
+  int locBorderState = -1;
   for (int i = 0; i < aVertex->myNeighbors.Count(); ++i)
   {
     Vertex* locNeighbor = aVertex->myNeighbors[i];
-    const float locCost = ComputeEdgeCollapseCost(aVertex, locNeighbor);
+    const float locCost = EdgeCollapseCost(aVertex, locNeighbor, locBorderState);
     if (locCost < aVertex->myCost)
     {
       aVertex->myCost = locCost;
@@ -229,9 +265,166 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdge() const
   return locCandidate;
 }
 
+namespace
+{
+  // The heap's order: a lower cost first, then the earlier in list order.
+  struct LaterEntry
+  {
+    template <class E>
+    bool operator()(const E& a, const E& b) const
+    {
+      return a.myCost > b.myCost || (a.myCost == b.myCost && a.myOrder > b.myOrder);
+    }
+  };
+}
+
+// A queue that could not grow sends the run to the list scan.
+void ZA3D_PolyReducer::Push(Queue& aQueue, const Vertex* aVertex)
+{
+  if (!aQueue.Add(QueueEntry{aVertex->myCost, aVertex->myOrder, aVertex->myStamp}))
+  {
+    myUnorderedFlag = true;
+    return;
+  }
+  std::push_heap(&aQueue[0], &aQueue[0] + aQueue.Count(), LaterEntry());
+}
+
+// The queue's first live entry, stale ones dropped on the way.
+ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::Top(Queue& aQueue)
+{
+  while (aQueue.Count())
+  {
+    const QueueEntry& e = aQueue[0];
+    Vertex* locVertex = myByOrder[e.myOrder];
+    if (locVertex && locVertex->myStamp == e.myStamp)
+      return locVertex;
+    std::pop_heap(&aQueue[0], &aQueue[0] + aQueue.Count(), LaterEntry());
+    aQueue.DelIndex(aQueue.Count() - 1);
+  }
+  return nullptr;
+}
+
+ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::FirstInOrder()
+{
+  while (myFirstInOrder < myByOrder.Count() && !myByOrder[myFirstInOrder])
+    ++myFirstInOrder;
+  return myFirstInOrder < myByOrder.Count() ? myByOrder[myFirstInOrder] : nullptr;
+}
+
+// A cost recomputed during the collapses is queued again unless its entries
+// still hold; a cost that does not order (not a number) sends the rest of the
+// run to the list scan.
+void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
+{
+  const float locOldCost = aVertex->myCost;
+  const bool locOldShortFlag = aVertex->myLongestEdge < myEdgeLengthScale;
+  ComputeEdgeCostAtVertex(aVertex);
+  if (!myQueuedFlag)
+    return;
+  if (aVertex->myCost == locOldCost && (aVertex->myLongestEdge < myEdgeLengthScale) == locOldShortFlag)
+    return;
+  ++aVertex->myStamp;
+  if (aVertex->myCost != aVertex->myCost)
+    myUnorderedFlag = true;
+  if (myUnorderedFlag)
+    return;
+  Push(myAllQueue, aVertex);
+  if (aVertex->myLongestEdge < myEdgeLengthScale)
+    Push(myShortEdgedQueue, aVertex);
+}
+
+bool ZA3D_PolyReducer::StartQueues()
+{
+  const int n = myVertices.Count();
+  myByOrder.SetSize(n);
+  myAllQueue.Reserve(4 * n + 16);
+  myShortEdgedQueue.Reserve(4 * n + 16);
+  if (myByOrder.Count() != n || myAllQueue.Capacity() != 4 * n + 16 || myShortEdgedQueue.Capacity() != 4 * n + 16)
+    return false;
+  myAllQueue.Clear();
+  myShortEdgedQueue.Clear();
+  myFirstInOrder = 0;
+  myQueuedFlag = true;
+  myUnorderedFlag = false;
+  for (int i = 0; i < n; ++i)
+  {
+    Vertex* locVertex = myVertices[i];
+    myByOrder[i] = locVertex;
+    locVertex->myOrder = i;
+    locVertex->myStamp = 0;
+    myUnorderedFlag = myUnorderedFlag || locVertex->myCost != locVertex->myCost;
+    Push(myAllQueue, locVertex);
+    if (locVertex->myLongestEdge < myEdgeLengthScale)
+      Push(myShortEdgedQueue, locVertex);
+  }
+  return true;
+}
+
+void ZA3D_PolyReducer::StopQueues()
+{
+  myQueuedFlag = false;
+  myByOrder.SetSize(0);
+  myAllQueue.SetSize(0);
+  myShortEdgedQueue.SetSize(0);
+}
+
+// MinimumCostEdge over the vertices left, in their list order.
+ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdgeInOrder()
+{
+  Vertex* locFirst = FirstInOrder();
+  Vertex* locCandidate = locFirst;
+  for (int i = myFirstInOrder; i < myByOrder.Count(); ++i)
+  {
+    Vertex* v = myByOrder[i];
+    if (v && v->myCost < locCandidate->myCost && v->myLongestEdge < myEdgeLengthScale)
+      locCandidate = v;
+  }
+  if (!IsBorder(locCandidate))
+    return locCandidate;
+  locCandidate = locFirst;
+  for (int i = myFirstInOrder; i < myByOrder.Count(); ++i)
+    if (myByOrder[i] && myByOrder[i]->myCost < locCandidate->myCost)
+      locCandidate = myByOrder[i];
+  return locCandidate;
+}
+
+// The vertex MinimumCostEdge would pick, from the queues: the cheapest
+// short-edged vertex when it is cheaper than the first vertex left, else that
+// first one; a border vertex gives way to the cheapest of all.
+ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::NextToCollapse()
+{
+  if (myUnorderedFlag)
+    return MinimumCostEdgeInOrder();
+  Vertex* locCandidate = FirstInOrder();
+  Vertex* locShortEdged = Top(myShortEdgedQueue);
+  if (locShortEdged && locShortEdged->myCost < locCandidate->myCost)
+    locCandidate = locShortEdged;
+  if (!IsBorder(locCandidate))
+    return locCandidate;
+  return Top(myAllQueue);
+}
+
+void ZA3D_PolyReducer::RemoveVertexFromList(Vertex* aVertex)
+{
+  const int locLast = myVertices.Count() - 1;
+  KC_ASSERT_TEXT(aVertex->mySlot >= 0 && aVertex->mySlot <= locLast && myVertices[aVertex->mySlot] == aVertex,
+                 "vertex slot");
+  myVertices[aVertex->mySlot] = myVertices[locLast];
+  myVertices[aVertex->mySlot]->mySlot = aVertex->mySlot;
+  myVertices.DelIndex(locLast);
+  if (myQueuedFlag)
+    myByOrder[aVertex->myOrder] = nullptr;
+}
+
 void ZA3D_PolyReducer::DeleteTriangle(Triangle* aTriangle)
 {
-  myTriangles.Remove(aTriangle);
+  // Swapped with the last: the order of the whole list is never used.
+  const int locLast = myTriangles.Count() - 1;
+  KC_ASSERT_TEXT(aTriangle->mySlot >= 0 && aTriangle->mySlot <= locLast && myTriangles[aTriangle->mySlot] == aTriangle,
+                 "triangle slot");
+  myTriangles[aTriangle->mySlot] = myTriangles[locLast];
+  myTriangles[aTriangle->mySlot]->mySlot = aTriangle->mySlot;
+  myTriangles.DelIndex(locLast);
   for (int i = 0; i < 3; ++i)
     aTriangle->myVertices[i]->myFaces.Remove(aTriangle);
   for (int i = 0; i < 3; ++i)
@@ -256,7 +449,7 @@ void ZA3D_PolyReducer::DeleteVertex(Vertex* aVertex)
     locNeighbor->myNeighbors.Remove(aVertex);
     aVertex->myNeighbors.Remove(locNeighbor);
   }
-  myVertices.Remove(aVertex);
+  RemoveVertexFromList(aVertex);
   delete aVertex;
 }
 
@@ -307,7 +500,7 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
       ReplaceVertex(aFrom->myFaces[i], aFrom, aTo);
   DeleteVertex(aFrom);
   for (int i = 0; i < locTouched.Count(); ++i)
-    ComputeEdgeCostAtVertex(locTouched[i]);
+    UpdateCost(locTouched[i]);
 }
 
 void ZA3D_PolyReducer::ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollapseMap,
@@ -339,14 +532,23 @@ void ZA3D_PolyReducer::ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollap
     }
     aPermutation[locId] = i;
   }
+  if (!StartQueues())
+  {
+    KC_ERROR("The collapse order of %d vertices could not be computed: out of memory", locCount);
+    StopQueues();
+    aCollapseMap.SetSize(0);
+    aPermutation.SetSize(0);
+    return;
+  }
   while (myVertices.Count())
   {
     const int locRemaining = myVertices.Count();
-    Vertex* locVertex = MinimumCostEdge();
+    Vertex* locVertex = NextToCollapse();
     aPermutation[locVertex->myId] = locRemaining - 1;
     aCollapseMap[locRemaining - 1] = locVertex->myCollapseTarget ? locVertex->myCollapseTarget->myId : -1;
     Collapse(locVertex, locVertex->myCollapseTarget);
   }
+  StopQueues();
   for (int i = 0; i < locCount; ++i)
     aCollapseMap[i] = aCollapseMap[i] == -1 ? 0 : aPermutation[aCollapseMap[i]];
 }

@@ -123,6 +123,9 @@ public:
     float myCost;
     Vertex* myCollapseTarget;
     float myLongestEdge; // of the edges examined by the last cost update
+    int mySlot;          // position in the reducer's vertex list
+    int myOrder;         // list position when the collapse order began
+    int myStamp;         // cost updates since then (queue entries before it are stale)
 
     bool HasFaceWith(const Vertex* aVertex) const;
     // Drops aVertex from the neighbours when no face still joins the two.
@@ -135,6 +138,7 @@ public:
     Vertex* myVertices[3];
     float myNormal[3];
     int myId;
+    int mySlot; // position in the reducer's triangle list
 
     bool HasVertex(const Vertex* aVertex) const;
     // The unit normal of the corners; kept when the corners are collinear.
@@ -166,6 +170,8 @@ public:
   // aCollapseMap[k] the new number of the vertex that new number k collapses
   // into. Consumes the mesh: both inner lists are empty afterwards. Vertex
   // ids that are not 0 to n - 1 once each leave both lists empty (logged).
+  // Each step removes the vertex MinimumCostEdge would pick, found in cost
+  // queues; the list order of what is left is then no longer kept.
   void ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollapseMap, ZA3D_PolyReductionList<int>& aPermutation);
 
   // What renumbered vertex a becomes when only aKeptCount vertices remain.
@@ -180,6 +186,26 @@ public:
   Vertex* GetVertex(int anIndex) { return myVertices[anIndex]; }
 
 private:
+  // A vertex's cost when it was queued; the first in list order wins a tie.
+  struct QueueEntry
+  {
+    float myCost;
+    int myOrder;
+    int myStamp;
+  };
+  typedef ZA3D_PolyReductionList<QueueEntry> Queue;
+
+  float EdgeCollapseCost(Vertex* aFrom, Vertex* aTo, int& aBorderState) const;
+  static float SideCurvature(const Vertex* aFrom, const Vertex* aTo, int aNumSides);
+  void UpdateCost(Vertex* aVertex);
+  bool StartQueues();
+  void StopQueues();
+  void Push(Queue& aQueue, const Vertex* aVertex);
+  Vertex* Top(Queue& aQueue);
+  Vertex* FirstInOrder();
+  Vertex* NextToCollapse();
+  Vertex* MinimumCostEdgeInOrder();
+  void RemoveVertexFromList(Vertex* aVertex);
   void DeleteTriangle(Triangle* aTriangle);
   void DeleteVertex(Vertex* aVertex);
   static void ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew);
@@ -189,4 +215,14 @@ private:
   ZA3D_PolyReductionList<Triangle*> myTriangles;
   ZA3D_PolyReductionList<Vertex*> myTouched; // scratch of Collapse
   float myEdgeLengthScale;
+  // While the collapse order is computed: the vertices by their order (null
+  // once collapsed), the first one left, every vertex's and the short-edged
+  // vertices' queued costs, and whether a cost could not be ordered (then
+  // the lists are scanned as they stood).
+  ZA3D_PolyReductionList<Vertex*> myByOrder;
+  int myFirstInOrder;
+  Queue myAllQueue;
+  Queue myShortEdgedQueue;
+  bool myQueuedFlag;
+  bool myUnorderedFlag;
 };

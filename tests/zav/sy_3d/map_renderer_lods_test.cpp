@@ -348,6 +348,33 @@ TEST_F(MapRendererLodsTest, TheExportedFileReadsBackInPythonAndTwoSavesAreIdenti
   EXPECT_EQ(locReadBytes(locFirst), locReadBytes(locSecond));
 }
 
+// The whole file is pinned by its SHA-256 (Python's hashlib), with and
+// without split tiles: a faster reduction must write the same bytes.
+TEST_F(MapRendererLodsTest, TheExportedFileKeepsItsPinnedBytes)
+{
+  struct Case
+  {
+    bool mySplitFlag;
+    const char* myDigest;
+  };
+  const Case locCases[] = {{true, "ff98eb0f2fd3f8f0978967c6a13ee976eb49105f980f1cea8072fe755355a1ec"},
+                           {false, "314fc9bac0f888f46f612e8afe7fb4eaca97f6b7388754310a08433ba8afdcf1"}};
+  for (const Case& c : locCases)
+  {
+    MapRenderer* r = Load(Settings(3, "", c.mySplitFlag));
+    ASSERT_NE(nullptr, r);
+    const std::string locPath = myDir.File(c.mySplitFlag ? "split.dat" : "whole.dat");
+    ASSERT_TRUE(r->Editors_SaveLodsToDisk(locPath.c_str()));
+    int locStatus = -1;
+    const std::string locDigest = ZavRunCommand(
+      "/usr/bin/python3 -c 'import hashlib,sys; print(hashlib.sha256(open(sys.argv[1],\"rb\").read()).hexdigest())' '" +
+        locPath + "' 2>&1",
+      &locStatus);
+    ASSERT_EQ(0, locStatus) << locDigest;
+    EXPECT_EQ(std::string(c.myDigest) + "\n", locDigest) << (c.mySplitFlag ? "split" : "whole");
+  }
+}
+
 TEST_F(MapRendererLodsTest, AFailedSaveKeepsTheOldFile)
 {
   const std::string locPath = Export();

@@ -306,3 +306,112 @@ TEST(ZA3D_PolyReducerTest, HillGridMatchesTheIndependentModel)
       << l.myKept;
   }
 }
+
+namespace
+{
+  // A grid of aSide x aSide vertices 3 units apart with two triangles a cell,
+  // heights from aKind: flat, terraced in steps of 2 (many equal costs), a
+  // rough random field, a hill with one height not a number (costs that do
+  // not order), or a hill; then someExtra isolated vertices whose ids
+  // run backwards, so that list position and id differ.
+  struct GridCase
+  {
+    const char* myName;
+    int mySide;
+    char myKind;
+    float myEdgeLengthScale;
+    int myExtra;
+    uint64_t myHash; // of the permutation and the collapse map
+  };
+
+  float locGridHeight(char aKind, int x, int z, uint32_t& aSeed)
+  {
+    aSeed = aSeed * 1664525u + 1013904223u;
+    const float locHill = 40.0f * expf(-float((x - 20) * (x - 20) + (z - 14) * (z - 14)) / 200.0f);
+    switch (aKind)
+    {
+      case 'f': return 0.0f;
+      case 't': return 2.0f * floorf(locHill / 2.0f);
+      case 'r': return float(aSeed >> 16) / 4096.0f;
+      case 'n': return x == 5 && z == 7 ? nanf("") : locHill;
+      default: return locHill;
+    }
+  }
+
+  void locBuildGrid(ZA3D_PolyReducer& aReducer, const GridCase& aCase)
+  {
+    const int d = aCase.mySide;
+    uint32_t locSeed = 12345u;
+    std::vector<float> p;
+    for (int z = 0; z < d; ++z)
+      for (int x = 0; x < d; ++x)
+      {
+        p.insert(p.end(), {3.0f * float(x), locGridHeight(aCase.myKind, x, z, locSeed), 3.0f * float(z)});
+        aReducer.AddVertex(p[p.size() - 3], p[p.size() - 2], p[p.size() - 1], z * d + x);
+      }
+    const int n = d * d;
+    for (int e = 0; e < aCase.myExtra; ++e)
+      aReducer.AddVertex(float(500 + e), 1.0f, 7.0f, n + aCase.myExtra - 1 - e);
+    int locId = 0;
+    for (int z = 0; z + 1 < d; ++z)
+      for (int x = 0; x + 1 < d; ++x)
+      {
+        const int i = z * d + x;
+        const int locCorners[2][3] = {{i, i + d + 1, i + 1}, {i, i + d, i + d + 1}};
+        for (const int* c : locCorners)
+        {
+          const float* a = &p[size_t(3 * c[0])];
+          const float* b = &p[size_t(3 * c[1])];
+          const float* q = &p[size_t(3 * c[2])];
+          const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+          const float v[3] = {q[0] - a[0], q[1] - a[1], q[2] - a[2]};
+          float nx = u[1] * v[2] - u[2] * v[1], ny = u[2] * v[0] - u[0] * v[2], nz = u[0] * v[1] - u[1] * v[0];
+          const float l = sqrtf(nx * nx + ny * ny + nz * nz);
+          nx /= l, ny /= l, nz /= l;
+          ASSERT_TRUE(aReducer.AddTriangle(c[0], c[1], c[2], nx, ny, nz, locId++));
+        }
+      }
+  }
+
+  uint64_t locHashOrder(const ZA3D_PolyReductionList<int>& aPermutation, const ZA3D_PolyReductionList<int>& aMap)
+  {
+    uint64_t h = 1469598103934665603ull;
+    for (const ZA3D_PolyReductionList<int>* l : {&aPermutation, &aMap})
+      for (int i = 0; i < l->Count(); ++i)
+      {
+        h ^= uint64_t(uint32_t((*l)[i]));
+        h *= 1099511628211ull;
+      }
+    return h;
+  }
+}
+
+// The collapse order is part of the terrain LOD file: meshes full of equal
+// costs, vertices passed over for their long edges and isolated vertices out
+// of id order must keep giving exactly the order they always gave.
+TEST(ZA3D_PolyReducerTest, CollapseOrdersOfFlatTerracedAndRoughGridsStayPinned)
+{
+  const GridCase locCases[] = {
+    {"flat 17", 17, 'f', 10.0f, 0, 8762596637603883318ull},
+    {"flat 33 with isolated", 33, 'f', 10.0f, 5, 3137606638595890579ull},
+    {"terraced 33", 33, 't', 10.0f, 0, 13900156111809610711ull},
+    {"terraced 33 short scale", 33, 't', 2.0f, 3, 13108363126672073380ull},
+    {"rough 33", 33, 'r', 10.0f, 0, 17955951775603861349ull},
+    {"rough 33 long scale", 33, 'r', 10000.0f, 0, 9144605212405945372ull},
+    {"hill 65", 65, 'h', 10.0f, 0, 14245599268378688228ull},
+    {"terraced 65", 65, 't', 10.0f, 2, 12560423179102981679ull},
+    {"hill 33 with a hole", 33, 'n', 10.0f, 0, 10692701011685048606ull},
+  };
+  for (const GridCase& c : locCases)
+  {
+    ZA3D_PolyReducer locReducer;
+    locReducer.SetEdgeLengthScale(c.myEdgeLengthScale);
+    locBuildGrid(locReducer, c);
+    ZA3D_PolyReductionList<int> locMap, locPermutation;
+    locReducer.ComputeCollapseOrder(locMap, locPermutation);
+    ASSERT_EQ(locPermutation.Count(), c.mySide * c.mySide + c.myExtra) << c.myName;
+    EXPECT_EQ(locReducer.GetNumVertices(), 0) << c.myName;
+    EXPECT_EQ(locReducer.GetNumTriangles(), 0) << c.myName;
+    EXPECT_EQ(locHashOrder(locPermutation, locMap), c.myHash) << c.myName;
+  }
+}
