@@ -550,8 +550,7 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
     return false;
   // The GUI drawer of the editor or the game, when made already, is fitted
   // to the screen; one made later is taken by the first frame.
-  if (!myGuiDrawer)
-    myGuiDrawer = KG_GuiDrawer::GetInstance();
+  myGuiDrawer = KG_GuiDrawer::GetInstance();
   if (myGuiDrawer)
     myGuiDrawer->Resize(true);
   CreatePostEffects();
@@ -578,6 +577,7 @@ bool SY3D_Render::Reset()
     return false;
   if (SY3D_FogOfWarManager::GetInstance())
     SY3D_FogOfWarManager::GetInstance()->Refresh();
+  myGuiDrawer = KG_GuiDrawer::GetInstance();
   if (myGuiDrawer)
     myGuiDrawer->Resize(true);
   return true;
@@ -591,6 +591,9 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
   KR_Render* locRender = KR_Render::GetInstance();
   if (!locRender)
     return;
+  // The drawer is whichever the process has now: the editor's may have gone
+  // with the map that made it, and another come with the next.
+  myGuiDrawer = KG_GuiDrawer::GetInstance();
   KR_Console* locConsole = SY3D_Console::GetConsole();
   if (locConsole && !myConsoleUpdateSuppressedFlag)
     locConsole->Update();
@@ -621,8 +624,6 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
   RenderDebugBatches();
   RenderOverlays();
   RenderFades(0);
-  if (!myGuiDrawer)
-    myGuiDrawer = KG_GuiDrawer::GetInstance();
   if (myGuiDrawer)
   {
     myGuiDrawer->Render();

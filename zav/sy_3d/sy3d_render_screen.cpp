@@ -248,6 +248,7 @@ void SY3D_Render::RenderMiniView(KR_Camera& aCamera, float aLodFactor, bool aFor
   if (aCallback)
     aCallback(aData);
   RenderDebugBatches();
+  myGuiDrawer = KG_GuiDrawer::GetInstance();
   if (myGuiDrawer)
     myGuiDrawer->Render();
 
@@ -516,6 +517,7 @@ void SY3D_Render::RenderMemoryState()
   if (!myMemoryStateDescribe || !ourCursorSource || !ourCursorSource(&locX, &locY) ||
       !myMemoryStateDescribe(locX, locY, N, N, locText) || locText.IsEmpty())
     return;
+  myGuiDrawer = KG_GuiDrawer::GetInstance();
   if (myGuiDrawer)
   {
     const float locDx = KG_GuiDrawer::ToRelativeX(2.5f);

@@ -190,6 +190,28 @@ TEST_F(Screen, ADrawerMadeAfterTheEngineIsTakenByTheFrame)
   EXPECT_EQ(locDrawer, myFront->myGuiDrawer);
 }
 
+// The editor's drawer goes with the map that made it and the next map makes
+// another: each frame draws the drawer there is, and none when there is none.
+TEST_F(Screen, TheFrameFollowsTheDrawerThatReplacedTheOldOne)
+{
+  KG_GuiDrawer* locFirst = KG_GuiDrawer::CreateBare();
+  ASSERT_NE(nullptr, locFirst);
+  ASSERT_TRUE(locFirst->SetUp());
+  myFront->Render(true, false);
+  EXPECT_EQ(locFirst, myFront->myGuiDrawer);
+  KG_GuiDrawer::Destroy();
+  int locDraws = myFront->myGuiDrawCount;
+  myFront->Render(true, false);
+  EXPECT_EQ(nullptr, myFront->myGuiDrawer);
+  EXPECT_EQ(locDraws, myFront->myGuiDrawCount);
+  KG_GuiDrawer* locSecond = KG_GuiDrawer::CreateBare();
+  ASSERT_NE(nullptr, locSecond);
+  ASSERT_TRUE(locSecond->SetUp());
+  myFront->Render(true, false);
+  EXPECT_EQ(locSecond, myFront->myGuiDrawer);
+  EXPECT_EQ(locDraws + 1, myFront->myGuiDrawCount);
+}
+
 TEST_F(Screen, WorldTextOnlyWhereTheWorldProjectsOnScreen)
 {
   ASSERT_TRUE(myFront->AttachGuiDrawer());
