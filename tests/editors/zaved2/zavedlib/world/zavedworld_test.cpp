@@ -15,7 +15,11 @@
 #include "instancecontainer.h"
 #include "kf_file.h"
 #include "mapeditor.h"
+#include "velmtozek.h"
 #include "velmtype.h"
+#include "za3d_speedtreeforest.h"
+#include "zavedconfig.h"
+#include "zaveddatabase.h"
 #include "zavedworldlink.h"
 #include "zavedmap.h"
 #include "zavedpathmapdrawer.h"
@@ -491,4 +495,140 @@ TEST_F(ZavedWorldTest, APropMovedToAnotherDivisionKeepsItsWiresUntilItsDataIsDel
   EXPECT_FALSE(locFacade->IsObjectSelected(locCollections[1], OBJECT_INSTANCE_COLLECTION));
   EXPECT_EQ(locContainer->GetInstanceCollectionsOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL)->Count(), 0);
   EXPECT_EQ(locCommonProps->GetNumMembers(), 0);
+}
+
+TEST_F(ZavedWorldTest, CollectedCopiesReplaceTheirTargetsTogetherAndAFailedOneKeepsTheOldFile)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ZavedFacadeFixture::Write("temp/content/a.dds", "new");
+  ZavedFacadeFixture::Write("maps/Demo/DetailTexture.dds", "old");
+  std::filesystem::create_directories("maps/Demo/Folder.dds/inside");
+  VelmType* locDetail = myWorld->GetMapData()->FindMember("myDetailTextureFile");
+  VelmType* locOther = myWorld->GetMapData()->FindMember("myForestMapFile");
+  locDetail->Assign("x");
+  locOther->Assign("y");
+  ZavedProblemHandler::GetInstance()->ClearProblems(0);
+  myWorld->BeginPendingCopies();
+  EXPECT_TRUE(myWorld->CopyPendingFile("temp/content/a.dds", "maps/Demo/DetailTexture.dds", locDetail, true));
+  // A folder in the target's place fails only at the rename.
+  EXPECT_TRUE(myWorld->CopyPendingFile("temp/content/a.dds", "maps/Demo/Folder.dds", locOther, true));
+  // Until the copies are committed the targets and the members are as before.
+  EXPECT_EQ(ZavReadFile("maps/Demo/DetailTexture.dds"), "old");
+  EXPECT_STREQ(locDetail->GetValue(), "x");
+  EXPECT_FALSE(myWorld->EndPendingCopies());
+  EXPECT_EQ(ZavReadFile("maps/Demo/DetailTexture.dds"), "new");
+  EXPECT_STREQ(locDetail->GetValue(), "maps/Demo/DetailTexture.dds");
+  EXPECT_STREQ(locOther->GetValue(), "y");
+  EXPECT_TRUE(std::filesystem::is_directory("maps/Demo/Folder.dds/inside"));
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(15, 44, 5)) << ZavedWorldFixture::Problems();
+  for (const std::string& locName : ZavListFolder("maps/Demo"))
+    EXPECT_NE(locName[0], '.') << "a temporary stayed behind: " << locName;
+}
+
+TEST_F(ZavedWorldTest, ACopyThatFillsTheDiskKeepsTheOldFileAndTheMember)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  const std::string locDisk = "maps/Demo/Hires";
+  ZavSmallDisk locSmall(locDisk, 64 * 1024);
+  if (!locSmall.IsMounted())
+    GTEST_SKIP() << "this process may not mount a small file system";
+  ZavedFacadeFixture::Write("temp/content/big.dds", std::string(512 * 1024, 'b'));
+  ZavedFacadeFixture::Write(locDisk + "/ProcTex0_0.dds", "old");
+  VelmType* locMember = myWorld->GetMapData()->FindMember("myDetailTextureFile");
+  locMember->Assign("temp/content/big.dds");
+  ZavedProblemHandler::GetInstance()->ClearProblems(0);
+  myWorld->BeginPendingCopies();
+  EXPECT_FALSE(myWorld->CopyPendingFile("temp/content/big.dds", (locDisk + "/ProcTex0_0.dds").c_str(), locMember,
+                                        true));
+  EXPECT_TRUE(myWorld->EndPendingCopies());
+  EXPECT_EQ(ZavReadFile(locDisk + "/ProcTex0_0.dds"), "old");
+  EXPECT_STREQ(locMember->GetValue(), "temp/content/big.dds");
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(15, 44, 5)) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(ZavListFolder(locDisk), std::vector<std::string>{"ProcTex0_0.dds"});
+}
+
+namespace
+{
+  // The database's tree set "base" (one type, "trees\pine.spt") in the
+  // compiled form the tree manager reads, and the tree it names.
+  void locWriteTreeSetFiles()
+  {
+    ZavedFacadeFixture::Write("trees/pine.spt", "ztree 1\nheight 12.5\nheight_variance 0\nbranch_levels 0\n"
+                                                "fronds 0\nleaves 0\nleaf_lods 1\n");
+    // The forest document's types, the forests' surfaces and the set's
+    // composite map.
+    const std::string locRoot = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/../zav/sy_3d/data/velm/";
+    for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
+      ZavedFacadeFixture::Write(std::string("velm/") + locName, ZavReadFile(locRoot + locName));
+    std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
+    locTga += std::string(8 * 8 * 4, char(0x40));
+    ZavedFacadeFixture::Write("bark.tga", locTga);
+    ZavedFacadeFixture::Write("surfaces/dummy_normalmap_flat.tga", locTga);
+    const char* const locSurface =
+      "VERSION 1\r\nNUM_DEFAULT_TEXTURES 2\r\nTEXTURE bark\r\nTEXTURE surfaces/dummy_normalmap_flat\r\n"
+      "NUM_CONFIGS 1\r\nCONFIG a\r\nCONFIG_FLAGS\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\n"
+      "ZWRITE ON\r\nFOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
+      "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n";
+    for (const char* locPath : {"surfaces/game/speedtree.sur", "surfaces/game/speedtree_editors.sur"})
+      ZavedFacadeFixture::Write(locPath, locSurface);
+    ASSERT_TRUE(ZavedWorldFixture::Patch("xed/lists.velmtype", "CLASS ForestSet\n{\n",
+                                         "CLASS ForestSet\n{\n\tFILE myCompositeMap\n"));
+    ASSERT_TRUE(ZavedWorldFixture::Patch("database/speedtrees.velm", "\tForestSet base\n\t{\n",
+                                         "\tForestSet base\n\t{\n\t\tmyCompositeMap bark.tga\n"));
+    ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("database/speedtrees.velm", "database/speedtrees.zek"));
+  }
+
+  ZavedWorld* locNewWorldWithTrees(const char* aName)
+  {
+    ZavedConfig* locConfig = ZavedConfig::GetInstance();
+    return ZavedWorld::CreateNew(locConfig->GetMapEditorConfig(), locConfig->GetInstanceContainerConfig(),
+                                 "editordata/zavmap.velmtype", aName, "database/hub.velm", "base", "", "");
+  }
+}
+
+TEST_F(ZavedWorldTest, AMapOfATreeSetOpensWithAnEmptyForestOfThatSet)
+{
+  ASSERT_NO_FATAL_FAILURE(locWriteTreeSetFiles());
+  myWorld.reset(locNewWorldWithTrees("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_EQ(myWorld->GetDatabase()->GetLoadedSpeedTreeSets().Count(), 1);
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  ASSERT_NE(locTrees, nullptr);
+  ASSERT_EQ(locTrees->myForests.Count(), 1);
+  EXPECT_STREQ(locTrees->myForests[0]->myName.GetString(), "base");
+  // Room for trees of the set's one type, none of them placed yet.
+  ASSERT_GT(locTrees->myForests[0]->myTrees.Count(), 0);
+  for (int i = 0; i < locTrees->myForests[0]->myTrees.Count(); ++i)
+    EXPECT_TRUE(locTrees->myForests[0]->myTrees[i]->IsParked()) << i;
+}
+
+TEST_F(ZavedWorldTest, AMapOfATreeSetWhoseForestsCannotBeBuiltDoesNotOpen)
+{
+  // The tree set's compiled form is missing.
+  ZavDebugCapture locCapture;
+  myWorld.reset(locNewWorldWithTrees("Demo"));
+  EXPECT_EQ(myWorld, nullptr);
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(8, 52, 3)) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(locCapture.CountErrors("Failed to create dummy forest in memory for loaded speed tree sets"), 1);
+}
+
+TEST_F(ZavedWorldTest, AFailedForestSaveFailsTheSaveAndKeepsTheOldForest)
+{
+  ASSERT_NO_FATAL_FAILURE(locWriteTreeSetFiles());
+  myWorld.reset(locNewWorldWithTrees("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(myWorld->Save("Demo")) << ZavedWorldFixture::Problems();
+  const std::string locForest = ZavReadFile("maps/Demo/speedtreeforest.zek");
+  ASSERT_FALSE(locForest.empty());
+  // A folder where the forest's document goes: its write fails.
+  std::filesystem::remove("maps/Demo/speedtreeforest.velm");
+  std::filesystem::create_directories("maps/Demo/speedtreeforest.velm/inside");
+  ZavedProblemHandler::GetInstance()->ClearProblems(0);
+  EXPECT_FALSE(myWorld->Save("Demo"));
+  // The failure is told as a detail of the save's problems.
+  EXPECT_NE(ZavedWorldFixture::Problems().find("(12, 54)"), std::string::npos) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(ZavReadFile("maps/Demo/speedtreeforest.zek"), locForest);
+  EXPECT_TRUE(std::filesystem::is_directory("maps/Demo/speedtreeforest.velm/inside"));
 }
