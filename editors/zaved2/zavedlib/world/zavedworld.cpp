@@ -727,12 +727,13 @@ bool ZavedWorld::LoadSpeedTrees()
   // the empty forests over them would lose them at the next save.
   ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
   const bool locHasForests = locTrees && locTrees->myForests.Count() > 0;
+  // Without them the map still opens (its trees are kept; new ones of the
+  // sets cannot be placed), with the problem reported.
   if (myDatabase->GetLoadedSpeedTreeSets().Count() > 0 && !locHasForests &&
       !myDatabase->CreateLoadedDummyForestsInMemory())
   {
     KC_ERROR("Failed to create dummy forest in memory for loaded speed tree sets");
     Error(1, OP_WORLD, R_SPEED_TREES, S_BUG, nullptr);
-    return false;
   }
   return true;
 }

@@ -551,35 +551,6 @@ TEST_F(ZavedWorldTest, ACopyThatFillsTheDiskKeepsTheOldFileAndTheMember)
 
 namespace
 {
-  // The database's tree set "base" (one type, "trees\pine.spt") in the
-  // compiled form the tree manager reads, and the tree it names.
-  void locWriteTreeSetFiles()
-  {
-    ZavedFacadeFixture::Write("trees/pine.spt", "ztree 1\nheight 12.5\nheight_variance 0\nbranch_levels 0\n"
-                                                "fronds 0\nleaves 0\nleaf_lods 1\n");
-    // The forest document's types, the forests' surfaces and the set's
-    // composite map.
-    const std::string locRoot = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/../zav/sy_3d/data/velm/";
-    for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
-      ZavedFacadeFixture::Write(std::string("velm/") + locName, ZavReadFile(locRoot + locName));
-    std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
-    locTga += std::string(8 * 8 * 4, char(0x40));
-    ZavedFacadeFixture::Write("bark.tga", locTga);
-    ZavedFacadeFixture::Write("surfaces/dummy_normalmap_flat.tga", locTga);
-    const char* const locSurface =
-      "VERSION 1\r\nNUM_DEFAULT_TEXTURES 2\r\nTEXTURE bark\r\nTEXTURE surfaces/dummy_normalmap_flat\r\n"
-      "NUM_CONFIGS 1\r\nCONFIG a\r\nCONFIG_FLAGS\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\n"
-      "ZWRITE ON\r\nFOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
-      "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n";
-    for (const char* locPath : {"surfaces/game/speedtree.sur", "surfaces/game/speedtree_editors.sur"})
-      ZavedFacadeFixture::Write(locPath, locSurface);
-    ASSERT_TRUE(ZavedWorldFixture::Patch("xed/lists.velmtype", "CLASS ForestSet\n{\n",
-                                         "CLASS ForestSet\n{\n\tFILE myCompositeMap\n"));
-    ASSERT_TRUE(ZavedWorldFixture::Patch("database/speedtrees.velm", "\tForestSet base\n\t{\n",
-                                         "\tForestSet base\n\t{\n\t\tmyCompositeMap bark.tga\n"));
-    ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("database/speedtrees.velm", "database/speedtrees.zek"));
-  }
-
   ZavedWorld* locNewWorldWithTrees(const char* aName)
   {
     ZavedConfig* locConfig = ZavedConfig::GetInstance();
@@ -590,7 +561,7 @@ namespace
 
 TEST_F(ZavedWorldTest, AMapOfATreeSetOpensWithAnEmptyForestOfThatSet)
 {
-  ASSERT_NO_FATAL_FAILURE(locWriteTreeSetFiles());
+  ASSERT_TRUE(ZavedWorldFixture::WriteTreeSetFiles());
   myWorld.reset(locNewWorldWithTrees("Demo"));
   ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
   ASSERT_EQ(myWorld->GetDatabase()->GetLoadedSpeedTreeSets().Count(), 1);
@@ -604,19 +575,20 @@ TEST_F(ZavedWorldTest, AMapOfATreeSetOpensWithAnEmptyForestOfThatSet)
     EXPECT_TRUE(locTrees->myForests[0]->myTrees[i]->IsParked()) << i;
 }
 
-TEST_F(ZavedWorldTest, AMapOfATreeSetWhoseForestsCannotBeBuiltDoesNotOpen)
+TEST_F(ZavedWorldTest, AMapOfATreeSetWhoseForestsCannotBeBuiltOpensWithTheProblemReported)
 {
   // The tree set's compiled form is missing.
   ZavDebugCapture locCapture;
   myWorld.reset(locNewWorldWithTrees("Demo"));
-  EXPECT_EQ(myWorld, nullptr);
+  ASSERT_NE(myWorld, nullptr);
+  EXPECT_EQ(ZA3D_SpeedTree::GetInstance()->myForests.Count(), 0);
   EXPECT_TRUE(ZavedWorldFixture::HasProblem(8, 52, 3)) << ZavedWorldFixture::Problems();
   EXPECT_EQ(locCapture.CountErrors("Failed to create dummy forest in memory for loaded speed tree sets"), 1);
 }
 
 TEST_F(ZavedWorldTest, AFailedForestSaveFailsTheSaveAndKeepsTheOldForest)
 {
-  ASSERT_NO_FATAL_FAILURE(locWriteTreeSetFiles());
+  ASSERT_TRUE(ZavedWorldFixture::WriteTreeSetFiles());
   myWorld.reset(locNewWorldWithTrees("Demo"));
   ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
   ASSERT_TRUE(myWorld->Save("Demo")) << ZavedWorldFixture::Problems();
