@@ -2,9 +2,10 @@
 // (200 MB) copied into the map folder through the world's pending copy
 // (beside the old file, then renamed over it), beside the system's cp of the
 // same files into a folder of its own. Goal: the save's copies within 1.2x
-// of cp, measured in wall time. The save syncs each copy before the rename
-// (a crash never leaves a half file under the old name); cp does not, so a
-// third case runs cp followed by sync of the copies, the same guarantee.
+// of cp, measured in wall time. The save copies every file beside its
+// target, waits once for the disk and then renames them all (a crash never
+// leaves a half file under the old name); cp does not wait for the disk, so
+// a third case runs cp followed by sync of the copies, the same guarantee.
 #include "zavedworld.h"
 
 #include <benchmark/benchmark.h>
@@ -68,9 +69,12 @@ namespace
     ZavedWorld locWorld(nullptr, nullptr);
     for (auto _ : aState)
     {
+      locWorld.BeginPendingCopies();
       for (int i = 0; i < FILES; ++i)
         if (!locWorld.CopyPendingFile(f.mySources[i].c_str(), f.myTargets[i].c_str(), nullptr, false))
           aState.SkipWithError("a pending copy failed");
+      if (!locWorld.EndPendingCopies())
+        aState.SkipWithError("a pending copy failed at its rename");
     }
     aState.SetBytesProcessed(int64_t(aState.iterations()) * FILES * int64_t(FILE_BYTES));
   }

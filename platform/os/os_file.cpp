@@ -239,59 +239,123 @@ bool OS_FileRemove(const char* aPath)
   return unlink(aPath) == 0 || locFailed();
 }
 
-bool OS_FileCopyReplace(const char* aSource, const char* aTarget)
+namespace
 {
-  OS_FileHandle locIn = OS_FileOpen(aSource, OS_FILE_OPEN_READ);
-  if (locIn == OS_INVALID_FILE_HANDLE)
-    return false;
-  OS_FileRemoveStaleTemps(aTarget);
-  char locTemp[4096];
-  OS_FileHandle locOut = OS_FileCreateTempBeside(aTarget, locTemp, sizeof(locTemp), aSource);
-  if (locOut == OS_INVALID_FILE_HANDLE)
+  // Copies what is left of anIn from its position to anOut, by reading and
+  // writing.
+  bool locCopyByReadWrite(int anIn, int anOut)
   {
-    OS_FileClose(locIn);
-    return false;
-  }
-  bool locOk = true;
-  char locBuffer[65536];
-  for (;;)
-  {
-    size_t locGot = 0;
-    if (!OS_FileRead(locIn, locBuffer, sizeof(locBuffer), &locGot))
+    char locBuffer[1 << 16];
+    for (;;)
     {
-      locOk = false;
-      break;
-    }
-    if (locGot == 0)
-      break;
-    if (!OS_FileWrite(locOut, locBuffer, locGot))
-    {
-      locOk = false;
-      break;
+      size_t locGot = 0;
+      if (!OS_FileRead(anIn, locBuffer, sizeof(locBuffer), &locGot))
+        return false;
+      if (locGot == 0)
+        return true;
+      if (!OS_FileWrite(anOut, locBuffer, locGot))
+        return false;
     }
   }
+
+  // Copies anIn to anOut inside the kernel where the file systems allow it,
+  // by reading and writing from where the kernel stopped otherwise. The
+  // kernel reports 0 bytes for files whose size it cannot tell (those of
+  // /proc), so the read loop always runs to the real end.
+  bool locCopyData(int anIn, int anOut)
+  {
+    for (;;)
+    {
+      const ssize_t locCopied = copy_file_range(anIn, nullptr, anOut, nullptr, size_t(1) << 30, 0);
+      if (locCopied > 0)
+        continue;
+      if (locCopied == 0)
+        break;
+      if (errno == EINTR)
+        continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF &&
+          errno != EPERM)
+        return locFailed();
+      break;
+    }
+    return locCopyByReadWrite(anIn, anOut);
+  }
+
   // A copy keeps the source's modification time, as the system's file copy
   // always has: a file copied to a shared folder and back must not look
   // changed since. The data is what counts, so a refusal here fails nothing.
-  struct stat locSourceInfo;
-  if (locOk && fstat((int)locIn, &locSourceInfo) == 0)
+  void locKeepTimes(int anIn, int anOut)
   {
-    const struct timespec locTimes[2] = {locSourceInfo.st_atim, locSourceInfo.st_mtim};
-    futimens((int)locOut, locTimes);
+    struct stat locSourceInfo;
+    if (fstat(anIn, &locSourceInfo) == 0)
+    {
+      const struct timespec locTimes[2] = {locSourceInfo.st_atim, locSourceInfo.st_mtim};
+      futimens(anOut, locTimes);
+    }
   }
-  locOk = locOk && OS_FileSync(locOut);
-  OS_FileClose(locIn);
-  if (close((int)locOut) != 0)
-    locOk = locOk && locFailed();
-  if (locOk)
-    locOk = OS_FileRename(locTemp, aTarget);
-  if (!locOk)
+
+  // Closes and removes a temporary that did not become its target, keeping
+  // the reason of the failure.
+  void locDropTemp(OS_FileHandle aHandle, const char* aTemp)
   {
     const int locReason = ourLastErrno;
-    unlink(locTemp);
+    if (aHandle != OS_INVALID_FILE_HANDLE)
+      close((int)aHandle);
+    unlink(aTemp);
     ourLastErrno = locReason;
   }
+}
+
+OS_FileHandle OS_FileCopyToTempBeside(const char* aSource, const char* aTarget, char* anOut, size_t aSize)
+{
+  OS_FileHandle locIn = OS_FileOpen(aSource, OS_FILE_OPEN_READ);
+  if (locIn == OS_INVALID_FILE_HANDLE)
+    return OS_INVALID_FILE_HANDLE;
+  OS_FileRemoveStaleTemps(aTarget);
+  OS_FileHandle locOut = OS_FileCreateTempBeside(aTarget, anOut, aSize, aSource);
+  if (locOut == OS_INVALID_FILE_HANDLE)
+  {
+    OS_FileClose(locIn);
+    return OS_INVALID_FILE_HANDLE;
+  }
+  const bool locOk = locCopyData((int)locIn, (int)locOut);
+  if (locOk)
+  {
+    locKeepTimes((int)locIn, (int)locOut);
+    // The disk starts on this copy now; the caller's sync only waits for
+    // what is still under way.
+    sync_file_range((int)locOut, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  OS_FileClose(locIn);
+  if (!locOk)
+  {
+    locDropTemp(locOut, anOut);
+    return OS_INVALID_FILE_HANDLE;
+  }
+  return locOut;
+}
+
+bool OS_FileCommitTemp(OS_FileHandle aHandle, const char* aTemp, const char* aTarget)
+{
+  bool locOk = OS_FileSync(aHandle);
+  if (close((int)aHandle) != 0)
+    locOk = locOk && locFailed();
+  locOk = locOk && OS_FileRename(aTemp, aTarget);
+  if (!locOk)
+    locDropTemp(OS_INVALID_FILE_HANDLE, aTemp);
   return locOk;
+}
+
+void OS_FileDiscardTemp(OS_FileHandle aHandle, const char* aTemp)
+{
+  locDropTemp(aHandle, aTemp);
+}
+
+bool OS_FileCopyReplace(const char* aSource, const char* aTarget)
+{
+  char locTemp[4096];
+  OS_FileHandle locOut = OS_FileCopyToTempBeside(aSource, aTarget, locTemp, sizeof(locTemp));
+  return locOut != OS_INVALID_FILE_HANDLE && OS_FileCommitTemp(locOut, locTemp, aTarget);
 }
 
 OS_FileHandle OS_FileCreateUnique(const char* aFolder, const char* aPrefix, char* anOut, size_t aSize,

@@ -56,9 +56,21 @@ bool OS_FileStatPath(const char* aPath, OS_FileStat* aStat);
 bool OS_FileRename(const char* aSource, const char* aTarget);
 bool OS_FileRemove(const char* aPath);
 // Copies aSource over aTarget; the old target stays whole until the copy is
-// complete (the copy goes to a temporary file beside it first). The copy
-// keeps the source's modification time.
+// complete (the copy goes to a temporary file beside it first, is synced and
+// renamed over it). The copy keeps the source's modification time.
 bool OS_FileCopyReplace(const char* aSource, const char* aTarget);
+
+// The two halves of OS_FileCopyReplace, for callers that copy many files and
+// wait for the disk once for all of them. The first copies aSource into a new
+// temporary beside aTarget (as OS_FileCreateTempBeside names it; the name
+// goes to anOut, aSize bytes), starts writing it to the disk without waiting
+// and returns its open handle; on failure nothing is left behind. The second
+// waits until the temporary's data is on the disk, closes it and renames it
+// over aTarget; on failure the temporary goes and aTarget is unchanged.
+// OS_FileDiscardTemp drops a temporary that is not to be committed.
+OS_FileHandle OS_FileCopyToTempBeside(const char* aSource, const char* aTarget, char* anOut, size_t aSize);
+bool OS_FileCommitTemp(OS_FileHandle aHandle, const char* aTemp, const char* aTarget);
+void OS_FileDiscardTemp(OS_FileHandle aHandle, const char* aTemp);
 
 // Creates a new, empty file with a unique name "<aFolder>/<aPrefix>XXXXXX" and
 // opens it for reading and writing; the name goes to anOut (aSize bytes).

@@ -7,6 +7,7 @@
 #include "velmcompiler.h"
 #include "velminstanceignorer.h"
 #include "velmtype.h"
+#include "za3d_speedtreeforest.h"
 #include "zavedproblemhandler.h"
 
 #include <cstring>
@@ -24,6 +25,7 @@ namespace
     REASON_MEMBER_MISSING = 8,
     REASON_PERSIST_FAILED = 11,
     REASON_FILE_INFO_FAILED = 43,
+    REASON_DUMMY_FORESTS = 52,
     SOLUTION_LATEST_VERSION = 3,
     SOLUTION_CHECK_DISK = 4,
     SOLUTION_UPLOAD_SERVER = 19,
@@ -600,5 +602,24 @@ bool ZavedDatabase::RemoveSpeedTreeTypes(const char* aSetName)
       myLoadedSpeedTreeSets.RemoveAtIndex(i);
       break;
     }
+  return true;
+}
+
+bool ZavedDatabase::CreateLoadedDummyForestsInMemory()
+{
+  // The tree manager reads the compiled form of the speed-tree document.
+  KC_String locZek(mySpeedTreeFile);
+  const int locDot = locZek.ReverseFind('.');
+  if (locDot > locZek.ReverseFind('/') && locDot > locZek.ReverseFind('\\'))
+    locZek = locZek.Left(locDot);
+  locZek += ".zek";
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  const KC_GrowingArray<KC_String> locSets(myLoadedSpeedTreeSets);
+  if (!locTrees || !locTrees->Editors_CreateDummyForestInMemory(locZek, locSets))
+  {
+    ZavedAddError(0, OPERATION_DATABASE, REASON_DUMMY_FORESTS, SOLUTION_LATEST_VERSION, nullptr, true);
+    KC_ERROR("Failed to create dummy forests sets in memory.");
+    return false;
+  }
   return true;
 }

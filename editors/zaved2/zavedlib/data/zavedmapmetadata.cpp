@@ -1,11 +1,13 @@
 #include "zavedmapmetadata.h"
 
+#include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
 #include "velmcompiler.h"
 #include "velminstanceignorer.h"
 #include "velmtype.h"
+#include "zavedconfig.h"
 #include "zavedproblemhandler.h"
 
 #include <cstdarg>
@@ -43,6 +45,10 @@ namespace
 ZavedMapMetaData::ZavedMapMetaData(NamedObjects* someInstances, NamedObjects* someWires)
   : myMetaData(nullptr), myInstances(someInstances), myWires(someWires), myNameHashes(201), myNameCounts(nullptr), myRenamedNames(50, 10, true)
 {
+  // The folders and the type file come from the editor's configuration;
+  // the setters replace them (tools and tests without one).
+  myMapBaseDir = ZavedConfig::GetZavedPath("myMapBaseDir");
+  myMetadataTypeFile = ZavedConfig::GetZavedPath("myMetadataTypeFile");
 }
 
 ZavedMapMetaData::~ZavedMapMetaData()
@@ -203,6 +209,11 @@ void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag)
       locRecord.myOldName = locOldName;
       locRecord.myPosition = anInstancesFlag ? aList->GetPosition(i) : KC_Vector3f(0.0f, 0.0f, 0.0f);
       myRenamedNames.Add(locRecord);
+      // The object tree shows the new name.
+      if (myDispatcher && anInstancesFlag)
+        myDispatcher->NotifyInstanceCollectionChanged(aList->GetEventObject(i));
+      else if (myDispatcher)
+        myDispatcher->NotifyWireRenamed(aList->GetName(i));
     }
   }
 }

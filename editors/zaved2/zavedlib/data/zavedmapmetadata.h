@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstring>
 
+class GuiDispatcher;
+
 class ZavedMapMetaData
 {
 public:
@@ -31,6 +33,9 @@ public:
     virtual const char* GetName(int anIndex) const = 0;
     virtual void SetName(int anIndex, const char* aName) = 0;
     virtual KC_Vector3f GetPosition(int anIndex) const = 0;
+    // What the user interface is told about when the object was renamed:
+    // an instance's Velm data (null: the index is not told apart).
+    virtual void* GetEventObject(int anIndex) const { return nullptr; }
   };
 
   struct RenameRecord
@@ -47,10 +52,14 @@ public:
   ZavedMapMetaData& operator=(const ZavedMapMetaData&) = delete;
 
   void SetMapName(const char* aMapName) { myMapName = aMapName ? aMapName : ""; }
-  // The folder of all maps and the metadata type file (the configuration's
-  // "myMapBaseDir" and "myMetadataTypeFile").
+  // The folder of all maps and the metadata type file: the configuration's
+  // "myMapBaseDir" and "myMetadataTypeFile" unless set here.
   void SetMapBaseDir(const char* aFolder) { myMapBaseDir = aFolder ? aFolder : ""; }
   void SetMetadataTypeFile(const char* aPath) { myMetadataTypeFile = aPath ? aPath : ""; }
+  // Where the collision fix tells the user interface of each renamed
+  // instance (event 30 with its data) and wire (event 62 with its new
+  // name); null tells no one.
+  void SetDispatcher(GuiDispatcher* aDispatcher) { myDispatcher = aDispatcher; }
 
   // A fresh document for a new map from the configuration's prototype.
   bool InitNewMetaData(const char* aMapName, VelmType* aPrototype);
@@ -118,6 +127,7 @@ private:
   VelmNameSpace myCamPosNameSpace;
   NamedObjects* myInstances;
   NamedObjects* myWires;
+  GuiDispatcher* myDispatcher = nullptr;
   KC_String myMapName;
   KC_KeyTree<int*, NameKey> myNameCounters;
   // The Adler-32 sums seen by the collision fix, and while it runs the

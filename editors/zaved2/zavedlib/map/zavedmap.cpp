@@ -5,6 +5,8 @@
 #include "kf_file.h"
 #include "kr_math.h"
 #include "velmtype.h"
+#include "zavo_getyobject.h"
+#include "zaveddatabase.h"
 #include "zavedheightmapfile.h"
 #include "zavedproblemhandler.h"
 
@@ -62,6 +64,7 @@ ZavedMap::ZavedMap() : myExportHeights(nullptr)
 
 ZavedMap::~ZavedMap()
 {
+  RemoveHeightOverrides();
   if (ourInstance == this)
     ourInstance = nullptr;
   delete[] myExportHeights;
@@ -90,6 +93,7 @@ ZavedMap* ZavedMap::Create(VelmType* aMapData, ZavedDatabase* aDatabase)
 
 bool ZavedMap::Init(VelmType* aMapData, ZavedDatabase* aDatabase)
 {
+  myDatabase = aDatabase;
   VelmType* locEnvironment = aMapData ? aMapData->FindMember("myEnvironment") : nullptr;
   if (!locEnvironment)
   {
@@ -264,11 +268,63 @@ void ZavedMap::RefreshInvisibleHeightmap()
 bool ZavedMap::AddHeightOverrides()
 {
   KC_DEBUG("Adding height overrides");
-  // The props that carry GetY models are the editor's placed instances, which
-  // this build does not have yet; saying so is better than an invisible map
-  // that silently lacks them.
-  KC_ERROR("ZavedMap::AddHeightOverrides(): the map's prop instances are not available");
-  return false;
+  RemoveHeightOverrides();
+  KC_GrowingArray<Prop> locProps(64, 64);
+  if (myPropSource)
+    myPropSource->GetProps(locProps);
+  for (int i = 0; i < locProps.Count(); ++i)
+    if (!AddHeightOverride(locProps[i]))
+    {
+      // No half set of overrides: the invisible map has all or none.
+      RemoveHeightOverrides();
+      return false;
+    }
+  return true;
+}
+
+bool ZavedMap::AddHeightOverride(const Prop& aProp)
+{
+  const KC_String locTypeName =
+    aProp.myData ? VelmType::StripQuotes(aProp.myData->GetMemberValue("myType", true)) : KC_String();
+  // An empty name would give the database's first type.
+  VelmType* locType = myDatabase && !locTypeName.IsEmpty() ? myDatabase->GetPropType(locTypeName) : nullptr;
+  if (!locType)
+  {
+    KC_ERROR("ZavedMap::AddHeightOverrides(): missing type information for %s", locTypeName.GetString());
+    return false;
+  }
+  const KC_String locModel(VelmType::StripQuotes(locType->GetMemberValue("myGetYModel", true)));
+  if (locIsNoFile(locModel))
+    return true;
+  ZAVO_GetYObject* locObject =
+    ZAVO_GetYObject::Create(locModel, aProp.myPosition, KC_Vector3f(aProp.myHeading, 0.0f, 0.0f));
+  if (!locObject)
+  {
+    KC_ERROR("ZavedMap::AddHeightOverrides: error in script for myGetYModel (%s).", locModel.GetString());
+    return false;
+  }
+  if (!myOverrideObjects.Add(locObject))
+  {
+    delete locObject;
+    return false;
+  }
+  if (!AddGetYObject(locObject))
+  {
+    myOverrideObjects.RemoveItem(locObject, true);
+    delete locObject;
+    return false;
+  }
+  return true;
+}
+
+void ZavedMap::RemoveHeightOverrides()
+{
+  for (int i = 0; i < myOverrideObjects.Count(); ++i)
+  {
+    RemoveGetYObject(myOverrideObjects[i]);
+    delete myOverrideObjects[i];
+  }
+  myOverrideObjects.RemoveAll();
 }
 
 bool ZavedMap::SaveInvisibleHeightmap(const char* aPath)

@@ -5,17 +5,35 @@
 // terrain to its visible heights.
 #pragma once
 
+#include "kc_growingarray.h"
 #include "kc_vector3f.h"
 #include "syco_map.h"
 
 #include <cstdint>
 
 class VelmType;
+class ZAVO_GetYObject;
 class ZavedDatabase;
 
 class ZavedMap : public SYCO_Map
 {
 public:
+  // One placed prop as the height overrides see it: its Velm data (whose
+  // "myType" names its prop type), position and heading in radians.
+  struct Prop
+  {
+    VelmType* myData = nullptr;
+    KC_Vector3f myPosition;
+    float myHeading = 0.0f;
+  };
+  // Where the placed props come from: the world's instance container.
+  class PropSource
+  {
+  public:
+    virtual ~PropSource() {}
+    virtual void GetProps(KC_GrowingArray<Prop>& anOut) = 0;
+  };
+
   // Flags of the ground queries of IntersectSegment.
   enum
   {
@@ -34,8 +52,13 @@ public:
   // TGA of 513 x 513); a file that cannot be used leaves them as they were.
   bool LoadHeightmap(const char* aFileName);
   // The invisible heights: a copy of the visible ones, with the GetY objects
-  // of the props when asked.
+  // of the props when asked (those of an earlier build are replaced). False
+  // when a prop's type is unknown or its GetY model cannot be built; the
+  // map then carries no overrides.
   bool BuildInvisibleHeightmap(bool aWithOverridesFlag);
+  // Null: no props (the overrides are then none).
+  void SetPropSource(PropSource* aSource) { myPropSource = aSource; }
+  int GetNumHeightOverrides() const { return myOverrideObjects.Count(); }
   // The invisible heights as a plain copy of the visible ones.
   bool CreateInvisibleHeightmap() { return BuildInvisibleHeightmap(false); }
   // Null until the invisible heights are built; call
@@ -58,7 +81,13 @@ private:
   ZavedMap();
   bool CreateFlatHeightmap();
   bool AddHeightOverrides();
+  bool AddHeightOverride(const Prop& aProp);
+  void RemoveHeightOverrides();
   float GroundAt(const KC_Vector3f& aPoint, int someGetYFlags) const;
 
   uint16_t* myExportHeights;
+  ZavedDatabase* myDatabase = nullptr;
+  PropSource* myPropSource = nullptr;
+  // The GetY objects the overrides registered with the map; the map's.
+  KC_GrowingArray<ZAVO_GetYObject*> myOverrideObjects{8, 8};
 };

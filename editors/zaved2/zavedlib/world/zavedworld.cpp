@@ -2,6 +2,8 @@
 
 #include "edc_iprogress.h"
 #include "guidispatcher.h"
+#include "instance.h"
+#include "instancecontainer.h"
 #include "kc_debug.h"
 #include "kf_file.h"
 #include "mapeditor.h"
@@ -23,6 +25,8 @@
 #include "zavednavpathdrawer.h"
 #include "zavedpathmapdrawer.h"
 #include "zavedproblemhandler.h"
+#include "za3d_speedtreeforest.h"
+#include "zavedpendingcopies.h"
 #include "zavedworld_internal.h"
 #include "zavedworldlink.h"
 #include "zek.h"
@@ -170,6 +174,34 @@ namespace
     const KC_GrowingArray<ZavedCable*>& myWires;
   };
 
+  // The placed props of every division, as the logical map builds its
+  // height overrides from them; none from a container of another kind.
+  class WorldProps : public ZavedMap::PropSource
+  {
+  public:
+    explicit WorldProps(const ZavedWorld* aWorld) : myWorld(aWorld) {}
+    void GetProps(KC_GrowingArray<ZavedMap::Prop>& anOut) override
+    {
+      InstanceContainer* locContainer = dynamic_cast<InstanceContainer*>(myWorld->GetInstanceContainer());
+      InstanceList* locProps =
+        locContainer ? locContainer->GetInstancesOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL) : nullptr;
+      for (int i = 0; locProps && i < locProps->Count(); ++i)
+      {
+        Instance* locInstance = (*locProps)[i];
+        if (!locInstance)
+          continue;
+        ZavedMap::Prop locProp;
+        locProp.myData = locInstance->GetVelmInstance();
+        locProp.myPosition = locInstance->GetPosition();
+        locProp.myHeading = locInstance->GetHeading();
+        anOut.Add(locProp);
+      }
+    }
+
+  private:
+    const ZavedWorld* myWorld;
+  };
+
   // A height image in file order: the editor's raw height file (513 rows
   // of 513 16-bit samples) or an image the image layer reads as 16-bit grey.
   bool locLoadHeightImage(const char* aPath, std::vector<uint16_t>& anOut)
@@ -222,6 +254,8 @@ ZavedWorld::~ZavedWorld()
   // The commands lose the world before any of it goes.
   delete myLink;
   myLink = nullptr;
+  delete myPendingCopies;
+  myPendingCopies = nullptr;
   // The surround meshes leave the 3D world while it is whole.
   if (mySurroundEditor && SurroundEditor::GetInstance() == mySurroundEditor)
     SurroundEditor::Destroy();
@@ -251,6 +285,8 @@ ZavedWorld::~ZavedWorld()
   myMapEditor = nullptr;
   delete myLogicalMap;
   myLogicalMap = nullptr;
+  delete myMapProps;
+  myMapProps = nullptr;
   delete myDatabase;
   myDatabase = nullptr;
   delete myWireNames;
@@ -389,8 +425,7 @@ bool ZavedWorld::InitNew(const char* aTypeFile, const char* aMapName, const char
   KC_DEBUG("Cloning default meta data...");
   delete myZavedMapMetaData;
   myZavedMapMetaData = new ZavedMapMetaData(nullptr, myWireNames);
-  myZavedMapMetaData->SetMapBaseDir(GetMapsFolder());
-  myZavedMapMetaData->SetMetadataTypeFile(ZavedConfig::GetZavedPath("myMetadataTypeFile"));
+  myZavedMapMetaData->SetDispatcher(Dispatcher());
   if (!myZavedMapMetaData->InitNewMetaData(aMapName, locConfig->GetMetaDataPrototype()))
     return false;
 
@@ -658,8 +693,7 @@ bool ZavedWorld::LoadMetaData(const char* aMapName)
   locTaskText("Compiling zaved map metadata...");
   delete myZavedMapMetaData;
   myZavedMapMetaData = new ZavedMapMetaData(nullptr, myWireNames);
-  myZavedMapMetaData->SetMapBaseDir(GetMapsFolder());
-  myZavedMapMetaData->SetMetadataTypeFile(ZavedConfig::GetZavedPath("myMetadataTypeFile"));
+  myZavedMapMetaData->SetDispatcher(Dispatcher());
   myZavedMapMetaData->SetMapName(aMapName);
   if (!myZavedMapMetaData->InitMetaDataFromPath(Value(myMapData, "myZavedMetaData")))
   {
@@ -686,6 +720,20 @@ bool ZavedWorld::LoadSpeedTrees()
     KC_ERROR("Failed to add valid speed tree types to Zaved database.");
     Error(1, OP_WORLD, R_SPEED_TREES, S_BUG, nullptr);
     return false;
+  }
+  // Trees of the loaded sets are placed into empty forests of those sets.
+  // The trees of a forest the map brought stay where they are: the placed
+  // tree instances do not hand themselves to the forests again, so building
+  // the empty forests over them would lose them at the next save.
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  const bool locHasForests = locTrees && locTrees->myForests.Count() > 0;
+  // Without them the map still opens (its trees are kept; new ones of the
+  // sets cannot be placed), with the problem reported.
+  if (myDatabase->GetLoadedSpeedTreeSets().Count() > 0 && !locHasForests &&
+      !myDatabase->CreateLoadedDummyForestsInMemory())
+  {
+    KC_ERROR("Failed to create dummy forest in memory for loaded speed tree sets");
+    Error(1, OP_WORLD, R_SPEED_TREES, S_BUG, nullptr);
   }
   return true;
 }
@@ -858,6 +906,12 @@ bool ZavedWorld::InitCommon(const char* aMapName, const char* aDatabaseFile)
   locTaskText("Creating logical map...");
   delete myLogicalMap;
   myLogicalMap = ZavedMap::Create(myMapData, myDatabase);
+  if (myLogicalMap)
+  {
+    if (!myMapProps)
+      myMapProps = new WorldProps(this);
+    myLogicalMap->SetPropSource(myMapProps);
+  }
   if (!myLogicalMap)
   {
     KC_ERROR("Failed to create ZavedMap");

@@ -14,6 +14,7 @@
 #include "velmnamespace.h"
 #include "velmtypemanager.h"
 #include "zavedinstancehost.h"
+#include "zavedmap.h"
 #include "zavedmapmetadata.h"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ class ZavedCable;
 class ZavedDatabase;
 class ZavedMap;
 class ZavedNavPathDrawer;
+class ZavedPendingCopies;
 class ZavedPathMapDrawer;
 class ZavedWorldLink;
 class Zek;
@@ -102,6 +104,14 @@ public:
   // A copy that fails leaves the member unchanged: false, with a warning
   // when aReportFlag is set.
   bool CopyPendingFile(const char* aSource, const char* aTarget, VelmType* aMember, bool aReportFlag);
+  // Between these two, the copies wait beside their targets (a copy that
+  // could not even be made fails at once) and replace them together once
+  // their data is on the disk; the members name the targets from then on.
+  // Commit leaves the collecting on; End stops it. False when a copy failed
+  // at the last step (reported as a failed copy).
+  void BeginPendingCopies();
+  bool CommitPendingCopies();
+  bool EndPendingCopies();
   void RecursiveSavePendingTemplateFiles(VelmType* anInstance, const char* aSubfolder);
   // Placeholder navigation files for the four path types; existing files are
   // left alone.
@@ -283,6 +293,15 @@ private:
   bool CopyMemberFileKeepName(VelmType* anOwner, const char* aMember, const char* aFolder, bool aReportFlag);
   // Sets the member to aPath without copying.
   static void NameMember(VelmType* anOwner, const char* aMember, const char* aPath);
+  static void NameMember(VelmType* aMember, VelmType* aSecondMember, const char* aPath);
+  // The copy behind CopyPendingFile; aSecondMember (may be null) names the
+  // copy too.
+  bool CopyPendingFile(const char* aSource, const char* aTarget, VelmType* aMember, VelmType* aSecondMember,
+                       bool aReportFlag);
+  // False when the source is no disk file or its copy failed.
+  bool QueuePendingCopy(const KC_String& aSource, const KC_String& aTarget, VelmType* aMember,
+                        VelmType* aSecondMember, bool aReportFlag);
+  void ReportFailedCopy(const char* aSource, const char* aTarget, bool aReportFlag);
   bool WriteBlockPlaceholder(const char* aPath);
   bool WritePathPlaceholder(const char* aPath);
 
@@ -340,4 +359,8 @@ private:
   bool myAutoPropsTruncatedFlag;
   bool myShowRoadsFlag = true;
   ZavedWorldLink* myLink;
+  // The copies of the save under way; null outside one.
+  ZavedPendingCopies* myPendingCopies = nullptr;
+  // What the logical map builds its height overrides from.
+  ZavedMap::PropSource* myMapProps = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "za3d_speedtreeforest.h"
 
 #include "kc_debug.h"
+#include "kf_diskpath.h"
 #include "kf_file.h"
 #include "mapeditor.h"
 #include "missionstats.h"
@@ -20,6 +21,7 @@
 #include "zavedconfig.h"
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
+#include "zavedpendingcopies.h"
 #include "zavedpersistor.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld_internal.h"
@@ -49,43 +51,104 @@ namespace
 
 bool ZavedWorld::CopyPendingFile(const char* aSource, const char* aTarget, VelmType* aMember, bool aReportFlag)
 {
+  return CopyPendingFile(aSource, aTarget, aMember, nullptr, aReportFlag);
+}
+
+bool ZavedWorld::CopyPendingFile(const char* aSource, const char* aTarget, VelmType* aMember, VelmType* aSecondMember,
+                                 bool aReportFlag)
+{
   if (IsEmptyValue(aSource) || !aTarget || KF_File::CompareFileNames(aSource, aTarget) ||
       strcasecmp(aSource, aTarget) == 0)
     return true;
   const KC_String locSource(aSource);
   const KC_String locTarget(aTarget);
-  if (!KF_File::Copy(locSource, locTarget))
+  if (myPendingCopies && QueuePendingCopy(locSource, locTarget, aMember, aSecondMember, aReportFlag))
+    return true;
+  if (!myPendingCopies && KF_File::Copy(locSource, locTarget))
   {
-    // By hand: the file layer reads archives too; the write goes beside
-    // the old target and replaces it only when complete.
-    bool locCopied = false;
-    KF_File locIn;
-    if (locIn.Open(locSource, KF_File::OPEN_READ))
+    NameMember(aMember, aSecondMember, locTarget);
+    return true;
+  }
+  // By hand: the file layer reads archives too; the write goes beside the
+  // old target and replaces it only when complete.
+  bool locCopied = false;
+  KF_File locIn;
+  if (locIn.Open(locSource, KF_File::OPEN_READ))
+  {
+    KF_File::CreateDirectoryForFile(locTarget);
+    KF_File locOut;
+    if (locOut.Open(locTarget, KF_File::OPEN_WRITE))
     {
-      KF_File::CreateDirectoryForFile(locTarget);
-      KF_File locOut;
-      if (locOut.Open(locTarget, KF_File::OPEN_WRITE))
-      {
-        const uint32_t locSize = locIn.GetSize();
-        const uint8_t* locData = locIn.GetBuffer();
-        locCopied = (locSize == 0 || (locData && locOut.Write(locData, locSize))) && locOut.Close();
-      }
-    }
-    if (!locCopied)
-    {
-      KC_String locText;
-      locText.Format("Failed to copy pending file %s to %s", locSource.GetString(), locTarget.GetString());
-      if (aReportFlag)
-        Warning(0, OP_COPY_PENDING, R_COPY, S_CHECK_FILE, locText);
-      else
-        KC_DEBUG("%s", locText.GetString());
-      // The member keeps naming the file that exists.
-      return false;
+      const uint32_t locSize = locIn.GetSize();
+      const uint8_t* locData = locIn.GetBuffer();
+      locCopied = (locSize == 0 || (locData && locOut.Write(locData, locSize))) && locOut.Close();
     }
   }
-  if (aMember)
-    aMember->Assign(locTarget);
+  if (!locCopied)
+  {
+    // The member keeps naming the file that exists.
+    ReportFailedCopy(locSource, locTarget, aReportFlag);
+    return false;
+  }
+  NameMember(aMember, aSecondMember, locTarget);
   return true;
+}
+
+bool ZavedWorld::QueuePendingCopy(const KC_String& aSource, const KC_String& aTarget, VelmType* aMember,
+                                  VelmType* aSecondMember, bool aReportFlag)
+{
+  KF_File::CreateDirectoryForFile(aTarget);
+  KC_String locDiskSource, locDiskTarget;
+  const bool locOnDisk = KF_DiskPath::Resolve(aSource, locDiskSource);
+  KF_DiskPath::Resolve(aTarget, locDiskTarget);
+  // A copy of a file a waiting copy replaces, or onto one, follows it: the
+  // waiting copies go first.
+  if (myPendingCopies->HasTarget(locDiskSource) || myPendingCopies->HasTarget(locDiskTarget))
+    CommitPendingCopies();
+  if (!locOnDisk)
+    return false;
+  ZavedPendingCopies::Entry locEntry;
+  locEntry.mySource = aSource;
+  locEntry.myTarget = aTarget;
+  locEntry.myMember = aMember;
+  locEntry.mySecondMember = aSecondMember;
+  locEntry.myReportFlag = aReportFlag;
+  return myPendingCopies->Add(locDiskSource, locDiskTarget, locEntry);
+}
+
+void ZavedWorld::ReportFailedCopy(const char* aSource, const char* aTarget, bool aReportFlag)
+{
+  KC_String locText;
+  locText.Format("Failed to copy pending file %s to %s", aSource, aTarget);
+  if (aReportFlag)
+    Warning(0, OP_COPY_PENDING, R_COPY, S_CHECK_FILE, locText);
+  else
+    KC_DEBUG("%s", locText.GetString());
+}
+
+void ZavedWorld::BeginPendingCopies()
+{
+  if (!myPendingCopies)
+    myPendingCopies = new ZavedPendingCopies;
+}
+
+bool ZavedWorld::CommitPendingCopies()
+{
+  if (!myPendingCopies)
+    return true;
+  KC_GrowingArray<ZavedPendingCopies::Entry> locFailed(4, 4);
+  myPendingCopies->Commit(locFailed);
+  for (int i = 0; i < locFailed.Count(); ++i)
+    ReportFailedCopy(locFailed[i].mySource, locFailed[i].myTarget, locFailed[i].myReportFlag);
+  return locFailed.Count() == 0;
+}
+
+bool ZavedWorld::EndPendingCopies()
+{
+  const bool locOk = CommitPendingCopies();
+  delete myPendingCopies;
+  myPendingCopies = nullptr;
+  return locOk;
 }
 
 bool ZavedWorld::CopyMemberFile(VelmType* anOwner, const char* aMember, const char* aFolder, const char* aName,
@@ -115,6 +178,14 @@ void ZavedWorld::NameMember(VelmType* anOwner, const char* aMember, const char* 
 {
   if (VelmType* locMember = anOwner ? anOwner->FindMember(aMember) : nullptr)
     locMember->Assign(aPath);
+}
+
+void ZavedWorld::NameMember(VelmType* aMember, VelmType* aSecondMember, const char* aPath)
+{
+  if (aMember)
+    aMember->Assign(aPath);
+  if (aSecondMember)
+    aSecondMember->Assign(aPath);
 }
 
 void ZavedWorld::RecursiveSavePendingTemplateFiles(VelmType* anInstance, const char* aSubfolder)
@@ -266,8 +337,7 @@ void ZavedWorld::SaveGroundPendingFiles(const KC_String& aMapDir)
   {
     const KC_String locSource(locSpec->GetValue());
     const KC_String locTarget = aMapDir + "/GroundSpecWeightMapDDS." + KF_File::GetExtension(locSource);
-    if (CopyPendingFile(locSource, locTarget, locSpecDds, true))
-      locSpec->Assign(locTarget);
+    CopyPendingFile(locSource, locTarget, locSpecDds, locSpec, true);
   }
   // Rows 10 and 11.
   CopyMemberFile(myMapData, "myHitEffectsSpawnFile", aMapDir, "HitEffectSpawnMap", true);
@@ -448,9 +518,6 @@ void ZavedWorld::SaveGameplayPendingFiles(const KC_String& aMapDir)
   CopyMemberFile(myMapData, "myPythonServerScript", aMapDir + "/python", "server", true);
   CopyMemberFile(myMapData, "myPythonClientScript", aMapDir + "/python", "client", true);
   CopyMemberFile(myMapData, "myPythonServerAutogenScript", aMapDir + "/python", "server_autogen", true);
-  myPythonServerScript = Value(myMapData, "myPythonServerScript");
-  myPythonClientScript = Value(myMapData, "myPythonClientScript");
-  myPythonServerAutogenScript = Value(myMapData, "myPythonServerAutogenScript");
 }
 
 bool ZavedWorld::SavePendingFiles()
@@ -461,12 +528,19 @@ bool ZavedWorld::SavePendingFiles()
   for (const char* locFolder : locFolders)
     KF_File::CreatePath(locMapDir + "/" + locFolder);
   KF_File::CreatePath(locMetaDir);
+  // Every copy waits beside its target; the disk is waited for once, and
+  // only then do the copies replace their targets and the members name them.
+  BeginPendingCopies();
   SaveTilePendingFiles(locMapDir);
   SaveLayerPendingFiles(locMetaDir);
   SaveGroundPendingFiles(locMapDir);
   SaveDetailPendingFiles(locMapDir);
   SaveMiscPendingFiles(locMapDir, locMetaDir);
   SaveGameplayPendingFiles(locMapDir);
+  EndPendingCopies();
+  myPythonServerScript = Value(myMapData, "myPythonServerScript");
+  myPythonClientScript = Value(myMapData, "myPythonClientScript");
+  myPythonServerAutogenScript = Value(myMapData, "myPythonServerAutogenScript");
   return true;
 }
 

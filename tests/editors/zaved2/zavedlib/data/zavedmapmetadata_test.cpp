@@ -1,5 +1,6 @@
 #include "zavedmapmetadata.h"
 
+#include "guidispatcher.h"
 #include "zavedproblemhandler.h"
 #include "zav_testutil.h"
 
@@ -24,8 +25,21 @@ namespace
     const char* GetName(int anIndex) const override { return myObjects[(size_t)anIndex].myName.c_str(); }
     void SetName(int anIndex, const char* aName) override { myObjects[(size_t)anIndex].myName = aName; }
     KC_Vector3f GetPosition(int anIndex) const override { return myObjects[(size_t)anIndex].myPosition; }
+    void* GetEventObject(int anIndex) const override { return (void*)&myObjects[(size_t)anIndex]; }
 
     std::vector<Object> myObjects;
+  };
+
+  // The events the user interface would get.
+  class EventLog : public ZavedEventSubscriber
+  {
+  public:
+    bool Receive(ZavedEventType anEvent, intptr_t anArgument) override
+    {
+      myEvents.push_back({anEvent, anArgument});
+      return true;
+    }
+    std::vector<std::pair<ZavedEventType, intptr_t>> myEvents;
   };
 
   // Two names of one Adler-32 sum, found by Python's zlib.
@@ -102,6 +116,12 @@ TEST(ZavedMapMetaDataNames, CollisionsOfNamesAndSumsAreRenamedAndListed)
   locWires.myObjects = {{"wire__0", {}}, {locTwins[0], {}}};
   ZavedMapMetaData locMetaData(&locInstances, &locWires);
   locMetaData.SetMapName("testmap");
+  ZavedEventPublisher locPublisher;
+  EventLog locLog;
+  locPublisher.Subscribe(ZE_INSTANCE_COLLECTION_CHANGED, &locLog);
+  locPublisher.Subscribe(ZE_WIRE_RENAMED, &locLog);
+  GuiDispatcher locDispatcher(&locPublisher, nullptr);
+  locMetaData.SetDispatcher(&locDispatcher);
   EXPECT_FALSE(locMetaData.AutoFixNameCollisions());
 
   // The earlier of two equal names is renamed while the later still has it.
@@ -114,6 +134,13 @@ TEST(ZavedMapMetaDataNames, CollisionsOfNamesAndSumsAreRenamedAndListed)
   EXPECT_EQ(locWires.myObjects[0].myName, "wire__0");
   EXPECT_EQ(locWires.myObjects[1].myName, locTwins[0] + "__1");
   ASSERT_EQ(locMetaData.GetRenamedNames().Count(), 3);
+  // Each renamed object is told: the instances with their data, the wire
+  // with its new name.
+  ASSERT_EQ(locLog.myEvents.size(), 3u);
+  EXPECT_EQ(locLog.myEvents[0], std::make_pair(ZE_INSTANCE_COLLECTION_CHANGED, (intptr_t)&locInstances.myObjects[0]));
+  EXPECT_EQ(locLog.myEvents[1], std::make_pair(ZE_INSTANCE_COLLECTION_CHANGED, (intptr_t)&locInstances.myObjects[2]));
+  EXPECT_EQ(locLog.myEvents[2].first, ZE_WIRE_RENAMED);
+  EXPECT_EQ(std::string((const char*)locLog.myEvents[2].second), locTwins[0] + "__1");
 
   ASSERT_EQ(ZavedProblemHandler::GetInstance()->GetProblems(2).Count(), 1);
   const ZavedProblem* locWarning = ZavedProblemHandler::GetInstance()->GetProblems(2)[0];
@@ -143,8 +170,9 @@ TEST(ZavedMapMetaDataNames, CollisionsOfNamesAndSumsAreRenamedAndListed)
   const std::string locOut = ZavRunCommand("/usr/bin/python3 check.py 2>&1", &locStatus);
   EXPECT_EQ(locOut, "ok\n");
 
-  // Nothing left to fix: the file goes and the result is true.
+  // Nothing left to fix: the file goes, the result is true and no one is told.
   EXPECT_TRUE(locMetaData.AutoFixNameCollisions());
+  EXPECT_EQ(locLog.myEvents.size(), 3u);
   EXPECT_FALSE(std::filesystem::exists("maps/testmap/AutoFixNameCollsions_Debug_testmap.txt"));
   ZavedProblemHandler::Destroy();
   std::filesystem::current_path(locOld);

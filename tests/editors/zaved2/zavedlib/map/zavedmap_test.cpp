@@ -6,8 +6,10 @@
 #include "velmnamespace.h"
 #include "velmtype.h"
 #include "velmtypemanager.h"
+#include "zaveddatabase.h"
 #include "zavedheightmapfile.h"
 #include "zavedproblemhandler.h"
+#include "../data/zaveddatabase_fixture.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -16,7 +18,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,11 +69,22 @@ SCRIPTCLASS Tiles
 	Tile
 }
 
+CLASS PlacedProp
+{
+	TEXT myType
+}
+
+SCRIPTCLASS PlacedProps
+{
+	PlacedProp
+}
+
 CLASS MapData
 {
 	Environment myEnvironment
 	FILE myHeightMapFile
 	Tiles myMapTiles
+	PlacedProps myProps
 }
 
 CLASS OtherMapData
@@ -343,4 +358,115 @@ TEST_F(ZavedMapTest, TilesWithSubTilesFollowTheirFlag)
   // Beyond the array a tile is whole.
   EXPECT_FALSE(myEditor->IsTileWithSubTiles(7, 7));
   EXPECT_FALSE(myEditor->IsTileWithSubTiles(-1, 0));
+}
+
+namespace
+{
+  // The placed props the test hands the map.
+  class TestProps : public ZavedMap::PropSource
+  {
+  public:
+    void GetProps(KC_GrowingArray<ZavedMap::Prop>& anOut) override
+    {
+      for (const ZavedMap::Prop& locProp : myProps)
+        anOut.Add(locProp);
+    }
+    std::vector<ZavedMap::Prop> myProps;
+  };
+}
+
+TEST_F(ZavedMapTest, PropsWithGetYModelsRaiseTheInvisibleGroundAsTheNumpyModelSays)
+{
+  // The ramp model, its heights placed at (600, 10, 700) turned by 0.6
+  // radians as the independent numpy reference computes them, and a
+  // database whose types name it, a broken model or none.
+  const std::string locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  std::string locOut = ZavRunCommand("/usr/bin/python3 " + locSource + "/zav/sy_common/lwo_fixture.py " +
+                                       myDir.Path() + " 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  locOut = ZavRunCommand("/usr/bin/python3 " + locSource + "/zav/sy_common/map/map_reference.py gety " +
+                           myDir.Path() + " " + myDir.File("ramp.lwo") + " 600 10 700 0.6 2>&1",
+                         &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  for (const ZavedDatabaseFixture::File& locFile : ZavedDatabaseFixture::ourFiles)
+  {
+    std::filesystem::create_directories(std::filesystem::path(myDir.File(locFile.myPath)).parent_path());
+    std::string locText = locFile.myText;
+    if (std::string(locFile.myPath) == "xed/xprop.velmtype")
+      locText.replace(locText.find("\tFILE mySlotFile\n"), 0, "\tFILE myGetYModel\n");
+    if (std::string(locFile.myPath) == "database/propsdatabase.velm")
+      locText.replace(locText.rfind('}'), 0,
+                      "\tXPropType ramp\n\t{\n\t\tmyGetYModel \"" + myDir.File("ramp.lwo") +
+                        "\"\n\t}\n\tXPropType broken\n\t{\n\t\tmyGetYModel \"" + myDir.File("nothing.lwo") +
+                        "\"\n\t}\n");
+    std::ofstream(myDir.File(locFile.myPath)) << locText;
+  }
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::current_path(myDir.Path());
+  std::unique_ptr<ZavedDatabase> locDatabase(ZavedDatabase::Create("database/hub.velm"));
+  std::filesystem::current_path(locOld);
+  ASSERT_NE(locDatabase, nullptr);
+  VelmType* locData = MapData("\tmyProps\n\t{\n\t\tPlacedProp a\n\t\t{\n\t\t\tmyType ramp\n\t\t}\n"
+                              "\t\tPlacedProp b\n\t\t{\n\t\t\tmyType house\n\t\t}\n"
+                              "\t\tPlacedProp c\n\t\t{\n\t\t\tmyType ghost\n\t\t}\n"
+                              "\t\tPlacedProp d\n\t\t{\n\t\t\tmyType broken\n\t\t}\n\t}\n");
+  myMap = ZavedMap::Create(locData, locDatabase.get());
+  ASSERT_NE(myMap, nullptr);
+  VelmType* locProps = locData->FindMember("myProps");
+  TestProps locPlaced;
+  myMap->SetPropSource(&locPlaced);
+  auto locProp = [&](int anIndex, const KC_Vector3f& aPosition, float aHeading) {
+    ZavedMap::Prop locResult;
+    locResult.myData = locProps->GetMember(anIndex);
+    locResult.myPosition = aPosition;
+    locResult.myHeading = aHeading;
+    return locResult;
+  };
+  // The ramp, and a house whose type has no GetY model.
+  locPlaced.myProps = {locProp(0, KC_Vector3f(600, 10, 700), 0.6f), locProp(1, KC_Vector3f(50, 0, 50), 0.0f)};
+  ASSERT_TRUE(myMap->BuildInvisibleHeightmap(true));
+  // Built again: the overrides are replaced, not doubled.
+  ASSERT_TRUE(myMap->BuildInvisibleHeightmap(true));
+  EXPECT_EQ(myMap->GetNumHeightOverrides(), 1);
+  EXPECT_EQ(myMap->GetNumGetYObjects(), 1);
+  std::ifstream locTable(myDir.File("gety_heights.txt"));
+  float x, z, locFound, locHeight;
+  int locInside = 0, locRows = 0;
+  while (locTable >> x >> z >> locFound >> locHeight)
+  {
+    ++locRows;
+    // The flat ground is at 0: the ramp shows where it lies above it.
+    const float locExpected = locFound != 0.0f && locHeight > 0.0f ? locHeight : 0.0f;
+    EXPECT_NEAR(myMap->GetInvisibleY(x, z, false, true), locExpected, 1e-3f) << x << " " << z;
+    EXPECT_FLOAT_EQ(myMap->GetInvisibleY(x, z, false, false), 0.0f);
+    locInside += locExpected > 0.0f ? 1 : 0;
+  }
+  EXPECT_EQ(locRows, 600);
+  EXPECT_GT(locInside, 50);
+  // The samples stay the visible ones.
+  for (int i = 0; i < 513 * 513; ++i)
+    ASSERT_EQ(myMap->GetInvisibleHeightMapForEditing()[i], myMap->GetHeightMap()[i]) << i;
+
+  // An unknown type or a model that cannot be read fails the build and
+  // leaves no override behind.
+  struct Case
+  {
+    const char* myName;
+    int myProp;
+    const char* myError;
+  };
+  const Case locCases[] = {
+    {"an unknown type", 2, "ZavedMap::AddHeightOverrides(): missing type information for ghost"},
+    {"a missing model", 3, "ZavedMap::AddHeightOverrides: error in script for myGetYModel ("},
+  };
+  for (const Case& c : locCases)
+  {
+    ZavDebugCapture locCapture;
+    locPlaced.myProps = {locProp(0, KC_Vector3f(600, 10, 700), 0.6f), locProp(c.myProp, KC_Vector3f(), 0.0f)};
+    EXPECT_FALSE(myMap->BuildInvisibleHeightmap(true)) << c.myName;
+    EXPECT_EQ(locCapture.CountErrors(c.myError), 1) << c.myName;
+    EXPECT_EQ(myMap->GetNumHeightOverrides(), 0) << c.myName;
+    EXPECT_EQ(myMap->GetNumGetYObjects(), 0) << c.myName;
+  }
 }

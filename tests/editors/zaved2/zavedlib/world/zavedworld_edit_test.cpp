@@ -289,6 +289,37 @@ TEST_F(ZavedWorldEditTest, WiresAndTheirMaterialsSurviveASave)
   EXPECT_NE(locName, myWorld->GetCurrentWire()->GetCable()->GetName());
 }
 
+TEST_F(ZavedWorldEditTest, AWireRenamedByTheSaveIsToldToTheUserInterface)
+{
+  VelmType* locMisc = myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances");
+  VelmType* locPropA = myWorld->GetVelmTypeManager().AddScriptClassMember(locMisc, "ZavedPropInstance", "A");
+  VelmType* locPropB = myWorld->GetVelmTypeManager().AddScriptClassMember(locMisc, "ZavedPropInstance", "B");
+  for (int w = 0; w < 2; ++w)
+  {
+    ASSERT_TRUE(myWorld->StartWire());
+    myWorld->AddPointToCurrentWire(locPropA, "x");
+    myWorld->AddPointToCurrentWire(locPropB, "y");
+    ASSERT_TRUE(myWorld->CommitCurrentWire());
+  }
+  // The first save writes the metadata; the second finds the two wires of
+  // one name.
+  ASSERT_TRUE(myWorld->Save("Demo")) << ZavedWorldFixture::Problems();
+  const std::string locShared = myWorld->GetWires()[1]->GetCable()->GetName();
+  myWorld->GetWires()[0]->GetCable()->SetName(locShared.c_str());
+  const int locBefore = myFixture.myEvents.Count(ZE_WIRE_RENAMED);
+  myWorld->Save("Demo");
+  ASSERT_EQ(myFixture.myEvents.Count(ZE_WIRE_RENAMED), locBefore + 1);
+  const std::string locFirst = myWorld->GetWires()[0]->GetCable()->GetName();
+  EXPECT_NE(locFirst, locShared);
+  EXPECT_EQ(myWorld->GetWires()[1]->GetCable()->GetName(), locShared);
+  for (auto e = myFixture.myEvents.myEvents.rbegin(); e != myFixture.myEvents.myEvents.rend(); ++e)
+    if (e->first == ZE_WIRE_RENAMED)
+    {
+      EXPECT_EQ(std::string((const char*)e->second), locFirst);
+      break;
+    }
+}
+
 TEST_F(ZavedWorldEditHostTest, ANewMapGetsItsThirtyTwoStartingDropZonesInOrder)
 {
   ASSERT_NE(ourHost, nullptr);

@@ -8,11 +8,13 @@
 
 #include "../core/zaved_facadefixture.h"
 #include "kc_imagefactory.h"
+#include "velmtozek.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
+#include "zav_testutil.h"
 #include "../data/zaveddatabase_fixture.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +178,40 @@ public:
 
 struct ZavedWorldFixture : ZavedFacadeFixture
 {
+  // The database's tree sets in the compiled form the tree manager reads,
+  // with the trees they name, their composite map and the forests' surfaces
+  // and document types, so that a map of a set opens with its forests.
+  // The surfaces in the form the Direct3D 10 back end reads when asked.
+  static bool WriteTreeSetFiles(bool aVersion2SurfacesFlag = false)
+  {
+    for (const char* locTree : {"trees/pine.spt", "trees/oak.spt", "trees/other.spt"})
+      Write(locTree, "ztree 1\nheight 12.5\nheight_variance 0\nbranch_levels 0\nfronds 0\nleaves 0\nleaf_lods 1\n");
+    const std::string locRoot = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/../zav/sy_3d/data/velm/";
+    for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
+      Write(std::string("velm/") + locName, ZavReadFile(locRoot + locName));
+    std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
+    locTga += std::string(8 * 8 * 4, char(0x40));
+    Write("bark.tga", locTga);
+    Write("surfaces/dummy_normalmap_flat.tga", locTga);
+    const char* const locSurface =
+      "VERSION 1\r\nNUM_DEFAULT_TEXTURES 2\r\nTEXTURE bark\r\nTEXTURE surfaces/dummy_normalmap_flat\r\n"
+      "NUM_CONFIGS 1\r\nCONFIG a\r\nCONFIG_FLAGS\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\n"
+      "ZWRITE ON\r\nFOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
+      "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n";
+    const char* const locSurface2 =
+      "VERSION 2\nDEFAULTTEXTURES\n{\nTEXTURE bark\nTEXTURE surfaces/dummy_normalmap_flat\n}\n"
+      "CONFIG STANDARD\n{\nNORMALPASS\n{\nBLEND = OFF\nCODE\n{\nHLSL(ps_2_0, main)\n"
+      "float4 main(float2 aUv : TEXCOORD0) : COLOR0\n{\n\treturn float4(1, 1, 1, 1);\n}\n}\n}\n}\n";
+    for (const char* locPath : {"surfaces/game/speedtree.sur", "surfaces/game/speedtree_editors.sur"})
+      Write(locPath, aVersion2SurfacesFlag ? locSurface2 : locSurface);
+    return Patch("xed/lists.velmtype", "CLASS ForestSet\n{\n", "CLASS ForestSet\n{\n\tFILE myCompositeMap\n") &&
+           Patch("database/speedtrees.velm", "\tForestSet base\n\t{\n",
+                 "\tForestSet base\n\t{\n\t\tmyCompositeMap bark.tga\n") &&
+           Patch("database/speedtrees.velm", "\tForestSet autumn\n\t{\n",
+                 "\tForestSet autumn\n\t{\n\t\tmyCompositeMap bark.tga\n") &&
+           VelmToZek::GetInstance().Priv_ConvertVelmToZek("database/speedtrees.velm", "database/speedtrees.zek");
+  }
+
   // Replaces the first occurrence of aFrom in a fixture file.
   static bool Patch(const std::string& aPath, const std::string& aFrom, const std::string& aTo)
   {

@@ -17,7 +17,11 @@
 #include "instancecontainer.h"
 #include "kf_file.h"
 #include "mapeditor.h"
+#include "velmtozek.h"
 #include "velmtype.h"
+#include "za3d_speedtreeforest.h"
+#include "zavedconfig.h"
+#include "zaveddatabase.h"
 #include "zavedworldlink.h"
 #include "zavedmap.h"
 #include "zavedpathmapdrawer.h"
@@ -535,4 +539,112 @@ TEST_F(ZavedWorldTest, TheGroundObjectTakesTheMapsColourMapAndThePropsAskIt)
     EXPECT_EQ(locGround->GetColor(c.myX, c.myZ), c.myColor);
     EXPECT_EQ(AutoProp::ourGroundColorFunction(c.myX, c.myZ), c.myColor);
   }
+}
+
+TEST_F(ZavedWorldTest, CollectedCopiesReplaceTheirTargetsTogetherAndAFailedOneKeepsTheOldFile)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ZavedFacadeFixture::Write("temp/content/a.dds", "new");
+  ZavedFacadeFixture::Write("maps/Demo/DetailTexture.dds", "old");
+  std::filesystem::create_directories("maps/Demo/Folder.dds/inside");
+  VelmType* locDetail = myWorld->GetMapData()->FindMember("myDetailTextureFile");
+  VelmType* locOther = myWorld->GetMapData()->FindMember("myForestMapFile");
+  locDetail->Assign("x");
+  locOther->Assign("y");
+  ZavedProblemHandler::GetInstance()->ClearProblems(0);
+  myWorld->BeginPendingCopies();
+  EXPECT_TRUE(myWorld->CopyPendingFile("temp/content/a.dds", "maps/Demo/DetailTexture.dds", locDetail, true));
+  // A folder in the target's place fails only at the rename.
+  EXPECT_TRUE(myWorld->CopyPendingFile("temp/content/a.dds", "maps/Demo/Folder.dds", locOther, true));
+  // Until the copies are committed the targets and the members are as before.
+  EXPECT_EQ(ZavReadFile("maps/Demo/DetailTexture.dds"), "old");
+  EXPECT_STREQ(locDetail->GetValue(), "x");
+  EXPECT_FALSE(myWorld->EndPendingCopies());
+  EXPECT_EQ(ZavReadFile("maps/Demo/DetailTexture.dds"), "new");
+  EXPECT_STREQ(locDetail->GetValue(), "maps/Demo/DetailTexture.dds");
+  EXPECT_STREQ(locOther->GetValue(), "y");
+  EXPECT_TRUE(std::filesystem::is_directory("maps/Demo/Folder.dds/inside"));
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(15, 44, 5)) << ZavedWorldFixture::Problems();
+  for (const std::string& locName : ZavListFolder("maps/Demo"))
+    EXPECT_NE(locName[0], '.') << "a temporary stayed behind: " << locName;
+}
+
+TEST_F(ZavedWorldTest, ACopyThatFillsTheDiskKeepsTheOldFileAndTheMember)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  const std::string locDisk = "maps/Demo/Hires";
+  ZavSmallDisk locSmall(locDisk, 64 * 1024);
+  if (!locSmall.IsMounted())
+    GTEST_SKIP() << "this process may not mount a small file system";
+  ZavedFacadeFixture::Write("temp/content/big.dds", std::string(512 * 1024, 'b'));
+  ZavedFacadeFixture::Write(locDisk + "/ProcTex0_0.dds", "old");
+  VelmType* locMember = myWorld->GetMapData()->FindMember("myDetailTextureFile");
+  locMember->Assign("temp/content/big.dds");
+  ZavedProblemHandler::GetInstance()->ClearProblems(0);
+  myWorld->BeginPendingCopies();
+  EXPECT_FALSE(myWorld->CopyPendingFile("temp/content/big.dds", (locDisk + "/ProcTex0_0.dds").c_str(), locMember,
+                                        true));
+  EXPECT_TRUE(myWorld->EndPendingCopies());
+  EXPECT_EQ(ZavReadFile(locDisk + "/ProcTex0_0.dds"), "old");
+  EXPECT_STREQ(locMember->GetValue(), "temp/content/big.dds");
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(15, 44, 5)) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(ZavListFolder(locDisk), std::vector<std::string>{"ProcTex0_0.dds"});
+}
+
+namespace
+{
+  ZavedWorld* locNewWorldWithTrees(const char* aName)
+  {
+    ZavedConfig* locConfig = ZavedConfig::GetInstance();
+    return ZavedWorld::CreateNew(locConfig->GetMapEditorConfig(), locConfig->GetInstanceContainerConfig(),
+                                 "editordata/zavmap.velmtype", aName, "database/hub.velm", "base", "", "");
+  }
+}
+
+TEST_F(ZavedWorldTest, AMapOfATreeSetOpensWithAnEmptyForestOfThatSet)
+{
+  ASSERT_TRUE(ZavedWorldFixture::WriteTreeSetFiles());
+  myWorld.reset(locNewWorldWithTrees("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_EQ(myWorld->GetDatabase()->GetLoadedSpeedTreeSets().Count(), 1);
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  ASSERT_NE(locTrees, nullptr);
+  ASSERT_EQ(locTrees->myForests.Count(), 1);
+  EXPECT_STREQ(locTrees->myForests[0]->myName.GetString(), "base");
+  // Room for trees of the set's one type, none of them placed yet.
+  ASSERT_GT(locTrees->myForests[0]->myTrees.Count(), 0);
+  for (int i = 0; i < locTrees->myForests[0]->myTrees.Count(); ++i)
+    EXPECT_TRUE(locTrees->myForests[0]->myTrees[i]->IsParked()) << i;
+}
+
+TEST_F(ZavedWorldTest, AMapOfATreeSetWhoseForestsCannotBeBuiltOpensWithTheProblemReported)
+{
+  // The tree set's compiled form is missing.
+  ZavDebugCapture locCapture;
+  myWorld.reset(locNewWorldWithTrees("Demo"));
+  ASSERT_NE(myWorld, nullptr);
+  EXPECT_EQ(ZA3D_SpeedTree::GetInstance()->myForests.Count(), 0);
+  EXPECT_TRUE(ZavedWorldFixture::HasProblem(8, 52, 3)) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(locCapture.CountErrors("Failed to create dummy forest in memory for loaded speed tree sets"), 1);
+}
+
+TEST_F(ZavedWorldTest, AFailedForestSaveFailsTheSaveAndKeepsTheOldForest)
+{
+  ASSERT_TRUE(ZavedWorldFixture::WriteTreeSetFiles());
+  myWorld.reset(locNewWorldWithTrees("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(myWorld->Save("Demo")) << ZavedWorldFixture::Problems();
+  const std::string locForest = ZavReadFile("maps/Demo/speedtreeforest.zek");
+  ASSERT_FALSE(locForest.empty());
+  // A folder where the forest's document goes: its write fails.
+  std::filesystem::remove("maps/Demo/speedtreeforest.velm");
+  std::filesystem::create_directories("maps/Demo/speedtreeforest.velm/inside");
+  ZavedProblemHandler::GetInstance()->ClearProblems(0);
+  EXPECT_FALSE(myWorld->Save("Demo"));
+  // The failure is told as a detail of the save's problems.
+  EXPECT_NE(ZavedWorldFixture::Problems().find("(12, 54)"), std::string::npos) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(ZavReadFile("maps/Demo/speedtreeforest.zek"), locForest);
+  EXPECT_TRUE(std::filesystem::is_directory("maps/Demo/speedtreeforest.velm/inside"));
 }
