@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 bool KR_GenericParticleEmittor::ourParticlesEnabled = true;
@@ -370,6 +371,18 @@ void KR_ParticleSimulation::SimulateParticle(KR_Particle& p)
     BuildStretchStreak(p, locSize, locAddAlpha, f, s16, c16, locColour, locPosition);
 }
 
+namespace
+{
+  // An alpha scaled by a fade factor in 16.16 fixed point. The product is
+  // taken in 64 bits and the factor held below 32768, so that the negative
+  // sizes and large alphas of a damaged definition cannot overflow it.
+  inline int locScaleAlpha(float aFactor, int anAlpha)
+  {
+    const float locFactor = aFactor < 32768.0f ? aFactor : 32768.0f;
+    return (int)(((int64_t)(int)(locFactor * 65535.0f) * anAlpha) >> 16);
+  }
+}
+
 void KR_ParticleSimulation::BuildCameraFacing(KR_Particle& p, int A, float aSize, float anAddAlpha, int f, int16_t s16,
                                               int16_t c16, uint32_t aColour, float aDepth)
 {
@@ -379,12 +392,12 @@ void KR_ParticleSimulation::BuildCameraFacing(KR_Particle& p, int A, float aSize
     const float g = q / (0.35f * aSize + 1e-6f);
     if (g <= 0.0f)
       return;
-    A = ((int)(g * 65535.0f) * A) >> 16;
+    A = locScaleAlpha(g, A);
   }
   if (myEmitter.myIsCameraEffect && q - 2.0f < 2.0f)
   {
     const float g = (q - 2.0f) * 0.49999976f;
-    A = g > 0.0f ? ((int)(g * 65535.0f) * A) >> 16 : 0;
+    A = g > 0.0f ? locScaleAlpha(g, A) : 0;
   }
   aColour = (aColour & 0x00FFFFFFu) | ((uint32_t)(A & 0xFF) << 24);
   const int locFirst = myWritten;
