@@ -71,7 +71,7 @@ private:
   std::vector<Item> myItems;
 };
 
-class CDlgFinalizer : public CZavedDialog, public EDC_IProgress, public KC_DebugListener, public UI_TaskDialogHooks
+class CDlgFinalizer : public CZavedDialog, public EDC_BarProgress, public KC_DebugListener, public UI_TaskDialogHooks
 {
 public:
   enum FinalizeMode
@@ -112,20 +112,6 @@ public:
   void OnTreeSelected(int anItem) override;
   void OnHelp() override;
 
-  // EDC_IProgress: from the worker, shown on the UI thread.
-  void SetMainRange(int aMax) override { SetRange(0, aMax); }
-  void StepMain() override { Step(0); }
-  void SetMainPos(int aPos) override { SetPos(0, aPos); }
-  void SetMainText(const char* aText) override { SetText(0, aText); }
-  void SetTaskRange(int aMax) override { SetRange(1, aMax); }
-  void StepTask() override { Step(1); }
-  void SetTaskPos(int aPos) override { SetPos(1, aPos); }
-  void SetTaskText(const char* aText) override { SetText(1, aText); }
-  void SetSubTaskRange(int aMax) override { SetRange(2, aMax); }
-  void StepSubTask() override { Step(2); }
-  void SetSubTaskPos(int aPos) override { SetPos(2, aPos); }
-  void SetSubTaskText(const char* aText) override { SetText(2, aText); }
-
   // KC_DebugListener: any thread. Lines are queued and shown by the UI
   // thread without the printing thread waiting for it (the debug channel
   // waits for printers when a listener is removed).
@@ -149,10 +135,11 @@ private:
   void OnFinalizeDone();
   void JoinWorker();
   void OnMultiplayerMapsOnly();
-  void SetRange(int aBar, int aMax);
-  void Step(int aBar);
-  void SetPos(int aBar, int aPos);
-  void SetText(int aBar, const char* aText);
+  // The progress bars: set from the worker, shown on the UI thread.
+  void SetRange(int aBar, int aMax) override;
+  void Step(int aBar) override;
+  void SetPos(int aBar, int aPos) override;
+  void SetText(int aBar, const char* aText) override;
 
   KC_String myMapName;
   UI_Window myParent;

@@ -10,7 +10,7 @@
 
 struct UI_ProgressBox;
 
-class CDlgGeneralProgress : public EDC_IProgress
+class CDlgGeneralProgress : public EDC_BarProgress
 {
 public:
   CDlgGeneralProgress();
@@ -26,18 +26,6 @@ public:
   // close (or quit) meanwhile.
   bool DoAction(const std::function<bool()>& anAction, bool* aCloseAskedOut = nullptr);
 
-  void SetMainRange(int aMax) override { SetRange(0, aMax); }
-  void StepMain() override { Step(0); }
-  void SetMainPos(int aPos) override { SetPos(0, aPos); }
-  void SetMainText(const char* aText) override { SetText(0, aText); }
-  void SetTaskRange(int aMax) override { SetRange(1, aMax); }
-  void StepTask() override { Step(1); }
-  void SetTaskPos(int aPos) override { SetPos(1, aPos); }
-  void SetTaskText(const char* aText) override { SetText(1, aText); }
-  void SetSubTaskRange(int aMax) override { SetRange(2, aMax); }
-  void StepSubTask() override { Step(2); }
-  void SetSubTaskPos(int aPos) override { SetPos(2, aPos); }
-  void SetSubTaskText(const char* aText) override { SetText(2, aText); }
   void Begin(int aMainMax, int aTaskMax, int aSubTaskMax) override;
   void Update(unsigned int anInterval) override;
 
@@ -47,10 +35,10 @@ public:
 private:
   // Bars beyond the count are folded into the last one shown.
   int Shown(int aBar) const { return aBar < myBarCount ? aBar : -1; }
-  void SetRange(int aBar, int aMax);
-  void Step(int aBar);
-  void SetPos(int aBar, int aPos);
-  void SetText(int aBar, const char* aText);
+  void SetRange(int aBar, int aMax) override;
+  void Step(int aBar) override;
+  void SetPos(int aBar, int aPos) override;
+  void SetText(int aBar, const char* aText) override;
 
   int myBarCount = 3;
   int myRange[3] = {1, 1, 1};
