@@ -123,3 +123,20 @@ namespace ZavedMapFolders
     }
   }
 }
+
+KC_String ZavedMapFolders::ClaimName(const char* aMapsFolder, const char* aCinematicsFolder, const char* aName,
+                                     const char* aKeptName, bool aRecreateFlag,
+                                     const std::function<bool()>& aMayReplace, const char* aRefusal)
+{
+  if (!IsValidMapName(aName))
+    return KC_String(INVALID_NAME_TEXT);
+  if (!IsNameUsed(aMapsFolder, aCinematicsFolder, aName))
+    return KC_String();
+  if (!aMayReplace())
+    return KC_String(aRefusal);
+  if (KC_String(aName) == (aKeptName ? aKeptName : ""))
+    return KC_String();
+  if (!DeleteMap(aMapsFolder, aCinematicsFolder, aName, aRecreateFlag))
+    return KC_String(DELETE_FAILED_TEXT);
+  return KC_String();
+}

@@ -7,6 +7,7 @@
 #include "kc_string.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace ZavedMapFolders
 {
@@ -27,6 +28,15 @@ namespace ZavedMapFolders
   // deleted. With aRecreateFlag the map folder, its "metadata" folder and the
   // cinematics folder are made again, empty.
   bool DeleteMap(const char* aMapsFolder, const char* aCinematicsFolder, const char* aName, bool aRecreateFlag);
+
+  // Whether a project dialog may take aName for its map: empty when it may,
+  // else the text why not. A name that is in use is given up only when
+  // aMayReplace (asked once) agrees; then its folders are deleted (made
+  // again, empty, with aRecreateFlag), unless the name is aKeptName, the
+  // open map's own.
+  KC_String ClaimName(const char* aMapsFolder, const char* aCinematicsFolder, const char* aName,
+                      const char* aKeptName, bool aRecreateFlag, const std::function<bool()>& aMayReplace,
+                      const char* aRefusal);
 
   struct MapEntry
   {

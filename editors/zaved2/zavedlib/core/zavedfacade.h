@@ -21,6 +21,7 @@ class EDC_IProgress;
 class GriddedBrush;
 class GuiDispatcher;
 class IFinalizer;
+class Instance;
 class InstanceCollection;
 class KC_Image;
 class KF_SDFEdit;
@@ -154,6 +155,14 @@ public:
   VelmType* GetDropZoneInstancePrototype() const;
   VelmType* GetInstanceGroupPrototype() const { return myInstanceGroupPrototype; }
 
+  // The wire-type tables of the configuration: the type new wires get (its
+  // index in the list), the types by index and the materials by the
+  // Adler-32 sum of their names (null when none has it).
+  int GetDefaultWireType() const;
+  int GetWireTypeTableCount() const;
+  VelmType* GetWireTypeTableEntry(int anIndex) const;
+  VelmType* GetWireMaterial(uint32_t aNameHash) const;
+
   // ---- Tools ------------------------------------------------------------------------------
   Tool* GetCurrentTool() const { return myCurrentTool; }
   void SetCurrentTool(Tool* aTool) { myCurrentTool = aTool; }
@@ -189,6 +198,12 @@ public:
   // draws the surround meshes.
   bool GetShowSurroundFlag() const { return myRenderSurroundMeshesFlag; }
   void SelectToolById(int aToolId) { myCurrentTool = GetToolById(aToolId); }
+  // The current tool's pointer position on the ground.
+  KC_Vector3f GetPointerPosition() const;
+  // The mask painting tool's sources, in the order they were added; nothing
+  // happens while no map (and so no tool) is open.
+  void AddMaskEditSource(MaskEditSource* aSource);
+  void RemoveMaskEditSource(MaskEditSource* aSource);
   // The tool the table made for that id, whatever its kind; null when none.
   Tool* GetToolSlot(int aToolId) const;
   void DestroyTools();
@@ -224,7 +239,7 @@ public:
   bool SetCurrentAgentInstanceType(const char* aTypeName);
   bool SetCurrentAmbientSoundInstanceType(const char* aTypeName);
   bool SetCurrentInstanceGroup(VelmType* aGroup);
-  InstanceCollection* GetCurrentPlacementCollection() const { return myPlacementCollection; }
+  InstanceCollection* GetPlacementCollection() const { return myPlacementCollection; }
   void ClearPlacementCollection();
   // The visible flag of every instance of the placement collection.
   void SetPlacementVisible(bool aFlag);
@@ -264,6 +279,25 @@ public:
   void ClearHoverState();
   const KC_GrowingArray<void*>& GetSelected(ZavedObjectType aKind) const;
   const KC_GrowingArray<void*>& GetHighlighted(ZavedObjectType aKind) const;
+  const KC_GrowingArray<void*>& GetSelectedCollections() const { return mySelectedCollections; }
+  const KC_GrowingArray<void*>& GetSelectedPropAddOns() const { return mySelectedPropAddOns; }
+  const KC_GrowingArray<void*>& GetSelectedRoads() const { return mySelectedRoads; }
+  const KC_GrowingArray<void*>& GetSelectedIntersections() const { return mySelectedIntersections; }
+  // Every instance of the selected collections, in selection order, in one
+  // array that every call refills (zavedfacade_selection.cpp).
+  const KC_GrowingArray<Instance*>& GetSelectedInstances();
+  // The display switch of an instance kind by the facade's type number (0
+  // props, 1 agents, 2 areas, 3 cameras, 4 and -1 command points, 9 ambient
+  // sounds, 10 and 11 the NPC kinds); hiding a kind also clears every
+  // selection.
+  void SetObjectKindVisible(bool aVisibleFlag, int aViewKind);
+  // The replace dialog's choice by its Velm type: "XPropType" is the prop,
+  // "UnitType" the agent and "KS_Sound" the ambient-sound type to replace
+  // with, the other two cleared; any other type changes nothing (false).
+  bool SetReplaceType(VelmType* aType);
+  VelmType* GetReplacePropType() const { return myReplacePropType; }
+  VelmType* GetReplaceAgentType() const { return myReplaceAgentType; }
+  VelmType* GetReplaceAmbientSoundType() const { return myReplaceAmbientSoundType; }
   void* GetFocusCollection() const { return myFocusCollection; }
   void ResetEditingState();
 
@@ -295,7 +329,7 @@ public:
   // highlighted when unlocked and visible.
   void SelectInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, bool anAddFlag, bool aToggleFlag,
                     int anInstanceType = -3);
-  void HighlightInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, int anInstanceType = -3);
+  void HighlightInRectangle(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, int anInstanceType = -3);
   // Whether an object along the ray from the camera through aPoint is selected.
   bool IsPickedObjectSelected(const KC_Vector3f& aPoint);
   bool IsAnyCandidateSelected() const;
@@ -308,7 +342,9 @@ public:
   bool IsTerrainOverlayOn(int anIndex) const;
   void SetPathmapOverlayType(int aType) { myPathmapOverlayType = aType; }
   int GetPathmapOverlayType() const { return myPathmapOverlayType; }
-  void SetOverlayImage(KC_Image* anImage) { myOverlayImage = anImage; }
+  // The marker value 1 puts the map renderer's editor overlay in mode 2,
+  // no image in mode 1.
+  void SetOverlayImage(KC_Image* anImage);
   KC_Image* GetOverlayImage() const { return myOverlayImage; }
   void SetRenderingSuspended(bool aFlag) { myRenderingSuspendedFlag = aFlag; }
   void SetInputBlocked(bool aFlag) { myInputBlockedFlag = aFlag; }
@@ -335,10 +371,10 @@ public:
   void SetMaskBrushHardness(float aHardness);
   GriddedBrush* GetGriddedBrush() const { return myGriddedBrush; }
   // The open map's terrain brushes; the height tools work with the current one.
-  int GetNumBrushes() const { return myBrushes.Count(); }
+  int GetBrushCount() const { return myBrushes.Count(); }
   GroundBrush* GetBrush(int anIndex) const { return myBrushes.Get(anIndex); }
   GroundBrush* GetCurrentBrush() const { return myBrushes.GetCurrent(); }
-  bool SetCurrentBrush(int anIndex) { return myBrushes.SetCurrent(anIndex); }
+  bool SelectBrush(int anIndex) { return myBrushes.SetCurrent(anIndex); }
 
   // ---- Drop-zone patterns -------------------------------------------------------------------
   void SetGlobalDropZonePattern(uint32_t aPattern) { myGlobalDropZonePattern = aPattern; }
@@ -404,6 +440,37 @@ public:
   bool CreateBrushes(VelmType* aBrushData);
   bool CreateTools();
   void BuildDropZoneLists();
+  // The deployment zones' sizes as fractions and the playable area's
+  // corners and extent, from the open map (zavedfacade_mapdata.cpp).
+  void UpdateMapExtents();
+  const KC_GrowingArray<InstanceCollection*>& GetDropZoneList(int aTeam) const
+  {
+    return aTeam == 2 ? myTeam2DropZones : myTeam1DropZones;
+  }
+  float GetTeamZoneSize(int aTeam) const { return aTeam == 2 ? myTeam2ZoneSize : myTeam1ZoneSize; }
+  const float (&GetMapExtentMin() const)[2] { return myMapExtentMin; }
+  const float (&GetMapExtentMax() const)[2] { return myMapExtentMax; }
+  const float (&GetMapExtent() const)[2] { return myMapExtent; }
+
+  // The open map's data through the facade (zavedfacade_mapdata.cpp).
+  bool ImportHeightmap(const char* aPath);
+  bool ImportRoadMesh(const char* aPath);
+  bool ImportEnvironmentTemplate(int anIndex);
+  bool ExportHeightmapToLWO(const char* aPath);
+  // True when an instance of the open map has the name.
+  bool IsMapNameUsed(const char* aName);
+  // Props of the selection (not speed trees): a member set to a value, the
+  // ambient tint and flags given to each, and what they have in common (the
+  // masks keep a bit only where every prop agrees). False without props.
+  int ApplyToSelectedProps(const char* aKey, const char* aValue);
+  int SetSelectedPropsValue(const unsigned char aColor[3], unsigned char aFlags);
+  bool GetSelectedPropsCommonState(unsigned char aColor[3], unsigned char aColorMask[3], unsigned char& aFlags,
+                                   unsigned char& aFlagsMask);
+  // Every instance on the ground, over the whole height map.
+  bool SnapAllToGround();
+  // The 512 cached texture map mirrored into a 24- or 32-bit image, water
+  // tinted by depth; false for other images.
+  bool RenderOverviewMap(KC_Image* anImage);
 
   // ---- Finalizing and compiling (zavedfacade_compile.cpp) -----------------------------------
   bool FinalizeMission(const char* aMapFile, bool aWarnSkippedFlag, bool aSaveBeforeFlag, bool aBeginProgressFlag);
@@ -550,6 +617,8 @@ private:
                      KC_GrowingArray<InstanceCollection*>& anOut);
   void AddCandidates(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection, ZavedObjectType aKind,
                      int anInstanceType);
+  // Step of RenderOverviewMap: water pixels tinted by their depth.
+  void TintOverviewWater(KC_Image* anImage);
   // Step of DeleteObject: the instances' names released, their dependants deleted.
   void DeleteDependantsOf(ZavedWorld* aWorld, InstanceCollection* aCollection);
 
@@ -640,6 +709,17 @@ private:
   float myRotationSnapAngle;
   bool myRotationPairFlag;
   float myRotationPairValue;
+  KC_GrowingArray<Instance*> mySelectedInstances{512, 512, false};
+  VelmType* myReplacePropType = nullptr;
+  VelmType* myReplaceAgentType = nullptr;
+  VelmType* myReplaceAmbientSoundType = nullptr;
+  KC_GrowingArray<InstanceCollection*> myTeam1DropZones{16, 16, false};
+  KC_GrowingArray<InstanceCollection*> myTeam2DropZones{16, 16, false};
+  float myTeam1ZoneSize = 0.0f;
+  float myTeam2ZoneSize = 0.0f;
+  float myMapExtentMin[2] = {0.0f, 0.0f};
+  float myMapExtentMax[2] = {0.0f, 0.0f};
+  float myMapExtent[2] = {0.0f, 0.0f};
 
   // The options, each stored under its member name; the table of keys, kinds
   // and limits is in zavedfacade_options.cpp.

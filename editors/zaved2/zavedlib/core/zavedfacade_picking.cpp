@@ -234,7 +234,7 @@ void ZavedFacade::SelectInRect(const KC_Vector2f& aCorner, const KC_Vector2f& an
   }
 }
 
-void ZavedFacade::HighlightInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, int anInstanceType)
+void ZavedFacade::HighlightInRectangle(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, int anInstanceType)
 {
   KC_GrowingArray<InstanceCollection*> locInside(32, 64, true);
   CollectInRect(aCorner, anOtherCorner, anInstanceType, locInside);

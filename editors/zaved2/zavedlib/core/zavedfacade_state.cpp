@@ -238,6 +238,8 @@ void ZavedFacade::ToggleTerrainOverlay(int aTerrainOverlayMode)
   if (aTerrainOverlayMode < TERRAIN_OVERLAY_WIREFRAME || aTerrainOverlayMode >= NUM_TERRAIN_OVERLAY_MODES)
     return;
   myTerrainOverlayFlags[aTerrainOverlayMode] = !myTerrainOverlayFlags[aTerrainOverlayMode];
+  if (ZavedWorld* locWorld = GetOpenWorld())
+    locWorld->SetOverlay(aTerrainOverlayMode, myTerrainOverlayFlags[aTerrainOverlayMode]);
   myDispatcher->NotifyTerrainOverlayChanged();
 }
 

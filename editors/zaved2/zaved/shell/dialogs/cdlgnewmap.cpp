@@ -49,19 +49,14 @@ namespace
 
 KC_String CDlgNewMap::Accept(const char* aName)
 {
-  if (!ZavedMapFolders::IsValidMapName(aName))
-    return KC_String(ZavedMapFolders::INVALID_NAME_TEXT);
-  const char* locMaps = ZavedConfig::GetZavedPath("myMapBaseDir");
-  const char* locCinematics = ZavedConfig::GetZavedPath("myCinematicsMapsDir");
-  if (!ZavedMapFolders::IsNameUsed(locMaps, locCinematics, aName))
-    return KC_String();
-  if (ZavedShellBox("This name is already used by another map, do you want to delete the old map and create a new "
-                    "map with this name?",
-                    "Delete existing map with this name?", UI_BOX_YES_NO | UI_BOX_QUESTION) != UI_ANSWER_YES)
-    return KC_String("The map was not created: its name is taken.");
-  if (!ZavedMapFolders::DeleteMap(locMaps, locCinematics, aName, false))
-    return KC_String(ZavedMapFolders::DELETE_FAILED_TEXT);
-  return KC_String();
+  const auto locMayReplace = [] {
+    return ZavedShellBox("This name is already used by another map, do you want to delete the old map and create a "
+                         "new map with this name?",
+                         "Delete existing map with this name?", UI_BOX_YES_NO | UI_BOX_QUESTION) == UI_ANSWER_YES;
+  };
+  return ZavedMapFolders::ClaimName(ZavedConfig::GetZavedPath("myMapBaseDir"),
+                                    ZavedConfig::GetZavedPath("myCinematicsMapsDir"), aName, nullptr, false, locMayReplace,
+                                    "The map was not created: its name is taken.");
 }
 
 bool CDlgNewMap::DoModal()

@@ -8,20 +8,13 @@
 
 KC_String CDlgSaveMapAs::Accept(const char* aName, const char* anOpenMapName)
 {
-  if (!ZavedMapFolders::IsValidMapName(aName))
-    return KC_String(ZavedMapFolders::INVALID_NAME_TEXT);
-  const char* locMaps = ZavedConfig::GetZavedPath("myMapBaseDir");
-  const char* locCinematics = ZavedConfig::GetZavedPath("myCinematicsMapsDir");
-  if (!ZavedMapFolders::IsNameUsed(locMaps, locCinematics, aName))
-    return KC_String();
-  if (ZavedShellBox("This name is already used by another map, do you want overwrite with this map?", "Overwrite map?",
-                    UI_BOX_YES_NO | UI_BOX_QUESTION) != UI_ANSWER_YES)
-    return KC_String("The map was not saved under that name.");
-  if (KC_String(aName) == (anOpenMapName ? anOpenMapName : ""))
-    return KC_String();
-  if (!ZavedMapFolders::DeleteMap(locMaps, locCinematics, aName, true))
-    return KC_String(ZavedMapFolders::DELETE_FAILED_TEXT);
-  return KC_String();
+  const auto locMayReplace = [] {
+    return ZavedShellBox("This name is already used by another map, do you want overwrite with this map?",
+                         "Overwrite map?", UI_BOX_YES_NO | UI_BOX_QUESTION) == UI_ANSWER_YES;
+  };
+  return ZavedMapFolders::ClaimName(ZavedConfig::GetZavedPath("myMapBaseDir"),
+                                    ZavedConfig::GetZavedPath("myCinematicsMapsDir"), aName, anOpenMapName, true, locMayReplace,
+                                    "The map was not saved under that name.");
 }
 
 bool CDlgSaveMapAs::DoModal()

@@ -172,7 +172,7 @@ void EditObjectTool::MoveWhilePicking(const KC_Vector2f& aPosition)
                              std::fabs(aPosition.y - myPressPosition.y) >= RECTANGLE_THRESHOLD))
   {
     myEditState = STATE_RECTANGLE;
-    ObjectToolSupport::HighlightInRect(myPressPosition, myRectangleEnd);
+    ObjectToolSupport::HighlightInRectangle(myPressPosition, myRectangleEnd);
     return;
   }
   if (myRightButtonFlag || myMiddleButtonFlag)

@@ -128,10 +128,10 @@ void ObjectToolSupport::SelectInRect(const KC_Vector2f& aCorner, const KC_Vector
     locFacade->SelectInRect(aCorner, anOtherCorner, anAddFlag, aToggleFlag);
 }
 
-void ObjectToolSupport::HighlightInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner)
+void ObjectToolSupport::HighlightInRectangle(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner)
 {
   if (ZavedFacade* locFacade = Facade())
-    locFacade->HighlightInRect(aCorner, anOtherCorner);
+    locFacade->HighlightInRectangle(aCorner, anOtherCorner);
 }
 
 ZavedPickCandidate ObjectToolSupport::HoverPick(ZavedRender* aRenderer, ZavedWorld* aWorld,

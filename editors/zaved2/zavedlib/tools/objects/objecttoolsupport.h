@@ -68,7 +68,7 @@ public:
                                           ZavedObjectType aKind = OBJECT_ALL);
   static void SelectInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner, bool anAddFlag,
                            bool aToggleFlag);
-  static void HighlightInRect(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner);
+  static void HighlightInRectangle(const KC_Vector2f& aCorner, const KC_Vector2f& anOtherCorner);
   // Highlights the object nearest along the pointer ray (none: no
   // highlight) and answers it.
   static ZavedPickCandidate HoverPick(ZavedRender* aRenderer, ZavedWorld* aWorld, const KC_Vector2f& aPosition);

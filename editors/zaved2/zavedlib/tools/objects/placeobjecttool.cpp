@@ -313,7 +313,7 @@ bool PlaceObjectTool::SnapDirection(KC_Vector3f& aDirection, float aStepDegrees)
 void PlaceObjectTool::TurnPreview(const KC_Vector3f& aGround, bool aSnapFlag)
 {
   ZavedFacade* locTheFacade = locFacade();
-  InstanceCollection* locPreview = locTheFacade ? locTheFacade->GetCurrentPlacementCollection() : nullptr;
+  InstanceCollection* locPreview = locTheFacade ? locTheFacade->GetPlacementCollection() : nullptr;
   if (!locPreview)
     return;
   myRotateTarget = aGround;
@@ -338,7 +338,7 @@ bool PlaceObjectTool::OnMouseMove(const KC_Vector2f& aPosition, bool aShiftFlag,
   ZavedFacade* locTheFacade = locFacade();
   KC_Vector3f locGround;
   const bool locHasGround = FindGround(aPosition, locGround);
-  InstanceCollection* locPreview = locTheFacade ? locTheFacade->GetCurrentPlacementCollection() : nullptr;
+  InstanceCollection* locPreview = locTheFacade ? locTheFacade->GetPlacementCollection() : nullptr;
   if (myPlaceMode == MODE_OBJECT && locPreview && locHasGround)
   {
     if (myRotateFlag)
@@ -376,7 +376,7 @@ bool PlaceObjectTool::OnMouseWheel(const KC_Vector2f& aPosition, bool aShiftFlag
   if (Tool::OnMouseWheel(aPosition, aShiftFlag, aCtrlFlag, anAltFlag, anUpFlag))
     return true;
   ZavedFacade* locTheFacade = locFacade();
-  InstanceCollection* locPreview = locTheFacade ? locTheFacade->GetCurrentPlacementCollection() : nullptr;
+  InstanceCollection* locPreview = locTheFacade ? locTheFacade->GetPlacementCollection() : nullptr;
   if (myPlaceMode != MODE_OBJECT || !aShiftFlag || !locPreview)
     return false;
   KC_Vector3f locMid = locPreview->GetMidPosition();
@@ -619,7 +619,7 @@ void PlaceObjectTool::SelectPlaced(InstanceCollection* aCollection) const
 bool PlaceObjectTool::ExecutePlaceObject()
 {
   ZavedFacade* locTheFacade = locFacade();
-  InstanceCollection* locPreview = locTheFacade ? locTheFacade->GetCurrentPlacementCollection() : nullptr;
+  InstanceCollection* locPreview = locTheFacade ? locTheFacade->GetPlacementCollection() : nullptr;
   if (!locPreview || !locPlaceableType(locPreview->GetTypeName()))
     return false;
   if (myRotateFlag)
@@ -702,8 +702,8 @@ void PlaceObjectTool::Draw()
   Tool::Draw();
   ZavedFacade* locTheFacade = locFacade();
   const KC_Vector3f locUp(0.0f, 1.0f, 0.0f);
-  if (myRotateFlag && myPlaceMode == MODE_OBJECT && locTheFacade && locTheFacade->GetCurrentPlacementCollection())
-    SY3D_Render::DrawLine(locTheFacade->GetCurrentPlacementCollection()->GetMidPosition() + locUp,
+  if (myRotateFlag && myPlaceMode == MODE_OBJECT && locTheFacade && locTheFacade->GetPlacementCollection())
+    SY3D_Render::DrawLine(locTheFacade->GetPlacementCollection()->GetMidPosition() + locUp,
                           myRotateTarget + locUp, locRotateLineColor, 0.5f);
   else if (myRotateFlag && myPlaceMode == MODE_INTERSECTION && myPendingIntersection)
     SY3D_Render::DrawLine(myPendingIntersection->GetPosition() + locUp, myRotateTarget + locUp, locRotateLineColor,

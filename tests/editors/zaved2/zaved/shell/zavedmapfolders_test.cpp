@@ -92,6 +92,40 @@ TEST(ZavedMapFolders, SaveAsEmptiesAndRemakesTheOldMapsFolders)
   EXPECT_FALSE(fs::exists("maps/other/HeightMap.raw"));
 }
 
+TEST(ZavedMapFolders, ADialogClaimsATakenNameOnlyWhenTheUserAgrees)
+{
+  InFolder locIn;
+  struct
+  {
+    const char* myName;
+    const char* myKept;
+    bool myRecreate;
+    bool myAgree;
+    const char* myAnswer;
+    int myAsked;
+    bool myOldFileLeft;
+    bool myFolderLeft;
+  } const locCases[] = {
+    {"bad name", nullptr, false, true, ZavedMapFolders::INVALID_NAME_TEXT, 0, true, true},
+    {"fresh", nullptr, false, true, "", 0, true, true},
+    {"old", nullptr, false, false, "refused", 1, true, true},
+    {"old", "old", true, true, "", 1, true, true},
+    {"old", nullptr, false, true, "", 1, false, false},
+    {"old", "other", true, true, "", 1, false, true},
+  };
+  for (const auto& c : locCases)
+  {
+    Touch("maps/old/old.velm");
+    int locAsked = 0;
+    const KC_String locAnswer = ZavedMapFolders::ClaimName("maps", "cinematics", c.myName, c.myKept, c.myRecreate,
+                                                           [&] { return ++locAsked, c.myAgree; }, "refused");
+    EXPECT_STREQ(locAnswer, c.myAnswer) << c.myName << " " << (c.myKept ? c.myKept : "-");
+    EXPECT_EQ(locAsked, c.myAsked) << c.myName;
+    EXPECT_EQ(fs::exists("maps/old/old.velm"), c.myOldFileLeft) << c.myName << " " << c.myRecreate;
+    EXPECT_EQ(fs::is_directory("maps/old"), c.myFolderLeft) << c.myName << " " << c.myRecreate;
+  }
+}
+
 TEST(ZavedMapFolders, TheOpenListHoldsMapsWithTheirVelmFileAndTime)
 {
   InFolder locIn;

@@ -174,9 +174,9 @@ TEST_F(GroundBrushTest, ARampMatchesANumpyModelOfTheStampedWalk)
 
 TEST_F(GroundBrushTest, TheBrushListComesFromTheConfigurationAndReportsWhatItCannotMake)
 {
-  EXPECT_EQ(Facade()->GetNumBrushes(), 1);
+  EXPECT_EQ(Facade()->GetBrushCount(), 1);
   EXPECT_STREQ(Facade()->GetCurrentBrush()->GetName(), "square");
-  EXPECT_FALSE(Facade()->SetCurrentBrush(1));
+  EXPECT_FALSE(Facade()->SelectBrush(1));
   EXPECT_EQ(Facade()->GetCurrentBrush(), Facade()->GetBrush(0));
   // A list with an unreadable mask keeps the good brush, with a warning.
   ZavedProblemHandler::GetInstance()->ClearProblems(0);
@@ -190,7 +190,7 @@ TEST_F(GroundBrushTest, TheBrushListComesFromTheConfigurationAndReportsWhatItCan
   VelmNameSpace locDocument;
   ASSERT_TRUE(VelmCompiler::Compile(locDocument, "brushdata.velm", &locTypes, nullptr));
   EXPECT_TRUE(Facade()->CreateBrushes(locDocument.FindInstance("myData", true)));
-  EXPECT_EQ(Facade()->GetNumBrushes(), 1);
+  EXPECT_EQ(Facade()->GetBrushCount(), 1);
   EXPECT_STREQ(Facade()->GetCurrentBrush()->GetName(), "square");
   EXPECT_NE(ZavedWorldFixture::Problems().find("(16, 8, 3)"), std::string::npos) << ZavedWorldFixture::Problems();
   // No list at all fails the map's brushes.

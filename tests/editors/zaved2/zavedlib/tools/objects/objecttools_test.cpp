@@ -751,7 +751,7 @@ TEST_F(ObjectPickingTest, RectanglesSelectAddToggleAndHighlightOnlyUnlockedColle
   }
   b->SetLocked(true);
   Facade()->AddHighlight(c, OBJECT_INSTANCE_COLLECTION);
-  Facade()->HighlightInRect(KC_Vector2f(0.25f, 0.25f), KC_Vector2f(0.4f, 0.4f));
+  Facade()->HighlightInRectangle(KC_Vector2f(0.25f, 0.25f), KC_Vector2f(0.4f, 0.4f));
   EXPECT_EQ(Highlighted(), (std::set<std::string>{"A"}));
 }
 

@@ -232,7 +232,7 @@ protected:
 TEST_F(PlaceObjectToolTest, ThreePropsPlacedAndOneUndoRemovesTheThirdOnly)
 {
   ASSERT_TRUE(Facade()->SetCurrentPropInstanceType("house"));
-  ASSERT_NE(Facade()->GetCurrentPlacementCollection(), nullptr);
+  ASSERT_NE(Facade()->GetPlacementCollection(), nullptr);
   const int locZones = Container()->GetAllInstanceCollections(INSTANCE_DIVISION_ALL)->Count();
   VelmType* locProps = MapList("myInstanceData.myPropInstances");
   ASSERT_NE(locProps, nullptr);
@@ -278,13 +278,13 @@ TEST_F(PlaceObjectToolTest, ThreePropsPlacedAndOneUndoRemovesTheThirdOnly)
     locRemoved += e.first == ZE_INSTANCE_COLLECTION_REMOVED && e.second == (intptr_t)locThird;
   EXPECT_EQ(locRemoved, 1);
   // The preview stays for the next placement.
-  EXPECT_NE(Facade()->GetCurrentPlacementCollection(), nullptr);
+  EXPECT_NE(Facade()->GetPlacementCollection(), nullptr);
 }
 
 TEST_F(PlaceObjectToolTest, ACtrlDragTurnsThePreviewWithTheSnapAndTheNextClickPlacesItSo)
 {
   ASSERT_TRUE(Facade()->SetCurrentPropInstanceType("house"));
-  InstanceCollection* locPreview = Facade()->GetCurrentPlacementCollection();
+  InstanceCollection* locPreview = Facade()->GetPlacementCollection();
   Facade()->SetRotationSnapAngle(90.0f);
   const float cx = 768.0f, cz = 640.0f, r = 40.0f;
   struct Case
@@ -401,7 +401,7 @@ print(" ".join("%.6f" % ((rand() % 10000) * 0.0001 * 2 * math.pi) for _ in range
   for (int i = 0; i < 2; ++i)
     EXPECT_NEAR(Nth(INSTANCE_TYPE_PROP, i)->GetMidHeading(), locHeadings[i], 1e-5f) << i;
   EXPECT_NEAR(Facade()->GetCurrentPlacementHeading(), locHeadings[1], 1e-5f);
-  EXPECT_NEAR(Facade()->GetCurrentPlacementCollection()->GetMidHeading(), locHeadings[1], 1e-5f);
+  EXPECT_NEAR(Facade()->GetPlacementCollection()->GetMidHeading(), locHeadings[1], 1e-5f);
 }
 
 TEST_F(PlaceObjectToolTest, AnAreaDragSetsItsRadiusAndOneUndoRemovesIt)
@@ -574,7 +574,7 @@ TEST_F(PlaceObjectToolTest, APlacementCollectionTakesTheLastHeadingAndAnUnmakeab
 {
   Facade()->SetCurrentPlacementHeading(1.25f);
   ASSERT_TRUE(Facade()->SetCurrentPropInstanceType("tank"));
-  InstanceCollection* locPreview = Facade()->GetCurrentPlacementCollection();
+  InstanceCollection* locPreview = Facade()->GetPlacementCollection();
   ASSERT_NE(locPreview, nullptr);
   EXPECT_FLOAT_EQ(locPreview->GetMidHeading(), 1.25f);
   EXPECT_EQ(VelmType::StripQuotes(locPreview->GetVelmInstance()->GetMemberValue("myType")), "tank");
@@ -583,12 +583,12 @@ TEST_F(PlaceObjectToolTest, APlacementCollectionTakesTheLastHeadingAndAnUnmakeab
   EXPECT_EQ(MapList("myInstanceData.myPropInstances")->GetNumMembers(), 0);
   // A group that is none, and a type the container refuses: a problem and no preview.
   EXPECT_FALSE(Facade()->SetCurrentInstanceGroup(Facade()->GetPropInstancePrototype()));
-  EXPECT_EQ(Facade()->GetCurrentPlacementCollection(), nullptr);
+  EXPECT_EQ(Facade()->GetPlacementCollection(), nullptr);
   InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, [](ZavedWorld*, VelmType*, ZavedDatabase*, bool) -> Instance* {
     return nullptr;
   });
   EXPECT_FALSE(Facade()->SetCurrentPropInstanceType("house"));
-  EXPECT_EQ(Facade()->GetCurrentPlacementCollection(), nullptr);
+  EXPECT_EQ(Facade()->GetPlacementCollection(), nullptr);
   EXPECT_TRUE(ZavedWorldFixture::HasProblem(9, 70, 11)) << ZavedWorldFixture::Problems();
   // With no preview a click places nothing; an empty type is no problem.
   Click(ViewOf(768.0f, 640.0f));
@@ -601,7 +601,7 @@ TEST_F(PlaceObjectToolTest, TheRoadModesHandOverToTheRoadToolAndPlaceNoObjects)
   // A road release asks the view to show roads; the preview is hidden.
   ASSERT_TRUE(Facade()->SetCurrentPropInstanceType("house"));
   ASSERT_TRUE(Facade()->SetPlaceObjectMode(PlaceObjectTool::MODE_ROAD, false));
-  EXPECT_FALSE(Facade()->GetCurrentPlacementCollection()->GetSingleInstance()->IsVisible());
+  EXPECT_FALSE(Facade()->GetPlacementCollection()->GetSingleInstance()->IsVisible());
   myFixture.myEvents.myEvents.clear();
   Click(ViewOf(768.0f, 640.0f));
   int locShowRoads = 0;
@@ -617,7 +617,7 @@ TEST_F(PlaceObjectToolTest, TheRoadModesHandOverToTheRoadToolAndPlaceNoObjects)
   EXPECT_FALSE(Commands()->Undo());
   // Back in the object mode the preview shows again and places.
   ASSERT_TRUE(Facade()->SetPlaceObjectMode(PlaceObjectTool::MODE_OBJECT, false));
-  EXPECT_TRUE(Facade()->GetCurrentPlacementCollection()->GetSingleInstance()->IsVisible());
+  EXPECT_TRUE(Facade()->GetPlacementCollection()->GetSingleInstance()->IsVisible());
   Click(ViewOf(768.0f, 640.0f));
   EXPECT_EQ(Count(INSTANCE_TYPE_PROP), 1);
 }
