@@ -7,6 +7,9 @@
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
   const char* const SAVE_DONE_TEXT = "Saving of checked maps finished successfully!";
@@ -63,7 +66,10 @@ void BatchLog::Add(const char* aText)
     std::lock_guard<std::mutex> locLock(locShared->myMutex);
     if (!locShared->myView)
       return;
-    locShared->myLines.emplace_back(aText ? aText : "");
+    if (locShared->myText.empty() && locShared->mySpare.capacity() > locShared->myText.capacity())
+      locShared->myText.swap(locShared->mySpare);
+    locShared->myText.append(aText ? aText : "");
+    locShared->myText.push_back('\0');
     if (locShared->myPostedFlag)
       return;
     locShared->myPostedFlag = true;
@@ -81,21 +87,31 @@ void BatchLog::Detach()
 {
   std::lock_guard<std::mutex> locLock(myShared->myMutex);
   myShared->myView = nullptr;
-  myShared->myLines.clear();
+  myShared->myText.clear();
 }
 
 void BatchLog::Shared::Flush()
 {
-  std::vector<KC_String> locLines;
+  std::string locText;
   BatchView* locView = nullptr;
   {
     std::lock_guard<std::mutex> locLock(myMutex);
-    locLines.swap(myLines);
+    locText.swap(myText);
     myPostedFlag = false;
     locView = myView;
   }
-  if (locView && !locLines.empty())
+  if (locView && !locText.empty())
+  {
+    std::vector<const char*> locLines;
+    locLines.reserve(size_t(std::count(locText.begin(), locText.end(), '\0')));
+    for (size_t i = 0; i < locText.size(); i += strlen(locText.c_str() + i) + 1)
+      locLines.push_back(locText.c_str() + i);
     locView->AddLogLines(locLines);
+  }
+  locText.clear();
+  std::lock_guard<std::mutex> locLock(myMutex);
+  if (locText.capacity() > mySpare.capacity())
+    mySpare.swap(locText);
 }
 
 // ---- The dialog ------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,7 +55,8 @@ public:
   virtual int GetBarPos(int aBar) = 0;
   virtual void SetBarText(int aBar, const char* aText) = 0;
   virtual void SetCounterText(const char* aText) = 0;
-  virtual void AddLogLines(const std::vector<KC_String>& someLines) = 0;
+  // The lines of one burst, in order (valid during the call).
+  virtual void AddLogLines(const std::vector<const char*>& someLines) = 0;
   virtual void EnableControls(bool anEnableFlag) = 0;
   virtual void ShowMessage(const char* aText, const char* aCaption, bool anErrorFlag) = 0;
   // The dialog ends as Cancel ends it.
@@ -75,7 +77,11 @@ private:
   struct Shared
   {
     std::mutex myMutex;
-    std::vector<KC_String> myLines;
+    // The lines of the burst one after another, each ended by a zero: the
+    // printing thread only appends (no allocation per line).
+    std::string myText;
+    // The text the last flush emptied, kept with its room for the next burst.
+    std::string mySpare;
     BatchView* myView = nullptr;
     bool myPostedFlag = false;
     void Flush();

@@ -62,11 +62,11 @@ struct RecordingBatchView : BatchView
   int GetBarPos(int aBar) override { return myPositions[aBar]; }
   void SetBarText(int aBar, const char* aText) override { myTexts[aBar].push_back(aText); }
   void SetCounterText(const char* aText) override { myCounters.push_back(aText); }
-  void AddLogLines(const std::vector<KC_String>& someLines) override
+  void AddLogLines(const std::vector<const char*>& someLines) override
   {
     ++myLogBatches;
-    for (const KC_String& locLine : someLines)
-      myLog.push_back(locLine.GetString());
+    for (const char* locLine : someLines)
+      myLog.push_back(locLine);
   }
   void EnableControls(bool anEnableFlag) override { myEnabling.push_back(anEnableFlag); }
   void ShowMessage(const char* aText, const char* aCaption, bool anErrorFlag) override

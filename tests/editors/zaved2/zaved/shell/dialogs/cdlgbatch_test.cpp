@@ -322,3 +322,27 @@ TEST(BatchDialog, ACloseIsRefusedWhileTheWorkerRunsAndAllowedAfterIt)
   EXPECT_EQ(locView.myMessages, (std::vector<std::string>{locRefusal, locRefusal,
                                                           "Done!: Saving of checked maps finished successfully!"}));
 }
+
+TEST(BatchLog, AWorkersLinesArriveInOrderInBurstsAndNoneAfterTheWindowWent)
+{
+  TestUiThread locUi;
+  RecordingBatchView locView;
+  BatchLog locLog(&locView);
+  std::thread locWorker([&locLog]() {
+    for (int i = 0; i < 5000; ++i)
+      locLog.Add(i % 7 == 0 ? "" : ("line " + std::to_string(i)).c_str());
+  });
+  ASSERT_TRUE(locUi.PumpUntil([&]() { return locView.myLog.size() == 5000u; }));
+  locWorker.join();
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_EQ(locView.myLog[size_t(i)], i % 7 == 0 ? "" : "line " + std::to_string(i));
+  EXPECT_LT(locView.myLogBatches, 5000);
+  // A line printed after the window went is dropped, also one already queued.
+  locLog.Add("queued");
+  locLog.Detach();
+  locLog.Add("late");
+  const auto locEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  locUi.PumpUntil([&]() { return std::chrono::steady_clock::now() > locEnd; });
+  EXPECT_TRUE(locUi.myQueue.empty());
+  EXPECT_EQ(locView.myLog.size(), 5000u);
+}
