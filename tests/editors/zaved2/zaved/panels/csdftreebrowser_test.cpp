@@ -2,9 +2,11 @@
 // the path to the start folder filled and selected, other folders one level
 // deep, expansion, and the delete, which takes only plain folder names on
 // disk below the root: an archive's "..", an archive-only folder and a link
-// leading out are refused and nothing outside the root changes.
+// leading out are refused and nothing outside the root changes; and the
+// "Select Folder" dialog over it.
 #include "csdftreebrowser.h"
 
+#include "cdlgfoldertreebrowser.h"
 #include "kf_sdf.h"
 #include "kf_sdfedit.h"
 #include "zav_testutil.h"
@@ -198,4 +200,34 @@ TEST_F(FolderTreeTest, ARootThatCannotBeListedIsReportedOrMade)
     EXPECT_EQ(fs::is_directory("new/root"), locCreate);
     EXPECT_TRUE(locTree.GetFullPath(-1).IsEmpty());
   }
+}
+
+TEST_F(FolderTreeTest, TheSelectFolderDialogFollowsTheSelectionAndKeepsTheLastFolder)
+{
+  for (const char* locFile : {"a/b/f", "c/f"})
+    locWrite(locFile);
+  CDlgFolderTreeBrowser locDialog("", "a/b", false, false);
+  locDialog.InitDialog();
+  EXPECT_FALSE(locDialog.IsDeleteShown());
+  EXPECT_TRUE(locDialog.IsOkEnabled());
+  EXPECT_STREQ(locDialog.GetSelectedPath(), "a/b");
+  locDialog.GetTree().Select(locDialog.GetTree().FindItem("c"));
+  locDialog.OnSelectionChanged();
+  EXPECT_STREQ(locDialog.GetSelectedPath(), "c");
+  // A selection without a path disables OK and keeps the last folder.
+  locDialog.GetTree().Select(-1);
+  locDialog.OnSelectionChanged();
+  EXPECT_FALSE(locDialog.IsOkEnabled());
+  EXPECT_FALSE(locDialog.IsDeleteEnabled());
+  EXPECT_STREQ(locDialog.GetSelectedPath(), "c");
+  // Without the delete flag the delete does nothing.
+  locDialog.GetTree().Select(locDialog.GetTree().FindItem("c"));
+  locDialog.GetTree().myAsk = [](const char*, const char*) { return true; };
+  locDialog.OnDeleteFolder();
+  EXPECT_TRUE(fs::is_directory("c"));
+  CDlgFolderTreeBrowser locDeleting("", "a/b", false, true);
+  locDeleting.InitDialog();
+  EXPECT_TRUE(locDeleting.IsDeleteShown());
+  locDeleting.SetTitle("Export roads");
+  EXPECT_STREQ(locDeleting.GetTitle(), "Export roads");
 }
