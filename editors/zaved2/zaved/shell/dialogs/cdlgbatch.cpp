@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -16,6 +17,17 @@ namespace
   const char* const FINALIZE_DONE_TEXT = "Finalize of checked maps finished successfully!";
   // The main bar steps by 10, the task and sub-task bars by 1.
   const int BAR_STEPS[3] = {10, 1, 1};
+
+  // The map operations make the world's textures, which the 3D device can
+  // only do on the thread it was made on (the UI thread): the worker hands
+  // them over and waits. Without a UI thread to take work they run here.
+  bool locOnUiThread(const std::function<bool()>& aWork)
+  {
+    bool locResult = false;
+    if (!UI_InvokeSync([&]() { locResult = aWork(); }))
+      locResult = aWork();
+    return locResult;
+  }
 
   class FacadeBatchWork : public BatchWork
   {
@@ -26,14 +38,20 @@ namespace
     void SetProgress(EDC_IProgress* aProgress) override { Facade()->SetProgress(aProgress); }
     EDC_IProgress* GetProgress() override { return Facade()->GetProgress(); }
     void SetMessageBoxesAllowed(bool aFlag) override { Facade()->SetMessageBoxesAllowed(aFlag); }
-    bool LoadInvisible(const char* aMapName) override { return Facade()->LoadMission(aMapName, true); }
+    bool LoadInvisible(const char* aMapName) override
+    {
+      return locOnUiThread([&]() { return Facade()->LoadMission(aMapName, true); });
+    }
     bool Save(const char* aMapName) override
     {
       KC_String locPath;
       locPath.Format("%s/%s/%s.velm", Facade()->GetMapsFolder().GetString(), aMapName, aMapName);
-      return Facade()->SaveMission(locPath);
+      return locOnUiThread([&]() { return Facade()->SaveMission(locPath); });
     }
-    bool Finalize(const char* aMapName) override { return Facade()->FinalizeMission(aMapName, false, false, true); }
+    bool Finalize(const char* aMapName) override
+    {
+      return locOnUiThread([&]() { return Facade()->FinalizeMission(aMapName, false, false, true); });
+    }
     void ShowErrors() override { ZavedShowProblems(ZavedProblems::ZAVED_ERROR); }
   };
 
