@@ -47,6 +47,8 @@ public:
   void OnLeftButtonUp(bool aCtrlFlag, bool aShiftFlag);
   void OnMiddleButtonDown(int anX, int aY);
   bool IsDragging() const { return myDraggingFlag; }
+  // Left, top, right, bottom in tiles (rows from the bottom).
+  const int (&GetDragRectangle() const)[4] { return myDrag; }
 
   const KC_Image* GetRelief() const { return myRelief.get(); }
   // What the control shows (after Redraw); null before the first.

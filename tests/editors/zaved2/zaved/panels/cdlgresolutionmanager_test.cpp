@@ -200,3 +200,57 @@ TEST(CoolerProgressBar, TheRedPartAndThePercentage)
     EXPECT_EQ(locImage->GetPixel(50, 0)[1], 0x60);
   }
 }
+
+TEST_F(ResolutionPageTest, TheWaterReliefMatchesNumpyAndADragIsCancelledWhenItLeaves)
+{
+  // Heights 0..about 100 across the map, water at 40 in a blue of the metadata's kind.
+  std::vector<uint16_t> locHeights(513 * 513);
+  for (int y = 0; y < 513; ++y)
+    for (int x = 0; x < 513; ++x)
+      locHeights[size_t(y * 513 + x)] = uint16_t(50 * x + 3 * y);
+  CMapViewer locViewer;
+  locViewer.SetClientSize(256, 256);
+  ASSERT_TRUE(locViewer.SetHeights(locHeights.data(), 40.0f, 20, 60, 200));
+  ZavTempDir locDir;
+  std::ofstream(locDir.File("h.raw"), std::ios::binary)
+    .write(reinterpret_cast<const char*>(locHeights.data()), std::streamsize(locHeights.size() * 2));
+  std::ofstream(locDir.File("r.raw"), std::ios::binary)
+    .write(reinterpret_cast<const char*>(locViewer.GetRelief()->GetData()), std::streamsize(513 * 513 * 4));
+  const std::string locScript =
+    "import numpy as np\n"
+    "f32 = np.float32\n"
+    "h = np.fromfile('" + locDir.File("h.raw") + "', dtype='<u2').reshape(513, 513).astype(f32) / f32(512)\n"
+    "r = np.fromfile('" + locDir.File("r.raw") + "', dtype=np.uint8).reshape(513, 513, 4).astype(np.int64)\n"
+    "w = f32(40)\n"
+    "f = np.minimum(h / w + f32(0.3), f32(1))\n"
+    "g = np.minimum(255, np.floor(h * f32(0.007812619) * f32(255)) + 80)\n"
+    "e = np.zeros((513, 513, 4), np.int64)\n"
+    "wet = w > h\n"
+    "for c, v in ((1, 20), (2, 60), (3, 200)):\n"
+    "    e[:, :, c] = np.where(wet, np.floor(f32(v) * f), 0)\n"
+    "e[:, :, 2] = np.where(wet, e[:, :, 2], g)\n"
+    "assert wet.any() and (~wet).any()\n"
+    "d = np.abs(r - e).max()\n"
+    "assert d <= 1, (d, np.argwhere(np.abs(r - e) > 1)[:5])\n";
+  std::ofstream(locDir.File("check.py")) << locScript;
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 " + locDir.File("check.py") + " 2>&1", &locStatus);
+  EXPECT_EQ(locStatus, 0) << locOut;
+
+  // A drag from the cell at column 1, row 6 from the top to column 3, row 4:
+  // columns 1..3, rows 1..3 from the bottom.
+  locViewer.OnLeftButtonDown(1 * 32 + 5, 6 * 32 + 5);
+  ASSERT_TRUE(locViewer.IsDragging());
+  locViewer.OnMouseMove(3 * 32 + 5, 4 * 32 + 5);
+  const int(&r)[4] = locViewer.GetDragRectangle();
+  EXPECT_EQ((std::vector<int>{r[0], r[1], r[2], r[3]}), (std::vector<int>{1, 3, 3, 1}));
+  const int locRedraws = locViewer.GetRedrawCount();
+  locViewer.OnMouseMove(3 * 32 + 9, 4 * 32 + 9);
+  EXPECT_EQ(locViewer.GetRedrawCount(), locRedraws);
+  // Leaving the control cancels the drag; the button's release then does nothing.
+  locViewer.OnMouseMove(-3, 40);
+  EXPECT_FALSE(locViewer.IsDragging());
+  EXPECT_EQ((std::vector<int>{r[0], r[1], r[2], r[3]}), (std::vector<int>{0, 0, 0, 0}));
+  locViewer.OnLeftButtonUp(false, false);
+  EXPECT_FALSE(locViewer.IsDragging());
+}
