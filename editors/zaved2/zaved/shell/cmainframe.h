@@ -68,6 +68,8 @@ private:
   void HandleEvent(ZavedEventType anEvent, intptr_t anArgument);
   void CloseSplash();
   void RunCommand(int aCommand);
+  // File / Batch Action: the batch dialog over the map base folder.
+  void RunBatchDialog();
 
   UI_Window myWindow = nullptr;
   CZAVEdView* myView = nullptr;

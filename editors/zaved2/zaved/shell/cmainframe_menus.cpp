@@ -161,6 +161,7 @@ void CMainFrame::OnCommand(int anId)
     case ID_APP_ABOUT: locApp->ShowAbout(); return;
     case ID_EDIT_UNDO: RunCommand(0); return;
     case ID_COMPILE_MAP: RunCommand(3); return;
+    case ID_BATCH_ACTION: RunBatchDialog(); return;
     case 32799: RunCommand(21); return;
     case 32842: RunCommand(8); return;
     case 32843: RunCommand(9); return;

@@ -11,6 +11,8 @@
 #include "zavedconfig.h"
 #include "zavedworld.h"
 
+#include <cctype>
+#include <cstring>
 #include <ctime>
 
 namespace
@@ -32,6 +34,31 @@ namespace
     VelmType* locMeta = aWorld ? aWorld->GetMetadataVelm() : nullptr;
     VelmType* locMember = locMeta ? locMeta->FindMember("myMetaDataDir") : nullptr;
     return locMember ? VelmType::StripQuotes(locMember->GetValue()) : KC_String();
+  }
+
+  // The metadata names its folder, and the upload paths are built from it:
+  // only "maps/<map name>/metadata" (a name of letters, digits, "-" and "_")
+  // is taken, so that no name leads out of the upload folder.
+  bool locIsMetaDataDir(const KC_String& aFolder)
+  {
+    const char* locText = aFolder.GetString();
+    if (strncmp(locText, "maps/", 5) != 0)
+      return false;
+    const char* locName = locText + 5;
+    const char* locEnd = locName;
+    while (isalnum((unsigned char)*locEnd) || *locEnd == '-' || *locEnd == '_')
+      ++locEnd;
+    return locEnd > locName && strcmp(locEnd, "/metadata") == 0;
+  }
+
+  // The checked folder, or empty (with the error) when it is not one.
+  KC_String locCheckedMetaDataDir(ZavedWorld* aWorld)
+  {
+    const KC_String locFolder = locMetaDataDir(aWorld);
+    if (locIsMetaDataDir(locFolder))
+      return locFolder;
+    KC_ERROR("The map's metadata folder '%s' is not of the form maps/<name>/metadata", locFolder.GetString());
+    return KC_String();
   }
 
   // The folder and every missing parent; an existing folder is fine.
@@ -88,7 +115,9 @@ bool ZavedFacade::DownloadCamPosDebugInfo()
     KC_ERROR("Failed to download camera position debug info: no map is open");
     return false;
   }
-  const KC_String locMetaDir = locMetaDataDir(locWorld);
+  const KC_String locMetaDir = locCheckedMetaDataDir(locWorld);
+  if (locMetaDir.IsEmpty())
+    return false;
   if (!locCreateFolder(locMetaDir))
   {
     KC_ERROR("Failed to create destination directory '%s' for camera position debug info", locMetaDir.GetString());
@@ -139,9 +168,9 @@ bool ZavedFacade::SubmitCamPosDebugInfo()
     KC_ERROR("Failed to submit camera position debug info: no map is open");
     return false;
   }
-  if (!locWorld->SaveCamPosDebugInfo())
+  const KC_String locMetaDir = locCheckedMetaDataDir(locWorld);
+  if (locMetaDir.IsEmpty() || !locWorld->SaveCamPosDebugInfo())
     return false;
-  const KC_String locMetaDir = locMetaDataDir(locWorld);
   const KC_String locSharedDir = JoinUploadPath(locUploadFolder(), locMetaDir);
   if (!locCreateFolder(locSharedDir))
   {

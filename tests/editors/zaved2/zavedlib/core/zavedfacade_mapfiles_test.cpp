@@ -420,6 +420,47 @@ TEST_F(FacadeMapFiles, CameraDebugInfoTravelsThroughTheUploadFolder)
   EXPECT_EQ(Value(myWorld->GetCamPosDebugInfoList(), "myNote"), "from the server");
 }
 
+TEST_F(FacadeMapFiles, CameraDebugInfoGoesOnlyThroughTheMapsOwnMetadataFolder)
+{
+  const std::string locDocument = "INCLUDE editordata/zavmap.velmtype\n\nSinglePlayerData myCameraPosDebugInfoList\n"
+                                  "{\n\tmyNote \"kept\"\n}\n";
+  ZavedWorldFixture::Write("maps/Demo/metadata/CameraPosDebugInfo.velm", locDocument);
+  ZavedWorldFixture::Write("upload/secret/CameraPosDebugInfo.velm", locDocument);
+  ZavedWorldFixture::Write("elsewhere/CameraPosDebugInfo.velm", locDocument);
+  ASSERT_TRUE(myWorld->InitCamPosDebugInfo());
+  VelmType* locMember = myWorld->GetMetadataVelm()->FindMember("myMetaDataDir");
+  ASSERT_NE(locMember, nullptr);
+  ASSERT_EQ(VelmType::StripQuotes(locMember->GetValue()), "maps/Demo/metadata");
+  struct Case
+  {
+    const char* myFolder;
+    bool myTaken;
+  };
+  const Case locCases[] = {
+    {"maps/Demo/metadata", true},      {"maps/Demo-2_x/../../elsewhere", false}, {"../elsewhere", false},
+    {"maps/../secret", false},         {"maps/Demo/../../elsewhere", false}, {"/tmp/elsewhere", false},
+    {"maps//metadata", false},         {"maps/Demo/metadata/", false},       {"maps/Demo/other", false},
+    {"elsewhere", false},              {"maps\\Demo\\metadata", false},     {"", false},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myFolder);
+    ASSERT_TRUE(locMember->Assign((std::string("\"") + c.myFolder + "\"").c_str()));
+    ASSERT_EQ(VelmType::StripQuotes(locMember->GetValue()), c.myFolder);
+    ZavDebugCapture locCapture;
+    EXPECT_EQ(f->SubmitCamPosDebugInfo(), c.myTaken);
+    EXPECT_EQ(f->DownloadCamPosDebugInfo(), c.myTaken);
+    if (!c.myTaken)
+      EXPECT_EQ(locCapture.CountErrors("is not of the form maps/<name>/metadata"), 2);
+  }
+  // Nothing was written beside the upload folder's maps or outside.
+  EXPECT_EQ(ZavReadFile("elsewhere/CameraPosDebugInfo.velm"), locDocument);
+  EXPECT_FALSE(std::filesystem::exists("upload/elsewhere"));
+  EXPECT_FALSE(std::filesystem::exists("upload/secret/Backups"));
+  EXPECT_FALSE(std::filesystem::exists("secret"));
+  EXPECT_FALSE(std::filesystem::exists("upload/tmp"));
+}
+
 TEST_F(FacadeMapFiles, TileResolutionsWithinTheTextureMemory)
 {
   // Tile 63 stores 300, which counts as 1024.

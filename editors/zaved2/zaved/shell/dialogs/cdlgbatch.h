@@ -1,0 +1,177 @@
+// The "Batch Dialog": every map of the map base folder listed with a check
+// box, and the checked maps loaded invisibly one after another on a worker
+// thread, then saved again or finalized with the steps checked in the
+// finalizer tree. Like the compile dialog it is the facade's progress and a
+// debug listener with a log. The worker reaches the window only through the
+// UI thread (bars, counter and enabling wait for it; log lines are queued and
+// shown in batches, one post per burst); the dialog cannot be closed while a
+// run is under way and joins the worker before it goes.
+#pragma once
+
+#include "cdlgfinalizer.h"
+#include "czaveddialog.h"
+#include "edc_iprogress.h"
+#include "kc_debuglistener.h"
+#include "kc_string.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class IFinalizer;
+
+// What a batch run does to each map: the facade's operations (tests may
+// give their own).
+class BatchWork
+{
+public:
+  virtual ~BatchWork() = default;
+  virtual const KC_GrowingArray<IFinalizer*>& GetFinalizers() = 0;
+  virtual IFinalizer* GetDatabaseFinalizer() = 0;
+  virtual void SetProgress(EDC_IProgress* aProgress) = 0;
+  virtual EDC_IProgress* GetProgress() = 0;
+  virtual void SetMessageBoxesAllowed(bool aFlag) = 0;
+  // aMapName: the map's folder name.
+  virtual bool LoadInvisible(const char* aMapName) = 0;
+  virtual bool Save(const char* aMapName) = 0;
+  virtual bool Finalize(const char* aMapName) = 0;
+  // The collected errors shown (the problem viewer).
+  virtual void ShowErrors() = 0;
+};
+
+// The facade's operations.
+BatchWork* GetFacadeBatchWork();
+
+// The window's side: called on the UI thread only.
+class BatchView
+{
+public:
+  virtual ~BatchView() = default;
+  virtual void SetBarRange(int aBar, int aMax) = 0;
+  virtual void SetBarPos(int aBar, int aPos) = 0;
+  virtual int GetBarPos(int aBar) = 0;
+  virtual void SetBarText(int aBar, const char* aText) = 0;
+  virtual void SetCounterText(const char* aText) = 0;
+  // The lines of one burst, in order (valid during the call).
+  virtual void AddLogLines(const std::vector<const char*>& someLines) = 0;
+  virtual void EnableControls(bool anEnableFlag) = 0;
+  virtual void ShowMessage(const char* aText, const char* aCaption, bool anErrorFlag) = 0;
+  // The dialog ends as Cancel ends it.
+  virtual void Close() = 0;
+};
+
+// Log lines from any thread, shown by the UI thread in batches: the first
+// line of a burst posts one flush, later lines join it until it has run.
+class BatchLog
+{
+public:
+  explicit BatchLog(BatchView* aView);
+  void Add(const char* aText);
+  // After this no line reaches the view (the window went).
+  void Detach();
+
+private:
+  struct Shared
+  {
+    std::mutex myMutex;
+    // The lines of the burst one after another, each ended by a zero: the
+    // printing thread only appends (no allocation per line).
+    std::string myText;
+    // The text the last flush emptied, kept with its room for the next burst.
+    std::string mySpare;
+    BatchView* myView = nullptr;
+    bool myPostedFlag = false;
+    void Flush();
+  };
+  std::shared_ptr<Shared> myShared;
+};
+
+class CDlgBatchFinalizer : public CZavedDialog, public EDC_BarProgress, public KC_DebugListener
+{
+public:
+  enum BatchMode
+  {
+    MODE_SAVE = 0,
+    MODE_FINALIZE = 1,
+  };
+  enum ControlId
+  {
+    IDC_MAPS = 1378,
+    IDC_SELECT_ALL_MAPS = 1923,
+    IDC_DESELECT_ALL_MAPS = 1925,
+    IDC_FINALIZERS = 1377,
+    IDC_SELECT_ALL_FINALIZERS = 1927,
+    IDC_DESELECT_ALL_FINALIZERS = 1929,
+    IDC_OPTIMISE_DB = 2028,
+    IDC_MULTIPLAYER_ONLY = 1505,
+    IDC_SAVE_MAPS = 1407,
+    IDC_FINALIZE_MAPS = 1354,
+    IDC_RESET_FORTIFICATIONS = 1525,
+    IDC_COUNTER = 1933,
+    IDC_LOG = 1910,
+  };
+  static constexpr int DIALOG_ID = 1207;
+  static constexpr int HELP_TOPIC = 400;
+
+  struct MapItem
+  {
+    KC_String myName;
+    bool myCheckedFlag;
+  };
+
+  // aWork null: the facade's.
+  CDlgBatchFinalizer(const char* aMapBaseDir, BatchView* aView, BatchWork* aWork = nullptr);
+  ~CDlgBatchFinalizer() override;
+  CDlgBatchFinalizer(const CDlgBatchFinalizer&) = delete;
+  CDlgBatchFinalizer& operator=(const CDlgBatchFinalizer&) = delete;
+
+  // Lists the maps and fills the finalizer tree (UI thread).
+  void InitDialog();
+  const std::vector<MapItem>& GetMaps() const { return myMaps; }
+  void SetMapChecked(int anIndex, bool aCheckedFlag);
+  void SetAllMapsChecked(bool aCheckedFlag);
+  FinalizerTree& GetFinalizerTree() { return myTree; }
+  void SetAllFinalizersChecked(bool aCheckedFlag);
+  void OnMultiplayerOnly(bool aCheckedFlag);
+  void OnResetFortifications(bool aCheckedFlag) { myResetFortificationsFlag = aCheckedFlag; }
+  bool GetResetFortifications() const { return myResetFortificationsFlag; }
+  // The database optimisation, on the UI thread.
+  bool OptimiseDatabase();
+
+  // Starts a run on the worker; false (nothing started) while one runs.
+  bool Start(int aMode);
+  bool IsRunning() const { return myRunningFlag.load(); }
+  // The close box or Escape: refused with a message while a run is under way.
+  bool OnCloseRequest();
+
+  // KC_DebugListener: any thread.
+  void Print(const char* aText) override;
+
+  static const char* const CLOSE_REFUSED_TEXT;
+
+private:
+  void Run(int aMode, std::vector<KC_String> someMaps);
+  bool RunMap(int aMode, const KC_String& aMap);
+  void ReportEnd(int aMode, bool anAllWellFlag);
+  void OnRunDone();
+  void JoinWorker();
+  void SetRange(int aBar, int aMax) override;
+  void Step(int aBar) override;
+  void SetPos(int aBar, int aPos) override;
+  void SetText(int aBar, const char* aText) override;
+
+  KC_String myMapBaseDir;
+  BatchView* myView;
+  BatchWork* myWork;
+  BatchLog myLog;
+  std::vector<MapItem> myMaps;
+  FinalizerTree myTree;
+  bool myResetFortificationsFlag = false;
+  std::atomic<bool> myRunningFlag{false};
+  std::thread myWorker;
+  // Work posted by the worker finds the dialog gone when this has expired.
+  std::shared_ptr<int> myAlive = std::make_shared<int>(0);
+};
