@@ -4,6 +4,7 @@
 #include "velmnamespace.h"
 #include "velmtype.h"
 #include "velmtypemanager.h"
+#include "zavedconfig.h"
 #include "zavedproblemhandler.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -190,4 +191,17 @@ TEST_F(ZavedMapMetaDataDocumentTest, AFailedSaveKeepsTheOldDocument)
   EXPECT_FALSE(locMetaData.SaveMetaData());
   EXPECT_EQ(ZavReadFile(locPath), locOld);
   EXPECT_TRUE(HasProblem(14, 11, 4));
+}
+
+// A new map's document comes from the configuration's prototype: with no
+// configuration there is none and nothing is made.
+TEST_F(ZavedMapMetaDataDocumentTest, WithoutAConfigurationANewMapHasNoPrototype)
+{
+  ASSERT_FALSE(ZavedConfig::IsCreated());
+  ZavedMapMetaData locMetaData(&myObjects, nullptr);
+  Prepare(locMetaData);
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(locMetaData.InitNewMetaData("testmap"));
+  EXPECT_EQ(locCapture.CountErrors("no metadata prototype 'myZavedMetaDataPrototype'"), 1);
+  EXPECT_EQ(locMetaData.GetMetadataVelm(), nullptr);
 }
