@@ -367,6 +367,13 @@ VelmType* ZavedDatabase::GetPropAddOnTypes() const
   return myPropAddOnTypes;
 }
 
+const KC_String& ZavedDatabase::GetFirstLoadedSpeedTreeSet() const
+{
+  static const KC_String ourNone;
+  KC_ASSERT(myLoadedSpeedTreeSets.Count() != 0);
+  return myLoadedSpeedTreeSets.Count() != 0 ? myLoadedSpeedTreeSets[0] : ourNone;
+}
+
 VelmType* ZavedDatabase::GetPropType(const char* aName)
 {
   if (!aName)

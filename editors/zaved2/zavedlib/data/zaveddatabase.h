@@ -77,10 +77,21 @@ public:
   VelmType* GetCharacters() const { return myCharacters; }
   VelmType* GetAmbientSounds() const { return myAmbientSounds; }
   VelmType* GetSpeedTreeForests();
+  VelmType* GetFortificationTypes() const { return myFortificationTypes; }
+  // The game-side files the optimiser and the map compile write, as the hub
+  // names them.
   const KC_String& GetGamePropTypesFile() const { return myGamePropTypesFile; }
+  const KC_String& GetGameSupportThingsFile() const { return myGameSupportThingsFile; }
+  const KC_String& GetGameWeathersFile() const { return myGameWeathersFile; }
+  const KC_String& GetGameCharactersFile() const { return myGameCharactersFile; }
+  const KC_String& GetGameSoundFile() const { return myGameSoundFile; }
+  const KC_String& GetAgentSoundsFile() const { return myAgentSoundsFile; }
+  const KC_String& GetAgentTypesSinglePlayer() const { return myAgentTypesSinglePlayer; }
   // The ambient sound list ("myDatabase.myAmbientSoundsZek").
   const KC_String& GetAmbientSoundsZek() const { return myAmbientSoundsZek; }
   const KC_GrowingArray<KC_String>& GetLoadedSpeedTreeSets() const { return myLoadedSpeedTreeSets; }
+  // The map's base set: the first loaded one (there always is one).
+  const KC_String& GetFirstLoadedSpeedTreeSet() const;
   int GetSpeedTreeCompileCount() const { return mySpeedTreeCompiles; }
 
   // The speed-tree namespace, compiled again when the document's name, time

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -94,6 +95,19 @@ TEST_F(ZavedDatabaseTest, TheOtherDatabasesAreFoundByName)
   EXPECT_EQ(locDatabase->FindAmbientSound("birds"), nullptr);
   EXPECT_STREQ(locDatabase->GetGamePropTypesFile(), "database/gameprops.velm");
   EXPECT_NE(locDatabase->GetAgentTypes(), nullptr);
+  EXPECT_NE(locDatabase->GetFortificationTypes()->FindMember("bunker"), nullptr);
+  // The hub's game-side file names, kept as they stand.
+  const std::pair<const KC_String&, const char*> locPaths[] = {
+    {locDatabase->GetGameSupportThingsFile(), "database/gamesupport.zek"},
+    {locDatabase->GetGameWeathersFile(), "database/gameweathers.zek"},
+    {locDatabase->GetGameCharactersFile(), "database/gamecharacters.zek"},
+    {locDatabase->GetGameSoundFile(), "database/gamesounds.zek"},
+    {locDatabase->GetAgentSoundsFile(), "database/agentsounds.zek"},
+    {locDatabase->GetAgentTypesSinglePlayer(), "database/agentssp.velm"},
+    {locDatabase->GetAmbientSoundsZek(), "database/ambient.zek"},
+  };
+  for (const auto& [locValue, locExpected] : locPaths)
+    EXPECT_STREQ(locValue, locExpected);
 }
 
 TEST_F(ZavedDatabaseTest, AVanishedAltPropsFileFailsTheLoad)
@@ -149,6 +163,7 @@ TEST_F(ZavedDatabaseTest, SpeedTreeSetsAddAndRemoveTheirPropTypes)
             std::string::npos);
   ASSERT_EQ(locDatabase->GetLoadedSpeedTreeSets().Count(), 2);
   EXPECT_STREQ(locDatabase->GetLoadedSpeedTreeSets()[0], "base");
+  EXPECT_STREQ(locDatabase->GetFirstLoadedSpeedTreeSet(), "base");
 
   // The map's base set stays; another set goes with its prop types.
   EXPECT_FALSE(locDatabase->RemoveSpeedTreeTypes("base"));
