@@ -1,5 +1,6 @@
 #include "zavedmapmetadata.h"
 
+#include "edc_iprogress.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -64,20 +65,20 @@ public:
   {
     size_t locLength = 0;
     const uint32_t locHash = HashOf(aName, locLength);
-    return mySlots[Find(aName, locLength, locHash)].myCount;
+    return mySlots[Find(aName, locHash)].myCount;
   }
 
   void Add(const char* aName, int aDelta)
   {
     size_t locLength = 0;
     const uint32_t locHash = HashOf(aName, locLength);
-    Slot* locSlot = &mySlots[Find(aName, locLength, locHash)];
+    Slot* locSlot = &mySlots[Find(aName, locHash)];
     if (locSlot->myText == 0)
     {
       if (2 * (myUsed + 1) > mySlots.size())
       {
         Grow();
-        locSlot = &mySlots[Find(aName, locLength, locHash)];
+        locSlot = &mySlots[Find(aName, locHash)];
       }
       locSlot->myHash = locHash;
       locSlot->myText = (uint32_t)myText.size();
@@ -133,14 +134,14 @@ private:
   // crowded into a narrow range still spread over the table.
   static size_t Home(uint32_t aHash, int aBits) { return (size_t)((aHash * 2654435769u) >> (32 - aBits)); }
 
-  size_t Find(const char* aName, size_t aLength, uint32_t aHash) const
+  size_t Find(const char* aName, uint32_t aHash) const
   {
     const size_t locMask = mySlots.size() - 1;
     for (size_t i = Home(aHash, myBits);; i = (i + 1) & locMask)
     {
       const Slot& locSlot = mySlots[i];
       if (locSlot.myText == 0 ||
-          (locSlot.myHash == aHash && memcmp(&myText[locSlot.myText], aName, aLength + 1) == 0))
+          (locSlot.myHash == aHash && strcmp(&myText[locSlot.myText], aName) == 0))
         return i;
     }
   }
@@ -541,6 +542,11 @@ bool ZavedMapMetaData::RenameMap(const char* aMapName)
 
 bool ZavedMapMetaData::InitMetaDataFromPath(const char* aPath)
 {
+  if (myProgress)
+  {
+    myProgress->SetSubTaskRange(2);
+    myProgress->SetSubTaskText("Initializing meta data...");
+  }
   myNameSpace.Clear();
   myCamPosNameSpace.Clear();
   myMetaData = nullptr;
@@ -583,7 +589,13 @@ bool ZavedMapMetaData::InitMetaDataFromPath(const char* aPath)
   if (!FindCounter("instance"))
     SetNameCounter("instance", 0);
   myPath = aPath;
-  return InitCamPosDebugInfo();
+  if (myProgress)
+    myProgress->StepSubTask();
+  if (!InitCamPosDebugInfo())
+    return false;
+  if (myProgress)
+    myProgress->StepSubTask();
+  return true;
 }
 
 bool ZavedMapMetaData::FillNameBases(VelmType* aNameBases)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+class EDC_IProgress;
 class GuiDispatcher;
 
 class ZavedMapMetaData
@@ -59,6 +60,8 @@ public:
   // instance (event 30 with its data) and wire (event 62 with its new
   // name); null tells no one.
   void SetDispatcher(GuiDispatcher* aDispatcher) { myDispatcher = aDispatcher; }
+  // The sub-task bar a load reports on (null: none).
+  void SetProgress(EDC_IProgress* aProgress) { myProgress = aProgress; }
 
   // A fresh document for a new map from the configuration's prototype
   // "myZavedMetaDataPrototype"; false (logged) when there is none.
@@ -142,6 +145,7 @@ private:
   NamedObjects* myInstances;
   NamedObjects* myWires;
   GuiDispatcher* myDispatcher = nullptr;
+  EDC_IProgress* myProgress = nullptr;
   KC_String myMapName;
   KC_KeyTree<int*, NameKey> myNameCounters;
   // Only while the collision fix runs.

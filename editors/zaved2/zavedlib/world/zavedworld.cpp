@@ -745,6 +745,7 @@ bool ZavedWorld::LoadMetaData(const char* aMapName)
   delete myZavedMapMetaData;
   myZavedMapMetaData = new ZavedMapMetaData(myInstanceNames, myWireNames);
   myZavedMapMetaData->SetDispatcher(Dispatcher());
+  myZavedMapMetaData->SetProgress(Progress());
   myZavedMapMetaData->SetMapName(aMapName);
   if (!myZavedMapMetaData->InitMetaDataFromPath(Value(myMapData, "myZavedMetaData")))
   {
