@@ -3,7 +3,9 @@
 // collision check must do. The names are varied (twelve letters and a
 // number), a hundred of them doubled. A second case times names that are all
 // one base and a number: their Adler-32 sums crowd into a narrow range, so
-// most of them collide and are renamed, the fix's worst case.
+// most of them collide and are renamed, the fix's worst case. A third case
+// keeps only varied names whose sums are all different: nothing is renamed,
+// so it times the check alone beside the hash-set pass.
 #include "kc_stringutils.h"
 #include "zavedmapmetadata.h"
 
@@ -47,6 +49,17 @@ namespace
     return locOut;
   }
 
+  // Varied names without a repeated name or Adler-32 sum.
+  std::vector<std::string> locCollisionFreeNames(int aCount)
+  {
+    std::vector<std::string> locOut;
+    std::unordered_set<uint32_t> locSums;
+    for (const std::string& locName : locVariedNames(2 * aCount))
+      if ((int)locOut.size() < aCount && locSums.insert(KC_Adler32Hash(locName.c_str())).second)
+        locOut.push_back(locName);
+    return locOut;
+  }
+
   std::vector<std::string> locNumberedNames(int aCount)
   {
     std::vector<std::string> locOut;
@@ -76,6 +89,12 @@ static void BM_AutoFixNameCollisions(benchmark::State& aState)
   locRunFix(aState, locVariedNames(20000));
 }
 BENCHMARK(BM_AutoFixNameCollisions)->Unit(benchmark::kMillisecond);
+
+static void BM_AutoFixCollisionFreeNames(benchmark::State& aState)
+{
+  locRunFix(aState, locCollisionFreeNames(20000));
+}
+BENCHMARK(BM_AutoFixCollisionFreeNames)->Unit(benchmark::kMillisecond);
 
 static void BM_HashSetPass(benchmark::State& aState)
 {

@@ -31,6 +31,9 @@ namespace
     SOLUTION_UPLOAD_SERVER = 19,
   };
 
+  // The include of a cleaned prop database.
+  const char* const locPropTypesInclude = "xed/xprop.velmtype";
+
   bool locIsType(VelmType* anInstance, const char* aTypeName)
   {
     return strcmp(anInstance->GetTypeName(), aTypeName) == 0;
@@ -130,6 +133,7 @@ ZavedDatabase::ZavedDatabase(EDC_IProgress* aProgress)
   , mySpeedTreeStampSize(-2)
   , mySpeedTreeCompiles(0)
   , myAltPropsFileTime(0)
+  , myTreeTypeFlags(17)
 {
 }
 
@@ -361,6 +365,13 @@ VelmType* ZavedDatabase::GetPropAddOnTypes() const
 {
   KC_ASSERT(myPropAddOnTypes);
   return myPropAddOnTypes;
+}
+
+const KC_String& ZavedDatabase::GetFirstLoadedSpeedTreeSet() const
+{
+  static const KC_String ourNone;
+  KC_ASSERT(myLoadedSpeedTreeSets.Count() != 0);
+  return myLoadedSpeedTreeSets.Count() != 0 ? myLoadedSpeedTreeSets[0] : ourNone;
 }
 
 VelmType* ZavedDatabase::GetPropType(const char* aName)
@@ -622,4 +633,97 @@ bool ZavedDatabase::CreateLoadedDummyForestsInMemory()
     return false;
   }
   return true;
+}
+
+// ---- Clean-up ---------------------------------------------------------------------------
+
+namespace
+{
+  // From the last member to the first: prop types the optimised database
+  // lacks go; lists are walked the same way.
+  bool locKeepOptimisedProps(VelmType* aList, VelmType* anOptimised)
+  {
+    for (int i = aList->GetNumMembers() - 1; i >= 0; --i)
+    {
+      VelmType* locMember = aList->GetMember(i);
+      if (!locMember)
+        continue;
+      if (locIsType(locMember, "XPropTypeList"))
+      {
+        if (!locKeepOptimisedProps(locMember, anOptimised))
+          return false;
+      }
+      else if (!locIsType(locMember, "XPropType"))
+      {
+        KC_ASSERT(0 && "Invalid propsdatabase type");
+        KC_ERROR("The prop database holds '%s' of type '%s'", locMember->GetName(), locMember->GetTypeName());
+        return false;
+      }
+      else if (!anOptimised->FindMember(locMember->GetName()) && !aList->DeleteMember(locMember))
+        return false;
+    }
+    return true;
+  }
+}
+
+bool ZavedDatabase::CleanDatabase(const char* anOutputPath)
+{
+  KC_String locText;
+  if (myGamePropTypesFile.IsEmpty() || !KF_File::FileExists(myGamePropTypesFile))
+  {
+    locText.Format("Failed to find %s. Run DBOptimize before doing a cleanup!", myGamePropTypesFile.GetString());
+    ZavedAddError(0, OPERATION_DATABASE, REASON_FILE_INFO_FAILED, SOLUTION_UPLOAD_SERVER, locText);
+    KC_ERROR("%s", locText.GetString());
+    return false;
+  }
+  VelmNameSpace locOptimisedSpace;
+  VelmTypeManager locOptimisedTypes;
+  VelmType* locOptimised = nullptr;
+  if (VelmCompiler::Compile(locOptimisedSpace, myGamePropTypesFile, &locOptimisedTypes, nullptr))
+    locOptimised = locOptimisedSpace.FindInstance("myPropTypes", false);
+  if (!locOptimised)
+  {
+    ZavedAddError(0, OPERATION_DATABASE, REASON_COMPILE_FAILED, SOLUTION_LATEST_VERSION, myGamePropTypesFile, true);
+    KC_ERROR("Failed to compile optimized props db: '%s'", myGamePropTypesFile.GetString());
+    return false;
+  }
+  VelmNameSpace locCleanSpace;
+  VelmType* locClean = myPropTypes ? myPropTypes->Clone() : nullptr;
+  if (!locClean || !locCleanSpace.AddInstance(locClean))
+  {
+    delete locClean;
+    KC_ERROR("Cannot copy the prop database for its clean-up");
+    return false;
+  }
+  if (!locKeepOptimisedProps(locClean, locOptimised))
+    return false;
+  locCleanSpace.AddInclude(locPropTypesInclude);
+  if (!anOutputPath || !anOutputPath[0] || !locCleanSpace.Save(anOutputPath))
+  {
+    locText.Format("File: %s", anOutputPath ? anOutputPath : "");
+    ZavedAddError(0, OPERATION_DATABASE, REASON_PERSIST_FAILED, SOLUTION_CHECK_DISK, locText);
+    KC_ERROR("Failed to persist cleaned db to: '%s'", anOutputPath ? anOutputPath : "");
+    return false;
+  }
+  return true;
+}
+
+// ---- Tree-type flags --------------------------------------------------------------------
+
+KC_String ZavedDatabase::TreeTypeKey(const char* aModelName)
+{
+  KC_String locKey(aModelName ? aModelName : "");
+  locKey.MakeLower();
+  return locKey;
+}
+
+void ZavedDatabase::SetTreeTypeFlag(const char* aModelName, bool aValue)
+{
+  myTreeTypeFlags[TreeTypeKey(aModelName)] = aValue;
+}
+
+bool ZavedDatabase::GetTreeTypeFlag(const char* aModelName) const
+{
+  bool locValue = false;
+  return myTreeTypeFlags.Find(TreeTypeKey(aModelName), locValue) && locValue;
 }

@@ -4,10 +4,12 @@
 // agents, speed trees and ambient sounds. One hub document names their files;
 // each compiles into a namespace of its own when a map is loaded. The speed
 // tree and alternative-prop documents compile again when their files change.
-// The preview forests and the database clean-up are still to come.
+// A cleaned copy of the prop database keeps only the props the optimised
+// game database still has.
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_hashmap.h"
 #include "kc_string.h"
 #include "velmnamespace.h"
 #include "velmtypemanager.h"
@@ -49,6 +51,19 @@ public:
   // document's compiled form); false, with a problem, on failure.
   bool CreateLoadedDummyForestsInMemory();
 
+  // Writes the prop database reduced to the props of the optimised game
+  // prop database ("myDatabase.myGamePropTypesFile") to anOutputPath; false,
+  // with a problem, when that database is missing or does not compile or the
+  // copy cannot be written. The editor's own prop list is left as it is.
+  bool CleanDatabase(const char* anOutputPath);
+  // The console's clean-up command with its argument text as the output path.
+  bool CleanDatabase1(const char* anArgument) { return CleanDatabase(anArgument); }
+
+  // A flag per tree type, by tree model name without regard to case; false
+  // for a type never set.
+  void SetTreeTypeFlag(const char* aModelName, bool aValue);
+  bool GetTreeTypeFlag(const char* aModelName) const;
+
   VelmType* FindAddOnType(const char* aName);
   VelmType* FindFortificationType(const char* aName);
   VelmType* FindAmbientSound(const char* aName);
@@ -62,10 +77,21 @@ public:
   VelmType* GetCharacters() const { return myCharacters; }
   VelmType* GetAmbientSounds() const { return myAmbientSounds; }
   VelmType* GetSpeedTreeForests();
+  VelmType* GetFortificationTypes() const { return myFortificationTypes; }
+  // The game-side files the optimiser and the map compile write, as the hub
+  // names them.
   const KC_String& GetGamePropTypesFile() const { return myGamePropTypesFile; }
+  const KC_String& GetGameSupportThingsFile() const { return myGameSupportThingsFile; }
+  const KC_String& GetGameWeathersFile() const { return myGameWeathersFile; }
+  const KC_String& GetGameCharactersFile() const { return myGameCharactersFile; }
+  const KC_String& GetGameSoundFile() const { return myGameSoundFile; }
+  const KC_String& GetAgentSoundsFile() const { return myAgentSoundsFile; }
+  const KC_String& GetAgentTypesSinglePlayer() const { return myAgentTypesSinglePlayer; }
   // The ambient sound list ("myDatabase.myAmbientSoundsZek").
   const KC_String& GetAmbientSoundsZek() const { return myAmbientSoundsZek; }
   const KC_GrowingArray<KC_String>& GetLoadedSpeedTreeSets() const { return myLoadedSpeedTreeSets; }
+  // The map's base set: the first loaded one (there always is one).
+  const KC_String& GetFirstLoadedSpeedTreeSet() const;
   int GetSpeedTreeCompileCount() const { return mySpeedTreeCompiles; }
 
   // The speed-tree namespace, compiled again when the document's name, time
@@ -84,6 +110,7 @@ private:
   bool CompileAltProps();
   VelmType* FindSpeedTreeTypes(const char* aSetName);
   void Step();
+  static KC_String TreeTypeKey(const char* aModelName);
 
   EDC_IProgress* myProgress;
   VelmNameSpace myPropSpace;
@@ -124,4 +151,5 @@ private:
   KC_String mySpeedTreeStampName;
   int mySpeedTreeCompiles;
   uint32_t myAltPropsFileTime;
+  KC_HashMap<const char*, bool> myTreeTypeFlags;
 };

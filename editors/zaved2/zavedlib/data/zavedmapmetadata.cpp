@@ -1,5 +1,6 @@
 #include "zavedmapmetadata.h"
 
+#include "edc_iprogress.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -11,8 +12,11 @@
 #include "zavedproblemhandler.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -35,15 +39,158 @@ namespace
   constexpr int locNewNameColumn = 50;
   constexpr int locPositionColumn = 100;
 
-  void locPadTo(KC_String& aLine, int aColumn)
+  // Blanks up to the column (the text from aColumn on stays as it is).
+  void locPadTo(std::string& aText, size_t aColumn)
   {
-    while (aLine.GetLength() < aColumn)
-      aLine += " ";
+    if (aText.size() < aColumn)
+      aText.append(aColumn - aText.size(), ' ');
   }
 }
 
+// The number of objects carrying each name: open addressing over a table of
+// slots whose names live in one block of text (no allocation per name); and
+// the Adler-32 sums seen, in a second table of their own.
+class ZavedMapMetaData::FixTables
+{
+public:
+  explicit FixTables(int aNameCount)
+  {
+    myText.reserve((size_t)aNameCount * 24 + 1);
+    myText.push_back('\0');
+    Resize(mySlots, myBits, (size_t)aNameCount, Slot());
+    Resize(mySums, mySumBits, (size_t)aNameCount, ourFree);
+  }
+
+  int CountOf(const char* aName) const
+  {
+    size_t locLength = 0;
+    const uint32_t locHash = HashOf(aName, locLength);
+    return mySlots[Find(aName, locHash)].myCount;
+  }
+
+  void Add(const char* aName, int aDelta)
+  {
+    size_t locLength = 0;
+    const uint32_t locHash = HashOf(aName, locLength);
+    Slot* locSlot = &mySlots[Find(aName, locHash)];
+    if (locSlot->myText == 0)
+    {
+      if (2 * (myUsed + 1) > mySlots.size())
+      {
+        Grow();
+        locSlot = &mySlots[Find(aName, locHash)];
+      }
+      locSlot->myHash = locHash;
+      locSlot->myText = (uint32_t)myText.size();
+      myText.insert(myText.end(), aName, aName + locLength + 1);
+      ++myUsed;
+    }
+    locSlot->myCount += aDelta;
+  }
+
+  bool HasSum(uint32_t aSum) const { return mySums[FindSum(aSum)] != ourFree; }
+
+  void AddSum(uint32_t aSum)
+  {
+    uint32_t& locSlot = mySums[FindSum(aSum)];
+    if (locSlot != ourFree)
+      return;
+    locSlot = aSum;
+    if (2 * ++mySumCount > mySums.size())
+      GrowSums();
+  }
+
+private:
+  struct Slot
+  {
+    uint32_t myHash = 0;
+    uint32_t myText = 0;  // offset of the name in myText; 0 for a free slot
+    int myCount = 0;
+  };
+  // No Adler-32 sum: its low half is a remainder of 65521.
+  static constexpr uint32_t ourFree = 0xFFFFFFFFu;
+
+  // A power of two at least twice the number of entries expected.
+  template <class T>
+  static void Resize(std::vector<T>& aTable, int& aBits, size_t anEntries, const T& aFree)
+  {
+    aBits = 4;
+    while (((size_t)1 << aBits) < 2 * anEntries + 2)
+      ++aBits;
+    aTable.assign((size_t)1 << aBits, aFree);
+  }
+
+  static uint32_t HashOf(const char* aName, size_t& aLength)
+  {
+    uint32_t locHash = 2166136261u;
+    const unsigned char* locAt = (const unsigned char*)aName;
+    for (; *locAt; ++locAt)
+      locHash = (locHash ^ *locAt) * 16777619u;
+    aLength = (size_t)(locAt - (const unsigned char*)aName);
+    return locHash;
+  }
+
+  // Fibonacci hashing: the top bits of the product, so that sums and hashes
+  // crowded into a narrow range still spread over the table.
+  static size_t Home(uint32_t aHash, int aBits) { return (size_t)((aHash * 2654435769u) >> (32 - aBits)); }
+
+  size_t Find(const char* aName, uint32_t aHash) const
+  {
+    const size_t locMask = mySlots.size() - 1;
+    for (size_t i = Home(aHash, myBits);; i = (i + 1) & locMask)
+    {
+      const Slot& locSlot = mySlots[i];
+      if (locSlot.myText == 0 ||
+          (locSlot.myHash == aHash && strcmp(&myText[locSlot.myText], aName) == 0))
+        return i;
+    }
+  }
+
+  size_t FindSum(uint32_t aSum) const
+  {
+    const size_t locMask = mySums.size() - 1;
+    for (size_t i = Home(aSum, mySumBits);; i = (i + 1) & locMask)
+      if (mySums[i] == ourFree || mySums[i] == aSum)
+        return i;
+  }
+
+  void Grow()
+  {
+    std::vector<Slot> locOld;
+    locOld.swap(mySlots);
+    Resize(mySlots, myBits, locOld.size(), Slot());
+    const size_t locMask = mySlots.size() - 1;
+    for (const Slot& locSlot : locOld)
+      if (locSlot.myText != 0)
+      {
+        size_t i = Home(locSlot.myHash, myBits);
+        while (mySlots[i].myText != 0)
+          i = (i + 1) & locMask;
+        mySlots[i] = locSlot;
+      }
+  }
+
+  void GrowSums()
+  {
+    std::vector<uint32_t> locOld;
+    locOld.swap(mySums);
+    Resize(mySums, mySumBits, locOld.size(), ourFree);
+    for (uint32_t locSum : locOld)
+      if (locSum != ourFree)
+        mySums[FindSum(locSum)] = locSum;
+  }
+
+  std::vector<Slot> mySlots;
+  int myBits = 0;
+  size_t myUsed = 0;
+  std::vector<char> myText;
+  std::vector<uint32_t> mySums;
+  int mySumBits = 0;
+  size_t mySumCount = 0;
+};
+
 ZavedMapMetaData::ZavedMapMetaData(NamedObjects* someInstances, NamedObjects* someWires)
-  : myMetaData(nullptr), myInstances(someInstances), myWires(someWires), myNameHashes(201), myNameCounts(nullptr), myRenamedNames(50, 10, true)
+  : myMetaData(nullptr), myInstances(someInstances), myWires(someWires), myFixTables(nullptr), myRenamedNames(50, 10, true)
 {
   // The folders and the type file come from the editor's configuration;
   // the setters replace them (tools and tests without one).
@@ -78,7 +225,9 @@ KC_String ZavedMapMetaData::GetNameBase(const char* aName)
 int* ZavedMapMetaData::FindCounter(const char* aBaseName) const
 {
   int* locCounter = nullptr;
-  if (!myNameCounters.Find(NameKey{KC_String(aBaseName)}, &locCounter))
+  NameKey locKey;
+  locKey.myView = aBaseName ? aBaseName : "";
+  if (!myNameCounters.Find(locKey, &locCounter))
     return nullptr;
   return locCounter;
 }
@@ -97,7 +246,7 @@ void ZavedMapMetaData::SetNameCounter(const char* aBaseName, int aCounter)
     return;
   }
   int* locCounter = new (std::nothrow) int(aCounter);
-  if (!locCounter || !myNameCounters.Insert(locCounter, NameKey{KC_String(aBaseName)}))
+  if (!locCounter || !myNameCounters.Insert(locCounter, NameKey{KC_String(aBaseName), nullptr}))
   {
     delete locCounter;
     KC_ERROR("Cannot keep the name counter of '%s': out of memory", aBaseName);
@@ -106,11 +255,8 @@ void ZavedMapMetaData::SetNameCounter(const char* aBaseName, int aCounter)
 
 bool ZavedMapMetaData::IsNameTaken(const char* aName) const
 {
-  if (myNameCounts)
-  {
-    int locCount = 0;
-    return myNameCounts->Find(aName, locCount) && locCount > 0;
-  }
+  if (myFixTables)
+    return myFixTables->CountOf(aName) > 0;
   for (const NamedObjects* locList : {myInstances, myWires})
   {
     if (!locList)
@@ -151,11 +297,8 @@ void ZavedMapMetaData::ReleaseInstanceName(const char* aBaseName, int aNumber)
 
 bool ZavedMapMetaData::IsNameShared(const NamedObjects* aList, int anIndex, const char* aName) const
 {
-  if (myNameCounts)
-  {
-    int locCount = 0;
-    return myNameCounts->Find(aName, locCount) && locCount > 1;
-  }
+  if (myFixTables)
+    return myFixTables->CountOf(aName) > 1;
   for (const NamedObjects* locList : {myInstances, myWires})
   {
     if (!locList)
@@ -167,15 +310,41 @@ bool ZavedMapMetaData::IsNameShared(const NamedObjects* aList, int anIndex, cons
   return false;
 }
 
-void ZavedMapMetaData::Rename(NamedObjects* aList, int anIndex, const char* aNewName)
+bool ZavedMapMetaData::Rename(NamedObjects* aList, int anIndex, const char* aNewName)
 {
+  const KC_String locOldName(aList->GetName(anIndex));
   const KC_String locNewName(aNewName);
-  if (myNameCounts)
-  {
-    --(*myNameCounts)[aList->GetName(anIndex)];
-    ++(*myNameCounts)[locNewName];
-  }
   aList->SetName(anIndex, locNewName);
+  if (strcmp(aList->GetName(anIndex), locNewName) != 0)
+  {
+    KC_ERROR("The object '%s' could not be renamed '%s'", locOldName.GetString(), locNewName.GetString());
+    return false;
+  }
+  if (myFixTables)
+  {
+    myFixTables->Add(locOldName, -1);
+    myFixTables->Add(locNewName, 1);
+  }
+  return true;
+}
+
+void ZavedMapMetaData::AddRenameRecord(const KC_String& anOldName, NamedObjects* aList, int anIndex,
+                                       bool anInstancesFlag)
+{
+  RenameRecord locRecord;
+  locRecord.myNewName = aList->GetName(anIndex);
+  locRecord.myOldName = anOldName;
+  locRecord.myPosition = anInstancesFlag ? aList->GetPosition(anIndex) : KC_Vector3f(0.0f, 0.0f, 0.0f);
+  // The list doubles when full: a fix of thousands of renames copies each
+  // record a few times, not once per step of ten.
+  if (myRenamedNames.Count() == myRenamedNames.GetCapacity())
+    myRenamedNames.Reserve(2 * myRenamedNames.Count() + 10);
+  myRenamedNames.Add(locRecord);
+  // The object tree shows the new name.
+  if (myDispatcher && anInstancesFlag)
+    myDispatcher->NotifyInstanceCollectionChanged(aList->GetEventObject(anIndex));
+  else if (myDispatcher)
+    myDispatcher->NotifyWireRenamed(aList->GetName(anIndex));
 }
 
 void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag)
@@ -184,55 +353,53 @@ void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag)
     return;
   for (int i = 0; i < aList->GetCount(); ++i)
   {
-    const KC_String locOldName(aList->GetName(i));
+    // The old name is copied only when the object is renamed; until then
+    // the list's own text is read.
+    const char* locName = aList->GetName(i);
+    KC_String locOldName;
     bool locRenamed = false;
-    if (IsNameShared(aList, i, locOldName))
+    if (myFixTables->CountOf(locName) > 1)
     {
-      Rename(aList, i, GetUniqueInstanceName(locOldName));
-      locRenamed = true;
+      locOldName = locName;
+      locRenamed = Rename(aList, i, GetUniqueInstanceName(locOldName));
+      locName = aList->GetName(i);
     }
     // Names of one Adler-32 sum are one id to the game: rename until the sum
     // is new.
-    uint32_t locHash = KC_Adler32Hash(aList->GetName(i));
-    bool locSeen = false;
-    while (myNameHashes.Find(locHash, locSeen))
+    uint32_t locHash = KC_Adler32Hash(locName);
+    while (myFixTables->HasSum(locHash))
     {
-      Rename(aList, i, GetUniqueInstanceName(aList->GetName(i)));
+      if (!locRenamed)
+        locOldName = locName;
+      if (!Rename(aList, i, GetUniqueInstanceName(locName)))
+        break;
       locRenamed = true;
-      locHash = KC_Adler32Hash(aList->GetName(i));
+      locName = aList->GetName(i);
+      locHash = KC_Adler32Hash(locName);
     }
-    myNameHashes[locHash] = true;
+    myFixTables->AddSum(locHash);
     if (locRenamed)
-    {
-      RenameRecord locRecord;
-      locRecord.myNewName = aList->GetName(i);
-      locRecord.myOldName = locOldName;
-      locRecord.myPosition = anInstancesFlag ? aList->GetPosition(i) : KC_Vector3f(0.0f, 0.0f, 0.0f);
-      myRenamedNames.Add(locRecord);
-      // The object tree shows the new name.
-      if (myDispatcher && anInstancesFlag)
-        myDispatcher->NotifyInstanceCollectionChanged(aList->GetEventObject(i));
-      else if (myDispatcher)
-        myDispatcher->NotifyWireRenamed(aList->GetName(i));
-    }
+      AddRenameRecord(locOldName, aList, i, anInstancesFlag);
   }
 }
 
 bool ZavedMapMetaData::AutoFixNameCollisions()
 {
-  myNameHashes.RemoveAll();
   myRenamedNames.RemoveAll();
-  KC_HashMap<const char*, int> locCounts(2 * ((myInstances ? myInstances->GetCount() : 0) +
-                                             (myWires ? myWires->GetCount() : 0)) + 3);
+  FixTables locTables((myInstances ? myInstances->GetCount() : 0) + (myWires ? myWires->GetCount() : 0));
   for (const NamedObjects* locList : {myInstances, myWires})
     if (locList)
       for (int i = 0; i < locList->GetCount(); ++i)
-        ++locCounts[locList->GetName(i)];
-  myNameCounts = &locCounts;
+        locTables.Add(locList->GetName(i), 1);
+  myFixTables = &locTables;
   FixNamesOf(myInstances, true);
   FixNamesOf(myWires, false);
-  myNameCounts = nullptr;
+  myFixTables = nullptr;
+  return ReportRenames();
+}
 
+bool ZavedMapMetaData::ReportRenames()
+{
   KC_String locPath;
   locPath.Format("maps/%s/AutoFixNameCollsions_Debug_%s.txt", myMapName.GetString(), myMapName.GetString());
   if (KF_File::FileExists(locPath))
@@ -258,23 +425,26 @@ bool ZavedMapMetaData::WriteDebugFile(const char* aPath) const
     KC_ERROR("Failed to open file: %s", aPath);
     return false;
   }
-  bool locWritten = locFile.WriteLine("_Duplicate Instance Name_\t\t\t_Changed to unique Instance Name_\t\t\t"
-                                      "_Instance at position_");
+  // The whole file is made in memory and written at once.
+  std::string locText = "_Duplicate Instance Name_\t\t\t_Changed to unique Instance Name_\t\t\t"
+                        "_Instance at position_\r\n";
+  locText.reserve((size_t)myRenamedNames.Count() * 140 + 200);
+  char locPosition[200];
   for (const RenameRecord& locRecord : myRenamedNames)
   {
-    KC_String locLine = locRecord.myOldName;
-    locPadTo(locLine, locNewNameColumn);
-    locLine += locRecord.myNewName;
-    locPadTo(locLine, locPositionColumn);
-    KC_String locPosition;
-    locPosition.Format("(x=%.5f, y=%.5f, z=%.5f)", (double)locRecord.myPosition.x, (double)locRecord.myPosition.y,
-                       (double)locRecord.myPosition.z);
-    locLine += locPosition;
-    locWritten = locFile.WriteLine(locLine) && locWritten;
+    const size_t locStart = locText.size();
+    locText += locRecord.myOldName.GetString();
+    locPadTo(locText, locStart + locNewNameColumn);
+    locText += locRecord.myNewName.GetString();
+    locPadTo(locText, locStart + locPositionColumn);
+    snprintf(locPosition, sizeof(locPosition), "(x=%.5f, y=%.5f, z=%.5f)\r\n", (double)locRecord.myPosition.x,
+             (double)locRecord.myPosition.y, (double)locRecord.myPosition.z);
+    locText += locPosition;
   }
-  KC_String locSummary;
-  locSummary.Format("Found and fixed %d duplicate names and/or hash entries.", myRenamedNames.Count());
-  locWritten = locFile.WriteLine("") && locFile.WriteLine(locSummary) && locWritten;
+  snprintf(locPosition, sizeof(locPosition), "\r\nFound and fixed %d duplicate names and/or hash entries.\r\n",
+           myRenamedNames.Count());
+  locText += locPosition;
+  const bool locWritten = locFile.Write(locText.data(), (uint32_t)locText.size());
   if (!locFile.Close() || !locWritten)
   {
     KC_ERROR("Failed to write to file: %s", aPath);
@@ -334,6 +504,15 @@ void ZavedMapMetaData::SetNamesAndPath(const char* aMapName)
                 myMapName.GetString());
 }
 
+bool ZavedMapMetaData::InitNewMetaData(const char* aMapName)
+{
+  VelmType* locPrototypes = ZavedConfig::IsCreated() ? ZavedConfig::GetInstance()->GetMetaDataPrototypes() : nullptr;
+  VelmType* locPrototype = locPrototypes ? locPrototypes->FindMember("myZavedMetaDataPrototype") : nullptr;
+  if (!locPrototype)
+    KC_ERROR("The configuration has no metadata prototype 'myZavedMetaDataPrototype'");
+  return InitNewMetaData(aMapName, locPrototype);
+}
+
 bool ZavedMapMetaData::InitNewMetaData(const char* aMapName, VelmType* aPrototype)
 {
   myNameSpace.Clear();
@@ -363,6 +542,11 @@ bool ZavedMapMetaData::RenameMap(const char* aMapName)
 
 bool ZavedMapMetaData::InitMetaDataFromPath(const char* aPath)
 {
+  if (myProgress)
+  {
+    myProgress->SetSubTaskRange(2);
+    myProgress->SetSubTaskText("Initializing meta data...");
+  }
   myNameSpace.Clear();
   myCamPosNameSpace.Clear();
   myMetaData = nullptr;
@@ -405,7 +589,13 @@ bool ZavedMapMetaData::InitMetaDataFromPath(const char* aPath)
   if (!FindCounter("instance"))
     SetNameCounter("instance", 0);
   myPath = aPath;
-  return InitCamPosDebugInfo();
+  if (myProgress)
+    myProgress->StepSubTask();
+  if (!InitCamPosDebugInfo())
+    return false;
+  if (myProgress)
+    myProgress->StepSubTask();
+  return true;
 }
 
 bool ZavedMapMetaData::FillNameBases(VelmType* aNameBases)

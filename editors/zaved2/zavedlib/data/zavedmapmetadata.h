@@ -8,7 +8,6 @@
 #pragma once
 
 #include "kc_growingarray.h"
-#include "kc_hashmap.h"
 #include "kc_keytree.h"
 #include "kc_string.h"
 #include "kc_vector3f.h"
@@ -18,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+class EDC_IProgress;
 class GuiDispatcher;
 
 class ZavedMapMetaData
@@ -60,8 +60,13 @@ public:
   // instance (event 30 with its data) and wire (event 62 with its new
   // name); null tells no one.
   void SetDispatcher(GuiDispatcher* aDispatcher) { myDispatcher = aDispatcher; }
+  // The sub-task bar a load reports on (null: none).
+  void SetProgress(EDC_IProgress* aProgress) { myProgress = aProgress; }
 
-  // A fresh document for a new map from the configuration's prototype.
+  // A fresh document for a new map from the configuration's prototype
+  // "myZavedMetaDataPrototype"; false (logged) when there is none.
+  bool InitNewMetaData(const char* aMapName);
+  // The same from a prototype of the caller's (tools without a configuration).
   bool InitNewMetaData(const char* aMapName, VelmType* aPrototype);
   bool RenameMap(const char* aMapName);
   // Loads the document of an existing map; false (with a problem) when it is
@@ -99,20 +104,32 @@ public:
 
 private:
   // Name bases ordered by their bytes (KC_String alone would compare its
-  // pointers).
+  // pointers). A key only looked up with may view the caller's text instead
+  // of copying it.
   struct NameKey
   {
     KC_String myText;
-    bool operator<(const NameKey& anOther) const { return strcmp(myText, anOther.myText) < 0; }
-    bool operator==(const NameKey& anOther) const { return strcmp(myText, anOther.myText) == 0; }
+    const char* myView = nullptr;
+    const char* GetText() const { return myView ? myView : myText.GetString(); }
+    bool operator<(const NameKey& anOther) const { return strcmp(GetText(), anOther.GetText()) < 0; }
+    bool operator==(const NameKey& anOther) const { return strcmp(GetText(), anOther.GetText()) == 0; }
   };
+
+  // The collision fix's tables: the number of objects carrying each name and
+  // the Adler-32 sums seen, so that a map of thousands of names is checked in
+  // one pass.
+  class FixTables;
 
   int* FindCounter(const char* aBaseName) const;
   bool IsNameTaken(const char* aName) const;
   // Another object of either list than (aList, anIndex) carries the name.
   bool IsNameShared(const NamedObjects* aList, int anIndex, const char* aName) const;
   void FixNamesOf(NamedObjects* aList, bool anInstancesFlag);
-  void Rename(NamedObjects* aList, int anIndex, const char* aNewName);
+  // False when the list kept the old name.
+  bool Rename(NamedObjects* aList, int anIndex, const char* aNewName);
+  void AddRenameRecord(const KC_String& anOldName, NamedObjects* aList, int anIndex, bool anInstancesFlag);
+  // The debug file and the warning after a fix; false when it renamed.
+  bool ReportRenames();
   bool WriteDebugFile(const char* aPath) const;
   void SetNamesAndPath(const char* aMapName);
   bool FillNameBases(VelmType* aNameBases);
@@ -128,12 +145,10 @@ private:
   NamedObjects* myInstances;
   NamedObjects* myWires;
   GuiDispatcher* myDispatcher = nullptr;
+  EDC_IProgress* myProgress = nullptr;
   KC_String myMapName;
   KC_KeyTree<int*, NameKey> myNameCounters;
-  // The Adler-32 sums seen by the collision fix, and while it runs the
-  // number of objects carrying each name, so that a map of thousands of
-  // names is checked in one pass.
-  KC_HashMap<uint32_t, bool> myNameHashes;
-  KC_HashMap<const char*, int>* myNameCounts;
+  // Only while the collision fix runs.
+  FixTables* myFixTables;
   KC_GrowingArray<RenameRecord> myRenamedNames;
 };

@@ -174,6 +174,54 @@ namespace
     const KC_GrowingArray<ZavedCable*>& myWires;
   };
 
+  // The instances of the all-instances division as the metadata sees them;
+  // none from a container of another kind. A rename is told with the
+  // instance's collection, the entry the object tree shows.
+  class InstanceNames : public ZavedMapMetaData::NamedObjects
+  {
+  public:
+    explicit InstanceNames(const ZavedWorld* aWorld) : myWorld(aWorld) {}
+    int GetCount() const override
+    {
+      InstanceList* locList = List();
+      return locList ? locList->Count() : 0;
+    }
+    const char* GetName(int anIndex) const override
+    {
+      Instance* locInstance = At(anIndex);
+      return locInstance ? locInstance->GetName() : "";
+    }
+    void SetName(int anIndex, const char* aName) override
+    {
+      if (Instance* locInstance = At(anIndex))
+        locInstance->SetName(KC_String(aName));
+    }
+    KC_Vector3f GetPosition(int anIndex) const override
+    {
+      Instance* locInstance = At(anIndex);
+      return locInstance ? locInstance->GetPosition() : KC_Vector3f(0, 0, 0);
+    }
+    void* GetEventObject(int anIndex) const override
+    {
+      Instance* locInstance = At(anIndex);
+      return locInstance ? locInstance->GetCollection() : nullptr;
+    }
+
+  private:
+    InstanceList* List() const
+    {
+      InstanceContainer* locContainer = dynamic_cast<InstanceContainer*>(myWorld->GetInstanceContainer());
+      return locContainer ? locContainer->GetAllInstances(INSTANCE_DIVISION_ALL) : nullptr;
+    }
+    Instance* At(int anIndex) const
+    {
+      InstanceList* locList = List();
+      return locList && anIndex >= 0 && anIndex < locList->Count() ? (*locList)[anIndex] : nullptr;
+    }
+
+    const ZavedWorld* myWorld;
+  };
+
   // The placed props of every division, as the logical map builds its
   // height overrides from them; none from a container of another kind.
   class WorldProps : public ZavedMap::PropSource
@@ -237,7 +285,7 @@ ZavedWorld::ZavedWorld(VelmType* aMapEditorConfig, VelmType* anInstanceContainer
   : myIsRenamedFlag(false), myLogicalMap(nullptr), myMapEditor(nullptr), mySurroundEditor(nullptr),
     myRoadEditor(nullptr), myInstanceContainer(nullptr), myPlayableAreaPlane(nullptr), myPlayableMinX(0),
     myPlayableMinZ(0), myPlayableMaxX(0), myPlayableMaxZ(0), myTeamZones{}, myDatabase(nullptr), myMapData(nullptr),
-    myLocStrings(nullptr), myZavedMapMetaData(nullptr), myWireNames(nullptr), myMapEditorConfig(aMapEditorConfig),
+    myLocStrings(nullptr), myZavedMapMetaData(nullptr), myWireNames(nullptr), myInstanceNames(nullptr), myMapEditorConfig(aMapEditorConfig),
     myInstanceContainerConfig(anInstanceContainerConfig), myMissionStats(nullptr), myWires(30, 10),
     myCurrentWire(nullptr), myMapZek(nullptr), myNavOverlayVisibleFlag(false), myNavOverlayMode(0),
     myShadedFlag(false), myTerrainRenderState(0), myAutoPropsTruncatedFlag(false), myLink(nullptr)
@@ -247,6 +295,7 @@ ZavedWorld::ZavedWorld(VelmType* aMapEditorConfig, VelmType* anInstanceContainer
   KC_ASSERT(locOverlayReady && "Overlay init failed");
   (void)locOverlayReady;
   myWireNames = new WireNames(myWires);
+  myInstanceNames = new InstanceNames(this);
 }
 
 ZavedWorld::~ZavedWorld()
@@ -291,6 +340,8 @@ ZavedWorld::~ZavedWorld()
   myDatabase = nullptr;
   delete myWireNames;
   myWireNames = nullptr;
+  delete myInstanceNames;
+  myInstanceNames = nullptr;
   if (SY3D_World::GetMissionInfo())
   {
     delete SY3D_World::GetMissionInfo();
@@ -424,9 +475,9 @@ bool ZavedWorld::InitNew(const char* aTypeFile, const char* aMapName, const char
   // Step 6.
   KC_DEBUG("Cloning default meta data...");
   delete myZavedMapMetaData;
-  myZavedMapMetaData = new ZavedMapMetaData(nullptr, myWireNames);
+  myZavedMapMetaData = new ZavedMapMetaData(myInstanceNames, myWireNames);
   myZavedMapMetaData->SetDispatcher(Dispatcher());
-  if (!myZavedMapMetaData->InitNewMetaData(aMapName, locConfig->GetMetaDataPrototype()))
+  if (!myZavedMapMetaData->InitNewMetaData(aMapName))
     return false;
 
   // Step 7.
@@ -692,8 +743,9 @@ bool ZavedWorld::LoadMetaData(const char* aMapName)
   locTaskRange(1);
   locTaskText("Compiling zaved map metadata...");
   delete myZavedMapMetaData;
-  myZavedMapMetaData = new ZavedMapMetaData(nullptr, myWireNames);
+  myZavedMapMetaData = new ZavedMapMetaData(myInstanceNames, myWireNames);
   myZavedMapMetaData->SetDispatcher(Dispatcher());
+  myZavedMapMetaData->SetProgress(Progress());
   myZavedMapMetaData->SetMapName(aMapName);
   if (!myZavedMapMetaData->InitMetaDataFromPath(Value(myMapData, "myZavedMetaData")))
   {

@@ -341,6 +341,7 @@ private:
   ZavedMapMetaData* myZavedMapMetaData;
   // The wires' and the instances' names as the metadata keeps them unique.
   ZavedMapMetaData::NamedObjects* myWireNames;
+  ZavedMapMetaData::NamedObjects* myInstanceNames;
   VelmType* myMapEditorConfig;
   VelmType* myInstanceContainerConfig;
   MissionStats* myMissionStats;

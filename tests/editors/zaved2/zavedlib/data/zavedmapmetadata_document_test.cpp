@@ -4,8 +4,10 @@
 #include "velmnamespace.h"
 #include "velmtype.h"
 #include "velmtypemanager.h"
+#include "zavedconfig.h"
 #include "zavedproblemhandler.h"
 #include "zav_debugcapture.h"
+#include "zav_silentprogress.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -190,4 +193,45 @@ TEST_F(ZavedMapMetaDataDocumentTest, AFailedSaveKeepsTheOldDocument)
   EXPECT_FALSE(locMetaData.SaveMetaData());
   EXPECT_EQ(ZavReadFile(locPath), locOld);
   EXPECT_TRUE(HasProblem(14, 11, 4));
+}
+
+// A new map's document comes from the configuration's prototype: with no
+// configuration there is none and nothing is made.
+TEST_F(ZavedMapMetaDataDocumentTest, WithoutAConfigurationANewMapHasNoPrototype)
+{
+  ASSERT_FALSE(ZavedConfig::IsCreated());
+  ZavedMapMetaData locMetaData(&myObjects, nullptr);
+  Prepare(locMetaData);
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(locMetaData.InitNewMetaData("testmap"));
+  EXPECT_EQ(locCapture.CountErrors("no metadata prototype 'myZavedMetaDataPrototype'"), 1);
+  EXPECT_EQ(locMetaData.GetMetadataVelm(), nullptr);
+}
+
+// A load reports on the sub-task bar: two steps, the second only once the
+// camera positions are read too.
+TEST_F(ZavedMapMetaDataDocumentTest, ALoadStepsTheSubTaskBarTwice)
+{
+  struct Case
+  {
+    const char* myCamPosText;  // null: no camera-position document
+    bool myLoaded;
+    int mySteps;
+  } const locCases[] = {{nullptr, true, 2}, {"broken {", false, 1}};
+  std::ofstream("maps/testmap/metadata/bases.velm") << "INCLUDE " << locTypeFile
+                                                    << "\n\nNameBases myNameBases\n{\n\tNUMBER tank 4\n}\n";
+  for (const Case& locCase : locCases)
+  {
+    if (locCase.myCamPosText)
+      std::ofstream("maps/testmap/metadata/CameraPosDebugInfo.velm") << locCase.myCamPosText;
+    ZavedMapMetaData locMetaData(&myObjects, nullptr);
+    Prepare(locMetaData);
+    ZavDetailProgress locProgress;
+    locMetaData.SetProgress(&locProgress);
+    ZavDebugCapture locCapture;
+    EXPECT_EQ(locMetaData.InitMetaDataFromPath("maps/testmap/metadata/bases.velm"), locCase.myLoaded);
+    EXPECT_EQ(locProgress.myRanges, std::vector<int>{2});
+    EXPECT_EQ(locProgress.myTexts, std::vector<std::string>{"Initializing meta data..."});
+    EXPECT_EQ(locProgress.mySteps, locCase.mySteps);
+  }
 }

@@ -177,3 +177,110 @@ TEST(ZavedMapMetaDataNames, CollisionsOfNamesAndSumsAreRenamedAndListed)
   ZavedProblemHandler::Destroy();
   std::filesystem::current_path(locOld);
 }
+
+namespace
+{
+  // The names of a large map: twelve letters and a number, every 200th a
+  // copy of the one before; the wires follow on, every 40th named like an
+  // instance.
+  void locLargeMap(TestObjects& anInstances, TestObjects& aWires)
+  {
+    uint32_t locSeed = 7;
+    for (int i = 0; i < 20500; ++i)
+    {
+      TestObjects& locList = i < 20000 ? anInstances : aWires;
+      std::string locName;
+      if (i % 200 == 199)
+        locName = anInstances.myObjects.back().myName;
+      else if (i >= 20000 && i % 40 == 0)
+        locName = anInstances.myObjects[(size_t)(i - 20000) * 37].myName;
+      else
+      {
+        for (int k = 0; k < 12; ++k)
+        {
+          locSeed = locSeed * 214013u + 2531011u;
+          locName += (char)('a' + (locSeed >> 16) % 26);
+        }
+        locName += "__" + std::to_string(i % 700);
+      }
+      locList.myObjects.push_back({locName, {(float)i * 0.5f, (float)(i % 13), -(float)i}});
+    }
+  }
+
+  uint64_t locFnv(const std::string& aText)
+  {
+    uint64_t locHash = 1469598103934665603ull;
+    for (unsigned char locByte : aText)
+      locHash = (locHash ^ locByte) * 1099511628211ull;
+    return locHash;
+  }
+}
+
+// The fix over a map of 20,000 instances and 500 wires: every name and sum
+// ends unique (checked by Python's zlib), and the names, counters, events and
+// debug file are exactly those this fix has always given.
+TEST(ZavedMapMetaDataNames, TheFixOfALargeMapGivesItsKnownNamesEventsAndDebugFile)
+{
+  ZavTempDir locDir;
+  std::filesystem::create_directories(locDir.File("maps/large"));
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  ASSERT_TRUE(ZavedProblemHandler::Create());
+
+  TestObjects locInstances;
+  TestObjects locWires;
+  locLargeMap(locInstances, locWires);
+  ZavedMapMetaData locMetaData(&locInstances, &locWires);
+  locMetaData.SetMapName("large");
+  locMetaData.SetNameCounter("instance", 0);
+  ZavedEventPublisher locPublisher;
+  EventLog locLog;
+  locPublisher.Subscribe(ZE_INSTANCE_COLLECTION_CHANGED, &locLog);
+  locPublisher.Subscribe(ZE_WIRE_RENAMED, &locLog);
+  GuiDispatcher locDispatcher(&locPublisher, nullptr);
+  locMetaData.SetDispatcher(&locDispatcher);
+  EXPECT_FALSE(locMetaData.AutoFixNameCollisions());
+
+  std::string locNames;
+  for (const TestObjects* locList : {&locInstances, &locWires})
+    for (const TestObjects::Object& locObject : locList->myObjects)
+      locNames += locObject.myName + "\n";
+  std::string locEvents;
+  for (const auto& [locEvent, locArgument] : locLog.myEvents)
+    locEvents += locEvent == ZE_WIRE_RENAMED
+                   ? "w " + std::string((const char*)locArgument) + "\n"
+                   : "i " + std::to_string((const TestObjects::Object*)locArgument - locInstances.myObjects.data()) + "\n";
+  std::string locCounters;
+  for (const ZavedMapMetaData::RenameRecord& locRecord : locMetaData.GetRenamedNames())
+  {
+    const KC_String locBase = ZavedMapMetaData::GetNameBase(locRecord.myOldName);
+    locCounters += std::string(locBase) + " " + std::to_string(locMetaData.GetNameCounter(locBase)) + "\n";
+  }
+  const std::string locDebugPath = "maps/large/AutoFixNameCollsions_Debug_large.txt";
+  std::ifstream locDebugFile(locDebugPath, std::ios::binary);
+  const std::string locDebug((std::istreambuf_iterator<char>(locDebugFile)), std::istreambuf_iterator<char>());
+
+  EXPECT_EQ(locMetaData.GetRenamedNames().Count(), 3958);
+  EXPECT_EQ(locLog.myEvents.size(), 3958u);
+  EXPECT_EQ(locFnv(locNames), 3504349983819525857u);
+  EXPECT_EQ(locFnv(locEvents), 1855572876911411086u);
+  EXPECT_EQ(locFnv(locCounters), 8495048954512843850u);
+  EXPECT_EQ(locFnv(locDebug), 17802794682866798743u);
+
+  std::ofstream("names.txt", std::ios::binary) << locNames;
+  const std::string locCheck =
+    "import zlib\n"
+    "names = open('names.txt', 'rb').read().split(b'\\n')[:-1]\n"
+    "assert len(names) == 20500 and len(set(names)) == 20500\n"
+    "assert len(set(zlib.adler32(n) for n in names)) == 20500\n"
+    "lines = open('" + locDebugPath + "', 'rb').read().split(b'\\r\\n')\n"
+    "new = set(l[50:100].rstrip() for l in lines[1:-3])\n"
+    "assert new <= set(names)\n"
+    "print(len(lines) - 4)\n";
+  std::ofstream("check.py") << locCheck;
+  int locStatus = -1;
+  EXPECT_EQ(ZavRunCommand("/usr/bin/python3 check.py 2>&1", &locStatus),
+            std::to_string(locMetaData.GetRenamedNames().Count()) + "\n");
+  ZavedProblemHandler::Destroy();
+  std::filesystem::current_path(locOld);
+}

@@ -7,6 +7,7 @@
 #include "autoprop.h"
 #include "dropzoneinstance.h"
 #include "instancecollection.h"
+#include "instance.h"
 #include "instancecontainer.h"
 #include "missionstats.h"
 #include "syco_testsupport.h"
@@ -320,6 +321,33 @@ TEST_F(ZavedWorldEditTest, AWireRenamedByTheSaveIsToldToTheUserInterface)
     }
 }
 
+// Two instances of one name in the container: the save renames the earlier
+// one and tells the object tree of its collection.
+TEST_F(ZavedWorldEditTest, AnInstanceRenamedByTheSaveIsToldToTheUserInterface)
+{
+  ASSERT_TRUE(myWorld->Save("Demo")) << ZavedWorldFixture::Problems();
+  InstanceList* locInstances = Container()->GetAllInstances(INSTANCE_DIVISION_ALL);
+  ASSERT_GE(locInstances->Count(), 2);
+  Instance* locFirst = (*locInstances)[0];
+  const std::string locShared = (*locInstances)[1]->GetName();
+  ASSERT_TRUE(locFirst->SetName(KC_String(locShared.c_str())));
+  const int locBefore = myFixture.myEvents.Count(ZE_INSTANCE_COLLECTION_CHANGED);
+  myWorld->Save("Demo");
+  ASSERT_EQ(myFixture.myEvents.Count(ZE_INSTANCE_COLLECTION_CHANGED), locBefore + 1);
+  EXPECT_EQ(std::string(locFirst->GetName()), locShared + "__0");
+  EXPECT_EQ(std::string((*locInstances)[1]->GetName()), locShared);
+  for (auto e = myFixture.myEvents.myEvents.rbegin(); e != myFixture.myEvents.myEvents.rend(); ++e)
+    if (e->first == ZE_INSTANCE_COLLECTION_CHANGED)
+    {
+      EXPECT_EQ((InstanceCollection*)e->second, locFirst->GetCollection());
+      break;
+    }
+  // The map data carries the new name.
+  EXPECT_NE(myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances")->FindMember(
+              (locShared + "__0").c_str()),
+            nullptr);
+}
+
 TEST_F(ZavedWorldEditHostTest, ANewMapGetsItsThirtyTwoStartingDropZonesInOrder)
 {
   ASSERT_NE(ourHost, nullptr);
@@ -430,7 +458,12 @@ TEST_F(ZavedWorldEditTest, AFreshSetOfDropZonesReplacesTheContainersZonesWhole)
     VelmType* locMisc = myWorld->GetMapData()->FindMember("myInstanceData.myMiscInstances");
     if (locRemove > 0)
     {
-      locMisc->DeleteMember(locMisc->GetMember(5));
+      // Through the container, so that no instance is left on the zone's
+      // deleted data (the save reads every instance's name).
+      Instance* locZone = Container()->FindInstanceByName(locMisc->GetMember(5)->GetName());
+      ASSERT_NE(locZone, nullptr);
+      ASSERT_TRUE(Container()->DeleteInstanceCollection(locZone->GetCollection()));
+      ASSERT_EQ(locMisc->GetNumMembers(), 31);
       myWorld->GetMapData()->FindMember("myMissionStats.myStartingDropZonesPerTeam")->ClearMembers();
     }
     else
