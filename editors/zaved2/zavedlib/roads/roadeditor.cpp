@@ -4,6 +4,7 @@
 #include "importedmesh.h"
 #include "kc_debug.h"
 #include "kc_image.h"
+#include "kr_mesh.h"
 #include "kr_renderlock.h"
 #include "mapeditor.h"
 #include "road.h"
@@ -351,8 +352,10 @@ void RoadEditor::RebuildStrip(int aSlot)
   if (!locCurve || locRoad->IsLocked() || !locRoad->GetFlag("myGenerateMeshFlag"))
     return;
   locCurve->Update();
-  if (!BuildRoadStrip(*locCurve, 1.0f, 1.0f, false, false, *locStrip))
+  if (!BuildRoadStrip(*locCurve, locRoad->GetTextureAspect(), locRoad->GetVariationAspect(), false, false, *locStrip))
     KC_ERROR("Cannot build the strip of road '%s'", locRoad->GetName());
+  else
+    locRoad->ApplyMasks(*locStrip);
 }
 
 bool RoadEditor::Flattens(const Road* aRoad) const
@@ -402,9 +405,12 @@ const RoadStrip& RoadEditor::PassStrip(int aSlot, RoadStrip& aScratch) const
   RoadSplineCurve* locCurve = myRoads[aSlot]->GetCurve();
   if (locKept.myIndices.Count() > 0 || !locCurve)
     return locKept;
+  const Road& locRoad = *myRoads[aSlot];
   locCurve->Update();
-  if (!BuildRoadStrip(*locCurve, 1.0f, 1.0f, false, false, aScratch))
-    KC_ERROR("Cannot build the strip of road '%s'", myRoads[aSlot]->GetName());
+  if (!BuildRoadStrip(*locCurve, locRoad.GetTextureAspect(), locRoad.GetVariationAspect(), false, false, aScratch))
+    KC_ERROR("Cannot build the strip of road '%s'", locRoad.GetName());
+  else
+    locRoad.ApplyMasks(aScratch);
   return aScratch;
 }
 
@@ -413,7 +419,10 @@ void RoadEditor::RefreshLockedMeshes(Road* aRoad)
   for (ImportedMesh* locMesh : myLockedRoadMeshes)
     if (locMesh->myOwnerRoad == aRoad)
     {
+      // Its vertices as loaded, shaded again: the masks never pile up.
       locMesh->RestoreVertices();
+      if (KR_Mesh* locVertices = locMesh->GetMesh())
+        aRoad->ApplyMasks(*locVertices);
       locMesh->RelayOut();
     }
 }

@@ -177,6 +177,8 @@ public:
   bool ImportRoadMesh(const char* aPath);
   // The temporary content folder without a configuration.
   void SetTempContentDir(const char* aFolder) { myFileTempDir = aFolder ? aFolder : ""; }
+  // The folder set above, else the configuration's; empty without both.
+  KC_String GetTempContentDir() const;
   int GetNumImportedRoads() const { return myImportedRoads.Count(); }
   ImportedMesh* GetImportedRoad(int anIndex) const { return myImportedRoads[anIndex]; }
   // The entry of "myImportedRoadModels" whose model has exactly that file
@@ -195,8 +197,10 @@ public:
   bool CopyTextureToMap(bool aCopyAllFlag, const KC_GrowingArray<KC_String>& someTemplateDirs, KC_String& aPath);
   VelmType* AddSpecMeshEntry(const char* aModel, const char* aName, float anAngle, const KC_Vector3f& aPosition);
   // The road's entry and its slot's model file (every slot when aRoad is
-  // null); the write's result.
-  bool SaveRoadMesh(Road* aRoad, const char* aPath, const char* aName);
+  // null); the write's result. anOwnNamesFlag writes the road's model
+  // under names of its own (made from aName), so that it can be loaded
+  // while the slots live.
+  bool SaveRoadMesh(Road* aRoad, const char* aPath, const char* aName, bool anOwnNamesFlag = false);
   // "lockedroad_<i>.lwo" per locked road's mesh, "terrextensions_<i>.lwo"
   // per imported road model, "intersections_<i>.lwo"
   // per intersection with a model, placed, and
