@@ -145,6 +145,46 @@ void Road::ReloadAspects()
   myVariationAspect = locImageAspect(GetFile("myVariationFile"));
 }
 
+void Road::SetDisplayName(const char* aName)
+{
+  if (VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember("myName") : nullptr)
+    locMember->Assign(aName ? aName : "");
+}
+
+KC_String Road::GetMaterialId() const
+{
+  VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember("myMaterialID") : nullptr;
+  return KC_String(locMember && locMember->GetValue() ? VelmType::StripQuotes(locMember->GetValue()) : KC_String());
+}
+
+void Road::SetMaterialId(const char* anId)
+{
+  if (VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember("myMaterialID") : nullptr)
+    locMember->Assign(anId ? anId : "");
+}
+
+int Road::GetGroundDetailTextureId() const
+{
+  VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember("myGroundDetailTextureID") : nullptr;
+  return locMember ? locMember->GetValueInt() : -1;
+}
+
+void Road::SetGroundDetailTextureId(int anId)
+{
+  if (VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember("myGroundDetailTextureID") : nullptr)
+    locMember->SetValueInt(anId);
+}
+
+float Road::GetGroundDetailTextureIntensity() const
+{
+  return locGetFloat(myRoadVelm, "myGroundDetailTextureIntensity");
+}
+
+void Road::SetGroundDetailTextureIntensity(float aValue)
+{
+  locSetFloat(myRoadVelm, "myGroundDetailTextureIntensity", aValue);
+}
+
 KC_String Road::GetFile(const char* aMember) const
 {
   VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember(aMember) : nullptr;

@@ -71,6 +71,15 @@ public:
   // Writes a file member ("<empty>" for an empty name); a changed value
   // reloads the road (aspects and masks) and rebuilds it.
   void SetFile(const char* aMember, const char* aFile);
+  // "myName", "myMaterialID", "myGroundDetailTextureID" and
+  // "myGroundDetailTextureIntensity", written as given (nothing rebuilt).
+  void SetDisplayName(const char* aName);
+  KC_String GetMaterialId() const;
+  void SetMaterialId(const char* anId);
+  int GetGroundDetailTextureId() const;
+  void SetGroundDetailTextureId(int anId);
+  float GetGroundDetailTextureIntensity() const;
+  void SetGroundDetailTextureIntensity(float aValue);
   // Width / height of the "myTextureFile" and "myVariationFile" images, 1
   // without a readable image.
   float GetTextureAspect() const { return myTextureAspect; }

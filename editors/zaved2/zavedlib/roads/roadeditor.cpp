@@ -69,6 +69,7 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
   , myFileTemplateDirs(4, 4)
   , myHasFileTemplateDirsFlag(false)
   , myShowRoadsFlag(true)
+  , mySubscribedFlag(false)
   , myOverlayView(nullptr)
 {
   if (!myRenderObject->Create(aWorld))
@@ -81,6 +82,8 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
 
 RoadEditor::~RoadEditor()
 {
+  if (mySubscribedFlag && ZavedFacade::HasInstance())
+    ZavedFacade::GetInstance()->Unsubscribe(this);
   MapEditor::SetSaveBracket(nullptr);
   RemoveFromView();
   for (RoadIntersection* locIntersection : myIntersections)
@@ -114,6 +117,8 @@ RoadEditor* RoadEditor::Install(RoadEditor* anEditor)
 {
   ourInstance = anEditor;
   MapEditor::SetSaveBracket(&RoadEditor::OnHeightmapSave);
+  if (ZavedFacade::HasInstance())
+    anEditor->mySubscribedFlag = ZavedFacade::GetInstance()->Subscribe(ZE_ROAD_CHANGED, anEditor);
   anEditor->Load();
   anEditor->AddToView();
   return anEditor;
@@ -210,6 +215,41 @@ void RoadEditor::AddSlot(Road* aRoad)
   myReaches.Add(RoadSampleBox{});
   if (myRenderObject && !myRenderObject->EnsureSlots(myRoads.Count()))
     KC_ERROR("Road %d has no mesh slot: it is not drawn", myRoads.Count() - 1);
+}
+
+bool RoadEditor::Receive(ZavedEventType anEvent, intptr_t anArgument)
+{
+  Road* locRoad = reinterpret_cast<Road*>(anArgument);
+  if (anEvent == ZE_ROAD_CHANGED && locRoad && GetRoadSlot(locRoad) >= 0)
+    locRoad->Reload(false);
+  return true;
+}
+
+KR_Mesh* RoadEditor::GetRoadMesh(const Road* aRoad) const
+{
+  if (!aRoad)
+    return nullptr;
+  if (aRoad->IsLocked())
+  {
+    for (ImportedMesh* locMesh : myLockedRoadMeshes)
+      if (locMesh->myOwnerRoad == aRoad)
+        return locMesh->GetMesh();
+    return nullptr;
+  }
+  const int locSlot = GetRoadSlot(aRoad);
+  return myRenderObject && locSlot >= 0 ? myRenderObject->GetSlotMesh(locSlot) : nullptr;
+}
+
+bool RoadEditor::RemoveImportedRoad(ImportedMesh* aMesh, bool& anEmpty)
+{
+  const int locIndex = myImportedRoads.Find(aMesh);
+  if (locIndex >= 0)
+  {
+    myImportedRoads.RemoveCyclicAtIndex(locIndex);
+    delete aMesh;
+  }
+  anEmpty = myImportedRoads.Count() == 0;
+  return locIndex >= 0;
 }
 
 Road* RoadEditor::FindRoad(const VelmType* aVelm) const

@@ -7,6 +7,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "zavedevents.h"
 #include "kc_vector3f.h"
 #include "roadflatten.h"
 #include "roadpick.h"
@@ -15,6 +16,7 @@
 
 class ImportedMesh;
 class KC_Image;
+class KR_Mesh;
 class Road;
 class RoadConnector;
 class RoadIntersection;
@@ -27,7 +29,7 @@ class ZavedWorld;
 class ZA3D_MaskRendererGpu;
 struct SplitRect;
 
-class RoadEditor
+class RoadEditor : public ZavedEventSubscriber
 {
 public:
   // Null, with nothing made, while a road editor exists.
@@ -37,11 +39,13 @@ public:
   static RoadEditor* CreateForMetadata(VelmType* aMetadata);
   static void Destroy();
   static RoadEditor* GetInstance() { return ourInstance; }
-  ~RoadEditor();
+  ~RoadEditor() override;
   RoadEditor(const RoadEditor&) = delete;
   RoadEditor& operator=(const RoadEditor&) = delete;
 
   bool Load();
+  // A road the pages changed (event 13) reloads itself and is rebuilt.
+  bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
   // Takes the road; it is rebuilt and reloaded.
   void AddRoad(Road* aRoad);
   // Removes the road's instance from "mySplines" and deletes the road.
@@ -179,6 +183,12 @@ public:
   void SetTempContentDir(const char* aFolder) { myFileTempDir = aFolder ? aFolder : ""; }
   // The folder set above, else the configuration's; empty without both.
   KC_String GetTempContentDir() const;
+  // Deletes the imported model (the last one takes its place); false when
+  // it is not one of them. anEmpty tells whether none is left.
+  bool RemoveImportedRoad(ImportedMesh* aMesh, bool& anEmpty);
+  // The mesh a road is drawn from: a locked road's fixed mesh, else its
+  // slot's; null for none.
+  KR_Mesh* GetRoadMesh(const Road* aRoad) const;
   int GetNumImportedRoads() const { return myImportedRoads.Count(); }
   ImportedMesh* GetImportedRoad(int anIndex) const { return myImportedRoads[anIndex]; }
   // The entry of "myImportedRoadModels" whose model has exactly that file
@@ -303,6 +313,7 @@ private:
   KC_GrowingArray<KC_String> myFileTemplateDirs;
   bool myHasFileTemplateDirsFlag;
   bool myShowRoadsFlag;
+  bool mySubscribedFlag;
   ZavedRender* myOverlayView;
   KC_String myIntersectionTemplate;
 };

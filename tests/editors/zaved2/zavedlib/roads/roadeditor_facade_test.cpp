@@ -14,6 +14,8 @@
 #include "roadconnector.h"
 #include "road.h"
 #include "roadeditor.h"
+#include "roadrenderobject.h"
+#include "roadstrip.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "zavedconfig.h"
@@ -301,4 +303,37 @@ TEST_F(RoadEditorFacadeTest, ARoadPresetGivesEverythingButTheWayPoints)
   }
   EXPECT_FALSE(locSource->SaveAsPreset("../escaped"));
   EXPECT_FALSE(fs::exists("templates/escaped"));
+}
+
+// A change the pages are told of (event 13) rebuilds the road: raising a
+// road without a selected waypoint lifts its strip. A road is drawn from
+// its slot's mesh; an imported model is removed once, and the last one
+// leaves the list empty.
+TEST_F(RoadEditorFacadeTest, ARaisedRoadIsRebuiltAndImportedModelsAreRemoved)
+{
+  VelmType* locMetadata = myDocs.Metadata({{{{300, 300}, {500, 350}, {700, 300}}, RoadSettings()}});
+  ASSERT_NE(locMetadata, nullptr);
+  RoadEditor::Destroy();
+  myEditor = RoadEditor::CreateForMetadata(locMetadata);
+  ASSERT_NE(myEditor, nullptr);
+  Road* locRoad = myEditor->GetRoad(0);
+  ASSERT_GT(myEditor->GetRoadStrip(locRoad)->myVertices.Count(), 2);
+  const float locBefore = myEditor->GetRoadStrip(locRoad)->myVertices[2].myPosition.y;
+  locRoad->RaiseHeight(2.0f);
+  EXPECT_NEAR(myEditor->GetRoadStrip(locRoad)->myVertices[2].myPosition.y, locBefore + 2.0f, 1e-3);
+  EXPECT_EQ(myEditor->GetRoadMesh(locRoad), myEditor->GetRenderObject()->GetSlotMesh(0));
+  EXPECT_EQ(myEditor->GetRoadMesh(nullptr), nullptr);
+
+  ImportedMesh* locFirst = myEditor->AddImportedRoad(myModelPath.c_str(), KC_Vector3f(0, 0, 1), 0, nullptr);
+  ImportedMesh* locSecond = myEditor->AddImportedRoad(myModelPath.c_str(), KC_Vector3f(1, 0, 0), 0, nullptr);
+  ASSERT_NE(locFirst, nullptr);
+  ASSERT_NE(locSecond, nullptr);
+  bool locEmpty = true;
+  EXPECT_TRUE(myEditor->RemoveImportedRoad(locFirst, locEmpty));
+  EXPECT_FALSE(locEmpty);
+  ASSERT_EQ(myEditor->GetNumImportedRoads(), 1);
+  EXPECT_EQ(myEditor->GetImportedRoad(0), locSecond);
+  EXPECT_FALSE(myEditor->RemoveImportedRoad(nullptr, locEmpty));
+  EXPECT_TRUE(myEditor->RemoveImportedRoad(locSecond, locEmpty));
+  EXPECT_TRUE(locEmpty);
 }
