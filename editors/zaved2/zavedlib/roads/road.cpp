@@ -2,6 +2,8 @@
 
 #include "guidispatcher.h"
 #include "kc_debug.h"
+#include "kc_image.h"
+#include "kc_imagefactory.h"
 #include "kc_string.h"
 #include "roadeditor.h"
 #include "roadflatten.h"
@@ -66,6 +68,19 @@ namespace
       locSetFloat(locWayPointOwner(aWayPoint, m), locWayPointMembers[m], someValues.myValues[m]);
   }
 
+  // Width / height of the image, read only to measure it; 1 for none or
+  // one that cannot be read.
+  float locImageAspect(const KC_String& aFile)
+  {
+    if (aFile.IsEmpty() || !KC_ImageFactory::GetInstance())
+      return 1.0f;
+    KC_Image* locImage = KC_Image::Load(aFile);
+    const float locAspect =
+      locImage && locImage->GetHeight() > 0 ? float(locImage->GetWidth()) / float(locImage->GetHeight()) : 1.0f;
+    delete locImage;
+    return locAspect;
+  }
+
   KC_Vector3f locDirection(const KC_Vector3f& aFrom, const KC_Vector3f& aTo)
   {
     const KC_Vector3f locD = aTo - aFrom;
@@ -80,6 +95,10 @@ Road::Road(VelmType* aRoadVelm, RoadEditor* aRoadEditor)
   , myRoadEditor(aRoadEditor)
   , mySelectedWayPoint(-1)
   , myHoveredWayPoint(-1)
+  , myTextureAspect(1.0f)
+  , myVariationAspect(1.0f)
+  , myBrightnessMask(nullptr)
+  , myOpacityMask(nullptr)
   , myRoadSplineCurve(nullptr)
   , myPreviewGroundDeformation(true)
 {
@@ -89,6 +108,8 @@ Road::Road(VelmType* aRoadVelm, RoadEditor* aRoadEditor)
 Road::~Road()
 {
   delete myRoadSplineCurve;
+  delete myBrightnessMask;
+  delete myOpacityMask;
 }
 
 void Road::ReloadCurve()
@@ -102,13 +123,86 @@ void Road::ReloadCurve()
   myRoadSplineCurve->SetHoveredWayPoint(myHoveredWayPoint);
 }
 
+// A full reload reads the images before the rebuild, so that the strip it
+// builds already has its repeats and its masks.
 bool Road::Reload(bool aCurveOnlyFlag)
 {
   ReloadCurve();
+  if (!aCurveOnlyFlag)
+  {
+    ReloadAspects();
+    LoadMasks();
+  }
   if (!myRoadEditor)
     return true;
   myRoadEditor->Rebuild(this, nullptr, aCurveOnlyFlag);
   return true;
+}
+
+void Road::ReloadAspects()
+{
+  myTextureAspect = locImageAspect(GetFile("myTextureFile"));
+  myVariationAspect = locImageAspect(GetFile("myVariationFile"));
+}
+
+void Road::SetDisplayName(const char* aName)
+{
+  if (VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember("myName") : nullptr)
+    locMember->Assign(aName ? aName : "");
+}
+
+KC_String Road::GetMaterialId() const
+{
+  VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember("myMaterialID") : nullptr;
+  return KC_String(locMember && locMember->GetValue() ? VelmType::StripQuotes(locMember->GetValue()) : KC_String());
+}
+
+void Road::SetMaterialId(const char* anId)
+{
+  if (VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember("myMaterialID") : nullptr)
+    locMember->Assign(anId ? anId : "");
+}
+
+int Road::GetGroundDetailTextureId() const
+{
+  VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember("myGroundDetailTextureID") : nullptr;
+  return locMember ? locMember->GetValueInt() : -1;
+}
+
+void Road::SetGroundDetailTextureId(int anId)
+{
+  if (VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember("myGroundDetailTextureID") : nullptr)
+    locMember->SetValueInt(anId);
+}
+
+float Road::GetGroundDetailTextureIntensity() const
+{
+  return locGetFloat(myRoadVelm, "myGroundDetailTextureIntensity");
+}
+
+void Road::SetGroundDetailTextureIntensity(float aValue)
+{
+  locSetFloat(myRoadVelm, "myGroundDetailTextureIntensity", aValue);
+}
+
+KC_String Road::GetFile(const char* aMember) const
+{
+  VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember(aMember) : nullptr;
+  const char* locValue = locMember ? locMember->GetValue() : nullptr;
+  if (!locValue)
+    return KC_String();
+  const KC_String locFile = VelmType::StripQuotes(locValue);
+  return locFile == "<empty>" ? KC_String() : locFile;
+}
+
+void Road::SetFile(const char* aMember, const char* aFile)
+{
+  VelmType* locMember = myRoadVelm ? myRoadVelm->FindMember(aMember) : nullptr;
+  const KC_String locNew(aFile && aFile[0] ? aFile : "<empty>");
+  if (!locMember || GetFile(aMember) == KC_String(aFile ? aFile : ""))
+    return;
+  locMember->Assign(locNew);
+  Reload(false);
 }
 
 float Road::GetWidth() const { return myRoadSplineCurve ? myRoadSplineCurve->myWidth : 0.0f; }

@@ -4,6 +4,7 @@
 #include "importedmesh.h"
 #include "kc_debug.h"
 #include "kc_image.h"
+#include "kr_mesh.h"
 #include "kr_renderlock.h"
 #include "mapeditor.h"
 #include "road.h"
@@ -68,6 +69,7 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
   , myFileTemplateDirs(4, 4)
   , myHasFileTemplateDirsFlag(false)
   , myShowRoadsFlag(true)
+  , mySubscribedFlag(false)
   , myOverlayView(nullptr)
 {
   if (!myRenderObject->Create(aWorld))
@@ -80,6 +82,8 @@ RoadEditor::RoadEditor(ZavedWorld* aWorld, VelmType* aMetadata)
 
 RoadEditor::~RoadEditor()
 {
+  if (mySubscribedFlag && ZavedFacade::HasInstance())
+    ZavedFacade::GetInstance()->Unsubscribe(this);
   MapEditor::SetSaveBracket(nullptr);
   RemoveFromView();
   for (RoadIntersection* locIntersection : myIntersections)
@@ -113,6 +117,8 @@ RoadEditor* RoadEditor::Install(RoadEditor* anEditor)
 {
   ourInstance = anEditor;
   MapEditor::SetSaveBracket(&RoadEditor::OnHeightmapSave);
+  if (ZavedFacade::HasInstance())
+    anEditor->mySubscribedFlag = ZavedFacade::GetInstance()->Subscribe(ZE_ROAD_CHANGED, anEditor);
   anEditor->Load();
   anEditor->AddToView();
   return anEditor;
@@ -209,6 +215,41 @@ void RoadEditor::AddSlot(Road* aRoad)
   myReaches.Add(RoadSampleBox{});
   if (myRenderObject && !myRenderObject->EnsureSlots(myRoads.Count()))
     KC_ERROR("Road %d has no mesh slot: it is not drawn", myRoads.Count() - 1);
+}
+
+bool RoadEditor::Receive(ZavedEventType anEvent, intptr_t anArgument)
+{
+  Road* locRoad = reinterpret_cast<Road*>(anArgument);
+  if (anEvent == ZE_ROAD_CHANGED && locRoad && GetRoadSlot(locRoad) >= 0)
+    locRoad->Reload(false);
+  return true;
+}
+
+KR_Mesh* RoadEditor::GetRoadMesh(const Road* aRoad) const
+{
+  if (!aRoad)
+    return nullptr;
+  if (aRoad->IsLocked())
+  {
+    for (ImportedMesh* locMesh : myLockedRoadMeshes)
+      if (locMesh->myOwnerRoad == aRoad)
+        return locMesh->GetMesh();
+    return nullptr;
+  }
+  const int locSlot = GetRoadSlot(aRoad);
+  return myRenderObject && locSlot >= 0 ? myRenderObject->GetSlotMesh(locSlot) : nullptr;
+}
+
+bool RoadEditor::RemoveImportedRoad(ImportedMesh* aMesh, bool& anEmpty)
+{
+  const int locIndex = myImportedRoads.Find(aMesh);
+  if (locIndex >= 0)
+  {
+    myImportedRoads.RemoveCyclicAtIndex(locIndex);
+    delete aMesh;
+  }
+  anEmpty = myImportedRoads.Count() == 0;
+  return locIndex >= 0;
 }
 
 Road* RoadEditor::FindRoad(const VelmType* aVelm) const
@@ -351,8 +392,10 @@ void RoadEditor::RebuildStrip(int aSlot)
   if (!locCurve || locRoad->IsLocked() || !locRoad->GetFlag("myGenerateMeshFlag"))
     return;
   locCurve->Update();
-  if (!BuildRoadStrip(*locCurve, 1.0f, 1.0f, false, false, *locStrip))
+  if (!BuildRoadStrip(*locCurve, locRoad->GetTextureAspect(), locRoad->GetVariationAspect(), false, false, *locStrip))
     KC_ERROR("Cannot build the strip of road '%s'", locRoad->GetName());
+  else
+    locRoad->ApplyMasks(*locStrip);
 }
 
 bool RoadEditor::Flattens(const Road* aRoad) const
@@ -402,9 +445,12 @@ const RoadStrip& RoadEditor::PassStrip(int aSlot, RoadStrip& aScratch) const
   RoadSplineCurve* locCurve = myRoads[aSlot]->GetCurve();
   if (locKept.myIndices.Count() > 0 || !locCurve)
     return locKept;
+  const Road& locRoad = *myRoads[aSlot];
   locCurve->Update();
-  if (!BuildRoadStrip(*locCurve, 1.0f, 1.0f, false, false, aScratch))
-    KC_ERROR("Cannot build the strip of road '%s'", myRoads[aSlot]->GetName());
+  if (!BuildRoadStrip(*locCurve, locRoad.GetTextureAspect(), locRoad.GetVariationAspect(), false, false, aScratch))
+    KC_ERROR("Cannot build the strip of road '%s'", locRoad.GetName());
+  else
+    locRoad.ApplyMasks(aScratch);
   return aScratch;
 }
 
@@ -413,7 +459,10 @@ void RoadEditor::RefreshLockedMeshes(Road* aRoad)
   for (ImportedMesh* locMesh : myLockedRoadMeshes)
     if (locMesh->myOwnerRoad == aRoad)
     {
+      // Its vertices as loaded, shaded again: the masks never pile up.
       locMesh->RestoreVertices();
+      if (KR_Mesh* locVertices = locMesh->GetMesh())
+        aRoad->ApplyMasks(*locVertices);
       locMesh->RelayOut();
     }
 }

@@ -7,6 +7,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "zavedevents.h"
 #include "kc_vector3f.h"
 #include "roadflatten.h"
 #include "roadpick.h"
@@ -15,6 +16,7 @@
 
 class ImportedMesh;
 class KC_Image;
+class KR_Mesh;
 class Road;
 class RoadConnector;
 class RoadIntersection;
@@ -27,7 +29,7 @@ class ZavedWorld;
 class ZA3D_MaskRendererGpu;
 struct SplitRect;
 
-class RoadEditor
+class RoadEditor : public ZavedEventSubscriber
 {
 public:
   // Null, with nothing made, while a road editor exists.
@@ -37,11 +39,13 @@ public:
   static RoadEditor* CreateForMetadata(VelmType* aMetadata);
   static void Destroy();
   static RoadEditor* GetInstance() { return ourInstance; }
-  ~RoadEditor();
+  ~RoadEditor() override;
   RoadEditor(const RoadEditor&) = delete;
   RoadEditor& operator=(const RoadEditor&) = delete;
 
   bool Load();
+  // A road the pages changed (event 13) reloads itself and is rebuilt.
+  bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
   // Takes the road; it is rebuilt and reloaded.
   void AddRoad(Road* aRoad);
   // Removes the road's instance from "mySplines" and deletes the road.
@@ -177,6 +181,14 @@ public:
   bool ImportRoadMesh(const char* aPath);
   // The temporary content folder without a configuration.
   void SetTempContentDir(const char* aFolder) { myFileTempDir = aFolder ? aFolder : ""; }
+  // The folder set above, else the configuration's; empty without both.
+  KC_String GetTempContentDir() const;
+  // Deletes the imported model (the last one takes its place); false when
+  // it is not one of them. anEmpty tells whether none is left.
+  bool RemoveImportedRoad(ImportedMesh* aMesh, bool& anEmpty);
+  // The mesh a road is drawn from: a locked road's fixed mesh, else its
+  // slot's; null for none.
+  KR_Mesh* GetRoadMesh(const Road* aRoad) const;
   int GetNumImportedRoads() const { return myImportedRoads.Count(); }
   ImportedMesh* GetImportedRoad(int anIndex) const { return myImportedRoads[anIndex]; }
   // The entry of "myImportedRoadModels" whose model has exactly that file
@@ -195,8 +207,10 @@ public:
   bool CopyTextureToMap(bool aCopyAllFlag, const KC_GrowingArray<KC_String>& someTemplateDirs, KC_String& aPath);
   VelmType* AddSpecMeshEntry(const char* aModel, const char* aName, float anAngle, const KC_Vector3f& aPosition);
   // The road's entry and its slot's model file (every slot when aRoad is
-  // null); the write's result.
-  bool SaveRoadMesh(Road* aRoad, const char* aPath, const char* aName);
+  // null); the write's result. anOwnNamesFlag writes the road's model
+  // under names of its own (made from aName), so that it can be loaded
+  // while the slots live.
+  bool SaveRoadMesh(Road* aRoad, const char* aPath, const char* aName, bool anOwnNamesFlag = false);
   // "lockedroad_<i>.lwo" per locked road's mesh, "terrextensions_<i>.lwo"
   // per imported road model, "intersections_<i>.lwo"
   // per intersection with a model, placed, and
@@ -299,6 +313,7 @@ private:
   KC_GrowingArray<KC_String> myFileTemplateDirs;
   bool myHasFileTemplateDirsFlag;
   bool myShowRoadsFlag;
+  bool mySubscribedFlag;
   ZavedRender* myOverlayView;
   KC_String myIntersectionTemplate;
 };

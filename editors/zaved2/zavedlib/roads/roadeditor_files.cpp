@@ -195,7 +195,7 @@ void RoadEditor::RemoveSpecMeshEntries(bool anUnlockedFlag, const char* aName)
   }
 }
 
-bool RoadEditor::SaveRoadMesh(Road* aRoad, const char* aPath, const char* aName)
+bool RoadEditor::SaveRoadMesh(Road* aRoad, const char* aPath, const char* aName, bool anOwnNamesFlag)
 {
   const bool locEntered = AddSpecMeshEntry(aPath, aName, 0.0f, KC_Vector3f(0.0f, 0.0f, 0.0f)) != nullptr;
   if (!myRenderObject)
@@ -203,6 +203,8 @@ bool RoadEditor::SaveRoadMesh(Road* aRoad, const char* aPath, const char* aName)
     KC_ERROR("Cannot save the road model %s: the roads have no meshes", aPath);
     return false;
   }
+  if (aRoad && anOwnNamesFlag)
+    return myRenderObject->SaveSlotAs(GetRoadSlot(aRoad), aPath, aName) && locEntered;
   if (aRoad)
     return myRenderObject->SaveSlot(GetRoadSlot(aRoad), aPath) && locEntered;
   bool locOk = locEntered;
@@ -573,15 +575,20 @@ void RoadEditor::ReloadImportedRoads()
   }
 }
 
+KC_String RoadEditor::GetTempContentDir() const
+{
+  return !myFileTempDir.IsEmpty() || !ZavedConfig::IsCreated()
+           ? myFileTempDir
+           : KC_String(ZavedConfig::GetInstance()->GetTempContentCreationDir());
+}
+
 bool RoadEditor::ImportRoadMesh(const char* aPath)
 {
   GuiDispatcher* locDispatch = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetDispatcher() : nullptr;
   if (locDispatch)
     locDispatch->StartProgress();
   const KC_String locFile = KF_File::GetFileName(aPath ? aPath : "");
-  const KC_String locFolder = !myFileTempDir.IsEmpty() || !ZavedConfig::IsCreated()
-                                ? myFileTempDir
-                                : KC_String(ZavedConfig::GetInstance()->GetTempContentCreationDir());
+  const KC_String locFolder = GetTempContentDir();
   const KC_String locTarget = locFolder + "/" + locFile;
   bool locCopied = KF_IsBareFileName(locFile) && !locFolder.IsEmpty() && KF_File::FileExists(aPath);
   if (locCopied && !KF_File::CompareFileNames(aPath, locTarget))

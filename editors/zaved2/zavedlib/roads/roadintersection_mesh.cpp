@@ -17,6 +17,7 @@
 #include "kr_templateobject.h"
 #include "kr_vertex.h"
 #include "roadeditor.h"
+#include "roadmaskimage.h"
 #include "sy3d_modelparamlist.h"
 #include "sy3d_rep.h"
 #include "velmtype.h"
@@ -38,34 +39,6 @@ namespace
     VelmType* locMember = anInstance ? anInstance->FindMember(aName) : nullptr;
     const char* locValue = locMember ? locMember->GetValue() : nullptr;
     return locValue && strcmp(locValue, locEmpty) != 0 ? KC_String(VelmType::StripQuotes(locValue)) : KC_String();
-  }
-
-  // Channel 0 of anImage, bilinear, at the pixel of world (x, z): the map is
-  // 1536 units square and its images are mirrored in x.
-  float locSampleChannel0(const KC_Image& anImage, float anX, float aZ)
-  {
-    const int w = int(anImage.GetWidth());
-    const int h = int(anImage.GetHeight());
-    if (w <= 0 || h <= 0)
-      return 255.0f;
-    float u = (float(w - 1)) - anX * float(w - 1) / 1536.0f;
-    float v = aZ * float(h - 1) / 1536.0f;
-    u = u < 0.0f ? 0.0f : (u > float(w - 1) ? float(w - 1) : u);
-    v = v < 0.0f ? 0.0f : (v > float(h - 1) ? float(h - 1) : v);
-    const int x0 = int(u);
-    const int y0 = int(v);
-    const int x1 = x0 + 1 < w ? x0 + 1 : x0;
-    const int y1 = y0 + 1 < h ? y0 + 1 : y0;
-    const float fx = u - float(x0);
-    const float fy = v - float(y0);
-    auto p = [&](int x, int y) { return float(anImage.GetPixelByte(unsigned(x), unsigned(y))); };
-    return (p(x0, y0) * (1.0f - fx) + p(x1, y0) * fx) * (1.0f - fy) + (p(x0, y1) * (1.0f - fx) + p(x1, y1) * fx) * fy;
-  }
-
-  uint32_t locColourByte(float aValue)
-  {
-    const float c = aValue < 0.0f ? 0.0f : (aValue > 1.0f ? 1.0f : aValue);
-    return uint32_t(c * 255.0f + 0.5f);
   }
 
   // The yaw rotation: rows (cos y, 0, -sin y), (0, 1, 0), (sin y, 0, cos y).
@@ -325,12 +298,12 @@ void RoadIntersection::ShadeMesh(const KR_TemplateBone& aBone, KR_Mesh& aMesh, c
     float p[3];
     memcpy(p, locVertex, sizeof(p));
     const KC_Vector3f w = VertexWorldPosition(aBone, p);
-    float f = aShade ? locSampleChannel0(*aShade, w.x, w.z) / 255.0f : 1.0f;
+    float f = aShade ? RoadMaskSample(*aShade, w.x, w.z) / 255.0f : 1.0f;
     if (myBrightnessMask)
-      f *= locSampleChannel0(*myBrightnessMask, w.x, w.z) / 255.0f;
-    const float g = myOpacityMask ? locSampleChannel0(*myOpacityMask, w.x, w.z) / 255.0f : 1.0f;
-    const uint32_t b = locColourByte(f);
-    const uint32_t locColour = (locColourByte(g) << 24) | (b << 16) | (b << 8) | b;
+      f *= RoadMaskSample(*myBrightnessMask, w.x, w.z) / 255.0f;
+    const float g = myOpacityMask ? RoadMaskSample(*myOpacityMask, w.x, w.z) / 255.0f : 1.0f;
+    const uint32_t b = RoadColourByte(f);
+    const uint32_t locColour = (RoadColourByte(g) << 24) | (b << 16) | (b << 8) | b;
     memcpy(locVertex + locDiffuse, &locColour, 4);
   }
 }

@@ -395,6 +395,47 @@ bool RoadRenderObject::SaveSlot(int aSlot, const char* aFileName) const
   return SaveTemplateObjectKRB(myObjects[aSlot / SLOTS_PER_OBJECT], aFileName, aSlot % SLOTS_PER_OBJECT);
 }
 
+// The file's model is one of its own: a bone and a copy of the slot's mesh
+// under free names made from aName, so that the file can be loaded while
+// the slots' meshes live.
+bool RoadRenderObject::SaveSlotAs(int aSlot, const char* aFileName, const char* aName) const
+{
+  const KR_TemplateBone* locSlot = GetSlotBone(aSlot);
+  if (!locSlot || !locSlot->myMesh || !aFileName || !aName)
+    return SaveSlot(aSlot, aFileName);
+  KR_RenderLock locLock;
+  KC_String locName;
+  KR_Mesh* locMesh = nullptr;
+  for (int n = 0; !locMesh && n < 100000; ++n)
+  {
+    locName.Format("%s:%d", aName, n);
+    locMesh = KR_Mesh::Create(locName);
+  }
+  KR_TemplateObject* locModel = locMesh ? KR_TemplateObject::CreateInMemory(locName) : nullptr;
+  if (!locModel || !locMesh->CopyFrom(*locSlot->myMesh, locName))
+  {
+    KC_ERROR("Cannot save road slot %d to %s: its mesh cannot be copied", aSlot, aFileName);
+    if (locModel)
+      locModel->Release();
+    if (locMesh)
+      locMesh->Release();
+    return false;
+  }
+  KR_TemplateBone* locBone = new KR_TemplateBone();
+  locBone->myName = aName;
+  locBone->myStates.Add(new KR_BoneState());
+  locBone->myDefaultTextures = locSlot->myDefaultTextures;
+  locBone->mySurfaceDefinition = locSlot->mySurfaceDefinition;
+  locBone->myHasSurfaceDefinition = locSlot->myHasSurfaceDefinition;
+  locBone->myMesh = locMesh;
+  locModel->myBones.Add(locBone);
+  locModel->myRadius = RADIUS;
+  KF_File::CreateDirectoryForFile(aFileName);
+  const bool locOk = SaveTemplateObjectKRB(locModel, aFileName, 0);
+  locModel->Release();
+  return locOk;
+}
+
 bool RoadRenderObject::ExportLwo(const char* aFileName) const
 {
   bool locOk = true;

@@ -80,6 +80,9 @@ public:
   // Writes the slot's bone as a model file; false (logged) when it cannot
   // be written.
   bool SaveSlot(int aSlot, const char* aFileName) const;
+  // The same as a model of its own whose bone and mesh are named after
+  // aName, loadable while the slots live (a locked road's fixed mesh).
+  bool SaveSlotAs(int aSlot, const char* aFileName, const char* aName) const;
   // Every model as a LightWave object: the first to aFileName, model n > 0
   // beside it with "_<n>" before the extension.
   bool ExportLwo(const char* aFileName) const;

@@ -99,6 +99,10 @@ CLASS ZavedSpline
 	TEXT myRenderToGroundFlag
 	TEXT myRemoveAutopropsFlag
 	NUMBER myGroundDetailTextureID -1
+	DECIMAL myGroundDetailTextureIntensity 1
+	TEXT myMaterialID
+	TEXT myGlobalOpacityMask
+	TEXT myGlobalBrightnessMask
 	SplineWayPointList myWayPoints
 }
 

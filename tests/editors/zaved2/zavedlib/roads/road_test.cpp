@@ -67,6 +67,36 @@ TEST_F(RoadTest, SettersClampToTheirLimits)
   }
 }
 
+// The plain members are written as given; the file members read "" for
+// "<empty>" and write "<empty>" for "".
+TEST_F(RoadTest, PlainAndFileMembersAreWrittenAsGiven)
+{
+  Road* locRoad = Open(Straight(3));
+  ASSERT_NE(locRoad, nullptr);
+  locRoad->SetDisplayName("Old road");
+  locRoad->SetMaterialId("gravel");
+  locRoad->SetGroundDetailTextureId(5);
+  locRoad->SetGroundDetailTextureIntensity(0.25f);
+  EXPECT_STREQ(locRoad->GetName(), "Old road");
+  EXPECT_EQ(std::string(locRoad->GetMaterialId()), "gravel");
+  EXPECT_EQ(locRoad->GetGroundDetailTextureId(), 5);
+  EXPECT_EQ(locRoad->GetVelm()->GetMemberValueInt("myGroundDetailTextureID"), 5);
+  EXPECT_FLOAT_EQ(locRoad->GetGroundDetailTextureIntensity(), 0.25f);
+  for (const char* locMember : {"myTextureFile", "myVariationFile", "mySpecMapFile", "myNormalMapFile",
+                                "myGlobalOpacityMask", "myGlobalBrightnessMask"})
+  {
+    SCOPED_TRACE(locMember);
+    locRoad->SetFile(locMember, "tex/a.dds");
+    EXPECT_EQ(std::string(locRoad->GetFile(locMember)), "tex/a.dds");
+    locRoad->SetFile(locMember, "");
+    EXPECT_EQ(std::string(locRoad->GetFile(locMember)), "");
+    EXPECT_STREQ(locRoad->GetVelm()->GetMemberValue(locMember), "<empty>");
+  }
+  // Without readable images the aspects stay 1 and no mask is held.
+  EXPECT_EQ(locRoad->GetTextureAspect(), 1.0f);
+  EXPECT_EQ(locRoad->GetBrightnessMask(), nullptr);
+}
+
 // Waypoint editing: removal keeps at least two, splitting the hovered
 // middle waypoint leaves two 20 apart around it, insertion keeps order.
 TEST_F(RoadTest, WayPointEditing)

@@ -12,7 +12,10 @@
 #include "krbwriter.h"
 #include "road_fixture.h"
 #include "roadconnector.h"
+#include "road.h"
 #include "roadeditor.h"
+#include "roadrenderobject.h"
+#include "roadstrip.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "zavedconfig.h"
@@ -44,6 +47,15 @@ CLASS IntersectionPreset
 }
 )";
 
+  // The road classes of the documents (up to the road list) and the road
+  // preset that holds one road.
+  std::string RoadPresetClasses()
+  {
+    const std::string locTypes = Types();
+    return "\n" + locTypes.substr(0, locTypes.find("SCRIPTCLASS SplineList")) +
+           "CLASS ZavedRoadPreset\n{\n\tTEXT myTemplateName\n\tZavedSpline myZavedSpline\n}\n";
+  }
+
   class Events : public ZavedEventSubscriber
   {
   public:
@@ -65,13 +77,15 @@ CLASS IntersectionPreset
       ASSERT_TRUE(myFixture.Build(ZavedFacadeFixture::Options()));
       // The configuration's intersection template type and prototype.
       const std::string locTypes = ZavReadFile("editordata/zaved/velmtype/zavedtemplates.velmtype");
-      ZavedFacadeFixture::Write("editordata/zaved/velmtype/zavedtemplates.velmtype", locTypes + locIntersectionClasses);
+      ZavedFacadeFixture::Write("editordata/zaved/velmtype/zavedtemplates.velmtype",
+                                locTypes + locIntersectionClasses + RoadPresetClasses());
       const std::string locPrototypes = ZavReadFile("editordata/zaved/prototypes.velm");
       ZavedFacadeFixture::Write("editordata/zaved/prototypes.velm",
-                                locPrototypes + "\nIntersectionPreset myIntersectionPresetPrototype\n{\n}\n");
+                                locPrototypes + "\nIntersectionPreset myIntersectionPresetPrototype\n{\n}\n"
+                                                "\nZavedRoadPreset myRoadPresetPrototype\n{\n}\n");
       ASSERT_TRUE(ZavedFacade::Create(nullptr, "editordata/zaved/zaved.velm", myFixture.myDir.Path().c_str()));
       for (int e : {ZE_INTERSECTION_ADDED, ZE_INTERSECTION_REMOVED, ZE_ROAD_TEMPLATES_CHANGED,
-                    ZE_TERRAIN_EXTENSION_SELECTED})
+                    ZE_TERRAIN_EXTENSION_SELECTED, ZE_ROAD_SEGMENTS_CHANGED})
         ZavedFacade::GetInstance()->Subscribe(ZavedEventType(e), &myEvents);
       WriteCrossingModel();
       WriteTemplate("crossing", 2.0f);
@@ -242,4 +256,84 @@ TEST_F(RoadEditorFacadeTest, SelectingAnImportedModelTellsThePages)
   ASSERT_EQ(Count(ZE_TERRAIN_EXTENSION_SELECTED), 2);
   EXPECT_EQ(myEvents.myEvents[0], std::make_pair(int(ZE_TERRAIN_EXTENSION_SELECTED), (intptr_t)locMesh));
   EXPECT_EQ(myEvents.myEvents[1], std::make_pair(int(ZE_TERRAIN_EXTENSION_SELECTED), (intptr_t)0));
+}
+
+// A road saved as a preset gives another road all its settings but its
+// waypoints (the instance keeps its name) and tells the pages; a missing
+// preset or a name with a path changes nothing and shows an error.
+TEST_F(RoadEditorFacadeTest, ARoadPresetGivesEverythingButTheWayPoints)
+{
+  RoadSettings locWide;
+  locWide.myWidth = 25.0f;
+  locWide.mySegmentation = 6;
+  VelmType* locMetadata = myDocs.Metadata({{{{300, 300}, {500, 350}, {700, 300}}, locWide},
+                                          {{{100, 900}, {300, 950}, {500, 1000}, {700, 900}}, RoadSettings()}});
+  ASSERT_NE(locMetadata, nullptr);
+  RoadEditor::Destroy();
+  myEditor = RoadEditor::CreateForMetadata(locMetadata);
+  ASSERT_NE(myEditor, nullptr);
+  ASSERT_EQ(myEditor->GetNumRoads(), 2);
+  Road* locSource = myEditor->GetRoad(0);
+  Road* locTarget = myEditor->GetRoad(1);
+  locSource->SetFile("myTextureFile", "tex/gravel.dds");
+  ASSERT_TRUE(locSource->SaveAsPreset("Gravel"));
+  EXPECT_TRUE(fs::exists("templates/type3/gravel/gravel.velm"));
+  ZavedConfig::GetInstance()->GetAllNamesForTemplateType(TEMPLATE_ROAD_PRESET, true, true, true);
+
+  struct Case
+  {
+    const char* myName;
+    bool myApplied;
+  } const locCases[] = {{"missing", false}, {"../gravel", false}, {"", false}, {"gravel", true}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    const int locErrors = ZavedProblemHandler::GetInstance()->GetProblems(1).Count();
+    const int locEvents = Count(ZE_ROAD_SEGMENTS_CHANGED);
+    EXPECT_EQ(locTarget->ApplyPreset(c.myName), c.myApplied);
+    EXPECT_EQ(Count(ZE_ROAD_SEGMENTS_CHANGED), locEvents + (c.myApplied ? 1 : 0));
+    EXPECT_EQ(ZavedProblemHandler::GetInstance()->GetProblems(1).Count() > locErrors, !c.myApplied);
+    EXPECT_FLOAT_EQ(locTarget->GetWidth(), c.myApplied ? 25.0f : 10.0f);
+    EXPECT_EQ(locTarget->GetSegmentation(), c.myApplied ? 6 : 10);
+    EXPECT_EQ(std::string(locTarget->GetFile("myTextureFile")), c.myApplied ? "tex/gravel.dds" : "");
+    EXPECT_STREQ(locTarget->GetVelm()->GetName(), "road1");
+    ASSERT_EQ(locTarget->GetNumWayPoints(), 4u);
+    EXPECT_FLOAT_EQ(locTarget->GetWayPointPosition(3).x, 700.0f);
+    EXPECT_FLOAT_EQ(locTarget->GetWayPointPosition(3).z, 900.0f);
+  }
+  EXPECT_FALSE(locSource->SaveAsPreset("../escaped"));
+  EXPECT_FALSE(fs::exists("templates/escaped"));
+}
+
+// A change the pages are told of (event 13) rebuilds the road: raising a
+// road without a selected waypoint lifts its strip. A road is drawn from
+// its slot's mesh; an imported model is removed once, and the last one
+// leaves the list empty.
+TEST_F(RoadEditorFacadeTest, ARaisedRoadIsRebuiltAndImportedModelsAreRemoved)
+{
+  VelmType* locMetadata = myDocs.Metadata({{{{300, 300}, {500, 350}, {700, 300}}, RoadSettings()}});
+  ASSERT_NE(locMetadata, nullptr);
+  RoadEditor::Destroy();
+  myEditor = RoadEditor::CreateForMetadata(locMetadata);
+  ASSERT_NE(myEditor, nullptr);
+  Road* locRoad = myEditor->GetRoad(0);
+  ASSERT_GT(myEditor->GetRoadStrip(locRoad)->myVertices.Count(), 2);
+  const float locBefore = myEditor->GetRoadStrip(locRoad)->myVertices[2].myPosition.y;
+  locRoad->RaiseHeight(2.0f);
+  EXPECT_NEAR(myEditor->GetRoadStrip(locRoad)->myVertices[2].myPosition.y, locBefore + 2.0f, 1e-3);
+  EXPECT_EQ(myEditor->GetRoadMesh(locRoad), myEditor->GetRenderObject()->GetSlotMesh(0));
+  EXPECT_EQ(myEditor->GetRoadMesh(nullptr), nullptr);
+
+  ImportedMesh* locFirst = myEditor->AddImportedRoad(myModelPath.c_str(), KC_Vector3f(0, 0, 1), 0, nullptr);
+  ImportedMesh* locSecond = myEditor->AddImportedRoad(myModelPath.c_str(), KC_Vector3f(1, 0, 0), 0, nullptr);
+  ASSERT_NE(locFirst, nullptr);
+  ASSERT_NE(locSecond, nullptr);
+  bool locEmpty = true;
+  EXPECT_TRUE(myEditor->RemoveImportedRoad(locFirst, locEmpty));
+  EXPECT_FALSE(locEmpty);
+  ASSERT_EQ(myEditor->GetNumImportedRoads(), 1);
+  EXPECT_EQ(myEditor->GetImportedRoad(0), locSecond);
+  EXPECT_FALSE(myEditor->RemoveImportedRoad(nullptr, locEmpty));
+  EXPECT_TRUE(myEditor->RemoveImportedRoad(locSecond, locEmpty));
+  EXPECT_TRUE(locEmpty);
 }

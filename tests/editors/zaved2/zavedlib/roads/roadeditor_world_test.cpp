@@ -17,12 +17,16 @@
 #include "roadintersection.h"
 #include "roadrenderobject.h"
 #include "sy3d_rep.h"
+#include "zavedconfig.h"
 #include "zavedfacade.h"
 #include "zavedrender.h"
 #include "zavedworld.h"
 #include "../core/zaved_missionfixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -96,6 +100,7 @@ namespace
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.BuildWorld());
+      ASSERT_TRUE(AddTypes());
       ASSERT_TRUE(missionfixture::NameTheDatabase());
       ZavedFacadeFixture::Write("editordata/zaved/zavedtracker_asis.txt", "raw\r\ntxt\r\np3f\r\np3b\r\nini\r\n");
       ASSERT_TRUE(myFixture.StartEditor());
@@ -103,6 +108,7 @@ namespace
       ZavedWorld::SetInstanceHostFactory(locMakeHost);
     }
     void TearDown() override { myFixture.StopEditor(); }
+    virtual bool AddTypes() { return true; }
     static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
 
     ZavedWorldFixture myFixture;
@@ -256,4 +262,133 @@ TEST_F(RoadEditorWorldTest, AnIntersectionIsShownInTheWorldWhereItStands)
   EXPECT_FLOAT_EQ(locRepAt.z, 800.0f);
   locEditor->RemoveIntersection(locIntersection);
   EXPECT_EQ(locEditor->GetNumIntersections(), 0);
+}
+
+namespace
+{
+  // The map's metadata with the road lists, its map data with the road
+  // entries, the prototypes the saving needs and the intersection template
+  // "crossing" (scale 2, shaded by a brightness and an opacity mask).
+  class RoadEditorSavedMapTest : public RoadEditorWorldTest
+  {
+  protected:
+    bool AddTypes() override
+    {
+      const std::string locTypes = "editordata/zavmap.velmtype";
+      ZavedFacadeFixture::Write(locTypes, std::string(roadtest::Types()) +
+                                            "\nCLASS IntersectionPreset\n{\n\tTEXT myTemplateName\n"
+                                            "\tZavedRoadIntersection myZavedRoadIntersection\n}\n\n" +
+                                            ZavReadFile(locTypes));
+      return ZavedWorldFixture::Patch(locTypes, "CLASS ZavedMetaData\n{\n",
+                                      "CLASS ZavedMetaData\n{\n\tSplineList mySplines\n"
+                                      "\tIntersectionList myRoadIntersections\n"
+                                      "\tImportedRoadList myImportedRoadModels\n") &&
+             ZavedWorldFixture::Patch(locTypes, "\tTEXT mySpeedTreeSet\n",
+                                      "\tTEXT mySpeedTreeSet\n\tSpecMeshList mySpecMeshes\n") &&
+             ZavedWorldFixture::Patch("editordata/zaved/velmtype/zavedtemplates.velmtype",
+                                      "CLASS MetaDataPrototypes\n{\n",
+                                      "CLASS MetaDataPrototypes\n{\n\tZavedSpline mySplinePrototype\n"
+                                      "\tZavedSplineWayPoint mySplineWayPointPrototype\n"
+                                      "\tZavSpecMesh mySpecMeshPrototype\n") &&
+             ZavedWorldFixture::Patch("editordata/zaved/prototypes.velm", "LodsData myLodsData\n",
+                                      "IntersectionPreset myIntersectionPresetPrototype\n{\n}\n\nLodsData myLodsData\n");
+    }
+
+    void WriteTemplate(const std::string& aModel)
+    {
+      const std::string locHere = std::filesystem::current_path().string();
+      ZavedFacadeFixture::Write("templates/type7/crossing/crossing.velm",
+                                "INCLUDE editordata/zavmap.velmtype\n\nIntersectionPreset myTemplate\n{\n"
+                                "\tmyTemplateName \"crossing\"\n\tmyZavedRoadIntersection\n\t{\n"
+                                "\t\tmyScaleFactor 2\n\t\tmyIntersectionKRB \"" + aModel + "\"\n"
+                                "\t\tmyGlobalBrightnessMask \"" + locHere + "/bright.tga\"\n"
+                                "\t\tmyGlobalOpacityMask \"" + locHere + "/alpha.tga\"\n\t}\n}\n");
+      ZavedConfig::GetInstance()->GetAllNamesForTemplateType(TEMPLATE_ROAD_INTERSECTION_PRESET, true, true, true);
+    }
+  };
+
+  struct IntersectionState
+  {
+    std::string myName;
+    KC_Vector3f myPosition{0, 0, 0};
+    float myYaw = 0.0f;
+    float myScale = 0.0f;
+    std::vector<KC_Vector3f> myConnectorPoints;
+    std::vector<uint32_t> myColours;
+  };
+
+  IntersectionState StateOf(const RoadIntersection& anIntersection)
+  {
+    IntersectionState locOut;
+    locOut.myName = anIntersection.GetName();
+    locOut.myPosition = anIntersection.GetPosition();
+    locOut.myYaw = anIntersection.GetYaw();
+    locOut.myScale = anIntersection.GetScale();
+    for (int i = 0; i < anIntersection.GetNumConnectors(); ++i)
+    {
+      locOut.myConnectorPoints.push_back(anIntersection.GetConnector(i)->GetLeft());
+      locOut.myConnectorPoints.push_back(anIntersection.GetConnector(i)->GetRight());
+    }
+    KR_TemplateObject* locModel = anIntersection.GetModel();
+    KR_Mesh* locMesh = locModel && locModel->GetNumBones() > 0 ? locModel->GetBone(0).myMesh : nullptr;
+    const int locOffset = locMesh ? KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, locMesh->myVertexFormat) : -1;
+    for (int v = 0; locOffset >= 0 && v < locMesh->myNumTotalVerts; ++v)
+    {
+      uint32_t c = 0;
+      memcpy(&c, locMesh->GetVerts() + v * locMesh->myVertexSize + locOffset, 4);
+      locOut.myColours.push_back(c);
+    }
+    return locOut;
+  }
+}
+
+// An intersection placed from a template, moved, turned and shaded by its
+// masks comes back from the saved map as it was: the same name, place,
+// turn and scale, its connector where it was, shown in the world with its
+// own model and the colours it was saved with.
+TEST_F(RoadEditorSavedMapTest, AnIntersectionComesBackFromTheSavedMap)
+{
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  const std::string locModel = std::filesystem::absolute("crossing.krb").string();
+  ASSERT_TRUE(WriteRoadModel(locModel, true));
+  ASSERT_EQ(ZavRunCommand("/usr/bin/python3 -c \"from PIL import Image\nimport numpy as np\n"
+                          "y, x = np.mgrid[0:32, 0:32]\n"
+                          "Image.fromarray((60 + 5 * x + 2 * y).astype(np.uint8), 'L').save('bright.tga')\n"
+                          "Image.fromarray((250 - 3 * y).astype(np.uint8), 'L').save('alpha.tga')\n\" 2>&1"),
+            "");
+  WriteTemplate(locModel);
+  RoadEditor* locEditor = RoadEditor::GetInstance();
+  ASSERT_NE(locEditor, nullptr);
+  locEditor->SetIntersectionTemplate("crossing");
+  RoadIntersection* locPlaced = locEditor->AddIntersection("crossing");
+  ASSERT_NE(locPlaced, nullptr) << ZavedWorldFixture::Problems();
+  locPlaced->SetPosition(KC_Vector3f(600, 0, 500));
+  locPlaced->SetYaw(0.5f);
+  const IntersectionState locBefore = StateOf(*locPlaced);
+  ASSERT_EQ(locBefore.myConnectorPoints.size(), 2u);
+  ASSERT_EQ(locBefore.myColours.size(), 3u);
+  // Shaded: grey by the brightness mask, alpha by the opacity mask.
+  EXPECT_NE(locBefore.myColours[0], 0xFFFFFFFFu);
+  EXPECT_NEAR(locBefore.myScale, 2.0f, 1e-6);
+
+  ASSERT_TRUE(Facade()->SaveMission("maps/Demo/Demo.velm")) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(Facade()->LoadMission("maps/Demo/Demo.velm", false)) << ZavedWorldFixture::Problems();
+  RoadEditor* locLoaded = RoadEditor::GetInstance();
+  ASSERT_NE(locLoaded, nullptr);
+  ASSERT_EQ(locLoaded->GetNumIntersections(), 1);
+  const RoadIntersection* locBack = locLoaded->GetIntersection(0);
+  const IntersectionState locAfter = StateOf(*locBack);
+  EXPECT_EQ(locAfter.myName, locBefore.myName);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(locAfter.myPosition[k], locBefore.myPosition[k], 1e-3) << k;
+  EXPECT_NEAR(locAfter.myYaw, 0.5f, 1e-5);
+  EXPECT_NEAR(locAfter.myScale, 2.0f, 1e-6);
+  ASSERT_EQ(locAfter.myConnectorPoints.size(), 2u);
+  for (size_t i = 0; i < 2; ++i)
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(locAfter.myConnectorPoints[i][k], locBefore.myConnectorPoints[i][k], 1e-3) << i << ' ' << k;
+  EXPECT_EQ(locAfter.myColours, locBefore.myColours);
+  ASSERT_NE(locBack->GetRep(), nullptr);
+  EXPECT_TRUE(locBack->GetRep()->IsShown());
+  EXPECT_EQ(locBack->GetMainObject()->GetTemplate(), locBack->GetModel());
 }

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <regex>
 #include <set>
+#include <sstream>
 
 using namespace roadtest;
 namespace fs = std::filesystem;
@@ -830,3 +831,152 @@ TEST_F(RoadFilesTest, EachSlotIsDrawnWithItsRoadsTextures)
   EXPECT_EQ(FirstTextureName(locObject->GetSlotSurfaceInstance(2)), "tex/c");
 }
 
+
+namespace
+{
+  // "x z colour" of every vertex, and the colours alone.
+  void AddVertices(const RoadStrip& aStrip, std::ostream& anOut, std::vector<uint32_t>& someColours)
+  {
+    anOut.precision(9);
+    for (const RoadStripVertex& v : aStrip.myVertices)
+    {
+      anOut << v.myPosition.x << ' ' << v.myPosition.z << ' ' << v.myColour << '\n';
+      someColours.push_back(v.myColour);
+    }
+  }
+
+  std::vector<uint32_t> SlotColours(KR_Mesh& aMesh)
+  {
+    std::vector<uint32_t> locOut;
+    const int locOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, aMesh.myVertexFormat);
+    for (int i = 0; locOffset >= 0 && i < aMesh.myNumTotalVerts; ++i)
+    {
+      uint32_t c = 0;
+      memcpy(&c, aMesh.GetVerts() + i * aMesh.myVertexSize + locOffset, 4);
+      locOut.push_back(c);
+    }
+    return locOut;
+  }
+
+  void ExpectColoursNear(const std::vector<uint32_t>& someColours, const std::vector<uint32_t>& someWanted,
+                         const char* aWhat)
+  {
+    ASSERT_EQ(someColours.size(), someWanted.size()) << aWhat;
+    for (size_t i = 0; i < someColours.size(); ++i)
+      for (int k = 0; k < 32; k += 8)
+        EXPECT_NEAR(double((someColours[i] >> k) & 0xFF), double((someWanted[i] >> k) & 0xFF), 1.0)
+          << aWhat << " vertex " << i << " byte " << k / 8;
+  }
+}
+
+// A road's strip, the slot mesh drawn from it and a locked road's baked
+// mesh are multiplied by the road's masks and the shade image: red, green
+// and blue by the brightness mask times the shade image, alpha by the
+// opacity mask, each bilinear in channel 0 at the mirrored map position;
+// the reference is scipy's order-1 sampling of the images Pillow wrote. A
+// rebuild shades the colours as built (or as loaded) again, never twice; a
+// mask that cannot be read counts as 1; the texture's aspect sets the
+// repeats.
+TEST_F(RoadFilesTest, RoadsAreShadedByTheirMasksAndTheShadeImage)
+{
+  InDocuments locHere(myDocs.Dir().Path());
+  RunPython(myDocs.Dir(), "from PIL import Image\nimport numpy as np\nr = np.random.default_rng(11)\n"
+                          "for n, (w, h) in (('shade', (64, 48)), ('bright', (40, 40)), ('alpha', (33, 57)),"
+                          " ('wide', (64, 16))):\n"
+                          "    Image.fromarray(r.integers(0, 256, (h, w), dtype=np.uint8), 'L').save(n + '.tga')\n");
+  fs::create_directories(myMapDir + "/Roads");
+  const std::string locLocked = myMapDir + "/Roads/locked_m.krb";
+  ASSERT_EQ(WriteImportedFixture(locLocked), "");
+  VelmType* locEntry = myPrototype->Instantiate("lockedm");
+  ASSERT_NE(locEntry, nullptr);
+  locEntry->FindMember("myModel")->Assign(locLocked.c_str());
+  myMapData->FindMember("mySpecMeshes")->AddMember(locEntry);
+  std::vector<WayPoint> locPoints = Line(200, 300, 900, 1100, 4);
+  const float locValues[4][2] = {{1.0f, 0.9f}, {0.5f, 0.7f}, {0.8f, 0.3f}, {0.6f, 1.0f}};
+  for (int i = 0; i < 4; ++i)
+  {
+    locPoints[i].myOpacity = locValues[i][0];
+    locPoints[i].myBrightness = locValues[i][1];
+  }
+  RoadEditor* locEditor = Editor({RoadOf(locPoints), RoadOf(Line(300, 300, 700, 500, 4), locLocked)});
+  ASSERT_NE(locEditor, nullptr);
+  locEditor->LoadLockedRoadMeshes();
+  ASSERT_EQ(locEditor->GetNumLockedRoadMeshes(), 1);
+  Road* locRoad = locEditor->GetRoad(0);
+  Road* locLockedRoad = locEditor->GetRoad(1);
+  for (Road* r : {locRoad, locLockedRoad})
+  {
+    r->SetFile("myGlobalBrightnessMask", "bright.tga");
+    r->SetFile("myGlobalOpacityMask", "alpha.tga");
+    EXPECT_NE(r->GetBrightnessMask(), nullptr);
+    EXPECT_NE(r->GetOpacityMask(), nullptr);
+  }
+  KC_Image* locShade = KC_Image::Load("shade.tga");
+  ASSERT_NE(locShade, nullptr);
+  for (bool locWithShade : {false, true})
+  {
+    SCOPED_TRACE(locWithShade);
+    locEditor->SetShadeImage(locWithShade ? locShade : nullptr);
+    // Twice: the second rebuild starts from the built and loaded colours.
+    locEditor->Rebuild(nullptr, nullptr, true);
+    RoadStrip locPlain;
+    ASSERT_TRUE(BuildRoadStrip(*locRoad->GetCurve(), 1.0f, 1.0f, false, false, locPlain));
+    std::ostringstream locInput;
+    std::vector<uint32_t> locUnshaded;
+    AddVertices(locPlain, locInput, locUnshaded);
+    ImportedMesh* locMesh = locEditor->GetLockedRoadMesh(0);
+    for (const float x : {0.0f, 768.0f, 1536.0f})
+      locInput << x << " 10 " << 0x11223344u << '\n';
+    std::ofstream("vertices.txt") << locInput.str();
+    std::istringstream locOut(RunPython(
+      myDocs.Dir(),
+      std::string("from PIL import Image\nimport numpy as np\nfrom scipy.ndimage import map_coordinates\n"
+                  "img = {n: np.asarray(Image.open(n + '.tga'), dtype=float) for n in ('shade', 'bright', 'alpha')}\n"
+                  "def s(n, x, z):\n    a = img[n]; h, w = a.shape\n"
+                  "    u = min(max((w - 1) - x * (w - 1) / 1536.0, 0), w - 1);"
+                  " v = min(max(z * (h - 1) / 1536.0, 0), h - 1)\n"
+                  "    return map_coordinates(a, [[v], [u]], order=1)[0]\n"
+                  "shade = ") +
+        (locWithShade ? "True" : "False") +
+        "\nfor line in open('vertices.txt'):\n    x, z, c = line.split(); x = float(x); z = float(z); c = int(c)\n"
+        "    f = s('bright', x, z) / 255 * (s('shade', x, z) / 255 if shade else 1)\n    g = s('alpha', x, z) / 255\n"
+        "    k = [min(255, int(((c >> b) & 255) * (g if b == 24 else f) + 0.5)) for b in (0, 8, 16, 24)]\n"
+        "    print(k[0] | k[1] << 8 | k[2] << 16 | k[3] << 24)\n"));
+    std::vector<uint32_t> locWanted;
+    for (uint32_t c = 0; locOut >> c;)
+      locWanted.push_back(c);
+    ASSERT_EQ(locWanted.size(), locUnshaded.size() + 3);
+    const std::vector<uint32_t> locRoadWanted(locWanted.begin(), locWanted.end() - 3);
+    std::vector<uint32_t> locStripColours;
+    std::ostringstream locIgnored;
+    AddVertices(*locEditor->GetRoadStrip(locRoad), locIgnored, locStripColours);
+    ExpectColoursNear(locStripColours, locRoadWanted, "strip");
+    ExpectColoursNear(SlotColours(*locEditor->GetRenderObject()->GetSlotMesh(0)), locRoadWanted, "slot");
+    ExpectColoursNear(Colours(*locMesh), std::vector<uint32_t>(locWanted.end() - 3, locWanted.end()), "locked");
+    EXPECT_NE(locStripColours, locUnshaded);
+  }
+  delete locShade;
+  locEditor->SetShadeImage(nullptr);
+  // Unreadable masks and none: the colours as the waypoints give them.
+  locRoad->SetFile("myGlobalBrightnessMask", "missing.tga");
+  locRoad->SetFile("myGlobalOpacityMask", "");
+  EXPECT_EQ(locRoad->GetBrightnessMask(), nullptr);
+  EXPECT_EQ(locRoad->GetOpacityMask(), nullptr);
+  EXPECT_STREQ(locRoad->GetVelm()->GetMemberValue("myGlobalOpacityMask"), "<empty>");
+  RoadStrip locPlain;
+  ASSERT_TRUE(BuildRoadStrip(*locRoad->GetCurve(), 1.0f, 1.0f, false, false, locPlain));
+  std::vector<uint32_t> locUnshaded, locNow;
+  std::ostringstream locIgnored;
+  AddVertices(locPlain, locIgnored, locUnshaded);
+  AddVertices(*locEditor->GetRoadStrip(locRoad), locIgnored, locNow);
+  EXPECT_EQ(locNow, locUnshaded);
+  // A texture four times as wide as high: a quarter of the repeats.
+  EXPECT_EQ(locRoad->GetTextureAspect(), 1.0f);
+  locRoad->SetFile("myTextureFile", "wide.tga");
+  EXPECT_EQ(locRoad->GetTextureAspect(), 4.0f);
+  EXPECT_EQ(locRoad->GetVariationAspect(), 1.0f);
+  const RoadStrip& locStrip = *locEditor->GetRoadStrip(locRoad);
+  EXPECT_EQ(locStrip.myTextureRepeats, RoadRepeatCount(locStrip.myLength, 10.0f, 4.0f));
+  EXPECT_EQ(locStrip.myVariationRepeats, RoadRepeatCount(locStrip.myLength, 10.0f, 1.0f));
+  EXPECT_NE(locStrip.myTextureRepeats, locStrip.myVariationRepeats);
+}

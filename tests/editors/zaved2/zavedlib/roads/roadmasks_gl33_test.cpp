@@ -4,7 +4,10 @@
 // border), agreeing off the edge pixels; the mask
 // maker's road mask and the property maps' detail source draw the same; the
 // recording device (no pixels) keeps the image and warns; bad requests are
-// refused with the image untouched. Skipped where no GL 3.3 device exists.
+// refused with the image untouched; locked roads' meshes, imported models
+// and intersections drawn beside the strips where their flags ask (kind 1
+// also against Pillow's polygons and shapely's buffer). Skipped where no
+// GL 3.3 device exists.
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kr_mainobject.h"
@@ -17,10 +20,14 @@
 #include "kr_surfaceinstance.h"
 #include "kr_templateobject.h"
 #include "kr_texture.h"
+#include "kr_vertex.h"
 #include "kr_vertexshader.h"
+#include "krbwriter.h"
+#include "importedmesh.h"
 #include "road.h"
 #include "road_fixture.h"
 #include "roadeditor.h"
+#include "roadintersection.h"
 #include "roadrenderobject.h"
 #include "roadstrip.h"
 #include "sy3d_rep.h"
@@ -38,6 +45,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -545,4 +553,310 @@ TEST_F(RoadMasks, EveryModelOfSlotsIsShownInTheWorld)
   }
   // The representations leave the world with the models.
   EXPECT_EQ(KR_TemplateObject::GetNumCached(), 0);
+}
+
+namespace
+{
+  // A model of one triangle (position, colour, one coordinate set) of
+  // aColour on its root bone, written as a model file.
+  bool WriteTriangleModel(const std::string& aPath, const float (&someCorners)[3][3], uint32_t aColour)
+  {
+    KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory(("fixture_" + aPath).c_str());
+    KR_Mesh* locMesh = KR_Mesh::Create(("fixturemesh_" + aPath).c_str());
+    if (!locModel || !locMesh)
+      return false;
+    locMesh->myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1;
+    locMesh->myVertexSize = 24;
+    locMesh->myVertexShaderName = "NORMAL_MESH";
+    uint8_t* locVerts = new uint8_t[3 * 24]();
+    for (int i = 0; i < 3; ++i)
+    {
+      memcpy(locVerts + i * 24, someCorners[i], 12);
+      memcpy(locVerts + i * 24 + 12, &aColour, 4);
+    }
+    KR_MeshLod* locLod = new KR_MeshLod[1];
+    memset(locLod, 0, sizeof(KR_MeshLod));
+    locLod[0].myLodDistance = 1e15f;
+    locLod[0].myNumVerts = 3;
+    locLod[0].myNumIndices = 3;
+    locMesh->SetGeometry(locVerts, 3, new uint16_t[3]{0, 1, 2}, 3, locLod, 1);
+    KR_TemplateBone* locBone = new KR_TemplateBone();
+    locBone->myName = "root";
+    locBone->myStates.Add(new KR_BoneState());
+    locBone->myMesh = locMesh;
+    locModel->myBones.Add(locBone);
+    const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
+    locModel->Release();
+    return locOk;
+  }
+
+  uint32_t FirstColour(const KR_Mesh* aMesh)
+  {
+    uint32_t c = 0;
+    const int locOffset = aMesh ? KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_DIFFUSE, aMesh->myVertexFormat) : -1;
+    if (locOffset >= 0 && aMesh->myNumTotalVerts > 0)
+      memcpy(&c, aMesh->myVerts + locOffset, 4);
+    return c;
+  }
+
+  // The map's kind-1 image against Pillow and shapely: every pixel Pillow's
+  // polygon fill gives the triangles (drawn one pixel smaller, for its
+  // edge rule) is set, every set pixel lies within 3 pixels (chessboard,
+  // so 3 x sqrt 2 as a disc) of shapely's union of the triangles, and the
+  // border grew. Prints "covered <n> missing <n> outside <n> grown <n>".
+  const char* const locPillowShapely = R"(import numpy as np
+from PIL import Image, ImageDraw
+from shapely.geometry import Polygon, Point
+from shapely.ops import unary_union
+from shapely.prepared import prep
+w = 1024
+got = np.fromfile('got.raw', np.uint8).reshape(w, w)
+s = 1536.0 / w
+tris = []
+for l in open('tris.txt'):
+    t = l.split()
+    if t[1] != '1':
+        continue
+    x = [float(t[3 + 2 * c]) for c in range(3)]; z = [float(t[4 + 2 * c]) for c in range(3)]
+    tris.append([((1536.0 - x[c]) / s, z[c] / s) for c in range(3)])
+road = Image.new('L', (w, w), 0)
+d = ImageDraw.Draw(road)
+for t in tris:
+    d.polygon([(u - 0.5, v - 0.5) for u, v in t], fill=255)
+inner = Image.new('L', (w, w), 0)
+di = ImageDraw.Draw(inner)
+shape = unary_union([Polygon(t) for t in tris if Polygon(t).area > 0])
+core = shape.buffer(-1.0)
+for g in getattr(core, 'geoms', [core]):
+    if not g.is_empty:
+        di.polygon([(u - 0.5, v - 0.5) for u, v in g.exterior.coords], fill=255)
+        for hole in g.interiors:
+            di.polygon([(u - 0.5, v - 0.5) for u, v in hole.coords], fill=0)
+road = np.asarray(road) > 0
+inner = np.asarray(inner) > 0
+near = prep(shape.buffer(3 * 2 ** 0.5 + 0.01))
+outside = 0
+for j, i in np.argwhere(got > 0):
+    if not near.contains(Point(i + 0.5, j + 0.5)):
+        outside += 1
+missing = int((inner & (got == 0)).sum())
+print('covered %d missing %d outside %d grown %d' % (int(road.sum()), missing, outside, int((got > 0).sum() - road.sum())))
+)";
+}
+
+// Beside the roads' strips, the ground images take the locked roads' baked
+// meshes, the imported models and the intersections their flags ask for, in
+// their places on the map (an intersection turned and moved, an imported
+// model along its direction) and with their vertex colours: kind 0 blends
+// by the sources' own colours, kind 1 covers all of them and a 3-pixel
+// border. The pixels are checked against the numpy raster of the same
+// triangles, and kind 1 at 1024 x 1024 against Pillow and shapely too.
+TEST_F(RoadMasks, IntersectionsModelsAndLockedMeshesAreDrawnIntoTheGroundImages)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  const std::string d = myDocs.Dir().Path();
+  const float locLockedCorners[3][3] = {{100, 0, 1100}, {400, 0, 1100}, {100, 0, 1400}};
+  const float locImportedCorners[3][3] = {{1100, 0, 1100}, {1400, 0, 1150}, {1150, 0, 1400}};
+  const float locHiddenCorners[3][3] = {{1100, 0, 100}, {1400, 0, 100}, {1400, 0, 400}};
+  const float locCrossingCorners[3][3] = {{-120, 0, -100}, {150, 0, -60}, {0, 0, 140}};
+  ASSERT_TRUE(WriteTriangleModel(d + "/locked_g.krb", locLockedCorners, 0xC0808080u));
+  ASSERT_TRUE(WriteTriangleModel(d + "/imported.krb", locImportedCorners, 0xFF505050u));
+  ASSERT_TRUE(WriteTriangleModel(d + "/hidden.krb", locHiddenCorners, 0xFF303030u));
+  ASSERT_TRUE(WriteTriangleModel(d + "/crossing.krb", locCrossingCorners, 0xFFFFFFFFu));
+  RoadSettings locLocked;
+  locLocked.myLocked = d + "/locked_g.krb";
+  RoadSettings locWide;
+  locWide.myWidth = 30.0f;
+  // A drawn road that only removes props, and the locked road that does both.
+  const std::vector<Ground> locGround = {{false, true, 0}, {true, true, 0}};
+  RoadEditor* locEditor =
+    MakeRoads({{Curve(150, 300, 1350, 700, 300, 1.0f, 1.0f), locWide}, {Curve(150, 1000, 450, 1000, 0, 1, 1), locLocked}},
+              locGround);
+  ASSERT_NE(locEditor, nullptr);
+  VelmType* locMapData = myDocs.Compile("RoadMapData myMapData\n{\n\tmySpecMeshes\n\t{\n\t\tZavSpecMesh lockedg\n"
+                                        "\t\t{\n\t\t\tmyType \"ZAV_ROAD\"\n\t\t\tmyModel \"" + d +
+                                          "/locked_g.krb\"\n\t\t}\n\t}\n}\n",
+                                        "myMapData");
+  ASSERT_NE(locMapData, nullptr);
+  locEditor->SetFileContext(locMapData, d.c_str());
+  locEditor->LoadLockedRoadMeshes();
+  ASSERT_EQ(locEditor->GetNumLockedRoadMeshes(), 1);
+  ImportedMesh* locImported = locEditor->AddImportedRoad((d + "/imported.krb").c_str(), KC_Vector3f(0, 0, 1), 0, nullptr);
+  ImportedMesh* locHidden = locEditor->AddImportedRoad((d + "/hidden.krb").c_str(), KC_Vector3f(0, 0, 1), 0, nullptr);
+  ASSERT_NE(locImported, nullptr);
+  ASSERT_NE(locHidden, nullptr);
+  locImported->SetRenderToGround(true);
+  locHidden->SetRenderToGround(false);
+  VelmType* locVelm = myDocs.Compile("ZavedRoadIntersection crossing\n{\n\tmyRenderToGroundFlag \"TRUE\"\n"
+                                     "\tmyRemoveAutopropsFlag \"TRUE\"\n}\n",
+                                     "crossing");
+  ASSERT_NE(locVelm, nullptr);
+  const KC_Vector3f locCentre(700.0f, 0.0f, 1000.0f);
+  const float locYaw = 0.6f;
+  RoadIntersection* locCrossing = new RoadIntersection(locVelm, locCentre);
+  locEditor->AddIntersection(locCrossing);
+  ASSERT_TRUE(locCrossing->SetModelFile((d + "/crossing.krb").c_str()));
+  locCrossing->SetYaw(locYaw);
+  locEditor->Rebuild(nullptr, nullptr, true);
+
+  // The triangles as the test places them: the strips, then each source
+  // with its flags (render to ground, remove props), corners and colour.
+  {
+    std::ofstream locOut(myDocs.Dir().File("tris.txt"));
+    const RoadStrip& locStrip = *locEditor->GetRoadStrip(locEditor->GetRoad(0));
+    ASSERT_GT(locStrip.myIndices.Count(), 0);
+    for (int k = 0; k + 2 < locStrip.myIndices.Count(); k += 3)
+    {
+      locOut << "0 1 0";
+      for (int c = 0; c < 3; ++c)
+      {
+        const KC_Vector3f& p = locStrip.myVertices[locStrip.myIndices[k + c]].myPosition;
+        locOut << ' ' << p.x << ' ' << p.z;
+      }
+      locOut << " 255 255\n";
+    }
+    auto locTriangle = [&](bool aGround, bool aProps, const float (&c)[3][3], uint32_t aColour, bool aTurn) {
+      locOut << aGround << ' ' << aProps << " 0";
+      for (int k = 0; k < 3; ++k)
+      {
+        float x = c[k][0], z = c[k][2];
+        if (aTurn)
+        {
+          const float cs = std::cos(locYaw), sn = std::sin(locYaw);
+          const float u = x * cs + z * sn, v = -x * sn + z * cs;
+          x = locCentre.x + u;
+          z = locCentre.z + v;
+        }
+        locOut << ' ' << x << ' ' << z;
+      }
+      locOut << ' ' << (aColour >> 24) << ' ' << ((aColour >> 16) & 255) << '\n';
+    };
+    locTriangle(true, true, locLockedCorners, FirstColour(locEditor->GetLockedRoadMesh(0)->GetMesh()), false);
+    locTriangle(true, true, locImportedCorners, FirstColour(locImported->GetMesh()), false);
+    locTriangle(false, true, locHiddenCorners, FirstColour(locHidden->GetMesh()), false);
+    locTriangle(true, true, locCrossingCorners, FirstColour(locCrossing->GetModel()->GetBone(0).myMesh), true);
+  }
+  struct Case
+  {
+    unsigned myDepth;
+    int myKind, myFill;
+  } const locCases[] = {{24, 0, 64}, {8, 1, 0}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << "kind " << c.myKind);
+    Image locImage(KC_Image::CreateImage((int)c.myDepth, 1024, 1024));
+    ASSERT_TRUE(locImage);
+    locImage->Fill(c.myFill);
+    ASSERT_TRUE(locEditor->RenderRoadsToImage(SplitRect{0, 8, 8, 0}, true, locImage.get(), c.myKind, 0));
+    std::ofstream(myDocs.Dir().File("got.raw"), std::ios::binary)
+      .write((const char*)locImage->GetData(), std::streamsize(1024 * 1024 * c.myDepth / 8));
+    std::ofstream(myDocs.Dir().File("model.py")) << locModel;
+    const std::string locArgs = "0 8 8 0 1 1024 1024 " + std::to_string(c.myDepth) + " " + std::to_string(c.myKind) +
+                                " 0 " + std::to_string(c.myFill);
+    const std::string locOut = RunPython(myDocs.Dir(), "import runpy, sys\nsys.argv = ['model.py'] + '" + locArgs +
+                                                         "'.split()\nrunpy.run_path('model.py')\n");
+    int locArea = -1, locInside = -1, locEdge = -1, locRing = -1;
+    ASSERT_EQ(std::sscanf(locOut.c_str(), "area %d inside %d edge %d ring %d", &locArea, &locInside, &locEdge,
+                          &locRing),
+              4)
+      << locOut;
+    EXPECT_EQ(locInside, 0) << locOut;
+    EXPECT_LE(locEdge, locRing / 100) << locOut;
+    // The three drawn sources alone are some 50000 pixels.
+    EXPECT_GT(locArea, 40000) << locOut;
+    if (c.myKind != 1)
+      continue;
+    std::ofstream(myDocs.Dir().File("pillow.py")) << locPillowShapely;
+    const std::string locRef = RunPython(myDocs.Dir(), "import runpy\nrunpy.run_path('pillow.py')\n");
+    int locCovered = -1, locMissing = -1, locOutside = -1, locGrown = -1;
+    ASSERT_EQ(std::sscanf(locRef.c_str(), "covered %d missing %d outside %d grown %d", &locCovered, &locMissing,
+                          &locOutside, &locGrown),
+              4)
+      << locRef;
+    EXPECT_GT(locCovered, 60000) << locRef;
+    EXPECT_EQ(locMissing, 0) << locRef;
+    EXPECT_EQ(locOutside, 0) << locRef;
+    EXPECT_GT(locGrown, 1000) << locRef;
+  }
+}
+
+// Locking writes the strip as "<temporary folder>/<instance name>.krb" with
+// a road entry (the instance renamed first when another road has its
+// name), presses the ground under the road and shows the road from that
+// fixed mesh, owned by it, instead of a strip. Unlocking drops the entry
+// and the fixed mesh and builds the strip again. A name that is no file
+// name locks nothing.
+TEST_F(RoadMasks, LockingBakesTheRoadIntoAFixedMeshAndUnlockingUndoesIt)
+{
+  // The fixed mesh is read back with the road surface's vertex shader,
+  // which the generated shaders of this device have.
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  for (int i = 0; i < 513 * 513; ++i)
+    myMap.Heights()[i] = 1000;
+  const std::string locTemp = myDocs.Dir().File("tempcontent");
+  std::filesystem::create_directories(locTemp);
+  RoadEditor* locEditor = MakeRoads({{Curve(300, 300, 700, 500, 0, 1, 1), RoadSettings()},
+                                     {Curve(900, 200, 800, 900, 0, 1, 1), RoadSettings()}},
+                                    {{false, false, 0}, {false, false, 0}});
+  ASSERT_NE(locEditor, nullptr);
+  VelmType* locMapData = myDocs.Compile("RoadMapData myMapData\n{\n\tmySpecMeshes\n\t{\n\t}\n}\n", "myMapData");
+  VelmType* locPrototype = myDocs.Compile("ZavSpecMesh myPrototype\n{\n\tmyType \"ZAV_ROAD\"\n}\n", "myPrototype");
+  ASSERT_NE(locMapData, nullptr);
+  ASSERT_NE(locPrototype, nullptr);
+  locEditor->SetFileContext(locMapData, myDocs.Dir().Path().c_str(), locPrototype);
+  auto Entries = [locMapData]() {
+    std::vector<std::string> locOut;
+    VelmType* locList = locMapData->FindMember("mySpecMeshes");
+    for (int i = 0; i < locList->GetNumMembers(); ++i)
+      locOut.push_back(std::string(locList->GetMember(i)->GetName()) + " " +
+                       std::filesystem::path(locList->GetMember(i)->GetMemberValue("myModel")).filename().string());
+    return locOut;
+  };
+  locEditor->SetTempContentDir(locTemp.c_str());
+  Road* locRoad = locEditor->GetRoad(0);
+  Road* locOther = locEditor->GetRoad(1);
+  const int locVerts = locEditor->GetRoadStrip(locRoad)->myVertices.Count();
+  ASSERT_GT(locVerts, 4);
+  locOther->GetVelm()->SetName("road0");
+  const int locUnder = (400 / 3) * 513 + 500 / 3;
+
+  ASSERT_TRUE(locRoad->Lock());
+  EXPECT_FALSE(locRoad->Lock());
+  EXPECT_TRUE(locRoad->IsLocked());
+  const std::string locName = locRoad->GetVelm()->GetName();
+  EXPECT_NE(locName, "road0");
+  const std::string locFile = locTemp + "/" + locName + ".krb";
+  EXPECT_EQ(std::string(locRoad->GetLockedRoadFile()), locFile);
+  EXPECT_TRUE(std::filesystem::exists(locFile));
+  EXPECT_EQ(Entries(), std::vector<std::string>{locName + " " + locName + ".krb"});
+  std::string locProblems;
+  for (ZavedProblem* locProblem : ZavedProblemHandler::GetInstance()->GetProblems(0))
+    for (int m = 0; m < locProblem->myMessages.Count(); ++m)
+      locProblems += std::string(locProblem->myMessages[m].GetString()) + "\n";
+  ASSERT_EQ(locEditor->GetNumLockedRoadMeshes(), 1) << locProblems;
+  EXPECT_EQ(locEditor->GetLockedRoadMesh(0)->myOwnerRoad, locRoad);
+  ASSERT_NE(locEditor->GetLockedRoadMesh(0)->GetMesh(), nullptr);
+  EXPECT_EQ(locEditor->GetLockedRoadMesh(0)->GetMesh()->myNumTotalVerts, locVerts);
+  EXPECT_EQ(locEditor->GetRoadStrip(locRoad)->myVertices.Count(), 0);
+  EXPECT_FALSE(locEditor->GetRenderObject()->IsSlotOn(0));
+  // Pressed: trunc((1000 / 512 - 0.1) x 512).
+  EXPECT_EQ(myMap.Heights()[locUnder], 948);
+
+  ASSERT_TRUE(locRoad->Unlock());
+  EXPECT_FALSE(locRoad->Unlock());
+  EXPECT_FALSE(locRoad->IsLocked());
+  EXPECT_EQ(std::string(locRoad->GetLockedRoadFile()), "<empty>");
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+  EXPECT_EQ(locEditor->GetNumLockedRoadMeshes(), 0);
+  EXPECT_EQ(locEditor->GetRoadStrip(locRoad)->myVertices.Count(), locVerts);
+  EXPECT_TRUE(locEditor->GetRenderObject()->IsSlotOn(0));
+
+  locOther->GetVelm()->SetName("../escape");
+  ZavedProblemHandler::GetInstance()->ClearProblems(0);
+  EXPECT_FALSE(locOther->Lock());
+  EXPECT_FALSE(locOther->IsLocked());
+  EXPECT_EQ(Entries().size(), 0u);
+  EXPECT_EQ(ZavedProblemHandler::GetInstance()->GetProblems(0).Count(), 1);
 }
