@@ -4,8 +4,11 @@
 #include "groundtexture_fixture.h"
 #include "groundtexturelayers.h"
 #include "landscapeshader.h"
+#include "sy3d_debugbatch.h"
+#include "sy3d_render.h"
 
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -427,4 +430,63 @@ TEST(GroundTextureSurround, AFailedSurroundBlendKeepsTheRegisteredMap)
     EXPECT_NE(f.myErrors.myText.find(r.myError), std::string::npos) << r.myCase << "\n" << f.myErrors.myText;
     EXPECT_EQ(f.Text("myMetadata", "myGeneratedBlendedSurroundMap"), "src/old.tga") << r.myCase;
   }
+}
+
+namespace
+{
+  // The debug vertices drawn since the batches were last cleared, by colour.
+  std::map<uint32_t, std::vector<SY3D_DebugVertex>> DrawnVertices(const SY3D_Render& aRender)
+  {
+    std::map<uint32_t, std::vector<SY3D_DebugVertex>> locOut;
+    for (int b = 0; b < aRender.GetNumDebugBatches(false); ++b)
+    {
+      const SY3D_DebugBatch& locBatch = aRender.GetDebugBatch(false, b);
+      for (uint32_t v = 0; v < locBatch.myNumVertices; ++v)
+        locOut[locBatch.myVertices[v].myColor].push_back(locBatch.myVertices[v]);
+    }
+    return locOut;
+  }
+}
+
+TEST(GroundTextureDrawing, TheOutlineInModeZeroAndTheResolutionViewInModeOne)
+{
+  GroundTextureFixture f;
+  ASSERT_TRUE(f.Start(f.Layer("myBottom", "src/b.tga", "src/m.tga")));
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  ASSERT_NE(locRender, nullptr);
+  // Split (0, 0) is tile 63 at 2048, split (1, 0) tile 62 at 512.
+  ASSERT_TRUE(f.Member("myMapData", "myMapTiles.myTile63.myMaxResolution")->SetValueInt(2048));
+  ASSERT_TRUE(f.Member("myMapData", "myMapTiles.myTile62.myMaxResolution")->SetValueInt(512));
+
+  // One split selected (x 5 S .. 6 S, z 4 S .. 5 S, S = 192.375): its edges
+  // are ground lines on the flat ground; nothing else.
+  SY3D_Render::SetGroundHeightSource([](float, float) { return 0.0f; });
+  f.myTool->SelectRect(SplitRect{2, 4, 3, 3});
+  f.myTool->SetDisplayMode(0);
+  locRender->ClearDebugBatches();
+  f.myTool->Draw();
+  SY3D_Render::SetGroundHeightSource(nullptr);
+  auto locDrawn = DrawnVertices(*locRender);
+  EXPECT_GT(locDrawn[0xA0FFFFFFu].size(), 0u);
+  EXPECT_EQ(locDrawn.count(0x20FF0000u) + locDrawn.count(0x200000FFu), 0u);
+  const float S = 192.375f;
+  for (const SY3D_DebugVertex& v : locDrawn[0xA0FFFFFFu])
+    EXPECT_TRUE(v.x > 5 * S - 3.0f && v.x < 6 * S + 3.0f && v.z > 4 * S - 3.0f && v.z < 5 * S + 3.0f)
+      << v.x << ", " << v.z;
+
+  // The resolution view: 64 quads on each of the two splits, 20 above the
+  // (flat) ground, and no outline.
+  f.myTool->SetDisplayMode(1);
+  locRender->ClearDebugBatches();
+  f.myTool->Draw();
+  locDrawn = DrawnVertices(*locRender);
+  EXPECT_EQ(locDrawn.count(0xA0FFFFFFu), 0u);
+  ASSERT_EQ(locDrawn[0x20FF0000u].size(), 64u * 4u);
+  ASSERT_EQ(locDrawn[0x200000FFu].size(), 64u * 4u);
+  for (const SY3D_DebugVertex& v : locDrawn[0x20FF0000u])
+    EXPECT_TRUE(v.x >= 7 * S - 0.01f && v.x <= 8 * S + 0.01f && v.z >= 7 * S - 0.01f && v.y == 20.0f)
+      << v.x << ", " << v.y << ", " << v.z;
+  for (const SY3D_DebugVertex& v : locDrawn[0x200000FFu])
+    EXPECT_TRUE(v.x >= 6 * S - 0.01f && v.x <= 7 * S + 0.01f && v.z >= 7 * S - 0.01f) << v.x << ", " << v.z;
+  locRender->ClearDebugBatches();
 }
