@@ -5,6 +5,7 @@
 #include "kc_matrix44.h"
 #include "kr_camera.h"
 #include "kr_mainobject.h"
+#include "kr_mesh.h"
 #include "gpu_device.h"
 #include "kr_render.h"
 #include "kr_renderd3d10.h"
@@ -13,6 +14,7 @@
 #include "kr_renderstates.h"
 #include "kr_texture.h"
 #include "kr_view.h"
+#include "syco_map.h"
 #include "za3d_maskrenderer.h"
 #include "za3d_speedtreewrapper.h"
 
@@ -30,6 +32,7 @@ namespace
   const int locMaxTile = 1024;
   const float locCameraHeight = 1000.0f;
   const int locBlendOne = 2, locBlendSourceAlpha = 5;
+  const int locTrianglesPerBatch = 400;
 
   // The view of one tile: straight down, columns towards negative world x,
   // rows towards positive world z, aSide world units across aPixels pixels.
@@ -91,6 +94,26 @@ namespace
           d[0] = (p[0] | p[1] | p[2]) ? 255 : 0;
         else
           d[0] = p[0], d[1] = p[1], d[2] = p[2];
+      }
+  }
+
+  // Full coverage wherever the ground lies at the water level: ground under
+  // the water reads the level itself. Pixel (i, j) looks at the centre of
+  // its square of anUnitsPerPixel, column 0 at the largest world x.
+  void AddWater(KC_Image& anImage, float anUnitsPerPixel)
+  {
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    if (!locMap)
+      return;
+    const float locWater = locMap->GetWaterLevel();
+    const int n = anImage.GetChannels();
+    for (unsigned j = 0; j < anImage.GetHeight(); ++j)
+      for (unsigned i = 0; i < anImage.GetWidth(); ++i)
+      {
+        const float x = locMapSide - ((float)i + 0.5f) * anUnitsPerPixel;
+        const float z = ((float)j + 0.5f) * anUnitsPerPixel;
+        if (locMap->GetY(x, z, true, true) == locWater)
+          memset(anImage.GetPixel(i, j), 255, (size_t)n);
       }
   }
 
@@ -200,12 +223,15 @@ void ZA3D_MaskRendererGpu::DrawTrees(KR_Render& aRender, uint32_t aTreeColour)
   aRender.RenderDebugPrimitives(&locStates);
 }
 
-void ZA3D_MaskRendererGpu::DrawObjects(KR_View& aView)
+void ZA3D_MaskRendererGpu::DrawObjects(KR_View& aView, bool aMaskObjectsFlag)
 {
-  for (int i = 0; i < myMainObjects.Count(); ++i)
+  const int locMain = myMainObjects.Count();
+  const int locAll = locMain + (aMaskObjectsFlag ? myMaskObjects.Count() : 0);
+  for (int i = 0; i < locAll; ++i)
   {
-    myMainObjects[i]->Update(0);
-    myMainObjects[i]->Render(11);
+    KR_MainObject* locObject = i < locMain ? myMainObjects[i] : myMaskObjects[i - locMain];
+    locObject->Update(0);
+    locObject->Render(11);
     if ((i + 1) % 22 == 0)
     {
       aView.SortAndDrawCacheObjects((uint32_t)-1, true);
@@ -216,8 +242,48 @@ void ZA3D_MaskRendererGpu::DrawObjects(KR_View& aView)
   aView.DrawSortedLists(true);
 }
 
+// Coverage: every triangle of every visible mesh, placed by its bone, in
+// white with no depth test.
+void ZA3D_MaskRendererGpu::DrawObjectSilhouettes(KR_Render& aRender, bool aMaskObjectsFlag)
+{
+  KR_RenderStates locStates;
+  locStates.myBlending = false;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locStates.myDepthTest = false;
+  locStates.myDepthWrite = false;
+  const uint32_t locWhite = 0xFFFFFFFFu;
+  const int locMain = myMainObjects.Count();
+  const int locAll = locMain + (aMaskObjectsFlag ? myMaskObjects.Count() : 0);
+  int locQueued = 0;
+  for (int i = 0; i < locAll; ++i)
+  {
+    KR_MainObject& o = *(i < locMain ? myMainObjects[i] : myMaskObjects[i - locMain]);
+    o.Update(1);
+    for (int b = 0; b < o.GetNumBones(); ++b)
+    {
+      const KR_Mesh* m = o.GetChildMesh(b);
+      if (!m || !m->myVerts || !m->myIndices || m->myVertexSize < 12 || !o.IsChildVisible(b))
+        continue;
+      const KC_Matrix44& w = o.GetBoneMatrix(b);
+      for (int k = 0; k + 2 < m->myNumTotalIndices; k += 3)
+      {
+        KC_Vector3f p[3];
+        for (int c = 0; c < 3; ++c)
+        {
+          memcpy(&p[c], m->myVerts + (size_t)m->myIndices[k + c] * (size_t)m->myVertexSize, 12);
+          p[c] = w.TransformPoint(p[c]);
+        }
+        aRender.AddDebugTriangle(p[0], p[1], p[2], locWhite, locWhite, locWhite);
+        if (++locQueued % locTrianglesPerBatch == 0)
+          aRender.RenderDebugPrimitives(&locStates);
+      }
+    }
+  }
+  aRender.RenderDebugPrimitives(&locStates);
+}
+
 bool ZA3D_MaskRendererGpu::DrawTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile,
-                                    bool aNoTreesFlag, uint32_t aTreeColour)
+                                    const SquareSpec& aSquare)
 {
   // The frame first: beginning it points the renderer at the back buffer.
   if (!aRender.BeginDraw(true))
@@ -233,18 +299,22 @@ bool ZA3D_MaskRendererGpu::DrawTile(KR_Render& aRender, KR_Texture* aTarget, con
   KR_View* locSavedView = KR_View::ourCurrentView;
   locView.MakeCurrent();
   locView.BeginFrame(false, 0);
-  DrawObjects(locView);
-  if (!aNoTreesFlag)
-    DrawTrees(aRender, aTreeColour);
+  if (aSquare.myEightBitFlag)
+    DrawObjectSilhouettes(aRender, aSquare.myMaskObjectsFlag);
+  else
+    DrawObjects(locView, aSquare.myMaskObjectsFlag);
+  if (aSquare.myTreesFlag)
+    DrawTrees(aRender, aSquare.myTreeColour);
   locView.EndFrame(false);
   aRender.EndDraw();
   KR_View::ourCurrentView = locSavedView;
   return true;
 }
 
-KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, int aSide, bool aNoTreesFlag, bool anEightBitFlag,
-                                             uint32_t aTreeColour)
+KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, const SquareSpec& aSquare)
 {
+  const int aSide = aSquare.mySide;
+  const bool anEightBitFlag = aSquare.myEightBitFlag;
   const int c = (aSide + locMaxTile - 1) / locMaxTile;
   const int t = (aSide + c - 1) / c;
   KR_TexturePixelData locPixels = {t, t, 32, nullptr, 768};
@@ -267,7 +337,7 @@ KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, int aSide, bool
     {
       const TileSpec locTile = {locMapSide - (q + 0.5f) * t * upp, (m + 0.5f) * t * upp, t * upp, t};
       std::unique_ptr<KC_Image> locPixelsRead;
-      locOk = DrawTile(aRender, locTarget, locTile, aNoTreesFlag, aTreeColour) &&
+      locOk = DrawTile(aRender, locTarget, locTile, aSquare) &&
               (locPixelsRead.reset(ReadTarget(aRender, locTarget, m * c + q)), locPixelsRead != nullptr);
       if (locOk)
         PlaceTile(*locPixelsRead, *locOut, q * t, m * t, anEightBitFlag);
@@ -279,6 +349,8 @@ KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, int aSide, bool
     KC_ERROR("ZA3D_MaskRendererGpu: the renderer gave no pixels back for the mask");
     return nullptr;
   }
+  if (aSquare.myWaterFlag)
+    AddWater(*locOut, upp);
   return locOut.release();
 }
 
@@ -301,7 +373,8 @@ KC_Image* ZA3D_MaskRendererGpu::GenerateMask(int aWidth, int aHeight, int anX, i
   }
   KR_RenderLock locLock;
   const int locSide = aWidth > aHeight ? aWidth : aHeight;
-  std::unique_ptr<KC_Image> locImage(RenderSquare(*locRender, locSide, aNoTreesFlag, anEightBitFlag, aTreeColour));
+  const SquareSpec locSquare = {locSide, !aNoPropsOrRoadsFlag, !aNoTreesFlag, !aNoWaterFlag, anEightBitFlag, aTreeColour};
+  std::unique_ptr<KC_Image> locImage(RenderSquare(*locRender, locSquare));
   if (!locImage)
     return nullptr;
   ClearOutsideRegion(*locImage, anX, aY, aW, anH);
@@ -320,7 +393,6 @@ namespace
   const char* const locAlphaPass = "ZavedAlphaMaskPass";
   const char* const locAmbiencePass = "ZavedAmbiencePass";
   const int locMaxPassPixels = 4096;
-  const int locTrianglesPerBatch = 400;
 
   // The alpha of an ARGB colour as opaque grey.
   uint32_t AlphaAsGrey(uint32_t aColour)

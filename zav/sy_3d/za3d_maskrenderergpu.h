@@ -31,8 +31,10 @@ public:
   void AddTree(ZA3D_SpeedTreeObject* aTree);
   // A crown disc drawn like a tree's, of that centre and radius.
   void AddTreeDisc(const KC_Vector3f& aCentre, float aRadius);
-  // An object of the third list (drawn with a named pass by the road tools).
+  // An object of the third list (the road editor's meshes): drawn after the
+  // main objects unless a mask is asked for without props or roads.
   void AddMaskObject(KR_MainObject* anObject);
+  int GetMaskObjectCount() const { return myMaskObjects.Count(); }
   int GetMainObjectCount() const { return myMainObjects.Count(); }
   int GetTreeCount() const { return myTrees.Count(); }
 
@@ -40,10 +42,15 @@ public:
   // file cannot be read.
   static KR_MainObject* CreateDummyMainObjectFromLWO(const char* aLWOFile, const KR_MainObject* aSource);
 
-  // A new aWidth x aHeight image (8-bit with anEightBitFlag, else 24-bit)
+  // A new aWidth x aHeight image (8-bit with anEightBitFlag, else 24-bit;
+  // the 8-bit coverage takes the objects' triangles as they stand, the
+  // 24-bit colour image draws the objects with their surfaces)
   // of the region (anX, aY, aW, anH) of the 513-sample grid, mirrored in x
   // like the height files (column 0 at the largest world x); outside the
-  // region the image is 0. Trees are discs of aTreeColour. Null (logged) when
+  // region the image is 0. Trees are discs of aTreeColour. Unless
+  // aNoWaterFlag, every pixel whose ground lies at the game map's water level
+  // (ground under water reads the level itself) is full: 255 in each byte.
+  // Null (logged) when
   // there is no renderer, the sizes are bad or the pixels cannot be read back.
   KC_Image* GenerateMask(int aWidth, int aHeight, int anX, int aY, int aW, int anH, bool aNoPropsOrRoadsFlag,
                          bool aNoTreesFlag, bool aNoWaterFlag, bool anEightBitFlag, uint32_t aTreeColour,
@@ -86,11 +93,16 @@ private:
     int myPixels;
   };
   // The whole map into an aSide square, in tiles of at most 1024 pixels.
-  KC_Image* RenderSquare(KR_Render& aRender, int aSide, bool aNoTreesFlag, bool anEightBitFlag,
-                         uint32_t aTreeColour);
-  bool DrawTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile, bool aNoTreesFlag,
-                uint32_t aTreeColour);
-  void DrawObjects(KR_View& aView);
+  struct SquareSpec
+  {
+    int mySide;
+    bool myMaskObjectsFlag, myTreesFlag, myWaterFlag, myEightBitFlag;
+    uint32_t myTreeColour;
+  };
+  KC_Image* RenderSquare(KR_Render& aRender, const SquareSpec& aSquare);
+  bool DrawTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile, const SquareSpec& aSquare);
+  void DrawObjects(KR_View& aView, bool aMaskObjectsFlag);
+  void DrawObjectSilhouettes(KR_Render& aRender, bool aMaskObjectsFlag);
   void DrawTrees(KR_Render& aRender, uint32_t aTreeColour);
   void DrawDisc(KR_Render& aRender, const KC_Vector3f& aCentre, float aRadius, uint32_t aColour) const;
   bool DrawPassTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile, bool anAlphaFlag);

@@ -1,6 +1,7 @@
 // The top-down maps of the mask maker (the map's objects drawn from straight
 // above by the GPU mask renderer) and the soft-shadows map made of two of them.
 #include "guidispatcher.h"
+#include "importedmesh.h"
 #include "instancecontainer.h"
 #include "kc_debug.h"
 #include "kc_image.h"
@@ -9,6 +10,9 @@
 #include "kr_renderlock.h"
 #include "kr_templateobject.h"
 #include "modelinstance.h"
+#include "roadeditor.h"
+#include "roadintersection.h"
+#include "roadrenderobject.h"
 #include "sy3d_rep.h"
 #include "syco_map.h"
 #include "velmtype.h"
@@ -100,6 +104,27 @@ namespace
     }
   }
 
+  // The road editor's meshes: imported and locked road pieces, the
+  // intersections' models and the combined road object.
+  void AddRoads(ZA3D_MaskRendererGpu& aRenderer)
+  {
+    RoadEditor* e = RoadEditor::GetInstance();
+    if (!e)
+      return;
+    for (int i = 0; i < e->GetNumImportedRoads(); ++i)
+      aRenderer.AddMaskObject(e->GetImportedRoad(i) ? e->GetImportedRoad(i)->GetMainObject() : nullptr);
+    for (int i = 0; i < e->GetNumLockedRoadMeshes(); ++i)
+      aRenderer.AddMaskObject(e->GetLockedRoadMesh(i) ? e->GetLockedRoadMesh(i)->GetMainObject() : nullptr);
+    for (int i = 0; i < e->GetNumIntersections(); ++i)
+      aRenderer.AddMaskObject(e->GetIntersection(i) ? e->GetIntersection(i)->GetMainObject() : nullptr);
+    RoadRenderObject* locCombined = e->GetRenderObject();
+    for (int i = 0; locCombined && i < locCombined->GetNumObjects(); ++i)
+    {
+      SY3D_Rep* locRep = locCombined->GetRep(i);
+      aRenderer.AddMaskObject(locRep ? locRep->myMainObject : nullptr);
+    }
+  }
+
   // Perimeter points of the common division as filled circles, placed over
   // the whole map whatever the rectangle.
   void DrawPerimeterPoints(KC_Image& anImage, ZavedWorld& aWorld)
@@ -134,6 +159,8 @@ KC_Image* ZavedMaskMaker::RenderTopDownMap(const TopDownMapOptions& o)
   ZavedWorld* locWorld = OpenWorld();
   if (locWorld && (o.props || o.buildings))
     AddModels(locRenderer, *locWorld, o);
+  if (o.roads)
+    AddRoads(locRenderer);
   if (o.treeSizeFactor >= 0.0f)
     locRenderer.myTreeRadiusScale = o.treeSizeFactor;
   const SplitRect& r = o.rect;

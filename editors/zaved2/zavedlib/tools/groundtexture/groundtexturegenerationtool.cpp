@@ -12,10 +12,12 @@
 #include "kr_renderlock.h"
 #include "landscapeshader.h"
 #include "sy3d_console.h"
+#include "sy3d_render.h"
 #include "velmtype.h"
 #include "zavedcommandworld.h"
 #include "zavedfacade.h"
 #include "zavedgroundpick.h"
+#include "zavedworld.h"
 
 #include <cstring>
 #include <memory>
@@ -320,11 +322,57 @@ void GroundTextureGenerationTool::GetOutline(KC_GrowingArray<float>& anOut) cons
     }
 }
 
+namespace
+{
+  const uint32_t locOutlineColour = 0xA0FFFFFFu;
+  const float locOutlineWidth = 2.5f;
+  const uint32_t locHighResolutionColour = 0x20FF0000u, locLowResolutionColour = 0x200000FFu;
+  const float locResolutionQuadLift = 20.0f;
+}
+
 void GroundTextureGenerationTool::Draw()
 {
-  // The outline goes to the 3D view's ground lines when one exists; the
-  // headless editor has none and only the base draws.
+  if (SY3D_Render* locRender = SY3D_Render::GetInstance())
+  {
+    if (myDisplayMode == 0)
+      DrawSelectionOutline(*locRender);
+    else if (myDisplayMode == 1)
+      DrawResolutionView(*locRender);
+  }
   Tool::Draw();
+}
+
+void GroundTextureGenerationTool::DrawSelectionOutline(SY3D_Render& aRender) const
+{
+  KC_GrowingArray<float> locEdges(0, 64, false);
+  GetOutline(locEdges);
+  for (int e = 0; e + 3 < locEdges.Count(); e += 4)
+    aRender.DrawLineOnGround(KC_Vector3f(locEdges[e], 0.0f, locEdges[e + 1]),
+                             KC_Vector3f(locEdges[e + 2], 0.0f, locEdges[e + 3]), locOutlineWidth, locOutlineColour,
+                             false, nullptr, false);
+}
+
+// Splits not at 1024 are covered by 8 x 8 quads a little above the ground:
+// red for 2048, blue for 512.
+void GroundTextureGenerationTool::DrawResolutionView(SY3D_Render& aRender) const
+{
+  const float S = locDrawnSplitSize, q = S / 8.0f;
+  auto Corner = [&](float x, float z)
+  { return KC_Vector3f(x, (myWorld ? myWorld->GetHeight(x, z) : 0.0f) + locResolutionQuadLift, z); };
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y)
+    {
+      const int r = locSplitResolution(x, y);
+      if (r == 1024)
+        continue;
+      const uint32_t c = r == 2048 ? locHighResolutionColour : locLowResolutionColour;
+      for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i)
+        {
+          const float x0 = (float)(7 - x) * S + (float)i * q, z0 = (float)(7 - y) * S + (float)j * q;
+          aRender.DrawQuad(Corner(x0, z0), Corner(x0 + q, z0), Corner(x0 + q, z0 + q), Corner(x0, z0 + q), c, false);
+        }
+    }
 }
 
 // ---- Generation ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@ class GuiDispatcher;
 class HeightmapMesh;
 class KC_Image;
 class LandscapeShader;
+class SY3D_Render;
 class VelmType;
 class VelmTypeManager;
 
@@ -155,6 +156,8 @@ public:
 
 private:
   void ShowGenerationModeStatus();
+  void DrawSelectionOutline(SY3D_Render& aRender) const;
+  void DrawResolutionView(SY3D_Render& aRender) const;
   void EndDrag();
   bool GeneratePlayArea(const GroundSplitGrid& aGrid, const GroundTextureGenerationOperations& someOperations);
   bool GenerateSurround(const SplitRect& aBounds, const GroundTextureGenerationOperations& someOperations);

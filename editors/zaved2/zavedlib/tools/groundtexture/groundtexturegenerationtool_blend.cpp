@@ -661,11 +661,26 @@ bool GroundTextureGenerationTool::BlendPlayArea(const SplitRect& aRect, int aRes
 bool GroundTextureGenerationTool::BlendSurround(int aResolution,
                                                 const GroundTextureGenerationOperations& someOperations)
 {
-  // The surround editor is not part of this build: there is no surround to
-  // blend, as when a map has none.
-  (void)aResolution;
-  (void)someOperations;
-  return true;
+  if (!EnsureHeightmapMesh(false))
+    return Fail(OP_SHADER_SETUP, REASON_SHADER_SETUP, SOLUTION_CHECK_DISK,
+                "Failed to generate landscape shader height map mesh");
+  ImagePtr locImage(Blend(ZavedPropertyMapsMaker::WHOLE_MAP, false, someOperations, aResolution));
+  if (Progress())
+    Progress()->Update(0);
+  if (IsCancelled())
+    return true;
+  if (!locImage)
+    return Fail(OP_BLENDING, REASON_BLEND, SOLUTION_DETAILS, "Failed to blend textures (surround stage)");
+  const KC_String locPath = TempPath("BlendedMapSurround.tga");
+  if (!locImage->Save(locPath.GetString()))
+  {
+    KC_String locText;
+    locText.Format("Failed to save suround blendmap: %s (surround stage)", locPath.GetString());
+    KC_ERROR("%s", locText.GetString());
+    AddSubMessage(OP_BLENDING, REASON_SAVE_IMAGE, SOLUTION_DETAILS, locText.GetString());
+    return false;
+  }
+  return Set(Metadata(), "myGeneratedBlendedSurroundMap", locPath.GetString());
 }
 
 bool GroundTextureGenerationTool::BlendTextures(const SplitRect& aRect, int aResolution,

@@ -326,8 +326,8 @@ bool GroundTextureGenerationTool::ShadeTextures(const SplitRect& aRect,
     return true;
   if (someOperations.myPlayfieldFlag && !RunShader(true, aRect, someOperations, aResolution))
     return false;
-  // The surround meshes belong to the surround editor, which this build does
-  // not have; a map without surround meshes shades no surround.
+  if (someOperations.mySurroundFlag && HasSurroundToBlend(myWorld) && !RunShader(false, aRect, someOperations, 1024))
+    return false;
   if (Progress())
     Progress()->Update(0);
   return true;

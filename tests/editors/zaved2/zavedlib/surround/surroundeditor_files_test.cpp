@@ -434,6 +434,31 @@ TEST_F(SurroundFilesTest, ReductionGivesMarkedMeshesTwoLevels)
   EXPECT_FALSE(myEditor->GetImportedSlot(7).myMustSaveFlag);
 }
 
+// In template mode each slot's template mesh is reduced to two levels; one
+// the reduction refuses keeps its single level, and the box names the slot
+// as a surround mesh, not an imported one.
+TEST_F(SurroundFilesTest, TemplateMeshesAreReducedAndARefusedOneIsReported)
+{
+  CloseWorld();
+  ASSERT_EQ(Fixture("template templates/surround/template5.krb 8 1 far"), "");
+  OpenWorld(false);
+  const int locBoxes = myFixture.myEvents.Count(ZE_SHOW_MESSAGE_BOX);
+  myEditor->CalculateLODs();
+  EXPECT_TRUE(myEditor->AreLodsBuilt());
+  ASSERT_EQ(myFixture.myEvents.Count(ZE_SHOW_MESSAGE_BOX), locBoxes + 1);
+  EXPECT_STREQ(ZavedFacade::GetInstance()->GetDispatcher()->GetMessageBoxText(),
+               "Failed to generate LOD levels for surround mesh. Surround mesh 5's KRB won't contain LOD levels");
+  for (int s = 0; s < SurroundEditor::NUM_SLOTS; ++s)
+  {
+    int locBone = -1;
+    SY3D_Rep* locRep = myEditor->GetSlotMesh(s, &locBone);
+    const KR_TemplateBone* b = SurroundGetBone(locRep, locBone);
+    ASSERT_TRUE(b && b->myMesh) << s;
+    EXPECT_EQ(b->myMesh->myNumLods, s == 5 ? 1u : 2u) << s;
+    EXPECT_FALSE(myEditor->GetImportedSlot(s).myMustSaveFlag) << s;
+  }
+}
+
 // A save writes the model, its textures and its height map into the map
 // folder's "SurroundMeshes" (file names lower case, the folder as it is,
 // the texture found through the fader folder's other spelling) and the

@@ -4,8 +4,11 @@
 #include "groundtexture_fixture.h"
 #include "groundtexturelayers.h"
 #include "landscapeshader.h"
+#include "sy3d_debugbatch.h"
+#include "sy3d_render.h"
 
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -313,4 +316,177 @@ TEST(LandscapeShaderConfigFile, ShadowSettingsElevationAndShadowOnlyFiles)
   EXPECT_FALSE(f.myTool->WriteLandscapeShaderConfig(SplitRect{0, 8, 8, 0}, true, f.Temp("x.cfg").c_str(), o, 1024,
                                                     true, false));
   EXPECT_FALSE(std::filesystem::exists(f.Temp("x.cfg")));
+}
+
+namespace
+{
+  // Two surround layers over a 384 mask each (two mask pixels a blend pixel
+  // at quality 0): a tiled 24-bit texture one texel a pixel, then a 32-bit
+  // one whose alpha thins it, two pixels a texel, intensity 1.5.
+  const char* locSurroundSources = R"(
+import sys, numpy as np
+from PIL import Image
+root = sys.argv[1]
+rng = np.random.default_rng(38)
+Image.fromarray(rng.integers(0, 256, (40, 50, 3), dtype=np.uint8)).save(root + 'src/s_bottom.tga')
+Image.fromarray(rng.integers(0, 256, (20, 30, 4), dtype=np.uint8), 'RGBA').save(root + 'src/s_top.tga')
+Image.fromarray(rng.integers(0, 256, (384, 384), dtype=np.uint8)).save(root + 'src/s_bottom_mask.tga')
+top = rng.integers(0, 256, (384, 384), dtype=np.uint8)
+top[:, :100] = 0
+Image.fromarray(top).save(root + 'src/s_top_mask.tga')
+)";
+
+  // Each layer painted over the last: w = trunc(min(m * intensity, 255))
+  // as a byte, thinned by alpha, c = ((255 - w) * c + w * t) // 255.
+  const char* locSurroundModel = R"(
+import sys, numpy as np
+from PIL import Image
+root = sys.argv[1]
+def load(p):
+    return np.asarray(Image.open(root + p)).astype(np.int64)
+Y, X = np.mgrid[0:192, 0:192]
+out = np.zeros((192, 192, 3), np.int64)
+for tex, mask, step, off, gain in (('s_bottom', 's_bottom_mask', 1, [20, 0, -30], 1.0),
+                                    ('s_top', 's_top_mask', 2, [25, 25, 25], 1.5)):
+    t = load('src/%s.tga' % tex)
+    m = load('src/%s.tga' % mask)[2 * Y, 2 * X]
+    w = np.minimum(np.float32(gain) * m.astype(np.float32), 255).astype(np.int64) & 0xFF
+    texel = t[(Y // step) % t.shape[0], (X // step) % t.shape[1]]
+    if t.shape[2] == 4:
+        w = w * texel[..., 3] // 255
+    texel = np.clip(texel[..., :3] + np.array(off), 0, 255)
+    out = ((255 - w[..., None]) * out + w[..., None] * texel) // 255
+got = load('temp/content/BlendedMapSurround.tga')
+assert got.shape == (192, 192, 3), got.shape
+diff = np.abs(got - out)
+assert diff.max() == 0, 'surround blend differs by %d at %s' % (diff.max(), np.argwhere(diff > 0)[:3])
+)";
+
+  std::string SurroundLayers(const GroundTextureFixture& f)
+  {
+    auto Surround = [&](const std::string& aMask)
+    { return "\t\t\tmyEnabledInSurroundFlag TRUE\n\t\t\tmyGeneratedSurroundMask " + f.Path(aMask) + "\n"; };
+    return f.Layer("myBottom", "src/s_bottom.tga", "src/s_bottom_mask.tga",
+                   "\t\t\t\tmyTextureXScaleFactor 128\n\t\t\t\tmyTextureYScaleFactor 128\n"
+                   "\t\t\t\tmyTextureColorTint\n\t\t\t\t{\n\t\t\t\t\tmyR 20\n\t\t\t\t\tmyB -30\n\t\t\t\t}\n",
+                   Surround("src/s_bottom_mask.tga")) +
+           f.Layer("myTop", "src/s_top.tga", "src/s_top_mask.tga",
+                   "\t\t\t\tmyTextureXScaleFactor 256\n\t\t\t\tmyTextureYScaleFactor 256\n"
+                   "\t\t\t\tmyTextureIntensity 1.5\n\t\t\t\tmyBrightnessModifier 0.1\n",
+                   Surround("src/s_top_mask.tga"));
+  }
+}
+
+TEST(GroundTextureSurround, TheSurroundBlendMatchesTheNumpyModelAndIsRegistered)
+{
+  GroundTextureFixture f;
+  ASSERT_TRUE(f.Start(SurroundLayers(f)));
+  ASSERT_EQ(f.Python(locSurroundSources, f.myRoot), "");
+  GroundTextureGenerationOperations o;
+  o.myPlayfieldFlag = false;
+  o.mySurroundFlag = true;
+  o.myLightbakeFlag = false;
+  ASSERT_TRUE(f.myTool->BlendTextures(SplitRect{2, 5, 5, 3}, 1024, o)) << f.myErrors.myText;
+  EXPECT_EQ(f.Text("myMetadata", "myGeneratedBlendedSurroundMap"), f.RelTemp("BlendedMapSurround.tga"));
+  EXPECT_EQ(f.Text("myMetadata", "myGeneratedBlendedMap"), "<empty>");
+  EXPECT_EQ(f.Python(locSurroundModel, f.myRoot), "");
+
+  // Light bake of the surround: the shader reads the blended surround map
+  // and writes the shaded one beside it.
+  o.myTextureFlag = false;
+  o.myLightbakeFlag = true;
+  ASSERT_TRUE(f.myTool->ShadeTextures(SplitRect{0, 8, 8, 0}, o, 1024)) << f.myErrors.myText;
+  EXPECT_EQ(f.Text("myMetadata", "myGeneratedShadedSurroundMap"), f.RelTemp("ShadedMapSurround.tga"));
+  EXPECT_NE(ZavReadFile(f.Temp("LandscapeShader_ShadeSurround.cfg"))
+              .find("groundTexture: " + f.RelTemp("BlendedMapSurround.tga") + "\r\n"),
+            std::string::npos);
+  std::unique_ptr<KC_Image> locShaded(KC_Image::Load(f.Temp("ShadedMapSurround.tga").c_str()));
+  ASSERT_NE(locShaded, nullptr);
+  EXPECT_EQ(locShaded->GetWidth(), 3072u);
+}
+
+TEST(GroundTextureSurround, AFailedSurroundBlendKeepsTheRegisteredMap)
+{
+  struct Row
+  {
+    const char* myCase;
+    const char* myError;
+  };
+  // A surround mask that does not load; a blended map that cannot be saved
+  // (a folder holds its name).
+  for (const Row& r : {Row{"mask", "Failed to load surround mask: "}, Row{"save", "Failed to save suround blendmap: "}})
+  {
+    GroundTextureFixture f;
+    ASSERT_TRUE(f.Start(SurroundLayers(f), "\tmyGeneratedBlendedSurroundMap " + f.Path("src/old.tga") + "\n"));
+    ASSERT_EQ(f.Python(locSurroundSources, f.myRoot), "");
+    if (std::string(r.myCase) == "mask")
+      std::filesystem::remove(f.Path("src/s_top_mask.tga"));
+    else
+      std::filesystem::create_directories(f.Temp("BlendedMapSurround.tga"));
+    GroundTextureGenerationOperations o;
+    o.myPlayfieldFlag = false;
+    o.mySurroundFlag = true;
+    EXPECT_FALSE(f.myTool->BlendTextures(SplitRect{0, 8, 8, 0}, 1024, o)) << r.myCase;
+    EXPECT_NE(f.myErrors.myText.find(r.myError), std::string::npos) << r.myCase << "\n" << f.myErrors.myText;
+    EXPECT_EQ(f.Text("myMetadata", "myGeneratedBlendedSurroundMap"), "src/old.tga") << r.myCase;
+  }
+}
+
+namespace
+{
+  // The debug vertices drawn since the batches were last cleared, by colour.
+  std::map<uint32_t, std::vector<SY3D_DebugVertex>> DrawnVertices(const SY3D_Render& aRender)
+  {
+    std::map<uint32_t, std::vector<SY3D_DebugVertex>> locOut;
+    for (int b = 0; b < aRender.GetNumDebugBatches(false); ++b)
+    {
+      const SY3D_DebugBatch& locBatch = aRender.GetDebugBatch(false, b);
+      for (uint32_t v = 0; v < locBatch.myNumVertices; ++v)
+        locOut[locBatch.myVertices[v].myColor].push_back(locBatch.myVertices[v]);
+    }
+    return locOut;
+  }
+}
+
+TEST(GroundTextureDrawing, TheOutlineInModeZeroAndTheResolutionViewInModeOne)
+{
+  GroundTextureFixture f;
+  ASSERT_TRUE(f.Start(f.Layer("myBottom", "src/b.tga", "src/m.tga")));
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  ASSERT_NE(locRender, nullptr);
+  // Split (0, 0) is tile 63 at 2048, split (1, 0) tile 62 at 512.
+  ASSERT_TRUE(f.Member("myMapData", "myMapTiles.myTile63.myMaxResolution")->SetValueInt(2048));
+  ASSERT_TRUE(f.Member("myMapData", "myMapTiles.myTile62.myMaxResolution")->SetValueInt(512));
+
+  // One split selected (x 5 S .. 6 S, z 4 S .. 5 S, S = 192.375): its edges
+  // are ground lines on the flat ground; nothing else.
+  SY3D_Render::SetGroundHeightSource([](float, float) { return 0.0f; });
+  f.myTool->SelectRect(SplitRect{2, 4, 3, 3});
+  f.myTool->SetDisplayMode(0);
+  locRender->ClearDebugBatches();
+  f.myTool->Draw();
+  SY3D_Render::SetGroundHeightSource(nullptr);
+  auto locDrawn = DrawnVertices(*locRender);
+  EXPECT_GT(locDrawn[0xA0FFFFFFu].size(), 0u);
+  EXPECT_EQ(locDrawn.count(0x20FF0000u) + locDrawn.count(0x200000FFu), 0u);
+  const float S = 192.375f;
+  for (const SY3D_DebugVertex& v : locDrawn[0xA0FFFFFFu])
+    EXPECT_TRUE(v.x > 5 * S - 3.0f && v.x < 6 * S + 3.0f && v.z > 4 * S - 3.0f && v.z < 5 * S + 3.0f)
+      << v.x << ", " << v.z;
+
+  // The resolution view: 64 quads on each of the two splits, 20 above the
+  // (flat) ground, and no outline.
+  f.myTool->SetDisplayMode(1);
+  locRender->ClearDebugBatches();
+  f.myTool->Draw();
+  locDrawn = DrawnVertices(*locRender);
+  EXPECT_EQ(locDrawn.count(0xA0FFFFFFu), 0u);
+  ASSERT_EQ(locDrawn[0x20FF0000u].size(), 64u * 4u);
+  ASSERT_EQ(locDrawn[0x200000FFu].size(), 64u * 4u);
+  for (const SY3D_DebugVertex& v : locDrawn[0x20FF0000u])
+    EXPECT_TRUE(v.x >= 7 * S - 0.01f && v.x <= 8 * S + 0.01f && v.z >= 7 * S - 0.01f && v.y == 20.0f)
+      << v.x << ", " << v.y << ", " << v.z;
+  for (const SY3D_DebugVertex& v : locDrawn[0x200000FFu])
+    EXPECT_TRUE(v.x >= 6 * S - 0.01f && v.x <= 7 * S + 0.01f && v.z >= 7 * S - 0.01f) << v.x << ", " << v.z;
+  locRender->ClearDebugBatches();
 }

@@ -1,12 +1,16 @@
 // Top-down maps on the graphics card: the GPU mask renderer on the OpenGL 3.3
 // device (off-screen through EGL) draws tree discs where a numpy model of the
 // discs puts them, mirrored in x, 8-bit as coverage and 24-bit in the disc
-// colour; the soft-shadows map runs end to end there, and the recording
+// colour; water is full wherever the ground lies at the water level, and the
+// road editor's mask objects are drawn unless a mask leaves out props and
+// roads; the soft-shadows map runs end to end there, and the recording
 // device (which keeps no pixels) gives no map. Skipped where no GL 3.3
 // device or no generated vertex shaders exist.
 #include "gpu_device.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "kc_matrix44.h"
+#include "kr_mainobject.h"
 #include "kr_render.h"
 #include "kr_renderd3d.h"
 #include "kr_renderd3d10.h"
@@ -18,6 +22,7 @@
 #include "sy3d_hardwaretests.h"
 #include "sy3d_render.h"
 #include "sy3d_world.h"
+#include "syco_map.h"
 #include "velmtype.h"
 #include "velmtypemanager.h"
 #include "za3d_maskrenderergpu.h"
@@ -64,6 +69,39 @@ namespace
   };
 
   typedef std::unique_ptr<KC_Image> Image;
+
+  // A game map of flat ground at 16 units, 8 units for x up to 300 (grid
+  // column 100), under water at 12; it is the current map while it lives.
+  class LowShoreMap : public SYCO_Map
+  {
+  public:
+    LowShoreMap()
+    {
+      const int n = 513;
+      myHeightMapSize = SizeI{n, n};
+      mySampleAreaSize = SizeF{n * 3.0f, n * 3.0f};
+      myWorldSize = SizeF{(n - 1) * 3.0f, (n - 1) * 3.0f};
+      myHeightMap = new uint16_t[n * n];
+      myInvisibleHeightMap = new uint16_t[n * n];
+      for (int row = 0; row < n; ++row)
+        for (int column = 0; column < n; ++column)
+          myHeightMap[row * n + column] = myInvisibleHeightMap[row * n + column] = column <= 100 ? 0x1000 : 0x2000;
+      myGetYOffsetMap = new int8_t[n * n]();
+      myRigidMapSize = SizeI{256, 256};
+      myRigidMapShift = 1;
+      myRigidMap = new uint8_t[256 * 256]();
+      myPlayfield = Rect{0, 0, n - 1, n - 1};
+      myHierarchicalHeightMap.Init(myHeightMap, n, n, myWorldSize.x, myWorldSize.z);
+      myInvisibleHierarchicalHeightMap.Init(myInvisibleHeightMap, n, n, myWorldSize.x, myWorldSize.z);
+      SetWaterLevel(12.0f);
+      ourInstance = this;
+    }
+    ~LowShoreMap() override
+    {
+      if (ourInstance == this)
+        ourInstance = nullptr;
+    }
+  };
 
   // The engine on a device of the given kind, in a folder of its own.
   class TopDownMaps : public ::testing::Test
@@ -197,6 +235,82 @@ TEST_F(TopDownMaps, TreeDiscsLandWhereTheModelPutsThem)
   EXPECT_NEAR(r, 0x30, 2) << locOut;
   EXPECT_NEAR(g, 0xA0, 2) << locOut;
   EXPECT_NEAR(b, 0x60, 2) << locOut;
+}
+
+TEST_F(TopDownMaps, WaterIsFullWhereTheGroundLiesAtTheWaterLevel)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  LowShoreMap locMap;
+  ZA3D_MaskRendererGpu locRenderer;
+  // Pixels of 6 units, column 0 at x 1536: column i looks at x = 1536 -
+  // (i + 0.5) * 6; the ground meets the water level at x 301.5, so column
+  // 206 (x 297) is the first under water and 205 (x 303) the last dry one.
+  struct Row
+  {
+    bool myNoWaterFlag, myEightBitFlag;
+    int myWaterValue;
+  };
+  for (const Row& r : {Row{false, true, 255}, Row{false, false, 255}, Row{true, true, 0}})
+  {
+    Image locMask(locRenderer.GenerateMask(256, 256, 0, 0, 513, 513, false, true, r.myNoWaterFlag, r.myEightBitFlag,
+                                           0xFFFFFFFFu, !r.myEightBitFlag, nullptr));
+    ASSERT_TRUE(locMask);
+    const int n = locMask->GetChannels();
+    size_t locWrong = 0;
+    for (unsigned j = 0; j < 256; ++j)
+      for (unsigned i = 0; i < 256; ++i)
+        for (int b = 0; b < n; ++b)
+          locWrong += locMask->GetPixel(i, j)[b] != (i >= 206 ? r.myWaterValue : 0) ? 1 : 0;
+    EXPECT_EQ(locWrong, 0u) << r.myNoWaterFlag << r.myEightBitFlag;
+  }
+  // Water outside the asked region is cut away with the rest.
+  Image locHalf(locRenderer.GenerateMask(256, 256, 256, 0, 257, 513, false, true, false, true, 0xFFFFFFFFu, false,
+                                         nullptr));
+  ASSERT_TRUE(locHalf);
+  EXPECT_EQ(locHalf->GetPixelByte(250, 100), 0);
+  EXPECT_EQ(locHalf->GetPixelByte(120, 100), 0);
+}
+
+TEST_F(TopDownMaps, MaskObjectsAreDrawnUnlessPropsAndRoadsAreLeftOut)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : ".") +
+                                             "/zav/sy_3d/maskrenderer_check.py' box '" + myDir.File("road_cut.lwo") +
+                                             "' -40 0 -30 40 5 30 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  KR_MainObject locPlace;
+  locPlace.myMatrix = KC_Matrix44::Identity();
+  locPlace.myMatrix(3, 0) = 400.0f;
+  locPlace.myMatrix(3, 2) = 900.0f;
+  std::unique_ptr<KR_MainObject> locRoad(
+    ZA3D_MaskRendererGpu::CreateDummyMainObjectFromLWO(myDir.File("road_cut.lwo").c_str(), &locPlace));
+  ASSERT_TRUE(locRoad);
+  ZA3D_MaskRendererGpu locRenderer;
+  locRenderer.AddMaskObject(locRoad.get());
+  locRenderer.AddMaskObject(nullptr);
+  EXPECT_EQ(locRenderer.GetMaskObjectCount(), 1);
+  // x 360..440, z 870..930 in pixels of 3 units, column 0 at x 1536:
+  // columns 365..391, rows 290..309.
+  for (bool locLeaveOut : {false, true})
+  {
+    Image locMask(locRenderer.GenerateMask(512, 512, 0, 0, 513, 513, locLeaveOut, true, true, true, 0xFFFFFFFFu,
+                                           false, nullptr));
+    ASSERT_TRUE(locMask);
+    size_t locInside = 0, locOutside = 0;
+    for (unsigned j = 0; j < 512; ++j)
+      for (unsigned i = 0; i < 512; ++i)
+      {
+        const bool locIn = i >= 365 && i <= 391 && j >= 290 && j <= 309;
+        (locIn ? locInside : locOutside) += locMask->GetPixelByte(i, j) == 255 ? 1 : 0;
+      }
+    EXPECT_EQ(locInside, locLeaveOut ? 0u : 27u * 20u) << locLeaveOut;
+    EXPECT_LE(locOutside, locLeaveOut ? 0u : 2u * (27u + 20u) + 4u) << locLeaveOut;
+  }
 }
 
 TEST_F(TopDownMaps, LargeMasksAreDrawnInTilesThatMeet)
