@@ -1,9 +1,10 @@
 #include "meshlodgenerator.h"
 
 #include "kc_assert.h"
-#include "kc_hybridarray.h"
+#include "kc_debug.h"
 
 #include <cmath>
+#include <new>
 
 // The collapse works on single floats in a fixed order of operations, so
 // that an outside model of it computes the same costs bit for bit.
@@ -19,12 +20,107 @@
 
 namespace
 {
+  // A short list of vertex or face numbers: the first eight in place, more
+  // on the heap (doubling). Removal keeps the order of the others. Items are
+  // read unchecked; every index the collapse uses is below the count.
+  class ShortList
+  {
+  public:
+    ShortList() : myCount(0), myCapacity(IN_PLACE), myItems(myInPlace) {}
+    ShortList(const ShortList& anOther) : ShortList() { CopyFrom(anOther); }
+    ShortList& operator=(const ShortList& anOther)
+    {
+      if (this != &anOther)
+      {
+        myCount = 0;
+        CopyFrom(anOther);
+      }
+      return *this;
+    }
+    ~ShortList()
+    {
+      if (myItems != myInPlace)
+        delete[] myItems;
+    }
+
+    int Count() const { return myCount; }
+    const int* Items() const { return myItems; }
+    int operator[](int anIndex) const { return myItems[anIndex]; }
+
+    void Add(int anItem)
+    {
+      if (myCount == myCapacity && !GrowTo(2 * myCapacity))
+        return;
+      myItems[myCount++] = anItem;
+    }
+    int Find(int anItem) const
+    {
+      for (int i = 0; i < myCount; ++i)
+        if (myItems[i] == anItem)
+          return i;
+      return -1;
+    }
+    void AddUnique(int anItem)
+    {
+      if (Find(anItem) < 0)
+        Add(anItem);
+    }
+    void RemoveAtIndex(int anIndex)
+    {
+      for (int i = anIndex; i + 1 < myCount; ++i)
+        myItems[i] = myItems[i + 1];
+      --myCount;
+    }
+    void Remove(int anItem)
+    {
+      const int locIndex = Find(anItem);
+      if (locIndex >= 0)
+        RemoveAtIndex(locIndex);
+    }
+    void RemoveAll() { myCount = 0; }
+
+  private:
+    enum
+    {
+      IN_PLACE = 8,
+    };
+    bool GrowTo(int aCapacity)
+    {
+      int* locItems = new (std::nothrow) int[aCapacity];
+      if (!locItems)
+      {
+        KC_ERROR("Could not allocate %d items for a mesh reduction list", aCapacity);
+        return false;
+      }
+      for (int i = 0; i < myCount; ++i)
+        locItems[i] = myItems[i];
+      if (myItems != myInPlace)
+        delete[] myItems;
+      myItems = locItems;
+      myCapacity = aCapacity;
+      return true;
+    }
+    void CopyFrom(const ShortList& anOther)
+    {
+      if (anOther.myCount > myCapacity && !GrowTo(anOther.myCapacity))
+        return;
+      for (int i = 0; i < anOther.myCount; ++i)
+        myItems[i] = anOther.myItems[i];
+      myCount = anOther.myCount;
+    }
+
+    int myCount;
+    int myCapacity;
+    int* myItems;
+    int myInPlace[IN_PLACE];
+  };
+
   // A vertex's lists. Positions, costs and targets live in arrays of their
   // own: the costs and the heap read them far more often than the lists.
   struct WorkVertex
   {
-    KC_HybridArray<int, 8> myNeighbours;
-    KC_HybridArray<int, 8> myFaces;
+    ShortList myNeighbours;
+    ShortList myFaces;
     bool myRemoved;
   };
 
@@ -38,27 +134,6 @@ namespace
       return myVerts[0] == aVertex || myVerts[1] == aVertex || myVerts[2] == aVertex;
     }
   };
-
-  int locFind(const KC_HybridArray<int, 8>& aList, int anItem)
-  {
-    for (int i = 0; i < aList.Count(); ++i)
-      if (aList[i] == anItem)
-        return i;
-    return -1;
-  }
-
-  void locAddUnique(KC_HybridArray<int, 8>& aList, int anItem)
-  {
-    if (locFind(aList, anItem) < 0)
-      aList.Add(anItem);
-  }
-
-  void locRemove(KC_HybridArray<int, 8>& aList, int anItem)
-  {
-    const int locIndex = locFind(aList, anItem);
-    if (locIndex >= 0)
-      aList.RemoveAtIndex(locIndex);
-  }
 
   // (p1 - p0) x (p2 - p0).
   void locCross(const float* aP0, const float* aP1, const float* aP2, float* anOut)
@@ -81,13 +156,20 @@ namespace
     return (1.0f - locDot(anA, aB)) * 0.5f;
   }
 
+  // A vertex's place in the neighbour list of the vertex whose cost is
+  // being computed, valid while myMark is the current mark.
+  struct NeighbourSlot
+  {
+    uint32_t myMark;
+    int mySlot;
+  };
+
   class CollapseState
   {
   public:
     enum
     {
       MAX_TABLE_FACES = 64,
-      MAX_SEARCHED_NEIGHBOURS = 16,
     };
     CollapseState(const float* somePositions, int aNumVerts, const uint16_t* someIndices, int aNumTriangles);
     void Run(MeshLodCollapse::SelectMode aMode, int aKeep, KC_GrowingArray<uint32_t>& aPermutation,
@@ -96,6 +178,7 @@ namespace
   private:
     void ComputeCost(int aU);
     bool GatherFaces(int aU);
+    void LayOutSides(int aU);
     void MarkNeighbours(const WorkVertex& aU);
     void FillFaceValues(int aNumFaces);
     float EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance, float aCostSoFar,
@@ -141,18 +224,17 @@ namespace
     KC_GrowingArray<int> myTouched;
     bool myUseHeap;
     // ComputeCost's working lists: the normals of u's faces in face-list
-    // order, per neighbour n its sides (places in u's face list) at
-    // mySides[mySideStart[n] .. mySideStart[n + 1]), and the face-to-face
+    // order, per neighbour n its mySideCount[n] sides (places in u's face
+    // list) from mySides[mySideFirst[n]], and the face-to-face
     // values. A vertex's place in u's neighbour list is found through
-    // myNeighbourSlot, valid where myNeighbourMark holds the current mark.
+    // myNeighbourSlots.
     KC_GrowingArray<float> myFaceNormals;
-    KC_GrowingArray<int> mySideStart;
+    KC_GrowingArray<int> mySideFirst;
+    KC_GrowingArray<int> mySideCount;
     KC_GrowingArray<int> mySides;
-    KC_GrowingArray<int> mySideOwners;
     KC_GrowingArray<int> mySideFill;
     KC_GrowingArray<float> myFaceValues;
-    KC_GrowingArray<int> myNeighbourSlot;
-    KC_GrowingArray<uint32_t> myNeighbourMark;
+    KC_GrowingArray<NeighbourSlot> myNeighbourSlots;
     uint32_t myMark;
   };
 
@@ -161,16 +243,15 @@ namespace
     : myVertices(0, 16, true), myPositions(0, 16, false), myCosts(0, 16, false), myTargets(0, 16, false),
       myTriangles(0, 16, false), myVertexData(nullptr), myTriangleData(nullptr), myHeap(0, 16, false),
       myHeapSlot(0, 16, false), myTouched(0, 16, false),
-      myUseHeap(false), myFaceNormals(0, 16, false), mySideStart(0, 16, false), mySides(0, 16, false),
-      mySideOwners(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myNeighbourSlot(0, 16, false),
-      myNeighbourMark(0, 16, false), myMark(0)
+      myUseHeap(false), myFaceNormals(0, 16, false), mySideFirst(0, 16, false), mySideCount(0, 16, false),
+      mySides(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myNeighbourSlots(0, 16, false),
+      myMark(0)
   {
     myVertices.Reserve(aNumVerts);
     myPositions.SetCount(3 * aNumVerts);
     myCosts.SetCount(aNumVerts);
     myTargets.SetCount(aNumVerts);
-    myNeighbourSlot.SetCount(aNumVerts);
-    myNeighbourMark.SetCount(aNumVerts);
+    myNeighbourSlots.SetCount(aNumVerts);
     for (int i = 0; i < aNumVerts; ++i)
     {
       WorkVertex locVertex;
@@ -180,7 +261,8 @@ namespace
         myPositions[3 * i + c] = somePositions[3 * i + c];
       myCosts[i] = 0.0f;
       myTargets[i] = -1;
-      myNeighbourMark[i] = 0;
+      myNeighbourSlots[i].myMark = 0;
+      myNeighbourSlots[i].mySlot = 0;
     }
     myTriangles.Reserve(aNumTriangles);
     for (int t = 0; t < aNumTriangles; ++t)
@@ -206,7 +288,7 @@ namespace
         locVertex.myFaces.Add(locIndex);
         for (int j = 0; j < 3; ++j)
           if (i != j)
-            locAddUnique(locVertex.myNeighbours, locV[j]);
+            locVertex.myNeighbours.AddUnique(locV[j]);
       }
     }
     // Neither list changes its length from here on.
@@ -242,11 +324,12 @@ namespace
       FillFaceValues(locNumFaces);
     const float* locPositions = myPositions.GetBuffer();
     const float* locP = locPositions + 3 * aU;
-    const int* locStart = mySideStart.GetBuffer();
+    const int* locFirst = mySideFirst.GetBuffer();
+    const int* locCount = mySideCount.GetBuffer();
     for (int n = 0; n < locNumNeighbours; ++n)
     {
       const int locV = locU.myNeighbours[n];
-      const int locFirstSide = locStart[n], locNumSides = locStart[n + 1] - locFirstSide;
+      const int locFirstSide = locFirst[n], locNumSides = locCount[n];
       float locCost = 1.0f;
       if (locNumSides > 0)
       {
@@ -270,96 +353,109 @@ namespace
 
   // One pass over aU's faces: their normals in face-list order, and the
   // sides of each neighbour n of aU as places in u's face list in that
-  // order (mySides[mySideStart[n] .. mySideStart[n + 1])); true when a
-  // neighbour is in one face only (u is on a border).
+  // order (mySides[mySideFirst[n] ..] mySideCount[n] of them); true when a
+  // neighbour is in one face only (u is on a border). Each neighbour has
+  // two places of its own first; when one has more, the sides are laid out
+  // again end to end.
   bool CollapseState::GatherFaces(int aU)
   {
     const WorkVertex& locU = myVertexData[aU];
     const int locNumNeighbours = locU.myNeighbours.Count();
     const int locNumFaces = locU.myFaces.Count();
-    // Few neighbours are found by looking through them; the many of a fan
-    // through marks on the vertices.
-    const bool locMarks = locNumNeighbours > MAX_SEARCHED_NEIGHBOURS;
-    int locNeighbours[MAX_SEARCHED_NEIGHBOURS];
-    if (locMarks)
-      MarkNeighbours(locU);
-    else
-      for (int n = 0; n < locNumNeighbours; ++n)
-        locNeighbours[n] = locU.myNeighbours[n];
-    mySideStart.SetCount(locNumNeighbours + 1);
-    int* locStart = mySideStart.GetBuffer();
-    for (int n = 0; n <= locNumNeighbours; ++n)
-      locStart[n] = 0;
+    const int* locFaces = locU.myFaces.Items();
+    MarkNeighbours(locU);
+    const NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
+    const uint32_t locMark = myMark;
+    mySideFirst.SetCount(locNumNeighbours);
+    mySideCount.SetCount(locNumNeighbours);
+    int* locFirst = mySideFirst.GetBuffer();
+    int* locCount = mySideCount.GetBuffer();
+    for (int n = 0; n < locNumNeighbours; ++n)
+    {
+      locFirst[n] = 2 * n;
+      locCount[n] = 0;
+    }
     myFaceNormals.SetCount(3 * locNumFaces);
     float* locNormals = myFaceNormals.GetBuffer();
-    // Each face holds two of the neighbours: first the owner of each side,
-    // counted per neighbour, then the sides placed in face order.
-    // At most three pairs a face (one without u would hold three).
-    mySideOwners.SetCount(6 * locNumFaces);
-    int* locPairs = mySideOwners.GetBuffer();
-    int locNumPairs = 0;
-    const WorkTriangle* locTriangles = myTriangles.GetBuffer();
+    mySides.SetCount(2 * locNumNeighbours);
+    int* locSides = mySides.GetBuffer();
+    bool locCrowded = false;
+    const WorkTriangle* locTriangles = myTriangleData;
     for (int f = 0; f < locNumFaces; ++f)
     {
-      const WorkTriangle& locTriangle = locTriangles[locU.myFaces[f]];
+      const WorkTriangle& locTriangle = locTriangles[locFaces[f]];
       for (int c = 0; c < 3; ++c)
         locNormals[3 * f + c] = locTriangle.myNormal[c];
       for (int c = 0; c < 3; ++c)
       {
         const int locV = locTriangle.myVerts[c];
-        if (locV == aU)
+        if (locV == aU || locSlots[locV].myMark != locMark)
           continue;
-        int locSlot = -1;
-        if (locMarks)
-          locSlot = myNeighbourMark[locV] == myMark ? myNeighbourSlot[locV] : -1;
+        const int locSlot = locSlots[locV].mySlot;
+        const int locHas = locCount[locSlot]++;
+        if (locHas < 2)
+          locSides[2 * locSlot + locHas] = f;
         else
-          for (int n = 0; n < locNumNeighbours; ++n)
-            if (locNeighbours[n] == locV)
-            {
-              locSlot = n;
-              break;
-            }
-        if (locSlot < 0)
-          continue;
-        locPairs[2 * locNumPairs] = locSlot;
-        locPairs[2 * locNumPairs + 1] = f;
-        ++locNumPairs;
-        ++locStart[locSlot + 1];
+          locCrowded = true;
       }
     }
     bool locOnBorder = false;
     for (int n = 0; n < locNumNeighbours; ++n)
-    {
-      if (locStart[n + 1] == 1)
+      if (locCount[n] == 1)
         locOnBorder = true;
-      locStart[n + 1] += locStart[n];
+    if (locCrowded)
+      LayOutSides(aU);
+    return locOnBorder;
+  }
+
+  // The sides of every neighbour end to end, in face order (a neighbour in
+  // more than two of aU's faces); the counts are those GatherFaces found.
+  void CollapseState::LayOutSides(int aU)
+  {
+    const WorkVertex& locU = myVertexData[aU];
+    const int locNumNeighbours = locU.myNeighbours.Count();
+    const int locNumFaces = locU.myFaces.Count();
+    const NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
+    int* locFirst = mySideFirst.GetBuffer();
+    const int* locCount = mySideCount.GetBuffer();
+    int locTotal = 0;
+    for (int n = 0; n < locNumNeighbours; ++n)
+    {
+      locFirst[n] = locTotal;
+      locTotal += locCount[n];
     }
-    mySides.SetCount(locStart[locNumNeighbours]);
-    // Each neighbour's sides are filled from its start onwards in face
-    // order, the order the pairs were gathered in.
+    mySides.SetCount(locTotal);
+    int* locSides = mySides.GetBuffer();
     mySideFill.SetCount(locNumNeighbours);
     int* locFill = mySideFill.GetBuffer();
     for (int n = 0; n < locNumNeighbours; ++n)
-      locFill[n] = locStart[n];
-    int* locSides = mySides.GetBuffer();
-    for (int p = 0; p < locNumPairs; ++p)
-      locSides[locFill[locPairs[2 * p]]++] = locPairs[2 * p + 1];
-    return locOnBorder;
+      locFill[n] = locFirst[n];
+    for (int f = 0; f < locNumFaces; ++f)
+    {
+      const WorkTriangle& locTriangle = myTriangleData[locU.myFaces[f]];
+      for (int c = 0; c < 3; ++c)
+      {
+        const int locV = locTriangle.myVerts[c];
+        if (locV != aU && locSlots[locV].myMark == myMark)
+          locSides[locFill[locSlots[locV].mySlot]++] = f;
+      }
+    }
   }
 
   void CollapseState::MarkNeighbours(const WorkVertex& aU)
   {
+    NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
     if (++myMark == 0)
     {
-      for (int i = 0; i < myNeighbourMark.Count(); ++i)
-        myNeighbourMark[i] = 0;
+      for (int i = 0; i < myNeighbourSlots.Count(); ++i)
+        locSlots[i].myMark = 0;
       myMark = 1;
     }
+    const int* locNeighbours = aU.myNeighbours.Items();
     for (int n = 0; n < aU.myNeighbours.Count(); ++n)
     {
-      const int locV = aU.myNeighbours[n];
-      myNeighbourSlot[locV] = n;
-      myNeighbourMark[locV] = myMark;
+      locSlots[locNeighbours[n]].mySlot = n;
+      locSlots[locNeighbours[n]].myMark = myMark;
     }
   }
 
@@ -432,7 +528,7 @@ namespace
   void CollapseState::RemoveIfNonNeighbour(int aVertex, int aNeighbour)
   {
     WorkVertex& locVertex = myVertexData[aVertex];
-    const int locIndex = locFind(locVertex.myNeighbours, aNeighbour);
+    const int locIndex = locVertex.myNeighbours.Find(aNeighbour);
     if (locIndex < 0)
       return;
     for (int f = 0; f < locVertex.myFaces.Count(); ++f)
@@ -449,7 +545,7 @@ namespace
   {
     const WorkTriangle& locTriangle = myTriangleData[aTriangle];
     for (int i = 0; i < 3; ++i)
-      locRemove(myVertexData[locTriangle.myVerts[i]].myFaces, aTriangle);
+      myVertexData[locTriangle.myVerts[i]].myFaces.Remove(aTriangle);
     for (int i = 0; i < 3; ++i)
     {
       const int locI2 = (i + 1) % 3;
@@ -469,13 +565,13 @@ namespace
       locTriangle.myVerts[1] = aNew;
     else
       locTriangle.myVerts[2] = aNew;
-    locRemove(myVertexData[anOld].myFaces, aTriangle);
+    myVertexData[anOld].myFaces.Remove(aTriangle);
     myVertexData[aNew].myFaces.Add(aTriangle);
     // The old vertex's pairs are dropped by RemoveVertex (see DeleteTriangle).
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
         if (i != j)
-          locAddUnique(myVertexData[locTriangle.myVerts[i]].myNeighbours, locTriangle.myVerts[j]);
+          myVertexData[locTriangle.myVerts[i]].myNeighbours.AddUnique(locTriangle.myVerts[j]);
     float locCross3[3];
     locCross(&myPositions[3 * locTriangle.myVerts[0]], &myPositions[3 * locTriangle.myVerts[1]],
              &myPositions[3 * locTriangle.myVerts[2]], locCross3);
@@ -491,7 +587,7 @@ namespace
     WorkVertex& locU = myVertexData[aU];
     KC_ASSERT(locU.myFaces.Count() == 0 && "a removed vertex has no faces");
     for (int n = 0; n < locU.myNeighbours.Count(); ++n)
-      locRemove(myVertexData[locU.myNeighbours[n]].myNeighbours, aU);
+      myVertexData[locU.myNeighbours[n]].myNeighbours.Remove(aU);
     locU.myNeighbours.RemoveAll();
     locU.myRemoved = true;
   }

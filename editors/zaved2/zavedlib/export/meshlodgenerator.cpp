@@ -104,14 +104,17 @@ namespace
                      int aBudget, Level& aLevel)
   {
     const int locNumVerts = aMap.Count();
-    KC_GrowingArray<uint32_t> locCollapsed(0, 16, false);
-    locCollapsed.SetCount(locNumVerts);
+    const uint32_t* locMap = aMap.GetBuffer();
+    KC_GrowingArray<uint32_t> locCollapsedList(0, 16, false);
+    locCollapsedList.SetCount(locNumVerts);
+    uint32_t* locCollapsed = locCollapsedList.GetBuffer();
     // Map entries point below their own place, so one pass upwards resolves
     // every chain of collapses.
     for (int i = 0; i < locNumVerts; ++i)
-      locCollapsed[i] = i < aBudget ? uint32_t(i) : locCollapsed[int(aMap[i])];
-    KC_GrowingArray<int> locNumber(0, 16, false);
-    locNumber.SetCount(locNumVerts);
+      locCollapsed[i] = i < aBudget ? uint32_t(i) : locCollapsed[int(locMap[i])];
+    KC_GrowingArray<int> locNumberList(0, 16, false);
+    locNumberList.SetCount(locNumVerts);
+    int* locNumber = locNumberList.GetBuffer();
     for (int i = 0; i < locNumVerts; ++i)
       locNumber[i] = -1;
     aLevel.myVertices.Init(0, 16, false);
@@ -119,10 +122,11 @@ namespace
     // A level holds at most the vertices and indices of LOD 0.
     aLevel.myVertices.Reserve(locNumVerts);
     aLevel.myIndices.Reserve(someIndices.Count());
+    const uint16_t* locIndices = someIndices.GetBuffer();
     for (int t = 0; t + 2 < someIndices.Count(); t += 3)
     {
-      const uint32_t locV[3] = {locCollapsed[someIndices[t]], locCollapsed[someIndices[t + 1]],
-                                locCollapsed[someIndices[t + 2]]};
+      const uint32_t locV[3] = {locCollapsed[locIndices[t]], locCollapsed[locIndices[t + 1]],
+                                locCollapsed[locIndices[t + 2]]};
       if (locV[0] == locV[1] || locV[1] == locV[2] || locV[0] == locV[2])
         continue;
       for (uint32_t locVertex : locV)

@@ -42,7 +42,7 @@ namespace
   }
 }
 
-InstanceCollection::InstanceCollection(const char* aName, VelmType* aData, int aDivision)
+InstanceCollection::InstanceCollection(const char* aName, VelmType* aData, int aDivision, const Instance* aSingle)
   : myInstanceDivisionType(aDivision)
   , myType(INSTANCE_TYPE_UNKNOWN)
   , myClass(INSTANCE_TYPE_UNKNOWN)
@@ -70,19 +70,19 @@ InstanceCollection::InstanceCollection(const char* aName, VelmType* aData, int a
   {
     const char* locAllowed = myData->GetMemberValue("myAllowedZavedInstanceType", true);
     myGroupFlag = true;
-    myType = InstanceTypeFromName(locAllowed);
-    myClass = InstanceClassFromName(locAllowed);
+    InstanceTypeAndClassFromName(locAllowed, myType, myClass);
     myLabel = myData->GetMemberValue("myBrushOriginName", true);
   }
   else
   {
-    myType = InstanceTypeFromName(locTypeName);
-    myClass = InstanceClassFromName(locTypeName);
-    myLabel = LabelWord(myData);
+    InstanceTypeAndClassFromName(locTypeName, myType, myClass);
+    myLabel = LabelText(myType, myData);
     if (myType == INSTANCE_TYPE_DROPZONE)
       myVisibleFlag = false;
   }
-  if (myData)
+  if (aSingle && aSingle->GetVelmInstance() == myData)
+    myLocked = aSingle->IsLocked();
+  else if (myData)
     myLocked = myData->GetMemberValueInt("myLockedFlag") > 0;
   SetInstanceDivision(aDivision);
 }
@@ -91,26 +91,22 @@ InstanceCollection::~InstanceCollection() { DeleteInstances(); }
 
 KC_String InstanceCollection::LabelWord(VelmType* aData)
 {
-  const char* locTypeName = aData ? aData->GetTypeName() : "";
-  struct Row
+  return KC_String(LabelText(InstanceTypeFromName(aData ? aData->GetTypeName() : ""), aData));
+}
+
+const char* InstanceCollection::LabelText(int anInstanceType, VelmType* aData)
+{
+  switch (anInstanceType)
   {
-    const char* const* myTypeName;
-    const char* myWord;
-  };
-  static const Row locRows[] = {
-    {&InstanceTypeNames::COMMANDPOINT, "CommandPoint"},
-    {&InstanceTypeNames::PERIMETERPOINT, "PerimeterPoint"},
-    {&InstanceTypeNames::FORTIFICATION, "DefensiveFortification"},
-    {&InstanceTypeNames::AREA, "Area"},
-    {&InstanceTypeNames::CAMERA, "CameraPosition"},
-    {&InstanceTypeNames::DROPZONE, "DropZone"},
-  };
-  for (const Row& r : locRows)
-    if (strcmp(*r.myTypeName, locTypeName) == 0)
-      return KC_String(r.myWord);
-  if (strcmp(locTypeName, InstanceTypeNames::PROP) == 0)
-    return KC_String(aData->GetMemberValue("myType", true));
-  return KC_String("Unknown");
+  case INSTANCE_TYPE_COMMANDPOINT: return "CommandPoint";
+  case INSTANCE_TYPE_PERIMETERPOINT: return "PerimeterPoint";
+  case INSTANCE_TYPE_FORTIFICATION: return "DefensiveFortification";
+  case INSTANCE_TYPE_AREA: return "Area";
+  case INSTANCE_TYPE_CAMERA: return "CameraPosition";
+  case INSTANCE_TYPE_DROPZONE: return "DropZone";
+  case INSTANCE_TYPE_PROP: return aData->GetMemberValue("myType", true);
+  default: return "Unknown";
+  }
 }
 
 bool InstanceCollection::SetName(const KC_String& aName)

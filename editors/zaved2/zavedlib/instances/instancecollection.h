@@ -31,8 +31,9 @@ public:
   static constexpr int MAX_LABEL_CHARACTERS = 4095;
 
   // A "ZavedInstanceGroup" entry makes a group; any other data a
-  // single-object collection.
-  InstanceCollection(const char* aName, VelmType* aData, int aDivision);
+  // single-object collection. aSingle, when given, is an instance just made
+  // over aData: its lock state is the one the data holds, read once.
+  InstanceCollection(const char* aName, VelmType* aData, int aDivision, const Instance* aSingle = nullptr);
   ~InstanceCollection();
 
   const KC_String& GetName() const { return myName; }
@@ -112,6 +113,9 @@ private:
   InstanceCollection(const InstanceCollection&) = delete;
   InstanceCollection& operator=(const InstanceCollection&) = delete;
 
+  // The label word of a single-object collection of anInstanceType over
+  // aData (a prop's own type, read from aData).
+  static const char* LabelText(int anInstanceType, VelmType* aData);
   void RefreshMidHPB();
   // The member's new height when kept on the ground by the mid-point moves.
   float GroundHeightFor(Instance* anInstance, const KC_Vector3f& aPosition, bool aHeadingRules);

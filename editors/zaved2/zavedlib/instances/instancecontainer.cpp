@@ -203,7 +203,8 @@ Instance* InstanceContainer::CreateInstance(ZavedWorld* aWorld, VelmType* aData,
 }
 
 InstanceCollection* InstanceContainer::CreateInstanceCollection(const char* aName, bool anAddFlag, int aDivision,
-                                                                VelmType* aData, bool anAddDataFlag)
+                                                                VelmType* aData, bool anAddDataFlag,
+                                                                const Instance* aSingle)
 {
   InstanceDivision* locDivision = GetDivision(aDivision);
   if (!locDivision)
@@ -211,7 +212,7 @@ InstanceCollection* InstanceContainer::CreateInstanceCollection(const char* aNam
     KC_ERROR("InstanceContainer::CreateInstanceCollection - Unknown division specified");
     return nullptr;
   }
-  InstanceCollection* locCollection = new InstanceCollection(aName, aData, aDivision);
+  InstanceCollection* locCollection = new InstanceCollection(aName, aData, aDivision, aSingle);
   if (anAddFlag)
   {
     locDivision->AddInstanceCollection(locCollection, anAddDataFlag);
@@ -526,7 +527,7 @@ void InstanceContainer::LoadInstancesOfType(ZavedWorld* aWorld, VelmType* aList,
       if (!locDivision->AddInstanceToInstanceGroup(locInstance))
       {
         InstanceCollection* locCollection =
-          CreateInstanceCollection(locEntry->GetName(), true, aDivision, locEntry, false);
+          CreateInstanceCollection(locEntry->GetName(), true, aDivision, locEntry, false, locInstance);
         locCollection->SetSingleInstance(locInstance);
         // The member joined the division before its collection did.
         if (locMoved && MoveInstanceCollectionToDivision(locCollection, aDivision, INSTANCE_DIVISION_COMMON) &&

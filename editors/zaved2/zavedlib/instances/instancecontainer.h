@@ -53,8 +53,10 @@ public:
   void SetInstanceGroups(VelmType* aList);
   Instance* CreateInstance(ZavedWorld* aWorld, VelmType* aData, bool anAddFlag, bool aModelInitFlag,
                            bool* aMovedToCommonOut, int aDivision);
+  // With aSingle (an instance just made over aData) the collection takes
+  // the lock state that instance read from the same data.
   InstanceCollection* CreateInstanceCollection(const char* aName, bool anAddFlag, int aDivision, VelmType* aData,
-                                               bool anAddDataFlag);
+                                               bool anAddDataFlag, const Instance* aSingle = nullptr);
   void AddInstanceToDivision(Instance* anInstance, int aDivision);
   void AddDataInstance(Instance* anInstance, int aDivision) override;
   InstanceDivision* GetDivision(int aDivision);

@@ -142,8 +142,12 @@ VelmType* InstanceDivision::GetGroupData() const
 
 InstanceList* InstanceDivision::GetCorrectListForInstance(Instance* anInstance)
 {
-  const char* n = anInstance ? anInstance->GetTypeName() : "";
-  switch (InstanceTypeFromName(n))
+  return ListOfType(InstanceTypeFromName(anInstance ? anInstance->GetTypeName() : ""));
+}
+
+InstanceList* InstanceDivision::ListOfType(int anInstanceType)
+{
+  switch (anInstanceType)
   {
   case INSTANCE_TYPE_AREA: return &myAreaList;
   case INSTANCE_TYPE_CAMERA: return &myCameraList;
@@ -158,15 +162,21 @@ InstanceList* InstanceDivision::GetCorrectListForInstance(Instance* anInstance)
   }
 }
 
-InstanceList* InstanceDivision::GetAdditionalListForInstance(Instance* anInstance)
+InstanceList* InstanceDivision::ListOfClass(int anInstanceClass)
 {
-  const char* n = anInstance ? anInstance->GetTypeName() : "";
-  switch (InstanceClassFromName(n))
+  switch (anInstanceClass)
   {
   case INSTANCE_TYPE_COMPOSITE_ZONE: return &myCompositeZoneList;
   case INSTANCE_TYPE_MODEL: return &myModelList;
-  default: break;
+  default: return nullptr;
   }
+}
+
+InstanceList* InstanceDivision::GetAdditionalListForInstance(Instance* anInstance)
+{
+  const char* n = anInstance ? anInstance->GetTypeName() : "";
+  if (InstanceList* locList = ListOfClass(InstanceClassFromName(n)))
+    return locList;
   if (InstanceTypeFromName(n) == INSTANCE_TYPE_UNKNOWN)
   {
     KC_ERROR("InstanceDivision::GetAdditionalListForInstance - Unsupported instance type encountered in instance "
@@ -292,7 +302,10 @@ int InstanceDivision::GetNbrOfInstances() const
 
 bool InstanceDivision::AddInstance(Instance* anInstance)
 {
-  InstanceList* locList = GetCorrectListForInstance(anInstance);
+  // The type and class lists from one look-up of the type name.
+  int locType = INSTANCE_TYPE_UNKNOWN, locClass = INSTANCE_TYPE_UNKNOWN;
+  InstanceTypeAndClassFromName(anInstance ? anInstance->GetTypeName() : "", locType, locClass);
+  InstanceList* locList = ListOfType(locType);
   if (!locList)
   {
     KC_ERROR("Unsupported instance collection type '%s' encountered in instance division: '%d'",
@@ -300,7 +313,7 @@ bool InstanceDivision::AddInstance(Instance* anInstance)
     return false;
   }
   locAppend(*locList, anInstance);
-  if (InstanceList* locAdditional = GetAdditionalListForInstance(anInstance))
+  if (InstanceList* locAdditional = ListOfClass(locClass))
     locAppend(*locAdditional, anInstance);
   locAppend(myAllInstances, anInstance);
   return true;

@@ -80,6 +80,10 @@ public:
                                InstanceCollectionList& aList, int anInstanceType);
 
 private:
+  // The typed list of an InstanceType, the additional list of an instance
+  // class (null for the others).
+  InstanceList* ListOfType(int anInstanceType);
+  InstanceList* ListOfClass(int anInstanceClass);
   InstanceDivision(const InstanceDivision&) = delete;
   InstanceDivision& operator=(const InstanceDivision&) = delete;
 

@@ -64,6 +64,13 @@ int InstanceClassFromName(const char* aTypeName)
   return r ? r->myClass : INSTANCE_TYPE_UNKNOWN;
 }
 
+void InstanceTypeAndClassFromName(const char* aTypeName, int& aTypeOut, int& aClassOut)
+{
+  const TypeRow* r = locFind(aTypeName);
+  aTypeOut = r ? r->myType : INSTANCE_TYPE_UNKNOWN;
+  aClassOut = r ? r->myClass : INSTANCE_TYPE_UNKNOWN;
+}
+
 const char* InstanceTypeName(int anInstanceType)
 {
   for (const TypeRow& r : locTypes)

@@ -91,6 +91,8 @@ namespace InstanceTypeNames
 int InstanceTypeFromName(const char* aTypeName);
 // -1 for the composite zones, -2 for props and agents, -3 otherwise.
 int InstanceClassFromName(const char* aTypeName);
+// Both of the above from one look-up.
+void InstanceTypeAndClassFromName(const char* aTypeName, int& aTypeOut, int& aClassOut);
 // The Velm type name of an InstanceType with a list of its own, else null.
 const char* InstanceTypeName(int anInstanceType);
 // "COMMON", "SINGLE_PLAYER", "CINEMATICS", "ALL"; null for other numbers.

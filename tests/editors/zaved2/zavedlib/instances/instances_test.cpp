@@ -324,6 +324,55 @@ TEST_F(InstancesTest, UnknownTypesRefusedObjectsAndBadDivisionsAreReportedAndLos
   EXPECT_FALSE(myContainer->DeleteInstanceCollection(nullptr));
 }
 
+// Every loaded object's collection of one takes the type and class of its
+// data, the label word of its type (a prop its own type) and the lock state
+// its data holds.
+TEST_F(InstancesTest, LoadedCollectionsOfOneTakeTypeLabelAndLockFromTheirData)
+{
+  const std::string locLocked = "\t\t\t\tmyLockedFlag 1\n";
+  ASSERT_TRUE(Load(Common(Lists(Prop("prop_open", "crate", 1, 1) +
+                                  Item("ZavedPropInstance", "prop_locked",
+                                       "\t\t\t\tmyType barrel\n" + Vec("myPosition", 2, 0, 2) + locLocked),
+                                Item("ZavedAgentInstance", "agent_locked",
+                                     "\t\t\t\tmyType soldier\n" + Vec("myPosition", 3, 0, 3) + locLocked),
+                                Item("ZavedCommandpointInstance", "cp_locked", Vec("myPosition", 5, 0, 5) + locLocked),
+                                Item("ZavedCameraInstance", "cam", Vec("myPosition", 4, 0, 4)))),
+                   SinglePlayer(Lists("", "", "", "")), Cinematics(Lists("", "", "", "")), Meta("")));
+  const struct
+  {
+    const char* myName;
+    int myType;
+    int myClass;
+    const char* myLabel;
+    bool myLocked;
+  } locRows[] = {
+    {"prop_open", INSTANCE_TYPE_PROP, INSTANCE_TYPE_MODEL, "crate", false},
+    {"prop_locked", INSTANCE_TYPE_PROP, INSTANCE_TYPE_MODEL, "barrel", true},
+    {"agent_locked", INSTANCE_TYPE_AGENT, INSTANCE_TYPE_MODEL, "Unknown", true},
+    {"cam", INSTANCE_TYPE_CAMERA, INSTANCE_TYPE_UNKNOWN, "CameraPosition", false},
+    {"cp_locked", INSTANCE_TYPE_COMMANDPOINT, INSTANCE_TYPE_COMPOSITE_ZONE, "CommandPoint", true},
+  };
+  for (const auto& r : locRows)
+  {
+    Instance* locInstance = myContainer->FindInstanceByName(r.myName);
+    ASSERT_NE(locInstance, nullptr) << r.myName;
+    const InstanceCollection* locCollection = locInstance->GetCollection();
+    ASSERT_NE(locCollection, nullptr) << r.myName;
+    EXPECT_FALSE(locCollection->IsGroup()) << r.myName;
+    EXPECT_EQ(locCollection->GetInstanceType(), r.myType) << r.myName;
+    EXPECT_EQ(locCollection->GetInstanceClass(), r.myClass) << r.myName;
+    EXPECT_STREQ(locCollection->GetLabel().GetString(), r.myLabel) << r.myName;
+    EXPECT_EQ(locCollection->IsLocked(), r.myLocked) << r.myName;
+    EXPECT_EQ(locInstance->IsLocked(), r.myLocked) << r.myName;
+    EXPECT_EQ(InstanceCollection::LabelWord(locInstance->GetVelmInstance()), r.myLabel) << r.myName;
+  }
+  // Each is filed in its type's list and its class's list, once.
+  EXPECT_EQ(myContainer->GetInstancesOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_COMMON)->Count(), 2);
+  EXPECT_EQ(myContainer->GetInstancesOfType(INSTANCE_TYPE_MODEL, INSTANCE_DIVISION_COMMON)->Count(), 3);
+  EXPECT_EQ(myContainer->GetInstancesOfType(INSTANCE_TYPE_COMPOSITE_ZONE, INSTANCE_DIVISION_COMMON)->Count(), 1);
+  EXPECT_EQ(myContainer->GetInstancesOfType(INSTANCE_TYPE_CAMERA, INSTANCE_DIVISION_ALL)->Count(), 1);
+}
+
 TEST(InstanceContainerMissingTypes, NumbersByFirstUseUpToTwenty)
 {
   InstanceContainer locContainer(nullptr, nullptr);

@@ -1,12 +1,15 @@
 #include "krbwriter.h"
 
+#include "kc_imagefactory.h"
 #include "kr_error.h"
 #include "kr_mesh.h"
 #include "kr_renderdummy.h"
+#include "kr_sharedparticledata.h"
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,8 @@
 #include <algorithm>
 #include <cfenv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
@@ -32,6 +37,24 @@ namespace
     return KR_RunPython("import sys\nsys.argv = ['m', '" + aMode + "', '" + aPath + "']\nexec(open('" +
                         locScriptPath() + "').read())\n");
   }
+
+  std::string locParticleWriterPath()
+  {
+    const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+    return std::string(locSource ? locSource : "tests") + "/framework/krender/particles/pe_writer.py";
+  }
+
+  // Particle definitions are found from the working folder: the test's own
+  // folder while one of these lives.
+  struct locWorkingFolder
+  {
+    explicit locWorkingFolder(const std::string& aFolder) : myOld(std::filesystem::current_path())
+    {
+      std::filesystem::current_path(aFolder);
+    }
+    ~locWorkingFolder() { std::filesystem::current_path(myOld); }
+    std::filesystem::path myOld;
+  };
 
   std::string locTag(int32_t aTag)
   {
@@ -403,6 +426,51 @@ TEST_F(KrbWriterTest, ParticleReferencesAreWrittenWithTheirBonesAndStates)
   ASSERT_NE(locFirst, std::string::npos) << locWalked;
   EXPECT_EQ(locWalked.substr(locFirst, locExpected.size()), locExpected);
   EXPECT_EQ(locWalked.substr(locFirst + locExpected.size(), 12), "expressions ");
+
+  // The project's reader needs the definitions the file names: without them
+  // the model is refused; with two small generic ones (written by the
+  // particle tests' own writer) it reads the references as the walk does,
+  // each with its definition, the repeated one ordered after the first.
+  const locWorkingFolder locFolder(myDir.Path());
+  {
+    const ZavDebugCapture locLog;
+    EXPECT_EQ(LoadedDump(locPath).rfind("not loaded: ", 0), 0u);
+    EXPECT_EQ(locLog.CountErrors("particle definition effects/smoke cannot be loaded"), 1);
+  }
+  int locStatus = 0;
+  ZavRunCommand("/usr/bin/python3 '" + locParticleWriterPath() + "' '" + myDir.File("effects") + "' fire box",
+                &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  ASSERT_EQ(rename(myDir.File("effects/fire.pe").c_str(), myDir.File("effects/smoke.pe").c_str()), 0);
+  ASSERT_EQ(rename(myDir.File("effects/box.pe").c_str(), myDir.File("effects/sparks.pe").c_str()), 0);
+  // The definitions' surface and texture, read through the image loaders.
+  std::filesystem::create_directories(myDir.File("surfaces/particles"));
+  std::ofstream(myDir.File("surfaces/particles/smoke.sur"), std::ios::binary)
+    << "VERSION 1\r\nNUM_DEFAULT_TEXTURES 1\r\nTEXTURE smoke\r\nNUM_CONFIGS 1\r\nCONFIG a\r\n"
+       "CONFIG_FLAGS SORT\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
+       "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
+       "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n";
+  ASSERT_TRUE(KR_WriteTga(myDir.File("smoke.tga"), 16, 16, 32, std::vector<uint32_t>(16 * 16, 0xFFFFFFFFu)));
+  const bool locOwnFactory = KC_ImageFactory::GetInstance() == nullptr;
+  if (locOwnFactory)
+    ASSERT_TRUE(KC_ImageFactory::Create());
+  const ZavDebugCapture locLog;
+  EXPECT_EQ(LoadedDump(locPath), locWalked);
+  KR_TemplateObject* locLoaded = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(locLoaded, nullptr) << (locLog.Errors().empty() ? "" : locLog.Errors().front());
+  ASSERT_EQ(locLoaded->myParticleRefs.Count(), 3);
+  for (const KR_ParticleRef& locRef : locLoaded->myParticleRefs)
+  {
+    ASSERT_NE(locRef.myData, nullptr) << locRef.myName.GetString();
+    EXPECT_EQ(locRef.myData->GetType(), KR_PARTICLEEMITTORTYPE_GENERIC);
+  }
+  EXPECT_EQ(locLoaded->myParticleRefs[0].myData, locLoaded->myParticleRefs[2].myData);
+  EXPECT_NE(locLoaded->myParticleRefs[0].myData, locLoaded->myParticleRefs[1].myData);
+  EXPECT_EQ(locLoaded->myParticleRefs[2].myOrderOffset, locLoaded->myParticleRefs[0].myOrderOffset + 0.1f);
+  EXPECT_EQ(locLoaded->myParticleRefs[1].myOrderOffset, 0.0f);
+  locLoaded->Release();
+  if (locOwnFactory)
+    KC_ImageFactory::Destroy();
 }
 
 // A texture list takes its kind from the surface's stage at its place (a
