@@ -3,8 +3,9 @@
 // green and red reach the device, and each frame one quad of the detail
 // surface (a fixture that reads them) is drawn into the 256 x 256
 // "particle_detail" target with the layers' weights, blends and offsets in
-// global constants 1 to 6. A missing surface, a noise texture locked with
-// another pitch or a particle setting of 0 leave particles without detail.
+// global constants 1 to 6; the debug picture shows that target. A missing
+// surface, a noise texture locked with another pitch or a particle setting
+// of 0 leave particles without detail.
 #include "gpu_device.h"
 #include "kc_imagefactory.h"
 #include "kr_error.h"
@@ -224,6 +225,21 @@ TEST_F(ParticleDetail, EachFrameOneQuadOfTheDetailSurfaceFillsTheTargetFromTheNo
   }
   // The back buffer is the target again after the quad.
   EXPECT_EQ(nullptr, myRender->GetRenderTarget());
+
+  // The debug picture: nothing until asked, then one quad of the target.
+  {
+    KR_RenderLock locLock;
+    myRender->myDraws.clear();
+    myParticles->DrawDetailDebug();
+    EXPECT_TRUE(myRender->myDraws.empty());
+    myParticles->myDetailDebug = true;
+    myParticles->DrawDetailDebug();
+    ASSERT_EQ(1u, myRender->myDraws.size());
+    ASSERT_NE(nullptr, myRender->myDraws[0].mySurface);
+    EXPECT_EQ(locTarget, myRender->myDraws[0].mySurface->GetFirstTexture(0));
+    EXPECT_EQ(nullptr, myRender->myDraws[0].myTarget);
+    myParticles->myDetailDebug = false;
+  }
 
   // The next frame draws again; a renderer whose resources were released
   // makes them anew.
