@@ -152,6 +152,8 @@ void KR_ParticleRender::DrawDetailTexture()
   myDetailView->BeginFrame(false, 0);
   myDetailView->MakeCurrent();
   myRender.SetRenderTarget(myDetailTexture, false, 0);
+  // The device keeps the back buffer's viewport across a target change.
+  myRender.SetViewport(0, 0, locDetailSize, locDetailSize, 0.0f, 1.0f);
   const KR_Rect locRect = {0, 0, locDetailSize, locDetailSize};
   myRender.Clear(&locRect, 1, 0, 0.0f, 0);
   myRender.SetPixelShaderParam(1, 8.0f / 15.0f, 4.0f / 15.0f, 2.0f / 15.0f, 1.0f / 15.0f);
@@ -175,7 +177,12 @@ void KR_ParticleRender::DrawDetailTexture()
   myDetailView->EndFrame(false);
   myRender.SetRenderTarget(locPreviousTarget, true, 0);
   if (locPreviousView)
+  {
     locPreviousView->MakeCurrent();
+    myRender.SetViewportFromView(*locPreviousView);
+  }
+  else
+    myRender.SetViewport(0, 0, myRender.GetSettings().myWidth, myRender.GetSettings().myHeight, 0.0f, 1.0f);
 }
 
 void KR_ParticleRender::DrawDetailQuad()

@@ -36,6 +36,7 @@ namespace
     KR_Texture* myTarget;
     KR_SurfaceInstance* mySurface;
     std::array<std::array<float, 4>, 7> myParams;
+    std::array<int, 4> myViewport;
   };
 
   // Records the unindexed draws with the target, the surface and the global
@@ -54,7 +55,7 @@ namespace
     }
     void DrawVertexBuffer(const KR_VertexBufferList& someBuffers, int aDrawType, int aVertexCount) override
     {
-      RecordedDraw d = {aDrawType, aVertexCount, GetRenderTarget(), mySurface, {}};
+      RecordedDraw d = {aDrawType, aVertexCount, GetRenderTarget(), mySurface, {}, myViewport};
       for (int i = 1; i <= 6; ++i)
         for (int k = 0; k < 4; ++k)
           d.myParams[size_t(i)][size_t(k)] = GetPixelShaderParam(i)[k];
@@ -66,6 +67,11 @@ namespace
       mySurface = anInstance;
       KR_RenderD3D10::SetSurface(anInstance, aColor, anAlphaReference, aPassIndex);
     }
+    void SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth) override
+    {
+      myViewport = {anX, aY, aWidth, aHeight};
+      KR_RenderD3D10::SetViewport(anX, aY, aWidth, aHeight, aMinDepth, aMaxDepth);
+    }
     bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override
     {
       const bool locOk = KR_RenderD3D10::LockTexture(aTexture, somePixelsOut, aPitchOut, aMipLevel);
@@ -75,6 +81,7 @@ namespace
     }
     std::vector<RecordedDraw> myDraws;
     KR_SurfaceInstance* mySurface = nullptr;
+    std::array<int, 4> myViewport = {};
     int myPitchError = 0;
   };
 
@@ -223,8 +230,11 @@ TEST_F(ParticleDetail, EachFrameOneQuadOfTheDetailSurfaceFillsTheTargetFromTheNo
     EXPECT_EQ(locNewA[i], locAChanged) << "offset A of layer " << i;
     EXPECT_EQ(locNewB[i], locBChanged) << "offset B of layer " << i;
   }
-  // The back buffer is the target again after the quad.
+  // The whole target is the viewport of the quad; the back buffer and its
+  // viewport come back after it.
+  EXPECT_EQ((std::array<int, 4>{0, 0, 256, 256}), d.myViewport);
   EXPECT_EQ(nullptr, myRender->GetRenderTarget());
+  EXPECT_EQ((std::array<int, 4>{0, 0, 64, 32}), myRender->myViewport);
 
   // The debug picture: nothing until asked, then one quad of the target.
   {
