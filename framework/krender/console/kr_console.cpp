@@ -9,6 +9,7 @@
 #include "kc_xmlparser.h"
 #include "kf_file.h"
 #include "kr_consolebind.h"
+#include "kr_particlerender.h"
 #include "kr_consolefont.h"
 #include "kr_render.h"
 
@@ -163,6 +164,8 @@ KR_Console::KR_Console(const char* aLogFileName)
 
 KR_Console::~KR_Console()
 {
+  // Variables bound into this console forget it.
+  KR_ParticleRender::ForgetConsole(this);
   if (myFont)
     myFont->Release();
   myFont = nullptr;

@@ -88,6 +88,13 @@ void KR_Render::Destroy()
     // No texture job may run while the renderer goes.
     delete locRender->myTextureSupervisor;
     locRender->myTextureSupervisor = nullptr;
+    // The particle half's textures, surfaces and programs go while the back
+    // end that made them still exists.
+    if (locRender->myParticleRender)
+    {
+      KR_RenderLock locLock;
+      locRender->myParticleRender->ReleaseResources();
+    }
     locRender->Shutdown();
     delete locRender;
     ourInstance = nullptr;

@@ -486,7 +486,15 @@ void KR_DecalManager::DrawSurface(KR_DecalSurface& aSurface)
 {
   KR_Render* locRender = KR_Render::GetInstance();
   if (aSurface.myVertexShader && aSurface.myCompiledVertexShader)
+  {
+    // Decal vertices are in world space: the program takes the current
+    // view's matrices, with no bones.
+    const KR_View* locView = KR_View::ourCurrentView;
+    KR_VertexShader::ourNumBones = 0;
+    KR_VertexShader::ourCurrentTransform = locView ? &locView->myViewMatrix : nullptr;
     aSurface.myVertexShader->SelectVariant(aSurface.myCompiledVertexShader);
+    aSurface.myVertexShader->Prepare(nullptr);
+  }
   locRender->SetSurface(aSurface.mySurfaceInstance, 0xFFFFFFFFu, -1.0f, -1);
 
   // A batch never passes MAX_BATCH_VERTICES (it is drawn first), so the

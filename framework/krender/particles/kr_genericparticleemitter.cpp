@@ -6,6 +6,7 @@
 #include "ki_time.h"
 #include "kr_camera.h"
 #include "kr_particlerandom.h"
+#include "kr_particlerender.h"
 #include "kr_render.h"
 #include "kr_sharedgenericparticledata.h"
 #include "kr_view.h"
@@ -99,8 +100,22 @@ KR_GenericParticleEmittor::KR_GenericParticleEmittor()
   ++ourEmittorCounter;
 }
 
+namespace
+{
+  // The shadow casters belong to the particle half of the renderer there is
+  // now; an emitter made before a renderer was made again is simply not in
+  // the new one's list.
+  KR_ParticleRender* locParticleRender()
+  {
+    KR_Render* locRender = KR_Render::GetInstance();
+    return locRender ? locRender->GetParticleRender() : nullptr;
+  }
+}
+
 KR_GenericParticleEmittor::~KR_GenericParticleEmittor()
 {
+  if (KR_ParticleRender* locCasters = locParticleRender())
+    locCasters->RemoveShadowCaster(this);
   Stop();
   if (myData)
     myData->Release();
@@ -119,6 +134,13 @@ bool KR_GenericParticleEmittor::Init(KR_SharedParticleData* aData)
     myData->Release();
   myData = static_cast<KR_SharedGenericParticleData*>(aData);
   myIsRunning = false;
+  if (KR_ParticleRender* locCasters = locParticleRender())
+  {
+    if (myData && (myData->myFlags & KR_PEFLAG_CASTSHADOWS))
+      locCasters->AddShadowCaster(this);
+    else
+      locCasters->RemoveShadowCaster(this);
+  }
   if (!myData)
     return true;
   if (myData->myFlags & KR_PEFLAG_ENABLED)

@@ -23,22 +23,44 @@
 #include <cmath>
 
 KR_ParticleRender::KR_ParticleRender(KR_Render& aRender)
-  : myDetailRepeatCount(1.0f), myDetailStrength(1.0f), myEnableMerging(true), myNumMergedPEs(0), myNumPEs(0),
-    myRelSun{1.0f, 1.0f, 1.0f}, myRelAmb{1.0f, 1.0f, 1.0f}, myZFeatherForceOn(false), myZFeatherFadeScale(1.0f),
-    myZFeatherHaloFadeScale(1.0f), myZFeatherAdditiveFadeScale(1.0f), myRender(aRender), myVariant(nullptr),
-    myZFeatherPassFlag(false), myZFeatherFactor(1.0f), myDrawnRunCount(0), myEmitRate(1.0f), myTargetCount(3500.0f),
-    myDetailAnimSpeed(0.5f), myDetailDisabled(false), myDetailBlend{}, myDetailDirection{}, myVertexBuffer(nullptr),
-    myCamFacingIndexBuffer(nullptr), myStretchStreakIndexBuffer(nullptr), myStreakIndexBuffer(nullptr),
-    myBufferFailureLogged(false), myNormalMappedParticleVertexShader(nullptr),
-    mySixPointLightParticleVertexShader(nullptr), myLitShaderFailed{false, false}, myMergeList(0, 16)
+  : myDetailAnimSpeed(0.5f), myDetailDebug(false), myDetailRepeatCount(1.0f), myDetailStrength(1.0f),
+    myEnableMerging(true), myNumMergedPEs(0), myNumPEs(0), myRelSun{1.0f, 1.0f, 1.0f}, myRelAmb{1.0f, 1.0f, 1.0f},
+    myZFeatherForceOn(false), myZFeatherFadeScale(1.0f), myZFeatherHaloFadeScale(1.0f),
+    myZFeatherAdditiveFadeScale(1.0f), myRender(aRender), myVariant(nullptr), myZFeatherPassFlag(false),
+    myZFeatherFactor(1.0f), myDrawnRunCount(0), myEmitRate(1.0f), myTargetCount(3500.0f), myDetailDisabled(false),
+    myDetailBlend{}, myDetailDirection{}, myDetailMade(false), myNoiseTextures{}, myDetailTexture(nullptr),
+    myDetailVertexShader(nullptr), myDetailSurface(nullptr), myDetailView(nullptr), myDetailDebugBitmap(nullptr),
+    myDetailDebugInstance(nullptr), myVertexBuffer(nullptr), myCamFacingIndexBuffer(nullptr),
+    myStretchStreakIndexBuffer(nullptr), myStreakIndexBuffer(nullptr), myBufferFailureLogged(false),
+    myNormalMappedParticleVertexShader(nullptr), mySixPointLightParticleVertexShader(nullptr),
+    myLitShaderFailed{false, false}, myShadowCasters(256, 256), myShadow1UVParticleVertexShader(nullptr),
+    myShadow2UVParticleVertexShader(nullptr), myShadowSurface(nullptr), myActiveShadowShader(nullptr),
+    myShadowFailed(false), myParticlesActive(0), myMergeList(0, 16)
 {
+  // Per layer: A.x, A.y, then B.x, B.y, each x before its y.
   for (auto& locOffsets : myDetailOffsets)
     for (float& locValue : locOffsets)
-      locValue = float((KC_Rand() >> 7) & 255) / 256.0f;
+      locValue = RandomOffset();
+  if (ourConsole)
+    AddConsoleVariables(*ourConsole);
+}
+
+float KR_ParticleRender::RandomOffset()
+{
+  return float((KC_Rand() >> 7) & 255) / 256.0f;
 }
 
 KR_ParticleRender::~KR_ParticleRender()
 {
+  if (ourConsole)
+  {
+    // Back to the renderer there is still, when this was not its half.
+    RemoveConsoleVariables(*ourConsole);
+    KR_Render* locRender = KR_Render::GetInstance();
+    KR_ParticleRender* locOther = locRender ? locRender->GetParticleRender() : nullptr;
+    if (locOther && locOther != this)
+      locOther->AddConsoleVariables(*ourConsole);
+  }
   ReleaseResources();
 }
 
@@ -68,6 +90,8 @@ void KR_ParticleRender::ReleaseResources()
   myNormalMappedParticleVertexShader = nullptr;
   mySixPointLightParticleVertexShader = nullptr;
   myLitShaderFailed[0] = myLitShaderFailed[1] = false;
+  ReleaseDetailResources();
+  ReleaseShadowResources();
   DestroyBuffers();
 }
 
@@ -347,6 +371,7 @@ void KR_ParticleRender::UpdateFrame(float anElapsedTime)
 {
   const KR_RenderSettings& locSettings = myRender.GetSettings();
   const int locActive = KR_GenericParticleEmittor::ourParticlesActive.exchange(0);
+  myParticlesActive = locActive;
   myEmitRate = KR_ParticleBatch::ComputeEmitRate(locSettings.myGlobalParticleEmitRate, locActive, myTargetCount);
   KR_GenericParticleEmittor::ourEmitRate = myEmitRate;
   KR_GenericParticleEmittor::ourNumRenderedParticles = 0;
@@ -357,6 +382,13 @@ void KR_ParticleRender::UpdateFrame(float anElapsedTime)
     myDetailDisabled = true;
   if (myDetailDisabled)
     return;
+  AnimateDetail(anElapsedTime);
+  if (CreateDetailResources())
+    DrawDetailTexture();
+}
+
+void KR_ParticleRender::AnimateDetail(float anElapsedTime)
+{
   const uint32_t locNewOffsets =
     KR_ParticleBatch::AnimateDetailLayers(myDetailBlend, myDetailDirection, myDetailAnimSpeed * anElapsedTime);
   for (int i = 0; i < 4; ++i)
@@ -365,7 +397,7 @@ void KR_ParticleRender::UpdateFrame(float anElapsedTime)
       {
         // Bit 2i: offset B (the .z, .w pair), bit 2i + 1: offset A.
         float* locPair = myDetailOffsets[i] + (k == 0 ? 2 : 0);
-        locPair[0] = float((KC_Rand() >> 7) & 255) / 256.0f;
-        locPair[1] = float((KC_Rand() >> 7) & 255) / 256.0f;
+        locPair[0] = RandomOffset();
+        locPair[1] = RandomOffset();
       }
 }

@@ -10,12 +10,17 @@
 
 #include <cstdint>
 
+class KR_Bitmap;
+class KR_Console;
 class KR_CustomShader;
 class KR_GenericParticleEmittor;
 class KR_IndexBuffer;
 class KR_ParticleEmittor;
 class KR_Render;
+class KR_SurfaceInstance;
+class KR_Texture;
 class KR_VertexBuffer;
+class KR_View;
 struct KR_TransparentEntry;
 struct KR_VertexShaderVariant;
 
@@ -64,12 +69,54 @@ public:
   // frame from the particles the last one built (against the budget of the
   // particle setting), the frame counters cleared, the detail layers moved
   // on by the game frame time.
+  // The detail texture is then redrawn from the four noise layers; its
+  // resources are made the first time (a missing surface or noise texture
+  // leaves particles without detail for good).
   void UpdateFrame(float anElapsedTime);
+  // Shows the detail texture at the top left, 512 x 512, while
+  // myDetailDebug is set.
+  void DrawDetailDebug();
   float GetEmitRate() const { return myEmitRate; }
   float GetTargetCount() const { return myTargetCount; }
   void SetTargetCount(float aCount) { myTargetCount = aCount; }
   bool IsDetailDisabled() const { return myDetailDisabled; }
   const float* GetDetailBlends() const { return myDetailBlend; }
+  const bool* GetDetailDirections() const { return myDetailDirection; }
+  // Layer i's offsets A (x, y) and B (x, y).
+  const float* GetDetailOffsets(int aLayer) const { return myDetailOffsets[aLayer]; }
+  KR_Texture* GetDetailTexture() const { return myDetailTexture; }
+  KR_Texture* GetNoiseTexture(int anIndex) const { return myNoiseTextures[anIndex]; }
+  KR_SurfaceInstance* GetDetailSurface() const { return myDetailSurface; }
+  // Each value is ((rand() >> 7) AND 255) / 256.
+  static float RandomOffset();
+
+  // Direct3D 10 only: the shadow casters simulated for a view along the
+  // light (3000 units back from aCentre) and drawn into aTarget with the
+  // shadow programs; false when the target, the programs or
+  // "surfaces/game/particle_shadows.sur" are missing (nothing is drawn).
+  bool RenderShadowCasters(KR_Texture* aTarget, const float aLightDirection[3], const float aCentre[3]);
+  // Emitters whose definition casts shadows add themselves when they are
+  // initialised and remove themselves when they go.
+  void AddShadowCaster(KR_GenericParticleEmittor* anEmitter);
+  void RemoveShadowCaster(KR_GenericParticleEmittor* anEmitter);
+  const KC_GrowingArray<KR_GenericParticleEmittor*>& GetShadowCasters() const { return myShadowCasters; }
+  // The shadow program bound last in the shadow pass (null before it).
+  KR_CustomShader* GetActiveShadowShader() const { return myActiveShadowShader; }
+  KR_CustomShader* GetShadowShader(bool aTwoUVFlag) const
+  {
+    return aTwoUVFlag ? myShadow2UVParticleVertexShader : myShadow1UVParticleVertexShader;
+  }
+  KR_SurfaceInstance* GetShadowSurface() const { return myShadowSurface; }
+
+  // The console the particle variables ("ParticleEmitRate" ... 
+  // "ZFeather.AdditiveFadeScale") live in: they are bound to the particle
+  // half of the renderer there is now, to each new one when it is made, and
+  // removed when it goes. Null unbinds; a console that goes calls
+  // ForgetConsole.
+  static void BindConsoleVariables(KR_Console* aConsole);
+  static void ForgetConsole(KR_Console* aConsole);
+  // The particles the last frame built (what UpdateFrame read).
+  int GetParticlesActive() const { return myParticlesActive; }
 
   // Runs and records drawn since the last UpdateFrame.
   int GetDrawnRunCount() const { return myDrawnRunCount; }
@@ -82,6 +129,8 @@ public:
   KR_Render& GetRender() const { return myRender; }
 
   // ---- Settings and counters (console variables of the 3D layer) -----------------------
+  float myDetailAnimSpeed;
+  bool myDetailDebug;
   float myDetailRepeatCount;
   float myDetailStrength;
   bool myEnableMerging;
@@ -104,6 +153,17 @@ private:
   bool ActivateLitShader(KR_CustomShader* aShader, const float aPosition[3], const float aSunVector[3],
                          bool aClusterLitFlag);
   void ActivateDefaultForRun();
+  bool CreateDetailResources();
+  void ReleaseDetailResources();
+  void CreateNoiseLayer(KR_Texture* aTexture, int aSize);
+  void AnimateDetail(float anElapsedTime);
+  void DrawDetailTexture();
+  void DrawDetailQuad();
+  void AddConsoleVariables(KR_Console& aConsole);
+  static void RemoveConsoleVariables(KR_Console& aConsole);
+  bool CreateShadowResources();
+  void ReleaseShadowResources();
+  void DrawShadowCasters();
 
   KR_Render& myRender;
   KR_VertexShaderVariant* myVariant;
@@ -112,11 +172,18 @@ private:
   int myDrawnRunCount;
   float myEmitRate;
   float myTargetCount;
-  float myDetailAnimSpeed;
   bool myDetailDisabled;
   float myDetailBlend[4];
   bool myDetailDirection[4];
   float myDetailOffsets[4][4];
+  bool myDetailMade;
+  KR_Texture* myNoiseTextures[4];
+  KR_Texture* myDetailTexture;
+  KR_VertexShaderVariant* myDetailVertexShader;
+  KR_SurfaceInstance* myDetailSurface;
+  KR_View* myDetailView;
+  KR_Bitmap* myDetailDebugBitmap;
+  KR_SurfaceInstance* myDetailDebugInstance;
 
   KR_VertexBuffer* myVertexBuffer;
   KR_IndexBuffer* myCamFacingIndexBuffer;
@@ -126,5 +193,13 @@ private:
   KR_CustomShader* myNormalMappedParticleVertexShader;
   KR_CustomShader* mySixPointLightParticleVertexShader;
   bool myLitShaderFailed[2];
+  KC_GrowingArray<KR_GenericParticleEmittor*> myShadowCasters;
+  KR_CustomShader* myShadow1UVParticleVertexShader;
+  KR_CustomShader* myShadow2UVParticleVertexShader;
+  KR_SurfaceInstance* myShadowSurface;
+  KR_CustomShader* myActiveShadowShader;
+  bool myShadowFailed;
+  int myParticlesActive;
+  static KR_Console* ourConsole;
   KC_GrowingArray<KR_ParticleEmittor*> myMergeList;
 };

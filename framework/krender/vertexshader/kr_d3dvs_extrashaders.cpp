@@ -149,7 +149,13 @@ bool KR_CameraFacingVShader::Prepare(const KR_VertexShaderSetupData* aSetup)
   if (!myNormalMesh)
     return false;
   const KR_View* locView = KR_View::ourCurrentView;
-  if (locView)
+  if (locView && ourNumBones > 1)
+  {
+    // A skinned mesh turns as one about its first bone.
+    KR_D3DVS_CameraFacingBones(locView->myViewMatrix, locView->myCamera.myMatrix, ourBoneMatrices, ourNumBones);
+    ourBillboard = ourBoneMatrices[0];
+  }
+  else if (locView)
   {
     // The object to camera matrix of the draw: its one bone, or the current
     // transform.

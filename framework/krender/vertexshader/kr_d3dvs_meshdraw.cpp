@@ -75,3 +75,18 @@ KC_Matrix44 KR_D3DVS_CameraFacingMatrix(const KC_Matrix44& aViewMatrix, const KC
   }
   return B;
 }
+
+bool KR_D3DVS_CameraFacingBones(const KC_Matrix44& aViewMatrix, const KC_Matrix44& aCameraMatrix,
+                                KC_Matrix44* someBoneMatrices, int aNumBones)
+{
+  KC_Matrix44 locWorldFromCamera;
+  if (aNumBones < 1 || !aViewMatrix.GetInverse(locWorldFromCamera))
+    return false;
+  // The bones' world matrices are M * V^-1; the first is the pivot W.
+  const KC_Matrix44 W = someBoneMatrices[0] * locWorldFromCamera;
+  const KC_Matrix44 B = KR_D3DVS_CameraFacingMatrix(aViewMatrix, aCameraMatrix, aViewMatrix, W, true);
+  const KC_Matrix44 locTurn = locWorldFromCamera * B;
+  for (int i = 0; i < aNumBones; ++i)
+    someBoneMatrices[i] = someBoneMatrices[i] * locTurn;
+  return true;
+}

@@ -34,3 +34,12 @@ bool KR_D3DVS_GetDrawRange(const KR_MeshLod& aLod, int aPrimitiveType, float anA
 KC_Matrix44 KR_D3DVS_CameraFacingMatrix(const KC_Matrix44& aViewMatrix, const KC_Matrix44& aCameraMatrix,
                                         const KC_Matrix44& anObjectMatrix, const KC_Matrix44& aWorldMatrix,
                                         bool aHasBones);
+
+// A camera-facing draw of several bones: each bone's object-to-camera
+// matrix (its world matrix times the view's aViewMatrix) keeps the bone's
+// own world transform and then takes the billboard turn in place of the
+// view's rotation, about the first bone's world position, so that the
+// first bone stays where it was and the mesh turns as one. False (the
+// matrices unchanged) when the view matrix cannot be inverted.
+bool KR_D3DVS_CameraFacingBones(const KC_Matrix44& aViewMatrix, const KC_Matrix44& aCameraMatrix,
+                                KC_Matrix44* someBoneMatrices, int aNumBones);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "zav_testutil.h"
@@ -162,4 +163,43 @@ TEST(D3DVSMeshDraw, CameraFacingMatrix)
   const KC_Matrix44 T1 = locBoneWorld * locObject, T2 = locBoneWorld * B;
   for (int j = 0; j < 3; ++j)
     EXPECT_NEAR(T2(3, j), T1(3, j), 1e-5f) << j;
+}
+
+TEST(D3DVSMeshDraw, CameraFacingBonesTurnAsOneAboutTheFirst)
+{
+  // A view turned a quarter about y and 10 back; the camera's heading 90
+  // degrees, so the billboard's first row is the negated third view row.
+  KC_Matrix44 V = KC_Matrix44::Identity();
+  V(0, 0) = 0.0f, V(0, 2) = 1.0f, V(2, 0) = -1.0f, V(2, 2) = 0.0f;
+  V(3, 2) = 10.0f;
+  KC_Matrix44 locCamera = KC_Matrix44::Identity();
+  locCamera(2, 0) = 1.0f, locCamera(2, 2) = 0.0f;
+  // Root at (3, 0, 4), one bone 2 above it, one 2 beside it along x.
+  const KC_Vector3f locBones[3] = {KC_Vector3f(3, 0, 4), KC_Vector3f(3, 2, 4), KC_Vector3f(5, 0, 4)};
+  KC_Matrix44 M[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    KC_Matrix44 W = KC_Matrix44::Identity();
+    W.SetTranslation(locBones[i]);
+    M[i] = W * V;
+  }
+  ASSERT_TRUE(KR_D3DVS_CameraFacingBones(V, locCamera, M, 3));
+  const KC_Vector3f locRoot = V.TransformPoint(locBones[0]);
+  const KC_Vector3f V1(V(1, 0), V(1, 1), V(1, 2)), V2(V(2, 0), V(2, 1), V(2, 2));
+  const KC_Vector3f locExpected[3] = {locRoot, locRoot + V1 * 2.0f, locRoot - V2 * 2.0f};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_NEAR(locExpected[i][j], M[i](3, j), 1e-5f) << "bone " << i << " axis " << j;
+  // Every bone takes the billboard's rotation (the bones have none of their own).
+  const KC_Matrix44 B = KR_D3DVS_CameraFacingMatrix(V, locCamera, V, KC_Matrix44::Identity(), false);
+  for (int i = 0; i < 3; ++i)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(B(r, c), M[i](r, c), 1e-5f) << i << " " << r << c;
+  // A view that cannot be inverted leaves the matrices as they are.
+  KC_Matrix44 locFlat = KC_Matrix44::Identity();
+  locFlat(1, 1) = 0.0f;
+  KC_Matrix44 N = M[1];
+  EXPECT_FALSE(KR_D3DVS_CameraFacingBones(locFlat, locCamera, &N, 1));
+  EXPECT_EQ(0, memcmp(&N, &M[1], sizeof(N)));
 }
