@@ -145,7 +145,12 @@ public:
     myLetterboxBarFraction = aBarFraction;
   }
   bool BeginExtraView(bool aWorldWasRenderedFlag);
+  // Draws the world seen by the extra camera on the extra screen, without
+  // post effects and shadows; between BeginExtraView and EndExtraView.
+  void RenderExtraView();
   void EndExtraView();
+  // While set, RenderExtraView draws nothing.
+  void SetExtraViewSuppressed(bool anOnFlag) { myExtraViewSuppressedFlag = anOnFlag; }
   bool Create3DViewTexture();
   void FadeIn(uint32_t aColor, float aTime, uint8_t aLayer, int anId);
   void FadeOut(float aTime, int anId);
@@ -156,6 +161,12 @@ public:
   // Null (and an error) for a name that is neither ".bik" nor ".movie";
   // the movie layer gives no backdrop here.
   void* SetMovieBackdrop(const char* aFileName, const char* aSubtitleFileName);
+  // On: the teaser as the full-screen movie (the backdrop stays); off: no
+  // full-screen movie. The movie layer starts none without a decoder.
+  void SetTeaserMovie(bool anOnFlag);
+  bool HasFullScreenMovie() const { return myFullScreenMovie != nullptr; }
+  bool HasMovieBackdrop() const { return myMovieBackdrop != nullptr; }
+  static const char* const ourTeaserMovieName;
   KR_Camera& GetMainCamera() { return myMainCamera; }
   KR_Camera& GetExtraCamera() { return myExtraCamera; }
   int GetScreenWidth() const { return myScreenWidth; }
@@ -276,6 +287,18 @@ public:
   static void DrawLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor, float aWidth);
   void DrawCameraFacingLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor0,
                             uint32_t aColor1, bool anOnTopFlag);
+  // One line of DrawCameraFacingLines.
+  struct DebugLine
+  {
+    KC_Vector3f myFrom;
+    KC_Vector3f myTo;
+    float myWidth;
+    uint32_t myColor0;
+    uint32_t myColor1;
+  };
+  // The lines in order, giving the vertices and batches of one
+  // DrawCameraFacingLine per line: for overlays of many lines.
+  void DrawCameraFacingLines(const DebugLine* someLines, int aCount, bool anOnTopFlag);
   void DrawQuad(const KC_Vector3f& aP0, const KC_Vector3f& aP1, const KC_Vector3f& aP2, const KC_Vector3f& aP3,
                 uint32_t aColor, bool anOnTopFlag);
   void DrawLineOnGround(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor,
@@ -407,6 +430,15 @@ protected:
   int myExtraViewPortHeight;
   bool myExtraViewWasActiveFlag;
   KR_Camera myExtraCamera;
+  int myExtraScreen = -1;
+  int myExtraViewMegamapMode = 1;
+  bool myExtraViewSuppressedFlag = false;
+  bool myGuiDrawerMovedFlag = false;
+  // Objects of the movie layer; none is made without a decoder.
+  void* myMovieBackdrop = nullptr;
+  void* myFullScreenMovie = nullptr;
+  void PlaceExtraCamera(int aWidth, int aHeight);
+  void* StartMovie(const char* aFileName, const char* aSubtitleFileName);
   bool myViewportChangedFlag;
   bool myInExtraViewFlag;
   bool myInMiniViewFlag;

@@ -57,6 +57,36 @@ namespace
     return anOut;
   }
 
+  // The quad of a camera-facing line, its side along cross(forward, segment)
+  // at half the width, and its twelve indices (both windings).
+  inline void locFacingLine(SY3D_DebugVertex* someVertices, uint16_t* someIndices, uint16_t aBase,
+                            const KC_Vector3f& aForward, const KC_Vector3f& aFrom, const KC_Vector3f& aTo,
+                            float aWidth, uint32_t aColor0, uint32_t aColor1)
+  {
+    KC_Vector3f s = aForward.Cross(aTo - aFrom);
+    const float locLength2 = s.Length2();
+    s = locLength2 > 0.0f ? s * (aWidth * 0.5f / sqrtf(locLength2)) : KC_Vector3f(0.0f, 0.0f, 0.0f);
+    someVertices[0] = {aFrom.x - s.x, aFrom.y - s.y, aFrom.z - s.z, aColor0, 0.0f, 0.0f};
+    someVertices[1] = {aFrom.x + s.x, aFrom.y + s.y, aFrom.z + s.z, aColor0, 0.0f, 1.0f};
+    someVertices[2] = {aTo.x + s.x, aTo.y + s.y, aTo.z + s.z, aColor1, 1.0f, 1.0f};
+    someVertices[3] = {aTo.x - s.x, aTo.y - s.y, aTo.z - s.z, aColor1, 1.0f, 0.0f};
+    // The quads (0, 1, 2, 3) and (3, 2, 1, 0).
+    const uint16_t b = aBase;
+    const uint16_t locIndices[12] = {b,
+                                     uint16_t(b + 1),
+                                     uint16_t(b + 2),
+                                     b,
+                                     uint16_t(b + 2),
+                                     uint16_t(b + 3),
+                                     uint16_t(b + 3),
+                                     uint16_t(b + 2),
+                                     uint16_t(b + 1),
+                                     uint16_t(b + 3),
+                                     uint16_t(b + 1),
+                                     b};
+    memcpy(someIndices, locIndices, sizeof(locIndices));
+  }
+
   // Per level of a ground line: segments per unit of length and height above ground.
   const float locGroundThresholds[5] = {30.0f, 60.0f, 120.0f, 200.0f, 320.0f};
   const float locGroundDensity[6] = {2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 6.0f, 1.0f / 9.0f, 1.0f / 18.0f, 1.0f / 24.0f};
@@ -287,15 +317,42 @@ void SY3D_Render::DrawCameraFacingLine(const KC_Vector3f& aFrom, const KC_Vector
     return;
   const KC_Vector3f locForward(myMainCamera.myMatrix.myM[2][0], myMainCamera.myMatrix.myM[2][1],
                                myMainCamera.myMatrix.myM[2][2]);
-  KC_Vector3f locSide = locForward.Cross(aTo - aFrom);
-  const float locLength2 = locSide.Length2();
-  locSide = locLength2 > 0.0f ? locSide * (aWidth * 0.5f / sqrtf(locLength2)) : KC_Vector3f(0.0f, 0.0f, 0.0f);
-  locVertex(locVertices[0], aFrom - locSide, aColor0, 0.0f, 0.0f);
-  locVertex(locVertices[1], aFrom + locSide, aColor0, 0.0f, 1.0f);
-  locVertex(locVertices[2], aTo + locSide, aColor1, 1.0f, 1.0f);
-  locVertex(locVertices[3], aTo - locSide, aColor1, 1.0f, 0.0f);
-  locIndices = locQuad(locIndices, locBase, 0, 1, 2, 3);
-  locQuad(locIndices, locBase, 3, 2, 1, 0);
+  locFacingLine(locVertices, locIndices, locBase, locForward, aFrom, aTo, aWidth, aColor0, aColor1);
+}
+
+void SY3D_Render::DrawCameraFacingLines(const DebugLine* someLines, int aCount, bool anOnTopFlag)
+{
+  const KC_Vector3f locForward(myMainCamera.myMatrix.myM[2][0], myMainCamera.myMatrix.myM[2][1],
+                               myMainCamera.myMatrix.myM[2][2]);
+  const KC_GrowingArray<SY3D_DebugBatch*>& locQueue = anOnTopFlag ? myOnTopBatches : myDepthBatches;
+  const int& locLast = anOnTopFlag ? myLastOnTopBatch : myLastDepthBatch;
+  int i = 0;
+  while (i < aCount)
+  {
+    // The first line of a stretch finds its batch as a single line would;
+    // the lines after it that still fit go into that same batch, as single
+    // calls would put them (the batch filled last, the line surface).
+    SY3D_DebugVertex* locVertices;
+    uint16_t* locIndices;
+    uint16_t locBase;
+    if (!TakeDebugRoom(&locVertices, 4, &locIndices, 12, &locBase, anOnTopFlag))
+      return;
+    SY3D_DebugBatch* locBatch = locQueue[locLast];
+    const uint32_t locRoomVertices = (SY3D_DebugBatch::MAX_VERTICES - locBatch->myNumVertices) / 4;
+    const uint32_t locRoomIndices = (SY3D_DebugBatch::MAX_INDICES - 1 - locBatch->myNumIndices) / 12;
+    uint32_t locMore = locRoomVertices < locRoomIndices ? locRoomVertices : locRoomIndices;
+    if (locMore > uint32_t(aCount - i - 1))
+      locMore = uint32_t(aCount - i - 1);
+    locBatch->myNumVertices += 4 * locMore;
+    locBatch->myNumIndices += 12 * locMore;
+    for (uint32_t k = 0; k <= locMore; ++k)
+    {
+      const DebugLine& l = someLines[i + int(k)];
+      locFacingLine(locVertices + 4 * k, locIndices + 12 * k, uint16_t(locBase + 4 * k), locForward, l.myFrom, l.myTo,
+                    l.myWidth, l.myColor0, l.myColor1);
+    }
+    i += int(locMore) + 1;
+  }
 }
 
 void SY3D_Render::DrawQuad(const KC_Vector3f& aP0, const KC_Vector3f& aP1, const KC_Vector3f& aP2,

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -166,4 +169,152 @@ TEST_F(DebugDraw, BoxesAndFlushDrawOneCallPerBatch)
   myRender->RenderDebugBatches();
   EXPECT_EQ(0u, Vertices());
   EXPECT_EQ(1, myRender->GetNumDebugBatches(false));
+}
+
+namespace
+{
+  // The other surface of the line fixture's ground line.
+  KR_SurfaceInstance* const locOtherSurface = reinterpret_cast<KR_SurfaceInstance*>(uintptr_t(0x1000));
+
+  // FNV-1a over every used vertex and index of both queues, with the counts
+  // and whether each batch holds the default surface (not the other one).
+  uint64_t locHashBatches(const SY3D_Render& aRender)
+  {
+    uint64_t locHash = 1469598103934665603ull;
+    auto locMix = [&locHash](const void* someBytes, size_t aSize) {
+      const unsigned char* p = static_cast<const unsigned char*>(someBytes);
+      for (size_t i = 0; i < aSize; ++i)
+        locHash = (locHash ^ p[i]) * 1099511628211ull;
+    };
+    for (bool locOnTop : {false, true})
+      for (int i = 0; i < aRender.GetNumDebugBatches(locOnTop); ++i)
+      {
+        const SY3D_DebugBatch& b = aRender.GetDebugBatch(locOnTop, i);
+        const uint32_t locHead[3] = {b.myNumVertices, b.myNumIndices, b.mySurface != locOtherSurface ? 1u : 0u};
+        locMix(locHead, sizeof(locHead));
+        locMix(b.myVertices, b.myNumVertices * sizeof(SY3D_DebugVertex));
+        locMix(b.myIndices, b.myNumIndices * sizeof(uint16_t));
+      }
+    return locHash;
+  }
+
+  // Lines of every kind: zero length, along the view, long and short, two
+  // colours, on top and not, enough of them to fill several batches, with a
+  // ground line of another surface between them. Each line goes to aLine
+  // with its queue; aGroundLine is called where the ground line goes.
+  template <class LineSink, class GroundSink>
+  void locLineFixture(SY3D_Render& aRender, LineSink aLine, GroundSink aGroundLine)
+  {
+    KR_Camera& locCamera = aRender.GetMainCamera();
+    locCamera.myMatrix.myM[2][0] = 0.0f;
+    locCamera.myMatrix.myM[2][1] = -0.70710677f;
+    locCamera.myMatrix.myM[2][2] = 0.70710677f;
+    typedef SY3D_Render::DebugLine L;
+    const std::pair<L, bool> locRows[] = {
+        {{KC_Vector3f(0, 0, 0), KC_Vector3f(1, 0, 0), 0.2f, 0xFFFF0000, 0xFFFF0000}, false},
+        {{KC_Vector3f(5, 5, 5), KC_Vector3f(5, 5, 5), 1.0f, 0xFF00FF00, 0xFF0000FF}, false},
+        {{KC_Vector3f(0, 0, 0), KC_Vector3f(0, -7, 7), 3.0f, 0x80FFFFFF, 0x80000000}, true},
+        {{KC_Vector3f(-1e4f, 3.25f, 17.5f), KC_Vector3f(1e4f, -2.5f, -0.125f), 0.01f, 0x01020304, 0x05060708}, false},
+        {{KC_Vector3f(0.1f, 0.2f, 0.3f), KC_Vector3f(0.4f, 0.5f, 0.7f), 12.5f, 0xFFFFFFFF, 0}, true},
+    };
+    for (const std::pair<L, bool>& r : locRows)
+      aLine(r.first, r.second);
+    for (int i = 0; i < 1500; ++i)
+    {
+      const KC_Vector3f a(float(i % 37) * 0.75f, float(i % 5), float(i / 37) * 1.5f);
+      const KC_Vector3f b(a.x + 1.0f + float(i % 3), a.y + 0.5f, a.z - float(i % 7) * 0.25f);
+      aLine(L{a, b, 0.1f + float(i % 4) * 0.05f, 0xFF000000u | uint32_t(i), 0xFF00FF00}, i % 11 == 0);
+      if (i == 700)
+        aGroundLine();
+    }
+  }
+
+  void locGroundLineOfAnotherSurface(SY3D_Render& aRender)
+  {
+    aRender.DrawLineOnGround(KC_Vector3f(10, 0, 0), KC_Vector3f(0, 0, 0), 1.0f, 0xFFFFFFFF, false, locOtherSurface,
+                             false);
+  }
+
+  void locDrawLineFixture(SY3D_Render& aRender)
+  {
+    locLineFixture(
+        aRender,
+        [&aRender](const SY3D_Render::DebugLine& l, bool anOnTop) {
+          aRender.DrawCameraFacingLine(l.myFrom, l.myTo, l.myWidth, l.myColor0, l.myColor1, anOnTop);
+        },
+        [&aRender]() { locGroundLineOfAnotherSurface(aRender); });
+  }
+
+  // The same lines through the bulk entry: each stretch of one queue in one call.
+  void locDrawLineFixtureInBulk(SY3D_Render& aRender)
+  {
+    std::vector<SY3D_Render::DebugLine> locRun;
+    bool locRunOnTop = false;
+    auto locFlush = [&]() {
+      aRender.DrawCameraFacingLines(locRun.data(), int(locRun.size()), locRunOnTop);
+      locRun.clear();
+    };
+    locLineFixture(
+        aRender,
+        [&](const SY3D_Render::DebugLine& l, bool anOnTop) {
+          if (!locRun.empty() && anOnTop != locRunOnTop)
+            locFlush();
+          locRunOnTop = anOnTop;
+          locRun.push_back(l);
+        },
+        [&]() {
+          locFlush();
+          locGroundLineOfAnotherSurface(aRender);
+        });
+    locFlush();
+  }
+}
+
+namespace
+{
+  // The fixture's bytes under both rounding modes the program runs in: to
+  // nearest, and towards zero once a renderer has set the device's mode.
+  struct GoldenRow
+  {
+    int myRounding;
+    uint64_t myHash;
+  };
+  const GoldenRow locGolden[] = {{FE_TONEAREST, 0xd48720ed05cddb45ull}, {FE_TOWARDZERO, 0x8c5d71fa89f2303dull}};
+
+  struct RoundingMode
+  {
+    explicit RoundingMode(int aMode) : myOld(fegetround()) { fesetround(aMode); }
+    ~RoundingMode() { fesetround(myOld); }
+    int myOld;
+  };
+}
+
+TEST_F(DebugDraw, CameraFacingLinesMatchTheirGoldenBytes)
+{
+  for (const GoldenRow& r : locGolden)
+  {
+    RoundingMode locMode(r.myRounding);
+    myRender->ClearDebugBatches();
+    locDrawLineFixture(*myRender);
+    EXPECT_EQ(4, myRender->GetNumDebugBatches(false));
+    EXPECT_EQ(r.myHash, locHashBatches(*myRender)) << r.myRounding << " " << std::hex << locHashBatches(*myRender);
+  }
+}
+
+TEST_F(DebugDraw, BulkCameraFacingLinesGiveTheSameBytes)
+{
+  for (const GoldenRow& r : locGolden)
+  {
+    RoundingMode locMode(r.myRounding);
+    myRender->ClearDebugBatches();
+    locDrawLineFixtureInBulk(*myRender);
+    EXPECT_EQ(r.myHash, locHashBatches(*myRender)) << r.myRounding << " " << std::hex << locHashBatches(*myRender);
+  }
+  // An empty list draws nothing; another frame reuses the batches.
+  const int locBatches = myRender->GetNumDebugBatches(false);
+  myRender->ClearDebugBatches();
+  myRender->DrawCameraFacingLines(nullptr, 0, false);
+  EXPECT_EQ(0u, Vertices());
+  locDrawLineFixtureInBulk(*myRender);
+  EXPECT_EQ(locBatches, myRender->GetNumDebugBatches(false));
 }
