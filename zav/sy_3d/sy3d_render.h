@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class KC_Matrix33;
 class KC_Matrix44;
 class KG_GuiDrawer;
 class KR_Bitmap;
@@ -303,8 +304,21 @@ public:
                 uint32_t aColor, bool anOnTopFlag);
   void DrawLineOnGround(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor,
                         bool anOnTopFlag, KR_SurfaceInstance* aSurface, bool aKeepTextureAspectFlag);
+  // A flat arrow in the plane of the two vectors: the forward vector spans
+  // it to its tip, the side vector is the head's half-width.
+  void DrawArrow(const KC_Vector3f& anOrigin, const KC_Vector3f& aForward, const KC_Vector3f& aSide, float aBaseHalfWidth,
+                 float aShaftEndHalfWidth, float aShaftLength, float aHeadStart, uint32_t aColor, bool anOnTopFlag);
+  // Four L-shaped brackets with a raised lip at the corners of the x and z
+  // extents of an oriented box; on the ground every flat point lies 0.25
+  // above the terrain.
+  void DrawCornerBrackets(const KC_Vector3f& aCentre, const KC_Matrix33& anOrientation, const KC_Vector3f& anExtents,
+                          float aThickness, uint32_t aColor);
+  void DrawCornerBracketsOnGround(const KC_Vector3f& aCentre, const KC_Matrix33& anOrientation,
+                                  const KC_Vector3f& anExtents, float aThickness, uint32_t aColor);
   void DrawCircle(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor, int aSegments,
                   bool aPlainColorFlag);
+  void DrawCircleOnGround(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor,
+                          int aSegments, bool aPlainColorFlag);
   void DrawSphere(float anX, float aY, float aZ, float aRadius, uint32_t aColor, bool aDoubleSidedFlag);
   void DrawAABox(const KC_Vector3f& aMin, const KC_Vector3f& aMax, uint32_t aColor, bool aDoubleSidedFlag);
   void DrawBox(const KC_Matrix44& aWorld, const KC_Vector3f& aHalfExtents, uint32_t aColor, bool aDoubleSidedFlag);
@@ -376,6 +390,10 @@ protected:
   // The batch each queue filled last (-1 none).
   // Room in the batch filled last when it has some for the line surface,
   // else AllocDebugGeometry's search: the fast path of the many small shapes.
+  void DrawCornerBracketsAt(const KC_Vector3f& aCentre, const KC_Matrix33& anOrientation,
+                            const KC_Vector3f& anExtents, float aThickness, uint32_t aColor, bool anOnGroundFlag);
+  void DrawCircleAt(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor, int aSegments,
+                    bool aPlainColorFlag, bool anOnGroundFlag);
   inline bool TakeDebugRoom(SY3D_DebugVertex** aVerticesOut, uint32_t aNumVertices, uint16_t** anIndicesOut,
                             uint16_t aNumIndices, uint16_t* aBaseVertexOut, bool anOnTopFlag);
   int myLastDepthBatch;

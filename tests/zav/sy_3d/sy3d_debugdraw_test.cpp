@@ -4,6 +4,7 @@
 // batch.
 #include "sy3d_render.h"
 
+#include "kc_matrix33.h"
 #include "kr_render.h"
 #include "kr_renderdummy.h"
 #include "kr_rendersettings.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -317,4 +319,85 @@ TEST_F(DebugDraw, BulkCameraFacingLinesGiveTheSameBytes)
   EXPECT_EQ(0u, Vertices());
   locDrawLineFixtureInBulk(*myRender);
   EXPECT_EQ(locBatches, myRender->GetNumDebugBatches(false));
+}
+
+TEST_F(DebugDraw, ArrowBracketsAndCirclesOnTheGround)
+{
+  PlaceCamera(0.0f, 50.0f, 0.0f);
+  struct Row
+  {
+    const char* myWhat;
+    std::function<void(SY3D_Render&)> myDraw;
+    uint32_t myVertices, myIndices;
+  };
+  KC_Matrix33 locTurn = KC_Matrix33::Identity();
+  const Row locRows[] = {
+      {"arrow", [](SY3D_Render& r) {
+         r.DrawArrow(KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 10), KC_Vector3f(2, 0, 0), 0.25f, 0.2f, 0.6f, 0.5f,
+                     0xFFFFFFFF, false);
+       }, 7, 15},
+      {"brackets", [&](SY3D_Render& r) { r.DrawCornerBrackets(KC_Vector3f(0, 5, 0), locTurn, KC_Vector3f(4, 1, 2), 0.5f, 0xFF00FF00); },
+       36, 96},
+      {"brackets on the ground", [&](SY3D_Render& r) {
+         r.DrawCornerBracketsOnGround(KC_Vector3f(0, 5, 0), locTurn, KC_Vector3f(4, 1, 2), 0.5f, 0xFF00FF00);
+       }, 36, 96},
+      // Seen from its centre (counted as 80 away) a large disc takes the most segments on the ground: 120.
+      {"disc on the ground", [](SY3D_Render& r) { r.DrawCircleOnGround(0, 50, 0, 100, 0, 0xFFFFFFFF, 0, true); }, 121, 360},
+      {"disc", [](SY3D_Render& r) { r.DrawCircle(0, 50, 0, 100, 0, 0xFFFFFFFF, 0, true); }, 33, 96},
+      {"ring on the ground", [](SY3D_Render& r) { r.DrawCircleOnGround(0, 7, 0, 10, 2, 0xFFFFFFFF, 8, true); }, 32, 96},
+  };
+  for (const Row& r : locRows)
+  {
+    myRender->ClearDebugBatches();
+    r.myDraw(*myRender);
+    EXPECT_EQ(r.myVertices, Vertices()) << r.myWhat;
+    EXPECT_EQ(r.myIndices, Indices()) << r.myWhat;
+  }
+  auto V = [this](int i) { return myRender->GetDebugBatch(false, 0).myVertices[i]; };
+  auto I = [this](int i) { return myRender->GetDebugBatch(false, 0).myIndices[i]; };
+  // The arrow: tip at the forward vector's end, head start at half of it, one unit of side across.
+  myRender->ClearDebugBatches();
+  locRows[0].myDraw(*myRender);
+  EXPECT_FLOAT_EQ(10.0f, V(6).z);
+  EXPECT_FLOAT_EQ(-2.0f, V(4).x);
+  EXPECT_FLOAT_EQ(5.0f, V(4).z);
+  EXPECT_FLOAT_EQ(0.4f, V(3).x);
+  EXPECT_FLOAT_EQ(6.0f, V(3).z);
+  const uint16_t locArrow[15] = {0, 1, 3, 3, 2, 0, 2, 6, 4, 3, 6, 2, 5, 6, 3};
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(locArrow[i], I(i)) << i;
+  // The brackets: corner 0 outer point, inner point and lip; corner 1 mirrored in x.
+  myRender->ClearDebugBatches();
+  locRows[1].myDraw(*myRender);
+  EXPECT_FLOAT_EQ(4.5f, V(0).x);
+  EXPECT_FLOAT_EQ(2.5f, V(0).z);
+  EXPECT_FLOAT_EQ(4.0f, V(3).x);
+  EXPECT_FLOAT_EQ(2.0f, V(3).z);
+  EXPECT_FLOAT_EQ(5.5f, V(7).y);
+  EXPECT_FLOAT_EQ(-4.5f, V(9).x);
+  EXPECT_FLOAT_EQ(-2.5f, V(18).z);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_FLOAT_EQ(i == 0 || i == 3 || i == 7 ? 0.5f : 1.0f, V(i).v) << i;
+  EXPECT_EQ(1, I(0));
+  EXPECT_EQ(9 + 1, I(24));
+  // On the ground the flat points lie 0.25 above it and the lip the thickness higher.
+  myRender->ClearDebugBatches();
+  locRows[2].myDraw(*myRender);
+  for (int i = 0; i < 36; ++i)
+    EXPECT_FLOAT_EQ(i % 9 < 6 ? 0.25f : 0.75f, V(i).y) << i;
+  // A ring on the ground: lifted by its half width (at least 0.6), the upright band around the flat one.
+  myRender->ClearDebugBatches();
+  locRows[5].myDraw(*myRender);
+  EXPECT_FLOAT_EQ(2.0f, V(0).y);
+  EXPECT_FLOAT_EQ(2.0f, V(1).y);
+  EXPECT_FLOAT_EQ(0.0f, V(2).y);
+  EXPECT_FLOAT_EQ(4.0f, V(3).y);
+  myRender->ClearDebugBatches();
+  myRender->DrawCircleOnGround(0, 7, 0, 10, 0.3f, 0xFFFFFFFF, 8, true);
+  EXPECT_FLOAT_EQ(0.6f, V(0).y);
+  // A disc on the ground: the rim on the terrain plus 0.6, the centre at the given height.
+  myRender->ClearDebugBatches();
+  myRender->DrawCircleOnGround(0, 7, 0, 10, 0, 0xFFFFFFFF, 8, true);
+  EXPECT_FLOAT_EQ(7.0f, V(0).y);
+  EXPECT_FLOAT_EQ(0.6f, V(1).y);
 }
