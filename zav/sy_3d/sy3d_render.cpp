@@ -625,17 +625,29 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     myWorld->ClearFrameLists();
   else
     myWorld->Render();
-  RenderDebugBatches();
+  {
+    SY3D_FrameMarker locMarker("Render world space lines");
+    RenderDebugBatches();
+  }
   RenderOverlays();
-  RenderFades(0);
+  // A full-screen movie covers the fades and the GUI.
+  if (!myFullScreenMovie)
+    RenderFades(0);
   if (myGuiDrawer)
   {
-    myGuiDrawer->Render();
-    ++myGuiDrawCount;
+    SY3D_FrameMarker locMarker("Render gui drawer");
+    if (myFullScreenMovie)
+      myGuiDrawer->DiscardQueued();
+    else
+    {
+      myGuiDrawer->Render();
+      ++myGuiDrawCount;
+    }
   }
   if (myPauseMode)
     myPauseMode->PostRender();
-  RenderFades(1);
+  if (!myFullScreenMovie)
+    RenderFades(1);
   RenderScreenBitmaps();
   RenderDebugTexture();
   RenderMemoryState();

@@ -175,7 +175,7 @@ void SY3D_Render::RenderExtraView()
     myWorld->Render();
   if (myGuiDrawer)
   {
-    KC_DEBUG("Render gui drawer");
+    SY3D_FrameMarker locMarker("Render gui drawer");
     myGuiDrawer->Render();
   }
   if (myOptions)
