@@ -323,12 +323,22 @@ TEST_F(ReflectionFrameTest, SunlitAndLightPassesUseTheStencilOnlyWithShadows)
   {
     myHooks.myShadowStrength = r.myShadowStrength;
     myHooks.myPassStencils.clear();
+    myHooks.myPassFogs.clear();
+    myWorld->myFogApplyInFirstPass = true;
+    myWorld->myViewFogInThisPass = false;
     myWorld->Render();
     // The sunlit pass is the first with pass 0; the light pass has pass 1.
     const Sy3dMarkerRender::Stencil* locSunlit = nullptr;
     const Sy3dMarkerRender::Stencil* locLights = nullptr;
-    for (const auto& p : myHooks.myPassStencils)
+    ASSERT_EQ(myHooks.myPassStencils.size(), myHooks.myPassFogs.size());
+    for (size_t i = 0; i < myHooks.myPassStencils.size(); ++i)
     {
+      const auto& p = myHooks.myPassStencils[i];
+      // With shadows "Fog.ApplyInFirstPass" forces the fog on in both passes.
+      if ((p.first == 0 && !locSunlit) || (p.first == 1 && !locLights))
+      {
+        EXPECT_EQ(r.myShadows, bool(myHooks.myPassFogs[i])) << p.first;
+      }
       if (p.first == 0 && !locSunlit)
         locSunlit = &p.second;
       if (p.first == 1 && !locLights)
@@ -349,5 +359,6 @@ TEST_F(ReflectionFrameTest, SunlitAndLightPassesUseTheStencilOnlyWithShadows)
     else
       EXPECT_FALSE(locLights);
     EXPECT_FALSE(myEnv->Render()->myStencil.myOn) << r.myShadows;
+    EXPECT_FALSE(myWorld->myViewFogInThisPass) << r.myShadows;
   }
 }

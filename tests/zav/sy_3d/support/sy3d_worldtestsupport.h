@@ -81,7 +81,9 @@ public:
   {
     myPassStencils.push_back({aPass, Sy3dMarkerRender::Get() ? Sy3dMarkerRender::Get()->myStencil
                                                              : Sy3dMarkerRender::Stencil{false, 0, 0}});
+    myPassFogs.push_back(PassFogOf(aWorld));
   }
+  static bool PassFogOf(const SY3D_World& aWorld);
   void UpdateViewFog(KR_View& aView) override {}
   bool CreateMoodManager(const Zek* aMoodSetup) override
   {
@@ -115,6 +117,7 @@ public:
   std::vector<std::string> myCameraEffects;
   int myEnvironmentUpdates = 0;
   std::vector<std::pair<int, Sy3dMarkerRender::Stencil>> myPassStencils;
+  std::vector<bool> myPassFogs;
 };
 
 // A flat 513 x 513 height map (10 units high) as the game-common map, the
