@@ -41,6 +41,32 @@ static void BM_DebugLinesBatchedAndFlushed(benchmark::State& aState)
 }
 BENCHMARK(BM_DebugLinesBatchedAndFlushed)->Unit(benchmark::kMillisecond);
 
+// The same lines through the bulk entry, the list of lines built in the
+// frame as an overlay would.
+static void BM_DebugLinesBulkBatchedAndFlushed(benchmark::State& aState)
+{
+  KR_RenderSettings locSettings;
+  locSettings.myWidth = 320;
+  locSettings.myHeight = 240;
+  KR_RenderDummy::Create(locSettings);
+  SY3D_Render* locRender = new SY3D_Render();
+  KR_Camera& locCamera = locRender->GetMainCamera();
+  locCamera.myMatrix.myM[2][0] = 0.0f;
+  locCamera.myMatrix.myM[2][1] = -0.7f;
+  locCamera.myMatrix.myM[2][2] = 0.7f;
+  std::vector<SY3D_Render::DebugLine> locLines(locNumLines);
+  for (auto locUnused : aState)
+  {
+    for (int i = 0; i < locNumLines; ++i)
+      locLines[size_t(i)] = {locFrom(i), locTo(i), 0.2f, 0xFFFF0000, 0xFFFF0000};
+    locRender->DrawCameraFacingLines(locLines.data(), locNumLines, false);
+    locRender->RenderDebugBatches();
+  }
+  aState.SetItemsProcessed(int64_t(aState.iterations()) * locNumLines);
+  delete locRender;
+}
+BENCHMARK(BM_DebugLinesBulkBatchedAndFlushed)->Unit(benchmark::kMillisecond);
+
 static void BM_DebugLinesPlainLoop(benchmark::State& aState)
 {
   std::vector<SY3D_DebugVertex> locVertices(size_t(locNumLines) * 4);

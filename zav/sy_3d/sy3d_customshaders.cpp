@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <xmmintrin.h>
 
 // ---- Process-wide state ----------------------------------------------------------------------------
 
@@ -279,16 +280,24 @@ void SY3D_GetY_VShader::FollowGround(const KR_Mesh& aMesh, const SY3D_MeshRange&
   const bool locFresh = !locEntry;
   if (!locFresh)
   {
-    // A hit: the stored heights, no terrain query; one tight loop.
+    // A hit: the stored heights, no terrain query; one tight loop that
+    // works out x and z side by side, each in the same order of operations
+    // as above, so that the positions are the same to the bit.
     const float* locHeights = locEntry->myHeights;
+    const __m128 c0 = _mm_setr_ps(m00, m02, 0.0f, 0.0f);
+    const __m128 c1 = _mm_setr_ps(m10, m12, 0.0f, 0.0f);
+    const __m128 c2 = _mm_setr_ps(m20, m22, 0.0f, 0.0f);
+    const __m128 c3 = _mm_setr_ps(m30, m32, 0.0f, 0.0f);
     for (int i = 0; i < n; ++i)
     {
       float* p = locPosition(i);
-      float x, z;
-      locWorldXZ(p, x, z);
-      p[0] = x;
+      const __m128 t = _mm_add_ps(
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(p[0]), c0), _mm_mul_ps(_mm_set1_ps(p[1]), c1)),
+                     _mm_mul_ps(_mm_set1_ps(p[2]), c2)),
+          c3);
+      p[0] = _mm_cvtss_f32(t);
       p[1] = locHeights[i];
-      p[2] = z;
+      p[2] = _mm_cvtss_f32(_mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
     }
     return;
   }

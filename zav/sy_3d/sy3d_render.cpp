@@ -4,6 +4,7 @@
 #include "kc_debug.h"
 #include "kg_guidrawer.h"
 #include "ki_time.h"
+#include "kr_batchcounters.h"
 #include "kr_error.h"
 #include "kr_render.h"
 #include "kr_renderd3d10.h"
@@ -602,6 +603,8 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     locTweaker->Update();
   if (myPauseMode)
     myPauseMode->PreRender();
+  // The batch counters the console shows are those of one frame.
+  KR_BatchCounters::Reset();
   if (!locRender->BeginDraw(true))
   {
     ClearDebugBatches();
@@ -611,7 +614,8 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     return;
   }
   const KR_Rect locScreen = {0, 0, myScreenWidth, myScreenHeight};
-  const bool locWorldDrawn = aRenderWorldFlag && myWorld && !aClearOnlyFlag;
+  // A movie backdrop or a full-screen movie takes the world's place.
+  const bool locWorldDrawn = aRenderWorldFlag && myWorld && !aClearOnlyFlag && !myMovieBackdrop && !myFullScreenMovie;
   if (!locWorldDrawn)
   {
     locRender->Clear(&locScreen, 7, 0, 1.0f, 127);
@@ -621,17 +625,29 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     myWorld->ClearFrameLists();
   else
     myWorld->Render();
-  RenderDebugBatches();
+  {
+    SY3D_FrameMarker locMarker("Render world space lines");
+    RenderDebugBatches();
+  }
   RenderOverlays();
-  RenderFades(0);
+  // A full-screen movie covers the fades and the GUI.
+  if (!myFullScreenMovie)
+    RenderFades(0);
   if (myGuiDrawer)
   {
-    myGuiDrawer->Render();
-    ++myGuiDrawCount;
+    SY3D_FrameMarker locMarker("Render gui drawer");
+    if (myFullScreenMovie)
+      myGuiDrawer->DiscardQueued();
+    else
+    {
+      myGuiDrawer->Render();
+      ++myGuiDrawCount;
+    }
   }
   if (myPauseMode)
     myPauseMode->PostRender();
-  RenderFades(1);
+  if (!myFullScreenMovie)
+    RenderFades(1);
   RenderScreenBitmaps();
   RenderDebugTexture();
   RenderMemoryState();
@@ -640,7 +656,10 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
   if (locTweaker)
     locTweaker->Render();
   if (BeginExtraView(locWorldDrawn))
+  {
+    RenderExtraView();
     EndExtraView();
+  }
   locRender->EndDraw();
   CheckVideoMemory();
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class KC_Matrix33;
 class KC_Matrix44;
 class KG_GuiDrawer;
 class KR_Bitmap;
@@ -145,7 +146,12 @@ public:
     myLetterboxBarFraction = aBarFraction;
   }
   bool BeginExtraView(bool aWorldWasRenderedFlag);
+  // Draws the world seen by the extra camera on the extra screen, without
+  // post effects and shadows; between BeginExtraView and EndExtraView.
+  void RenderExtraView();
   void EndExtraView();
+  // While set, RenderExtraView draws nothing.
+  void SetExtraViewSuppressed(bool anOnFlag) { myExtraViewSuppressedFlag = anOnFlag; }
   bool Create3DViewTexture();
   void FadeIn(uint32_t aColor, float aTime, uint8_t aLayer, int anId);
   void FadeOut(float aTime, int anId);
@@ -156,6 +162,12 @@ public:
   // Null (and an error) for a name that is neither ".bik" nor ".movie";
   // the movie layer gives no backdrop here.
   void* SetMovieBackdrop(const char* aFileName, const char* aSubtitleFileName);
+  // On: the teaser as the full-screen movie (the backdrop stays); off: no
+  // full-screen movie. The movie layer starts none without a decoder.
+  void SetTeaserMovie(bool anOnFlag);
+  bool HasFullScreenMovie() const { return myFullScreenMovie != nullptr; }
+  bool HasMovieBackdrop() const { return myMovieBackdrop != nullptr; }
+  static const char* const ourTeaserMovieName;
   KR_Camera& GetMainCamera() { return myMainCamera; }
   KR_Camera& GetExtraCamera() { return myExtraCamera; }
   int GetScreenWidth() const { return myScreenWidth; }
@@ -276,12 +288,37 @@ public:
   static void DrawLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor, float aWidth);
   void DrawCameraFacingLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor0,
                             uint32_t aColor1, bool anOnTopFlag);
+  // One line of DrawCameraFacingLines.
+  struct DebugLine
+  {
+    KC_Vector3f myFrom;
+    KC_Vector3f myTo;
+    float myWidth;
+    uint32_t myColor0;
+    uint32_t myColor1;
+  };
+  // The lines in order, giving the vertices and batches of one
+  // DrawCameraFacingLine per line: for overlays of many lines.
+  void DrawCameraFacingLines(const DebugLine* someLines, int aCount, bool anOnTopFlag);
   void DrawQuad(const KC_Vector3f& aP0, const KC_Vector3f& aP1, const KC_Vector3f& aP2, const KC_Vector3f& aP3,
                 uint32_t aColor, bool anOnTopFlag);
   void DrawLineOnGround(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor,
                         bool anOnTopFlag, KR_SurfaceInstance* aSurface, bool aKeepTextureAspectFlag);
+  // A flat arrow in the plane of the two vectors: the forward vector spans
+  // it to its tip, the side vector is the head's half-width.
+  void DrawArrow(const KC_Vector3f& anOrigin, const KC_Vector3f& aForward, const KC_Vector3f& aSide, float aBaseHalfWidth,
+                 float aShaftEndHalfWidth, float aShaftLength, float aHeadStart, uint32_t aColor, bool anOnTopFlag);
+  // Four L-shaped brackets with a raised lip at the corners of the x and z
+  // extents of an oriented box; on the ground every flat point lies 0.25
+  // above the terrain.
+  void DrawCornerBrackets(const KC_Vector3f& aCentre, const KC_Matrix33& anOrientation, const KC_Vector3f& anExtents,
+                          float aThickness, uint32_t aColor);
+  void DrawCornerBracketsOnGround(const KC_Vector3f& aCentre, const KC_Matrix33& anOrientation,
+                                  const KC_Vector3f& anExtents, float aThickness, uint32_t aColor);
   void DrawCircle(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor, int aSegments,
                   bool aPlainColorFlag);
+  void DrawCircleOnGround(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor,
+                          int aSegments, bool aPlainColorFlag);
   void DrawSphere(float anX, float aY, float aZ, float aRadius, uint32_t aColor, bool aDoubleSidedFlag);
   void DrawAABox(const KC_Vector3f& aMin, const KC_Vector3f& aMax, uint32_t aColor, bool aDoubleSidedFlag);
   void DrawBox(const KC_Matrix44& aWorld, const KC_Vector3f& aHalfExtents, uint32_t aColor, bool aDoubleSidedFlag);
@@ -353,6 +390,10 @@ protected:
   // The batch each queue filled last (-1 none).
   // Room in the batch filled last when it has some for the line surface,
   // else AllocDebugGeometry's search: the fast path of the many small shapes.
+  void DrawCornerBracketsAt(const KC_Vector3f& aCentre, const KC_Matrix33& anOrientation,
+                            const KC_Vector3f& anExtents, float aThickness, uint32_t aColor, bool anOnGroundFlag);
+  void DrawCircleAt(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor, int aSegments,
+                    bool aPlainColorFlag, bool anOnGroundFlag);
   inline bool TakeDebugRoom(SY3D_DebugVertex** aVerticesOut, uint32_t aNumVertices, uint16_t** anIndicesOut,
                             uint16_t aNumIndices, uint16_t* aBaseVertexOut, bool anOnTopFlag);
   int myLastDepthBatch;
@@ -407,6 +448,15 @@ protected:
   int myExtraViewPortHeight;
   bool myExtraViewWasActiveFlag;
   KR_Camera myExtraCamera;
+  int myExtraScreen = -1;
+  int myExtraViewMegamapMode = 1;
+  bool myExtraViewSuppressedFlag = false;
+  bool myGuiDrawerMovedFlag = false;
+  // Objects of the movie layer; none is made without a decoder.
+  void* myMovieBackdrop = nullptr;
+  void* myFullScreenMovie = nullptr;
+  void PlaceExtraCamera(int aWidth, int aHeight);
+  void* StartMovie(const char* aFileName, const char* aSubtitleFileName);
   bool myViewportChangedFlag;
   bool myInExtraViewFlag;
   bool myInMiniViewFlag;

@@ -22,6 +22,7 @@
 #include "sy3d_console.h"
 #include "sy3d_environment.h"
 #include "sy3d_hardwaretests.h"
+#include "sy3d_renderstats.h"
 #include "sy3d_world.h"
 #include "sy3d_worldcommands.h"
 #include "syco_missioninfo.h"
@@ -670,19 +671,19 @@ void SY3D_Render::RegisterConsoleNames()
   v.myRenderType = KR_Render::ourRenderType;
   typedef SY3D_Console C;
   C::AddCommand("DumpKRBListToFile", &locDumpModelList, 0, nullptr);
-  C::AddCommand("Dump_meshes", &locUnavailable, 0, nullptr);
-  C::AddCommand("Dump_textures", &locUnavailable, 0, nullptr);
+  C::AddCommand("Dump_meshes", &SY3D_RenderStats::DumpMeshes, 0, nullptr);
+  C::AddCommand("Dump_textures", &SY3D_RenderStats::DumpTextures, 0, nullptr);
   C::AddCommand("ReloadAllModels", &locReloadAllModels, 0, nullptr);
   C::AddCommand("ReloadPEs", &locReloadPEs, 0, nullptr);
   C::AddCommand("RenderCubemap", &locRenderCubemap, 0, nullptr);
   C::AddCommand("SetUnitScale", &locSetUnitScale, 0, nullptr);
-  C::AddCommand("tempmemstats", &locUnavailable, 0, nullptr);
+  C::AddCommand("tempmemstats", &SY3D_RenderStats::TempMemStats, 0, nullptr);
   C::AddCommand("SY3DStopFade", &locStopFade, 0, nullptr);
   C::AddCommand("Wireframe", &locWireframe, 0, nullptr);
   C::AddBoolVariable("WireframeOverlay", &myWireframeOverlayFlag, 3);
   C::AddBoolVariable("MemTest", &myMemTestFlag, 3);
-  C::AddCommand("Stats_MemTrackWriteSummary", &locUnavailable, 0, nullptr);
-  C::AddCommand("Stats_ModelVertexUsage", &locUnavailable, 0, nullptr);
+  C::AddCommand("Stats_MemTrackWriteSummary", &SY3D_RenderStats::MemTrackWriteSummary, 0, nullptr);
+  C::AddCommand("Stats_ModelVertexUsage", &SY3D_RenderStats::ModelVertexUsage, 0, nullptr);
   C::AddCommand("SY3DVersion", &locSY3DVersion, 0, nullptr);
   for (const char* locName : {"3dstats", "KR_NumConstUploads", "3dstats2"})
     C::AddCommand(locName, &locUnavailable, 0, nullptr);
@@ -700,7 +701,7 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("CameraPos", &locCameraPos, 0, nullptr);
   C::AddCommand("CameraFov", &locCameraFov, 0, nullptr);
   C::AddCommand("CameraHeading", &locCameraHeading, 0, nullptr);
-  C::AddCommand("KR_Resize", &locUnavailable, 0, nullptr);
+  C::AddCommand("KR_Resize", &SY3D_RenderStats::Resize, 0, nullptr);
   C::AddCommand("ReloadAllSurfaces", &locReloadAllSurfaces, 0, nullptr);
   C::AddCommand("ReloadAllTextures", &locReloadAllTextures, 0, nullptr);
   C::AddCommand("ReloadSurface", &locReloadSurface, 1, nullptr);
@@ -711,11 +712,11 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("Bloom.Demo", &locBloomDemo, 0, nullptr);
   C::AddCommand("Bloom.Test", &locBloomTest, 0, nullptr);
   C::AddCommand("RoadStats", &SY3D_WorldCommands::RoadStats, 0, nullptr);
-  C::AddCommand("MiscFXMemoryStats", &locUnavailable, 0, nullptr);
+  C::AddCommand("MiscFXMemoryStats", &SY3D_RenderStats::MiscFXMemoryStats, 0, nullptr);
   C::AddCommand("SY3DCycleTransparencyAA", &locCycleTransparencyAA, 0, nullptr);
-  C::AddCommand("KR_BatchingStats", &locUnavailable, 0, nullptr);
+  C::AddCommand("KR_BatchingStats", &SY3D_RenderStats::BatchingStats, 0, nullptr);
   C::AddCommand("KR_Settings", &locKRSettings, 0, nullptr);
-  C::AddCommand("KR_InternalBufferSizes", &locUnavailable, 0, nullptr);
+  C::AddCommand("KR_InternalBufferSizes", &SY3D_RenderStats::InternalBufferSizes, 0, nullptr);
   C::AddCommand("KR_VRAMStats", &locVRAMStats, 0, nullptr);
   C::AddBoolVariable("KR_VRAMWarning", &myVRAMWarningFlag, 3);
   C::AddUIntVariable("KR_GPUSyncFrame", &v.myGPUSyncFrame, 3);

@@ -4,6 +4,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_matrix33.h"
 #include "kc_matrix44.h"
 #include "kr_render.h"
 #include "kr_renderstates.h"
@@ -55,6 +56,44 @@ namespace
       *anOut++ = uint16_t(aBase + a);
     }
     return anOut;
+  }
+
+  // The quad of a camera-facing line, its side along cross(forward, segment)
+  // at half the width, and its twelve indices (both windings).
+  inline void locFacingLine(SY3D_DebugVertex* someVertices, uint16_t* someIndices, uint16_t aBase,
+                            const KC_Vector3f& aForward, const KC_Vector3f& aFrom, const KC_Vector3f& aTo,
+                            float aWidth, uint32_t aColor0, uint32_t aColor1)
+  {
+    KC_Vector3f s = aForward.Cross(aTo - aFrom);
+    const float locLength2 = s.Length2();
+    s = locLength2 > 0.0f ? s * (aWidth * 0.5f / sqrtf(locLength2)) : KC_Vector3f(0.0f, 0.0f, 0.0f);
+    someVertices[0] = {aFrom.x - s.x, aFrom.y - s.y, aFrom.z - s.z, aColor0, 0.0f, 0.0f};
+    someVertices[1] = {aFrom.x + s.x, aFrom.y + s.y, aFrom.z + s.z, aColor0, 0.0f, 1.0f};
+    someVertices[2] = {aTo.x + s.x, aTo.y + s.y, aTo.z + s.z, aColor1, 1.0f, 1.0f};
+    someVertices[3] = {aTo.x - s.x, aTo.y - s.y, aTo.z - s.z, aColor1, 1.0f, 0.0f};
+    // The quads (0, 1, 2, 3) and (3, 2, 1, 0).
+    const uint16_t b = aBase;
+    const uint16_t locIndices[12] = {b,
+                                     uint16_t(b + 1),
+                                     uint16_t(b + 2),
+                                     b,
+                                     uint16_t(b + 2),
+                                     uint16_t(b + 3),
+                                     uint16_t(b + 3),
+                                     uint16_t(b + 2),
+                                     uint16_t(b + 1),
+                                     uint16_t(b + 3),
+                                     uint16_t(b + 1),
+                                     b};
+    memcpy(someIndices, locIndices, sizeof(locIndices));
+  }
+
+  // The terrain's height there (water and GetY objects included), or the
+  // given height without a map.
+  float locGround(float anX, float aZ, float aDefault)
+  {
+    float locHeight = aDefault;
+    return SY3D_Render::GetGroundHeight(anX, aZ, &locHeight) ? locHeight : aDefault;
   }
 
   // Per level of a ground line: segments per unit of length and height above ground.
@@ -287,15 +326,42 @@ void SY3D_Render::DrawCameraFacingLine(const KC_Vector3f& aFrom, const KC_Vector
     return;
   const KC_Vector3f locForward(myMainCamera.myMatrix.myM[2][0], myMainCamera.myMatrix.myM[2][1],
                                myMainCamera.myMatrix.myM[2][2]);
-  KC_Vector3f locSide = locForward.Cross(aTo - aFrom);
-  const float locLength2 = locSide.Length2();
-  locSide = locLength2 > 0.0f ? locSide * (aWidth * 0.5f / sqrtf(locLength2)) : KC_Vector3f(0.0f, 0.0f, 0.0f);
-  locVertex(locVertices[0], aFrom - locSide, aColor0, 0.0f, 0.0f);
-  locVertex(locVertices[1], aFrom + locSide, aColor0, 0.0f, 1.0f);
-  locVertex(locVertices[2], aTo + locSide, aColor1, 1.0f, 1.0f);
-  locVertex(locVertices[3], aTo - locSide, aColor1, 1.0f, 0.0f);
-  locIndices = locQuad(locIndices, locBase, 0, 1, 2, 3);
-  locQuad(locIndices, locBase, 3, 2, 1, 0);
+  locFacingLine(locVertices, locIndices, locBase, locForward, aFrom, aTo, aWidth, aColor0, aColor1);
+}
+
+void SY3D_Render::DrawCameraFacingLines(const DebugLine* someLines, int aCount, bool anOnTopFlag)
+{
+  const KC_Vector3f locForward(myMainCamera.myMatrix.myM[2][0], myMainCamera.myMatrix.myM[2][1],
+                               myMainCamera.myMatrix.myM[2][2]);
+  const KC_GrowingArray<SY3D_DebugBatch*>& locQueue = anOnTopFlag ? myOnTopBatches : myDepthBatches;
+  const int& locLast = anOnTopFlag ? myLastOnTopBatch : myLastDepthBatch;
+  int i = 0;
+  while (i < aCount)
+  {
+    // The first line of a stretch finds its batch as a single line would;
+    // the lines after it that still fit go into that same batch, as single
+    // calls would put them (the batch filled last, the line surface).
+    SY3D_DebugVertex* locVertices;
+    uint16_t* locIndices;
+    uint16_t locBase;
+    if (!TakeDebugRoom(&locVertices, 4, &locIndices, 12, &locBase, anOnTopFlag))
+      return;
+    SY3D_DebugBatch* locBatch = locQueue[locLast];
+    const uint32_t locRoomVertices = (SY3D_DebugBatch::MAX_VERTICES - locBatch->myNumVertices) / 4;
+    const uint32_t locRoomIndices = (SY3D_DebugBatch::MAX_INDICES - 1 - locBatch->myNumIndices) / 12;
+    uint32_t locMore = locRoomVertices < locRoomIndices ? locRoomVertices : locRoomIndices;
+    if (locMore > uint32_t(aCount - i - 1))
+      locMore = uint32_t(aCount - i - 1);
+    locBatch->myNumVertices += 4 * locMore;
+    locBatch->myNumIndices += 12 * locMore;
+    for (uint32_t k = 0; k <= locMore; ++k)
+    {
+      const DebugLine& l = someLines[i + int(k)];
+      locFacingLine(locVertices + 4 * k, locIndices + 12 * k, uint16_t(locBase + 4 * k), locForward, l.myFrom, l.myTo,
+                    l.myWidth, l.myColor0, l.myColor1);
+    }
+    i += int(locMore) + 1;
+  }
 }
 
 void SY3D_Render::DrawQuad(const KC_Vector3f& aP0, const KC_Vector3f& aP1, const KC_Vector3f& aP2,
@@ -311,6 +377,82 @@ void SY3D_Render::DrawQuad(const KC_Vector3f& aP0, const KC_Vector3f& aP1, const
     locVertex(locVertices[i], *locPoints[i], aColor, 0.5f, 0.5f);
   locIndices = locQuad(locIndices, locBase, 0, 1, 2, 3);
   locQuad(locIndices, locBase, 3, 2, 1, 0);
+}
+
+void SY3D_Render::DrawArrow(const KC_Vector3f& anOrigin, const KC_Vector3f& aForward, const KC_Vector3f& aSide,
+                            float aBaseHalfWidth, float aShaftEndHalfWidth, float aShaftLength, float aHeadStart,
+                            uint32_t aColor, bool anOnTopFlag)
+{
+  SY3D_DebugVertex* locVertices;
+  uint16_t* locIndices;
+  uint16_t locBase;
+  if (!TakeDebugRoom(&locVertices, 7, &locIndices, 15, &locBase, anOnTopFlag))
+    return;
+  // (across, along): the point origin + along forward + across side.
+  const float locPoints[7][2] = {{-aBaseHalfWidth, 0.0f},
+                                 {aBaseHalfWidth, 0.0f},
+                                 {-aShaftEndHalfWidth, aShaftLength},
+                                 {aShaftEndHalfWidth, aShaftLength},
+                                 {-1.0f, aHeadStart},
+                                 {1.0f, aHeadStart},
+                                 {0.0f, 1.0f}};
+  for (int i = 0; i < 7; ++i)
+    locVertex(locVertices[i], anOrigin + aForward * locPoints[i][1] + aSide * locPoints[i][0], aColor, 0.5f, 0.5f);
+  const int locTriangles[15] = {0, 1, 3, 3, 2, 0, 2, 6, 4, 3, 6, 2, 5, 6, 3};
+  for (int i = 0; i < 15; ++i)
+    locIndices[i] = uint16_t(locBase + locTriangles[i]);
+}
+
+void SY3D_Render::DrawCornerBrackets(const KC_Vector3f& aCentre, const KC_Matrix33& anOrientation,
+                                     const KC_Vector3f& anExtents, float aThickness, uint32_t aColor)
+{
+  DrawCornerBracketsAt(aCentre, anOrientation, anExtents, aThickness, aColor, false);
+}
+
+void SY3D_Render::DrawCornerBracketsOnGround(const KC_Vector3f& aCentre, const KC_Matrix33& anOrientation,
+                                             const KC_Vector3f& anExtents, float aThickness, uint32_t aColor)
+{
+  DrawCornerBracketsAt(aCentre, anOrientation, anExtents, aThickness, aColor, true);
+}
+
+void SY3D_Render::DrawCornerBracketsAt(const KC_Vector3f& aCentre, const KC_Matrix33& anOrientation,
+                                       const KC_Vector3f& anExtents, float aThickness, uint32_t aColor,
+                                       bool anOnGroundFlag)
+{
+  SY3D_DebugVertex* locVertices;
+  uint16_t* locIndices;
+  uint16_t locBase;
+  if (!AllocDebugGeometry(&locVertices, 36, &locIndices, 96, &locBase, false, nullptr))
+    return;
+  const KC_Vector3f X(anOrientation(0, 0), anOrientation(0, 1), anOrientation(0, 2));
+  const KC_Vector3f Y(anOrientation(1, 0), anOrientation(1, 1), anOrientation(1, 2));
+  const KC_Vector3f Z(anOrientation(2, 0), anOrientation(2, 1), anOrientation(2, 2));
+  const float hx = anExtents.x, hz = anExtents.z, g = aThickness;
+  // Per corner, along X and along Z: outer corner, arm end outside, arm end
+  // inside, inner corner, the other arm's inner and outer ends.
+  const float locFlat[6][2] = {{hx + g, hz + g}, {hx / 2, hz + g}, {hx / 2, hz}, {hx, hz}, {hx, hz / 2}, {hx + g, hz / 2}};
+  const int locTriangles[24] = {1, 3, 2, 1, 0, 3, 0, 5, 3, 5, 4, 3, 7, 6, 5, 7, 5, 0, 8, 7, 0, 8, 0, 1};
+  for (int k = 0; k < 4; ++k)
+  {
+    const float sx = (k & 1) ? -1.0f : 1.0f;
+    const float sz = (k & 2) ? -1.0f : 1.0f;
+    SY3D_DebugVertex* v = locVertices + 9 * k;
+    for (int i = 0; i < 6; ++i)
+    {
+      KC_Vector3f p = aCentre + X * (locFlat[i][0] * sx) + Z * (locFlat[i][1] * sz);
+      if (anOnGroundFlag)
+        p.y = locGround(p.x, p.z, p.y) + 0.25f;
+      locVertex(v[i], p, aColor, 0.5f, i == 0 || i == 3 ? 0.5f : 1.0f);
+    }
+    // The lip: points 5, 0 and 1 raised by the thickness (straight up on the ground).
+    const KC_Vector3f locUp = anOnGroundFlag ? KC_Vector3f(0.0f, g, 0.0f) : Y * g;
+    const int locLip[3] = {5, 0, 1};
+    for (int i = 0; i < 3; ++i)
+      locVertex(v[6 + i], KC_Vector3f(v[locLip[i]].x, v[locLip[i]].y, v[locLip[i]].z) + locUp, aColor, 0.5f,
+                i == 1 ? 0.5f : 1.0f);
+    for (int i = 0; i < 24; ++i)
+      locIndices[24 * k + i] = uint16_t(locBase + 9 * k + locTriangles[i]);
+  }
 }
 
 void SY3D_Render::DrawLineOnGround(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth, uint32_t aColor,
@@ -464,10 +606,37 @@ namespace
       someIndices += 12;
     }
   }
+
+  // A ring on the ground: the flat pair at its own ground height plus the
+  // lift, the upright pair centred on their mean, half the width each way.
+  void locLayRingOnGround(SY3D_DebugVertex* someVertices, int n, float aHalfWidth, float aLift)
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      SY3D_DebugVertex* v = someVertices + 4 * i;
+      v[0].y = locGround(v[0].x, v[0].z, v[0].y) + aLift;
+      v[1].y = locGround(v[1].x, v[1].z, v[1].y) + aLift;
+      const float locMean = 0.5f * (v[0].y + v[1].y);
+      v[2].y = locMean - aHalfWidth;
+      v[3].y = locMean + aHalfWidth;
+    }
+  }
 }
 
 void SY3D_Render::DrawCircle(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor,
                              int aSegments, bool aPlainColorFlag)
+{
+  DrawCircleAt(anX, aY, aZ, aRadius, aRingHalfWidth, aColor, aSegments, aPlainColorFlag, false);
+}
+
+void SY3D_Render::DrawCircleOnGround(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth,
+                                     uint32_t aColor, int aSegments, bool aPlainColorFlag)
+{
+  DrawCircleAt(anX, aY, aZ, aRadius, aRingHalfWidth, aColor, aSegments, aPlainColorFlag, true);
+}
+
+void SY3D_Render::DrawCircleAt(float anX, float aY, float aZ, float aRadius, float aRingHalfWidth, uint32_t aColor,
+                               int aSegments, bool aPlainColorFlag, bool anOnGroundFlag)
 {
   KC_Vector3f locCamera;
   GetCameraPosition(&locCamera);
@@ -484,7 +653,9 @@ void SY3D_Render::DrawCircle(float anX, float aY, float aZ, float aRadius, float
   }
   if (n < 0)
     n = -n;
-  n = n < 8 ? 8 : (n > 32 ? 32 : n);
+  const int locMost = anOnGroundFlag ? 120 : 32;
+  n = n < 8 ? 8 : (n > locMost ? locMost : n);
+  const float locLift = aRingHalfWidth > 0.6f ? aRingHalfWidth : 0.6f;
   SY3D_DebugVertex* locVertices;
   uint16_t* locIndices;
   uint16_t locBase;
@@ -493,6 +664,9 @@ void SY3D_Render::DrawCircle(float anX, float aY, float aZ, float aRadius, float
     if (!AllocDebugGeometry(&locVertices, uint32_t(n + 1), &locIndices, uint16_t(3 * n), &locBase, false, nullptr))
       return;
     locFillDisc(locVertices, locIndices, locBase, locCentre, aRadius, aColor, n);
+    // On the ground the rim follows the terrain; the centre keeps its height.
+    for (int i = 1; anOnGroundFlag && i <= n; ++i)
+      locVertices[i].y = locGround(locVertices[i].x, locVertices[i].z, locVertices[i].y) + locLift;
     return;
   }
   const int locDrawnSteps = locDashed ? (n + 1) / 2 : n;
@@ -501,6 +675,8 @@ void SY3D_Render::DrawCircle(float anX, float aY, float aZ, float aRadius, float
     return;
   locFillRingVertices(locVertices, locCentre, locCamera, aRadius, aRingHalfWidth, aColor, n, aPlainColorFlag);
   locFillRingIndices(locIndices, locBase, n, locDashed);
+  if (anOnGroundFlag)
+    locLayRingOnGround(locVertices, n, aRingHalfWidth, locLift);
 }
 
 void SY3D_Render::DrawSphere(float anX, float aY, float aZ, float aRadius, uint32_t aColor, bool aDoubleSidedFlag)

@@ -5,8 +5,10 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "kg_guidrawer.h"
 #include "ki_time.h"
 #include "kr_render.h"
+#include "kr_renderd3d10.h"
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
 #include "kr_view.h"
@@ -16,6 +18,7 @@
 #include "sy3d_pausemode.h"
 #include "sy3d_world.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -68,6 +71,45 @@ void SY3D_Render::UpdateViewport(float aHeightFraction, bool aMarkForExtraViewFl
     myViewportChangedFlag = true;
 }
 
+namespace
+{
+  // Only the Direct3D 10 back end has screens beside the main one.
+  bool locSelectScreen(KR_Render* aRender, int aScreen)
+  {
+    if (KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D10)
+      return static_cast<KR_RenderD3D10*>(aRender)->SelectScreen(aScreen);
+    return aScreen == 0;
+  }
+
+  // The extra screen's fixed overview: a steep view down on the map's middle.
+  const float locExtraHeading = 3.14159265f;
+  const float locExtraPitch = 1.4922565f;
+  const float locExtraFov = 1.4835299f;
+  const KC_Vector3f locExtraPosition(768.0f, 1200.0f, 883.2f);
+}
+
+void SY3D_Render::PlaceExtraCamera(int aWidth, int aHeight)
+{
+  myExtraCamera = myMainCamera;
+  // Rows: right, up, forward, position; the forward axis pitched down.
+  const float sh = sinf(locExtraHeading);
+  const float ch = cosf(locExtraHeading);
+  const float sp = sinf(locExtraPitch);
+  const float cp = cosf(locExtraPitch);
+  const KC_Vector3f locRight(ch, 0.0f, -sh);
+  const KC_Vector3f locForward(sh * cp, -sp, ch * cp);
+  const KC_Vector3f locUp = locForward.Cross(locRight);
+  const KC_Vector3f* locRows[4] = {&locRight, &locUp, &locForward, &locExtraPosition};
+  for (int r = 0; r < 4; ++r)
+  {
+    myExtraCamera.myMatrix.myM[r][0] = locRows[r]->x;
+    myExtraCamera.myMatrix.myM[r][1] = locRows[r]->y;
+    myExtraCamera.myMatrix.myM[r][2] = locRows[r]->z;
+  }
+  myExtraCamera.myFov = locExtraFov;
+  myExtraCamera.SetViewport(0, 0, aWidth, aHeight, -1.0f);
+}
+
 bool SY3D_Render::BeginExtraView(bool aWorldWasRenderedFlag)
 {
   KR_Render* locRender = KR_Render::GetInstance();
@@ -78,20 +120,22 @@ bool SY3D_Render::BeginExtraView(bool aWorldWasRenderedFlag)
     {
       const int locW = myExtraViewPortWidth ? myExtraViewPortWidth : myScreenWidth;
       const int locH = myExtraViewPortHeight ? myExtraViewPortHeight : myScreenHeight;
-      const int locScreen = locRender->CreateExtraScreen(locW, locH);
-      if (locScreen < 0)
+      myGuiDrawerMovedFlag = locW != myScreenWidth || locH != myScreenHeight;
+      myExtraScreen = locRender->CreateExtraScreen(locW, locH);
+      if (myExtraScreen < 0)
       {
         // The UI layer shows this as a message box where a display exists.
         KC_ERROR("Creating extra screen failed");
         myExtraViewPortFlag = false;
         return false;
       }
-      myExtraCamera = myMainCamera;
-      myExtraCamera.SetViewport(0, 0, locW, locH, -1.0f);
+      PlaceExtraCamera(locW, locH);
+      myExtraViewMegamapMode = 1;
       myExtraViewWasActiveFlag = true;
     }
-    if (!locRender->BeginScene())
+    if (!locSelectScreen(locRender, myExtraScreen) || !locRender->BeginScene())
     {
+      locSelectScreen(locRender, 0);
       myExtraViewWasActiveFlag = false;
       return false;
     }
@@ -101,10 +145,47 @@ bool SY3D_Render::BeginExtraView(bool aWorldWasRenderedFlag)
   }
   if (myExtraViewWasActiveFlag && locRender)
   {
-    locRender->ReleaseScreen(1);
+    locRender->ReleaseScreen(myExtraScreen);
     myExtraViewWasActiveFlag = false;
   }
   return false;
+}
+
+void SY3D_Render::RenderExtraView()
+{
+  KC_ASSERT(myExtraViewWasActiveFlag);
+  KC_ASSERT(myInExtraViewFlag);
+  if (myExtraViewSuppressedFlag || !myExtraViewWasActiveFlag || !myInExtraViewFlag)
+    return;
+  // No post effects and no shadows on the overview.
+  const bool locPostFX = myOptions ? myOptions->myPostFXFlag : false;
+  if (myOptions)
+    myOptions->myPostFXFlag = false;
+  const bool locShadows = myWorld ? myWorld->myShadowsEnable : false;
+  const bool locMegamap = myWorld ? myWorld->myMegamapMode : false;
+  if (myWorld)
+  {
+    myWorld->myShadowsEnable = false;
+    myWorld->SetCamera(myExtraCamera);
+    myWorld->myMegamapMode = myExtraViewMegamapMode != 0;
+  }
+  if (myGuiDrawerMovedFlag && myGuiDrawer)
+    myGuiDrawer->Resize(true);
+  if (myWorld)
+    myWorld->Render();
+  if (myGuiDrawer)
+  {
+    SY3D_FrameMarker locMarker("Render gui drawer");
+    myGuiDrawer->Render();
+  }
+  if (myOptions)
+    myOptions->myPostFXFlag = locPostFX;
+  if (myWorld)
+  {
+    myWorld->myShadowsEnable = locShadows;
+    myWorld->myMegamapMode = locMegamap;
+    myWorld->SetCamera(myMainCamera);
+  }
 }
 
 void SY3D_Render::EndExtraView()
@@ -112,8 +193,13 @@ void SY3D_Render::EndExtraView()
   KC_ASSERT(myExtraViewWasActiveFlag && myInExtraViewFlag);
   myInExtraViewFlag = false;
   myInMiniViewFlag = false;
-  if (KR_Render::GetInstance())
-    KR_Render::GetInstance()->EndScene();
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return;
+  locRender->EndScene();
+  locSelectScreen(locRender, 0);
+  if (myGuiDrawerMovedFlag && myGuiDrawer)
+    myGuiDrawer->Resize(true);
 }
 
 // ---- Fades ------------------------------------------------------------------------------
@@ -230,16 +316,32 @@ void SY3D_Render::DrawFade(const Fade& aFade)
   }
 }
 
-void* SY3D_Render::SetMovieBackdrop(const char* aFileName, const char* aSubtitleFileName)
+void* SY3D_Render::StartMovie(const char* aFileName, const char* aSubtitleFileName)
 {
   const char* locName = aFileName ? aFileName : "";
   const size_t locLength = strlen(locName);
   if ((locLength >= 5 && KC_EndsWithNoCase(locName, ".bik")) || (locLength > 6 && KC_EndsWithNoCase(locName, ".movie")))
   {
     // The movie layer reports no movie without a decoder.
-    KC_DEBUG("No movie backdrop for \"%s\": no movie decoder", locName);
+    KC_DEBUG("No movie for \"%s\": no movie decoder", locName);
     return nullptr;
   }
-  KC_ERROR("No movie backdrop for \"%s\": the name ends neither in \".bik\" nor in \".movie\"", locName);
+  KC_ERROR("No movie for \"%s\": the name ends neither in \".bik\" nor in \".movie\"", locName);
   return nullptr;
+}
+
+void* SY3D_Render::SetMovieBackdrop(const char* aFileName, const char* aSubtitleFileName)
+{
+  myMovieBackdrop = StartMovie(aFileName, aSubtitleFileName);
+  return myMovieBackdrop;
+}
+
+const char* const SY3D_Render::ourTeaserMovieName = "TeaserTrailer - Master English.bik";
+
+void SY3D_Render::SetTeaserMovie(bool anOnFlag)
+{
+  // Nothing is ever started without a decoder, so there is nothing to free.
+  myFullScreenMovie = nullptr;
+  if (anOnFlag)
+    myFullScreenMovie = StartMovie(ourTeaserMovieName, nullptr);
 }

@@ -13,6 +13,8 @@
 #include "kr_mainobject.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
+#include "kr_renderstates.h"
+#include "kr_rendertypes.h"
 #include "kr_scene.h"
 #include "kr_texture.h"
 #include "kr_view.h"
@@ -116,6 +118,44 @@ namespace
     }
     in.mySunOverbright = aWorld.mySunOverbrightFactor;
     in.myCellSize = aWorld.myCellSizeX;
+  }
+}
+
+namespace
+{
+  // The render-state record of the sunlit and the light passes: defaults,
+  // with the stencil test on the given function and reference.
+  void locApplyStencilRecord(bool aStencilFlag, int aFunction, int aReference, uint32_t aMask)
+  {
+    KR_RenderStates s;
+    s.myStencilEnable = aStencilFlag;
+    if (aStencilFlag)
+    {
+      s.myStencilFunction = aFunction;
+      s.myStencilReference = aReference;
+    }
+    KR_Render::GetInstance()->ApplyRenderStates(s, aMask);
+  }
+
+  // The view's fog switched on for one pass when asked, and back afterwards.
+  class PassFog
+  {
+  public:
+    PassFog(bool& aFlag, bool aForceFlag) : myFlag(aFlag), mySaved(aFlag) { myFlag = myFlag || aForceFlag; }
+    ~PassFog() { myFlag = mySaved; }
+    PassFog(const PassFog&) = delete;
+    PassFog& operator=(const PassFog&) = delete;
+
+  private:
+    bool& myFlag;
+    const bool mySaved;
+  };
+
+  // The groups a pass applies, with the stencil group where the record
+  // carries a stencil test to switch on or off.
+  uint32_t locStencilMask(uint32_t aMask, bool aStencilFlag)
+  {
+    return aStencilFlag ? aMask | KR_RenderStates::GROUP_STENCIL : aMask;
   }
 }
 
@@ -560,13 +600,18 @@ void SY3D_World::RenderOpaquePasses()
     locTrees->FinishForestUpdate(mySpeedTreeJob);
     CreateQueuedModels();
   }
-  // Steps 34 and 35: the sunlit pass.
-  if (myHooks)
-    myHooks->SetupPassLights(*this, 0);
+  // Steps 34 and 35: the sunlit pass; with shadows only where the stencil
+  // shows no shadow.
+  const uint32_t locSunlitMask = locStencilMask(KR_RenderStates::GROUP_BLEND, myDecisions.myShadows);
+  locApplyStencilRecord(myDecisions.myShadows, KR_COMPAREMODE_EQUAL, 1, locSunlitMask);
   {
+    const PassFog locFog(myViewFogInThisPass, myFogApplyInFirstPass && myDecisions.myShadows);
+    if (myHooks)
+      myHooks->SetupPassLights(*this, 0);
     SY3D_FrameMarker locMarker("Draw all cache objects (sunlight pass)");
     myView->SortAndDrawCacheObjects(myDecisions.myShadows ? 4u : uint32_t(-1), false);
   }
+  locApplyStencilRecord(false, KR_COMPAREMODE_ALWAYS, 0, locSunlitMask);
   // Step 36: far objects in a sunlight pass of their own.
   if (myDecisions.myFarObjectOptimisation)
   {
@@ -659,21 +704,26 @@ void SY3D_World::RenderGroundAndShadows()
     RenderTwoLayerRoads(1, false);
     RenderRoads(myDecisions.mySoftShadows);
   }
-  // Step 53: ambience and point lights, then the translucent parts.
+  // Step 53: ambience and point lights where the stencil marks shadow, then
+  // the stencil off again and the translucent parts.
   if (myDecisions.myShadows)
   {
     const KC_Vector3f locSun = locSunColor(mySunLight);
     const SYCO_Map* locMap = GetGameMap();
     const int locPassSetting = V::ourRenderUnitPropsPass;
+    locApplyStencilRecord(true, KR_COMPAREMODE_NOTEQUAL, 2, 0xFFFFFFFFu);
     if (locPassSetting == 0 || locPassSetting == 2)
       SubmitObjects(1, -5, locMap, locSun, false, false);
     SubmitExplosions(1, -5, locMap, locSun);
-    if (myHooks)
-      myHooks->SetupPassLights(*this, 1);
     {
+      const PassFog locFog(myViewFogInThisPass, myFogApplyInFirstPass);
+      if (myHooks)
+        myHooks->SetupPassLights(*this, 1);
       SY3D_FrameMarker locMarker("Draw all cache objects (ambience & point lights)");
       myView->SortAndDrawCacheObjects(uint32_t(-5), false);
     }
+    locApplyStencilRecord(false, KR_COMPAREMODE_ALWAYS, 0,
+                          locStencilMask(KR_RenderStates::GROUP_BLEND | KR_RenderStates::GROUP_DEPTH, true));
     if (locPassSetting == 0 || locPassSetting == 3)
       SubmitObjects(6, -1, locMap, locSun, false, false);
     SubmitExplosions(6, -1, locMap, locSun);

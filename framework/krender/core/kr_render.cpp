@@ -7,6 +7,7 @@
 #include "kc_stringutils.h"
 #include "kc_systempaths.h"
 #include "kf_file.h"
+#include "kr_batchcounters.h"
 #include "kr_camera.h"
 #include "kr_expvariabletable.h"
 #include "kr_mesh.h"
@@ -468,6 +469,9 @@ void KR_Render::BeginInternalDraw(bool aTexturedFlag)
   ApplyRenderStates(locStates, 0xFFFFFFEB);
 }
 
+int32_t KR_BatchCounters::ourDrawCalls = 0;
+int32_t KR_BatchCounters::ourPrimitives = 0;
+
 bool KR_Render::PreparePrimitivesIndexed(const KR_PrimitiveBatch& aBatch)
 {
   myBatchDrawType = aBatch.myDrawType;
@@ -479,6 +483,8 @@ bool KR_Render::PreparePrimitivesIndexed(const KR_PrimitiveBatch& aBatch)
 
 void KR_Render::DrawPreparedPrimitivesIndexed()
 {
+  ++KR_BatchCounters::ourDrawCalls;
+  KR_BatchCounters::ourPrimitives += myBatchPrimitiveCount;
   DrawDynamicIndexedVertexBuffer(myBatchDrawType, myBatchVertexCount, myBatchPrimitiveCount, myBatchVertexCount);
 }
 
@@ -491,6 +497,8 @@ bool KR_Render::PreparePrimitives(int aDrawType, int aCount, int aVertexSize, co
 
 void KR_Render::DrawPreparedPrimitives()
 {
+  ++KR_BatchCounters::ourDrawCalls;
+  KR_BatchCounters::ourPrimitives += KR_GetPrimitiveCount(myBatchDrawType, myBatchVertexCount, 0);
   DrawDynamicVertexBuffer(myBatchDrawType, myBatchVertexCount);
 }
 

@@ -371,6 +371,9 @@ private:
   // the cube in its own device data, the later faces fill its slices.
   bool AddCubeFace(KR_Texture* aTexture, const uint8_t* aLevel);
   bool SaveTextureAsDds(KR_Texture* aTexture, const char* aPath);
+  // Level 0 as the picture format of the name's extension, through the
+  // image factory; 32 bits with alpha kept, else 24.
+  bool SaveTextureAsPicture(KR_Texture* aTexture, const char* aPath, bool aKeepAlphaFlag);
   void UnbindTextureEverywhere(KR_Texture* aTexture);
   void GetTargetSize(int* aWidthOut, int* aHeightOut) const;
   void ClearRectByDrawing(const KR_Rect& aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil);

@@ -9,6 +9,7 @@
 #include "kc_debug.h"
 #include "kc_growingarray.h"
 #include "kc_image.h"
+#include "kc_imagefactory.h"
 #include "kc_string.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
@@ -17,6 +18,7 @@
 #include "kr_texture.h"
 #include "kr_texturepool.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -812,8 +814,17 @@ bool KR_RenderD3D10::SaveTexture(KR_Texture* aTexture, const char* aPath, int an
     return false;
   if (KC_EndsWithNoCase(aPath, ".dds"))
     return SaveTextureAsDds(aTexture, aPath);
-  // The layer writes BMP and JPG pictures of plain 32-bit textures.
+  // The layer writes BMP and JPG pictures of plain 32-bit textures; any
+  // other picture format the image factory knows by the name goes through
+  // an uncompressed copy of level 0; a name it does not know gets a DDS.
   const bool locJpeg = KC_EndsWithNoCase(aPath, ".jpg") || KC_EndsWithNoCase(aPath, ".jpeg");
+  if (!locJpeg && !KC_EndsWithNoCase(aPath, ".bmp"))
+  {
+    KC_ImageFactory* locFactory = KC_ImageFactory::GetInstance();
+    if (!locFactory || !locFactory->FindSaver(aPath))
+      return SaveTextureAsDds(aTexture, aPath);
+    return SaveTextureAsPicture(aTexture, aPath, anArg1 != 0);
+  }
   std::string locError;
   if (!GPU_SaveTextureToFile(ourDevice, locData->myTexture, aPath, locJpeg ? 90 : 0, &locError))
   {
@@ -821,6 +832,20 @@ bool KR_RenderD3D10::SaveTexture(KR_Texture* aTexture, const char* aPath, int an
     return false;
   }
   return true;
+}
+
+bool KR_RenderD3D10::SaveTextureAsPicture(KR_Texture* aTexture, const char* aPath, bool aKeepAlphaFlag)
+{
+  char locCopy[1024];
+  snprintf(locCopy, sizeof(locCopy), "%s.save.dds", aPath);
+  KC_Image* locImage = SaveTextureAsDds(aTexture, locCopy) ? KC_Image::Load(locCopy) : nullptr;
+  remove(locCopy);
+  KC_ImageFactory* locFactory = KC_ImageFactory::GetInstance();
+  const bool locOk = locImage && locFactory && locFactory->Save(aPath, *locImage, aKeepAlphaFlag ? 32 : 24);
+  delete locImage;
+  if (!locOk)
+    KC_ERROR("TECHTEAM: Texture %s was not saved to %s", aTexture->GetName(), aPath);
+  return locOk;
 }
 
 bool KR_RenderD3D10::SaveTextureAsDds(KR_Texture* aTexture, const char* aPath)

@@ -1,23 +1,35 @@
 // The 3D console facade, the tweak panel and the front end's console names:
 // "quit" asks the application to close, patterns with "#", dumps that cannot
 // be written fail with a reply, the sun colour, the transparency mode cycle,
-// the table's order and the key bindings in its middle.
+// the table's order and the key bindings in its middle, and the statistics
+// commands checked against the renderer's own buffers and counters.
 #include "sy3d_console.h"
 
+#include "kc_memory.h"
+#include "kr_batchcounters.h"
+#include "kr_decalmanager.h"
 #include "kr_render.h"
+#include "kr_rendersettings.h"
+#include "kr_rendertypes.h"
+#include "kr_templateobject.h"
+#include "kr_vertexbuffer.h"
 #include "sy3d_environment.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_render.h"
 #include "sy3d_tweaker.h"
+#include "sy3d_world.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -216,4 +228,222 @@ TEST(ConsoleKeyBindings, RunBetweenTheMinimapCommandAndTheGroundValues)
   EXPECT_STREQ("2", locText);
   delete SY3D_Render::GetInstance();
   remove("zavkeybindings.txt");
+}
+
+namespace
+{
+  // Runs in a fresh folder, so that the dumps' fixed names land there.
+  struct InFolder
+  {
+    InFolder() : myOld(std::filesystem::current_path()) { std::filesystem::current_path(myDir.Path()); }
+    ~InFolder() { std::filesystem::current_path(myOld); }
+    ZavTempDir myDir;
+    std::filesystem::path myOld;
+  };
+
+  std::vector<std::string> locLines(const std::string& aText, const char* anEnd)
+  {
+    std::vector<std::string> locOut;
+    size_t locStart = 0;
+    for (size_t p; (p = aText.find(anEnd, locStart)) != std::string::npos; locStart = p + strlen(anEnd))
+      locOut.push_back(aText.substr(locStart, p - locStart));
+    EXPECT_EQ(aText.size(), locStart) << "text after the last line end";
+    return locOut;
+  }
+}
+
+TEST_F(Console, MeshDumpAndBufferSizesAgreeWithTheRenderersBuffers)
+{
+  InFolder locFolder;
+  // One buffer of the dump's own making beside the renderer's internal ones.
+  KR_Render* locRender = KR_Render::GetInstance();
+  ASSERT_TRUE(locRender);
+  KR_VertexBuffer* locBuffer = locRender->CreateVertexBuffer(300, 32, 0, 0, 0);
+  ASSERT_TRUE(locBuffer);
+  bool locResult = false;
+  EXPECT_EQ("All meshes written to mesh_usage.txt", Run("Dump_meshes", "", &locResult));
+  EXPECT_TRUE(locResult);
+  const std::vector<std::string> l = locLines(ZavReadFile("mesh_usage.txt"), "\r\n");
+  ASSERT_GE(l.size(), 11u);
+  EXPECT_EQ("Vertex buffers", l[0]);
+  // Numbered vertex buffers add up to the total with the internal one.
+  size_t i = 1;
+  long long locSum = 0;
+  bool locOurs = false;
+  for (int n = 0; i < l.size() && l[i].rfind("INTERNAL", 0) != 0; ++i, ++n)
+  {
+    int locNumber = -1, locVerts = 0, locSize = 0;
+    long long locBytes = 0;
+    ASSERT_EQ(4, sscanf(l[i].c_str(), "%d\t(%d verts, %d vertexsize)\t%lld bytes", &locNumber, &locVerts, &locSize,
+                        &locBytes))
+        << l[i];
+    EXPECT_EQ(n, locNumber);
+    EXPECT_EQ(locBytes, (long long)locVerts * locSize);
+    locOurs = locOurs || (locVerts == 300 && locSize == 32);
+    locSum += locBytes;
+  }
+  EXPECT_TRUE(locOurs);
+  long long locInternal = -1, locTotal = -1;
+  ASSERT_EQ(1, sscanf(l[i].c_str(), "INTERNAL: %lld bytes", &locInternal)) << l[i];
+  ASSERT_EQ(1, sscanf(l[i + 1].c_str(), "Total vertexbuffer memory used: %lld", &locTotal)) << l[i + 1];
+  EXPECT_EQ(locSum + locInternal, locTotal);
+  EXPECT_EQ("", l[i + 2]);
+  EXPECT_EQ("", l[i + 3]);
+  EXPECT_EQ("Index buffers", l[i + 4]);
+  long long locIndexInternal = -1, locIndexTotal = -1, locAll = -1;
+  size_t j = i + 5;
+  long long locIndexSum = 0;
+  for (; j < l.size() && l[j].rfind("INTERNAL", 0) != 0; ++j)
+  {
+    int locNumber = -1;
+    long long locBytes = 0;
+    ASSERT_EQ(2, sscanf(l[j].c_str(), "%d\t%lld bytes", &locNumber, &locBytes)) << l[j];
+    locIndexSum += locBytes;
+  }
+  ASSERT_EQ(j + 4, l.size());
+  ASSERT_EQ(1, sscanf(l[j].c_str(), "INTERNAL: %lld bytes", &locIndexInternal)) << l[j];
+  ASSERT_EQ(1, sscanf(l[j + 1].c_str(), "Total indexbuffer memory used: %lld", &locIndexTotal)) << l[j + 1];
+  EXPECT_EQ(locIndexSum + locIndexInternal, locIndexTotal);
+  EXPECT_EQ("", l[j + 2]);
+  ASSERT_EQ(1, sscanf(l[j + 3].c_str(), "Total memory used: %lld", &locAll)) << l[j + 3];
+  EXPECT_EQ(locTotal + locIndexTotal, locAll);
+
+  // The sizes command reports the same internal buffers.
+  const std::string locSizes = Run("KR_InternalBufferSizes", "");
+  float locKb = -1.0f;
+  int locIndices = -1;
+  ASSERT_EQ(2, sscanf(locSizes.c_str(), "Internal buffer sizes: VB: %fkb, IB: %d num inds", &locKb, &locIndices))
+      << locSizes;
+  EXPECT_NEAR(double(locInternal) / 1024.0, locKb, 0.05);
+  EXPECT_EQ(locIndexInternal, 2LL * locIndices);
+  EXPECT_GT(locIndices, 0);
+
+  // A dump that cannot be written fails without a reply.
+  std::filesystem::remove("mesh_usage.txt");
+  std::filesystem::create_directory("mesh_usage.txt");
+  EXPECT_EQ("", Run("Dump_meshes", "", &locResult));
+  EXPECT_FALSE(locResult);
+  delete locBuffer;
+}
+
+TEST_F(Console, CountersOfTheTemporaryMemoryTheBatchesAndTheEffects)
+{
+  int32_t s[KC_TEMPSTAT_COUNT];
+  KC_GetTempMemoryStats(s);
+  const std::string locTemp = Run("tempmemstats", "");
+  int v[5] = {-1, -1, -1, -1, -1};
+  ASSERT_EQ(5, sscanf(locTemp.c_str(), "Saved: %d  TooBig: %d  maxEverBytes: %d  bufSizeBytes: %d currentUsage: %d",
+                      &v[0], &v[1], &v[2], &v[3], &v[4]))
+      << locTemp;
+  EXPECT_EQ(s[KC_TEMPSTAT_BUFFER_SIZE], v[3]);
+  EXPECT_GE(v[2], v[4]);
+
+  // Two prepared batches of six vertices: two draws of four triangles.
+  KR_Render* locRender = KR_Render::GetInstance();
+  KR_BatchCounters::Reset();
+  const float locVertices[6][4] = {};
+  for (int i = 0; i < 2; ++i)
+    if (locRender->PreparePrimitives(KR_DRAWTYPES_TRIANGLELIST, 6, 16, locVertices))
+      locRender->DrawPreparedPrimitives();
+  EXPECT_EQ("BatchDrawCalls: 2  Objects: 4", Run("KR_BatchingStats", ""));
+
+  // Nothing of the effects holds memory here yet; the decals report theirs.
+  const KR_DecalManager* locDecals = KR_DecalManager::GetInstance();
+  char locExpected[256];
+  snprintf(locExpected, sizeof(locExpected),
+           "MiscFXMemoryStats: SoftShadows(0.0mb) Bloom(0.0mb) Water(0.0mb) Clouds(0.00mb) "
+           "Decals(Tex(%.1fmb)Mesh(%.2fmb))",
+           locDecals ? locDecals->mySurfaceTextureBytes / 1048576.0 : 0.0,
+           locDecals ? locDecals->GetMeshMemory() / 1048576.0 : 0.0);
+  EXPECT_EQ(locExpected, Run("MiscFXMemoryStats", ""));
+}
+
+namespace
+{
+  // A front end whose world needs no map.
+  struct SummaryWorld : public SY3D_World
+  {
+    bool Init(const WorldInitParams& someParams, const Zek* aMapNode) override { return true; }
+  };
+  struct SummaryFront : public SY3D_Render
+  {
+    SY3D_World* MakeWorld() override { return new SummaryWorld(); }
+  };
+}
+
+TEST_F(Console, SummaryAndModelStatisticsFiles)
+{
+  InFolder locFolder;
+  delete SY3D_Render::GetInstance();
+  ASSERT_TRUE((new SummaryFront())->InitEngine(&myOptions, nullptr, "", "", 0));
+  struct Row
+  {
+    const char* myArguments;
+    bool myWorld;
+    const char* myReply;
+    bool myResult;
+  };
+  const Row locRows[] = {
+      {"", false, "usage: WriteMemtrackSummary _memtrack.txt", true},
+      {"_memtrack.txt", false, "not available: no world", false},
+      {"_memtrack.txt", true, "", true},
+      {"no_such_folder/_memtrack.txt", true, "couldn't open no_such_folder/_memtrack.txt", false},
+  };
+  for (const Row& r : locRows)
+  {
+    if (r.myWorld && !SY3D_Render::GetInstance()->GetWorld())
+      ASSERT_NE(nullptr, SY3D_Render::GetInstance()->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr));
+    bool locResult = !r.myResult;
+    EXPECT_EQ(r.myReply, Run("Stats_MemTrackWriteSummary", r.myArguments, &locResult)) << r.myArguments;
+    EXPECT_EQ(r.myResult, locResult) << r.myArguments;
+    if (!r.myArguments[0] || !r.myResult)
+      EXPECT_FALSE(std::filesystem::exists("_memtrack.txt") && !r.myWorld) << r.myArguments;
+  }
+  // Twenty rows of two figures in decimal commas.
+  const std::vector<std::string> l = locLines(ZavReadFile("_memtrack.txt"), "\n");
+  ASSERT_EQ(20u, l.size());
+  // Row 18 holds the decals' texture and mesh figures; nothing else of the
+  // 3D layer reports memory here yet.
+  const KR_DecalManager* locDecals = KR_DecalManager::GetInstance();
+  char locDecalRow[64];
+  snprintf(locDecalRow, sizeof(locDecalRow), "%.1f\t%.1f", locDecals ? locDecals->mySurfaceTextureBytes / 1048576.0 : 0.0,
+           locDecals ? locDecals->GetMeshMemory() / 1048576.0 : 0.0);
+  for (char* c = locDecalRow; *c; ++c)
+    *c = *c == '.' ? ',' : *c;
+  for (size_t i = 0; i < l.size(); ++i)
+    EXPECT_EQ(i == 18 ? std::string(locDecalRow) : std::string("0,0\t0,0"), l[i]) << i;
+
+  bool locResult = false;
+  EXPECT_EQ("", Run("Stats_ModelVertexUsage", "", &locResult));
+  EXPECT_TRUE(locResult);
+  KC_GrowingArray<KC_String> locNames(8, 8);
+  KR_TemplateObject::GetCachedNames(locNames);
+  const std::vector<std::string> m = locLines(ZavReadFile("_model_vertex_stats.txt"), "\n");
+  ASSERT_EQ(size_t(locNames.Count()), m.size());
+  for (int i = 0; i < locNames.Count(); ++i)
+    EXPECT_EQ(std::string(locNames[i].GetString()) + ": (todo)", m[size_t(i)]);
+  std::filesystem::remove("_model_vertex_stats.txt");
+  std::filesystem::create_directory("_model_vertex_stats.txt");
+  EXPECT_EQ("couldn't open _model_vertex_stats.txt", Run("Stats_ModelVertexUsage", "", &locResult));
+  EXPECT_FALSE(locResult);
+}
+
+TEST_F(Console, ResizeTakesPlaceAtTheSameSize)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  const int locWidth = locRender->GetSettings().myWidth;
+  const int locHeight = locRender->GetSettings().myHeight;
+  int locReloads = 0;
+  const KR_Render::ResourceCallback locCount = [](bool aReloadFlag, void* aCount) {
+    *static_cast<int*>(aCount) += aReloadFlag ? 1 : 0;
+    return true;
+  };
+  locRender->AddResourceCallback(locCount, &locReloads);
+  bool locResult = false;
+  EXPECT_EQ("", Run("KR_Resize", "", &locResult));
+  EXPECT_TRUE(locResult);
+  EXPECT_EQ(locWidth, locRender->GetSettings().myWidth);
+  EXPECT_EQ(locHeight, locRender->GetSettings().myHeight);
+  EXPECT_GE(locReloads, 1);
+  locRender->RemoveResourceCallback(locCount, &locReloads);
 }

@@ -19,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -394,4 +397,37 @@ TEST(CustomShaderDriftPoint, RunsDiagonallyAndTurnsPastItsBounds)
   KI_Time::ourCurrentTime = locSavedTime;
   KI_Time::ourElapsedTime = locSavedElapsed;
   ZA3D_Void_VShader::ResetDriftPoint();
+}
+
+TEST_F(CustomShadersTest, AHitGivesTheFreshPositionsToTheBit)
+{
+  auto locMesh = locMakeMesh(9);
+  // A turned, scaled and moved mesh, so that every product rounds.
+  KC_Matrix44 m = KC_Matrix44::Identity();
+  const float c = cosf(0.3f) * 1.7f, s = sinf(0.3f) * 1.7f;
+  m(0, 0) = c;
+  m(0, 2) = -s;
+  m(1, 0) = 0.013f;
+  m(1, 2) = -0.029f;
+  m(2, 0) = s;
+  m(2, 2) = c;
+  m(3, 0) = 123.456f;
+  m(3, 2) = 78.9f;
+  for (int locMode : {FE_TONEAREST, FE_TOWARDZERO})
+  {
+    const int locOld = fegetround();
+    fesetround(locMode);
+    myGetY->GetCache().Clear();
+    SY3D_GetY_VShader::ourEnableCache = false;
+    const std::vector<float> locPlain = Follow(*locMesh, m);
+    SY3D_GetY_VShader::ourEnableCache = true;
+    const std::vector<float> locFresh = Follow(*locMesh, m);
+    const int locQueries = SY3D_GetY_VShader::ourGroundQueries;
+    const std::vector<float> locHit = Follow(*locMesh, m);
+    fesetround(locOld);
+    EXPECT_EQ(locQueries, SY3D_GetY_VShader::ourGroundQueries) << "the second pass is a hit";
+    ASSERT_EQ(locPlain.size(), locHit.size());
+    EXPECT_EQ(0, memcmp(locPlain.data(), locFresh.data(), locPlain.size() * sizeof(float))) << locMode;
+    EXPECT_EQ(0, memcmp(locPlain.data(), locHit.data(), locPlain.size() * sizeof(float))) << locMode;
+  }
 }

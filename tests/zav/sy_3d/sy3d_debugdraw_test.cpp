@@ -4,13 +4,18 @@
 // batch.
 #include "sy3d_render.h"
 
+#include "kc_matrix33.h"
 #include "kr_render.h"
 #include "kr_renderdummy.h"
 #include "kr_rendersettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -166,4 +171,233 @@ TEST_F(DebugDraw, BoxesAndFlushDrawOneCallPerBatch)
   myRender->RenderDebugBatches();
   EXPECT_EQ(0u, Vertices());
   EXPECT_EQ(1, myRender->GetNumDebugBatches(false));
+}
+
+namespace
+{
+  // The other surface of the line fixture's ground line.
+  KR_SurfaceInstance* const locOtherSurface = reinterpret_cast<KR_SurfaceInstance*>(uintptr_t(0x1000));
+
+  // FNV-1a over every used vertex and index of both queues, with the counts
+  // and whether each batch holds the default surface (not the other one).
+  uint64_t locHashBatches(const SY3D_Render& aRender)
+  {
+    uint64_t locHash = 1469598103934665603ull;
+    auto locMix = [&locHash](const void* someBytes, size_t aSize) {
+      const unsigned char* p = static_cast<const unsigned char*>(someBytes);
+      for (size_t i = 0; i < aSize; ++i)
+        locHash = (locHash ^ p[i]) * 1099511628211ull;
+    };
+    for (bool locOnTop : {false, true})
+      for (int i = 0; i < aRender.GetNumDebugBatches(locOnTop); ++i)
+      {
+        const SY3D_DebugBatch& b = aRender.GetDebugBatch(locOnTop, i);
+        const uint32_t locHead[3] = {b.myNumVertices, b.myNumIndices, b.mySurface != locOtherSurface ? 1u : 0u};
+        locMix(locHead, sizeof(locHead));
+        locMix(b.myVertices, b.myNumVertices * sizeof(SY3D_DebugVertex));
+        locMix(b.myIndices, b.myNumIndices * sizeof(uint16_t));
+      }
+    return locHash;
+  }
+
+  // Lines of every kind: zero length, along the view, long and short, two
+  // colours, on top and not, enough of them to fill several batches, with a
+  // ground line of another surface between them. Each line goes to aLine
+  // with its queue; aGroundLine is called where the ground line goes.
+  template <class LineSink, class GroundSink>
+  void locLineFixture(SY3D_Render& aRender, LineSink aLine, GroundSink aGroundLine)
+  {
+    KR_Camera& locCamera = aRender.GetMainCamera();
+    locCamera.myMatrix.myM[2][0] = 0.0f;
+    locCamera.myMatrix.myM[2][1] = -0.70710677f;
+    locCamera.myMatrix.myM[2][2] = 0.70710677f;
+    typedef SY3D_Render::DebugLine L;
+    const std::pair<L, bool> locRows[] = {
+        {{KC_Vector3f(0, 0, 0), KC_Vector3f(1, 0, 0), 0.2f, 0xFFFF0000, 0xFFFF0000}, false},
+        {{KC_Vector3f(5, 5, 5), KC_Vector3f(5, 5, 5), 1.0f, 0xFF00FF00, 0xFF0000FF}, false},
+        {{KC_Vector3f(0, 0, 0), KC_Vector3f(0, -7, 7), 3.0f, 0x80FFFFFF, 0x80000000}, true},
+        {{KC_Vector3f(-1e4f, 3.25f, 17.5f), KC_Vector3f(1e4f, -2.5f, -0.125f), 0.01f, 0x01020304, 0x05060708}, false},
+        {{KC_Vector3f(0.1f, 0.2f, 0.3f), KC_Vector3f(0.4f, 0.5f, 0.7f), 12.5f, 0xFFFFFFFF, 0}, true},
+    };
+    for (const std::pair<L, bool>& r : locRows)
+      aLine(r.first, r.second);
+    for (int i = 0; i < 1500; ++i)
+    {
+      const KC_Vector3f a(float(i % 37) * 0.75f, float(i % 5), float(i / 37) * 1.5f);
+      const KC_Vector3f b(a.x + 1.0f + float(i % 3), a.y + 0.5f, a.z - float(i % 7) * 0.25f);
+      aLine(L{a, b, 0.1f + float(i % 4) * 0.05f, 0xFF000000u | uint32_t(i), 0xFF00FF00}, i % 11 == 0);
+      if (i == 700)
+        aGroundLine();
+    }
+  }
+
+  void locGroundLineOfAnotherSurface(SY3D_Render& aRender)
+  {
+    aRender.DrawLineOnGround(KC_Vector3f(10, 0, 0), KC_Vector3f(0, 0, 0), 1.0f, 0xFFFFFFFF, false, locOtherSurface,
+                             false);
+  }
+
+  void locDrawLineFixture(SY3D_Render& aRender)
+  {
+    locLineFixture(
+        aRender,
+        [&aRender](const SY3D_Render::DebugLine& l, bool anOnTop) {
+          aRender.DrawCameraFacingLine(l.myFrom, l.myTo, l.myWidth, l.myColor0, l.myColor1, anOnTop);
+        },
+        [&aRender]() { locGroundLineOfAnotherSurface(aRender); });
+  }
+
+  // The same lines through the bulk entry: each stretch of one queue in one call.
+  void locDrawLineFixtureInBulk(SY3D_Render& aRender)
+  {
+    std::vector<SY3D_Render::DebugLine> locRun;
+    bool locRunOnTop = false;
+    auto locFlush = [&]() {
+      aRender.DrawCameraFacingLines(locRun.data(), int(locRun.size()), locRunOnTop);
+      locRun.clear();
+    };
+    locLineFixture(
+        aRender,
+        [&](const SY3D_Render::DebugLine& l, bool anOnTop) {
+          if (!locRun.empty() && anOnTop != locRunOnTop)
+            locFlush();
+          locRunOnTop = anOnTop;
+          locRun.push_back(l);
+        },
+        [&]() {
+          locFlush();
+          locGroundLineOfAnotherSurface(aRender);
+        });
+    locFlush();
+  }
+}
+
+namespace
+{
+  // The fixture's bytes under both rounding modes the program runs in: to
+  // nearest, and towards zero once a renderer has set the device's mode.
+  struct GoldenRow
+  {
+    int myRounding;
+    uint64_t myHash;
+  };
+  const GoldenRow locGolden[] = {{FE_TONEAREST, 0xd48720ed05cddb45ull}, {FE_TOWARDZERO, 0x8c5d71fa89f2303dull}};
+
+  struct RoundingMode
+  {
+    explicit RoundingMode(int aMode) : myOld(fegetround()) { fesetround(aMode); }
+    ~RoundingMode() { fesetround(myOld); }
+    int myOld;
+  };
+}
+
+TEST_F(DebugDraw, CameraFacingLinesMatchTheirGoldenBytes)
+{
+  for (const GoldenRow& r : locGolden)
+  {
+    RoundingMode locMode(r.myRounding);
+    myRender->ClearDebugBatches();
+    locDrawLineFixture(*myRender);
+    EXPECT_EQ(4, myRender->GetNumDebugBatches(false));
+    EXPECT_EQ(r.myHash, locHashBatches(*myRender)) << r.myRounding << " " << std::hex << locHashBatches(*myRender);
+  }
+}
+
+TEST_F(DebugDraw, BulkCameraFacingLinesGiveTheSameBytes)
+{
+  for (const GoldenRow& r : locGolden)
+  {
+    RoundingMode locMode(r.myRounding);
+    myRender->ClearDebugBatches();
+    locDrawLineFixtureInBulk(*myRender);
+    EXPECT_EQ(r.myHash, locHashBatches(*myRender)) << r.myRounding << " " << std::hex << locHashBatches(*myRender);
+  }
+  // An empty list draws nothing; another frame reuses the batches.
+  const int locBatches = myRender->GetNumDebugBatches(false);
+  myRender->ClearDebugBatches();
+  myRender->DrawCameraFacingLines(nullptr, 0, false);
+  EXPECT_EQ(0u, Vertices());
+  locDrawLineFixtureInBulk(*myRender);
+  EXPECT_EQ(locBatches, myRender->GetNumDebugBatches(false));
+}
+
+TEST_F(DebugDraw, ArrowBracketsAndCirclesOnTheGround)
+{
+  PlaceCamera(0.0f, 50.0f, 0.0f);
+  struct Row
+  {
+    const char* myWhat;
+    std::function<void(SY3D_Render&)> myDraw;
+    uint32_t myVertices, myIndices;
+  };
+  KC_Matrix33 locTurn = KC_Matrix33::Identity();
+  const Row locRows[] = {
+      {"arrow", [](SY3D_Render& r) {
+         r.DrawArrow(KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 10), KC_Vector3f(2, 0, 0), 0.25f, 0.2f, 0.6f, 0.5f,
+                     0xFFFFFFFF, false);
+       }, 7, 15},
+      {"brackets", [&](SY3D_Render& r) { r.DrawCornerBrackets(KC_Vector3f(0, 5, 0), locTurn, KC_Vector3f(4, 1, 2), 0.5f, 0xFF00FF00); },
+       36, 96},
+      {"brackets on the ground", [&](SY3D_Render& r) {
+         r.DrawCornerBracketsOnGround(KC_Vector3f(0, 5, 0), locTurn, KC_Vector3f(4, 1, 2), 0.5f, 0xFF00FF00);
+       }, 36, 96},
+      // Seen from its centre (counted as 80 away) a large disc takes the most segments on the ground: 120.
+      {"disc on the ground", [](SY3D_Render& r) { r.DrawCircleOnGround(0, 50, 0, 100, 0, 0xFFFFFFFF, 0, true); }, 121, 360},
+      {"disc", [](SY3D_Render& r) { r.DrawCircle(0, 50, 0, 100, 0, 0xFFFFFFFF, 0, true); }, 33, 96},
+      {"ring on the ground", [](SY3D_Render& r) { r.DrawCircleOnGround(0, 7, 0, 10, 2, 0xFFFFFFFF, 8, true); }, 32, 96},
+  };
+  for (const Row& r : locRows)
+  {
+    myRender->ClearDebugBatches();
+    r.myDraw(*myRender);
+    EXPECT_EQ(r.myVertices, Vertices()) << r.myWhat;
+    EXPECT_EQ(r.myIndices, Indices()) << r.myWhat;
+  }
+  auto V = [this](int i) { return myRender->GetDebugBatch(false, 0).myVertices[i]; };
+  auto I = [this](int i) { return myRender->GetDebugBatch(false, 0).myIndices[i]; };
+  // The arrow: tip at the forward vector's end, head start at half of it, one unit of side across.
+  myRender->ClearDebugBatches();
+  locRows[0].myDraw(*myRender);
+  EXPECT_FLOAT_EQ(10.0f, V(6).z);
+  EXPECT_FLOAT_EQ(-2.0f, V(4).x);
+  EXPECT_FLOAT_EQ(5.0f, V(4).z);
+  EXPECT_FLOAT_EQ(0.4f, V(3).x);
+  EXPECT_FLOAT_EQ(6.0f, V(3).z);
+  const uint16_t locArrow[15] = {0, 1, 3, 3, 2, 0, 2, 6, 4, 3, 6, 2, 5, 6, 3};
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(locArrow[i], I(i)) << i;
+  // The brackets: corner 0 outer point, inner point and lip; corner 1 mirrored in x.
+  myRender->ClearDebugBatches();
+  locRows[1].myDraw(*myRender);
+  EXPECT_FLOAT_EQ(4.5f, V(0).x);
+  EXPECT_FLOAT_EQ(2.5f, V(0).z);
+  EXPECT_FLOAT_EQ(4.0f, V(3).x);
+  EXPECT_FLOAT_EQ(2.0f, V(3).z);
+  EXPECT_FLOAT_EQ(5.5f, V(7).y);
+  EXPECT_FLOAT_EQ(-4.5f, V(9).x);
+  EXPECT_FLOAT_EQ(-2.5f, V(18).z);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_FLOAT_EQ(i == 0 || i == 3 || i == 7 ? 0.5f : 1.0f, V(i).v) << i;
+  EXPECT_EQ(1, I(0));
+  EXPECT_EQ(9 + 1, I(24));
+  // On the ground the flat points lie 0.25 above it and the lip the thickness higher.
+  myRender->ClearDebugBatches();
+  locRows[2].myDraw(*myRender);
+  for (int i = 0; i < 36; ++i)
+    EXPECT_FLOAT_EQ(i % 9 < 6 ? 0.25f : 0.75f, V(i).y) << i;
+  // A ring on the ground: lifted by its half width (at least 0.6), the upright band around the flat one.
+  myRender->ClearDebugBatches();
+  locRows[5].myDraw(*myRender);
+  EXPECT_FLOAT_EQ(2.0f, V(0).y);
+  EXPECT_FLOAT_EQ(2.0f, V(1).y);
+  EXPECT_FLOAT_EQ(0.0f, V(2).y);
+  EXPECT_FLOAT_EQ(4.0f, V(3).y);
+  myRender->ClearDebugBatches();
+  myRender->DrawCircleOnGround(0, 7, 0, 10, 0.3f, 0xFFFFFFFF, 8, true);
+  EXPECT_FLOAT_EQ(0.6f, V(0).y);
+  // A disc on the ground: the rim on the terrain plus 0.6, the centre at the given height.
+  myRender->ClearDebugBatches();
+  myRender->DrawCircleOnGround(0, 7, 0, 10, 0, 0xFFFFFFFF, 8, true);
+  EXPECT_FLOAT_EQ(7.0f, V(0).y);
+  EXPECT_FLOAT_EQ(0.6f, V(1).y);
 }

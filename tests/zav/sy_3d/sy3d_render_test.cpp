@@ -1,8 +1,9 @@
 // The render front end's engine: creation on the device-less renderer, the
 // renderer type the command line asks for, the settings the options give
 // (safe mode, multisampling, frame-rate cap), LOD overrides, the screen
-// fades and the letterbox, video memory in 64 bits, and the destruction
-// order (the world goes before what it uses).
+// fades and the letterbox, video memory in 64 bits, the destruction order
+// (the world goes before what it uses), and the overview on the second
+// screen and the teaser on the recording device.
 #include "sy3d_render.h"
 
 #include "kc_commandline.h"
@@ -10,18 +11,24 @@
 #include "kr_render.h"
 #include "kr_renderfactory.h"
 #include "kr_rendersettings.h"
+#include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_world.h"
 #include "za3d_shadow.h"
+#include "kr_renderd3d10.h"
 #include "kr_renderd3d9.h"
+#include "gpu_device.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -340,4 +347,97 @@ TEST(RenderEngine, OnTheRecordingDevices)
     EXPECT_FALSE(KR_Render::GetInstance());
   }
   KR_RenderD3D9::SetCapsFileName(nullptr);
+}
+
+namespace
+{
+  // A world that notes what each of its renders saw.
+  struct ViewWorld : public SY3D_World
+  {
+    bool Init(const WorldInitParams& someParams, const Zek* aMapNode) override { return true; }
+    void SetCamera(const KR_Camera& aCamera) override { myCamera = aCamera; }
+    void Render() override
+    {
+      myRenderHeights.push_back(myCamera.myMatrix.myM[3][1]);
+      myRenderShadows.push_back(myShadowsEnable);
+    }
+    KR_Camera myCamera;
+    std::vector<float> myRenderHeights;
+    std::vector<bool> myRenderShadows;
+  };
+  struct ViewFront : public SY3D_Render
+  {
+    SY3D_World* MakeWorld() override { return myWorld = new ViewWorld(); }
+    ViewWorld* myWorld = nullptr;
+  };
+}
+
+TEST(RenderViews, ExtraViewAndTeaserOnTheRecordingDevice)
+{
+  CommandLine locCommandLine("zaved");
+  SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+  locOptions.myDualScreenFlag = true;
+  locOptions.myDualScreenWidth = 320;
+  locOptions.myDualScreenHeight = 240;
+  void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
+  ZavDebugCapture locCapture;
+  ViewFront* locRender = new ViewFront();
+  ASSERT_TRUE(locRender->InitEngine(&locOptions, locWindow, "", "", 0));
+  ASSERT_EQ(KR_Render::RENDERTYPE_D3D10, KR_Render::ourRenderType);
+  ASSERT_NE(nullptr, locRender->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr));
+  ViewWorld* locWorld = locRender->myWorld;
+  locWorld->myShadowsEnable = true;
+  GPU_Device* locDevice = static_cast<KR_RenderD3D10*>(KR_Render::GetInstance())->GetDevice();
+  // One frame: the renders of the world it made, and how often the second
+  // screen's viewport was set.
+  auto locFrame = [&](bool aMarkFlag, int* anExtraViewportsOut) {
+    locRender->UpdateViewport(1.0f, aMarkFlag);
+    locWorld->myRenderHeights.clear();
+    locWorld->myRenderShadows.clear();
+    GPU_SetCallLogging(locDevice, true);
+    locRender->Render(true, false);
+    const std::vector<std::string> locLog = *GPU_GetCallLog(locDevice);
+    GPU_SetCallLogging(locDevice, false);
+    *anExtraViewportsOut = 0;
+    for (const std::string& locLine : locLog)
+      *anExtraViewportsOut += locLine == "SetViewport 0 0 320 240" ? 1 : 0;
+    return locWorld->myRenderHeights.size();
+  };
+  // The overview is a second render of the world on the second screen, from
+  // the extra camera's fixed view, without shadows.
+  int locViewports = 0;
+  ASSERT_EQ(2u, locFrame(true, &locViewports));
+  EXPECT_GT(locViewports, 0);
+  EXPECT_EQ(0, locCapture.CountErrors("Creating extra screen failed"));
+  EXPECT_FLOAT_EQ(1200.0f, locWorld->myRenderHeights[1]);
+  EXPECT_NE(1200.0f, locWorld->myRenderHeights[0]);
+  EXPECT_EQ(std::vector<bool>({true, false}), locWorld->myRenderShadows);
+  const KR_Camera& e = locRender->GetExtraCamera();
+  EXPECT_FLOAT_EQ(768.0f, e.myMatrix.myM[3][0]);
+  EXPECT_FLOAT_EQ(883.2f, e.myMatrix.myM[3][2]);
+  EXPECT_NEAR(1.4922565, asin(-double(e.myMatrix.myM[2][1])), 1e-5);
+  EXPECT_NEAR(M_PI, fabs(atan2(double(e.myMatrix.myM[2][0]), double(e.myMatrix.myM[2][2]))), 1e-5);
+  EXPECT_FLOAT_EQ(1.4835299f, e.myFov);
+  EXPECT_EQ(320, e.myViewportWidth);
+  EXPECT_EQ(240, e.myViewportHeight);
+  // What the overview switched off comes back, and the world has the main camera again.
+  EXPECT_TRUE(locWorld->myShadowsEnable);
+  EXPECT_EQ(locOptions.myPostFXFlag, locRender->GetOptions()->myPostFXFlag);
+  EXPECT_FLOAT_EQ(locRender->GetMainCamera().myMatrix.myM[3][1], locWorld->myCamera.myMatrix.myM[3][1]);
+  // Without a viewport change the second screen goes; suppressed, the world
+  // is not drawn on it.
+  EXPECT_EQ(1u, locFrame(false, &locViewports));
+  locRender->SetExtraViewSuppressed(true);
+  EXPECT_EQ(1u, locFrame(true, &locViewports));
+  locRender->SetExtraViewSuppressed(false);
+  EXPECT_EQ(2u, locFrame(true, &locViewports));
+
+  // The teaser needs a movie decoder: none here, so the world keeps drawing.
+  locRender->SetTeaserMovie(true);
+  EXPECT_FALSE(locRender->HasFullScreenMovie());
+  EXPECT_EQ(1, locCapture.CountDebug(SY3D_Render::ourTeaserMovieName));
+  EXPECT_EQ(2u, locFrame(true, &locViewports));
+  locRender->SetTeaserMovie(false);
+  EXPECT_FALSE(locRender->HasFullScreenMovie());
+  delete locRender;
 }

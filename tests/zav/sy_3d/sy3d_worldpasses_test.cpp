@@ -8,6 +8,7 @@
 
 #include "kr_camera.h"
 #include "kr_mesh.h"
+#include "kr_rendertypes.h"
 #include "kr_texture.h"
 #include "kr_view.h"
 #include "sy3d_customshaders.h"
@@ -308,4 +309,56 @@ TEST_F(ReflectionFrameTest, HeatHazeModesCopyWhatTheyShould)
   const int locBefore = myEnv->Render()->myBackbufferCopies;
   SY3D_WorldPasses::RenderDistortions(*myWorld);
   EXPECT_EQ(locBefore, myEnv->Render()->myBackbufferCopies);
+}
+
+TEST_F(ReflectionFrameTest, SunlitAndLightPassesUseTheStencilOnlyWithShadows)
+{
+  struct Row
+  {
+    float myShadowStrength;
+    bool myShadows;
+  };
+  const Row locRows[] = {{0.0f, false}, {0.5f, true}};
+  for (const Row& r : locRows)
+  {
+    myHooks.myShadowStrength = r.myShadowStrength;
+    myHooks.myPassStencils.clear();
+    myHooks.myPassFogs.clear();
+    myWorld->myFogApplyInFirstPass = true;
+    myWorld->myViewFogInThisPass = false;
+    myWorld->Render();
+    // The sunlit pass is the first with pass 0; the light pass has pass 1.
+    const Sy3dMarkerRender::Stencil* locSunlit = nullptr;
+    const Sy3dMarkerRender::Stencil* locLights = nullptr;
+    ASSERT_EQ(myHooks.myPassStencils.size(), myHooks.myPassFogs.size());
+    for (size_t i = 0; i < myHooks.myPassStencils.size(); ++i)
+    {
+      const auto& p = myHooks.myPassStencils[i];
+      // With shadows "Fog.ApplyInFirstPass" forces the fog on in both passes.
+      if ((p.first == 0 && !locSunlit) || (p.first == 1 && !locLights))
+      {
+        EXPECT_EQ(r.myShadows, bool(myHooks.myPassFogs[i])) << p.first;
+      }
+      if (p.first == 0 && !locSunlit)
+        locSunlit = &p.second;
+      if (p.first == 1 && !locLights)
+        locLights = &p.second;
+    }
+    ASSERT_TRUE(locSunlit) << r.myShadows;
+    EXPECT_EQ(r.myShadows, locSunlit->myOn);
+    if (r.myShadows)
+    {
+      // Sunlight where no shadow volume marked the stencil, the lights where one did.
+      EXPECT_EQ(KR_COMPAREMODE_EQUAL, locSunlit->myFunction);
+      EXPECT_EQ(1, locSunlit->myReference);
+      ASSERT_TRUE(locLights);
+      EXPECT_TRUE(locLights->myOn);
+      EXPECT_EQ(KR_COMPAREMODE_NOTEQUAL, locLights->myFunction);
+      EXPECT_EQ(2, locLights->myReference);
+    }
+    else
+      EXPECT_FALSE(locLights);
+    EXPECT_FALSE(myEnv->Render()->myStencil.myOn) << r.myShadows;
+    EXPECT_FALSE(myWorld->myViewFogInThisPass) << r.myShadows;
+  }
 }

@@ -701,3 +701,45 @@ TEST_F(RenderD3D10TexturesTest, SaveTextureWritesDdsFilesOfLevelZero)
     EXPECT_EQ(locWords[i], locBack[i]) << "pixel " << i;
   locMemory->Release();
 }
+
+TEST_F(RenderD3D10TexturesTest, SaveTextureWritesThePictureFormatOfItsName)
+{
+  KC_ImageFactory::Create();
+  TestRender* locRender = Start();
+  uint32_t locWords[4] = {0xFF102030u, 0xFF405060u, 0xFF000000u, 0xFFFFFFFFu};
+  KR_Texture* locMemory = locRender->CreateTextureFromPixels("memory32", locWords, 2, 2);
+  ASSERT_TRUE(locMemory && Data(locMemory));
+  struct Row
+  {
+    const char* myName;
+    const char* myFormat;  // as Pillow names it; "DDS " for the device's own file
+  };
+  const Row locRows[] = {{"saved.tga", "TGA"}, {"saved.bmp", "BMP"}, {"saved.jpg", "JPEG"},
+                         {"saved.unknown", "DDS "}};
+  for (const Row& r : locRows)
+  {
+    ASSERT_TRUE(locRender->SaveTexture(locMemory, r.myName, 0, 0)) << r.myName;
+    EXPECT_FALSE(std::filesystem::exists(myDir.File(std::string(r.myName) + ".save.dds"))) << r.myName;
+    if (strcmp(r.myFormat, "DDS ") == 0)
+    {
+      EXPECT_EQ("DDS ", ZavReadFile(myDir.File(r.myName)).substr(0, 4)) << r.myName;
+      continue;
+    }
+    // Pillow reads the file by its content: the format, the size and the first pixel.
+    const std::string locOut = ZavRunCommand(
+        "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + myDir.File(r.myName) +
+        "'); print(im.format, im.size[0], im.size[1], *im.convert('RGB').getpixel((0, 0)))\"");
+    int w = 0, h = 0, red = 0, green = 0, blue = 0;
+    char locFormat[16] = "";
+    ASSERT_EQ(6, sscanf(locOut.c_str(), "%15s %d %d %d %d %d", locFormat, &w, &h, &red, &green, &blue)) << locOut;
+    EXPECT_STREQ(r.myFormat, locFormat) << r.myName;
+    EXPECT_EQ(2, w);
+    EXPECT_EQ(2, h);
+    const int locTolerance = strcmp(r.myFormat, "JPEG") == 0 ? 24 : 0;
+    EXPECT_NEAR(0x10, red, locTolerance) << r.myName;
+    EXPECT_NEAR(0x20, green, locTolerance) << r.myName;
+    EXPECT_NEAR(0x30, blue, locTolerance) << r.myName;
+  }
+  locMemory->Release();
+  KC_ImageFactory::Destroy();
+}

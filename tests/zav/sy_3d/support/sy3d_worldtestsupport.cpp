@@ -82,3 +82,8 @@ Sy3dWorldEnvironment::~Sy3dWorldEnvironment()
   myShader->Release();
   KR_Error::ResetForTest();
 }
+
+bool Sy3dFakeHooks::PassFogOf(const SY3D_World& aWorld)
+{
+  return aWorld.myViewFogInThisPass;
+}

@@ -4,6 +4,7 @@
 // height map, the renderer and the console, and removes them again.
 #pragma once
 
+#include "kr_renderstates.h"
 #include "kr_testrender.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_worldhooks.h"
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SY3D_World;
@@ -27,9 +29,23 @@ public:
     ++myBackbufferCopies;
     return myBackbufferCopyWorks;
   }
+  // The stencil part of the states applied last.
+  void ApplyRenderStates(const KR_RenderStates& someStates, uint32_t aMask) override
+  {
+    KR_TestRender::ApplyRenderStates(someStates, aMask);
+    if (aMask & KR_RenderStates::GROUP_STENCIL)
+      myStencil = {someStates.myStencilEnable, someStates.myStencilFunction, someStates.myStencilReference};
+  }
   static Sy3dMarkerRender* Get() { return static_cast<Sy3dMarkerRender*>(GetInstance()); }
 
+  struct Stencil
+  {
+    bool myOn;
+    int myFunction;
+    int myReference;
+  };
   std::vector<std::string> myMarkers;
+  Stencil myStencil = {false, 0, 0};
   int myBackbufferCopies = 0;
   bool myBackbufferCopyWorks = true;
 };
@@ -60,7 +76,14 @@ public:
     someColorOut[3] = myShadowStrength;
   }
   void SelectRenderTarget(SY3D_World& aWorld) override {}
-  void SetupPassLights(SY3D_World& aWorld, int aPass) override {}
+  // Each pass's lights with the stencil test the pass draws under.
+  void SetupPassLights(SY3D_World& aWorld, int aPass) override
+  {
+    myPassStencils.push_back({aPass, Sy3dMarkerRender::Get() ? Sy3dMarkerRender::Get()->myStencil
+                                                             : Sy3dMarkerRender::Stencil{false, 0, 0}});
+    myPassFogs.push_back(PassFogOf(aWorld));
+  }
+  static bool PassFogOf(const SY3D_World& aWorld);
   void UpdateViewFog(KR_View& aView) override {}
   bool CreateMoodManager(const Zek* aMoodSetup) override
   {
@@ -93,6 +116,8 @@ public:
   std::vector<std::string> myMoodVariables;
   std::vector<std::string> myCameraEffects;
   int myEnvironmentUpdates = 0;
+  std::vector<std::pair<int, Sy3dMarkerRender::Stencil>> myPassStencils;
+  std::vector<bool> myPassFogs;
 };
 
 // A flat 513 x 513 height map (10 units high) as the game-common map, the

@@ -1,0 +1,285 @@
+// The statistics and dump commands of the render front end that read the
+// renderer's own counters.
+#include "sy3d_renderstats.h"
+
+#include "kc_debug.h"
+#include "kc_memory.h"
+#include "kf_file.h"
+#include "kr_batchcounters.h"
+#include "kr_console.h"
+#include "kr_decalmanager.h"
+#include "kr_indexbuffer.h"
+#include "kr_render.h"
+#include "kr_renderd3d.h"
+#include "kr_rendersettings.h"
+#include "kr_templateobject.h"
+#include "kr_vertexbuffer.h"
+#include "sy3d_render.h"
+#include "sy3d_world.h"
+#include "za3d_bloom.h"
+#include "za3d_postfx.h"
+#include "za3d_shadow.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+const char* const SY3D_RenderStats::ourMeshUsageFile = "mesh_usage.txt";
+const char* const SY3D_RenderStats::ourModelVertexStatsFile = "_model_vertex_stats.txt";
+
+namespace
+{
+  const double locMB = 1048576.0;
+
+  // The renderer keeps its internal dynamic buffers and its settings to
+  // itself; these statistics read them through member pointers taken in a
+  // derived scope (never instantiated).
+  struct RenderAccess : public KR_Render
+  {
+    static KR_VertexBuffer* DynamicVertexBuffer(const KR_Render& aRender)
+    {
+      return aRender.*(&RenderAccess::myDynamicVertexBuffer);
+    }
+    static KR_IndexBuffer* DynamicIndexBuffer(const KR_Render& aRender)
+    {
+      return aRender.*(&RenderAccess::myDynamicIndexBuffer);
+    }
+    static KR_RenderSettings& Settings(KR_Render& aRender) { return aRender.*(&RenderAccess::myRenderSettings); }
+  };
+
+  bool locReply(char* aBuffer, const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
+  bool locReply(char* aBuffer, const char* aFormat, ...)
+  {
+    va_list locArgs;
+    va_start(locArgs, aFormat);
+    vsnprintf(aBuffer, KR_Console::BUFFER_SIZE, aFormat, locArgs);
+    va_end(locArgs);
+    return true;
+  }
+
+  int64_t locBytes(const KR_VertexBuffer* aBuffer)
+  {
+    return aBuffer ? int64_t(aBuffer->myVertexCount) * int64_t(aBuffer->myVertexSize) : 0;
+  }
+
+  // The internal buffer is reserved in bytes (one-byte vertices); its fills
+  // only relabel the vertex size, so its vertex count is its size.
+  int64_t locInternalBytes(const KR_VertexBuffer* aBuffer) { return aBuffer ? int64_t(aBuffer->myVertexCount) : 0; }
+
+  int64_t locBytes(const KR_IndexBuffer* anIndexBuffer)
+  {
+    return anIndexBuffer ? int64_t(anIndexBuffer->myIndexCount) * 2 : 0;
+  }
+
+  bool locLine(KF_File& aFile, bool& anOkFlag, const char* aFormat, ...) __attribute__((format(printf, 3, 4)));
+  bool locLine(KF_File& aFile, bool& anOkFlag, const char* aFormat, ...)
+  {
+    char locText[512];
+    va_list locArgs;
+    va_start(locArgs, aFormat);
+    vsnprintf(locText, sizeof(locText), aFormat, locArgs);
+    va_end(locArgs);
+    anOkFlag = aFile.WriteLine(locText) && anOkFlag;
+    return anOkFlag;
+  }
+
+  // The numbered vertex buffers, the internal one and their total.
+  int64_t locWriteVertexBuffers(KF_File& aFile, bool& anOkFlag, const KR_Render& aRender)
+  {
+    locLine(aFile, anOkFlag, "Vertex buffers");
+    const KR_VertexBuffer* locInternal = RenderAccess::DynamicVertexBuffer(aRender);
+    int64_t locTotal = 0;
+    int locNumber = 0;
+    for (const KR_VertexBuffer* b = aRender.GetFirstVertexBuffer(); b; b = b->GetNext())
+    {
+      if (b == locInternal)
+        continue;
+      const int64_t locSize = locBytes(b);
+      locLine(aFile, anOkFlag, "%3d\t(%5d verts, %2d vertexsize)\t%7lld bytes", locNumber++,
+              b->myVertexSize > 0 ? int(locSize / b->myVertexSize) : 0, b->myVertexSize, (long long)locSize);
+      locTotal += locSize;
+    }
+    locLine(aFile, anOkFlag, "INTERNAL: %7lld bytes", (long long)locInternalBytes(locInternal));
+    locTotal += locInternalBytes(locInternal);
+    locLine(aFile, anOkFlag, "Total vertexbuffer memory used: %lld", (long long)locTotal);
+    return locTotal;
+  }
+
+  int64_t locWriteIndexBuffers(KF_File& aFile, bool& anOkFlag, const KR_Render& aRender)
+  {
+    locLine(aFile, anOkFlag, "Index buffers");
+    const KR_IndexBuffer* locInternal = RenderAccess::DynamicIndexBuffer(aRender);
+    int64_t locTotal = 0;
+    int locNumber = 0;
+    for (const KR_IndexBuffer* b = aRender.GetFirstIndexBuffer(); b; b = b->GetNext())
+    {
+      if (b == locInternal)
+        continue;
+      locLine(aFile, anOkFlag, "%3d\t%7lld bytes", locNumber++, (long long)locBytes(b));
+      locTotal += locBytes(b);
+    }
+    locLine(aFile, anOkFlag, "INTERNAL: %7lld bytes", (long long)locBytes(locInternal));
+    locTotal += locBytes(locInternal);
+    locLine(aFile, anOkFlag, "Total indexbuffer memory used: %lld", (long long)locTotal);
+    return locTotal;
+  }
+
+  // "%.1f\t%.1f" with decimal commas, for spreadsheets.
+  void locSummaryLine(char* anOut, size_t aSize, double aFirst, double aSecond)
+  {
+    snprintf(anOut, aSize, "%.1f\t%.1f", aFirst, aSecond);
+    for (char* c = anOut; *c; ++c)
+      if (*c == '.')
+        *c = ',';
+  }
+}
+
+bool SY3D_RenderStats::DumpMeshes(char* aBuffer)
+{
+  aBuffer[0] = 0;
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return false;
+  KF_File locFile;
+  if (!locFile.Open(ourMeshUsageFile, KF_File::OPEN_WRITE))
+  {
+    KC_ERROR("The mesh usage could not be written: \"%s\" does not open", ourMeshUsageFile);
+    return false;
+  }
+  bool locOk = true;
+  const int64_t locVertexTotal = locWriteVertexBuffers(locFile, locOk, *locRender);
+  locLine(locFile, locOk, "%s", "");
+  locLine(locFile, locOk, "%s", "");
+  const int64_t locIndexTotal = locWriteIndexBuffers(locFile, locOk, *locRender);
+  locLine(locFile, locOk, "%s", "");
+  locLine(locFile, locOk, "Total memory used: %lld", (long long)(locVertexTotal + locIndexTotal));
+  if (!locFile.Close() || !locOk)
+    return false;
+  return locReply(aBuffer, "All meshes written to %s", ourMeshUsageFile);
+}
+
+bool SY3D_RenderStats::DumpTextures(char* aBuffer)
+{
+  char locParameters[KR_Console::BUFFER_SIZE];
+  snprintf(locParameters, sizeof(locParameters), "%s", aBuffer);
+  aBuffer[0] = 0;
+  if (KR_RenderD3D::DumpTextureUsage(locParameters, aBuffer, KR_Console::BUFFER_SIZE))
+    return true;
+  if (!aBuffer[0])
+    locReply(aBuffer, "couldn't write the texture usage page");
+  return false;
+}
+
+bool SY3D_RenderStats::TempMemStats(char* aBuffer)
+{
+  int32_t s[KC_TEMPSTAT_COUNT];
+  KC_GetTempMemoryStats(s);
+  return locReply(aBuffer, "Saved: %d  TooBig: %d  maxEverBytes: %d  bufSizeBytes: %d currentUsage: %d",
+                  int(s[KC_TEMPSTAT_SAVED]), int(s[KC_TEMPSTAT_TOO_BIG]), int(s[KC_TEMPSTAT_MAX_USAGE]),
+                  int(s[KC_TEMPSTAT_BUFFER_SIZE]), int(s[KC_TEMPSTAT_USAGE]));
+}
+
+bool SY3D_RenderStats::MemTrackWriteSummary(char* aBuffer)
+{
+  char locName[256] = "";
+  if (sscanf(aBuffer, "%255s", locName) != 1)
+    return locReply(aBuffer, "usage: WriteMemtrackSummary _memtrack.txt");
+  SY3D_Render* locFront = SY3D_Render::GetInstance();
+  if (!locFront || !locFront->GetWorld())
+    return !locReply(aBuffer, "not available: no world");
+  // Twenty rows at fixed positions; what a part does not report stays 0.
+  double locRows[20][2] = {};
+  if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+    locRows[6][0] = locShadows->GetBufferBytes() / locMB;
+  if (ZA3D_PostFX* locPostFX = locFront->GetPostFX())
+    locRows[12][0] = locPostFX->GetSoftShadowBytes() / locMB;
+  if (ZA3D_BloomManager* locBloom = locFront->GetBloomManager())
+    locRows[13][1] = locBloom->GetMemoryBytes() / locMB;
+  if (KR_DecalManager* locDecals = KR_DecalManager::GetInstance())
+  {
+    locRows[18][0] = locDecals->mySurfaceTextureBytes / locMB;
+    locRows[18][1] = locDecals->GetMeshMemory() / locMB;
+  }
+  FILE* locFile = fopen(locName, "w");
+  if (!locFile)
+    return !locReply(aBuffer, "couldn't open %s", locName);
+  bool locOk = true;
+  for (const double(&locRow)[2] : locRows)
+  {
+    char locText[64];
+    locSummaryLine(locText, sizeof(locText), locRow[0], locRow[1]);
+    locOk = fprintf(locFile, "%s\n", locText) > 0 && locOk;
+  }
+  if (fclose(locFile) != 0 || !locOk)
+    return !locReply(aBuffer, "couldn't write %s", locName);
+  aBuffer[0] = 0;
+  return true;
+}
+
+bool SY3D_RenderStats::ModelVertexUsage(char* aBuffer)
+{
+  FILE* locFile = fopen(ourModelVertexStatsFile, "w");
+  if (!locFile)
+    return !locReply(aBuffer, "couldn't open %s", ourModelVertexStatsFile);
+  KC_GrowingArray<KC_String> locNames(64, 64);
+  KR_TemplateObject::GetCachedNames(locNames);
+  bool locOk = true;
+  for (int i = 0; i < locNames.Count(); ++i)
+    locOk = fprintf(locFile, "%s: (todo)\n", locNames[i].GetString()) > 0 && locOk;
+  if (fclose(locFile) != 0 || !locOk)
+    return !locReply(aBuffer, "couldn't write %s", ourModelVertexStatsFile);
+  aBuffer[0] = 0;
+  return true;
+}
+
+bool SY3D_RenderStats::Resize(char* aBuffer)
+{
+  aBuffer[0] = 0;
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return false;
+  // The back ends skip a resize to the size they have: one pixel less in
+  // the stored width makes this one take place at the same size.
+  KR_RenderSettings& locSettings = RenderAccess::Settings(*locRender);
+  const int locWidth = locSettings.myWidth;
+  locSettings.myWidth = locWidth - 1;
+  const bool locOk = locRender->Resize(locWidth, locSettings.myHeight, locSettings.myWindowX, locSettings.myWindowY);
+  if (locSettings.myWidth == locWidth - 1)
+    locSettings.myWidth = locWidth;
+  return locOk;
+}
+
+bool SY3D_RenderStats::MiscFXMemoryStats(char* aBuffer)
+{
+  SY3D_Render* locFront = SY3D_Render::GetInstance();
+  const ZA3D_PostFX* locPostFX = locFront ? locFront->GetPostFX() : nullptr;
+  const ZA3D_BloomManager* locBloom = locFront ? locFront->GetBloomManager() : nullptr;
+  const KR_DecalManager* locDecals = KR_DecalManager::GetInstance();
+  // The water and the clouds are not part of this program yet: 0.
+  const double locWater = 0.0;
+  const double locClouds = 0.0;
+  return locReply(aBuffer,
+                  "MiscFXMemoryStats: SoftShadows(%.1fmb) Bloom(%.1fmb) Water(%.1fmb) Clouds(%.2fmb) "
+                  "Decals(Tex(%.1fmb)Mesh(%.2fmb))",
+                  locPostFX ? locPostFX->GetSoftShadowBytes() / locMB : 0.0,
+                  locBloom ? locBloom->GetMemoryBytes() / locMB : 0.0, locWater, locClouds,
+                  locDecals ? locDecals->mySurfaceTextureBytes / locMB : 0.0,
+                  locDecals ? locDecals->GetMeshMemory() / locMB : 0.0);
+}
+
+bool SY3D_RenderStats::BatchingStats(char* aBuffer)
+{
+  return locReply(aBuffer, "BatchDrawCalls: %d  Objects: %d", int(KR_BatchCounters::ourDrawCalls),
+                  int(KR_BatchCounters::ourPrimitives));
+}
+
+bool SY3D_RenderStats::InternalBufferSizes(char* aBuffer)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  const KR_VertexBuffer* locVertices = locRender ? RenderAccess::DynamicVertexBuffer(*locRender) : nullptr;
+  const KR_IndexBuffer* locIndices = locRender ? RenderAccess::DynamicIndexBuffer(*locRender) : nullptr;
+  if (!locVertices || !locIndices)
+    return locReply(aBuffer, "buffers not allocated!");
+  return locReply(aBuffer, "Internal buffer sizes: VB: %.1fkb, IB: %d num inds", double(locInternalBytes(locVertices)) / 1024.0,
+                  locIndices->myIndexCount);
+}
