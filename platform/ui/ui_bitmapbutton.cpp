@@ -1,0 +1,187 @@
+#include "ui_bitmapbutton.h"
+
+#include "ui_controls_internal.h"
+
+#include <wx/bitmap.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include <vector>
+
+namespace
+{
+  // A bitmap from 0xRRGGBB pixels, magenta masked out.
+  wxBitmap locBitmap(const uint32_t* somePixels, int aWidth, int aHeight)
+  {
+    if (!somePixels || aWidth <= 0 || aHeight <= 0)
+      return wxBitmap();
+    wxImage locImage(aWidth, aHeight);
+    unsigned char* locData = locImage.GetData();
+    for (int i = 0; i < aWidth * aHeight; ++i)
+    {
+      locData[3 * i + 0] = (somePixels[i] >> 16) & 0xFF;
+      locData[3 * i + 1] = (somePixels[i] >> 8) & 0xFF;
+      locData[3 * i + 2] = somePixels[i] & 0xFF;
+    }
+    locImage.SetMaskColour(0xFF, 0x00, 0xFF);
+    return wxBitmap(locImage);
+  }
+
+  class locBitmapButton : public wxWindow
+  {
+  public:
+    locBitmapButton(UI_ToolFrame* aFrame, int aKind, int aControlId, const wxPoint& aPos, const wxSize& aSize)
+      : wxWindow(aFrame->GetPanel(), wxID_ANY, aPos, aSize, wxBORDER_NONE), myFrame(aFrame), myKind(aKind),
+        myControlId(aControlId), myTimer(this)
+    {
+      SetBackgroundStyle(wxBG_STYLE_PAINT);
+      Bind(wxEVT_PAINT, &locBitmapButton::OnPaint, this);
+      Bind(wxEVT_LEFT_DOWN, &locBitmapButton::OnLeftDown, this);
+      Bind(wxEVT_LEFT_DCLICK, &locBitmapButton::OnLeftDown, this);
+      Bind(wxEVT_LEFT_UP, &locBitmapButton::OnLeftUp, this);
+      Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) { myHotFlag = true; Refresh(); });
+      Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { myHotFlag = false; Refresh(); });
+      Bind(wxEVT_TIMER, &locBitmapButton::OnHoldTimer, this);
+    }
+
+    void SetBitmaps(const wxBitmap& aNormal, const wxBitmap& aHot, const wxBitmap& aChecked)
+    {
+      myBitmaps[0] = aNormal;
+      myBitmaps[1] = aHot;
+      myBitmaps[2] = aChecked;
+      Refresh();
+    }
+    void SetHoldTime(int aMilliseconds) { myHoldTime = aMilliseconds; }
+    bool IsChecked() const { return myCheckedFlag; }
+    void SetChecked(bool aCheckFlag)
+    {
+      if (myCheckedFlag == aCheckFlag)
+        return;
+      myCheckedFlag = aCheckFlag;
+      Refresh();
+    }
+    int GetKind() const { return myKind; }
+
+  private:
+    void OnPaint(wxPaintEvent&)
+    {
+      wxPaintDC locDc(this);
+      const wxSize locSize = GetClientSize();
+      locDc.SetBrush(wxBrush(GetParent()->GetBackgroundColour()));
+      locDc.SetPen(*wxTRANSPARENT_PEN);
+      locDc.DrawRectangle(0, 0, locSize.x, locSize.y);
+      const wxBitmap& locBitmap = myCheckedFlag ? myBitmaps[2] : (myHotFlag ? myBitmaps[1] : myBitmaps[0]);
+      if (locBitmap.IsOk())
+        locDc.DrawBitmap(locBitmap, (locSize.x - locBitmap.GetWidth()) / 2, (locSize.y - locBitmap.GetHeight()) / 2,
+                         true);
+    }
+    void OnLeftDown(wxMouseEvent&)
+    {
+      myHeldFlag = false;
+      myDownFlag = true;
+      if (!HasCapture())
+        CaptureMouse();
+      if (myHoldTime > 0)
+        myTimer.StartOnce(myHoldTime);
+    }
+    void OnHoldTimer(wxTimerEvent&)
+    {
+      if (!myDownFlag || !GetClientRect().Contains(ScreenToClient(wxGetMousePosition())))
+        return;
+      myHeldFlag = true;
+      myFrame->Notify(myControlId, UI_NOTE_HELD);
+    }
+    void OnLeftUp(wxMouseEvent& anEvent)
+    {
+      myTimer.Stop();
+      if (HasCapture())
+        ReleaseMouse();
+      const bool locInside = GetClientRect().Contains(anEvent.GetPosition());
+      const bool locClick = myDownFlag && !myHeldFlag && locInside;
+      myDownFlag = false;
+      myHeldFlag = false;
+      if (!locClick)
+        return;
+      Click();
+    }
+    void Click();
+
+    UI_ToolFrame* myFrame;
+    int myKind;
+    int myControlId;
+    wxTimer myTimer;
+    wxBitmap myBitmaps[3];
+    int myHoldTime = 0;
+    bool myCheckedFlag = false;
+    bool myHotFlag = false;
+    bool myDownFlag = false;
+    bool myHeldFlag = false;
+  };
+
+  void locBitmapButton::Click()
+  {
+    if (myKind == UI_BITMAP_CHECK)
+      SetChecked(!myCheckedFlag);
+    else if (myKind == UI_BITMAP_RADIO)
+    {
+      for (const auto& locEntry : myFrame->GetControls())
+      {
+        locBitmapButton* locOther = dynamic_cast<locBitmapButton*>(locEntry.second);
+        if (locOther && locOther != this && locOther->GetKind() == UI_BITMAP_RADIO)
+          locOther->SetChecked(false);
+      }
+      SetChecked(true);
+    }
+    myFrame->Notify(myControlId, UI_NOTE_CLICKED);
+  }
+
+  locBitmapButton* locButton(UI_Window aWindow, int aControlId)
+  {
+    UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+    return locFrame ? dynamic_cast<locBitmapButton*>(locFrame->Find(aControlId)) : nullptr;
+  }
+}
+
+bool UI_AddBitmapButton(UI_Window aWindow, int aKind, int aControlId, int anX, int aY, int aWidth, int aHeight)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  if (!locFrame || locFrame->Find(aControlId))
+    return false;
+  locFrame->Add(aControlId, new locBitmapButton(locFrame, aKind, aControlId, wxPoint(anX, aY), wxSize(aWidth, aHeight)));
+  return true;
+}
+
+void UI_SetButtonBitmaps(UI_Window aWindow, int aControlId, const uint32_t* someNormal, const uint32_t* someHot,
+                         const uint32_t* someChecked, int aWidth, int aHeight)
+{
+  if (locBitmapButton* locControl = locButton(aWindow, aControlId))
+    locControl->SetBitmaps(locBitmap(someNormal, aWidth, aHeight), locBitmap(someHot, aWidth, aHeight),
+                           locBitmap(someChecked, aWidth, aHeight));
+}
+
+void UI_SetButtonHoldTime(UI_Window aWindow, int aControlId, int aMilliseconds)
+{
+  if (locBitmapButton* locControl = locButton(aWindow, aControlId))
+    locControl->SetHoldTime(aMilliseconds);
+}
+
+void UI_SetControlChecked(UI_Window aWindow, int aControlId, bool aCheckFlag)
+{
+  if (locBitmapButton* locControl = locButton(aWindow, aControlId))
+    locControl->SetChecked(aCheckFlag);
+  else if (UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow))
+    if (wxCheckBox* locCheck = dynamic_cast<wxCheckBox*>(locFrame->Find(aControlId)))
+      locCheck->SetValue(aCheckFlag);
+}
+
+bool UI_IsControlChecked(UI_Window aWindow, int aControlId)
+{
+  if (locBitmapButton* locControl = locButton(aWindow, aControlId))
+    return locControl->IsChecked();
+  if (UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow))
+    if (wxCheckBox* locCheck = dynamic_cast<wxCheckBox*>(locFrame->Find(aControlId)))
+      return locCheck->GetValue();
+  return false;
+}
