@@ -41,8 +41,8 @@ namespace
       Bind(wxEVT_LEFT_DOWN, &locBitmapButton::OnLeftDown, this);
       Bind(wxEVT_LEFT_DCLICK, &locBitmapButton::OnLeftDown, this);
       Bind(wxEVT_LEFT_UP, &locBitmapButton::OnLeftUp, this);
-      Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) { myHotFlag = true; Refresh(); });
-      Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { myHotFlag = false; Refresh(); });
+      Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) { SetHot(true); });
+      Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { SetHot(false); });
       Bind(wxEVT_TIMER, &locBitmapButton::OnHoldTimer, this);
     }
 
@@ -63,6 +63,9 @@ namespace
       Refresh();
     }
     int GetKind() const { return myKind; }
+    // Under the mouse; a leave lost after a capture is made good by the
+    // next button entered.
+    void SetHot(bool aHotFlag);
 
   private:
     void OnPaint(wxPaintEvent&)
@@ -99,6 +102,8 @@ namespace
       if (HasCapture())
         ReleaseMouse();
       const bool locInside = GetClientRect().Contains(anEvent.GetPosition());
+      if (!locInside)
+        SetHot(false);
       const bool locClick = myDownFlag && !myHeldFlag && locInside;
       myDownFlag = false;
       myHeldFlag = false;
@@ -119,6 +124,21 @@ namespace
     bool myDownFlag = false;
     bool myHeldFlag = false;
   };
+
+  void locBitmapButton::SetHot(bool aHotFlag)
+  {
+    if (aHotFlag)
+      for (const auto& locEntry : myFrame->GetControls())
+      {
+        locBitmapButton* locOther = dynamic_cast<locBitmapButton*>(locEntry.second);
+        if (locOther && locOther != this)
+          locOther->SetHot(false);
+      }
+    if (myHotFlag == aHotFlag)
+      return;
+    myHotFlag = aHotFlag;
+    Refresh();
+  }
 
   void locBitmapButton::Click()
   {

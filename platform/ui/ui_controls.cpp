@@ -192,6 +192,12 @@ void UI_SetControlTooltip(UI_Window aWindow, int aControlId, const char* aText)
     locControlWindow->SetToolTip(wxString::FromUTF8(aText ? aText : ""));
 }
 
+void UI_SetTooltipDelay(int aMilliseconds)
+{
+  wxToolTip::Enable(true);
+  wxToolTip::SetDelay(aMilliseconds);
+}
+
 void UI_EnableControl(UI_Window aWindow, int aControlId, bool anEnableFlag)
 {
   if (wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId))

@@ -57,6 +57,8 @@ bool UI_HasControl(UI_Window aWindow, int aControlId);
 void UI_SetControlText(UI_Window aWindow, int aControlId, const char* aText);
 std::string UI_GetControlText(UI_Window aWindow, int aControlId);
 void UI_SetControlTooltip(UI_Window aWindow, int aControlId, const char* aText);
+// How long the pointer rests before any tooltip shows (the toolkit has one delay for all).
+void UI_SetTooltipDelay(int aMilliseconds);
 void UI_EnableControl(UI_Window aWindow, int aControlId, bool anEnableFlag);
 bool UI_IsControlEnabled(UI_Window aWindow, int aControlId);
 void UI_ShowControl(UI_Window aWindow, int aControlId, bool aShowFlag);

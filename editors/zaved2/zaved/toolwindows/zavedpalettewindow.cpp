@@ -8,7 +8,7 @@
 
 namespace
 {
-  enum { CAPTION_CONTROL_BASE = 0x10000, CAPTION_HEIGHT = 13, CAPTION_WIDTH = 72 };
+  enum { CAPTION_CONTROL_BASE = 0x10000, CAPTION_HEIGHT = 13, CAPTION_WIDTH = 72, TOOLTIP_DELAY_MS = 1000 };
 
   // The toolkit's tooltips break lines at "\n" alone.
   std::string locTooltipText(const char* aText)
@@ -81,6 +81,7 @@ bool ZavedPaletteWindow::Create(UI_Window aParent)
   for (int i = 0; i < locCaptions.Count(); ++i)
     UI_AddControl(myWindow, UI_CONTROL_STATIC, CAPTION_CONTROL_BASE + i, locCaptions[i].myX, locCaptions[i].myY,
                   CAPTION_WIDTH, CAPTION_HEIGHT, locCaptions[i].myText);
+  UI_SetTooltipDelay(TOOLTIP_DELAY_MS);
   myPalette.BindControls(this);
   UI_SetWindowRect(myWindow, 0, 0, -1, -1);
   return true;

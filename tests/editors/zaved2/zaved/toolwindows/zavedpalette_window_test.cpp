@@ -89,12 +89,17 @@ TEST_F(PaletteWindowTest, TwentyButtonsSmoothSelectsItsToolAndTheHeldPathmapButt
   locClick(37 + 18, 143 + 18);  // Smooth
   ASSERT_TRUE(WaitForOutput(0, "Tool palette runs command 60", 20)) << ZavReadFile(Output(0));
   ASSERT_TRUE(WaitForOutput(0, "Tool palette shows tool 60", 20)) << ZavReadFile(Output(0));
+  // The pointer rests where no button is (beside the first caption), so no
+  // button shows its picture under the mouse.
+  Xdo("mousemove --sync " + std::to_string(locX + 74) + " " + std::to_string(locY + 8));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
   Xdo("mousemove --sync " + std::to_string(locX + 300) + " " + std::to_string(locY + 300));
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   locShot = Shot(locPalette, locButtons);
   EXPECT_NE(locShot.find("1916 checked"), std::string::npos) << locShot;
   EXPECT_NE(locShot.find("1958 normal"), std::string::npos) << locShot;
   EXPECT_NE(locShot.find("1947 normal"), std::string::npos) << locShot;
+  EXPECT_EQ(locShot.find("other"), std::string::npos) << locShot;
 
   // The path-map button: checked by a click, then held for the pop-out; its
   // first entry (the current mode) lies over the button and runs it twice.
