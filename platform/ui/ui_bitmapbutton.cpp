@@ -4,10 +4,13 @@
 
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>
+#include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
+#include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <set>
 #include <vector>
 
 namespace
@@ -42,6 +45,10 @@ namespace
       Bind(wxEVT_LEFT_DCLICK, &locBitmapButton::OnLeftDown, this);
       Bind(wxEVT_LEFT_UP, &locBitmapButton::OnLeftUp, this);
       Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) { SetHot(true); });
+      Bind(wxEVT_MOTION, [this](wxMouseEvent& anEvent) {
+        SetHot(true);
+        anEvent.Skip();
+      });
       Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { SetHot(false); });
       Bind(wxEVT_TIMER, &locBitmapButton::OnHoldTimer, this);
     }
@@ -70,12 +77,15 @@ namespace
   private:
     void OnPaint(wxPaintEvent&)
     {
-      wxPaintDC locDc(this);
+      // Drawn off screen and put up at once: a picture taken meanwhile never
+      // sees the bare background.
+      wxBufferedPaintDC locDc(this);
       const wxSize locSize = GetClientSize();
       locDc.SetBrush(wxBrush(GetParent()->GetBackgroundColour()));
       locDc.SetPen(*wxTRANSPARENT_PEN);
       locDc.DrawRectangle(0, 0, locSize.x, locSize.y);
-      const wxBitmap& locBitmap = myCheckedFlag ? myBitmaps[2] : (myHotFlag ? myBitmaps[1] : myBitmaps[0]);
+      const bool locHot = myHotFlag && GetClientRect().Contains(ScreenToClient(wxGetMousePosition()));
+      const wxBitmap& locBitmap = myCheckedFlag ? myBitmaps[2] : (locHot ? myBitmaps[1] : myBitmaps[0]);
       if (locBitmap.IsOk())
         locDc.DrawBitmap(locBitmap, (locSize.x - locBitmap.GetWidth()) / 2, (locSize.y - locBitmap.GetHeight()) / 2,
                          true);
@@ -157,6 +167,27 @@ namespace
     myFrame->Notify(myControlId, UI_NOTE_CLICKED);
   }
 
+  // The pointer over the window's background: no button is under the mouse
+  // (crossing events can go missing around a capture).
+  void locWatchBackground(UI_ToolFrame* aFrame)
+  {
+    static std::set<wxWindow*> ourWatched;
+    wxPanel* locPanel = aFrame->GetPanel();
+    if (!ourWatched.insert(locPanel).second)
+      return;
+    locPanel->Bind(wxEVT_MOTION, [aFrame](wxMouseEvent& anEvent) {
+      for (const auto& locEntry : aFrame->GetControls())
+        if (locBitmapButton* locButton = dynamic_cast<locBitmapButton*>(locEntry.second))
+          locButton->SetHot(false);
+      anEvent.Skip();
+    });
+    locPanel->Bind(wxEVT_DESTROY, [locPanel](wxWindowDestroyEvent& anEvent) {
+      if (anEvent.GetEventObject() == locPanel)
+        ourWatched.erase(locPanel);
+      anEvent.Skip();
+    });
+  }
+
   locBitmapButton* locButton(UI_Window aWindow, int aControlId)
   {
     UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
@@ -170,6 +201,7 @@ bool UI_AddBitmapButton(UI_Window aWindow, int aKind, int aControlId, int anX, i
   if (!locFrame || locFrame->Find(aControlId))
     return false;
   locFrame->Add(aControlId, new locBitmapButton(locFrame, aKind, aControlId, wxPoint(anX, aY), wxSize(aWidth, aHeight)));
+  locWatchBackground(locFrame);
   return true;
 }
 

@@ -2,8 +2,8 @@
 # Reads a screenshot of the tool palette's client area with Pillow and prints
 # what an onlooker sees: the client size, the number of button pictures (dark
 # framed 32 x 32 squares found by their outline, wherever they are), and for
-# each control id given as id:x:y:normal:checked the state its glyph colour
-# shows ("checked", "normal" or "other"). The glyph colours are worked out
+# each control id given as id:x:y:normal:hot:checked the state its glyph colour
+# shows ("checked", "normal", "hot" or "other" with the colour). The glyph colours are worked out
 # here from the bitmap numbers in the same way the editor draws them.
 import sys
 from PIL import Image
@@ -38,10 +38,10 @@ def main():
     print("buttons %d" % count_frames(img))
     px = img.load()
     for button in sys.argv[2:]:
-        cid, x, y, normal, checked = (int(v) for v in button.split(":"))
+        cid, x, y, normal, hot, checked = (int(v) for v in button.split(":"))
         c = px[x + 18, y + 18]
-        state = "checked" if c == glyph(checked) else ("normal" if c == glyph(normal) else "other")
-        print("%d %s" % (cid, state))
+        states = {glyph(checked): "checked", glyph(normal): "normal", glyph(hot): "hot"}
+        print("%d %s" % (cid, states.get(c, "other %02x%02x%02x" % c)))
 
 
 main()

@@ -64,8 +64,8 @@ TEST_F(PaletteWindowTest, TwentyButtonsSmoothSelectsItsToolAndTheHeldPathmapButt
   EXPECT_EQ(locWidth, 75);
   EXPECT_EQ(locHeight, 478);
   // Smooth (tool 60), the texture shading and the wireframe switches, as
-  // id:x:y:normal bitmap:checked bitmap.
-  const std::string locButtons = "1916:37:143:1106:1171 1958:1:374:1092:1175 1947:1:427:1095:1172";
+  // id:x:y:normal bitmap:hot bitmap:checked bitmap.
+  const std::string locButtons = "1916:37:143:1106:1145:1171 1958:1:374:1092:1143:1175 1947:1:427:1095:1140:1172";
   std::string locShot = Shot(locPalette, locButtons);
   EXPECT_NE(locShot.find("size 75x478"), std::string::npos) << locShot;
   EXPECT_NE(locShot.find("buttons 20"), std::string::npos) << locShot;
