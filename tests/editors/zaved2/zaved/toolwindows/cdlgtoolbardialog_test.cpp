@@ -65,11 +65,12 @@ namespace
       }
       myPalette.OnButtonClicked();
     }
+    // The palette's own record (not a copy).
     const ToolbarButton* Find(int anId) const
     {
-      for (const ToolbarButton& locButton : ButtonList())
-        if (locButton.myControlId == anId)
-          return &locButton;
+      for (int i = 0; i < myPalette.GetButtons().Count(); ++i)
+        if (myPalette.GetButtons()[i].myControlId == anId)
+          return &myPalette.GetButtons()[i];
       return nullptr;
     }
     std::vector<ToolbarButton> ButtonList() const
