@@ -116,6 +116,7 @@ int CMainFrame::ShowDialog(int aNumber, bool aShowFlag)
     if (d.myNumber != aNumber)
       continue;
     d.myVisibleFlag = aShowFlag;
+    ShowToolWindow(aNumber, aShowFlag);
     KC_DEBUG("tool dialog %d (%s, \"%s\") %s", aNumber, d.myClass, d.myCaption, aShowFlag ? "shown" : "hidden");
     return 0;
   }
@@ -159,6 +160,7 @@ int CMainFrame::ConfigureZaved()
     for (int i = 0; i < NUM_TOOL_DIALOGS; ++i)
       mySplashScreen->StepSubTask();
   }
+  CreateToolWindows();
   for (int e : locSubscribed)
     locFacade->Subscribe(ZavedEventType(e), this);
   locFacade->GetDispatcher()->Post(ZE_SET_TOOLBAR_ACTIVE, 0);
@@ -209,6 +211,7 @@ void CMainFrame::OnDestroying()
   myDestroyedFlag = true;
   if (ZavedFacade::HasInstance())
     ZavedFacade::GetInstance()->Unsubscribe(this);
+  DestroyToolWindows();
   CZAVEdApp::GetInstance()->OnFrameDestroyed();
 }
 

@@ -12,6 +12,7 @@
 #include "zavedproblemhandler.h"
 
 class CZAVEdView;
+class ZavedPaletteWindow;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
@@ -70,6 +71,11 @@ private:
   void RunCommand(int aCommand);
   // File / Batch Action: the batch dialog over the map base folder.
   void RunBatchDialog();
+  // The real tool windows beside the stand-ins (cmainframe_toolwindows.cpp).
+  void CreateToolWindows();
+  void DestroyToolWindows();
+  void ShowToolWindow(int aNumber, bool aShowFlag);
+  void ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument);
 
   UI_Window myWindow = nullptr;
   CZAVEdView* myView = nullptr;
@@ -77,4 +83,5 @@ private:
   ToolDialog myToolDialogs[NUM_TOOL_DIALOGS];
   bool myHiddenByMinimise[NUM_TOOL_DIALOGS] = {};
   bool myDestroyedFlag = false;
+  ZavedPaletteWindow* myPalette = nullptr;
 };

@@ -30,6 +30,7 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
   ZavedFacade* f = ZavedFacade::GetInstance();
   GuiDispatcher* d = f->GetDispatcher();
   CZAVEdApp* locApp = CZAVEdApp::GetInstance();
+  ToolWindowEvent(anEvent, anArgument);
   switch (anEvent)
   {
     case ZE_SET_CURSOR_TYPE: if (myView) UI_SetWindowCursor(myView->GetWindow(), UI_CURSOR_CROSS); break;

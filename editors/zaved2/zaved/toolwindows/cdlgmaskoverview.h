@@ -1,0 +1,56 @@
+// The mask edit tool's panel: the list of masks the tool can edit (the last
+// one first) and the switch between the splatting masks and the terrain
+// cutout mask that the mask floater announces. Choosing an entry makes the
+// tool edit that mask; the panel follows the tool's own choice (event 25).
+#pragma once
+
+#include "kc_growingarray.h"
+#include "kc_string.h"
+#include "zavedevents.h"
+
+// The mask edit tool as the panel uses it; the facade's tool by default.
+struct MaskEditToolHooks
+{
+  bool (*myHasTool)() = nullptr;
+  bool (*myClose)() = nullptr;
+  void (*myGetMaskNames)(KC_GrowingArray<KC_String>& anOut) = nullptr;
+  void (*mySelectMask)(int anEntryIndex) = nullptr;
+};
+
+class CDlgMaskOverview : public ZavedEventSubscriber
+{
+public:
+  enum { DIALOG_ID = 1251, PICTURE = 2011, MASK_COMBO = 2377, HELP_TOPIC = 704 };
+
+  struct Entry
+  {
+    KC_String myName;
+    int myData = 0; // the mask's entry index in the tool's order
+  };
+
+  CDlgMaskOverview() = default;
+  ~CDlgMaskOverview() override;
+  CDlgMaskOverview(const CDlgMaskOverview&) = delete;
+  CDlgMaskOverview& operator=(const CDlgMaskOverview&) = delete;
+
+  // Subscribes with the facade's publisher (events 24, 25 and 26).
+  void InitControls();
+  bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
+  void OnMaskTypeChanged(int aType);
+  // The user chose combo entry anIndex.
+  void OnSelect(int anIndex);
+
+  int GetSelectedMask() const { return mySelectedMask; }
+  int GetComboSelection() const { return myComboSelection; }
+  const KC_GrowingArray<Entry>& GetEntries() const { return myEntries; }
+  static void SetToolHooks(const MaskEditToolHooks& someHooks);
+
+private:
+  void RefillMaskList(int aType, int anOldType);
+
+  KC_GrowingArray<Entry> myEntries{8, 8};
+  int mySelectedMask = -1;
+  int myComboSelection = -1;
+  bool myUpdatingFlag = false;
+  bool mySubscribedFlag = false;
+};

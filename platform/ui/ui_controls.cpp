@@ -1,0 +1,327 @@
+#include "ui_controls.h"
+
+#include "ui_controls_internal.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/colordlg.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tooltip.h>
+
+namespace
+{
+  wxWindow* locWin(UI_Window aWindow) { return reinterpret_cast<wxWindow*>(aWindow); }
+  UI_Window locHandle(wxWindow* aWindow) { return reinterpret_cast<UI_Window>(aWindow); }
+
+  long locFrameStyle(int aStyle)
+  {
+    switch (aStyle)
+    {
+      case UI_TOOL_POPUP: return wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxSTAY_ON_TOP;
+      case UI_TOOL_NO_CAPTION: return wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT;
+      default: return wxCAPTION | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
+    }
+  }
+
+  wxColour locColour(uint32_t aColour)
+  {
+    return wxColour(aColour & 0xFF, (aColour >> 8) & 0xFF, (aColour >> 16) & 0xFF);
+  }
+
+  template <class T> T* locControl(UI_Window aWindow, int aControlId)
+  {
+    UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+    return locFrame ? dynamic_cast<T*>(locFrame->Find(aControlId)) : nullptr;
+  }
+
+  wxWindow* locMake(UI_ToolFrame* aFrame, int aKind, int aControlId, const wxPoint& aPos, const wxSize& aSize,
+                    const wxString& aText)
+  {
+    wxPanel* locPanel = aFrame->GetPanel();
+    switch (aKind)
+    {
+      case UI_CONTROL_STATIC: return new wxStaticText(locPanel, wxID_ANY, aText, aPos, aSize, wxST_NO_AUTORESIZE);
+      case UI_CONTROL_LINK:
+      {
+        wxStaticText* locLink = new wxStaticText(locPanel, wxID_ANY, aText, aPos, aSize, wxST_NO_AUTORESIZE);
+        wxFont locFont = locLink->GetFont();
+        locFont.SetUnderlined(true);
+        locLink->SetFont(locFont);
+        locLink->SetForegroundColour(wxColour(0, 0, 255));
+        locLink->SetCursor(wxCursor(wxCURSOR_HAND));
+        locLink->Bind(wxEVT_LEFT_UP, [aFrame, aControlId](wxMouseEvent& anEvent) {
+          aFrame->Notify(aControlId, UI_NOTE_CLICKED);
+          anEvent.Skip();
+        });
+        return locLink;
+      }
+      case UI_CONTROL_EDIT:
+      {
+        wxTextCtrl* locEdit = new wxTextCtrl(locPanel, wxID_ANY, aText, aPos, aSize);
+        locEdit->Bind(wxEVT_TEXT, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_CHANGED); });
+        return locEdit;
+      }
+      case UI_CONTROL_SLIDER:
+      {
+        wxSlider* locSlider = new wxSlider(locPanel, wxID_ANY, 0, 0, 100, aPos, aSize, wxSL_HORIZONTAL);
+        locSlider->Bind(wxEVT_SLIDER, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_SCROLLED); });
+        return locSlider;
+      }
+      case UI_CONTROL_CHECK:
+      {
+        wxCheckBox* locCheck = new wxCheckBox(locPanel, wxID_ANY, aText, aPos, aSize);
+        locCheck->Bind(wxEVT_CHECKBOX, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_CLICKED); });
+        return locCheck;
+      }
+      case UI_CONTROL_COMBO:
+      {
+        wxChoice* locCombo = new wxChoice(locPanel, wxID_ANY, aPos, aSize);
+        locCombo->Bind(wxEVT_CHOICE, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_SELECTED); });
+        return locCombo;
+      }
+      case UI_CONTROL_BUTTON:
+      case UI_CONTROL_COLOUR:
+      {
+        wxButton* locButton = new wxButton(locPanel, wxID_ANY, aText, aPos, aSize);
+        locButton->Bind(wxEVT_BUTTON, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_CLICKED); });
+        return locButton;
+      }
+      default: return nullptr;
+    }
+  }
+}
+
+UI_ToolFrame::UI_ToolFrame(wxWindow* aParent, const char* aTitle, int aClientWidth, int aClientHeight, int aStyle,
+                           UI_ToolWindowHooks* aHooks)
+  : wxFrame(aParent, wxID_ANY, wxString::FromUTF8(aTitle ? aTitle : ""), wxDefaultPosition, wxDefaultSize,
+            locFrameStyle(aStyle)),
+    myHooks(aHooks)
+{
+  myPanel = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(aClientWidth, aClientHeight));
+  SetClientSize(aClientWidth, aClientHeight);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& anEvent) {
+    if (!anEvent.CanVeto())
+    {
+      anEvent.Skip();
+      return;
+    }
+    anEvent.Veto();
+    Hide();
+    if (myHooks)
+      myHooks->OnCloseBox();
+  });
+  Bind(wxEVT_MOVE, [this](wxMoveEvent& anEvent) {
+    if (myHooks)
+      myHooks->OnMoved();
+    anEvent.Skip();
+  });
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& anEvent) {
+    if (!anEvent.GetActive() && myHooks)
+      myHooks->OnDeactivated();
+    anEvent.Skip();
+  });
+}
+
+wxWindow* UI_ToolFrame::Find(int aControlId) const
+{
+  auto it = myControls.find(aControlId);
+  return it == myControls.end() ? nullptr : it->second;
+}
+
+void UI_ToolFrame::Notify(int aControlId, int aNote)
+{
+  if (myHooks)
+    myHooks->OnControl(aControlId, aNote);
+}
+
+UI_ToolFrame* UI_ToolFrameOf(UI_Window aWindow)
+{
+  return dynamic_cast<UI_ToolFrame*>(locWin(aWindow));
+}
+
+UI_Window UI_CreateToolWindow(UI_Window aParent, const char* aTitle, int aClientWidth, int aClientHeight, int aStyle,
+                              UI_ToolWindowHooks* aHooks)
+{
+  return locHandle(new UI_ToolFrame(locWin(aParent), aTitle, aClientWidth, aClientHeight, aStyle, aHooks));
+}
+
+bool UI_AddControl(UI_Window aWindow, int aKind, int aControlId, int anX, int aY, int aWidth, int aHeight,
+                   const char* aText)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  if (!locFrame || locFrame->Find(aControlId))
+    return false;
+  wxWindow* locControl = locMake(locFrame, aKind, aControlId, wxPoint(anX, aY), wxSize(aWidth, aHeight),
+                                 wxString::FromUTF8(aText ? aText : ""));
+  if (!locControl)
+    return false;
+  locFrame->Add(aControlId, locControl);
+  return true;
+}
+
+bool UI_HasControl(UI_Window aWindow, int aControlId)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  return locFrame && locFrame->Find(aControlId);
+}
+
+void UI_SetControlText(UI_Window aWindow, int aControlId, const char* aText)
+{
+  const wxString locText = wxString::FromUTF8(aText ? aText : "");
+  if (wxTextCtrl* locEdit = locControl<wxTextCtrl>(aWindow, aControlId))
+    locEdit->ChangeValue(locText);
+  else if (wxWindow* locOther = locControl<wxWindow>(aWindow, aControlId))
+    locOther->SetLabel(locText);
+}
+
+std::string UI_GetControlText(UI_Window aWindow, int aControlId)
+{
+  if (wxTextCtrl* locEdit = locControl<wxTextCtrl>(aWindow, aControlId))
+    return locEdit->GetValue().utf8_string();
+  if (wxWindow* locOther = locControl<wxWindow>(aWindow, aControlId))
+    return locOther->GetLabel().utf8_string();
+  return std::string();
+}
+
+void UI_SetControlTooltip(UI_Window aWindow, int aControlId, const char* aText)
+{
+  if (wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId))
+    locControlWindow->SetToolTip(wxString::FromUTF8(aText ? aText : ""));
+}
+
+void UI_SetTooltipDelay(int aMilliseconds)
+{
+  wxToolTip::Enable(true);
+  wxToolTip::SetDelay(aMilliseconds);
+}
+
+void UI_EnableControl(UI_Window aWindow, int aControlId, bool anEnableFlag)
+{
+  if (wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId))
+    locControlWindow->Enable(anEnableFlag);
+}
+
+bool UI_IsControlEnabled(UI_Window aWindow, int aControlId)
+{
+  wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId);
+  return locControlWindow && locControlWindow->IsEnabled();
+}
+
+void UI_ShowControl(UI_Window aWindow, int aControlId, bool aShowFlag)
+{
+  if (wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId))
+    locControlWindow->Show(aShowFlag);
+}
+
+bool UI_IsControlShown(UI_Window aWindow, int aControlId)
+{
+  wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId);
+  return locControlWindow && locControlWindow->IsShown();
+}
+
+void UI_SetSliderRange(UI_Window aWindow, int aControlId, int aMin, int aMax)
+{
+  if (wxSlider* locSlider = locControl<wxSlider>(aWindow, aControlId))
+    locSlider->SetRange(aMin, aMax);
+}
+
+void UI_SetSliderPos(UI_Window aWindow, int aControlId, int aPosition)
+{
+  if (wxSlider* locSlider = locControl<wxSlider>(aWindow, aControlId))
+    locSlider->SetValue(aPosition);
+}
+
+int UI_GetSliderPos(UI_Window aWindow, int aControlId)
+{
+  wxSlider* locSlider = locControl<wxSlider>(aWindow, aControlId);
+  return locSlider ? locSlider->GetValue() : 0;
+}
+
+void UI_ComboClear(UI_Window aWindow, int aControlId)
+{
+  if (wxChoice* locCombo = locControl<wxChoice>(aWindow, aControlId))
+    locCombo->Clear();
+}
+
+void UI_ComboAdd(UI_Window aWindow, int aControlId, const char* aText)
+{
+  if (wxChoice* locCombo = locControl<wxChoice>(aWindow, aControlId))
+    locCombo->Append(wxString::FromUTF8(aText ? aText : ""));
+}
+
+void UI_ComboInsert(UI_Window aWindow, int aControlId, int anIndex, const char* aText)
+{
+  wxChoice* locCombo = locControl<wxChoice>(aWindow, aControlId);
+  if (locCombo && anIndex >= 0 && anIndex <= int(locCombo->GetCount()))
+    locCombo->Insert(wxString::FromUTF8(aText ? aText : ""), (unsigned int)anIndex);
+}
+
+void UI_ComboSelect(UI_Window aWindow, int aControlId, int anIndex)
+{
+  wxChoice* locCombo = locControl<wxChoice>(aWindow, aControlId);
+  if (locCombo && anIndex < int(locCombo->GetCount()))
+    locCombo->SetSelection(anIndex);
+}
+
+int UI_ComboGetSelection(UI_Window aWindow, int aControlId)
+{
+  wxChoice* locCombo = locControl<wxChoice>(aWindow, aControlId);
+  return locCombo ? locCombo->GetSelection() : -1;
+}
+
+int UI_ComboGetCount(UI_Window aWindow, int aControlId)
+{
+  wxChoice* locCombo = locControl<wxChoice>(aWindow, aControlId);
+  return locCombo ? int(locCombo->GetCount()) : 0;
+}
+
+void UI_SetControlColour(UI_Window aWindow, int aControlId, uint32_t aColour)
+{
+  if (wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId))
+  {
+    locControlWindow->SetBackgroundColour(locColour(aColour));
+    locControlWindow->Refresh();
+  }
+}
+
+void UI_GetControlScreenPos(UI_Window aWindow, int aControlId, int* anX, int* aY)
+{
+  wxPoint locPos(0, 0);
+  if (wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId))
+    locPos = locControlWindow->GetScreenPosition();
+  if (anX)
+    *anX = locPos.x;
+  if (aY)
+    *aY = locPos.y;
+}
+
+void UI_RaiseWindow(UI_Window aWindow)
+{
+  if (wxWindow* locWindow = locWin(aWindow))
+    locWindow->Raise();
+}
+
+bool UI_ChooseColour(UI_Window aParent, uint32_t& aColour, uint32_t (&someCustomColours)[16])
+{
+  wxColourData locData;
+  locData.SetColour(locColour(aColour));
+  for (int i = 0; i < 16; ++i)
+    locData.SetCustomColour(i, locColour(someCustomColours[i]));
+  wxColourDialog locDialog(locWin(aParent), &locData);
+  if (locDialog.ShowModal() != wxID_OK)
+    return false;
+  const wxColourData& locResult = locDialog.GetColourData();
+  const wxColour locChosen = locResult.GetColour();
+  aColour = uint32_t(locChosen.Red()) | (uint32_t(locChosen.Green()) << 8) | (uint32_t(locChosen.Blue()) << 16);
+  for (int i = 0; i < 16; ++i)
+  {
+    const wxColour locCustom = locResult.GetCustomColour(i);
+    someCustomColours[i] = locCustom.IsOk() ? uint32_t(locCustom.Red()) | (uint32_t(locCustom.Green()) << 8) |
+                                                (uint32_t(locCustom.Blue()) << 16)
+                                            : 0;
+  }
+  return true;
+}

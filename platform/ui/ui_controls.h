@@ -1,0 +1,87 @@
+// Small tool windows with child controls placed by pixel, addressed by the
+// editor's control ids: static texts, edits, sliders, push buttons, check
+// boxes, combo boxes and colour faces. Every user action reaches the window's
+// hooks as (control id, what happened); setting a text or a position from
+// code never raises a notification. UI thread only.
+#pragma once
+
+#include "ui_window.h"
+
+#include <cstdint>
+#include <string>
+
+enum UI_ControlKind
+{
+  UI_CONTROL_STATIC,
+  UI_CONTROL_EDIT,
+  UI_CONTROL_SLIDER,
+  UI_CONTROL_BUTTON,
+  UI_CONTROL_CHECK,
+  UI_CONTROL_COMBO,      // a read-only drop-down list
+  UI_CONTROL_COLOUR,     // a push button whose face is one colour
+  UI_CONTROL_LINK,       // blue underlined text with a hand cursor; a click is UI_NOTE_CLICKED
+};
+
+enum UI_ControlNote
+{
+  UI_NOTE_CLICKED,  // a button, check box, link or bitmap button was clicked
+  UI_NOTE_CHANGED,  // the user changed an edit's text
+  UI_NOTE_SCROLLED, // the user moved a slider
+  UI_NOTE_SELECTED, // the user picked a combo entry
+  UI_NOTE_HELD,     // a bitmap button was held down for its hold time
+};
+
+enum UI_ToolWindowStyle
+{
+  UI_TOOL_CAPTION = 1,     // a small title bar with a close box
+  UI_TOOL_NO_CAPTION = 2,  // a thin bar without a title
+  UI_TOOL_POPUP = 3,       // no frame; closes (OnDeactivated) when another window is activated
+};
+
+struct UI_ToolWindowHooks
+{
+  virtual ~UI_ToolWindowHooks() = default;
+  virtual void OnControl(int aControlId, int aNote) { (void)aControlId, (void)aNote; }
+  // The close box: the window is only hidden.
+  virtual void OnCloseBox() {}
+  virtual void OnMoved() {}
+  virtual void OnDeactivated() {}
+};
+
+// A tool window over aParent with the given client size.
+UI_Window UI_CreateToolWindow(UI_Window aParent, const char* aTitle, int aClientWidth, int aClientHeight,
+                              int aStyle, UI_ToolWindowHooks* aHooks);
+bool UI_AddControl(UI_Window aWindow, int aKind, int aControlId, int anX, int aY, int aWidth, int aHeight,
+                   const char* aText);
+bool UI_HasControl(UI_Window aWindow, int aControlId);
+void UI_SetControlText(UI_Window aWindow, int aControlId, const char* aText);
+std::string UI_GetControlText(UI_Window aWindow, int aControlId);
+void UI_SetControlTooltip(UI_Window aWindow, int aControlId, const char* aText);
+// How long the pointer rests before any tooltip shows (the toolkit has one delay for all).
+void UI_SetTooltipDelay(int aMilliseconds);
+void UI_EnableControl(UI_Window aWindow, int aControlId, bool anEnableFlag);
+bool UI_IsControlEnabled(UI_Window aWindow, int aControlId);
+void UI_ShowControl(UI_Window aWindow, int aControlId, bool aShowFlag);
+bool UI_IsControlShown(UI_Window aWindow, int aControlId);
+void UI_SetSliderRange(UI_Window aWindow, int aControlId, int aMin, int aMax);
+void UI_SetSliderPos(UI_Window aWindow, int aControlId, int aPosition);
+int UI_GetSliderPos(UI_Window aWindow, int aControlId);
+// Check boxes and bitmap buttons.
+void UI_SetControlChecked(UI_Window aWindow, int aControlId, bool aCheckFlag);
+bool UI_IsControlChecked(UI_Window aWindow, int aControlId);
+void UI_ComboClear(UI_Window aWindow, int aControlId);
+void UI_ComboAdd(UI_Window aWindow, int aControlId, const char* aText);
+void UI_ComboInsert(UI_Window aWindow, int aControlId, int anIndex, const char* aText);
+void UI_ComboSelect(UI_Window aWindow, int aControlId, int anIndex);
+int UI_ComboGetSelection(UI_Window aWindow, int aControlId);
+int UI_ComboGetCount(UI_Window aWindow, int aControlId);
+// Red in the low byte, then green, then blue.
+void UI_SetControlColour(UI_Window aWindow, int aControlId, uint32_t aColour);
+// The control's top-left corner on the screen.
+void UI_GetControlScreenPos(UI_Window aWindow, int aControlId, int* anX, int* aY);
+void UI_RaiseWindow(UI_Window aWindow);
+
+// The standard colour dialog: starts on aColour (red in the low byte) with
+// the 16 custom colours; true on OK with the chosen colour and the dialog's
+// custom colours.
+bool UI_ChooseColour(UI_Window aParent, uint32_t& aColour, uint32_t (&someCustomColours)[16]);
