@@ -12,6 +12,7 @@
 #include "ks2_file.h"
 #include "kr_console.h"
 #include "kr_particleemitter.h"
+#include "kr_particlerender.h"
 #include "kr_render.h"
 #include "kr_rendersettings.h"
 #include "kr_surface.h"
@@ -66,10 +67,6 @@ namespace
     bool myMemTest = false;
     bool mySDFSeekDebug = false;
     bool myZFeatherOn = false;
-    bool myZFeatherForceOn = false;
-    float myZFeatherFadeScale = 1.0f;
-    float myZFeatherHaloFadeScale = 1.0f;
-    float myZFeatherAdditiveFadeScale = 1.0f;
     bool myDisableParticleSorting = false;
     float myGlobalLodFudge = 1.0f;
     float myGlobalParticleEmitRate = 1.0f;
@@ -78,18 +75,7 @@ namespace
     bool myExtraViewPort = false;
     int myExtraViewPortWidth = 0;
     int myExtraViewPortHeight = 0;
-    float myParticleDetailAnimSpeed = 1.0f;
-    float myParticleDetailRepeatCount = 1.0f;
-    float myParticleDetailStrength = 1.0f;
-    bool myParticleDetailDebug = false;
-    bool myParticleEnableMerging = true;
-    uint32_t myParticleNumMergedPEs = 0;
-    uint32_t myParticleNumPEs = 0;
-    float myParticleEmitRate = 1.0f;
-    float myParticleTargetCount = 0.0f;
-    int myParticlesActive = 0;
     int myParticleAlphaLimit = 8;
-    float myParticleRel[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     int myGroundGetYExpands = 0;
     int myGroundGetYBlurs = 0;
     bool myGroundWriteMaps = false;
@@ -726,10 +712,6 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("DebugDrawTexture", &locDebugDrawTexture, 0, nullptr);
   C::AddCommand("DebugStopDrawTexture", &locDebugStopDrawTexture, 0, nullptr);
   C::AddBoolVariable("ZFeather.On", &v.myZFeatherOn, 3);
-  C::AddBoolVariable("ZFeather.ForceOn", &v.myZFeatherForceOn, 3);
-  C::AddFloatVariable("ZFeather.FadeScale", &v.myZFeatherFadeScale, 3);
-  C::AddFloatVariable("ZFeather.HaloFadeScale", &v.myZFeatherHaloFadeScale, 3);
-  C::AddFloatVariable("ZFeather.AdditiveFadeScale", &v.myZFeatherAdditiveFadeScale, 3);
   C::AddBoolVariable("DisableParticleSorting", &v.myDisableParticleSorting, 3);
   C::AddFloatVariable("KR_GlobalLodFudgeObjects", &v.myGlobalLodFudge, 3);
   C::AddFloatVariable("KR_GlobalParticleEmitRate", &v.myGlobalParticleEmitRate, 3);
@@ -745,21 +727,11 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddFloatVariable("Mem_UpdateStateTime", &myMemUpdateStateTime, 3);
   C::AddBoolVariable("Mem_SaveState", &myMemSaveStateFlag, 3);
   C::AddFloatVariable("Mem_SaveStateTime", &myMemSaveStateTime, 3);
-  C::AddFloatVariable("ParticleDetailAnimSpeed", &v.myParticleDetailAnimSpeed, 3);
-  C::AddFloatVariable("ParticleDetailRepeatCount", &v.myParticleDetailRepeatCount, 3);
-  C::AddFloatVariable("ParticleDetailStrength", &v.myParticleDetailStrength, 3);
-  C::AddBoolVariable("ParticleDetailDebug", &v.myParticleDetailDebug, 3);
-  C::AddBoolVariable("ParticleEnableMerging", &v.myParticleEnableMerging, 3);
-  C::AddUIntVariable("ParticleNumMergedPEs", &v.myParticleNumMergedPEs, 3);
-  C::AddUIntVariable("ParticleNumPEs", &v.myParticleNumPEs, 3);
-  C::AddFloatVariable("ParticleEmitRate", &v.myParticleEmitRate, 3);
-  C::AddFloatVariable("ParticleTargetCount", &v.myParticleTargetCount, 3);
-  C::AddIntVariable("ParticlesActive", &v.myParticlesActive, 3);
+  // The particle renderer's own values (detail, merging, emission, the
+  // relative light and the soft-edge scales), bound to it and to each one
+  // made after it.
+  KR_ParticleRender::BindConsoleVariables(SY3D_Console::GetConsole());
   C::AddIntVariable("ParticleAlphaLimit", &v.myParticleAlphaLimit, 3);
-  const char* const locRel[6] = {"ParticleRelSun.r", "ParticleRelSun.g", "ParticleRelSun.b",
-                                 "ParticleRelAmb.r", "ParticleRelAmb.g", "ParticleRelAmb.b"};
-  for (int i = 0; i < 6; ++i)
-    C::AddFloatVariable(locRel[i], &v.myParticleRel[i], 3);
   C::AddFloatVariable("LodScaleBase", &KR_View::ourLodScaleBase, 3);
   C::AddCommandWithUserData("SY3DRenderMinimap", &locMinimap, this, 0, nullptr);
   // The key bindings: the program's file, then the user's own.

@@ -9,6 +9,7 @@
 #include "kc_debug.h"
 #include "ki_time.h"
 #include "kr_camera.h"
+#include "kr_decalmanager.h"
 #include "kr_light.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
@@ -736,6 +737,8 @@ void SY3D_World::RenderLightsAndEffects()
   if (myRenderDecals)
   {
     SY3D_FrameMarker locMarker("Render decals");
+    if (KR_DecalManager* locDecals = KR_DecalManager::GetInstance())
+      locDecals->Render();
   }
   // Step 55: water (water layer).
   if (myWater && myRenderWater)

@@ -16,7 +16,7 @@ namespace
   TerrainBrushHooks locDefaults()
   {
     TerrainBrushHooks locHooks;
-    locHooks.myGetNumBrushes = [] { return locFacade() ? locFacade()->GetNumBrushes() : 0; };
+    locHooks.myGetNumBrushes = [] { return locFacade() ? locFacade()->GetBrushCount() : 0; };
     locHooks.myGetBrush = [](int anIndex, KC_String& aName, KC_String& aPicture) {
       GroundBrush* locBrush = locFacade() ? locFacade()->GetBrush(anIndex) : nullptr;
       if (!locBrush)
@@ -29,14 +29,14 @@ namespace
       ZavedFacade* locEditor = locFacade();
       if (!locEditor)
         return -1;
-      for (int i = 0; i < locEditor->GetNumBrushes(); ++i)
+      for (int i = 0; i < locEditor->GetBrushCount(); ++i)
         if (locEditor->GetBrush(i) == locEditor->GetCurrentBrush())
           return i;
       return -1;
     };
     locHooks.mySetCurrentBrush = [](int anIndex) {
       if (locFacade())
-        locFacade()->SetCurrentBrush(anIndex);
+        locFacade()->SelectBrush(anIndex);
     };
     locHooks.myGetPressure = [](int& aValue) { return locFacade() && locFacade()->GetCurrentToolPressure(aValue); };
     locHooks.mySetPressure = [](int aValue) {
