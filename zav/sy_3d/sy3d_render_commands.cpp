@@ -93,15 +93,6 @@ namespace
   };
   ConsoleValues* locValues = nullptr;
 
-  bool locReply(char* aBuffer, const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
-  bool locReply(char* aBuffer, const char* aFormat, ...)
-  {
-    va_list locArgs;
-    va_start(locArgs, aFormat);
-    vsnprintf(aBuffer, KR_Console::BUFFER_SIZE, aFormat, locArgs);
-    va_end(locArgs);
-    return true;
-  }
 
   bool locEmpty(char* aBuffer)
   {
@@ -112,13 +103,13 @@ namespace
   // A command whose subject is not part of this program yet.
   bool locUnavailable(char* aBuffer)
   {
-    return !locReply(aBuffer, "not available: nothing to act on");
+    return !SY3D_RenderStats::Reply(aBuffer, "not available: nothing to act on");
   }
 
   bool locCycleTransparencyAA(char* aBuffer)
   {
     SY3D_Render::ourTransparencyAAMode = (SY3D_Render::ourTransparencyAAMode + 1) % 3;
-    return locReply(aBuffer, "Current mode: %d", SY3D_Render::ourTransparencyAAMode);
+    return SY3D_RenderStats::Reply(aBuffer, "Current mode: %d", SY3D_Render::ourTransparencyAAMode);
   }
 
   // "DX10Features [0|1]": the value sets the switch, none toggles it.
@@ -127,7 +118,7 @@ namespace
     SY3D_Render* locFront = SY3D_Render::GetInstance();
     KR_Render* locRender = KR_Render::GetInstance();
     if (!locFront || !locRender || !SY3D_Environment::GetInstance())
-      return !locReply(aBuffer, "not available: nothing to act on");
+      return !SY3D_RenderStats::Reply(aBuffer, "not available: nothing to act on");
     int locValue = 0;
     const bool locOn = sscanf(aBuffer, "%d", &locValue) == 1 ? locValue != 0 : !locRender->GetDX10Features();
     locFront->SetDX10Features(locOn);
@@ -142,7 +133,7 @@ namespace
     int g = 255;
     int b = 255;
     if (sscanf(aBuffer, "%d %d %d", &r, &g, &b) != 3)
-      return !locReply(aBuffer, "usage: SetSunRGB 255 255 255");
+      return !SY3D_RenderStats::Reply(aBuffer, "usage: SetSunRGB 255 255 255");
     r = locClampColor(r);
     g = locClampColor(g);
     b = locClampColor(b);
@@ -159,7 +150,7 @@ namespace
       return false;
     int64_t t, f, m, x, b;
     locFront->EstimateFreeVideoMemory(&t, &f, &m, &x, &b);
-    return locReply(aBuffer, "VRAM: total: %lldmb, free: %lldmb, mesh: %lldmb, tex: %lldmb, framebuffer: %lldmb",
+    return SY3D_RenderStats::Reply(aBuffer, "VRAM: total: %lldmb, free: %lldmb, mesh: %lldmb, tex: %lldmb, framebuffer: %lldmb",
                     (long long)(t / 1048576), (long long)(f / 1048576), (long long)(m / 1048576),
                     (long long)(x / 1048576), (long long)(b / 1048576));
   }
@@ -172,7 +163,7 @@ namespace
     const int locValues5[5] = {mo, d, h, mi, s};
     for (int i = 0; i < 5; ++i)
       snprintf(locParts[i], sizeof(locParts[i]), locValues5[i] >= 10 ? "%i" : "0%i", locValues5[i]);
-    return locReply(aBuffer, "%i-%s-%s %s:%s:%s", y, locParts[0], locParts[1], locParts[2], locParts[3], locParts[4]);
+    return SY3D_RenderStats::Reply(aBuffer, "%i-%s-%s %s:%s:%s", y, locParts[0], locParts[1], locParts[2], locParts[3], locParts[4]);
   }
 
   bool locDumpModelList(char* aBuffer)
@@ -186,7 +177,7 @@ namespace
     if (!locFile)
     {
       KC_ERROR("The model list could not be written: \"_modellist.txt\" does not open");
-      return !locReply(aBuffer, "couldn't open _modellist.txt");
+      return !SY3D_RenderStats::Reply(aBuffer, "couldn't open _modellist.txt");
     }
     // Every loaded model, by name; with a prefix only those it begins.
     KC_GrowingArray<KC_String> locNames(64, 64);
@@ -198,7 +189,7 @@ namespace
         locWritten = fprintf(locFile, "%s\n", locNames[i].GetString()) > 0 && locWritten;
     const bool locOk = fclose(locFile) == 0 && locWritten;
     if (!locOk)
-      return !locReply(aBuffer, "couldn't write _modellist.txt");
+      return !SY3D_RenderStats::Reply(aBuffer, "couldn't write _modellist.txt");
     return locEmpty(aBuffer);
   }
 
@@ -227,7 +218,7 @@ namespace
   bool locReloadAllSurfaces(char* aBuffer)
   {
     if (!KR_Render::GetInstance())
-      return !locReply(aBuffer, "not available: nothing to act on");
+      return !SY3D_RenderStats::Reply(aBuffer, "not available: nothing to act on");
     const bool locOk = KR_Surface::ReloadAll();
     aBuffer[0] = 0;
     return locOk;
@@ -238,7 +229,7 @@ namespace
   {
     char locName[256];
     if (sscanf(aBuffer, "%255s", locName) != 1 || !KR_Render::GetInstance())
-      return !locReply(aBuffer, "not available: nothing to act on");
+      return !SY3D_RenderStats::Reply(aBuffer, "not available: nothing to act on");
     const bool locOk = KR_Surface::Reload(locName);
     aBuffer[0] = 0;
     return locOk;
@@ -262,7 +253,7 @@ namespace
     if (!locRender)
       return false;
     const KR_RenderSettings& s = locRender->GetSettings();
-    return locReply(aBuffer,
+    return SY3D_RenderStats::Reply(aBuffer,
                     "res(%dx%d) vs(%d) sncFrm(%d) refR8(%d) ZFea(%d) fsaa(%d) ani(%d) texQ(%d) mmBias(%.1f) texF(%d) "
                     "lod(%.1f,%.1f)",
                     s.myWidth, s.myHeight, s.myVSync ? 1 : 0, s.myForceSyncFrame, s.myRefreshRate,
@@ -274,7 +265,7 @@ namespace
   {
     if (SY3D_Render::GetInstance())
       SY3D_Render::GetInstance()->ClearFades();
-    return locReply(aBuffer, "fadestop.");
+    return SY3D_RenderStats::Reply(aBuffer, "fadestop.");
   }
 
   bool locMinimap(char* aBuffer, void* aUserData)
@@ -295,7 +286,7 @@ namespace
     KC_String locPath;
     SY3D_Render::BuildMinimapPath(locName, locPath);
     if (!locFront->RenderMinimapBackground(locPath.GetString(), 256.0f))
-      return !locReply(aBuffer, "Error!");
+      return !SY3D_RenderStats::Reply(aBuffer, "Error!");
     snprintf(aBuffer, KR_Console::BUFFER_SIZE, "saved %s!", locPath.GetString());
     return true;
   }
@@ -306,10 +297,10 @@ namespace
     int locSize = 0;
     SY3D_Render* locFront = SY3D_Render::GetInstance();
     if (sscanf(aBuffer, "%255s %d", locName, &locSize) != 2 || locSize <= 0 || locSize > 4096)
-      return !locReply(aBuffer, "syntax: RenderCubemap filename 256 sleepMs");
+      return !SY3D_RenderStats::Reply(aBuffer, "syntax: RenderCubemap filename 256 sleepMs");
     const KC_Vector3f locPosition = locFront ? locFront->GetMainCamera().myMatrix.GetTranslation() : KC_Vector3f(0, 0, 0);
     const bool locOk = locFront && locFront->RenderCubemap(locName, locPosition, locSize, locSize, true, 0);
-    locReply(aBuffer, locOk ? "Done!" : "Error!");
+    SY3D_RenderStats::Reply(aBuffer, locOk ? "Done!" : "Error!");
     return locOk;
   }
 
@@ -319,7 +310,7 @@ namespace
     return SY3D_Render::GetInstance() ? SY3D_Render::GetInstance()->GetWorld() : nullptr;
   }
 
-  bool locNoWorld(char* aBuffer) { return !locReply(aBuffer, "no world"); }
+  bool locNoWorld(char* aBuffer) { return !SY3D_RenderStats::Reply(aBuffer, "no world"); }
 
   bool locWireframe(char* aBuffer)
   {
@@ -360,7 +351,7 @@ namespace
       return locNoWorld(aBuffer);
     int r = 0, g = 0, b = 0;
     if (sscanf(aBuffer, "%d %d %d", &r, &g, &b) != 3 || r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
-      return !locReply(aBuffer, "usage: SetSunAMB 128 128 128 (each 0 to 255)");
+      return !SY3D_RenderStats::Reply(aBuffer, "usage: SetSunAMB 128 128 128 (each 0 to 255)");
     w->SetSunAmbient(0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b));
     return locEmpty(aBuffer);
   }
@@ -375,7 +366,7 @@ namespace
       return locEmpty(aBuffer);
     }
     const KC_Vector3f locCurrent = w ? w->GetSunDirection() : KC_Vector3f(0.0f, 0.0f, 0.0f);
-    return locReply(aBuffer, "usage: SetSunDir 0.5 -0.5 0.0 (current sundir: (%.1f,%.1f,%.1f))", double(locCurrent.x),
+    return SY3D_RenderStats::Reply(aBuffer, "usage: SetSunDir 0.5 -0.5 0.0 (current sundir: (%.1f,%.1f,%.1f))", double(locCurrent.x),
                     double(locCurrent.y), double(locCurrent.z));
   }
 
@@ -396,7 +387,7 @@ namespace
       w->SetShadowFactor(locValue);
     float locCurrent = 0.0f;
     if (w && w->GetShadowFactor(&locCurrent))
-      return locReply(aBuffer, "Shadow factor = %f", double(locCurrent));
+      return SY3D_RenderStats::Reply(aBuffer, "Shadow factor = %f", double(locCurrent));
     return locEmpty(aBuffer);
   }
 
@@ -436,7 +427,7 @@ namespace
     const float x = m.myM[3][0], y = m.myM[3][1], z = m.myM[3][2];
     float locGround = 0.0f;
     SY3D_Render::GetGroundHeight(x, z, &locGround);
-    return locReply(aBuffer, "CameraPos: (%.1f,%.1f,%.1f) %.1f over ground", double(x), double(y), double(z),
+    return SY3D_RenderStats::Reply(aBuffer, "CameraPos: (%.1f,%.1f,%.1f) %.1f over ground", double(x), double(y), double(z),
                     double(y - locGround));
   }
 
@@ -445,7 +436,7 @@ namespace
     SY3D_Render* locFront = SY3D_Render::GetInstance();
     if (!locFront)
       return false;
-    return locReply(aBuffer, "CameraFov: %f", double(locFront->GetMainCamera().myFov) * 180.0 / M_PI);
+    return SY3D_RenderStats::Reply(aBuffer, "CameraFov: %f", double(locFront->GetMainCamera().myFov) * 180.0 / M_PI);
   }
 
   bool locCameraHeading(char* aBuffer)
@@ -455,7 +446,7 @@ namespace
       return false;
     // The heading of the forward axis (row 3), about the vertical.
     const KC_Matrix44& m = locFront->GetMainCamera().myMatrix;
-    return locReply(aBuffer, "CameraHeading: %f", atan2(double(m.myM[2][0]), double(m.myM[2][2])) * 180.0 / M_PI);
+    return SY3D_RenderStats::Reply(aBuffer, "CameraHeading: %f", atan2(double(m.myM[2][0]), double(m.myM[2][2])) * 180.0 / M_PI);
   }
 
   // ---- Bloom -------------------------------------------------------------------------------
@@ -468,7 +459,7 @@ namespace
   {
     ZA3D_BloomManager* b = locBloom();
     if (!b)
-      return !locReply(aBuffer, "no bloom");
+      return !SY3D_RenderStats::Reply(aBuffer, "no bloom");
     char locName[256] = "";
     char locFile[256] = "";
     float locTime = 1.0f;
@@ -491,7 +482,7 @@ namespace
   {
     ZA3D_BloomManager* b = locBloom();
     if (!b)
-      return !locReply(aBuffer, "no bloom");
+      return !SY3D_RenderStats::Reply(aBuffer, "no bloom");
     char locName[256] = "";
     char locFile[256] = "";
     if (sscanf(aBuffer, "%255s %255s", locName, locFile) < 1)
@@ -510,7 +501,7 @@ namespace
   {
     ZA3D_BloomManager* b = locBloom();
     if (!b)
-      return !locReply(aBuffer, "no bloom");
+      return !SY3D_RenderStats::Reply(aBuffer, "no bloom");
     b->SetEnabled(strcmp(aBuffer, "0") != 0);
     return locEmpty(aBuffer);
   }
@@ -519,14 +510,14 @@ namespace
   {
     ZA3D_BloomManager* b = locBloom();
     if (!b)
-      return !locReply(aBuffer, "no bloom");
+      return !SY3D_RenderStats::Reply(aBuffer, "no bloom");
     char locFile[256];
     snprintf(locFile, sizeof(locFile), "%s", aBuffer[0] ? aBuffer : "_saved_bloomsetup.ini");
     SY3D_Console::Printf("Saving bloom to '%s'", locFile);
     if (!b->Save(locFile))
     {
       KC_ERROR("The bloom setup could not be saved to \"%s\"", locFile);
-      return !locReply(aBuffer, "couldn't open %s", locFile);
+      return !SY3D_RenderStats::Reply(aBuffer, "couldn't open %s", locFile);
     }
     return locEmpty(aBuffer);
   }
@@ -535,7 +526,7 @@ namespace
   {
     ZA3D_BloomManager* b = locBloom();
     if (!b)
-      return !locReply(aBuffer, "no bloom");
+      return !SY3D_RenderStats::Reply(aBuffer, "no bloom");
     b->DisableTest();
     if (strcmp(aBuffer, "0") == 0)
       b->DisableDemo();
@@ -548,7 +539,7 @@ namespace
   {
     ZA3D_BloomManager* b = locBloom();
     if (!b || !aBuffer[0])
-      return !locReply(aBuffer, b ? "Arguments: 0, 1, U or setupName [fileName]" : "no bloom");
+      return !SY3D_RenderStats::Reply(aBuffer, b ? "Arguments: 0, 1, U or setupName [fileName]" : "no bloom");
     b->DisableDemo();
     if (strcmp(aBuffer, "0") == 0)
       b->DisableTest();
@@ -570,15 +561,15 @@ namespace
   bool locSoundDump(char* aBuffer)
   {
     KS2_File::DebugDumpFiles();
-    return locReply(aBuffer, "Debug dumping sound files");
+    return SY3D_RenderStats::Reply(aBuffer, "Debug dumping sound files");
   }
 
   bool locSoundStats(char* aBuffer)
   {
     KC_String locText;
     if (!KS2_File::SoundStats(locText))
-      return !locReply(aBuffer, "no sound statistics");
-    return locReply(aBuffer, "%s", locText.GetString());
+      return !SY3D_RenderStats::Reply(aBuffer, "no sound statistics");
+    return SY3D_RenderStats::Reply(aBuffer, "%s", locText.GetString());
   }
 
   bool locFontStyle(char* aBuffer)
@@ -586,13 +577,13 @@ namespace
     KG_TTFFontCollection::ourHintMode = (KG_TTFFontCollection::ourHintMode + 1) % 3;
     KG_FontCache::FlushCache();
     const char* const locNames[3] = {"autohint.", "light hint.", "full hint."};
-    return locReply(aBuffer, "%s", locNames[KG_TTFFontCollection::ourHintMode]);
+    return SY3D_RenderStats::Reply(aBuffer, "%s", locNames[KG_TTFFontCollection::ourHintMode]);
   }
 
   bool locFlushFontCache(char* aBuffer)
   {
     KG_FontCache::FlushCache();
-    return locReply(aBuffer, "*flush*");
+    return SY3D_RenderStats::Reply(aBuffer, "*flush*");
   }
 
   bool locDebugDrawTexture(char* aBuffer)
@@ -603,12 +594,12 @@ namespace
     if (!aBuffer[0])
     {
       locFront->ClearDebugTexture();
-      return locReply(aBuffer, "DebugDrawTexture off");
+      return SY3D_RenderStats::Reply(aBuffer, "DebugDrawTexture off");
     }
     char locName[256];
     snprintf(locName, sizeof(locName), "%s", aBuffer);
     if (!locFront->SetDebugTexture(locName))
-      return !locReply(aBuffer, "no texture %s", locName);
+      return !SY3D_RenderStats::Reply(aBuffer, "no texture %s", locName);
     return locEmpty(aBuffer);
   }
 }

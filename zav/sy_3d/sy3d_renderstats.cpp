@@ -47,15 +47,6 @@ namespace
     static KR_RenderSettings& Settings(KR_Render& aRender) { return aRender.*(&RenderAccess::myRenderSettings); }
   };
 
-  bool locReply(char* aBuffer, const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
-  bool locReply(char* aBuffer, const char* aFormat, ...)
-  {
-    va_list locArgs;
-    va_start(locArgs, aFormat);
-    vsnprintf(aBuffer, KR_Console::BUFFER_SIZE, aFormat, locArgs);
-    va_end(locArgs);
-    return true;
-  }
 
   int64_t locBytes(const KR_VertexBuffer* aBuffer)
   {
@@ -155,7 +146,7 @@ bool SY3D_RenderStats::DumpMeshes(char* aBuffer)
   locLine(locFile, locOk, "Total memory used: %lld", (long long)(locVertexTotal + locIndexTotal));
   if (!locFile.Close() || !locOk)
     return false;
-  return locReply(aBuffer, "All meshes written to %s", ourMeshUsageFile);
+  return SY3D_RenderStats::Reply(aBuffer, "All meshes written to %s", ourMeshUsageFile);
 }
 
 bool SY3D_RenderStats::DumpTextures(char* aBuffer)
@@ -166,7 +157,7 @@ bool SY3D_RenderStats::DumpTextures(char* aBuffer)
   if (KR_RenderD3D::DumpTextureUsage(locParameters, aBuffer, KR_Console::BUFFER_SIZE))
     return true;
   if (!aBuffer[0])
-    locReply(aBuffer, "couldn't write the texture usage page");
+    SY3D_RenderStats::Reply(aBuffer, "couldn't write the texture usage page");
   return false;
 }
 
@@ -174,7 +165,7 @@ bool SY3D_RenderStats::TempMemStats(char* aBuffer)
 {
   int32_t s[KC_TEMPSTAT_COUNT];
   KC_GetTempMemoryStats(s);
-  return locReply(aBuffer, "Saved: %d  TooBig: %d  maxEverBytes: %d  bufSizeBytes: %d currentUsage: %d",
+  return SY3D_RenderStats::Reply(aBuffer, "Saved: %d  TooBig: %d  maxEverBytes: %d  bufSizeBytes: %d currentUsage: %d",
                   int(s[KC_TEMPSTAT_SAVED]), int(s[KC_TEMPSTAT_TOO_BIG]), int(s[KC_TEMPSTAT_MAX_USAGE]),
                   int(s[KC_TEMPSTAT_BUFFER_SIZE]), int(s[KC_TEMPSTAT_USAGE]));
 }
@@ -183,10 +174,10 @@ bool SY3D_RenderStats::MemTrackWriteSummary(char* aBuffer)
 {
   char locName[256] = "";
   if (sscanf(aBuffer, "%255s", locName) != 1)
-    return locReply(aBuffer, "usage: WriteMemtrackSummary _memtrack.txt");
+    return SY3D_RenderStats::Reply(aBuffer, "usage: WriteMemtrackSummary _memtrack.txt");
   SY3D_Render* locFront = SY3D_Render::GetInstance();
   if (!locFront || !locFront->GetWorld())
-    return !locReply(aBuffer, "not available: no world");
+    return !SY3D_RenderStats::Reply(aBuffer, "not available: no world");
   // Twenty rows at fixed positions; what a part does not report stays 0.
   double locRows[20][2] = {};
   if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
@@ -202,7 +193,7 @@ bool SY3D_RenderStats::MemTrackWriteSummary(char* aBuffer)
   }
   FILE* locFile = fopen(locName, "w");
   if (!locFile)
-    return !locReply(aBuffer, "couldn't open %s", locName);
+    return !SY3D_RenderStats::Reply(aBuffer, "couldn't open %s", locName);
   bool locOk = true;
   for (const double(&locRow)[2] : locRows)
   {
@@ -211,7 +202,7 @@ bool SY3D_RenderStats::MemTrackWriteSummary(char* aBuffer)
     locOk = fprintf(locFile, "%s\n", locText) > 0 && locOk;
   }
   if (fclose(locFile) != 0 || !locOk)
-    return !locReply(aBuffer, "couldn't write %s", locName);
+    return !SY3D_RenderStats::Reply(aBuffer, "couldn't write %s", locName);
   aBuffer[0] = 0;
   return true;
 }
@@ -220,14 +211,14 @@ bool SY3D_RenderStats::ModelVertexUsage(char* aBuffer)
 {
   FILE* locFile = fopen(ourModelVertexStatsFile, "w");
   if (!locFile)
-    return !locReply(aBuffer, "couldn't open %s", ourModelVertexStatsFile);
+    return !SY3D_RenderStats::Reply(aBuffer, "couldn't open %s", ourModelVertexStatsFile);
   KC_GrowingArray<KC_String> locNames(64, 64);
   KR_TemplateObject::GetCachedNames(locNames);
   bool locOk = true;
   for (int i = 0; i < locNames.Count(); ++i)
     locOk = fprintf(locFile, "%s: (todo)\n", locNames[i].GetString()) > 0 && locOk;
   if (fclose(locFile) != 0 || !locOk)
-    return !locReply(aBuffer, "couldn't write %s", ourModelVertexStatsFile);
+    return !SY3D_RenderStats::Reply(aBuffer, "couldn't write %s", ourModelVertexStatsFile);
   aBuffer[0] = 0;
   return true;
 }
@@ -258,7 +249,7 @@ bool SY3D_RenderStats::MiscFXMemoryStats(char* aBuffer)
   // The water and the clouds are not part of this program yet: 0.
   const double locWater = 0.0;
   const double locClouds = 0.0;
-  return locReply(aBuffer,
+  return SY3D_RenderStats::Reply(aBuffer,
                   "MiscFXMemoryStats: SoftShadows(%.1fmb) Bloom(%.1fmb) Water(%.1fmb) Clouds(%.2fmb) "
                   "Decals(Tex(%.1fmb)Mesh(%.2fmb))",
                   locPostFX ? locPostFX->GetSoftShadowBytes() / locMB : 0.0,
@@ -269,7 +260,7 @@ bool SY3D_RenderStats::MiscFXMemoryStats(char* aBuffer)
 
 bool SY3D_RenderStats::BatchingStats(char* aBuffer)
 {
-  return locReply(aBuffer, "BatchDrawCalls: %d  Objects: %d", int(KR_BatchCounters::ourDrawCalls),
+  return SY3D_RenderStats::Reply(aBuffer, "BatchDrawCalls: %d  Objects: %d", int(KR_BatchCounters::ourDrawCalls),
                   int(KR_BatchCounters::ourPrimitives));
 }
 
@@ -279,7 +270,16 @@ bool SY3D_RenderStats::InternalBufferSizes(char* aBuffer)
   const KR_VertexBuffer* locVertices = locRender ? RenderAccess::DynamicVertexBuffer(*locRender) : nullptr;
   const KR_IndexBuffer* locIndices = locRender ? RenderAccess::DynamicIndexBuffer(*locRender) : nullptr;
   if (!locVertices || !locIndices)
-    return locReply(aBuffer, "buffers not allocated!");
-  return locReply(aBuffer, "Internal buffer sizes: VB: %.1fkb, IB: %d num inds", double(locInternalBytes(locVertices)) / 1024.0,
+    return SY3D_RenderStats::Reply(aBuffer, "buffers not allocated!");
+  return SY3D_RenderStats::Reply(aBuffer, "Internal buffer sizes: VB: %.1fkb, IB: %d num inds", double(locInternalBytes(locVertices)) / 1024.0,
                   locIndices->myIndexCount);
+}
+
+bool SY3D_RenderStats::Reply(char* aBuffer, const char* aFormat, ...)
+{
+  va_list locArgs;
+  va_start(locArgs, aFormat);
+  vsnprintf(aBuffer, KR_Console::BUFFER_SIZE, aFormat, locArgs);
+  va_end(locArgs);
+  return true;
 }

@@ -9,6 +9,8 @@
 class SY3D_RenderStats
 {
 public:
+  // A console command's answer: the text formatted into its buffer; true.
+  static bool Reply(char* aBuffer, const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
   static bool DumpMeshes(char* aBuffer);
   static bool DumpTextures(char* aBuffer);
   static bool TempMemStats(char* aBuffer);
