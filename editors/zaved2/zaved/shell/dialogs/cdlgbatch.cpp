@@ -1,5 +1,6 @@
 #include "cdlgbatch.h"
 
+#include "facadestepswork.h"
 #include "ifinalizer.h"
 #include "kc_debug.h"
 #include "kf_file.h"
@@ -29,14 +30,9 @@ namespace
     return locResult;
   }
 
-  class FacadeBatchWork : public BatchWork
+  class FacadeBatchWork : public FacadeStepsWork<BatchWork>
   {
   public:
-    ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
-    const KC_GrowingArray<IFinalizer*>& GetFinalizers() override { return Facade()->GetFinalizers(); }
-    IFinalizer* GetDatabaseFinalizer() override { return Facade()->GetDatabaseFinalizer(); }
-    void SetProgress(EDC_IProgress* aProgress) override { Facade()->SetProgress(aProgress); }
-    EDC_IProgress* GetProgress() override { return Facade()->GetProgress(); }
     void SetMessageBoxesAllowed(bool aFlag) override { Facade()->SetMessageBoxesAllowed(aFlag); }
     bool LoadInvisible(const char* aMapName) override
     {
@@ -52,7 +48,6 @@ namespace
     {
       return locOnUiThread([&]() { return Facade()->FinalizeMission(aMapName, false, false, true); });
     }
-    void ShowErrors() override { ZavedShowProblems(ZavedProblems::ZAVED_ERROR); }
   };
 
   // A detail of the latest problem (operation, reason 1, solution 10).

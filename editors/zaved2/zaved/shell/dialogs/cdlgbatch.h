@@ -25,21 +25,14 @@ class IFinalizer;
 
 // What a batch run does to each map: the facade's operations (tests may
 // give their own).
-class BatchWork
+class BatchWork : public FinalizerStepsWork
 {
 public:
-  virtual ~BatchWork() = default;
-  virtual const KC_GrowingArray<IFinalizer*>& GetFinalizers() = 0;
-  virtual IFinalizer* GetDatabaseFinalizer() = 0;
-  virtual void SetProgress(EDC_IProgress* aProgress) = 0;
-  virtual EDC_IProgress* GetProgress() = 0;
   virtual void SetMessageBoxesAllowed(bool aFlag) = 0;
   // aMapName: the map's folder name.
   virtual bool LoadInvisible(const char* aMapName) = 0;
   virtual bool Save(const char* aMapName) = 0;
   virtual bool Finalize(const char* aMapName) = 0;
-  // The collected errors shown (the problem viewer).
-  virtual void ShowErrors() = 0;
 };
 
 // The facade's operations.

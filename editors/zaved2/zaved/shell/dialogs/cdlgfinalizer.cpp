@@ -1,5 +1,6 @@
 #include "cdlgfinalizer.h"
 
+#include "facadestepswork.h"
 #include "ifinalizer.h"
 #include "kc_debug.h"
 #include "ui_dialogs.h"
@@ -16,17 +17,11 @@ namespace
   // The main bar steps by 10, the task and sub-task bars by 1.
   const int BAR_STEPS[3] = {10, 1, 1};
 
-  class FacadeFinalizeWork : public FinalizeWork
+  class FacadeFinalizeWork : public FacadeStepsWork<FinalizeWork>
   {
   public:
-    ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
-    const KC_GrowingArray<IFinalizer*>& GetFinalizers() override { return Facade()->GetFinalizers(); }
-    IFinalizer* GetDatabaseFinalizer() override { return Facade()->GetDatabaseFinalizer(); }
-    void SetProgress(EDC_IProgress* aProgress) override { Facade()->SetProgress(aProgress); }
-    EDC_IProgress* GetProgress() override { return Facade()->GetProgress(); }
     bool FinalizeMission(const char* aMapFile) override { return Facade()->FinalizeMission(aMapFile, true, true, true); }
     bool CompileMission(const char* aMapFile) override { return Facade()->CompileMission(aMapFile); }
-    void ShowErrors() override { ZavedShowProblems(ZavedProblems::ZAVED_ERROR); }
     void Render() override { Facade()->TryFrame(); }
   };
 }

@@ -25,19 +25,26 @@ class IFinalizer;
 struct UI_TaskDialog;
 
 // What the dialog runs: the facade's steps and operations (tests give their own).
-class FinalizeWork
+// What every run over the finalizer steps needs of the editor: the steps,
+// the database step, the progress the facade reports through, and the
+// collected errors shown (the problem viewer).
+class FinalizerStepsWork
 {
 public:
-  virtual ~FinalizeWork() = default;
+  virtual ~FinalizerStepsWork() = default;
   virtual const KC_GrowingArray<IFinalizer*>& GetFinalizers() = 0;
   virtual IFinalizer* GetDatabaseFinalizer() = 0;
   virtual void SetProgress(EDC_IProgress* aProgress) = 0;
   virtual EDC_IProgress* GetProgress() = 0;
+  virtual void ShowErrors() = 0;
+};
+
+class FinalizeWork : public FinalizerStepsWork
+{
+public:
   // Mode 0 finalize, 2 compile; the map document's path.
   virtual bool FinalizeMission(const char* aMapFile) = 0;
   virtual bool CompileMission(const char* aMapFile) = 0;
-  // After a failed run: the collected errors shown (the problem viewer).
-  virtual void ShowErrors() = 0;
   // One frame of the view behind the dialog.
   virtual void Render() {}
 };
