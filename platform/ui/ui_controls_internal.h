@@ -20,6 +20,9 @@ public:
   void Add(int aControlId, wxWindow* aControl) { myControls[aControlId] = aControl; }
   void Notify(int aControlId, int aNote);
   const std::map<int, wxWindow*>& GetControls() const { return myControls; }
+  // The window is being destroyed (the toolkit deletes it later): its hooks
+  // may be gone before then and hear nothing more.
+  void Forget() { myHooks = nullptr; }
 
 private:
   wxPanel* myPanel;

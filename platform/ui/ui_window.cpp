@@ -1,5 +1,6 @@
 #include "ui_window.h"
 
+#include "ui_controls_internal.h"
 #include "ui_keys.h"
 
 #include <wx/clipbrd.h>
@@ -193,6 +194,8 @@ void UI_DestroyWindow(UI_Window aWindow)
     f->Forget();
   if (locView* v = dynamic_cast<locView*>(w))
     v->Forget();
+  if (UI_ToolFrame* t = UI_ToolFrameOf(aWindow))
+    t->Forget();
   w->Destroy();
 }
 
@@ -387,9 +390,15 @@ void UI_CaptureMouse(UI_Window aWindow, bool aCaptureFlag)
 void UI_SetWindowCursor(UI_Window aWindow, int aCursorKind)
 {
   static const wxStockCursor locKinds[] = {wxCURSOR_ARROW, wxCURSOR_WAIT, wxCURSOR_CROSS, wxCURSOR_HAND,
-                                           wxCURSOR_SIZING};
-  const int k = aCursorKind >= 0 && aCursorKind < 5 ? aCursorKind : 0;
+                                           wxCURSOR_SIZING, wxCURSOR_BLANK};
+  const int k = aCursorKind >= 0 && aCursorKind <= UI_CURSOR_NONE ? aCursorKind : 0;
   locWin(aWindow)->SetCursor(wxCursor(locKinds[k]));
+}
+
+void UI_WarpPointer(UI_Window aWindow, int anX, int aY)
+{
+  if (aWindow)
+    locWin(aWindow)->WarpPointer(anX, aY);
 }
 
 void UI_BeginBusyCursor() { wxBeginBusyCursor(); }

@@ -129,8 +129,11 @@ enum UI_CursorKind
   UI_CURSOR_CROSS,
   UI_CURSOR_HAND,
   UI_CURSOR_SIZING,
+  UI_CURSOR_NONE, // no pointer drawn over the window
 };
 void UI_SetWindowCursor(UI_Window aWindow, int aCursorKind);
+// Puts the mouse pointer at (anX, aY) of aWindow's client area.
+void UI_WarpPointer(UI_Window aWindow, int anX, int aY);
 // The wait cursor over every window until the matching end.
 void UI_BeginBusyCursor();
 void UI_EndBusyCursor();

@@ -69,6 +69,7 @@ CMainFrame::~CMainFrame()
   if (ZavedFacade::HasInstance())
     ZavedFacade::GetInstance()->Unsubscribe(this);
   delete mySplashScreen;
+  DestroyWarningSign();
 }
 
 bool CMainFrame::OnCreate()
@@ -161,6 +162,7 @@ int CMainFrame::ConfigureZaved()
       mySplashScreen->StepSubTask();
   }
   CreateToolWindows();
+  CreateWarningSign();
   for (int e : locSubscribed)
     locFacade->Subscribe(ZavedEventType(e), this);
   locFacade->GetDispatcher()->Post(ZE_SET_TOOLBAR_ACTIVE, 0);
@@ -212,6 +214,7 @@ void CMainFrame::OnDestroying()
   if (ZavedFacade::HasInstance())
     ZavedFacade::GetInstance()->Unsubscribe(this);
   DestroyToolWindows();
+  DestroyWarningSign();
   CZAVEdApp::GetInstance()->OnFrameDestroyed();
 }
 
@@ -228,8 +231,13 @@ bool CMainFrame::Receive(ZavedEventType anEvent, intptr_t anArgument)
 
 bool CMainFrame::Receive(ZavedProblems::ZavedProblemEventType anEvent, int)
 {
-  if (anEvent == ZavedProblems::WARNING_RECORDED || myDestroyedFlag)
+  if (myDestroyedFlag)
     return true;
+  if (anEvent == ZavedProblems::WARNING_RECORDED)
+  {
+    UI_InvokeSync([this]() { OnWarningRecorded(); });
+    return true;
+  }
   // Posted by workers too: the viewer runs on the UI thread while the
   // poster waits for it to close.
   const int locKind = anEvent == ZavedProblems::SHOW_ERRORS ? 1 : (anEvent == ZavedProblems::SHOW_WARNINGS ? 2 : 0);

@@ -6,11 +6,14 @@
 #pragma once
 
 #include "kc_publisher.h"
+#include "kc_string.h"
+#include "kc_vector3f.h"
 #include "snapper.h"
 #include "ui_window.h"
 #include "zavedevents.h"
 #include "zavedproblemhandler.h"
 
+class CDlgWarningSign;
 class CZAVEdView;
 class ZavedPaletteWindow;
 class ZavedSplashScreen;
@@ -58,6 +61,27 @@ public:
   // SnapperParent: the view's client area on the screen.
   SnapRect GetSnapRect() const override;
 
+  // The texts and boxes of the editor events' window actions.
+  struct BoxStyle
+  {
+    const char* myCaption;
+    int myStyle; // UI_BoxStyle
+  };
+  // The dispatcher's message kinds 0-4 (information, warning, warning with
+  // Cancel, error, error with Cancel).
+  static BoxStyle GetMessageBoxStyle(int aKind);
+  static const char* GetDivisionText(int aDivisionType);
+  static KC_String GetPointerText(const KC_Vector3f& aPosition);
+  // A view group that placing switches on: its View menu item and the kind
+  // of object shown; false for groups without one.
+  struct ViewGroup
+  {
+    int myMenuId;
+    int myObjectKind; // for SetObjectKindVisible; NO_OBJECT_KIND for forest and roads
+  };
+  static constexpr int NO_OBJECT_KIND = -100;
+  static bool GetViewGroup(int aGroup, ViewGroup& aGroupOut);
+
   // Editor events, from any thread: handled on the UI thread.
   bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
   // Problem events: the error report.
@@ -76,6 +100,15 @@ private:
   void DestroyToolWindows();
   void ShowToolWindow(int aNumber, bool aShowFlag);
   void ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument);
+  // The warning sign and the help hint (cmainframe_problems.cpp).
+  void CreateWarningSign();
+  void DestroyWarningSign();
+  void OnWarningRecorded();
+  void ShowHelpInfo();
+  // File boxes of the export and import events.
+  void ExportHeightmap();
+  void ExportSurroundMeshes();
+  void ImportHeightmap();
 
   UI_Window myWindow = nullptr;
   CZAVEdView* myView = nullptr;
@@ -84,4 +117,8 @@ private:
   bool myHiddenByMinimise[NUM_TOOL_DIALOGS] = {};
   bool myDestroyedFlag = false;
   ZavedPaletteWindow* myPalette = nullptr;
+  CDlgWarningSign* myWarningSign = nullptr;
+  int myViewCursor = UI_CURSOR_CROSS; // the view's pointer while shown
+  KC_String myHeightmapExportFolder;
+  KC_String mySurroundExportFolder;
 };

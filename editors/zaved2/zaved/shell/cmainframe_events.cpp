@@ -7,22 +7,60 @@
 #include "czavedview.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
+#include "kf_file.h"
+#include "ui_dialogs.h"
 #include "zavedfacade.h"
 #include "zavedshellbox.h"
 
-namespace
+CMainFrame::BoxStyle CMainFrame::GetMessageBoxStyle(int aKind)
 {
-  int locBoxStyle(intptr_t aKind)
+  switch (aKind)
   {
-    // The dispatcher's kinds: 0 information, 1 warning, 2 error, 3 question.
-    switch (aKind)
+    case GuiDispatcher::MESSAGE_BOX_WARNING: return {"Warning!", UI_BOX_OK | UI_BOX_WARNING};
+    case GuiDispatcher::MESSAGE_BOX_WARNING_OK_CANCEL: return {"Warning!", UI_BOX_OK_CANCEL | UI_BOX_WARNING};
+    case GuiDispatcher::MESSAGE_BOX_ERROR: return {"Error!", UI_BOX_OK | UI_BOX_ERROR};
+    case GuiDispatcher::MESSAGE_BOX_ERROR_OK_CANCEL: return {"Error!", UI_BOX_OK_CANCEL | UI_BOX_ERROR};
+    default: return {"Information!", UI_BOX_OK | UI_BOX_INFORMATION};
+  }
+}
+
+const char* CMainFrame::GetDivisionText(int aDivisionType)
+{
+  switch (aDivisionType)
+  {
+    case 0: return "Multiplayer Mode";
+    case 1: return "Singleplayer Mode";
+    default: return "";
+  }
+}
+
+KC_String CMainFrame::GetPointerText(const KC_Vector3f& aPosition)
+{
+  KC_String locText;
+  locText.Format("Pointer: X = %.1f, Y = %.1f, Z = %.1f ", double(aPosition.x), double(aPosition.y),
+                 double(aPosition.z));
+  return locText;
+}
+
+bool CMainFrame::GetViewGroup(int aGroup, ViewGroup& aGroupOut)
+{
+  static const struct
+  {
+    int myGroup;
+    ViewGroup myView;
+  } locGroups[] = {
+    {1, {32811, 0}},  {2, {32812, NO_OBJECT_KIND}}, {3, {32816, 9}},  {4, {32815, 1}},
+    {5, {32833, 2}},  {8, {32813, NO_OBJECT_KIND}}, {11, {32814, -1}},
+  };
+  for (const auto& g : locGroups)
+  {
+    if (g.myGroup == aGroup)
     {
-      case 1: return UI_BOX_OK | UI_BOX_WARNING;
-      case 2: return UI_BOX_OK | UI_BOX_ERROR;
-      case 3: return UI_BOX_YES_NO | UI_BOX_QUESTION;
-      default: return UI_BOX_OK | UI_BOX_INFORMATION;
+      aGroupOut = g.myView;
+      return true;
     }
   }
+  return false;
 }
 
 void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
@@ -33,21 +71,67 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
   ToolWindowEvent(anEvent, anArgument);
   switch (anEvent)
   {
-    case ZE_SET_CURSOR_TYPE: if (myView) UI_SetWindowCursor(myView->GetWindow(), UI_CURSOR_CROSS); break;
+    case ZE_SET_CURSOR_TYPE:
+      // 0 the arrow, 1 the tools' pointer.
+      if (anArgument == 0 || anArgument == 1)
+      {
+        myViewCursor = anArgument == 0 ? UI_CURSOR_ARROW : UI_CURSOR_CROSS;
+        if (myView)
+          UI_SetWindowCursor(myView->GetWindow(), myViewCursor);
+      }
+      break;
+    case ZE_HIDE_CURSOR:
+      if (myView)
+        UI_SetWindowCursor(myView->GetWindow(), anArgument ? int(UI_CURSOR_NONE) : myViewCursor);
+      break;
+    case ZE_CENTER_CURSOR:
+      if (myView)
+      {
+        int w = 0, h = 0;
+        UI_GetClientSize(myView->GetWindow(), &w, &h);
+        UI_WarpPointer(myView->GetWindow(), w / 2, h / 2);
+      }
+      break;
     case ZE_FILE_OPEN_CANCELLED: CloseSplash(); break;
     case ZE_SHOW_DIALOG: ShowDialog(int(anArgument), true); break;
     case ZE_HIDE_DIALOG: ShowDialog(int(anArgument), false); break;
     case ZE_SET_STATUS_TEXT: UI_FrameSetStatusText(myWindow, 0, d->GetStatusText()); break;
     case ZE_CLEAR_STATUS_TEXT: UI_FrameSetStatusText(myWindow, 0, ""); break;
     case ZE_INSTANCE_DIVISION_CHANGED:
-      UI_FrameSetStatusText(myWindow, 2, anArgument == 0 ? "Multiplayer" : "Singleplayer");
+      UI_FrameSetStatusText(myWindow, 2, GetDivisionText(f->GetActiveInstanceDivisionType()));
       break;
+    case ZE_POINTER_MOVED: UI_FrameSetStatusText(myWindow, 1, GetPointerText(f->GetPointerPosition())); break;
     case ZE_MAP_MODIFIED: locApp->GetDocument().SetModifiedFlag(true); break;
     case ZE_MAP_SAVED: locApp->GetDocument().SetModifiedFlag(false); break;
     case ZE_SAVE_MAP: locApp->GetDocument().OnFileSave(); break;
     case ZE_SHOW_MESSAGE_BOX:
-      d->SetMessageBoxResult(ZavedShellBox(d->GetMessageBoxText(), "ZAVEd", locBoxStyle(anArgument)) == UI_ANSWER_YES);
+    {
+      const BoxStyle locStyle = GetMessageBoxStyle(int(anArgument));
+      const int locAnswer = ZavedShellBox(d->GetMessageBoxText(), locStyle.myCaption, locStyle.myStyle);
+      d->SetMessageBoxResult(locAnswer == UI_ANSWER_OK ? GuiDispatcher::MESSAGE_BOX_OK
+                                                       : GuiDispatcher::MESSAGE_BOX_CANCEL);
       break;
+    }
+    case ZE_COPY_TEXT_TO_CLIPBOARD:
+      if (const KC_String* locText = reinterpret_cast<const KC_String*>(anArgument))
+        UI_SetClipboardText(locText->GetString());
+      break;
+    case ZE_SHOW_HEIGHTMAP_EXPORT_DIALOG: ExportHeightmap(); break;
+    case ZE_SHOW_SURROUND_MESH_EXPORT_DIALOG: ExportSurroundMeshes(); break;
+    case ZE_SHOW_IMPORT_HEIGHTMAP_DIALOG: ImportHeightmap(); break;
+    case ZE_PLACE_MODE_CHANGED:
+    {
+      ViewGroup locGroup;
+      if (!GetViewGroup(int(anArgument), locGroup))
+        break;
+      SetMenuCheck(locGroup.myMenuId, true);
+      if (locGroup.myObjectKind != NO_OBJECT_KIND)
+        f->SetObjectKindVisible(true, locGroup.myObjectKind);
+      else if (locGroup.myMenuId == 32813)
+        f->SetOption("myRenderRoadsFlag", true);
+      break;
+    }
+    case ZE_SET_SURROUND_MESHES_VISIBLE: SetMenuCheck(32817, anArgument != 0); break;
     case ZE_SHOW_FINALIZER_DIALOG:
     {
       CDlgFinalizer locDialog(locApp->GetDocument().GetPathName(), myWindow);
@@ -55,6 +139,10 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
       break;
     }
     case ZE_DOCUMENT_OPENED:
+      if (myView)
+        myView->OnUpdate();
+      ShowHelpInfo();
+      break;
     case ZE_NEW_MAP_WORLD_CREATED:
       if (myView)
         myView->OnUpdate();
@@ -63,4 +151,54 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
       KC_DEBUG("editor event %d (%d) has no window action yet", int(anEvent), int(anArgument));
       break;
   }
+}
+
+void CMainFrame::ExportHeightmap()
+{
+  const std::string locPath = UI_FileBox(myWindow, false, "Export heightmap", myHeightmapExportFolder, "",
+                                         "LWO Files (*.lwo)|*.lwo||");
+  if (locPath.empty())
+    return;
+  myHeightmapExportFolder = KF_File::GetPath(locPath.c_str());
+  if (!ZavedFacade::GetInstance()->ExportHeightmapToLWO(locPath.c_str()))
+  {
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+    return;
+  }
+  KC_String locText;
+  locText.Format("Export of heightmap completed successfully to file: '%s'", locPath.c_str());
+  ZavedShellBox(locText, "Status", UI_BOX_OK | UI_BOX_INFORMATION);
+}
+
+void CMainFrame::ExportSurroundMeshes()
+{
+  const std::string locFolder =
+    UI_FolderBox(myWindow, "Select folder to export surround meshes to", mySurroundExportFolder);
+  if (locFolder.empty())
+    return;
+  if (!ZavedFacade::GetInstance()->ExportSurroundMeshesToLWO(locFolder.c_str()))
+  {
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+    return;
+  }
+  mySurroundExportFolder = locFolder.c_str();
+  KC_String locText;
+  locText.Format("Export of surround meshes completed successfully to folder: '%s'", locFolder.c_str());
+  ZavedShellBox(locText, "Status", UI_BOX_OK | UI_BOX_INFORMATION);
+}
+
+void CMainFrame::ImportHeightmap()
+{
+  // From the program's (working) folder.
+  const std::string locPath = UI_FileBox(myWindow, true, "Import heightmap", ".", "",
+                                         "RAW Files (*.raw)|*.raw|TGA Files (*.tga)|*.tga|PSD Files (*.psd)|*.psd||");
+  if (locPath.empty())
+    return;
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  if (!f->ImportHeightmap(locPath.c_str()))
+  {
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+    return;
+  }
+  f->GetDispatcher()->SetModifiedFlag(true);
 }

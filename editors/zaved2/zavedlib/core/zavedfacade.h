@@ -394,6 +394,9 @@ public:
   void SetPaintToHeightPressure(int aValue);
   int GetPaintToHeightPressure() const { return myPaintToHeightPressure; }
   float GetPlusMinusStepValue() const { return myPlusMinusStepValue; }
+  // The help hint after a map is made or opened ("Don't show this dialog again" clears it).
+  bool GetHelpButtonHelpActiveFlag() const { return myHelpButtonHelpActiveFlag; }
+  void SetHelpButtonHelpActiveFlag(bool aFlag) { myHelpButtonHelpActiveFlag = aFlag; }
   // The step as the percentage the brush floater shows and the settings keep.
   float GetPlusMinusStepPercentage() const;
   void SetCurrentToolPressure(int aValue);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -50,6 +51,10 @@ protected:
                                          "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
     ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
                                          "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+    // The help hint after a new or opened map is a modal window: off unless
+    // a test patches it on.
+    ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS DefaultOptions\n{\n",
+                                         "CLASS DefaultOptions\n{\n\tTEXT myHelpButtonHelpActiveFlag \"false\"\n"));
     myFolder = std::filesystem::current_path().string();
     std::filesystem::create_directories(myFolder + "/home");
   }
@@ -168,6 +173,30 @@ protected:
     return ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xdotool " + someArguments + " 2>&1", aStatus);
   }
 
+  // A window's client area on the screen, as xwininfo reports it.
+  bool ClientRect(const std::string& aWindow, int& anX, int& aY, int& aWidth, int& aHeight)
+  {
+    const std::string locInfo = ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwininfo -id " + aWindow);
+    auto locField = [&](const char* aName) {
+      const size_t locAt = locInfo.find(aName);
+      return locAt == std::string::npos ? -1 : atoi(locInfo.c_str() + locAt + strlen(aName));
+    };
+    anX = locField("Absolute upper-left X:");
+    aY = locField("Absolute upper-left Y:");
+    aWidth = locField("Width:");
+    aHeight = locField("Height:");
+    return anX >= 0 && aY >= 0 && aWidth > 0 && aHeight > 0;
+  }
+
+  // Clicks the left button at (anX, aY) of aWindow's client area.
+  void ClickAt(const std::string& aWindow, int anX, int aY)
+  {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!ClientRect(aWindow, x, y, w, h))
+      return;
+    Xdo("mousemove --sync " + std::to_string(x + anX) + " " + std::to_string(y + aY) + " click 1");
+  }
+
   // The id of the first visible window with that exact title, waiting for it; "" when none came.
   std::string WaitForWindow(const std::string& aTitle, int aSeconds = 60)
   {
@@ -182,8 +211,12 @@ protected:
     return "";
   }
 
-  // Waits for the window aTitle, confirming every box captioned "ZAVEd" the
-  // editor shows meanwhile (notices of the test data's gaps).
+  // The captions of the editor's notices and warnings (the test data's gaps
+  // bring some up): the Confirming waits press Return on them.
+  static constexpr const char* NOTICE_BOXES = "(ZAVEd|Information!|Warning!|Error!)";
+
+  // Waits for the window aTitle, confirming every notice box the editor
+  // shows meanwhile.
   std::string WaitForWindowConfirming(const std::string& aTitle, int aSeconds)
   {
     for (int i = 0; i < aSeconds; ++i)
@@ -191,21 +224,21 @@ protected:
       const std::string locWindow = WaitForWindow(aTitle, 1);
       if (!locWindow.empty())
         return locWindow;
-      const std::string locBox = WaitForWindow("ZAVEd", 0);
+      const std::string locBox = WaitForWindow(NOTICE_BOXES, 0);
       if (!locBox.empty())
         Key(locBox, "Return");
     }
     return "";
   }
 
-  // Waits for aPath to exist, confirming the editor's "ZAVEd" boxes meanwhile.
+  // Waits for aPath to exist, confirming the editor's notice boxes meanwhile.
   bool WaitForFileConfirming(const std::string& aPath, int aSeconds)
   {
     for (int i = 0; i < aSeconds * 2; ++i)
     {
       if (std::filesystem::exists(aPath))
         return true;
-      const std::string locBox = WaitForWindow("ZAVEd", 0);
+      const std::string locBox = WaitForWindow(NOTICE_BOXES, 0);
       if (!locBox.empty())
         Key(locBox, "Return");
       std::this_thread::sleep_for(std::chrono::milliseconds(500));

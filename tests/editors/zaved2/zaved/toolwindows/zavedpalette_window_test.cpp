@@ -8,22 +8,6 @@
 
 namespace
 {
-  // The palette's client area on the screen, as xwininfo reports it.
-  bool locClientRect(const std::string& aDisplay, const std::string& aWindow, int& anX, int& aY, int& aWidth,
-                     int& aHeight)
-  {
-    const std::string locInfo = ZavRunCommand("DISPLAY=" + aDisplay + " /usr/bin/xwininfo -id " + aWindow);
-    auto locField = [&](const char* aName) {
-      const size_t locAt = locInfo.find(aName);
-      return locAt == std::string::npos ? -1 : atoi(locInfo.c_str() + locAt + strlen(aName));
-    };
-    anX = locField("Absolute upper-left X:");
-    aY = locField("Absolute upper-left Y:");
-    aWidth = locField("Width:");
-    aHeight = locField("Height:");
-    return anX >= 0 && aY >= 0 && aWidth > 0 && aHeight > 0;
-  }
-
   int locCount(const std::string& aText, const std::string& aPart)
   {
     int locCount = 0;
@@ -60,7 +44,7 @@ TEST_F(PaletteWindowTest, TwentyButtonsSmoothSelectsItsToolAndTheHeldPathmapButt
   const std::string locPalette = WaitForWindow("Tools");
   ASSERT_FALSE(locPalette.empty()) << ZavReadFile(Output(0));
   int locX = 0, locY = 0, locWidth = 0, locHeight = 0;
-  ASSERT_TRUE(locClientRect(myServer->Display(), locPalette, locX, locY, locWidth, locHeight));
+  ASSERT_TRUE(ClientRect(locPalette, locX, locY, locWidth, locHeight));
   EXPECT_EQ(locWidth, 75);
   EXPECT_EQ(locHeight, 478);
   // Smooth (tool 60), the texture shading and the wireframe switches, as
