@@ -81,6 +81,8 @@ public:
   };
   static constexpr int NO_OBJECT_KIND = -100;
   static bool GetViewGroup(int aGroup, ViewGroup& aGroupOut);
+  // A View menu check item's new state passed on; false for other items.
+  static bool ApplyViewCheck(int anId, bool aState);
 
   // Editor events, from any thread: handled on the UI thread.
   bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
@@ -109,6 +111,11 @@ private:
   void ExportHeightmap();
   void ExportSurroundMeshes();
   void ImportHeightmap();
+  // Menu commands (cmainframe_menus.cpp).
+  void OnMenuRadio(int anId);
+  void OnExportPathfindingMap();
+  void OnExportRoadsToLWO();
+  void OnResetGui();
 
   UI_Window myWindow = nullptr;
   CZAVEdView* myView = nullptr;
@@ -121,4 +128,6 @@ private:
   int myViewCursor = UI_CURSOR_CROSS; // the view's pointer while shown
   KC_String myHeightmapExportFolder;
   KC_String mySurroundExportFolder;
+  KC_String myPathmapExportFolder;
+  KC_String myRoadExportFolder;
 };

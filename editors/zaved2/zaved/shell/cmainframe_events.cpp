@@ -155,8 +155,8 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
 
 void CMainFrame::ExportHeightmap()
 {
-  const std::string locPath = UI_FileBox(myWindow, false, "Export heightmap", myHeightmapExportFolder, "",
-                                         "LWO Files (*.lwo)|*.lwo||");
+  const std::string locPath = ZavedFileBox(myWindow, false, "Export heightmap", myHeightmapExportFolder, "",
+                                           "LWO Files (*.lwo)|*.lwo||");
   if (locPath.empty())
     return;
   myHeightmapExportFolder = KF_File::GetPath(locPath.c_str());
@@ -190,7 +190,7 @@ void CMainFrame::ExportSurroundMeshes()
 void CMainFrame::ImportHeightmap()
 {
   // From the program's (working) folder.
-  const std::string locPath = UI_FileBox(myWindow, true, "Import heightmap", ".", "",
+  const std::string locPath = ZavedFileBox(myWindow, true, "Import heightmap", ".", "",
                                          "RAW Files (*.raw)|*.raw|TGA Files (*.tga)|*.tga|PSD Files (*.psd)|*.psd||");
   if (locPath.empty())
     return;

@@ -1,7 +1,17 @@
 // The main frame's menu bar, its check marks and the menu commands.
 #include "cmainframe.h"
 
+#include "commandmanager.h"
 #include "czavedapp.h"
+#include "edc_settingsmanager.h"
+#include "instancetypeflags.h"
+#include "kf_file.h"
+#include "roadeditor.h"
+#include "ui_dialogs.h"
+#include "zavedconfig.h"
+#include "zavedrender.h"
+#include "zavedshellbox.h"
+#include "zavedworld.h"
 #include "guidispatcher.h"
 #include "zavedfacade.h"
 #include "zavedguiutils.h"
@@ -22,7 +32,29 @@ namespace
     ID_BATCH_ACTION = 32810,
     ID_BUG_REPORTS = 32867,
     ID_HELP_MANUAL = 32834,
+    ID_HELP_FORUM = 32835,
+    ID_IMPORT_TERRAIN_EXTENSIONS = 32848,
+    ID_IMPORT_SURROUND_MESH = 32849,
+    ID_EXPORT_PATHFINDING_MAP = 32840,
+    ID_EXPORT_ROADS_TO_LWO = 32837,
+    ID_EXPORT_SURROUND_TO_LWO = 32838,
+    ID_EXPORT_HEIGHTMAP_TO_LWO = 32841,
+    ID_WATER_GIZMO = 32853,
+    ID_WATER_FINAL_MESH = 32854,
+    ID_MODE_MULTIPLAYER = 32821,
+    ID_MODE_SINGLEPLAYER = 32822,
+    ID_RESET_GUI = 32862,
   };
+
+  // The community's map-making forum (Help menu).
+  const char* const locForumAddress = "https://forum.zavrona.net/mapmaking";
+
+  // Menu items that post an editor event with argument 0.
+  void PostEvent(ZavedEventType anEvent)
+  {
+    if (ZavedFacade::HasInstance())
+      ZavedFacade::GetInstance()->GetDispatcher()->Post(anEvent, 0);
+  }
 
   const UI_MenuItem locFileMenu[] = {
     {ID_FILE_NEW, "&New Map\tCtrl+N", UI_MENU_NORMAL},
@@ -34,6 +66,25 @@ namespace
     {ID_SUBMIT_MAP, "Submit Map", UI_MENU_NORMAL},
     {ID_BATCH_ACTION, "Batch Action", UI_MENU_NORMAL},
     {ID_BUG_REPORTS, "Bug reports", UI_MENU_NORMAL},
+    {0, nullptr, UI_MENU_SEPARATOR},
+    {0, "Import", UI_MENU_SUBMENU},
+    {ID_IMPORT_TERRAIN_EXTENSIONS, "Terrain Extensions", UI_MENU_NORMAL},
+    {ID_IMPORT_SURROUND_MESH, "Surround Mesh", UI_MENU_NORMAL},
+    {32850, "Heightmap", UI_MENU_NORMAL},
+    {32851, "Ground Template", UI_MENU_NORMAL},
+    {32852, "Environment Template", UI_MENU_NORMAL},
+    {32866, "Ground Texture", UI_MENU_NORMAL},
+    {0, nullptr, UI_MENU_END},
+    {0, "Export", UI_MENU_SUBMENU},
+    {32839, "Top-down Mask", UI_MENU_NORMAL},
+    {32809, "Cubemap", UI_MENU_NORMAL},
+    {ID_EXPORT_PATHFINDING_MAP, "Pathfinding Map", UI_MENU_NORMAL},
+    {0, "LWO", UI_MENU_SUBMENU},
+    {ID_EXPORT_ROADS_TO_LWO, "Roads to LWO", UI_MENU_NORMAL},
+    {ID_EXPORT_SURROUND_TO_LWO, "Surround Mesh to LWO", UI_MENU_NORMAL},
+    {ID_EXPORT_HEIGHTMAP_TO_LWO, "Heightmap to LWO", UI_MENU_NORMAL},
+    {0, nullptr, UI_MENU_END},
+    {0, nullptr, UI_MENU_END},
     {0, nullptr, UI_MENU_SEPARATOR},
     {ID_APP_EXIT, "E&xit", UI_MENU_NORMAL},
   };
@@ -86,31 +137,56 @@ namespace
     {32821, "Multiplayer", UI_MENU_RADIO},
     {32822, "Singleplayer", UI_MENU_RADIO},
     {0, nullptr, UI_MENU_END},
+    {0, nullptr, UI_MENU_SEPARATOR},
+    {ID_RESET_GUI, "Reset gui", UI_MENU_NORMAL},
   };
   const UI_MenuItem locHelpMenu[] = {
     {ID_HELP_MANUAL, "ZAVEd &Manual\tF1", UI_MENU_NORMAL},
+    {ID_HELP_FORUM, "Map and Modmaking Forum", UI_MENU_NORMAL},
     {ID_APP_ABOUT, "&About ZAVEd", UI_MENU_NORMAL},
   };
 
-  // Check items of the View menu with the facade's switch or option behind them.
+  // Check items of the View menu: the facade's switch or option their mark
+  // starts from, and where a toggle goes.
+  enum locAction
+  {
+    SET_OPTION,   // the option myKey
+    SHOW_KIND,    // ZavedFacade::SetObjectKindVisible(state, myKind)
+    SHOW_TREES,   // the forest's trees
+    SHOW_LABELS,  // InstanceTypeFlags label flag of myKind
+  };
   struct locCheck
   {
     int myId;
     const char* myKey;
     bool mySwitchFlag; // a display switch, not an option
+    int myAction;
+    int myKind;
   };
   const locCheck locChecks[] = {
-    {32811, "myPropVisibleFlag", true},         {32812, "mySpeedtreeVisibleFlag", true},
-    {32813, "myRenderRoadsFlag", false},        {32814, "myCpVisibleFlag", true},
-    {32815, "myAgentVisibleFlag", true},        {32833, "myAreaVisibleFlag", true},
-    {32816, "myAmbientSoundVisibleFlag", true}, {32817, "myRenderSurroundMeshesFlag", false},
-    {32818, "myRenderParticleEffectsFlag", false}, {32819, "myRenderWaterFlag", false},
-    {32820, "myRenderGrassFlag", false},        {32832, "myRenderAutopropsFlag", false},
-    {32824, "myLockedInstanceHighlightFlag", false}, {32865, "myWarnedObjectHighlightFlag", false},
-    {32825, "myPropLabelFlag", true},           {32829, "myAgentLabelFlag", true},
-    {32828, "myCpLabelFlag", true},             {32830, "myAreaLabelFlag", true},
-    {32831, "myAmbientSoundLabelFlag", true},
+    {32811, "myPropVisibleFlag", true, SHOW_KIND, 0},
+    {32812, "mySpeedtreeVisibleFlag", true, SHOW_TREES, 0},
+    {32813, "myRenderRoadsFlag", false, SET_OPTION, 0},
+    {32814, "myCpVisibleFlag", true, SHOW_KIND, -1},
+    {32815, "myAgentVisibleFlag", true, SHOW_KIND, 1},
+    {32833, "myAreaVisibleFlag", true, SHOW_KIND, 2},
+    {32816, "myAmbientSoundVisibleFlag", true, SHOW_KIND, 9},
+    {32817, "myRenderSurroundMeshesFlag", false, SET_OPTION, 0},
+    {32818, "myRenderParticleEffectsFlag", false, SET_OPTION, 0},
+    {32819, "myRenderWaterFlag", false, SET_OPTION, 0},
+    {32820, "myRenderGrassFlag", false, SET_OPTION, 0},
+    {32832, "myRenderAutopropsFlag", false, SET_OPTION, 0},
+    {32824, "myLockedInstanceHighlightFlag", false, SET_OPTION, 0},
+    {32865, "myWarnedObjectHighlightFlag", false, SET_OPTION, 0},
+    {32825, "myPropLabelFlag", true, SHOW_LABELS, InstanceTypeFlags::KIND_PROP},
+    {32829, "myAgentLabelFlag", true, SHOW_LABELS, InstanceTypeFlags::KIND_AGENT},
+    {32828, "myCpLabelFlag", true, SHOW_LABELS, InstanceTypeFlags::KIND_COMMANDPOINT},
+    {32830, "myAreaLabelFlag", true, SHOW_LABELS, InstanceTypeFlags::KIND_AREA},
+    {32831, "myAmbientSoundLabelFlag", true, SHOW_LABELS, InstanceTypeFlags::KIND_AMBIENT_SOUND},
   };
+
+  // Labels > Forest and Labels > Roads: always checked.
+  bool locIsFixedCheck(int anId) { return anId == 32826 || anId == 32827; }
 
   template <size_t N> void locAdd(UI_Window aFrame, const char* aTitle, const UI_MenuItem (&someItems)[N])
   {
@@ -172,15 +248,112 @@ void CMainFrame::OnCommand(int anId)
     case 32845: ShowDialog(18, true); return;
     case 32846: ShowDialog(19, true); return;
     case 32847: ShowDialog(20, true); return;
+    case ID_IMPORT_TERRAIN_EXTENSIONS: PostEvent(ZE_SHOW_IMPORT_ROAD_MESH_DIALOG); return;
+    case ID_IMPORT_SURROUND_MESH: ShowDialog(20, true); return;
+    case 32850: RunCommand(12); return;
+    case 32851: RunCommand(13); return;
+    case 32852: RunCommand(14); return;
+    case 32866: RunCommand(15); return;
+    case 32839: RunCommand(18); return;
+    case 32809: RunCommand(19); return;
+    case ID_EXPORT_PATHFINDING_MAP: OnExportPathfindingMap(); return;
+    case ID_EXPORT_ROADS_TO_LWO: OnExportRoadsToLWO(); return;
+    case ID_EXPORT_SURROUND_TO_LWO: PostEvent(ZE_SHOW_SURROUND_MESH_EXPORT_DIALOG); return;
+    case ID_EXPORT_HEIGHTMAP_TO_LWO: PostEvent(ZE_SHOW_HEIGHTMAP_EXPORT_DIALOG); return;
+    case ID_WATER_GIZMO:
+    case ID_WATER_FINAL_MESH:
+    case ID_MODE_MULTIPLAYER:
+    case ID_MODE_SINGLEPLAYER: OnMenuRadio(anId); return;
+    case ID_RESET_GUI: OnResetGui(); return;
+    case ID_HELP_FORUM: UI_OpenInBrowser(locForumAddress); return;
     default: break;
   }
-  for (const locCheck& c : locChecks)
+  if (locIsFixedCheck(anId))
   {
-    if (c.myId != anId || !ZavedFacade::HasInstance())
-      continue;
-    const bool locState = UI_FrameIsMenuItemChecked(myWindow, anId);
-    if (!c.mySwitchFlag)
-      ZavedFacade::GetInstance()->SetOption(c.myKey, locState);
+    SetMenuCheck(anId, true);
     return;
   }
+  // The toolkit has flipped a check item's mark already.
+  ApplyViewCheck(anId, UI_FrameIsMenuItemChecked(myWindow, anId));
+}
+
+bool CMainFrame::ApplyViewCheck(int anId, bool aState)
+{
+  for (const locCheck& c : locChecks)
+  {
+    if (c.myId != anId)
+      continue;
+    ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+    switch (c.myAction)
+    {
+      case SHOW_TREES: InstanceTypeFlags::SetVisibleFlag(InstanceTypeFlags::KIND_SPEEDTREE, aState); break;
+      case SHOW_LABELS: InstanceTypeFlags::SetLabelFlag(c.myKind, aState); break;
+      case SHOW_KIND:
+        if (f)
+          f->SetObjectKindVisible(aState, c.myKind);
+        else
+          InstanceTypeFlags::SetInstanceTypeVisible(aState, c.myKind);
+        break;
+      default:
+        if (f)
+          f->SetOption(c.myKey, aState);
+        break;
+    }
+    return true;
+  }
+  return false;
+}
+
+void CMainFrame::OnMenuRadio(int anId)
+{
+  ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  switch (anId)
+  {
+    case ID_WATER_GIZMO:
+    case ID_WATER_FINAL_MESH:
+      SetMenuCheck(anId, true);
+      if (f)
+        f->SetOption("myDrawWaterGizmoFlag", anId == ID_WATER_GIZMO);
+      break;
+    case ID_MODE_MULTIPLAYER:
+    case ID_MODE_SINGLEPLAYER:
+      SetMenuCheck(anId, true);
+      if (f)
+        f->SetActiveInstanceDivisionType(anId == ID_MODE_MULTIPLAYER ? 0 : 1);
+      break;
+    default: break;
+  }
+}
+
+void CMainFrame::OnExportPathfindingMap()
+{
+  const std::string locPath =
+    ZavedFileBox(nullptr, false, "Export pathfinding map", myPathmapExportFolder, "", "TGA Files (*.tga)|*.tga||");
+  if (locPath.empty())
+    return;
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  if (f->HasCommandManager())
+    f->GetCommandManager()->ExportPathfindingMaps(locPath.c_str());
+  myPathmapExportFolder = KF_File::GetPath(locPath.c_str());
+}
+
+void CMainFrame::OnExportRoadsToLWO()
+{
+  const std::string locFolder =
+    UI_FolderBox(myWindow, "Select folder to export all roads and terrain extension meshes to", myRoadExportFolder);
+  if (locFolder.empty())
+    return;
+  myRoadExportFolder = locFolder.c_str();
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  ZavedWorld* locWorld = f->GetRenderer() ? f->GetRenderer()->GetWorld() : nullptr;
+  RoadEditor* locRoads = locWorld && locWorld->HasRoadEditor() ? locWorld->GetRoadEditor() : nullptr;
+  if (!locRoads || !locRoads->ExportLwo(locFolder.c_str()))
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+}
+
+void CMainFrame::OnResetGui()
+{
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  if (EDC_SettingsManager::HasInstance() && locConfig)
+    EDC_SettingsManager::GetInstance()->ResetToDefaults(locConfig->GetToolsAndCommands(), locConfig->GetDefaultOptions());
 }

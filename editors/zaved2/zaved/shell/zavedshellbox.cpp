@@ -1,5 +1,7 @@
 #include "zavedshellbox.h"
 
+#include <filesystem>
+
 #include "kc_debug.h"
 
 #include <cstdio>
@@ -15,4 +17,15 @@ int ZavedShellBox(const char* aText, const char* aCaption, int aStyle)
 {
   ZavedShellNote(aText, aCaption);
   return UI_MessageBox(nullptr, aText, aCaption, aStyle);
+}
+
+std::string ZavedFileBox(UI_Window aParent, bool anOpenFlag, const char* aCaption, const char* aFolder,
+                         const char* aName, const char* aFilter)
+{
+  std::error_code locError;
+  const std::filesystem::path locWorking = std::filesystem::current_path(locError);
+  const std::string locPath = UI_FileBox(aParent, anOpenFlag, aCaption, aFolder, aName, aFilter);
+  if (!locError)
+    std::filesystem::current_path(locWorking, locError);
+  return locPath;
 }
