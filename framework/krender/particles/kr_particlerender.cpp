@@ -75,8 +75,16 @@ bool KR_ParticleRender::Setup()
     return false;
   if (myVariant)
     return true;
+  // The 24-byte particle vertex; stage 1 carries the camera-to-world
+  // position with the soft particles' depth term, stage 2 the world position
+  // as map coordinates.
   KR_VertexShaderSetupData locSetup;
   locSetup.myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1;
+  locSetup.myNumTextureStages = 3;
+  locSetup.myTextureStageGen[0] = 0;
+  locSetup.myTextureStageGen[1] = 0x10019;
+  locSetup.myTextureStageGen[2] = 0x10015;
+  locSetup.myFogFlag = 1;
   myVariant = locShader->CreateVariant(locSetup);
   return myVariant != nullptr;
 }
