@@ -500,25 +500,46 @@ namespace
   }
 }
 
-TEST(RenderViews, TheParticleFrameStartsBeforeTheWorldAndShowsItsDetailAtTheEnd)
+namespace
 {
-  CommandLine locCommandLine("zaved");
-  SY3D_GfxOptions locOptions = locOptionsForThisMachine();
-  void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
-  ParticleFront* locFront = new ParticleFront();
-  ASSERT_TRUE(locFront->InitEngine(&locOptions, locWindow, "", "", 0));
-  ASSERT_EQ(KR_Render::RENDERTYPE_D3D10, KR_Render::ourRenderType);
-  ASSERT_NE(nullptr, locFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr));
-  ParticleWorld* locWorld = locFront->myWorld;
-  KR_Render* locRender = KR_Render::GetInstance();
-  GPU_Device* locDevice = static_cast<KR_RenderD3D10*>(locRender)->GetDevice();
-  locWorld->myDevice = locDevice;
+  // The front end on the Direct3D 10 recording device with a particle world.
+  class ParticleFrame : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOptions = locOptionsForThisMachine();
+      myFront = new ParticleFront();
+      ASSERT_TRUE(myFront->InitEngine(&myOptions, reinterpret_cast<void*>(uintptr_t(1)), "", "", 0));
+      ASSERT_EQ(KR_Render::RENDERTYPE_D3D10, KR_Render::ourRenderType);
+      ASSERT_NE(nullptr, myFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr));
+      myWorld = myFront->myWorld;
+      myRender = KR_Render::GetInstance();
+      myDevice = static_cast<KR_RenderD3D10*>(myRender)->GetDevice();
+      myWorld->myDevice = myDevice;
+    }
+    void TearDown() override { delete myFront; }
+
+    CommandLine myCommandLine{"zaved"};
+    SY3D_GfxOptions myOptions;
+    ParticleFront* myFront = nullptr;
+    ParticleWorld* myWorld = nullptr;
+    KR_Render* myRender = nullptr;
+    GPU_Device* myDevice = nullptr;
+  };
+}
+
+TEST_F(ParticleFrame, StartsBeforeTheWorldAndShowsItsDetailAtTheEnd)
+{
+  ParticleWorld* locWorld = myWorld;
+  KR_Render* locRender = myRender;
+  GPU_Device* locDevice = myDevice;
   KR_ParticleRender* locParticles = locRender->GetParticleRender();
   SettingsAccess::Of(locRender).myParticlesPerfSetting = 1;
   auto locFrame = [&](bool aDetailDebugFlag, std::vector<std::string>* aLogOut) {
     locParticles->myDetailDebug = aDetailDebugFlag;
     GPU_SetCallLogging(locDevice, true);
-    locFront->Render(true, false);
+    myFront->Render(true, false);
     *aLogOut = *GPU_GetCallLog(locDevice);
     GPU_SetCallLogging(locDevice, false);
   };
@@ -544,21 +565,13 @@ TEST(RenderViews, TheParticleFrameStartsBeforeTheWorldAndShowsItsDetailAtTheEnd)
   EXPECT_EQ(locCountDraws(locPlain, locPlainAt, locPlain.size()) + 1,
             locCountDraws(locDebug, locDebugAt, locDebug.size()));
   locParticles->myDetailDebug = false;
-  delete locFront;
 }
 
-TEST(RenderViews, ParticleShadowsGoIntoTheCloudShadowTargetInTheDepthPrePass)
+TEST_F(ParticleFrame, ShadowsGoIntoTheCloudShadowTargetInTheDepthPrePass)
 {
-  CommandLine locCommandLine("zaved");
-  SY3D_GfxOptions locOptions = locOptionsForThisMachine();
-  void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
-  ParticleFront* locFront = new ParticleFront();
-  ASSERT_TRUE(locFront->InitEngine(&locOptions, locWindow, "", "", 0));
-  ASSERT_EQ(KR_Render::RENDERTYPE_D3D10, KR_Render::ourRenderType);
-  ASSERT_NE(nullptr, locFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr));
-  ParticleWorld* locWorld = locFront->myWorld;
-  KR_Render* locRender = KR_Render::GetInstance();
-  GPU_Device* locDevice = static_cast<KR_RenderD3D10*>(locRender)->GetDevice();
+  ParticleWorld* locWorld = myWorld;
+  KR_Render* locRender = myRender;
+  GPU_Device* locDevice = myDevice;
 
   // The pass reads its surface from the game's folders.
   ZavTempDir locDir;
@@ -567,7 +580,6 @@ TEST(RenderViews, ParticleShadowsGoIntoTheCloudShadowTargetInTheDepthPrePass)
   std::filesystem::copy_file(std::filesystem::path(getenv("ZAV_TEST_SOURCE_DIR")) / "framework" / "krender" /
                                "particles" / "data" / "particle_shadows.sur",
                              std::filesystem::path(locDir.Path()) / "surfaces" / "game" / "particle_shadows.sur");
-  std::filesystem::current_path(locDir.Path());
   {
     KR_RenderLock locLock;
     KR_TexturePixelData locTarget = {64, 64, 32, nullptr, 0};
@@ -580,6 +592,7 @@ TEST(RenderViews, ParticleShadowsGoIntoTheCloudShadowTargetInTheDepthPrePass)
     locWorld->mySunLight = new KR_Light();
     locWorld->mySunLight->myDirection = KC_Vector3f(0.0f, -0.6f, 0.8f);
   }
+  std::filesystem::current_path(locDir.Path());
   for (const bool locCloudShadows : {false, true})
   {
     ZavDebugCapture locCapture;
@@ -604,5 +617,4 @@ TEST(RenderViews, ParticleShadowsGoIntoTheCloudShadowTargetInTheDepthPrePass)
     EXPECT_EQ(nullptr, locRender->GetRenderTarget()) << locCloudShadows;
   }
   std::filesystem::current_path(locOldFolder);
-  delete locFront;
 }
