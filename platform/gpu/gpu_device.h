@@ -506,6 +506,9 @@ const std::vector<std::string>* GPU_GetCallLog(GPU_Device* aDevice);
 // The bytes the recording device keeps for a buffer or sub-resource, to check
 // what callers wrote; null for other devices and unknown handles.
 const std::vector<uint8_t>* GPU_GetRecordedData(GPU_Device* aDevice, GPU_Handle aResource, uint32_t aSubresource);
+// The description a blend state of the recording device was made from;
+// false for other devices and handles that are no blend state.
+bool GPU_GetRecordedBlendDesc(GPU_Device* aDevice, GPU_Handle aState, GPU_BlendDesc* aDescOut);
 
 // What the recording device reports of its output and multisampling
 // (process-wide; null or 0 restore the defaults: 640x480 to 1600x1200 at 60

@@ -45,6 +45,7 @@ struct locObject
   bool myQueryBegun = false;
   bool myQueryEnded = false;
   uint64_t myQueryValue = 0;
+  GPU_BlendDesc myBlend = {}; // blend states
 };
 
 class GPU_RecordDevice : public GPU_Device
@@ -65,7 +66,13 @@ public:
   GPU_Handle CreateVertexShader(const char* aGlsl) override { return CreateShader(aGlsl, KIND_VERTEX_SHADER, "CreateVertexShader"); }
   GPU_Handle CreatePixelShader(const char* aGlsl) override { return CreateShader(aGlsl, KIND_PIXEL_SHADER, "CreatePixelShader"); }
   GPU_Handle CreateInputLayout(const GPU_InputElement* someElements, uint32_t aCount, GPU_Handle aVertexShader) override;
-  GPU_Handle CreateBlendState(const GPU_BlendDesc&) override { return CreatePlain(KIND_BLEND, "CreateBlendState"); }
+  GPU_Handle CreateBlendState(const GPU_BlendDesc& aDesc) override
+  {
+    const GPU_Handle locHandle = CreatePlain(KIND_BLEND, "CreateBlendState");
+    if (locObject* locState = Find(locHandle, KIND_BLEND))
+      locState->myBlend = aDesc;
+    return locHandle;
+  }
   GPU_Handle CreateDepthStencilState(const GPU_DepthStencilDesc&) override { return CreatePlain(KIND_DEPTH_STENCIL, "CreateDepthStencilState"); }
   GPU_Handle CreateRasterizerState(const GPU_RasterizerDesc&) override { return CreatePlain(KIND_RASTERIZER, "CreateRasterizerState"); }
   GPU_Handle CreateSamplerState(const GPU_SamplerDesc&) override { return CreatePlain(KIND_SAMPLER, "CreateSamplerState"); }
@@ -705,6 +712,18 @@ void GPU_SetCallLogging(GPU_Device* aDevice, bool anOnFlag)
 const std::vector<std::string>* GPU_GetCallLog(GPU_Device* aDevice)
 {
   return GPU_IsRecordDevice(aDevice) ? &static_cast<GPU_RecordDevice*>(aDevice)->myLog : nullptr;
+}
+
+bool GPU_GetRecordedBlendDesc(GPU_Device* aDevice, GPU_Handle aState, GPU_BlendDesc* aDescOut)
+{
+  if (!GPU_IsRecordDevice(aDevice) || !aDescOut)
+    return false;
+  auto& locObjects = static_cast<GPU_RecordDevice*>(aDevice)->myObjects;
+  auto locIt = locObjects.find(aState);
+  if (locIt == locObjects.end() || locIt->second.myKind != KIND_BLEND)
+    return false;
+  *aDescOut = locIt->second.myBlend;
+  return true;
 }
 
 const std::vector<uint8_t>* GPU_GetRecordedData(GPU_Device* aDevice, GPU_Handle aResource, uint32_t aSubresource)

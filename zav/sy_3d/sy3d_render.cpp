@@ -6,6 +6,7 @@
 #include "ki_time.h"
 #include "kr_batchcounters.h"
 #include "kr_error.h"
+#include "kr_particlerender.h"
 #include "kr_render.h"
 #include "kr_renderd3d10.h"
 #include "kr_renderd3d9.h"
@@ -621,10 +622,18 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     locRender->Clear(&locScreen, 7, 0, 1.0f, 127);
     ++myFrameClearCount;
   }
-  else if (myWorldFrameSuspendedFlag)
-    myWorld->ClearFrameLists();
   else
-    myWorld->Render();
+  {
+    // The particles' budget, counters and detail texture for this frame
+    // come before anything of the world is drawn.
+    KR_ParticleRender* locParticles = locRender->GetParticleRender();
+    if (locParticles)
+      locParticles->UpdateFrame(KI_Time::ourElapsedTime);
+    if (myWorldFrameSuspendedFlag)
+      myWorld->ClearFrameLists();
+    else
+      myWorld->Render();
+  }
   {
     SY3D_FrameMarker locMarker("Render world space lines");
     RenderDebugBatches();
@@ -650,6 +659,8 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     RenderFades(1);
   RenderScreenBitmaps();
   RenderDebugTexture();
+  if (locRender->GetParticleRender())
+    locRender->GetParticleRender()->DrawDetailDebug();
   RenderMemoryState();
   if (locConsole)
     locConsole->Draw();

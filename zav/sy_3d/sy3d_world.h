@@ -571,6 +571,7 @@ protected:
   void FrameBookkeeping();
   void ClearFrameTargets();
   void RenderDepthPrePass();
+  void RenderParticleShadows(const KC_Vector3f& aSunDirection, const KC_Vector3f& anOrigin);
   void RunVisibilityStages();
   void RunUnitStage();
   void RunPropStage();

@@ -12,6 +12,7 @@
 #include "kr_decalmanager.h"
 #include "kr_light.h"
 #include "kr_mainobject.h"
+#include "kr_particlerender.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
@@ -345,6 +346,28 @@ void SY3D_World::RenderDepthPrePass()
                                locB.x,      locB.y,      locB.z,      locS.x, locS.y, locS.z};
   for (int locIndex = 0; locIndex < 12; ++locIndex)
     myCloudShadowParams[locIndex] = locParams[locIndex];
+  RenderParticleShadows(locS, locOrigin);
+}
+
+void SY3D_World::RenderParticleShadows(const KC_Vector3f& aSunDirection, const KC_Vector3f& anOrigin)
+{
+  // Step 11.3 for particles: the emitters that cast shadows are drawn into
+  // the cloud-shadow target along the sun, centred on the plane's origin,
+  // whose axes are the pass's own, so that their shadows fall on the same
+  // texels as the clouds'. Direct3D 10 only, and before any simulation of
+  // the main view: the pass starts the shared vertex pool again.
+  KR_Render* locRender = KR_Render::GetInstance();
+  KR_ParticleRender* locParticles = locRender ? locRender->GetParticleRender() : nullptr;
+  if (!locParticles || !myCloudShadowTarget || KR_Render::ourRenderType != KR_Render::RENDERTYPE_D3D10)
+    return;
+  KR_Texture* locTarget = locRender->GetRenderTarget();
+  const float locLight[3] = {aSunDirection.x, aSunDirection.y, aSunDirection.z};
+  const float locCentre[3] = {anOrigin.x, anOrigin.y, anOrigin.z};
+  if (!locParticles->RenderShadowCasters(myCloudShadowTarget, locLight, locCentre))
+    return;
+  // The pass leaves its own target and viewport behind.
+  locRender->SetRenderTarget(locTarget, true, 0);
+  locRender->SetViewport(0, 0, locRender->GetSettings().myWidth, locRender->GetSettings().myHeight, 0.0f, 1.0f);
 }
 
 void SY3D_World::RunVisibilityStages()

@@ -3,14 +3,18 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_misc.h"
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "kr_camera.h"
+#include "kr_mainobject.h"
 #include "kr_particlerandom.h"
 #include "kr_particlerender.h"
 #include "kr_render.h"
 #include "kr_sharedgenericparticledata.h"
+#include "kr_templateobject.h"
 #include "kr_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -217,6 +221,46 @@ void KR_GenericParticleEmittor::SetOwner(void* anObject, int aBone)
 {
   myOwner = anObject;
   myOwnerBone = aBone;
+  if (anObject && IsClusterLit() && !myData->myClusterLightingBone.IsEmpty())
+    myClusterBone = ChooseClusterBone(*static_cast<const KR_MainObject*>(anObject), aBone,
+                                      myData->myClusterLightingBone.c_str(), myClusterBone);
+}
+
+int KR_GenericParticleEmittor::ChooseClusterBone(const KR_MainObject& anOwner, int aBone, const char* aName,
+                                                 int aCurrent)
+{
+  const KR_TemplateObject* locTemplate = anOwner.GetTemplate();
+  if (!locTemplate || locTemplate->GetNumBones() == 0)
+    return aCurrent;
+  const int locCount = locTemplate->GetNumBones();
+  // A bone's parent is the one its first state hangs from (-1 none).
+  auto locParent = [locTemplate](int aChild) {
+    const KR_TemplateBone& b = locTemplate->GetBone(aChild);
+    return b.myStates.Count() > 0 ? int(b.myStates[0]->myParentBone) : -1;
+  };
+  if (aBone >= 0 && aBone < locCount)
+  {
+    if (KC_StrCmpNoCase(aName, "next") == 0)
+      return std::min(aBone + 1, locCount - 1);
+    if (KC_StrCmpNoCase(aName, "prev") == 0)
+      return std::max(aBone - 1, 0);
+    if (KC_StrCmpNoCase(aName, "self") == 0)
+      return aBone;
+    if (KC_StrCmpNoCase(aName, "child") == 0)
+    {
+      int locChild = aCurrent;
+      for (int i = 0; i < locCount; ++i)
+        if (locParent(i) == aBone)
+          locChild = i;
+      return locChild;
+    }
+    if (KC_StrCmpNoCase(aName, "parent") == 0)
+      return locParent(aBone) >= 0 ? locParent(aBone) : aCurrent;
+  }
+  for (int i = 0; i < locCount; ++i)
+    if (locTemplate->GetBone(i).myName == aName)
+      return i;
+  return aCurrent;
 }
 
 bool KR_GenericParticleEmittor::IsNormalMapped() { return myData && (myData->myFlags & KR_PEFLAG_NORMALMAPPED); }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
+class KR_MainObject;
 class KR_SharedGenericParticleData;
 struct KR_ParticlePhase;
 class KT_Job;
@@ -110,7 +111,12 @@ public:
   bool IsRunning() override { return myIsRunning; }
   void StopSpawning() override { myIsSpawning = false; }
   bool StartAt(float aTime) override;
+  // The owner is a main object; a cluster-lit definition that names a
+  // cluster-lighting bone also picks myClusterBone from the owner's bones.
   void SetOwner(void* anObject, int aBone) override;
+  // "self", "parent", "child", "prev" or "next" relative to aBone (any
+  // case), else the first bone of exactly that name; aCurrent when none.
+  static int ChooseClusterBone(const KR_MainObject& anOwner, int aBone, const char* aName, int aCurrent);
   bool IsNormalMapped() override;
   bool IsSixPointLight() override;
   bool IsClusterLit() override;

@@ -11,6 +11,7 @@
 
 #include "kr_customshader.h"
 #include "kr_indexbuffer.h"
+#include "kr_mainobject.h"
 #include "kr_render.h"
 #include "kr_renderdummy.h"
 #include "kr_renderlock.h"
@@ -74,8 +75,16 @@ bool KR_ParticleRender::Setup()
     return false;
   if (myVariant)
     return true;
+  // The 24-byte particle vertex; stage 1 carries the camera-to-world
+  // position with the soft particles' depth term, stage 2 the world position
+  // as map coordinates.
   KR_VertexShaderSetupData locSetup;
   locSetup.myVertexFormat = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1;
+  locSetup.myNumTextureStages = 3;
+  locSetup.myTextureStageGen[0] = 0;
+  locSetup.myTextureStageGen[1] = 0x10019;
+  locSetup.myTextureStageGen[2] = 0x10015;
+  locSetup.myFogFlag = 1;
   myVariant = locShader->CreateVariant(locSetup);
   return myVariant != nullptr;
 }
@@ -247,21 +256,23 @@ namespace
     KR_ParticleEmittor* locBase = static_cast<KR_ParticleEmittor*>(anEntry->myParticle);
     return locBase ? dynamic_cast<KR_GenericParticleEmittor*>(locBase) : nullptr;
   }
+}
 
-  // The emitter's place for the lit programs: its world position (or its
-  // owner's cluster bone when the model code gives one) and the sun, both
-  // in camera space.
-  void locLitInputs(KR_GenericParticleEmittor& anEmitter, float aPositionOut[3], float aSunOut[3])
+void KR_ParticleRender::GetLitInputs(const KR_GenericParticleEmittor& anEmitter, const KR_View* aView,
+                                     float aPositionOut[3], float aSunOut[3])
+{
+  // An owned emitter is lit from its owner's cluster-lighting bone; one
+  // whose bone is not among the owner's keeps its own position.
+  KC_Vector3f p = anEmitter.myWorldMatrix.GetTranslation();
+  const KR_MainObject* locOwner = static_cast<const KR_MainObject*>(anEmitter.GetOwner());
+  if (locOwner && anEmitter.myClusterBone >= 0 && anEmitter.myClusterBone < locOwner->GetNumBones())
+    p = locOwner->GetBoneMatrix(anEmitter.myClusterBone).GetTranslation();
+  const KC_Vector3f s = aView ? -aView->myLayerDirection : KC_Vector3f(0.0f, 1.0f, 0.0f);
+  const KC_Matrix44 V = aView ? aView->myViewMatrix : KC_Matrix44::Identity();
+  for (int i = 0; i < 3; ++i)
   {
-    const KR_View* locView = KR_View::ourCurrentView;
-    const KC_Vector3f p = anEmitter.myWorldMatrix.GetTranslation();
-    const KC_Vector3f s = locView ? -locView->myLayerDirection : KC_Vector3f(0.0f, 1.0f, 0.0f);
-    const KC_Matrix44 V = locView ? locView->myViewMatrix : KC_Matrix44::Identity();
-    for (int i = 0; i < 3; ++i)
-    {
-      aPositionOut[i] = p.x * V(0, i) + p.y * V(1, i) + p.z * V(2, i) + V(3, i);
-      aSunOut[i] = s.x * V(0, i) + s.y * V(1, i) + s.z * V(2, i);
-    }
+    aPositionOut[i] = p.x * V(0, i) + p.y * V(1, i) + p.z * V(2, i) + V(3, i);
+    aSunOut[i] = s.x * V(0, i) + s.y * V(1, i) + s.z * V(2, i);
   }
 }
 
@@ -323,7 +334,7 @@ bool KR_ParticleRender::DrawEmittorRun(KR_TransparentEntry* const* someEntries, 
     float p[3], s[3];
     if (e->IsNormalMapped() || e->IsSixPointLight())
     {
-      locLitInputs(*e, p, s);
+      GetLitInputs(*e, KR_View::ourCurrentView, p, s);
       const bool locSix = !e->IsNormalMapped();
       locMode = locSix ? MODE_SIXPOINT : MODE_NORMALMAPPED;
       if (!(locSix ? ActivateSixPointLightShader(p, s, e->IsClusterLit())

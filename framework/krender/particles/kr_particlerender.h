@@ -49,6 +49,11 @@ public:
   // camera, inverse map size); false when the program cannot be made.
   bool ActivateNormalMappedShader(const float aPosition[3], const float aSunVector[3], bool aClusterLitFlag);
   bool ActivateSixPointLightShader(const float aPosition[3], const float aSunVector[3], bool aClusterLitFlag);
+  // What a lit emitter gives those programs, both in aView's camera space:
+  // its position (its owner's cluster-lighting bone when it has an owner and
+  // the bone is the owner's) and the negated light direction.
+  static void GetLitInputs(const KR_GenericParticleEmittor& anEmitter, const KR_View* aView, float aPositionOut[3],
+                           float aSunOut[3]);
 
   // Draws someEntries[aFirst] to someEntries[aFirst + aCount - 1], all of
   // them particle records; aListCount is the length of the whole sorted list,

@@ -137,6 +137,10 @@ bool KR_ParticleRender::RenderShadowCasters(KR_Texture* aTarget, const float aLi
   locStates.myBlending = true;
   locStates.mySourceBlend = 2;       // one
   locStates.myDestinationBlend = 4;  // inverse source colour
+  // The target's alpha takes the casters' own, as they are drawn.
+  locStates.myUseD3D10BlendFlag = true;
+  locStates.myD3D10SourceBlend = 2;       // one
+  locStates.myD3D10DestinationBlend = 1;  // zero
   locStates.myColorWriteMask = 15;
   myRender.ApplyRenderStates(locStates, 0xFFFFFFFF);
   myActiveShadowShader = nullptr;

@@ -353,6 +353,44 @@ TEST(GPU_Gl33, CullingKeepsClockwiseFacesAndCopiesRegions)
   EXPECT_EQ(0, locPixels[((size_t)30 * ourWidth + 30) * 4 + 2]);
 }
 
+TEST(GPU_Gl33, AlphaBlendsWithFactorsOfItsOwn)
+{
+  std::string locError;
+  auto locDevice = locGl33(GPU_SURFACE_OFFSCREEN, &locError);
+  if (!locDevice)
+    GTEST_SKIP() << "no OpenGL 3.3 through EGL: " << locError;
+  const GPU_Handle locChain = locSwapChain(*locDevice);
+  const GPU_Handle locBack = locDevice->GetBackBuffer(locChain);
+  locDrawScene(*locDevice, locBack);
+  // The colour replaces what is there, the alpha keeps the target's.
+  GPU_BlendDesc locBlend = {};
+  locBlend.myBlendEnable[0] = true;
+  locBlend.mySrcBlend = GPU_BLEND_ONE;
+  locBlend.myDestBlend = GPU_BLEND_ZERO;
+  locBlend.mySrcBlendAlpha = GPU_BLEND_ZERO;
+  locBlend.myDestBlendAlpha = GPU_BLEND_ONE;
+  locBlend.myBlendOp = locBlend.myBlendOpAlpha = GPU_BLEND_OP_ADD;
+  locBlend.myWriteMask[0] = 15;
+  const GPU_Handle locState = locDevice->CreateBlendState(locBlend);
+  ASSERT_NE(0u, locState) << locDevice->GetLastError();
+  const GPU_Handle locTarget = locDevice->CreateRenderTargetView(locBack);
+  const float locClear[4] = {0.0f, 0.0f, 1.0f, 0.25f};
+  locDevice->ClearRenderTargetView(locTarget, locClear);
+  const float locFactor[4] = {0, 0, 0, 0};
+  locDevice->SetBlendState(locState, locFactor, 0xFFFFFFFFu);
+  // The green texture's quad, opaque.
+  locDevice->Draw(6, 6);
+  const std::vector<uint8_t> locPixels = locReadBack(*locDevice, locBack);
+  ASSERT_FALSE(locPixels.empty());
+  const uint8_t* locQuad = &locPixels[((size_t)92 * ourWidth + 192) * 4];
+  EXPECT_NEAR(255, locQuad[1], 2);
+  EXPECT_NEAR(0, locQuad[2], 2);
+  EXPECT_NEAR(64, locQuad[3], 2) << "the quad's own alpha of 1 would give 255";
+  const uint8_t* locCleared = &locPixels[((size_t)24 * ourWidth + 192) * 4];
+  EXPECT_NEAR(255, locCleared[2], 2);
+  EXPECT_NEAR(64, locCleared[3], 2);
+}
+
 TEST(GPU_Gl33, WritesTwoTargetsFromAStructResult)
 {
   std::string locError;

@@ -3,14 +3,20 @@
 // (safe mode, multisampling, frame-rate cap), LOD overrides, the screen
 // fades and the letterbox, video memory in 64 bits, the destruction order
 // (the world goes before what it uses), and the overview on the second
-// screen and the teaser on the recording device.
+// screen and the teaser on the recording device; the particle renderer's
+// frame around the world's and the particle shadows of the depth pre-pass.
 #include "sy3d_render.h"
 
 #include "kc_commandline.h"
 #include "ki_time.h"
+#include "kr_genericparticleemitter.h"
+#include "kr_light.h"
+#include "kr_particlerender.h"
 #include "kr_render.h"
+#include "kr_renderlock.h"
 #include "kr_renderfactory.h"
 #include "kr_rendersettings.h"
+#include "kr_texture.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_gfxoptions.h"
@@ -25,7 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -440,4 +449,172 @@ TEST(RenderViews, ExtraViewAndTeaserOnTheRecordingDevice)
   locRender->SetTeaserMovie(false);
   EXPECT_FALSE(locRender->HasFullScreenMovie());
   delete locRender;
+}
+
+namespace
+{
+  // The settings the renderer keeps for itself (the front end fixes the
+  // particle setting at 0, which leaves particles without detail).
+  struct SettingsAccess : public KR_Render
+  {
+    static KR_RenderSettings& Of(KR_Render* aRender) { return aRender->*(&SettingsAccess::myRenderSettings); }
+  };
+
+  // A world that notes what the particle half of the renderer held when the
+  // world was drawn, and runs the depth pre-pass of a frame with or without
+  // cloud shadows.
+  struct ParticleWorld : public SY3D_World
+  {
+    bool Init(const WorldInitParams& someParams, const Zek* aMapNode) override { return true; }
+    void SetCamera(const KR_Camera& aCamera) override {}
+    void Render() override
+    {
+      const KR_ParticleRender* p = KR_Render::GetInstance()->GetParticleRender();
+      mySeenActive = p->GetParticlesActive();
+      mySeenEmitRate = p->GetEmitRate();
+      const std::vector<std::string>* locLog = GPU_GetCallLog(myDevice);
+      myLogLinesAtRender = locLog ? locLog->size() : 0;
+    }
+    void DepthPrePass(bool aCloudShadowsFlag)
+    {
+      myDecisions = {true, true, true, aCloudShadowsFlag, false};
+      RenderDepthPrePass();
+    }
+    GPU_Device* myDevice = nullptr;
+    int mySeenActive = -1;
+    float mySeenEmitRate = -1.0f;
+    size_t myLogLinesAtRender = 0;
+  };
+  struct ParticleFront : public SY3D_Render
+  {
+    SY3D_World* MakeWorld() override { return myWorld = new ParticleWorld(); }
+    ParticleWorld* myWorld = nullptr;
+  };
+
+  size_t locCountDraws(const std::vector<std::string>& aLog, size_t aFrom, size_t aTo)
+  {
+    size_t locCount = 0;
+    for (size_t i = aFrom; i < aTo && i < aLog.size(); ++i)
+      locCount += aLog[i].rfind("Draw", 0) == 0 ? 1 : 0;
+    return locCount;
+  }
+}
+
+namespace
+{
+  // The front end on the Direct3D 10 recording device with a particle world.
+  class ParticleFrame : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOptions = locOptionsForThisMachine();
+      myFront = new ParticleFront();
+      ASSERT_TRUE(myFront->InitEngine(&myOptions, reinterpret_cast<void*>(uintptr_t(1)), "", "", 0));
+      ASSERT_EQ(KR_Render::RENDERTYPE_D3D10, KR_Render::ourRenderType);
+      ASSERT_NE(nullptr, myFront->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr));
+      myWorld = myFront->myWorld;
+      myRender = KR_Render::GetInstance();
+      myDevice = static_cast<KR_RenderD3D10*>(myRender)->GetDevice();
+      myWorld->myDevice = myDevice;
+    }
+    void TearDown() override { delete myFront; }
+
+    CommandLine myCommandLine{"zaved"};
+    SY3D_GfxOptions myOptions;
+    ParticleFront* myFront = nullptr;
+    ParticleWorld* myWorld = nullptr;
+    KR_Render* myRender = nullptr;
+    GPU_Device* myDevice = nullptr;
+  };
+}
+
+TEST_F(ParticleFrame, StartsBeforeTheWorldAndShowsItsDetailAtTheEnd)
+{
+  ParticleWorld* locWorld = myWorld;
+  KR_Render* locRender = myRender;
+  GPU_Device* locDevice = myDevice;
+  KR_ParticleRender* locParticles = locRender->GetParticleRender();
+  SettingsAccess::Of(locRender).myParticlesPerfSetting = 1;
+  auto locFrame = [&](bool aDetailDebugFlag, std::vector<std::string>* aLogOut) {
+    locParticles->myDetailDebug = aDetailDebugFlag;
+    GPU_SetCallLogging(locDevice, true);
+    myFront->Render(true, false);
+    *aLogOut = *GPU_GetCallLog(locDevice);
+    GPU_SetCallLogging(locDevice, false);
+  };
+
+  // The world sees this frame's budget: the particles of the last frame
+  // over the target scale the emission down.
+  KR_GenericParticleEmittor::ourParticlesActive = 7000;
+  std::vector<std::string> locPlain, locDebug;
+  locFrame(false, &locPlain);
+  EXPECT_EQ(7000, locWorld->mySeenActive);
+  const float locTarget = locParticles->GetTargetCount();
+  ASSERT_LT(locTarget, 7000.0f);
+  EXPECT_FLOAT_EQ(locRender->GetSettings().myGlobalParticleEmitRate * locTarget / 7000.0f, locWorld->mySeenEmitRate);
+  EXPECT_NE(nullptr, locParticles->GetDetailTexture());
+  const size_t locPlainAt = locWorld->myLogLinesAtRender;
+
+  // With its switch the detail texture is shown after the world: one draw
+  // more than without, all of it after the world's.
+  locFrame(true, &locDebug);
+  EXPECT_EQ(0, locWorld->mySeenActive);
+  const size_t locDebugAt = locWorld->myLogLinesAtRender;
+  EXPECT_EQ(locCountDraws(locPlain, 0, locPlainAt), locCountDraws(locDebug, 0, locDebugAt));
+  EXPECT_EQ(locCountDraws(locPlain, locPlainAt, locPlain.size()) + 1,
+            locCountDraws(locDebug, locDebugAt, locDebug.size()));
+  locParticles->myDetailDebug = false;
+}
+
+TEST_F(ParticleFrame, ShadowsGoIntoTheCloudShadowTargetInTheDepthPrePass)
+{
+  ParticleWorld* locWorld = myWorld;
+  KR_Render* locRender = myRender;
+  GPU_Device* locDevice = myDevice;
+
+  // The pass reads its surface from the game's folders.
+  ZavTempDir locDir;
+  const std::filesystem::path locOldFolder = std::filesystem::current_path();
+  std::filesystem::create_directories(std::filesystem::path(locDir.Path()) / "surfaces" / "game");
+  std::filesystem::copy_file(std::filesystem::path(getenv("ZAV_TEST_SOURCE_DIR")) / "framework" / "krender" /
+                               "particles" / "data" / "particle_shadows.sur",
+                             std::filesystem::path(locDir.Path()) / "surfaces" / "game" / "particle_shadows.sur");
+  {
+    KR_RenderLock locLock;
+    KR_TexturePixelData locTarget = {64, 64, 32, nullptr, 0};
+    locWorld->myCloudShadowTarget =
+      KR_Texture::GetTexture("sy_cloudshadows", KR_Texture::KIND_32BIT, KR_TEXTUREFLAG_NOPIXELS, &locTarget);
+    ASSERT_NE(nullptr, locWorld->myCloudShadowTarget);
+    locWorld->myView = new KR_View(nullptr);
+    locWorld->myView->myCamera.myMatrix(3, 0) = 500.0f;
+    locWorld->myView->myCamera.myMatrix(3, 1) = 300.0f;
+    locWorld->mySunLight = new KR_Light();
+    locWorld->mySunLight->myDirection = KC_Vector3f(0.0f, -0.6f, 0.8f);
+  }
+  std::filesystem::current_path(locDir.Path());
+  for (const bool locCloudShadows : {false, true})
+  {
+    ZavDebugCapture locCapture;
+    GPU_SetCallLogging(locDevice, true);
+    {
+      KR_RenderLock locLock;
+      locWorld->DepthPrePass(locCloudShadows);
+    }
+    const std::vector<std::string> locLog = *GPU_GetCallLog(locDevice);
+    GPU_SetCallLogging(locDevice, false);
+    EXPECT_TRUE(locCapture.Errors().empty()) << ::testing::PrintToString(locCapture.Errors());
+    // Only with cloud shadows is the target drawn into (its viewport set).
+    EXPECT_EQ(locCloudShadows,
+              std::count(locLog.begin(), locLog.end(), std::string("SetViewport 0 0 64 64")) > 0);
+    EXPECT_FALSE(KR_GenericParticleEmittor::ourShadowPass);
+    // The frame goes on in the target and viewport it had.
+    std::string locLastViewport;
+    for (const std::string& locLine : locLog)
+      if (locLine.rfind("SetViewport ", 0) == 0)
+        locLastViewport = locLine;
+    EXPECT_NE("SetViewport 0 0 64 64", locLastViewport);
+    EXPECT_EQ(nullptr, locRender->GetRenderTarget()) << locCloudShadows;
+  }
+  std::filesystem::current_path(locOldFolder);
 }

@@ -1,12 +1,15 @@
 // The particle renderer's batching arithmetic: its index buffer contents,
 // where emitters go in the shared vertex buffer, one draw for a merged run,
 // the 4,000-vertex chunks of a run that does not fit, the emission budget
-// and the detail layers; and the budget applied by the renderer each frame.
+// and the detail layers; the budget applied by the renderer each frame, and
+// the stages of the default particle program.
 #include "kr_particlebatch.h"
 
 #include "kr_genericparticleemitter.h"
 #include "kr_particlerender.h"
 #include "kr_testrender.h"
+#include "kr_vertex.h"
+#include "kr_vertexshader.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +206,26 @@ TEST(KR_ParticleBatchTest, TheRendererHalvesTheEmitRateOverItsBudget)
   locParticles->UpdateFrame(0.5f);
   EXPECT_TRUE(locParticles->IsDetailDisabled());
   KR_GenericParticleEmittor::ourEmitRate = 1.0f;
+}
+
+TEST(KR_ParticleBatchTest, TheDefaultProgramCarriesTheSoftParticleAndMapStages)
+{
+  KR_TestEnvironment locEnvironment;
+  // The particle vertex (position, colour, one texture set): stage 0 its
+  // own coordinates, stage 1 the camera-to-world position with the depth
+  // term, stage 2 the world position as map coordinates; with fog.
+  int locFound = 0;
+  for (const auto& locEntry : locEnvironment.Shader()->myVariants)
+  {
+    const KR_VertexShaderSetupData& s = locEntry.second;
+    if (s.myVertexFormat != (KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1))
+      continue;
+    ++locFound;
+    EXPECT_EQ(3, s.myNumTextureStages);
+    EXPECT_EQ(0u, s.myTextureStageGen[0]);
+    EXPECT_EQ(0x10019u, s.myTextureStageGen[1]);
+    EXPECT_EQ(0x10015u, s.myTextureStageGen[2]);
+    EXPECT_EQ(1, s.myFogFlag);
+  }
+  EXPECT_EQ(1, locFound);
 }

@@ -4,7 +4,8 @@
 // not fit or whose buffer cannot be locked go in chunks of at most 4,000
 // vertices through the dynamic buffers, and the surface set-up writes the
 // z-feather, detail and lighting constants. The lit programs' texts pass the
-// HLSL validator after the Direct3D 10 rewrite.
+// HLSL validator after the Direct3D 10 rewrite. Lit emitters on a model
+// are lit from the owner's cluster-lighting bone.
 #include "gpu_device.h"
 #include "gpu_shadertranslate.h"
 #include "kc_vector3f.h"
@@ -12,6 +13,7 @@
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_genericparticleemitter.h"
+#include "kr_mainobject.h"
 #include "kr_particlebatch.h"
 #include "kr_particlerender.h"
 #include "kr_particleshaders.h"
@@ -19,6 +21,8 @@
 #include "kr_renderd3d9.h"
 #include "kr_renderlock.h"
 #include "kr_sharedgenericparticledata.h"
+#include "kr_templateobject.h"
+#include "kr_testrender.h"
 #include "kr_vertexdeclarations.h"
 #include "kr_vertexshader.h"
 #include "kr_view.h"
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -481,4 +486,74 @@ TEST(ParticleShading, TheFourProgramsPassTheValidatorAfterTheDirect3D10Rewrite)
       << p.myName << ": " << locError;
     EXPECT_EQ(locValidate(locHlsl), "") << p.myName << "\n" << locHlsl;
   }
+}
+
+TEST_F(ParticleDraw, LitEmittersOnAModelAreLitFromTheOwnersClusterBone)
+{
+  // The animated fixture model: bone 0 "body" and bone 1 "head" on it.
+  ZavTempDir locDir;
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  const std::string locPath = locDir.File("anim.krb");
+  KR_RunPython("import sys\nsys.argv = ['w', '" + locPath + "', 'anim']\nexec(open('" +
+               std::string(locSource ? locSource : "tests") + "/framework/krender/model/krb_writer.py').read())\n");
+  KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate(locPath.c_str());
+  ASSERT_NE(nullptr, locTemplate);
+  std::unique_ptr<KR_MainObject> locOwner(new KR_MainObject(locTemplate));
+  locTemplate->Release();
+  ASSERT_EQ(2, locOwner->GetNumBones());
+
+  struct Row
+  {
+    const char* myName;
+    int myBone;
+    int myChosen;  // -1: the earlier choice stays
+  };
+  const Row locRows[] = {
+    {"next", 0, 1},   {"NEXT", 1, 1},    {"prev", 0, 0},  {"Self", 1, 1},
+    {"child", 0, 1},  {"child", 1, -1},  {"parent", 1, 0}, {"parent", 0, -1},
+    {"head", -1, 1},  {"Head", 0, -1},   {"self", -1, -1},
+  };
+  for (const Row& r : locRows)
+    EXPECT_EQ(r.myChosen, KR_GenericParticleEmittor::ChooseClusterBone(*locOwner, r.myBone, r.myName, -1))
+      << r.myName << " from " << r.myBone;
+
+  // Only a cluster-lit definition that names a bone picks one.
+  auto d = locDefinition(KR_PARTICLE_TYPE_CAMFACING, KR_PEFLAG_NORMALMAPPED | KR_PEFLAG_CLUSTERLIGHTING);
+  d->myClusterLightingBone = "next";
+  Emitters e;
+  KR_GenericParticleEmittor* locLit = e.Add(d.get(), 4, 7.0f);
+  locLit->SetOwner(locOwner.get(), 0);
+  EXPECT_EQ(1, locLit->myClusterBone);
+  auto locPlain = locDefinition(KR_PARTICLE_TYPE_CAMFACING, KR_PEFLAG_NORMALMAPPED);
+  locPlain->myClusterLightingBone = "next";
+  KR_GenericParticleEmittor* locUnlit = e.Add(locPlain.get(), 4, 7.0f);
+  locUnlit->SetOwner(locOwner.get(), 0);
+  EXPECT_EQ(-1, locUnlit->myClusterBone);
+
+  // The lit programs get the bone's world position in camera space; an
+  // emitter without owner, or whose bone the owner lacks, its own.
+  KR_View locView(nullptr);
+  locView.myViewMatrix = KC_Matrix44::Identity();
+  locView.myViewMatrix(3, 2) = 10.0f;
+  KC_Matrix44 locPlace = KC_Matrix44::Identity();
+  locPlace(3, 0) = 3.0f;
+  locPlace(3, 1) = 4.0f;
+  locOwner->myMatrix = locPlace;
+  ++KR_Render::ourFrameCount;
+  locOwner->Update(0);
+  const KC_Vector3f b = locOwner->GetBoneMatrix(1).GetTranslation();
+  ASSERT_NE(b.x, 7.0f);
+  float p[3], s[3];
+  KR_ParticleRender::GetLitInputs(*locLit, &locView, p, s);
+  EXPECT_FLOAT_EQ(b.x, p[0]);
+  EXPECT_FLOAT_EQ(b.y, p[1]);
+  EXPECT_FLOAT_EQ(b.z + 10.0f, p[2]);
+  locLit->myClusterBone = 5;
+  KR_ParticleRender::GetLitInputs(*locLit, &locView, p, s);
+  EXPECT_FLOAT_EQ(7.0f, p[0]);
+  EXPECT_FLOAT_EQ(10.0f, p[2]);
+  locLit->SetOwner(nullptr, -1);
+  locLit->myClusterBone = 1;
+  KR_ParticleRender::GetLitInputs(*locLit, &locView, p, s);
+  EXPECT_FLOAT_EQ(7.0f, p[0]);
 }

@@ -4,7 +4,9 @@
 // target through the shadow surface, with the two-coordinate program for
 // 32-byte vertices and the one-coordinate program for 24-byte ones, the
 // caster's own texture in the surface's stage 0, consecutive casters of one
-// definition in one draw, from a view 3000 units back along the light.
+// definition in one draw, from a view 3000 units back along the light,
+// blending the colour and keeping the casters' alpha on the device.
+#include "gpu_device.h"
 #include "kc_imagefactory.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -259,6 +262,26 @@ TEST_F(ParticleShadow, CastersAloneAreDrawnIntoTheTargetWithTheProgramOfTheirVer
       KR_ParticleEmittor::UnlockVertexData();
     }
   }
+
+  // The device blends the colour ONE, INVSRCCOLOR and takes the casters'
+  // alpha as it is (ONE, ZERO).
+  GPU_Device* locDevice = myRender->GetDevice();
+  GPU_SetCallLogging(locDevice, true);
+  ASSERT_TRUE(Pass());
+  const std::vector<std::string> locLog = *GPU_GetCallLog(locDevice);
+  GPU_SetCallLogging(locDevice, false);
+  GPU_Handle locBlend = 0;
+  for (const std::string& locLine : locLog)
+    if (locLine.rfind("SetBlendState ", 0) == 0)
+      locBlend = GPU_Handle(std::stoul(locLine.substr(14)));
+  GPU_BlendDesc locDesc = {};
+  ASSERT_TRUE(GPU_GetRecordedBlendDesc(locDevice, locBlend, &locDesc)) << locBlend;
+  EXPECT_TRUE(locDesc.myBlendEnable[0]);
+  EXPECT_EQ(uint32_t(GPU_BLEND_ONE), locDesc.mySrcBlend);
+  EXPECT_EQ(uint32_t(GPU_BLEND_INV_SRC_COLOR), locDesc.myDestBlend);
+  EXPECT_EQ(uint32_t(GPU_BLEND_ONE), locDesc.mySrcBlendAlpha);
+  EXPECT_EQ(uint32_t(GPU_BLEND_ZERO), locDesc.myDestBlendAlpha);
+  EXPECT_EQ(15u, locDesc.myWriteMask[0]);
 
   // An emitter that goes, or takes a definition without shadows, leaves
   // the list.
