@@ -6,11 +6,13 @@
 #include "sy3d_render.h"
 
 #include "kc_debug.h"
+#include "kf_file.h"
 #include "kg_fontcache.h"
 #include "kg_ttffontcollection.h"
 #include "ki_time.h"
 #include "ks2_file.h"
 #include "kr_console.h"
+#include "kr_genericparticleemitter.h"
 #include "kr_particleemitter.h"
 #include "kr_particlerender.h"
 #include "kr_render.h"
@@ -18,6 +20,7 @@
 #include "kr_surface.h"
 #include "kr_templateobject.h"
 #include "kr_texture.h"
+#include "kr_texturepool.h"
 #include "kr_view.h"
 #include "map_renderer.h"
 #include "sy3d_console.h"
@@ -87,7 +90,6 @@ namespace
     bool myLockCulling = false;
     uint32_t myNumGPU = 1;
     float myPerMeshCullingRadius = 500.0f;
-    bool myDisableZipDds = false;
     bool myDebugBink = false;
     bool myShowFPS = false;
   };
@@ -613,8 +615,9 @@ bool SY3D_Render::EstimateFreeVideoMemory(int64_t* aTotalOut, int64_t* aFreeOut,
   if (KR_Render* locRender = KR_Render::GetInstance())
     if (locRender->GetSettings().myFSAA > 0)
       locFrame *= locRender->GetSettings().myFSAA;
-  const int64_t locMesh = 0;
-  const int64_t locTexture = 0;
+  const SY3D_RenderStats::Memory locMemory = SY3D_RenderStats::GetRenderMemory();
+  const int64_t locMesh = locMemory.myMeshBytes;
+  const int64_t locTexture = locMemory.myTextureBytes;
   *aTotalOut = locTotal;
   *aMeshOut = locMesh;
   *aTextureOut = locTexture;
@@ -631,6 +634,13 @@ void SY3D_Render::CheckVideoMemory()
     myLowVideoMemoryFlag = true;
   else if (f > 16 * 1048576LL)
     myLowVideoMemoryFlag = false;
+  else
+    return;
+  // Short of memory: unused textures go after the quick time, the pools
+  // let idle textures go at once, and detail is dropped nearer.
+  KR_Texture::SetQuickSwapOut(myLowVideoMemoryFlag);
+  KR_TexturePool::ourLowMemory = myLowVideoMemoryFlag;
+  KR_GenericParticleEmittor::ourDetailDistanceRatio = myLowVideoMemoryFlag ? 16.0f : 64.0f;
 }
 
 void SY3D_Render::RegisterConsoleNames()
@@ -662,8 +672,9 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("Stats_MemTrackWriteSummary", &SY3D_RenderStats::MemTrackWriteSummary, 0, nullptr);
   C::AddCommand("Stats_ModelVertexUsage", &SY3D_RenderStats::ModelVertexUsage, 0, nullptr);
   C::AddCommand("SY3DVersion", &locSY3DVersion, 0, nullptr);
-  for (const char* locName : {"3dstats", "KR_NumConstUploads", "3dstats2"})
-    C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("3dstats", &SY3D_RenderStats::FrameStats, 0, nullptr);
+  C::AddCommand("KR_NumConstUploads", &SY3D_RenderStats::ConstantUploads, 0, nullptr);
+  C::AddCommand("3dstats2", &SY3D_RenderStats::ObjectStats, 0, nullptr);
   C::AddCommand("SetSunPlainColors", &locSetSunPlainColors, 0, nullptr);
   C::AddCommand("SetSunRGB", &locSetSunRGB, 0, nullptr);
   C::AddCommand("SetSunAMB", &locSetSunAMB, 0, nullptr);
@@ -673,8 +684,8 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("DisableAllSY3D", &locDisableAllSY3D, 0, nullptr);
   C::AddCommand("FontStyle", &locFontStyle, 0, nullptr);
   C::AddCommand("FlushFontCache", &locFlushFontCache, 0, nullptr);
-  for (const char* locName : {"LimitLoddedUpdates", "LimitLoddedPEUpdates"})
-    C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("LimitLoddedUpdates", &SY3D_RenderStats::LimitLoddedUpdates, 0, nullptr);
+  C::AddCommand("LimitLoddedPEUpdates", &SY3D_RenderStats::LimitLoddedPEUpdates, 0, nullptr);
   C::AddCommand("CameraPos", &locCameraPos, 0, nullptr);
   C::AddCommand("CameraFov", &locCameraFov, 0, nullptr);
   C::AddCommand("CameraHeading", &locCameraHeading, 0, nullptr);
@@ -748,7 +759,7 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddBoolVariable("LockCulling", &v.myLockCulling, 3);
   C::AddUIntVariable("NumGPU", &v.myNumGPU, 3);
   C::AddFloatVariable("PerMeshCullingRadius", &v.myPerMeshCullingRadius, 3);
-  C::AddBoolVariable("KF_FileDisableZipDds", &v.myDisableZipDds, 3);
+  C::AddBoolVariable("KF_FileDisableZipDds", &KF_File::ourDisableZipDds, 3);
   C::AddBoolVariable("DebugBink", &v.myDebugBink, 3);
   C::AddCommand("Time.Clock", &locTimeClock, 0, nullptr);
 }
