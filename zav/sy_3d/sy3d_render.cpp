@@ -564,6 +564,7 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
   myLodOverrideFlag = false;
   if (!CreateFrameManagers(aFirstTimeFlag, aFont, aFontDefinition))
     return false;
+  locRender->GetStoredSettings().myZFeather = myOptions->myZFeatherFlag != 0;
   // The GUI drawer of the editor or the game, when made already, is fitted
   // to the screen; one made later is taken by the first frame.
   myGuiDrawer = KG_GuiDrawer::GetInstance();
