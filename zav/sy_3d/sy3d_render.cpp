@@ -6,6 +6,7 @@
 #include "ki_time.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
+#include "kr_genericparticleemitter.h"
 #include "kr_render.h"
 #include "kf_file.h"
 #include "kr_renderd3d.h"
@@ -544,6 +545,8 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
   if (aFirstTimeFlag)
     locSettings = KR_RenderSettings();
   FillRenderSettings(*myOptions, locSettings, aFirstTimeFlag);
+  // Particles distort the frame only with the post effects and heat haze on.
+  KR_GenericParticleEmittor::ourPostEffectsEnabled = myOptions->myPostFXFlag && myOptions->myPostFXHeatHazeFlag;
   if (!InitOrResizeRenderer(locRender, locSettings, aFirstTimeFlag, anInitArgument))
     return false;
   const KR_RenderSettings& locApplied = locRender->GetSettings();

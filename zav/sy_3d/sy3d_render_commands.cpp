@@ -6,13 +6,17 @@
 #include "sy3d_render.h"
 
 #include "kc_debug.h"
+#include "kc_systempaths.h"
 #include "kf_file.h"
+#include "kf_sdf.h"
 #include "kg_fontcache.h"
 #include "kg_ttffontcollection.h"
 #include "ki_time.h"
 #include "ks2_file.h"
+#include "kr_camera.h"
 #include "kr_console.h"
 #include "kr_genericparticleemitter.h"
+#include "kr_mainobject.h"
 #include "kr_particleemitter.h"
 #include "kr_particlerender.h"
 #include "kr_render.h"
@@ -68,28 +72,17 @@ namespace
   struct ConsoleValues
   {
     bool myMemTest = false;
-    bool mySDFSeekDebug = false;
-    bool myZFeatherOn = false;
-    bool myDisableParticleSorting = false;
-    float myGlobalLodFudge = 1.0f;
-    float myGlobalParticleEmitRate = 1.0f;
-    bool myParticlesEnableTintColor = true;
     uint32_t myGPUSyncFrame = 0;
     bool myExtraViewPort = false;
     int myExtraViewPortWidth = 0;
     int myExtraViewPortHeight = 0;
-    int myParticleAlphaLimit = 8;
     int myGroundGetYExpands = 0;
     int myGroundGetYBlurs = 0;
     bool myGroundWriteMaps = false;
     int myGroundTextureExpands = 1;
     int myGroundTextureBlurs = 2;
     int myRenderType = 0;
-    int myLargestParticleMem = 0;
-    KC_String myLargestParticleName;
-    bool myLockCulling = false;
     uint32_t myNumGPU = 1;
-    float myPerMeshCullingRadius = 500.0f;
     bool myDebugBink = false;
     bool myShowFPS = false;
   };
@@ -645,11 +638,13 @@ void SY3D_Render::CheckVideoMemory()
 
 void SY3D_Render::RegisterConsoleNames()
 {
-  if (!SY3D_Console::Exists())
+  if (!SY3D_Console::Exists() || !KR_Render::GetInstance())
     return;
   if (!locValues)
     locValues = new ConsoleValues();
   ConsoleValues& v = *locValues;
+  // The renderer's own settings record stays where it is while it lives.
+  KR_RenderSettings& locSettings = KR_Render::GetInstance()->GetStoredSettings();
   v.myMemTest = myMemTestFlag;
   v.myExtraViewPort = myExtraViewPortFlag;
   v.myExtraViewPortWidth = myExtraViewPortWidth;
@@ -710,14 +705,14 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddUIntVariable("KR_GPUSyncFrame", &v.myGPUSyncFrame, 3);
   C::AddCommand("SoundDump", &locSoundDump, 0, nullptr);
   C::AddCommand("SoundStats", &locSoundStats, 0, nullptr);
-  C::AddBoolVariable("SDFSeekDebug", &v.mySDFSeekDebug, 3);
+  C::AddBoolVariable("SDFSeekDebug", &KF_SDF::ourSeekDebug, 3);
   C::AddCommand("DebugDrawTexture", &locDebugDrawTexture, 0, nullptr);
   C::AddCommand("DebugStopDrawTexture", &locDebugStopDrawTexture, 0, nullptr);
-  C::AddBoolVariable("ZFeather.On", &v.myZFeatherOn, 3);
-  C::AddBoolVariable("DisableParticleSorting", &v.myDisableParticleSorting, 3);
-  C::AddFloatVariable("KR_GlobalLodFudgeObjects", &v.myGlobalLodFudge, 3);
-  C::AddFloatVariable("KR_GlobalParticleEmitRate", &v.myGlobalParticleEmitRate, 3);
-  C::AddBoolVariable("KR_ParticlesEnableTintColor", &v.myParticlesEnableTintColor, 3);
+  C::AddBoolVariable("ZFeather.On", &locSettings.myZFeather, 3);
+  C::AddBoolVariable("DisableParticleSorting", &KR_GenericParticleEmittor::ourDisableSorting, 3);
+  C::AddFloatVariable("KR_GlobalLodFudgeObjects", &locSettings.myGlobalLodFudgeValue, 3);
+  C::AddFloatVariable("KR_GlobalParticleEmitRate", &locSettings.myGlobalParticleEmitRate, 3);
+  C::AddBoolVariable("KR_ParticlesEnableTintColor", &KR_GenericParticleEmittor::ourEnableTintColor, 3);
   C::AddIntVariable("KR_TextureSwapoutMs", &KR_Texture::ourSwapOutMs, 3);
   C::AddIntVariable("KR_TextureSwapoutQuickMs", &KR_Texture::ourSwapOutQuickMs, 3);
   C::AddIntVariable("KR_TextureLoadThreadDebugSleep", &KR_Texture::ourLoadThreadDebugSleepMs, 3);
@@ -733,12 +728,17 @@ void SY3D_Render::RegisterConsoleNames()
   // relative light and the soft-edge scales), bound to it and to each one
   // made after it.
   KR_ParticleRender::BindConsoleVariables(SY3D_Console::GetConsole());
-  C::AddIntVariable("ParticleAlphaLimit", &v.myParticleAlphaLimit, 3);
+  C::AddIntVariable("ParticleAlphaLimit", &KR_GenericParticleEmittor::ourAlphaLimit, 3);
   C::AddFloatVariable("LodScaleBase", &KR_View::ourLodScaleBase, 3);
   C::AddCommandWithUserData("SY3DRenderMinimap", &locMinimap, this, 0, nullptr);
   // The key bindings: the program's file, then the user's own.
   if (KR_Console* locConsole = SY3D_Console::GetConsole())
+  {
     locConsole->ExecFile("zavkeybindings.txt");
+    KC_String locUserFile;
+    if (KC_SystemPaths::GetUserDocumentsPath(locUserFile, "zavkeybindings.txt"))
+      locConsole->ExecFile(locUserFile.GetString());
+  }
   C::AddIntVariable("Ground.ObjectWreckGetYModelExpands", &v.myGroundGetYExpands, 3);
   C::AddIntVariable("Ground.ObjectWreckGetYModelBlurs", &v.myGroundGetYBlurs, 3);
   C::AddBoolVariable("Ground.ObjectWreckDebugWriteMapsToDisk", &v.myGroundWriteMaps, 3);
@@ -754,11 +754,11 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddBoolVariable("Ground.RenderExplosionPasses", &MapRenderer::ourRenderExplosionPasses, 3);
   C::AddIntVariable("RenderType", &v.myRenderType, 3);
   C::AddCommand("DX10Features", &locDX10Features, 0, nullptr);
-  C::AddIntVariable("LargestParticleMem", &v.myLargestParticleMem, 3);
-  C::AddStringVariable("LargestParticleName", &v.myLargestParticleName, 3);
-  C::AddBoolVariable("LockCulling", &v.myLockCulling, 3);
+  C::AddUIntVariable("LargestParticleMem", &KR_GenericParticleEmittor::ourLargestMemUse, 3);
+  C::AddStringVariable("LargestParticleName", &KR_GenericParticleEmittor::ourLargestMemUseName, 3);
+  C::AddBoolVariable("LockCulling", &KR_Camera::ourCullingLocked, 3);
   C::AddUIntVariable("NumGPU", &v.myNumGPU, 3);
-  C::AddFloatVariable("PerMeshCullingRadius", &v.myPerMeshCullingRadius, 3);
+  C::AddFloatVariable("PerMeshCullingRadius", &KR_MainObject::ourPerMeshCullingRadius, 3);
   C::AddBoolVariable("KF_FileDisableZipDds", &KF_File::ourDisableZipDds, 3);
   C::AddBoolVariable("DebugBink", &v.myDebugBink, 3);
   C::AddCommand("Time.Clock", &locTimeClock, 0, nullptr);

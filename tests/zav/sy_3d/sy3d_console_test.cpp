@@ -2,11 +2,14 @@
 // "quit" asks the application to close, patterns with "#", dumps that cannot
 // be written fail with a reply, the sun colour, the transparency mode cycle,
 // the table's order and the key bindings in its middle, and the statistics
-// commands checked against the renderer's own buffers and counters, and the
-// switches of the limited updates.
+// commands checked against the renderer's own buffers and counters, the
+// switches of the limited updates, the history and the variables' owners.
 #include "sy3d_console.h"
 
 #include "kc_memory.h"
+#include "kc_systempaths.h"
+#include "kf_sdf.h"
+#include "kr_camera.h"
 #include "kr_console.h"
 #include "kr_batchcounters.h"
 #include "kr_decalmanager.h"
@@ -33,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -223,6 +227,14 @@ TEST(ConsoleKeyBindings, RunBetweenTheMinimapCommandAndTheGroundValues)
     std::ofstream locFile("zavkeybindings.txt", std::ios::binary);
     locFile << "ParticleAlphaLimit 9\r\nGround.ObjectWreckTextureBlurs 5\r\n";
   }
+  // Then the user's own file of that name in the documents folder.
+  KC_String locUserFile;
+  ASSERT_TRUE(KC_SystemPaths::GetUserDocumentsPath(locUserFile, "zavkeybindings.txt"));
+  std::filesystem::create_directories(std::filesystem::path(locUserFile.GetString()).parent_path());
+  {
+    std::ofstream locFile(locUserFile.GetString(), std::ios::binary);
+    locFile << "ParticleAlphaLimit 11\r\n";
+  }
   SY3D_GfxOptions locOptions;
   locOptions.myGraphicsCardId[0] = SY3D_GetHardwareProfile().myDeviceId;
   locOptions.myGraphicsCardId[1] = SY3D_GetHardwareProfile().myVendorId;
@@ -230,11 +242,12 @@ TEST(ConsoleKeyBindings, RunBetweenTheMinimapCommandAndTheGroundValues)
   KR_Console* locConsole = SY3D_Console::GetConsole();
   KC_String locText;
   ASSERT_TRUE(locConsole->FindVariable("ParticleAlphaLimit")->GetText(locText));
-  EXPECT_STREQ("9", locText);
+  EXPECT_STREQ("11", locText);
   ASSERT_TRUE(locConsole->FindVariable("Ground.ObjectWreckTextureBlurs")->GetText(locText));
   EXPECT_STREQ("2", locText);
   delete SY3D_Render::GetInstance();
   remove("zavkeybindings.txt");
+  remove(locUserFile.GetString());
 }
 
 namespace
@@ -553,4 +566,40 @@ TEST_F(Console, HistoryIsBrowsedIntoTheInputLineAndWraps)
     EXPECT_EQ((std::vector<std::string>{"second", "first", "second", "first"}), locSeen);
   else
     EXPECT_EQ(locSeen[1], locSeen[3]);
+}
+
+TEST_F(Console, VariablesReachTheValuesTheyName)
+{
+  KR_RenderSettings& s = KR_Render::GetInstance()->GetStoredSettings();
+  struct Row
+  {
+    const char* myLine;
+    std::function<bool()> myReached;
+    std::function<void()> myRestore;
+  };
+  const Row locRows[] = {
+    {"LockCulling 1", [] { return KR_Camera::ourCullingLocked; }, [] { KR_Camera::ourCullingLocked = false; }},
+    {"ParticleAlphaLimit 12", [] { return KR_GenericParticleEmittor::ourAlphaLimit == 12; },
+     [] { KR_GenericParticleEmittor::ourAlphaLimit = 8; }},
+    {"DisableParticleSorting 1", [] { return KR_GenericParticleEmittor::ourDisableSorting; },
+     [] { KR_GenericParticleEmittor::ourDisableSorting = false; }},
+    {"KR_ParticlesEnableTintColor 0", [] { return !KR_GenericParticleEmittor::ourEnableTintColor; },
+     [] { KR_GenericParticleEmittor::ourEnableTintColor = true; }},
+    {"PerMeshCullingRadius 3000", [] { return KR_MainObject::ourPerMeshCullingRadius == 3000.0f; },
+     [] { KR_MainObject::ourPerMeshCullingRadius = 500.0f; }},
+    {"SDFSeekDebug 1", [] { return KF_SDF::ourSeekDebug; }, [] { KF_SDF::ourSeekDebug = false; }},
+    {"KR_GlobalLodFudgeObjects 1.5", [&s] { return s.myGlobalLodFudgeValue == 1.5f; },
+     [&s] { s.myGlobalLodFudgeValue = 1.0f; }},
+    {"KR_GlobalParticleEmitRate 0.5", [&s] { return s.myGlobalParticleEmitRate == 0.5f; },
+     [&s] { s.myGlobalParticleEmitRate = 1.0f; }},
+    {"ZFeather.On 1", [&s] { return s.myZFeather; }, [&s] { s.myZFeather = false; }},
+  };
+  for (const Row& r : locRows)
+  {
+    r.myRestore();
+    EXPECT_FALSE(r.myReached()) << r.myLine;
+    EXPECT_TRUE(SY3D_Console::ExecCommand(r.myLine, false)) << r.myLine;
+    EXPECT_TRUE(r.myReached()) << r.myLine;
+    r.myRestore();
+  }
 }

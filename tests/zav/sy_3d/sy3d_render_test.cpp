@@ -5,17 +5,20 @@
 // (the world goes before what it uses), and the overview on the second
 // screen and the teaser on the recording device, the resource switches of
 // the command line, the time variables, the screenshot request, the war
-// filter's step and the texture surfaces.
+// filter's step, the texture surfaces and the frame counters on both
+// recording devices.
 #include "sy3d_render.h"
 
 #include "kc_commandline.h"
 #include "kc_imagefactory.h"
 #include "kf_file.h"
 #include "ki_time.h"
+#include "kr_console.h"
 #include "kr_expvariabletable.h"
 #include "kr_render.h"
 #include "kr_renderfactory.h"
 #include "kr_rendersettings.h"
+#include "kr_rendertypes.h"
 #include "kr_splinepath.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
@@ -24,6 +27,7 @@
 #include "sy3d_console.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
+#include "sy3d_renderstats.h"
 #include "sy3d_texturesurface.h"
 #include "sy3d_world.h"
 #include "za3d_shadow.h"
@@ -586,4 +590,58 @@ TEST(RenderEngine, TextureSurfacesDeleteOnlyWhatTheyOwn)
   }
   EXPECT_EQ(1, locDestroyed);
   locHooks = locOld;
+}
+
+TEST(RenderEngine, FrameCountersOnTheRecordingDevices)
+{
+  void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
+  ZavTempDir locDir;
+  {
+    std::ofstream locCaps(locDir.File("krendercaps.txt"), std::ios::binary);
+  }
+  KR_RenderD3D9::SetCapsFileName(locDir.File("krendercaps.txt").c_str());
+  for (const char* locLine : {"zaved -dx9", "zaved"})
+  {
+    CommandLine locCommandLine(locLine);
+    SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+    ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, locWindow, "", "", 0)) << locLine;
+    const bool locD3D9 = KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D9;
+    KR_Render* locRender = KR_Render::GetInstance();
+    SY3D_RenderStats::ResetFrameCounters();
+    ASSERT_TRUE(locRender->BeginDraw(true));
+    // One changed pixel register, then two draws of 300 vertices from the
+    // dynamic buffer: the constants go up with the first draw only.
+    locRender->SetPixelShaderConstant(0, 1.0f, 2.0f, 3.0f, 4.0f);
+    std::vector<float> locVertices(300 * 4, 0.0f);
+    for (int i = 0; i < 2; ++i)
+      if (locRender->PreparePrimitives(KR_DRAWTYPES_TRIANGLELIST, 300, 16, locVertices.data()))
+        locRender->DrawPreparedPrimitives();
+    locRender->EndDraw();
+    char locBuffer[KR_Console::BUFFER_SIZE];
+    SY3D_RenderStats::FrameStats(locBuffer);
+    int locCalls = -1, locTransformed = -1, locVerticesK = -1, locTriangles = -1;
+    float locDynamic = -1.0f;
+    ASSERT_EQ(4, sscanf(locBuffer, "DrawCall: %d  TrFrm: %dk (%dk) Tri: %dk", &locCalls, &locTransformed,
+                        &locVerticesK, &locTriangles))
+        << locBuffer;
+    EXPECT_EQ(2, locCalls) << locLine;
+    EXPECT_EQ(0, locTriangles) << locLine;  // 200 triangles: 0k
+    const char* locUpload = strstr(locBuffer, "DynUpload: ");
+    ASSERT_TRUE(locUpload) << locBuffer;
+    ASSERT_EQ(1, sscanf(locUpload, "DynUpload: %fkb", &locDynamic));
+    EXPECT_NEAR(2 * 300 * 16 / 1024.0, locDynamic, 0.05) << locLine;
+    SY3D_RenderStats::ConstantUploads(locBuffer);
+    int locVS = -1, locPS = -1;
+    ASSERT_EQ(2, sscanf(locBuffer, "NumConst upload: VS: %d PS: %d", &locVS, &locPS)) << locBuffer;
+    // Direct3D 9 sends the changed register; Direct3D 10 the whole pixel
+    // block (18 registers) with the vertex registers in use, once.
+    EXPECT_EQ(locD3D9 ? 1 : 18, locPS) << locLine;
+    if (!locD3D9)
+    {
+      EXPECT_GE(locVS, 1);
+      EXPECT_LE(locVS, 256);
+    }
+    delete SY3D_Render::GetInstance();
+  }
+  KR_RenderD3D9::SetCapsFileName(nullptr);
 }
