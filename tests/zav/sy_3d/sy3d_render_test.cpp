@@ -54,6 +54,18 @@ namespace
     ~CommandLine() { KC_CommandLine::Destroy(); }
   };
 
+  // The Direct3D 9 back end reads its capability overrides; an empty file has none.
+  struct EmptyCapsFile
+  {
+    EmptyCapsFile()
+    {
+      std::ofstream(myDir.File("krendercaps.txt"), std::ios::binary).flush();
+      KR_RenderD3D9::SetCapsFileName(myDir.File("krendercaps.txt").c_str());
+    }
+    ~EmptyCapsFile() { KR_RenderD3D9::SetCapsFileName(nullptr); }
+    ZavTempDir myDir;
+  };
+
   SY3D_GfxOptions locOptionsForThisMachine()
   {
     SY3D_GfxOptions locOptions;
@@ -341,12 +353,7 @@ TEST(RenderViews, MovieNamesThatAreNeitherGiveAnError)
 TEST(RenderEngine, OnTheRecordingDevices)
 {
   void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
-  // The Direct3D 9 back end reads its capability overrides; an empty file has none.
-  ZavTempDir locDir;
-  {
-    std::ofstream locCaps(locDir.File("krendercaps.txt"), std::ios::binary);
-  }
-  KR_RenderD3D9::SetCapsFileName(locDir.File("krendercaps.txt").c_str());
+  EmptyCapsFile locCaps;
   for (const char* locLine : {"zaved -dx9 -dx10", "zaved"})
   {
     CommandLine locCommandLine(locLine);
@@ -362,7 +369,6 @@ TEST(RenderEngine, OnTheRecordingDevices)
     delete SY3D_Render::GetInstance();
     EXPECT_FALSE(KR_Render::GetInstance());
   }
-  KR_RenderD3D9::SetCapsFileName(nullptr);
 }
 
 namespace
@@ -595,11 +601,7 @@ TEST(RenderEngine, TextureSurfacesDeleteOnlyWhatTheyOwn)
 TEST(RenderEngine, FrameCountersOnTheRecordingDevices)
 {
   void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
-  ZavTempDir locDir;
-  {
-    std::ofstream locCaps(locDir.File("krendercaps.txt"), std::ios::binary);
-  }
-  KR_RenderD3D9::SetCapsFileName(locDir.File("krendercaps.txt").c_str());
+  EmptyCapsFile locCaps;
   for (const char* locLine : {"zaved -dx9", "zaved"})
   {
     CommandLine locCommandLine(locLine);
@@ -643,5 +645,4 @@ TEST(RenderEngine, FrameCountersOnTheRecordingDevices)
     }
     delete SY3D_Render::GetInstance();
   }
-  KR_RenderD3D9::SetCapsFileName(nullptr);
 }
