@@ -18,6 +18,7 @@
 #include "kr_screenbitmap.h"
 #include "kr_splinepath.h"
 #include "kr_rendersettings.h"
+#include "kr_surface.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
 #include "kr_vertexshader.h"
@@ -593,6 +594,7 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
 
 // Texture streaming (on with a texture quality other than 0 unless the
 // command line's "tex_streaming" value says otherwise) and its threshold, the
+// surfaces' random-texture selector, the
 // replacement texture, packed DDS files ("nozipdds") and shared spline keys
 // ("nosplinememopt").
 void SY3D_Render::ApplyResourceSwitches(const SY3D_GfxOptions& someOptions)
@@ -601,6 +603,8 @@ void SY3D_Render::ApplyResourceSwitches(const SY3D_GfxOptions& someOptions)
   KC_CommandLine::GetIntValue("tex_streaming", &locStreaming);
   KR_Texture::SetStreamingEnabled(locStreaming != 0);
   KR_Texture::SetStreamingThreshold(65536);
+  // The lowest texture quality always takes a surface's first random texture.
+  KR_Surface::ourRandomTextureSelector = someOptions.myTextureQuality == 0 ? -1 : 1;
   if (KC_CommandLine::IsPresent("nozipdds"))
     KF_File::ourDisableZipDds = true;
   KR_Texture::SetDefaultTextureName("surfaces/textures/bad");

@@ -20,6 +20,7 @@
 #include "kr_rendersettings.h"
 #include "kr_rendertypes.h"
 #include "kr_splinepath.h"
+#include "kr_surface.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
 #include "kr_texturepool.h"
@@ -499,6 +500,7 @@ TEST(RenderEngine, ResourceSwitchesOfTheCommandLine)
     const bool locStreaming = r.myStreaming < 0 ? locOptions.myTextureQuality != 0 : r.myStreaming != 0;
     EXPECT_EQ(locStreaming, KR_Texture::IsStreamingEnabled()) << r.myCommandLine;
     EXPECT_EQ(65536, KR_Texture::GetStreamingThreshold());
+    EXPECT_EQ(locOptions.myTextureQuality == 0 ? -1 : 1, KR_Surface::ourRandomTextureSelector) << r.myCommandLine;
     EXPECT_STREQ("surfaces/textures/bad", KR_Texture::GetDefaultTextureName());
     EXPECT_EQ(r.mySharedKeys, KR_SplinePath::ourShareKeys) << r.myCommandLine;
     EXPECT_EQ(r.myNoZipDds, KF_File::ourDisableZipDds) << r.myCommandLine;
