@@ -633,7 +633,8 @@ TEST(RenderEngine, FrameCountersOnTheRecordingDevices)
     const char* locUpload = strstr(locBuffer, "DynUpload: ");
     ASSERT_TRUE(locUpload) << locBuffer;
     ASSERT_EQ(1, sscanf(locUpload, "DynUpload: %fkb", &locDynamic));
-    EXPECT_NEAR(2 * 300 * 16 / 1024.0, locDynamic, 0.05) << locLine;
+    // One decimal, cut towards zero under the renderer's rounding mode.
+    EXPECT_NEAR(2 * 300 * 16 / 1024.0, locDynamic, 0.1) << locLine;
     SY3D_RenderStats::ConstantUploads(locBuffer);
     int locVS = -1, locPS = -1;
     ASSERT_EQ(2, sscanf(locBuffer, "NumConst upload: VS: %d PS: %d", &locVS, &locPS)) << locBuffer;
