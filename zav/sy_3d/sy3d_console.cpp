@@ -150,6 +150,12 @@ void SY3D_Console::CycleDisplayMode()
     ourInstance->myConsole->CycleState();
 }
 
+void SY3D_Console::BrowseHistory(int aStep)
+{
+  if (ourInstance)
+    ourInstance->myConsole->BrowseHistory(aStep);
+}
+
 void SY3D_Console::Scroll(int aLines)
 {
   if (ourInstance)

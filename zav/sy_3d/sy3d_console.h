@@ -44,6 +44,7 @@ public:
   static int GetDisplayMode();
   static void CycleDisplayMode();
   static void Scroll(int aLines);
+  static void BrowseHistory(int aStep);
 
   // What "quit" calls to ask the application to close (null: nothing but
   // the reply).

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -141,6 +143,72 @@ bool SY3D_HardwareTestData::GetMessageText(int anEntry, KC_Str<KC_LocChar, 0>& a
     return false;
   anOut = locText;
   return true;
+}
+
+namespace
+{
+  void locMemberText(const Zek* aDocument, const char* aPath, KC_Str<KC_LocChar, 0>& anOut)
+  {
+    const KC_LocChar* locText = aDocument ? aDocument->GetMemberValueLocString(aPath, 0) : nullptr;
+    anOut = locText ? locText : u"";
+  }
+
+  // Wide text of at most 1,023 characters from 8-bit text.
+  void locWiden(const char* aText, KC_Str<KC_LocChar, 0>& anOut)
+  {
+    KC_LocChar locWide[1024];
+    size_t i = 0;
+    for (; aText[i] && i < 1023; ++i)
+      locWide[i] = KC_LocChar(static_cast<unsigned char>(aText[i]));
+    locWide[i] = 0;
+    anOut = locWide;
+  }
+
+  void locLimit(KC_Str<KC_LocChar, 0>& aText)
+  {
+    if (aText.GetLength() > 1023)
+      aText = KC_Str<KC_LocChar, 0>(static_cast<const KC_LocChar*>(aText), 1023);
+  }
+}
+
+void SY3D_HardwareTestData::GetErrorTexts(KC_Str<KC_LocChar, 0>& aHeaderOut, KC_Str<KC_LocChar, 0>& aBodyOut) const
+{
+  locMemberText(myErrors, "myErrors.ErrorHeader", aHeaderOut);
+  locMemberText(myErrors, "myErrors.ErrorBody", aBodyOut);
+}
+
+void SY3D_HardwareTestData::GetWarningTexts(KC_Str<KC_LocChar, 0>& aHeaderOut, KC_Str<KC_LocChar, 0>& aBodyOut) const
+{
+  locMemberText(myErrors, "myErrors.WarningHeader", aHeaderOut);
+  locMemberText(myErrors, "myErrors.WarningBody", aBodyOut);
+}
+
+void SY3D_HardwareTests::GetStartupErrorTexts(KC_Str<KC_LocChar, 0>& aHeaderOut, KC_Str<KC_LocChar, 0>& aBodyOut,
+                                              const char* anErrorsFile)
+{
+  const int locCode = SY3D_GetHardwareProfile().myStartupError;
+  if (locCode == 0)
+    return;
+  if (locCode != 1)
+  {
+    Zek* locErrors = Zek::Create(anErrorsFile ? anErrorsFile : "errors.zek", false);
+    if (locErrors)
+    {
+      locMemberText(locErrors, "myErrors.Header", aHeaderOut);
+      locMemberText(locErrors, locCode == 2 ? "myErrors.InitCheckFailed" : "myErrors.ZavAlreadyRunning", aBodyOut);
+      delete locErrors;
+      locLimit(aHeaderOut);
+      locLimit(aBodyOut);
+      return;
+    }
+  }
+  char locText[1024];
+  snprintf(locText, sizeof(locText), "%s: Error!", KC_SystemPaths::GetAppName());
+  locWiden(locText, aHeaderOut);
+  std::error_code locError;
+  const std::string locFolder = std::filesystem::current_path(locError).string();
+  snprintf(locText, sizeof(locText), "Could not locate game data!\r\nGame directory is %s", locFolder.c_str());
+  locWiden(locText, aBodyOut);
 }
 
 void SY3D_HardwareTests::GatherFacts(SY3D_HardwareFacts& anOut)

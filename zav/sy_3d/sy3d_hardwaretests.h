@@ -144,6 +144,11 @@ public:
   static const char* GetMessageKey(int aMessage);
   // The localised text of the entry's message; empty without one or without the document.
   bool GetMessageText(int anEntry, KC_Str<KC_LocChar, 0>& anOut) const;
+  // The header and body of the error and of the warning box
+  // ("myErrors.ErrorHeader"/"ErrorBody", "WarningHeader"/"WarningBody");
+  // empty texts without the document.
+  void GetErrorTexts(KC_Str<KC_LocChar, 0>& aHeaderOut, KC_Str<KC_LocChar, 0>& aBodyOut) const;
+  void GetWarningTexts(KC_Str<KC_LocChar, 0>& aHeaderOut, KC_Str<KC_LocChar, 0>& aBodyOut) const;
 
   Test myTests[NUM_TESTS];
   Zek* myErrors;
@@ -169,4 +174,10 @@ namespace SY3D_HardwareTests
   bool TestGraphics(SY3D_HardwareTestData& aData, const SY3D_HardwareFacts& someFacts);
   // "%d.%d.%d.%d" from the driver version of the profile.
   void GetDriverVersionString(KC_String& anOut);
+  // The texts of the start-up error of the profile (nothing for code 0):
+  // for codes 2 ("InitCheckFailed") and 3 ("ZavAlreadyRunning") from the
+  // errors document when it loads (anErrorsFile, else "errors.zek");
+  // otherwise the game data could not be found. At most 1,023 characters each.
+  void GetStartupErrorTexts(KC_Str<KC_LocChar, 0>& aHeaderOut, KC_Str<KC_LocChar, 0>& aBodyOut,
+                            const char* anErrorsFile = nullptr);
 }

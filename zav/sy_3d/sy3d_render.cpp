@@ -4,17 +4,22 @@
 #include "kc_debug.h"
 #include "kg_guidrawer.h"
 #include "ki_time.h"
-#include "kr_batchcounters.h"
 #include "kr_error.h"
+#include "kr_expvariabletable.h"
+#include "kr_genericparticleemitter.h"
 #include "kr_particlerender.h"
 #include "kr_render.h"
+#include "kf_file.h"
+#include "kr_renderd3d.h"
 #include "kr_renderd3d10.h"
 #include "kr_renderd3d9.h"
 #include "kr_renderdummy.h"
 #include "kr_renderfactory.h"
 #include "kr_renderlock.h"
 #include "kr_screenbitmap.h"
+#include "kr_splinepath.h"
 #include "kr_rendersettings.h"
+#include "kr_surface.h"
 #include "kr_surfacehooks.h"
 #include "kr_texture.h"
 #include "kr_vertexshader.h"
@@ -27,6 +32,7 @@
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_pausemode.h"
+#include "sy3d_renderstats.h"
 #include "sy3d_tweaker.h"
 #include "sy3d_world.h"
 #include "za3d_bloom.h"
@@ -70,7 +76,7 @@ SY3D_Render::SY3D_Render()
     myWorld(nullptr), myWorldHooks(nullptr), myWorldFrameSuspendedFlag(false), myPostFX(nullptr), myBloom(nullptr), myWarFilter(nullptr),
     my3DViewTexture(nullptr), my3DViewWidth(0), my3DViewHeight(0), myHeightTextureMadeFlag(false),
     myMiniViewPreparedFlag(false), myScreenBitmaps(1, 1, false), myDebugBitmap(nullptr),
-    myDebugSurface(nullptr), myHeightTexture(nullptr),
+    myHeightTexture(nullptr),
     myMemoryStateFill(nullptr), myMemoryStateDescribe(nullptr), myMemoryStatePixels(nullptr),
     myMemoryStateBitmap(nullptr), myMemoryStateChangedFlag(false), myLastMemoryUpdateTime(0.0f),
     myLastMemorySaveTime(0.0f), myLetterboxFlag(false), myLetterboxBarFraction(1.7777778f), myOwnView(nullptr),
@@ -80,7 +86,7 @@ SY3D_Render::SY3D_Render()
     myExtraViewWasActiveFlag(false), myViewportChangedFlag(false), myInExtraViewFlag(false),
     myInMiniViewFlag(false), myMemTestFlag(false), myShowFPSFlag(false), myLowVideoMemoryFlag(false),
     myPauseMode(nullptr), myMemDrawStateFlag(false), myMemUpdateStateTime(1.0f), myMemSaveStateFlag(false),
-    myMemSaveStateTime(600.0f), myVRAMWarningFlag(false)
+    myMemSaveStateTime(600.0f), myVRAMWarningFlag(false), myPendingScreenshot{}
 {
   myPostFX = new ZA3D_PostFX();
   myExtraCamera.SetViewport(0, 48, 200, 200, -1.0f);
@@ -282,6 +288,10 @@ bool SY3D_Render::InitEngine(SY3D_GfxOptions* someOptions, void* aWindow, const 
   const int locSdk = locRender->GetSdkVersion();
   KC_DEBUG("Renderer Created - D3D version: %04x, SDK version: %d%s.", locRender->GetApiVersion(),
            locSdk & 0x7FFFFFFF, (locSdk & 0x80000000) ? " (DEBUG)" : "");
+  // "notexpooling": every texture gets its own device texture.
+  if (KC_CommandLine::IsPresent("notexpooling"))
+    if (KR_RenderD3D* locD3D = dynamic_cast<KR_RenderD3D*>(locRender))
+      locD3D->EnableTexturePooling(false);
   return Setup(true, aFont, aFontDefinition, anInitArgument);
 }
 
@@ -362,6 +372,7 @@ namespace
       s.myVSync = true;
     if (KC_CommandLine::IsPresent("3d_vsync_off"))
       s.myVSync = false;
+    KC_CommandLine::GetIntValue("3d_maxmipmaps", &KR_RenderD3D10::ourMaxMipmapCount);
   }
 
   // "safemode": 800 x 600 full screen at 60 Hz, plain filtering, no
@@ -393,6 +404,7 @@ void SY3D_Render::FillRenderSettings(SY3D_GfxOptions& o, KR_RenderSettings& s, b
   o.myObjectLODLevelDistance = locClamp(o.myObjectLODLevelDistance, 0, 4);
   o.myObjectLODLevelMeshLOD = locClamp(o.myObjectLODLevelMeshLOD, 0, 1);
   locCopyDisplayOptions(o, s);
+  KR_RenderD3D10::ourMaxMipmapCount = 5;
   if (aFirstTimeFlag)
   {
     int locShaderCache = 1;
@@ -449,6 +461,11 @@ bool SY3D_Render::InitOrResizeRenderer(KR_Render* aRender, KR_RenderSettings& so
     KC_ERROR("SY3D_Render::Setup(): the renderer refused the settings");
     return false;
   }
+  // Expressions of models and surfaces read the frame time and the time.
+  for (const char* locName : {"ETIME", "TIME"})
+    KR_ExpVariableTable::Unregister(locName);
+  KR_ExpVariableTable::RegisterFloat(&KI_Time::ourElapsedTime, "ETIME");
+  KR_ExpVariableTable::RegisterFloat(&KI_Time::ourCurrentTime, "TIME");
   SY3D_CustomShaders::Create();
   SY3D_CustomShaders::SetHeatHazeFlagAddress(&myPostFXHeatHazeFlag);
   if (!myOwnView)
@@ -530,6 +547,8 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
   if (aFirstTimeFlag)
     locSettings = KR_RenderSettings();
   FillRenderSettings(*myOptions, locSettings, aFirstTimeFlag);
+  // Particles distort the frame only with the post effects and heat haze on.
+  KR_GenericParticleEmittor::ourPostEffectsEnabled = myOptions->myPostFXFlag && myOptions->myPostFXHeatHazeFlag;
   if (!InitOrResizeRenderer(locRender, locSettings, aFirstTimeFlag, anInitArgument))
     return false;
   const KR_RenderSettings& locApplied = locRender->GetSettings();
@@ -550,12 +569,14 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
   myLodOverrideFlag = false;
   if (!CreateFrameManagers(aFirstTimeFlag, aFont, aFontDefinition))
     return false;
+  locRender->GetStoredSettings().myZFeather = myOptions->myZFeatherFlag != 0;
   // The GUI drawer of the editor or the game, when made already, is fitted
   // to the screen; one made later is taken by the first frame.
   myGuiDrawer = KG_GuiDrawer::GetInstance();
   if (myGuiDrawer)
     myGuiDrawer->Resize(true);
   CreatePostEffects();
+  ApplyResourceSwitches(*myOptions);
   if (KC_CommandLine::IsPresent("benchmark") || KC_CommandLine::IsPresent("benchmarksaveandexit") ||
       KC_CommandLine::IsPresent("showfps"))
     myShowFPSFlag = true;
@@ -570,6 +591,26 @@ bool SY3D_Render::Setup(bool aFirstTimeFlag, const char* aFont, const char* aFon
   if (aFirstTimeFlag && myPauseMode)
     myPauseMode->Setup();
   return true;
+}
+
+// Texture streaming (on with a texture quality other than 0 unless the
+// command line's "tex_streaming" value says otherwise) and its threshold, the
+// surfaces' random-texture selector, the
+// replacement texture, packed DDS files ("nozipdds") and shared spline keys
+// ("nosplinememopt").
+void SY3D_Render::ApplyResourceSwitches(const SY3D_GfxOptions& someOptions)
+{
+  int locStreaming = someOptions.myTextureQuality != 0 ? 1 : 0;
+  KC_CommandLine::GetIntValue("tex_streaming", &locStreaming);
+  KR_Texture::SetStreamingEnabled(locStreaming != 0);
+  KR_Texture::SetStreamingThreshold(65536);
+  // The lowest texture quality always takes a surface's first random texture.
+  KR_Surface::ourRandomTextureSelector = someOptions.myTextureQuality == 0 ? -1 : 1;
+  if (KC_CommandLine::IsPresent("nozipdds"))
+    KF_File::ourDisableZipDds = true;
+  KR_Texture::SetDefaultTextureName("surfaces/textures/bad");
+  if (KC_CommandLine::IsPresent("nosplinememopt"))
+    KR_SplinePath::ourShareKeys = false;
 }
 
 bool SY3D_Render::Reset()
@@ -604,8 +645,8 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     locTweaker->Update();
   if (myPauseMode)
     myPauseMode->PreRender();
-  // The batch counters the console shows are those of one frame.
-  KR_BatchCounters::Reset();
+  // The counters the console shows are those of one frame.
+  SY3D_RenderStats::ResetFrameCounters();
   if (!locRender->BeginDraw(true))
   {
     ClearDebugBatches();
@@ -666,6 +707,11 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
     locConsole->Draw();
   if (locTweaker)
     locTweaker->Render();
+  if (myPendingScreenshot[0])
+  {
+    locRender->SaveScreenshot(myPendingScreenshot, false, true);
+    myPendingScreenshot[0] = 0;
+  }
   if (BeginExtraView(locWorldDrawn))
   {
     RenderExtraView();
@@ -683,6 +729,12 @@ bool SY3D_Render::IsVeryLowQuality()
 bool SY3D_Render::IsBloomActive() const
 {
   return myOptions && myOptions->myPostFXFlag && myOptions->myPostFXBloomFlag && myBloom && myBloom->IsEnabled();
+}
+
+void SY3D_Render::RenderWarFilter()
+{
+  if (myWorld && myWorld->my3DViewTexture && myWarFilter && myWarFilter->IsActive())
+    myWarFilter->Render();
 }
 
 void SY3D_Render::RenderBloom()
@@ -705,11 +757,10 @@ bool SY3D_Render::ReloadSurfaces()
 
 namespace
 {
-  // The renderer keeps its settings and offers them read-only; the LOD
-  // overrides change this one value of the (non-const) record in place.
+  // The LOD overrides change this one value of the stored settings in place.
   float& locLodFudge(KR_Render* aRender)
   {
-    return const_cast<KR_RenderSettings&>(aRender->GetSettings()).myGlobalLodFudgeValue;
+    return aRender->GetStoredSettings().myGlobalLodFudgeValue;
   }
 }
 

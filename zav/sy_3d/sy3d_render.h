@@ -13,6 +13,7 @@
 #include "kc_vector3f.h"
 #include "kr_camera.h"
 #include "sy3d_debugbatch.h"
+#include "sy3d_texturesurface.h"
 
 #include <cstdint>
 
@@ -72,6 +73,9 @@ public:
   ZA3D_PostFX* GetPostFX() const { return myPostFX; }
   ZA3D_BloomManager* GetBloom() const { return myBloom; }
   ZA3D_WarFilter* GetWarFilter() const { return myWarFilter; }
+  // The war filter's pass, when the world has its 3D view texture and the
+  // filter is active; the world's frame calls it.
+  void RenderWarFilter();
   bool IsVRAMWarningEnabled() const { return myVRAMWarningFlag; }
   void Render(bool aRenderWorldFlag, bool aClearOnlyFlag);
 
@@ -85,8 +89,12 @@ public:
   void ScaleLodFudge(float aValue);
 
   // The renderer settings the options ask for (steps 1 to 16 of the setup):
-  // pure, so that the engine's choices can be checked without a device.
+  // besides the record only the frame-rate cap and the renderer's largest
+  // mip-map count change, so that the choices can be checked without a device.
   void FillRenderSettings(SY3D_GfxOptions& someOptions, KR_RenderSettings& aSettings, bool aFirstTimeFlag);
+  // The texture streaming, replacement texture, packed DDS and spline key
+  // switches the options and the command line give (end of the setup).
+  static void ApplyResourceSwitches(const SY3D_GfxOptions& someOptions);
   // The frame-rate cap of `myMaxFPS` (0 for none).
   static float GetMaxFrameRate(int aMaxFPS);
   // The renderer type the command line asks for.
@@ -215,7 +223,7 @@ public:
   struct ScreenBitmap
   {
     KR_Bitmap* myBitmap;
-    KR_SurfaceInstance* mySurface;  // owned: the bitmap only draws with it
+    SY3D_TextureSurface* mySurface;  // owned: the bitmap only draws with it
     float myX, myY, myWidth, myHeight;
   };
   bool AddScreenBitmap(const ScreenImage& anImage, const ScreenRect& aRect);
@@ -243,6 +251,10 @@ public:
   // its size assembled from tiles ("<name>_X<scale>.tga").
   bool SaveLargeScreenshot(const char* aFileName, int aScale);
   bool RequestScreenshot(const char* aFileName);
+  // Asks for a screenshot at the end of the next frame (its format by the
+  // name's extension); false for a name of more than 255 characters.
+  bool QueueScreenshot(const char* aFileName);
+  bool HasPendingScreenshot() const { return myPendingScreenshot[0] != 0; }
   // "maps/<mission name>/OverviewExtendedMap.tga", or the file alone when the
   // name is not one safe path component (empty, "..", separators, drive
   // letters or characters a file name cannot hold).
@@ -421,7 +433,7 @@ protected:
   KC_String myBloomFileName;
   KC_String myBloomSetupName;
   KR_Bitmap* myDebugBitmap;
-  KR_SurfaceInstance* myDebugSurface;
+  SY3D_TextureSurface myDebugSurface;
   KR_Texture* myHeightTexture;
   MemoryStateFill myMemoryStateFill;
   MemoryStateDescribe myMemoryStateDescribe;
@@ -470,6 +482,7 @@ protected:
   bool myMemSaveStateFlag;
   float myMemSaveStateTime;
   bool myVRAMWarningFlag;
+  char myPendingScreenshot[256];
 
 private:
   // Steps of Setup.

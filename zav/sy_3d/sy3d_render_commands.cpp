@@ -6,11 +6,17 @@
 #include "sy3d_render.h"
 
 #include "kc_debug.h"
+#include "kc_systempaths.h"
+#include "kf_file.h"
+#include "kf_sdf.h"
 #include "kg_fontcache.h"
 #include "kg_ttffontcollection.h"
 #include "ki_time.h"
 #include "ks2_file.h"
+#include "kr_camera.h"
 #include "kr_console.h"
+#include "kr_genericparticleemitter.h"
+#include "kr_mainobject.h"
 #include "kr_particleemitter.h"
 #include "kr_particlerender.h"
 #include "kr_render.h"
@@ -18,6 +24,7 @@
 #include "kr_surface.h"
 #include "kr_templateobject.h"
 #include "kr_texture.h"
+#include "kr_texturepool.h"
 #include "kr_view.h"
 #include "map_renderer.h"
 #include "sy3d_console.h"
@@ -65,29 +72,17 @@ namespace
   struct ConsoleValues
   {
     bool myMemTest = false;
-    bool mySDFSeekDebug = false;
-    bool myZFeatherOn = false;
-    bool myDisableParticleSorting = false;
-    float myGlobalLodFudge = 1.0f;
-    float myGlobalParticleEmitRate = 1.0f;
-    bool myParticlesEnableTintColor = true;
     uint32_t myGPUSyncFrame = 0;
     bool myExtraViewPort = false;
     int myExtraViewPortWidth = 0;
     int myExtraViewPortHeight = 0;
-    int myParticleAlphaLimit = 8;
     int myGroundGetYExpands = 0;
     int myGroundGetYBlurs = 0;
     bool myGroundWriteMaps = false;
     int myGroundTextureExpands = 1;
     int myGroundTextureBlurs = 2;
     int myRenderType = 0;
-    int myLargestParticleMem = 0;
-    KC_String myLargestParticleName;
-    bool myLockCulling = false;
     uint32_t myNumGPU = 1;
-    float myPerMeshCullingRadius = 500.0f;
-    bool myDisableZipDds = false;
     bool myDebugBink = false;
     bool myShowFPS = false;
   };
@@ -613,8 +608,9 @@ bool SY3D_Render::EstimateFreeVideoMemory(int64_t* aTotalOut, int64_t* aFreeOut,
   if (KR_Render* locRender = KR_Render::GetInstance())
     if (locRender->GetSettings().myFSAA > 0)
       locFrame *= locRender->GetSettings().myFSAA;
-  const int64_t locMesh = 0;
-  const int64_t locTexture = 0;
+  const SY3D_RenderStats::Memory locMemory = SY3D_RenderStats::GetRenderMemory();
+  const int64_t locMesh = locMemory.myMeshBytes;
+  const int64_t locTexture = locMemory.myTextureBytes;
   *aTotalOut = locTotal;
   *aMeshOut = locMesh;
   *aTextureOut = locTexture;
@@ -631,15 +627,24 @@ void SY3D_Render::CheckVideoMemory()
     myLowVideoMemoryFlag = true;
   else if (f > 16 * 1048576LL)
     myLowVideoMemoryFlag = false;
+  else
+    return;
+  // Short of memory: unused textures go after the quick time, the pools
+  // let idle textures go at once, and detail is dropped nearer.
+  KR_Texture::SetQuickSwapOut(myLowVideoMemoryFlag);
+  KR_TexturePool::ourLowMemory = myLowVideoMemoryFlag;
+  KR_GenericParticleEmittor::ourDetailDistanceRatio = myLowVideoMemoryFlag ? 16.0f : 64.0f;
 }
 
 void SY3D_Render::RegisterConsoleNames()
 {
-  if (!SY3D_Console::Exists())
+  if (!SY3D_Console::Exists() || !KR_Render::GetInstance())
     return;
   if (!locValues)
     locValues = new ConsoleValues();
   ConsoleValues& v = *locValues;
+  // The renderer's own settings record stays where it is while it lives.
+  KR_RenderSettings& locSettings = KR_Render::GetInstance()->GetStoredSettings();
   v.myMemTest = myMemTestFlag;
   v.myExtraViewPort = myExtraViewPortFlag;
   v.myExtraViewPortWidth = myExtraViewPortWidth;
@@ -662,8 +667,9 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("Stats_MemTrackWriteSummary", &SY3D_RenderStats::MemTrackWriteSummary, 0, nullptr);
   C::AddCommand("Stats_ModelVertexUsage", &SY3D_RenderStats::ModelVertexUsage, 0, nullptr);
   C::AddCommand("SY3DVersion", &locSY3DVersion, 0, nullptr);
-  for (const char* locName : {"3dstats", "KR_NumConstUploads", "3dstats2"})
-    C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("3dstats", &SY3D_RenderStats::FrameStats, 0, nullptr);
+  C::AddCommand("KR_NumConstUploads", &SY3D_RenderStats::ConstantUploads, 0, nullptr);
+  C::AddCommand("3dstats2", &SY3D_RenderStats::ObjectStats, 0, nullptr);
   C::AddCommand("SetSunPlainColors", &locSetSunPlainColors, 0, nullptr);
   C::AddCommand("SetSunRGB", &locSetSunRGB, 0, nullptr);
   C::AddCommand("SetSunAMB", &locSetSunAMB, 0, nullptr);
@@ -673,8 +679,8 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddCommand("DisableAllSY3D", &locDisableAllSY3D, 0, nullptr);
   C::AddCommand("FontStyle", &locFontStyle, 0, nullptr);
   C::AddCommand("FlushFontCache", &locFlushFontCache, 0, nullptr);
-  for (const char* locName : {"LimitLoddedUpdates", "LimitLoddedPEUpdates"})
-    C::AddCommand(locName, &locUnavailable, 0, nullptr);
+  C::AddCommand("LimitLoddedUpdates", &SY3D_RenderStats::LimitLoddedUpdates, 0, nullptr);
+  C::AddCommand("LimitLoddedPEUpdates", &SY3D_RenderStats::LimitLoddedPEUpdates, 0, nullptr);
   C::AddCommand("CameraPos", &locCameraPos, 0, nullptr);
   C::AddCommand("CameraFov", &locCameraFov, 0, nullptr);
   C::AddCommand("CameraHeading", &locCameraHeading, 0, nullptr);
@@ -699,14 +705,14 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddUIntVariable("KR_GPUSyncFrame", &v.myGPUSyncFrame, 3);
   C::AddCommand("SoundDump", &locSoundDump, 0, nullptr);
   C::AddCommand("SoundStats", &locSoundStats, 0, nullptr);
-  C::AddBoolVariable("SDFSeekDebug", &v.mySDFSeekDebug, 3);
+  C::AddBoolVariable("SDFSeekDebug", &KF_SDF::ourSeekDebug, 3);
   C::AddCommand("DebugDrawTexture", &locDebugDrawTexture, 0, nullptr);
   C::AddCommand("DebugStopDrawTexture", &locDebugStopDrawTexture, 0, nullptr);
-  C::AddBoolVariable("ZFeather.On", &v.myZFeatherOn, 3);
-  C::AddBoolVariable("DisableParticleSorting", &v.myDisableParticleSorting, 3);
-  C::AddFloatVariable("KR_GlobalLodFudgeObjects", &v.myGlobalLodFudge, 3);
-  C::AddFloatVariable("KR_GlobalParticleEmitRate", &v.myGlobalParticleEmitRate, 3);
-  C::AddBoolVariable("KR_ParticlesEnableTintColor", &v.myParticlesEnableTintColor, 3);
+  C::AddBoolVariable("ZFeather.On", &locSettings.myZFeather, 3);
+  C::AddBoolVariable("DisableParticleSorting", &KR_GenericParticleEmittor::ourDisableSorting, 3);
+  C::AddFloatVariable("KR_GlobalLodFudgeObjects", &locSettings.myGlobalLodFudgeValue, 3);
+  C::AddFloatVariable("KR_GlobalParticleEmitRate", &locSettings.myGlobalParticleEmitRate, 3);
+  C::AddBoolVariable("KR_ParticlesEnableTintColor", &KR_GenericParticleEmittor::ourEnableTintColor, 3);
   C::AddIntVariable("KR_TextureSwapoutMs", &KR_Texture::ourSwapOutMs, 3);
   C::AddIntVariable("KR_TextureSwapoutQuickMs", &KR_Texture::ourSwapOutQuickMs, 3);
   C::AddIntVariable("KR_TextureLoadThreadDebugSleep", &KR_Texture::ourLoadThreadDebugSleepMs, 3);
@@ -722,12 +728,17 @@ void SY3D_Render::RegisterConsoleNames()
   // relative light and the soft-edge scales), bound to it and to each one
   // made after it.
   KR_ParticleRender::BindConsoleVariables(SY3D_Console::GetConsole());
-  C::AddIntVariable("ParticleAlphaLimit", &v.myParticleAlphaLimit, 3);
+  C::AddIntVariable("ParticleAlphaLimit", &KR_GenericParticleEmittor::ourAlphaLimit, 3);
   C::AddFloatVariable("LodScaleBase", &KR_View::ourLodScaleBase, 3);
   C::AddCommandWithUserData("SY3DRenderMinimap", &locMinimap, this, 0, nullptr);
   // The key bindings: the program's file, then the user's own.
   if (KR_Console* locConsole = SY3D_Console::GetConsole())
+  {
     locConsole->ExecFile("zavkeybindings.txt");
+    KC_String locUserFile;
+    if (KC_SystemPaths::GetUserDocumentsPath(locUserFile, "zavkeybindings.txt"))
+      locConsole->ExecFile(locUserFile.GetString());
+  }
   C::AddIntVariable("Ground.ObjectWreckGetYModelExpands", &v.myGroundGetYExpands, 3);
   C::AddIntVariable("Ground.ObjectWreckGetYModelBlurs", &v.myGroundGetYBlurs, 3);
   C::AddBoolVariable("Ground.ObjectWreckDebugWriteMapsToDisk", &v.myGroundWriteMaps, 3);
@@ -743,12 +754,12 @@ void SY3D_Render::RegisterConsoleNames()
   C::AddBoolVariable("Ground.RenderExplosionPasses", &MapRenderer::ourRenderExplosionPasses, 3);
   C::AddIntVariable("RenderType", &v.myRenderType, 3);
   C::AddCommand("DX10Features", &locDX10Features, 0, nullptr);
-  C::AddIntVariable("LargestParticleMem", &v.myLargestParticleMem, 3);
-  C::AddStringVariable("LargestParticleName", &v.myLargestParticleName, 3);
-  C::AddBoolVariable("LockCulling", &v.myLockCulling, 3);
+  C::AddUIntVariable("LargestParticleMem", &KR_GenericParticleEmittor::ourLargestMemUse, 3);
+  C::AddStringVariable("LargestParticleName", &KR_GenericParticleEmittor::ourLargestMemUseName, 3);
+  C::AddBoolVariable("LockCulling", &KR_Camera::ourCullingLocked, 3);
   C::AddUIntVariable("NumGPU", &v.myNumGPU, 3);
-  C::AddFloatVariable("PerMeshCullingRadius", &v.myPerMeshCullingRadius, 3);
-  C::AddBoolVariable("KF_FileDisableZipDds", &v.myDisableZipDds, 3);
+  C::AddFloatVariable("PerMeshCullingRadius", &KR_MainObject::ourPerMeshCullingRadius, 3);
+  C::AddBoolVariable("KF_FileDisableZipDds", &KF_File::ourDisableZipDds, 3);
   C::AddBoolVariable("DebugBink", &v.myDebugBink, 3);
   C::AddCommand("Time.Clock", &locTimeClock, 0, nullptr);
 }

@@ -8,6 +8,8 @@
 #include "kc_matrix44.h"
 #include "kr_render.h"
 #include "kr_renderstates.h"
+#include "kr_surfaceinstance.h"
+#include "kr_texture.h"
 #include "kr_vertex.h"
 #include "kr_vertexshader.h"
 #include "kr_view.h"
@@ -466,8 +468,12 @@ void SY3D_Render::DrawLineOnGround(const KC_Vector3f& aFrom, const KC_Vector3f& 
     return;
   const KC_Vector3f locDirection = locDelta * (1.0f / locLength);
   const KC_Vector3f locSide = KC_Vector3f(-locDirection.z, 0.0f, locDirection.x) * (aWidth * 0.5f);
-  // Keeping the texture's aspect needs its size, which the surface layer gives later.
-  const float locTextureScale = 1.0f;
+  // With the texture's aspect kept, u runs over as many texture lengths as
+  // the line is long in texture widths.
+  float locTextureScale = 1.0f;
+  const KR_Texture* locTexture = aKeepTextureAspectFlag && aSurface ? aSurface->GetFirstTexture(0) : nullptr;
+  if (locTexture && locTexture->GetSourceWidth() > 0 && locTexture->GetSourceHeight() > 0)
+    locTextureScale = float(locTexture->GetSourceHeight()) * locLength / (float(locTexture->GetSourceWidth()) * fabsf(aWidth));
   KC_Vector3f locCamera;
   GetCameraPosition(&locCamera);
   const float locPieceLength = 60.0f;

@@ -325,6 +325,15 @@ bool SY3D_Render::RequestScreenshot(const char* aFileName)
   return locRender && aFileName && locRender->SaveScreenshot(aFileName, false, true);
 }
 
+bool SY3D_Render::QueueScreenshot(const char* aFileName)
+{
+  // A longer name would be cut into another file's name: refused.
+  if (!aFileName || !aFileName[0] || strlen(aFileName) >= sizeof(myPendingScreenshot))
+    return false;
+  memcpy(myPendingScreenshot, aFileName, strlen(aFileName) + 1);
+  return true;
+}
+
 bool SY3D_Render::SaveLargeScreenshot(const char* aFileName, int aScale)
 {
   KR_Render* locRender = KR_Render::GetInstance();

@@ -73,13 +73,6 @@ namespace
     return locBitmap;
   }
 
-  void locDestroyInstance(KR_SurfaceInstance* anInstance)
-  {
-    KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
-    if (anInstance && locHooks.myDestroyInstance)
-      locHooks.myDestroyInstance(anInstance);
-  }
-
   void locQueueText(float anX, float aY, uint32_t aColor, const char* aText)
   {
     KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
@@ -239,7 +232,7 @@ void SY3D_Render::RenderMiniView(KR_Camera& aCamera, float aLodFactor, bool aFor
     locSaved[i] = *locSwitches[i];
     *locSwitches[i] = false;
   }
-  KR_RenderSettings& locSettings = const_cast<KR_RenderSettings&>(locRender->GetSettings());
+  KR_RenderSettings& locSettings = locRender->GetStoredSettings();
   const float locLodFudge = locSettings.myGlobalLodFudgeValue;
   locSettings.myGlobalLodFudgeValue = locLodFudge * aLodFactor;
 
@@ -285,9 +278,11 @@ bool SY3D_Render::AddScreenBitmap(const ScreenImage& anImage, const ScreenRect& 
     locTexture = nullptr;
   }
   ScreenBitmap locEntry;
-  locEntry.myBitmap = locMakeBitmap(locName, "INTERNAL_ALPHA", locTexture, &locEntry.mySurface);
+  KR_SurfaceInstance* locInstance = nullptr;
+  locEntry.myBitmap = locMakeBitmap(locName, "INTERNAL_ALPHA", locTexture, &locInstance);
   if (!locEntry.myBitmap)
     return false;
+  locEntry.mySurface = new SY3D_TextureSurface(locInstance, true);
   const float W = float(myScreenWidth);
   const float H = float(myScreenHeight);
   locEntry.myX = W * aRect.myX0;
@@ -298,7 +293,7 @@ bool SY3D_Render::AddScreenBitmap(const ScreenImage& anImage, const ScreenRect& 
   if (!myScreenBitmaps.Add(locEntry))
   {
     delete locEntry.myBitmap;
-    locDestroyInstance(locEntry.mySurface);
+    delete locEntry.mySurface;
     return false;
   }
   return true;
@@ -309,7 +304,7 @@ void SY3D_Render::DeleteScreenBitmaps()
   for (int i = 0; i < myScreenBitmaps.Count(); ++i)
   {
     delete myScreenBitmaps[i].myBitmap;
-    locDestroyInstance(myScreenBitmaps[i].mySurface);
+    delete myScreenBitmaps[i].mySurface;
   }
   myScreenBitmaps.RemoveAll();
 }
@@ -403,8 +398,7 @@ void SY3D_Render::ClearDebugTexture()
 {
   delete myDebugBitmap;
   myDebugBitmap = nullptr;
-  locDestroyInstance(myDebugSurface);
-  myDebugSurface = nullptr;
+  myDebugSurface.Reset(nullptr, false);
 }
 
 bool SY3D_Render::SetDebugTexture(const char* aTextureName)
@@ -419,7 +413,9 @@ bool SY3D_Render::SetDebugTexture(const char* aTextureName)
     KC_ERROR("DebugDrawTexture: there is no texture \"%s\"", aTextureName);
     return false;
   }
-  myDebugBitmap = locMakeBitmap(aTextureName, "INTERNAL_SOLID", locTexture, &myDebugSurface);
+  KR_SurfaceInstance* locInstance = nullptr;
+  myDebugBitmap = locMakeBitmap(aTextureName, "INTERNAL_SOLID", locTexture, &locInstance);
+  myDebugSurface.Reset(locInstance, true);
   return myDebugBitmap != nullptr;
 }
 

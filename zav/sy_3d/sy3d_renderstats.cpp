@@ -8,11 +8,18 @@
 #include "kr_batchcounters.h"
 #include "kr_console.h"
 #include "kr_decalmanager.h"
+#include "kr_framestats.h"
+#include "kr_genericparticleemitter.h"
 #include "kr_indexbuffer.h"
+#include "kr_mainobject.h"
 #include "kr_render.h"
 #include "kr_renderd3d.h"
+#include "kr_renderd3d10.h"
+#include "kr_renderd3d9.h"
+#include "kr_renderdummy.h"
 #include "kr_rendersettings.h"
 #include "kr_templateobject.h"
+#include "kr_texturepool.h"
 #include "kr_vertexbuffer.h"
 #include "sy3d_render.h"
 #include "sy3d_world.h"
@@ -30,23 +37,6 @@ const char* const SY3D_RenderStats::ourModelVertexStatsFile = "_model_vertex_sta
 namespace
 {
   const double locMB = 1048576.0;
-
-  // The renderer keeps its internal dynamic buffers and its settings to
-  // itself; these statistics read them through member pointers taken in a
-  // derived scope (never instantiated).
-  struct RenderAccess : public KR_Render
-  {
-    static KR_VertexBuffer* DynamicVertexBuffer(const KR_Render& aRender)
-    {
-      return aRender.*(&RenderAccess::myDynamicVertexBuffer);
-    }
-    static KR_IndexBuffer* DynamicIndexBuffer(const KR_Render& aRender)
-    {
-      return aRender.*(&RenderAccess::myDynamicIndexBuffer);
-    }
-    static KR_RenderSettings& Settings(KR_Render& aRender) { return aRender.*(&RenderAccess::myRenderSettings); }
-  };
-
 
   int64_t locBytes(const KR_VertexBuffer* aBuffer)
   {
@@ -78,7 +68,7 @@ namespace
   int64_t locWriteVertexBuffers(KF_File& aFile, bool& anOkFlag, const KR_Render& aRender)
   {
     locLine(aFile, anOkFlag, "Vertex buffers");
-    const KR_VertexBuffer* locInternal = RenderAccess::DynamicVertexBuffer(aRender);
+    const KR_VertexBuffer* locInternal = aRender.GetDynamicVertexBuffer();
     int64_t locTotal = 0;
     int locNumber = 0;
     for (const KR_VertexBuffer* b = aRender.GetFirstVertexBuffer(); b; b = b->GetNext())
@@ -99,7 +89,7 @@ namespace
   int64_t locWriteIndexBuffers(KF_File& aFile, bool& anOkFlag, const KR_Render& aRender)
   {
     locLine(aFile, anOkFlag, "Index buffers");
-    const KR_IndexBuffer* locInternal = RenderAccess::DynamicIndexBuffer(aRender);
+    const KR_IndexBuffer* locInternal = aRender.GetDynamicIndexBuffer();
     int64_t locTotal = 0;
     int locNumber = 0;
     for (const KR_IndexBuffer* b = aRender.GetFirstIndexBuffer(); b; b = b->GetNext())
@@ -231,7 +221,7 @@ bool SY3D_RenderStats::Resize(char* aBuffer)
     return false;
   // The back ends skip a resize to the size they have: one pixel less in
   // the stored width makes this one take place at the same size.
-  KR_RenderSettings& locSettings = RenderAccess::Settings(*locRender);
+  KR_RenderSettings& locSettings = locRender->GetStoredSettings();
   const int locWidth = locSettings.myWidth;
   locSettings.myWidth = locWidth - 1;
   const bool locOk = locRender->Resize(locWidth, locSettings.myHeight, locSettings.myWindowX, locSettings.myWindowY);
@@ -267,8 +257,8 @@ bool SY3D_RenderStats::BatchingStats(char* aBuffer)
 bool SY3D_RenderStats::InternalBufferSizes(char* aBuffer)
 {
   KR_Render* locRender = KR_Render::GetInstance();
-  const KR_VertexBuffer* locVertices = locRender ? RenderAccess::DynamicVertexBuffer(*locRender) : nullptr;
-  const KR_IndexBuffer* locIndices = locRender ? RenderAccess::DynamicIndexBuffer(*locRender) : nullptr;
+  const KR_VertexBuffer* locVertices = locRender ? locRender->GetDynamicVertexBuffer() : nullptr;
+  const KR_IndexBuffer* locIndices = locRender ? locRender->GetDynamicIndexBuffer() : nullptr;
   if (!locVertices || !locIndices)
     return SY3D_RenderStats::Reply(aBuffer, "buffers not allocated!");
   return SY3D_RenderStats::Reply(aBuffer, "Internal buffer sizes: VB: %.1fkb, IB: %d num inds", double(locInternalBytes(locVertices)) / 1024.0,
@@ -282,4 +272,87 @@ bool SY3D_RenderStats::Reply(char* aBuffer, const char* aFormat, ...)
   vsnprintf(aBuffer, KR_Console::BUFFER_SIZE, aFormat, locArgs);
   va_end(locArgs);
   return true;
+}
+
+SY3D_RenderStats::Memory SY3D_RenderStats::GetRenderMemory()
+{
+  Memory m = {0, KR_TexturePool::ourPooledBytes, 0};
+  const KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
+    return m;
+  switch (KR_Render::ourRenderType)
+  {
+    case KR_Render::RENDERTYPE_D3D10:
+      m.myTextureBytes = KR_RenderD3D10::ourTextureMemory;
+      m.myMeshBytes = KR_RenderD3D10::ourVertexBufferBytes + KR_RenderD3D10::ourIndexBufferBytes;
+      break;
+    case KR_Render::RENDERTYPE_D3D9:
+      m.myTextureBytes = KR_RenderD3D9::ourTextureMemory;
+      m.myMeshBytes = KR_RenderD3D9::ourVertexBufferBytes + KR_RenderD3D9::ourIndexBufferBytes;
+      break;
+    default:
+      // Without a device the listed buffers are what a device would hold.
+      if (const KR_RenderDummy* locDummy = KR_RenderDummy::Get())
+        m.myTextureBytes = locDummy->GetTextureMemory();
+      for (const KR_VertexBuffer* b = locRender->GetFirstVertexBuffer(); b; b = b->GetNext())
+        m.myMeshBytes += b == locRender->GetDynamicVertexBuffer() ? locInternalBytes(b) : locBytes(b);
+      for (const KR_IndexBuffer* b = locRender->GetFirstIndexBuffer(); b; b = b->GetNext())
+        m.myMeshBytes += locBytes(b);
+      break;
+  }
+  return m;
+}
+
+void SY3D_RenderStats::ResetFrameCounters()
+{
+  KR_BatchCounters::Reset();
+  KR_FrameStats::Reset();
+  KR_MainObject::ResetFrameCounters();
+  KR_GenericParticleEmittor::ourSkippedLoddedUpdates = 0;
+}
+
+bool SY3D_RenderStats::FrameStats(char* aBuffer)
+{
+  const Memory m = GetRenderMemory();
+  return SY3D_RenderStats::Reply(
+    aBuffer, "DrawCall: %d  TrFrm: %dk (%dk) Tri: %dk  Tex: %.1fmb, PoolTex: %.1fmb Mesh: %.1fmb  DynUpload: %.1fkb\n",
+    int(KR_FrameStats::ourDrawCalls), int(KR_FrameStats::ourTransformedVertices / 1000),
+    int(KR_FrameStats::ourVertices / 1000), int(KR_FrameStats::ourPrimitives / 1000), double(m.myTextureBytes) / locMB,
+    double(m.myPooledTextureBytes) / locMB, double(m.myMeshBytes) / locMB, double(KR_FrameStats::ourDynamicBytes) / 1024.0);
+}
+
+bool SY3D_RenderStats::ObjectStats(char* aBuffer)
+{
+  return SY3D_RenderStats::Reply(aBuffer, "Particles: %d Objs: [%d/%d] UpdateLod: %d\n",
+                                 KR_GenericParticleEmittor::ourNumRenderedParticles, KR_MainObject::ourRenderedObjects,
+                                 KR_MainObject::ourUpdatedObjects, KR_MainObject::ourSkippedUpdates);
+}
+
+bool SY3D_RenderStats::ConstantUploads(char* aBuffer)
+{
+  return SY3D_RenderStats::Reply(aBuffer, "NumConst upload: VS: %d PS: %d\n", int(KR_FrameStats::ourVertexConstantUploads),
+                                 int(KR_FrameStats::ourPixelConstantUploads));
+}
+
+namespace
+{
+  // "%d": 1 switches the limit on, anything else (no number too) off.
+  bool locSetLimit(char* aBuffer, bool& aSwitch)
+  {
+    int locValue = 0;
+    sscanf(aBuffer, "%d", &locValue);
+    aSwitch = locValue == 1;
+    aBuffer[0] = 0;
+    return true;
+  }
+}
+
+bool SY3D_RenderStats::LimitLoddedUpdates(char* aBuffer)
+{
+  return locSetLimit(aBuffer, KR_MainObject::ourUpdateLodEnabled);
+}
+
+bool SY3D_RenderStats::LimitLoddedPEUpdates(char* aBuffer)
+{
+  return locSetLimit(aBuffer, KR_GenericParticleEmittor::ourLimitLoddedUpdates);
 }

@@ -807,6 +807,7 @@ void SY3D_World::RenderPostAndDebug()
       KR_Render* locRender = KR_Render::GetInstance();
       if (locRender->BackbufferToTexture(my3DViewTexture, nullptr, nullptr))
       {
+        locFront->RenderWarFilter();
         SY3D_FrameMarker locMarker("Render bloom");
         locFront->RenderBloom();
       }

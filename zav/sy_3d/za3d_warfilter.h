@@ -1,6 +1,9 @@
-// The war filter: a full-screen colour grade with presets. The front end
-// makes a fresh one at every setup; its pass comes later, so for now it
-// initialises, is never active and draws nothing.
+// The war filter: a full-screen colour grade whose strength the map, its
+// moods and war-filter areas give. The front end makes a fresh one at every
+// setup and draws it through its war-filter step while it is active. This
+// part holds the filter's switch and strength; its areas, presets and the
+// desaturating pass come with the rest of the filter, so drawing does no
+// device work yet.
 #pragma once
 
 class KR_Console;
@@ -8,10 +11,31 @@ class KR_Console;
 class ZA3D_WarFilter
 {
 public:
-  ZA3D_WarFilter() = default;
-  ~ZA3D_WarFilter() = default;
+  // The newest filter becomes the one GetInstance returns.
+  ZA3D_WarFilter();
+  ~ZA3D_WarFilter();
+  ZA3D_WarFilter(const ZA3D_WarFilter&) = delete;
+  ZA3D_WarFilter& operator=(const ZA3D_WarFilter&) = delete;
 
-  bool Init(KR_Console* aConsole) { return true; }
-  bool IsActive() const { return false; }
-  void Render() {}
+  // Null while no filter exists.
+  static ZA3D_WarFilter* GetInstance() { return ourInstance; }
+
+  // Switches the filter on; the console is where its tweak values go.
+  bool Init(KR_Console* aConsole);
+  bool IsEnabled() const { return myEnabledFlag; }
+  void SetEnabled(bool anOnFlag) { myEnabledFlag = anOnFlag; }
+  // The current strength, 0 (no effect) to 1.
+  float GetStrength() const { return myStrength; }
+  void SetStrength(float aStrength) { myStrength = aStrength < 0.0f ? 0.0f : aStrength > 1.0f ? 1.0f : aStrength; }
+  // Enabled with a strength of at least 0.0001.
+  bool IsActive() const { return myEnabledFlag && myStrength >= 0.0001f; }
+  // The frame's pass; only while active. Counts the passes asked for.
+  void Render();
+  int GetRenderCount() const { return myRenderCount; }
+
+private:
+  bool myEnabledFlag = false;
+  float myStrength = 0.0f;
+  int myRenderCount = 0;
+  static ZA3D_WarFilter* ourInstance;
 };

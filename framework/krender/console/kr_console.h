@@ -156,6 +156,9 @@ public:
   void AddNoSplitPrefix(const char* aPrefix);
   void AddHistory(const char* aLine);
   int GetNumHistory() const { return myHistory.Count(); }
+  // Moves through the command history (up is -1) and puts the entry reached
+  // into the input line; past either end it wraps to the other.
+  void BrowseHistory(int aStep);
   const KC_String& GetHistory(int anIndex) const { return myHistory[(unsigned int)anIndex]; }
   // Names cut at blanks and commas.
   void Track(const char* someNames);

@@ -287,6 +287,19 @@ void KR_Console::Update()
   RunTrackedNames();
 }
 
+void KR_Console::BrowseHistory(int aStep)
+{
+  if (myHistory.Count() == 0)
+    return;
+  myHistoryIndex += aStep;
+  if (myHistoryIndex < 0)
+    myHistoryIndex = myHistory.Count() - 1;
+  else if (myHistoryIndex >= myHistory.Count())
+    myHistoryIndex = 0;
+  myInputLine = myHistory[(unsigned int)myHistoryIndex];
+  myCursor = myInputLine.GetLength();
+}
+
 void KR_Console::HandleEditingKeys()
 {
   KI_InputDevice* locKeys = KI_Input::GetInstance()->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0);
@@ -294,13 +307,7 @@ void KR_Console::HandleEditingKeys()
   const bool locDown = locKeys->WasPressed(KEY_DOWN);
   if ((locUp || locDown) && myHistory.Count() > 0)
   {
-    myHistoryIndex += locUp ? -1 : 1;
-    if (myHistoryIndex < 0)
-      myHistoryIndex = myHistory.Count() - 1;
-    else if (myHistoryIndex >= myHistory.Count())
-      myHistoryIndex = 0;
-    myInputLine = myHistory[(unsigned int)myHistoryIndex];
-    myCursor = myInputLine.GetLength();
+    BrowseHistory(locUp ? -1 : 1);
     return;
   }
   const bool locPageUp = locKeys->WasPressed(KEY_PAGEUP);

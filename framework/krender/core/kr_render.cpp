@@ -8,6 +8,7 @@
 #include "kc_systempaths.h"
 #include "kf_file.h"
 #include "kr_batchcounters.h"
+#include "kr_framestats.h"
 #include "kr_camera.h"
 #include "kr_expvariabletable.h"
 #include "kr_mesh.h"
@@ -471,6 +472,13 @@ void KR_Render::BeginInternalDraw(bool aTexturedFlag)
 
 int32_t KR_BatchCounters::ourDrawCalls = 0;
 int32_t KR_BatchCounters::ourPrimitives = 0;
+int32_t KR_FrameStats::ourDrawCalls = 0;
+int32_t KR_FrameStats::ourPrimitives = 0;
+int32_t KR_FrameStats::ourVertices = 0;
+int32_t KR_FrameStats::ourTransformedVertices = 0;
+int64_t KR_FrameStats::ourDynamicBytes = 0;
+int32_t KR_FrameStats::ourVertexConstantUploads = 0;
+int32_t KR_FrameStats::ourPixelConstantUploads = 0;
 
 bool KR_Render::PreparePrimitivesIndexed(const KR_PrimitiveBatch& aBatch)
 {

@@ -259,6 +259,9 @@ public:
 
   // ---- Services of the base ------------------------------------------------------------
   const KR_RenderSettings& GetSettings() const { return myRenderSettings; }
+  // The stored settings themselves, for the callers that change a field the
+  // next Resize or frame reads (the forced resize, the mini view's LOD).
+  KR_RenderSettings& GetStoredSettings() { return myRenderSettings; }
   const KR_RenderCaps& GetCaps() const { return myCaps; }
   // What the back end's enumeration found.
   const KR_AdapterList& GetAdapterList() const { return myAdapterList; }
@@ -344,6 +347,9 @@ public:
   KT_Supervisor* GetTextureSupervisor() const { return myTextureSupervisor; }
   KR_VertexBuffer* GetFirstVertexBuffer() const { return myFirstVertexBuffer; }
   KR_IndexBuffer* GetFirstIndexBuffer() const { return myFirstIndexBuffer; }
+  // The internal dynamic buffers; null until first reserved.
+  KR_VertexBuffer* GetDynamicVertexBuffer() const { return myDynamicVertexBuffer; }
+  KR_IndexBuffer* GetDynamicIndexBuffer() const { return myDynamicIndexBuffer; }
 
   // The streaming candidates (Part of the texture code; render lock).
   KC_GrowingArray<KR_Texture*> mySwapInOutCandidateTextures;

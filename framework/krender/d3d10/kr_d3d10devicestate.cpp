@@ -3,6 +3,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kr_d3d10statepool.h"
+#include "kr_framestats.h"
 #include "kr_renderd3d.h"
 #include "kr_renderstates.h"
 
@@ -143,6 +144,9 @@ void KR_D3D10DeviceState::Apply(GPU_Device& aDevice, KR_D3D10StatePool& aPool, c
     memcpy(locMapped.myData, myConstants, size_t(locBufferIndex + 1 + FIRST_VERTEX_REGISTER) * 16);
     aDevice.Unmap(locBuffer, 0);
     myConstantsDirty = false;
+    // One buffer carries the pixel registers and then the vertex ones.
+    KR_FrameStats::ourPixelConstantUploads += FIRST_VERTEX_REGISTER;
+    KR_FrameStats::ourVertexConstantUploads += locBufferIndex + 1;
     if (locBufferIndex != myLastConstantBuffer)
     {
       aDevice.SetVSConstantBuffers(0, 1, &locBuffer);

@@ -363,6 +363,7 @@ private:
   void ReleaseInternalObjects();
   void ReleaseScreenObjects(KR_D3D10Screen* aScreen);
   void CreateTexturePool();
+  bool myTexturePoolingFlag = true;
   bool CreateRenderTargetData(KR_Texture* aTexture);
   bool CreateTextureData(KR_Texture* aTexture, uint32_t aFormat, const uint8_t* const* someLevels, int aLevelCount,
                          int64_t aCompressedSize);

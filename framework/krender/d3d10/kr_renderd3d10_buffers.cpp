@@ -8,6 +8,7 @@
 #include "kc_debug.h"
 #include "kr_d3d10statepool.h"
 #include "kr_error.h"
+#include "kr_framestats.h"
 #include "kr_renderdummy.h"
 #include "kr_renderlock.h"
 
@@ -558,6 +559,9 @@ void KR_RenderD3D10::DrawVertexBuffer(const KR_VertexBufferList& someBuffers, in
     ourDeviceState.myTopology = locTopologyValue;
   }
   ourDevice->Draw(uint32_t(aVertexCount), 0);
+  const int locPrimitives = KR_GetPrimitiveCount(aDrawType, aVertexCount, 0);
+  KR_FrameStats::CountDraw<D3D10VertexBuffer, D3D10IndexBuffer>(someBuffers, nullptr, aDrawType, aVertexCount,
+                                                                locPrimitives > 0 ? locPrimitives : 0, aVertexCount);
 }
 
 void KR_RenderD3D10::DrawIndexedVertexBuffer(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer,
@@ -604,4 +608,5 @@ void KR_RenderD3D10::DrawIndexedVertexBufferRange(const KR_VertexBufferList& som
   }
   const int locFirst = ib->myIBIndex == KR_D3D10_VBIB_FLUSH_VALUE ? 0 : ib->myIBIndex;
   ourDevice->DrawIndexed(uint32_t(locIndices), uint32_t(aStartIndex + locFirst), 0);
+  KR_FrameStats::CountDraw<D3D10VertexBuffer>(someBuffers, ib, aDrawType, aVertexCount, aPrimitiveCount, anArg);
 }

@@ -136,10 +136,13 @@ void KR_RenderD3D10::CreateTexturePool()
     return;
   const KR_TexturePoolDevice locDevice{&locPoolCreate, &locPoolRelease, &locPoolHasDevice, nullptr};
   ourTexturePool = new KR_TexturePool(locDevice);
+  ourTexturePool->SetPoolingDisabled(!myTexturePoolingFlag);
 }
 
 void KR_RenderD3D10::EnableTexturePooling(bool anOnFlag)
 {
+  // The pool is made with the device; it takes the switch then.
+  myTexturePoolingFlag = anOnFlag;
   if (ourTexturePool)
     ourTexturePool->SetPoolingDisabled(!anOnFlag);
 }

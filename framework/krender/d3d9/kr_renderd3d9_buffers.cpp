@@ -10,6 +10,7 @@
 #include "kc_debug.h"
 #include "kc_growingarray.h"
 #include "kr_error.h"
+#include "kr_framestats.h"
 #include "kr_renderdummy.h"
 #include "kr_renderlock.h"
 
@@ -474,7 +475,11 @@ void KR_RenderD3D9::DrawVertexBuffer(const KR_VertexBufferList& someBuffers, int
   const int locFirst = b->myMemIndex == KR_D3D_VBIB_FLUSH_VALUE ? 0 : b->myMemIndex / b->myVertexSize;
   const int locPrimitives = KR_GetPrimitiveCount(aDrawType, aVertexCount, 0);
   if (locPrimitives > 0)
+  {
     Gpu9_DrawPrimitive(ourDevice, locPrimitiveType(aDrawType), locFirst, locPrimitives);
+    KR_FrameStats::CountDraw<D3D9VertexBuffer, D3D9IndexBuffer>(someBuffers, nullptr, aDrawType, aVertexCount,
+                                                              locPrimitives, aVertexCount);
+  }
 }
 
 void KR_RenderD3D9::DrawIndexedVertexBuffer(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer,
@@ -501,8 +506,11 @@ void KR_RenderD3D9::DrawIndexedVertexBuffer(const KR_VertexBufferList& someBuffe
   const D3D9VertexBuffer* b = static_cast<const D3D9VertexBuffer*>(someBuffers.myBuffers[someBuffers.myCount - 1]);
   const int locMinIndex = b->myMemIndex == KR_D3D_VBIB_FLUSH_VALUE ? 0 : b->myMemIndex / b->myVertexSize;
   if (aPrimitiveCount > 0)
+  {
     Gpu9_DrawIndexedPrimitive(ourDevice, locPrimitiveType(aDrawType), 0, locMinIndex, aVertexCount, locStart,
                               aPrimitiveCount);
+    KR_FrameStats::CountDraw<D3D9VertexBuffer>(someBuffers, ib, aDrawType, aVertexCount, aPrimitiveCount, anArg);
+  }
 }
 
 void KR_RenderD3D9::DrawIndexedVertexBufferRange(const KR_VertexBufferList& someBuffers,
@@ -524,8 +532,11 @@ void KR_RenderD3D9::DrawIndexedVertexBufferRange(const KR_VertexBufferList& some
   }
   Gpu9_SetIndices(ourDevice, ib->myBuffer);
   if (aPrimitiveCount > 0)
+  {
     Gpu9_DrawIndexedPrimitive(ourDevice, locPrimitiveType(aDrawType), 0, aStartVertex, aVertexCount, aStartIndex,
                               aPrimitiveCount);
+    KR_FrameStats::CountDraw<D3D9VertexBuffer>(someBuffers, ib, aDrawType, aVertexCount, aPrimitiveCount, anArg);
+  }
 }
 
 // ---- Mesh optimisation ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "kc_debug.h"
 #include "kc_growingarray.h"
 #include "kc_misc.h"
+#include "kr_framestats.h"
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
 #include "kr_surface.h"
@@ -133,6 +134,7 @@ void KR_RenderD3D9::UploadPixelConstants(int aFirst, const float* someValues, in
   if (locSkip == aCount)
     return;
   memcpy(locPsConstants[aFirst + locSkip], someValues + locSkip * 4, size_t(aCount - locSkip) * 16);
+  KR_FrameStats::ourPixelConstantUploads += aCount - locSkip;
   if (ourDevice)
     Gpu9_SetPixelShaderConstants(ourDevice, aFirst + locSkip, someValues + locSkip * 4, aCount - locSkip);
 }
@@ -147,6 +149,7 @@ void KR_RenderD3D9::SetVertexShaderConstants(int aFirst, const float* someValues
   if (locSkip == aCount)
     return;
   memcpy(locVsConstants[aFirst + locSkip], someValues + locSkip * 4, size_t(aCount - locSkip) * 16);
+  KR_FrameStats::ourVertexConstantUploads += aCount - locSkip;
   if (ourDevice)
     Gpu9_SetVertexShaderConstants(ourDevice, aFirst + locSkip, someValues + locSkip * 4, aCount - locSkip);
 }

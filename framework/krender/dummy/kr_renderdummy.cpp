@@ -4,6 +4,7 @@
 #include "kc_debug.h"
 #include "kc_misc.h"
 #include "kr_expvariabletable.h"
+#include "kr_framestats.h"
 #include "kr_mesh.h"
 #include "kr_renderfactory.h"
 #include "kf_file.h"
@@ -31,19 +32,6 @@ namespace
 
   // Index bytes a non-static index buffer uploads for aPrimitiveCount
   // primitives of aDrawType.
-  int64_t locIndexBytes(int aDrawType, int aPrimitiveCount)
-  {
-    switch (aDrawType)
-    {
-      case KR_DRAWTYPES_TRIANGLELIST: return int64_t(aPrimitiveCount) * 6;
-      case KR_DRAWTYPES_TRIANGLESTRIP:
-      case KR_DRAWTYPES_TRIANGLEFAN: return int64_t(aPrimitiveCount) * 2 + 4;
-      case KR_DRAWTYPES_LINELIST: return int64_t(aPrimitiveCount) * 4;
-      case KR_DRAWTYPES_LINESTRIP: return int64_t(aPrimitiveCount) * 2 + 2;
-      default: return 0;
-    }
-  }
-
   // The flag of render-target textures.
   const uint32_t locRenderTargetFlag = 0x100;
 
@@ -881,7 +869,9 @@ void KR_RenderDummy::CountDraw(const KR_VertexBufferList& someBuffers, KR_IndexB
       myStatistics.myUploadedBytes += int64_t(locBuffer->myVertexSize) * aVertexCount;
   }
   if (anIndexBuffer && !static_cast<KR_IndexBufferDummy*>(anIndexBuffer)->myIsStaticBufferFlag)
-    myStatistics.myUploadedBytes += locIndexBytes(aDrawType, aPrimitiveCount);
+    myStatistics.myUploadedBytes += KR_FrameStats::IndexBytes(aDrawType, aPrimitiveCount);
+  KR_FrameStats::CountDraw<KR_VertexBufferDummy>(someBuffers, static_cast<KR_IndexBufferDummy*>(anIndexBuffer),
+                                                 aDrawType, aVertexCount, aPrimitiveCount, aTransformed);
   ++myStatistics.myDrawCalls;
   myStatistics.myPrimitives += aPrimitiveCount;
   myStatistics.myVertices += aVertexCount;

@@ -110,6 +110,8 @@ bool KR_MainObject::ourForceUpdate = false;
 float KR_MainObject::ourFarRatio = 64.0f;
 float KR_MainObject::ourDepthBias = 0.0f;
 int KR_MainObject::ourSkippedUpdates = 0;
+int KR_MainObject::ourUpdatedObjects = 0;
+int KR_MainObject::ourRenderedObjects = 0;
 int KR_MainObject::ourMeshCounter = 0;
 int KR_MainObject::ourLightCounter = 0;
 

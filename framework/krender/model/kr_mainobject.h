@@ -170,7 +170,17 @@ public:
   static float ourFarRatio;
   // Depth bias of the next draws (the 3D layer sets it around some passes).
   static float ourDepthBias;
+  // Per frame (the 3D layer's statistics clear them): the objects updated
+  // and drawn, and the updates their update level of detail skipped.
   static int ourSkippedUpdates;
+  static int ourUpdatedObjects;
+  static int ourRenderedObjects;
+  static void ResetFrameCounters()
+  {
+    ourSkippedUpdates = 0;
+    ourUpdatedObjects = 0;
+    ourRenderedObjects = 0;
+  }
   static int ourMeshCounter;
   static int ourLightCounter;
 

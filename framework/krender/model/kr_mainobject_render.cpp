@@ -235,6 +235,7 @@ int KR_MainObject::Render(int aFlags)
   KC_ASSERT(myLastUpdateFrame == KR_Render::ourFrameCount);
   if (!myTemplate)
     return 0;
+  ++ourRenderedObjects;
   KR_View* locView = KR_View::ourCurrentView;
   KR_LightSetup* locLights = nullptr;
   const float locRadius = GetRadius(false);

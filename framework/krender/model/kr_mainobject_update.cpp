@@ -169,6 +169,7 @@ int KR_MainObject::UpdateWithParent(const KC_Matrix44& aParent, int aFlags)
     if (!(myFlags & FLAG_BONEFLAGS_VALID))
       CalcBoneFlags();
     const bool locUpdateBones = UpdateLevelOfDetail();
+    ++ourUpdatedObjects;
     myRenderCount = 0;
     myParticleCount = 0;
     myLastUpdateFrame = locFrame;

@@ -23,6 +23,7 @@ KC_String KR_GenericParticleEmittor::ourLargestMemUseName;
 std::atomic<int64_t> KR_GenericParticleEmittor::ourParticleMemory{0};
 uint32_t KR_GenericParticleEmittor::ourEmittorCounter = 0;
 bool KR_GenericParticleEmittor::ourLimitLoddedUpdates = true;
+std::atomic<int> KR_GenericParticleEmittor::ourSkippedLoddedUpdates{0};
 bool KR_GenericParticleEmittor::ourEnableTintColor = true;
 float KR_GenericParticleEmittor::ourEmitRate = 1.0f;
 KC_Vector3f KR_GenericParticleEmittor::ourDefaultAppVector(0.0f, 0.0f, 0.0f);
@@ -368,6 +369,7 @@ bool KR_GenericParticleEmittor::SpawnThisFrame(float aNow, float anElapsed, cons
   if (ourLimitLoddedUpdates && aDrawn == 0 && locDistance2 >= myData->myRemoveDistanceSquared &&
       aFrame % 5u != (uint32_t)myUpdateSlot)
   {
+    ourSkippedLoddedUpdates.fetch_add(1, std::memory_order_relaxed);
     myLastSpawnTime = aNow;
     return false;
   }

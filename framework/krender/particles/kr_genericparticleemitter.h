@@ -194,6 +194,9 @@ public:
   static std::atomic<int64_t> ourParticleMemory;
   static uint32_t ourEmittorCounter;
   static bool ourLimitLoddedUpdates;
+  // Updates that limit skipped since the 3D layer last cleared it (emitters
+  // may update on worker threads).
+  static std::atomic<int> ourSkippedLoddedUpdates;
   static bool ourEnableTintColor;
   static bool ourParticlesEnabled;
   static int32_t ourAlphaLimit;

@@ -707,5 +707,6 @@ bool KR_Texture::IsLastLodEnabled() { return locLastLodEnabled.load(); }
 void KR_Texture::SetStreamingFrozen(bool anOnFlag) { locStreamingFrozen.store(anOnFlag); }
 void KR_Texture::SetQuickSwapOut(bool anOnFlag) { locQuickSwapOut.store(anOnFlag); }
 void KR_Texture::SetStreamingThreshold(int aPixels) { locStreamingThreshold.store(aPixels); }
+int KR_Texture::GetStreamingThreshold() { return locStreamingThreshold.load(); }
 void KR_Texture::SetSwapOutGrace(int aMilliseconds) { locSwapOutGrace.store(aMilliseconds); }
 int KR_Texture::GetStreamJobsPosted() { return locStreamJobsPosted.load(); }

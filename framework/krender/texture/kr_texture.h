@@ -171,6 +171,7 @@ public:
   static void SetStreamingFrozen(bool anOnFlag);
   static void SetQuickSwapOut(bool anOnFlag);
   static void SetStreamingThreshold(int aPixels);
+  static int GetStreamingThreshold();
   static void SetSwapOutGrace(int aMilliseconds);
   // The console variables "KR_TextureSwapoutMs", "KR_TextureSwapoutQuickMs"
   // and "KR_TextureLoadThreadDebugSleep" point at these.

@@ -2,13 +2,22 @@
 // "quit" asks the application to close, patterns with "#", dumps that cannot
 // be written fail with a reply, the sun colour, the transparency mode cycle,
 // the table's order and the key bindings in its middle, and the statistics
-// commands checked against the renderer's own buffers and counters.
+// commands checked against the renderer's own buffers and counters, the
+// switches of the limited updates, the history and the variables' owners.
 #include "sy3d_console.h"
 
 #include "kc_memory.h"
+#include "kc_systempaths.h"
+#include "kf_sdf.h"
+#include "kr_camera.h"
+#include "kr_console.h"
 #include "kr_batchcounters.h"
 #include "kr_decalmanager.h"
+#include "kr_framestats.h"
+#include "kr_genericparticleemitter.h"
+#include "kr_mainobject.h"
 #include "kr_render.h"
+#include "kr_renderdummy.h"
 #include "kr_rendersettings.h"
 #include "kr_rendertypes.h"
 #include "kr_templateobject.h"
@@ -17,6 +26,7 @@
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
 #include "sy3d_render.h"
+#include "sy3d_renderstats.h"
 #include "sy3d_tweaker.h"
 #include "sy3d_world.h"
 #include "zav_testutil.h"
@@ -26,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -216,6 +227,14 @@ TEST(ConsoleKeyBindings, RunBetweenTheMinimapCommandAndTheGroundValues)
     std::ofstream locFile("zavkeybindings.txt", std::ios::binary);
     locFile << "ParticleAlphaLimit 9\r\nGround.ObjectWreckTextureBlurs 5\r\n";
   }
+  // Then the user's own file of that name in the documents folder.
+  KC_String locUserFile;
+  ASSERT_TRUE(KC_SystemPaths::GetUserDocumentsPath(locUserFile, "zavkeybindings.txt"));
+  std::filesystem::create_directories(std::filesystem::path(locUserFile.GetString()).parent_path());
+  {
+    std::ofstream locFile(locUserFile.GetString(), std::ios::binary);
+    locFile << "ParticleAlphaLimit 11\r\n";
+  }
   SY3D_GfxOptions locOptions;
   locOptions.myGraphicsCardId[0] = SY3D_GetHardwareProfile().myDeviceId;
   locOptions.myGraphicsCardId[1] = SY3D_GetHardwareProfile().myVendorId;
@@ -223,11 +242,12 @@ TEST(ConsoleKeyBindings, RunBetweenTheMinimapCommandAndTheGroundValues)
   KR_Console* locConsole = SY3D_Console::GetConsole();
   KC_String locText;
   ASSERT_TRUE(locConsole->FindVariable("ParticleAlphaLimit")->GetText(locText));
-  EXPECT_STREQ("9", locText);
+  EXPECT_STREQ("11", locText);
   ASSERT_TRUE(locConsole->FindVariable("Ground.ObjectWreckTextureBlurs")->GetText(locText));
   EXPECT_STREQ("2", locText);
   delete SY3D_Render::GetInstance();
   remove("zavkeybindings.txt");
+  remove(locUserFile.GetString());
 }
 
 namespace
@@ -446,4 +466,140 @@ TEST_F(Console, ResizeTakesPlaceAtTheSameSize)
   EXPECT_EQ(locHeight, locRender->GetSettings().myHeight);
   EXPECT_GE(locReloads, 1);
   locRender->RemoveResourceCallback(locCount, &locReloads);
+}
+
+TEST_F(Console, FrameStatisticsCountTheFramesDrawsAndMemory)
+{
+  InFolder locFolder;
+  KR_Render* locRender = KR_Render::GetInstance();
+  KR_RenderDummy* locDummy = KR_RenderDummy::Get();
+  ASSERT_TRUE(locRender && locDummy);
+  // A frame starts the counts afresh.
+  KR_MainObject::ourSkippedUpdates = 7;
+  SY3D_Render::GetInstance()->Render(true, false);
+  EXPECT_EQ("Particles: 0 Objs: [0/0] UpdateLod: 0\n", Run("3dstats2", ""));
+  KR_RenderDummy::Get()->ResetStatistics();
+  SY3D_RenderStats::ResetFrameCounters();
+
+  // 3,000 vertices as 1,000 triangles, then 1,500 vertices with 3,000
+  // indices: 2,000 triangles of 16-byte vertices from the dynamic buffers.
+  std::vector<float> locVertices(3000 * 4, 0.0f);
+  ASSERT_TRUE(locRender->PreparePrimitives(KR_DRAWTYPES_TRIANGLELIST, 3000, 16, locVertices.data()));
+  locRender->DrawPreparedPrimitives();
+  std::vector<uint16_t> locIndices(3000);
+  for (int i = 0; i < 3000; ++i)
+    locIndices[i] = uint16_t(i % 1500);
+  KR_PrimitiveBatch locBatch{};
+  locBatch.myDrawType = KR_DRAWTYPES_TRIANGLELIST;
+  locBatch.myVertices = locVertices.data();
+  locBatch.myVertexCount = 1500;
+  locBatch.myVertexSize = 16;
+  locBatch.myIndices = locIndices.data();
+  locBatch.myIndexCount = 3000;
+  ASSERT_TRUE(locRender->PreparePrimitivesIndexed(locBatch));
+  locRender->DrawPreparedPrimitivesIndexed();
+  // The device-less renderer's own record of the same draws.
+  const KR_DrawStatistics& d = locDummy->GetStatistics();
+  EXPECT_EQ(2, d.myDrawCalls);
+  EXPECT_EQ(2000, d.myPrimitives);
+  EXPECT_EQ(3000 * 16 + 1500 * 16 + 3000 * 2, d.myUploadedBytes);
+
+  // The memory figures: the textures the renderer counts, the buffers the
+  // mesh dump totals.
+  ASSERT_EQ("All meshes written to mesh_usage.txt", Run("Dump_meshes", ""));
+  const std::string locDump = ZavReadFile("mesh_usage.txt");
+  const size_t locAt = locDump.rfind("Total memory used: ");
+  ASSERT_NE(std::string::npos, locAt);
+  const double locMesh = atof(locDump.c_str() + locAt + 19) / 1048576.0;
+  char locExpected[256];
+  snprintf(locExpected, sizeof(locExpected),
+           "DrawCall: 2  TrFrm: 4k (4k) Tri: 2k  Tex: %.1fmb, PoolTex: 0.0mb Mesh: %.1fmb  DynUpload: %.1fkb\n",
+           double(locDummy->GetTextureMemory()) / 1048576.0, locMesh, double(d.myUploadedBytes) / 1024.0);
+  EXPECT_EQ(locExpected, Run("3dstats", ""));
+  // Without a device no constants go up.
+  EXPECT_EQ("NumConst upload: VS: 0 PS: 0\n", Run("KR_NumConstUploads", ""));
+  // The video memory estimate counts the same buffers and textures.
+  int64_t t, f, m, x, b;
+  SY3D_Render::GetInstance()->EstimateFreeVideoMemory(&t, &f, &m, &x, &b);
+  EXPECT_NEAR(locMesh, double(m) / 1048576.0, 0.05);
+  EXPECT_EQ(locDummy->GetTextureMemory(), x);
+  EXPECT_EQ(t - m - x - b, f);
+}
+
+TEST_F(Console, LimitedUpdatesOnlyWithOne)
+{
+  struct Row
+  {
+    const char* myArguments;
+    bool myOn;
+  };
+  const Row locRows[] = {{"1", true}, {"0", false}, {"1", true}, {"2", false}, {"1", true}, {"", false}};
+  for (const Row& r : locRows)
+  {
+    bool locResult = false;
+    EXPECT_EQ("", Run("LimitLoddedUpdates", r.myArguments, &locResult));
+    EXPECT_TRUE(locResult);
+    EXPECT_EQ(r.myOn, KR_MainObject::ourUpdateLodEnabled) << r.myArguments;
+    EXPECT_EQ("", Run("LimitLoddedPEUpdates", r.myArguments, &locResult));
+    EXPECT_EQ(r.myOn, KR_GenericParticleEmittor::ourLimitLoddedUpdates) << r.myArguments;
+  }
+  Run("LimitLoddedUpdates", "1");
+  Run("LimitLoddedPEUpdates", "1");
+}
+
+TEST_F(Console, HistoryIsBrowsedIntoTheInputLineAndWraps)
+{
+  KR_Console* locConsole = SY3D_Console::GetConsole();
+  ASSERT_TRUE(locConsole);
+  const int locBefore = locConsole->GetNumHistory();
+  SY3D_Console::BrowseHistory(-1);  // an empty history changes nothing
+  locConsole->AddHistory("first");
+  locConsole->AddHistory("second");
+  ASSERT_EQ(locBefore + 2, locConsole->GetNumHistory());
+  std::vector<std::string> locSeen;
+  for (int locStep : {-1, -1, 1, 1})
+  {
+    SY3D_Console::BrowseHistory(locStep);
+    locSeen.push_back(std::string(locConsole->GetInputLine()));
+  }
+  if (locBefore == 0)
+    EXPECT_EQ((std::vector<std::string>{"second", "first", "second", "first"}), locSeen);
+  else
+    EXPECT_EQ(locSeen[1], locSeen[3]);
+}
+
+TEST_F(Console, VariablesReachTheValuesTheyName)
+{
+  KR_RenderSettings& s = KR_Render::GetInstance()->GetStoredSettings();
+  struct Row
+  {
+    const char* myLine;
+    std::function<bool()> myReached;
+    std::function<void()> myRestore;
+  };
+  const Row locRows[] = {
+    {"LockCulling 1", [] { return KR_Camera::ourCullingLocked; }, [] { KR_Camera::ourCullingLocked = false; }},
+    {"ParticleAlphaLimit 12", [] { return KR_GenericParticleEmittor::ourAlphaLimit == 12; },
+     [] { KR_GenericParticleEmittor::ourAlphaLimit = 8; }},
+    {"DisableParticleSorting 1", [] { return KR_GenericParticleEmittor::ourDisableSorting; },
+     [] { KR_GenericParticleEmittor::ourDisableSorting = false; }},
+    {"KR_ParticlesEnableTintColor 0", [] { return !KR_GenericParticleEmittor::ourEnableTintColor; },
+     [] { KR_GenericParticleEmittor::ourEnableTintColor = true; }},
+    {"PerMeshCullingRadius 3000", [] { return KR_MainObject::ourPerMeshCullingRadius == 3000.0f; },
+     [] { KR_MainObject::ourPerMeshCullingRadius = 500.0f; }},
+    {"SDFSeekDebug 1", [] { return KF_SDF::ourSeekDebug; }, [] { KF_SDF::ourSeekDebug = false; }},
+    {"KR_GlobalLodFudgeObjects 1.5", [&s] { return s.myGlobalLodFudgeValue == 1.5f; },
+     [&s] { s.myGlobalLodFudgeValue = 1.0f; }},
+    {"KR_GlobalParticleEmitRate 0.5", [&s] { return s.myGlobalParticleEmitRate == 0.5f; },
+     [&s] { s.myGlobalParticleEmitRate = 1.0f; }},
+    {"ZFeather.On 1", [&s] { return s.myZFeather; }, [&s] { s.myZFeather = false; }},
+  };
+  for (const Row& r : locRows)
+  {
+    r.myRestore();
+    EXPECT_FALSE(r.myReached()) << r.myLine;
+    EXPECT_TRUE(SY3D_Console::ExecCommand(r.myLine, false)) << r.myLine;
+    EXPECT_TRUE(r.myReached()) << r.myLine;
+    r.myRestore();
+  }
 }

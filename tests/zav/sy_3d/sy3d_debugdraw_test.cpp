@@ -1,13 +1,15 @@
 // The debug shapes and their batches: vertex and index counts of ground
 // lines, spheres and rings, batch reuse and splitting, the guard of a circle
-// seen from its own centre, and a long ground line that must not overrun a
-// batch.
+// seen from its own centre, a long ground line that must not overrun a
+// batch, and a ground line that keeps its texture's aspect.
 #include "sy3d_render.h"
 
 #include "kc_matrix33.h"
 #include "kr_render.h"
 #include "kr_renderdummy.h"
 #include "kr_rendersettings.h"
+#include "kr_surfaceinstance.h"
+#include "kr_texture.h"
 
 #include <gtest/gtest.h>
 
@@ -400,4 +402,46 @@ TEST_F(DebugDraw, ArrowBracketsAndCirclesOnTheGround)
   myRender->DrawCircleOnGround(0, 7, 0, 10, 0, 0xFFFFFFFF, 8, true);
   EXPECT_FLOAT_EQ(7.0f, V(0).y);
   EXPECT_FLOAT_EQ(0.6f, V(1).y);
+}
+
+TEST_F(DebugDraw, GroundLineKeepsItsTexturesAspectWhenAsked)
+{
+  KR_RenderSettings locSettings;
+  locSettings.myWidth = 320;
+  locSettings.myHeight = 240;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  {
+    // A texture 64 wide and 16 high on a surface of one stage.
+    std::vector<uint32_t> locPixels(64 * 16, 0xFFFFFFFF);
+    KR_TexturePixelData locRecord = {64, 16, 32, locPixels.data(), 0};
+    KR_Texture* locTexture =
+      KR_Texture::GetTexture("aspect_line", KR_Texture::KIND_32BIT,
+                             KR_TEXTUREFLAG_FROMMEMORY | KR_TEXTUREFLAG_NOMIPMAPS, &locRecord);
+    ASSERT_TRUE(locTexture);
+    ASSERT_EQ(64, locTexture->GetSourceWidth());
+    KR_SurfaceInstance locSurface(nullptr, 1);
+    locSurface.SetListSize(0, 1, 0.0f);
+    ASSERT_TRUE(locSurface.SetTexture(0, locTexture));
+    locTexture->Release();
+    PlaceCamera(22.5f, 0.0f, 0.0f);
+    struct Row
+    {
+      bool myKeepFlag;
+      float myWidth;
+      float myEndU;
+    };
+    // 16 x 45 / (64 x width) texture lengths along 45 units; 1 without the flag.
+    const Row locRows[] = {{false, 1.0f, 1.0f}, {true, 1.0f, 11.25f}, {true, 2.0f, 5.625f}};
+    for (const Row& r : locRows)
+    {
+      myRender->ClearDebugBatches();
+      myRender->DrawLineOnGround(KC_Vector3f(0, 0, 0), KC_Vector3f(45, 0, 0), r.myWidth, 0xFFFFFFFF, false, &locSurface,
+                                 r.myKeepFlag);
+      ASSERT_EQ(62u, Vertices());
+      const SY3D_DebugBatch& locBatch = myRender->GetDebugBatch(false, 0);
+      EXPECT_FLOAT_EQ(0.0f, locBatch.myVertices[0].u);
+      EXPECT_NEAR(r.myEndU, locBatch.myVertices[61].u, 1e-4f) << r.myKeepFlag << " " << r.myWidth;
+    }
+    myRender->ClearDebugBatches();
+  }
 }

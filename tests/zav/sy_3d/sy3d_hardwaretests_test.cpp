@@ -1,8 +1,10 @@
 // The hardware tests on made-up machines (memory thresholds, the graphics
 // API version, the preferred adapter, display memory, a second monitor's
-// colour depth), and on this machine through the profile layer.
+// colour depth), on this machine through the profile layer, and the start-up
+// error texts.
 #include "sy3d_hardwaretests.h"
 
+#include "kc_systempaths.h"
 #include "os_hwprofile.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -12,6 +14,8 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 // Mesa and its drivers keep process-wide allocations for good.
 extern "C" const char* __lsan_default_suppressions()
@@ -252,4 +256,41 @@ TEST(HardwareTests, ThisMachineGivesAProfileWithoutErrors)
   EXPECT_GT(locProfile.myDriveTotalMB, 0u);
   EXPECT_EQ(0x300, locProfile.myPixelShaderVersion);
   EXPECT_NE('\0', locProfile.myAdapterDescription[0]);
+}
+
+TEST(HardwareTests, StartupErrorTextsWithoutTheErrorsDocument)
+{
+  SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+  const int locOld = locProfile.myStartupError;
+  std::error_code locError;
+  const std::string locFolder = std::filesystem::current_path(locError).string();
+  const std::string locExpectedBody = "Could not locate game data!\r\nGame directory is " + locFolder;
+  struct Row
+  {
+    int myCode;
+    bool myTexts;
+  };
+  // 0: nothing; 1, and 2 or 3 without the document: the game data were not found.
+  for (const Row& r : {Row{0, false}, Row{1, true}, Row{2, true}, Row{3, true}})
+  {
+    locProfile.myStartupError = r.myCode;
+    KC_Str<KC_LocChar, 0> locHeader, locBody;
+    SY3D_HardwareTests::GetStartupErrorTexts(locHeader, locBody, "/no/such/errors.zek");
+    std::string locHeaderText, locBodyText;
+    for (const KC_LocChar* p = locHeader; p && *p; ++p)
+      locHeaderText += char(*p);
+    for (const KC_LocChar* p = locBody; p && *p; ++p)
+      locBodyText += char(*p);
+    EXPECT_EQ(r.myTexts ? std::string(KC_SystemPaths::GetAppName()) + ": Error!" : "", locHeaderText) << r.myCode;
+    EXPECT_EQ(r.myTexts ? locExpectedBody : "", locBodyText) << r.myCode;
+  }
+  locProfile.myStartupError = locOld;
+  // The box texts of a run without its document are empty.
+  SY3D_HardwareTestData locData;
+  KC_Str<KC_LocChar, 0> locHeader = u"x", locBody = u"y";
+  locData.GetErrorTexts(locHeader, locBody);
+  EXPECT_EQ(0, locHeader.GetLength());
+  EXPECT_EQ(0, locBody.GetLength());
+  locData.GetWarningTexts(locHeader, locBody);
+  EXPECT_EQ(0, locHeader.GetLength() + locBody.GetLength());
 }

@@ -4,11 +4,18 @@
 // fades and the letterbox, video memory in 64 bits, the destruction order
 // (the world goes before what it uses), and the overview on the second
 // screen and the teaser on the recording device; the particle renderer's
-// frame around the world's and the particle shadows of the depth pre-pass.
+// frame around the world's and the particle shadows of the depth pre-pass;
+// the resource switches of the command line, the time variables, the
+// screenshot request, the war filter's step, the texture surfaces and the
+// frame counters on both recording devices.
 #include "sy3d_render.h"
 
 #include "kc_commandline.h"
+#include "kc_imagefactory.h"
+#include "kf_file.h"
 #include "ki_time.h"
+#include "kr_console.h"
+#include "kr_expvariabletable.h"
 #include "kr_genericparticleemitter.h"
 #include "kr_light.h"
 #include "kr_particlerender.h"
@@ -16,13 +23,21 @@
 #include "kr_renderlock.h"
 #include "kr_renderfactory.h"
 #include "kr_rendersettings.h"
+#include "kr_rendertypes.h"
+#include "kr_splinepath.h"
+#include "kr_surface.h"
+#include "kr_surfacehooks.h"
 #include "kr_texture.h"
+#include "kr_texturepool.h"
 #include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
+#include "sy3d_renderstats.h"
+#include "sy3d_texturesurface.h"
 #include "sy3d_world.h"
 #include "za3d_shadow.h"
+#include "za3d_warfilter.h"
 #include "kr_renderd3d10.h"
 #include "kr_renderd3d9.h"
 #include "gpu_device.h"
@@ -45,6 +60,18 @@ namespace
   {
     explicit CommandLine(const char* aText) { KC_CommandLine::Create(aText); }
     ~CommandLine() { KC_CommandLine::Destroy(); }
+  };
+
+  // The Direct3D 9 back end reads its capability overrides; an empty file has none.
+  struct EmptyCapsFile
+  {
+    EmptyCapsFile()
+    {
+      std::ofstream(myDir.File("krendercaps.txt"), std::ios::binary).flush();
+      KR_RenderD3D9::SetCapsFileName(myDir.File("krendercaps.txt").c_str());
+    }
+    ~EmptyCapsFile() { KR_RenderD3D9::SetCapsFileName(nullptr); }
+    ZavTempDir myDir;
   };
 
   SY3D_GfxOptions locOptionsForThisMachine()
@@ -334,12 +361,7 @@ TEST(RenderViews, MovieNamesThatAreNeitherGiveAnError)
 TEST(RenderEngine, OnTheRecordingDevices)
 {
   void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
-  // The Direct3D 9 back end reads its capability overrides; an empty file has none.
-  ZavTempDir locDir;
-  {
-    std::ofstream locCaps(locDir.File("krendercaps.txt"), std::ios::binary);
-  }
-  KR_RenderD3D9::SetCapsFileName(locDir.File("krendercaps.txt").c_str());
+  EmptyCapsFile locCaps;
   for (const char* locLine : {"zaved -dx9 -dx10", "zaved"})
   {
     CommandLine locCommandLine(locLine);
@@ -355,7 +377,6 @@ TEST(RenderEngine, OnTheRecordingDevices)
     delete SY3D_Render::GetInstance();
     EXPECT_FALSE(KR_Render::GetInstance());
   }
-  KR_RenderD3D9::SetCapsFileName(nullptr);
 }
 
 namespace
@@ -617,4 +638,189 @@ TEST_F(ParticleFrame, ShadowsGoIntoTheCloudShadowTargetInTheDepthPrePass)
     EXPECT_EQ(nullptr, locRender->GetRenderTarget()) << locCloudShadows;
   }
   std::filesystem::current_path(locOldFolder);
+}
+
+TEST(RenderEngine, ResourceSwitchesOfTheCommandLine)
+{
+  void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
+  struct Row
+  {
+    const char* myCommandLine;
+    int myTextureQuality;
+    bool myPooling;
+    int myMaxMipmaps;
+    int myStreaming;  // -1: on when the options' texture quality (after the machine's limits) is not 0
+    bool mySharedKeys;
+    bool myNoZipDds;
+  };
+  const Row locRows[] = {
+    {"zaved", 1, true, 5, -1, true, false},
+    {"zaved", 0, true, 5, 0, true, false},
+    {"zaved -notexpooling -3d_maxmipmaps 7 -tex_streaming 0 -nosplinememopt -nozipdds", 1, false, 7, 0, false,
+     true},
+    {"zaved -tex_streaming 1", 0, true, 5, 1, true, false},
+  };
+  const bool locOldStreaming = KR_Texture::IsStreamingEnabled();
+  for (const Row& r : locRows)
+  {
+    CommandLine locLine(r.myCommandLine);
+    SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+    locOptions.myTextureQuality = r.myTextureQuality;
+    ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, locWindow, "", "", 0)) << r.myCommandLine;
+    ASSERT_EQ(KR_Render::RENDERTYPE_D3D10, KR_Render::ourRenderType);
+    KR_RenderD3D10* locRender = static_cast<KR_RenderD3D10*>(KR_Render::GetInstance());
+    ASSERT_TRUE(locRender->GetTexturePool());
+    EXPECT_EQ(r.myPooling, !locRender->GetTexturePool()->IsPoolingDisabled()) << r.myCommandLine;
+    EXPECT_EQ(r.myMaxMipmaps, KR_RenderD3D10::ourMaxMipmapCount) << r.myCommandLine;
+    const bool locStreaming = r.myStreaming < 0 ? locOptions.myTextureQuality != 0 : r.myStreaming != 0;
+    EXPECT_EQ(locStreaming, KR_Texture::IsStreamingEnabled()) << r.myCommandLine;
+    EXPECT_EQ(65536, KR_Texture::GetStreamingThreshold());
+    EXPECT_EQ(locOptions.myTextureQuality == 0 ? -1 : 1, KR_Surface::ourRandomTextureSelector) << r.myCommandLine;
+    EXPECT_STREQ("surfaces/textures/bad", KR_Texture::GetDefaultTextureName());
+    EXPECT_EQ(r.mySharedKeys, KR_SplinePath::ourShareKeys) << r.myCommandLine;
+    EXPECT_EQ(r.myNoZipDds, KF_File::ourDisableZipDds) << r.myCommandLine;
+    // The console variable is the file layer's own switch.
+    EXPECT_TRUE(SY3D_Console::ExecCommand(r.myNoZipDds ? "KF_FileDisableZipDds 0" : "KF_FileDisableZipDds 1", false));
+    EXPECT_EQ(!r.myNoZipDds, KF_File::ourDisableZipDds) << r.myCommandLine;
+    delete SY3D_Render::GetInstance();
+    KR_SplinePath::ourShareKeys = true;
+    KF_File::ourDisableZipDds = false;
+  }
+  KR_RenderD3D10::ourMaxMipmapCount = 16;
+  KR_Texture::SetStreamingEnabled(locOldStreaming);
+}
+
+TEST(RenderEngine, TimeVariablesScreenshotRequestAndWarFilter)
+{
+  ZavTempDir locDir;
+  const bool locFactory = KC_ImageFactory::Create();
+  SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+  locOptions.myWidth = 320;
+  locOptions.myHeight = 200;
+  locOptions.myFullscreenFlag = false;
+  ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, nullptr, "", "", 0));
+  SY3D_Render* locFront = SY3D_Render::GetInstance();
+
+  // Model and surface expressions read the frame time and the time.
+  KI_Time::ourElapsedTime = 0.25f;
+  KI_Time::ourCurrentTime = 12.5f;
+  for (const char* locName : {"ETIME", "TIME"})
+  {
+    char locText[16];
+    snprintf(locText, sizeof(locText), "%s", locName);
+    KR_ExpFunc* locRoot = nullptr;
+    KR_ExpVariableTable::Parse(locText, &locRoot);
+    ASSERT_TRUE(locRoot) << locName;
+    EXPECT_FLOAT_EQ(locName[0] == 'E' ? 0.25f : 12.5f, locRoot->Evaluate());
+    delete locRoot;
+  }
+
+  // A screenshot asked for is taken at the end of the next frame, once.
+  const std::string locShot = locDir.File("shot.tga");
+  EXPECT_FALSE(locFront->QueueScreenshot(std::string(300, 'a').c_str()));
+  ASSERT_TRUE(locFront->QueueScreenshot(locShot.c_str()));
+  EXPECT_TRUE(locFront->HasPendingScreenshot());
+  EXPECT_FALSE(std::filesystem::exists(locShot));
+  locFront->Render(true, false);
+  EXPECT_FALSE(locFront->HasPendingScreenshot());
+  const std::string locCheck = ZavRunCommand(
+    "/usr/bin/python3 -c \"from PIL import Image; i = Image.open('" + locShot +
+    "'); print(i.size[0], i.size[1], i.convert('RGB').getextrema())\" 2>&1");
+  EXPECT_EQ("320 200 ((0, 0), (0, 0), (0, 0))\n", locCheck);
+
+  // The war filter draws only while active and with the world's 3D view texture.
+  ZA3D_WarFilter* locFilter = locFront->GetWarFilter();
+  ASSERT_TRUE(locFilter);
+  EXPECT_EQ(locFilter, ZA3D_WarFilter::GetInstance());
+  EXPECT_TRUE(locFilter->IsEnabled());
+  EXPECT_FALSE(locFilter->IsActive());
+  WatchingWorld* locWorld = new WatchingWorld();
+  locFront->SetWorld(locWorld);
+  locFilter->SetStrength(0.5f);
+  locFront->RenderWarFilter();
+  EXPECT_EQ(0, locFilter->GetRenderCount());  // no 3D view texture yet
+  KR_TexturePixelData locPixels = {64, 64, 32, nullptr, 0};
+  locWorld->my3DViewTexture =
+    KR_Texture::GetTexture("sy_3dview", KR_Texture::KIND_32BIT, 1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  ASSERT_TRUE(locWorld->my3DViewTexture);
+  locFront->RenderWarFilter();
+  EXPECT_EQ(1, locFilter->GetRenderCount());
+  locFilter->SetEnabled(false);
+  locFront->RenderWarFilter();
+  EXPECT_EQ(1, locFilter->GetRenderCount());
+  delete locFront;
+  EXPECT_FALSE(ZA3D_WarFilter::GetInstance());
+  if (locFactory)
+    KC_ImageFactory::Destroy();
+}
+
+TEST(RenderEngine, TextureSurfacesDeleteOnlyWhatTheyOwn)
+{
+  static int locDestroyed = 0;
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  const KR_SurfaceHooks locOld = locHooks;
+  locHooks.myDestroyInstance = [](KR_SurfaceInstance*) { ++locDestroyed; };
+  KR_SurfaceInstance* const a = reinterpret_cast<KR_SurfaceInstance*>(uintptr_t(0x100));
+  KR_SurfaceInstance* const b = reinterpret_cast<KR_SurfaceInstance*>(uintptr_t(0x200));
+  {
+    SY3D_TextureSurface locBorrowed(a, false);
+    SY3D_TextureSurface locOwned(b, true);
+    EXPECT_EQ(b, locOwned.Get());
+    locOwned.Reset(b, true);  // the same instance again stays
+    EXPECT_EQ(0, locDestroyed);
+    locOwned.Reset(a, false);
+    EXPECT_EQ(1, locDestroyed);
+  }
+  EXPECT_EQ(1, locDestroyed);
+  locHooks = locOld;
+}
+
+TEST(RenderEngine, FrameCountersOnTheRecordingDevices)
+{
+  void* locWindow = reinterpret_cast<void*>(uintptr_t(1));
+  EmptyCapsFile locCaps;
+  for (const char* locLine : {"zaved -dx9", "zaved"})
+  {
+    CommandLine locCommandLine(locLine);
+    SY3D_GfxOptions locOptions = locOptionsForThisMachine();
+    ASSERT_TRUE(SY3D_Render::CreateEngine(nullptr, &locOptions, locWindow, "", "", 0)) << locLine;
+    const bool locD3D9 = KR_Render::ourRenderType == KR_Render::RENDERTYPE_D3D9;
+    KR_Render* locRender = KR_Render::GetInstance();
+    SY3D_RenderStats::ResetFrameCounters();
+    ASSERT_TRUE(locRender->BeginDraw(true));
+    // One changed pixel register, then two draws of 300 vertices from the
+    // dynamic buffer: the constants go up with the first draw only.
+    locRender->SetPixelShaderConstant(0, 1.0f, 2.0f, 3.0f, 4.0f);
+    std::vector<float> locVertices(300 * 4, 0.0f);
+    for (int i = 0; i < 2; ++i)
+      if (locRender->PreparePrimitives(KR_DRAWTYPES_TRIANGLELIST, 300, 16, locVertices.data()))
+        locRender->DrawPreparedPrimitives();
+    locRender->EndDraw();
+    char locBuffer[KR_Console::BUFFER_SIZE];
+    SY3D_RenderStats::FrameStats(locBuffer);
+    int locCalls = -1, locTransformed = -1, locVerticesK = -1, locTriangles = -1;
+    float locDynamic = -1.0f;
+    ASSERT_EQ(4, sscanf(locBuffer, "DrawCall: %d  TrFrm: %dk (%dk) Tri: %dk", &locCalls, &locTransformed,
+                        &locVerticesK, &locTriangles))
+        << locBuffer;
+    EXPECT_EQ(2, locCalls) << locLine;
+    EXPECT_EQ(0, locTriangles) << locLine;  // 200 triangles: 0k
+    const char* locUpload = strstr(locBuffer, "DynUpload: ");
+    ASSERT_TRUE(locUpload) << locBuffer;
+    ASSERT_EQ(1, sscanf(locUpload, "DynUpload: %fkb", &locDynamic));
+    // One decimal, cut towards zero under the renderer's rounding mode.
+    EXPECT_NEAR(2 * 300 * 16 / 1024.0, locDynamic, 0.1) << locLine;
+    SY3D_RenderStats::ConstantUploads(locBuffer);
+    int locVS = -1, locPS = -1;
+    ASSERT_EQ(2, sscanf(locBuffer, "NumConst upload: VS: %d PS: %d", &locVS, &locPS)) << locBuffer;
+    // Direct3D 9 sends the changed register; Direct3D 10 the whole pixel
+    // block (18 registers) with the vertex registers in use, once.
+    EXPECT_EQ(locD3D9 ? 1 : 18, locPS) << locLine;
+    if (!locD3D9)
+    {
+      EXPECT_GE(locVS, 1);
+      EXPECT_LE(locVS, 256);
+    }
+    delete SY3D_Render::GetInstance();
+  }
 }
