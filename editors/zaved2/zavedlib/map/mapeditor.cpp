@@ -28,7 +28,7 @@ namespace
 }
 
 MapEditor::MapEditor(VelmType* aMapData, ZavedMap* aLogicalMap, const char* aMapBaseDir)
-  : myMapData(aMapData), myLogicalMap(aLogicalMap), myMapBaseDir(aMapBaseDir ? aMapBaseDir : "")
+  : myMapData(aMapData), myMapRenderer(nullptr), myLogicalMap(aLogicalMap), myMapBaseDir(aMapBaseDir ? aMapBaseDir : "")
 {
 }
 
@@ -36,6 +36,8 @@ MapEditor::~MapEditor()
 {
   if (ourInstance == this)
     ourInstance = nullptr;
+  delete myMapRenderer;
+  myMapRenderer = nullptr;
 }
 
 MapEditor* MapEditor::Create(VelmType* aMapData, ZavedMap* aLogicalMap, const char* aMapBaseDir)
@@ -56,6 +58,8 @@ MapEditor* MapEditor::Create(VelmType* aMapData, ZavedMap* aLogicalMap, const ch
   }
   ourInstance = locEditor;
   Map::ourInstance = locEditor;
+  // A renderer that does not load leaves the map editor without one.
+  locEditor->CreateRenderer(IsHighEndOption());
   return locEditor;
 }
 
@@ -124,11 +128,6 @@ bool MapEditor::ReloadHeightmap(ZavedMap* aLogicalMap, const char* aFileName)
   aLogicalMap->BuildShadowHeightMap();
   PushHeightmapToRenderer();
   return true;
-}
-
-void MapEditor::PushHeightmapToRenderer()
-{
-  // No terrain renderer in this build: nothing to push to.
 }
 
 bool MapEditor::IsTileWithSubTiles(int aColumn, int aRow) const

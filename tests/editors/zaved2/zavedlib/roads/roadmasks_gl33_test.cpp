@@ -6,8 +6,9 @@
 // recording device (no pixels) keeps the image and warns; bad requests are
 // refused with the image untouched; locked roads' meshes, imported models
 // and intersections drawn beside the strips where their flags ask (kind 1
-// also against Pillow's polygons and shapely's buffer). Skipped where no
-// GL 3.3 device exists.
+// also against Pillow's polygons and shapely's buffer); the ground texture
+// generation's play-area and surround blends come out with the roads burnt
+// in where the same model puts them. Skipped where no GL 3.3 device exists.
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kr_mainobject.h"
@@ -23,6 +24,8 @@
 #include "kr_vertex.h"
 #include "kr_vertexshader.h"
 #include "krbwriter.h"
+#include "../commands/zaved_fakeworld.h"
+#include "../tools/groundtexture/groundtexture_fixture.h"
 #include "importedmesh.h"
 #include "road.h"
 #include "road_fixture.h"
@@ -331,6 +334,92 @@ TEST_F(RoadMasks, RoadsOnTheGraphicsCardMatchANumpyRasterOfTheirStrips)
 
 // The mask maker's road mask and the property maps' detail source are the
 // road editor's drawing of kinds 1 and 2.
+// One grey layer over the whole ground, blended by the generation tool for a
+// part of the play area (split by split) and for the surround (the whole map
+// with its border): each blend is the grey with the roads burnt in as the
+// colour kind, where the numpy raster of the strips puts them.
+TEST_F(RoadMasks, TheGroundBlendsHaveTheRoadsBurntIn)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  RoadSettings locWide, locNarrow;
+  locWide.myWidth = 40.0f;
+  locNarrow.myWidth = 24.0f;
+  const std::vector<Ground> locGround = {{true, false, 0}, {false, true, 0}, {true, true, 0}};
+  RoadEditor* locEditor = MakeRoads({{Curve(150, 250, 1350, 700, 300, 1.0f, 0.6f), locWide},
+                                     {Curve(300, 1300, 1200, 1000, -200, 1.0f, 0.9f), locNarrow},
+                                     {Curve(700, 100, 800, 1450, 150, 0.5f, 0.3f), locNarrow}},
+                                    locGround);
+  ASSERT_NE(locEditor, nullptr);
+  WriteTriangles(*locEditor, locGround);
+  ASSERT_EQ(RunPython(myDocs.Dir(), "from PIL import Image\nImage.new('RGB', (64, 64), (100, 100, 100)).save('grey.tga')\n"
+                                    "Image.new('L', (64, 64), 255).save('full.tga')\n"),
+            "");
+  const std::string locLayer = "\t\tmyBottom\n\t\t{\n\t\t\tmyEnabledInSurroundFlag TRUE\n\t\t\tmyGeneratedMask full.tga\n"
+                               "\t\t\tmyGeneratedSurroundMask full.tga\n\t\t\tmySurface\n\t\t\t{\n"
+                               "\t\t\t\tmyTexture grey.tga\n\t\t\t}\n\t\t}\n";
+  std::ofstream(myDocs.Dir().File("ground.velmtype"))
+    << GroundTextureTypes() << "\nCLASS ToolCamera\n{\n\tDECIMAL myCameraMoveSpeed 1\n}\n\n"
+    << "CLASS ToolConfig\n{\n\tToolCamera myTool\n}\n";
+  std::ofstream(myDocs.Dir().File("ground.velm"))
+    << "INCLUDE " << myDocs.Dir().File("ground.velmtype") << "\n\nMetadata myGround\n{\n\tmyLayers\n\t{\n"
+    << locLayer << "\t}\n}\n\nMapData myMapData\n{\n}\n\nToolConfig myToolConfig\n{\n}\n";
+  VelmNameSpace locSpace;
+  VelmTypeManager locTypes;
+  ASSERT_TRUE(VelmCompiler::Compile(locSpace, myDocs.Dir().File("ground.velm").c_str(), &locTypes, nullptr));
+  ZavedFakeWorld locWorld;
+  locWorld.myMetadata = locSpace.FindInstance("myGround", true);
+  locWorld.myMapData = locSpace.FindInstance("myMapData", true);
+  std::unique_ptr<Tool> locTool(
+    GroundTextureGenerationTool::Create(nullptr, nullptr, locSpace.FindInstance("myToolConfig", true), nullptr));
+  GroundTextureGenerationTool* locGeneration = static_cast<GroundTextureGenerationTool*>(locTool.get());
+  ASSERT_TRUE(locWorld.myMetadata && locWorld.myMapData && locGeneration);
+
+  struct Case
+  {
+    bool myPlayAreaFlag;
+    SplitRect mySplits;
+    int myQuality;
+    unsigned mySide[2];
+    int myLeastArea;
+  };
+  const Case locCases[] = {
+    {true, {2, 6, 7, 1}, 1, {640, 640}, 3000},  // five by five splits of 128 pixels
+    {false, {0, 8, 8, 0}, 2, {768, 768}, 1000}, // the surround: three by three maps of 256 pixels
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myPlayAreaFlag ? "play area" : "surround");
+    GroundTextureGenerationOperations locOperations;
+    locOperations.myTextureQuality = c.myQuality;
+    Image locImage(c.myPlayAreaFlag ? locGeneration->BlendNew(c.mySplits, true, locOperations, 1024)
+                                    : locGeneration->Blend(c.mySplits, false, locOperations, 1024));
+    ASSERT_TRUE(locImage);
+    ASSERT_EQ(locImage->GetWidth(), c.mySide[0]);
+    ASSERT_EQ(locImage->GetHeight(), c.mySide[1]);
+    ASSERT_EQ(locImage->GetBitDepth(), 24u);
+    ASSERT_TRUE(locImage->Save(myDocs.Dir().File("blend.tga").c_str()));
+    std::ofstream(myDocs.Dir().File("model.py")) << locModel;
+    // Pillow reads what was saved; the model sees it as the drawn image.
+    const std::string locArgs = std::to_string(c.mySplits.left) + " " + std::to_string(c.mySplits.top) + " " +
+                                std::to_string(c.mySplits.right) + " " + std::to_string(c.mySplits.bottom) + " " +
+                                std::to_string(c.myPlayAreaFlag) + " " + std::to_string(c.mySide[0]) + " " +
+                                std::to_string(c.mySide[1]) + " 24 0 0 100";
+    const std::string locOut =
+      RunPython(myDocs.Dir(), "import runpy, sys\nimport numpy as np\nfrom PIL import Image\n"
+                              "np.asarray(Image.open('blend.tga').convert('RGB')).tofile('got.raw')\n"
+                              "sys.argv = ['model.py'] + '" + locArgs + "'.split()\nrunpy.run_path('model.py')\n");
+    int locArea = -1, locInside = -1, locEdge = -1, locRing = -1;
+    ASSERT_EQ(std::sscanf(locOut.c_str(), "area %d inside %d edge %d ring %d", &locArea, &locInside, &locEdge,
+                          &locRing),
+              4)
+      << locOut;
+    EXPECT_EQ(locInside, 0) << locOut;
+    EXPECT_LE(locEdge, locRing / 100) << locOut;
+    EXPECT_GT(locArea, c.myLeastArea) << locOut;
+  }
+}
+
 TEST_F(RoadMasks, TheMaskMakerAndThePropertyMapsTakeTheRoadsDrawing)
 {
   if (!StartGl33())
