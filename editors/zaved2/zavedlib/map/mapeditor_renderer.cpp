@@ -107,20 +107,17 @@ void MapEditor::FillRendererDescription(MapRendererLoadSettings& someSettings, b
   for (int t = 0; locTiles && t < locTiles->GetNumMembers(); ++t)
   {
     VelmType* locRecord = locTiles->GetMember(t);
-    if (KC_AtoI(locValue(locRecord, "myIsTileWithSubTilesFlag")) <= 0)
-    {
-      const char* locName = locValue(locRecord, "myTexture0");
-      someSettings.myMegaTextureTileNames.Add(KC_String(locName ? locName : ""));
-      continue;
-    }
+    // A whole tile names one file, a split tile up to four.
+    const bool locSplit = KC_AtoI(locValue(locRecord, "myIsTileWithSubTilesFlag")) > 0;
     static const char* const locSubTextures[4] = {"myTexture0", "myTexture1", "myTexture2", "myTexture3"};
-    for (const char* locMember : locSubTextures)
+    for (int s = 0; s < (locSplit ? 4 : 1); ++s)
     {
-      const char* locName = locValue(locRecord, locMember);
+      const char* locName = locValue(locRecord, locSubTextures[s]);
       if (locIsFile(locName) && locName[0])
         someSettings.myMegaTextureTileNames.Add(KC_String(locName));
     }
-    someSettings.myTilesWithSubTiles.Add(t);
+    if (locSplit)
+      someSettings.myTilesWithSubTiles.Add(t);
   }
 
   if (const Zek* locGlobal = locGlobalData())
