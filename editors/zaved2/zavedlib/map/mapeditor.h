@@ -30,6 +30,10 @@ public:
 
   // Draws through the terrain renderer, when there is one.
   void Render() override;
+  // The ground rectangle the editor's camera (the current view's) sees:
+  // its position and the four far corners of its frustum, as the renderer
+  // computes them; left as it is without a renderer.
+  void UpdateVisibleBounds() override;
 
   bool Load();
   // Writes "<maps folder>/<map>/HeightMap.raw"; a save that fails keeps the

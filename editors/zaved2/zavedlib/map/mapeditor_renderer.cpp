@@ -74,6 +74,17 @@ void MapEditor::Render()
     myMapRenderer->Render();
 }
 
+void MapEditor::UpdateVisibleBounds()
+{
+  if (!myMapRenderer)
+    return;
+  myMapRenderer->UpdateVisibleBounds();
+  myVisibleMinX = myMapRenderer->myVisibleMinX;
+  myVisibleMaxX = myMapRenderer->myVisibleMaxX;
+  myVisibleMinZ = myMapRenderer->myVisibleMinZ;
+  myVisibleMaxZ = myMapRenderer->myVisibleMaxZ;
+}
+
 void MapEditor::FillRendererDescription(MapRendererLoadSettings& someSettings, bool aHighEndFlag) const
 {
   VelmType* d = myMapData;

@@ -2,8 +2,8 @@
 // record device: the map editor stays the current map while the renderer it
 // owns draws its heights, the load description taken from the map data
 // ("<empty>" never reaching the renderer), megatexture tiles released and
-// reloaded by generator column and row, and the detail tiling and channel
-// mapping of the third detail map.
+// reloaded by generator column and row, the detail tiling and channel
+// mapping of the third detail map, and the ground area the camera sees.
 #include "mapeditor.h"
 
 #include "kc_imagefactory.h"
@@ -12,6 +12,7 @@
 #include "kr_renderd3d10.h"
 #include "kr_testrender.h"
 #include "kr_texture.h"
+#include "kr_view.h"
 #include "map_renderer.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
@@ -330,4 +331,28 @@ TEST_F(MapEditorRendererTest, DetailTilingAndTheThirdDetailMapsChannelsFollowThe
       for (int i = 0; i < 4; ++i)
         EXPECT_FLOAT_EQ(r->myDetail3Mapping[k][i], c.myExpected[k][i]) << c.myMappings[0] << " " << k << " " << i;
   }
+}
+
+// A camera at (100, 50, 200) looking along +x, field of view 1.2, far 2000,
+// 64 x 48 pixels: the far corners lie 2000 tan(0.6) = 1368.27 to either side.
+TEST_F(MapEditorRendererTest, TheVisibleAreaSpansTheCameraAndItsFarCorners)
+{
+  KR_View locView(nullptr);
+  KR_Camera& c = locView.myCamera;
+  c.myMatrix = KC_Matrix44::Identity();
+  const float locRows[4][3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {100, 50, 200}};  // right, up, forward, position
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 3; ++k)
+      c.myMatrix(r, k) = locRows[r][k];
+  c.myFov = 1.2f;
+  c.SetNearFar(1.0f, 2000.0f);
+  c.SetViewport(0, 0, 64, 48, 0.0f);
+  KR_View* locOld = KR_View::ourCurrentView;
+  KR_View::ourCurrentView = &locView;
+  myEditor->UpdateVisibleBounds();
+  KR_View::ourCurrentView = locOld;
+  EXPECT_NEAR(myEditor->myVisibleMinX, 100.0f, 0.01f);
+  EXPECT_NEAR(myEditor->myVisibleMaxX, 2100.0f, 0.01f);
+  EXPECT_NEAR(myEditor->myVisibleMinZ, 200.0f - 1368.27f, 0.05f);
+  EXPECT_NEAR(myEditor->myVisibleMaxZ, 200.0f + 1368.27f, 0.05f);
 }
