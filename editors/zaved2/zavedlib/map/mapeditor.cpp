@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "map_renderer.h"
 #include "velmtype.h"
 #include "zavedheightmapfile.h"
 #include "zavedmap.h"

@@ -267,6 +267,31 @@ wrong = (np.abs(got.astype(np.int32) - exp) > 1).any(axis=2)
 print('area %d inside %d edge %d ring %d' % (cover.sum(), (wrong & ~ring).sum(), (wrong & ring).sum(), ring.sum()))
 print('first', [(int(j), int(i), got[j, i].tolist(), exp[j, i].tolist()) for j, i in np.argwhere(wrong)[:3]])
 )";
+
+  // The model's counts for an image of the request in "got.raw" (which
+  // aPrelude may write first); all -1 when the model printed none.
+  struct ModelCounts
+  {
+    int myArea = -1, myInside = -1, myEdge = -1, myRing = -1;
+    std::string myOut;
+  };
+  ModelCounts RunModel(const ZavTempDir& aDir, const SplitRect& r, bool aTiledFlag, unsigned aWidth,
+                       unsigned aHeight, unsigned aDepth, int aKind, int aDetailId, int aFill,
+                       const std::string& aPrelude)
+  {
+    std::ofstream(aDir.File("model.py")) << locModel;
+    std::string locArgs;
+    for (int v : {r.left, r.top, r.right, r.bottom, (int)aTiledFlag, (int)aWidth, (int)aHeight, (int)aDepth, aKind,
+                  aDetailId, aFill})
+      locArgs += std::to_string(v) + " ";
+    ModelCounts m;
+    m.myOut = RunPython(aDir, "import runpy, sys\n" + aPrelude + "sys.argv = ['model.py'] + '" + locArgs +
+                                "'.split()\nrunpy.run_path('model.py')\n");
+    if (std::sscanf(m.myOut.c_str(), "area %d inside %d edge %d ring %d", &m.myArea, &m.myInside, &m.myEdge,
+                    &m.myRing) != 4)
+      m.myArea = m.myInside = m.myEdge = m.myRing = -1;
+    return m;
+  }
 }
 
 TEST_F(RoadMasks, RoadsOnTheGraphicsCardMatchANumpyRasterOfTheirStrips)
@@ -307,28 +332,17 @@ TEST_F(RoadMasks, RoadsOnTheGraphicsCardMatchANumpyRasterOfTheirStrips)
     ASSERT_TRUE(locEditor->RenderRoadsToImage(c.mySplits, c.myTiled, locImage.get(), c.myKind, c.myDetailId));
     std::ofstream(myDocs.Dir().File("got.raw"), std::ios::binary)
       .write((const char*)locImage->GetData(), std::streamsize(c.myWidth * c.myHeight * c.myDepth / 8));
-    std::ofstream(myDocs.Dir().File("model.py")) << locModel;
-    const std::string locArgs = std::to_string(c.mySplits.left) + " " + std::to_string(c.mySplits.top) + " " +
-                                std::to_string(c.mySplits.right) + " " + std::to_string(c.mySplits.bottom) + " " +
-                                std::to_string(c.myTiled) + " " + std::to_string(c.myWidth) + " " +
-                                std::to_string(c.myHeight) + " " + std::to_string(c.myDepth) + " " +
-                                std::to_string(c.myKind) + " " + std::to_string(c.myDetailId) + " " +
-                                std::to_string(c.myFill);
-    const std::string locOut = RunPython(myDocs.Dir(), "import runpy, sys\nsys.argv = ['model.py'] + '" + locArgs +
-                                                         "'.split()\nrunpy.run_path('model.py')\n");
-    int locArea = -1, locInside = -1, locEdge = -1, locRing = -1;
-    ASSERT_EQ(std::sscanf(locOut.c_str(), "area %d inside %d edge %d ring %d", &locArea, &locInside, &locEdge,
-                          &locRing),
-              4)
-      << locOut;
+    const ModelCounts m = RunModel(myDocs.Dir(), c.mySplits, c.myTiled, c.myWidth, c.myHeight, c.myDepth, c.myKind,
+                                   c.myDetailId, c.myFill, "");
+    ASSERT_GE(m.myRing, 0) << m.myOut;
     // Off the edges every pixel agrees; on them only where a pixel centre
     // lies on a triangle's edge.
-    EXPECT_EQ(locInside, 0) << locOut;
-    EXPECT_LE(locEdge, locRing / 100) << locOut;
+    EXPECT_EQ(m.myInside, 0) << m.myOut;
+    EXPECT_LE(m.myEdge, m.myRing / 100) << m.myOut;
     if (c.myDetailId == 4)
-      EXPECT_EQ(locArea, 0);
+      EXPECT_EQ(m.myArea, 0);
     else
-      EXPECT_GT(locArea, 1000) << locOut;
+      EXPECT_GT(m.myArea, 1000) << m.myOut;
   }
 }
 
@@ -399,24 +413,15 @@ TEST_F(RoadMasks, TheGroundBlendsHaveTheRoadsBurntIn)
     ASSERT_EQ(locImage->GetHeight(), c.mySide[1]);
     ASSERT_EQ(locImage->GetBitDepth(), 24u);
     ASSERT_TRUE(locImage->Save(myDocs.Dir().File("blend.tga").c_str()));
-    std::ofstream(myDocs.Dir().File("model.py")) << locModel;
     // Pillow reads what was saved; the model sees it as the drawn image.
-    const std::string locArgs = std::to_string(c.mySplits.left) + " " + std::to_string(c.mySplits.top) + " " +
-                                std::to_string(c.mySplits.right) + " " + std::to_string(c.mySplits.bottom) + " " +
-                                std::to_string(c.myPlayAreaFlag) + " " + std::to_string(c.mySide[0]) + " " +
-                                std::to_string(c.mySide[1]) + " 24 0 0 100";
-    const std::string locOut =
-      RunPython(myDocs.Dir(), "import runpy, sys\nimport numpy as np\nfrom PIL import Image\n"
-                              "np.asarray(Image.open('blend.tga').convert('RGB')).tofile('got.raw')\n"
-                              "sys.argv = ['model.py'] + '" + locArgs + "'.split()\nrunpy.run_path('model.py')\n");
-    int locArea = -1, locInside = -1, locEdge = -1, locRing = -1;
-    ASSERT_EQ(std::sscanf(locOut.c_str(), "area %d inside %d edge %d ring %d", &locArea, &locInside, &locEdge,
-                          &locRing),
-              4)
-      << locOut;
-    EXPECT_EQ(locInside, 0) << locOut;
-    EXPECT_LE(locEdge, locRing / 100) << locOut;
-    EXPECT_GT(locArea, c.myLeastArea) << locOut;
+    const ModelCounts m =
+      RunModel(myDocs.Dir(), c.mySplits, c.myPlayAreaFlag, c.mySide[0], c.mySide[1], 24, 0, 0, 100,
+               "import numpy as np\nfrom PIL import Image\n"
+               "np.asarray(Image.open('blend.tga').convert('RGB')).tofile('got.raw')\n");
+    ASSERT_GE(m.myRing, 0) << m.myOut;
+    EXPECT_EQ(m.myInside, 0) << m.myOut;
+    EXPECT_LE(m.myEdge, m.myRing / 100) << m.myOut;
+    EXPECT_GT(m.myArea, c.myLeastArea) << m.myOut;
   }
 }
 
