@@ -29,7 +29,7 @@ namespace
 }
 
 MapEditor::MapEditor(VelmType* aMapData, ZavedMap* aLogicalMap, const char* aMapBaseDir)
-  : myMapData(aMapData), myMapRenderer(nullptr), myLogicalMap(aLogicalMap), myMapBaseDir(aMapBaseDir ? aMapBaseDir : "")
+  : myMapData(aMapData), myMapRenderer(nullptr), myGouraudShownFlag(false), myLogicalMap(aLogicalMap), myMapBaseDir(aMapBaseDir ? aMapBaseDir : "")
 {
 }
 

@@ -71,9 +71,11 @@ public:
   bool LoadDetailMapOverride(const KC_Image* anImage0, const KC_Image* anImage1, const KC_Image* anImage2);
   bool SetDetailTextureTileFactors();
   bool SetHighendDetail3Mapping();
-  // The editor's terrain shading shows Gouraud shading (the renderer
-  // rebuilds normals with every height push only then).
-  static bool IsGouraudShown();
+  // Whether the world's terrain shade mode shows Gouraud shading (texture
+  // shading alone: off); the renderer rebuilds its normals with each height
+  // push only while it does.
+  void SetGouraudShown(bool aFlag) { myGouraudShownFlag = aFlag; }
+  bool IsGouraudShown() const { return myGouraudShownFlag; }
   // The facade's option "myRenderInHighEndFlag" (off without a facade).
   static bool IsHighEndOption();
 
@@ -89,6 +91,7 @@ private:
 
   VelmType* myMapData;
   MapRenderer* myMapRenderer;
+  bool myGouraudShownFlag;
   ZavedMap* myLogicalMap;
   KC_String myMapBaseDir;
 };

@@ -56,11 +56,6 @@ namespace
   }
 }
 
-bool MapEditor::IsGouraudShown()
-{
-  return MapRenderer::ourEditorShadingMode != 0;
-}
-
 bool MapEditor::IsHighEndOption()
 {
   bool locFlag = false;

@@ -211,12 +211,20 @@ TEST_F(MapEditorRendererTest, TheEditorStaysTheCurrentMapWhileItsRendererDrawsIt
   // Grid sample (row 70, column 130) is vertex (6, 2) of tile (column 2, row 1).
   myMap->GetHeightMapForEditing()[70 * 513 + 130] = 5120;
   const MapRendererVertex& v = r->myTiles[1 * 8 + 2].myLodVerts[0][6 * 65 + 2];
+  const MapRendererVertex& locSlope = r->myTiles[1 * 8 + 2].myLodVerts[0][6 * 65 + 3];
+  const uint32_t locFlatNormal = locSlope.myNormal;
   EXPECT_FLOAT_EQ(v.myY, 0.0f);
   myEditor->PushHeightmapToRenderer();
   EXPECT_FLOAT_EQ(v.myX, 390.0f);
   EXPECT_FLOAT_EQ(v.myZ, 210.0f);
   EXPECT_FLOAT_EQ(v.myY, 10.0f);
   EXPECT_FLOAT_EQ(r->myTiles[1 * 8 + 2].myMaxY, 10.0f);
+  // Texture shading alone keeps the normals; with Gouraud shading shown the
+  // next push rebuilds them (the bump's flank tilts).
+  EXPECT_EQ(locSlope.myNormal, locFlatNormal);
+  myEditor->SetGouraudShown(true);
+  myEditor->PushHeightmapToRenderer();
+  EXPECT_NE(locSlope.myNormal, locFlatNormal);
 
   // A new renderer in the high-end editor mode replaces the old one and
   // draws the same heights; the map editor is still the current map.
