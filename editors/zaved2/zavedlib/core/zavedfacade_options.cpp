@@ -6,6 +6,7 @@
 #include "edc_settingsmanager.h"
 #include "kc_debug.h"
 #include "kc_string.h"
+#include "mapeditor.h"
 #include "roadeditor.h"
 #include "surroundeditor.h"
 #include "tool.h"
@@ -384,7 +385,11 @@ bool ZavedFacade::SetOption(const char* aKey, bool aValue)
   const ZavedOptionTable::Entry* e = ZavedOptionTable::Find(aKey);
   if (!e || !e->myBool)
     return false;
+  const bool locChanged = this->*e->myBool != aValue;
   this->*e->myBool = aValue;
+  // The open map's terrain renderer is made again in the new mode.
+  if (e->myBool == &ZavedFacade::myRenderInHighEndFlag && locChanged && MapEditor::GetInstance())
+    MapEditor::GetInstance()->CreateRenderer(aValue);
   // The road editor shows or hides the roads with the option.
   if (e->myBool == &ZavedFacade::myRenderRoadsFlag && RoadEditor::GetInstance())
     RoadEditor::GetInstance()->SetShowRoads(aValue);

@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "map_renderer.h"
 #include "velmtype.h"
 #include "zavedheightmapfile.h"
 #include "zavedmap.h"
@@ -28,7 +29,7 @@ namespace
 }
 
 MapEditor::MapEditor(VelmType* aMapData, ZavedMap* aLogicalMap, const char* aMapBaseDir)
-  : myMapData(aMapData), myLogicalMap(aLogicalMap), myMapBaseDir(aMapBaseDir ? aMapBaseDir : "")
+  : myMapData(aMapData), myMapRenderer(nullptr), myGouraudShownFlag(false), myLogicalMap(aLogicalMap), myMapBaseDir(aMapBaseDir ? aMapBaseDir : "")
 {
 }
 
@@ -36,6 +37,8 @@ MapEditor::~MapEditor()
 {
   if (ourInstance == this)
     ourInstance = nullptr;
+  delete myMapRenderer;
+  myMapRenderer = nullptr;
 }
 
 MapEditor* MapEditor::Create(VelmType* aMapData, ZavedMap* aLogicalMap, const char* aMapBaseDir)
@@ -56,6 +59,8 @@ MapEditor* MapEditor::Create(VelmType* aMapData, ZavedMap* aLogicalMap, const ch
   }
   ourInstance = locEditor;
   Map::ourInstance = locEditor;
+  // A renderer that does not load leaves the map editor without one.
+  locEditor->CreateRenderer(IsHighEndOption());
   return locEditor;
 }
 
@@ -124,11 +129,6 @@ bool MapEditor::ReloadHeightmap(ZavedMap* aLogicalMap, const char* aFileName)
   aLogicalMap->BuildShadowHeightMap();
   PushHeightmapToRenderer();
   return true;
-}
-
-void MapEditor::PushHeightmapToRenderer()
-{
-  // No terrain renderer in this build: nothing to push to.
 }
 
 bool MapEditor::IsTileWithSubTiles(int aColumn, int aRow) const

@@ -142,6 +142,11 @@ public:
   int GetWidth() const { return myWidth; }
   int GetHeight() const { return myHeight; }
 
+  // Set by the ground texture generation while it makes a rectangle of
+  // splits, cleared when the generation ends.
+  void SetGenerationFlag(bool aFlag) { myGenerationFlag = aFlag; }
+  bool GetGenerationFlag() const { return myGenerationFlag; }
+
 protected:
   // The render callbacks, then the queued icons: after the debug lines, before
   // the GUI.
@@ -190,6 +195,7 @@ private:
 
   ZavedWorld* myZavedWorld = nullptr;
   WorldGround myWorldGround;
+  bool myGenerationFlag = false;
 
   Zek* myDirectoryZek;
   SY3D_GfxOptions myRenderOptions;

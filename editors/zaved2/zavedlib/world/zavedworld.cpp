@@ -1132,6 +1132,7 @@ bool ZavedWorld::CreateMapImplementation(int anArgument)
       Error(0, OP_WORLD, R_GENERIC, S_BUG, nullptr);
       return false;
     }
+    myMapEditor->SetGouraudShown(myTerrainRenderState != 0);
   }
   return SY3D_World::CreateMapImplementation(anArgument);
 }

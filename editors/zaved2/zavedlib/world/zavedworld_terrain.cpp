@@ -355,6 +355,8 @@ void ZavedWorld::SetTerrainRenderMode(int aMode)
   if (aMode < 1 || aMode > 3)
     return;
   myTerrainRenderState = aMode - 1;
+  if (myMapEditor)
+    myMapEditor->SetGouraudShown(myTerrainRenderState != 0);
   if (locOld == 0 && myTerrainRenderState != 0 && myShadedFlag)
   {
     if (myMapEditor)

@@ -9,6 +9,7 @@
 #include "instancecontainer.h"
 #include "kc_debug.h"
 #include "kr_light.h"
+#include "mapeditor.h"
 #include "missionstats.h"
 #include "modelinstance.h"
 #include "perimeterpointinstance.h"
@@ -406,8 +407,10 @@ void ZavedWorldLink::ReloadAllRoads()
     myWorld.GetRoadEditor()->ReloadImportedRoads();
 }
 
-void ZavedWorldLink::ReloadTiles(int, int, int, int)
+void ZavedWorldLink::ReloadTiles(int anX0, int aY0, int anX1, int aY1)
 {
+  if (MapEditor* locMapEditor = MapEditor::GetInstance())
+    locMapEditor->ReloadTiles(anX0, aY0, anX1 - anX0, aY1 - aY0);
   myWorld.RefreshTerrain(true);
 }
 

@@ -11,12 +11,14 @@
 #include "kr_consolevariable.h"
 #include "kr_renderlock.h"
 #include "landscapeshader.h"
+#include "mapeditor.h"
 #include "sy3d_console.h"
 #include "sy3d_render.h"
 #include "velmtype.h"
 #include "zavedcommandworld.h"
 #include "zavedfacade.h"
 #include "zavedgroundpick.h"
+#include "zavedrender.h"
 #include "zavedworld.h"
 
 #include <cstring>
@@ -35,6 +37,13 @@ namespace
   {
     if (aDispatcher)
       aDispatcher->Post(ZavedEventType(anEvent), 0);
+  }
+
+  // The view's flag of a ground texture generation at work.
+  void locSetGenerationFlag(bool aFlag)
+  {
+    if (ZavedRender* locRender = ZavedRender::GetZavedInstance())
+      locRender->SetGenerationFlag(aFlag);
   }
 
   // The tile resolution of split (x, y): 512, 1024 or 2048.
@@ -509,11 +518,11 @@ bool GroundTextureGenerationTool::GenerateTextures(const GroundSplitGrid& aGrid,
 {
   const GroundTextureGenerationOperations locOperations = someOperations;
   const SplitRect locBounds = BoundingRect(aGrid);
-  if (locOperations.myPlayfieldFlag && !GeneratePlayArea(aGrid, locOperations))
-    return false;
-  if (locOperations.mySurroundFlag && !GenerateSurround(locBounds, locOperations))
-    return false;
-  return FinishGeneration(locBounds, locOperations);
+  const bool locOk = (!locOperations.myPlayfieldFlag || GeneratePlayArea(aGrid, locOperations)) &&
+                     (!locOperations.mySurroundFlag || GenerateSurround(locBounds, locOperations)) &&
+                     FinishGeneration(locBounds, locOperations);
+  locSetGenerationFlag(false);
+  return locOk;
 }
 
 void GroundTextureGenerationTool::SetupRectProgress(const GroundTextureGenerationOperations& o)
@@ -583,14 +592,28 @@ bool GroundTextureGenerationTool::GenerateTexturesInRect(const SplitRect& aRect,
   }
   const double locStart = Seconds();
   SetupRectProgress(someOperations);
+  // Set while the rectangle is made; a failure or cancel clears it, success
+  // leaves it to the end of GenerateTextures.
+  locSetGenerationFlag(true);
   if (someOperations.myPlayfieldFlag)
     RecalculateShadowMap(aRect, true, someOperations, aResolution);
   if (someOperations.mySurroundFlag)
     RecalculateShadowMap(aRect, false, someOperations, aResolution);
   if (IsCancelled())
+  {
+    locSetGenerationFlag(false);
     return false;
+  }
+  // The tiles about to be rewritten let go of their textures.
+  MapEditor* locMapEditor = MapEditor::GetInstance();
+  if (locMapEditor && someOperations.myPlayfieldFlag && someOperations.mySaveTilesFlag &&
+      (someOperations.myTextureFlag || someOperations.myLightbakeFlag))
+    locMapEditor->ReleaseTileTextures(aRect.left, 8 - aRect.top, aRect.right - aRect.left, aRect.top - aRect.bottom);
   if (!RunRectStages(aRect, someOperations, aResolution))
+  {
+    locSetGenerationFlag(false);
     return false;
+  }
   if (Progress())
     Progress()->StepTask();
   locPost(Dispatcher(), locEventTileResolution);

@@ -103,6 +103,10 @@ public:
   KC_Image* Blend(const SplitRect& aRect, bool aPlayAreaFlag, const GroundTextureGenerationOperations& someOperations,
                   int aResolution);
   bool EnsureHeightmapMesh(bool aPlayAreaFlag);
+  // The road editor's roads drawn over a finished blend in the ground
+  // colour (the play area split by split, the surround whole with its
+  // border); nothing without a road editor.
+  void BurnInRoads(const SplitRect& aRect, bool aPlayAreaFlag, KC_Image& anImage);
   int GetSideSplatQuality() const { return mySideSplatQuality; }
   // The height-map meshes the side splatting samples are rebuilt on the next
   // blend while their flag is set (aSurroundFlag: the surround's).

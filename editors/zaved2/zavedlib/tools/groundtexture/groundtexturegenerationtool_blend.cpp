@@ -16,6 +16,7 @@
 #include "kf_file.h"
 #include "kt_supervisor.h"
 #include "landscapeshader.h"
+#include "roadeditor.h"
 #include "surroundeditor.h"
 #include "velmtype.h"
 #include "velmtypemanager.h"
@@ -418,6 +419,7 @@ KC_Image* GroundTextureGenerationTool::BlendNew(const SplitRect& aRect, bool aPl
   }
   if (IsCancelled())
     return nullptr;
+  BurnInRoads(s.myRect, true, *locImage);
   return locImage.release();
 }
 
@@ -463,7 +465,24 @@ KC_Image* GroundTextureGenerationTool::Blend(const SplitRect& aRect, bool aPlayA
     if (Progress())
       Progress()->StepTask();
   }
+  if (IsCancelled())
+    return nullptr;
+  BurnInRoads(s.myRect, aPlayAreaFlag, *locImage);
   return locImage.release();
+}
+
+void GroundTextureGenerationTool::BurnInRoads(const SplitRect& aRect, bool aPlayAreaFlag, KC_Image& anImage)
+{
+  RoadEditor* locRoads = RoadEditor::GetInstance();
+  if (!locRoads)
+    return;
+  if (aPlayAreaFlag && Progress())
+    Progress()->SetSubTaskText("Adding road burn in");
+  // The play area is drawn split by split, the surround as the whole map
+  // with its border; a road layer that could not be drawn leaves the blend
+  // as it is (the road editor has said why).
+  if (!locRoads->RenderRoadsToImage(aRect, aPlayAreaFlag, &anImage, 0, 0))
+    KC_DEBUG("Warning: the roads were not burnt into the %s blend", aPlayAreaFlag ? "play area" : "surround");
 }
 
 // ---- Height-map meshes ------------------------------------------------------------------

@@ -1,11 +1,14 @@
 // The terrain LOD and cube-map compile steps on the headless editor (record
 // device): the LOD file as an independent reader walks it, split as the
-// map's tiles say, and a folder that cannot take it; the cube map's blank
+// map's tiles say, made on the map editor's own renderer, and a folder that
+// cannot take it; the cube map's blank
 // faces from above the map centre, and every placed model's own visibility
 // given back whether the render works or not.
 #include "cubemapfinalizer.h"
 #include "lodsfinalizer.h"
+
 #include "map_renderer.h"
+#include "mapeditor.h"
 #include "mapsteps_fixture.h"
 #include "zav_testutil.h"
 
@@ -68,8 +71,9 @@ TEST_F(LodsStepTest, TheLodFileFollowsTheTilesSplitsAndIsRecorded)
   EXPECT_EQ(locProgress.myRanges[0], 65);
   EXPECT_EQ(locProgress.myTexts[0], "Generating heightmap lods...");
   EXPECT_EQ(locProgress.mySteps, 65);
-  // The renderer built for the export is gone again.
-  EXPECT_EQ(MapRenderer::GetInstance(), nullptr);
+  // The export used the map editor's own renderer, which stays.
+  ASSERT_NE(MapRenderer::GetInstance(), nullptr);
+  EXPECT_EQ(MapRenderer::GetInstance(), myWorld->GetMapEditor()->GetMapRenderer());
   // Walked record by record: 64 tiles, four sub-records for the split ones,
   // full grids of 65 or 33 a side, and nothing left over.
   EXPECT_EQ(locPython("import struct\n"
@@ -102,7 +106,7 @@ TEST_F(LodsStepTest, AnUnwritableLodFileFailsAndKeepsTheRecordedFile)
     << locErrors[0];
   EXPECT_EQ(Member("myHeightmapLodsFile"), "maps/Demo/old.dat");
   EXPECT_TRUE(std::filesystem::is_directory("maps/Demo/heightmaplods.dat/keep"));
-  EXPECT_EQ(MapRenderer::GetInstance(), nullptr);
+  EXPECT_EQ(MapRenderer::GetInstance(), myWorld->GetMapEditor()->GetMapRenderer());
 }
 
 TEST_F(LodsStepTest, TheCubeMapHasBlankFacesAndGivesEveryModelItsVisibilityBack)

@@ -6,8 +6,9 @@
 // recording device (no pixels) keeps the image and warns; bad requests are
 // refused with the image untouched; locked roads' meshes, imported models
 // and intersections drawn beside the strips where their flags ask (kind 1
-// also against Pillow's polygons and shapely's buffer). Skipped where no
-// GL 3.3 device exists.
+// also against Pillow's polygons and shapely's buffer); the ground texture
+// generation's play-area and surround blends come out with the roads burnt
+// in where the same model puts them. Skipped where no GL 3.3 device exists.
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kr_mainobject.h"
@@ -23,6 +24,8 @@
 #include "kr_vertex.h"
 #include "kr_vertexshader.h"
 #include "krbwriter.h"
+#include "../commands/zaved_fakeworld.h"
+#include "../tools/groundtexture/groundtexture_fixture.h"
 #include "importedmesh.h"
 #include "road.h"
 #include "road_fixture.h"
@@ -264,6 +267,31 @@ wrong = (np.abs(got.astype(np.int32) - exp) > 1).any(axis=2)
 print('area %d inside %d edge %d ring %d' % (cover.sum(), (wrong & ~ring).sum(), (wrong & ring).sum(), ring.sum()))
 print('first', [(int(j), int(i), got[j, i].tolist(), exp[j, i].tolist()) for j, i in np.argwhere(wrong)[:3]])
 )";
+
+  // The model's counts for an image of the request in "got.raw" (which
+  // aPrelude may write first); all -1 when the model printed none.
+  struct ModelCounts
+  {
+    int myArea = -1, myInside = -1, myEdge = -1, myRing = -1;
+    std::string myOut;
+  };
+  ModelCounts RunModel(const ZavTempDir& aDir, const SplitRect& r, bool aTiledFlag, unsigned aWidth,
+                       unsigned aHeight, unsigned aDepth, int aKind, int aDetailId, int aFill,
+                       const std::string& aPrelude)
+  {
+    std::ofstream(aDir.File("model.py")) << locModel;
+    std::string locArgs;
+    for (int v : {r.left, r.top, r.right, r.bottom, (int)aTiledFlag, (int)aWidth, (int)aHeight, (int)aDepth, aKind,
+                  aDetailId, aFill})
+      locArgs += std::to_string(v) + " ";
+    ModelCounts m;
+    m.myOut = RunPython(aDir, "import runpy, sys\n" + aPrelude + "sys.argv = ['model.py'] + '" + locArgs +
+                                "'.split()\nrunpy.run_path('model.py')\n");
+    if (std::sscanf(m.myOut.c_str(), "area %d inside %d edge %d ring %d", &m.myArea, &m.myInside, &m.myEdge,
+                    &m.myRing) != 4)
+      m.myArea = m.myInside = m.myEdge = m.myRing = -1;
+    return m;
+  }
 }
 
 TEST_F(RoadMasks, RoadsOnTheGraphicsCardMatchANumpyRasterOfTheirStrips)
@@ -304,33 +332,99 @@ TEST_F(RoadMasks, RoadsOnTheGraphicsCardMatchANumpyRasterOfTheirStrips)
     ASSERT_TRUE(locEditor->RenderRoadsToImage(c.mySplits, c.myTiled, locImage.get(), c.myKind, c.myDetailId));
     std::ofstream(myDocs.Dir().File("got.raw"), std::ios::binary)
       .write((const char*)locImage->GetData(), std::streamsize(c.myWidth * c.myHeight * c.myDepth / 8));
-    std::ofstream(myDocs.Dir().File("model.py")) << locModel;
-    const std::string locArgs = std::to_string(c.mySplits.left) + " " + std::to_string(c.mySplits.top) + " " +
-                                std::to_string(c.mySplits.right) + " " + std::to_string(c.mySplits.bottom) + " " +
-                                std::to_string(c.myTiled) + " " + std::to_string(c.myWidth) + " " +
-                                std::to_string(c.myHeight) + " " + std::to_string(c.myDepth) + " " +
-                                std::to_string(c.myKind) + " " + std::to_string(c.myDetailId) + " " +
-                                std::to_string(c.myFill);
-    const std::string locOut = RunPython(myDocs.Dir(), "import runpy, sys\nsys.argv = ['model.py'] + '" + locArgs +
-                                                         "'.split()\nrunpy.run_path('model.py')\n");
-    int locArea = -1, locInside = -1, locEdge = -1, locRing = -1;
-    ASSERT_EQ(std::sscanf(locOut.c_str(), "area %d inside %d edge %d ring %d", &locArea, &locInside, &locEdge,
-                          &locRing),
-              4)
-      << locOut;
+    const ModelCounts m = RunModel(myDocs.Dir(), c.mySplits, c.myTiled, c.myWidth, c.myHeight, c.myDepth, c.myKind,
+                                   c.myDetailId, c.myFill, "");
+    ASSERT_GE(m.myRing, 0) << m.myOut;
     // Off the edges every pixel agrees; on them only where a pixel centre
     // lies on a triangle's edge.
-    EXPECT_EQ(locInside, 0) << locOut;
-    EXPECT_LE(locEdge, locRing / 100) << locOut;
+    EXPECT_EQ(m.myInside, 0) << m.myOut;
+    EXPECT_LE(m.myEdge, m.myRing / 100) << m.myOut;
     if (c.myDetailId == 4)
-      EXPECT_EQ(locArea, 0);
+      EXPECT_EQ(m.myArea, 0);
     else
-      EXPECT_GT(locArea, 1000) << locOut;
+      EXPECT_GT(m.myArea, 1000) << m.myOut;
   }
 }
 
 // The mask maker's road mask and the property maps' detail source are the
 // road editor's drawing of kinds 1 and 2.
+// One grey layer over the whole ground, blended by the generation tool for a
+// part of the play area (split by split) and for the surround (the whole map
+// with its border): each blend is the grey with the roads burnt in as the
+// colour kind, where the numpy raster of the strips puts them.
+TEST_F(RoadMasks, TheGroundBlendsHaveTheRoadsBurntIn)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  RoadSettings locWide, locNarrow;
+  locWide.myWidth = 40.0f;
+  locNarrow.myWidth = 24.0f;
+  const std::vector<Ground> locGround = {{true, false, 0}, {false, true, 0}, {true, true, 0}};
+  RoadEditor* locEditor = MakeRoads({{Curve(150, 250, 1350, 700, 300, 1.0f, 0.6f), locWide},
+                                     {Curve(300, 1300, 1200, 1000, -200, 1.0f, 0.9f), locNarrow},
+                                     {Curve(700, 100, 800, 1450, 150, 0.5f, 0.3f), locNarrow}},
+                                    locGround);
+  ASSERT_NE(locEditor, nullptr);
+  WriteTriangles(*locEditor, locGround);
+  ASSERT_EQ(RunPython(myDocs.Dir(), "from PIL import Image\nImage.new('RGB', (64, 64), (100, 100, 100)).save('grey.tga')\n"
+                                    "Image.new('L', (64, 64), 255).save('full.tga')\n"),
+            "");
+  const std::string locLayer = "\t\tmyBottom\n\t\t{\n\t\t\tmyEnabledInSurroundFlag TRUE\n\t\t\tmyGeneratedMask full.tga\n"
+                               "\t\t\tmyGeneratedSurroundMask full.tga\n\t\t\tmySurface\n\t\t\t{\n"
+                               "\t\t\t\tmyTexture grey.tga\n\t\t\t}\n\t\t}\n";
+  std::ofstream(myDocs.Dir().File("ground.velmtype"))
+    << GroundTextureTypes() << "\nCLASS ToolCamera\n{\n\tDECIMAL myCameraMoveSpeed 1\n}\n\n"
+    << "CLASS ToolConfig\n{\n\tToolCamera myTool\n}\n";
+  std::ofstream(myDocs.Dir().File("ground.velm"))
+    << "INCLUDE " << myDocs.Dir().File("ground.velmtype") << "\n\nMetadata myGround\n{\n\tmyLayers\n\t{\n"
+    << locLayer << "\t}\n}\n\nMapData myMapData\n{\n}\n\nToolConfig myToolConfig\n{\n}\n";
+  VelmNameSpace locSpace;
+  VelmTypeManager locTypes;
+  ASSERT_TRUE(VelmCompiler::Compile(locSpace, myDocs.Dir().File("ground.velm").c_str(), &locTypes, nullptr));
+  ZavedFakeWorld locWorld;
+  locWorld.myMetadata = locSpace.FindInstance("myGround", true);
+  locWorld.myMapData = locSpace.FindInstance("myMapData", true);
+  std::unique_ptr<Tool> locTool(
+    GroundTextureGenerationTool::Create(nullptr, nullptr, locSpace.FindInstance("myToolConfig", true), nullptr));
+  GroundTextureGenerationTool* locGeneration = static_cast<GroundTextureGenerationTool*>(locTool.get());
+  ASSERT_TRUE(locWorld.myMetadata && locWorld.myMapData && locGeneration);
+
+  struct Case
+  {
+    bool myPlayAreaFlag;
+    SplitRect mySplits;
+    int myQuality;
+    unsigned mySide[2];
+    int myLeastArea;
+  };
+  const Case locCases[] = {
+    {true, {2, 6, 7, 1}, 1, {640, 640}, 3000},  // five by five splits of 128 pixels
+    {false, {0, 8, 8, 0}, 2, {768, 768}, 1000}, // the surround: three by three maps of 256 pixels
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myPlayAreaFlag ? "play area" : "surround");
+    GroundTextureGenerationOperations locOperations;
+    locOperations.myTextureQuality = c.myQuality;
+    Image locImage(c.myPlayAreaFlag ? locGeneration->BlendNew(c.mySplits, true, locOperations, 1024)
+                                    : locGeneration->Blend(c.mySplits, false, locOperations, 1024));
+    ASSERT_TRUE(locImage);
+    ASSERT_EQ(locImage->GetWidth(), c.mySide[0]);
+    ASSERT_EQ(locImage->GetHeight(), c.mySide[1]);
+    ASSERT_EQ(locImage->GetBitDepth(), 24u);
+    ASSERT_TRUE(locImage->Save(myDocs.Dir().File("blend.tga").c_str()));
+    // Pillow reads what was saved; the model sees it as the drawn image.
+    const ModelCounts m =
+      RunModel(myDocs.Dir(), c.mySplits, c.myPlayAreaFlag, c.mySide[0], c.mySide[1], 24, 0, 0, 100,
+               "import numpy as np\nfrom PIL import Image\n"
+               "np.asarray(Image.open('blend.tga').convert('RGB')).tofile('got.raw')\n");
+    ASSERT_GE(m.myRing, 0) << m.myOut;
+    EXPECT_EQ(m.myInside, 0) << m.myOut;
+    EXPECT_LE(m.myEdge, m.myRing / 100) << m.myOut;
+    EXPECT_GT(m.myArea, c.myLeastArea) << m.myOut;
+  }
+}
+
 TEST_F(RoadMasks, TheMaskMakerAndThePropertyMapsTakeTheRoadsDrawing)
 {
   if (!StartGl33())

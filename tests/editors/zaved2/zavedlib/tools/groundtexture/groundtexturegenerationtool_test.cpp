@@ -1,14 +1,17 @@
 // The ground texture generation end to end on a flat two-layer map, checked
-// by numpy over what it wrote; the split selection; the landscape shader
+// by numpy over what it wrote, with the view's generation flag set while
+// rectangles are made; the split selection; the landscape shader
 // configuration against its golden text.
 #include "groundtexture_fixture.h"
 #include "groundtexturelayers.h"
 #include "landscapeshader.h"
 #include "sy3d_debugbatch.h"
 #include "sy3d_render.h"
+#include "zavedrender.h"
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -221,7 +224,23 @@ TEST(GroundTextureGeneration, LargeRectanglesAreCutAndGeneratedPerResolution)
   for (int x = 0; x < 3; ++x)
     for (int y = 0; y < 6; ++y)
       g[x][y] = 1;
+  // The view's generation flag as each finished rectangle tells the map.
+  struct FlagAtRefresh : public ZavedEventSubscriber
+  {
+    bool Receive(ZavedEventType anEvent, intptr_t) override
+    {
+      if (anEvent == ZavedEventType(79))
+        myFlags.push_back(ZavedRender::GetZavedInstance()->GetGenerationFlag());
+      return true;
+    }
+    std::vector<bool> myFlags;
+  } locFlags;
+  ASSERT_NE(ZavedRender::GetZavedInstance(), nullptr);
+  ZavedFacade::GetInstance()->Subscribe(ZavedEventType(79), &locFlags);
   ASSERT_TRUE(f.myTool->GenerateTextures(g, o)) << f.myErrors.myText;
+  ZavedFacade::GetInstance()->Unsubscribe(&locFlags);
+  EXPECT_EQ(locFlags.myFlags, (std::vector<bool>{true, true, true}));
+  EXPECT_FALSE(ZavedRender::GetZavedInstance()->GetGenerationFlag());
   // 3 x 6 less the 512 split: the 512 one first, then two 1024 rectangles
   // (rows 1..5 of all three columns, row 0 of columns 1 and 2).
   ASSERT_EQ(f.myWorld.myTileReloads.size(), 3u);
@@ -429,6 +448,11 @@ TEST(GroundTextureSurround, AFailedSurroundBlendKeepsTheRegisteredMap)
     EXPECT_FALSE(f.myTool->BlendTextures(SplitRect{0, 8, 8, 0}, 1024, o)) << r.myCase;
     EXPECT_NE(f.myErrors.myText.find(r.myError), std::string::npos) << r.myCase << "\n" << f.myErrors.myText;
     EXPECT_EQ(f.Text("myMetadata", "myGeneratedBlendedSurroundMap"), "src/old.tga") << r.myCase;
+    // The failed rectangle clears the view's generation flag.
+    o.myLightbakeFlag = o.myMaterialsFlag = false;
+    ZavedRender::GetZavedInstance()->SetGenerationFlag(true);
+    EXPECT_FALSE(f.myTool->GenerateTexturesInRect(SplitRect{0, 8, 8, 0}, o, 1024)) << r.myCase;
+    EXPECT_FALSE(ZavedRender::GetZavedInstance()->GetGenerationFlag()) << r.myCase;
   }
 }
 

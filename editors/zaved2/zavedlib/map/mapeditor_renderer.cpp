@@ -1,0 +1,329 @@
+// The map editor's terrain renderer: building it from the map data, pushing
+// heights, reloading textures and megatexture tiles, overlays, detail-map
+// overrides and the detail tiling and channel settings.
+#include "mapeditor.h"
+
+#include "groundtexturegenerationtool.h"
+#include "kc_debug.h"
+#include "kc_stringutils.h"
+#include "kr_render.h"
+#include "kr_renderlock.h"
+#include "map_renderer.h"
+#include "sy3d_environment.h"
+#include "syco_directory.h"
+#include "velmtype.h"
+#include "zavedfacade.h"
+#include "zavedproblemhandler.h"
+#include "zek.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+  enum
+  {
+    OPERATION_RELOADING_PROPERTY_MAPS = 54,
+    REASON_EARLIER = 1,
+    SOLUTION_EARLIER = 10,
+    TILES_PER_ROW = 8,
+  };
+
+  bool locIsFile(const char* aValue) { return aValue && strcmp(aValue, "<empty>") != 0; }
+
+  // A member's text, or null when it is missing.
+  const char* locValue(VelmType* aRecord, const char* aPath)
+  {
+    return aRecord ? aRecord->GetMemberValue(aPath, true) : nullptr;
+  }
+
+  // Copies a file member unless it names no file.
+  void locCopyFile(VelmType* aRecord, const char* aPath, KC_String& aTarget)
+  {
+    const char* locText = locValue(aRecord, aPath);
+    if (locIsFile(locText))
+      aTarget = locText;
+  }
+
+  // A member's text with "<empty>" and a missing member as the empty text.
+  const char* locFileOrEmpty(const char* aText) { return locIsFile(aText) ? aText : ""; }
+
+  const Zek* locGlobalData() { return SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr; }
+
+  VelmType* locTile(VelmType* aTiles, int anIndex)
+  {
+    return aTiles && anIndex >= 0 && anIndex < aTiles->GetNumMembers() ? aTiles->GetMember(anIndex) : nullptr;
+  }
+}
+
+bool MapEditor::IsHighEndOption()
+{
+  bool locFlag = false;
+  return ZavedFacade::HasInstance() && ZavedFacade::GetInstance()->GetOption("myRenderInHighEndFlag", locFlag) &&
+         locFlag;
+}
+
+void MapEditor::Render()
+{
+  if (myMapRenderer)
+    myMapRenderer->Render();
+}
+
+void MapEditor::UpdateVisibleBounds()
+{
+  if (!myMapRenderer)
+    return;
+  myMapRenderer->UpdateVisibleBounds();
+  myVisibleMinX = myMapRenderer->myVisibleMinX;
+  myVisibleMaxX = myMapRenderer->myVisibleMaxX;
+  myVisibleMinZ = myMapRenderer->myVisibleMinZ;
+  myVisibleMaxZ = myMapRenderer->myVisibleMaxZ;
+}
+
+void MapEditor::FillRendererDescription(MapRendererLoadSettings& someSettings, bool aHighEndFlag) const
+{
+  VelmType* d = myMapData;
+  static const char* const locDetailTextures[3] = {"myDetailTextureFile", "myDetailTextureFile2",
+                                                   "myDetailTextureFile3"};
+  static const char* const locHighendMaps[3] = {"myHighendDetailMapFile1", "myHighendDetailMapFile2",
+                                                "myHighendDetailMapFile3"};
+  for (int i = 0; i < 3; ++i)
+  {
+    locCopyFile(d, locDetailTextures[i], someSettings.myDetailTextureFiles[i]);
+    locCopyFile(d, locHighendMaps[i], someSettings.myHighendDetailMapFiles[i]);
+  }
+  locCopyFile(d, "myDetailMapFile", someSettings.myDetailMapFile);
+  locCopyFile(d, "myDetailMapFile2", someSettings.myDetailMapFile2);
+  locCopyFile(d, "myGroundSpecWeightMap", someSettings.mySpecularWeightMapFile);
+  locCopyFile(d, "myGroundLowResTextureFile", someSettings.myLowResGroundTexture);
+  locCopyFile(d, "myHeightmapLodsFile", someSettings.myHeightmapLodFile);
+  // Detail 1, detail 2, detail 3 X, Y, Z, W.
+  static const char* const locFactors[6] = {"myDetailTexture1TileFactor",  "myDetailTexture2TileFactor",
+                                            "myDetailTexture3TileFactorX", "myDetailTexture3TileFactorY",
+                                            "myDetailTexture3TileFactorZ", "myDetailTexture3TileFactorW"};
+  static const char* const locMappings[4] = {"myHighendDetail3MappingX", "myHighendDetail3MappingY",
+                                             "myHighendDetail3MappingZ", "myHighendDetail3MappingW"};
+  for (int i = 0; i < 6; ++i)
+    someSettings.myDetailTileFactors[i] = KC_AtoF(locValue(d, locFactors[i]));
+  for (int i = 0; i < 4; ++i)
+    someSettings.myDetail3Mappings[i] = KC_AtoI(locValue(d, locMappings[i]));
+  someSettings.myHighendSpecularExponent = KC_AtoF(locValue(d, "myEnvironment.myHighendSpecularExponent"));
+
+  VelmType* locTiles = d ? d->FindMember("myMapTiles") : nullptr;
+  for (int t = 0; locTiles && t < locTiles->GetNumMembers(); ++t)
+  {
+    VelmType* locRecord = locTiles->GetMember(t);
+    // A whole tile names one file, a split tile up to four.
+    const bool locSplit = KC_AtoI(locValue(locRecord, "myIsTileWithSubTilesFlag")) > 0;
+    static const char* const locSubTextures[4] = {"myTexture0", "myTexture1", "myTexture2", "myTexture3"};
+    for (int s = 0; s < (locSplit ? 4 : 1); ++s)
+    {
+      const char* locName = locValue(locRecord, locSubTextures[s]);
+      if (locIsFile(locName) && locName[0])
+        someSettings.myMegaTextureTileNames.Add(KC_String(locName));
+    }
+    if (locSplit)
+      someSettings.myTilesWithSubTiles.Add(t);
+  }
+
+  if (const Zek* locGlobal = locGlobalData())
+  {
+    if (const char* locSurface = locGlobal->GetMemberValue("myRenderFiles.myMapLowendSurface", 0))
+      someSettings.myLowendSurfaceFile = locSurface;
+    struct Mask
+    {
+      const char* myName;
+      float* myTiling;
+      float* myColor;
+      KC_String* myTexture;
+    };
+    const Mask locMasks[2] = {
+      {"myDeploymentMask", &someSettings.myDeploymentTiling, someSettings.myDeploymentColor,
+       &someSettings.myDeploymentTexture},
+      {"myDeploymentMaskMM", &someSettings.myMegamapDeploymentTiling, someSettings.myMegamapDeploymentColor,
+       &someSettings.myMegamapDeploymentTexture}};
+    for (const Mask& m : locMasks)
+    {
+      const Zek* locMask = locGlobal->GetMember(m.myName, 0);
+      if (!locMask)
+        continue;
+      *m.myTiling = locMask->GetMemberValueFloat("myTilingFactor", 0);
+      m.myColor[0] = locMask->GetMemberValueFloat("myColor.myR", 0);
+      m.myColor[1] = locMask->GetMemberValueFloat("myColor.myG", 0);
+      m.myColor[2] = locMask->GetMemberValueFloat("myColor.myB", 0);
+      if (const char* locTexture = locMask->GetMemberValue("myTexture", 0))
+        *m.myTexture = locTexture;
+    }
+  }
+  someSettings.myMode = aHighEndFlag ? MapRenderer::MODE_EDITOR_HIGHEND : MapRenderer::MODE_EDITOR_LOWEND;
+}
+
+bool MapEditor::CreateRenderer(bool aHighEndFlag)
+{
+  KR_RenderLock locLock;
+  MapRendererLoadSettings locSettings;
+  FillRendererDescription(locSettings, aHighEndFlag);
+  delete myMapRenderer;
+  myMapRenderer = nullptr;
+  if (!KR_Render::GetInstance())
+  {
+    KC_DEBUG("No graphics device: the map editor draws no terrain");
+    return false;
+  }
+  MapRenderer* locRenderer = new (std::nothrow) MapRenderer();
+  // A renderer that failed to load has no tiles to push heights to: it is
+  // not kept.
+  if (!locRenderer || !locRenderer->Load(locSettings))
+  {
+    delete locRenderer;
+    KC_ERROR("The terrain renderer of the map did not load; the map is not drawn");
+    return false;
+  }
+  myMapRenderer = locRenderer;
+  PushHeightmapToRenderer();
+  return true;
+}
+
+void MapEditor::PushHeightmapToRenderer()
+{
+  if (!myMapRenderer)
+    return;
+  if (myMapRenderer->myHeights != myHeights)
+    myMapRenderer->myHeights = myHeights;
+  myMapRenderer->UpdateHeightmap(nullptr, nullptr, nullptr, true, IsGouraudShown());
+  // The ground texture generation's play-area mesh follows on its next use.
+  ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  Tool* locTool = locFacade ? locFacade->GetToolById(GroundTextureGenerationTool::TOOL_ID) : nullptr;
+  if (GroundTextureGenerationTool* locGeneration = dynamic_cast<GroundTextureGenerationTool*>(locTool))
+    locGeneration->SetHeightmapMeshDirty(false, true);
+}
+
+bool MapEditor::ReloadMapTextures()
+{
+  KR_RenderLock locLock;
+  if (!myMapRenderer)
+  {
+    KC_ERROR("The map's terrain textures cannot be reloaded: there is no terrain renderer");
+    ZavedAddError(0, OPERATION_RELOADING_PROPERTY_MAPS, REASON_EARLIER, SOLUTION_EARLIER, nullptr);
+    return false;
+  }
+  VelmType* d = myMapData;
+  const char* locDetailMaps[2] = {locValue(d, "myDetailMapFile"), locValue(d, "myDetailMapFile2")};
+  for (const char*& locName : locDetailMaps)
+    locName = locIsFile(locName) ? locName : nullptr;
+  bool locOk = false;
+  const int locMode = myMapRenderer->myMode;
+  if (locMode == MapRenderer::MODE_HIGHEND || locMode == MapRenderer::MODE_EDITOR_HIGHEND)
+  {
+    const Zek* locGlobal = locGlobalData();
+    const char* locDeployment = locGlobal ? locGlobal->GetMemberValue("myDeploymentMask.myTexture", 0) : nullptr;
+    const char* locMegamap = locGlobal ? locGlobal->GetMemberValue("myDeploymentMaskMM.myTexture", 0) : nullptr;
+    myMapRenderer->ReleaseSurfaces();
+    locOk = myMapRenderer->ReloadDetailsAndWeightTexture(
+      locFileOrEmpty(locValue(d, "myDetailTextureFile")), locFileOrEmpty(locValue(d, "myDetailTextureFile2")),
+      locFileOrEmpty(locValue(d, "myDetailTextureFile3")), locFileOrEmpty(locValue(d, "myHighendDetailMapFile1")),
+      locFileOrEmpty(locValue(d, "myHighendDetailMapFile2")), locFileOrEmpty(locValue(d, "myHighendDetailMapFile3")),
+      locFileOrEmpty(locValue(d, "myHighendWreckTextureFile")),
+      locFileOrEmpty(locValue(d, "myHighendWreckObjectsTextureFile")),
+      locFileOrEmpty(locValue(d, "myExplosionBrushNormalAndAlphaHires")), locFileOrEmpty(locDeployment),
+      locFileOrEmpty(locMegamap));
+    myMapRenderer->ReloadSurface();
+  }
+  else
+  {
+    const char* locWeights = locValue(d, "myGroundSpecWeightMap");
+    const char* locLods = locValue(d, "myHeightmapLodsFile");
+    locOk = myMapRenderer->UpdateHeightmap(locDetailMaps, locIsFile(locWeights) ? locWeights : nullptr,
+                                           locIsFile(locLods) ? locLods : nullptr, false, false);
+  }
+  // The sun does not count towards the result.
+  if (SY3D_Environment* locEnvironment = SY3D_Environment::GetInstance())
+    locEnvironment->OrientSkyToSun();
+  if (!locOk)
+  {
+    KC_ERROR("Failed to reload the map's terrain textures");
+    ZavedAddError(0, OPERATION_RELOADING_PROPERTY_MAPS, REASON_EARLIER, SOLUTION_EARLIER, nullptr);
+  }
+  return locOk;
+}
+
+void MapEditor::ReleaseTileTextures(int anX, int aY, int aWidth, int aHeight)
+{
+  if (!myMapRenderer)
+    return;
+  for (int k = 0; k < aHeight; ++k)
+    for (int i = 0; i < aWidth; ++i)
+    {
+      const int x = anX + i, y = aY + k;
+      if (x >= 0 && x < TILES_PER_ROW && y >= 0 && y < TILES_PER_ROW)
+        myMapRenderer->ReleaseMegaTextureTile(TILES_PER_ROW * y + TILES_PER_ROW - 1 - x, -1);
+    }
+}
+
+void MapEditor::ReloadTiles(int anX, int aY, int aWidth, int aHeight)
+{
+  if (!myMapRenderer)
+    return;
+  ReleaseTileTextures(anX, aY, aWidth, aHeight);
+  VelmType* locTiles = myMapData ? myMapData->FindMember("myMapTiles") : nullptr;
+  for (int k = 0; k < aHeight; ++k)
+    for (int i = 0; i < aWidth; ++i)
+    {
+      const int x = anX + i, y = aY + k;
+      if (x < 0 || x >= TILES_PER_ROW || y < 0 || y >= TILES_PER_ROW)
+        continue;
+      const int t = TILES_PER_ROW * y + TILES_PER_ROW - 1 - x;
+      VelmType* locRecord = locTile(locTiles, t);
+      if (KC_AtoI(locValue(locRecord, "myIsTileWithSubTilesFlag")) < 1)
+      {
+        myMapRenderer->SetTileHasSubTiles(t, false);
+        const char* locName = locValue(locRecord, "myTexture0");
+        if (locIsFile(locName) && locName[0])
+          myMapRenderer->ReloadMegaTextureTile(locName);
+        continue;
+      }
+      myMapRenderer->SetTileHasSubTiles(t, true);
+      static const char* const locSubTextures[4] = {"myTexture0", "myTexture1", "myTexture2", "myTexture3"};
+      for (const char* locMember : locSubTextures)
+      {
+        const char* locName = locValue(locRecord, locMember);
+        if (locIsFile(locName) && locName[0])
+          myMapRenderer->ReloadMegaTextureTile(locName);
+      }
+      myMapRenderer->RebuildTileLods(t);
+    }
+}
+
+bool MapEditor::LoadOverlayTextureTileFromImage(const KC_Image* anImage, int aTile, int aSubTile)
+{
+  return myMapRenderer && myMapRenderer->LoadOverlayTextureTileFromImage(anImage, aTile, aSubTile);
+}
+
+bool MapEditor::LoadDetailMapOverride(const KC_Image* anImage0, const KC_Image* anImage1, const KC_Image* anImage2)
+{
+  return myMapRenderer && myMapRenderer->LoadDetailMapOverride(anImage0, anImage1, anImage2);
+}
+
+bool MapEditor::SetDetailTextureTileFactors()
+{
+  if (!myMapRenderer)
+    return true;
+  MapRendererLoadSettings locSettings;
+  FillRendererDescription(locSettings, false);
+  for (int i = 0; i < 6; ++i)
+    myMapRenderer->myDetailTileFactors[i] = locSettings.myDetailTileFactors[i];
+  return true;
+}
+
+bool MapEditor::SetHighendDetail3Mapping()
+{
+  if (!myMapRenderer)
+    return true;
+  MapRendererLoadSettings locSettings;
+  FillRendererDescription(locSettings, false);
+  // Component c of source channel k's vector is 1 when c maps to k.
+  for (int k = 0; k < 3; ++k)
+    for (int c = 0; c < 4; ++c)
+      myMapRenderer->myDetail3Mapping[k][c] = locSettings.myDetail3Mappings[c] == k ? 1.0f : 0.0f;
+  return true;
+}
