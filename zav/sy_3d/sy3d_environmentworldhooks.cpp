@@ -161,6 +161,10 @@ bool SY3D_EnvironmentWorldHooks::SetupSunLight(SY3D_World& aWorld)
   // A sun of an earlier world was that world's to delete.
   myLight.mySunLight = aWorld.mySunLight;
   myLight.myOwnsSunLight = false;
+  // The fill light is the world's: its angle and colour come with it.
+  myLight.myFillLightDirection = aWorld.myFillLightDirection;
+  for (int i = 0; i < 3; ++i)
+    myLight.myFillLightColor[i] = aWorld.myFillLightColor[i];
   if (!myLight.myMap)
   {
     KC_ERROR("The sun light could not be set up: the world has no map");
@@ -169,6 +173,7 @@ bool SY3D_EnvironmentWorldHooks::SetupSunLight(SY3D_World& aWorld)
   if (!myLight.SetupSunLight())
     return false;
   CopySunToWorld(aWorld);
+  aWorld.UpdateFillLight();
   return true;
 }
 
@@ -346,7 +351,15 @@ bool SY3D_EnvironmentWorldHooks::ConsoleSetFillLight(char* aBuffer)
 {
   if (!ourActive)
     return locNothingToActOn(aBuffer, "world light");
-  return SY3D_WorldLight::ConsoleSetFillLight(aBuffer, &ourActive->myLight);
+  const bool locResult = SY3D_WorldLight::ConsoleSetFillLight(aBuffer, &ourActive->myLight);
+  // The world's fill light follows the command.
+  if (SY3D_World* locWorld = SY3D_World::GetInstance())
+    if (locWorld->GetHooks() == ourActive)
+    {
+      ourActive->CopySunToWorld(*locWorld);
+      locWorld->UpdateFillLight();
+    }
+  return locResult;
 }
 
 bool SY3D_EnvironmentWorldHooks::ConsoleSetCameraEffectObject(char* aBuffer)

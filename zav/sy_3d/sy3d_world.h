@@ -39,6 +39,8 @@ struct SY3D_RepWreckFx;
 class SY3D_WorldTypes;
 class KR_Scene;
 class KR_Texture;
+class KR_VertexShader;
+struct KR_VertexShaderVariant;
 class KR_View;
 class KT_Job;
 class SY3D_GfxOptions;
@@ -397,6 +399,9 @@ public:
   float mySunOverbrightFactor;
   float myFillLightDirection;
   int myFillLightColor[3];
+  // The fill light into myViewLight: the sun's ground direction turned by
+  // myFillLightDirection degrees, in myFillLightColor.
+  void UpdateFillLight();
 
   KC_GrowingArray<SY3D_Rep*> myProjectiles, myUnits, mySurroundMeshes, myLargeProps, myScriptModels, myLooseReps,
     myExplosions, myUpdateRepsList, myOneFrameReps;
@@ -487,6 +492,10 @@ public:
   KT_Job* myParticleJob;
   int myOcclusionQuery;
   bool myShadowLodsPending;
+  // The default vertex shader and its variants for the world's fixed set-ups.
+  enum { NUM_SHADER_VARIANTS = 6 };
+  KR_VertexShader* myDefaultShader;
+  KR_VertexShaderVariant* myShaderVariants[NUM_SHADER_VARIANTS];
 
   // ---- Switches (console variables of the world) ------------------------------------------------
   bool myRenderReflection, myRenderAutoprops, myRenderGrass, myRenderSkybox, myRenderLandscape, myRenderWater,
@@ -558,11 +567,14 @@ protected:
   bool CreateTerrain(const WorldInitParams& someParams);
   bool CreateSceneAndSun();
   bool CreateSimulations();
+  bool CreateShaderVariants();
   void ResetCellListsAndFillLight();
+  void FinishInit(const SY3D_GfxOptions& someOptions);
   // Steps of the destructor, in their order.
   void DeleteUpdateReps();
   void DeleteRoadsAndPermanentLists();
   void DeleteLeftoverReps();
+  void ReleaseShaderVariants();
   void ReleaseTargetsAndSimulations();
   void DeleteSceneAndData();
 

@@ -36,6 +36,11 @@ public:
     if (aMask & KR_RenderStates::GROUP_STENCIL)
       myStencil = {someStates.myStencilEnable, someStates.myStencilFunction, someStates.myStencilReference};
   }
+  // With myLockableBuffers the vertex and index buffers lock into memory of
+  // their own, so that loaded meshes get their device buffers.
+  bool LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount,
+                        uint32_t aFlags) override;
+  bool LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount) override;
   static Sy3dMarkerRender* Get() { return static_cast<Sy3dMarkerRender*>(GetInstance()); }
 
   struct Stencil
@@ -48,6 +53,8 @@ public:
   Stencil myStencil = {false, 0, 0};
   int myBackbufferCopies = 0;
   bool myBackbufferCopyWorks = true;
+  bool myLockableBuffers = false;
+  std::vector<std::vector<uint8_t>> myBufferStore;
 };
 
 class Sy3dFakeHooks : public SY3D_WorldHooks
@@ -121,11 +128,12 @@ public:
 };
 
 // A flat 513 x 513 height map (10 units high) as the game-common map, the
-// marker renderer, a console, and graphics options with shadows "Full".
+// marker renderer (with lockable buffers when asked), a console, and
+// graphics options with shadows "Full".
 class Sy3dWorldEnvironment
 {
 public:
-  Sy3dWorldEnvironment();
+  explicit Sy3dWorldEnvironment(bool aLockableBuffersFlag = false);
   ~Sy3dWorldEnvironment();
   Sy3dMarkerRender* Render() const { return Sy3dMarkerRender::Get(); }
 
