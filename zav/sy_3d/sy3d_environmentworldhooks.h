@@ -40,7 +40,6 @@ public:
   // ---- Sun light and frame operations -----------------------------------------------------
   bool SetupSunLight(SY3D_World& aWorld) override;
   void GetShadowColor(float someColorOut[4]) const override;
-  void SelectRenderTarget(SY3D_World& aWorld) override {}
   void SetupPassLights(SY3D_World& aWorld, int aPass) override;
   void UpdateViewFog(KR_View& aView) override;
 

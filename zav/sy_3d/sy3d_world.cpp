@@ -203,7 +203,7 @@ SY3D_World::SY3D_World()
     myScreenshotEditor(new ZA3D_ScreenshotEditor()),
     myPropDumpRequested(false), myPropDump(nullptr), myMissionData(nullptr), myTweakData(nullptr), mySpeedTreeJob(nullptr),
     myParticleJob(nullptr), myOcclusionQuery(-1), myShadowLodsPending(false), myDefaultShader(nullptr),
-    myShaderVariants{}, myIsInitialised(false),
+    myShaderVariants{}, myFullScreenVariant(nullptr), myIsInitialised(false),
     myLetterboxFlag(false), myMegamapMode(false), myVisualDebugMode(0), myBloomSetupIndex(-1),
     myCameraEffectIndex(-1), myDayNightValue(0.5f), myCloudShadowParams{}, myBrightnessRGB{0, 0, 0},
     myContrast(0), myGamma(0), myPostFXEnabled(true), myGlobalSpecularModifier(0), myViewSpecularFactor(1.0f), myDecisions{},
@@ -554,6 +554,9 @@ void SY3D_World::ReleaseShaderVariants()
       myDefaultShader->ReleaseVariant(locVariant);
     locVariant = nullptr;
   }
+  if (myFullScreenVariant)
+    myDefaultShader->ReleaseVariant(myFullScreenVariant);
+  myFullScreenVariant = nullptr;
   myDefaultShader->Release();
   myDefaultShader = nullptr;
 }

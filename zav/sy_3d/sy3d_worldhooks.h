@@ -70,7 +70,6 @@ public:
   virtual bool SetupSunLight(SY3D_World& aWorld) = 0;
   // (red, green, blue, strength), 0 to 1.
   virtual void GetShadowColor(float someColorOut[4]) const = 0;
-  virtual void SelectRenderTarget(SY3D_World& aWorld) = 0;
   virtual void SetupPassLights(SY3D_World& aWorld, int aPass) = 0;
   virtual void UpdateViewFog(KR_View& aView) = 0;
 

@@ -293,6 +293,13 @@ TEST_F(WorldInit, TheMissionsMoodsAndWeathersRunWithTheWorld)
   myWorld->UpdateFrame(locCamera);
   EXPECT_NEAR(1.0f, myWorld->mySunLight->myColor.x, 1e-5f);
   EXPECT_NEAR(0.002f, myWorld->mySunLight->myColor.y, 1e-5f);
+  // With the moods off the sun starts again from the map's light each frame.
+  m.myEnabled = false;
+  myWorld->UpdateFrame(locCamera);
+  EXPECT_NEAR(1.0f, myWorld->mySunLight->myColor.x, 1e-5f);
+  EXPECT_NEAR(128.0f / 255.0f, myWorld->mySunLight->myColor.y, 1e-5f);
+  EXPECT_NEAR(0.0f, myWorld->mySunLight->myColor.z, 1e-5f);
+  m.myEnabled = true;
 
   // The mist weather: the environment changes weather under the world.
   EXPECT_TRUE(e.ChangeWeatherByName("Mist"));

@@ -11,6 +11,7 @@
 #include "syco_map.h"
 #include "zav_testutil.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,16 @@ public:
   bool LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount,
                         uint32_t aFlags) override;
   bool LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount) override;
+  // Pre-transformed primitives are kept as given, and counted when drawn.
+  bool PreparePrimitives(int aDrawType, int aCount, int aVertexSize, const void* someVertices) override
+  {
+    myPrimitiveType = aDrawType;
+    myPrimitiveCount = aCount;
+    myPrimitiveBytes.assign(static_cast<const uint8_t*>(someVertices),
+                            static_cast<const uint8_t*>(someVertices) + size_t(aCount) * size_t(aVertexSize));
+    return true;
+  }
+  void DrawPreparedPrimitives() override { ++myPrimitiveDraws; }
   static Sy3dMarkerRender* Get() { return static_cast<Sy3dMarkerRender*>(GetInstance()); }
 
   struct Stencil
@@ -54,6 +65,10 @@ public:
   int myBackbufferCopies = 0;
   bool myBackbufferCopyWorks = true;
   bool myLockableBuffers = false;
+  int myPrimitiveType = -1;
+  int myPrimitiveCount = 0;
+  int myPrimitiveDraws = 0;
+  std::vector<uint8_t> myPrimitiveBytes;
   std::vector<std::vector<uint8_t>> myBufferStore;
 };
 
@@ -82,7 +97,6 @@ public:
     someColorOut[0] = someColorOut[1] = someColorOut[2] = 0.0f;
     someColorOut[3] = myShadowStrength;
   }
-  void SelectRenderTarget(SY3D_World& aWorld) override {}
   // Each pass's lights with the stencil test the pass draws under.
   void SetupPassLights(SY3D_World& aWorld, int aPass) override
   {
