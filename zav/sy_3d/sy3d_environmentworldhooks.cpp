@@ -3,6 +3,7 @@
 #include "sy3d_environmentworldhooks.h"
 
 #include "kc_debug.h"
+#include "ki_time.h"
 #include "kr_console.h"
 #include "kr_light.h"
 #include "kr_scene.h"
@@ -175,6 +176,11 @@ bool SY3D_EnvironmentWorldHooks::SetupSunLight(SY3D_World& aWorld)
   CopySunToWorld(aWorld);
   aWorld.UpdateFillLight();
   return true;
+}
+
+void SY3D_EnvironmentWorldHooks::UpdateFrameStats()
+{
+  myLight.UpdateFrameStats(double(KI_Time::ourCurrentTime), double(KI_Time::ourElapsedTime));
 }
 
 void SY3D_EnvironmentWorldHooks::GetShadowColor(float someColorOut[4]) const

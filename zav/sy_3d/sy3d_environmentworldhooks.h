@@ -65,6 +65,7 @@ public:
   void SetUnitScale(float anX, float aY, float aZ) override;
   bool GetClearColor(uint32_t& aColorOut) const override;
   void ResetFrameStats() override { myLight.myFrameStats = SY3D_FrameStats(); }
+  void UpdateFrameStats() override;
 
   // The sun, fill light, fog and planes of the world.
   SY3D_WorldLight myLight;

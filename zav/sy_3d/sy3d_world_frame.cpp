@@ -819,6 +819,8 @@ void SY3D_World::EndFrame()
     KR_Render::GetInstance()->SetWireframe(false);
   // Step 70.
   myShadowLodsPending = false;
+  if (myHooks)
+    myHooks->UpdateFrameStats();
   // A requested prop dump reads this frame's visible lists, so it runs
   // before they are emptied.
   if (myPropDumpRequested)

@@ -100,6 +100,8 @@ public:
   virtual void SetUnitScale(float anX, float aY, float aZ) {}
   // The environment's clear colour (0xAARRGGBB); false without one.
   virtual bool GetClearColor(uint32_t& aColorOut) const { return false; }
-  // The frame statistics start again (the world's Init).
+  // The frame statistics start again (the world's Init), and take one
+  // frame (the end of each frame).
   virtual void ResetFrameStats() {}
+  virtual void UpdateFrameStats() {}
 };

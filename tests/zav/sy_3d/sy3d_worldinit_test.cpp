@@ -303,9 +303,22 @@ TEST_F(WorldInit, TheMissionsMoodsAndWeathersRunWithTheWorld)
 
   // The mist weather: the environment changes weather under the world.
   EXPECT_TRUE(e.ChangeWeatherByName("Mist"));
+  EXPECT_EQ(0, myHooks->myLight.myFrameStats.myState);
   myWorld->UpdateFrame(locCamera);
   myWorld->Render();
   EXPECT_TRUE(e.myIsChangingWeather || e.myCurrentWeather == 1);
+  // The frame's end started the statistics.
+  EXPECT_EQ(1, myHooks->myLight.myFrameStats.myState);
+
+  // "SetFillLight" turns the world's fill light: at 0 degrees it is the
+  // sun's ground direction, (1, 0, 0).
+  KC_String locReply;
+  EXPECT_TRUE(SY3D_Console::RunCommand("SetFillLight", "0 255 0 0", &locReply));
+  EXPECT_FLOAT_EQ(0.0f, myWorld->myFillLightDirection);
+  EXPECT_EQ(255, myWorld->myFillLightColor[0]);
+  EXPECT_NEAR(1.0f, myWorld->myViewLight->myDirection.x, 1e-5f);
+  EXPECT_NEAR(1.0f, myWorld->myViewLight->myColor.x, 1e-5f);
+  EXPECT_NEAR(0.0f, myWorld->myViewLight->myColor.y, 1e-5f);
 
   // The world takes its moods and hooks' references along.
   delete myWorld;
