@@ -693,14 +693,20 @@ void SY3D_Environment::RenderSky()
     KR_RenderStates locDefaults;
     locRender->ApplyRenderStates(locDefaults, 0xFFFFFFFFu);
   }
+  // The dome's meshes go to the view whether blended or not: the blended
+  // ones to its sorted lists, the others to its cache, and both are drawn
+  // here (the sky view draws nothing else).
   if (mySkyObject)
   {
     const uint32_t locColor = GetSkyColor();
     locSetColor(mySkyObject, locColor);
-    mySkyObject->Render(KR_MainObject::DRAWFLAG_DONT_CACHE_NM);
+    mySkyObject->Render(-1);
   }
   if (KR_View::ourCurrentView)
+  {
+    KR_View::ourCurrentView->SortAndDrawCacheObjects(uint32_t(-1), false);
     KR_View::ourCurrentView->DrawSortedLists(true);
+  }
 }
 
 void SY3D_Environment::RenderWeather()

@@ -3,6 +3,7 @@
 #include "sy3d_environmentworldhooks.h"
 
 #include "kc_debug.h"
+#include "ki_time.h"
 #include "kr_console.h"
 #include "kr_light.h"
 #include "kr_scene.h"
@@ -161,6 +162,10 @@ bool SY3D_EnvironmentWorldHooks::SetupSunLight(SY3D_World& aWorld)
   // A sun of an earlier world was that world's to delete.
   myLight.mySunLight = aWorld.mySunLight;
   myLight.myOwnsSunLight = false;
+  // The fill light is the world's: its angle and colour come with it.
+  myLight.myFillLightDirection = aWorld.myFillLightDirection;
+  for (int i = 0; i < 3; ++i)
+    myLight.myFillLightColor[i] = aWorld.myFillLightColor[i];
   if (!myLight.myMap)
   {
     KC_ERROR("The sun light could not be set up: the world has no map");
@@ -169,7 +174,13 @@ bool SY3D_EnvironmentWorldHooks::SetupSunLight(SY3D_World& aWorld)
   if (!myLight.SetupSunLight())
     return false;
   CopySunToWorld(aWorld);
+  aWorld.UpdateFillLight();
   return true;
+}
+
+void SY3D_EnvironmentWorldHooks::UpdateFrameStats()
+{
+  myLight.UpdateFrameStats(double(KI_Time::ourCurrentTime), double(KI_Time::ourElapsedTime));
 }
 
 void SY3D_EnvironmentWorldHooks::GetShadowColor(float someColorOut[4]) const
@@ -346,7 +357,15 @@ bool SY3D_EnvironmentWorldHooks::ConsoleSetFillLight(char* aBuffer)
 {
   if (!ourActive)
     return locNothingToActOn(aBuffer, "world light");
-  return SY3D_WorldLight::ConsoleSetFillLight(aBuffer, &ourActive->myLight);
+  const bool locResult = SY3D_WorldLight::ConsoleSetFillLight(aBuffer, &ourActive->myLight);
+  // The world's fill light follows the command.
+  if (SY3D_World* locWorld = SY3D_World::GetInstance())
+    if (locWorld->GetHooks() == ourActive)
+    {
+      ourActive->CopySunToWorld(*locWorld);
+      locWorld->UpdateFillLight();
+    }
+  return locResult;
 }
 
 bool SY3D_EnvironmentWorldHooks::ConsoleSetCameraEffectObject(char* aBuffer)

@@ -40,7 +40,6 @@ public:
   // ---- Sun light and frame operations -----------------------------------------------------
   bool SetupSunLight(SY3D_World& aWorld) override;
   void GetShadowColor(float someColorOut[4]) const override;
-  void SelectRenderTarget(SY3D_World& aWorld) override {}
   void SetupPassLights(SY3D_World& aWorld, int aPass) override;
   void UpdateViewFog(KR_View& aView) override;
 
@@ -65,6 +64,8 @@ public:
   bool GetShadowFactor(float& aValueOut) const override;
   void SetUnitScale(float anX, float aY, float aZ) override;
   bool GetClearColor(uint32_t& aColorOut) const override;
+  void ResetFrameStats() override { myLight.myFrameStats = SY3D_FrameStats(); }
+  void UpdateFrameStats() override;
 
   // The sun, fill light, fog and planes of the world.
   SY3D_WorldLight myLight;

@@ -15,6 +15,7 @@
 #include "sy3d_datablocklines.h"
 #include "sy3d_tracks.h"
 #include "sy3d_world.h"
+#include "za3d_shadow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,9 @@ SY3D_Rep::~SY3D_Rep()
   KC_ASSERT(myMainObject != locInvalidObject);
   if (SY3D_World* locWorld = SY3D_World::GetInstance())
     locWorld->RemoveRep(this);
+  if (myShadow && ZA3D_ShadowManager::GetInstance())
+    ZA3D_ShadowManager::GetInstance()->ReleaseInstance(static_cast<ZA3D_ShadowInstance*>(myShadow));
+  myShadow = nullptr;
   delete myWreckFxList;
   delete myAddonList;
   delete mySlotList;

@@ -274,7 +274,8 @@ public:
   float myFadeSpeed = 0.0f;
   bool myHighlightFlag = false;
   KC_Vector3f myHighlightColor = KC_Vector3f(0, 0, 0);
-  // The shadow manager's instance; none while no shadow manager makes them.
+  // The shadow manager's instance (a ZA3D_ShadowInstance), given back to
+  // the manager with the rep.
   void* myShadow = nullptr;
   float myLightScale = 1.0f;
   unsigned char myTagColor[3] = {0, 0, 0};  // blue, green, red

@@ -8,11 +8,14 @@
 #include "kc_debug.h"
 #include "kc_misc.h"
 #include "kr_camera.h"
+#include "kr_consolevariable.h"
 #include "kr_light.h"
+#include "kr_mainobject.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
 #include "kr_scene.h"
 #include "kr_texture.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "kt_job.h"
 #include "kt_supervisor.h"
@@ -26,6 +29,9 @@
 #include "sy3d_tracks.h"
 #include "sy3d_worldcommands.h"
 #include "sy3d_worldhooks.h"
+#include "sy3d_worldlight.h"
+#include "sy3d_worldutil.h"
+#include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
 #include "za3d_shadow.h"
@@ -196,7 +202,8 @@ SY3D_World::SY3D_World()
     myGrass(nullptr), myVerletIntegrator(nullptr), myCables(nullptr), myTracks(nullptr),
     myScreenshotEditor(new ZA3D_ScreenshotEditor()),
     myPropDumpRequested(false), myPropDump(nullptr), myMissionData(nullptr), myTweakData(nullptr), mySpeedTreeJob(nullptr),
-    myParticleJob(nullptr), myOcclusionQuery(-1), myShadowLodsPending(false), myIsInitialised(false),
+    myParticleJob(nullptr), myOcclusionQuery(-1), myShadowLodsPending(false), myDefaultShader(nullptr),
+    myShaderVariants{}, myFullScreenVariant(nullptr), myIsInitialised(false),
     myLetterboxFlag(false), myMegamapMode(false), myVisualDebugMode(0), myBloomSetupIndex(-1),
     myCameraEffectIndex(-1), myDayNightValue(0.5f), myCloudShadowParams{}, myBrightnessRGB{0, 0, 0},
     myContrast(0), myGamma(0), myPostFXEnabled(true), myGlobalSpecularModifier(0), myViewSpecularFactor(1.0f), myDecisions{},
@@ -496,10 +503,99 @@ void SY3D_World::ResetCellListsAndFillLight()
       myFillLightColor[locIndex] = locRGB[locIndex];
 }
 
+void SY3D_World::UpdateFillLight()
+{
+  if (!myViewLight)
+    return;
+  SY3D_WorldLight::ComputeFillLight(mySunLight ? mySunLight->myDirection : KC_Vector3f(0.0f, -1.0f, 0.0f),
+                                    myFillLightDirection, myFillLightColor, *myViewLight);
+}
+
+// Step 17: the default vertex shader's variants for the world's six vertex
+// formats (the two of format 145 differ by their fog). Without the first
+// Init fails quietly; the fourth and fifth the frame cannot do without.
+bool SY3D_World::CreateShaderVariants()
+{
+  if (myDefaultShader)
+    return myShaderVariants[0] != nullptr;
+  myDefaultShader = KR_VertexShader::GetShader("NORMAL_MESH");
+  if (!myDefaultShader)
+    return false;
+  struct Setup
+  {
+    uint32_t myVertexFormat;
+    int myNumTextureStages;
+    int myFogFlag;
+  };
+  static const Setup locSetups[NUM_SHADER_VARIANTS] = {
+    {81, 1, 0}, {17744, 5, 0}, {145, 3, 0}, {145, 3, 1}, {1, 0, 0}, {17, 0, 0},
+  };
+  for (int locIndex = 0; locIndex < NUM_SHADER_VARIANTS; ++locIndex)
+  {
+    KR_VertexShaderSetupData locSetup;
+    locSetup.myVertexFormat = locSetups[locIndex].myVertexFormat;
+    locSetup.myNumTextureStages = locSetups[locIndex].myNumTextureStages;
+    locSetup.myFogFlag = locSetups[locIndex].myFogFlag;
+    myShaderVariants[locIndex] = myDefaultShader->CreateVariant(locSetup);
+  }
+  if (!myShaderVariants[0])
+    return false;
+  KC_ASSERT(myShaderVariants[3] && myShaderVariants[4] && "0");
+  return true;
+}
+
+void SY3D_World::ReleaseShaderVariants()
+{
+  if (!myDefaultShader)
+    return;
+  for (KR_VertexShaderVariant*& locVariant : myShaderVariants)
+  {
+    if (locVariant)
+      myDefaultShader->ReleaseVariant(locVariant);
+    locVariant = nullptr;
+  }
+  if (myFullScreenVariant)
+    myDefaultShader->ReleaseVariant(myFullScreenVariant);
+  myFullScreenVariant = nullptr;
+  myDefaultShader->Release();
+  myDefaultShader = nullptr;
+}
+
+// Steps 20 to 23: particle physics, the occlusion query and the LOD
+// settings, the void bias, the per-mesh culling radius.
+void SY3D_World::FinishInit(const SY3D_GfxOptions& someOptions)
+{
+  // Step 20.
+  SY3D_WorldVariables::ourParticlePhysicsLandscape = someOptions.myParticlePhysicsFlag;
+  SY3D_WorldVariables::ourParticlePhysicsObjects = someOptions.myParticlePhysicsFlag && someOptions.myPhysicsDetail > 1;
+
+  // Step 21.
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (myOcclusionQuery < 0 && locRender)
+    myOcclusionQuery = locRender->CreateOcclusionQuery();
+  myShadowLodsPending = true;
+  LoadAutolodSettings();
+  myMap->SetLandscapeScale(ourAutolod.myLandscapeScale);
+
+  // Step 22.
+  myVoidPolygonZPlaneZBias = someOptions.myUseHighestLod ? 1.0f / 300.0f : 1.0f / 150.0f;
+
+  // Step 23: the statistics start again, and the renderer culls meshes of
+  // objects only beyond 3000 units (the front end's console value, when the
+  // front end has registered it).
+  if (myHooks)
+    myHooks->ResetFrameStats();
+  KR_MainObject::ourPerMeshCullingRadius = 3000.0f;
+  if (KR_Console* locConsole = SY3D_Console::GetConsole())
+    if (KR_ConsoleVariable* locVariable = locConsole->FindVariable("PerMeshCullingRadius"))
+      locVariable->SetText("3000");
+}
+
 bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
 {
-  // Step 1.
+  // Step 1: the renderer's ground and particle hooks.
   myIsInitialised = false;
+  SY3D_InstallEngineHooks();
   const SY3D_GfxOptions* locGfx = locOptions();
   SY3D_GfxOptions locDefaults;
   if (!locGfx)
@@ -535,19 +631,17 @@ bool SY3D_World::Init(const WorldInitParams& someParams, const Zek* aMapNode)
 
   if (!CreateSimulations())
     return false;
+
+  // Step 17: the shader variants and the ground hooks of objects.
+  if (!CreateShaderVariants())
+    return false;
+
+  // Steps 18 and 19: the per-cell lists and the mission's fill light, which
+  // the fill light takes at once.
   ResetCellListsAndFillLight();
+  UpdateFillLight();
 
-  // Step 21: the occlusion query, the pending shadow LODs and the Autolod record.
-  if (myOcclusionQuery < 0)
-    myOcclusionQuery = locRender->CreateOcclusionQuery();
-  myShadowLodsPending = true;
-  LoadAutolodSettings();
-  myMap->SetLandscapeScale(ourAutolod.myLandscapeScale);
-
-  // Step 22.
-  myVoidPolygonZPlaneZBias = locGfx->myUseHighestLod ? 1.0f / 300.0f : 1.0f / 150.0f;
-
-  // Step 23.
+  FinishInit(*locGfx);
   myIsInitialised = true;
   return true;
 }
@@ -693,6 +787,7 @@ SY3D_World::~SY3D_World()
 
   // Step 7.
   DeleteCells();
+  ReleaseShaderVariants();
   KR_Render* locRender = KR_Render::GetInstance();
   if (myOcclusionQuery >= 0 && locRender)
     locRender->DestroyOcclusionQuery(myOcclusionQuery);
@@ -716,6 +811,7 @@ SY3D_World::~SY3D_World()
   if (myHooks)
     myHooks->DestroyMoodManager();
   ourInstance = nullptr;
+  SY3D_RemoveEngineHooks();
   ZA3D_SpeedTree::Destroy();
   myTreeForest = nullptr;
   delete mySpeedTreeJob;

@@ -39,6 +39,8 @@ struct SY3D_RepWreckFx;
 class SY3D_WorldTypes;
 class KR_Scene;
 class KR_Texture;
+class KR_VertexShader;
+struct KR_VertexShaderVariant;
 class KR_View;
 class KT_Job;
 class SY3D_GfxOptions;
@@ -47,6 +49,7 @@ class SY3D_WorldHooks;
 class SYCO_Map;
 class SYCO_MissionInfo;
 class Zek;
+struct SYCO_GroundEffect;
 class SY3D_CableContainer;
 class SY3D_Tracks;
 class ZA3D_ScreenshotEditor;
@@ -69,6 +72,15 @@ public:
   virtual void Render(bool anAlternateFrameFlag) {}
   virtual GroundRect GetVisibleGroundRect() const;
   virtual void SetLandscapeScale(float aScale) { myLandscapeScale = aScale; }
+  // Queues a terrain update request: the caller's counter and the game time
+  // it was asked at, for the terrain renderer's next update.
+  virtual void QueueUpdate(int* aCounter, float aTime) { myUpdateQueue.Add(UpdateRequest{aCounter, aTime}); }
+  struct UpdateRequest
+  {
+    int* myCounter;
+    float myTime;
+  };
+  KC_GrowingArray<UpdateRequest> myUpdateQueue{4, 4};
 
   SYCO_Map* myMap;
   bool myVeryLowQualityFlag = false;
@@ -371,6 +383,43 @@ public:
   // The message of a renderer error code with its text (at most 1024 characters).
   static void FormatRenderError(int aCode, const char* anInfo, KC_String& anOut);
 
+  // ---- Small operations (sy3d_world_smallops.cpp) ---------------------------------------------
+  // With a texture, that texture becomes the render target; without, the
+  // scene target does, and the current view is made current again.
+  void SelectRenderTarget(KR_Texture* aTarget, int someTargetFlags);
+  // The world's scene target; also the post effects' screen target and,
+  // when bloom is in use, the bloom's source.
+  void SetSceneTarget(KR_Texture* aTarget);
+  struct NearFar
+  {
+    float myNear, myFar;
+  };
+  // The near and far planes of the current view's camera.
+  void ApplyNearFar(const NearFar& somePlanes);
+  // Shown, and in the megamap state also marked for the megamap.
+  bool IsRepDrawable(const SY3D_Rep& aRep) const;
+  // The road passes' stencil test: function 2 against 32, masks 255,
+  // operations 0; or no stencil test.
+  static void SetRoadStencil(KR_RenderStates& someStates, bool anEnableFlag);
+  // The rep's shadow from the parameters' shadow file (none for no file or
+  // "<empty>", or without a shadow manager).
+  void AttachShadow(SY3D_Rep* aRep, KR_MainObject* anObject, const SY3D_ModelParamList& someParams, int someFlags);
+  bool Has3DViewTexture() const;
+  // A hit effect of kind 1 in the map's table; false without a map or for
+  // an index outside the table.
+  bool IsCraterEffect(const SYCO_GroundEffect& anEffect) const;
+  // Counts the request in the caller's counter and queues it in the
+  // terrain renderer with the game time; 0 without a terrain renderer.
+  int QueueTerrainUpdate(int* aCounter);
+  // The shadow fade band as a translucent quad over the whole width:
+  // green along its start, red along its stop.
+  void DrawShadowFadeQuad();
+  struct ShadowFadeVertex
+  {
+    float x, y, z, myRhw;
+    uint32_t myColor;
+  };
+
   // ---- Automatic level of detail -------------------------------------------------------------
   void LoadAutolodSettings();
   // The settings from one LOD data file (null or empty: the defaults).
@@ -397,6 +446,9 @@ public:
   float mySunOverbrightFactor;
   float myFillLightDirection;
   int myFillLightColor[3];
+  // The fill light into myViewLight: the sun's ground direction turned by
+  // myFillLightDirection degrees, in myFillLightColor.
+  void UpdateFillLight();
 
   KC_GrowingArray<SY3D_Rep*> myProjectiles, myUnits, mySurroundMeshes, myLargeProps, myScriptModels, myLooseReps,
     myExplosions, myUpdateRepsList, myOneFrameReps;
@@ -487,6 +539,12 @@ public:
   KT_Job* myParticleJob;
   int myOcclusionQuery;
   bool myShadowLodsPending;
+  // The default vertex shader and its variants for the world's fixed set-ups.
+  enum { NUM_SHADER_VARIANTS = 6 };
+  KR_VertexShader* myDefaultShader;
+  KR_VertexShaderVariant* myShaderVariants[NUM_SHADER_VARIANTS];
+  // The variant of pre-transformed coloured vertices (the fade overlay).
+  KR_VertexShaderVariant* myFullScreenVariant;
 
   // ---- Switches (console variables of the world) ------------------------------------------------
   bool myRenderReflection, myRenderAutoprops, myRenderGrass, myRenderSkybox, myRenderLandscape, myRenderWater,
@@ -558,11 +616,14 @@ protected:
   bool CreateTerrain(const WorldInitParams& someParams);
   bool CreateSceneAndSun();
   bool CreateSimulations();
+  bool CreateShaderVariants();
   void ResetCellListsAndFillLight();
+  void FinishInit(const SY3D_GfxOptions& someOptions);
   // Steps of the destructor, in their order.
   void DeleteUpdateReps();
   void DeleteRoadsAndPermanentLists();
   void DeleteLeftoverReps();
+  void ReleaseShaderVariants();
   void ReleaseTargetsAndSimulations();
   void DeleteSceneAndData();
 

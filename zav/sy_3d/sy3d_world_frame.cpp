@@ -263,10 +263,7 @@ void SY3D_World::Render()
 
   // Steps 11 and 12.
   RenderDepthPrePass();
-  if (SY3D_WorldPasses::ourSceneTarget)
-    locRender->SetRenderTarget(SY3D_WorldPasses::ourSceneTarget, true, 0);
-  else if (myHooks && myPostFXEnabled)
-    myHooks->SelectRenderTarget(*this);
+  SelectRenderTarget(nullptr, 0);
 
   // Steps 13 to 25.
   RunVisibilityStages();
@@ -293,11 +290,8 @@ void SY3D_World::FrameBookkeeping()
   if (myScene)
     myScene->Update();
   ComputeFrameDecisions();
-  if (mySunLight && myViewLight)
-  {
-    myViewLight->myDirection = mySunLight->myDirection;
-    myViewLight->myColor = mySunLight->myColor;
-  }
+  // The fill light follows the sun's direction.
+  UpdateFillLight();
   // Step 5.
   (void)myDecisions.myDepthPrePass;
 }
@@ -849,6 +843,8 @@ void SY3D_World::EndFrame()
     KR_Render::GetInstance()->SetWireframe(false);
   // Step 70.
   myShadowLodsPending = false;
+  if (myHooks)
+    myHooks->UpdateFrameStats();
   // A requested prop dump reads this frame's visible lists, so it runs
   // before they are emptied.
   if (myPropDumpRequested)
@@ -864,9 +860,16 @@ void SY3D_World::ApplyMoods()
   SY3D_WorldHooks& H = *myHooks;
   H.UpdateMoods();
   const SY3D_MoodState locState = H.GetMoodState();
-  // Step 3.1: the map's light.
-  SYCO_Map* locGameMap = GetGameMap();
-  (void)locGameMap;
+  // Step 3.1: the sun starts from the map's light, so that a mood frame's
+  // colour never builds on the last frame's.
+  const SYCO_Map* locGameMap = GetGameMap();
+  const SYCO_Map::Light* locMapLight = locGameMap ? locGameMap->GetLight(0) : nullptr;
+  if (locMapLight && mySunLight)
+  {
+    mySunLight->myColor = KC_Vector3f(locMapLight->myColor[0], locMapLight->myColor[1], locMapLight->myColor[2]);
+    mySunLight->myFactor = locMapLight->myOverbrightFactor;
+    mySunOverbrightFactor = locMapLight->myOverbrightFactor;
+  }
   // Step 3.2: the sun colour, never quite black.
   if (locState.myEnabled && mySunLight)
   {

@@ -403,12 +403,7 @@ void SY3D_World::RenderRoads(bool aSoftShadows)
       RenderRoadsPlain(locList, 1, false, locBlend(BLEND_SOURCE, BLEND_OVER), locBlendStencil, locBias);
       myViewFogInThisPass = !F;
       KR_RenderStates s = locBlend(BLEND_SOURCE, BLEND_ADD);
-      s.myStencilEnable = true;
-      s.myStencilFunction = 2;
-      s.myStencilReference = 32;
-      s.myStencilReadMask = 255;
-      s.myStencilWriteMask = 255;
-      s.myStencilPass = s.myStencilFail = s.myStencilDepthFail = 0;
+      SetRoadStencil(s, true);
       RenderRoadsSunlight(locList, false, s, locBlendStencil, locBias);
       locScope.SetLastMask(locBlendStencil);
     }

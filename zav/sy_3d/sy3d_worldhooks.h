@@ -70,7 +70,6 @@ public:
   virtual bool SetupSunLight(SY3D_World& aWorld) = 0;
   // (red, green, blue, strength), 0 to 1.
   virtual void GetShadowColor(float someColorOut[4]) const = 0;
-  virtual void SelectRenderTarget(SY3D_World& aWorld) = 0;
   virtual void SetupPassLights(SY3D_World& aWorld, int aPass) = 0;
   virtual void UpdateViewFog(KR_View& aView) = 0;
 
@@ -101,4 +100,8 @@ public:
   virtual void SetUnitScale(float anX, float aY, float aZ) {}
   // The environment's clear colour (0xAARRGGBB); false without one.
   virtual bool GetClearColor(uint32_t& aColorOut) const { return false; }
+  // The frame statistics start again (the world's Init), and take one
+  // frame (the end of each frame).
+  virtual void ResetFrameStats() {}
+  virtual void UpdateFrameStats() {}
 };

@@ -176,12 +176,12 @@ void SY3D_WorldLight::SetSunColor(uint32_t aPackedRGB)
   locLight->myColor[2] = (float)(aPackedRGB & 0xFF) / 255.0f;
 }
 
-void SY3D_WorldLight::UpdateFillLight()
+void SY3D_WorldLight::ComputeFillLight(const KC_Vector3f& aSunDirection, float aDegrees, const int someRGB[3],
+                                       KR_Light& anOut)
 {
-  const float locAngle = myFillLightDirection * 0.017453292f;
-  const KC_Vector3f locColor((float)myFillLightColor[0] / 255.0f, (float)myFillLightColor[1] / 255.0f,
-                             (float)myFillLightColor[2] / 255.0f);
-  KC_Vector3f d = mySunLight ? mySunLight->myDirection : GetMapLight().myDirection;
+  const float locAngle = aDegrees * 0.017453292f;
+  const KC_Vector3f locColor((float)someRGB[0] / 255.0f, (float)someRGB[1] / 255.0f, (float)someRGB[2] / 255.0f);
+  KC_Vector3f d = aSunDirection;
   if (std::fabs(d.x) < 0.001f && std::fabs(d.z) < 0.001f)
     d = KC_Vector3f(0.0f, 0.0f, 1.0f);
   else
@@ -190,9 +190,15 @@ void SY3D_WorldLight::UpdateFillLight()
   const float s = std::sin(locAngle);
   KC_Vector3f locTurned(d.x * c + d.z * s, d.y, d.z * c - d.x * s);
   locTurned.NormalizeSafe();
-  myViewLight.myType = KR_LIGHTTYPE_DIRECTIONAL;
-  myViewLight.myDirection = locTurned;
-  myViewLight.myColor = locColor;
+  anOut.myType = KR_LIGHTTYPE_DIRECTIONAL;
+  anOut.myDirection = locTurned;
+  anOut.myColor = locColor;
+}
+
+void SY3D_WorldLight::UpdateFillLight()
+{
+  ComputeFillLight(mySunLight ? mySunLight->myDirection : GetMapLight().myDirection, myFillLightDirection,
+                   myFillLightColor, myViewLight);
 }
 
 void SY3D_WorldLight::SetSunRange(float aRange)

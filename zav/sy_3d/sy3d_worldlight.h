@@ -67,6 +67,10 @@ public:
   bool SetSunPlainColors();
   void SetSunColor(uint32_t aPackedRGB);
   void UpdateFillLight();
+  // The fill light of a sun direction: its ground direction turned by
+  // aDegrees about the vertical ((0, 0, 1) for a sun straight overhead), in
+  // the colour someRGB / 255.
+  static void ComputeFillLight(const KC_Vector3f& aSunDirection, float aDegrees, const int someRGB[3], KR_Light& anOut);
   void SetSunRange(float aRange);
   // The light the sun is built from (the default sun when the map has none).
   const SYCO_Map::Light& GetMapLight() const;

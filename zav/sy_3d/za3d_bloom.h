@@ -9,6 +9,7 @@
 #include <cstdio>
 
 class KR_Console;
+class KR_Texture;
 
 class ZA3D_BloomManager
 {
@@ -69,6 +70,9 @@ public:
   void ReloadTest() { ++myTestReloads; }
   void Render() {}
   int GetMemoryBytes() const { return 0; }
+  // The scene texture the bloom reads (null: the back buffer).
+  void SetSource(KR_Texture* aSource) { mySource = aSource; }
+  KR_Texture* GetSource() const { return mySource; }
 
   // What the manager was last told (the setup in use, the last flash, the
   // demo and test modes).
@@ -88,4 +92,5 @@ private:
   KR_Console* myConsole;
   bool myEnabledFlag;
   KC_String myDefaultFile;
+  KR_Texture* mySource = nullptr;
 };

@@ -15,4 +15,10 @@ public:
   void Release() {}
   void ClearFirstBlurTexture() {}
   int GetSoftShadowBytes() const { return 0; }
+  // The target the passes draw the finished screen into (null: the back buffer).
+  void SetScreenTarget(KR_Texture* aTarget) { myScreenTarget = aTarget; }
+  KR_Texture* GetScreenTarget() const { return myScreenTarget; }
+
+private:
+  KR_Texture* myScreenTarget = nullptr;
 };

@@ -14,9 +14,11 @@
 #include "kr_consolevariable.h"
 #include "kr_error.h"
 #include "kr_light.h"
+#include "kr_texture.h"
 #include "kr_view.h"
 #include "map_renderer.h"
 #include "sy3d_console.h"
+#include "sy3d_render.h"
 #include "sy3d_rep.h"
 #include "sy3d_worldtestsupport.h"
 #include "sy3d_worldvariables.h"
@@ -277,6 +279,48 @@ TEST_F(WorldTest, PassOrderForATableOfSwitches)
     myWorld = nullptr;
     KC_CommandLine::Destroy();
   }
+}
+
+namespace
+{
+  // A front end of the frame's own, without an engine: its post effects
+  // make soft shadows possible.
+  struct BareFront : public SY3D_Render
+  {
+    BareFront() { ourInstance = this; }
+    ~BareFront() override { ourInstance = nullptr; }
+  };
+}
+
+TEST_F(WorldTest, AFailedBackBufferCopySkipsTheSoftShadowBlurAndTheFrameGoesOn)
+{
+  auto locFront = std::make_unique<BareFront>();
+  myHooks.myShadowStrength = 1.0f;
+  SY3D_WorldVariables::ourShadowsSoftEnabled = true;
+  MakeWorld();
+  ASSERT_TRUE(InitWorld());
+  KR_TexturePixelData locPixels = {640, 480, 32, nullptr, 768};
+  myWorld->my3DViewTexture = KR_Texture::GetTexture("sy_3dview", KR_Texture::KIND_32BIT, KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  ASSERT_NE(nullptr, myWorld->my3DViewTexture);
+  myWorld->SetCamera(locCameraLookingDown(768, 500, 768));
+  for (const bool locCopyWorks : {false, true})
+  {
+    Sy3dMarkerRender& r = *myEnv->Render();
+    r.myMarkers.clear();
+    r.myBackbufferCopies = 0;
+    r.myBackbufferCopyWorks = locCopyWorks;
+    ZavDebugCapture locCapture;
+    myWorld->Render();
+    EXPECT_TRUE(myWorld->myDecisions.mySoftShadows);
+    EXPECT_EQ(1, r.myBackbufferCopies) << locCopyWorks;
+    EXPECT_EQ(locCopyWorks ? 0 : 1, locCapture.CountDebug("Blur soft shadows skipped")) << locCopyWorks;
+    EXPECT_EQ(0, (int)locCapture.Errors().size()) << locCopyWorks;
+    ASSERT_FALSE(r.myMarkers.empty());
+    EXPECT_EQ("End main view", r.myMarkers.back()) << locCopyWorks;
+  }
+  SY3D_WorldVariables::ourShadowsSoftEnabled = false;
+  delete myWorld;
+  myWorld = nullptr;
 }
 
 TEST_F(WorldTest, SkyPlanesAndSpecularFactorFromTheEnvironment)

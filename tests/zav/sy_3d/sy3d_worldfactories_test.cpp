@@ -11,7 +11,6 @@
 #include "kr_camera.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
-#include "kr_renderfactory.h"
 #include "kr_vertexbuffer.h"
 #include "kr_templateobject.h"
 #include "kr_view.h"
@@ -109,47 +108,14 @@ SCRIPTCLASS AddonList
     std::string myText;
   };
 
-  // The marker renderer with vertex and index buffers that can be filled,
-  // so that loaded meshes get their device buffers.
-  class LockingRender : public Sy3dMarkerRender
-  {
-  public:
-    bool LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount,
-                          uint32_t aFlags) override
-    {
-      myStore.emplace_back(size_t(aCount > 0 ? aCount : 1) * size_t(aBuffer->myVertexSize > 0 ? aBuffer->myVertexSize : 4));
-      *aPointerOut = myStore.back().data();
-      return true;
-    }
-    bool LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount) override
-    {
-      myStore.emplace_back(size_t(aCount > 0 ? aCount : 1) * 2);
-      *aPointerOut = myStore.back().data();
-      return true;
-    }
-    std::vector<std::vector<uint8_t>> myStore;
-  };
-  KR_Render* locCreateLockingRender(const KR_RenderCreateOptions& someOptions, void* aWindow)
-  {
-    return new LockingRender();
-  }
-
   class WorldFactoriesTest : public ::testing::Test
   {
   protected:
     void SetUp() override
     {
-      myEnv = std::make_unique<Sy3dWorldEnvironment>();
+      // The marker renderer with buffers that take the loaded meshes.
+      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
       ASSERT_TRUE(myEnv->myMapLoaded);
-      // The same renderer, with buffers that take the loaded meshes.
-      KR_Render::Destroy();
-      KR_RenderFactory::RegisterBackEnd(0, &locCreateLockingRender);
-      KR_RenderCreateOptions locCreate;
-      ASSERT_TRUE(KR_RenderFactory::CreateRenderer(locCreate, nullptr, 0));
-      KR_RenderSettings locSettings;
-      locSettings.myWidth = 640;
-      locSettings.myHeight = 480;
-      ASSERT_TRUE(KR_Render::GetInstance()->Init(locSettings));
       myDir = myEnv->myDir.Path();
       ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
       ASSERT_EQ(0, chdir(myDir.c_str()));

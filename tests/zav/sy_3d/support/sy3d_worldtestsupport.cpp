@@ -4,6 +4,7 @@
 #include "kr_error.h"
 #include "kr_light.h"
 #include "kr_renderfactory.h"
+#include "kr_vertexbuffer.h"
 #include "sy3d_console.h"
 #include "sy3d_world.h"
 
@@ -17,6 +18,26 @@ namespace
   {
     return new Sy3dMarkerRender();
   }
+}
+
+bool Sy3dMarkerRender::LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount,
+                                        uint32_t aFlags)
+{
+  if (!myLockableBuffers)
+    return KR_TestRender::LockVertexBuffer(aBuffer, aPointerOut, aStart, aCount, aFlags);
+  myBufferStore.emplace_back(size_t(aCount > 0 ? aCount : 1) *
+                             size_t(aBuffer->myVertexSize > 0 ? aBuffer->myVertexSize : 4));
+  *aPointerOut = myBufferStore.back().data();
+  return true;
+}
+
+bool Sy3dMarkerRender::LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount)
+{
+  if (!myLockableBuffers)
+    return KR_TestRender::LockIndexBuffer(aBuffer, aPointerOut, aStart, aCount);
+  myBufferStore.emplace_back(size_t(aCount > 0 ? aCount : 1) * 2);
+  *aPointerOut = myBufferStore.back().data();
+  return true;
 }
 
 bool Sy3dFakeHooks::SetupSunLight(SY3D_World& aWorld)
@@ -40,7 +61,7 @@ bool Sy3dFakeHooks::FindEnabledMoodVariable(int aFrame, const char* aName, SY3D_
   return true;
 }
 
-Sy3dWorldEnvironment::Sy3dWorldEnvironment() : myShader(nullptr), myMapLoaded(false)
+Sy3dWorldEnvironment::Sy3dWorldEnvironment(bool aLockableBuffersFlag) : myShader(nullptr), myMapLoaded(false)
 {
   const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
   const std::string locScript = std::string(locRoot ? locRoot : ".") + "/zav/sy_3d/world_fixtures.py";
@@ -62,6 +83,7 @@ Sy3dWorldEnvironment::Sy3dWorldEnvironment() : myShader(nullptr), myMapLoaded(fa
   locSettings.myHeight = 480;
   if (Render())
   {
+    Render()->myLockableBuffers = aLockableBuffersFlag;
     EXPECT_TRUE(Render()->Init(locSettings));
   }
   EXPECT_TRUE(SY3D_Console::Create("", "", nullptr));

@@ -11,6 +11,7 @@
 #include "syco_map.h"
 #include "zav_testutil.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,21 @@ public:
     if (aMask & KR_RenderStates::GROUP_STENCIL)
       myStencil = {someStates.myStencilEnable, someStates.myStencilFunction, someStates.myStencilReference};
   }
+  // With myLockableBuffers the vertex and index buffers lock into memory of
+  // their own, so that loaded meshes get their device buffers.
+  bool LockVertexBuffer(KR_VertexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount,
+                        uint32_t aFlags) override;
+  bool LockIndexBuffer(KR_IndexBuffer* aBuffer, void** aPointerOut, int aStart, int aCount) override;
+  // Pre-transformed primitives are kept as given, and counted when drawn.
+  bool PreparePrimitives(int aDrawType, int aCount, int aVertexSize, const void* someVertices) override
+  {
+    myPrimitiveType = aDrawType;
+    myPrimitiveCount = aCount;
+    myPrimitiveBytes.assign(static_cast<const uint8_t*>(someVertices),
+                            static_cast<const uint8_t*>(someVertices) + size_t(aCount) * size_t(aVertexSize));
+    return true;
+  }
+  void DrawPreparedPrimitives() override { ++myPrimitiveDraws; }
   static Sy3dMarkerRender* Get() { return static_cast<Sy3dMarkerRender*>(GetInstance()); }
 
   struct Stencil
@@ -48,6 +64,12 @@ public:
   Stencil myStencil = {false, 0, 0};
   int myBackbufferCopies = 0;
   bool myBackbufferCopyWorks = true;
+  bool myLockableBuffers = false;
+  int myPrimitiveType = -1;
+  int myPrimitiveCount = 0;
+  int myPrimitiveDraws = 0;
+  std::vector<uint8_t> myPrimitiveBytes;
+  std::vector<std::vector<uint8_t>> myBufferStore;
 };
 
 class Sy3dFakeHooks : public SY3D_WorldHooks
@@ -75,7 +97,6 @@ public:
     someColorOut[0] = someColorOut[1] = someColorOut[2] = 0.0f;
     someColorOut[3] = myShadowStrength;
   }
-  void SelectRenderTarget(SY3D_World& aWorld) override {}
   // Each pass's lights with the stencil test the pass draws under.
   void SetupPassLights(SY3D_World& aWorld, int aPass) override
   {
@@ -121,11 +142,12 @@ public:
 };
 
 // A flat 513 x 513 height map (10 units high) as the game-common map, the
-// marker renderer, a console, and graphics options with shadows "Full".
+// marker renderer (with lockable buffers when asked), a console, and
+// graphics options with shadows "Full".
 class Sy3dWorldEnvironment
 {
 public:
-  Sy3dWorldEnvironment();
+  explicit Sy3dWorldEnvironment(bool aLockableBuffersFlag = false);
   ~Sy3dWorldEnvironment();
   Sy3dMarkerRender* Render() const { return Sy3dMarkerRender::Get(); }
 

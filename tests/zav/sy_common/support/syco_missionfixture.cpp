@@ -334,6 +334,24 @@ AITree myTree
   }
 }
 
+namespace
+{
+  // The map types with the caller's further members of the map record and
+  // of its environment.
+  std::string locExtendedMapTypes(const SycoMissionFixture::Options& someOptions)
+  {
+    std::string locText = locMapTypes;
+    const auto locInsert = [&locText](const std::string& aClass, const std::string& someMembers) {
+      const size_t locAt = locText.find("CLASS " + aClass + "\n{\n");
+      if (locAt != std::string::npos)
+        locText.insert(locAt + aClass.size() + 9, someMembers);
+    };
+    locInsert("ZavedMap", someOptions.myMapTypeMembers);
+    locInsert("Environment", someOptions.myEnvironmentTypeMembers);
+    return locText;
+  }
+}
+
 bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOptions)
 {
   myFolder = aFolder;
@@ -356,7 +374,8 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
   if (!SycoWriteTextFile(locTypesFile, std::string(locTypes) + locPlayState) ||
       !SycoWriteTextFile(locRoleTypesFile, "INCLUDE " + locTypesFile + "\n" + locRoleTypes) ||
       !SycoWriteTextFile(locSupportTypesFile, "INCLUDE " + locTypesFile + "\n" + locSupportTypes) ||
-      !SycoWriteTextFile(locMapTypesFile, "INCLUDE " + locTypesFile + "\n" + locMapTypes))
+      !SycoWriteTextFile(locMapTypesFile, "INCLUDE " + locTypesFile + "\n" + someOptions.myMapTypes +
+                                            locExtendedMapTypes(someOptions)))
     return false;
 
   // ---- The global data and the documents it names --------------------------------
@@ -495,7 +514,7 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
                   "\tmyPlayfieldMinCoord\n\t{\n\t\tx 150\n\t\tz 300\n\t}\n\tmyPlayfieldMaxCoord\n\t{\n\t\tx 1380\n"
                   "\t\tz 1200\n\t}\n\tmyEnvironment\n\t{\n\t\tmyWaterLevel 12.5\n\t\tmyDirectionalLight\n\t\t{\n"
                   "\t\t\tmyDirection 90\n\t\t\tmyElevation 30\n\t\t\tmyColor\n\t\t\t{\n\t\t\t\tmyR 255\n\t\t\t\tmyG 128\n"
-                  "\t\t\t}\n\t\t}\n\t}\n\tmyMissionStats\n\t{\n\t\tmyNumberOfBalanceTicksPerTeam 6\n\t\tmyInitialAp 1800\n"
+                  "\t\t\t}\n\t\t}\n" + someOptions.myEnvironmentMembers + "\t}\n\tmyMissionStats\n\t{\n\t\tmyNumberOfBalanceTicksPerTeam 6\n\t\tmyInitialAp 1800\n"
                   "\t\tmyMaxAp 2500\n\t\tmyInitialTickets 400\n\t\tmyAPRegrowthRate 3.7\n\t\tmyAllowedTeam1 USSR\n"
                   "\t\tmyAllowedTeam2 NATO\n\t\tmyTeam1DeploymentDirection West\n\t\tmyScriptedAPFactor 0.5\n"
                   "\t\tmyName \"Test Mission\"\n\t\tmyStartingDropZonesPerTeam\n\t\t{\n" + locDropZones + "\t\t}\n\t}\n}\n");

@@ -20,6 +20,13 @@ struct SycoMissionFixture
     bool myMissingPropType = false;
     // Further members of the map's "myZavedMap" record, as Velm text lines.
     std::string myMapMembers;
+    // Further Velm classes of the map documents (before the map's own), and
+    // further member declarations of the map record and of its environment.
+    std::string myMapTypes;
+    std::string myMapTypeMembers;
+    std::string myEnvironmentTypeMembers;
+    // Further members of the map's "myEnvironment" record, as Velm text lines.
+    std::string myEnvironmentMembers;
     std::string myRankBalance =
       "// balance\r\n[MinimumPenaltyPercent]\r\n0\r\n[MaximumPenaltyPercent]\r\n1.0\r\n[PenaltyStep]\r\n100\r\n"
       "[RankDiffMinThreshold]\r\n0\r\n[RankDiffMaxThreshold]\r\n18\r\n[Rank0]\r\n0\r\n[Rank1]\r\n1.5\r\n"

@@ -1,0 +1,229 @@
+// The world's small operations: the drawable test of reps, the road stencil
+// record, shadows of new models, crater effects, terrain update requests,
+// render and scene targets, the current view's planes and the shadow fade
+// overlay, on a flat 513 x 513 map and the marker renderer.
+#include "sy3d_world.h"
+
+#include "ki_time.h"
+#include "kr_camera.h"
+#include "kr_renderstates.h"
+#include "kr_texture.h"
+#include "kr_view.h"
+#include "sy3d_modelparamlist.h"
+#include "sy3d_rep.h"
+#include "sy3d_worldpasses.h"
+#include "sy3d_worldtestsupport.h"
+#include "sy3d_worldvariables.h"
+#include "syco_groundeffect.h"
+#include "za3d_shadow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+  class WorldSmallOps : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myEnv = std::make_unique<Sy3dWorldEnvironment>();
+      ASSERT_TRUE(myEnv->myMapLoaded);
+      myWorld = new SY3D_World();
+      myWorld->SetGameMap(&myEnv->myMap);
+      myWorld->SetHooks(&myHooks);
+      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
+      ASSERT_TRUE(myWorld->Init(locParams));
+    }
+    void TearDown() override
+    {
+      delete myWorld;
+      ZA3D_ShadowManager::Destroy();
+      SY3D_WorldPasses::ourSceneTarget = nullptr;
+      myEnv.reset();
+    }
+
+    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
+    Sy3dFakeHooks myHooks;
+    SY3D_World* myWorld = nullptr;
+  };
+}
+
+TEST_F(WorldSmallOps, DrawableRepsAndTheRoadStencil)
+{
+  struct Row
+  {
+    uint32_t myFlags;
+    bool myMegamap;
+    bool myDrawable;
+  };
+  const Row locRows[] = {
+    {SY3D_Rep::FLAG_SHOWN, false, true},
+    {0, false, false},
+    // In the megamap state only reps marked for it.
+    {SY3D_Rep::FLAG_SHOWN, true, false},
+    {SY3D_Rep::FLAG_SHOWN | SY3D_Rep::FLAG_MEGAMAP, true, true},
+    {SY3D_Rep::FLAG_MEGAMAP, true, false},
+  };
+  SY3D_Rep locRep;
+  for (const Row& r : locRows)
+  {
+    locRep.myFlags = r.myFlags;
+    myWorld->myMegamapMode = r.myMegamap;
+    EXPECT_EQ(r.myDrawable, myWorld->IsRepDrawable(locRep)) << r.myFlags << " " << r.myMegamap;
+  }
+  myWorld->myMegamapMode = false;
+
+  KR_RenderStates s;
+  SY3D_World::SetRoadStencil(s, true);
+  EXPECT_TRUE(s.myStencilEnable);
+  EXPECT_EQ(2, s.myStencilFunction);
+  EXPECT_EQ(32, s.myStencilReference);
+  EXPECT_EQ(255u, s.myStencilReadMask);
+  EXPECT_EQ(255u, s.myStencilWriteMask);
+  EXPECT_EQ(0, s.myStencilPass);
+  EXPECT_EQ(0, s.myStencilFail);
+  EXPECT_EQ(0, s.myStencilDepthFail);
+  SY3D_World::SetRoadStencil(s, false);
+  EXPECT_FALSE(s.myStencilEnable);
+}
+
+TEST_F(WorldSmallOps, ShadowsComeFromTheShadowFileUnlessItIsEmpty)
+{
+  ASSERT_TRUE(ZA3D_ShadowManager::Create("stencil", "blob", "blobsurface"));
+  ZA3D_ShadowManager& m = *ZA3D_ShadowManager::GetInstance();
+  // Any object will do: the manager only keeps it.
+  KR_MainObject* locObject = reinterpret_cast<KR_MainObject*>(&m);
+  struct Row
+  {
+    const char* myFile;
+    bool myShadow;
+  };
+  const Row locRows[] = {{nullptr, false}, {"", false}, {"<empty>", false}, {"shadows/tank.shd", true}};
+  for (const Row& r : locRows)
+  {
+    SY3D_Rep* locRep = new SY3D_Rep();
+    SY3D_ModelParamList locParams;
+    locParams.Reset();
+    locParams.myShadowFile = r.myFile;
+    myWorld->AttachShadow(locRep, locObject, locParams, 3);
+    ASSERT_EQ(r.myShadow, locRep->myShadow != nullptr) << (r.myFile ? r.myFile : "null");
+    EXPECT_EQ(r.myShadow ? 1 : 0, m.GetNumInstances());
+    if (r.myShadow)
+    {
+      const ZA3D_ShadowInstance* i = static_cast<const ZA3D_ShadowInstance*>(locRep->myShadow);
+      EXPECT_STREQ("shadows/tank.shd", i->myFile.GetString());
+      EXPECT_EQ(3, i->myFlags);
+      EXPECT_EQ(locObject, i->myObject);
+      // A second shadow replaces the first.
+      myWorld->AttachShadow(locRep, locObject, locParams, 1);
+      EXPECT_EQ(1, m.GetNumInstances());
+    }
+    // The rep gives its shadow back with itself.
+    delete locRep;
+    EXPECT_EQ(0, m.GetNumInstances());
+  }
+  // Without a shadow manager nothing is made.
+  ZA3D_ShadowManager::Destroy();
+  SY3D_Rep locRep;
+  SY3D_ModelParamList locParams;
+  locParams.Reset();
+  locParams.myShadowFile = "shadows/tank.shd";
+  myWorld->AttachShadow(&locRep, locObject, locParams, 0);
+  EXPECT_EQ(nullptr, locRep.myShadow);
+}
+
+TEST_F(WorldSmallOps, CratersAndTerrainUpdates)
+{
+  // The flat map has no hit effects: no index is a crater, and indexes
+  // outside the table are refused rather than asserted.
+  const int locIndexes[] = {-1, 0, 7};
+  for (int locIndex : locIndexes)
+  {
+    const SYCO_GroundEffect locEffect = {KC_Vector3f(10, 0, 10), locIndex, 0, 4.0f, 6.0f};
+    EXPECT_FALSE(myWorld->IsCraterEffect(locEffect)) << locIndex;
+  }
+
+  // A request counts in the caller's counter and waits with its game time.
+  KI_Time::ourCurrentTime = 12.5f;
+  int locCounter = 0;
+  EXPECT_EQ(1, myWorld->QueueTerrainUpdate(&locCounter));
+  EXPECT_EQ(1, myWorld->QueueTerrainUpdate(&locCounter));
+  EXPECT_EQ(2, locCounter);
+  ASSERT_EQ(2, myWorld->myMap->myUpdateQueue.Count());
+  EXPECT_EQ(&locCounter, myWorld->myMap->myUpdateQueue[1].myCounter);
+  EXPECT_FLOAT_EQ(12.5f, myWorld->myMap->myUpdateQueue[1].myTime);
+  EXPECT_EQ(0, myWorld->QueueTerrainUpdate(nullptr));
+  EXPECT_FALSE(myWorld->Has3DViewTexture());
+}
+
+TEST_F(WorldSmallOps, TargetsAndPlanes)
+{
+  KR_TexturePixelData locPixels = {64, 64, 32, nullptr, 768};
+  KR_Texture* locScene = KR_Texture::GetTexture("test_scene", KR_Texture::KIND_32BIT, KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  KR_Texture* locOther = KR_Texture::GetTexture("test_other", KR_Texture::KIND_32BIT, KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  ASSERT_NE(nullptr, locScene);
+  ASSERT_NE(nullptr, locOther);
+  KR_Render* r = KR_Render::GetInstance();
+
+  // Without a texture the scene target is selected, with one that texture.
+  myWorld->SetSceneTarget(locScene);
+  EXPECT_EQ(locScene, SY3D_WorldPasses::ourSceneTarget);
+  myWorld->myView->MakeCurrent();
+  myWorld->SelectRenderTarget(locOther, 0);
+  EXPECT_EQ(locOther, r->GetRenderTarget());
+  KR_View::ourCurrentView = nullptr;
+  myWorld->SelectRenderTarget(nullptr, 0);
+  EXPECT_EQ(locScene, r->GetRenderTarget());
+  myWorld->SetSceneTarget(nullptr);
+  myWorld->SelectRenderTarget(nullptr, 0);
+  EXPECT_EQ(nullptr, r->GetRenderTarget());
+
+  // The current view's camera takes the planes.
+  myWorld->myView->MakeCurrent();
+  myWorld->ApplyNearFar({3.0f, 1200.0f});
+  EXPECT_FLOAT_EQ(3.0f, myWorld->myView->myCamera.myNear);
+  EXPECT_FLOAT_EQ(1200.0f, myWorld->myView->myCamera.myFar);
+  KR_View::ourCurrentView = nullptr;
+  locScene->Release();
+  locOther->Release();
+}
+
+TEST_F(WorldSmallOps, TheShadowFadeQuadSpansTheFadeBand)
+{
+  SY3D_WorldVariables::ourShadowsScreenFadeStart = 0.25f;
+  SY3D_WorldVariables::ourShadowsScreenFadeStop = 0.75f;
+  Sy3dMarkerRender& r = *Sy3dMarkerRender::Get();
+  myWorld->DrawShadowFadeQuad();
+  ASSERT_EQ(1, r.myPrimitiveDraws);
+  ASSERT_EQ(6, r.myPrimitiveCount);
+  ASSERT_EQ(6 * sizeof(SY3D_World::ShadowFadeVertex), r.myPrimitiveBytes.size());
+  SY3D_World::ShadowFadeVertex v[6];
+  memcpy(v, r.myPrimitiveBytes.data(), sizeof(v));
+  // 640 x 480: rows 119.5 to 359.5 across -0.5 to 639.5, depth 0.5, w 1;
+  // green at the start edge, red at the stop edge.
+  for (const SY3D_World::ShadowFadeVertex& p : v)
+  {
+    EXPECT_TRUE(p.x == -0.5f || p.x == 639.5f) << p.x;
+    EXPECT_TRUE(p.y == 119.5f || p.y == 359.5f) << p.y;
+    EXPECT_EQ(p.y == 119.5f ? 0x5500FF00u : 0x55FF0000u, p.myColor);
+    EXPECT_FLOAT_EQ(0.5f, p.z);
+    EXPECT_FLOAT_EQ(1.0f, p.myRhw);
+  }
+  // Two triangles whose areas add up to the band's.
+  float locArea = 0.0f;
+  for (int t = 0; t < 2; ++t)
+  {
+    const SY3D_World::ShadowFadeVertex* a = &v[t * 3];
+    locArea += 0.5f * std::fabs((a[1].x - a[0].x) * (a[2].y - a[0].y) - (a[2].x - a[0].x) * (a[1].y - a[0].y));
+  }
+  EXPECT_FLOAT_EQ(640.0f * 240.0f, locArea);
+  // The overlay's shader variant is the world's and goes with it.
+  const size_t locVariants = myEnv->myShader->myVariants.size();
+  delete myWorld;
+  myWorld = nullptr;
+  EXPECT_EQ(locVariants - 7, myEnv->myShader->myVariants.size());
+}
