@@ -679,6 +679,19 @@ int JoinChainRecords(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_Vect
   return locCount;
 }
 
+// The side of p of the line through a run from aStart to anEnd, walked in
+// that order: +1, -1 or 0 on the line. The line's normal comes from its
+// stored direction, which may point against the walk.
+int TurnSign(const KC_Vector2f& aStart, const KC_Vector2f& anEnd, const KC_Vector2f& aDirection, const KC_Vector2f& p)
+{
+  const double ax = (double)anEnd.x - aStart.x, az = (double)anEnd.y - aStart.y;
+  const double locAlong = ax * (double)aDirection.x + az * (double)aDirection.y;
+  const double locSide =
+    (((double)p.x - aStart.x) * (double)aDirection.y - ((double)p.y - aStart.y) * (double)aDirection.x) *
+    (locAlong < 0.0 ? -1.0 : 1.0);
+  return locSide > 0.0 ? 1 : (locSide < 0.0 ? -1 : 0);
+}
+
 // Along a closed chain all other points lie on one side of every line
 // exactly when every turn goes the same way and the chain turns once.
 bool IsConvexChain(const ConvexRecord* someRecords, int aCount)
@@ -693,15 +706,8 @@ bool IsConvexChain(const ConvexRecord* someRecords, int aCount)
   {
     const ConvexRecord& r = someRecords[i];
     const ConvexRecord& t = someRecords[Wrap(i + 1, aCount)];
-    const KC_Vector2f& p = t.myPoints[1];
     const double ax = (double)r.myPoints[1].x - r.myPoints[0].x, az = (double)r.myPoints[1].y - r.myPoints[0].y;
-    // The line's normal comes from its stored direction, which may point
-    // against the walk.
-    const double locAlong = ax * (double)r.myDirection.x + az * (double)r.myDirection.y;
-    const double locSide =
-      (((double)p.x - r.myPoints[0].x) * (double)r.myDirection.y - ((double)p.y - r.myPoints[0].y) * (double)r.myDirection.x) *
-      (locAlong < 0.0 ? -1.0 : 1.0);
-    const int s = locSide > 0.0 ? 1 : (locSide < 0.0 ? -1 : 0);
+    const int s = TurnSign(r.myPoints[0], r.myPoints[1], r.myDirection, t.myPoints[1]);
     if (s != 0)
     {
       if (locSign != 0 && s != locSign)
@@ -722,6 +728,74 @@ bool IsConvexChain(const ConvexRecord* someRecords, int aCount)
     }
   }
   return locFlipsX <= 2 && locFlipsZ <= 2;
+}
+
+// The run of one direction that holds edge anEdge of a closed chain: its
+// first edge and the edge after its last. False when one direction runs
+// all around.
+bool FindRun(const KC_GrowingArray<ZAVO_Edge*>& someEdges, int anEdge, int& aFirst, int& anAfter)
+{
+  const int n = someEdges.Count();
+  const KC_Vector2f& locDirection = someEdges[anEdge]->myDirection;
+  int locSteps = 0;
+  aFirst = anEdge;
+  for (int j = Wrap(anEdge - 1 + n, n); someEdges[j]->myDirection == locDirection; j = Wrap(j - 1 + n, n))
+  {
+    if (++locSteps >= n)
+      return false;
+    aFirst = j;
+  }
+  anAfter = Wrap(anEdge + 1, n);
+  while (someEdges[anAfter]->myDirection == locDirection)
+  {
+    if (++locSteps >= n)
+      return false;
+    anAfter = Wrap(anAfter + 1, n);
+  }
+  return true;
+}
+
+// Whether the turns at a few corners of a closed chain already show a bend
+// the other way: two runs whose following run ends on opposite sides of
+// them. The runs and sides are those the whole-chain test works with, so a
+// bend found here is one it finds too; a chain of fewer than three runs
+// never counts as bent. someCorners are edge indices: the runs that hold
+// each such edge and the edge before it are looked at.
+bool ShowsOppositeTurns(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_Vector2f* somePoints,
+                        const int* someCorners, int aCornerCount)
+{
+  const int n = someEdges.Count();
+  int locSign = 0;
+  bool locOpposite = false;
+  int locRuns[3];
+  int locRunCount = 0;
+  auto locNoteRun = [&](int aFirst) {
+    for (int k = 0; k < locRunCount; ++k)
+    {
+      if (locRuns[k] == aFirst)
+        return;
+    }
+    if (locRunCount < 3)
+      locRuns[locRunCount++] = aFirst;
+  };
+  for (int c = 0; c < 2 * aCornerCount && !(locOpposite && locRunCount >= 3); ++c)
+  {
+    const int locCorner = someCorners[c / 2];
+    const int locEdge = (c & 1) ? locCorner : Wrap(locCorner - 1 + n, n);
+    int locFirst, locAfter, locNextFirst, locNextAfter;
+    if (!FindRun(someEdges, locEdge, locFirst, locAfter) || !FindRun(someEdges, locAfter, locNextFirst, locNextAfter))
+      return false;
+    locNoteRun(locFirst);
+    locNoteRun(locNextFirst);
+    const int s = TurnSign(somePoints[locFirst], somePoints[locAfter], someEdges[locFirst]->myDirection,
+                           somePoints[locNextAfter]);
+    if (s == 0)
+      continue;
+    if (locSign != 0 && s != locSign)
+      locOpposite = true;
+    locSign = s;
+  }
+  return locOpposite && locRunCount >= 3;
 }
 
 // Edges in any order: every point off a line lies on one side of it.
@@ -756,7 +830,8 @@ bool IsConvexAnyOrder(const ConvexRecord* someRecords, int aCount)
 }
 }  // namespace
 
-bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges)
+bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const int* someCorners,
+                                         int aCornerCount)
 {
   const int n = someEdges.Count();
   if (n < 3 || n > MAX_EDGES)
@@ -772,6 +847,10 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
   bool locChain = locPointCount == n;
   for (int i = 0; i < n && locChain; ++i)
     locChain = someEdges[i]->IsCopy(locPoints[i], locPoints[Wrap(i + 1, n)]) && locPoints[i] != locPoints[Wrap(i + 1, n)];
+  // A bend at one of the corners named (where pieces were joined) settles
+  // it without the whole chain.
+  if (locChain && aCornerCount > 0 && ShowsOppositeTurns(someEdges, locPoints, someCorners, aCornerCount))
+    return false;
   if (locChain)
     return IsConvexChain(locRecords, JoinChainRecords(someEdges, locPoints, locRecords));
   for (int i = 0; i < n; ++i)

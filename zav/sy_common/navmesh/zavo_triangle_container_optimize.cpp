@@ -27,6 +27,12 @@ struct MergeScratch
   KC_GrowingArray<ZAVO_Edge*> myNext;
   bool myShared[ZAVO_EdgeTriangle::MAX_EDGES];
   bool myOtherShared[ZAVO_EdgeTriangle::MAX_EDGES];
+  // Edge indices in the work list of the corners where pieces were joined,
+  // and a corner amid each piece's own edges, for the convexity test to
+  // look at first.
+  static constexpr int MAX_CORNERS = 16;
+  int myCorners[MAX_CORNERS];
+  int myCornerCount;
 };
 
 MergeScratch& GetMergeScratch()
@@ -128,6 +134,21 @@ bool MergeNeighbourInto(MergeScratch& s, ZAVO_Edge* anEdge, ZAVO_EdgeTriangle* b
     return false;
   for (int j = 0; j < locSharedCount; ++j)
     s.myRemoved.Add(s.myWork[Wrap(locRun + j, m)]);
+  // The corners noted so far move with their edges; those whose edge went
+  // with the shared run are gone. Then the two new joins and a corner amid
+  // each side.
+  int locKept = 0;
+  for (int c = 0; c < s.myCornerCount; ++c)
+  {
+    const int locFromRun = Wrap(s.myCorners[c] - locRun + m, m);
+    if (locFromRun >= locSharedCount)
+      s.myCorners[locKept++] = locFromRun - locSharedCount;
+  }
+  s.myCornerCount = locKept;
+  const int locOwnCount = m - locSharedCount;
+  const int locNew[4] = {0, locOwnCount, locOwnCount / 2, locOwnCount + locOtherCount / 2};
+  for (int c = 0; c < 4 && s.myCornerCount < MergeScratch::MAX_CORNERS; ++c)
+    s.myCorners[s.myCornerCount++] = locNew[c];
   s.myWork.RemoveAll();
   for (int j = 0; j < s.myNext.Count(); ++j)
     s.myWork.Add(s.myNext[j]);
@@ -148,6 +169,7 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   for (int i = 0; i < n; ++i)
     s.myWork.Add(myEdges[i]);
   s.myRemoved.RemoveAll();
+  s.myCornerCount = 0;
   ZAVO_EdgeTriangle* locUsed[3];
   int locUsedCount = 0;
   for (int k = 0; k < aNrOfPolygons; ++k)
@@ -164,7 +186,7 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
       return false;
     locUsed[locUsedCount++] = b;
   }
-  if (locUsedCount == 0 || !IsConvexEdgeList(s.myWork))
+  if (locUsedCount == 0 || !IsConvexEdgeList(s.myWork, s.myCorners, s.myCornerCount))
     return false;
 
   // Commit: the neighbours go, the work list becomes the edges, and the
