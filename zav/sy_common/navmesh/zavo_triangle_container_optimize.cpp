@@ -336,6 +336,16 @@ bool MergeStillFails(const ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
   }
   return true;
 }
+
+bool NeighboursUnchangedSince(ZAVO_EdgeTriangle* const someNeighbours[3], uint64_t aStamp)
+{
+  for (int j = 0; j < 3; ++j)
+  {
+    if (someNeighbours[j] && someNeighbours[j]->myChangeStamp > aStamp)
+      return false;
+  }
+  return true;
+}
 }  // namespace
 
 // The sweep visits the polygons by their place in the compacted list, from
@@ -349,6 +359,11 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
 {
   if (MergeStillFails(aPolygon, aNeighbourCount))
     return false;
+  // While the polygon is as it was when every attempt last failed, its
+  // edges have the same polygons beside them, and an attempt whose
+  // neighbours have not changed either fails again.
+  const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
+  const bool locFailedBefore = locFailed != 0 && aPolygon->myChangeStamp <= locFailed;
   bool locMerged = false;
   myTrackedSlot = aSlot;
   myDeletedBefore = 0;
@@ -363,6 +378,8 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
     if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
       locNeighbours[2] = nullptr;
     if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
+      continue;
+    if (locFailedBefore && NeighboursUnchangedSince(locNeighbours, locFailed))
       continue;
     if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
     {
