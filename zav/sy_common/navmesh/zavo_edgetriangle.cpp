@@ -651,10 +651,9 @@ namespace
 // One record per run of edges along one line of a closed chain, the walk
 // started at a change of direction so that no run wraps around. 0 when all
 // edges lie along one line: nothing bends.
-int JoinChainRecords(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_Vector2f* somePoints,
+int JoinChainRecords(ZAVO_Edge* const* someEdges, int n, const KC_Vector2f* somePoints,
                      ConvexRecord* someRecords)
 {
-  const int n = someEdges.Count();
   int locStart = 0;
   while (locStart < n && someEdges[locStart]->myDirection == someEdges[Wrap(locStart - 1 + n, n)]->myDirection)
     ++locStart;
@@ -733,9 +732,8 @@ bool IsConvexChain(const ConvexRecord* someRecords, int aCount)
 // The run of one direction that holds edge anEdge of a closed chain: its
 // first edge and the edge after its last. False when one direction runs
 // all around.
-bool FindRun(const KC_GrowingArray<ZAVO_Edge*>& someEdges, int anEdge, int& aFirst, int& anAfter)
+bool FindRun(ZAVO_Edge* const* someEdges, int n, int anEdge, int& aFirst, int& anAfter)
 {
-  const int n = someEdges.Count();
   const KC_Vector2f& locDirection = someEdges[anEdge]->myDirection;
   int locSteps = 0;
   aFirst = anEdge;
@@ -761,10 +759,9 @@ bool FindRun(const KC_GrowingArray<ZAVO_Edge*>& someEdges, int anEdge, int& aFir
 // bend found here is one it finds too; a chain of fewer than three runs
 // never counts as bent. someCorners are edge indices: the runs that hold
 // each such edge and the edge before it are looked at.
-bool ShowsOppositeTurns(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_Vector2f* somePoints,
+bool ShowsOppositeTurns(ZAVO_Edge* const* someEdges, int n, const KC_Vector2f* somePoints,
                         const int* someCorners, int aCornerCount)
 {
-  const int n = someEdges.Count();
   int locSign = 0;
   bool locOpposite = false;
   int locRuns[3];
@@ -783,7 +780,8 @@ bool ShowsOppositeTurns(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_V
     const int locCorner = someCorners[c / 2];
     const int locEdge = (c & 1) ? locCorner : Wrap(locCorner - 1 + n, n);
     int locFirst, locAfter, locNextFirst, locNextAfter;
-    if (!FindRun(someEdges, locEdge, locFirst, locAfter) || !FindRun(someEdges, locAfter, locNextFirst, locNextAfter))
+    if (!FindRun(someEdges, n, locEdge, locFirst, locAfter) ||
+        !FindRun(someEdges, n, locAfter, locNextFirst, locNextAfter))
       return false;
     locNoteRun(locFirst);
     locNoteRun(locNextFirst);
@@ -833,7 +831,11 @@ bool IsConvexAnyOrder(const ConvexRecord* someRecords, int aCount)
 bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const int* someCorners,
                                          int aCornerCount)
 {
-  const int n = someEdges.Count();
+  return IsConvexEdgeList(someEdges.GetBuffer(), someEdges.Count(), someCorners, aCornerCount);
+}
+
+bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, const int* someCorners, int aCornerCount)
+{
   if (n < 3 || n > MAX_EDGES)
     return n >= 3;
   static thread_local std::vector<ConvexRecord> ourRecords(MAX_EDGES);
@@ -843,16 +845,16 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
   // are neighbours, and one walk around the chain joins them.
   ZAVO_OutlineBuffer locBuffer;
   KC_Vector2f* locPoints = locBuffer.Get();
-  const int locPointCount = GetChainPoints(someEdges.GetBuffer(), n, locPoints);
+  const int locPointCount = GetChainPoints(someEdges, n, locPoints);
   bool locChain = locPointCount == n;
   for (int i = 0; i < n && locChain; ++i)
     locChain = someEdges[i]->IsCopy(locPoints[i], locPoints[Wrap(i + 1, n)]) && locPoints[i] != locPoints[Wrap(i + 1, n)];
   // A bend at one of the corners named (where pieces were joined) settles
   // it without the whole chain.
-  if (locChain && aCornerCount > 0 && ShowsOppositeTurns(someEdges, locPoints, someCorners, aCornerCount))
+  if (locChain && aCornerCount > 0 && ShowsOppositeTurns(someEdges, n, locPoints, someCorners, aCornerCount))
     return false;
   if (locChain)
-    return IsConvexChain(locRecords, JoinChainRecords(someEdges, locPoints, locRecords));
+    return IsConvexChain(locRecords, JoinChainRecords(someEdges, n, locPoints, locRecords));
   for (int i = 0; i < n; ++i)
   {
     locRecords[i].myDirection = someEdges[i]->myDirection;
