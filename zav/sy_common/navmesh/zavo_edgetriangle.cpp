@@ -648,14 +648,49 @@ void JoinRecordsAnyOrder(ConvexRecord* someRecords, int n)
 
 namespace
 {
+// The outline points of three or more edges as GetChainPoints builds them,
+// and each edge's direction; true when every edge runs from its point to
+// the next (the last back to the first) and none has zero length. The
+// points after the first edge that fails are not filled in.
+bool GetClosedChain(ZAVO_Edge* const* someEdges, int n, KC_Vector2f* somePoints, KC_Vector2f* someDirections)
+{
+  const ZAVO_Edge* locFirst = someEdges[0];
+  if (someEdges[1]->IsPartOf(locFirst->myPoints[1]))
+  {
+    somePoints[0] = locFirst->myPoints[0];
+    somePoints[1] = locFirst->myPoints[1];
+  }
+  else
+  {
+    somePoints[0] = locFirst->myPoints[1];
+    somePoints[1] = locFirst->myPoints[0];
+  }
+  someDirections[0] = locFirst->myDirection;
+  if (!(locFirst->IsCopy(somePoints[0], somePoints[1]) && somePoints[0] != somePoints[1]))
+    return false;
+  for (int i = 1; i < n - 1; ++i)
+  {
+    const ZAVO_Edge* e = someEdges[i];
+    // The far end is the one that is not the point reached so far.
+    const KC_Vector2f& locReached = somePoints[i];
+    somePoints[i + 1] = e->myPoints[0] == locReached ? e->myPoints[1] : e->myPoints[0];
+    someDirections[i] = e->myDirection;
+    if (!(e->IsCopy(somePoints[i], somePoints[i + 1]) && somePoints[i] != somePoints[i + 1]))
+      return false;
+  }
+  const ZAVO_Edge* locLast = someEdges[n - 1];
+  someDirections[n - 1] = locLast->myDirection;
+  return locLast->IsCopy(somePoints[n - 1], somePoints[0]) && somePoints[n - 1] != somePoints[0];
+}
+
 // One record per run of edges along one line of a closed chain, the walk
 // started at a change of direction so that no run wraps around. 0 when all
 // edges lie along one line: nothing bends.
-int JoinChainRecords(ZAVO_Edge* const* someEdges, int n, const KC_Vector2f* somePoints,
+int JoinChainRecords(const KC_Vector2f* someDirections, int n, const KC_Vector2f* somePoints,
                      ConvexRecord* someRecords)
 {
   int locStart = 0;
-  while (locStart < n && someEdges[locStart]->myDirection == someEdges[Wrap(locStart - 1 + n, n)]->myDirection)
+  while (locStart < n && someDirections[locStart] == someDirections[Wrap(locStart - 1 + n, n)])
     ++locStart;
   if (locStart == n)
     return 0;
@@ -663,14 +698,14 @@ int JoinChainRecords(ZAVO_Edge* const* someEdges, int n, const KC_Vector2f* some
   for (int k = 0; k < n; ++k)
   {
     const int i = Wrap(locStart + k, n);
-    const ZAVO_Edge* e = someEdges[i];
-    if (locCount > 0 && someRecords[locCount - 1].myDirection == e->myDirection)
+    const KC_Vector2f& locDirection = someDirections[i];
+    if (locCount > 0 && someRecords[locCount - 1].myDirection == locDirection)
     {
       someRecords[locCount - 1].myPoints[1] = somePoints[Wrap(i + 1, n)];
       continue;
     }
     ConvexRecord& r = someRecords[locCount++];
-    r.myDirection = e->myDirection;
+    r.myDirection = locDirection;
     r.myPoints[0] = somePoints[i];
     r.myPoints[1] = somePoints[Wrap(i + 1, n)];
     r.myUsed = true;
@@ -732,19 +767,19 @@ bool IsConvexChain(const ConvexRecord* someRecords, int aCount)
 // The run of one direction that holds edge anEdge of a closed chain: its
 // first edge and the edge after its last. False when one direction runs
 // all around.
-bool FindRun(ZAVO_Edge* const* someEdges, int n, int anEdge, int& aFirst, int& anAfter)
+bool FindRun(const KC_Vector2f* someDirections, int n, int anEdge, int& aFirst, int& anAfter)
 {
-  const KC_Vector2f& locDirection = someEdges[anEdge]->myDirection;
+  const KC_Vector2f& locDirection = someDirections[anEdge];
   int locSteps = 0;
   aFirst = anEdge;
-  for (int j = Wrap(anEdge - 1 + n, n); someEdges[j]->myDirection == locDirection; j = Wrap(j - 1 + n, n))
+  for (int j = Wrap(anEdge - 1 + n, n); someDirections[j] == locDirection; j = Wrap(j - 1 + n, n))
   {
     if (++locSteps >= n)
       return false;
     aFirst = j;
   }
   anAfter = Wrap(anEdge + 1, n);
-  while (someEdges[anAfter]->myDirection == locDirection)
+  while (someDirections[anAfter] == locDirection)
   {
     if (++locSteps >= n)
       return false;
@@ -759,7 +794,7 @@ bool FindRun(ZAVO_Edge* const* someEdges, int n, int anEdge, int& aFirst, int& a
 // bend found here is one it finds too; a chain of fewer than three runs
 // never counts as bent. someCorners are edge indices: the runs that hold
 // each such edge and the edge before it are looked at.
-bool ShowsOppositeTurns(ZAVO_Edge* const* someEdges, int n, const KC_Vector2f* somePoints,
+bool ShowsOppositeTurns(const KC_Vector2f* someDirections, int n, const KC_Vector2f* somePoints,
                         const int* someCorners, int aCornerCount)
 {
   int locSign = 0;
@@ -780,12 +815,12 @@ bool ShowsOppositeTurns(ZAVO_Edge* const* someEdges, int n, const KC_Vector2f* s
     const int locCorner = someCorners[c / 2];
     const int locEdge = (c & 1) ? locCorner : Wrap(locCorner - 1 + n, n);
     int locFirst, locAfter, locNextFirst, locNextAfter;
-    if (!FindRun(someEdges, n, locEdge, locFirst, locAfter) ||
-        !FindRun(someEdges, n, locAfter, locNextFirst, locNextAfter))
+    if (!FindRun(someDirections, n, locEdge, locFirst, locAfter) ||
+        !FindRun(someDirections, n, locAfter, locNextFirst, locNextAfter))
       return false;
     locNoteRun(locFirst);
     locNoteRun(locNextFirst);
-    const int s = TurnSign(somePoints[locFirst], somePoints[locAfter], someEdges[locFirst]->myDirection,
+    const int s = TurnSign(somePoints[locFirst], somePoints[locAfter], someDirections[locFirst],
                            somePoints[locNextAfter]);
     if (s == 0)
       continue;
@@ -845,16 +880,15 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, con
   // are neighbours, and one walk around the chain joins them.
   ZAVO_OutlineBuffer locBuffer;
   KC_Vector2f* locPoints = locBuffer.Get();
-  const int locPointCount = GetChainPoints(someEdges, n, locPoints);
-  bool locChain = locPointCount == n;
-  for (int i = 0; i < n && locChain; ++i)
-    locChain = someEdges[i]->IsCopy(locPoints[i], locPoints[Wrap(i + 1, n)]) && locPoints[i] != locPoints[Wrap(i + 1, n)];
+  ZAVO_OutlineBuffer locDirectionBuffer;
+  KC_Vector2f* locDirections = locDirectionBuffer.Get();
+  const bool locChain = GetClosedChain(someEdges, n, locPoints, locDirections);
   // A bend at one of the corners named (where pieces were joined) settles
   // it without the whole chain.
-  if (locChain && aCornerCount > 0 && ShowsOppositeTurns(someEdges, n, locPoints, someCorners, aCornerCount))
+  if (locChain && aCornerCount > 0 && ShowsOppositeTurns(locDirections, n, locPoints, someCorners, aCornerCount))
     return false;
   if (locChain)
-    return IsConvexChain(locRecords, JoinChainRecords(someEdges, n, locPoints, locRecords));
+    return IsConvexChain(locRecords, JoinChainRecords(locDirections, n, locPoints, locRecords));
   for (int i = 0; i < n; ++i)
   {
     locRecords[i].myDirection = someEdges[i]->myDirection;
