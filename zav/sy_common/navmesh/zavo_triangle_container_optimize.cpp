@@ -375,6 +375,9 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
   const bool locFailedBefore = locFailed != 0 && aPolygon->myChangeStamp <= locFailed;
   bool locMerged = false;
+  const int MAX_TRIED = 64;
+  ZAVO_EdgeTriangle* locTriedNeighbours[MAX_TRIED][3];
+  int locTriedCount = 0;
   myTrackedSlot = aSlot;
   myDeletedBefore = 0;
   for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
@@ -391,10 +394,25 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
       continue;
     if (locFailedBefore && NeighboursUnchangedSince(locNeighbours, locFailed))
       continue;
+    // The joined polygon depends on the neighbours and their order alone
+    // (each joins along the run it shares with the work list), so the same
+    // neighbours again fail again.
+    bool locTried = false;
+    for (int t = 0; t < locTriedCount && !locTried; ++t)
+      locTried = locTriedNeighbours[t][0] == locNeighbours[0] && locTriedNeighbours[t][1] == locNeighbours[1] &&
+                 locTriedNeighbours[t][2] == locNeighbours[2];
+    if (locTried)
+      continue;
     if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
     {
       locMerged = true;
       break;
+    }
+    if (locTriedCount < MAX_TRIED)
+    {
+      for (int j = 0; j < 3; ++j)
+        locTriedNeighbours[locTriedCount][j] = locNeighbours[j];
+      ++locTriedCount;
     }
   }
   myTrackedSlot = -1;
