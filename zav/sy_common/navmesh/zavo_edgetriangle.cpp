@@ -810,14 +810,25 @@ bool ShowsOppositeTurns(const KC_Vector2f* someDirections, int n, const KC_Vecto
     if (locRunCount < 3)
       locRuns[locRunCount++] = aFirst;
   };
+  // The run after one looked at is often the next one to look at.
+  int locLastAfter = -1, locLastNextFirst = -1, locLastNextAfter = -1;
   for (int c = 0; c < 2 * aCornerCount && !(locOpposite && locRunCount >= 3); ++c)
   {
     const int locCorner = someCorners[c / 2];
     const int locEdge = (c & 1) ? locCorner : Wrap(locCorner - 1 + n, n);
     int locFirst, locAfter, locNextFirst, locNextAfter;
-    if (!FindRun(someDirections, n, locEdge, locFirst, locAfter) ||
-        !FindRun(someDirections, n, locAfter, locNextFirst, locNextAfter))
+    if (locEdge == locLastAfter)
+    {
+      locFirst = locLastNextFirst;
+      locAfter = locLastNextAfter;
+    }
+    else if (!FindRun(someDirections, n, locEdge, locFirst, locAfter))
       return false;
+    if (!FindRun(someDirections, n, locAfter, locNextFirst, locNextAfter))
+      return false;
+    locLastAfter = locAfter;
+    locLastNextFirst = locNextFirst;
+    locLastNextAfter = locNextAfter;
     locNoteRun(locFirst);
     locNoteRun(locNextFirst);
     const int s = TurnSign(somePoints[locFirst], somePoints[locAfter], someDirections[locFirst],
