@@ -135,7 +135,7 @@ private:
   void FloodFillArea(int aStartX, int aStartZ, int anArea);
   void RemoveSharedBorderPoints(int aBlocked, int aWalkable);
   void GeneratePolygon(ZAVAI_TerrainPolygon& aPolygon);
-  int ChooseNextBorderPoint(const KC_GrowingArray<KC_Vector2f>& someBorderPoints,
+  int ChooseNextBorderPoint(const KC_Vector2f* someBorderPoints, const int* someIds, int aCount,
                             const KC_GrowingArray<KC_Vector3f>& someVertices, float aLimit, float& aBestDistance) const;
   void SimplifyPolygon(KC_GrowingArray<KC_Vector3f>& someVertices);
   bool IsBorderSegment(const KC_Vector2f& aPoint, const KC_Vector2f& aDirection) const;

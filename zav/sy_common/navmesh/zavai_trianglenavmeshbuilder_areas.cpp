@@ -8,6 +8,8 @@
 #include "zavai_terrainpolygon.h"
 #include "zavo_hull.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -222,9 +224,122 @@ bool TakesTie(double S, bool U, double X, double V, bool u, double W)
 }
 }  // namespace
 
-// The border point the walk takes next: the nearest to the last vertex,
-// ties within one step settled by TakesTie; its squared distance in aBestDistance.
-int ZAVAI_TriangleNavMeshBuilder::ChooseNextBorderPoint(const KC_GrowingArray<KC_Vector2f>& bp,
+namespace
+{
+// The border points of one outline walk, in the order of the area's list (a
+// point put back goes last), filed in square buckets of two steps a side:
+// every point within one step of a position lies in the 3 x 3 buckets
+// around the position's own.
+class BorderPointIndex
+{
+public:
+  void Init(const KC_GrowingArray<KC_Vector2f>& somePoints, float aStep)
+  {
+    myPoints.clear();
+    myAlive.clear();
+    myNext.clear();
+    myAliveCount = 0;
+    myBucketSize = 2.0f * aStep;
+    myMin = somePoints[0];
+    KC_Vector2f locMax = somePoints[0];
+    for (int i = 1; i < somePoints.Count(); ++i)
+    {
+      myMin.x = std::min(myMin.x, somePoints[i].x);
+      myMin.y = std::min(myMin.y, somePoints[i].y);
+      locMax.x = std::max(locMax.x, somePoints[i].x);
+      locMax.y = std::max(locMax.y, somePoints[i].y);
+    }
+    myColumns = BucketOf(locMax.x, myMin.x) + 1;
+    myRows = BucketOf(locMax.y, myMin.y) + 1;
+    myHeads.assign((size_t)myColumns * (size_t)myRows, -1);
+    for (int i = 0; i < somePoints.Count(); ++i)
+      Add(somePoints[i]);
+  }
+  int Add(const KC_Vector2f& aPoint)
+  {
+    const int locId = (int)myPoints.size();
+    const size_t locBucket = (size_t)Row(aPoint.y) * (size_t)myColumns + (size_t)Column(aPoint.x);
+    myPoints.push_back(aPoint);
+    myAlive.push_back(1);
+    myNext.push_back(myHeads[locBucket]);
+    myHeads[locBucket] = locId;
+    ++myAliveCount;
+    return locId;
+  }
+  void Remove(int anId)
+  {
+    myAlive[(size_t)anId] = 0;
+    --myAliveCount;
+  }
+  int Count() const { return myAliveCount; }
+  int GetLastId() const { return (int)myPoints.size() - 1; }
+  const KC_Vector2f& Get(int anId) const { return myPoints[(size_t)anId]; }
+  const KC_Vector2f* GetPoints() const { return myPoints.data(); }
+  // The listed points whose squared distance to aPoint (as Length2 gives
+  // it) is at most aLimit, in list order.
+  void CollectNear(const KC_Vector2f& aPoint, float aLimit, std::vector<int>& someIds) const
+  {
+    someIds.clear();
+    const int cx = Column(aPoint.x), cz = Row(aPoint.y);
+    for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, myRows - 1); ++z)
+    {
+      for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, myColumns - 1); ++x)
+      {
+        for (int i = myHeads[(size_t)z * (size_t)myColumns + (size_t)x]; i >= 0; i = myNext[(size_t)i])
+        {
+          if (myAlive[(size_t)i] && (myPoints[(size_t)i] - aPoint).Length2() <= aLimit)
+            someIds.push_back(i);
+        }
+      }
+    }
+    std::sort(someIds.begin(), someIds.end());
+  }
+  void CollectAll(std::vector<int>& someIds) const
+  {
+    someIds.clear();
+    for (size_t i = 0; i < myPoints.size(); ++i)
+    {
+      if (myAlive[i])
+        someIds.push_back((int)i);
+    }
+  }
+  void CopyTo(KC_GrowingArray<KC_Vector2f>& somePoints) const
+  {
+    somePoints.RemoveAll();
+    for (size_t i = 0; i < myPoints.size(); ++i)
+    {
+      if (myAlive[i])
+        somePoints.Add(myPoints[i]);
+    }
+  }
+
+private:
+  int BucketOf(float aValue, float aMin) const
+  {
+    const float locCell = std::floor((aValue - aMin) / myBucketSize);
+    return locCell > 0.0f ? (int)locCell : 0;
+  }
+  int Column(float x) const { return std::min(BucketOf(x, myMin.x), myColumns - 1); }
+  int Row(float z) const { return std::min(BucketOf(z, myMin.y), myRows - 1); }
+
+  std::vector<KC_Vector2f> myPoints;
+  std::vector<unsigned char> myAlive;
+  std::vector<int> myNext;
+  std::vector<int> myHeads;
+  KC_Vector2f myMin;
+  float myBucketSize = 1.0f;
+  int myColumns = 1;
+  int myRows = 1;
+  int myAliveCount = 0;
+};
+}  // namespace
+
+// The border point the walk takes next among the candidates (point ids in
+// list order): the nearest to the last vertex, ties within one step settled
+// by TakesTie; its squared distance in aBestDistance. The points farther
+// than one step can only matter when no candidate lies within it, so the
+// walk offers the near points alone whenever there are any.
+int ZAVAI_TriangleNavMeshBuilder::ChooseNextBorderPoint(const KC_Vector2f* bp, const int* someIds, int aCount,
                                                         const KC_GrowingArray<KC_Vector3f>& v, float aLimit,
                                                         float& aBestDistance) const
 {
@@ -239,13 +354,14 @@ int ZAVAI_TriangleNavMeshBuilder::ChooseNextBorderPoint(const KC_GrowingArray<KC
   };
   auto locStraight = [&](int i) { return (double)(bp[i] - locCur).Dot(L); };
 
-  int best = 0;
-  float bestDistance = locDistance(0);
-  bool u = IsBorderSegment(locCur, bp[0] - locCur);
-  double V = locTurn(0);
-  double W = locStraight(0);
-  for (int i = 1; i < bp.Count(); ++i)
+  int best = someIds[0];
+  float bestDistance = locDistance(best);
+  bool u = IsBorderSegment(locCur, bp[best] - locCur);
+  double V = locTurn(best);
+  double W = locStraight(best);
+  for (int c = 1; c < aCount; ++c)
   {
+    const int i = someIds[c];
     const float d = locDistance(i);
     if (d < bestDistance)
     {
@@ -282,37 +398,48 @@ void ZAVAI_TriangleNavMeshBuilder::GeneratePolygon(ZAVAI_TerrainPolygon& aPolygo
   const float limit = step * step;
   KC_ASSERT(aPolygon.myBorderPoints.Count() != 0);
   aPolygon.myVertices.RemoveAll();
-  KC_GrowingArray<KC_Vector2f>& bp = aPolygon.myBorderPoints;
+  KC_GrowingArray<KC_Vector2f>& locList = aPolygon.myBorderPoints;
   KC_GrowingArray<KC_Vector3f>& v = aPolygon.myVertices;
-  if (bp.Count() == 0)
+  if (locList.Count() == 0)
     return;
+  // The walk takes points out of the list and puts some back at its end;
+  // the index keeps that order by point ids, which only grow.
+  static thread_local BorderPointIndex ourIndex;
+  static thread_local std::vector<int> ourCandidates;
+  BorderPointIndex& bp = ourIndex;
+  bp.Init(locList, step);
   int k = 0;
   // Every step takes one border point; the walk cannot take more steps than
   // there are points plus the ones it puts back.
   long locGuard = 4L * bp.Count() + 16;
   while (bp.Count() > 0 && locGuard-- > 0)
   {
-    const KC_Vector2f P = bp[k];
+    const KC_Vector2f P = bp.Get(k);
     v.Add(KC_Vector3f(P.x, 0.0f, P.y));
-    bp.RemoveAtIndex(k);
+    bp.Remove(k);
     if (v.Count() == 3)
       bp.Add(KC_Vector2f(v[0].x, v[0].z));
     if (bp.Count() == 0)
       break;
     float bestDistance = 0.0f;
-    k = ChooseNextBorderPoint(bp, v, limit, bestDistance);
+    const KC_Vector2f locCur(v.GetLast().x, v.GetLast().z);
+    bp.CollectNear(locCur, limit, ourCandidates);
+    if (ourCandidates.empty())
+      bp.CollectAll(ourCandidates);
+    k = ChooseNextBorderPoint(bp.GetPoints(), ourCandidates.data(), (int)ourCandidates.size(), v, limit,
+                              bestDistance);
     // Too far for one step: the walk backs off its last vertex.
     if (bestDistance > limit && v.Count() >= 2)
     {
       v.RemoveAtIndex(v.Count() - 1);
       const KC_Vector3f locBack = v.GetLast();
-      bp.Add(KC_Vector2f(locBack.x, locBack.z));
+      k = bp.Add(KC_Vector2f(locBack.x, locBack.z));
       v.RemoveAtIndex(v.Count() - 1);
-      k = bp.Count() - 1;
     }
-    if (bp[k].x == v[0].x && bp[k].y == v[0].z && v.Count() > 0)
+    if (bp.Get(k).x == v[0].x && bp.Get(k).y == v[0].z && v.Count() > 0)
       break;
   }
+  bp.CopyTo(locList);
   SimplifyPolygon(v);
 }
 

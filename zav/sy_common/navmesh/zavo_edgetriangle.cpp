@@ -648,15 +648,49 @@ void JoinRecordsAnyOrder(ConvexRecord* someRecords, int n)
 
 namespace
 {
+// The outline points of three or more edges as GetChainPoints builds them,
+// and each edge's direction; true when every edge runs from its point to
+// the next (the last back to the first) and none has zero length. The
+// points after the first edge that fails are not filled in.
+bool GetClosedChain(ZAVO_Edge* const* someEdges, int n, KC_Vector2f* somePoints, KC_Vector2f* someDirections)
+{
+  const ZAVO_Edge* locFirst = someEdges[0];
+  if (someEdges[1]->IsPartOf(locFirst->myPoints[1]))
+  {
+    somePoints[0] = locFirst->myPoints[0];
+    somePoints[1] = locFirst->myPoints[1];
+  }
+  else
+  {
+    somePoints[0] = locFirst->myPoints[1];
+    somePoints[1] = locFirst->myPoints[0];
+  }
+  someDirections[0] = locFirst->myDirection;
+  if (!(locFirst->IsCopy(somePoints[0], somePoints[1]) && somePoints[0] != somePoints[1]))
+    return false;
+  for (int i = 1; i < n - 1; ++i)
+  {
+    const ZAVO_Edge* e = someEdges[i];
+    // The far end is the one that is not the point reached so far.
+    const KC_Vector2f& locReached = somePoints[i];
+    somePoints[i + 1] = e->myPoints[0] == locReached ? e->myPoints[1] : e->myPoints[0];
+    someDirections[i] = e->myDirection;
+    if (!(e->IsCopy(somePoints[i], somePoints[i + 1]) && somePoints[i] != somePoints[i + 1]))
+      return false;
+  }
+  const ZAVO_Edge* locLast = someEdges[n - 1];
+  someDirections[n - 1] = locLast->myDirection;
+  return locLast->IsCopy(somePoints[n - 1], somePoints[0]) && somePoints[n - 1] != somePoints[0];
+}
+
 // One record per run of edges along one line of a closed chain, the walk
 // started at a change of direction so that no run wraps around. 0 when all
 // edges lie along one line: nothing bends.
-int JoinChainRecords(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_Vector2f* somePoints,
+int JoinChainRecords(const KC_Vector2f* someDirections, int n, const KC_Vector2f* somePoints,
                      ConvexRecord* someRecords)
 {
-  const int n = someEdges.Count();
   int locStart = 0;
-  while (locStart < n && someEdges[locStart]->myDirection == someEdges[Wrap(locStart - 1 + n, n)]->myDirection)
+  while (locStart < n && someDirections[locStart] == someDirections[Wrap(locStart - 1 + n, n)])
     ++locStart;
   if (locStart == n)
     return 0;
@@ -664,19 +698,32 @@ int JoinChainRecords(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_Vect
   for (int k = 0; k < n; ++k)
   {
     const int i = Wrap(locStart + k, n);
-    const ZAVO_Edge* e = someEdges[i];
-    if (locCount > 0 && someRecords[locCount - 1].myDirection == e->myDirection)
+    const KC_Vector2f& locDirection = someDirections[i];
+    if (locCount > 0 && someRecords[locCount - 1].myDirection == locDirection)
     {
       someRecords[locCount - 1].myPoints[1] = somePoints[Wrap(i + 1, n)];
       continue;
     }
     ConvexRecord& r = someRecords[locCount++];
-    r.myDirection = e->myDirection;
+    r.myDirection = locDirection;
     r.myPoints[0] = somePoints[i];
     r.myPoints[1] = somePoints[Wrap(i + 1, n)];
     r.myUsed = true;
   }
   return locCount;
+}
+
+// The side of p of the line through a run from aStart to anEnd, walked in
+// that order: +1, -1 or 0 on the line. The line's normal comes from its
+// stored direction, which may point against the walk.
+int TurnSign(const KC_Vector2f& aStart, const KC_Vector2f& anEnd, const KC_Vector2f& aDirection, const KC_Vector2f& p)
+{
+  const double ax = (double)anEnd.x - aStart.x, az = (double)anEnd.y - aStart.y;
+  const double locAlong = ax * (double)aDirection.x + az * (double)aDirection.y;
+  const double locSide =
+    (((double)p.x - aStart.x) * (double)aDirection.y - ((double)p.y - aStart.y) * (double)aDirection.x) *
+    (locAlong < 0.0 ? -1.0 : 1.0);
+  return locSide > 0.0 ? 1 : (locSide < 0.0 ? -1 : 0);
 }
 
 // Along a closed chain all other points lie on one side of every line
@@ -693,15 +740,8 @@ bool IsConvexChain(const ConvexRecord* someRecords, int aCount)
   {
     const ConvexRecord& r = someRecords[i];
     const ConvexRecord& t = someRecords[Wrap(i + 1, aCount)];
-    const KC_Vector2f& p = t.myPoints[1];
     const double ax = (double)r.myPoints[1].x - r.myPoints[0].x, az = (double)r.myPoints[1].y - r.myPoints[0].y;
-    // The line's normal comes from its stored direction, which may point
-    // against the walk.
-    const double locAlong = ax * (double)r.myDirection.x + az * (double)r.myDirection.y;
-    const double locSide =
-      (((double)p.x - r.myPoints[0].x) * (double)r.myDirection.y - ((double)p.y - r.myPoints[0].y) * (double)r.myDirection.x) *
-      (locAlong < 0.0 ? -1.0 : 1.0);
-    const int s = locSide > 0.0 ? 1 : (locSide < 0.0 ? -1 : 0);
+    const int s = TurnSign(r.myPoints[0], r.myPoints[1], r.myDirection, t.myPoints[1]);
     if (s != 0)
     {
       if (locSign != 0 && s != locSign)
@@ -722,6 +762,84 @@ bool IsConvexChain(const ConvexRecord* someRecords, int aCount)
     }
   }
   return locFlipsX <= 2 && locFlipsZ <= 2;
+}
+
+// The run of one direction that holds edge anEdge of a closed chain: its
+// first edge and the edge after its last. False when one direction runs
+// all around.
+bool FindRun(const KC_Vector2f* someDirections, int n, int anEdge, int& aFirst, int& anAfter)
+{
+  const KC_Vector2f& locDirection = someDirections[anEdge];
+  int locSteps = 0;
+  aFirst = anEdge;
+  for (int j = Wrap(anEdge - 1 + n, n); someDirections[j] == locDirection; j = Wrap(j - 1 + n, n))
+  {
+    if (++locSteps >= n)
+      return false;
+    aFirst = j;
+  }
+  anAfter = Wrap(anEdge + 1, n);
+  while (someDirections[anAfter] == locDirection)
+  {
+    if (++locSteps >= n)
+      return false;
+    anAfter = Wrap(anAfter + 1, n);
+  }
+  return true;
+}
+
+// Whether the turns at a few corners of a closed chain already show a bend
+// the other way: two runs whose following run ends on opposite sides of
+// them. The runs and sides are those the whole-chain test works with, so a
+// bend found here is one it finds too; a chain of fewer than three runs
+// never counts as bent. someCorners are edge indices: the runs that hold
+// each such edge and the edge before it are looked at.
+bool ShowsOppositeTurns(const KC_Vector2f* someDirections, int n, const KC_Vector2f* somePoints,
+                        const int* someCorners, int aCornerCount)
+{
+  int locSign = 0;
+  bool locOpposite = false;
+  int locRuns[3];
+  int locRunCount = 0;
+  auto locNoteRun = [&](int aFirst) {
+    for (int k = 0; k < locRunCount; ++k)
+    {
+      if (locRuns[k] == aFirst)
+        return;
+    }
+    if (locRunCount < 3)
+      locRuns[locRunCount++] = aFirst;
+  };
+  // The run after one looked at is often the next one to look at.
+  int locLastAfter = -1, locLastNextFirst = -1, locLastNextAfter = -1;
+  for (int c = 0; c < 2 * aCornerCount && !(locOpposite && locRunCount >= 3); ++c)
+  {
+    const int locCorner = someCorners[c / 2];
+    const int locEdge = (c & 1) ? locCorner : Wrap(locCorner - 1 + n, n);
+    int locFirst, locAfter, locNextFirst, locNextAfter;
+    if (locEdge == locLastAfter)
+    {
+      locFirst = locLastNextFirst;
+      locAfter = locLastNextAfter;
+    }
+    else if (!FindRun(someDirections, n, locEdge, locFirst, locAfter))
+      return false;
+    if (!FindRun(someDirections, n, locAfter, locNextFirst, locNextAfter))
+      return false;
+    locLastAfter = locAfter;
+    locLastNextFirst = locNextFirst;
+    locLastNextAfter = locNextAfter;
+    locNoteRun(locFirst);
+    locNoteRun(locNextFirst);
+    const int s = TurnSign(somePoints[locFirst], somePoints[locAfter], someDirections[locFirst],
+                           somePoints[locNextAfter]);
+    if (s == 0)
+      continue;
+    if (locSign != 0 && s != locSign)
+      locOpposite = true;
+    locSign = s;
+  }
+  return locOpposite && locRunCount >= 3;
 }
 
 // Edges in any order: every point off a line lies on one side of it.
@@ -756,9 +874,14 @@ bool IsConvexAnyOrder(const ConvexRecord* someRecords, int aCount)
 }
 }  // namespace
 
-bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges)
+bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const int* someCorners,
+                                         int aCornerCount)
 {
-  const int n = someEdges.Count();
+  return IsConvexEdgeList(someEdges.GetBuffer(), someEdges.Count(), someCorners, aCornerCount);
+}
+
+bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, const int* someCorners, int aCornerCount)
+{
   if (n < 3 || n > MAX_EDGES)
     return n >= 3;
   static thread_local std::vector<ConvexRecord> ourRecords(MAX_EDGES);
@@ -768,12 +891,15 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
   // are neighbours, and one walk around the chain joins them.
   ZAVO_OutlineBuffer locBuffer;
   KC_Vector2f* locPoints = locBuffer.Get();
-  const int locPointCount = GetChainPoints(someEdges.GetBuffer(), n, locPoints);
-  bool locChain = locPointCount == n;
-  for (int i = 0; i < n && locChain; ++i)
-    locChain = someEdges[i]->IsCopy(locPoints[i], locPoints[Wrap(i + 1, n)]) && locPoints[i] != locPoints[Wrap(i + 1, n)];
+  ZAVO_OutlineBuffer locDirectionBuffer;
+  KC_Vector2f* locDirections = locDirectionBuffer.Get();
+  const bool locChain = GetClosedChain(someEdges, n, locPoints, locDirections);
+  // A bend at one of the corners named (where pieces were joined) settles
+  // it without the whole chain.
+  if (locChain && aCornerCount > 0 && ShowsOppositeTurns(locDirections, n, locPoints, someCorners, aCornerCount))
+    return false;
   if (locChain)
-    return IsConvexChain(locRecords, JoinChainRecords(someEdges, locPoints, locRecords));
+    return IsConvexChain(locRecords, JoinChainRecords(locDirections, n, locPoints, locRecords));
   for (int i = 0; i < n; ++i)
   {
     locRecords[i].myDirection = someEdges[i]->myDirection;

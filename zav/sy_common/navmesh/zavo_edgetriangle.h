@@ -105,7 +105,12 @@ public:
   // Twice the signed area of the outline (positive counter-clockwise in x, z).
   double GetSignedArea2() const;
 
-  static bool IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges);
+  // someCorners (edge indices, aCornerCount of them) name the corners most
+  // likely to bend the wrong way; they are looked at first.
+  static bool IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const int* someCorners = nullptr,
+                               int aCornerCount = 0);
+  static bool IsConvexEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges, const int* someCorners,
+                               int aCornerCount);
   static bool IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges);
   static bool AreCollinear(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC);
   // The outline points of an edge chain as GetPoints builds them.

@@ -9,6 +9,8 @@
 #include "zavo_edge_container.h"
 #include "zavo_edgetriangle.h"
 
+#include <algorithm>
+
 namespace
 {
 // The most edges a merged polygon may have.
@@ -16,17 +18,23 @@ const int MAX_MERGED_EDGES = 500;
 
 struct MergeScratch
 {
-  MergeScratch()
-  {
-    myWork.Init(MAX_MERGED_EDGES, 64, false);
-    myRemoved.Init(64, 64, false);
-    myNext.Init(MAX_MERGED_EDGES, 64, false);
-  }
-  KC_GrowingArray<ZAVO_Edge*> myWork;
+  MergeScratch() { myRemoved.Init(64, 64, false); }
+  // The work list is one of two lists; joining a neighbour writes the
+  // other and makes it the work list.
+  ZAVO_Edge** GetWork() { return myLists[myWorkList]; }
+  ZAVO_Edge** GetOther() { return myLists[1 - myWorkList]; }
+  ZAVO_Edge* myLists[2][2 * ZAVO_EdgeTriangle::MAX_EDGES];
+  int myWorkList;
+  int myWorkCount;
   KC_GrowingArray<ZAVO_Edge*> myRemoved;
-  KC_GrowingArray<ZAVO_Edge*> myNext;
   bool myShared[ZAVO_EdgeTriangle::MAX_EDGES];
   bool myOtherShared[ZAVO_EdgeTriangle::MAX_EDGES];
+  // Edge indices in the work list of the corners where pieces were joined,
+  // and a corner amid each piece's own edges, for the convexity test to
+  // look at first.
+  static constexpr int MAX_CORNERS = 16;
+  int myCorners[MAX_CORNERS];
+  int myCornerCount;
 };
 
 MergeScratch& GetMergeScratch()
@@ -54,11 +62,18 @@ inline int Wrap(int i, int n)
 // flags are not one unbroken run (or none or all are set).
 int FindSingleRun(const bool* someFlags, int aCount)
 {
+  if (aCount <= 0)
+    return -1;
   int locStart = -1;
   int locRuns = 0;
-  for (int i = 0; i < aCount; ++i)
+  if (someFlags[0] && !someFlags[aCount - 1])
   {
-    if (someFlags[i] && !someFlags[Wrap(i - 1 + aCount, aCount)])
+    ++locRuns;
+    locStart = 0;
+  }
+  for (int i = 1; i < aCount; ++i)
+  {
+    if (someFlags[i] && !someFlags[i - 1])
     {
       ++locRuns;
       locStart = i;
@@ -72,27 +87,28 @@ int FindSingleRun(const bool* someFlags, int aCount)
 // the two do not meet in exactly one run or the result would be too long.
 bool MergeNeighbourInto(MergeScratch& s, ZAVO_Edge* anEdge, ZAVO_EdgeTriangle* b)
 {
-  const int edgesStartIndex = s.myWork.Find(anEdge);
-  KC_ASSERT(edgesStartIndex != -1);
-  const int tempStartIndex = b->myEdges.Find(anEdge);
-  KC_ASSERT(tempStartIndex != -1);
-  if (edgesStartIndex < 0 || tempStartIndex < 0)
-    return false;
-  const int m = s.myWork.Count();
+  ZAVO_Edge** locWork = s.GetWork();
+  ZAVO_Edge* const* locOther = b->myEdges.GetBuffer();
+  const int m = s.myWorkCount;
   const int q = b->myEdges.Count();
   if (m > ZAVO_EdgeTriangle::MAX_EDGES || q > ZAVO_EdgeTriangle::MAX_EDGES)
     return false;
-  // Edges of the neighbour and of the work list carry a mark of their own.
+  // Edges of the neighbour and of the work list carry a mark of their own;
+  // the edge to join along must carry both.
   const uint32_t locInNeighbour = NextStamp();
   const uint32_t locInWork = NextStamp();
   for (int j = 0; j < q; ++j)
-    b->myEdges[j]->myMergeMarks[0] = locInNeighbour;
+    locOther[j]->myMergeMarks[0] = locInNeighbour;
   for (int w = 0; w < m; ++w)
-    s.myWork[w]->myMergeMarks[1] = locInWork;
+    locWork[w]->myMergeMarks[1] = locInWork;
+  const bool locInBoth = anEdge->myMergeMarks[0] == locInNeighbour && anEdge->myMergeMarks[1] == locInWork;
+  KC_ASSERT(locInBoth);
+  if (!locInBoth)
+    return false;
   int locSharedCount = 0;
   for (int w = 0; w < m; ++w)
   {
-    s.myShared[w] = s.myWork[w]->myMergeMarks[0] == locInNeighbour;
+    s.myShared[w] = locWork[w]->myMergeMarks[0] == locInNeighbour;
     locSharedCount += s.myShared[w] ? 1 : 0;
   }
   if (locSharedCount == m)
@@ -101,20 +117,21 @@ bool MergeNeighbourInto(MergeScratch& s, ZAVO_Edge* anEdge, ZAVO_EdgeTriangle* b
   if (locRun < 0)
     return false;
   for (int j = 0; j < q; ++j)
-    s.myOtherShared[j] = b->myEdges[j]->myMergeMarks[1] == locInWork;
+    s.myOtherShared[j] = locOther[j]->myMergeMarks[1] == locInWork;
   const int locOtherRun = FindSingleRun(s.myOtherShared, q);
   if (locOtherRun < 0 || locSharedCount == q)
     return false;
   // The work list without the shared run, starting after it and ending
   // before it; then the neighbour's other edges bridge the gap.
-  s.myNext.RemoveAll();
-  for (int j = 0; j < m - locSharedCount; ++j)
-    s.myNext.Add(s.myWork[Wrap(locRun + locSharedCount + j, m)]);
-  ZAVO_Edge* locBeforeRun = s.myNext.GetLast();
-  ZAVO_Edge* locAfterRun = s.myNext[0];
+  ZAVO_Edge** locNext = s.GetOther();
+  const int locOwnCount = m - locSharedCount;
+  for (int j = 0; j < locOwnCount; ++j)
+    locNext[j] = locWork[Wrap(locRun + locSharedCount + j, m)];
+  ZAVO_Edge* locBeforeRun = locNext[locOwnCount - 1];
+  ZAVO_Edge* locAfterRun = locNext[0];
   const int locOtherCount = q - locSharedCount;
-  ZAVO_Edge* locOtherFirst = b->myEdges[Wrap(locOtherRun + locSharedCount, q)];
-  ZAVO_Edge* locOtherLast = b->myEdges[Wrap(locOtherRun + q - 1, q)];
+  ZAVO_Edge* locOtherFirst = locOther[Wrap(locOtherRun + locSharedCount, q)];
+  ZAVO_Edge* locOtherLast = locOther[Wrap(locOtherRun + q - 1, q)];
   const bool locForward = locOtherFirst->IsConnected(locBeforeRun) && locOtherLast->IsConnected(locAfterRun);
   const bool locBackward = locOtherLast->IsConnected(locBeforeRun) && locOtherFirst->IsConnected(locAfterRun);
   if (!locForward && !locBackward)
@@ -122,15 +139,28 @@ bool MergeNeighbourInto(MergeScratch& s, ZAVO_Edge* anEdge, ZAVO_EdgeTriangle* b
   for (int j = 0; j < locOtherCount; ++j)
   {
     const int locOffset = locForward ? j : locOtherCount - 1 - j;
-    s.myNext.Add(b->myEdges[Wrap(locOtherRun + locSharedCount + locOffset, q)]);
+    locNext[locOwnCount + j] = locOther[Wrap(locOtherRun + locSharedCount + locOffset, q)];
   }
-  if (s.myNext.Count() >= MAX_MERGED_EDGES)
+  if (locOwnCount + locOtherCount >= MAX_MERGED_EDGES)
     return false;
   for (int j = 0; j < locSharedCount; ++j)
-    s.myRemoved.Add(s.myWork[Wrap(locRun + j, m)]);
-  s.myWork.RemoveAll();
-  for (int j = 0; j < s.myNext.Count(); ++j)
-    s.myWork.Add(s.myNext[j]);
+    s.myRemoved.Add(locWork[Wrap(locRun + j, m)]);
+  // The corners noted so far move with their edges; those whose edge went
+  // with the shared run are gone. Then the two new joins and a corner amid
+  // each side.
+  int locKept = 0;
+  for (int c = 0; c < s.myCornerCount; ++c)
+  {
+    const int locFromRun = Wrap(s.myCorners[c] - locRun + m, m);
+    if (locFromRun >= locSharedCount)
+      s.myCorners[locKept++] = locFromRun - locSharedCount;
+  }
+  s.myCornerCount = locKept;
+  const int locNew[4] = {0, locOwnCount, locOwnCount / 2, locOwnCount + locOtherCount / 2};
+  for (int c = 0; c < 4 && s.myCornerCount < MergeScratch::MAX_CORNERS; ++c)
+    s.myCorners[s.myCornerCount++] = locNew[c];
+  s.myWorkList = 1 - s.myWorkList;
+  s.myWorkCount = locOwnCount + locOtherCount;
   return true;
 }
 }  // namespace
@@ -144,10 +174,11 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   const int n = myEdges.Count();
   if (n == 0 || n > MAX_MERGED_EDGES)
     return false;
-  s.myWork.RemoveAll();
-  for (int i = 0; i < n; ++i)
-    s.myWork.Add(myEdges[i]);
+  s.myWorkList = 0;
+  s.myWorkCount = n;
+  std::copy(myEdges.GetBuffer(), myEdges.GetBuffer() + n, s.GetWork());
   s.myRemoved.RemoveAll();
+  s.myCornerCount = 0;
   ZAVO_EdgeTriangle* locUsed[3];
   int locUsedCount = 0;
   for (int k = 0; k < aNrOfPolygons; ++k)
@@ -164,7 +195,7 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
       return false;
     locUsed[locUsedCount++] = b;
   }
-  if (locUsedCount == 0 || !IsConvexEdgeList(s.myWork))
+  if (locUsedCount == 0 || !IsConvexEdgeList(s.GetWork(), s.myWorkCount, s.myCorners, s.myCornerCount))
     return false;
 
   // Commit: the neighbours go, the work list becomes the edges, and the
@@ -172,9 +203,10 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   for (int u = 0; u < locUsedCount; ++u)
     delete locUsed[u];
   myEdges.RemoveAll();
-  for (int i = 0; i < s.myWork.Count(); ++i)
+  ZAVO_Edge* const* locWork = s.GetWork();
+  for (int i = 0; i < s.myWorkCount; ++i)
   {
-    ZAVO_Edge* locEdge = s.myWork[i];
+    ZAVO_Edge* locEdge = locWork[i];
     myEdges.Add(locEdge);
     if (!locEdge->Contains(this))
       locEdge->AddPolygon(this);
@@ -314,6 +346,16 @@ bool MergeStillFails(const ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
   }
   return true;
 }
+
+bool NeighboursUnchangedSince(ZAVO_EdgeTriangle* const someNeighbours[3], uint64_t aStamp)
+{
+  for (int j = 0; j < 3; ++j)
+  {
+    if (someNeighbours[j] && someNeighbours[j]->myChangeStamp > aStamp)
+      return false;
+  }
+  return true;
+}
 }  // namespace
 
 // The sweep visits the polygons by their place in the compacted list, from
@@ -327,7 +369,15 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
 {
   if (MergeStillFails(aPolygon, aNeighbourCount))
     return false;
+  // While the polygon is as it was when every attempt last failed, its
+  // edges have the same polygons beside them, and an attempt whose
+  // neighbours have not changed either fails again.
+  const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
+  const bool locFailedBefore = locFailed != 0 && aPolygon->myChangeStamp <= locFailed;
   bool locMerged = false;
+  const int MAX_TRIED = 64;
+  ZAVO_EdgeTriangle* locTriedNeighbours[MAX_TRIED][3];
+  int locTriedCount = 0;
   myTrackedSlot = aSlot;
   myDeletedBefore = 0;
   for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
@@ -342,10 +392,27 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
       locNeighbours[2] = nullptr;
     if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
       continue;
+    if (locFailedBefore && NeighboursUnchangedSince(locNeighbours, locFailed))
+      continue;
+    // The joined polygon depends on the neighbours and their order alone
+    // (each joins along the run it shares with the work list), so the same
+    // neighbours again fail again.
+    bool locTried = false;
+    for (int t = 0; t < locTriedCount && !locTried; ++t)
+      locTried = locTriedNeighbours[t][0] == locNeighbours[0] && locTriedNeighbours[t][1] == locNeighbours[1] &&
+                 locTriedNeighbours[t][2] == locNeighbours[2];
+    if (locTried)
+      continue;
     if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
     {
       locMerged = true;
       break;
+    }
+    if (locTriedCount < MAX_TRIED)
+    {
+      for (int j = 0; j < 3; ++j)
+        locTriedNeighbours[locTriedCount][j] = locNeighbours[j];
+      ++locTriedCount;
     }
   }
   myTrackedSlot = -1;

@@ -177,3 +177,65 @@ TEST(ZAVO_EdgePolygon, CutsSplitCutPolygonsAndOthersOnlyTakeTheParts)
   EXPECT_EQ(n.myPolygons.GetTriangleCount(), 2);
   EXPECT_EQ(navtest::Join(navtest::CheckMesh(n.myPolygons)), "");
 }
+
+// The convexity test looks at named corners first; whatever corners it is
+// given, its verdict must be the one of the whole chain. Chains: convex and
+// bent ones, runs of one line across a corner, lines folding back, and
+// random star-shaped outlines on a small grid (many collinear points), each
+// started at every edge and asked with every single corner and every pair.
+TEST(ZAVO_EdgeTriangle, ConvexityVerdictIsTheSameWhateverCornersAreLookedAtFirst)
+{
+  std::vector<std::vector<KC_Vector2f>> locOutlines = {
+    {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+    {{0, 0}, {10, 0}, {3, 3}, {0, 10}},
+    {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}},
+    {{0, 0}, {5, 0}, {10, 0}, {5, 1}, {10, 10}, {0, 10}},
+    {{0, 0}, {10, 0}, {20, 0}, {10, 0}},
+    {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 0.0001f}, {0, 10}},
+    {{0, 0}, {10, 0}, {10, 10}, {10, 20}, {0, 20}, {5, 10}},
+    {{0, 0}, {4, 1}, {8, 0}, {12, 1}, {16, 0}, {16, 8}, {0, 8}},
+  };
+  uint32_t locSeed = 12345u;
+  auto locRandom = [&locSeed](int aRange) {
+    locSeed = locSeed * 1664525u + 1013904223u;
+    return (int)((locSeed >> 8) % (uint32_t)aRange);
+  };
+  const int locDirections[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  for (int k = 0; k < 150; ++k)
+  {
+    // Points along the eight grid directions from the centre, at random
+    // distances: collinear neighbours are common, and so are bends.
+    std::vector<KC_Vector2f> p;
+    for (int d = 0; d < 8; ++d)
+    {
+      const int r = 2 + locRandom(4);
+      p.emplace_back(20.0f + (float)(r * locDirections[d][0]), 20.0f + (float)(r * locDirections[d][1]));
+    }
+    locOutlines.push_back(p);
+  }
+  int locConvex = 0, locBent = 0;
+  for (const std::vector<KC_Vector2f>& o : locOutlines)
+  {
+    navtest::Mesh m;
+    const int n = (int)o.size();
+    for (int s = 0; s < n; ++s)
+    {
+      KC_GrowingArray<ZAVO_Edge*> e(n, 4, false);
+      for (int i = 0; i < n; ++i)
+        e.Add(m.myEdges.GetOrCreateEdge(o[(s + i) % n], o[(s + i + 1) % n]));
+      const bool locWhole = ZAVO_EdgeTriangle::IsConvexEdgeList(e);
+      (locWhole ? locConvex : locBent) += 1;
+      for (int a = 0; a < n; ++a)
+      {
+        for (int b = a; b < n; ++b)
+        {
+          const int locCorners[2] = {a, b};
+          ASSERT_EQ(ZAVO_EdgeTriangle::IsConvexEdgeList(e, locCorners, a == b ? 1 : 2), locWhole)
+            << "outline " << (&o - locOutlines.data()) << " from edge " << s << ", corners " << a << " " << b;
+        }
+      }
+    }
+  }
+  EXPECT_GT(locConvex, 100);
+  EXPECT_GT(locBent, 100);
+}
