@@ -177,6 +177,15 @@ int ZavedFacade::SetSelectedPropsValue(const unsigned char aColor[3], unsigned c
   return locChanged;
 }
 
+int ZavedFacade::SetPlacementCollectionValue(const unsigned char aColor[3], unsigned char aFlags)
+{
+  int locChanged = 0;
+  for (int i = 0; myPlacementCollection && i < myPlacementCollection->GetInstances().Count(); ++i)
+    if (PropInstance* locProp = locEditableProp(myPlacementCollection->GetInstances()[i]))
+      locChanged += locProp->SetAmbientColorTint(aColor, aFlags) ? 1 : 0;
+  return locChanged;
+}
+
 bool ZavedFacade::GetSelectedPropsCommonState(unsigned char aColor[3], unsigned char aColorMask[3],
                                               unsigned char& aFlags, unsigned char& aFlagsMask)
 {
@@ -203,6 +212,17 @@ bool ZavedFacade::GetSelectedPropsCommonState(unsigned char aColor[3], unsigned 
     aFlagsMask &= (unsigned char)~(locFlags ^ aFlags);
   }
   return !locFirst;
+}
+
+float ZavedFacade::GetGroundHeightAt(Instance* anInstance, const KC_Vector3f& aPosition, float anOffset,
+                                     bool aWaterFlag) const
+{
+  const ZavedWorld* locWorld = GetOpenWorld();
+  if (!locWorld)
+    return 0.0f;
+  if (!anInstance || !(anOffset > 0.0f))
+    return locWorld->GetHeight(aPosition.x, aPosition.z, aWaterFlag);
+  return locWorld->GetLowestHeightInRadius(aPosition, anInstance->GetRadius() * anOffset * 0.01f, aWaterFlag);
 }
 
 bool ZavedFacade::SnapAllToGround()

@@ -1,7 +1,9 @@
 // The facade's entries for the shell's dialogs on an open map: the shared
 // selected-instance array, hiding instance kinds, the replace dialog's type,
 // the wire-type tables, drop-zone lists and map extents, ground snapping,
-// name checks and the overview map picture against a numpy model.
+// name checks and the overview map picture against a numpy model; the shade
+// mode handed to the world, the ground under an instance, the placement
+// tint, the tree-set forwarders and the console's commands on an open map.
 #include "../tools/tools_fixture.h"
 
 #include "instance.h"
@@ -11,11 +13,15 @@
 #include "kc_image.h"
 #include "kc_stringutils.h"
 #include "missionstats.h"
+#include "sy3d_console.h"
+#include "zaveddatabase.h"
+#include "zavedproblemhandler.h"
 #include "velmtype.h"
 #include "velmtypemanager.h"
 #include "zavedmap.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -228,4 +234,101 @@ TEST_F(ZavedFacadeMapDataTest, TheOverviewMapTintsWaterByDepthAsTheNumpyModelSay
     EXPECT_NE(locOut.find(" bad 0"), std::string::npos) << locBits << ": " << locOut;
     EXPECT_EQ(locOut.find("water 0 "), std::string::npos) << locBits << ": " << locOut;
   }
+}
+
+// Both shadings off turns the texture shading back on; the world's terrain
+// render mode follows every toggle.
+TEST_F(ZavedFacadeMapDataTest, TheShadeModeIsHandedToTheWorld)
+{
+  ASSERT_EQ(Facade()->GetTerrainShadeMode(), 1);
+  ASSERT_EQ(World()->GetTerrainRenderMode(), 1);
+  const struct
+  {
+    int myToggle;
+    int myMode;
+  } locRows[] = {{2, 3}, {1, 2}, {2, 1}, {1, 1}, {2, 3}, {2, 1}};
+  for (const auto& row : locRows)
+  {
+    const int locBefore = Events(ZE_TERRAIN_SHADE_CHANGED);
+    Facade()->ToggleTerrainShade(row.myToggle);
+    EXPECT_EQ(Facade()->GetTerrainShadeMode(), row.myMode) << row.myToggle;
+    EXPECT_EQ(World()->GetTerrainRenderMode(), row.myMode) << row.myToggle;
+    EXPECT_EQ(Events(ZE_TERRAIN_SHADE_CHANGED), locBefore + 1);
+  }
+}
+
+// With an instance and an offset the ground is the lowest within that share
+// of the instance's radius: a pit nearby counts only when the circle reaches it.
+TEST_F(ZavedFacadeMapDataTest, TheGroundUnderAnInstanceAndThePlacementTint)
+{
+  ASSERT_TRUE(Facade()->SetCurrentPropInstanceType("house")) << ZavedWorldFixture::Problems();
+  InstanceCollection* locPreview = Facade()->GetPlacementCollection();
+  ASSERT_NE(locPreview, nullptr);
+  ASSERT_EQ(locPreview->GetInstances().Count(), 1);
+  Instance* locHouse = locPreview->GetInstances()[0];
+  const float locRadius = locHouse->GetRadius();
+  ASSERT_GT(locRadius, 0.0f);
+  std::vector<uint16_t> locFlat(Heights().size(), uint16_t(10 * 512));
+  SetHeights(locFlat);
+  Sample(104, 100) = 2 * 512;
+  World()->RefreshTerrain(false);
+  const KC_Vector3f p(300.0f, 0.0f, 300.0f);
+  const float locFlatHeight = World()->GetHeight(p.x, p.z, false);
+  ASSERT_GT(locFlatHeight, 5.0f);
+  const struct
+  {
+    Instance* myInstance;
+    float myReach;  // the circle's radius in world units (0: no offset)
+    bool myPitFlag;
+  } locRows[] = {
+    {nullptr, 30.0f, false},  // no instance: the ground at the point
+    {locHouse, 0.0f, false},  // no offset: the same
+    {locHouse, 3.0f, false},  // the pit is 12 units away
+    {locHouse, 30.0f, true},
+  };
+  for (const auto& row : locRows)
+  {
+    const float locOffset = row.myReach * 100.0f / locRadius;
+    const float h = Facade()->GetGroundHeightAt(row.myInstance, p, locOffset, false);
+    if (row.myPitFlag)
+      EXPECT_LT(h, locFlatHeight - 5.0f) << row.myReach;
+    else
+      EXPECT_FLOAT_EQ(h, locFlatHeight) << row.myReach;
+  }
+
+  // The placement collection's prop takes the tint the prop page sets.
+  const unsigned char locTint[3] = {10, 20, 30};
+  EXPECT_EQ(Facade()->SetPlacementCollectionValue(locTint, 5), 1);
+  VelmType* locData = locHouse->GetVelmInstance();
+  EXPECT_EQ(KC_AtoI(locData->GetMemberValue("myAmbientColorTintRGB.myY", true)), 20);
+  EXPECT_EQ(KC_AtoI(locData->GetMemberValue("myRepBitfield", true)), 5);
+  Facade()->ClearPlacementCollection();
+  EXPECT_EQ(Facade()->SetPlacementCollectionValue(locTint, 5), 0);
+}
+
+// The database's tree sets through the facade, the grass types read again,
+// and the console's clean-up on the open map's database.
+TEST_F(ZavedFacadeMapDataTest, TreeSetForwardersGrassAndTheDatabaseCleanUp)
+{
+  ASSERT_NE(Facade()->GetLoadedSpeedTreeSets(), nullptr);
+  EXPECT_EQ(Facade()->GetLoadedSpeedTreeSets(), &World()->GetDatabase()->GetLoadedSpeedTreeSets());
+  EXPECT_EQ(Facade()->GetSpeedTreeForests(), World()->GetDatabase()->GetSpeedTreeForests());
+  EXPECT_EQ(Facade()->GetSpeedTreeSet("no such set"), nullptr);
+  if (VelmType* locForests = Facade()->GetSpeedTreeForests())
+    if (locForests->GetNumMembers() > 0)
+      EXPECT_EQ(Facade()->GetSpeedTreeSet(locForests->GetMember(0)->GetName()), locForests->GetMember(0));
+  EXPECT_TRUE(Facade()->ReloadGrassTypes());
+
+  // The forest brush command opens its dialog (13) on an open map.
+  const int locDialogs = Events(ZE_SHOW_DIALOG);
+  EXPECT_TRUE(SY3D_Console::RunCommand("EditZavedForestBrushes", "", nullptr));
+  EXPECT_EQ(Events(ZE_SHOW_DIALOG), locDialogs + 1);
+  EXPECT_EQ(myFixture.myEvents.myEvents.back().second, 13);
+  // The clean-up writes the reduced copy where its argument says, or fails
+  // with a problem and writes nothing.
+  const size_t locProblems = ZavedProblemHandler::GetInstance()->GetProblems(0).Count();
+  const bool locCleaned = SY3D_Console::RunCommand("CleanZavedDatabase", "database/clean.velm", nullptr);
+  EXPECT_EQ(locCleaned, std::filesystem::exists("database/clean.velm"));
+  if (!locCleaned)
+    EXPECT_GT(size_t(ZavedProblemHandler::GetInstance()->GetProblems(0).Count()), locProblems);
 }
