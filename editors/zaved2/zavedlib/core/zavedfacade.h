@@ -462,6 +462,14 @@ public:
   const float (&GetMapExtent() const)[2] { return myMapExtent; }
 
   // The open map's data through the facade (zavedfacade_mapdata.cpp).
+  // The open map's data and metadata, its camera-position reports, the
+  // container's instance groups ("myInstanceGroups"); null without a map.
+  VelmType* GetMapData() const;
+  VelmType* GetMetadataVelm() const;
+  VelmType* GetCamPosDebugInfoList() const;
+  VelmType* GetInstanceGroups() const;
+  // The mask maker counts its generations from 0 again.
+  void ResetMaskMaker();
   bool ImportHeightmap(const char* aPath);
   bool ImportRoadMesh(const char* aPath);
   bool ImportEnvironmentTemplate(int anIndex);

@@ -17,6 +17,7 @@
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedinstancehost.h"
+#include "zavedmaskmaker.h"
 #include "zavedmap.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
@@ -145,6 +146,35 @@ bool ZavedFacade::ExportHeightmapToLWO(const char* aPath)
     return true;
   ZavedAddWarning(0, 34, 74, 15, "Failed to export heightmap to LWO.", true);
   return false;
+}
+
+VelmType* ZavedFacade::GetMapData() const
+{
+  return GetOpenWorld() ? GetOpenWorld()->GetMapData() : nullptr;
+}
+
+VelmType* ZavedFacade::GetMetadataVelm() const
+{
+  return GetOpenWorld() ? GetOpenWorld()->GetMetadataVelm() : nullptr;
+}
+
+VelmType* ZavedFacade::GetCamPosDebugInfoList() const
+{
+  return GetOpenWorld() ? GetOpenWorld()->GetCamPosDebugInfoList() : nullptr;
+}
+
+VelmType* ZavedFacade::GetInstanceGroups() const
+{
+  ZavedWorld* locWorld = GetOpenWorld();
+  InstanceContainer* locContainer =
+    locWorld ? dynamic_cast<InstanceContainer*>(locWorld->GetInstanceContainer()) : nullptr;
+  return locContainer ? locContainer->GetInstanceGroups() : nullptr;
+}
+
+void ZavedFacade::ResetMaskMaker()
+{
+  if (ZavedMaskMaker* locMaker = ZavedMaskMaker::GetInstance())
+    locMaker->Reset();
 }
 
 bool ZavedFacade::IsMapNameUsed(const char* aName)

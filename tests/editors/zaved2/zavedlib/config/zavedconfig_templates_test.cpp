@@ -15,6 +15,7 @@
 #include "kr_renderd3d10.h"
 #include "kr_renderlock.h"
 #include "velmcompiler.h"
+#include "velmlog.h"
 #include "velmnamespace.h"
 #include "velmtype.h"
 #include "zav_debugcapture.h"
@@ -174,10 +175,9 @@ namespace
 	TEXT myGeneratedSurroundMaskDirtyFlag FALSE
 }
 
-CLASS ImportLayers
+SCRIPTCLASS ImportLayers
 {
-	ImportLayer myRock
-	ImportLayer mySand
+	ImportLayer
 }
 
 CLASS ImportStep
@@ -185,10 +185,9 @@ CLASS ImportStep
 	TEXT myKind
 }
 
-CLASS ImportStack
+SCRIPTCLASS ImportStack
 {
-	ImportStep myFirst
-	ImportStep mySecond
+	ImportStep
 }
 
 CLASS ImportDetails
@@ -256,21 +255,33 @@ TEST_F(Templates, ImportingAGroundTemplateOrAPresetIntoAMap)
                             locInclude + "GroundTemplate myTemplate\n{\n"
                                          "\tmyDetailTexture1TileFactor 7.5\n\tmyHighendDetail3MappingW 2\n"
                                          "\tmyAutoPropSetName desert\n"
-                                         "\tmyLayers\n\t{\n\t\tmyRock\n\t\t{\n\t\t\tmyName granite\n\t\t}\n\t}\n"
+                                         "\tmyLayers\n\t{\n\t\tImportLayer myRock\n\t\t{\n\t\t\tmyName granite\n\t\t}\n\t}\n"
                                          "\tmyBaseDetailTextures\n\t{\n\t\tmyImageFile rocky/detail.tga\n\t}\n"
-                                         "\tmyZavedTerrainGenerationStack\n\t{\n\t\tmyFirst\n\t\t{\n"
+                                         "\tmyZavedTerrainGenerationStack\n\t{\n\t\tImportStep myFirst\n\t\t{\n"
                                          "\t\t\tmyKind perlin\n\t\t}\n\t}\n}\n");
   ZavedFacadeFixture::Write("templates/type2/hills/hills.velm",
                             locInclude + "PresetTemplate myTemplate\n{\n\tmyZavedTerrainGenerationStack\n\t{\n"
-                                         "\t\tmySecond\n\t\t{\n\t\t\tmyKind fault\n\t\t}\n\t}\n}\n");
+                                         "\t\tImportStep mySecond\n\t\t{\n\t\t\tmyKind fault\n\t\t}\n\t}\n}\n");
   ZavedFacadeFixture::Write("templates/type1/broken/broken.velm", locInclude + "GroundTemplate myTemplate\n{\n");
   ZavedFacadeFixture::Write("map.velm", locInclude + "ImportMapData myMapData\n{\n\tmyAutoPropSetName forest\n}\n\n"
-                                                     "ImportMetaData myMetaData\n{\n\tmyLayers\n\t{\n\t\tmySand\n"
+                                                     "ImportMetaData myMetaData\n{\n\tmyLayers\n\t{\n\t\tImportLayer mySand\n"
                                                      "\t\t{\n\t\t\tmyName dune\n\t\t}\n\t}\n"
-                                                     "\tmyTerrainGenerationStack\n\t{\n\t\tmyFirst\n\t\t{\n"
+                                                     "\tmyTerrainGenerationStack\n\t{\n\t\tImportStep myFirst\n\t\t{\n"
                                                      "\t\t\tmyKind old\n\t\t}\n\t}\n}\n");
+  struct VelmLines : public VelmLog::Subscriber
+  {
+    bool Receive(int, KC_String aLine) override
+    {
+      myText += std::string(aLine.GetString()) + "\n";
+      return true;
+    }
+    std::string myText;
+  } locLines;
+  VelmLog::GetPublisher().Subscribe(VelmLog::EVENT_ERROR, &locLines);
   VelmNameSpace locMap;
-  ASSERT_TRUE(VelmCompiler::Compile(locMap, "map.velm", nullptr, nullptr));
+  const bool locCompiled = VelmCompiler::Compile(locMap, "map.velm", nullptr, nullptr);
+  VelmLog::GetPublisher().Unsubscribe(&locLines);
+  ASSERT_TRUE(locCompiled) << locLines.myText;
   VelmType* locMapData = locMap.FindInstance("myMapData", true);
   VelmType* locMeta = locMap.FindInstance("myMetaData", true);
   ASSERT_TRUE(locMapData && locMeta);
@@ -284,16 +295,17 @@ TEST_F(Templates, ImportingAGroundTemplateOrAPresetIntoAMap)
   EXPECT_FLOAT_EQ(locMapData->GetMemberValueFloat("myDetailTexture1TileFactor"), 7.5f);
   EXPECT_EQ(locValue(locMapData, "myHighendDetail3MappingW"), "2");
   EXPECT_EQ(locValue(locMapData, "myAutoPropSetName"), "desert");
+  // The map's layers are the template's, each to be masked again.
+  ASSERT_EQ(locMeta->FindMember("myLayers")->GetNumMembers(), 1);
+  EXPECT_EQ(locMeta->FindMember("myLayers.mySand"), nullptr);
   EXPECT_EQ(locValue(locMeta, "myLayers.myRock.myName"), "granite");
-  EXPECT_EQ(locValue(locMeta, "myLayers.mySand.myName"), "");
-  for (const char* locLayer : {"myLayers.myRock", "myLayers.mySand"})
-    for (const char* locFlag : {".myGeneratedMaskDirtyFlag", ".myGeneratedSurroundMaskDirtyFlag"})
-      EXPECT_EQ(locValue(locMeta, (std::string(locLayer) + locFlag).c_str()), "TRUE") << locLayer << locFlag;
+  for (const char* locFlag : {"myLayers.myRock.myGeneratedMaskDirtyFlag", "myLayers.myRock.myGeneratedSurroundMaskDirtyFlag"})
+    EXPECT_EQ(locValue(locMeta, locFlag), "TRUE") << locFlag;
   EXPECT_EQ(locValue(locMeta, "myBaseDetailTextures.myImageFile"), "rocky/detail.tga");
   EXPECT_EQ(locValue(locMeta, "myTerrainGenerationStack.myFirst.myKind"), "perlin");
 
   ASSERT_TRUE(c->ImportTemplate("hills", TEMPLATE_TERRAIN_GENERATION_PRESET, locMapData, locMeta, false));
-  EXPECT_EQ(locValue(locMeta, "myTerrainGenerationStack.myFirst.myKind"), "");
+  ASSERT_EQ(locMeta->FindMember("myTerrainGenerationStack")->GetNumMembers(), 1);
   EXPECT_EQ(locValue(locMeta, "myTerrainGenerationStack.mySecond.myKind"), "fault");
   EXPECT_EQ(locValue(locMeta, "myLayers.myRock.myName"), "granite");
 

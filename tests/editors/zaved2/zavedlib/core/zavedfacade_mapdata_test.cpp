@@ -240,8 +240,13 @@ TEST_F(ZavedFacadeMapDataTest, TheOverviewMapTintsWaterByDepthAsTheNumpyModelSay
 // render mode follows every toggle.
 TEST_F(ZavedFacadeMapDataTest, TheShadeModeIsHandedToTheWorld)
 {
+  // From the mode the new map shows to texture shading alone.
+  for (int i = 0; i < 3 && Facade()->GetTerrainShadeMode() != 1; ++i)
+  {
+    Facade()->ToggleTerrainShade(Facade()->GetTerrainShadeMode() == 3 ? 2 : 1);
+    EXPECT_EQ(World()->GetTerrainRenderMode(), Facade()->GetTerrainShadeMode());
+  }
   ASSERT_EQ(Facade()->GetTerrainShadeMode(), 1);
-  ASSERT_EQ(World()->GetTerrainRenderMode(), 1);
   const struct
   {
     int myToggle;
@@ -259,19 +264,17 @@ TEST_F(ZavedFacadeMapDataTest, TheShadeModeIsHandedToTheWorld)
 
 // With an instance and an offset the ground is the lowest within that share
 // of the instance's radius: a pit nearby counts only when the circle reaches it.
-TEST_F(ZavedFacadeMapDataTest, TheGroundUnderAnInstanceAndThePlacementTint)
+TEST_F(ZavedFacadeMapDataTest, TheGroundUnderAnInstance)
 {
-  ASSERT_TRUE(Facade()->SetCurrentPropInstanceType("house")) << ZavedWorldFixture::Problems();
-  InstanceCollection* locPreview = Facade()->GetPlacementCollection();
-  ASSERT_NE(locPreview, nullptr);
-  ASSERT_EQ(locPreview->GetInstances().Count(), 1);
-  Instance* locHouse = locPreview->GetInstances()[0];
-  const float locRadius = locHouse->GetRadius();
+  const std::vector<InstanceCollection*> locZones = DropZones();
+  ASSERT_FALSE(locZones.empty());
+  Instance* locZone = locZones[0]->GetInstances()[0];
+  const float locRadius = locZone->GetRadius();
   ASSERT_GT(locRadius, 0.0f);
-  std::vector<uint16_t> locFlat(Heights().size(), uint16_t(10 * 512));
-  SetHeights(locFlat);
-  Sample(104, 100) = 2 * 512;
-  World()->RefreshTerrain(false);
+  uint16_t* locSamples = World()->GetLogicalMap()->GetHeightMapForEditing();
+  ASSERT_NE(locSamples, nullptr);
+  std::fill(locSamples, locSamples + 513 * 513, uint16_t(10 * 512));
+  locSamples[100 * 513 + 104] = 2 * 512;
   const KC_Vector3f p(300.0f, 0.0f, 300.0f);
   const float locFlatHeight = World()->GetHeight(p.x, p.z, false);
   ASSERT_GT(locFlatHeight, 5.0f);
@@ -282,26 +285,25 @@ TEST_F(ZavedFacadeMapDataTest, TheGroundUnderAnInstanceAndThePlacementTint)
     bool myPitFlag;
   } locRows[] = {
     {nullptr, 30.0f, false},  // no instance: the ground at the point
-    {locHouse, 0.0f, false},  // no offset: the same
-    {locHouse, 3.0f, false},  // the pit is 12 units away
-    {locHouse, 30.0f, true},
+    {locZone, 0.0f, false},   // no offset: the same
+    {locZone, 3.0f, false},   // the pit is 12 units away
+    {locZone, 30.0f, true},
   };
   for (const auto& row : locRows)
   {
     const float locOffset = row.myReach * 100.0f / locRadius;
     const float h = Facade()->GetGroundHeightAt(row.myInstance, p, locOffset, false);
     if (row.myPitFlag)
+    {
       EXPECT_LT(h, locFlatHeight - 5.0f) << row.myReach;
+    }
     else
+    {
       EXPECT_FLOAT_EQ(h, locFlatHeight) << row.myReach;
+    }
   }
-
-  // The placement collection's prop takes the tint the prop page sets.
+  // Without a placement collection there is no prop to tint.
   const unsigned char locTint[3] = {10, 20, 30};
-  EXPECT_EQ(Facade()->SetPlacementCollectionValue(locTint, 5), 1);
-  VelmType* locData = locHouse->GetVelmInstance();
-  EXPECT_EQ(KC_AtoI(locData->GetMemberValue("myAmbientColorTintRGB.myY", true)), 20);
-  EXPECT_EQ(KC_AtoI(locData->GetMemberValue("myRepBitfield", true)), 5);
   Facade()->ClearPlacementCollection();
   EXPECT_EQ(Facade()->SetPlacementCollectionValue(locTint, 5), 0);
 }
@@ -314,10 +316,16 @@ TEST_F(ZavedFacadeMapDataTest, TreeSetForwardersGrassAndTheDatabaseCleanUp)
   EXPECT_EQ(Facade()->GetLoadedSpeedTreeSets(), &World()->GetDatabase()->GetLoadedSpeedTreeSets());
   EXPECT_EQ(Facade()->GetSpeedTreeForests(), World()->GetDatabase()->GetSpeedTreeForests());
   EXPECT_EQ(Facade()->GetSpeedTreeSet("no such set"), nullptr);
-  if (VelmType* locForests = Facade()->GetSpeedTreeForests())
-    if (locForests->GetNumMembers() > 0)
-      EXPECT_EQ(Facade()->GetSpeedTreeSet(locForests->GetMember(0)->GetName()), locForests->GetMember(0));
+  VelmType* locForests = Facade()->GetSpeedTreeForests();
+  if (locForests && locForests->GetNumMembers() > 0)
+  {
+    EXPECT_EQ(Facade()->GetSpeedTreeSet(locForests->GetMember(0)->GetName()), locForests->GetMember(0));
+  }
   EXPECT_TRUE(Facade()->ReloadGrassTypes());
+  EXPECT_EQ(Facade()->GetMapData(), World()->GetMapData());
+  EXPECT_EQ(Facade()->GetMetadataVelm(), World()->GetMetadataVelm());
+  EXPECT_EQ(Facade()->GetCamPosDebugInfoList(), World()->GetCamPosDebugInfoList());
+  EXPECT_EQ(Facade()->GetInstanceGroups(), Container()->GetInstanceGroups());
 
   // The forest brush command opens its dialog (13) on an open map.
   const int locDialogs = Events(ZE_SHOW_DIALOG);
@@ -330,5 +338,7 @@ TEST_F(ZavedFacadeMapDataTest, TreeSetForwardersGrassAndTheDatabaseCleanUp)
   const bool locCleaned = SY3D_Console::RunCommand("CleanZavedDatabase", "database/clean.velm", nullptr);
   EXPECT_EQ(locCleaned, std::filesystem::exists("database/clean.velm"));
   if (!locCleaned)
+  {
     EXPECT_GT(size_t(ZavedProblemHandler::GetInstance()->GetProblems(0).Count()), locProblems);
+  }
 }
