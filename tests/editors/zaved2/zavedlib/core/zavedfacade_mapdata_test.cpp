@@ -240,7 +240,9 @@ TEST_F(ZavedFacadeMapDataTest, TheOverviewMapTintsWaterByDepthAsTheNumpyModelSay
 // render mode follows every toggle.
 TEST_F(ZavedFacadeMapDataTest, TheShadeModeIsHandedToTheWorld)
 {
-  // From the mode the new map shows to texture shading alone.
+  // The new map shows the editor's shading (the new-map step turned Gouraud
+  // on); from there to texture shading alone.
+  EXPECT_EQ(World()->GetTerrainRenderMode(), Facade()->GetTerrainShadeMode());
   for (int i = 0; i < 3 && Facade()->GetTerrainShadeMode() != 1; ++i)
   {
     Facade()->ToggleTerrainShade(Facade()->GetTerrainShadeMode() == 3 ? 2 : 1);
