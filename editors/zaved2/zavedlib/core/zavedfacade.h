@@ -125,6 +125,15 @@ public:
   // with aFinalizer deleted, for an index outside the steps.
   bool ReplaceFinalizer(int anIndex, IFinalizer* aFinalizer);
   SubmitManager* GetSubmitManager() const { return mySubmitManager; }
+  // The submit dialog's calls (zavedfacade_submit.cpp): publishing the open
+  // map, the areas to publish with it and the upload folder. False, empty
+  // or nothing without a submit manager.
+  bool SubmitMap(const char* aMapName);
+  void SetSubmitAreaSelected(VelmType* anArea, bool aSelectedFlag);
+  int GetSubmitAreaCount() const;
+  VelmType* GetSubmitArea(int anIndex) const;
+  bool IsSubmitAreaSelected(int anIndex) const;
+  KC_String GetUploadServerPath() const;
   EDC_IProgress* GetProgress() const { return myProgress; }
   void SetProgress(EDC_IProgress* aProgress);
   const KC_String& GetMapName() const { return myMapName; }
@@ -456,6 +465,14 @@ public:
   const float (&GetMapExtent() const)[2] { return myMapExtent; }
 
   // The open map's data through the facade (zavedfacade_mapdata.cpp).
+  // The open map's data and metadata, its camera-position reports, the
+  // container's instance groups ("myInstanceGroups"); null without a map.
+  VelmType* GetMapData() const;
+  VelmType* GetMetadataVelm() const;
+  VelmType* GetCamPosDebugInfoList() const;
+  VelmType* GetInstanceGroups() const;
+  // The mask maker counts its generations from 0 again.
+  void ResetMaskMaker();
   bool ImportHeightmap(const char* aPath);
   bool ImportRoadMesh(const char* aPath);
   bool ImportEnvironmentTemplate(int anIndex);
@@ -467,8 +484,16 @@ public:
   // masks keep a bit only where every prop agrees). False without props.
   int ApplyToSelectedProps(const char* aKey, const char* aValue);
   int SetSelectedPropsValue(const unsigned char aColor[3], unsigned char aFlags);
+  // The same tint and flags for the props of the placement collection, so
+  // that what is placed next carries them; 0 without one.
+  int SetPlacementCollectionValue(const unsigned char aColor[3], unsigned char aFlags);
   bool GetSelectedPropsCommonState(unsigned char aColor[3], unsigned char aColorMask[3], unsigned char& aFlags,
                                    unsigned char& aFlagsMask);
+  // The ground under a position (aWaterFlag: water counts as ground). With
+  // an instance and a positive offset, the lowest ground within the
+  // instance's radius times anOffset percent, as placing on the lowest
+  // ground does. Zero without a map.
+  float GetGroundHeightAt(Instance* anInstance, const KC_Vector3f& aPosition, float anOffset, bool aWaterFlag) const;
   // Every instance on the ground, over the whole height map.
   bool SnapAllToGround();
   // The 512 cached texture map mirrored into a 24- or 32-bit image, water
@@ -567,6 +592,20 @@ public:
   // The map's forest set (the database's first set) becomes aSetName; the
   // same name does nothing. False when the database refuses the new set.
   bool ChangeForestSet(const char* aSetName);
+  // The open map database's speed-tree sets (null without a map), its forest
+  // list "mySpeedTreeForests" and one set of that list by name (null when
+  // the list has none).
+  const KC_GrowingArray<KC_String>* GetLoadedSpeedTreeSets() const;
+  VelmType* GetSpeedTreeForests() const;
+  VelmType* GetSpeedTreeSet(const char* aSetName) const;
+  // Under the render lock: the database's forests are made anew for the
+  // loaded sets, then every placed tree and the placement collection's
+  // trees are handed to them. False without a map or when the forests
+  // cannot be made.
+  bool RebuildSpeedTreeForests();
+  // The world reads the map's grass types from the metadata again; false
+  // without a map.
+  bool ReloadGrassTypes();
   bool SetAutoPropSet(const char* aSetName);
   bool SetAutoPropTypeTint(const char* aTypeName, int aRed, int aGreen, int aBlue, bool aUseGroundColorFlag);
   // The tree type of aNewSet that replaces anOldType of anOldSet: the entry

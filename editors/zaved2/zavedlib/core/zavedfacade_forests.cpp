@@ -1,11 +1,15 @@
 // The open map's vegetation sets: speed-tree sets added to and removed from
 // the map's database, the rule by which the trees of one forest set become
-// those of another, and the auto-prop set with its per-type tints.
+// those of another, the forests made anew with the placed trees handed to
+// them, the grass types, and the auto-prop set with its per-type tints.
 #include "zavedfacade.h"
 
 #include "autoprop.h"
 #include "edc_iprogress.h"
 #include "guidispatcher.h"
+#include "instance.h"
+#include "instancecollection.h"
+#include "instancecontainer.h"
 #include "kc_debug.h"
 #include "kr_renderlock.h"
 #include "velmtype.h"
@@ -59,8 +63,8 @@ bool ZavedFacade::AddSpeedTreeSet(const char* aSetName)
   }
   if (!locDatabase->AddSpeedTreeTypes(aSetName, false))
     return false;
-  // The placed trees are bound to the database's forests by the instance
-  // container, which re-reads them when it next builds its trees.
+  // A forest that cannot be made is reported by the database; the set stays.
+  RebuildSpeedTreeForests();
   myDispatcher->RefreshDialog(DIALOG_VEGETATION);
   myDispatcher->RefreshDialog(DIALOG_FOREST_BRUSHES);
   return true;
@@ -81,6 +85,7 @@ bool ZavedFacade::RemoveSpeedTreeSet(const char* aSetName)
   }
   if (!locDatabase->RemoveSpeedTreeTypes(aSetName))
     return false;
+  RebuildSpeedTreeForests();
   myDispatcher->RefreshDialog(DIALOG_VEGETATION);
   myDispatcher->RefreshDialog(DIALOG_FOREST_BRUSHES);
   return true;
@@ -117,14 +122,15 @@ bool ZavedFacade::ChangeForestSet(const char* aSetName)
     KC_ERROR("Failed to remove the old forest set '%s' from the database", locOld.GetString());
   locStep(30, nullptr);
   // The placed trees of the old set become those of the new one (see
-  // GetReplacementTreeType) in the instance container, which re-binds its
-  // trees to the database's forests.
+  // GetReplacementTreeType) in the instance container.
   locStep(50, nullptr);
   if (locOk)
   {
     VelmType* locMapData = GetOpenWorld()->GetMapData();
     if (VelmType* locMember = locMapData->FindMember("mySpeedTreeSet"))
       locMember->Assign(aSetName);
+    // The forests of the sets now loaded, with the placed trees in them.
+    RebuildSpeedTreeForests();
   }
   locStep(70, nullptr);
   myDispatcher->RefreshDialog(DIALOG_VEGETATION);
@@ -147,6 +153,71 @@ KC_String ZavedFacade::GetReplacementTreeType(VelmType* anOldSet, VelmType* aNew
   // A tree of a type the old set does not list keeps its type: it was not
   // placed from that set, so the set change is no reason to replace it.
   return KC_String(anOldType);
+}
+
+const KC_GrowingArray<KC_String>* ZavedFacade::GetLoadedSpeedTreeSets() const
+{
+  ZavedDatabase* locDatabase = GetOpenWorld() ? GetOpenWorld()->GetDatabase() : nullptr;
+  return locDatabase ? &locDatabase->GetLoadedSpeedTreeSets() : nullptr;
+}
+
+VelmType* ZavedFacade::GetSpeedTreeForests() const
+{
+  ZavedDatabase* locDatabase = GetOpenWorld() ? GetOpenWorld()->GetDatabase() : nullptr;
+  return locDatabase ? locDatabase->GetSpeedTreeForests() : nullptr;
+}
+
+VelmType* ZavedFacade::GetSpeedTreeSet(const char* aSetName) const
+{
+  VelmType* locForests = GetSpeedTreeForests();
+  return locForests && aSetName ? locForests->FindMember(aSetName) : nullptr;
+}
+
+namespace
+{
+  int locHandTreesToForests(const KC_GrowingArray<Instance*>& someInstances)
+  {
+    int locHanded = 0;
+    for (int i = 0; i < someInstances.Count(); ++i)
+      if (someInstances[i] && someInstances[i]->IsTreeModel() && someInstances[i]->AddToSpeedTreeForest())
+        ++locHanded;
+    return locHanded;
+  }
+}
+
+bool ZavedFacade::RebuildSpeedTreeForests()
+{
+  KR_RenderLock locLock;
+  ZavedWorld* locWorld = GetOpenWorld();
+  ZavedDatabase* locDatabase = locWorld ? locWorld->GetDatabase() : nullptr;
+  if (!locDatabase)
+  {
+    KC_ERROR("Failed to rebuild the speed tree forests: no map is open");
+    return false;
+  }
+  if (!locDatabase->CreateLoadedDummyForestsInMemory())
+    return false;
+  // Every placed instance of every division: only tree models take part.
+  int locHanded = 0;
+  if (InstanceContainer* locContainer = dynamic_cast<InstanceContainer*>(locWorld->GetInstanceContainer()))
+    if (InstanceList* locAll = locContainer->GetAllInstances(INSTANCE_DIVISION_ALL))
+      locHanded += locHandTreesToForests(*locAll);
+  if (myPlacementCollection)
+    locHanded += locHandTreesToForests(myPlacementCollection->GetInstances());
+  KC_DEBUG("%d trees handed to the speed tree forests", locHanded);
+  return true;
+}
+
+bool ZavedFacade::ReloadGrassTypes()
+{
+  ZavedWorld* locWorld = GetOpenWorld();
+  if (!locWorld)
+  {
+    KC_ERROR("Failed to reload the grass types: no map is open");
+    return false;
+  }
+  locWorld->RebuildKorGrassTypes();
+  return true;
 }
 
 bool ZavedFacade::SetAutoPropSet(const char* aSetName)

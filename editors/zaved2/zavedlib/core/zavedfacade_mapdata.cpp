@@ -17,6 +17,7 @@
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedinstancehost.h"
+#include "zavedmaskmaker.h"
 #include "zavedmap.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
@@ -147,6 +148,35 @@ bool ZavedFacade::ExportHeightmapToLWO(const char* aPath)
   return false;
 }
 
+VelmType* ZavedFacade::GetMapData() const
+{
+  return GetOpenWorld() ? GetOpenWorld()->GetMapData() : nullptr;
+}
+
+VelmType* ZavedFacade::GetMetadataVelm() const
+{
+  return GetOpenWorld() ? GetOpenWorld()->GetMetadataVelm() : nullptr;
+}
+
+VelmType* ZavedFacade::GetCamPosDebugInfoList() const
+{
+  return GetOpenWorld() ? GetOpenWorld()->GetCamPosDebugInfoList() : nullptr;
+}
+
+VelmType* ZavedFacade::GetInstanceGroups() const
+{
+  ZavedWorld* locWorld = GetOpenWorld();
+  InstanceContainer* locContainer =
+    locWorld ? dynamic_cast<InstanceContainer*>(locWorld->GetInstanceContainer()) : nullptr;
+  return locContainer ? locContainer->GetInstanceGroups() : nullptr;
+}
+
+void ZavedFacade::ResetMaskMaker()
+{
+  if (ZavedMaskMaker* locMaker = ZavedMaskMaker::GetInstance())
+    locMaker->Reset();
+}
+
 bool ZavedFacade::IsMapNameUsed(const char* aName)
 {
   ZavedWorld* locWorld = GetOpenWorld();
@@ -177,6 +207,15 @@ int ZavedFacade::SetSelectedPropsValue(const unsigned char aColor[3], unsigned c
   return locChanged;
 }
 
+int ZavedFacade::SetPlacementCollectionValue(const unsigned char aColor[3], unsigned char aFlags)
+{
+  int locChanged = 0;
+  for (int i = 0; myPlacementCollection && i < myPlacementCollection->GetInstances().Count(); ++i)
+    if (PropInstance* locProp = locEditableProp(myPlacementCollection->GetInstances()[i]))
+      locChanged += locProp->SetAmbientColorTint(aColor, aFlags) ? 1 : 0;
+  return locChanged;
+}
+
 bool ZavedFacade::GetSelectedPropsCommonState(unsigned char aColor[3], unsigned char aColorMask[3],
                                               unsigned char& aFlags, unsigned char& aFlagsMask)
 {
@@ -203,6 +242,17 @@ bool ZavedFacade::GetSelectedPropsCommonState(unsigned char aColor[3], unsigned 
     aFlagsMask &= (unsigned char)~(locFlags ^ aFlags);
   }
   return !locFirst;
+}
+
+float ZavedFacade::GetGroundHeightAt(Instance* anInstance, const KC_Vector3f& aPosition, float anOffset,
+                                     bool aWaterFlag) const
+{
+  const ZavedWorld* locWorld = GetOpenWorld();
+  if (!locWorld)
+    return 0.0f;
+  if (!anInstance || !(anOffset > 0.0f))
+    return locWorld->GetHeight(aPosition.x, aPosition.z, aWaterFlag);
+  return locWorld->GetLowestHeightInRadius(aPosition, anInstance->GetRadius() * anOffset * 0.01f, aWaterFlag);
 }
 
 bool ZavedFacade::SnapAllToGround()

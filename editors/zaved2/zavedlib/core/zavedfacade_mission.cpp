@@ -212,6 +212,8 @@ bool ZavedFacade::CreateNewMission(const char* aMapName, const char* aSpeedTreeS
   ImportGroundTemplate(aGroundTemplate, aGenerateGroundTexturesFlag, aRunTerrainGenerationFlag, false);
   myDispatcher->NotifyNewMapWorldCreated();
   myRenderer->ResetCamera();
+  // A new world starts with texture shading; the view keeps the editor's.
+  myRenderer->GetWorld()->SetTerrainRenderMode(myTerrainShadeMode);
   // Step 15: the shell saves the new map at once.
   myDispatcher->SaveMap(false);
   // Step 16.
@@ -275,6 +277,7 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
   ZavedWorld* locWorld = myRenderer->GetWorld();
   locGiveFinalizersTheWorld(myFinalizers, myDatabaseFinalizer, locWorld);
   myRenderer->ResetCamera();
+  locWorld->SetTerrainRenderMode(myTerrainShadeMode);
   myMapOpenFlag = true;
   // Step 9.
   if (!CreateBrushes(locConfig->GetBrushData()))

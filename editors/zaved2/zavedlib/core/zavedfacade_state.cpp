@@ -228,6 +228,9 @@ void ZavedFacade::ToggleTerrainShade(int aTerrainOverlayMode)
     myTerrainShadeFlags[0] = true;
   myTerrainShadeMode = (myTerrainShadeFlags[0] ? TERRAIN_TEXTURE_SHADE : 0) |
                        (myTerrainShadeFlags[1] ? TERRAIN_GOURAUD_SHADE : 0);
+  // The world's terrain render mode takes the same numbers (1, 2, 3).
+  if (ZavedWorld* locWorld = GetOpenWorld())
+    locWorld->SetTerrainRenderMode(myTerrainShadeMode);
   myDispatcher->NotifyTerrainShadeChanged();
 }
 

@@ -73,6 +73,7 @@ void Instance::SetGrandParent(Instance*) {}
 bool Instance::ReInit(ZavedDatabase*, bool, bool) { return false; }
 bool Instance::UpdateInstanceDBType() { return false; }
 bool Instance::IsTreeModel() const { return false; }
+bool Instance::AddToSpeedTreeForest() { return false; }
 bool Instance::GetLowestGroundPoint(bool, float&) { return false; }
 float Instance::GetGroundSnapHeight(const KC_Vector3f& aPosition, bool) { return aPosition.y; }
 bool Instance::PickAddOnPosition(const KC_Vector3f&, const KC_Vector3f&, float&, PropAddOnPosContainer*&)

@@ -85,6 +85,10 @@ public:
   // (a plain instance answers no).
   // A model instance whose model is a tree model.
   virtual bool IsTreeModel() const;
+  // Hands a tree model instance to the tree manager's forests at its place
+  // (after the forests were made anew); false for any other instance and
+  // when no forest has the tree's type.
+  virtual bool AddToSpeedTreeForest();
   // A model instance's lowest ground point under its model; false when the
   // instance has no such query (callers then use the world's height).
   virtual bool GetLowestGroundPoint(bool aWaterFlag, float& aHeightOut);

@@ -51,6 +51,7 @@ public:
   // The list of group entries ("myInstanceGroups"); Load takes the world's
   // metadata list unless one was set.
   void SetInstanceGroups(VelmType* aList);
+  VelmType* GetInstanceGroups() const { return myInstanceGroups; }
   Instance* CreateInstance(ZavedWorld* aWorld, VelmType* aData, bool anAddFlag, bool aModelInitFlag,
                            bool* aMovedToCommonOut, int aDivision);
   // With aSingle (an instance just made over aData) the collection takes

@@ -11,6 +11,7 @@
 #include "sy3d_modelparamlist.h"
 #include "sy3d_rep.h"
 #include "velmtype.h"
+#include "za3d_speedtreeforest.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
@@ -385,6 +386,20 @@ bool ModelInstance::ReInit(ZavedDatabase* aDatabase, bool aRecreateRepsFlag, boo
 float ModelInstance::GetGroundSnapHeight(const KC_Vector3f& aPosition, bool aWaterFlag)
 {
   return myRep ? GetSpeedTreeGroundHeight(aPosition, aWaterFlag) : aPosition.y;
+}
+
+bool ModelInstance::AddToSpeedTreeForest()
+{
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  if (!mySpeedTreeFlag || !locTrees)
+    return false;
+  const KC_Vector3f locPosition = GetPosition();
+  // The forest tree is the manager's own: the instance keeps no pointer to
+  // it, as the next rebuild of the forests deletes it.
+  if (locTrees->AddTree(myModelName, locPosition.x, locPosition.y, locPosition.z, myHPB[0]))
+    return true;
+  KC_DEBUG("No forest holds the tree type '%s'", myModelName.GetString());
+  return false;
 }
 
 float ModelInstance::GetSpeedTreeGroundHeight(const KC_Vector3f& aPosition, bool)

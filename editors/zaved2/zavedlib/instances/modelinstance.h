@@ -39,6 +39,7 @@ public:
   Instance* PickByRay(const KC_Vector3f& aTarget, float& aDistance) override;
   bool ReInit(ZavedDatabase* aDatabase, bool aRecreateRepsFlag, bool aFlag) override;
   bool IsTreeModel() const override { return mySpeedTreeFlag; }
+  bool AddToSpeedTreeForest() override;
   // 27: the type's model file, light type, shadow model and alternative
   // texture; false when the type has no model data.
   virtual bool GetModelData(ZavedDatabase* aDatabase, KC_String& aModel, KC_String& aLightType, KC_String& aShadowModel,

@@ -1,11 +1,14 @@
 #include "zavedrender.h"
 
+#include "commandmanager.h"
+#include "guidispatcher.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_image.h"
 #include "kf_file.h"
 #include "kr_render.h"
 #include "kr_renderlock.h"
+#include "ki_time.h"
 #include "os_file.h"
 #include "roadeditor.h"
 #include "sy3d_console.h"
@@ -13,7 +16,10 @@
 #include "syco_directory.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
+#include "zaveddatabase.h"
+#include "zavedfacade.h"
 #include "zavedproblemhandler.h"
+#include "zavedworld.h"
 #include "zek.h"
 
 #include <cmath>
@@ -32,7 +38,12 @@ namespace
     REASON_ENGINE = 21,
     SOLUTION_BUG = 1,
     SOLUTION_LATEST_VERSION = 3,
+    // The editor command that opens the forest brush dialog.
+    COMMAND_EDIT_FOREST_BRUSHES = 32,
   };
+
+  const char* const locCleanDatabaseCommand = "CleanZavedDatabase";
+  const char* const locEditForestBrushesCommand = "EditZavedForestBrushes";
 
   int MemberInt(VelmType* anInstance, const char* aName, int aDefault)
   {
@@ -72,6 +83,11 @@ ZavedRender::~ZavedRender()
   KR_RenderLock locLock;
   KC_ASSERT_TEXT(ourZavedInstance, "ourInstance");
   ZavedConfig::SetScreenImageSource(nullptr);
+  if (SY3D_Console::Exists())
+  {
+    SY3D_Console::Remove(locCleanDatabaseCommand);
+    SY3D_Console::Remove(locEditForestBrushesCommand);
+  }
   DropWorld();
   InstallIconQueues(false);
   DestroyIcons();
@@ -164,6 +180,7 @@ bool ZavedRender::Init(const char* aDirectoryFile, VelmType* aRendererConfig, in
     return false;
   }
   RunConsoleScript();
+  RegisterConsoleCommands();
 
   myMinCameraHeightAboveGround = MemberFloat(aRendererConfig, "myMinCameraHeight", 0.0f);
   myCameraHeight = myMinCameraHeightAboveGround;
@@ -208,9 +225,83 @@ void ZavedRender::RunConsoleScript()
   OS_FileClose(locFile);
 }
 
+void ZavedRender::RegisterConsoleCommands()
+{
+  if (!SY3D_Console::Exists())
+    return;
+  SY3D_Console::AddCommand(locCleanDatabaseCommand, CleanDatabaseCommand, 0, nullptr);
+  SY3D_Console::AddCommand(locEditForestBrushesCommand, EditForestBrushesCommand, 0, nullptr);
+}
+
+bool ZavedRender::CleanDatabaseCommand(char* aBuffer)
+{
+  // The argument text is the output path of the cleaned copy.
+  const KC_String locArgument(aBuffer);
+  aBuffer[0] = 0;
+  ZavedRender* locRender = ourZavedInstance;
+  ZavedDatabase* locDatabase = locRender && locRender->HasZavedWorld() ? locRender->GetWorld()->GetDatabase() : nullptr;
+  if (!locDatabase)
+  {
+    KC_ERROR("%s: no map is open", locCleanDatabaseCommand);
+    return false;
+  }
+  if (locDatabase->CleanDatabase1(locArgument))
+    return true;
+  ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+  return false;
+}
+
+bool ZavedRender::EditForestBrushesCommand(char* aBuffer)
+{
+  aBuffer[0] = 0;
+  ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  if (!locFacade || !locFacade->HasCommandManager())
+  {
+    KC_ERROR("%s: the editor has no command manager", locEditForestBrushesCommand);
+    return false;
+  }
+  // The command opens the dialog and leaves nothing to undo.
+  locFacade->GetCommandManager()->ExecuteCommand(COMMAND_EDIT_FOREST_BRUSHES);
+  return true;
+}
+
 void ZavedRender::Update()
 {
   KR_RenderLock locLock;
+  UpdateKeyboardCamera(float(KI_Time::ourElapsedTime));
+  // The base keeps no per-frame camera state of its own: the frame hands the
+  // world the camera (RenderFrame).
+}
+
+bool ZavedRender::SetRenderSize(int aWidth, int aHeight)
+{
+  KR_RenderLock locLock;
+  if (aWidth == myWidth && aHeight == myHeight)
+    return true;
+  const int locOldWidth = myWidth;
+  const int locOldHeight = myHeight;
+  myRenderOptions.myWidth = myWidth = aWidth;
+  myRenderOptions.myHeight = myHeight = aHeight;
+  myRenderOptions.myFullscreenFlag = false;
+  if (!Reset())
+  {
+    KC_ERROR("ZavedRender::SetRenderSize: the renderer refused %d x %d; it stays %d x %d", aWidth, aHeight,
+             locOldWidth, locOldHeight);
+    myRenderOptions.myWidth = myWidth = locOldWidth;
+    myRenderOptions.myHeight = myHeight = locOldHeight;
+    return false;
+  }
+  // The view renderer lives inside the facade, whose dispatcher outlives it.
+  if (ZavedFacade::HasInstance())
+    ZavedFacade::GetInstance()->GetDispatcher()->NotifyRenderSizeChanged();
+  return true;
+}
+
+bool ZavedRender::SetTextureQuality(int aQuality)
+{
+  KR_RenderLock locLock;
+  myRenderOptions.myTextureQuality.myValue = aQuality;
+  return Reset();
 }
 
 void ZavedRender::RenderFrame()

@@ -87,6 +87,16 @@ public:
   void Update();
   void RenderFrame();
 
+  // ---- Options --------------------------------------------------------------------------
+  // The view's render size: the same size does nothing; a new one re-applies
+  // the options and posts event 113; a size the renderer refuses leaves the
+  // old one (false).
+  bool SetRenderSize(int aWidth, int aHeight);
+  // The model texture quality (0 low, 1 medium, 2 high), re-applied at once;
+  // false when the renderer refused it.
+  bool SetTextureQuality(int aQuality);
+  int GetTextureQuality() const { return myRenderOptions.myTextureQuality.myValue; }
+
   // ---- Camera (zavedrender_camera.cpp) ---------------------------------------------------
   KC_Vector3f* GetCameraPosition() { return &myCameraPosition; }
   // Pitch followed by heading.
@@ -102,6 +112,10 @@ public:
   void RaiseCamera(float aDelta);
   void MoveCamera(float aSideways, float aForward);
   void MoveCameraByKey(int aDirection, float aFrameSeconds);
+  // The keyboard's camera steps of one frame (zavedrender_camera.cpp): the
+  // console key toggles the console; while the console is closed, Shift
+  // picks the fast speed and W, A, S, D move.
+  void UpdateKeyboardCamera(float aFrameSeconds);
   void LookAt(const KC_Vector3f& aFrom, const KC_Vector3f& aTo);
   float GetCameraHeight() const { return myCameraHeight; }
   float GetMinCameraHeightAboveGround() const { return myMinCameraHeightAboveGround; }
@@ -173,6 +187,9 @@ private:
   bool Init(const char* aDirectoryFile, VelmType* aRendererConfig, int aWidth, int aHeight, void* aWindow);
   void SetRenderOptions(int aWidth, int aHeight);
   void RunConsoleScript();
+  void RegisterConsoleCommands();
+  static bool CleanDatabaseCommand(char* aBuffer);
+  static bool EditForestBrushesCommand(char* aBuffer);
   void ApplyCameraPosition();
   void ApplyCameraOrientation();
   void ClampHeight();

@@ -4,7 +4,9 @@
 #include "zavedrender.h"
 
 #include "kc_assert.h"
+#include "ki_input.h"
 #include "kr_camera.h"
+#include "sy3d_console.h"
 
 #include <cmath>
 
@@ -186,6 +188,49 @@ void ZavedRender::MoveCameraByKey(int aDirection, float aFrameSeconds)
   case 3: MoveCamera(locStep, 0.0f); break;
   default: break;
   }
+}
+
+namespace
+{
+  // Keyboard buttons by scan code: the key left of the digit row and W, A, S, D.
+  enum
+  {
+    KEY_CONSOLE = 41,
+    KEY_W = 17,
+    KEY_A = 30,
+    KEY_S = 31,
+    KEY_D = 32,
+  };
+  // The console takes typing from the half-screen state on.
+  constexpr int CONSOLE_OPEN_STATE = 2;
+}
+
+void ZavedRender::UpdateKeyboardCamera(float aFrameSeconds)
+{
+  KI_Input* locInput = KI_Input::GetInstance();
+  const KI_InputDevice* locKeys = locInput ? locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0) : nullptr;
+  if (!locKeys)
+    return;
+  // IsDown and WasPressed answer false for a blocked button.
+  if (locKeys->WasPressed(KEY_CONSOLE))
+  {
+    if (!SY3D_Console::Exists())
+      return;
+    SY3D_Console::SetDisplayMode(SY3D_Console::GetDisplayMode() >= CONSOLE_OPEN_STATE ? 0 : CONSOLE_OPEN_STATE);
+  }
+  if (!SY3D_Console::Exists() || SY3D_Console::GetDisplayMode() >= CONSOLE_OPEN_STATE)
+    return;
+  SetCameraSpeed(locKeys->IsDown(KI_Input::KEY_SHIFT) ? 2 : 0);
+  const bool w = locKeys->IsDown(KEY_W), a = locKeys->IsDown(KEY_A);
+  const bool s = locKeys->IsDown(KEY_S), d = locKeys->IsDown(KEY_D);
+  if (w && !s)
+    MoveCameraByKey(0, aFrameSeconds);
+  if (a && !d)
+    MoveCameraByKey(2, aFrameSeconds);
+  if (d && !a)
+    MoveCameraByKey(3, aFrameSeconds);
+  if (s && !w)
+    MoveCameraByKey(1, aFrameSeconds);
 }
 
 void ZavedRender::LookAt(const KC_Vector3f& aFrom, const KC_Vector3f& aTo)

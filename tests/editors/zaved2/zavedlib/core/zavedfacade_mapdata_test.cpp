@@ -1,7 +1,9 @@
 // The facade's entries for the shell's dialogs on an open map: the shared
 // selected-instance array, hiding instance kinds, the replace dialog's type,
 // the wire-type tables, drop-zone lists and map extents, ground snapping,
-// name checks and the overview map picture against a numpy model.
+// name checks and the overview map picture against a numpy model; the shade
+// mode handed to the world, the ground under an instance, the placement
+// tint, the tree-set forwarders and the console's commands on an open map.
 #include "../tools/tools_fixture.h"
 
 #include "instance.h"
@@ -11,11 +13,15 @@
 #include "kc_image.h"
 #include "kc_stringutils.h"
 #include "missionstats.h"
+#include "sy3d_console.h"
+#include "zaveddatabase.h"
+#include "zavedproblemhandler.h"
 #include "velmtype.h"
 #include "velmtypemanager.h"
 #include "zavedmap.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -227,5 +233,114 @@ TEST_F(ZavedFacadeMapDataTest, TheOverviewMapTintsWaterByDepthAsTheNumpyModelSay
       "print('water', water, 'bad', len(bad), [(int(y), int(k), got[y, k].tolist(), want[y, k].tolist()) for y, k in bad[:4]])\n");
     EXPECT_NE(locOut.find(" bad 0"), std::string::npos) << locBits << ": " << locOut;
     EXPECT_EQ(locOut.find("water 0 "), std::string::npos) << locBits << ": " << locOut;
+  }
+}
+
+// Both shadings off turns the texture shading back on; the world's terrain
+// render mode follows every toggle.
+TEST_F(ZavedFacadeMapDataTest, TheShadeModeIsHandedToTheWorld)
+{
+  // The new map shows the editor's shading (the new-map step turned Gouraud
+  // on); from there to texture shading alone.
+  EXPECT_EQ(World()->GetTerrainRenderMode(), Facade()->GetTerrainShadeMode());
+  for (int i = 0; i < 3 && Facade()->GetTerrainShadeMode() != 1; ++i)
+  {
+    Facade()->ToggleTerrainShade(Facade()->GetTerrainShadeMode() == 3 ? 2 : 1);
+    EXPECT_EQ(World()->GetTerrainRenderMode(), Facade()->GetTerrainShadeMode());
+  }
+  ASSERT_EQ(Facade()->GetTerrainShadeMode(), 1);
+  const struct
+  {
+    int myToggle;
+    int myMode;
+  } locRows[] = {{2, 3}, {1, 2}, {2, 1}, {1, 1}, {2, 3}, {2, 1}};
+  for (const auto& row : locRows)
+  {
+    const int locBefore = Events(ZE_TERRAIN_SHADE_CHANGED);
+    Facade()->ToggleTerrainShade(row.myToggle);
+    EXPECT_EQ(Facade()->GetTerrainShadeMode(), row.myMode) << row.myToggle;
+    EXPECT_EQ(World()->GetTerrainRenderMode(), row.myMode) << row.myToggle;
+    EXPECT_EQ(Events(ZE_TERRAIN_SHADE_CHANGED), locBefore + 1);
+  }
+}
+
+// With an instance and an offset the ground is the lowest within that share
+// of the instance's radius: a pit nearby counts only when the circle reaches it.
+TEST_F(ZavedFacadeMapDataTest, TheGroundUnderAnInstance)
+{
+  const std::vector<InstanceCollection*> locZones = DropZones();
+  ASSERT_FALSE(locZones.empty());
+  Instance* locZone = locZones[0]->GetInstances()[0];
+  const float locRadius = locZone->GetRadius();
+  ASSERT_GT(locRadius, 0.0f);
+  uint16_t* locSamples = World()->GetLogicalMap()->GetHeightMapForEditing();
+  ASSERT_NE(locSamples, nullptr);
+  std::fill(locSamples, locSamples + 513 * 513, uint16_t(10 * 512));
+  locSamples[100 * 513 + 104] = 2 * 512;
+  const KC_Vector3f p(300.0f, 0.0f, 300.0f);
+  const float locFlatHeight = World()->GetHeight(p.x, p.z, false);
+  ASSERT_GT(locFlatHeight, 5.0f);
+  const struct
+  {
+    Instance* myInstance;
+    float myReach;  // the circle's radius in world units (0: no offset)
+    bool myPitFlag;
+  } locRows[] = {
+    {nullptr, 30.0f, false},  // no instance: the ground at the point
+    {locZone, 0.0f, false},   // no offset: the same
+    {locZone, 3.0f, false},   // the pit is 12 units away
+    {locZone, 30.0f, true},
+  };
+  for (const auto& row : locRows)
+  {
+    const float locOffset = row.myReach * 100.0f / locRadius;
+    const float h = Facade()->GetGroundHeightAt(row.myInstance, p, locOffset, false);
+    if (row.myPitFlag)
+    {
+      EXPECT_LT(h, locFlatHeight - 5.0f) << row.myReach;
+    }
+    else
+    {
+      EXPECT_FLOAT_EQ(h, locFlatHeight) << row.myReach;
+    }
+  }
+  // Without a placement collection there is no prop to tint.
+  const unsigned char locTint[3] = {10, 20, 30};
+  Facade()->ClearPlacementCollection();
+  EXPECT_EQ(Facade()->SetPlacementCollectionValue(locTint, 5), 0);
+}
+
+// The database's tree sets through the facade, the grass types read again,
+// and the console's clean-up on the open map's database.
+TEST_F(ZavedFacadeMapDataTest, TreeSetForwardersGrassAndTheDatabaseCleanUp)
+{
+  ASSERT_NE(Facade()->GetLoadedSpeedTreeSets(), nullptr);
+  EXPECT_EQ(Facade()->GetLoadedSpeedTreeSets(), &World()->GetDatabase()->GetLoadedSpeedTreeSets());
+  EXPECT_EQ(Facade()->GetSpeedTreeForests(), World()->GetDatabase()->GetSpeedTreeForests());
+  EXPECT_EQ(Facade()->GetSpeedTreeSet("no such set"), nullptr);
+  VelmType* locForests = Facade()->GetSpeedTreeForests();
+  if (locForests && locForests->GetNumMembers() > 0)
+  {
+    EXPECT_EQ(Facade()->GetSpeedTreeSet(locForests->GetMember(0)->GetName()), locForests->GetMember(0));
+  }
+  EXPECT_TRUE(Facade()->ReloadGrassTypes());
+  EXPECT_EQ(Facade()->GetMapData(), World()->GetMapData());
+  EXPECT_EQ(Facade()->GetMetadataVelm(), World()->GetMetadataVelm());
+  EXPECT_EQ(Facade()->GetCamPosDebugInfoList(), World()->GetCamPosDebugInfoList());
+  EXPECT_EQ(Facade()->GetInstanceGroups(), Container()->GetInstanceGroups());
+
+  // The forest brush command opens its dialog (13) on an open map.
+  const int locDialogs = Events(ZE_SHOW_DIALOG);
+  EXPECT_TRUE(SY3D_Console::RunCommand("EditZavedForestBrushes", "", nullptr));
+  EXPECT_EQ(Events(ZE_SHOW_DIALOG), locDialogs + 1);
+  EXPECT_EQ(myFixture.myEvents.myEvents.back().second, 13);
+  // The clean-up writes the reduced copy where its argument says, or fails
+  // with a problem and writes nothing.
+  const size_t locProblems = ZavedProblemHandler::GetInstance()->GetProblems(0).Count();
+  const bool locCleaned = SY3D_Console::RunCommand("CleanZavedDatabase", "database/clean.velm", nullptr);
+  EXPECT_EQ(locCleaned, std::filesystem::exists("database/clean.velm"));
+  if (!locCleaned)
+  {
+    EXPECT_GT(size_t(ZavedProblemHandler::GetInstance()->GetProblems(0).Count()), locProblems);
   }
 }

@@ -11,6 +11,7 @@
 #include "syco_testsupport.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
+#include "za3d_speedtreeforest.h"
 #include "zaveddatabase.h"
 #include "../world/zavedworld_fixture.h"
 #include "zav_debugcapture.h"
@@ -612,6 +613,22 @@ TEST_F(FacadeMapFiles, TreeSetsAndTheirReplacementTypes)
   };
   for (const Case& c : locCases)
     EXPECT_STREQ(ZavedFacade::GetReplacementTreeType(c.myOld, c.myNew, c.myType), c.myReplacement) << c.myType;
+}
+
+// The forests are made anew for the loaded sets from the tree document's
+// compiled form; where that cannot be read the rebuild fails with the
+// database's problem and leaves no forest behind.
+TEST_F(FacadeMapFiles, TheForestsAreMadeAnewForTheLoadedSets)
+{
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  ASSERT_NE(locTrees, nullptr);
+  const bool locRebuilt = f->RebuildSpeedTreeForests();
+  EXPECT_EQ(locRebuilt, locTrees->myForests.Count() > 0) << ZavedWorldFixture::Problems();
+  EXPECT_LE(locTrees->myForests.Count(), myWorld->GetDatabase()->GetLoadedSpeedTreeSets().Count());
+  if (!locRebuilt)
+  {
+    EXPECT_TRUE(ZavedWorldFixture::HasProblem(8, 52, 3)) << ZavedWorldFixture::Problems();
+  }
 }
 
 TEST_F(FacadeMapFiles, AutoPropSetNameAndTints)

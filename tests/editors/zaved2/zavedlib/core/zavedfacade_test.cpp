@@ -1,7 +1,8 @@
 // The editor driven as the shell drives it, without a display: the problem
 // handler, then the facade on a null window, every editor event subscribed,
 // the command manager and the options; then undo, shortcuts, options under a
-// German locale, view state, tiles and the camera.
+// German locale, view state, tiles, the camera and its keys, the console
+// script and commands, and the render size.
 #include "zavedfacade.h"
 
 #include "commandmanager.h"
@@ -9,8 +10,14 @@
 #include "edc_waitcursor.h"
 #include "guidispatcher.h"
 #include "kc_imagefactory.h"
+#include "ki_input.h"
+#include "kr_consolevariable.h"
+#include "kr_render.h"
 #include "kr_renderlock.h"
+#include "kr_texture.h"
 #include "memento.h"
+#include "submitmanager.h"
+#include "sy3d_console.h"
 #include "tool.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
@@ -614,4 +621,164 @@ TEST(ZavedFacadeDriver, OverwritingATemplateAsksThroughTheDispatcher)
   EXPECT_STREQ(t->GetMemberValue("mySunData.myFlareTexture"), "templates/type4/dawn/sun_1.tga");
   locSources.Clear();
   f->Unsubscribe(&locAnswer);
+}
+
+// The console script is run line by line at start-up: comment and blank
+// lines are skipped and the others are trimmed (console variables show it).
+TEST(ZavedFacadeDriver, TheConsoleScriptRunsOnlyItsCommandLinesTrimmed)
+{
+  Driver d;
+  ASSERT_TRUE(d.myBuiltFlag);
+  const int locOldSwapOut = KR_Texture::ourSwapOutMs;
+  ZavedFacadeFixture::Write("zavedautoexec.txt", "// KR_TextureSwapoutMs 11\r\n"
+                                                 "; KR_TextureSwapoutMs 12\r\n"
+                                                 "\t \r\n"
+                                                 "\t  KR_TextureSwapoutMs 4321 \t\r\n"
+                                                 "  /MemTest 1\n"
+                                                 "KR_GlobalLodFudgeObjects 2.5");
+  ASSERT_TRUE(d.Start());
+  ASSERT_TRUE(SY3D_Console::Exists());
+  KR_Console* c = SY3D_Console::GetConsole();
+  EXPECT_EQ(KR_Texture::ourSwapOutMs, 4321);
+  KC_String locValue;
+  ASSERT_TRUE(c->FindVariable("KR_GlobalLodFudgeObjects"));
+  ASSERT_TRUE(c->FindVariable("KR_GlobalLodFudgeObjects")->GetText(locValue));
+  EXPECT_EQ(std::stof(locValue.GetString()), 2.5f);
+  ASSERT_TRUE(c->FindVariable("MemTest"));
+  ASSERT_TRUE(c->FindVariable("MemTest")->GetText(locValue));
+  EXPECT_TRUE(locValue == "0" || locValue == "no") << locValue.GetString();
+  KR_Texture::ourSwapOutMs = locOldSwapOut;
+
+  // The two commands of the editor are there; without a map the clean-up
+  // has no database and fails, the forest brushes open nothing.
+  EXPECT_FALSE(SY3D_Console::RunCommand("CleanZavedDatabase", "database/clean.velm", nullptr));
+  EXPECT_FALSE(std::filesystem::exists("database/clean.velm"));
+  d.myEvents.myEvents.clear();
+  EXPECT_TRUE(SY3D_Console::RunCommand("EditZavedForestBrushes", "", nullptr));
+  EXPECT_EQ(d.myEvents.Count(ZE_SHOW_DIALOG), 0);
+}
+
+// A new size re-applies the options and posts event 113 once; the same size
+// does nothing. The texture quality is the renderer's option.
+TEST(ZavedFacadeDriver, TheRenderSizeAndTheTextureQuality)
+{
+  Driver d;
+  ASSERT_TRUE(d.myBuiltFlag);
+  ASSERT_TRUE(d.Start());
+  ZavedRender* r = ZavedFacade::GetInstance()->GetRenderer();
+  const int locWidth = r->GetWidth(), locHeight = r->GetHeight();
+  d.myEvents.myEvents.clear();
+  EXPECT_TRUE(r->SetRenderSize(locWidth, locHeight));
+  EXPECT_EQ(d.myEvents.Count(ZE_RENDER_SIZE_CHANGED), 0);
+  ASSERT_TRUE(r->SetRenderSize(320, 200));
+  EXPECT_EQ(d.myEvents.Count(ZE_RENDER_SIZE_CHANGED), 1);
+  EXPECT_EQ(r->GetWidth(), 320);
+  EXPECT_EQ(r->GetHeight(), 200);
+  EXPECT_EQ(r->GetOptions()->myWidth, 320);
+  EXPECT_EQ(KR_Render::GetInstance()->GetSettings().myWidth, 320);
+  EXPECT_EQ(KR_Render::GetInstance()->GetSettings().myHeight, 200);
+  // The options check bounds the quality by what the device offers (the
+  // recording device: the lowest); the renderer is set up again either way.
+  EXPECT_TRUE(r->SetTextureQuality(2));
+  EXPECT_EQ(r->GetTextureQuality(), r->GetOptions()->myTextureQuality.myValue);
+  EXPECT_EQ(KR_Render::GetInstance()->GetSettings().myWidth, 320);
+}
+
+// The keyboard's frame step: W, A, S, D move, Shift triples the step, the
+// console key opens the console and the keys then type instead.
+TEST(ZavedFacadeDriver, TheCameraKeys)
+{
+  Driver d;
+  ASSERT_TRUE(d.myBuiltFlag);
+  ASSERT_TRUE(d.Start());
+  ASSERT_TRUE(SY3D_Console::Exists());
+  ZavedRender* r = ZavedFacade::GetInstance()->GetRenderer();
+  KI_Input* locInput = KI_Input::GetInstance();
+  ASSERT_NE(locInput, nullptr);
+  ASSERT_EQ(locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0), nullptr);
+  KI_InputDevice* k = new KI_InputDevice(KI_InputDevice::TYPE_KEYBOARD, 0, KI_Input::NUM_KEYBOARD_BUTTONS,
+                                         KI_Input::NUM_SCAN_CODES);
+  ASSERT_TRUE(locInput->AddDevice(k));
+  struct Flat : public ZavedGroundSource
+  {
+    float GetGroundHeight(float, float) const override { return 0.0f; }
+    void GetWorldSize(float& aWidth, float& aDepth) const override { aWidth = aDepth = 1536.0f; }
+  } locFlat;
+  r->SetGroundSource(&locFlat);
+  r->SetCameraHeightLimits(0.0f, 1000.0f);
+  const float locLevel[2] = {0.0f, 0.0f};
+  r->SetCameraAngles(locLevel);
+  SY3D_Console::SetDisplayMode(0);
+  auto locPress = [k](std::initializer_list<int> someKeys) {
+    for (uint32_t i = 0; i < k->myNumButtons; ++i)
+      k->myButtons[i].myIsDown = k->myButtons[i].myWasDown = false;
+    for (int locKey : someKeys)
+      k->myButtons[locKey].myIsDown = true;
+  };
+  // A step at height 0 is 0.5 s x 200 units x the speed factor.
+  const struct
+  {
+    std::initializer_list<int> myKeys;
+    float myDx, myDz;
+  } locRows[] = {
+    {{17}, 0.0f, 100.0f},                             // W forward (heading 0 is +z)
+    {{31}, 0.0f, -100.0f},                            // S back
+    {{30}, -100.0f, 0.0f},                            // A left
+    {{32}, 100.0f, 0.0f},                             // D right
+    {{17, 31}, 0.0f, 0.0f},                           // W and S cancel
+    {{17, 30}, -100.0f, 100.0f},                      // W and A at once
+    {{17, KI_Input::KEY_SHIFT}, 0.0f, 300.0f},        // Shift triples
+  };
+  for (const auto& row : locRows)
+  {
+    r->SetCameraPosition(KC_Vector3f(700.0f, 0.0f, 700.0f));
+    locPress(row.myKeys);
+    r->UpdateKeyboardCamera(0.5f);
+    EXPECT_FLOAT_EQ(r->GetCameraPosition()->x, 700.0f + row.myDx) << *row.myKeys.begin();
+    EXPECT_FLOAT_EQ(r->GetCameraPosition()->z, 700.0f + row.myDz) << *row.myKeys.begin();
+  }
+  // The console key opens the console; W then moves nothing until it closes.
+  r->SetCameraPosition(KC_Vector3f(700.0f, 0.0f, 700.0f));
+  locPress({41, 17});
+  r->UpdateKeyboardCamera(0.5f);
+  EXPECT_GE(SY3D_Console::GetDisplayMode(), 2);
+  EXPECT_EQ(r->GetCameraPosition()->z, 700.0f);
+  locPress({17});
+  r->UpdateKeyboardCamera(0.5f);
+  EXPECT_EQ(r->GetCameraPosition()->z, 700.0f);
+  // A blocked key reports nothing.
+  locPress({41});
+  k->myButtons[41].myIsBlocked = true;
+  r->UpdateKeyboardCamera(0.5f);
+  EXPECT_GE(SY3D_Console::GetDisplayMode(), 2);
+  k->myButtons[41].myIsBlocked = false;
+  r->UpdateKeyboardCamera(0.5f);
+  EXPECT_EQ(SY3D_Console::GetDisplayMode(), 0);
+  locPress({17});
+  r->UpdateKeyboardCamera(0.5f);
+  EXPECT_FLOAT_EQ(r->GetCameraPosition()->z, 800.0f);
+  locPress({});
+  r->SetGroundSource(nullptr);
+}
+
+// The submit dialog's calls reach the submit manager: without a map the
+// submit fails with its problem; the area list is the manager's.
+TEST(ZavedFacadeDriver, TheSubmitCallsReachTheSubmitManager)
+{
+  Driver d;
+  ASSERT_TRUE(d.myBuiltFlag);
+  ASSERT_TRUE(d.Start());
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  ASSERT_NE(f->GetSubmitManager(), nullptr);
+  EXPECT_EQ(f->GetSubmitAreaCount(), f->GetSubmitManager()->GetAreas().Count());
+  EXPECT_EQ(f->GetSubmitArea(-1), nullptr);
+  EXPECT_EQ(f->GetSubmitArea(f->GetSubmitAreaCount()), nullptr);
+  EXPECT_FALSE(f->IsSubmitAreaSelected(f->GetSubmitAreaCount()));
+  EXPECT_EQ(f->GetUploadServerPath(), f->GetSubmitManager()->GetUploadServerPath());
+  EXPECT_FALSE(f->SubmitMap("Demo"));
+  bool locReported = false;
+  for (ZavedProblem* p : d.Problems()->GetProblems(0))
+    for (int i = 0; i < p->myMessages.Count(); ++i)
+      locReported |= std::string(p->myMessages[i]) == "No map is open to submit.";
+  EXPECT_TRUE(locReported);
 }
