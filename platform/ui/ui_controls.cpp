@@ -6,10 +6,15 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/colordlg.h>
+#include <wx/gauge.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -59,8 +64,10 @@ namespace
         return locLink;
       }
       case UI_CONTROL_EDIT:
+      case UI_CONTROL_EDIT_LINES:
       {
-        wxTextCtrl* locEdit = new wxTextCtrl(locPanel, wxID_ANY, aText, aPos, aSize);
+        const long locStyle = aKind == UI_CONTROL_EDIT_LINES ? wxTE_MULTILINE | wxVSCROLL : 0;
+        wxTextCtrl* locEdit = new wxTextCtrl(locPanel, wxID_ANY, aText, aPos, aSize, locStyle);
         locEdit->Bind(wxEVT_TEXT, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_CHANGED); });
         return locEdit;
       }
@@ -70,6 +77,7 @@ namespace
         locSlider->Bind(wxEVT_SLIDER, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_SCROLLED); });
         return locSlider;
       }
+      case UI_CONTROL_PROGRESS: return new wxGauge(locPanel, wxID_ANY, 100, aPos, aSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
       case UI_CONTROL_CHECK:
       {
         wxCheckBox* locCheck = new wxCheckBox(locPanel, wxID_ANY, aText, aPos, aSize);
@@ -89,7 +97,7 @@ namespace
         locButton->Bind(wxEVT_BUTTON, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_CLICKED); });
         return locButton;
       }
-      default: return nullptr;
+      default: return UI_MakeListControl(aFrame, aKind, aControlId, aPos, aSize);
     }
   }
 }
@@ -135,6 +143,44 @@ void UI_ToolFrame::Notify(int aControlId, int aNote)
 {
   if (myHooks)
     myHooks->OnControl(aControlId, aNote);
+}
+
+void UI_ToolFrame::NotifyItem(int aControlId, int aNote, int anItem, int aColumn)
+{
+  if (myHooks && !IsSilent())
+    myHooks->OnItem(aControlId, aNote, anItem, aColumn);
+}
+
+bool UI_ToolFrame::NotifyListKey(int aControlId, int aVirtualKey, int someModifiers)
+{
+  return myHooks && myHooks->OnListKey(aControlId, aVirtualKey, someModifiers);
+}
+
+int UI_ToolFrame::RunModal()
+{
+  if (myModalLoop)
+    return -1;
+  myModalResult = 0;
+  Show(true);
+  Raise();
+  {
+    // Every other top-level window is disabled while the loop runs.
+    wxWindowDisabler locDisabler(this);
+    wxGUIEventLoop locLoop;
+    myModalLoop = &locLoop;
+    locLoop.Run();
+    myModalLoop = nullptr;
+  }
+  Hide();
+  return myModalResult;
+}
+
+void UI_ToolFrame::EndModal(int aResult)
+{
+  if (!myModalLoop)
+    return;
+  myModalResult = aResult;
+  myModalLoop->Exit();
 }
 
 UI_ToolFrame* UI_ToolFrameOf(UI_Window aWindow)
@@ -226,16 +272,22 @@ void UI_SetSliderRange(UI_Window aWindow, int aControlId, int aMin, int aMax)
 {
   if (wxSlider* locSlider = locControl<wxSlider>(aWindow, aControlId))
     locSlider->SetRange(aMin, aMax);
+  else if (wxGauge* locGauge = locControl<wxGauge>(aWindow, aControlId))
+    locGauge->SetRange(std::max(aMax, 1));
 }
 
 void UI_SetSliderPos(UI_Window aWindow, int aControlId, int aPosition)
 {
   if (wxSlider* locSlider = locControl<wxSlider>(aWindow, aControlId))
     locSlider->SetValue(aPosition);
+  else if (wxGauge* locGauge = locControl<wxGauge>(aWindow, aControlId))
+    locGauge->SetValue(std::clamp(aPosition, 0, locGauge->GetRange()));
 }
 
 int UI_GetSliderPos(UI_Window aWindow, int aControlId)
 {
+  if (wxGauge* locGauge = locControl<wxGauge>(aWindow, aControlId))
+    return locGauge->GetValue();
   wxSlider* locSlider = locControl<wxSlider>(aWindow, aControlId);
   return locSlider ? locSlider->GetValue() : 0;
 }
@@ -302,6 +354,24 @@ void UI_RaiseWindow(UI_Window aWindow)
 {
   if (wxWindow* locWindow = locWin(aWindow))
     locWindow->Raise();
+}
+
+int UI_RunToolWindowModal(UI_Window aWindow)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  return locFrame ? locFrame->RunModal() : -1;
+}
+
+void UI_EndToolWindowModal(UI_Window aWindow, int aResult)
+{
+  if (UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow))
+    locFrame->EndModal(aResult);
+}
+
+bool UI_IsToolWindowModal(UI_Window aWindow)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  return locFrame && locFrame->IsModal();
 }
 
 bool UI_ChooseColour(UI_Window aParent, uint32_t& aColour, uint32_t (&someCustomColours)[16])
