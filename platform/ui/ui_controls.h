@@ -21,6 +21,7 @@ enum UI_ControlKind
   UI_CONTROL_COLOUR,     // a push button whose face is one colour
   UI_CONTROL_LINK,       // blue underlined text with a hand cursor; a click is UI_NOTE_CLICKED
   UI_CONTROL_PROGRESS,   // a progress bar; range (from 0) and position through the slider calls
+  UI_CONTROL_PICTURE,    // a picture with a line of text over it; its mouse reaches OnPictureMouse
   UI_CONTROL_EDIT_LINES, // an edit of several lines ("\n" between them) with a vertical scroll bar
   // ui_listcontrols.h
   UI_CONTROL_TREE,         // a tree of items with expand buttons
@@ -40,6 +41,15 @@ enum UI_ControlNote
   UI_NOTE_CHECKED,   // the user toggled a tree item's box or a list's check cell
   UI_NOTE_EDITED,    // the user changed a list's choice or text cell
   UI_NOTE_ACTIVATED, // a tree item or list row was double-clicked (or Return pressed on it)
+};
+
+enum UI_PictureMouse
+{
+  UI_MOUSE_MOVE,
+  UI_MOUSE_LEFT_DOWN,
+  UI_MOUSE_LEFT_UP,
+  UI_MOUSE_RIGHT_DOWN,
+  UI_MOUSE_MIDDLE_DOWN,
 };
 
 enum UI_ToolWindowStyle
@@ -71,6 +81,16 @@ struct UI_ToolWindowHooks
   virtual void OnCloseBox() {}
   virtual void OnMoved() {}
   virtual void OnDeactivated() {}
+  // The mouse over a picture control, in its client pixels (UI_MOUSE_*;
+  // UI_KEYMOD_* bits of ui_listcontrols.h). The control captures the mouse
+  // between a button's press and its release.
+  virtual void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
+  {
+    (void)aControlId, (void)anEvent, (void)anX, (void)aY, (void)someModifiers;
+  }
+  // The left button released over the client area itself (not a control),
+  // in client pixels.
+  virtual void OnClientLeftUp(int anX, int aY) { (void)anX, (void)aY; }
 };
 
 // A tool window over aParent with the given client size.
@@ -105,6 +125,14 @@ void UI_SetControlColour(UI_Window aWindow, int aControlId, uint32_t aColour);
 // The control's top-left corner on the screen.
 void UI_GetControlScreenPos(UI_Window aWindow, int aControlId, int* anX, int* aY);
 void UI_RaiseWindow(UI_Window aWindow);
+// A picture under the controls, drawn from the client area's top-left
+// corner: aWidth x aHeight pixels 0xRRGGBB; null removes it.
+void UI_SetToolWindowBackground(UI_Window aWindow, const uint32_t* somePixels, int aWidth, int aHeight);
+// A picture control's picture (aWidth x aHeight pixels 0xRRGGBB from its
+// top-left corner; null clears it) and its text (empty: none) at (anX, aY)
+// in aColour (0xRRGGBB).
+void UI_SetPicture(UI_Window aWindow, int aControlId, const uint32_t* somePixels, int aWidth, int aHeight);
+void UI_SetPictureText(UI_Window aWindow, int aControlId, const char* aText, int anX, int aY, uint32_t aColour);
 // Runs the tool window as a modal window (the other windows of the program
 // disabled) until UI_EndToolWindowModal; returns the result given there.
 int UI_RunToolWindowModal(UI_Window aWindow);

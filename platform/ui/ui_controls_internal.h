@@ -4,6 +4,7 @@
 
 #include "ui_controls.h"
 
+#include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
@@ -20,6 +21,7 @@ public:
   void Add(int aControlId, wxWindow* aControl) { myControls[aControlId] = aControl; }
   void Notify(int aControlId, int aNote);
   void NotifyItem(int aControlId, int aNote, int anItem, int aColumn);
+  void NotifyPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers);
   bool NotifyListKey(int aControlId, int aVirtualKey, int someModifiers);
   // Code that changes a control sets this so that the toolkit's echo of the
   // change reaches no hook.
@@ -35,6 +37,7 @@ public:
   int RunModal();
   void EndModal(int aResult);
   bool IsModal() const { return myModalLoop != nullptr; }
+  void SetBackground(const wxBitmap& aBitmap);
   const std::map<int, wxWindow*>& GetControls() const { return myControls; }
 
 private:
@@ -44,6 +47,7 @@ private:
   int mySilentDepth = 0;
   class wxGUIEventLoop* myModalLoop = nullptr;
   int myModalResult = 0;
+  wxBitmap myBackground;
 };
 
 // The tree, list and bitmap-combo kinds (ui_listcontrols.cpp); null for other kinds.

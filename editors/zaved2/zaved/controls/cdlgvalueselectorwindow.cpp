@@ -3,6 +3,7 @@
 #include "kc_image.h"
 #include "ui_controls.h"
 #include "ui_listcontrols.h"
+#include "zavedpicturepixels.h"
 
 #include <vector>
 
@@ -12,23 +13,6 @@ namespace
   const int HEIGHT = 130;
   const int ID_OK = 1;
   const int ID_CANCEL = 2;
-
-  // 0xRRGGBB pixels of an 8-bit RGB or RGBA image; empty for any other.
-  std::vector<uint32_t> locPixels(const KC_Image* anImage)
-  {
-    std::vector<uint32_t> locPixels;
-    if (!anImage || anImage->GetBitDepth() != 8 * unsigned(anImage->GetChannels()) || anImage->GetChannels() < 3)
-      return locPixels;
-    locPixels.reserve(size_t(anImage->GetWidth()) * anImage->GetHeight());
-    for (unsigned y = 0; y < anImage->GetHeight(); ++y)
-      for (unsigned x = 0; x < anImage->GetWidth(); ++x)
-      {
-        KC_ImageColor c;
-        anImage->GetPixelColor(x, y, c);
-        locPixels.push_back((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
-      }
-    return locPixels;
-  }
 
   class SelectorHooks : public UI_ToolWindowHooks
   {
@@ -78,7 +62,7 @@ bool ZavedRunValueSelectorWindow(CDlgValueSelector& aSelector)
       }
       const KC_Image* locImage =
         i < aSelector.GetBitmaps().Count() ? static_cast<const KC_Image*>(aSelector.GetBitmaps()[i]) : nullptr;
-      const std::vector<uint32_t> locPicture = locPixels(locImage);
+      const std::vector<uint32_t> locPicture = ZavedPicturePixels(locImage);
       UI_BitmapComboAdd(w, locCombo, locValues[i], locPicture.empty() ? nullptr : locPicture.data(),
                         locPicture.empty() ? 0 : int(locImage->GetWidth()), locPicture.empty() ? 0 : int(locImage->GetHeight()));
     }
