@@ -43,15 +43,6 @@ enum UI_ControlNote
   UI_NOTE_ACTIVATED, // a tree item or list row was double-clicked (or Return pressed on it)
 };
 
-enum UI_PictureMouse
-{
-  UI_MOUSE_MOVE,
-  UI_MOUSE_LEFT_DOWN,
-  UI_MOUSE_LEFT_UP,
-  UI_MOUSE_RIGHT_DOWN,
-  UI_MOUSE_MIDDLE_DOWN,
-};
-
 enum UI_ToolWindowStyle
 {
   UI_TOOL_CAPTION = 1,     // a small title bar with a close box
@@ -81,7 +72,8 @@ struct UI_ToolWindowHooks
   virtual void OnCloseBox() {}
   virtual void OnMoved() {}
   virtual void OnDeactivated() {}
-  // The mouse over a picture control, in its client pixels (UI_MOUSE_*;
+  // The mouse over a picture control, in its client pixels (UI_MOUSE_MOVE,
+  // _LEFT_DOWN, _LEFT_UP, _RIGHT_DOWN, _MIDDLE_DOWN of ui_window.h;
   // UI_KEYMOD_* bits of ui_listcontrols.h). The control captures the mouse
   // between a button's press and its release.
   virtual void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)

@@ -9,6 +9,7 @@
 #include "../zaved_host_fixture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace
