@@ -78,6 +78,45 @@ namespace
     }
   };
 
+  // Text whose cell tells of a click on it.
+  class UI_ClickTextRenderer : public wxDataViewCustomRenderer
+  {
+  public:
+    UI_ClickTextRenderer(UI_ToolFrame* aFrame, int aControlId)
+      : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_ACTIVATABLE), myFrame(aFrame), myControlId(aControlId)
+    {
+    }
+    bool SetValue(const wxVariant& aValue) override
+    {
+      myText = aValue.GetString();
+      return true;
+    }
+    bool GetValue(wxVariant& aValue) const override
+    {
+      aValue = myText;
+      return true;
+    }
+    wxSize GetSize() const override { return GetTextExtent(myText); }
+    bool Render(wxRect aCell, wxDC* aDC, int aState) override
+    {
+      RenderText(myText, 0, aCell, aDC, aState);
+      return true;
+    }
+    bool ActivateCell(const wxRect&, wxDataViewModel*, const wxDataViewItem& anItem, unsigned int aColumn,
+                      const wxMouseEvent*) override
+    {
+      wxDataViewListCtrl* locList = dynamic_cast<wxDataViewListCtrl*>(GetView());
+      if (locList)
+        myFrame->NotifyItem(myControlId, UI_NOTE_CLICKED, locList->ItemToRow(anItem), int(aColumn));
+      return true;
+    }
+
+  private:
+    UI_ToolFrame* myFrame;
+    int myControlId;
+    wxString myText;
+  };
+
   template <class T> T* locControl(UI_Window aWindow, int aControlId, UI_ToolFrame** aFrame = nullptr)
   {
     UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
@@ -126,7 +165,7 @@ namespace
       anEvent.Skip();
       const int locColumn = anEvent.GetColumn();
       const int locRow = locList->ItemToRow(anEvent.GetItem());
-      if (!locList->HasCell(locRow, locColumn))
+      if (!locList->HasCell(locRow, locColumn) || locList->myKinds[size_t(locColumn)] == UI_LIST_CLICK)
         return;
       const int locNote = locList->myKinds[size_t(locColumn)] == UI_LIST_CHECK ? UI_NOTE_CHECKED : UI_NOTE_EDITED;
       aFrame->NotifyItem(aControlId, locNote, locRow, locColumn);
@@ -308,7 +347,8 @@ bool UI_TreeGetItemScreenRect(UI_Window aWindow, int aControlId, int anItem, int
 bool UI_ListAddColumn(UI_Window aWindow, int aControlId, const char* aTitle, int aWidth, int aKind,
                       const std::vector<std::string>& someChoices)
 {
-  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId);
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId, &locFrame);
   if (!locList || locList->GetItemCount() > 0)
     return false;
   switch (aKind)
@@ -325,6 +365,11 @@ bool UI_ListAddColumn(UI_Window aWindow, int aControlId, const char* aTitle, int
         new wxDataViewColumn(locText(aTitle), locRenderer, unsigned(locList->myKinds.size()), aWidth), "string");
       break;
     }
+    case UI_LIST_CLICK:
+      locList->AppendColumn(new wxDataViewColumn(locText(aTitle), new UI_ClickTextRenderer(locFrame, aControlId),
+                                                 unsigned(locList->myKinds.size()), aWidth),
+                            "string");
+      break;
     default: return false;
   }
   locList->myKinds.push_back(aKind);

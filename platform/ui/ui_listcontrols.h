@@ -50,6 +50,7 @@ enum UI_ListColumnKind
   UI_LIST_TEXT,   // read-only text
   UI_LIST_CHECK,  // a check box the user toggles (UI_NOTE_CHECKED)
   UI_LIST_CHOICE, // one of the column's choices (UI_NOTE_EDITED)
+  UI_LIST_CLICK,  // read-only text; a click on the cell is UI_NOTE_CLICKED with its row and column
 };
 bool UI_ListAddColumn(UI_Window aWindow, int aControlId, const char* aTitle, int aWidth, int aKind,
                       const std::vector<std::string>& someChoices = {});

@@ -1,0 +1,197 @@
+// The "Preferences" window's Controls page on an X server of the test's own
+// over three shortcuts of the test's own: a click on a row's key makes it
+// wait ("<press key>"); Shift alone leaves it waiting; a key already used
+// with the row's modifiers is refused with the page's box; a free key
+// becomes the shortcut; Close ends the run.
+#include "cdlgpreferenceswindow.h"
+
+#include "../../controls/velmfixture.h"
+#include "edc_settingsmanager.h"
+#include "os_registrystore.h"
+#include "ui_invoke.h"
+#include "ui_listcontrols.h"
+#include "zavedcontrolsbox.h"
+#include "../zaved_host_fixture.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace
+{
+  const char* const locTypes = R"(CLASS CommandConfig
+{
+	NUMBER myShortcutKey -1
+	NUMBER myShiftFlag 0
+	NUMBER myCtrlFlag 0
+	NUMBER myGestureId -1
+	TEXT myCommandGUIName "none"
+	NUMBER myOnlyInternalCommandFlag 0
+}
+
+CLASS ToolOrCommand
+{
+	CommandConfig myCommand
+}
+
+CLASS ToolsAndCommands
+{
+	ToolOrCommand myUndoCommand
+	ToolOrCommand mySmoothTool
+	ToolOrCommand myRulerTool
+}
+
+CLASS DefaultOptions
+{
+}
+)";
+
+  const char* const locData = R"(ToolsAndCommands myToolsAndCommands
+{
+	myUndoCommand
+	{
+		myCommand
+		{
+			myShortcutKey 90
+			myCtrlFlag 1
+			myCommandGUIName "Undo"
+		}
+	}
+	mySmoothTool
+	{
+		myCommand
+		{
+			myShortcutKey 83
+			myCommandGUIName "Smooth"
+		}
+	}
+	myRulerTool
+	{
+		myCommand
+		{
+			myShortcutKey 82
+			myShiftFlag 1
+			myCommandGUIName "Ruler"
+		}
+	}
+}
+
+DefaultOptions myDefaultOptions
+{
+}
+)";
+
+  class Host : public UI_AppHooks, public UI_FrameHooks
+  {
+  public:
+    bool OnStart() override
+    {
+      OS_RegistryStore::SetFolder(myVelm.myDir.File("registry").c_str());
+      if (!myVelm.Compile(locTypes, locData) ||
+          !EDC_SettingsManager::Create("SOFTWARE\\Korvane\\ZAVEd", myVelm.Find("myToolsAndCommands"),
+                                       myVelm.Find("myDefaultOptions"), nullptr))
+        return false;
+      ZavedControlsBox::SetBoxFunction([](const char* aText, const char*, int) {
+        fprintf(stderr, "box %s\n", aText);
+        return 0;
+      });
+      CCommandsPage::SetChangedFunction([] { fprintf(stderr, "shortcuts changed\n"); });
+      myFrame = UI_CreateFrame("Preferences Host", 600, 400, this);
+      UI_ShowWindow(myFrame, true);
+      UI_InvokeLater([this]() { Run(); });
+      return true;
+    }
+    int OnExit() override
+    {
+      EDC_SettingsManager::Destroy();
+      return 0;
+    }
+    void Run()
+    {
+      CDlgPreferencesWindow locWindow(myFrame);
+      myWindow = &locWindow;
+      std::thread([]() {
+        for (;;)
+        {
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          UI_InvokeLater([]() { ourReport(); });
+        }
+      }).detach();
+      fprintf(stderr, "ended %d\n", locWindow.DoModal());
+      myWindow = nullptr;
+      UI_DestroyWindow(myFrame);
+    }
+    void Report()
+    {
+      if (!myWindow || !myWindow->GetWindow())
+        return;
+      UI_Window w = myWindow->GetWindow();
+      const int L = CCommandsPage::LIST_ID;
+      std::string locRows;
+      for (int i = 0; i < UI_ListGetRowCount(w, L); ++i)
+        locRows += (i ? "; " : "") + UI_ListGetText(w, L, i, 0) + "/" + UI_ListGetText(w, L, i, 1) + "/" +
+                   UI_ListGetText(w, L, i, 2);
+      fprintf(stderr, "rows %s\n", locRows.c_str());
+      int x = 0, y = 0, width = 0, height = 0;
+      if (UI_ListGetCellScreenRect(w, L, 1, CCommandsPage::KEY_COLUMN, &x, &y, &width, &height))
+        fprintf(stderr, "smooth key at %d %d %d %d\n", x, y, width, height);
+    }
+    static void ourReport();
+
+    VelmFixture myVelm;
+    UI_Window myFrame = nullptr;
+    CDlgPreferencesWindow* myWindow = nullptr;
+  };
+
+  Host* ourHost = nullptr;
+  void Host::ourReport() { ourHost->Report(); }
+
+  class PreferencesWindowTest : public ZavedHostWindowTest
+  {
+  protected:
+    std::string Rows()
+    {
+      const std::string locText = Output();
+      const size_t p = locText.rfind("rows ");
+      return p == std::string::npos ? std::string() : locText.substr(p + 5, locText.find('\n', p) - p - 5);
+    }
+    bool WaitForRows(const std::string& someRows)
+    {
+      for (int i = 0; i < 50; ++i)
+      {
+        if (Rows() == someRows)
+          return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      return false;
+    }
+  };
+}
+
+TEST_F(PreferencesWindowTest, WaitingRowRefusesShiftAloneAndUsedKeysAndTakesAFreeOne)
+{
+  ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow("Preferences", 20);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForOutput("smooth key at ", 20)) << Output();
+  const std::string s = EDC_SettingsManager::GetKeyName(83), r = EDC_SettingsManager::GetKeyName(82);
+  const std::string z = EDC_SettingsManager::GetKeyName(90), q = EDC_SettingsManager::GetKeyName(81);
+  ASSERT_TRUE(WaitForRows("Undo/Ctrl/" + z + "; Smooth/None/" + s + "; Ruler/Shift/" + r)) << Rows();
+
+  const std::string locText = Output();
+  int x = 0, y = 0, width = 0, height = 0;
+  std::istringstream(locText.substr(locText.rfind("smooth key at ") + 14)) >> x >> y >> width >> height;
+  Xdo("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2) + " click 1");
+  ASSERT_TRUE(WaitForRows("Undo/Ctrl/" + z + "; Smooth/None/<press key>; Ruler/Shift/" + r)) << Rows();
+  Xdo("key --delay 80 Shift_L");
+  Xdo("key --delay 80 s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(WaitForRows("Undo/Ctrl/" + z + "; Smooth/None/<press key>; Ruler/Shift/" + r)) << Rows();
+  EXPECT_NE(Output().find("box Shortcut key already used with current modifier!"), std::string::npos) << Output();
+  EXPECT_EQ(Output().find("shortcuts changed"), std::string::npos) << Output();
+  Xdo("key --delay 80 q");
+  EXPECT_TRUE(WaitForRows("Undo/Ctrl/" + z + "; Smooth/None/" + q + "; Ruler/Shift/" + r)) << Rows();
+  EXPECT_TRUE(WaitForOutput("shortcuts changed", 5)) << Output();
+  Key(locWindow, "alt+F4");
+  EXPECT_TRUE(WaitForOutput("ended 2", 10)) << Output();
+}
