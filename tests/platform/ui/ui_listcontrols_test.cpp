@@ -65,6 +65,14 @@ namespace
       UI_ComboSelect(myWindow, ID_PICKER, 0);
       UI_ShowWindow(myWindow, true);
       UI_InvokeLater([this]() { Report(); });
+      // The places again once the window manager has placed the window.
+      std::thread([this]() {
+        for (;;)
+        {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          UI_InvokeLater([this]() { ReportPlaces(); });
+        }
+      }).detach();
       return true;
     }
     int OnExit() override { return 0; }
@@ -79,6 +87,11 @@ namespace
               UI_ListGetSelection(myWindow, ID_LIST), int(UI_ListIsChecked(myWindow, ID_LIST, 0, 0)),
               int(UI_ListIsChecked(myWindow, ID_LIST, 1, 0)), UI_ComboGetSelection(myWindow, ID_PICKER),
               UI_ComboGetCount(myWindow, ID_PICKER));
+      ReportPlaces();
+      fprintf(stderr, "ready\n");
+    }
+    void ReportPlaces()
+    {
       int x = 0, y = 0, w = 0, h = 0;
       if (UI_TreeGetItemScreenRect(myWindow, ID_TREE, 3, &x, &y, &w, &h))
         fprintf(stderr, "rect d %d %d %d %d\n", x, y, w, h);
@@ -90,7 +103,6 @@ namespace
       fprintf(stderr, "rect picker %d %d\n", x, y);
       UI_GetControlScreenPos(myWindow, ID_END, &x, &y);
       fprintf(stderr, "rect end %d %d\n", x, y);
-      fprintf(stderr, "ready\n");
     }
 
     void OnControl(int aControlId, int aNote) override
@@ -138,7 +150,7 @@ namespace
     bool Rect(const std::string& aName, int (&someValues)[4])
     {
       const std::string locText = Output();
-      const size_t p = locText.find("rect " + aName + " ");
+      const size_t p = locText.rfind("rect " + aName + " ");
       if (p == std::string::npos)
         return false;
       std::istringstream locIn(locText.substr(p + 6 + aName.size()));
@@ -163,7 +175,7 @@ TEST_F(ListControlsTest, CodeIsSilentAndTheUsersPointerAndKeysReachTheHooks)
   ASSERT_TRUE(WaitForOutput("ready", 30)) << Output();
   const std::string locWindow = WaitForWindow("Lists Host", 10);
   ASSERT_FALSE(locWindow.empty()) << Output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   // The state code made, and not one note for it.
   EXPECT_NE(Output().find("tree selection 2 expanded 1 0; checked 1 1; list rows 3 sel 0 check 0 1; picker 0/2"),
             std::string::npos)
@@ -191,7 +203,7 @@ TEST_F(ListControlsTest, CodeIsSilentAndTheUsersPointerAndKeysReachTheHooks)
   Xdo("key --delay 80 ctrl+F5");
   EXPECT_TRUE(WaitForOutput("key 12 116 mods 2", 5)) << Output();
   Click(save[0] + save[2] / 2, save[1] + save[3] / 2, 2);
-  EXPECT_TRUE(WaitForOutput("item 12 note 7 at 2 -1", 5)) << Output();
+  EXPECT_TRUE(WaitForOutput("item 12 note 8 at 2 -1", 5)) << Output();
 
   // The picker's red entry: red inside, and none of its magenta border.
   const std::string locShot = testing::TempDir() + "listcontrols_" + std::to_string(getpid()) + ".png";

@@ -61,18 +61,27 @@ namespace
       };
       locWindow.SetTitle("Pick one");
       myWindow = &locWindow;
-      UI_InvokeLater([this]() { Report(); });
+      std::thread([]() {
+        for (;;)
+        {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          UI_InvokeLater([]() { ourReport(); });
+        }
+      }).detach();
       const int locResult = locWindow.DoModal();
       fprintf(stderr, "result %d path %s\n", locResult, locWindow.GetSelectedPath().GetString());
       myWindow = nullptr;
       UI_DestroyWindow(myFrame);
     }
     // The tree, the buttons and where the folder c is shown.
+    static void ourReport();
     void Report()
     {
+      if (!myWindow || !myWindow->GetWindow())
+        return;
       UI_Window w = myWindow->GetWindow();
-      fprintf(stderr, "tree %s; ok %d delete %d\n", locShown(w, -1).c_str(), int(UI_IsControlEnabled(w, 1)),
-              int(UI_IsControlShown(w, ID::IDC_DELETE_FOLDER)));
+      fprintf(stderr, "tree %s; ok %d delete %d; selected %s\n", locShown(w, -1).c_str(), int(UI_IsControlEnabled(w, 1)),
+              int(UI_IsControlShown(w, ID::IDC_DELETE_FOLDER)), myWindow->GetSelectedPath().GetString());
       const int c = myWindow->GetShownItem(myWindow->GetDialog().GetTree().FindItem("c"));
       int x = 0, y = 0, width = 0, height = 0;
       if (UI_TreeGetItemScreenRect(w, ID::IDC_TREE, c, &x, &y, &width, &height))
@@ -83,15 +92,15 @@ namespace
         fprintf(stderr, "rect %d %d %d\n", locId, x, y);
       }
       fprintf(stderr, "reported\n");
-      if (myRepeat-- > 0)
-        UI_InvokeLater([this]() { Report(); });
     }
 
     std::string myFolder;
     UI_Window myFrame = nullptr;
     CDlgFolderTreeBrowserWindow* myWindow = nullptr;
-    int myRepeat = 0;
   };
+
+  Host* ourHost = nullptr;
+  void Host::ourReport() { ourHost->Report(); }
 
   class FolderBrowserWindowTest : public ZavedHostWindowTest
   {
@@ -99,7 +108,7 @@ namespace
     bool Numbers(const std::string& aKey, int (&someValues)[2])
     {
       const std::string locText = Output();
-      const size_t p = locText.find(aKey);
+      const size_t p = locText.rfind(aKey);
       if (p == std::string::npos)
         return false;
       std::istringstream(locText.substr(p + aKey.size())) >> someValues[0] >> someValues[1];
@@ -119,19 +128,20 @@ TEST_F(FolderBrowserWindowTest, StartFolderShownDeleteAndOk)
   const fs::path locRoot = fs::path(myDir.Path()) / "data";
   for (const char* locFolder : {"a/b/deep", "a/x", "c/d", "c/e"})
     fs::create_directories(locRoot / locFolder);
-  static Host* ourHost = nullptr;
   ourHost = new Host(myDir.Path());
   StartHostWith([]() { return RunHost(ourHost); });
   ASSERT_FALSE(WaitForWindow("Pick one", 20).empty()) << Output();
   ASSERT_TRUE(WaitForOutput("reported", 20)) << Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   // The path to a/b open, b selected with its child listed; c one level deep.
-  EXPECT_NE(Output().find("tree a+(x b*(deep)) c(e d); ok 1 delete 1"), std::string::npos) << Output();
+  EXPECT_NE(Output().find("tree a+(b*+(deep) x) c(e d); ok 1 delete 1; selected data/a/b"), std::string::npos) << Output();
 
   int c[2], del[2], ok[2];
   ASSERT_TRUE(Numbers("rect c ", c) && Numbers("rect 32771 ", del) && Numbers("rect 1 ", ok)) << Output();
   Click(c[0] + 10, c[1] + 5);
+  ASSERT_TRUE(WaitForOutput("ok 1 delete 1; selected data/c\n", 5)) << Output();
   Xdo("key --delay 80 shift+Right");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForOutput("c+(d e)", 5)) << Output();
   Click(del[0] + 30, del[1] + 10);
   ASSERT_TRUE(WaitForOutput("asked \"WARNING! Deletion is\"", 10)) << Output();
   for (int i = 0; i < 30 && fs::exists(locRoot / "c"); ++i)

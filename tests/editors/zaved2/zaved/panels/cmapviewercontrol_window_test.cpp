@@ -52,7 +52,11 @@ namespace
       myViewer.Redraw();
       myControl.Show();
       UI_ShowWindow(myWindow, true);
-      UI_InvokeLater([this]() { Save("start"); });
+      // Saved once the window manager has placed the window.
+      std::thread([this]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        UI_InvokeLater([this]() { Save("start"); });
+      }).detach();
       return true;
     }
     int OnExit() override { return 0; }
@@ -110,7 +114,7 @@ TEST_F(MapViewerWindowTest, ShowsTheViewersPictureAndADragSelectsTiles)
   ASSERT_TRUE(WaitForOutput("saved start at ", 20)) << Output();
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   int x = 0, y = 0;
-  std::istringstream(Output().substr(Output().find("saved start at ") + 15)) >> x >> y;
+  std::istringstream(Output().substr(Output().rfind("saved start at ") + 15)) >> x >> y;
   std::string locResult = Compare(locWindow, "start", x, y);
   EXPECT_NE(locResult.find("size 256 256 differ 0"), std::string::npos) << locResult;
 

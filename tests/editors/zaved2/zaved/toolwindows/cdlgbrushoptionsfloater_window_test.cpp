@@ -5,6 +5,7 @@
 // sets the pressure and moves the slider; the keyboard picks the other brush.
 #include "cdlgbrushoptionsfloaterwindow.h"
 
+#include "kc_imagefactory.h"
 #include "ui_invoke.h"
 #include "../shell/zaved_host_fixture.h"
 
@@ -45,6 +46,9 @@ namespace
         fprintf(stderr, "pressure %d\n", aValue);
       };
       CDlgBrushOptionsFloater::SetHooks(locHooks);
+      // The pictures load through the image factory.
+      if (!KC_ImageFactory::Create())
+        return false;
       myFrame = UI_CreateFrame("Floater Host", 500, 300, this);
       UI_ShowWindow(myFrame, true);
       if (!myWindow.Create(myFrame))
@@ -121,7 +125,8 @@ TEST_F(BrushFloaterWindowTest, PicturesPressureAndBrushChoice)
   const std::string locWindow = WaitForWindow("Brush Options", 20);
   ASSERT_FALSE(locWindow.empty()) << Output();
   ASSERT_TRUE(WaitForState("state combo 1 edit 40 slider 40")) << State();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Placed by the window manager by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   int x = 0, y = 0, ex = 0, ey = 0;
   ASSERT_EQ(sscanf(State().c_str(), "state combo %*d edit %*s slider %*d at %d %d edit at %d %d", &x, &y, &ex, &ey), 4)
     << State();

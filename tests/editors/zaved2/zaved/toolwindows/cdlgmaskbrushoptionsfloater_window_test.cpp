@@ -82,6 +82,8 @@ TEST_F(MaskBrushWindowTest, TypedOpacityIsClampedAndNonNumbersKeepTheValue)
   const std::string locWindow = WaitForWindow("Mask Brush Options", 20);
   ASSERT_FALSE(locWindow.empty()) << Output();
   ASSERT_TRUE(WaitForState("state opacity 10/10 enabled 1 falloff 50/50 note 0")) << State();
+  // Placed by the window manager by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   const std::string locText = Output();
   int x = 0, y = 0;
   std::istringstream(locText.substr(locText.rfind(" at ") + 4)) >> x >> y;

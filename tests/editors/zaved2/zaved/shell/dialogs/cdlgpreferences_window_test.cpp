@@ -1,5 +1,5 @@
 // The "Preferences" window's Controls page on an X server of the test's own
-// over three shortcuts of the test's own: a click on a row's key makes it
+// over three shortcuts of the test's own (listed as the settings keep them): a click on a row's key makes it
 // wait ("<press key>"); Shift alone leaves it waiting; a key already used
 // with the row's modifiers is refused with the page's box; a free key
 // becomes the shortcut; Close ends the run.
@@ -176,21 +176,21 @@ TEST_F(PreferencesWindowTest, WaitingRowRefusesShiftAloneAndUsedKeysAndTakesAFre
   ASSERT_TRUE(WaitForOutput("smooth key at ", 20)) << Output();
   const std::string s = EDC_SettingsManager::GetKeyName(83), r = EDC_SettingsManager::GetKeyName(82);
   const std::string z = EDC_SettingsManager::GetKeyName(90), q = EDC_SettingsManager::GetKeyName(81);
-  ASSERT_TRUE(WaitForRows("Undo/Ctrl/" + z + "; Smooth/None/" + s + "; Ruler/Shift/" + r)) << Rows();
+  ASSERT_TRUE(WaitForRows("Ruler/Shift/" + r + "; Smooth/None/" + s + "; Undo/Ctrl/" + z)) << Rows();
 
   const std::string locText = Output();
   int x = 0, y = 0, width = 0, height = 0;
   std::istringstream(locText.substr(locText.rfind("smooth key at ") + 14)) >> x >> y >> width >> height;
   Xdo("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2) + " click 1");
-  ASSERT_TRUE(WaitForRows("Undo/Ctrl/" + z + "; Smooth/None/<press key>; Ruler/Shift/" + r)) << Rows();
+  ASSERT_TRUE(WaitForRows("Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z)) << Rows();
   Xdo("key --delay 80 Shift_L");
   Xdo("key --delay 80 s");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(WaitForRows("Undo/Ctrl/" + z + "; Smooth/None/<press key>; Ruler/Shift/" + r)) << Rows();
+  EXPECT_TRUE(WaitForRows("Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z)) << Rows();
   EXPECT_NE(Output().find("box Shortcut key already used with current modifier!"), std::string::npos) << Output();
   EXPECT_EQ(Output().find("shortcuts changed"), std::string::npos) << Output();
   Xdo("key --delay 80 q");
-  EXPECT_TRUE(WaitForRows("Undo/Ctrl/" + z + "; Smooth/None/" + q + "; Ruler/Shift/" + r)) << Rows();
+  EXPECT_TRUE(WaitForRows("Ruler/Shift/" + r + "; Smooth/None/" + q + "; Undo/Ctrl/" + z)) << Rows();
   EXPECT_TRUE(WaitForOutput("shortcuts changed", 5)) << Output();
   Key(locWindow, "alt+F4");
   EXPECT_TRUE(WaitForOutput("ended 2", 10)) << Output();

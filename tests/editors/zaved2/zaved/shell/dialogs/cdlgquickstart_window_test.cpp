@@ -5,6 +5,7 @@
 // the option, and "Open Map" ends the next run with choice 1.
 #include "cdlgquickstartwindow.h"
 
+#include "kc_imagefactory.h"
 #include "ui_invoke.h"
 #include "../zaved_host_fixture.h"
 
@@ -22,9 +23,19 @@ namespace
     explicit Host(const std::string& aPicture) : myPicture(aPicture) {}
     bool OnStart() override
     {
+      // The pictures load through the image factory.
+      if (!KC_ImageFactory::Create())
+        return false;
       myFrame = UI_CreateFrame("Start Host", 300, 200, this);
       UI_ShowWindow(myFrame, true);
       UI_InvokeLater([this]() { Run(); });
+      std::thread([this]() {
+        for (;;)
+        {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          UI_InvokeLater([this]() { Report(); });
+        }
+      }).detach();
       return true;
     }
     int OnExit() override { return 0; }
@@ -39,24 +50,30 @@ namespace
           fprintf(stderr, "option %d\n", int(anActiveFlag));
         };
         locWindow.GetDialog().myBackgroundImagePath = myPicture.c_str();
-        UI_Window* locShown = &myShown;
-        UI_InvokeLater([locShown, &locWindow]() {
-          *locShown = locWindow.GetWindow();
-          int x = 0, y = 0;
-          UI_GetClientOrigin(locWindow.GetWindow(), &x, &y);
-          fprintf(stderr, "origin %d %d\n", x, y);
-          UI_GetControlScreenPos(locWindow.GetWindow(), Q::IDC_OPEN_MAP, &x, &y);
-          fprintf(stderr, "open %d %d\n", x, y);
-          UI_GetControlScreenPos(locWindow.GetWindow(), Q::IDC_DONT_SHOW, &x, &y);
-          fprintf(stderr, "box %d %d\n", x, y);
-        });
+        myWindow = &locWindow;
         fprintf(stderr, "run %d choice %d\n", locRun, locWindow.DoModal());
+        myWindow = nullptr;
       }
       UI_DestroyWindow(myFrame);
     }
+    // Where the window and its controls are on the screen.
+    void Report()
+    {
+      if (CDlgQuickstartWindow* w = myWindow; w && w->GetWindow())
+      {
+        CDlgQuickstartWindow& locWindow = *w;
+        int x = 0, y = 0;
+        UI_GetClientOrigin(locWindow.GetWindow(), &x, &y);
+        fprintf(stderr, "origin %d %d\n", x, y);
+        UI_GetControlScreenPos(locWindow.GetWindow(), Q::IDC_OPEN_MAP, &x, &y);
+        fprintf(stderr, "open %d %d\n", x, y);
+        UI_GetControlScreenPos(locWindow.GetWindow(), Q::IDC_DONT_SHOW, &x, &y);
+        fprintf(stderr, "box %d %d\n", x, y);
+      }
+    }
     std::string myPicture;
     UI_Window myFrame = nullptr;
-    UI_Window myShown = nullptr;
+    CDlgQuickstartWindow* myWindow = nullptr;
     bool myActive = true;
   };
 
@@ -97,7 +114,7 @@ TEST_F(QuickstartWindowTest, PictureSizedWindowCloseAreaOptionAndOpenMap)
   std::string locWindow = WaitForWindow("ZAVEd", 20);
   ASSERT_FALSE(locWindow.empty()) << Output();
   ASSERT_TRUE(WaitForOutput("box ", 20)) << Output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
 
   // The client area is the picture: every pixel of the upper third (above
   // the buttons) and of the left two thirds above the box matches.
@@ -122,11 +139,8 @@ TEST_F(QuickstartWindowTest, PictureSizedWindowCloseAreaOptionAndOpenMap)
   ASSERT_TRUE(WaitForOutput("run 0 choice 3", 10)) << Output();
 
   // The second run: the box clears the option, "Open Map" chooses 1.
-  ASSERT_TRUE(WaitForOutput("origin", 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   int bx = 0, by = 0, ox = 0, oy = 0;
-  for (int i = 0; i < 20 && Output().rfind("box ") < Output().rfind("run 0"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(Point("box", bx, by) && Point("open", ox, oy)) << Output();
   Click(bx + 8, by + 10);
   EXPECT_TRUE(WaitForOutput("option 0", 10)) << Output();
