@@ -32,7 +32,8 @@ namespace
     bool OnStart() override
     {
       myFrame = UI_CreateFrame("Selector Host", 400, 300, this);
-      UI_ShowWindow(myFrame, true);
+      // The parent stays hidden: a window manager may stack a frame shown
+      // just before its tool window above it.
       ZavedInstallValueSelectorWindow();
       UI_InvokeLater([this]() { Run(); });
       return true;

@@ -47,7 +47,8 @@ namespace
     {
       fs::current_path(myFolder);
       myFrame = UI_CreateFrame("Folder Host", 500, 400, this);
-      UI_ShowWindow(myFrame, true);
+      // The parent stays hidden: a window manager may stack a frame shown
+      // just before its tool window above it.
       UI_InvokeLater([this]() { Run(); });
       return true;
     }

@@ -1,5 +1,5 @@
 // The terrain brush floater's window on an X server of the test's own over
-// two brushes whose previews Pillow wrote: the current brush is shown with
+// two brushes whose previews Pillow wrote (TGA files): the current brush is shown with
 // its preview centred in a black 32 x 32 picture (read back from a
 // screenshot), the pressure in the edit and on the slider; typing a number
 // sets the pressure and moves the slider; the keyboard picks the other brush.
@@ -29,7 +29,7 @@ namespace
       locHooks.myGetNumBrushes = [] { return 2; };
       locHooks.myGetBrush = [](int anIndex, KC_String& aName, KC_String& aPicture) {
         aName = anIndex == 0 ? "Red" : "Green";
-        aPicture = (ourFolder + (anIndex == 0 ? "/red.png" : "/green.png")).c_str();
+        aPicture = (ourFolder + (anIndex == 0 ? "/red.tga" : "/green.tga")).c_str();
         return true;
       };
       locHooks.myGetCurrentBrush = [] { return ourCurrent; };
@@ -50,7 +50,8 @@ namespace
       if (!KC_ImageFactory::Create())
         return false;
       myFrame = UI_CreateFrame("Floater Host", 500, 300, this);
-      UI_ShowWindow(myFrame, true);
+      // The parent stays hidden: a window manager may stack a frame shown
+      // just before its tool window above it.
       if (!myWindow.Create(myFrame))
         return false;
       myWindow.LoadData();
@@ -117,7 +118,7 @@ namespace
 TEST_F(BrushFloaterWindowTest, PicturesPressureAndBrushChoice)
 {
   const std::string locMake = "import sys; from PIL import Image; Image.new('RGB', (16, 16), (255, 0, 0)).save(sys.argv[1] + "
-                              "'/red.png'); Image.new('RGB', (20, 10), (0, 255, 0)).save(sys.argv[1] + '/green.png')";
+                              "'/red.tga'); Image.new('RGB', (20, 10), (0, 255, 0)).save(sys.argv[1] + '/green.tga')";
   ZavRunCommand("/usr/bin/python3 -c \"" + locMake + "\" " + myDir.Path());
   ourFolder = myDir.Path();
   static Host* ourHost = new Host;

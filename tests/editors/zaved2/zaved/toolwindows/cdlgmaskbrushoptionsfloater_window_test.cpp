@@ -25,7 +25,8 @@ namespace
       locHooks.myNotifyMaskTypeChanged = [](int aType) { fprintf(stderr, "type %d\n", aType); };
       CDlgMaskBrushOptionsFloater::SetHooks(locHooks);
       myFrame = UI_CreateFrame("Mask Brush Host", 800, 300, this);
-      UI_ShowWindow(myFrame, true);
+      // The parent stays hidden: a window manager may stack a frame shown
+      // just before its tool window above it.
       if (!myWindow.Create(myFrame))
         return false;
       myWindow.Show(true);

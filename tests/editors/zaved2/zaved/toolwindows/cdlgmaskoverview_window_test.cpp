@@ -31,7 +31,8 @@ namespace
       locHooks.mySelectMask = [](int anIndex) { fprintf(stderr, "tool edits %d\n", anIndex); };
       CDlgMaskOverview::SetToolHooks(locHooks);
       myFrame = UI_CreateFrame("Mask Host", 400, 300, this);
-      UI_ShowWindow(myFrame, true);
+      // The parent stays hidden: a window manager may stack a frame shown
+      // just before its tool window above it.
       if (!myWindow.Create(myFrame))
         return false;
       myWindow.OnMaskTypeChanged(ZavedMaskType::SPLATTING);

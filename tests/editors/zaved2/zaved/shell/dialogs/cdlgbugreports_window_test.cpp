@@ -41,7 +41,8 @@ namespace
     bool OnStart() override
     {
       myFrame = UI_CreateFrame("Reports Host", 500, 400, this);
-      UI_ShowWindow(myFrame, true);
+      // The parent stays hidden: a window manager may stack a frame shown
+      // just before its tool window above it.
       myWindow.myShowBox = [](const char* aText, const char* aCaption, bool) {
         fprintf(stderr, "box %s [%s]\n", aCaption, aText);
       };

@@ -96,7 +96,8 @@ DefaultOptions myDefaultOptions
       });
       CCommandsPage::SetChangedFunction([] { fprintf(stderr, "shortcuts changed\n"); });
       myFrame = UI_CreateFrame("Preferences Host", 600, 400, this);
-      UI_ShowWindow(myFrame, true);
+      // The parent stays hidden: a window manager may stack a frame shown
+      // just before its tool window above it.
       UI_InvokeLater([this]() { Run(); });
       return true;
     }

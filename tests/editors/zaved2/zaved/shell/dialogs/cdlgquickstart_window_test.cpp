@@ -1,5 +1,5 @@
 // The quick-start window on an X server of the test's own over a picture the
-// test wrote with Pillow: the window takes the picture's size and shows it
+// test wrote (a TGA file) with Pillow: the window takes the picture's size and shows it
 // (compared by Pillow outside the buttons and the box), a release in the
 // top-right close area ends it with no choice, the "don't show" box clears
 // the option, and "Open Map" ends the next run with choice 1.
@@ -27,7 +27,8 @@ namespace
       if (!KC_ImageFactory::Create())
         return false;
       myFrame = UI_CreateFrame("Start Host", 300, 200, this);
-      UI_ShowWindow(myFrame, true);
+      // The parent stays hidden: a window manager may stack a frame shown
+      // just before its tool window above it.
       UI_InvokeLater([this]() { Run(); });
       std::thread([this]() {
         for (;;)
@@ -101,7 +102,7 @@ namespace
 TEST_F(QuickstartWindowTest, PictureSizedWindowCloseAreaOptionAndOpenMap)
 {
   // Stripes of four colours, so that an offset or a stretch shows.
-  const std::string locPicture = myDir.File("start.png");
+  const std::string locPicture = myDir.File("start.tga");
   const std::string locMake =
     "import sys; from PIL import Image; im = Image.new('RGB', (360, 240)); "
     "im.putdata([[(200, 30, 30), (30, 200, 30), (30, 30, 200), (220, 220, 40)][(x // 20 + y // 30) % 4] "

@@ -33,7 +33,8 @@ namespace
     bool OnStart() override
     {
       myFrame = UI_CreateFrame("Submit Host", 600, 500, this);
-      UI_ShowWindow(myFrame, true);
+      // The parent stays hidden: a window manager may stack a frame shown
+      // just before its tool window above it.
       myFinalizers.Add(&myNavPath);
       myFinalizers.Add(&myForest);
       UI_InvokeLater([this]() { Run(); });
