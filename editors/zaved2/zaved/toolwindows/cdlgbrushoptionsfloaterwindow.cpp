@@ -26,11 +26,12 @@ bool CDlgBrushOptionsFloaterWindow::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Brush Options", CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
-  if (!UI_AddControl(myWindow, UI_CONTROL_STATIC, ID_BRUSH_LABEL, 4, 14, 44, 18, "Brush:") ||
-      !UI_AddControl(myWindow, UI_CONTROL_BITMAP_COMBO, F::BRUSH_COMBO, 48, 2, 130, 40, "") ||
-      !UI_AddControl(myWindow, UI_CONTROL_STATIC, ID_PRESSURE_LABEL, 184, 14, 84, 18, "Pressure (%):") ||
-      !UI_AddControl(myWindow, UI_CONTROL_EDIT, F::EDIT_PRESSURE, 268, 8, 44, 28, "") ||
-      !UI_AddControl(myWindow, UI_CONTROL_SLIDER, F::SLIDER_PRESSURE, 314, 8, 102, 28, ""))
+  // The picker is tall enough for the whole 32 x 32 picture inside its frame.
+  if (!UI_AddControl(myWindow, UI_CONTROL_STATIC, ID_BRUSH_LABEL, 4, 16, 44, 18, "Brush:") ||
+      !UI_AddControl(myWindow, UI_CONTROL_BITMAP_COMBO, F::BRUSH_COMBO, 48, 2, 130, 46, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_STATIC, ID_PRESSURE_LABEL, 184, 16, 84, 18, "Pressure (%):") ||
+      !UI_AddControl(myWindow, UI_CONTROL_EDIT, F::EDIT_PRESSURE, 268, 11, 44, 28, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_SLIDER, F::SLIDER_PRESSURE, 314, 11, 102, 28, ""))
     return false;
   mySink.SetWindow(myWindow);
   myFloater.Bind(&mySink);

@@ -15,7 +15,7 @@ class CDlgBrushOptionsFloaterWindow : public UI_ToolWindowHooks
 public:
   static constexpr int PICTURE_SIZE = 32;
   static constexpr int CLIENT_WIDTH = 420;
-  static constexpr int CLIENT_HEIGHT = 44;
+  static constexpr int CLIENT_HEIGHT = 50;
 
   CDlgBrushOptionsFloaterWindow() = default;
   ~CDlgBrushOptionsFloaterWindow() override;

@@ -70,7 +70,13 @@ void CDlgPreferencesWindow::OnItem(int aControlId, int aNote, int anItem, int aC
   {
     case UI_NOTE_CLICKED:
     case UI_NOTE_ACTIVATED: myCommands.OnClick(anItem, aColumn); break;
-    case UI_NOTE_SELECTED: myCommands.OnItemStateChanged(); break;
+    case UI_NOTE_SELECTED:
+      // The toolkit may select the clicked row after the click made it
+      // wait; only another row's selection gives the waiting row its text back.
+      if (anItem == myCommands.GetEditRow())
+        return;
+      myCommands.OnItemStateChanged();
+      break;
     case UI_NOTE_EDITED:
       if (aColumn == COLUMN_MODIFIER)
         myCommands.OnModifierChosen(anItem, UI_ListGetText(myWindow, aControlId, anItem, aColumn).c_str());

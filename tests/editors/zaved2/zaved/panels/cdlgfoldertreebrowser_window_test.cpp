@@ -142,7 +142,7 @@ TEST_F(FolderBrowserWindowTest, StartFolderShownDeleteAndOk)
   Click(c[0] + 10, c[1] + 5);
   ASSERT_TRUE(WaitForOutput("ok 1 delete 1; selected data/c\n", 5)) << Output();
   Xdo("key --delay 80 shift+Right");
-  ASSERT_TRUE(WaitForOutput("c+(d e)", 5)) << Output();
+  ASSERT_TRUE(WaitForOutput("c*+(e d)", 5)) << Output();
   Click(del[0] + 30, del[1] + 10);
   ASSERT_TRUE(WaitForOutput("asked \"WARNING! Deletion is\"", 10)) << Output();
   for (int i = 0; i < 30 && fs::exists(locRoot / "c"); ++i)

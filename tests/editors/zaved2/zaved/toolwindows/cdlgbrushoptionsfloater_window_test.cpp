@@ -105,7 +105,7 @@ namespace
       ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/import -window root " + locShot);
       const std::string locScript =
         "import sys; from PIL import Image; s = Image.open(sys.argv[1]).convert('RGB'); x, y = int(sys.argv[2]), "
-        "int(sys.argv[3]); px = [s.getpixel((i, j)) for i in range(x, x + 130) for j in range(y, y + 40)]; "
+        "int(sys.argv[3]); px = [s.getpixel((i, j)) for i in range(x, x + 130) for j in range(y, y + 46)]; "
         "print('red', sum(1 for p in px if p == (255, 0, 0)), 'green', sum(1 for p in px if p == (0, 255, 0)), "
         "'black', sum(1 for p in px if p == (0, 0, 0)))";
       return ZavRunCommand("/usr/bin/python3 -c \"" + locScript + "\" " + locShot + " " + std::to_string(anX) + " " +

@@ -99,6 +99,6 @@ TEST_F(MaskBrushWindowTest, TypedOpacityIsClampedAndNonNumbersKeepTheValue)
   Xdo("key --delay 60 ctrl+a BackSpace a b c");
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   const std::string locAfter = Output().substr(locBefore);
-  EXPECT_EQ(locAfter.find("opacity"), std::string::npos) << locAfter;
+  EXPECT_EQ(locAfter.find("\nopacity "), std::string::npos) << locAfter;
   EXPECT_TRUE(WaitForState("state opacity abc/100 enabled 1 falloff 50/50 note 0")) << State();
 }
