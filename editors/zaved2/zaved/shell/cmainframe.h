@@ -13,6 +13,10 @@
 
 class CZAVEdView;
 class ZavedPaletteWindow;
+class CDlgBugReportsWindow;
+class CDlgBrushOptionsFloaterWindow;
+class CDlgMaskBrushOptionsFloaterWindow;
+class CDlgMaskOverviewWindow;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
@@ -84,4 +88,9 @@ private:
   bool myHiddenByMinimise[NUM_TOOL_DIALOGS] = {};
   bool myDestroyedFlag = false;
   ZavedPaletteWindow* myPalette = nullptr;
+  CDlgBugReportsWindow* myBugReports = nullptr;
+  CDlgBrushOptionsFloaterWindow* myBrushFloater = nullptr;
+  CDlgMaskBrushOptionsFloaterWindow* myMaskFloater = nullptr;
+  CDlgMaskBrushOptionsFloaterWindow* myDetailMaskFloater = nullptr;
+  CDlgMaskOverviewWindow* myMaskOverview = nullptr;
 };

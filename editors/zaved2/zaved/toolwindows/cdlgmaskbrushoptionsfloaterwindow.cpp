@@ -48,14 +48,20 @@ bool CDlgMaskBrushOptionsFloaterWindow::Create(UI_Window aParent)
   mySink.SetWindow(myWindow);
   myFloater.Bind(&mySink);
   myFloater.InitControls();
-  myFloater.LoadData();
   return true;
 }
 
 void CDlgMaskBrushOptionsFloaterWindow::Show(bool aShowFlag)
 {
-  if (myWindow)
-    UI_ShowWindow(myWindow, aShowFlag);
+  if (!myWindow)
+    return;
+  // The brush gets the floater's starting values when it is first shown.
+  if (aShowFlag && !myLoadedFlag)
+  {
+    myFloater.LoadData();
+    myLoadedFlag = true;
+  }
+  UI_ShowWindow(myWindow, aShowFlag);
 }
 
 void CDlgMaskBrushOptionsFloaterWindow::OnControl(int aControlId, int aNote)

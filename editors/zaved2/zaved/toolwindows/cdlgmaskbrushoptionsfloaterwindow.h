@@ -31,4 +31,5 @@ private:
   CDlgMaskBrushOptionsFloater myFloater;
   ZavedControlWindow mySink;
   UI_Window myWindow = nullptr;
+  bool myLoadedFlag = false;
 };
