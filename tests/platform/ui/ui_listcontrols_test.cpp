@@ -66,13 +66,7 @@ namespace
       UI_ShowWindow(myWindow, true);
       UI_InvokeLater([this]() { Report(); });
       // The places again once the window manager has placed the window.
-      std::thread([this]() {
-        for (;;)
-        {
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
-          UI_InvokeLater([this]() { ReportPlaces(); });
-        }
-      }).detach();
+      ZavedHostWindowTest::ReportEvery(300, [this]() { ReportPlaces(); });
       return true;
     }
     int OnExit() override { return 0; }

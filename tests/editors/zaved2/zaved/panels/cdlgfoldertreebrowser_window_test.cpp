@@ -62,13 +62,7 @@ namespace
       };
       locWindow.SetTitle("Pick one");
       myWindow = &locWindow;
-      std::thread([]() {
-        for (;;)
-        {
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
-          UI_InvokeLater([]() { ourReport(); });
-        }
-      }).detach();
+      ZavedHostWindowTest::ReportEvery(300, []() { ourReport(); });
       const int locResult = locWindow.DoModal();
       fprintf(stderr, "result %d path %s\n", locResult, locWindow.GetSelectedPath().GetString());
       myWindow = nullptr;

@@ -56,13 +56,7 @@ namespace
         return false;
       myWindow.LoadData();
       myWindow.Show(true);
-      std::thread([this]() {
-        for (;;)
-        {
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
-          UI_InvokeLater([this]() { Report(); });
-        }
-      }).detach();
+      ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
       return true;
     }
     int OnExit() override { return 0; }
@@ -82,22 +76,6 @@ namespace
   class BrushFloaterWindowTest : public ZavedHostWindowTest
   {
   protected:
-    std::string State()
-    {
-      const std::string locText = Output();
-      const size_t p = locText.rfind("state ");
-      return p == std::string::npos ? std::string() : locText.substr(p, locText.find('\n', p) - p);
-    }
-    bool WaitForState(const std::string& aStart)
-    {
-      for (int i = 0; i < 50; ++i)
-      {
-        if (State().compare(0, aStart.size(), aStart) == 0)
-          return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      return false;
-    }
     // Counts of red, green and black pixels in the picker.
     std::string Colours(int anX, int aY)
     {
@@ -125,12 +103,12 @@ TEST_F(BrushFloaterWindowTest, PicturesPressureAndBrushChoice)
   StartHostWith([]() { return RunHost(ourHost); });
   const std::string locWindow = WaitForWindow("Brush Options", 20);
   ASSERT_FALSE(locWindow.empty()) << Output();
-  ASSERT_TRUE(WaitForState("state combo 1 edit 40 slider 40")) << State();
+  ASSERT_TRUE(WaitForLastLine("state ", "state combo 1 edit 40 slider 40")) << LastLine("state ");
   // Placed by the window manager by now.
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   int x = 0, y = 0, ex = 0, ey = 0;
-  ASSERT_EQ(sscanf(State().c_str(), "state combo %*d edit %*s slider %*d at %d %d edit at %d %d", &x, &y, &ex, &ey), 4)
-    << State();
+  ASSERT_EQ(sscanf(LastLine("state ").c_str(), "state combo %*d edit %*s slider %*d at %d %d edit at %d %d", &x, &y, &ex, &ey), 4)
+    << LastLine("state ");
   // The green preview (20 x 10) in its black picture (32 x 32 less the preview).
   std::string locColours = Colours(x, y);
   int locRed = -1, locGreen = -1, locBlack = -1;
@@ -142,7 +120,7 @@ TEST_F(BrushFloaterWindowTest, PicturesPressureAndBrushChoice)
   Xdo("mousemove --sync " + std::to_string(ex + 20) + " " + std::to_string(ey + 12) + " click 1");
   Xdo("key --delay 60 ctrl+a BackSpace 7 5");
   EXPECT_TRUE(WaitForOutput("pressure 75", 10)) << Output();
-  EXPECT_TRUE(WaitForState("state combo 1 edit 75 slider 75")) << State();
+  EXPECT_TRUE(WaitForLastLine("state ", "state combo 1 edit 75 slider 75")) << LastLine("state ");
 
   Xdo("key --delay 60 shift+Tab Up");
   EXPECT_TRUE(WaitForOutput("brush 0", 10)) << Output();

@@ -30,13 +30,7 @@ namespace
       if (!myWindow.Create(myFrame))
         return false;
       myWindow.Show(true);
-      std::thread([this]() {
-        for (;;)
-        {
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
-          UI_InvokeLater([this]() { Report(); });
-        }
-      }).detach();
+      ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
       return true;
     }
     int OnExit() override { return 0; }
@@ -57,22 +51,6 @@ namespace
   class MaskBrushWindowTest : public ZavedHostWindowTest
   {
   protected:
-    std::string State()
-    {
-      const std::string locText = Output();
-      const size_t p = locText.rfind("state ");
-      return p == std::string::npos ? std::string() : locText.substr(p, locText.find(" at ", p) - p);
-    }
-    bool WaitForState(const std::string& aState)
-    {
-      for (int i = 0; i < 50; ++i)
-      {
-        if (State() == aState)
-          return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      return false;
-    }
   };
 }
 
@@ -82,7 +60,7 @@ TEST_F(MaskBrushWindowTest, TypedOpacityIsClampedAndNonNumbersKeepTheValue)
   StartHostWith([]() { return RunHost(ourHost); });
   const std::string locWindow = WaitForWindow("Mask Brush Options", 20);
   ASSERT_FALSE(locWindow.empty()) << Output();
-  ASSERT_TRUE(WaitForState("state opacity 10/10 enabled 1 falloff 50/50 note 0")) << State();
+  ASSERT_TRUE(WaitForLastLine("state ", "state opacity 10/10 enabled 1 falloff 50/50 note 0")) << LastLine("state ");
   // Placed by the window manager by now.
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   const std::string locText = Output();
@@ -92,7 +70,7 @@ TEST_F(MaskBrushWindowTest, TypedOpacityIsClampedAndNonNumbersKeepTheValue)
   Xdo("mousemove --sync " + std::to_string(x + 20) + " " + std::to_string(y + 12) + " click 1");
   Xdo("key --delay 60 ctrl+a BackSpace 1 5 0");
   EXPECT_TRUE(WaitForOutput("opacity 1.000", 10)) << Output();
-  EXPECT_TRUE(WaitForState("state opacity 150/100 enabled 1 falloff 50/50 note 0")) << State();
+  EXPECT_TRUE(WaitForLastLine("state ", "state opacity 150/100 enabled 1 falloff 50/50 note 0")) << LastLine("state ");
   // Not numbers: the brush and the slider keep 1.0 and 100.
   const size_t locBefore = Output().size();
   Xdo("key --delay 60 ctrl+a BackSpace minus");
@@ -100,5 +78,5 @@ TEST_F(MaskBrushWindowTest, TypedOpacityIsClampedAndNonNumbersKeepTheValue)
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   const std::string locAfter = Output().substr(locBefore);
   EXPECT_EQ(locAfter.find("\nopacity "), std::string::npos) << locAfter;
-  EXPECT_TRUE(WaitForState("state opacity abc/100 enabled 1 falloff 50/50 note 0")) << State();
+  EXPECT_TRUE(WaitForLastLine("state ", "state opacity abc/100 enabled 1 falloff 50/50 note 0")) << LastLine("state ");
 }

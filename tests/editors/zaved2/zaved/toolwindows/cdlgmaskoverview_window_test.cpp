@@ -67,18 +67,6 @@ namespace
   class MaskOverviewWindowTest : public ZavedHostWindowTest
   {
   protected:
-    bool WaitForState(const std::string& aState)
-    {
-      for (int i = 0; i < 50; ++i)
-      {
-        const std::string locText = Output();
-        const size_t p = locText.rfind("state ");
-        if (p != std::string::npos && locText.substr(p, locText.find('\n', p) - p) == aState)
-          return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      return false;
-    }
     ZavTempDir myDir;
   };
 }
@@ -91,12 +79,12 @@ TEST_F(MaskOverviewWindowTest, LastMaskFirstKeyboardPickAndCutoutSwitch)
   const std::string locWindow = WaitForWindow("Mask Edit Tool", 20);
   ASSERT_FALSE(locWindow.empty()) << Output();
   // grass, rock, base: grass (mask 2) selected.
-  EXPECT_TRUE(WaitForState("state 0 of 3")) << Output();
+  EXPECT_TRUE(WaitForLastLine("state ", "state 0 of 3")) << Output();
   EXPECT_NE(Output().find("tool edits 2"), std::string::npos) << Output();
   Key(locWindow, "Down");
   EXPECT_TRUE(WaitForOutput("tool edits 1", 10)) << Output();
-  EXPECT_TRUE(WaitForState("state 1 of 3")) << Output();
+  EXPECT_TRUE(WaitForLastLine("state ", "state 1 of 3")) << Output();
   std::ofstream(myDir.File("cutout")) << "1";
   EXPECT_TRUE(WaitForOutput("tool edits 0", 10)) << Output();
-  EXPECT_TRUE(WaitForState("state 2 of 3")) << Output();
+  EXPECT_TRUE(WaitForLastLine("state ", "state 2 of 3")) << Output();
 }

@@ -51,13 +51,7 @@ namespace
         return false;
       myWindow.LoadData(&myReports);
       myWindow.Show(true);
-      std::thread([this]() {
-        for (;;)
-        {
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
-          UI_InvokeLater([this]() { Report(); });
-        }
-      }).detach();
+      ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
       return true;
     }
     int OnExit() override { return 0; }
@@ -97,23 +91,6 @@ namespace
       Xdo("mousemove --sync " + std::to_string(x + aDx) + " " + std::to_string(y + aDy) + " click 1");
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
-    // The last state line.
-    std::string State()
-    {
-      const std::string locText = Output();
-      const size_t p = locText.rfind("state ");
-      return p == std::string::npos ? std::string() : locText.substr(p, locText.find('\n', p) - p);
-    }
-    bool WaitForState(const std::string& aState)
-    {
-      for (int i = 0; i < 50; ++i)
-      {
-        if (State() == aState)
-          return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      return false;
-    }
   };
 }
 
@@ -123,21 +100,21 @@ TEST_F(BugReportsWindowTest, FiltersOffShowNoReportsAndTypedLinesAreStoredWithBa
   StartHostWith([]() { return RunHost(ourHost); });
   ASSERT_FALSE(WaitForWindow("Bug Reports", 20).empty()) << Output();
   ASSERT_TRUE(WaitForOutput("at 2 ", 20)) << Output();
-  EXPECT_TRUE(WaitForState("state 1/2 [] comment 1 fixed 1 steps 0011")) << State();
+  EXPECT_TRUE(WaitForLastLine("state ", "state 1/2 [] comment 1 fixed 1 steps 0011")) << LastLine("state ");
 
   Click(W::IDC_SHOW_PENDING, 8, 10);
-  EXPECT_TRUE(WaitForState("state 1/1 [done|] comment 0 fixed 1 steps 0000")) << State();
+  EXPECT_TRUE(WaitForLastLine("state ", "state 1/1 [done|] comment 0 fixed 1 steps 0000")) << LastLine("state ");
   Click(W::IDC_SHOW_FIXED, 8, 10);
-  EXPECT_TRUE(WaitForState("state 0/0 [No bug reports to display!] comment 0 fixed 0 steps 0000")) << State();
+  EXPECT_TRUE(WaitForLastLine("state ", "state 0/0 [No bug reports to display!] comment 0 fixed 0 steps 0000")) << LastLine("state ");
   Click(W::IDC_SHOW_FIXED, 8, 10);
   Click(W::IDC_SHOW_PENDING, 8, 10);
   // The fixed report stays the current one.
-  EXPECT_TRUE(WaitForState("state 2/2 [done|] comment 0 fixed 1 steps 1100")) << State();
+  EXPECT_TRUE(WaitForLastLine("state ", "state 2/2 [done|] comment 0 fixed 1 steps 1100")) << LastLine("state ");
 
   // The first (pending) report: two lines typed into its comment.
   EXPECT_EQ(Output().find("stored"), std::string::npos) << Output();
   Click(W::IDC_SHOW_FIXED, 8, 10);
-  ASSERT_TRUE(WaitForState("state 1/1 [] comment 1 fixed 1 steps 0000")) << State();
+  ASSERT_TRUE(WaitForLastLine("state ", "state 1/1 [] comment 1 fixed 1 steps 0000")) << LastLine("state ");
   Click(W::IDC_COMMENT, 20, 20);
   Xdo("type --delay 40 'line one'");
   Xdo("key --delay 40 Return");

@@ -6,6 +6,7 @@
 #include "cdlgpreferenceswindow.h"
 
 #include "../../controls/velmfixture.h"
+#include "../../toolwindows/shortcutsfixture.h"
 #include "edc_settingsmanager.h"
 #include "os_registrystore.h"
 #include "ui_invoke.h"
@@ -18,67 +19,6 @@
 
 namespace
 {
-  const char* const locTypes = R"(CLASS CommandConfig
-{
-	NUMBER myShortcutKey -1
-	NUMBER myShiftFlag 0
-	NUMBER myCtrlFlag 0
-	NUMBER myGestureId -1
-	TEXT myCommandGUIName "none"
-	NUMBER myOnlyInternalCommandFlag 0
-}
-
-CLASS ToolOrCommand
-{
-	CommandConfig myCommand
-}
-
-CLASS ToolsAndCommands
-{
-	ToolOrCommand myUndoCommand
-	ToolOrCommand mySmoothTool
-	ToolOrCommand myRulerTool
-}
-
-CLASS DefaultOptions
-{
-}
-)";
-
-  const char* const locData = R"(ToolsAndCommands myToolsAndCommands
-{
-	myUndoCommand
-	{
-		myCommand
-		{
-			myShortcutKey 90
-			myCtrlFlag 1
-			myCommandGUIName "Undo"
-		}
-	}
-	mySmoothTool
-	{
-		myCommand
-		{
-			myShortcutKey 83
-			myCommandGUIName "Smooth"
-		}
-	}
-	myRulerTool
-	{
-		myCommand
-		{
-			myShortcutKey 82
-			myShiftFlag 1
-			myCommandGUIName "Ruler"
-		}
-	}
-}
-
-DefaultOptions myDefaultOptions
-{
-}
-)";
 
   class Host : public UI_AppHooks, public UI_FrameHooks
   {
@@ -86,7 +26,7 @@ DefaultOptions myDefaultOptions
     bool OnStart() override
     {
       OS_RegistryStore::SetFolder(myVelm.myDir.File("registry").c_str());
-      if (!myVelm.Compile(locTypes, locData) ||
+      if (!myVelm.Compile(ShortcutsFixture::ourTypes, ShortcutsFixture::ourData) ||
           !EDC_SettingsManager::Create("SOFTWARE\\Korvane\\ZAVEd", myVelm.Find("myToolsAndCommands"),
                                        myVelm.Find("myDefaultOptions"), nullptr))
         return false;
@@ -110,13 +50,7 @@ DefaultOptions myDefaultOptions
     {
       CDlgPreferencesWindow locWindow(myFrame);
       myWindow = &locWindow;
-      std::thread([]() {
-        for (;;)
-        {
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
-          UI_InvokeLater([]() { ourReport(); });
-        }
-      }).detach();
+      ZavedHostWindowTest::ReportEvery(200, []() { ourReport(); });
       fprintf(stderr, "ended %d\n", locWindow.DoModal());
       myWindow = nullptr;
       UI_DestroyWindow(myFrame);
@@ -149,22 +83,6 @@ DefaultOptions myDefaultOptions
   class PreferencesWindowTest : public ZavedHostWindowTest
   {
   protected:
-    std::string Rows()
-    {
-      const std::string locText = Output();
-      const size_t p = locText.rfind("rows ");
-      return p == std::string::npos ? std::string() : locText.substr(p + 5, locText.find('\n', p) - p - 5);
-    }
-    bool WaitForRows(const std::string& someRows)
-    {
-      for (int i = 0; i < 50; ++i)
-      {
-        if (Rows() == someRows)
-          return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      return false;
-    }
   };
 }
 
@@ -177,21 +95,21 @@ TEST_F(PreferencesWindowTest, WaitingRowRefusesShiftAloneAndUsedKeysAndTakesAFre
   ASSERT_TRUE(WaitForOutput("smooth key at ", 20)) << Output();
   const std::string s = EDC_SettingsManager::GetKeyName(83), r = EDC_SettingsManager::GetKeyName(82);
   const std::string z = EDC_SettingsManager::GetKeyName(90), q = EDC_SettingsManager::GetKeyName(81);
-  ASSERT_TRUE(WaitForRows("Ruler/Shift/" + r + "; Smooth/None/" + s + "; Undo/Ctrl/" + z)) << Rows();
+  ASSERT_TRUE(WaitForLastLine("rows ", "rows Ruler/Shift/" + r + "; Smooth/None/" + s + "; Undo/Ctrl/" + z)) << LastLine("rows ");
 
   const std::string locText = Output();
   int x = 0, y = 0, width = 0, height = 0;
   std::istringstream(locText.substr(locText.rfind("smooth key at ") + 14)) >> x >> y >> width >> height;
   Xdo("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2) + " click 1");
-  ASSERT_TRUE(WaitForRows("Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z)) << Rows();
+  ASSERT_TRUE(WaitForLastLine("rows ", "rows Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z)) << LastLine("rows ");
   Xdo("key --delay 80 Shift_L");
   Xdo("key --delay 80 s");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(WaitForRows("Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z)) << Rows();
+  EXPECT_TRUE(WaitForLastLine("rows ", "rows Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z)) << LastLine("rows ");
   EXPECT_NE(Output().find("box Shortcut key already used with current modifier!"), std::string::npos) << Output();
   EXPECT_EQ(Output().find("shortcuts changed"), std::string::npos) << Output();
   Xdo("key --delay 80 q");
-  EXPECT_TRUE(WaitForRows("Ruler/Shift/" + r + "; Smooth/None/" + q + "; Undo/Ctrl/" + z)) << Rows();
+  EXPECT_TRUE(WaitForLastLine("rows ", "rows Ruler/Shift/" + r + "; Smooth/None/" + q + "; Undo/Ctrl/" + z)) << LastLine("rows ");
   EXPECT_TRUE(WaitForOutput("shortcuts changed", 5)) << Output();
   Key(locWindow, "alt+F4");
   EXPECT_TRUE(WaitForOutput("ended 2", 10)) << Output();

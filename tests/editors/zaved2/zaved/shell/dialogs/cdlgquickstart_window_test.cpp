@@ -30,13 +30,7 @@ namespace
       // The parent stays hidden: a window manager may stack a frame shown
       // just before its tool window above it.
       UI_InvokeLater([this]() { Run(); });
-      std::thread([this]() {
-        for (;;)
-        {
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
-          UI_InvokeLater([this]() { Report(); });
-        }
-      }).detach();
+      ZavedHostWindowTest::ReportEvery(300, [this]() { Report(); });
       return true;
     }
     int OnExit() override { return 0; }

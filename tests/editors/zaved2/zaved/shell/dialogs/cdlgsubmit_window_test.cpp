@@ -53,13 +53,7 @@ namespace
         s.AddArea(a, "Sub", {"FOREST"}, nullptr);
         s.AddArea(-1, "Area B", {"FOREST", "NAV_PATH"}, nullptr);
       };
-      std::thread([]() {
-        for (;;)
-        {
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
-          UI_InvokeLater([]() { ourReport(); });
-        }
-      }).detach();
+      ZavedHostWindowTest::ReportEvery(200, []() { ourReport(); });
       fprintf(stderr, "ended %d\n", locWindow.DoModal());
       myWindow = nullptr;
       UI_DestroyWindow(myFrame);
@@ -108,18 +102,6 @@ namespace
       Xdo("mousemove --sync " + std::to_string(x + h / 2) + " " + std::to_string(y + h / 2) + " click 1");
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
-    bool WaitForState(const std::string& aState)
-    {
-      for (int i = 0; i < 50; ++i)
-      {
-        const std::string locText = Output();
-        const size_t p = locText.rfind("state ");
-        if (p != std::string::npos && locText.substr(p, locText.find('\n', p) - p) == aState)
-          return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      return false;
-    }
   };
 }
 
@@ -131,15 +113,15 @@ TEST_F(SubmitWindowTest, TwoAreasNeedingNavPathKeepItUntilBothAreUnchecked)
   ASSERT_FALSE(locWindow.empty()) << Output();
   ASSERT_TRUE(WaitForOutput("rect 2 ", 20)) << Output();
   // Nothing checked, every finalizer disabled, the finalizers' tree too.
-  EXPECT_TRUE(WaitForState("state areas 000 finalizers 00 enabled 00 tree 0")) << Output();
+  EXPECT_TRUE(WaitForLastLine("state ", "state areas 000 finalizers 00 enabled 00 tree 0")) << Output();
   ClickBox(0);
-  EXPECT_TRUE(WaitForState("state areas 100 finalizers 10 enabled 10 tree 0")) << Output();
+  EXPECT_TRUE(WaitForLastLine("state ", "state areas 100 finalizers 10 enabled 10 tree 0")) << Output();
   ClickBox(2);
-  EXPECT_TRUE(WaitForState("state areas 101 finalizers 11 enabled 11 tree 0")) << Output();
+  EXPECT_TRUE(WaitForLastLine("state ", "state areas 101 finalizers 11 enabled 11 tree 0")) << Output();
   ClickBox(0);
-  EXPECT_TRUE(WaitForState("state areas 001 finalizers 11 enabled 11 tree 0")) << Output();
+  EXPECT_TRUE(WaitForLastLine("state ", "state areas 001 finalizers 11 enabled 11 tree 0")) << Output();
   ClickBox(2);
-  EXPECT_TRUE(WaitForState("state areas 000 finalizers 00 enabled 00 tree 0")) << Output();
+  EXPECT_TRUE(WaitForLastLine("state ", "state areas 000 finalizers 00 enabled 00 tree 0")) << Output();
   Key(locWindow, "alt+F4");
   EXPECT_TRUE(WaitForOutput("ended 2", 10)) << Output();
 }
