@@ -297,6 +297,17 @@ bool UI_AddControl(UI_Window aWindow, int aKind, int aControlId, int anX, int aY
   return true;
 }
 
+bool UI_AddControls(UI_Window aWindow, const UI_PlacedControl* someControls, int aCount)
+{
+  for (int i = 0; i < aCount; ++i)
+  {
+    const UI_PlacedControl& c = someControls[i];
+    if (!UI_AddControl(aWindow, c.myKind, c.myId, c.myX, c.myY, c.myWidth, c.myHeight, c.myText))
+      return false;
+  }
+  return true;
+}
+
 bool UI_HasControl(UI_Window aWindow, int aControlId)
 {
   UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);

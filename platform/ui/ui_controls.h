@@ -90,6 +90,13 @@ UI_Window UI_CreateToolWindow(UI_Window aParent, const char* aTitle, int aClient
                               int aStyle, UI_ToolWindowHooks* aHooks);
 bool UI_AddControl(UI_Window aWindow, int aKind, int aControlId, int anX, int aY, int aWidth, int aHeight,
                    const char* aText);
+// A table of controls added in order; false at the first that cannot be.
+struct UI_PlacedControl
+{
+  int myKind, myId, myX, myY, myWidth, myHeight;
+  const char* myText;
+};
+bool UI_AddControls(UI_Window aWindow, const UI_PlacedControl* someControls, int aCount);
 bool UI_HasControl(UI_Window aWindow, int aControlId);
 void UI_SetControlText(UI_Window aWindow, int aControlId, const char* aText);
 std::string UI_GetControlText(UI_Window aWindow, int aControlId);

@@ -5,6 +5,8 @@
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 
+#include <iterator>
+
 namespace
 {
   const int WIDTH = 300;
@@ -49,12 +51,7 @@ bool CDlgBugReportsWindow::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Bug Reports", WIDTH, HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
-  struct Placed
-  {
-    int myKind, myId, myX, myY, myWidth, myHeight;
-    const char* myText;
-  };
-  const Placed locControls[] = {
+  const UI_PlacedControl locControls[] = {
     {UI_CONTROL_BUTTON, IDC_GET, 7, 7, 90, 25, "Get"},
     {UI_CONTROL_BUTTON, IDC_SUBMIT, 102, 7, 90, 25, "Submit"},
     {UI_CONTROL_STATIC, IDC_GROUP, 7, 40, 200, 16, "Current report"},
@@ -70,9 +67,8 @@ bool CDlgBugReportsWindow::Create(UI_Window aParent)
     {UI_CONTROL_CHECK, IDC_SHOW_FIXED, 125, 248, 100, 22, "Show Fixed"},
     {UI_CONTROL_BUTTON, IDC_CLOSE, 230, 246, 63, 25, "Close"},
   };
-  for (const Placed& c : locControls)
-    if (!UI_AddControl(myWindow, c.myKind, c.myId, c.myX, c.myY, c.myWidth, c.myHeight, c.myText))
-      return false;
+  if (!UI_AddControls(myWindow, locControls, int(std::size(locControls))))
+    return false;
   myDialog.InitControls();
   ShowState();
   return true;

@@ -5,6 +5,8 @@
 #include "ui_listcontrols.h"
 #include "zavedshellbox.h"
 
+#include <iterator>
+
 namespace
 {
   const int WIDTH = 520;
@@ -29,12 +31,7 @@ CDlgSubmitWindow::~CDlgSubmitWindow()
 
 bool CDlgSubmitWindow::MakeControls()
 {
-  struct Placed
-  {
-    int myKind, myId, myX, myY, myWidth, myHeight;
-    const char* myText;
-  };
-  const Placed locControls[] = {
+  const UI_PlacedControl locControls[] = {
     {UI_CONTROL_STATIC, IDC_AREAS_LABEL, 7, 7, 250, 16, "Areas to submit:"},
     {UI_CONTROL_CHECK_TREE, IDC_AREAS, 7, 25, 250, 200, ""},
     {UI_CONTROL_STATIC, IDC_FINALIZERS_LABEL, 263, 7, 250, 16, "Finalizers that will be run:"},
@@ -48,9 +45,8 @@ bool CDlgSubmitWindow::MakeControls()
     {UI_CONTROL_LIST, IDC_LOG, 7, 348, 506, 58, ""},
     {UI_CONTROL_BUTTON, IDC_SUBMIT, 7, 412, 170, 26, "Submit marked areas"},
   };
-  for (const Placed& c : locControls)
-    if (!UI_AddControl(myWindow, c.myKind, c.myId, c.myX, c.myY, c.myWidth, c.myHeight, c.myText))
-      return false;
+  if (!UI_AddControls(myWindow, locControls, int(std::size(locControls))))
+    return false;
   return UI_ListAddColumn(myWindow, IDC_LOG, "", 480, UI_LIST_TEXT);
 }
 
