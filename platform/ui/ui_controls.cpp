@@ -6,10 +6,17 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/colordlg.h>
+#include <wx/dcclient.h>
+#include <wx/gauge.h>
+#include <wx/image.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -30,6 +37,70 @@ namespace
   {
     return wxColour(aColour & 0xFF, (aColour >> 8) & 0xFF, (aColour >> 16) & 0xFF);
   }
+
+  wxBitmap locBitmap(const uint32_t* somePixels, int aWidth, int aHeight)
+  {
+    wxImage locImage(aWidth, aHeight);
+    for (int y = 0; y < aHeight; ++y)
+      for (int x = 0; x < aWidth; ++x)
+      {
+        const uint32_t locPixel = somePixels[size_t(y) * size_t(aWidth) + size_t(x)];
+        locImage.SetRGB(x, y, (locPixel >> 16) & 0xFF, (locPixel >> 8) & 0xFF, locPixel & 0xFF);
+      }
+    return wxBitmap(locImage);
+  }
+
+  // A picture the editor draws, with one line of text over it.
+  class UI_PictureControl : public wxWindow
+  {
+  public:
+    UI_PictureControl(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize)
+      : wxWindow(aFrame->GetPanel(), wxID_ANY, aPos, aSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)
+    {
+      SetBackgroundStyle(wxBG_STYLE_PAINT);
+      Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxPaintDC locDC(this);
+        locDC.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        locDC.Clear();
+        if (myPicture.IsOk())
+          locDC.DrawBitmap(myPicture, 0, 0, false);
+        if (!myText.empty())
+        {
+          locDC.SetTextForeground(myTextColour);
+          locDC.DrawText(myText, myTextPos);
+        }
+      });
+      auto locMouse = [this, aFrame, aControlId](wxMouseEvent& anEvent, int aKind) {
+        anEvent.Skip();
+        if (aKind != UI_MOUSE_MOVE && aKind != UI_MOUSE_LEFT_UP && !HasCapture())
+          CaptureMouse();
+        if (aKind == UI_MOUSE_LEFT_UP && HasCapture())
+          ReleaseMouse();
+        const int locModifiers = (anEvent.ShiftDown() ? 1 : 0) | (anEvent.ControlDown() ? 2 : 0) | (anEvent.AltDown() ? 4 : 0);
+        aFrame->NotifyPictureMouse(aControlId, aKind, anEvent.GetX(), anEvent.GetY(), locModifiers);
+      };
+      Bind(wxEVT_MOTION, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_MOVE); });
+      Bind(wxEVT_LEFT_DOWN, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_LEFT_DOWN); });
+      Bind(wxEVT_LEFT_UP, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_LEFT_UP); });
+      Bind(wxEVT_RIGHT_DOWN, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_RIGHT_DOWN); });
+      Bind(wxEVT_MIDDLE_DOWN, [locMouse](wxMouseEvent& e) { locMouse(e, UI_MOUSE_MIDDLE_DOWN); });
+      Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& e) {
+        e.Skip();
+        if (HasCapture())
+          ReleaseMouse();
+      });
+      Bind(wxEVT_MIDDLE_UP, [this](wxMouseEvent& e) {
+        e.Skip();
+        if (HasCapture())
+          ReleaseMouse();
+      });
+      Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+    }
+    wxBitmap myPicture;
+    wxString myText;
+    wxPoint myTextPos;
+    wxColour myTextColour;
+  };
 
   template <class T> T* locControl(UI_Window aWindow, int aControlId)
   {
@@ -59,8 +130,10 @@ namespace
         return locLink;
       }
       case UI_CONTROL_EDIT:
+      case UI_CONTROL_EDIT_LINES:
       {
-        wxTextCtrl* locEdit = new wxTextCtrl(locPanel, wxID_ANY, aText, aPos, aSize);
+        const long locStyle = aKind == UI_CONTROL_EDIT_LINES ? wxTE_MULTILINE | wxVSCROLL : 0;
+        wxTextCtrl* locEdit = new wxTextCtrl(locPanel, wxID_ANY, aText, aPos, aSize, locStyle);
         locEdit->Bind(wxEVT_TEXT, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_CHANGED); });
         return locEdit;
       }
@@ -70,6 +143,8 @@ namespace
         locSlider->Bind(wxEVT_SLIDER, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_SCROLLED); });
         return locSlider;
       }
+      case UI_CONTROL_PICTURE: return new UI_PictureControl(aFrame, aControlId, aPos, aSize);
+      case UI_CONTROL_PROGRESS: return new wxGauge(locPanel, wxID_ANY, 100, aPos, aSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
       case UI_CONTROL_CHECK:
       {
         wxCheckBox* locCheck = new wxCheckBox(locPanel, wxID_ANY, aText, aPos, aSize);
@@ -89,7 +164,7 @@ namespace
         locButton->Bind(wxEVT_BUTTON, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_CLICKED); });
         return locButton;
       }
-      default: return nullptr;
+      default: return UI_MakeListControl(aFrame, aKind, aControlId, aPos, aSize);
     }
   }
 }
@@ -112,6 +187,16 @@ UI_ToolFrame::UI_ToolFrame(wxWindow* aParent, const char* aTitle, int aClientWid
     Hide();
     if (myHooks)
       myHooks->OnCloseBox();
+  });
+  myPanel->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& anEvent) {
+    anEvent.Skip();
+    if (myHooks)
+      myHooks->OnClientLeftUp(anEvent.GetX(), anEvent.GetY());
+  });
+  myPanel->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxPaintDC locDC(myPanel);
+    if (myBackground.IsOk())
+      locDC.DrawBitmap(myBackground, 0, 0, false);
   });
   Bind(wxEVT_MOVE, [this](wxMoveEvent& anEvent) {
     if (myHooks)
@@ -137,6 +222,56 @@ void UI_ToolFrame::Notify(int aControlId, int aNote)
     myHooks->OnControl(aControlId, aNote);
 }
 
+void UI_ToolFrame::SetBackground(const wxBitmap& aBitmap)
+{
+  myBackground = aBitmap;
+  myPanel->Refresh();
+}
+
+void UI_ToolFrame::NotifyItem(int aControlId, int aNote, int anItem, int aColumn)
+{
+  if (myHooks && !IsSilent())
+    myHooks->OnItem(aControlId, aNote, anItem, aColumn);
+}
+
+void UI_ToolFrame::NotifyPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
+{
+  if (myHooks)
+    myHooks->OnPictureMouse(aControlId, anEvent, anX, aY, someModifiers);
+}
+
+bool UI_ToolFrame::NotifyListKey(int aControlId, int aVirtualKey, int someModifiers)
+{
+  return myHooks && myHooks->OnListKey(aControlId, aVirtualKey, someModifiers);
+}
+
+int UI_ToolFrame::RunModal()
+{
+  if (myModalLoop)
+    return -1;
+  myModalResult = 0;
+  Show(true);
+  Raise();
+  {
+    // Every other top-level window is disabled while the loop runs.
+    wxWindowDisabler locDisabler(this);
+    wxGUIEventLoop locLoop;
+    myModalLoop = &locLoop;
+    locLoop.Run();
+    myModalLoop = nullptr;
+  }
+  Hide();
+  return myModalResult;
+}
+
+void UI_ToolFrame::EndModal(int aResult)
+{
+  if (!myModalLoop)
+    return;
+  myModalResult = aResult;
+  myModalLoop->Exit();
+}
+
 UI_ToolFrame* UI_ToolFrameOf(UI_Window aWindow)
 {
   return dynamic_cast<UI_ToolFrame*>(locWin(aWindow));
@@ -159,6 +294,17 @@ bool UI_AddControl(UI_Window aWindow, int aKind, int aControlId, int anX, int aY
   if (!locControl)
     return false;
   locFrame->Add(aControlId, locControl);
+  return true;
+}
+
+bool UI_AddControls(UI_Window aWindow, const UI_PlacedControl* someControls, int aCount)
+{
+  for (int i = 0; i < aCount; ++i)
+  {
+    const UI_PlacedControl& c = someControls[i];
+    if (!UI_AddControl(aWindow, c.myKind, c.myId, c.myX, c.myY, c.myWidth, c.myHeight, c.myText))
+      return false;
+  }
   return true;
 }
 
@@ -226,16 +372,22 @@ void UI_SetSliderRange(UI_Window aWindow, int aControlId, int aMin, int aMax)
 {
   if (wxSlider* locSlider = locControl<wxSlider>(aWindow, aControlId))
     locSlider->SetRange(aMin, aMax);
+  else if (wxGauge* locGauge = locControl<wxGauge>(aWindow, aControlId))
+    locGauge->SetRange(std::max(aMax, 1));
 }
 
 void UI_SetSliderPos(UI_Window aWindow, int aControlId, int aPosition)
 {
   if (wxSlider* locSlider = locControl<wxSlider>(aWindow, aControlId))
     locSlider->SetValue(aPosition);
+  else if (wxGauge* locGauge = locControl<wxGauge>(aWindow, aControlId))
+    locGauge->SetValue(std::clamp(aPosition, 0, locGauge->GetRange()));
 }
 
 int UI_GetSliderPos(UI_Window aWindow, int aControlId)
 {
+  if (wxGauge* locGauge = locControl<wxGauge>(aWindow, aControlId))
+    return locGauge->GetValue();
   wxSlider* locSlider = locControl<wxSlider>(aWindow, aControlId);
   return locSlider ? locSlider->GetValue() : 0;
 }
@@ -302,6 +454,57 @@ void UI_RaiseWindow(UI_Window aWindow)
 {
   if (wxWindow* locWindow = locWin(aWindow))
     locWindow->Raise();
+}
+
+void UI_SetToolWindowBackground(UI_Window aWindow, const uint32_t* somePixels, int aWidth, int aHeight)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  if (!locFrame)
+    return;
+  if (!somePixels || aWidth <= 0 || aHeight <= 0)
+  {
+    locFrame->SetBackground(wxNullBitmap);
+    return;
+  }
+  locFrame->SetBackground(locBitmap(somePixels, aWidth, aHeight));
+}
+
+void UI_SetPicture(UI_Window aWindow, int aControlId, const uint32_t* somePixels, int aWidth, int aHeight)
+{
+  if (UI_PictureControl* locPicture = locControl<UI_PictureControl>(aWindow, aControlId))
+  {
+    locPicture->myPicture = somePixels && aWidth > 0 && aHeight > 0 ? locBitmap(somePixels, aWidth, aHeight) : wxNullBitmap;
+    locPicture->Refresh(false);
+  }
+}
+
+void UI_SetPictureText(UI_Window aWindow, int aControlId, const char* aText, int anX, int aY, uint32_t aColour)
+{
+  if (UI_PictureControl* locPicture = locControl<UI_PictureControl>(aWindow, aControlId))
+  {
+    locPicture->myText = wxString::FromUTF8(aText ? aText : "");
+    locPicture->myTextPos = wxPoint(anX, aY);
+    locPicture->myTextColour = wxColour((aColour >> 16) & 0xFF, (aColour >> 8) & 0xFF, aColour & 0xFF);
+    locPicture->Refresh(false);
+  }
+}
+
+int UI_RunToolWindowModal(UI_Window aWindow)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  return locFrame ? locFrame->RunModal() : -1;
+}
+
+void UI_EndToolWindowModal(UI_Window aWindow, int aResult)
+{
+  if (UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow))
+    locFrame->EndModal(aResult);
+}
+
+bool UI_IsToolWindowModal(UI_Window aWindow)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  return locFrame && locFrame->IsModal();
 }
 
 bool UI_ChooseColour(UI_Window aParent, uint32_t& aColour, uint32_t (&someCustomColours)[16])

@@ -20,6 +20,14 @@ enum UI_ControlKind
   UI_CONTROL_COMBO,      // a read-only drop-down list
   UI_CONTROL_COLOUR,     // a push button whose face is one colour
   UI_CONTROL_LINK,       // blue underlined text with a hand cursor; a click is UI_NOTE_CLICKED
+  UI_CONTROL_PROGRESS,   // a progress bar; range (from 0) and position through the slider calls
+  UI_CONTROL_PICTURE,    // a picture with a line of text over it; its mouse reaches OnPictureMouse
+  UI_CONTROL_EDIT_LINES, // an edit of several lines ("\n" between them) with a vertical scroll bar
+  // ui_listcontrols.h
+  UI_CONTROL_TREE,         // a tree of items with expand buttons
+  UI_CONTROL_CHECK_TREE,   // the same with a check box before each item
+  UI_CONTROL_LIST,         // rows of cells under column headings; cells may be check boxes or choices
+  UI_CONTROL_BITMAP_COMBO, // a read-only drop-down list whose entries carry a picture
 };
 
 enum UI_ControlNote
@@ -29,6 +37,10 @@ enum UI_ControlNote
   UI_NOTE_SCROLLED, // the user moved a slider
   UI_NOTE_SELECTED, // the user picked a combo entry
   UI_NOTE_HELD,     // a bitmap button was held down for its hold time
+  UI_NOTE_EXPANDING, // a tree item is about to show its children
+  UI_NOTE_CHECKED,   // the user toggled a tree item's box or a list's check cell
+  UI_NOTE_EDITED,    // the user changed a list's choice or text cell
+  UI_NOTE_ACTIVATED, // a tree item or list row was double-clicked (or Return pressed on it)
 };
 
 enum UI_ToolWindowStyle
@@ -42,10 +54,35 @@ struct UI_ToolWindowHooks
 {
   virtual ~UI_ToolWindowHooks() = default;
   virtual void OnControl(int aControlId, int aNote) { (void)aControlId, (void)aNote; }
+  // The notes of trees and lists name the item (a tree item's number, a list
+  // row) and, for cells, the column (-1 otherwise); by default only OnControl.
+  virtual void OnItem(int aControlId, int aNote, int anItem, int aColumn)
+  {
+    (void)anItem, (void)aColumn;
+    OnControl(aControlId, aNote);
+  }
+  // A key pressed in a list (the editor's virtual-key number, UI_KEYMOD_*
+  // bits of ui_listcontrols.h); true keeps it from the control.
+  virtual bool OnListKey(int aControlId, int aVirtualKey, int someModifiers)
+  {
+    (void)aControlId, (void)aVirtualKey, (void)someModifiers;
+    return false;
+  }
   // The close box: the window is only hidden.
   virtual void OnCloseBox() {}
   virtual void OnMoved() {}
   virtual void OnDeactivated() {}
+  // The mouse over a picture control, in its client pixels (UI_MOUSE_MOVE,
+  // _LEFT_DOWN, _LEFT_UP, _RIGHT_DOWN, _MIDDLE_DOWN of ui_window.h;
+  // UI_KEYMOD_* bits of ui_listcontrols.h). The control captures the mouse
+  // between a button's press and its release.
+  virtual void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
+  {
+    (void)aControlId, (void)anEvent, (void)anX, (void)aY, (void)someModifiers;
+  }
+  // The left button released over the client area itself (not a control),
+  // in client pixels.
+  virtual void OnClientLeftUp(int anX, int aY) { (void)anX, (void)aY; }
 };
 
 // A tool window over aParent with the given client size.
@@ -53,6 +90,13 @@ UI_Window UI_CreateToolWindow(UI_Window aParent, const char* aTitle, int aClient
                               int aStyle, UI_ToolWindowHooks* aHooks);
 bool UI_AddControl(UI_Window aWindow, int aKind, int aControlId, int anX, int aY, int aWidth, int aHeight,
                    const char* aText);
+// A table of controls added in order; false at the first that cannot be.
+struct UI_PlacedControl
+{
+  int myKind, myId, myX, myY, myWidth, myHeight;
+  const char* myText;
+};
+bool UI_AddControls(UI_Window aWindow, const UI_PlacedControl* someControls, int aCount);
 bool UI_HasControl(UI_Window aWindow, int aControlId);
 void UI_SetControlText(UI_Window aWindow, int aControlId, const char* aText);
 std::string UI_GetControlText(UI_Window aWindow, int aControlId);
@@ -80,6 +124,19 @@ void UI_SetControlColour(UI_Window aWindow, int aControlId, uint32_t aColour);
 // The control's top-left corner on the screen.
 void UI_GetControlScreenPos(UI_Window aWindow, int aControlId, int* anX, int* aY);
 void UI_RaiseWindow(UI_Window aWindow);
+// A picture under the controls, drawn from the client area's top-left
+// corner: aWidth x aHeight pixels 0xRRGGBB; null removes it.
+void UI_SetToolWindowBackground(UI_Window aWindow, const uint32_t* somePixels, int aWidth, int aHeight);
+// A picture control's picture (aWidth x aHeight pixels 0xRRGGBB from its
+// top-left corner; null clears it) and its text (empty: none) at (anX, aY)
+// in aColour (0xRRGGBB).
+void UI_SetPicture(UI_Window aWindow, int aControlId, const uint32_t* somePixels, int aWidth, int aHeight);
+void UI_SetPictureText(UI_Window aWindow, int aControlId, const char* aText, int anX, int aY, uint32_t aColour);
+// Runs the tool window as a modal window (the other windows of the program
+// disabled) until UI_EndToolWindowModal; returns the result given there.
+int UI_RunToolWindowModal(UI_Window aWindow);
+void UI_EndToolWindowModal(UI_Window aWindow, int aResult);
+bool UI_IsToolWindowModal(UI_Window aWindow);
 
 // The standard colour dialog: starts on aColour (red in the low byte) with
 // the 16 custom colours; true on OK with the chosen colour and the dialog's

@@ -4,6 +4,7 @@
 
 #include "ui_controls.h"
 
+#include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
@@ -19,6 +20,24 @@ public:
   wxWindow* Find(int aControlId) const;
   void Add(int aControlId, wxWindow* aControl) { myControls[aControlId] = aControl; }
   void Notify(int aControlId, int aNote);
+  void NotifyItem(int aControlId, int aNote, int anItem, int aColumn);
+  void NotifyPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers);
+  bool NotifyListKey(int aControlId, int aVirtualKey, int someModifiers);
+  // Code that changes a control sets this so that the toolkit's echo of the
+  // change reaches no hook.
+  bool IsSilent() const { return mySilentDepth > 0; }
+  struct Silence
+  {
+    explicit Silence(UI_ToolFrame* aFrame) : myFrame(aFrame) { if (myFrame) ++myFrame->mySilentDepth; }
+    ~Silence() { if (myFrame) --myFrame->mySilentDepth; }
+    Silence(const Silence&) = delete;
+    Silence& operator=(const Silence&) = delete;
+    UI_ToolFrame* myFrame;
+  };
+  int RunModal();
+  void EndModal(int aResult);
+  bool IsModal() const { return myModalLoop != nullptr; }
+  void SetBackground(const wxBitmap& aBitmap);
   const std::map<int, wxWindow*>& GetControls() const { return myControls; }
   // The window is being destroyed (the toolkit deletes it later): its hooks
   // may be gone before then and hear nothing more.
@@ -28,6 +47,14 @@ private:
   wxPanel* myPanel;
   UI_ToolWindowHooks* myHooks;
   std::map<int, wxWindow*> myControls;
+  int mySilentDepth = 0;
+  class wxGUIEventLoop* myModalLoop = nullptr;
+  int myModalResult = 0;
+  wxBitmap myBackground;
 };
+
+// The tree, list and bitmap-combo kinds (ui_listcontrols.cpp); null for other kinds.
+wxWindow* UI_MakeListControl(UI_ToolFrame* aFrame, int aKind, int aControlId, const wxPoint& aPos,
+                             const wxSize& aSize);
 
 UI_ToolFrame* UI_ToolFrameOf(UI_Window aWindow);

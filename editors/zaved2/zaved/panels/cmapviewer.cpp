@@ -14,6 +14,9 @@
 
 namespace
 {
+  // The editor, when one runs: the viewers also draw without it.
+  ZavedFacade* locEditorFacade() { return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr; }
+
   // The float just above 1/128: heights 0..128 to 0..255.
   const float HEIGHT_TO_BYTE = 0.007812619f;
 
@@ -52,7 +55,7 @@ bool CMapViewer::LoadHeightMap()
 {
   myHeights.reset();
   myLoadedFlag = false;
-  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  ZavedFacade* locFacade = locEditorFacade();
   ZavedWorld* locWorld = locFacade ? locFacade->GetOpenWorld() : nullptr;
   ZavedMap* locMap = locWorld ? locWorld->GetLogicalMap() : nullptr;
   const uint16_t* locSamples = locMap ? locMap->GetExportHeightmap() : nullptr;
@@ -86,14 +89,14 @@ bool CMapViewer::SetHeights(const uint16_t* someSamples, float aWaterLevel, int 
 
 void CMapViewer::RefreshSubTileFlags()
 {
-  if (ZavedFacade* locFacade = ZavedFacade::GetInstance())
+  if (ZavedFacade* locFacade = locEditorFacade())
     if (locFacade->GetOpenWorld())
       locFacade->GetTilesWithSubTiles(mySubTiles);
 }
 
 void CMapViewer::RefreshLockedTiles()
 {
-  if (ZavedFacade* locFacade = ZavedFacade::GetInstance())
+  if (ZavedFacade* locFacade = locEditorFacade())
     if (locFacade->GetOpenWorld())
       locFacade->GetLockedTiles(myLockedTiles);
 }
@@ -245,7 +248,7 @@ void CMapViewer::OnMiddleButtonDown(int anX, int aY)
   const int locCol = anX / CellWidth(), locRow = aY / CellHeight();
   const int i = locRow * 8 + (7 - locCol);
   myLockedTiles[i] = !myLockedTiles[i];
-  if (ZavedFacade* locFacade = ZavedFacade::GetInstance())
+  if (ZavedFacade* locFacade = locEditorFacade())
     if (locFacade->GetOpenWorld())
       locFacade->SetTileLocked(myLockedTiles[i], i);
   Redraw();
@@ -265,7 +268,7 @@ void CResolutionMapViewer::Redraw()
   if (!StartPicture(*locPicture))
     return;
   DrawGrid(*locPicture);
-  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  ZavedFacade* locFacade = locEditorFacade();
   const int w8 = CellWidth(), h8 = CellHeight();
   unsigned char locColor[4];
   for (int y = 0; locFacade && y < 8; ++y)
@@ -301,7 +304,7 @@ void CResolutionMapViewer::OnMouseMove(int anX, int aY)
 
 void CResolutionMapViewer::UpdateOverlayText(int aCellWidth, int aCellHeight)
 {
-  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  ZavedFacade* locFacade = locEditorFacade();
   if (myHoverX < 0 || !locFacade)
   {
     myOverlayText.Clear();
@@ -325,7 +328,7 @@ void CResolutionMapViewer::OnRightButtonDown(int anX, int aY)
 
 void CResolutionMapViewer::ChangeResolution(int anX, int aY, bool aRaiseFlag)
 {
-  ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  ZavedFacade* locFacade = locEditorFacade();
   if (!IsInside(anX, aY) || CellWidth() < 1 || CellHeight() < 1 || !locFacade)
     return;
   const int x = 7 - anX / CellWidth(), y = aY / CellHeight();

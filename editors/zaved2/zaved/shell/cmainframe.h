@@ -16,6 +16,10 @@
 class CDlgWarningSign;
 class CZAVEdView;
 class ZavedPaletteWindow;
+class CDlgBugReportsWindow;
+class CDlgBrushOptionsFloaterWindow;
+class CDlgMaskBrushOptionsFloaterWindow;
+class CDlgMaskOverviewWindow;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
@@ -130,4 +134,9 @@ private:
   KC_String mySurroundExportFolder;
   KC_String myPathmapExportFolder;
   KC_String myRoadExportFolder;
+  CDlgBugReportsWindow* myBugReports = nullptr;
+  CDlgBrushOptionsFloaterWindow* myBrushFloater = nullptr;
+  CDlgMaskBrushOptionsFloaterWindow* myMaskFloater = nullptr;
+  CDlgMaskBrushOptionsFloaterWindow* myDetailMaskFloater = nullptr;
+  CDlgMaskOverviewWindow* myMaskOverview = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "cmainframe.h"
 
 #include "cdlgfinalizer.h"
+#include "cdlgsubmitwindow.h"
 
 #include "czavedapp.h"
 #include "czavedview.h"
@@ -135,6 +136,12 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
     case ZE_SHOW_FINALIZER_DIALOG:
     {
       CDlgFinalizer locDialog(locApp->GetDocument().GetPathName(), myWindow);
+      locDialog.DoModal();
+      break;
+    }
+    case ZE_SHOW_SUBMIT_DIALOG:
+    {
+      CDlgSubmitWindow locDialog(locApp->GetDocument().GetPathName(), myWindow);
       locDialog.DoModal();
       break;
     }

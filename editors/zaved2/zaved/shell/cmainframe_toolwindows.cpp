@@ -3,35 +3,99 @@
 // editor events they follow, destroyed with the frame.
 #include "cmainframe.h"
 
+#include "cdlgbrushoptionsfloaterwindow.h"
+#include "cdlgbugreportswindow.h"
+#include "cdlgmaskbrushoptionsfloaterwindow.h"
+#include "cdlgmaskoverviewwindow.h"
 #include "kc_debug.h"
 #include "zavedpalettewindow.h"
 
 namespace
 {
-  enum { TOOL_PALETTE = 22 };
+  enum
+  {
+    BRUSH_FLOATER = 1,
+    MASK_FLOATER = 2,
+    DETAIL_MASK_FLOATER = 3,
+    BUG_REPORTS = 8,
+    TOOL_PALETTE = 22,
+    MASK_OVERVIEW = 24,
+  };
+
+  // Made over aParent, or null (with the error) when it cannot be.
+  template <class T> T* locMake(T* aWindow, UI_Window aParent, const char* aName)
+  {
+    if (aWindow->Create(aParent))
+      return aWindow;
+    KC_ERROR("CMainFrame::CreateToolWindows(): the %s could not be made", aName);
+    delete aWindow;
+    return nullptr;
+  }
 }
 
 void CMainFrame::CreateToolWindows()
 {
-  myPalette = new ZavedPaletteWindow;
-  if (!myPalette->Create(myWindow))
-  {
-    KC_ERROR("CMainFrame::CreateToolWindows(): the tool palette could not be made");
-    delete myPalette;
-    myPalette = nullptr;
-  }
+  myPalette = locMake(new ZavedPaletteWindow, myWindow, "tool palette");
+  myBugReports = locMake(new CDlgBugReportsWindow, myWindow, "bug reports window");
+  myBrushFloater = locMake(new CDlgBrushOptionsFloaterWindow, myWindow, "brush floater");
+  myMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(true), myWindow, "mask brush floater");
+  myDetailMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(false), myWindow, "detail mask brush floater");
+  myMaskOverview = locMake(new CDlgMaskOverviewWindow, myWindow, "mask panel");
 }
 
 void CMainFrame::DestroyToolWindows()
 {
   delete myPalette;
   myPalette = nullptr;
+  delete myBugReports;
+  myBugReports = nullptr;
+  delete myBrushFloater;
+  myBrushFloater = nullptr;
+  delete myMaskFloater;
+  myMaskFloater = nullptr;
+  delete myDetailMaskFloater;
+  myDetailMaskFloater = nullptr;
+  delete myMaskOverview;
+  myMaskOverview = nullptr;
 }
 
 void CMainFrame::ShowToolWindow(int aNumber, bool aShowFlag)
 {
-  if (aNumber == TOOL_PALETTE && myPalette)
-    myPalette->Show(aShowFlag);
+  switch (aNumber)
+  {
+    case TOOL_PALETTE:
+      if (myPalette)
+        myPalette->Show(aShowFlag);
+      break;
+    case BUG_REPORTS:
+      if (!myBugReports)
+        break;
+      // Shown with the open map's reports as they are now.
+      if (aShowFlag)
+        myBugReports->LoadData(GetMapBugReports());
+      myBugReports->Show(aShowFlag);
+      break;
+    case BRUSH_FLOATER:
+      if (!myBrushFloater)
+        break;
+      if (aShowFlag)
+        myBrushFloater->LoadData();
+      myBrushFloater->Show(aShowFlag);
+      break;
+    case MASK_FLOATER:
+      if (myMaskFloater)
+        myMaskFloater->Show(aShowFlag);
+      break;
+    case DETAIL_MASK_FLOATER:
+      if (myDetailMaskFloater)
+        myDetailMaskFloater->Show(aShowFlag);
+      break;
+    case MASK_OVERVIEW:
+      if (myMaskOverview)
+        myMaskOverview->Show(aShowFlag);
+      break;
+    default: break;
+  }
 }
 
 void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)

@@ -3,6 +3,7 @@
 #include "cdlgfileopen.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgnewmap.h"
+#include "cdlgvalueselectorwindow.h"
 #include "cmainframe.h"
 #include "czavedapp_services.h"
 #include "czavedview.h"
@@ -105,6 +106,7 @@ bool CZAVEdApp::OnStart()
     return Refuse("the display is not one the editor draws on");
   if (!CreateFrameAndView())
     return Refuse("the main frame, its 3D view or the editor facade could not be made");
+  ZavedInstallValueSelectorWindow();
   // The framework's first New: an empty document, no dialog.
   OnFileNew();
   UpdateTitle();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ui_app.h"
+#include "ui_invoke.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,41 @@ protected:
     return UI_RunApplication(1, locArgs, aHooks);
   }
   std::string Output() const { return ZavReadFile(myOutput); }
+public:
+  // In the host: aReport on the UI thread every aMilliseconds, for as long
+  // as the host runs (so that the test reads places after the window
+  // manager placed the windows).
+  static void ReportEvery(int aMilliseconds, std::function<void()> aReport)
+  {
+    std::thread([aMilliseconds, aReport]() {
+      for (;;)
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(aMilliseconds));
+        UI_InvokeLater(aReport);
+      }
+    }).detach();
+  }
+
+protected:
+  // The host's last line starting with aPrefix (without its end), or empty.
+  std::string LastLine(const std::string& aPrefix) const
+  {
+    const std::string locText = Output();
+    size_t p = locText.rfind("\n" + aPrefix);
+    p = p == std::string::npos ? (locText.compare(0, aPrefix.size(), aPrefix) == 0 ? 0 : p) : p + 1;
+    return p == std::string::npos ? std::string() : locText.substr(p, locText.find('\n', p) - p);
+  }
+  // Waits until the last line starting with aPrefix begins with aLine.
+  bool WaitForLastLine(const std::string& aPrefix, const std::string& aLine, int aSeconds = 5)
+  {
+    for (int i = 0; i < aSeconds * 10; ++i)
+    {
+      if (LastLine(aPrefix).compare(0, aLine.size(), aLine) == 0)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
   bool WaitForOutput(const std::string& aText, int aSeconds)
   {
     for (int i = 0; i < aSeconds * 10; ++i)

@@ -1,6 +1,7 @@
 #include "ccommandspage.h"
 
 #include "../controls/velmfixture.h"
+#include "shortcutsfixture.h"
 #include "edc_settingsmanager.h"
 #include "os_registrystore.h"
 #include "zavedcontrolsbox.h"
@@ -12,68 +13,6 @@
 
 namespace
 {
-  const char* const locTypes = R"(CLASS CommandConfig
-{
-	NUMBER myShortcutKey -1
-	NUMBER myShiftFlag 0
-	NUMBER myCtrlFlag 0
-	NUMBER myGestureId -1
-	TEXT myCommandGUIName "none"
-	NUMBER myOnlyInternalCommandFlag 0
-}
-
-CLASS ToolOrCommand
-{
-	CommandConfig myCommand
-}
-
-CLASS ToolsAndCommands
-{
-	ToolOrCommand myUndoCommand
-	ToolOrCommand mySmoothTool
-	ToolOrCommand myRulerTool
-}
-
-CLASS DefaultOptions
-{
-}
-)";
-
-  const char* const locData = R"(ToolsAndCommands myToolsAndCommands
-{
-	myUndoCommand
-	{
-		myCommand
-		{
-			myShortcutKey 90
-			myCtrlFlag 1
-			myCommandGUIName "Undo"
-		}
-	}
-	mySmoothTool
-	{
-		myCommand
-		{
-			myShortcutKey 83
-			myCommandGUIName "Smooth"
-		}
-	}
-	myRulerTool
-	{
-		myCommand
-		{
-			myShortcutKey 82
-			myShiftFlag 1
-			myCommandGUIName "Ruler"
-		}
-	}
-}
-
-DefaultOptions myDefaultOptions
-{
-}
-)";
-
   std::vector<std::string> locBoxes;
   int locChanges = 0;
 
@@ -83,7 +22,7 @@ DefaultOptions myDefaultOptions
     void SetUp() override
     {
       OS_RegistryStore::SetFolder(myVelm.myDir.File("registry").c_str());
-      ASSERT_TRUE(myVelm.Compile(locTypes, locData));
+      ASSERT_TRUE(myVelm.Compile(ShortcutsFixture::ourTypes, ShortcutsFixture::ourData));
       ASSERT_TRUE(EDC_SettingsManager::Create("SOFTWARE\\Korvane\\ZAVEd", myVelm.Find("myToolsAndCommands"),
                                               myVelm.Find("myDefaultOptions"), nullptr));
       locBoxes.clear();

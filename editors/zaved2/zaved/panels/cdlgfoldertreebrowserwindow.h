@@ -1,0 +1,51 @@
+// The "Select Folder" dialog's window: the folder tree of CDlgFolderTreeBrowser
+// shown in a tree control, OK, Cancel and "Delete Folder", run modally. The
+// tree's model stays in CSDFTreeBrowser; this window mirrors it and hands the
+// user's selections and expansions back.
+#pragma once
+
+#include "cdlgfoldertreebrowser.h"
+#include "ui_controls.h"
+
+#include <vector>
+
+class CDlgFolderTreeBrowserWindow : public UI_ToolWindowHooks
+{
+public:
+  static constexpr int CLIENT_WIDTH = 320;
+  static constexpr int CLIENT_HEIGHT = 380;
+
+  CDlgFolderTreeBrowserWindow(const char* aRootPath, const char* aStartPath, bool aCreateRootFlag,
+                              bool aDeleteAllowedFlag, UI_Window aParent);
+  ~CDlgFolderTreeBrowserWindow() override;
+  CDlgFolderTreeBrowserWindow(const CDlgFolderTreeBrowserWindow&) = delete;
+  CDlgFolderTreeBrowserWindow& operator=(const CDlgFolderTreeBrowserWindow&) = delete;
+
+  // Sets the title now, or when the window is made.
+  void SetTitle(const char* aTitle);
+  // 1 for OK (read GetSelectedPath), 2 for Cancel or the close box; -1 when
+  // the window cannot be made.
+  int DoModal();
+  CDlgFolderTreeBrowser& GetDialog() { return myDialog; }
+  const KC_String& GetSelectedPath() const { return myDialog.GetSelectedPath(); }
+  // The window (null outside DoModal) and the tree item showing a model item.
+  UI_Window GetWindow() const { return myWindow; }
+  int GetShownItem(int aModelItem) const;
+
+  // UI_ToolWindowHooks
+  void OnControl(int aControlId, int aNote) override;
+  void OnItem(int aControlId, int aNote, int anItem, int aColumn) override;
+  void OnCloseBox() override;
+
+private:
+  // The model's children of aModelParent (-1: the top level) under aShownParent, depth first.
+  void ShowChildren(int aModelParent, int aShownParent);
+  void ShowTree();
+  void ShowButtons();
+
+  CDlgFolderTreeBrowser myDialog;
+  UI_Window myParent;
+  UI_Window myWindow = nullptr;
+  std::vector<int> myModelOfShown; // by tree item number
+  std::vector<int> myShownOfModel; // by model item number
+};

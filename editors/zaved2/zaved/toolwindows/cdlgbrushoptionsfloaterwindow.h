@@ -1,0 +1,43 @@
+// The terrain brush floater's window: "Brush:" with the brushes' pictures in
+// a bitmap picker and "Pressure (%):" as an edit and a slider. The logic is
+// CDlgBrushOptionsFloater's; this window shows it.
+#pragma once
+
+#include "cdlgbrushoptionsfloater.h"
+#include "ui_controls.h"
+#include "zavedcontrolwindow.h"
+
+#include <cstdint>
+#include <vector>
+
+class CDlgBrushOptionsFloaterWindow : public UI_ToolWindowHooks
+{
+public:
+  static constexpr int PICTURE_SIZE = 32;
+  static constexpr int CLIENT_WIDTH = 420;
+  static constexpr int CLIENT_HEIGHT = 50;
+
+  CDlgBrushOptionsFloaterWindow() = default;
+  ~CDlgBrushOptionsFloaterWindow() override;
+  CDlgBrushOptionsFloaterWindow(const CDlgBrushOptionsFloaterWindow&) = delete;
+  CDlgBrushOptionsFloaterWindow& operator=(const CDlgBrushOptionsFloaterWindow&) = delete;
+
+  bool Create(UI_Window aParent);
+  void Show(bool aShowFlag);
+  // The brushes listed anew with their pictures, and the pressure.
+  void LoadData();
+  CDlgBrushOptionsFloater& GetFloater() { return myFloater; }
+  UI_Window GetWindow() const { return myWindow; }
+
+  // A brush's picture: 32 x 32, black where the preview does not reach, the
+  // preview centred; all black when it cannot be read.
+  static std::vector<uint32_t> MakePicture(const char* aPreviewPath);
+
+  // UI_ToolWindowHooks
+  void OnControl(int aControlId, int aNote) override;
+
+private:
+  CDlgBrushOptionsFloater myFloater;
+  ZavedControlWindow mySink;
+  UI_Window myWindow = nullptr;
+};

@@ -1,0 +1,53 @@
+#include "cdlgmaskoverviewwindow.h"
+
+#include "ui_invoke.h"
+
+CDlgMaskOverviewWindow::~CDlgMaskOverviewWindow()
+{
+  if (myWindow)
+    UI_DestroyWindow(myWindow);
+}
+
+bool CDlgMaskOverviewWindow::Create(UI_Window aParent)
+{
+  if (myWindow)
+    return true;
+  myWindow = UI_CreateToolWindow(aParent, "Mask Edit Tool", CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
+  if (!myWindow)
+    return false;
+  if (!UI_AddControl(myWindow, UI_CONTROL_COMBO, MASK_COMBO, 4, 4, CLIENT_WIDTH - 8, 28, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_PICTURE, PICTURE, 4, 38, CLIENT_WIDTH - 8, CLIENT_WIDTH - 8, ""))
+    return false;
+  InitControls();
+  ShowMasks();
+  return true;
+}
+
+void CDlgMaskOverviewWindow::Show(bool aShowFlag)
+{
+  if (myWindow)
+    UI_ShowWindow(myWindow, aShowFlag);
+}
+
+void CDlgMaskOverviewWindow::ShowMasks()
+{
+  if (!myWindow)
+    return;
+  UI_ComboClear(myWindow, MASK_COMBO);
+  for (int i = 0; i < GetEntries().Count(); ++i)
+    UI_ComboAdd(myWindow, MASK_COMBO, GetEntries()[i].myName);
+  UI_ComboSelect(myWindow, MASK_COMBO, GetComboSelection());
+}
+
+bool CDlgMaskOverviewWindow::Receive(ZavedEventType anEvent, intptr_t anArgument)
+{
+  const bool locResult = CDlgMaskOverview::Receive(anEvent, anArgument);
+  UI_InvokeSync([this]() { ShowMasks(); });
+  return locResult;
+}
+
+void CDlgMaskOverviewWindow::OnControl(int aControlId, int aNote)
+{
+  if (aControlId == MASK_COMBO && aNote == UI_NOTE_SELECTED)
+    OnSelect(UI_ComboGetSelection(myWindow, MASK_COMBO));
+}

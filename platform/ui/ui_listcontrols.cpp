@@ -1,0 +1,498 @@
+#include "ui_listcontrols.h"
+
+#include "ui_controls_internal.h"
+#include "ui_keys.h"
+
+#include <wx/bmpcbox.h>
+#include <wx/dataview.h>
+#include <wx/image.h>
+#include <wx/treelist.h>
+
+#include <unordered_map>
+
+namespace
+{
+  wxString locText(const char* aText) { return wxString::FromUTF8(aText ? aText : ""); }
+
+  // A tree whose items the editor knows by number.
+  class UI_TreeControl : public wxTreeListCtrl
+  {
+  public:
+    UI_TreeControl(wxWindow* aParent, const wxPoint& aPos, const wxSize& aSize, bool aCheckFlag)
+      : wxTreeListCtrl(aParent, wxID_ANY, aPos, aSize, wxTL_SINGLE | wxTL_NO_HEADER | (aCheckFlag ? wxTL_CHECKBOX : 0))
+    {
+      AppendColumn("", aSize.GetWidth() > 8 ? aSize.GetWidth() - 8 : wxCOL_WIDTH_AUTOSIZE);
+    }
+
+    int Number(const wxTreeListItem& anItem) const
+    {
+      auto it = myNumbers.find(anItem.GetID());
+      return it == myNumbers.end() ? -1 : it->second;
+    }
+    bool Has(int anItem) const { return anItem >= 0 && anItem < int(myItems.size()) && myItems[size_t(anItem)].IsOk(); }
+    wxTreeListItem Item(int anItem) const { return Has(anItem) ? myItems[size_t(anItem)] : wxTreeListItem(); }
+    int Add(int aParent, const wxString& aText)
+    {
+      if (aParent >= 0 && !Has(aParent))
+        return -1;
+      const wxTreeListItem locItem = AppendItem(aParent >= 0 ? Item(aParent) : GetRootItem(), aText);
+      myItems.push_back(locItem);
+      myNumbers[locItem.GetID()] = int(myItems.size()) - 1;
+      return int(myItems.size()) - 1;
+    }
+    // Forgets anItem's descendants (the toolkit deletes them).
+    void ForgetChildren(const wxTreeListItem& anItem)
+    {
+      for (wxTreeListItem locChild = GetFirstChild(anItem); locChild.IsOk(); locChild = GetNextSibling(locChild))
+      {
+        ForgetChildren(locChild);
+        const int locNumber = Number(locChild);
+        if (locNumber >= 0)
+          myItems[size_t(locNumber)] = wxTreeListItem();
+        myNumbers.erase(locChild.GetID());
+      }
+    }
+    void Forget()
+    {
+      myItems.clear();
+      myNumbers.clear();
+    }
+    wxDataViewItem ViewItem(int anItem) const { return wxDataViewItem(static_cast<void*>(Item(anItem).GetID())); }
+
+  private:
+    std::vector<wxTreeListItem> myItems;
+    std::unordered_map<const void*, int> myNumbers;
+  };
+
+  class UI_ListControl : public wxDataViewListCtrl
+  {
+  public:
+    UI_ListControl(wxWindow* aParent, const wxPoint& aPos, const wxSize& aSize)
+      : wxDataViewListCtrl(aParent, wxID_ANY, aPos, aSize, wxDV_SINGLE | wxDV_ROW_LINES)
+    {
+    }
+    std::vector<int> myKinds; // per column
+    bool HasCell(int aRow, int aColumn) const
+    {
+      return aRow >= 0 && aRow < GetItemCount() && aColumn >= 0 && aColumn < int(myKinds.size());
+    }
+  };
+
+  // Text whose cell tells of a click on it.
+  class UI_ClickTextRenderer : public wxDataViewCustomRenderer
+  {
+  public:
+    UI_ClickTextRenderer(UI_ToolFrame* aFrame, int aControlId)
+      : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_ACTIVATABLE), myFrame(aFrame), myControlId(aControlId)
+    {
+    }
+    bool SetValue(const wxVariant& aValue) override
+    {
+      myText = aValue.GetString();
+      return true;
+    }
+    bool GetValue(wxVariant& aValue) const override
+    {
+      aValue = myText;
+      return true;
+    }
+    wxSize GetSize() const override { return GetTextExtent(myText); }
+    bool Render(wxRect aCell, wxDC* aDC, int aState) override
+    {
+      RenderText(myText, 0, aCell, aDC, aState);
+      return true;
+    }
+    bool ActivateCell(const wxRect&, wxDataViewModel*, const wxDataViewItem& anItem, unsigned int aColumn,
+                      const wxMouseEvent*) override
+    {
+      wxDataViewListCtrl* locList = dynamic_cast<wxDataViewListCtrl*>(GetView());
+      if (locList)
+        myFrame->NotifyItem(myControlId, UI_NOTE_CLICKED, locList->ItemToRow(anItem), int(aColumn));
+      return true;
+    }
+
+  private:
+    UI_ToolFrame* myFrame;
+    int myControlId;
+    wxString myText;
+  };
+
+  template <class T> T* locControl(UI_Window aWindow, int aControlId, UI_ToolFrame** aFrame = nullptr)
+  {
+    UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+    if (aFrame)
+      *aFrame = locFrame;
+    return locFrame ? dynamic_cast<T*>(locFrame->Find(aControlId)) : nullptr;
+  }
+
+  int locModifiers(const wxKeyEvent& anEvent)
+  {
+    return (anEvent.ShiftDown() ? UI_KEYMOD_SHIFT : 0) | (anEvent.ControlDown() ? UI_KEYMOD_CONTROL : 0) |
+           (anEvent.AltDown() ? UI_KEYMOD_ALT : 0);
+  }
+
+  wxWindow* locMakeTree(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize,
+                        bool aCheckFlag)
+  {
+    UI_TreeControl* locTree = new UI_TreeControl(aFrame->GetPanel(), aPos, aSize, aCheckFlag);
+    auto locBind = [aFrame, aControlId, locTree](wxEventTypeTag<wxTreeListEvent> aType, int aNote) {
+      locTree->Bind(aType, [aFrame, aControlId, locTree, aNote](wxTreeListEvent& anEvent) {
+        anEvent.Skip();
+        const int locItem = locTree->Number(anEvent.GetItem());
+        if (locItem >= 0 || aNote == UI_NOTE_SELECTED)
+          aFrame->NotifyItem(aControlId, aNote, locItem, -1);
+      });
+    };
+    locBind(wxEVT_TREELIST_SELECTION_CHANGED, UI_NOTE_SELECTED);
+    locBind(wxEVT_TREELIST_ITEM_EXPANDING, UI_NOTE_EXPANDING);
+    locBind(wxEVT_TREELIST_ITEM_CHECKED, UI_NOTE_CHECKED);
+    locBind(wxEVT_TREELIST_ITEM_ACTIVATED, UI_NOTE_ACTIVATED);
+    return locTree;
+  }
+
+  wxWindow* locMakeList(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize)
+  {
+    UI_ListControl* locList = new UI_ListControl(aFrame->GetPanel(), aPos, aSize);
+    locList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [aFrame, aControlId, locList](wxDataViewEvent& anEvent) {
+      anEvent.Skip();
+      aFrame->NotifyItem(aControlId, UI_NOTE_SELECTED, locList->GetSelectedRow(), -1);
+    });
+    locList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [aFrame, aControlId, locList](wxDataViewEvent& anEvent) {
+      anEvent.Skip();
+      aFrame->NotifyItem(aControlId, UI_NOTE_ACTIVATED, locList->ItemToRow(anEvent.GetItem()), -1);
+    });
+    locList->Bind(wxEVT_DATAVIEW_ITEM_VALUE_CHANGED, [aFrame, aControlId, locList](wxDataViewEvent& anEvent) {
+      anEvent.Skip();
+      const int locColumn = anEvent.GetColumn();
+      const int locRow = locList->ItemToRow(anEvent.GetItem());
+      if (!locList->HasCell(locRow, locColumn) || locList->myKinds[size_t(locColumn)] == UI_LIST_CLICK)
+        return;
+      const int locNote = locList->myKinds[size_t(locColumn)] == UI_LIST_CHECK ? UI_NOTE_CHECKED : UI_NOTE_EDITED;
+      aFrame->NotifyItem(aControlId, locNote, locRow, locColumn);
+    });
+    auto locOnKey = [aFrame, aControlId](wxKeyEvent& anEvent) {
+      const int locKey = UI_VirtualKeyFromToolkit(anEvent.GetKeyCode());
+      if (locKey == 0 || !aFrame->NotifyListKey(aControlId, locKey, locModifiers(anEvent)))
+        anEvent.Skip();
+    };
+    locList->Bind(wxEVT_KEY_DOWN, locOnKey);
+    if (locList->GetMainWindow() && locList->GetMainWindow() != locList)
+      locList->GetMainWindow()->Bind(wxEVT_KEY_DOWN, locOnKey);
+    return locList;
+  }
+
+  wxWindow* locMakeBitmapCombo(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize)
+  {
+    wxBitmapComboBox* locCombo =
+      new wxBitmapComboBox(aFrame->GetPanel(), wxID_ANY, "", aPos, aSize, 0, nullptr, wxCB_READONLY);
+    locCombo->Bind(wxEVT_COMBOBOX, [aFrame, aControlId, locCombo](wxCommandEvent&) {
+      aFrame->NotifyItem(aControlId, UI_NOTE_SELECTED, locCombo->GetSelection(), -1);
+    });
+    return locCombo;
+  }
+
+  bool locScreenRect(wxDataViewCtrl* aView, const wxDataViewItem& anItem, wxDataViewColumn* aColumn, int* anX,
+                     int* aY, int* aWidth, int* aHeight)
+  {
+    const wxRect locRect = aView->GetItemRect(anItem, aColumn);
+    if (locRect.IsEmpty())
+      return false;
+    wxWindow* locArea = aView->GetMainWindow() ? aView->GetMainWindow() : aView;
+    const wxPoint locPos = locArea->ClientToScreen(locRect.GetPosition());
+    *anX = locPos.x, *aY = locPos.y, *aWidth = locRect.GetWidth(), *aHeight = locRect.GetHeight();
+    return true;
+  }
+}
+
+wxWindow* UI_MakeListControl(UI_ToolFrame* aFrame, int aKind, int aControlId, const wxPoint& aPos,
+                             const wxSize& aSize)
+{
+  switch (aKind)
+  {
+    case UI_CONTROL_TREE:
+    case UI_CONTROL_CHECK_TREE: return locMakeTree(aFrame, aControlId, aPos, aSize, aKind == UI_CONTROL_CHECK_TREE);
+    case UI_CONTROL_LIST: return locMakeList(aFrame, aControlId, aPos, aSize);
+    case UI_CONTROL_BITMAP_COMBO: return locMakeBitmapCombo(aFrame, aControlId, aPos, aSize);
+    default: return nullptr;
+  }
+}
+
+int UI_TreeAddItem(UI_Window aWindow, int aControlId, int aParent, const char* aText)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId, &locFrame);
+  UI_ToolFrame::Silence locSilence(locFrame);
+  return locTree ? locTree->Add(aParent, locText(aText)) : -1;
+}
+
+void UI_TreeClear(UI_Window aWindow, int aControlId)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  if (UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId, &locFrame))
+  {
+    UI_ToolFrame::Silence locSilence(locFrame);
+    locTree->DeleteAllItems();
+    locTree->Forget();
+  }
+}
+
+void UI_TreeDeleteChildren(UI_Window aWindow, int aControlId, int anItem)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId, &locFrame);
+  if (!locTree || !locTree->Has(anItem))
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  const wxTreeListItem locItem = locTree->Item(anItem);
+  locTree->ForgetChildren(locItem);
+  std::vector<wxTreeListItem> locChildren;
+  for (wxTreeListItem locChild = locTree->GetFirstChild(locItem); locChild.IsOk();
+       locChild = locTree->GetNextSibling(locChild))
+    locChildren.push_back(locChild);
+  for (const wxTreeListItem& locChild : locChildren)
+    locTree->DeleteItem(locChild);
+}
+
+bool UI_TreeHasItem(UI_Window aWindow, int aControlId, int anItem)
+{
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId);
+  return locTree && locTree->Has(anItem);
+}
+
+std::string UI_TreeGetItemText(UI_Window aWindow, int aControlId, int anItem)
+{
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId);
+  return locTree && locTree->Has(anItem) ? locTree->GetItemText(locTree->Item(anItem)).utf8_string() : std::string();
+}
+
+std::vector<int> UI_TreeGetChildren(UI_Window aWindow, int aControlId, int anItem)
+{
+  std::vector<int> locChildren;
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId);
+  if (!locTree || (anItem >= 0 && !locTree->Has(anItem)))
+    return locChildren;
+  const wxTreeListItem locParent = anItem >= 0 ? locTree->Item(anItem) : locTree->GetRootItem();
+  for (wxTreeListItem locChild = locTree->GetFirstChild(locParent); locChild.IsOk();
+       locChild = locTree->GetNextSibling(locChild))
+    locChildren.push_back(locTree->Number(locChild));
+  return locChildren;
+}
+
+void UI_TreeExpand(UI_Window aWindow, int aControlId, int anItem)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId, &locFrame);
+  if (!locTree || !locTree->Has(anItem))
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  locTree->Expand(locTree->Item(anItem));
+}
+
+bool UI_TreeIsExpanded(UI_Window aWindow, int aControlId, int anItem)
+{
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId);
+  return locTree && locTree->Has(anItem) && locTree->IsExpanded(locTree->Item(anItem));
+}
+
+void UI_TreeSelect(UI_Window aWindow, int aControlId, int anItem)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId, &locFrame);
+  if (!locTree)
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  if (!locTree->Has(anItem))
+  {
+    locTree->UnselectAll();
+    return;
+  }
+  locTree->Select(locTree->Item(anItem));
+  locTree->EnsureVisible(locTree->Item(anItem));
+}
+
+int UI_TreeGetSelection(UI_Window aWindow, int aControlId)
+{
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId);
+  return locTree ? locTree->Number(locTree->GetSelection()) : -1;
+}
+
+void UI_TreeSetChecked(UI_Window aWindow, int aControlId, int anItem, bool aCheckFlag)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId, &locFrame);
+  if (!locTree || !locTree->Has(anItem) || !locTree->HasFlag(wxTL_CHECKBOX))
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  locTree->CheckItem(locTree->Item(anItem), aCheckFlag ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+}
+
+bool UI_TreeIsChecked(UI_Window aWindow, int aControlId, int anItem)
+{
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId);
+  return locTree && locTree->Has(anItem) && locTree->HasFlag(wxTL_CHECKBOX) &&
+         locTree->GetCheckedState(locTree->Item(anItem)) == wxCHK_CHECKED;
+}
+
+bool UI_TreeGetItemScreenRect(UI_Window aWindow, int aControlId, int anItem, int* anX, int* aY, int* aWidth,
+                              int* aHeight)
+{
+  UI_TreeControl* locTree = locControl<UI_TreeControl>(aWindow, aControlId);
+  if (!locTree || !locTree->Has(anItem) || !locTree->GetDataView())
+    return false;
+  // The cell of the one column: its left edge is where the check box or the text starts.
+  wxDataViewCtrl* locView = locTree->GetDataView();
+  return locScreenRect(locView, locTree->ViewItem(anItem), locView->GetColumn(0), anX, aY, aWidth, aHeight);
+}
+
+bool UI_ListAddColumn(UI_Window aWindow, int aControlId, const char* aTitle, int aWidth, int aKind,
+                      const std::vector<std::string>& someChoices)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId, &locFrame);
+  if (!locList || locList->GetItemCount() > 0)
+    return false;
+  switch (aKind)
+  {
+    case UI_LIST_TEXT: locList->AppendTextColumn(locText(aTitle), wxDATAVIEW_CELL_INERT, aWidth); break;
+    case UI_LIST_CHECK: locList->AppendToggleColumn(locText(aTitle), wxDATAVIEW_CELL_ACTIVATABLE, aWidth); break;
+    case UI_LIST_CHOICE:
+    {
+      wxArrayString locChoices;
+      for (const std::string& locChoice : someChoices)
+        locChoices.Add(wxString::FromUTF8(locChoice));
+      wxDataViewChoiceRenderer* locRenderer = new wxDataViewChoiceRenderer(locChoices, wxDATAVIEW_CELL_EDITABLE);
+      locList->AppendColumn(
+        new wxDataViewColumn(locText(aTitle), locRenderer, unsigned(locList->myKinds.size()), aWidth), "string");
+      break;
+    }
+    case UI_LIST_CLICK:
+      locList->AppendColumn(new wxDataViewColumn(locText(aTitle), new UI_ClickTextRenderer(locFrame, aControlId),
+                                                 unsigned(locList->myKinds.size()), aWidth),
+                            "string");
+      break;
+    default: return false;
+  }
+  locList->myKinds.push_back(aKind);
+  return true;
+}
+
+int UI_ListAddRow(UI_Window aWindow, int aControlId)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId, &locFrame);
+  if (!locList || locList->myKinds.empty())
+    return -1;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  wxVector<wxVariant> locValues;
+  for (int locKind : locList->myKinds)
+    locValues.push_back(locKind == UI_LIST_CHECK ? wxVariant(false) : wxVariant(wxString()));
+  locList->AppendItem(locValues);
+  return locList->GetItemCount() - 1;
+}
+
+void UI_ListClear(UI_Window aWindow, int aControlId)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  if (UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId, &locFrame))
+  {
+    UI_ToolFrame::Silence locSilence(locFrame);
+    locList->DeleteAllItems();
+  }
+}
+
+int UI_ListGetRowCount(UI_Window aWindow, int aControlId)
+{
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId);
+  return locList ? locList->GetItemCount() : 0;
+}
+
+void UI_ListSetText(UI_Window aWindow, int aControlId, int aRow, int aColumn, const char* aText)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId, &locFrame);
+  if (!locList || !locList->HasCell(aRow, aColumn) || locList->myKinds[size_t(aColumn)] == UI_LIST_CHECK)
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  locList->SetTextValue(locText(aText), unsigned(aRow), unsigned(aColumn));
+}
+
+std::string UI_ListGetText(UI_Window aWindow, int aControlId, int aRow, int aColumn)
+{
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId);
+  if (!locList || !locList->HasCell(aRow, aColumn) || locList->myKinds[size_t(aColumn)] == UI_LIST_CHECK)
+    return std::string();
+  return locList->GetTextValue(unsigned(aRow), unsigned(aColumn)).utf8_string();
+}
+
+void UI_ListSetChecked(UI_Window aWindow, int aControlId, int aRow, int aColumn, bool aCheckFlag)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId, &locFrame);
+  if (!locList || !locList->HasCell(aRow, aColumn) || locList->myKinds[size_t(aColumn)] != UI_LIST_CHECK)
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  locList->SetToggleValue(aCheckFlag, unsigned(aRow), unsigned(aColumn));
+}
+
+bool UI_ListIsChecked(UI_Window aWindow, int aControlId, int aRow, int aColumn)
+{
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId);
+  return locList && locList->HasCell(aRow, aColumn) && locList->myKinds[size_t(aColumn)] == UI_LIST_CHECK &&
+         locList->GetToggleValue(unsigned(aRow), unsigned(aColumn));
+}
+
+void UI_ListSelect(UI_Window aWindow, int aControlId, int aRow)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId, &locFrame);
+  if (!locList)
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  if (aRow < 0 || aRow >= locList->GetItemCount())
+  {
+    locList->UnselectAll();
+    return;
+  }
+  locList->SelectRow(unsigned(aRow));
+  locList->EnsureVisible(locList->RowToItem(aRow));
+}
+
+int UI_ListGetSelection(UI_Window aWindow, int aControlId)
+{
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId);
+  return locList ? locList->GetSelectedRow() : -1;
+}
+
+bool UI_ListGetCellScreenRect(UI_Window aWindow, int aControlId, int aRow, int aColumn, int* anX, int* aY,
+                              int* aWidth, int* aHeight)
+{
+  UI_ListControl* locList = locControl<UI_ListControl>(aWindow, aControlId);
+  if (!locList || !locList->HasCell(aRow, aColumn))
+    return false;
+  return locScreenRect(locList, locList->RowToItem(aRow), locList->GetColumn(unsigned(aColumn)), anX, aY, aWidth,
+                       aHeight);
+}
+
+void UI_BitmapComboAdd(UI_Window aWindow, int aControlId, const char* aText, const uint32_t* somePixels, int aWidth,
+                       int aHeight)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  wxBitmapComboBox* locCombo = locControl<wxBitmapComboBox>(aWindow, aControlId, &locFrame);
+  if (!locCombo)
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  if (!somePixels || aWidth <= 0 || aHeight <= 0)
+  {
+    locCombo->Append(locText(aText), wxNullBitmap);
+    return;
+  }
+  wxImage locImage(aWidth, aHeight);
+  for (int y = 0; y < aHeight; ++y)
+    for (int x = 0; x < aWidth; ++x)
+    {
+      const uint32_t locPixel = somePixels[size_t(y) * size_t(aWidth) + size_t(x)];
+      locImage.SetRGB(x, y, (locPixel >> 16) & 0xFF, (locPixel >> 8) & 0xFF, locPixel & 0xFF);
+    }
+  locImage.SetMaskColour(255, 0, 255);
+  locCombo->Append(locText(aText), wxBitmap(locImage));
+}

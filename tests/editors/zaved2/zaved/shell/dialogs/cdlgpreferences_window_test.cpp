@@ -1,0 +1,116 @@
+// The "Preferences" window's Controls page on an X server of the test's own
+// over three shortcuts of the test's own (listed as the settings keep them): a click on a row's key makes it
+// wait ("<press key>"); Shift alone leaves it waiting; a key already used
+// with the row's modifiers is refused with the page's box; a free key
+// becomes the shortcut; Close ends the run.
+#include "cdlgpreferenceswindow.h"
+
+#include "../../controls/velmfixture.h"
+#include "../../toolwindows/shortcutsfixture.h"
+#include "edc_settingsmanager.h"
+#include "os_registrystore.h"
+#include "ui_invoke.h"
+#include "ui_listcontrols.h"
+#include "zavedcontrolsbox.h"
+#include "../zaved_host_fixture.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace
+{
+
+  class Host : public UI_AppHooks, public UI_FrameHooks
+  {
+  public:
+    bool OnStart() override
+    {
+      OS_RegistryStore::SetFolder(myVelm.myDir.File("registry").c_str());
+      if (!myVelm.Compile(ShortcutsFixture::ourTypes, ShortcutsFixture::ourData) ||
+          !EDC_SettingsManager::Create("SOFTWARE\\Korvane\\ZAVEd", myVelm.Find("myToolsAndCommands"),
+                                       myVelm.Find("myDefaultOptions"), nullptr))
+        return false;
+      ZavedControlsBox::SetBoxFunction([](const char* aText, const char*, int) {
+        fprintf(stderr, "box %s\n", aText);
+        return 0;
+      });
+      CCommandsPage::SetChangedFunction([] { fprintf(stderr, "shortcuts changed\n"); });
+      myFrame = UI_CreateFrame("Preferences Host", 600, 400, this);
+      // The parent stays hidden: a window manager may stack a frame shown
+      // just before its tool window above it.
+      UI_InvokeLater([this]() { Run(); });
+      return true;
+    }
+    int OnExit() override
+    {
+      EDC_SettingsManager::Destroy();
+      return 0;
+    }
+    void Run()
+    {
+      CDlgPreferencesWindow locWindow(myFrame);
+      myWindow = &locWindow;
+      ZavedHostWindowTest::ReportEvery(200, []() { ourReport(); });
+      fprintf(stderr, "ended %d\n", locWindow.DoModal());
+      myWindow = nullptr;
+      UI_DestroyWindow(myFrame);
+    }
+    void Report()
+    {
+      if (!myWindow || !myWindow->GetWindow())
+        return;
+      UI_Window w = myWindow->GetWindow();
+      const int L = CCommandsPage::LIST_ID;
+      std::string locRows;
+      for (int i = 0; i < UI_ListGetRowCount(w, L); ++i)
+        locRows += (i ? "; " : "") + UI_ListGetText(w, L, i, 0) + "/" + UI_ListGetText(w, L, i, 1) + "/" +
+                   UI_ListGetText(w, L, i, 2);
+      fprintf(stderr, "rows %s\n", locRows.c_str());
+      int x = 0, y = 0, width = 0, height = 0;
+      if (UI_ListGetCellScreenRect(w, L, 1, CCommandsPage::KEY_COLUMN, &x, &y, &width, &height))
+        fprintf(stderr, "smooth key at %d %d %d %d\n", x, y, width, height);
+    }
+    static void ourReport();
+
+    VelmFixture myVelm;
+    UI_Window myFrame = nullptr;
+    CDlgPreferencesWindow* myWindow = nullptr;
+  };
+
+  Host* ourHost = nullptr;
+  void Host::ourReport() { ourHost->Report(); }
+
+  class PreferencesWindowTest : public ZavedHostWindowTest
+  {
+  protected:
+  };
+}
+
+TEST_F(PreferencesWindowTest, WaitingRowRefusesShiftAloneAndUsedKeysAndTakesAFreeOne)
+{
+  ourHost = new Host;
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locWindow = WaitForWindow("Preferences", 20);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForOutput("smooth key at ", 20)) << Output();
+  const std::string s = EDC_SettingsManager::GetKeyName(83), r = EDC_SettingsManager::GetKeyName(82);
+  const std::string z = EDC_SettingsManager::GetKeyName(90), q = EDC_SettingsManager::GetKeyName(81);
+  ASSERT_TRUE(WaitForLastLine("rows ", "rows Ruler/Shift/" + r + "; Smooth/None/" + s + "; Undo/Ctrl/" + z)) << LastLine("rows ");
+
+  const std::string locText = Output();
+  int x = 0, y = 0, width = 0, height = 0;
+  std::istringstream(locText.substr(locText.rfind("smooth key at ") + 14)) >> x >> y >> width >> height;
+  Xdo("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2) + " click 1");
+  ASSERT_TRUE(WaitForLastLine("rows ", "rows Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z)) << LastLine("rows ");
+  Xdo("key --delay 80 Shift_L");
+  Xdo("key --delay 80 s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(WaitForLastLine("rows ", "rows Ruler/Shift/" + r + "; Smooth/None/<press key>; Undo/Ctrl/" + z)) << LastLine("rows ");
+  EXPECT_NE(Output().find("box Shortcut key already used with current modifier!"), std::string::npos) << Output();
+  EXPECT_EQ(Output().find("shortcuts changed"), std::string::npos) << Output();
+  Xdo("key --delay 80 q");
+  EXPECT_TRUE(WaitForLastLine("rows ", "rows Ruler/Shift/" + r + "; Smooth/None/" + q + "; Undo/Ctrl/" + z)) << LastLine("rows ");
+  EXPECT_TRUE(WaitForOutput("shortcuts changed", 5)) << Output();
+  Key(locWindow, "alt+F4");
+  EXPECT_TRUE(WaitForOutput("ended 2", 10)) << Output();
+}
