@@ -11,7 +11,9 @@
 #include "zavedconfig.h"
 #include "zavedproblemhandler.h"
 
+#include <cfenv>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -44,6 +46,73 @@ namespace
   {
     if (aText.size() < aColumn)
       aText.append(aColumn - aText.size(), ' ');
+  }
+
+  // The decimal digits of aValue before anEnd, as "%d" writes them; the
+  // first character.
+  char* locDecimal(int aValue, char* anEnd)
+  {
+    uint32_t locMagnitude = aValue < 0 ? 0u - uint32_t(aValue) : uint32_t(aValue);
+    do
+    {
+      *--anEnd = char('0' + locMagnitude % 10);
+      locMagnitude /= 10;
+    } while (locMagnitude);
+    if (aValue < 0)
+      *--anEnd = '-';
+    return anEnd;
+  }
+
+  // A float as "%.5f" writes it, appended. The value is an integer M times
+  // 2^E; M x 10^5 / 2^-E rounded to the nearest, a tie to the even one, is
+  // the printed number in units of 10^-5. Values it cannot hold in 64 bits
+  // and a rounding mode other than the nearest go to the library.
+  void locAppendFixed5(std::string& aText, float aValue)
+  {
+    uint32_t locBits;
+    memcpy(&locBits, &aValue, sizeof(locBits));
+    const int locExponent = int((locBits >> 23) & 0xFF);
+    const uint64_t locMantissa = locExponent ? ((locBits & 0x7FFFFFu) | 0x800000u) : (locBits & 0x7FFFFFu);
+    const int E = (locExponent ? locExponent : 1) - 150;
+    if (locExponent == 0xFF || E > 16 || fegetround() != FE_TONEAREST)
+    {
+      char locBuffer[64];
+      snprintf(locBuffer, sizeof(locBuffer), "%.5f", (double)aValue);
+      aText += locBuffer;
+      return;
+    }
+    // Below 2^40 times 10^5: fits.
+    uint64_t locUnits;
+    const uint64_t locScaled = locMantissa * 100000u;
+    if (E >= 0)
+      locUnits = locScaled << E;
+    else if (-E >= 64)
+      locUnits = 0;  // under half a unit
+    else
+    {
+      const int s = -E;
+      locUnits = locScaled >> s;
+      const uint64_t locRest = locScaled & ((uint64_t(1) << s) - 1);
+      const uint64_t locHalf = uint64_t(1) << (s - 1);
+      if (locRest > locHalf || (locRest == locHalf && (locUnits & 1)))
+        ++locUnits;
+    }
+    char locBuffer[32];
+    char* locEnd = locBuffer + sizeof(locBuffer);
+    char* p = locEnd;
+    uint64_t locWhole = locUnits / 100000u;
+    uint32_t locFraction = uint32_t(locUnits % 100000u);
+    for (int i = 0; i < 5; ++i, locFraction /= 10)
+      *--p = char('0' + locFraction % 10);
+    *--p = '.';
+    do
+    {
+      *--p = char('0' + locWhole % 10);
+      locWhole /= 10;
+    } while (locWhole);
+    if (locBits >> 31)
+      *--p = '-';
+    aText.append(p, size_t(locEnd - p));
   }
 }
 
@@ -205,20 +274,26 @@ ZavedMapMetaData::~ZavedMapMetaData()
 
 KC_String ZavedMapMetaData::GetNameBase(const char* aName)
 {
-  KC_String locName(aName ? aName : "");
+  // The end moves back over each "__<digits>" (or a bare "__") at the end of
+  // what is left; a name that is nothing but one keeps it.
+  const char* locText = aName ? aName : "";
+  int locEnd = (int)strlen(locText);
   for (;;)
   {
-    const char* locText = locName.GetString();
-    const char* locLast = strrchr(locText, '_');
-    if (!locLast || locLast == locText || locLast[-1] != '_')
+    int locLast = locEnd - 1;
+    while (locLast >= 0 && locText[locLast] != '_')
+      --locLast;
+    if (locLast <= 0 || locText[locLast - 1] != '_')
       break;
     bool locDigitsOnly = true;
-    for (const char* locAt = locLast + 1; *locAt; ++locAt)
-      locDigitsOnly = locDigitsOnly && *locAt >= '0' && *locAt <= '9';
+    for (int i = locLast + 1; i < locEnd; ++i)
+      locDigitsOnly = locDigitsOnly && locText[i] >= '0' && locText[i] <= '9';
     if (!locDigitsOnly)
       break;
-    locName = locName.Left((int)(locLast - 1 - locText));
+    locEnd = locLast - 1;
   }
+  KC_String locName;
+  locName.Append(locText, locEnd);
   return locName;
 }
 
@@ -279,13 +354,27 @@ KC_String ZavedMapMetaData::GetUniqueInstanceName(const char* aBaseName)
   int locFallback = 0;
   if (!locCounter)
     locCounter = &locFallback;
-  KC_String locCandidate;
-  do
+  // "<base>__<counter>", as "%s__%d" writes it, made in one buffer.
+  const int locBaseLength = locBase.GetLength();
+  char locShort[256];
+  std::vector<char> locLong;
+  if ((size_t)locBaseLength + 16 > sizeof(locShort))
+    locLong.resize((size_t)locBaseLength + 16);
+  char* locCandidate = locLong.empty() ? locShort : locLong.data();
+  memcpy(locCandidate, locBase.GetString(), (size_t)locBaseLength);
+  char* locNumberAt = locCandidate + locBaseLength;
+  *locNumberAt++ = '_';
+  *locNumberAt++ = '_';
+  char locDigits[12];
+  for (;;)
   {
-    locCandidate.Format("%s__%d", locBase.GetString(), *locCounter);
+    char* locFirst = locDecimal(*locCounter, locDigits + sizeof(locDigits) - 1);
+    locDigits[sizeof(locDigits) - 1] = '\0';
+    memcpy(locNumberAt, locFirst, (size_t)(locDigits + sizeof(locDigits) - locFirst));
     ++*locCounter;
-  } while (IsNameTaken(locCandidate));
-  return locCandidate;
+    if (!IsNameTaken(locCandidate))
+      return KC_String(locCandidate);
+  }
 }
 
 void ZavedMapMetaData::ReleaseInstanceName(const char* aBaseName, int aNumber)
@@ -437,9 +526,13 @@ bool ZavedMapMetaData::WriteDebugFile(const char* aPath) const
     locPadTo(locText, locStart + locNewNameColumn);
     locText += locRecord.myNewName.GetString();
     locPadTo(locText, locStart + locPositionColumn);
-    snprintf(locPosition, sizeof(locPosition), "(x=%.5f, y=%.5f, z=%.5f)\r\n", (double)locRecord.myPosition.x,
-             (double)locRecord.myPosition.y, (double)locRecord.myPosition.z);
-    locText += locPosition;
+    locText += "(x=";
+    locAppendFixed5(locText, locRecord.myPosition.x);
+    locText += ", y=";
+    locAppendFixed5(locText, locRecord.myPosition.y);
+    locText += ", z=";
+    locAppendFixed5(locText, locRecord.myPosition.z);
+    locText += ")\r\n";
   }
   snprintf(locPosition, sizeof(locPosition), "\r\nFound and fixed %d duplicate names and/or hash entries.\r\n",
            myRenamedNames.Count());
