@@ -117,16 +117,20 @@ namespace
 }
 
 // The number of objects carrying each name: open addressing over a table of
-// slots whose names live in one block of text (no allocation per name); and
-// the Adler-32 sums seen, in a second table of their own.
+// slots whose names live in one block of text (no allocation per name); the
+// name counters by base, a second such table over the same text (the
+// counters themselves stay in the metadata's tree); and the Adler-32 sums
+// seen, in a table of their own.
 class ZavedMapMetaData::FixTables
 {
 public:
   explicit FixTables(int aNameCount)
   {
     myText.reserve((size_t)aNameCount * 24 + 1);
+    myObjectSlots.reserve((size_t)aNameCount);
     myText.push_back('\0');
-    Resize(mySlots, myBits, (size_t)aNameCount, Slot());
+    Resize(myNames.mySlots, myNames.myBits, (size_t)aNameCount, Slot());
+    Resize(myCounters.mySlots, myCounters.myBits, 64, Slot());
     Resize(mySums, mySumBits, (size_t)aNameCount, ourFree);
   }
 
@@ -134,28 +138,37 @@ public:
   {
     size_t locLength = 0;
     const uint32_t locHash = HashOf(aName, locLength);
-    return mySlots[Find(aName, locHash)].myCount;
+    return myNames.mySlots[Find(myNames, aName, locHash)].myCount;
   }
 
-  void Add(const char* aName, int aDelta)
+  void Add(const char* aName, int aDelta) { Enter(myNames, aName)->myCount += aDelta; }
+
+  // Counts a name of the map's objects in their order; CountOfObject then
+  // answers CountOf(the object's name) from the slot, as long as the object
+  // still has the name it was counted with.
+  void AddObjectName(const char* aName)
+  {
+    Slot* locSlot = Enter(myNames, aName);
+    ++locSlot->myCount;
+    myObjectSlots.push_back((uint32_t)(locSlot - myNames.mySlots.data()));
+  }
+
+  int CountOfObject(size_t anObject, const char* aName) const
+  {
+    if (myNamesGrown || anObject >= myObjectSlots.size())
+      return CountOf(aName);
+    return myNames.mySlots[myObjectSlots[anObject]].myCount;
+  }
+
+  // The counter of a base, null when the base has none.
+  int* CounterOf(const char* aBase) const
   {
     size_t locLength = 0;
-    const uint32_t locHash = HashOf(aName, locLength);
-    Slot* locSlot = &mySlots[Find(aName, locHash)];
-    if (locSlot->myText == 0)
-    {
-      if (2 * (myUsed + 1) > mySlots.size())
-      {
-        Grow();
-        locSlot = &mySlots[Find(aName, locHash)];
-      }
-      locSlot->myHash = locHash;
-      locSlot->myText = (uint32_t)myText.size();
-      myText.insert(myText.end(), aName, aName + locLength + 1);
-      ++myUsed;
-    }
-    locSlot->myCount += aDelta;
+    const uint32_t locHash = HashOf(aBase, locLength);
+    return myCounters.mySlots[Find(myCounters, aBase, locHash)].myCounter;
   }
+
+  void AddCounter(const char* aBase, int* aCounter) { Enter(myCounters, aBase)->myCounter = aCounter; }
 
   bool HasSum(uint32_t aSum) const { return mySums[FindSum(aSum)] != ourFree; }
 
@@ -175,6 +188,13 @@ private:
     uint32_t myHash = 0;
     uint32_t myText = 0;  // offset of the name in myText; 0 for a free slot
     int myCount = 0;
+    int* myCounter = nullptr;
+  };
+  struct Table
+  {
+    std::vector<Slot> mySlots;
+    int myBits = 0;
+    size_t myUsed = 0;
   };
   // No Adler-32 sum: its low half is a remainder of 65521.
   static constexpr uint32_t ourFree = 0xFFFFFFFFu;
@@ -203,16 +223,39 @@ private:
   // crowded into a narrow range still spread over the table.
   static size_t Home(uint32_t aHash, int aBits) { return (size_t)((aHash * 2654435769u) >> (32 - aBits)); }
 
-  size_t Find(const char* aName, uint32_t aHash) const
+  size_t Find(const Table& aTable, const char* aName, uint32_t aHash) const
   {
-    const size_t locMask = mySlots.size() - 1;
-    for (size_t i = Home(aHash, myBits);; i = (i + 1) & locMask)
+    const size_t locMask = aTable.mySlots.size() - 1;
+    for (size_t i = Home(aHash, aTable.myBits);; i = (i + 1) & locMask)
     {
-      const Slot& locSlot = mySlots[i];
+      const Slot& locSlot = aTable.mySlots[i];
       if (locSlot.myText == 0 ||
           (locSlot.myHash == aHash && strcmp(&myText[locSlot.myText], aName) == 0))
         return i;
     }
+  }
+
+  // The slot of the text, made when it has none.
+  Slot* Enter(Table& aTable, const char* aName)
+  {
+    size_t locLength = 0;
+    const uint32_t locHash = HashOf(aName, locLength);
+    Slot* locSlot = &aTable.mySlots[Find(aTable, aName, locHash)];
+    if (locSlot->myText == 0)
+    {
+      if (2 * (aTable.myUsed + 1) > aTable.mySlots.size())
+      {
+        // The places of the objects' names move.
+        myNamesGrown = myNamesGrown || &aTable == &myNames;
+        Grow(aTable);
+        locSlot = &aTable.mySlots[Find(aTable, aName, locHash)];
+      }
+      locSlot->myHash = locHash;
+      locSlot->myText = (uint32_t)myText.size();
+      myText.insert(myText.end(), aName, aName + locLength + 1);
+      ++aTable.myUsed;
+    }
+    return locSlot;
   }
 
   size_t FindSum(uint32_t aSum) const
@@ -223,19 +266,19 @@ private:
         return i;
   }
 
-  void Grow()
+  static void Grow(Table& aTable)
   {
     std::vector<Slot> locOld;
-    locOld.swap(mySlots);
-    Resize(mySlots, myBits, locOld.size(), Slot());
-    const size_t locMask = mySlots.size() - 1;
+    locOld.swap(aTable.mySlots);
+    Resize(aTable.mySlots, aTable.myBits, locOld.size(), Slot());
+    const size_t locMask = aTable.mySlots.size() - 1;
     for (const Slot& locSlot : locOld)
       if (locSlot.myText != 0)
       {
-        size_t i = Home(locSlot.myHash, myBits);
-        while (mySlots[i].myText != 0)
+        size_t i = Home(locSlot.myHash, aTable.myBits);
+        while (aTable.mySlots[i].myText != 0)
           i = (i + 1) & locMask;
-        mySlots[i] = locSlot;
+        aTable.mySlots[i] = locSlot;
       }
   }
 
@@ -249,9 +292,10 @@ private:
         mySums[FindSum(locSum)] = locSum;
   }
 
-  std::vector<Slot> mySlots;
-  int myBits = 0;
-  size_t myUsed = 0;
+  Table myNames;
+  std::vector<uint32_t> myObjectSlots;
+  bool myNamesGrown = false;
+  Table myCounters;
   std::vector<char> myText;
   std::vector<uint32_t> mySums;
   int mySumBits = 0;
@@ -299,6 +343,9 @@ KC_String ZavedMapMetaData::GetNameBase(const char* aName)
 
 int* ZavedMapMetaData::FindCounter(const char* aBaseName) const
 {
+  // While the fix runs, its table holds every counter.
+  if (myFixTables)
+    return myFixTables->CounterOf(aBaseName ? aBaseName : "");
   int* locCounter = nullptr;
   NameKey locKey;
   locKey.myView = aBaseName ? aBaseName : "";
@@ -320,12 +367,21 @@ void ZavedMapMetaData::SetNameCounter(const char* aBaseName, int aCounter)
     *locCounter = aCounter;
     return;
   }
+  AddCounter(aBaseName, aCounter);
+}
+
+int* ZavedMapMetaData::AddCounter(const char* aBaseName, int aCounter)
+{
   int* locCounter = new (std::nothrow) int(aCounter);
   if (!locCounter || !myNameCounters.Insert(locCounter, NameKey{KC_String(aBaseName), nullptr}))
   {
     delete locCounter;
     KC_ERROR("Cannot keep the name counter of '%s': out of memory", aBaseName);
+    return nullptr;
   }
+  if (myFixTables)
+    myFixTables->AddCounter(aBaseName, locCounter);
+  return locCounter;
 }
 
 bool ZavedMapMetaData::IsNameTaken(const char* aName) const
@@ -348,9 +404,9 @@ KC_String ZavedMapMetaData::GetUniqueInstanceName(const char* aBaseName)
   KC_String locBase = (aBaseName && aBaseName[0]) ? GetNameBase(aBaseName) : KC_String("instance");
   if (locBase.IsEmpty())
     locBase = "instance";
-  if (!FindCounter(locBase))
-    SetNameCounter(locBase, 0);
   int* locCounter = FindCounter(locBase);
+  if (!locCounter)
+    locCounter = AddCounter(locBase, 0);
   int locFallback = 0;
   if (!locCounter)
     locCounter = &locFallback;
@@ -401,19 +457,21 @@ bool ZavedMapMetaData::IsNameShared(const NamedObjects* aList, int anIndex, cons
 
 bool ZavedMapMetaData::Rename(NamedObjects* aList, int anIndex, const char* aNewName)
 {
-  const KC_String locOldName(aList->GetName(anIndex));
-  const KC_String locNewName(aNewName);
-  aList->SetName(anIndex, locNewName);
-  if (strcmp(aList->GetName(anIndex), locNewName) != 0)
+  // The old name leaves the count before the list's text changes; a name
+  // the list keeps (or makes itself) comes back.
+  if (myFixTables)
+    myFixTables->Add(aList->GetName(anIndex), -1);
+  aList->SetName(anIndex, aNewName);
+  const char* locNow = aList->GetName(anIndex);
+  if (strcmp(locNow, aNewName) != 0)
   {
-    KC_ERROR("The object '%s' could not be renamed '%s'", locOldName.GetString(), locNewName.GetString());
+    if (myFixTables)
+      myFixTables->Add(locNow, 1);
+    KC_ERROR("The object '%s' could not be renamed '%s'", locNow, aNewName);
     return false;
   }
   if (myFixTables)
-  {
-    myFixTables->Add(locOldName, -1);
-    myFixTables->Add(locNewName, 1);
-  }
+    myFixTables->Add(aNewName, 1);
   return true;
 }
 
@@ -436,7 +494,7 @@ void ZavedMapMetaData::AddRenameRecord(const KC_String& anOldName, NamedObjects*
     myDispatcher->NotifyWireRenamed(aList->GetName(anIndex));
 }
 
-void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag)
+void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag, size_t aFirstObject)
 {
   if (!aList)
     return;
@@ -447,7 +505,7 @@ void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag)
     const char* locName = aList->GetName(i);
     KC_String locOldName;
     bool locRenamed = false;
-    if (myFixTables->CountOf(locName) > 1)
+    if (myFixTables->CountOfObject(aFirstObject + (size_t)i, locName) > 1)
     {
       locOldName = locName;
       locRenamed = Rename(aList, i, GetUniqueInstanceName(locOldName));
@@ -479,10 +537,13 @@ bool ZavedMapMetaData::AutoFixNameCollisions()
   for (const NamedObjects* locList : {myInstances, myWires})
     if (locList)
       for (int i = 0; i < locList->GetCount(); ++i)
-        locTables.Add(locList->GetName(i), 1);
+        locTables.AddObjectName(locList->GetName(i));
+  KC_KeyTreeInorderIterator<int*, NameKey> locWalk(myNameCounters);
+  for (locWalk.First(); !locWalk.IsDone(); locWalk.Next())
+    locTables.AddCounter(locWalk.CurrentKey().GetText(), locWalk.CurrentItem());
   myFixTables = &locTables;
-  FixNamesOf(myInstances, true);
-  FixNamesOf(myWires, false);
+  FixNamesOf(myInstances, true, 0);
+  FixNamesOf(myWires, false, myInstances ? (size_t)myInstances->GetCount() : 0);
   myFixTables = nullptr;
   return ReportRenames();
 }
