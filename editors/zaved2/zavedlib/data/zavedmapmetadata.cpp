@@ -66,15 +66,16 @@ namespace
   // A float as "%.5f" writes it, appended. The value is an integer M times
   // 2^E; M x 10^5 / 2^-E rounded to the nearest, a tie to the even one, is
   // the printed number in units of 10^-5. Values it cannot hold in 64 bits
-  // and a rounding mode other than the nearest go to the library.
-  void locAppendFixed5(std::string& aText, float aValue)
+  // and a rounding mode other than the nearest (aNearestFlag false) go to the
+  // library.
+  void locAppendFixed5(std::string& aText, float aValue, bool aNearestFlag)
   {
     uint32_t locBits;
     memcpy(&locBits, &aValue, sizeof(locBits));
     const int locExponent = int((locBits >> 23) & 0xFF);
     const uint64_t locMantissa = locExponent ? ((locBits & 0x7FFFFFu) | 0x800000u) : (locBits & 0x7FFFFFu);
     const int E = (locExponent ? locExponent : 1) - 150;
-    if (locExponent == 0xFF || E > 16 || fegetround() != FE_TONEAREST)
+    if (locExponent == 0xFF || E > 16 || !aNearestFlag)
     {
       char locBuffer[64];
       snprintf(locBuffer, sizeof(locBuffer), "%.5f", (double)aValue);
@@ -165,10 +166,15 @@ public:
   {
     size_t locLength = 0;
     const uint32_t locHash = HashOf(aBase, locLength);
-    return myCounters.mySlots[Find(myCounters, aBase, locHash)].myCounter;
+    const int locNumber = myCounters.mySlots[Find(myCounters, aBase, locHash)].myCount;
+    return locNumber > 0 ? myCounterPointers[(size_t)locNumber - 1] : nullptr;
   }
 
-  void AddCounter(const char* aBase, int* aCounter) { Enter(myCounters, aBase)->myCounter = aCounter; }
+  void AddCounter(const char* aBase, int* aCounter)
+  {
+    myCounterPointers.push_back(aCounter);
+    Enter(myCounters, aBase)->myCount = (int)myCounterPointers.size();
+  }
 
   bool HasSum(uint32_t aSum) const { return mySums[FindSum(aSum)] != ourFree; }
 
@@ -187,8 +193,7 @@ private:
   {
     uint32_t myHash = 0;
     uint32_t myText = 0;  // offset of the name in myText; 0 for a free slot
-    int myCount = 0;
-    int* myCounter = nullptr;
+    int myCount = 0;  // of the names; of the counters, the counter's number in myCounterPointers plus one
   };
   struct Table
   {
@@ -296,6 +301,7 @@ private:
   std::vector<uint32_t> myObjectSlots;
   bool myNamesGrown = false;
   Table myCounters;
+  std::vector<int*> myCounterPointers;
   std::vector<char> myText;
   std::vector<uint32_t> mySums;
   int mySumBits = 0;
@@ -580,6 +586,7 @@ bool ZavedMapMetaData::WriteDebugFile(const char* aPath) const
                         "_Instance at position_\r\n";
   locText.reserve((size_t)myRenamedNames.Count() * 140 + 200);
   char locPosition[200];
+  const bool locNearest = fegetround() == FE_TONEAREST;
   for (const RenameRecord& locRecord : myRenamedNames)
   {
     const size_t locStart = locText.size();
@@ -588,11 +595,11 @@ bool ZavedMapMetaData::WriteDebugFile(const char* aPath) const
     locText += locRecord.myNewName.GetString();
     locPadTo(locText, locStart + locPositionColumn);
     locText += "(x=";
-    locAppendFixed5(locText, locRecord.myPosition.x);
+    locAppendFixed5(locText, locRecord.myPosition.x, locNearest);
     locText += ", y=";
-    locAppendFixed5(locText, locRecord.myPosition.y);
+    locAppendFixed5(locText, locRecord.myPosition.y, locNearest);
     locText += ", z=";
-    locAppendFixed5(locText, locRecord.myPosition.z);
+    locAppendFixed5(locText, locRecord.myPosition.z, locNearest);
     locText += ")\r\n";
   }
   snprintf(locPosition, sizeof(locPosition), "\r\nFound and fixed %d duplicate names and/or hash entries.\r\n",
