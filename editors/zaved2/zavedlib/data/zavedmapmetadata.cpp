@@ -484,15 +484,18 @@ bool ZavedMapMetaData::Rename(NamedObjects* aList, int anIndex, const char* aNew
 void ZavedMapMetaData::AddRenameRecord(const KC_String& anOldName, NamedObjects* aList, int anIndex,
                                        bool anInstancesFlag)
 {
-  RenameRecord locRecord;
-  locRecord.myNewName = aList->GetName(anIndex);
-  locRecord.myOldName = anOldName;
-  locRecord.myPosition = anInstancesFlag ? aList->GetPosition(anIndex) : KC_Vector3f(0.0f, 0.0f, 0.0f);
   // The list doubles when full: a fix of thousands of renames copies each
-  // record a few times, not once per step of ten.
+  // record a few times, not once per step of ten. The record is filled in
+  // its place, not copied there.
   if (myRenamedNames.Count() == myRenamedNames.GetCapacity())
     myRenamedNames.Reserve(2 * myRenamedNames.Count() + 10);
-  myRenamedNames.Add(locRecord);
+  if (myRenamedNames.Add(RenameRecord()))
+  {
+    RenameRecord& locRecord = myRenamedNames[myRenamedNames.Count() - 1];
+    locRecord.myNewName = aList->GetName(anIndex);
+    locRecord.myOldName = anOldName;
+    locRecord.myPosition = anInstancesFlag ? aList->GetPosition(anIndex) : KC_Vector3f(0.0f, 0.0f, 0.0f);
+  }
   // The object tree shows the new name.
   if (myDispatcher && anInstancesFlag)
     myDispatcher->NotifyInstanceCollectionChanged(aList->GetEventObject(anIndex));
