@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -68,18 +69,24 @@ namespace
     return locOut;
   }
 
+  // Only the fix is timed: the copy of the names and the metadata are made
+  // before it and go after it with the clock stopped.
   void locRunFix(benchmark::State& aState, const std::vector<std::string>& someNames)
   {
     for (auto _ : aState)
     {
       aState.PauseTiming();
-      BenchObjects locInstances;
-      locInstances.myNames = someNames;
-      ZavedMapMetaData locMetaData(&locInstances, nullptr);
-      locMetaData.SetMapName("bench_no_such_map");
+      auto locInstances = std::make_unique<BenchObjects>();
+      locInstances->myNames = someNames;
+      auto locMetaData = std::make_unique<ZavedMapMetaData>(locInstances.get(), nullptr);
+      locMetaData->SetMapName("bench_no_such_map");
       aState.ResumeTiming();
-      benchmark::DoNotOptimize(locMetaData.AutoFixNameCollisions());
-      aState.counters["renamed"] = (double)locMetaData.GetRenamedNames().Count();
+      benchmark::DoNotOptimize(locMetaData->AutoFixNameCollisions());
+      aState.PauseTiming();
+      aState.counters["renamed"] = (double)locMetaData->GetRenamedNames().Count();
+      locMetaData.reset();
+      locInstances.reset();
+      aState.ResumeTiming();
     }
   }
 }

@@ -274,30 +274,55 @@ void SY3D_GetY_VShader::FollowGround(const KR_Mesh& aMesh, const SY3D_MeshRange&
   const uint32_t locFrame = KI_Time::ourFrameCounter;
   SY3D_GetYCacheEntry* locEntry = ourLinearLookup ? myCache->FindLinear(&aMesh, aRange.myLod, aWorld, locFrame)
                                                   : myCache->Find(&aMesh, aRange.myLod, aWorld, locFrame);
-  // An entry of another length (a LOD record changed under it) is not used.
+  // An entry of another length (a LOD record changed under it) is stale: it
+  // goes, and a fresh one takes its key.
   if (locEntry && locEntry->myNumHeights != n)
-    locEntry = nullptr;
-  const bool locFresh = !locEntry;
-  if (!locFresh)
   {
-    // A hit: the stored heights, no terrain query; one tight loop that
-    // works out x and z side by side, each in the same order of operations
-    // as above, so that the positions are the same to the bit.
+    ourCacheSize -= myCache->Remove(locEntry);
+    locEntry = nullptr;
+  }
+  if (locEntry)
+  {
+    // A hit: the stored heights, no terrain query. x and z are worked out
+    // four vertices at a time, each lane in the same order of operations as
+    // above, so that the positions are the same to the bit.
     const float* locHeights = locEntry->myHeights;
-    const __m128 c0 = _mm_setr_ps(m00, m02, 0.0f, 0.0f);
-    const __m128 c1 = _mm_setr_ps(m10, m12, 0.0f, 0.0f);
-    const __m128 c2 = _mm_setr_ps(m20, m22, 0.0f, 0.0f);
-    const __m128 c3 = _mm_setr_ps(m30, m32, 0.0f, 0.0f);
-    for (int i = 0; i < n; ++i)
+    const __m128 c00 = _mm_set1_ps(m00), c10 = _mm_set1_ps(m10), c20 = _mm_set1_ps(m20), c30 = _mm_set1_ps(m30);
+    const __m128 c02 = _mm_set1_ps(m02), c12 = _mm_set1_ps(m12), c22 = _mm_set1_ps(m22), c32 = _mm_set1_ps(m32);
+    int i = 0;
+    // The first three vertices of a group are read as four floats: the
+    // fourth is the next vertex's x (or the vertex's own further data),
+    // written back as it was read. The group's last vertex is read and
+    // written as three floats, so that nothing past the range is touched and
+    // the next group's reads never straddle a pending write.
+    for (; i + 4 <= n; i += 4)
+    {
+      float* p0 = locPosition(i);
+      float* p1 = locPosition(i + 1);
+      float* p2 = locPosition(i + 2);
+      float* p3 = locPosition(i + 3);
+      __m128 x = _mm_loadu_ps(p0), y = _mm_loadu_ps(p1), z = _mm_loadu_ps(p2);
+      __m128 w = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p3)),
+                               _mm_load_ss(p3 + 2));
+      _MM_TRANSPOSE4_PS(x, y, z, w);
+      __m128 locX = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c00), _mm_mul_ps(y, c10)), _mm_mul_ps(z, c20)), c30);
+      __m128 locZ = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, c02), _mm_mul_ps(y, c12)), _mm_mul_ps(z, c22)), c32);
+      __m128 locY = _mm_loadu_ps(locHeights + i);
+      _MM_TRANSPOSE4_PS(locX, locY, locZ, w);
+      _mm_storeu_ps(p0, locX);
+      _mm_storeu_ps(p1, locY);
+      _mm_storeu_ps(p2, locZ);
+      _mm_storel_pi(reinterpret_cast<__m64*>(p3), w);
+      _mm_store_ss(p3 + 2, _mm_movehl_ps(w, w));
+    }
+    for (; i < n; ++i)
     {
       float* p = locPosition(i);
-      const __m128 t = _mm_add_ps(
-          _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(p[0]), c0), _mm_mul_ps(_mm_set1_ps(p[1]), c1)),
-                     _mm_mul_ps(_mm_set1_ps(p[2]), c2)),
-          c3);
-      p[0] = _mm_cvtss_f32(t);
+      float x, z;
+      locWorldXZ(p, x, z);
+      p[0] = x;
       p[1] = locHeights[i];
-      p[2] = _mm_cvtss_f32(_mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
+      p[2] = z;
     }
     return;
   }

@@ -13,23 +13,23 @@
 struct SY3D_GetYCacheEntry
 {
   SY3D_GetYCacheEntry();
-  ~SY3D_GetYCacheEntry();
   SY3D_GetYCacheEntry(const SY3D_GetYCacheEntry&) = delete;
   SY3D_GetYCacheEntry& operator=(const SY3D_GetYCacheEntry&) = delete;
 
+  // The matrix first: in a block on a cache line of its own.
+  KC_Matrix44 myWorldMatrix;
   const void* myMesh;
   const void* myLod;
-  KC_Matrix44 myWorldMatrix;
-  // One height per vertex of the LOD (owned).
+  // One height per vertex of the LOD, kept in the same block as the entry.
   float* myHeights;
   int myNumHeights;
   uint32_t myLastUseFrame;
   // The bytes the entry counts for: 84 plus 4 per vertex.
   int mySize;
 
-  // The bucket chain of the lookup table and the key's hash.
-  SY3D_GetYCacheEntry* myNextInBucket;
+  // The key's hash and the entry's place in the cache's list.
   uint32_t myHash;
+  int myIndex;
 };
 
 class SY3D_GetYCache
@@ -51,14 +51,20 @@ public:
                                   uint32_t aFrame);
   // A new entry with room for aNumVerts heights, last used at aFrame, for the
   // caller to fill; null when memory runs out. Adds its size to the total.
+  // The key must not be in the cache already.
   SY3D_GetYCacheEntry* Add(const void* aMesh, const void* aLod, const KC_Matrix44& aMatrix, int aNumVerts,
                            uint32_t aFrame);
+  // Drops one entry of this cache; the bytes dropped.
+  int Remove(SY3D_GetYCacheEntry* anEntry);
   // Drops every entry last used before aFrame - 2; the bytes dropped.
   int Sweep(uint32_t aFrame);
   // The flush rule: when aDeformTime - the last flush time exceeds
   // aThreshold, every entry goes and the last flush time becomes
   // aDeformTime. The bytes dropped (0 when nothing was flushed).
-  int FlushAfterDeformation(float aDeformTime, float aThreshold);
+  int FlushAfterDeformation(float aDeformTime, float aThreshold)
+  {
+    return aDeformTime - myLastFlushTime > aThreshold ? Flush(aDeformTime) : 0;
+  }
   // Every entry goes; the bytes dropped.
   int Clear();
 
@@ -71,16 +77,36 @@ public:
   static uint32_t HashKey(const void* aMesh, const void* aLod, const KC_Matrix44& aMatrix);
 
 private:
+  // A place of the lookup table: open addressing, linear probing. The key's
+  // hash and the entry's place in myEntries plus one (0: a free place).
+  struct Slot
+  {
+    uint32_t myHash;
+    uint32_t myEntry;
+  };
+
   static bool SameKey(const SY3D_GetYCacheEntry& anEntry, const void* aMesh, const void* aLod,
                       const KC_Matrix44& aMatrix);
+  uint32_t HomeOf(uint32_t aHash) const { return (aHash * 2654435769u) >> myShift; }
   void LinkEntry(SY3D_GetYCacheEntry* anEntry);
-  void UnlinkEntry(SY3D_GetYCacheEntry* anEntry);
-  bool GrowBuckets();
+  void UnlinkEntry(const SY3D_GetYCacheEntry* anEntry);
+  // The place of the table holding the entry.
+  uint32_t SlotOf(const SY3D_GetYCacheEntry* anEntry) const;
+  bool GrowTable();
   void RemoveAt(int anIndex);
+  // Entries and their heights are blocks starting on a cache line.
+  enum { BLOCK_ALIGNMENT = 64 };
+  static void DeleteEntry(SY3D_GetYCacheEntry* anEntry);
+  // Every entry goes and the last flush time becomes aDeformTime.
+  int Flush(float aDeformTime);
 
   KC_GrowingArray<SY3D_GetYCacheEntry*> myEntries;
-  SY3D_GetYCacheEntry** myBuckets;
-  uint32_t myNumBuckets;  // a power of two, or 0
+  // Each entry's last use, in the order of myEntries (the sweep reads these
+  // without visiting the entries).
+  KC_GrowingArray<uint32_t> myLastUse;
+  Slot* mySlots;
+  uint32_t myNumSlots;  // a power of two, or 0
+  uint32_t myShift;     // 32 - log2(myNumSlots)
   int mySize;
   float myLastFlushTime;
 };

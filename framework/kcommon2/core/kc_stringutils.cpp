@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <xmmintrin.h>
 
 // ---- Lengths, tests and searches ---------------------------------------------
 
@@ -670,10 +671,50 @@ bool KC_ParseDecimalFloat(const char* aText, size_t aLength, float* aValueOut)
   return true;
 }
 
+namespace
+{
+  // The powers of ten a double holds exactly.
+  const double locExactPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+  // A plain decimal (sign, digits, a point and digits, no exponent) whose
+  // digits make an integer of at most 2^53 with at most 22 after the point:
+  // that integer and the power of ten are exact doubles, so one division
+  // rounds to the nearest double, which is what the C library's conversion
+  // gives. False for every other text, and when the SSE rounding is not to
+  // nearest (the division would round otherwise).
+  bool locPlainDecimal(const char* aText, double& aValueOut)
+  {
+    const char* p = aText;
+    const bool locNegative = *p == '-';
+    if (*p == '-' || *p == '+')
+      ++p;
+    uint64_t locDigits = 0;
+    int locCount = 0;
+    for (; *p >= '0' && *p <= '9' && locCount < 19; ++p, ++locCount)
+      locDigits = locDigits * 10 + uint64_t(*p - '0');
+    int locAfterPoint = 0;
+    if (*p == '.')
+      for (++p; *p >= '0' && *p <= '9' && locCount < 19; ++p, ++locCount, ++locAfterPoint)
+        locDigits = locDigits * 10 + uint64_t(*p - '0');
+    // More digits, an exponent, a hexadecimal number or nothing at all: the
+    // library's own reading.
+    if (locCount == 0 || (*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' ||
+        locDigits > (uint64_t(1) << 53) || locAfterPoint > 22 || (_mm_getcsr() & 0x6000) != 0)
+      return false;
+    const double locValue = double(locDigits) / locExactPowersOfTen[locAfterPoint];
+    aValueOut = locNegative ? -locValue : locValue;
+    return true;
+  }
+}
+
 double KC_AtoF(const char* aText)
 {
   if (!aText)
     return 0.0;
+  double locValue;
+  if (locPlainDecimal(aText, locValue))
+    return locValue;
   return OS_StrToDoubleC(aText, nullptr);
 }
 

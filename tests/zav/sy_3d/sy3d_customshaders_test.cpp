@@ -431,3 +431,123 @@ TEST_F(CustomShadersTest, AHitGivesTheFreshPositionsToTheBit)
     EXPECT_EQ(0, memcmp(locPlain.data(), locHit.data(), locPlain.size() * sizeof(float))) << locMode;
   }
 }
+
+// Vertices wider than a position keep their other data on a hit, and every
+// length of range (groups of four and the rest) gives the plain pass's bits.
+TEST_F(CustomShadersTest, AHitOfAnyStrideAndLengthKeepsTheOtherDataAndThePlainBits)
+{
+  KC_Matrix44 m = KC_Matrix44::Identity();
+  m(0, 0) = 0.8f;
+  m(0, 2) = -0.6f;
+  m(2, 0) = 0.6f;
+  m(2, 2) = 0.8f;
+  m(1, 0) = 0.01f;
+  m(3, 0) = 321.7f;
+  m(3, 2) = 45.3f;
+  for (int locFloats : {3, 4, 5, 8})
+    for (int n : {5, 7, 8, 9, 13})
+    {
+      auto locMesh = locMakeMesh(n);
+      SY3D_MeshRange r;
+      ASSERT_TRUE(SY3D_SelectMeshRange(*locMesh, 0, 0.0f, r));
+      std::vector<float> locSource(size_t(n * locFloats));
+      for (size_t i = 0; i < locSource.size(); ++i)
+        locSource[i] = float(i) * 0.37f - 2.0f;
+      const int locStride = locFloats * 4;
+      auto locPass = [&]() {
+        std::vector<float> v = locSource;
+        myGetY->FollowGround(*locMesh, r, m, reinterpret_cast<uint8_t*>(v.data()), locStride, myEnv->myMap);
+        return v;
+      };
+      SY3D_GetY_VShader::ourEnableCache = false;
+      const std::vector<float> locPlain = locPass();
+      SY3D_GetY_VShader::ourEnableCache = true;
+      locPass();
+      const int64_t locQueries = SY3D_GetY_VShader::ourGroundQueries;
+      const std::vector<float> locHit = locPass();
+      EXPECT_EQ(locQueries, SY3D_GetY_VShader::ourGroundQueries);
+      ASSERT_EQ(0, memcmp(locPlain.data(), locHit.data(), locPlain.size() * sizeof(float)))
+        << locFloats << " floats, " << n << " vertices";
+      for (int i = 0; i < n; ++i)
+        for (int k = 3; k < locFloats; ++k)
+          EXPECT_EQ(locSource[size_t(i * locFloats + k)], locHit[size_t(i * locFloats + k)]);
+    }
+}
+
+// An entry whose LOD record changed its length under the same mesh and LOD
+// is replaced by the fresh one, not kept beside it (in either lookup).
+TEST_F(CustomShadersTest, AnEntryOfAnotherLengthIsReplaced)
+{
+  for (bool locLinear : {false, true})
+  {
+    SY3D_GetY_VShader::ourLinearLookup = locLinear;
+    auto locMesh = locMakeMesh(8);
+    Follow(*locMesh, locTranslation(10, 10));
+    locMesh->myLods[0].myNumVerts = 6;
+    for (int i = 0; i < 3; ++i)
+    {
+      ++KI_Time::ourFrameCounter;
+      Follow(*locMesh, locTranslation(10, 10));
+    }
+    EXPECT_EQ(1, myGetY->GetCache().GetNumEntries()) << locLinear;
+    EXPECT_EQ(6, myGetY->GetCache().GetEntry(0)->myNumHeights);
+    EXPECT_EQ(108, SY3D_GetY_VShader::ourCacheSize);
+    EXPECT_EQ(8 + 6, SY3D_GetY_VShader::ourGroundQueries);
+    SY3D_GetY_VShader::ourCacheSize -= myGetY->GetCache().Clear();
+    SY3D_GetY_VShader::ourGroundQueries = 0;
+  }
+  SY3D_GetY_VShader::ourLinearLookup = false;
+}
+
+// Thousands of entries made and swept at random: the table finds exactly
+// what the list walk finds, a zero of either sign is the same key, a NaN
+// matches nothing, and the size is the sum of the entries'.
+TEST(GetYCache, TheTableAgreesWithTheListThroughAddsAndSweeps)
+{
+  SY3D_GetYCache c;
+  const int locMeshes[3] = {0, 0, 0};
+  std::vector<KC_Matrix44> locKeys;
+  uint32_t locState = 5;
+  auto locNext = [&]() { return locState = locState * 1664525u + 1013904223u; };
+  for (uint32_t locFrame = 10; locFrame < 40; ++locFrame)
+  {
+    for (int i = 0; i < 200; ++i)
+    {
+      KC_Matrix44 m = KC_Matrix44::Identity();
+      m(3, 0) = float(locNext() % 50);
+      m(3, 2) = float(locNext() % 50);
+      m(0, 1) = (locNext() & 1) ? 0.0f : -0.0f;
+      const void* locMesh = &locMeshes[locNext() % 3];
+      if (!c.Find(locMesh, nullptr, m, locFrame))
+        ASSERT_NE(nullptr, c.Add(locMesh, nullptr, m, int(1 + locNext() % 40), locFrame));
+      locKeys.push_back(m);
+      // Refresh a few older keys now and then.
+      if (locNext() % 4 == 0)
+      {
+        const KC_Matrix44& o = locKeys[locNext() % locKeys.size()];
+        c.Find(&locMeshes[locNext() % 3], nullptr, o, locFrame);
+      }
+    }
+    c.Sweep(locFrame);
+    int locSize = 0;
+    for (int i = 0; i < c.GetNumEntries(); ++i)
+    {
+      const SY3D_GetYCacheEntry* e = c.GetEntry(i);
+      locSize += e->mySize;
+      EXPECT_GE(e->myLastUseFrame + 2, locFrame);
+    }
+    ASSERT_EQ(locSize, c.GetSize());
+    for (const KC_Matrix44& k : locKeys)
+      for (const int& locMesh : locMeshes)
+        ASSERT_EQ(c.FindLinear(&locMesh, nullptr, k, 0), c.Find(&locMesh, nullptr, k, 0));
+  }
+  EXPECT_GT(c.GetNumEntries(), 100);
+  KC_Matrix44 locNaN = KC_Matrix44::Identity();
+  locNaN(3, 1) = std::nanf("");
+  ASSERT_NE(nullptr, c.Add(&locMeshes[0], nullptr, locNaN, 5, 40));
+  EXPECT_EQ(nullptr, c.Find(&locMeshes[0], nullptr, locNaN, 40));
+  const int locBefore = c.GetSize();
+  EXPECT_EQ(locBefore, c.Clear());
+  EXPECT_EQ(0, c.GetNumEntries());
+  EXPECT_EQ(0, c.GetSize());
+}

@@ -11,7 +11,9 @@
 #include "zavedconfig.h"
 #include "zavedproblemhandler.h"
 
+#include <cfenv>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -45,19 +47,91 @@ namespace
     if (aText.size() < aColumn)
       aText.append(aColumn - aText.size(), ' ');
   }
+
+  // The decimal digits of aValue before anEnd, as "%d" writes them; the
+  // first character.
+  char* locDecimal(int aValue, char* anEnd)
+  {
+    uint32_t locMagnitude = aValue < 0 ? 0u - uint32_t(aValue) : uint32_t(aValue);
+    do
+    {
+      *--anEnd = char('0' + locMagnitude % 10);
+      locMagnitude /= 10;
+    } while (locMagnitude);
+    if (aValue < 0)
+      *--anEnd = '-';
+    return anEnd;
+  }
+
+  // A float as "%.5f" writes it, appended. The value is an integer M times
+  // 2^E; M x 10^5 / 2^-E rounded to the nearest, a tie to the even one, is
+  // the printed number in units of 10^-5. Values it cannot hold in 64 bits
+  // and a rounding mode other than the nearest (aNearestFlag false) go to the
+  // library.
+  void locAppendFixed5(std::string& aText, float aValue, bool aNearestFlag)
+  {
+    uint32_t locBits;
+    memcpy(&locBits, &aValue, sizeof(locBits));
+    const int locExponent = int((locBits >> 23) & 0xFF);
+    const uint64_t locMantissa = locExponent ? ((locBits & 0x7FFFFFu) | 0x800000u) : (locBits & 0x7FFFFFu);
+    const int E = (locExponent ? locExponent : 1) - 150;
+    if (locExponent == 0xFF || E > 16 || !aNearestFlag)
+    {
+      char locBuffer[64];
+      snprintf(locBuffer, sizeof(locBuffer), "%.5f", (double)aValue);
+      aText += locBuffer;
+      return;
+    }
+    // Below 2^40 times 10^5: fits.
+    uint64_t locUnits;
+    const uint64_t locScaled = locMantissa * 100000u;
+    if (E >= 0)
+      locUnits = locScaled << E;
+    else if (-E >= 64)
+      locUnits = 0;  // under half a unit
+    else
+    {
+      const int s = -E;
+      locUnits = locScaled >> s;
+      const uint64_t locRest = locScaled & ((uint64_t(1) << s) - 1);
+      const uint64_t locHalf = uint64_t(1) << (s - 1);
+      if (locRest > locHalf || (locRest == locHalf && (locUnits & 1)))
+        ++locUnits;
+    }
+    char locBuffer[32];
+    char* locEnd = locBuffer + sizeof(locBuffer);
+    char* p = locEnd;
+    uint64_t locWhole = locUnits / 100000u;
+    uint32_t locFraction = uint32_t(locUnits % 100000u);
+    for (int i = 0; i < 5; ++i, locFraction /= 10)
+      *--p = char('0' + locFraction % 10);
+    *--p = '.';
+    do
+    {
+      *--p = char('0' + locWhole % 10);
+      locWhole /= 10;
+    } while (locWhole);
+    if (locBits >> 31)
+      *--p = '-';
+    aText.append(p, size_t(locEnd - p));
+  }
 }
 
 // The number of objects carrying each name: open addressing over a table of
-// slots whose names live in one block of text (no allocation per name); and
-// the Adler-32 sums seen, in a second table of their own.
+// slots whose names live in one block of text (no allocation per name); the
+// name counters by base, a second such table over the same text (the
+// counters themselves stay in the metadata's tree); and the Adler-32 sums
+// seen, in a table of their own.
 class ZavedMapMetaData::FixTables
 {
 public:
   explicit FixTables(int aNameCount)
   {
     myText.reserve((size_t)aNameCount * 24 + 1);
+    myObjectSlots.reserve((size_t)aNameCount);
     myText.push_back('\0');
-    Resize(mySlots, myBits, (size_t)aNameCount, Slot());
+    Resize(myNames.mySlots, myNames.myBits, (size_t)aNameCount, Slot());
+    Resize(myCounters.mySlots, myCounters.myBits, 64, Slot());
     Resize(mySums, mySumBits, (size_t)aNameCount, ourFree);
   }
 
@@ -65,27 +139,41 @@ public:
   {
     size_t locLength = 0;
     const uint32_t locHash = HashOf(aName, locLength);
-    return mySlots[Find(aName, locHash)].myCount;
+    return myNames.mySlots[Find(myNames, aName, locHash)].myCount;
   }
 
-  void Add(const char* aName, int aDelta)
+  void Add(const char* aName, int aDelta) { Enter(myNames, aName)->myCount += aDelta; }
+
+  // Counts a name of the map's objects in their order; CountOfObject then
+  // answers CountOf(the object's name) from the slot, as long as the object
+  // still has the name it was counted with.
+  void AddObjectName(const char* aName)
+  {
+    Slot* locSlot = Enter(myNames, aName);
+    ++locSlot->myCount;
+    myObjectSlots.push_back((uint32_t)(locSlot - myNames.mySlots.data()));
+  }
+
+  int CountOfObject(size_t anObject, const char* aName) const
+  {
+    if (myNamesGrown || anObject >= myObjectSlots.size())
+      return CountOf(aName);
+    return myNames.mySlots[myObjectSlots[anObject]].myCount;
+  }
+
+  // The counter of a base, null when the base has none.
+  int* CounterOf(const char* aBase) const
   {
     size_t locLength = 0;
-    const uint32_t locHash = HashOf(aName, locLength);
-    Slot* locSlot = &mySlots[Find(aName, locHash)];
-    if (locSlot->myText == 0)
-    {
-      if (2 * (myUsed + 1) > mySlots.size())
-      {
-        Grow();
-        locSlot = &mySlots[Find(aName, locHash)];
-      }
-      locSlot->myHash = locHash;
-      locSlot->myText = (uint32_t)myText.size();
-      myText.insert(myText.end(), aName, aName + locLength + 1);
-      ++myUsed;
-    }
-    locSlot->myCount += aDelta;
+    const uint32_t locHash = HashOf(aBase, locLength);
+    const int locNumber = myCounters.mySlots[Find(myCounters, aBase, locHash)].myCount;
+    return locNumber > 0 ? myCounterPointers[(size_t)locNumber - 1] : nullptr;
+  }
+
+  void AddCounter(const char* aBase, int* aCounter)
+  {
+    myCounterPointers.push_back(aCounter);
+    Enter(myCounters, aBase)->myCount = (int)myCounterPointers.size();
   }
 
   bool HasSum(uint32_t aSum) const { return mySums[FindSum(aSum)] != ourFree; }
@@ -105,7 +193,13 @@ private:
   {
     uint32_t myHash = 0;
     uint32_t myText = 0;  // offset of the name in myText; 0 for a free slot
-    int myCount = 0;
+    int myCount = 0;  // of the names; of the counters, the counter's number in myCounterPointers plus one
+  };
+  struct Table
+  {
+    std::vector<Slot> mySlots;
+    int myBits = 0;
+    size_t myUsed = 0;
   };
   // No Adler-32 sum: its low half is a remainder of 65521.
   static constexpr uint32_t ourFree = 0xFFFFFFFFu;
@@ -134,16 +228,39 @@ private:
   // crowded into a narrow range still spread over the table.
   static size_t Home(uint32_t aHash, int aBits) { return (size_t)((aHash * 2654435769u) >> (32 - aBits)); }
 
-  size_t Find(const char* aName, uint32_t aHash) const
+  size_t Find(const Table& aTable, const char* aName, uint32_t aHash) const
   {
-    const size_t locMask = mySlots.size() - 1;
-    for (size_t i = Home(aHash, myBits);; i = (i + 1) & locMask)
+    const size_t locMask = aTable.mySlots.size() - 1;
+    for (size_t i = Home(aHash, aTable.myBits);; i = (i + 1) & locMask)
     {
-      const Slot& locSlot = mySlots[i];
+      const Slot& locSlot = aTable.mySlots[i];
       if (locSlot.myText == 0 ||
           (locSlot.myHash == aHash && strcmp(&myText[locSlot.myText], aName) == 0))
         return i;
     }
+  }
+
+  // The slot of the text, made when it has none.
+  Slot* Enter(Table& aTable, const char* aName)
+  {
+    size_t locLength = 0;
+    const uint32_t locHash = HashOf(aName, locLength);
+    Slot* locSlot = &aTable.mySlots[Find(aTable, aName, locHash)];
+    if (locSlot->myText == 0)
+    {
+      if (2 * (aTable.myUsed + 1) > aTable.mySlots.size())
+      {
+        // The places of the objects' names move.
+        myNamesGrown = myNamesGrown || &aTable == &myNames;
+        Grow(aTable);
+        locSlot = &aTable.mySlots[Find(aTable, aName, locHash)];
+      }
+      locSlot->myHash = locHash;
+      locSlot->myText = (uint32_t)myText.size();
+      myText.insert(myText.end(), aName, aName + locLength + 1);
+      ++aTable.myUsed;
+    }
+    return locSlot;
   }
 
   size_t FindSum(uint32_t aSum) const
@@ -154,19 +271,19 @@ private:
         return i;
   }
 
-  void Grow()
+  static void Grow(Table& aTable)
   {
     std::vector<Slot> locOld;
-    locOld.swap(mySlots);
-    Resize(mySlots, myBits, locOld.size(), Slot());
-    const size_t locMask = mySlots.size() - 1;
+    locOld.swap(aTable.mySlots);
+    Resize(aTable.mySlots, aTable.myBits, locOld.size(), Slot());
+    const size_t locMask = aTable.mySlots.size() - 1;
     for (const Slot& locSlot : locOld)
       if (locSlot.myText != 0)
       {
-        size_t i = Home(locSlot.myHash, myBits);
-        while (mySlots[i].myText != 0)
+        size_t i = Home(locSlot.myHash, aTable.myBits);
+        while (aTable.mySlots[i].myText != 0)
           i = (i + 1) & locMask;
-        mySlots[i] = locSlot;
+        aTable.mySlots[i] = locSlot;
       }
   }
 
@@ -180,9 +297,11 @@ private:
         mySums[FindSum(locSum)] = locSum;
   }
 
-  std::vector<Slot> mySlots;
-  int myBits = 0;
-  size_t myUsed = 0;
+  Table myNames;
+  std::vector<uint32_t> myObjectSlots;
+  bool myNamesGrown = false;
+  Table myCounters;
+  std::vector<int*> myCounterPointers;
   std::vector<char> myText;
   std::vector<uint32_t> mySums;
   int mySumBits = 0;
@@ -205,25 +324,34 @@ ZavedMapMetaData::~ZavedMapMetaData()
 
 KC_String ZavedMapMetaData::GetNameBase(const char* aName)
 {
-  KC_String locName(aName ? aName : "");
+  // The end moves back over each "__<digits>" (or a bare "__") at the end of
+  // what is left; a name that is nothing but one keeps it.
+  const char* locText = aName ? aName : "";
+  int locEnd = (int)strlen(locText);
   for (;;)
   {
-    const char* locText = locName.GetString();
-    const char* locLast = strrchr(locText, '_');
-    if (!locLast || locLast == locText || locLast[-1] != '_')
+    int locLast = locEnd - 1;
+    while (locLast >= 0 && locText[locLast] != '_')
+      --locLast;
+    if (locLast <= 0 || locText[locLast - 1] != '_')
       break;
     bool locDigitsOnly = true;
-    for (const char* locAt = locLast + 1; *locAt; ++locAt)
-      locDigitsOnly = locDigitsOnly && *locAt >= '0' && *locAt <= '9';
+    for (int i = locLast + 1; i < locEnd; ++i)
+      locDigitsOnly = locDigitsOnly && locText[i] >= '0' && locText[i] <= '9';
     if (!locDigitsOnly)
       break;
-    locName = locName.Left((int)(locLast - 1 - locText));
+    locEnd = locLast - 1;
   }
+  KC_String locName;
+  locName.Append(locText, locEnd);
   return locName;
 }
 
 int* ZavedMapMetaData::FindCounter(const char* aBaseName) const
 {
+  // While the fix runs, its table holds every counter.
+  if (myFixTables)
+    return myFixTables->CounterOf(aBaseName ? aBaseName : "");
   int* locCounter = nullptr;
   NameKey locKey;
   locKey.myView = aBaseName ? aBaseName : "";
@@ -245,12 +373,21 @@ void ZavedMapMetaData::SetNameCounter(const char* aBaseName, int aCounter)
     *locCounter = aCounter;
     return;
   }
+  AddCounter(aBaseName, aCounter);
+}
+
+int* ZavedMapMetaData::AddCounter(const char* aBaseName, int aCounter)
+{
   int* locCounter = new (std::nothrow) int(aCounter);
   if (!locCounter || !myNameCounters.Insert(locCounter, NameKey{KC_String(aBaseName), nullptr}))
   {
     delete locCounter;
     KC_ERROR("Cannot keep the name counter of '%s': out of memory", aBaseName);
+    return nullptr;
   }
+  if (myFixTables)
+    myFixTables->AddCounter(aBaseName, locCounter);
+  return locCounter;
 }
 
 bool ZavedMapMetaData::IsNameTaken(const char* aName) const
@@ -273,19 +410,33 @@ KC_String ZavedMapMetaData::GetUniqueInstanceName(const char* aBaseName)
   KC_String locBase = (aBaseName && aBaseName[0]) ? GetNameBase(aBaseName) : KC_String("instance");
   if (locBase.IsEmpty())
     locBase = "instance";
-  if (!FindCounter(locBase))
-    SetNameCounter(locBase, 0);
   int* locCounter = FindCounter(locBase);
+  if (!locCounter)
+    locCounter = AddCounter(locBase, 0);
   int locFallback = 0;
   if (!locCounter)
     locCounter = &locFallback;
-  KC_String locCandidate;
-  do
+  // "<base>__<counter>", as "%s__%d" writes it, made in one buffer.
+  const int locBaseLength = locBase.GetLength();
+  char locShort[256];
+  std::vector<char> locLong;
+  if ((size_t)locBaseLength + 16 > sizeof(locShort))
+    locLong.resize((size_t)locBaseLength + 16);
+  char* locCandidate = locLong.empty() ? locShort : locLong.data();
+  memcpy(locCandidate, locBase.GetString(), (size_t)locBaseLength);
+  char* locNumberAt = locCandidate + locBaseLength;
+  *locNumberAt++ = '_';
+  *locNumberAt++ = '_';
+  char locDigits[12];
+  for (;;)
   {
-    locCandidate.Format("%s__%d", locBase.GetString(), *locCounter);
+    char* locFirst = locDecimal(*locCounter, locDigits + sizeof(locDigits) - 1);
+    locDigits[sizeof(locDigits) - 1] = '\0';
+    memcpy(locNumberAt, locFirst, (size_t)(locDigits + sizeof(locDigits) - locFirst));
     ++*locCounter;
-  } while (IsNameTaken(locCandidate));
-  return locCandidate;
+    if (!IsNameTaken(locCandidate))
+      return KC_String(locCandidate);
+  }
 }
 
 void ZavedMapMetaData::ReleaseInstanceName(const char* aBaseName, int aNumber)
@@ -312,34 +463,39 @@ bool ZavedMapMetaData::IsNameShared(const NamedObjects* aList, int anIndex, cons
 
 bool ZavedMapMetaData::Rename(NamedObjects* aList, int anIndex, const char* aNewName)
 {
-  const KC_String locOldName(aList->GetName(anIndex));
-  const KC_String locNewName(aNewName);
-  aList->SetName(anIndex, locNewName);
-  if (strcmp(aList->GetName(anIndex), locNewName) != 0)
+  // The old name leaves the count before the list's text changes; a name
+  // the list keeps (or makes itself) comes back.
+  if (myFixTables)
+    myFixTables->Add(aList->GetName(anIndex), -1);
+  aList->SetName(anIndex, aNewName);
+  const char* locNow = aList->GetName(anIndex);
+  if (strcmp(locNow, aNewName) != 0)
   {
-    KC_ERROR("The object '%s' could not be renamed '%s'", locOldName.GetString(), locNewName.GetString());
+    if (myFixTables)
+      myFixTables->Add(locNow, 1);
+    KC_ERROR("The object '%s' could not be renamed '%s'", locNow, aNewName);
     return false;
   }
   if (myFixTables)
-  {
-    myFixTables->Add(locOldName, -1);
-    myFixTables->Add(locNewName, 1);
-  }
+    myFixTables->Add(aNewName, 1);
   return true;
 }
 
 void ZavedMapMetaData::AddRenameRecord(const KC_String& anOldName, NamedObjects* aList, int anIndex,
                                        bool anInstancesFlag)
 {
-  RenameRecord locRecord;
-  locRecord.myNewName = aList->GetName(anIndex);
-  locRecord.myOldName = anOldName;
-  locRecord.myPosition = anInstancesFlag ? aList->GetPosition(anIndex) : KC_Vector3f(0.0f, 0.0f, 0.0f);
   // The list doubles when full: a fix of thousands of renames copies each
-  // record a few times, not once per step of ten.
+  // record a few times, not once per step of ten. The record is filled in
+  // its place, not copied there.
   if (myRenamedNames.Count() == myRenamedNames.GetCapacity())
     myRenamedNames.Reserve(2 * myRenamedNames.Count() + 10);
-  myRenamedNames.Add(locRecord);
+  if (myRenamedNames.Add(RenameRecord()))
+  {
+    RenameRecord& locRecord = myRenamedNames[myRenamedNames.Count() - 1];
+    locRecord.myNewName = aList->GetName(anIndex);
+    locRecord.myOldName = anOldName;
+    locRecord.myPosition = anInstancesFlag ? aList->GetPosition(anIndex) : KC_Vector3f(0.0f, 0.0f, 0.0f);
+  }
   // The object tree shows the new name.
   if (myDispatcher && anInstancesFlag)
     myDispatcher->NotifyInstanceCollectionChanged(aList->GetEventObject(anIndex));
@@ -347,7 +503,7 @@ void ZavedMapMetaData::AddRenameRecord(const KC_String& anOldName, NamedObjects*
     myDispatcher->NotifyWireRenamed(aList->GetName(anIndex));
 }
 
-void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag)
+void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag, size_t aFirstObject)
 {
   if (!aList)
     return;
@@ -358,7 +514,7 @@ void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag)
     const char* locName = aList->GetName(i);
     KC_String locOldName;
     bool locRenamed = false;
-    if (myFixTables->CountOf(locName) > 1)
+    if (myFixTables->CountOfObject(aFirstObject + (size_t)i, locName) > 1)
     {
       locOldName = locName;
       locRenamed = Rename(aList, i, GetUniqueInstanceName(locOldName));
@@ -390,10 +546,13 @@ bool ZavedMapMetaData::AutoFixNameCollisions()
   for (const NamedObjects* locList : {myInstances, myWires})
     if (locList)
       for (int i = 0; i < locList->GetCount(); ++i)
-        locTables.Add(locList->GetName(i), 1);
+        locTables.AddObjectName(locList->GetName(i));
+  KC_KeyTreeInorderIterator<int*, NameKey> locWalk(myNameCounters);
+  for (locWalk.First(); !locWalk.IsDone(); locWalk.Next())
+    locTables.AddCounter(locWalk.CurrentKey().GetText(), locWalk.CurrentItem());
   myFixTables = &locTables;
-  FixNamesOf(myInstances, true);
-  FixNamesOf(myWires, false);
+  FixNamesOf(myInstances, true, 0);
+  FixNamesOf(myWires, false, myInstances ? (size_t)myInstances->GetCount() : 0);
   myFixTables = nullptr;
   return ReportRenames();
 }
@@ -430,6 +589,7 @@ bool ZavedMapMetaData::WriteDebugFile(const char* aPath) const
                         "_Instance at position_\r\n";
   locText.reserve((size_t)myRenamedNames.Count() * 140 + 200);
   char locPosition[200];
+  const bool locNearest = fegetround() == FE_TONEAREST;
   for (const RenameRecord& locRecord : myRenamedNames)
   {
     const size_t locStart = locText.size();
@@ -437,9 +597,13 @@ bool ZavedMapMetaData::WriteDebugFile(const char* aPath) const
     locPadTo(locText, locStart + locNewNameColumn);
     locText += locRecord.myNewName.GetString();
     locPadTo(locText, locStart + locPositionColumn);
-    snprintf(locPosition, sizeof(locPosition), "(x=%.5f, y=%.5f, z=%.5f)\r\n", (double)locRecord.myPosition.x,
-             (double)locRecord.myPosition.y, (double)locRecord.myPosition.z);
-    locText += locPosition;
+    locText += "(x=";
+    locAppendFixed5(locText, locRecord.myPosition.x, locNearest);
+    locText += ", y=";
+    locAppendFixed5(locText, locRecord.myPosition.y, locNearest);
+    locText += ", z=";
+    locAppendFixed5(locText, locRecord.myPosition.z, locNearest);
+    locText += ")\r\n";
   }
   snprintf(locPosition, sizeof(locPosition), "\r\nFound and fixed %d duplicate names and/or hash entries.\r\n",
            myRenamedNames.Count());

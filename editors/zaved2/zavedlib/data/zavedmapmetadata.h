@@ -121,10 +121,13 @@ private:
   class FixTables;
 
   int* FindCounter(const char* aBaseName) const;
+  // A new counter of a base that has none; null when memory runs out.
+  int* AddCounter(const char* aBaseName, int aCounter);
   bool IsNameTaken(const char* aName) const;
   // Another object of either list than (aList, anIndex) carries the name.
   bool IsNameShared(const NamedObjects* aList, int anIndex, const char* aName) const;
-  void FixNamesOf(NamedObjects* aList, bool anInstancesFlag);
+  // aFirstObject: the list's first object among all the fix counted.
+  void FixNamesOf(NamedObjects* aList, bool anInstancesFlag, size_t aFirstObject);
   // False when the list kept the old name.
   bool Rename(NamedObjects* aList, int anIndex, const char* aNewName);
   void AddRenameRecord(const KC_String& anOldName, NamedObjects* aList, int anIndex, bool anInstancesFlag);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -319,6 +320,54 @@ TEST(KC_FloatToString, FormatsWithADecimalPointUnderTruncation)
   KC_SFormat(locBuffer, sizeof(locBuffer), "%.2f|%f|%g", 0.7, 0.7f * 1.0, 2.675);
   EXPECT_STREQ(locBuffer, "0.70|0.700000|2.675");
   EXPECT_FLOAT_EQ(float(KC_AtoF("0.7")), 0.7f);
+}
+
+// Every form the data files write, and the forms next to them that must go
+// the library's way, read to the same bits as strtod rounding to nearest,
+// also while the process truncates; and so are many random decimals.
+TEST(KC_AtoF, ReadsTheBitsOfTheLibrarysConversionInEitherRounding)
+{
+  std::vector<std::string> locTexts = {
+    "0", "-0", "+0", "0.0", "-0.0", "1", "-1", "12.5", "0.1", "0.7", "-3.14159", "1000", "0.000123", "5.", ".5",
+    "-.5", "+2.25", "123456789012345", "9007199254740992", "9007199254740993", "99999999999999999999",
+    "0.1234567890123456789", "0.0000000000000000000001", "1234567.8901234567", "3.4028235e38", "1e5", "1E-3",
+    "2.5e", "0x10", "0X1p3", " 7", "\t-8.5", "1.5 ", "12abc", "1.2.3", "-", ".", "", "abc", "inf", "-nan",
+    "30.000000", "-1539.25", "65535"};
+  uint32_t locState = 777;
+  for (int i = 0; i < 20000; ++i)
+  {
+    std::string t = (locState & 1) ? "-" : "";
+    locState = locState * 1664525u + 1013904223u;
+    const int locWhole = int(locState >> 28);
+    for (int k = 0; k < locWhole; ++k)
+    {
+      locState = locState * 1664525u + 1013904223u;
+      t += char('0' + (locState >> 16) % 10);
+    }
+    locState = locState * 1664525u + 1013904223u;
+    const int locAfter = int(locState >> 27) - 8;
+    if (locAfter >= 0)
+    {
+      t += '.';
+      for (int k = 0; k < locAfter; ++k)
+      {
+        locState = locState * 1664525u + 1013904223u;
+        t += char('0' + (locState >> 16) % 10);
+      }
+    }
+    locTexts.push_back(t);
+  }
+  for (int locMode : {FE_TONEAREST, FE_TOWARDZERO})
+    for (const std::string& t : locTexts)
+    {
+      const double locReference = strtod(t.c_str(), nullptr);
+      RoundingScope locScope(locMode);
+      const double locOurs = KC_AtoF(t.c_str());
+      ASSERT_EQ(0, memcmp(&locOurs, &locReference, sizeof(double))) << "'" << t << "' " << locMode;
+      const float locOursFloat = float(locOurs), locReferenceFloat = float(locReference);
+      ASSERT_EQ(0, memcmp(&locOursFloat, &locReferenceFloat, sizeof(float))) << "'" << t << "' " << locMode;
+    }
+  EXPECT_EQ(0.0, KC_AtoF(nullptr));
 }
 
 TEST(KC_StringFormatting, NumbersStayInTheCLocaleUnderAGermanLocale)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -281,6 +284,60 @@ TEST(ZavedMapMetaDataNames, TheFixOfALargeMapGivesItsKnownNamesEventsAndDebugFil
   int locStatus = -1;
   EXPECT_EQ(ZavRunCommand("/usr/bin/python3 check.py 2>&1", &locStatus),
             std::to_string(locMetaData.GetRenamedNames().Count()) + "\n");
+  ZavedProblemHandler::Destroy();
+  std::filesystem::current_path(locOld);
+}
+
+// The debug file's positions are the C library's "%.5f" of each coordinate,
+// to the byte: ties between two printed values, negatives that print as
+// zero, tiny and huge values, under the nearest rounding and truncation.
+TEST(ZavedMapMetaDataNames, TheDebugFilesPositionsAreWhatPrintfWrites)
+{
+  ZavTempDir locDir;
+  std::filesystem::create_directories(locDir.File("maps/pos"));
+  const std::filesystem::path locOld = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  ASSERT_TRUE(ZavedProblemHandler::Create());
+  std::vector<float> locValues = {0.0f, -0.0f, 0.015625f, 0.046875f, -0.015625f, 2.5e-6f, -2.5e-6f, 5e-6f,
+                                  1e-40f, -1e-45f, 0.1f, 1.0f / 3.0f, 12345.678f, -98765.4321f, 16777216.0f,
+                                  1.0995116e12f, 1.1e12f, 3.4028235e38f, -3.4028235e38f, 8388608.5f};
+  uint32_t locState = 99;
+  for (int i = 0; i < 3000; ++i)
+  {
+    locState = locState * 1664525u + 1013904223u;
+    uint32_t locBits = (locState & 0x807FFFFFu) | ((0x50u + (locState >> 24) % 0x4Au) << 23);
+    float locValue;
+    memcpy(&locValue, &locBits, sizeof(locValue));
+    locValues.push_back(locValue);
+    locValues.push_back(float(int(locState % 200000) - 100000) / 64.0f);
+  }
+  for (int locMode : {FE_TONEAREST, FE_TOWARDZERO})
+  {
+    TestObjects locInstances;
+    for (size_t i = 0; i + 2 < locValues.size(); i += 3)
+      locInstances.myObjects.push_back({"tank__0", {locValues[i], locValues[i + 1], locValues[i + 2]}});
+    locInstances.myObjects.push_back({"tank__0", {}});
+    ZavedMapMetaData locMetaData(&locInstances, nullptr);
+    locMetaData.SetMapName("pos");
+    const int locOldMode = fegetround();
+    fesetround(locMode);
+    EXPECT_FALSE(locMetaData.AutoFixNameCollisions());
+    fesetround(locOldMode);
+    std::ifstream locFile("maps/pos/AutoFixNameCollsions_Debug_pos.txt", std::ios::binary);
+    std::string locLine;
+    std::getline(locFile, locLine);
+    for (size_t i = 0; i + 1 < locInstances.myObjects.size(); ++i)
+    {
+      ASSERT_TRUE(std::getline(locFile, locLine));
+      const KC_Vector3f& p = locInstances.myObjects[i].myPosition;
+      char locExpected[200];
+      fesetround(locMode);
+      snprintf(locExpected, sizeof(locExpected), "(x=%.5f, y=%.5f, z=%.5f)\r", (double)p.x, (double)p.y,
+               (double)p.z);
+      fesetround(locOldMode);
+      ASSERT_EQ(locLine.substr(100), locExpected) << i << " " << locMode;
+    }
+  }
   ZavedProblemHandler::Destroy();
   std::filesystem::current_path(locOld);
 }
