@@ -601,6 +601,10 @@ TEST_F(ParticleFrame, ShadowsGoIntoTheCloudShadowTargetInTheDepthPrePass)
   std::filesystem::copy_file(std::filesystem::path(getenv("ZAV_TEST_SOURCE_DIR")) / "framework" / "krender" /
                                "particles" / "data" / "particle_shadows.sur",
                              std::filesystem::path(locDir.Path()) / "surfaces" / "game" / "particle_shadows.sur");
+  // The surface's textures are not in the test's folders: without the
+  // front end's stand-in for missing textures they stay empty, unreported.
+  const std::string locOldDefault = KR_Texture::GetDefaultTextureName();
+  KR_Texture::SetDefaultTextureName("");
   {
     KR_RenderLock locLock;
     KR_TexturePixelData locTarget = {64, 64, 32, nullptr, 0};
@@ -638,6 +642,7 @@ TEST_F(ParticleFrame, ShadowsGoIntoTheCloudShadowTargetInTheDepthPrePass)
     EXPECT_EQ(nullptr, locRender->GetRenderTarget()) << locCloudShadows;
   }
   std::filesystem::current_path(locOldFolder);
+  KR_Texture::SetDefaultTextureName(locOldDefault.c_str());
 }
 
 TEST(RenderEngine, ResourceSwitchesOfTheCommandLine)

@@ -97,6 +97,8 @@ private:
   void CreateMenus();
   void SetCheckMarks();
   void HandleEvent(ZavedEventType anEvent, intptr_t anArgument);
+  // Events 0-2: the view's pointer.
+  void CursorEvent(ZavedEventType anEvent, intptr_t anArgument);
   void CloseSplash();
   void RunCommand(int aCommand);
   // File / Batch Action: the batch dialog over the map base folder.

@@ -64,6 +64,28 @@ bool CMainFrame::GetViewGroup(int aGroup, ViewGroup& aGroupOut)
   return false;
 }
 
+void CMainFrame::CursorEvent(ZavedEventType anEvent, intptr_t anArgument)
+{
+  UI_Window locView = myView ? myView->GetWindow() : nullptr;
+  if (anEvent == ZE_SET_CURSOR_TYPE)
+  {
+    // 0 the arrow, 1 the tools' pointer; other values change nothing.
+    if (anArgument != 0 && anArgument != 1)
+      return;
+    myViewCursor = anArgument == 0 ? UI_CURSOR_ARROW : UI_CURSOR_CROSS;
+    if (locView)
+      UI_SetWindowCursor(locView, myViewCursor);
+  }
+  else if (anEvent == ZE_HIDE_CURSOR && locView)
+    UI_SetWindowCursor(locView, anArgument ? int(UI_CURSOR_NONE) : myViewCursor);
+  else if (anEvent == ZE_CENTER_CURSOR && locView)
+  {
+    int w = 0, h = 0;
+    UI_GetClientSize(locView, &w, &h);
+    UI_WarpPointer(locView, w / 2, h / 2);
+  }
+}
+
 void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
 {
   ZavedFacade* f = ZavedFacade::GetInstance();
@@ -73,26 +95,8 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
   switch (anEvent)
   {
     case ZE_SET_CURSOR_TYPE:
-      // 0 the arrow, 1 the tools' pointer.
-      if (anArgument == 0 || anArgument == 1)
-      {
-        myViewCursor = anArgument == 0 ? UI_CURSOR_ARROW : UI_CURSOR_CROSS;
-        if (myView)
-          UI_SetWindowCursor(myView->GetWindow(), myViewCursor);
-      }
-      break;
     case ZE_HIDE_CURSOR:
-      if (myView)
-        UI_SetWindowCursor(myView->GetWindow(), anArgument ? int(UI_CURSOR_NONE) : myViewCursor);
-      break;
-    case ZE_CENTER_CURSOR:
-      if (myView)
-      {
-        int w = 0, h = 0;
-        UI_GetClientSize(myView->GetWindow(), &w, &h);
-        UI_WarpPointer(myView->GetWindow(), w / 2, h / 2);
-      }
-      break;
+    case ZE_CENTER_CURSOR: CursorEvent(anEvent, anArgument); break;
     case ZE_FILE_OPEN_CANCELLED: CloseSplash(); break;
     case ZE_SHOW_DIALOG: ShowDialog(int(anArgument), true); break;
     case ZE_HIDE_DIALOG: ShowDialog(int(anArgument), false); break;
@@ -109,8 +113,7 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
     {
       const BoxStyle locStyle = GetMessageBoxStyle(int(anArgument));
       const int locAnswer = ZavedShellBox(d->GetMessageBoxText(), locStyle.myCaption, locStyle.myStyle);
-      d->SetMessageBoxResult(locAnswer == UI_ANSWER_OK ? GuiDispatcher::MESSAGE_BOX_OK
-                                                       : GuiDispatcher::MESSAGE_BOX_CANCEL);
+      d->SetMessageBoxResult(locAnswer == UI_ANSWER_OK ? GuiDispatcher::MESSAGE_BOX_OK : GuiDispatcher::MESSAGE_BOX_CANCEL);
       break;
     }
     case ZE_COPY_TEXT_TO_CLIPBOARD:
