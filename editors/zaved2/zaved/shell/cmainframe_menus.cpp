@@ -1,6 +1,7 @@
 // The main frame's menu bar, its check marks and the menu commands.
 #include "cmainframe.h"
 
+#include "cdlgpreferenceswindow.h"
 #include "commandmanager.h"
 #include "czavedapp.h"
 #include "edc_settingsmanager.h"
@@ -44,6 +45,7 @@ namespace
     ID_MODE_MULTIPLAYER = 32821,
     ID_MODE_SINGLEPLAYER = 32822,
     ID_RESET_GUI = 32862,
+    ID_PREFERENCES = 32791,
   };
 
   // The community's map-making forum (Help menu).
@@ -97,6 +99,8 @@ namespace
     {32790, "&Snap all instances to ground", UI_MENU_NORMAL},
     {32808, "Reload all roads", UI_MENU_NORMAL},
     {32807, "Reload all textures in world", UI_MENU_NORMAL},
+    {0, nullptr, UI_MENU_SEPARATOR},
+    {ID_PREFERENCES, "&Preferences", UI_MENU_NORMAL},
   };
   const UI_MenuItem locSettingsMenu[] = {
     {32845, "Detail Texture Settings", UI_MENU_NORMAL},
@@ -265,6 +269,12 @@ void CMainFrame::OnCommand(int anId)
     case ID_MODE_MULTIPLAYER:
     case ID_MODE_SINGLEPLAYER: OnMenuRadio(anId); return;
     case ID_RESET_GUI: OnResetGui(); return;
+    case ID_PREFERENCES:
+    {
+      CDlgPreferencesWindow locPreferences(myWindow);
+      locPreferences.DoModal();
+      return;
+    }
     case ID_HELP_FORUM: UI_OpenInBrowser(locForumAddress); return;
     default: break;
   }
