@@ -562,10 +562,12 @@ TEST_F(Console, HistoryIsBrowsedIntoTheInputLineAndWraps)
     SY3D_Console::BrowseHistory(locStep);
     locSeen.push_back(std::string(locConsole->GetInputLine()));
   }
+  // Past the newest line the browse wraps to the oldest kept one: "first"
+  // when the history was empty, else what earlier commands left.
+  const std::string locOldest(locConsole->GetHistory(0).GetString());
+  EXPECT_EQ((std::vector<std::string>{"second", "first", "second", locOldest}), locSeen);
   if (locBefore == 0)
-    EXPECT_EQ((std::vector<std::string>{"second", "first", "second", "first"}), locSeen);
-  else
-    EXPECT_EQ(locSeen[1], locSeen[3]);
+    EXPECT_EQ("first", locOldest);
 }
 
 TEST_F(Console, VariablesReachTheValuesTheyName)
