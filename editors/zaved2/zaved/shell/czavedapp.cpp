@@ -3,6 +3,7 @@
 #include "cdlgfileopen.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgnewmap.h"
+#include "cdlgquickstartwindow.h"
 #include "cdlgvalueselectorwindow.h"
 #include "cmainframe.h"
 #include "czavedapp_services.h"
@@ -17,6 +18,7 @@
 #include "ui_dialogs.h"
 #include "ui_invoke.h"
 #include "zavedfacade.h"
+#include "zavedguiutils.h"
 #include "zavedproblemhandler.h"
 #include "zavedshellbox.h"
 
@@ -112,10 +114,26 @@ bool CZAVEdApp::OnStart()
   UpdateTitle();
   if (myFrame->ConfigureZaved() != 0)
     return Refuse("the main frame could not configure the editor");
-  ZavedFacade::GetInstance()->GetDispatcher()->ShowDialog(22);
+  // The quick-start choice while its option is on, then the tool palette,
+  // then what was chosen.
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  int locChoice = CDlgQuickstart::CHOICE_NOTHING;
+  if (f->GetQuickStartActiveFlag())
+  {
+    CDlgQuickstartWindow locQuickStart(myFrame->GetWindow());
+    locChoice = locQuickStart.DoModal();
+  }
+  f->GetDispatcher()->ShowDialog(22);
   KC_DEBUG("ZAVEd is ready");
   fprintf(stderr, "ZAVEd is ready\n");
   fflush(stderr);
+  switch (locChoice)
+  {
+    case CDlgQuickstart::CHOICE_NEW_MAP: OnFileNew(); break;
+    case CDlgQuickstart::CHOICE_OPEN_MAP: OnFileOpen(); break;
+    case CDlgQuickstart::CHOICE_TUTORIAL: ZavedGuiUtils::ShowHelp(100); break;
+    default: break;
+  }
   return true;
 }
 

@@ -403,6 +403,9 @@ public:
   void SetPaintToHeightPressure(int aValue);
   int GetPaintToHeightPressure() const { return myPaintToHeightPressure; }
   float GetPlusMinusStepValue() const { return myPlusMinusStepValue; }
+  // The start-up choice of a new map, a map to open or the tutorial.
+  bool GetQuickStartActiveFlag() const { return myQuickStartActiveFlag; }
+  void SetQuickStartActiveFlag(bool aFlag) { myQuickStartActiveFlag = aFlag; }
   // The help hint after a map is made or opened ("Don't show this dialog again" clears it).
   bool GetHelpButtonHelpActiveFlag() const { return myHelpButtonHelpActiveFlag; }
   void SetHelpButtonHelpActiveFlag(bool aFlag) { myHelpButtonHelpActiveFlag = aFlag; }

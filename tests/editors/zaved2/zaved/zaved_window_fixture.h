@@ -51,10 +51,11 @@ protected:
                                          "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
     ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
                                          "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
-    // The help hint after a new or opened map is a modal window: off unless
-    // a test patches it on.
+    // The quick start at start-up and the help hint after a new or opened
+    // map are modal windows: off unless a test patches them on.
     ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS DefaultOptions\n{\n",
-                                         "CLASS DefaultOptions\n{\n\tTEXT myHelpButtonHelpActiveFlag \"false\"\n"));
+                                         "CLASS DefaultOptions\n{\n\tTEXT myHelpButtonHelpActiveFlag \"false\"\n"
+                                         "\tTEXT myQuickStartActiveFlag \"false\"\n"));
     myFolder = std::filesystem::current_path().string();
     std::filesystem::create_directories(myFolder + "/home");
   }
