@@ -1,7 +1,6 @@
 #include "cdlghelpinfo.h"
 
 #include "ui_invoke.h"
-#include "ui_modal.h"
 #include "zavedfacade.h"
 
 #include <vector>
@@ -74,7 +73,7 @@ int CDlgHelpInfo::DoModal()
     UI_AddControl(myWindow, UI_CONTROL_BUTTON, OK_ID, CLIENT_WIDTH - 90, CLIENT_HEIGHT - 34, 76, 24, "OK");
     const bool locActive = !ZavedFacade::HasInstance() || ZavedFacade::GetInstance()->GetHelpButtonHelpActiveFlag();
     UI_SetControlChecked(myWindow, CHECK_ID, !locActive);
-    locResult = UI_RunModal(myWindow);
+    locResult = UI_RunToolWindowModal(myWindow);
     UI_DestroyWindow(myWindow);
     myWindow = nullptr;
   });
@@ -88,10 +87,10 @@ void CDlgHelpInfo::OnControl(int aControlId, int aNote)
   if (aControlId == CHECK_ID)
     OnDontShowClicked(UI_IsControlChecked(myWindow, CHECK_ID));
   else if (aControlId == OK_ID)
-    UI_EndModal(myWindow, OK_ID);
+    UI_EndToolWindowModal(myWindow, OK_ID);
 }
 
 void CDlgHelpInfo::OnCloseBox()
 {
-  UI_EndModal(myWindow, 0);
+  UI_EndToolWindowModal(myWindow, 0);
 }
