@@ -5,7 +5,6 @@
 #include "kc_debug.h"
 #include "kc_memory.h"
 #include "kf_file.h"
-#include "kr_batchcounters.h"
 #include "kr_console.h"
 #include "kr_decalmanager.h"
 #include "kr_framestats.h"
@@ -250,8 +249,8 @@ bool SY3D_RenderStats::MiscFXMemoryStats(char* aBuffer)
 
 bool SY3D_RenderStats::BatchingStats(char* aBuffer)
 {
-  return SY3D_RenderStats::Reply(aBuffer, "BatchDrawCalls: %d  Objects: %d", int(KR_BatchCounters::ourDrawCalls),
-                  int(KR_BatchCounters::ourPrimitives));
+  return SY3D_RenderStats::Reply(aBuffer, "BatchDrawCalls: %d  Objects: %d", int(KR_FrameStats::ourBatchDrawCalls),
+                  int(KR_FrameStats::ourBatchPrimitives));
 }
 
 bool SY3D_RenderStats::InternalBufferSizes(char* aBuffer)
@@ -305,7 +304,6 @@ SY3D_RenderStats::Memory SY3D_RenderStats::GetRenderMemory()
 
 void SY3D_RenderStats::ResetFrameCounters()
 {
-  KR_BatchCounters::Reset();
   KR_FrameStats::Reset();
   KR_MainObject::ResetFrameCounters();
   KR_GenericParticleEmittor::ourSkippedLoddedUpdates = 0;

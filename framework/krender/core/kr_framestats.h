@@ -2,7 +2,9 @@
 // the primitives and vertices drawn, the vertices the device transformed
 // (the counted cache misses, or every vertex), the bytes of dynamic buffer
 // data the draws read, and the shader constant registers sent. The back ends
-// count here where they draw and upload; the 3D layer clears the counters at
+// count here where they draw and upload. The renderer's batch path (a
+// primitive batch prepared in the dynamic buffers, then drawn) also counts
+// its draws and their primitives apart. The 3D layer clears the counters at
 // the start of each frame and shows them on its console.
 #pragma once
 
@@ -22,6 +24,8 @@ public:
     ourDynamicBytes = 0;
     ourVertexConstantUploads = 0;
     ourPixelConstantUploads = 0;
+    ourBatchDrawCalls = 0;
+    ourBatchPrimitives = 0;
   }
 
   // The index bytes aPrimitiveCount primitives of a draw type read.
@@ -66,4 +70,6 @@ public:
   static int64_t ourDynamicBytes;
   static int32_t ourVertexConstantUploads;
   static int32_t ourPixelConstantUploads;
+  static int32_t ourBatchDrawCalls;
+  static int32_t ourBatchPrimitives;
 };

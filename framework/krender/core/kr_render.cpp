@@ -7,7 +7,6 @@
 #include "kc_stringutils.h"
 #include "kc_systempaths.h"
 #include "kf_file.h"
-#include "kr_batchcounters.h"
 #include "kr_framestats.h"
 #include "kr_camera.h"
 #include "kr_expvariabletable.h"
@@ -470,8 +469,6 @@ void KR_Render::BeginInternalDraw(bool aTexturedFlag)
   ApplyRenderStates(locStates, 0xFFFFFFEB);
 }
 
-int32_t KR_BatchCounters::ourDrawCalls = 0;
-int32_t KR_BatchCounters::ourPrimitives = 0;
 int32_t KR_FrameStats::ourDrawCalls = 0;
 int32_t KR_FrameStats::ourPrimitives = 0;
 int32_t KR_FrameStats::ourVertices = 0;
@@ -479,6 +476,8 @@ int32_t KR_FrameStats::ourTransformedVertices = 0;
 int64_t KR_FrameStats::ourDynamicBytes = 0;
 int32_t KR_FrameStats::ourVertexConstantUploads = 0;
 int32_t KR_FrameStats::ourPixelConstantUploads = 0;
+int32_t KR_FrameStats::ourBatchDrawCalls = 0;
+int32_t KR_FrameStats::ourBatchPrimitives = 0;
 
 bool KR_Render::PreparePrimitivesIndexed(const KR_PrimitiveBatch& aBatch)
 {
@@ -491,8 +490,8 @@ bool KR_Render::PreparePrimitivesIndexed(const KR_PrimitiveBatch& aBatch)
 
 void KR_Render::DrawPreparedPrimitivesIndexed()
 {
-  ++KR_BatchCounters::ourDrawCalls;
-  KR_BatchCounters::ourPrimitives += myBatchPrimitiveCount;
+  ++KR_FrameStats::ourBatchDrawCalls;
+  KR_FrameStats::ourBatchPrimitives += myBatchPrimitiveCount;
   DrawDynamicIndexedVertexBuffer(myBatchDrawType, myBatchVertexCount, myBatchPrimitiveCount, myBatchVertexCount);
 }
 
@@ -505,8 +504,8 @@ bool KR_Render::PreparePrimitives(int aDrawType, int aCount, int aVertexSize, co
 
 void KR_Render::DrawPreparedPrimitives()
 {
-  ++KR_BatchCounters::ourDrawCalls;
-  KR_BatchCounters::ourPrimitives += KR_GetPrimitiveCount(myBatchDrawType, myBatchVertexCount, 0);
+  ++KR_FrameStats::ourBatchDrawCalls;
+  KR_FrameStats::ourBatchPrimitives += KR_GetPrimitiveCount(myBatchDrawType, myBatchVertexCount, 0);
   DrawDynamicVertexBuffer(myBatchDrawType, myBatchVertexCount);
 }
 

@@ -11,7 +11,6 @@
 #include "kf_sdf.h"
 #include "kr_camera.h"
 #include "kr_console.h"
-#include "kr_batchcounters.h"
 #include "kr_decalmanager.h"
 #include "kr_framestats.h"
 #include "kr_genericparticleemitter.h"
@@ -360,7 +359,7 @@ TEST_F(Console, CountersOfTheTemporaryMemoryTheBatchesAndTheEffects)
 
   // Two prepared batches of six vertices: two draws of four triangles.
   KR_Render* locRender = KR_Render::GetInstance();
-  KR_BatchCounters::Reset();
+  KR_FrameStats::Reset();
   const float locVertices[6][4] = {};
   for (int i = 0; i < 2; ++i)
     if (locRender->PreparePrimitives(KR_DRAWTYPES_TRIANGLELIST, 6, 16, locVertices))
