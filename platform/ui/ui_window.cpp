@@ -352,6 +352,38 @@ bool UI_FrameRemoveMenuItem(UI_Window aFrame, int anId)
   return true;
 }
 
+bool UI_FrameSetMenuItemText(UI_Window aFrame, int anId, const char* aText)
+{
+  wxMenuItem* i = locFindItem(aFrame, anId);
+  if (!i)
+    return false;
+  i->SetItemLabel(wxString::FromUTF8(aText ? aText : ""));
+  return true;
+}
+
+std::string UI_FrameGetMenuItemText(UI_Window aFrame, int anId)
+{
+  wxMenuItem* i = locFindItem(aFrame, anId);
+  return i ? std::string(i->GetItemLabel().utf8_str()) : std::string();
+}
+
+bool UI_FrameInsertMenuItemAfter(UI_Window aFrame, int anAfterId, int anId, const char* aText)
+{
+  wxMenuItem* locAfter = locFindItem(aFrame, anAfterId);
+  if (!locAfter || !locAfter->GetMenu() || locFindItem(aFrame, anId))
+    return false;
+  wxMenu* locMenu = locAfter->GetMenu();
+  size_t locPlace = 0;
+  for (wxMenuItem* i : locMenu->GetMenuItems())
+  {
+    ++locPlace;
+    if (i == locAfter)
+      break;
+  }
+  locMenu->Insert(locPlace, locId(anId), wxString::FromUTF8(aText ? aText : ""));
+  return true;
+}
+
 UI_Window UI_CreateGLView(UI_Window aFrame, UI_ViewHooks* aHooks)
 {
   return locHandle(new locView(locWin(aFrame), aHooks));

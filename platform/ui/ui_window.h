@@ -69,6 +69,12 @@ void UI_FrameCheckMenuItem(UI_Window aFrame, int anId, bool aCheckFlag);
 bool UI_FrameIsMenuItemChecked(UI_Window aFrame, int anId);
 void UI_FrameEnableMenuItem(UI_Window aFrame, int anId, bool anEnableFlag);
 bool UI_FrameRemoveMenuItem(UI_Window aFrame, int anId);
+// Replaces an item's text ("&" marks the mnemonic, "&&" is an ampersand).
+bool UI_FrameSetMenuItemText(UI_Window aFrame, int anId, const char* aText);
+std::string UI_FrameGetMenuItemText(UI_Window aFrame, int anId);
+// A plain item put right after anAfterId in that item's menu; false when
+// anAfterId is not on the menu bar or anId is there already.
+bool UI_FrameInsertMenuItemAfter(UI_Window aFrame, int anAfterId, int anId, const char* aText);
 
 // ---- The 3D view ------------------------------------------------------------------------
 

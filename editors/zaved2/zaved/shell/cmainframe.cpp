@@ -14,6 +14,7 @@
 #include "zavedfacade.h"
 #include "zavedshellbox.h"
 #include "zavedsplashscreen.h"
+#include "zavedversion.h"
 
 namespace
 {
@@ -140,7 +141,7 @@ void CMainFrame::CloseSplash()
 int CMainFrame::ConfigureZaved()
 {
   const char* locNotice = "This editor is provided as is. Maps made with it may be shared with other players.";
-  mySplashScreen = ZavedSplashScreen::Create(myWindow, "v.0.1.0.0", locNotice,
+  mySplashScreen = ZavedSplashScreen::Create(myWindow, KC_StaticString<32>("v.%s", ZAVED_FILE_VERSION), locNotice,
                                              "Welcome to the Zavrona Editor. ZAVEd Initializing...", "");
   if (mySplashScreen)
     mySplashScreen->SetTaskRange(4);

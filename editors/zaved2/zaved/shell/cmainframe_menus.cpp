@@ -88,6 +88,8 @@ namespace
     {0, nullptr, UI_MENU_END},
     {0, nullptr, UI_MENU_END},
     {0, nullptr, UI_MENU_SEPARATOR},
+    {ZavedRecentFiles::FIRST_COMMAND, "Recent File", UI_MENU_NORMAL},
+    {0, nullptr, UI_MENU_SEPARATOR},
     {ID_APP_EXIT, "E&xit", UI_MENU_NORMAL},
   };
   const UI_MenuItem locEditMenu[] = {
@@ -277,6 +279,11 @@ void CMainFrame::OnCommand(int anId)
     }
     case ID_HELP_FORUM: UI_OpenInBrowser(locForumAddress); return;
     default: break;
+  }
+  if (ZavedRecentFiles::GetIndex(anId) >= 0)
+  {
+    locApp->OpenRecentFile(ZavedRecentFiles::GetIndex(anId));
+    return;
   }
   if (locIsFixedCheck(anId))
   {

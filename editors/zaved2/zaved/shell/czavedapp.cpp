@@ -1,5 +1,6 @@
 #include "czavedapp.h"
 
+#include "caboutdlg.h"
 #include "cdlgfileopen.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgnewmap.h"
@@ -106,8 +107,10 @@ bool CZAVEdApp::OnStart()
     return Refuse("the editor's services could not start (see the debug and error files)");
   if (!CheckHardware())
     return Refuse("the display is not one the editor draws on");
+  myRecentFiles.Load();
   if (!CreateFrameAndView())
     return Refuse("the main frame, its 3D view or the editor facade could not be made");
+  myRecentFiles.UpdateMenu(myFrame->GetWindow());
   ZavedInstallValueSelectorWindow();
   // The framework's first New: an empty document, no dialog.
   OnFileNew();
@@ -146,6 +149,7 @@ int CZAVEdApp::OnExit()
     EDC_SettingsManager::GetInstance()->Persist();
     EDC_SettingsManager::Destroy();
   }
+  myRecentFiles.Save();
   delete myFrame;
   myFrame = nullptr;
   ZavedProblemHandler::Destroy();
@@ -236,7 +240,8 @@ void CZAVEdApp::OnFileNew()
   myDocument.SetTitle("New map");
   myDocument.SetPathName(KC_StaticString<520>("%s/%s/%s.velm", f->GetMapsFolder().GetString(),
                                               locDialog.myMapName.GetString(), locDialog.myMapName.GetString())
-                           .GetString());
+                           .GetString(),
+                         true);
   const bool locCreated = RunAction(locProgress, [&]() {
     return f->CreateNewMission(locDialog.myMapName, locDialog.myMapTypeText, locDialog.myEnvironmentTemplate,
                                locDialog.myGroundTemplate, locDialog.myPreviewGroundTextureFlag,
@@ -276,7 +281,34 @@ bool CZAVEdApp::OpenDocumentFile(const char* aPath)
   return locOpened;
 }
 
+void CZAVEdApp::AddToRecentFileList(const char* aPath)
+{
+  myRecentFiles.Add(aPath);
+  myRecentFiles.Save();
+  if (myFrame)
+    myRecentFiles.UpdateMenu(myFrame->GetWindow());
+}
+
+bool CZAVEdApp::OpenRecentFile(int anIndex)
+{
+  if (anIndex < 0 || anIndex >= myRecentFiles.GetCount())
+    return false;
+  // The open map's changes first; a cancel keeps the list as it is.
+  if (!myDocument.SaveModified())
+    return false;
+  const KC_String locPath = myRecentFiles.GetPath(anIndex);
+  if (OpenDocumentFile(locPath))
+    return true;
+  KC_ERROR("CZAVEdApp::OpenRecentFile(): %s could not be opened and leaves the recent-file list", locPath.GetString());
+  myRecentFiles.Remove(anIndex);
+  myRecentFiles.Save();
+  if (myFrame)
+    myRecentFiles.UpdateMenu(myFrame->GetWindow());
+  return false;
+}
+
 void CZAVEdApp::ShowAbout()
 {
-  ZavedShellBox("ZAVEd Version 0.1.0.0\nThe map editor of Zavrona.", "About ZavEd", UI_BOX_OK | UI_BOX_INFORMATION);
+  CAboutDlg locAbout(myFrame ? myFrame->GetWindow() : nullptr);
+  locAbout.DoModal();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "czaveddoc.h"
+#include "zavedrecentfiles.h"
 #include "ui_app.h"
 
 #include <functional>
@@ -49,6 +50,11 @@ public:
   void OnFrameDestroyed();
   void UpdateTitle();
   void ShowAbout();
+  // The framework's recent-file list: a map made or opened goes first; an
+  // entry that no longer opens drops out.
+  ZavedRecentFiles& GetRecentFiles() { return myRecentFiles; }
+  void AddToRecentFileList(const char* aPath);
+  bool OpenRecentFile(int anIndex);
 
   // The desktop's colour depth is one the editor draws on (24 or 32 bits).
   static bool IsDepthAccepted(int aBitsPerPixel);
@@ -67,4 +73,5 @@ private:
   bool myInstanceHeldFlag = false;
   int myActionDepth = 0;
   bool myCloseAfterActionFlag = false;
+  ZavedRecentFiles myRecentFiles{"SOFTWARE\\Korvane\\ZAVEd"};
 };

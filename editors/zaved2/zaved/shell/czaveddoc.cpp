@@ -32,6 +32,13 @@ KC_String CZAVEdDoc::MapNameOfPath() const
   return KF_File::RemoveExtension(KF_File::GetFileName(myPathName));
 }
 
+void CZAVEdDoc::SetPathName(const char* aPath, bool anAddToRecentFlag)
+{
+  myPathName = aPath ? aPath : "";
+  if (anAddToRecentFlag && !myPathName.IsEmpty() && CZAVEdApp::GetInstance())
+    CZAVEdApp::GetInstance()->AddToRecentFileList(myPathName);
+}
+
 bool CZAVEdDoc::OnNewDocument()
 {
   myModifiedFlag = false;
@@ -44,7 +51,7 @@ bool CZAVEdDoc::OnNewDocument()
   }
   KC_StaticString<520> locPath("%s/%s/%s.velm", locFacade->GetMapsFolder().GetString(),
                                locFacade->GetMapName().GetString(), locFacade->GetMapName().GetString());
-  myPathName = locPath.GetString();
+  SetPathName(locPath.GetString(), true);
   SetTitle(locFacade->GetMapName());
   return true;
 }
@@ -63,7 +70,7 @@ bool CZAVEdDoc::OnOpenDocument(const char* aPath)
   }
   ZavedFacade::GetInstance()->GetDispatcher()->Post(ZE_DOCUMENT_OPENED, 0);
   myModifiedFlag = false;
-  myPathName = aPath;
+  SetPathName(aPath, true);
   SetTitle(ZavedFacade::GetInstance()->GetMapName());
   return true;
 }

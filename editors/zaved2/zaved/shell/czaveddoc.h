@@ -13,7 +13,8 @@ public:
   void SetModifiedFlag(bool aFlag);
   const KC_String& GetPathName() const { return myPathName; }
   const KC_String& GetTitle() const { return myTitle; }
-  void SetPathName(const char* aPath) { myPathName = aPath ? aPath : ""; }
+  // With anAddToRecentFlag the path also goes first on the recent-file list.
+  void SetPathName(const char* aPath, bool anAddToRecentFlag = false);
   void SetTitle(const char* aTitle);
 
   // The framework's New after a map was made (or at start-up): empties the
