@@ -98,6 +98,10 @@ void UI_ProgressRunHere(UI_ProgressBox* aBox, const std::function<void()>& aWork
 // From the work of UI_ProgressRunHere: shows the bars (at most every 50 ms)
 // and handles the box's pending events. Elsewhere it does nothing.
 void UI_ProgressPump(UI_ProgressBox* aBox);
+// A box kept for work that reports from the UI thread between two events:
+// shown centred on its parent and drawn by UI_ProgressPump until hidden.
+void UI_ProgressShowModeless(UI_ProgressBox* aBox, bool aShowFlag);
+bool UI_ProgressIsShown(UI_ProgressBox* aBox);
 
 // ---- Splash ---------------------------------------------------------------------------------
 

@@ -228,6 +228,37 @@ void UI_ProgressPump(UI_ProgressBox* aBox)
     wxTheApp->SafeYieldFor(aBox->myDialog, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
 }
 
+void UI_ProgressShowModeless(UI_ProgressBox* aBox, bool aShowFlag)
+{
+  if (!aBox)
+    return;
+  UI_InvokeSync([&]() {
+    if (aShowFlag)
+    {
+      aBox->myHereFlag = true;
+      aBox->myDialog->CentreOnParent();
+      aBox->myDialog->Show();
+      aBox->Show();
+      aBox->myDialog->Update();
+      aBox->myTimer->Start(100);
+    }
+    else
+    {
+      aBox->myTimer->Stop();
+      aBox->myHereFlag = false;
+      aBox->myDialog->Hide();
+    }
+  });
+}
+
+bool UI_ProgressIsShown(UI_ProgressBox* aBox)
+{
+  bool locShown = false;
+  if (aBox)
+    UI_InvokeSync([&]() { locShown = aBox->myDialog->IsShown(); });
+  return locShown;
+}
+
 // ---- Splash ---------------------------------------------------------------------------------
 
 namespace

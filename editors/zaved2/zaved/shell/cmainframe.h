@@ -13,6 +13,7 @@
 #include "zavedevents.h"
 #include "zavedproblemhandler.h"
 
+class CDlgGeneralProgress;
 class CDlgWarningSign;
 class CZAVEdView;
 class ZavedPaletteWindow;
@@ -126,6 +127,8 @@ private:
   UI_Window myWindow = nullptr;
   CZAVEdView* myView = nullptr;
   ZavedSplashScreen* mySplashScreen = nullptr;
+  // The progress display of work between the start and stop progress events.
+  CDlgGeneralProgress* myProgressDialog = nullptr;
   ToolDialog myToolDialogs[NUM_TOOL_DIALOGS];
   bool myHiddenByMinimise[NUM_TOOL_DIALOGS] = {};
   bool myDestroyedFlag = false;

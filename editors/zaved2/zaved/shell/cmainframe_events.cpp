@@ -2,6 +2,7 @@
 #include "cmainframe.h"
 
 #include "cdlgfinalizer.h"
+#include "cdlggeneralprogress.h"
 #include "cdlgsubmitwindow.h"
 
 #include "czavedapp.h"
@@ -12,6 +13,7 @@
 #include "ui_dialogs.h"
 #include "zavedfacade.h"
 #include "zavedshellbox.h"
+#include "zavedsplashscreen.h"
 
 CMainFrame::BoxStyle CMainFrame::GetMessageBoxStyle(int aKind)
 {
@@ -152,6 +154,21 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
       if (myView)
         myView->OnUpdate();
       ShowHelpInfo();
+      break;
+    case ZE_START_PROGRESS:
+      // The splash screen reports while it is up; else the frame's own box.
+      if (mySplashScreen)
+        f->SetProgress(mySplashScreen);
+      else if (myProgressDialog)
+      {
+        f->SetProgress(myProgressDialog);
+        myProgressDialog->Begin(0, 0, 0);
+      }
+      break;
+    case ZE_STOP_PROGRESS:
+      f->SetProgress(nullptr);
+      if (myProgressDialog)
+        myProgressDialog->End();
       break;
     case ZE_NEW_MAP_WORLD_CREATED:
       if (myView)

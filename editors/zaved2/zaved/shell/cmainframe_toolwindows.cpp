@@ -5,6 +5,7 @@
 
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
+#include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
 #include "kc_debug.h"
@@ -41,6 +42,9 @@ void CMainFrame::CreateToolWindows()
   myMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(true), myWindow, "mask brush floater");
   myDetailMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(false), myWindow, "detail mask brush floater");
   myMaskOverview = locMake(new CDlgMaskOverviewWindow, myWindow, "mask panel");
+  myProgressDialog = new CDlgGeneralProgress;
+  if (!myProgressDialog->CreateModeless(myWindow))
+    KC_ERROR("CMainFrame::CreateToolWindows(): the progress dialog could not be made");
 }
 
 void CMainFrame::DestroyToolWindows()
@@ -57,6 +61,8 @@ void CMainFrame::DestroyToolWindows()
   myDetailMaskFloater = nullptr;
   delete myMaskOverview;
   myMaskOverview = nullptr;
+  delete myProgressDialog;
+  myProgressDialog = nullptr;
 }
 
 void CMainFrame::ShowToolWindow(int aNumber, bool aShowFlag)

@@ -1,5 +1,6 @@
 #include "cdlggeneralprogress.h"
 
+#include "kc_assert.h"
 #include "ui_dialogs.h"
 #include "zavedfacade.h"
 
@@ -18,9 +19,35 @@ void CDlgGeneralProgress::Update(unsigned int)
 void CDlgGeneralProgress::Begin(int aMainMax, int aTaskMax, int aSubTaskMax)
 {
   EDC_IProgress::Begin(aMainMax, aTaskMax, aSubTaskMax);
-  SetRange(0, aMainMax);
-  SetRange(1, aTaskMax);
-  SetRange(2, aSubTaskMax);
+  const int locMax[3] = {aMainMax, aTaskMax, aSubTaskMax};
+  for (int b = 0; b < 3; ++b)
+  {
+    SetRange(b, locMax[b] > 0 ? (locMax[b] < 0xFFFF ? locMax[b] : 0xFFFF) : 100);
+    SetPos(b, 1);
+  }
+  if (myModelessFlag)
+    UI_ProgressShowModeless(myBox, true);
+}
+
+void CDlgGeneralProgress::End()
+{
+  EDC_IProgress::End();
+  if (myModelessFlag)
+    UI_ProgressShowModeless(myBox, false);
+}
+
+bool CDlgGeneralProgress::CreateModeless(UI_Window aParent)
+{
+  if (myBox)
+    return myModelessFlag;
+  myBox = UI_CreateProgressBox(aParent, "Operation Progress", myBarCount);
+  myModelessFlag = myBox != nullptr;
+  return myModelessFlag;
+}
+
+bool CDlgGeneralProgress::IsShown() const
+{
+  return UI_ProgressIsShown(myBox);
 }
 
 void CDlgGeneralProgress::SetRange(int aBar, int aMax)
@@ -54,6 +81,7 @@ void CDlgGeneralProgress::SetText(int aBar, const char* aText)
 
 bool CDlgGeneralProgress::DoAction(const std::function<bool()>& anAction, bool* aCloseAskedOut)
 {
+  KC_ASSERT(!myModelessFlag);
   if (!myBox)
     myBox = UI_CreateProgressBox(nullptr, "Operation Progress", myBarCount);
   ZavedFacade* locFacade = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;

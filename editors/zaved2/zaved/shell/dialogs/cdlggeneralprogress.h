@@ -5,12 +5,13 @@
 #pragma once
 
 #include "edc_iprogress.h"
+#include "ui_window.h"
 
 #include <functional>
 
 struct UI_ProgressBox;
 
-class CDlgGeneralProgress : public EDC_BarProgress
+class CDlgGeneralProgress final : public EDC_BarProgress
 {
 public:
   CDlgGeneralProgress();
@@ -25,8 +26,15 @@ public:
   // and returns its result; *aCloseAskedOut tells whether the user asked to
   // close (or quit) meanwhile.
   bool DoAction(const std::function<bool()>& anAction, bool* aCloseAskedOut = nullptr);
+  // The main frame's instance, made hidden over aParent: Begin shows it
+  // centred, End hides it; it runs no action.
+  bool CreateModeless(UI_Window aParent);
+  bool IsModeless() const { return myModelessFlag; }
+  bool IsShown() const;
 
+  // Every bar gets 0..max (a max of 0 means 100) at position 1.
   void Begin(int aMainMax, int aTaskMax, int aSubTaskMax) override;
+  void End() override;
   void Update(unsigned int anInterval) override;
 
   int GetPos(int aBar) const { return aBar >= 0 && aBar < 3 ? myPos[aBar] : 0; }
@@ -44,4 +52,5 @@ private:
   int myRange[3] = {1, 1, 1};
   int myPos[3] = {0, 0, 0};
   UI_ProgressBox* myBox = nullptr;
+  bool myModelessFlag = false;
 };

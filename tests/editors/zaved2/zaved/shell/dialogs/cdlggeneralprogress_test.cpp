@@ -1,20 +1,25 @@
-// The progress box's bars as the editor's long operations drive them: a
-// range of 0 counts as 1, Begin(0, 0, 0) sets all three bars, steps add up,
+// The progress box's bars as the editor's long operations drive them:
+// Begin(0, 0, 0) gives three bars of 0..100 at 1, steps add up,
 // and without a display the action still runs and its result comes back.
 #include "cdlggeneralprogress.h"
 
 #include <gtest/gtest.h>
 
-TEST(CDlgGeneralProgress, BeginWithZeroRangesGivesThreeBarsOfOne)
+TEST(CDlgGeneralProgress, BeginWithZeroRangesGivesThreeBarsOfAHundredAtOne)
 {
   CDlgGeneralProgress locProgress;
   EXPECT_EQ(locProgress.GetBarCount(), 3);
   locProgress.Begin(0, 0, 0);
   for (int b = 0; b < 3; ++b)
   {
-    EXPECT_EQ(locProgress.GetRange(b), 1) << b;
-    EXPECT_EQ(locProgress.GetPos(b), 0) << b;
+    EXPECT_EQ(locProgress.GetRange(b), 100) << b;
+    EXPECT_EQ(locProgress.GetPos(b), 1) << b;
   }
+  // Given ranges are kept, within 16 bits.
+  locProgress.Begin(7, 70000, 0);
+  EXPECT_EQ(locProgress.GetRange(0), 7);
+  EXPECT_EQ(locProgress.GetRange(1), 0xFFFF);
+  EXPECT_EQ(locProgress.GetRange(2), 100);
   locProgress.SetTaskRange(4);
   for (int i = 0; i < 4; ++i)
     locProgress.StepTask();
