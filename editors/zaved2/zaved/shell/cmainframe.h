@@ -109,6 +109,9 @@ private:
   void DestroyToolWindows();
   void ShowToolWindow(int aNumber, bool aShowFlag);
   void ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument);
+  // A new map: every tool dialog takes the map's data again, with the
+  // facade's progress told of each.
+  void ReloadToolDialogs();
   // The warning sign and the help hint (cmainframe_problems.cpp).
   void CreateWarningSign();
   void DestroyWarningSign();

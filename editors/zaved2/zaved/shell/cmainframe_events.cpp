@@ -155,6 +155,7 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
         myView->OnUpdate();
       ShowHelpInfo();
       break;
+    case ZE_NEW_MAP_CREATED: ReloadToolDialogs(); break;
     case ZE_START_PROGRESS:
       // The splash screen reports while it is up; else the frame's own box.
       if (mySplashScreen)

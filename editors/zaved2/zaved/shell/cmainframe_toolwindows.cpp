@@ -8,7 +8,9 @@
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
+#include "edc_iprogress.h"
 #include "kc_debug.h"
+#include "zavedfacade.h"
 #include "zavedpalettewindow.h"
 
 namespace
@@ -101,6 +103,49 @@ void CMainFrame::ShowToolWindow(int aNumber, bool aShowFlag)
         myMaskOverview->Show(aShowFlag);
       break;
     default: break;
+  }
+}
+
+void CMainFrame::ReloadToolDialogs()
+{
+  ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+  EDC_IProgress* locProgress = f ? f->GetProgress() : nullptr;
+  if (locProgress)
+  {
+    locProgress->SetSubTaskText("Initializing tools dialogs...");
+    locProgress->SetSubTaskRange(21);
+  }
+  // In order: the three brush floaters, the object editor, Replace Objects,
+  // Bug Reports, Speed Tree Set Options, the texture generator, Ground
+  // Render, the environment editor, the raytracer, the terrain generator,
+  // the gameplay overview map and editor, Detail Texture Settings,
+  // Vegetation Settings, Surround Mesh Settings, Advanced gameplay settings
+  // and Advanced Mood. Dialogs that are stand-ins have nothing to take.
+  enum { RELOADED_DIALOGS = 19 };
+  for (int i = 0; i < RELOADED_DIALOGS; ++i)
+  {
+    switch (i)
+    {
+      case 0:
+        if (myBrushFloater)
+          myBrushFloater->LoadData();
+        break;
+      case 1:
+        if (myMaskFloater)
+          myMaskFloater->GetFloater().LoadData();
+        break;
+      case 2:
+        if (myDetailMaskFloater)
+          myDetailMaskFloater->GetFloater().LoadData();
+        break;
+      case 5:
+        if (myBugReports)
+          myBugReports->LoadData(GetMapBugReports());
+        break;
+      default: break;
+    }
+    if (locProgress)
+      locProgress->StepSubTask();
   }
 }
 
