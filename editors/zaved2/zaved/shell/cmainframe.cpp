@@ -90,15 +90,20 @@ void CMainFrame::OnShowState(bool aVisibleFlag, bool aMinimisedFlag)
   // Minimising hides the shown tool dialogs; restoring shows them again.
   for (int i = 0; i < NUM_TOOL_DIALOGS; ++i)
   {
+    ToolDialog& d = myToolDialogs[i];
     if (aMinimisedFlag || !aVisibleFlag)
     {
-      myHiddenByMinimise[i] = myToolDialogs[i].myVisibleFlag;
-      myToolDialogs[i].myVisibleFlag = false;
+      if (!d.myVisibleFlag)
+        continue;
+      myHiddenByMinimise[i] = true;
+      d.myVisibleFlag = false;
+      ShowToolWindow(d.myNumber, false);
     }
     else if (myHiddenByMinimise[i])
     {
-      myToolDialogs[i].myVisibleFlag = true;
+      d.myVisibleFlag = true;
       myHiddenByMinimise[i] = false;
+      ShowToolWindow(d.myNumber, true);
     }
   }
 }

@@ -213,3 +213,24 @@ TEST_F(ZavedWindowTest, TheLastMapMadeOpensFromTheRecentFilesAfterARestart)
   Xdo("key 1");
   EXPECT_FALSE(WaitForWindowConfirming("recent_map - ZAVEd", 180).empty()) << ZavReadFile(Output(1));
 }
+
+// Minimising the frame takes the shown tool windows off the screen with it;
+// restoring brings them back.
+TEST_F(ZavedWindowTest, MinimisingTheFrameHidesTheToolPaletteAndRestoringShowsIt)
+{
+  const int locEditor = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty());
+  ASSERT_FALSE(WaitForWindow("Tools", 20).empty()) << ZavReadFile(Output(0));
+  Xdo("windowminimize --sync " + locFrame);
+  bool locGone = false;
+  for (int i = 0; i < 25 && !locGone; ++i)
+    locGone = WaitForWindow("Tools", 0).empty();
+  EXPECT_TRUE(locGone) << ZavReadFile(Output(0));
+  Xdo("windowmap --sync " + locFrame);
+  Xdo("windowactivate --sync " + locFrame);
+  EXPECT_FALSE(WaitForWindow("Tools", 20).empty()) << ZavReadFile(Output(0));
+  Key(locFrame, "alt+F4");
+  EXPECT_EQ(WaitForExit(locEditor, 60), 0) << ZavReadFile(Output(0));
+}
