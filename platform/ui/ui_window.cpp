@@ -222,6 +222,11 @@ bool UI_IsFrameMinimized(UI_Window aFrame)
 
 void UI_SetWindowTitle(UI_Window aWindow, const char* aTitle) { locWin(aWindow)->SetLabel(wxString::FromUTF8(aTitle)); }
 
+UI_Window UI_GetParentWindow(UI_Window aWindow)
+{
+  return aWindow ? locHandle(locWin(aWindow)->GetParent()) : nullptr;
+}
+
 void UI_GetWindowRect(UI_Window aWindow, int* anX, int* aY, int* aWidth, int* aHeight)
 {
   const wxRect r = locWin(aWindow)->GetScreenRect();

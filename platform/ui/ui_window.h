@@ -50,6 +50,8 @@ void UI_MaximizeFrame(UI_Window aFrame, bool aMaximiseFlag);
 bool UI_IsFrameMaximized(UI_Window aFrame);
 bool UI_IsFrameMinimized(UI_Window aFrame);
 void UI_SetWindowTitle(UI_Window aWindow, const char* aTitle);
+// The window it was made over (null for none).
+UI_Window UI_GetParentWindow(UI_Window aWindow);
 // Outer rectangle in screen pixels.
 void UI_GetWindowRect(UI_Window aWindow, int* anX, int* aY, int* aWidth, int* aHeight);
 void UI_SetWindowRect(UI_Window aWindow, int anX, int aY, int aWidth, int aHeight); // -1 keeps a value

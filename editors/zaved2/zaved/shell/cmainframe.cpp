@@ -14,6 +14,7 @@
 #include "zavedfacade.h"
 #include "zavedshellbox.h"
 #include "zavedsplashscreen.h"
+#include "zavedtoolwindowplacement.h"
 #include "zavedversion.h"
 
 namespace
@@ -169,6 +170,7 @@ int CMainFrame::ConfigureZaved()
   }
   CreateToolWindows();
   CreateWarningSign();
+  RestoreLayout();
   for (int e : locSubscribed)
     locFacade->Subscribe(ZavedEventType(e), this);
   locFacade->GetDispatcher()->Post(ZE_SET_TOOLBAR_ACTIVE, 0);

@@ -13,7 +13,11 @@
 #include "zavedevents.h"
 #include "zavedproblemhandler.h"
 
+#include <memory>
+#include <vector>
+
 class CDlgGeneralProgress;
+class ZavedToolWindowPlacement;
 class CDlgWarningSign;
 class CZAVEdView;
 class ZavedPaletteWindow;
@@ -112,6 +116,12 @@ private:
   // A new map: every tool dialog takes the map's data again, with the
   // facade's progress told of each.
   void ReloadToolDialogs();
+  // The tool windows' placements (cmainframe_layout.cpp): restored with
+  // their defaults beside the view, written when the frame goes.
+  void RestoreLayout();
+  void PersistLayout();
+  UI_Window GetToolWindow(int aNumber) const;
+  ZavedToolWindowPlacement* GetPlacement(int aNumber);
   // The warning sign and the help hint (cmainframe_problems.cpp).
   void CreateWarningSign();
   void DestroyWarningSign();
@@ -132,6 +142,7 @@ private:
   ZavedSplashScreen* mySplashScreen = nullptr;
   // The progress display of work between the start and stop progress events.
   CDlgGeneralProgress* myProgressDialog = nullptr;
+  std::vector<std::unique_ptr<ZavedToolWindowPlacement>> myPlacements;
   ToolDialog myToolDialogs[NUM_TOOL_DIALOGS];
   bool myHiddenByMinimise[NUM_TOOL_DIALOGS] = {};
   bool myDestroyedFlag = false;

@@ -373,4 +373,5 @@ void CMainFrame::OnResetGui()
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
   if (EDC_SettingsManager::HasInstance() && locConfig)
     EDC_SettingsManager::GetInstance()->ResetToDefaults(locConfig->GetToolsAndCommands(), locConfig->GetDefaultOptions());
+  RestoreLayout();
 }

@@ -51,6 +51,7 @@ void CMainFrame::CreateToolWindows()
 
 void CMainFrame::DestroyToolWindows()
 {
+  PersistLayout();
   delete myPalette;
   myPalette = nullptr;
   delete myBugReports;

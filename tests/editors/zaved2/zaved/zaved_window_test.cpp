@@ -234,3 +234,45 @@ TEST_F(ZavedWindowTest, MinimisingTheFrameHidesTheToolPaletteAndRestoringShowsIt
   Key(locFrame, "alt+F4");
   EXPECT_EQ(WaitForExit(locEditor, 60), 0) << ZavReadFile(Output(0));
 }
+
+// The tool palette comes back where the user left it: its placement goes to
+// the registry when the editor ends and is restored at the next start.
+TEST_F(ZavedWindowTest, TheToolPaletteComesBackWhereItWasLeft)
+{
+  auto locPosition = [this](const std::string& aWindow) {
+    const std::string locText = Xdo("getwindowgeometry " + aWindow);
+    std::smatch m;
+    if (!std::regex_search(locText, m, std::regex("Position: (-?[0-9]+),(-?[0-9]+)")))
+      return std::pair<int, int>(-10000, -10000);
+    return std::pair<int, int>(std::stoi(m[1]), std::stoi(m[2]));
+  };
+  const int locFirstRun = StartEditor(0);
+  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+  std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+  ASSERT_FALSE(locFrame.empty());
+  std::string locPalette = WaitForWindow("Tools", 20);
+  ASSERT_FALSE(locPalette.empty()) << ZavReadFile(Output(0));
+  const std::pair<int, int> locDefault = locPosition(locPalette);
+  Xdo("windowmove --sync " + locPalette + " 420 330");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const std::pair<int, int> locMoved = locPosition(locPalette);
+  ASSERT_NE(locMoved, locDefault);
+  Key(locFrame, "alt+F4");
+  ASSERT_EQ(WaitForExit(locFirstRun, 60), 0) << ZavReadFile(Output(0));
+  const char* locConfig = getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(locConfig, nullptr);
+  const std::string locRegistry = ZavReadFile(std::string(locConfig) + "/zaved/registry/current_user.txt");
+  EXPECT_NE(locRegistry.find("\"DlgToolbarPosX\""), std::string::npos) << locRegistry;
+  EXPECT_NE(locRegistry.find("\"BugReportsDlgVisible\""), std::string::npos) << locRegistry;
+
+  StartEditor(1);
+  ASSERT_TRUE(WaitForOutput(1, "ZAVEd is ready")) << Report(1);
+  locPalette = WaitForWindow("Tools", 20);
+  ASSERT_FALSE(locPalette.empty()) << ZavReadFile(Output(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const std::pair<int, int> locAgain = locPosition(locPalette);
+  EXPECT_LE(abs(locAgain.first - locMoved.first), 2) << locAgain.first << " " << locMoved.first;
+  EXPECT_LE(abs(locAgain.second - locMoved.second), 2) << locAgain.second << " " << locMoved.second;
+  // Bug reports were hidden: they stay so.
+  EXPECT_TRUE(WaitForWindow("Bug Reports", 1).empty());
+}

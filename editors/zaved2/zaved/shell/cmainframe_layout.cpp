@@ -1,0 +1,121 @@
+// The tool windows' remembered placement: restored with their defaults
+// beside the view when the frame is configured (and by "Reset gui"), and
+// written when the frame goes.
+#include "cmainframe.h"
+
+#include "cdlgbrushoptionsfloaterwindow.h"
+#include "cdlgbugreportswindow.h"
+#include "cdlgmaskoverviewwindow.h"
+#include "edc_guipersister.h"
+#include "zavedpalettewindow.h"
+#include "zavedpersistor.h"
+#include "zavedshellbox.h"
+#include "zavedtoolwindowplacement.h"
+
+namespace
+{
+  enum locPlace
+  {
+    PLACE_BELOW_BRUSH_FLOATER, // the view's left edge, below the brush floater
+    PLACE_CENTRED,
+    PLACE_RIGHT_TOP,           // the view's top right corner
+  };
+  struct locLayout
+  {
+    int myNumber;
+    const char* myPersistName;
+    int myPlace;
+    const char* myFailure;
+  };
+  const locLayout locLayouts[] = {
+    {22, "DlgToolbar", PLACE_BELOW_BRUSH_FLOATER, "Failed to restore Toolbar"},
+    {8, "BugReportsDlg", PLACE_CENTRED, "Failed to restore dialog"},
+    {24, "myMaskEditOverview", PLACE_RIGHT_TOP, "Failed to restore dialog"},
+  };
+
+  EDC_GuiPersister* locPersister()
+  {
+    return ZavedPersistor::HasInstance() ? ZavedPersistor::GetInstance()->GetGuiPersister() : nullptr;
+  }
+}
+
+UI_Window CMainFrame::GetToolWindow(int aNumber) const
+{
+  switch (aNumber)
+  {
+    case 1: return myBrushFloater ? myBrushFloater->GetWindow() : nullptr;
+    case 8: return myBugReports ? myBugReports->GetWindow() : nullptr;
+    case 22: return myPalette ? myPalette->GetWindow() : nullptr;
+    case 24: return myMaskOverview ? myMaskOverview->GetWindow() : nullptr;
+    default: return nullptr;
+  }
+}
+
+ZavedToolWindowPlacement* CMainFrame::GetPlacement(int aNumber)
+{
+  for (const locLayout& l : locLayouts)
+  {
+    if (l.myNumber != aNumber)
+      continue;
+    for (auto& p : myPlacements)
+      if (p->GetPersistName() == l.myPersistName)
+        return p.get();
+    myPlacements.push_back(std::make_unique<ZavedToolWindowPlacement>(
+      l.myPersistName, [this, aNumber]() { return GetToolWindow(aNumber); },
+      [this, aNumber](bool aShowFlag) { ShowDialog(aNumber, aShowFlag); }));
+    return myPlacements.back().get();
+  }
+  return nullptr;
+}
+
+void CMainFrame::RestoreLayout()
+{
+  EDC_GuiPersister* locPersist = locPersister();
+  const SnapRect v = GetSnapRect();
+  for (const locLayout& l : locLayouts)
+  {
+    ZavedToolWindowPlacement* locPlacement = GetPlacement(l.myNumber);
+    UI_Window locWindow = GetToolWindow(l.myNumber);
+    if (!locPersist || !locPlacement || !locWindow)
+      continue;
+    int x = -1, y = -1, w = 0, h = 0;
+    UI_GetWindowRect(locWindow, &x, &y, &w, &h);
+    x = y = -1;
+    switch (l.myPlace)
+    {
+      case PLACE_BELOW_BRUSH_FLOATER:
+      {
+        int locFloaterWidth = 0, locFloaterHeight = 0;
+        if (UI_Window f = GetToolWindow(1))
+          UI_GetClientSize(f, &locFloaterWidth, &locFloaterHeight);
+        x = v.myLeft;
+        y = v.myTop + locFloaterHeight;
+        break;
+      }
+      case PLACE_RIGHT_TOP:
+        x = v.myRight - w;
+        y = v.myTop;
+        break;
+      default: break;
+    }
+    if (!locPersist->Restore(*locPlacement, x, y, -1, -1, false, false, l.myPlace == PLACE_CENTRED))
+      ZavedShellBox(l.myFailure, "Warning!", UI_BOX_OK | UI_BOX_WARNING);
+  }
+  // The palette is always shown.
+  ShowDialog(22, true);
+}
+
+void CMainFrame::PersistLayout()
+{
+  EDC_GuiPersister* locPersist = locPersister();
+  if (!locPersist)
+    return;
+  for (const locLayout& l : locLayouts)
+  {
+    ZavedToolWindowPlacement* locPlacement = GetPlacement(l.myNumber);
+    if (!locPlacement || !GetToolWindow(l.myNumber))
+      continue;
+    if (!locPersist->Persist(*locPlacement))
+      ZavedShellBox("Failed to persist ", "Warning!", UI_BOX_OK | UI_BOX_WARNING);
+  }
+}
