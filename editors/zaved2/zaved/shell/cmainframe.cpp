@@ -14,6 +14,7 @@
 #include "zavedfacade.h"
 #include "zavedshellbox.h"
 #include "zavedsplashscreen.h"
+#include "zavedsnapwindow.h"
 #include "zavedtoolwindowplacement.h"
 #include "zavedversion.h"
 

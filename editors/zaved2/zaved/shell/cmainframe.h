@@ -18,6 +18,7 @@
 
 class CDlgGeneralProgress;
 class ZavedToolWindowPlacement;
+class ZavedSnapWindow;
 class CDlgWarningSign;
 class CZAVEdView;
 class ZavedPaletteWindow;
@@ -120,6 +121,8 @@ private:
   // their defaults beside the view, written when the frame goes.
   void RestoreLayout();
   void PersistLayout();
+  void DockFloaters();
+  void UndockFloaters();
   UI_Window GetToolWindow(int aNumber) const;
   ZavedToolWindowPlacement* GetPlacement(int aNumber);
   // The warning sign and the help hint (cmainframe_problems.cpp).
@@ -143,6 +146,8 @@ private:
   // The progress display of work between the start and stop progress events.
   CDlgGeneralProgress* myProgressDialog = nullptr;
   std::vector<std::unique_ptr<ZavedToolWindowPlacement>> myPlacements;
+  // The brush floaters, docked to the view's top-left corner.
+  std::vector<std::unique_ptr<ZavedSnapWindow>> myFloaterSnaps;
   ToolDialog myToolDialogs[NUM_TOOL_DIALOGS];
   bool myHiddenByMinimise[NUM_TOOL_DIALOGS] = {};
   bool myDestroyedFlag = false;

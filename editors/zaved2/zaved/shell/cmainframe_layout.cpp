@@ -5,11 +5,14 @@
 
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
+#include "cdlgmaskbrushoptionsfloaterwindow.h"
+#include "cdlgwarningsign.h"
 #include "cdlgmaskoverviewwindow.h"
 #include "edc_guipersister.h"
 #include "zavedpalettewindow.h"
 #include "zavedpersistor.h"
 #include "zavedshellbox.h"
+#include "zavedsnapwindow.h"
 #include "zavedtoolwindowplacement.h"
 
 namespace
@@ -44,6 +47,8 @@ UI_Window CMainFrame::GetToolWindow(int aNumber) const
   switch (aNumber)
   {
     case 1: return myBrushFloater ? myBrushFloater->GetWindow() : nullptr;
+    case 2: return myMaskFloater ? myMaskFloater->GetWindow() : nullptr;
+    case 3: return myDetailMaskFloater ? myDetailMaskFloater->GetWindow() : nullptr;
     case 8: return myBugReports ? myBugReports->GetWindow() : nullptr;
     case 22: return myPalette ? myPalette->GetWindow() : nullptr;
     case 24: return myMaskOverview ? myMaskOverview->GetWindow() : nullptr;
@@ -68,8 +73,43 @@ ZavedToolWindowPlacement* CMainFrame::GetPlacement(int aNumber)
   return nullptr;
 }
 
+void CMainFrame::DockFloaters()
+{
+  if (myWarningSign && myWarningSign->GetSnapWindow())
+    myWarningSign->GetSnapWindow()->DockToCorner(1);
+  if (!myFloaterSnaps.empty())
+    return;
+  // The mask brush floater, the detail mask brush floater, then the terrain
+  // brush floater (the object editing floater is not made yet).
+  for (int locNumber : {2, 3, 1})
+  {
+    UI_Window w = GetToolWindow(locNumber);
+    if (!w)
+      continue;
+    myFloaterSnaps.push_back(std::make_unique<ZavedSnapWindow>(w, this));
+    ZavedSnapWindow* s = myFloaterSnaps.back().get();
+    s->DockToCorner(0);
+    const std::function<void()> locMoved = [s]() { s->OnMoved(); };
+    if (locNumber == 1)
+      myBrushFloater->myMovedHook = locMoved;
+    else
+      (locNumber == 2 ? myMaskFloater : myDetailMaskFloater)->myMovedHook = locMoved;
+  }
+}
+
+void CMainFrame::UndockFloaters()
+{
+  for (auto* f : {myMaskFloater, myDetailMaskFloater})
+    if (f)
+      f->myMovedHook = nullptr;
+  if (myBrushFloater)
+    myBrushFloater->myMovedHook = nullptr;
+  myFloaterSnaps.clear();
+}
+
 void CMainFrame::RestoreLayout()
 {
+  DockFloaters();
   EDC_GuiPersister* locPersist = locPersister();
   const SnapRect v = GetSnapRect();
   for (const locLayout& l : locLayouts)

@@ -52,6 +52,7 @@ void CMainFrame::CreateToolWindows()
 void CMainFrame::DestroyToolWindows()
 {
   PersistLayout();
+  UndockFloaters();
   delete myPalette;
   myPalette = nullptr;
   delete myBugReports;

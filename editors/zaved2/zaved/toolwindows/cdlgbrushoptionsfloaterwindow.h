@@ -7,6 +7,8 @@
 #include "ui_controls.h"
 #include "zavedcontrolwindow.h"
 
+#include <functional>
+
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +37,13 @@ public:
 
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
+  // A move of the window ended: its owner's snapping step.
+  void OnMoved() override
+  {
+    if (myMovedHook)
+      myMovedHook();
+  }
+  std::function<void()> myMovedHook;
 
 private:
   CDlgBrushOptionsFloater myFloater;
