@@ -21,6 +21,19 @@ CDlgFolderTreeBrowserWindow::~CDlgFolderTreeBrowserWindow()
     UI_DestroyWindow(myWindow);
 }
 
+CDlgFolderTreeBrowserWindow::CDlgFolderTreeBrowserWindow(const ExportFolderChoice& aChoice, UI_Window aParent)
+  : CDlgFolderTreeBrowserWindow("", aChoice.myStartFolder ? aChoice.myStartFolder : "", false, false, aParent)
+{
+  SetTitle(aChoice.myTitle);
+}
+
+KC_String CDlgFolderTreeBrowserWindow::ChooseExportFolder(UI_Window aParent, const char* aTitle,
+                                                          const char* aStartFolder)
+{
+  CDlgFolderTreeBrowserWindow locBrowser(ExportFolderChoice{aTitle, aStartFolder}, aParent);
+  return locBrowser.DoModal() == 1 ? locBrowser.GetSelectedPath() : KC_String();
+}
+
 void CDlgFolderTreeBrowserWindow::SetTitle(const char* aTitle)
 {
   myDialog.SetTitle(aTitle);

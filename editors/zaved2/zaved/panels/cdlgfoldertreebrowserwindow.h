@@ -21,6 +21,18 @@ public:
   CDlgFolderTreeBrowserWindow(const CDlgFolderTreeBrowserWindow&) = delete;
   CDlgFolderTreeBrowserWindow& operator=(const CDlgFolderTreeBrowserWindow&) = delete;
 
+  // The main frame's choice of an export folder: the editor's whole file
+  // system (no root), the start folder selected, no "Delete Folder", the
+  // title given.
+  struct ExportFolderChoice
+  {
+    const char* myTitle;
+    const char* myStartFolder;
+  };
+  CDlgFolderTreeBrowserWindow(const ExportFolderChoice& aChoice, UI_Window aParent);
+  // Such a choice run; the chosen folder, or "" when cancelled.
+  static KC_String ChooseExportFolder(UI_Window aParent, const char* aTitle, const char* aStartFolder);
+
   // Sets the title now, or when the window is made.
   void SetTitle(const char* aTitle);
   // 1 for OK (read GetSelectedPath), 2 for Cancel or the close box; -1 when

@@ -20,6 +20,7 @@ class CDlgBugReportsWindow;
 class CDlgBrushOptionsFloaterWindow;
 class CDlgMaskBrushOptionsFloaterWindow;
 class CDlgMaskOverviewWindow;
+class CDialogGroundTextureParent;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
@@ -141,4 +142,5 @@ private:
   CDlgMaskBrushOptionsFloaterWindow* myMaskFloater = nullptr;
   CDlgMaskBrushOptionsFloaterWindow* myDetailMaskFloater = nullptr;
   CDlgMaskOverviewWindow* myMaskOverview = nullptr;
+  CDialogGroundTextureParent* myGroundRender = nullptr;
 };

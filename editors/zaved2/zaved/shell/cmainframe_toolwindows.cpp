@@ -4,6 +4,7 @@
 #include "cmainframe.h"
 
 #include "cdlgbrushoptionsfloaterwindow.h"
+#include "cdialoggroundtextureparent.h"
 #include "cdlgbugreportswindow.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
@@ -18,6 +19,7 @@ namespace
     MASK_FLOATER = 2,
     DETAIL_MASK_FLOATER = 3,
     BUG_REPORTS = 8,
+    GROUND_RENDER = 9,
     TOOL_PALETTE = 22,
     MASK_OVERVIEW = 24,
   };
@@ -41,6 +43,7 @@ void CMainFrame::CreateToolWindows()
   myMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(true), myWindow, "mask brush floater");
   myDetailMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(false), myWindow, "detail mask brush floater");
   myMaskOverview = locMake(new CDlgMaskOverviewWindow, myWindow, "mask panel");
+  myGroundRender = locMake(new CDialogGroundTextureParent, myWindow, "ground render dialog");
 }
 
 void CMainFrame::DestroyToolWindows()
@@ -57,6 +60,8 @@ void CMainFrame::DestroyToolWindows()
   myDetailMaskFloater = nullptr;
   delete myMaskOverview;
   myMaskOverview = nullptr;
+  delete myGroundRender;
+  myGroundRender = nullptr;
 }
 
 void CMainFrame::ShowToolWindow(int aNumber, bool aShowFlag)
@@ -94,6 +99,10 @@ void CMainFrame::ShowToolWindow(int aNumber, bool aShowFlag)
       if (myMaskOverview)
         myMaskOverview->Show(aShowFlag);
       break;
+    case GROUND_RENDER:
+      if (myGroundRender)
+        myGroundRender->Show(aShowFlag);
+      break;
     default: break;
   }
 }
@@ -102,4 +111,14 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
 {
   if (anEvent == ZE_SET_TOOLBAR_ACTIVE && myPalette)
     myPalette->GetPalette().SetCommandsEnabled(anArgument > 0);
+  // Ground Render re-reads the map while shown (showing it reads it anyway).
+  if (myGroundRender && myGroundRender->IsShown())
+  {
+    if (anEvent == ZE_REFRESH_DIALOG && anArgument == GROUND_RENDER)
+      myGroundRender->ReloadHeightMap();
+    else if (anEvent == ZE_REFRESH_SPLATTING_LAYERS_PAGE)
+      myGroundRender->RefreshLockedTiles();
+    else if (anEvent == ZE_REFRESH_SPLATTING_SURFACE_PAGE)
+      myGroundRender->RefreshTileResolution();
+  }
 }

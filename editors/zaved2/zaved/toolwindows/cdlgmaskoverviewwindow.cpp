@@ -1,6 +1,10 @@
 #include "cdlgmaskoverviewwindow.h"
 
+#include "kc_image.h"
 #include "ui_invoke.h"
+#include "zavedpicturepixels.h"
+
+#include <vector>
 
 CDlgMaskOverviewWindow::~CDlgMaskOverviewWindow()
 {
@@ -16,8 +20,9 @@ bool CDlgMaskOverviewWindow::Create(UI_Window aParent)
   if (!myWindow)
     return false;
   if (!UI_AddControl(myWindow, UI_CONTROL_COMBO, MASK_COMBO, 4, 4, CLIENT_WIDTH - 8, 28, "") ||
-      !UI_AddControl(myWindow, UI_CONTROL_PICTURE, PICTURE, 4, 38, CLIENT_WIDTH - 8, CLIENT_WIDTH - 8, ""))
+      !UI_AddControl(myWindow, UI_CONTROL_PICTURE, PICTURE, 4, 38, PICTURE_SIZE, PICTURE_SIZE, ""))
     return false;
+  SetPreviewSize(PICTURE_SIZE, PICTURE_SIZE);
   InitControls();
   ShowMasks();
   return true;
@@ -39,10 +44,23 @@ void CDlgMaskOverviewWindow::ShowMasks()
   UI_ComboSelect(myWindow, MASK_COMBO, GetComboSelection());
 }
 
+void CDlgMaskOverviewWindow::ShowPicture()
+{
+  if (!myWindow || myShownPreview == GetPreviewCount())
+    return;
+  const std::vector<uint32_t> locPixels = ZavedPicturePixels(GetPreview());
+  if (!locPixels.empty())
+    UI_SetPicture(myWindow, PICTURE, locPixels.data(), int(GetPreview()->GetWidth()), int(GetPreview()->GetHeight()));
+  myShownPreview = GetPreviewCount();
+}
+
 bool CDlgMaskOverviewWindow::Receive(ZavedEventType anEvent, intptr_t anArgument)
 {
   const bool locResult = CDlgMaskOverview::Receive(anEvent, anArgument);
-  UI_InvokeSync([this]() { ShowMasks(); });
+  UI_InvokeSync([this]() {
+    ShowMasks();
+    ShowPicture();
+  });
   return locResult;
 }
 
