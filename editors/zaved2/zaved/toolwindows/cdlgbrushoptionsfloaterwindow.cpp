@@ -31,7 +31,8 @@ bool CDlgBrushOptionsFloaterWindow::Create(UI_Window aParent)
       !UI_AddControl(myWindow, UI_CONTROL_BITMAP_COMBO, F::BRUSH_COMBO, 48, 2, 130, 46, "") ||
       !UI_AddControl(myWindow, UI_CONTROL_STATIC, ID_PRESSURE_LABEL, 184, 16, 84, 18, "Pressure (%):") ||
       !UI_AddControl(myWindow, UI_CONTROL_EDIT, F::EDIT_PRESSURE, 268, 11, 44, 28, "") ||
-      !UI_AddControl(myWindow, UI_CONTROL_SLIDER, F::SLIDER_PRESSURE, 314, 11, 102, 28, ""))
+      !UI_AddControl(myWindow, UI_CONTROL_SLIDER, F::SLIDER_PRESSURE, 314, 11, 102, 28, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_CHECK, F::LOCK_HEIGHT, 422, 14, 150, 22, "Lock Object Height"))
     return false;
   mySink.SetWindow(myWindow);
   myFloater.Bind(&mySink);
@@ -41,8 +42,10 @@ bool CDlgBrushOptionsFloaterWindow::Create(UI_Window aParent)
 
 void CDlgBrushOptionsFloaterWindow::Show(bool aShowFlag)
 {
-  if (myWindow)
-    UI_ShowWindow(myWindow, aShowFlag);
+  if (!myWindow)
+    return;
+  myFloater.OnShowWindow(aShowFlag);
+  UI_ShowWindow(myWindow, aShowFlag);
 }
 
 std::vector<uint32_t> CDlgBrushOptionsFloaterWindow::MakePicture(const char* aPreviewPath)
@@ -86,4 +89,6 @@ void CDlgBrushOptionsFloaterWindow::OnControl(int aControlId, int aNote)
     myFloater.OnEditChange(UI_GetControlText(myWindow, F::EDIT_PRESSURE).c_str());
   else if (aControlId == F::SLIDER_PRESSURE && aNote == UI_NOTE_SCROLLED)
     myFloater.OnSlider(UI_GetSliderPos(myWindow, F::SLIDER_PRESSURE));
+  else if (aControlId == F::LOCK_HEIGHT && aNote == UI_NOTE_CLICKED)
+    myFloater.OnLockHeightClicked(UI_IsControlChecked(myWindow, F::LOCK_HEIGHT));
 }
