@@ -39,7 +39,10 @@ CDialogGroundTextureParent::CDialogGroundTextureParent() : myViewerControl(myPag
 CDialogGroundTextureParent::~CDialogGroundTextureParent()
 {
   if (myWindow)
+  {
+    myPlacement.Persist();
     UI_DestroyWindow(myWindow);
+  }
 }
 
 bool CDialogGroundTextureParent::Create(UI_Window aParent)
@@ -49,6 +52,7 @@ bool CDialogGroundTextureParent::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Ground Render", CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
+  myPlacement.SetWindow(myWindow);
   // The viewer takes the whole picture control (the sheet's fitting of the
   // viewer to its control is the control's own size here).
   return myViewerControl.Create(myWindow, IDC_VIEWER, 12, 8, VIEWER_SIZE, VIEWER_SIZE) &&

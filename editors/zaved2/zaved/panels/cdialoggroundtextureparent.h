@@ -9,6 +9,7 @@
 #include "cdlgresolutionmanager.h"
 #include "cmapviewercontrol.h"
 #include "ui_controls.h"
+#include "zavedwindowplacement.h"
 
 #include <functional>
 
@@ -41,6 +42,7 @@ public:
   void Show(bool aShowFlag);
   bool IsShown() const { return myShownFlag; }
   UI_Window GetWindow() const { return myWindow; }
+  ZavedWindowPlacement& GetPlacement() { return myPlacement; }
 
   // The open map's heights and tile sizes read again; false (with the box)
   // when the map has no heights.
@@ -67,5 +69,7 @@ private:
   CDlgResolutionManager myPage;
   CMapViewerControl myViewerControl;
   UI_Window myWindow = nullptr;
+  // Persisted when the window goes.
+  ZavedWindowPlacement myPlacement{"GroundRenderDlg"};
   bool myShownFlag = false;
 };

@@ -17,8 +17,10 @@ CDlgFolderTreeBrowserWindow::CDlgFolderTreeBrowserWindow(const char* aRootPath, 
 
 CDlgFolderTreeBrowserWindow::~CDlgFolderTreeBrowserWindow()
 {
-  if (myWindow)
-    UI_DestroyWindow(myWindow);
+  if (!myWindow)
+    return;
+  myPlacement.Persist();
+  UI_DestroyWindow(myWindow);
 }
 
 CDlgFolderTreeBrowserWindow::CDlgFolderTreeBrowserWindow(const ExportFolderChoice& aChoice, UI_Window aParent)
@@ -56,6 +58,9 @@ int CDlgFolderTreeBrowserWindow::DoModal()
     return -1;
   myDialog.InitDialog();
   UI_ShowControl(myWindow, ID::IDC_DELETE_FOLDER, myDialog.IsDeleteShown());
+  // The modal run shows the window whatever the stored visibility says.
+  myPlacement.SetWindow(myWindow);
+  myPlacement.Restore(-1, -1, -1, -1, false, false, false);
   ShowTree();
   return UI_RunToolWindowModal(myWindow);
 }

@@ -6,6 +6,7 @@
 
 #include "cdlgfoldertreebrowser.h"
 #include "ui_controls.h"
+#include "zavedwindowplacement.h"
 
 #include <vector>
 
@@ -58,6 +59,8 @@ private:
   CDlgFolderTreeBrowser myDialog;
   UI_Window myParent;
   UI_Window myWindow = nullptr;
+  // Restored when the window opens, persisted when it goes.
+  ZavedWindowPlacement myPlacement{CDlgFolderTreeBrowser::PERSIST_NAME, ZavedWindowPlacement::ALL};
   std::vector<int> myModelOfShown; // by tree item number
   std::vector<int> myShownOfModel; // by model item number
 };

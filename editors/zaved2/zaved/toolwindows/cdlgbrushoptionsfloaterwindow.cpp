@@ -15,7 +15,10 @@ namespace
 CDlgBrushOptionsFloaterWindow::~CDlgBrushOptionsFloaterWindow()
 {
   if (myWindow)
+  {
+    myPlacement.Persist();
     UI_DestroyWindow(myWindow);
+  }
 }
 
 bool CDlgBrushOptionsFloaterWindow::Create(UI_Window aParent)
@@ -26,6 +29,7 @@ bool CDlgBrushOptionsFloaterWindow::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Brush Options", CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
+  myPlacement.SetWindow(myWindow);
   // The picker is tall enough for the whole 32 x 32 picture inside its frame.
   if (!UI_AddControl(myWindow, UI_CONTROL_STATIC, ID_BRUSH_LABEL, 4, 16, 44, 18, "Brush:") ||
       !UI_AddControl(myWindow, UI_CONTROL_BITMAP_COMBO, F::BRUSH_COMBO, 48, 2, 130, 46, "") ||

@@ -5,6 +5,7 @@
 
 #include "cdlgbrushoptionsfloater.h"
 #include "ui_controls.h"
+#include "zavedwindowplacement.h"
 #include "zavedcontrolwindow.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ public:
   void LoadData();
   CDlgBrushOptionsFloater& GetFloater() { return myFloater; }
   UI_Window GetWindow() const { return myWindow; }
+  ZavedWindowPlacement& GetPlacement() { return myPlacement; }
 
   // A brush's picture: 32 x 32, black where the preview does not reach, the
   // preview centred; all black when it cannot be read.
@@ -40,4 +42,6 @@ private:
   CDlgBrushOptionsFloater myFloater;
   ZavedControlWindow mySink;
   UI_Window myWindow = nullptr;
+  // Persisted when the window goes.
+  ZavedWindowPlacement myPlacement{"BrushOptionsFloaterDlg"};
 };

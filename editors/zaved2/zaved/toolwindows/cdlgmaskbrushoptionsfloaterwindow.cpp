@@ -10,7 +10,10 @@ namespace
 CDlgMaskBrushOptionsFloaterWindow::~CDlgMaskBrushOptionsFloaterWindow()
 {
   if (myWindow)
+  {
+    myPlacement.Persist();
     UI_DestroyWindow(myWindow);
+  }
 }
 
 bool CDlgMaskBrushOptionsFloaterWindow::Create(UI_Window aParent)
@@ -23,6 +26,7 @@ bool CDlgMaskBrushOptionsFloaterWindow::Create(UI_Window aParent)
                                  CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
+  myPlacement.SetWindow(myWindow);
   const char* const locLabels[3] = {"Opacity:", "Size:", "Falloff:"};
   const int locEdits[3] = {F::EDIT_OPACITY, F::EDIT_SIZE, F::EDIT_FALLOFF};
   const int locSliders[3] = {F::SLIDER_OPACITY, F::SLIDER_SIZE, F::SLIDER_FALLOFF};

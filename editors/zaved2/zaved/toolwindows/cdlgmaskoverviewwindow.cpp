@@ -9,7 +9,10 @@
 CDlgMaskOverviewWindow::~CDlgMaskOverviewWindow()
 {
   if (myWindow)
+  {
+    myPlacement.Persist();
     UI_DestroyWindow(myWindow);
+  }
 }
 
 bool CDlgMaskOverviewWindow::Create(UI_Window aParent)
@@ -19,6 +22,7 @@ bool CDlgMaskOverviewWindow::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Mask Edit Tool", CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
+  myPlacement.SetWindow(myWindow);
   if (!UI_AddControl(myWindow, UI_CONTROL_COMBO, MASK_COMBO, 4, 4, CLIENT_WIDTH - 8, 28, "") ||
       !UI_AddControl(myWindow, UI_CONTROL_PICTURE, PICTURE, 4, 38, PICTURE_SIZE, PICTURE_SIZE, ""))
     return false;

@@ -6,6 +6,7 @@
 
 #include "cdlgmaskoverview.h"
 #include "ui_controls.h"
+#include "zavedwindowplacement.h"
 
 class CDlgMaskOverviewWindow : public CDlgMaskOverview, public UI_ToolWindowHooks
 {
@@ -20,6 +21,7 @@ public:
   bool Create(UI_Window aParent);
   void Show(bool aShowFlag);
   UI_Window GetWindow() const { return myWindow; }
+  ZavedWindowPlacement& GetPlacement() { return myPlacement; }
   // The list and its selection as the panel holds them (UI thread).
   void ShowMasks();
   // The panel's latest picture, when it has a new one (UI thread).
@@ -32,5 +34,7 @@ public:
 
 private:
   UI_Window myWindow = nullptr;
+  // Persisted when the window goes.
+  ZavedWindowPlacement myPlacement{"myMaskEditOverview"};
   int myShownPreview = 0;
 };

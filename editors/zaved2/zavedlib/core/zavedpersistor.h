@@ -13,6 +13,7 @@ class ZavedPersistor
 public:
   static ZavedPersistor* Create(const char* aName);
   static ZavedPersistor* GetInstance();
+  static bool HasInstance() { return ourInstance != nullptr; }
   static void Destroy();
   EDC_GuiPersister* GetGuiPersister() const;
   const KC_String& GetName() const { return myName; }

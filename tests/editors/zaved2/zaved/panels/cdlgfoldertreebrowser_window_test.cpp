@@ -8,8 +8,10 @@
 // down with its title and start folder and no "Delete Folder".
 #include "cdlgfoldertreebrowserwindow.h"
 
+#include "os_registrystore.h"
 #include "ui_invoke.h"
 #include "ui_listcontrols.h"
+#include "zavedpersistor.h"
 #include "../shell/zaved_host_fixture.h"
 
 #include <cstdio>
@@ -61,13 +63,21 @@ namespace
     {
       if (myExportFlag)
       {
-        // As CDlgFolderTreeBrowserWindow::ChooseExportFolder runs it.
-        CDlgFolderTreeBrowserWindow locChoice({"Select folder to export surround meshes to", "out/meshes"}, myFrame);
-        myWindow = &locChoice;
+        // The editor's persister remembers where the window was.
+        OS_RegistryStore::SetFolder((myFolder + "/registry").c_str());
+        ZavedPersistor::Create("SOFTWARE\\Korvane\\ZAVEd");
         ZavedHostWindowTest::ReportEvery(300, []() { ourReport(); });
-        const int locResult = locChoice.DoModal();
-        fprintf(stderr, "chosen %d \"%s\"\n", locResult, locChoice.GetSelectedPath().GetString());
-        myWindow = nullptr;
+        for (int locRun = 1; locRun <= 2; ++locRun)
+        {
+          // As CDlgFolderTreeBrowserWindow::ChooseExportFolder runs it.
+          CDlgFolderTreeBrowserWindow locChoice({"Select folder to export surround meshes to", "out/meshes"}, myFrame);
+          myWindow = &locChoice;
+          myRun = locRun;
+          const int locResult = locChoice.DoModal();
+          fprintf(stderr, "chosen %d \"%s\"\n", locResult, locChoice.GetSelectedPath().GetString());
+          myWindow = nullptr;
+        }
+        ZavedPersistor::Destroy();
         UI_DestroyWindow(myFrame);
         return;
       }
@@ -93,10 +103,12 @@ namespace
       UI_Window w = myWindow->GetWindow();
       if (myExportFlag)
       {
-        int x = 0, y = 0;
+        int x = 0, y = 0, width = 0, height = 0;
         UI_GetControlScreenPos(w, 1, &x, &y);
         fprintf(stderr, "export tree %s; ok %d delete %d; ok at %d %d\n", locShown(w, -1).c_str(),
                 int(UI_IsControlEnabled(w, 1)), int(UI_IsControlShown(w, ID::IDC_DELETE_FOLDER)), x, y);
+        UI_GetWindowRect(w, &x, &y, &width, &height);
+        fprintf(stderr, "run %d window at %d %d\n", myRun, x, y);
         return;
       }
       fprintf(stderr, "tree %s; ok %d delete %d; selected %s\n", locShown(w, -1).c_str(), int(UI_IsControlEnabled(w, 1)),
@@ -115,6 +127,7 @@ namespace
 
     std::string myFolder;
     bool myExportFlag;
+    int myRun = 0;
     UI_Window myFrame = nullptr;
     CDlgFolderTreeBrowserWindow* myWindow = nullptr;
   };
@@ -196,4 +209,36 @@ TEST_F(FolderBrowserWindowTest, TheExportFolderChoiceStartsOnItsFolderWithoutDel
   Click(ok[0] + 20, ok[1] + 10);
   ASSERT_TRUE(WaitForOutput("chosen ", 10)) << Output();
   EXPECT_NE(Output().find("chosen 1 \"out/meshes\""), std::string::npos) << Output();
+}
+
+TEST_F(FolderBrowserWindowTest, TheBrowserOpensWhereItWasLastClosed)
+{
+  fs::create_directories(fs::path(myDir.Path()) / "out/meshes");
+  ourHost = new Host(myDir.Path(), true);
+  StartHostWith([]() { return RunHost(ourHost); });
+  const std::string locFirst = WaitForWindow("Select folder to export surround meshes to", 20);
+  ASSERT_FALSE(locFirst.empty()) << Output();
+  ASSERT_TRUE(WaitForOutput("run 1 window at ", 20)) << Output();
+  // Moved away from where the window manager put it, then closed with OK.
+  Xdo("windowmove --sync " + locFirst + " 333 222");
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  int locMoved[2];
+  ASSERT_TRUE(Numbers("run 1 window at ", locMoved)) << Output();
+  int ok[2];
+  ASSERT_TRUE(Numbers("ok at ", ok)) << Output();
+  Click(ok[0] + 20, ok[1] + 10);
+  ASSERT_TRUE(WaitForOutput("run 2 window at ", 20)) << Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  int locReopened[2];
+  ASSERT_TRUE(Numbers("run 2 window at ", locReopened)) << Output();
+  EXPECT_EQ(locReopened[0], locMoved[0]) << Output();
+  EXPECT_EQ(locReopened[1], locMoved[1]) << Output();
+  EXPECT_NE(locMoved[0] * 1000 + locMoved[1], 0);
+  const std::string locStore = ZavReadFile(myDir.File("registry/current_user.txt"));
+  EXPECT_NE(locStore.find("FolderTreeBrowserDlgPosX"), std::string::npos) << locStore;
+  ASSERT_TRUE(Numbers("ok at ", ok)) << Output();
+  Click(ok[0] + 20, ok[1] + 10);
+  for (int i = 0; i < 50 && Output().find("chosen 1", Output().find("chosen 1") + 1) == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(Output().find("chosen 1", Output().find("chosen 1") + 1), std::string::npos) << Output();
 }
