@@ -357,6 +357,13 @@ void UI_SetTooltipDelay(int aMilliseconds)
   wxToolTip::SetDelay(aMilliseconds);
 }
 
+void UI_FocusControl(UI_Window aWindow, int aControlId)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  if (wxWindow* locControl = locFrame ? locFrame->Find(aControlId) : nullptr)
+    locControl->SetFocus();
+}
+
 void UI_EnableControl(UI_Window aWindow, int aControlId, bool anEnableFlag)
 {
   if (wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId))

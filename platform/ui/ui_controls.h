@@ -105,6 +105,8 @@ void UI_SetControlTooltip(UI_Window aWindow, int aControlId, const char* aText);
 // How long the pointer rests before any tooltip shows (the toolkit has one delay for all).
 void UI_SetTooltipDelay(int aMilliseconds);
 void UI_EnableControl(UI_Window aWindow, int aControlId, bool anEnableFlag);
+// The keyboard focus to the control.
+void UI_FocusControl(UI_Window aWindow, int aControlId);
 bool UI_IsControlEnabled(UI_Window aWindow, int aControlId);
 void UI_ShowControl(UI_Window aWindow, int aControlId, bool aShowFlag);
 bool UI_IsControlShown(UI_Window aWindow, int aControlId);

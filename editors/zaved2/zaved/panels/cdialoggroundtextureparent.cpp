@@ -1,6 +1,7 @@
 #include "cdialoggroundtextureparent.h"
 
 #include "ui_dialogs.h"
+#include "zavedhelpbutton.h"
 #include "zavedpicturepixels.h"
 
 #include <memory>
@@ -56,6 +57,7 @@ bool CDialogGroundTextureParent::Create(UI_Window aParent)
   // The viewer takes the whole picture control (the sheet's fitting of the
   // viewer to its control is the control's own size here).
   return myViewerControl.Create(myWindow, IDC_VIEWER, 12, 8, VIEWER_SIZE, VIEWER_SIZE) &&
+         ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true) &&
          UI_AddControls(myWindow, locPageControls, int(sizeof(locPageControls) / sizeof(locPageControls[0])));
 }
 
@@ -123,6 +125,11 @@ void CDialogGroundTextureParent::ShowPage()
 void CDialogGroundTextureParent::OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
 {
   myViewerControl.OnPictureMouse(aControlId, anEvent, anX, aY, someModifiers);
+}
+
+void CDialogGroundTextureParent::OnControl(int aControlId, int aNote)
+{
+  ZavedOnHelpButton(aControlId, aNote, HELP_TOPIC);
 }
 
 void CDialogGroundTextureParent::OnCloseBox()

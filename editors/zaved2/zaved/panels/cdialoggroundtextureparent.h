@@ -24,7 +24,8 @@ public:
   static constexpr int IDC_ALLOCATED = 2385;
   static constexpr int VIEWER_SIZE = 256;
   static constexpr int CLIENT_WIDTH = VIEWER_SIZE + 24;
-  static constexpr int CLIENT_HEIGHT = VIEWER_SIZE + 124;
+  static constexpr int CLIENT_HEIGHT = VIEWER_SIZE + 146;
+  static constexpr int HELP_TOPIC = 701;
   // The bar's place in the client area.
   static constexpr int BAR_X = 12;
   static constexpr int BAR_Y = VIEWER_SIZE + 96;
@@ -59,6 +60,7 @@ public:
   std::function<void(const char*, const char*)> myShowMessage;
 
   // UI_ToolWindowHooks
+  void OnControl(int aControlId, int aNote) override;
   void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers) override;
   void OnCloseBox() override;
 

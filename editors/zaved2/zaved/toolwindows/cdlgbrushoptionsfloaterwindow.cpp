@@ -2,6 +2,7 @@
 
 #include "kc_image.h"
 #include "ui_listcontrols.h"
+#include "zavedhelpbutton.h"
 #include "zavedpicturepixels.h"
 
 #include <memory>
@@ -37,6 +38,9 @@ bool CDlgBrushOptionsFloaterWindow::Create(UI_Window aParent)
       !UI_AddControl(myWindow, UI_CONTROL_EDIT, F::EDIT_PRESSURE, 268, 11, 44, 28, "") ||
       !UI_AddControl(myWindow, UI_CONTROL_SLIDER, F::SLIDER_PRESSURE, 314, 11, 102, 28, "") ||
       !UI_AddControl(myWindow, UI_CONTROL_CHECK, F::LOCK_HEIGHT, 422, 14, 150, 22, "Lock Object Height"))
+    return false;
+  // Last in the keyboard's order.
+  if (!ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true))
     return false;
   mySink.SetWindow(myWindow);
   myFloater.Bind(&mySink);
@@ -87,6 +91,8 @@ void CDlgBrushOptionsFloaterWindow::LoadData()
 void CDlgBrushOptionsFloaterWindow::OnControl(int aControlId, int aNote)
 {
   using F = CDlgBrushOptionsFloater;
+  if (ZavedOnHelpButton(aControlId, aNote, F::HELP_TOPIC))
+    return;
   if (aControlId == F::BRUSH_COMBO && aNote == UI_NOTE_SELECTED)
     myFloater.OnBrushSelected(UI_ComboGetSelection(myWindow, F::BRUSH_COMBO));
   else if (aControlId == F::EDIT_PRESSURE && aNote == UI_NOTE_CHANGED)

@@ -15,7 +15,7 @@ class CDlgBrushOptionsFloaterWindow : public UI_ToolWindowHooks
 {
 public:
   static constexpr int PICTURE_SIZE = 32;
-  static constexpr int CLIENT_WIDTH = 576;
+  static constexpr int CLIENT_WIDTH = 600;
   static constexpr int CLIENT_HEIGHT = 50;
 
   CDlgBrushOptionsFloaterWindow() = default;

@@ -2,6 +2,7 @@
 
 #include "kc_image.h"
 #include "ui_invoke.h"
+#include "zavedhelpbutton.h"
 #include "zavedpicturepixels.h"
 
 #include <vector>
@@ -23,8 +24,11 @@ bool CDlgMaskOverviewWindow::Create(UI_Window aParent)
   if (!myWindow)
     return false;
   myPlacement.SetWindow(myWindow);
-  if (!UI_AddControl(myWindow, UI_CONTROL_COMBO, MASK_COMBO, 4, 4, CLIENT_WIDTH - 8, 28, "") ||
-      !UI_AddControl(myWindow, UI_CONTROL_PICTURE, PICTURE, 4, 38, PICTURE_SIZE, PICTURE_SIZE, ""))
+  // The help button stands where the caption's would (after the list, which
+  // takes the keyboard first).
+  if (!UI_AddControl(myWindow, UI_CONTROL_COMBO, MASK_COMBO, 4, 4, CLIENT_WIDTH - 12 - ZAVED_HELP_BUTTON_SIZE, 28, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_PICTURE, PICTURE, 4, 38, PICTURE_SIZE, PICTURE_SIZE, "") ||
+      !ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, false))
     return false;
   SetPreviewSize(PICTURE_SIZE, PICTURE_SIZE);
   InitControls();
@@ -34,8 +38,12 @@ bool CDlgMaskOverviewWindow::Create(UI_Window aParent)
 
 void CDlgMaskOverviewWindow::Show(bool aShowFlag)
 {
-  if (myWindow)
-    UI_ShowWindow(myWindow, aShowFlag);
+  if (!myWindow)
+    return;
+  UI_ShowWindow(myWindow, aShowFlag);
+  // The keyboard picks masks at once.
+  if (aShowFlag)
+    UI_FocusControl(myWindow, MASK_COMBO);
 }
 
 void CDlgMaskOverviewWindow::ShowMasks()
@@ -70,6 +78,8 @@ bool CDlgMaskOverviewWindow::Receive(ZavedEventType anEvent, intptr_t anArgument
 
 void CDlgMaskOverviewWindow::OnControl(int aControlId, int aNote)
 {
+  if (ZavedOnHelpButton(aControlId, aNote, HELP_TOPIC))
+    return;
   if (aControlId == MASK_COMBO && aNote == UI_NOTE_SELECTED)
     OnSelect(UI_ComboGetSelection(myWindow, MASK_COMBO));
 }

@@ -7,8 +7,10 @@
 // without filtering, as Pillow scales it; an event without a picture keeps it.
 #include "cdlgmaskoverviewwindow.h"
 
+#include "czaveddialog.h"
 #include "kc_image.h"
 #include "ui_invoke.h"
+#include "zavedhelpbutton.h"
 #include "zavedmasktype.h"
 #include "../shell/zaved_host_fixture.h"
 
@@ -35,6 +37,10 @@ namespace
       };
       locHooks.mySelectMask = [](int anIndex) { fprintf(stderr, "tool edits %d\n", anIndex); };
       CDlgMaskOverview::SetToolHooks(locHooks);
+      CZavedDialog::ourShowHelp = [](unsigned int aTopic) {
+        fprintf(stderr, "help %u\n", aTopic);
+        return true;
+      };
       myFrame = UI_CreateFrame("Mask Host", 400, 300, this);
       // The parent stays hidden: a window manager may stack a frame shown
       // just before its tool window above it.
@@ -79,6 +85,8 @@ namespace
       int x = 0, y = 0;
       UI_GetControlScreenPos(w, M::PICTURE, &x, &y);
       fprintf(stderr, "picture %d at %d %d\n", myWindow.GetPreviewCount(), x, y);
+      UI_GetControlScreenPos(w, ZAVED_HELP_BUTTON_ID, &x, &y);
+      fprintf(stderr, "help button at %d %d\n", x, y);
     }
     std::string myFlag;
     bool mySent = false;
@@ -130,6 +138,11 @@ TEST_F(MaskOverviewWindowTest, LastMaskFirstKeyboardPickAndCutoutSwitch)
   std::ofstream(myDir.File("cutout")) << "1";
   EXPECT_TRUE(WaitForOutput("tool edits 0", 10)) << Output();
   EXPECT_TRUE(WaitForLastLine("state ", "state 2 of 3")) << Output();
+  // The help button opens the panel's topic.
+  int x = 0, y = 0;
+  std::istringstream(LastLine("help button at ").substr(15)) >> x >> y;
+  Xdo("mousemove --sync " + std::to_string(x + 9) + " " + std::to_string(y + 9) + " click 1");
+  EXPECT_TRUE(WaitForOutput("help 704", 10)) << Output();
 }
 
 TEST_F(MaskOverviewWindowTest, TheToolsPictureIsShownScaledAndAnEventWithoutOneKeepsIt)
