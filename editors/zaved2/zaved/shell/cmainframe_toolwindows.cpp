@@ -38,6 +38,8 @@ namespace
 void CMainFrame::CreateToolWindows()
 {
   myPalette = locMake(new ZavedPaletteWindow, myWindow, "tool palette");
+  if (myPalette)
+    myPalette->SetSnapParent(this);
   myBugReports = locMake(new CDlgBugReportsWindow, myWindow, "bug reports window");
   myBrushFloater = locMake(new CDlgBrushOptionsFloaterWindow, myWindow, "brush floater");
   myMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(true), myWindow, "mask brush floater");
