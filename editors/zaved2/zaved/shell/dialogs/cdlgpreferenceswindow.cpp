@@ -1,6 +1,7 @@
 #include "cdlgpreferenceswindow.h"
 
 #include "ui_listcontrols.h"
+#include "zavedhelpbutton.h"
 
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ int CDlgPreferencesWindow::DoModal()
   }
   if (!UI_AddControl(myWindow, UI_CONTROL_LIST, L, 7, PAGE_TOP, locListWidth, CLIENT_HEIGHT - PAGE_TOP - 44, "") ||
       !UI_AddControl(myWindow, UI_CONTROL_BUTTON, IDC_CLOSE, CLIENT_WIDTH - 87, CLIENT_HEIGHT - 36, 80, 27, "Close") ||
-      !AddOptionPages())
+      !AddOptionPages() || !ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, false))
     return -1;
   // The column widths: 28 and 18 of 64 parts of the list less its edge, the
   // key the rest.
@@ -175,6 +176,8 @@ void CDlgPreferencesWindow::ShowRows()
 
 void CDlgPreferencesWindow::OnControl(int aControlId, int aNote)
 {
+  if (ZavedOnHelpButton(aControlId, aNote, HELP_TOPIC))
+    return;
   if (aControlId == IDC_CLOSE && aNote == UI_NOTE_CLICKED)
     UI_EndToolWindowModal(myWindow, IDC_CLOSE);
   else if (aControlId >= IDC_PAGE_BUTTON && aControlId < IDC_PAGE_BUTTON + NUM_PAGES && aNote == UI_NOTE_CLICKED)

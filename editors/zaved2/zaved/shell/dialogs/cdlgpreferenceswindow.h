@@ -13,7 +13,7 @@
 class CDlgPreferencesWindow : public UI_ToolWindowHooks
 {
 public:
-  enum { DIALOG_ID = 1018, IDC_CLOSE = 2, CLIENT_WIDTH = 460, CLIENT_HEIGHT = 360 };
+  enum { DIALOG_ID = 1018, IDC_CLOSE = 2, CLIENT_WIDTH = 460, CLIENT_HEIGHT = 360, HELP_TOPIC = 101 };
   enum Page { PAGE_CONTROLS, PAGE_TEXTURE_GENERATION, PAGE_GENERAL, NUM_PAGES };
   // The buttons that choose the pages, in page order.
   static constexpr int IDC_PAGE_BUTTON = 3101;
