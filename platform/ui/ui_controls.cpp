@@ -66,8 +66,15 @@ namespace
           locDC.DrawBitmap(myPicture, 0, 0, false);
         if (!myText.empty())
         {
+          locDC.SetFont(wxFont(wxFontInfo(wxSize(0, 10)).Family(wxFONTFAMILY_SWISS)));
           locDC.SetTextForeground(myTextColour);
-          locDC.DrawText(myText, myTextPos);
+          wxPoint locAt = myTextPos;
+          const wxSize locSize = locDC.GetTextExtent(myText);
+          if (myTextAlign != UI_TEXT_TOP_LEFT)
+            locAt.x -= locSize.GetWidth() / 2;
+          if (myTextAlign == UI_TEXT_BOTTOM_CENTRE)
+            locAt.y -= locSize.GetHeight();
+          locDC.DrawText(myText, locAt);
         }
       });
       auto locMouse = [this, aFrame, aControlId](wxMouseEvent& anEvent, int aKind) {
@@ -94,12 +101,18 @@ namespace
         if (HasCapture())
           ReleaseMouse();
       });
+      Bind(wxEVT_LEAVE_WINDOW, [this, aFrame, aControlId](wxMouseEvent& e) {
+        e.Skip();
+        if (!HasCapture())
+          aFrame->NotifyPictureMouse(aControlId, UI_MOUSE_LEAVE, e.GetX(), e.GetY(), 0);
+      });
       Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
     }
     wxBitmap myPicture;
     wxString myText;
     wxPoint myTextPos;
     wxColour myTextColour;
+    int myTextAlign = UI_TEXT_TOP_LEFT;
   };
 
   template <class T> T* locControl(UI_Window aWindow, int aControlId)
@@ -344,6 +357,13 @@ void UI_SetTooltipDelay(int aMilliseconds)
   wxToolTip::SetDelay(aMilliseconds);
 }
 
+void UI_FocusControl(UI_Window aWindow, int aControlId)
+{
+  UI_ToolFrame* locFrame = UI_ToolFrameOf(aWindow);
+  if (wxWindow* locControl = locFrame ? locFrame->Find(aControlId) : nullptr)
+    locControl->SetFocus();
+}
+
 void UI_EnableControl(UI_Window aWindow, int aControlId, bool anEnableFlag)
 {
   if (wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId))
@@ -478,10 +498,12 @@ void UI_SetPicture(UI_Window aWindow, int aControlId, const uint32_t* somePixels
   }
 }
 
-void UI_SetPictureText(UI_Window aWindow, int aControlId, const char* aText, int anX, int aY, uint32_t aColour)
+void UI_SetPictureText(UI_Window aWindow, int aControlId, const char* aText, int anX, int aY, uint32_t aColour,
+                       int anAlign)
 {
   if (UI_PictureControl* locPicture = locControl<UI_PictureControl>(aWindow, aControlId))
   {
+    locPicture->myTextAlign = anAlign;
     locPicture->myText = wxString::FromUTF8(aText ? aText : "");
     locPicture->myTextPos = wxPoint(anX, aY);
     locPicture->myTextColour = wxColour((aColour >> 16) & 0xFF, (aColour >> 8) & 0xFF, aColour & 0xFF);

@@ -75,7 +75,8 @@ struct UI_ToolWindowHooks
   // The mouse over a picture control, in its client pixels (UI_MOUSE_MOVE,
   // _LEFT_DOWN, _LEFT_UP, _RIGHT_DOWN, _MIDDLE_DOWN of ui_window.h;
   // UI_KEYMOD_* bits of ui_listcontrols.h). The control captures the mouse
-  // between a button's press and its release.
+  // between a button's press and its release; UI_MOUSE_LEAVE when the
+  // pointer leaves the control with no button held.
   virtual void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
   {
     (void)aControlId, (void)anEvent, (void)anX, (void)aY, (void)someModifiers;
@@ -104,6 +105,8 @@ void UI_SetControlTooltip(UI_Window aWindow, int aControlId, const char* aText);
 // How long the pointer rests before any tooltip shows (the toolkit has one delay for all).
 void UI_SetTooltipDelay(int aMilliseconds);
 void UI_EnableControl(UI_Window aWindow, int aControlId, bool anEnableFlag);
+// The keyboard focus to the control.
+void UI_FocusControl(UI_Window aWindow, int aControlId);
 bool UI_IsControlEnabled(UI_Window aWindow, int aControlId);
 void UI_ShowControl(UI_Window aWindow, int aControlId, bool aShowFlag);
 bool UI_IsControlShown(UI_Window aWindow, int aControlId);
@@ -128,10 +131,18 @@ void UI_RaiseWindow(UI_Window aWindow);
 // corner: aWidth x aHeight pixels 0xRRGGBB; null removes it.
 void UI_SetToolWindowBackground(UI_Window aWindow, const uint32_t* somePixels, int aWidth, int aHeight);
 // A picture control's picture (aWidth x aHeight pixels 0xRRGGBB from its
-// top-left corner; null clears it) and its text (empty: none) at (anX, aY)
-// in aColour (0xRRGGBB).
+// top-left corner; null clears it) and its text (empty: none) in aColour
+// (0xRRGGBB), a sans-serif font 10 pixels high, placed at (anX, aY) by
+// anAlign: its top-left corner, its top centre or its bottom centre.
+enum UI_TextAlign
+{
+  UI_TEXT_TOP_LEFT,
+  UI_TEXT_TOP_CENTRE,
+  UI_TEXT_BOTTOM_CENTRE,
+};
 void UI_SetPicture(UI_Window aWindow, int aControlId, const uint32_t* somePixels, int aWidth, int aHeight);
-void UI_SetPictureText(UI_Window aWindow, int aControlId, const char* aText, int anX, int aY, uint32_t aColour);
+void UI_SetPictureText(UI_Window aWindow, int aControlId, const char* aText, int anX, int aY, uint32_t aColour,
+                       int anAlign = UI_TEXT_TOP_LEFT);
 // Runs the tool window as a modal window (the other windows of the program
 // disabled) until UI_EndToolWindowModal; returns the result given there.
 int UI_RunToolWindowModal(UI_Window aWindow);

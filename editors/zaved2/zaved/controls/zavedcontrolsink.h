@@ -16,6 +16,8 @@ public:
   virtual void SetSliderPos(int anId, int aPosition) = 0;
   virtual void Enable(int anId, bool anEnableFlag) = 0;
   virtual void Show(int anId, bool aShowFlag) = 0;
+  // A check box's mark.
+  virtual void SetChecked(int anId, bool aCheckFlag) = 0;
   // The face of a colour button: red in the low byte, then green, then blue.
   virtual void SetFaceColour(int anId, uint32_t aColour) = 0;
 };

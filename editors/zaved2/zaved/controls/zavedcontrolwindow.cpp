@@ -32,6 +32,12 @@ void ZavedControlWindow::Show(int anId, bool aShowFlag)
     UI_ShowControl(myWindow, anId, aShowFlag);
 }
 
+void ZavedControlWindow::SetChecked(int anId, bool aCheckFlag)
+{
+  if (myWindow)
+    UI_SetControlChecked(myWindow, anId, aCheckFlag);
+}
+
 void ZavedControlWindow::SetFaceColour(int anId, uint32_t aColour)
 {
   if (myWindow)

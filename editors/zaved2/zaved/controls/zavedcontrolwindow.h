@@ -19,6 +19,7 @@ public:
   void SetSliderPos(int anId, int aPosition) override;
   void Enable(int anId, bool anEnableFlag) override;
   void Show(int anId, bool aShowFlag) override;
+  void SetChecked(int anId, bool aCheckFlag) override;
   void SetFaceColour(int anId, uint32_t aColour) override;
 
 private:

@@ -17,8 +17,23 @@ CDlgFolderTreeBrowserWindow::CDlgFolderTreeBrowserWindow(const char* aRootPath, 
 
 CDlgFolderTreeBrowserWindow::~CDlgFolderTreeBrowserWindow()
 {
-  if (myWindow)
-    UI_DestroyWindow(myWindow);
+  if (!myWindow)
+    return;
+  myPlacement.Persist();
+  UI_DestroyWindow(myWindow);
+}
+
+CDlgFolderTreeBrowserWindow::CDlgFolderTreeBrowserWindow(const ExportFolderChoice& aChoice, UI_Window aParent)
+  : CDlgFolderTreeBrowserWindow("", aChoice.myStartFolder ? aChoice.myStartFolder : "", false, false, aParent)
+{
+  SetTitle(aChoice.myTitle);
+}
+
+KC_String CDlgFolderTreeBrowserWindow::ChooseExportFolder(UI_Window aParent, const char* aTitle,
+                                                          const char* aStartFolder)
+{
+  CDlgFolderTreeBrowserWindow locBrowser(ExportFolderChoice{aTitle, aStartFolder}, aParent);
+  return locBrowser.DoModal() == 1 ? locBrowser.GetSelectedPath() : KC_String();
 }
 
 void CDlgFolderTreeBrowserWindow::SetTitle(const char* aTitle)
@@ -43,6 +58,9 @@ int CDlgFolderTreeBrowserWindow::DoModal()
     return -1;
   myDialog.InitDialog();
   UI_ShowControl(myWindow, ID::IDC_DELETE_FOLDER, myDialog.IsDeleteShown());
+  // The modal run shows the window whatever the stored visibility says.
+  myPlacement.SetWindow(myWindow);
+  myPlacement.Restore(-1, -1, -1, -1, false, false, false);
   ShowTree();
   return UI_RunToolWindowModal(myWindow);
 }

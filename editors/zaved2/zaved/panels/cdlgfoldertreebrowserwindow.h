@@ -6,6 +6,7 @@
 
 #include "cdlgfoldertreebrowser.h"
 #include "ui_controls.h"
+#include "zavedwindowplacement.h"
 
 #include <vector>
 
@@ -20,6 +21,18 @@ public:
   ~CDlgFolderTreeBrowserWindow() override;
   CDlgFolderTreeBrowserWindow(const CDlgFolderTreeBrowserWindow&) = delete;
   CDlgFolderTreeBrowserWindow& operator=(const CDlgFolderTreeBrowserWindow&) = delete;
+
+  // The main frame's choice of an export folder: the editor's whole file
+  // system (no root), the start folder selected, no "Delete Folder", the
+  // title given.
+  struct ExportFolderChoice
+  {
+    const char* myTitle;
+    const char* myStartFolder;
+  };
+  CDlgFolderTreeBrowserWindow(const ExportFolderChoice& aChoice, UI_Window aParent);
+  // Such a choice run; the chosen folder, or "" when cancelled.
+  static KC_String ChooseExportFolder(UI_Window aParent, const char* aTitle, const char* aStartFolder);
 
   // Sets the title now, or when the window is made.
   void SetTitle(const char* aTitle);
@@ -46,6 +59,8 @@ private:
   CDlgFolderTreeBrowser myDialog;
   UI_Window myParent;
   UI_Window myWindow = nullptr;
+  // Restored when the window opens, persisted when it goes.
+  ZavedWindowPlacement myPlacement{CDlgFolderTreeBrowser::PERSIST_NAME, ZavedWindowPlacement::ALL};
   std::vector<int> myModelOfShown; // by tree item number
   std::vector<int> myShownOfModel; // by model item number
 };

@@ -26,7 +26,7 @@ void CMapViewerControl::Show()
   }
   if (CResolutionMapViewer* locResolution = dynamic_cast<CResolutionMapViewer*>(&myViewer))
     UI_SetPictureText(myWindow, myControlId, locResolution->GetOverlayText(), locResolution->GetOverlayX(),
-                      locResolution->GetOverlayY(), 0xFFFFFF);
+                      locResolution->GetOverlayY(), OVERLAY_TEXT_COLOUR, UI_TEXT_BOTTOM_CENTRE);
 }
 
 bool CMapViewerControl::OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers)
@@ -38,6 +38,8 @@ bool CMapViewerControl::OnPictureMouse(int aControlId, int anEvent, int anX, int
     switch (anEvent)
     {
       case UI_MOUSE_MOVE: locResolution->OnMouseMove(anX, aY); break;
+      // Leaving the control empties the text as a move outside it would.
+      case UI_MOUSE_LEAVE: locResolution->OnMouseMove(-1, -1); break;
       case UI_MOUSE_LEFT_DOWN: locResolution->OnLeftButtonDown(anX, aY); break;
       case UI_MOUSE_RIGHT_DOWN: locResolution->OnRightButtonDown(anX, aY); break;
       default: break;

@@ -10,6 +10,10 @@
 class CMapViewerControl
 {
 public:
+  // The resolution viewer's size text: yellow, its bottom centre at the
+  // viewer's text position.
+  static constexpr uint32_t OVERLAY_TEXT_COLOUR = 0xFFFF00;
+
   explicit CMapViewerControl(CMapViewer& aViewer) : myViewer(aViewer) {}
 
   // The control at the given place, the viewer's client size set to it.

@@ -15,7 +15,6 @@
 #include "zavedshellbox.h"
 #include "zavedsplashscreen.h"
 #include "zavedsnapwindow.h"
-#include "zavedtoolwindowplacement.h"
 #include "zavedversion.h"
 
 namespace

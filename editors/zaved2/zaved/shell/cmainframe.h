@@ -17,7 +17,7 @@
 #include <vector>
 
 class CDlgGeneralProgress;
-class ZavedToolWindowPlacement;
+class ZavedWindowPlacement;
 class ZavedSnapWindow;
 class CDlgWarningSign;
 class CZAVEdView;
@@ -26,6 +26,7 @@ class CDlgBugReportsWindow;
 class CDlgBrushOptionsFloaterWindow;
 class CDlgMaskBrushOptionsFloaterWindow;
 class CDlgMaskOverviewWindow;
+class CDialogGroundTextureParent;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
@@ -118,13 +119,12 @@ private:
   // facade's progress told of each.
   void ReloadToolDialogs();
   // The tool windows' placements (cmainframe_layout.cpp): restored with
-  // their defaults beside the view, written when the frame goes.
+  // their defaults beside the view (each window writes its own when it goes).
   void RestoreLayout();
-  void PersistLayout();
   void DockFloaters();
   void UndockFloaters();
   UI_Window GetToolWindow(int aNumber) const;
-  ZavedToolWindowPlacement* GetPlacement(int aNumber);
+  ZavedWindowPlacement* GetPlacement(int aNumber) const;
   // The warning sign and the help hint (cmainframe_problems.cpp).
   void CreateWarningSign();
   void DestroyWarningSign();
@@ -145,7 +145,6 @@ private:
   ZavedSplashScreen* mySplashScreen = nullptr;
   // The progress display of work between the start and stop progress events.
   CDlgGeneralProgress* myProgressDialog = nullptr;
-  std::vector<std::unique_ptr<ZavedToolWindowPlacement>> myPlacements;
   // The brush floaters, docked to the view's top-left corner.
   std::vector<std::unique_ptr<ZavedSnapWindow>> myFloaterSnaps;
   ToolDialog myToolDialogs[NUM_TOOL_DIALOGS];
@@ -163,4 +162,5 @@ private:
   CDlgMaskBrushOptionsFloaterWindow* myMaskFloater = nullptr;
   CDlgMaskBrushOptionsFloaterWindow* myDetailMaskFloater = nullptr;
   CDlgMaskOverviewWindow* myMaskOverview = nullptr;
+  CDialogGroundTextureParent* myGroundRender = nullptr;
 };

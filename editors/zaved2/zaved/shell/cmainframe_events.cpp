@@ -2,6 +2,7 @@
 #include "cmainframe.h"
 
 #include "cdlgfinalizer.h"
+#include "cdlgfoldertreebrowserwindow.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgsubmitwindow.h"
 
@@ -200,18 +201,18 @@ void CMainFrame::ExportHeightmap()
 
 void CMainFrame::ExportSurroundMeshes()
 {
-  const std::string locFolder =
-    UI_FolderBox(myWindow, "Select folder to export surround meshes to", mySurroundExportFolder);
-  if (locFolder.empty())
+  const KC_String locFolder = CDlgFolderTreeBrowserWindow::ChooseExportFolder(
+    myWindow, "Select folder to export surround meshes to", mySurroundExportFolder);
+  if (locFolder.IsEmpty())
     return;
-  if (!ZavedFacade::GetInstance()->ExportSurroundMeshesToLWO(locFolder.c_str()))
+  if (!ZavedFacade::GetInstance()->ExportSurroundMeshesToLWO(locFolder))
   {
     ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
     return;
   }
-  mySurroundExportFolder = locFolder.c_str();
+  mySurroundExportFolder = locFolder;
   KC_String locText;
-  locText.Format("Export of surround meshes completed successfully to folder: '%s'", locFolder.c_str());
+  locText.Format("Export of surround meshes completed successfully to folder: '%s'", locFolder.GetString());
   ZavedShellBox(locText, "Status", UI_BOX_OK | UI_BOX_INFORMATION);
 }
 

@@ -1,8 +1,9 @@
 // The tool windows' remembered placement: restored with their defaults
-// beside the view when the frame is configured (and by "Reset gui"), and
-// written when the frame goes.
+// beside the view when the frame is configured and by "Reset gui" (each
+// window writes its own when it goes); the floaters docked to the view.
 #include "cmainframe.h"
 
+#include "cdialoggroundtextureparent.h"
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
@@ -13,7 +14,7 @@
 #include "zavedpersistor.h"
 #include "zavedshellbox.h"
 #include "zavedsnapwindow.h"
-#include "zavedtoolwindowplacement.h"
+#include "zavedwindowplacement.h"
 
 namespace
 {
@@ -26,14 +27,14 @@ namespace
   struct locLayout
   {
     int myNumber;
-    const char* myPersistName;
     int myPlace;
     const char* myFailure;
   };
   const locLayout locLayouts[] = {
-    {22, "DlgToolbar", PLACE_BELOW_BRUSH_FLOATER, "Failed to restore Toolbar"},
-    {8, "BugReportsDlg", PLACE_CENTRED, "Failed to restore dialog"},
-    {24, "myMaskEditOverview", PLACE_RIGHT_TOP, "Failed to restore dialog"},
+    {22, PLACE_BELOW_BRUSH_FLOATER, "Failed to restore Toolbar"},
+    {8, PLACE_CENTRED, "Failed to restore dialog"},
+    {9, PLACE_RIGHT_TOP, "Failed to restore dialog"},
+    {24, PLACE_RIGHT_TOP, "Failed to restore dialog"},
   };
 
   EDC_GuiPersister* locPersister()
@@ -50,27 +51,23 @@ UI_Window CMainFrame::GetToolWindow(int aNumber) const
     case 2: return myMaskFloater ? myMaskFloater->GetWindow() : nullptr;
     case 3: return myDetailMaskFloater ? myDetailMaskFloater->GetWindow() : nullptr;
     case 8: return myBugReports ? myBugReports->GetWindow() : nullptr;
+    case 9: return myGroundRender ? myGroundRender->GetWindow() : nullptr;
     case 22: return myPalette ? myPalette->GetWindow() : nullptr;
     case 24: return myMaskOverview ? myMaskOverview->GetWindow() : nullptr;
     default: return nullptr;
   }
 }
 
-ZavedToolWindowPlacement* CMainFrame::GetPlacement(int aNumber)
+ZavedWindowPlacement* CMainFrame::GetPlacement(int aNumber) const
 {
-  for (const locLayout& l : locLayouts)
+  switch (aNumber)
   {
-    if (l.myNumber != aNumber)
-      continue;
-    for (auto& p : myPlacements)
-      if (p->GetPersistName() == l.myPersistName)
-        return p.get();
-    myPlacements.push_back(std::make_unique<ZavedToolWindowPlacement>(
-      l.myPersistName, [this, aNumber]() { return GetToolWindow(aNumber); },
-      [this, aNumber](bool aShowFlag) { ShowDialog(aNumber, aShowFlag); }));
-    return myPlacements.back().get();
+    case 8: return myBugReports ? &myBugReports->GetPlacement() : nullptr;
+    case 9: return myGroundRender ? &myGroundRender->GetPlacement() : nullptr;
+    case 22: return myPalette ? &myPalette->GetPlacement() : nullptr;
+    case 24: return myMaskOverview ? &myMaskOverview->GetPlacement() : nullptr;
+    default: return nullptr;
   }
-  return nullptr;
 }
 
 void CMainFrame::DockFloaters()
@@ -114,10 +111,13 @@ void CMainFrame::RestoreLayout()
   const SnapRect v = GetSnapRect();
   for (const locLayout& l : locLayouts)
   {
-    ZavedToolWindowPlacement* locPlacement = GetPlacement(l.myNumber);
+    ZavedWindowPlacement* locPlacement = GetPlacement(l.myNumber);
     UI_Window locWindow = GetToolWindow(l.myNumber);
     if (!locPersist || !locPlacement || !locWindow)
       continue;
+    // Shown and hidden through the frame, whose dialog states follow.
+    const int locNumber = l.myNumber;
+    locPlacement->myShowFunction = [this, locNumber](bool aShowFlag) { ShowDialog(locNumber, aShowFlag); };
     int x = -1, y = -1, w = 0, h = 0;
     UI_GetWindowRect(locWindow, &x, &y, &w, &h);
     x = y = -1;
@@ -143,19 +143,4 @@ void CMainFrame::RestoreLayout()
   }
   // The palette is always shown.
   ShowDialog(22, true);
-}
-
-void CMainFrame::PersistLayout()
-{
-  EDC_GuiPersister* locPersist = locPersister();
-  if (!locPersist)
-    return;
-  for (const locLayout& l : locLayouts)
-  {
-    ZavedToolWindowPlacement* locPlacement = GetPlacement(l.myNumber);
-    if (!locPlacement || !GetToolWindow(l.myNumber))
-      continue;
-    if (!locPersist->Persist(*locPlacement))
-      ZavedShellBox("Failed to persist ", "Warning!", UI_BOX_OK | UI_BOX_WARNING);
-  }
 }

@@ -1,6 +1,7 @@
 // The main frame's menu bar, its check marks and the menu commands.
 #include "cmainframe.h"
 
+#include "cdlgfoldertreebrowserwindow.h"
 #include "cdlgpreferenceswindow.h"
 #include "commandmanager.h"
 #include "czavedapp.h"
@@ -244,6 +245,9 @@ void CMainFrame::OnCommand(int anId)
     case ID_EDIT_UNDO: RunCommand(0); return;
     case ID_COMPILE_MAP: RunCommand(3); return;
     case ID_BATCH_ACTION: RunBatchDialog(); return;
+    // The item leaves the menu at set-up; the command still opens the
+    // submit dialog wherever it is sent from.
+    case ID_SUBMIT_MAP: PostEvent(ZE_SHOW_SUBMIT_DIALOG); return;
     case 32799: RunCommand(21); return;
     case 32842: RunCommand(8); return;
     case 32843: RunCommand(9); return;
@@ -356,15 +360,15 @@ void CMainFrame::OnExportPathfindingMap()
 
 void CMainFrame::OnExportRoadsToLWO()
 {
-  const std::string locFolder =
-    UI_FolderBox(myWindow, "Select folder to export all roads and terrain extension meshes to", myRoadExportFolder);
-  if (locFolder.empty())
+  const KC_String locFolder = CDlgFolderTreeBrowserWindow::ChooseExportFolder(
+    myWindow, "Select folder to export all roads and terrain extension meshes to", myRoadExportFolder);
+  if (locFolder.IsEmpty())
     return;
-  myRoadExportFolder = locFolder.c_str();
+  myRoadExportFolder = locFolder;
   ZavedFacade* f = ZavedFacade::GetInstance();
   ZavedWorld* locWorld = f->GetRenderer() ? f->GetRenderer()->GetWorld() : nullptr;
   RoadEditor* locRoads = locWorld && locWorld->HasRoadEditor() ? locWorld->GetRoadEditor() : nullptr;
-  if (!locRoads || !locRoads->ExportLwo(locFolder.c_str()))
+  if (!locRoads || !locRoads->ExportLwo(locFolder))
     ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
 }
 

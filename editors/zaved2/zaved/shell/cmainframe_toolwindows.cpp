@@ -3,6 +3,7 @@
 // editor events they follow, destroyed with the frame.
 #include "cmainframe.h"
 
+#include "cdialoggroundtextureparent.h"
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
 #include "cdlggeneralprogress.h"
@@ -21,6 +22,7 @@ namespace
     MASK_FLOATER = 2,
     DETAIL_MASK_FLOATER = 3,
     BUG_REPORTS = 8,
+    GROUND_RENDER = 9,
     TOOL_PALETTE = 22,
     MASK_OVERVIEW = 24,
   };
@@ -39,11 +41,14 @@ namespace
 void CMainFrame::CreateToolWindows()
 {
   myPalette = locMake(new ZavedPaletteWindow, myWindow, "tool palette");
+  if (myPalette)
+    myPalette->SetSnapParent(this);
   myBugReports = locMake(new CDlgBugReportsWindow, myWindow, "bug reports window");
   myBrushFloater = locMake(new CDlgBrushOptionsFloaterWindow, myWindow, "brush floater");
   myMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(true), myWindow, "mask brush floater");
   myDetailMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(false), myWindow, "detail mask brush floater");
   myMaskOverview = locMake(new CDlgMaskOverviewWindow, myWindow, "mask panel");
+  myGroundRender = locMake(new CDialogGroundTextureParent, myWindow, "ground render dialog");
   myProgressDialog = new CDlgGeneralProgress;
   if (!myProgressDialog->CreateModeless(myWindow))
     KC_ERROR("CMainFrame::CreateToolWindows(): the progress dialog could not be made");
@@ -51,7 +56,6 @@ void CMainFrame::CreateToolWindows()
 
 void CMainFrame::DestroyToolWindows()
 {
-  PersistLayout();
   UndockFloaters();
   delete myPalette;
   myPalette = nullptr;
@@ -65,6 +69,8 @@ void CMainFrame::DestroyToolWindows()
   myDetailMaskFloater = nullptr;
   delete myMaskOverview;
   myMaskOverview = nullptr;
+  delete myGroundRender;
+  myGroundRender = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
@@ -103,6 +109,10 @@ void CMainFrame::ShowToolWindow(int aNumber, bool aShowFlag)
     case MASK_OVERVIEW:
       if (myMaskOverview)
         myMaskOverview->Show(aShowFlag);
+      break;
+    case GROUND_RENDER:
+      if (myGroundRender)
+        myGroundRender->Show(aShowFlag);
       break;
     default: break;
   }
@@ -155,4 +165,14 @@ void CMainFrame::ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument)
 {
   if (anEvent == ZE_SET_TOOLBAR_ACTIVE && myPalette)
     myPalette->GetPalette().SetCommandsEnabled(anArgument > 0);
+  // Ground Render re-reads the map while shown (showing it reads it anyway).
+  if (myGroundRender && myGroundRender->IsShown())
+  {
+    if (anEvent == ZE_REFRESH_DIALOG && anArgument == GROUND_RENDER)
+      myGroundRender->ReloadHeightMap();
+    else if (anEvent == ZE_REFRESH_SPLATTING_LAYERS_PAGE)
+      myGroundRender->RefreshLockedTiles();
+    else if (anEvent == ZE_REFRESH_SPLATTING_SURFACE_PAGE)
+      myGroundRender->RefreshTileResolution();
+  }
 }

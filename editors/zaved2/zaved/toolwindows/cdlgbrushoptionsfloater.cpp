@@ -47,6 +47,11 @@ namespace
       std::error_code locError;
       return aPath && std::filesystem::is_regular_file(aPath, locError);
     };
+    locHooks.myGetLockHeight = [] { return locFacade() && locFacade()->GetRetainInstanceHeightFlag(); };
+    locHooks.mySetLockHeight = [](bool aFlag) {
+      if (locFacade())
+        locFacade()->SetRetainInstanceHeightFlag(aFlag);
+    };
     return locHooks;
   }
 
@@ -63,6 +68,8 @@ void CDlgBrushOptionsFloater::SetHooks(const TerrainBrushHooks& someHooks)
   locHooks.myGetPressure = someHooks.myGetPressure ? someHooks.myGetPressure : locDefault.myGetPressure;
   locHooks.mySetPressure = someHooks.mySetPressure ? someHooks.mySetPressure : locDefault.mySetPressure;
   locHooks.myCanLoadPicture = someHooks.myCanLoadPicture ? someHooks.myCanLoadPicture : locDefault.myCanLoadPicture;
+  locHooks.myGetLockHeight = someHooks.myGetLockHeight ? someHooks.myGetLockHeight : locDefault.myGetLockHeight;
+  locHooks.mySetLockHeight = someHooks.mySetLockHeight ? someHooks.mySetLockHeight : locDefault.mySetLockHeight;
 }
 
 void CDlgBrushOptionsFloater::InitControls()
@@ -94,7 +101,22 @@ void CDlgBrushOptionsFloater::LoadData()
   }
   if (mySelectedEntry < 0 && myEntries.Count() > 0)
     mySelectedEntry = 0;
+  if (mySink)
+    mySink->SetChecked(LOCK_HEIGHT, locHooks.myGetLockHeight());
   UpdatePressure();
+}
+
+void CDlgBrushOptionsFloater::OnLockHeightClicked(bool aCheckFlag)
+{
+  locHooks.mySetLockHeight(aCheckFlag);
+}
+
+void CDlgBrushOptionsFloater::OnShowWindow(bool aShowFlag)
+{
+  if (mySink)
+    mySink->SetChecked(LOCK_HEIGHT, locHooks.myGetLockHeight());
+  if (aShowFlag)
+    UpdatePressure();
 }
 
 void CDlgBrushOptionsFloater::OnBrushSelected(int anIndex)

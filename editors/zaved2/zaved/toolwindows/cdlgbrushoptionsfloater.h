@@ -22,6 +22,9 @@ struct TerrainBrushHooks
   void (*mySetPressure)(int aValue) = nullptr;
   // Whether the brush's picture can be read (a missing one gets no entry).
   bool (*myCanLoadPicture)(const char* aPath) = nullptr;
+  // "Lock Object Height".
+  bool (*myGetLockHeight)() = nullptr;
+  void (*mySetLockHeight)(bool aFlag) = nullptr;
 };
 
 class CDlgBrushOptionsFloater
@@ -45,6 +48,11 @@ public:
   void OnEditChange(const char* aText);
   void OnSlider(int aPosition);
   void UpdatePressure();
+  // The user clicked "Lock Object Height" (its new mark).
+  void OnLockHeightClicked(bool aCheckFlag);
+  // The floater is shown or hidden: the check follows the editor; showing
+  // also reads the pressure again.
+  void OnShowWindow(bool aShowFlag);
 
   const KC_GrowingArray<Entry>& GetEntries() const { return myEntries; }
   int GetSelectedEntry() const { return mySelectedEntry; }

@@ -2,6 +2,7 @@
 
 #include "kc_image.h"
 #include "ui_listcontrols.h"
+#include "zavedhelpbutton.h"
 #include "zavedpicturepixels.h"
 
 #include <memory>
@@ -15,7 +16,10 @@ namespace
 CDlgBrushOptionsFloaterWindow::~CDlgBrushOptionsFloaterWindow()
 {
   if (myWindow)
+  {
+    myPlacement.Persist();
     UI_DestroyWindow(myWindow);
+  }
 }
 
 bool CDlgBrushOptionsFloaterWindow::Create(UI_Window aParent)
@@ -26,12 +30,17 @@ bool CDlgBrushOptionsFloaterWindow::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Brush Options", CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
+  myPlacement.SetWindow(myWindow);
   // The picker is tall enough for the whole 32 x 32 picture inside its frame.
   if (!UI_AddControl(myWindow, UI_CONTROL_STATIC, ID_BRUSH_LABEL, 4, 16, 44, 18, "Brush:") ||
       !UI_AddControl(myWindow, UI_CONTROL_BITMAP_COMBO, F::BRUSH_COMBO, 48, 2, 130, 46, "") ||
       !UI_AddControl(myWindow, UI_CONTROL_STATIC, ID_PRESSURE_LABEL, 184, 16, 84, 18, "Pressure (%):") ||
       !UI_AddControl(myWindow, UI_CONTROL_EDIT, F::EDIT_PRESSURE, 268, 11, 44, 28, "") ||
-      !UI_AddControl(myWindow, UI_CONTROL_SLIDER, F::SLIDER_PRESSURE, 314, 11, 102, 28, ""))
+      !UI_AddControl(myWindow, UI_CONTROL_SLIDER, F::SLIDER_PRESSURE, 314, 11, 102, 28, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_CHECK, F::LOCK_HEIGHT, 422, 14, 150, 22, "Lock Object Height"))
+    return false;
+  // Last in the keyboard's order.
+  if (!ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, true))
     return false;
   mySink.SetWindow(myWindow);
   myFloater.Bind(&mySink);
@@ -41,8 +50,10 @@ bool CDlgBrushOptionsFloaterWindow::Create(UI_Window aParent)
 
 void CDlgBrushOptionsFloaterWindow::Show(bool aShowFlag)
 {
-  if (myWindow)
-    UI_ShowWindow(myWindow, aShowFlag);
+  if (!myWindow)
+    return;
+  myFloater.OnShowWindow(aShowFlag);
+  UI_ShowWindow(myWindow, aShowFlag);
 }
 
 std::vector<uint32_t> CDlgBrushOptionsFloaterWindow::MakePicture(const char* aPreviewPath)
@@ -80,10 +91,14 @@ void CDlgBrushOptionsFloaterWindow::LoadData()
 void CDlgBrushOptionsFloaterWindow::OnControl(int aControlId, int aNote)
 {
   using F = CDlgBrushOptionsFloater;
+  if (ZavedOnHelpButton(aControlId, aNote, F::HELP_TOPIC))
+    return;
   if (aControlId == F::BRUSH_COMBO && aNote == UI_NOTE_SELECTED)
     myFloater.OnBrushSelected(UI_ComboGetSelection(myWindow, F::BRUSH_COMBO));
   else if (aControlId == F::EDIT_PRESSURE && aNote == UI_NOTE_CHANGED)
     myFloater.OnEditChange(UI_GetControlText(myWindow, F::EDIT_PRESSURE).c_str());
   else if (aControlId == F::SLIDER_PRESSURE && aNote == UI_NOTE_SCROLLED)
     myFloater.OnSlider(UI_GetSliderPos(myWindow, F::SLIDER_PRESSURE));
+  else if (aControlId == F::LOCK_HEIGHT && aNote == UI_NOTE_CLICKED)
+    myFloater.OnLockHeightClicked(UI_IsControlChecked(myWindow, F::LOCK_HEIGHT));
 }

@@ -5,6 +5,7 @@
 
 #include "cdlgbrushoptionsfloater.h"
 #include "ui_controls.h"
+#include "zavedwindowplacement.h"
 #include "zavedcontrolwindow.h"
 
 #include <functional>
@@ -16,7 +17,7 @@ class CDlgBrushOptionsFloaterWindow : public UI_ToolWindowHooks
 {
 public:
   static constexpr int PICTURE_SIZE = 32;
-  static constexpr int CLIENT_WIDTH = 420;
+  static constexpr int CLIENT_WIDTH = 600;
   static constexpr int CLIENT_HEIGHT = 50;
 
   CDlgBrushOptionsFloaterWindow() = default;
@@ -30,6 +31,7 @@ public:
   void LoadData();
   CDlgBrushOptionsFloater& GetFloater() { return myFloater; }
   UI_Window GetWindow() const { return myWindow; }
+  ZavedWindowPlacement& GetPlacement() { return myPlacement; }
 
   // A brush's picture: 32 x 32, black where the preview does not reach, the
   // preview centred; all black when it cannot be read.
@@ -49,4 +51,6 @@ private:
   CDlgBrushOptionsFloater myFloater;
   ZavedControlWindow mySink;
   UI_Window myWindow = nullptr;
+  // Persisted when the window goes.
+  ZavedWindowPlacement myPlacement{"BrushOptionsFloaterDlg"};
 };

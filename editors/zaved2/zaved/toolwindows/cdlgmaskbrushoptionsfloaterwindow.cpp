@@ -1,5 +1,7 @@
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 
+#include "zavedhelpbutton.h"
+
 #include "zavedmasktype.h"
 
 namespace
@@ -10,7 +12,10 @@ namespace
 CDlgMaskBrushOptionsFloaterWindow::~CDlgMaskBrushOptionsFloaterWindow()
 {
   if (myWindow)
+  {
+    myPlacement.Persist();
     UI_DestroyWindow(myWindow);
+  }
 }
 
 bool CDlgMaskBrushOptionsFloaterWindow::Create(UI_Window aParent)
@@ -18,11 +23,13 @@ bool CDlgMaskBrushOptionsFloaterWindow::Create(UI_Window aParent)
   using F = CDlgMaskBrushOptionsFloater;
   if (myWindow)
     return true;
-  const int locWidth = myTypeFlag ? 760 : 500;
+  // The controls, then the help button at the bottom right.
+  const int locWidth = (myTypeFlag ? 760 : 500) + ZAVED_HELP_BUTTON_SIZE + 4;
   myWindow = UI_CreateToolWindow(aParent, myTypeFlag ? "Mask Brush Options" : "Detail Mask Brush Options", locWidth,
                                  CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
+  myPlacement.SetWindow(myWindow);
   const char* const locLabels[3] = {"Opacity:", "Size:", "Falloff:"};
   const int locEdits[3] = {F::EDIT_OPACITY, F::EDIT_SIZE, F::EDIT_FALLOFF};
   const int locSliders[3] = {F::SLIDER_OPACITY, F::SLIDER_SIZE, F::SLIDER_FALLOFF};
@@ -45,6 +52,9 @@ bool CDlgMaskBrushOptionsFloaterWindow::Create(UI_Window aParent)
     UI_ComboSelect(myWindow, F::TYPE_COMBO, ZavedMaskType::Get());
     UI_ShowControl(myWindow, F::CUTOUT_NOTE, ZavedMaskType::Get() == ZavedMaskType::TERRAIN_CUTOUT);
   }
+  // Last in the keyboard's order.
+  if (!ZavedAddHelpButton(myWindow, locWidth, CLIENT_HEIGHT, true))
+    return false;
   mySink.SetWindow(myWindow);
   myFloater.Bind(&mySink);
   myFloater.InitControls();
@@ -67,6 +77,8 @@ void CDlgMaskBrushOptionsFloaterWindow::Show(bool aShowFlag)
 void CDlgMaskBrushOptionsFloaterWindow::OnControl(int aControlId, int aNote)
 {
   using F = CDlgMaskBrushOptionsFloater;
+  if (ZavedOnHelpButton(aControlId, aNote, myTypeFlag ? F::MASK_HELP : F::DETAIL_HELP))
+    return;
   if (aNote == UI_NOTE_CHANGED)
     myFloater.OnEditChange(aControlId, UI_GetControlText(myWindow, aControlId).c_str());
   else if (aNote == UI_NOTE_SCROLLED)

@@ -5,6 +5,7 @@
 
 #include "cdlgmaskbrushoptionsfloater.h"
 #include "ui_controls.h"
+#include "zavedwindowplacement.h"
 #include "zavedcontrolwindow.h"
 
 #include <functional>
@@ -24,6 +25,7 @@ public:
   void Show(bool aShowFlag);
   CDlgMaskBrushOptionsFloater& GetFloater() { return myFloater; }
   UI_Window GetWindow() const { return myWindow; }
+  ZavedWindowPlacement& GetPlacement() { return myPlacement; }
 
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
@@ -40,5 +42,7 @@ private:
   CDlgMaskBrushOptionsFloater myFloater;
   ZavedControlWindow mySink;
   UI_Window myWindow = nullptr;
+  // Persisted when the window goes.
+  ZavedWindowPlacement myPlacement{myTypeFlag ? "MaskBrushOptionsFloaterDlg" : "DetailMaskBrushOptionsFloaterDlg"};
   bool myLoadedFlag = false;
 };

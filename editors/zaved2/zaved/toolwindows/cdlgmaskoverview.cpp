@@ -1,5 +1,7 @@
 #include "cdlgmaskoverview.h"
 
+#include "kc_debug.h"
+#include "kc_image.h"
 #include "maskedittool.h"
 #include "ui_invoke.h"
 #include "zavedfacade.h"
@@ -58,7 +60,9 @@ void CDlgMaskOverview::InitControls()
 bool CDlgMaskOverview::Receive(ZavedEventType anEvent, intptr_t anArgument)
 {
   UI_InvokeSync([&]() {
-    if (anEvent == ZE_SET_MASK_OVERLAY_IMAGE)
+    if (anEvent == ZE_SET_IMAGE_TO_EDIT)
+      ShowPreview(reinterpret_cast<const KC_Image*>(anArgument));
+    else if (anEvent == ZE_SET_MASK_OVERLAY_IMAGE)
       mySelectedMask = int(anArgument);
     else if (anEvent == ZE_MASK_BRUSH_OPTION_CHANGED)
       OnMaskTypeChanged(int(anArgument));
@@ -109,4 +113,27 @@ void CDlgMaskOverview::OnSelect(int anIndex)
     return;
   myComboSelection = anIndex;
   locHooks.mySelectMask(myEntries[anIndex].myData);
+}
+
+void CDlgMaskOverview::SetPreviewSize(int aWidth, int aHeight)
+{
+  myPreviewWidth = aWidth > 0 ? aWidth : 0;
+  myPreviewHeight = aHeight > 0 ? aHeight : 0;
+}
+
+void CDlgMaskOverview::ShowPreview(const KC_Image* aPicture)
+{
+  // The sender keeps its picture: the copy is made before the event returns.
+  if (!aPicture || myPreviewWidth < 1 || myPreviewHeight < 1)
+    return;
+  std::unique_ptr<KC_Image> locCopy(
+    aPicture->CreateResizedImage(unsigned(myPreviewWidth), unsigned(myPreviewHeight), false, false));
+  if (!locCopy || !locCopy->ConvertBitDepth(32))
+  {
+    KC_ERROR("CDlgMaskOverview::ShowPreview(): the mask picture could not be scaled to %d x %d", myPreviewWidth,
+             myPreviewHeight);
+    return;
+  }
+  myPreview = std::move(locCopy);
+  ++myPreviewCount;
 }

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_image.h"
 #include "kc_string.h"
 #include "zavedevents.h"
+
+#include <memory>
 
 // The mask edit tool as the panel uses it; the facade's tool by default.
 struct MaskEditToolHooks
@@ -39,6 +42,13 @@ public:
   void OnMaskTypeChanged(int aType);
   // The user chose combo entry anIndex.
   void OnSelect(int anIndex);
+  // The picture control's client size, which previews are scaled to.
+  void SetPreviewSize(int aWidth, int aHeight);
+  // Event 24: a copy of aPicture scaled to the picture control (unfiltered)
+  // in 32 bits; without a picture the shown one stays.
+  void ShowPreview(const KC_Image* aPicture);
+  const KC_Image* GetPreview() const { return myPreview.get(); }
+  int GetPreviewCount() const { return myPreviewCount; }
 
   int GetSelectedMask() const { return mySelectedMask; }
   int GetComboSelection() const { return myComboSelection; }
@@ -48,6 +58,10 @@ public:
 private:
   void RefillMaskList(int aType, int anOldType);
 
+  std::unique_ptr<KC_Image> myPreview;
+  int myPreviewWidth = 0;
+  int myPreviewHeight = 0;
+  int myPreviewCount = 0;
   KC_GrowingArray<Entry> myEntries{8, 8};
   int mySelectedMask = -1;
   int myComboSelection = -1;

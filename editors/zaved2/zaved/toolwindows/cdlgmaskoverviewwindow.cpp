@@ -1,11 +1,19 @@
 #include "cdlgmaskoverviewwindow.h"
 
+#include "kc_image.h"
 #include "ui_invoke.h"
+#include "zavedhelpbutton.h"
+#include "zavedpicturepixels.h"
+
+#include <vector>
 
 CDlgMaskOverviewWindow::~CDlgMaskOverviewWindow()
 {
   if (myWindow)
+  {
+    myPlacement.Persist();
     UI_DestroyWindow(myWindow);
+  }
 }
 
 bool CDlgMaskOverviewWindow::Create(UI_Window aParent)
@@ -15,9 +23,14 @@ bool CDlgMaskOverviewWindow::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Mask Edit Tool", CLIENT_WIDTH, CLIENT_HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
-  if (!UI_AddControl(myWindow, UI_CONTROL_COMBO, MASK_COMBO, 4, 4, CLIENT_WIDTH - 8, 28, "") ||
-      !UI_AddControl(myWindow, UI_CONTROL_PICTURE, PICTURE, 4, 38, CLIENT_WIDTH - 8, CLIENT_WIDTH - 8, ""))
+  myPlacement.SetWindow(myWindow);
+  // The help button stands where the caption's would (after the list, which
+  // takes the keyboard first).
+  if (!UI_AddControl(myWindow, UI_CONTROL_COMBO, MASK_COMBO, 4, 4, CLIENT_WIDTH - 12 - ZAVED_HELP_BUTTON_SIZE, 28, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_PICTURE, PICTURE, 4, 38, PICTURE_SIZE, PICTURE_SIZE, "") ||
+      !ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, false))
     return false;
+  SetPreviewSize(PICTURE_SIZE, PICTURE_SIZE);
   InitControls();
   ShowMasks();
   return true;
@@ -25,8 +38,12 @@ bool CDlgMaskOverviewWindow::Create(UI_Window aParent)
 
 void CDlgMaskOverviewWindow::Show(bool aShowFlag)
 {
-  if (myWindow)
-    UI_ShowWindow(myWindow, aShowFlag);
+  if (!myWindow)
+    return;
+  UI_ShowWindow(myWindow, aShowFlag);
+  // The keyboard picks masks at once.
+  if (aShowFlag)
+    UI_FocusControl(myWindow, MASK_COMBO);
 }
 
 void CDlgMaskOverviewWindow::ShowMasks()
@@ -39,15 +56,30 @@ void CDlgMaskOverviewWindow::ShowMasks()
   UI_ComboSelect(myWindow, MASK_COMBO, GetComboSelection());
 }
 
+void CDlgMaskOverviewWindow::ShowPicture()
+{
+  if (!myWindow || myShownPreview == GetPreviewCount())
+    return;
+  const std::vector<uint32_t> locPixels = ZavedPicturePixels(GetPreview());
+  if (!locPixels.empty())
+    UI_SetPicture(myWindow, PICTURE, locPixels.data(), int(GetPreview()->GetWidth()), int(GetPreview()->GetHeight()));
+  myShownPreview = GetPreviewCount();
+}
+
 bool CDlgMaskOverviewWindow::Receive(ZavedEventType anEvent, intptr_t anArgument)
 {
   const bool locResult = CDlgMaskOverview::Receive(anEvent, anArgument);
-  UI_InvokeSync([this]() { ShowMasks(); });
+  UI_InvokeSync([this]() {
+    ShowMasks();
+    ShowPicture();
+  });
   return locResult;
 }
 
 void CDlgMaskOverviewWindow::OnControl(int aControlId, int aNote)
 {
+  if (ZavedOnHelpButton(aControlId, aNote, HELP_TOPIC))
+    return;
   if (aControlId == MASK_COMBO && aNote == UI_NOTE_SELECTED)
     OnSelect(UI_ComboGetSelection(myWindow, MASK_COMBO));
 }

@@ -56,8 +56,12 @@ ZavedPaletteWindow::~ZavedPaletteWindow()
   myPopouts.clear();
   for (PopoutHooks* locHooks : myRetiredHooks)
     delete locHooks;
+  mySnapWindow.reset();
   if (myWindow)
+  {
+    myPlacement.Persist();
     UI_DestroyWindow(myWindow);
+  }
 }
 
 bool ZavedPaletteWindow::Create(UI_Window aParent)
@@ -67,6 +71,7 @@ bool ZavedPaletteWindow::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Tools", locWidth, locHeight, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
+  myPlacement.SetWindow(myWindow);
   const KC_GrowingArray<ToolbarButton>& locButtons = myPalette.GetButtons();
   for (int i = 0; i < locButtons.Count(); ++i)
   {
@@ -187,8 +192,16 @@ void ZavedPaletteWindow::OnControl(int aControlId, int aNote)
     myPalette.OnButtonClicked();
 }
 
+void ZavedPaletteWindow::SetSnapParent(SnapperParent* aParent)
+{
+  mySnapWindow = myWindow && aParent ? std::make_unique<ZavedSnapWindow>(myWindow, aParent) : nullptr;
+}
+
 void ZavedPaletteWindow::OnMoved()
 {
+  // Snapped where it landed first; the pop-outs follow the final place.
+  if (mySnapWindow)
+    mySnapWindow->OnMoved();
   for (auto& locEntry : myPopouts)
     PlacePopout(locEntry.first, locEntry.second.first);
 }

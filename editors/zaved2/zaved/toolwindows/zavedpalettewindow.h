@@ -6,8 +6,11 @@
 
 #include "cdlgtoolbardialog.h"
 #include "ui_controls.h"
+#include "zavedsnapwindow.h"
+#include "zavedwindowplacement.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class ZavedPaletteWindow : public ToolbarButtonView, public UI_ToolWindowHooks
@@ -24,6 +27,10 @@ public:
   bool IsShown() const;
   UI_Window GetWindow() const { return myWindow; }
   CDlgToolbarDialog& GetPalette() { return myPalette; }
+  // The palette snaps to aParent's edges (the main frame's view) from now on.
+  void SetSnapParent(SnapperParent* aParent);
+  ZavedSnapWindow* GetSnapWindow() { return mySnapWindow.get(); }
+  ZavedWindowPlacement& GetPlacement() { return myPlacement; }
 
   // ToolbarButtonView
   bool IsChecked(int aControlId) const override;
@@ -46,4 +53,7 @@ private:
   UI_Window myWindow = nullptr;
   std::map<CDlgModalButtonPopout*, std::pair<UI_Window, PopoutHooks*>> myPopouts;
   std::vector<PopoutHooks*> myRetiredHooks;
+  std::unique_ptr<ZavedSnapWindow> mySnapWindow;
+  // Persisted when the window goes.
+  ZavedWindowPlacement myPlacement{"DlgToolbar"};
 };

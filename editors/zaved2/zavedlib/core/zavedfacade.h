@@ -414,6 +414,9 @@ public:
   void SetCurrentToolPressure(int aValue);
   bool GetCurrentToolPressure(int& aValue) const;
   float Get2DMapScaleFactor() const { return my2DMapScaleFactor; }
+  // "Lock Object Height": objects keep their height when the ground under them changes.
+  bool GetRetainInstanceHeightFlag() const { return myRetainInstanceHeightFlag; }
+  void SetRetainInstanceHeightFlag(bool aFlag) { myRetainInstanceHeightFlag = aFlag; }
   bool GetContinuousRenderingFlag() const { return myContinuousRenderingFlag && !myRenderingSuspendedFlag; }
   void SetContinuousRenderingFlag(bool aFlag) { myContinuousRenderingFlag = aFlag; }
   int GetActiveInstanceDivisionType() const { return myActiveInstanceDivisionType; }

@@ -74,22 +74,25 @@ BatchLog::BatchLog(BatchView* aView) : myShared(std::make_shared<Shared>())
 
 void BatchLog::Add(const char* aText)
 {
-  std::shared_ptr<Shared> locShared = myShared;
+  const char* locText = aText ? aText : "";
+  const size_t locLength = strlen(locText);
+  // The log's lines are far below 4 GB; a longer one is cut there.
+  const uint32_t locKept = locLength > UINT32_MAX - 1 ? UINT32_MAX - 1 : uint32_t(locLength);
+  Shared* locShared = myShared.get();
   {
     std::lock_guard<std::mutex> locLock(locShared->myMutex);
     if (!locShared->myView)
       return;
-    if (locShared->myText.empty() && locShared->mySpare.capacity() > locShared->myText.capacity())
-      locShared->myText.swap(locShared->mySpare);
-    locShared->myText.append(aText ? aText : "");
-    locShared->myText.push_back('\0');
+    locShared->Append(locText, locKept);
     if (locShared->myPostedFlag)
       return;
     locShared->myPostedFlag = true;
   }
   // On the UI thread itself the flush waits for the handler to return as
-  // well, so the lines keep their order.
-  if (!UI_InvokeLater([locShared]() { locShared->Flush(); }))
+  // well, so the lines keep their order. The flush holds the shared part,
+  // which outlives this log when the window has gone.
+  std::shared_ptr<Shared> locKeep = myShared;
+  if (!UI_InvokeLater([locKeep]() { locKeep->Flush(); }))
   {
     std::lock_guard<std::mutex> locLock(locShared->myMutex);
     locShared->myPostedFlag = false;
@@ -100,31 +103,62 @@ void BatchLog::Detach()
 {
   std::lock_guard<std::mutex> locLock(myShared->myMutex);
   myShared->myView = nullptr;
-  myShared->myText.clear();
+  myShared->myBlocks.clear();
+}
+
+void BatchLog::Shared::Append(const char* aText, uint32_t aLength)
+{
+  const size_t locNeeded = sizeof(uint32_t) + size_t(aLength) + 1;
+  Block* locBlock = myBlocks.empty() ? nullptr : myBlocks.back().get();
+  if (!locBlock || locBlock->myRoom - locBlock->myUsed < locNeeded)
+  {
+    // A line longer than a block gets a block of its own size.
+    if (locNeeded <= Block::ROOM && !myFree.empty())
+    {
+      myBlocks.push_back(std::move(myFree.back()));
+      myFree.pop_back();
+    }
+    else
+      myBlocks.push_back(std::make_unique<Block>(std::max(Block::ROOM, locNeeded)));
+    locBlock = myBlocks.back().get();
+  }
+  char* locAt = locBlock->myText.get() + locBlock->myUsed;
+  memcpy(locAt, &aLength, sizeof(uint32_t));
+  memcpy(locAt + sizeof(uint32_t), aText, aLength);
+  locAt[sizeof(uint32_t) + aLength] = '\0';
+  locBlock->myUsed += locNeeded;
 }
 
 void BatchLog::Shared::Flush()
 {
-  std::string locText;
+  std::vector<std::unique_ptr<Block>> locBlocks;
   BatchView* locView = nullptr;
   {
     std::lock_guard<std::mutex> locLock(myMutex);
-    locText.swap(myText);
+    locBlocks.swap(myBlocks);
     myPostedFlag = false;
     locView = myView;
   }
-  if (locView && !locText.empty())
+  if (locView && !locBlocks.empty())
   {
-    std::vector<const char*> locLines;
-    locLines.reserve(size_t(std::count(locText.begin(), locText.end(), '\0')));
-    for (size_t i = 0; i < locText.size(); i += strlen(locText.c_str() + i) + 1)
-      locLines.push_back(locText.c_str() + i);
-    locView->AddLogLines(locLines);
+    myLines.clear();
+    for (const std::unique_ptr<Block>& b : locBlocks)
+      for (size_t i = 0; i < b->myUsed;)
+      {
+        uint32_t locLength = 0;
+        memcpy(&locLength, b->myText.get() + i, sizeof(uint32_t));
+        myLines.push_back(b->myText.get() + i + sizeof(uint32_t));
+        i += sizeof(uint32_t) + size_t(locLength) + 1;
+      }
+    locView->AddLogLines(myLines);
   }
-  locText.clear();
   std::lock_guard<std::mutex> locLock(myMutex);
-  if (locText.capacity() > mySpare.capacity())
-    mySpare.swap(locText);
+  for (std::unique_ptr<Block>& b : locBlocks)
+    if (b->myRoom == Block::ROOM && myFree.size() < MAX_FREE_BLOCKS)
+    {
+      b->myUsed = 0;
+      myFree.push_back(std::move(b));
+    }
 }
 
 // ---- The dialog ------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "kc_string.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,16 +68,32 @@ public:
   void Detach();
 
 private:
+  // The burst's lines one after another in blocks of fixed room, each line
+  // its length (4 bytes) then its text and a zero: the printing thread only
+  // copies into a block that stays put (no allocation per line, nothing
+  // moved as the burst grows), and the flush finds the lines without
+  // scanning. Emptied blocks come back for the next burst.
+  struct Block
+  {
+    static constexpr size_t ROOM = 64 * 1024;
+    explicit Block(size_t aRoom) : myText(new char[aRoom]), myRoom(aRoom) {}
+    std::unique_ptr<char[]> myText;
+    size_t myRoom;
+    size_t myUsed = 0;
+  };
   struct Shared
   {
+    // At most this many emptied blocks wait for the next burst.
+    static constexpr size_t MAX_FREE_BLOCKS = 32;
     std::mutex myMutex;
-    // The lines of the burst one after another, each ended by a zero: the
-    // printing thread only appends (no allocation per line).
-    std::string myText;
-    // The text the last flush emptied, kept with its room for the next burst.
-    std::string mySpare;
+    std::vector<std::unique_ptr<Block>> myBlocks; // the burst, in order
+    std::vector<std::unique_ptr<Block>> myFree;
     BatchView* myView = nullptr;
     bool myPostedFlag = false;
+    // The flush's list of the burst's lines, kept with its room (UI thread).
+    std::vector<const char*> myLines;
+    // aText (aLength bytes) appended to the burst; under myMutex.
+    void Append(const char* aText, uint32_t aLength);
     void Flush();
   };
   std::shared_ptr<Shared> myShared;

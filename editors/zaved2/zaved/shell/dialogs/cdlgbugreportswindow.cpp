@@ -41,7 +41,10 @@ CDlgBugReportsWindow::CDlgBugReportsWindow()
 CDlgBugReportsWindow::~CDlgBugReportsWindow()
 {
   if (myWindow)
+  {
+    myPlacement.Persist();
     UI_DestroyWindow(myWindow);
+  }
 }
 
 bool CDlgBugReportsWindow::Create(UI_Window aParent)
@@ -51,6 +54,7 @@ bool CDlgBugReportsWindow::Create(UI_Window aParent)
   myWindow = UI_CreateToolWindow(aParent, "Bug Reports", WIDTH, HEIGHT, UI_TOOL_CAPTION, this);
   if (!myWindow)
     return false;
+  myPlacement.SetWindow(myWindow);
   const UI_PlacedControl locControls[] = {
     {UI_CONTROL_BUTTON, IDC_GET, 7, 7, 90, 25, "Get"},
     {UI_CONTROL_BUTTON, IDC_SUBMIT, 102, 7, 90, 25, "Submit"},

@@ -6,6 +6,7 @@
 
 #include "cdlgbugreports.h"
 #include "ui_controls.h"
+#include "zavedwindowplacement.h"
 
 #include <functional>
 
@@ -43,6 +44,7 @@ public:
   void LoadData(BugReportList* someReports);
   CDlgBugReports& GetDialog() { return myDialog; }
   UI_Window GetWindow() const { return myWindow; }
+  ZavedWindowPlacement& GetPlacement() { return myPlacement; }
 
   // The exchange with the upload folder and the boxes; the facade's and the
   // toolkit's unless a test replaces them.
@@ -61,4 +63,6 @@ private:
 
   CDlgBugReports myDialog;
   UI_Window myWindow = nullptr;
+  // Persisted when the window goes.
+  ZavedWindowPlacement myPlacement{"BugReportsDlg"};
 };

@@ -1,14 +1,50 @@
 #include "cdlgpreferenceswindow.h"
 
 #include "ui_listcontrols.h"
+#include "zavedhelpbutton.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-  const int ID_PAGE_TITLE = 1770;
   enum { COLUMN_ACTION = 0, COLUMN_MODIFIER = 1 };
+  using T = CTextureGenerationOptionsPage;
+  using G = CGeneralOptionsPage;
+  // Labels of the option pages' edits and of the quality choice.
+  const int ID_LIMIT_LABEL = 3111;
+  const int ID_QUALITY_LABEL = 3120;
+  const int PAGE_TOP = 40;
+
+  const char* const locPageTitles[CDlgPreferencesWindow::NUM_PAGES] = {"Controls", "Texture Generation", "General"};
+
+  // Every control of a page but the Controls page's list, with its page.
+  struct PageControl
+  {
+    int myPage;
+    UI_PlacedControl myControl;
+  };
+  const PageControl locOptionControls[] = {
+    {1, {UI_CONTROL_CHECK, T::IDC_COMPRESS_TO_DDS, 14, PAGE_TOP + 8, 320, 22, T::ourChecks[0].myText}},
+    {1, {UI_CONTROL_CHECK, T::IDC_HARDWARE_ACCELERATION, 14, PAGE_TOP + 32, 320, 22, T::ourChecks[1].myText}},
+    {1, {UI_CONTROL_CHECK, T::IDC_SHOW_HIRES_TILES, 14, PAGE_TOP + 56, 320, 22, T::ourChecks[2].myText}},
+    {1, {UI_CONTROL_BUTTON, T::IDC_COMPRESS_UNCOMPRESSED, 14, PAGE_TOP + 84, 190, 27, "Compress Uncompressed"}},
+    {1, {UI_CONTROL_CHECK, T::IDC_LOW_END, 14, PAGE_TOP + 120, 110, 22, "Low End"}},
+    {1, {UI_CONTROL_CHECK, T::IDC_HIGH_END, 130, PAGE_TOP + 120, 110, 22, "High End"}},
+    {1, {UI_CONTROL_STATIC, ID_LIMIT_LABEL + 0, 14, PAGE_TOP + 156, 340, 20, T::ourLimits[0].myLabel}},
+    {1, {UI_CONTROL_EDIT, T::IDC_SURFACE_THUMBNAIL_CAP, 360, PAGE_TOP + 152, 80, 26, ""}},
+    {1, {UI_CONTROL_STATIC, ID_LIMIT_LABEL + 1, 14, PAGE_TOP + 186, 340, 20, T::ourLimits[1].myLabel}},
+    {1, {UI_CONTROL_EDIT, T::IDC_SURFACE_MASK_CAP, 360, PAGE_TOP + 182, 80, 26, ""}},
+    {1, {UI_CONTROL_STATIC, ID_LIMIT_LABEL + 2, 14, PAGE_TOP + 216, 340, 20, T::ourLimits[2].myLabel}},
+    {1, {UI_CONTROL_EDIT, T::IDC_BROWSER_THUMBNAIL_CAP, 360, PAGE_TOP + 212, 80, 26, ""}},
+    {1, {UI_CONTROL_STATIC, ID_LIMIT_LABEL + 3, 14, PAGE_TOP + 246, 340, 20, T::ourLimits[3].myLabel}},
+    {1, {UI_CONTROL_EDIT, T::IDC_BROWSER_PREVIEW_CAP, 360, PAGE_TOP + 242, 80, 26, ""}},
+    {2, {UI_CONTROL_CHECK, G::IDC_CONTINUOUS_RENDERING, 14, PAGE_TOP + 8, 320, 22, G::ourChecks[0].myText}},
+    {2, {UI_CONTROL_CHECK, G::IDC_CAMERA_FOLLOWS_GROUND, 14, PAGE_TOP + 32, 320, 22, G::ourChecks[1].myText}},
+    {2, {UI_CONTROL_CHECK, G::IDC_AMBIENT_SOUNDS, 14, PAGE_TOP + 56, 320, 22, G::ourChecks[2].myText}},
+    {2, {UI_CONTROL_STATIC, ID_QUALITY_LABEL, 14, PAGE_TOP + 94, 160, 20, "Model Texture quality"}},
+    {2, {UI_CONTROL_COMBO, G::IDC_TEXTURE_QUALITY, 180, PAGE_TOP + 88, 140, 30, ""}},
+  };
 }
 
 CDlgPreferencesWindow::~CDlgPreferencesWindow()
@@ -24,9 +60,17 @@ int CDlgPreferencesWindow::DoModal()
   if (!myWindow)
     return -1;
   const int locListWidth = CLIENT_WIDTH - 14;
-  if (!UI_AddControl(myWindow, UI_CONTROL_STATIC, ID_PAGE_TITLE, 7, 7, 200, 18, "Controls") ||
-      !UI_AddControl(myWindow, UI_CONTROL_LIST, L, 7, 28, locListWidth, CLIENT_HEIGHT - 72, "") ||
-      !UI_AddControl(myWindow, UI_CONTROL_BUTTON, IDC_CLOSE, CLIENT_WIDTH - 87, CLIENT_HEIGHT - 36, 80, 27, "Close"))
+  int locButtonX = 7;
+  for (int p = 0; p < NUM_PAGES; ++p)
+  {
+    const int locWidth = p == PAGE_TEXTURE_GENERATION ? 150 : 100;
+    if (!UI_AddControl(myWindow, UI_CONTROL_BUTTON, IDC_PAGE_BUTTON + p, locButtonX, 7, locWidth, 27, locPageTitles[p]))
+      return -1;
+    locButtonX += locWidth + 4;
+  }
+  if (!UI_AddControl(myWindow, UI_CONTROL_LIST, L, 7, PAGE_TOP, locListWidth, CLIENT_HEIGHT - PAGE_TOP - 44, "") ||
+      !UI_AddControl(myWindow, UI_CONTROL_BUTTON, IDC_CLOSE, CLIENT_WIDTH - 87, CLIENT_HEIGHT - 36, 80, 27, "Close") ||
+      !AddOptionPages() || !ZavedAddHelpButton(myWindow, CLIENT_WIDTH, CLIENT_HEIGHT, false))
     return -1;
   // The column widths: 28 and 18 of 64 parts of the list less its edge, the
   // key the rest.
@@ -41,7 +85,81 @@ int CDlgPreferencesWindow::DoModal()
   for (int i = 0; i < myCommands.GetNumRows(); ++i)
     UI_ListAddRow(myWindow, L);
   ShowRows();
+  myTextureGeneration.OnInitDialog();
+  myGeneral.OnInitDialog();
+  for (const T::Limit& l : T::ourLimits)
+    UI_SetControlText(myWindow, l.myId, myTextureGeneration.GetLimitText(l.myId));
+  ShowOptions();
+  ShowPage(myPage);
   return UI_RunToolWindowModal(myWindow);
+}
+
+bool CDlgPreferencesWindow::AddOptionPages()
+{
+  for (const PageControl& c : locOptionControls)
+    if (!UI_AddControls(myWindow, &c.myControl, 1))
+      return false;
+  for (const char* locQuality : G::ourQualityTexts)
+    UI_ComboAdd(myWindow, G::IDC_TEXTURE_QUALITY, locQuality);
+  return true;
+}
+
+void CDlgPreferencesWindow::ShowPage(int aPage)
+{
+  if (!myWindow || aPage < 0 || aPage >= NUM_PAGES)
+    return;
+  myPage = aPage;
+  UI_ShowControl(myWindow, CCommandsPage::LIST_ID, aPage == PAGE_CONTROLS);
+  for (const PageControl& c : locOptionControls)
+    UI_ShowControl(myWindow, c.myControl.myId, c.myPage == aPage);
+  for (int p = 0; p < NUM_PAGES; ++p)
+    UI_EnableControl(myWindow, IDC_PAGE_BUTTON + p, p != aPage);
+}
+
+void CDlgPreferencesWindow::ShowOptions()
+{
+  // The edits keep what the user typed; checks and choices show the pages.
+  for (const COptionsPageCheck& c : T::ourChecks)
+    UI_SetControlChecked(myWindow, c.myId, myTextureGeneration.IsChecked(c.myId));
+  UI_SetControlChecked(myWindow, T::IDC_HIGH_END, myTextureGeneration.IsHighEnd());
+  UI_SetControlChecked(myWindow, T::IDC_LOW_END, !myTextureGeneration.IsHighEnd());
+  for (const COptionsPageCheck& c : G::ourChecks)
+    UI_SetControlChecked(myWindow, c.myId, myGeneral.IsChecked(c.myId));
+  UI_ComboSelect(myWindow, G::IDC_TEXTURE_QUALITY, myGeneral.GetQualityIndex());
+}
+
+bool CDlgPreferencesWindow::OnOptionControl(int aControlId, int aNote)
+{
+  const bool locChecked = UI_IsControlChecked(myWindow, aControlId);
+  switch (aNote)
+  {
+    case UI_NOTE_CLICKED:
+      if (aControlId == T::IDC_LOW_END || aControlId == T::IDC_HIGH_END)
+      {
+        // The two behave as one pair of radio buttons.
+        myTextureGeneration.OnLevelChosen(aControlId == T::IDC_HIGH_END);
+        break;
+      }
+      if (aControlId == T::IDC_COMPRESS_UNCOMPRESSED)
+      {
+        // A failure is the facade's to report.
+        myTextureGeneration.OnCompressUncompressed();
+        return true;
+      }
+      if (!myTextureGeneration.OnCheck(aControlId, locChecked) && !myGeneral.OnCheck(aControlId, locChecked))
+        return false;
+      break;
+    case UI_NOTE_CHANGED:
+      return myTextureGeneration.OnLimitChanged(aControlId, UI_GetControlText(myWindow, aControlId).c_str());
+    case UI_NOTE_SELECTED:
+      if (aControlId != G::IDC_TEXTURE_QUALITY)
+        return false;
+      myGeneral.OnQualityChosen(UI_ComboGetSelection(myWindow, aControlId));
+      break;
+    default: return false;
+  }
+  ShowOptions();
+  return true;
 }
 
 void CDlgPreferencesWindow::ShowRows()
@@ -58,8 +176,14 @@ void CDlgPreferencesWindow::ShowRows()
 
 void CDlgPreferencesWindow::OnControl(int aControlId, int aNote)
 {
+  if (ZavedOnHelpButton(aControlId, aNote, HELP_TOPIC))
+    return;
   if (aControlId == IDC_CLOSE && aNote == UI_NOTE_CLICKED)
     UI_EndToolWindowModal(myWindow, IDC_CLOSE);
+  else if (aControlId >= IDC_PAGE_BUTTON && aControlId < IDC_PAGE_BUTTON + NUM_PAGES && aNote == UI_NOTE_CLICKED)
+    ShowPage(aControlId - IDC_PAGE_BUTTON);
+  else
+    OnOptionControl(aControlId, aNote);
 }
 
 void CDlgPreferencesWindow::OnItem(int aControlId, int aNote, int anItem, int aColumn)

@@ -1,16 +1,22 @@
-// The "Preferences" window with its "Controls" page: one row per shortcut
-// (action, modifier as a choice, key), a click on a key that makes the row
-// wait for the next key, and Close. The page's logic is CCommandsPage's; the
-// window shows its rows after every action. Run modally.
+// The "Preferences" window with its three pages, chosen by the buttons
+// along its top: "Controls" (one row per shortcut: action, modifier as a
+// choice, key; a click on a key makes the row wait for the next key),
+// "Texture Generation" and "General" (options that change at once), and
+// Close. The pages' logic is CCommandsPage's and coptionspages.h's; the
+// window shows their state after every action. Run modally.
 #pragma once
 
 #include "ccommandspage.h"
+#include "coptionspages.h"
 #include "ui_controls.h"
 
 class CDlgPreferencesWindow : public UI_ToolWindowHooks
 {
 public:
-  enum { DIALOG_ID = 1018, IDC_CLOSE = 2, CLIENT_WIDTH = 460, CLIENT_HEIGHT = 360 };
+  enum { DIALOG_ID = 1018, IDC_CLOSE = 2, CLIENT_WIDTH = 460, CLIENT_HEIGHT = 360, HELP_TOPIC = 101 };
+  enum Page { PAGE_CONTROLS, PAGE_TEXTURE_GENERATION, PAGE_GENERAL, NUM_PAGES };
+  // The buttons that choose the pages, in page order.
+  static constexpr int IDC_PAGE_BUTTON = 3101;
 
   explicit CDlgPreferencesWindow(UI_Window aParent) : myParent(aParent) {}
   ~CDlgPreferencesWindow() override;
@@ -20,7 +26,12 @@ public:
   // 2 when closed; -1 when the window cannot be made.
   int DoModal();
   CCommandsPage& GetCommandsPage() { return myCommands; }
+  CTextureGenerationOptionsPage& GetTextureGenerationPage() { return myTextureGeneration; }
+  CGeneralOptionsPage& GetGeneralPage() { return myGeneral; }
   UI_Window GetWindow() const { return myWindow; }
+  // Shows aPage's controls only.
+  void ShowPage(int aPage);
+  int GetPage() const { return myPage; }
 
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
@@ -29,9 +40,15 @@ public:
   void OnCloseBox() override;
 
 private:
+  bool AddOptionPages();
   void ShowRows();
+  void ShowOptions();
+  bool OnOptionControl(int aControlId, int aNote);
 
   UI_Window myParent;
   UI_Window myWindow = nullptr;
   CCommandsPage myCommands;
+  CTextureGenerationOptionsPage myTextureGeneration;
+  CGeneralOptionsPage myGeneral;
+  int myPage = PAGE_CONTROLS;
 };

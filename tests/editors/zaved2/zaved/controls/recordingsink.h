@@ -1,5 +1,6 @@
 // A dialog's controls as the shared controls' logic sees them, recorded:
-// texts, slider ranges and positions, enabled and shown states, faces.
+// texts, slider ranges and positions, enabled, shown and checked states,
+// faces.
 #pragma once
 
 #include "zavedcontrolsink.h"
@@ -15,6 +16,7 @@ public:
   void SetSliderPos(int anId, int aPosition) override { myPositions[anId] = aPosition; }
   void Enable(int anId, bool anEnableFlag) override { myEnabled[anId] = anEnableFlag; }
   void Show(int anId, bool aShowFlag) override { myShown[anId] = aShowFlag; }
+  void SetChecked(int anId, bool aCheckFlag) override { myChecked[anId] = aCheckFlag; }
   void SetFaceColour(int anId, uint32_t aColour) override { myFaces[anId] = aColour; }
 
   std::map<int, std::string> myTexts;
@@ -22,5 +24,6 @@ public:
   std::map<int, int> myPositions;
   std::map<int, bool> myEnabled;
   std::map<int, bool> myShown;
+  std::map<int, bool> myChecked;
   std::map<int, uint32_t> myFaces;
 };

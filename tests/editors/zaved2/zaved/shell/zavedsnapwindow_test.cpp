@@ -1,7 +1,9 @@
 // Snapping with real windows: a tool window moved next to the edge of the
 // view's client area lands on it once the move has ended, and follows the
-// view when the main window moves; moved away, it stays behind.
+// view when the main window moves; moved away, it stays behind. The tool
+// palette's window snaps the same way once its parent is set.
 #include "zaved_host_fixture.h"
+#include "zavedpalettewindow.h"
 #include "zavedsnapwindow.h"
 
 #include "ui_invoke.h"
@@ -135,4 +137,50 @@ TEST_F(SnapWindowTest, AMovedToolLandsOnTheViewsEdgeAndFollowsIt)
   ASSERT_TRUE(LastPlace("tool", &locAfterX, &locAfterY));
   EXPECT_EQ(locAfterX, locX) << Output();
   EXPECT_EQ(locAfterY, locY) << Output();
+}
+
+namespace
+{
+  class PaletteHost : public UI_AppHooks
+  {
+  public:
+    bool OnStart() override
+    {
+      myMain.myFrame = UI_CreateFrame("Snap View", 600, 400, &myMain);
+      UI_SetWindowRect(myMain.myFrame, 100, 100, -1, -1);
+      UI_ShowWindow(myMain.myFrame, true);
+      if (!myPalette.Create(myMain.myFrame))
+        return false;
+      myPalette.SetSnapParent(&myMain);
+      UI_SetWindowRect(myPalette.GetWindow(), 500, 450, -1, -1);
+      myPalette.Show(true);
+      ZavedHostWindowTest::ReportEvery(200, [this]() {
+        const SnapRect r = myPalette.GetSnapWindow()->GetSnapRect();
+        fprintf(stderr, "tool %d %d\n", r.myLeft, r.myTop);
+      });
+      return true;
+    }
+    int OnExit() override { return 0; }
+    MainHooks myMain;
+    ZavedPaletteWindow myPalette;
+  };
+}
+
+TEST_F(SnapWindowTest, ThePaletteLandsOnTheViewsEdge)
+{
+  StartHostWith([]() {
+    PaletteHost locHost;
+    return RunHost(&locHost);
+  });
+  const std::string locView = WaitForWindow("Snap View", 30);
+  const std::string locTool = WaitForWindow("Tools", 30);
+  ASSERT_FALSE(locView.empty()) << Output();
+  ASSERT_FALSE(locTool.empty()) << Output();
+  Xdo("windowmove " + locView + " 100 100");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  int locLeft = 0, locTop = 0;
+  ASSERT_TRUE(LastPlace("view", &locLeft, &locTop)) << Output();
+  // 15 px left of the view's left edge, inside its height: pulled onto it.
+  Xdo("windowmove --sync " + locTool + " " + std::to_string(locLeft - 15) + " " + std::to_string(locTop + 40));
+  EXPECT_TRUE(WaitForPlace("tool", locLeft, locTop + 40)) << Output();
 }

@@ -16,6 +16,7 @@ namespace
   int locPressure = 40;
   bool locTakesPressure = true;
   std::vector<int> locSetPressures;
+  bool locLockHeight = false;
 
   class BrushFloaterTest : public testing::Test
   {
@@ -26,6 +27,7 @@ namespace
       locPressure = 40;
       locTakesPressure = true;
       locSetPressures.clear();
+      locLockHeight = true;
       TerrainBrushHooks locHooks;
       locHooks.myGetNumBrushes = [] { return 3; };
       locHooks.myGetBrush = [](int anIndex, KC_String& aName, KC_String& aPicture) {
@@ -41,6 +43,8 @@ namespace
       };
       locHooks.mySetPressure = [](int aValue) { locSetPressures.push_back(aValue); };
       locHooks.myCanLoadPicture = [](const char* aPath) { return std::string(aPath) != "missing.tga"; };
+      locHooks.myGetLockHeight = [] { return locLockHeight; };
+      locHooks.mySetLockHeight = [](bool aFlag) { locLockHeight = aFlag; };
       CDlgBrushOptionsFloater::SetHooks(locHooks);
       myFloater.Bind(&mySink);
       myFloater.InitControls();
@@ -82,4 +86,24 @@ TEST_F(BrushFloaterTest, PressureGoesToTheToolUnchangedAndIsDisabledWithoutIt)
   EXPECT_EQ(mySink.myTexts[CDlgBrushOptionsFloater::EDIT_PRESSURE], "0");
   EXPECT_FALSE(mySink.myEnabled[CDlgBrushOptionsFloater::EDIT_PRESSURE]);
   EXPECT_FALSE(mySink.myEnabled[CDlgBrushOptionsFloater::SLIDER_PRESSURE]);
+}
+
+TEST_F(BrushFloaterTest, LockObjectHeightFollowsTheEditorWhenLoadedOrShownAndAClickSetsIt)
+{
+  using F = CDlgBrushOptionsFloater;
+  myFloater.LoadData();
+  EXPECT_TRUE(mySink.myChecked[F::LOCK_HEIGHT]);
+  myFloater.OnLockHeightClicked(false);
+  EXPECT_FALSE(locLockHeight);
+  // Changed elsewhere meanwhile: hiding and showing read it again, and
+  // showing reads the pressure again too.
+  locLockHeight = true;
+  locPressure = 70;
+  myFloater.OnShowWindow(false);
+  EXPECT_TRUE(mySink.myChecked[F::LOCK_HEIGHT]);
+  EXPECT_EQ(mySink.myTexts[F::EDIT_PRESSURE], "40");
+  locLockHeight = false;
+  myFloater.OnShowWindow(true);
+  EXPECT_FALSE(mySink.myChecked[F::LOCK_HEIGHT]);
+  EXPECT_EQ(mySink.myTexts[F::EDIT_PRESSURE], "70");
 }

@@ -452,7 +452,9 @@ TEST_F(FacadeMapFiles, CameraDebugInfoGoesOnlyThroughTheMapsOwnMetadataFolder)
     EXPECT_EQ(f->SubmitCamPosDebugInfo(), c.myTaken);
     EXPECT_EQ(f->DownloadCamPosDebugInfo(), c.myTaken);
     if (!c.myTaken)
+    {
       EXPECT_EQ(locCapture.CountErrors("is not of the form maps/<name>/metadata"), 2);
+    }
   }
   // Nothing was written beside the upload folder's maps or outside.
   EXPECT_EQ(ZavReadFile("elsewhere/CameraPosDebugInfo.velm"), locDocument);

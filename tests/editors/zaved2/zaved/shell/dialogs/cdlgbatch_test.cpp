@@ -328,14 +328,18 @@ TEST(BatchLog, AWorkersLinesArriveInOrderInBurstsAndNoneAfterTheWindowWent)
   TestUiThread locUi;
   RecordingBatchView locView;
   BatchLog locLog(&locView);
-  std::thread locWorker([&locLog]() {
+  // Empty lines, and every thousandth one longer than the log's blocks.
+  auto locLine = [](int i) {
+    return i % 7 == 0 ? std::string() : "line " + std::to_string(i) + std::string(i % 1000 == 1 ? 70000 : 0, 'x');
+  };
+  std::thread locWorker([&locLog, &locLine]() {
     for (int i = 0; i < 5000; ++i)
-      locLog.Add(i % 7 == 0 ? "" : ("line " + std::to_string(i)).c_str());
+      locLog.Add(locLine(i).c_str());
   });
   ASSERT_TRUE(locUi.PumpUntil([&]() { return locView.myLog.size() == 5000u; }));
   locWorker.join();
   for (int i = 0; i < 5000; ++i)
-    ASSERT_EQ(locView.myLog[size_t(i)], i % 7 == 0 ? "" : "line " + std::to_string(i));
+    ASSERT_EQ(locView.myLog[size_t(i)], locLine(i)) << i;
   EXPECT_LT(locView.myLogBatches, 5000);
   // A line printed after the window went is dropped, also one already queued.
   locLog.Add("queued");

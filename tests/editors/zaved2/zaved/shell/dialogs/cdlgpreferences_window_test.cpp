@@ -2,7 +2,9 @@
 // over three shortcuts of the test's own (listed as the settings keep them): a click on a row's key makes it
 // wait ("<press key>"); Shift alone leaves it waiting; a key already used
 // with the row's modifiers is refused with the page's box; a free key
-// becomes the shortcut; Close ends the run.
+// becomes the shortcut; Close ends the run. On the editor library with a
+// new map, the buttons along the top change the page; the Texture Generation
+// and General pages' controls write their options as they are used.
 #include "cdlgpreferenceswindow.h"
 
 #include "../../controls/velmfixture.h"
@@ -12,7 +14,9 @@
 #include "ui_invoke.h"
 #include "ui_listcontrols.h"
 #include "zavedcontrolsbox.h"
+#include "zavedfacade.h"
 #include "../zaved_host_fixture.h"
+#include "../../../zavedlib/world/zavedworld_fixture.h"
 
 #include <cstdio>
 #include <sstream>
@@ -113,4 +117,121 @@ TEST_F(PreferencesWindowTest, WaitingRowRefusesShiftAloneAndUsedKeysAndTakesAFre
   EXPECT_TRUE(WaitForOutput("shortcuts changed", 5)) << Output();
   Key(locWindow, "alt+F4");
   EXPECT_TRUE(WaitForOutput("ended 2", 10)) << Output();
+}
+
+namespace
+{
+  using T = CTextureGenerationOptionsPage;
+  using G = CGeneralOptionsPage;
+
+  class OptionsHost : public UI_AppHooks, public UI_FrameHooks
+  {
+  public:
+    explicit OptionsHost(ZavedWorldFixture& aFixture) : myFixture(aFixture) {}
+    bool OnStart() override
+    {
+      if (!myFixture.StartEditor() || !(myWorld = myFixture.NewWorld("Demo")))
+        return false;
+      ZavedFacade* f = ZavedFacade::GetInstance();
+      f->SetOpenWorld(myWorld);
+      f->SetOption("myLayerSurfaceImageCapMB", 8);
+      f->SetOption("myRenderInHighEndFlag", false);
+      f->SetOption("myCameraFollowGroundFlag", true);
+      myFrame = UI_CreateFrame("Options Host", 600, 400, this);
+      UI_InvokeLater([this]() { Run(); });
+      return true;
+    }
+    int OnExit() override { return 0; }
+    void Run()
+    {
+      CDlgPreferencesWindow locWindow(myFrame);
+      myWindow = &locWindow;
+      ZavedHostWindowTest::ReportEvery(200, [this]() { Report(); });
+      fprintf(stderr, "ended %d\n", locWindow.DoModal());
+      myWindow = nullptr;
+      Report();
+      UI_DestroyWindow(myFrame);
+    }
+    void Report()
+    {
+      ZavedFacade* f = ZavedFacade::GetInstance();
+      int locCap = -1;
+      bool locHigh = false, locCamera = false;
+      f->GetOption("myLayerSurfaceImageCapMB", locCap);
+      f->GetOption("myRenderInHighEndFlag", locHigh);
+      f->GetOption("myCameraFollowGroundFlag", locCamera);
+      fprintf(stderr, "options cap %d high %d camera %d\n", locCap, int(locHigh), int(locCamera));
+      if (!myWindow || !myWindow->GetWindow())
+        return;
+      UI_Window w = myWindow->GetWindow();
+      fprintf(stderr, "page %d shown %d%d%d low %d high %d camera %d edit \"%s\"\n", myWindow->GetPage(),
+              int(UI_IsControlShown(w, CCommandsPage::LIST_ID)), int(UI_IsControlShown(w, T::IDC_HIGH_END)),
+              int(UI_IsControlShown(w, G::IDC_CAMERA_FOLLOWS_GROUND)), int(UI_IsControlChecked(w, T::IDC_LOW_END)),
+              int(UI_IsControlChecked(w, T::IDC_HIGH_END)), int(UI_IsControlChecked(w, G::IDC_CAMERA_FOLLOWS_GROUND)),
+              UI_GetControlText(w, T::IDC_SURFACE_THUMBNAIL_CAP).c_str());
+      for (int locId : {CDlgPreferencesWindow::IDC_PAGE_BUTTON + 1, CDlgPreferencesWindow::IDC_PAGE_BUTTON + 2,
+                        int(T::IDC_SURFACE_THUMBNAIL_CAP), int(T::IDC_HIGH_END), int(G::IDC_CAMERA_FOLLOWS_GROUND)})
+      {
+        int x = 0, y = 0;
+        UI_GetControlScreenPos(w, locId, &x, &y);
+        fprintf(stderr, "at %d: %d %d\n", locId, x, y);
+      }
+    }
+    ZavedWorldFixture& myFixture;
+    ZavedWorld* myWorld = nullptr;
+    UI_Window myFrame = nullptr;
+    CDlgPreferencesWindow* myWindow = nullptr;
+  };
+
+  class PreferencesOptionsWindowTest : public ZavedHostWindowTest
+  {
+  protected:
+    void SetUp() override
+    {
+      ZavedHostWindowTest::SetUp();
+      if (!IsSkipped())
+      {
+        ASSERT_TRUE(myFixture.BuildWorld());
+      }
+    }
+    void ClickControl(int anId)
+    {
+      const std::string locKey = "at " + std::to_string(anId) + ": ";
+      int x = 0, y = 0;
+      std::istringstream(LastLine(locKey).substr(locKey.size())) >> x >> y;
+      Xdo("mousemove --sync " + std::to_string(x + 20) + " " + std::to_string(y + 12) + " click 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ZavedWorldFixture myFixture;
+  };
+}
+
+TEST_F(PreferencesOptionsWindowTest, ThePageButtonsChangeThePageAndEachControlWritesItsOptionAtOnce)
+{
+  static OptionsHost* ourOptionsHost = nullptr;
+  ourOptionsHost = new OptionsHost(myFixture);
+  StartHostWith([]() { return RunHost(ourOptionsHost); });
+  const std::string locWindow = WaitForWindow("Preferences", 30);
+  ASSERT_FALSE(locWindow.empty()) << Output();
+  ASSERT_TRUE(WaitForLastLine("page ", "page 0 shown 100 low 1 high 0 camera 1 edit \"8\"")) << LastLine("page ");
+  ClickControl(CDlgPreferencesWindow::IDC_PAGE_BUTTON + 1);
+  ASSERT_TRUE(WaitForLastLine("page ", "page 1 shown 010")) << LastLine("page ");
+  // The limit edit: its text replaced by a letter leaves no number (0).
+  Xdo("windowactivate --sync " + locWindow);
+  ClickControl(T::IDC_SURFACE_THUMBNAIL_CAP);
+  Xdo("key --delay 80 ctrl+a BackSpace 2 4");
+  EXPECT_TRUE(WaitForLastLine("options ", "options cap 24 high 0")) << LastLine("options ");
+  Xdo("key --delay 80 ctrl+a x");
+  EXPECT_TRUE(WaitForLastLine("options ", "options cap 0 high 0")) << LastLine("options ");
+  ClickControl(T::IDC_HIGH_END);
+  EXPECT_TRUE(WaitForLastLine("options ", "options cap 0 high 1 camera 1")) << LastLine("options ");
+  EXPECT_TRUE(WaitForLastLine("page ", "page 1 shown 010 low 0 high 1")) << LastLine("page ");
+  ClickControl(CDlgPreferencesWindow::IDC_PAGE_BUTTON + 2);
+  ASSERT_TRUE(WaitForLastLine("page ", "page 2 shown 001")) << LastLine("page ");
+  ClickControl(G::IDC_CAMERA_FOLLOWS_GROUND);
+  EXPECT_TRUE(WaitForLastLine("options ", "options cap 0 high 1 camera 0")) << LastLine("options ");
+  // Closing keeps every change.
+  Key(locWindow, "alt+F4");
+  EXPECT_TRUE(WaitForOutput("ended 2", 10)) << Output();
+  EXPECT_TRUE(WaitForLastLine("options ", "options cap 0 high 1 camera 0")) << LastLine("options ");
 }

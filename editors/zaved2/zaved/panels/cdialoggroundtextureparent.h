@@ -1,0 +1,77 @@
+// The "Ground Render" tool dialog (tool dialog 9) with its "Resolution" page:
+// the tiles of the open map over a grey relief in a picture control, the
+// budget bar and its two texts. The page's logic is CDlgResolutionManager;
+// this carries it to a tool window and re-reads the editor when the main
+// frame passes on the events that concern it (42 with code 9, 79, 81). The
+// texture generator's Render page has no window here yet.
+#pragma once
+
+#include "cdlgresolutionmanager.h"
+#include "cmapviewercontrol.h"
+#include "ui_controls.h"
+#include "zavedwindowplacement.h"
+
+#include <functional>
+
+class CDialogGroundTextureParent : public UI_ToolWindowHooks
+{
+public:
+  static constexpr int DIALOG_NUMBER = 9;
+  // The page's controls.
+  static constexpr int IDC_VIEWER = 2011;
+  static constexpr int IDC_BAR = 2382;
+  static constexpr int IDC_BUDGET = 2384;
+  static constexpr int IDC_ALLOCATED = 2385;
+  static constexpr int VIEWER_SIZE = 256;
+  static constexpr int CLIENT_WIDTH = VIEWER_SIZE + 24;
+  static constexpr int CLIENT_HEIGHT = VIEWER_SIZE + 146;
+  static constexpr int HELP_TOPIC = 701;
+  // The bar's place in the client area.
+  static constexpr int BAR_X = 12;
+  static constexpr int BAR_Y = VIEWER_SIZE + 96;
+  static constexpr int BAR_WIDTH = VIEWER_SIZE;
+  static constexpr int BAR_HEIGHT = 16;
+  static const char* const LOAD_FAILED_TEXT;
+
+  CDialogGroundTextureParent();
+  ~CDialogGroundTextureParent() override;
+  CDialogGroundTextureParent(const CDialogGroundTextureParent&) = delete;
+  CDialogGroundTextureParent& operator=(const CDialogGroundTextureParent&) = delete;
+
+  bool Create(UI_Window aParent);
+  // Shown with the open map as it is now (the page made active).
+  void Show(bool aShowFlag);
+  bool IsShown() const { return myShownFlag; }
+  UI_Window GetWindow() const { return myWindow; }
+  ZavedWindowPlacement& GetPlacement() { return myPlacement; }
+
+  // The open map's heights and tile sizes read again; false (with the box)
+  // when the map has no heights.
+  bool LoadData();
+  // Event 42 with code 9.
+  void ReloadHeightMap() { LoadData(); }
+  // Event 79.
+  void RefreshLockedTiles();
+  // Event 81.
+  void RefreshTileResolution();
+
+  CDlgResolutionManager& GetPage() { return myPage; }
+  // The editor's boxes (text, caption); replaceable for tests.
+  std::function<void(const char*, const char*)> myShowMessage;
+
+  // UI_ToolWindowHooks
+  void OnControl(int aControlId, int aNote) override;
+  void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers) override;
+  void OnCloseBox() override;
+
+private:
+  // The page's bar, texts and viewer as the page holds them.
+  void ShowPage();
+
+  CDlgResolutionManager myPage;
+  CMapViewerControl myViewerControl;
+  UI_Window myWindow = nullptr;
+  // Persisted when the window goes.
+  ZavedWindowPlacement myPlacement{"GroundRenderDlg"};
+  bool myShownFlag = false;
+};
