@@ -73,6 +73,14 @@ namespace
   {
     return false;
   }
+
+  // A hook goes back to none only while it is still the world's own.
+  template <class Hook>
+  void locTakeBack(Hook& aHook, Hook anOwn)
+  {
+    if (aHook == anOwn)
+      aHook = nullptr;
+  }
 }
 
 void (*SY3D_ourReleaseClientPhysicsLock)() = nullptr;
@@ -193,22 +201,13 @@ void SY3D_InstallEngineHooks()
 
 void SY3D_RemoveEngineHooks()
 {
-  if (KR_MainObject::ourGetYForBones == &locGetY)
-    KR_MainObject::ourGetYForBones = nullptr;
-  if (KR_MainObject::ourGetYAndNormalForBones == &locGetYAndNormal)
-    KR_MainObject::ourGetYAndNormalForBones = nullptr;
-  if (KR_GenericParticleEmittor::ourSpawnQueryCallback == &locNoGroundMaterial)
-    KR_GenericParticleEmittor::ourSpawnQueryCallback = nullptr;
-  if (KR_GenericParticleEmittor::ourCollisionCallback == &locNoCollision)
-    KR_GenericParticleEmittor::ourCollisionCallback = nullptr;
-  if (KR_GenericParticleEmittor::ourWindVelocityCallback == &locZeroResponse)
-    KR_GenericParticleEmittor::ourWindVelocityCallback = nullptr;
-  if (KR_GenericParticleEmittor::ourWindQueryCallback == &locNoParticlePhysics)
-    KR_GenericParticleEmittor::ourWindQueryCallback = nullptr;
-  if (KR_GenericParticleEmittor::ourSimulationDoneCallback == &locEndParticlePhysics)
-    KR_GenericParticleEmittor::ourSimulationDoneCallback = nullptr;
-  if (ZA3D_ShadowManager::ourStencilShadowHook == &locNoStencilShadow)
-    ZA3D_ShadowManager::ourStencilShadowHook = nullptr;
-  if (ZA3D_ShadowManager::ourGroundHeightQuery == &locGetY)
-    ZA3D_ShadowManager::ourGroundHeightQuery = nullptr;
+  locTakeBack(KR_MainObject::ourGetYForBones, &locGetY);
+  locTakeBack(KR_MainObject::ourGetYAndNormalForBones, &locGetYAndNormal);
+  locTakeBack(KR_GenericParticleEmittor::ourSpawnQueryCallback, &locNoGroundMaterial);
+  locTakeBack(KR_GenericParticleEmittor::ourCollisionCallback, &locNoCollision);
+  locTakeBack(KR_GenericParticleEmittor::ourWindVelocityCallback, &locZeroResponse);
+  locTakeBack(KR_GenericParticleEmittor::ourWindQueryCallback, &locNoParticlePhysics);
+  locTakeBack(KR_GenericParticleEmittor::ourSimulationDoneCallback, &locEndParticlePhysics);
+  locTakeBack(ZA3D_ShadowManager::ourStencilShadowHook, &locNoStencilShadow);
+  locTakeBack(ZA3D_ShadowManager::ourGroundHeightQuery, &locGetY);
 }
