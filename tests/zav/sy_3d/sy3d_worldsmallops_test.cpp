@@ -9,6 +9,7 @@
 #include "kr_camera.h"
 #include "kr_renderstates.h"
 #include "kr_texture.h"
+#include "kr_vertexbuffer.h"
 #include "kr_view.h"
 #include "sy3d_memoryscope.h"
 #include "sy3d_modelparamlist.h"
@@ -351,10 +352,12 @@ TEST_F(WorldSmallOps, AMemoryScopeAddsItsGrowthOnce)
   KR_Render* locRender = KR_Render::GetInstance();
   ASSERT_TRUE(locRender);
   int64_t locMesh = 5, locTexture = 7;
+  std::unique_ptr<KR_VertexBuffer> locFirst, locSecond;
   {
     SY3D_MemoryScope locScope(&locMesh, &locTexture);
     // A buffer of 300 vertices of 32 bytes.
-    ASSERT_TRUE(locRender->CreateVertexBuffer(300, 32, 0, 0, 0));
+    locFirst.reset(locRender->CreateVertexBuffer(300, 32, 0, 0, 0));
+    ASSERT_TRUE(locFirst);
     const int64_t locTextureGrowth = locScope.End();
     EXPECT_EQ(5 + 300 * 32, locMesh);
     EXPECT_EQ(7 + locTextureGrowth, locTexture);
@@ -365,7 +368,73 @@ TEST_F(WorldSmallOps, AMemoryScopeAddsItsGrowthOnce)
   // A scope that ends with itself adds its growth; a total may be left out.
   {
     SY3D_MemoryScope locScope(&locMesh, nullptr);
-    ASSERT_TRUE(locRender->CreateVertexBuffer(10, 12, 0, 0, 0));
+    locSecond.reset(locRender->CreateVertexBuffer(10, 12, 0, 0, 0));
+    ASSERT_TRUE(locSecond);
   }
   EXPECT_EQ(5 + 300 * 32 + 120, locMesh);
+}
+
+namespace
+{
+  // The frame's target clears, reached from outside.
+  struct ClearingWorld : public SY3D_World
+  {
+    using SY3D_World::ClearFrameTargets;
+  };
+}
+
+TEST_F(WorldSmallOps, TheFrameClearsItsTargetsBeforeItDraws)
+{
+  delete myWorld;
+  ClearingWorld* w = new ClearingWorld();
+  myWorld = w;
+  KR_TexturePixelData locPixels = {64, 64, 32, nullptr, 768};
+  const char* const locNames[] = {"test_scene", "test_depth", "test_depth_aa", "test_cloud", "test_packed",
+                                  "test_shaft", "test_shaft2", "test_unpacked"};
+  KR_Texture* t[8];
+  for (int i = 0; i < 8; ++i)
+  {
+    t[i] = KR_Texture::GetTexture(locNames[i], KR_Texture::KIND_32BIT, KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+    ASSERT_NE(nullptr, t[i]);
+  }
+  SY3D_WorldPasses::ourSceneTarget = t[0];
+  w->myDepthTexture = t[1];
+  w->myDepthTextureAA = t[2];
+  w->myCloudShadowTarget = t[3];
+  w->myPackedCloudShadowTarget = t[4];
+  w->myLightShaftTarget = t[5];
+  w->myLightShaftTarget2 = t[6];
+  w->myUnpackedShaftTarget = t[7];
+  struct Row
+  {
+    bool myDepthPrePass;
+    bool myCloudShadows;
+    int myClears;  // of the eight targets, in order
+  };
+  // The scene target black; the depth textures all bits set; the cloud and
+  // light-shaft targets black with cloud shadows.
+  const Row locRows[] = {{false, false, 1}, {true, false, 3}, {true, true, 8}};
+  Sy3dMarkerRender& r = *Sy3dMarkerRender::Get();
+  for (const Row& locRow : locRows)
+  {
+    r.myTargetClears.clear();
+    w->myDecisions = {true, true, locRow.myDepthPrePass, locRow.myCloudShadows, false};
+    w->ClearFrameTargets();
+    ASSERT_EQ(size_t(locRow.myClears), r.myTargetClears.size()) << locRow.myDepthPrePass << locRow.myCloudShadows;
+    for (int i = 0; i < locRow.myClears; ++i)
+    {
+      EXPECT_EQ(t[i], r.myTargetClears[i].myTarget) << i;
+      EXPECT_EQ(i == 1 || i == 2 ? 0xFFFFFFFFu : 0u, r.myTargetClears[i].myColor) << i;
+    }
+  }
+  // One depth texture for both: cleared once.
+  r.myTargetClears.clear();
+  w->myDepthTextureAA = w->myDepthTexture;
+  w->myDecisions = {true, true, true, false, false};
+  w->ClearFrameTargets();
+  EXPECT_EQ(2u, r.myTargetClears.size());
+  w->myDepthTexture = w->myDepthTextureAA = w->myCloudShadowTarget = w->myPackedCloudShadowTarget = nullptr;
+  w->myLightShaftTarget = w->myLightShaftTarget2 = w->myUnpackedShaftTarget = nullptr;
+  for (KR_Texture* locTexture : t)
+    locTexture->Release();
 }
