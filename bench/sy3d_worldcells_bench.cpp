@@ -136,6 +136,23 @@ static void BM_CellCullingAndLists(benchmark::State& aState)
 }
 BENCHMARK(BM_CellCullingAndLists);
 
+// The cell step alone (the cells' culling and the staggered bounds refresh),
+// to show what the lists add.
+static void BM_CellCullingOnly(benchmark::State& aState)
+{
+  Scene locScene;
+  SY3D_World& locWorld = *locScene.myWorld;
+  KR_View::ourCurrentView = locWorld.myView;
+  for (auto locUnused : aState)
+  {
+    locWorld.CullCells();
+    benchmark::DoNotOptimize(locWorld.myVisibleCells.Count());
+  }
+  KR_View::ourCurrentView = nullptr;
+  aState.SetItemsProcessed(int64_t(aState.iterations()) * (locNumProps + locNumUnits));
+}
+BENCHMARK(BM_CellCullingOnly);
+
 // Every object through the same sphere test the frame uses for one rep.
 static void BM_BruteForceFrustumLoop(benchmark::State& aState)
 {

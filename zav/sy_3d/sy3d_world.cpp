@@ -38,6 +38,7 @@
 #include "za3d_screenshoteditor.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_verletintegrator.h"
+#include "za3d_warfilter.h"
 #include "zek.h"
 
 #include <cstring>
@@ -346,7 +347,9 @@ bool SY3D_World::CreateMoods()
 {
   if (!myHooks)
     return true;
-  const Zek* locMoodSetup = myMission ? myMission->GetMoodSetupOverrides() : nullptr;
+  const Zek* locMoodSetup = nullptr;
+  if (myMission)
+    locMoodSetup = myUseMoodSetupFiles ? myMission->GetMoodSetupFiles() : myMission->GetMoodSetupOverrides();
   if (!myHooks->CreateMoodManager(locMoodSetup))
   {
     KC_DEBUG("Failed creating mood manager");
@@ -376,6 +379,8 @@ bool SY3D_World::CreateMoods()
   };
   for (const MoodVariable& locVariable : locVariables)
     myHooks->RegisterMoodVariable(locVariable.myName, locVariable.myType);
+  if (ZA3D_WarFilter::GetInstance())
+    ZA3D_WarFilter::RegisterMoodVariables();
   return true;
 }
 
@@ -812,8 +817,7 @@ SY3D_World::~SY3D_World()
     myHooks->DestroyMoodManager();
   ourInstance = nullptr;
   SY3D_RemoveEngineHooks();
-  ZA3D_SpeedTree::Destroy();
-  myTreeForest = nullptr;
+  DestroySpeedTrees();
   delete mySpeedTreeJob;
   delete myParticleJob;
 }

@@ -37,6 +37,8 @@ struct SY3D_RepSlotList;
 struct SY3D_RepWreckFxList;
 struct SY3D_RepWreckFx;
 class SY3D_WorldTypes;
+class SY3D_TreeRegionList;
+struct KC_Rect;
 class KR_Scene;
 class KR_Texture;
 class KR_VertexShader;
@@ -136,8 +138,25 @@ public:
   // Replaces the automatic props by new ones made from the creation data (an
   // AutoPropCreateData; none for null data or a failed creation). Always true.
   virtual bool InitAutoProps(const void* someAutoPropData);
-  // Creates the speed-tree manager and loads the map's forests (null: none).
+  // Creates the speed-tree manager and loads the map's forests (null: none),
+  // and the list of tree regions beside it.
   bool InitAndLoadSpeedTrees(const char* aForestFile);
+  // The body of the speed-tree job: the per-frame update of every forest
+  // when the speed-tree manager exists.
+  void RunSpeedTreeJob();
+  // Destroys the speed-tree manager and the tree regions.
+  void DestroySpeedTrees();
+  // The tree regions (null until the trees are loaded): SetTreeRegion puts
+  // the rectangle with its value in place of those it overlaps,
+  // ClearTreeRegion removes those it overlaps, ClearTreeRegions empties the
+  // list. Without a list nothing happens.
+  void SetTreeRegion(const KC_Rect& aRect, int aValue);
+  void ClearTreeRegion(const KC_Rect& aRect);
+  void ClearTreeRegions();
+  SY3D_TreeRegionList* GetTreeRegions() const { return myTreeRegions; }
+  // "Autolod.mySpeedTreeDistanceScale", which the forests scale their
+  // distances by.
+  float GetSpeedTreeDistanceScale() const;
   AutoProp* GetAutoProps() const { return myAutoProps; }
   bool IsInitialised() const { return myIsInitialised; }
 
@@ -145,6 +164,10 @@ public:
   // The mission whose map is loaded (null: none, the defaults apply).
   void SetMissionInfo(SYCO_MissionInfo* aMission) { myMission = aMission; }
   SYCO_MissionInfo* GetMissionInfo() const { return myMission; }
+  // The game client sets this when its client player exists and asks for
+  // the mission's "myMoodSetupFiles"; otherwise the moods come from
+  // "myMoodSetupOverrides" (the editor has no client player).
+  void SetUseMoodSetupFiles(bool anOnFlag) { myUseMoodSetupFiles = anOnFlag; }
   // The game-common map the world reads heights from (null: the process's map).
   void SetGameMap(SYCO_Map* aMap) { myGameMap = aMap; }
   SYCO_Map* GetGameMap() const;
@@ -182,6 +205,8 @@ public:
   virtual bool SetShadowFactor(float aValue);
   virtual bool GetShadowFactor(float* aValueOut) const;
   virtual void SetUnitScale(float anX, float aY, float aZ);
+  // The shadow manager's shadow distance (nothing without one).
+  void SetShadowDistance(float aDistance);
 
   // ---- Cells, lists and reps --------------------------------------------------------------
   void CullCells();
@@ -210,6 +235,11 @@ public:
   virtual void ClearFrameLists();
   // The cell index (row order) of a world position; -1 outside the grid.
   int GetCellIndex(const KC_Vector3f& aPosition) const;
+  // The cell of a column and row, and the cell of a position (positions
+  // beyond the grid take its edge cells); null before the grid exists or
+  // for a column or row outside it.
+  SY3D_WorldCell* GetCell(int anX, int aZ) const;
+  SY3D_WorldCell* GetCellAt(const KC_Vector3f& aPosition) const;
   // Fills the visible lists from the cells (culling, prop stage) without
   // drawing: the per-frame list building of the frame's prop stage.
   void BuildVisiblePropList();
@@ -420,6 +450,11 @@ public:
     uint32_t myColor;
   };
 
+  // What loading added to the renderer's memory (bytes, SY3D_MemoryScope):
+  // units and props share one pair, roads and surround meshes the other.
+  int64_t myModelMeshMemory = 0, myModelTextureMemory = 0;
+  int64_t myRoadMeshMemory = 0, myRoadTextureMemory = 0;
+
   // ---- Automatic level of detail -------------------------------------------------------------
   void LoadAutolodSettings();
   // The settings from one LOD data file (null or empty: the defaults).
@@ -522,6 +557,7 @@ public:
   AutoProp* myAutoProps;
   void* myWater;
   void* myTreeForest;
+  SY3D_TreeRegionList* myTreeRegions = nullptr;
   void* myGrass;
   // The wires' simulation, the map's cables over it, and the unit tracks.
   ZA3D_VerletIntegrator* myVerletIntegrator;
@@ -682,6 +718,7 @@ protected:
   KC_GrowingArray<TemplateLodSize> myTemplateLodSizes{16, 16};
 
   SYCO_MissionInfo* myMission;
+  bool myUseMoodSetupFiles = false;
   SYCO_Map* myGameMap;
   const SY3D_WorldTypes* myTypes;
   bool myHasDeathCamera;

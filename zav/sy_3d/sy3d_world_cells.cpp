@@ -11,6 +11,7 @@
 #include "sy3d_rep.h"
 #include "sy3d_tracks.h"
 #include "sy3d_worldhooks.h"
+#include "sy3d_worldutil.h"
 #include "sy3d_worldvariables.h"
 
 #include <algorithm>
@@ -111,6 +112,21 @@ int SY3D_World::GetCellIndex(const KC_Vector3f& aPosition) const
   if (locX >= myCellsX || locZ >= myCellsZ)
     return -1;
   return int(locZ * myCellsX + locX);
+}
+
+SY3D_WorldCell* SY3D_World::GetCell(int anX, int aZ) const
+{
+  if (!myCells || anX < 0 || aZ < 0 || unsigned(anX) >= myCellsX || unsigned(aZ) >= myCellsZ)
+    return nullptr;
+  return &myCells[unsigned(aZ) * myCellsX + unsigned(anX)];
+}
+
+SY3D_WorldCell* SY3D_World::GetCellAt(const KC_Vector3f& aPosition) const
+{
+  if (!myCells)
+    return nullptr;
+  const SY3D_CellGrid locGrid = {myInvCellSizeX, myInvCellSizeZ, int(myCellsX), int(myCellsZ)};
+  return &myCells[locGrid.GetCellIndex(aPosition)];
 }
 
 void SY3D_World::CullCells()

@@ -15,6 +15,7 @@
 #include "kr_texture.h"
 #include "sy3d_datablocklines.h"
 #include "sy3d_gfxoptions.h"
+#include "sy3d_memoryscope.h"
 #include "sy3d_modelparamlist.h"
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
@@ -148,6 +149,7 @@ SY3D_Rep* SY3D_World::CreateUnit(const SY3D_ModelParamList& someParams, const KC
     return nullptr;
   SY3D_RenderErrorScope locErrors("ARTTEAM", someParams.myModelName);
   StreamingScope locStreaming(true, true);
+  SY3D_MemoryScope locMemory(&myModelMeshMemory, &myModelTextureMemory);
   SuffixScope locSuffix(someParams.myTextureSuffix);
 
   // Speed-tree units come from the forest; without one there is no tree.
@@ -317,6 +319,7 @@ SY3D_Rep* SY3D_World::CreateProp(const SY3D_ModelParamList& someParams, const KC
 {
   SY3D_RenderErrorScope locErrors("ARTTEAM", someParams.myModelName ? someParams.myModelName : "");
   StreamingScope locStreaming(true, true);
+  SY3D_MemoryScope locMemory(&myModelMeshMemory, &myModelTextureMemory);
   SuffixScope locSuffix(someParams.myTextureSuffix);
   PrecacheKRB(someParams.myModelName, true, true);
   KR_TemplateObject* locTemplate = nullptr;
@@ -488,6 +491,7 @@ SY3D_Rep* SY3D_World::CreateSurroundMesh(const char* aFileName, const KC_Vector3
 {
   SY3D_RenderErrorScope locErrors("REZUVID", aFileName ? aFileName : "");
   StreamingScope locStreaming(true, true);
+  SY3D_MemoryScope locMemory(&myRoadMeshMemory, &myRoadTextureMemory);
   KR_TemplateObject* locTemplate = nullptr;
   if (!LoadModel(aFileName, locTemplate))
     return nullptr;

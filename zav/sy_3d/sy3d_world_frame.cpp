@@ -58,6 +58,15 @@ namespace
     return KC_Vector3f(aView.myCamera.myMatrix(3, 0), aView.myCamera.myMatrix(3, 1), aView.myCamera.myMatrix(3, 2));
   }
 
+  // The colour of a whole render target (nothing for none).
+  void locClearTarget(KR_Render& aRender, KR_Texture* aTarget, uint32_t aColor)
+  {
+    if (!aTarget)
+      return;
+    aRender.SetRenderTarget(aTarget, false, 0);
+    aRender.Clear(nullptr, 1, aColor, 1.0f, 0);
+  }
+
   bool locBloomActive()
   {
     const SY3D_Render* locFront = SY3D_Render::GetInstance();
@@ -300,18 +309,25 @@ void SY3D_World::ClearFrameTargets()
 {
   KR_Render* locRender = KR_Render::GetInstance();
   // Step 6: every adapter gets its targets cleared; leaving them uncleared
-  // on one maker's cards showed old contents under Mesa.
+  // on one maker's cards showed old contents under Mesa. The scene target
+  // of the post effects starts black.
   if (locBloomActive())
   {
     // The bloom targets are cleared by the bloom pass itself.
   }
-  // Step 7: the depth pre-pass targets.
+  if (SY3D_WorldPasses::ourSceneTarget)
+    locClearTarget(*locRender, SY3D_WorldPasses::ourSceneTarget, 0);
+  // Step 7: the depth pre-pass targets start at the farthest depth (all bits
+  // set), and with cloud shadows the cloud and light-shaft targets at 0.
   if (myDecisions.myDepthPrePass)
   {
-    if (myDepthTexture)
-      locRender->SetRenderTarget(myDepthTexture, false, 0);
-    if (myDepthTextureAA && myDepthTextureAA != myDepthTexture)
-      locRender->SetRenderTarget(myDepthTextureAA, false, 0);
+    locClearTarget(*locRender, myDepthTexture, 0xFFFFFFFFu);
+    if (myDepthTextureAA != myDepthTexture)
+      locClearTarget(*locRender, myDepthTextureAA, 0xFFFFFFFFu);
+    if (myDecisions.myCloudShadows)
+      for (KR_Texture* t : {myCloudShadowTarget, myPackedCloudShadowTarget, myLightShaftTarget, myLightShaftTarget2,
+                            myUnpackedShaftTarget})
+        locClearTarget(*locRender, t, 0);
     locRender->SetRenderTarget(nullptr, true, 0);
   }
   // Step 8.

@@ -12,6 +12,7 @@
 #include "kc_commandline.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
+#include "sy3d_treeregionlist.h"
 #include "za3d_speedtreeforest.h"
 
 #include <cstdio>
@@ -281,5 +282,7 @@ bool SY3D_World::InitAndLoadSpeedTrees(const char* aForestFile)
   const bool locOk =
       ZA3D_SpeedTree::InitAndLoad(aForestFile, myMission, locVeryLow, KC_CommandLine::IsPresent("nospeedtrees"));
   myTreeForest = ZA3D_SpeedTree::GetInstance();
+  if (myTreeForest && !myTreeRegions)
+    myTreeRegions = new SY3D_TreeRegionList();
   return locOk;
 }

@@ -9,6 +9,7 @@
 #include "kr_templateobject.h"
 #include "kr_texture.h"
 #include "kr_vertex.h"
+#include "sy3d_memoryscope.h"
 #include "sy3d_modelparamlist.h"
 #include "sy3d_rep.h"
 #include "syco_map.h"
@@ -126,6 +127,7 @@ SY3D_Rep* SY3D_World::CreateRoad(const SY3D_ModelParamList& someParams, const KC
 {
   const char* locName = someParams.myModelName ? someParams.myModelName : "";
   SY3D_RenderErrorScope locErrors("REZUVID", locName);
+  SY3D_MemoryScope locMemory(&myRoadMeshMemory, &myRoadTextureMemory);
   KC_ASSERT(someParams.myZAVSpecialMeshVariable1 != -1);
   const bool locZWrite = locContainsNoCase(locName, "ZWRITE");
   const bool locStatic = locContainsNoCase(locName, "_STATIC");

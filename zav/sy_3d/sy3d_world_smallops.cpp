@@ -1,7 +1,8 @@
 // Small operations of the world that its passes, factories and the editor
 // call: render targets and the near and far planes of the current view, the
 // drawable test of a rep, the road stencil record, shadows of new models,
-// crater effects, terrain update requests and the shadow fade overlay.
+// crater effects, terrain update requests, the shadow fade overlay, the
+// speed-tree job and tree regions, and the shadow distance.
 #include "sy3d_world.h"
 
 #include "kc_debug.h"
@@ -16,12 +17,14 @@
 #include "sy3d_modelparamlist.h"
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
+#include "sy3d_treeregionlist.h"
 #include "sy3d_worldpasses.h"
 #include "syco_groundeffect.h"
 #include "syco_map.h"
 #include "za3d_bloom.h"
 #include "za3d_postfx.h"
 #include "za3d_shadow.h"
+#include "za3d_speedtreeforest.h"
 
 #include <cstring>
 
@@ -154,4 +157,49 @@ void SY3D_World::DrawShadowFadeQuad()
   locRender->SelectTexture(nullptr, 0);
   if (locRender->PreparePrimitives(KR_DRAWTYPES_TRIANGLELIST, 6, int(sizeof(ShadowFadeVertex)), locVertices))
     locRender->DrawPreparedPrimitives();
+}
+
+// ---- Trees and shadows --------------------------------------------------------------------------
+
+void SY3D_World::RunSpeedTreeJob()
+{
+  if (ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance())
+    locTrees->UpdateForests();
+}
+
+void SY3D_World::DestroySpeedTrees()
+{
+  ZA3D_SpeedTree::Destroy();
+  myTreeForest = nullptr;
+  delete myTreeRegions;
+  myTreeRegions = nullptr;
+}
+
+void SY3D_World::SetTreeRegion(const KC_Rect& aRect, int aValue)
+{
+  if (myTreeRegions)
+    myTreeRegions->Set(aRect, aValue);
+}
+
+void SY3D_World::ClearTreeRegion(const KC_Rect& aRect)
+{
+  if (myTreeRegions)
+    myTreeRegions->Clear(aRect);
+}
+
+void SY3D_World::ClearTreeRegions()
+{
+  if (myTreeRegions)
+    myTreeRegions->ClearAll();
+}
+
+float SY3D_World::GetSpeedTreeDistanceScale() const
+{
+  return ourAutolod.mySpeedTreeDistanceScale;
+}
+
+void SY3D_World::SetShadowDistance(float aDistance)
+{
+  if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+    locShadows->SetShadowDistance(aDistance);
 }

@@ -4,6 +4,7 @@
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "syco_map.h"
+#include "za3d_shadow.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,15 +35,64 @@ namespace
     return locMap->GetInvisibleYAndNormal(aPosition.x, aPosition.z, aNormalOut, (aQueryFlags & 1) != 0);
   }
 
-  uint32_t locNoGroundMaterial(const KC_Vector3f&, uint32_t*)
+  uint32_t locNoGroundMaterial(const KC_Vector3f&, uint32_t* aTintInOut)
   {
+    if (aTintInOut)
+      *aTintInOut = 0xFFFFFFFFu;
     return 0;
+  }
+
+  void locZeroResponse(KC_Vector3f* aVectorOut, const KC_Vector3f&)
+  {
+    if (aVectorOut)
+      *aVectorOut = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  }
+
+  bool locNoParticlePhysics(const KC_Vector3f&)
+  {
+    return false;
   }
 
   bool locNoCollision(const KC_Vector3f&, const KC_Vector3f&, KC_Vector3f*, KC_Vector3f*)
   {
     return false;
   }
+
+  thread_local bool locParticlePhysicsLockHeld = false;
+
+  void locEndParticlePhysics()
+  {
+    if (!locParticlePhysicsLockHeld)
+      return;
+    locParticlePhysicsLockHeld = false;
+    if (SY3D_ourReleaseClientPhysicsLock)
+      SY3D_ourReleaseClientPhysicsLock();
+  }
+
+  bool locNoStencilShadow(const KR_MainObject*)
+  {
+    return false;
+  }
+
+  // A hook goes back to none only while it is still the world's own.
+  template <class Hook>
+  void locTakeBack(Hook& aHook, Hook anOwn)
+  {
+    if (aHook == anOwn)
+      aHook = nullptr;
+  }
+}
+
+void (*SY3D_ourReleaseClientPhysicsLock)() = nullptr;
+
+void SY3D_SetParticlePhysicsLockHeld(bool aHeldFlag)
+{
+  locParticlePhysicsLockHeld = aHeldFlag;
+}
+
+bool SY3D_IsParticlePhysicsLockHeld()
+{
+  return locParticlePhysicsLockHeld;
 }
 
 int SY3D_CellGrid::GetCellIndex(const KC_Vector3f& aPosition) const
@@ -141,17 +191,23 @@ void SY3D_InstallEngineHooks()
   KR_MainObject::ourGetYForBones = &locGetY;
   KR_MainObject::ourGetYAndNormalForBones = &locGetYAndNormal;
   KR_GenericParticleEmittor::ourSpawnQueryCallback = &locNoGroundMaterial;
+  KR_GenericParticleEmittor::ourWindVelocityCallback = &locZeroResponse;
+  KR_GenericParticleEmittor::ourWindQueryCallback = &locNoParticlePhysics;
   KR_GenericParticleEmittor::ourCollisionCallback = &locNoCollision;
+  KR_GenericParticleEmittor::ourSimulationDoneCallback = &locEndParticlePhysics;
+  ZA3D_ShadowManager::ourStencilShadowHook = &locNoStencilShadow;
+  ZA3D_ShadowManager::ourGroundHeightQuery = &locGetY;
 }
 
 void SY3D_RemoveEngineHooks()
 {
-  if (KR_MainObject::ourGetYForBones == &locGetY)
-    KR_MainObject::ourGetYForBones = nullptr;
-  if (KR_MainObject::ourGetYAndNormalForBones == &locGetYAndNormal)
-    KR_MainObject::ourGetYAndNormalForBones = nullptr;
-  if (KR_GenericParticleEmittor::ourSpawnQueryCallback == &locNoGroundMaterial)
-    KR_GenericParticleEmittor::ourSpawnQueryCallback = nullptr;
-  if (KR_GenericParticleEmittor::ourCollisionCallback == &locNoCollision)
-    KR_GenericParticleEmittor::ourCollisionCallback = nullptr;
+  locTakeBack(KR_MainObject::ourGetYForBones, &locGetY);
+  locTakeBack(KR_MainObject::ourGetYAndNormalForBones, &locGetYAndNormal);
+  locTakeBack(KR_GenericParticleEmittor::ourSpawnQueryCallback, &locNoGroundMaterial);
+  locTakeBack(KR_GenericParticleEmittor::ourCollisionCallback, &locNoCollision);
+  locTakeBack(KR_GenericParticleEmittor::ourWindVelocityCallback, &locZeroResponse);
+  locTakeBack(KR_GenericParticleEmittor::ourWindQueryCallback, &locNoParticlePhysics);
+  locTakeBack(KR_GenericParticleEmittor::ourSimulationDoneCallback, &locEndParticlePhysics);
+  locTakeBack(ZA3D_ShadowManager::ourStencilShadowHook, &locNoStencilShadow);
+  locTakeBack(ZA3D_ShadowManager::ourGroundHeightQuery, &locGetY);
 }

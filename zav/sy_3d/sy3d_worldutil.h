@@ -44,6 +44,18 @@ float SY3D_GrowMeshBounds(const KR_Mesh* aMesh, float& aMinX, float& aMaxX, floa
 bool SY3D_IsInsideExtent(const KC_Vector3f& aPosition, float aWidth, float aDepth);
 
 // The renderer's ground queries (object and camera GetY) over the process's
-// map, and the particle callbacks: no ground material, no collisions.
+// map, also the shadow screen fade's; the particle callbacks (no ground
+// material with a white tint, a zero response vector, no physics for
+// particles, no collisions, and the end of a thread's particle physics);
+// and the stencil shadow hook (the application draws no shadow itself).
+// Removing takes back only the hooks that are still the world's.
 void SY3D_InstallEngineHooks();
 void SY3D_RemoveEngineHooks();
+
+// Whether the calling thread holds the client's physics lock for its
+// particles. The world's hooks never take it; the end of the thread's
+// particle physics clears the flag and releases the lock through
+// SY3D_ourReleaseClientPhysicsLock (null: nothing to release).
+void SY3D_SetParticlePhysicsLockHeld(bool aHeldFlag);
+bool SY3D_IsParticlePhysicsLockHeld();
+extern void (*SY3D_ourReleaseClientPhysicsLock)();

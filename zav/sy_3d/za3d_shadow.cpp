@@ -1,9 +1,17 @@
 #include "za3d_shadow.h"
 
+#include "kc_commandline.h"
+#include "kr_camera.h"
+#include "kr_view.h"
 #include "sy3d_worldvariables.h"
+
+#include <algorithm>
+#include <cmath>
 
 ZA3D_ShadowManager* ZA3D_ShadowManager::ourInstance = nullptr;
 int ZA3D_ShadowManager::ourTemplateMode = 0;
+float (*ZA3D_ShadowManager::ourGroundHeightQuery)(const KC_Vector3f&, int) = nullptr;
+bool (*ZA3D_ShadowManager::ourStencilShadowHook)(const KR_MainObject*) = nullptr;
 
 bool ZA3D_ShadowManager::Create(const char* aStencilSurface, const char* aDefaultBlobTexture, const char* aBlobSurface)
 {
@@ -48,6 +56,22 @@ void ZA3D_ShadowManager::ReleaseInstance(ZA3D_ShadowInstance* anInstance)
 
 void ZA3D_ShadowManager::GetScreenFade(float& aStartOut, float& aStopOut)
 {
-  aStartOut = SY3D_WorldVariables::ourShadowsScreenFadeStart;
-  aStopOut = SY3D_WorldVariables::ourShadowsScreenFadeStop;
+  aStartOut = aStopOut = 0.0f;
+  const KR_View* locView = KR_View::ourCurrentView;
+  if (!SY3D_WorldVariables::ourShadowsScreenFadeEnable || !locView || KC_CommandLine::IsPresent("superscreenshot"))
+    return;
+  // The camera's third orientation row is its viewing direction.
+  const KC_Matrix44& m = locView->myCamera.myMatrix;
+  const double x = std::clamp(double(m(2, 1)), -1.0, 1.0);
+  const double f = std::clamp((1.5 * std::sin(-std::asin(x)) + 1.0) * 0.5, 0.0, 1.0);
+  double c = 1.0 - f;
+  if (ourGroundHeightQuery)
+  {
+    const KC_Vector3f locCamera(m(3, 0), m(3, 1), m(3, 2));
+    const double g = std::clamp((double(locCamera.y) - ourGroundHeightQuery(locCamera, 0)) / 40.0, 0.0, 1.0);
+    c -= (1.0 - g) * 0.15;
+  }
+  c = std::clamp(2.0 * c, 0.0, 1.0);
+  aStartOut = float(SY3D_WorldVariables::ourShadowsScreenFadeStart * c);
+  aStopOut = float(SY3D_WorldVariables::ourShadowsScreenFadeStop * c);
 }

@@ -6,6 +6,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "kc_vector3f.h"
 
 class KR_MainObject;
 
@@ -37,8 +38,24 @@ public:
   void ReleaseInstance(ZA3D_ShadowInstance* anInstance);
   int GetNumInstances() const { return myInstances.Count(); }
   // The band of the screen in which shadows fade out, as fractions of the
-  // screen height ("Shadows.ScreenFadeStart" and "Shadows.ScreenFadeStop").
+  // screen height: "Shadows.ScreenFadeStart" and "Shadows.ScreenFadeStop"
+  // scaled by how level the current view's camera looks and, with the
+  // ground-height query, how close above the ground it is. Both 0 with
+  // "Shadows.ScreenFadeEnable" off, under "superscreenshot" or without a
+  // current view.
   static void GetScreenFade(float& aStartOut, float& aStopOut);
+
+  // The distance shadows are drawn to (world units).
+  void SetShadowDistance(float aDistance) { myShadowDistance = aDistance; }
+  float GetShadowDistance() const { return myShadowDistance; }
+
+  // What the application gives the shadow drawing (null: none). The ground
+  // height under a position (the query flags of the main objects' GetY);
+  // the screen fade lowers the band near the ground with it.
+  static float (*ourGroundHeightQuery)(const KC_Vector3f& aPosition, int aQueryFlags);
+  // Asked before an object's stencil shadow is drawn: true when the
+  // application draws that shadow itself.
+  static bool (*ourStencilShadowHook)(const KR_MainObject* anObject);
 
   // The templates' mode switch (1 after the front end's setup).
   static int ourTemplateMode;
@@ -47,5 +64,6 @@ private:
   ZA3D_ShadowManager() = default;
   ~ZA3D_ShadowManager();
   KC_GrowingArray<ZA3D_ShadowInstance*> myInstances{16, 16};
+  float myShadowDistance = 0.0f;
   static ZA3D_ShadowManager* ourInstance;
 };

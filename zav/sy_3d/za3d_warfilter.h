@@ -20,6 +20,11 @@ public:
   // Null while no filter exists.
   static ZA3D_WarFilter* GetInstance() { return ourInstance; }
 
+  // The filter's own mood variables, when the mood manager exists:
+  // "myWarFilter.myStrength", "myWarFilter.mySaturation" and
+  // "myWarFilter.myNoise" (decimal), "myWarFilter.myLevels" (colour),
+  // "myWarFilter.myLevels.Low" and "myWarFilter.myLevels.High" (decimal).
+  static void RegisterMoodVariables();
   // Switches the filter on; the console is where its tweak values go.
   bool Init(KR_Console* aConsole);
   bool IsEnabled() const { return myEnabledFlag; }

@@ -142,7 +142,9 @@ bool KR_RenderDummy::Create(const KR_RenderSettings& someSettings)
 
 KR_RenderDummy* KR_RenderDummy::Get()
 {
-  return ourRenderType == RENDERTYPE_DEVICELESS ? static_cast<KR_RenderDummy*>(ourInstance) : nullptr;
+  // Tests put renderers of their own in the device-less slot: only a real
+  // device-less renderer is one.
+  return ourRenderType == RENDERTYPE_DEVICELESS ? dynamic_cast<KR_RenderDummy*>(ourInstance) : nullptr;
 }
 
 KR_RenderDummy::KR_RenderDummy()

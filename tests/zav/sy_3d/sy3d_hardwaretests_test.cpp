@@ -7,36 +7,17 @@
 #include "kc_systempaths.h"
 #include "os_hwprofile.h"
 #include "zav_debugcapture.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-// Mesa and its drivers keep process-wide allocations for good.
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
-
 namespace
 {
-  // The drivers stay loaded so that the leak checker's frames have names.
-  struct KeepDriversLoaded
-  {
-    KeepDriversLoaded()
-    {
-      for (const char* locLibrary :
-           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-    }
-  } ourKeepDriversLoaded;
-
   const uint64_t locMiB = 1048576;
 
   SY3D_HardwareAdapter locGoodAdapter(const char* aName, uint32_t aVendor)

@@ -18,7 +18,6 @@
 #include "sy3d_hardwaretests.h"
 #include "zav_debugcapture.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,27 +28,8 @@
 #include <vector>
 
 #include "zav_gl33render.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
-
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
-
-namespace
-{
-  struct KeepDriversLoaded
-  {
-    KeepDriversLoaded()
-    {
-      for (const char* locLibrary :
-           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-    }
-  } ourKeepDriversLoaded;
-
-}
 
 TEST(RenderGl33, RedRectangleUnderAHalfwayBlackFade)
 {

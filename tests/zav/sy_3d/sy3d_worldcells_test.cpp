@@ -110,6 +110,28 @@ TEST_F(WorldCellsTest, CellLookupsInsideAndBeyondTheGrid)
   for (const Row& locRow : locRows)
     EXPECT_EQ(locRow.myCell, myWorld->GetCellIndex(KC_Vector3f(locRow.myX, 0.0f, locRow.myZ)))
       << locRow.myX << ", " << locRow.myZ;
+
+  // The cell of a position takes the edge cells beyond the grid; a column
+  // or row outside it has no cell.
+  struct CellRow
+  {
+    float myX, myZ;
+    int myColumn, myRow;
+  };
+  const CellRow locCells[] = {
+    {0.0f, 0.0f, 0, 0},      {96.0f, 0.0f, 1, 0},      {1535.9f, 1535.9f, 15, 15},
+    {1536.0f, 10.0f, 15, 0}, {-0.5f, 200.0f, 0, 2},    {100000.0f, -20.0f, 15, 0},
+  };
+  for (const CellRow& c : locCells)
+  {
+    SY3D_WorldCell* locCell = myWorld->GetCell(c.myColumn, c.myRow);
+    ASSERT_NE(nullptr, locCell);
+    EXPECT_EQ(locCell, myWorld->GetCellAt(KC_Vector3f(c.myX, 0.0f, c.myZ))) << c.myX << ", " << c.myZ;
+    EXPECT_FLOAT_EQ(c.myColumn * 96.0f, locCell->myOwnSquare.myMinX);
+    EXPECT_FLOAT_EQ(c.myRow * 96.0f, locCell->myOwnSquare.myMinZ);
+  }
+  EXPECT_EQ(nullptr, myWorld->GetCell(16, 0));
+  EXPECT_EQ(nullptr, myWorld->GetCell(0, -1));
 }
 
 TEST_F(WorldCellsTest, GroundRangeAndOverhang)

@@ -16,6 +16,7 @@
 #include "kr_view.h"
 #include "sy3d_deatheffect.h"
 #include "sy3d_modelparamlist.h"
+#include "sy3d_renderstats.h"
 #include "sy3d_rep.h"
 #include "sy3d_worldtestsupport.h"
 #include "sy3d_worldtypes.h"
@@ -216,8 +217,16 @@ TEST_F(WorldFactoriesTest, UnitsStandOnTheGround)
     const std::string locModel = Model("unit.krb");
     SY3D_ModelParamList locParams;
     locParams.myModelName = locModel.c_str();
+    const SY3D_RenderStats::Memory locBefore = SY3D_RenderStats::GetRenderMemory();
+    const int64_t locTotalBefore = myWorld->myModelMeshMemory;
     SY3D_Rep* locRep = myWorld->CreateUnit(locParams, KC_Vector3f(300, locRow.myY, 300), KC_Vector3f(0.5f, 0, 0));
     ASSERT_TRUE(locRep);
+    // What the load added to the renderer counts among the models' memory.
+    const SY3D_RenderStats::Memory locAfter = SY3D_RenderStats::GetRenderMemory();
+    EXPECT_EQ(locAfter.myMeshBytes - locBefore.myMeshBytes, myWorld->myModelMeshMemory - locTotalBefore);
+    EXPECT_EQ(locAfter.myTextureBytes - locBefore.myTextureBytes, myWorld->myModelTextureMemory);
+    EXPECT_GT(myWorld->myModelMeshMemory, 0);
+    EXPECT_EQ(0, myWorld->myRoadMeshMemory);
     EXPECT_EQ(SY3D_Rep::KIND_UNIT, locRep->myKind);
     EXPECT_FLOAT_EQ(locRow.myExpectedY, locRep->GetPosition().y) << locRow.myY;
     EXPECT_NEAR(0.5f, locRep->GetHeading(), 1e-5f);
@@ -409,6 +418,9 @@ TEST_F(WorldFactoriesTest, RoadsCutIntoCellsOf192)
   locParams.myZAVSpecialMeshVariable1 = 1;
   SY3D_Rep* locLast = myWorld->CreateRoad(locParams, KC_Vector3f(0, 0, 0), KC_Matrix33::Identity(), false);
   ASSERT_TRUE(locLast) << myErrors.myText;
+  // The road's buffers count among the roads' memory.
+  EXPECT_GT(myWorld->myRoadMeshMemory, 0);
+  EXPECT_EQ(0, myWorld->myModelMeshMemory);
   // 16 x 16 quads over a 513 map (1536 units): 2 x 2 quads in each of 8 x 8 cells.
   ASSERT_EQ(64, myWorld->myOverlayRoads.Count());
   EXPECT_EQ(64, myWorld->myRoadEntries.Count());

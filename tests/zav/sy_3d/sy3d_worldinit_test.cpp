@@ -29,6 +29,7 @@
 #include "syco_testsupport.h"
 #include "za3d_moodmanager.h"
 #include "za3d_verletintegrator.h"
+#include "za3d_warfilter.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_rolemanager.h"
@@ -85,14 +86,16 @@ namespace
 
       SycoMissionFixture::Options o;
       o.myMapTypes = "CLASS MoodFiles\n{\nTEXT Dawn\nTEXT Noon\n}\n";
-      o.myMapTypeMembers = "MoodFiles myMoodSetupOverrides\nTEXT myLodsDataFile\nTEXT myGroundLowResTextureFile\n";
+      o.myMapTypeMembers = "MoodFiles myMoodSetupOverrides\nMoodFiles myMoodSetupFiles\nTEXT myLodsDataFile\n"
+                           "TEXT myGroundLowResTextureFile\n";
       o.myEnvironmentTypeMembers = "NUMBER myFillLightOverrideDirection 0\nDECIMAL myFillLightDirection 0\n"
                                    "NUMBER myFillLightOverrideColor 0\nColor3 myFillLightColor\n";
       o.myEnvironmentMembers = "\t\tmyFillLightOverrideDirection 1\n\t\tmyFillLightDirection 90\n"
                                "\t\tmyFillLightOverrideColor 1\n\t\tmyFillLightColor\n\t\t{\n\t\t\tmyR 51\n"
                                "\t\t\tmyG 102\n\t\t\tmyB 255\n\t\t}\n";
+      // The client's own mood files: the noon frame alone.
       o.myMapMembers = "\tmyMoodSetupOverrides\n\t{\n\t\tDawn " + locDawn + "\n\t\tNoon " + locNoon +
-                       "\n\t}\n\tmyLodsDataFile " + myLodFile + "\n\tmyGroundLowResTextureFile " + locData +
+                       "\n\t}\n\tmyMoodSetupFiles\n\t{\n\t\tNoon " + locNoon + "\n\t}\n\tmyLodsDataFile " + myLodFile + "\n\tmyGroundLowResTextureFile " + locData +
                        "/groundlowres\n";
       ASSERT_TRUE(myFixture.Build(myDir.Path(), o));
       // The map's heights: flat, 10 units, from the world's own fixture script.
@@ -180,6 +183,7 @@ TEST_F(WorldInit, EachStepLeavesItsPartOfTheWorld)
   myEnv->myOptions.myParticlePhysicsFlag = true;
   myEnv->myOptions.myPhysicsDetail = 1;
   const size_t locVariants = myEnv->myShader->myVariants.size();
+  ZA3D_WarFilter locWarFilter;
   MakeWorld();
   ZavDebugCapture locCapture;
   ASSERT_TRUE(InitWorld());
@@ -198,6 +202,12 @@ TEST_F(WorldInit, EachStepLeavesItsPartOfTheWorld)
   for (int f = 0; f < 2; ++f)
     for (const char* locName : locMoodNames)
       EXPECT_NE(nullptr, m->FindVariable(f, locName)) << f << " " << locName;
+  // The war filter's own six follow.
+  const char* const locWarFilterNames[] = {"myWarFilter.myStrength", "myWarFilter.mySaturation",
+                                           "myWarFilter.myNoise",    "myWarFilter.myLevels",
+                                           "myWarFilter.myLevels.Low", "myWarFilter.myLevels.High"};
+  for (const char* locName : locWarFilterNames)
+    EXPECT_NE(nullptr, m->FindVariable(1, locName)) << locName;
   EXPECT_NE(nullptr, m->FindEnabledVariable(0, "mySun.myColor"));
   EXPECT_EQ(nullptr, m->FindEnabledVariable(0, "myFog.myColor"));
   EXPECT_NE(nullptr, m->FindEnabledVariable(1, "myFog.myColor"));
@@ -271,6 +281,19 @@ TEST_F(WorldInit, EachStepLeavesItsPartOfTheWorld)
   // Steps 22 and 23.
   EXPECT_FLOAT_EQ(1.0f / 150.0f, myWorld->myVoidPolygonZPlaneZBias);
   EXPECT_FLOAT_EQ(3000.0f, myPerMeshCullingRadius);
+}
+
+TEST_F(WorldInit, TheClientsMoodFilesReplaceTheOverrides)
+{
+  MakeWorld();
+  myWorld->SetUseMoodSetupFiles(true);
+  ASSERT_TRUE(InitWorld());
+  ZA3D_MoodManager* m = ZA3D_MoodManager::GetInstance();
+  ASSERT_NE(nullptr, m);
+  ASSERT_EQ(1, m->GetNumFrames());
+  EXPECT_NE(nullptr, m->FindEnabledVariable(0, "myFog.myColor"));
+  // No war filter: only the world's own variables.
+  EXPECT_EQ(nullptr, m->FindVariable(0, "myWarFilter.myStrength"));
 }
 
 TEST_F(WorldInit, TheMissionsMoodsAndWeathersRunWithTheWorld)

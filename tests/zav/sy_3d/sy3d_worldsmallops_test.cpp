@@ -1,21 +1,27 @@
 // The world's small operations: the drawable test of reps, the road stencil
 // record, shadows of new models, crater effects, terrain update requests,
-// render and scene targets, the current view's planes and the shadow fade
-// overlay, on a flat 513 x 513 map and the marker renderer.
+// render and scene targets, the current view's planes, the shadow fade band
+// and its overlay, tree regions and jobs, the shadow distance and the memory
+// scope of loads, on a flat 513 x 513 map and the marker renderer.
 #include "sy3d_world.h"
 
 #include "ki_time.h"
 #include "kr_camera.h"
 #include "kr_renderstates.h"
 #include "kr_texture.h"
+#include "kr_vertexbuffer.h"
 #include "kr_view.h"
+#include "sy3d_memoryscope.h"
 #include "sy3d_modelparamlist.h"
+#include "sy3d_renderstats.h"
 #include "sy3d_rep.h"
+#include "sy3d_treeregionlist.h"
 #include "sy3d_worldpasses.h"
 #include "sy3d_worldtestsupport.h"
 #include "sy3d_worldvariables.h"
 #include "syco_groundeffect.h"
 #include "za3d_shadow.h"
+#include "za3d_speedtreeforest.h"
 
 #include <gtest/gtest.h>
 
@@ -192,12 +198,77 @@ TEST_F(WorldSmallOps, TargetsAndPlanes)
   locOther->Release();
 }
 
+namespace
+{
+  // A camera at a height whose view direction falls by aPitch (radians).
+  void locSetCamera(KR_View& aView, float aHeight, float aPitch)
+  {
+    KC_Matrix44& m = aView.myCamera.myMatrix;
+    m = KC_Matrix44::Identity();
+    m(1, 1) = std::cos(aPitch);
+    m(1, 2) = std::sin(aPitch);
+    m(2, 1) = -std::sin(aPitch);
+    m(2, 2) = std::cos(aPitch);
+    m(3, 0) = 700.0f;
+    m(3, 1) = aHeight;
+    m(3, 2) = 700.0f;
+  }
+}
+
+TEST_F(WorldSmallOps, TheShadowFadeBandFollowsTheCamerasPitchAndClearance)
+{
+  SY3D_WorldVariables::ourShadowsScreenFadeStart = 0.25f;
+  SY3D_WorldVariables::ourShadowsScreenFadeStop = 0.75f;
+  // The ground lies at 10 under the camera.
+  float (*const locWorldQuery)(const KC_Vector3f&, int) = ZA3D_ShadowManager::ourGroundHeightQuery;
+  ZA3D_ShadowManager::ourGroundHeightQuery = [](const KC_Vector3f&, int) { return 10.0f; };
+  struct Row
+  {
+    float myHeight;
+    float myPitch;
+    bool myEnabled;
+    float myScale;  // of the start and stop variables
+  };
+  const Row locRows[] = {
+    {200.0f, 0.0f, true, 1.0f},
+    // Ten units above the ground: 2 x (0.5 - 0.75 x 0.15).
+    {20.0f, 0.0f, true, 0.775f},
+    // Thirty degrees down: 2 x (1 - (1.5 x 0.5 + 1) x 0.5).
+    {200.0f, float(M_PI / 6.0), true, 0.25f},
+    // Straight down: no band.
+    {200.0f, float(M_PI / 2.0), true, 0.0f},
+    {200.0f, 0.0f, false, 0.0f},
+  };
+  myWorld->myView->MakeCurrent();
+  for (const Row& r : locRows)
+  {
+    locSetCamera(*myWorld->myView, r.myHeight, r.myPitch);
+    SY3D_WorldVariables::ourShadowsScreenFadeEnable = r.myEnabled;
+    float locStart = -1.0f, locStop = -1.0f;
+    ZA3D_ShadowManager::GetScreenFade(locStart, locStop);
+    EXPECT_NEAR(0.25f * r.myScale, locStart, 1e-5f) << r.myHeight << " " << r.myPitch << " " << r.myEnabled;
+    EXPECT_NEAR(0.75f * r.myScale, locStop, 1e-5f) << r.myHeight << " " << r.myPitch << " " << r.myEnabled;
+  }
+  SY3D_WorldVariables::ourShadowsScreenFadeEnable = true;
+  // Without a current view there is no band either.
+  KR_View::ourCurrentView = nullptr;
+  float locStart = -1.0f, locStop = -1.0f;
+  ZA3D_ShadowManager::GetScreenFade(locStart, locStop);
+  EXPECT_EQ(0.0f, locStart);
+  EXPECT_EQ(0.0f, locStop);
+  ZA3D_ShadowManager::ourGroundHeightQuery = locWorldQuery;
+}
+
 TEST_F(WorldSmallOps, TheShadowFadeQuadSpansTheFadeBand)
 {
   SY3D_WorldVariables::ourShadowsScreenFadeStart = 0.25f;
   SY3D_WorldVariables::ourShadowsScreenFadeStop = 0.75f;
+  // A level camera well above the ground gives the whole band.
+  myWorld->myView->MakeCurrent();
+  locSetCamera(*myWorld->myView, 500.0f, 0.0f);
   Sy3dMarkerRender& r = *Sy3dMarkerRender::Get();
   myWorld->DrawShadowFadeQuad();
+  KR_View::ourCurrentView = nullptr;
   ASSERT_EQ(1, r.myPrimitiveDraws);
   ASSERT_EQ(6, r.myPrimitiveCount);
   ASSERT_EQ(6 * sizeof(SY3D_World::ShadowFadeVertex), r.myPrimitiveBytes.size());
@@ -226,4 +297,144 @@ TEST_F(WorldSmallOps, TheShadowFadeQuadSpansTheFadeBand)
   delete myWorld;
   myWorld = nullptr;
   EXPECT_EQ(locVariants - 7, myEnv->myShader->myVariants.size());
+}
+
+TEST_F(WorldSmallOps, TreeRegionsTreeJobsAndTheShadowDistance)
+{
+  // Without trees the region operations change nothing.
+  myWorld->SetTreeRegion({0.0f, 0.0f, 10.0f, 10.0f}, 1);
+  myWorld->ClearTreeRegions();
+  EXPECT_EQ(nullptr, myWorld->GetTreeRegions());
+  myWorld->RunSpeedTreeJob();
+
+  // With the speed-tree manager the world keeps a region list beside it.
+  ASSERT_TRUE(myWorld->InitAndLoadSpeedTrees(nullptr));
+  ASSERT_NE(nullptr, myWorld->myTreeForest);
+  SY3D_TreeRegionList* l = myWorld->GetTreeRegions();
+  ASSERT_NE(nullptr, l);
+  myWorld->SetTreeRegion({0.0f, 0.0f, 10.0f, 10.0f}, 1);
+  myWorld->SetTreeRegion({20.0f, 0.0f, 30.0f, 10.0f}, 2);
+  myWorld->SetTreeRegion({5.0f, 5.0f, 8.0f, 8.0f}, 3);
+  ASSERT_EQ(2, l->Count());
+  EXPECT_EQ(2, l->Get(0).myValue);
+  EXPECT_EQ(3, l->Get(1).myValue);
+  myWorld->ClearTreeRegion({25.0f, 0.0f, 26.0f, 1.0f});
+  ASSERT_EQ(1, l->Count());
+  myWorld->ClearTreeRegions();
+  EXPECT_EQ(0, l->Count());
+  myWorld->RunSpeedTreeJob();
+  myWorld->DestroySpeedTrees();
+  EXPECT_EQ(nullptr, ZA3D_SpeedTree::GetInstance());
+  EXPECT_EQ(nullptr, myWorld->myTreeForest);
+  EXPECT_EQ(nullptr, myWorld->GetTreeRegions());
+
+  // The forests' distance scale is the Autolod record's.
+  const float locOld = SY3D_World::GetAutolod().mySpeedTreeDistanceScale;
+  SY3D_World::GetAutolod().mySpeedTreeDistanceScale = 1.75f;
+  EXPECT_FLOAT_EQ(1.75f, myWorld->GetSpeedTreeDistanceScale());
+  SY3D_World::GetAutolod().mySpeedTreeDistanceScale = locOld;
+
+  // The shadow distance goes to the shadow manager when there is one.
+  myWorld->SetShadowDistance(300.0f);
+  ASSERT_TRUE(ZA3D_ShadowManager::Create("stencil", "blob", "blobsurface"));
+  myWorld->SetShadowDistance(450.0f);
+  EXPECT_FLOAT_EQ(450.0f, ZA3D_ShadowManager::GetInstance()->GetShadowDistance());
+
+  // Before the grid exists there are no cells.
+  delete myWorld;
+  myWorld = new SY3D_World();
+  EXPECT_EQ(nullptr, myWorld->GetCell(0, 0));
+  EXPECT_EQ(nullptr, myWorld->GetCellAt(KC_Vector3f(10.0f, 0.0f, 10.0f)));
+}
+
+TEST_F(WorldSmallOps, AMemoryScopeAddsItsGrowthOnce)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  ASSERT_TRUE(locRender);
+  int64_t locMesh = 5, locTexture = 7;
+  std::unique_ptr<KR_VertexBuffer> locFirst, locSecond;
+  {
+    SY3D_MemoryScope locScope(&locMesh, &locTexture);
+    // A buffer of 300 vertices of 32 bytes.
+    locFirst.reset(locRender->CreateVertexBuffer(300, 32, 0, 0, 0));
+    ASSERT_TRUE(locFirst);
+    const int64_t locTextureGrowth = locScope.End();
+    EXPECT_EQ(5 + 300 * 32, locMesh);
+    EXPECT_EQ(7 + locTextureGrowth, locTexture);
+    // Ended once: neither a second End nor the scope's end adds again.
+    EXPECT_EQ(0, locScope.End());
+  }
+  EXPECT_EQ(5 + 300 * 32, locMesh);
+  // A scope that ends with itself adds its growth; a total may be left out.
+  {
+    SY3D_MemoryScope locScope(&locMesh, nullptr);
+    locSecond.reset(locRender->CreateVertexBuffer(10, 12, 0, 0, 0));
+    ASSERT_TRUE(locSecond);
+  }
+  EXPECT_EQ(5 + 300 * 32 + 120, locMesh);
+}
+
+namespace
+{
+  // The frame's target clears, reached from outside.
+  struct ClearingWorld : public SY3D_World
+  {
+    using SY3D_World::ClearFrameTargets;
+  };
+}
+
+TEST_F(WorldSmallOps, TheFrameClearsItsTargetsBeforeItDraws)
+{
+  delete myWorld;
+  ClearingWorld* w = new ClearingWorld();
+  myWorld = w;
+  KR_TexturePixelData locPixels = {64, 64, 32, nullptr, 768};
+  const char* const locNames[] = {"test_scene", "test_depth", "test_depth_aa", "test_cloud", "test_packed",
+                                  "test_shaft", "test_shaft2", "test_unpacked"};
+  KR_Texture* t[8];
+  for (int i = 0; i < 8; ++i)
+  {
+    t[i] = KR_Texture::GetTexture(locNames[i], KR_Texture::KIND_32BIT, KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+    ASSERT_NE(nullptr, t[i]);
+  }
+  SY3D_WorldPasses::ourSceneTarget = t[0];
+  w->myDepthTexture = t[1];
+  w->myDepthTextureAA = t[2];
+  w->myCloudShadowTarget = t[3];
+  w->myPackedCloudShadowTarget = t[4];
+  w->myLightShaftTarget = t[5];
+  w->myLightShaftTarget2 = t[6];
+  w->myUnpackedShaftTarget = t[7];
+  struct Row
+  {
+    bool myDepthPrePass;
+    bool myCloudShadows;
+    int myClears;  // of the eight targets, in order
+  };
+  // The scene target black; the depth textures all bits set; the cloud and
+  // light-shaft targets black with cloud shadows.
+  const Row locRows[] = {{false, false, 1}, {true, false, 3}, {true, true, 8}};
+  Sy3dMarkerRender& r = *Sy3dMarkerRender::Get();
+  for (const Row& locRow : locRows)
+  {
+    r.myTargetClears.clear();
+    w->myDecisions = {true, true, locRow.myDepthPrePass, locRow.myCloudShadows, false};
+    w->ClearFrameTargets();
+    ASSERT_EQ(size_t(locRow.myClears), r.myTargetClears.size()) << locRow.myDepthPrePass << locRow.myCloudShadows;
+    for (int i = 0; i < locRow.myClears; ++i)
+    {
+      EXPECT_EQ(t[i], r.myTargetClears[i].myTarget) << i;
+      EXPECT_EQ(i == 1 || i == 2 ? 0xFFFFFFFFu : 0u, r.myTargetClears[i].myColor) << i;
+    }
+  }
+  // One depth texture for both: cleared once.
+  r.myTargetClears.clear();
+  w->myDepthTextureAA = w->myDepthTexture;
+  w->myDecisions = {true, true, true, false, false};
+  w->ClearFrameTargets();
+  EXPECT_EQ(2u, r.myTargetClears.size());
+  w->myDepthTexture = w->myDepthTextureAA = w->myCloudShadowTarget = w->myPackedCloudShadowTarget = nullptr;
+  w->myLightShaftTarget = w->myLightShaftTarget2 = w->myUnpackedShaftTarget = nullptr;
+  for (KR_Texture* locTexture : t)
+    locTexture->Release();
 }

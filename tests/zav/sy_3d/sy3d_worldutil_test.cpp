@@ -1,18 +1,24 @@
 // The world's small operations: cell lookups beyond the grid and across an
 // overhang, cell radii, texture suffixes, LOD switch distances for one to six
 // LODs (past four the first ones keep the last distance of the table), the
-// extent test and the ground hooks over the process's map.
+// extent test, the ground, particle and shadow hooks, and the rectangles
+// and signs of the core.
 #include "sy3d_worldutil.h"
 
+#include "kc_rect.h"
 #include "kr_genericparticleemitter.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_vertex.h"
+#include "sy3d_treeregionlist.h"
+#include "za3d_shadow.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 TEST(WorldGrid, CellLookupsStayInsideTheGrid)
@@ -143,11 +149,106 @@ TEST(WorldGrid, ExtentAndHooks)
   EXPECT_EQ(0.0f, KR_MainObject::ourGetYForBones(KC_Vector3f(5.0f, 9.0f, 5.0f), 0));
   KC_Vector3f locNormal(7.0f, 7.0f, 7.0f);
   EXPECT_EQ(0.0f, KR_MainObject::ourGetYAndNormalForBones(KC_Vector3f(5.0f, 9.0f, 5.0f), &locNormal, 0));
+  // No ground material, and the tint written as all ones.
   uint32_t locTint = 3;
   EXPECT_EQ(0u, KR_GenericParticleEmittor::ourSpawnQueryCallback(KC_Vector3f(0.0f, 0.0f, 0.0f), &locTint));
+  EXPECT_EQ(0xFFFFFFFFu, locTint);
   EXPECT_FALSE(KR_GenericParticleEmittor::ourCollisionCallback(KC_Vector3f(0.0f, 0.0f, 0.0f),
                                                                KC_Vector3f(1.0f, 1.0f, 1.0f), nullptr, nullptr));
+  // The response vector is zero, and no particle gets physics.
+  KC_Vector3f locResponse(4.0f, 5.0f, 6.0f);
+  KR_GenericParticleEmittor::ourWindVelocityCallback(&locResponse, KC_Vector3f(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(0.0f, locResponse.x);
+  EXPECT_EQ(0.0f, locResponse.y);
+  EXPECT_EQ(0.0f, locResponse.z);
+  EXPECT_FALSE(KR_GenericParticleEmittor::ourWindQueryCallback(KC_Vector3f(1.0f, 2.0f, 3.0f)));
+  // The end of a thread's particle physics releases the client's lock only
+  // when this thread holds it, and only once.
+  static int locReleases = 0;
+  locReleases = 0;
+  SY3D_ourReleaseClientPhysicsLock = [] { ++locReleases; };
+  KR_GenericParticleEmittor::ourSimulationDoneCallback();
+  EXPECT_EQ(0, locReleases);
+  SY3D_SetParticlePhysicsLockHeld(true);
+  std::thread([] {
+    // Another thread's flag is its own.
+    EXPECT_FALSE(SY3D_IsParticlePhysicsLockHeld());
+    KR_GenericParticleEmittor::ourSimulationDoneCallback();
+  }).join();
+  EXPECT_EQ(0, locReleases);
+  KR_GenericParticleEmittor::ourSimulationDoneCallback();
+  KR_GenericParticleEmittor::ourSimulationDoneCallback();
+  EXPECT_EQ(1, locReleases);
+  EXPECT_FALSE(SY3D_IsParticlePhysicsLockHeld());
+  SY3D_ourReleaseClientPhysicsLock = nullptr;
+  // The stencil shadows are all the shadow manager's, and its screen fade
+  // reads the same ground as the objects.
+  ASSERT_NE(nullptr, ZA3D_ShadowManager::ourStencilShadowHook);
+  EXPECT_FALSE(ZA3D_ShadowManager::ourStencilShadowHook(nullptr));
+  EXPECT_EQ(KR_MainObject::ourGetYForBones, ZA3D_ShadowManager::ourGroundHeightQuery);
+
+  // Removing leaves hooks that others installed since.
+  bool (*locOther)(const KR_MainObject*) = [](const KR_MainObject*) { return true; };
+  ZA3D_ShadowManager::ourStencilShadowHook = locOther;
   SY3D_RemoveEngineHooks();
   EXPECT_EQ(nullptr, KR_MainObject::ourGetYForBones);
   EXPECT_EQ(nullptr, KR_GenericParticleEmittor::ourCollisionCallback);
+  EXPECT_EQ(nullptr, KR_GenericParticleEmittor::ourWindVelocityCallback);
+  EXPECT_EQ(nullptr, KR_GenericParticleEmittor::ourWindQueryCallback);
+  EXPECT_EQ(nullptr, KR_GenericParticleEmittor::ourSimulationDoneCallback);
+  EXPECT_EQ(nullptr, ZA3D_ShadowManager::ourGroundHeightQuery);
+  EXPECT_EQ(locOther, ZA3D_ShadowManager::ourStencilShadowHook);
+  ZA3D_ShadowManager::ourStencilShadowHook = nullptr;
+}
+
+TEST(WorldGrid, RectanglesSignsAndTreeRegions)
+{
+  const KC_Rect locOuter = {0.0f, 0.0f, 100.0f, 50.0f};
+  struct Row
+  {
+    KC_Rect myRect;
+    bool myInside;
+    bool myOverlaps;
+  };
+  const Row locRows[] = {
+    {{0.0f, 0.0f, 100.0f, 50.0f}, true, true},       // the same rectangle
+    {{10.0f, 10.0f, 20.0f, 20.0f}, true, true},
+    {{90.0f, 10.0f, 100.5f, 20.0f}, false, true},    // past the right edge
+    {{-1.0f, 10.0f, 5.0f, 20.0f}, false, true},      // past the left edge
+    {{100.0f, 0.0f, 120.0f, 50.0f}, false, false},   // shares an edge only
+    {{200.0f, 200.0f, 300.0f, 300.0f}, false, false},
+  };
+  for (const Row& r : locRows)
+  {
+    EXPECT_EQ(r.myInside, locOuter.Contains(r.myRect)) << r.myRect.x0 << " " << r.myRect.x1;
+    EXPECT_EQ(r.myOverlaps, locOuter.Overlaps(r.myRect)) << r.myRect.x0 << " " << r.myRect.x1;
+  }
+  const KC_Rect locNone = {-1.0f, -1.0f, -1.0f, -1.0f};
+  EXPECT_TRUE(locNone == (KC_Rect{-1.0f, -1.0f, -1.0f, -1.0f}));
+  EXPECT_FALSE(locNone == (KC_Rect{-1.0f, -1.0f, -1.0f, NAN}));
+
+  EXPECT_EQ(1.0f, KC_Sign(0.25f));
+  EXPECT_EQ(-1.0f, KC_Sign(-3.0f));
+  EXPECT_EQ(0.0f, KC_Sign(0.0f));
+  EXPECT_EQ(0.0f, KC_Sign(-0.0f));
+  EXPECT_EQ(0.0f, KC_Sign(NAN));
+
+  // A region replaces those it overlaps and keeps the order of the rest.
+  SY3D_TreeRegionList l;
+  l.Set({0.0f, 0.0f, 10.0f, 10.0f}, 1);
+  l.Set({20.0f, 0.0f, 30.0f, 10.0f}, 2);
+  l.Set({40.0f, 0.0f, 50.0f, 10.0f}, 3);
+  l.Set({5.0f, 5.0f, 25.0f, 8.0f}, 4);
+  ASSERT_EQ(2, l.Count());
+  EXPECT_EQ(3, l.Get(0).myValue);
+  EXPECT_EQ(4, l.Get(1).myValue);
+  EXPECT_TRUE(l.Get(1).myRect == (KC_Rect{5.0f, 5.0f, 25.0f, 8.0f}));
+  // Touching an edge removes nothing.
+  l.Clear({50.0f, 0.0f, 60.0f, 10.0f});
+  EXPECT_EQ(2, l.Count());
+  l.Clear({45.0f, 0.0f, 60.0f, 10.0f});
+  ASSERT_EQ(1, l.Count());
+  EXPECT_EQ(4, l.Get(0).myValue);
+  l.ClearAll();
+  EXPECT_EQ(0, l.Count());
 }

@@ -52,6 +52,13 @@ public:
     return true;
   }
   void DrawPreparedPrimitives() override { ++myPrimitiveDraws; }
+  // Whole-target colour clears, with the target they cleared.
+  void Clear(const KR_Rect* aRect, uint32_t aClearFlags, uint32_t aColor, float aDepth, uint32_t aStencil) override
+  {
+    KR_TestRender::Clear(aRect, aClearFlags, aColor, aDepth, aStencil);
+    if (!aRect && aClearFlags == 1)
+      myTargetClears.push_back({GetRenderTarget(), aColor});
+  }
   static Sy3dMarkerRender* Get() { return static_cast<Sy3dMarkerRender*>(GetInstance()); }
 
   struct Stencil
@@ -70,6 +77,12 @@ public:
   int myPrimitiveDraws = 0;
   std::vector<uint8_t> myPrimitiveBytes;
   std::vector<std::vector<uint8_t>> myBufferStore;
+  struct TargetClear
+  {
+    const KR_Texture* myTarget;
+    uint32_t myColor;
+  };
+  std::vector<TargetClear> myTargetClears;
 };
 
 class Sy3dFakeHooks : public SY3D_WorldHooks

@@ -40,12 +40,12 @@
 #include "sy3d_world.h"
 #include "zav_debugcapture.h"
 #include "zav_gl33render.h"
+#include "zav_gltest.h"
 #include "zavedmaskmaker.h"
 #include "zavedproblemhandler.h"
 #include "zavedpropertymaps_parts.h"
 #include "zavedpropertymapsmaker.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,24 +57,8 @@
 
 using namespace roadtest;
 
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
-
 namespace
 {
-  struct KeepDriversLoaded
-  {
-    KeepDriversLoaded()
-    {
-      for (const char* locLibrary :
-           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-    }
-  } ourKeepDriversLoaded;
-
   struct EmptyWorld : public SY3D_World
   {
     bool Init(const WorldInitParams&, const Zek*) override { return true; }
