@@ -187,8 +187,8 @@ namespace
 }
 
 ZA3D_MaskRendererGpu::ZA3D_MaskRendererGpu()
-  : myTreeRadiusScale(0.2f), myRenderTerrainAlphaFlag(false), myMainObjects(64, 32), myTrees(64, 64), myMaskObjects(2, 16), myOwnedObjects(2, 16),
-    myDiscs(0, 16), myMaskTriangles(0, 256)
+  : myTreeRadiusScale(0.2f), myRenderTerrainAlphaFlag(false), myMainObjects(64, 32), myTrees(64, 64),
+    myMaskObjects(2, 16), myOwnedObjects(2, 16), myDiscs(0, 16), myMaskTriangles(0, 256)
 {
 }
 
@@ -406,7 +406,8 @@ KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, const SquareSpe
   const int locSide = c * t;
   const bool anEightBitFlag = aSquare.myEightBitFlag;
   TileTextures locTextures(locTargetName, t);
-  std::unique_ptr<KC_Image> locOut(KC_Image::CreateImage(anEightBitFlag ? 8 : 24, (unsigned)locSide, (unsigned)locSide));
+  std::unique_ptr<KC_Image> locOut(
+    KC_Image::CreateImage(anEightBitFlag ? 8 : 24, (unsigned)locSide, (unsigned)locSide));
   if (!locTextures.IsValid() || !locOut)
   {
     KC_ERROR("ZA3D_MaskRendererGpu: no render target of %d pixels or no room for a %d-pixel mask", t, locSide);
@@ -462,7 +463,7 @@ KC_Image* ZA3D_MaskRendererGpu::GenerateMask(int aWidth, int aHeight, int anX, i
   const int locSide = aWidth > aHeight ? aWidth : aHeight;
   const int c = (locSide + locMaxTile - 1) / locMaxTile;
   const int t = (locSide + c - 1) / c;
-  const SquareSpec locSquare = {c,  t, 0.0f, !aNoPropsOrRoadsFlag, !aNoTreesFlag, !aNoWaterFlag, anEightBitFlag,
+  const SquareSpec locSquare = {c, t, 0.0f, !aNoPropsOrRoadsFlag, !aNoTreesFlag, !aNoWaterFlag, anEightBitFlag,
                                 aTreeColour};
   std::unique_ptr<KC_Image> locImage(RenderSquare(*locRender, locSquare));
   if (!locImage)
@@ -491,8 +492,8 @@ KC_Image* ZA3D_MaskRendererGpu::CreateMaskImage(int aSize, int, int anX, int aY,
   KR_Render* locRender = KR_Render::GetInstance();
   if (!locRender || !DrawsPixels(*locRender))
   {
-    KC_ERROR("ZA3D_MaskRendererGpu::CreateMaskImage: %s", locRender ? "the renderer's device draws no pixels to read back"
-                                                                    : "no renderer");
+    KC_ERROR("ZA3D_MaskRendererGpu::CreateMaskImage: %s",
+             locRender ? "the renderer's device draws no pixels to read back" : "no renderer");
     return nullptr;
   }
   KR_RenderLock locLock;
