@@ -4,12 +4,13 @@
 // (numpy and Pillow read both saved masks); the sizes choose the tiles
 // (511 none, 600 one of 1024, 4096 four of 2048, the large mask showing the
 // small one); the tiles are read back in memory, so the working folder
-// stays empty; and the recording device, which keeps no pixels, gives no
-// mask. Skipped where no GL 3.3 device or no generated vertex shaders exist.
+// stays empty; the console command "GeneratePropsMaskGPU" saves the mask;
+// and the recording device, which keeps no pixels, gives no mask. Skipped where no GL 3.3 device or no generated vertex shaders exist.
 #include "za3d_maskrenderergpu.h"
 
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "kr_console.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
 #include "kr_renderd3d.h"
@@ -20,6 +21,7 @@
 #include "sy3d_hardwaretests.h"
 #include "sy3d_render.h"
 #include "sy3d_world.h"
+#include "sy3d_worldcommands.h"
 #include "za3d_maskrenderer.h"
 #include "za3d_maskscene.h"
 #include "zav_debugcapture.h"
@@ -33,6 +35,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 extern "C" const char* __lsan_default_suppressions()
 {
@@ -238,6 +241,17 @@ TEST_F(GpuMask, TheSceneMatchesTheProcessorMaskAndTheSizesChooseTheTiles)
   ASSERT_TRUE(locHalf);
   EXPECT_EQ(0, locHalf->GetPixelByte(100, 800));
   EXPECT_EQ(255, locHalf->GetPixelByte(1000, 10));
+  // The console command draws the world's (empty) scene with the water:
+  // column 822 (x 301.5) is the first under water.
+  std::vector<char> locBuffer(KR_Console::BUFFER_SIZE, 0);
+  snprintf(locBuffer.data(), locBuffer.size(), "%s (1024,1024) (0,0,513,513)", myDir.File("cmd.tga").c_str());
+  EXPECT_TRUE(SY3D_WorldCommands::GeneratePropsMaskGPU(locBuffer.data()));
+  EXPECT_EQ(0u, std::string(locBuffer.data()).find("GeneratePropsMaskGPU: Success! (")) << locBuffer.data();
+  int locStatus = -1;
+  EXPECT_EQ("(1024, 1024) L 0 255\n",
+            ZavRunCommand("/usr/bin/python3 -c 'from PIL import Image; i=Image.open(\"" + myDir.File("cmd.tga") +
+                            "\"); p=i.load(); print(i.size, i.mode, p[821, 500], p[822, 500])' 2>&1",
+                          &locStatus));
   // Nothing was written to the working folder, under any name.
   EXPECT_EQ(0u, WorkFiles());
   EXPECT_EQ(0, locCapture.CountErrors("no pixels back"));
