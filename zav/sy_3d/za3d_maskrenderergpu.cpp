@@ -15,6 +15,7 @@
 #include "kr_texture.h"
 #include "kr_view.h"
 #include "map_renderer.h"
+#include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "za3d_maskrenderer.h"
 #include "za3d_speedtreewrapper.h"
@@ -63,6 +64,28 @@ namespace
     GPU_Device* locDevice = locD3D10 ? locD3D10->GetDevice() : nullptr;
     return !locD3D10 || (locDevice && std::strcmp(locDevice->GetKind(), "record") != 0);
   }
+
+  // While a mask renders every object takes its finest level of detail and
+  // no mesh is culled for its size; the settings are set back after.
+  struct FullDetail
+  {
+    const float myLodBase = SY3D_WorldVariables::ourUpdateLODBase;
+    const float myLodScale = SY3D_WorldVariables::ourUpdateLODScale;
+    const float myCullingRadius = KR_MainObject::ourPerMeshCullingRadius;
+    FullDetail()
+    {
+      SY3D_WorldVariables::ourUpdateLODBase = SY3D_WorldVariables::ourUpdateLODScale = 10000.0f;
+      KR_MainObject::ourPerMeshCullingRadius = 1000000.0f;
+    }
+    ~FullDetail()
+    {
+      SY3D_WorldVariables::ourUpdateLODBase = myLodBase;
+      SY3D_WorldVariables::ourUpdateLODScale = myLodScale;
+      KR_MainObject::ourPerMeshCullingRadius = myCullingRadius;
+    }
+    FullDetail(const FullDetail&) = delete;
+    FullDetail& operator=(const FullDetail&) = delete;
+  };
 
   // Textures of one render: the target drawn into and its CPU-readable copy.
   const char* const locTargetName = "_generate_mask_render_target_";
@@ -405,6 +428,7 @@ KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, const SquareSpe
   const int c = aSquare.myTilesPerSide, t = aSquare.myTileSize;
   const int locSide = c * t;
   const bool anEightBitFlag = aSquare.myEightBitFlag;
+  const FullDetail locFullDetail;
   TileTextures locTextures(locTargetName, t);
   std::unique_ptr<KC_Image> locOut(
     KC_Image::CreateImage(anEightBitFlag ? 8 : 24, (unsigned)locSide, (unsigned)locSide));
@@ -623,6 +647,7 @@ KC_Image* ZA3D_MaskRendererGpu::RenderPass(const char* aPassName, float anX, flo
   KR_RenderLock locLock;
   char locName[64];
   snprintf(locName, sizeof(locName), "_road_mask_render_target_%d_", aPixels);
+  const FullDetail locFullDetail;
   TileTextures locTextures(locName, aPixels);
   std::unique_ptr<KC_Image> locOut(KC_Image::CreateImage(locAlphaFlag ? 8 : 24, (unsigned)aPixels, (unsigned)aPixels));
   if (!locTextures.IsValid() || !locOut)

@@ -22,6 +22,7 @@
 #include "sy3d_render.h"
 #include "sy3d_world.h"
 #include "sy3d_worldcommands.h"
+#include "sy3d_worldvariables.h"
 #include "za3d_maskrenderer.h"
 #include "za3d_maskscene.h"
 #include "zav_debugcapture.h"
@@ -183,6 +184,9 @@ TEST_F(GpuMask, TheSceneMatchesTheProcessorMaskAndTheSizesChooseTheTiles)
   Image locMask(locGpu.CreateMaskImage(1024, 1024, 0, 0, 513, 513, false, false, false, true, 0xFFFFFFFFu, false,
                                        nullptr));
   ASSERT_TRUE(locMask);
+  // The full-detail settings of the render are set back.
+  EXPECT_EQ(40.0f, SY3D_WorldVariables::ourUpdateLODBase);
+  EXPECT_EQ(500.0f, KR_MainObject::ourPerMeshCullingRadius);
   ASSERT_EQ(8u, locMask->GetBitDepth());
   ASSERT_EQ(1024u, locMask->GetWidth());
   ASSERT_EQ(1024u, locMask->GetHeight());
