@@ -114,8 +114,9 @@ MapRenderer::MapRenderer()
     myMeshMemoryBytes(0.0f), myGpuMeshMemoryBytes(0.0f), myTextureMemoryBytes(0.0f), mySurfaceInstance(nullptr),
     myNormalSurfacePassIndex(-1), myDistantSurfacePassIndex(-1), myWreckPassIndex(-1),
     myTexturedExplosionWreckPassIndex(-1), myDeploymentZonePassIndex(-1), myMegamapDeploymentZonePassIndex(-1),
-    myWireframePassIndex(-1), myGouraudPassIndex(-1), myEditorLightingPassIndex(-1), myNoFrustumSideCullFlag(false),
-    myWireframePassFlag(false), myEditorLightingPassFlag(false), mySpecularExponent(8.0f), myMegamapFlag(false),
+    myWireframePassIndex(-1), myGouraudPassIndex(-1), myEditorLightingPassIndex(-1), myAlphaMaskPassIndex(-1),
+    myAlphaMaskModeFlag(false), myNoFrustumSideCullFlag(false), myWireframePassFlag(false),
+    myEditorLightingPassFlag(false), mySpecularExponent(8.0f), myMegamapFlag(false),
     myVeryLowQualityFlag(false), myRedrawSameFrameFlag(false), myCurrentTileNumber(0), myCurrentSubTileNumber(0), myBamLodShaderOwner(nullptr)
 {
   KC_ASSERT(ourMapRendererInstance == NULL);

@@ -242,6 +242,16 @@ public:
   bool LoadDetailMapOverride(const KC_Image* anImage0, const KC_Image* anImage1, const KC_Image* anImage2);
   void Editors_SetOverlayMode(int aMode);
   void SelectTileTexture(KR_Texture* aTexture, bool aPreferLowresFlag, int aStage);
+  // The current pass of the terrain's surface instance (-1 without one);
+  // SetSurfacePass returns the pass it replaces.
+  int GetSurfacePass() const;
+  int SetSurfacePass(int aPass);
+  // The alpha-mask mode: every tile at full detail with the surface
+  // instance's current pass alone (no view culling, no wreck, explosion,
+  // deployment or editor passes), as the GPU mask renderer reads the
+  // terrain's cut-out from straight above. Returns the previous mode.
+  bool SetAlphaMaskMode(bool anOnFlag);
+  bool GetAlphaMaskMode() const { return myAlphaMaskModeFlag; }
   int GetDetailMipSkip() const;
   static int GetMegaTextureMipSkip();
   static bool StatsCommand(char* aBuffer);
@@ -341,6 +351,9 @@ public:
   int myWireframePassIndex;
   int myGouraudPassIndex;
   int myEditorLightingPassIndex;
+  // "AlphaMaskToRGBAPass" (high-end modes; -1 in low-end ones).
+  int myAlphaMaskPassIndex;
+  bool myAlphaMaskModeFlag;
   bool myNoFrustumSideCullFlag;
   bool myWireframePassFlag;
   bool myEditorLightingPassFlag;
@@ -401,6 +414,7 @@ protected:
   struct VisibleTiles;
   void FindVisibleTiles(const KR_View& aView, VisibleTiles& someTiles) const;
   void CullVisibleTiles(VisibleTiles& someTiles, float aLodScale);
+  void TakeAllTilesAtFullDetail(VisibleTiles& someTiles);
   void ApplyTerrainStates(KR_Render& aRender) const;
   void ChooseFrameShader(FrameState& aState, bool aGameModeFlag);
   void FillFrameInputs(const KR_View& aView, const VisibleTiles& someTiles, float aFar,

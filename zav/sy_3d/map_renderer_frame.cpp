@@ -189,6 +189,11 @@ int MapRenderer::FillExplosionRegisters(const MapDarkeningBlock& aBlock, int aFi
 
 void MapRenderer::Render()
 {
+  if (myAlphaMaskModeFlag)
+  {
+    RenderTiles();
+    return;
+  }
   if (myBamLodSurfaceInstance &&
       ((myReflectionPassFlag ? myBamLodInReflectionFlag : myBamLodInMainViewFlag) || myDepthPassFlag))
   {
@@ -366,6 +371,18 @@ void MapRenderer::CullVisibleTiles(VisibleTiles& someTiles, float aLodScale)
   }
 }
 
+void MapRenderer::TakeAllTilesAtFullDetail(VisibleTiles& someTiles)
+{
+  someTiles.myNumRuns = 0;
+  for (int r = 0; r < int(myTileDimensionZ); ++r)
+  {
+    KC_ASSERT(someTiles.myNumRuns < locMaxRuns);
+    someTiles.myRuns[someTiles.myNumRuns++] = Run{r, 0, int(myTileDimensionX)};
+    for (int c = 0; c < int(myTileDimensionX); ++c)
+      myTiles[r * int(myTileDimensionX) + c].myCurrentLod = 0;
+  }
+}
+
 void MapRenderer::ApplyTerrainStates(KR_Render& aRender) const
 {
   KR_RenderStates locStates;
@@ -472,13 +489,20 @@ void MapRenderer::ChooseFrameSurface(FrameState& aState)
                                          myMegamapDeploymentColor[1] / 255.0f, myMegamapDeploymentColor[2] / 255.0f,
                                          myDeploymentFade);
   }
+  else if (myAlphaMaskModeFlag)
+  {
+    aState.mySurface = mySurfaceInstance;
+    aState.myBasePass = GetSurfacePass();
+  }
   else
   {
     aState.mySurface = mySurfaceInstance;
     aState.myBasePass = myWireframePassFlag ? myWireframePassIndex : myNormalSurfacePassIndex;
   }
-  aState.myUseGouraud = ourEditorShadingMode == 1 && myGouraudPassIndex >= 0 && !myWireframePassFlag;
-  aState.myUseLighting = myEditorLightingPassFlag && myEditorLightingPassIndex >= 0 && !myWireframePassFlag;
+  aState.myUseGouraud =
+    ourEditorShadingMode == 1 && myGouraudPassIndex >= 0 && !myWireframePassFlag && !myAlphaMaskModeFlag;
+  aState.myUseLighting =
+    myEditorLightingPassFlag && myEditorLightingPassIndex >= 0 && !myWireframePassFlag && !myAlphaMaskModeFlag;
 }
 
 void MapRenderer::DrawVisibleTiles(FrameState& aState, const VisibleTiles& someTiles, bool aGameModeFlag)
@@ -538,8 +562,11 @@ void MapRenderer::RenderTiles()
     for (bool& locFlag : myLightRefreshBlocks)
       locFlag = true;
 
-  // 5. Culling, runs and levels.
-  CullVisibleTiles(locTiles, locView->myLodScale);
+  // 5. Culling, runs and levels; the alpha mask takes every tile whole.
+  if (myAlphaMaskModeFlag)
+    TakeAllTilesAtFullDetail(locTiles);
+  else
+    CullVisibleTiles(locTiles, locView->myLodScale);
 
   // 6. Render states, planes, program and constants.
   ApplyTerrainStates(*locRender);
@@ -717,7 +744,8 @@ bool MapRenderer::DrawGameTile(FrameState& aState, MapRendererTile& aTile, int a
     return false;
   KR_Render* locRender = aState.myRender;
   // Base pass.
-  const int locBasePass = aLevel == 2 && !aState.myMegamap ? myDistantSurfacePassIndex : aState.myBasePass;
+  const int locBasePass =
+    aLevel == 2 && !aState.myMegamap && !myAlphaMaskModeFlag ? myDistantSurfacePassIndex : aState.myBasePass;
   int locPass = locBasePass;
   if (!aState.myMegamap && aState.myUseLighting)
     locPass = myEditorLightingPassIndex;
@@ -726,6 +754,8 @@ bool MapRenderer::DrawGameTile(FrameState& aState, MapRendererTile& aTile, int a
   if (aState.mySurface)
     locRender->SetSurface(aState.mySurface, 0xFFFFFFFF, -1.0f, locPass);
   DrawGameTilePass(aState, aTile, aLevel, locOwnLight);
+  if (myAlphaMaskModeFlag)
+    return true;
   // Wreck and textured-explosion passes of a darkened block.
   const bool locWreckBlock = myWreckDirectionsFlag && myLightRefreshBlocks[aBlock];
   if (locWreckBlock && ourRenderWreckPass && aLevel < 2 && myWreckPassIndex >= 0 && mySurfaceInstance)

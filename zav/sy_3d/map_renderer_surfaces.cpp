@@ -175,6 +175,8 @@ void MapRenderer::FindSurfacePasses(KR_Surface& aSurface, bool aHighendFlag)
   myGouraudPassIndex = aHighendFlag ? aSurface.GetPassIndex("GouraudPass") : -1;
   myEditorLightingPassIndex = aHighendFlag ? aSurface.GetPassIndex("EditorLightingPass") : -1;
   myWireframePassIndex = aSurface.GetPassIndex("WireframePass");
+  // The cut-out pass reads the high-end programs' tile coordinates.
+  myAlphaMaskPassIndex = aHighendFlag ? aSurface.GetPassIndex("AlphaMaskToRGBAPass") : -1;
 }
 
 // Step 5 of ReloadSurface: the megamap surface and its deployment pass.
@@ -392,6 +394,27 @@ void MapRenderer::SelectTileTexture(KR_Texture* aTexture, bool aPreferLowresFlag
   if (aPreferLowresFlag && aTexture && aTexture->GetLowresCopy())
     locTexture = aTexture->GetLowresCopy();
   locRender->SelectTexture(locTexture, aStage);
+}
+
+int MapRenderer::GetSurfacePass() const
+{
+  return mySurfaceInstance ? mySurfaceInstance->myCustomPass : -1;
+}
+
+int MapRenderer::SetSurfacePass(int aPass)
+{
+  if (!mySurfaceInstance)
+    return -1;
+  const int locOld = mySurfaceInstance->myCustomPass;
+  mySurfaceInstance->myCustomPass = aPass;
+  return locOld;
+}
+
+bool MapRenderer::SetAlphaMaskMode(bool anOnFlag)
+{
+  const bool locOld = myAlphaMaskModeFlag;
+  myAlphaMaskModeFlag = anOnFlag;
+  return locOld;
 }
 
 // ---- Console --------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "sy3d_worldcell.h"
 #include "za3d_bloom.h"
 #include "za3d_maskrenderer.h"
+#include "za3d_maskrenderergpu.h"
 #include "za3d_propdump.h"
 #include "za3d_speedtreeforest.h"
 
@@ -518,12 +519,31 @@ KC_String SY3D_WorldCommands::GetCutModelName(const char* aModelName)
 
 namespace
 {
-  // Steps 2 to 9 on the software mask renderer: the forests' trees, the
-  // cells' props (or their cut models), the roads, then the image.
-  bool locSoftwarePropsMask(SY3D_World& aWorld, const SY3D_WorldCommands::PropsMaskRequest& r, char* aBuffer)
+  void locAddOwned(ZA3D_MaskRenderer& aMask, KR_MainObject* anObject) { aMask.AddOwnedMainObject(anObject); }
+  void locAddOwned(ZA3D_MaskRendererGpu& aMask, KR_MainObject* anObject) { aMask.AddDummyMainObject(anObject); }
+
+  bool locGenerate(ZA3D_MaskRenderer& aMask, const SY3D_WorldCommands::PropsMaskRequest& r)
+  {
+    return aMask.GenerateMask(r.myFileName, r.myWidth, r.myHeight, r.myX, r.myY, r.myW, r.myH,
+                              r.myNoProps && !r.myCutLWOs, r.myNoTrees, r.myNoWater);
+  }
+
+  // The graphics card's mask is plain (8-bit coverage) unless "textures";
+  // its trees are white.
+  bool locGenerate(ZA3D_MaskRendererGpu& aMask, const SY3D_WorldCommands::PropsMaskRequest& r)
+  {
+    return aMask.GenerateMask(r.myFileName, r.myWidth, r.myHeight, r.myX, r.myY, r.myW, r.myH,
+                              r.myNoProps && !r.myCutLWOs, r.myNoTrees, r.myNoWater, !r.myTextures, 0xFFFFFFFFu);
+  }
+
+  // Steps 2 to 9 on either mask renderer: the forests' trees, the cells'
+  // props (or their cut models), the roads, then the image.
+  template <class Renderer>
+  bool locRenderPropsMask(SY3D_World& aWorld, const SY3D_WorldCommands::PropsMaskRequest& r, char* aBuffer,
+                          const char* aCommand, const char* aFailure)
   {
     const auto locStart = std::chrono::steady_clock::now();
-    ZA3D_MaskRenderer locMask;
+    Renderer locMask;
     ZA3D_SpeedTree* locTrees = static_cast<ZA3D_SpeedTree*>(aWorld.myTreeForest);
     if (locTrees && !r.myNoTrees)
       for (int f = 0; f < locTrees->myForests.Count(); ++f)
@@ -542,9 +562,9 @@ namespace
         {
           const KC_String locCut = SY3D_WorldCommands::GetCutModelName(locObject->GetTemplate()->myName);
           if (!locCut.IsEmpty() && KF_File::FileExists(locCut))
-            if (KR_MainObject* locCutObject = ZA3D_MaskRenderer::CreateDummyMainObjectFromLWO(locCut, locObject))
+            if (KR_MainObject* locCutObject = Renderer::CreateDummyMainObjectFromLWO(locCut, locObject))
             {
-              locMask.AddOwnedMainObject(locCutObject);
+              locAddOwned(locMask, locCutObject);
               continue;
             }
         }
@@ -556,18 +576,16 @@ namespace
       for (int i = 0; i < aWorld.myRoadEntries.Count(); ++i)
         if (aWorld.myRoadEntries[i]->myRep)
           locMask.AddMainObject(aWorld.myRoadEntries[i]->myRep->myMainObject);
-    const bool locOk = locMask.GenerateMask(r.myFileName, r.myWidth, r.myHeight, r.myX, r.myY, r.myW, r.myH,
-                                            r.myNoProps && !r.myCutLWOs, r.myNoTrees, r.myNoWater);
-    if (!locOk)
+    if (!locGenerate(locMask, r))
     {
-      snprintf(aBuffer, locReplySize, "Faid! Search for \"GeneratePropsMask\" in ZAV debug file...");
+      snprintf(aBuffer, locReplySize, "%s Search for \"GeneratePropsMask\" in ZAV debug file...", aFailure);
       return false;
     }
     const double locSeconds =
       double(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - locStart).count()) *
       0.001;
-    snprintf(aBuffer, locReplySize, "GeneratePropsMask: Success! (%.1fs)", locSeconds);
-    KC_DEBUG("SY3D_World::Console_GeneratePropsMask: %s", aBuffer);
+    snprintf(aBuffer, locReplySize, "%s: Success! (%.1fs)", aCommand, locSeconds);
+    KC_DEBUG("SY3D_World::Console_%s: %s", aCommand, aBuffer);
     return true;
   }
 
@@ -590,15 +608,10 @@ namespace
       return true;
     }
     if (aGpuFlag)
-    {
-      // The GPU mask renderer does not exist: the request is refused, never
-      // answered with a success.
-      KC_DEBUG("GeneratePropsMaskGPU: no GPU mask renderer for %s (%dx%d)", r.myFileName.GetString(), r.myWidth,
-               r.myHeight);
-      snprintf(aBuffer, locReplySize, "Failed! Search for \"GeneratePropsMask\" in ZAV debug file...");
-      return false;
-    }
-    return locSoftwarePropsMask(*SY3D_World::GetInstance(), r, aBuffer);
+      return locRenderPropsMask<ZA3D_MaskRendererGpu>(*SY3D_World::GetInstance(), r, aBuffer, "GeneratePropsMaskGPU",
+                                                      "Failed!");
+    return locRenderPropsMask<ZA3D_MaskRenderer>(*SY3D_World::GetInstance(), r, aBuffer, "GeneratePropsMask",
+                                                 "Faid!");
   }
 }
 

@@ -14,6 +14,8 @@
 #include "kr_renderstates.h"
 #include "kr_texture.h"
 #include "kr_view.h"
+#include "map_renderer.h"
+#include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "za3d_maskrenderer.h"
 #include "za3d_speedtreewrapper.h"
@@ -63,20 +65,90 @@ namespace
     return !locD3D10 || (locDevice && std::strcmp(locDevice->GetKind(), "record") != 0);
   }
 
-  // The target's pixels as a 24-bit image (red, green, blue), through a file the renderer
-  // writes; null where the device keeps no pixels to write.
-  KC_Image* ReadTarget(KR_Render& aRender, KR_Texture* aTarget, int aTile)
+  // While a mask renders every object takes its finest level of detail and
+  // no mesh is culled for its size; the settings are set back after.
+  struct FullDetail
   {
-    char locPath[64];
-    snprintf(locPath, sizeof(locPath), "_temp_mask_gpu.tga_%d.dds", aTile);
-    KC_Image* locImage = aRender.SaveTexture(aTarget, locPath, 0, 0) ? KC_Image::Load(locPath) : nullptr;
-    remove(locPath);
-    if (locImage && locImage->GetBitDepth() != 24 && !locImage->ConvertBitDepth(24))
+    const float myLodBase = SY3D_WorldVariables::ourUpdateLODBase;
+    const float myLodScale = SY3D_WorldVariables::ourUpdateLODScale;
+    const float myCullingRadius = KR_MainObject::ourPerMeshCullingRadius;
+    FullDetail()
     {
-      delete locImage;
+      SY3D_WorldVariables::ourUpdateLODBase = SY3D_WorldVariables::ourUpdateLODScale = 10000.0f;
+      KR_MainObject::ourPerMeshCullingRadius = 1000000.0f;
+    }
+    ~FullDetail()
+    {
+      SY3D_WorldVariables::ourUpdateLODBase = myLodBase;
+      SY3D_WorldVariables::ourUpdateLODScale = myLodScale;
+      KR_MainObject::ourPerMeshCullingRadius = myCullingRadius;
+    }
+    FullDetail(const FullDetail&) = delete;
+    FullDetail& operator=(const FullDetail&) = delete;
+  };
+
+  // Textures of one render: the target drawn into and its CPU-readable copy.
+  const char* const locTargetName = "_generate_mask_render_target_";
+  const char* const locReadoutName = "_generate_mask_output_texture_";
+  const uint32_t locReadoutFlags = 0x40000000u | KR_TEXTUREFLAG_EXACTSIZE;
+
+  struct TileTextures
+  {
+    KR_Texture* myTarget = nullptr;
+    KR_Texture* myReadout = nullptr;
+    TileTextures(const char* aTargetName, int aPixels)
+    {
+      KR_TexturePixelData locPixels = {aPixels, aPixels, 32, nullptr, 768};
+      KR_TexturePixelData locReadout = {aPixels, aPixels, 32, nullptr, 0};
+      myTarget = KR_Texture::GetTexture(aTargetName, KR_Texture::KIND_32BIT, 1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+      myReadout = KR_Texture::GetTexture(locReadoutName, KR_Texture::KIND_32BIT, locReadoutFlags, &locReadout);
+      // A texture of that name kept elsewhere at another size is no use.
+      for (KR_Texture** t : {&myTarget, &myReadout})
+        if (*t && ((*t)->GetAllocatedWidth() != aPixels || (*t)->GetAllocatedHeight() != aPixels))
+        {
+          (*t)->Release();
+          *t = nullptr;
+        }
+    }
+    ~TileTextures()
+    {
+      if (myTarget)
+        myTarget->Release();
+      if (myReadout)
+        myReadout->Release();
+    }
+    TileTextures(const TileTextures&) = delete;
+    TileTextures& operator=(const TileTextures&) = delete;
+    bool IsValid() const { return myTarget && myReadout; }
+  };
+
+  // The target's pixels as a 24-bit image (red, green, blue), read back in
+  // memory through the readable copy; null where the device keeps no pixels.
+  KC_Image* ReadTarget(KR_Render& aRender, const TileTextures& someTextures)
+  {
+    const int n = someTextures.myTarget->GetAllocatedWidth();
+    std::unique_ptr<KC_Image> locImage(KC_Image::CreateImage(24, (unsigned)n, (unsigned)n));
+    void* locPixels = nullptr;
+    int locPitch = 0;
+    if (!locImage || !aRender.CopyTexture(someTextures.myReadout, someTextures.myTarget) ||
+        !aRender.LockTextureForCpu(someTextures.myReadout, &locPixels, &locPitch))
+      return nullptr;
+    if (!locPixels || locPitch < 4 * n)
+    {
+      aRender.UnlockTextureForCpu(someTextures.myReadout);
       return nullptr;
     }
-    return locImage;
+    // The Direct3D 10 renderer's targets hold red first, the others blue.
+    const bool locRedFirst = dynamic_cast<KR_RenderD3D10*>(&aRender) != nullptr;
+    for (int y = 0; y < n; ++y)
+    {
+      const unsigned char* s = static_cast<const unsigned char*>(locPixels) + (size_t)y * (size_t)locPitch;
+      unsigned char* d = locImage->GetPixel(0, (unsigned)y);
+      for (int x = 0; x < n; ++x, s += 4, d += 3)
+        d[0] = s[locRedFirst ? 0 : 2], d[1] = s[1], d[2] = s[locRedFirst ? 2 : 0];
+    }
+    aRender.UnlockTextureForCpu(someTextures.myReadout);
+    return locImage.release();
   }
 
   // The tile's pixels into the square, 8-bit as coverage (any colour: 255),
@@ -98,9 +170,11 @@ namespace
   }
 
   // Full coverage wherever the ground lies at the water level: ground under
-  // the water reads the level itself. Pixel (i, j) looks at the centre of
-  // its square of anUnitsPerPixel, column 0 at the largest world x.
-  void AddWater(KC_Image& anImage, float anUnitsPerPixel)
+  // the water reads the level itself. Pixel (i, j) looks at the world point
+  // x = 1536 - (i + 0.5 + aShift) x upp, z = (j + 0.5 - aShift) x upp,
+  // column 0 at the largest world x: the centre of its square with a shift
+  // of 0, the corner the processor's mask samples with 0.5.
+  void AddWater(KC_Image& anImage, float anUnitsPerPixel, float aShift)
   {
     const SYCO_Map* locMap = SYCO_Map::GetInstance();
     if (!locMap)
@@ -110,8 +184,8 @@ namespace
     for (unsigned j = 0; j < anImage.GetHeight(); ++j)
       for (unsigned i = 0; i < anImage.GetWidth(); ++i)
       {
-        const float x = locMapSide - ((float)i + 0.5f) * anUnitsPerPixel;
-        const float z = ((float)j + 0.5f) * anUnitsPerPixel;
+        const float x = locMapSide - ((float)i + 0.5f + aShift) * anUnitsPerPixel;
+        const float z = ((float)j + 0.5f - aShift) * anUnitsPerPixel;
         if (locMap->GetY(x, z, true, true) == locWater)
           memset(anImage.GetPixel(i, j), 255, (size_t)n);
       }
@@ -136,8 +210,8 @@ namespace
 }
 
 ZA3D_MaskRendererGpu::ZA3D_MaskRendererGpu()
-  : myTreeRadiusScale(0.2f), myMainObjects(64, 32), myTrees(64, 64), myMaskObjects(2, 16), myOwnedObjects(2, 16),
-    myDiscs(0, 16), myMaskTriangles(0, 256)
+  : myTreeRadiusScale(0.2f), myRenderTerrainAlphaFlag(false), myMainObjects(64, 32), myTrees(64, 64),
+    myMaskObjects(2, 16), myOwnedObjects(2, 16), myDiscs(0, 16), myMaskTriangles(0, 256)
 {
 }
 
@@ -282,6 +356,25 @@ void ZA3D_MaskRendererGpu::DrawObjectSilhouettes(KR_Render& aRender, bool aMaskO
   aRender.RenderDebugPrimitives(&locStates);
 }
 
+// The terrain once with its cut-out pass in its alpha-mask mode; both are
+// set back after. False (logged) without a terrain or without the pass.
+bool ZA3D_MaskRendererGpu::DrawTerrainAlpha()
+{
+  MapRenderer* locTerrain = MapRenderer::GetInstance();
+  if (!locTerrain || locTerrain->myAlphaMaskPassIndex < 0 || locTerrain->GetSurfacePass() < 0)
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu: %s", locTerrain ? "the terrain has no AlphaMaskToRGBAPass in its landscape mode"
+                                                    : "there is no terrain to draw the alpha mask of");
+    return false;
+  }
+  const int locOldPass = locTerrain->SetSurfacePass(locTerrain->myAlphaMaskPassIndex);
+  const bool locOldMode = locTerrain->SetAlphaMaskMode(true);
+  locTerrain->Render();
+  locTerrain->SetAlphaMaskMode(locOldMode);
+  locTerrain->SetSurfacePass(locOldPass);
+  return true;
+}
+
 bool ZA3D_MaskRendererGpu::DrawTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile,
                                     const SquareSpec& aSquare)
 {
@@ -305,52 +398,71 @@ bool ZA3D_MaskRendererGpu::DrawTile(KR_Render& aRender, KR_Texture* aTarget, con
     DrawObjects(locView, aSquare.myMaskObjectsFlag);
   if (aSquare.myTreesFlag)
     DrawTrees(aRender, aSquare.myTreeColour);
+  const bool locOk = !myRenderTerrainAlphaFlag || DrawTerrainAlpha();
   locView.EndFrame(false);
   aRender.EndDraw();
   KR_View::ourCurrentView = locSavedView;
+  return locOk;
+}
+
+bool ZA3D_MaskRendererGpu::GetMaskTiling(int aSize, int* aTilesPerSideOut, int* aTileSizeOut)
+{
+  int c = (int)((float)aSize / 1024.0f + 0.5f);
+  if (c < 1 || aSize > 16384)
+    return false;
+  int t = 1024;
+  if (c >= 2)
+  {
+    t = 2048;
+    c /= 2;
+  }
+  if (aTilesPerSideOut)
+    *aTilesPerSideOut = c;
+  if (aTileSizeOut)
+    *aTileSizeOut = t;
   return true;
 }
 
 KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, const SquareSpec& aSquare)
 {
-  const int aSide = aSquare.mySide;
+  const int c = aSquare.myTilesPerSide, t = aSquare.myTileSize;
+  const int locSide = c * t;
   const bool anEightBitFlag = aSquare.myEightBitFlag;
-  const int c = (aSide + locMaxTile - 1) / locMaxTile;
-  const int t = (aSide + c - 1) / c;
-  KR_TexturePixelData locPixels = {t, t, 32, nullptr, 768};
-  KR_Texture* locTarget = KR_Texture::GetTexture("_generate_mask_render_target_", KR_Texture::KIND_32BIT,
-                                                 1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
-  std::unique_ptr<KC_Image> locOut(KC_Image::CreateImage(anEightBitFlag ? 8 : 24, (unsigned)aSide, (unsigned)aSide));
-  if (!locTarget || !locOut)
+  const FullDetail locFullDetail;
+  TileTextures locTextures(locTargetName, t);
+  std::unique_ptr<KC_Image> locOut(
+    KC_Image::CreateImage(anEightBitFlag ? 8 : 24, (unsigned)locSide, (unsigned)locSide));
+  if (!locTextures.IsValid() || !locOut)
   {
-    KC_ERROR("ZA3D_MaskRendererGpu: no render target of %d pixels or no room for a %d-pixel mask", t, aSide);
-    if (locTarget)
-      locTarget->Release();
+    KC_ERROR("ZA3D_MaskRendererGpu: no render target of %d pixels or no room for a %d-pixel mask", t, locSide);
     return nullptr;
   }
   locOut->Fill(0);
   KR_Texture* locSavedTarget = aRender.GetRenderTarget();
-  const float upp = locMapSide / float(c * t);
+  const float upp = locMapSide / float(locSide);
+  const float s = t * upp;
   bool locOk = true;
   for (int m = 0; m < c && locOk; ++m)
     for (int q = 0; q < c && locOk; ++q)
     {
-      const TileSpec locTile = {locMapSide - (q + 0.5f) * t * upp, (m + 0.5f) * t * upp, t * upp, t};
+      const TileSpec locTile = {locMapSide - (q + 0.5f) * s - aSquare.mySampleShift * upp,
+                                (m + 0.5f) * s - aSquare.mySampleShift * upp, s, t};
       std::unique_ptr<KC_Image> locPixelsRead;
-      locOk = DrawTile(aRender, locTarget, locTile, aSquare) &&
-              (locPixelsRead.reset(ReadTarget(aRender, locTarget, m * c + q)), locPixelsRead != nullptr);
+      locOk = DrawTile(aRender, locTextures.myTarget, locTile, aSquare);
+      if (locOk)
+        locPixelsRead.reset(ReadTarget(aRender, locTextures));
+      locOk = locOk && locPixelsRead;
       if (locOk)
         PlaceTile(*locPixelsRead, *locOut, q * t, m * t, anEightBitFlag);
     }
   aRender.SetRenderTarget(locSavedTarget, true, 0);
-  locTarget->Release();
   if (!locOk)
   {
     KC_ERROR("ZA3D_MaskRendererGpu: the renderer gave no pixels back for the mask");
     return nullptr;
   }
   if (aSquare.myWaterFlag)
-    AddWater(*locOut, upp);
+    AddWater(*locOut, upp, aSquare.mySampleShift);
   return locOut.release();
 }
 
@@ -373,9 +485,14 @@ KC_Image* ZA3D_MaskRendererGpu::GenerateMask(int aWidth, int aHeight, int anX, i
   }
   KR_RenderLock locLock;
   const int locSide = aWidth > aHeight ? aWidth : aHeight;
-  const SquareSpec locSquare = {locSide, !aNoPropsOrRoadsFlag, !aNoTreesFlag, !aNoWaterFlag, anEightBitFlag, aTreeColour};
+  const int c = (locSide + locMaxTile - 1) / locMaxTile;
+  const int t = (locSide + c - 1) / c;
+  const SquareSpec locSquare = {c, t, 0.0f, !aNoPropsOrRoadsFlag, !aNoTreesFlag, !aNoWaterFlag, anEightBitFlag,
+                                aTreeColour};
   std::unique_ptr<KC_Image> locImage(RenderSquare(*locRender, locSquare));
   if (!locImage)
+    return nullptr;
+  if (c * t != locSide && !locImage->Crop(0, 0, (unsigned)locSide, (unsigned)locSide))
     return nullptr;
   ClearOutsideRegion(*locImage, anX, aY, aW, anH);
   if ((aWidth != locSide || aHeight != locSide) && !locImage->Resize((unsigned)aWidth, (unsigned)aHeight, false, false))
@@ -384,6 +501,55 @@ KC_Image* ZA3D_MaskRendererGpu::GenerateMask(int aWidth, int aHeight, int anX, i
     return nullptr;
   }
   return locImage.release();
+}
+
+KC_Image* ZA3D_MaskRendererGpu::CreateMaskImage(int aSize, int, int anX, int aY, int aW, int anH, bool,
+                                                bool aNoTreesFlag, bool aNoWaterFlag, bool anEightBitFlag,
+                                                uint32_t aTreeColour, bool, const char*)
+{
+  int c = 0, t = 0;
+  if (!GetMaskTiling(aSize, &c, &t) || aW < 0 || anH < 0)
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::CreateMaskImage: no mask of %d pixels (at least 512, at most 16384)", aSize);
+    return nullptr;
+  }
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || !DrawsPixels(*locRender))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::CreateMaskImage: %s",
+             locRender ? "the renderer's device draws no pixels to read back" : "no renderer");
+    return nullptr;
+  }
+  KR_RenderLock locLock;
+  // Pixel (i, j) samples the world point (1536 - (i + 1) x upp, j x upp), as
+  // the processor's mask does.
+  const SquareSpec locSquare = {c, t, 0.5f, true, !aNoTreesFlag, !aNoWaterFlag, anEightBitFlag, aTreeColour};
+  std::unique_ptr<KC_Image> locImage(RenderSquare(*locRender, locSquare));
+  if (!locImage)
+    return nullptr;
+  ClearOutsideRegion(*locImage, anX, aY, aW, anH);
+  return locImage.release();
+}
+
+bool ZA3D_MaskRendererGpu::GenerateMask(const char* aFileName, int aSize, int aHeight, int anX, int aY, int aW,
+                                        int anH, bool aPropsOffFlag, bool aNoTreesFlag, bool aNoWaterFlag,
+                                        bool anEightBitFlag, uint32_t aTreeColour)
+{
+  if (!aFileName || !*aFileName)
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::GenerateMask: no file name");
+    return false;
+  }
+  std::unique_ptr<KC_Image> locImage(CreateMaskImage(aSize, aHeight, anX, aY, aW, anH, aPropsOffFlag, aNoTreesFlag,
+                                                     aNoWaterFlag, anEightBitFlag, aTreeColour, false, nullptr));
+  if (!locImage)
+    return false;
+  if (!locImage->Save(aFileName))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::GenerateMask: the mask was not saved to %s", aFileName);
+    return false;
+  }
+  return true;
 }
 
 // ---- Named passes over plain triangles ----
@@ -481,26 +647,22 @@ KC_Image* ZA3D_MaskRendererGpu::RenderPass(const char* aPassName, float anX, flo
   KR_RenderLock locLock;
   char locName[64];
   snprintf(locName, sizeof(locName), "_road_mask_render_target_%d_", aPixels);
-  KR_TexturePixelData locPixels = {aPixels, aPixels, 32, nullptr, 768};
-  KR_Texture* locTarget =
-    KR_Texture::GetTexture(locName, KR_Texture::KIND_32BIT, 1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  const FullDetail locFullDetail;
+  TileTextures locTextures(locName, aPixels);
   std::unique_ptr<KC_Image> locOut(KC_Image::CreateImage(locAlphaFlag ? 8 : 24, (unsigned)aPixels, (unsigned)aPixels));
-  if (!locTarget || !locOut)
+  if (!locTextures.IsValid() || !locOut)
   {
     KC_ERROR("ZA3D_MaskRendererGpu::RenderPass: no render target or no room for %d pixels", aPixels);
-    if (locTarget)
-      locTarget->Release();
     return nullptr;
   }
   locOut->Fill(0);
   KR_Texture* locSavedTarget = locRender->GetRenderTarget();
   const TileSpec locTile = {anX + 0.5f * aSide, aZ + 0.5f * aSide, aSide, aPixels};
   std::unique_ptr<KC_Image> locRead;
-  const bool locOk = DrawPassTile(*locRender, locTarget, locTile, locAlphaFlag) &&
-                     (locRead.reset(ReadTarget(*locRender, locTarget, 0)), locRead != nullptr);
+  if (DrawPassTile(*locRender, locTextures.myTarget, locTile, locAlphaFlag))
+    locRead.reset(ReadTarget(*locRender, locTextures));
   locRender->SetRenderTarget(locSavedTarget, true, 0);
-  locTarget->Release();
-  if (!locOk)
+  if (!locRead)
   {
     KC_ERROR("ZA3D_MaskRendererGpu::RenderPass: the renderer gave no pixels back for pass '%s'", aPassName);
     return nullptr;

@@ -56,8 +56,36 @@ public:
                          bool aNoTreesFlag, bool aNoWaterFlag, bool anEightBitFlag, uint32_t aTreeColour,
                          bool aTexturedFlag, const char* aName);
 
+  // The square props mask of the whole map, C x T pixels a side in C x C
+  // tiles of T (GetMaskTiling): column i and row j sample the world point
+  // x = 1536 - (i + 1) x upp, z = j x upp (upp = 1536 / (C x T)), the
+  // mirrored layout of the processor's masks. The region, trees and water
+  // as for the editor's GenerateMask above; with myRenderTerrainAlphaFlag
+  // the terrain's cut-out pass is drawn too (no terrain or no such pass:
+  // null). aHeight is ignored (the mask is square), and so are aPropsOffFlag
+  // (callers leave props out by not adding them), aKeepLightsFlag and
+  // aPassName. Null (logged) for a size below 512 or above 16384, on a
+  // device that keeps no pixels (the recording device: callers take the
+  // processor's mask) or when the pixels cannot be read back. Nothing is
+  // written to disk.
+  KC_Image* CreateMaskImage(int aSize, int aHeight, int anX, int aY, int aW, int anH, bool aPropsOffFlag,
+                            bool aNoTreesFlag, bool aNoWaterFlag, bool anEightBitFlag, uint32_t aTreeColour,
+                            bool aKeepLightsFlag, const char* aPassName);
+  // CreateMaskImage saved with KC_Image::Save under exactly aFileName; false
+  // when no image was made or the save failed.
+  bool GenerateMask(const char* aFileName, int aSize, int aHeight, int anX, int aY, int aW, int anH,
+                    bool aPropsOffFlag, bool aNoTreesFlag, bool aNoWaterFlag, bool anEightBitFlag,
+                    uint32_t aTreeColour);
+  // Tiles of a mask of aSize: C = trunc(aSize / 1024 + 0.5) tiles of 1024 a
+  // side, or C / 2 tiles of 2048 once C reaches 2. False below 512 (or
+  // above 16384).
+  static bool GetMaskTiling(int aSize, int* aTilesPerSideOut, int* aTileSizeOut);
+
   // A tree's disc radius is its scaled width x this x 0.5.
   float myTreeRadiusScale;
+  // The masks also draw the terrain's "AlphaMaskToRGBAPass" in its
+  // alpha-mask mode: pixels of ground not cut out are covered.
+  bool myRenderTerrainAlphaFlag;
 
   // ---- Named passes over plain triangles (the road masks) ----
   // One triangle, corners in world units with ARGB colours. The pass
@@ -92,15 +120,19 @@ private:
     float mySide;                // world units across
     int myPixels;
   };
-  // The whole map into an aSide square, in tiles of at most 1024 pixels.
+  // The whole map into a square of C x C tiles of T pixels; each pixel
+  // samples its square's centre moved by the shift (pixels) to larger x and
+  // smaller z.
   struct SquareSpec
   {
-    int mySide;
+    int myTilesPerSide, myTileSize;
+    float mySampleShift;
     bool myMaskObjectsFlag, myTreesFlag, myWaterFlag, myEightBitFlag;
     uint32_t myTreeColour;
   };
   KC_Image* RenderSquare(KR_Render& aRender, const SquareSpec& aSquare);
   bool DrawTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile, const SquareSpec& aSquare);
+  bool DrawTerrainAlpha();
   void DrawObjects(KR_View& aView, bool aMaskObjectsFlag);
   void DrawObjectSilhouettes(KR_Render& aRender, bool aMaskObjectsFlag);
   void DrawTrees(KR_Render& aRender, uint32_t aTreeColour);

@@ -349,6 +349,8 @@ bool KR_RenderD3D10::PrepareSurfacePass(KR_SurfacePass* aPass)
     return false;
   }
   ReleaseSurfacePass(aPass);
+  // The pass's alpha test (ALPHATEST) clips in the rewritten shader.
+  aPass->myAlphaTestFlag = aPass->myAlphaFunc != KR_COMPAREMODE_ALWAYS;
   KR_D3D10PassShaders* locShaders = new KR_D3D10PassShaders();
   locShaders->myColorWriteMask = uint8_t((aPass->myColorWrite[0] ? 1 : 0) | (aPass->myColorWrite[1] ? 2 : 0) |
                                          (aPass->myColorWrite[2] ? 4 : 0) | (aPass->myColorWrite[3] ? 8 : 0));

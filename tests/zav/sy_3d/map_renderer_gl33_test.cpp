@@ -1,10 +1,13 @@
 // The terrain drawn by the Direct3D 10 renderer over the OpenGL 3.3 device
 // (off-screen): the hill of terrain_fixtures.py in the two editor modes, read
 // back and checked by a Pillow script: the baked megatexture shades the
-// hill's east flank brighter than its west flank. Skipped when no GL 3.3 device exists.
+// hill's east flank brighter than its west flank; and the GPU mask of the
+// terrain's cut-out alpha against a numpy model. Skipped when no GL 3.3
+// device exists.
 #include "map_renderer.h"
 
 #include "gpu_device.h"
+#include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
@@ -14,6 +17,7 @@
 #include "kr_testrender.h"
 #include "kr_view.h"
 #include "syco_map.h"
+#include "za3d_maskrenderergpu.h"
 #include "zav_debugcapture.h"
 #include "zav_gl33render.h"
 #include "zav_gltest.h"
@@ -81,88 +85,151 @@ namespace
   }
 }
 
-TEST(MapRendererGl33, TheEditorModesShowTheLitHill)
+// The hill's folder, device and game map; the tiles come from a fixture
+// mode of terrain_fixtures.py.
+class MapRendererGl33 : public ::testing::Test
 {
+protected:
+  void SetUp() override
   {
     std::string locError;
     if (!ZavHasGl33Device(&locError))
       GTEST_SKIP() << "No OpenGL 3.3 device: " << locError;
+    myOldFolder = std::filesystem::current_path();
+    std::filesystem::copy(std::filesystem::path(locSourceDir()) / ".." / "zav" / "sy_3d" / "data", myDir.Path(),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::current_path(myDir.Path());
+    myMovedFlag = true;
+    // The stage defaults the terrain falls back to (white and mid grey), and
+    // empty high-end weights.
+    std::filesystem::create_directories(myDir.File("surfaces/textures"));
+    ASSERT_TRUE(KR_WriteTga(myDir.File("surfaces/dummy.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
+    ASSERT_TRUE(
+      KR_WriteTga(myDir.File("surfaces/textures/gray.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFF808080u)));
+    ASSERT_TRUE(KR_WriteTga(myDir.File("surfaces/black.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0x00000000u)));
+    const std::string locHeights = myDir.File("HeightMap.raw");
+    ASSERT_TRUE(Fixture("hill '" + locHeights + "'"));
+    myGameMap.reset(new TerrainGameMap());
+    ASSERT_TRUE(myGameMap->LoadHeightMap(locHeights.c_str()));
+    ASSERT_TRUE(KC_ImageFactory::Create());
+    myFactoryFlag = true;
+    KR_Error::ResetForTest();
+    KR_RenderD3D10::SetDeviceKind("gl33");
+    KR_RenderD3D::ourRestoreRetryDelayMs = 0;
+    KR_RenderSettings locSettings;
+    locSettings.myWidth = locW;
+    locSettings.myHeight = locH;
+    locSettings.myColorDepth = 32;
+    myRender = ZavGl33Render::Make();
+    ASSERT_TRUE(myRender->CreateD3D(nullptr));
+    ASSERT_TRUE(myRender->Init(locSettings));
   }
-  ZavTempDir locDir;
-  const std::filesystem::path locOldFolder = std::filesystem::current_path();
-  std::filesystem::copy(std::filesystem::path(locSourceDir()) / ".." / "zav" / "sy_3d" / "data", locDir.Path(),
-                        std::filesystem::copy_options::recursive);
-  std::filesystem::current_path(locDir.Path());
-  // The stage defaults the terrain falls back to (white and mid grey), and
-  // empty high-end weights.
-  std::filesystem::create_directories(locDir.File("surfaces/textures"));
-  ASSERT_TRUE(KR_WriteTga(locDir.File("surfaces/dummy.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
-  ASSERT_TRUE(
-    KR_WriteTga(locDir.File("surfaces/textures/gray.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFF808080u)));
-  ASSERT_TRUE(KR_WriteTga(locDir.File("surfaces/black.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0x00000000u)));
-  int locStatus = -1;
-  const std::string locHeights = locDir.File("HeightMap.raw");
-  const std::string locFixture = ZavRunCommand(
-    "/usr/bin/python3 '" + locSourceDir() + "/zav/sy_3d/terrain_fixtures.py' hill '" + locHeights + "' 2>&1",
-    &locStatus);
-  ASSERT_EQ(0, locStatus) << locFixture;
-  const std::string locTiles = ZavRunCommand(
-    "/usr/bin/python3 '" + locSourceDir() + "/zav/sy_3d/terrain_fixtures.py' tiles '" + locDir.Path() + "' 2>&1",
-    &locStatus);
-  ASSERT_EQ(0, locStatus) << locTiles;
-  TerrainGameMap* locGameMap = new TerrainGameMap();
-  ASSERT_TRUE(locGameMap->LoadHeightMap(locHeights.c_str()));
-  ASSERT_TRUE(KC_ImageFactory::Create());
-  KR_Error::ResetForTest();
-  KR_RenderD3D10::SetDeviceKind("gl33");
-  KR_RenderD3D::ourRestoreRetryDelayMs = 0;
-  KR_RenderSettings locSettings;
-  locSettings.myWidth = locW;
-  locSettings.myHeight = locH;
-  locSettings.myColorDepth = 32;
-  ZavGl33Render* locRender = ZavGl33Render::Make();
-  ASSERT_TRUE(locRender->CreateD3D(nullptr));
-  ASSERT_TRUE(locRender->Init(locSettings));
-  for (int locMode : {0, 3})
+  void TearDown() override
   {
-    SCOPED_TRACE(locMode);
-    ZavDebugCapture locCapture;
+    Map::Destroy();
+    if (KR_Render::GetInstance())
+      KR_Render::Destroy();
+    KR_RenderD3D10::SetDeviceKind(nullptr);
+    KR_RenderD3D::ourRestoreRetryDelayMs = 500;
+    if (myFactoryFlag)
+      KC_ImageFactory::Destroy();
+    myGameMap.reset();
+    if (myMovedFlag)
+      std::filesystem::current_path(myOldFolder);
+  }
+  // terrain_fixtures.py with the arguments; false (with its output) when it fails.
+  bool Fixture(const std::string& someArguments)
+  {
+    int locStatus = -1;
+    myFixtureOutput = ZavRunCommand(
+      "/usr/bin/python3 '" + locSourceDir() + "/zav/sy_3d/terrain_fixtures.py' " + someArguments + " 2>&1", &locStatus);
+    EXPECT_EQ(0, locStatus) << myFixtureOutput;
+    return locStatus == 0;
+  }
+  bool CreateTerrain(int aMode)
+  {
     MapRendererLoadSettings s;
-    s.myMode = locMode;
+    s.myMode = aMode;
     // No detail weights: the megatexture shows as it is.
     s.myDetailMapFile = "detailmap.tga";
     for (KC_String& locWeights : s.myHighendDetailMapFiles)
       locWeights = "surfaces/black";
     for (int t = 0; t < 64; ++t)
       s.myMegaTextureTileNames.Add(KC_String(("proctex" + std::to_string(t) + "_0.tga").c_str()));
-    ASSERT_TRUE(MapRenderer::Create(s));
+    return MapRenderer::Create(s);
+  }
+
+  ZavTempDir myDir;
+  std::filesystem::path myOldFolder;
+  bool myMovedFlag = false;
+  bool myFactoryFlag = false;
+  std::unique_ptr<TerrainGameMap> myGameMap;
+  ZavGl33Render* myRender = nullptr;
+  std::string myFixtureOutput;
+};
+
+TEST_F(MapRendererGl33, TheEditorModesShowTheLitHill)
+{
+  ASSERT_TRUE(Fixture("tiles '" + myDir.Path() + "'"));
+  for (int locMode : {0, 3})
+  {
+    SCOPED_TRACE(locMode);
+    ZavDebugCapture locCapture;
+    ASSERT_TRUE(CreateTerrain(locMode));
     KR_View locView(nullptr);
     locPlaceCamera(locView);
     std::vector<uint32_t> locPixels(size_t(locW) * locH);
     {
       KR_RenderLock locLock;
       locView.MakeCurrent();
-      ASSERT_TRUE(locRender->BeginDraw(true));
-      locRender->Clear(nullptr, 7, locClearColor, 1.0f, 0);
+      ASSERT_TRUE(myRender->BeginDraw(true));
+      myRender->Clear(nullptr, 7, locClearColor, 1.0f, 0);
       MapRenderer::GetInstance()->Render();
-      ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
-      locRender->EndDraw();
+      ASSERT_TRUE(myRender->ReadBackBuffer(locPixels.data(), true));
+      myRender->EndDraw();
     }
     KR_View::ourCurrentView = nullptr;
     for (const std::string& e : locCapture.Errors())
       EXPECT_EQ(std::string::npos, e.find("shader")) << e;
-    const std::string locShot = locDir.File("hill_mode" + std::to_string(locMode) + ".tga");
+    const std::string locShot = myDir.File("hill_mode" + std::to_string(locMode) + ".tga");
     ASSERT_TRUE(KR_WriteTga(locShot, locW, locH, 32, locPixels));
-    const std::string locCheck = ZavRunCommand("/usr/bin/python3 '" + locSourceDir() +
-                                                 "/zav/sy_3d/terrain_fixtures.py' checkshot '" + locShot + "' 2>&1",
-                                               &locStatus);
-    EXPECT_EQ(0, locStatus) << locCheck;
+    EXPECT_TRUE(Fixture("checkshot '" + locShot + "'"));
     Map::Destroy();
   }
-  KR_Render::Destroy();
-  KR_RenderD3D10::SetDeviceKind(nullptr);
-  KR_RenderD3D::ourRestoreRetryDelayMs = 500;
-  KC_ImageFactory::Destroy();
-  delete locGameMap;
-  std::filesystem::current_path(locOldFolder);
+}
+
+// The GPU mask renderer with the terrain's cut-out: the high-end editor mode
+// draws its "AlphaMaskToRGBAPass" in the alpha-mask mode, every tile whole,
+// so the mask covers the ground but the disc cut out of one tile's alpha,
+// and the terrain's pass and mode are set back after; the low-end mode has
+// no such pass and gives no mask.
+TEST_F(MapRendererGl33, TheGpuMaskShowsTheTerrainCutOut)
+{
+  const char* const locDisc = " 1056 480 40";
+  ASSERT_TRUE(Fixture("cutout '" + myDir.Path() + "'" + locDisc));
+  ASSERT_TRUE(CreateTerrain(MapRenderer::MODE_EDITOR_HIGHEND));
+  MapRenderer* locTerrain = MapRenderer::GetInstance();
+  ASSERT_GE(locTerrain->myAlphaMaskPassIndex, 0);
+  const int locNormalPass = locTerrain->GetSurfacePass();
+  ZA3D_MaskRendererGpu locGpu;
+  locGpu.myRenderTerrainAlphaFlag = true;
+  ZavDebugCapture locCapture;
+  std::unique_ptr<KC_Image> locMask(
+    locGpu.CreateMaskImage(1024, 1024, 0, 0, 513, 513, true, true, true, true, 0xFFFFFFFFu, false, nullptr));
+  ASSERT_TRUE(locMask);
+  for (const std::string& e : locCapture.Errors())
+    ADD_FAILURE() << e;
+  EXPECT_EQ(locNormalPass, locTerrain->GetSurfacePass());
+  EXPECT_FALSE(locTerrain->GetAlphaMaskMode());
+  const std::string locFile = myDir.File("cutout_mask.tga");
+  ASSERT_TRUE(locMask->Save(locFile.c_str()));
+  EXPECT_TRUE(Fixture("checkcutout '" + locFile + "'" + locDisc)) << myFixtureOutput;
+  Map::Destroy();
+  ASSERT_TRUE(CreateTerrain(MapRenderer::MODE_EDITOR_LOWEND));
+  EXPECT_EQ(-1, MapRenderer::GetInstance()->myAlphaMaskPassIndex);
+  ZavDebugCapture locLowend;
+  EXPECT_EQ(nullptr,
+            locGpu.CreateMaskImage(1024, 1024, 0, 0, 513, 513, true, true, true, true, 0xFFFFFFFFu, false, nullptr));
+  EXPECT_EQ(1, locLowend.CountErrors("no AlphaMaskToRGBAPass"));
+  Map::Destroy();
 }

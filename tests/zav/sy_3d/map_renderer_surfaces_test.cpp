@@ -89,7 +89,7 @@ TEST_F(MapRendererSurfaces, EveryPassExistsAndEveryPixelStageTranslates)
 {
   const std::vector<const char*> locTerrainPasses = {
     "LowendPass", "HighendPass", "HighendLod2Pass", "WreckPass", "TexturedExplosionWreckPass", "DeploymentZonePass",
-    "GouraudPass", "EditorLightingPass", "WireframePass"};
+    "GouraudPass", "EditorLightingPass", "WireframePass", "AlphaMaskToRGBAPass"};
   const SurfaceCase locCases[] = {
     // The plain set of a low-end load.
     {"surfaces/game/map_renderer.sur", "", locTerrainPasses},

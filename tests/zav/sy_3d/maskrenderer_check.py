@@ -13,6 +13,17 @@ mask <mask.tga> <size> <water_x> <box x0 z0 x1 z1> <tree x z r>...
     (the low ground under the water). The saved mask shows the world
     mirrored in x. Reads the TGA with Pillow, compares and exits 1 with the
     first differing pixels.
+
+near <mask.tga> <reference.tga> [<most>]
+    Two masks of one scene and size agree but for border pixels: every
+    pixel that differs lies next to (8-neighbourhood) a pixel of the other
+    value in the reference, the mask holds only 0 and 255, and at most
+    <most> pixels (default 1 % of the reference's full ones) differ.
+
+pooled <large.tga> <small.tga> <factor>
+    The large mask, <factor> times the small one's size, shows the small
+    one: each factor x factor block's mean, rounded to 0 or 255, equals the
+    small pixel but for border pixels of the small mask.
 """
 import struct
 import sys
@@ -81,7 +92,61 @@ def mask(path, size, water_x, box_rect, trees):
     return 0
 
 
+def read_mask(path):
+    return np.array(Image.open(path).convert("L"))
+
+
+def border(reference):
+    """Pixels with a neighbour (8-neighbourhood) of another value."""
+    padded = np.pad(reference, 1, mode="edge")
+    h, w = reference.shape
+    edge = np.zeros(reference.shape, dtype=bool)
+    for dy in (0, 1, 2):
+        for dx in (0, 1, 2):
+            edge |= padded[dy:dy + h, dx:dx + w] != reference
+    return edge
+
+
+def near(path, reference_path, most=None):
+    got = read_mask(path)
+    reference = read_mask(reference_path)
+    if got.shape != reference.shape:
+        print("sizes", got.shape, reference.shape)
+        return 1
+    values = sorted(np.unique(got).tolist())
+    if not set(values) <= {0, 255}:
+        print("values", values[:8])
+        return 1
+    diff = got != reference
+    off = diff & ~border(reference)
+    full = int((reference == 255).sum())
+    limit = full // 100 if most is None else int(most)
+    print("differ", int(diff.sum()), "off the border", int(off.sum()), "full", full, "limit", limit)
+    if off.any():
+        print("off-border differences at (row, column)", np.argwhere(off)[:8].tolist())
+        return 1
+    return 0 if diff.sum() <= limit else 1
+
+
+def pooled(large_path, small_path, factor):
+    large = read_mask(large_path).astype(np.float64)
+    small = read_mask(small_path)
+    h, w = small.shape
+    if large.shape != (h * factor, w * factor):
+        print("sizes", large.shape, small.shape)
+        return 1
+    means = large.reshape(h, factor, w, factor).mean(axis=(1, 3))
+    blocks = np.where(means >= 127.5, 255, 0).astype(np.uint8)
+    off = (blocks != small) & ~border(small)
+    print("blocks differing off the border", int(off.sum()), "full", int((small == 255).sum()))
+    return 1 if off.any() else 0
+
+
 def main():
+    if sys.argv[1] == "near":
+        return near(sys.argv[2], sys.argv[3], *sys.argv[4:5])
+    if sys.argv[1] == "pooled":
+        return pooled(sys.argv[2], sys.argv[3], int(sys.argv[4]))
     if sys.argv[1] == "box":
         box(sys.argv[2], *(float(v) for v in sys.argv[3:9]))
         return 0

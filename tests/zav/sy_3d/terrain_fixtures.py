@@ -16,6 +16,18 @@
         east (N . L of the hill's normals), and "detailmap.tga", a 513 x 513
         detail map of zero weights (the megatexture shows unmixed).
 
+    terrain_fixtures.py cutout <folder> <x> <z> <r>
+        The same tiles with an alpha channel: 0 (cut out) for the texels
+        whose centre lies within r world units of (x, z), 255 elsewhere;
+        texel (u, v) of tile (row, column) stands for the world point
+        ((64 column + u + 0.5) x 3, (64 row + v + 0.5) x 3).
+
+    terrain_fixtures.py checkcutout <mask.tga> <x> <z> <r>
+        Checks an 8-bit props mask of the terrain's cut-out, mirrored in x
+        (pixel (i, j) of an n x n mask samples x = 1536 - (i + 1) x 1536 / n,
+        z = j x 1536 / n): 0 inside the disc, 255 outside, but for pixels
+        within 1.5 texels of the disc's rim and the mask's outermost frame.
+
     terrain_fixtures.py checkshot <image>
         Checks a screenshot of the hill drawn over a blue clear colour: the
         ground covers a good part of the picture, is not black, and the sky
@@ -61,6 +73,43 @@ def tiles(folder):
             grey = np.round(block * 255).astype(np.uint8)
             Image.fromarray(np.dstack([grey, grey, grey]), "RGB").save(
                 os.path.join(folder, "proctex%d_0.tga" % (row * 8 + col)))
+
+
+def cutout(folder, cx, cz, r):
+    import os
+
+    from PIL import Image
+
+    tiles(folder)
+    for row in range(8):
+        for col in range(8):
+            path = os.path.join(folder, "proctex%d_0.tga" % (row * 8 + col))
+            rgb = np.array(Image.open(path).convert("RGB"))
+            v, u = np.mgrid[0:64, 0:64].astype(np.float64)
+            x = (64 * col + u + 0.5) * 3.0
+            z = (64 * row + v + 0.5) * 3.0
+            alpha = np.where((x - cx) ** 2 + (z - cz) ** 2 <= r * r, 0, 255).astype(np.uint8)
+            Image.fromarray(np.dstack([rgb, alpha]), "RGBA").save(path)
+
+
+def checkcutout(path, cx, cz, r):
+    from PIL import Image
+
+    got = np.array(Image.open(path).convert("L"))
+    n = got.shape[0]
+    upp = 1536.0 / n
+    j, i = np.mgrid[0:n, 0:n].astype(np.float64)
+    d = np.sqrt((1536.0 - (i + 1) * upp - cx) ** 2 + (j * upp - cz) ** 2)
+    expected = np.where(d <= r, 0, 255)
+    sure = np.abs(d - r) > 4.5
+    sure[0, :] = sure[-1, :] = sure[:, 0] = sure[:, -1] = False
+    wrong = (got != expected) & sure
+    holes = int((got == 0).sum())
+    print("cut-out pixels %d (disc %d), wrong %d" % (holes, int((d <= r).sum()), int(wrong.sum())))
+    if wrong.any():
+        sys.exit("differs at (row, column) %s" % np.argwhere(wrong)[:8].tolist())
+    if holes == 0:
+        sys.exit("no cut-out pixel")
 
 
 def registers(inputs_path, out_path):
@@ -132,6 +181,8 @@ if __name__ == "__main__":
         hill(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "tiles":
         tiles(sys.argv[2])
+    elif len(sys.argv) == 6 and sys.argv[1] in ("cutout", "checkcutout"):
+        (cutout if sys.argv[1] == "cutout" else checkcutout)(sys.argv[2], *(float(v) for v in sys.argv[3:6]))
     elif len(sys.argv) == 3 and sys.argv[1] == "checkshot":
         checkshot(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "registers":

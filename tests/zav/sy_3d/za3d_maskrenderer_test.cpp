@@ -6,6 +6,7 @@
 #include "kr_mainobject.h"
 #include "kr_renderdummy.h"
 #include "sy3d_mapfixture.h"
+#include "za3d_maskscene.h"
 #include "za3d_speedtreewrapper.h"
 
 #include "zav_debugcapture.h"
@@ -20,23 +21,7 @@
 
 namespace
 {
-  // A trunk-only tree of the given trunk radius at (x, z).
-  std::unique_ptr<ZA3D_SpeedTreeObject> locTree(const std::string& aFolder, float aRadius, float anX, float aZ,
-                                                float aHeight = 10.0f)
-  {
-    const std::string locModel = aFolder + "/tree" + std::to_string(int(aRadius * 10)) + ".spt";
-    std::ofstream(locModel, std::ios::binary) << "ztree 1\nheight " << aHeight << "\nheight_variance 0\ntrunk_radius "
-                                              << aRadius << "\nbranch_levels 0\nfronds 0\nleaves 0\nleaf_lods 1\n";
-    std::unique_ptr<ZA3D_SpeedTreeObject> t(new ZA3D_SpeedTreeObject());
-    ZA3D_SpeedTreeLoadDesc d;
-    d.myFilename = locModel.c_str();
-    d.mySize = aHeight;
-    if (!t->Load(d))
-      return nullptr;
-    const float locHeading = 0.0f;
-    t->SetPosition(anX, 4.0f, aZ, &locHeading);
-    return t;
-  }
+  using masktest::TrunkTree;
 
   struct MaskFixture : ::testing::Test
   {
@@ -79,7 +64,7 @@ TEST_F(MaskFixture, GridCellsAndDefaults)
   EXPECT_EQ(9, m.GetCell(KC_Vector3f(100, 0, 100)).myNeighbours.Count());
   // Nothing to draw: the image keeps the fill; a region of (0, 0, 0, 0)
   // still covers pixel (0, 0).
-  std::unique_ptr<ZA3D_SpeedTreeObject> t = locTree(myDir.Path(), 20.0f, 0.0f, 0.0f);
+  std::unique_ptr<ZA3D_SpeedTreeObject> t = TrunkTree(myDir.Path(), 20.0f, 0.0f, 0.0f);
   ASSERT_NE(nullptr, t);
   m.AddTree(t.get());
   m.myFillValue = 7;
@@ -101,8 +86,8 @@ TEST_F(MaskFixture, GridCellsAndDefaults)
 
 TEST_F(MaskFixture, TreeValueModes)
 {
-  std::unique_ptr<ZA3D_SpeedTreeObject> a = locTree(myDir.Path(), 20.0f, 100.0f, 100.0f, 10.0f);
-  std::unique_ptr<ZA3D_SpeedTreeObject> b = locTree(myDir.Path(), 20.5f, 100.0f, 100.0f, 30.0f);
+  std::unique_ptr<ZA3D_SpeedTreeObject> a = TrunkTree(myDir.Path(), 20.0f, 100.0f, 100.0f, 10.0f);
+  std::unique_ptr<ZA3D_SpeedTreeObject> b = TrunkTree(myDir.Path(), 20.5f, 100.0f, 100.0f, 30.0f);
   ASSERT_TRUE(a && b);
   a->myFade = 0.5f;
   b->myFade = 0.5f;
@@ -146,17 +131,9 @@ TEST_F(MaskFixture, BoxTreesAndWaterMatchTheRaster)
   char locSaved[4096] = {};
   ASSERT_NE(nullptr, getcwd(locSaved, sizeof(locSaved)));
   ASSERT_EQ(0, chdir(myDir.Path().c_str()));
-  // Low ground (height 8) for x up to 300 under water at 12, 16 elsewhere.
-  Sy3dTestGameMap locMap(513, 0x2000);
-  for (int row = 0; row < 513; ++row)
-    for (int column = 0; column <= 100; ++column)
-      locMap.Heights()[row * 513 + column] = 0x1000;
-  locMap.SetWaterLevel(12.0f);
-  ASSERT_TRUE(Sy3dRunPython("maskrenderer_check.py", "box box_cut.lwo -20 0 -15 20 10 25"));
-  KR_MainObject locSource;
-  locSource.myMatrix = KC_Matrix44::Identity();
-  locSource.myMatrix(3, 0) = 710.0f;
-  locSource.myMatrix(3, 2) = 710.0f;
+  masktest::Scene locScene;
+  ASSERT_TRUE(locScene.Make(myDir.Path()));
+  const KR_MainObject& locSource = locScene.mySource;
   ZA3D_MaskRenderer m;
   ZavDebugCapture locCapture;
   KR_MainObject* locBox = ZA3D_MaskRenderer::CreateDummyMainObjectFromLWO("box_cut.lwo", &locSource);
@@ -170,17 +147,9 @@ TEST_F(MaskFixture, BoxTreesAndWaterMatchTheRaster)
   EXPECT_EQ(locBox->GetTemplate(), locSecond->GetTemplate());
   delete locSecond;
   EXPECT_EQ(nullptr, ZA3D_MaskRenderer::CreateDummyMainObjectFromLWO("missing_cut.lwo", &locSource));
-  std::vector<std::unique_ptr<ZA3D_SpeedTreeObject>> locTrees;
-  const float locSpots[3][3] = {{10.0f, 450.0f, 1200.0f}, {15.0f, 1000.0f, 300.0f}, {20.0f, 1300.0f, 1303.0f}};
-  std::string locArguments;
-  for (const auto& s : locSpots)
-  {
-    locTrees.push_back(locTree(myDir.Path(), s[0], s[1], s[2]));
-    ASSERT_NE(nullptr, locTrees.back());
-    m.AddTree(locTrees.back().get());
-    locArguments += " " + std::to_string(s[1]) + " " + std::to_string(s[2]) + " " +
-                    std::to_string(locTrees.back()->GetWidth(true) * 0.5f);
-  }
+  for (const auto& t : locScene.myTrees)
+    m.AddTree(t.get());
+  const std::string& locArguments = locScene.myTreeArguments;
   ASSERT_TRUE(m.GenerateMask("mask", 128, 128, 0, 0, 513, 513, false, false, false));
   ASSERT_TRUE(KF_File::FileExists("mask.tga"));
   std::string locOutput;
@@ -192,5 +161,4 @@ TEST_F(MaskFixture, BoxTreesAndWaterMatchTheRaster)
   EXPECT_TRUE(KF_File::FileExists("MASK2.TGA"));
   EXPECT_FALSE(KF_File::FileExists("MASK2.TGA.tga"));
   EXPECT_EQ(0, chdir(locSaved));
-  locTrees.clear();
 }

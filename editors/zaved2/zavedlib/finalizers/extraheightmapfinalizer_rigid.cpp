@@ -257,13 +257,14 @@ void ExtraHeightmapFinalizer::AddRigidLayers(KC_Image& S, ZA3D_MaskRenderer& aTr
     aProgress->StepSubTask();
 }
 
-// The terrain picture of the second channel, white grown and blurred; null
-// where the graphics card gives none.
+// The terrain picture of the second channel (the ground not cut out),
+// white grown and blurred; null where the graphics card gives none.
 KC_Image* ExtraHeightmapFinalizer::RenderTerrainLayer(int n, int m)
 {
   if (!myTryGpuFlag)
     return nullptr;
   ZA3D_MaskRendererGpu locGpu;
+  locGpu.myRenderTerrainAlphaFlag = true;
   KC_Image* F = locGpu.GenerateMask(n, m, 0, 0, n, m, true, true, true, true, 0xFFFFFFFFu, false, nullptr);
   if (!F)
     return nullptr;
