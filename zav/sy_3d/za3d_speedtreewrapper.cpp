@@ -51,6 +51,12 @@ namespace
 
 // ---- Shared state and small records ----------------------------------------------------------------
 
+ZA3D_SpeedTreeShared& ZA3D_SpeedTreeShared::Make()
+{
+  static ZA3D_SpeedTreeShared ourShared;
+  return ourShared;
+}
+
 int ZA3D_SpeedTreeEffectReps::GetSlot(int aKind)
 {
   switch (aKind)

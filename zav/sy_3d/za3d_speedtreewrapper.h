@@ -250,11 +250,13 @@ public:
 // fills it before the trees update.
 struct ZA3D_SpeedTreeShared
 {
+  // Inline on the trees' paths: only the first call makes the record.
   static ZA3D_SpeedTreeShared& Get()
   {
-    static ZA3D_SpeedTreeShared ourShared;
-    return ourShared;
+    static ZA3D_SpeedTreeShared& locShared = Make();
+    return locShared;
   }
+  static ZA3D_SpeedTreeShared& Make();
 
   ZA3D_ISpeedTreeHost* myHost = nullptr;
   ZA3D_SpeedTreeWorldCell myDefaultCell;
