@@ -358,6 +358,11 @@ bool ZA3D_SpeedTree::Editors_RenderSetBillboardsAndSavePackageFile(const char* a
   }
   ourEditorRenderMode = 0;
   FillShared();
+  if (!locOk)
+  {
+    locPictures.DeleteAll();
+    return false;
+  }
 
   // The images with their DDS copies, the billboard list, the archive.
   const KC_String locFolder = locFormat("speedtrees/%s/billboards/", aSetName);

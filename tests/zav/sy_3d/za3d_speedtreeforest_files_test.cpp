@@ -50,15 +50,12 @@ namespace
     return locText;
   }
 
-  // Every file below aFolder with its bytes.
+  // Every file below aFolder with its bytes, and every folder.
   std::map<std::string, std::string> locSnapshot(const std::string& aFolder)
   {
     std::map<std::string, std::string> locFiles;
-    if (!std::filesystem::exists(aFolder))
-      return locFiles;
     for (const auto& e : std::filesystem::recursive_directory_iterator(aFolder))
-      if (e.is_regular_file())
-        locFiles[e.path().string()] = ZavReadFile(e.path().string());
+      locFiles[e.path().string()] = e.is_regular_file() ? ZavReadFile(e.path().string()) : "folder";
     return locFiles;
   }
 
@@ -340,7 +337,7 @@ TEST_F(Packer, TheSetsBillboardsListAndScrambledArchiveReadBack)
 TEST_F(Packer, RefusedNamesAndFailuresBeforeWritingKeepTheOldFiles)
 {
   ASSERT_TRUE(Pack("MixedSet"));
-  const std::map<std::string, std::string> locOld = locSnapshot("speedtrees");
+  const std::map<std::string, std::string> locOld = locSnapshot(".");
   ourPattern = 40;  // a new packing would change every image
   const struct
   {
@@ -371,7 +368,7 @@ TEST_F(Packer, RefusedNamesAndFailuresBeforeWritingKeepTheOldFiles)
     EXPECT_EQ(c.myError[0] ? 1 : 0, locCapture.CountErrors(c.myError));
     if (c.myRemoved)
       locWrite(c.myRemoved, locRemoved);
-    EXPECT_TRUE(locOld == locSnapshot("speedtrees"));
+    EXPECT_TRUE(locOld == locSnapshot("."));
     EXPECT_EQ(0, ZA3D_SpeedTree::ourEditorRenderMode);
   }
 }
