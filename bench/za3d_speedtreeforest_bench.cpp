@@ -21,7 +21,7 @@
 namespace
 {
   constexpr int locTypes = 9;
-  constexpr int locInstances = 7221;  // 9 x (1 + 7221) = 65,007 trees
+  constexpr int locInstances = 7221;  // 9 x (1 + 7221) = 64,998 trees
 
   struct Scene
   {

@@ -601,7 +601,10 @@ bool ZA3D_SpeedTreeForest::Load(const Zek* aForestRecord, const char* aComposite
     myPackedFilesArchive = locPacked ? locPacked : "";
     if (!myPackedFilesArchive.IsEmpty())
     {
-      if (!KF_SDF::Mount(myPackedFilesArchive, 1))
+      // The packer scrambles the archive's entries (ourPackedFilesKey).
+      if (KF_SDF* locArchive = KF_SDF::Mount(myPackedFilesArchive, 1))
+        KF_SDF::SetDeObfuscate(locArchive->GetPath(), true, ZA3D_SpeedTree::ourPackedFilesKey);
+      else
         KC_ERROR("Forest %s: packed files %s could not be mounted", myName.GetString(),
                  myPackedFilesArchive.GetString());
     }

@@ -339,6 +339,26 @@ void ZA3D_SpeedTree::FinishForestUpdate(KT_Job* aJob)
 
 // ---- Forest -----------------------------------------------------------------------------
 
+namespace
+{
+  constexpr int locPrefetchDistance = 32;
+
+  // The cache lines of a tree that its update will read: the first one of
+  // every tree, and for a tree that was in view in the last frame (and so
+  // most likely is again) its placement and transforms.
+  void locPrefetchTree(const ZA3D_SpeedTreeObject* aTree, uint32_t aLastFlags)
+  {
+    if (!aTree)
+      return;
+    __builtin_prefetch(aTree);
+    if (!(aLastFlags & ZA3D_TREEFRAME_DRAW_BILLBOARD))
+      return;
+    __builtin_prefetch(&aTree->mySpeedTree);
+    __builtin_prefetch(&aTree->myTransform);
+    __builtin_prefetch(&aTree->myAnimatedTransform);
+  }
+}
+
 void ZA3D_SpeedTreeForest::Update()
 {
   if (!myVisible)
@@ -359,10 +379,19 @@ void ZA3D_SpeedTreeForest::Update()
     return;
   }
   const uint32_t n = KI_Time::ourFrameCounter;
+  // The trees ask the host for the view test; when that is the manager they
+  // test its frame's planes themselves.
+  const bool locOwnViewTest = locTrees && ZA3D_SpeedTreeShared::Get().myHost == locTrees;
+  const KC_Vector4f* locPlanes = locOwnViewTest ? locTrees->myFrameInput.myPlanes : nullptr;
+  const int locNumPlanes = locOwnViewTest ? locTrees->myFrameInput.myNumPlanes : 0;
   const bool locStaggered = !ZA3D_SpeedTree::ourNoUpdateLimit && locTrees && locTrees->myCameraStill;
   ZA3D_SpeedTreeObject* locMaster = nullptr;
   for (int i = 0; i < locCount; ++i)
   {
+    // The trees lie apart on the heap: the ones a few places ahead are
+    // fetched while this one is worked on.
+    if (i + locPrefetchDistance < locCount)
+      locPrefetchTree(myTrees[i + locPrefetchDistance], myTreeFlags[i + locPrefetchDistance]);
     ZA3D_SpeedTreeObject* locTree = myTrees[i];
     if (!locTree)
       continue;
@@ -381,7 +410,7 @@ void ZA3D_SpeedTreeForest::Update()
     if (locTrees)
       locTrees->myUpdatingTree = locTree;
     locTree->MarkVisible();
-    const bool locVisible = locTree->UpdateVisibility();
+    const bool locVisible = locTree->UpdateVisibility(locPlanes, locNumPlanes);
     if (locVisible || !locTree->myInstanceFlag)
       locTree->UpdateLod();
     if (locTree->myLod > 0.0f)
@@ -417,12 +446,5 @@ void ZA3D_SpeedTreeForest::ApplyLodDistances(int aMode)
 
 bool ZA3D_SpeedTree::IsSphereInView(const KC_Vector3f& aCentre, float aRadius)
 {
-  const FrameInput& in = myFrameInput;
-  for (int i = 0; i < in.myNumPlanes; ++i)
-  {
-    const KC_Vector4f& p = in.myPlanes[i];
-    if (p.x * aCentre.x + p.y * aCentre.y + p.z * aCentre.z + p.w < -aRadius)
-      return false;
-  }
-  return true;
+  return ZA3D_SpeedTreeViewTest::IsSphereInView(myFrameInput.myPlanes, myFrameInput.myNumPlanes, aCentre, aRadius);
 }

@@ -51,7 +51,7 @@ namespace
 
 // ---- Shared state and small records ----------------------------------------------------------------
 
-ZA3D_SpeedTreeShared& ZA3D_SpeedTreeShared::Get()
+ZA3D_SpeedTreeShared& ZA3D_SpeedTreeShared::Make()
 {
   static ZA3D_SpeedTreeShared ourShared;
   return ourShared;
@@ -312,6 +312,7 @@ bool ZA3D_SpeedTreeObject::Load(const ZA3D_SpeedTreeLoadDesc& aDesc)
     return false;
   }
   locSetBounds(*mySpeedTree, locData);
+  myViewScale = std::numeric_limits<float>::quiet_NaN();
   TK_Geometry locLeaves;
   mySpeedTree->GetGeometry(locLeaves, TK_PART_LEAVES, -1, -1, 0);
   locData.myHasLeavesFlag = locLeaves.myLeaves.myLeafCount > 0;
@@ -359,6 +360,7 @@ void ZA3D_SpeedTreeObject::SetPosition(float anX, float aY, float aZ, const floa
   if (mySpeedTree)
     mySpeedTree->SetTreePosition(anX, aY, aZ);
   myTransformDirtyFlag = true;
+  myViewScale = std::numeric_limits<float>::quiet_NaN();
 }
 
 void ZA3D_SpeedTreeObject::SetSeed(int aSeed)

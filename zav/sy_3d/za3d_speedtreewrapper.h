@@ -13,6 +13,7 @@
 #include "kc_vector4f.h"
 
 #include <cstdint>
+#include <limits>
 
 class KC_Image;
 class KR_IndexBuffer;
@@ -161,6 +162,23 @@ struct ZA3D_SpeedTreeDrawCall
   KC_Matrix44 myBentTransform;
 };
 
+// The view test of the trees' bounding spheres against clip planes: a point
+// p is inside a plane when x p.x + y p.y + z p.z + w >= 0, and a sphere is
+// out of view when it lies wholly outside one plane.
+struct ZA3D_SpeedTreeViewTest
+{
+  static bool IsSphereInView(const KC_Vector4f* somePlanes, int aNumPlanes, const KC_Vector3f& aCentre, float aRadius)
+  {
+    for (int i = 0; i < aNumPlanes; ++i)
+    {
+      const KC_Vector4f& p = somePlanes[i];
+      if (p.x * aCentre.x + p.y * aCentre.y + p.z * aCentre.z + p.w < -aRadius)
+        return false;
+    }
+    return true;
+  }
+};
+
 // The camera of an offline image of a tree type (shadow or billboard).
 struct ZA3D_SpeedTreeImageView
 {
@@ -232,7 +250,13 @@ public:
 // fills it before the trees update.
 struct ZA3D_SpeedTreeShared
 {
-  static ZA3D_SpeedTreeShared& Get();
+  // Inline on the trees' paths: only the first call makes the record.
+  static ZA3D_SpeedTreeShared& Get()
+  {
+    static ZA3D_SpeedTreeShared& locShared = Make();
+    return locShared;
+  }
+  static ZA3D_SpeedTreeShared& Make();
 
   ZA3D_ISpeedTreeHost* myHost = nullptr;
   ZA3D_SpeedTreeWorldCell myDefaultCell;
@@ -543,7 +567,7 @@ private:
   bool RefillIfNeeded(ZA3D_SpeedTreeObject* anObject);
 };
 
-class ZA3D_SpeedTreeObject
+class alignas(64) ZA3D_SpeedTreeObject
 {
 public:
   ZA3D_SpeedTreeObject();
@@ -591,6 +615,11 @@ public:
   float ComputeBillboardFade() const;
   bool UpdateVisibility();
   bool IsInView() const;
+  // The same against the view's own clip planes (a sphere is out when it
+  // lies wholly behind one), in place of the host's test: the forest's
+  // update when its host is the manager.
+  bool UpdateVisibility(const KC_Vector4f* somePlanes, int aNumPlanes);
+  bool IsInView(const KC_Vector4f* somePlanes, int aNumPlanes) const;
 
   // Animation.
   void UpdateTransform(uint32_t aForestFlags);
@@ -618,40 +647,48 @@ public:
   };
   HitImpulse& GetHitImpulse() { return myHitImpulse; }
 
-  KC_Matrix44 myTransform;
-  KC_Matrix44 myAnimatedTransform;
-  KC_Matrix44 myBentTransform;
-  KC_Vector3f myPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
-  TK_Tree* mySpeedTree = nullptr;
-  ZA3D_SpeedTreeFallRotation* myFallRotation = nullptr;
-  ZA3D_SpeedTreeObject* myMasterObject = nullptr;
-  float myHeading = 0.0f;
-  float mySquash = 1.0f;
-  float myPushStartTime = 0.0f;
-  float myPushTotalTime = -1.0f;
-  float myLodNear = 0.0f;
-  float myLodFar = 0.0f;
-  float myScale = 1.0f;
+  // What the forest's update reads of every tree in every frame comes first
+  // and fills the first cache line (the objects are aligned to one); a tree
+  // in view also reads the second (from mySpeedTree) and its transforms.
   ZA3D_SpeedTreeTemplateData* myTemplateData = nullptr;
-  ZA3D_SpeedTreeEffectReps* myEffectReps = nullptr;
   ZA3D_SpeedTreeWorldCell* myWorldCell = nullptr;
   uint32_t myFlags = 0;
-  int mySerial = 0;
-  uint32_t myGroundColor = 0xFFFFFFFFu;
-  uint32_t myLightingColor = 0xFFFFFFFFu;
-  int mySeed = 0;
-  int myForestIndex = 0;
-  float myRandom = 0.0f;
   float myLod = 1.0f;
   float myFade = 1.0f;
   float myLightFactor = 1.0f;
+  float myScale = 1.0f;
+  // The view test's sphere centre in the world (myTransform applied to the
+  // template's centre at myViewScale); remade when the scale is another.
+  // myTransform changes only through SetPosition, which drops it.
+  mutable float myViewScale = std::numeric_limits<float>::quiet_NaN();
+  mutable KC_Vector3f myViewCentre = KC_Vector3f(0.0f, 0.0f, 0.0f);
   uint8_t myTopShadowValue = 255;
   uint8_t myVisibleFlag = 0;
-  HitImpulse myHitImpulse;
-  KC_Vector3f myBend = KC_Vector3f(0.0f, 0.0f, 0.0f);
   bool myInstanceFlag = false;
   bool myRenderEnabledFlag = true;
   bool myTransformDirtyFlag = false;
+  int myForestIndex = 0;
+  TK_Tree* mySpeedTree = nullptr;
+  ZA3D_SpeedTreeFallRotation* myFallRotation = nullptr;
+  KC_Vector3f myPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  float myLodNear = 0.0f;
+  float myLodFar = 0.0f;
+  int mySerial = 0;
+  ZA3D_SpeedTreeObject* myMasterObject = nullptr;
+  ZA3D_SpeedTreeEffectReps* myEffectReps = nullptr;
+  float myHeading = 0.0f;
+  float mySquash = 1.0f;
+  alignas(64) KC_Matrix44 myTransform;
+  KC_Matrix44 myAnimatedTransform;
+  KC_Matrix44 myBentTransform;
+  float myPushStartTime = 0.0f;
+  float myPushTotalTime = -1.0f;
+  uint32_t myGroundColor = 0xFFFFFFFFu;
+  uint32_t myLightingColor = 0xFFFFFFFFu;
+  int mySeed = 0;
+  float myRandom = 0.0f;
+  HitImpulse myHitImpulse;
+  KC_Vector3f myBend = KC_Vector3f(0.0f, 0.0f, 0.0f);
 
 private:
   void LoadMaterials(const ZA3D_SpeedTreeLoadDesc& aDesc);

@@ -134,13 +134,17 @@ void ZA3D_SpeedTreeObject::UpdateLod()
     locValue = 0.0f;
   else
     locValue = ComputeLodFromDistance();
-  if (mySpeedTree)
+  // The kit keeps the level clamped to 0..1 (NaN as 0) and gives it back as
+  // it is; it hears of a level only when the level changes.
+  if (!mySpeedTree)
   {
-    mySpeedTree->SetLodLevel(locValue);
-    myLod = mySpeedTree->GetLodLevel();
-  }
-  else
     myLod = locClamp01(locValue);
+    return;
+  }
+  const float locLevel = locValue > 1.0f ? 1.0f : locValue >= 0.0f ? locValue : 0.0f;
+  if (locLevel != myLod)
+    mySpeedTree->SetLodLevel(locLevel);
+  myLod = locLevel;
 }
 
 int ZA3D_SpeedTreeTemplateData::GetBranchLod(const ZA3D_SpeedTreeObject* anObject) const
@@ -246,19 +250,44 @@ float ZA3D_SpeedTreeObject::ComputeBillboardFade() const
 
 bool ZA3D_SpeedTreeObject::UpdateVisibility()
 {
+  return UpdateVisibility(nullptr, 0);
+}
+
+bool ZA3D_SpeedTreeObject::UpdateVisibility(const KC_Vector4f* somePlanes, int aNumPlanes)
+{
   if (!myVisibleFlag || !myRenderEnabledFlag || !myWorldCell || !myWorldCell->myVisibleFlag)
     return false;
   if (myLod == 0.0f)
     return true;
-  myVisibleFlag = IsInView() ? 1 : 0;
+  myVisibleFlag = IsInView(somePlanes, aNumPlanes) ? 1 : 0;
   return myVisibleFlag != 0;
 }
 
 bool ZA3D_SpeedTreeObject::IsInView() const
 {
+  return IsInView(nullptr, 0);
+}
+
+bool ZA3D_SpeedTreeObject::IsInView(const KC_Vector4f* somePlanes, int aNumPlanes) const
+{
   const ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
   if (!locShared.myCurrentViewFlag || !myTemplateData)
     return false;
-  const KC_Vector3f locCentre = myTransform.TransformPoint(myTemplateData->myCentre * myScale);
-  return !locShared.myHost || locShared.myHost->IsSphereInView(locCentre, myTemplateData->myRadius);
+  // The bounding sphere's centre in the world: myTransform applied to the
+  // scaled centre, as KC_Matrix44::TransformPoint does it, kept while the
+  // scale and the transform stay.
+  if (!(myViewScale == myScale))
+  {
+    const KC_Vector3f& c = myTemplateData->myCentre;
+    const float x = c.x * myScale, y = c.y * myScale, z = c.z * myScale;
+    const KC_Matrix44& m = myTransform;
+    myViewCentre.Set(x * m(0, 0) + y * m(1, 0) + z * m(2, 0) + m(3, 0), x * m(0, 1) + y * m(1, 1) + z * m(2, 1) + m(3, 1),
+                     x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2));
+    myViewScale = myScale;
+  }
+  const KC_Vector3f& locCentre = myViewCentre;
+  const float r = myTemplateData->myRadius;
+  if (somePlanes)
+    return ZA3D_SpeedTreeViewTest::IsSphereInView(somePlanes, aNumPlanes, locCentre, r);
+  return !locShared.myHost || locShared.myHost->IsSphereInView(locCentre, r);
 }

@@ -270,6 +270,40 @@ TEST_F(SpeedTreeLod, VisibilityNeedsTheMarkTheCellAndTheView)
   EXPECT_FALSE(myMaster->IsInView());
 }
 
+TEST_F(SpeedTreeLod, TheViewTestFollowsMovesAndScales)
+{
+  // The tree's sphere against two planes, tested by the tree itself and
+  // from its transform: x >= 0, and y >= 1.5 times the centre's height plus
+  // the radius, which takes the sphere in at scale 2 but not at scale 1.
+  const ZA3D_SpeedTreeTemplateData& d = *myMaster->GetTemplateData();
+  ASSERT_GT(d.myCentre.y, 0.5f);
+  const KC_Vector4f locPlanes[2] = {KC_Vector4f(1.0f, 0.0f, 0.0f, 0.0f),
+                                    KC_Vector4f(0.0f, 1.0f, 0.0f, -(1.5f * d.myCentre.y + d.myRadius))};
+  struct Step
+  {
+    bool myMove;  // to myX at scale 1, then the scale
+    float myX;
+    float myScale;
+    bool myInView;
+  };
+  const Step locSteps[] = {{true, 50.0f, 1.0f, false}, {false, 50.0f, 2.0f, true}, {true, -50.0f, 2.0f, false},
+                           {true, 50.0f, 2.0f, true}, {false, 50.0f, 1.0f, false}};
+  for (const Step& s : locSteps)
+  {
+    SCOPED_TRACE(std::to_string(s.myX) + " " + std::to_string(s.myScale));
+    if (s.myMove)
+    {
+      myMaster->myScale = 1.0f;
+      myMaster->SetPosition(s.myX, 0.0f, 0.0f, nullptr);
+    }
+    myMaster->myScale = s.myScale;
+    const KC_Vector3f locCentre = myMaster->myTransform.TransformPoint(d.myCentre * s.myScale);
+    EXPECT_EQ(s.myInView, ZA3D_SpeedTreeViewTest::IsSphereInView(locPlanes, 2, locCentre, d.myRadius));
+    for (int n = 0; n < 2; ++n)
+      EXPECT_EQ(s.myInView, myMaster->IsInView(locPlanes, 2)) << n;
+  }
+}
+
 // ---- Animation ---------------------------------------------------------------------------------------
 
 TEST(SpeedTreeFall, CurveValues)
