@@ -134,6 +134,11 @@ private:
   static void FillMeshStats(ModelStats& s, const KR_TemplateObject& aTemplate);
   static int CountDrawCallsAt(const KR_TemplateObject& aTemplate, const KR_MainObject* anObject, float aDistance);
   static int CountTotalEmitters(const SY3D_Rep* aRep, const KR_TemplateObject& aTemplate);
+  // The emitters of an object's attached child objects, theirs included.
+  static int CountChildEmitters(const KR_MainObject* anObject);
+  // The draw calls of an object in view at its distance from the camera
+  // position, its attached child objects' added.
+  static int CountDrawCallsInView(const KR_MainObject& anObject, const KC_Vector3f* aCamera);
   static void FillPhysicsStats(ModelStats& s, const ZA3D_PhysicsData& aData);
   void FillDatabaseStats(ModelStats& s, int aKind);
   void MatchUnitTypes(ModelStats& s, KC_String& aPhysFile) const;
