@@ -6,6 +6,7 @@
 // view's ambient colour. Skipped when no GL 3.3 device exists.
 #include "sy3d_cablecontainer.h"
 
+#include "kr_light.h"
 #include "kr_render.h"
 #include "kr_renderd3d.h"
 #include "kr_renderd3d10.h"
@@ -146,9 +147,9 @@ TEST(CableContainerGl33, ASaggingWireDrawsWhereTheModelProjectsItsRibbon)
     std::filesystem::current_path(locOldFolder);
     GTEST_SKIP() << "World-space ribbons need the generated vertex shaders";
   }
-  // The default cable textures, white.
+  // The default cable textures and the surface's default, white.
   std::vector<uint32_t> locWhite(16, 0xFFFFFFFFu);
-  for (const char* locName : {"effects/cables/cable_diff.dds", "effects/cables/cable_diff_2.dds"})
+  for (const char* locName : {"effects/cables/cable_diff.dds", "effects/cables/cable_diff_2.dds", "surfaces/textures/white"})
     ASSERT_NE(nullptr, locRender->CreateTextureFromPixels(locName, locWhite.data(), 4, 4));
 
   const KR_Camera c = locCamera();

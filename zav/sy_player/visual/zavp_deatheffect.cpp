@@ -86,7 +86,7 @@ bool ZAVP_DeathEffect::ReadVeryLowReplacement(const Zek* aData)
 ZAVP_DeathEffect::Info ZAVP_DeathEffect::ReadInfo(const Zek* anEntry)
 {
   Info i;
-  i.myStatesDependOnHitDirectionFlag = anEntry->GetMemberValueBool("myStatesDependOnHitDirectionFlag", 2);
+  i.myStatesDependOnHitDirectionFlag = anEntry->GetMemberValueInt("myStatesDependOnHitDirectionFlag", 2) != 0;
   if (i.myStatesDependOnHitDirectionFlag)
   {
     const char* const locStates[4] = {"myStates.myFrontStateId", "myStates.myLeftStateId", "myStates.myBackStateId",
@@ -109,7 +109,7 @@ ZAVP_DeathEffect::Info ZAVP_DeathEffect::ReadInfo(const Zek* anEntry)
     i.myGibModel = locText(locRagdoll, "myGibModel");
     i.myGibPhysFile = locText(locRagdoll, "myGibPhysFile");
   }
-  i.myHasRagdollFlag = anEntry->GetMemberValueBool("myHasRagdollFlag", 2);
+  i.myHasRagdollFlag = anEntry->GetMemberValueInt("myHasRagdollFlag", 2) != 0;
   const Zek* locScale = anEntry->GetMember("myVelocityScale", 2);
   i.myVelocityScale = locScale ? locScale->GetValueFloat() : 0.0f;
   if (!(i.myVelocityScale >= locMinVelocityScale))
