@@ -21,9 +21,9 @@
 #include "za3d_verletintegrator.h"
 #include "zav_debugcapture.h"
 #include "zav_gl33render.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,24 +32,8 @@
 #include <string>
 #include <vector>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
-
 namespace
 {
-  struct KeepDriversLoaded
-  {
-    KeepDriversLoaded()
-    {
-      for (const char* locLibrary :
-           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-    }
-  } ourKeepDriversLoaded;
-
   const int locW = 320;
   const int locH = 240;
 
@@ -149,7 +133,8 @@ TEST(CableContainerGl33, ASaggingWireDrawsWhereTheModelProjectsItsRibbon)
   }
   // The default cable textures and the surface's default, white.
   std::vector<uint32_t> locWhite(16, 0xFFFFFFFFu);
-  for (const char* locName : {"effects/cables/cable_diff.dds", "effects/cables/cable_diff_2.dds", "surfaces/textures/white"})
+  for (const char* locName :
+       {"effects/cables/cable_diff.dds", "effects/cables/cable_diff_2.dds", "surfaces/textures/white"})
     ASSERT_NE(nullptr, locRender->CreateTextureFromPixels(locName, locWhite.data(), 4, 4));
 
   const KR_Camera c = locCamera();

@@ -229,7 +229,8 @@ BodyList myRigidBodies
         t->Release();
       std::filesystem::current_path(myOld);
     }
-    KR_TemplateObject* Model(const char* aName, int aLods = 1, uint32_t aMeshFlags = 0, std::string* aCacheName = nullptr)
+    KR_TemplateObject* Model(const char* aName, int aLods = 1, uint32_t aMeshFlags = 0,
+                             std::string* aCacheName = nullptr)
     {
       // Names stay unique over the whole program: the cache may keep a name
       // after its template is released.

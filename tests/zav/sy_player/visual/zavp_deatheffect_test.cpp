@@ -206,7 +206,8 @@ TEST_F(DeathEffectTest, TheClientLayerGivesTheCablesTheirSparks)
   // The render files name the spark file (compiled by SetUp); without the
   // client layer there is nothing to build the effect with.
   std::ofstream("files.velmtype") << "CLASS RenderFiles\n{\n\tTEXT mySparkEffect\n}\n";
-  std::ofstream("files.velm") << "INCLUDE files.velmtype\nRenderFiles myRenderFiles\n{\n\tmySparkEffect \"sparks.zek\"\n}\n";
+  std::ofstream("files.velm") << "INCLUDE files.velmtype\nRenderFiles myRenderFiles\n{\n"
+                                 "\tmySparkEffect \"sparks.zek\"\n}\n";
   std::unique_ptr<Zek> locFiles(Zek::Create("files.zek", true));
   ASSERT_NE(locFiles, nullptr);
   const Zek* locRenderFiles = locFiles->GetMember("myRenderFiles", 2);
