@@ -1,11 +1,11 @@
 // The cable container as the wires' renderer: distance fade and level of
-// detail, the ribbons of the drawn pieces of a wire, and the sparks of broken
-// wires. Random choices use the core's 15-bit generator (KC_Rand).
+// detail, the ribbon's vertex shader and lighting, the ribbons of the drawn
+// pieces of a wire, and the sparks of broken wires. Random choices use the core's 15-bit generator (KC_Rand).
 #include "sy3d_cablecontainer.h"
 
 #include "kc_assert.h"
-#include "kc_misc.h"
 #include "kc_debug.h"
+#include "kc_misc.h"
 #include "kr_camera.h"
 #include "kr_light.h"
 #include "kr_render.h"
