@@ -1,12 +1,15 @@
 // The 3D layer's decal front end: the atlas rectangles in texture
 // coordinates found by the hash of their name, the terrain patch of a ground
 // decal (its size limits, vertices and triangles), the tilt of a mesh
-// decal's hit on a steep face, and a manager made without atlas data.
+// decal's hit on a steep face, a manager made without atlas data and a
+// creation whose surface cannot be measured.
 #include "sy3d_decalmanager.h"
 
 #include "kc_stringutils.h"
 #include "kr_decalmanager.h"
+#include "kr_testrender.h"
 #include "sy3d_mapfixture.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zek.h"
 
@@ -168,4 +171,24 @@ TEST_F(DecalManagerTest, WithoutAtlasDataTheManagerExistsAndMakesNoDecals)
   SY3D_DecalManager::Destroy();
   EXPECT_EQ(SY3D_DecalManager::GetInstance(), nullptr);
   EXPECT_EQ(KR_DecalManager::GetInstance(), nullptr);
+}
+
+TEST_F(DecalManagerTest, ADecalSurfaceWithoutATextureSizeFailsTheCreation)
+{
+  // The render files name the atlas, but the test renderer's surface has no
+  // texture to measure: creation fails with its message and leaves nothing.
+  KR_TestEnvironment locRenderer;
+  std::ofstream("files.velmtype") << "CLASS RenderFiles\n{\n\tTEXT myDecalsAtlasImage\n\tTEXT myDecalsAtlasZek\n}\n";
+  std::ofstream("files.velm") << "INCLUDE files.velmtype\nRenderFiles myRenderFiles\n{\n"
+                                 "\tmyDecalsAtlasImage \"decals/atlas\"\n\tmyDecalsAtlasZek \"atlas.zek\"\n}\n";
+  std::unique_ptr<Zek> locFiles(Zek::Create("files.zek", true));
+  ASSERT_NE(locFiles, nullptr);
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(SY3D_DecalManager::Create(locFiles->GetMember("myRenderFiles", 2)));
+  EXPECT_EQ(SY3D_DecalManager::GetInstance(), nullptr);
+  bool locReported = false;
+  for (const std::string& locLine : locCapture.Debug())
+    locReported = locReported || locLine.find("failed to get size of surface") != std::string::npos;
+  EXPECT_TRUE(locReported);
+  KR_DecalManager::Destroy();
 }
