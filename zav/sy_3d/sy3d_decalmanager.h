@@ -59,7 +59,8 @@ public:
   // vertices raised by 0.001 (row by row) and two triangles per cell. False
   // for a patch of no cell or one over 256 vertices or 1536 indices.
   static bool BuildGroundPatch(const SYCO_Map& aMap, const KC_Vector3f& aPoint, float aRadius,
-                               KC_GrowingArray<KC_Vector3f>& someVerticesOut, KC_GrowingArray<uint16_t>& someIndicesOut);
+                               KC_GrowingArray<KC_Vector3f>& someVerticesOut,
+                               KC_GrowingArray<uint16_t>& someIndicesOut);
   // A ground decal of a type at a point; a cell index of -1 takes the world's
   // cell of the point. True when a decal was made.
   bool CreateGroundDecal(const KC_Vector3f& aPoint, float aRadius, uint32_t aDecalTypeId, int aCellIndex,
