@@ -7,6 +7,8 @@
 
 #include "kc_stringutils.h"
 #include "kr_decalmanager.h"
+#include "kr_render.h"
+#include "kr_texture.h"
 #include "kr_testrender.h"
 #include "sy3d_mapfixture.h"
 #include "zav_debugcapture.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -191,4 +194,37 @@ TEST_F(DecalManagerTest, ADecalSurfaceWithoutATextureSizeFailsTheCreation)
     locReported = locReported || locLine.find("failed to get size of surface") != std::string::npos;
   EXPECT_TRUE(locReported);
   KR_DecalManager::Destroy();
+}
+
+TEST_F(DecalManagerTest, AGroundDecalOfAnAtlasTypeIsMadeInTheCellGroup)
+{
+  KR_TestEnvironment locRenderer;
+  std::vector<uint32_t> locPixels(1024 * 1024, 0xFFFFFFFFu);
+  KR_Texture* locAtlasTexture =
+    KR_Render::GetInstance()->CreateTextureFromPixels("decals/atlas", locPixels.data(), 1024, 1024);
+  ASSERT_NE(locAtlasTexture, nullptr);
+  std::ofstream("files.velmtype") << "CLASS RenderFiles\n{\n\tTEXT myDecalsAtlasImage\n\tTEXT myDecalsAtlasZek\n}\n";
+  std::ofstream("files.velm") << "INCLUDE files.velmtype\nRenderFiles myRenderFiles\n{\n"
+                                 "\tmyDecalsAtlasImage \"decals/atlas\"\n\tmyDecalsAtlasZek \"atlas.zek\"\n}\n";
+  std::unique_ptr<Zek> locFiles(Zek::Create("files.zek", true));
+  ASSERT_NE(locFiles, nullptr);
+  ASSERT_TRUE(SY3D_DecalManager::Create(locFiles->GetMember("myRenderFiles", 2)));
+  SY3D_DecalManager* d = SY3D_DecalManager::GetInstance();
+  ASSERT_NE(d->GetAtlas(), nullptr);
+  EXPECT_EQ(d->GetAtlas()->myEntries.Count(), 3);
+  Sy3dTestGameMap locMap(513, 0x2000);
+  const uint32_t locScorch = KC_Adler32Hash("ScorchMark_Ground");
+  // On the ground (16 high): radius 0.5 is too small, an unknown type makes
+  // nothing, 0.51 is made; a point 20 above the ground projects onto nothing.
+  const KC_Vector3f p(301.5f, float(0x2000) / 512.0f, 301.5f);
+  EXPECT_FALSE(d->CreateGroundDecal(p, 0.5f, locScorch, 3, 60.0f));
+  EXPECT_FALSE(d->CreateGroundDecal(p, 2.0f, KC_Adler32Hash("Nothing"), 3, 60.0f));
+  EXPECT_FALSE(d->CreateGroundDecal(p + KC_Vector3f(0, 20, 0), 2.0f, locScorch, 3, 60.0f));
+  EXPECT_TRUE(d->CreateGroundDecal(p, 0.51f, locScorch, 3, 60.0f));
+  const KR_DecalSurface* locSurface = KR_DecalManager::GetInstance()->FindSurface(d->GetSurface());
+  ASSERT_NE(locSurface, nullptr);
+  ASSERT_EQ(locSurface->myDecalGroups.Count(), 1);
+  EXPECT_EQ(locSurface->myDecalGroups[0]->myGroupId, 3);
+  SY3D_DecalManager::Destroy();
+  locAtlasTexture->Release();
 }
