@@ -3,9 +3,13 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "ki_time.h"
 #include "kr_decalmanager.h"
+#include "kr_render.h"
+#include "kr_view.h"
 #include "sy3d_render.h"
 #include "sy3d_world.h"
+#include "sy3d_worldvariables.h"
 #include "syco_map.h"
 #include "zek.h"
 
@@ -23,6 +27,11 @@ namespace
   const float locGroundLift = 0.001f;
   const float locProjectionHeight = 10.0f;
   const float locSteepNormal = 0.9f;
+  const float locShotInterval = 0.05f;
+  const float locShotRange = 400.0f;
+  // The shooter's marks must pass the ground decals' radius test (> 0.5).
+  const float locShotRadius = 1.0f;
+  const float locShotLifeTime = 600.0f;
   static_assert(sizeof(KC_Vector3f) == 12, "ground patch positions are 3 floats with a 12-byte stride");
 
   bool locFailed(const char* aWhat)
@@ -225,8 +234,30 @@ void SY3D_DecalManager::FreeWorkBuffers()
     locDecals->FreeWorkArrays();
 }
 
-void SY3D_DecalManager::Render()
+void SY3D_DecalManager::RunDebugShooter(const KR_View* aView)
 {
+  if (myLastFrame == KR_Render::ourFrameCount)
+    return;
+  myLastFrame = KR_Render::ourFrameCount;
+  if (!SY3D_WorldVariables::ourDecalShootFromCamera || !aView)
+    return;
+  const float locNow = KI_Time::ourCurrentTime;
+  if (myLastShotTime >= 0.0f && !(locNow - myLastShotTime > locShotInterval))
+    return;
+  myLastShotTime = locNow;
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  const SYCO_Map* locMap = locWorld && locWorld->GetGameMap() ? locWorld->GetGameMap() : SYCO_Map::GetInstance();
+  const KC_Matrix44& c = aView->myCamera.myMatrix;
+  const KC_Vector3f locStart = c.GetTranslation();
+  const KC_Vector3f locForward(c(2, 0), c(2, 1), c(2, 2));
+  KC_Vector3f locHit;
+  if (locMap && locMap->IntersectGround(locStart, locStart + locForward * locShotRange, locHit, false))
+    CreateGroundDecal(locHit, locShotRadius, KC_Adler32Hash("ScorchMark_Ground"), -1, locShotLifeTime);
+}
+
+void SY3D_DecalManager::Render(const KR_View* aView)
+{
+  RunDebugShooter(aView);
   if (KR_DecalManager* locDecals = KR_DecalManager::GetInstance())
     locDecals->Render();
 }

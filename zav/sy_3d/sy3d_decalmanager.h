@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class KR_View;
 class SYCO_Map;
 class Zek;
 
@@ -72,7 +73,10 @@ public:
 
   void RemoveDecalsNear(const KC_Vector3f& aPoint, float aRadius);
   void FreeWorkBuffers();
-  void Render();
+  // Once a renderer frame the debug shooter ("DecalShootFromCamera": a
+  // scorch mark where the view's forward axis meets the ground within 400
+  // units, at most every 0.05 s), then the renderer's decals.
+  void Render(const KR_View* aView);
 
   const AtlasTable* GetAtlas() const { return myAtlas; }
   int GetSurface() const { return mySurface; }
@@ -84,8 +88,12 @@ private:
   SY3D_DecalManager(const SY3D_DecalManager&) = delete;
   SY3D_DecalManager& operator=(const SY3D_DecalManager&) = delete;
 
+  void RunDebugShooter(const KR_View* aView);
+
   AtlasTable* myAtlas = nullptr;
   int mySurface = -1;
+  int myLastFrame = -1;
+  float myLastShotTime = -1.0f;
 
   static SY3D_DecalManager* ourInstance;
 };

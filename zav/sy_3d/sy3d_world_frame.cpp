@@ -756,7 +756,7 @@ void SY3D_World::RenderLightsAndEffects()
   {
     SY3D_FrameMarker locMarker("Render decals");
     if (SY3D_DecalManager* locDecals = SY3D_DecalManager::GetInstance())
-      locDecals->Render();
+      locDecals->Render(myView);
     else if (KR_DecalManager* locRendererDecals = KR_DecalManager::GetInstance())
       locRendererDecals->Render();
   }

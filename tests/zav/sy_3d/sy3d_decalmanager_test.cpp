@@ -2,15 +2,19 @@
 // coordinates found by the hash of their name, the terrain patch of a ground
 // decal (its size limits, vertices and triangles), the tilt of a mesh
 // decal's hit on a steep face, a manager made without atlas data and a
-// creation whose surface cannot be measured.
+// creation whose surface cannot be measured, ground decals and the debug
+// shooter.
 #include "sy3d_decalmanager.h"
 
 #include "kc_stringutils.h"
+#include "ki_time.h"
 #include "kr_decalmanager.h"
 #include "kr_render.h"
-#include "kr_texture.h"
 #include "kr_testrender.h"
+#include "kr_texture.h"
+#include "kr_view.h"
 #include "sy3d_mapfixture.h"
+#include "sy3d_worldvariables.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zek.h"
@@ -225,6 +229,41 @@ TEST_F(DecalManagerTest, AGroundDecalOfAnAtlasTypeIsMadeInTheCellGroup)
   ASSERT_NE(locSurface, nullptr);
   ASSERT_EQ(locSurface->myDecalGroups.Count(), 1);
   EXPECT_EQ(locSurface->myDecalGroups[0]->myGroupId, 3);
+
+  // The debug shooter: a camera 40 above the ground looking straight down
+  // marks the ground once per frame and at most every 0.05 s.
+  KR_View locView(nullptr);
+  locView.myCamera.myMatrix = KC_Matrix44::Identity();
+  locView.myCamera.myMatrix(1, 1) = 0.0f;
+  locView.myCamera.myMatrix(1, 2) = 1.0f;
+  locView.myCamera.myMatrix(2, 1) = -1.0f;
+  locView.myCamera.myMatrix(2, 2) = 0.0f;
+  locView.myCamera.myMatrix.SetTranslation(KC_Vector3f(450.0f, 56.0f, 450.0f));
+  auto locGroupDecals = [&]() {
+    int n = 0;
+    for (int g = 0; g < locSurface->myDecalGroups.Count(); ++g)
+      n += locSurface->myDecalGroups[g]->myDecals.Count();
+    return n;
+  };
+  const int locBefore = locGroupDecals();
+  const float locSavedTime = KI_Time::ourCurrentTime;
+  const bool locSavedShoot = SY3D_WorldVariables::ourDecalShootFromCamera;
+  SY3D_WorldVariables::ourDecalShootFromCamera = true;
+  KI_Time::ourCurrentTime = 10.0f;
+  d->Render(&locView);
+  EXPECT_EQ(locGroupDecals(), locBefore + 1);
+  d->Render(&locView);
+  EXPECT_EQ(locGroupDecals(), locBefore + 1) << "once per frame";
+  ++KR_Render::ourFrameCount;
+  KI_Time::ourCurrentTime = 10.04f;
+  d->Render(&locView);
+  EXPECT_EQ(locGroupDecals(), locBefore + 1) << "not within 0.05 s";
+  ++KR_Render::ourFrameCount;
+  KI_Time::ourCurrentTime = 10.1f;
+  d->Render(&locView);
+  EXPECT_EQ(locGroupDecals(), locBefore + 2);
+  SY3D_WorldVariables::ourDecalShootFromCamera = locSavedShoot;
+  KI_Time::ourCurrentTime = locSavedTime;
   SY3D_DecalManager::Destroy();
   locAtlasTexture->Release();
 }
