@@ -13,6 +13,7 @@
 #include "kr_surfaceinstance.h"
 #include "kr_surfacetexturelist.h"
 #include "kr_templateobject.h"
+#include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
@@ -86,15 +87,20 @@ SY3D_CableContainer::SY3D_CableContainer()
 }
 
 SY3D_CableContainer::SY3D_CableContainer(const Zek* aRenderFiles)
-  : myIntegrator(nullptr), myMaterials(4, 4), myCurrentMaterial(-1), myPendingCables(64, 64), mySparkEffect(nullptr),
+  : myIntegrator(nullptr), myMaterials(4, 4), myVertexShader(nullptr), myVertexShaderFailedFlag(false),
+    myCurrentMaterial(-1),
+    myLighting(new KR_LightSetup()), myPreviousLighting(nullptr), myPendingCables(64, 64), mySparkEffect(nullptr),
     myConsoleRegistered(false)
 {
+  FillRibbonLighting(nullptr, nullptr, *myLighting);
   ReadSparkEffect(aRenderFiles);
 }
 
 SY3D_CableContainer::~SY3D_CableContainer()
 {
   UnregisterConsole();
+  ReleaseVertexShader();
+  delete myLighting;
   delete mySparkEffect;
   ReleaseMaterials();
   for (int i = 0; i < myPendingCables.Count(); ++i)
@@ -120,6 +126,7 @@ bool SY3D_CableContainer::Init(const Zek* aCableData, ZA3D_VerletIntegrator* anI
   RegisterConsole();
   myIntegrator = anIntegrator;
   LoadCables(aCableData);
+  CreateVertexShader();
   ReleaseMaterials();
   LoadZekMaterials(aCableData);
   return true;

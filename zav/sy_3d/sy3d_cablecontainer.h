@@ -13,8 +13,12 @@
 #include <cstdint>
 
 class KR_Camera;
+class KR_Light;
 class KR_SurfaceInstance;
+class KR_VertexShaderSetupData;
 class KR_View;
+struct KR_LightSetup;
+struct KR_VertexShaderVariant;
 class VelmType;
 class Zek;
 struct SY3D_CreateInstanceData;
@@ -110,6 +114,7 @@ public:
   int GetNumPendingCables() const { return myPendingCables.Count(); }
   const ZA3D_VerletWireDesc* GetPendingCable(int anIndex) const { return myPendingCables[anIndex]; }
   int GetNumMaterials() const { return myMaterials.Count(); }
+  bool HasSparkEffect() const { return mySparkEffect != nullptr; }
 
   // The graphics option WiresQuality applied to a resolved cable: mass and
   // resolution scaled, stiffness by t and the elastic limit by t squared.
@@ -129,6 +134,15 @@ public:
                                 SY3D_CableVertex* someVerticesOut);
   // The debug colour (ARGB) of a detail level.
   static uint32_t GetDebugColor(int aLevel);
+  // What the ribbon asks of the vertex shader: the 36-byte vertex (format
+  // 89: position, normal, colour, one coordinate set), lit diffuse colour
+  // with the vertex alpha, one texture stage and fog.
+  static void FillRibbonSetup(KR_VertexShaderSetupData& aSetupOut);
+  // The lights the ribbon is drawn with: the view's ambient colour and the
+  // sun (none without one).
+  static void FillRibbonLighting(const KR_View* aView, const KR_Light* aSun, KR_LightSetup& aLightingOut);
+  const KR_VertexShaderVariant* GetVertexShader() const { return myVertexShader; }
+  const KR_LightSetup& GetLighting() const { return *myLighting; }
 
   SY3D_CableSettings mySettings;
   // The camera visibility and drawing use; the current view's when null.
@@ -157,10 +171,19 @@ private:
   void DrawPiece(const ZA3D_VerletWire& aWire, const Piece& aPiece, uint32_t aColor);
   const KR_View* GetView() const;
   void InsertTestCables();
+  void CreateVertexShader();
+  void ReleaseVertexShader();
 
   ZA3D_VerletIntegrator* myIntegrator;
   KC_GrowingArray<KR_SurfaceInstance*> myMaterials;
+  KR_VertexShaderVariant* myVertexShader;
+  // Set when the shader refused the ribbon's set-up (logged once).
+  bool myVertexShaderFailedFlag;
   int myCurrentMaterial;
+  // Handed to the vertex shader between BeginRender and EndRender; the light
+  // set-up current before BeginRender goes back at EndRender.
+  KR_LightSetup* myLighting;
+  const KR_LightSetup* myPreviousLighting;
   KC_GrowingArray<ZA3D_VerletWireDesc*> myPendingCables;
   SparkEffect* mySparkEffect;
   bool myConsoleRegistered;

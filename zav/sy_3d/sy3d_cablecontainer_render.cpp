@@ -1,14 +1,18 @@
 // The cable container as the wires' renderer: distance fade and level of
-// detail, the ribbons of the drawn pieces of a wire, and the sparks of broken
-// wires. Random choices use the core's 15-bit generator (KC_Rand).
+// detail, the ribbon's vertex shader and lighting, the ribbons of the drawn
+// pieces of a wire, and the sparks of broken wires. Random choices use the core's 15-bit generator (KC_Rand).
 #include "sy3d_cablecontainer.h"
 
 #include "kc_assert.h"
+#include "kc_debug.h"
 #include "kc_misc.h"
 #include "kr_camera.h"
+#include "kr_light.h"
 #include "kr_render.h"
 #include "kr_renderstates.h"
 #include "kr_surfaceinstance.h"
+#include "kr_vertex.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_deatheffect.h"
 #include "sy3d_world.h"
@@ -27,6 +31,65 @@ namespace
   const uint32_t RIBBON_STATE_MASK = (uint32_t)-21;
   const int BLEND_SOURCE_ALPHA = 5;
   const int BLEND_INVERSE_SOURCE_ALPHA = 6;
+  // The ribbon's vertex: position, normal, colour, one coordinate set (89).
+  const uint32_t RIBBON_VERTEX_FORMAT = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_NORMAL | KR_VERTEXFLAG_DIFFUSE |
+                                        KR_VERTEXFLAG_UV1;
+  static_assert(RIBBON_VERTEX_FORMAT == 89, "the ribbon's vertex format value");
+  // The shader's diffuse code for a lit colour; the alpha comes from the vertex.
+  const int DIFFUSE_LIT = 1;
+  const int ALPHA_FROM_VERTEX = 1;
+}
+
+// ---- Vertex shader and lighting -----------------------------------------------------------------
+
+void SY3D_CableContainer::FillRibbonSetup(KR_VertexShaderSetupData& aSetupOut)
+{
+  aSetupOut.Reset();
+  aSetupOut.myVertexFormat = RIBBON_VERTEX_FORMAT;
+  aSetupOut.myDiffuseRGB = DIFFUSE_LIT;
+  aSetupOut.myDiffuseAlpha = ALPHA_FROM_VERTEX;
+  aSetupOut.myNumTextureStages = 1;
+  aSetupOut.myFogFlag = 1;
+}
+
+void SY3D_CableContainer::FillRibbonLighting(const KR_View* aView, const KR_Light* aSun, KR_LightSetup& aLightingOut)
+{
+  aLightingOut = KR_LightSetup();
+  aLightingOut.myAmbientColor = aView ? aView->myAmbientColor & 0xFFFFFF : 0;
+  aLightingOut.myNumLights = aSun ? 1 : 0;
+  aLightingOut.myLights[0] = aSun;
+  aLightingOut.myLights[1] = nullptr;
+  for (int j = 0; j < 3; ++j)
+  {
+    aLightingOut.myLightColors[0][j] = aSun ? (&aSun->myColor.x)[j] : 0.0f;
+    aLightingOut.myLightColors[1][j] = 0.0f;
+  }
+  // One directional light: 1 * 2 / 2 + 0.
+  aLightingOut.myLightShaderVariant = aSun ? 1 : 0;
+  aLightingOut.myTerminator = -1;
+}
+
+void SY3D_CableContainer::CreateVertexShader()
+{
+  if (myVertexShader || myVertexShaderFailedFlag)
+    return;
+  KR_VertexShader* locShader = KR_Render::GetInstance() ? KR_VertexShader::GetDefaultShader() : nullptr;
+  if (!locShader)
+    return;
+  KR_VertexShaderSetupData locSetup;
+  FillRibbonSetup(locSetup);
+  myVertexShader = locShader->CreateVariant(locSetup);
+  myVertexShaderFailedFlag = !myVertexShader;
+  if (!myVertexShader)
+    KC_ERROR("SY3D_CableContainer: the ribbon vertex shader (format %u) could not be made; wires are not drawn",
+             locSetup.myVertexFormat);
+}
+
+void SY3D_CableContainer::ReleaseVertexShader()
+{
+  if (myVertexShader && KR_VertexShader::GetDefaultShader())
+    KR_VertexShader::GetDefaultShader()->ReleaseVariant(myVertexShader);
+  myVertexShader = nullptr;
 }
 
 const KR_View* SY3D_CableContainer::GetView() const
@@ -37,6 +100,22 @@ const KR_View* SY3D_CableContainer::GetView() const
 void SY3D_CableContainer::BeginRender()
 {
   KR_Render* locRender = KR_Render::GetInstance();
+  const KR_View* locView = GetView();
+  CreateVertexShader();
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  myPreviousLighting = KR_VertexShader::ourCurrentLightSetup;
+  if (locRender && locShader && myVertexShader)
+  {
+    // Ribbon vertices are in world space: the object-to-camera matrix is the
+    // view's own.
+    locShader->SelectVariant(myVertexShader);
+    KR_VertexShader::ourNumBones = 0;
+    KR_VertexShader::ourCurrentTransform = locView ? &locView->myViewMatrix : nullptr;
+    const SY3D_World* locWorld = SY3D_World::GetInstance();
+    FillRibbonLighting(locView, locWorld ? locWorld->mySunLight : nullptr, *myLighting);
+    KR_VertexShader::ourCurrentLightSetup = myLighting;
+    locShader->Prepare(nullptr);
+  }
   if (locRender)
   {
     KR_RenderStates locStates;
@@ -50,6 +129,9 @@ void SY3D_CableContainer::BeginRender()
 
 void SY3D_CableContainer::EndRender()
 {
+  if (KR_VertexShader::ourCurrentLightSetup == myLighting)
+    KR_VertexShader::ourCurrentLightSetup = myPreviousLighting;
+  myPreviousLighting = nullptr;
   myCurrentMaterial = -1;
 }
 
@@ -186,7 +268,7 @@ void SY3D_CableContainer::DrawPiece(const ZA3D_VerletWire& aWire, const Piece& a
   const KR_View* locView = GetView();
   const int locStep = std::max((int)aWire.myVisibility, 0) + 1;
   const int locCount = GetPieceVertexCount(aPiece, locStep);
-  if (!locRender || !locView || locCount == 0)
+  if (!locRender || !locView || locCount == 0 || !myVertexShader)
     return;
   std::vector<SY3D_CableVertex> locVertices((size_t)locCount);
   BuildPieceVertices(aWire, aPiece, locView->myCamera.myMatrix.GetTranslation(), mySettings, aColor,

@@ -1,8 +1,12 @@
 #include "sy3d_hardwaretests.h"
 
+#include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_systempaths.h"
 #include "os_hwprofile.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_render.h"
+#include "syco_gameoptions.h"
 #include "zek.h"
 
 #include <cstdio>
@@ -211,9 +215,22 @@ void SY3D_HardwareTests::GetStartupErrorTexts(KC_Str<KC_LocChar, 0>& aHeaderOut,
   locWiden(locText, aBodyOut);
 }
 
+int SY3D_HardwareTests::GetPreferredAdapter()
+{
+  if (const SY3D_Render* locFront = SY3D_Render::GetInstance())
+    if (const SY3D_GfxOptions* locOptions = locFront->GetOptions())
+      return locOptions->myAdapterId;
+  int locDevice = -1;
+  if (KC_CommandLine::GetIntValue("3d_device", &locDevice))
+    return locDevice;
+  SYCO_GameOptions locSaved;
+  return locSaved.Load() ? locSaved.myAdapterId : -1;
+}
+
 void SY3D_HardwareTests::GatherFacts(SY3D_HardwareFacts& anOut)
 {
   anOut = SY3D_HardwareFacts();
+  anOut.myPreferredAdapter = GetPreferredAdapter();
   OS_MemoryStatus locMemory{};
   anOut.mySystemInfoFlag = OS_GetMemoryStatus(&locMemory);
   anOut.myPlatformId = 3;

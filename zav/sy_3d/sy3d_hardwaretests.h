@@ -160,10 +160,16 @@ private:
 
 namespace SY3D_HardwareTests
 {
+  // The adapter to try first: the render front end's adapter option when the
+  // front end exists, else the command-line option "3d_device", else the
+  // adapter of the saved game options ("Game Options.txt") when they load;
+  // -1 for none.
+  int GetPreferredAdapter();
   // The machine's facts through the platform's profile layer: the OS counts as
   // "other platform", the device API is there when an OpenGL 3.3 context can
   // be made, the driver version is unknown, the display memory is the GL
-  // renderer's figure (0 when it gives none).
+  // renderer's figure (0 when it gives none); the preferred adapter as
+  // GetPreferredAdapter gives it.
   void GatherFacts(SY3D_HardwareFacts& anOut);
   // The screen sizes and the desktop aspect ratio; true.
   bool DoEarlyTests(const SY3D_HardwareFacts& someFacts);

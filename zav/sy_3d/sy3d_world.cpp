@@ -22,6 +22,7 @@
 #include "sy3d_cablecontainer.h"
 #include "sy3d_console.h"
 #include "sy3d_customshaders.h"
+#include "sy3d_decalmanager.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_projection.h"
 #include "sy3d_rep.h"
@@ -784,6 +785,8 @@ SY3D_World::~SY3D_World()
   DeleteLeftoverReps();
   delete myScreenshotEditor;
   myScreenshotEditor = nullptr;
+  if (SY3D_DecalManager* locDecals = SY3D_DecalManager::GetInstance())
+    locDecals->FreeWorkBuffers();
 
   // Step 6.
   KC_ASSERT(ourInstance);

@@ -22,6 +22,7 @@
 #include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_customshaders.h"
+#include "sy3d_decalmanager.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_rep.h"
 #include "sy3d_render.h"
@@ -770,8 +771,10 @@ void SY3D_World::RenderLightsAndEffects()
   if (myRenderDecals)
   {
     SY3D_FrameMarker locMarker("Render decals");
-    if (KR_DecalManager* locDecals = KR_DecalManager::GetInstance())
-      locDecals->Render();
+    if (SY3D_DecalManager* locDecals = SY3D_DecalManager::GetInstance())
+      locDecals->Render(myView);
+    else if (KR_DecalManager* locRendererDecals = KR_DecalManager::GetInstance())
+      locRendererDecals->Render();
   }
   // Step 55: water (water layer).
   if (myWater && myRenderWater)

@@ -7,6 +7,7 @@
 #include "kc_imagefactory.h"
 #include "kf_file.h"
 #include "kr_mainobject.h"
+#include "kr_framestats.h"
 #include "kr_mesh.h"
 #include "kr_render.h"
 #include "kr_templateobject.h"
@@ -124,9 +125,9 @@ bool ZA3D_PropDump::Setup(bool aNoUnits, bool aNoProps, bool aUnitMode, bool aCu
   myNoPropsFlag = aNoProps;
   myUnitModeFlag = aUnitMode;
   myCutsceneFlag = aCutscene;
-  // The renderer keeps no per-frame totals of draw calls and triangles.
-  myTotalDrawCalls = 0;
-  myTotalTriangles = 0;
+  // The frame's totals so far, as the back ends counted them.
+  myTotalDrawCalls = KR_FrameStats::ourDrawCalls;
+  myTotalTriangles = KR_FrameStats::ourPrimitives;
   Close();
   myModels.RemoveAll();
   myViewModels.RemoveAll();
@@ -292,11 +293,25 @@ int ZA3D_PropDump::CountDrawCallsAt(const KR_TemplateObject& aTemplate, const KR
   return locCount;
 }
 
+int ZA3D_PropDump::CountChildEmitters(const KR_MainObject* anObject)
+{
+  int locCount = 0;
+  for (int i = 0; anObject && i < anObject->GetNumChildObjects(); ++i)
+  {
+    const KR_MainObject* locChild = anObject->GetChildObject(i)->myObject;
+    const KR_TemplateObject* locTemplate = locChild ? locChild->GetTemplate() : nullptr;
+    if (locTemplate)
+      locCount += locTemplate->myParticleRefs.Count() + CountChildEmitters(locChild);
+  }
+  return locCount;
+}
+
 int ZA3D_PropDump::CountTotalEmitters(const SY3D_Rep* aRep, const KR_TemplateObject& aTemplate)
 {
   int locCount = aTemplate.myParticleRefs.Count();
   if (!aRep)
     return locCount;
+  locCount += CountChildEmitters(aRep->myMainObject);
   auto locAddRep = [&locCount](const SY3D_Rep* aSub) {
     const KR_TemplateObject* locTemplate = aSub && aSub->myMainObject ? aSub->myMainObject->GetTemplate() : nullptr;
     if (locTemplate)
@@ -437,14 +452,26 @@ void ZA3D_PropDump::AddViewObject(const SY3D_Rep* aRep)
   // The drawn bones at the object's distance from the camera; no shadows or
   // running emitters exist to count here.
   const KR_View* locView = KR_View::ourCurrentView;
-  const KC_Matrix44* c = locView ? &locView->myCamera.myMatrix : nullptr;
-  const float locDistance =
-    c ? (locObject->GetPosition() - KC_Vector3f((*c)(3, 0), (*c)(3, 1), (*c)(3, 2))).Length() : 0.0f;
-  int locDrawn = 0;
-  for (int i = 0; i < locObject->GetNumBones(); ++i)
-    if (locObject->GetChildMesh(i) && (locObject->GetBoneFlags(i) & locBoneDrawn) == locBoneDrawn)
-      ++locDrawn;
-  v->myNumDrawCalls += locView ? CountDrawCallsAt(*locObject->GetTemplate(), locObject, locDistance) : locDrawn;
+  const KC_Vector3f locCamera = locView ? locView->myCamera.myMatrix.GetTranslation() : KC_Vector3f(0, 0, 0);
+  v->myNumDrawCalls += CountDrawCallsInView(*locObject, locView ? &locCamera : nullptr);
+}
+
+int ZA3D_PropDump::CountDrawCallsInView(const KR_MainObject& anObject, const KC_Vector3f* aCamera)
+{
+  int locCount = 0;
+  if (const KR_TemplateObject* locTemplate = anObject.GetTemplate())
+  {
+    if (aCamera)
+      locCount = CountDrawCallsAt(*locTemplate, &anObject, (anObject.GetPosition() - *aCamera).Length());
+    else
+      for (int i = 0; i < anObject.GetNumBones(); ++i)
+        if (anObject.GetChildMesh(i) && (anObject.GetBoneFlags(i) & locBoneDrawn) == locBoneDrawn)
+          ++locCount;
+  }
+  for (int i = 0; i < anObject.GetNumChildObjects(); ++i)
+    if (const KR_MainObject* locChild = anObject.GetChildObject(i)->myObject)
+      locCount += CountDrawCallsInView(*locChild, aCamera);
+  return locCount;
 }
 
 // ---- The report ----------------------------------------------------------------------------------

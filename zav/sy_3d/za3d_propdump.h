@@ -8,6 +8,7 @@
 #include "kc_growingarray.h"
 #include "kc_staticstring.h"
 #include "kc_string.h"
+#include "kc_vector3f.h"
 
 #include <cstdint>
 
@@ -125,6 +126,11 @@ public:
   static const char* const ourPropsDatabaseName;
   static const char* const ourUnitsDatabaseName;
 
+  // The draw calls of an object in view at its distance from the camera
+  // position (or its drawn bones without a camera), its attached child
+  // objects' added.
+  static int CountDrawCallsInView(const KR_MainObject& anObject, const KC_Vector3f* aCamera);
+
 private:
   void Close();
   int FindModel(const char* aName) const;
@@ -134,6 +140,8 @@ private:
   static void FillMeshStats(ModelStats& s, const KR_TemplateObject& aTemplate);
   static int CountDrawCallsAt(const KR_TemplateObject& aTemplate, const KR_MainObject* anObject, float aDistance);
   static int CountTotalEmitters(const SY3D_Rep* aRep, const KR_TemplateObject& aTemplate);
+  // The emitters of an object's attached child objects, theirs included.
+  static int CountChildEmitters(const KR_MainObject* anObject);
   static void FillPhysicsStats(ModelStats& s, const ZA3D_PhysicsData& aData);
   void FillDatabaseStats(ModelStats& s, int aKind);
   void MatchUnitTypes(ModelStats& s, KC_String& aPhysFile) const;

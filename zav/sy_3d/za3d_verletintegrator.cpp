@@ -157,6 +157,8 @@ bool ZA3D_VerletIntegrator::Init(KR_Console* aConsole)
   aConsole->AddFloatVariable("Verlet.CullDistance", &s.myCullDistance, 3);
   aConsole->AddFloatVariable("Verlet.InvDamp", &s.myInvDamp, 3);
   aConsole->AddFloatVariable("Verlet.SpringConstant", &s.mySpringConstant, 3);
+  // Watches no entity: its text is always empty.
+  aConsole->AddWatch("Verlet.EntityWatch", [](KC_String& aTextOut, void*) { aTextOut = ""; }, nullptr);
   return true;
 }
 

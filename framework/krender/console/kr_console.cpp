@@ -133,6 +133,13 @@ namespace
 
 bool KR_ConsoleCommand::Run(char* aBuffer) const
 {
+  if (myWatchCallback)
+  {
+    KC_String locText;
+    myWatchCallback(locText, myUserData);
+    KC_SFormat(aBuffer, KR_Console::BUFFER_SIZE, "%s = %s", myName.GetString(), locText.GetString());
+    return true;
+  }
   if (myUserData == KR_Console::MAGIC_USERDATA)
     return myCallback ? myCallback(aBuffer) : false;
   return myUserCallback ? myUserCallback(aBuffer, myUserData) : false;
@@ -286,6 +293,16 @@ void KR_Console::AddCommandWithUserData(const char* aName, KR_ConsoleUserCallbac
   locCommand.myUserData = aUserData;
   locCommand.myFilter = aFilter;
   locCommand.myFileArgumentFlag = aFileArgumentFlag;
+  AddCommandRecord(locCommand);
+}
+
+void KR_Console::AddWatch(const char* aName, KR_ConsoleWatchCallback aCallback, void* aUserData)
+{
+  KC_ASSERT_TEXT(aCallback != nullptr, "aCallback");
+  KR_ConsoleCommand locCommand;
+  locCommand.myName = aName;
+  locCommand.myWatchCallback = aCallback;
+  locCommand.myUserData = aUserData;
   AddCommandRecord(locCommand);
 }
 

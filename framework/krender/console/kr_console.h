@@ -29,19 +29,24 @@ class KR_ConsoleFont;
 // the arguments on entry and the command's output on return.
 typedef bool (*KR_ConsoleCallback)(char* aBuffer);
 typedef bool (*KR_ConsoleUserCallback)(char* aBuffer, void* aUserData);
+// A watch's text callback: what the watch shows now.
+typedef void (*KR_ConsoleWatchCallback)(KC_String& aTextOut, void* aUserData);
 
 class KR_ConsoleCommand
 {
 public:
-  KR_ConsoleCommand() : myCallback(nullptr), myUserCallback(nullptr), myUserData(nullptr), myFilter(nullptr),
-                        myFileArgumentFlag(false) {}
+  KR_ConsoleCommand() : myCallback(nullptr), myUserCallback(nullptr), myWatchCallback(nullptr), myUserData(nullptr),
+                        myFilter(nullptr), myFileArgumentFlag(false) {}
 
-  // Runs the callback of the command's form on aBuffer.
+  // Runs the callback of the command's form on aBuffer; a watch puts
+  // "<name> = <text>" there.
   bool Run(char* aBuffer) const;
 
   KC_String myName;
   KR_ConsoleCallback myCallback;
   KR_ConsoleUserCallback myUserCallback;
+  // Set for a watch: a named text, shown when the name is typed or tracked.
+  KR_ConsoleWatchCallback myWatchCallback;
   // MAGIC_USERDATA for a command registered without user data.
   void* myUserData;
   // For tab completion: the argument is a file name; only files with this
@@ -118,6 +123,9 @@ public:
                   const char* aFilter = nullptr);
   void AddCommandWithUserData(const char* aName, KR_ConsoleUserCallback aCallback, void* aUserData,
                               bool aFileArgumentFlag = false, const char* aFilter = nullptr);
+  // A watch: a read-only name whose text the callback gives each time it is
+  // shown (typed, or tracked every frame); kept in the command table.
+  void AddWatch(const char* aName, KR_ConsoleWatchCallback aCallback, void* aUserData);
   // The variable of that name, or when there is none the command; the last
   // entry of the table takes the removed one's place.
   void Remove(const char* aName);

@@ -271,6 +271,7 @@ public:
   bool ChildObject_Remove(const char* aName);
   int GetNumChildObjects() const { return int(myChildObjects.Count()); }
   ChildObject* GetChildObject(int anIndex) { return myChildObjects[anIndex]; }
+  const ChildObject* GetChildObject(int anIndex) const { return myChildObjects[anIndex]; }
 
   // ---- Poses -----------------------------------------------------------------------------------
   Pose* GetPose() const;

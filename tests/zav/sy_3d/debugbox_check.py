@@ -32,7 +32,8 @@ def project(scene):
     projection[2, 2] = q
     projection[2, 3] = 1.0
     projection[3, 2] = -scene["near"] * q
-    corners = np.hstack([np.array(scene["corners"], dtype=np.float64), np.ones((8, 1))])
+    corners = np.array(scene["corners"], dtype=np.float64)
+    corners = np.hstack([corners, np.ones((len(corners), 1))])
     clip = corners @ view @ projection
     if np.any(clip[:, 3] <= scene["near"] * 0.5):
         raise ValueError("a corner lies behind the camera")

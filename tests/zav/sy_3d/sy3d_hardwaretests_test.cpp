@@ -1,11 +1,14 @@
 // The hardware tests on made-up machines (memory thresholds, the graphics
-// API version, the preferred adapter, display memory, a second monitor's
-// colour depth), on this machine through the profile layer, and the start-up
-// error texts.
+// API version, the preferred adapter and where it comes from, display
+// memory, a second monitor's colour depth), on this machine through the
+// profile layer, and the start-up error texts.
 #include "sy3d_hardwaretests.h"
 
+#include "kc_commandline.h"
 #include "kc_systempaths.h"
 #include "os_hwprofile.h"
+#include "sy3d_render.h"
+#include "syco_gameoptions.h"
 #include "zav_debugcapture.h"
 #include "zav_gltest.h"
 #include "zav_testutil.h"
@@ -162,6 +165,31 @@ TEST(HardwareTests, PreferredAdapterGoesFirst)
   ASSERT_GE(locOrder.size(), 3u);
   EXPECT_EQ("Adapter 1", locOrder[1]);
   EXPECT_EQ("Adapter 0", locOrder[2]);
+}
+
+TEST(HardwareTests, PreferredAdapterComesFromTheCommandLineOrTheSavedGameOptions)
+{
+  // Without a render front end: "3d_device" first, then the saved options
+  // file the "options" option names (in the user documents folder).
+  ASSERT_EQ(nullptr, SY3D_Render::GetInstance());
+  const char* const locName = "hardwaretests_adapter.txt";
+  ASSERT_TRUE(KC_CommandLine::Create((std::string("game -options ") + locName).c_str()));
+  KC_String locPath;
+  ASSERT_TRUE(SYCO_GameOptions::GetFilePath(locPath));
+  std::filesystem::remove(locPath.GetString());
+  EXPECT_EQ(-1, SY3D_HardwareTests::GetPreferredAdapter()) << "no options file";
+  SYCO_GameOptions locSaved;
+  locSaved.myAdapterId = 1;
+  ASSERT_TRUE(locSaved.Save());
+  EXPECT_EQ(1, SY3D_HardwareTests::GetPreferredAdapter());
+  SY3D_HardwareFacts locFacts;
+  SY3D_HardwareTests::GatherFacts(locFacts);
+  EXPECT_EQ(1, locFacts.myPreferredAdapter);
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create((std::string("game -options ") + locName + " -3d_device 0").c_str()));
+  EXPECT_EQ(0, SY3D_HardwareTests::GetPreferredAdapter()) << "the command line wins";
+  KC_CommandLine::Destroy();
+  std::filesystem::remove(locPath.GetString());
 }
 
 TEST(HardwareTests, DisplayMemoryAndDesktopDepth)

@@ -249,8 +249,9 @@ TEST_F(WorldInit, EachStepLeavesItsPartOfTheWorld)
   EXPECT_NE(nullptr, myWorld->myCables);
   EXPECT_NE(nullptr, myWorld->myTracks);
 
-  // Step 17: six variants of the default vertex shader.
-  EXPECT_EQ(locVariants + 6, myEnv->myShader->myVariants.size());
+  // Step 17: six variants of the default vertex shader, after the one of
+  // the cables' ribbons (step 16).
+  EXPECT_EQ(locVariants + 1 + 6, myEnv->myShader->myVariants.size());
 
   // Step 18.
   ASSERT_EQ(256, myWorld->myCellOverhang.Count());

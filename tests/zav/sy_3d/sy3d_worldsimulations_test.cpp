@@ -77,6 +77,12 @@ TEST_F(WorldSimulationsTest, InitMakesTheIntegratorTheCablesAndTheTracks)
   for (const char* locName : {"Verlet.Gravity", "Verlet.TimeStep", "Verlet.SpringConstant",
                               "Verlet.Cable.FadeFarDistance", "Verlet.Cable.DebugColors"})
     EXPECT_NE(locConsole->FindVariable(locName), nullptr) << locName;
+  // The entity watch watches nothing.
+  const KR_ConsoleCommand* locWatch = locConsole->FindCommand("Verlet.EntityWatch");
+  ASSERT_NE(locWatch, nullptr);
+  char locBuffer[KR_Console::BUFFER_SIZE] = "";
+  EXPECT_TRUE(locWatch->Run(locBuffer));
+  EXPECT_STREQ(locBuffer, "Verlet.EntityWatch = ");
   EXPECT_FLOAT_EQ(myWorld->myCables->mySettings.myFadeFarDistance, SY3D_World::GetAutolod().myPropsWiresScale);
   // No cable data in this mission: nothing waits for props.
   EXPECT_EQ(myWorld->myCables->GetNumPendingCables(), 0);

@@ -292,11 +292,12 @@ TEST_F(WorldSmallOps, TheShadowFadeQuadSpansTheFadeBand)
     locArea += 0.5f * std::fabs((a[1].x - a[0].x) * (a[2].y - a[0].y) - (a[2].x - a[0].x) * (a[1].y - a[0].y));
   }
   EXPECT_FLOAT_EQ(640.0f * 240.0f, locArea);
-  // The overlay's shader variant is the world's and goes with it.
+  // The overlay's shader variant is the world's and goes with it (with the
+  // world's six and the cables' ribbon variant).
   const size_t locVariants = myEnv->myShader->myVariants.size();
   delete myWorld;
   myWorld = nullptr;
-  EXPECT_EQ(locVariants - 7, myEnv->myShader->myVariants.size());
+  EXPECT_EQ(locVariants - 8, myEnv->myShader->myVariants.size());
 }
 
 TEST_F(WorldSmallOps, TreeRegionsTreeJobsAndTheShadowDistance)

@@ -6,6 +6,8 @@
 #include "za3d_propdump.h"
 
 #include "kc_imagefactory.h"
+#include "kr_framestats.h"
+#include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
@@ -227,12 +229,15 @@ BodyList myRigidBodies
         t->Release();
       std::filesystem::current_path(myOld);
     }
-    KR_TemplateObject* Model(const char* aName, int aLods = 1, uint32_t aMeshFlags = 0)
+    KR_TemplateObject* Model(const char* aName, int aLods = 1, uint32_t aMeshFlags = 0,
+                             std::string* aCacheName = nullptr)
     {
       // Names stay unique over the whole program: the cache may keep a name
       // after its template is released.
       static int ourSerial = 0;
       const std::string locCache = "PROPDUMPTEST" + std::to_string(ourSerial++);
+      if (aCacheName)
+        *aCacheName = locCache;
       KR_TemplateObject* t = MakeModel(locCache.c_str(), aName, aLods, aMeshFlags);
       EXPECT_NE(t, nullptr);
       myTemplates.push_back(t);
@@ -249,6 +254,7 @@ BodyList myRigidBodies
 TEST_F(PropDumpTest, InstancesOffTheMapAndCaseTwinsJoinTheFirstRecord)
 {
   ZA3D_PropDump d;
+  KR_FrameStats::Reset();
   ASSERT_TRUE(d.Setup(false, false, false, false));
   ASSERT_TRUE(d.Init("_mpd/demo_stamp.txt"));
   KR_TemplateObject* locCrate = Model("props/Crate.krb", 5, 0x80);
@@ -367,6 +373,55 @@ TEST_F(PropDumpTest, PhysicsBlocksAndUnitTypesAreCounted)
   ASSERT_GT(locLines.size(), 5u);
   EXPECT_EQ(locLines[2], "Mapname demo (cutscene)");
   EXPECT_EQ(locLines[4], "Options noUnits=true noProps=true");
+}
+
+TEST_F(PropDumpTest, FrameTotalsAndAttachedChildObjectsAreCounted)
+{
+  // The totals are the frame's counts when the dump is set up.
+  KR_FrameStats::Reset();
+  KR_FrameStats::ourDrawCalls = 7;
+  KR_FrameStats::ourPrimitives = 300;
+  ZA3D_PropDump d;
+  ASSERT_TRUE(d.Setup(false, false, false, false));
+  KR_FrameStats::Reset();
+  ASSERT_TRUE(d.Init("children.txt"));
+  // A post with one emitter carries a lamp with two, which carries a bulb
+  // with one: the post's total is 4, its own 1.
+  std::string locPostName, locLampName, locBulbName;
+  KR_TemplateObject* locPost = Model("props/post.krb", 1, 0, &locPostName);
+  KR_TemplateObject* locLamp = Model("props/lamp.krb", 1, 0, &locLampName);
+  KR_TemplateObject* locBulb = Model("props/bulb.krb", 1, 0, &locBulbName);
+  KR_ParticleRef locRef{};
+  locPost->myParticleRefs.Add(locRef);
+  locLamp->myParticleRefs.Add(locRef);
+  locLamp->myParticleRefs.Add(locRef);
+  locBulb->myParticleRefs.Add(locRef);
+  std::unique_ptr<SY3D_Rep> r = MakeRep(100.0f, 100.0f);
+  r->myMainObject = KR_MainObject::Create(locPostName.c_str());
+  ASSERT_NE(r->myMainObject, nullptr);
+  KR_MainObject::ChildObjectSetup locSetup;
+  locSetup.myName = "lamp";
+  ASSERT_TRUE(r->myMainObject->ChildObject_Add(locLampName.c_str(), locSetup, 0));
+  KR_MainObject* locLampObject = r->myMainObject->ChildObject_Get("lamp")->myObject;
+  ASSERT_NE(locLampObject, nullptr);
+  locSetup.myName = "bulb";
+  ASSERT_TRUE(locLampObject->ChildObject_Add(locBulbName.c_str(), locSetup, 0));
+  d.AddModel(r.get(), r->myMainObject, locPost, ZA3D_PropDump::KIND_PROP, nullptr);
+  ASSERT_EQ(d.GetModels().Count(), 1);
+  EXPECT_EQ(d.GetModels()[0].myNumPes, 1);
+  EXPECT_EQ(d.GetModels()[0].myNumTotalPes, 4);
+  // In view, each of the three objects draws its one bone.
+  const KC_Vector3f locCamera(100.0f, 10.0f, 80.0f);
+  EXPECT_EQ(ZA3D_PropDump::CountDrawCallsInView(*r->myMainObject, &locCamera), 3);
+  EXPECT_EQ(ZA3D_PropDump::CountDrawCallsInView(*locLampObject, &locCamera), 2);
+  ASSERT_TRUE(d.WriteHeader("demo"));
+  ASSERT_TRUE(d.OutputDump());
+  const std::vector<std::string> locLines = ReportLines(myDir.File("children.txt"));
+  ASSERT_GT(locLines.size(), 7u);
+  EXPECT_EQ(locLines[5], "numtotaldrawcalls 7");
+  EXPECT_EQ(locLines[6], "numtotaltriangles 300");
+  delete r->myMainObject;
+  r->myMainObject = nullptr;
 }
 
 TEST_F(PropDumpTest, SetupStartsAgainAndInitFailsWithoutItsFiles)

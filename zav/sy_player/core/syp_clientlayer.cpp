@@ -8,6 +8,7 @@
 #include "syp_physics.h"
 #include "zavo_fortificationtypes.h"
 #include "zavo_teams.h"
+#include "zavp_deatheffect.h"
 #include "zavp_gameobject_ground.h"
 #include "zavp_root.h"
 #include "zavp_visualconfig.h"
@@ -64,12 +65,15 @@ void SYP_ClientLayer::StartUp()
   // The automatic props take their colour from the ground object, which
   // lives in this layer, above the 3D layer that draws them.
   AutoProp::ourGroundColorFunction = &ZAVP_GameObject_Ground::GetGroundColor;
+  // The cables' sparks are the client's death effects.
+  ZAVP_DeathEffect::InstallSparkEffects(true);
 }
 
 void SYP_ClientLayer::ShutDown()
 {
   if (AutoProp::ourGroundColorFunction == &ZAVP_GameObject_Ground::GetGroundColor)
     AutoProp::ourGroundColorFunction = nullptr;
+  ZAVP_DeathEffect::InstallSparkEffects(false);
   delete ourTeams;
   ourTeams = nullptr;
   // The client script binding comes with the script layer; it is never

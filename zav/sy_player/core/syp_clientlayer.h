@@ -1,8 +1,9 @@
 // The bootstrap of the client layer: the singletons that exist apart from a
 // running match (the teams object, the visual configuration, the
 // fortification types, the physics console entries, the ground colour the
-// automatic props take), brought up by whoever hosts the client (the game,
-// or the editor at set-up) and taken down again.
+// automatic props take, the death effects the cables' sparks are), brought
+// up by whoever hosts the client (the game, or the editor at set-up) and
+// taken down again.
 #pragma once
 
 #include "kc_vector3f.h"

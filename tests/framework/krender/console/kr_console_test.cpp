@@ -224,6 +224,26 @@ TEST(KR_ConsoleTest, CommandOutputFailuresAndUnhandledWords)
   EXPECT_EQ(std::string(locConsole.GetHistory(0)), "10");
 }
 
+TEST(KR_ConsoleTest, WatchesShowTheirCurrentTextAndTakeTheirNameFromOthers)
+{
+  KR_Console locConsole;
+  int locCount = 0;
+  auto locWatch = [](KC_String& aTextOut, void* aUserData) {
+    int& n = *static_cast<int*>(aUserData);
+    aTextOut.Format("%d", ++n);
+  };
+  locConsole.AddIntVariable("Units.Count", &locCount, 3);
+  locConsole.AddWatch("Units.Count", locWatch, &locCount);
+  // The watch took the variable's name; typed, it shows its text, whatever follows.
+  EXPECT_EQ(locConsole.FindVariable("Units.Count"), nullptr);
+  EXPECT_EQ(locRun(locConsole, "units.count"), Lines{"Units.Count = 1"});
+  EXPECT_EQ(locRun(locConsole, "Units.Count 7"), Lines{"Units.Count = 2"});
+  EXPECT_EQ(locCount, 2);
+  // An empty watch still names itself.
+  locConsole.AddWatch("Empty.Watch", [](KC_String& aTextOut, void*) { aTextOut = ""; }, nullptr);
+  EXPECT_EQ(locRun(locConsole, "Empty.Watch"), Lines{"Empty.Watch = "});
+}
+
 TEST(KR_ConsoleTest, BuiltinCommandTexts)
 {
   KR_Console locConsole;
