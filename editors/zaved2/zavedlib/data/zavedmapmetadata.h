@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 class EDC_IProgress;
 class GuiDispatcher;
@@ -36,6 +37,10 @@ public:
     // What the user interface is told about when the object was renamed:
     // an instance's Velm data (null: the index is not told apart).
     virtual void* GetEventObject(int anIndex) const { return nullptr; }
+    // Called once the collision fix has gone over every object, whether it
+    // renamed any or not (the wires' container is made again from the map
+    // data).
+    virtual void NamesFixed() {}
   };
 
   struct RenameRecord
@@ -120,6 +125,11 @@ private:
   // one pass.
   class FixTables;
 
+  // The length of a name's base (GetNameBase) without copying it.
+  static int GetNameBaseLength(const char* aName);
+  // GetUniqueInstanceName written into aCandidate, whose text it returns:
+  // the fix reuses one buffer for all its renames.
+  const char* MakeUniqueName(const char* aName, std::string& aCandidate);
   int* FindCounter(const char* aBaseName) const;
   // A new counter of a base that has none; null when memory runs out.
   int* AddCounter(const char* aBaseName, int aCounter);
@@ -130,7 +140,9 @@ private:
   void FixNamesOf(NamedObjects* aList, bool anInstancesFlag, size_t aFirstObject);
   // False when the list kept the old name.
   bool Rename(NamedObjects* aList, int anIndex, const char* aNewName);
-  void AddRenameRecord(const KC_String& anOldName, NamedObjects* aList, int anIndex, bool anInstancesFlag);
+  // Notes the rename for its record (made when the fix ends) and tells the
+  // user interface.
+  void AddRenameRecord(const char* anOldName, NamedObjects* aList, int anIndex, bool anInstancesFlag);
   // The debug file and the warning after a fix; false when it renamed.
   bool ReportRenames();
   bool WriteDebugFile(const char* aPath) const;
