@@ -131,6 +131,20 @@ namespace mapsteps
       locTrees->myForests[(int)i]->myName = someNames[i].c_str();
   }
 
+  // The terrain renderer's surfaces and default textures in the current
+  // folder.
+  inline void WriteTerrainFiles()
+  {
+    const std::filesystem::path locData =
+      std::filesystem::path(getenv("ZAV_TEST_SOURCE_DIR")) / ".." / "zav" / "sy_3d" / "data";
+    std::filesystem::copy(locData, ".", std::filesystem::copy_options::recursive |
+                                           std::filesystem::copy_options::overwrite_existing);
+    std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
+    locTga += std::string(8 * 8 * 4, char(0x80));
+    ZavedFacadeFixture::Write("surfaces/dummy.tga", locTga);
+    ZavedFacadeFixture::Write("surfaces/textures/gray.tga", locTga);
+  }
+
   class MapStepTest : public testing::Test
   {
   protected:
@@ -248,16 +262,6 @@ namespace mapsteps
   {
   protected:
     TerrainStepTest() { myRecordDeviceFlag = true; }
-    void PrepareFiles() override
-    {
-      const std::filesystem::path locData =
-        std::filesystem::path(getenv("ZAV_TEST_SOURCE_DIR")) / ".." / "zav" / "sy_3d" / "data";
-      std::filesystem::copy(locData, ".", std::filesystem::copy_options::recursive |
-                                             std::filesystem::copy_options::overwrite_existing);
-      std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
-      locTga += std::string(8 * 8 * 4, char(0x80));
-      ZavedFacadeFixture::Write("surfaces/dummy.tga", locTga);
-      ZavedFacadeFixture::Write("surfaces/textures/gray.tga", locTga);
-    }
+    void PrepareFiles() override { WriteTerrainFiles(); }
   };
 }
