@@ -353,7 +353,8 @@ ZavedMapMetaData::ZavedMapMetaData(NamedObjects* someInstances, NamedObjects* so
 
 ZavedMapMetaData::~ZavedMapMetaData()
 {
-  myNameCounters.DeleteAll();
+  // The counters are the pool's.
+  myNameCounters.RemoveAll();
 }
 
 int ZavedMapMetaData::GetNameBaseLength(const char* aName)
@@ -415,12 +416,34 @@ void ZavedMapMetaData::SetNameCounter(const char* aBaseName, int aCounter)
   AddCounter(aBaseName, aCounter);
 }
 
+const char* ZavedMapMetaData::KeepKeyText(const char* aText)
+{
+  const size_t locSize = strlen(aText) + 1;
+  if (myKeyBlocks.empty() || myKeyBlockFree < locSize)
+  {
+    const size_t locBlockSize = locSize > 4096 ? locSize : 4096;
+    std::unique_ptr<char[]> locBlock(new (std::nothrow) char[locBlockSize]);
+    if (!locBlock)
+      return nullptr;
+    myKeyBlocks.push_back(std::move(locBlock));
+    myKeyBlockFree = locBlockSize;
+  }
+  // The blocks fill from their ends down: the last block's free room is its
+  // first myKeyBlockFree bytes.
+  myKeyBlockFree -= locSize;
+  char* locCopy = myKeyBlocks.back().get() + myKeyBlockFree;
+  memcpy(locCopy, aText, locSize);
+  return locCopy;
+}
+
 int* ZavedMapMetaData::AddCounter(const char* aBaseName, int aCounter)
 {
-  int* locCounter = new (std::nothrow) int(aCounter);
-  if (!locCounter || !myNameCounters.Insert(locCounter, NameKey{KC_String(aBaseName), nullptr}))
+  const char* locText = KeepKeyText(aBaseName ? aBaseName : "");
+  myCounterPool.push_back(aCounter);
+  int* locCounter = &myCounterPool.back();
+  if (!locText || !myNameCounters.Insert(locCounter, NameKey{locText}))
   {
-    delete locCounter;
+    myCounterPool.pop_back();
     KC_ERROR("Cannot keep the name counter of '%s': out of memory", aBaseName);
     return nullptr;
   }
@@ -805,10 +828,10 @@ bool ZavedMapMetaData::FillNameBases(VelmType* aNameBases)
   KC_KeyTreeInorderIterator<int*, NameKey> locWalk(myNameCounters);
   for (locWalk.First(); !locWalk.IsDone(); locWalk.Next())
   {
-    VelmType* locNumber = myTypeManager.AddScriptClassMember(aNameBases, "NUMBER", locWalk.CurrentKey().myText);
+    VelmType* locNumber = myTypeManager.AddScriptClassMember(aNameBases, "NUMBER", locWalk.CurrentKey().GetText());
     if (!locNumber || !locNumber->SetValueInt(*locWalk.CurrentItem()))
     {
-      KC_ERROR("Cannot keep the name base '%s' in the metadata", locWalk.CurrentKey().myText.GetString());
+      KC_ERROR("Cannot keep the name base '%s' in the metadata", locWalk.CurrentKey().GetText());
       return false;
     }
   }

@@ -16,7 +16,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 class EDC_IProgress;
 class GuiDispatcher;
@@ -108,16 +111,14 @@ public:
   static KC_String GetNameBase(const char* aName);
 
 private:
-  // Name bases ordered by their bytes (KC_String alone would compare its
-  // pointers). A key only looked up with may view the caller's text instead
-  // of copying it.
+  // Name bases ordered by their bytes. A key views its text: a kept base's
+  // lies in the metadata's key blocks, a looked-up one is the caller's.
   struct NameKey
   {
-    KC_String myText;
-    const char* myView = nullptr;
-    const char* GetText() const { return myView ? myView : myText.GetString(); }
-    bool operator<(const NameKey& anOther) const { return strcmp(GetText(), anOther.GetText()) < 0; }
-    bool operator==(const NameKey& anOther) const { return strcmp(GetText(), anOther.GetText()) == 0; }
+    const char* myView = "";
+    const char* GetText() const { return myView; }
+    bool operator<(const NameKey& anOther) const { return strcmp(myView, anOther.myView) < 0; }
+    bool operator==(const NameKey& anOther) const { return strcmp(myView, anOther.myView) == 0; }
   };
 
   // The collision fix's tables: the number of objects carrying each name and
@@ -131,6 +132,8 @@ private:
   // the fix reuses one buffer for all its renames.
   const char* MakeUniqueName(const char* aName, std::string& aCandidate);
   int* FindCounter(const char* aBaseName) const;
+  // A copy of the text in the key blocks; null when memory runs out.
+  const char* KeepKeyText(const char* aText);
   // A new counter of a base that has none; null when memory runs out.
   int* AddCounter(const char* aBaseName, int aCounter);
   bool IsNameTaken(const char* aName) const;
@@ -162,7 +165,12 @@ private:
   GuiDispatcher* myDispatcher = nullptr;
   EDC_IProgress* myProgress = nullptr;
   KC_String myMapName;
+  // The counters and their bases' texts are the metadata's own, kept in
+  // blocks (a new base costs the tree its node alone) until it goes.
   KC_KeyTree<int*, NameKey> myNameCounters;
+  std::deque<int> myCounterPool;
+  std::vector<std::unique_ptr<char[]>> myKeyBlocks;
+  size_t myKeyBlockFree = 0;
   // Only while the collision fix runs.
   FixTables* myFixTables;
   KC_GrowingArray<RenameRecord> myRenamedNames;
