@@ -26,7 +26,9 @@
 #include "kr_renderlock.h"
 #include "submitmanager.h"
 #include "syco_directory.h"
+#include "sy3d_console.h"
 #include "syp_clientlayer.h"
+#include "syp_physics.h"
 #include "tool.h"
 #include "velmlog.h"
 #include "velmtype.h"
@@ -172,6 +174,7 @@ ZavedFacade::~ZavedFacade()
   myFinalizers.RemoveAll();
   delete myDatabaseFinalizer;
   myDatabaseFinalizer = nullptr;
+  ConnectPhysicsConsole(false);
   delete myRenderer;
   myRenderer = nullptr;
   delete myCommandManager;
@@ -299,6 +302,26 @@ bool ZavedFacade::StartClientLayer()
   return true;
 }
 
+void ZavedFacade::ConnectPhysicsConsole(bool aConnectFlag)
+{
+  if (!aConnectFlag)
+  {
+    if (myPhysicsConsoleFlag)
+    {
+      SYP_Physics::UnregisterConsoleCommands();
+      SYP_Physics::SetConsole(nullptr);
+    }
+    myPhysicsConsoleFlag = false;
+    return;
+  }
+  // A console the physics layer already writes to (a host's own) is kept.
+  if (myPhysicsConsoleFlag || !SY3D_Console::Exists() || SYP_Physics::GetConsole())
+    return;
+  SYP_Physics::SetConsole(SY3D_Console::GetConsole());
+  SYP_Physics::RegisterConsoleCommands();
+  myPhysicsConsoleFlag = true;
+}
+
 // Init from the client-layer root on: the engine services, the renderer,
 // prototypes, wires, finalizers and the brush defaults.
 bool ZavedFacade::InitServices(void* aWindow)
@@ -322,6 +345,7 @@ bool ZavedFacade::InitServices(void* aWindow)
     KC_ERROR("Failed to setup ZAV renderer.");
     return false;
   }
+  ConnectPhysicsConsole(true);
   myServerPythonFileTemplate = ZavedConfig::GetZavedPath("myServerPythonFileTemplate");
   myClientPythonFileTemplate = ZavedConfig::GetZavedPath("myClientPythonFileTemplate");
   ReadInstancePrototypes();

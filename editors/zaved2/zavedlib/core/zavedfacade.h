@@ -573,6 +573,11 @@ public:
   // "DetailTexture2.dds", "DetailTexture3_highend.dds"): saved into the
   // temporary content folder, the map data naming each one saved.
   bool SaveDetailTextures(const KC_Image* const (&someImages)[3]);
+  // The map data's six detail tiling factors, or its four channel mappings
+  // of the third high-end detail map, handed to the map editor's terrain;
+  // false when no map is open.
+  bool ApplyDetailTextureTiling();
+  bool ApplyDetailTextureMapping();
   // The surround meshes' detail image, converted to 24 bits and saved as DXT5
   // ("mySavedSurrMeshDetailTexture" names it), then put on the surround
   // meshes, each marked for saving with a changed detail texture.
@@ -648,6 +653,10 @@ private:
   bool Init(void* aWindow, const char* aConfigFile);
   bool InitServices(void* aWindow);
   bool StartClientLayer();
+  // The client layer's physics entries in the renderer's console, which
+  // exists once the renderer does; false takes them out again (before the
+  // console goes with the renderer).
+  void ConnectPhysicsConsole(bool aConnectFlag);
   bool MountTextureArchives();
   bool CreateWireTypes(VelmType* aWireConfig);
   void AddAllowedModelFolders(VelmType* aList);
@@ -720,6 +729,7 @@ private:
   // The client layer when this facade started it, and the ground game
   // object it made (freed at shut-down).
   bool myClientLayerFlag = false;
+  bool myPhysicsConsoleFlag = false;
   ZAVP_GameObject_Ground* myGround = nullptr;
   bool myMountedArchivesFlag;
   bool myTileFlags[NUM_TILES];

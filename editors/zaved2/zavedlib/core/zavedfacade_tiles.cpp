@@ -10,6 +10,7 @@
 #include "kc_debug.h"
 #include "kc_image.h"
 #include "kf_file.h"
+#include "mapeditor.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
 #include "zavedproblemhandler.h"
@@ -194,4 +195,28 @@ bool ZavedFacade::SaveSurroundDetailTexture(const KC_Image* anImage)
 {
   KC_String locPath;
   return WriteSurroundDetailTexture(anImage, locPath) && ApplySurroundDetailTexture(locPath);
+}
+
+namespace
+{
+  // The open map's map editor; null (logged) without one.
+  MapEditor* locOpenMapEditor(ZavedWorld* aWorld, const char* anEdit)
+  {
+    MapEditor* locMapEditor = aWorld ? MapEditor::GetInstance() : nullptr;
+    if (!locMapEditor)
+      KC_ERROR("The detail texture %s cannot be applied: no map is open", anEdit);
+    return locMapEditor;
+  }
+}
+
+bool ZavedFacade::ApplyDetailTextureTiling()
+{
+  MapEditor* locMapEditor = locOpenMapEditor(GetOpenWorld(), "tiling");
+  return locMapEditor && locMapEditor->SetDetailTextureTileFactors();
+}
+
+bool ZavedFacade::ApplyDetailTextureMapping()
+{
+  MapEditor* locMapEditor = locOpenMapEditor(GetOpenWorld(), "mapping");
+  return locMapEditor && locMapEditor->SetHighendDetail3Mapping();
 }

@@ -161,6 +161,38 @@ public:
     return myNames.mySlots[myObjectSlots[anObject]].myCount;
   }
 
+  // The fix's renames in their order, their names in one block of text:
+  // the records are made once the count is known, so none is copied while
+  // the list grows.
+  struct Rename
+  {
+    size_t myOldAt;
+    size_t myNewAt;
+    KC_Vector3f myPosition;
+  };
+
+  void AddRename(const char* anOldName, const char* aNewName, const KC_Vector3f& aPosition)
+  {
+    const size_t locOldAt = myRenameText.size();
+    myRenameText.append(anOldName).push_back('\0');
+    const size_t locNewAt = myRenameText.size();
+    myRenameText.append(aNewName).push_back('\0');
+    myRenames.push_back(Rename{locOldAt, locNewAt, aPosition});
+  }
+
+  void MoveRenamesTo(KC_GrowingArray<RenameRecord>& aRecords) const
+  {
+    aRecords.Reserve(aRecords.Count() + (int)myRenames.size());
+    for (const Rename& locRename : myRenames)
+      if (aRecords.Add(RenameRecord()))
+      {
+        RenameRecord& locRecord = aRecords[aRecords.Count() - 1];
+        locRecord.myNewName = myRenameText.c_str() + locRename.myNewAt;
+        locRecord.myOldName = myRenameText.c_str() + locRename.myOldAt;
+        locRecord.myPosition = locRename.myPosition;
+      }
+  }
+
   // The counter of a base, null when the base has none.
   int* CounterOf(const char* aBase) const
   {
@@ -298,6 +330,8 @@ private:
   }
 
   Table myNames;
+  std::vector<Rename> myRenames;
+  std::string myRenameText;
   std::vector<uint32_t> myObjectSlots;
   bool myNamesGrown = false;
   Table myCounters;
@@ -319,10 +353,11 @@ ZavedMapMetaData::ZavedMapMetaData(NamedObjects* someInstances, NamedObjects* so
 
 ZavedMapMetaData::~ZavedMapMetaData()
 {
-  myNameCounters.DeleteAll();
+  // The counters are the pool's.
+  myNameCounters.RemoveAll();
 }
 
-KC_String ZavedMapMetaData::GetNameBase(const char* aName)
+int ZavedMapMetaData::GetNameBaseLength(const char* aName)
 {
   // The end moves back over each "__<digits>" (or a bare "__") at the end of
   // what is left; a name that is nothing but one keeps it.
@@ -342,8 +377,13 @@ KC_String ZavedMapMetaData::GetNameBase(const char* aName)
       break;
     locEnd = locLast - 1;
   }
+  return locEnd;
+}
+
+KC_String ZavedMapMetaData::GetNameBase(const char* aName)
+{
   KC_String locName;
-  locName.Append(locText, locEnd);
+  locName.Append(aName ? aName : "", GetNameBaseLength(aName));
   return locName;
 }
 
@@ -376,12 +416,34 @@ void ZavedMapMetaData::SetNameCounter(const char* aBaseName, int aCounter)
   AddCounter(aBaseName, aCounter);
 }
 
+const char* ZavedMapMetaData::KeepKeyText(const char* aText)
+{
+  const size_t locSize = strlen(aText) + 1;
+  if (myKeyBlocks.empty() || myKeyBlockFree < locSize)
+  {
+    const size_t locBlockSize = locSize > 4096 ? locSize : 4096;
+    std::unique_ptr<char[]> locBlock(new (std::nothrow) char[locBlockSize]);
+    if (!locBlock)
+      return nullptr;
+    myKeyBlocks.push_back(std::move(locBlock));
+    myKeyBlockFree = locBlockSize;
+  }
+  // The blocks fill from their ends down: the last block's free room is its
+  // first myKeyBlockFree bytes.
+  myKeyBlockFree -= locSize;
+  char* locCopy = myKeyBlocks.back().get() + myKeyBlockFree;
+  memcpy(locCopy, aText, locSize);
+  return locCopy;
+}
+
 int* ZavedMapMetaData::AddCounter(const char* aBaseName, int aCounter)
 {
-  int* locCounter = new (std::nothrow) int(aCounter);
-  if (!locCounter || !myNameCounters.Insert(locCounter, NameKey{KC_String(aBaseName), nullptr}))
+  const char* locText = KeepKeyText(aBaseName ? aBaseName : "");
+  myCounterPool.push_back(aCounter);
+  int* locCounter = &myCounterPool.back();
+  if (!locText || !myNameCounters.Insert(locCounter, NameKey{locText}))
   {
-    delete locCounter;
+    myCounterPool.pop_back();
     KC_ERROR("Cannot keep the name counter of '%s': out of memory", aBaseName);
     return nullptr;
   }
@@ -407,35 +469,37 @@ bool ZavedMapMetaData::IsNameTaken(const char* aName) const
 
 KC_String ZavedMapMetaData::GetUniqueInstanceName(const char* aBaseName)
 {
-  KC_String locBase = (aBaseName && aBaseName[0]) ? GetNameBase(aBaseName) : KC_String("instance");
-  if (locBase.IsEmpty())
-    locBase = "instance";
-  int* locCounter = FindCounter(locBase);
+  std::string locCandidate;
+  return KC_String(MakeUniqueName(aBaseName, locCandidate));
+}
+
+const char* ZavedMapMetaData::MakeUniqueName(const char* aName, std::string& aCandidate)
+{
+  // The base is written first, looked up as it stands, then followed by
+  // "__<counter>" as "%s__%d" writes it.
+  const int locBaseLength = GetNameBaseLength(aName);
+  if (locBaseLength > 0)
+    aCandidate.assign(aName, (size_t)locBaseLength);
+  else
+    aCandidate.assign("instance");
+  int* locCounter = FindCounter(aCandidate.c_str());
   if (!locCounter)
-    locCounter = AddCounter(locBase, 0);
+    locCounter = AddCounter(aCandidate.c_str(), 0);
   int locFallback = 0;
   if (!locCounter)
     locCounter = &locFallback;
-  // "<base>__<counter>", as "%s__%d" writes it, made in one buffer.
-  const int locBaseLength = locBase.GetLength();
-  char locShort[256];
-  std::vector<char> locLong;
-  if ((size_t)locBaseLength + 16 > sizeof(locShort))
-    locLong.resize((size_t)locBaseLength + 16);
-  char* locCandidate = locLong.empty() ? locShort : locLong.data();
-  memcpy(locCandidate, locBase.GetString(), (size_t)locBaseLength);
-  char* locNumberAt = locCandidate + locBaseLength;
-  *locNumberAt++ = '_';
-  *locNumberAt++ = '_';
+  aCandidate += "__";
+  const size_t locNumberAt = aCandidate.size();
   char locDigits[12];
+  char* const locEnd = locDigits + sizeof(locDigits);
   for (;;)
   {
-    char* locFirst = locDecimal(*locCounter, locDigits + sizeof(locDigits) - 1);
-    locDigits[sizeof(locDigits) - 1] = '\0';
-    memcpy(locNumberAt, locFirst, (size_t)(locDigits + sizeof(locDigits) - locFirst));
+    const char* locFirst = locDecimal(*locCounter, locEnd);
+    aCandidate.resize(locNumberAt);
+    aCandidate.append(locFirst, (size_t)(locEnd - locFirst));
     ++*locCounter;
-    if (!IsNameTaken(locCandidate))
-      return KC_String(locCandidate);
+    if (!IsNameTaken(aCandidate.c_str()))
+      return aCandidate.c_str();
   }
 }
 
@@ -481,21 +545,10 @@ bool ZavedMapMetaData::Rename(NamedObjects* aList, int anIndex, const char* aNew
   return true;
 }
 
-void ZavedMapMetaData::AddRenameRecord(const KC_String& anOldName, NamedObjects* aList, int anIndex,
-                                       bool anInstancesFlag)
+void ZavedMapMetaData::AddRenameRecord(const char* anOldName, NamedObjects* aList, int anIndex, bool anInstancesFlag)
 {
-  // The list doubles when full: a fix of thousands of renames copies each
-  // record a few times, not once per step of ten. The record is filled in
-  // its place, not copied there.
-  if (myRenamedNames.Count() == myRenamedNames.GetCapacity())
-    myRenamedNames.Reserve(2 * myRenamedNames.Count() + 10);
-  if (myRenamedNames.Add(RenameRecord()))
-  {
-    RenameRecord& locRecord = myRenamedNames[myRenamedNames.Count() - 1];
-    locRecord.myNewName = aList->GetName(anIndex);
-    locRecord.myOldName = anOldName;
-    locRecord.myPosition = anInstancesFlag ? aList->GetPosition(anIndex) : KC_Vector3f(0.0f, 0.0f, 0.0f);
-  }
+  myFixTables->AddRename(anOldName, aList->GetName(anIndex),
+                         anInstancesFlag ? aList->GetPosition(anIndex) : KC_Vector3f(0.0f, 0.0f, 0.0f));
   // The object tree shows the new name.
   if (myDispatcher && anInstancesFlag)
     myDispatcher->NotifyInstanceCollectionChanged(aList->GetEventObject(anIndex));
@@ -507,17 +560,20 @@ void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag, siz
 {
   if (!aList)
     return;
+  // The old name and the candidate live in buffers kept over the whole
+  // list: a rename allocates only the record's two names.
+  std::string locOldName;
+  std::string locCandidate;
   for (int i = 0; i < aList->GetCount(); ++i)
   {
     // The old name is copied only when the object is renamed; until then
     // the list's own text is read.
     const char* locName = aList->GetName(i);
-    KC_String locOldName;
     bool locRenamed = false;
     if (myFixTables->CountOfObject(aFirstObject + (size_t)i, locName) > 1)
     {
-      locOldName = locName;
-      locRenamed = Rename(aList, i, GetUniqueInstanceName(locOldName));
+      locOldName.assign(locName);
+      locRenamed = Rename(aList, i, MakeUniqueName(locOldName.c_str(), locCandidate));
       locName = aList->GetName(i);
     }
     // Names of one Adler-32 sum are one id to the game: rename until the sum
@@ -526,8 +582,8 @@ void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag, siz
     while (myFixTables->HasSum(locHash))
     {
       if (!locRenamed)
-        locOldName = locName;
-      if (!Rename(aList, i, GetUniqueInstanceName(locName)))
+        locOldName.assign(locName);
+      if (!Rename(aList, i, MakeUniqueName(locName, locCandidate)))
         break;
       locRenamed = true;
       locName = aList->GetName(i);
@@ -535,7 +591,7 @@ void ZavedMapMetaData::FixNamesOf(NamedObjects* aList, bool anInstancesFlag, siz
     }
     myFixTables->AddSum(locHash);
     if (locRenamed)
-      AddRenameRecord(locOldName, aList, i, anInstancesFlag);
+      AddRenameRecord(locOldName.c_str(), aList, i, anInstancesFlag);
   }
 }
 
@@ -553,7 +609,11 @@ bool ZavedMapMetaData::AutoFixNameCollisions()
   myFixTables = &locTables;
   FixNamesOf(myInstances, true, 0);
   FixNamesOf(myWires, false, myInstances ? (size_t)myInstances->GetCount() : 0);
+  locTables.MoveRenamesTo(myRenamedNames);
   myFixTables = nullptr;
+  for (NamedObjects* locList : {myInstances, myWires})
+    if (locList)
+      locList->NamesFixed();
   return ReportRenames();
 }
 
@@ -768,10 +828,10 @@ bool ZavedMapMetaData::FillNameBases(VelmType* aNameBases)
   KC_KeyTreeInorderIterator<int*, NameKey> locWalk(myNameCounters);
   for (locWalk.First(); !locWalk.IsDone(); locWalk.Next())
   {
-    VelmType* locNumber = myTypeManager.AddScriptClassMember(aNameBases, "NUMBER", locWalk.CurrentKey().myText);
+    VelmType* locNumber = myTypeManager.AddScriptClassMember(aNameBases, "NUMBER", locWalk.CurrentKey().GetText());
     if (!locNumber || !locNumber->SetValueInt(*locWalk.CurrentItem()))
     {
-      KC_ERROR("Cannot keep the name base '%s' in the metadata", locWalk.CurrentKey().myText.GetString());
+      KC_ERROR("Cannot keep the name base '%s' in the metadata", locWalk.CurrentKey().GetText());
       return false;
     }
   }

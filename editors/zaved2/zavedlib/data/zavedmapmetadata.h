@@ -16,6 +16,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
 
 class EDC_IProgress;
 class GuiDispatcher;
@@ -36,6 +40,10 @@ public:
     // What the user interface is told about when the object was renamed:
     // an instance's Velm data (null: the index is not told apart).
     virtual void* GetEventObject(int anIndex) const { return nullptr; }
+    // Called once the collision fix has gone over every object, whether it
+    // renamed any or not (the wires' container is made again from the map
+    // data).
+    virtual void NamesFixed() {}
   };
 
   struct RenameRecord
@@ -103,16 +111,14 @@ public:
   static KC_String GetNameBase(const char* aName);
 
 private:
-  // Name bases ordered by their bytes (KC_String alone would compare its
-  // pointers). A key only looked up with may view the caller's text instead
-  // of copying it.
+  // Name bases ordered by their bytes. A key views its text: a kept base's
+  // lies in the metadata's key blocks, a looked-up one is the caller's.
   struct NameKey
   {
-    KC_String myText;
-    const char* myView = nullptr;
-    const char* GetText() const { return myView ? myView : myText.GetString(); }
-    bool operator<(const NameKey& anOther) const { return strcmp(GetText(), anOther.GetText()) < 0; }
-    bool operator==(const NameKey& anOther) const { return strcmp(GetText(), anOther.GetText()) == 0; }
+    const char* myView = "";
+    const char* GetText() const { return myView; }
+    bool operator<(const NameKey& anOther) const { return strcmp(myView, anOther.myView) < 0; }
+    bool operator==(const NameKey& anOther) const { return strcmp(myView, anOther.myView) == 0; }
   };
 
   // The collision fix's tables: the number of objects carrying each name and
@@ -120,7 +126,14 @@ private:
   // one pass.
   class FixTables;
 
+  // The length of a name's base (GetNameBase) without copying it.
+  static int GetNameBaseLength(const char* aName);
+  // GetUniqueInstanceName written into aCandidate, whose text it returns:
+  // the fix reuses one buffer for all its renames.
+  const char* MakeUniqueName(const char* aName, std::string& aCandidate);
   int* FindCounter(const char* aBaseName) const;
+  // A copy of the text in the key blocks; null when memory runs out.
+  const char* KeepKeyText(const char* aText);
   // A new counter of a base that has none; null when memory runs out.
   int* AddCounter(const char* aBaseName, int aCounter);
   bool IsNameTaken(const char* aName) const;
@@ -130,7 +143,9 @@ private:
   void FixNamesOf(NamedObjects* aList, bool anInstancesFlag, size_t aFirstObject);
   // False when the list kept the old name.
   bool Rename(NamedObjects* aList, int anIndex, const char* aNewName);
-  void AddRenameRecord(const KC_String& anOldName, NamedObjects* aList, int anIndex, bool anInstancesFlag);
+  // Notes the rename for its record (made when the fix ends) and tells the
+  // user interface.
+  void AddRenameRecord(const char* anOldName, NamedObjects* aList, int anIndex, bool anInstancesFlag);
   // The debug file and the warning after a fix; false when it renamed.
   bool ReportRenames();
   bool WriteDebugFile(const char* aPath) const;
@@ -150,7 +165,12 @@ private:
   GuiDispatcher* myDispatcher = nullptr;
   EDC_IProgress* myProgress = nullptr;
   KC_String myMapName;
+  // The counters and their bases' texts are the metadata's own, kept in
+  // blocks (a new base costs the tree its node alone) until it goes.
   KC_KeyTree<int*, NameKey> myNameCounters;
+  std::deque<int> myCounterPool;
+  std::vector<std::unique_ptr<char[]>> myKeyBlocks;
+  size_t myKeyBlockFree = 0;
   // Only while the collision fix runs.
   FixTables* myFixTables;
   KC_GrowingArray<RenameRecord> myRenamedNames;

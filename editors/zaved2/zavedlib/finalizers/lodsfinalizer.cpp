@@ -5,6 +5,7 @@
 #include "kr_renderlock.h"
 #include "map.h"
 #include "map_renderer.h"
+#include "mapeditor.h"
 #include "velmtype.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
@@ -135,6 +136,11 @@ bool LodsFinalizer::Finalize(const char* aMapName, EDC_IProgress* aProgress)
   VelmType* locMember = locMapData ? locMapData->FindMember("myHeightmapLodsFile") : nullptr;
   if (locMember)
     locMember->Assign(locPath);
+  // The map editor's terrain is made anew from the map data, which now names
+  // the LOD file; a renderer that cannot load is logged by the map editor
+  // and does not fail the step, whose file is written.
+  if (MapEditor* locMapEditor = MapEditor::GetInstance())
+    locMapEditor->CreateRenderer(MapEditor::IsHighEndOption());
   // Without water there is no mesh to make; its result does not count.
   myWorld->RegenerateWaterMesh(aProgress);
   return true;

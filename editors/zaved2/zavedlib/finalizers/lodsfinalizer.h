@@ -14,7 +14,8 @@ class LodsFinalizer : public IFinalizer
 public:
   LodsFinalizer();
   // Splits each tile as its "myMapTiles" entry says, writes the LOD file
-  // and records it in "myHeightmapLodsFile". Without a terrain renderer
+  // and records it in "myHeightmapLodsFile"; then the map editor's terrain
+  // renderer is made anew from the map data. Without a terrain renderer
   // (the headless editor) one is built from the map's heights for the
   // export and released afterwards.
   bool Finalize(const char* aMapName, EDC_IProgress* aProgress) override;

@@ -13,6 +13,7 @@ class MapRenderer;
 struct MapRendererLoadSettings;
 class VelmType;
 class ZavedMap;
+class ZavedWorld;
 
 // The editor's ground data: while it lives it is the current map
 // (Map::ourInstance). Its terrain renderer is a ground map of its own that
@@ -60,9 +61,13 @@ public:
   bool CreateRenderer(bool aHighEndFlag);
   void FillRendererDescription(MapRendererLoadSettings& someSettings, bool aHighEndFlag) const;
   MapRenderer* GetMapRenderer() const { return myMapRenderer; }
-  // The detail maps and textures of the map data again, then the sky's sun;
-  // false (reported) when a texture step failed.
+  // The detail maps and textures of the map data again, the sky's sun, then
+  // the world's ground colour data, automatic props and grass; false
+  // (reported) when the textures or a world step failed.
   bool ReloadMapTextures();
+  // The world whose ground data a texture reload refreshes (none: only the
+  // terrain's textures).
+  void SetWorld(ZavedWorld* aWorld) { myWorld = aWorld; }
   // Tiles by generator column x, row y (tile 8 y + 7 - x), width and height
   // in tiles: released, then reloaded from "myMapTiles".
   void ReloadTiles(int anX, int aY, int aWidth, int aHeight);
@@ -88,10 +93,14 @@ private:
   static SaveBracket ourSaveBracket;
 
   bool WriteHeightmap(const char* aMapName);
+  // The renderer's share of a texture reload: its detail maps and textures
+  // (nothing without a renderer).
+  bool ReloadRendererTextures();
 
   VelmType* myMapData;
   MapRenderer* myMapRenderer;
   bool myGouraudShownFlag;
   ZavedMap* myLogicalMap;
   KC_String myMapBaseDir;
+  ZavedWorld* myWorld = nullptr;
 };

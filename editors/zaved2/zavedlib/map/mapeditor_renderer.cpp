@@ -14,6 +14,7 @@
 #include "velmtype.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
+#include "zavedworld.h"
 #include "zek.h"
 
 #include <cstring>
@@ -201,17 +202,45 @@ void MapEditor::PushHeightmapToRenderer()
 bool MapEditor::ReloadMapTextures()
 {
   KR_RenderLock locLock;
-  if (!myMapRenderer)
+  const bool locTexturesOk = ReloadRendererTextures();
+  // The sun does not count towards the result.
+  if (SY3D_Environment* locEnvironment = SY3D_Environment::GetInstance())
+    locEnvironment->OrientSkyToSun();
+  // The world's share: the ground's colour data, the automatic props and the
+  // grass, each reloaded even when an earlier one failed.
+  bool locWorldOk = true;
+  if (myWorld)
   {
-    KC_ERROR("The map's terrain textures cannot be reloaded: there is no terrain renderer");
+    const bool locColorsOk = myWorld->InitGroundColorMaps();
+    const bool locAutoPropsOk = myWorld->InitAutoProps();
+    const bool locGrassOk = myWorld->LoadKorgrassData();
+    locWorldOk = locColorsOk && locAutoPropsOk && locGrassOk;
+    if (!locWorldOk)
+      KC_ERROR("Failed to reload the map's%s%s%s", locColorsOk ? "" : " ground colour data",
+               locAutoPropsOk ? "" : " automatic props", locGrassOk ? "" : " grass data");
+  }
+  if (!locTexturesOk || !locWorldOk)
+  {
+    KC_ERROR("Failed to reload the map's terrain textures");
     ZavedAddError(0, OPERATION_RELOADING_PROPERTY_MAPS, REASON_EARLIER, SOLUTION_EARLIER, nullptr);
     return false;
+  }
+  return true;
+}
+
+bool MapEditor::ReloadRendererTextures()
+{
+  // Without a graphics device there is no terrain to reload, as there is
+  // none to draw.
+  if (!myMapRenderer)
+  {
+    KC_DEBUG("No terrain renderer: the map's terrain textures are not reloaded");
+    return true;
   }
   VelmType* d = myMapData;
   const char* locDetailMaps[2] = {locValue(d, "myDetailMapFile"), locValue(d, "myDetailMapFile2")};
   for (const char*& locName : locDetailMaps)
     locName = locIsFile(locName) ? locName : nullptr;
-  bool locOk = false;
   const int locMode = myMapRenderer->myMode;
   if (locMode == MapRenderer::MODE_HIGHEND || locMode == MapRenderer::MODE_EDITOR_HIGHEND)
   {
@@ -219,7 +248,7 @@ bool MapEditor::ReloadMapTextures()
     const char* locDeployment = locGlobal ? locGlobal->GetMemberValue("myDeploymentMask.myTexture", 0) : nullptr;
     const char* locMegamap = locGlobal ? locGlobal->GetMemberValue("myDeploymentMaskMM.myTexture", 0) : nullptr;
     myMapRenderer->ReleaseSurfaces();
-    locOk = myMapRenderer->ReloadDetailsAndWeightTexture(
+    const bool locOk = myMapRenderer->ReloadDetailsAndWeightTexture(
       locFileOrEmpty(locValue(d, "myDetailTextureFile")), locFileOrEmpty(locValue(d, "myDetailTextureFile2")),
       locFileOrEmpty(locValue(d, "myDetailTextureFile3")), locFileOrEmpty(locValue(d, "myHighendDetailMapFile1")),
       locFileOrEmpty(locValue(d, "myHighendDetailMapFile2")), locFileOrEmpty(locValue(d, "myHighendDetailMapFile3")),
@@ -228,23 +257,12 @@ bool MapEditor::ReloadMapTextures()
       locFileOrEmpty(locValue(d, "myExplosionBrushNormalAndAlphaHires")), locFileOrEmpty(locDeployment),
       locFileOrEmpty(locMegamap));
     myMapRenderer->ReloadSurface();
+    return locOk;
   }
-  else
-  {
-    const char* locWeights = locValue(d, "myGroundSpecWeightMap");
-    const char* locLods = locValue(d, "myHeightmapLodsFile");
-    locOk = myMapRenderer->UpdateHeightmap(locDetailMaps, locIsFile(locWeights) ? locWeights : nullptr,
-                                           locIsFile(locLods) ? locLods : nullptr, false, false);
-  }
-  // The sun does not count towards the result.
-  if (SY3D_Environment* locEnvironment = SY3D_Environment::GetInstance())
-    locEnvironment->OrientSkyToSun();
-  if (!locOk)
-  {
-    KC_ERROR("Failed to reload the map's terrain textures");
-    ZavedAddError(0, OPERATION_RELOADING_PROPERTY_MAPS, REASON_EARLIER, SOLUTION_EARLIER, nullptr);
-  }
-  return locOk;
+  const char* locWeights = locValue(d, "myGroundSpecWeightMap");
+  const char* locLods = locValue(d, "myHeightmapLodsFile");
+  return myMapRenderer->UpdateHeightmap(locDetailMaps, locIsFile(locWeights) ? locWeights : nullptr,
+                                        locIsFile(locLods) ? locLods : nullptr, false, false);
 }
 
 void MapEditor::ReleaseTileTextures(int anX, int aY, int aWidth, int aHeight)

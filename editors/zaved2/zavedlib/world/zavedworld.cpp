@@ -164,13 +164,19 @@ namespace
   class WireNames : public ZavedMapMetaData::NamedObjects
   {
   public:
-    explicit WireNames(const KC_GrowingArray<ZavedCable*>& someWires) : myWires(someWires) {}
+    WireNames(ZavedWorld* aWorld, const KC_GrowingArray<ZavedCable*>& someWires) : myWorld(aWorld), myWires(someWires)
+    {
+    }
     int GetCount() const override { return myWires.Count(); }
     const char* GetName(int anIndex) const override { return myWires[anIndex]->GetCable()->GetName(); }
     void SetName(int anIndex, const char* aName) override { myWires[anIndex]->GetCable()->SetName(aName); }
     KC_Vector3f GetPosition(int anIndex) const override { return KC_Vector3f(0, 0, 0); }
+    // The wire container knows each wire by its name's sum: it is made
+    // again from the map data.
+    void NamesFixed() override { myWorld->UpdateWires(); }
 
   private:
+    ZavedWorld* myWorld;
     const KC_GrowingArray<ZavedCable*>& myWires;
   };
 
@@ -294,7 +300,7 @@ ZavedWorld::ZavedWorld(VelmType* aMapEditorConfig, VelmType* anInstanceContainer
   const bool locOverlayReady = myOverlay.Init(16, 4);
   KC_ASSERT(locOverlayReady && "Overlay init failed");
   (void)locOverlayReady;
-  myWireNames = new WireNames(myWires);
+  myWireNames = new WireNames(this, myWires);
   myInstanceNames = new InstanceNames(this);
 }
 
@@ -1133,6 +1139,7 @@ bool ZavedWorld::CreateMapImplementation(int anArgument)
       return false;
     }
     myMapEditor->SetGouraudShown(myTerrainRenderState != 0);
+    myMapEditor->SetWorld(this);
   }
   return SY3D_World::CreateMapImplementation(anArgument);
 }

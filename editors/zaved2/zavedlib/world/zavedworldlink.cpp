@@ -416,6 +416,9 @@ void ZavedWorldLink::ReloadTiles(int anX0, int aY0, int anX1, int aY1)
 
 void ZavedWorldLink::ReloadMapTextures()
 {
+  // A failure is reported by the map editor.
+  if (MapEditor* locMapEditor = MapEditor::GetInstance())
+    locMapEditor->ReloadMapTextures();
   myWorld.RefreshTerrain(true);
 }
 

@@ -162,14 +162,7 @@ namespace milestone
                                 "raw\r\ntxt\r\np3f\r\np3b\r\nini\r\nnnn\r\ndat\r\n");
       // The terrain renderer's surfaces and default textures, and the record
       // device the editor renders on (its pictures are blank).
-      const std::filesystem::path locData =
-        std::filesystem::path(getenv("ZAV_TEST_SOURCE_DIR")) / ".." / "zav" / "sy_3d" / "data";
-      std::filesystem::copy(locData, ".", std::filesystem::copy_options::recursive |
-                                             std::filesystem::copy_options::overwrite_existing);
-      std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
-      locTga += std::string(8 * 8 * 4, char(0x80));
-      ZavedFacadeFixture::Write("surfaces/dummy.tga", locTga);
-      ZavedFacadeFixture::Write("surfaces/textures/gray.tga", locTga);
+      mapsteps::WriteTerrainFiles();
       for (const char* locSurface : {"surfaces/game/speedtree.sur", "surfaces/game/speedtree_editors.sur"})
         ZavedFacadeFixture::Write(locSurface, mapsteps::TrunkSurfaceVersion2());
       ASSERT_EQ(WriteBridgeBox(), "");

@@ -27,7 +27,9 @@
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
 #include "autoprop.h"
+#include "kr_console.h"
 #include "syp_clientlayer.h"
+#include "syp_physics.h"
 #include "zavp_gameobject_ground.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +220,11 @@ TEST(ZavedFacadeDriver, StartUpBringsTheClientLayerAndOneGroundObjectAndShutDown
     ASSERT_TRUE(d.Start());
     EXPECT_TRUE(SYP_ClientLayer::IsStarted());
     EXPECT_NE(SYP_ClientLayer::GetTeams(), nullptr);
+    // The physics layer's entries are in the editor's console.
+    ASSERT_TRUE(SY3D_Console::Exists());
+    EXPECT_EQ(SYP_Physics::GetConsole(), SY3D_Console::GetConsole());
+    EXPECT_NE(SY3D_Console::GetConsole()->FindVariable("PhysThreadedUpdate"), nullptr);
+    EXPECT_NE(SY3D_Console::GetConsole()->FindCommand("PhysVars"), nullptr);
     ZAVP_GameObject_Ground* locGround = ZAVP_GameObject_Ground::GetInstance();
     ASSERT_NE(locGround, nullptr);
     // The props ask the ground, which has no colour map before a map names one.
@@ -225,6 +232,7 @@ TEST(ZavedFacadeDriver, StartUpBringsTheClientLayerAndOneGroundObjectAndShutDown
     EXPECT_EQ(AutoProp::ourGroundColorFunction(10.0f, 10.0f), 0xFFFFFFFFu);
   }
   EXPECT_FALSE(SYP_ClientLayer::IsStarted());
+  EXPECT_EQ(SYP_Physics::GetConsole(), nullptr);
   EXPECT_EQ(ZAVP_GameObject_Ground::GetInstance(), nullptr);
   EXPECT_EQ(AutoProp::ourGroundColorFunction, nullptr);
 }

@@ -18,27 +18,7 @@ using namespace mapsteps;
 
 namespace
 {
-  std::string locTga8x8()
-  {
-    std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
-    return locTga + std::string(8 * 8 * 4, char(0x80));
-  }
-
-  class LodsStepTest : public MapStepTest
-  {
-  protected:
-    LodsStepTest() { myRecordDeviceFlag = true; }
-    // The terrain renderer's surfaces and default textures.
-    void PrepareFiles() override
-    {
-      const std::filesystem::path locData =
-        std::filesystem::path(getenv("ZAV_TEST_SOURCE_DIR")) / ".." / "zav" / "sy_3d" / "data";
-      std::filesystem::copy(locData, ".", std::filesystem::copy_options::recursive |
-                                             std::filesystem::copy_options::overwrite_existing);
-      ZavedFacadeFixture::Write("surfaces/dummy.tga", locTga8x8());
-      ZavedFacadeFixture::Write("surfaces/textures/gray.tga", locTga8x8());
-    }
-  };
+  using LodsStepTest = TerrainStepTest;
 
   std::string locPython(const std::string& aScript)
   {
@@ -62,6 +42,9 @@ TEST_F(LodsStepTest, TheLodFileFollowsTheTilesSplitsAndIsRecorded)
   ASSERT_EQ(locTiles->GetNumMembers(), 64);
   for (int t : {5, 36})
     ASSERT_TRUE(locTiles->GetMember(t)->FindMember("myIsTileWithSubTilesFlag")->Assign("1"));
+  // A tiling the map data does not hold marks the renderer the step starts on.
+  ASSERT_NE(myWorld->GetMapEditor()->GetMapRenderer(), nullptr);
+  myWorld->GetMapEditor()->GetMapRenderer()->myDetailTileFactors[0] = 99.0f;
   LodsFinalizer locStep;
   locStep.SetWorld(myWorld);
   ProgressProbe locProgress;
@@ -71,9 +54,14 @@ TEST_F(LodsStepTest, TheLodFileFollowsTheTilesSplitsAndIsRecorded)
   EXPECT_EQ(locProgress.myRanges[0], 65);
   EXPECT_EQ(locProgress.myTexts[0], "Generating heightmap lods...");
   EXPECT_EQ(locProgress.mySteps, 65);
-  // The export used the map editor's own renderer, which stays.
+  // The export used the map editor's own renderer; afterwards the map
+  // editor's renderer is made anew from the map data, which names the file.
   ASSERT_NE(MapRenderer::GetInstance(), nullptr);
   EXPECT_EQ(MapRenderer::GetInstance(), myWorld->GetMapEditor()->GetMapRenderer());
+  MapRendererLoadSettings locDescription;
+  myWorld->GetMapEditor()->FillRendererDescription(locDescription, false);
+  EXPECT_NE(locDescription.myDetailTileFactors[0], 99.0f);
+  EXPECT_EQ(MapRenderer::GetInstance()->myDetailTileFactors[0], locDescription.myDetailTileFactors[0]);
   // Walked record by record: 64 tiles, four sub-records for the split ones,
   // full grids of 65 or 33 a side, and nothing left over.
   EXPECT_EQ(locPython("import struct\n"

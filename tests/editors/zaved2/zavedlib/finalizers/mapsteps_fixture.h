@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +129,20 @@ namespace mapsteps
     // The editor names each forest after its tree set.
     for (size_t i = 0; i < someNames.size(); ++i)
       locTrees->myForests[(int)i]->myName = someNames[i].c_str();
+  }
+
+  // The terrain renderer's surfaces and default textures in the current
+  // folder.
+  inline void WriteTerrainFiles()
+  {
+    const std::filesystem::path locData =
+      std::filesystem::path(getenv("ZAV_TEST_SOURCE_DIR")) / ".." / "zav" / "sy_3d" / "data";
+    std::filesystem::copy(locData, ".", std::filesystem::copy_options::recursive |
+                                           std::filesystem::copy_options::overwrite_existing);
+    std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
+    locTga += std::string(8 * 8 * 4, char(0x80));
+    ZavedFacadeFixture::Write("surfaces/dummy.tga", locTga);
+    ZavedFacadeFixture::Write("surfaces/textures/gray.tga", locTga);
   }
 
   class MapStepTest : public testing::Test
@@ -237,5 +253,15 @@ namespace mapsteps
     std::vector<std::unique_ptr<ProbeProp>> myProps;
     // Set by a test class whose step renders.
     bool myRecordDeviceFlag = false;
+  };
+
+  // The same on the record device with the terrain renderer's surfaces and
+  // default textures in place, so that the map editor owns a loaded terrain
+  // renderer.
+  class TerrainStepTest : public MapStepTest
+  {
+  protected:
+    TerrainStepTest() { myRecordDeviceFlag = true; }
+    void PrepareFiles() override { WriteTerrainFiles(); }
   };
 }

@@ -9,7 +9,9 @@
 #include "instancecollection.h"
 #include "instance.h"
 #include "instancecontainer.h"
+#include "kc_stringutils.h"
 #include "missionstats.h"
+#include "sy3d_cablecontainer.h"
 #include "syco_testsupport.h"
 #include "velmtype.h"
 #include "zavedcable.h"
@@ -21,6 +23,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,6 +322,14 @@ TEST_F(ZavedWorldEditTest, AWireRenamedByTheSaveIsToldToTheUserInterface)
       EXPECT_EQ(std::string((const char*)e->second), locFirst);
       break;
     }
+  // The wire container, which knows wires by their names' sums, was made
+  // again: it holds the new name and the kept one, not the names it was
+  // loaded with.
+  ASSERT_NE(myWorld->myCables, nullptr);
+  std::multiset<uint32_t> locIds;
+  for (int i = 0; i < myWorld->myCables->GetNumPendingCables(); ++i)
+    locIds.insert((uint32_t)myWorld->myCables->GetPendingCable(i)->myWireId);
+  EXPECT_EQ(locIds, (std::multiset<uint32_t>{KC_Adler32Hash(locFirst.c_str()), KC_Adler32Hash(locShared.c_str())}));
 }
 
 // Two instances of one name in the container: the save renames the earlier
