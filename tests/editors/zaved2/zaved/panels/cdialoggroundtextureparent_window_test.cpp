@@ -8,7 +8,7 @@
 #include "ui_dialogs.h"
 #include "zavedfacade.h"
 #include "../shell/zaved_host_fixture.h"
-#include "../../zavedlib/world/zavedworld_fixture.h"
+#include "tilesfixture.h"
 
 #include <cstdio>
 #include <sstream>
@@ -71,12 +71,7 @@ namespace
       ZavedHostWindowTest::SetUp();
       if (IsSkipped())
         return;
-      std::string locTiles = "\tmyMapTiles\n\t{\n";
-      for (int i = 0; i < 64; ++i)
-        locTiles += "\t\tTile tile" + std::to_string(i) + "\n\t\t{\n\t\t}\n";
-      ASSERT_TRUE(myFixture.BuildWorld(locTiles + "\t}\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "\tNUMBER myIsLockedTile 0\n",
-                                           "\tNUMBER myIsLockedTile 0\n\tNUMBER myMaxResolution 1024\n"));
+      ASSERT_TRUE(BuildSixtyFourTileWorld(myFixture));
     }
     // The page's last report, waited for until it starts with aStart.
     bool WaitForPage(const std::string& aStart) { return WaitForLastLine("page ", "page " + aStart, 20); }

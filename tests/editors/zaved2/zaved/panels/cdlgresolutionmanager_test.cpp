@@ -6,7 +6,7 @@
 
 #include "cmapviewer.h"
 #include "zavedfacade.h"
-#include "../../zavedlib/world/zavedworld_fixture.h"
+#include "tilesfixture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +23,7 @@ namespace
   protected:
     void SetUp() override
     {
-      // A map data with its 64 tiles, each of the default size.
-      std::string locTiles = "\tmyMapTiles\n\t{\n";
-      for (int i = 0; i < 64; ++i)
-        locTiles += "\t\tTile tile" + std::to_string(i) + "\n\t\t{\n\t\t}\n";
-      ASSERT_TRUE(myFixture.BuildWorld(locTiles + "\t}\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "\tNUMBER myIsLockedTile 0\n",
-                                           "\tNUMBER myIsLockedTile 0\n\tNUMBER myMaxResolution 1024\n"));
+      ASSERT_TRUE(BuildSixtyFourTileWorld(myFixture));
       ASSERT_TRUE(myFixture.StartEditor());
       myWorld.reset(myFixture.NewWorld("Demo"));
       ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
