@@ -5,8 +5,8 @@
 // meshes and forest maps, and the steps the test data cannot serve (the
 // terrain renderer's surfaces and the game database are not in it) are
 // reported in the error report, shown on the UI thread while the worker
-// waits. The dialog stays for another run, closes by its close box once the
-// run ended, and the editor goes on.
+// waits. The dialog stays for another run, closes by Escape once the run
+// ended, and the editor goes on.
 #include "../../zaved_window_fixture.h"
 
 #include <filesystem>
@@ -47,11 +47,12 @@ TEST_F(ZavedWindowTest, ARealCompileFromTheWindowRunsTheStepsOnTheWorkerAndRepor
   for (const char* locFile : {"compile_map_path5.p3b", "forestmap.tga"})
     EXPECT_TRUE(std::filesystem::exists(std::string("maps/compile_map/") + locFile)) << locFile;
 
-  // The dialog stays for another run; with no run working its close box closes it.
+  // The dialog stays for another run; with no run working Escape closes it
+  // (the focus came back with the controls).
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const std::string locStill = WaitForWindowConfirming("Compile Map", 10);
   ASSERT_FALSE(locStill.empty()) << Report(0);
-  Key(locStill, "alt+F4");
+  Key(locStill, "Escape");
   for (int i = 0; i < 100 && !WaitForWindow("Compile Map", 0).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(WaitForWindow("Compile Map", 0).empty()) << Report(0);
