@@ -119,7 +119,7 @@ namespace
   {
   public:
     locForm(wxWindow* aParent, const char* aCaption, std::vector<UI_FormField>& someFields, const UI_FormCheck& aCheck,
-            const std::function<void()>& aHelp)
+            const std::function<void()>& aHelp, const char* anOkText)
       : wxDialog(aParent, wxID_ANY, locText(aCaption), wxDefaultPosition, wxDefaultSize,
                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
         myFields(someFields), myCheck(aCheck), myCaption(aCaption ? aCaption : "")
@@ -128,7 +128,7 @@ namespace
       for (UI_FormField& f : myFields)
         locSizer->Add(MakeControl(f), f.myKind == UI_FIELD_LIST ? 1 : 0, wxEXPAND | wxALL, 6);
       wxStdDialogButtonSizer* locButtons = new wxStdDialogButtonSizer;
-      wxButton* locOk = new wxButton(this, wxID_OK);
+      wxButton* locOk = new wxButton(this, wxID_OK, anOkText ? locText(anOkText) : wxString());
       locOk->SetDefault();
       locButtons->AddButton(locOk);
       locButtons->AddButton(new wxButton(this, wxID_CANCEL));
@@ -147,7 +147,7 @@ namespace
     wxSizer* MakeControl(UI_FormField& f)
     {
       wxBoxSizer* s = new wxBoxSizer(f.myKind == UI_FIELD_LIST ? wxVERTICAL : wxHORIZONTAL);
-      if (f.myKind != UI_FIELD_CHECK && !f.myLabel.empty())
+      if (f.myKind != UI_FIELD_CHECK && f.myKind != UI_FIELD_BUTTON && !f.myLabel.empty())
         s->Add(new wxStaticText(this, wxID_ANY, locText(f.myLabel.c_str())), 0, wxALIGN_LEFT | wxRIGHT, 6);
       wxWindow* c = nullptr;
       wxArrayString locChoices;
@@ -184,6 +184,14 @@ namespace
           c = locList;
           break;
         }
+        case UI_FIELD_BUTTON:
+        {
+          wxButton* locButton = new wxButton(this, wxID_ANY, locText(f.myLabel.c_str()));
+          const size_t locIndex = myControls.size();
+          locButton->Bind(wxEVT_BUTTON, [this, locIndex](wxCommandEvent&) { RunAction(locIndex); });
+          c = locButton;
+          break;
+        }
         default: c = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(f.myText)); break;
       }
       myControls.push_back(c);
@@ -209,6 +217,28 @@ namespace
       return locValues;
     }
 
+    // A button's action on the fields as they stand; the controls then show
+    // what it changed.
+    void RunAction(size_t anIndex)
+    {
+      std::vector<UI_FormField> locValues = Values();
+      if (!locValues[anIndex].myAction)
+        return;
+      locValues[anIndex].myAction(locValues);
+      for (size_t i = 0; i < locValues.size() && i < myControls.size(); ++i)
+      {
+        const UI_FormField& f = locValues[i];
+        if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(myControls[i]))
+          t->ChangeValue(wxString::FromUTF8(f.myText));
+        else if (wxCheckBox* b = dynamic_cast<wxCheckBox*>(myControls[i]))
+          b->SetValue(f.myChecked);
+        else if (wxChoice* ch = dynamic_cast<wxChoice*>(myControls[i]))
+          ch->SetSelection(f.mySelection);
+        else if (wxListBox* l = dynamic_cast<wxListBox*>(myControls[i]))
+          l->SetSelection(f.mySelection);
+      }
+    }
+
     void OnOk(wxCommandEvent&)
     {
       std::vector<UI_FormField> locValues = Values();
@@ -230,11 +260,11 @@ namespace
 }
 
 bool UI_RunForm(UI_Window aParent, const char* aCaption, std::vector<UI_FormField>& someFields,
-                const UI_FormCheck& aCheck, const std::function<void()>& aHelp)
+                const UI_FormCheck& aCheck, const std::function<void()>& aHelp, const char* anOkText)
 {
   return locOnUi<bool>(
     [&]() {
-      locForm locDialog(aParent ? locWin(aParent) : nullptr, aCaption, someFields, aCheck, aHelp);
+      locForm locDialog(aParent ? locWin(aParent) : nullptr, aCaption, someFields, aCheck, aHelp, anOkText);
       locDialog.CentreOnParent();
       return locDialog.ShowModal() == wxID_OK;
     },

@@ -51,6 +51,7 @@ enum UI_FieldKind
   UI_FIELD_CHECK,  // myChecked
   UI_FIELD_LIST,   // rows of myChoices, mySelection (-1: none); a double click is OK
   UI_FIELD_LABEL,  // myText shown
+  UI_FIELD_BUTTON, // a button labelled myLabel: myAction gets the fields as they stand and may change them
 };
 
 struct UI_FormField
@@ -61,6 +62,7 @@ struct UI_FormField
   std::vector<std::string> myChoices;
   int mySelection = -1;
   bool myChecked = false;
+  std::function<void(std::vector<UI_FormField>&)> myAction;
 };
 
 // Checks the values when OK is pressed: "" accepts; any other text is shown
@@ -68,9 +70,11 @@ struct UI_FormField
 typedef std::function<std::string(const std::vector<UI_FormField>&)> UI_FormCheck;
 
 // Runs the form modally; true with the fields updated when closed with OK.
-// aHelp, when set, adds a Help button that calls it.
+// aHelp, when set, adds a Help button that calls it; anOkText names the OK
+// button ("OK" when null).
 bool UI_RunForm(UI_Window aParent, const char* aCaption, std::vector<UI_FormField>& someFields,
-                const UI_FormCheck& aCheck, const std::function<void()>& aHelp = nullptr);
+                const UI_FormCheck& aCheck, const std::function<void()>& aHelp = nullptr,
+                const char* anOkText = nullptr);
 
 // ---- Progress -------------------------------------------------------------------------------
 

@@ -280,8 +280,17 @@ int UI_TaskGetLogLineCount(UI_TaskDialog* aDialog) { return aDialog ? int(aDialo
 
 void UI_TaskEnableControl(UI_TaskDialog* aDialog, int anId, bool anEnableFlag)
 {
-  if (wxWindow* w = aDialog ? aDialog->Control(anId) : nullptr)
-    w->Enable(anEnableFlag);
+  wxWindow* w = aDialog ? aDialog->Control(anId) : nullptr;
+  if (!w)
+    return;
+  w->Enable(anEnableFlag);
+  // A control disabled while it had the focus left the dialog without one
+  // (its keys, Escape among them, went nowhere): the first control enabled
+  // again takes it back.
+  wxWindow* locFocus = wxWindow::FindFocus();
+  if (anEnableFlag && w->IsShown() && aDialog->myDialog->IsActive() &&
+      (!locFocus || wxGetTopLevelParent(locFocus) != aDialog->myDialog))
+    w->SetFocus();
 }
 
 bool UI_TaskIsControlEnabled(UI_TaskDialog* aDialog, int anId)

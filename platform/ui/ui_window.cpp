@@ -235,7 +235,13 @@ void UI_GetWindowRect(UI_Window aWindow, int* anX, int* aY, int* aWidth, int* aH
 
 void UI_SetWindowRect(UI_Window aWindow, int anX, int aY, int aWidth, int aHeight)
 {
-  locWin(aWindow)->SetSize(anX, aY, aWidth, aHeight, wxSIZE_USE_EXISTING);
+  // The toolkit's own record of a top-level window's place can lag behind
+  // where the window manager put it (a frame placed when first mapped), and
+  // a move to the recorded place would be skipped: a place of its own first.
+  wxWindow* w = locWin(aWindow);
+  if (w->IsTopLevel() && anX != -1 && aY != -1 && w->GetPosition() == wxPoint(anX, aY))
+    w->Move(anX + 1, aY);
+  w->SetSize(anX, aY, aWidth, aHeight, wxSIZE_USE_EXISTING);
 }
 
 void UI_GetClientSize(UI_Window aWindow, int* aWidth, int* aHeight) { locWin(aWindow)->GetClientSize(aWidth, aHeight); }

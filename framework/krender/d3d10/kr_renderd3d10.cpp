@@ -29,6 +29,7 @@ KR_TexturePool* KR_RenderD3D10::ourTexturePool = nullptr;
 uint32_t KR_RenderD3D10::ourDeviceSurface = GPU_SURFACE_OFFSCREEN;
 KR_D3D10DeviceState KR_RenderD3D10::ourDeviceState;
 KC_String KR_RenderD3D10::ourDeviceKind = "record";
+GPU_ThreadRunner KR_RenderD3D10::ourDeviceRunner;
 int64_t KR_RenderD3D10::ourIndexBufferBytes = 0;
 int64_t KR_RenderD3D10::ourVertexBufferBytes = 0;
 
@@ -80,6 +81,11 @@ void KR_RenderD3D10::SetDeviceKind(const char* aKind)
 void KR_RenderD3D10::SetDeviceSurface(uint32_t aSurface)
 {
   ourDeviceSurface = aSurface;
+}
+
+void KR_RenderD3D10::SetDeviceThreadRunner(GPU_ThreadRunner aRunner)
+{
+  ourDeviceRunner = std::move(aRunner);
 }
 
 bool KR_RenderD3D10::Create(const KR_RenderCreateOptions* someOptions, void* aWindow)
@@ -416,6 +422,8 @@ bool KR_RenderD3D10::SetupDX()
                          uint32_t(myRenderSettings.myHeight), "ZAVEd"};
   std::string locError;
   ourDevice = GPU_CreateDevice(ourDeviceKind, locDesc, &locError);
+  if (ourDevice && ourDeviceRunner)
+    ourDevice = GPU_BindDeviceToThread(ourDevice, ourDeviceRunner);
   if (!ourDevice)
   {
     KR_Error::SetKRenderError2(KR_Error::DEVICE_FAILED, "kr_renderd3d10", __LINE__);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "gpu_device.h"
+#include "gpu_threadbound.h"
 #include "kc_growingarray.h"
 #include "kc_string.h"
 #include "kr_d3d10devicestate.h"
@@ -149,6 +150,10 @@ public:
   // Where SetupDX shows the main screen: GPU_SURFACE_OFFSCREEN (the default)
   // or GPU_SURFACE_WINDOW; with a render window, that window is adopted.
   static void SetDeviceSurface(uint32_t aSurface);
+  // With a runner, the device SetupDX makes is bound to the thread that made
+  // it: calls from other threads run there through the runner (an OpenGL
+  // context is current on one thread only). Empty: calls run where they are made.
+  static void SetDeviceThreadRunner(GPU_ThreadRunner aRunner);
   KR_TexturePool* GetTexturePool() const { return ourTexturePool; }
   int GetScreenCount() const { return myScreens.Count(); }
   const KR_D3D10Screen* GetScreen(int anIndex) const { return myScreens[anIndex]; }
@@ -430,4 +435,5 @@ private:
   static KR_D3D10StatePool* ourStatePool;
   static KR_D3D10DeviceState ourDeviceState;
   static KC_String ourDeviceKind;
+  static GPU_ThreadRunner ourDeviceRunner;
 };

@@ -11,6 +11,7 @@
 #include "kc_staticstring.h"
 #include "ui_invoke.h"
 #include "zavedconfig.h"
+#include "zavedframeplacement.h"
 #include "zavedfacade.h"
 #include "zavedshellbox.h"
 #include "zavedsplashscreen.h"
@@ -83,6 +84,8 @@ bool CMainFrame::OnCreate()
   if (!UI_FrameCreateStatusBar(myWindow, locWidths, 3))
     return false;
   CreateMenus();
+  // Where the last run left the frame; maximised the first time.
+  ZavedFramePlacement(myWindow).Restore(false);
   return true;
 }
 
@@ -178,6 +181,8 @@ int CMainFrame::ConfigureZaved()
   UI_FrameRemoveMenuItem(myWindow, 32863);
   UI_FrameRemoveMenuItem(myWindow, 32867);
   CloseSplash();
+  // The frame is shown now: the stored placement once more.
+  ZavedFramePlacement(myWindow).Restore(true);
   return 0;
 }
 
@@ -219,6 +224,7 @@ bool CMainFrame::OnCloseRequest()
 void CMainFrame::OnDestroying()
 {
   myDestroyedFlag = true;
+  ZavedFramePlacement(myWindow).Persist();
   if (ZavedFacade::HasInstance())
     ZavedFacade::GetInstance()->Unsubscribe(this);
   DestroyToolWindows();

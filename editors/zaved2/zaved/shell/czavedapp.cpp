@@ -71,7 +71,7 @@ bool CZAVEdApp::CreateFrameAndView()
   if (!myView->Create(myFrame->GetWindow()))
     return false;
   myFrame->SetView(myView);
-  UI_MaximizeFrame(myFrame->GetWindow(), true);
+  // The frame's placement (maximised the first time) came with OnCreate.
   UI_ShowWindow(myFrame->GetWindow(), true);
   // The renderer adopts the view's X window: wait (up to 20 s on a busy
   // display) until the window manager has mapped it.
@@ -83,8 +83,12 @@ bool CZAVEdApp::CreateFrameAndView()
   }
   if (!UI_GetNativeWindow(myView->GetWindow()))
     return Refuse("the 3D view's window was not realised");
-  // The renderer draws through OpenGL 3.3 into the adopted window.
+  // The renderer draws through OpenGL 3.3 into the adopted window. The
+  // context stays current on this thread: the device calls of workers (a map
+  // compile drawing its cube map, building its terrain levels) run here
+  // through the synchronous invoke while the worker waits.
   KR_RenderD3D10::SetDeviceKind("gl33");
+  KR_RenderD3D10::SetDeviceThreadRunner(UI_InvokeSync);
   return myView->CreateFacade();
 }
 

@@ -4,6 +4,10 @@
 #include "kc_staticstring.h"
 #include "kf_file.h"
 #include "ui_app.h"
+#include "zavedfacade.h"
+#include "zavedrender.h"
+#include "zavedvelmeditor.h"
+#include "zavedworld.h"
 
 #include <unistd.h>
 
@@ -66,5 +70,26 @@ namespace ZavedGuiUtils
       if (someChecked[i])
         return someIds[i];
     return 0;
+  }
+
+  int EditVelmInstance(VelmType* anInstance, UI_Window aParent)
+  {
+    ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
+    ZavedWorld* locWorld = f && f->HasRenderer() ? f->GetRenderer()->GetWorld() : nullptr;
+    if (!locWorld || !anInstance)
+      return 0;
+    return ZavedVelmEditor::EditVelmInstance(anInstance, locWorld->GetMapNamespace(), locWorld->GetVelmTypeManager(),
+                                             aParent);
+  }
+
+  KC_String EditValue(const char* anInitialValue, const char* aCaption)
+  {
+    return ZavedVelmEditor::EditValue(anInitialValue, aCaption);
+  }
+
+  bool BrowseDirectory(const char* aRootFolder, const char* aCurrentValue, const char* anExtension,
+                       KC_String& aPathOut)
+  {
+    return ZavedVelmEditor::BrowseDirectory(aRootFolder, aCurrentValue, anExtension, aPathOut);
   }
 }

@@ -259,6 +259,31 @@ protected:
     Xdo("key --delay 50 " + aKeys);
   }
 
+  // With editor 0 up, New Map aName, then File's Compile Map: the compile
+  // dialog's window; "" (with the failure reported) when a window did not come.
+  std::string OpenCompileDialogOnANewMap(const std::string& aName)
+  {
+    const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+    EXPECT_FALSE(locFrame.empty());
+    Key(locFrame, "ctrl+n");
+    const std::string locNew = WaitForWindow("New Map");
+    EXPECT_FALSE(locNew.empty()) << ZavReadFile(Output(0));
+    if (locNew.empty())
+      return "";
+    Type(locNew, aName);
+    Xdo("key Return");
+    const std::string locMapFrame = WaitForWindowConfirming(aName + " - ZAVEd", 180);
+    EXPECT_FALSE(locMapFrame.empty()) << ZavReadFile(Output(0));
+    if (locMapFrame.empty())
+      return "";
+    Key(locMapFrame, "alt+f");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdo("key c");
+    const std::string locDialog = WaitForWindowConfirming("Compile Map", 30);
+    EXPECT_FALSE(locDialog.empty()) << ZavReadFile(Output(0));
+    return locDialog;
+  }
+
   std::unique_ptr<ZavXServer> myServer;
   int myWindowManager = -1;
   std::vector<int> myEditors;

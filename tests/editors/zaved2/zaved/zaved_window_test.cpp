@@ -104,21 +104,8 @@ TEST_F(ZavedWindowTest, CompileMapOpensTheCompileDialogForTheOpenMap)
 {
   const int locEditor = StartEditor(0);
   ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
-  const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
-  ASSERT_FALSE(locFrame.empty());
-  Key(locFrame, "ctrl+n");
-  const std::string locNew = WaitForWindow("New Map");
-  ASSERT_FALSE(locNew.empty()) << ZavReadFile(Output(0));
-  Type(locNew, "compile_map");
-  Xdo("key Return");
-  const std::string locMapFrame = WaitForWindowConfirming("compile_map - ZAVEd", 180);
-  ASSERT_FALSE(locMapFrame.empty()) << ZavReadFile(Output(0));
-
-  Key(locMapFrame, "alt+f");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Xdo("key c");
-  const std::string locDialog = WaitForWindowConfirming("Compile Map", 30);
-  ASSERT_FALSE(locDialog.empty()) << ZavReadFile(Output(0));
+  const std::string locDialog = OpenCompileDialogOnANewMap("compile_map");
+  ASSERT_FALSE(locDialog.empty());
   Key(locDialog, "Escape");
   for (int i = 0; i < 50 && !WaitForWindow("Compile Map", 0).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

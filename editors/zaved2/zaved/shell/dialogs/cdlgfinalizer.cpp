@@ -9,6 +9,8 @@
 #include "zavedproblemhandler.h"
 #include "zavedshellbox.h"
 
+#include <cstdio>
+
 namespace
 {
   const char* const CLOSE_REFUSED_TEXT = "You cannot close this dialog while a finalize is in progress";
@@ -272,6 +274,9 @@ void CDlgFinalizer::ReportDone(int aMode, bool aSuccessFlag)
     // The error report is shown on the UI thread while this thread waits.
     myWork->ShowErrors();
     myRunningFlag.store(false);
+    // The shell's output tells how its runs ended.
+    fprintf(stderr, "The run of mode %d did not succeed\n", aMode);
+    fflush(stderr);
     return;
   }
   ZavedShellNote(SUCCESS_TEXTS[aMode], "Done!");

@@ -1,5 +1,6 @@
 #include "cdlgnewmap.h"
 
+#include "dlggroundtemplateimportoptions.h"
 #include "kc_debug.h"
 #include "ui_dialogs.h"
 #include "velmtype.h"
@@ -35,14 +36,11 @@ namespace
   // The ground template's two choices, asked only for a real template.
   void locAskImportOptions(CDlgNewMap& aDialog)
   {
-    std::vector<UI_FormField> locFields(2);
-    locFields[0].myKind = locFields[1].myKind = UI_FIELD_CHECK;
-    locFields[0].myLabel = "Generate preview-quality ground texture using the surfaces in this template";
-    locFields[1].myLabel = "Generate new fractal terrain from this template (may take a while)";
-    if (UI_RunForm(nullptr, "Ground template import options", locFields, nullptr))
+    DlgGroundTemplateImportOptions locOptions;
+    if (locOptions.DoModal())
     {
-      aDialog.myPreviewGroundTextureFlag = locFields[0].myChecked;
-      aDialog.myFractalTerrainFlag = locFields[1].myChecked;
+      aDialog.myPreviewGroundTextureFlag = locOptions.myGeneratePreviewTextureFlag;
+      aDialog.myFractalTerrainFlag = locOptions.myGenerateTerrainFlag;
     }
   }
 }
