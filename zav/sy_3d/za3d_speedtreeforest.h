@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+class KC_Image;
 class KR_SurfaceInstance;
 class KR_Texture;
 class KT_Job;
@@ -80,6 +81,24 @@ public:
   float myExpandTime = 0.0f;
   float myStartTime = 0.0f;
   float myFullRadius = 0.0f;
+};
+
+// The billboard images of one tree type made in memory: view 0 of each kind
+// (side colour, side normal map, top colour, top normal map; the top views
+// reduced to a quarter of the target's side, at least 16 pixels) and the
+// eight side views side by side for both side kinds (the "_multi" images,
+// eight times as wide, direction 0 leftmost). Deletes its images.
+struct ZA3D_SpeedTreeBillboardImages
+{
+  ZA3D_SpeedTreeBillboardImages() = default;
+  ~ZA3D_SpeedTreeBillboardImages();
+  ZA3D_SpeedTreeBillboardImages(const ZA3D_SpeedTreeBillboardImages&) = delete;
+  ZA3D_SpeedTreeBillboardImages& operator=(const ZA3D_SpeedTreeBillboardImages&) = delete;
+
+  ZA3D_SpeedTreeObject* myMaster = nullptr;  // the type's master object
+  KC_String myBaseName;                      // the model file's name without folder and extension
+  KC_Image* myImages[4] = {nullptr, nullptr, nullptr, nullptr};  // by kind, ZA3D_SpeedTreeImageView::KIND_*
+  KC_Image* myMultiImages[2] = {nullptr, nullptr};               // kinds 0 and 1, eight views
 };
 
 class ZA3D_SpeedTreeForest : public ZA3D_ISpeedTreeForest
@@ -279,6 +298,17 @@ public:
   bool Editors_SaveToForest(const char* aPath, const char* aTreeSetToSave, const char* aGroundTexture);
   bool Editors_CreateDummyForestInMemory(const char* aTreeSetFile, const KC_GrowingArray<KC_String>& someSetNames);
   bool Editors_RenderSetBillboardsAndSavePackageFile(const char* aTreeSetFile, const char* aSetName);
+  // The billboard images of every tree type of the loaded forests (the
+  // packer loads the set with Editors_CreateDummyForestInMemory first): one
+  // entry per master object, forests and types in order, added to someOut
+  // (the caller deletes the entries). Each master is drawn at the origin
+  // with heading 0 into a square target of GetBillboardTextureSize's side
+  // in editor render mode 3, then put back. Needs the manager's tree
+  // renderer (a GPU device). False, logged and printed on the console, at
+  // the first type whose images fail; the entries made before it stay.
+  bool Editors_RenderSetBillboardImages(KC_GrowingArray<ZA3D_SpeedTreeBillboardImages*>& someOut);
+  // The same for one master object into anOut (its images replaced).
+  bool Editors_RenderTypeBillboardImages(ZA3D_SpeedTreeObject& aMaster, ZA3D_SpeedTreeBillboardImages& anOut);
   // The one-byte key of the packed-files archives (writer and reader).
   static const uint8_t ourPackedFilesKey;
 

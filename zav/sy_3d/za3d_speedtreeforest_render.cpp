@@ -447,3 +447,41 @@ bool ZA3D_SpeedTree::ConvertBillboardToDDS(const char* anImagePath, int aKind)
   // Kinds 0 and 2 are colour images, the others normal maps.
   return ZA3D_SpeedTreeTemplateData::ConvertBillboardToDDS(anImagePath, aKind != 0 && aKind != 2);
 }
+
+// ---- Billboard images in memory ------------------------------------------------------------
+
+ZA3D_SpeedTreeBillboardImages::~ZA3D_SpeedTreeBillboardImages()
+{
+  for (KC_Image* locImage : myImages)
+    delete locImage;
+  for (KC_Image* locImage : myMultiImages)
+    delete locImage;
+}
+
+bool ZA3D_SpeedTree::Editors_RenderTypeBillboardImages(ZA3D_SpeedTreeObject& aMaster,
+                                                       ZA3D_SpeedTreeBillboardImages& anOut)
+{
+  (void)anOut;
+  KC_ERROR("The billboard images of tree \"%s\" cannot be rendered yet",
+           (const char*)aMaster.GetTemplateData()->myFilename);
+  return false;
+}
+
+bool ZA3D_SpeedTree::Editors_RenderSetBillboardImages(KC_GrowingArray<ZA3D_SpeedTreeBillboardImages*>& someOut)
+{
+  for (int f = 0; f < myForests.Count(); ++f)
+    for (int i = 0; i < myForests[f]->myTrees.Count(); ++i)
+    {
+      ZA3D_SpeedTreeObject* t = myForests[f]->myTrees[i];
+      if (!t || t->myInstanceFlag)
+        continue;
+      ZA3D_SpeedTreeBillboardImages* locImages = new ZA3D_SpeedTreeBillboardImages();
+      if (!Editors_RenderTypeBillboardImages(*t, *locImages))
+      {
+        delete locImages;
+        return false;
+      }
+      someOut.Add(locImages);
+    }
+  return true;
+}
