@@ -11,6 +11,7 @@
 #include "kc_stringutils.h"
 #include "kc_vector3f.h"
 #include "kc_vector4f.h"
+#include "kr_quaternion.h"
 
 #include <cstdint>
 
@@ -288,14 +289,19 @@ struct ZA3D_SpeedTreeShared
   int myEditorTargetHeight = 256;
 };
 
-// Rotation of a running fall: axis and progress.
+// Rotation of a running fall: a quaternion blend from the standing
+// orientation to the fallen one, played over the fall's duration.
 struct ZA3D_SpeedTreeFallRotation
 {
-  KC_Vector3f myAxis = KC_Vector3f(1.0f, 0.0f, 0.0f);
-  float myEndAngle = 0.0f;   // the angle at which the fall has ended
-  // Fills aMatrix with the rotation by anAngle about the axis; true when
-  // the angle has reached the end angle.
-  bool Rotate(KC_Matrix44& aMatrix, float anAngle) const;
+  // The fallen orientation is turned by anEndAngle (radians) about anAxis.
+  void Init(const KC_Vector3f& anAxis, float anEndAngle, float aDuration);
+  // Fills aMatrix with the rotation aTime seconds into the fall (negative
+  // times count as 0); true when the fall has ended (aTime reached the
+  // duration).
+  bool Rotate(KC_Matrix44& aMatrix, float aTime) const;
+
+  KR_QuaternionBlend myBlend;
+  float myEndAngle = 0.0f;
 };
 
 // The effect reps attached to a tree.
@@ -595,9 +601,9 @@ public:
   // Animation.
   void UpdateTransform(uint32_t aForestFlags);
   void UpdateWind();
-  // Starts a fall about anAxis lasting aDuration seconds (also the final
-  // angle in radians).
-  void StartFall(const KC_Vector3f& anAxis, float aStartTime, float aDuration);
+  // Starts a fall that turns the tree by anEndAngle radians about anAxis
+  // over aDuration seconds from aStartTime (the fall curve shapes the way).
+  void StartFall(const KC_Vector3f& anAxis, float anEndAngle, float aStartTime, float aDuration);
   // The fall curve's value at anElapsed seconds of a fall of aDuration.
   static float ComputeFallValue(float anElapsed, float aDuration);
 

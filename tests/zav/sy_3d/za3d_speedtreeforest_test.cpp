@@ -490,6 +490,7 @@ namespace
     std::vector<uint32_t> myFlags, myAlphas, myTreeFlags;
     std::vector<float> myFades;
     bool myFalling = false;
+    float myLean = 0.0f;  // the falling tree's crown from the vertical
   };
 
   std::vector<FrameRecord> locRunFrames(KT_Job* aJob, bool aThreadingFlag)
@@ -518,6 +519,8 @@ namespace
       t.FinishForestUpdate(aJob);
       FrameRecord r;
       r.myFalling = locFalling->myFallRotation != nullptr;
+      const KC_Vector3f locUp = locFalling->myAnimatedTransform.TransformVector(KC_Vector3f(0.0f, 1.0f, 0.0f));
+      r.myLean = std::acos(std::fmax(-1.0f, std::fmin(1.0f, locUp.y / locUp.Length())));
       for (int i = 0; i < f.myTrees.Count(); ++i)
       {
         r.myFlags.push_back(f.myTreeFlags[i]);
@@ -548,6 +551,7 @@ TEST_F(Forests, FallingTreeFramesAlikeWithAndWithoutThreading)
   ASSERT_EQ(100u, locRuns[0].size());
   ASSERT_EQ(locRuns[0].size(), locRuns[1].size());
   bool locStaggered = false;
+  float locMaxLean = 0.0f;
   for (size_t n = 0; n < locRuns[0].size(); ++n)
   {
     EXPECT_EQ(locRuns[0][n].myFlags, locRuns[1][n].myFlags) << "frame " << n;
@@ -557,11 +561,15 @@ TEST_F(Forests, FallingTreeFramesAlikeWithAndWithoutThreading)
     // The instance bit stays; the update writes only its own bits.
     EXPECT_EQ(ZA3D_TREEFRAME_INSTANCE, locRuns[0][n].myFlags[1] & ZA3D_TREEFRAME_INSTANCE);
     EXPECT_EQ(locRuns[0][n].myFalling, locRuns[1][n].myFalling) << "frame " << n;
+    // On level ground the fall ends lying down, never further round.
+    EXPECT_LE(locRuns[0][n].myLean, 1.5707964f + 1e-3f) << "frame " << n;
+    locMaxLean = std::fmax(locMaxLean, locRuns[0][n].myLean);
     locStaggered = locStaggered || locRuns[0][n].myFlags != locRuns[0][n > 0 ? n - 1 : 0].myFlags;
   }
   // The tree falls from the first frame and lies before the last.
   EXPECT_TRUE(locRuns[0].front().myFalling);
   EXPECT_FALSE(locRuns[0].back().myFalling);
+  EXPECT_GT(locMaxLean, 1.5f);
   EXPECT_TRUE(locStaggered);
 }
 
