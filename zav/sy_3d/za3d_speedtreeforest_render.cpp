@@ -9,7 +9,9 @@
 #include "kc_imagefactory.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
+#include "kr_mainobject.h"
 #include "kr_render.h"
+#include "sy3d_rep.h"
 #include "syco_map.h"
 #include "za3d_maskrenderer.h"
 #include "zavo_speedtree.h"
@@ -117,9 +119,26 @@ void ZA3D_SpeedTree::RenderShadows()
 
 void ZA3D_SpeedTree::RenderEffectReps(uint32_t anAlpha, uint32_t someFlags)
 {
-  (void)anAlpha;
-  (void)someFlags;
-  // The reps draw with the world's other reps; the trees only keep them.
+  if (myRenderingReflection)
+    return;
+  for (int i = 0; i < myTreesWithEffectReps.Count(); ++i)
+  {
+    ZA3D_SpeedTreeObject* t = myTreesWithEffectReps[i];
+    ZA3D_ISpeedTreeForest* locForest = t && t->myEffectReps && t->GetTemplateData()
+                                         ? t->GetTemplateData()->myParentForest
+                                         : nullptr;
+    const uint32_t* locFlags = locForest ? locForest->GetTreeFrameFlags(t->myForestIndex) : nullptr;
+    if (!locFlags || !(*locFlags & ZA3D_TREEFRAME_DRAW_BILLBOARD))
+      continue;
+    for (SY3D_Rep* locRep : t->myEffectReps->myReps)
+    {
+      if (!locRep || !(locRep->myFlags & SY3D_Rep::FLAG_SHOWN) || !locRep->myMainObject)
+        continue;
+      locRep->myMainObject->myColor = anAlpha;
+      locRep->myMainObject->Update(int(someFlags));
+      locRep->myMainObject->Render(int(someFlags));
+    }
+  }
 }
 
 void ZA3D_SpeedTree::SetAlphaReference(float aFade, float aBase)

@@ -5,10 +5,13 @@
 #include "kc_misc.h"
 #include "kf_file.h"
 #include "ki_time.h"
+#include "kr_mainobject.h"
+#include "kr_templateobject.h"
 #include "kt_job.h"
 #include "kt_supervisor.h"
 #include "sy3d_console.h"
 #include "sy3d_mapfixture.h"
+#include "sy3d_rep.h"
 #include "velmtozek.h"
 #include "za3d_speedtreeforest_document.h"
 #include "zavo_speedtree.h"
@@ -714,4 +717,57 @@ TEST_F(Forests, TreeSetsInMemory)
   // A missing file empties the forests all the same.
   EXPECT_FALSE(Trees().Editors_CreateDummyForestInMemory("speedtrees/none.zek", locNames));
   EXPECT_EQ(0, Trees().myForests.Count());
+}
+
+TEST_F(Forests, EffectRepsDrawWithTheAlphaOfVisibleTrees)
+{
+  ASSERT_TRUE(LoadDocument("maps/m/speedtreeforest", Golden()));
+  ZA3D_SpeedTree& t = Trees();
+  ZA3D_SpeedTreeForest& f = *t.myForests[0];
+  KR_TemplateObject* locEmpty = KR_TemplateObject::CreateInMemory("_TREE_EFFECT_TEST_");
+  ASSERT_NE(locEmpty, nullptr);
+  KR_TemplateBone* locBone = new KR_TemplateBone();
+  locBone->myStates.Add(new KR_BoneState());
+  locEmpty->myBones.Add(locBone);
+  // Two reps on one tree (slots 0 and 3) and a hidden one on another.
+  SY3D_Rep locReps[3];
+  for (SY3D_Rep& r : locReps)
+    r.myMainObject = new KR_MainObject(locEmpty);
+  locEmpty->Release();
+  locReps[2].myFlags &= ~uint32_t(SY3D_Rep::FLAG_SHOWN);
+  ZA3D_SpeedTreeObject* locTrees[2] = {f.myTrees[1], f.myTrees[2]};
+  for (ZA3D_SpeedTreeObject* locTree : locTrees)
+  {
+    locTree->myEffectReps = new ZA3D_SpeedTreeEffectReps();
+    t.AddTreeWithEffectReps(locTree);
+  }
+  locTrees[0]->myEffectReps->myReps[0] = &locReps[0];
+  locTrees[0]->myEffectReps->myReps[3] = &locReps[1];
+  locTrees[1]->myEffectReps->myReps[1] = &locReps[2];
+  struct Row
+  {
+    uint32_t myFrameFlags;  // of both trees
+    bool myReflection;
+    int myDrawn;
+  };
+  const Row locRows[] = {{ZA3D_TREEFRAME_DRAW_BILLBOARD, false, 2},
+                         {ZA3D_TREEFRAME_DRAW_3D, false, 0},
+                         {ZA3D_TREEFRAME_DRAW_BILLBOARD | ZA3D_TREEFRAME_DRAW_3D, true, 0}};
+  for (const Row& r : locRows)
+  {
+    for (ZA3D_SpeedTreeObject* locTree : locTrees)
+      *f.GetTreeFrameFlags(locTree->myForestIndex) = r.myFrameFlags;
+    t.myRenderingReflection = r.myReflection;
+    for (SY3D_Rep& locRep : locReps)
+      locRep.myMainObject->myColor = 0x12345678u;
+    KR_MainObject::ourRenderedObjects = 0;
+    t.RenderEffectReps(0x80FFFFFFu, ~0u);
+    EXPECT_EQ(KR_MainObject::ourRenderedObjects, r.myDrawn) << r.myFrameFlags;
+    EXPECT_EQ(locReps[0].myMainObject->myColor, r.myDrawn ? 0x80FFFFFFu : 0x12345678u);
+    EXPECT_EQ(locReps[2].myMainObject->myColor, 0x12345678u);
+  }
+  t.myRenderingReflection = false;
+  for (ZA3D_SpeedTreeObject* locTree : locTrees)
+    for (SY3D_Rep*& locRep : locTree->myEffectReps->myReps)
+      locRep = nullptr;
 }
