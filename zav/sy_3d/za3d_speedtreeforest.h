@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class KC_Image;
+class KR_CustomShader;
 class KR_SurfaceInstance;
 class KR_Texture;
 class KT_Job;
@@ -137,6 +138,7 @@ public:
   uint32_t* GetTreeFrameFlags(int anIndex) override;
   void SetPerTreeFlags(int anIndex, uint8_t aValue) override;
   KR_SurfaceInstance* GetEditorCompositeSurface() const override { return myEditorCompositeSurfaceInstance; }
+  KR_SurfaceInstance* GetCompositeSurface() const override { return mySurface; }
 
   // Renumbers the trees' own indices after the list changed.
   void RenumberTrees();
@@ -264,6 +266,17 @@ public:
   void CountDraw(int aKind) override;
   bool IsSphereInView(const KC_Vector3f& aCentre, float aRadius) override;
   void PrintConsole(const char* aText) override;
+  // Drawing (za3d_speedtreeforest_draw.cpp): one tree part through the
+  // current renderer and view with the tree programs; the type images into
+  // a render target saved as aFile (TGA, with alpha when the view asks).
+  void DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall) override;
+  void UploadLeafConstants(const KC_Vector4f* someConstants, int aFirst, int aCount) override;
+  int RenderTreeImage(ZA3D_SpeedTreeObject& aMaster, const ZA3D_SpeedTreeImageView& aView, const char* aFile) override;
+  KC_Matrix44 GetViewMatrix() override;
+  // The branch-and-frond (false) or leaf (true) program, made on first use;
+  // null (logged once) when it cannot be made.
+  KR_CustomShader* GetTreeShader(bool aLeafFlag);
+  void ReleaseTreeShaders();
 
   // The 3D world's effect factory (null: no effects are made).
   typedef SY3D_Rep* (*EffectSpawner)(const char* aName, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection);
@@ -420,6 +433,14 @@ public:
   ZA3D_SpeedTreeObject* myUpdatingTree;
 
 private:
+  // Drawing state: the programs, the image being rendered (null: the
+  // current view) and the rocked leaf table the leaf draws read.
+  KR_CustomShader* myTreeShaders[2] = {nullptr, nullptr};
+  bool myTreeShaderFailed[2] = {false, false};
+  const ZA3D_SpeedTreeImageView* myImageView = nullptr;
+  KC_Matrix44 myImageViewMatrix = KC_Matrix44::Identity();
+  KC_Matrix44 myImageProjection = KC_Matrix44::Identity();
+  KC_Vector4f myLeafTable[48];
 
   static ZA3D_SpeedTree* ourInstance;
 };

@@ -128,6 +128,8 @@ public:
   virtual void SetPerTreeFlags(int anIndex, uint8_t aValue) = 0;
   // The editor's composite surface for billboard images; null without one.
   virtual KR_SurfaceInstance* GetEditorCompositeSurface() const { return nullptr; }
+  // The forest's composite surface (leaves and fronds); null without one.
+  virtual KR_SurfaceInstance* GetCompositeSurface() const { return nullptr; }
 };
 
 // One draw of a tree part as the tree code decides it; the host sets the
