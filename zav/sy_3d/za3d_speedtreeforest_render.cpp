@@ -192,6 +192,24 @@ int ZA3D_SpeedTree::GetBillboardTextureSize(float aHeight, float aWidth)
 
 // ---- Editor images -------------------------------------------------------------------------
 
+namespace
+{
+  // True when a path has a ".." part (it could leave the folder it names).
+  bool locClimbsOut(const char* aPath)
+  {
+    for (const char* p = aPath; *p;)
+    {
+      const char* locEnd = p;
+      while (*locEnd && *locEnd != '/' && *locEnd != '\\')
+        ++locEnd;
+      if (locEnd - p == 2 && p[0] == '.' && p[1] == '.')
+        return true;
+      p = *locEnd ? locEnd + 1 : locEnd;
+    }
+    return false;
+  }
+}
+
 KC_String ZA3D_SpeedTree::GetTreeShadowFolder(const char* aFolder)
 {
   KC_String locFolder;
@@ -209,7 +227,7 @@ bool ZA3D_SpeedTree::RenderTreeShadowImages(const char* aFolder)
 {
   // The folder is emptied: it must be the map's own, never the root.
   const KC_String locTarget = GetTreeShadowFolder(aFolder);
-  if (locTarget.IsEmpty() || strcmp(aFolder, "/") == 0 || strcmp(aFolder, "\\") == 0)
+  if (locTarget.IsEmpty() || strcmp(aFolder, "/") == 0 || strcmp(aFolder, "\\") == 0 || locClimbsOut(aFolder))
   {
     KC_ERROR("ZA3D_SpeedTree::RenderTreeShadowImages(\"%s\"): refused, the tree shadows go into a map folder",
              aFolder ? aFolder : "");

@@ -429,6 +429,11 @@ TEST_F(Forests, ShadowFolderAndVisibility)
   EXPECT_FALSE(Trees().RenderTreeShadowImages(""));
   EXPECT_FALSE(Trees().RenderTreeShadowImages(nullptr));
   EXPECT_FALSE(Trees().RenderTreeShadowImages("/"));
+  // A folder that climbs out of itself would empty another folder's images.
+  locWrite("treeshadows/other.tga", "z");
+  for (const char* locClimb : {"maps/a/../..", "..", "maps\\..\\..\\x", "../maps/a"})
+    EXPECT_FALSE(Trees().RenderTreeShadowImages(locClimb)) << locClimb;
+  EXPECT_TRUE(KF_File::FileExists("treeshadows/other.tga"));
   locWrite("maps/a/treeshadows/old.tga", "x");
   locWrite("maps/a/keep.txt", "y");
   EXPECT_TRUE(Trees().RenderTreeShadowImages("maps/a"));
