@@ -4,6 +4,8 @@
 // no GL 3.3 device exists.
 #include "za3d_speedtreeforest.h"
 
+#include "za3d_speedtreedrawfixture.h"
+
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "ki_time.h"
@@ -13,7 +15,6 @@
 #include "kr_renderlock.h"
 #include "kr_testrender.h"
 #include "kr_view.h"
-#include "velmtozek.h"
 #include "zavo_speedtree.h"
 #include "zav_debugcapture.h"
 #include "zav_gl33render.h"
@@ -51,56 +52,11 @@ namespace
   const int locH = 120;
   const uint32_t locClearColor = 0xFF0000FFu;  // blue
 
-  std::string locSourceDir()
-  {
-    const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
-    return locSource ? locSource : ".";
-  }
-
-  void locWrite(const std::string& aPath, const std::string& aText)
-  {
-    std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
-    std::ofstream(aPath, std::ios::binary) << aText;
-  }
-
-  // A crowned tree, 12 units tall: branches, fronds and four leaf levels.
-  const char locModel[] = "ztree 1\nheight 12\nheight_variance 0\ntrunk_radius 0.4\nbranch_levels 2\nbranches 5\n"
-                          "fronds 6\nleaf_clusters 4\nleaves 60\nleaf_size 0.9\nleaf_lods 4\nseed 3\n";
-
-  const char locForest[] = "INCLUDE velm/speedtree.velmtype\n\n"
-                           "SpeedTreeForestList mySpeedTreeForests\n{\n"
-                           "\tSpeedTreeForest Trees\n\t{\n"
-                           "\t\tmyCompositeMap speedtrees/composite.tga\n"
-                           "\t\tmyCompositeNormalmap surfaces/dummy_normalmap_flat.tga\n"
-                           "\t\tmySpeedTrees\n\t\t{\n"
-                           "\t\t\tSpeedTree mySpeedTree0\n\t\t\t{\n"
-                           "\t\t\t\tmyFilename speedtrees/oak/oak.spt\n"
-                           "\t\t\t\tmyBranchTexture speedtrees/oak/oakbark.tga\n"
-                           "\t\t\t\tmySize 12.000000\n"
-                           "\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX 0.0\n\t\t\t\t\tmyY 0.0\n\t\t\t\t\tmyZ 0.0\n\t\t\t\t}\n"
-                           "\t\t\t}\n\t\t}\n\t}\n}\n";
-
-  // A camera at aPosition looking along +z, level.
-  void locPlaceCamera(KR_View& aView, const KC_Vector3f& aPosition)
-  {
-    KR_Camera& c = aView.myCamera;
-    c.myMatrix = KC_Matrix44::Identity();
-    for (int k = 0; k < 3; ++k)
-      c.myMatrix(3, k) = aPosition[k];
-    aView.myViewMatrix = KC_Matrix44::Identity();
-    for (int k = 0; k < 3; ++k)
-      aView.myViewMatrix(3, k) = -aPosition[k];
-    c.myFov = 1.0f;
-    c.SetNearFar(1.0f, 3000.0f);
-    c.SetViewport(0, 0, locW, locH, 0.0f);
-    c.UpdateProjection(0.0f);
-  }
-
   std::string locCheck(const std::string& someArguments)
   {
     int locStatus = -1;
     const std::string locOut = ZavRunCommand(
-      "/usr/bin/python3 '" + locSourceDir() + "/zav/sy_3d/speedtree_images_check.py' " + someArguments + " 2>&1",
+      "/usr/bin/python3 '" + za3ddraw::SourceDir() + "/zav/sy_3d/speedtree_images_check.py' " + someArguments + " 2>&1",
       &locStatus);
     return locStatus == 0 ? std::string() : locOut;
   }
@@ -115,18 +71,7 @@ TEST(SpeedTreeDrawGl33, TheTreeItsShadowAndItsBillboardsShow)
   }
   ZavTempDir locDir;
   const std::filesystem::path locOldFolder = std::filesystem::current_path();
-  std::filesystem::copy(std::filesystem::path(locSourceDir()) / ".." / "zav" / "sy_3d" / "data", locDir.Path(),
-                        std::filesystem::copy_options::recursive);
-  std::filesystem::current_path(locDir.Path());
-  std::filesystem::create_directories(locDir.File("speedtrees/oak"));
-  ASSERT_TRUE(KR_WriteTga(locDir.File("surfaces/dummy.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
-  ASSERT_TRUE(KR_WriteTga(locDir.File("surfaces/dummy_normalmap_flat.tga"), 4, 4, 32,
-                          std::vector<uint32_t>(16, 0xFF8080FFu)));
-  ASSERT_TRUE(KR_WriteTga(locDir.File("speedtrees/composite.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFF30A030u)));
-  ASSERT_TRUE(KR_WriteTga(locDir.File("speedtrees/oak/oakbark.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFF805030u)));
-  locWrite(locDir.File("speedtrees/oak/oak.spt"), locModel);
-  locWrite(locDir.File("maps/m/speedtreeforest.velm"), locForest);
-
+  ASSERT_TRUE(za3ddraw::MakeDataFolder(locDir));
   ASSERT_TRUE(KC_ImageFactory::Create());
   KR_Error::ResetForTest();
   KR_RenderD3D10::SetDeviceKind("gl33");
@@ -140,11 +85,8 @@ TEST(SpeedTreeDrawGl33, TheTreeItsShadowAndItsBillboardsShow)
   ASSERT_TRUE(locRender->Init(locSettings));
   {
     ZavDebugCapture locCapture;
-    ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("maps/m/speedtreeforest.velm",
-                                                               "maps/m/speedtreeforest.zek"));
-    ASSERT_TRUE(ZA3D_SpeedTree::InitAndLoad("maps/m/speedtreeforest.zek", nullptr, false, false));
+    ASSERT_TRUE(za3ddraw::LoadForest()) << ::testing::PrintToString(locCapture.Errors());
     ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
-    ASSERT_EQ(1, t.myForests.Count()) << ::testing::PrintToString(locCapture.Errors());
     ZA3D_SpeedTreeForest& f = *t.myForests[0];
     ASSERT_EQ(1, f.myTrees.Count());
     ASSERT_NE(nullptr, f.mySurface);
@@ -153,16 +95,12 @@ TEST(SpeedTreeDrawGl33, TheTreeItsShadowAndItsBillboardsShow)
     // The main view: the tree stands 30 units ahead, its foot below the eye.
     KI_Time::ourCurrentTime = 10.0f;
     KR_View locView(nullptr);
-    locPlaceCamera(locView, KC_Vector3f(0.0f, 6.0f, -30.0f));
+    za3ddraw::PlaceCamera(locView, KC_Vector3f(0.0f, 6.0f, -30.0f), locW, locH);
     std::vector<uint32_t> locPixels(size_t(locW) * locH);
     {
       KR_RenderLock locLock;
       locView.MakeCurrent();
-      t.myFrameInput.myCameraPosition = KC_Vector3f(0.0f, 6.0f, -30.0f);
-      t.myFrameInput.myCameraDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
-      t.UpdateVisibleTrees();
-      t.StartForestUpdate(nullptr, false);
-      t.FinishForestUpdate(nullptr);
+      za3ddraw::UpdateFrame(t, KC_Vector3f(0.0f, 6.0f, -30.0f));
       EXPECT_EQ(ZA3D_TREEFRAME_DRAW_3D, f.myTreeFlags[0] & ZA3D_TREEFRAME_DRAW_3D);
       ASSERT_TRUE(locRender->BeginDraw(true));
       locRender->Clear(nullptr, 7, locClearColor, 1.0f, 0);
