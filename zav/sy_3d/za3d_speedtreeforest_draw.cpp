@@ -69,6 +69,15 @@ namespace
   "float4 myAmbient : register(c18);\n"                                                                               \
   "float4 myPart[6] : register(c19);\n"
 
+  // The output of both programs and the start of their main: the point
+  // between the standing and the bent tree by its wind weights, in view space.
+#define ZA3D_TREE_MAIN_START                                                                                           \
+  "struct VSOUT\n{\n\tfloat4 oPos : POSITION;\n\tfloat4 oD0 : COLOR0;\n\tfloat2 oT0 : TEXCOORD0;\n"                 \
+  "\tfloat4 oT1 : TEXCOORD1;\n};\n"                                                                                   \
+  "VSOUT main(VSINPUT vsin)\n{\n\tVSOUT vsout = (VSOUT) 0;\n\tfloat4 p = float4(vsin.myPos, 1);\n"                   \
+  "\tfloat4 w = mul(p, myTree) * vsin.myWind.x + mul(p, myBent) * vsin.myWind.y;\n\tw.w = 1;\n"                      \
+  "\tfloat4 v = mul(w, myWorldToCamera);\n"
+
   // Branches and fronds: the wind weights blend the standing and the bent
   // tree; lit by the sun, shaded inside the crown, by the tree's bottom and
   // top shadow along its height, and towards the ground colour at the foot.
@@ -85,20 +94,7 @@ namespace
     "\tfloat2 myUV : TEXCOORD0;\n"
     "\tfloat4 myGround : COLOR1;\n"
     "};\n"
-    "struct VSOUT\n"
-    "{\n"
-    "\tfloat4 oPos : POSITION;\n"
-    "\tfloat4 oD0 : COLOR0;\n"
-    "\tfloat2 oT0 : TEXCOORD0;\n"
-    "\tfloat4 oT1 : TEXCOORD1;\n"
-    "};\n"
-    "VSOUT main(VSINPUT vsin)\n"
-    "{\n"
-    "\tVSOUT vsout = (VSOUT) 0;\n"
-    "\tfloat4 p = float4(vsin.myPos, 1);\n"
-    "\tfloat4 w = mul(p, myTree) * vsin.myWind.x + mul(p, myBent) * vsin.myWind.y;\n"
-    "\tw.w = 1;\n"
-    "\tfloat4 v = mul(w, myWorldToCamera);\n"
+    ZA3D_TREE_MAIN_START
     "\tvsout.oPos = mul(v, myProjection);\n"
     "\tfloat3 n = normalize(mul(float4(vsin.myNormal, 0), myTree).xyz);\n"
     "\tfloat d = saturate(dot(n, -myLight.xyz));\n"
@@ -128,20 +124,7 @@ namespace
     "\tfloat4 myCard : TEXCOORD4;\n"
     "\tfloat4 myLodMask : COLOR1;\n"
     "};\n"
-    "struct VSOUT\n"
-    "{\n"
-    "\tfloat4 oPos : POSITION;\n"
-    "\tfloat4 oD0 : COLOR0;\n"
-    "\tfloat2 oT0 : TEXCOORD0;\n"
-    "\tfloat4 oT1 : TEXCOORD1;\n"
-    "};\n"
-    "VSOUT main(VSINPUT vsin)\n"
-    "{\n"
-    "\tVSOUT vsout = (VSOUT) 0;\n"
-    "\tfloat4 p = float4(vsin.myPos, 1);\n"
-    "\tfloat4 w = mul(p, myTree) * vsin.myWind.x + mul(p, myBent) * vsin.myWind.y;\n"
-    "\tw.w = 1;\n"
-    "\tfloat4 v = mul(w, myWorldToCamera);\n"
+    ZA3D_TREE_MAIN_START
     "\tfloat4 corner = myLeafTable[(int)(vsin.myCard.x + 0.5)];\n"
     "\tv.xy += corner.xy * vsin.myCard.y;\n"
     "\tvsout.oPos = mul(v, myProjection);\n"
@@ -157,6 +140,7 @@ namespace
     "}\n";
 
 #undef ZA3D_TREE_REGISTERS
+#undef ZA3D_TREE_MAIN_START
 
   void locPutMatrix(float* someRegisters, const KC_Matrix44& aMatrix)
   {
