@@ -310,7 +310,10 @@ void ZA3D_SpeedTree::DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall)
   locRender->ApplyRenderStates(locStates, KR_RenderStates::GROUP_CULL);
   locShader->Activate();
   locShader->SetConstants(0, locCount, &locRegisters[0][0]);
-  locRender->SetSurface(locSurface, 0xFFFFFFFFu, float(aCall.myAlphaRef), locPass);
+  // The instance first: a pass index picks a pass of the current instance.
+  locRender->SetSurface(locSurface, 0xFFFFFFFFu, float(aCall.myAlphaRef), -1);
+  if (locPass >= 0)
+    locRender->SetSurface(locSurface, 0xFFFFFFFFu, float(aCall.myAlphaRef), locPass);
   locRender->SetAlphaReference(aCall.myAlphaRef);
   // Colour images keep the tree's coverage in their alpha.
   KR_RenderStates locWrites;
@@ -322,6 +325,9 @@ void ZA3D_SpeedTree::DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall)
   locRender->DrawIndexedVertexBufferRange(locStreams, aCall.myIndexBuffer, locType, 0, aCall.myVertexCount + aCall.myFirstVertex,
                                           aCall.myFirstIndex, aCall.myPrimitiveCount, aCall.myVertexCount);
   locShader->Deactivate();
+  // The tree surfaces go with their types: the renderer keeps none of them
+  // as its current instance.
+  locRender->SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, -1);
   locRender->SetAlphaReference(0);
   locRender->ApplyRenderStates(KR_RenderStates(), KR_RenderStates::GROUP_CULL | KR_RenderStates::GROUP_COLORWRITE);
 }
