@@ -20,8 +20,10 @@
 
 class KC_Image;
 class KR_CustomShader;
+class KR_IndexBuffer;
 class KR_SurfaceInstance;
 class KR_Texture;
+class KR_VertexBuffer;
 class KT_Job;
 class SY3D_Rep;
 class SYCO_MissionInfo;
@@ -273,9 +275,12 @@ public:
   void UploadLeafConstants(const KC_Vector4f* someConstants, int aFirst, int aCount) override;
   int RenderTreeImage(ZA3D_SpeedTreeObject& aMaster, const ZA3D_SpeedTreeImageView& aView, const char* aFile) override;
   KC_Matrix44 GetViewMatrix() override;
-  // The branch-and-frond (false) or leaf (true) program, made on first use;
+  // Draws aCount billboard vertices (four per billboard, world space) of
+  // one tree type with aSurface's billboard pass in one draw.
+  void DrawBillboards(const ZA3D_SpeedTreeBillboardVertex* someVertices, int aCount, KR_SurfaceInstance* aSurface);
+  // The branch-and-frond (0), leaf (1) or billboard (2) program, made on first use;
   // null (logged once) when it cannot be made.
-  KR_CustomShader* GetTreeShader(bool aLeafFlag);
+  KR_CustomShader* GetTreeShader(int aKind);
   void ReleaseTreeShaders();
 
   // The 3D world's effect factory (null: no effects are made).
@@ -435,8 +440,10 @@ public:
 private:
   // Drawing state: the programs, the image being rendered (null: the
   // current view) and the rocked leaf table the leaf draws read.
-  KR_CustomShader* myTreeShaders[2] = {nullptr, nullptr};
-  bool myTreeShaderFailed[2] = {false, false};
+  KR_CustomShader* myTreeShaders[3] = {nullptr, nullptr, nullptr};  // branches, leaves, billboards
+  bool myTreeShaderFailed[3] = {false, false, false};
+  KR_VertexBuffer* myBillboardVertices = nullptr;
+  KR_IndexBuffer* myBillboardIndices = nullptr;
   const ZA3D_SpeedTreeImageView* myImageView = nullptr;
   KC_Matrix44 myImageViewMatrix = KC_Matrix44::Identity();
   KC_Matrix44 myImageProjection = KC_Matrix44::Identity();

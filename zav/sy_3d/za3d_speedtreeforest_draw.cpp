@@ -59,6 +59,13 @@ namespace
     {0, KR_DXGI_R32G32_FLOAT, KR_VERTEXUSAGE_TEXCOORD, 0},       {0, KR_DXGI_R32G32B32A32_FLOAT, KR_VERTEXUSAGE_TEXCOORD, 4},
     {0, KR_DXGI_B8G8R8A8_UNORM, KR_VERTEXUSAGE_COLOR, 1},        {locEnd, 0, 0, 0}};
 
+  // The 28-byte billboard vertex: world position, colour (the top byte the
+  // billboard's alpha), texture coordinates and a spare word.
+  const KR_VertexElementEntry locBillboardElements[] = {
+    {0, KR_DXGI_R32G32B32_FLOAT, KR_VERTEXUSAGE_POSITION, 0}, {0, KR_DXGI_B8G8R8A8_UNORM, KR_VERTEXUSAGE_COLOR, 0},
+    {0, KR_DXGI_R32G32_FLOAT, KR_VERTEXUSAGE_TEXCOORD, 0},    {0, KR_DXGI_B8G8R8A8_UNORM, KR_VERTEXUSAGE_COLOR, 1},
+    {locEnd, 0, 0, 0}};
+
 #define ZA3D_TREE_REGISTERS                                                                                            \
   "float4x4 myWorldToCamera : register(c0);\n"                                                                        \
   "float4x4 myProjection : register(c4);\n"                                                                           \
@@ -139,6 +146,31 @@ namespace
     "\treturn vsout;\n"
     "}\n";
 
+  // Billboards: placed on the CPU in world space, lit by the ambient and
+  // the sun, faded by the alpha of their colour.
+  const char* const locBillboardSource =
+    "HLSL (vs_2_0, main)\n" ZA3D_TREE_REGISTERS
+    "struct VSINPUT\n"
+    "{\n"
+    "\tfloat3 myPos : POSITION;\n"
+    "\tfloat4 myColor : COLOR0;\n"
+    "\tfloat2 myUV : TEXCOORD0;\n"
+    "\tfloat4 myExtra : COLOR1;\n"
+    "};\n"
+    "struct VSOUT\n{\n\tfloat4 oPos : POSITION;\n\tfloat4 oD0 : COLOR0;\n\tfloat2 oT0 : TEXCOORD0;\n"
+    "\tfloat4 oT1 : TEXCOORD1;\n};\n"
+    "VSOUT main(VSINPUT vsin)\n"
+    "{\n"
+    "\tVSOUT vsout = (VSOUT) 0;\n"
+    "\tfloat4 v = mul(float4(vsin.myPos, 1), myWorldToCamera);\n"
+    "\tvsout.oPos = mul(v, myProjection);\n"
+    "\tfloat3 lit = (myAmbient.rgb + mySun.rgb * 0.6) * vsin.myColor.rgb;\n"
+    "\tvsout.oD0 = float4(saturate(lit), vsin.myColor.a);\n"
+    "\tvsout.oT0 = vsin.myUV;\n"
+    "\tvsout.oT1 = float4(0.5, 0.5, 1, vsin.myExtra.x);\n"
+    "\treturn vsout;\n"
+    "}\n";
+
 #undef ZA3D_TREE_REGISTERS
 #undef ZA3D_TREE_MAIN_START
 
@@ -196,33 +228,40 @@ namespace
 
 // ---- Programs ------------------------------------------------------------------------------------------
 
-KR_CustomShader* ZA3D_SpeedTree::GetTreeShader(bool aLeafFlag)
+KR_CustomShader* ZA3D_SpeedTree::GetTreeShader(int aKind)
 {
-  const int i = aLeafFlag ? 1 : 0;
-  if (myTreeShaders[i] || myTreeShaderFailed[i])
-    return myTreeShaders[i];
+  if (aKind < 0 || aKind > 2)
+    return nullptr;
+  if (myTreeShaders[aKind] || myTreeShaderFailed[aKind])
+    return myTreeShaders[aKind];
+  static const char* const locNames[3] = {"SpeedTreeBranchFrondHLSL", "SpeedTreeLeafHLSL", "SpeedTreeBillboardHLSL"};
+  static const char* const locSources[3] = {locStripSource, locLeafSource, locBillboardSource};
+  static const KR_VertexElementEntry* const locElements[3] = {locStripElements, locLeafElements,
+                                                              locBillboardElements};
   KR_CustomShader* locShader = KR_CustomShader::Create();
-  const char* locName = aLeafFlag ? "SpeedTreeLeafHLSL" : "SpeedTreeBranchFrondHLSL";
-  if (!locShader || !locShader->Init(locName, aLeafFlag ? locLeafSource : locStripSource,
-                                     aLeafFlag ? locLeafElements : locStripElements, 0, false))
+  if (!locShader || !locShader->Init(locNames[aKind], locSources[aKind], locElements[aKind], 0, false))
   {
-    KC_ERROR("TECHTEAM: The tree program %s could not be made; those tree parts are not drawn", locName);
+    KC_ERROR("TECHTEAM: The tree program %s could not be made; those tree parts are not drawn", locNames[aKind]);
     delete locShader;
-    myTreeShaderFailed[i] = true;
+    myTreeShaderFailed[aKind] = true;
     return nullptr;
   }
-  myTreeShaders[i] = locShader;
+  myTreeShaders[aKind] = locShader;
   return locShader;
 }
 
 void ZA3D_SpeedTree::ReleaseTreeShaders()
 {
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 3; ++i)
   {
     delete myTreeShaders[i];
     myTreeShaders[i] = nullptr;
     myTreeShaderFailed[i] = false;
   }
+  delete myBillboardVertices;
+  delete myBillboardIndices;
+  myBillboardVertices = nullptr;
+  myBillboardIndices = nullptr;
 }
 
 // ---- One tree part ----------------------------------------------------------------------------------------
@@ -251,7 +290,7 @@ void ZA3D_SpeedTree::DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall)
       aCall.myPrimitiveCount <= 0)
     return;
   const bool locLeaves = aCall.myPart == ZA3D_SpeedTreeDrawCall::PART_LEAVES;
-  KR_CustomShader* locShader = GetTreeShader(locLeaves);
+  KR_CustomShader* locShader = GetTreeShader(locLeaves ? 1 : 0);
   if (!locShader)
     return;
   float locRegisters[REG_LEAF_TABLE + LEAF_TABLE_SIZE][4] = {};
@@ -330,6 +369,76 @@ void ZA3D_SpeedTree::DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall)
   locRender->SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, -1);
   locRender->SetAlphaReference(0);
   locRender->ApplyRenderStates(KR_RenderStates(), KR_RenderStates::GROUP_CULL | KR_RenderStates::GROUP_COLORWRITE);
+}
+
+// ---- Billboards -----------------------------------------------------------------------------------
+
+void ZA3D_SpeedTree::DrawBillboards(const ZA3D_SpeedTreeBillboardVertex* someVertices, int aCount,
+                                    KR_SurfaceInstance* aSurface)
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  const KR_View* locView = KR_View::ourCurrentView;
+  const int locMax = 4096;
+  if (!locRender || !locView || !someVertices || aCount < 4 || aCount > locMax)
+    return;
+  KR_CustomShader* locShader = GetTreeShader(2);
+  if (!locShader)
+    return;
+  if (!myBillboardVertices || !myBillboardIndices)
+  {
+    // One buffer of 4096 vertices and its fixed indices, 0 1 2 0 2 3 per card.
+    delete myBillboardVertices;
+    delete myBillboardIndices;
+    myBillboardVertices = locRender->CreateVertexBuffer(locMax, ZA3D_TREE_BILLBOARD_VERTEX_SIZE, 0, 0, 0);
+    myBillboardIndices = locRender->CreateIndexBuffer(locMax / 4 * 6, 0, 0, 0);
+    void* locTarget = nullptr;
+    if (!myBillboardVertices || !myBillboardIndices ||
+        !locRender->LockIndexBuffer(myBillboardIndices, &locTarget, 0, locMax / 4 * 6) || !locTarget)
+    {
+      KC_ERROR("TECHTEAM: No buffers for the tree billboards; they are not drawn");
+      delete myBillboardVertices;
+      delete myBillboardIndices;
+      myBillboardVertices = nullptr;
+      myBillboardIndices = nullptr;
+      myTreeShaderFailed[2] = true;
+      return;
+    }
+    uint16_t* locIndices = static_cast<uint16_t*>(locTarget);
+    for (int b = 0; b < locMax / 4; ++b)
+    {
+      const uint16_t v = uint16_t(4 * b);
+      const uint16_t locCard[6] = {v, uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3)};
+      memcpy(locIndices + 6 * b, locCard, sizeof(locCard));
+    }
+    locRender->UnlockIndexBuffer(myBillboardIndices);
+  }
+  void* locTarget = nullptr;
+  if (!locRender->LockVertexBuffer(myBillboardVertices, &locTarget, 0, aCount, 0) || !locTarget)
+    return;
+  memcpy(locTarget, someVertices, size_t(aCount) * ZA3D_TREE_BILLBOARD_VERTEX_SIZE);
+  locRender->UnlockVertexBuffer(myBillboardVertices);
+  float locRegisters[REG_PART][4] = {};
+  locPutMatrix(locRegisters[REG_WORLD_TO_CAMERA], locView->myViewMatrix);
+  locPutMatrix(locRegisters[REG_PROJECTION], locView->myCamera.myRenderProjection);
+  const float locVectors[3][4] = {{mySunDirection.x, mySunDirection.y, mySunDirection.z, 0.0f},
+                                  {mySunColour.x, mySunColour.y, mySunColour.z, 1.0f},
+                                  {myAmbientColour.x, myAmbientColour.y, myAmbientColour.z, 1.0f}};
+  memcpy(locRegisters[REG_LIGHT], locVectors, sizeof(locVectors));
+  const int locPass = aSurface && aSurface->mySurface ? aSurface->mySurface->GetPassIndex("BillboardPass") : -1;
+  KR_RenderStates locStates;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locRender->ApplyRenderStates(locStates, KR_RenderStates::GROUP_CULL);
+  locShader->Activate();
+  locShader->SetConstants(0, REG_PART, &locRegisters[0][0]);
+  locRender->SetSurface(aSurface, 0xFFFFFFFFu, -1.0f, -1);
+  if (locPass >= 0)
+    locRender->SetSurface(aSurface, 0xFFFFFFFFu, -1.0f, locPass);
+  const KR_VertexBufferList locStreams = {{myBillboardVertices}, 1};
+  locRender->DrawIndexedVertexBufferRange(locStreams, myBillboardIndices, KR_DRAWTYPES_TRIANGLELIST, 0, aCount, 0,
+                                          aCount / 2, aCount);
+  locShader->Deactivate();
+  locRender->SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, -1);
+  locRender->ApplyRenderStates(KR_RenderStates(), KR_RenderStates::GROUP_CULL);
 }
 
 // ---- Images of a tree type ----------------------------------------------------------------------------

@@ -70,27 +70,37 @@ void ZA3D_SpeedTreeForest::Render()
   // textures change only between types.
   if (locMode == RENDER_ALL || locMode == RENDER_BILLBOARDS || locMode == RENDER_BILLBOARDS_ONLY)
   {
+    // Drawn per type: a type's own billboard images, or the composite map.
+    static ZA3D_SpeedTreeBillboardVertex locFill[locBillboardFillVertices];
     int locFilled = 0;
-    ZA3D_SpeedTreeBillboardVertex locVertices[4];
+    KR_SurfaceInstance* locFillSurface = nullptr;
+    auto locFlush = [&]() {
+      if (locFilled == 0)
+        return;
+      locTrees->DrawBillboards(locFill, locFilled, locFillSurface);
+      locTrees->CountDraw(DRAW_BILLBOARDS);
+      locFilled = 0;
+    };
     for (int i = 0; i < myTrees.Count(); ++i)
     {
       ZA3D_SpeedTreeObject* t = myTrees[i];
       if (!t || !(myTreeFlags[i] & ZA3D_TREEFRAME_DRAW_BILLBOARD) || (t->myFlags & ZA3D_TREEFLAG_NO_BILLBOARDS))
         continue;
+      ZA3D_SpeedTreeTemplateData& d = *t->GetTemplateData();
+      KR_SurfaceInstance* locSurface = d.myBillboardSurface ? d.myBillboardSurface : mySurface;
       for (int b = 0; b < 2; ++b)
       {
-        if (!t->GetTemplateData()->FillBillboardVertices(t, locVertices, b))
+        ZA3D_SpeedTreeBillboardVertex locVertices[4];
+        if (!d.FillBillboardVertices(t, locVertices, b))
           continue;
-        if (locFilled + 4 > locBillboardFillVertices)
-        {
-          locTrees->CountDraw(DRAW_BILLBOARDS);
-          locFilled = 0;
-        }
+        if (locFilled + 4 > locBillboardFillVertices || (locFilled > 0 && locSurface != locFillSurface))
+          locFlush();
+        locFillSurface = locSurface;
+        memcpy(locFill + locFilled, locVertices, sizeof(locVertices));
         locFilled += 4;
       }
     }
-    if (locFilled > 0)
-      locTrees->CountDraw(DRAW_BILLBOARDS);
+    locFlush();
   }
   if (locReflection)
     return;

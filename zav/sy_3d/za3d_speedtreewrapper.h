@@ -493,6 +493,9 @@ public:
   KR_Texture* mySideNormalmap = nullptr;
   KR_Texture* myTopTexture = nullptr;
   KR_Texture* myTopNormalmap = nullptr;
+  // The billboard pass's instance with the type's side billboard images;
+  // null while the type has none (its billboards then use the composite map).
+  KR_SurfaceInstance* myBillboardSurface = nullptr;
 
   // Effects.
   KC_String myPushOverModel;

@@ -98,9 +98,10 @@ TEST_F(SpeedTreeDraw, PartsByDistanceAndMode)
   };
   // Near: fronds, leaves and branches, one draw each; "SpeedTreeRender"
   // picks one part (2 branches, 3 fronds, 4 leaves), 0 and the billboard
-  // modes none of the 3D parts. Far away only the billboard is left.
-  const Row locRows[] = {{1, 30.0f, 3}, {2, 30.0f, 1}, {3, 30.0f, 1}, {4, 30.0f, 1},
-                         {0, 30.0f, 0}, {6, 30.0f, 0}, {1, 2500.0f, 0}};
+  // modes none of the 3D parts. Far away only the billboard is left: one
+  // draw in modes 1 and 6, none in the parts' modes.
+  const Row locRows[] = {{1, 30.0f, 3}, {2, 30.0f, 1}, {3, 30.0f, 1},   {4, 30.0f, 1},  {0, 30.0f, 0},
+                         {6, 30.0f, 0}, {1, 2500.0f, 1}, {6, 2500.0f, 1}, {2, 2500.0f, 0}, {0, 2500.0f, 0}};
   for (const Row& r : locRows)
   {
     SCOPED_TRACE(testing::Message() << "mode " << r.myMode << " at " << r.myDistance);
