@@ -72,8 +72,9 @@ namespace za3ddraw
            ZA3D_SpeedTree::GetInstance()->myForests.Count() == 1;
   }
 
-  // A camera at aPosition looking along +z, level, over a aWidth x aHeight view.
-  inline void PlaceCamera(KR_View& aView, const KC_Vector3f& aPosition, int aWidth, int aHeight)
+  // A camera at aPosition looking along +z, level, over a aWidth x aHeight
+  // view with a field of view of aFov radians.
+  inline void PlaceCamera(KR_View& aView, const KC_Vector3f& aPosition, int aWidth, int aHeight, float aFov = 1.0f)
   {
     KR_Camera& c = aView.myCamera;
     c.myMatrix = KC_Matrix44::Identity();
@@ -82,7 +83,7 @@ namespace za3ddraw
     aView.myViewMatrix = KC_Matrix44::Identity();
     for (int k = 0; k < 3; ++k)
       aView.myViewMatrix(3, k) = -aPosition[k];
-    c.myFov = 1.0f;
+    c.myFov = aFov;
     c.SetNearFar(1.0f, 3000.0f);
     c.SetViewport(0, 0, aWidth, aHeight, 0.0f);
     c.UpdateProjection(0.0f);

@@ -1,7 +1,7 @@
 // Trees drawn by the Direct3D 10 renderer over the OpenGL 3.3 device
-// (off-screen): a one-tree forest in the main view, its shadow image and its
-// billboard images made in memory, all read by a Pillow script. Skipped when
-// no GL 3.3 device exists.
+// (off-screen): a one-tree forest in the main view (near in 3D, far as its
+// billboard), its shadow image and its billboard images made in memory, all
+// read by a Pillow script. Skipped when no GL 3.3 device exists.
 #include "za3d_speedtreeforest.h"
 
 #include "za3d_speedtreedrawfixture.h"
@@ -92,26 +92,37 @@ TEST(SpeedTreeDrawGl33, TheTreeItsShadowAndItsBillboardsShow)
     ASSERT_NE(nullptr, f.mySurface);
     ASSERT_NE(nullptr, f.myEditorCompositeSurfaceInstance);
 
-    // The main view: the tree stands 30 units ahead, its foot below the eye.
+    // The main view: the tree stands 30 units ahead, its foot below the eye,
+    // in 3D; 2500 units away, through a narrow view, only its billboard.
     KI_Time::ourCurrentTime = 10.0f;
-    KR_View locView(nullptr);
-    za3ddraw::PlaceCamera(locView, KC_Vector3f(0.0f, 6.0f, -30.0f), locW, locH);
-    std::vector<uint32_t> locPixels(size_t(locW) * locH);
+    struct Shot
     {
-      KR_RenderLock locLock;
-      locView.MakeCurrent();
-      za3ddraw::UpdateFrame(t, KC_Vector3f(0.0f, 6.0f, -30.0f));
-      EXPECT_EQ(ZA3D_TREEFRAME_DRAW_3D, f.myTreeFlags[0] & ZA3D_TREEFRAME_DRAW_3D);
-      ASSERT_TRUE(locRender->BeginDraw(true));
-      locRender->Clear(nullptr, 7, locClearColor, 1.0f, 0);
-      t.RenderForests();
-      ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
-      locRender->EndDraw();
+      float myDistance, myFov;
+      uint32_t myDrawn3D;
+    };
+    for (const Shot& s : {Shot{30.0f, 1.0f, ZA3D_TREEFRAME_DRAW_3D}, Shot{2500.0f, 0.02f, 0}})
+    {
+      SCOPED_TRACE(s.myDistance);
+      KR_View locView(nullptr);
+      const KC_Vector3f locEye(0.0f, 6.0f, -s.myDistance);
+      za3ddraw::PlaceCamera(locView, locEye, locW, locH, s.myFov);
+      std::vector<uint32_t> locPixels(size_t(locW) * locH);
+      {
+        KR_RenderLock locLock;
+        locView.MakeCurrent();
+        za3ddraw::UpdateFrame(t, locEye);
+        EXPECT_EQ(s.myDrawn3D, f.myTreeFlags[0] & ZA3D_TREEFRAME_DRAW_3D);
+        ASSERT_TRUE(locRender->BeginDraw(true));
+        locRender->Clear(nullptr, 7, locClearColor, 1.0f, 0);
+        t.RenderForests();
+        ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+        locRender->EndDraw();
+      }
+      KR_View::ourCurrentView = nullptr;
+      const std::string locShot = locDir.File("view.tga");
+      ASSERT_TRUE(KR_WriteTga(locShot, locW, locH, 32, locPixels));
+      EXPECT_EQ("", locCheck("view '" + locShot + "' 0000ff"));
     }
-    KR_View::ourCurrentView = nullptr;
-    const std::string locShot = locDir.File("view.tga");
-    ASSERT_TRUE(KR_WriteTga(locShot, locW, locH, 32, locPixels));
-    EXPECT_EQ("", locCheck("view '" + locShot + "' 0000ff"));
 
     // The shadow image of the type in the map folder.
     std::filesystem::create_directories(locDir.File("maps/m"));

@@ -1,7 +1,7 @@
 // What the forest passes draw on the Direct3D 9 back end over the recording
 // device: the draws of one tree by camera distance and "SpeedTreeRender"
-// mode, the registers of the tree programs,
-// and images refused without a renderer.
+// mode, the registers of the tree programs, and images refused without a
+// file.
 #include "za3d_speedtreeforest.h"
 
 #include "gpu9_device.h"
