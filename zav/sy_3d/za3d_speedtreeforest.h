@@ -18,8 +18,12 @@
 
 #include <cstdint>
 
+class KC_Image;
+class KR_CustomShader;
+class KR_IndexBuffer;
 class KR_SurfaceInstance;
 class KR_Texture;
+class KR_VertexBuffer;
 class KT_Job;
 class SY3D_Rep;
 class SYCO_MissionInfo;
@@ -82,6 +86,24 @@ public:
   float myFullRadius = 0.0f;
 };
 
+// The billboard images of one tree type made in memory: view 0 of each kind
+// (side colour, side normal map, top colour, top normal map; the top views
+// reduced to a quarter of the target's side, at least 16 pixels) and the
+// eight side views side by side for both side kinds (the "_multi" images,
+// eight times as wide, direction 0 leftmost). Deletes its images.
+struct ZA3D_SpeedTreeBillboardImages
+{
+  ZA3D_SpeedTreeBillboardImages() = default;
+  ~ZA3D_SpeedTreeBillboardImages();
+  ZA3D_SpeedTreeBillboardImages(const ZA3D_SpeedTreeBillboardImages&) = delete;
+  ZA3D_SpeedTreeBillboardImages& operator=(const ZA3D_SpeedTreeBillboardImages&) = delete;
+
+  ZA3D_SpeedTreeObject* myMaster = nullptr;  // the type's master object
+  KC_String myBaseName;                      // the model file's name without folder and extension
+  KC_Image* myImages[4] = {nullptr, nullptr, nullptr, nullptr};  // by kind, ZA3D_SpeedTreeImageView::KIND_*
+  KC_Image* myMultiImages[2] = {nullptr, nullptr};               // kinds 0 and 1, eight views
+};
+
 class ZA3D_SpeedTreeForest : public ZA3D_ISpeedTreeForest
 {
 public:
@@ -118,6 +140,7 @@ public:
   uint32_t* GetTreeFrameFlags(int anIndex) override;
   void SetPerTreeFlags(int anIndex, uint8_t aValue) override;
   KR_SurfaceInstance* GetEditorCompositeSurface() const override { return myEditorCompositeSurfaceInstance; }
+  KR_SurfaceInstance* GetCompositeSurface() const override { return mySurface; }
 
   // Renumbers the trees' own indices after the list changed.
   void RenumberTrees();
@@ -245,6 +268,20 @@ public:
   void CountDraw(int aKind) override;
   bool IsSphereInView(const KC_Vector3f& aCentre, float aRadius) override;
   void PrintConsole(const char* aText) override;
+  // Drawing (za3d_speedtreeforest_draw.cpp): one tree part through the
+  // current renderer and view with the tree programs; the type images into
+  // a render target saved as aFile (TGA, with alpha when the view asks).
+  void DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall) override;
+  void UploadLeafConstants(const KC_Vector4f* someConstants, int aFirst, int aCount) override;
+  int RenderTreeImage(ZA3D_SpeedTreeObject& aMaster, const ZA3D_SpeedTreeImageView& aView, const char* aFile) override;
+  KC_Matrix44 GetViewMatrix() override;
+  // Draws aCount billboard vertices (four per billboard, world space) of
+  // one tree type with aSurface's billboard pass in one draw.
+  void DrawBillboards(const ZA3D_SpeedTreeBillboardVertex* someVertices, int aCount, KR_SurfaceInstance* aSurface);
+  // The branch-and-frond (0), leaf (1) or billboard (2) program, made on first use;
+  // null (logged once) when it cannot be made.
+  KR_CustomShader* GetTreeShader(int aKind);
+  void ReleaseTreeShaders();
 
   // The 3D world's effect factory (null: no effects are made).
   typedef SY3D_Rep* (*EffectSpawner)(const char* aName, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection);
@@ -279,6 +316,17 @@ public:
   bool Editors_SaveToForest(const char* aPath, const char* aTreeSetToSave, const char* aGroundTexture);
   bool Editors_CreateDummyForestInMemory(const char* aTreeSetFile, const KC_GrowingArray<KC_String>& someSetNames);
   bool Editors_RenderSetBillboardsAndSavePackageFile(const char* aTreeSetFile, const char* aSetName);
+  // The billboard images of every tree type of the loaded forests (the
+  // packer loads the set with Editors_CreateDummyForestInMemory first): one
+  // entry per master object, forests and types in order, added to someOut
+  // (the caller deletes the entries). Each master is drawn at the origin
+  // with heading 0 into a square target of GetBillboardTextureSize's side
+  // in editor render mode 3, then put back. Needs the manager's tree
+  // renderer (a GPU device). False, logged and printed on the console, at
+  // the first type whose images fail; the entries made before it stay.
+  bool Editors_RenderSetBillboardImages(KC_GrowingArray<ZA3D_SpeedTreeBillboardImages*>& someOut);
+  // The same for one master object into anOut (its images replaced).
+  bool Editors_RenderTypeBillboardImages(ZA3D_SpeedTreeObject& aMaster, ZA3D_SpeedTreeBillboardImages& anOut);
   // The one-byte key of the packed-files archives (writer and reader).
   static const uint8_t ourPackedFilesKey;
 
@@ -414,6 +462,16 @@ public:
   ZA3D_SpeedTreeObject* myUpdatingTree;
 
 private:
+  // Drawing state: the programs, the image being rendered (null: the
+  // current view) and the rocked leaf table the leaf draws read.
+  KR_CustomShader* myTreeShaders[3] = {nullptr, nullptr, nullptr};  // branches, leaves, billboards
+  bool myTreeShaderFailed[3] = {false, false, false};
+  KR_VertexBuffer* myBillboardVertices = nullptr;
+  KR_IndexBuffer* myBillboardIndices = nullptr;
+  const ZA3D_SpeedTreeImageView* myImageView = nullptr;
+  KC_Matrix44 myImageViewMatrix = KC_Matrix44::Identity();
+  KC_Matrix44 myImageProjection = KC_Matrix44::Identity();
+  KC_Vector4f myLeafTable[48];
 
   static ZA3D_SpeedTree* ourInstance;
 };

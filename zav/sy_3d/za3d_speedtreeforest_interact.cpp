@@ -225,7 +225,9 @@ bool ZA3D_SpeedTree::ComputePushOver(ZA3D_SpeedTreeObject* aTree, float aHeading
   const float locAxisLength = locLength(locAxis);
   locAxis = locAxisLength > 0.0f ? KC_Vector3f(locAxis.x / locAxisLength, 0.0f, locAxis.z / locAxisLength)
                                  : KC_Vector3f(1.0f, 0.0f, 0.0f);
-  aTree->StartFall(locAxis, aTree->myPushStartTime, aTree->myPushTotalTime);
+  // The tree ends lying along f: turned by the angle between up and f.
+  const float locCos = f.y < -1.0f ? -1.0f : (f.y > 1.0f ? 1.0f : f.y);
+  aTree->StartFall(locAxis, std::acos(locCos), aTree->myPushStartTime, aTree->myPushTotalTime);
   return true;
 }
 

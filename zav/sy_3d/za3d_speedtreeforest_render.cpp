@@ -9,7 +9,9 @@
 #include "kc_imagefactory.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
+#include "kr_mainobject.h"
 #include "kr_render.h"
+#include "sy3d_rep.h"
 #include "syco_map.h"
 #include "za3d_maskrenderer.h"
 #include "zavo_speedtree.h"
@@ -68,27 +70,37 @@ void ZA3D_SpeedTreeForest::Render()
   // textures change only between types.
   if (locMode == RENDER_ALL || locMode == RENDER_BILLBOARDS || locMode == RENDER_BILLBOARDS_ONLY)
   {
+    // Drawn per type: a type's own billboard images, or the composite map.
+    static ZA3D_SpeedTreeBillboardVertex locFill[locBillboardFillVertices];
     int locFilled = 0;
-    ZA3D_SpeedTreeBillboardVertex locVertices[4];
+    KR_SurfaceInstance* locFillSurface = nullptr;
+    auto locFlush = [&]() {
+      if (locFilled == 0)
+        return;
+      locTrees->DrawBillboards(locFill, locFilled, locFillSurface);
+      locTrees->CountDraw(DRAW_BILLBOARDS);
+      locFilled = 0;
+    };
     for (int i = 0; i < myTrees.Count(); ++i)
     {
       ZA3D_SpeedTreeObject* t = myTrees[i];
       if (!t || !(myTreeFlags[i] & ZA3D_TREEFRAME_DRAW_BILLBOARD) || (t->myFlags & ZA3D_TREEFLAG_NO_BILLBOARDS))
         continue;
+      ZA3D_SpeedTreeTemplateData& d = *t->GetTemplateData();
+      KR_SurfaceInstance* locSurface = d.myBillboardSurface ? d.myBillboardSurface : mySurface;
       for (int b = 0; b < 2; ++b)
       {
-        if (!t->GetTemplateData()->FillBillboardVertices(t, locVertices, b))
+        ZA3D_SpeedTreeBillboardVertex locVertices[4];
+        if (!d.FillBillboardVertices(t, locVertices, b))
           continue;
-        if (locFilled + 4 > locBillboardFillVertices)
-        {
-          locTrees->CountDraw(DRAW_BILLBOARDS);
-          locFilled = 0;
-        }
+        if (locFilled + 4 > locBillboardFillVertices || (locFilled > 0 && locSurface != locFillSurface))
+          locFlush();
+        locFillSurface = locSurface;
+        memcpy(locFill + locFilled, locVertices, sizeof(locVertices));
         locFilled += 4;
       }
     }
-    if (locFilled > 0)
-      locTrees->CountDraw(DRAW_BILLBOARDS);
+    locFlush();
   }
   if (locReflection)
     return;
@@ -117,9 +129,26 @@ void ZA3D_SpeedTree::RenderShadows()
 
 void ZA3D_SpeedTree::RenderEffectReps(uint32_t anAlpha, uint32_t someFlags)
 {
-  (void)anAlpha;
-  (void)someFlags;
-  // The reps draw with the world's other reps; the trees only keep them.
+  if (myRenderingReflection)
+    return;
+  for (int i = 0; i < myTreesWithEffectReps.Count(); ++i)
+  {
+    ZA3D_SpeedTreeObject* t = myTreesWithEffectReps[i];
+    ZA3D_ISpeedTreeForest* locForest = t && t->myEffectReps && t->GetTemplateData()
+                                         ? t->GetTemplateData()->myParentForest
+                                         : nullptr;
+    const uint32_t* locFlags = locForest ? locForest->GetTreeFrameFlags(t->myForestIndex) : nullptr;
+    if (!locFlags || !(*locFlags & ZA3D_TREEFRAME_DRAW_BILLBOARD))
+      continue;
+    for (SY3D_Rep* locRep : t->myEffectReps->myReps)
+    {
+      if (!locRep || !(locRep->myFlags & SY3D_Rep::FLAG_SHOWN) || !locRep->myMainObject)
+        continue;
+      locRep->myMainObject->myColor = anAlpha;
+      locRep->myMainObject->Update(int(someFlags));
+      locRep->myMainObject->Render(int(someFlags));
+    }
+  }
 }
 
 void ZA3D_SpeedTree::SetAlphaReference(float aFade, float aBase)
@@ -173,6 +202,24 @@ int ZA3D_SpeedTree::GetBillboardTextureSize(float aHeight, float aWidth)
 
 // ---- Editor images -------------------------------------------------------------------------
 
+namespace
+{
+  // True when a path has a ".." part (it could leave the folder it names).
+  bool locClimbsOut(const char* aPath)
+  {
+    for (const char* p = aPath; *p;)
+    {
+      const char* locEnd = p;
+      while (*locEnd && *locEnd != '/' && *locEnd != '\\')
+        ++locEnd;
+      if (locEnd - p == 2 && p[0] == '.' && p[1] == '.')
+        return true;
+      p = *locEnd ? locEnd + 1 : locEnd;
+    }
+    return false;
+  }
+}
+
 KC_String ZA3D_SpeedTree::GetTreeShadowFolder(const char* aFolder)
 {
   KC_String locFolder;
@@ -190,7 +237,7 @@ bool ZA3D_SpeedTree::RenderTreeShadowImages(const char* aFolder)
 {
   // The folder is emptied: it must be the map's own, never the root.
   const KC_String locTarget = GetTreeShadowFolder(aFolder);
-  if (locTarget.IsEmpty() || strcmp(aFolder, "/") == 0 || strcmp(aFolder, "\\") == 0)
+  if (locTarget.IsEmpty() || strcmp(aFolder, "/") == 0 || strcmp(aFolder, "\\") == 0 || locClimbsOut(aFolder))
   {
     KC_ERROR("ZA3D_SpeedTree::RenderTreeShadowImages(\"%s\"): refused, the tree shadows go into a map folder",
              aFolder ? aFolder : "");
@@ -447,3 +494,4 @@ bool ZA3D_SpeedTree::ConvertBillboardToDDS(const char* anImagePath, int aKind)
   // Kinds 0 and 2 are colour images, the others normal maps.
   return ZA3D_SpeedTreeTemplateData::ConvertBillboardToDDS(anImagePath, aKind != 0 && aKind != 2);
 }
+

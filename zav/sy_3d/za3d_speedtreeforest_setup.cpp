@@ -67,11 +67,14 @@ ZA3D_SpeedTree::ZA3D_SpeedTree()
   myLightingOverrides.Clear();
   myLightBasis = KC_Matrix44::Identity();
   memset(myDrawCallStats, 0, sizeof(myDrawCallStats));
+  for (KC_Vector4f& locEntry : myLeafTable)
+    locEntry = KC_Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 ZA3D_SpeedTree::~ZA3D_SpeedTree()
 {
   ClearForests();
+  ReleaseTreeShaders();
   UnregisterConsole();
   ZA3D_SpeedTreeShared& s = ZA3D_SpeedTreeShared::Get();
   if (s.myHost == this)

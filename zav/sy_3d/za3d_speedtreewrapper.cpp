@@ -106,6 +106,7 @@ ZA3D_SpeedTreeTemplateData::~ZA3D_SpeedTreeTemplateData()
   ReleaseBuffers();
   locFreeSurface(myBranchSurface);
   locFreeSurface(myEditorBranchSurface);
+  locFreeSurface(myBillboardSurface);
   locFreeTexture(mySideTexture);
   locFreeTexture(mySideNormalmap);
   locFreeTexture(myTopTexture);
@@ -219,6 +220,11 @@ void ZA3D_SpeedTreeObject::LoadMaterials(const ZA3D_SpeedTreeLoadDesc& aDesc)
     locMulti ? locData.myBBSideNormalmapMulti : locData.myBBSideNormalmap, KR_Texture::KIND_DEFAULT, 0x2001, nullptr);
   locData.myTopTexture = KR_Texture::GetTexture(locData.myBBTopTexture, KR_Texture::KIND_DEFAULT, 1, nullptr);
   locData.myTopNormalmap = KR_Texture::GetTexture(locData.myBBTopNormalmap, KR_Texture::KIND_DEFAULT, 1, nullptr);
+  KR_SurfaceTextureList locLists[2];
+  locLists[0].SetTextureName(locMulti ? locData.myBBSideTextureMulti : locData.myBBSideTexture);
+  locLists[1].SetTextureName(locMulti ? locData.myBBSideNormalmapMulti : locData.myBBSideNormalmap);
+  locFreeSurface(locData.myBillboardSurface);
+  locData.myBillboardSurface = KR_Surface::GetInstanceByName("surfaces/game/speedtree.sur", 2, locLists);
 }
 
 namespace

@@ -11,6 +11,7 @@
 #include "kc_stringutils.h"
 #include "kc_vector3f.h"
 #include "kc_vector4f.h"
+#include "kr_quaternion.h"
 
 #include <cstdint>
 #include <limits>
@@ -128,6 +129,8 @@ public:
   virtual void SetPerTreeFlags(int anIndex, uint8_t aValue) = 0;
   // The editor's composite surface for billboard images; null without one.
   virtual KR_SurfaceInstance* GetEditorCompositeSurface() const { return nullptr; }
+  // The forest's composite surface (leaves and fronds); null without one.
+  virtual KR_SurfaceInstance* GetCompositeSurface() const { return nullptr; }
 };
 
 // One draw of a tree part as the tree code decides it; the host sets the
@@ -312,14 +315,19 @@ struct ZA3D_SpeedTreeShared
   int myEditorTargetHeight = 256;
 };
 
-// Rotation of a running fall: axis and progress.
+// Rotation of a running fall: a quaternion blend from the standing
+// orientation to the fallen one, played over the fall's duration.
 struct ZA3D_SpeedTreeFallRotation
 {
-  KC_Vector3f myAxis = KC_Vector3f(1.0f, 0.0f, 0.0f);
-  float myEndAngle = 0.0f;   // the angle at which the fall has ended
-  // Fills aMatrix with the rotation by anAngle about the axis; true when
-  // the angle has reached the end angle.
-  bool Rotate(KC_Matrix44& aMatrix, float anAngle) const;
+  // The fallen orientation is turned by anEndAngle (radians) about anAxis.
+  void Init(const KC_Vector3f& anAxis, float anEndAngle, float aDuration);
+  // Fills aMatrix with the rotation aTime seconds into the fall (negative
+  // times count as 0); true when the fall has ended (aTime reached the
+  // duration).
+  bool Rotate(KC_Matrix44& aMatrix, float aTime) const;
+
+  KR_QuaternionBlend myBlend;
+  float myEndAngle = 0.0f;
 };
 
 // The effect reps attached to a tree.
@@ -509,6 +517,9 @@ public:
   KR_Texture* mySideNormalmap = nullptr;
   KR_Texture* myTopTexture = nullptr;
   KR_Texture* myTopNormalmap = nullptr;
+  // The billboard pass's instance with the type's side billboard images;
+  // null while the type has none (its billboards then use the composite map).
+  KR_SurfaceInstance* myBillboardSurface = nullptr;
 
   // Effects.
   KC_String myPushOverModel;
@@ -624,9 +635,9 @@ public:
   // Animation.
   void UpdateTransform(uint32_t aForestFlags);
   void UpdateWind();
-  // Starts a fall about anAxis lasting aDuration seconds (also the final
-  // angle in radians).
-  void StartFall(const KC_Vector3f& anAxis, float aStartTime, float aDuration);
+  // Starts a fall that turns the tree by anEndAngle radians about anAxis
+  // over aDuration seconds from aStartTime (the fall curve shapes the way).
+  void StartFall(const KC_Vector3f& anAxis, float anEndAngle, float aStartTime, float aDuration);
   // The fall curve's value at anElapsed seconds of a fall of aDuration.
   static float ComputeFallValue(float anElapsed, float aDuration);
 

@@ -20,30 +20,35 @@ namespace
   }
 }
 
-bool ZA3D_SpeedTreeFallRotation::Rotate(KC_Matrix44& aMatrix, float anAngle) const
+void ZA3D_SpeedTreeFallRotation::Init(const KC_Vector3f& anAxis, float anEndAngle, float aDuration)
 {
   // Rodrigues' rotation about the unit axis, written for row vectors.
-  KC_Vector3f locAxis = myAxis;
+  KC_Vector3f locAxis = anAxis;
   const float locLength = locAxis.Length();
   if (locLength > 0.0f)
     locAxis /= locLength;
   else
     locAxis.Set(1.0f, 0.0f, 0.0f);
-  const float c = std::cos(anAngle), s = std::sin(anAngle), t = 1.0f - c;
+  const float c = std::cos(anEndAngle), s = std::sin(anEndAngle), t = 1.0f - c;
   const float x = locAxis.x, y = locAxis.y, z = locAxis.z;
-  aMatrix = KC_Matrix44(t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0.0f,
-                        t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0.0f,
-                        t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0.0f,
-                        0.0f, 0.0f, 0.0f, 1.0f);
-  return anAngle >= myEndAngle;
+  const KC_Matrix44 locFallen(t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0.0f,
+                              t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0.0f,
+                              t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0.0f,
+                              0.0f, 0.0f, 0.0f, 1.0f);
+  myEndAngle = anEndAngle;
+  myBlend.InitMatrices(KC_Matrix44::Identity(), locFallen, aDuration, 0.0f);
 }
 
-void ZA3D_SpeedTreeObject::StartFall(const KC_Vector3f& anAxis, float aStartTime, float aDuration)
+bool ZA3D_SpeedTreeFallRotation::Rotate(KC_Matrix44& aMatrix, float aTime) const
+{
+  return myBlend.Evaluate(aMatrix, aTime > 0.0f ? aTime : 0.0f);
+}
+
+void ZA3D_SpeedTreeObject::StartFall(const KC_Vector3f& anAxis, float anEndAngle, float aStartTime, float aDuration)
 {
   delete myFallRotation;
   myFallRotation = new ZA3D_SpeedTreeFallRotation;
-  myFallRotation->myAxis = anAxis;
-  myFallRotation->myEndAngle = aDuration;
+  myFallRotation->Init(anAxis, anEndAngle, aDuration);
   myPushStartTime = aStartTime;
   myPushTotalTime = aDuration;
 }
@@ -140,6 +145,8 @@ void ZA3D_SpeedTreeObject::UpdateFall(KC_Matrix44& aMatrix)
       myFade = 1.0f - locClamp01(w);
     }
   }
+  // The curve's value is the share of the fall: the blend plays it as the
+  // time D * value of its D seconds.
   KC_Matrix44 locRotation;
   const bool locFinished = myFallRotation->Rotate(locRotation, D * locValue);
   aMatrix = aMatrix * locRotation;

@@ -5,10 +5,13 @@
 #include "kc_misc.h"
 #include "kf_file.h"
 #include "ki_time.h"
+#include "kr_mainobject.h"
+#include "kr_templateobject.h"
 #include "kt_job.h"
 #include "kt_supervisor.h"
 #include "sy3d_console.h"
 #include "sy3d_mapfixture.h"
+#include "sy3d_rep.h"
 #include "velmtozek.h"
 #include "za3d_speedtreeforest_document.h"
 #include "zavo_speedtree.h"
@@ -426,6 +429,11 @@ TEST_F(Forests, ShadowFolderAndVisibility)
   EXPECT_FALSE(Trees().RenderTreeShadowImages(""));
   EXPECT_FALSE(Trees().RenderTreeShadowImages(nullptr));
   EXPECT_FALSE(Trees().RenderTreeShadowImages("/"));
+  // A folder that climbs out of itself would empty another folder's images.
+  locWrite("treeshadows/other.tga", "z");
+  for (const char* locClimb : {"maps/a/../..", "..", "maps\\..\\..\\x", "../maps/a"})
+    EXPECT_FALSE(Trees().RenderTreeShadowImages(locClimb)) << locClimb;
+  EXPECT_TRUE(KF_File::FileExists("treeshadows/other.tga"));
   locWrite("maps/a/treeshadows/old.tga", "x");
   locWrite("maps/a/keep.txt", "y");
   EXPECT_TRUE(Trees().RenderTreeShadowImages("maps/a"));
@@ -490,6 +498,7 @@ namespace
     std::vector<uint32_t> myFlags, myAlphas, myTreeFlags;
     std::vector<float> myFades;
     bool myFalling = false;
+    float myLean = 0.0f;  // the falling tree's crown from the vertical
   };
 
   std::vector<FrameRecord> locRunFrames(KT_Job* aJob, bool aThreadingFlag)
@@ -518,6 +527,8 @@ namespace
       t.FinishForestUpdate(aJob);
       FrameRecord r;
       r.myFalling = locFalling->myFallRotation != nullptr;
+      const KC_Vector3f locUp = locFalling->myAnimatedTransform.TransformVector(KC_Vector3f(0.0f, 1.0f, 0.0f));
+      r.myLean = std::acos(std::fmax(-1.0f, std::fmin(1.0f, locUp.y / locUp.Length())));
       for (int i = 0; i < f.myTrees.Count(); ++i)
       {
         r.myFlags.push_back(f.myTreeFlags[i]);
@@ -548,6 +559,7 @@ TEST_F(Forests, FallingTreeFramesAlikeWithAndWithoutThreading)
   ASSERT_EQ(100u, locRuns[0].size());
   ASSERT_EQ(locRuns[0].size(), locRuns[1].size());
   bool locStaggered = false;
+  float locMaxLean = 0.0f;
   for (size_t n = 0; n < locRuns[0].size(); ++n)
   {
     EXPECT_EQ(locRuns[0][n].myFlags, locRuns[1][n].myFlags) << "frame " << n;
@@ -557,11 +569,15 @@ TEST_F(Forests, FallingTreeFramesAlikeWithAndWithoutThreading)
     // The instance bit stays; the update writes only its own bits.
     EXPECT_EQ(ZA3D_TREEFRAME_INSTANCE, locRuns[0][n].myFlags[1] & ZA3D_TREEFRAME_INSTANCE);
     EXPECT_EQ(locRuns[0][n].myFalling, locRuns[1][n].myFalling) << "frame " << n;
+    // On level ground the fall ends lying down, never further round.
+    EXPECT_LE(locRuns[0][n].myLean, 1.5707964f + 1e-3f) << "frame " << n;
+    locMaxLean = std::fmax(locMaxLean, locRuns[0][n].myLean);
     locStaggered = locStaggered || locRuns[0][n].myFlags != locRuns[0][n > 0 ? n - 1 : 0].myFlags;
   }
   // The tree falls from the first frame and lies before the last.
   EXPECT_TRUE(locRuns[0].front().myFalling);
   EXPECT_FALSE(locRuns[0].back().myFalling);
+  EXPECT_GT(locMaxLean, 1.5f);
   EXPECT_TRUE(locStaggered);
 }
 
@@ -706,4 +722,57 @@ TEST_F(Forests, TreeSetsInMemory)
   // A missing file empties the forests all the same.
   EXPECT_FALSE(Trees().Editors_CreateDummyForestInMemory("speedtrees/none.zek", locNames));
   EXPECT_EQ(0, Trees().myForests.Count());
+}
+
+TEST_F(Forests, EffectRepsDrawWithTheAlphaOfVisibleTrees)
+{
+  ASSERT_TRUE(LoadDocument("maps/m/speedtreeforest", Golden()));
+  ZA3D_SpeedTree& t = Trees();
+  ZA3D_SpeedTreeForest& f = *t.myForests[0];
+  KR_TemplateObject* locEmpty = KR_TemplateObject::CreateInMemory("_TREE_EFFECT_TEST_");
+  ASSERT_NE(locEmpty, nullptr);
+  KR_TemplateBone* locBone = new KR_TemplateBone();
+  locBone->myStates.Add(new KR_BoneState());
+  locEmpty->myBones.Add(locBone);
+  // Two reps on one tree (slots 0 and 3) and a hidden one on another.
+  SY3D_Rep locReps[3];
+  for (SY3D_Rep& r : locReps)
+    r.myMainObject = new KR_MainObject(locEmpty);
+  locEmpty->Release();
+  locReps[2].myFlags &= ~uint32_t(SY3D_Rep::FLAG_SHOWN);
+  ZA3D_SpeedTreeObject* locTrees[2] = {f.myTrees[1], f.myTrees[2]};
+  for (ZA3D_SpeedTreeObject* locTree : locTrees)
+  {
+    locTree->myEffectReps = new ZA3D_SpeedTreeEffectReps();
+    t.AddTreeWithEffectReps(locTree);
+  }
+  locTrees[0]->myEffectReps->myReps[0] = &locReps[0];
+  locTrees[0]->myEffectReps->myReps[3] = &locReps[1];
+  locTrees[1]->myEffectReps->myReps[1] = &locReps[2];
+  struct Row
+  {
+    uint32_t myFrameFlags;  // of both trees
+    bool myReflection;
+    int myDrawn;
+  };
+  const Row locRows[] = {{ZA3D_TREEFRAME_DRAW_BILLBOARD, false, 2},
+                         {ZA3D_TREEFRAME_DRAW_3D, false, 0},
+                         {ZA3D_TREEFRAME_DRAW_BILLBOARD | ZA3D_TREEFRAME_DRAW_3D, true, 0}};
+  for (const Row& r : locRows)
+  {
+    for (ZA3D_SpeedTreeObject* locTree : locTrees)
+      *f.GetTreeFrameFlags(locTree->myForestIndex) = r.myFrameFlags;
+    t.myRenderingReflection = r.myReflection;
+    for (SY3D_Rep& locRep : locReps)
+      locRep.myMainObject->myColor = 0x12345678u;
+    KR_MainObject::ourRenderedObjects = 0;
+    t.RenderEffectReps(0x80FFFFFFu, ~0u);
+    EXPECT_EQ(KR_MainObject::ourRenderedObjects, r.myDrawn) << r.myFrameFlags;
+    EXPECT_EQ(locReps[0].myMainObject->myColor, r.myDrawn ? 0x80FFFFFFu : 0x12345678u);
+    EXPECT_EQ(locReps[2].myMainObject->myColor, 0x12345678u);
+  }
+  t.myRenderingReflection = false;
+  for (ZA3D_SpeedTreeObject* locTree : locTrees)
+    for (SY3D_Rep*& locRep : locTree->myEffectReps->myReps)
+      locRep = nullptr;
 }

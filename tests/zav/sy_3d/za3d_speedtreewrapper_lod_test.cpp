@@ -333,7 +333,7 @@ TEST_F(SpeedTreeLod, AFallThatFadesEndsThreeSecondsLate)
   myMaster->GetTemplateData()->myPushOverModel = "effects/fall_dust";
   myMaster->SetPosition(0.0f, 0.0f, 0.0f, nullptr);
   myMaster->myFlags = ZA3D_TREEFLAG_FADE_AFTER_FALL;
-  myMaster->StartFall(KC_Vector3f(0.0f, 0.0f, 1.0f), 10.0f, 4.0f);
+  myMaster->StartFall(KC_Vector3f(0.0f, 0.0f, 1.0f), 1.5707964f, 10.0f, 4.0f);
   struct Step
   {
     float myTime, myFade;
@@ -356,12 +356,26 @@ TEST_F(SpeedTreeLod, AFallThatFadesEndsThreeSecondsLate)
   EXPECT_TRUE(myMaster->HasEffectRep(ZA3D_TREEREP_FALL));
 }
 
+// The crown's angle from the vertical after a fall about a level axis.
+static float locLean(const ZA3D_SpeedTreeObject& aTree)
+{
+  const KC_Vector3f locUp = aTree.myAnimatedTransform.TransformVector(KC_Vector3f(0.0f, 1.0f, 0.0f));
+  return std::acos(std::fmax(-1.0f, std::fmin(1.0f, locUp.y / locUp.Length())));
+}
+
+// The blend's angle at share f of a turn by anAngle: the normalised linear
+// blend of the two quaternions (1, 0) and (cos a/2, sin a/2).
+static float locBlendAngle(float f, float anAngle)
+{
+  return 2.0f * std::atan2(f * std::sin(anAngle * 0.5f), (1.0f - f) + f * std::cos(anAngle * 0.5f));
+}
+
 TEST_F(SpeedTreeLod, ALeaningTreeNeverLiesDown)
 {
   ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
   myMaster->SetPosition(0.0f, 0.0f, 0.0f, nullptr);
   myMaster->myFlags = ZA3D_TREEFLAG_NO_WIND;
-  myMaster->StartFall(KC_Vector3f(0.0f, 0.0f, 1.0f), 0.0f, 1.5707964f * 2.0f);
+  myMaster->StartFall(KC_Vector3f(0.0f, 0.0f, 1.0f), 1.5707964f, 0.0f, 1.5707964f * 2.0f);
   for (float t = 0.0f; t < 30.0f; t += 0.5f)
   {
     locShared.myTime = t;
@@ -369,9 +383,44 @@ TEST_F(SpeedTreeLod, ALeaningTreeNeverLiesDown)
   }
   EXPECT_NE(myMaster->myFallRotation, nullptr);
   EXPECT_EQ(myMaster->myFade, 1.0f);
-  // Turned by 0.999 of the final angle about z: the crown has left the vertical.
-  const KC_Vector3f locUp = myMaster->myAnimatedTransform.TransformVector(KC_Vector3f(0.0f, 1.0f, 0.0f));
-  EXPECT_NEAR(locUp.y, std::cos(3.1415927f * 0.999f), 1e-4f);
+  // 0.999 of the way to lying down: the crown has almost reached the level.
+  EXPECT_NEAR(locLean(*myMaster), locBlendAngle(0.999f, 1.5707964f), 1e-4f);
+}
+
+TEST_F(SpeedTreeLod, AFallTurnsToItsEndAngleOverItsDuration)
+{
+  // The end angle is the turn, the duration only the time: a five-second
+  // fall ends lying down, never five radians round.
+  ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
+  struct Case
+  {
+    float myEndAngle, myDuration, myTime;
+    bool myFallingFlag;
+    float myLean;
+  };
+  const Case locCases[] = {
+    {1.2f, 0.5f, 0.25f, true, locBlendAngle(0.5f, 1.2f)},  // raw progress: half way
+    {1.2f, 0.5f, 0.5f, false, 1.2f},                       // the end: the last frame shows it
+    {1.5707964f, 5.0f, 2.5f, true, locBlendAngle(ZA3D_SpeedTreeObject::ComputeFallValue(2.5f, 5.0f), 1.5707964f)},
+    {1.5707964f, 5.0f, 4.0f, true, locBlendAngle(ZA3D_SpeedTreeObject::ComputeFallValue(4.0f, 5.0f), 1.5707964f)},
+    {1.5707964f, 5.0f, 9.0f, false, 1.5707964f},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myTime);
+    myMaster->SetPosition(0.0f, 0.0f, 0.0f, nullptr);
+    myMaster->myFlags = 0;
+    myHost.myEvents.clear();
+    myMaster->StartFall(KC_Vector3f(1.0f, 0.0f, 0.0f), c.myEndAngle, 0.0f, c.myDuration);
+    locShared.myTime = c.myTime;
+    myMaster->UpdateTransform(0);
+    EXPECT_EQ(myMaster->myFallRotation != nullptr, c.myFallingFlag);
+    EXPECT_NEAR(locLean(*myMaster), c.myLean, 1e-4f);
+    EXPECT_LE(locLean(*myMaster), c.myEndAngle + 1e-4f);
+    EXPECT_EQ(myHost.myEvents, c.myFallingFlag ? std::vector<int>{} : std::vector<int>{ZA3D_TREEEVENT_FALL_ENDED});
+  }
+  // A turn about +x lays the crown along +z (the push-over's axis for a fall towards +z).
+  EXPECT_GT(myMaster->myAnimatedTransform.TransformVector(KC_Vector3f(0.0f, 1.0f, 0.0f)).z, 0.99f);
 }
 
 TEST_F(SpeedTreeLod, BlastsSquashAndPushOver)
@@ -482,7 +531,7 @@ TEST_F(SpeedTreeLod, WindBendScalesWithTheLodValue)
   EXPECT_NEAR(myMaster->myBend.z, 50.0f * myMaster->GetTemplateData()->myWindFactor, 1e-3f);
   // Static pose: both transforms are the base one.
   locShared.myEditorRenderMode = ZA3D_TREERENDER_STATIC_POSE;
-  myMaster->StartFall(KC_Vector3f(1.0f, 0.0f, 0.0f), 0.0f, 2.0f);
+  myMaster->StartFall(KC_Vector3f(1.0f, 0.0f, 0.0f), 1.5707964f, 0.0f, 2.0f);
   myMaster->UpdateTransform(ZA3D_TREEFRAME_NEAR);
   myMaster->UpdateWind();
   EXPECT_EQ(myMaster->myAnimatedTransform, myMaster->myTransform);

@@ -296,7 +296,7 @@ TEST_F(SpeedTreeObject, ResetStateRestoresTheTypeDefaults)
   locInstance->myFlags = 0xFF000000u;
   EXPECT_TRUE(locInstance->HasStateBits());
   locInstance->myFade = 0.2f;
-  locInstance->StartFall(KC_Vector3f(1.0f, 0.0f, 0.0f), 3.0f, 4.0f);
+  locInstance->StartFall(KC_Vector3f(1.0f, 0.0f, 0.0f), 1.5707964f, 3.0f, 4.0f);
   locInstance->ResetState();
   EXPECT_EQ(locInstance->myFlags, ZA3D_TREEFLAG_PUSHABLE | ZA3D_TREEFLAG_BIRDS);
   EXPECT_FALSE(locInstance->HasStateBits());

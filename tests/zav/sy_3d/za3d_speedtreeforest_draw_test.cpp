@@ -1,0 +1,139 @@
+// What the forest passes draw on the Direct3D 9 back end over the recording
+// device: the draws of one tree by camera distance and "SpeedTreeRender"
+// mode, the registers of the tree programs, and images refused without a
+// file.
+#include "za3d_speedtreeforest.h"
+
+#include "gpu9_device.h"
+#include "kc_imagefactory.h"
+#include "ki_time.h"
+#include "kr_error.h"
+#include "kr_expvariabletable.h"
+#include "kr_renderd3d9.h"
+#include "kr_renderlock.h"
+#include "kr_view.h"
+#include "za3d_speedtreedrawfixture.h"
+#include "zav_debugcapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+  class RecordingRender : public KR_RenderD3D9
+  {
+  public:
+    static RecordingRender* Make()
+    {
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      RecordingRender* locRender = new RecordingRender();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      return locRender;
+    }
+  };
+
+  struct SpeedTreeDraw : ::testing::Test
+  {
+    ZavTempDir myDir;
+    std::filesystem::path myOldFolder;
+    RecordingRender* myRender = nullptr;
+
+    void SetUp() override
+    {
+      myOldFolder = std::filesystem::current_path();
+      ASSERT_TRUE(za3ddraw::MakeDataFolder(myDir));
+      ASSERT_TRUE(KC_ImageFactory::Create());
+      KR_Error::ResetForTest();
+      KR_RenderSettings s;
+      s.myWidth = 64;
+      s.myHeight = 48;
+      s.myColorDepth = 32;
+      s.myStencilBuffer = true;
+      myRender = RecordingRender::Make();
+      ASSERT_TRUE(myRender->CreateD3D(nullptr));
+      ASSERT_TRUE(myRender->Init(s));
+      KI_Time::ourCurrentTime = 10.0f;
+    }
+    void TearDown() override
+    {
+      ZA3D_SpeedTree::ourRender = 1;
+      ZA3D_SpeedTree::Destroy();
+      KR_Render::Destroy();
+      KC_ImageFactory::Destroy();
+      std::filesystem::current_path(myOldFolder);
+    }
+
+    // The draws of one main-view frame from aPosition.
+    int DrawsFrom(const KC_Vector3f& aPosition)
+    {
+      ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
+      KR_View locView(nullptr);
+      za3ddraw::PlaceCamera(locView, aPosition, 64, 48);
+      KR_RenderLock locLock;
+      locView.MakeCurrent();
+      za3ddraw::UpdateFrame(t, aPosition);
+      Gpu9_ResetCallCounts(myRender->GetDevice());
+      EXPECT_TRUE(myRender->BeginDraw(true));
+      t.RenderForests();
+      t.RenderShadows();
+      myRender->EndDraw();
+      KR_View::ourCurrentView = nullptr;
+      return int(Gpu9_GetCallCount(myRender->GetDevice(), GPU9_CALL_DRAW));
+    }
+  };
+}
+
+TEST_F(SpeedTreeDraw, PartsByDistanceAndMode)
+{
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(za3ddraw::LoadForest()) << ::testing::PrintToString(locCapture.Errors());
+  ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
+  ZA3D_SpeedTreeForest& f = *t.myForests[0];
+  struct Row
+  {
+    int myMode;
+    float myDistance;
+    int myDraws;
+  };
+  // Near: fronds, leaves and branches, one draw each; "SpeedTreeRender"
+  // picks one part (2 branches, 3 fronds, 4 leaves), 0 and the billboard
+  // modes none of the 3D parts. Far away only the billboard is left: one
+  // draw in modes 1 and 6, none in the parts' modes.
+  const Row locRows[] = {{1, 30.0f, 3}, {2, 30.0f, 1}, {3, 30.0f, 1},   {4, 30.0f, 1},  {0, 30.0f, 0},
+                         {6, 30.0f, 0}, {1, 2500.0f, 1}, {6, 2500.0f, 1}, {2, 2500.0f, 0}, {0, 2500.0f, 0}};
+  for (const Row& r : locRows)
+  {
+    SCOPED_TRACE(testing::Message() << "mode " << r.myMode << " at " << r.myDistance);
+    ZA3D_SpeedTree::ourRender = r.myMode;
+    EXPECT_EQ(r.myDraws, DrawsFrom(KC_Vector3f(0.0f, 6.0f, -r.myDistance)));
+    EXPECT_EQ(r.myDistance < 100.0f, (f.myTreeFlags[0] & ZA3D_TREEFRAME_DRAW_3D) != 0);
+  }
+  // The branch draw's registers end after the draw's own constants (25);
+  // the device takes only the registers that changed since the last draw.
+  ZA3D_SpeedTree::ourRender = 2;
+  DrawsFrom(KC_Vector3f(0.0f, 6.0f, -30.0f));
+  int locFirst = -1, locCount = -1;
+  Gpu9_GetLastConstantUpload(myRender->GetDevice(), GPU9_SHADER_VERTEX, &locFirst, &locCount);
+  EXPECT_EQ(25, locFirst + locCount);
+  // Leaves add the rocked leaf table.
+  ZA3D_SpeedTree::ourRender = 4;
+  DrawsFrom(KC_Vector3f(0.0f, 6.0f, -30.0f));
+  Gpu9_GetLastConstantUpload(myRender->GetDevice(), GPU9_SHADER_VERTEX, &locFirst, &locCount);
+  EXPECT_EQ(25 + 48, locFirst + locCount);
+  for (const std::string& e : locCapture.Errors())
+    ADD_FAILURE() << e;
+}
+
+TEST_F(SpeedTreeDraw, ImagesNeedATreeAndAFile)
+{
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(za3ddraw::LoadForest());
+  ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
+  ZA3D_SpeedTreeObject& locMaster = *t.myForests[0]->myTrees[0];
+  ZA3D_SpeedTreeImageView locView;
+  EXPECT_EQ(ZA3D_TREEIMAGE_NO_RENDERER, t.RenderTreeImage(locMaster, locView, ""));
+  EXPECT_EQ(ZA3D_TREEIMAGE_NO_RENDERER, t.RenderTreeImage(locMaster, locView, nullptr));
+  locView.myWidth = 0;
+  EXPECT_EQ(ZA3D_TREEIMAGE_NO_RENDERER, t.RenderTreeImage(locMaster, locView, "x.tga"));
+}
