@@ -330,25 +330,13 @@ public:
   // The one-byte key of the packed-files archives (writer and reader).
   static const uint8_t ourPackedFilesKey;
 
-  // The billboard pictures of one tree type that the packer writes: by kind
-  // (ZA3D_SpeedTreeImageView::KIND_*) the view from direction 0, finished
-  // (normal maps flattened, top views a quarter of the side, at least 16
-  // pixels), and for the two side kinds the eight views side by side
-  // (eight times as wide). Deletes its images.
-  struct BillboardPictures
-  {
-    BillboardPictures() = default;
-    ~BillboardPictures();
-    BillboardPictures(const BillboardPictures&) = delete;
-    BillboardPictures& operator=(const BillboardPictures&) = delete;
-
-    KC_Image* myImages[4] = {nullptr, nullptr, nullptr, nullptr};
-    KC_Image* myMultiImages[2] = {nullptr, nullptr};
-  };
+  // The billboard pictures of one tree type that the packer writes.
+  typedef ZA3D_SpeedTreeBillboardImages BillboardPictures;
   // Draws the pictures of the type of aMaster (at the origin, heading 0,
   // editor render mode 3) into anOut; false when they cannot be made.
   typedef bool (*BillboardPainter)(ZA3D_SpeedTreeObject& aMaster, BillboardPictures& anOut);
-  // The packer's painter; null: the manager's tree renderer.
+  // The packer's painter (tests put their own); null: the manager's own
+  // tree renderer (Editors_RenderTypeBillboardImages).
   static BillboardPainter ourBillboardPainter;
   // A tree-set name the packer takes: it names a folder and files, so it
   // must not be empty, hold a separator ('/' or '\\') or "..".

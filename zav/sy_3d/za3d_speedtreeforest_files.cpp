@@ -114,14 +114,6 @@ bool ZA3D_SpeedTree::Editors_CreateDummyForestInMemory(const char* aTreeSetFile,
 
 ZA3D_SpeedTree::BillboardPainter ZA3D_SpeedTree::ourBillboardPainter = nullptr;
 
-ZA3D_SpeedTree::BillboardPictures::~BillboardPictures()
-{
-  for (KC_Image* locImage : myImages)
-    delete locImage;
-  for (KC_Image* locImage : myMultiImages)
-    delete locImage;
-}
-
 bool ZA3D_SpeedTree::IsPackableSetName(const char* aSetName)
 {
   return aSetName && aSetName[0] && !strchr(aSetName, '/') && !strchr(aSetName, '\\') && !strstr(aSetName, "..");
@@ -352,9 +344,11 @@ bool ZA3D_SpeedTree::Editors_RenderSetBillboardsAndSavePackageFile(const char* a
     BillboardPictures* p = new BillboardPictures();
     locPictures.Add(p);
     const char* locTree = locMasters[m]->GetTemplateData()->myFilename;
-    if (!ourBillboardPainter)
-      KC_ERROR("%s: no tree renderer draws the billboards of \"%s\"", locPackerName, locTree);
-    locOk = ourBillboardPainter && ourBillboardPainter(*locMasters[m], *p) && locCheckPictures(*p, locTree);
+    locOk = ourBillboardPainter ? ourBillboardPainter(*locMasters[m], *p)
+                                : Editors_RenderTypeBillboardImages(*locMasters[m], *p);
+    if (!locOk)
+      KC_ERROR("%s: the billboards of \"%s\" could not be drawn", locPackerName, locTree);
+    locOk = locOk && locCheckPictures(*p, locTree);
   }
   ourEditorRenderMode = 0;
   FillShared();

@@ -134,6 +134,8 @@ private:
   void ExportHeightmap();
   void ExportSurroundMeshes();
   void ImportHeightmap();
+  // Event 99: a ground template picked by its picture, then its options.
+  void ImportGroundTemplate();
   // Menu commands (cmainframe_menus.cpp).
   void OnMenuRadio(int anId);
   void OnExportPathfindingMap();

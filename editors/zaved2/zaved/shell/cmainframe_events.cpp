@@ -2,6 +2,9 @@
 #include "cmainframe.h"
 
 #include "cdlgfinalizer.h"
+#include "cdlglwoexporter.h"
+#include "cdlgvalueselector.h"
+#include "dlggroundtemplateimportoptions.h"
 #include "cdlgfoldertreebrowserwindow.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgsubmitwindow.h"
@@ -10,7 +13,9 @@
 #include "czavedview.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
+#include "kc_image.h"
 #include "kf_file.h"
+#include "zavedconfig.h"
 #include "ui_dialogs.h"
 #include "zavedfacade.h"
 #include "zavedshellbox.h"
@@ -126,6 +131,13 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
     case ZE_SHOW_HEIGHTMAP_EXPORT_DIALOG: ExportHeightmap(); break;
     case ZE_SHOW_SURROUND_MESH_EXPORT_DIALOG: ExportSurroundMeshes(); break;
     case ZE_SHOW_IMPORT_HEIGHTMAP_DIALOG: ImportHeightmap(); break;
+    case ZE_SHOW_IMPORT_GROUND_TEMPLATE_DIALOG: ImportGroundTemplate(); break;
+    case ZE_SHOW_LWO_EXPORT_DIALOG:
+    {
+      CDlgLWOExporter locDialog;
+      locDialog.DoModal();
+      break;
+    }
     case ZE_PLACE_MODE_CHANGED:
     {
       ViewGroup locGroup;
@@ -214,6 +226,51 @@ void CMainFrame::ExportSurroundMeshes()
   KC_String locText;
   locText.Format("Export of surround meshes completed successfully to folder: '%s'", locFolder.GetString());
   ZavedShellBox(locText, "Status", UI_BOX_OK | UI_BOX_INFORMATION);
+}
+
+void CMainFrame::ImportGroundTemplate()
+{
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  if (!locConfig)
+    return;
+  // Every ground template with its thumbnail centred on a 150 x 32 picture.
+  const KC_GrowingArray<KC_String> locNames = locConfig->GetAllNamesForTemplateType(TEMPLATE_GROUND, true, true, false);
+  KC_GrowingArray<void*> locPictures(20, 10);
+  for (int i = 0; i < locNames.Count(); ++i)
+  {
+    KC_Image* locPicture = KC_Image::CreateImage(32, 150, 32);
+    if (!locPicture)
+    {
+      KC_ERROR("Could not create bitmap for environment template");
+      locPictures.Add(nullptr);
+      continue;
+    }
+    locPicture->Fill(0);
+    if (KC_Image* locThumbnail = locConfig->GetTemplateThumbnail(locNames[i], TEMPLATE_GROUND, true))
+    {
+      locPicture->Blit(75 - int(locThumbnail->GetWidth()) / 2, 16 - int(locThumbnail->GetHeight()) / 2, *locThumbnail);
+      delete locThumbnail;
+    }
+    locPictures.Add(locPicture);
+  }
+  CDlgValueSelector locSelector(true);
+  locSelector.SetCaption("Import Ground Template");
+  locSelector.SetPrompt("Select ground template to import.");
+  locSelector.SetValuesWithBitmaps(locNames, locPictures);
+  const bool locChosen = locSelector.DoModal();
+  for (int i = 0; i < locPictures.Count(); ++i)
+    delete static_cast<KC_Image*>(locPictures[i]);
+  if (!locChosen)
+    return;
+  KC_String locName;
+  int locIndex = -1;
+  locSelector.GetResult(locName, locIndex);
+  // The options count whether or not the box ended with OK.
+  DlgGroundTemplateImportOptions locOptions(myWindow);
+  locOptions.DoModal();
+  if (!ZavedFacade::GetInstance()->ImportGroundTemplate(locName, locOptions.myGeneratePreviewTextureFlag,
+                                                       locOptions.myGenerateTerrainFlag, true))
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
 }
 
 void CMainFrame::ImportHeightmap()

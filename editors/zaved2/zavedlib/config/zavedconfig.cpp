@@ -132,14 +132,16 @@ bool ZavedConfig::Init(const char* aConfigFile)
   myMaterialIds.RemoveAll();
   VelmTypeList locTypes;
   myGroundMaterialTypes.GetTypes(locTypes);
-  for (KC_ListIterator<VelmType*> locIt(locTypes); !locIt.IsDone(); locIt.Next())
+  KC_ListIterator<VelmType*> locIt(locTypes);
+  for (locIt.First(); !locIt.IsDone(); locIt.Next())
   {
     VelmType* locType = locIt.CurrentItem();
     if (!locType || KC_String(locType->GetName()) != "MaterialID")
       continue;
     VelmTextList locValues;
     locType->GetLegalValues(locValues);
-    for (KC_ListIterator<KC_String> locValue(locValues); !locValue.IsDone(); locValue.Next())
+    KC_ListIterator<KC_String> locValue(locValues);
+    for (locValue.First(); !locValue.IsDone(); locValue.Next())
       myMaterialIds.Add(locValue.CurrentItem());
     break;
   }

@@ -581,6 +581,20 @@ TEST(ZavedFacadeDriver, AFrameSkipsWhileAWorkerHoldsTheRenderLock)
   EXPECT_TRUE(f->TryFrame());
 }
 
+// The ground materials' ids come from the legal values of the materials
+// list's "MaterialID" type, in their order.
+TEST(ZavedFacadeDriver, TheGroundMaterialIdsAreTheMaterialListsValues)
+{
+  Driver d;
+  ASSERT_TRUE(d.myBuiltFlag);
+  ASSERT_TRUE(d.Start());
+  std::vector<std::string> locIds;
+  KC_ListIterator<KC_String> locIt = ZavedConfig::GetInstance()->GetMaterialIds();
+  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+    locIds.push_back(locIt.CurrentItem().GetString());
+  EXPECT_EQ(locIds, (std::vector<std::string>{"grass", "rock"}));
+}
+
 TEST(ZavedFacadeDriver, OverwritingATemplateAsksThroughTheDispatcher)
 {
   Driver d;
