@@ -346,8 +346,6 @@ bool ZA3D_SpeedTree::Editors_RenderSetBillboardsAndSavePackageFile(const char* a
     const char* locTree = locMasters[m]->GetTemplateData()->myFilename;
     locOk = ourBillboardPainter ? ourBillboardPainter(*locMasters[m], *p)
                                 : Editors_RenderTypeBillboardImages(*locMasters[m], *p);
-    if (!locOk)
-      KC_ERROR("%s: the billboards of \"%s\" could not be drawn", locPackerName, locTree);
     locOk = locOk && locCheckPictures(*p, locTree);
   }
   ourEditorRenderMode = 0;

@@ -27,9 +27,9 @@
 #include "za3d_maskscene.h"
 #include "zav_debugcapture.h"
 #include "zav_gl33render.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,24 +38,8 @@
 #include <string>
 #include <vector>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
-
 namespace
 {
-  struct KeepDriversLoaded
-  {
-    KeepDriversLoaded()
-    {
-      for (const char* locLibrary :
-           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-    }
-  } ourKeepDriversLoaded;
-
   struct EmptyWorld : public SY3D_World
   {
     bool Init(const WorldInitParams&, const Zek*) override { return true; }

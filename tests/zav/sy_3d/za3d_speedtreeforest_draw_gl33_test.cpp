@@ -18,9 +18,9 @@
 #include "zavo_speedtree.h"
 #include "zav_debugcapture.h"
 #include "zav_gl33render.h"
+#include "zav_gltest.h"
 #include "zav_testutil.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,24 +30,8 @@
 #include <string>
 #include <vector>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libdbus-1.so\nleak:libSDL2\nleak:libX11\nleak:libxcb\nleak:swrast_dri.so\nleak:libEGL_mesa\n"
-         "leak:libGLX_mesa\nleak:libLLVM\nleak:libglapi\nleak:libgallium\n";
-}
-
 namespace
 {
-  struct KeepDriversLoaded
-  {
-    KeepDriversLoaded()
-    {
-      for (const char* locLibrary :
-           {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(locLibrary, RTLD_NOW | RTLD_NODELETE);
-    }
-  } ourKeepDriversLoaded;
-
   const int locW = 160;
   const int locH = 120;
   const uint32_t locClearColor = 0xFF0000FFu;  // blue

@@ -128,22 +128,15 @@ bool ZavedConfig::Init(const char* aConfigFile)
     return false;
   }
 
-  // The legal values of the first type named "MaterialID".
+  // The legal values of the type named "MaterialID".
   myMaterialIds.RemoveAll();
-  VelmTypeList locTypes;
-  myGroundMaterialTypes.GetTypes(locTypes);
-  KC_ListIterator<VelmType*> locIt(locTypes);
-  for (locIt.First(); !locIt.IsDone(); locIt.Next())
+  if (VelmType* locType = myGroundMaterialTypes.FindType("MaterialID"))
   {
-    VelmType* locType = locIt.CurrentItem();
-    if (!locType || KC_String(locType->GetName()) != "MaterialID")
-      continue;
     VelmTextList locValues;
     locType->GetLegalValues(locValues);
     KC_ListIterator<KC_String> locValue(locValues);
     for (locValue.First(); !locValue.IsDone(); locValue.Next())
       myMaterialIds.Add(locValue.CurrentItem());
-    break;
   }
 
   VelmType* locDirs = myPaths ? myPaths->FindMember("myTemplateDirs") : nullptr;
