@@ -4,6 +4,8 @@
 // Pillow; refused set names and failures that keep the old files.
 #include "za3d_speedtreeforest.h"
 
+#include "za3d_speedtreetestutil.h"
+
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kf_file.h"
@@ -27,29 +29,6 @@
 
 namespace
 {
-  std::string locSource(const std::string& aPath)
-  {
-    const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
-    return std::string(locRoot ? locRoot : "tests") + "/" + aPath;
-  }
-
-  void locWrite(const std::string& aPath, const std::string& aText)
-  {
-    const size_t locSlash = aPath.rfind('/');
-    if (locSlash != std::string::npos)
-      std::filesystem::create_directories(aPath.substr(0, locSlash));
-    std::ofstream(aPath, std::ios::binary) << aText;
-  }
-
-  std::string locTrunk(float aHeight)
-  {
-    char locText[256];
-    snprintf(locText, sizeof(locText),
-             "ztree 1\nheight %.9g\nheight_variance 0\nbranch_levels 0\nfronds 0\nleaves 0\nleaf_lods 1\n",
-             double(aHeight));
-    return locText;
-  }
-
   // Every file below aFolder with its bytes, and every folder.
   std::map<std::string, std::string> locSnapshot(const std::string& aFolder)
   {
@@ -161,17 +140,17 @@ namespace
         KC_ImageFactory::Create();
       for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
       {
-        const std::string locTypes = ZavReadFile(locSource(std::string("../zav/sy_3d/data/velm/") + locName));
+        const std::string locTypes = ZavReadFile(za3dtest::SourcePath(std::string("../zav/sy_3d/data/velm/") + locName));
         ASSERT_FALSE(locTypes.empty()) << locName;
-        locWrite(myDir.File(std::string("velm/") + locName), locTypes);
+        za3dtest::WriteFile(myDir.File(std::string("velm/") + locName), locTypes);
       }
       ASSERT_EQ(0, chdir(myDir.Path().c_str()));
-      locWrite("speedtrees/oak/oak.spt", locTrunk(12.5f));
-      locWrite("speedtrees/pine tree/pine.spt", locTrunk(3.0f));
+      za3dtest::WriteFile("speedtrees/oak/oak.spt", za3dtest::TrunkModel(12.5f));
+      za3dtest::WriteFile("speedtrees/pine tree/pine.spt", za3dtest::TrunkModel(3.0f));
       std::unique_ptr<KC_Image> locTexture(locPicture(24, 8, 8, 5));
       ASSERT_TRUE(locTexture->Save("speedtrees/oak/bark.tga"));
       ASSERT_TRUE(locTexture->Save("speedtrees/MixedSet/composite.tga"));
-      locWrite("speedtrees/speedtreeset.velm", locTreeSet);
+      za3dtest::WriteFile("speedtrees/speedtreeset.velm", locTreeSet);
       ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("speedtrees/speedtreeset.velm",
                                                                  "speedtrees/speedtreeset.zek"));
       KI_Time::ourCurrentTime = 10.0f;
@@ -196,7 +175,7 @@ namespace
     }
     std::string Tool(const std::string& aScript, const std::string& anArguments, int* aStatus)
     {
-      return ZavRunCommand("/usr/bin/python3 '" + locSource(aScript) + "' " + anArguments + " 2>&1", aStatus);
+      return ZavRunCommand("/usr/bin/python3 '" + za3dtest::SourcePath(aScript) + "' " + anArguments + " 2>&1", aStatus);
     }
   };
 
@@ -367,7 +346,7 @@ TEST_F(Packer, RefusedNamesAndFailuresBeforeWritingKeepTheOldFiles)
     EXPECT_FALSE(Pack(c.mySetName));
     EXPECT_EQ(c.myError[0] ? 1 : 0, locCapture.CountErrors(c.myError));
     if (c.myRemoved)
-      locWrite(c.myRemoved, locRemoved);
+      za3dtest::WriteFile(c.myRemoved, locRemoved);
     EXPECT_TRUE(locOld == locSnapshot("."));
     EXPECT_EQ(0, ZA3D_SpeedTree::ourEditorRenderMode);
   }
@@ -383,7 +362,7 @@ TEST_F(Packer, AFullDiskKeepsTheOldArchive)
   ASSERT_GT(locOld.size(), 100000u);
   // What is left is less than the archive needs, more than the list does.
   const std::filesystem::space_info locSpace = std::filesystem::space("speedtrees/zav_data");
-  locWrite("speedtrees/zav_data/filler", std::string(size_t(locSpace.available) - 64 * 1024, 'f'));
+  za3dtest::WriteFile("speedtrees/zav_data/filler", std::string(size_t(locSpace.available) - 64 * 1024, 'f'));
   ourPattern = 40;
   ZavDebugCapture locCapture;
   EXPECT_FALSE(Pack("MixedSet"));

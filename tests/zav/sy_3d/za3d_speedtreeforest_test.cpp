@@ -1,5 +1,7 @@
 #include "za3d_speedtreeforest.h"
 
+#include "za3d_speedtreetestutil.h"
+
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kc_misc.h"
@@ -33,32 +35,6 @@
 
 namespace
 {
-  std::string locSource(const std::string& aPath)
-  {
-    const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
-    return std::string(locRoot ? locRoot : "tests") + "/" + aPath;
-  }
-
-  void locWrite(const std::string& aPath, const std::string& aText)
-  {
-    const size_t locSlash = aPath.rfind('/');
-    // Written past the file layer, as another program would.
-    if (locSlash != std::string::npos)
-      std::filesystem::create_directories(aPath.substr(0, locSlash));
-    std::ofstream(aPath, std::ios::binary) << aText;
-  }
-
-  // A trunk-only model: loaded at its own height as the size, its box is as
-  // tall as its trunk, 0.85 of the height.
-  std::string locTrunk(float aHeight)
-  {
-    char locText[256];
-    snprintf(locText, sizeof(locText),
-             "ztree 1\nheight %.9g\nheight_variance 0\nbranch_levels 0\nfronds 0\nleaves 0\nleaf_lods 1\n",
-             double(aHeight));
-    return locText;
-  }
-
   // A working folder that is the game's data root: the forest type files,
   // tree models and documents the tests write.
   struct Forests : ::testing::Test
@@ -69,17 +45,17 @@ namespace
     void SetUp() override
     {
       ASSERT_NE(nullptr, getcwd(mySavedDir, sizeof(mySavedDir)));
-      myGolden = ZavReadFile(locSource("zav/sy_3d/data/speedtree/forest_golden.velm"));
+      myGolden = ZavReadFile(za3dtest::SourcePath("zav/sy_3d/data/speedtree/forest_golden.velm"));
       ASSERT_FALSE(myGolden.empty());
       for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
       {
-        const std::string locTypes = ZavReadFile(locSource(std::string("../zav/sy_3d/data/velm/") + locName));
+        const std::string locTypes = ZavReadFile(za3dtest::SourcePath(std::string("../zav/sy_3d/data/velm/") + locName));
         ASSERT_FALSE(locTypes.empty()) << locName;
-        locWrite(myDir.File(std::string("velm/") + locName), locTypes);
+        za3dtest::WriteFile(myDir.File(std::string("velm/") + locName), locTypes);
       }
       ASSERT_EQ(0, chdir(myDir.Path().c_str()));
-      locWrite("speedtrees/oak/oak.spt", locTrunk(12.5f));
-      locWrite("speedtrees/pine tree/pine.spt", locTrunk(3.0f));
+      za3dtest::WriteFile("speedtrees/oak/oak.spt", za3dtest::TrunkModel(12.5f));
+      za3dtest::WriteFile("speedtrees/pine tree/pine.spt", za3dtest::TrunkModel(3.0f));
       KI_Time::ourCurrentTime = 10.0f;
       ASSERT_TRUE(ZA3D_SpeedTree::Create());
     }
@@ -95,7 +71,7 @@ namespace
     bool LoadDocument(const std::string& aName, const std::string& aText)
     {
       ZavDebugCapture locCapture;
-      locWrite(aName + ".velm", aText);
+      za3dtest::WriteFile(aName + ".velm", aText);
       const bool locOk =
           VelmToZek::GetInstance().Priv_ConvertVelmToZek((aName + ".velm").c_str(), (aName + ".zek").c_str()) &&
           ZA3D_SpeedTree::InitAndLoad((aName + ".zek").c_str(), nullptr, false, false) &&
@@ -225,7 +201,7 @@ TEST_F(Forests, TreeFlagsFromHeightsOptionsAndEffects)
   for (const Row& r : locRows)
   {
     const std::string locModel = "speedtrees/h" + std::to_string(n++) + ".spt";
-    locWrite(locModel, locTrunk(r.mySize));
+    za3dtest::WriteFile(locModel, za3dtest::TrunkModel(r.mySize));
     ZA3D_SpeedTree::Destroy();
     ASSERT_TRUE(ZA3D_SpeedTree::Create());
     ASSERT_TRUE(LoadDocument("flags" + std::to_string(n),
@@ -270,7 +246,7 @@ TEST_F(Forests, SpecialOptionValues)
 
 TEST_F(Forests, EmptyForestAndMissingModelLoadNothing)
 {
-  locWrite("e.velm", locForestText(""));
+  za3dtest::WriteFile("e.velm", locForestText(""));
   ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("e.velm", "e.zek"));
   ASSERT_TRUE(ZA3D_SpeedTree::InitAndLoad("e.zek", nullptr, false, false));
   EXPECT_EQ(0, Trees().myForests.Count());
@@ -337,7 +313,7 @@ TEST_F(Forests, ExplosionRadiiPickTheirRules)
 TEST_F(Forests, PushOverTimes)
 {
   // A trunk exactly 5 tall.
-  locWrite("speedtrees/five.spt", locTrunk(5.88235283f));
+  za3dtest::WriteFile("speedtrees/five.spt", za3dtest::TrunkModel(5.88235283f));
   ASSERT_TRUE(LoadDocument("push", locForestText(locTypeRecord("speedtrees/five.spt", 5.88235283f, "", {1.0f}))));
   ZA3D_SpeedTreeObject& t = *Trees().myForests[0]->myTrees[0];
   ASSERT_EQ(5.0f, t.GetHeight(false));
@@ -430,12 +406,12 @@ TEST_F(Forests, ShadowFolderAndVisibility)
   EXPECT_FALSE(Trees().RenderTreeShadowImages(nullptr));
   EXPECT_FALSE(Trees().RenderTreeShadowImages("/"));
   // A folder that climbs out of itself would empty another folder's images.
-  locWrite("treeshadows/other.tga", "z");
+  za3dtest::WriteFile("treeshadows/other.tga", "z");
   for (const char* locClimb : {"maps/a/../..", "..", "maps\\..\\..\\x", "../maps/a"})
     EXPECT_FALSE(Trees().RenderTreeShadowImages(locClimb)) << locClimb;
   EXPECT_TRUE(KF_File::FileExists("treeshadows/other.tga"));
-  locWrite("maps/a/treeshadows/old.tga", "x");
-  locWrite("maps/a/keep.txt", "y");
+  za3dtest::WriteFile("maps/a/treeshadows/old.tga", "x");
+  za3dtest::WriteFile("maps/a/keep.txt", "y");
   EXPECT_TRUE(Trees().RenderTreeShadowImages("maps/a"));
   EXPECT_FALSE(KF_File::FileExists("maps/a/treeshadows/old.tga"));
   EXPECT_TRUE(KF_File::FileExists("maps/a/keep.txt"));
@@ -697,7 +673,7 @@ TEST_F(Forests, TreeSetsInMemory)
                   "\t\t\t\tmyShadowType 0\n\t\t\t\tmyBBSideTexture \"bb/oak_side.dds\"\n\t\t\t}\n") +
       "\t\t\tSpeedTree b\n\t\t\t{\n\t\t\t\tmyFilename \"speedtrees/pine tree/pine.spt\"\n\t\t\t\tmySize 3\n"
       "\t\t\t\tmyShadowType 2\n\t\t\t}\n\t\t}\n\t}\n}\n";
-  locWrite("speedtrees/set.velm", locSet);
+  za3dtest::WriteFile("speedtrees/set.velm", locSet);
   ASSERT_TRUE(VelmToZek::GetInstance().Priv_ConvertVelmToZek("speedtrees/set.velm", "speedtrees/set.zek"));
   KC_GrowingArray<KC_String> locNames(2, 2);
   locNames.Add(KC_String("mixedset"));

@@ -10,6 +10,9 @@
 #include "kc_misc.h"
 #include "zav_testutil.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,6 +20,33 @@
 
 namespace za3dtest
 {
+  // A file of the test sources (ZAV_TEST_SOURCE_DIR, else "tests").
+  inline std::string SourcePath(const std::string& aPath)
+  {
+    const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
+    return std::string(locRoot ? locRoot : "tests") + "/" + aPath;
+  }
+
+  // Written past the file layer, as another program would, with its folders.
+  inline void WriteFile(const std::string& aPath, const std::string& aText)
+  {
+    const size_t locSlash = aPath.rfind('/');
+    if (locSlash != std::string::npos)
+      std::filesystem::create_directories(aPath.substr(0, locSlash));
+    std::ofstream(aPath, std::ios::binary) << aText;
+  }
+
+  // A trunk-only model: loaded at its own height as the size, its box is as
+  // tall as its trunk, 0.85 of the height.
+  inline std::string TrunkModel(float aHeight)
+  {
+    char locText[256];
+    snprintf(locText, sizeof(locText),
+             "ztree 1\nheight %.9g\nheight_variance 0\nbranch_levels 0\nfronds 0\nleaves 0\nleaf_lods 1\n",
+             double(aHeight));
+    return locText;
+  }
+
   const char ourModel[] =
     "ztree 1\n"
     "height 12\n"

@@ -247,6 +247,35 @@ protected:
     return std::filesystem::exists(aPath);
   }
 
+  // A run of editor anIndex that makes the map aName through New Map and
+  // quits (a question about changes answered No); false when it did not.
+  bool MakeMapAndQuit(int anIndex, const std::string& aName)
+  {
+    const int locRun = StartEditor(anIndex);
+    if (!WaitForOutput(anIndex, "ZAVEd is ready"))
+      return false;
+    std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+    if (locFrame.empty())
+      return false;
+    Key(locFrame, "ctrl+n");
+    const std::string locNew = WaitForWindow("New Map");
+    if (locNew.empty())
+      return false;
+    Type(locNew, aName);
+    Xdo("key Return");
+    locFrame = WaitForWindowConfirming(aName + " - ZAVEd", 180);
+    if (locFrame.empty())
+      return false;
+    Key(locFrame, "alt+F4");
+    for (int i = 0; i < 30 && WaitForExit(locRun, 1) == -1; ++i)
+    {
+      const std::string locAsk = WaitForWindow("ZAVEd", 0);
+      if (!locAsk.empty())
+        Key(locAsk, "alt+n");
+    }
+    return HasEnded(locRun) || WaitForExit(locRun, 1) >= 0;
+  }
+
   // Types into the focused window of aWindow and waits a little for it to settle.
   void Type(const std::string& aWindow, const std::string& aText)
   {

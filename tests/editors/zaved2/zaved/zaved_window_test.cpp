@@ -119,29 +119,11 @@ TEST_F(ZavedWindowTest, CompileMapOpensTheCompileDialogForTheOpenMap)
 // of the editor.
 TEST_F(ZavedWindowTest, OpenMapListsTheSavedMapsWithTheirTimeAndOpensOne)
 {
-  const int locFirstRun = StartEditor(0);
-  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
-  std::string locFrame = WaitForWindow("Untitled - ZAVEd");
-  ASSERT_FALSE(locFrame.empty());
-  Key(locFrame, "ctrl+n");
-  const std::string locNew = WaitForWindow("New Map");
-  ASSERT_FALSE(locNew.empty()) << ZavReadFile(Output(0));
-  Type(locNew, "first_map");
-  Xdo("key Return");
-  locFrame = WaitForWindowConfirming("first_map - ZAVEd", 180);
-  ASSERT_FALSE(locFrame.empty()) << ZavReadFile(Output(0));
-  Key(locFrame, "alt+F4");
-  for (int i = 0; i < 30 && WaitForExit(locFirstRun, 1) == -1; ++i)
-  {
-    const std::string locAsk = WaitForWindow("ZAVEd", 0);
-    if (!locAsk.empty())
-      Key(locAsk, "alt+n");
-  }
-  ASSERT_TRUE(HasEnded(locFirstRun) || WaitForExit(locFirstRun, 1) >= 0);
+  ASSERT_TRUE(MakeMapAndQuit(0, "first_map")) << ZavReadFile(Output(0));
 
   StartEditor(1);
   ASSERT_TRUE(WaitForOutput(1, "ZAVEd is ready")) << Report(1);
-  locFrame = WaitForWindow("Untitled - ZAVEd");
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
   ASSERT_FALSE(locFrame.empty());
   Key(locFrame, "ctrl+o");
   const std::string locOpen = WaitForWindowConfirming("Open Map", 30);
@@ -166,25 +148,7 @@ TEST_F(ZavedWindowTest, OpenMapListsTheSavedMapsWithTheirTimeAndOpensOne)
 // holds it, and File's first numbered item opens it.
 TEST_F(ZavedWindowTest, TheLastMapMadeOpensFromTheRecentFilesAfterARestart)
 {
-  const int locFirstRun = StartEditor(0);
-  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
-  std::string locFrame = WaitForWindow("Untitled - ZAVEd");
-  ASSERT_FALSE(locFrame.empty());
-  Key(locFrame, "ctrl+n");
-  const std::string locNew = WaitForWindow("New Map");
-  ASSERT_FALSE(locNew.empty()) << ZavReadFile(Output(0));
-  Type(locNew, "recent_map");
-  Xdo("key Return");
-  locFrame = WaitForWindowConfirming("recent_map - ZAVEd", 180);
-  ASSERT_FALSE(locFrame.empty()) << ZavReadFile(Output(0));
-  Key(locFrame, "alt+F4");
-  for (int i = 0; i < 30 && WaitForExit(locFirstRun, 1) == -1; ++i)
-  {
-    const std::string locAsk = WaitForWindow("ZAVEd", 0);
-    if (!locAsk.empty())
-      Key(locAsk, "alt+n");
-  }
-  ASSERT_TRUE(HasEnded(locFirstRun) || WaitForExit(locFirstRun, 1) >= 0);
+  ASSERT_TRUE(MakeMapAndQuit(0, "recent_map")) << ZavReadFile(Output(0));
   const char* locConfig = getenv("XDG_CONFIG_HOME");
   ASSERT_NE(locConfig, nullptr);
   const std::string locRegistry = ZavReadFile(std::string(locConfig) + "/zaved/registry/current_user.txt");
@@ -193,7 +157,7 @@ TEST_F(ZavedWindowTest, TheLastMapMadeOpensFromTheRecentFilesAfterARestart)
 
   StartEditor(1);
   ASSERT_TRUE(WaitForOutput(1, "ZAVEd is ready")) << Report(1);
-  locFrame = WaitForWindow("Untitled - ZAVEd");
+  const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
   ASSERT_FALSE(locFrame.empty());
   Key(locFrame, "alt+f");
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
