@@ -106,6 +106,10 @@ private:
   void HandleEvent(ZavedEventType anEvent, intptr_t anArgument);
   // Events 0-2: the view's pointer.
   void CursorEvent(ZavedEventType anEvent, intptr_t anArgument);
+  // Events 68 and 69: the progress display attached and detached.
+  void ProgressEvent(ZavedEventType anEvent);
+  // Events 46, 47 and 56: the compile, submit and model export dialogs.
+  void ModalDialogEvent(ZavedEventType anEvent);
   void CloseSplash();
   void RunCommand(int aCommand);
   // File / Batch Action: the batch dialog over the map base folder.

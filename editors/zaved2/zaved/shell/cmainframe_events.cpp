@@ -94,6 +94,47 @@ void CMainFrame::CursorEvent(ZavedEventType anEvent, intptr_t anArgument)
   }
 }
 
+void CMainFrame::ProgressEvent(ZavedEventType anEvent)
+{
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  if (anEvent == ZE_STOP_PROGRESS)
+  {
+    f->SetProgress(nullptr);
+    if (myProgressDialog)
+      myProgressDialog->End();
+    return;
+  }
+  // The splash screen reports while it is up; else the frame's own box.
+  if (mySplashScreen)
+    f->SetProgress(mySplashScreen);
+  else if (myProgressDialog)
+  {
+    f->SetProgress(myProgressDialog);
+    myProgressDialog->Begin(0, 0, 0);
+  }
+}
+
+void CMainFrame::ModalDialogEvent(ZavedEventType anEvent)
+{
+  const KC_String& locMap = CZAVEdApp::GetInstance()->GetDocument().GetPathName();
+  if (anEvent == ZE_SHOW_FINALIZER_DIALOG)
+  {
+    CDlgFinalizer locDialog(locMap, myWindow);
+    locDialog.DoModal();
+  }
+  else if (anEvent == ZE_SHOW_SUBMIT_DIALOG)
+  {
+    CDlgSubmitWindow locDialog(locMap, myWindow);
+    locDialog.DoModal();
+  }
+  else if (anEvent == ZE_SHOW_LWO_EXPORT_DIALOG)
+  {
+    // Without parent, as the exporter's own box.
+    CDlgLWOExporter locDialog;
+    locDialog.DoModal();
+  }
+}
+
 void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
 {
   ZavedFacade* f = ZavedFacade::GetInstance();
@@ -133,11 +174,8 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
     case ZE_SHOW_IMPORT_HEIGHTMAP_DIALOG: ImportHeightmap(); break;
     case ZE_SHOW_IMPORT_GROUND_TEMPLATE_DIALOG: ImportGroundTemplate(); break;
     case ZE_SHOW_LWO_EXPORT_DIALOG:
-    {
-      CDlgLWOExporter locDialog;
-      locDialog.DoModal();
-      break;
-    }
+    case ZE_SHOW_FINALIZER_DIALOG:
+    case ZE_SHOW_SUBMIT_DIALOG: ModalDialogEvent(anEvent); break;
     case ZE_PLACE_MODE_CHANGED:
     {
       ViewGroup locGroup;
@@ -151,18 +189,6 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
       break;
     }
     case ZE_SET_SURROUND_MESHES_VISIBLE: SetMenuCheck(32817, anArgument != 0); break;
-    case ZE_SHOW_FINALIZER_DIALOG:
-    {
-      CDlgFinalizer locDialog(locApp->GetDocument().GetPathName(), myWindow);
-      locDialog.DoModal();
-      break;
-    }
-    case ZE_SHOW_SUBMIT_DIALOG:
-    {
-      CDlgSubmitWindow locDialog(locApp->GetDocument().GetPathName(), myWindow);
-      locDialog.DoModal();
-      break;
-    }
     case ZE_DOCUMENT_OPENED:
       if (myView)
         myView->OnUpdate();
@@ -170,20 +196,7 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
       break;
     case ZE_NEW_MAP_CREATED: ReloadToolDialogs(); break;
     case ZE_START_PROGRESS:
-      // The splash screen reports while it is up; else the frame's own box.
-      if (mySplashScreen)
-        f->SetProgress(mySplashScreen);
-      else if (myProgressDialog)
-      {
-        f->SetProgress(myProgressDialog);
-        myProgressDialog->Begin(0, 0, 0);
-      }
-      break;
-    case ZE_STOP_PROGRESS:
-      f->SetProgress(nullptr);
-      if (myProgressDialog)
-        myProgressDialog->End();
-      break;
+    case ZE_STOP_PROGRESS: ProgressEvent(anEvent); break;
     case ZE_NEW_MAP_WORLD_CREATED:
       if (myView)
         myView->OnUpdate();
