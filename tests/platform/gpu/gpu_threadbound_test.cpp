@@ -4,6 +4,8 @@
 // Work the owner no longer takes fails as on a removed device.
 #include "gpu_threadbound.h"
 
+#include "zav_gltest.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
