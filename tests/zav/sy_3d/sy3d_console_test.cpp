@@ -411,12 +411,16 @@ TEST_F(Console, SummaryAndModelStatisticsFiles)
   for (const Row& r : locRows)
   {
     if (r.myWorld && !SY3D_Render::GetInstance()->GetWorld())
+    {
       ASSERT_NE(nullptr, SY3D_Render::GetInstance()->CreateWorld(0, nullptr, true, nullptr, nullptr, nullptr));
+    }
     bool locResult = !r.myResult;
     EXPECT_EQ(r.myReply, Run("Stats_MemTrackWriteSummary", r.myArguments, &locResult)) << r.myArguments;
     EXPECT_EQ(r.myResult, locResult) << r.myArguments;
     if (!r.myArguments[0] || !r.myResult)
+    {
       EXPECT_FALSE(std::filesystem::exists("_memtrack.txt") && !r.myWorld) << r.myArguments;
+    }
   }
   // Twenty rows of two figures in decimal commas.
   const std::vector<std::string> l = locLines(ZavReadFile("_memtrack.txt"), "\n");
@@ -551,9 +555,13 @@ TEST_F(Console, HistoryIsBrowsedIntoTheInputLineAndWraps)
   KR_Console* locConsole = SY3D_Console::GetConsole();
   ASSERT_TRUE(locConsole);
   const int locBefore = locConsole->GetNumHistory();
-  SY3D_Console::BrowseHistory(-1);  // an empty history changes nothing
+  if (locBefore == 0)
+    SY3D_Console::BrowseHistory(-1);  // an empty history changes nothing
   locConsole->AddHistory("first");
   locConsole->AddHistory("second");
+  // Browsing starts from the newest line, as after a typed line (earlier
+  // browsing may have left the index anywhere).
+  locConsole->ExecLine("", false);
   ASSERT_EQ(locBefore + 2, locConsole->GetNumHistory());
   std::vector<std::string> locSeen;
   for (int locStep : {-1, -1, 1, 1})
@@ -566,7 +574,9 @@ TEST_F(Console, HistoryIsBrowsedIntoTheInputLineAndWraps)
   const std::string locOldest(locConsole->GetHistory(0).GetString());
   EXPECT_EQ((std::vector<std::string>{"second", "first", "second", locOldest}), locSeen);
   if (locBefore == 0)
+  {
     EXPECT_EQ("first", locOldest);
+  }
 }
 
 TEST_F(Console, VariablesReachTheValuesTheyName)
