@@ -15,7 +15,6 @@
 #include "zavedfacade.h"
 #include "zavedshellbox.h"
 #include "zavedsplashscreen.h"
-#include "zavedsnapwindow.h"
 #include "zavedversion.h"
 
 namespace

@@ -13,12 +13,9 @@
 #include "zavedevents.h"
 #include "zavedproblemhandler.h"
 
-#include <memory>
-#include <vector>
 
 class CDlgGeneralProgress;
 class ZavedWindowPlacement;
-class ZavedSnapWindow;
 class CDlgWarningSign;
 class CZAVEdView;
 class ZavedPaletteWindow;
@@ -126,7 +123,6 @@ private:
   // their defaults beside the view (each window writes its own when it goes).
   void RestoreLayout();
   void DockFloaters();
-  void UndockFloaters();
   UI_Window GetToolWindow(int aNumber) const;
   ZavedWindowPlacement* GetPlacement(int aNumber) const;
   // The warning sign and the help hint (cmainframe_problems.cpp).
@@ -151,8 +147,6 @@ private:
   ZavedSplashScreen* mySplashScreen = nullptr;
   // The progress display of work between the start and stop progress events.
   CDlgGeneralProgress* myProgressDialog = nullptr;
-  // The brush floaters, docked to the view's top-left corner.
-  std::vector<std::unique_ptr<ZavedSnapWindow>> myFloaterSnaps;
   ToolDialog myToolDialogs[NUM_TOOL_DIALOGS];
   bool myHiddenByMinimise[NUM_TOOL_DIALOGS] = {};
   bool myDestroyedFlag = false;

@@ -7,8 +7,8 @@
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
-#include "cdlgwarningsign.h"
 #include "cdlgmaskoverviewwindow.h"
+#include "cdlgwarningsign.h"
 #include "edc_guipersister.h"
 #include "zavedpalettewindow.h"
 #include "zavedpersistor.h"
@@ -74,34 +74,13 @@ void CMainFrame::DockFloaters()
 {
   if (myWarningSign && myWarningSign->GetSnapWindow())
     myWarningSign->GetSnapWindow()->DockToCorner(1);
-  if (!myFloaterSnaps.empty())
-    return;
   // The mask brush floater, the detail mask brush floater, then the terrain
   // brush floater (the object editing floater is not made yet).
-  for (int locNumber : {2, 3, 1})
-  {
-    UI_Window w = GetToolWindow(locNumber);
-    if (!w)
-      continue;
-    myFloaterSnaps.push_back(std::make_unique<ZavedSnapWindow>(w, this));
-    ZavedSnapWindow* s = myFloaterSnaps.back().get();
-    s->DockToCorner(0);
-    const std::function<void()> locMoved = [s]() { s->OnMoved(); };
-    if (locNumber == 1)
-      myBrushFloater->myMovedHook = locMoved;
-    else
-      (locNumber == 2 ? myMaskFloater : myDetailMaskFloater)->myMovedHook = locMoved;
-  }
-}
-
-void CMainFrame::UndockFloaters()
-{
-  for (auto* f : {myMaskFloater, myDetailMaskFloater})
-    if (f)
-      f->myMovedHook = nullptr;
-  if (myBrushFloater)
-    myBrushFloater->myMovedHook = nullptr;
-  myFloaterSnaps.clear();
+  for (CDlgMaskBrushOptionsFloaterWindow* f : {myMaskFloater, myDetailMaskFloater})
+    if (f && f->GetSnapWindow())
+      f->GetSnapWindow()->DockToCorner(0);
+  if (myBrushFloater && myBrushFloater->GetSnapWindow())
+    myBrushFloater->GetSnapWindow()->DockToCorner(0);
 }
 
 void CMainFrame::RestoreLayout()

@@ -47,6 +47,11 @@ void CMainFrame::CreateToolWindows()
   myBrushFloater = locMake(new CDlgBrushOptionsFloaterWindow, myWindow, "brush floater");
   myMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(true), myWindow, "mask brush floater");
   myDetailMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(false), myWindow, "detail mask brush floater");
+  for (auto* f : {myMaskFloater, myDetailMaskFloater})
+    if (f)
+      f->SetSnapParent(this);
+  if (myBrushFloater)
+    myBrushFloater->SetSnapParent(this);
   myMaskOverview = locMake(new CDlgMaskOverviewWindow, myWindow, "mask panel");
   myGroundRender = locMake(new CDialogGroundTextureParent, myWindow, "ground render dialog");
   myProgressDialog = new CDlgGeneralProgress;
@@ -56,7 +61,6 @@ void CMainFrame::CreateToolWindows()
 
 void CMainFrame::DestroyToolWindows()
 {
-  UndockFloaters();
   delete myPalette;
   myPalette = nullptr;
   delete myBugReports;

@@ -15,6 +15,7 @@ namespace
 
 CDlgBrushOptionsFloaterWindow::~CDlgBrushOptionsFloaterWindow()
 {
+  mySnapWindow.reset();
   if (myWindow)
   {
     myPlacement.Persist();
@@ -101,4 +102,15 @@ void CDlgBrushOptionsFloaterWindow::OnControl(int aControlId, int aNote)
     myFloater.OnSlider(UI_GetSliderPos(myWindow, F::SLIDER_PRESSURE));
   else if (aControlId == F::LOCK_HEIGHT && aNote == UI_NOTE_CLICKED)
     myFloater.OnLockHeightClicked(UI_IsControlChecked(myWindow, F::LOCK_HEIGHT));
+}
+
+void CDlgBrushOptionsFloaterWindow::SetSnapParent(SnapperParent* aParent)
+{
+  mySnapWindow = myWindow && aParent ? std::make_unique<ZavedSnapWindow>(myWindow, aParent) : nullptr;
+}
+
+void CDlgBrushOptionsFloaterWindow::OnMoved()
+{
+  if (mySnapWindow)
+    mySnapWindow->OnMoved();
 }

@@ -11,6 +11,7 @@ namespace
 
 CDlgMaskBrushOptionsFloaterWindow::~CDlgMaskBrushOptionsFloaterWindow()
 {
+  mySnapWindow.reset();
   if (myWindow)
   {
     myPlacement.Persist();
@@ -85,4 +86,15 @@ void CDlgMaskBrushOptionsFloaterWindow::OnControl(int aControlId, int aNote)
     myFloater.OnSlider(aControlId, UI_GetSliderPos(myWindow, aControlId));
   else if (aNote == UI_NOTE_SELECTED && aControlId == F::TYPE_COMBO)
     myFloater.OnTypeChosen(UI_ComboGetSelection(myWindow, F::TYPE_COMBO));
+}
+
+void CDlgMaskBrushOptionsFloaterWindow::SetSnapParent(SnapperParent* aParent)
+{
+  mySnapWindow = myWindow && aParent ? std::make_unique<ZavedSnapWindow>(myWindow, aParent) : nullptr;
+}
+
+void CDlgMaskBrushOptionsFloaterWindow::OnMoved()
+{
+  if (mySnapWindow)
+    mySnapWindow->OnMoved();
 }

@@ -7,8 +7,9 @@
 #include "ui_controls.h"
 #include "zavedwindowplacement.h"
 #include "zavedcontrolwindow.h"
+#include "zavedsnapwindow.h"
 
-#include <functional>
+#include <memory>
 
 class CDlgMaskBrushOptionsFloaterWindow : public UI_ToolWindowHooks
 {
@@ -29,19 +30,18 @@ public:
 
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
-  // A move of the window ended: its owner's snapping step.
-  void OnMoved() override
-  {
-    if (myMovedHook)
-      myMovedHook();
-  }
-  std::function<void()> myMovedHook;
+  // Docked to and snapping on aParent from now on (as the tool palette).
+  void SetSnapParent(SnapperParent* aParent);
+  ZavedSnapWindow* GetSnapWindow() { return mySnapWindow.get(); }
+  // A move of the window ended: the snapping step.
+  void OnMoved() override;
 
 private:
   bool myTypeFlag;
   CDlgMaskBrushOptionsFloater myFloater;
   ZavedControlWindow mySink;
   UI_Window myWindow = nullptr;
+  std::unique_ptr<ZavedSnapWindow> mySnapWindow;
   // Persisted when the window goes.
   ZavedWindowPlacement myPlacement{myTypeFlag ? "MaskBrushOptionsFloaterDlg" : "DetailMaskBrushOptionsFloaterDlg"};
   bool myLoadedFlag = false;
