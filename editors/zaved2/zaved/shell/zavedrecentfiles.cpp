@@ -3,9 +3,9 @@
 #include "edc_registry.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_misc.h"
 #include "kc_staticstring.h"
 
-#include <cctype>
 #include <cstring>
 
 const char* const ZavedRecentFiles::ourKeyName = "Recent File List";
@@ -14,20 +14,6 @@ const char* const ZavedRecentFiles::ourEmptyText = "Recent File";
 namespace
 {
   bool locIsSeparator(char aChar) { return aChar == '/' || aChar == '\\'; }
-}
-
-bool ZavedRecentFiles::IsSameFile(const char* aPath, const char* anOtherPath)
-{
-  const char* a = aPath ? aPath : "";
-  const char* b = anOtherPath ? anOtherPath : "";
-  for (; *a && *b; ++a, ++b)
-  {
-    if (locIsSeparator(*a) && locIsSeparator(*b))
-      continue;
-    if (tolower(static_cast<unsigned char>(*a)) != tolower(static_cast<unsigned char>(*b)))
-      return false;
-  }
-  return *a == *b;
 }
 
 void ZavedRecentFiles::Load()
@@ -45,7 +31,7 @@ void ZavedRecentFiles::Load()
       continue;
     bool locKnown = false;
     for (int j = 0; j < myCount && !locKnown; ++j)
-      locKnown = IsSameFile(myPaths[j], locPath);
+      locKnown = KC_Misc::ComparePaths(myPaths[j], locPath);
     if (!locKnown)
       myPaths[myCount++] = locPath;
   }
@@ -78,7 +64,7 @@ void ZavedRecentFiles::Add(const char* aPath)
     return;
   int locFound = myCount < MAX_COUNT ? myCount : MAX_COUNT - 1;
   for (int i = 0; i < myCount; ++i)
-    if (IsSameFile(myPaths[i], aPath))
+    if (KC_Misc::ComparePaths(myPaths[i], aPath))
     {
       locFound = i;
       break;

@@ -48,7 +48,6 @@ public:
   // ("/" for an absolute path), "..." and as many of its last parts as fit;
   // the file name alone when not even that fits.
   static KC_String ShortenPath(const char* aPath, int aMaxLength);
-  static bool IsSameFile(const char* aPath, const char* anOtherPath);
 
   // Makes the frame's items show the list; the first item must be on the
   // menu already (its command and any text).
