@@ -80,85 +80,121 @@ void BatchLog::Add(const char* aText)
   const uint32_t locKept = locLength > UINT32_MAX - 1 ? UINT32_MAX - 1 : uint32_t(locLength);
   Shared* locShared = myShared.get();
   {
-    std::lock_guard<std::mutex> locLock(locShared->myMutex);
-    if (!locShared->myView)
+    std::lock_guard<std::mutex> locLock(locShared->myPrintMutex);
+    if (!locShared->myView.load())
       return;
     locShared->Append(locText, locKept);
-    if (locShared->myPostedFlag)
-      return;
-    locShared->myPostedFlag = true;
   }
-  // On the UI thread itself the flush waits for the handler to return as
-  // well, so the lines keep their order. The flush holds the shared part,
-  // which outlives this log when the window has gone.
-  std::shared_ptr<Shared> locKeep = myShared;
-  if (!UI_InvokeLater([locKeep]() { locKeep->Flush(); }))
-  {
-    std::lock_guard<std::mutex> locLock(locShared->myMutex);
-    locShared->myPostedFlag = false;
-  }
+  // The line is published before the flag is looked at, and a flush lowers
+  // the flag before it looks for lines: either the flush still to come sees
+  // the line, or this post brings a new one. On the UI thread itself the
+  // flush waits for the handler to return as well, so the lines keep their
+  // order.
+  if (!locShared->myPostedFlag.exchange(true))
+    Shared::Post(myShared);
+}
+
+bool BatchLog::Shared::Post(const std::shared_ptr<Shared>& aShared)
+{
+  // The flush holds the shared part, which outlives the log when the window
+  // has gone.
+  if (UI_InvokeLater([aShared]() { aShared->Flush(); }))
+    return true;
+  aShared->myPostedFlag = false;
+  return false;
 }
 
 void BatchLog::Detach()
 {
-  std::lock_guard<std::mutex> locLock(myShared->myMutex);
+  std::lock_guard<std::mutex> locPrint(myShared->myPrintMutex);
+  std::lock_guard<std::mutex> locList(myShared->myListMutex);
   myShared->myView = nullptr;
+  myShared->myCurrent = nullptr;
   myShared->myBlocks.clear();
 }
 
 void BatchLog::Shared::Append(const char* aText, uint32_t aLength)
 {
   const size_t locNeeded = sizeof(uint32_t) + size_t(aLength) + 1;
-  Block* locBlock = myBlocks.empty() ? nullptr : myBlocks.back().get();
-  if (!locBlock || locBlock->myRoom - locBlock->myUsed < locNeeded)
+  Block* locBlock = myCurrent;
+  size_t locUsed = locBlock ? locBlock->myUsed.load(std::memory_order_relaxed) : 0;
+  if (!locBlock || locBlock->myRoom - locUsed < locNeeded)
   {
     // A line longer than a block gets a block of its own size.
+    std::unique_ptr<Block> locNew;
+    std::lock_guard<std::mutex> locLock(myListMutex);
     if (locNeeded <= Block::ROOM && !myFree.empty())
     {
-      myBlocks.push_back(std::move(myFree.back()));
+      locNew = std::move(myFree.back());
       myFree.pop_back();
+      locNew->myUsed = 0;
+      locNew->mySealedFlag = false;
+      locNew->myRead = 0;
     }
     else
-      myBlocks.push_back(std::make_unique<Block>(std::max(Block::ROOM, locNeeded)));
-    locBlock = myBlocks.back().get();
+      locNew = std::make_unique<Block>(std::max(Block::ROOM, locNeeded));
+    // Sealed after its last line was published: a flush that sees the seal
+    // sees the block's final end.
+    if (locBlock)
+      locBlock->mySealedFlag = true;
+    locBlock = locNew.get();
+    myBlocks.push_back(std::move(locNew));
+    myCurrent = locBlock;
+    locUsed = 0;
   }
-  char* locAt = locBlock->myText.get() + locBlock->myUsed;
+  char* locAt = locBlock->myText.get() + locUsed;
   memcpy(locAt, &aLength, sizeof(uint32_t));
   memcpy(locAt + sizeof(uint32_t), aText, aLength);
   locAt[sizeof(uint32_t) + aLength] = '\0';
-  locBlock->myUsed += locNeeded;
+  locBlock->myUsed = locUsed + locNeeded;
 }
 
 void BatchLog::Shared::Flush()
 {
-  std::vector<std::unique_ptr<Block>> locBlocks;
-  BatchView* locView = nullptr;
+  // Lowered before the lines are looked for: a line published after this
+  // posts the next flush.
+  myPostedFlag = false;
+  BatchView* locView = myView.load();
+  if (locView)
+    ShowNewLines(locView);
+}
+
+void BatchLog::Shared::ShowNewLines(BatchView* aView)
+{
+  // The blocks stay put while the printers go on: only the flush and
+  // Detach, both on the UI thread, take them away.
+  myLines.clear();
+  std::vector<Block*> locBlocks;
   {
-    std::lock_guard<std::mutex> locLock(myMutex);
-    locBlocks.swap(myBlocks);
-    myPostedFlag = false;
-    locView = myView;
+    std::lock_guard<std::mutex> locLock(myListMutex);
+    for (const std::unique_ptr<Block>& b : myBlocks)
+      locBlocks.push_back(b.get());
   }
-  if (locView && !locBlocks.empty())
+  for (Block* b : locBlocks)
   {
-    myLines.clear();
-    for (const std::unique_ptr<Block>& b : locBlocks)
-      for (size_t i = 0; i < b->myUsed;)
-      {
-        uint32_t locLength = 0;
-        memcpy(&locLength, b->myText.get() + i, sizeof(uint32_t));
-        myLines.push_back(b->myText.get() + i + sizeof(uint32_t));
-        i += sizeof(uint32_t) + size_t(locLength) + 1;
-      }
-    locView->AddLogLines(myLines);
-  }
-  std::lock_guard<std::mutex> locLock(myMutex);
-  for (std::unique_ptr<Block>& b : locBlocks)
-    if (b->myRoom == Block::ROOM && myFree.size() < MAX_FREE_BLOCKS)
+    const size_t locEnd = b->myUsed.load();
+    for (size_t i = b->myRead; i < locEnd;)
     {
-      b->myUsed = 0;
-      myFree.push_back(std::move(b));
+      uint32_t locLength = 0;
+      memcpy(&locLength, b->myText.get() + i, sizeof(uint32_t));
+      myLines.push_back(b->myText.get() + i + sizeof(uint32_t));
+      i += sizeof(uint32_t) + size_t(locLength) + 1;
     }
+    b->myRead = locEnd;
+  }
+  if (!myLines.empty())
+    aView->AddLogLines(myLines);
+  // Sealed blocks read to their end come back (the printers' block is
+  // never sealed).
+  std::lock_guard<std::mutex> locLock(myListMutex);
+  size_t locDone = 0;
+  while (locDone < myBlocks.size() && myBlocks[locDone]->mySealedFlag.load() &&
+         myBlocks[locDone]->myRead == myBlocks[locDone]->myUsed.load())
+    ++locDone;
+  for (size_t i = 0; i < locDone; ++i)
+    if (myBlocks[i]->myRoom == Block::ROOM && myFree.size() < MAX_FREE_BLOCKS)
+      myFree.push_back(std::move(myBlocks[i]));
+  myBlocks.erase(myBlocks.begin(), myBlocks.begin() + long(locDone));
 }
 
 // ---- The dialog ------------------------------------------------------------------------------

@@ -58,43 +58,58 @@ public:
 };
 
 // Log lines from any thread, shown by the UI thread in batches: the first
-// line of a burst posts one flush, later lines join it until it has run.
+// line of a burst posts one flush, later lines join it until it runs. A
+// flush shows every line printed so far while printing goes on: the
+// printers and the flush share no lock but the short one of the block list,
+// so a busy printer never keeps the flush waiting.
 class BatchLog
 {
 public:
   explicit BatchLog(BatchView* aView);
   void Add(const char* aText);
-  // After this no line reaches the view (the window went).
+  // After this no line reaches the view (the window went). UI thread only,
+  // as the flush.
   void Detach();
 
 private:
-  // The burst's lines one after another in blocks of fixed room, each line
-  // its length (4 bytes) then its text and a zero: the printing thread only
-  // copies into a block that stays put (no allocation per line, nothing
-  // moved as the burst grows), and the flush finds the lines without
-  // scanning. Emptied blocks come back for the next burst.
+  // The lines one after another in blocks of fixed room, each line its
+  // length (4 bytes) then its text and a zero: a printer only copies into
+  // the block that stays put (no allocation per line, nothing moved as the
+  // burst grows) and then publishes the block's new end, up to which the
+  // flush reads; the flush finds the lines without scanning. A block that
+  // is full (sealed) and read comes back for later lines.
   struct Block
   {
     static constexpr size_t ROOM = 64 * 1024;
     explicit Block(size_t aRoom) : myText(new char[aRoom]), myRoom(aRoom) {}
     std::unique_ptr<char[]> myText;
     size_t myRoom;
-    size_t myUsed = 0;
+    std::atomic<size_t> myUsed{0};      // published by the printer
+    std::atomic<bool> mySealedFlag{false}; // the printer went on to the next block
+    size_t myRead = 0;                  // shown by the flush (UI thread)
   };
   struct Shared
   {
-    // At most this many emptied blocks wait for the next burst.
+    // At most this many emptied blocks wait for later lines.
     static constexpr size_t MAX_FREE_BLOCKS = 32;
-    std::mutex myMutex;
-    std::vector<std::unique_ptr<Block>> myBlocks; // the burst, in order
+    // Printers one at a time (they also hold it to see the view go).
+    std::mutex myPrintMutex;
+    Block* myCurrent = nullptr; // the printers' block, under myPrintMutex
+    // The blocks not yet read and the free ones.
+    std::mutex myListMutex;
+    std::vector<std::unique_ptr<Block>> myBlocks; // in order
     std::vector<std::unique_ptr<Block>> myFree;
-    BatchView* myView = nullptr;
-    bool myPostedFlag = false;
-    // The flush's list of the burst's lines, kept with its room (UI thread).
+    std::atomic<BatchView*> myView{nullptr};
+    std::atomic<bool> myPostedFlag{false};
+    // The flush's list of lines, kept with its room (UI thread).
     std::vector<const char*> myLines;
-    // aText (aLength bytes) appended to the burst; under myMutex.
+    // aText (aLength bytes) appended; under myPrintMutex.
     void Append(const char* aText, uint32_t aLength);
+    // The flush, run by the UI thread (false when it could not be posted).
+    static bool Post(const std::shared_ptr<Shared>& aShared);
     void Flush();
+    // The lines not yet shown go to the view.
+    void ShowNewLines(BatchView* aView);
   };
   std::shared_ptr<Shared> myShared;
 };

@@ -350,3 +350,40 @@ TEST(BatchLog, AWorkersLinesArriveInOrderInBurstsAndNoneAfterTheWindowWent)
   EXPECT_TRUE(locUi.myQueue.empty());
   EXPECT_EQ(locView.myLog.size(), 5000u);
 }
+
+TEST(BatchLog, LinesOfSeveralPrintersAndOfTheUiThreadAllArriveEachPrintersInOrder)
+{
+  TestUiThread locUi;
+  RecordingBatchView locView;
+  BatchLog locLog(&locView);
+  const int PRINTERS = 4;
+  const int LINES = 20000;
+  // Lengths that fill blocks unevenly, now and then one longer than a block.
+  auto locLine = [](int aPrinter, int i) {
+    return std::to_string(aPrinter) + ":" + std::to_string(i) + std::string(i % 4999 == 3 ? 70000 : i % 97, 'x');
+  };
+  std::vector<std::thread> locPrinters;
+  for (int p = 0; p < PRINTERS; ++p)
+    locPrinters.emplace_back([&locLog, &locLine, p]() {
+      for (int i = 0; i < LINES; ++i)
+        locLog.Add(locLine(p, i).c_str());
+    });
+  // The UI thread prints too while it shows the others' lines.
+  int locOwn = 0;
+  ASSERT_TRUE(locUi.PumpUntil([&]() {
+    if (locOwn < LINES)
+      locLog.Add(locLine(PRINTERS, locOwn++).c_str());
+    return locView.myLog.size() == size_t((PRINTERS + 1) * LINES);
+  }));
+  for (std::thread& t : locPrinters)
+    t.join();
+  std::vector<int> locNext(PRINTERS + 1, 0);
+  for (const std::string& locText : locView.myLog)
+  {
+    const int p = locText[0] - '0';
+    ASSERT_TRUE(p >= 0 && p <= PRINTERS) << locText.substr(0, 20);
+    ASSERT_EQ(locText, locLine(p, locNext[size_t(p)])) << "printer " << p;
+    ++locNext[size_t(p)];
+  }
+  EXPECT_EQ(locNext, std::vector<int>(PRINTERS + 1, LINES));
+}
