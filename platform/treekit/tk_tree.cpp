@@ -20,7 +20,7 @@ namespace
     int myNumWindMatrices = 1;
     bool myDropToBillboard = false;
     float myCameraPosition[3] = {0.0f, 0.0f, 0.0f};
-    float myCameraDirection[3] = {0.0f, 0.0f, 1.0f};
+    float myCameraDirection[3] = {0.0f, 0.0f, -1.0f};  // a camera looking along +z
     float myTime = 0.0f;
     float myLights[8][16] = {};
     bool myLightOn[8] = {};
@@ -360,7 +360,9 @@ void TK_Tree::GetGeometry(TK_Geometry& aGeometry, unsigned aPartMask, int aBranc
     float locHeight = locBox[4];
     float locPosition[3], locDirection[3];
     GetCamera(locPosition, locDirection);
-    float locRightX = locDirection[2], locRightZ = -locDirection[0];
+    // The camera looks along the negated direction; its right is that turned
+    // a quarter about the vertical.
+    float locRightX = -locDirection[2], locRightZ = locDirection[0];
     float locLength = std::sqrt(locRightX * locRightX + locRightZ * locRightZ);
     if (locLength > 0.0f)
     {

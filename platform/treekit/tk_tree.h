@@ -86,7 +86,8 @@ public:
   static int GetNumWindMatrices();
   static void SetDropToBillboard(bool aFlag);  // the billboard counts as one more level
   static bool GetDropToBillboard();
-  // The camera: the billboard faces it; direction as the caller passes it.
+  // The camera: the billboard faces it. aDirection points from the scene
+  // towards the camera (the view direction negated).
   static void SetCamera(const float aPosition[3], const float aDirection[3]);
   static void GetCamera(float aPosition[3], float aDirection[3]);
   static void SetTime(float aTime);

@@ -277,7 +277,13 @@ public:
   KC_Matrix44 GetViewMatrix() override;
   // Draws aCount billboard vertices (four per billboard, world space) of
   // one tree type with aSurface's billboard pass in one draw.
-  void DrawBillboards(const ZA3D_SpeedTreeBillboardVertex* someVertices, int aCount, KR_SurfaceInstance* aSurface);
+  // aTypeImagesFlag: aSurface holds the type's own billboard images (the
+  // eight-view strip with the high-quality shaders), not the composite map.
+  void DrawBillboards(const ZA3D_SpeedTreeBillboardVertex* someVertices, int aCount, KR_SurfaceInstance* aSurface,
+                      bool aTypeImagesFlag);
+  // The billboard program's lighting and view constants, slots 1 to 6 (in
+  // someSlots[0..5]) for a camera with aWorldToCamera.
+  void GetBillboardConstants(const KC_Matrix44& aWorldToCamera, bool aTypeImagesFlag, KC_Vector4f someSlots[6]) const;
   // The branch-and-frond (0), leaf (1) or billboard (2) program, made on first use;
   // null (logged once) when it cannot be made.
   KR_CustomShader* GetTreeShader(int aKind);

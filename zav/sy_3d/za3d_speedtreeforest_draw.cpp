@@ -147,7 +147,11 @@ namespace
     "}\n";
 
   // Billboards: placed on the CPU in world space, lit by the ambient and
-  // the sun, faded by the alpha of their colour.
+  // the sun (slots 1 and 3 in myPart[0] and myPart[2]), faded by the alpha of
+  // their colour. Slot 6 (myPart[5]: column width, first column, its weight)
+  // picks the columns of the eight-view strip the camera's yaw falls
+  // between: TEXCOORD0 samples the first, TEXCOORD1.xy the next (the strip
+  // wraps after its last view), TEXCOORD1.z weighs the first.
   const char* const locBillboardSource =
     "HLSL (vs_2_0, main)\n" ZA3D_TREE_REGISTERS
     "struct VSINPUT\n"
@@ -164,10 +168,12 @@ namespace
     "\tVSOUT vsout = (VSOUT) 0;\n"
     "\tfloat4 v = mul(float4(vsin.myPos, 1), myWorldToCamera);\n"
     "\tvsout.oPos = mul(v, myProjection);\n"
-    "\tfloat3 lit = (myAmbient.rgb + mySun.rgb * 0.6) * vsin.myColor.rgb;\n"
+    "\tfloat3 lit = (myPart[0].rgb + myPart[2].rgb * 0.6) * vsin.myColor.rgb;\n"
     "\tvsout.oD0 = float4(saturate(lit), vsin.myColor.a);\n"
-    "\tvsout.oT0 = vsin.myUV;\n"
-    "\tvsout.oT1 = float4(0.5, 0.5, 1, vsin.myExtra.x);\n"
+    "\tfloat4 strip = myPart[5];\n"
+    "\tfloat u = vsin.myUV.x * strip.x;\n"
+    "\tvsout.oT0 = float2(strip.y + u, vsin.myUV.y);\n"
+    "\tvsout.oT1 = float4(frac(strip.y + strip.x) + u, vsin.myUV.y, strip.z, vsin.myExtra.x);\n"
     "\treturn vsout;\n"
     "}\n";
 
@@ -374,7 +380,7 @@ void ZA3D_SpeedTree::DrawTreePart(const ZA3D_SpeedTreeDrawCall& aCall)
 // ---- Billboards -----------------------------------------------------------------------------------
 
 void ZA3D_SpeedTree::DrawBillboards(const ZA3D_SpeedTreeBillboardVertex* someVertices, int aCount,
-                                    KR_SurfaceInstance* aSurface)
+                                    KR_SurfaceInstance* aSurface, bool aTypeImagesFlag)
 {
   KR_Render* locRender = KR_Render::GetInstance();
   const KR_View* locView = KR_View::ourCurrentView;
@@ -417,19 +423,27 @@ void ZA3D_SpeedTree::DrawBillboards(const ZA3D_SpeedTreeBillboardVertex* someVer
     return;
   memcpy(locTarget, someVertices, size_t(aCount) * ZA3D_TREE_BILLBOARD_VERTEX_SIZE);
   locRender->UnlockVertexBuffer(myBillboardVertices);
-  float locRegisters[REG_PART][4] = {};
+  float locRegisters[REG_PART + 6][4] = {};
   locPutMatrix(locRegisters[REG_WORLD_TO_CAMERA], locView->myViewMatrix);
   locPutMatrix(locRegisters[REG_PROJECTION], locView->myCamera.myRenderProjection);
   const float locVectors[3][4] = {{mySunDirection.x, mySunDirection.y, mySunDirection.z, 0.0f},
                                   {mySunColour.x, mySunColour.y, mySunColour.z, 1.0f},
                                   {myAmbientColour.x, myAmbientColour.y, myAmbientColour.z, 1.0f}};
   memcpy(locRegisters[REG_LIGHT], locVectors, sizeof(locVectors));
+  // The billboards' slots 1 to 6 follow as the draw's own constants.
+  KC_Vector4f locSlots[6];
+  GetBillboardConstants(locView->myViewMatrix, aTypeImagesFlag, locSlots);
+  for (int i = 0; i < 6; ++i)
+  {
+    const float v[4] = {locSlots[i].x, locSlots[i].y, locSlots[i].z, locSlots[i].w};
+    memcpy(locRegisters[REG_PART + i], v, sizeof(v));
+  }
   const int locPass = aSurface && aSurface->mySurface ? aSurface->mySurface->GetPassIndex("BillboardPass") : -1;
   KR_RenderStates locStates;
   locStates.myCullMode = KR_RenderStates::CULL_NONE;
   locRender->ApplyRenderStates(locStates, KR_RenderStates::GROUP_CULL);
   locShader->Activate();
-  locShader->SetConstants(0, REG_PART, &locRegisters[0][0]);
+  locShader->SetConstants(0, REG_PART + 6, &locRegisters[0][0]);
   locRender->SetSurface(aSurface, 0xFFFFFFFFu, -1.0f, -1);
   if (locPass >= 0)
     locRender->SetSurface(aSurface, 0xFFFFFFFFu, -1.0f, locPass);

@@ -44,6 +44,8 @@ namespace
   // One dynamic fill of billboards: 4096 vertices of 28 bytes.
   constexpr int locBillboardFillVertices = 4096;
 
+  float locClamp01(float aValue) { return aValue < 0.0f ? 0.0f : (aValue > 1.0f ? 1.0f : aValue); }
+
   bool locDrawnIn3D(uint32_t aFlags)
   {
     return (aFlags & ZA3D_TREEFRAME_DRAW_BILLBOARD) && (aFlags & ZA3D_TREEFRAME_DRAW_3D);
@@ -70,14 +72,16 @@ void ZA3D_SpeedTreeForest::Render()
   // textures change only between types.
   if (locMode == RENDER_ALL || locMode == RENDER_BILLBOARDS || locMode == RENDER_BILLBOARDS_ONLY)
   {
-    // Drawn per type: a type's own billboard images, or the composite map.
+    // Drawn per type with its own side images (its top images in the
+    // top-down mode), or with the composite map when it has none.
     static ZA3D_SpeedTreeBillboardVertex locFill[locBillboardFillVertices];
+    const bool locTopDown = locTrees->myTopDownMode;
     int locFilled = 0;
     KR_SurfaceInstance* locFillSurface = nullptr;
     auto locFlush = [&]() {
       if (locFilled == 0)
         return;
-      locTrees->DrawBillboards(locFill, locFilled, locFillSurface);
+      locTrees->DrawBillboards(locFill, locFilled, locFillSurface, locFillSurface != mySurface);
       locTrees->CountDraw(DRAW_BILLBOARDS);
       locFilled = 0;
     };
@@ -87,7 +91,8 @@ void ZA3D_SpeedTreeForest::Render()
       if (!t || !(myTreeFlags[i] & ZA3D_TREEFRAME_DRAW_BILLBOARD) || (t->myFlags & ZA3D_TREEFLAG_NO_BILLBOARDS))
         continue;
       ZA3D_SpeedTreeTemplateData& d = *t->GetTemplateData();
-      KR_SurfaceInstance* locSurface = d.myBillboardSurface ? d.myBillboardSurface : mySurface;
+      KR_SurfaceInstance* locOwn = locTopDown ? d.myBillboardTopSurface : d.myBillboardSurface;
+      KR_SurfaceInstance* locSurface = locOwn ? locOwn : mySurface;
       for (int b = 0; b < 2; ++b)
       {
         ZA3D_SpeedTreeBillboardVertex locVertices[4];
@@ -157,6 +162,43 @@ void ZA3D_SpeedTree::SetAlphaReference(float aFade, float aBase)
   const int locReference = int(aBase + (1.0f - aFade) * (255.0f - aBase));
   if (locRender)
     locRender->SetAlphaReference(locReference);
+}
+
+// ---- Billboard constants ----------------------------------------------------------------------
+
+void ZA3D_SpeedTree::GetBillboardConstants(const KC_Matrix44& aWorldToCamera, bool aTypeImagesFlag,
+                                           KC_Vector4f someSlots[6]) const
+{
+  // Slot 1: the ambient colour times the billboards' factor (exactly 1
+  // keeps the frame's colour with alpha 1).
+  const float f = ourBBAmbienceFactor;
+  auto locScaled = [f](float aValue) { return locClamp01(aValue * f); };
+  someSlots[0] = f == 1.0f ? KC_Vector4f(myAmbientColour.x, myAmbientColour.y, myAmbientColour.z, 1.0f)
+                           : KC_Vector4f(locScaled(myAmbientColour.x), locScaled(myAmbientColour.y),
+                                         locScaled(myAmbientColour.z), locScaled(1.0f));
+  someSlots[1] = KC_Vector4f(myOverbright, myOverbright, myOverbright, myOverbright);
+  someSlots[2] = KC_Vector4f(mySunColour.x, mySunColour.y, mySunColour.z, 1.0f);
+  // Slot 4: the sun's direction turned into the camera's frame.
+  const KC_Matrix44& v = aWorldToCamera;
+  const KC_Vector3f& s = mySunDirection;
+  someSlots[3] = KC_Vector4f(s.x * v(0, 0) + s.y * v(1, 0) + s.z * v(2, 0), s.x * v(0, 1) + s.y * v(1, 1) + s.z * v(2, 1),
+                             s.x * v(0, 2) + s.y * v(1, 2) + s.z * v(2, 2), 0.0f);
+  // Slot 5: the backlight, premultiplied; none seen from above.
+  const KC_Vector3f locBack = myBacklightColour * myBacklightStrength;
+  someSlots[4] = myTopDownMode ? KC_Vector4f(0.0f, 0.0f, 0.0f, 0.0f)
+                               : KC_Vector4f(locBack.x, locBack.y, locBack.z, myBacklightStrength);
+  // Slot 6: the eight-view strip's column width, the view the camera's yaw
+  // falls in and the weight of that view against the next one; a single
+  // view (the whole image) without the strip. The camera looks along the
+  // third column of its world-to-camera matrix.
+  someSlots[5] = KC_Vector4f(1.0f, 0.0f, 1.0f, 0.0f);
+  if (myHighQualityShaders && !myTopDownMode && aTypeImagesFlag)
+  {
+    const float locYaw = std::atan2(v(0, 2), v(2, 2)) * 180.0f / 3.14159265f;
+    float locBase = 0.0f, locBlend = 1.0f;
+    GetBillboardBlend(locYaw, locBase, locBlend);
+    someSlots[5] = KC_Vector4f(0.125f, locBase, locBlend, 0.0f);
+  }
 }
 
 // ---- Eight-direction angles ----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "kt_job.h"
 #include "kt_mutex.h"
 #include "sy3d_render.h"
+#include "tk_tree.h"
 
 #include <cstring>
 
@@ -46,6 +47,11 @@ void ZA3D_SpeedTree::SetCamera(const KC_Vector3f& aPosition, const KC_Vector3f& 
   myCameraPosition = aPosition;
   myCameraDirection = aDirection;
   ZA3D_SpeedTreeShared::Get().myCameraPosition = aPosition;
+  // The kit turns the billboards to face the camera; it takes the direction
+  // back towards the camera.
+  const float locPosition[3] = {aPosition.x, aPosition.y, aPosition.z};
+  const float locBack[3] = {-aDirection.x, -aDirection.y, -aDirection.z};
+  TK_Tree::SetCamera(locPosition, locBack);
 }
 
 KC_Vector3f ZA3D_SpeedTree::ClampSunDirection(const KC_Vector3f& aDirection)

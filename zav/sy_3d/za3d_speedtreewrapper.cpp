@@ -107,6 +107,7 @@ ZA3D_SpeedTreeTemplateData::~ZA3D_SpeedTreeTemplateData()
   locFreeSurface(myBranchSurface);
   locFreeSurface(myEditorBranchSurface);
   locFreeSurface(myBillboardSurface);
+  locFreeSurface(myBillboardTopSurface);
   locFreeTexture(mySideTexture);
   locFreeTexture(mySideNormalmap);
   locFreeTexture(myTopTexture);
@@ -225,6 +226,10 @@ void ZA3D_SpeedTreeObject::LoadMaterials(const ZA3D_SpeedTreeLoadDesc& aDesc)
   locLists[1].SetTextureName(locMulti ? locData.myBBSideNormalmapMulti : locData.myBBSideNormalmap);
   locFreeSurface(locData.myBillboardSurface);
   locData.myBillboardSurface = KR_Surface::GetInstanceByName("surfaces/game/speedtree.sur", 2, locLists);
+  locLists[0].SetTextureName(locData.myBBTopTexture);
+  locLists[1].SetTextureName(locData.myBBTopNormalmap);
+  locFreeSurface(locData.myBillboardTopSurface);
+  locData.myBillboardTopSurface = KR_Surface::GetInstanceByName("surfaces/game/speedtree.sur", 2, locLists);
 }
 
 namespace

@@ -461,8 +461,8 @@ public:
   static bool FitShadowCamera(const KC_Vector3f& aSunDirection, const KC_Vector3f& aCentre, const KC_Vector3f& aFoot,
                               float aHeight, float aRadius, ZA3D_SpeedTreeImageView& aView, float* aDistance);
   // Writes the DDS file beside a billboard TGA (same name, ".dds"): the
-  // colour profile block-compresses with alpha, the normal-map profile keeps
-  // the normals uncompressed.
+  // colour profile block-compresses with alpha (DXT5), the normal-map
+  // profile block-compresses x in alpha and y in green (DXT5).
   static bool ConvertBillboardToDDS(const char* aTgaFile, bool aNormalMapFlag);
   // The eight side views side by side, direction 0 leftmost.
   static KC_Image* MakeMultiImage(KC_Image* const* someImages, int aCount);
@@ -517,9 +517,11 @@ public:
   KR_Texture* mySideNormalmap = nullptr;
   KR_Texture* myTopTexture = nullptr;
   KR_Texture* myTopNormalmap = nullptr;
-  // The billboard pass's instance with the type's side billboard images;
-  // null while the type has none (its billboards then use the composite map).
+  // The billboard pass's instances with the type's side and top billboard
+  // images (colour, normal map); null while the type has none (its
+  // billboards then use the composite map).
   KR_SurfaceInstance* myBillboardSurface = nullptr;
+  KR_SurfaceInstance* myBillboardTopSurface = nullptr;
 
   // Effects.
   KC_String myPushOverModel;

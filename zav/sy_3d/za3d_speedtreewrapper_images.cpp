@@ -161,18 +161,51 @@ bool ZA3D_SpeedTreeTemplateData::CropToContent(KC_Image& anImage)
   return anImage.Crop(locMinX, locMinY, locMaxX - locMinX + 1, locMaxY - locMinY + 1);
 }
 
+namespace
+{
+  // The normal map's layout for block compression: x in alpha, y in green
+  // (the two channels the blocks keep best), red full and blue empty; the
+  // reader rebuilds z as sqrt(1 - x*x - y*y). Null when the image cannot be
+  // read.
+  KC_Image* locSwizzledNormals(const char* aTgaFile)
+  {
+    KC_Image* locSource = KC_Image::Load(aTgaFile, 32);
+    if (!locSource)
+      return nullptr;
+    // 32-bit pixels hold alpha, red, green and blue in that order.
+    for (unsigned y = 0; y < locSource->GetHeight(); ++y)
+      for (unsigned x = 0; x < locSource->GetWidth(); ++x)
+      {
+        unsigned char* p = locSource->GetPixel(x, y);
+        p[0] = p[1];
+        p[1] = 255;
+        p[3] = 0;
+      }
+    return locSource;
+  }
+}
+
 bool ZA3D_SpeedTreeTemplateData::ConvertBillboardToDDS(const char* aTgaFile, bool aNormalMapFlag)
 {
   const KC_String locDds = locReplaceExtension(aTgaFile, ".dds");
-  // Colour keeps its alpha in block compression; normal maps stay
-  // uncompressed, which block compression would bend.
-  const char* locOptions = aNormalMapFlag ? "-24 u888" : "-32 dxt5";
-  if (!KC_DDSSaver::Convert(aTgaFile, locDds, &locOptions))
+  // Colour keeps its alpha in block compression; normal maps are blocks of
+  // the swizzled layout above.
+  bool locOk = false;
+  if (!aNormalMapFlag)
   {
-    KC_ERROR("The billboard \"%s\" could not be written as \"%s\"", aTgaFile, (const char*)locDds);
-    return false;
+    const char* locOptions = "-32 dxt5";
+    locOk = KC_DDSSaver::Convert(aTgaFile, locDds, &locOptions);
   }
-  return true;
+  else if (KC_Image* locNormals = locSwizzledNormals(aTgaFile))
+  {
+    const char* locOptions = "-32 dxt5";
+    KC_DDSSaver locSaver;
+    locOk = locSaver.Save(locDds, *locNormals, &locOptions);
+    delete locNormals;
+  }
+  if (!locOk)
+    KC_ERROR("The billboard \"%s\" could not be written as \"%s\"", aTgaFile, (const char*)locDds);
+  return locOk;
 }
 
 KC_Image* ZA3D_SpeedTreeTemplateData::MakeMultiImage(KC_Image* const* someImages, int aCount)

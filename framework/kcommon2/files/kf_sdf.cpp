@@ -816,6 +816,10 @@ bool KF_SDF::LoadEntry(const KF_SDFFileRecord& aRecord, int anIndex, KF_File* aF
   if (!CheckBlock(aRecord.myDataOffset, aRecord.myStoredWord, aRecord.mySize, aRecord.myName))
     return false;
 
+  // A scrambled entry is read whole and unscrambled: a stream would hand
+  // out the archive's bytes as they are.
+  if (locPacking == PACKING_STORED && myDeObfuscateFlag)
+    aFile->myFlags &= ~(uint32_t)KF_File::OPEN_STREAMING;
   if (locPacking == PACKING_STORED && (aFile->myFlags & KF_File::OPEN_STREAMING))
   {
     KC_ASSERT(aFile->myFileHand == OS_INVALID_FILE_HANDLE);

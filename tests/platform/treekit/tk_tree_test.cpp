@@ -298,9 +298,10 @@ TEST(TreeKit, BillboardFacesTheCameraAndSpansTheTree)
     float myRight[2];  // expected x and z of the card's right side
   };
   const Case locCases[] = {
-    {{0.0f, 0.0f, 1.0f}, {1.0f, 0.0f}},   // looking along +z: right is +x
-    {{1.0f, 0.0f, 0.0f}, {0.0f, -1.0f}},  // looking along +x: right is -z
-    {{0.0f, -1.0f, 0.0f}, {1.0f, 0.0f}},  // straight down: the fallback
+    // The direction points back at the camera.
+    {{0.0f, 0.0f, -1.0f}, {1.0f, 0.0f}},  // looking along +z: right is +x
+    {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f}}, // looking along +x: right is -z
+    {{0.0f, 1.0f, 0.0f}, {1.0f, 0.0f}},   // straight down: the fallback
   };
   for (const Case& locCase : locCases)
   {

@@ -4,6 +4,7 @@
 usage: speedtree_images_check.py billboards <folder> <side>
        speedtree_images_check.py shadow <file>
        speedtree_images_check.py view <file> <clear rgb hex>
+       speedtree_images_check.py strip <file> <view> <rgb hex,...>
 Exits 0 when every check holds, else prints what failed and exits 1."""
 import sys
 
@@ -86,11 +87,29 @@ def view(path, clear):
         fail("%s: the tree is only %d rows tall" % (path, rows[-1] - rows[0]))
 
 
+def strip(path, index, colours):
+    # The billboard on black shows the hue of the strip's view "index" of
+    # the eight, not of another one (lighting scales, it keeps the hue).
+    _, pixels = load(path, "RGB")
+    drawn = pixels.max(axis=2) > 24
+    if drawn.sum() < 20:
+        fail("%s: the billboard covers only %d pixels" % (path, drawn.sum()))
+    seen = pixels[drawn].mean(axis=0)
+    seen = seen / seen.max()
+    table = np.array([[int(c[i:i + 2], 16) for i in (0, 2, 4)] for c in colours.split(",")], dtype=float)
+    table = table / table.max(axis=1, keepdims=True)
+    nearest = int(np.argmin(np.abs(table - seen).sum(axis=1)))
+    if nearest != index:
+        fail("%s: the billboard shows view %d (hue %s), not view %d" % (path, nearest, np.round(seen, 2), index))
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "billboards":
         billboards(sys.argv[2], int(sys.argv[3]))
     elif len(sys.argv) == 3 and sys.argv[1] == "shadow":
         shadow(sys.argv[2])
+    elif len(sys.argv) == 5 and sys.argv[1] == "strip":
+        strip(sys.argv[2], int(sys.argv[3]), sys.argv[4])
     elif len(sys.argv) == 4 and sys.argv[1] == "view":
         view(sys.argv[2], sys.argv[3])
     else:

@@ -9,6 +9,7 @@
 #include "za3d_speedtreeforest.h"
 #include "zav_testutil.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,62 @@ namespace za3ddraw
            KR_WriteTga(aDir.File("speedtrees/oak/oakbark.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFF805030u));
   }
 
+  // The eight views of the tree's own billboard strip: flat colours (ARGB)
+  // of distinct hues, direction 0 leftmost; dark enough that the lit
+  // billboard does not saturate.
+  const uint32_t ourViewColours[8] = {0xFF600000u, 0xFF006000u, 0xFF000060u, 0xFF606000u,
+                                      0xFF600060u, 0xFF006060u, 0xFF603000u, 0xFF300060u};
+  enum { BILLBOARD_SIDE = 16, BILLBOARD_TOP = 8 };
+
+  // Gives the forest's tree billboard images of its own ("speedtrees/oak/bb_*.tga":
+  // a white side view, the strip of ourViewColours, a white top view, flat
+  // normal maps) and writes them.
+  inline bool AddOwnBillboards(const ZavTempDir& aDir)
+  {
+    std::string t = ourForest;
+    const std::string locAt = "\t\t\t\tmySize 12.000000\n";
+    t.insert(t.find(locAt) + locAt.size(),
+             "\t\t\t\tmyBBSideTexture speedtrees/oak/bb_side.tga\n"
+             "\t\t\t\tmyBBSideTextureMulti speedtrees/oak/bb_side_multi.tga\n"
+             "\t\t\t\tmyBBSideNormalmap speedtrees/oak/bb_side_n.tga\n"
+             "\t\t\t\tmyBBSideNormalmapMulti speedtrees/oak/bb_side_n_multi.tga\n"
+             "\t\t\t\tmyBBTopTexture speedtrees/oak/bb_top.tga\n"
+             "\t\t\t\tmyBBTopNormalmap speedtrees/oak/bb_top_n.tga\n");
+    Write(aDir.File("maps/m/speedtreeforest.velm"), t);
+    const int s = BILLBOARD_SIDE, locTop = BILLBOARD_TOP;
+    std::vector<uint32_t> locStrip(size_t(8 * s) * s);
+    for (size_t i = 0; i < locStrip.size(); ++i)
+      locStrip[i] = ourViewColours[(i % size_t(8 * s)) / size_t(s)];
+    const uint32_t locFlat = 0xFF8080FFu;
+    return KR_WriteTga(aDir.File("speedtrees/oak/bb_side.tga"), s, s, 32, std::vector<uint32_t>(size_t(s) * s, ~0u)) &&
+           KR_WriteTga(aDir.File("speedtrees/oak/bb_side_multi.tga"), 8 * s, s, 32, locStrip) &&
+           KR_WriteTga(aDir.File("speedtrees/oak/bb_side_n.tga"), s, s, 32, std::vector<uint32_t>(size_t(s) * s, locFlat)) &&
+           KR_WriteTga(aDir.File("speedtrees/oak/bb_side_n_multi.tga"), 8 * s, s, 32,
+                       std::vector<uint32_t>(size_t(8 * s) * s, locFlat)) &&
+           KR_WriteTga(aDir.File("speedtrees/oak/bb_top.tga"), locTop, locTop, 32,
+                       std::vector<uint32_t>(size_t(locTop) * locTop, ~0u)) &&
+           KR_WriteTga(aDir.File("speedtrees/oak/bb_top_n.tga"), locTop, locTop, 32,
+                       std::vector<uint32_t>(size_t(locTop) * locTop, locFlat));
+  }
+
+  // A level camera at aPosition turned aYaw degrees about the vertical from
+  // +z (towards +x), over a aWidth x aHeight view.
+  inline void PlaceTurnedCamera(KR_View& aView, const KC_Vector3f& aPosition, float aYaw, int aWidth, int aHeight,
+                                float aFov)
+  {
+    const float a = aYaw * 3.14159265f / 180.0f;
+    const KC_Vector3f f(std::sin(a), 0.0f, std::cos(a)), r(std::cos(a), 0.0f, -std::sin(a)), u(0.0f, 1.0f, 0.0f);
+    KR_Camera& c = aView.myCamera;
+    c.myMatrix = KC_Matrix44(r.x, r.y, r.z, 0.0f, u.x, u.y, u.z, 0.0f, f.x, f.y, f.z, 0.0f, aPosition.x, aPosition.y,
+                             aPosition.z, 1.0f);
+    aView.myViewMatrix = KC_Matrix44(r.x, u.x, f.x, 0.0f, r.y, u.y, f.y, 0.0f, r.z, u.z, f.z, 0.0f, -aPosition.Dot(r),
+                                     -aPosition.Dot(u), -aPosition.Dot(f), 1.0f);
+    c.myFov = aFov;
+    c.SetNearFar(1.0f, 3000.0f);
+    c.SetViewport(0, 0, aWidth, aHeight, 0.0f);
+    c.UpdateProjection(0.0f);
+  }
+
   // Compiles and loads the forest document (the manager is made on the way).
   inline bool LoadForest()
   {
@@ -89,11 +146,12 @@ namespace za3ddraw
     c.UpdateProjection(0.0f);
   }
 
-  // The frame's update for a camera at aPosition looking along +z.
-  inline void UpdateFrame(ZA3D_SpeedTree& t, const KC_Vector3f& aPosition)
+  // The frame's update for a camera at aPosition looking along aDirection.
+  inline void UpdateFrame(ZA3D_SpeedTree& t, const KC_Vector3f& aPosition,
+                          const KC_Vector3f& aDirection = KC_Vector3f(0.0f, 0.0f, 1.0f))
   {
     t.myFrameInput.myCameraPosition = aPosition;
-    t.myFrameInput.myCameraDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
+    t.myFrameInput.myCameraDirection = aDirection;
     t.UpdateVisibleTrees();
     t.StartForestUpdate(nullptr, false);
     t.FinishForestUpdate(nullptr);

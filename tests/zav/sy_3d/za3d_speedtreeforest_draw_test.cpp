@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 namespace
 {
   class RecordingRender : public KR_RenderD3D9
@@ -30,6 +33,24 @@ namespace
       ourInstance = locRender;
       KR_ExpVariableTable::Create();
       return locRender;
+    }
+
+    // What the last draw saw: the width of the texture at stage 0 and
+    // vertex registers c23 and c24.
+    int myStage0Width = -1;
+    float myRegister23[4] = {}, myRegister24[4] = {};
+    void DrawIndexedVertexBufferRange(const KR_VertexBufferList& someBuffers, KR_IndexBuffer* anIndexBuffer,
+                                      int aDrawType, int aStartVertex, int aVertexCount, int aStartIndex,
+                                      int aPrimitiveCount, int anArg) override
+    {
+      KR_RenderD3D9::DrawIndexedVertexBufferRange(someBuffers, anIndexBuffer, aDrawType, aStartVertex, aVertexCount,
+                                                  aStartIndex, aPrimitiveCount, anArg);
+      const Gpu9Texture* locTexture = Gpu9_GetBoundTexture(GetDevice(), 0);
+      myStage0Width = -1;
+      if (locTexture)
+        Gpu9_GetTextureDesc(locTexture, &myStage0Width, nullptr, nullptr, nullptr, nullptr);
+      memcpy(myRegister23, Gpu9_GetVertexShaderConstant(GetDevice(), 23), sizeof(myRegister23));
+      memcpy(myRegister24, Gpu9_GetVertexShaderConstant(GetDevice(), 24), sizeof(myRegister24));
     }
   };
 
@@ -64,15 +85,17 @@ namespace
       std::filesystem::current_path(myOldFolder);
     }
 
-    // The draws of one main-view frame from aPosition.
-    int DrawsFrom(const KC_Vector3f& aPosition)
+    // The draws of one main-view frame from aPosition, the camera turned
+    // aYaw degrees from +z.
+    int DrawsFrom(const KC_Vector3f& aPosition, float aYaw = 0.0f)
     {
       ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
       KR_View locView(nullptr);
-      za3ddraw::PlaceCamera(locView, aPosition, 64, 48);
+      za3ddraw::PlaceTurnedCamera(locView, aPosition, aYaw, 64, 48, 1.0f);
       KR_RenderLock locLock;
       locView.MakeCurrent();
-      za3ddraw::UpdateFrame(t, aPosition);
+      const float a = aYaw * 3.14159265f / 180.0f;
+      za3ddraw::UpdateFrame(t, aPosition, KC_Vector3f(std::sin(a), 0.0f, std::cos(a)));
       Gpu9_ResetCallCounts(myRender->GetDevice());
       EXPECT_TRUE(myRender->BeginDraw(true));
       t.RenderForests();
@@ -136,4 +159,59 @@ TEST_F(SpeedTreeDraw, ImagesNeedATreeAndAFile)
   EXPECT_EQ(ZA3D_TREEIMAGE_NO_RENDERER, t.RenderTreeImage(locMaster, locView, nullptr));
   locView.myWidth = 0;
   EXPECT_EQ(ZA3D_TREEIMAGE_NO_RENDERER, t.RenderTreeImage(locMaster, locView, "x.tga"));
+}
+
+TEST_F(SpeedTreeDraw, BillboardsTakeTheTypesImagesAndTheViewOfTheCamerasYaw)
+{
+  // With the high-quality shaders the type's side image is its eight-view
+  // strip; the camera's yaw picks the strip's view and its weight against
+  // the next (slot 6 in c24: width 0.125, first view, weight).
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(za3ddraw::AddOwnBillboards(myDir));
+  ASSERT_TRUE(ZA3D_SpeedTree::Create());
+  ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
+  t.myHighQualityShaders = true;
+  ASSERT_TRUE(za3ddraw::LoadForest()) << ::testing::PrintToString(locCapture.Errors());
+  ZA3D_SpeedTree::ourRender = 6;
+  const int s = za3ddraw::BILLBOARD_SIDE;
+  struct Row
+  {
+    float myYaw;
+    bool myHighQuality, myTopDown;
+    int myWidth;  // of the image at stage 0
+    float myBase, myBlend;
+  };
+  const Row locRows[] = {
+    {0.0f, true, false, 8 * s, 0.0f, 1.0f},          // straight along +z: view 0 alone
+    {22.5f, true, false, 8 * s, 0.0f, 0.5f},         // half way to view 1
+    {100.0f, true, false, 8 * s, 0.25f, 0.77778f},   // (0.375 - 100/360) x 8
+    {-80.0f, true, false, 8 * s, 0.75f, 0.77778f},   // 280 degrees
+    {350.0f, true, false, 8 * s, 0.875f, 0.22222f},  // near the wrap to view 0
+    {100.0f, false, false, 8 * s, 0.0f, 1.0f},       // without the high-quality shaders: the whole image
+    {100.0f, true, true, za3ddraw::BILLBOARD_TOP, 0.0f, 1.0f},  // from above: the top image, whole
+  };
+  for (const Row& r : locRows)
+  {
+    SCOPED_TRACE(testing::Message() << "yaw " << r.myYaw << (r.myHighQuality ? " hq" : "") << (r.myTopDown ? " top" : ""));
+    t.myHighQualityShaders = r.myHighQuality;
+    t.myTopDownMode = r.myTopDown;
+    const float a = r.myYaw * 3.14159265f / 180.0f;
+    EXPECT_EQ(1, DrawsFrom(KC_Vector3f(-2500.0f * std::sin(a), 6.0f, -2500.0f * std::cos(a)), r.myYaw));
+    EXPECT_EQ(r.myWidth, myRender->myStage0Width);
+    const float* c = myRender->myRegister24;
+    EXPECT_FLOAT_EQ(r.myHighQuality && !r.myTopDown ? 0.125f : 1.0f, c[0]);
+    EXPECT_NEAR(r.myBase, c[1], 1e-4f);
+    EXPECT_NEAR(r.myBlend, c[2], 1e-4f);
+    EXPECT_EQ(0.0f, c[3]);
+    // Slot 5: the frame's backlight, premultiplied, and its strength; none
+    // from above.
+    const float* b = myRender->myRegister23;
+    ASSERT_GT(t.myBacklightStrength, 0.0f);
+    EXPECT_FLOAT_EQ(r.myTopDown ? 0.0f : t.myBacklightColour.x * t.myBacklightStrength, b[0]);
+    EXPECT_FLOAT_EQ(r.myTopDown ? 0.0f : t.myBacklightColour.z * t.myBacklightStrength, b[2]);
+    EXPECT_FLOAT_EQ(r.myTopDown ? 0.0f : t.myBacklightStrength, b[3]);
+  }
+  t.myTopDownMode = false;
+  for (const std::string& e : locCapture.Errors())
+    ADD_FAILURE() << e;
 }

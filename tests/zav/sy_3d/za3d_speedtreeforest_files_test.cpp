@@ -216,7 +216,7 @@ TEST_F(Packer, TheSetsBillboardsListAndScrambledArchiveReadBack)
 
   // Pillow opens every image, DDS included: the oak's side is 64 pixels, the
   // pine's 32, their top views 16; the strips eight views wide; colour with
-  // alpha, normal maps without.
+  // alpha, normal maps without (but for their DDS copies).
   std::string locFiles, locExpected;
   const struct
   {
@@ -231,8 +231,10 @@ TEST_F(Packer, TheSetsBillboardsListAndScrambledArchiveReadBack)
       locFiles += " '" + b + "_bbside" + locEnding + "' '" + b + "_bbside_multi" + locEnding + "' '" + b +
                   "_bbside_n" + locEnding + "' '" + b + "_bbside_n_multi" + locEnding + "' '" + b + "_bbtop" +
                   locEnding + "' '" + b + "_bbtop_n" + locEnding + "'";
-      locExpected += s + " " + s + " RGBA\n" + m + " " + s + " RGBA\n" + s + " " + s + " RGB\n" + m + " " + s +
-                     " RGB\n16 16 RGBA\n16 16 RGB\n";
+      // The normal maps' DDS copies keep x in alpha.
+      const std::string n = std::string(locEnding) == ".dds" ? " RGBA\n" : " RGB\n";
+      locExpected += s + " " + s + " RGBA\n" + m + " " + s + " RGBA\n" + s + " " + s + n + m + " " + s + n +
+                     "16 16 RGBA\n16 16" + n;
     }
   int locStatus = -1;
   EXPECT_EQ(locExpected, Tool("zav/sy_3d/billboard_pack_check.py", "sizes" + locFiles, &locStatus));
@@ -359,7 +361,7 @@ TEST_F(Packer, AFullDiskKeepsTheOldArchive)
     GTEST_SKIP() << "this process may not mount a small file system";
   ASSERT_TRUE(Pack("MixedSet"));
   const std::string locOld = ZavReadFile(locArchive);
-  ASSERT_GT(locOld.size(), 100000u);
+  ASSERT_GT(locOld.size(), 80u * 1024u);  // well over the 64 KB left below
   // What is left is less than the archive needs, more than the list does.
   const std::filesystem::space_info locSpace = std::filesystem::space("speedtrees/zav_data");
   za3dtest::WriteFile("speedtrees/zav_data/filler", std::string(size_t(locSpace.available) - 64 * 1024, 'f'));

@@ -331,6 +331,8 @@ TEST(KF_SDF, ObfuscatedArchivesNeedTheirKey)
   EXPECT_TRUE(KF_SDF::SetDeObfuscate("KEY.SDF", true, 0x5A));
   EXPECT_EQ(locReadThroughFileLayer("trees/t.bin"), locData);
   EXPECT_EQ(locReadThroughFileLayer("trees/u.bin"), std::vector<uint8_t>({ 1, 2, 3 }));
+  // Streamed reads (the image loaders') get the unscrambled bytes too.
+  EXPECT_EQ(locReadThroughFileLayer("trees/t.bin", KF_File::OPEN_READ | KF_File::OPEN_STREAMING), locData);
 }
 
 TEST(KF_SDF, TheSeekLogRecordsEveryLookup)
