@@ -519,7 +519,9 @@ TEST(GetYCache, TheTableAgreesWithTheListThroughAddsAndSweeps)
       m(0, 1) = (locNext() & 1) ? 0.0f : -0.0f;
       const void* locMesh = &locMeshes[locNext() % 3];
       if (!c.Find(locMesh, nullptr, m, locFrame))
+      {
         ASSERT_NE(nullptr, c.Add(locMesh, nullptr, m, int(1 + locNext() % 40), locFrame));
+      }
       locKeys.push_back(m);
       // Refresh a few older keys now and then.
       if (locNext() % 4 == 0)

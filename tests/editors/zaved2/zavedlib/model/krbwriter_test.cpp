@@ -453,7 +453,9 @@ TEST_F(KrbWriterTest, ParticleReferencesAreWrittenWithTheirBonesAndStates)
   ASSERT_TRUE(KR_WriteTga(myDir.File("smoke.tga"), 16, 16, 32, std::vector<uint32_t>(16 * 16, 0xFFFFFFFFu)));
   const bool locOwnFactory = KC_ImageFactory::GetInstance() == nullptr;
   if (locOwnFactory)
+  {
     ASSERT_TRUE(KC_ImageFactory::Create());
+  }
   const ZavDebugCapture locLog;
   EXPECT_EQ(LoadedDump(locPath), locWalked);
   KR_TemplateObject* locLoaded = KR_TemplateObject::GetTemplate(locPath.c_str());
