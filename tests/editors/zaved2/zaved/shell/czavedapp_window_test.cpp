@@ -90,6 +90,7 @@ protected:
     std::this_thread::sleep_for(std::chrono::milliseconds(int(aSeconds * 1000)));
     *aCpuOut = CpuSeconds(aPid) - locBefore;
     *anUpdatesOut = anUpdates.Take();
+    printf("over %.0f s: %d screen updates, %.2f s of the editor's CPU time\n", aSeconds, *anUpdatesOut, *aCpuOut);
   }
 };
 
