@@ -49,6 +49,15 @@ namespace
       SetUp();
       if (!HasFatalFailure())
         MakeM1();
+      // The road's waypoints are marked by the editor's road icon (a DDS file,
+      // and beside it the same as TGA, which the off-screen device reads).
+      std::filesystem::create_directories("editordata/zaved/images/toolicons");
+      if (!HasFatalFailure() &&
+          !Python("from PIL import Image\ni = Image.new(\"RGBA\", (16, 16), (255, 255, 255, 255))\n"
+                  "i.save(\"editordata/zaved/images/toolicons/roadIcon.dds\")\n"
+                  "i.save(\"editordata/zaved/images/toolicons/roadIcon.tga\")\n")
+             .empty())
+        ADD_FAILURE() << "the road icon could not be written";
       const bool locMade = !HasFatalFailure();
       TearDown();
       return locMade;
@@ -60,8 +69,9 @@ namespace
       Close();
       KR_RenderD3D10::SetDeviceKind("gl33");
       KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
-      // The editor's window binds the device to the UI thread.
-      KR_RenderD3D10::SetDeviceThreadRunner(aWindow ? GPU_ThreadRunner(UI_InvokeSync) : GPU_ThreadRunner());
+      // Bound to the UI thread as in the editor: the workers' device calls
+      // (textures loaded by jobs) run there.
+      KR_RenderD3D10::SetDeviceThreadRunner(UI_InvokeSync);
       if (!KC_ImageFactory::Create() || !ZavedProblemHandler::Create() ||
           !ZavedFacade::Create(reinterpret_cast<void*>(aWindow), "editordata/zaved/zaved.velm",
                                std::filesystem::current_path().string().c_str()))
