@@ -13,6 +13,7 @@
 // device call to the UI thread, where the OpenGL context is current.
 #include "milestone_fixture.h"
 
+#include "kr_framestats.h"
 #include "kr_render.h"
 #include "kr_renderd3d10.h"
 #include "kt_supervisor.h"
@@ -238,8 +239,17 @@ namespace
 
   BenchApp* ourApp = nullptr;
 
+  // What the last frame drew (read on the UI thread), the size and the rate.
   void locCounters(benchmark::State& aState)
   {
+    int locDraws = 0, locPrimitives = 0;
+    ourApp->OnUi([&]() {
+      locDraws = KR_FrameStats::ourDrawCalls + KR_FrameStats::ourBatchDrawCalls;
+      locPrimitives = KR_FrameStats::ourPrimitives + KR_FrameStats::ourBatchPrimitives;
+      return true;
+    });
+    aState.counters["draws"] = locDraws;
+    aState.counters["primitives"] = locPrimitives;
     aState.counters["width"] = ourApp->Width();
     aState.counters["height"] = ourApp->Height();
     aState.counters["frames/s"] =
@@ -270,6 +280,25 @@ static void BM_M1FramesInTheWindow(benchmark::State& aState)
   locCounters(aState);
 }
 BENCHMARK(BM_M1FramesInTheWindow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// The same window, the frames in a plain loop on the UI thread: what the
+// application loop adds.
+static void BM_M1FramesInTheWindowWithoutTheLoop(benchmark::State& aState)
+{
+  if (!ourApp->Use(true))
+  {
+    aState.SkipWithError("M1 could not be opened in the window");
+    return;
+  }
+  for (auto _ : aState)
+    ourApp->OnUi([]() {
+      for (int f = 0; f < FRAMES; ++f)
+        ZavedFacade::GetInstance()->TryFrame();
+      return true;
+    });
+  locCounters(aState);
+}
+BENCHMARK(BM_M1FramesInTheWindowWithoutTheLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
 
 static void BM_M1FramesHeadless(benchmark::State& aState)
 {
