@@ -1,7 +1,8 @@
 // The editor's loop with a map open and continuous rendering on: frames back
 // to back while the editor has the focus, none while another program's
 // window holds it (the loop then waits for events: its CPU time stays under
-// 2% of a core), and back to back again once the editor has it back. Frames
+// 2% of a core), and back to back again once the editor has it back; with
+// continuous rendering off, none and a waiting loop while focused. Frames
 // are counted as the X server sees them: the updates of the screen's
 // contents over the editor's frame (XDamage on the root window).
 #include "../zaved_window_fixture.h"
@@ -92,6 +93,27 @@ protected:
     *anUpdatesOut = anUpdates.Take();
     printf("over %.0f s: %d screen updates, %.2f s of the editor's CPU time\n", aSeconds, *anUpdatesOut, *aCpuOut);
   }
+  // Editor 0 with a new map aName open: its frame's window, "" (with the
+  // failure reported) when it did not come.
+  std::string StartWithNewMap(const std::string& aName)
+  {
+    StartEditor(0);
+    EXPECT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
+    const std::string locFrame = WaitForWindow("Untitled - ZAVEd");
+    EXPECT_FALSE(locFrame.empty()) << Report(0);
+    if (locFrame.empty())
+      return "";
+    Key(locFrame, "ctrl+n");
+    const std::string locNew = WaitForWindow("New Map");
+    EXPECT_FALSE(locNew.empty()) << Report(0);
+    if (locNew.empty())
+      return "";
+    Type(locNew, aName);
+    Xdo("key Return");
+    const std::string locMapFrame = WaitForWindowConfirming(aName + " - ZAVEd", 180);
+    EXPECT_FALSE(locMapFrame.empty()) << Report(0);
+    return locMapFrame;
+  }
 };
 
 TEST_F(ZavedLoopTest, FramesStopWhileAnotherProgramHasTheFocusAndTheLoopThenWaits)
@@ -100,17 +122,9 @@ TEST_F(ZavedLoopTest, FramesStopWhileAnotherProgramHasTheFocusAndTheLoopThenWait
     GTEST_SKIP() << "xlogo (x11-apps) is missing: the test needs another program's window";
   ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS DefaultOptions\n{\n",
                                        "CLASS DefaultOptions\n{\n\tTEXT myContinuousRenderingFlag \"1\"\n"));
-  const int locEditor = StartEditor(0);
-  ASSERT_TRUE(WaitForOutput(0, "ZAVEd is ready")) << Report(0);
-  std::string locFrame = WaitForWindow("Untitled - ZAVEd");
-  ASSERT_FALSE(locFrame.empty()) << Report(0);
-  Key(locFrame, "ctrl+n");
-  const std::string locNew = WaitForWindow("New Map");
-  ASSERT_FALSE(locNew.empty()) << Report(0);
-  Type(locNew, "loop_map");
-  Xdo("key Return");
-  locFrame = WaitForWindowConfirming("loop_map - ZAVEd", 180);
-  ASSERT_FALSE(locFrame.empty()) << Report(0);
+  const std::string locFrame = StartWithNewMap("loop_map");
+  ASSERT_FALSE(locFrame.empty());
+  const int locEditor = myEditors[0];
 
   ScreenUpdates locUpdates(myServer->Display());
   ASSERT_TRUE(locUpdates.IsOpen()) << "the X server has no DAMAGE extension";
@@ -149,4 +163,24 @@ TEST_F(ZavedLoopTest, FramesStopWhileAnotherProgramHasTheFocusAndTheLoopThenWait
   EXPECT_GE(locFrames, 10) << "CPU " << locCpu << " s\n" << Report(0);
   kill(locOther, SIGTERM);
   waitpid(locOther, nullptr, 0);
+}
+
+// Continuous rendering off (the default): the editor with the focus and a map
+// open draws nothing on its own and waits.
+TEST_F(ZavedLoopTest, WithContinuousRenderingOffTheFocusedEditorWaits)
+{
+  const std::string locFrame = StartWithNewMap("still_map");
+  ASSERT_FALSE(locFrame.empty());
+  ScreenUpdates locUpdates(myServer->Display());
+  ASSERT_TRUE(locUpdates.IsOpen()) << "the X server has no DAMAGE extension";
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(ClientRect(locFrame, x, y, w, h));
+  locUpdates.SetArea(x, y, w, h);
+  Xdo("windowactivate --sync " + locFrame);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  int locFrames = 0;
+  double locCpu = 0.0;
+  Watch(locUpdates, myEditors[0], 5.0, &locFrames, &locCpu);
+  EXPECT_EQ(locFrames, 0);
+  EXPECT_LT(locCpu, 0.02 * 5.0) << "the editor's CPU time over 5 s with rendering off";
 }
