@@ -3,8 +3,10 @@
 // frames of the same camera and size (a) in the editor's window: a frame of
 // the UI layer with its OpenGL view, the device adopting the view's X window,
 // a swap per frame, the frames drawn by the application loop's idle pass as
-// in the editor; (b) headless: the device on EGL without a surface, the 600
-// frames in a plain loop. The goal: the window at most 10% slower. Real time
+// in the editor, and the same window with the frames in a plain loop (what
+// the application loop adds); (b) headless: the device on EGL without a
+// surface, the 600 frames in a plain loop. The goal: the window at most 10%
+// slower. Each batch reports what its last frame drew. Real time
 // (the CPU column is the whole process's, every thread); the medians count.
 //
 // The program is a UI application of its own: its start makes the window on
@@ -28,6 +30,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
