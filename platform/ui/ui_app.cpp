@@ -7,7 +7,6 @@
 #include <wx/snglinst.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
-#include <wx/window.h>
 
 #include <clocale>
 #include <cstdio>
@@ -122,7 +121,10 @@ void UI_Quit()
 
 bool UI_HasFocus()
 {
-  return wxTheApp && wxTheApp->IsActive() && wxWindow::FindFocus() != nullptr;
+  // The application is active while a window of ours holds the keyboard;
+  // after a dialog that had it closed the toolkit may name none of our
+  // windows as focused or active, though the frame has the keyboard.
+  return wxTheApp && wxTheApp->IsActive();
 }
 
 int UI_GetDisplayDepth()

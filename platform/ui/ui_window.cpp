@@ -111,7 +111,11 @@ namespace
           locDc.Clear();
         }
         if (myHooks)
+        {
+          myPaintingFlag = true;
           myHooks->OnPaint();
+          myPaintingFlag = false;
+        }
       });
       Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         if (myHooks) myHooks->OnSized(e.GetSize().GetWidth(), e.GetSize().GetHeight());
@@ -141,6 +145,9 @@ namespace
     void Forget() { myHooks = nullptr; }
     bool myFillFlag = true;
     wxColour myFill{0x80, 0x80, 0x80};
+    // Set while the hooks paint: a fill they set again as it is asks for no
+    // further paint (else every paint would bring the next one).
+    bool myPaintingFlag = false;
 
   private:
     void OnMouseEvent(wxMouseEvent& e, int aKind)
@@ -412,8 +419,12 @@ void UI_FillWindow(UI_Window aView, uint32_t aColour)
 {
   if (locView* v = dynamic_cast<locView*>(locWin(aView)))
   {
-    v->myFill = wxColour((aColour >> 16) & 0xFF, (aColour >> 8) & 0xFF, aColour & 0xFF);
-    v->myFillFlag = aColour != 0xFFFFFFFFu;
+    const wxColour locFill((aColour >> 16) & 0xFF, (aColour >> 8) & 0xFF, aColour & 0xFF);
+    const bool locFillFlag = aColour != 0xFFFFFFFFu;
+    if (v->myPaintingFlag && locFillFlag == v->myFillFlag && (!locFillFlag || locFill == v->myFill))
+      return;
+    v->myFill = locFill;
+    v->myFillFlag = locFillFlag;
     v->Refresh(false);
   }
 }
