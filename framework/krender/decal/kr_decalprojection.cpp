@@ -11,6 +11,7 @@
 #include "kr_mainobject.h"
 #include "kr_math.h"
 #include "kr_templateobject.h"
+#include "kr_vertex.h"
 
 #include <cmath>
 #include <cstring>
@@ -522,4 +523,55 @@ bool KR_DecalManager::CreateSkinnedDecal(const KC_Vector3f& aStart, const KC_Vec
     return false;
   return AddDecal(*locSurface, *locGroup, anObject, aFirstBone, aLastBone, aSize, locHit, anUvMin, anUvMax, aLifeTime,
                   nullptr);
+}
+
+int KR_DecalManager::GetBoneIndexOffset(uint32_t aVertexFormat)
+{
+  if (KR_Vertex::GetNumWeights(aVertexFormat) == 0 && !(aVertexFormat & KR_VERTEXFLAG_BONEINDICES))
+    return -1;
+  // Skinned vertices keep the bone-index word right after their weights.
+  const int locPosition = (aVertexFormat & KR_VERTEXFLAG_XYZRHW) ? 16 : 12;
+  return locPosition + 4 * KR_Vertex::GetNumWeights(aVertexFormat);
+}
+
+bool KR_DecalManager::AddMeshDecal(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KR_MainObject* anObject,
+                                   int anEntry, const void* someVertices, int aStride, int aNumVertices,
+                                   const uint16_t* someIndices, int anIndexCount, int aSurfaceId, int anObjectTag,
+                                   float aSize, const KC_Vector2f& anUvMin, const KC_Vector2f& anUvMax,
+                                   float aLifeTime, int aPassFlags, KC_Vector3f* aHitInOut, KC_Vector3f* aNormalInOut,
+                                   KC_Vector3f* aTangentInOut)
+{
+  const bool locProbe = (aPassFlags & PASS_PROBE) != 0;
+  if (!locProbe && (!(aPassFlags & PASS_CREATE) || !aHitInOut || !aNormalInOut || !aTangentInOut))
+    return false;
+  return CreateObjectDecal(aStart, anEnd, anObject, anEntry, someVertices, aStride, aNumVertices, someIndices,
+                           anIndexCount, false, aSurfaceId, anObjectTag, aSize, anUvMin, anUvMax, aLifeTime, locProbe,
+                           !locProbe, aHitInOut, aNormalInOut, aTangentInOut);
+}
+
+bool KR_DecalManager::AddSkinnedDecal(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KR_MainObject* anObject,
+                                      int aFirstEntry, int aLastEntry, const void* someVertices,
+                                      uint32_t aVertexFormat, int aStride, int aNumVertices,
+                                      const uint16_t* someIndices, int anIndexCount, int aSurfaceId, int anObjectTag,
+                                      float aSize, const KC_Vector2f& anUvMin, const KC_Vector2f& anUvMax,
+                                      float aLifeTime, int aPassFlags, KC_Vector3f* aHitInOut,
+                                      KC_Vector3f* aNormalInOut, KC_Vector3f* aTangentInOut)
+{
+  const bool locProbe = (aPassFlags & PASS_PROBE) != 0;
+  if (!locProbe && (!(aPassFlags & PASS_CREATE) || !aHitInOut || !aNormalInOut || !aTangentInOut))
+    return false;
+  const int locBoneOffset = GetBoneIndexOffset(aVertexFormat);
+  const KR_TemplateObject* locTemplate = anObject ? anObject->GetTemplate() : nullptr;
+  if (locBoneOffset < 0 || !locTemplate || aFirstEntry < 0 || aLastEntry < aFirstEntry ||
+      aLastEntry >= locTemplate->GetNumBones())
+    return false;
+  // Skins of more than one bone per vertex are not cut: each decal vertex
+  // follows one bone.
+  if (KR_Vertex::GetNumWeights(aVertexFormat) > 0)
+    return false;
+  const int locWeightOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, aVertexFormat);
+  return CreateSkinnedDecal(aStart, anEnd, anObject, someVertices, aStride, locBoneOffset, locWeightOffset,
+                            KR_Vertex::GetNumWeights(aVertexFormat) + 1, aNumVertices, someIndices, anIndexCount,
+                            aFirstEntry, aLastEntry, false, aSurfaceId, anObjectTag, aSize, anUvMin, anUvMax,
+                            aLifeTime, locProbe, !locProbe, aHitInOut, aNormalInOut, aTangentInOut);
 }
