@@ -250,6 +250,88 @@ bool SY3D_DecalManager::TakesDecals(const KR_MainObject& aModelInstance, int anE
          locBone.myStates[locCurrent]->myVisible;
 }
 
+namespace
+{
+  // The entries of the instance that take decals, with the geometry of the
+  // LOD in use; false (logged) when a mesh's vertices cannot be reached.
+  bool locCollectEntries(KR_MainObject& anInstance, int aLodLevel, KC_GrowingArray<MeshEntry>& someEntries)
+  {
+    for (int b = 0; b < anInstance.GetNumBones(); ++b)
+    {
+      if (!SY3D_DecalManager::TakesDecals(anInstance, b))
+        continue;
+      KR_Mesh* locMesh = anInstance.GetChildMesh(b);
+      const uint8_t* locVertices = locMesh->GetVerts();
+      if (!locVertices)
+      {
+        KC_DEBUG("TECHTEAM: Couldn't access mesh vertex data. Mesh: %s", locMesh->myName.GetString());
+        return false;
+      }
+      // Only triangle lists with LODs are cut.
+      if (locMesh->myNumLods == 0 || !locMesh->myLods || locMesh->myMeshIndexType != 0)
+        continue;
+      const int locLod = std::min(aLodLevel - 1, int(locMesh->myNumLods) - 1);
+      const KR_MeshLod& l = locMesh->myLods[locLod];
+      if (uint64_t(l.myFirstVert) + l.myNumVerts > uint64_t(locMesh->myNumTotalVerts) ||
+          uint64_t(l.myFirstIndex) + l.myNumIndices > uint64_t(locMesh->myNumTotalIndices) || l.myNumIndices < 3)
+        continue;
+      MeshEntry locEntry;
+      locEntry.myEntry = b;
+      locEntry.myMesh = locMesh;
+      locEntry.myVertices = locVertices;
+      locEntry.myNumVertices = int(l.myFirstVert + l.myNumVerts);
+      locEntry.myIndices = locMesh->myIndices + l.myFirstIndex;
+      locEntry.myIndexCount = int(l.myNumIndices);
+      locEntry.myGroup = anInstance.GetChildBoneGroupId(b);
+      locEntry.mySkinned = locEntry.myGroup >= 0 && KR_DecalManager::GetBoneIndexOffset(locMesh->myVertexFormat) >= 0;
+      someEntries.Add(locEntry);
+    }
+    return true;
+  }
+
+  // What every renderer call of one mesh decal request shares.
+  struct MeshRequest
+  {
+    KR_DecalManager* myDecals;
+    KR_MainObject* myInstance;
+    KC_Vector3f myStart;
+    KC_Vector3f myEnd;
+    int mySurface;
+    int myTag;
+    float mySize;
+    KC_Vector2f myUvMin;
+    KC_Vector2f myUvMax;
+    float myLifeTime;
+  };
+
+  // One renderer call of a pass: the static entry at anIndex, or the skin
+  // run that starts there (consecutive skinned entries of one bone group,
+  // cut together with the mesh its last entry draws). Returns the index
+  // after the entries it took.
+  int locCallEntries(const MeshRequest& r, const KC_GrowingArray<MeshEntry>& someEntries, int anIndex, int aPass,
+                     bool* aResultOut, KC_Vector3f* aHit, KC_Vector3f* aNormal, KC_Vector3f* aTangent)
+  {
+    const MeshEntry& locFirst = someEntries[anIndex];
+    int locLast = anIndex;
+    if (locFirst.mySkinned)
+      while (locLast + 1 < someEntries.Count() && someEntries[locLast + 1].mySkinned &&
+             someEntries[locLast + 1].myEntry == someEntries[locLast].myEntry + 1 &&
+             someEntries[locLast + 1].myGroup == locFirst.myGroup)
+        ++locLast;
+    const MeshEntry& e = someEntries[locLast];
+    *aResultOut =
+      locFirst.mySkinned
+        ? r.myDecals->AddSkinnedDecal(r.myStart, r.myEnd, r.myInstance, locFirst.myEntry, e.myEntry, e.myVertices,
+                                      e.myMesh->myVertexFormat, e.myMesh->myVertexSize, e.myNumVertices, e.myIndices,
+                                      e.myIndexCount, r.mySurface, r.myTag, r.mySize, r.myUvMin, r.myUvMax,
+                                      r.myLifeTime, aPass, aHit, aNormal, aTangent)
+        : r.myDecals->AddMeshDecal(r.myStart, r.myEnd, r.myInstance, e.myEntry, e.myVertices, e.myMesh->myVertexSize,
+                                   e.myNumVertices, e.myIndices, e.myIndexCount, r.mySurface, r.myTag, r.mySize,
+                                   r.myUvMin, r.myUvMax, r.myLifeTime, aPass, aHit, aNormal, aTangent);
+    return locLast + 1;
+  }
+}
+
 bool SY3D_DecalManager::CreateDecal(KR_MainObject* aModelInstance, const KC_Vector3f& aRayStart,
                                     const KC_Vector3f& aRayEnd, float aRadius, uint32_t aDecalTypeId,
                                     uint32_t anObjectTag, float aLifeTime, int aLodLevel)
@@ -260,95 +342,41 @@ bool SY3D_DecalManager::CreateDecal(KR_MainObject* aModelInstance, const KC_Vect
   if (!(aRadius > locMinMeshRadius) || aLodLevel <= 0 || !locType || !locDecals || !aModelInstance ||
       !aModelInstance->GetTemplate())
     return false;
-
   KC_GrowingArray<MeshEntry> locEntries(0, 16);
-  for (int b = 0; b < aModelInstance->GetNumBones(); ++b)
-  {
-    if (!TakesDecals(*aModelInstance, b))
-      continue;
-    KR_Mesh* locMesh = aModelInstance->GetChildMesh(b);
-    const uint8_t* locVertices = locMesh->GetVerts();
-    if (!locVertices)
-    {
-      KC_DEBUG("TECHTEAM: Couldn't access mesh vertex data. Mesh: %s", locMesh->myName.GetString());
-      return false;
-    }
-    // Only triangle lists with LODs are cut.
-    if (locMesh->myNumLods == 0 || !locMesh->myLods || locMesh->myMeshIndexType != 0)
-      continue;
-    const int locLod = std::min(aLodLevel - 1, int(locMesh->myNumLods) - 1);
-    const KR_MeshLod& l = locMesh->myLods[locLod];
-    if (uint64_t(l.myFirstVert) + l.myNumVerts > uint64_t(locMesh->myNumTotalVerts) ||
-        uint64_t(l.myFirstIndex) + l.myNumIndices > uint64_t(locMesh->myNumTotalIndices) || l.myNumIndices < 3)
-      continue;
-    MeshEntry locEntry;
-    locEntry.myEntry = b;
-    locEntry.myMesh = locMesh;
-    locEntry.myVertices = locVertices;
-    locEntry.myNumVertices = int(l.myFirstVert + l.myNumVerts);
-    locEntry.myIndices = locMesh->myIndices + l.myFirstIndex;
-    locEntry.myIndexCount = int(l.myNumIndices);
-    locEntry.myGroup = aModelInstance->GetChildBoneGroupId(b);
-    locEntry.mySkinned = locEntry.myGroup >= 0 && KR_DecalManager::GetBoneIndexOffset(locMesh->myVertexFormat) >= 0;
-    locEntries.Add(locEntry);
-  }
+  if (!locCollectEntries(*aModelInstance, aLodLevel, locEntries))
+    return false;
+  const MeshRequest r = {locDecals,      aModelInstance,   aRayStart,
+                         aRayEnd,        mySurface,        int(anObjectTag),
+                         2.0f * aRadius, locType->myUvPos, locType->myUvPos + locType->myUvSize,
+                         aLifeTime};
 
-  const KC_Vector2f locUvMin = locType->myUvPos;
-  const KC_Vector2f locUvMax = locType->myUvPos + locType->myUvSize;
-  const float locSize = 2.0f * aRadius;
-  const int locTag = int(anObjectTag);
+  // The probe: the nearest hit of all entries.
   KC_Vector3f locHit, locNormal, locTangent;
   float locBest = locNoHitStart;
-  bool locMade = false;
-  for (int locPass = 0; locPass < 2; ++locPass)
+  for (int i = 0; i < locEntries.Count(); ++myLastRequestCalls.myProbes)
   {
-    if (locPass == 1)
+    KC_Vector3f h, n, t;
+    bool locFound = false;
+    i = locCallEntries(r, locEntries, i, KR_DecalManager::PASS_PROBE, &locFound, &h, &n, &t);
+    if (locFound && (h - aRayStart).Length2() < locBest)
     {
-      if (locBest >= locNoHit)
-        return false;
-      TiltHitNormal(locNormal, locTangent);
+      locBest = (h - aRayStart).Length2();
+      locHit = h;
+      locNormal = n;
+      locTangent = t;
     }
-    const int locFlags = locPass == 0 ? KR_DecalManager::PASS_PROBE : KR_DecalManager::PASS_CREATE;
-    for (int i = 0; i < locEntries.Count();)
-    {
-      const MeshEntry& locFirst = locEntries[i];
-      // Consecutive skinned entries of one bone group are one skin, cut
-      // together with the mesh its last entry draws.
-      int locLast = i;
-      if (locFirst.mySkinned)
-        while (locLast + 1 < locEntries.Count() && locEntries[locLast + 1].mySkinned &&
-               locEntries[locLast + 1].myEntry == locEntries[locLast].myEntry + 1 &&
-               locEntries[locLast + 1].myGroup == locFirst.myGroup)
-          ++locLast;
-      const MeshEntry& e = locEntries[locLast];
-      KC_Vector3f h = locHit, n = locNormal, t = locTangent;
-      const bool locResult =
-        locFirst.mySkinned
-          ? locDecals->AddSkinnedDecal(aRayStart, aRayEnd, aModelInstance, locFirst.myEntry, e.myEntry, e.myVertices,
-                                       e.myMesh->myVertexFormat, e.myMesh->myVertexSize, e.myNumVertices,
-                                       e.myIndices, e.myIndexCount, mySurface, locTag, locSize, locUvMin, locUvMax,
-                                       aLifeTime, locFlags, &h, &n, &t)
-          : locDecals->AddMeshDecal(aRayStart, aRayEnd, aModelInstance, e.myEntry, e.myVertices,
-                                    e.myMesh->myVertexSize, e.myNumVertices, e.myIndices, e.myIndexCount, mySurface,
-                                    locTag, locSize, locUvMin, locUvMax, aLifeTime, locFlags, &h, &n, &t);
-      ++(locPass == 0 ? myLastRequestCalls.myProbes : myLastRequestCalls.myCreates);
-      i = locLast + 1;
-      if (!locResult)
-        continue;
-      if (locPass == 1)
-      {
-        locMade = true;
-        continue;
-      }
-      const float locDistance = (h - aRayStart).Length2();
-      if (locDistance < locBest)
-      {
-        locBest = locDistance;
-        locHit = h;
-        locNormal = n;
-        locTangent = t;
-      }
-    }
+  }
+  if (locBest >= locNoHit)
+    return false;
+  // Every entry cuts its part about the one hit, in the one frame.
+  TiltHitNormal(locNormal, locTangent);
+  bool locMade = false;
+  for (int i = 0; i < locEntries.Count(); ++myLastRequestCalls.myCreates)
+  {
+    KC_Vector3f h = locHit, n = locNormal, t = locTangent;
+    bool locCut = false;
+    i = locCallEntries(r, locEntries, i, KR_DecalManager::PASS_CREATE, &locCut, &h, &n, &t);
+    locMade = locMade || locCut;
   }
   return locMade;
 }

@@ -568,7 +568,11 @@ bool KR_DecalManager::AddSkinnedDecal(const KC_Vector3f& aStart, const KC_Vector
   // Skins of more than one bone per vertex are not cut: each decal vertex
   // follows one bone.
   if (KR_Vertex::GetNumWeights(aVertexFormat) > 0)
+  {
+    KC_DEBUG("No decal on bones %d to %d: their skin has %d bones per vertex, decals follow one", aFirstEntry,
+             aLastEntry, KR_Vertex::GetNumWeights(aVertexFormat) + 1);
     return false;
+  }
   const int locWeightOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, aVertexFormat);
   return CreateSkinnedDecal(aStart, anEnd, anObject, someVertices, aStride, locBoneOffset, locWeightOffset,
                             KR_Vertex::GetNumWeights(aVertexFormat) + 1, aNumVertices, someIndices, anIndexCount,
