@@ -158,8 +158,9 @@ public:
                     const KC_Vector2f& anUvMax, float aLifeTime, int aPassFlags, KC_Vector3f* aHitInOut,
                     KC_Vector3f* aNormalInOut, KC_Vector3f* aTangentInOut);
   // A run of skinned entries (aFirstEntry ... aLastEntry, one skin): the
-  // bone-weight and bone-index streams are found by the vertex format; the
-  // decal's vertices keep the bone of their nearest source corner.
+  // bone-index stream is found by the vertex format; the decal's vertices
+  // keep the bone of their nearest source corner. Skins of more than one
+  // bone per vertex (with a weight stream) take none.
   bool AddSkinnedDecal(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KR_MainObject* anObject, int aFirstEntry,
                        int aLastEntry, const void* someVertices, uint32_t aVertexFormat, int aStride, int aNumVertices,
                        const uint16_t* someIndices, int anIndexCount, int aSurfaceId, int anObjectTag, float aSize,

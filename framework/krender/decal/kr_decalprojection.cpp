@@ -573,9 +573,9 @@ bool KR_DecalManager::AddSkinnedDecal(const KC_Vector3f& aStart, const KC_Vector
              aLastEntry, KR_Vertex::GetNumWeights(aVertexFormat) + 1);
     return false;
   }
-  const int locWeightOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, aVertexFormat);
-  return CreateSkinnedDecal(aStart, anEnd, anObject, someVertices, aStride, locBoneOffset, locWeightOffset,
-                            KR_Vertex::GetNumWeights(aVertexFormat) + 1, aNumVertices, someIndices, anIndexCount,
-                            aFirstEntry, aLastEntry, false, aSurfaceId, anObjectTag, aSize, anUvMin, anUvMax,
-                            aLifeTime, locProbe, !locProbe, aHitInOut, aNormalInOut, aTangentInOut);
+  // One bone per vertex: the skin has no weight stream.
+  return CreateSkinnedDecal(aStart, anEnd, anObject, someVertices, aStride, locBoneOffset, -1, 1, aNumVertices,
+                            someIndices, anIndexCount, aFirstEntry, aLastEntry, false, aSurfaceId, anObjectTag, aSize,
+                            anUvMin, anUvMax, aLifeTime, locProbe, !locProbe, aHitInOut, aNormalInOut,
+                            aTangentInOut);
 }
