@@ -350,6 +350,9 @@ bool KR_DecalManager::AddDecal(KR_DecalSurface& aSurface, KR_DecalGroup& aGroup,
                                int aLastBone, float aSize, const KC_Vector3f& aHit, const KC_Vector2f& anUvMin,
                                const KC_Vector2f& anUvMax, float aLifeTime, const KC_Matrix44* aBoneSpace)
 {
+  // Room is made only for a decal that is added: a probe, a miss or a cut
+  // that leaves nothing must not fade out a decal of a full surface.
+  MakeRoom(aSurface, KI_Time::ourCurrentTime);
   KR_Decal* locDecal = new KR_Decal();
   locDecal->myGroupId = aGroup.myGroupId;
   locDecal->mySurface = &aSurface;
@@ -398,7 +401,6 @@ bool KR_DecalManager::CreateDecal(const KC_Vector3f& aStart, const KC_Vector3f& 
   KR_DecalGroup* locGroup = FindOrMakeGroup(*locSurface, aGroupId, false, nullptr, -1, -1);
   if (!locGroup)
     return false;
-  MakeRoom(*locSurface, KI_Time::ourCurrentTime);
   Mesh locMesh;
   locMesh.myVertices = reinterpret_cast<const uint8_t*>(somePositions);
   locMesh.myNumVertices = aNumVertices;
@@ -427,7 +429,6 @@ bool KR_DecalManager::CreateObjectDecal(const KC_Vector3f& aStart, const KC_Vect
   KR_DecalGroup* locGroup = FindOrMakeGroup(*locSurface, aGroupId, false, nullptr, -1, -1);
   if (!locGroup)
     return false;
-  MakeRoom(*locSurface, KI_Time::ourCurrentTime);
   anObject->Update(1);
   if (aBone < 0 || aBone >= anObject->GetNumBones())
   {
@@ -486,7 +487,6 @@ bool KR_DecalManager::CreateSkinnedDecal(const KC_Vector3f& aStart, const KC_Vec
   KR_DecalGroup* locGroup = FindOrMakeGroup(*locSurface, aGroupId, true, anObject, aFirstBone, aLastBone);
   if (!locGroup)
     return false;
-  MakeRoom(*locSurface, KI_Time::ourCurrentTime);
   anObject->Update(1);
   const KR_TemplateObject* locTemplate = anObject->GetTemplate();
   KC_ASSERT(aFirstBone >= 0 && aLastBone >= 0);

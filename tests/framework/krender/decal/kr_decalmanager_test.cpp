@@ -438,8 +438,9 @@ TEST_F(KR_ObjectDecalTest, SkinnedDecalsKeepMeshSpaceAndTheNearestCornersBone)
 
 // The entry form of a model decal: a probe pass reports the hit without a
 // decal, the create pass cuts the decal around the hit it is given and
-// needs it; skins are read by their vertex format, and skins of more than
-// one bone per vertex get no decal.
+// needs it; only an added decal makes room on a full surface; skins are
+// read by their vertex format, and skins of more than one bone per vertex
+// get no decal.
 TEST_F(KR_ObjectDecalTest, EntryDecalsProbeThenCreateAndReadSkinsByTheirFormat)
 {
   const struct
@@ -472,6 +473,18 @@ TEST_F(KR_ObjectDecalTest, EntryDecalsProbeThenCreateAndReadSkinsByTheirFormat)
   EXPECT_EQ(FirstDecal().myGroupId, 1000007);
   EXPECT_NEAR(FirstDecal().myPosition.x, 2.25f, 1e-5f);
   EXPECT_FLOAT_EQ(FirstDecal().myLifeTime, 30.0f);
+  // On a full surface (3 at most) only a decal that is added makes room:
+  // probes, and cuts that leave nothing, fade nothing out.
+  const KR_Decal& locOldest = FirstDecal();
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(ShootHead(KC_Vector3f(2, 7, 5), KC_Vector3f(2, -3, 5), 1));
+  ASSERT_EQ(Surface().myNumDecals, 4);
+  EXPECT_TRUE(locMesh(KR_DecalManager::PASS_PROBE, &h));
+  KC_Vector3f locAway = h + KC_Vector3f(40, 0, 0);
+  EXPECT_FALSE(locMesh(KR_DecalManager::PASS_CREATE, &locAway));
+  EXPECT_EQ(KR_DecalManager::GetFadeFactor(locOldest, KI_Time::ourCurrentTime + 0.01f), 1.0f);
+  ASSERT_TRUE(locMesh(KR_DecalManager::PASS_CREATE, &h));
+  EXPECT_LT(KR_DecalManager::GetFadeFactor(locOldest, KI_Time::ourCurrentTime + 0.01f), 1.0f);
 
   SkinnedVertex locVertices[4];
   for (int k = 0; k < 4; ++k)
