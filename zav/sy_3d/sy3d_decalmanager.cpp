@@ -5,7 +5,10 @@
 #include "kc_stringutils.h"
 #include "ki_time.h"
 #include "kr_decalmanager.h"
+#include "kr_mainobject.h"
+#include "kr_mesh.h"
 #include "kr_render.h"
+#include "kr_templateobject.h"
 #include "kr_view.h"
 #include "sy3d_render.h"
 #include "sy3d_world.h"
@@ -13,6 +16,7 @@
 #include "syco_map.h"
 #include "zek.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -33,6 +37,26 @@ namespace
   const float locShotRadius = 1.0f;
   const float locShotLifeTime = 600.0f;
   static_assert(sizeof(KC_Vector3f) == 12, "ground patch positions are 3 floats with a 12-byte stride");
+  const float locMinMeshRadius = 0.1f;
+  // The probe's best squared distance starts above the no-hit bound.
+  const float locNoHitStart = 1e31f;
+  const float locNoHit = 1e30f;
+  const uint32_t locStandardState = uint32_t('S') | uint32_t('T') << 8 | uint32_t('N') << 16 | uint32_t('D') << 24;
+
+  // A mesh entry that takes part in a mesh decal, with the geometry of the
+  // LOD in use: all vertices up to the LOD's last (its indices count from
+  // the mesh's first vertex) and the LOD's index range.
+  struct MeshEntry
+  {
+    int myEntry;
+    const KR_Mesh* myMesh;
+    const uint8_t* myVertices;
+    int myNumVertices;
+    const uint16_t* myIndices;
+    int myIndexCount;
+    bool mySkinned;
+    int myGroup;
+  };
 
   bool locFailed(const char* aWhat)
   {
@@ -206,6 +230,161 @@ bool SY3D_DecalManager::CreateGroundDecal(const KC_Vector3f& aPoint, float aRadi
                                 locIndices.GetBuffer(), locIndices.Count(), false, mySurface, locGroup,
                                 2.0f * aRadius, locEntry->myUvPos, locEntry->myUvPos + locEntry->myUvSize,
                                 aLifeTime);
+}
+
+bool SY3D_DecalManager::TakesDecals(const KR_MainObject& aModelInstance, int anEntry)
+{
+  const KR_TemplateObject* locTemplate = aModelInstance.GetTemplate();
+  if (!locTemplate || anEntry < 0 || anEntry >= locTemplate->GetNumBones() || anEntry >= aModelInstance.GetNumBones())
+    return false;
+  const KR_Mesh* locMesh = aModelInstance.GetChildMesh(anEntry);
+  if (!locMesh || locMesh->myNumTotalVerts <= 0 || locMesh->myNumTotalIndices < 3 || !locMesh->myIndices ||
+      locMesh->myVertexSize < 12)
+    return false;
+  const KR_TemplateBone& locBone = locTemplate->GetBone(anEntry);
+  bool locStandardTakes = false;
+  for (const KR_BoneState* locState : locBone.myStates)
+    locStandardTakes = locStandardTakes || (locState && locState->myTag == locStandardState && locState->myVisible);
+  const int locCurrent = aModelInstance.GetCurrentStateIndex(anEntry);
+  return locStandardTakes && locCurrent >= 0 && locCurrent < locBone.myStates.Count() &&
+         locBone.myStates[locCurrent]->myVisible;
+}
+
+namespace
+{
+  // The entries of the instance that take decals, with the geometry of the
+  // LOD in use; false (logged) when a mesh's vertices cannot be reached.
+  bool locCollectEntries(KR_MainObject& anInstance, int aLodLevel, KC_GrowingArray<MeshEntry>& someEntries)
+  {
+    for (int b = 0; b < anInstance.GetNumBones(); ++b)
+    {
+      if (!SY3D_DecalManager::TakesDecals(anInstance, b))
+        continue;
+      KR_Mesh* locMesh = anInstance.GetChildMesh(b);
+      const uint8_t* locVertices = locMesh->GetVerts();
+      if (!locVertices)
+      {
+        KC_DEBUG("TECHTEAM: Couldn't access mesh vertex data. Mesh: %s", locMesh->myName.GetString());
+        return false;
+      }
+      // Only triangle lists with LODs are cut.
+      if (locMesh->myNumLods == 0 || !locMesh->myLods || locMesh->myMeshIndexType != 0)
+        continue;
+      const int locLod = std::min(aLodLevel - 1, int(locMesh->myNumLods) - 1);
+      const KR_MeshLod& l = locMesh->myLods[locLod];
+      if (uint64_t(l.myFirstVert) + l.myNumVerts > uint64_t(locMesh->myNumTotalVerts) ||
+          uint64_t(l.myFirstIndex) + l.myNumIndices > uint64_t(locMesh->myNumTotalIndices) || l.myNumIndices < 3)
+        continue;
+      MeshEntry locEntry;
+      locEntry.myEntry = b;
+      locEntry.myMesh = locMesh;
+      locEntry.myVertices = locVertices;
+      locEntry.myNumVertices = int(l.myFirstVert + l.myNumVerts);
+      locEntry.myIndices = locMesh->myIndices + l.myFirstIndex;
+      locEntry.myIndexCount = int(l.myNumIndices);
+      locEntry.myGroup = anInstance.GetChildBoneGroupId(b);
+      locEntry.mySkinned = locEntry.myGroup >= 0 && KR_DecalManager::GetBoneIndexOffset(locMesh->myVertexFormat) >= 0;
+      someEntries.Add(locEntry);
+    }
+    return true;
+  }
+
+  // What every renderer call of one mesh decal request shares.
+  struct MeshRequest
+  {
+    KR_DecalManager* myDecals;
+    KR_MainObject* myInstance;
+    KC_Vector3f myStart;
+    KC_Vector3f myEnd;
+    int mySurface;
+    int myTag;
+    float mySize;
+    KC_Vector2f myUvMin;
+    KC_Vector2f myUvMax;
+    float myLifeTime;
+  };
+
+  // One renderer call of a pass: the static entry at anIndex, or the skin
+  // run that starts there (consecutive skinned entries of one bone group,
+  // cut together with the mesh its last entry draws). Returns the index
+  // after the entries it took.
+  int locCallEntries(const MeshRequest& r, const KC_GrowingArray<MeshEntry>& someEntries, int anIndex, int aPass,
+                     bool* aResultOut, KC_Vector3f* aHit, KC_Vector3f* aNormal, KC_Vector3f* aTangent)
+  {
+    const MeshEntry& locFirst = someEntries[anIndex];
+    int locLast = anIndex;
+    if (locFirst.mySkinned)
+      while (locLast + 1 < someEntries.Count() && someEntries[locLast + 1].mySkinned &&
+             someEntries[locLast + 1].myEntry == someEntries[locLast].myEntry + 1 &&
+             someEntries[locLast + 1].myGroup == locFirst.myGroup)
+        ++locLast;
+    const MeshEntry& e = someEntries[locLast];
+    *aResultOut =
+      locFirst.mySkinned
+        ? r.myDecals->AddSkinnedDecal(r.myStart, r.myEnd, r.myInstance, locFirst.myEntry, e.myEntry, e.myVertices,
+                                      e.myMesh->myVertexFormat, e.myMesh->myVertexSize, e.myNumVertices, e.myIndices,
+                                      e.myIndexCount, r.mySurface, r.myTag, r.mySize, r.myUvMin, r.myUvMax,
+                                      r.myLifeTime, aPass, aHit, aNormal, aTangent)
+        : r.myDecals->AddMeshDecal(r.myStart, r.myEnd, r.myInstance, e.myEntry, e.myVertices, e.myMesh->myVertexSize,
+                                   e.myNumVertices, e.myIndices, e.myIndexCount, r.mySurface, r.myTag, r.mySize,
+                                   r.myUvMin, r.myUvMax, r.myLifeTime, aPass, aHit, aNormal, aTangent);
+    return locLast + 1;
+  }
+}
+
+bool SY3D_DecalManager::CreateDecal(KR_MainObject* aModelInstance, const KC_Vector3f& aRayStart,
+                                    const KC_Vector3f& aRayEnd, float aRadius, uint32_t aDecalTypeId,
+                                    uint32_t anObjectTag, float aLifeTime, int aLodLevel)
+{
+  myLastRequestCalls = RequestCalls();
+  const AtlasEntry* locType = myAtlas ? myAtlas->Find(aDecalTypeId) : nullptr;
+  KR_DecalManager* locDecals = KR_DecalManager::GetInstance();
+  if (!(aRadius > locMinMeshRadius) || aLodLevel <= 0 || !locType || !locDecals || !aModelInstance ||
+      !aModelInstance->GetTemplate())
+    return false;
+  KC_GrowingArray<MeshEntry> locEntries(0, 16);
+  if (!locCollectEntries(*aModelInstance, aLodLevel, locEntries))
+    return false;
+  const MeshRequest r = {locDecals,      aModelInstance,   aRayStart,
+                         aRayEnd,        mySurface,        int(anObjectTag),
+                         2.0f * aRadius, locType->myUvPos, locType->myUvPos + locType->myUvSize,
+                         aLifeTime};
+
+  // The probe: the nearest hit of all entries.
+  KC_Vector3f locHit, locNormal, locTangent;
+  float locBest = locNoHitStart;
+  for (int i = 0; i < locEntries.Count(); ++myLastRequestCalls.myProbes)
+  {
+    KC_Vector3f h, n, t;
+    bool locFound = false;
+    i = locCallEntries(r, locEntries, i, KR_DecalManager::PASS_PROBE, &locFound, &h, &n, &t);
+    if (locFound && (h - aRayStart).Length2() < locBest)
+    {
+      locBest = (h - aRayStart).Length2();
+      locHit = h;
+      locNormal = n;
+      locTangent = t;
+    }
+  }
+  if (locBest >= locNoHit)
+    return false;
+  // Every entry cuts its part about the one hit, in the one frame.
+  TiltHitNormal(locNormal, locTangent);
+  bool locMade = false;
+  for (int i = 0; i < locEntries.Count(); ++myLastRequestCalls.myCreates)
+  {
+    KC_Vector3f h = locHit, n = locNormal, t = locTangent;
+    bool locCut = false;
+    i = locCallEntries(r, locEntries, i, KR_DecalManager::PASS_CREATE, &locCut, &h, &n, &t);
+    locMade = locMade || locCut;
+  }
+  return locMade;
+}
+
+void SY3D_DecalManager::RemoveObjectDecals(uint32_t anObjectTag)
+{
+  if (KR_DecalManager* locDecals = KR_DecalManager::GetInstance())
+    locDecals->RemoveGroups(int(anObjectTag));
 }
 
 void SY3D_DecalManager::TiltHitNormal(KC_Vector3f& aNormal, KC_Vector3f& aTangent)

@@ -1,8 +1,9 @@
 // The 3D layer's front end to the renderer's decals: the decal atlas (named
 // rectangles of one picture, looked up by the Adler-32 sum of the name), the
-// one decal surface, and ground decals made from the terrain patch under a
-// point. The clipping, keeping and drawing are KR_DecalManager's. Beside it,
-// the fog-of-war manager as far as the render front end makes and frees it.
+// one decal surface, ground decals made from the terrain patch under a point
+// and decals on the meshes of model instances. The clipping, keeping and
+// drawing are KR_DecalManager's. Beside it, the fog-of-war manager as far as
+// the render front end makes and frees it.
 #pragma once
 
 #include "kc_growingarray.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 
+class KR_MainObject;
 class KR_View;
 class SYCO_Map;
 class Zek;
@@ -66,6 +68,28 @@ public:
   // cell of the point. True when a decal was made.
   bool CreateGroundDecal(const KC_Vector3f& aPoint, float aRadius, uint32_t aDecalTypeId, int aCellIndex,
                          float aLifeTime);
+  // A decal of a type on the meshes of a model instance where the segment
+  // first meets one of them, tagged with the object's tag: a probe of every
+  // entry that takes decals finds the nearest hit (at the LOD min(aLodLevel
+  // - 1, last)), then each entry cuts its part around it. Nothing for a
+  // radius up to 0.1, LOD level 0, an unknown type or no hit; the request
+  // ends (logged) at a mesh whose vertices cannot be reached. True when a
+  // decal was made.
+  bool CreateDecal(KR_MainObject* aModelInstance, const KC_Vector3f& aRayStart, const KC_Vector3f& aRayEnd,
+                   float aRadius, uint32_t aDecalTypeId, uint32_t anObjectTag, float aLifeTime, int aLodLevel);
+  // Whether a mesh entry (bone) of the instance takes decals: it has a mesh
+  // with vertices, its "STND" state shows it and so does its current state.
+  static bool TakesDecals(const KR_MainObject& aModelInstance, int anEntry);
+  // Removes at once every decal made with the object's tag.
+  void RemoveObjectDecals(uint32_t anObjectTag);
+  // The renderer calls of the last mesh decal request, by pass.
+  struct RequestCalls
+  {
+    int myProbes = 0;
+    int myCreates = 0;
+  };
+  const RequestCalls& GetLastRequestCalls() const { return myLastRequestCalls; }
+
   // A mesh decal's hit on a steep face is tilted up: the normal gains 1 in
   // y and is renormalised, the tangent becomes up x normal. Normals with
   // |y| >= 0.9 and their tangents stay.
@@ -94,6 +118,7 @@ private:
   int mySurface = -1;
   int myLastFrame = -1;
   float myLastShotTime = -1.0f;
+  RequestCalls myLastRequestCalls;
 
   static SY3D_DecalManager* ourInstance;
 };

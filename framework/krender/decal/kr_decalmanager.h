@@ -144,6 +144,32 @@ public:
                           bool aUseGivenHitFlag, KC_Vector3f* aHitInOut, KC_Vector3f* aPlaneInOut,
                           KC_Vector3f* aDirectionInOut);
 
+  // ---- Decals on the mesh entries of a model instance ---------------------------------------
+  // The probe pass only looks for the ray's nearest hit on the entry and
+  // returns its point, plane normal and direction; the create pass cuts the
+  // decal around the given point, normal and direction. The decals join the
+  // group of the object's tag, so that the object's decals go together.
+  enum { PASS_PROBE = 0x1, PASS_CREATE = 0x2 };
+  // One static entry (a bone with its own mesh): the vertices at the mesh's
+  // stride and the index range of one LOD; the decal follows the bone.
+  bool AddMeshDecal(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KR_MainObject* anObject, int anEntry,
+                    const void* someVertices, int aStride, int aNumVertices, const uint16_t* someIndices,
+                    int anIndexCount, int aSurfaceId, int anObjectTag, float aSize, const KC_Vector2f& anUvMin,
+                    const KC_Vector2f& anUvMax, float aLifeTime, int aPassFlags, KC_Vector3f* aHitInOut,
+                    KC_Vector3f* aNormalInOut, KC_Vector3f* aTangentInOut);
+  // A run of skinned entries (aFirstEntry ... aLastEntry, one skin): the
+  // bone-index stream is found by the vertex format; the decal's vertices
+  // keep the bone of their nearest source corner. Skins of more than one
+  // bone per vertex (with a weight stream) take none.
+  bool AddSkinnedDecal(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KR_MainObject* anObject, int aFirstEntry,
+                       int aLastEntry, const void* someVertices, uint32_t aVertexFormat, int aStride, int aNumVertices,
+                       const uint16_t* someIndices, int anIndexCount, int aSurfaceId, int anObjectTag, float aSize,
+                       const KC_Vector2f& anUvMin, const KC_Vector2f& anUvMax, float aLifeTime, int aPassFlags,
+                       KC_Vector3f* aHitInOut, KC_Vector3f* aNormalInOut, KC_Vector3f* aTangentInOut);
+  // The byte offset of a skinned format's bone-index word (after its
+  // weights), or -1 for a format without bones.
+  static int GetBoneIndexOffset(uint32_t aVertexFormat);
+
   // 1 = opaque; fading toward 0 over min(0.85 lifetime, 2.5) s at its end.
   static float GetFadeFactor(const KR_Decal& aDecal, float aNow);
   static void StartFade(KR_Decal& aDecal, float aNow);

@@ -11,6 +11,7 @@
 #include "kr_mainobject.h"
 #include "kr_math.h"
 #include "kr_templateobject.h"
+#include "kr_vertex.h"
 
 #include <cmath>
 #include <cstring>
@@ -349,6 +350,9 @@ bool KR_DecalManager::AddDecal(KR_DecalSurface& aSurface, KR_DecalGroup& aGroup,
                                int aLastBone, float aSize, const KC_Vector3f& aHit, const KC_Vector2f& anUvMin,
                                const KC_Vector2f& anUvMax, float aLifeTime, const KC_Matrix44* aBoneSpace)
 {
+  // Room is made only for a decal that is added: a probe, a miss or a cut
+  // that leaves nothing must not fade out a decal of a full surface.
+  MakeRoom(aSurface, KI_Time::ourCurrentTime);
   KR_Decal* locDecal = new KR_Decal();
   locDecal->myGroupId = aGroup.myGroupId;
   locDecal->mySurface = &aSurface;
@@ -397,7 +401,6 @@ bool KR_DecalManager::CreateDecal(const KC_Vector3f& aStart, const KC_Vector3f& 
   KR_DecalGroup* locGroup = FindOrMakeGroup(*locSurface, aGroupId, false, nullptr, -1, -1);
   if (!locGroup)
     return false;
-  MakeRoom(*locSurface, KI_Time::ourCurrentTime);
   Mesh locMesh;
   locMesh.myVertices = reinterpret_cast<const uint8_t*>(somePositions);
   locMesh.myNumVertices = aNumVertices;
@@ -426,7 +429,6 @@ bool KR_DecalManager::CreateObjectDecal(const KC_Vector3f& aStart, const KC_Vect
   KR_DecalGroup* locGroup = FindOrMakeGroup(*locSurface, aGroupId, false, nullptr, -1, -1);
   if (!locGroup)
     return false;
-  MakeRoom(*locSurface, KI_Time::ourCurrentTime);
   anObject->Update(1);
   if (aBone < 0 || aBone >= anObject->GetNumBones())
   {
@@ -485,7 +487,6 @@ bool KR_DecalManager::CreateSkinnedDecal(const KC_Vector3f& aStart, const KC_Vec
   KR_DecalGroup* locGroup = FindOrMakeGroup(*locSurface, aGroupId, true, anObject, aFirstBone, aLastBone);
   if (!locGroup)
     return false;
-  MakeRoom(*locSurface, KI_Time::ourCurrentTime);
   anObject->Update(1);
   const KR_TemplateObject* locTemplate = anObject->GetTemplate();
   KC_ASSERT(aFirstBone >= 0 && aLastBone >= 0);
@@ -522,4 +523,59 @@ bool KR_DecalManager::CreateSkinnedDecal(const KC_Vector3f& aStart, const KC_Vec
     return false;
   return AddDecal(*locSurface, *locGroup, anObject, aFirstBone, aLastBone, aSize, locHit, anUvMin, anUvMax, aLifeTime,
                   nullptr);
+}
+
+int KR_DecalManager::GetBoneIndexOffset(uint32_t aVertexFormat)
+{
+  if (KR_Vertex::GetNumWeights(aVertexFormat) == 0 && !(aVertexFormat & KR_VERTEXFLAG_BONEINDICES))
+    return -1;
+  // Skinned vertices keep the bone-index word right after their weights.
+  const int locPosition = (aVertexFormat & KR_VERTEXFLAG_XYZRHW) ? 16 : 12;
+  return locPosition + 4 * KR_Vertex::GetNumWeights(aVertexFormat);
+}
+
+bool KR_DecalManager::AddMeshDecal(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KR_MainObject* anObject,
+                                   int anEntry, const void* someVertices, int aStride, int aNumVertices,
+                                   const uint16_t* someIndices, int anIndexCount, int aSurfaceId, int anObjectTag,
+                                   float aSize, const KC_Vector2f& anUvMin, const KC_Vector2f& anUvMax,
+                                   float aLifeTime, int aPassFlags, KC_Vector3f* aHitInOut, KC_Vector3f* aNormalInOut,
+                                   KC_Vector3f* aTangentInOut)
+{
+  const bool locProbe = (aPassFlags & PASS_PROBE) != 0;
+  if (!locProbe && (!(aPassFlags & PASS_CREATE) || !aHitInOut || !aNormalInOut || !aTangentInOut))
+    return false;
+  return CreateObjectDecal(aStart, anEnd, anObject, anEntry, someVertices, aStride, aNumVertices, someIndices,
+                           anIndexCount, false, aSurfaceId, anObjectTag, aSize, anUvMin, anUvMax, aLifeTime, locProbe,
+                           !locProbe, aHitInOut, aNormalInOut, aTangentInOut);
+}
+
+bool KR_DecalManager::AddSkinnedDecal(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, KR_MainObject* anObject,
+                                      int aFirstEntry, int aLastEntry, const void* someVertices,
+                                      uint32_t aVertexFormat, int aStride, int aNumVertices,
+                                      const uint16_t* someIndices, int anIndexCount, int aSurfaceId, int anObjectTag,
+                                      float aSize, const KC_Vector2f& anUvMin, const KC_Vector2f& anUvMax,
+                                      float aLifeTime, int aPassFlags, KC_Vector3f* aHitInOut,
+                                      KC_Vector3f* aNormalInOut, KC_Vector3f* aTangentInOut)
+{
+  const bool locProbe = (aPassFlags & PASS_PROBE) != 0;
+  if (!locProbe && (!(aPassFlags & PASS_CREATE) || !aHitInOut || !aNormalInOut || !aTangentInOut))
+    return false;
+  const int locBoneOffset = GetBoneIndexOffset(aVertexFormat);
+  const KR_TemplateObject* locTemplate = anObject ? anObject->GetTemplate() : nullptr;
+  if (locBoneOffset < 0 || !locTemplate || aFirstEntry < 0 || aLastEntry < aFirstEntry ||
+      aLastEntry >= locTemplate->GetNumBones())
+    return false;
+  // Skins of more than one bone per vertex are not cut: each decal vertex
+  // follows one bone.
+  if (KR_Vertex::GetNumWeights(aVertexFormat) > 0)
+  {
+    KC_DEBUG("No decal on bones %d to %d: their skin has %d bones per vertex, decals follow one", aFirstEntry,
+             aLastEntry, KR_Vertex::GetNumWeights(aVertexFormat) + 1);
+    return false;
+  }
+  // One bone per vertex: the skin has no weight stream.
+  return CreateSkinnedDecal(aStart, anEnd, anObject, someVertices, aStride, locBoneOffset, -1, 1, aNumVertices,
+                            someIndices, anIndexCount, aFirstEntry, aLastEntry, false, aSurfaceId, anObjectTag, aSize,
+                            anUvMin, anUvMax, aLifeTime, locProbe, !locProbe, aHitInOut, aNormalInOut,
+                            aTangentInOut);
 }

@@ -10,6 +10,7 @@
 #include "kr_surfacehooks.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
+#include "kr_vertex.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -433,4 +434,71 @@ TEST_F(KR_ObjectDecalTest, SkinnedDecalsKeepMeshSpaceAndTheNearestCornersBone)
                                             false, false, nullptr, nullptr, nullptr));
   EXPECT_EQ(Surface().myDecalGroups.Count(), 1);
   EXPECT_EQ(locGroup.myDecals.Count(), 2);
+}
+
+// The entry form of a model decal: a probe pass reports the hit without a
+// decal, the create pass cuts the decal around the hit it is given and
+// needs it; only an added decal makes room on a full surface; skins are
+// read by their vertex format, and skins of more than one bone per vertex
+// get no decal.
+TEST_F(KR_ObjectDecalTest, EntryDecalsProbeThenCreateAndReadSkinsByTheirFormat)
+{
+  const struct
+  {
+    uint32_t myFormat;
+    int myOffset;
+  } locFormats[] = {{KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_NORMAL, -1},
+                    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_BONEINDICES, 12},
+                    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_WEIGHT1 | KR_VERTEXFLAG_BONEINDICES | KR_VERTEXFLAG_NORMAL, 16},
+                    {KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_WEIGHT2, 20},
+                    {KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_BONEINDICES, 16}};
+  for (const auto& f : locFormats)
+    EXPECT_EQ(KR_DecalManager::GetBoneIndexOffset(f.myFormat), f.myOffset) << f.myFormat;
+
+  const KC_Vector3f s(2, 7, 5), e(2, -3, 5);
+  KC_Vector3f h, n, t;
+  auto locMesh = [&](int aPass, KC_Vector3f* aHit) {
+    return myManager->AddMeshDecal(s, e, myObject.get(), 1, &locQuad[0][0], 12, 4, locQuadIndices, 6, mySurface, 1000007,
+                                   2.0f, KC_Vector2f(0, 0), KC_Vector2f(1, 1), 30.0f, aPass, aHit, &n, &t);
+  };
+  EXPECT_FALSE(locMesh(0, &h)) << "no pass";
+  EXPECT_FALSE(locMesh(KR_DecalManager::PASS_CREATE, nullptr)) << "a create pass needs the hit";
+  ASSERT_TRUE(locMesh(KR_DecalManager::PASS_PROBE, &h));
+  EXPECT_NEAR(h.y, 2.0f, 1e-5f);
+  EXPECT_EQ(Surface().myNumDecals, 0);
+  // The create pass cuts around the given point, whatever its own ray finds.
+  h.x += 0.25f;
+  ASSERT_TRUE(locMesh(KR_DecalManager::PASS_CREATE, &h));
+  ASSERT_EQ(Surface().myNumDecals, 1);
+  EXPECT_EQ(FirstDecal().myGroupId, 1000007);
+  EXPECT_NEAR(FirstDecal().myPosition.x, 2.25f, 1e-5f);
+  EXPECT_FLOAT_EQ(FirstDecal().myLifeTime, 30.0f);
+  // On a full surface (3 at most) only a decal that is added makes room:
+  // probes, and cuts that leave nothing, fade nothing out.
+  const KR_Decal& locOldest = FirstDecal();
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(ShootHead(KC_Vector3f(2, 7, 5), KC_Vector3f(2, -3, 5), 1));
+  ASSERT_EQ(Surface().myNumDecals, 4);
+  EXPECT_TRUE(locMesh(KR_DecalManager::PASS_PROBE, &h));
+  KC_Vector3f locAway = h + KC_Vector3f(40, 0, 0);
+  EXPECT_FALSE(locMesh(KR_DecalManager::PASS_CREATE, &locAway));
+  EXPECT_EQ(KR_DecalManager::GetFadeFactor(locOldest, KI_Time::ourCurrentTime + 0.01f), 1.0f);
+  ASSERT_TRUE(locMesh(KR_DecalManager::PASS_CREATE, &h));
+  EXPECT_LT(KR_DecalManager::GetFadeFactor(locOldest, KI_Time::ourCurrentTime + 0.01f), 1.0f);
+
+  SkinnedVertex locVertices[4];
+  for (int k = 0; k < 4; ++k)
+    locVertices[k] = SkinnedVertex{{locQuad[k][0], locQuad[k][1], locQuad[k][2]}, 0, {0, 0, 0}};
+  const uint32_t locWeighted = KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_WEIGHT1 | KR_VERTEXFLAG_BONEINDICES;
+  const KC_Vector3f locBody = myObject->GetBoneMatrix(0).GetTranslation();
+  EXPECT_FALSE(myManager->AddSkinnedDecal(locBody + KC_Vector3f(0.5f, 5, 0.5f), locBody - KC_Vector3f(-0.5f, 5, -0.5f),
+                                          myObject.get(), 0, 0, locVertices, locWeighted, 16, 4, locQuadIndices, 6,
+                                          mySurface, 1000007, 2.0f, KC_Vector2f(0, 0), KC_Vector2f(1, 1), 30.0f,
+                                          KR_DecalManager::PASS_PROBE, &h, &n, &t));
+  EXPECT_TRUE(myManager->AddSkinnedDecal(locBody + KC_Vector3f(0.5f, 5, 0.5f), locBody - KC_Vector3f(-0.5f, 5, -0.5f),
+                                         myObject.get(), 0, 0, locVertices,
+                                         KR_VERTEXFLAG_XYZ | KR_VERTEXFLAG_BONEINDICES, 16, 4, locQuadIndices, 6,
+                                         mySurface, 1000007, 2.0f, KC_Vector2f(0, 0), KC_Vector2f(1, 1), 30.0f,
+                                         KR_DecalManager::PASS_PROBE, &h, &n, &t))
+    << "the same skin of one bone per vertex is hit";
 }
