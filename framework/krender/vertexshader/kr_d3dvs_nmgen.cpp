@@ -45,13 +45,15 @@ namespace
 
   // The HLSL names of the special-output registers of slot i: the first use
   // of a code takes the plain name, later ones the slot number as a suffix.
+  // aSuffix holds SUFFIX_SIZE characters, room for any int.
+  constexpr size_t SUFFIX_SIZE = 16;
   void locSpecialSuffix(const KR_D3DVSNMConfigData& c, int aSlot, char* aSuffix)
   {
     aSuffix[0] = 0;
     for (int i = 0; i < aSlot; ++i)
       if (c.myOutputs[i] == c.myOutputs[aSlot])
       {
-        snprintf(aSuffix, 8, "_%d", aSlot);
+        snprintf(aSuffix, SUFFIX_SIZE, "_%d", aSlot);
         return;
       }
   }
@@ -238,7 +240,7 @@ void KR_D3DVS_NMGen::WriteHead(const KR_D3DVS_NM_ShaderVariant& aVariant, int aV
     {
       if (e.mySlot[i] < 0)
         continue;
-      char s[8];
+      char s[SUFFIX_SIZE];
       locSpecialSuffix(c, i, s);
       if (c.myOutputs[i] == KR_NMOUT_WORLDUV)
       {
