@@ -9,6 +9,8 @@
 #include "kr_mainobject.h"
 #include "kr_framestats.h"
 #include "kr_mesh.h"
+#include "kr_particleemitter.h"
+#include "kr_surfaceinstance.h"
 #include "kr_render.h"
 #include "kr_templateobject.h"
 #include "kr_view.h"
@@ -230,6 +232,12 @@ void ZA3D_PropDump::FillTemplateStats(ModelStats& s, const SY3D_Rep* aRep, const
   // its triangles stay unset.
   s.myHasShadow = aShadow || (aRep && aRep->myShadow);
   s.myHasAutoLod = (t.myFlags & locTemplateNoAutoLod) == 0;
+  // A bone surface that found a last-level texture keeps a low-resolution copy.
+  for (int i = 0; anObject && i < anObject->GetNumBones() && !s.myHasLastLodTex; ++i)
+  {
+    const KR_SurfaceInstance* locSurface = anObject->GetChildSurface(i);
+    s.myHasLastLodTex = locSurface && (locSurface->myFlags & KR_SurfaceInstance::FLAG_HAS_LOWRES_COPY);
+  }
   FillMeshStats(s, t);
   const SY3D_World* locWorld = SY3D_World::GetInstance();
   const float locLodSize = locWorld ? locWorld->GetTemplateLodSize(aTemplate) : 0.0f;
@@ -449,11 +457,60 @@ void ZA3D_PropDump::AddViewObject(const SY3D_Rep* aRep)
     v = &myViewModels.GetLast();
   }
   v->myNumInView += 1;
-  // The drawn bones at the object's distance from the camera; no shadows or
-  // running emitters exist to count here.
+  // The drawn bones at the object's distance from the camera, and what its
+  // emitters have running.
   const KR_View* locView = KR_View::ourCurrentView;
   const KC_Vector3f locCamera = locView ? locView->myCamera.myMatrix.GetTranslation() : KC_Vector3f(0, 0, 0);
   v->myNumDrawCalls += CountDrawCallsInView(*locObject, locView ? &locCamera : nullptr);
+  CountParticles(*aRep, *v);
+}
+
+namespace
+{
+  // One emitter's share: a compound emitter's through its sub-emitters.
+  // Every emitter kind here draws its running systems in one pass each.
+  void locCountEmitter(KR_ParticleEmittor* anEmitter, ZA3D_PropDump::ViewStats& v)
+  {
+    if (!anEmitter)
+      return;
+    if (anEmitter->GetNumChildren() > 0)
+    {
+      for (int i = 0; i < anEmitter->GetNumChildren(); ++i)
+        locCountEmitter(anEmitter->GetChild(i), v);
+      return;
+    }
+    const int locSystems = anEmitter->GetNumActiveSystems();
+    v.myNumActiveParticleSystems += locSystems;
+    v.myNumActiveParticles += anEmitter->GetNumActiveParticles();
+    v.myNumPeDrawCalls += locSystems;
+  }
+}
+
+void ZA3D_PropDump::CountObjectParticles(const KR_MainObject& anObject, ViewStats& v)
+{
+  for (int i = 0; i < anObject.GetNumEmitters(); ++i)
+    locCountEmitter(anObject.GetEmitter(i), v);
+  for (int i = 0; i < anObject.GetNumChildObjects(); ++i)
+    if (const KR_MainObject* locChild = anObject.GetChildObject(i)->myObject)
+      CountObjectParticles(*locChild, v);
+}
+
+void ZA3D_PropDump::CountParticles(const SY3D_Rep& aRep, ViewStats& v)
+{
+  if (aRep.myMainObject)
+    CountObjectParticles(*aRep.myMainObject, v);
+  if (aRep.myWreckFxList)
+    for (const SY3D_RepWreckFx* e : aRep.myWreckFxList->myEntries)
+      if (e->myRep)
+        CountParticles(*e->myRep, v);
+  if (aRep.myAddonList)
+    for (const SY3D_RepAddon* e : aRep.myAddonList->myEntries)
+      if (e->myRep)
+        CountParticles(*e->myRep, v);
+  if (aRep.mySlotList)
+    for (const SY3D_RepSlot* e : aRep.mySlotList->myEntries)
+      if (e->myRep)
+        CountParticles(*e->myRep, v);
 }
 
 int ZA3D_PropDump::CountDrawCallsInView(const KR_MainObject& anObject, const KC_Vector3f* aCamera)

@@ -130,6 +130,10 @@ public:
   // position (or its drawn bones without a camera), its attached child
   // objects' added.
   static int CountDrawCallsInView(const KR_MainObject& anObject, const KC_Vector3f* aCamera);
+  // The running particle systems, live particles and particle draw calls
+  // of a representation's emitters, with those of its wreck effects, add-on
+  // props, slot representations and attached child objects.
+  static void CountParticles(const SY3D_Rep& aRep, ViewStats& v);
 
 private:
   void Close();
@@ -142,6 +146,7 @@ private:
   static int CountTotalEmitters(const SY3D_Rep* aRep, const KR_TemplateObject& aTemplate);
   // The emitters of an object's attached child objects, theirs included.
   static int CountChildEmitters(const KR_MainObject* anObject);
+  static void CountObjectParticles(const KR_MainObject& anObject, ViewStats& v);
   static void FillPhysicsStats(ModelStats& s, const ZA3D_PhysicsData& aData);
   void FillDatabaseStats(ModelStats& s, int aKind);
   void MatchUnitTypes(ModelStats& s, KC_String& aPhysFile) const;

@@ -7,6 +7,7 @@
 #include "kc_debug.h"
 #include "kc_misc.h"
 #include "kc_stringutils.h"
+#include "kr_customshader.h"
 #include "kf_sdf.h"
 #include "kr_render.h"
 #include "kr_surface.h"
@@ -33,7 +34,8 @@ ZA3D_SpeedTreeForest::ZA3D_SpeedTreeForest()
   : myRootModel(locDefaultRoot), myBurnedRootModel(locDefaultBurnedRoot), myTrees(64, 128), myTreeFlags(32, 256),
     myTreeAlphas(32, 256), myReflectionAlphas(32, 256), myPerTreeFlags(32, 256), myVisible(true),
     mySaveSelected(true), mySurface(nullptr), myEditorCompositeSurfaceInstance(nullptr),
-    myBillboardSurfacePassIndex(-1), myLeafSurfacePassIndex(-1), myShadowPassIndex(-1)
+    myBillboardSurfacePassIndex(-1), myLeafSurfacePassIndex(-1), myShadowPassIndex(-1),
+    myShadowCustomShader(nullptr), myShadowShaderFailed(false)
 {
 }
 
@@ -42,6 +44,7 @@ ZA3D_SpeedTreeForest::~ZA3D_SpeedTreeForest()
   for (int i = myTrees.Count() - 1; i >= 0; --i)
     delete myTrees[i];
   myTrees.RemoveAll();
+  delete myShadowCustomShader;
   delete mySurface;
   delete myEditorCompositeSurfaceInstance;
   if (!myPackedFilesArchive.IsEmpty())

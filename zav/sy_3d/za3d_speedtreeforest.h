@@ -24,6 +24,7 @@ class KR_IndexBuffer;
 class KR_SurfaceInstance;
 class KR_Texture;
 class KR_VertexBuffer;
+struct KR_VertexShaderVariant;
 class KT_Job;
 class SY3D_Rep;
 class SYCO_MissionInfo;
@@ -166,8 +167,14 @@ public:
   int myBillboardSurfacePassIndex;
   int myLeafSurfacePassIndex;
   int myShadowPassIndex;
+  // The program of the forest's shadow batches (two streams: the type's
+  // geometry and the per-tree placements); made by the first shadow pass,
+  // null (logged once) when it cannot be made.
+  KR_CustomShader* GetShadowShader();
 
 private:
+  KR_CustomShader* myShadowCustomShader;
+  bool myShadowShaderFailed;
   bool CreateRenderResources(const char* aCompositeMap);
   bool CreateTreeType(const ZA3D_SpeedTreeDocumentType& t, const Zek* aBillboardList, bool aTreeSetMode,
                       bool aVeryLowQuality, ZA3D_SpeedTreeTemplateData*& aPrevious);
@@ -301,7 +308,14 @@ public:
 
   // ---- Rendering and editor images (za3d_speedtreeforest_render.cpp) -----------------
   void RenderForests();
+  // The tree shadow pass: its render states around each visible forest's
+  // shadow program; with "SpeedTreeNonAdditiveShadows" the full-screen pass
+  // follows. Every state it changes is back at its default afterwards.
   void RenderShadows();
+  // Two full-screen quads with the tree surface's "ShadowPass2": the first
+  // darkens the colour by the alpha the shadows wrote, the second puts the
+  // alpha back. The shader state the pass changes is restored.
+  void RenderFullscreenShadowPass();
   void RenderEffectReps(uint32_t anAlpha, uint32_t someFlags);
   static void SetAlphaReference(float aFade, float aBase);
   bool RenderTreeShadowImages(const char* aFolder);
@@ -373,6 +387,11 @@ public:
   float myCellSize;
   uint32_t myDrawCallStats[8];
   KR_Texture* myEditorRenderTarget;
+  // The full-screen shadow pass's shader variant (pre-transformed position
+  // and colour) and the tree surface with its "ShadowPass2"; made on first use.
+  KR_VertexShaderVariant* myFullscreenShadowVertexShader;
+  KR_SurfaceInstance* mySurface;
+  int myShadowPass2Index;
   // Console-bound members.
   float myOverrideWindStrength;
   bool myUseTanspaceCaching;

@@ -10,7 +10,17 @@
 #include "kc_stringutils.h"
 #include "kf_file.h"
 #include "kr_mainobject.h"
+#include "kr_customshader.h"
 #include "kr_render.h"
+#include "kr_renderstates.h"
+#include "kr_rendertypes.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_surfacetexturelist.h"
+#include "kr_vertex.h"
+#include "kr_vertexdeclarations.h"
+#include "kr_vertexshader.h"
+#include "kr_view.h"
 #include "sy3d_rep.h"
 #include "syco_map.h"
 #include "za3d_maskrenderer.h"
@@ -124,12 +134,205 @@ void ZA3D_SpeedTreeForest::Render()
   }
 }
 
+// ---- Tree shadows ----------------------------------------------------------------------------
+
+namespace
+{
+  // Blend factors and colour-write masks of the shadow passes.
+  enum
+  {
+    BLEND_ZERO = 1,
+    BLEND_ONE = 2,
+    BLEND_INVERSE_SOURCE_COLOUR = 4,
+    WRITE_RGB = 7,
+    WRITE_ALPHA = 8
+  };
+
+  // The forest's shadow program: the type's geometry in stream 0, the
+  // tree's placement (position, scale) in stream 1, drawn in the shadow
+  // colour with the texture's coverage.
+  const char* const locShadowSource =
+    "HLSL (vs_2_0, main)\n"
+    "float4x4 myWorldToCamera : register(c0);\n"
+    "float4x4 myProjection : register(c4);\n"
+    "float4 myShadowColour : register(c8);\n"
+    "struct VSINPUT\n"
+    "{\n"
+    "\tfloat3 myPos : POSITION;\n"
+    "\tfloat2 myUV : TEXCOORD0;\n"
+    "\tfloat4 myPlacement : TEXCOORD2;\n"
+    "};\n"
+    "struct VSOUT\n{\n\tfloat4 oPos : POSITION;\n\tfloat4 oD0 : COLOR0;\n\tfloat2 oT0 : TEXCOORD0;\n};\n"
+    "VSOUT main(VSINPUT vsin)\n"
+    "{\n"
+    "\tVSOUT vsout = (VSOUT) 0;\n"
+    "\tfloat4 w = float4(vsin.myPos * vsin.myPlacement.w + vsin.myPlacement.xyz, 1);\n"
+    "\tvsout.oPos = mul(mul(w, myWorldToCamera), myProjection);\n"
+    "\tvsout.oD0 = myShadowColour;\n"
+    "\tvsout.oT0 = vsin.myUV;\n"
+    "\treturn vsout;\n"
+    "}\n";
+  const KR_VertexElementEntry locShadowElements[] = {{0, KR_DXGI_R32G32B32_FLOAT, KR_VERTEXUSAGE_POSITION, 0},
+                                                     {0, KR_DXGI_R32G32_FLOAT, KR_VERTEXUSAGE_TEXCOORD, 0},
+                                                     {1, KR_DXGI_R32G32B32A32_FLOAT, KR_VERTEXUSAGE_TEXCOORD, 2},
+                                                     {255, 0, 0, 0}};
+
+  // A corner of the full-screen quads: pre-transformed position and colour.
+  struct FullscreenVertex
+  {
+    float x, y, z, myRhw;
+    uint32_t myColor;
+  };
+  static_assert(sizeof(FullscreenVertex) == 20, "XYZRHW and one colour");
+}
+
+KR_CustomShader* ZA3D_SpeedTreeForest::GetShadowShader()
+{
+  if (myShadowCustomShader || myShadowShaderFailed)
+    return myShadowCustomShader;
+  KR_CustomShader* locShader = KR_Render::GetInstance() ? KR_CustomShader::Create() : nullptr;
+  if (!locShader || !locShader->Init("TreeShadowShaderHLSL", locShadowSource, locShadowElements, 0, false))
+  {
+    KC_ERROR("TECHTEAM: Forest %s: the tree shadow program could not be made; its shadows are not drawn",
+             myName.GetString());
+    delete locShader;
+    myShadowShaderFailed = true;
+    return nullptr;
+  }
+  myShadowCustomShader = locShader;
+  return locShader;
+}
+
 void ZA3D_SpeedTree::RenderShadows()
 {
-  // The shadow batches of the tree types are not built while every tree
-  // refers to the manager's cell: the pass has nothing to draw.
-  if (ourRender == RENDER_NOTHING || myRenderingReflection)
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (ourRender == RENDER_NOTHING || !locRender)
     return;
+  locRender->BeginPerfEvent(0xFFFFFFFFu, "Speedtree Render Shadows");
+  // Non-additive shadows only mark their pixels in the alpha, which the
+  // full-screen pass turns into darkness; additive ones darken the colour
+  // directly (destination times one minus the shadow colour).
+  KR_RenderStates locStates;
+  if (myNonAdditiveShadows)
+  {
+    locStates.myColorWriteMask = WRITE_ALPHA;
+    locRender->ApplyRenderStates(locStates, KR_RenderStates::GROUP_COLORWRITE);
+  }
+  else
+  {
+    locStates.myBlending = true;
+    locStates.mySourceBlend = BLEND_ZERO;
+    locStates.myDestinationBlend = BLEND_INVERSE_SOURCE_COLOUR;
+    locRender->ApplyRenderStates(locStates, KR_RenderStates::GROUP_BLEND);
+  }
+  locStates.myDepthBias = ourShadowZBias;
+  locRender->ApplyRenderStates(locStates, KR_RenderStates::GROUP_DEPTH);
+  // The tree types build their shadow batches only for trees kept in world
+  // cells; with every tree in the manager's one cell there are none, so a
+  // forest binds its program and its two streams and draws nothing.
+  for (int f = 0; f < myForests.Count() && !myRenderingReflection; ++f)
+  {
+    ZA3D_SpeedTreeForest* locForest = myForests[f];
+    KR_CustomShader* locShader = locForest && locForest->myVisible ? locForest->GetShadowShader() : nullptr;
+    if (!locShader)
+      continue;
+    locShader->Activate();
+    locShader->Deactivate();
+  }
+  if (myNonAdditiveShadows)
+  {
+    RenderFullscreenShadowPass();
+    KR_RenderStates locWrites;
+    locWrites.myColorWriteMask = WRITE_RGB;
+    locRender->ApplyRenderStates(locWrites, KR_RenderStates::GROUP_COLORWRITE);
+  }
+  // The depth bias back to none, and the surfaces' own blending again.
+  locRender->ApplyRenderStates(KR_RenderStates(), KR_RenderStates::GROUP_DEPTH | KR_RenderStates::GROUP_BLEND);
+  locRender->EndPerfEvent();
+}
+
+void ZA3D_SpeedTree::RenderFullscreenShadowPass()
+{
+  KR_Render* locRender = KR_Render::GetInstance();
+  KR_VertexShader* locDefault = KR_VertexShader::GetDefaultShader();
+  if (!locRender || !locDefault)
+    return;
+  if (!myFullscreenShadowVertexShader)
+  {
+    KR_VertexShaderSetupData locSetup;
+    locSetup.myVertexFormat = KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_DIFFUSE;
+    myFullscreenShadowVertexShader = locDefault->CreateVariant(locSetup);
+    if (!myFullscreenShadowVertexShader)
+    {
+      KC_ERROR("TECHTEAM: No vertex shader for the full-screen tree shadow pass");
+      return;
+    }
+  }
+  if (!mySurface)
+  {
+    KR_SurfaceTextureList locLists[3];
+    for (KR_SurfaceTextureList& locList : locLists)
+      locList.SetTextureName("surfaces/dummy");
+    mySurface = KR_Surface::GetInstanceByName("surfaces/game/speedtree.sur", 3, locLists);
+    myShadowPass2Index = mySurface && mySurface->mySurface ? mySurface->mySurface->GetPassIndex("ShadowPass2") : -1;
+    if (myShadowPass2Index < 0)
+      KC_ERROR("TECHTEAM: surfaces/game/speedtree.sur has no pass ShadowPass2; no full-screen tree shadows");
+  }
+  if (myShadowPass2Index < 0)
+    return;
+  // The corners of the viewport, moved by half a pixel so that texels and
+  // pixels meet.
+  const KR_View* locView = KR_View::ourCurrentView;
+  const KR_RenderSettings& locSettings = locRender->GetSettings();
+  float x0 = 0.0f, y0 = 0.0f, x1 = float(locSettings.myWidth), y1 = float(locSettings.myHeight);
+  if (locView && locView->myCamera.myViewportWidth > 0 && locView->myCamera.myViewportHeight > 0)
+  {
+    x0 = float(locView->myCamera.myViewportX);
+    y0 = float(locView->myCamera.myViewportY);
+    x1 = x0 + float(locView->myCamera.myViewportWidth);
+    y1 = y0 + float(locView->myCamera.myViewportHeight);
+  }
+  x0 -= 0.5f, y0 -= 0.5f, x1 -= 0.5f, y1 -= 0.5f;
+  const uint32_t c = 0xFFFFFFFFu;
+  const FullscreenVertex locQuad[6] = {{x0, y0, 0.5f, 1.0f, c}, {x1, y0, 0.5f, 1.0f, c}, {x0, y1, 0.5f, 1.0f, c},
+                                       {x1, y0, 0.5f, 1.0f, c}, {x1, y1, 0.5f, 1.0f, c}, {x0, y1, 0.5f, 1.0f, c}};
+  // The pass changes the shared shader state; the callers' comes back.
+  const KC_Matrix44* locTransform = KR_VertexShader::ourCurrentTransform;
+  const KC_Matrix44* locProjection = KR_VertexShader::ourCurrentProjection;
+  const KR_LightSetup* locLighting = KR_VertexShader::ourCurrentLightSetup;
+  const int locBones = KR_VertexShader::ourNumBones;
+  locDefault->SelectVariant(myFullscreenShadowVertexShader);
+  KR_VertexShader::ourCurrentTransform = nullptr;
+  KR_VertexShader::ourNumBones = 0;
+  locDefault->Prepare(nullptr);
+  locRender->SelectTexture(nullptr, 0);
+  locRender->SetSurface(mySurface, 0xFFFFFFFFu, -1.0f, -1);
+  locRender->SetSurface(mySurface, 0xFFFFFFFFu, -1.0f, myShadowPass2Index);
+  // First the colour, darkened by the alpha the shadows left ...
+  KR_RenderStates locStates;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locStates.myDepthTest = false;
+  locStates.myDepthFunction = KR_COMPAREMODE_ALWAYS;
+  locStates.myDepthWrite = false;
+  locStates.myColorWriteMask = WRITE_RGB;
+  locRender->ApplyRenderStates(locStates, KR_RenderStates::GROUP_CULL | KR_RenderStates::GROUP_DEPTH |
+                                              KR_RenderStates::GROUP_COLORWRITE);
+  if (locRender->PreparePrimitives(KR_DRAWTYPES_TRIANGLELIST, 6, int(sizeof(FullscreenVertex)), locQuad))
+    locRender->DrawPreparedPrimitives();
+  // ... then the alpha written back over the whole view.
+  locStates.myColorWriteMask = WRITE_ALPHA;
+  locStates.myBlending = true;
+  locStates.mySourceBlend = BLEND_ONE;
+  locStates.myDestinationBlend = BLEND_ZERO;
+  locRender->ApplyRenderStates(locStates, KR_RenderStates::GROUP_COLORWRITE | KR_RenderStates::GROUP_BLEND);
+  if (locRender->PreparePrimitives(KR_DRAWTYPES_TRIANGLELIST, 6, int(sizeof(FullscreenVertex)), locQuad))
+    locRender->DrawPreparedPrimitives();
+  locRender->SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, -1);
+  locRender->ApplyRenderStates(KR_RenderStates(), KR_RenderStates::GROUP_CULL);
+  KR_VertexShader::ourCurrentTransform = locTransform;
+  KR_VertexShader::ourCurrentProjection = locProjection;
+  KR_VertexShader::ourCurrentLightSetup = locLighting;
+  KR_VertexShader::ourNumBones = locBones;
 }
 
 void ZA3D_SpeedTree::RenderEffectReps(uint32_t anAlpha, uint32_t someFlags)

@@ -6,6 +6,8 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kr_render.h"
+#include "kr_surfaceinstance.h"
+#include "kr_vertexshader.h"
 #include "sy3d_console.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
@@ -57,7 +59,8 @@ ZA3D_SpeedTree::ZA3D_SpeedTree()
     myTopDownMode(false), myVeryLowQuality(false), myHighQualityShaders(false), mySunColourScale(1.0f),
     myTreeSerialCounter(0), myShadowMeshCount(0), myShadowVertexCount(0), myWindStrength(0.25f),
     myWindDirection(0.0f, 0.0f, 0.0f), myWindSources(4, 16), myTreesWithEffectReps(4, 16), myCellSize(50.0f),
-    myEditorRenderTarget(nullptr), myOverrideWindStrength(-1.0f), myUseTanspaceCaching(true),
+    myEditorRenderTarget(nullptr), myFullscreenShadowVertexShader(nullptr), mySurface(nullptr),
+    myShadowPass2Index(-1), myOverrideWindStrength(-1.0f), myUseTanspaceCaching(true),
     myLeafMipmapLodBias(0.0f), myOverbrightModifier(0.75f), myAlphaRef(84.0f), myNonAdditiveShadows(false),
     myAmbientColour(0.0f, 0.0f, 0.0f), myLeafAmbientColour(0.0f, 0.0f, 0.0f), myShadowColour(0.0f, 0.0f, 0.0f),
     mySunColour(1.0f, 1.0f, 1.0f), myPackedAmbient(0), myPackedLeafAmbient(0), myOverbright(1.0f),
@@ -75,6 +78,9 @@ ZA3D_SpeedTree::~ZA3D_SpeedTree()
 {
   ClearForests();
   ReleaseTreeShaders();
+  if (myFullscreenShadowVertexShader && KR_VertexShader::GetDefaultShader())
+    KR_VertexShader::GetDefaultShader()->ReleaseVariant(myFullscreenShadowVertexShader);
+  delete mySurface;
   UnregisterConsole();
   ZA3D_SpeedTreeShared& s = ZA3D_SpeedTreeShared::Get();
   if (s.myHost == this)

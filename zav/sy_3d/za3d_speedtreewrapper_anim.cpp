@@ -149,6 +149,7 @@ void ZA3D_SpeedTreeObject::UpdateFall(KC_Matrix44& aMatrix)
   // time D * value of its D seconds.
   KC_Matrix44 locRotation;
   const bool locFinished = myFallRotation->Rotate(locRotation, D * locValue);
+  const KC_Matrix44 locUnrotated = aMatrix;
   aMatrix = aMatrix * locRotation;
 
   if (locFallValue > 0.95f && !(myFlags & ZA3D_TREEFLAG_FALL_EFFECT_SPAWNED) && !HasEffectRep(ZA3D_TREEREP_FALL) &&
@@ -167,6 +168,11 @@ void ZA3D_SpeedTreeObject::UpdateFall(KC_Matrix44& aMatrix)
   {
     if (myFlags & ZA3D_TREEFLAG_FADE_AFTER_FALL)
       myFade = 0.0f;
+    // The tree stays down: its fallen orientation becomes part of its own
+    // transform once the rotation that played the fall is gone.
+    myTransform = locRotation * myTransform;
+    myTransformDirtyFlag = true;
+    aMatrix = locUnrotated;
     delete myFallRotation;
     myFallRotation = nullptr;
     ApplyEvent(ZA3D_TREEEVENT_FALL_ENDED);

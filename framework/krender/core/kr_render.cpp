@@ -412,6 +412,8 @@ void KR_Render::SetBrightnessContrastGamma(float aBrightnessR, float aBrightness
 }
 void KR_Render::SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth) {}
 void KR_Render::SetAlphaReference(int aValue) {}
+
+void KR_Render::ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance) {}
 void KR_Render::SetPixelShaderConstant(int anIndex, float anX, float aY, float aZ, float aW) {}
 void KR_Render::SetPixelShaderConstants(int anIndex, const float* someData, int aCount) {}
 void KR_Render::UnusedOperation(int anUnusedValue) {}

@@ -116,6 +116,9 @@ public:
   // Makes a surface instance current for the next draws.
   // anAlphaReference < 0: the surface's own; aPassIndex -1: let it choose.
   virtual void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) = 0;
+  // An instance is being deleted: a back end that keeps it as its current
+  // instance forgets it, so that no later selection reaches freed memory.
+  virtual void ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance);
   // Binds a texture to a stage and stamps its last use (KR_Texture::GetTextureToBind). Unused by every caller here.
   virtual void SelectTexture(KR_Texture* aTexture, int aStage) = 0;
   // Maps one mip level of a texture for writing.

@@ -238,6 +238,13 @@ void KR_RenderD3D9::ReleaseSurface(KR_Surface* aSurface)
     myCurrentInstance = nullptr;
 }
 
+void KR_RenderD3D9::ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance)
+{
+  KR_RenderLock locLock;
+  if (anInstance && myCurrentInstance == anInstance)
+    myCurrentInstance = nullptr;
+}
+
 // ---- Selection -----------------------------------------------------------------------------------
 
 void KR_RenderD3D9::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference,

@@ -622,6 +622,12 @@ void KR_RenderDummy::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor,
   myCurrentAlpha = int(aColor >> 24);
 }
 
+void KR_RenderDummy::ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance)
+{
+  if (myCurrentSurface == anInstance)
+    myCurrentSurface = nullptr;
+}
+
 bool KR_RenderDummy::LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel)
 {
   KC_ASSERT(!myLockedTexture);

@@ -143,6 +143,22 @@ bool KR_CompoundParticleEmittor::IsRunning()
   return false;
 }
 
+int KR_CompoundParticleEmittor::GetNumActiveSystems()
+{
+  int locCount = 0;
+  for (KR_ParticleEmittor* locSub : mySubEmittors)
+    locCount += locSub->GetNumActiveSystems();
+  return locCount;
+}
+
+int KR_CompoundParticleEmittor::GetNumActiveParticles()
+{
+  int locCount = 0;
+  for (KR_ParticleEmittor* locSub : mySubEmittors)
+    locCount += locSub->GetNumActiveParticles();
+  return locCount;
+}
+
 void KR_CompoundParticleEmittor::StopSpawning()
 {
   for (KR_ParticleEmittor* locSub : mySubEmittors)

@@ -30,6 +30,14 @@ public:
   void BeginScene() override;
   float GetRadius() override;
   int GetPostEffect() override;
+  // The sums over the sub-emitters.
+  int GetNumActiveSystems() override;
+  int GetNumActiveParticles() override;
+  int GetNumChildren() override { return mySubEmittors.Count(); }
+  KR_ParticleEmittor* GetChild(int anIndex) override
+  {
+    return anIndex >= 0 && anIndex < mySubEmittors.Count() ? mySubEmittors[anIndex] : nullptr;
+  }
 
   KR_SharedCompoundParticleData* myData;
   bool myIsRunning;

@@ -273,6 +273,15 @@ bool KR_GenericParticleEmittor::IsSixPointLightAdditive()
 bool KR_GenericParticleEmittor::IsClusterLit() { return myData && (myData->myFlags & KR_PEFLAG_CLUSTERLIGHTING); }
 bool KR_GenericParticleEmittor::UsesFog() { return !myData || !(myData->myFlags & KR_PEFLAG_NOFOG); }
 float KR_GenericParticleEmittor::GetRadius() { return myData ? myData->myRadius : 1.0f; }
+
+int KR_GenericParticleEmittor::GetNumActiveSystems()
+{
+  int locCount = myIsRunning || myNumParticles > 0 ? 1 : 0;
+  for (const ActiveSubPE* locSub : myActiveSubPEs)
+    if (locSub && locSub->mySubPE)
+      locCount += locSub->mySubPE->GetNumActiveSystems();
+  return locCount;
+}
 int KR_GenericParticleEmittor::GetPostEffect() { return myData ? myData->myPostEffect : 0; }
 
 float KR_GenericParticleEmittor::GetRemoveDistance() const

@@ -124,6 +124,10 @@ public:
   float GetRadius() override;
   int GetPostEffect() override;
   virtual bool IsSixPointLightAdditive();
+  // Itself while it runs or particles remain, and the effects riding on its
+  // particles; the particles are its own.
+  int GetNumActiveSystems() override;
+  int GetNumActiveParticles() override { return myNumParticles; }
 
   // ---- Drawing ---------------------------------------------------------------------------
   // Copies the emitter's vertices into the particle renderer's shared buffer

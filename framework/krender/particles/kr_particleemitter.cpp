@@ -79,6 +79,8 @@ bool KR_ParticleEmittor::IsSixPointLight() { return false; }
 bool KR_ParticleEmittor::IsClusterLit() { return false; }
 bool KR_ParticleEmittor::UsesFog() { return true; }
 void KR_ParticleEmittor::BeginScene() {}
+int KR_ParticleEmittor::GetNumActiveSystems() { return IsRunning() ? 1 : 0; }
+int KR_ParticleEmittor::GetNumActiveParticles() { return 0; }
 
 KR_ParticleEmittor* KR_ParticleEmittor::GetFirst()
 {

@@ -50,6 +50,13 @@ public:
   virtual void BeginScene();
   virtual float GetRadius() = 0;
   virtual int GetPostEffect() = 0;
+  // What the emitter has going, for statistics: its systems that are alive
+  // (the base: itself while it runs) and its live particles (the base has
+  // none). A compound emitter answers through its children.
+  virtual int GetNumActiveSystems();
+  virtual int GetNumActiveParticles();
+  virtual int GetNumChildren() { return 0; }
+  virtual KR_ParticleEmittor* GetChild(int anIndex) { return nullptr; }
 
   // Null for a null definition, a kind without an emitter, or when Init fails.
   static KR_ParticleEmittor* Create(KR_SharedParticleData* aData);

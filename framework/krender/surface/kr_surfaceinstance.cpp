@@ -1,6 +1,7 @@
 #include "kr_surfaceinstance.h"
 
 #include "kc_assert.h"
+#include "kr_render.h"
 #include "kr_surface.h"
 #include "kr_texture.h"
 
@@ -16,6 +17,8 @@ KR_SurfaceInstance::~KR_SurfaceInstance()
 {
   if (ourCurrentInstance == this)
     ourCurrentInstance = nullptr;
+  if (KR_Render* locRender = KR_Render::GetInstance())
+    locRender->ForgetSurfaceInstance(this);
   KR_Surface* locSurface = mySurface;
   mySurface = nullptr;
   if (locSurface)

@@ -8,7 +8,11 @@
 #include "kc_imagefactory.h"
 #include "kr_framestats.h"
 #include "kr_mainobject.h"
+#include "kr_compoundparticleemitter.h"
+#include "kr_genericparticleemitter.h"
 #include "kr_mesh.h"
+#include "kr_sharedparticledata.h"
+#include "kr_surfaceinstance.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
 #include "sy3d_mapfixture.h"
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -420,6 +425,92 @@ TEST_F(PropDumpTest, FrameTotalsAndAttachedChildObjectsAreCounted)
   ASSERT_GT(locLines.size(), 7u);
   EXPECT_EQ(locLines[5], "numtotaldrawcalls 7");
   EXPECT_EQ(locLines[6], "numtotaltriangles 300");
+  delete r->myMainObject;
+  r->myMainObject = nullptr;
+}
+
+TEST_F(PropDumpTest, ViewParticlesAndLastLevelTextures)
+{
+  ZA3D_PropDump d;
+  ASSERT_TRUE(d.Setup(false, false, false, false));
+  ASSERT_TRUE(d.Init("particles.txt"));
+  // A fire with a generic and a compound emitter carries a child object
+  // with one more generic emitter.
+  std::string locFireName, locEmberName;
+  KR_TemplateObject* locFire = Model("props/fire.krb", 1, 0, &locFireName);
+  KR_TemplateObject* locEmber = Model("props/ember.krb", 1, 0, &locEmberName);
+  KR_ParticleRef locRef{};
+  locRef.myData = KR_SharedParticleData::CreateNew("propdump/flame", KR_PARTICLEEMITTORTYPE_GENERIC);
+  locFire->myParticleRefs.Add(locRef);
+  locRef.myData = KR_SharedParticleData::CreateNew("propdump/smoke", KR_PARTICLEEMITTORTYPE_COMPOUND);
+  locFire->myParticleRefs.Add(locRef);
+  locRef.myData = KR_SharedParticleData::CreateNew("propdump/spark", KR_PARTICLEEMITTORTYPE_GENERIC);
+  locEmber->myParticleRefs.Add(locRef);
+  std::unique_ptr<SY3D_Rep> r = MakeRep(100.0f, 100.0f);
+  r->myMainObject = KR_MainObject::Create(locFireName.c_str());
+  ASSERT_NE(r->myMainObject, nullptr);
+  KR_MainObject::ChildObjectSetup locSetup;
+  locSetup.myName = "ember";
+  ASSERT_TRUE(r->myMainObject->ChildObject_Add(locEmberName.c_str(), locSetup, 0));
+  KR_MainObject* locChild = r->myMainObject->ChildObject_Get("ember")->myObject;
+  ASSERT_EQ(r->myMainObject->GetNumEmitters(), 2);
+  ASSERT_EQ(locChild->GetNumEmitters(), 1);
+  auto* locFlame = static_cast<KR_GenericParticleEmittor*>(r->myMainObject->GetEmitter(0));
+  auto* locSmoke = static_cast<KR_CompoundParticleEmittor*>(r->myMainObject->GetEmitter(1));
+  auto* locSpark = static_cast<KR_GenericParticleEmittor*>(locChild->GetEmitter(0));
+  ASSERT_TRUE(locFlame && locSmoke && locSpark);
+  // The flame runs with 7 particles and one stopped sub-effect whose 3
+  // particles still live (a system, not the flame's particles); the smoke
+  // has a running child of 4 and a spent one; the spark runs with 2.
+  auto locSet = [](KR_GenericParticleEmittor* e, bool aRunning, int aParticles) {
+    e->myIsRunning = aRunning;
+    e->myNumParticles = aParticles;
+  };
+  locSet(locFlame, true, 7);
+  auto* locSub = static_cast<KR_GenericParticleEmittor*>(KR_ParticleEmittor::Create(locFire->myParticleRefs[0].myData));
+  locSet(locSub, false, 3);
+  locFlame->myActiveSubPEs.Add(new KR_GenericParticleEmittor::ActiveSubPE{locSub, nullptr});
+  for (int k = 0; k < 2; ++k)
+  {
+    auto* e = static_cast<KR_GenericParticleEmittor*>(KR_ParticleEmittor::Create(locFire->myParticleRefs[0].myData));
+    locSet(e, k == 0, k == 0 ? 4 : 0);
+    locSmoke->mySubEmittors.Add(e);
+  }
+  locSet(locSpark, true, 2);
+  EXPECT_EQ(locFlame->GetNumActiveSystems(), 2);
+  EXPECT_EQ(locSmoke->GetNumActiveSystems(), 1);
+  EXPECT_EQ(locSmoke->GetNumActiveParticles(), 4);
+  // Seen twice: every count doubles.
+  d.AddViewObject(r.get());
+  d.AddViewObject(r.get());
+  ASSERT_EQ(d.GetViewModels().Count(), 1);
+  const ZA3D_PropDump::ViewStats& v = d.GetViewModels()[0];
+  EXPECT_EQ(v.myNumInView, 2);
+  EXPECT_EQ(v.myNumActiveParticleSystems, 2 * 4);
+  EXPECT_EQ(v.myNumActiveParticles, 2 * 13);
+  EXPECT_EQ(v.myNumPeDrawCalls, 2 * 4);
+
+  // A bone surface holding a last-level texture marks its model.
+  ASSERT_GT(r->myMainObject->GetNumBones(), 0);
+  KR_SurfaceInstance* locLowRes = new KR_SurfaceInstance(nullptr, 0);
+  locLowRes->myFlags = KR_SurfaceInstance::FLAG_HAS_LOWRES_COPY;
+  ASSERT_TRUE(r->myMainObject->SetChildSurface(0, locLowRes));
+  d.AddModel(r.get(), r->myMainObject, locFire, ZA3D_PropDump::KIND_PROP, nullptr);
+  d.AddModel(nullptr, locChild, locEmber, ZA3D_PropDump::KIND_PROP, nullptr);
+  ASSERT_EQ(d.GetModels().Count(), 2);
+  EXPECT_TRUE(d.GetModels()[0].myHasLastLodTex);
+  EXPECT_FALSE(d.GetModels()[1].myHasLastLodTex);
+
+  ASSERT_TRUE(d.WriteHeader("demo"));
+  ASSERT_TRUE(d.OutputDump());
+  const std::vector<std::string> locLines = ReportLines(myDir.File("particles.txt"));
+  const std::vector<std::string> locTail = {"viewport", "\tkrbname props/fire.krb", "\t\tnuminview 2",
+                                            "\t\tnumdrawcalls 0", "\t\tnumshadowdrawcalls 0",
+                                            "\t\tnumactiveparticles 26", "\t\tnumactiveparticlesystems 8",
+                                            "\t\tnumpedrawcalls 8"};
+  ASSERT_GE(locLines.size(), locTail.size());
+  EXPECT_EQ(std::vector<std::string>(locLines.end() - locTail.size(), locLines.end()), locTail);
+  EXPECT_NE(std::find(locLines.begin(), locLines.end(), "\t\thaslastlodtex true"), locLines.end());
   delete r->myMainObject;
   r->myMainObject = nullptr;
 }

@@ -150,6 +150,38 @@ TEST_F(SpeedTreeDrawGl33, TheTreeItsShadowAndItsBillboardsShow)
       EXPECT_EQ("", locCheck("view '" + locShot + "' 0000ff"));
     }
 
+    // Non-additive tree shadows: the full-screen pass multiplies the colour
+    // by the alpha the shadows left (here the clear's 0x80), then writes
+    // the alpha back to 1 over the whole view.
+    {
+      KR_View locView(nullptr);
+      const KC_Vector3f locEye(0.0f, 6.0f, -30.0f);
+      za3ddraw::PlaceCamera(locView, locEye, locW, locH);
+      std::vector<uint32_t> locPixels(size_t(locW) * locH);
+      {
+        KR_RenderLock locLock;
+        locView.MakeCurrent();
+        za3ddraw::UpdateFrame(t, locEye);
+        ASSERT_TRUE(locRender->BeginDraw(true));
+        locRender->Clear(nullptr, 7, 0x80C08040u, 1.0f, 0);
+        t.myNonAdditiveShadows = true;
+        t.RenderShadows();
+        t.myNonAdditiveShadows = false;
+        ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
+        locRender->EndDraw();
+      }
+      KR_View::ourCurrentView = nullptr;
+      int locWrong = 0;
+      for (uint32_t p : locPixels)
+      {
+        const int locChannels[4] = {int(p >> 24), int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+        const int locExpected[4] = {255, 0x60, 0x40, 0x20};
+        for (int k = 0; k < 4; ++k)
+          locWrong += std::abs(locChannels[k] - locExpected[k]) > 1;
+      }
+      EXPECT_EQ(0, locWrong) << std::hex << locPixels[0];
+    }
+
     // The shadow image of the type in the map folder.
     std::filesystem::create_directories(locDir.File("maps/m"));
     f.myTrees[0]->myFlags |= ZAVO_SpeedTree::TreeFlag::SHADOW_RENDERED;

@@ -7,10 +7,16 @@
 #include "gpu9_device.h"
 #include "kc_imagefactory.h"
 #include "ki_time.h"
+#include "kr_customshader.h"
 #include "kr_error.h"
 #include "kr_expvariabletable.h"
 #include "kr_renderd3d9.h"
 #include "kr_renderlock.h"
+#include "kr_renderstates.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_surfacepass.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "za3d_speedtreedrawfixture.h"
 #include "zav_debugcapture.h"
@@ -19,6 +25,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -52,6 +62,65 @@ namespace
       memcpy(myRegister23, Gpu9_GetVertexShaderConstant(GetDevice(), 23), sizeof(myRegister23));
       memcpy(myRegister24, Gpu9_GetVertexShaderConstant(GetDevice(), 24), sizeof(myRegister24));
     }
+    // With myLogFlag on, the state records, surface selections, markers
+    // and unindexed draws in the order they come, one line each.
+    void ApplyRenderStates(const KR_RenderStates& s, uint32_t aMask) override
+    {
+      if (myLogFlag)
+      {
+        std::string e = "states";
+        char b[96];
+        if (aMask & KR_RenderStates::GROUP_CULL)
+          e += " cull " + std::to_string(s.myCullMode);
+        if (aMask & KR_RenderStates::GROUP_DEPTH)
+        {
+          snprintf(b, sizeof(b), " depth %d %d %d bias %.7g", int(s.myDepthTest), s.myDepthFunction,
+                   int(s.myDepthWrite), double(s.myDepthBias));
+          e += b;
+        }
+        if (aMask & KR_RenderStates::GROUP_COLORWRITE)
+          e += " writes " + std::to_string(s.myColorWriteMask);
+        if (aMask & KR_RenderStates::GROUP_BLEND)
+          e += s.myBlending ? " blend " + std::to_string(s.mySourceBlend) + " " + std::to_string(s.myDestinationBlend)
+                            : std::string(" blend off");
+        myLog.push_back(e);
+      }
+      KR_RenderD3D9::ApplyRenderStates(s, aMask);
+    }
+    void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override
+    {
+      if (myLogFlag)
+        myLog.push_back(!anInstance ? "no surface"
+                        : aPassIndex < 0 ? "surface"
+                                         : "pass " + std::string(anInstance->mySurface->myCustomPasses[aPassIndex]
+                                                                    ->myName));
+      KR_RenderD3D9::SetSurface(anInstance, aColor, anAlphaReference, aPassIndex);
+    }
+    void BeginPerfEvent(uint32_t aColor, const char* aName) override
+    {
+      if (myLogFlag)
+        myLog.push_back(std::string("begin ") + aName);
+    }
+    void EndPerfEvent() override
+    {
+      if (myLogFlag)
+        myLog.push_back("end");
+    }
+    bool PreparePrimitives(int aDrawType, int aCount, int aVertexSize, const void* someVertices) override
+    {
+      if (myLogFlag)
+      {
+        myLog.push_back("draw " + std::to_string(aCount) + " x " + std::to_string(aVertexSize));
+        const float* f = static_cast<const float*>(someVertices);
+        for (int i = 0; i < aCount; ++i)
+          myCorners.push_back({f[i * 5], f[i * 5 + 1]});
+      }
+      return KR_RenderD3D9::PreparePrimitives(aDrawType, aCount, aVertexSize, someVertices);
+    }
+
+    bool myLogFlag = false;
+    std::vector<std::string> myLog;
+    std::vector<std::pair<float, float>> myCorners;
   };
 
   struct SpeedTreeDraw : ::testing::Test
@@ -212,6 +281,80 @@ TEST_F(SpeedTreeDraw, BillboardsTakeTheTypesImagesAndTheViewOfTheCamerasYaw)
     EXPECT_FLOAT_EQ(r.myTopDown ? 0.0f : t.myBacklightStrength, b[3]);
   }
   t.myTopDownMode = false;
+TEST_F(SpeedTreeDraw, ShadowPassStatesWithAndWithoutTheFullscreenPass)
+{
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(za3ddraw::LoadForest()) << ::testing::PrintToString(locCapture.Errors());
+  ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
+  ZA3D_SpeedTree::ourShadowZBias = 0.00066666672f;
+  const std::string locBias = "depth 1 3 1 bias 0.0006666667";
+  const std::string locDefaults = "states depth 1 3 1 bias 0 blend off";
+  struct Row
+  {
+    int myMode;
+    bool myNonAdditiveFlag;
+    std::vector<std::string> myLog;
+  };
+  const Row locRows[] = {
+    // Additive: the shadows darken the colour, one minus their own.
+    {1, false, {"begin Speedtree Render Shadows", "states blend 1 4", "states " + locBias, locDefaults, "end"}},
+    // Non-additive: alpha only, then the two full-screen quads (depth off,
+    // colour; then the alpha written back), the colour writes back to RGB.
+    {1,
+     true,
+     {"begin Speedtree Render Shadows", "states writes 8", "states " + locBias, "surface", "pass SHADOWPASS2",
+      "states cull 0 depth 0 7 0 bias 0 writes 7", "draw 6 x 20", "states writes 8 blend 2 1", "draw 6 x 20",
+      "no surface", "states cull 2", "states writes 7", locDefaults, "end"}},
+    // "SpeedTreeRender" 0: no shadow pass at all.
+    {0, true, {}},
+  };
+  for (const Row& r : locRows)
+  {
+    SCOPED_TRACE(testing::Message() << "mode " << r.myMode << (r.myNonAdditiveFlag ? " non-additive" : " additive"));
+    ZA3D_SpeedTree::ourRender = r.myMode;
+    t.myNonAdditiveShadows = r.myNonAdditiveFlag;
+    KR_View locView(nullptr);
+    za3ddraw::PlaceCamera(locView, KC_Vector3f(0.0f, 6.0f, -30.0f), 64, 48);
+    KR_RenderLock locLock;
+    locView.MakeCurrent();
+    za3ddraw::UpdateFrame(t, KC_Vector3f(0.0f, 6.0f, -30.0f));
+    ASSERT_TRUE(myRender->BeginDraw(true));
+    const KC_Matrix44 locWorldToCamera = KC_Matrix44::Identity();
+    KR_VertexShader::ourCurrentTransform = &locWorldToCamera;
+    KR_VertexShader::ourNumBones = 3;
+    myRender->myLog.clear();
+    myRender->myCorners.clear();
+    myRender->myLogFlag = true;
+    Gpu9_ResetCallCounts(myRender->GetDevice());
+    t.RenderShadows();
+    myRender->myLogFlag = false;
+    myRender->EndDraw();
+    KR_View::ourCurrentView = nullptr;
+    EXPECT_EQ(r.myLog, myRender->myLog);
+    // The shadow batches are never built here: only the full-screen quads draw.
+    EXPECT_EQ(r.myNonAdditiveFlag && r.myMode != 0 ? 2 : 0, Gpu9_GetCallCount(myRender->GetDevice(), GPU9_CALL_DRAW));
+    // The corners of the 64 x 48 view, half a pixel up and left.
+    for (const std::pair<float, float>& c : myRender->myCorners)
+    {
+      EXPECT_TRUE(c.first == -0.5f || c.first == 63.5f) << c.first;
+      EXPECT_TRUE(c.second == -0.5f || c.second == 47.5f) << c.second;
+    }
+    // The caller's shader state and the device's defaults are back.
+    EXPECT_EQ(&locWorldToCamera, KR_VertexShader::ourCurrentTransform);
+    EXPECT_EQ(3, KR_VertexShader::ourNumBones);
+    KR_VertexShader::ourCurrentTransform = nullptr;
+    KR_VertexShader::ourNumBones = 0;
+    EXPECT_FALSE(KR_RenderD3D9::ourBlendFromRenderStates);
+    if (r.myMode != 0)
+    {
+      EXPECT_EQ(7u, Gpu9_GetRenderState(myRender->GetDevice(), KR_RenderD3D9::RS_COLORWRITEENABLE));
+      EXPECT_EQ(0u, Gpu9_GetRenderState(myRender->GetDevice(), KR_RenderD3D9::RS_DEPTHBIAS));
+      EXPECT_EQ(1u, Gpu9_GetRenderState(myRender->GetDevice(), KR_RenderD3D9::RS_ZENABLE));
+      // Each visible forest has its shadow program.
+      ASSERT_NE(nullptr, t.myForests[0]->GetShadowShader());
+      EXPECT_STREQ("TreeShadowShaderHLSL", t.myForests[0]->GetShadowShader()->GetName());
+    }
+  }
   for (const std::string& e : locCapture.Errors())
     ADD_FAILURE() << e;
 }

@@ -423,6 +423,39 @@ TEST_F(SpeedTreeLod, AFallTurnsToItsEndAngleOverItsDuration)
   EXPECT_GT(myMaster->myAnimatedTransform.TransformVector(KC_Vector3f(0.0f, 1.0f, 0.0f)).z, 0.99f);
 }
 
+TEST_F(SpeedTreeLod, AFallenTreeStaysDownAfterTheFall)
+{
+  // Without the lean or fade flags the tree lies where it fell on every
+  // later frame, whether or not it could be pushed again, and a new
+  // placement stands it up.
+  ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
+  for (uint32_t locFlags : {0u, uint32_t(ZA3D_TREEFLAG_PUSHABLE)})
+  {
+    SCOPED_TRACE(locFlags);
+    myMaster->SetPosition(4.0f, 1.0f, -2.0f, nullptr);
+    myMaster->myFlags = locFlags;
+    myMaster->StartFall(KC_Vector3f(1.0f, 0.0f, 0.0f), 1.5707964f, 0.0f, 2.0f);
+    int locFrames = 0;
+    for (float t = 0.0f; t < 6.0f; t += 0.25f, ++locFrames)
+    {
+      locShared.myTime = t;
+      myMaster->UpdateTransform(0);
+      if (t >= 2.0f)
+      {
+        EXPECT_EQ(myMaster->myFallRotation, nullptr) << t;
+        EXPECT_NEAR(locLean(*myMaster), 1.5707964f, 1e-4f) << t;
+      }
+    }
+    EXPECT_GT(locFrames, 16);
+    // The foot stays where it was.
+    const KC_Vector3f locFoot = myMaster->myAnimatedTransform.TransformPoint(KC_Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR((locFoot - KC_Vector3f(4.0f, 1.0f, -2.0f)).Length(), 0.0f, 1e-5f);
+    myMaster->SetPosition(4.0f, 1.0f, -2.0f, nullptr);
+    myMaster->UpdateTransform(0);
+    EXPECT_NEAR(locLean(*myMaster), 0.0f, 1e-4f);
+  }
+}
+
 TEST_F(SpeedTreeLod, BlastsSquashAndPushOver)
 {
   ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();

@@ -299,3 +299,30 @@ TEST_F(RenderD3D9Surfaces, AlphaTestedPassesUseTransparencyAntialiasingWhereOffe
     KR_Render::Destroy();
   }
 }
+
+TEST_F(RenderD3D9Surfaces, ADeletedInstanceIsNoLongerCurrent)
+{
+  // Another instance keeps the surface alive: only the instance goes. A
+  // later pass selection (which works on the current instance) must not
+  // reach it; under the address sanitizer a stale pointer fails here.
+  KR_RenderD3D9* locRender = Start();
+  KR_SurfacePass* locPass = MakeSurface(locPlainShader);
+  ASSERT_TRUE(locRender->PrepareSurfacePass(locPass));
+  mySurface->myCustomPasses.Add(NewPass(locPlainShader));
+  ASSERT_TRUE(locRender->PrepareSurfacePass(mySurface->myCustomPasses[0]));
+  mySurface->AddRef();
+  KR_SurfaceInstance* locOther = new KR_SurfaceInstance(mySurface, 0);
+  locRender->SetSurface(myInstance, 0xFFFFFFFFu, -1.0f, -1);
+  EXPECT_EQ(locRender->GetCurrentPass(), locPass);
+  delete myInstance;
+  myInstance = nullptr;
+  Gpu9_ResetCallCounts(locRender->GetDevice());
+  locRender->SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, 0);
+  EXPECT_EQ(locRender->GetCurrentPass(), locPass);
+  EXPECT_EQ(Gpu9_GetCallCount(locRender->GetDevice(), GPU9_CALL_PSCONSTANTS), 0);
+  // The surviving instance selects its custom pass as before.
+  locRender->SetSurface(locOther, 0xFFFFFFFFu, -1.0f, -1);
+  locRender->SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, 0);
+  EXPECT_EQ(locRender->GetCurrentPass(), mySurface->myCustomPasses[0]);
+  delete locOther;
+}
