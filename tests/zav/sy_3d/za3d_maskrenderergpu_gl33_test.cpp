@@ -157,7 +157,7 @@ TEST_F(GpuMask, TheSceneMatchesTheProcessorMaskAndTheSizesChooseTheTiles)
                                                                                 &locScene.mySource);
   ASSERT_TRUE(locCpuBox && locGpuBox);
   locCpu.AddOwnedMainObject(locCpuBox);
-  locGpu.AddDummyMainObject(locGpuBox);
+  locGpu.AddOwnedMainObject(locGpuBox);
   for (const auto& t : locScene.myTrees)
   {
     locCpu.AddTree(t.get());
