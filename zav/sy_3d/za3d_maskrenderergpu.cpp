@@ -74,8 +74,8 @@ namespace
   // The common set-up of every render: every object takes its finest level
   // of detail and no mesh is culled for its size; the renderer's settings
   // block is kept and its screen size is the target's (views sized from it
-  // fill the target); the current view and render target are kept. All of it
-  // is set back when the render ends.
+  // fill the target), with a stencil; the current view and render target
+  // are kept. All of it is set back when the render ends.
   class RenderSetup
   {
   public:
@@ -92,6 +92,9 @@ namespace
       KR_MainObject::ourPerMeshCullingRadius = 1000000.0f;
       KR_RenderSettings& s = aRender.GetStoredSettings();
       s.myWidth = s.myHeight = aTargetSize;
+      // The targets' own depth buffers carry a stencil, whatever the screen's
+      // has.
+      s.myStencilBuffer = true;
     }
     ~RenderSetup()
     {
