@@ -107,9 +107,6 @@ namespace
     }
     RenderSetup(const RenderSetup&) = delete;
     RenderSetup& operator=(const RenderSetup&) = delete;
-    // The view current when the render began: its scene lights the objects
-    // when the lights are kept.
-    KR_View* GetSceneView() const { return myView; }
 
   private:
     KR_Render& myRender;
@@ -119,8 +116,8 @@ namespace
     const float myLodBase, myLodScale, myCullingRadius;
   };
 
-  // Stencil operations and blend factors of KR_RenderStates (the device's
-  // numbers less one, resp. as the device numbers them).
+  // KR_RenderStates' stencil operations are the device's numbers less one;
+  // its blend factors are the device's own.
   const int locStencilKeep = 0, locStencilIncrementSaturated = 3;
   const int locBlendInverseSourceAlpha = 6;
 

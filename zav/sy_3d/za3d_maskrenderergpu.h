@@ -68,7 +68,7 @@ public:
   // tiles of T (GetMaskTiling): column i and row j sample the world point
   // x = 1536 - (i + 1) x upp, z = j x upp (upp = 1536 / (C x T)), the
   // mirrored layout of the processor's masks. The region, trees, water and
-  // the meaning of the two depths as for the editor's GenerateMask above;
+  // the 8-bit and 24-bit images as for the editor's GenerateMask above;
   // with myRenderTerrainAlphaFlag the terrain's cut-out pass is drawn too
   // (no terrain or no such pass: null). The pass objects are drawn with the
   // surface pass aPassName, added onto what lies below (a pass name is
