@@ -520,7 +520,7 @@ KC_String SY3D_WorldCommands::GetCutModelName(const char* aModelName)
 namespace
 {
   void locAddOwned(ZA3D_MaskRenderer& aMask, KR_MainObject* anObject) { aMask.AddOwnedMainObject(anObject); }
-  void locAddOwned(ZA3D_MaskRendererGpu& aMask, KR_MainObject* anObject) { aMask.AddDummyMainObject(anObject); }
+  void locAddOwned(ZA3D_MaskRendererGpu& aMask, KR_MainObject* anObject) { aMask.AddOwnedMainObject(anObject); }
 
   bool locGenerate(ZA3D_MaskRenderer& aMask, const SY3D_WorldCommands::PropsMaskRequest& r)
   {

@@ -11,8 +11,13 @@
 #include "kr_renderd3d10.h"
 #include "kr_renderdummy.h"
 #include "kr_renderlock.h"
+#include "kr_rendersettings.h"
 #include "kr_renderstates.h"
+#include "kr_rendertypes.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
 #include "kr_texture.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "map_renderer.h"
 #include "sy3d_worldvariables.h"
@@ -26,6 +31,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -65,32 +71,175 @@ namespace
     return !locD3D10 || (locDevice && std::strcmp(locDevice->GetKind(), "record") != 0);
   }
 
-  // While a mask renders every object takes its finest level of detail and
-  // no mesh is culled for its size; the settings are set back after.
-  struct FullDetail
+  // The common set-up of every render: every object takes its finest level
+  // of detail and no mesh is culled for its size; the renderer's settings
+  // block is kept and its screen size is the target's (views sized from it
+  // fill the target), with a stencil; the current view and render target
+  // are kept. All of it is set back when the render ends.
+  class RenderSetup
   {
-    const float myLodBase = SY3D_WorldVariables::ourUpdateLODBase;
-    const float myLodScale = SY3D_WorldVariables::ourUpdateLODScale;
-    const float myCullingRadius = KR_MainObject::ourPerMeshCullingRadius;
-    FullDetail()
+  public:
+    RenderSetup(KR_Render& aRender, int aTargetSize)
+      : myRender(aRender),
+        mySettings(aRender.GetSettings()),
+        myView(KR_View::ourCurrentView),
+        myTarget(aRender.GetRenderTarget()),
+        myLodBase(SY3D_WorldVariables::ourUpdateLODBase),
+        myLodScale(SY3D_WorldVariables::ourUpdateLODScale),
+        myCullingRadius(KR_MainObject::ourPerMeshCullingRadius)
     {
       SY3D_WorldVariables::ourUpdateLODBase = SY3D_WorldVariables::ourUpdateLODScale = 10000.0f;
       KR_MainObject::ourPerMeshCullingRadius = 1000000.0f;
+      KR_RenderSettings& s = aRender.GetStoredSettings();
+      s.myWidth = s.myHeight = aTargetSize;
+      // The targets' own depth buffers carry a stencil, whatever the screen's
+      // has.
+      s.myStencilBuffer = true;
     }
-    ~FullDetail()
+    ~RenderSetup()
     {
+      myRender.SetRenderTarget(myTarget, true, 0);
+      myRender.GetStoredSettings() = mySettings;
+      KR_View::ourCurrentView = myView;
       SY3D_WorldVariables::ourUpdateLODBase = myLodBase;
       SY3D_WorldVariables::ourUpdateLODScale = myLodScale;
       KR_MainObject::ourPerMeshCullingRadius = myCullingRadius;
     }
-    FullDetail(const FullDetail&) = delete;
-    FullDetail& operator=(const FullDetail&) = delete;
+    RenderSetup(const RenderSetup&) = delete;
+    RenderSetup& operator=(const RenderSetup&) = delete;
+
+  private:
+    KR_Render& myRender;
+    const KR_RenderSettings mySettings;
+    KR_View* const myView;
+    KR_Texture* const myTarget;
+    const float myLodBase, myLodScale, myCullingRadius;
+  };
+
+  // KR_RenderStates' stencil operations are the device's numbers less one;
+  // its blend factors are the device's own.
+  const int locStencilKeep = 0, locStencilIncrementSaturated = 3;
+  const int locBlendInverseSourceAlpha = 6;
+
+  // The object states: no culling, colour writes red, green and blue, and
+  // every surface drawn raises the stencil of the pixels it covers, whether
+  // it passes the depth test or not, from either side.
+  KR_RenderStates CoverageStates()
+  {
+    KR_RenderStates s;
+    s.myCullMode = KR_RenderStates::CULL_NONE;
+    s.myColorWriteMask = 7;
+    s.myStencilEnable = true;
+    s.myTwoSidedStencil = true;
+    s.myStencilFunction = s.myCCWStencilFunction = KR_COMPAREMODE_ALWAYS;
+    s.myStencilReference = 1;
+    s.myStencilReadMask = s.myStencilWriteMask = 255;
+    s.myStencilPass = s.myStencilFail = s.myStencilDepthFail = locStencilIncrementSaturated;
+    s.myCCWStencilPass = s.myCCWStencilFail = s.myCCWStencilDepthFail = locStencilIncrementSaturated;
+    return s;
+  }
+
+  // The view's lights: the scene view's lights and light colour, or plain
+  // white light and no lights at all.
+  void SetUpLights(KR_View& aView, const KR_View* aSceneView, bool aKeepLightsFlag)
+  {
+    if (aKeepLightsFlag && aSceneView)
+    {
+      aView.myLayerDirection = aSceneView->myLayerDirection;
+      aView.myLayerColor = aSceneView->myLayerColor;
+      aView.myAmbientColor = aSceneView->myAmbientColor;
+      aView.myCameraLight = aSceneView->myCameraLight;
+      return;
+    }
+    aView.myLayerColor.Set(1.0f, 1.0f, 1.0f);
+    aView.myMaxLightsPerObject = 0;
+    aView.myCameraLight.myEnabled = false;
+  }
+
+  // A pre-transformed corner of the stencil quad.
+  struct QuadVertex
+  {
+    float myX, myY, myZ, myRhw;
+    uint32_t myColour;
+  };
+
+  // White over every pixel of the aPixels-square target whose stencil is not
+  // 0, through the full-screen vertex shader (the renderer's untextured 2-D
+  // variant). No depth test: the quad lies over whatever was drawn.
+  void DrawStencilQuad(KR_Render& aRender, int aPixels)
+  {
+    KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+    KR_VertexShaderVariant* locVariant = aRender.GetInternalUntexturedInstance();
+    KC_ASSERT(locShader && locVariant && "fullscreenVertexShader");
+    if (!locShader || !locVariant)
+      return;
+    KR_RenderStates s;
+    s.myCullMode = KR_RenderStates::CULL_NONE;
+    s.myDepthTest = false;
+    s.myDepthWrite = false;
+    s.myStencilEnable = true;
+    s.myStencilFunction = KR_COMPAREMODE_NOTEQUAL;
+    s.myStencilReference = 0;
+    s.myStencilReadMask = s.myStencilWriteMask = 255;
+    s.myStencilPass = s.myStencilFail = s.myStencilDepthFail = locStencilKeep;
+    aRender.ApplyRenderStates(s, 0xFFFFFFFFu);
+    const KC_Matrix44* locTransform = KR_VertexShader::ourCurrentTransform;
+    KR_VertexShader::ourCurrentTransform = nullptr;
+    locShader->SelectVariant(locVariant);
+    locShader->Prepare(nullptr);
+    aRender.SelectTexture(nullptr, 0);
+    aRender.SetSurface(nullptr, 0xFFFFFFFFu, -1.0f, -1);
+    const float lo = -0.5f, hi = float(aPixels) - 0.5f;
+    const uint32_t w = 0xFFFFFFFFu;
+    const QuadVertex locQuad[6] = {{lo, lo, 0.5f, 1.0f, w}, {hi, lo, 0.5f, 1.0f, w}, {lo, hi, 0.5f, 1.0f, w},
+                                   {hi, lo, 0.5f, 1.0f, w}, {hi, hi, 0.5f, 1.0f, w}, {lo, hi, 0.5f, 1.0f, w}};
+    if (aRender.FillDynamicVertexBuffer(locQuad, 6, int(sizeof(QuadVertex)), nullptr))
+      aRender.DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, 6);
+    KR_VertexShader::ourCurrentTransform = locTransform;
+    aRender.ApplyRenderStates(KR_RenderStates(), 0xFFFFFFFFu);
+  }
+
+  // Sets every bone's surface pass (the bone's own instance, else its
+  // mesh's) to the pass of that name, remembering the old ones; the
+  // destructor puts them back.
+  class PassSwitch
+  {
+  public:
+    PassSwitch(const KC_GrowingArray<KR_MainObject*>& someObjects, const char* aPassName)
+    {
+      for (int i = 0; i < someObjects.Count(); ++i)
+      {
+        KR_MainObject& o = *someObjects[i];
+        for (int b = 0; b < o.GetNumBones(); ++b)
+        {
+          KR_Mesh* m = o.GetChildMesh(b);
+          KR_SurfaceInstance* locInstance = o.GetChildSurface(b) ? o.GetChildSurface(b) : (m ? m->mySurface : nullptr);
+          if (!m || !locInstance || !locInstance->mySurface)
+            continue;
+          mySaved.push_back({locInstance, locInstance->myCustomPass});
+          locInstance->myCustomPass = locInstance->mySurface->GetPassIndex(aPassName);
+        }
+      }
+    }
+    ~PassSwitch()
+    {
+      for (auto i = mySaved.rbegin(); i != mySaved.rend(); ++i)
+        i->first->myCustomPass = i->second;
+    }
+    PassSwitch(const PassSwitch&) = delete;
+    PassSwitch& operator=(const PassSwitch&) = delete;
+
+  private:
+    std::vector<std::pair<KR_SurfaceInstance*, int>> mySaved;
   };
 
   // Textures of one render: the target drawn into and its CPU-readable copy.
   const char* const locTargetName = "_generate_mask_render_target_";
   const char* const locReadoutName = "_generate_mask_output_texture_";
   const uint32_t locReadoutFlags = 0x40000000u | KR_TEXTUREFLAG_EXACTSIZE;
+  // A render target with a depth and stencil buffer of its own: the stencil
+  // counts the surfaces drawn over each pixel.
+  const uint32_t locTargetFlags = 1 | KR_TEXTUREFLAG_NOPIXELS | KR_TEXTUREFLAG_NOPIXELS_EXTRA;
 
   struct TileTextures
   {
@@ -100,7 +249,7 @@ namespace
     {
       KR_TexturePixelData locPixels = {aPixels, aPixels, 32, nullptr, 768};
       KR_TexturePixelData locReadout = {aPixels, aPixels, 32, nullptr, 0};
-      myTarget = KR_Texture::GetTexture(aTargetName, KR_Texture::KIND_32BIT, 1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+      myTarget = KR_Texture::GetTexture(aTargetName, KR_Texture::KIND_32BIT, locTargetFlags, &locPixels);
       myReadout = KR_Texture::GetTexture(locReadoutName, KR_Texture::KIND_32BIT, locReadoutFlags, &locReadout);
       // A texture of that name kept elsewhere at another size is no use.
       for (KR_Texture** t : {&myTarget, &myReadout})
@@ -151,8 +300,8 @@ namespace
     return locImage.release();
   }
 
-  // The tile's pixels into the square, 8-bit as coverage (any colour: 255),
-  // 24-bit as the three colour bytes.
+  // The tile's pixels into the square, 8-bit as the sum of the three colour
+  // bytes up to 255, 24-bit as the three colour bytes.
   void PlaceTile(const KC_Image& aTile, KC_Image& anOut, int aColumn, int aRow, bool anEightBitFlag)
   {
     const int locOutSide = (int)anOut.GetWidth();
@@ -163,7 +312,7 @@ namespace
         const unsigned char* p = aTile.GetPixel((unsigned)x, (unsigned)y);
         unsigned char* d = anOut.GetPixel((unsigned)(aColumn + x), (unsigned)(aRow + y));
         if (anEightBitFlag)
-          d[0] = (p[0] | p[1] | p[2]) ? 255 : 0;
+          d[0] = (unsigned char)std::min(p[0] + p[1] + p[2], 255);
         else
           d[0] = p[0], d[1] = p[1], d[2] = p[2];
       }
@@ -191,8 +340,9 @@ namespace
       }
   }
 
-  // Everything outside the region of the 513-sample grid becomes 0.
-  void ClearOutsideRegion(KC_Image& anImage, int anX, int aY, int aW, int anH)
+  // Everything outside the region of the 513-sample grid becomes 0; inside
+  // it an 8-bit pixel that anything covered becomes full (255).
+  void ApplyRegion(KC_Image& anImage, int anX, int aY, int aW, int anH)
   {
     const int s = (int)anImage.GetWidth();
     const int locBytes = anImage.GetChannels();
@@ -201,17 +351,19 @@ namespace
     for (int j = 0; j < s; ++j)
       for (int i = 0; i < s; ++i)
       {
+        unsigned char* p = anImage.GetPixel((unsigned)i, (unsigned)j);
         const float u = float(i) / float(s), v = float(j) / float(s);
         if (u < u0 || u > u1 || v < v0 || v > v1)
-          for (int b = 0; b < locBytes; ++b)
-            anImage.GetPixel((unsigned)i, (unsigned)j)[b] = 0;
+          memset(p, 0, (size_t)locBytes);
+        else if (locBytes == 1 && p[0] != 0)
+          p[0] = 255;
       }
   }
 }
 
 ZA3D_MaskRendererGpu::ZA3D_MaskRendererGpu()
   : myTreeRadiusScale(0.2f), myRenderTerrainAlphaFlag(false), myMainObjects(64, 32), myTrees(64, 64),
-    myMaskObjects(2, 16), myOwnedObjects(2, 16), myDiscs(0, 16), myMaskTriangles(0, 256)
+    myPassObjects(2, 16), myMaskObjects(2, 16), myOwnedObjects(2, 16), myDiscs(0, 16), myMaskTriangles(0, 256)
 {
 }
 
@@ -226,7 +378,7 @@ void ZA3D_MaskRendererGpu::AddMainObject(KR_MainObject* anObject)
     myMainObjects.Add(anObject);
 }
 
-void ZA3D_MaskRendererGpu::AddDummyMainObject(KR_MainObject* anObject)
+void ZA3D_MaskRendererGpu::AddOwnedMainObject(KR_MainObject* anObject)
 {
   if (!anObject)
     return;
@@ -244,6 +396,12 @@ void ZA3D_MaskRendererGpu::AddMaskObject(KR_MainObject* anObject)
 {
   if (anObject)
     myMaskObjects.Add(anObject);
+}
+
+void ZA3D_MaskRendererGpu::AddPassObject(KR_MainObject* anObject)
+{
+  if (anObject)
+    myPassObjects.Add(anObject);
 }
 
 void ZA3D_MaskRendererGpu::AddTreeDisc(const KC_Vector3f& aCentre, float aRadius)
@@ -270,9 +428,11 @@ void ZA3D_MaskRendererGpu::DrawDisc(KR_Render& aRender, const KC_Vector3f& aCent
   }
 }
 
-void ZA3D_MaskRendererGpu::DrawTrees(KR_Render& aRender, uint32_t aTreeColour)
+// The discs add their colour onto what lies below, with no depth test and
+// no culling; the stencil still counts them.
+void ZA3D_MaskRendererGpu::DrawTrees(KR_Render& aRender, const KR_RenderStates& aStates, uint32_t aTreeColour)
 {
-  KR_RenderStates locStates;
+  KR_RenderStates locStates = aStates;
   locStates.myBlending = true;
   locStates.mySourceBlend = locBlendSourceAlpha;
   locStates.myDestinationBlend = locBlendOne;
@@ -295,65 +455,52 @@ void ZA3D_MaskRendererGpu::DrawTrees(KR_Render& aRender, uint32_t aTreeColour)
       aRender.RenderDebugPrimitives(&locStates);
   }
   aRender.RenderDebugPrimitives(&locStates);
+  aRender.ApplyRenderStates(aStates, 0xFFFFFFFFu);
 }
 
-void ZA3D_MaskRendererGpu::DrawObjects(KR_View& aView, bool aMaskObjectsFlag)
+// The main objects (and the third list when asked), then the pass objects
+// in their pass with blending; the view's lists are drawn after every 22
+// objects and at the end, and the object states set again after each batch.
+void ZA3D_MaskRendererGpu::DrawObjects(KR_Render& aRender, KR_View& aView, const DrawSpec& aSpec,
+                                       const KR_RenderStates& aStates)
 {
-  const int locMain = myMainObjects.Count();
-  const int locAll = locMain + (aMaskObjectsFlag ? myMaskObjects.Count() : 0);
-  for (int i = 0; i < locAll; ++i)
-  {
-    KR_MainObject* locObject = i < locMain ? myMainObjects[i] : myMaskObjects[i - locMain];
-    locObject->Update(0);
-    locObject->Render(11);
-    if ((i + 1) % 22 == 0)
+  KR_RenderStates locPassStates = aStates;
+  locPassStates.myBlending = true;
+  locPassStates.mySourceBlend = locBlendSourceAlpha;
+  locPassStates.myDestinationBlend = aSpec.myPassAlphaBlendFlag ? locBlendInverseSourceAlpha : locBlendOne;
+  const KR_RenderStates* locCurrent = &aStates;
+  int locCount = 0;
+  auto locDraw = [&](KR_MainObject* anObject, int aRenderFlags) {
+    anObject->Update(0);
+    anObject->Render(aRenderFlags);
+    if (++locCount % 22 == 0)
     {
       aView.SortAndDrawCacheObjects((uint32_t)-1, true);
       aView.DrawSortedLists(true);
+      aRender.ApplyRenderStates(*locCurrent, 0xFFFFFFFFu);
     }
+  };
+  aRender.ApplyRenderStates(aStates, 0xFFFFFFFFu);
+  for (int i = 0; aSpec.myMainObjectsFlag && i < myMainObjects.Count(); ++i)
+    locDraw(myMainObjects[i], 11);
+  for (int i = 0; aSpec.myMaskObjectsFlag && i < myMaskObjects.Count(); ++i)
+    locDraw(myMaskObjects[i], 11);
+  std::unique_ptr<PassSwitch> locPasses;
+  if (aSpec.myPassName && myPassObjects.Count() > 0)
+  {
+    // What the main objects left in the view's lists is drawn with their
+    // own states first.
+    aView.SortAndDrawCacheObjects((uint32_t)-1, true);
+    aView.DrawSortedLists(true);
+    locPasses.reset(new PassSwitch(myPassObjects, aSpec.myPassName));
+    locCurrent = &locPassStates;
+    aRender.ApplyRenderStates(locPassStates, 0xFFFFFFFFu);
+    for (int i = 0; i < myPassObjects.Count(); ++i)
+      locDraw(myPassObjects[i], -1);
   }
   aView.SortAndDrawCacheObjects((uint32_t)-1, true);
   aView.DrawSortedLists(true);
-}
-
-// Coverage: every triangle of every visible mesh, placed by its bone, in
-// white with no depth test.
-void ZA3D_MaskRendererGpu::DrawObjectSilhouettes(KR_Render& aRender, bool aMaskObjectsFlag)
-{
-  KR_RenderStates locStates;
-  locStates.myBlending = false;
-  locStates.myCullMode = KR_RenderStates::CULL_NONE;
-  locStates.myDepthTest = false;
-  locStates.myDepthWrite = false;
-  const uint32_t locWhite = 0xFFFFFFFFu;
-  const int locMain = myMainObjects.Count();
-  const int locAll = locMain + (aMaskObjectsFlag ? myMaskObjects.Count() : 0);
-  int locQueued = 0;
-  for (int i = 0; i < locAll; ++i)
-  {
-    KR_MainObject& o = *(i < locMain ? myMainObjects[i] : myMaskObjects[i - locMain]);
-    o.Update(1);
-    for (int b = 0; b < o.GetNumBones(); ++b)
-    {
-      const KR_Mesh* m = o.GetChildMesh(b);
-      if (!m || !m->myVerts || !m->myIndices || m->myVertexSize < 12 || !o.IsChildVisible(b))
-        continue;
-      const KC_Matrix44& w = o.GetBoneMatrix(b);
-      for (int k = 0; k + 2 < m->myNumTotalIndices; k += 3)
-      {
-        KC_Vector3f p[3];
-        for (int c = 0; c < 3; ++c)
-        {
-          memcpy(&p[c], m->myVerts + (size_t)m->myIndices[k + c] * (size_t)m->myVertexSize, 12);
-          p[c] = w.TransformPoint(p[c]);
-        }
-        aRender.AddDebugTriangle(p[0], p[1], p[2], locWhite, locWhite, locWhite);
-        if (++locQueued % locTrianglesPerBatch == 0)
-          aRender.RenderDebugPrimitives(&locStates);
-      }
-    }
-  }
-  aRender.RenderDebugPrimitives(&locStates);
+  aRender.ApplyRenderStates(aStates, 0xFFFFFFFFu);
 }
 
 // The terrain once with its cut-out pass in its alpha-mask mode; both are
@@ -376,7 +523,7 @@ bool ZA3D_MaskRendererGpu::DrawTerrainAlpha()
 }
 
 bool ZA3D_MaskRendererGpu::DrawTile(KR_Render& aRender, KR_Texture* aTarget, const TileSpec& aTile,
-                                    const SquareSpec& aSquare)
+                                    const DrawSpec& aSpec)
 {
   // The frame first: beginning it points the renderer at the back buffer.
   if (!aRender.BeginDraw(true))
@@ -387,21 +534,24 @@ bool ZA3D_MaskRendererGpu::DrawTile(KR_Render& aRender, KR_Texture* aTarget, con
     return false;
   }
   aRender.Clear(nullptr, 7, 0, 1.0f, 0);
-  KR_View locView(nullptr);
+  KR_View* locSceneView = KR_View::ourCurrentView;
+  KR_View locView(aSpec.myKeepLightsFlag && locSceneView ? locSceneView->myScene : nullptr);
   SetUpTopDownCamera(locView.myCamera, aTile.myCentreX, aTile.myCentreZ, aTile.mySide, aTile.myPixels);
-  KR_View* locSavedView = KR_View::ourCurrentView;
+  SetUpLights(locView, locSceneView, aSpec.myKeepLightsFlag);
+  const KR_RenderStates locStates = CoverageStates();
+  locView.myRenderStates = locStates;
   locView.MakeCurrent();
   locView.BeginFrame(false, 0);
-  if (aSquare.myEightBitFlag)
-    DrawObjectSilhouettes(aRender, aSquare.myMaskObjectsFlag);
-  else
-    DrawObjects(locView, aSquare.myMaskObjectsFlag);
-  if (aSquare.myTreesFlag)
-    DrawTrees(aRender, aSquare.myTreeColour);
-  const bool locOk = !myRenderTerrainAlphaFlag || DrawTerrainAlpha();
+  DrawObjects(aRender, locView, aSpec, locStates);
+  if (aSpec.myTreesFlag)
+    DrawTrees(aRender, locStates, aSpec.myTreeColour);
+  const bool locOk = !aSpec.myTerrainFlag || DrawTerrainAlpha();
   locView.EndFrame(false);
+  if (aSpec.myCoverageFlag)
+    DrawStencilQuad(aRender, aTile.myPixels);
+  aRender.ApplyRenderStates(KR_RenderStates(), 0xFFFFFFFFu);
   aRender.EndDraw();
-  KR_View::ourCurrentView = locSavedView;
+  KR_View::ourCurrentView = locSceneView;
   return locOk;
 }
 
@@ -427,9 +577,11 @@ KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, const SquareSpe
 {
   const int c = aSquare.myTilesPerSide, t = aSquare.myTileSize;
   const int locSide = c * t;
-  const bool anEightBitFlag = aSquare.myEightBitFlag;
-  const FullDetail locFullDetail;
+  const bool anEightBitFlag = aSquare.myDraw.myCoverageFlag;
+  // The textures go after the set-up has pointed the renderer back at its
+  // own target.
   TileTextures locTextures(locTargetName, t);
+  const RenderSetup locSetup(aRender, t);
   std::unique_ptr<KC_Image> locOut(
     KC_Image::CreateImage(anEightBitFlag ? 8 : 24, (unsigned)locSide, (unsigned)locSide));
   if (!locTextures.IsValid() || !locOut)
@@ -438,7 +590,6 @@ KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, const SquareSpe
     return nullptr;
   }
   locOut->Fill(0);
-  KR_Texture* locSavedTarget = aRender.GetRenderTarget();
   const float upp = locMapSide / float(locSide);
   const float s = t * upp;
   bool locOk = true;
@@ -448,14 +599,13 @@ KC_Image* ZA3D_MaskRendererGpu::RenderSquare(KR_Render& aRender, const SquareSpe
       const TileSpec locTile = {locMapSide - (q + 0.5f) * s - aSquare.mySampleShift * upp,
                                 (m + 0.5f) * s - aSquare.mySampleShift * upp, s, t};
       std::unique_ptr<KC_Image> locPixelsRead;
-      locOk = DrawTile(aRender, locTextures.myTarget, locTile, aSquare);
+      locOk = DrawTile(aRender, locTextures.myTarget, locTile, aSquare.myDraw);
       if (locOk)
         locPixelsRead.reset(ReadTarget(aRender, locTextures));
       locOk = locOk && locPixelsRead;
       if (locOk)
         PlaceTile(*locPixelsRead, *locOut, q * t, m * t, anEightBitFlag);
     }
-  aRender.SetRenderTarget(locSavedTarget, true, 0);
   if (!locOk)
   {
     KC_ERROR("ZA3D_MaskRendererGpu: the renderer gave no pixels back for the mask");
@@ -487,14 +637,15 @@ KC_Image* ZA3D_MaskRendererGpu::GenerateMask(int aWidth, int aHeight, int anX, i
   const int locSide = aWidth > aHeight ? aWidth : aHeight;
   const int c = (locSide + locMaxTile - 1) / locMaxTile;
   const int t = (locSide + c - 1) / c;
-  const SquareSpec locSquare = {c, t, 0.0f, !aNoPropsOrRoadsFlag, !aNoTreesFlag, !aNoWaterFlag, anEightBitFlag,
-                                aTreeColour};
+  const DrawSpec locDraw = {true, !aNoPropsOrRoadsFlag, !aNoTreesFlag, myRenderTerrainAlphaFlag, anEightBitFlag,
+                            false, aTreeColour, nullptr, false};
+  const SquareSpec locSquare = {c, t, 0.0f, !aNoWaterFlag, locDraw};
   std::unique_ptr<KC_Image> locImage(RenderSquare(*locRender, locSquare));
   if (!locImage)
     return nullptr;
   if (c * t != locSide && !locImage->Crop(0, 0, (unsigned)locSide, (unsigned)locSide))
     return nullptr;
-  ClearOutsideRegion(*locImage, anX, aY, aW, anH);
+  ApplyRegion(*locImage, anX, aY, aW, anH);
   if ((aWidth != locSide || aHeight != locSide) && !locImage->Resize((unsigned)aWidth, (unsigned)aHeight, false, false))
   {
     KC_ERROR("ZA3D_MaskRendererGpu::GenerateMask: no room to size the mask to %d x %d", aWidth, aHeight);
@@ -505,12 +656,18 @@ KC_Image* ZA3D_MaskRendererGpu::GenerateMask(int aWidth, int aHeight, int anX, i
 
 KC_Image* ZA3D_MaskRendererGpu::CreateMaskImage(int aSize, int, int anX, int aY, int aW, int anH, bool,
                                                 bool aNoTreesFlag, bool aNoWaterFlag, bool anEightBitFlag,
-                                                uint32_t aTreeColour, bool, const char*)
+                                                uint32_t aTreeColour, bool aKeepLightsFlag, const char* aPassName)
 {
   int c = 0, t = 0;
   if (!GetMaskTiling(aSize, &c, &t) || aW < 0 || anH < 0)
   {
     KC_ERROR("ZA3D_MaskRendererGpu::CreateMaskImage: no mask of %d pixels (at least 512, at most 16384)", aSize);
+    return nullptr;
+  }
+  if (myPassObjects.Count() > 0 && (!aPassName || !*aPassName))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::CreateMaskImage: %d pass objects but no pass to draw them with",
+             myPassObjects.Count());
     return nullptr;
   }
   KR_Render* locRender = KR_Render::GetInstance();
@@ -523,11 +680,13 @@ KC_Image* ZA3D_MaskRendererGpu::CreateMaskImage(int aSize, int, int anX, int aY,
   KR_RenderLock locLock;
   // Pixel (i, j) samples the world point (1536 - (i + 1) x upp, j x upp), as
   // the processor's mask does.
-  const SquareSpec locSquare = {c, t, 0.5f, true, !aNoTreesFlag, !aNoWaterFlag, anEightBitFlag, aTreeColour};
+  const DrawSpec locDraw = {true,          true,         !aNoTreesFlag, myRenderTerrainAlphaFlag, anEightBitFlag,
+                            aKeepLightsFlag, aTreeColour, aPassName,     false};
+  const SquareSpec locSquare = {c, t, 0.5f, !aNoWaterFlag, locDraw};
   std::unique_ptr<KC_Image> locImage(RenderSquare(*locRender, locSquare));
   if (!locImage)
     return nullptr;
-  ClearOutsideRegion(*locImage, anX, aY, aW, anH);
+  ApplyRegion(*locImage, anX, aY, aW, anH);
   return locImage.release();
 }
 
@@ -647,8 +806,8 @@ KC_Image* ZA3D_MaskRendererGpu::RenderPass(const char* aPassName, float anX, flo
   KR_RenderLock locLock;
   char locName[64];
   snprintf(locName, sizeof(locName), "_road_mask_render_target_%d_", aPixels);
-  const FullDetail locFullDetail;
   TileTextures locTextures(locName, aPixels);
+  const RenderSetup locSetup(*locRender, aPixels);
   std::unique_ptr<KC_Image> locOut(KC_Image::CreateImage(locAlphaFlag ? 8 : 24, (unsigned)aPixels, (unsigned)aPixels));
   if (!locTextures.IsValid() || !locOut)
   {
@@ -656,12 +815,10 @@ KC_Image* ZA3D_MaskRendererGpu::RenderPass(const char* aPassName, float anX, flo
     return nullptr;
   }
   locOut->Fill(0);
-  KR_Texture* locSavedTarget = locRender->GetRenderTarget();
   const TileSpec locTile = {anX + 0.5f * aSide, aZ + 0.5f * aSide, aSide, aPixels};
   std::unique_ptr<KC_Image> locRead;
   if (DrawPassTile(*locRender, locTextures.myTarget, locTile, locAlphaFlag))
     locRead.reset(ReadTarget(*locRender, locTextures));
-  locRender->SetRenderTarget(locSavedTarget, true, 0);
   if (!locRead)
   {
     KC_ERROR("ZA3D_MaskRendererGpu::RenderPass: the renderer gave no pixels back for pass '%s'", aPassName);
@@ -674,4 +831,48 @@ KC_Image* ZA3D_MaskRendererGpu::RenderPass(const char* aPassName, float anX, flo
     for (unsigned x = 0; x < locW; ++x)
       memcpy(locOut->GetPixel(x, y), locRead->GetPixel(x, y), locAlphaFlag ? 1 : 3);
   return locOut.release();
+}
+
+KC_Image* ZA3D_MaskRendererGpu::RenderPassObjectsToImage(int aSize, int anX, int aZ, int aWidth, int aDepth,
+                                                         bool aColourFlag, const char* aPassName)
+{
+  if (!aPassName || !*aPassName)
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::RenderPassObjectsToImage: no pass to draw the objects with");
+    return nullptr;
+  }
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender || aSize <= 0 || aSize > locMaxPassPixels || aWidth <= 0)
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::RenderPassObjectsToImage: %s (%d pixels, %d units)",
+             locRender ? "bad sizes" : "no renderer", aSize, aWidth);
+    return nullptr;
+  }
+  if (!DrawsPixels(*locRender))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::RenderPassObjectsToImage: the renderer's device draws no pixels to read back");
+    return nullptr;
+  }
+  KR_RenderLock locLock;
+  TileTextures locTextures(locTargetName, aSize);
+  const RenderSetup locSetup(*locRender, aSize);
+  if (!locTextures.IsValid())
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::RenderPassObjectsToImage: no render target of %d pixels", aSize);
+    return nullptr;
+  }
+  const TileSpec locTile = {(float)anX + 0.5f * (float)aWidth, (float)aZ + 0.5f * (float)aDepth, (float)aWidth, aSize};
+  // Only the pass objects, blended over one another; the colour image is
+  // lit by the scene's lights.
+  const DrawSpec locDraw = {false, false, false, false, !aColourFlag, aColourFlag, 0, aPassName, true};
+  std::unique_ptr<KC_Image> locRead;
+  if (DrawTile(*locRender, locTextures.myTarget, locTile, locDraw))
+    locRead.reset(ReadTarget(*locRender, locTextures));
+  if (!locRead || (!aColourFlag && !locRead->ConvertBitDepth(8)))
+  {
+    KC_ERROR("ZA3D_MaskRendererGpu::RenderPassObjectsToImage: the renderer gave no pixels back for pass '%s'",
+             aPassName);
+    return nullptr;
+  }
+  return locRead.release();
 }

@@ -15,6 +15,8 @@
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "gpu_shadertranslate.h"
 #include "zav_gltest.h"
@@ -450,6 +452,91 @@ TEST(GPU_Gl33, WritesTwoTargetsFromAStructResult)
   const std::vector<uint8_t> locAfter = locReadBack(*locDevice, locSecond);
   ASSERT_FALSE(locAfter.empty());
   EXPECT_EQ(255, locAfter[402]);
+}
+
+// The stencil as coverage: two overlapping black quads raise it (saturating,
+// from either face) without changing a colour; a white quad over the whole
+// target then passes only where it is not 0, a red one only where it is 2.
+TEST(GPU_Gl33, TheStencilCountsCoverageAndGatesLaterDraws)
+{
+  std::string locError;
+  auto locDevice = locGl33(GPU_SURFACE_OFFSCREEN, &locError);
+  if (!locDevice)
+    GTEST_SKIP() << "no OpenGL 3.3 through EGL: " << locError;
+  GPU_TextureDesc locDesc = {ourWidth, ourHeight, 1, 1, GPU_FORMAT_R8G8B8A8_UNORM, 1, GPU_USAGE_DEFAULT,
+                             GPU_BIND_SHADER_RESOURCE | GPU_BIND_RENDER_TARGET, 0, false};
+  const GPU_Handle locColour = locDevice->CreateTexture2D(locDesc, nullptr);
+  locDesc.myFormat = GPU_FORMAT_D24_UNORM_S8_UINT;
+  locDesc.myBindFlags = GPU_BIND_DEPTH_STENCIL;
+  const GPU_Handle locDepth = locDevice->CreateTexture2D(locDesc, nullptr);
+  const GPU_Handle locTarget = locDevice->CreateRenderTargetView(locColour);
+  const GPU_Handle locDepthView = locDevice->CreateDepthStencilView(locDepth);
+  ASSERT_TRUE(locTarget && locDepthView) << locDevice->GetLastError();
+  const GPU_Handle locVs = locShader(*locDevice, ourVertexShader, "vs_4_0");
+  const GPU_Handle locPs = locShader(*locDevice,
+                                     "struct VSOut { float4 myPos : POSITION; float4 myColor : COLOR0; };\n"
+                                     "float4 main(VSOut aVSOut) : COLOR0\n{\n\treturn aVSOut.myColor;\n}\n",
+                                     "ps_4_0");
+  const GPU_InputElement locElements[] = {{"POSITION", 0, GPU_FORMAT_R32G32B32A32_FLOAT, 0, 0},
+                                          {"COLOR", 0, GPU_FORMAT_R8G8B8A8_UNORM, 0, 16},
+                                          {"TEXCOORD", 0, GPU_FORMAT_R32G32_FLOAT, 0, 20}};
+  const GPU_Handle locLayout = locDevice->CreateInputLayout(locElements, 3, locVs);
+  Vertex locVertices[24];
+  locQuad(locVertices, 16, 8, 112, 40, 0xFF000000);
+  // Counter-clockwise: the back face counts as well.
+  locQuad(locVertices + 6, 64, 24, 160, 56, 0xFF000000);
+  std::swap(locVertices[7], locVertices[8]);
+  std::swap(locVertices[10], locVertices[11]);
+  locQuad(locVertices + 12, 0, 0, (float)ourWidth, (float)ourHeight, 0xFFFFFFFF);
+  locQuad(locVertices + 18, 0, 0, (float)ourWidth, (float)ourHeight, 0xFFFF0000);
+  const GPU_BufferDesc locBufferDesc = {sizeof(locVertices), GPU_USAGE_IMMUTABLE, GPU_BIND_VERTEX_BUFFER, 0};
+  const GPU_Handle locBuffer = locDevice->CreateBuffer(locBufferDesc, locVertices);
+  const float locBlack[4] = {0, 0, 0, 1};
+  locDevice->ClearRenderTargetView(locTarget, locBlack);
+  locDevice->ClearDepthStencilView(locDepthView, GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL, 1.0f, 0);
+  locDevice->SetRenderTargets(1, &locTarget, locDepthView);
+  locDevice->SetViewport(GPU_Viewport{0, 0, ourWidth, ourHeight, 0.0f, 1.0f});
+  GPU_RasterizerDesc locNoCull = {};
+  locNoCull.myFillMode = GPU_FILL_SOLID;
+  locNoCull.myCullMode = GPU_CULL_NONE;
+  locNoCull.myDepthClipEnable = true;
+  locDevice->SetRasterizerState(locDevice->CreateRasterizerState(locNoCull));
+  const uint32_t locStride = sizeof(Vertex), locOffset = 0;
+  locDevice->SetInputLayout(locLayout);
+  locDevice->SetVertexBuffers(0, 1, &locBuffer, &locStride, &locOffset);
+  locDevice->SetPrimitiveTopology(GPU_TOPOLOGY_TRIANGLE_LIST);
+  locDevice->SetVertexShader(locVs);
+  locDevice->SetPixelShader(locPs);
+  const GPU_StencilFace locCount = {GPU_STENCIL_INCR_SAT, GPU_STENCIL_INCR_SAT, GPU_STENCIL_INCR_SAT,
+                                    GPU_COMPARE_ALWAYS};
+  locDevice->SetDepthStencilState(
+    locDevice->CreateDepthStencilState({false, false, GPU_COMPARE_ALWAYS, true, 255, 255, locCount, locCount}), 1);
+  locDevice->Draw(12, 0);
+  const GPU_StencilFace locNotZero = {GPU_STENCIL_KEEP, GPU_STENCIL_KEEP, GPU_STENCIL_KEEP, GPU_COMPARE_NOT_EQUAL};
+  locDevice->SetDepthStencilState(
+    locDevice->CreateDepthStencilState({false, false, GPU_COMPARE_ALWAYS, true, 255, 255, locNotZero, locNotZero}),
+    0);
+  locDevice->Draw(6, 12);
+  const GPU_StencilFace locTwo = {GPU_STENCIL_KEEP, GPU_STENCIL_KEEP, GPU_STENCIL_KEEP, GPU_COMPARE_EQUAL};
+  locDevice->SetDepthStencilState(
+    locDevice->CreateDepthStencilState({false, false, GPU_COMPARE_ALWAYS, true, 255, 255, locTwo, locTwo}), 2);
+  locDevice->Draw(6, 18);
+  const std::vector<uint8_t> locPixels = locReadBack(*locDevice, locColour);
+  ASSERT_FALSE(locPixels.empty());
+  struct Row
+  {
+    uint32_t myX, myY;
+    uint8_t myRgb[3];
+  };
+  for (const Row& r : {Row{30, 20, {255, 255, 255}},   // the first quad only
+                       Row{100, 30, {255, 0, 0}},      // both
+                       Row{140, 50, {255, 255, 255}},  // the second (back-facing) only
+                       Row{200, 100, {0, 0, 0}}})      // neither
+  {
+    const uint8_t* p = &locPixels[((size_t)r.myY * ourWidth + r.myX) * 4];
+    EXPECT_EQ((std::vector<uint8_t>{r.myRgb[0], r.myRgb[1], r.myRgb[2]}), std::vector<uint8_t>(p, p + 3))
+      << r.myX << ", " << r.myY;
+  }
 }
 
 TEST(GPU_Gl33, ReportsShaderAndLinkFailures)

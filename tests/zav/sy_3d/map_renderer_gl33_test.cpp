@@ -2,8 +2,8 @@
 // (off-screen): the hill of terrain_fixtures.py in the two editor modes, read
 // back and checked by a Pillow script: the baked megatexture shades the
 // hill's east flank brighter than its west flank; and the GPU mask of the
-// terrain's cut-out alpha against a numpy model. Skipped when no GL 3.3
-// device exists.
+// terrain's cut-out alpha against a numpy model; the game's far tiles show
+// the megatexture too. Skipped when no GL 3.3 device exists.
 #include "map_renderer.h"
 
 #include "gpu_device.h"
@@ -146,10 +146,11 @@ protected:
     EXPECT_EQ(0, locStatus) << myFixtureOutput;
     return locStatus == 0;
   }
-  bool CreateTerrain(int aMode)
+  bool CreateTerrain(int aMode, const std::string& aLodFile = "")
   {
     MapRendererLoadSettings s;
     s.myMode = aMode;
+    s.myHeightmapLodFile = aLodFile.c_str();
     // No detail weights: the megatexture shows as it is.
     s.myDetailMapFile = "detailmap.tga";
     for (KC_String& locWeights : s.myHighendDetailMapFiles)
@@ -196,6 +197,50 @@ TEST_F(MapRendererGl33, TheEditorModesShowTheLitHill)
     EXPECT_TRUE(Fixture("checkshot '" + locShot + "'"));
     Map::Destroy();
   }
+}
+
+// The game's high-end mode with every tile forced to its far level: the
+// far pass reads the tile's megatexture as the near ones do, so the baked
+// shading of the hill shows (a pass reading another stage shows the plain
+// stage default, flat).
+TEST_F(MapRendererGl33, FarTilesShowTheMegatexture)
+{
+  ASSERT_TRUE(Fixture("tiles '" + myDir.Path() + "'"));
+  // The stages' default red: ground showing it read no megatexture.
+  ASSERT_TRUE(KR_WriteTga(myDir.File("surfaces/dummy.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFFFF0000u)));
+  // The game modes read the levels the editor exports.
+  ASSERT_TRUE(CreateTerrain(MapRenderer::MODE_EDITOR_HIGHEND));
+  const std::string locLods = myDir.File("heightmaplods.dat");
+  ASSERT_TRUE(MapRenderer::GetInstance()->Editors_SaveLodsToDisk(locLods.c_str()));
+  Map::Destroy();
+  ASSERT_TRUE(CreateTerrain(MapRenderer::MODE_HIGHEND, locLods));
+  ASSERT_EQ(MapRenderer::MODE_HIGHEND, MapRenderer::GetInstance()->myMode);
+  KR_View locView(nullptr);
+  locPlaceCamera(locView);
+  std::vector<uint32_t> locPixels(size_t(locW) * locH);
+  MapRenderer::ourDebugLodLevel = 2;
+  {
+    KR_RenderLock locLock;
+    locView.MakeCurrent();
+    ASSERT_TRUE(myRender->BeginDraw(true));
+    myRender->Clear(nullptr, 7, locClearColor, 1.0f, 0);
+    MapRenderer::GetInstance()->Render();
+    ASSERT_TRUE(myRender->ReadBackBuffer(locPixels.data(), true));
+    myRender->EndDraw();
+  }
+  MapRenderer::ourDebugLodLevel = -1;
+  KR_View::ourCurrentView = nullptr;
+  const std::string locShot = myDir.File("hill_far.tga");
+  ASSERT_TRUE(KR_WriteTga(locShot, locW, locH, 32, locPixels));
+  EXPECT_TRUE(Fixture("checkshot '" + locShot + "'"));
+  // The megatexture is grey: the ground's red is its green.
+  int locStatus = -1;
+  EXPECT_EQ("grey\n", ZavRunCommand("/usr/bin/python3 -c 'import numpy as n; from PIL import Image; "
+                                    "p=n.asarray(Image.open(\"" + locShot + "\").convert(\"RGB\")).astype(int); "
+                                    "g=p[p[:,:,2]<248]; d=abs(g[:,0]-g[:,1]).mean(); "
+                                    "print(\"grey\" if d < 8 else \"tinted %.1f\" % d)' 2>&1",
+                                    &locStatus));
+  Map::Destroy();
 }
 
 // The GPU mask renderer with the terrain's cut-out: the high-end editor mode

@@ -20,6 +20,12 @@ near <mask.tga> <reference.tga> [<most>]
     value in the reference, the mask holds only 0 and 255, and at most
     <most> pixels (default 1 % of the reference's full ones) differ.
 
+nearmask <mask.tga> <size> <x0> <z0> <side> <box x0 z0 x1 z1> <tree x z r>...
+    The mask of the world square from (x0, z0), <side> units across (pixel
+    (c, r) at the centre of its square, mirrored in x as above), agrees
+    with the numpy raster of the box footprint and the discs (no water) as
+    "near" does, with no limit on border pixels.
+
 pooled <large.tga> <small.tga> <factor>
     The large mask, <factor> times the small one's size, shows the small
     one: each factor x factor block's mean, rounded to 0 or 255, equals the
@@ -92,6 +98,35 @@ def mask(path, size, water_x, box_rect, trees):
     return 0
 
 
+def raster(size, x0, z0, side, box_rect, trees):
+    unit = side / size
+    cx = x0 + (np.arange(size) + 0.5) * unit
+    cz = z0 + (np.arange(size) + 0.5) * unit
+    x, z = np.meshgrid(cx, cz)
+    expected = np.zeros((size, size), dtype=np.uint8)
+    for tx, tz, r in trees:
+        expected[np.sqrt((x - tx) ** 2 + (z - tz) ** 2) < r] = 255
+    bx0, bz0, bx1, bz1 = box_rect
+    expected[(x >= bx0) & (x <= bx1) & (z >= bz0) & (z <= bz1)] = 255
+    return expected[:, ::-1]
+
+
+def nearmask(path, size, x0, z0, side, box_rect, trees):
+    got = read_mask(path)
+    expected = raster(size, x0, z0, side, box_rect, trees)
+    if got.shape != expected.shape:
+        print("sizes", got.shape, expected.shape)
+        return 1
+    values = sorted(np.unique(got).tolist())
+    off = (got != expected) & ~border(expected)
+    print("values", values[:8], "differ", int((got != expected).sum()), "off the border", int(off.sum()),
+          "full", int((expected == 255).sum()))
+    if not set(values) <= {0, 255} or off.any():
+        print("off-border differences at (row, column)", np.argwhere(off)[:8].tolist())
+        return 1
+    return 0
+
+
 def read_mask(path):
     return np.array(Image.open(path).convert("L"))
 
@@ -147,6 +182,10 @@ def main():
         return near(sys.argv[2], sys.argv[3], *sys.argv[4:5])
     if sys.argv[1] == "pooled":
         return pooled(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+    if sys.argv[1] == "nearmask":
+        v = [float(a) for a in sys.argv[4:]]
+        trees = [tuple(v[i:i + 3]) for i in range(7, len(v), 3)]
+        return nearmask(sys.argv[2], int(sys.argv[3]), v[0], v[1], v[2], v[3:7], trees)
     if sys.argv[1] == "box":
         box(sys.argv[2], *(float(v) for v in sys.argv[3:9]))
         return 0

@@ -5,7 +5,11 @@
 // (511 none, 600 one of 1024, 4096 four of 2048, the large mask showing the
 // small one); the tiles are read back in memory, so the working folder
 // stays empty; the console command "GeneratePropsMaskGPU" saves the mask;
-// and the recording device, which keeps no pixels, gives no mask. Skipped where no GL 3.3 device or no generated vertex shaders exist.
+// the 8-bit coverage comes from the stencil, not from colour (30 black
+// trees); the colour image keeps colours and whitens water; the pass
+// objects draw alone into the image of a world square; and the recording
+// device, which keeps no pixels, gives no mask. Skipped where no GL 3.3
+// device or no generated vertex shaders exist.
 #include "za3d_maskrenderergpu.h"
 
 #include "kc_image.h"
@@ -16,6 +20,7 @@
 #include "kr_renderd3d.h"
 #include "kr_renderd3d10.h"
 #include "kr_renderdummy.h"
+#include "kr_view.h"
 #include "kr_vertexshader.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_hardwaretests.h"
@@ -32,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -157,7 +163,7 @@ TEST_F(GpuMask, TheSceneMatchesTheProcessorMaskAndTheSizesChooseTheTiles)
                                                                                 &locScene.mySource);
   ASSERT_TRUE(locCpuBox && locGpuBox);
   locCpu.AddOwnedMainObject(locCpuBox);
-  locGpu.AddDummyMainObject(locGpuBox);
+  locGpu.AddOwnedMainObject(locGpuBox);
   for (const auto& t : locScene.myTrees)
   {
     locCpu.AddTree(t.get());
@@ -243,6 +249,103 @@ TEST_F(GpuMask, TheSceneMatchesTheProcessorMaskAndTheSizesChooseTheTiles)
   // Nothing was written to the working folder, under any name.
   EXPECT_EQ(0u, WorkFiles());
   EXPECT_EQ(0, locCapture.CountErrors("no pixels back"));
+}
+
+// 30 black trees (two batches of discs): the 8-bit mask shows every disc in
+// full although nothing drawn has any colour, since the coverage is counted
+// in the stencil (the 24-bit image of the same render stays black); the
+// renderer's size, view and target are those of before the render.
+TEST_F(GpuMask, CoverageComesFromTheStencilWhateverTheColour)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  ZA3D_MaskRendererGpu locGpu;
+  locGpu.myTreeRadiusScale = 1.0f;
+  std::vector<std::unique_ptr<ZA3D_SpeedTreeObject>> locTrees;
+  std::string locDiscs;
+  for (int k = 0; k < 30; ++k)
+  {
+    const float x = 150.0f + 240.0f * float(k % 6), z = 150.0f + 300.0f * float(k / 6);
+    locTrees.push_back(masktest::TrunkTree(myDir.Path(), 20.0f, x, z));
+    ASSERT_TRUE(locTrees.back());
+    locGpu.AddTree(locTrees.back().get());
+    locDiscs += " " + std::to_string(x) + " " + std::to_string(z) + " " +
+                std::to_string(locTrees.back()->GetWidth(true) * 0.5f);
+  }
+  KR_Render* locRender = KR_Render::GetInstance();
+  KR_View* locViewBefore = KR_View::ourCurrentView;
+  KR_Texture* locTargetBefore = locRender->GetRenderTarget();
+  const uint32_t locBlack = 0xFF000000u;
+  Image locMask(locGpu.CreateMaskImage(1024, 1024, 0, 0, 513, 513, false, false, true, true, locBlack, false,
+                                       nullptr));
+  ASSERT_TRUE(locMask);
+  EXPECT_EQ(64, locRender->GetSettings().myWidth);
+  EXPECT_EQ(64, locRender->GetSettings().myHeight);
+  EXPECT_EQ(locViewBefore, KR_View::ourCurrentView);
+  EXPECT_EQ(locTargetBefore, locRender->GetRenderTarget());
+  std::string locOut;
+  EXPECT_TRUE(Sy3dRunPython("maskrenderer_check.py", "nearmask '" + Keep(*locMask, "black.tga") +
+                                                       "' 1024 0 0 1536 -9 -9 -8 -8" + locDiscs,
+                            &locOut))
+    << locOut;
+  Image locColour(locGpu.CreateMaskImage(1024, 1024, 0, 0, 513, 513, false, false, true, false, locBlack, false,
+                                         nullptr));
+  ASSERT_TRUE(locColour);
+  ASSERT_EQ(24u, locColour->GetBitDepth());
+  const unsigned char* p = locColour->GetData();
+  EXPECT_EQ(p + 1024u * 1024u * 3u, std::find_if(p, p + 1024u * 1024u * 3u, [](unsigned char c) { return c != 0; }));
+}
+
+// The 24-bit image keeps the discs' colour and whitens the water; the
+// pass objects need a pass name in the mask, and alone make the image of a
+// world square: the box stand-in at its footprint, nothing else (the tree
+// disc is not a pass object).
+TEST_F(GpuMask, ColoursWaterAndPassObjects)
+{
+  if (!StartGl33())
+    GTEST_SKIP() << mySkipReason;
+  masktest::Scene locScene;
+  ASSERT_TRUE(locScene.Make(myDir.Path()));
+  ZA3D_MaskRendererGpu locGpu;
+  locGpu.AddTreeDisc(KC_Vector3f(1000.0f, 20.0f, 1000.0f), 60.0f);
+  Image locColour(locGpu.CreateMaskImage(1024, 1024, 0, 0, 513, 513, false, false, false, false, 0xFF306090u, false,
+                                         nullptr));
+  ASSERT_TRUE(locColour);
+  // Disc centre: column 1024 - 1000 / 1.5, row 1000 / 1.5; water at x 150,
+  // dry ground at x 450.
+  int locStatus = -1;
+  EXPECT_EQ("RGB (48, 96, 144) (255, 255, 255) (0, 0, 0)\n",
+            ZavRunCommand("/usr/bin/python3 -c 'from PIL import Image; i=Image.open(\"" +
+                            Keep(*locColour, "colour.tga") +
+                            "\"); p=i.load(); print(i.mode, p[357, 667], p[924, 500], p[724, 500])' 2>&1",
+                          &locStatus));
+
+  KR_MainObject* locBox = ZA3D_MaskRendererGpu::CreateDummyMainObjectFromLWO(locScene.myBoxFile.c_str(),
+                                                                             &locScene.mySource);
+  ASSERT_TRUE(locBox);
+  std::unique_ptr<KR_MainObject> locOwned(locBox);
+  locGpu.AddPassObject(locBox);
+  ZavDebugCapture locCapture;
+  EXPECT_EQ(nullptr, locGpu.CreateMaskImage(1024, 1024, 0, 0, 513, 513, false, false, true, true, 0xFFFFFFFFu,
+                                            false, nullptr));
+  EXPECT_EQ(1, locCapture.CountErrors("but no pass to draw them with"));
+  EXPECT_EQ(nullptr, locGpu.RenderPassObjectsToImage(256, 640, 640, 128, 128, false, nullptr));
+  EXPECT_EQ(nullptr, locGpu.RenderPassObjectsToImage(0, 640, 640, 128, 128, false, "ZavedAlphaMaskPass"));
+  // The square x 640..768, z 640..768 at 0.5 units a pixel.
+  Image locPass(locGpu.RenderPassObjectsToImage(256, 640, 640, 128, 128, false, "ZavedAlphaMaskPass"));
+  ASSERT_TRUE(locPass);
+  ASSERT_EQ(8u, locPass->GetBitDepth());
+  ASSERT_EQ(256u, locPass->GetWidth());
+  std::string locOut;
+  EXPECT_TRUE(Sy3dRunPython("maskrenderer_check.py",
+                            "nearmask '" + Keep(*locPass, "pass.tga") + "' 256 640 640 128 690 695 730 735", &locOut))
+    << locOut;
+  // The box also lies in the mask drawn with a pass name.
+  Image locMask(locGpu.CreateMaskImage(1024, 1024, 0, 0, 513, 513, false, true, true, true, 0xFFFFFFFFu, false,
+                                       "ZavedAlphaMaskPass"));
+  ASSERT_TRUE(locMask);
+  EXPECT_EQ(255, locMask->GetPixelByte(1024 - 710 * 2 / 3, 715 * 2 / 3));
+  EXPECT_EQ(0, locMask->GetPixelByte(1024 - 1000 * 2 / 3, 1000 * 2 / 3));
 }
 
 TEST_F(GpuMask, TheRecordingDeviceGivesNoMask)

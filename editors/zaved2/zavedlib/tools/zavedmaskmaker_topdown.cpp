@@ -74,7 +74,7 @@ namespace
     locCut.SetLength(n - 4);
     locCut += "_cut.lwo";
     if (KF_File::GetFileInfo(locCut.GetString()))
-      aRenderer.AddDummyMainObject(ZA3D_MaskRendererGpu::CreateDummyMainObjectFromLWO(locCut.GetString(), anObject));
+      aRenderer.AddOwnedMainObject(ZA3D_MaskRendererGpu::CreateDummyMainObjectFromLWO(locCut.GetString(), anObject));
   }
 
   void AddModels(ZA3D_MaskRendererGpu& aRenderer, ZavedWorld& aWorld, const TopDownMapOptions& o)
