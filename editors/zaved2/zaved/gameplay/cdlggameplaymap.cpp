@@ -6,6 +6,7 @@
 #include "guidispatcher.h"
 #include "instance.h"
 #include "kc_debug.h"
+#include "ui_invoke.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
@@ -67,6 +68,8 @@ CDlgGameplayMap::CDlgGameplayMap()
 
 CDlgGameplayMap::~CDlgGameplayMap()
 {
+  if (mySubscribedFlag && ZavedFacade::HasInstance())
+    ZavedFacade::GetInstance()->Unsubscribe(this);
   mySnapWindow.reset();
   if (myWindow)
   {
@@ -100,6 +103,26 @@ bool CDlgGameplayMap::Create(UI_Window aParent)
   myFloater.SetSnapParent(this);
   if (myFloater.GetSnapWindow())
     myFloater.GetSnapWindow()->DockToCorner(0);
+  Subscribe();
+  return true;
+}
+
+void CDlgGameplayMap::Subscribe()
+{
+  if (mySubscribedFlag || !ZavedFacade::HasInstance())
+    return;
+  // The division switch changes the list as much as a reset of the
+  // gameplay data does.
+  for (ZavedEventType locEvent : {ZE_INSTANCE_DIVISION_CHANGED, ZE_GAMEPLAY_REBUILD_LAYERS, ZE_GAMEPLAY_REBUILD_ALL,
+                                  ZE_GAMEPLAY_RESET})
+    ZavedFacade::GetInstance()->Subscribe(locEvent, this);
+  mySubscribedFlag = true;
+}
+
+bool CDlgGameplayMap::Receive(ZavedEventType anEvent, intptr_t anArgument)
+{
+  (void)anEvent, (void)anArgument;
+  UI_InvokeSync([this]() { RefreshControls(); });
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "snapper.h"
 #include "ui_controls.h"
 #include "zavedsnapwindow.h"
+#include "zavedevents.h"
 #include "zavedwindowplacement.h"
 
 #include <functional>
@@ -18,7 +19,10 @@
 class Instance;
 class VelmType;
 
-class CDlgGameplayMap : public UI_ToolWindowHooks, public DeployMaskOwner, public SnapperParent
+class CDlgGameplayMap : public UI_ToolWindowHooks,
+                        public ZavedEventSubscriber,
+                        public DeployMaskOwner,
+                        public SnapperParent
 {
 public:
   static constexpr int DIALOG_NUMBER = 17;
@@ -45,6 +49,12 @@ public:
   void Show(bool aShowFlag);
   // The map's data again: the floater's list and the buttons.
   void LoadData();
+  // Follows the editor events that change the masks (once; the window's
+  // Create does it when the facade exists).
+  void Subscribe();
+  // The division, the deployment layers or the gameplay data changed: the
+  // controls again, on the UI thread.
+  bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
   UI_Window GetWindow() const { return myWindow; }
   ZavedWindowPlacement& GetPlacement() { return myPlacement; }
   CDlgDeployMaskMiniFloaterWindow& GetFloater() { return myFloater; }
@@ -104,6 +114,7 @@ private:
   std::unique_ptr<DeployMaskBrush> myBrush;
   // Persisted when the window goes.
   ZavedWindowPlacement myPlacement{PERSIST_NAME};
+  bool mySubscribedFlag = false;
   bool myMaskEditFlag = false;
   int mySelectedMask = 0;
   Instance* myHighlightedCommandPoint = nullptr;

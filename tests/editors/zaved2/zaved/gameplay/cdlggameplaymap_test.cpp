@@ -3,10 +3,12 @@
 // Domination, one mask per command point, and cannot be edited; a
 // single-player map lists the metadata's masks, and "+" and "-" add and
 // remove them (with the game's copy); the mask edit mode needs painted masks
-// and asks to change to them.
+// and asks to change to them; a switch of the division refills the
+// floater's list.
 #include "cdlggameplaymap.h"
 
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
+#include "ui_invoke.h"
 
 #include <string>
 #include <vector>
@@ -163,4 +165,19 @@ TEST_F(GameplayMapOwnerTest, TheMaskEditModeAsksForPaintedMasksFirst)
   myMap.OnMaskEditButton();
   EXPECT_TRUE(myMap.IsMaskEditMode());
   EXPECT_EQ(locAsked.size(), 2u);
+}
+
+TEST_F(GameplayMapOwnerTest, SwitchingTheDivisionRefillsTheFloatersList)
+{
+  UI_InvokeSetUiThread();
+  myMap.Subscribe();
+  myMap.LoadData();
+  const CDlgDeployMaskMiniFloater& locFloater = myMap.GetFloater().GetFloater();
+  EXPECT_EQ(locFloater.GetMaskNames().Count(), 2);
+  EXPECT_FALSE(locFloater.IsEditable());
+  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_SINGLE_PLAYER);
+  EXPECT_EQ(locFloater.GetMaskNames().Count(), 0);
+  EXPECT_TRUE(locFloater.IsEditable());
+  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_COMMON);
+  EXPECT_EQ(locFloater.GetMaskNames().Count(), 2);
 }
