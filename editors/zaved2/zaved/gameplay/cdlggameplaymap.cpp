@@ -333,7 +333,11 @@ void CDlgGameplayMap::OnControl(int aControlId, int aNote)
 
 void CDlgGameplayMap::OnCloseBox()
 {
-  Show(false);
+  // Hidden through the owner when it keeps the tool dialogs' states.
+  if (myPlacement.myShowFunction)
+    myPlacement.myShowFunction(false);
+  else
+    Show(false);
   RunCommand(OBJECT_EDIT_COMMAND);
 }
 

@@ -1,6 +1,7 @@
 // The tool windows that exist as real windows: made with the frame's
-// configuration, shown and hidden by their tool dialog numbers, told of the
-// editor events they follow, destroyed with the frame.
+// configuration, shown and hidden by their tool dialog numbers through the
+// one table the layout also reads, told of the editor events they follow,
+// destroyed with the frame.
 #include "cmainframe.h"
 
 #include "cdialoggroundtextureparent.h"
