@@ -39,6 +39,7 @@ CDialogGroundTextureParent::CDialogGroundTextureParent() : myViewerControl(myPag
 
 CDialogGroundTextureParent::~CDialogGroundTextureParent()
 {
+  mySnapWindow.reset();
   if (myWindow)
   {
     myPlacement.Persist();
@@ -135,4 +136,15 @@ void CDialogGroundTextureParent::OnControl(int aControlId, int aNote)
 void CDialogGroundTextureParent::OnCloseBox()
 {
   Show(false);
+}
+
+void CDialogGroundTextureParent::SetSnapParent(SnapperParent* aParent)
+{
+  mySnapWindow = myWindow && aParent ? std::make_unique<ZavedSnapWindow>(myWindow, aParent) : nullptr;
+}
+
+void CDialogGroundTextureParent::OnMoved()
+{
+  if (mySnapWindow)
+    mySnapWindow->OnMoved();
 }

@@ -9,7 +9,10 @@
 #include "cdlgresolutionmanager.h"
 #include "cmapviewercontrol.h"
 #include "ui_controls.h"
+#include "zavedsnapwindow.h"
 #include "zavedwindowplacement.h"
+
+#include <memory>
 
 #include <functional>
 
@@ -64,6 +67,11 @@ public:
   void OnPictureMouse(int aControlId, int anEvent, int anX, int aY, int someModifiers) override;
   void OnCloseBox() override;
 
+  // Docked to and snapping on aParent from now on (as the tool palette).
+  void SetSnapParent(SnapperParent* aParent);
+  ZavedSnapWindow* GetSnapWindow() { return mySnapWindow.get(); }
+  // A move of the window ended: the snapping step.
+  void OnMoved() override;
 private:
   // The page's bar, texts and viewer as the page holds them.
   void ShowPage();
@@ -71,6 +79,7 @@ private:
   CDlgResolutionManager myPage;
   CMapViewerControl myViewerControl;
   UI_Window myWindow = nullptr;
+  std::unique_ptr<ZavedSnapWindow> mySnapWindow;
   // Persisted when the window goes.
   ZavedWindowPlacement myPlacement{"GroundRenderDlg"};
   bool myShownFlag = false;

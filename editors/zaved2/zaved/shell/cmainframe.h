@@ -16,6 +16,7 @@
 
 class CDlgGeneralProgress;
 class ZavedWindowPlacement;
+class ZavedSnapWindow;
 class CDlgWarningSign;
 class CZAVEdView;
 class ZavedPaletteWindow;
@@ -24,6 +25,7 @@ class CDlgBrushOptionsFloaterWindow;
 class CDlgMaskBrushOptionsFloaterWindow;
 class CDlgMaskOverviewWindow;
 class CDialogGroundTextureParent;
+class CDlgGameplayMap;
 class ZavedSplashScreen;
 
 class CMainFrame : public UI_FrameHooks,
@@ -92,6 +94,20 @@ public:
   // A View menu check item's new state passed on; false for other items.
   static bool ApplyViewCheck(int anId, bool aState);
 
+  // One row per tool dialog number that is a real window: how the frame
+  // reaches its window, placement and snapping child, and shows it. The
+  // layout and the showing of tool dialogs both read it.
+  struct ToolWindowRow
+  {
+    int myNumber;
+    UI_Window (*myWindow)(const CMainFrame&);
+    ZavedWindowPlacement* (*myPlacement)(const CMainFrame&);
+    ZavedSnapWindow* (*mySnapWindow)(const CMainFrame&);
+    void (*mySetSnapParent)(CMainFrame&);
+    void (*myShow)(CMainFrame&, bool);
+    // What the window takes from the editor before it is shown (or null).
+    void (*myBeforeShow)(CMainFrame&);
+  };
   // Editor events, from any thread: handled on the UI thread.
   bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
   // Problem events: the error report.
@@ -116,6 +132,8 @@ private:
   void DestroyToolWindows();
   void ShowToolWindow(int aNumber, bool aShowFlag);
   void ToolWindowEvent(ZavedEventType anEvent, intptr_t anArgument);
+  static const ToolWindowRow ourToolWindows[];
+  static const ToolWindowRow* FindToolWindow(int aNumber);
   // A new map: every tool dialog takes the map's data again, with the
   // facade's progress told of each.
   void ReloadToolDialogs();
@@ -163,4 +181,5 @@ private:
   CDlgMaskBrushOptionsFloaterWindow* myDetailMaskFloater = nullptr;
   CDlgMaskOverviewWindow* myMaskOverview = nullptr;
   CDialogGroundTextureParent* myGroundRender = nullptr;
+  CDlgGameplayMap* myGameplayMap = nullptr;
 };

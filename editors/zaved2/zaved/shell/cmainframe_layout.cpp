@@ -35,6 +35,7 @@ namespace
     {8, PLACE_CENTRED, "Failed to restore dialog"},
     {9, PLACE_RIGHT_TOP, "Failed to restore dialog"},
     {24, PLACE_RIGHT_TOP, "Failed to restore dialog"},
+    {17, PLACE_CENTRED, "Failed to restore dialog"},
   };
 
   EDC_GuiPersister* locPersister()
@@ -45,29 +46,14 @@ namespace
 
 UI_Window CMainFrame::GetToolWindow(int aNumber) const
 {
-  switch (aNumber)
-  {
-    case 1: return myBrushFloater ? myBrushFloater->GetWindow() : nullptr;
-    case 2: return myMaskFloater ? myMaskFloater->GetWindow() : nullptr;
-    case 3: return myDetailMaskFloater ? myDetailMaskFloater->GetWindow() : nullptr;
-    case 8: return myBugReports ? myBugReports->GetWindow() : nullptr;
-    case 9: return myGroundRender ? myGroundRender->GetWindow() : nullptr;
-    case 22: return myPalette ? myPalette->GetWindow() : nullptr;
-    case 24: return myMaskOverview ? myMaskOverview->GetWindow() : nullptr;
-    default: return nullptr;
-  }
+  const ToolWindowRow* r = FindToolWindow(aNumber);
+  return r ? r->myWindow(*this) : nullptr;
 }
 
 ZavedWindowPlacement* CMainFrame::GetPlacement(int aNumber) const
 {
-  switch (aNumber)
-  {
-    case 8: return myBugReports ? &myBugReports->GetPlacement() : nullptr;
-    case 9: return myGroundRender ? &myGroundRender->GetPlacement() : nullptr;
-    case 22: return myPalette ? &myPalette->GetPlacement() : nullptr;
-    case 24: return myMaskOverview ? &myMaskOverview->GetPlacement() : nullptr;
-    default: return nullptr;
-  }
+  const ToolWindowRow* r = FindToolWindow(aNumber);
+  return r ? r->myPlacement(*this) : nullptr;
 }
 
 void CMainFrame::DockFloaters()
@@ -76,11 +62,10 @@ void CMainFrame::DockFloaters()
     myWarningSign->GetSnapWindow()->DockToCorner(1);
   // The mask brush floater, the detail mask brush floater, then the terrain
   // brush floater (the object editing floater is not made yet).
-  for (CDlgMaskBrushOptionsFloaterWindow* f : {myMaskFloater, myDetailMaskFloater})
-    if (f && f->GetSnapWindow())
-      f->GetSnapWindow()->DockToCorner(0);
-  if (myBrushFloater && myBrushFloater->GetSnapWindow())
-    myBrushFloater->GetSnapWindow()->DockToCorner(0);
+  for (int locNumber : {2, 3, 1})
+    if (const ToolWindowRow* r = FindToolWindow(locNumber))
+      if (ZavedSnapWindow* s = r->mySnapWindow(*this))
+        s->DockToCorner(0);
 }
 
 void CMainFrame::RestoreLayout()

@@ -1,11 +1,13 @@
 // The tool windows that exist as real windows: made with the frame's
-// configuration, shown and hidden by their tool dialog numbers, told of the
-// editor events they follow, destroyed with the frame.
+// configuration, shown and hidden by their tool dialog numbers through the
+// one table the layout also reads, told of the editor events they follow,
+// destroyed with the frame.
 #include "cmainframe.h"
 
 #include "cdialoggroundtextureparent.h"
 #include "cdlgbrushoptionsfloaterwindow.h"
 #include "cdlgbugreportswindow.h"
+#include "cdlggameplaymap.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgmaskbrushoptionsfloaterwindow.h"
 #include "cdlgmaskoverviewwindow.h"
@@ -23,6 +25,7 @@ namespace
     DETAIL_MASK_FLOATER = 3,
     BUG_REPORTS = 8,
     GROUND_RENDER = 9,
+    GAMEPLAY_MAP = CDlgGameplayMap::DIALOG_NUMBER,
     TOOL_PALETTE = 22,
     MASK_OVERVIEW = 24,
   };
@@ -36,24 +39,80 @@ namespace
     delete aWindow;
     return nullptr;
   }
+
+  // The steps of a table row over the frame's pointer to one tool window.
+  template <auto Member> struct locSlot
+  {
+    static UI_Window Window(const CMainFrame& aFrame)
+    {
+      auto* w = aFrame.*Member;
+      return w ? w->GetWindow() : nullptr;
+    }
+    static ZavedWindowPlacement* Placement(const CMainFrame& aFrame)
+    {
+      auto* w = aFrame.*Member;
+      return w ? &w->GetPlacement() : nullptr;
+    }
+    static ZavedSnapWindow* SnapWindow(const CMainFrame& aFrame)
+    {
+      auto* w = aFrame.*Member;
+      return w ? w->GetSnapWindow() : nullptr;
+    }
+    static void SetSnapParent(CMainFrame& aFrame)
+    {
+      if (auto* w = aFrame.*Member)
+        w->SetSnapParent(&aFrame);
+    }
+    static void Show(CMainFrame& aFrame, bool aShowFlag)
+    {
+      if (auto* w = aFrame.*Member)
+        w->Show(aShowFlag);
+    }
+  };
+
+  template <auto Member>
+  constexpr CMainFrame::ToolWindowRow locRow(int aNumber, void (*aBeforeShow)(CMainFrame&) = nullptr)
+  {
+    using S = locSlot<Member>;
+    return {aNumber, &S::Window, &S::Placement, &S::SnapWindow, &S::SetSnapParent, &S::Show, aBeforeShow};
+  }
+}
+
+const CMainFrame::ToolWindowRow CMainFrame::ourToolWindows[] = {
+  locRow<&CMainFrame::myBrushFloater>(BRUSH_FLOATER,
+                                      [](CMainFrame& aFrame) { aFrame.myBrushFloater->LoadData(); }),
+  locRow<&CMainFrame::myMaskFloater>(MASK_FLOATER),
+  locRow<&CMainFrame::myDetailMaskFloater>(DETAIL_MASK_FLOATER),
+  // Shown with the open map's reports as they are now.
+  locRow<&CMainFrame::myBugReports>(
+    BUG_REPORTS, [](CMainFrame& aFrame) { aFrame.myBugReports->LoadData(GetMapBugReports()); }),
+  locRow<&CMainFrame::myGroundRender>(GROUND_RENDER),
+  locRow<&CMainFrame::myGameplayMap>(GAMEPLAY_MAP, [](CMainFrame& aFrame) { aFrame.myGameplayMap->LoadData(); }),
+  locRow<&CMainFrame::myPalette>(TOOL_PALETTE),
+  locRow<&CMainFrame::myMaskOverview>(MASK_OVERVIEW),
+};
+
+const CMainFrame::ToolWindowRow* CMainFrame::FindToolWindow(int aNumber)
+{
+  for (const ToolWindowRow& r : ourToolWindows)
+    if (r.myNumber == aNumber)
+      return &r;
+  return nullptr;
 }
 
 void CMainFrame::CreateToolWindows()
 {
   myPalette = locMake(new ZavedPaletteWindow, myWindow, "tool palette");
-  if (myPalette)
-    myPalette->SetSnapParent(this);
   myBugReports = locMake(new CDlgBugReportsWindow, myWindow, "bug reports window");
   myBrushFloater = locMake(new CDlgBrushOptionsFloaterWindow, myWindow, "brush floater");
   myMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(true), myWindow, "mask brush floater");
   myDetailMaskFloater = locMake(new CDlgMaskBrushOptionsFloaterWindow(false), myWindow, "detail mask brush floater");
-  for (auto* f : {myMaskFloater, myDetailMaskFloater})
-    if (f)
-      f->SetSnapParent(this);
-  if (myBrushFloater)
-    myBrushFloater->SetSnapParent(this);
   myMaskOverview = locMake(new CDlgMaskOverviewWindow, myWindow, "mask panel");
   myGroundRender = locMake(new CDialogGroundTextureParent, myWindow, "ground render dialog");
+  myGameplayMap = locMake(new CDlgGameplayMap, myWindow, "gameplay overview map");
+  // Every tool window sticks to the view and to its docked sisters.
+  for (const ToolWindowRow& r : ourToolWindows)
+    r.mySetSnapParent(*this);
   myProgressDialog = new CDlgGeneralProgress;
   if (!myProgressDialog->CreateModeless(myWindow))
     KC_ERROR("CMainFrame::CreateToolWindows(): the progress dialog could not be made");
@@ -75,51 +134,20 @@ void CMainFrame::DestroyToolWindows()
   myMaskOverview = nullptr;
   delete myGroundRender;
   myGroundRender = nullptr;
+  delete myGameplayMap;
+  myGameplayMap = nullptr;
   delete myProgressDialog;
   myProgressDialog = nullptr;
 }
 
 void CMainFrame::ShowToolWindow(int aNumber, bool aShowFlag)
 {
-  switch (aNumber)
-  {
-    case TOOL_PALETTE:
-      if (myPalette)
-        myPalette->Show(aShowFlag);
-      break;
-    case BUG_REPORTS:
-      if (!myBugReports)
-        break;
-      // Shown with the open map's reports as they are now.
-      if (aShowFlag)
-        myBugReports->LoadData(GetMapBugReports());
-      myBugReports->Show(aShowFlag);
-      break;
-    case BRUSH_FLOATER:
-      if (!myBrushFloater)
-        break;
-      if (aShowFlag)
-        myBrushFloater->LoadData();
-      myBrushFloater->Show(aShowFlag);
-      break;
-    case MASK_FLOATER:
-      if (myMaskFloater)
-        myMaskFloater->Show(aShowFlag);
-      break;
-    case DETAIL_MASK_FLOATER:
-      if (myDetailMaskFloater)
-        myDetailMaskFloater->Show(aShowFlag);
-      break;
-    case MASK_OVERVIEW:
-      if (myMaskOverview)
-        myMaskOverview->Show(aShowFlag);
-      break;
-    case GROUND_RENDER:
-      if (myGroundRender)
-        myGroundRender->Show(aShowFlag);
-      break;
-    default: break;
-  }
+  const ToolWindowRow* r = FindToolWindow(aNumber);
+  if (!r || !r->myWindow(*this))
+    return;
+  if (aShowFlag && r->myBeforeShow)
+    r->myBeforeShow(*this);
+  r->myShow(*this, aShowFlag);
 }
 
 void CMainFrame::ReloadToolDialogs()
@@ -157,6 +185,10 @@ void CMainFrame::ReloadToolDialogs()
       case 5:
         if (myBugReports)
           myBugReports->LoadData(GetMapBugReports());
+        break;
+      case 12:
+        if (myGameplayMap)
+          myGameplayMap->LoadData();
         break;
       default: break;
     }

@@ -9,6 +9,7 @@
 
 CDlgMaskOverviewWindow::~CDlgMaskOverviewWindow()
 {
+  mySnapWindow.reset();
   if (myWindow)
   {
     myPlacement.Persist();
@@ -82,4 +83,15 @@ void CDlgMaskOverviewWindow::OnControl(int aControlId, int aNote)
     return;
   if (aControlId == MASK_COMBO && aNote == UI_NOTE_SELECTED)
     OnSelect(UI_ComboGetSelection(myWindow, MASK_COMBO));
+}
+
+void CDlgMaskOverviewWindow::SetSnapParent(SnapperParent* aParent)
+{
+  mySnapWindow = myWindow && aParent ? std::make_unique<ZavedSnapWindow>(myWindow, aParent) : nullptr;
+}
+
+void CDlgMaskOverviewWindow::OnMoved()
+{
+  if (mySnapWindow)
+    mySnapWindow->OnMoved();
 }

@@ -6,7 +6,10 @@
 
 #include "cdlgmaskoverview.h"
 #include "ui_controls.h"
+#include "zavedsnapwindow.h"
 #include "zavedwindowplacement.h"
+
+#include <memory>
 
 class CDlgMaskOverviewWindow : public CDlgMaskOverview, public UI_ToolWindowHooks
 {
@@ -32,8 +35,14 @@ public:
   // UI_ToolWindowHooks
   void OnControl(int aControlId, int aNote) override;
 
+  // Docked to and snapping on aParent from now on (as the tool palette).
+  void SetSnapParent(SnapperParent* aParent);
+  ZavedSnapWindow* GetSnapWindow() { return mySnapWindow.get(); }
+  // A move of the window ended: the snapping step.
+  void OnMoved() override;
 private:
   UI_Window myWindow = nullptr;
+  std::unique_ptr<ZavedSnapWindow> mySnapWindow;
   // Persisted when the window goes.
   ZavedWindowPlacement myPlacement{"myMaskEditOverview"};
   int myShownPreview = 0;

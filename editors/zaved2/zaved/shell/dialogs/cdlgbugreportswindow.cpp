@@ -40,6 +40,7 @@ CDlgBugReportsWindow::CDlgBugReportsWindow()
 
 CDlgBugReportsWindow::~CDlgBugReportsWindow()
 {
+  mySnapWindow.reset();
   if (myWindow)
   {
     myPlacement.Persist();
@@ -164,4 +165,15 @@ void CDlgBugReportsWindow::Hide()
   const KC_String locWarning = myDialog.OnClose();
   if (!locWarning.IsEmpty())
     myShowBox(locWarning, "Warning!", true);
+}
+
+void CDlgBugReportsWindow::SetSnapParent(SnapperParent* aParent)
+{
+  mySnapWindow = myWindow && aParent ? std::make_unique<ZavedSnapWindow>(myWindow, aParent) : nullptr;
+}
+
+void CDlgBugReportsWindow::OnMoved()
+{
+  if (mySnapWindow)
+    mySnapWindow->OnMoved();
 }

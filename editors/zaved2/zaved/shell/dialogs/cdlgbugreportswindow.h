@@ -6,7 +6,10 @@
 
 #include "cdlgbugreports.h"
 #include "ui_controls.h"
+#include "zavedsnapwindow.h"
 #include "zavedwindowplacement.h"
+
+#include <memory>
 
 #include <functional>
 
@@ -57,12 +60,18 @@ public:
   void OnControl(int aControlId, int aNote) override;
   void OnCloseBox() override;
 
+  // Docked to and snapping on aParent from now on (as the tool palette).
+  void SetSnapParent(SnapperParent* aParent);
+  ZavedSnapWindow* GetSnapWindow() { return mySnapWindow.get(); }
+  // A move of the window ended: the snapping step.
+  void OnMoved() override;
 private:
   void ShowState();
   void Hide();
 
   CDlgBugReports myDialog;
   UI_Window myWindow = nullptr;
+  std::unique_ptr<ZavedSnapWindow> mySnapWindow;
   // Persisted when the window goes.
   ZavedWindowPlacement myPlacement{"BugReportsDlg"};
 };

@@ -1,8 +1,12 @@
 // Snapping with real windows: a tool window moved next to the edge of the
 // view's client area lands on it once the move has ended, and follows the
 // view when the main window moves; moved away, it stays behind. The tool
-// palette's window snaps the same way once its parent is set.
+// palette's window snaps the same way once its parent is set, and so do
+// the frame's other tool windows, onto the view or a docked sister.
 #include "zaved_host_fixture.h"
+#include "cdialoggroundtextureparent.h"
+#include "cdlgbugreportswindow.h"
+#include "cdlgmaskoverviewwindow.h"
 #include "zavedpalettewindow.h"
 #include "zavedsnapwindow.h"
 
@@ -183,4 +187,110 @@ TEST_F(SnapWindowTest, ThePaletteLandsOnTheViewsEdge)
   // 15 px left of the view's left edge, inside its height: pulled onto it.
   Xdo("windowmove --sync " + locTool + " " + std::to_string(locLeft - 15) + " " + std::to_string(locTop + 40));
   EXPECT_TRUE(WaitForPlace("tool", locLeft, locTop + 40)) << Output();
+}
+
+namespace
+{
+  // The other tool windows of the frame, each snapping on the view as the
+  // frame sets them up; every one reports where it stands.
+  class ToolWindowsHost : public UI_AppHooks
+  {
+  public:
+    bool OnStart() override
+    {
+      // Tall and wide enough that no drop below comes near its right or
+      // bottom edge.
+      myMain.myFrame = UI_CreateFrame("Snap View", 800, 600, &myMain);
+      UI_SetWindowRect(myMain.myFrame, 100, 100, -1, -1);
+      UI_ShowWindow(myMain.myFrame, true);
+      if (!myBugReports.Create(myMain.myFrame) || !myMaskPanel.Create(myMain.myFrame) ||
+          !myGroundRender.Create(myMain.myFrame))
+        return false;
+      myBugReports.SetSnapParent(&myMain);
+      myMaskPanel.SetSnapParent(&myMain);
+      myGroundRender.SetSnapParent(&myMain);
+      // Shown as windows only: the editor's data is not needed to snap.
+      int locY = 40;
+      for (UI_Window w : {myBugReports.GetWindow(), myMaskPanel.GetWindow(), myGroundRender.GetWindow()})
+      {
+        UI_SetWindowRect(w, 750, locY, -1, -1);
+        UI_ShowWindow(w, true);
+        locY += 150;
+      }
+      ZavedHostWindowTest::ReportEvery(200, [this]() {
+        const ZavedSnapWindow* locSnaps[] = {myBugReports.GetSnapWindow(), myMaskPanel.GetSnapWindow(),
+                                             myGroundRender.GetSnapWindow()};
+        for (int i = 0; i < 3; ++i)
+        {
+          const SnapRect r = locSnaps[i]->GetSnapRect();
+          fprintf(stderr, "tool%d %d %d %d\n", i, r.myLeft, r.myTop, r.myRight);
+        }
+      });
+      return true;
+    }
+    int OnExit() override { return 0; }
+    MainHooks myMain;
+    CDlgBugReportsWindow myBugReports;
+    CDlgMaskOverviewWindow myMaskPanel;
+    CDialogGroundTextureParent myGroundRender;
+  };
+}
+
+TEST_F(SnapWindowTest, EveryToolWindowLandsOnTheViewOrADockedSisterAndFollowsTheView)
+{
+  StartHostWith([]() {
+    ToolWindowsHost locHost;
+    return RunHost(&locHost);
+  });
+  const std::string locView = WaitForWindow("Snap View", 30);
+  ASSERT_FALSE(locView.empty()) << Output();
+  Xdo("windowmove " + locView + " 100 100");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  int locLeft = 0, locTop = 0;
+  ASSERT_TRUE(LastPlace("view", &locLeft, &locTop)) << Output();
+  int locRightOfFirst = 0;
+  struct Row
+  {
+    const char* myTitle;
+    int myDropX;     // from the view's left edge (not used when myOnSister)
+    int myDropY;     // from the view's top edge
+    bool myOnSister; // lands on tool0's right side, else on the view's left edge
+  };
+  const Row locRows[] = {
+    {"Bug Reports", 12, 30, false},       // 12 px inside the view's left edge
+    {"Mask Edit Tool", -15, 260, false},  // 15 px outside it
+    {"Ground Render", 0, 60, true},       // 12 px right of the docked bug reports window
+  };
+  for (int i = 0; i < 3; ++i)
+  {
+    const Row& r = locRows[i];
+    const std::string locTool = WaitForWindow(r.myTitle, 10);
+    ASSERT_FALSE(locTool.empty()) << r.myTitle;
+    const int x = r.myOnSister ? locRightOfFirst + 12 : locLeft + r.myDropX;
+    Xdo("windowmove --sync " + locTool + " " + std::to_string(x) + " " + std::to_string(locTop + r.myDropY));
+    const std::string locName = "tool" + std::to_string(i);
+    EXPECT_TRUE(WaitForPlace(locName, r.myOnSister ? locRightOfFirst : locLeft, locTop + r.myDropY))
+      << r.myTitle << "\n" << LastLine(locName) << "\n" << LastLine("tool0 ") << " view " << locLeft << " " << locTop;
+    if (i == 0)
+    {
+      int y = 0;
+      const std::string locLine = LastLine("tool0 ");
+      ASSERT_EQ(sscanf(locLine.c_str(), "tool0 %*d %d %d", &y, &locRightOfFirst), 2) << locLine;
+    }
+  }
+  // The view moves: all three keep their offsets from it, the one docked to
+  // its sister included.
+  Xdo("windowmove " + locView + " 140 120");
+  int locNewLeft = 0, locNewTop = 0;
+  for (int i = 0; i < 50 && !(LastPlace("view", &locNewLeft, &locNewTop) && locNewLeft != locLeft); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_NE(locNewLeft, locLeft) << Output();
+  const int dx = locNewLeft - locLeft, dy = locNewTop - locTop;
+  for (int i = 0; i < 3; ++i)
+  {
+    const Row& r = locRows[i];
+    EXPECT_TRUE(WaitForPlace("tool" + std::to_string(i), (r.myOnSister ? locRightOfFirst : locLeft) + dx,
+                             locTop + r.myDropY + dy))
+      << r.myTitle << "\n" << LastLine("tool" + std::to_string(i));
+  }
 }

@@ -1,0 +1,349 @@
+#include "cdlggameplaymap.h"
+
+#include "commandmanager.h"
+#include "deploymaskbrush.h"
+#include "gameplaytool.h"
+#include "guidispatcher.h"
+#include "instance.h"
+#include "kc_debug.h"
+#include "ui_invoke.h"
+#include "velmtype.h"
+#include "zavedfacade.h"
+#include "zavedproblemhandler.h"
+#include "zavedshellbox.h"
+#include "zavedworld.h"
+
+const char* const CDlgGameplayMap::PERSIST_NAME = "DlgGameplayMap";
+const char* const CDlgGameplayMap::CAPTION = "Gameplay Overview Map";
+const char* const CDlgGameplayMap::PAINTED_MODE_QUESTION =
+  "You need to change to painted deploy mask mode to edit the deploy masks manually, do you want to do this now?";
+const char* const CDlgGameplayMap::PAINTED_MODE_CAPTION = "Change to painted deploy mask mode?";
+
+namespace
+{
+  const int BUTTON_HEIGHT = 28;
+  const int BUTTON_BOTTOM = 635;
+  const int UPDATE_BUTTON_WIDTH = 150;
+  const int MASK_EDIT_BUTTON_WIDTH = 190;
+  const char* const MASK_EDIT_TEXT = "Switch to mask edit mode";
+  const char* const GAMEPLAY_MODE_TEXT = "Switch to gameplay mode";
+
+  ZavedFacade* locFacade() { return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr; }
+
+  ZavedWorld* locWorld()
+  {
+    ZavedFacade* f = locFacade();
+    return f && f->IsMapOpen() ? f->GetOpenWorld() : nullptr;
+  }
+
+  VelmType* locMetadata()
+  {
+    ZavedWorld* w = locWorld();
+    return w ? w->GetMetadataVelm() : nullptr;
+  }
+
+  // The multiplayer list's command points, in the marker order.
+  InstanceList* locCommandPoints()
+  {
+    ZavedFacade* f = locFacade();
+    GameplayTool* t = f && locWorld() ? f->GetGameplayTool() : nullptr;
+    return t ? t->GetActiveCommandPoints() : nullptr;
+  }
+
+  bool locHasCommandPointMasks()
+  {
+    ZavedFacade* f = locFacade();
+    GameplayTool* t = f && locWorld() ? f->GetGameplayTool() : nullptr;
+    return t && t->GetGameMode() != GameplayTool::GAME_MODE_DOMINATION;
+  }
+}
+
+CDlgGameplayMap::CDlgGameplayMap()
+{
+  myAskYesNo = [this](const char* aText, const char* aCaption) {
+    (void)this;
+    return ZavedShellBox(aText, aCaption, UI_BOX_YES_NO | UI_BOX_QUESTION) == UI_ANSWER_YES;
+  };
+}
+
+CDlgGameplayMap::~CDlgGameplayMap()
+{
+  if (mySubscribedFlag && ZavedFacade::HasInstance())
+    ZavedFacade::GetInstance()->Unsubscribe(this);
+  mySnapWindow.reset();
+  if (myWindow)
+  {
+    myPlacement.Persist();
+    UI_DestroyWindow(myWindow);
+  }
+}
+
+bool CDlgGameplayMap::Create(UI_Window aParent)
+{
+  if (myWindow)
+    return true;
+  myWindow = UI_CreateToolWindow(aParent, CAPTION, MAP_SIZE, MAP_SIZE, UI_TOOL_CAPTION, this);
+  if (!myWindow)
+    return false;
+  myPlacement.SetWindow(myWindow);
+  const int y = BUTTON_BOTTOM - BUTTON_HEIGHT;
+  const UI_PlacedControl locButtons[] = {
+    {UI_CONTROL_BUTTON, IDC_UPDATE_MASKS, 5, y, UPDATE_BUTTON_WIDTH, BUTTON_HEIGHT, "Update deploy masks"},
+    {UI_CONTROL_BUTTON, IDC_MASK_EDIT, UPDATE_BUTTON_WIDTH + 10, y, MASK_EDIT_BUTTON_WIDTH, BUTTON_HEIGHT,
+     MASK_EDIT_TEXT},
+  };
+  if (!UI_AddControls(myWindow, locButtons, 2))
+    return false;
+  // The floater makes the first brush, so one exists before any stroke.
+  if (!myFloater.Create(myWindow))
+  {
+    KC_ERROR("CDlgGameplayMap::Create(): the deploy-mask floater could not be made");
+    return false;
+  }
+  myFloater.SetSnapParent(this);
+  if (myFloater.GetSnapWindow())
+    myFloater.GetSnapWindow()->DockToCorner(0);
+  Subscribe();
+  return true;
+}
+
+void CDlgGameplayMap::Subscribe()
+{
+  if (mySubscribedFlag || !ZavedFacade::HasInstance())
+    return;
+  // The division switch changes the list as much as a reset of the
+  // gameplay data does.
+  for (ZavedEventType locEvent : {ZE_INSTANCE_DIVISION_CHANGED, ZE_GAMEPLAY_REBUILD_LAYERS, ZE_GAMEPLAY_REBUILD_ALL,
+                                  ZE_GAMEPLAY_RESET})
+    ZavedFacade::GetInstance()->Subscribe(locEvent, this);
+  mySubscribedFlag = true;
+}
+
+bool CDlgGameplayMap::Receive(ZavedEventType anEvent, intptr_t anArgument)
+{
+  (void)anEvent, (void)anArgument;
+  UI_InvokeSync([this]() { RefreshControls(); });
+  return true;
+}
+
+void CDlgGameplayMap::Show(bool aShowFlag)
+{
+  if (!myWindow)
+    return;
+  if (!aShowFlag && myMaskEditFlag)
+    SetMaskEditMode(false);
+  UI_ShowWindow(myWindow, aShowFlag);
+  if (aShowFlag)
+    PlaceAllChildren();
+}
+
+void CDlgGameplayMap::LoadData()
+{
+  RefreshControls();
+}
+
+bool CDlgGameplayMap::IsSinglePlayer()
+{
+  ZavedFacade* f = locFacade();
+  return f && f->GetActiveInstanceDivisionType() == INSTANCE_DIVISION_SINGLE_PLAYER;
+}
+
+bool CDlgGameplayMap::ArePaintedMasksInUse()
+{
+  if (IsSinglePlayer())
+    return true;
+  VelmType* locMeta = locMetadata();
+  VelmType* locFlag = locMeta ? locMeta->FindMember("myUseImportedDeploymentMasksFlag") : nullptr;
+  return locFlag && VelmType::StripQuotes(locFlag->GetValue()) == "TRUE";
+}
+
+VelmType* CDlgGameplayMap::SinglePlayerMasks()
+{
+  VelmType* locMeta = locMetadata();
+  return locMeta ? locMeta->FindMember("mySinglePlayerDeploymentAreaMasks") : nullptr;
+}
+
+void CDlgGameplayMap::RunCommand(int aCommand)
+{
+  ZavedFacade* f = locFacade();
+  if (!f || !f->IsMapOpen() || !f->HasCommandManager())
+    return;
+  if (!f->GetCommandManager()->ExecuteCommand(aCommand))
+    ZavedShowProblems(ZavedProblems::ZAVED_ERROR);
+}
+
+void CDlgGameplayMap::OnMaskEditButton()
+{
+  if (!ArePaintedMasksInUse() && myAskYesNo && myAskYesNo(PAINTED_MODE_QUESTION, PAINTED_MODE_CAPTION))
+  {
+    VelmType* locMeta = locMetadata();
+    VelmType* locFlag = locMeta ? locMeta->FindMember("myUseImportedDeploymentMasksFlag") : nullptr;
+    if (!locFlag || !locFlag->Assign("TRUE"))
+      KC_ERROR("CDlgGameplayMap::OnMaskEditButton(): the map's metadata has no painted deploy mask flag");
+  }
+  if (ArePaintedMasksInUse())
+    SetMaskEditMode(!myMaskEditFlag);
+}
+
+void CDlgGameplayMap::SetMaskEditMode(bool anOnFlag)
+{
+  if (!ArePaintedMasksInUse())
+    anOnFlag = false;
+  if (anOnFlag)
+  {
+    SelectMask(0);
+    myFloater.Show(true);
+    if (myFloater.GetSnapWindow())
+      PlaceChild(myFloater.GetSnapWindow());
+    myMaskEditFlag = true;
+  }
+  else
+  {
+    myFloater.Show(false);
+    const bool locWasOnFlag = myMaskEditFlag;
+    myMaskEditFlag = false;
+    if (locWasOnFlag)
+      UpdateDeployMasks();
+  }
+  RefreshControls();
+  if (ZavedFacade* f = locFacade())
+    if (GuiDispatcher* d = f->IsMapOpen() ? f->GetDispatcher() : nullptr)
+      d->SetModifiedFlag(true);
+}
+
+void CDlgGameplayMap::UpdateDeployMasks()
+{
+  RunCommand(GameplayTool::DEPLOYMENT_MASKS_COMMAND);
+}
+
+void CDlgGameplayMap::RefreshControls()
+{
+  if (myMaskEditFlag && !ArePaintedMasksInUse())
+  {
+    SetMaskEditMode(false);
+    return;
+  }
+  if (myWindow)
+    UI_SetControlText(myWindow, IDC_MASK_EDIT, myMaskEditFlag ? GAMEPLAY_MODE_TEXT : MASK_EDIT_TEXT);
+  myFloater.RefreshMaskList();
+}
+
+void CDlgGameplayMap::GetMaskList(KC_GrowingArray<KC_String>& someNamesOut, int& aCurrentOut, bool& anEditableOut)
+{
+  aCurrentOut = mySelectedMask;
+  anEditableOut = false;
+  if (!locWorld())
+    return;
+  if (IsSinglePlayer())
+  {
+    anEditableOut = true;
+    VelmType* locMasks = SinglePlayerMasks();
+    for (int i = 0; locMasks && i < locMasks->GetNumMembers(); ++i)
+      someNamesOut.Add(KC_String(locMasks->GetMember(i)->GetName()));
+    return;
+  }
+  someNamesOut.Add(KC_String("Team 1 deploy mask"));
+  someNamesOut.Add(KC_String("Team 2 deploy mask"));
+  InstanceList* locPoints = locHasCommandPointMasks() ? locCommandPoints() : nullptr;
+  for (int i = 0; locPoints && i < locPoints->Count(); ++i)
+  {
+    KC_String locName((*locPoints)[i]->GetName());
+    locName += " deploy mask";
+    someNamesOut.Add(locName);
+  }
+}
+
+void CDlgGameplayMap::SelectMask(int anIndex)
+{
+  mySelectedMask = anIndex;
+  myHighlightedCommandPoint = nullptr;
+  if (IsSinglePlayer())
+    return;
+  InstanceList* locPoints = locHasCommandPointMasks() ? locCommandPoints() : nullptr;
+  const int k = anIndex - 2;
+  if (locPoints && k >= 0 && k < locPoints->Count())
+    myHighlightedCommandPoint = (*locPoints)[k];
+}
+
+void CDlgGameplayMap::AddMask()
+{
+  ZavedWorld* w = locWorld();
+  VelmType* locMasks = SinglePlayerMasks();
+  if (!IsSinglePlayer() || !w || !locMasks)
+    return;
+  const KC_String locName = locFacade()->GetUniqueInstanceName("SPMask");
+  if (!w->GetVelmTypeManager().AddScriptClassMember(locMasks, "FILE", locName))
+  {
+    KC_ERROR("CDlgGameplayMap::AddMask(): the mask \"%s\" could not be added", locName.GetString());
+    return;
+  }
+  SelectMask(locMasks->GetNumMembers() - 1);
+}
+
+void CDlgGameplayMap::RemoveMask()
+{
+  ZavedWorld* w = locWorld();
+  VelmType* locMasks = SinglePlayerMasks();
+  if (!IsSinglePlayer() || !w || !locMasks)
+    return;
+  if (mySelectedMask >= 0 && mySelectedMask < locMasks->GetNumMembers())
+  {
+    const KC_String locName(locMasks->GetMember(mySelectedMask)->GetName());
+    // The game's copy of the mask goes with it.
+    VelmType* locData = w->GetSinglePlayerNamespace().FindInstance("mySinglePlayerData", false);
+    VelmType* locGameMasks =
+      locData ? locData->FindMember("mySinglePlayerMissionStats.mySinglePlayerDeploymentAreaMask") : nullptr;
+    if (locGameMasks && locGameMasks->FindMember(locName))
+      locGameMasks->DeleteMember(locName);
+    locMasks->DeleteMember(locName);
+  }
+  SelectMask(mySelectedMask > 0 ? mySelectedMask - 1 : 0);
+}
+
+void CDlgGameplayMap::SetDeployMaskBrush(DeployMaskBrush* aBrush)
+{
+  myBrush.reset(aBrush);
+}
+
+SnapRect CDlgGameplayMap::GetSnapRect() const
+{
+  int x = 0, y = 0, w = 0, h = 0;
+  if (myWindow)
+  {
+    UI_GetClientOrigin(myWindow, &x, &y);
+    UI_GetClientSize(myWindow, &w, &h);
+  }
+  return {x, y, x + w, y + h};
+}
+
+void CDlgGameplayMap::SetSnapParent(SnapperParent* aParent)
+{
+  mySnapWindow = myWindow && aParent ? std::make_unique<ZavedSnapWindow>(myWindow, aParent) : nullptr;
+}
+
+void CDlgGameplayMap::OnControl(int aControlId, int aNote)
+{
+  if (aNote != UI_NOTE_CLICKED)
+    return;
+  if (aControlId == IDC_MASK_EDIT)
+    OnMaskEditButton();
+  else if (aControlId == IDC_UPDATE_MASKS)
+    UpdateDeployMasks();
+}
+
+void CDlgGameplayMap::OnCloseBox()
+{
+  // Hidden through the owner when it keeps the tool dialogs' states.
+  if (myPlacement.myShowFunction)
+    myPlacement.myShowFunction(false);
+  else
+    Show(false);
+  RunCommand(OBJECT_EDIT_COMMAND);
+}
+
+void CDlgGameplayMap::OnMoved()
+{
+  if (mySnapWindow)
+    mySnapWindow->OnMoved();
+  PlaceAllChildren();
+}

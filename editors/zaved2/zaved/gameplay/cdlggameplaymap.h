@@ -1,0 +1,121 @@
+// The gameplay overview map (tool dialog 17) as far as deploy-mask painting
+// needs it: the two buttons, the mask edit mode and the deploy-mask floater
+// it owns, docks to its client area and serves with the map's masks (the
+// single-player masks of the metadata, or the team and command-point masks
+// of a multiplayer map), the selected mask and the brush. The overview's
+// picture, its markers and their mouse handling are not drawn here yet.
+#pragma once
+
+#include "cdlgdeploymaskminifloaterwindow.h"
+#include "snapper.h"
+#include "ui_controls.h"
+#include "zavedsnapwindow.h"
+#include "zavedevents.h"
+#include "zavedwindowplacement.h"
+
+#include <functional>
+#include <memory>
+
+class Instance;
+class VelmType;
+
+class CDlgGameplayMap : public UI_ToolWindowHooks,
+                        public ZavedEventSubscriber,
+                        public DeployMaskOwner,
+                        public SnapperParent
+{
+public:
+  static constexpr int DIALOG_NUMBER = 17;
+  static constexpr int DIALOG_ID = 1075;
+  static constexpr int MAP_SIZE = 640; // the client area, square
+  static constexpr int IDC_UPDATE_MASKS = 2358;
+  static constexpr int IDC_MASK_EDIT = 2360;
+  // The object edit tool, selected when the user closes the window.
+  static constexpr int OBJECT_EDIT_COMMAND = 50;
+  static const char* const PERSIST_NAME;
+  static const char* const CAPTION;
+  static const char* const PAINTED_MODE_QUESTION;
+  static const char* const PAINTED_MODE_CAPTION;
+
+  CDlgGameplayMap();
+  ~CDlgGameplayMap() override;
+  CDlgGameplayMap(const CDlgGameplayMap&) = delete;
+  CDlgGameplayMap& operator=(const CDlgGameplayMap&) = delete;
+
+  // Made hidden over aParent with the floater over it (hidden, docked to
+  // the client area, its "Circle" brush made); false when it cannot be.
+  bool Create(UI_Window aParent);
+  // Hiding leaves the mask edit mode.
+  void Show(bool aShowFlag);
+  // The map's data again: the floater's list and the buttons.
+  void LoadData();
+  // Follows the editor events that change the masks (once; the window's
+  // Create does it when the facade exists).
+  void Subscribe();
+  // The division, the deployment layers or the gameplay data changed: the
+  // controls again, on the UI thread.
+  bool Receive(ZavedEventType anEvent, intptr_t anArgument) override;
+  UI_Window GetWindow() const { return myWindow; }
+  ZavedWindowPlacement& GetPlacement() { return myPlacement; }
+  CDlgDeployMaskMiniFloaterWindow& GetFloater() { return myFloater; }
+
+  // The metadata says painted masks are used, or the map edits its
+  // single-player division.
+  static bool ArePaintedMasksInUse();
+  // "Switch to mask edit mode": asks to change to painted masks first when
+  // they are not in use, then turns the mode over.
+  void OnMaskEditButton();
+  // Only on while painted masks are in use; leaving regenerates the masks.
+  void SetMaskEditMode(bool anOnFlag);
+  bool IsMaskEditMode() const { return myMaskEditFlag; }
+  // "Update deploy masks": the deployment-area masks command.
+  void UpdateDeployMasks();
+  // The mode left when painted masks went out of use, the button's text and
+  // the floater's list.
+  void RefreshControls();
+  int GetSelectedMask() const { return mySelectedMask; }
+  // In a multiplayer map, the command point whose mask is selected.
+  Instance* GetHighlightedCommandPoint() const { return myHighlightedCommandPoint; }
+  DeployMaskBrush* GetDeployMaskBrush() const { return myBrush.get(); }
+
+  // DeployMaskOwner
+  void GetMaskList(KC_GrowingArray<KC_String>& someNamesOut, int& aCurrentOut, bool& anEditableOut) override;
+  void SelectMask(int anIndex) override;
+  void AddMask() override;
+  void RemoveMask() override;
+  void SetDeployMaskBrush(DeployMaskBrush* aBrush) override;
+
+  // SnapperParent: the client area on the screen.
+  SnapRect GetSnapRect() const override;
+
+  // Docked to and snapping on aParent (the main frame) from now on.
+  void SetSnapParent(SnapperParent* aParent);
+  ZavedSnapWindow* GetSnapWindow() { return mySnapWindow.get(); }
+
+  // The Yes/No question (text, caption; true for Yes); the toolkit's box
+  // unless a test replaces it.
+  std::function<bool(const char*, const char*)> myAskYesNo;
+
+  // UI_ToolWindowHooks
+  void OnControl(int aControlId, int aNote) override;
+  void OnCloseBox() override;
+  // The snapping step, then the docked floater follows.
+  void OnMoved() override;
+
+private:
+  // The metadata's list of single-player masks (null without an open map).
+  static VelmType* SinglePlayerMasks();
+  static bool IsSinglePlayer();
+  static void RunCommand(int aCommand);
+
+  UI_Window myWindow = nullptr;
+  CDlgDeployMaskMiniFloaterWindow myFloater{*this};
+  std::unique_ptr<ZavedSnapWindow> mySnapWindow;
+  std::unique_ptr<DeployMaskBrush> myBrush;
+  // Persisted when the window goes.
+  ZavedWindowPlacement myPlacement{PERSIST_NAME};
+  bool mySubscribedFlag = false;
+  bool myMaskEditFlag = false;
+  int mySelectedMask = 0;
+  Instance* myHighlightedCommandPoint = nullptr;
+};

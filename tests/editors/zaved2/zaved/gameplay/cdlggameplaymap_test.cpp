@@ -1,0 +1,183 @@
+// The gameplay overview map as the deploy-mask floater's owner, headless
+// over a new map: a multiplayer map lists the team masks and, outside
+// Domination, one mask per command point, and cannot be edited; a
+// single-player map lists the metadata's masks, and "+" and "-" add and
+// remove them (with the game's copy); the mask edit mode needs painted masks
+// and asks to change to them; a switch of the division refills the
+// floater's list.
+#include "cdlggameplaymap.h"
+
+#include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
+#include "ui_invoke.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+  class GameplayMapOwnerTest : public GameplayMapTest
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.BuildWorld());
+      ASSERT_TRUE(PatchFixture());
+      // The metadata's painted masks and the game's single-player copies.
+      ASSERT_TRUE(ZavedWorldFixture::Patch(
+        "editordata/zavmap.velmtype", "CLASS SinglePlayerData\n{\n",
+        "SCRIPTCLASS MaskFiles\n{\n\tFILE\n}\n\nCLASS SinglePlayerMissionStats\n{\n"
+        "\tMaskFiles mySinglePlayerDeploymentAreaMask\n}\n\n"
+        "CLASS SinglePlayerData\n{\n\tSinglePlayerMissionStats mySinglePlayerMissionStats\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
+                                           "CLASS ZavedMetaData\n{\n\tTEXT myUseImportedDeploymentMasksFlag FALSE\n"
+                                           "\tMaskFiles mySinglePlayerDeploymentAreaMasks\n"));
+      ASSERT_TRUE(myFixture.StartEditor());
+      ASSERT_TRUE(Facade()->CreateCommandManager());
+      ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
+        << ZavedWorldFixture::Problems();
+      myTool = dynamic_cast<GameplayTool*>(Facade()->GetToolById(GameplayTool::TOOL_ID));
+      ASSERT_NE(myTool, nullptr);
+      OpenWholeMap();
+    }
+
+    std::vector<std::string> Masks(bool* anEditableOut = nullptr)
+    {
+      KC_GrowingArray<KC_String> locNames(4, 4);
+      int locCurrent = -1;
+      bool locEditable = false;
+      myMap.GetMaskList(locNames, locCurrent, locEditable);
+      if (anEditableOut)
+        *anEditableOut = locEditable;
+      std::vector<std::string> locOut;
+      for (int i = 0; i < locNames.Count(); ++i)
+        locOut.push_back(locNames[i].GetString());
+      return locOut;
+    }
+    static VelmType* Meta() { return World()->GetMetadataVelm(); }
+    static VelmType* GameMasks()
+    {
+      VelmType* d = World()->GetSinglePlayerNamespace().FindInstance("mySinglePlayerData", false);
+      return d ? d->FindMember("mySinglePlayerMissionStats.mySinglePlayerDeploymentAreaMask") : nullptr;
+    }
+
+    CDlgGameplayMap myMap;
+  };
+}
+
+TEST_F(GameplayMapOwnerTest, AMultiplayerMapListsTheTeamsAndItsCommandPointsOutsideDomination)
+{
+  Instance* locA = myTool->CreateCommandPoint(KC_Vector3f(300, 0, 300), INSTANCE_DIVISION_COMMON);
+  Instance* locB = myTool->CreateCommandPoint(KC_Vector3f(900, 0, 900), INSTANCE_DIVISION_COMMON);
+  ASSERT_NE(locA, nullptr);
+  ASSERT_NE(locB, nullptr);
+  const std::string a = locA->GetName(), b = locB->GetName();
+  struct Row
+  {
+    int myMode;
+    std::vector<std::string> myMasks;
+  };
+  const Row locRows[] = {
+    {GameplayTool::GAME_MODE_DOMINATION, {"Team 1 deploy mask", "Team 2 deploy mask"}},
+    {GameplayTool::GAME_MODE_ASSAULT, {"Team 1 deploy mask", "Team 2 deploy mask", a + " deploy mask", b + " deploy mask"}},
+    {GameplayTool::GAME_MODE_TUG_OF_WAR,
+     {"Team 1 deploy mask", "Team 2 deploy mask", a + " deploy mask", b + " deploy mask"}},
+  };
+  for (const Row& r : locRows)
+  {
+    SetMode(r.myMode, GameplayTool::ORIENTATION_HORIZONTAL);
+    bool locEditable = true;
+    EXPECT_EQ(Masks(&locEditable), r.myMasks) << r.myMode;
+    EXPECT_FALSE(locEditable);
+  }
+  // The third entry is the first command point's mask.
+  myMap.SelectMask(3);
+  EXPECT_EQ(myMap.GetSelectedMask(), 3);
+  EXPECT_EQ(myMap.GetHighlightedCommandPoint(), locB);
+  myMap.SelectMask(1);
+  EXPECT_EQ(myMap.GetHighlightedCommandPoint(), nullptr);
+  // Not editable: "+" and "-" change nothing.
+  myMap.AddMask();
+  myMap.RemoveMask();
+  EXPECT_EQ(Masks().size(), 4u);
+}
+
+TEST_F(GameplayMapOwnerTest, SinglePlayerMasksAreAddedAndRemovedWithTheGamesCopy)
+{
+  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_SINGLE_PLAYER);
+  bool locEditable = false;
+  EXPECT_TRUE(Masks(&locEditable).empty());
+  EXPECT_TRUE(locEditable);
+  myMap.AddMask();
+  myMap.AddMask();
+  const std::vector<std::string> locTwo = Masks();
+  ASSERT_EQ(locTwo.size(), 2u);
+  EXPECT_EQ(locTwo[0].rfind("SPMask", 0), 0u) << locTwo[0];
+  EXPECT_NE(locTwo[0], locTwo[1]);
+  EXPECT_EQ(myMap.GetSelectedMask(), 1);
+  // The game holds a copy of the first; removing the first drops both.
+  VelmType* locGame = GameMasks();
+  ASSERT_NE(locGame, nullptr);
+  ASSERT_NE(World()->GetVelmTypeManager().AddScriptClassMember(locGame, "FILE", locTwo[0].c_str()), nullptr);
+  myMap.SelectMask(0);
+  myMap.RemoveMask();
+  EXPECT_EQ(Masks(), std::vector<std::string>{locTwo[1]});
+  EXPECT_EQ(locGame->FindMember(locTwo[0].c_str()), nullptr);
+  EXPECT_EQ(myMap.GetSelectedMask(), 0);
+  // The last one goes, the selection stays at 0; "-" on an empty list does nothing.
+  myMap.RemoveMask();
+  myMap.RemoveMask();
+  EXPECT_TRUE(Masks().empty());
+  EXPECT_EQ(myMap.GetSelectedMask(), 0);
+}
+
+TEST_F(GameplayMapOwnerTest, TheMaskEditModeAsksForPaintedMasksFirst)
+{
+  std::vector<std::string> locAsked;
+  bool locAnswer = false;
+  myMap.myAskYesNo = [&](const char* aText, const char* aCaption) {
+    locAsked.push_back(std::string(aCaption) + ": " + aText);
+    return locAnswer;
+  };
+  // No: the mode stays off and the map keeps its generated masks.
+  myMap.OnMaskEditButton();
+  ASSERT_EQ(locAsked.size(), 1u);
+  EXPECT_EQ(locAsked[0], std::string(CDlgGameplayMap::PAINTED_MODE_CAPTION) + ": " +
+                           CDlgGameplayMap::PAINTED_MODE_QUESTION);
+  EXPECT_FALSE(myMap.IsMaskEditMode());
+  EXPECT_EQ(Value(Meta(), "myUseImportedDeploymentMasksFlag"), "FALSE");
+  myMap.SetMaskEditMode(true);
+  EXPECT_FALSE(myMap.IsMaskEditMode());
+  // Yes: painted masks from now on, the mode on at the first mask.
+  locAnswer = true;
+  myMap.SelectMask(1);
+  myMap.OnMaskEditButton();
+  EXPECT_EQ(Value(Meta(), "myUseImportedDeploymentMasksFlag"), "TRUE");
+  EXPECT_TRUE(myMap.IsMaskEditMode());
+  EXPECT_EQ(myMap.GetSelectedMask(), 0);
+  // Again: off, without a second question.
+  myMap.OnMaskEditButton();
+  EXPECT_FALSE(myMap.IsMaskEditMode());
+  EXPECT_EQ(locAsked.size(), 2u);
+  // A single-player map always paints its masks.
+  ASSERT_TRUE(SetValue(Meta(), "myUseImportedDeploymentMasksFlag", "FALSE"));
+  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_SINGLE_PLAYER);
+  EXPECT_TRUE(CDlgGameplayMap::ArePaintedMasksInUse());
+  myMap.OnMaskEditButton();
+  EXPECT_TRUE(myMap.IsMaskEditMode());
+  EXPECT_EQ(locAsked.size(), 2u);
+}
+
+TEST_F(GameplayMapOwnerTest, SwitchingTheDivisionRefillsTheFloatersList)
+{
+  UI_InvokeSetUiThread();
+  myMap.Subscribe();
+  myMap.LoadData();
+  const CDlgDeployMaskMiniFloater& locFloater = myMap.GetFloater().GetFloater();
+  EXPECT_EQ(locFloater.GetMaskNames().Count(), 2);
+  EXPECT_FALSE(locFloater.IsEditable());
+  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_SINGLE_PLAYER);
+  EXPECT_EQ(locFloater.GetMaskNames().Count(), 0);
+  EXPECT_TRUE(locFloater.IsEditable());
+  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_COMMON);
+  EXPECT_EQ(locFloater.GetMaskNames().Count(), 2);
+}
