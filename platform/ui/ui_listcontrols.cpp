@@ -217,6 +217,8 @@ namespace
 
   const long locListViewStyles[] = {wxLC_SMALL_ICON, wxLC_ICON, wxLC_LIST, wxLC_REPORT};
 
+  // The control keeps the items' texts itself and fills the toolkit's list
+  // anew for each style (its columns exist in the report style only).
   class UI_ListViewControl : public wxListCtrl
   {
   public:
@@ -229,21 +231,44 @@ namespace
       SetImageList(&mySmallIcons, wxIMAGE_LIST_SMALL);
       SetImageList(&myIcons, wxIMAGE_LIST_NORMAL);
     }
-    // The column titles and widths, kept for the report style (the control
-    // drops its columns in the other styles).
+
+    void ShowItem(long anItem)
+    {
+      InsertItem(anItem, myNames[size_t(anItem)], 0);
+      if (myStyle != UI_LISTVIEW_REPORT)
+        return;
+      const std::vector<wxString>& locCells = myCells[size_t(anItem)];
+      for (size_t c = 0; c < locCells.size() && int(c + 1) < GetColumnCount(); ++c)
+        SetItem(anItem, int(c + 1), locCells[c]);
+    }
+
+    void ChangeStyle(int aStyle)
+    {
+      std::vector<bool> locSelected(myNames.size());
+      for (size_t i = 0; i < myNames.size(); ++i)
+        locSelected[i] = GetItemState(long(i), wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED;
+      DeleteAllItems();
+      if (GetColumnCount() > 0)
+        DeleteAllColumns();
+      myStyle = aStyle;
+      SetSingleStyle(locListViewStyles[aStyle]);
+      if (aStyle == UI_LISTVIEW_REPORT)
+        for (const auto& locColumn : myColumns)
+          AppendColumn(locColumn.first, wxLIST_FORMAT_LEFT, locColumn.second);
+      for (size_t i = 0; i < myNames.size(); ++i)
+      {
+        ShowItem(long(i));
+        if (locSelected[i])
+          SetItemState(long(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+      }
+      Arrange(wxLIST_ALIGN_SNAP_TO_GRID);
+    }
+
     std::vector<std::pair<wxString, int>> myColumns;
+    std::vector<wxString> myNames;
     // The texts of the further columns per item.
     std::vector<std::vector<wxString>> myCells;
     int myStyle = UI_LISTVIEW_SMALL_ICONS;
-
-    void ShowCells()
-    {
-      if (myStyle != UI_LISTVIEW_REPORT)
-        return;
-      for (size_t i = 0; i < myCells.size(); ++i)
-        for (size_t c = 0; c < myCells[i].size(); ++c)
-          SetItem(long(i), int(c + 1), myCells[i][c]);
-    }
 
   private:
     wxImageList mySmallIcons;
@@ -606,18 +631,21 @@ int UI_ListViewAddItem(UI_Window aWindow, int aControlId, const char* aText)
   if (!locView)
     return -1;
   UI_ToolFrame::Silence locSilence(locFrame);
-  const long locItem = locView->InsertItem(locView->GetItemCount(), locText(aText), 0);
-  locView->myCells.resize(size_t(locView->GetItemCount()));
+  locView->myNames.push_back(locText(aText));
+  locView->myCells.emplace_back();
+  const long locItem = long(locView->myNames.size() - 1);
+  locView->ShowItem(locItem);
   return int(locItem);
 }
 
 void UI_ListViewSetText(UI_Window aWindow, int aControlId, int anItem, int aColumn, const char* aText)
 {
   UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
-  if (!locView || anItem < 0 || anItem >= locView->GetItemCount() || aColumn < 0)
+  if (!locView || anItem < 0 || anItem >= int(locView->myNames.size()) || aColumn < 0)
     return;
   if (aColumn == 0)
   {
+    locView->myNames[size_t(anItem)] = locText(aText);
     locView->SetItemText(anItem, locText(aText));
     return;
   }
@@ -632,10 +660,10 @@ void UI_ListViewSetText(UI_Window aWindow, int aControlId, int anItem, int aColu
 std::string UI_ListViewGetText(UI_Window aWindow, int aControlId, int anItem, int aColumn)
 {
   UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
-  if (!locView || anItem < 0 || anItem >= locView->GetItemCount() || aColumn < 0)
+  if (!locView || anItem < 0 || anItem >= int(locView->myNames.size()) || aColumn < 0)
     return std::string();
   if (aColumn == 0)
-    return locView->GetItemText(anItem).utf8_string();
+    return locView->myNames[size_t(anItem)].utf8_string();
   const std::vector<wxString>& locCells = locView->myCells[size_t(anItem)];
   return size_t(aColumn) <= locCells.size() ? locCells[size_t(aColumn - 1)].utf8_string() : std::string();
 }
@@ -643,7 +671,7 @@ std::string UI_ListViewGetText(UI_Window aWindow, int aControlId, int anItem, in
 int UI_ListViewGetCount(UI_Window aWindow, int aControlId)
 {
   UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
-  return locView ? locView->GetItemCount() : 0;
+  return locView ? int(locView->myNames.size()) : 0;
 }
 
 void UI_ListViewSetStyle(UI_Window aWindow, int aControlId, int aStyle)
@@ -653,13 +681,7 @@ void UI_ListViewSetStyle(UI_Window aWindow, int aControlId, int aStyle)
   if (!locView || aStyle < UI_LISTVIEW_SMALL_ICONS || aStyle > UI_LISTVIEW_REPORT)
     return;
   UI_ToolFrame::Silence locSilence(locFrame);
-  locView->myStyle = aStyle;
-  locView->SetSingleStyle(locListViewStyles[aStyle]);
-  if (aStyle == UI_LISTVIEW_REPORT && locView->GetColumnCount() == 0)
-    for (const auto& locColumn : locView->myColumns)
-      locView->AppendColumn(locColumn.first, wxLIST_FORMAT_LEFT, locColumn.second);
-  locView->ShowCells();
-  locView->Arrange(wxLIST_ALIGN_SNAP_TO_GRID);
+  locView->ChangeStyle(aStyle);
 }
 
 int UI_ListViewGetStyle(UI_Window aWindow, int aControlId)

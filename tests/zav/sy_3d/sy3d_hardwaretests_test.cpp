@@ -144,7 +144,9 @@ TEST(HardwareTests, TheMemoryStandInReplacesTheMachinesFigures)
     EXPECT_EQ(r.myPhysicalMiB ? r.myPhysicalMiB * locMiB : locMachine.myPhysicalMemory, locFacts.myPhysicalMemory)
       << r.myText;
     if (r.myPageFileMiB)
+    {
       EXPECT_EQ(r.myPageFileMiB * locMiB, locFacts.myAvailablePageFile) << r.myText;
+    }
     EXPECT_EQ(r.myPhysicalMiB ? 0 : 1, locCapture.CountErrors("ZAV_HARDWARE_MEMORY_MB")) << r.myText;
     if (r.myResult >= 0)
     {

@@ -1,6 +1,7 @@
 #include "cdlgfileopen.h"
 
 #include "edc_settingsmanager.h"
+#include "guidispatcher.h"
 #include "kc_circulararray.h"
 #include "ui_invoke.h"
 #include "ui_listcontrols.h"

@@ -33,6 +33,14 @@ protected:
     std::filesystem::create_directories(locConfig);
     setenv("XDG_CONFIG_HOME", locConfig.c_str(), 1);
     OS_RegistryStore::SetFolder((locConfig + "/zaved/registry").c_str());
+    // As the fixture leaves the machine: every warning shown under version 8.
+    const uint32_t locVersion = 8;
+    const uint32_t locShown = 0xFF;
+    ASSERT_TRUE(OS_RegistryStore::CreateKey(OS_REGISTRY_LOCAL_MACHINE, KEY));
+    ASSERT_TRUE(OS_RegistryStore::SetValue(OS_REGISTRY_LOCAL_MACHINE, KEY, "HardwareCheckVersion", OS_REGISTRY_DWORD,
+                                           &locVersion, 4));
+    ASSERT_TRUE(OS_RegistryStore::SetValue(OS_REGISTRY_LOCAL_MACHINE, KEY, "HardwareChecks", OS_REGISTRY_DWORD,
+                                           &locShown, 4));
   }
 
   void TearDown() override
