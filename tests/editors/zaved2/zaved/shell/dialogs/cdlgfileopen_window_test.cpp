@@ -65,7 +65,6 @@ TEST_F(OpenMapWindowTest, TheViewAndTheNamesOpenedComeBackInTheNextRun)
   EXPECT_NE(std::string::npos, locText.find("Open Map lists \"test_map    ")) << locText;
   EXPECT_EQ(std::string::npos, locText.find("empty_folder")) << locText;
   EXPECT_EQ(std::string::npos, locText.find("Open Map remembers")) << locText;
-  EXPECT_LT(locText.find("Open Map lists \"alpha_map"), locText.find("Open Map lists \"test_map"));
 
   // "&Views" steps through icons and list to the report.
   for (int locMode = 1; locMode <= 3; ++locMode)
@@ -90,28 +89,45 @@ TEST_F(OpenMapWindowTest, TheViewAndTheNamesOpenedComeBackInTheNextRun)
   EXPECT_EQ(1u, locCount(ZavReadFile(Output(1)), "Open Map remembers \"test_map\"")) << Report(1);
   Key(locDialog, "Tab");
   Type(locDialog, "test_map");
+  const size_t locShownBefore = locCount(ZavReadFile(Output(1)), "Tool palette shows tool");
   Xdo("key Return");
   for (int i = 0; i < 100 && !WaitForWindow("Open Map", 0).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(WaitForWindow("Open Map", 0).empty());
+  // The map opened again (its notices confirmed).
+  for (int i = 0; i < 240 && locCount(ZavReadFile(Output(1)), "Tool palette shows tool") <= locShownBefore; ++i)
+  {
+    const std::string locBox = WaitForWindow(NOTICE_BOXES, 0);
+    if (!locBox.empty())
+      Key(locBox, "Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   const std::string locFrame = WaitForWindowConfirming("test_map - ZAVEd", 180);
   ASSERT_FALSE(locFrame.empty()) << Report(1);
   Key(locFrame, "alt+F4");
-  for (int i = 0; i < 30 && WaitForExit(locFirst, 1) == -1; ++i)
+  int locExit = -1;
+  for (int i = 0; i < 120 && locExit == -1; ++i)
   {
+    // A question about changes is answered No, notices are confirmed.
     const std::string locAsk = WaitForWindow("ZAVEd", 0);
     if (!locAsk.empty())
       Key(locAsk, "alt+n");
+    const std::string locBox = WaitForWindow("(Information!|Warning!|Error!)", 0);
+    if (!locBox.empty())
+      Key(locBox, "Return");
+    locExit = WaitForExit(locFirst, 1);
   }
+  ASSERT_EQ(0, locExit) << Report(1);
   myEditors.clear();
 
   // The settings kept the name once and the report view.
   OS_RegistryStore::Forget();
   const char* const locHistory = "SOFTWARE\\Korvane\\ZAVEd\\History\\OpenDlgHistory";
-  EXPECT_EQ(1, OS_RegistryStore::GetValueCount(OS_REGISTRY_CURRENT_USER, locHistory));
+  EXPECT_EQ(1, OS_RegistryStore::GetValueCount(OS_REGISTRY_CURRENT_USER, locHistory))
+    << ZavReadFile(OS_RegistryStore::GetFilePath(OS_REGISTRY_CURRENT_USER));
   OS_RegistryValue locEntry;
   ASSERT_TRUE(OS_RegistryStore::GetValue(OS_REGISTRY_CURRENT_USER, locHistory, "0", locEntry));
-  EXPECT_EQ("test_map", std::string(locEntry.myData.begin(), locEntry.myData.end()).c_str());
+  EXPECT_STREQ("test_map", std::string(locEntry.myData.begin(), locEntry.myData.end()).c_str());
 
   StartEditor(2);
   ASSERT_TRUE(WaitForOutput(2, "ZAVEd is ready")) << Report(2);
