@@ -1,8 +1,9 @@
 // The Open Map dialog of the editor in its window: small icons when no view
-// was stored, "&Views" steps to the report, folders without their map file
-// are not listed, typing the first letters in another case selects the first
-// map they begin, a name opened twice is remembered once, and the names and
-// the report view come back in the next run of the editor.
+// was stored, "&Views" steps to the report and its drop-down picks a view
+// again, folders without their map file are not listed, typing the first
+// letters in another case selects the first map they begin, a name opened
+// twice is remembered once, and the names and the report view come back in
+// the next run of the editor.
 #include "../../zaved_window_fixture.h"
 
 #include "os_registrystore.h"
@@ -135,4 +136,10 @@ TEST_F(OpenMapWindowTest, TheViewAndTheNamesOpenedComeBackInTheNextRun)
   ASSERT_FALSE(locDialog.empty());
   ASSERT_TRUE(WaitForOutput(2, "Open Map shows view 3")) << Report(2);
   EXPECT_EQ(1u, locCount(ZavReadFile(Output(2)), "Open Map remembers \"test_map\"")) << Report(2);
+
+  // The drop-down beside "&Views" picks a view: its first entry, small icons.
+  Key(locDialog, "Tab Tab Tab space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Xdo("key --delay 100 Down Return");
+  EXPECT_TRUE(WaitForOutput(2, "Open Map shows view 0")) << Report(2);
 }
