@@ -93,14 +93,26 @@ namespace
     "The program runs, but this machine falls short of what it needs for some parts.";
 }
 
+// Every key has a text, the same the document's independent reader finds.
 TEST_F(ZavedHardwareCheckTest, EveryMessageKeyOfTheTestsHasItsText)
 {
+  const std::string locDocument = locOwnErrorsDocument();
+  const std::string locReader = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/framework/kcommon2/velm/zek_reader.py";
+  int locStatus = -1;
+  const std::string locDump =
+    ZavRunCommand("/usr/bin/python3 '" + locReader + "' dump '" + locDocument + "' '" +
+                    locDocument.substr(0, locDocument.size() - 4) + ".hash'",
+                  &locStatus);
+  ASSERT_EQ(0, locStatus) << locDump;
   for (int m = 1; m < SY3D_HardwareTestData::NUM_MESSAGES; ++m)
   {
+    const std::string locKey = SY3D_HardwareTestData::GetMessageKey(m);
     SetSlot(0, SY3D_HardwareTestData::RESULT_ERROR, m);
     KC_Str<KC_LocChar, 0> locText;
-    EXPECT_TRUE(myData.GetMessageText(0, locText)) << SY3D_HardwareTestData::GetMessageKey(m);
-    EXPECT_FALSE(ZavedHardwareCheck::ToUtf8(locText).empty()) << SY3D_HardwareTestData::GetMessageKey(m);
+    EXPECT_TRUE(myData.GetMessageText(0, locText)) << locKey;
+    const std::string locUtf8 = ZavedHardwareCheck::ToUtf8(locText);
+    EXPECT_FALSE(locUtf8.empty()) << locKey;
+    EXPECT_NE(std::string::npos, locDump.find("\tmyErrors." + locKey + "\t" + locUtf8 + "\n")) << locKey << locDump;
   }
   KC_Str<KC_LocChar, 0> locHeader, locBody;
   myData.GetErrorTexts(locHeader, locBody);
