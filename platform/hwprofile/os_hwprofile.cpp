@@ -235,6 +235,8 @@ static bool locGetGlInfo(OS_GlInfo* anOut)
       eglDestroyContext(locDisplay, locContext);
     }
   }
-  eglTerminate(locDisplay);
+  // The display stays initialised for the rest of the run (the next probe
+  // takes it again): terminating it unloads the driver, whose process-wide
+  // allocations (made once, kept for good) would then be lost with it.
   return locResult;
 }

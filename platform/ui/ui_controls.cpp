@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/colordlg.h>
+#include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
@@ -170,6 +171,17 @@ namespace
         locCombo->Bind(wxEVT_CHOICE, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_SELECTED); });
         return locCombo;
       }
+      case UI_CONTROL_EDIT_COMBO:
+      {
+        wxComboBox* locCombo = new wxComboBox(locPanel, wxID_ANY, aText, aPos, aSize, 0, nullptr, wxTE_PROCESS_ENTER);
+        locCombo->Bind(wxEVT_COMBOBOX, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_SELECTED); });
+        locCombo->Bind(wxEVT_TEXT, [aFrame, aControlId](wxCommandEvent&) {
+          if (!aFrame->IsSilent())
+            aFrame->Notify(aControlId, UI_NOTE_CHANGED);
+        });
+        locCombo->Bind(wxEVT_TEXT_ENTER, [aFrame, aControlId](wxCommandEvent&) { aFrame->Notify(aControlId, UI_NOTE_ACTIVATED); });
+        return locCombo;
+      }
       case UI_CONTROL_BUTTON:
       case UI_CONTROL_COLOUR:
       {
@@ -332,6 +344,11 @@ void UI_SetControlText(UI_Window aWindow, int aControlId, const char* aText)
   const wxString locText = wxString::FromUTF8(aText ? aText : "");
   if (wxTextCtrl* locEdit = locControl<wxTextCtrl>(aWindow, aControlId))
     locEdit->ChangeValue(locText);
+  else if (wxComboBox* locCombo = locControl<wxComboBox>(aWindow, aControlId))
+  {
+    UI_ToolFrame::Silence locSilence(UI_ToolFrameOf(aWindow));
+    locCombo->ChangeValue(locText);
+  }
   else if (wxWindow* locOther = locControl<wxWindow>(aWindow, aControlId))
     locOther->SetLabel(locText);
 }
@@ -340,6 +357,8 @@ std::string UI_GetControlText(UI_Window aWindow, int aControlId)
 {
   if (wxTextCtrl* locEdit = locControl<wxTextCtrl>(aWindow, aControlId))
     return locEdit->GetValue().utf8_string();
+  if (wxComboBox* locCombo = locControl<wxComboBox>(aWindow, aControlId))
+    return locCombo->GetValue().utf8_string();
   if (wxWindow* locOther = locControl<wxWindow>(aWindow, aControlId))
     return locOther->GetLabel().utf8_string();
   return std::string();

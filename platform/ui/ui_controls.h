@@ -28,6 +28,11 @@ enum UI_ControlKind
   UI_CONTROL_CHECK_TREE,   // the same with a check box before each item
   UI_CONTROL_LIST,         // rows of cells under column headings; cells may be check boxes or choices
   UI_CONTROL_BITMAP_COMBO, // a read-only drop-down list whose entries carry a picture
+  UI_CONTROL_LIST_VIEW,    // items with an icon as small icons, icons, a list or a report under column headings
+  // A drop-down list with an edit field (the combo calls above): typing is
+  // UI_NOTE_CHANGED, picking an entry UI_NOTE_SELECTED, Return in the field
+  // UI_NOTE_ACTIVATED; its text through UI_Get/SetControlText.
+  UI_CONTROL_EDIT_COMBO,
 };
 
 enum UI_ControlNote

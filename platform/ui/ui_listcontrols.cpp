@@ -6,6 +6,8 @@
 #include <wx/bmpcbox.h>
 #include <wx/dataview.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
 #include <wx/treelist.h>
 
 #include <unordered_map>
@@ -191,6 +193,119 @@ namespace
     return locCombo;
   }
 
+  // The one icon of a list view's items: a folded map, aSize pixels square.
+  wxBitmap locMapIcon(int aSize)
+  {
+    wxImage locImage(aSize, aSize);
+    locImage.InitAlpha();
+    const int locEdge = aSize / 8;
+    for (int y = 0; y < aSize; ++y)
+      for (int x = 0; x < aSize; ++x)
+      {
+        const bool locInside = x >= locEdge && x < aSize - locEdge && y >= locEdge && y < aSize - locEdge;
+        const bool locBorder = locInside && (x == locEdge || x == aSize - locEdge - 1 || y == locEdge ||
+                                             y == aSize - locEdge - 1);
+        const bool locFold = locInside && (x == aSize / 3 || x == 2 * aSize / 3);
+        if (locBorder || locFold)
+          locImage.SetRGB(x, y, 40, 60, 40);
+        else
+          locImage.SetRGB(x, y, 90, 160, 90);
+        locImage.SetAlpha(x, y, locInside ? 255 : 0);
+      }
+    return wxBitmap(locImage);
+  }
+
+  const long locListViewStyles[] = {wxLC_SMALL_ICON, wxLC_ICON, wxLC_LIST, wxLC_REPORT};
+
+  // The control keeps the items' texts itself and fills the toolkit's list
+  // anew for each style (its columns exist in the report style only).
+  class UI_ListViewControl : public wxListCtrl
+  {
+  public:
+    UI_ListViewControl(wxWindow* aParent, const wxPoint& aPos, const wxSize& aSize)
+      : wxListCtrl(aParent, wxID_ANY, aPos, aSize, wxLC_SMALL_ICON | wxBORDER_SUNKEN),
+        mySmallIcons(16, 16, true, 1), myIcons(32, 32, true, 1)
+    {
+      mySmallIcons.Add(locMapIcon(16));
+      myIcons.Add(locMapIcon(32));
+      SetImageList(&mySmallIcons, wxIMAGE_LIST_SMALL);
+      SetImageList(&myIcons, wxIMAGE_LIST_NORMAL);
+    }
+
+    void ShowItem(long anItem)
+    {
+      InsertItem(anItem, myNames[size_t(anItem)], 0);
+      if (myStyle != UI_LISTVIEW_REPORT)
+        return;
+      const std::vector<wxString>& locCells = myCells[size_t(anItem)];
+      for (size_t c = 0; c < locCells.size() && int(c + 1) < GetColumnCount(); ++c)
+        SetItem(anItem, int(c + 1), locCells[c]);
+    }
+
+    void ChangeStyle(int aStyle)
+    {
+      std::vector<bool> locSelected(myNames.size());
+      for (size_t i = 0; i < myNames.size(); ++i)
+        locSelected[i] = GetItemState(long(i), wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED;
+      DeleteAllItems();
+      if (GetColumnCount() > 0)
+        DeleteAllColumns();
+      myStyle = aStyle;
+      SetSingleStyle(locListViewStyles[aStyle]);
+      if (aStyle == UI_LISTVIEW_REPORT)
+        for (const auto& locColumn : myColumns)
+          AppendColumn(locColumn.first, wxLIST_FORMAT_LEFT, locColumn.second);
+      for (size_t i = 0; i < myNames.size(); ++i)
+      {
+        ShowItem(long(i));
+        if (locSelected[i])
+          SetItemState(long(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+      }
+      Arrange(wxLIST_ALIGN_SNAP_TO_GRID);
+    }
+
+    std::vector<std::pair<wxString, int>> myColumns;
+    std::vector<wxString> myNames;
+    // The texts of the further columns per item.
+    std::vector<std::vector<wxString>> myCells;
+    int myStyle = UI_LISTVIEW_SMALL_ICONS;
+
+  private:
+    wxImageList mySmallIcons;
+    wxImageList myIcons;
+  };
+
+  wxWindow* locMakeListView(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize)
+  {
+    UI_ListViewControl* locView = new UI_ListViewControl(aFrame->GetPanel(), aPos, aSize);
+    // A click in the item area (the control's child that is not the
+    // report's header), after the control's own handling so that the
+    // selection has followed it; the hit test takes the area's pixels.
+    auto locNotifyClick = [aFrame, aControlId, locView](wxMouseEvent& anEvent) {
+      anEvent.Skip();
+      const wxPoint locAt = anEvent.GetPosition();
+      locView->CallAfter([aFrame, aControlId, locView, locAt]() {
+        int locFlags = 0;
+        const long locItem = locView->HitTest(locAt, locFlags);
+        aFrame->NotifyItem(aControlId, UI_NOTE_CLICKED, int(locItem), -1);
+      });
+    };
+    for (wxWindow* locChild : locView->GetChildren())
+      if (wxString(locChild->GetClassInfo()->GetClassName()) == "wxListMainWindow")
+        locChild->Bind(wxEVT_LEFT_UP, locNotifyClick);
+    auto locSelection = [aFrame, aControlId](wxListEvent& anEvent) {
+      anEvent.Skip();
+      aFrame->NotifyItem(aControlId, UI_NOTE_SELECTED, int(anEvent.GetIndex()), -1);
+    };
+    locView->Bind(wxEVT_LIST_ITEM_SELECTED, locSelection);
+    locView->Bind(wxEVT_LIST_ITEM_DESELECTED, locSelection);
+    locView->Bind(wxEVT_LIST_ITEM_ACTIVATED, [aFrame, aControlId](wxListEvent& anEvent) {
+      anEvent.Skip();
+      aFrame->NotifyItem(aControlId, UI_NOTE_ACTIVATED, int(anEvent.GetIndex()), -1);
+    });
+    return locView;
+  }
+
   bool locScreenRect(wxDataViewCtrl* aView, const wxDataViewItem& anItem, wxDataViewColumn* aColumn, int* anX,
                      int* aY, int* aWidth, int* aHeight)
   {
@@ -213,6 +328,7 @@ wxWindow* UI_MakeListControl(UI_ToolFrame* aFrame, int aKind, int aControlId, co
     case UI_CONTROL_CHECK_TREE: return locMakeTree(aFrame, aControlId, aPos, aSize, aKind == UI_CONTROL_CHECK_TREE);
     case UI_CONTROL_LIST: return locMakeList(aFrame, aControlId, aPos, aSize);
     case UI_CONTROL_BITMAP_COMBO: return locMakeBitmapCombo(aFrame, aControlId, aPos, aSize);
+    case UI_CONTROL_LIST_VIEW: return locMakeListView(aFrame, aControlId, aPos, aSize);
     default: return nullptr;
   }
 }
@@ -495,4 +611,131 @@ void UI_BitmapComboAdd(UI_Window aWindow, int aControlId, const char* aText, con
     }
   locImage.SetMaskColour(255, 0, 255);
   locCombo->Append(locText(aText), wxBitmap(locImage));
+}
+
+bool UI_ListViewAddColumn(UI_Window aWindow, int aControlId, const char* aTitle, int aWidth)
+{
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
+  if (!locView)
+    return false;
+  locView->myColumns.emplace_back(locText(aTitle), aWidth);
+  if (locView->myStyle == UI_LISTVIEW_REPORT)
+    locView->AppendColumn(locText(aTitle), wxLIST_FORMAT_LEFT, aWidth);
+  return true;
+}
+
+int UI_ListViewAddItem(UI_Window aWindow, int aControlId, const char* aText)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId, &locFrame);
+  if (!locView)
+    return -1;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  locView->myNames.push_back(locText(aText));
+  locView->myCells.emplace_back();
+  const long locItem = long(locView->myNames.size() - 1);
+  locView->ShowItem(locItem);
+  return int(locItem);
+}
+
+void UI_ListViewSetText(UI_Window aWindow, int aControlId, int anItem, int aColumn, const char* aText)
+{
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
+  if (!locView || anItem < 0 || anItem >= int(locView->myNames.size()) || aColumn < 0)
+    return;
+  if (aColumn == 0)
+  {
+    locView->myNames[size_t(anItem)] = locText(aText);
+    locView->SetItemText(anItem, locText(aText));
+    return;
+  }
+  std::vector<wxString>& locCells = locView->myCells[size_t(anItem)];
+  if (locCells.size() < size_t(aColumn))
+    locCells.resize(size_t(aColumn));
+  locCells[size_t(aColumn - 1)] = locText(aText);
+  if (locView->myStyle == UI_LISTVIEW_REPORT && aColumn < locView->GetColumnCount())
+    locView->SetItem(anItem, aColumn, locText(aText));
+}
+
+std::string UI_ListViewGetText(UI_Window aWindow, int aControlId, int anItem, int aColumn)
+{
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
+  if (!locView || anItem < 0 || anItem >= int(locView->myNames.size()) || aColumn < 0)
+    return std::string();
+  if (aColumn == 0)
+    return locView->myNames[size_t(anItem)].utf8_string();
+  const std::vector<wxString>& locCells = locView->myCells[size_t(anItem)];
+  return size_t(aColumn) <= locCells.size() ? locCells[size_t(aColumn - 1)].utf8_string() : std::string();
+}
+
+int UI_ListViewGetCount(UI_Window aWindow, int aControlId)
+{
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
+  return locView ? int(locView->myNames.size()) : 0;
+}
+
+void UI_ListViewSetStyle(UI_Window aWindow, int aControlId, int aStyle)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId, &locFrame);
+  if (!locView || aStyle < UI_LISTVIEW_SMALL_ICONS || aStyle > UI_LISTVIEW_REPORT)
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  locView->ChangeStyle(aStyle);
+}
+
+int UI_ListViewGetStyle(UI_Window aWindow, int aControlId)
+{
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
+  if (!locView)
+    return -1;
+  const long locStyle = locView->GetWindowStyleFlag();
+  for (int i = UI_LISTVIEW_REPORT; i >= UI_LISTVIEW_SMALL_ICONS; --i)
+    if (locStyle & locListViewStyles[i])
+      return i;
+  return -1;
+}
+
+void UI_ListViewSelect(UI_Window aWindow, int aControlId, int anItem, bool aSelectFlag)
+{
+  UI_ToolFrame* locFrame = nullptr;
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId, &locFrame);
+  if (!locView || anItem < 0 || anItem >= locView->GetItemCount())
+    return;
+  UI_ToolFrame::Silence locSilence(locFrame);
+  locView->SetItemState(anItem, aSelectFlag ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+}
+
+bool UI_ListViewIsSelected(UI_Window aWindow, int aControlId, int anItem)
+{
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
+  return locView && anItem >= 0 && anItem < locView->GetItemCount() &&
+         (locView->GetItemState(anItem, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED);
+}
+
+int UI_ListViewGetFirstSelected(UI_Window aWindow, int aControlId)
+{
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
+  return locView ? int(locView->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) : -1;
+}
+
+void UI_ListViewEnsureVisible(UI_Window aWindow, int aControlId, int anItem)
+{
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
+  if (locView && anItem >= 0 && anItem < locView->GetItemCount())
+    locView->EnsureVisible(anItem);
+}
+
+bool UI_ListViewGetItemScreenRect(UI_Window aWindow, int aControlId, int anItem, int* anX, int* aY, int* aWidth,
+                                  int* aHeight)
+{
+  UI_ListViewControl* locView = locControl<UI_ListViewControl>(aWindow, aControlId);
+  wxRect locRect;
+  if (!locView || anItem < 0 || anItem >= locView->GetItemCount() ||
+      !locView->GetItemRect(anItem, locRect, wxLIST_RECT_LABEL))
+    return false;
+  // The control's client pixels (below the report's header).
+  const wxPoint locPos = locView->ClientToScreen(locRect.GetPosition());
+  *anX = locPos.x, *aY = locPos.y, *aWidth = locRect.GetWidth(), *aHeight = locRect.GetHeight();
+  return true;
 }

@@ -69,6 +69,39 @@ int UI_ListGetSelection(UI_Window aWindow, int aControlId);
 bool UI_ListGetCellScreenRect(UI_Window aWindow, int aControlId, int aRow, int aColumn, int* anX, int* aY,
                               int* aWidth, int* aHeight);
 
+// List views (UI_CONTROL_LIST_VIEW): items numbered from 0 in the order
+// added, each with the view's one icon (a map symbol, 16 or 32 pixels), the
+// item's text and, in the report style, a text per further column. Several
+// items may be selected. The user's actions reach OnItem: a click as
+// UI_NOTE_CLICKED with the item under the pointer (-1 for none), a change of
+// the selection as UI_NOTE_SELECTED, a double click or Return as
+// UI_NOTE_ACTIVATED.
+enum UI_ListViewStyle
+{
+  UI_LISTVIEW_SMALL_ICONS,
+  UI_LISTVIEW_ICONS,
+  UI_LISTVIEW_LIST,
+  UI_LISTVIEW_REPORT,
+};
+bool UI_ListViewAddColumn(UI_Window aWindow, int aControlId, const char* aTitle, int aWidth);
+// Returns the new item's number, or -1.
+int UI_ListViewAddItem(UI_Window aWindow, int aControlId, const char* aText);
+void UI_ListViewSetText(UI_Window aWindow, int aControlId, int anItem, int aColumn, const char* aText);
+std::string UI_ListViewGetText(UI_Window aWindow, int aControlId, int anItem, int aColumn);
+int UI_ListViewGetCount(UI_Window aWindow, int aControlId);
+// The style changes, the items are arranged (icons snapped to the grid).
+void UI_ListViewSetStyle(UI_Window aWindow, int aControlId, int aStyle);
+int UI_ListViewGetStyle(UI_Window aWindow, int aControlId);
+// Selects or deselects one item; the others keep their state.
+void UI_ListViewSelect(UI_Window aWindow, int aControlId, int anItem, bool aSelectFlag);
+bool UI_ListViewIsSelected(UI_Window aWindow, int aControlId, int anItem);
+// The first selected item in item order, or -1.
+int UI_ListViewGetFirstSelected(UI_Window aWindow, int aControlId);
+void UI_ListViewEnsureVisible(UI_Window aWindow, int aControlId, int anItem);
+// The rectangle of an item's text on the screen; false when there is no such item.
+bool UI_ListViewGetItemScreenRect(UI_Window aWindow, int aControlId, int anItem, int* anX, int* aY, int* aWidth,
+                                  int* aHeight);
+
 // The bitmap picker: selection, count and clearing through the combo calls
 // of ui_controls.h. somePixels: aWidth x aHeight pixels 0xRRGGBB, magenta
 // 0xFF00FF transparent; null adds a text-only entry.

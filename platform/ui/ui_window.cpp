@@ -187,6 +187,35 @@ namespace
   wxWindowID locId(int anId) { return anId > 0 ? locToToolkit(anId) : wxID_ANY; }
 }
 
+int UI_PopupMenu(UI_Window aWindow, const UI_MenuItem* someItems, int aCount, int aCheckedId, int anX, int aY)
+{
+  wxWindow* locWindow = locWin(aWindow);
+  if (UI_ToolFrame* locTool = UI_ToolFrameOf(aWindow))
+    locWindow = locTool->GetPanel();
+  if (!locWindow)
+    return 0;
+  wxMenu locMenu;
+  for (int i = 0; i < aCount; ++i)
+  {
+    const UI_MenuItem& m = someItems[i];
+    const wxString t = wxString::FromUTF8(m.myText ? m.myText : "");
+    switch (m.myKind)
+    {
+      case UI_MENU_SEPARATOR: locMenu.AppendSeparator(); break;
+      case UI_MENU_CHECK: locMenu.AppendCheckItem(locId(m.myId), t); break;
+      case UI_MENU_RADIO: locMenu.AppendRadioItem(locId(m.myId), t); break;
+      case UI_MENU_NORMAL: locMenu.Append(locId(m.myId), t); break;
+      default: break;
+    }
+  }
+  if (aCheckedId > 0)
+    if (wxMenuItem* locChecked = locMenu.FindItem(locToToolkit(aCheckedId)))
+      if (locChecked->IsCheckable())
+        locChecked->Check(true);
+  const int locChosen = locWindow->GetPopupMenuSelectionFromUser(locMenu, wxPoint(anX, aY));
+  return locChosen == wxID_NONE ? 0 : locFromToolkit(locChosen);
+}
+
 UI_Window UI_CreateFrame(const char* aTitle, int aWidth, int aHeight, UI_FrameHooks* aHooks)
 {
   return locHandle(new locFrame(aTitle, aWidth, aHeight, aHooks));

@@ -40,6 +40,11 @@ struct UI_MenuItem
   int myKind;
 };
 
+// A menu of someItems dropped down at (anX, aY) of aWindow's client area,
+// the radio or check item aCheckedId checked; the chosen item's id once the
+// menu is closed, 0 when none was chosen.
+int UI_PopupMenu(UI_Window aWindow, const UI_MenuItem* someItems, int aCount, int aCheckedId, int anX, int aY);
+
 UI_Window UI_CreateFrame(const char* aTitle, int aWidth, int aHeight, UI_FrameHooks* aHooks);
 // Closing asks the hooks first; Destroy does not ask.
 void UI_CloseWindow(UI_Window aWindow);

@@ -10,6 +10,7 @@
 #include "zek.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -215,6 +216,34 @@ void SY3D_HardwareTests::GetStartupErrorTexts(KC_Str<KC_LocChar, 0>& aHeaderOut,
   locWiden(locText, aBodyOut);
 }
 
+namespace
+{
+  // "ZAV_HARDWARE_MEMORY_MB": "<physical>" or "<physical>,<page file>" in
+  // MiB; anything else leaves the machine's figures.
+  void locMemoryStandIn(SY3D_HardwareFacts& aFacts)
+  {
+    const char* locText = getenv("ZAV_HARDWARE_MEMORY_MB");
+    if (!locText || !*locText)
+      return;
+    unsigned long long locPhysical = 0;
+    unsigned long long locPageFile = 0;
+    char locRest = 0;
+    const int locRead = sscanf(locText, "%llu,%llu%c", &locPhysical, &locPageFile, &locRest);
+    if (locRead < 1 || locRead > 2 || locPhysical == 0)
+    {
+      KC_ERROR("ZAV_HARDWARE_MEMORY_MB \"%s\" is not \"<physical>[,<page file>]\" in MiB; the machine's figures stay",
+               locText);
+      return;
+    }
+    aFacts.mySystemInfoFlag = true;
+    aFacts.myPhysicalMemory = locPhysical * locMiB;
+    if (locRead == 2)
+      aFacts.myAvailablePageFile = locPageFile * locMiB;
+    KC_DEBUG("The hardware tests take %llu MiB of memory and %llu MiB of page file from ZAV_HARDWARE_MEMORY_MB",
+             locPhysical, (unsigned long long)(aFacts.myAvailablePageFile / locMiB));
+  }
+}
+
 int SY3D_HardwareTests::GetPreferredAdapter()
 {
   if (const SY3D_Render* locFront = SY3D_Render::GetInstance())
@@ -236,6 +265,7 @@ void SY3D_HardwareTests::GatherFacts(SY3D_HardwareFacts& anOut)
   anOut.myPlatformId = 3;
   anOut.myPhysicalMemory = locMemory.myPhysicalBytes;
   anOut.myAvailablePageFile = locMemory.myAvailablePageFileBytes;
+  locMemoryStandIn(anOut);
   KC_String locDocuments;
   if (!KC_SystemPaths::GetUserDocumentsPath(locDocuments, "") || locDocuments.GetLength() == 0)
     locDocuments = ".";

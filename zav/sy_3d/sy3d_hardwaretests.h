@@ -169,7 +169,9 @@ namespace SY3D_HardwareTests
   // "other platform", the device API is there when an OpenGL 3.3 context can
   // be made, the driver version is unknown, the display memory is the GL
   // renderer's figure (0 when it gives none); the preferred adapter as
-  // GetPreferredAdapter gives it.
+  // GetPreferredAdapter gives it. A run may stand in for a smaller machine:
+  // the environment variable "ZAV_HARDWARE_MEMORY_MB" ("<physical>" or
+  // "<physical>,<page file>", in MiB) replaces the memory figures.
   void GatherFacts(SY3D_HardwareFacts& anOut);
   // The screen sizes and the desktop aspect ratio; true.
   bool DoEarlyTests(const SY3D_HardwareFacts& someFacts);

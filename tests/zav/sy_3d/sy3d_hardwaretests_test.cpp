@@ -113,6 +113,51 @@ TEST(HardwareTests, AvailableMemoryThresholds)
   }
 }
 
+// A run standing in for a smaller machine takes its memory from the
+// environment; a text of another form leaves the machine's figures.
+TEST(HardwareTests, TheMemoryStandInReplacesTheMachinesFigures)
+{
+  SY3D_HardwareFacts locMachine;
+  unsetenv("ZAV_HARDWARE_MEMORY_MB");
+  SY3D_HardwareTests::GatherFacts(locMachine);
+  struct Row
+  {
+    const char* myText;
+    uint64_t myPhysicalMiB;  // 0: the machine's figures
+    uint64_t myPageFileMiB;  // 0: the machine's page file
+    int myResult;            // of the physical-memory slot; -1 not checked
+  };
+  const Row locRows[] = {
+    {"60,4000", 60, 4000, SY3D_HardwareTestData::RESULT_ERROR},
+    {"100,4000", 100, 4000, SY3D_HardwareTestData::RESULT_WARNING},
+    {"2048", 2048, 0, -1},
+    {"0,4000", 0, 0, -1},
+    {"60,4000,1", 0, 0, -1},
+    {"lots", 0, 0, -1},
+  };
+  for (const Row& r : locRows)
+  {
+    setenv("ZAV_HARDWARE_MEMORY_MB", r.myText, 1);
+    ZavDebugCapture locCapture;
+    SY3D_HardwareFacts locFacts;
+    SY3D_HardwareTests::GatherFacts(locFacts);
+    EXPECT_EQ(r.myPhysicalMiB ? r.myPhysicalMiB * locMiB : locMachine.myPhysicalMemory, locFacts.myPhysicalMemory)
+      << r.myText;
+    if (r.myPageFileMiB)
+    {
+      EXPECT_EQ(r.myPageFileMiB * locMiB, locFacts.myAvailablePageFile) << r.myText;
+    }
+    EXPECT_EQ(r.myPhysicalMiB ? 0 : 1, locCapture.CountErrors("ZAV_HARDWARE_MEMORY_MB")) << r.myText;
+    if (r.myResult >= 0)
+    {
+      SY3D_HardwareTestData locData;
+      SY3D_HardwareTests::TestHardware(locData, locFacts);
+      EXPECT_EQ(r.myResult, locData.myTests[SY3D_HardwareTestData::TEST_PHYSICAL_MEMORY].myResult) << r.myText;
+    }
+  }
+  unsetenv("ZAV_HARDWARE_MEMORY_MB");
+}
+
 TEST(HardwareTests, GraphicsApiVersion)
 {
   struct Row

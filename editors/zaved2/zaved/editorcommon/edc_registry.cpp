@@ -133,13 +133,22 @@ KC_String EDC_Registry::ReadString(const char* aName, const char* aDefault) cons
 
 bool EDC_Registry::WriteInt(const char* aName, int aValue)
 {
+  return WriteFourBytes(aName, TYPE_BINARY, (uint32_t)aValue);
+}
+
+bool EDC_Registry::WriteDword(const char* aName, uint32_t aValue)
+{
+  return WriteFourBytes(aName, TYPE_DWORD, aValue);
+}
+
+bool EDC_Registry::WriteFourBytes(const char* aName, uint32_t aType, uint32_t aValue)
+{
   if (!HasPath())
     return false;
   uint8_t locBytes[4];
   for (int i = 0; i < 4; ++i)
-    locBytes[i] = (uint8_t)((uint32_t)aValue >> (8 * i));
-  const bool locWritten =
-    OS_RegistryStore::SetValue(Root(), Path(), aName, TYPE_BINARY, locBytes, 4);
+    locBytes[i] = (uint8_t)(aValue >> (8 * i));
+  const bool locWritten = OS_RegistryStore::SetValue(Root(), Path(), aName, aType, locBytes, 4);
   locReportProblems();
   return locWritten;
 }

@@ -54,6 +54,8 @@ public:
   KC_String ReadString(const char* aName, const char* aDefault) const;
 
   bool WriteInt(const char* aName, int aValue);
+  // The same four bytes typed as a DWORD value.
+  bool WriteDword(const char* aName, uint32_t aValue);
   bool WriteBool(const char* aName, bool aValue);
   // Texts of 255 characters or more are refused and nothing is written.
   bool WriteString(const char* aName, const char* aText);
@@ -73,6 +75,7 @@ public:
 
 private:
   bool HasPath() const;
+  bool WriteFourBytes(const char* aName, uint32_t aType, uint32_t aValue);
   OS_RegistryRoot Root() const { return KC_Registry::StoreRoot(myKey.GetRootKey()); }
   const char* Path() const { return myKey.GetPath(); }
 

@@ -20,6 +20,7 @@
 #include "ui_invoke.h"
 #include "zavedfacade.h"
 #include "zavedguiutils.h"
+#include "zavedhardwarecheck.h"
 #include "zavedproblemhandler.h"
 #include "zavedshellbox.h"
 
@@ -55,11 +56,14 @@ bool CZAVEdApp::IsDepthAccepted(int aBitsPerPixel)
 bool CZAVEdApp::CheckHardware()
 {
   const int locDepth = UI_GetDisplayDepth();
-  if (IsDepthAccepted(locDepth))
-    return true;
-  KC_ERROR("the desktop has %d bits per pixel", locDepth);
-  ZavedShellBox("Please set your desktop bitdepth to 32 bpp", "Wrong bitdepth", UI_BOX_OK | UI_BOX_INFORMATION);
-  return false;
+  if (!IsDepthAccepted(locDepth))
+  {
+    KC_ERROR("the desktop has %d bits per pixel", locDepth);
+    ZavedShellBox("Please set your desktop bitdepth to 32 bpp", "Wrong bitdepth", UI_BOX_OK | UI_BOX_INFORMATION);
+    return false;
+  }
+  // The 3D layer's tests: errors at every start, warnings once per machine.
+  return ZavedHardwareCheck::Run(ZavedShellBox);
 }
 
 bool CZAVEdApp::CreateFrameAndView()
@@ -110,7 +114,7 @@ bool CZAVEdApp::OnStart()
   if (!ZavedAppServices::Start())
     return Refuse("the editor's services could not start (see the debug and error files)");
   if (!CheckHardware())
-    return Refuse("the display is not one the editor draws on");
+    return Refuse("the machine's checks stopped it (the display, the hardware tests or their texts \"errors.zek\")");
   myRecentFiles.Load();
   if (!CreateFrameAndView())
     return Refuse("the main frame, its 3D view or the editor facade could not be made");
@@ -269,7 +273,8 @@ void CZAVEdApp::OnFileOpen()
     return;
   ZavedFacade* f = ZavedFacade::GetInstance();
   KC_String locName;
-  CDlgFileOpen locDialog(locName, f->GetMapsFolder());
+  CDlgFileOpen locDialog(locName, f->GetMapsFolder(), myFrame ? myFrame->GetWindow() : nullptr,
+                         myView ? myView->GetWindow() : nullptr);
   if (!locDialog.DoModal())
     return;
   OpenDocumentFile(KC_StaticString<520>("%s/%s/%s.velm", f->GetMapsFolder().GetString(), locName.GetString(),

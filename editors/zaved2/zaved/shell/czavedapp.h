@@ -1,5 +1,5 @@
 // The editor application: the start-up order (single instance, folders,
-// archives, logs, the editor's singletons, the display check, the frame, the
+// archives, logs, the editor's singletons, the display and hardware checks, the frame, the
 // view with the facade on it, the first empty document, the frame's
 // configuration), the loop's frames, the new and open commands, and the
 // shut-down in reverse order.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../zavedlib/world/zavedworld_fixture.h"
+#include "os_registrystore.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,18 @@ protected:
                                          "\tTEXT myQuickStartActiveFlag \"false\"\n"));
     myFolder = std::filesystem::current_path().string();
     std::filesystem::create_directories(myFolder + "/home");
+    // The start-up's hardware warnings show once per machine: this machine
+    // has shown them all (check version 8, every slot's bit), so no warning
+    // box stops a test. The texts of the checks are the program's own copy.
+    const char* const locHardwareKey = "SOFTWARE\\Korvane AB\\ZAVEd";
+    const uint32_t locVersion = 8;
+    const uint32_t locShown = 0xFF;
+    OS_RegistryStore::Forget();
+    ASSERT_TRUE(OS_RegistryStore::CreateKey(OS_REGISTRY_LOCAL_MACHINE, locHardwareKey));
+    ASSERT_TRUE(OS_RegistryStore::SetValue(OS_REGISTRY_LOCAL_MACHINE, locHardwareKey, "HardwareCheckVersion",
+                                           OS_REGISTRY_DWORD, &locVersion, 4));
+    ASSERT_TRUE(OS_RegistryStore::SetValue(OS_REGISTRY_LOCAL_MACHINE, locHardwareKey, "HardwareChecks",
+                                           OS_REGISTRY_DWORD, &locShown, 4));
   }
 
   void TearDown() override
