@@ -412,8 +412,14 @@ void UI_FillWindow(UI_Window aView, uint32_t aColour)
 {
   if (locView* v = dynamic_cast<locView*>(locWin(aView)))
   {
-    v->myFill = wxColour((aColour >> 16) & 0xFF, (aColour >> 8) & 0xFF, aColour & 0xFF);
-    v->myFillFlag = aColour != 0xFFFFFFFFu;
+    const wxColour locFill((aColour >> 16) & 0xFF, (aColour >> 8) & 0xFF, aColour & 0xFF);
+    const bool locFillFlag = aColour != 0xFFFFFFFFu;
+    // Only a change is painted again: the view's own paint handler sets the
+    // fill it already has, and a repaint from there would paint for ever.
+    if (locFillFlag == v->myFillFlag && (!locFillFlag || locFill == v->myFill))
+      return;
+    v->myFill = locFill;
+    v->myFillFlag = locFillFlag;
     v->Refresh(false);
   }
 }

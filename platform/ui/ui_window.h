@@ -124,7 +124,8 @@ struct UI_ViewHooks
 UI_Window UI_CreateGLView(UI_Window aFrame, UI_ViewHooks* aHooks);
 // The native X window of the view once realised; 0 before.
 uintptr_t UI_GetNativeWindow(UI_Window aView);
-// Fills the view with a plain colour (0xRRGGBB) through the toolkit.
+// Fills the view with a plain colour (0xRRGGBB) through the toolkit at its
+// paints; 0xFFFFFFFF leaves the paints to the hooks. A change repaints the view.
 void UI_FillWindow(UI_Window aView, uint32_t aColour);
 void UI_SetFocus(UI_Window aWindow);
 bool UI_HasCapture(UI_Window aWindow);

@@ -110,9 +110,13 @@ H = np.frombuffer(d[:100], ">u4")
 size, fmt, depth, w, h = int(H[0]), int(H[2]), int(H[3]), int(H[4]), int(H[5])
 order, bpp, line = int(H[7]), int(H[11]), int(H[12])
 masks, ncolors = H[14:17], int(H[19])
-assert fmt == 2 and bpp == 32, (fmt, bpp)
+assert fmt == 2 and bpp in (24, 32), (fmt, bpp)
 start = size + 12 * ncolors
-words = np.frombuffer(d[start:start + line * h], "<u4" if order == 0 else ">u4").reshape(h, line // 4)[:, :w]
+n = bpp // 8
+b = np.frombuffer(d[start:start + line * h], np.uint8).reshape(h, line)[:, :w * n].reshape(h, w, n).astype(np.uint32)
+if order == 1:
+    b = b[:, :, ::-1]
+words = sum(b[:, :, i] << (8 * i) for i in range(n))
 def channel(m):
     m = int(m)
     shift = (m & -m).bit_length() - 1
@@ -126,8 +130,11 @@ assert shot.std() > 8, shot.std()
 diff = np.abs(shot - off).max(axis=2)
 close = (diff <= 3).mean()
 print("close", close, "mean diff", diff.mean(), "colours", colours)
+from PIL import Image
+Image.fromarray(shot.astype(np.uint8)).save("shot.png")
+Image.fromarray(off.astype(np.uint8)).save("off.png")
 assert close >= 0.99, (close, np.percentile(diff, [50, 90, 99]), shot.mean(axis=(0, 1)), off.mean(axis=(0, 1)))
 )");
-  const std::string locCompare = ZavRunCommand("/usr/bin/python3 compare.py 2>&1", &locStatus);
+  const std::string locCompare = ZavRunCommand("/usr/bin/python3 compare.py 2>&1; s=$?; cp shot.png off.png /tmp/ 2>/dev/null; exit $s", &locStatus);
   EXPECT_EQ(locStatus, 0) << locCompare;
 }
