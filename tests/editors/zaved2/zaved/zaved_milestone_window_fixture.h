@@ -43,8 +43,17 @@ public:
     return !testing::Test::HasFatalFailure();
   }
   std::string Folder() const { return myFixture.myDir.Path(); }
-  // The compiled archive's check by the independent readers; empty when it passes.
-  std::string CheckCompiledArchive() { return CheckArchive("M1"); }
+  // The compiled archive anArchive checked by the independent readers
+  // against the files the compile tracked; empty when it passes.
+  static std::string CheckCompiledArchive(const std::string& anArchive)
+  {
+    int locStatus = -1;
+    const std::string locOut = ZavRunCommand(std::string("/usr/bin/python3 '") + getenv("ZAV_TEST_SOURCE_DIR") +
+                                               "/editors/zaved2/zavedlib/core/compiled_map_check.py' '" + anArchive +
+                                               "' 'maps/M1/M1_trackedByZaved.txt' 2>&1",
+                                             &locStatus);
+    return locStatus == 0 ? std::string() : locOut;
+  }
 
   // M1 as the editor's view draws it once opened (the camera the map's load
   // sets, the render size aWidth x aHeight), drawn aFrames times off-screen
@@ -131,6 +140,18 @@ protected:
     myMaker.reset();
   }
 
+  // The archive a compile of M1 by the editor packed into its documents
+  // folder's downloaded maps; "" when there is none.
+  static std::string FindCompiledArchive()
+  {
+    const char* locDocuments = getenv("XDG_DOCUMENTS_DIR");
+    if (locDocuments && std::filesystem::is_directory(locDocuments))
+      for (const auto& e : std::filesystem::recursive_directory_iterator(locDocuments))
+        if (e.path().filename() == "M1.sdf" && e.path().parent_path().filename() == "maps")
+          return e.path().string();
+    return "";
+  }
+
   // Report(anIndex) with the error files the editor wrote to the documents folder.
   std::string FullReport(int anIndex)
   {
@@ -148,7 +169,6 @@ protected:
           locText += "\n" + e.path().string() + " (end):\n" + locDebug.substr(locDebug.size() > 4000 ? locDebug.size() - 4000 : 0);
         }
       }
-    ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent -root -out /tmp/ms40_fail.xwd");
     return locText;
   }
 
