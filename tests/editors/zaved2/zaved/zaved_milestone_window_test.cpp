@@ -140,5 +140,5 @@ print("close", close, "shot mean", shot.mean(), "off mean", off.mean(), "mean di
 assert close >= 0.99, (close, np.percentile(diff, [50, 90, 99]), shot.mean(axis=(0, 1)), off.mean(axis=(0, 1)))
 )");
   const std::string locCompare = ZavRunCommand("/usr/bin/python3 compare.py 2>&1", &locStatus);
-  EXPECT_EQ(locStatus, 0) << locCompare;
+  EXPECT_EQ(locStatus, 0) << locCompare << FullReport(0);
 }
