@@ -3,6 +3,7 @@
 #include "ui_invoke.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/snglinst.h>
 #include <wx/gdicmn.h>
@@ -65,6 +66,12 @@ namespace
         myEventsSeenFlag = false;
         myHooks->OnIdleStart();
       }
+      // A modal dialog's loop (its own message loop) renders no frames: the
+      // view is redrawn by its paint handler only, and the dialog, the
+      // worker's calls and the boxes are served at once.
+      const wxEventLoopBase* locLoop = wxEventLoopBase::GetActive();
+      if (locLoop && locLoop != GetMainLoop())
+        return;
       if (UI_HasFocus() && myHooks->WantsFrames())
       {
         myHooks->RenderFrame();

@@ -21,6 +21,7 @@
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
 #include "zavedmap.h"
+#include "zavedmaskmaker.h"
 #include "zavedworld.h"
 
 #include <cmath>
@@ -427,11 +428,20 @@ float ZavedWorldLink::GetGroundHeight(float anX, float aZ)
   return myWorld.GetGroundY(anX, aZ);
 }
 
-bool ZavedWorldLink::SaveTopDownMap(const char* aPath, bool)
+bool ZavedWorldLink::SaveTopDownMap(const char* aPath, bool aBuildingsFlag)
 {
-  KC_ERROR("A top-down map '%s' needs the GPU render of the map's objects, which the view cannot make",
-           aPath ? aPath : "");
-  return false;
+  // The whole play area at 512 x 512, 8-bit coverage, untextured, the
+  // renderer's own tree disks: the props alone or the buildings alone.
+  TopDownMapOptions locOptions;
+  locOptions.width = 512;
+  locOptions.height = 512;
+  locOptions.rect = {0, 8, 8, 0};
+  locOptions.treeSizeFactor = -1.0f;
+  locOptions.props = !aBuildingsFlag;
+  locOptions.buildings = aBuildingsFlag;
+  locOptions.textured = false;
+  locOptions.treeColour = 0xFFFFFFFFu;
+  return ZavedMaskMaker::SaveTopDownMap(aPath, locOptions);
 }
 
 const unsigned char* ZavedWorldLink::BuildPathMap()
