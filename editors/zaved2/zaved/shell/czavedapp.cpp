@@ -1,6 +1,7 @@
 #include "czavedapp.h"
 
 #include "caboutdlg.h"
+#include "ccolorbutton.h"
 #include "cdlgfileopen.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgnewmap.h"
@@ -16,6 +17,7 @@
 #include "kc_staticstring.h"
 #include "kr_renderd3d10.h"
 #include "kf_file.h"
+#include "ui_controls.h"
 #include "ui_dialogs.h"
 #include "ui_invoke.h"
 #include "zavedfacade.h"
@@ -120,6 +122,10 @@ bool CZAVEdApp::OnStart()
     return Refuse("the main frame, its 3D view or the editor facade could not be made");
   myRecentFiles.UpdateMenu(myFrame->GetWindow());
   ZavedInstallValueSelectorWindow();
+  // Colour buttons open the toolkit's colour dialog over the active window.
+  CColorButton::SetColorDialogFunction([](uint32_t& aColour, uint32_t (&someCustomColours)[16]) {
+    return UI_ChooseColour(nullptr, aColour, someCustomColours);
+  });
   // The framework's first New: an empty document, no dialog.
   OnFileNew();
   UpdateTitle();
