@@ -11,6 +11,7 @@
 #include "sy3d_console.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
+#include "tk_tree.h"
 #include "sy3d_world.h"
 #include "syco_missioninfo.h"
 #include "zek.h"
@@ -142,6 +143,10 @@ bool ZA3D_SpeedTree::Init()
   s.myHost = this;
   s.myDefaultCell.myVisibleFlag = true;
   s.myDefaultCell.myCameraDistance = 1.0f;
+  // Step 3: the kit's own settings: one wind matrix, and the billboard
+  // counted as the level below the geometry levels.
+  TK_Tree::SetNumWindMatrices(1);
+  TK_Tree::SetDropToBillboard(true);
   // Step 4.
   if (SY3D_World* locWorld = SY3D_World::GetInstance())
     if (locWorld->myCellSizeX > 0.0f)

@@ -162,13 +162,13 @@ TEST_F(SpeedTreeDrawGl33, TheTreeItsShadowAndItsBillboardsShow)
         KR_RenderLock locLock;
         locView.MakeCurrent();
         za3ddraw::UpdateFrame(t, locEye);
-        ASSERT_TRUE(locRender->BeginDraw(true));
-        locRender->Clear(nullptr, 7, 0x80C08040u, 1.0f, 0);
+        ASSERT_TRUE(myRender->BeginDraw(true));
+        myRender->Clear(nullptr, 7, 0x80C08040u, 1.0f, 0);
         t.myNonAdditiveShadows = true;
         t.RenderShadows();
         t.myNonAdditiveShadows = false;
-        ASSERT_TRUE(locRender->ReadBackBuffer(locPixels.data(), true));
-        locRender->EndDraw();
+        ASSERT_TRUE(myRender->ReadBackBuffer(locPixels.data(), true));
+        myRender->EndDraw();
       }
       KR_View::ourCurrentView = nullptr;
       int locWrong = 0;

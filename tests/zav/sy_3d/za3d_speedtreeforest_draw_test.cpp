@@ -281,6 +281,10 @@ TEST_F(SpeedTreeDraw, BillboardsTakeTheTypesImagesAndTheViewOfTheCamerasYaw)
     EXPECT_FLOAT_EQ(r.myTopDown ? 0.0f : t.myBacklightStrength, b[3]);
   }
   t.myTopDownMode = false;
+  for (const std::string& e : locCapture.Errors())
+    ADD_FAILURE() << e;
+}
+
 TEST_F(SpeedTreeDraw, ShadowPassStatesWithAndWithoutTheFullscreenPass)
 {
   ZavDebugCapture locCapture;

@@ -22,6 +22,8 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
+#include "tk_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -214,6 +216,16 @@ TEST_F(Forests, TreeFlagsFromHeightsOptionsAndEffects)
     EXPECT_EQ(r.myFlags, f.myTrees[1]->myFlags) << r.myHeight << " " << r.myOptions;
     EXPECT_EQ(r.myFlags, f.myTrees[0]->GetTemplateData()->myDefaultFlags);
   }
+}
+
+TEST_F(Forests, TheManagerSetsTheKitsWindMatricesAndBillboardLevel)
+{
+  ZA3D_SpeedTree::Destroy();
+  TK_Tree::SetNumWindMatrices(3);
+  TK_Tree::SetDropToBillboard(false);
+  ASSERT_TRUE(ZA3D_SpeedTree::Create());
+  EXPECT_EQ(1, TK_Tree::GetNumWindMatrices());
+  EXPECT_TRUE(TK_Tree::GetDropToBillboard());
 }
 
 TEST_F(Forests, SpecialOptionValues)
