@@ -284,13 +284,13 @@ static void BM_M1FramesInTheWindow(benchmark::State& aState)
 }
 BENCHMARK(BM_M1FramesInTheWindow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
 
-// The same window, the frames in a plain loop on the UI thread: what the
-// application loop adds.
-static void BM_M1FramesInTheWindowWithoutTheLoop(benchmark::State& aState)
+// Frames in a plain loop on the UI thread: into the same window (what the
+// application loop adds) or off-screen.
+static void locPlainLoopFrames(benchmark::State& aState, bool aWindowFlag)
 {
-  if (!ourApp->Use(true))
+  if (!ourApp->Use(aWindowFlag))
   {
-    aState.SkipWithError("M1 could not be opened in the window");
+    aState.SkipWithError(aWindowFlag ? "M1 could not be opened in the window" : "M1 could not be opened off-screen");
     return;
   }
   for (auto _ : aState)
@@ -301,22 +301,16 @@ static void BM_M1FramesInTheWindowWithoutTheLoop(benchmark::State& aState)
     });
   locCounters(aState);
 }
+
+static void BM_M1FramesInTheWindowWithoutTheLoop(benchmark::State& aState)
+{
+  locPlainLoopFrames(aState, true);
+}
 BENCHMARK(BM_M1FramesInTheWindowWithoutTheLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
 
 static void BM_M1FramesHeadless(benchmark::State& aState)
 {
-  if (!ourApp->Use(false))
-  {
-    aState.SkipWithError("M1 could not be opened off-screen");
-    return;
-  }
-  for (auto _ : aState)
-    ourApp->OnUi([]() {
-      for (int f = 0; f < FRAMES; ++f)
-        ZavedFacade::GetInstance()->TryFrame();
-      return true;
-    });
-  locCounters(aState);
+  locPlainLoopFrames(aState, false);
 }
 BENCHMARK(BM_M1FramesHeadless)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
 
