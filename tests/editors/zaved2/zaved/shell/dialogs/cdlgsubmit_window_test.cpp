@@ -122,6 +122,11 @@ TEST_F(SubmitWindowTest, TwoAreasNeedingNavPathKeepItUntilBothAreUnchecked)
   EXPECT_TRUE(WaitForLastLine("state ", "state areas 001 finalizers 11 enabled 11 tree 0")) << Output();
   ClickBox(2);
   EXPECT_TRUE(WaitForLastLine("state ", "state areas 000 finalizers 00 enabled 00 tree 0")) << Output();
+  // The window manager's close key is pressed again should the first press
+  // reach it before the window is active again after the clicks (seen on a
+  // busy machine); a closed window is not pressed at again.
   Key(locWindow, "alt+F4");
+  if (!WaitForOutput("ended 2", 5) && !WaitForWindow("Submit Map", 0).empty())
+    Key(locWindow, "alt+F4");
   EXPECT_TRUE(WaitForOutput("ended 2", 10)) << Output();
 }
