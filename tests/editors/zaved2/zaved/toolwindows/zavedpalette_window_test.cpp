@@ -62,6 +62,8 @@ TEST_F(PaletteWindowTest, TwentyButtonsSmoothSelectsItsToolAndTheHeldPathmapButt
   Type(locDialog, "pal_map");
   Xdo("key Return");
   ASSERT_FALSE(WaitForWindowConfirming("pal_map - ZAVEd", 180).empty()) << ZavReadFile(Output(0));
+  // The new map's layout may have moved the palette: click where it is now.
+  ASSERT_TRUE(ClientRect(locPalette, locX, locY, locWidth, locHeight));
 
   auto locClick = [&](int aClientX, int aClientY) {
     Xdo("mousemove --sync " + std::to_string(locX + aClientX) + " " + std::to_string(locY + aClientY) + " click 1");
