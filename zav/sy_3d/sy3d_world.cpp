@@ -19,6 +19,7 @@
 #include "kr_view.h"
 #include "kt_job.h"
 #include "kt_supervisor.h"
+#include "map.h"
 #include "sy3d_cablecontainer.h"
 #include "sy3d_console.h"
 #include "sy3d_customshaders.h"
@@ -90,6 +91,16 @@ namespace
 }
 
 // ---- The default terrain renderer -----------------------------------------------------------
+
+void SY3D_MapRenderer::Render(bool, bool aReflectionFlag)
+{
+  Map* locTerrain = Map::ourInstance;
+  if (!locTerrain)
+    return;
+  locTerrain->myReflectionPassFlag = aReflectionFlag;
+  locTerrain->Render();
+  locTerrain->myReflectionPassFlag = false;
+}
 
 SY3D_MapRenderer::GroundRect SY3D_MapRenderer::GetVisibleGroundRect() const
 {

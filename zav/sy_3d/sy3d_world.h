@@ -58,7 +58,9 @@ class ZA3D_ScreenshotEditor;
 class ZA3D_VerletIntegrator;
 
 // The terrain renderer of a map as the world drives it. The world's default
-// holds the game-common height map and draws nothing.
+// holds the game-common height map and draws the current terrain map
+// (Map::ourInstance: the game's terrain renderer or the editor's map
+// editor) when one exists.
 class SY3D_MapRenderer
 {
 public:
@@ -71,7 +73,9 @@ public:
   };
   virtual void FrameStep() {}
   virtual void PrepareFrame() {}
-  virtual void Render(bool anAlternateFrameFlag) {}
+  // aReflectionFlag: the water reflection's pass (the terrain draws its
+  // reflection variant).
+  virtual void Render(bool anAlternateFrameFlag, bool aReflectionFlag = false);
   virtual GroundRect GetVisibleGroundRect() const;
   virtual void SetLandscapeScale(float aScale) { myLandscapeScale = aScale; }
   // Queues a terrain update request: the caller's counter and the game time

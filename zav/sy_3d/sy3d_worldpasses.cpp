@@ -407,7 +407,7 @@ void SY3D_WorldPasses::RenderReflectionScene(SY3D_World& w)
   if (w.myRenderLandscape && !w.myMegamapMode && w.myMap)
   {
     SY3D_FrameMarker locMarker("Render landscape (reflection)");
-    w.myMap->Render(false);
+    w.myMap->Render(false, true);
   }
   locRenderReflectionCollected(f);
 

@@ -5,7 +5,9 @@
 #include "guidispatcher.h"
 #include "ui_app.h"
 #include "kc_debug.h"
-#include "kr_render.h"
+#include "kr_error.h"
+#include "kr_renderlock.h"
+#include "zavedrender.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 
@@ -161,21 +163,30 @@ void CZAVEdView::UpdateRenderSize(bool anErrorBoxFlag)
   ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
   if (!f || !f->IsMapOpen() || !f->HasRenderer())
     return;
+  // A frame being drawn elsewhere keeps its size; the next update tries again.
+  KR_RenderTryLock locLock;
+  if (!locLock.IsLocked())
+    return;
   int w = 0, h = 0;
   UI_GetClientSize(myWindow, &w, &h);
   if (w <= 0 || h <= 0 || (w == myLastRenderWidth && h == myLastRenderHeight))
     return;
-  const int locW = w < 8 ? 8 : (w > 4096 ? 4096 : w);
-  const int locH = h < 8 ? 8 : (h > 4096 ? 4096 : h);
-  KR_Render* locRender = KR_Render::GetInstance();
-  if (!locRender || !locRender->Resize(locW, locH, 0, 0))
-  {
-    KC_ERROR("CZAVEdView::OnWindowPosChanged() : UpdateAspects failed when calling with the following parameters: "
-             "width = %d, heighth = %d",
-             w, h);
-    if (anErrorBoxFlag)
-      KC_ERROR("the render size %d x %d could not be set", locW, locH);
-  }
+  int locW = w < 8 ? 8 : (w > 4096 ? 4096 : w);
+  int locH = h < 8 ? 8 : (h > 4096 ? 4096 : h);
+  if (locW > locH * 4096)
+    locH = locW / 4096;
+  else if (locH > locW * 4096)
+    locW = locH / 4096;
+  if (f->GetRenderer()->SetRenderSize(locW, locH))
+    return;
+  KC_ERROR("CZAVEdView::OnWindowPosChanged() : UpdateAspects failed when calling with the following parameters: "
+           "width = %d, heighth = %d",
+           w, h);
+  char locInfo[KR_Error::INFO_SIZE];
+  KC_ERROR("KR_Error: %d %s", KR_Error::GetLastError(), KR_Error::GetInfo(locInfo, int(sizeof(locInfo))));
+  if (anErrorBoxFlag)
+    KC_ERROR("the render size %d x %d could not be set", locW, locH);
+  // A size that failed is not tried again while the window keeps it.
   myLastRenderWidth = locW;
   myLastRenderHeight = locH;
 }

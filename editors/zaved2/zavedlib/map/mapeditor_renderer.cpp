@@ -66,8 +66,12 @@ bool MapEditor::IsHighEndOption()
 
 void MapEditor::Render()
 {
-  if (myMapRenderer)
-    myMapRenderer->Render();
+  if (!myMapRenderer)
+    return;
+  // The pass the world asks for is the terrain renderer's.
+  myMapRenderer->myReflectionPassFlag = myReflectionPassFlag;
+  myMapRenderer->myDepthPassFlag = myDepthPassFlag;
+  myMapRenderer->Render();
 }
 
 void MapEditor::UpdateVisibleBounds()

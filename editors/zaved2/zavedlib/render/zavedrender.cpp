@@ -269,8 +269,8 @@ void ZavedRender::Update()
 {
   KR_RenderLock locLock;
   UpdateKeyboardCamera(float(KI_Time::ourElapsedTime));
-  // The base keeps no per-frame camera state of its own: the frame hands the
-  // world the camera (RenderFrame).
+  // The camera's viewport follows the screen, and the world the camera.
+  UpdateViewport(1.0f, false);
 }
 
 bool ZavedRender::SetRenderSize(int aWidth, int aHeight)
@@ -291,6 +291,8 @@ bool ZavedRender::SetRenderSize(int aWidth, int aHeight)
     myRenderOptions.myHeight = myHeight = locOldHeight;
     return false;
   }
+  // The camera's viewport and aspect follow the new screen size.
+  UpdateViewport(1.0f, false);
   // The view renderer lives inside the facade, whose dispatcher outlives it.
   if (ZavedFacade::HasInstance())
     ZavedFacade::GetInstance()->GetDispatcher()->NotifyRenderSizeChanged();

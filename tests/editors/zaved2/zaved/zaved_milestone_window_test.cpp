@@ -62,10 +62,9 @@ TEST_F(ZavedMilestoneWindowTest, TheMilestoneMapCompilesFromTheWindow)
 // pointer off the view: an xwd shot of the view's window and the view
 // renderer's frame of the same map and size drawn off-screen agree in 99% of
 // the pixels within 3 levels per channel (numpy; the XWD file parsed by its
-// header). The shot is not blank and not a single colour.
-// Disabled while the world draws nothing but black on both paths (the
-// comparison then has nothing to compare).
-TEST_F(ZavedMilestoneWindowTest, DISABLED_TheViewShowsTheMilestoneMapAsTheOffScreenRenderDrawsIt)
+// header). The shot is not blank and not a single colour: the textured
+// terrain fills the whole view.
+TEST_F(ZavedMilestoneWindowTest, TheViewShowsTheMilestoneMapAsTheOffScreenRenderDrawsIt)
 {
   if (access("/usr/bin/xwd", X_OK) != 0)
     GTEST_SKIP() << "/usr/bin/xwd is missing (x11-apps)";
@@ -134,6 +133,11 @@ off = np.dstack([(o >> s) & 255 for s in (16, 8, 0)]).astype(np.int32)
 colours = len(np.unique(shot.reshape(-1, 3), axis=0))
 assert colours > 200, colours
 assert shot.std() > 8, shot.std()
+# The camera looks over the ground: the view's bottom rows, right corner
+# included, show it (a viewport left at an older size leaves them black).
+bottom = shot[-h // 8:]
+assert (bottom.sum(axis=2) > 0).mean() > 0.95, (bottom.sum(axis=2) > 0).mean()
+assert shot[-8:, -8:].sum() > 0
 diff = np.abs(shot - off).max(axis=2)
 close = (diff <= 3).mean()
 print("close", close, "shot mean", shot.mean(), "off mean", off.mean(), "mean diff", diff.mean(), "colours", colours)
@@ -142,3 +146,4 @@ assert close >= 0.99, (close, np.percentile(diff, [50, 90, 99]), shot.mean(axis=
   const std::string locCompare = ZavRunCommand("/usr/bin/python3 compare.py 2>&1", &locStatus);
   EXPECT_EQ(locStatus, 0) << locCompare << FullReport(0);
 }
+

@@ -134,7 +134,7 @@ namespace milestone
   protected:
     void SetUp() override
     {
-      ASSERT_TRUE(myFixture.BuildWorld(Props(), Layers()));
+      ASSERT_TRUE(myFixture.BuildWorld(Props() + Tiles(), Layers()));
       ASSERT_TRUE(AddGroundTextureTypes());
       // The type databases and what the database step reads and writes.
       ASSERT_TRUE(databasestep::Configure("maps/M1/M1.zek"));
@@ -182,6 +182,14 @@ namespace milestone
       InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, myOldCreator);
       if (KR_Render::GetInstance())
         KR_Render::Destroy();
+    }
+    // The ground texture's 8 x 8 tiles, each generated at 512 x 512.
+    static std::string Tiles()
+    {
+      std::string locTiles = "\tmyMapTiles\n\t{\n";
+      for (int t = 0; t < 64; ++t)
+        locTiles += "\t\tTile myTile" + std::to_string(t) + "\n\t\t{\n\t\t\tmyMaxResolution 512\n\t\t}\n";
+      return locTiles + "\t}\n";
     }
     // Two buildings with doors and three trees on one spot, in the map
     // prototype's instance list (the play area is 100..1400 by 200..1300).
