@@ -14,6 +14,7 @@
 // names one, the benchmarks run on a thread beside the loop and hand every
 // device call to the UI thread, where the OpenGL context is current.
 #include "milestone_fixture.h"
+#include "zav_gl33render.h"
 
 #include "kr_framestats.h"
 #include "kr_render.h"
@@ -76,6 +77,11 @@ namespace
       // Bound to the UI thread as in the editor: the workers' device calls
       // (textures loaded by jobs) run there.
       KR_RenderD3D10::SetDeviceThreadRunner(UI_InvokeSync);
+      // Without a window the engine would pick the device-less renderer: the
+      // off-screen arm draws on the gl33 device made beforehand, as the
+      // editor's view makes its own.
+      if (!aWindow && !ZavGl33Render::Make()->CreateD3D(nullptr))
+        return Fail("no off-screen gl33 device");
       if (!KC_ImageFactory::Create() || !ZavedProblemHandler::Create() ||
           !ZavedFacade::Create(reinterpret_cast<void*>(aWindow), "editordata/zaved/zaved.velm",
                                std::filesystem::current_path().string().c_str()))
@@ -88,7 +94,7 @@ namespace
       Facade()->GetRenderer()->SetCameraPosition(KC_Vector3f(400.0f, 300.0f, 700.0f));
       const float locAngles[2] = {1.5f, 0.0f};
       Facade()->GetRenderer()->SetCameraAngles(locAngles);
-      if (!KR_Render::GetInstance() || !KR_Render::GetInstance()->Resize(aWidth, aHeight, 0, 0))
+      if (!Facade()->GetRenderer()->SetRenderSize(aWidth, aHeight))
         return Fail("the render size was refused");
       return true;
     }
