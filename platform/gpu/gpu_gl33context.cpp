@@ -126,6 +126,7 @@ bool GPU_Gl33Context::Create(const GPU_DeviceDesc& aDesc, std::string* anErrorOu
     return false;
   }
   mySdlWindows[0] = locWindow;
+  mySwapIntervals[0] = -1;
   mySdlContext = SDL_GL_CreateContext(locWindow);
   if (!mySdlContext || SDL_GL_MakeCurrent(locWindow, (SDL_GLContext)mySdlContext) != 0)
   {
@@ -160,6 +161,7 @@ uint32_t GPU_Gl33Context::CreateExtraWindow(uint32_t aWidth, uint32_t aHeight, i
         return 0;
       }
       mySdlWindows[i] = locWindow;
+      mySwapIntervals[i] = -1;
       SDL_GL_MakeCurrent((SDL_Window*)mySdlWindows[0], (SDL_GLContext)mySdlContext);
       return i;
     }
@@ -177,6 +179,7 @@ void GPU_Gl33Context::DestroyExtraWindow(uint32_t aWindow)
   {
     SDL_DestroyWindow((SDL_Window*)mySdlWindows[aWindow]);
     mySdlWindows[aWindow] = nullptr;
+    mySwapIntervals[aWindow] = -1;
     myFullscreen[aWindow] = false;
     SDL_GL_MakeCurrent((SDL_Window*)mySdlWindows[0], (SDL_GLContext)mySdlContext);
   }
@@ -211,7 +214,10 @@ void GPU_Gl33Context::EndPresent(uint32_t aWindow, uint32_t aSyncInterval)
 {
 #if ZAV_HAVE_SDL2
   SDL_Window* locWindow = (SDL_Window*)mySdlWindows[aWindow];
-  SDL_GL_SetSwapInterval(aSyncInterval ? 1 : 0);
+  // Set again only when it changes: the call may ask the display server.
+  const int locInterval = aSyncInterval ? 1 : 0;
+  if (mySwapIntervals[aWindow] != locInterval && SDL_GL_SetSwapInterval(locInterval) == 0)
+    mySwapIntervals[aWindow] = locInterval;
   SDL_GL_SwapWindow(locWindow);
   if (aWindow != 0)
     SDL_GL_MakeCurrent((SDL_Window*)mySdlWindows[0], (SDL_GLContext)mySdlContext);

@@ -44,4 +44,6 @@ private:
   bool myDisplayQueryStarted = false;
   int myWindowedRects[4][4] = {};  // x, y, width, height before full screen
   bool myFullscreen[4] = {};
+  // The swap interval each window was last given (-1: none yet).
+  int mySwapIntervals[4] = {-1, -1, -1, -1};
 };
