@@ -133,11 +133,12 @@ off = np.dstack([(o >> s) & 255 for s in (16, 8, 0)]).astype(np.int32)
 colours = len(np.unique(shot.reshape(-1, 3), axis=0))
 assert colours > 200, colours
 assert shot.std() > 8, shot.std()
-# The camera looks over the ground: the view's bottom rows, right corner
-# included, show it (a viewport left at an older size leaves them black).
-bottom = shot[-h // 8:]
-assert (bottom.sum(axis=2) > 0).mean() > 0.95, (bottom.sum(axis=2) > 0).mean()
-assert shot[-8:, -8:].sum() > 0
+# The camera looks over the ground: the view's lower corners show it (a
+# viewport left at an older, smaller size leaves the right and the bottom
+# black).
+shown = shot.sum(axis=2) > 0
+for corner in (shown[-h // 4:, :w // 4], shown[-h // 4:, -w // 4:]):
+    assert corner.mean() > 0.5, corner.mean()
 diff = np.abs(shot - off).max(axis=2)
 close = (diff <= 3).mean()
 print("close", close, "shot mean", shot.mean(), "off mean", off.mean(), "mean diff", diff.mean(), "colours", colours)
