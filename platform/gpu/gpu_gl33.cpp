@@ -134,8 +134,10 @@ bool GPU_Gl33Device::Present(GPU_Handle aSwapChain, uint32_t aSyncInterval)
   glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer(locShown, 0, 0));
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
+  // A back buffer of the window's size maps texel to pixel: no filtering.
+  const bool locSameSize = locTexture->myTextureDesc.myWidth == locWidth && locTexture->myTextureDesc.myHeight == locHeight;
   glBlitFramebuffer(0, 0, (GLint)locTexture->myTextureDesc.myWidth, (GLint)locTexture->myTextureDesc.myHeight, 0,
-                    (GLint)locHeight, (GLint)locWidth, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                    (GLint)locHeight, (GLint)locWidth, 0, GL_COLOR_BUFFER_BIT, locSameSize ? GL_NEAREST : GL_LINEAR);
   myContext.EndPresent(locChain->myWindow, aSyncInterval);
   myTargetsDirty = true;
   myRasterizerDirty = true;
