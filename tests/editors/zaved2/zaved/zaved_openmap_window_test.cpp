@@ -1,8 +1,9 @@
 // The Open Map dialog driven by the mouse: a click on a map's row takes that
 // map's name (the row selected before is left) and "&Open" opens it, a
-// double click on a row opens that map at once; the dialog stands at the top-left corner of the main frame's view,
-// 20 pixels higher, each time it opens, wherever it was moved before, in the
-// same run and in the next one (its place is not a remembered window's).
+// double click on a row opens that map at once; the dialog stands at the
+// top-left corner of the main frame's view, 20 pixels higher, each time it
+// opens, wherever it was moved before, in the same run and in the next one
+// (its place is not a remembered window's).
 #include "zaved_window_fixture.h"
 
 #include <algorithm>
