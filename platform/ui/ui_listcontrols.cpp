@@ -247,6 +247,7 @@ namespace
       std::vector<bool> locSelected(myNames.size());
       for (size_t i = 0; i < myNames.size(); ++i)
         locSelected[i] = GetItemState(long(i), wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED;
+      const long locFocused = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
       DeleteAllItems();
       if (GetColumnCount() > 0)
         DeleteAllColumns();
@@ -261,6 +262,8 @@ namespace
         if (locSelected[i])
           SetItemState(long(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
       }
+      if (locFocused >= 0 && locFocused < GetItemCount())
+        SetItemState(locFocused, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
       Arrange(wxLIST_ALIGN_SNAP_TO_GRID);
     }
 
@@ -278,9 +281,8 @@ namespace
   wxWindow* locMakeListView(UI_ToolFrame* aFrame, int aControlId, const wxPoint& aPos, const wxSize& aSize)
   {
     UI_ListViewControl* locView = new UI_ListViewControl(aFrame->GetPanel(), aPos, aSize);
-    // A click in the item area (the control's child that is not the
-    // report's header), after the control's own handling so that the
-    // selection has followed it; the hit test takes the area's pixels.
+    // A click in the item area, after the control's own handling so that
+    // the selection has followed it; the hit test takes the area's pixels.
     auto locNotifyClick = [aFrame, aControlId, locView](wxMouseEvent& anEvent) {
       anEvent.Skip();
       const wxPoint locAt = anEvent.GetPosition();
@@ -290,9 +292,11 @@ namespace
         aFrame->NotifyItem(aControlId, UI_NOTE_CLICKED, int(locItem), -1);
       });
     };
+    // The item area has no class information of its own (a search of the
+    // children by its class name finds nothing); made in the small-icons
+    // style the control has no header yet, so its one child is that area.
     for (wxWindow* locChild : locView->GetChildren())
-      if (wxString(locChild->GetClassInfo()->GetClassName()) == "wxListMainWindow")
-        locChild->Bind(wxEVT_LEFT_UP, locNotifyClick);
+      locChild->Bind(wxEVT_LEFT_UP, locNotifyClick);
     auto locSelection = [aFrame, aControlId](wxListEvent& anEvent) {
       anEvent.Skip();
       aFrame->NotifyItem(aControlId, UI_NOTE_SELECTED, int(anEvent.GetIndex()), -1);
@@ -704,6 +708,11 @@ void UI_ListViewSelect(UI_Window aWindow, int aControlId, int anItem, bool aSele
     return;
   UI_ToolFrame::Silence locSilence(locFrame);
   locView->SetItemState(anItem, aSelectFlag ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+  // A selected item is also the current one: the toolkit's list passes
+  // over every mouse click while it has no current item, so a click on
+  // another item would leave the old selection as it was.
+  if (aSelectFlag)
+    locView->SetItemState(anItem, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
 }
 
 bool UI_ListViewIsSelected(UI_Window aWindow, int aControlId, int anItem)

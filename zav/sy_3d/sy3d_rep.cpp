@@ -136,6 +136,8 @@ SY3D_Rep::~SY3D_Rep()
     delete myWindSources;
   delete myPulse;
   myPulse = nullptr;
+  delete myEditorSpeedTree;
+  myEditorSpeedTree = nullptr;
   myMainObject = locInvalidObject;
   myWindSources = locInvalidSources;
 }
@@ -472,6 +474,7 @@ void SY3D_Rep::Show(bool aLayTracks)
   {
     if (myEditorSpeedTree)
       myEditorSpeedTree->SetFade(1.0f);
+    myFlags |= FLAG_SHOWN;
     return;
   }
   if (!(myFlags & FLAG_SHOWN))
@@ -489,6 +492,7 @@ void SY3D_Rep::Hide()
   {
     if (myEditorSpeedTree)
       myEditorSpeedTree->SetFade(0.0f);
+    myFlags &= ~uint32_t(FLAG_SHOWN);
     return;
   }
   myFlags &= ~uint32_t(FLAG_SHOWN);

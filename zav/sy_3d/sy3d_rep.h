@@ -17,7 +17,8 @@ class KR_MainObject;
 class SY3D_Rep;
 
 // The tree of a speed-tree unit as the forest hands it out. The forest owns
-// the tree; a rep only moves, turns and fades it.
+// the tree; a rep moves, turns and fades it, and parks it when the world
+// removes the rep. The rep owns this link (SY3D_ForestTree).
 class SY3D_RepTree
 {
 public:
@@ -30,6 +31,8 @@ public:
   virtual float GetWidth() const = 0;
   virtual float GetHeight() const = 0;
   virtual float GetExtraSize() const = 0;
+  // Parks the tree; the link then touches it no more.
+  virtual void LeaveForest() = 0;
 };
 
 // The two wind sources a tree carries; the world keeps them in its cells.
@@ -268,7 +271,7 @@ public:
   int myCellIndex = -1;
   // The rep's unit track in the track container (null: none).
   void* myTrack = nullptr;
-  // The tree of a speed-tree unit (kind 4), owned by the forest.
+  // The link to the tree of a speed-tree unit (kind 4), owned; the tree is the forest's.
   SY3D_RepTree* myEditorSpeedTree = nullptr;
   SY3D_RepWindSources* myWindSources = nullptr;  // owned
   float myFadeSpeed = 0.0f;

@@ -691,6 +691,8 @@ protected:
   // Frees the precache table, the owned records and the death objects.
   void FreeFactoryData();
   bool LoadModel(const char* aFileName, KR_TemplateObject*& aTemplateOut);
+  // CreateUnit's tree: a rep of kind 4 linked to a tree of the forest.
+  SY3D_Rep* CreateSpeedTreeUnit(const char* aModel, const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);
   KR_MainObject* BindModel(KR_TemplateObject* aTemplate, const KC_Vector3f& aPosition, const KC_Matrix33& aRotation);
   void CreatePropSubReps(SY3D_Rep* aRep, KR_TemplateObject* aTemplate, const KC_Vector3f& aPosition,
                          const KC_Matrix33& aRotation, const Zek* someAddons);

@@ -371,8 +371,12 @@ bool SY3D_World::RemoveRep(SY3D_Rep* aRep)
     myProjectiles.RemoveCyclic(aRep);
     break;
   case SY3D_Rep::KIND_SPEEDTREE:
-  case SY3D_Rep::KIND_SPEEDTREE_UNIT:
     // The forest keeps its trees; without a forest there is nothing to remove.
+    break;
+  case SY3D_Rep::KIND_SPEEDTREE_UNIT:
+    // The unit's tree goes back to the forest's parked trees.
+    if (aRep->myEditorSpeedTree)
+      aRep->myEditorSpeedTree->LeaveForest();
     break;
   case SY3D_Rep::KIND_ROAD:
     RemoveRoad(aRep);

@@ -14,6 +14,7 @@
 #include "kr_templateobject.h"
 #include "kr_texture.h"
 #include "sy3d_datablocklines.h"
+#include "sy3d_foresttree.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_memoryscope.h"
 #include "sy3d_modelparamlist.h"
@@ -152,9 +153,11 @@ SY3D_Rep* SY3D_World::CreateUnit(const SY3D_ModelParamList& someParams, const KC
   SY3D_MemoryScope locMemory(&myModelMeshMemory, &myModelTextureMemory);
   SuffixScope locSuffix(someParams.myTextureSuffix);
 
-  // Speed-tree units come from the forest; without one there is no tree.
+  // A speed-tree unit is a tree of the forest, placed at the position with
+  // the heading; the bank carries the tree's variation seed. No forest of
+  // the type, no tree.
   if (someParams.myObjectType == SY3D_Rep::OBJECTTYPE_SPEEDTREE_UNIT)
-    return nullptr;
+    return CreateSpeedTreeUnit(someParams.myModelName, aPosition, someAngles);
 
   KR_TemplateObject* locTemplate = nullptr;
   if (!LoadModel(someParams.myModelName, locTemplate))
@@ -219,6 +222,18 @@ SY3D_Rep* SY3D_World::CreateUnit(const SY3D_ModelParamList& someParams, const KC
   if (myTracks && someParams.myTracksTexture && someParams.myTracksWidth > 0.0f)
     locRep->myTrack = myTracks->CreateTrack(locObject, someParams.myTracksWidth, someParams.myTracksTexture, false,
                                             myTrackLength);
+  return locRep;
+}
+
+SY3D_Rep* SY3D_World::CreateSpeedTreeUnit(const char* aModel, const KC_Vector3f& aPosition,
+                                          const KC_Vector3f& someAngles)
+{
+  SY3D_ForestTree* locTree = SY3D_ForestTree::Create(aModel, aPosition, someAngles.x, int(someAngles.z));
+  if (!locTree)
+    return nullptr;
+  SY3D_Rep* locRep = new SY3D_Rep(SY3D_Rep::KIND_SPEEDTREE_UNIT);
+  locRep->myObjectType = SY3D_Rep::OBJECTTYPE_SPEEDTREE_UNIT;
+  locRep->myEditorSpeedTree = locTree;
   return locRep;
 }
 

@@ -192,7 +192,10 @@ public:
   static void Destroy();
   static ZA3D_SpeedTree* GetInstance() { return ourInstance; }
   bool Init();
+  // Deletes every forest with its trees; the generation counts up, so that
+  // whoever kept a tree of them can tell it is gone.
   bool ClearForests();
+  static unsigned GetForestGeneration() { return ourForestGeneration; }
   // The world's map load: creates the manager when needed, resets its
   // per-map state and, unless there is no file or speed trees are off,
   // reads the map's tree lighting and loads the forests of aForestFile.
@@ -487,4 +490,5 @@ private:
   KC_Vector4f myLeafTable[48];
 
   static ZA3D_SpeedTree* ourInstance;
+  static unsigned ourForestGeneration;
 };

@@ -20,6 +20,7 @@
 #include <cstring>
 
 ZA3D_SpeedTree* ZA3D_SpeedTree::ourInstance = nullptr;
+unsigned ZA3D_SpeedTree::ourForestGeneration = 0;
 int ZA3D_SpeedTree::ourEditorRenderMode = 0;
 bool ZA3D_SpeedTree::ourVeryLowQuality = false;
 bool ZA3D_SpeedTree::ourNoUpdateLimit = false;
@@ -120,6 +121,7 @@ bool ZA3D_SpeedTree::ClearForests()
   for (int i = myForests.Count() - 1; i >= 0; --i)
     delete myForests[i];
   myForests.RemoveAll();
+  ++ourForestGeneration;
   myTreesWithEffectReps.RemoveAll();
   ZA3D_SpeedTreeShared& s = ZA3D_SpeedTreeShared::Get();
   s.myDefaultCell.myWindSources.RemoveAll();

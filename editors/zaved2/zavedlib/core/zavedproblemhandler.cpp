@@ -263,14 +263,47 @@ ZavedProblem::~ZavedProblem()
     delete locSub;
 }
 
+ZavedCapturedLines::ZavedCapturedLines() : myLines(MAX_LINES, 10, true), myOldest(0), myDroppedCount(0) {}
+
+void ZavedCapturedLines::Add(const KC_String& aLine)
+{
+  if (myLines.Count() < MAX_LINES)
+  {
+    myLines.Add(aLine);
+    return;
+  }
+  myLines[myOldest] = aLine;
+  myOldest = (myOldest + 1) % MAX_LINES;
+  ++myDroppedCount;
+}
+
+KC_GrowingArray<KC_String> ZavedCapturedLines::Get() const
+{
+  KC_GrowingArray<KC_String> locOut(myLines.Count() + 1, 10, true);
+  if (myDroppedCount > 0)
+  {
+    KC_String locNote;
+    locNote.Format("(%d earlier lines were dropped)", myDroppedCount);
+    locOut.Add(locNote);
+  }
+  for (int i = 0; i < myLines.Count(); ++i)
+    locOut.Add(myLines[(myOldest + i) % myLines.Count()]);
+  return locOut;
+}
+
+void ZavedCapturedLines::Clear()
+{
+  myLines.RemoveAll();
+  myOldest = 0;
+  myDroppedCount = 0;
+}
+
 ZavedProblemHandler::ZavedProblemHandler()
   : myErrors(5, 5, false)
   , myWarnings(5, 5, false)
   , myProblems(5, 5, false)
   , myCurrentProblem(nullptr)
   , myLastProblem(nullptr)
-  , myCapturedMessages(10, 10, true)
-  , myVelmMessages(10, 10, true)
 {
 }
 
@@ -432,25 +465,25 @@ void ZavedProblemHandler::ClearProblems(int aKind)
 KC_GrowingArray<KC_String> ZavedProblemHandler::GetCapturedMessages() const
 {
   KT_MutexLock locLock(myCaptureMutex);
-  return myCapturedMessages;
+  return myCapturedMessages.Get();
 }
 
 void ZavedProblemHandler::ClearCapturedMessages()
 {
   KT_MutexLock locLock(myCaptureMutex);
-  myCapturedMessages.RemoveAll();
+  myCapturedMessages.Clear();
 }
 
 KC_GrowingArray<KC_String> ZavedProblemHandler::GetVelmMessages() const
 {
   KT_MutexLock locLock(myCaptureMutex);
-  return myVelmMessages;
+  return myVelmMessages.Get();
 }
 
 void ZavedProblemHandler::ClearVelmMessages()
 {
   KT_MutexLock locLock(myCaptureMutex);
-  myVelmMessages.RemoveAll();
+  myVelmMessages.Clear();
 }
 
 bool ZavedProblemHandler::Receive(int aKind, KC_String aText)

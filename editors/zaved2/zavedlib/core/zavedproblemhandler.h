@@ -44,6 +44,27 @@ struct ZavedProblem
   KC_GrowingArray<ZavedProblem*> mySubProblems;  // owned
 };
 
+// The newest lines of a channel, at most MAX_LINES of them: an error logged
+// every frame must not grow the store without end while no problem comes to
+// take the lines. Older lines are overwritten in place and only counted.
+class ZavedCapturedLines
+{
+public:
+  static constexpr int MAX_LINES = 256;
+
+  ZavedCapturedLines();
+  void Add(const KC_String& aLine);
+  // Oldest first; when lines were dropped, a first line says how many.
+  KC_GrowingArray<KC_String> Get() const;
+  void Clear();
+  int GetDroppedCount() const { return myDroppedCount; }
+
+private:
+  KC_GrowingArray<KC_String> myLines;
+  int myOldest;  // index of the oldest line once the store is full
+  int myDroppedCount;
+};
+
 class ZavedProblemHandler : public KC_Subscriber<int, KC_String>,
                             public KC_DebugListener,
                             public KC_Publisher<ZavedProblems::ZavedProblemEventType, int>
@@ -73,12 +94,14 @@ public:
   static const char* GetReasonText(int aCode);
   static const char* GetSolutionText(int aCode);
 
-  // The error-channel lines since they were last cleared (a copy: lines may
-  // arrive from any thread).
+  // The error-channel lines since they were last cleared, the newest
+  // ZavedCapturedLines::MAX_LINES of them (a copy: lines may arrive from any
+  // thread).
   KC_GrowingArray<KC_String> GetCapturedMessages() const;
   void ClearCapturedMessages();
 
-  // The Velm log's error lines since they were last cleared (a copy).
+  // The Velm log's error lines since they were last cleared, bounded in the
+  // same way (a copy).
   KC_GrowingArray<KC_String> GetVelmMessages() const;
   void ClearVelmMessages();
 
@@ -102,8 +125,8 @@ private:
   KC_GrowingArray<ZavedProblem*> myProblems;  // owns the top-level problems
   ZavedProblem* myCurrentProblem;
   ZavedProblem* myLastProblem;
-  KC_GrowingArray<KC_String> myCapturedMessages;
-  KC_GrowingArray<KC_String> myVelmMessages;
+  ZavedCapturedLines myCapturedMessages;
+  ZavedCapturedLines myVelmMessages;
   // Guards the captured and Velm lines (any thread writes them).
   mutable KT_Mutex myCaptureMutex;
   // Guards the problem lists: workers record while the interface waits.

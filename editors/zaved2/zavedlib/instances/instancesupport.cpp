@@ -120,7 +120,10 @@ namespace InstanceSupport
   {
     if (!aWorld || aModel.IsEmpty())
       return nullptr;
+    // The reset clears the rep kind, which tells a tree from a model.
+    const int locObjectType = someParams.myObjectType;
     someParams.Reset();
+    someParams.myObjectType = locObjectType;
     someParams.myModelName = aModel.GetString();
     someParams.myShadowFile = aShadow.IsEmpty() ? nullptr : aShadow.GetString();
     const char* locSuffix = anAlternativeTexture.IsEmpty() ? nullptr : SY3D_GetTextureSuffix(anAlternativeTexture);

@@ -45,8 +45,9 @@ namespace InstanceSupport
   float UnsetFloat();
 
   // Fills a parameter list from a model, a shadow file and an alternative
-  // texture, keeping the texts in the given strings; the world creates the
-  // unit at the position with the angles. Null when any step fails.
+  // texture, keeping the texts in the given strings and the rep kind the
+  // caller set (a tree's); the world creates the unit at the position with
+  // the angles. Null when any step fails.
   SY3D_Rep* CreateRep(ZavedWorld* aWorld, SY3D_ModelParamList& someParams, const KC_String& aModel,
                       const KC_String& aShadow, const KC_String& anAlternativeTexture, KC_String& aSuffixOut,
                       const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);

@@ -390,16 +390,29 @@ float ModelInstance::GetGroundSnapHeight(const KC_Vector3f& aPosition, bool aWat
 
 bool ModelInstance::AddToSpeedTreeForest()
 {
-  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
-  if (!mySpeedTreeFlag || !locTrees)
+  if (!mySpeedTreeFlag || !ZA3D_SpeedTree::GetInstance())
     return false;
+  // The forests were made anew, and the rep's tree went with the old ones:
+  // a new tree unit takes its place. Without a forest of the type the old
+  // rep stays (it shows nothing), so the instance keeps its size and place.
   const KC_Vector3f locPosition = GetPosition();
-  // The forest tree is the manager's own: the instance keeps no pointer to
-  // it, as the next rebuild of the forests deletes it.
-  if (locTrees->AddTree(myModelName, locPosition.x, locPosition.y, locPosition.z, myHPB[0]))
-    return true;
-  KC_DEBUG("No forest holds the tree type '%s'", myModelName.GetString());
-  return false;
+  SY3D_ModelParamList locParams;
+  locParams.myObjectType = SY3D_Rep::OBJECTTYPE_SPEEDTREE_UNIT;
+  KC_String locSuffix;
+  SY3D_Rep* locRep = CreateRep(myWorld, locParams, myModelName, myShadowFile, KC_String(), locSuffix, locPosition,
+                               KC_Vector3f(myHPB[0], myHPB[1], Float(myVelmInstance, "myDirection.x")));
+  if (!locRep)
+  {
+    KC_DEBUG("No forest holds the tree type '%s'", myModelName.GetString());
+    return false;
+  }
+  InstanceSupport::DestroyRep(myWorld, myRep);
+  myRep = locRep;
+  myTextureSuffix = locSuffix;
+  if (!IsVisible())
+    myRep->Hide();
+  myLastRepPosition = locPosition;
+  return true;
 }
 
 float ModelInstance::GetSpeedTreeGroundHeight(const KC_Vector3f& aPosition, bool)

@@ -25,7 +25,6 @@
 #include "zavednavpathdrawer.h"
 #include "zavedpathmapdrawer.h"
 #include "zavedproblemhandler.h"
-#include "za3d_speedtreeforest.h"
 #include "zavedpendingcopies.h"
 #include "zavedworld_internal.h"
 #include "zavedworldlink.h"
@@ -779,16 +778,12 @@ bool ZavedWorld::LoadSpeedTrees()
     Error(1, OP_WORLD, R_SPEED_TREES, S_BUG, nullptr);
     return false;
   }
-  // Trees of the loaded sets are placed into empty forests of those sets.
-  // The trees of a forest the map brought stay where they are: the placed
-  // tree instances do not hand themselves to the forests again, so building
-  // the empty forests over them would lose them at the next save.
-  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
-  const bool locHasForests = locTrees && locTrees->myForests.Count() > 0;
-  // Without them the map still opens (its trees are kept; new ones of the
-  // sets cannot be placed), with the problem reported.
-  if (myDatabase->GetLoadedSpeedTreeSets().Count() > 0 && !locHasForests &&
-      !myDatabase->CreateLoadedDummyForestsInMemory())
+  // The loaded sets' forests start empty: every placed tree instance puts
+  // its own tree into them as it is made, so the trees of the forest the map
+  // brought would be there twice (and saved twice). Without the forests the
+  // map still opens, with the problem reported; its tree instances keep
+  // their data but have no tree to show.
+  if (myDatabase->GetLoadedSpeedTreeSets().Count() > 0 && !myDatabase->CreateLoadedDummyForestsInMemory())
   {
     KC_ERROR("Failed to create dummy forest in memory for loaded speed tree sets");
     Error(1, OP_WORLD, R_SPEED_TREES, S_BUG, nullptr);

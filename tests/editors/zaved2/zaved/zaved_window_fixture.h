@@ -26,6 +26,8 @@ class ZavedWindowTest : public testing::Test
 protected:
   void SetUp() override
   {
+    const char* locDocuments = getenv("XDG_DOCUMENTS_DIR");
+    myOuterDocuments = locDocuments ? locDocuments : "";
     for (const char* locTool : {"/usr/bin/openbox", "/usr/bin/xdotool"})
       if (access(locTool, X_OK) != 0)
         GTEST_SKIP() << locTool << " is missing: the window tests need it (scripts/setup.sh installs it)";
@@ -79,11 +81,21 @@ protected:
       Stop(locPid);
     if (myWindowManager > 0)
       Stop(myWindowManager);
+    if (myOuterDocuments.empty())
+      unsetenv("XDG_DOCUMENTS_DIR");
+    else
+      setenv("XDG_DOCUMENTS_DIR", myOuterDocuments.c_str(), 1);
   }
 
   // Starts a program with the test's display; its output goes to anOutput.
+  // A program started in aFolder has its home and its documents folder
+  // (the editor's debug and error files, downloaded maps) below it, where
+  // Report finds them; the test process points its documents folder there
+  // too (until TearDown), so that what it reads of them is the program's.
   int Spawn(const std::vector<std::string>& someArguments, const std::string& anOutput, const std::string& aFolder)
   {
+    if (!aFolder.empty())
+      setenv("XDG_DOCUMENTS_DIR", (aFolder + "/home/Documents").c_str(), 1);
     const int locPid = fork();
     if (locPid == 0)
     {
@@ -141,6 +153,8 @@ protected:
   std::string Report(int anIndex) const
   {
     std::string locText = ZavReadFile(Output(anIndex));
+    if (!std::filesystem::is_directory(myFolder + "/home"))
+      return locText;
     for (const auto& e : std::filesystem::recursive_directory_iterator(myFolder + "/home"))
       if (e.path().filename().string().find("_errors.txt") != std::string::npos)
         locText += "\n" + e.path().string() + ":\n" + ZavReadFile(e.path().string());
@@ -331,4 +345,6 @@ protected:
   std::vector<int> myEditors;
   ZavedWorldFixture myWorld;
   std::string myFolder;
+  // The documents folder the test program had before the editor's.
+  std::string myOuterDocuments;
 };

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,7 +161,53 @@ TEST(ProblemTexts, CodesAndDefaults)
     EXPECT_STREQ(r.myLookup(r.myCode), r.myText) << r.myCode;
 }
 
-TEST_F(Handler, LinesFromEightThreadsAllArrive)
+TEST_F(Handler, ManyLinesThenAProblemCarryTheNewestInOrderWithTheDroppedCounted)
+{
+  const int MAX = ZavedCapturedLines::MAX_LINES;
+  const struct
+  {
+    int myLines;
+    int myDropped;
+  } locRows[] = {
+    {0, 0},              // nothing captured: nothing carried
+    {MAX - 1, 0},        // below the bound: all of them
+    {MAX, 0},            // exactly full
+    {MAX + 1, 1},        // one over: the first goes
+    {10 * MAX + 7, 9 * MAX + 7},  // a per-frame error over many frames
+  };
+  for (const auto& r : locRows)
+  {
+    h->ClearCapturedMessages();
+    h->ClearProblems(0);
+    for (int i = 0; i < r.myLines; ++i)
+      h->Print(("line " + std::to_string(i)).c_str());
+    ZavedAddError(0, 1, 18, 6, "after the lines", true);
+    ASSERT_EQ(h->GetProblems(ZavedProblems::ZAVED_ERROR).Count(), 1) << r.myLines;
+    const KC_GrowingArray<KC_String>& m = h->GetProblems(ZavedProblems::ZAVED_ERROR)[0]->myMessages;
+    std::vector<std::string> locExpected;
+    if (r.myDropped > 0)
+      locExpected.push_back("(" + std::to_string(r.myDropped) + " earlier lines were dropped)");
+    for (int i = r.myDropped; i < r.myLines; ++i)
+      locExpected.push_back("line " + std::to_string(i));
+    std::vector<std::string> locCarried;
+    for (const KC_String& locLine : m)
+      locCarried.push_back(locLine.GetString());
+    // The problem's own text follows the captured lines.
+    locExpected.push_back("after the lines");
+    EXPECT_EQ(locCarried, locExpected) << r.myLines;
+    // Showing empties the store; the next lines start a new count.
+    h->ShowProblems(0);
+    EXPECT_EQ(h->GetCapturedMessages().Count(), 0) << r.myLines;
+  }
+  // The Velm log's lines are bounded the same way.
+  for (int i = 0; i < MAX + 3; ++i)
+    VelmLog::Error("velm line");
+  const KC_GrowingArray<KC_String> locVelm = h->GetVelmMessages();
+  ASSERT_EQ(locVelm.Count(), MAX + 1);
+  EXPECT_STREQ(locVelm[0], "(3 earlier lines were dropped)");
+}
+
+TEST_F(Handler, LinesFromEightThreadsKeepTheNewestOfEachInOrder)
 {
   h->ClearCapturedMessages();
   enum { THREADS = 8, LINES = 200 };
@@ -173,16 +222,27 @@ TEST_F(Handler, LinesFromEightThreadsAllArrive)
     h->AddWarning(0, 1, 18, 6, nullptr, nullptr);
   for (std::thread& locThread : locThreads)
     locThread.join();
+  // Far more lines came than are kept: the bound holds, the note comes
+  // first, and what is kept of each thread is its latest lines, in order,
+  // none twice (each error is several lines; its own line names it).
   const KC_GrowingArray<KC_String> locLines = h->GetCapturedMessages();
-  std::vector<int> locSeen(THREADS * LINES, 0);
-  for (const KC_String& locLine : locLines)
+  ASSERT_EQ(locLines.Count(), ZavedCapturedLines::MAX_LINES + 1);
+  EXPECT_NE(strstr(locLines[0], "earlier lines were dropped"), nullptr) << locLines[0].GetString();
+  std::vector<int> locLast(THREADS, -1);
+  int locNamed = 0;
+  for (int k = 1; k < locLines.Count(); ++k)
   {
-    const char* locAt = strstr(locLine, "thread ");
+    const char* locAt = strstr(locLines[k], "thread ");
     int t = -1, i = -1;
-    if (locAt && sscanf(locAt, "thread %d line %d", &t, &i) == 2 && t >= 0 && t < THREADS && i >= 0 && i < LINES)
-      ++locSeen[t * LINES + i];
+    if (!locAt || sscanf(locAt, "thread %d line %d", &t, &i) != 2)
+      continue;
+    ASSERT_TRUE(t >= 0 && t < THREADS && i >= 0 && i < LINES) << locLines[k].GetString();
+    EXPECT_GT(i, locLast[t]) << locLines[k].GetString();
+    locLast[t] = i;
+    ++locNamed;
   }
-  for (int k = 0; k < THREADS * LINES; ++k)
-    EXPECT_EQ(locSeen[k], 1) << k;
+  EXPECT_GT(locNamed, 0);
+  // The newest line of all is from the last error of some thread.
+  EXPECT_NE(std::find(locLast.begin(), locLast.end(), LINES - 1), locLast.end());
   EXPECT_EQ(h->GetProblems(ZavedProblems::ZAVED_WARNING).Count(), 50);
 }
