@@ -1,4 +1,5 @@
-// The Open Map dialog driven by the mouse: a click on a map's row takes that
+// The Open Map dialog driven by the mouse: "&Open" at once opens the first
+// map, selected when the dialog opens; a click on a map's row takes that
 // map's name (the row selected before is left) and "&Open" opens it, a
 // double click on a row opens that map at once; the dialog stands at the
 // top-left corner of the main frame's view, 20 pixels higher, each time it
@@ -138,10 +139,11 @@ TEST_F(OpenMapMouseWindowTest, AClickedRowOpensWithOpenAndADoubleClickedRowAtOnc
   const struct
   {
     const char* myWhat;
-    int myRowY;       // where the click goes in the dialog's client area
+    int myRowY;       // where the click goes in the dialog's client area (-1: none)
     bool myDouble;    // a double click, else a click and then "&Open"
     size_t myOpened;  // the row of the map that opens
   } locCases[] = {
+    {"Open at once: the first row, selected when the dialog opens", -1, false, 0},
     {"a click on the second row (the first is selected), then Open", RowY(1), false, 1},
     {"a double click on the first row", RowY(0), true, 0},
   };
@@ -153,8 +155,9 @@ TEST_F(OpenMapMouseWindowTest, AClickedRowOpensWithOpenAndADoubleClickedRowAtOnc
     ASSERT_FALSE(locDialog.empty()) << c.myWhat;
     int x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(ClientRect(locDialog, x, y, w, h));
-    Xdo("mousemove --sync " + std::to_string(x + locListLeft + 50) + " " + std::to_string(y + c.myRowY) +
-        (c.myDouble ? " click --repeat 2 --delay 80 1" : " click 1"));
+    if (c.myRowY >= 0)
+      Xdo("mousemove --sync " + std::to_string(x + locListLeft + 50) + " " + std::to_string(y + c.myRowY) +
+          (c.myDouble ? " click --repeat 2 --delay 80 1" : " click 1"));
     if (!c.myDouble)
     {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -122,6 +122,9 @@ void CDlgFileOpen::PopulateList()
     fprintf(stderr, "Open Map lists \"%s    %s\"\n", locMaps[i].myName.GetString(), locMaps[i].myEdited.GetString());
   }
   UI_ListViewSelect(myWindow, LIST_ID, 0, true);
+  // The list tells nothing of a selection made by code: the name field
+  // follows it here, so that Open takes the map shown selected.
+  TakeFirstSelectedName();
 }
 
 void CDlgFileOpen::SetViewMode(int aMode)

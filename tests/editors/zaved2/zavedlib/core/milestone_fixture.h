@@ -223,7 +223,8 @@ namespace milestone
       ZavedFacadeFixture::Write("slots/bunker.slot",
                                 "LoadScene bunker\r\n" + buildingtest::SlotEntry("Door", 0, 0, -8));
       return ZavedWorldFixture::Patch("xed/xprop.velmtype", "\tFILE mySlotFile\n",
-                                      "\tFILE mySlotFile\n\tFILE myPhysModel\n\tDECIMAL mySpeedTreeRadius 0\n") &&
+                                      "\tFILE mySlotFile\n\tFILE myPhysModel\n\tDECIMAL mySpeedTreeRadius 0\n"
+                                      "\tDECIMAL mySpeedTreeHeight 0\n") &&
              ZavedWorldFixture::Patch("database/propsdatabase.velm", "XPropTypeList myPropTypes\n{\n",
                                       "XPropTypeList myPropTypes\n{\n" +
                                         buildingtest::PropType("bunker", "physics/bunker.zek", "slots/bunker.slot") +
