@@ -16,6 +16,7 @@
 #include "kr_light.h"
 #include "kr_texture.h"
 #include "kr_view.h"
+#include "map.h"
 #include "map_renderer.h"
 #include "sy3d_console.h"
 #include "sy3d_render.h"
@@ -279,6 +280,43 @@ TEST_F(WorldTest, PassOrderForATableOfSwitches)
     myWorld = nullptr;
     KC_CommandLine::Destroy();
   }
+}
+
+namespace
+{
+  // A terrain map that notes each draw with the reflection flag it had.
+  class PassNotingTerrain : public Map
+  {
+  public:
+    void Render() override { myPasses.push_back(myReflectionPassFlag); }
+    std::vector<bool> myPasses;
+  };
+}
+
+// The frame draws the current terrain map (the game's terrain renderer or
+// the editor's map editor) once in the main view, none while the landscape
+// is switched off or no map is current; the reflection's pass draws it with
+// the reflection flag, cleared again afterwards.
+TEST_F(WorldTest, TheFrameDrawsTheCurrentTerrainMap)
+{
+  MakeWorld();
+  ASSERT_TRUE(InitWorld());
+  ASSERT_NE(nullptr, myWorld->myMap);
+  myWorld->SetCamera(locCameraLookingDown(768, 500, 768));
+  Map* const locOldMap = Map::ourInstance;
+  Map::ourInstance = nullptr;
+  myWorld->Render();
+  PassNotingTerrain locTerrain;
+  Map::ourInstance = &locTerrain;
+  myWorld->Render();
+  EXPECT_EQ(std::vector<bool>{false}, locTerrain.myPasses);
+  myWorld->myMap->Render(false, true);
+  EXPECT_EQ((std::vector<bool>{false, true}), locTerrain.myPasses);
+  EXPECT_FALSE(locTerrain.myReflectionPassFlag);
+  myWorld->myRenderLandscape = false;
+  myWorld->Render();
+  EXPECT_EQ(2u, locTerrain.myPasses.size());
+  Map::ourInstance = locOldMap;
 }
 
 namespace
