@@ -54,13 +54,11 @@ namespace
       SetUp();
       if (!HasFatalFailure())
         MakeM1();
-      // The road's waypoints are marked by the editor's road icon (a DDS file,
-      // and beside it the same as TGA, which the off-screen device reads).
+      // The road's waypoints are marked by the editor's road icon.
       std::filesystem::create_directories("editordata/zaved/images/toolicons");
       if (!HasFatalFailure() &&
           !Python("from PIL import Image\ni = Image.new(\"RGBA\", (16, 16), (255, 255, 255, 255))\n"
-                  "i.save(\"editordata/zaved/images/toolicons/roadIcon.dds\")\n"
-                  "i.save(\"editordata/zaved/images/toolicons/roadIcon.tga\")\n")
+                  "i.save(\"editordata/zaved/images/toolicons/roadIcon.dds\")\n")
              .empty())
         ADD_FAILURE() << "the road icon could not be written";
       const bool locMade = !HasFatalFailure();

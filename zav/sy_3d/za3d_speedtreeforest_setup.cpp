@@ -11,9 +11,9 @@
 #include "sy3d_console.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
-#include "tk_tree.h"
 #include "sy3d_world.h"
 #include "syco_missioninfo.h"
+#include "tk_tree.h"
 #include "zek.h"
 
 #include <cstdio>

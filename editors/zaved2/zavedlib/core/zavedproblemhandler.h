@@ -57,7 +57,6 @@ public:
   // Oldest first; when lines were dropped, a first line says how many.
   KC_GrowingArray<KC_String> Get() const;
   void Clear();
-  int GetDroppedCount() const { return myDroppedCount; }
 
 private:
   KC_GrowingArray<KC_String> myLines;

@@ -308,8 +308,9 @@ bool ZavedRender::SetTextureQuality(int aQuality)
 
 void ZavedRender::RenderFrame()
 {
-  // The open map's view looks through the editor camera (the world has no
-  // environment hooks that would hand it the camera in its frame update).
+  // The open map's view looks through the editor camera, also in frames
+  // drawn without the per-frame update (Update runs only while the view is
+  // active).
   if (SY3D_World* locWorld = SY3D_Render::GetWorld())
     locWorld->SetCamera(GetMainCamera());
   Render(true, false);
