@@ -182,8 +182,15 @@ TEST_F(ZavedWindowTest, MinimisingTheFrameHidesTheToolPaletteAndRestoringShowsIt
   Xdo("windowmap --sync " + locFrame);
   Xdo("windowactivate --sync " + locFrame);
   EXPECT_FALSE(WaitForWindow("Tools", 20).empty()) << ZavReadFile(Output(0));
+  // The close key is pressed again should the first press reach the window
+  // manager before the restored frame is active (seen on a busy machine).
   Key(locFrame, "alt+F4");
-  EXPECT_EQ(WaitForExit(locEditor, 60), 0) << ZavReadFile(Output(0));
+  int locCode = WaitForExit(locEditor, 10);
+  if (locCode == -1 && !WaitForWindow("Untitled - ZAVEd", 0).empty())
+    Key(locFrame, "alt+F4");
+  if (locCode == -1)
+    locCode = WaitForExit(locEditor, 60);
+  EXPECT_EQ(locCode, 0) << ZavReadFile(Output(0));
 }
 
 // The tool palette comes back where the user left it: its placement goes to
