@@ -82,7 +82,9 @@ TEST_F(ZavedMilestoneWindowTest, TheViewShowsTheMilestoneMapAsTheOffScreenRender
     Xdo("windowminimize --sync " + locPalette);
   Xdo("windowactivate --sync " + locFrame);
   Xdo("mousemove --sync 1279 1023");
-  std::this_thread::sleep_for(std::chrono::seconds(5));
+  // Long enough for the ground tiles the jobs load to arrive, also in
+  // the slower sanitizer build.
+  std::this_thread::sleep_for(std::chrono::seconds(20));
   int locStatus = -1;
   const std::string locShot = ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent -id " + locView +
                                               " -out view.xwd 2>&1",
