@@ -411,6 +411,17 @@ void SY3D_CableContainer::ScaleForQuality(ZA3D_VerletWireDesc& aDesc, int aQuali
   aDesc.myElasticLimit *= t * t;
 }
 
+void SY3D_CableContainer::GetMapCableIds(KC_GrowingArray<int>& anOut) const
+{
+  for (int i = 0; i < myPendingCables.Count(); ++i)
+    if (myPendingCables[i]->myOwnerTag == 0)
+      anOut.Add(myPendingCables[i]->myWireId);
+  for (int i = 0; myIntegrator && i < myIntegrator->myWires.Count(); ++i)
+    if (const ZA3D_VerletWire* w = myIntegrator->myWires[i])
+      if (w->myOwnerTag == 0)
+        anOut.Add(w->myWireId);
+}
+
 void SY3D_CableContainer::ClearWiresOf(uintptr_t anOwnerTag)
 {
   for (int i = 0; myIntegrator && i < myIntegrator->myWires.Count(); ++i)

@@ -112,6 +112,9 @@ public:
   void SetLodScale(float aDistance) { mySettings.myFadeFarDistance = aDistance; }
 
   int GetNumPendingCables() const { return myPendingCables.Count(); }
+  // The ids of the map's cable records (owner tag 0): the pending ones,
+  // then those the integrator simulates.
+  void GetMapCableIds(KC_GrowingArray<int>& anOut) const;
   const ZA3D_VerletWireDesc* GetPendingCable(int anIndex) const { return myPendingCables[anIndex]; }
   int GetNumMaterials() const { return myMaterials.Count(); }
   bool HasSparkEffect() const { return mySparkEffect != nullptr; }

@@ -111,6 +111,7 @@ void CZAVEdView::OnMouse(const UI_MouseEvent& e)
     case UI_MOUSE_RIGHT_UP:
       ReleaseWhenNoButton(e);
       Changed(f->OnRightButtonUp(x, y, s, c, a));
+      f->OnEditToolRightButtonUp(x, y);
       break;
     case UI_MOUSE_LEAVE: UI_CaptureMouse(myWindow, false); f->OnMouseLeave(x, y, s, c, a); break;
     case UI_MOUSE_ENTER: f->OnMouseHover(x, y, s, c, a); break;

@@ -28,6 +28,17 @@ namespace
     return aVelm && SameText(aVelm->GetName(), aName);
   }
 
+  // The instance name a reference member names: a reference keeps the
+  // target's dotted path in its document, the instance's name is its last
+  // part. Empty when the member is missing.
+  KC_String ReferencedName(VelmType* aVelm, const char* aMember)
+  {
+    VelmType* locMember = aVelm ? aVelm->FindMember(aMember) : nullptr;
+    const KC_String locPath = locMember ? VelmType::StripQuotes(locMember->GetValue()) : KC_String();
+    const char* locDot = strrchr(locPath.GetString(), '.');
+    return locDot ? KC_String(locDot + 1) : locPath;
+  }
+
   const KC_GrowingArray<void*>& SelectedCollections()
   {
     return ZavedFacade::GetInstance()->GetSelected(OBJECT_INSTANCE_COLLECTION);
@@ -40,11 +51,14 @@ ObjectListMemento::ObjectListMemento(Command* aCommand, int aNrOfCandidates)
   : ListMemento<VelmType*>(aCommand, aNrOfCandidates)
   , myLockedFlags(aNrOfCandidates > 0 ? aNrOfCandidates : 0, 100, true)
   , myDivisions(aNrOfCandidates > 0 ? aNrOfCandidates : 0, 100, true)
+  , myObjects(0, 16, true)
 {
 }
 
 ObjectListMemento::~ObjectListMemento()
 {
+  for (int i = myObjects.Count() - 1; i >= 0; --i)
+    delete myObjects[i].myCopy;
 }
 
 bool ObjectListMemento::Keep(const VelmType* aVelm, bool aLockedFlag, int aDivision)
@@ -246,6 +260,36 @@ bool SnapToGroundCommand::Undo()
 
 // ---- Delete -----------------------------------------------------------------------------------
 
+bool DeleteCommand::KeepCollection(ZavedCommandWorld* aWorld, ObjectListMemento& aMemento, void* aCollection,
+                                   KC_GrowingArray<void*>& someKept)
+{
+  if (someKept.Find(aCollection) >= 0)
+    return true;
+  someKept.Add(aCollection);
+  if (!aMemento.Keep(aWorld->GetCollectionVelm(aCollection), false, aWorld->GetCollectionDivision(aCollection)))
+    return false;
+  if (aWorld->GetCollectionType(aCollection) != ZavedCommandWorld::COLLECTION_PERIMETER_POINT)
+    return true;
+  KC_GrowingArray<void*> locInstances(16, 16, false);
+  KC_GrowingArray<void*> locFortifications(8, 8, false);
+  aWorld->GetCollectionInstances(aCollection, locInstances);
+  for (void* locInstance : locInstances)
+  {
+    locFortifications.RemoveAll();
+    aWorld->GetAttachedFortificationCollections(locInstance, locFortifications);
+    for (void* locFortification : locFortifications)
+    {
+      if (someKept.Find(locFortification) >= 0)
+        continue;
+      someKept.Add(locFortification);
+      if (!aMemento.Keep(aWorld->GetCollectionVelm(locFortification), false,
+                         aWorld->GetCollectionDivision(locFortification)))
+        return false;
+    }
+  }
+  return true;
+}
+
 Memento* DeleteCommand::CreateMemento()
 {
   ZavedCommandWorld* locWorld = World("DeleteCommand");
@@ -255,8 +299,8 @@ Memento* DeleteCommand::CreateMemento()
   ObjectListMemento* locMemento = new (std::nothrow) ObjectListMemento(this, locSelected.Count());
   if (!locMemento)
     return nullptr;
-  KC_GrowingArray<void*> locInstances(16, 16, false);
-  KC_GrowingArray<void*> locFortifications(8, 8, false);
+  KC_GrowingArray<void*> locKept(16, 16, false);
+  KC_GrowingArray<void*> locDependants(8, 8, false);
   for (int i = 0; i < locSelected.Count(); ++i)
   {
     void* locCollection = const_cast<KC_GrowingArray<void*>&>(locSelected)[i];
@@ -269,27 +313,19 @@ Memento* DeleteCommand::CreateMemento()
         (locType == ZavedCommandWorld::COLLECTION_DEFENSIVE_FORTIFICATION &&
          locWorld->IsFortificationAttached(locCollection)))
       continue;
-    bool locKeptFlag = locMemento->Keep(locWorld->GetCollectionVelm(locCollection), false,
-                                        locWorld->GetCollectionDivision(locCollection));
-    if (locKeptFlag && locType == ZavedCommandWorld::COLLECTION_PERIMETER_POINT)
-    {
-      locInstances.RemoveAll();
-      locWorld->GetCollectionInstances(locCollection, locInstances);
-      for (void* locInstance : locInstances)
-      {
-        locFortifications.RemoveAll();
-        locWorld->GetAttachedFortificationCollections(locInstance, locFortifications);
-        for (void* locFortification : locFortifications)
-          locKeptFlag = locKeptFlag && locMemento->Keep(locWorld->GetCollectionVelm(locFortification), false,
-                                                        locWorld->GetCollectionDivision(locFortification));
-      }
-    }
+    bool locKeptFlag = KeepCollection(locWorld, *locMemento, locCollection, locKept);
+    // A command point's perimeter points go with it, and come back with it.
+    locDependants.RemoveAll();
+    locWorld->GetDependantCollections(locCollection, locDependants);
+    for (void* locDependant : locDependants)
+      locKeptFlag = locKeptFlag && KeepCollection(locWorld, *locMemento, locDependant, locKept);
     if (!locKeptFlag)
     {
       delete locMemento;
       return nullptr;
     }
   }
+  locWorld->GetDeletedObjects(locMemento->myObjects);
   myMemento = locMemento;
   return locMemento;
 }
@@ -313,14 +349,12 @@ void DeleteCommand::LinkParents(ZavedCommandWorld* aWorld, void* aCollection, bo
     VelmType* locVelm = aWorld->GetInstanceVelm(locInstance);
     if (!locVelm)
       continue;
-    if (VelmType* locParentName = locVelm->FindMember("myParent"))
-      if (void* locParent = aWorld->FindInstanceByName(VelmType::StripQuotes(locParentName->GetValue())))
-        aWorld->SetParent(locInstance, locParent);
+    if (void* locParent = aWorld->FindInstanceByName(ReferencedName(locVelm, "myParent")))
+      aWorld->SetParent(locInstance, locParent);
     if (!aGrandParentFlag)
       continue;
-    if (VelmType* locGrandParentName = locVelm->FindMember("myGrandParent"))
-      if (void* locGrandParent = aWorld->FindInstanceByName(VelmType::StripQuotes(locGrandParentName->GetValue())))
-        aWorld->SetGrandParent(locInstance, locGrandParent);
+    if (void* locGrandParent = aWorld->FindInstanceByName(ReferencedName(locVelm, "myGrandParent")))
+      aWorld->SetGrandParent(locInstance, locGrandParent);
   }
 }
 
@@ -367,6 +401,11 @@ bool DeleteCommand::Undo()
       LinkParents(locWorld, locCollection, true);
     locDispatcher->NotifyInstanceCollectionAdded(locCollection);
   }
+  // The other kinds last: add-ons and wires hang on the props back now.
+  for (const ZavedDeletedObject& locObject : locMemento->myObjects)
+    if (!locWorld->RestoreObject(locObject))
+      KC_ERROR("Undoing the deletion could not create %s again",
+               locObject.myCopy ? locObject.myCopy->GetName() : locObject.myOwner.GetString());
   return true;
 }
 

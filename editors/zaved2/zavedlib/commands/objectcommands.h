@@ -8,8 +8,9 @@
 #include "command.h"
 #include "memento.h"
 
+#include "zavedcommandworld.h"
+
 class VelmType;
-class ZavedCommandWorld;
 
 // Copies of collections with what undo needs to put each back as it was:
 // its lock state before the command, and the division it lived in.
@@ -25,6 +26,8 @@ public:
 
   KC_GrowingArray<bool> myLockedFlags;
   KC_GrowingArray<int> myDivisions;
+  // The deleted objects of the other kinds, with their copies (owned).
+  KC_GrowingArray<ZavedDeletedObject> myObjects;
 };
 
 // The part all object commands share: the memento pointer, undoable, and the
@@ -105,10 +108,11 @@ public:
   Memento* CreateMemento() override;
 };
 
-// Deletes every selected object where allowed. Undo re-creates the kept
-// collections, each in the division it was deleted from; perimeter points
-// and fortifications come last, so that the parents their names refer to
-// exist when they are linked again.
+// Deletes every selected object of every kind where allowed, with what hangs
+// from it. Undo re-creates the kept collections, each in the division it was
+// deleted from; perimeter points and fortifications come last, so that the
+// parents their names refer to exist when they are linked again; then the
+// add-ons, wires, roads, intersections and terrain extensions.
 class DeleteCommand : public ObjectCommand
 {
 public:
@@ -119,6 +123,10 @@ public:
 
 private:
   static void LinkParents(ZavedCommandWorld* aWorld, void* aCollection, bool aGrandParentFlag);
+  // One collection (and a perimeter point's fortifications) into the
+  // memento unless it is there already; false when it cannot be kept.
+  static bool KeepCollection(ZavedCommandWorld* aWorld, ObjectListMemento& aMemento, void* aCollection,
+                             KC_GrowingArray<void*>& someKept);
 };
 
 // Opens the replace dialog, which replaces the objects itself; it reports

@@ -14,6 +14,23 @@ class MissionStats;
 class VelmType;
 class ZavedMap;
 
+// An object of another kind than a collection that deleting the selection
+// takes away, kept so that undo can put it back: its kind (the facade's
+// object kinds), a copy of its Velm data (owned by whoever keeps the
+// record), and what else it needs to stand where it stood: an add-on's prop
+// and slot names, an intersection's place and yaw and model, a terrain
+// extension's model file, direction and spec data.
+struct ZavedDeletedObject
+{
+  int myKind = 0;
+  VelmType* myCopy = nullptr;
+  KC_String myOwner;
+  KC_String mySlot;
+  KC_Vector3f myPosition{0.0f, 0.0f, 0.0f};
+  float myAngle = 0.0f;
+  int myNumber = 0;
+};
+
 class ZavedCommandWorld
 {
 public:
@@ -71,6 +88,18 @@ public:
   // collections or drop zones, a fortification only when it is attached to
   // no perimeter point); true when anything went.
   virtual bool DeleteSelectedObjects(int aKind) = 0;
+  // The collections a collection takes with it when it is deleted (a
+  // command point's perimeter points, of every division), in list order.
+  // Worlds whose collections have no dependants add none.
+  virtual void GetDependantCollections(void* aCollection, KC_GrowingArray<void*>& anOut) {}
+  // What deleting the selection takes away besides the collections: the
+  // selected add-ons, wires, roads (not locked ones), intersections and
+  // terrain extensions, and the wires hanging on the props that go; the
+  // copies are the caller's. Worlds without such objects add none.
+  virtual void GetDeletedObjects(KC_GrowingArray<ZavedDeletedObject>& anOut) {}
+  // Puts a kept object back (a wire that lost points takes the kept ones
+  // again); false when it cannot be made again.
+  virtual bool RestoreObject(const ZavedDeletedObject& aRecord) { return false; }
   // For a selected collection of exactly one prop: the prop type's name and
   // its visual model's path; false otherwise.
   virtual bool GetSinglePropOf(void* aCollection, KC_String& aTypeName, KC_String& aVisualModel) = 0;

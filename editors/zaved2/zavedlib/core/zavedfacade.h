@@ -26,6 +26,7 @@ class InstanceCollection;
 class KC_Image;
 class KF_SDFEdit;
 class KF_File;
+class PropAddOnPosContainer;
 class SubmitManager;
 class ZavedFacadeSubmitHost;
 class DetailTextureEditTool;
@@ -248,6 +249,20 @@ public:
   bool SetCurrentAgentInstanceType(const char* aTypeName);
   bool SetCurrentAmbientSoundInstanceType(const char* aTypeName);
   bool SetCurrentInstanceGroup(VelmType* aGroup);
+  // The brush definition (an entry of the configuration's instance brushes)
+  // becomes the placement collection: the group prototype takes its
+  // instances at their offsets. False without a definition or when the
+  // collection cannot be made.
+  bool SetCurrentInstanceBrush(VelmType* aBrush);
+  // Whether the placement collection is an instance brush.
+  bool IsBrushPlacement() const { return myBrushPlacementFlag; }
+  // A new instance brush of the selected trees, measured from the focus
+  // collection, listed and saved with the configuration's brushes; null
+  // (with an error box) when the focus is an instance group.
+  VelmType* CreateTreeBrush(const char* aName);
+  // 0 for a model under an allowed model folder, 1 under a dummy folder,
+  // 2 for any other (the folders compared without case, allowed first).
+  int ClassifyModelPath(const char* aPath) const;
   InstanceCollection* GetPlacementCollection() const { return myPlacementCollection; }
   void ClearPlacementCollection();
   // The visible flag of every instance of the placement collection.
@@ -260,18 +275,34 @@ public:
   void SetCurrentPlacementPitch(float aPitch) { myPlacementPitch = aPitch; }
   float GetCurrentPlacementBank() const { return myPlacementBank; }
   void SetCurrentPlacementBank(float aBank) { myPlacementBank = aBank; }
-  // The add-on prop chosen in the add-on dialog; empty while none is.
-  const KC_String& GetCurrentAddOnPropName() const { return myCurrentAddOnPropName; }
-  void SetCurrentAddOnPropName(const char* aName) { myCurrentAddOnPropName = aName ? aName : ""; }
+  // The add-on prop type the place tool attaches in its add-on mode; empty
+  // while none was chosen. An empty name is refused (false).
+  const KC_String& GetCurrentPropAddOnType() const { return myPropAddOnType; }
+  bool SetCurrentPropAddOnType(const char* aTypeName);
   // The place tool's mode; with aSelectToolFlag the place tool (47) becomes
   // the current tool. False while no map (and so no place tool) is open.
   bool SetPlaceObjectMode(int aMode, bool aSelectToolFlag);
-  // Deletes a placed object of a kind with its notifications; this build
-  // deletes instance collections (kind 0). The names of its instances go
-  // back to the map, and what hangs from them goes too: a command point's
-  // perimeter points, a perimeter point's fortifications. False for any
-  // other kind.
+  // ---- Deletion (zavedfacade_delete.cpp) ------------------------------------------------------
+  // Deletes a placed object of a kind with its notifications. The names of a
+  // collection's instances go back to the map, and what hangs from them goes
+  // too: a prop's add-ons, a command point's perimeter points, a perimeter
+  // point's fortifications. False when the world or the prop refuses (the
+  // object then stays) and for an unknown kind; OBJECT_ALL is no kind.
   bool DeleteObject(void* anObject, ZavedObjectType aKind);
+  // Deletes the selected objects of a kind (14: of every kind) where they
+  // may go: locked collections and roads, drop zones and attached
+  // fortifications stay. True when a collection, add-on or wire went.
+  bool DeleteSelected(ZavedObjectType aKind);
+  // Replaces each unlocked selected collection by a new one of the replace
+  // type at its place and angles, with the replace offsets; true.
+  bool ReplaceSelected();
+  // A command point becomes "CP_<name>", its perimeter points
+  // "PP_<name>_<n>" and their fortifications "<perimeter point>_DefFort<n>";
+  // any other collection takes the name as it is.
+  void RenameInstanceCollection(InstanceCollection* aCollection, const char* aName);
+  // The display name of the first selected prop that is no tree, and whether
+  // every other such prop has the same; false when there is none.
+  bool GetCommonPropName(KC_String& aNameOut, bool& anAllEqualFlag);
   // "<base>__<n>" that no instance of the open map uses. A base that is not
   // a safe name (instancenames.h) is logged and its unsafe characters are
   // made '_'; an empty one gives "instance".
@@ -528,6 +559,11 @@ public:
   bool OnLeftButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
   bool OnRightButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
   bool OnRightButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
+  // After a right button's release the view asks for the edit tool's pick:
+  // with the edit tool current and ground under the pointer, the object
+  // there is picked afresh and the object editing floater (26) shown.
+  // Always false.
+  bool OnEditToolRightButtonUp(float anX, float aY);
   bool OnMiddleButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
   bool OnMiddleButtonUp(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
   bool OnKeyDown(int aKeyCode, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag);
@@ -676,8 +712,14 @@ private:
                      int anInstanceType);
   // Step of RenderOverviewMap: water pixels tinted by their depth.
   void TintOverviewWater(KC_Image* anImage);
-  // Step of DeleteObject: the instances' names released, their dependants deleted.
-  void DeleteDependantsOf(ZavedWorld* aWorld, InstanceCollection* aCollection);
+  // Steps of DeleteObject and DeleteSelected.
+  bool DeleteCollection(ZavedWorld* aWorld, InstanceCollection* aCollection);
+  bool DeletePropAddOn(ZavedWorld* aWorld, PropAddOnPosContainer* anAddOn);
+  bool DeleteSelectedCollections();
+  bool DeleteSelectedList(KC_GrowingArray<void*>& aList, ZavedObjectType aKind);
+  // Steps of ReplaceSelected and RenameInstanceCollection.
+  InstanceCollection* ReplaceCollection(ZavedWorld* aWorld, InstanceCollection* aCollection);
+  void RenameDependants(InstanceCollection* aParent, const char* aPrefix, int aKind);
 
   static ZavedFacade* ourInstance;
 
@@ -835,13 +877,28 @@ private:
   // their keys (zavedfacade_options.cpp).
   bool myDisplaySwitches[15];
 
+public:
+  // How a placement collection that cannot be made is reported: the group
+  // (0 a problem of its own, 1 attached to the last one), the operation,
+  // reason and solution.
+  struct PlacementReport
+  {
+    int myGroup;
+    int myOperation;
+    int myReason;
+    int mySolution;
+  };
+
+private:
   // The placement collection and its Velm data, both owned (zavedfacade_placement.cpp).
-  bool MakePlacementCollection(VelmType* aPrototype, const char* aTypeName, int aDivision);
+  bool MakePlacementCollection(VelmType* aPrototype, const char* aTypeName, int aDivision,
+                               const PlacementReport& aReport);
+  bool myBrushPlacementFlag = false;
   InstanceCollection* myPlacementCollection = nullptr;
   float myPlacementHeading = 0.0f;
   float myPlacementPitch = 0.0f;
   float myPlacementBank = 0.0f;
-  KC_String myCurrentAddOnPropName;
+  KC_String myPropAddOnType;
 
   // The open map's world and its bloom setups (zavedfacade_bloom.cpp).
   ZavedWorld* myOpenWorld = nullptr;

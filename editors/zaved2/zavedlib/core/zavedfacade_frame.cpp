@@ -4,6 +4,8 @@
 #include "zavedfacade.h"
 
 #include "commandmanager.h"
+#include "editobjecttool.h"
+#include "zavedgroundpick.h"
 #include "guidispatcher.h"
 #include "ki_input.h"
 #include "kr_renderlock.h"
@@ -139,6 +141,21 @@ bool ZavedFacade::OnRightButtonUp(float anX, float aY, bool aShiftFlag, bool aCt
   if (myInputBlockedFlag)
     return false;
   return FinishInput(myCurrentTool && myCurrentTool->OnRightButtonUp(KC_Vector2f(anX, aY), aShiftFlag, aCtrlFlag, anAltFlag));
+}
+
+bool ZavedFacade::OnEditToolRightButtonUp(float anX, float aY)
+{
+  // With the edit tool a right click picks what lies under the pointer afresh
+  // and opens the editing floater on it.
+  ZavedWorld* locWorld = GetOpenWorld();
+  if (myInputBlockedFlag || !myCurrentTool || myCurrentTool != GetToolSlot(EditObjectTool::TOOL_ID) || !locWorld)
+    return false;
+  KC_Vector3f locGround(0.0f, 0.0f, 0.0f);
+  if (ZavedGroundPick::Intersect(myRenderer, locWorld, KC_Vector2f(anX, aY), locGround) == ZavedGroundPick::HIT_NONE)
+    return false;
+  SelectAtPoint(locGround, false, false, OBJECT_ALL, -3);
+  myDispatcher->ShowDialog(OBJECT_EDIT_DIALOG);
+  return false;
 }
 
 bool ZavedFacade::OnMiddleButtonDown(float anX, float aY, bool aShiftFlag, bool aCtrlFlag, bool anAltFlag)

@@ -3,6 +3,8 @@
 // manager, and the setters with side effects.
 #include "zavedfacade.h"
 
+#include "zavedrender.h"
+
 #include "edc_settingsmanager.h"
 #include "kc_debug.h"
 #include "kc_string.h"
@@ -40,6 +42,12 @@ namespace
     "mySpeedtreeVisibleFlag", "myAgentVisibleFlag", "myAreaVisibleFlag",      "myAmbientSoundVisibleFlag",
     "myCameraVisibleFlag", "myCpVisibleFlag",       "myNPCVisibleFlag"};
   static_assert(sizeof(locDisplayKeys) / sizeof(locDisplayKeys[0]) == 15, "one switch per display key");
+  // The places of the NPC keys in the table.
+  enum
+  {
+    DISPLAY_NPC_LABEL = 5,
+    DISPLAY_NPC_VISIBLE = 14,
+  };
 }
 
 struct ZavedOptionTable
@@ -247,6 +255,9 @@ void ZavedFacade::LoadOptions()
   }
   for (int i = 0; i < 15; ++i)
     locSettings->GetBool(locDisplayKeys[i], myDisplaySwitches[i]);
+  // The two NPC switches are the view renderer's.
+  ZavedRender::SetNPCLabelFlag(myDisplaySwitches[DISPLAY_NPC_LABEL]);
+  ZavedRender::SetNPCVisibleFlag(myDisplaySwitches[DISPLAY_NPC_VISIBLE]);
 }
 
 void ZavedFacade::StoreOptions() const
@@ -281,7 +292,14 @@ void ZavedFacade::StoreOptions() const
     }
   }
   for (int i = 0; i < 15; ++i)
-    locSettings->SetBool(locDisplayKeys[i], myDisplaySwitches[i]);
+  {
+    bool locValue = myDisplaySwitches[i];
+    if (i == DISPLAY_NPC_LABEL)
+      locValue = ZavedRender::GetNPCLabelFlag();
+    else if (i == DISPLAY_NPC_VISIBLE)
+      locValue = ZavedRender::GetNPCVisibleFlag();
+    locSettings->SetBool(locDisplayKeys[i], locValue);
+  }
 }
 
 float ZavedFacade::GetPlusMinusStepPercentage() const

@@ -95,7 +95,11 @@ void ZavedFacade::SelectObject(void* anObject, ZavedObjectType aKind)
     myDispatcher->NotifyInstanceCollectionSelected(anObject);
     break;
   case OBJECT_PROP_ADDON: myDispatcher->NotifyPropAddOnSelected(anObject); break;
-  case OBJECT_WIRE: myDispatcher->NotifyWireSelected(anObject); break;
+  case OBJECT_WIRE:
+    if (ZavedWorld* locWorld = GetOpenWorld())
+      locWorld->MarkWire(static_cast<ZavedCable*>(anObject));
+    myDispatcher->NotifyWireSelected(anObject);
+    break;
   case OBJECT_ROAD:
     // The road marks itself and its waypoint under the pointer, and tells the GUI.
     if (Road* locRoad = locLiveRoad(GetOpenWorld(), anObject))
@@ -122,6 +126,9 @@ void ZavedFacade::DeselectObject(void* anObject, ZavedObjectType aKind)
   if (aKind == OBJECT_ROAD)
     if (Road* locRoad = locLiveRoad(GetOpenWorld(), anObject))
       locRoad->SetSelected(false);
+  if (aKind == OBJECT_WIRE)
+    if (ZavedWorld* locWorld = GetOpenWorld())
+      locWorld->UnmarkWire(static_cast<ZavedCable*>(anObject));
 }
 
 void ZavedFacade::ClearSelection(ZavedObjectType aKind)
@@ -140,6 +147,8 @@ void ZavedFacade::ClearSelection(ZavedObjectType aKind)
   }
   if (locAll || aKind == OBJECT_WIRE)
   {
+    for (int i = 0; GetOpenWorld() && i < mySelectedWires.Count(); ++i)
+      GetOpenWorld()->UnmarkWire(static_cast<ZavedCable*>(mySelectedWires[i]));
     mySelectedWires.RemoveAll();
     myDispatcher->NotifyWireSelected(nullptr);
   }

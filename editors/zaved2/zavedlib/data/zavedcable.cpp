@@ -112,6 +112,14 @@ bool ZavedCable::HasPoint(const char* aPropName, const char* aBoneName) const
   return false;
 }
 
+bool ZavedCable::HasPointOn(const char* aPropName) const
+{
+  for (int i = 0; i < myPoints->GetNumMembers(); ++i)
+    if (locPointText(myPoints->GetMember(i), "myPropName") == aPropName)
+      return true;
+  return false;
+}
+
 bool ZavedCable::RemovePoints(const char* aPropName, const char* aBoneName, bool anAnyBoneFlag)
 {
   for (int i = 0; i < myPoints->GetNumMembers(); ++i)

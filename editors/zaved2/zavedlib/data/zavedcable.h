@@ -21,6 +21,8 @@ public:
 
   bool AddPoint(const char* aPropName, const char* aBoneName);
   bool HasPoint(const char* aPropName, const char* aBoneName) const;
+  // Whether a point hangs on the prop, on any bone.
+  bool HasPointOn(const char* aPropName) const;
   // Deletes the points on that prop (any bone, or that bone only); true when
   // fewer than 2 points remain, so that the cable must go.
   bool RemovePoints(const char* aPropName, const char* aBoneName, bool anAnyBoneFlag);

@@ -63,7 +63,7 @@ void MapReviewFinalizer::PutTreeOnGround(Instance* aTree)
 void MapReviewFinalizer::ReviewWires(EDC_IProgress* aProgress)
 {
   KC_GrowingArray<KC_String> locBroken(10, 10);
-  if (myWorld->ValidateWires(locBroken, aProgress))
+  if (myWorld->ReviewWires(locBroken, aProgress))
     return;
   for (int i = 0; i < locBroken.Count(); ++i)
   {

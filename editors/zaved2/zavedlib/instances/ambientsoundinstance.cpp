@@ -10,12 +10,6 @@
 
 namespace
 {
-  // ARGB from components 0..255 and a separate alpha.
-  uint32_t locColor(uint32_t aRed, uint32_t aGreen, uint32_t aBlue, uint32_t anAlpha)
-  {
-    return (anAlpha << 24) | (aRed << 16) | (aGreen << 8) | aBlue;
-  }
-
   bool locHasType(VelmType* aData, const char* aTypeName)
   {
     return aData && strcmp(aData->GetTypeName(), aTypeName) == 0;
@@ -39,7 +33,7 @@ void AmbientSoundInstance::SubDraw(ZavedRender* aView)
   if (!IsVisible() || !aView)
     return;
   const KC_Vector3f p = GetPosition();
-  aView->DrawAABox(KC_Vector3f(p.x - 1.0f, p.y, p.z - 1.0f), KC_Vector3f(p.x + 1.0f, p.y + 2.0f, p.z + 1.0f),
-                   locColor(64, 64, 255, 160), false);
+  aView->DrawBox(KC_Vector3f(p.x - 1.0f, p.y, p.z - 1.0f), KC_Vector3f(p.x + 1.0f, p.y + 2.0f, p.z + 1.0f),
+                 KC_Vector3f(64.0f, 64.0f, 255.0f), 160.0f, false);
 }
 

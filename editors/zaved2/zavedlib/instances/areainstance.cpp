@@ -11,12 +11,6 @@
 
 namespace
 {
-  // ARGB from components 0..255 and a separate alpha.
-  uint32_t locColor(uint32_t aRed, uint32_t aGreen, uint32_t aBlue, uint32_t anAlpha)
-  {
-    return (anAlpha << 24) | (aRed << 16) | (aGreen << 8) | aBlue;
-  }
-
   bool locHasType(VelmType* aData, const char* aTypeName)
   {
     return aData && strcmp(aData->GetTypeName(), aTypeName) == 0;
@@ -60,7 +54,7 @@ void AreaInstance::SubDraw(ZavedRender* aView)
   if (!IsVisible() || !aView)
     return;
   const KC_Vector3f p = GetPosition();
-  aView->DrawAABox(KC_Vector3f(p.x - 0.5f, p.y, p.z - 0.5f), KC_Vector3f(p.x + 0.5f, p.y + 5.0f, p.z + 0.5f),
-                   locColor(255, 128, 128, 160), false);
-  aView->DrawSphere(p.x, p.y, p.z, GetRadius() - PICK_MARGIN, locColor(255, 0, 0, 64), true);
+  aView->DrawBox(KC_Vector3f(p.x - 0.5f, p.y, p.z - 0.5f), KC_Vector3f(p.x + 0.5f, p.y + 5.0f, p.z + 0.5f),
+                 KC_Vector3f(255.0f, 128.0f, 128.0f), 160.0f, false);
+  aView->DrawSphere(p, GetRadius() - PICK_MARGIN, KC_Vector3f(255.0f, 0.0f, 0.0f), 64.0f, true);
 }

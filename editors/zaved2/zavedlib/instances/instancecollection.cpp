@@ -526,14 +526,14 @@ void InstanceCollection::DrawStateShapes(ZavedRender* aView)
 {
   const KC_Vector3f locMid = GetMidPosition();
   const float locRadius = GetBoundingRadius();
-  const uint32_t locAlpha = (uint32_t)STATE_SPHERE_ALPHA << 24;
+  const float locAlpha = float(STATE_SPHERE_ALPHA);
   if (mySelectedFlag)
-    aView->DrawSphere(locMid.x, locMid.y, locMid.z, locRadius, locAlpha | (myFocusFlag ? 0x00ff00u : 0x008080u),
-                      false);
+    aView->DrawSphere(locMid, locRadius, myFocusFlag ? KC_Vector3f(0.0f, 255.0f, 0.0f) : KC_Vector3f(0.0f, 128.0f, 128.0f),
+                      locAlpha, false);
   if (myHighlightFlag)
-    aView->DrawSphere(locMid.x, locMid.y, locMid.z, locRadius, locAlpha | 0x808080u, false);
+    aView->DrawSphere(locMid, locRadius, KC_Vector3f(128.0f, 128.0f, 128.0f), locAlpha, false);
   if (myPickCandidateFlag)
-    aView->DrawSphere(locMid.x, locMid.y, locMid.z, locRadius, locAlpha | 0x000080u, false);
+    aView->DrawSphere(locMid, locRadius, KC_Vector3f(0.0f, 0.0f, 128.0f), locAlpha, false);
   uint32_t locCircleColor = 0;
   if (InstanceSupport::Option("myLockedInstanceHighlightFlag"))
   {

@@ -191,8 +191,7 @@ void ModelInstance::CreateStatusArrow(const KC_String& aModel)
   if (!ZavedFacade::HasInstance())
     return;
   ZavedFacade* locFacade = ZavedFacade::GetInstance();
-  const char* locArrow =
-    GetStatusArrowModel(GetModelAllowance(aModel, locFacade->GetAllowedModelFolders(), locFacade->GetDummyModelFolders()));
+  const char* locArrow = GetStatusArrowModel(locFacade->ClassifyModelPath(aModel));
   if (!locArrow)
     return;
   const KC_Vector3f locPosition = GetPosition();

@@ -26,6 +26,8 @@
 #include <new>
 
 ZavedRender* ZavedRender::ourZavedInstance = nullptr;
+bool ZavedRender::ourNPCLabelFlag = false;
+bool ZavedRender::ourNPCVisibleFlag = true;
 
 namespace
 {

@@ -13,6 +13,7 @@
 #include "sy3d_render.h"
 
 class KC_Image;
+class KC_Matrix33;
 class KR_SurfaceInstance;
 class KR_Texture;
 class KR_View;
@@ -101,6 +102,8 @@ public:
   KC_Vector3f* GetCameraPosition() { return &myCameraPosition; }
   // Pitch followed by heading.
   float* GetCameraAngles() { return &myCameraPitch; }
+  // The 3D camera's orientation: its right, up and forward axes as rows.
+  void GetCameraOrientation(KC_Matrix33& anOut) const;
   void SetCameraSpeed(int aSpeed);
   int GetCameraSpeedFactor() const { return myCameraSpeed; }
   void SetCameraPosition(const KC_Vector3f& aPosition);
@@ -143,6 +146,26 @@ public:
   bool AddRenderCallback(const ZavedRenderCallback& aCallback);
   // True when an equal pair was found and removed (the first such pair).
   bool RemoveRenderCallback(const ZavedRenderCallback& aCallback);
+  // ---- Drawing helpers (zavedrender_icons.cpp) --------------------------------------------
+  // Colours as red, green and blue 0..255 and an alpha 0..255, packed as
+  // PackColor does: a camera-facing line of a width between two points, an
+  // axis-aligned box spanned by two corners and a sphere; the flag draws
+  // both sides.
+  using SY3D_Render::DrawLine;
+  using SY3D_Render::DrawSphere;
+  void DrawLine(const KC_Vector3f (&aSegment)[2], float aWidth, const KC_Vector3f& aColor, float anAlpha);
+  void DrawBox(const KC_Vector3f& aCorner, const KC_Vector3f& anOtherCorner, const KC_Vector3f& aColor, float anAlpha,
+               bool aDoubleSidedFlag);
+  void DrawSphere(const KC_Vector3f& aCentre, float aRadius, const KC_Vector3f& aColor, float anAlpha,
+                  bool aDoubleSidedFlag);
+  // The two editor-wide NPC switches: the label flag (off at first) and the
+  // visible flag (on). The facade sets them from the stored options and
+  // stores them back.
+  static void SetNPCLabelFlag(bool aFlag) { ourNPCLabelFlag = aFlag; }
+  static bool GetNPCLabelFlag() { return ourNPCLabelFlag; }
+  static void SetNPCVisibleFlag(bool aFlag) { ourNPCVisibleFlag = aFlag; }
+  static bool GetNPCVisibleFlag() { return ourNPCVisibleFlag; }
+
   // ---- Icons -------------------------------------------------------------------------------
   // The frame of an icon of aFrames frames seen from aDistance.
   static int GetIconFrame(float aDistance, float aDistanceScale, int aFrames);
@@ -209,6 +232,8 @@ private:
   };
 
   static ZavedRender* ourZavedInstance;
+  static bool ourNPCLabelFlag;
+  static bool ourNPCVisibleFlag;
 
   ZavedWorld* myZavedWorld = nullptr;
   WorldGround myWorldGround;

@@ -3,6 +3,8 @@
 // camera placed from position, heading and pitch.
 #include "zavedrender.h"
 
+#include "kc_matrix33.h"
+
 #include "kc_assert.h"
 #include "ki_input.h"
 #include "kr_camera.h"
@@ -59,6 +61,14 @@ void ZavedRender::ApplyCameraOrientation()
     locCamera.myMatrix(r, 3) = 0.0f;
   }
   locCamera.myMatrix(3, 3) = 1.0f;
+}
+
+void ZavedRender::GetCameraOrientation(KC_Matrix33& anOut) const
+{
+  const KR_Camera& locCamera = const_cast<ZavedRender*>(this)->GetMainCamera();
+  KC_Vector3f* locRows[3] = {&anOut.myXAxis, &anOut.myYAxis, &anOut.myZAxis};
+  for (int r = 0; r < 3; ++r)
+    *locRows[r] = KC_Vector3f(locCamera.myMatrix(r, 0), locCamera.myMatrix(r, 1), locCamera.myMatrix(r, 2));
 }
 
 void ZavedRender::SetCameraSpeed(int aSpeed)

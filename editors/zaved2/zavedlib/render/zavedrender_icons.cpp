@@ -18,6 +18,7 @@
 #include "sy3d_world.h"
 #include "zavedconfig.h"
 
+#include <algorithm>
 #include <new>
 
 namespace
@@ -226,4 +227,28 @@ void ZavedRender::DestroyIcons()
   myIconData.RemoveAll();
   delete myIconView;
   myIconView = nullptr;
+}
+
+// ---- Drawing helpers ----------------------------------------------------------------------
+
+void ZavedRender::DrawLine(const KC_Vector3f (&aSegment)[2], float aWidth, const KC_Vector3f& aColor, float anAlpha)
+{
+  SY3D_Render::DrawLine(aSegment[0], aSegment[1], PackColor(aColor.x, aColor.y, aColor.z, anAlpha), aWidth);
+}
+
+void ZavedRender::DrawBox(const KC_Vector3f& aCorner, const KC_Vector3f& anOtherCorner, const KC_Vector3f& aColor,
+                          float anAlpha, bool aDoubleSidedFlag)
+{
+  const KC_Vector3f locMin(std::min(aCorner.x, anOtherCorner.x), std::min(aCorner.y, anOtherCorner.y),
+                           std::min(aCorner.z, anOtherCorner.z));
+  const KC_Vector3f locMax(std::max(aCorner.x, anOtherCorner.x), std::max(aCorner.y, anOtherCorner.y),
+                           std::max(aCorner.z, anOtherCorner.z));
+  DrawAABox(locMin, locMax, PackColor(aColor.x, aColor.y, aColor.z, anAlpha), aDoubleSidedFlag);
+}
+
+void ZavedRender::DrawSphere(const KC_Vector3f& aCentre, float aRadius, const KC_Vector3f& aColor, float anAlpha,
+                             bool aDoubleSidedFlag)
+{
+  SY3D_Render::DrawSphere(aCentre.x, aCentre.y, aCentre.z, aRadius, PackColor(aColor.x, aColor.y, aColor.z, anAlpha),
+                          aDoubleSidedFlag);
 }

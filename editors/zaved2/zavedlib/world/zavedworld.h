@@ -165,20 +165,23 @@ public:
   bool UpdateWires(void* aProp = nullptr);
   bool DeleteWire(ZavedCable* aWire, bool anUpdateFlag);
   bool DeleteWiresOfProp(const char* aPropName);
+  // A kept copy of a wire's "CableDef" back in the map data with its wire;
+  // a wire of the same name (one that lost points with its prop) gives way
+  // to it. False when the copy cannot be filed or made a wire.
+  bool RestoreWire(const VelmType* aCable);
   KC_GrowingArray<ZavedCable*> GetWiresAttachedTo(const char* aPropName, const char* aBone) const;
   // The Velm name of the wire whose name hash is anId; empty when none.
   KC_String GetWireName(uint32_t anId) const;
   static uint32_t GetWireId(const ZavedCable* aWire);
+  // A selected wire is drawn marked; unmarking draws it as the others.
   void MarkWire(ZavedCable* aWire);
   void UnmarkWire(ZavedCable* aWire);
-  // aBrokenIds: the ids of the cable records the cable container found
-  // invalid. True when no wire is broken.
-  bool ReviewWires(const KC_GrowingArray<uint32_t>& aBrokenIds, KC_GrowingArray<KC_String>& aNamesOut);
-  // The compile's wire check: a wire with fewer than two points, or whose
-  // name hash it shares with another wire (the game tells wires apart by
-  // it), is invalid. Marks and lists every invalid wire; the third bar of
-  // aProgress (may be null) counts the wires. True when none is invalid.
-  bool ValidateWires(KC_GrowingArray<KC_String>& aNamesOut, EDC_IProgress* aProgress);
+  // The review of the map's cable records (the cable container's): a
+  // record whose wire has fewer than two points, whose id another record
+  // shares (the game tells wires apart by it) or that names no wire is
+  // broken. Marks each broken wire and lists its name once; the third bar
+  // of aProgress (may be null) counts the records. True when none is broken.
+  bool ReviewWires(KC_GrowingArray<KC_String>& aNamesOut, EDC_IProgress* aProgress);
   ZavedCable* GetCurrentWire() const { return myCurrentWire; }
 
   // ---- Ground layers, autoprops, kor grass, environment (zavedworld_layers.cpp) --------

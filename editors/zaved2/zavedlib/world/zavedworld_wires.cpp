@@ -157,6 +157,37 @@ bool ZavedWorld::DeleteWiresOfProp(const char* aPropName)
   return true;
 }
 
+bool ZavedWorld::RestoreWire(const VelmType* aCable)
+{
+  VelmType* locCables = GetCables();
+  if (!aCable || !locCables)
+    return false;
+  for (int i = 0; i < myWires.Count(); ++i)
+    if (myWires[i]->GetCable() && strcmp(myWires[i]->GetCable()->GetName(), aCable->GetName()) == 0)
+    {
+      DeleteWire(myWires[i], false);
+      break;
+    }
+  VelmType* locCable = aCable->Clone();
+  if (!locCable || !locCables->AddMember(locCable))
+  {
+    KC_ERROR("The wire '%s' cannot be put back into the map data", aCable->GetName());
+    delete locCable;
+    return false;
+  }
+  ZavedCable* locWire =
+    ZavedCable::Create(&myTypeManager, locCable, locWireType(locCable->GetMemberValueInt("myMaterial")));
+  if (!locWire || !myWires.Add(locWire))
+  {
+    delete locWire;
+    locCables->DeleteMember(locCable);
+    return false;
+  }
+  if (GuiDispatcher* locDispatcher = Dispatcher())
+    locDispatcher->NotifyWireAdded(locWire);
+  return UpdateWires();
+}
+
 KC_GrowingArray<ZavedCable*> ZavedWorld::GetWiresAttachedTo(const char* aPropName, const char* aBone) const
 {
   KC_GrowingArray<ZavedCable*> locWires(10, 10);
@@ -176,40 +207,44 @@ KC_String ZavedWorld::GetWireName(uint32_t anId) const
 
 void ZavedWorld::MarkWire(ZavedCable* aWire)
 {
-  // The cable container draws the mark; it keeps no per-wire flags yet.
+  // A wire that went with its prop may still be named by a selection.
+  if (aWire && myCables && myWires.Find(aWire) >= 0)
+    myCables->SetWireHighlight(int(GetWireId(aWire)), true);
 }
 
 void ZavedWorld::UnmarkWire(ZavedCable* aWire)
 {
+  if (aWire && myCables && myWires.Find(aWire) >= 0)
+    myCables->SetWireHighlight(int(GetWireId(aWire)), false);
 }
 
-bool ZavedWorld::ReviewWires(const KC_GrowingArray<uint32_t>& aBrokenIds, KC_GrowingArray<KC_String>& aNamesOut)
+bool ZavedWorld::ReviewWires(KC_GrowingArray<KC_String>& aNamesOut, EDC_IProgress* aProgress)
 {
-  for (int i = 0; i < aBrokenIds.Count(); ++i)
-    aNamesOut.Add(GetWireName(aBrokenIds[i]));
-  return aNamesOut.Count() == 0;
-}
-
-bool ZavedWorld::ValidateWires(KC_GrowingArray<KC_String>& aNamesOut, EDC_IProgress* aProgress)
-{
+  KC_GrowingArray<int> locIds(32, 32);
+  if (myCables)
+    myCables->GetMapCableIds(locIds);
   if (aProgress)
   {
-    aProgress->SetSubTaskRange(myWires.Count());
+    aProgress->SetSubTaskRange(locIds.Count());
     aProgress->SetSubTaskText("Reviewing wires on map...");
   }
   bool locAllValid = true;
-  for (int i = 0; i < myWires.Count(); ++i)
+  for (int i = 0; i < locIds.Count(); ++i)
   {
-    ZavedCable* locWire = myWires[i];
-    bool locValid = locWire->GetCable() && locWire->GetPointCount() >= 2;
-    const uint32_t locId = GetWireId(locWire);
-    for (int j = 0; j < myWires.Count() && locValid; ++j)
-      locValid = j == i || GetWireId(myWires[j]) != locId;
+    ZavedCable* locWire = nullptr;
+    for (int k = 0; k < myWires.Count() && !locWire; ++k)
+      if (int(GetWireId(myWires[k])) == locIds[i])
+        locWire = myWires[k];
+    bool locValid = locWire && locWire->GetCable() && locWire->GetPointCount() >= 2;
+    for (int j = 0; j < locIds.Count() && locValid; ++j)
+      locValid = j == i || locIds[j] != locIds[i];
     if (!locValid)
     {
-      MarkWire(locWire);
-      aNamesOut.Add(KC_String(locWire->GetCable() ? locWire->GetCable()->GetName() : ""));
       locAllValid = false;
+      MarkWire(locWire);
+      const KC_String locName = GetWireName(uint32_t(locIds[i]));
+      if (!locName.IsEmpty() && aNamesOut.Find(locName) < 0)
+        aNamesOut.Add(locName);
     }
     if (aProgress)
       aProgress->StepSubTask();

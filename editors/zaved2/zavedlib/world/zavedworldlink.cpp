@@ -244,7 +244,20 @@ void* ZavedWorldLink::CreateInstanceCollection(VelmType* aVelm, bool aCopyFlag, 
   locRequest.myDefinition = aVelm;
   locRequest.myCloneFlag = aCopyFlag;
   locRequest.myDivision = aDivision;
-  return myWorld.CreateInstanceGroup(locRequest);
+  // A fortification finds its perimeter point through its reference, which
+  // a copy outside the map's documents cannot follow: the point named by the
+  // reference's last part is handed to it while it is made.
+  InstanceContainer* locContainer = Container();
+  VelmType* locParentRef = aVelm->FindMember("myParent");
+  if (!locContainer || strcmp(aVelm->GetTypeName(), "ZavedDefensiveFortificationInstance") != 0 || !locParentRef)
+    return myWorld.CreateInstanceGroup(locRequest);
+  const KC_String locPath = VelmType::StripQuotes(locParentRef->GetValue());
+  const char* locDot = strrchr(locPath.GetString(), '.');
+  DefensiveFortificationInstance::ourCreatingParent =
+    locContainer->FindInstanceByName(locDot ? locDot + 1 : locPath.GetString());
+  InstanceCollection* locCollection = myWorld.CreateInstanceGroup(locRequest);
+  DefensiveFortificationInstance::ourCreatingParent = nullptr;
+  return locCollection;
 }
 
 bool ZavedWorldLink::SnapToGround(int, float aMinX, float aMinZ, float aMaxX, float aMaxZ)
@@ -256,34 +269,6 @@ bool ZavedWorldLink::SnapToGround(int, float aMinX, float aMinZ, float aMaxX, fl
     return false;
   locHost->PutInstancesOnGround(KC_Vector3f(aMinX, 0.0f, aMinZ), KC_Vector3f(aMaxX, 0.0f, aMaxZ));
   return false;
-}
-
-bool ZavedWorldLink::DeleteSelectedObjects(int aKind)
-{
-  InstanceContainer* locContainer = Container();
-  if (!locContainer || !ZavedFacade::HasInstance() || (aKind != OBJECT_ALL && aKind != OBJECT_INSTANCE_COLLECTION))
-    return false;
-  ZavedFacade* locFacade = ZavedFacade::GetInstance();
-  // A copy: each deleted collection leaves the selection as it goes.
-  KC_GrowingArray<void*> locSelected(16, 16, false);
-  const KC_GrowingArray<void*>& locCurrent = locFacade->GetSelected(OBJECT_INSTANCE_COLLECTION);
-  for (int i = 0; i < locCurrent.Count(); ++i)
-    locSelected.Add(const_cast<KC_GrowingArray<void*>&>(locCurrent)[i]);
-  bool locDeletedFlag = false;
-  for (int i = 0; i < locSelected.Count(); ++i)
-  {
-    InstanceCollection* locCollection = static_cast<InstanceCollection*>(locSelected[i]);
-    const int locType = locCollection->GetInstanceType();
-    if (locCollection->IsLocked() || locType == INSTANCE_TYPE_DROPZONE ||
-        (locType == INSTANCE_TYPE_FORTIFICATION && IsFortificationAttached(locCollection)))
-      continue;
-    locFacade->DeselectObject(locCollection, OBJECT_INSTANCE_COLLECTION);
-    if (locContainer->DeleteInstanceCollection(locCollection))
-      locDeletedFlag = true;
-    else
-      locFacade->SelectObject(locCollection, OBJECT_INSTANCE_COLLECTION);
-  }
-  return locDeletedFlag;
 }
 
 bool ZavedWorldLink::GetSinglePropOf(void* aCollection, KC_String& aTypeName, KC_String& aVisualModel)

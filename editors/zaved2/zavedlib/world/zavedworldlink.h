@@ -46,7 +46,11 @@ public:
   void SetGrandParent(void* anInstance, void* aGrandParent) override;
   void* CreateInstanceCollection(VelmType* aVelm, bool aCopyFlag, int aDivision) override;
   bool SnapToGround(int aDivision, float aMinX, float aMinZ, float aMaxX, float aMaxZ) override;
+  // Deletion and its undo (zavedworldlink_delete.cpp).
   bool DeleteSelectedObjects(int aKind) override;
+  void GetDependantCollections(void* aCollection, KC_GrowingArray<void*>& anOut) override;
+  void GetDeletedObjects(KC_GrowingArray<ZavedDeletedObject>& anOut) override;
+  bool RestoreObject(const ZavedDeletedObject& aRecord) override;
   bool GetSinglePropOf(void* aCollection, KC_String& aTypeName, KC_String& aVisualModel) override;
   VelmType* GetPropTypeOf(void* anInstance) override;
   KC_Vector3f GetInstancePosition(void* anInstance) override;
@@ -100,6 +104,11 @@ public:
 private:
   // The world's host when it is the instance container, else null.
   InstanceContainer* Container() const;
+  // The wires hanging on the props of the selected collections that may be
+  // deleted, each once, as records (zavedworldlink_delete.cpp).
+  void KeepWiresOfDeletedProps(KC_GrowingArray<ZavedDeletedObject>& anOut);
+  bool RestoreAddOn(const ZavedDeletedObject& aRecord);
+  bool RestoreIntersection(const ZavedDeletedObject& aRecord);
 
   ZavedWorld& myWorld;
 };

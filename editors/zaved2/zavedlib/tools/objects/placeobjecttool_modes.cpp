@@ -144,19 +144,19 @@ bool PlaceObjectTool::MoveOverAddOnSlots(const KC_Vector2f& aPosition)
   myAddOnSlot->SetHighlighted(true);
   ZavedFacade* locTheFacade = locFacade();
   ZavedWorld* locWorld = World();
-  if (locTheFacade && locWorld && locWorld->GetDatabase() && !locTheFacade->GetCurrentAddOnPropName().IsEmpty())
-    myAddOnType = locWorld->GetDatabase()->FindAddOnType(locTheFacade->GetCurrentAddOnPropName());
+  if (locTheFacade && locWorld && locWorld->GetDatabase() && !locTheFacade->GetCurrentPropAddOnType().IsEmpty())
+    myAddOnType = locWorld->GetDatabase()->FindAddOnType(locTheFacade->GetCurrentPropAddOnType());
   return !myAddOnType || ShowAddOnPreview();
 }
 
 bool PlaceObjectTool::ReleaseOverAddOnSlot()
 {
   ZavedFacade* locTheFacade = locFacade();
-  if (!myAddOnProp || !myAddOnSlot || !locTheFacade || locTheFacade->GetCurrentAddOnPropName().IsEmpty())
+  if (!myAddOnProp || !myAddOnSlot || !locTheFacade || locTheFacade->GetCurrentPropAddOnType().IsEmpty())
     return false;
-  if (!myAddOnSlot->AddPropAddOnRep(locTheFacade->GetCurrentAddOnPropName(), 0.0f, 0.0f, 0.0f))
+  if (!myAddOnSlot->AddPropAddOnRep(locTheFacade->GetCurrentPropAddOnType(), 0.0f, 0.0f, 0.0f))
   {
-    KC_ERROR("Failed to add the add-on '%s' to slot '%s'", locTheFacade->GetCurrentAddOnPropName().GetString(),
+    KC_ERROR("Failed to add the add-on '%s' to slot '%s'", locTheFacade->GetCurrentPropAddOnType().GetString(),
              myAddOnSlot->GetDummyName().GetString());
     return false;
   }

@@ -262,11 +262,14 @@ TEST_F(ZavedWorldEditTest, WiresBetweenProps)
   EXPECT_EQ(myWorld->GetWiresAttachedTo("A", "bone1").Count(), 0);
   // A wire not in the list cannot be deleted.
   EXPECT_FALSE(myWorld->DeleteWire(nullptr, true));
-  // The broken-wire review names the wires of the broken records.
-  KC_GrowingArray<uint32_t> locBroken(4, 4);
-  locBroken.Add(ZavedWorld::GetWireId(myWorld->GetWires()[0]));
+  // The review walks the cable records: after the wires are made again the
+  // kept wire is whole; once it is left with one point it is named, once.
+  ASSERT_TRUE(myWorld->UpdateWires());
   KC_GrowingArray<KC_String> locNames(4, 4);
-  EXPECT_FALSE(myWorld->ReviewWires(locBroken, locNames));
+  EXPECT_TRUE(myWorld->ReviewWires(locNames, nullptr));
+  EXPECT_EQ(locNames.Count(), 0);
+  myWorld->GetWires()[0]->RemoveLastPoint();
+  EXPECT_FALSE(myWorld->ReviewWires(locNames, nullptr));
   ASSERT_EQ(locNames.Count(), 1);
   EXPECT_STREQ(locNames[0], myWorld->GetWires()[0]->GetCable()->GetName());
 }

@@ -29,6 +29,8 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
+#include "zavedproblemhandler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -113,6 +115,19 @@ namespace
 class PlaceObjectToolTest : public testing::Test
 {
 protected:
+  // A problem with the codes, top-level or attached to one.
+  static bool HasProblemOrDetail(int anOperation, int aReason, int aSolution)
+  {
+    for (ZavedProblem* p : ZavedProblemHandler::GetInstance()->GetProblems(0))
+    {
+      if (p->myOperation == anOperation && p->myReason == aReason && p->mySolution == aSolution)
+        return true;
+      for (ZavedProblem* q : p->mySubProblems)
+        if (q->myOperation == anOperation && q->myReason == aReason && q->mySolution == aSolution)
+          return true;
+    }
+    return false;
+  }
   void SetUp() override
   {
     ASSERT_TRUE(myFixture.BuildWorld());
@@ -515,7 +530,7 @@ TEST_F(PlaceObjectToolTest, TheAddOnPreviewStandsOnTheSlotAndAModelThatCannotBeM
   };
   for (const Row& r : locRows)
   {
-    Facade()->SetCurrentAddOnPropName(r.myAddOn);
+    ASSERT_TRUE(Facade()->SetCurrentPropAddOnType(r.myAddOn));
     ZavDebugCapture locCapture;
     EXPECT_EQ(locTool.OnMouseMove(r.myAt, false, false, false), r.myMoveResult) << r.myName;
     EXPECT_EQ(locTool.GetAddOnPreviewRep() != nullptr, r.myPreview) << r.myName;
@@ -589,11 +604,40 @@ TEST_F(PlaceObjectToolTest, APlacementCollectionTakesTheLastHeadingAndAnUnmakeab
   });
   EXPECT_FALSE(Facade()->SetCurrentPropInstanceType("house"));
   EXPECT_EQ(Facade()->GetPlacementCollection(), nullptr);
-  EXPECT_TRUE(ZavedWorldFixture::HasProblem(9, 70, 11)) << ZavedWorldFixture::Problems();
-  // With no preview a click places nothing; an empty type is no problem.
+  EXPECT_TRUE(HasProblemOrDetail(31, 71, 10)) << ZavedWorldFixture::Problems();
+  // With no preview a click places nothing.
   Click(ViewOf(768.0f, 640.0f));
   EXPECT_EQ(Count(INSTANCE_TYPE_PROP), 0);
-  EXPECT_TRUE(Facade()->SetCurrentPropInstanceType(""));
+}
+
+// No type to place: a prop type of none clears the preview; an empty prop
+// or agent type is a warning that changes nothing (the last preview stays).
+TEST_F(PlaceObjectToolTest, AnEmptyTypeIsRefusedAndKeepsThePreview)
+{
+  ASSERT_TRUE(Facade()->SetCurrentPropInstanceType("tank"));
+  InstanceCollection* locPreview = Facade()->GetPlacementCollection();
+  ASSERT_NE(locPreview, nullptr);
+  const struct
+  {
+    const char* myCase;
+    bool myAgentFlag;
+    int myOperation, myReason, mySolution;
+  } locRows[] = {
+    {"an empty prop type", false, 31, 70, 11},
+    {"an empty agent type", true, 32, 72, 1},
+  };
+  for (const auto& r : locRows)
+  {
+    ZavedProblemHandler::GetInstance()->ClearProblems(0);
+    EXPECT_FALSE(r.myAgentFlag ? Facade()->SetCurrentAgentInstanceType("") : Facade()->SetCurrentPropInstanceType(""))
+      << r.myCase;
+    EXPECT_EQ(Facade()->GetPlacementCollection(), locPreview) << r.myCase;
+    EXPECT_TRUE(HasProblemOrDetail(r.myOperation, r.myReason, r.mySolution)) << r.myCase << ZavedWorldFixture::Problems();
+  }
+  myFixture.myEvents.myEvents.clear();
+  EXPECT_TRUE(Facade()->SetCurrentPropInstanceType(nullptr, false));
+  EXPECT_EQ(Facade()->GetPlacementCollection(), nullptr);
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_CURRENT_PROTOTYPE_CHANGED), 0);
 }
 
 TEST_F(PlaceObjectToolTest, TheRoadModesHandOverToTheRoadToolAndPlaceNoObjects)

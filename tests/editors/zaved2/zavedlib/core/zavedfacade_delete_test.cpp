@@ -1,0 +1,430 @@
+// Deleting, replacing and renaming placed objects on a new map through the
+// facade and the delete command: a command point with its perimeter points,
+// a prop with its add-on and the wire on it, and a road, each gone and each
+// back after undo; the numbers of made names given back; the selection of
+// one kind deleted where it may go; replacement keeping the place; command
+// points renamed with their dependants; and the name the selected props
+// share.
+#include "../tools/gameplay/gameplaytool_fixture.h"
+#include "../roads/road_fixture.h"
+
+#include "commandmanager.h"
+#include "instanceclasses.h"
+#include "krbwriter.h"
+#include "kr_templateobject.h"
+#include "perimeterpointinstance.h"
+#include "propaddon.h"
+#include "propinstance.h"
+#include "road.h"
+#include "roadeditor.h"
+#include "roadtool.h"
+#include "sy3d_rep.h"
+#include "zavedcable.h"
+#include "velmtypemanager.h"
+#include "zavedmapmetadata.h"
+#include "zavedproblemhandler.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace
+{
+  // A prop on its data with a rep of no model (radius 2) and one add-on
+  // slot on its roof.
+  class SlotProp : public PropInstance
+  {
+  public:
+    SlotProp(ZavedWorld* aWorld, VelmType* aData) : PropInstance(aWorld, aData)
+    {
+      myRep = new SY3D_Rep();
+      myRep->myRadius = 2.0f;
+      myRep->myPosition = Instance::GetPosition();
+      myHPB[0] = myHPB[1] = myHPB[2] = 0.0f;
+      SetVisible(true);
+      GetAddOnPositions()->Add(new PropAddOnPosContainer(this, "PositionsRoof", "1;2;3;0;0;0", nullptr));
+      CreateAddOnsFromData();
+    }
+    bool ReInit(ZavedDatabase*, bool, bool) override { return true; }
+    void SubDraw(ZavedRender*) override {}
+  };
+
+  Instance* locMakeProp(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool) { return new SlotProp(aWorld, aData); }
+
+  // The command that deletes the selection.
+  constexpr int DELETE_COMMAND = 1;
+
+  class DeleteMapTest : public GameplayMapTest
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.BuildWorld());
+      ASSERT_TRUE(PatchFixture());
+      ASSERT_TRUE(AddRoadAndAddOnTypes());
+      ASSERT_TRUE(WriteBoneModel("models/lamp.krb"));
+      ASSERT_TRUE(myFixture.StartEditor());
+      ASSERT_TRUE(Facade()->CreateCommandManager());
+      ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
+        << ZavedWorldFixture::Problems();
+      myTool = dynamic_cast<GameplayTool*>(Facade()->GetToolById(GameplayTool::TOOL_ID));
+      ASSERT_NE(myTool, nullptr);
+      OpenWholeMap();
+      InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &locMakeProp);
+      myFixture.myEvents.myEvents.clear();
+    }
+    void TearDown() override
+    {
+      GameplayMapTest::TearDown();
+      InstanceClasses::Register();
+    }
+
+    // The road types of the map's metadata and the add-on lists of props;
+    // the add-on database has a lamp with a model.
+    static bool AddRoadAndAddOnTypes()
+    {
+      const std::string locTypes = "editordata/zavmap.velmtype";
+      ZavedFacadeFixture::Write(locTypes, std::string(roadtest::Types()) + "\n" + ZavReadFile(locTypes));
+      using F = ZavedWorldFixture;
+      const bool locOk[] = {
+        F::Patch(locTypes, "CLASS ZavedMetaData\n{\n",
+                      "CLASS ZavedMetaData\n{\n\tSplineList mySplines\n\tIntersectionList myRoadIntersections\n"
+                      "\tImportedRoadList myImportedRoadModels\n"),
+        F::Patch(locTypes, "\tTEXT mySpeedTreeSet\n", "\tTEXT mySpeedTreeSet\n\tSpecMeshList mySpecMeshes\n"),
+        F::Patch("editordata/zaved/velmtype/zavedtemplates.velmtype", "CLASS MetaDataPrototypes\n{\n",
+                      "CLASS MetaDataPrototypes\n{\n\tZavedSpline mySplinePrototype\n"
+                      "\tZavedSplineWayPoint mySplineWayPointPrototype\n\tZavSpecMesh mySpecMeshPrototype\n"),
+        F::Patch("editordata/zaved/prototypes.velm", "MetaDataPrototypes myMetaDataPrototypes\n{\n",
+                      "MetaDataPrototypes myMetaDataPrototypes\n{\n\tmySplinePrototype\n\t{\n\t\tmyWidth 10\n"
+                      "\t\tmyGenerateMeshFlag TRUE\n\t\tmyFlattenHeightMapFlag FALSE\n\t}\n"),
+        F::Patch(locTypes, "CLASS ZavedPropInstance\n{\n",
+                      "CLASS UnitType\n{\n\tTEXT myModel\n}\n\n"
+                      "CLASS ZavedAddonProp\n{\n\tTEXT myAddonPropName\n\tTEXT myPosition\n\tVec myHPB\n}\n\n"
+                      "SCRIPTCLASS AddonPropList\n{\n\tZavedAddonProp\n}\n\n"
+                      "CLASS ZavedPropInstance\n{\n\tAddonPropList myAddonPropList\n\tVec myHPB\n\tCoord myDirection\n"),
+        F::Patch("xed/lists.velmtype", "CLASS Entry\n{\n", "CLASS Entry\n{\n\tTEXT myKRB\n"),
+        F::Patch("database/addons.velm", "\t\tEntry lamp\n\t\t{\n\t\t}\n",
+                      "\t\tEntry lamp\n\t\t{\n\t\t\tmyKRB models/lamp.krb\n\t\t}\n")};
+      for (size_t i = 0; i < sizeof(locOk) / sizeof(locOk[0]); ++i)
+        if (!locOk[i])
+        {
+          ADD_FAILURE() << "patch " << i << " found no place";
+          return false;
+        }
+      return true;
+    }
+
+    // A model of one bone, written by the editor's model writer.
+    static bool WriteBoneModel(const std::string& aPath)
+    {
+      std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
+      KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory(("fixture_" + aPath).c_str());
+      if (!locModel)
+        return false;
+      KR_TemplateBone* locBone = new KR_TemplateBone();
+      locBone->myName = "root";
+      locBone->myStates.Add(new KR_BoneState());
+      locModel->myBones.Add(locBone);
+      const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
+      locModel->Release();
+      return locOk;
+    }
+
+    // A prop of the type under a made name, at (x, z) on the ground.
+    static InstanceCollection* Prop(const char* aType, float anX, float aZ)
+    {
+      VelmType* locData = Facade()->GetAgentInstancePrototype()->Instantiate(Facade()->GetUniqueInstanceName(aType));
+      locData->FindMember("myType")->Assign(aType);
+      ZavedInstanceRequest locRequest;
+      locRequest.myDefinition = locData;
+      locRequest.myCloneFlag = true;
+      InstanceCollection* c = World()->CreateInstanceGroup(locRequest);
+      delete locData;
+      EXPECT_NE(c, nullptr) << ZavedWorldFixture::Problems();
+      if (c)
+        c->SetMidPosition(KC_Vector3f(anX, 0.0f, aZ), false);
+      return c;
+    }
+
+    static PropAddOnPosContainer* Slot(InstanceCollection* aProp)
+    {
+      return (*static_cast<PropInstance*>(aProp->GetSingleInstance())->GetAddOnPositions())[0];
+    }
+
+    // A road from the road tool's prototype through the points.
+    static Road* MakeRoad(std::initializer_list<KC_Vector3f> somePoints)
+    {
+      Road* locRoad = Facade()->GetRoadTool()->CreateRoad();
+      if (!locRoad)
+        return nullptr;
+      int i = 0;
+      for (const KC_Vector3f& p : somePoints)
+        if (i++ == 0)
+          locRoad->MoveWayPoint(0, p);
+        else
+          locRoad->InsertWayPoint(i - 1, p);
+      return locRoad;
+    }
+
+    static ZavedCable* Wire(InstanceCollection* aFrom, InstanceCollection* aTo)
+    {
+      if (!World()->StartWire() ||
+          !World()->AddPointToCurrentWire(aFrom->GetSingleInstance()->GetVelmInstance(), "root") ||
+          !World()->AddPointToCurrentWire(aTo->GetSingleInstance()->GetVelmInstance(), "root"))
+        return nullptr;
+      ZavedCable* locWire = World()->GetCurrentWire();
+      return World()->CommitCurrentWire() ? locWire : nullptr;
+    }
+
+    // The names of every collection of the map.
+    std::set<std::string> Collections()
+    {
+      std::set<std::string> locNames;
+      InstanceCollectionList* locAll = Container()->GetAllInstanceCollections(INSTANCE_DIVISION_ALL);
+      for (int i = 0; locAll && i < locAll->Count(); ++i)
+        locNames.insert((*locAll)[i]->GetName().GetString());
+      return locNames;
+    }
+    static std::set<std::string> Wires()
+    {
+      std::set<std::string> locNames;
+      for (ZavedCable* w : World()->GetWires())
+        locNames.insert(w->GetCable()->GetName());
+      return locNames;
+    }
+    static RoadEditor* Roads() { return World()->GetRoadEditor(); }
+    static int AddOnsOf(InstanceCollection* aProp)
+    {
+      return aProp->GetSingleInstance()->GetVelmInstance()->FindMember("myAddonPropList")->GetNumMembers();
+    }
+    static CommandManager* Commands() { return Facade()->GetCommandManager(); }
+    int Posted(ZavedEventType anEvent, intptr_t anArgument) const
+    {
+      int n = 0;
+      for (const auto& e : myFixture.myEvents.myEvents)
+        n += e.first == anEvent && e.second == anArgument;
+      return n;
+    }
+    Instance* CommandPointNamed(const std::string& aName)
+    {
+      for (Instance* c : CommandPoints(INSTANCE_DIVISION_ALL))
+        if (aName == c->GetCollection()->GetName().GetString())
+          return c;
+      return nullptr;
+    }
+  };
+}
+
+TEST_F(DeleteMapTest, EveryKindGoesWithWhatHangsFromItAndUndoBringsItAllBack)
+{
+  // A command point with two perimeter points, two props with a wire
+  // between them and a lamp on the first one's roof, and a road.
+  Instance* locPoint = myTool->CreateCommandPoint(KC_Vector3f(700, 0, 700), INSTANCE_DIVISION_COMMON);
+  ASSERT_NE(locPoint, nullptr);
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locPoint, KC_Vector3f(650, 0, 700)));
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locPoint, KC_Vector3f(750, 0, 700)));
+  InstanceCollection* locA = Prop("crate", 300, 300);
+  InstanceCollection* locB = Prop("crate", 330, 300);
+  ASSERT_TRUE(locA && locB);
+  ASSERT_TRUE(Slot(locA)->AddPropAddOnRep("lamp", 0.0f, 0.0f, 0.0f)) << ZavedWorldFixture::Problems();
+  ZavedCable* locWire = Wire(locA, locB);
+  ASSERT_NE(locWire, nullptr);
+  Road* locRoad = MakeRoad({KC_Vector3f(200, 0, 900), KC_Vector3f(500, 0, 900), KC_Vector3f(800, 0, 950)});
+  ASSERT_NE(locRoad, nullptr);
+  ASSERT_EQ(Roads()->GetNumRoads(), 1);
+  const std::string locRoadName = locRoad->GetVelm()->GetName();
+  const std::string locWireName = locWire->GetCable()->GetName();
+  const std::string locPointName = locPoint->GetCollection()->GetName().GetString();
+  const std::set<std::string> locBefore = Collections();
+  ASSERT_EQ(PerimeterPointsOf(locPoint).size(), 2u);
+
+  // The command point, the add-on, the wire and the road are selected.
+  Facade()->ClearSelection(OBJECT_ALL);
+  Facade()->SelectObject(locPoint->GetCollection(), OBJECT_INSTANCE_COLLECTION);
+  Facade()->SelectObject(Slot(locA), OBJECT_PROP_ADDON);
+  Facade()->SelectObject(locWire, OBJECT_WIRE);
+  Facade()->SelectObject(locRoad, OBJECT_ROAD);
+  ASSERT_TRUE(Commands()->ExecuteCommand(DELETE_COMMAND));
+  // The command point took its perimeter points and their fortifications;
+  // the props stay, the lamp and the wire do not; the road is gone from the
+  // editor and from the metadata.
+  for (const std::string& n : Collections())
+    EXPECT_TRUE(n.rfind("crate__", 0) == 0 || n.find("StartingDropZone") != std::string::npos) << n;
+  EXPECT_EQ(CommandPoints(INSTANCE_DIVISION_ALL).Count(), 0);
+  EXPECT_EQ(PerimeterPoints().Count(), 0);
+  EXPECT_EQ(AddOnsOf(locA), 0);
+  EXPECT_EQ(Slot(locA)->GetRep(), nullptr);
+  EXPECT_TRUE(Wires().empty());
+  EXPECT_EQ(Roads()->GetNumRoads(), 0);
+  EXPECT_EQ(Roads()->GetMetadata()->FindMember("mySplines")->GetNumMembers(), 0);
+  for (ZavedObjectType k : {OBJECT_INSTANCE_COLLECTION, OBJECT_PROP_ADDON, OBJECT_WIRE, OBJECT_ROAD})
+    EXPECT_EQ(Facade()->GetSelected(k).Count(), 0) << k;
+  EXPECT_EQ(Count(ZE_WIRE_DELETED), 1);
+  EXPECT_EQ(Count(ZE_PROP_ADDON_DELETED), 1);
+
+  // Undo: all of it is back, the perimeter points on their command point.
+  ASSERT_TRUE(Commands()->Undo());
+  EXPECT_EQ(Collections(), locBefore) << ZavedWorldFixture::Problems();
+  Instance* locBack = CommandPointNamed(locPointName);
+  ASSERT_NE(locBack, nullptr);
+  ASSERT_EQ(PerimeterPointsOf(locBack).size(), 2u);
+  // Each with its three fortifications hanging on it again.
+  for (Instance* p : PerimeterPointsOf(locBack))
+    EXPECT_EQ(static_cast<PerimeterpointInstance*>(p)->GetFortifications()->Count(), 3) << p->GetName();
+  EXPECT_EQ(AddOnsOf(locA), 1);
+  EXPECT_NE(Slot(locA)->GetRep(), nullptr);
+  EXPECT_EQ(Wires(), (std::set<std::string>{locWireName}));
+  ASSERT_EQ(World()->GetWires().Count(), 1);
+  EXPECT_EQ(World()->GetWires()[0]->GetPointCount(), 2);
+  ASSERT_EQ(Roads()->GetNumRoads(), 1);
+  EXPECT_EQ(std::string(Roads()->GetRoad(0)->GetVelm()->GetName()), locRoadName);
+  EXPECT_EQ(Roads()->GetRoad(0)->GetNumWayPoints(), 3u);
+}
+
+TEST_F(DeleteMapTest, ADeletedPropTakesItsWireAndAddOnAndUndoHangsThemBack)
+{
+  InstanceCollection* locA = Prop("crate", 300, 300);
+  InstanceCollection* locB = Prop("crate", 330, 300);
+  ASSERT_TRUE(locA && locB);
+  ASSERT_TRUE(Slot(locA)->AddPropAddOnRep("lamp", 0.0f, 0.0f, 0.0f));
+  ASSERT_NE(Wire(locA, locB), nullptr);
+  const std::string locName = locA->GetName().GetString();
+  ASSERT_EQ(locName, "crate__0");
+  Facade()->ClearSelection(OBJECT_ALL);
+  Facade()->SelectObject(locA, OBJECT_INSTANCE_COLLECTION);
+  ASSERT_TRUE(Commands()->ExecuteCommand(DELETE_COMMAND));
+  EXPECT_EQ(Container()->FindInstanceByName(locName.c_str()), nullptr);
+  EXPECT_TRUE(Wires().empty());
+  EXPECT_EQ(Container()->GetPropAddOns().Count(), 0);
+  ASSERT_TRUE(Commands()->Undo());
+  InstanceCollection* locBack = Container()->FindInstanceByName(locName.c_str())->GetCollection();
+  ASSERT_NE(locBack, nullptr);
+  EXPECT_EQ(AddOnsOf(locBack), 1);
+  EXPECT_NE(Slot(locBack)->GetRep(), nullptr);
+  EXPECT_EQ(Container()->GetPropAddOns().Count(), 1);
+  ASSERT_EQ(World()->GetWires().Count(), 1);
+  EXPECT_EQ(World()->GetWires()[0]->GetPointCount(), 2);
+}
+
+TEST_F(DeleteMapTest, DeletingGivesTheLastNumberOfAMadeNameBack)
+{
+  struct Row
+  {
+    const char* myCase;
+    int myDeleted;     // which of the three made props is deleted
+    const char* myNext; // the name made next
+  } const locRows[] = {
+    {"the last one's number comes back", 2, "crate__2"},
+    {"an earlier number does not", 0, "crate__3"},
+  };
+  for (const Row& r : locRows)
+  {
+    SCOPED_TRACE(r.myCase);
+    InstanceCollectionList* locAll = Container()->GetInstanceCollectionsOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL);
+    while (locAll && locAll->Count() > 0)
+      ASSERT_TRUE(Facade()->DeleteObject((*locAll)[0], OBJECT_INSTANCE_COLLECTION));
+    World()->GetMetaData()->SetNameCounter("crate", 0);
+    InstanceCollection* locProps[3] = {Prop("crate", 300, 300), Prop("crate", 400, 300), Prop("crate", 500, 300)};
+    ASSERT_TRUE(locProps[0] && locProps[1] && locProps[2]);
+    ASSERT_TRUE(Facade()->DeleteObject(locProps[r.myDeleted], OBJECT_INSTANCE_COLLECTION));
+    EXPECT_EQ(std::string(Facade()->GetUniqueInstanceName("crate")), r.myNext);
+  }
+  // A name without a number gives nothing back.
+  InstanceCollection* locPlain = Prop("crate", 600, 300);
+  ASSERT_NE(locPlain, nullptr);
+  ASSERT_TRUE(locPlain->SetName("crate"));
+  const int locCounter = World()->GetMetaData()->GetNameCounter("crate");
+  ASSERT_TRUE(Facade()->DeleteObject(locPlain, OBJECT_INSTANCE_COLLECTION));
+  EXPECT_EQ(World()->GetMetaData()->GetNameCounter("crate"), locCounter);
+}
+
+TEST_F(DeleteMapTest, DeleteSelectedLeavesLockedCollectionsAndLockedRoads)
+{
+  InstanceCollection* locFree = Prop("crate", 300, 300);
+  InstanceCollection* locLocked = Prop("crate", 400, 300);
+  ASSERT_TRUE(locFree && locLocked);
+  locLocked->SetLocked(true);
+  Road* locRoad = MakeRoad({KC_Vector3f(200, 0, 900), KC_Vector3f(500, 0, 900)});
+  ASSERT_NE(locRoad, nullptr);
+  Facade()->ClearSelection(OBJECT_ALL);
+  Facade()->SelectObject(locFree, OBJECT_INSTANCE_COLLECTION);
+  Facade()->SelectObject(locLocked, OBJECT_INSTANCE_COLLECTION);
+  Facade()->SelectObject(locRoad, OBJECT_ROAD);
+  myFixture.myEvents.myEvents.clear();
+  // Only the roads: the collections stay selected.
+  ASSERT_TRUE(locRoad->GetVelm()->FindMember("myLockedRoad")->Assign("IsLocked"));
+  EXPECT_FALSE(Facade()->DeleteSelected(OBJECT_ROAD));
+  EXPECT_EQ(Roads()->GetNumRoads(), 1);
+  EXPECT_EQ(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION).Count(), 2);
+  ASSERT_TRUE(locRoad->GetVelm()->FindMember("myLockedRoad")->Assign("<empty>"));
+  EXPECT_FALSE(Facade()->DeleteSelected(OBJECT_ROAD));
+  EXPECT_EQ(Roads()->GetNumRoads(), 0);
+  // The collections: the locked one stays and keeps the focus; the bulk
+  // update is opened for two and closed.
+  EXPECT_TRUE(Facade()->DeleteSelected(OBJECT_INSTANCE_COLLECTION));
+  EXPECT_EQ(Container()->FindInstanceByName(locFree->GetName()), nullptr);
+  EXPECT_EQ(Facade()->GetFocusCollection(), locLocked);
+  EXPECT_EQ(Posted(ZE_SET_BULK_UPDATE, 1), 1);
+  // Nothing selected of any kind: three bulk updates closed and false.
+  Facade()->ClearSelection(OBJECT_ALL);
+  myFixture.myEvents.myEvents.clear();
+  EXPECT_FALSE(Facade()->DeleteSelected(OBJECT_ALL));
+  EXPECT_EQ(Posted(ZE_SET_BULK_UPDATE, 0), 3);
+}
+
+TEST_F(DeleteMapTest, ReplacingKeepsThePlaceAndRenamingACommandPointRenamesItsDependants)
+{
+  InstanceCollection* locOld = Prop("crate", 300, 300);
+  ASSERT_NE(locOld, nullptr);
+  locOld->SetMidHeading(1.0f, false);
+  const KC_Vector3f locWhere = locOld->GetMidPosition();
+  const float locHeading = 1.0f;
+  const std::string locOldName = locOld->GetName().GetString();
+  std::unique_ptr<VelmType> locBarrel(World()->GetVelmTypeManager().FindType("UnitType")->Instantiate("barrel"));
+  ASSERT_TRUE(Facade()->SetReplaceType(locBarrel.get()));
+  Facade()->ClearSelection(OBJECT_ALL);
+  Facade()->SelectObject(locOld, OBJECT_INSTANCE_COLLECTION);
+  EXPECT_TRUE(Facade()->ReplaceSelected());
+  EXPECT_EQ(Container()->FindInstanceByName(locOldName.c_str()), nullptr);
+  ASSERT_EQ(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION).Count(), 1);
+  InstanceCollection* locNew = static_cast<InstanceCollection*>(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)[0]);
+  EXPECT_EQ(VelmType::StripQuotes(locNew->GetVelmInstance()->GetMemberValue("myType")), "barrel");
+  const KC_Vector3f locNewWhere = locNew->GetMidPosition();
+  EXPECT_LT((locNewWhere - locWhere).Length(), 1e-3f)
+    << locNewWhere.x << " " << locNewWhere.y << " " << locNewWhere.z << " / " << locWhere.x << " " << locWhere.y << " "
+    << locWhere.z;
+  EXPECT_FLOAT_EQ(locNew->GetMidHeading(), locHeading);
+  EXPECT_EQ(Posted(ZE_INSTANCE_COLLECTION_ADDED, intptr_t(locNew)), 1);
+
+  // The name the selected props share: the first's, and whether all agree.
+  Facade()->ClearSelection(OBJECT_ALL);
+  KC_String locCommon;
+  bool locAllEqual = false;
+  EXPECT_FALSE(Facade()->GetCommonPropName(locCommon, locAllEqual));
+  for (const char* locType : {"crate", "crate", "barrel"})
+    Facade()->SelectObject(Prop(locType, 500, 300), OBJECT_INSTANCE_COLLECTION);
+  ASSERT_TRUE(Facade()->GetCommonPropName(locCommon, locAllEqual));
+  EXPECT_EQ(std::string(locCommon), "crate");
+  EXPECT_FALSE(locAllEqual);
+  Facade()->DeselectObject(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION)[2], OBJECT_INSTANCE_COLLECTION);
+  ASSERT_TRUE(Facade()->GetCommonPropName(locCommon, locAllEqual));
+  EXPECT_TRUE(locAllEqual);
+
+  // A command point named Alpha: CP_Alpha, PP_Alpha_1 and PP_Alpha_2, and
+  // their parent references follow.
+  Instance* locPoint = myTool->CreateCommandPoint(KC_Vector3f(700, 0, 700), INSTANCE_DIVISION_COMMON);
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locPoint, KC_Vector3f(650, 0, 700)));
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locPoint, KC_Vector3f(750, 0, 700)));
+  Facade()->RenameInstanceCollection(locPoint->GetCollection(), "Alpha");
+  EXPECT_EQ(std::string(locPoint->GetCollection()->GetName()), "CP_Alpha");
+  std::set<std::string> locNames;
+  for (Instance* p : PerimeterPointsOf(locPoint))
+  {
+    locNames.insert(p->GetCollection()->GetName().GetString());
+    // The reference holds the command point's path in the map document.
+    const std::string locParent = VelmType::StripQuotes(p->GetVelmInstance()->GetMemberValue("myParent")).GetString();
+    EXPECT_EQ(locParent.substr(locParent.rfind('.') + 1), "CP_Alpha");
+  }
+  EXPECT_EQ(locNames, (std::set<std::string>{"PP_Alpha_1", "PP_Alpha_2"}));
+}
