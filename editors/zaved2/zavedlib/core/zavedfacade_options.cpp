@@ -6,6 +6,10 @@
 #include "zavedrender.h"
 
 #include "edc_settingsmanager.h"
+#include "guidispatcher.h"
+#include "instancecollection.h"
+#include "instancecontainer.h"
+#include "zavedworld.h"
 #include "kc_debug.h"
 #include "kc_string.h"
 #include "mapeditor.h"
@@ -42,9 +46,10 @@ namespace
     "mySpeedtreeVisibleFlag", "myAgentVisibleFlag", "myAreaVisibleFlag",      "myAmbientSoundVisibleFlag",
     "myCameraVisibleFlag", "myCpVisibleFlag",       "myNPCVisibleFlag"};
   static_assert(sizeof(locDisplayKeys) / sizeof(locDisplayKeys[0]) == 15, "one switch per display key");
-  // The places of the NPC keys in the table.
+  // The places of the NPC keys in the table; the object editor's number.
   enum
   {
+    DIALOG_OBJECT_EDITOR = 4,
     DISPLAY_NPC_LABEL = 5,
     DISPLAY_NPC_VISIBLE = 14,
   };
@@ -320,7 +325,21 @@ void ZavedFacade::SetActiveInstanceDivisionType(int aType)
 {
   myActiveInstanceDivisionType = aType;
   ClearSelection(OBJECT_ALL);
+  // The command-point group, then the areas, show in their own division only.
+  InstanceContainer* locContainer =
+    GetOpenWorld() ? dynamic_cast<InstanceContainer*>(GetOpenWorld()->GetInstanceContainer()) : nullptr;
+  for (int locKind : {INSTANCE_TYPE_COMMANDPOINT, INSTANCE_TYPE_PERIMETERPOINT, INSTANCE_TYPE_FORTIFICATION,
+                      INSTANCE_TYPE_AREA})
+  {
+    InstanceCollectionList* locList =
+      locContainer ? locContainer->GetInstanceCollectionsOfType(locKind, INSTANCE_DIVISION_ALL) : nullptr;
+    for (int i = 0; locList && i < locList->Count(); ++i)
+      (*locList)[i]->SetVisible((*locList)[i]->GetInstanceDivision() == aType);
+  }
+  Post(ZE_GAMEPLAY_RESET, 0);
   Post(ZE_INSTANCE_DIVISION_CHANGED, 0);
+  if (myDispatcher)
+    myDispatcher->RefreshDialog(DIALOG_OBJECT_EDITOR);
 }
 
 void ZavedFacade::SetCurrentToolPressure(int aValue)

@@ -1,5 +1,6 @@
 // Deleting, replacing and renaming placed objects on a new map through the
-// facade and the delete command: a command point with its perimeter points,
+// facade and the delete command, the division switch and the edit tool's
+// right click: a command point with its perimeter points,
 // a prop with its add-on and the wire on it, and a road, each gone and each
 // back after undo; the numbers of made names given back; the selection of
 // one kind deleted where it may go; replacement keeping the place; command
@@ -20,6 +21,7 @@
 #include "roadtool.h"
 #include "sy3d_rep.h"
 #include "zavedcable.h"
+#include "zavedgroundpick.h"
 #include "velmtypemanager.h"
 #include "zavedmapmetadata.h"
 #include "zavedproblemhandler.h"
@@ -28,6 +30,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -194,6 +198,7 @@ namespace
       return locNames;
     }
     static RoadEditor* Roads() { return World()->GetRoadEditor(); }
+    static ZavedRender* Renderer() { return Facade()->GetRenderer(); }
     static int AddOnsOf(InstanceCollection* aProp)
     {
       return aProp->GetSingleInstance()->GetVelmInstance()->FindMember("myAddonPropList")->GetNumMembers();
@@ -427,4 +432,74 @@ TEST_F(DeleteMapTest, ReplacingKeepsThePlaceAndRenamingACommandPointRenamesItsDe
     EXPECT_EQ(locParent.substr(locParent.rfind('.') + 1), "CP_Alpha");
   }
   EXPECT_EQ(locNames, (std::set<std::string>{"PP_Alpha_1", "PP_Alpha_2"}));
+}
+
+// Switching to the single-player division shows only its command points
+// (and the perimeter points of the others hide with them), then tells the
+// gameplay views, the mode pane and the object editor, in that order.
+TEST_F(DeleteMapTest, TheDivisionSwitchShowsEachDivisionsCommandPointsAndTellsTheDialogs)
+{
+  Instance* locCommon = myTool->CreateCommandPoint(KC_Vector3f(600, 0, 700), INSTANCE_DIVISION_COMMON);
+  Instance* locSingle = myTool->CreateCommandPoint(KC_Vector3f(900, 0, 700), INSTANCE_DIVISION_SINGLE_PLAYER);
+  ASSERT_TRUE(locCommon && locSingle);
+  ASSERT_TRUE(myTool->AddPerimeterPoint(locCommon, KC_Vector3f(650, 0, 700)));
+  for (int locDivision : {INSTANCE_DIVISION_SINGLE_PLAYER, INSTANCE_DIVISION_COMMON})
+  {
+    SCOPED_TRACE(locDivision);
+    myFixture.myEvents.myEvents.clear();
+    Facade()->SetActiveInstanceDivisionType(locDivision);
+    EXPECT_EQ(locCommon->GetCollection()->IsVisible(), locDivision == INSTANCE_DIVISION_COMMON);
+    EXPECT_EQ(PerimeterPointsOf(locCommon)[0]->GetCollection()->IsVisible(), locDivision == INSTANCE_DIVISION_COMMON);
+    EXPECT_EQ(locSingle->GetCollection()->IsVisible(), locDivision == INSTANCE_DIVISION_SINGLE_PLAYER);
+    std::vector<std::pair<ZavedEventType, intptr_t>> locTold;
+    for (const auto& e : myFixture.myEvents.myEvents)
+      if (e.first == ZE_GAMEPLAY_RESET || e.first == ZE_INSTANCE_DIVISION_CHANGED || e.first == ZE_REFRESH_DIALOG)
+        locTold.push_back(e);
+    EXPECT_EQ(locTold, (std::vector<std::pair<ZavedEventType, intptr_t>>{
+                         {ZE_GAMEPLAY_RESET, 0}, {ZE_INSTANCE_DIVISION_CHANGED, 0}, {ZE_REFRESH_DIALOG, 4}}));
+  }
+}
+
+// A right button's release with the edit tool picks the object under the
+// pointer afresh and shows the editing floater; with another tool, or over
+// no ground, nothing happens.
+TEST_F(DeleteMapTest, TheEditToolsRightClickPicksAfreshAndShowsTheFloater)
+{
+  Instance* locPoint = myTool->CreateCommandPoint(KC_Vector3f(700, 0, 700), INSTANCE_DIVISION_COMMON);
+  InstanceCollection* locOther = Prop("crate", 400, 400);
+  ASSERT_TRUE(locPoint && locOther);
+  const KC_Vector3f locAt = locPoint->GetPosition();
+  const struct
+  {
+    const char* myCase;
+    int myTool;
+    float myPitch; // looking down, or up into the sky
+    bool myPicked;
+  } locRows[] = {
+    {"another tool", 43, 1.2f, false},
+    {"the edit tool over the sky", 50, -1.2f, false},
+    {"the edit tool over the command point", 50, 1.2f, true},
+  };
+  for (const auto& r : locRows)
+  {
+    SCOPED_TRACE(r.myCase);
+    Renderer()->SetCameraPosition(KC_Vector3f(locAt.x, 200.0f, locAt.z - 60.0f));
+    const float locAngles[2] = {r.myPitch, 0.0f};
+    Renderer()->SetCameraAngles(locAngles);
+    float locViewX = 0.5f, locViewY = 0.5f;
+    if (r.myPitch > 0.0f)
+      ASSERT_TRUE(ZavedGroundPick::WorldToScreen(Renderer(), World(), locAt, locViewX, locViewY));
+    Facade()->ClearSelection(OBJECT_ALL);
+    Facade()->SelectObject(locOther, OBJECT_INSTANCE_COLLECTION);
+    Facade()->ClearHoverState();
+    Commands()->ExecuteCommand(r.myTool);
+    // Shown, as the view's drawing of it shows it.
+    locPoint->SetVisible(true);
+    myFixture.myEvents.myEvents.clear();
+    EXPECT_FALSE(Facade()->OnEditToolRightButtonUp(locViewX, locViewY));
+    const KC_GrowingArray<void*>& locSelected = Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION);
+    EXPECT_EQ(locSelected.Count() == 1 && locSelected[0] == locPoint->GetCollection(), r.myPicked)
+      << locSelected.Count();
+    EXPECT_EQ(Posted(ZE_SHOW_DIALOG, 26), r.myPicked ? 1 : 0);
+  }
 }

@@ -1,12 +1,16 @@
-// The view's screen-space icons and frame callbacks on a headless map: icons
-// are made once per file and kept, queued icons are drawn by the next frame
-// and gone after it, and the callbacks run once a frame in their order.
+// The view's screen-space icons, frame callbacks and drawing helpers on a
+// headless map: icons are made once per file and kept, queued icons are
+// drawn by the next frame and gone after it, the callbacks run once a frame
+// in their order, and boxes and spheres take the colours the view packs.
 #include "zavedrender.h"
 
+#include "kc_matrix33.h"
+#include "sy3d_debugbatch.h"
 #include "../tools/tools_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -108,4 +112,43 @@ TEST_F(BrushIconTest, TheBrushMarksEveryCoveredCellWithItsIcon)
   EXPECT_EQ(Renderer()->GetQueuedIconCount() - locBefore, 25);
   Renderer()->RenderFrame();
   EXPECT_EQ(Renderer()->GetQueuedIconCount(), 0);
+}
+
+// The drawing helpers pack their colour components as the view does (each
+// channel truncated, its low 8 bits) and span boxes between any two corners;
+// the camera's orientation is the one its angles gave it.
+TEST_F(ZavedRenderIconTest, DrawingHelpersPackTheirColoursAndTheCameraAnswersItsAxes)
+{
+  Renderer()->ClearDebugBatches();
+  // Corners in either order; a red of 256 wraps to 0, green 300.7 to 44.
+  Renderer()->DrawBox(KC_Vector3f(10, 5, 20), KC_Vector3f(0, 0, 0), KC_Vector3f(256.0f, 300.7f, 7.9f), 128.0f, false);
+  ASSERT_GE(Renderer()->GetNumDebugBatches(false), 1);
+  const SY3D_DebugBatch& locBox = Renderer()->GetDebugBatch(false, Renderer()->GetNumDebugBatches(false) - 1);
+  ASSERT_EQ(locBox.myNumVertices, 8u);
+  float locMin[3] = {1e9f, 1e9f, 1e9f}, locMax[3] = {-1e9f, -1e9f, -1e9f};
+  for (uint32_t i = 0; i < locBox.myNumVertices; ++i)
+  {
+    const SY3D_DebugVertex& v = locBox.myVertices[i];
+    EXPECT_EQ(v.myColor, 0x80002c07u) << i;
+    const float p[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k)
+      locMin[k] = std::min(locMin[k], p[k]), locMax[k] = std::max(locMax[k], p[k]);
+  }
+  EXPECT_EQ(std::vector<float>(locMin, locMin + 3), (std::vector<float>{0, 0, 0}));
+  EXPECT_EQ(std::vector<float>(locMax, locMax + 3), (std::vector<float>{10, 5, 20}));
+  Renderer()->ClearDebugBatches();
+  Renderer()->DrawSphere(KC_Vector3f(1, 2, 3), 4.0f, KC_Vector3f(0, 255, 0), 64.0f, false);
+  ASSERT_GE(Renderer()->GetNumDebugBatches(false), 1);
+  EXPECT_EQ(Renderer()->GetDebugBatch(false, 0).myVertices[0].myColor, 0x4000ff00u);
+  Renderer()->ClearDebugBatches();
+
+  // Heading a quarter turn, no pitch: the forward axis is +x, right is -z.
+  const float locAngles[2] = {0.0f, 1.5707964f};
+  Renderer()->SetCameraAngles(locAngles);
+  KC_Matrix33 locAxes;
+  Renderer()->GetCameraOrientation(locAxes);
+  EXPECT_NEAR(locAxes.myZAxis.x, 1.0f, 1e-6f);
+  EXPECT_NEAR(locAxes.myZAxis.z, 0.0f, 1e-6f);
+  EXPECT_NEAR(locAxes.myXAxis.z, -1.0f, 1e-6f);
+  EXPECT_NEAR(locAxes.myYAxis.y, 1.0f, 1e-6f);
 }
