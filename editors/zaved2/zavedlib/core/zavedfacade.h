@@ -609,6 +609,14 @@ public:
   // "DetailTexture2.dds", "DetailTexture3_highend.dds"): saved into the
   // temporary content folder, the map data naming each one saved.
   bool SaveDetailTextures(const KC_Image* const (&someImages)[3]);
+  // The three detail images made from the metadata's base detail textures
+  // and saved as above, then the 3D view's textures read again; progress on
+  // the sub-task bar. False when a base texture cannot be read or an image
+  // not saved.
+  bool GenerateDetailTextures();
+  // Base detail texture aLayerIndex takes anImageFile and the one image it
+  // goes into is made and saved again (its map data member naming it).
+  bool GenerateDetailTexture(int aLayerIndex, const char* anImageFile);
   // The map data's six detail tiling factors, or its four channel mappings
   // of the third high-end detail map, handed to the map editor's terrain;
   // false when no map is open.

@@ -405,7 +405,7 @@ bool ZavedFacade::ImportGroundTemplate(const char* aName, bool aGenerateGroundTe
     myDispatcher->StopProgress();
     return false;
   }
-  // Step 4. The detail-texture generation comes with the tile operations.
+  // Step 4: the layers' types, then the template's detail textures.
   bool locOk = locWorld->SyncAutoPropTypes(true);
   if (myProgress)
     myProgress->SetTaskPos(10);
@@ -415,6 +415,12 @@ bool ZavedFacade::ImportGroundTemplate(const char* aName, bool aGenerateGroundTe
   locOk = locOk && locWorld->SyncKorGrassTypes();
   if (myProgress)
     myProgress->SetTaskPos(30);
+  locOk = locOk && GenerateDetailTextures();
+  if (myProgress)
+    myProgress->SetTaskPos(40);
+  locOk = locOk && GenerateSurroundDetailTexture();
+  if (myProgress)
+    myProgress->SetTaskPos(50);
   if (!locOk)
   {
     myDispatcher->StopProgress();

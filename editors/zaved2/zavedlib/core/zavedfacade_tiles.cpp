@@ -13,8 +13,12 @@
 #include "mapeditor.h"
 #include "velmtype.h"
 #include "zavedconfig.h"
+#include "zavedpropertymapsmaker.h"
+#include "edc_iprogress.h"
 #include "zavedproblemhandler.h"
 #include "zavedworld.h"
+
+#include <cstring>
 
 namespace
 {
@@ -175,6 +179,83 @@ bool ZavedFacade::SaveDetailTextures(const KC_Image* const (&someImages)[3])
                        locFiles[i].myMember, OPERATION_SAVE_DETAIL_TEXTURE, locFiles[i].myFailure, true))
       return false;
   }
+  return true;
+}
+
+namespace
+{
+  // The detail textures' progress on the sub-task bar (there may be none).
+  void locDetailStep(EDC_IProgress* aProgress, const char* aText, int aPosition)
+  {
+    if (!aProgress)
+      return;
+    if (aText)
+      aProgress->SetSubTaskText(aText);
+    aProgress->SetSubTaskPos(aPosition);
+  }
+
+  // The map textures read again by the 3D view after their files changed.
+  void locReloadMapTextures(ZavedWorld* aWorld)
+  {
+    if (MapEditor* locMapEditor = aWorld ? MapEditor::GetInstance() : nullptr)
+      locMapEditor->ReloadMapTextures();
+  }
+}
+
+bool ZavedFacade::GenerateDetailTextures()
+{
+  if (myProgress)
+    myProgress->SetSubTaskRange(100);
+  locDetailStep(myProgress, "Generating new detail textures.", 0);
+  KC_Image* locImages[3] = {nullptr, nullptr, nullptr};
+  if (!ZavedPropertyMapsMaker::MakeDetailTextures(&locImages[0], &locImages[1], &locImages[2]))
+    return false;
+  locDetailStep(myProgress, "Saving new detail textures.", 30);
+  const KC_Image* const locSaved[3] = {locImages[0], locImages[1], locImages[2]};
+  const bool locOk = SaveDetailTextures(locSaved);
+  for (KC_Image* locImage : locImages)
+    delete locImage;
+  if (!locOk)
+    return false;
+  locDetailStep(myProgress, "Refreshing detail textures in 3D view", 70);
+  locReloadMapTextures(GetOpenWorld());
+  locDetailStep(myProgress, nullptr, 100);
+  return true;
+}
+
+bool ZavedFacade::GenerateDetailTexture(int aLayerIndex, const char* anImageFile)
+{
+  VelmType* locMeta = GetOpenWorld() ? GetOpenWorld()->GetMetadataVelm() : nullptr;
+  VelmType* locList = locMeta ? locMeta->FindMember("myBaseDetailTextures") : nullptr;
+  VelmType* locEntry =
+    locList && aLayerIndex >= 0 && aLayerIndex < locList->GetNumMembers() ? locList->GetMember(aLayerIndex) : nullptr;
+  VelmType* locFile = locEntry ? locEntry->FindMember("myImageFile") : nullptr;
+  if (!locFile || !locFile->Assign(anImageFile ? anImageFile : ""))
+  {
+    KC_ERROR("Failed to set base detail texture %d to '%s': the map has no such detail texture", aLayerIndex,
+             anImageFile ? anImageFile : "");
+    return false;
+  }
+  if (myProgress)
+    myProgress->SetSubTaskRange(100);
+  locDetailStep(myProgress, "Generating needed detail texture DDS", 0);
+  KC_Image* locImage = nullptr;
+  KC_String locPath, locFormat, locMember;
+  if (!ZavedPropertyMapsMaker::MakeDetailTexture(aLayerIndex, &locImage, &locPath, &locFormat, &locMember))
+    return false;
+  KC_String locText;
+  locText.Format("Saving new detail texture '%s'", locPath.GetString());
+  locDetailStep(myProgress, locText, 30);
+  const int locBitDepth = strncmp(locFormat, "-32", 3) == 0 ? 32 : 24;
+  const bool locOk = locSaveDetail(locImage, locPath, locBitDepth, locFormat, GetOpenWorld()->GetMapData(), locMember,
+                                   OPERATION_SAVE_DETAIL_TEXTURE, "Failed to save detail texture", true);
+  delete locImage;
+  if (!locOk)
+    return false;
+  locDetailStep(myProgress, "Refreshing textures in 3D view", 70);
+  locReloadMapTextures(GetOpenWorld());
+  locDetailStep(myProgress, nullptr, 100);
+  myDispatcher->RefreshSplattingSettings();
   return true;
 }
 
