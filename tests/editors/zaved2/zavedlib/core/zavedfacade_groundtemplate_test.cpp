@@ -139,6 +139,21 @@ TEST_F(GroundTemplateTest, ANewMapFromAGroundTemplateHasItsDetailTextures)
     "print(t2.shape, int(abs(t2[:, :, 0] - b).max()), int(abs(t2[:, :, 1:] - 128).max()))\n"
     "print(s.shape, int(abs(s - sm).max()) <= 8)\n");
   EXPECT_EQ(locOut, "(1024, 1024, 3) 0 0\n(1024, 1024, 3) 0 0\n(1024, 1024) True\n");
+
+  // One base texture changed: only its file is made again, with the other
+  // texture of the file kept, and the splatting settings are refreshed.
+  myFixture.myEvents.myEvents.clear();
+  ASSERT_TRUE(f->GenerateDetailTexture(4, "detail/a.tga")) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(Member(locWorld->GetMetadataVelm(), "myBaseDetailTextures.d4.myImageFile"), "detail/a.tga");
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_REFRESH_SPLATTING_SETTINGS), 1);
+  EXPECT_EQ(Python("from PIL import Image\nimport numpy as n\n"
+                   "def norm(p):\n"
+                   "  a = n.asarray(Image.open(p), dtype=n.int64)\n"
+                   "  return n.clip(a[:, ::-1] + int(128.0 - a.sum() / a.size), 0, 255)\n"
+                   "t2 = n.asarray(Image.open('temp/content/DetailTexture2.dds').convert('RGB'), dtype=n.int64)\n"
+                   "print(int(abs(t2[:, :, 0] - norm('detail/b.tga')).max()), "
+                   "int(abs(t2[:, :, 1] - norm('detail/a.tga')).max()))\n"),
+            "0 0\n");
 }
 
 TEST_F(GroundTemplateTest, ABaseDetailTextureThatCannotBeReadFailsTheImport)
