@@ -667,6 +667,10 @@ public:
   // at the old type's index modulo the new set's size. Empty when the old
   // set has no such type or the new set has none.
   static KC_String GetReplacementTreeType(VelmType* anOldSet, VelmType* aNewSet, const char* anOldType);
+  // Every placed collection that holds trees becomes one prop collection per
+  // instance, of the type that replaces the instance's in the new set (the
+  // same type when the old set has none of it), where the instance stood.
+  void ReplaceForestTrees(VelmType* anOldSet, VelmType* aNewSet);
 
   // Model export and screenshots (zavedfacade_exports.cpp). The path is
   // turned to lower case in place and must end in ".lwo".

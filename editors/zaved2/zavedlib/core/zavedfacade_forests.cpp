@@ -121,8 +121,9 @@ bool ZavedFacade::ChangeForestSet(const char* aSetName)
   if (locOk && !locOld.IsEmpty() && !locDatabase->RemoveSpeedTreeTypes(locOld))
     KC_ERROR("Failed to remove the old forest set '%s' from the database", locOld.GetString());
   locStep(30, nullptr);
-  // The placed trees of the old set become those of the new one (see
-  // GetReplacementTreeType) in the instance container.
+  // The placed trees of the old set become those of the new one.
+  if (locOk)
+    ReplaceForestTrees(GetSpeedTreeSet(locOld), GetSpeedTreeSet(aSetName));
   locStep(50, nullptr);
   if (locOk)
   {
@@ -138,6 +139,101 @@ bool ZavedFacade::ChangeForestSet(const char* aSetName)
   locStep(100, nullptr);
   myDispatcher->StopProgress();
   return locOk;
+}
+
+namespace
+{
+  // A tree's offsets from its group's focus: its entry in the metadata's
+  // instance groups, or nothing for a tree on its own.
+  void locGroupOffsets(ZavedWorld* aWorld, InstanceCollection* aCollection, Instance* anInstance,
+                       KC_Vector3f& aPositionOut, KC_Vector3f& anAnglesOut)
+  {
+    aPositionOut = anAnglesOut = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    VelmType* locMeta = aCollection->IsGroup() ? aWorld->GetMetadataVelm() : nullptr;
+    VelmType* locGroups = locMeta ? locMeta->FindMember("myInstanceGroups") : nullptr;
+    for (int g = 0; locGroups && g < locGroups->GetNumMembers(); ++g)
+    {
+      VelmType* locGrouped = locGroups->GetMember(g) ? locGroups->GetMember(g)->FindMember("myGroupedInstances") : nullptr;
+      for (int i = 0; locGrouped && i < locGrouped->GetNumMembers(); ++i)
+      {
+        VelmType* e = locGrouped->GetMember(i);
+        if (!e || VelmType::StripQuotes(e->GetMemberValue("myInstanceName", true)) != anInstance->GetName())
+          continue;
+        aPositionOut = KC_Vector3f(e->GetMemberValueFloat("myPositionRelFocusInstance.myX"),
+                                   e->GetMemberValueFloat("myPositionRelFocusInstance.myY"),
+                                   e->GetMemberValueFloat("myPositionRelFocusInstance.myZ"));
+        anAnglesOut = KC_Vector3f(e->GetMemberValueFloat("myHPBRelFocusInstance.myX"),
+                                  e->GetMemberValueFloat("myHPBRelFocusInstance.myY"),
+                                  e->GetMemberValueFloat("myHPBRelFocusInstance.myZ"));
+        return;
+      }
+    }
+  }
+}
+
+void ZavedFacade::ReplaceForestTrees(VelmType* anOldSet, VelmType* aNewSet)
+{
+  ZavedWorld* locWorld = GetOpenWorld();
+  InstanceContainer* locContainer =
+    locWorld ? dynamic_cast<InstanceContainer*>(locWorld->GetInstanceContainer()) : nullptr;
+  InstanceCollectionList* locAll = locContainer ? locContainer->GetAllInstanceCollections(INSTANCE_DIVISION_ALL) : nullptr;
+  if (!locAll || !myPropInstancePrototype)
+    return;
+  // A copy: the old collections go and new ones come while it is walked.
+  InstanceCollectionList locTreed(16, 16);
+  for (int i = 0; i < locAll->Count(); ++i)
+    if ((*locAll)[i]->HasTreeModel())
+      locTreed.Add((*locAll)[i]);
+  // Each old type's replacement, looked up once per run.
+  KC_GrowingArray<KC_String> locOldTypes(16, 16), locNewTypes(16, 16);
+  for (InstanceCollection* locCollection : locTreed)
+  {
+    // Step 1.
+    const KC_Vector3f locWhere = locCollection->GetMidPosition();
+    const KC_Vector3f locAngles(locCollection->GetMidHeading(), locCollection->GetMidPitch(),
+                                locCollection->GetMidBank());
+    const int locDivision = locCollection->GetInstanceDivision();
+    // Step 2: one prop collection of the replacement type per instance.
+    for (Instance* locInstance : locCollection->GetInstances())
+    {
+      const KC_String locType = VelmType::StripQuotes(locInstance->GetVelmInstance()->GetMemberValue("myType", true));
+      int locCached = locOldTypes.Find(locType);
+      if (locCached < 0)
+      {
+        locOldTypes.Add(locType);
+        locNewTypes.Add(GetReplacementTreeType(anOldSet, aNewSet, locType));
+        locCached = locOldTypes.Count() - 1;
+      }
+      const KC_String& locNewType = locNewTypes[locCached].IsEmpty() ? locType : locNewTypes[locCached];
+      KC_Vector3f locOffset, locTurn;
+      locGroupOffsets(locWorld, locCollection, locInstance, locOffset, locTurn);
+      VelmType* locData =
+        myPropInstancePrototype->Instantiate(locWorld->GetUniqueInstanceName(ZavedWorld::GetBaseTypeName(locNewType)));
+      if (VelmType* locMember = locData ? locData->FindMember("myType") : nullptr)
+        locMember->Assign(locNewType);
+      ZavedInstanceRequest locRequest;
+      locRequest.myDefinition = locData;
+      locRequest.myCloneFlag = true;
+      locRequest.myPlacementA = 1;
+      locRequest.myPlacementB = locDivision;
+      locRequest.myDivision = locDivision;
+      InstanceCollection* locNew = locData ? locWorld->CreateInstanceGroup(locRequest) : nullptr;
+      delete locData;
+      if (!locNew)
+      {
+        KC_ERROR("Failed to replace the tree %s by one of the type '%s'", locInstance->GetName(), locNewType.GetString());
+        continue;
+      }
+      myDispatcher->NotifyInstanceCollectionAdded(locNew);
+      locNew->SetMidPosition(locWhere + locOffset, false);
+      locNew->SetMidHeading(locAngles.x + locTurn.x, false);
+      locNew->SetMidPitch(locAngles.y + locTurn.y);
+      locNew->SetMidBank(locAngles.z + locTurn.z);
+    }
+    // Step 3.
+    myDispatcher->NotifyInstanceCollectionRemoved(locCollection);
+    DeleteObject(locCollection, OBJECT_INSTANCE_COLLECTION);
+  }
 }
 
 KC_String ZavedFacade::GetReplacementTreeType(VelmType* anOldSet, VelmType* aNewSet, const char* anOldType)

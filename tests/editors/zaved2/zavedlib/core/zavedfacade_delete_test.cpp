@@ -21,6 +21,7 @@
 #include "roadtool.h"
 #include "sy3d_rep.h"
 #include "zavedcable.h"
+#include "zaveddatabase.h"
 #include "zavedgroundpick.h"
 #include "velmtypemanager.h"
 #include "zavedmapmetadata.h"
@@ -52,6 +53,12 @@ namespace
     }
     bool ReInit(ZavedDatabase*, bool, bool) override { return true; }
     void SubDraw(ZavedRender*) override {}
+    // The tree sets' types (t0.., n0..) stand for tree models.
+    bool IsTreeModel() const override
+    {
+      const KC_String locType = VelmType::StripQuotes(myVelmInstance->GetMemberValue("myType", true));
+      return locType.GetLength() == 2 && (locType[0] == 't' || locType[0] == 'n');
+    }
   };
 
   Instance* locMakeProp(ZavedWorld* aWorld, VelmType* aData, ZavedDatabase*, bool) { return new SlotProp(aWorld, aData); }
@@ -109,7 +116,21 @@ namespace
                       "CLASS ZavedPropInstance\n{\n\tAddonPropList myAddonPropList\n\tVec myHPB\n\tCoord myDirection\n"),
         F::Patch("xed/lists.velmtype", "CLASS Entry\n{\n", "CLASS Entry\n{\n\tTEXT myKRB\n"),
         F::Patch("database/addons.velm", "\t\tEntry lamp\n\t\t{\n\t\t}\n",
-                      "\t\tEntry lamp\n\t\t{\n\t\t\tmyKRB models/lamp.krb\n\t\t}\n")};
+                      "\t\tEntry lamp\n\t\t{\n\t\t\tmyKRB models/lamp.krb\n\t\t}\n"),
+        // The prop prototype is a prop.
+        F::Patch("editordata/zaved/velmtype/zavedtemplates.velmtype", "\tInstancePrototype myPropInstancePrototype\n",
+                 "\tZavedPropInstance myPropInstancePrototype\n"),
+        F::Patch("editordata/zaved/prototypes.velm", "\tmyPropInstancePrototype\n\t{\n\t\tmyKind prop\n\t}\n",
+                 "\tmyPropInstancePrototype\n\t{\n\t}\n"),
+        // Sets of five and three tree types.
+        F::Patch("database/speedtrees.velm", "Forests mySpeedTreeForests\n{\n",
+                 "Forests mySpeedTreeForests\n{\n\tForestSet five\n\t{\n\t\tmySpeedTreeTypes\n\t\t{\n"
+                 "\t\t\tTreeType t0\n\t\t\t{\n\t\t\t}\n\t\t\tTreeType t1\n\t\t\t{\n\t\t\t}\n"
+                 "\t\t\tTreeType t2\n\t\t\t{\n\t\t\t}\n\t\t\tTreeType t3\n\t\t\t{\n\t\t\t}\n"
+                 "\t\t\tTreeType t4\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n"
+                 "\tForestSet three\n\t{\n\t\tmySpeedTreeTypes\n\t\t{\n"
+                 "\t\t\tTreeType n0\n\t\t\t{\n\t\t\t}\n\t\t\tTreeType n1\n\t\t\t{\n\t\t\t}\n"
+                 "\t\t\tTreeType n2\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n")};
       for (size_t i = 0; i < sizeof(locOk) / sizeof(locOk[0]); ++i)
         if (!locOk[i])
         {
@@ -502,4 +523,45 @@ TEST_F(DeleteMapTest, TheEditToolsRightClickPicksAfreshAndShowsTheFloater)
       << locSelected.Count();
     EXPECT_EQ(Posted(ZE_SHOW_DIALOG, 26), r.myPicked ? 1 : 0);
   }
+}
+
+// A forest set of five tree types changed for one of three: each placed
+// tree of the old set stands where it stood as the tree of the new set at
+// its type's place modulo three; a tree of no set in the list keeps its
+// type, and props that are no trees are left alone.
+TEST_F(DeleteMapTest, AForestSetChangeKeepsThePlacedTreesAsTreesOfTheNewSet)
+{
+  ZavedDatabase* locDatabase = World()->GetDatabase();
+  ASSERT_TRUE(Facade()->AddSpeedTreeSet("five")) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(Facade()->ChangeForestSet("five")) << ZavedWorldFixture::Problems();
+  ASSERT_STREQ(locDatabase->GetLoadedSpeedTreeSets()[0], "five");
+  const struct
+  {
+    const char* myType;
+    float myX;
+    const char* myReplacement;
+  } locTrees[] = {{"t0", 300, "n0"}, {"t1", 340, "n1"}, {"t2", 380, "n2"}, {"t3", 420, "n0"},
+                  {"t4", 460, "n1"}, {"n9", 500, "n9"}};
+  for (const auto& t : locTrees)
+    ASSERT_NE(Prop(t.myType, t.myX, 600), nullptr);
+  InstanceCollection* locCrate = Prop("crate", 700, 600);
+  ASSERT_NE(locCrate, nullptr);
+  myFixture.myEvents.myEvents.clear();
+  ASSERT_TRUE(Facade()->ChangeForestSet("three")) << ZavedWorldFixture::Problems();
+  // Each tree where it stood, of its new type; the crate untouched.
+  InstanceList* locProps = Container()->GetInstancesOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL);
+  std::set<std::string> locFound;
+  for (int i = 0; i < locProps->Count(); ++i)
+  {
+    Instance* p = (*locProps)[i];
+    const std::string locType = VelmType::StripQuotes(p->GetVelmInstance()->GetMemberValue("myType", true)).GetString();
+    locFound.insert(locType + "@" + std::to_string(int(p->GetPosition().x)));
+  }
+  std::set<std::string> locExpected = {"crate@700"};
+  for (const auto& t : locTrees)
+    locExpected.insert(std::string(t.myReplacement) + "@" + std::to_string(int(t.myX)));
+  EXPECT_EQ(locFound, locExpected);
+  EXPECT_NE(Container()->FindInstanceByName(locCrate->GetName()), nullptr);
+  EXPECT_EQ(myFixture.myEvents.Count(ZE_INSTANCE_COLLECTION_ADDED), 6);
+  EXPECT_STREQ(locDatabase->GetLoadedSpeedTreeSets()[0], "three");
 }
