@@ -29,6 +29,7 @@ public:
   bool SetPosition(const KC_Vector3f& aPosition) override;
   float GetRadius() const override;
   SY3D_Rep* GetRep() const override;
+  bool HasRep() const { return myRep != nullptr; }
   bool UsesStateColor() const override { return true; }
   void SetHeading(float aHeading) override;
   void SetPitch(float aPitch) override;

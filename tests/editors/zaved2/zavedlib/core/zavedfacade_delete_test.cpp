@@ -20,6 +20,10 @@
 #include "roadeditor.h"
 #include "roadtool.h"
 #include "sy3d_rep.h"
+#include "kr_mainobject.h"
+#include "za3d_maskrenderer.h"
+#include "zavedconfig.h"
+#include "kc_image.h"
 #include "zavedcable.h"
 #include "zaveddatabase.h"
 #include "zavedgroundpick.h"
@@ -36,6 +40,20 @@
 
 namespace
 {
+  // A box of 2 x 1 x 4 units as a LightWave object, by the mask renderer
+  // tests' independent writer; empty when written.
+  const char* const BOX_FILE = "props/boxes/box.lwo";
+  std::string locWriteBox()
+  {
+    std::filesystem::create_directories("props/boxes");
+    int locStatus = -1;
+    const std::string locOut = ZavRunCommand(std::string("/usr/bin/python3 ") + getenv("ZAV_TEST_SOURCE_DIR") +
+                                               "/zav/sy_3d/maskrenderer_check.py box " + BOX_FILE +
+                                               " -1 0 -2 1 1 2 2>&1",
+                                             &locStatus);
+    return locStatus == 0 ? std::string() : locOut;
+  }
+
   // A prop on its data with a rep of no model (radius 2) and one add-on
   // slot on its roof.
   class SlotProp : public PropInstance
@@ -46,6 +64,15 @@ namespace
       myRep = new SY3D_Rep();
       myRep->myRadius = 2.0f;
       myRep->myPosition = Instance::GetPosition();
+      // A box has the model of the box file, placed where the data says.
+      if (VelmType::StripQuotes(aData->GetMemberValue("myType", true)) == KC_String("box"))
+      {
+        KR_MainObject locSource;
+        locSource.myMatrix = KC_Matrix44::Identity();
+        locSource.myMatrix(3, 0) = Instance::GetPosition().x;
+        locSource.myMatrix(3, 2) = Instance::GetPosition().z;
+        myRep->myMainObject = ZA3D_MaskRenderer::CreateDummyMainObjectFromLWO(BOX_FILE, &locSource);
+      }
       myHPB[0] = myHPB[1] = myHPB[2] = 0.0f;
       SetVisible(true);
       GetAddOnPositions()->Add(new PropAddOnPosContainer(this, "PositionsRoof", "1;2;3;0;0;0", nullptr));
@@ -53,6 +80,11 @@ namespace
     }
     bool ReInit(ZavedDatabase*, bool, bool) override { return true; }
     void SubDraw(ZavedRender*) override {}
+    bool GetModelData(ZavedDatabase*, KC_String& aModel, KC_String&, KC_String&, KC_String&) override
+    {
+      aModel = "props/boxes/box.krb";
+      return true;
+    }
     // The tree sets' types (t0.., n0..) stand for tree models.
     bool IsTreeModel() const override
     {
@@ -75,6 +107,7 @@ namespace
       ASSERT_TRUE(PatchFixture());
       ASSERT_TRUE(AddRoadAndAddOnTypes());
       ASSERT_TRUE(WriteBoneModel("models/lamp.krb"));
+      ASSERT_EQ(locWriteBox(), "");
       ASSERT_TRUE(myFixture.StartEditor());
       ASSERT_TRUE(Facade()->CreateCommandManager());
       ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
@@ -564,4 +597,64 @@ TEST_F(DeleteMapTest, AForestSetChangeKeepsThePlacedTreesAsTreesOfTheNewSet)
   EXPECT_NE(Container()->FindInstanceByName(locCrate->GetName()), nullptr);
   EXPECT_EQ(myFixture.myEvents.Count(ZE_INSTANCE_COLLECTION_ADDED), 6);
   EXPECT_STREQ(locDatabase->GetLoadedSpeedTreeSets()[0], "three");
+}
+
+// The selected boxes go to one LightWave object that assimp reads with one
+// mesh of the box's eight corners per box, placed where each stands; with
+// only a prop without a model selected nothing is written and the export
+// fails.
+TEST_F(DeleteMapTest, TheSelectedModelsAreExportedToOneLightWaveObject)
+{
+  InstanceCollection* locBoxes[2] = {Prop("box", 300, 300), Prop("box", 500, 320)};
+  InstanceCollection* locCrate = Prop("crate", 400, 300);
+  ASSERT_TRUE(locBoxes[0] && locBoxes[1] && locCrate);
+  Facade()->ClearSelection(OBJECT_ALL);
+  Facade()->SelectObject(locCrate, OBJECT_INSTANCE_COLLECTION);
+  KC_String locPath = "export/Boxes.LWO";
+  EXPECT_FALSE(Facade()->ExportSelectedInstancesToLWO(locPath));
+  EXPECT_FALSE(std::filesystem::exists("export/boxes.lwo"));
+  for (InstanceCollection* b : locBoxes)
+    Facade()->SelectObject(b, OBJECT_INSTANCE_COLLECTION);
+  std::filesystem::create_directories("export");
+  locPath = "export/Boxes.LWO";
+  ASSERT_TRUE(Facade()->ExportSelectedInstancesToLWO(locPath)) << ZavedWorldFixture::Problems();
+  EXPECT_STREQ(locPath, "export/boxes.lwo");
+  int locStatus = -1;
+  const std::string locInfo = ZavRunCommand("assimp info export/boxes.lwo 2>&1", &locStatus);
+  ASSERT_EQ(locStatus, 0) << locInfo;
+  // Two meshes of the box's twelve triangles.
+  EXPECT_NE(locInfo.find("Meshes:             2"), std::string::npos) << locInfo;
+  EXPECT_NE(locInfo.find("Faces:              24"), std::string::npos) << locInfo;
+  // In world space: assimp's own export of it as an OBJ holds the corners of
+  // a box 2 wide around x 300 and one around x 500.
+  ASSERT_EQ(ZavRunCommand("assimp export export/boxes.lwo export/boxes.obj 2>&1 >/dev/null; echo $?", &locStatus), "0\n");
+  const std::string locRanges =
+    ZavRunCommand("/usr/bin/python3 -c \"xs = sorted(set(round(float(l.split()[1]), 3) for l in open("
+                  "'export/boxes.obj') if l.startswith('v '))); print(xs)\" 2>&1",
+                  &locStatus);
+  EXPECT_EQ(locRanges, "[299.0, 301.0, 499.0, 501.0]\n");
+}
+
+// A single selected prop gives a thumbnail named after its type, made a
+// plain file name inside the map's screenshot folder, and the model's folder
+// with backslashes; the selection is cleared for the picture.
+TEST_F(DeleteMapTest, ASinglePropsScreenshotIsNamedAfterItsTypeInsideTheMapsFolder)
+{
+  InstanceCollection* locProp = Prop("crate", 300, 300);
+  ASSERT_NE(locProp, nullptr);
+  ASSERT_TRUE(locProp->GetSingleInstance()->GetVelmInstance()->FindMember("myType")->Assign("../sub/evil"));
+  ZavedConfig::SetScreenImageSource([]() -> KC_Image* {
+    KC_Image* locImage = KC_Image::CreateImage(24, 4, 2);
+    locImage->Fill(90);
+    return locImage;
+  });
+  Facade()->ClearSelection(OBJECT_ALL);
+  Facade()->SelectObject(locProp, OBJECT_INSTANCE_COLLECTION);
+  KC_String locFolder;
+  ASSERT_TRUE(Facade()->TakeScreenshot(locFolder));
+  EXPECT_STREQ(locFolder, "props\\boxes\\");
+  EXPECT_TRUE(std::filesystem::exists("zaved/screenshots/Demo/__sub_evil.tga"));
+  EXPECT_FALSE(std::filesystem::exists("zaved/sub"));
+  EXPECT_EQ(Facade()->GetSelected(OBJECT_INSTANCE_COLLECTION).Count(), 0);
+  ZavedConfig::SetScreenImageSource(nullptr);
 }

@@ -682,15 +682,16 @@ TEST_F(FacadeMapFiles, LwoPathsAndNumberedScreenshots)
     {".lw", false, ".lw"},
     {"model.obj", false, "model.obj"},
   };
+  // With nothing selected an accepted path still exports nothing, and says so.
   for (const Case& c : locCases)
   {
     ZavedProblemHandler::GetInstance()->ClearProblems(0);
     KC_String locPath = c.myPath;
-    EXPECT_EQ(f->ExportSelectedInstancesToLWO(locPath), c.myAccepted) << c.myPath;
+    EXPECT_FALSE(f->ExportSelectedInstancesToLWO(locPath)) << c.myPath;
     EXPECT_STREQ(locPath, c.myAfter);
     EXPECT_EQ(ZavedWorldFixture::HasProblem(34, 73, 14), !c.myAccepted) << c.myPath;
+    EXPECT_EQ(ZavedWorldFixture::HasProblem(34, 74, 15), c.myAccepted) << c.myPath;
   }
-  // Nothing selected: nothing written.
   EXPECT_FALSE(std::filesystem::exists("export/props.lwo"));
 
   ZavedConfig::SetScreenImageSource([]() -> KC_Image* {
