@@ -5,6 +5,7 @@
 #include "cdlglwoexporter.h"
 #include "cdlgvalueselector.h"
 #include "dlggroundtemplateimportoptions.h"
+#include "gameplaytool.h"
 #include "cdlgfoldertreebrowserwindow.h"
 #include "cdlggeneralprogress.h"
 #include "cdlgsubmitwindow.h"
@@ -198,6 +199,9 @@ void CMainFrame::HandleEvent(ZavedEventType anEvent, intptr_t anArgument)
     case ZE_START_PROGRESS:
     case ZE_STOP_PROGRESS: ProgressEvent(anEvent); break;
     case ZE_NEW_MAP_WORLD_CREATED:
+      // A new map starts with its game mode's default command points.
+      if (GameplayTool* locGameplay = f->GetGameplayTool())
+        locGameplay->ResetToDefaultLayout();
       if (myView)
         myView->OnUpdate();
       break;
