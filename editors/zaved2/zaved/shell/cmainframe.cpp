@@ -1,21 +1,27 @@
 #include "cmainframe.h"
 
 #include "cdlgproblemviewer.h"
-
 #include "commandmanager.h"
 #include "czavedapp.h"
 #include "czavedview.h"
 #include "edc_settingsmanager.h"
 #include "guidispatcher.h"
 #include "kc_debug.h"
+#include "kc_misc.h"
 #include "kc_staticstring.h"
+#include "kf_file.h"
+#include "kf_sdf.h"
 #include "ui_invoke.h"
+#include "velmtype.h"
 #include "zavedconfig.h"
-#include "zavedframeplacement.h"
 #include "zavedfacade.h"
+#include "zavedframeplacement.h"
 #include "zavedshellbox.h"
 #include "zavedsplashscreen.h"
 #include "zavedversion.h"
+
+#include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -146,11 +152,43 @@ void CMainFrame::CloseSplash()
   mySplashScreen = nullptr;
 }
 
+KC_String CMainFrame::PickSplashImage()
+{
+  // Kept between calls, as the pictures found the last time.
+  static KC_GrowingArray<KC_String> ourImages(20, 10, true);
+  ourImages.RemoveAll();
+  ZavedConfig* locConfig = ZavedConfig::GetInstance();
+  VelmType* locPaths = locConfig ? locConfig->GetZavedPaths() : nullptr;
+  VelmType* locMember = locPaths ? locPaths->FindMember("mySplashScreenImagesPath") : nullptr;
+  const KC_String locFolder = locMember ? VelmType::StripQuotes(locMember->GetValue()) : KC_String();
+  if (locFolder.IsEmpty())
+    return KC_String();
+  // The pictures may come in their own archive beside them.
+  const KC_String locArchive = locFolder + "splashscreens.sdf";
+  if (KF_File::GetFileInfo(locArchive) && !KF_SDF::Mount(locArchive, 1))
+    KC_ERROR("Could not mount the splash screen archive %s", locArchive.GetString());
+  KF_File::DirList locEntries;
+  KF_File::GetDir(locFolder, locEntries);
+  for (KF_File::DirList::Entry* e = locEntries.GetFirst(); e; e = e->myNext)
+  {
+    if (e->myIsDirectory)
+      continue;
+    const KC_String locPath = locFolder + e->myName;
+    const int n = locPath.GetLength();
+    if (n > 3 && strcmp(locPath.GetString() + n - 4, ".bmp") == 0 && KF_File::GetFileInfo(locPath))
+      ourImages.Add(locPath);
+  }
+  KC_SRand((unsigned int)time(nullptr));
+  return ourImages.Count() > 0 ? ourImages[KC_Rand() % ourImages.Count()] : KC_String();
+}
+
 int CMainFrame::ConfigureZaved()
 {
   const char* locNotice = "This editor is provided as is. Maps made with it may be shared with other players.";
+  mySplashImagePath = PickSplashImage();
   mySplashScreen = ZavedSplashScreen::Create(myWindow, KC_StaticString<32>("v.%s", ZAVED_FILE_VERSION), locNotice,
-                                             "Welcome to the Zavrona Editor. ZAVEd Initializing...", "");
+                                             "Welcome to the Zavrona Editor. ZAVEd Initializing...",
+                                             mySplashImagePath);
   if (mySplashScreen)
     mySplashScreen->SetTaskRange(4);
   ZavedConfig* locConfig = ZavedConfig::GetInstance();

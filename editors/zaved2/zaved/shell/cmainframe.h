@@ -54,6 +54,11 @@ public:
   UI_Window GetWindow() const { return myWindow; }
   void SetView(CZAVEdView* aView) { myView = aView; }
   int ConfigureZaved();
+  // One of the ".bmp" pictures of the configuration's splash screen folder
+  // (on disk or in its "splashscreens.sdf"), chosen at random; empty when
+  // there is none.
+  static KC_String PickSplashImage();
+  const KC_String& GetSplashImagePath() const { return mySplashImagePath; }
   int ShowDialog(int aNumber, bool aShowFlag);
   const ToolDialog* FindToolDialog(int aNumber) const;
   bool ToggleMenuCheck(int anId);
@@ -171,6 +176,7 @@ private:
   ZavedPaletteWindow* myPalette = nullptr;
   CDlgWarningSign* myWarningSign = nullptr;
   int myViewCursor = UI_CURSOR_CROSS; // the view's pointer while shown
+  KC_String mySplashImagePath;
   KC_String myHeightmapExportFolder;
   KC_String mySurroundExportFolder;
   KC_String myPathmapExportFolder;

@@ -138,6 +138,7 @@ bool CZAVEdApp::OnStart()
   if (f->GetQuickStartActiveFlag())
   {
     CDlgQuickstartWindow locQuickStart(myFrame->GetWindow());
+    locQuickStart.GetDialog().myBackgroundImagePath = myFrame->GetSplashImagePath();
     locChoice = locQuickStart.DoModal();
   }
   f->GetDispatcher()->ShowDialog(22);

@@ -1,6 +1,7 @@
-// The main frame's answer to a new map's world (editor event 23) on the
-// headless editor: the map comes up with its game mode's default command
-// points, laid out by the gameplay tool, before the shell saves it.
+// The main frame's work on the headless editor: its answer to a new map's
+// world (editor event 23), after which the map has its game mode's default
+// command points, laid out by the gameplay tool; and the splash picture it
+// picks from the configuration's splash folder.
 #include "cmainframe.h"
 
 #include "ui_invoke.h"
@@ -9,19 +10,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 namespace
 {
-  class MainFrameNewMapTest : public GameplayMapTest
+  class MainFrameFacadeTest : public GameplayMapTest
   {
   protected:
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.BuildWorld());
       ASSERT_TRUE(PatchFixture());
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT mySplashScreenImagesPath\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmySplashScreenImagesPath splash/\n"));
       ASSERT_TRUE(myFixture.StartEditor());
       ASSERT_TRUE(Facade()->CreateCommandManager());
       // The frame handles its events on this thread, as the UI thread.
@@ -38,7 +44,7 @@ namespace
   };
 }
 
-TEST_F(MainFrameNewMapTest, ANewMapComesWithItsDefaultCommandPoints)
+TEST_F(MainFrameFacadeTest, ANewMapComesWithItsDefaultCommandPoints)
 {
   ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
   // Domination: one command point in the middle of the map, with perimeter
@@ -53,4 +59,18 @@ TEST_F(MainFrameNewMapTest, ANewMapComesWithItsDefaultCommandPoints)
     locPlaces.push_back({int(std::lround(p->GetPosition().x)), int(std::lround(p->GetPosition().z))});
   std::sort(locPlaces.begin(), locPlaces.end());
   EXPECT_EQ(locPlaces, (std::vector<std::pair<int, int>>{{768, 668}, {768, 868}}));
+}
+
+// Of the splash folder's entries only files ending exactly in ".bmp" are
+// pictures to pick; with none the frame has no picture.
+TEST_F(MainFrameFacadeTest, TheSplashPictureIsABitmapOfTheSplashFolder)
+{
+  EXPECT_STREQ(CMainFrame::PickSplashImage(), "");
+  std::filesystem::create_directories("splash/folder.bmp");
+  for (const char* locName : {"splash/shout.BMP", "splash/notes.txt", "splash/a.png"})
+    ZavedWorldFixture::Write(locName, "not a picture");
+  EXPECT_STREQ(CMainFrame::PickSplashImage(), "");
+  ZavedWorldFixture::Write("splash/dawn.bmp", "BM");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_STREQ(CMainFrame::PickSplashImage(), "splash/dawn.bmp");
 }
