@@ -274,7 +274,6 @@ bool DeploymentAreaMasksCommand::GenerateTugOfWarMasks(const KC_Image& aBlocking
     VelmType* locVelm = locWorld->GetInstanceVelm(locPoints[k]);
     KC_String locPath;
     locPath.Format("%s/%s_deployment_area_mask.tga", Temp(), locVelm->GetName());
-    SetMember(locVelm, "myDeploymentAreaMask", locPath);
     const Area a = CommandPointArea(locWorld, locPoints[k]);
     const Area locPrevious = k > 0 ? CommandPointArea(locWorld, locPoints[k - 1]) : a;
     const Area locNext = k + 1 < n ? CommandPointArea(locWorld, locPoints[k + 1]) : a;
@@ -298,8 +297,10 @@ bool DeploymentAreaMasksCommand::GenerateTugOfWarMasks(const KC_Image& aBlocking
       return false;
     FillArea(*locMask, b);
     SubtractMask(*locMask, aBlocking);
+    // The map names a mask only once it is written.
     if (!SaveMask(*locMask, locPath))
       return false;
+    SetMember(locVelm, "myDeploymentAreaMask", locPath);
   }
   if (!GenerateDeploymentAreaMasks(aBlocking))
   {
@@ -438,8 +439,10 @@ bool DeploymentAreaMasksCommand::SaveAssaultTeam2Mask(const KC_Image& aBlocking,
   SubtractMask(*locMask, aBlocking);
   KC_String locPath;
   locPath.Format("%s/team2_starting_deployment_area_mask.tga", Temp());
+  if (!SaveMask(*locMask, locPath))
+    return false;
   SetMember(aStats, "myStartingDeploymentAreaMaskTeam2", locPath);
-  return SaveMask(*locMask, locPath);
+  return true;
 }
 
 // Each command point the piece after it, up to where the next target is
@@ -458,12 +461,12 @@ bool DeploymentAreaMasksCommand::SaveAssaultCommandPointMasks(const KC_Image& aB
       return false;
     KC_String locPath;
     locPath.Format("%s/%s_deployment_area_mask.tga", Temp(), locVelm->GetName());
-    SetMember(locVelm, "myDeploymentAreaMask", locPath);
     const Point2 locNextTarget = j + 1 < locTargets.Count() ? locTargets[j + 1] : aCorridor.myTeam1;
     aNext = FillCorridorUntilNearer(*locMask, aCorridor, aNext, locTargets[j], &locNextTarget, myFillColour);
     SubtractMask(*locMask, aBlocking);
     if (!SaveMask(*locMask, locPath))
       return false;
+    SetMember(locVelm, "myDeploymentAreaMask", locPath);
   }
   return true;
 }
@@ -481,8 +484,10 @@ bool DeploymentAreaMasksCommand::SaveAssaultTeam1Mask(const KC_Image& aBlocking,
   SubtractMask(*locMask, aBlocking);
   KC_String locPath;
   locPath.Format("%s/team1_starting_deployment_area_mask.tga", Temp());
+  if (!SaveMask(*locMask, locPath))
+    return false;
   SetMember(aStats, "myStartingDeploymentAreaMaskTeam1", locPath);
-  return SaveMask(*locMask, locPath);
+  return true;
 }
 
 bool DeploymentAreaMasksCommand::GenerateAssaultMasks(const KC_Image& aBlocking)

@@ -204,6 +204,35 @@ TEST_F(DeploymentMasksTest, TugOfWarWithOneCommandPointSpansTheStartingAreas)
             "temp/content/cpMid_deployment_area_mask.tga");
 }
 
+// A mask that cannot be written leaves the member that would name it as it
+// was, in both modes that give command points masks; the command fails.
+TEST_F(DeploymentMasksTest, AMaskThatCannotBeWrittenIsNotNamed)
+{
+  myWorld.Add(myDriver.Find("cpMid"), 0);
+  const struct
+  {
+    const char* myMode;
+    const char* myFile;
+    const char* myMember; // of the command point, or of the mission statistics
+    bool myPointFlag;
+  } locRows[] = {
+    {"TugOfWar", "cpMid_deployment_area_mask.tga", "myDeploymentAreaMask", true},
+    {"Assault", "team2_starting_deployment_area_mask.tga", "myStartingDeploymentAreaMaskTeam2", false},
+  };
+  for (const auto& r : locRows)
+  {
+    SCOPED_TRACE(r.myMode);
+    myStats->SetGameMode(r.myMode);
+    VelmType* locOwner = r.myPointFlag ? myWorld.ByName("cpMid")->myVelm : myStats->GetVelmInstance();
+    Set(locOwner, r.myMember, "before");
+    // A folder where the mask goes.
+    std::filesystem::create_directories(Temp() + r.myFile + "/kept");
+    EXPECT_FALSE(myDriver.Run(24));
+    EXPECT_EQ(std::string(VelmType::StripQuotes(locOwner->GetMemberValue(r.myMember))), "before");
+    std::filesystem::remove_all(Temp() + r.myFile);
+  }
+}
+
 TEST_F(DeploymentMasksTest, AssaultWithoutCommandPointsGivesBothTeamsTheWholeCorridor)
 {
   myStats->SetGameMode("Assault");
