@@ -336,7 +336,10 @@ public:
   // ---- Files (za3d_speedtreeforest_files.cpp) -----------------------------------------
   bool LoadForest(const Zek* aForestRecord, const char* aCompositeMap, const char* aCompositeNormalmap,
                   const char* aCompositeShadowmap, bool aTreeSetMode, const char* aName);
-  bool Editors_SaveToForest(const char* aPath, const char* aTreeSetToSave, const char* aGroundTexture);
+  // False also when the document was written but held no forest (none
+  // loaded, or none of that name); aWrittenOut tells that case apart.
+  bool Editors_SaveToForest(const char* aPath, const char* aTreeSetToSave, const char* aGroundTexture,
+                            bool* aWrittenOut = nullptr);
   bool Editors_CreateDummyForestInMemory(const char* aTreeSetFile, const KC_GrowingArray<KC_String>& someSetNames);
   bool Editors_RenderSetBillboardsAndSavePackageFile(const char* aTreeSetFile, const char* aSetName);
   // The billboard images of every tree type of the loaded forests (the

@@ -35,8 +35,11 @@ bool ZA3D_SpeedTree::LoadForest(const Zek* aForestRecord, const char* aComposite
   return true;
 }
 
-bool ZA3D_SpeedTree::Editors_SaveToForest(const char* aPath, const char* aTreeSetToSave, const char* aGroundTexture)
+bool ZA3D_SpeedTree::Editors_SaveToForest(const char* aPath, const char* aTreeSetToSave, const char* aGroundTexture,
+                                          bool* aWrittenOut)
 {
+  if (aWrittenOut)
+    *aWrittenOut = false;
   const char* locSet = aTreeSetToSave ? aTreeSetToSave : "";
   if (!aPath || !aPath[0])
   {
@@ -71,6 +74,8 @@ bool ZA3D_SpeedTree::Editors_SaveToForest(const char* aPath, const char* aTreeSe
   ZA3D_SpeedTreeDocument::WriteFooter(locText);
   if (!ZA3D_SpeedTreeDocument::SaveAndCompile(aPath, locText, "ZA3D_SpeedTree::Editors_SaveToForest"))
     return false;
+  if (aWrittenOut)
+    *aWrittenOut = true;
   if (locSelected == 0)
   {
     KC_ERROR("ZA3D_SpeedTree::Editors_SaveToForest ERROR: Not set was saved (aTreeSetToSave == \"%s\")", locSet);

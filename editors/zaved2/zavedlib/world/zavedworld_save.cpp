@@ -485,7 +485,7 @@ void ZavedWorld::SaveGameplayPendingFiles(const KC_String& aMapDir)
 {
   // Row 34: the starting deployment masks.
   const KC_String locMasks = aMapDir + "/deploymentareamasks";
-  KF_File::CreatePath(locMasks);
+  KF_File::CreatePath(locMasks + "/");
   static const char* const locTeamMasks[] = {"myMissionStats.myStartingDeploymentAreaMaskTeam1",
                                              "myMissionStats.myStartingDeploymentAreaMaskTeam2"};
   for (int t = 0; t < 2; ++t)
@@ -524,10 +524,12 @@ bool ZavedWorld::SavePendingFiles()
 {
   const KC_String locMapDir = GetMapDir();
   const KC_String locMetaDir = GetMetaDataDir();
-  static const char* const locFolders[] = {"python", "Roads", "SurroundMeshes", "Hires", "Hires/LowresRef"};
+  // A path made ends in its separator: the part after the last one would be
+  // taken for a file name and not made.
+  static const char* const locFolders[] = {"python/", "Roads/", "SurroundMeshes/", "Hires/", "Hires/LowresRef/"};
   for (const char* locFolder : locFolders)
     KF_File::CreatePath(locMapDir + "/" + locFolder);
-  KF_File::CreatePath(locMetaDir);
+  KF_File::CreatePath(locMetaDir + "/");
   // Every copy waits beside its target; the disk is waited for once, and
   // only then do the copies replace their targets and the members name them.
   BeginPendingCopies();
@@ -649,7 +651,7 @@ bool ZavedWorld::PersistMapData(const char* aMapName)
   const char* locCin = ZavedConfig::GetZavedPath("myCinematicsMapsDir");
   KC_String locCinDir;
   locCinDir.Format("%s/%s", locCin, aMapName);
-  if (!KF_File::IsDirectory(locCinDir) && !KF_File::CreatePath(locCinDir))
+  if (!KF_File::IsDirectory(locCinDir) && !KF_File::CreatePath(locCinDir + "/"))
   {
     locText.Format("Could not create map cinematics directory: %s", locCinDir.GetString());
     Error(0, OP_SAVE_WORLD, R_CINEMATICS_DIR, S_CHECK_DATA, locText);
@@ -751,8 +753,11 @@ bool ZavedWorld::SaveMoods()
 bool ZavedWorld::SaveForests()
 {
   ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
-  if (!locTrees || locTrees->myForests.Count() == 0)
+  if (!locTrees)
+  {
+    KC_DEBUG("ZavedWorld::SaveForests(): the tree layer is not started, no forest document written");
     return true;
+  }
   KC_String locText;
   const KC_String locMapDir = GetMapDir();
   if (!locTrees->RenderTreeShadowImages(locMapDir))
@@ -776,7 +781,11 @@ bool ZavedWorld::SaveForests()
                1);
   }
   const KC_String locSet = locSets && locSets->Count() > 0 ? (*locSets)[0] : KC_String(Value(myMapData, "mySpeedTreeSet"));
-  if (!locTrees->Editors_SaveToForest(locForest.Left(locForest.GetLength() - 4), locSet, locGround))
+  // A map without forests still gets its (empty) forest document, so that
+  // the member names a file; that no set was written is logged, not failed.
+  bool locWritten = false;
+  if (!locTrees->Editors_SaveToForest(locForest.Left(locForest.GetLength() - 4), locSet, locGround, &locWritten) &&
+      !(locWritten && locTrees->myForests.Count() == 0))
   {
     Error(1, OP_SAVE_WORLD, R_FOREST_SAVE, S_BUG, locForest, true);
     return false;

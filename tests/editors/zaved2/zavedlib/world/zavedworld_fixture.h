@@ -186,9 +186,7 @@ struct ZavedWorldFixture : ZavedFacadeFixture
   {
     for (const char* locTree : {"trees/pine.spt", "trees/oak.spt", "trees/other.spt"})
       Write(locTree, "ztree 1\nheight 12.5\nheight_variance 0\nbranch_levels 0\nfronds 0\nleaves 0\nleaf_lods 1\n");
-    const std::string locRoot = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/../zav/sy_3d/data/velm/";
-    for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
-      Write(std::string("velm/") + locName, ZavReadFile(locRoot + locName));
+    WriteTreeDocumentTypes();
     std::string locTga("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18);
     locTga += std::string(8 * 8 * 4, char(0x40));
     Write("bark.tga", locTga);
@@ -210,6 +208,15 @@ struct ZavedWorldFixture : ZavedFacadeFixture
            Patch("database/speedtrees.velm", "\tForestSet autumn\n\t{\n",
                  "\tForestSet autumn\n\t{\n\t\tmyCompositeMap bark.tga\n") &&
            VelmToZek::GetInstance().Priv_ConvertVelmToZek("database/speedtrees.velm", "database/speedtrees.zek");
+  }
+
+  // The tree layer's document types: every save writes the map's forest
+  // document, an empty one when the map has no forest.
+  static void WriteTreeDocumentTypes()
+  {
+    const std::string locRoot = std::string(getenv("ZAV_TEST_SOURCE_DIR")) + "/../zav/sy_3d/data/velm/";
+    for (const char* locName : {"speedtree.velmtype", "speedtree_billboards.velmtype"})
+      Write(std::string("velm/") + locName, ZavReadFile(locRoot + locName));
   }
 
   // Replaces the first occurrence of aFrom in a fixture file.
@@ -563,6 +570,7 @@ CLASS ZavedMetaData
   {
     if (!Build(Options()))
       return false;
+    WriteTreeDocumentTypes();
     const std::string locTypes = MapTypes();
     Write("editordata/zavmap.velmtype", locTypes);
     // The metadata's type file is the map's, so that one include serves both.

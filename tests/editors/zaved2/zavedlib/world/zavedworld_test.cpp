@@ -491,13 +491,16 @@ TEST_F(ZavedWorldTest, APropMovedToAnotherDivisionKeepsItsWiresUntilItsDataIsDel
   EXPECT_EQ(myWorld->GetWires().Count(), 0);
   EXPECT_EQ(locCables->GetNumMembers(), 0);
   EXPECT_EQ(myWorld->GetWiresAttachedTo("B", "bone2").Count(), 0);
-  // The commands' delete takes a selected prop and leaves the selection.
+  // The commands' delete takes a selected prop of the facade's open map and
+  // leaves the selection.
   ZavedFacade* locFacade = ZavedFacade::GetInstance();
+  locFacade->SetOpenWorld(myWorld.get());
   locFacade->SelectObject(locCollections[1], OBJECT_INSTANCE_COLLECTION);
   EXPECT_TRUE(myWorld->GetLink().DeleteSelectedObjects(OBJECT_ALL));
   EXPECT_FALSE(locFacade->IsObjectSelected(locCollections[1], OBJECT_INSTANCE_COLLECTION));
   EXPECT_EQ(locContainer->GetInstanceCollectionsOfType(INSTANCE_TYPE_PROP, INSTANCE_DIVISION_ALL)->Count(), 0);
   EXPECT_EQ(locCommonProps->GetNumMembers(), 0);
+  locFacade->SetOpenWorld(nullptr);
 }
 
 TEST_F(ZavedWorldTest, TheGroundObjectTakesTheMapsColourMapAndThePropsAskIt)
@@ -647,4 +650,31 @@ TEST_F(ZavedWorldTest, AFailedForestSaveFailsTheSaveAndKeepsTheOldForest)
   EXPECT_NE(ZavedWorldFixture::Problems().find("(12, 54)"), std::string::npos) << ZavedWorldFixture::Problems();
   EXPECT_EQ(ZavReadFile("maps/Demo/speedtreeforest.zek"), locForest);
   EXPECT_TRUE(std::filesystem::is_directory("maps/Demo/speedtreeforest.velm/inside"));
+}
+
+TEST_F(ZavedWorldTest, AMapWithoutForestsSavesItsFoldersAndTheEmptyForestDocument)
+{
+  ZavDebugCapture locCapture;
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ASSERT_NE(ZA3D_SpeedTree::GetInstance(), nullptr);
+  ASSERT_EQ(ZA3D_SpeedTree::GetInstance()->myForests.Count(), 0);
+  ASSERT_TRUE(myWorld->Save("Demo")) << ZavedWorldFixture::Problems();
+  // Every folder the save fills, the last part of each path too.
+  for (const char* locFolder : {"maps/Demo/python", "maps/Demo/Roads", "maps/Demo/SurroundMeshes", "maps/Demo/Hires",
+                                "maps/Demo/Hires/LowresRef", "maps/Demo/metadata", "maps/Demo/deploymentareamasks",
+                                "cinematics/Demo"})
+    EXPECT_TRUE(std::filesystem::is_directory(locFolder)) << locFolder;
+  // The forest member names a document that is there: an empty forest list.
+  EXPECT_EQ(MapValue("mySpeedTreeForest"), "maps/Demo/speedtreeforest.zek");
+  EXPECT_TRUE(std::filesystem::exists("maps/Demo/speedtreeforest.zek"));
+  EXPECT_EQ(ZavReadFile("maps/Demo/speedtreeforest.velm"),
+            "INCLUDE velm/speedtree.velmtype\r\n\n\r\n\n\r\nSpeedTreeForestList mySpeedTreeForests\r\n{\r\n}\r\n");
+  EXPECT_EQ(locCapture.CountErrors("Not set was saved"), 1);
+  // A document that cannot be written fails the save, forest or none.
+  std::filesystem::remove("maps/Demo/speedtreeforest.velm");
+  std::filesystem::create_directories("maps/Demo/speedtreeforest.velm/inside");
+  ZavedProblemHandler::GetInstance()->ClearProblems(0);
+  EXPECT_FALSE(myWorld->Save("Demo"));
+  EXPECT_NE(ZavedWorldFixture::Problems().find("(12, 54)"), std::string::npos) << ZavedWorldFixture::Problems();
 }
