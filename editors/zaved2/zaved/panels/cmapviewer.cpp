@@ -1,5 +1,6 @@
 #include "cmapviewer.h"
 
+#include "guidispatcher.h"
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "ui_dialogs.h"
@@ -167,6 +168,17 @@ void CMapViewer::Redraw()
     return;
   const int w8 = CellWidth(), h8 = CellHeight();
   unsigned char locColor[4];
+  // The selected tiles, entry column * 8 + row from the bottom.
+  if (ZavedFacade* locFacade = locEditorFacade())
+  {
+    bool locSelected[ZavedFacade::NUM_TILES] = {};
+    locFacade->GetTileFlags(locSelected);
+    locPixel(locColor, 255, 100, 100);
+    for (int c = 0; c < GRID_CELLS; ++c)
+      for (int r = 0; r < GRID_CELLS; ++r)
+        if (locSelected[c * GRID_CELLS + r])
+          locPicture->FillRectangle(c * w8, (7 - r) * h8, w8, h8, locColor, 0.5f);
+  }
   if (myDraggingFlag)
   {
     locPixel(locColor, 100, 100, 255);
@@ -233,12 +245,26 @@ void CMapViewer::OnLeftButtonUp(bool aCtrlFlag, bool aShiftFlag)
 {
   if (!myDraggingFlag)
     return;
-  // The map's tile selection has no facade operations yet: the rectangle
-  // (columns left..right, rows bottom..top) is only traced.
-  KC_DEBUG("Tile rectangle %d %d %d %d (ctrl %d, shift %d)", myDrag[0], myDrag[1] + 1, myDrag[2] + 1, myDrag[3],
-           int(aCtrlFlag), int(aShiftFlag));
+  // Columns left..right and rows bottom..top, end exclusive: Ctrl inverts
+  // the tiles, Shift adds them, a plain drag makes them the selection.
+  ZavedFacade* locFacade = locEditorFacade();
+  if (locFacade)
+  {
+    const ZavedTileRect locTiles = {myDrag[0], myDrag[3], myDrag[2] + 1, myDrag[1] + 1};
+    if (aCtrlFlag)
+      locFacade->ToggleTiles(locTiles);
+    else if (aShiftFlag)
+      locFacade->MarkTiles(locTiles);
+    else
+      locFacade->MarkOnlyTiles(locTiles);
+  }
   myDraggingFlag = false;
   Redraw();
+  if (locFacade)
+  {
+    locFacade->GetDispatcher()->RefreshSplattingMaskPage();
+    locFacade->GetDispatcher()->RefreshSplattingLayersPage();
+  }
 }
 
 void CMapViewer::OnMiddleButtonDown(int anX, int aY)

@@ -248,3 +248,64 @@ TEST_F(ResolutionPageTest, TheWaterReliefMatchesNumpyAndADragIsCancelledWhenItLe
   locViewer.OnLeftButtonUp(false, false);
   EXPECT_FALSE(locViewer.IsDragging());
 }
+
+TEST_F(ResolutionPageTest, OverviewDragsSelectAddAndInvertTilesAndTellTheSplattingPages)
+{
+  // Drawn first with no tile selected.
+  Facade()->SetTiles({0, 0, 8, 8}, false);
+  CMapViewer locViewer;
+  locViewer.SetClientSize(256, 256);
+  ASSERT_TRUE(locViewer.LoadHeightMap());
+  std::unique_ptr<KC_Image> locBefore(KC_Image::CreateImage(*locViewer.GetPicture()));
+  struct Drag
+  {
+    int myFrom[2], myTo[2]; // screen column and row from the top
+    bool myCtrl, myShift;
+    std::vector<int> mySelected; // column * 8 + row from the bottom
+  };
+  const Drag locDrags[] = {
+    // Columns 1..3, rows 1..3 from the bottom make the selection.
+    {{1, 6}, {3, 4}, false, false, {9, 10, 11, 17, 18, 19, 25, 26, 27}},
+    // Shift adds column 5, row 0.
+    {{5, 7}, {5, 7}, false, true, {9, 10, 11, 17, 18, 19, 25, 26, 27, 40}},
+    // Ctrl inverts columns 2..4 of row 2: two go, one comes.
+    {{2, 5}, {4, 5}, true, false, {9, 10, 11, 17, 19, 25, 27, 34, 40}},
+    // A plain drag replaces it all.
+    {{0, 0}, {0, 0}, false, false, {7}},
+  };
+  int locDrag = 0;
+  for (const Drag& d : locDrags)
+  {
+    const int locMasks = myFixture.myEvents.Count(ZE_REFRESH_SPLATTING_MASK_PAGE);
+    const int locLayers = myFixture.myEvents.Count(ZE_REFRESH_SPLATTING_LAYERS_PAGE);
+    locViewer.OnLeftButtonDown(d.myFrom[0] * 32 + 5, d.myFrom[1] * 32 + 5);
+    locViewer.OnMouseMove(d.myTo[0] * 32 + 7, d.myTo[1] * 32 + 7);
+    locViewer.OnLeftButtonUp(d.myCtrl, d.myShift);
+    bool locFlags[64] = {};
+    Facade()->GetTileFlags(locFlags);
+    std::vector<int> locSelected;
+    for (int i = 0; i < 64; ++i)
+      if (locFlags[i])
+        locSelected.push_back(i);
+    EXPECT_EQ(locSelected, d.mySelected) << "drag " << locDrag;
+    EXPECT_EQ(myFixture.myEvents.Count(ZE_REFRESH_SPLATTING_MASK_PAGE), locMasks + 1) << "drag " << locDrag;
+    EXPECT_EQ(myFixture.myEvents.Count(ZE_REFRESH_SPLATTING_LAYERS_PAGE), locLayers + 1) << "drag " << locDrag;
+    ++locDrag;
+  }
+  // The selected tile (column 0, row 7 from the bottom: the top left cell)
+  // is tinted half way to (255, 100, 100); the others are as before.
+  const KC_Image* locAfter = locViewer.GetPicture();
+  for (const auto& p : {std::pair<int, int>{16, 16}, std::pair<int, int>{100, 200}})
+  {
+    KC_ImageColor locOld, locNew;
+    locBefore->GetPixelColor(unsigned(p.first), unsigned(p.second), locOld);
+    locAfter->GetPixelColor(unsigned(p.first), unsigned(p.second), locNew);
+    const bool locSelectedFlag = p.first < 32 && p.second < 32;
+    const int locExpected[3] = {locSelectedFlag ? (locOld.r + 255) / 2 : locOld.r,
+                                locSelectedFlag ? (locOld.g + 100) / 2 : locOld.g,
+                                locSelectedFlag ? (locOld.b + 100) / 2 : locOld.b};
+    EXPECT_NEAR(locNew.r, locExpected[0], 1) << p.first << " " << p.second;
+    EXPECT_NEAR(locNew.g, locExpected[1], 1) << p.first << " " << p.second;
+    EXPECT_NEAR(locNew.b, locExpected[2], 1) << p.first << " " << p.second;
+  }
+}
