@@ -478,6 +478,15 @@ void UI_SetControlColour(UI_Window aWindow, int aControlId, uint32_t aColour)
   }
 }
 
+void UI_ClearControlColour(UI_Window aWindow, int aControlId)
+{
+  if (wxWindow* locControlWindow = locControl<wxWindow>(aWindow, aControlId))
+  {
+    locControlWindow->SetBackgroundColour(wxNullColour);
+    locControlWindow->Refresh();
+  }
+}
+
 void UI_GetControlScreenPos(UI_Window aWindow, int aControlId, int* anX, int* aY)
 {
   wxPoint locPos(0, 0);

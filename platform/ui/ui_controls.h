@@ -129,6 +129,8 @@ int UI_ComboGetSelection(UI_Window aWindow, int aControlId);
 int UI_ComboGetCount(UI_Window aWindow, int aControlId);
 // Red in the low byte, then green, then blue.
 void UI_SetControlColour(UI_Window aWindow, int aControlId, uint32_t aColour);
+// Back to the toolkit's own colour of the control.
+void UI_ClearControlColour(UI_Window aWindow, int aControlId);
 // The control's top-left corner on the screen.
 void UI_GetControlScreenPos(UI_Window aWindow, int aControlId, int* anX, int* aY);
 void UI_RaiseWindow(UI_Window aWindow);

@@ -75,6 +75,12 @@ void CColorButton::SetColor(uint32_t aColour, bool anApplyFlag, VelmType* anInst
     ourApplyFunction((unsigned int)myFunctionId, -1.0f);
 }
 
+void CColorButton::ClearImage()
+{
+  if (mySink)
+    mySink->ClearFace(myControlId);
+}
+
 void CColorButton::SetColorFromBytes(uint8_t aRed, uint8_t aGreen, uint8_t aBlue)
 {
   SetColor(locPack(aRed, aGreen, aBlue), false, nullptr);

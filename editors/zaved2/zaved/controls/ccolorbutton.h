@@ -31,6 +31,8 @@ public:
   void SetColor(uint32_t aColour, bool anApplyFlag, VelmType* anInstance);
   void SetColorFromBytes(uint8_t aRed, uint8_t aGreen, uint8_t aBlue);
   void GetColorBytes(uint8_t& aRed, uint8_t& aGreen, uint8_t& aBlue) const;
+  // The button's own face again; the colour is kept.
+  void ClearImage();
   void WriteToData(VelmType* anInstance) const;
   bool ChooseColor(VelmType* anInstance, bool anApplyFlag);
   bool ChooseTint(VelmType* anInstance);

@@ -20,4 +20,6 @@ public:
   virtual void SetChecked(int anId, bool aCheckFlag) = 0;
   // The face of a colour button: red in the low byte, then green, then blue.
   virtual void SetFaceColour(int anId, uint32_t aColour) = 0;
+  // The button's own face again.
+  virtual void ClearFace(int anId) = 0;
 };

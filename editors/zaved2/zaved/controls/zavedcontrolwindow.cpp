@@ -43,3 +43,9 @@ void ZavedControlWindow::SetFaceColour(int anId, uint32_t aColour)
   if (myWindow)
     UI_SetControlColour(myWindow, anId, aColour);
 }
+
+void ZavedControlWindow::ClearFace(int anId)
+{
+  if (myWindow)
+    UI_ClearControlColour(myWindow, anId);
+}

@@ -21,6 +21,7 @@ public:
   void Show(int anId, bool aShowFlag) override;
   void SetChecked(int anId, bool aCheckFlag) override;
   void SetFaceColour(int anId, uint32_t aColour) override;
+  void ClearFace(int anId) override;
 
 private:
   UI_Window myWindow = nullptr;

@@ -18,6 +18,7 @@ public:
   void Show(int anId, bool aShowFlag) override { myShown[anId] = aShowFlag; }
   void SetChecked(int anId, bool aCheckFlag) override { myChecked[anId] = aCheckFlag; }
   void SetFaceColour(int anId, uint32_t aColour) override { myFaces[anId] = aColour; }
+  void ClearFace(int anId) override { myFaces.erase(anId); }
 
   std::map<int, std::string> myTexts;
   std::map<int, std::pair<int, int>> myRanges;
