@@ -240,6 +240,10 @@ VelmType* ZavedConfig::GetObjectivePrototype() { return Prototype("myObjectivePr
 VelmType* ZavedConfig::GetFeedbackPrototype() { return Prototype("myMetaDataPrototypes.myFeedbackPrototype"); }
 VelmType* ZavedConfig::GetBloomConfigPrototype() { return Prototype("myMetaDataPrototypes.myBloomConfigPrototype"); }
 VelmType* ZavedConfig::GetBloomSetupPrototype() { return Prototype("myMetaDataPrototypes.myBloomSetupPrototype"); }
+VelmType* ZavedConfig::GetCamPosDebugInfoPrototype()
+{
+  return Prototype("myMetaDataPrototypes.myCamPosDebugInfoPrototype");
+}
 VelmType* ZavedConfig::GetEnvironmentTemplatePrototype() { return MetaDataMember("myEnvironmentTemplatePrototype"); }
 VelmType* ZavedConfig::GetGroundTemplatePrototype() { return MetaDataMember("myGroundTemplatePrototype"); }
 VelmType* ZavedConfig::GetSunFlarePresetPrototype() { return MetaDataMember("mySunFlarePresetPrototype"); }

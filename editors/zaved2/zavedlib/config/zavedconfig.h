@@ -94,6 +94,8 @@ public:
   VelmType* GetFeedbackPrototype();
   VelmType* GetBloomConfigPrototype();
   VelmType* GetBloomSetupPrototype();
+  // A bug report at a camera position (the map's camera-position list).
+  VelmType* GetCamPosDebugInfoPrototype();
   VelmType* GetEnvironmentTemplatePrototype();
   VelmType* GetGroundTemplatePrototype();
   VelmType* GetSunFlarePresetPrototype();

@@ -1,6 +1,9 @@
 #include "cdlgbugreports.h"
 
 #include "guidispatcher.h"
+#include "instancesupport.h"
+#include "kc_debug.h"
+#include "zavedconfig.h"
 #include "kc_string.h"
 #include "velmtype.h"
 #include "zavedfacade.h"
@@ -52,9 +55,74 @@ namespace
       if (VelmType* locText = Member(anIndex, "myDescription"))
         locText->Assign((KC_String("\"") + aText + "\"").GetString());
     }
-    bool AddAtCamera() override { return false; }
-    void ShowInView(int) override {}
+    bool AddAtCamera() override;
+    void ShowInView(int anIndex) override;
   };
+
+  ZavedRender* locRenderer()
+  {
+    return ZavedFacade::HasInstance() ? ZavedFacade::GetInstance()->GetRenderer() : nullptr;
+  }
+
+  bool MapBugReports::AddAtCamera()
+  {
+    VelmType* locList = List();
+    ZavedConfig* locConfig = ZavedConfig::GetInstance();
+    VelmType* locPrototype = locConfig ? locConfig->GetCamPosDebugInfoPrototype() : nullptr;
+    ZavedRender* locView = locRenderer();
+    if (!locList || !locPrototype || !locView)
+    {
+      KC_ERROR("Could not add a bug report: %s", !locList ? "the map has no bug report list"
+                                                 : !locPrototype ? "the configuration has no bug report prototype"
+                                                                 : "there is no view");
+      return false;
+    }
+    VelmType* locReport = locPrototype->Clone();
+    const KC_Vector3f& locCamera = *locView->GetCameraPosition();
+    const float* locAngles = locView->GetCameraAngles(); // pitch, heading
+    const struct
+    {
+      const char* myName;
+      float myValue;
+    } locValues[] = {{"myPos.myX", locCamera.x}, {"myPos.myY", locCamera.y}, {"myPos.myZ", locCamera.z},
+                     {"myOri.x", locAngles[0]},  {"myOri.z", locAngles[1]}};
+    for (const auto& v : locValues)
+    {
+      VelmType* locMember = locReport ? InstanceSupport::Member(locReport, v.myName) : nullptr;
+      if (!locMember || !locMember->SetValueFloat(v.myValue))
+      {
+        KC_ERROR("Could not add a bug report: its prototype has no number %s", v.myName);
+        delete locReport;
+        return false;
+      }
+    }
+    locReport->SetName(ZavedFacade::GetInstance()->GetOpenWorld()->GetUniqueInstanceName("camPosDebugInfo"));
+    if (!locList->AddMember(locReport))
+    {
+      KC_ERROR("Could not add a bug report: the map's list refused it");
+      delete locReport;
+      return false;
+    }
+    return true;
+  }
+
+  void MapBugReports::ShowInView(int anIndex)
+  {
+    VelmType* locPos = Member(anIndex, "myPos");
+    VelmType* locOri = Member(anIndex, "myOri");
+    ZavedRender* locView = locRenderer();
+    if (!locView)
+      return;
+    if (!locPos || !locOri)
+    {
+      KC_ERROR("Bug report %d has no myPos or myOri: the camera stays", anIndex);
+      return;
+    }
+    locView->SetCameraPosition(KC_Vector3f(locPos->GetMemberValueFloat("myX"), locPos->GetMemberValueFloat("myY"),
+                                           locPos->GetMemberValueFloat("myZ")));
+    const float locAngles[2] = {locOri->GetMemberValueFloat("x"), locOri->GetMemberValueFloat("z")};
+    locView->SetCameraAngles(locAngles);
+  }
 }
 
 BugReportList* GetMapBugReports()
