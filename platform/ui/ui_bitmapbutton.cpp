@@ -61,6 +61,11 @@ namespace
       Refresh();
     }
     void SetHoldTime(int aMilliseconds) { myHoldTime = aMilliseconds; }
+    void SetLabel(const wxString& aLabel) override
+    {
+      wxWindow::SetLabel(aLabel);
+      Refresh();
+    }
     bool IsChecked() const { return myCheckedFlag; }
     void SetChecked(bool aCheckFlag)
     {
@@ -89,6 +94,12 @@ namespace
       if (locBitmap.IsOk())
         locDc.DrawBitmap(locBitmap, (locSize.x - locBitmap.GetWidth()) / 2, (locSize.y - locBitmap.GetHeight()) / 2,
                          true);
+      if (!GetLabel().empty())
+      {
+        locDc.SetFont(GetFont());
+        locDc.SetTextForeground(*wxBLACK);
+        locDc.DrawLabel(GetLabel(), GetClientRect(), wxALIGN_CENTRE);
+      }
     }
     void OnLeftDown(wxMouseEvent&)
     {

@@ -3,7 +3,8 @@
 // of a radio button (one group per window) or of a check box, a tooltip, and
 // an optional hold time after which the button tells UI_NOTE_HELD and the
 // release that follows does not click it. Push buttons that click on the
-// release serve the pop-out rows. UI thread only.
+// release serve the pop-out rows. A label given with UI_SetControlText is
+// drawn centred over the picture. UI thread only.
 #pragma once
 
 #include "ui_controls.h"

@@ -1,5 +1,7 @@
 #include "cdlgquickstartwindow.h"
 
+#include "quickstartbitmaps.h"
+#include "ui_bitmapbutton.h"
 #include "zavedfacade.h"
 #include "zavedpicturepixels.h"
 
@@ -54,9 +56,16 @@ int CDlgQuickstartWindow::DoModal()
   const char* const locTexts[3] = {"New Map", "Open Map", "Tutorial"};
   for (int i = 0; i < 3; ++i)
   {
+    // Flat picture buttons: bitmaps 1114 and 1115, 1116 and 1117, 1118 and
+    // 1119, at rest and under the mouse, with the label drawn over them.
     const Q::Rect& r = myDialog.GetButton(i);
-    if (!UI_AddControl(myWindow, UI_CONTROL_BUTTON, locIds[i], r.myX, r.myY, r.myWidth, r.myHeight, locTexts[i]))
+    if (!UI_AddBitmapButton(myWindow, UI_BITMAP_PUSH, locIds[i], r.myX, r.myY, r.myWidth, r.myHeight))
       return Q::CHOICE_NOTHING;
+    const std::vector<uint32_t> locNormal = QuickstartBitmaps::Make(QuickstartBitmaps::FIRST + 2 * i);
+    const std::vector<uint32_t> locHot = QuickstartBitmaps::Make(QuickstartBitmaps::FIRST + 2 * i + 1);
+    UI_SetButtonBitmaps(myWindow, locIds[i], locNormal.data(), locHot.data(), locNormal.data(), r.myWidth,
+                        r.myHeight);
+    UI_SetControlText(myWindow, locIds[i], locTexts[i]);
     UI_SetControlTooltip(myWindow, locIds[i], Q::TOOLTIPS[i]);
   }
   if (!UI_AddControl(myWindow, UI_CONTROL_CHECK, Q::IDC_DONT_SHOW, 10, h - 28, 280, 22, DONT_SHOW_TEXT))

@@ -1,10 +1,11 @@
 // The quick-start window: the background picture (or the plain client area
-// without one), the three choices as buttons with their tooltips, the
+// without one), the three choices as picture buttons with their tooltips, the
 // "don't show" box, and the close area in the picture's top-right corner;
 // run modally at start-up. The choice logic is CDlgQuickstart's.
 #pragma once
 
 #include "cdlgquickstart.h"
+#include "quickstartbitmaps.h"
 #include "ui_controls.h"
 
 #include <functional>
@@ -14,8 +15,9 @@ class CDlgQuickstartWindow : public UI_ToolWindowHooks
 public:
   static constexpr int DEFAULT_WIDTH = 480;
   static constexpr int DEFAULT_HEIGHT = 320;
-  static constexpr int BUTTON_WIDTH = 150;
-  static constexpr int BUTTON_HEIGHT = 34;
+  // Each button has the size of bitmap 1115.
+  static constexpr int BUTTON_WIDTH = QuickstartBitmaps::WIDTH;
+  static constexpr int BUTTON_HEIGHT = QuickstartBitmaps::HEIGHT;
   static const char* const DONT_SHOW_TEXT;
 
   explicit CDlgQuickstartWindow(UI_Window aParent);

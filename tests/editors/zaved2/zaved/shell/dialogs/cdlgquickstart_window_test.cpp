@@ -2,7 +2,8 @@
 // test wrote (a TGA file) with Pillow: the window takes the picture's size and shows it
 // (compared by Pillow outside the buttons and the box), a release in the
 // top-right close area ends it with no choice, the "don't show" box clears
-// the option, and "Open Map" ends the next run with choice 1.
+// the option, the three picture buttons show their glyphs and the hot face
+// under the mouse, and "Open Map" ends the next run with choice 1.
 #include "cdlgquickstartwindow.h"
 
 #include "kc_imagefactory.h"
@@ -84,6 +85,18 @@ namespace
       std::istringstream(locText.substr(p + aKey.size() + 1)) >> anX >> aY;
       return true;
     }
+    // Whether each glyph colour covers most of a glyph, and whether the hot
+    // face covers most of a button.
+    std::string Colours(const std::string& aWindow, const std::string& aShot)
+    {
+      ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/import -window " + aWindow + " " + aShot);
+      const std::string locScript =
+        "import sys; from PIL import Image; px = list(Image.open(sys.argv[1]).convert('RGB').getdata()); "
+        "n = lambda c: sum(1 for p in px if p == c); "
+        "print('glyphs', *[int(n(c) >= 300) for c in ((46, 139, 58), (200, 136, 30), (42, 93, 176))], "
+        "'hot', int(n((255, 242, 192)) >= 2000))";
+      return ZavRunCommand("/usr/bin/python3 -c \"" + locScript + "\" " + aShot);
+    }
     void Click(int anX, int aY)
     {
       Xdo("mousemove --sync " + std::to_string(anX) + " " + std::to_string(aY) + " click 1");
@@ -125,6 +138,18 @@ TEST_F(QuickstartWindowTest, PictureSizedWindowCloseAreaOptionAndOpenMap)
   EXPECT_NE(locResult.find("size 360 240"), std::string::npos) << locResult;
   EXPECT_NE(locResult.find("differ 0"), std::string::npos) << locResult;
 
+  // The three picture buttons show their glyphs (green, amber, blue) on the
+  // face at rest; the one under the mouse turns to the hot face.
+  EXPECT_EQ(Colours(locWindow, locShot), "glyphs 1 1 1 hot 0\n");
+  int ox = 0, oy = 0;
+  ASSERT_TRUE(Point("open", ox, oy)) << Output();
+  Xdo("mousemove --sync " + std::to_string(ox + 75) + " " + std::to_string(oy + 17));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // (Its tooltip may cover the button below it.)
+  const std::string locHover = Colours(locWindow, locShot);
+  EXPECT_EQ(locHover.rfind("glyphs 1 1 ", 0), 0u) << locHover;
+  EXPECT_NE(locHover.find("hot 1"), std::string::npos) << locHover;
+
   // The close area: x from 360 - 360 / 14 = 335, y below 24.
   int x = 0, y = 0;
   ASSERT_TRUE(Point("origin", x, y)) << Output();
@@ -135,7 +160,7 @@ TEST_F(QuickstartWindowTest, PictureSizedWindowCloseAreaOptionAndOpenMap)
 
   // The second run: the box clears the option, "Open Map" chooses 1.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  int bx = 0, by = 0, ox = 0, oy = 0;
+  int bx = 0, by = 0;
   ASSERT_TRUE(Point("box", bx, by) && Point("open", ox, oy)) << Output();
   Click(bx + 8, by + 10);
   EXPECT_TRUE(WaitForOutput("option 0", 10)) << Output();
