@@ -6,11 +6,13 @@
 #include "ui_app.h"
 #include "kc_debug.h"
 #include "kr_error.h"
+#include "kr_render.h"
 #include "kr_renderlock.h"
 #include "zavedrender.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -159,11 +161,35 @@ void CZAVEdView::OnUpdate()
   UI_FillWindow(myWindow, f->IsMapOpen() ? 0xFFFFFFFFu : 0x808080u);
 }
 
+void CZAVEdView::ClampRenderSize(int& aWidth, int& aHeight, const KR_RenderCaps* someCaps)
+{
+  int locMin = 8, locMax = 4096, locAspect = 4096;
+  if (someCaps)
+  {
+    locMin = std::max(someCaps->myMinTextureSize, 1);
+    locMax = std::max(someCaps->myMaxTextureSize, locMin);
+    locAspect = std::max(someCaps->myMaxTextureAspectRatio, 1);
+  }
+  aWidth = std::clamp(aWidth, locMin, locMax);
+  aHeight = std::clamp(aHeight, locMin, locMax);
+  if (aWidth > locAspect * aHeight)
+    aHeight = int(unsigned(aWidth) / unsigned(locAspect));
+  else if (aHeight > locAspect * aWidth)
+    aWidth = int(unsigned(aHeight) / unsigned(locAspect));
+}
+
 void CZAVEdView::UpdateRenderSize(bool anErrorBoxFlag)
 {
   ZavedFacade* f = ZavedFacade::HasInstance() ? ZavedFacade::GetInstance() : nullptr;
   if (!f || !f->IsMapOpen() || !f->HasRenderer())
     return;
+  // Marked for the whole change: the pointer's moves draw no frame meanwhile.
+  struct Resizing
+  {
+    explicit Resizing(ZavedFacade* aFacade) : myFacade(aFacade) { myFacade->SetResizing(true); }
+    ~Resizing() { myFacade->SetResizing(false); }
+    ZavedFacade* myFacade;
+  } locResizing(f);
   // A frame being drawn elsewhere keeps its size; the next update tries again.
   KR_RenderTryLock locLock;
   if (!locLock.IsLocked())
@@ -172,12 +198,9 @@ void CZAVEdView::UpdateRenderSize(bool anErrorBoxFlag)
   UI_GetClientSize(myWindow, &w, &h);
   if (w <= 0 || h <= 0 || (w == myLastRenderWidth && h == myLastRenderHeight))
     return;
-  int locW = w < 8 ? 8 : (w > 4096 ? 4096 : w);
-  int locH = h < 8 ? 8 : (h > 4096 ? 4096 : h);
-  if (locW > locH * 4096)
-    locH = locW / 4096;
-  else if (locH > locW * 4096)
-    locW = locH / 4096;
+  int locW = w, locH = h;
+  const KR_Render* locRender = KR_Render::GetInstance();
+  ClampRenderSize(locW, locH, locRender ? &locRender->GetCaps() : nullptr);
   if (f->GetRenderer()->SetRenderSize(locW, locH))
     return;
   KC_ERROR("CZAVEdView::OnWindowPosChanged() : UpdateAspects failed when calling with the following parameters: "
@@ -186,7 +209,9 @@ void CZAVEdView::UpdateRenderSize(bool anErrorBoxFlag)
   char locInfo[KR_Error::INFO_SIZE];
   KC_ERROR("KR_Error: %d %s", KR_Error::GetLastError(), KR_Error::GetInfo(locInfo, int(sizeof(locInfo))));
   if (anErrorBoxFlag)
-    KC_ERROR("the render size %d x %d could not be set", locW, locH);
+    KC_Debug::SeriousError("CZAVEdView::OnWindowPosChanged() : UpdateAspects failed when calling with the following "
+                           "parameters: width = %d, heighth = %d",
+                           w, h);
   // A size that failed is not tried again while the window keeps it.
   myLastRenderWidth = locW;
   myLastRenderHeight = locH;

@@ -7,6 +7,7 @@
 #include "ui_window.h"
 
 class CZAVEdDoc;
+class KR_RenderCaps;
 
 class CZAVEdView : public UI_ViewHooks
 {
@@ -17,6 +18,10 @@ public:
   // The facade on this view's window: the renderer adopts the canvas.
   bool CreateFacade();
   void UpdateRenderSize(bool anErrorBoxFlag);
+  // A client size made one the renderer can render to: its smallest and
+  // largest render-target side and largest aspect ratio (8..4096 and 4096
+  // without a renderer).
+  static void ClampRenderSize(int& aWidth, int& aHeight, const KR_RenderCaps* someCaps);
   // After new and open.
   void OnUpdate();
 

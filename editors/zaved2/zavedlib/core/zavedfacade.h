@@ -387,6 +387,9 @@ public:
   void SetOverlayImage(KC_Image* anImage);
   KC_Image* GetOverlayImage() const { return myOverlayImage; }
   void SetRenderingSuspended(bool aFlag) { myRenderingSuspendedFlag = aFlag; }
+  // A render-size change in progress: the pointer's moves draw no frame meanwhile.
+  void SetResizing(bool aFlag) { myResizingFlag = aFlag; }
+  bool IsResizing() const { return myResizingFlag; }
   void SetInputBlocked(bool aFlag) { myInputBlockedFlag = aFlag; }
   bool IsInputBlocked() const { return myInputBlockedFlag; }
   // The cloud system the cloud dialog edits; -1 while none is chosen.
@@ -777,6 +780,7 @@ private:
   bool myMapOpenFlag;
   bool myInputBlockedFlag;
   bool myRenderingSuspendedFlag;
+  bool myResizingFlag = false;
   bool myViewActiveFlag;
   bool myMessageBoxesAllowedFlag;
   bool mySoundEngineFlag;

@@ -69,7 +69,9 @@ bool ZavedFacade::FinishInput(bool aConsumedFlag)
   // Step 3: the next continuous frame shows any change.
   if (!aConsumedFlag && GetContinuousRenderingFlag())
     return false;
-  // Step 4.
+  // Step 4; no frame while the render size changes.
+  if (myResizingFlag)
+    return aConsumedFlag;
   RenderFrame();
   return true;
 }
