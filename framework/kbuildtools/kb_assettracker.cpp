@@ -52,6 +52,13 @@ KC_String KB_AssetTracker::Normalize(const char* aPath)
   return locPath;
 }
 
+KC_String KB_AssetTracker::Identity(const char* aPath)
+{
+  KC_String locPath = Normalize(aPath);
+  locPath.MakeLower();
+  return locPath;
+}
+
 bool KB_AssetTracker::IsValidAssetPath(const char* aPath)
 {
   return aPath && *aPath && (strchr(aPath, '/') || strchr(aPath, '\\') || strchr(aPath, '.'));
@@ -87,6 +94,7 @@ bool KB_AssetTracker::Track(const char* aFrom, const char* aPath)
   Post(KB_EVENT_TRACK_START, locText.GetString());
   Post(KB_EVENT_TRACK_FROM, aFrom);
   myTrackedAssets.Clear();
+  myTrackedIdentities.RemoveAll();
   myMissingAssets.Clear();
   myErrorAssets.Clear();
   myUnknownTypes.Clear();
@@ -98,7 +106,7 @@ bool KB_AssetTracker::Track(const char* aFrom, const char* aPath)
 
 bool KB_AssetTracker::TrackFile(const char* aFrom, const char* aPath)
 {
-  if (myTrackedAssets.Contains(aPath))
+  if (IsTracked(aPath))
     return true;
   KC_String locExtension;
   KB_Tools::GetExtension(aPath, locExtension);
@@ -143,8 +151,12 @@ bool KB_AssetTracker::HandleStatus(int aStatus, const char* aFrom, const char* a
 
 bool KB_AssetTracker::AddTracked(const char* aFrom, const char* aPath)
 {
+  // Another spelling of a tracked file adds nothing.
+  if (IsTracked(aPath))
+    return true;
   if (!myTrackedAssets.Add(aPath))
     return false;
+  myTrackedIdentities[Identity(aPath).GetString()] = 1;
   Post(KB_EVENT_TRACKED, aPath);
   return true;
 }
@@ -164,9 +176,10 @@ void KB_AssetTracker::ReportMissing(const char* aFrom, const char* aPath)
 bool KB_AssetTracker::AddDependency(const char* aFrom, const char* aPath)
 {
   const KC_String locPath = Normalize(aPath);
-  if (myVisited.Find(locPath.GetString()))
+  const KC_String locIdentity = Identity(aPath);
+  if (myVisited.Find(locIdentity.GetString()))
     return true;
-  myVisited[locPath.GetString()] = 1;
+  myVisited[locIdentity.GetString()] = 1;
   if (!IsValidAssetPath(locPath.GetString()))
     return true;
   return TrackFile(aFrom, locPath.GetString());
@@ -193,7 +206,7 @@ bool KB_AssetTracker::AddPotentialAsset(const char* aFrom, const char* aPath)
     ReportMissing(aFrom, locPath.GetString());
     return true;
   }
-  if (!myTrackedAssets.Contains(locPath.GetString()) && !AddTracked(aFrom, locPath.GetString()))
+  if (!IsTracked(locPath.GetString()) && !AddTracked(aFrom, locPath.GetString()))
     return false;
   return true;
 }

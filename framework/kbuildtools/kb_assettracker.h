@@ -114,10 +114,17 @@ public:
   const KB_ItemSet& GetMissingAssets() const { return myMissingAssets; }
   const KB_ItemSet& GetErrorAssets() const { return myErrorAssets; }
   const KB_ItemSet& GetUnknownTypes() const { return myUnknownTypes; }
-  bool IsTracked(const char* aNormalizedPath) const { return myTrackedAssets.Contains(aNormalizedPath); }
+  // Whether the file a path names is tracked, under whatever spelling.
+  bool IsTracked(const char* aPath) const { return myTrackedIdentities.Find(Identity(aPath).GetString()) != nullptr; }
   bool GetVelmInstancesFlag() const { return myVelmInstancesFlag; }
 
+  // Backslashes as slashes; the case is kept, so that a tracked name, a
+  // packed one and a listed one is the file's own as first referenced.
   static KC_String Normalize(const char* aPath);
+  // The file a path names: Normalize lower-cased. The file layer and the
+  // archives match names regardless of case, so "Maps\\A.tga" and
+  // "maps/a.tga" are one file, read and tracked once.
+  static KC_String Identity(const char* aPath);
   static bool IsValidAssetPath(const char* aPath);
   static KC_String FormatReport(const char* aPath, const char* aFrom, const char* anError);
 
@@ -135,7 +142,8 @@ protected:
   KB_ItemSet myMissingAssets;
   KB_ItemSet myErrorAssets;
   KB_ItemSet myUnknownTypes;
-  KC_HashMap<KC_String, int> myVisited;
+  KC_HashMap<KC_String, int> myTrackedIdentities;
+  KC_HashMap<KC_String, int> myVisited; // by identity
   KC_HashMap<KC_String, KB_CacheEntry*> myCache;
   bool myVelmInstancesFlag;
 };

@@ -864,3 +864,20 @@ TEST_F(ZavedMapTrackerTest, HashLogEntersTheCompiledInstancesIntoTheHashTable)
   ASSERT_TRUE(locPlain.GetSources("bar", "maps/demo/units.zek", "", locShipped));
   EXPECT_EQ(locPlain.GetHashTable().FindFile("maps/demo/units.velm"), nullptr);
 }
+
+TEST_F(ZavedMapTrackerTest, TwoSpellingsOfOneFileAreOneTrackedFileUnderItsFirstName)
+{
+  // The file layer finds the texture under either spelling.
+  locWrite("textures/Grass.dds", "dds");
+  locWrite("maps/demo/two.sur",
+           "VERSION 2\r\nDEFAULTTEXTURES\r\n{\r\nTEXTURE textures/Grass\r\nTEXTURE TEXTURES\\grass\r\n}\r\n");
+  ZavedMapTracker locTracker(nullptr);
+  ASSERT_TRUE(locTracker.Track("", "maps/demo/two.sur"));
+  std::vector<std::string> locTextures;
+  for (const KC_String& locName : locTracker.GetTrackedAssets())
+    if (KB_AssetTracker::Identity(locName) == "textures/grass.dds")
+      locTextures.push_back(locName.GetString());
+  EXPECT_EQ(locTextures, std::vector<std::string>{"textures/Grass.dds"});
+  EXPECT_TRUE(locTracker.IsTracked("Textures\\GRASS.dds"));
+  EXPECT_EQ(locTracker.GetMissingAssets().Count(), 0);
+}
