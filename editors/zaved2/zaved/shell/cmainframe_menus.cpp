@@ -340,7 +340,7 @@ void CMainFrame::OnMenuRadio(int anId)
     case ID_MODE_SINGLEPLAYER:
       SetMenuCheck(anId, true);
       if (f)
-        f->SetActiveInstanceDivisionType(anId == ID_MODE_MULTIPLAYER ? 0 : 1);
+        f->SetActiveInstanceDivision(anId == ID_MODE_MULTIPLAYER ? 0 : 1);
       break;
     default: break;
   }

@@ -454,7 +454,7 @@ public:
   bool GetContinuousRenderingFlag() const { return myContinuousRenderingFlag && !myRenderingSuspendedFlag; }
   void SetContinuousRenderingFlag(bool aFlag) { myContinuousRenderingFlag = aFlag; }
   int GetActiveInstanceDivisionType() const { return myActiveInstanceDivisionType; }
-  void SetActiveInstanceDivisionType(int aType);
+  void SetActiveInstanceDivision(int aType);
   float GetRotationSnapAngle() const { return myRotationSnapAngle; }
   void SetRotationSnapAngle(float anAngle) { myRotationSnapAngle = anAngle; }
   bool GetUseLowestYFlag(float& aPercentage) const

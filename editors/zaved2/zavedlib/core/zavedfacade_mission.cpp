@@ -305,7 +305,7 @@ bool ZavedFacade::LoadMission(const char* aMapFile, bool aBatchFlag)
   // Steps 12 and 13.
   if (myProgress)
     myProgress->StepTask();
-  SetActiveInstanceDivisionType(myActiveInstanceDivisionType);
+  SetActiveInstanceDivision(myActiveInstanceDivisionType);
   MarkGeneratedMasksDirty(true);
   locReloadMoods(locWorld);
   ZavedShowProblems(1);

@@ -321,7 +321,7 @@ void ZavedFacade::SetSmoothPressure(int aValue) { mySmoothPressure = ClampPressu
 void ZavedFacade::SetRampPressure(int aValue) { myRampPressure = ClampPressure(aValue); }
 void ZavedFacade::SetPaintToHeightPressure(int aValue) { myPaintToHeightPressure = ClampPressure(aValue); }
 
-void ZavedFacade::SetActiveInstanceDivisionType(int aType)
+void ZavedFacade::SetActiveInstanceDivision(int aType)
 {
   myActiveInstanceDivisionType = aType;
   ClearSelection(OBJECT_ALL);

@@ -103,7 +103,7 @@ TEST_F(GameplayMapOwnerTest, AMultiplayerMapListsTheTeamsAndItsCommandPointsOuts
 
 TEST_F(GameplayMapOwnerTest, SinglePlayerMasksAreAddedAndRemovedWithTheGamesCopy)
 {
-  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_SINGLE_PLAYER);
+  Facade()->SetActiveInstanceDivision(INSTANCE_DIVISION_SINGLE_PLAYER);
   bool locEditable = false;
   EXPECT_TRUE(Masks(&locEditable).empty());
   EXPECT_TRUE(locEditable);
@@ -160,7 +160,7 @@ TEST_F(GameplayMapOwnerTest, TheMaskEditModeAsksForPaintedMasksFirst)
   EXPECT_EQ(locAsked.size(), 2u);
   // A single-player map always paints its masks.
   ASSERT_TRUE(SetValue(Meta(), "myUseImportedDeploymentMasksFlag", "FALSE"));
-  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_SINGLE_PLAYER);
+  Facade()->SetActiveInstanceDivision(INSTANCE_DIVISION_SINGLE_PLAYER);
   EXPECT_TRUE(CDlgGameplayMap::ArePaintedMasksInUse());
   myMap.OnMaskEditButton();
   EXPECT_TRUE(myMap.IsMaskEditMode());
@@ -175,9 +175,9 @@ TEST_F(GameplayMapOwnerTest, SwitchingTheDivisionRefillsTheFloatersList)
   const CDlgDeployMaskMiniFloater& locFloater = myMap.GetFloater().GetFloater();
   EXPECT_EQ(locFloater.GetMaskNames().Count(), 2);
   EXPECT_FALSE(locFloater.IsEditable());
-  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_SINGLE_PLAYER);
+  Facade()->SetActiveInstanceDivision(INSTANCE_DIVISION_SINGLE_PLAYER);
   EXPECT_EQ(locFloater.GetMaskNames().Count(), 0);
   EXPECT_TRUE(locFloater.IsEditable());
-  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_COMMON);
+  Facade()->SetActiveInstanceDivision(INSTANCE_DIVISION_COMMON);
   EXPECT_EQ(locFloater.GetMaskNames().Count(), 2);
 }

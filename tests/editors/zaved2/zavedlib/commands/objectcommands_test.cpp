@@ -172,10 +172,10 @@ TEST_F(ObjectCommandsTest, SnapToGroundAndItsUndo)
 {
   ZavedFacade* f = ZavedFacade::GetInstance();
   // The single-player division holds nothing: no move, no entry.
-  f->SetActiveInstanceDivisionType(1);
+  f->SetActiveInstanceDivision(1);
   EXPECT_FALSE(myDriver.Run(6));
   EXPECT_EQ(Entries(), 0u);
-  f->SetActiveInstanceDivisionType(0);
+  f->SetActiveInstanceDivision(0);
   EXPECT_TRUE(myDriver.Run(6));
   EXPECT_FLOAT_EQ(myWorld.ByName("propA")->myVelm->GetMemberValueFloat("myY"), 0.0f);
   EXPECT_FLOAT_EQ(myWorld.ByName("propB")->myVelm->GetMemberValueFloat("myY"), 0.0f);
@@ -198,7 +198,7 @@ TEST_F(ObjectCommandsTest, DeleteUndoLinksParentsAndKeepsDivisions)
   EXPECT_EQ(Entries(), 1u);
 
   // Undo while the multiplayer division is active.
-  f->SetActiveInstanceDivisionType(0);
+  f->SetActiveInstanceDivision(0);
   myDriver.myEvents.myEvents.clear();
   EXPECT_TRUE(myDriver.Manager()->Undo());
   ZavedFakeWorld::Collection* locCp = myWorld.ByName("cp");

@@ -501,7 +501,7 @@ TEST_F(DeleteMapTest, TheDivisionSwitchShowsEachDivisionsCommandPointsAndTellsTh
   {
     SCOPED_TRACE(locDivision);
     myFixture.myEvents.myEvents.clear();
-    Facade()->SetActiveInstanceDivisionType(locDivision);
+    Facade()->SetActiveInstanceDivision(locDivision);
     EXPECT_EQ(locCommon->GetCollection()->IsVisible(), locDivision == INSTANCE_DIVISION_COMMON);
     EXPECT_EQ(PerimeterPointsOf(locCommon)[0]->GetCollection()->IsVisible(), locDivision == INSTANCE_DIVISION_COMMON);
     EXPECT_EQ(locSingle->GetCollection()->IsVisible(), locDivision == INSTANCE_DIVISION_SINGLE_PLAYER);

@@ -113,7 +113,7 @@ TEST_F(InstancesFacadeTest, DeletesAndMovesTellTheInterfaceAndFollowTheActiveDiv
   InstanceCollection* locB = myContainer->FindInstanceByName("prop_b")->GetCollection();
 
   // Moved into the active division the collection shows; into another it hides.
-  ZavedFacade::GetInstance()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_SINGLE_PLAYER);
+  ZavedFacade::GetInstance()->SetActiveInstanceDivision(INSTANCE_DIVISION_SINGLE_PLAYER);
   myEvents.myEvents.clear();
   ASSERT_TRUE(myContainer->MoveInstanceCollectionToDivision(locA, 0, 1));
   EXPECT_TRUE(locA->IsVisible());

@@ -309,7 +309,7 @@ TEST_F(GameplayMapTest, ANewCommandPointIsSelectedUnlessTheOptionSaysNot)
   EXPECT_EQ(Count(ZE_INSTANCE_COLLECTION_ADDED), 1);
   EXPECT_NE(locFirst, nullptr);
 
-  Facade()->SetActiveInstanceDivisionType(INSTANCE_DIVISION_SINGLE_PLAYER);
+  Facade()->SetActiveInstanceDivision(INSTANCE_DIVISION_SINGLE_PLAYER);
   Instance* locSingle = myTool->CreateCommandPointInActiveDivision(KC_Vector3f(800, 0, 500));
   ASSERT_NE(locSingle, nullptr);
   EXPECT_EQ(locSingle->GetCollection()->GetInstanceDivision(), INSTANCE_DIVISION_SINGLE_PLAYER);
