@@ -734,6 +734,10 @@ private:
   bool DeleteSelectedList(KC_GrowingArray<void*>& aList, ZavedObjectType aKind);
   // Steps of ReplaceSelected and RenameInstanceCollection.
   InstanceCollection* ReplaceCollection(ZavedWorld* aWorld, InstanceCollection* aCollection);
+  // A collection of a type made from a prototype under a fresh name, filed
+  // into the map in a division; null when it cannot be made.
+  InstanceCollection* CreateCollectionOfType(ZavedWorld* aWorld, VelmType* aPrototype, const KC_String& aTypeName,
+                                             int aDivision);
   void RenameDependants(InstanceCollection* aParent, const char* aPrefix, int aKind);
 
   static ZavedFacade* ourInstance;

@@ -281,6 +281,26 @@ bool ZavedFacade::DeleteSelectedList(KC_GrowingArray<void*>& aList, ZavedObjectT
 
 // ---- Replacing ----------------------------------------------------------------------------------
 
+InstanceCollection* ZavedFacade::CreateCollectionOfType(ZavedWorld* aWorld, VelmType* aPrototype,
+                                                        const KC_String& aTypeName, int aDivision)
+{
+  VelmType* locData =
+    aPrototype ? aPrototype->Instantiate(GetUniqueInstanceName(ZavedWorld::GetBaseTypeName(aTypeName))) : nullptr;
+  if (!locData)
+    return nullptr;
+  if (VelmType* locMember = locData->FindMember("myType"))
+    locMember->Assign(aTypeName);
+  ZavedInstanceRequest locRequest;
+  locRequest.myDefinition = locData;
+  locRequest.myCloneFlag = true;
+  locRequest.myPlacementA = 1;
+  locRequest.myPlacementB = aDivision;
+  locRequest.myDivision = aDivision;
+  InstanceCollection* locNew = aWorld->CreateInstanceGroup(locRequest);
+  delete locData;
+  return locNew;
+}
+
 bool ZavedFacade::ReplaceSelected()
 {
   ZavedWorld* locWorld = GetOpenWorld();
@@ -338,24 +358,8 @@ InstanceCollection* ZavedFacade::ReplaceCollection(ZavedWorld* aWorld, InstanceC
                            : myReplaceAgentType ? myAgentInstancePrototype
                                                 : myAmbientSoundInstancePrototype;
   const KC_String locTypeName(locType->GetName());
-  VelmType* locData =
-    locPrototype ? locPrototype->Instantiate(GetUniqueInstanceName(ZavedWorld::GetBaseTypeName(locTypeName))) : nullptr;
-  if (!locData)
-  {
-    KC_ERROR("Failed to replace an instance collection by the type '%s': no prototype", locTypeName.GetString());
-    return nullptr;
-  }
-  if (VelmType* locMember = locData->FindMember("myType"))
-    locMember->Assign(locTypeName);
   // Step 3: a collection of it where the old one stood, then the offsets.
-  ZavedInstanceRequest locRequest;
-  locRequest.myDefinition = locData;
-  locRequest.myCloneFlag = true;
-  locRequest.myPlacementA = 1;
-  locRequest.myPlacementB = locDivision;
-  locRequest.myDivision = locDivision;
-  InstanceCollection* locNew = aWorld->CreateInstanceGroup(locRequest);
-  delete locData;
+  InstanceCollection* locNew = CreateCollectionOfType(aWorld, locPrototype, locTypeName, locDivision);
   if (!locNew)
   {
     KC_ERROR("Failed to replace an instance collection by the type '%s'", locTypeName.GetString());

@@ -207,18 +207,7 @@ void ZavedFacade::ReplaceForestTrees(VelmType* anOldSet, VelmType* aNewSet)
       const KC_String& locNewType = locNewTypes[locCached].IsEmpty() ? locType : locNewTypes[locCached];
       KC_Vector3f locOffset, locTurn;
       locGroupOffsets(locWorld, locCollection, locInstance, locOffset, locTurn);
-      VelmType* locData =
-        myPropInstancePrototype->Instantiate(locWorld->GetUniqueInstanceName(ZavedWorld::GetBaseTypeName(locNewType)));
-      if (VelmType* locMember = locData ? locData->FindMember("myType") : nullptr)
-        locMember->Assign(locNewType);
-      ZavedInstanceRequest locRequest;
-      locRequest.myDefinition = locData;
-      locRequest.myCloneFlag = true;
-      locRequest.myPlacementA = 1;
-      locRequest.myPlacementB = locDivision;
-      locRequest.myDivision = locDivision;
-      InstanceCollection* locNew = locData ? locWorld->CreateInstanceGroup(locRequest) : nullptr;
-      delete locData;
+      InstanceCollection* locNew = CreateCollectionOfType(locWorld, myPropInstancePrototype, locNewType, locDivision);
       if (!locNew)
       {
         KC_ERROR("Failed to replace the tree %s by one of the type '%s'", locInstance->GetName(), locNewType.GetString());

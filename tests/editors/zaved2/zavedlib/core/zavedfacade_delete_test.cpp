@@ -30,6 +30,7 @@
 #include "velmtypemanager.h"
 #include "zavedmapmetadata.h"
 #include "zavedproblemhandler.h"
+#include "../instances/bonemodel_fixture.h"
 
 #include <filesystem>
 #include <memory>
@@ -171,22 +172,6 @@ namespace
           return false;
         }
       return true;
-    }
-
-    // A model of one bone, written by the editor's model writer.
-    static bool WriteBoneModel(const std::string& aPath)
-    {
-      std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
-      KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory(("fixture_" + aPath).c_str());
-      if (!locModel)
-        return false;
-      KR_TemplateBone* locBone = new KR_TemplateBone();
-      locBone->myName = "root";
-      locBone->myStates.Add(new KR_BoneState());
-      locModel->myBones.Add(locBone);
-      const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
-      locModel->Release();
-      return locOk;
     }
 
     // A prop of the type under a made name, at (x, z) on the ground.

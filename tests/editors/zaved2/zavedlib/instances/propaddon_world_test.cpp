@@ -14,6 +14,7 @@
 #include "../world/zavedworld_fixture.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "bonemodel_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,22 +77,6 @@ namespace
                                       "\t\tEntry lamp\n\t\t{\n\t\t\tmyKRB models/lamp.krb\n\t\t}\n"
                                       "\t\tEntry broken_lamp\n\t\t{\n\t\t\tmyKRB models/missing.krb\n\t\t}\n"
                                       "\t\tEntry bare_lamp\n\t\t{\n\t\t}\n");
-    }
-
-    // A model of one bone and no mesh, written by the editor's model writer.
-    static bool WriteBoneModel(const std::string& aPath)
-    {
-      std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
-      KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory(("fixture_" + aPath).c_str());
-      if (!locModel)
-        return false;
-      KR_TemplateBone* locBone = new KR_TemplateBone();
-      locBone->myName = "root";
-      locBone->myStates.Add(new KR_BoneState());
-      locModel->myBones.Add(locBone);
-      const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
-      locModel->Release();
-      return locOk;
     }
 
     // The entries of the list as "name:type@slot", in order.

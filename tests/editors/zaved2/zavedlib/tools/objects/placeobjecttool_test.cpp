@@ -30,6 +30,7 @@
 #include "zav_testutil.h"
 
 #include "zavedproblemhandler.h"
+#include "../../instances/bonemodel_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -183,22 +184,6 @@ protected:
                                     "\t\tEntry lamp\n\t\t{\n\t\t\tmyKRB models/lamp.krb\n"
                                     "\t\t\tmyShadowFile models/lamp.sdw\n\t\t\tmyAlternativeTexture winter\n\t\t}\n"
                                     "\t\tEntry broken_lamp\n\t\t{\n\t\t\tmyKRB models/missing.krb\n\t\t}\n");
-  }
-
-  // A model of one bone and no mesh, written as a model file.
-  static bool WriteBoneModel(const std::string& aPath)
-  {
-    std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
-    KR_TemplateObject* locModel = KR_TemplateObject::CreateInMemory(("fixture_" + aPath).c_str());
-    if (!locModel)
-      return false;
-    KR_TemplateBone* locBone = new KR_TemplateBone();
-    locBone->myName = "root";
-    locBone->myStates.Add(new KR_BoneState());
-    locModel->myBones.Add(locBone);
-    const bool locOk = SaveTemplateObjectKRB(locModel, aPath.c_str(), -1);
-    locModel->Release();
-    return locOk;
   }
 
   static ZavedFacade* Facade() { return ZavedFacade::GetInstance(); }
