@@ -594,9 +594,14 @@ ZAVED_PROTOTYPE_GETTER(GetPropInstancePrototype, myPropInstancePrototype)
 ZAVED_PROTOTYPE_GETTER(GetAgentInstancePrototype, myAgentInstancePrototype)
 ZAVED_PROTOTYPE_GETTER(GetAreaInstancePrototype, myAreaInstancePrototype)
 ZAVED_PROTOTYPE_GETTER(GetAmbientSoundInstancePrototype, myAmbientSoundInstancePrototype)
-ZAVED_PROTOTYPE_GETTER(GetCommandpointInstancePrototype, myCommandpointInstancePrototype)
-ZAVED_PROTOTYPE_GETTER(GetPerimeterpointInstancePrototype, myPerimeterpointInstancePrototype)
-ZAVED_PROTOTYPE_GETTER(GetDefensiveFortificationInstancePrototype, myDefensiveFortificationInstancePrototype)
+// A configuration may have no gameplay prototypes: the gameplay layouts
+// and perimeter points ask for them and report that they cannot be made.
+VelmType* ZavedFacade::GetCommandpointInstancePrototype() const { return myCommandpointInstancePrototype; }
+VelmType* ZavedFacade::GetPerimeterpointInstancePrototype() const { return myPerimeterpointInstancePrototype; }
+VelmType* ZavedFacade::GetDefensiveFortificationInstancePrototype() const
+{
+  return myDefensiveFortificationInstancePrototype;
+}
 ZAVED_PROTOTYPE_GETTER(GetDropZoneInstancePrototype, myDropZoneInstancePrototype)
 #undef ZAVED_PROTOTYPE_GETTER
 

@@ -1,10 +1,12 @@
 // The main frame's work on the headless editor: its answer to a new map's
 // world (editor event 23), after which the map has its game mode's default
-// command points, laid out by the gameplay tool; and the splash picture it
+// command points, laid out by the gameplay tool (none, and no crash, when
+// the configuration has no command point prototype); and the splash picture it
 // picks from the configuration's splash folder.
 #include "cmainframe.h"
 
 #include "ui_invoke.h"
+#include "zav_debugcapture.h"
 #include "../../zavedlib/tools/gameplay/gameplaytool_fixture.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,39 @@ namespace
     }
     CMainFrame* myFrame = nullptr;
   };
+
+  // A configuration without the gameplay prototypes.
+  class MainFrameBareFacadeTest : public GameplayMapTest
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myFixture.BuildWorld());
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
+      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
+      ASSERT_TRUE(myFixture.StartEditor());
+      ASSERT_TRUE(Facade()->CreateCommandManager());
+      UI_InvokeSetUiThread();
+      myFrame = new CMainFrame();
+      Facade()->Subscribe(ZE_NEW_MAP_WORLD_CREATED, myFrame);
+    }
+    void TearDown() override
+    {
+      delete myFrame;
+      GameplayMapTest::TearDown();
+    }
+    CMainFrame* myFrame = nullptr;
+  };
+}
+
+TEST_F(MainFrameBareFacadeTest, ANewMapOfAConfigurationWithoutCommandPointsIsMadeWithoutThem)
+{
+  ZavDebugCapture locCapture;
+  ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false)) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(CommandPoints().Count(), 0);
+  EXPECT_GE(locCapture.CountErrors("Cannot create a command point: no command point prototype"), 1);
 }
 
 TEST_F(MainFrameFacadeTest, ANewMapComesWithItsDefaultCommandPoints)

@@ -203,6 +203,9 @@ TEST(ZavedFacadeDriver, HeadlessStartUpReportsOnlyTheMissingSound)
   EXPECT_STREQ(f->GetCurrentWireType()->GetName(), "thin");
   ASSERT_EQ(f->GetAllowedModelFolders().Count(), 1);
   EXPECT_STREQ(f->GetAllowedModelFolders()[0], "models/props");
+  // A model path is classed by those folders, whatever its case.
+  EXPECT_EQ(f->ClassifyModelPath("Models/Props/crate.krb"), 0);
+  EXPECT_EQ(f->ClassifyModelPath("models/vehicles/tank.krb"), 2);
   EXPECT_STREQ(f->GetPropInstancePrototype()->GetName(), "myPropInstancePrototype");
   // The brush defaults of the configuration: 20, 10 %, 40.
   EXPECT_FLOAT_EQ(f->GetTargetHeight(), 20.0f);
