@@ -1,5 +1,4 @@
 #include "kf_file.h"
-#include "kf_filename.h"
 
 #include "kc_assert.h"
 #include "kc_debug.h"
@@ -969,16 +968,6 @@ bool KF_File::GetFileInfo(const char* aPath, uint32_t* aTimeStamp, uint32_t* aSi
     }
   }
   return false;
-}
-
-bool KF_IsBareFileName(const char* aName)
-{
-  if (!aName || !aName[0] || strcmp(aName, ".") == 0 || strcmp(aName, "..") == 0)
-    return false;
-  for (const char* c = aName; *c; ++c)
-    if (*c == '/' || *c == '\\' || *c == ':' || (unsigned char)*c < 32)
-      return false;
-  return true;
 }
 
 bool KF_File::FileExists(const char* aPath)
