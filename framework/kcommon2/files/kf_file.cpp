@@ -91,6 +91,21 @@ namespace
     return locBatch->Find(aNativeOut, aContentOut);
   }
 
+  // A target that the batch's commit could not replace (a folder) fails the
+  // write now, and the batch with it.
+  bool locBatchCanReplace(KF_WriteBatch& aBatch, const char* aVerb, const char* aFrom, const char* aTo,
+                          const char* aNativeTarget)
+  {
+    OS_FileStat locStat;
+    if (!OS_FileStatPath(aNativeTarget, &locStat) || !locStat.myIsDirectory)
+      return true;
+    KC_String locText;
+    locText.Format("Could not %s %s to %s: the target is a folder", aVerb, aFrom, aTo);
+    KC_ERROR("%s", locText.GetString());
+    aBatch.NoteFailure(locText);
+    return false;
+  }
+
   // The open statistics of the debug output.
   void locReportOpen(const char* aName, uint32_t aSize, uint32_t aMilliseconds, bool aWrite)
   {
@@ -1151,16 +1166,8 @@ bool KF_File::Move(const char* aFrom, const char* aTo)
   KF_DiskPath::Resolve(aTo, locTo);
   if (KF_WriteBatch* locBatch = KF_WriteBatch::GetCurrent())
   {
-    // A target the commit could not replace fails the move now.
-    OS_FileStat locTargetStat;
-    if (OS_FileStatPath(locTo, &locTargetStat) && locTargetStat.myIsDirectory)
-    {
-      KC_String locText;
-      locText.Format("Could not move %s to %s: the target is a folder", aFrom, aTo);
-      KC_ERROR("%s", locText.GetString());
-      locBatch->NoteFailure(locText);
+    if (!locBatchCanReplace(*locBatch, "move", aFrom, aTo, locTo))
       return false;
-    }
     locBatch->AddMove(locFrom, locTo);
     return true;
   }
@@ -1183,17 +1190,9 @@ bool KF_File::Copy(const char* aFrom, const char* aTo)
   KF_WriteBatch* locBatch = KF_WriteBatch::GetCurrent();
   if (!locBatch)
     return OS_FileCopyReplace(locFrom, locTo);
-  // In a batch the copy waits beside its target for the batch's commit; a
-  // target it could not replace then fails it now.
-  OS_FileStat locTargetStat;
-  if (OS_FileStatPath(locTo, &locTargetStat) && locTargetStat.myIsDirectory)
-  {
-    KC_String locText;
-    locText.Format("Could not copy %s to %s: the target is a folder", aFrom, aTo);
-    KC_ERROR("%s", locText.GetString());
-    locBatch->NoteFailure(locText);
+  // In a batch the copy waits beside its target for the batch's commit.
+  if (!locBatchCanReplace(*locBatch, "copy", aFrom, aTo, locTo))
     return false;
-  }
   char locTemp[4096];
   const OS_FileHandle locHandle = OS_FileCopyToTempBeside(locFrom, locTo, locTemp, sizeof(locTemp));
   if (locHandle == OS_INVALID_FILE_HANDLE)

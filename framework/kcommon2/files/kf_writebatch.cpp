@@ -55,28 +55,31 @@ void KF_WriteBatch::Forget(int anIndex, bool aDropFlag)
   myEntries.RemoveAtIndex(anIndex);
 }
 
-void KF_WriteBatch::AddTemp(const char* aTarget, const char* aTemp, intptr_t aHandle)
+void KF_WriteBatch::Put(const Entry& anEntry)
 {
-  const int locOld = FindIndex(aTarget);
+  // The newest word on a target is the one that counts.
+  const int locOld = FindIndex(anEntry.myTarget);
   if (locOld >= 0)
     Forget(locOld, true);
+  myEntries.Add(anEntry);
+}
+
+void KF_WriteBatch::AddTemp(const char* aTarget, const char* aTemp, intptr_t aHandle)
+{
   Entry locEntry;
   locEntry.myTarget = aTarget;
   locEntry.myContent = aTemp;
   locEntry.myHandle = aHandle;
   locEntry.myKind = KIND_TEMP;
-  myEntries.Add(locEntry);
+  Put(locEntry);
 }
 
 void KF_WriteBatch::AddDelete(const char* aTarget)
 {
-  const int locOld = FindIndex(aTarget);
-  if (locOld >= 0)
-    Forget(locOld, true);
   Entry locEntry;
   locEntry.myTarget = aTarget;
   locEntry.myKind = KIND_DELETED;
-  myEntries.Add(locEntry);
+  Put(locEntry);
 }
 
 void KF_WriteBatch::AddMove(const char* aSource, const char* aTarget)
@@ -97,10 +100,7 @@ void KF_WriteBatch::AddMove(const char* aSource, const char* aTarget)
     locEntry.myKind = KIND_MOVED;
   }
   locEntry.myTarget = locTarget;
-  const int locOld = FindIndex(locTarget);
-  if (locOld >= 0)
-    Forget(locOld, true);
-  myEntries.Add(locEntry);
+  Put(locEntry);
   // What was at the source is gone once the batch is in place.
   if (OS_FileStatPath(locSource, nullptr))
     AddDelete(locSource);

@@ -74,6 +74,8 @@ private:
   };
 
   int FindIndex(const char* aTarget) const;
+  // Adds the entry in place of any the batch has for its target.
+  void Put(const Entry& anEntry);
   // Takes the entry of aTarget out; its temporary is dropped when aDropFlag.
   void Forget(int anIndex, bool aDropFlag);
   void Close();

@@ -89,22 +89,21 @@ namespace
   class SaveFaultsTest : public GameplayMapTest
   {
   protected:
+    // The metadata's cached ground texture and the command points'
+    // deployment masks.
+    bool PatchMore() override
+    {
+      return ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
+                                      "CLASS ZavedMetaData\n{\n\tFILE myCachedTextureMap512\n") &&
+             ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedCommandpointInstance\n{\n",
+                                      "CLASS ZavedCommandpointInstance\n{\n\tFILE myDeploymentAreaMask\n");
+    }
+
     void SetUp() override
     {
-      // The gameplay map, with the metadata's cached ground texture and the
-      // command points' deployment masks.
-      ASSERT_TRUE(myFixture.BuildWorld());
-      ASSERT_TRUE(PatchFixture());
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedMetaData\n{\n",
-                                           "CLASS ZavedMetaData\n{\n\tFILE myCachedTextureMap512\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zavmap.velmtype", "CLASS ZavedCommandpointInstance\n{\n",
-                                           "CLASS ZavedCommandpointInstance\n{\n\tFILE myDeploymentAreaMask\n"));
-      ASSERT_TRUE(myFixture.StartEditor());
-      ASSERT_TRUE(Facade()->CreateCommandManager());
-      ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
-        << ZavedWorldFixture::Problems();
-      myTool = dynamic_cast<GameplayTool*>(Facade()->GetToolById(GameplayTool::TOOL_ID));
-      ASSERT_NE(myTool, nullptr);
+      GameplayMapTest::SetUp();
+      if (HasFatalFailure())
+        return;
       OpenWholeMap();
       SetMode(GameplayTool::GAME_MODE_ASSAULT, GameplayTool::ORIENTATION_HORIZONTAL);
       myTool->ResetToDefaultLayout();
