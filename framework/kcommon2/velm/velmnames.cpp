@@ -13,8 +13,9 @@ namespace VelmNames
 {
   const char* GetNameFault(const char* aName)
   {
+    // An empty name reads back empty (the line holds its type and value).
     if (!aName || !aName[0])
-      return "is empty";
+      return nullptr;
     if (strcmp(aName, "{") == 0 || strcmp(aName, "}") == 0)
       return "is a block brace";
     for (const char* c = aName; *c; ++c)
@@ -24,13 +25,22 @@ namespace VelmNames
         return "holds a blank";
       if (u < 32 || u == 127)
         return "holds a line break or control character";
-      if (u == '"')
-        return "holds a quote";
-      if (u == '.')
-        return "holds a dot";
       if (u == '/' && c[1] == '/')
         return "holds \"//\"";
     }
+    return nullptr;
+  }
+
+  const char* GetPathNameFault(const char* aName)
+  {
+    if (!aName || !aName[0])
+      return "is empty";
+    if (const char* locFault = GetNameFault(aName))
+      return locFault;
+    if (strchr(aName, '"'))
+      return "holds a quote";
+    if (strchr(aName, '.'))
+      return "holds a dot";
     return nullptr;
   }
 
@@ -76,9 +86,10 @@ namespace VelmNames
 
   namespace
   {
-    const char* locOwnFault(const VelmType* anInstance)
+    const char* locOwnFault(const VelmType* anInstance, bool aPathNamesFlag)
     {
-      if (const char* locFault = GetNameFault(anInstance->GetName()))
+      if (const char* locFault =
+            aPathNamesFlag ? GetPathNameFault(anInstance->GetName()) : GetNameFault(anInstance->GetName()))
         return locFault;
       // References name their target by its dotted path; only plain values
       // are written as text of their own.
@@ -89,11 +100,12 @@ namespace VelmNames
     }
   }
 
-  const VelmType* FindUnwritable(const VelmType* anInstance, KC_String& aPathOut, const char*& aFaultOut)
+  const VelmType* FindUnwritable(const VelmType* anInstance, KC_String& aPathOut, const char*& aFaultOut,
+                                 bool aPathNamesFlag)
   {
     if (!anInstance)
       return nullptr;
-    if (const char* locFault = locOwnFault(anInstance))
+    if (const char* locFault = locOwnFault(anInstance, aPathNamesFlag))
     {
       aPathOut = anInstance->GetName();
       aFaultOut = locFault;
@@ -104,7 +116,7 @@ namespace VelmNames
     for (int i = 0; i < locCount; ++i)
     {
       KC_String locPath;
-      if (const VelmType* locFound = FindUnwritable(locInstance->GetMember(i), locPath, aFaultOut))
+      if (const VelmType* locFound = FindUnwritable(locInstance->GetMember(i), locPath, aFaultOut, aPathNamesFlag))
       {
         aPathOut = KC_String(anInstance->GetName()) + "." + locPath;
         return locFound;
@@ -115,7 +127,7 @@ namespace VelmNames
 
   bool CheckWritable(const VelmType* anInstance)
   {
-    const char* locFault = locOwnFault(anInstance);
+    const char* locFault = locOwnFault(anInstance, false);
     if (!locFault)
       return true;
     VelmLog::Error("The %s '%s' of type '%s' cannot be written to a Velm document: it %s",

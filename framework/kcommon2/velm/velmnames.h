@@ -11,9 +11,14 @@ class VelmType;
 namespace VelmNames
 {
   // Why aName would not read back as written (a blank or control character
-  // ends it, a quote is taken off, a dot walks into a member, "//" starts a
-  // comment, a lone brace opens or closes a block); null when it reads back.
+  // ends it, "//" starts a comment, a lone brace opens or closes a block);
+  // null when it reads back.
   const char* GetNameFault(const char* aName);
+  // Why aName is no name that other data can name: beyond GetNameFault, an
+  // empty name names nothing, a dot walks into a member of a dotted path,
+  // and a quote is taken off a quoted word. The names of the map's
+  // documents keep to this.
+  const char* GetPathNameFault(const char* aName);
   // Why a plain value would not read back: a line break or another control
   // character ends its line; null when it reads back.
   const char* GetValueFault(const char* aValue);
@@ -24,9 +29,11 @@ namespace VelmNames
   // for every other type.
   const char* GetTypeFault(const char* aTypeName, const char* aValue);
   // The first instance at or below anInstance, in member order, whose name or
-  // value would not read back: its dotted path goes to aPathOut and the reason
-  // to aFaultOut. Null when there is none.
-  const VelmType* FindUnwritable(const VelmType* anInstance, KC_String& aPathOut, const char*& aFaultOut);
+  // value would not read back (with aPathNamesFlag, whose name is no path
+  // name either): its dotted path goes to aPathOut and the reason to
+  // aFaultOut. Null when there is none.
+  const VelmType* FindUnwritable(const VelmType* anInstance, KC_String& aPathOut, const char*& aFaultOut,
+                                 bool aPathNamesFlag = false);
   // For the writers: true when anInstance's own name and value read back;
   // otherwise one error naming it, and false.
   bool CheckWritable(const VelmType* anInstance);

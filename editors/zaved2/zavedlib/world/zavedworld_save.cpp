@@ -854,16 +854,16 @@ bool ZavedWorld::EndSave(bool aWrittenFlag)
 
 bool ZavedWorld::CheckWritableNames()
 {
-  // A name the map's text documents cannot carry would be written as it is
-  // and the map would not open again: such a save is refused before it
-  // writes anything.
+  // A name the map's text documents cannot carry, or that their references
+  // cannot name (a dot, a quote), would be written as it is and the map
+  // would not open again: such a save is refused before it writes anything.
   KC_GrowingArray<VelmType*> locRoots(8, 8, false);
   GetDocumentRoots(locRoots);
   for (VelmType* locRoot : locRoots)
   {
     KC_String locPath;
     const char* locFault = nullptr;
-    if (!VelmNames::FindUnwritable(locRoot, locPath, locFault))
+    if (!VelmNames::FindUnwritable(locRoot, locPath, locFault, true))
       continue;
     KC_String locText;
     locText.Format("The map cannot be saved: '%s' %s, which the map's documents cannot hold; rename it",

@@ -100,17 +100,23 @@ TEST(VelmNames, ADocumentWithANameOrValueThatWouldNotReadBackIsNotWritten)
                                                 "\nCLASS Holder\n{\n\tThings myThings\n}\n");
   velmtest::WriteAll(locDir.File("d.velm"),
                      "INCLUDE t.velmtype\n\nHolder top\n{\n\tmyThings\n\t{\n\t\tThing first\n\t\t{\n\t\t}\n\t}\n}\n");
+  // Whether the writer refuses it, or only the check of names that other
+  // data must be able to name (a dotted path, a quoted word).
   const struct
   {
     const char* myName;
     const char* myNote;
     const char* myFault;
+    bool myWriterRefusesFlag;
   } locCases[] = {
-    {"a b", "x", "holds a blank"},        {"a\tb", "x", "holds a blank"},
-    {"a\"b", "x", "holds a quote"},      {"a.b", "x", "holds a dot"},
-    {"a\nb", "x", "holds a line break or control character"},
-    {"a//b", "x", "holds \"//\""},       {"}", "x", "is a block brace"},
-    {"good", "two\nlines", "holds a line break"},
+    {"a b", "x", "holds a blank", true},
+    {"a\tb", "x", "holds a blank", true},
+    {"a\nb", "x", "holds a line break or control character", true},
+    {"a//b", "x", "holds \"//\"", true},
+    {"}", "x", "is a block brace", true},
+    {"good", "two\nlines", "holds a line break", true},
+    {"a\"b", "x", "holds a quote", false},
+    {"a.b", "x", "holds a dot", false},
   };
   for (const auto& c : locCases)
   {
@@ -123,13 +129,16 @@ TEST(VelmNames, ADocumentWithANameOrValueThatWouldNotReadBackIsNotWritten)
     locThing->FindMember("myNote")->Assign(c.myNote);
     KC_String locPath;
     const char* locFault = nullptr;
-    ASSERT_NE(VelmNames::FindUnwritable(locSpace.FindInstance("top", true), locPath, locFault), nullptr);
+    ASSERT_NE(VelmNames::FindUnwritable(locSpace.FindInstance("top", true), locPath, locFault, true), nullptr);
     EXPECT_STREQ(locFault, c.myFault);
     EXPECT_EQ(std::string(locPath), std::string("top.myThings.") + c.myName + (c.myNote[0] == 't' ? ".myNote" : ""));
+    EXPECT_EQ(VelmNames::FindUnwritable(locSpace.FindInstance("top", true), locPath, locFault) != nullptr,
+              c.myWriterRefusesFlag);
     velmtest::LogCapture locLog(false);
-    EXPECT_FALSE(locSpace.Save("out.velm"));
-    EXPECT_FALSE(std::filesystem::exists(locDir.File("out.velm")));
-    EXPECT_TRUE(locLog.Has(std::string("cannot be written to a Velm document: it ") + c.myFault))
+    std::filesystem::remove(locDir.File("out.velm"));
+    EXPECT_EQ(locSpace.Save("out.velm"), !c.myWriterRefusesFlag);
+    EXPECT_EQ(std::filesystem::exists(locDir.File("out.velm")), !c.myWriterRefusesFlag);
+    EXPECT_EQ(locLog.Has(std::string("cannot be written to a Velm document: it ") + c.myFault), c.myWriterRefusesFlag)
       << testing::PrintToString(locLog.Errors());
   }
 }
