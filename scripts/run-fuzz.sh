@@ -22,7 +22,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz targets are skipped" >&2
   exit 0
 fi
-locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz physicsdata_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz)
+locTargets=(kf_sdf_fuzz kc_imageloaders_fuzz velm_fuzz krb_fuzz kr_surface_fuzz kr_particle_fuzz kc_readers_fuzz sy_readers_fuzz sy_mission_fuzz dds_fuzz snd_decode_fuzz km_movie_fuzz map_renderer_lods_fuzz physicsdata_fuzz kb_readers_fuzz za3d_screenshotstate_fuzz zaved_readers_fuzz)
 if [ ! -f "$locDir/build.ninja" ]; then
   cmake -S "$locTop/tests/fuzz/standalone" -B "$locDir" -G Ninja -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_ROOT="$locTop"
@@ -77,6 +77,7 @@ declare -A locProgram=(
   [physicsdata_fuzz]=physics/physicsdata_fuzz
   [za3d_screenshotstate_fuzz]=sy_3d/za3d_screenshotstate_fuzz
   [kb_readers_fuzz]=buildtools/kb_readers_fuzz
+  [zaved_readers_fuzz]=zaved/zaved_readers_fuzz
 )
 declare -A locCorpus=(
   [kf_sdf_fuzz]="tests/fuzz/corpus tests/fuzz/regressions"
@@ -95,6 +96,7 @@ declare -A locCorpus=(
   [physicsdata_fuzz]="tests/fuzz/physics/corpus"
   [za3d_screenshotstate_fuzz]="tests/fuzz/sy_3d/corpus"
   [kb_readers_fuzz]="tests/fuzz/buildtools/corpus"
+  [zaved_readers_fuzz]="tests/fuzz/zaved/corpus"
 )
 
 # Inputs per target.
@@ -105,7 +107,7 @@ declare -A locRuns=(
   [krb_fuzz]=30000
   [kr_surface_fuzz]=2000
   [kr_particle_fuzz]=35000
-  [kc_readers_fuzz]=150
+  [kc_readers_fuzz]=10000
   [sy_readers_fuzz]=25000
   [sy_mission_fuzz]=20000
   [dds_fuzz]=600000
@@ -115,6 +117,7 @@ declare -A locRuns=(
   [physicsdata_fuzz]=200000
   [za3d_screenshotstate_fuzz]=20000
   [kb_readers_fuzz]=400
+  [zaved_readers_fuzz]=1500
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
