@@ -40,6 +40,34 @@ if(NOT DEFINED ZAV_LIBRARY_KIND)
   set(ZAV_LIBRARY_KIND STATIC)
 endif()
 
+# The linker of every program: mold where it is installed (the setup script
+# installs it), else lld (which comes with clang), else the compiler's own;
+# ZAV_LINKER names one by hand ("default" for the compiler's own). Most of a
+# build's linking is the test programs' static libraries, which mold and lld
+# read many times faster than ld.
+include(CheckLinkerFlag)
+set(ZAV_LINKER "" CACHE STRING "The linker: mold, lld, default, or empty for the fastest installed")
+set(locLinkers ${ZAV_LINKER})
+if(NOT locLinkers)
+  set(locLinkers mold lld)
+endif()
+set(ZAV_LINKER_USED default)
+foreach(locLinker ${locLinkers})
+  if(NOT locLinker STREQUAL "default")
+    string(MAKE_C_IDENTIFIER "ZAV_HAVE_LD_${locLinker}" locCheck)
+    check_linker_flag(CXX "-fuse-ld=${locLinker}" ${locCheck})
+    if(${locCheck})
+      set(ZAV_LINKER_USED ${locLinker})
+      add_link_options(-fuse-ld=${locLinker})
+      break()
+    endif()
+  endif()
+endforeach()
+if(ZAV_LINKER AND NOT ZAV_LINKER STREQUAL ZAV_LINKER_USED)
+  message(FATAL_ERROR "The linker ZAV_LINKER=${ZAV_LINKER} does not work with ${CMAKE_CXX_COMPILER}")
+endif()
+message(STATUS "Linker: ${ZAV_LINKER_USED}")
+
 # Debug sections compressed in objects and programs (the stack walker and the
 # sanitizers' symbolizer read them as they are).
 add_compile_options(-gz=zlib)
