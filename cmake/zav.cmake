@@ -68,6 +68,19 @@ if(ZAV_LINKER AND NOT ZAV_LINKER STREQUAL ZAV_LINKER_USED)
 endif()
 message(STATUS "Linker: ${ZAV_LINKER_USED}")
 
+# The compiler cache, where ccache is installed (in its own folder, outside the
+# tree). Paths below the tree's top are hashed as relative ones and debug
+# information names the build folder ".", so that a clone of the tree at
+# another path (CI's next run) finds what an earlier clone compiled, with
+# debug information that is right for it.
+get_filename_component(ZAV_SOURCE_TOP ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+find_program(ZAV_CCACHE ccache)
+if(ZAV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER /usr/bin/env CCACHE_BASEDIR=${ZAV_SOURCE_TOP} ${ZAV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+endif()
+add_compile_options(-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
+
 # Debug sections compressed in objects and programs (the stack walker and the
 # sanitizers' symbolizer read them as they are).
 add_compile_options(-gz=zlib)
