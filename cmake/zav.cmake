@@ -26,6 +26,13 @@ if(ZAV_SANITIZE)
   # not locals; full debug information made the test programs several
   # gigabytes.
   add_compile_options(-g1)
+  # The sanitized test build (Debug) is optimised a little: unoptimised, its
+  # tests took most of CI's time. Its reports still name the file and line of
+  # the fault (tests/cmake/zav_sanitizer_test.cpp), and no call is made a
+  # jump, so that every caller stays on the reported stacks.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    add_compile_options(-O1 -fno-optimize-sibling-calls)
+  endif()
   # Every test program linked the libraries it uses whole, and the
   # sanitizers' per-check records made each one 50 to 100 MB: shared
   # libraries keep one copy of each library in the sanitized build.
