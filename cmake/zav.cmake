@@ -32,6 +32,13 @@ if(ZAV_SANITIZE)
   # jump, so that every caller stays on the reported stacks.
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     add_compile_options(-O1 -fno-optimize-sibling-calls)
+    # GCC's flow warnings see the sanitizers' checks as paths of their own and
+    # warn of overflows and uninitialised values no input can reach; the
+    # normal build, which has no such paths, keeps them.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      add_compile_options(-Wno-maybe-uninitialized -Wno-format-truncation -Wno-stringop-overflow
+                          -Wno-array-bounds)
+    endif()
   endif()
   # Every test program linked the libraries it uses whole, and the
   # sanitizers' per-check records made each one 50 to 100 MB: shared
