@@ -16,9 +16,9 @@
 #              line is added), commits it and times a second run in a second
 #              fresh clone on the now warm cache: CI's run after a one-file change.
 #
-# The phases mirror scripts/run-tests.sh; the table goes to <work>/phases.txt,
-# each phase's output to <work>/<run>-<phase>.log, ctest's per-test times to
-# <work>/<run>-<config>-tests.log.
+# The phases mirror scripts/run-tests.sh (with its ZAV_TEST_JOBS); the table
+# goes to <work>/phases.txt, each phase's output to <work>/<run>-<phase>.log,
+# ctest's per-test times to <work>/<run>-<config>-tests.log.
 set -uo pipefail
 locSelf=$(cd "$(dirname "$0")/.." && pwd)
 locCores=8
@@ -88,18 +88,18 @@ locRunAll() {
     for locConfig in release asan; do
       locPhase "$locRun" "$locConfig-build" scripts/build.sh "$locConfig"
       locPhase "$locRun" "$locConfig-test" ctest --test-dir "build/$locConfig" --output-on-failure \
-        -j "$locCores" --timeout 600
+        -j "${ZAV_TEST_JOBS:-$((locCores * 2))}" --timeout 600
       cp "build/$locConfig/Testing/Temporary/LastTest.log" "$locWork/$locRun-$locConfig-tests.log" 2>/dev/null
     done
     # Each line of the fuzz step stamped with its time: its build ends where
-    # its first target starts.
+    # its targets start.
     locPhase "$locRun" fuzz bash -c 'scripts/run-fuzz.sh 2>&1 | while IFS= read -r l; do
       echo "$(date +%s) $l"; done; exit ${PIPESTATUS[0]}'
     local locFuzzStart locFuzzRun
     locFuzzStart=$(head -n 1 "$locWork/$locRun-fuzz.log" | cut -d' ' -f1)
-    locFuzzRun=$(grep -m 1 "^[0-9]* === fuzz:" "$locWork/$locRun-fuzz.log" | cut -d' ' -f1)
+    locFuzzRun=$(grep -m 1 -E "^[0-9]+ (fuzz: [0-9]+ targets|=== fuzz:)" "$locWork/$locRun-fuzz.log" | cut -d' ' -f1)
     if [ -n "$locFuzzStart" ] && [ -n "$locFuzzRun" ]; then
-      printf "%-6s %-14s %8d   (of which the fuzz build, to the first target's run)\n" "$locRun" "fuzz-build" \
+      printf "%-6s %-14s %8d   (of which the fuzz build)\n" "$locRun" "fuzz-build" \
         "$((locFuzzRun - locFuzzStart))" | tee -a "$locTable"
     fi
   )
