@@ -95,7 +95,7 @@ namespace
 
   std::string locNavReader()
   {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../../../zav/sy_common/navmesh/navmesh_check.py")
+    return (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../../zav/sy_common/navmesh/navmesh_check.py")
       .lexically_normal()
       .string();
   }
