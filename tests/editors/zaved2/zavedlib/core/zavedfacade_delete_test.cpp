@@ -32,6 +32,7 @@
 #include "zavedproblemhandler.h"
 #include "../instances/bonemodel_fixture.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -171,7 +172,34 @@ namespace
           ADD_FAILURE() << "patch " << i << " found no place";
           return false;
         }
-      return true;
+      return AddBrushTypes(locTypes);
+    }
+
+    // Instance brushes and the group they are placed as: the brush list, the
+    // brush and entry prototypes, and the group prototype with its entries.
+    static bool AddBrushTypes(const std::string& aTypes)
+    {
+      ZavedFacadeFixture::Write(
+        aTypes, ZavReadFile(aTypes) +
+                  "\nCLASS GroupedInstance\n{\n\tTEXT myInstanceType\n\tTEXT myInstanceName\n"
+                  "\tTEXT myZavedInstanceType\n\tVec myPositionRelFocusInstance\n\tVec myHPBRelFocusInstance\n}\n\n"
+                  "SCRIPTCLASS GroupedInstances\n{\n\tGroupedInstance\n}\n\n"
+                  "CLASS ZavedInstanceGroup\n{\n\tTEXT myInstanceGroupName\n\tTEXT myInstanceDivisionType\n"
+                  "\tTEXT myAllowedZavedInstanceType\n\tTEXT myBrushOriginName\n\tNUMBER myLockedFlag 0\n"
+                  "\tVec myMidPosition\n\tVec myMidHPB\n\tGroupedInstances myGroupedInstances\n}\n\n"
+                  "CLASS BrushInstance\n{\n\tTEXT myInstanceDBType\n\tVec myPositionRelFocus\n\tVec myHPBRelFocus\n}\n\n"
+                  "SCRIPTCLASS BrushInstanceList\n{\n\tBrushInstance\n}\n\n"
+                  "CLASS InstanceBrush\n{\n\tTEXT myBrushName\n\tTEXT myBelongsToSpeeTreeSetName\n"
+                  "\tTEXT myAllowedZavedInstanceType\n\tBrushInstanceList myBrushInstanceList\n}\n\n"
+                  "SCRIPTCLASS InstanceBrushList\n{\n\tInstanceBrush\n}\n");
+      ZavedFacadeFixture::Write("editordata/zaved/brushes.velm",
+                                "INCLUDE " + aTypes + "\n\nInstanceBrushList myInstanceBrushes\n{\n}\n");
+      return ZavedWorldFixture::Patch("editordata/zaved/velmtype/zavedtemplates.velmtype",
+                                      "\tInstancePrototype myInstanceGroupPrototype\n",
+                                      "\tZavedInstanceGroup myInstanceGroupPrototype\n"
+                                      "\tGroupedInstance myGroupedInstancePrototype\n"
+                                      "\tInstanceBrush myInstanceBrushPrototype\n"
+                                      "\tBrushInstance myBrushInstancePrototype\n");
     }
 
     // A prop of the type under a made name, at (x, z) on the ground.
@@ -527,7 +555,9 @@ TEST_F(DeleteMapTest, TheEditToolsRightClickPicksAfreshAndShowsTheFloater)
     Renderer()->SetCameraAngles(locAngles);
     float locViewX = 0.5f, locViewY = 0.5f;
     if (r.myPitch > 0.0f)
+    {
       ASSERT_TRUE(ZavedGroundPick::WorldToScreen(Renderer(), World(), locAt, locViewX, locViewY));
+    }
     Facade()->ClearSelection(OBJECT_ALL);
     Facade()->SelectObject(locOther, OBJECT_INSTANCE_COLLECTION);
     Facade()->ClearHoverState();
@@ -541,6 +571,80 @@ TEST_F(DeleteMapTest, TheEditToolsRightClickPicksAfreshAndShowsTheFloater)
       << locSelected.Count();
     EXPECT_EQ(Posted(ZE_SHOW_DIALOG, 26), r.myPicked ? 1 : 0);
   }
+}
+
+// A tree brush made from the selected collections holds one entry per tree,
+// measured from the focus collection, and is saved with the configuration's
+// brushes; placing it makes one group of those trees at those offsets, and
+// choosing a prop after it ends the brush placement.
+TEST_F(DeleteMapTest, ATreeBrushHoldsTheSelectedTreesAroundTheFocusAndIsPlacedAsOneGroup)
+{
+  ASSERT_TRUE(Facade()->AddSpeedTreeSet("five")) << ZavedWorldFixture::Problems();
+  ASSERT_TRUE(Facade()->ChangeForestSet("five")) << ZavedWorldFixture::Problems();
+  const struct
+  {
+    const char* myType;
+    float myX, myZ, myHeading;
+  } locTrees[] = {{"t1", 320, 610, 0.5f}, {"t2", 340, 650, 0.0f}, {"t0", 300, 600, 0.25f}};
+  Facade()->ClearSelection(OBJECT_ALL);
+  InstanceCollection* locCrate = Prop("crate", 360, 600);
+  ASSERT_NE(locCrate, nullptr);
+  Facade()->SelectObject(locCrate, OBJECT_INSTANCE_COLLECTION);
+  std::vector<Instance*> locPlaced;
+  for (const auto& t : locTrees)
+  {
+    InstanceCollection* c = Prop(t.myType, t.myX, t.myZ);
+    ASSERT_NE(c, nullptr);
+    c->SetMidHeading(t.myHeading, false);
+    locPlaced.push_back(c->GetSingleInstance());
+    Facade()->SelectObject(c, OBJECT_INSTANCE_COLLECTION);
+  }
+  // The last one selected, t0 at (300, 600) turned by 0.25, is the focus.
+  ASSERT_EQ(Facade()->GetFocusCollection(), locPlaced.back()->GetCollection());
+  myFixture.myEvents.myEvents.clear();
+  VelmType* locBrush = Facade()->CreateTreeBrush("grove");
+  ASSERT_NE(locBrush, nullptr) << ZavedWorldFixture::Problems();
+  EXPECT_EQ(ZavedConfig::GetInstance()->GetInstanceBrushes()->FindMember("grove"), locBrush);
+  EXPECT_EQ(VelmType::StripQuotes(locBrush->GetMemberValue("myBelongsToSpeeTreeSetName", true)), KC_String("five"));
+  EXPECT_EQ(VelmType::StripQuotes(locBrush->GetMemberValue("myAllowedZavedInstanceType", true)),
+            KC_String("ZavedPropInstance"));
+  VelmType* locEntries = locBrush->FindMember("myBrushInstanceList");
+  ASSERT_NE(locEntries, nullptr);
+  ASSERT_EQ(locEntries->GetNumMembers(), 3);
+  const float locFocusY = locPlaced.back()->GetPosition().y;
+  for (size_t i = 0; i < 3; ++i)
+  {
+    VelmType* e = locEntries->GetMember(int(i));
+    EXPECT_STREQ(e->GetName(), locPlaced[i]->GetName());
+    EXPECT_EQ(VelmType::StripQuotes(e->GetMemberValue("myInstanceDBType", true)), KC_String(locTrees[i].myType));
+    EXPECT_NEAR(e->GetMemberValueFloat("myPositionRelFocus.myX"), locTrees[i].myX - 300.0f, 1e-3f);
+    EXPECT_NEAR(e->GetMemberValueFloat("myPositionRelFocus.myY"), locPlaced[i]->GetPosition().y - locFocusY, 1e-3f);
+    EXPECT_NEAR(e->GetMemberValueFloat("myPositionRelFocus.myZ"), locTrees[i].myZ - 600.0f, 1e-3f);
+    EXPECT_NEAR(e->GetMemberValueFloat("myHPBRelFocus.myX"), locTrees[i].myHeading - 0.25f, 1e-4f);
+  }
+  EXPECT_EQ(Posted(ZE_REFRESH_DIALOG, 4), 1);
+  EXPECT_NE(ZavReadFile("editordata/zaved/brushes.velm").find("grove"), std::string::npos);
+  // Placed: one group of the three trees at the offsets.
+  EXPECT_FALSE(Facade()->SetCurrentInstanceBrush(nullptr));
+  ASSERT_TRUE(Facade()->SetCurrentInstanceBrush(locBrush)) << ZavedWorldFixture::Problems();
+  EXPECT_TRUE(Facade()->IsBrushPlacement());
+  InstanceCollection* locGroup = Facade()->GetPlacementCollection();
+  ASSERT_NE(locGroup, nullptr);
+  EXPECT_TRUE(locGroup->IsGroup());
+  std::set<std::string> locFound, locExpected;
+  const KC_Vector3f locMid = locGroup->GetMidPosition();
+  for (Instance* i : locGroup->GetInstances())
+    locFound.insert(std::string(VelmType::StripQuotes(i->GetVelmInstance()->GetMemberValue("myType", true))) + "@" +
+                    std::to_string(int(std::lround(i->GetPosition().x - locMid.x))) + "," +
+                    std::to_string(int(std::lround(i->GetPosition().z - locMid.z))));
+  for (const auto& t : locTrees)
+    locExpected.insert(std::string(t.myType) + "@" + std::to_string(int(t.myX - 300.0f)) + "," +
+                       std::to_string(int(t.myZ - 600.0f)));
+  EXPECT_EQ(locFound, locExpected);
+  // A prop chosen after it is placed alone.
+  ASSERT_TRUE(Facade()->SetCurrentPropInstanceType("crate", false));
+  EXPECT_FALSE(Facade()->IsBrushPlacement());
+  EXPECT_FALSE(Facade()->GetPlacementCollection()->IsGroup());
 }
 
 // A forest set of five tree types changed for one of three: each placed

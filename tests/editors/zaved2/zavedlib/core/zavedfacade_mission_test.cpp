@@ -391,6 +391,17 @@ TEST_F(ZavedMissionTest, InputGoesToTheToolAndDrawsWhenItMust)
       EXPECT_EQ(Facade()->GetFrameCount() - locFrames, r.myFrames) << locKind;
     }
   }
+  // While the view changes its render size a move that would draw does not,
+  // and draws again once the change is over.
+  Facade()->SetContinuousRenderingFlag(false);
+  Facade()->SetInputBlocked(false);
+  for (const bool locResizing : {true, false})
+  {
+    Facade()->SetResizing(locResizing);
+    const int locFrames = Facade()->GetFrameCount();
+    Facade()->OnMouseMove(0.5f, 0.5f, false, false, false);
+    EXPECT_EQ(Facade()->GetFrameCount() - locFrames, locResizing ? 0 : 1) << locResizing;
+  }
   // Leaving the view is never refused and makes the view active; hovering
   // is refused while input is blocked.
   Facade()->SetInputBlocked(true);

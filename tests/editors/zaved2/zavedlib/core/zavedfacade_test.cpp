@@ -404,6 +404,40 @@ TEST(ZavedFacadeDriver, OptionsUnderAGermanLocale)
   setlocale(LC_ALL, "C");
 }
 
+// The NPC label and visible switches are the view renderer's: loaded into it
+// from the stored options and stored back from it.
+TEST(ZavedFacadeDriver, TheNPCSwitchesGoThroughTheViewRenderer)
+{
+  Driver d;
+  ASSERT_TRUE(d.myBuiltFlag);
+  ASSERT_TRUE(d.Start());
+  ZavedFacade* f = ZavedFacade::GetInstance();
+  EDC_SettingsManager* s = EDC_SettingsManager::GetInstance();
+  const struct
+  {
+    bool myLabel;
+    bool myVisible;
+  } locCases[] = {{true, false}, {false, true}, {true, true}};
+  for (const auto& c : locCases)
+  {
+    s->SetBool("myNPCLabelFlag", c.myLabel);
+    s->SetBool("myNPCVisibleFlag", c.myVisible);
+    f->LoadOptions();
+    EXPECT_EQ(ZavedRender::GetNPCLabelFlag(), c.myLabel);
+    EXPECT_EQ(ZavedRender::GetNPCVisibleFlag(), c.myVisible);
+    ZavedRender::SetNPCLabelFlag(!c.myLabel);
+    ZavedRender::SetNPCVisibleFlag(!c.myVisible);
+    f->StoreOptions();
+    bool locLabel = c.myLabel, locVisible = c.myVisible;
+    ASSERT_TRUE(s->GetBool("myNPCLabelFlag", locLabel));
+    ASSERT_TRUE(s->GetBool("myNPCVisibleFlag", locVisible));
+    EXPECT_EQ(locLabel, !c.myLabel);
+    EXPECT_EQ(locVisible, !c.myVisible);
+  }
+  ZavedRender::SetNPCLabelFlag(false);
+  ZavedRender::SetNPCVisibleFlag(true);
+}
+
 TEST(ZavedFacadeDriver, ViewStateTilesAndSelections)
 {
   Driver d;
