@@ -4,8 +4,6 @@
 #include "guidispatcher.h"
 #include "kc_debug.h"
 #include "kc_string.h"
-#include "kf_file.h"
-#include "kr_render.h"
 #include "kr_texture.h"
 #include "sy3d_render.h"
 #include "zavedcommandworld.h"
@@ -20,8 +18,6 @@ namespace
     TOP_DOWN_RAYTRACER_DIALOG = 12,
     FOREST_BRUSH_DIALOG = 13,
   };
-
-  const char* const SCREENSHOT_FOLDER = "zaved/screenshots";
 
   GuiDispatcher* Dispatcher()
   {
@@ -104,57 +100,12 @@ bool ReloadAllRoadsCommand::Execute()
   return false;
 }
 
-int TakeScreenshotCommand::ourScreenshotCounter = 1;
-
-bool TakeScreenshotCommand::TakeScreenshot(KC_String& aText)
-{
-  aText = "";
-  ZavedFacade* locFacade = ZavedFacade::GetInstance();
-  ZavedCommandWorld* locWorld = ZavedCommandWorld::GetCurrent();
-  const KC_GrowingArray<void*>& locSelected = locFacade->GetSelected(OBJECT_INSTANCE_COLLECTION);
-  KC_String locTypeName;
-  KC_String locModel;
-  KC_String locPath;
-  if (locWorld && locSelected.Count() == 1 &&
-      locWorld->GetSinglePropOf(const_cast<KC_GrowingArray<void*>&>(locSelected)[0], locTypeName, locModel))
-  {
-    locPath.Format("%s/%s/%s.tga", SCREENSHOT_FOLDER, locFacade->GetMapName().GetString(), locTypeName.GetString());
-    // The picture shows the prop without its selection marks.
-    locFacade->ClearSelection(OBJECT_ALL);
-    locFacade->TryFrame();
-    KC_String locFolder(locModel);
-    locFolder.Replace('/', '\\');
-    const int locEnd = locFolder.ReverseFind('\\');
-    aText = locEnd >= 0 ? locFolder.Left(locEnd) : KC_String();
-  }
-  else
-  {
-    locPath.Format("%s/%s/screenshot%d.tga", SCREENSHOT_FOLDER, locFacade->GetMapName().GetString(),
-                   ourScreenshotCounter++);
-  }
-  KR_Render* locRender = KR_Render::GetInstance();
-  if (!locRender)
-  {
-    KC_ERROR("Screenshot %s cannot be taken: there is no renderer", locPath.GetString());
-    return false;
-  }
-  if (!KF_File::CreateDirectoryForFile(locPath))
-  {
-    KC_ERROR("Screenshot %s cannot be saved: its folder cannot be made", locPath.GetString());
-    return false;
-  }
-  if (!locRender->SaveScreenshot(locPath, false, true))
-    return false;
-  KC_String locMessage;
-  locMessage.Format("Screenshot saved to: %s", locPath.GetString());
-  locFacade->GetDispatcher()->ShowMessageBox(locMessage, GuiDispatcher::MESSAGE_BOX_INFORMATION);
-  return true;
-}
-
 bool TakeScreenshotCommand::Execute()
 {
+  // The facade names, takes and saves the picture; the prop's model folder
+  // it hands back (empty for a numbered one) goes on the clipboard.
   KC_String locText;
-  const bool locResult = TakeScreenshot(locText);
+  const bool locResult = ZavedFacade::GetInstance()->TakeScreenshot(locText);
   Dispatcher()->CopyTextToClipboard(&locText);
   return locResult;
 }

@@ -102,23 +102,13 @@ public:
   bool Execute() override;
 };
 
-// Saves the view's back buffer and puts the text TakeScreenshot hands back
-// on the clipboard; true when the picture was saved.
+// Takes a screenshot through the facade and puts the model folder it hands
+// back on the clipboard; true when the picture was saved.
 class TakeScreenshotCommand : public ZavedPlainCommand
 {
 public:
   using ZavedPlainCommand::ZavedPlainCommand;
   bool Execute() override;
-  // With exactly one selected collection of exactly one prop the picture is
-  // "zaved/screenshots/<map>/<prop type>.tga" and aText the folder of the
-  // prop's model (back slashes); otherwise "zaved/screenshots/<map>/
-  // screenshot<n>.tga" with n counting from 1 per run, and aText empty.
-  static bool TakeScreenshot(KC_String& aText);
-  // The number the next numbered screenshot gets.
-  static int GetNextScreenshotNumber() { return ourScreenshotCounter; }
-
-private:
-  static int ourScreenshotCounter;
 };
 
 class TerrainTextureShadeCommand : public ZavedPlainCommand

@@ -682,6 +682,9 @@ public:
   // The numbered screenshot path of the open map: the counter's number, or
   // the next one no file has yet.
   KC_String GetNextScreenshotPath();
+  // The map's folder under the screenshot folder: its name made a plain
+  // file name, empty without a map name.
+  KC_String ScreenshotMapFolder() const;
 
 private:
   // Saves the surround detail image (zavedfacade_tiles.cpp); the path it went to.

@@ -105,9 +105,16 @@ bool ZavedFacade::ExportSelectedInstancesToLWO(KC_String& aPath)
   return true;
 }
 
+KC_String ZavedFacade::ScreenshotMapFolder() const
+{
+  // The map's name as one plain folder name; without a map there is none.
+  const KC_String& locName = GetOpenWorld() ? GetOpenWorld()->GetMapName() : myMapName;
+  return locName.IsEmpty() ? KC_String() : MakePlainFileName(locName);
+}
+
 KC_String ZavedFacade::GetNextScreenshotPath()
 {
-  const KC_String locMap = MakePlainFileName(GetOpenWorld() ? GetOpenWorld()->GetMapName().GetString() : myMapName.GetString());
+  const KC_String locMap = ScreenshotMapFolder();
   KC_String locPath;
   for (;;)
   {
@@ -134,7 +141,7 @@ bool ZavedFacade::TakeScreenshot(KC_String& aModelFolderOut)
     aModelFolderOut = locSlash ? KC_String(locVisualModel.GetString(), int(locSlash - locVisualModel.GetString()) + 1)
                                : KC_String();
     aModelFolderOut.Replace('/', '\\');
-    const KC_String locMap = MakePlainFileName(GetOpenWorld() ? GetOpenWorld()->GetMapName().GetString() : myMapName.GetString());
+    const KC_String locMap = ScreenshotMapFolder();
     locPath.Format("%s/%s/%s.tga", locScreenshotFolder, locMap.GetString(), MakePlainFileName(locTypeName).GetString());
     // No selection marks in the picture.
     ClearSelection(OBJECT_ALL);

@@ -110,7 +110,6 @@ TEST(ZavedCommands, ScreenshotsOfTheBackBuffer)
   ZavedCommandDriver d;
   ASSERT_TRUE(d.Start());
   // The first screenshot of the run, nothing selected: number 1, no text.
-  ASSERT_EQ(TakeScreenshotCommand::GetNextScreenshotNumber(), 1);
   EXPECT_TRUE(d.Run(21));
   ASSERT_EQ(d.myEvents.Count(ZE_COPY_TEXT_TO_CLIPBOARD), 1);
   EXPECT_EQ(d.myEvents.myClipboard.at(0), "");
@@ -118,7 +117,6 @@ TEST(ZavedCommands, ScreenshotsOfTheBackBuffer)
   ASSERT_TRUE(std::filesystem::exists(locFirst));
   EXPECT_STREQ(ZavedFacade::GetInstance()->GetDispatcher()->GetMessageBoxText(),
                "Screenshot saved to: zaved/screenshots//screenshot1.tga");
-  EXPECT_EQ(TakeScreenshotCommand::GetNextScreenshotNumber(), 2);
 
   // One selected collection of one prop: named after its type, the text is
   // its model's folder, and the selection goes.
@@ -128,9 +126,8 @@ TEST(ZavedCommands, ScreenshotsOfTheBackBuffer)
   locWorld.Select(locWorld.Add(d.Find("tank1"), 0));
   EXPECT_TRUE(d.Run(21));
   ASSERT_EQ(d.myEvents.Count(ZE_COPY_TEXT_TO_CLIPBOARD), 2);
-  EXPECT_EQ(d.myEvents.myClipboard.at(1), "models\\props\\tank");
+  EXPECT_EQ(d.myEvents.myClipboard.at(1), "models\\props\\tank\\");
   EXPECT_EQ(ZavedFacade::GetInstance()->GetSelected(OBJECT_INSTANCE_COLLECTION).Count(), 0);
-  EXPECT_EQ(TakeScreenshotCommand::GetNextScreenshotNumber(), 2);
   const std::string locProp = d.myFixture.myDir.Path() + "/zaved/screenshots/tank.tga";
   ASSERT_TRUE(std::filesystem::exists(locProp));
 
@@ -146,4 +143,8 @@ TEST(ZavedCommands, ScreenshotsOfTheBackBuffer)
                                            &locStatus);
   ASSERT_EQ(locStatus, 0) << locOut;
   EXPECT_EQ(locOut, "320 240 ((0, 0), (0, 0), (0, 0))\n320 240 ((0, 0), (0, 0), (0, 0))\n");
+  // The prop's picture took no number: the next numbered one is the second.
+  EXPECT_TRUE(d.Run(21));
+  EXPECT_TRUE(std::filesystem::exists(d.myFixture.myDir.Path() + "/zaved/screenshots/screenshot2.tga"));
+  EXPECT_FALSE(std::filesystem::exists(d.myFixture.myDir.Path() + "/zaved/screenshots/screenshot3.tga"));
 }
