@@ -22,14 +22,19 @@ namespace
   class MainFrameFacadeTest : public GameplayMapTest
   {
   protected:
+    // The configuration: the gameplay prototypes and a splash folder.
+    virtual bool PatchConfiguration()
+    {
+      return PatchFixture() &&
+             ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                      "CLASS ZavedPaths\n{\n\tTEXT mySplashScreenImagesPath\n") &&
+             ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                      "\tmyMapBaseDir maps\n\tmySplashScreenImagesPath splash/\n");
+    }
     void SetUp() override
     {
       ASSERT_TRUE(myFixture.BuildWorld());
-      ASSERT_TRUE(PatchFixture());
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                           "CLASS ZavedPaths\n{\n\tTEXT mySplashScreenImagesPath\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                           "\tmyMapBaseDir maps\n\tmySplashScreenImagesPath splash/\n"));
+      ASSERT_TRUE(PatchConfiguration());
       ASSERT_TRUE(myFixture.StartEditor());
       ASSERT_TRUE(Facade()->CreateCommandManager());
       // The frame handles its events on this thread, as the UI thread.
@@ -46,28 +51,16 @@ namespace
   };
 
   // A configuration without the gameplay prototypes.
-  class MainFrameBareFacadeTest : public GameplayMapTest
+  class MainFrameBareFacadeTest : public MainFrameFacadeTest
   {
   protected:
-    void SetUp() override
+    bool PatchConfiguration() override
     {
-      ASSERT_TRUE(myFixture.BuildWorld());
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
-                                           "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n"));
-      ASSERT_TRUE(ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
-                                           "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n"));
-      ASSERT_TRUE(myFixture.StartEditor());
-      ASSERT_TRUE(Facade()->CreateCommandManager());
-      UI_InvokeSetUiThread();
-      myFrame = new CMainFrame();
-      Facade()->Subscribe(ZE_NEW_MAP_WORLD_CREATED, myFrame);
+      return ZavedWorldFixture::Patch("editordata/zaved/velmtype/zaved.velmtype", "CLASS ZavedPaths\n{\n",
+                                      "CLASS ZavedPaths\n{\n\tTEXT myDatabaseFile\n") &&
+             ZavedWorldFixture::Patch("editordata/zaved/zaved.velm", "\tmyMapBaseDir maps\n",
+                                      "\tmyMapBaseDir maps\n\tmyDatabaseFile database/hub.velm\n");
     }
-    void TearDown() override
-    {
-      delete myFrame;
-      GameplayMapTest::TearDown();
-    }
-    CMainFrame* myFrame = nullptr;
   };
 }
 

@@ -103,19 +103,19 @@ namespace
   class DeleteMapTest : public GameplayMapTest
   {
   protected:
+    bool PatchMore() override
+    {
+      if (!AddRoadAndAddOnTypes() || !WriteBoneModel("models/lamp.krb"))
+        return false;
+      const std::string locBoxError = locWriteBox();
+      EXPECT_EQ(locBoxError, "");
+      return locBoxError.empty();
+    }
     void SetUp() override
     {
-      ASSERT_TRUE(myFixture.BuildWorld());
-      ASSERT_TRUE(PatchFixture());
-      ASSERT_TRUE(AddRoadAndAddOnTypes());
-      ASSERT_TRUE(WriteBoneModel("models/lamp.krb"));
-      ASSERT_EQ(locWriteBox(), "");
-      ASSERT_TRUE(myFixture.StartEditor());
-      ASSERT_TRUE(Facade()->CreateCommandManager());
-      ASSERT_TRUE(Facade()->CreateNewMission("Demo", "<DEFAULT>", "", "", false, false))
-        << ZavedWorldFixture::Problems();
-      myTool = dynamic_cast<GameplayTool*>(Facade()->GetToolById(GameplayTool::TOOL_ID));
-      ASSERT_NE(myTool, nullptr);
+      GameplayMapTest::SetUp();
+      if (HasFatalFailure())
+        return;
       OpenWholeMap();
       InstanceContainer::SetInstanceCreator(INSTANCE_TYPE_PROP, &locMakeProp);
       myFixture.myEvents.myEvents.clear();
