@@ -434,8 +434,9 @@ TEST_F(DeleteMapTest, DeleteSelectedLeavesLockedCollectionsAndLockedRoads)
   EXPECT_EQ(Roads()->GetNumRoads(), 0);
   // The collections: the locked one stays and keeps the focus; the bulk
   // update is opened for two and closed.
+  const KC_String locFreeName = locFree->GetName();
   EXPECT_TRUE(Facade()->DeleteSelected(OBJECT_INSTANCE_COLLECTION));
-  EXPECT_EQ(Container()->FindInstanceByName(locFree->GetName()), nullptr);
+  EXPECT_EQ(Container()->FindInstanceByName(locFreeName), nullptr);
   EXPECT_EQ(Facade()->GetFocusCollection(), locLocked);
   EXPECT_EQ(Posted(ZE_SET_BULK_UPDATE, 1), 1);
   // Nothing selected of any kind: three bulk updates closed and false.
