@@ -65,6 +65,7 @@
 #include "zavedproblemhandler.h"
 #include "zek.h"
 #include "../../editors/zaved2/zavedlib/data/zaveddatabase_fixture.h"
+#include "../../editors/zaved2/zavedlib/data/zavedmapmetadata_fixture.h"
 #include "../zav_fuzzstats.h"
 #include "../zav_fuzzassert.h"
 
@@ -376,20 +377,10 @@ LodLevels myLevelList
     locWrite(locFile.myPath, (const uint8_t*)locFile.myText, strlen(locFile.myText));
   }
 
-  // The metadata's own lists of named objects: a map without objects.
-  class NoObjects : public ZavedMapMetaData::NamedObjects
-  {
-  public:
-    int GetCount() const override { return 0; }
-    const char* GetName(int) const override { return ""; }
-    void SetName(int, const char*) override {}
-    KC_Vector3f GetPosition(int) const override { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
-  };
-
   void locMetadata(const uint8_t* someData, size_t aSize)
   {
     locWriteDocument("maps/F/metadata/F.velm", "editordata/zavmap.velmtype", someData, aSize);
-    NoObjects locNone;
+    ZavedMapMetaDataFixture::NoObjects locNone;
     ZavedMapMetaData locMetadata(&locNone, &locNone);
     locMetadata.SetMapName("F");
     const bool locLoaded = locMetadata.InitMetaDataFromPath("maps/F/metadata/F.velm");
