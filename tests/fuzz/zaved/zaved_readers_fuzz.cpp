@@ -590,6 +590,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   if (system(locCommand.c_str()) != 0 || !getcwd(locStart, sizeof(locStart)))
     abort();
   locStartFolder = locStart;
+  // The folder goes when the run ends (a fault leaves it for a look); the
+  // surround's height field alone is 4.7 MB a run.
+  atexit([] {
+    if (chdir(locStartFolder.c_str()) == 0 && system(("rm -rf '" + locFolder + "'").c_str()) != 0)
+      fprintf(stderr, "zaved_readers_fuzz: %s could not be removed\n", locFolder.c_str());
+  });
   InOurFolder locInFolder;
   if (!KC_ImageFactory::Create())
     abort();
