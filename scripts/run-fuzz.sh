@@ -119,7 +119,7 @@ declare -A locRuns=(
   [physicsdata_fuzz]=200000
   [za3d_screenshotstate_fuzz]=20000
   [kb_readers_fuzz]=400
-  [zaved_readers_fuzz]=1500
+  [zaved_readers_fuzz]=2000
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

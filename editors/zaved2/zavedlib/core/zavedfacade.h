@@ -584,6 +584,11 @@ public:
   // Bloom setups (zavedfacade_bloom.cpp). An empty path or "<empty>" is
   // replaced by the default file, and the caller sees the change.
   bool ParseConfigFileAndAddSetups(KC_String& aPath);
+  // The reader behind it: a new configuration from the configuration's
+  // prototypes, its setups named in aWorld (null: numbered); null when the
+  // file cannot be read, is no version 1 bloom file or there are no
+  // prototypes. Nothing of the facade is touched.
+  static VelmType* ReadBloomConfig(KC_String& aPath, ZavedWorld* aWorld);
   // False (logged) when the file cannot be written; the old file then stays.
   bool SaveBloomConfig(const char* aPath);
   VelmType* GetBloomConfig() const { return myBloomConfig; }

@@ -284,14 +284,14 @@ namespace
   }
 }
 
-bool ZavedFacade::ParseConfigFileAndAddSetups(KC_String& aPath)
+VelmType* ZavedFacade::ReadBloomConfig(KC_String& aPath, ZavedWorld* aWorld)
 {
   if (aPath.IsEmpty() || aPath == "<empty>")
     aPath = locDefaultBloomFile;
   uint32_t locSize = 0;
   char* locBuffer = locReadBloomFile(aPath, locSize);
   if (!locBuffer)
-    return false;
+    return nullptr;
   KC_XmlParser locParser;
   if (!locParser.Parse(locBuffer, (int)locSize, true, aPath))
     KC_DEBUG("PostEffectsPage::ParseConfigFileAndAddSetups: Failed parsing (%s)", aPath.GetString());
@@ -299,12 +299,12 @@ bool ZavedFacade::ParseConfigFileAndAddSetups(KC_String& aPath)
   if (!locRoot || !locRoot->GetName().Equals("bloom"))
   {
     KC_DEBUG("PostEffectsPage::ParseConfigFileAndAddSetups: missing root <bloom> element (%s)", aPath.GetString());
-    return false;
+    return nullptr;
   }
   if (!locRoot->GetAttributeValue("myVersion").Equals("1"))
   {
     KC_DEBUG("PostEffectsPage::ParseConfigFileAndAddSetups: incompatible file version (%s)", aPath.GetString());
-    return false;
+    return nullptr;
   }
   ZavedConfig* locConfig = ZavedConfig::GetInstance();
   VelmType* locConfigPrototype = locConfig ? locConfig->GetBloomConfigPrototype() : nullptr;
@@ -315,10 +315,8 @@ bool ZavedFacade::ParseConfigFileAndAddSetups(KC_String& aPath)
   {
     KC_ERROR("Failed to make a bloom configuration: the configuration has no bloom prototypes");
     delete locNewConfig;
-    return false;
+    return nullptr;
   }
-  delete myBloomConfig;
-  myBloomConfig = locNewConfig;
 
   int locUnnamed = 0;
   for (int i = 0; i < locRoot->GetNumChildren(); ++i)
@@ -337,8 +335,8 @@ bool ZavedFacade::ParseConfigFileAndAddSetups(KC_String& aPath)
     VelmType* locSetup = locSetupPrototype->Clone();
     locSet(locSetup, "myName", locUnescaped(locElement->GetAttributeValue("name")));
     KC_String locName;
-    if (GetOpenWorld())
-      locName = GetOpenWorld()->GetUniqueInstanceName("bloomSetup");
+    if (aWorld)
+      locName = aWorld->GetUniqueInstanceName("bloomSetup");
     else
       locName.Format("bloomSetup__%d", locUnnamed++);
     locSetup->SetName(locName);
@@ -351,6 +349,16 @@ bool ZavedFacade::ParseConfigFileAndAddSetups(KC_String& aPath)
     if (VelmType* locPhase = locSetup->FindMember("myBloomPhase"))
       locReadPhase(locPhase, locPhaseElement);
   }
+  return locNewConfig;
+}
+
+bool ZavedFacade::ParseConfigFileAndAddSetups(KC_String& aPath)
+{
+  VelmType* locConfig = ReadBloomConfig(aPath, GetOpenWorld());
+  if (!locConfig)
+    return false;
+  delete myBloomConfig;
+  myBloomConfig = locConfig;
   return true;
 }
 

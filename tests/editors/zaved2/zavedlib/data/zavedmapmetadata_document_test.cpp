@@ -5,6 +5,7 @@
 #include "velmtype.h"
 #include "velmtypemanager.h"
 #include "zavedconfig.h"
+#include "zavedmapmetadata_fixture.h"
 #include "zavedproblemhandler.h"
 #include "zav_debugcapture.h"
 #include "zav_silentprogress.h"
@@ -54,14 +55,7 @@ CLASS ZavedMetaData
 }
 )";
 
-  class NoObjects : public ZavedMapMetaData::NamedObjects
-  {
-  public:
-    int GetCount() const override { return 0; }
-    const char* GetName(int) const override { return ""; }
-    void SetName(int, const char*) override {}
-    KC_Vector3f GetPosition(int) const override { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
-  };
+  using ZavedMapMetaDataFixture::NoObjects;
 
   class ZavedMapMetaDataDocumentTest : public testing::Test
   {
