@@ -5,6 +5,7 @@
 #include "groundtexturelayers.h"
 #include "kc_image.h"
 #include "kt_supervisor.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -164,4 +165,9 @@ namespace
     }
   }
   BENCHMARK(BM_PlainLoopSameReads)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "kc_ddssaver.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -175,18 +176,7 @@ else:
   BENCHMARK(BM_PillowLoadDdsDxt5)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ComputeStatistics("min", Fastest);
 }
 
-// Ours and Pillow's arms are interleaved in random order unless the command
-// line says otherwise, so that a change of load falls on both alike.
 int main(int argc, char** argv)
 {
-  std::vector<char*> locArguments(argv, argv + argc);
-  static char locInterleave[] = "--benchmark_enable_random_interleaving=true";
-  locArguments.insert(locArguments.begin() + (argc > 0 ? 1 : 0), locInterleave);
-  int locCount = int(locArguments.size());
-  benchmark::Initialize(&locCount, locArguments.data());
-  if (benchmark::ReportUnrecognizedArguments(locCount, locArguments.data()))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ZavBenchRunInterleaved(argc, argv);
 }

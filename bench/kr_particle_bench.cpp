@@ -12,6 +12,7 @@
 #include "kr_render.h"
 #include "kt_job.h"
 #include "kt_supervisor.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -215,7 +216,8 @@ namespace
       {
         for (int locFirst = 0; locFirst < n; locFirst += 12 * locParticles)
         {
-          const PlainTask t = {&s, locFirst, locFirst + 12 * locParticles < n ? locFirst + 12 * locParticles : n, locNow};
+          const int locEnd = locFirst + 12 * locParticles < n ? locFirst + 12 * locParticles : n;
+          const PlainTask t = {&s, locFirst, locEnd, locNow};
           if (!locJob->AddTask(&PlainTask::Run, &t, sizeof(t)))
             PlainSoaRange(s, t.myFirst, t.myEnd, locNow);
         }
@@ -233,4 +235,9 @@ namespace
       ->Args({96, 8})
       ->Unit(benchmark::kMicrosecond)
       ->UseRealTime();
+}
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "kr_expvariabletable.h"
 #include "kr_renderd3d10.h"
 #include "syco_map.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -268,3 +269,8 @@ static void BM_MeshoptimizerPerTile(benchmark::State& aState)
 }
 BENCHMARK(BM_MeshoptimizerPerTile)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 #endif
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}

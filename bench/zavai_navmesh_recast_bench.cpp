@@ -18,6 +18,7 @@
 #include "zavai_navmeshsearchdef.h"
 #include "zavai_path.h"
 #include "zavo_navgeometry.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -546,19 +547,7 @@ void RegisterAll()
 const int ourRegistered = (RegisterAll(), 0);
 }  // namespace
 
-// Ours and the peer's arms are interleaved in random order unless the
-// command line says otherwise, so that a change of load on the machine
-// falls on both sides alike.
 int main(int argc, char** argv)
 {
-  std::vector<char*> locArguments(argv, argv + argc);
-  static char locInterleave[] = "--benchmark_enable_random_interleaving=true";
-  locArguments.insert(locArguments.begin() + (argc > 0 ? 1 : 0), locInterleave);
-  int locCount = int(locArguments.size());
-  benchmark::Initialize(&locCount, locArguments.data());
-  if (benchmark::ReportUnrecognizedArguments(locCount, locArguments.data()))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ZavBenchRunInterleaved(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "distancemaps.h"
 
 #include "kc_image.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -336,3 +337,8 @@ static void BM_PlainFirstDiscovery_30(benchmark::State& aState)
   aState.counters["dijkstra_sum"] = locSums.myOptimum;
 }
 BENCHMARK(BM_PlainFirstDiscovery_30)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}

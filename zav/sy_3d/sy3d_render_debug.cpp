@@ -60,13 +60,14 @@ namespace
     return anOut;
   }
 
-  // Always inlined: its callers read the ends float by float, and a call
-  // would hand them over through memory again.
   // The quad of a camera-facing line, its side along cross(forward, segment)
-  // at half the width, and its twelve indices (both windings).
-  [[gnu::always_inline]] inline void locFacingLine(SY3D_DebugVertex* someVertices, uint16_t* someIndices, uint16_t aBase,
-                            const KC_Vector3f& aForward, const KC_Vector3f& aFrom, const KC_Vector3f& aTo,
-                            float aWidth, uint32_t aColor0, uint32_t aColor1)
+  // at half the width, and its twelve indices (both windings). Always
+  // inlined: its callers read the ends float by float, and a call would
+  // hand them over through memory again.
+  [[gnu::always_inline]] inline void locFacingLine(SY3D_DebugVertex* someVertices, uint16_t* someIndices,
+                                                   uint16_t aBase, const KC_Vector3f& aForward,
+                                                   const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float aWidth,
+                                                   uint32_t aColor0, uint32_t aColor1)
   {
     KC_Vector3f s = aForward.Cross(aTo - aFrom);
     const float locLength2 = s.Length2();
